@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the browser tests,
+# then the whole suite on SQLite and again on a throwaway PostgreSQL cluster.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+bash scripts/deps.sh --e2e || exit 1
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
+cmake --build build -j "$jobs" || exit 1
+
+status=0
+
+if [ -x e2e/run.sh ]; then
+  echo "== browser tests"
+  bash e2e/run.sh || status=1
+fi
+
+echo "== tests on SQLite"
+BALEMO_TEST_BACKEND=sqlite ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300 || status=1
+
+echo "== tests on PostgreSQL"
+# initdb refuses root: the cluster belongs to the postgres system user.
+pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+pgdir=$(mktemp -d /tmp/balemo-pg.XXXXXX)
+chmod 755 "$pgdir"
+chown postgres:postgres "$pgdir"
+as_pg() { if [ "$(id -un)" = postgres ]; then "$@"; else runuser -u postgres -- "$@"; fi; }
+stop_pg() {
+  as_pg "$pgbin/pg_ctl" -D "$pgdir/data" -m immediate stop >/dev/null 2>&1 || true
+  rm -rf "$pgdir"
+}
+trap stop_pg EXIT
+port=54329
+as_pg "$pgbin/initdb" -D "$pgdir/data" -A trust -U postgres -E UTF8 --locale=C.UTF-8 >"$pgdir/initdb.log" 2>&1 \
+  || { cat "$pgdir/initdb.log"; exit 1; }
+as_pg "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/server.log" -w \
+  -o "-k $pgdir -c listen_addresses='' -p $port -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
+  start >/dev/null || { cat "$pgdir/server.log"; exit 1; }
+
+BALEMO_TEST_BACKEND=postgresql BALEMO_TEST_PG_HOST="$pgdir" BALEMO_TEST_PG_PORT=$port \
+  ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300 || status=1
+
+exit $status

@@ -1,0 +1,59 @@
+#pragma once
+// A connection to one database, on SQLite (embedded) or PostgreSQL (server).
+// Settings are set from code, then Connect(). Not shared between threads.
+#include <memory>
+#include <string>
+
+#include "platform/db/errors.h"
+
+namespace balemo::db {
+
+enum class Provider { SQLite, PostgreSQL };
+
+class Backend;
+
+class Connection {
+ public:
+  Connection();
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // "SQLite" or "PostgreSQL" (case-insensitive; "postgres" and "pg" too).
+  void SetProviderName(const std::string& name);
+  std::string ProviderName() const;
+  Provider provider() const { return provider_; }
+
+  // SQLite: Database is the file path (":memory:" for a private one).
+  // PostgreSQL: Server is a host name or a unix socket folder (starts with '/').
+  std::string Server;
+  int Port = 0;
+  std::string Database;
+  std::string Username;
+  std::string Password;
+  int ConnectTimeoutSeconds = 15;
+
+  void Connect();
+  void Disconnect();
+  void Close() { Disconnect(); }
+  bool Connected() const;
+
+  bool InTransaction() const;
+  void StartTransaction();
+  void Commit();
+  void Rollback();
+
+  // Runs one or more statements that return no rows (DDL scripts).
+  void ExecScript(const std::string& sql);
+
+  Backend& backend();  // connected backend or DbError
+
+ private:
+  Provider provider_ = Provider::SQLite;
+  std::unique_ptr<Backend> backend_;
+};
+
+// The text between single quotes with embedded quotes doubled: O'Neil -> 'O''Neil'.
+std::string QuotedStr(const std::string& s);
+
+}  // namespace balemo::db

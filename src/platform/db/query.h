@@ -1,0 +1,172 @@
+#pragma once
+// A dataset over one SQL statement: SQL as a list of lines, named parameters
+// (":name"), rows fetched into memory on Open, a current row, and, when an
+// update table and key fields are named, editing of the current row that
+// writes the INSERT, UPDATE or DELETE by key.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/db/connection.h"
+#include "platform/db/value.h"
+
+namespace balemo::db {
+
+class Query;
+class PreparedStatement;
+
+// SQL text kept as lines, the way the forms build it.
+class SqlLines {
+ public:
+  void Clear();
+  void Add(const std::string& line);
+  void SetText(const std::string& text);
+  std::string Text() const;
+  bool Empty() const { return lines_.empty(); }
+  size_t Count() const { return lines_.size(); }
+  const std::string& operator[](size_t i) const { return lines_[i]; }
+
+ private:
+  friend class Query;
+  std::vector<std::string> lines_;
+  uint64_t version_ = 0;
+};
+
+class Param {
+ public:
+  void SetAsString(const std::string& v) { value = Value(v); }
+  void SetAsInteger(int64_t v) { value = Value(static_cast<long long>(v)); }
+  void SetAsFloat(double v) { value = Value(v); }
+  void SetAsDateTime(DateTime v) { value = Value(v); }
+  void Clear() { value = Value(); }
+  Param& operator=(const Value& v) { value = v; return *this; }
+  Value value;
+};
+
+// A handle on one column of the current row.
+class Field {
+ public:
+  Field(Query* q, int index) : q_(q), index_(index) {}
+  const std::string& FieldName() const;
+  const Value& AsValue() const;
+  std::string AsString() const { return AsValue().AsString(); }
+  int64_t AsInteger() const { return AsValue().AsInteger(); }
+  double AsFloat() const { return AsValue().AsFloat(); }
+  DateTime AsDateTime() const { return AsValue().AsDateTime(); }
+  bool AsBoolean() const { return AsValue().AsBoolean(); }
+  bool IsNull() const { return AsValue().IsNull(); }
+
+  // Setters work only while the dataset is in Edit or Insert state.
+  void SetValue(const Value& v);
+  void SetAsString(const std::string& v) { SetValue(Value(v)); }
+  void SetAsInteger(int64_t v) { SetValue(Value(static_cast<long long>(v))); }
+  void SetAsFloat(double v) { SetValue(Value(v)); }
+  void SetAsDateTime(DateTime v) { SetValue(Value(v)); }
+  void Clear() { SetValue(Value()); }
+
+ private:
+  Query* q_;
+  int index_;
+};
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+class Query {
+ public:
+  explicit Query(Connection* connection = nullptr);
+  ~Query();
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  Connection* connection() const { return conn_; }
+  void SetConnection(Connection* c);
+
+  SqlLines SQL;
+
+  // Parameters keep their values until SQL.Clear(); a parameter of the
+  // statement that was never set is bound as null.
+  Param& ParamByName(const std::string& name);
+  bool HasParam(const std::string& name) const;
+  void ClearParams();
+
+  // Runs the statement and fetches all its rows; the first row is current.
+  void Open();
+  void Close();
+  bool Active() const { return state_ != DataSetState::Inactive; }
+  // Re-runs the statement and keeps the position (by key when there is one).
+  void Refresh();
+  // Runs a statement that returns no rows; returns the rows affected.
+  int64_t ExecSQL();
+
+  // Navigation.
+  void First();
+  void Next();
+  void Prior();
+  void Last();
+  bool Eof() const { return eof_; }
+  bool Bof() const { return bof_; }
+  int RecordCount() const { return static_cast<int>(rows_.size()); }
+  bool IsEmpty() const { return rows_.empty(); }
+  int RecNo() const { return cur_ + 1; }  // 1-based; 0 when empty
+  void SetRecNo(int recno);
+  // Finds the first row whose fields (";"-separated names) equal the values;
+  // text compares without regard to case when caseInsensitive is set.
+  bool Locate(const std::string& fields, const std::vector<Value>& values, bool caseInsensitive = true);
+
+  // Columns.
+  int FieldCount() const { return static_cast<int>(names_.size()); }
+  const std::string& FieldName(int i) const { return names_.at(i); }
+  Field FieldByName(const std::string& name);  // DbError when missing
+  bool FindField(const std::string& name) const;
+  Field Fields(int i) { return Field(this, i); }
+  const Value& Cell(int row, int col) const { return rows_.at(row).at(col); }
+
+  // Editing. UpdateTable and KeyFields (";"-separated) name the row's home.
+  std::string UpdateTable;
+  std::string KeyFields;
+  DataSetState State() const { return state_; }
+  void Edit();
+  void Insert();
+  void Append() { Insert(); }
+  void Post();
+  void Cancel();
+  void Delete();
+  bool Modified() const;
+
+  // Dataset events; a handler stops the action by throwing (Abort()).
+  std::function<void(Query&)> BeforePost, AfterPost, OnNewRecord, BeforeDelete, AfterDelete,
+      AfterScroll, BeforeEdit, BeforeInsert, AfterInsert, AfterCancel, AfterOpen, BeforeClose;
+
+  // Called by Field.
+  const Value& CurrentValue(int col) const;
+  void SetCurrentValue(int col, const Value& v);
+
+ private:
+  void RequireOpen() const;
+  void RequireEditable() const;
+  void Scrolled();
+  void Execute(bool wantRows);
+  int ColumnIndex(const std::string& name) const;
+  std::vector<int> KeyColumns() const;
+
+  Connection* conn_ = nullptr;
+  std::map<std::string, Param> params_;  // lower-cased names
+  std::vector<std::string> names_;
+  std::unordered_map<std::string, int> index_;  // lower-cased name -> column
+  std::vector<std::vector<Value>> rows_;
+  int cur_ = -1;
+  bool eof_ = true, bof_ = true;
+  DataSetState state_ = DataSetState::Inactive;
+  std::vector<Value> buffer_;      // row being edited or inserted
+  std::vector<bool> changed_;      // columns set since Edit/Insert
+  int insertAt_ = -1;
+  std::unique_ptr<PreparedStatement> prepared_;
+  uint64_t preparedVersion_ = ~0ULL;
+  Connection* preparedConn_ = nullptr;
+  std::vector<std::string> paramOrder_;
+};
+
+}  // namespace balemo::db
