@@ -146,6 +146,7 @@ class Query {
 
  private:
   void RequireOpen() const;
+  void CheckBrowseMode();  // posts a pending edit before moving
   void RequireEditable() const;
   void Scrolled();
   void Execute(bool wantRows);
@@ -166,6 +167,8 @@ class Query {
   std::unique_ptr<PreparedStatement> prepared_;
   uint64_t preparedVersion_ = ~0ULL;
   Connection* preparedConn_ = nullptr;
+  uint64_t preparedGen_ = 0;
+  int64_t lastAffected_ = 0;
   std::vector<std::string> paramOrder_;
 };
 
