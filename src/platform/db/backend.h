@@ -11,7 +11,7 @@ namespace balemo::db {
 
 struct ResultSet {
   std::vector<std::string> names;
-  std::vector<std::vector<Value>> rows;
+  RowStore rows;
 };
 
 class PreparedStatement {

@@ -91,22 +91,21 @@ class PgStatement : public PreparedStatement {
     if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) throw DbError(Message(conn.get(), res.r));
     if (out) {
       out->names.clear();
-      out->rows.clear();
       const int cols = PQnfields(res.r), nrows = PQntuples(res.r);
+      out->rows.Reset(cols);
+      auto& cells = out->rows.cells();
       std::vector<Oid> types(cols);
       for (int c = 0; c < cols; ++c) {
         out->names.emplace_back(PQfname(res.r, c));
         types[c] = PQftype(res.r, c);
       }
-      out->rows.reserve(nrows);
+      cells.reserve(static_cast<size_t>(nrows) * cols);
       for (int r = 0; r < nrows; ++r) {
-        auto& row = out->rows.emplace_back();
-        row.reserve(cols);
         for (int c = 0; c < cols; ++c) {
           if (PQgetisnull(res.r, r, c))
-            row.emplace_back();
+            cells.emplace_back();
           else
-            row.push_back(Convert(PQgetvalue(res.r, r, c), PQgetlength(res.r, r, c), types[c]));
+            cells.push_back(Convert(PQgetvalue(res.r, r, c), PQgetlength(res.r, r, c), types[c]));
         }
       }
     }

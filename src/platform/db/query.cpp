@@ -204,16 +204,16 @@ void Query::Execute(bool wantRows) {
 
 void Query::Open() {
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) Cancel();
-  rows_.clear();
+  rows_.Reset(0);
   names_.clear();
   state_ = DataSetState::Inactive;
   Execute(true);
   index_.clear();
   for (int i = 0; i < static_cast<int>(names_.size()); ++i) index_.emplace(Lower(names_[i]), i);
   state_ = DataSetState::Browse;
-  cur_ = rows_.empty() ? -1 : 0;
+  cur_ = IsEmpty() ? -1 : 0;
   bof_ = true;
-  eof_ = rows_.empty();
+  eof_ = IsEmpty();
   if (AfterOpen) AfterOpen(*this);
   if (AfterScroll) AfterScroll(*this);
 }
@@ -221,7 +221,7 @@ void Query::Open() {
 void Query::Close() {
   if (state_ == DataSetState::Inactive) return;
   if (BeforeClose) BeforeClose(*this);
-  rows_.clear();
+  rows_.Reset(0);
   names_.clear();
   index_.clear();
   buffer_.clear();
@@ -236,7 +236,7 @@ void Query::Refresh() {
   const auto keys = KeyColumns();
   const int recno = RecNo();
   if (!keys.empty() && cur_ >= 0)
-    for (int k : keys) key.push_back(rows_[cur_][k]);
+    for (int k : keys) key.push_back(rows_.At(cur_, k));
   Open();
   if (!key.empty()) {
     std::string fields;
@@ -266,9 +266,9 @@ void Query::CheckBrowseMode() {
 
 void Query::First() {
   CheckBrowseMode();
-  cur_ = rows_.empty() ? -1 : 0;
+  cur_ = IsEmpty() ? -1 : 0;
   bof_ = true;
-  eof_ = rows_.empty();
+  eof_ = IsEmpty();
   Scrolled();
 }
 
@@ -298,7 +298,7 @@ void Query::Last() {
   CheckBrowseMode();
   cur_ = RecordCount() - 1;
   eof_ = true;
-  bof_ = rows_.empty();
+  bof_ = IsEmpty();
   Scrolled();
 }
 
@@ -320,7 +320,7 @@ bool Query::Locate(const std::string& fields, const std::vector<Value>& values, 
   for (const auto& n : names) cols.push_back(ColumnIndex(n));
   for (int r = 0; r < RecordCount(); ++r) {
     bool all = true;
-    for (size_t k = 0; k < cols.size() && all; ++k) all = SameValue(rows_[r][cols[k]], values[k], ci);
+    for (size_t k = 0; k < cols.size() && all; ++k) all = SameValue(rows_.At(r, cols[k]), values[k], ci);
     if (all) {
       cur_ = r;
       bof_ = r == 0;
@@ -343,13 +343,18 @@ int Query::ColumnIndex(const std::string& name) const {
 
 Field Query::FieldByName(const std::string& name) { return Field(this, ColumnIndex(name)); }
 
+const Value& Query::Cell(int row, int col) const {
+  if (row < 0 || row >= RecordCount() || col < 0 || col >= FieldCount()) throw DbError("Cell out of range");
+  return rows_.At(row, col);
+}
+
 bool Query::FindField(const std::string& name) const { return index_.count(Lower(name)) > 0; }
 
 const Value& Query::CurrentValue(int col) const {
   if (col < 0 || col >= FieldCount()) throw DbError("Field index out of range");
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return buffer_[col];
   if (cur_ < 0) return kNull;
-  return rows_[cur_][col];
+  return rows_.At(cur_, col);
 }
 
 void Query::SetCurrentValue(int col, const Value& v) {
@@ -380,7 +385,7 @@ void Query::Edit() {
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
   if (cur_ < 0) throw DbError("Cannot edit: the dataset is empty");
   if (BeforeEdit) BeforeEdit(*this);
-  buffer_ = rows_[cur_];
+  buffer_ = rows_.Copy(cur_);
   changed_.assign(names_.size(), false);
   state_ = DataSetState::Edit;
 }
@@ -426,7 +431,8 @@ void Query::Post() {
       stmt.SQL.Add("values (" + vals + ")");
       stmt.ExecSQL();
     }
-    rows_.push_back(buffer_);
+    if (rows_.Cols() == 0) rows_.Reset(FieldCount());
+    rows_.Append(buffer_);
     cur_ = RecordCount() - 1;
   } else {
     std::string sets;
@@ -440,7 +446,7 @@ void Query::Post() {
       stmt.SQL.Add("update " + UpdateTable + " set " + sets);
       std::string where;
       for (int k : KeyColumns()) {
-        const Value& old = rows_[cur_][k];
+        const Value& old = rows_.At(cur_, k);
         where += where.empty() ? " where " : " and ";
         if (old.IsNull()) {
           where += names_[k] + " is null";
@@ -452,7 +458,7 @@ void Query::Post() {
       stmt.SQL.Add(where);
       if (stmt.ExecSQL() == 0) throw DbError("Update failed. Found 0 records");
     }
-    rows_[cur_] = buffer_;
+    rows_.Set(cur_, buffer_);
   }
   buffer_.clear();
   changed_.clear();
@@ -483,7 +489,7 @@ void Query::Delete() {
   Query stmt(conn_);
   std::string where;
   for (int k : KeyColumns()) {
-    const Value& v = rows_[cur_][k];
+    const Value& v = rows_.At(cur_, k);
     where += where.empty() ? " where " : " and ";
     if (v.IsNull()) {
       where += names_[k] + " is null";
@@ -494,10 +500,10 @@ void Query::Delete() {
   }
   stmt.SQL.Add("delete from " + UpdateTable + where);
   stmt.ExecSQL();
-  rows_.erase(rows_.begin() + cur_);
+  rows_.Erase(cur_);
   if (cur_ >= RecordCount()) cur_ = RecordCount() - 1;
   bof_ = cur_ <= 0;
-  eof_ = rows_.empty();
+  eof_ = IsEmpty();
   if (AfterDelete) AfterDelete(*this);
   Scrolled();
 }

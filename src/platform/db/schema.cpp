@@ -32,12 +32,15 @@ std::string TranslateDdl(const std::string& st, Provider provider) {
   static const std::regex kDatetime(R"(\bDATETIME\b)", std::regex::icase);
   static const std::regex kBlob(R"(\bBLOB\b)", std::regex::icase);
   static const std::regex kAutoId(R"(\bAUTOID\b)", std::regex::icase);
+  static const std::regex kNumeric(R"(\b(NUMERIC|DECIMAL)\s*\(\s*\d+\s*(,\s*\d+\s*)?\))", std::regex::icase);
   static const std::regex kDdl(R"(^\s*(CREATE\s+TABLE|ALTER\s+TABLE))", std::regex::icase);
   // Types are rewritten only in table definitions: a view's casts stay as written.
   if (!std::regex_search(st, kDdl)) return st;
   std::string s = st;
   if (provider == Provider::SQLite) {
     s = std::regex_replace(s, kVarchar, "$1($2) COLLATE NOCASE");
+    // REAL keeps 18 as 18.0, so amount / 100 divides as a decimal does on a server.
+    s = std::regex_replace(s, kNumeric, "REAL");
     s = std::regex_replace(s, kText, "TEXT COLLATE NOCASE");
     s = std::regex_replace(s, kAutoId, "INTEGER PRIMARY KEY AUTOINCREMENT");
   } else {

@@ -2,7 +2,8 @@
 // Applies the DDL under schema/ to a database. One text serves both engines;
 // the loader turns the few portable type names into each engine's own:
 //   VARCHAR(n), CHAR(n), TEXT -> case-insensitive text (COLLATE NOCASE / citext)
-//   DATETIME -> TIMESTAMP on PostgreSQL;  BLOB -> BYTEA on PostgreSQL
+//   NUMERIC(p,s) -> REAL on SQLite (decimal division);  DATETIME -> TIMESTAMP on PostgreSQL
+//   BLOB -> BYTEA on PostgreSQL
 //   AUTOID   -> an integer identity primary key
 // Statements end with ';' at the end of a line. Lines between "-- @sqlite"
 // (or "-- @postgresql") and "-- @end" run only on that engine.

@@ -154,7 +154,7 @@ class SqliteStatement : public PreparedStatement {
     const int cols = sqlite3_column_count(st_);
     if (out) {
       out->names.clear();
-      out->rows.clear();
+      out->rows.Reset(cols);
       for (int c = 0; c < cols; ++c) out->names.emplace_back(sqlite3_column_name(st_, c));
     }
     std::vector<char> dateCol(cols), realCol(cols);
@@ -172,8 +172,7 @@ class SqliteStatement : public PreparedStatement {
         throw DbError(msg);
       }
       if (!out) continue;
-      auto& row = out->rows.emplace_back();
-      row.reserve(cols);
+      auto& row = out->rows.cells();
       for (int c = 0; c < cols; ++c) {
         switch (sqlite3_column_type(st_, c)) {
           case SQLITE_INTEGER:

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 
 namespace balemo {
 namespace {
@@ -36,7 +37,7 @@ const int64_t kEpochOffset = DaysFromCivil(1899, 12, 30);  // our day 0 in Unix 
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-bool Digits(const std::string& s, size_t pos, size_t n, int& out) {
+bool Digits(std::string_view s, size_t pos, size_t n, int& out) {
   if (pos + n > s.size()) return false;
   int v = 0;
   for (size_t i = pos; i < pos + n; ++i) {
@@ -70,7 +71,7 @@ std::optional<DateTime> DateTime::ParseIso(const std::string& raw) {
   size_t b = raw.find_first_not_of(" \t");
   size_t e = raw.find_last_not_of(" \t");
   if (b == std::string::npos) return std::nullopt;
-  const std::string s = raw.substr(b, e - b + 1);
+  const std::string_view s = std::string_view(raw).substr(b, e - b + 1);
   int y, m, d, hh = 0, mi = 0, ss = 0, ms = 0;
   if (!Digits(s, 0, 4, y) || s.size() < 10 || s[4] != '-' || !Digits(s, 5, 2, m) || s[7] != '-' ||
       !Digits(s, 8, 2, d))
