@@ -38,23 +38,27 @@ void Configure(Connection& c, bool pg) {
   }
 }
 
-void Reset(Connection& c, bool fill) {
-  PrepareDatabase(c);
-  c.ExecScript("DROP TABLE IF EXISTS filas");
-  ApplySchemaText(c, kCreate);
-  if (!fill) return;
+// 100,000 rows through one prepared statement in one transaction.
+void InsertRows(Connection& c) {
   c.StartTransaction();
   Query ins(&c);
   ins.SQL.Add("insert into filas values (:id, :codigo, :descripcion, :monto, :fecha)");
   for (int i = 0; i < kRows; ++i) {
     ins.ParamByName("id").SetAsInteger(i);
     ins.ParamByName("codigo").SetAsString("ART-" + std::to_string(i));
-    ins.ParamByName("descripcion").SetAsString("Artículo de prueba número " + std::to_string(i));
+    ins.ParamByName("descripcion").SetAsString("Artículo de prueba");
     ins.ParamByName("monto").SetAsFloat(i * 1.25);
     ins.ParamByName("fecha").SetAsDateTime(balemo::DateTime::FromYMD(2024, 1, 1).AddDays(i % 365));
     ins.ExecSQL();
   }
   c.Commit();
+}
+
+void Reset(Connection& c, bool fill) {
+  PrepareDatabase(c);
+  c.ExecScript("DROP TABLE IF EXISTS filas");
+  ApplySchemaText(c, kCreate);
+  if (fill) InsertRows(c);
 }
 
 void BM_ReadLayer(benchmark::State& st, bool pg) {
@@ -111,18 +115,7 @@ void BM_InsertLayer(benchmark::State& st, bool pg) {
     st.PauseTiming();
     Reset(c, false);
     st.ResumeTiming();
-    c.StartTransaction();
-    Query ins(&c);
-    ins.SQL.Add("insert into filas values (:id, :codigo, :descripcion, :monto, :fecha)");
-    for (int i = 0; i < kRows; ++i) {
-      ins.ParamByName("id").SetAsInteger(i);
-      ins.ParamByName("codigo").SetAsString("ART-" + std::to_string(i));
-      ins.ParamByName("descripcion").SetAsString("Artículo de prueba");
-      ins.ParamByName("monto").SetAsFloat(i * 1.25);
-      ins.ParamByName("fecha").SetAsDateTime(balemo::DateTime::FromYMD(2024, 1, 1).AddDays(i % 365));
-      ins.ExecSQL();
-    }
-    c.Commit();
+    InsertRows(c);
   }
   st.SetItemsProcessed(st.iterations() * kRows);
 }

@@ -380,6 +380,22 @@ void Query::RequireEditable() const {
   if (SplitNames(KeyFields).empty()) throw DbError("The dataset names no key fields for " + UpdateTable);
 }
 
+// " where k1 = :k1 and ..." over the current row's stored key, binding the values into stmt.
+std::string Query::KeyWhere(Query& stmt) const {
+  std::string where;
+  for (int k : KeyColumns()) {
+    const Value& v = rows_.At(cur_, k);
+    where += where.empty() ? " where " : " and ";
+    if (v.IsNull()) {
+      where += names_[k] + " is null";
+    } else {
+      where += names_[k] + " = :k" + std::to_string(k);
+      stmt.ParamByName("k" + std::to_string(k)) = v;
+    }
+  }
+  return where;
+}
+
 void Query::Edit() {
   RequireOpen();
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
@@ -444,18 +460,7 @@ void Query::Post() {
     }
     if (written) {
       stmt.SQL.Add("update " + UpdateTable + " set " + sets);
-      std::string where;
-      for (int k : KeyColumns()) {
-        const Value& old = rows_.At(cur_, k);
-        where += where.empty() ? " where " : " and ";
-        if (old.IsNull()) {
-          where += names_[k] + " is null";
-        } else {
-          where += names_[k] + " = :k" + std::to_string(k);
-          stmt.ParamByName("k" + std::to_string(k)) = old;
-        }
-      }
-      stmt.SQL.Add(where);
+      stmt.SQL.Add(KeyWhere(stmt));
       if (stmt.ExecSQL() == 0) throw DbError("Update failed. Found 0 records");
     }
     rows_.Set(cur_, buffer_);
@@ -487,18 +492,7 @@ void Query::Delete() {
   if (BeforeDelete) BeforeDelete(*this);
   RequireEditable();
   Query stmt(conn_);
-  std::string where;
-  for (int k : KeyColumns()) {
-    const Value& v = rows_.At(cur_, k);
-    where += where.empty() ? " where " : " and ";
-    if (v.IsNull()) {
-      where += names_[k] + " is null";
-    } else {
-      where += names_[k] + " = :k" + std::to_string(k);
-      stmt.ParamByName("k" + std::to_string(k)) = v;
-    }
-  }
-  stmt.SQL.Add("delete from " + UpdateTable + where);
+  stmt.SQL.Add("delete from " + UpdateTable + KeyWhere(stmt));
   stmt.ExecSQL();
   rows_.Erase(cur_);
   if (cur_ >= RecordCount()) cur_ = RecordCount() - 1;

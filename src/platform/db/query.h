@@ -152,6 +152,7 @@ class Query {
   void Execute(bool wantRows);
   int ColumnIndex(const std::string& name) const;
   std::vector<int> KeyColumns() const;
+  std::string KeyWhere(Query& stmt) const;
 
   Connection* conn_ = nullptr;
   std::map<std::string, Param> params_;  // lower-cased names
