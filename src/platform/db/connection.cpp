@@ -74,6 +74,33 @@ void Connection::Rollback() {
   backend().Exec("ROLLBACK");
 }
 
+namespace {
+// Savepoint names are written into the statement: plain identifiers only.
+const std::string& CheckSavepointName(const std::string& name) {
+  bool ok = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0]));
+  for (char c : name) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+  if (!ok) throw DbError("Invalid savepoint name \"" + name + "\"");
+  return name;
+}
+}  // namespace
+
+void Connection::Savepoint(const std::string& name) {
+  if (!inTx_) throw DbError("Savepoints need an open transaction");
+  ExecScript("SAVEPOINT " + CheckSavepointName(name));
+}
+
+void Connection::ReleaseSavepoint(const std::string& name) {
+  if (!inTx_) throw DbError("Savepoints need an open transaction");
+  ExecScript("RELEASE SAVEPOINT " + CheckSavepointName(name));
+}
+
+void Connection::RollbackToSavepoint(const std::string& name) {
+  if (!inTx_) throw DbError("Savepoints need an open transaction");
+  backend().Exec("ROLLBACK TO SAVEPOINT " + CheckSavepointName(name));
+  backend().Exec("RELEASE SAVEPOINT " + name);
+  txFailed_ = false;
+}
+
 void Connection::MarkTransactionFailed() {
   if (inTx_) txFailed_ = true;
 }

@@ -44,6 +44,13 @@ class Connection {
   void Commit();
   void Rollback();
 
+  // Savepoints inside the open transaction: work that may fail without
+  // spoiling the caller's transaction (a side record such as a notification).
+  // Rolling back to a savepoint makes the transaction usable again.
+  void Savepoint(const std::string& name);
+  void ReleaseSavepoint(const std::string& name);
+  void RollbackToSavepoint(const std::string& name);
+
   // Runs one or more statements that return no rows (DDL scripts).
   void ExecScript(const std::string& sql);
 

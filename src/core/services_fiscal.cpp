@@ -1,0 +1,204 @@
+// Fiscal periods, journal entry numbers and the posting of a payables
+// document (a payment or note applied to supplier invoices, with its cash-box
+// line). All run inside the caller's transaction.
+#include <cmath>
+
+#include "core/services_internal.h"
+#include "core/uunimainmodule.h"
+
+namespace balemo::core {
+
+using namespace detail;
+
+bool TUniMainModule::getperiodofiscal(const std::string& pficodigo, const std::string& dpfcodigo) {
+  qryUtility.Close();
+  qryUtility.SQL.Clear();
+  qryUtility.SQL.Add("select * from periodo_fiscal_detalle");
+  qryUtility.SQL.Add("where cia_codigo = :cia_codigo");
+  qryUtility.SQL.Add("and pfi_codigo = :pfi_codigo");
+  qryUtility.SQL.Add("and dpf_codigo = :dpf_codigo");
+  qryUtility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+  qryUtility.ParamByName("pfi_codigo").SetAsString(Trim(pficodigo));
+  qryUtility.ParamByName("dpf_codigo").SetAsString(Trim(dpfcodigo));
+  qryUtility.Open();
+  const bool found = !qryUtility.IsEmpty();
+  pfi_codigo = found ? qryUtility.FieldByName("pfi_codigo").AsString() : "";
+  pfi_ano = found ? qryUtility.FieldByName("pfi_ano").AsString() : "";
+  dpf_codigo = found ? qryUtility.FieldByName("dpf_codigo").AsString() : "";
+  return found;
+}
+
+bool TUniMainModule::FechaValidaContabilidad(const std::string& aLoc, const std::string& aFecha) {
+  qryUtility.Close();
+  qryUtility.SQL.Clear();
+  qryUtility.SQL.Add("select pfl.*, pfd.pfi_ano");
+  qryUtility.SQL.Add("from periodo_fiscal_localidad pfl");
+  qryUtility.SQL.Add("left join periodo_fiscal_detalle pfd on pfd.cia_codigo = pfl.cia_codigo");
+  qryUtility.SQL.Add("  and pfd.pfi_codigo = pfl.pfi_codigo and pfd.dpf_codigo = pfl.dpf_codigo");
+  qryUtility.SQL.Add("where pfl.cia_codigo = :cia_codigo");
+  qryUtility.SQL.Add("and pfl.loc_codigo = :loc_codigo");
+  qryUtility.SQL.Add("and pfl.dpf_estado = 'A'");
+  qryUtility.SQL.Add("and :fecha between pfl.dpf_fecha_inicio and pfl.dpf_fecha_fin");
+  qryUtility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+  qryUtility.ParamByName("loc_codigo").SetAsString(aLoc);
+  qryUtility.ParamByName("fecha").SetAsDateTime(FechaOrThrow(aFecha).DatePart());
+  qryUtility.Open();
+  const bool found = !qryUtility.IsEmpty();
+  pfi_codigo = found ? qryUtility.FieldByName("pfi_codigo").AsString() : "";
+  pfi_ano = found ? qryUtility.FieldByName("pfi_ano").AsString() : "";
+  dpf_codigo = found ? qryUtility.FieldByName("dpf_codigo").AsString() : "";
+  return found;
+}
+
+int TUniMainModule::GetNumeroEntradaDiario(const std::string& aLoc, const std::string& aCdi, bool aValidar) {
+  int numero = 0;
+  for (;;) {
+    qryUtility.Close();
+    qryUtility.SQL.Clear();
+    qryUtility.SQL.Add("insert into codigos_diario_localidad (cia_codigo, loc_codigo, cdi_codigo, cdl_secuencia)");
+    qryUtility.SQL.Add("values (:cia_codigo, :loc_codigo, :cdi_codigo, 1)");
+    qryUtility.SQL.Add("on conflict (cia_codigo, loc_codigo, cdi_codigo) do update");
+    qryUtility.SQL.Add("set cdl_secuencia = coalesce(codigos_diario_localidad.cdl_secuencia, 0) + 1");
+    qryUtility.SQL.Add("returning cdl_secuencia");
+    qryUtility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+    qryUtility.ParamByName("loc_codigo").SetAsString(aLoc);
+    qryUtility.ParamByName("cdi_codigo").SetAsString(aCdi);
+    qryUtility.Open();
+    numero = static_cast<int>(qryUtility.FieldByName("cdl_secuencia").AsInteger());
+    if (!aValidar) break;
+    qryUtility1.Close();
+    qryUtility1.SQL.Clear();
+    qryUtility1.SQL.Add("select dig_codigo from diario_general");
+    qryUtility1.SQL.Add("where cia_codigo = :cia_codigo");
+    qryUtility1.SQL.Add("and loc_codigo = :loc_codigo");
+    qryUtility1.SQL.Add("and cdi_codigo = :cdi_codigo");
+    qryUtility1.SQL.Add("and dig_codigo = :dig_codigo");
+    qryUtility1.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+    qryUtility1.ParamByName("loc_codigo").SetAsString(aLoc);
+    qryUtility1.ParamByName("cdi_codigo").SetAsString(aCdi);
+    qryUtility1.ParamByName("dig_codigo").SetAsInteger(numero);
+    qryUtility1.Open();
+    if (qryUtility1.IsEmpty()) break;
+  }
+  return numero;
+}
+
+bool TUniMainModule::actualizar_cxp(const std::string& aLoc, const std::string& aTdo, const std::string& aCxp) {
+  const long long numero = IntegerOrThrow(aCxp);
+  qryactualizacxp.Close();
+  qryactualizacxp.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+  qryactualizacxp.ParamByName("loc_codigo").SetAsString(aLoc);
+  qryactualizacxp.ParamByName("tdo_codigo").SetAsString(aTdo);
+  qryactualizacxp.ParamByName("cxp_codigo").SetAsInteger(numero);
+  qryactualizacxp.Open();
+  if (qryactualizacxp.IsEmpty()) Refuse("transasaccion no encontrada");
+
+  if (qryactualizacxp.FieldByName("tdo_afecta_caja").AsString() == "S") {
+    buscar_parametros("FAC");
+    const std::string formaPago = qryUtility.IsEmpty() ? "" : qryUtility.FieldByName("par_fpa_codigo").AsString();
+    qryUtility.Close();
+    qryUtility.SQL.Clear();
+    qryUtility.SQL.Add("select * from cuadre_caja_detalle");
+    qryUtility.SQL.Add("where cia_codigo = :cia_codigo");
+    qryUtility.SQL.Add("and loc_codigo = :loc_codigo");
+    qryUtility.SQL.Add("and tdo_codigo = :tdo_codigo");
+    qryUtility.SQL.Add("and trs_numero = :trs_numero");
+    qryUtility.SQL.Add("and ccd_item = 1");
+    qryUtility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+    qryUtility.ParamByName("loc_codigo").SetAsString(aLoc);
+    qryUtility.ParamByName("tdo_codigo").SetAsString(aTdo);
+    qryUtility.ParamByName("trs_numero").SetAsInteger(numero);
+    qryUtility.Open();
+    if (!qryUtility.IsEmpty()) Refuse("trs ya existe en la caja");
+
+    Query ins(&dbConnection);
+    ins.SQL.Add("insert into cuadre_caja_detalle (cia_codigo, loc_codigo, caj_codigo, tdo_codigo, trs_numero,");
+    ins.SQL.Add("  ccd_item, usr_codigo, trs_fecha, trs_hora, trs_monto, mon_codigo, fpa_codigo, ccd_estado,");
+    ins.SQL.Add("  ccd_turno, cliente_suplidor_beneficiario)");
+    ins.SQL.Add("values (:cia_codigo, :loc_codigo, :caj_codigo, :tdo_codigo, :trs_numero, 1, :usr_codigo,");
+    ins.SQL.Add("  :trs_fecha, :trs_hora, :trs_monto, :mon_codigo, :fpa_codigo, 'A', :ccd_turno, :beneficiario)");
+    ins.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+    ins.ParamByName("loc_codigo").SetAsString(aLoc);
+    ins.ParamByName("caj_codigo").SetAsString(qryactualizacxp.FieldByName("caj_codigo").AsString());
+    ins.ParamByName("tdo_codigo").SetAsString(aTdo);
+    ins.ParamByName("trs_numero").SetAsInteger(numero);
+    ins.ParamByName("usr_codigo").SetAsString(gs_usuario);
+    ins.ParamByName("trs_fecha").SetAsDateTime(FechaOrThrow(GetFechaActual()));
+    const DateTime ahora = DateTime::Now();
+    char hora[8];
+    std::snprintf(hora, sizeof hora, "%02d%02d", static_cast<int>(ahora.TimeMillis() / 3600000),
+                  static_cast<int>(ahora.TimeMillis() / 60000 % 60));
+    ins.ParamByName("trs_hora").SetAsString(hora);
+    ins.ParamByName("trs_monto").SetAsFloat(qryactualizacxp.FieldByName("cxp_monto_original").AsFloat());
+    ins.ParamByName("mon_codigo").SetAsString(gs_mon_codigo);
+    ins.ParamByName("fpa_codigo").SetAsString(formaPago);
+    ins.ParamByName("ccd_turno").SetAsString(qryactualizacxp.FieldByName("caj_turno").AsString());
+    ins.ParamByName("beneficiario").SetAsString(qryactualizacxp.FieldByName("sup_nombre").AsString());
+    ins.ExecSQL();
+  }
+
+  const bool credito = qryactualizacxp.FieldByName("tdo_debito_credito").AsString() == "C";
+  for (qryactualizacxp.First(); !qryactualizacxp.Eof(); qryactualizacxp.Next()) {
+    const double monto = qryactualizacxp.FieldByName("dcp_monto").AsFloat() +
+                         qryactualizacxp.FieldByName("dcp_monto_descuento").AsFloat();
+    const std::string pagare = qryactualizacxp.FieldByName("pag_codigo_referencia").AsString();
+    Query& q = qryUtility;
+    q.Close();
+    q.SQL.Clear();
+    q.SQL.Add("select *");
+    q.SQL.Add("  from transacciones_cxp");
+    q.SQL.Add(" where cia_codigo = :cia_codigo");
+    q.SQL.Add("   and loc_codigo = :loc_codigo");
+    q.SQL.Add("   and tdo_codigo = :tdo_codigo");
+    q.SQL.Add("   and cxp_codigo = :cxp_codigo");
+    q.SQL.Add("   and sup_codigo = :sup_codigo");
+    if (!IsBlank(pagare)) {
+      q.SQL.Add("   and pag_codigo = :pag_codigo");
+      q.ParamByName("pag_codigo").SetAsString(pagare);
+    }
+    q.SQL.Add(" order by cxp_item");
+    q.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+    q.ParamByName("loc_codigo").SetAsString(aLoc);
+    q.ParamByName("tdo_codigo").SetAsString(qryactualizacxp.FieldByName("tdo_codigo_referencia").AsString());
+    q.ParamByName("cxp_codigo").SetAsInteger(qryactualizacxp.FieldByName("cxp_codigo_referencia").AsInteger());
+    q.ParamByName("sup_codigo").SetAsString(qryactualizacxp.FieldByName("sup_codigo").AsString());
+    q.Open();
+    if (q.IsEmpty()) Refuse("factura no existe");
+
+    // The balance moves by the amount relative to what is stored, so two
+    // postings against the same invoice both count.
+    Query upd(&dbConnection);
+    upd.SQL.Add(std::string("update transacciones_cxp set cxp_balance = coalesce(cxp_balance, 0) ") +
+                (credito ? "-" : "+") + " :monto");
+    upd.SQL.Add(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo");
+    upd.SQL.Add("   and cxp_codigo = :cxp_codigo and cxp_item = :cxp_item");
+    upd.SQL.Add("returning cxp_balance");
+    upd.ParamByName("monto").SetAsFloat(monto);
+    upd.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+    upd.ParamByName("loc_codigo").SetAsString(aLoc);
+    upd.ParamByName("tdo_codigo").SetAsString(q.FieldByName("tdo_codigo").AsString());
+    upd.ParamByName("cxp_codigo").SetAsInteger(q.FieldByName("cxp_codigo").AsInteger());
+    upd.ParamByName("cxp_item").SetAsInteger(q.FieldByName("cxp_item").AsInteger());
+    upd.Open();
+    if (upd.FieldByName("cxp_balance").AsFloat() < -0.5) Refuse("Monto mayor al balance");
+  }
+
+  for (const char* table : {"transacciones_cxp", "transacciones_cxp_detalle"}) {
+    Query upd(&dbConnection);
+    upd.SQL.Add(std::string("update ") + table);
+    upd.SQL.Add(std::string("   set ") + (std::string(table) == "transacciones_cxp" ? "cxp_estado" : "dcp_estado") +
+                " = 'A'");
+    upd.SQL.Add(" where cia_codigo = :cia_codigo");
+    upd.SQL.Add("   and loc_codigo = :loc_codigo");
+    upd.SQL.Add("   and tdo_codigo = :tdo_codigo");
+    upd.SQL.Add("   and cxp_codigo = :cxp_codigo");
+    upd.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+    upd.ParamByName("loc_codigo").SetAsString(aLoc);
+    upd.ParamByName("tdo_codigo").SetAsString(aTdo);
+    upd.ParamByName("cxp_codigo").SetAsInteger(numero);
+    upd.ExecSQL();
+  }
+  return true;
+}
+
+}  // namespace balemo::core

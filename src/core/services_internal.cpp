@@ -1,0 +1,100 @@
+#include "core/services_internal.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+
+#include "platform/db/errors.h"
+
+namespace balemo::core::detail {
+
+std::string Trim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  return s.substr(b, e - b);
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+std::string Upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+  return s;
+}
+
+bool IsBlank(const std::string& s) { return Trim(s).empty(); }
+
+const std::string& CheckIdentifier(const std::string& name) {
+  bool ok = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0]));
+  for (char c : name) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.');
+  if (!ok) throw db::DbError("Nombre de tabla o columna no valido: \"" + name + "\"");
+  return name;
+}
+
+std::optional<long long> ParseInteger(const std::string& text) {
+  const std::string t = Trim(text);
+  if (t.empty()) return std::nullopt;
+  const char* b = t.data();
+  const char* e = t.data() + t.size();
+  if (*b == '+') ++b;
+  long long v = 0;
+  auto [p, ec] = std::from_chars(b, e, v);
+  if (ec != std::errc() || p != e) return std::nullopt;
+  return v;
+}
+
+long long IntegerOrThrow(const std::string& text) {
+  auto v = ParseInteger(text);
+  if (!v) throw db::ConversionError("'" + text + "' is not a valid integer value");
+  return *v;
+}
+
+std::optional<DateTime> ParseFecha(const std::string& raw) {
+  const std::string text = Trim(raw);
+  if (auto iso = DateTime::ParseIso(text)) return iso;
+  int d = 0, m = 0, y = 0, hh = 0, mi = 0, ss = 0, n = 0;
+  if (std::sscanf(text.c_str(), "%2d/%2d/%4d%n", &d, &m, &y, &n) != 3) return std::nullopt;
+  if (m < 1 || m > 12 || d < 1 || y < 1 || d > DaysInMonth(y, m)) return std::nullopt;
+  if (static_cast<size_t>(n) < text.size()) {
+    int k = 0;
+    const char* rest = text.c_str() + n;
+    if (std::sscanf(rest, " %2d:%2d%n", &hh, &mi, &k) != 2) return std::nullopt;
+    rest += k;
+    if (*rest == ':') {
+      if (std::sscanf(rest, ":%2d%n", &ss, &k) != 1) return std::nullopt;
+      rest += k;
+    }
+    if (*rest != '\0' || hh > 23 || mi > 59 || ss > 59) return std::nullopt;
+  }
+  return DateTime::FromYMD(y, m, d, hh, mi, ss);
+}
+
+DateTime FechaOrThrow(const std::string& text) {
+  auto d = ParseFecha(text);
+  if (!d) throw db::ConversionError("'" + text + "' is not a valid date");
+  return *d;
+}
+
+std::string FormatFecha(const DateTime& t) {
+  int y, m, d;
+  t.Decode(y, m, d);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d, m, y);
+  return buf;
+}
+
+std::string FormatHora(const DateTime& t) {
+  int hh, mi, ss, ms;
+  t.DecodeTime(hh, mi, ss, ms);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", hh, mi, ss);
+  return buf;
+}
+
+std::string FormatFechaHora(const DateTime& t) { return FormatFecha(t) + " " + FormatHora(t); }
+
+}  // namespace balemo::core::detail

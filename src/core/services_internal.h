@@ -1,0 +1,32 @@
+#pragma once
+// Small text and date helpers shared by the services of the session data module.
+#include <optional>
+#include <string>
+
+#include "platform/util/datetime.h"
+
+namespace balemo::core::detail {
+
+std::string Trim(const std::string& s);
+std::string Lower(std::string s);
+std::string Upper(std::string s);
+bool IsBlank(const std::string& s);
+
+// Table and column names that callers hand to a service go into the SQL text
+// as they are, so only plain identifiers are accepted (DbError otherwise).
+const std::string& CheckIdentifier(const std::string& name);
+
+// A whole number written as text ("  42 "); nullopt when it is not one.
+std::optional<long long> ParseInteger(const std::string& text);
+// The same, or a ConversionError naming the text.
+long long IntegerOrThrow(const std::string& text);
+
+// Dates as the forms write them: "dd/mm/yyyy", optionally followed by
+// " hh:mm[:ss]"; ISO text is accepted too. nullopt when not a date.
+std::optional<DateTime> ParseFecha(const std::string& text);
+DateTime FechaOrThrow(const std::string& text);
+std::string FormatFecha(const DateTime& d);      // dd/mm/yyyy
+std::string FormatHora(const DateTime& d);       // hh:mm:ss
+std::string FormatFechaHora(const DateTime& d);  // dd/mm/yyyy hh:mm:ss
+
+}  // namespace balemo::core::detail

@@ -1,0 +1,351 @@
+// Look-ups that forms call instead of writing their own queries. Each leaves
+// its query on the row it found; callers read further columns from it at once.
+// Values go into the SQL as parameters; table and column names handed in by
+// callers must be plain identifiers.
+#include <cmath>
+
+#include "core/services_internal.h"
+#include "core/uunimainmodule.h"
+
+namespace balemo::core {
+
+using namespace detail;
+
+namespace {
+
+void Reopen(Query& q, std::initializer_list<std::pair<const char*, std::string>> params) {
+  q.Close();
+  for (const auto& [name, value] : params) q.ParamByName(name).SetAsString(value);
+  q.Open();
+}
+
+std::string ColumnOrEmpty(Query& q, const char* name) {
+  return q.IsEmpty() ? std::string() : q.FieldByName(name).AsString();
+}
+
+}  // namespace
+
+std::string TUniMainModule::buscarSTR(const std::string& aTabla, const std::string& aCampo, const std::string& avalor,
+                                      const std::string& aCampoResultado, const std::string& aResultado2) {
+  // An empty edit ends the caller's handler quietly.
+  if (IsBlank(avalor)) Abort();
+  CheckIdentifier(aTabla);
+  CheckIdentifier(aCampo);
+  qryUtility1.Close();
+  qryUtility1.SQL.Clear();
+  qryUtility1.SQL.Add("select *");
+  qryUtility1.SQL.Add("from " + aTabla);
+  // Units of measure are shared by all companies.
+  if (Lower(aTabla) == "unidades_medidas") {
+    qryUtility1.SQL.Add("where 1=1");
+  } else {
+    qryUtility1.SQL.Add("where cia_codigo = :cia_codigo");
+    qryUtility1.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+  }
+  qryUtility1.SQL.Add("and " + aCampo + " = :valor");
+  qryUtility1.ParamByName("valor").SetAsString(avalor);
+  // gsCondicion is a condition written by code (never typed), good for this call only.
+  const std::string condicion = gsCondicion;
+  gsCondicion.clear();
+  if (!IsBlank(condicion)) qryUtility1.SQL.Add(condicion);
+  qryUtility1.Open();
+  if (qryUtility1.IsEmpty()) return "";
+  std::string result = qryUtility1.FieldByName(aCampoResultado).AsString();
+  if (!IsBlank(aResultado2)) result += " " + qryUtility1.FieldByName(aResultado2).AsString();
+  return result;
+}
+
+void TUniMainModule::Openquery(Query& aQry, const std::string& aLocalidad, const std::string& aCompania) {
+  aQry.Close();
+  aQry.ParamByName("cia_codigo").SetAsString(Company(aCompania));
+  if (!IsBlank(aLocalidad)) aQry.ParamByName("loc_codigo").SetAsString(aLocalidad);
+  if (&aQry == &qrysublineas) aQry.ParamByName("lin_codigo").SetAsString(gs_lin_codigo);
+  aQry.Open();
+}
+
+void TUniMainModule::OpenTiposDocumentos(const std::string& aCondicion) {
+  qryTiposDocumentos.Close();
+  qryTiposDocumentos.SQL.Clear();
+  qryTiposDocumentos.SQL.Add("select *,concat(tdo_descripcion,' (',tdo_codigo,')') descripcion from tipos_documentos");
+  qryTiposDocumentos.SQL.Add("where cia_codigo = :cia_codigo");
+  // Only active types: a list must not offer a type that was switched off.
+  qryTiposDocumentos.SQL.Add("and tdo_estado = 'A'");
+  if (!IsBlank(aCondicion)) qryTiposDocumentos.SQL.Add(aCondicion);
+  qryTiposDocumentos.SQL.Add("order by tdo_descripcion");
+  qryTiposDocumentos.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+  qryTiposDocumentos.Open();
+}
+
+std::string TUniMainModule::b_articulo(const std::string& aCodigo) {
+  Reopen(qryArticulo, {{"cia_codigo", gs_cia_codigo}, {"tpi_codigo", gs_tpi_codigo}, {"art_codigo", aCodigo}});
+  return ColumnOrEmpty(qryArticulo, "art_descripcion");
+}
+
+std::string TUniMainModule::b_cliente(const std::string& codigo) {
+  Reopen(qrycliente, {{"cia_codigo", gs_cia_codigo}, {"clt_codigo", codigo}});
+  if (qrycliente.IsEmpty()) return "";
+  return Trim(qrycliente.FieldByName("clt_nombres").AsString()) + " " +
+         Trim(qrycliente.FieldByName("clt_apellidos").AsString());
+}
+
+std::string TUniMainModule::b_condicionpago(const std::string& codigo, const std::string& aCia) {
+  Reopen(qryCondiciones_pago, {{"cia_codigo", Company(aCia)}, {"cpa_codigo", codigo}});
+  return ColumnOrEmpty(qryCondiciones_pago, "cpa_descripcion");
+}
+
+std::string TUniMainModule::b_Documento_s(const std::string& codigo, const std::string& aCia) {
+  Reopen(qrytipos_documentos, {{"cia_codigo", Company(aCia)}, {"tdo_codigo", codigo}});
+  return ColumnOrEmpty(qrytipos_documentos, "tdo_descripcion");
+}
+
+std::string TUniMainModule::b_localidad(const std::string& codigo, bool aStop) {
+  Reopen(qrylocalidad, {{"cia_codigo", gs_cia_codigo}, {"loc_codigo", codigo}});
+  gbStop = aStop && qrylocalidad.IsEmpty();
+  return ColumnOrEmpty(qrylocalidad, "loc_descripcion");
+}
+
+std::string TUniMainModule::bCuentaContable(const std::string& aCuenta) {
+  Reopen(qryCuenta, {{"cia_codigo", gs_cia_codigo}, {"cat_codigo", aCuenta}});
+  return ColumnOrEmpty(qryCuenta, "cat_descripcion");
+}
+
+std::string TUniMainModule::getDivision(const std::string& aCodigo) {
+  adoqryutility.Close();
+  adoqryutility.SQL.Clear();
+  adoqryutility.SQL.Add("select * from divisiones");
+  adoqryutility.SQL.Add("where cia_codigo = :cia_codigo");
+  adoqryutility.SQL.Add("and div_codigo = :div_codigo");
+  adoqryutility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+  adoqryutility.ParamByName("div_codigo").SetAsString(aCodigo);
+  adoqryutility.Open();
+  return adoqryutility.IsEmpty() ? "DIVISION NO EXISTE!!!" : adoqryutility.FieldByName("descripcion").AsString();
+}
+
+std::string TUniMainModule::b_codigo_diario(const std::string& codigo, bool /*aStop*/) {
+  Reopen(qrycodigodiario, {{"cia_codigo", gs_cia_codigo}, {"cdi_codigo", codigo}});
+  return Trim(ColumnOrEmpty(qrycodigodiario, "cdi_descripcion"));
+}
+
+double TUniMainModule::b_moneda_tasa(const std::string& mon_codigo, const std::string& mon_codigo_base,
+                                     const std::string& mon_fecha) {
+  const DateTime fecha = IsBlank(mon_fecha) ? DateTime::Now().DatePart() : FechaOrThrow(mon_fecha);
+  // The latest rate on or before the date: rows come oldest first and the
+  // query is left on the last one.
+  auto tasa = [&](const std::string& desde, const std::string& hacia) {
+    qryUtility.Close();
+    qryUtility.SQL.Clear();
+    qryUtility.SQL.Add("select *");
+    qryUtility.SQL.Add("  from monedas_conversion");
+    qryUtility.SQL.Add(" where mon_codigo = :mon_codigo");
+    qryUtility.SQL.Add("   and mon_codigo_base = :mon_codigo_base");
+    qryUtility.SQL.Add("   and fecha <= :mon_fecha");
+    qryUtility.SQL.Add(" order by mon_codigo,mon_codigo_base,fecha");
+    qryUtility.ParamByName("mon_codigo").SetAsString(desde);
+    qryUtility.ParamByName("mon_codigo_base").SetAsString(hacia);
+    qryUtility.ParamByName("mon_fecha").SetAsDateTime(fecha.DatePart());
+    qryUtility.Open();
+    if (qryUtility.IsEmpty()) return std::optional<double>();
+    qryUtility.Last();
+    return std::optional<double>(qryUtility.FieldByName("mon_tasa").AsFloat());
+  };
+  if (auto directa = tasa(mon_codigo, mon_codigo_base)) return *directa;
+  // Only the opposite pair is recorded: its rate inverted.
+  if (auto inversa = tasa(mon_codigo_base, mon_codigo)) return *inversa != 0 ? 1.0 / *inversa : 0.0;
+  return 1;
+}
+
+bool TUniMainModule::GetRNCDGII(const std::string& aRnc) {
+  std::string rnc;
+  for (char c : aRnc)
+    if (c != '-') rnc.push_back(c);
+  if (!DBConnectionDGII.Connected()) {
+    // The taxpayer register copy lives beside the company database: same
+    // engine and server; its name and login come from the [DGII] section.
+    DBConnectionDGII.SetProviderName(dbConnection.ProviderName());
+    DBConnectionDGII.Server = dbConnection.Server;
+    DBConnectionDGII.Port = dbConnection.Port;
+    std::string database = util::IniPath(config_.ReadString("DGII", "Database"));
+    if (database.empty()) {
+      if (dbConnection.provider() == db::Provider::SQLite) {
+        const auto slash = dbConnection.Database.rfind('/');
+        database = (slash == std::string::npos ? std::string() : dbConnection.Database.substr(0, slash + 1)) + "dgii.db";
+      } else {
+        database = "dgii";
+      }
+    }
+    DBConnectionDGII.Database = database;
+    DBConnectionDGII.Username = config_.ReadString("DGII", "Username");
+    DBConnectionDGII.Password = config_.ReadString("DGII", "Password");
+    DBConnectionDGII.Connect();
+  }
+  Reopen(qryrncdgii, {{"identificacion", rnc}});
+  return !qryrncdgii.IsEmpty();
+}
+
+void TUniMainModule::GetDatosExternos(const std::string& aCia, const std::string& aLoc) {
+  qryUtility1.Close();
+  qryUtility1.SQL.Clear();
+  qryUtility1.SQL.Add("select cia_codigo,loc_codigo,");
+  qryUtility1.SQL.Add("coalesce(cia_codigo_externa,'') cia_codigo_externa,");
+  qryUtility1.SQL.Add("coalesce(loc_codigo_externa,'') loc_codigo_externa,");
+  qryUtility1.SQL.Add("coalesce(clt_codigo_externo,'') clt_codigo_externo");
+  qryUtility1.SQL.Add(" from localidades where cia_codigo = :cia_codigo");
+  qryUtility1.SQL.Add("and loc_codigo = :loc_codigo");
+  qryUtility1.ParamByName("cia_codigo").SetAsString(aCia);
+  qryUtility1.ParamByName("loc_codigo").SetAsString(aLoc);
+  qryUtility1.Open();
+  gsCiaExterna = ColumnOrEmpty(qryUtility1, "cia_codigo_externa");
+  gsLocExterna = ColumnOrEmpty(qryUtility1, "loc_codigo_externa");
+  gsCltExterno = ColumnOrEmpty(qryUtility1, "clt_codigo_externo");
+  if (IsBlank(gsCiaExterna)) gsCiaExterna = gs_cia_codigo;
+  if (IsBlank(gsLocExterna)) gsLocExterna = gs_loc_codigo;
+}
+
+int TUniMainModule::getDiasPromedioPago(const std::string& aCliente) {
+  adoqryutility.Close();
+  adoqryutility.SQL.Clear();
+  adoqryutility.SQL.Add("select sum(coalesce(c.cxc_dia_atrazo_pago,0)) total_dias,count(c.cxc_codigo) cantidad_pagos");
+  adoqryutility.SQL.Add(" from transacciones_cxc c inner join tipos_documentos t on ");
+  adoqryutility.SQL.Add("t.cia_codigo = c.cia_codigo and t.tdo_codigo = c.tdo_codigo");
+  adoqryutility.SQL.Add("where c.cia_codigo = :cia_codigo");
+  adoqryutility.SQL.Add("and c.clt_codigo = :clt_codigo");
+  adoqryutility.SQL.Add("and c.cxc_estado = 'A'");
+  adoqryutility.SQL.Add("and coalesce(c.cxc_dia_atrazo_pago,0) > 0");
+  adoqryutility.SQL.Add("and t.tdo_tipo = 'FT' and t.tdo_debito_credito = 'D'");
+  adoqryutility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+  adoqryutility.ParamByName("clt_codigo").SetAsString(aCliente);
+  adoqryutility.Open();
+  const int64_t cantidad = adoqryutility.FieldByName("cantidad_pagos").AsInteger();
+  if (cantidad <= 0) return 0;
+  // Halves round away from zero: 45.5 days count as 46.
+  return static_cast<int>(std::round(adoqryutility.FieldByName("total_dias").AsFloat() / static_cast<double>(cantidad)));
+}
+
+std::string TUniMainModule::getClaseCliente(const std::string& aCliente) {
+  const int dias = getDiasPromedioPago(aCliente);
+  adoqryutility.Close();
+  adoqryutility.SQL.Clear();
+  adoqryutility.SQL.Add("select * from clasificacion_cliente");
+  adoqryutility.SQL.Add("where cia_codigo = :cia_codigo");
+  adoqryutility.SQL.Add("and ccl_desde_dia <= :dias");
+  adoqryutility.SQL.Add("and ccl_hasta_dia >= :dias");
+  adoqryutility.SQL.Add("and ccl_ind_default <> 'S'");
+  adoqryutility.SQL.Add("order by ccl_desde_dia");
+  adoqryutility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+  adoqryutility.ParamByName("dias").SetAsInteger(dias);
+  adoqryutility.Open();
+  const std::string clase = ColumnOrEmpty(adoqryutility, "ccl_codigo");
+  if (!IsBlank(clase) && !IsBlank(aCliente)) {
+    Query upd(&dbConnection);
+    upd.SQL.Add("update clientes set ccl_codigo = :ccl_codigo");
+    upd.SQL.Add("where cia_codigo = :cia_codigo");
+    upd.SQL.Add("and clt_codigo = :clt_codigo");
+    upd.ParamByName("ccl_codigo").SetAsString(clase);
+    upd.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+    upd.ParamByName("clt_codigo").SetAsString(aCliente);
+    upd.ExecSQL();
+  }
+  return clase;
+}
+
+double TUniMainModule::getBalanceCliente(const std::string& aCliente, const std::string& aCompania,
+                                         const std::string& aLocalidad, const std::string& aTipo,
+                                         const std::string& aNumero, const std::string& aPagare) {
+  Query& q = qryBalanceCliente;
+  q.Close();
+  q.SQL.Clear();
+  q.SQL.Add("select sum(cxc_balance) cxc_balance");
+  q.SQL.Add("from vwtransacciones_cxc");
+  q.SQL.Add("where clt_codigo = :clt_codigo");
+  q.SQL.Add("and tdo_tipo = 'FT' and tdo_debito_credito = 'D'");
+  q.SQL.Add("and cxc_balance > 0.99");
+  q.SQL.Add("and cia_codigo = :cia_codigo");
+  q.ParamByName("clt_codigo").SetAsString(aCliente);
+  q.ParamByName("cia_codigo").SetAsString(Company(aCompania));
+  if (!IsBlank(aLocalidad)) {
+    q.SQL.Add("and loc_codigo = :loc_codigo");
+    q.ParamByName("loc_codigo").SetAsString(aLocalidad);
+  }
+  if (!IsBlank(aTipo)) {
+    q.SQL.Add("and tdo_codigo = :tdo_codigo");
+    q.ParamByName("tdo_codigo").SetAsString(aTipo);
+  }
+  if (!IsBlank(aNumero)) {
+    q.SQL.Add("and cxc_codigo = :cxc_codigo");
+    q.ParamByName("cxc_codigo").SetAsInteger(IntegerOrThrow(aNumero));
+  }
+  if (!IsBlank(aPagare)) {
+    q.SQL.Add("and pag_codigo = :pag_codigo");
+    q.ParamByName("pag_codigo").SetAsString(aPagare);
+  }
+  q.Open();
+  return q.IsEmpty() ? 0 : q.FieldByName("cxc_balance").AsFloat();
+}
+
+double TUniMainModule::getBalanceCXP(const std::string& aSuplidor, const std::string& aLocalidad,
+                                     const std::string& aTipo, const std::string& aNumero, const std::string& aPagare) {
+  Query& q = qryBalancecxp;
+  q.Close();
+  q.SQL.Clear();
+  q.SQL.Add("select coalesce(sum(cxp_balance),0) cxp_balance");
+  q.SQL.Add("from transacciones_cxp");
+  q.SQL.Add("where cia_codigo = :cia_codigo");
+  q.SQL.Add("and loc_codigo = :loc_codigo");
+  q.SQL.Add("and tdo_codigo = :tdo_codigo");
+  q.SQL.Add("and cxp_codigo = :cxp_codigo");
+  q.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+  q.ParamByName("loc_codigo").SetAsString(aLocalidad);
+  q.ParamByName("tdo_codigo").SetAsString(aTipo);
+  q.ParamByName("cxp_codigo").SetAsInteger(IntegerOrThrow(aNumero));
+  if (!IsBlank(aPagare)) {
+    q.SQL.Add("and pag_codigo = :pag_codigo");
+    q.ParamByName("pag_codigo").SetAsString(aPagare);
+  }
+  if (!IsBlank(aSuplidor)) {
+    q.SQL.Add("and sup_codigo = :sup_codigo");
+    q.ParamByName("sup_codigo").SetAsString(aSuplidor);
+  }
+  q.Open();
+  return q.FieldByName("cxp_balance").AsFloat();
+}
+
+bool TUniMainModule::FTSupExiste(const std::string& aSup, const std::string& /*aTdo*/, const std::string& aFactura,
+                                 int aNumero, const std::string& aNCF) {
+  const bool porFactura = !IsBlank(aFactura), porNcf = !IsBlank(aNCF);
+  if (!porFactura && !porNcf) return false;
+  // A blank reference matches on the fiscal receipt number alone (and the
+  // reverse): an empty value must never match other empty values.
+  auto condicion = [&](const std::string& refCol, const std::string& ncfCol) {
+    std::string c = "and (";
+    if (porFactura) c += refCol + " = :referencia";
+    if (porFactura && porNcf) c += " or ";
+    if (porNcf) c += ncfCol + " = :ncf";
+    return c + ")";
+  };
+  auto buscar = [&](const char* vista, const char* numeroCol, const char* refCol, const char* ncfCol,
+                    const char* estadoCol, bool compras) {
+    qryUtility.Close();
+    qryUtility.SQL.Clear();
+    qryUtility.SQL.Add(std::string("select *,") + numeroCol + " numerotrs");
+    qryUtility.SQL.Add(std::string("from ") + vista);
+    qryUtility.SQL.Add("where cia_codigo = :cia_codigo");
+    qryUtility.SQL.Add("and sup_codigo = :sup_codigo");
+    qryUtility.SQL.Add(condicion(refCol, ncfCol));
+    if (compras) qryUtility.SQL.Add("and tdo_tipo = 'CO'");
+    if (aNumero > 0) {
+      qryUtility.SQL.Add(std::string("and ") + numeroCol + " <> :numero");
+      qryUtility.ParamByName("numero").SetAsInteger(aNumero);
+    }
+    qryUtility.SQL.Add(std::string("and ") + estadoCol + " <> 'R'");
+    qryUtility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+    qryUtility.ParamByName("sup_codigo").SetAsString(aSup);
+    if (porFactura) qryUtility.ParamByName("referencia").SetAsString(aFactura);
+    if (porNcf) qryUtility.ParamByName("ncf").SetAsString(aNCF);
+    qryUtility.Open();
+    return !qryUtility.IsEmpty();
+  };
+  if (buscar("vwtransacciones_inv", "tri_codigo", "tri_referencia", "tri_ncf", "tri_estado", true)) return true;
+  return buscar("vwfacturas_cxp", "fcp_codigo", "fcp_referencia", "fcp_ncf", "fcp_estado", false);
+}
+
+}  // namespace balemo::core

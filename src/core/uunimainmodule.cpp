@@ -1,0 +1,454 @@
+#include "core/uunimainmodule.h"
+
+#include <cmath>
+#include <iostream>
+#include <mutex>
+
+#include "core/services_internal.h"
+
+namespace balemo::core {
+
+using namespace detail;
+
+namespace {
+
+thread_local TUniMainModule* tCurrent = nullptr;
+
+std::mutex gLogMutex;
+std::function<void(const std::string&)> gLogSink;
+
+void SetSql(Query& q, std::initializer_list<const char*> lines) {
+  q.SQL.Clear();
+  for (const char* l : lines) q.SQL.Add(l);
+}
+
+// UTF-8 to UTF-16 code units and back; invalid bytes pass as U+FFFD.
+std::u16string ToUtf16(const std::string& s) {
+  std::u16string out;
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    char32_t cp;
+    int len;
+    if (c < 0x80) { cp = c; len = 1; }
+    else if ((c >> 5) == 0x6) { cp = c & 0x1F; len = 2; }
+    else if ((c >> 4) == 0xE) { cp = c & 0x0F; len = 3; }
+    else if ((c >> 3) == 0x1E) { cp = c & 0x07; len = 4; }
+    else { out.push_back(0xFFFD); ++i; continue; }
+    if (i + len > s.size()) { out.push_back(0xFFFD); break; }
+    bool ok = true;
+    for (int k = 1; k < len; ++k) {
+      const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+      ok = ok && (cc >> 6) == 0x2;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (!ok) { out.push_back(0xFFFD); ++i; continue; }
+    i += len;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+  }
+  return out;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+std::string ToUtf8(const std::u16string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char32_t c = s[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    }
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
+// The constant every stored password and token directory value was scrambled with.
+constexpr char16_t kScramble = 0xA5;
+
+}  // namespace
+
+// ---- Accessor and log ----
+
+TUniMainModule& UniMainModule() {
+  if (!tCurrent) throw std::logic_error("No session data module is current on this thread");
+  return *tCurrent;
+}
+
+bool HasUniMainModule() { return tCurrent != nullptr; }
+
+MainModuleScope::MainModuleScope(TUniMainModule& m) : previous_(tCurrent) { tCurrent = &m; }
+MainModuleScope::~MainModuleScope() { tCurrent = previous_; }
+
+void ServerLog(const std::string& text) {
+  std::lock_guard<std::mutex> lock(gLogMutex);
+  if (gLogSink)
+    gLogSink(text);
+  else
+    std::cerr << "[balemo] " << text << std::endl;
+}
+
+void SetServerLogSink(std::function<void(const std::string&)> sink) {
+  std::lock_guard<std::mutex> lock(gLogMutex);
+  gLogSink = std::move(sink);
+}
+
+// ---- Module ----
+
+TUniMainModule::TUniMainModule(std::string startPath) : startPath_(std::move(startPath)) {
+  startPath_ = util::IniPath(startPath_);
+  if (!startPath_.empty() && startPath_.back() != '/') startPath_.push_back('/');
+  // Until a token is applied the company connection points nowhere; its
+  // provider is the default of the token directory's settings.
+  dbConnection.SetProviderName("SQLite");
+  dbToken.SetProviderName("SQLite");
+  SetDesignTimeSql();
+}
+
+TUniMainModule::~TUniMainModule() {
+  if (tCurrent == this) tCurrent = nullptr;
+}
+
+void TUniMainModule::SetDesignTimeSql() {
+  SetSql(qryToken, {"select *", "from token", "where upper(id) = :id"});
+  SetSql(qrymensaje_sistema, {"select *", "from mensaje_sistema", "where codigo = :codigo"});
+  SetSql(qryusuario, {"select *", "from usuarios", "where usr_codigo = :usr_codigo"});
+  SetSql(qrycompaniasusuario,
+         {"select *", "from viewcompania_usuario", "where usr_codigo = :usr_codigo", "order by upper(cia_descripcion)"});
+  SetSql(qrylocalidadesusuario, {"select *", "from viewlocalidad_usuario", "where usr_codigo = :usr_codigo",
+                                 "and cia_codigo = :cia_codigo", "order by div_codigo, upper(loc_descripcion)"});
+  SetSql(qrydivisionesusuario,
+         {"select cia_codigo, usr_codigo, div_codigo, max(cia_descripcion) cia_descripcion,",
+          "       max(usr_nombre) usr_nombre, max(div_descripcion) div_descripcion", "from viewlocalidad_usuario",
+          "where cia_codigo = :cia_codigo", "and usr_codigo = :usr_codigo", "group by cia_codigo, usr_codigo, div_codigo",
+          "order by div_codigo"});
+  SetSql(qryalmacenesusuarios,
+         {"select cia_codigo, alm_codigo, max(alm_descripcion) alm_descripcion,",
+          "       alm_codigo || ' | ' || coalesce(max(alm_descripcion), '') alm_descripcion_codigo",
+          "from viewalmacen_localidad_usuario", "where cia_codigo = :cia_codigo", "and usr_codigo = :usr_codigo",
+          "group by cia_codigo, alm_codigo", "order by alm_codigo"});
+  SetSql(qryalmaceneslocalidadesusuario,
+         {"select v.*, '[' || v.alm_codigo || '] ' || coalesce(v.alm_descripcion, '') codigo_descripcion",
+          "from viewalmacen_localidad_usuario v", "where v.cia_codigo = :cia_codigo", "and v.loc_codigo = :loc_codigo",
+          "and v.usr_codigo = :usr_codigo", "order by v.alm_codigo"});
+  SetSql(qryLocalidadesdivisionesusuario,
+         {"select v.*, coalesce(v.loc_descripcion, '') || ' [' || v.loc_codigo || ']' loc_descripcion_codigo",
+          "from viewlocalidad_usuario v", "where v.usr_codigo = :usr_codigo", "and v.cia_codigo = :cia_codigo",
+          "and v.div_codigo = :div_codigo", "order by v.div_codigo, upper(v.loc_descripcion)"});
+  SetSql(qryLocalidades, {"select l.*, '[' || l.loc_codigo || '] ' || coalesce(l.loc_descripcion, '') codigo_descripcion",
+                          "from localidades l", "where l.cia_codigo = :cia_codigo",
+                          "order by l.div_codigo, upper(l.loc_descripcion)"});
+  SetSql(qrylocalidad, {"select *", "from localidades", "where cia_codigo = :cia_codigo", "and loc_codigo = :loc_codigo"});
+  SetSql(qrydivisiones, {"select d.*, '[' || d.div_codigo || '] ' || coalesce(d.descripcion, '') codigo_descripcion",
+                         "from divisiones d", "where d.cia_codigo = :cia_codigo", "order by upper(d.descripcion)"});
+  SetSql(qrycompanias, {"select c.*, '[' || c.cia_codigo || '] ' || coalesce(c.cia_descripcion, '') codigo_descripcion",
+                        "from companias c", "order by c.cia_codigo"});
+  SetSql(qryalmacenes, {"select a.*, '[' || a.alm_codigo || '] ' || coalesce(a.alm_descripcion, '') descripcion",
+                        "from almacenes a", "where a.cia_codigo = :cia_codigo", "order by upper(a.alm_descripcion)"});
+  SetSql(qryTiposDocumentos,
+         {"select t.*, concat(t.tdo_descripcion, ' (', t.tdo_codigo, ')') descripcion", "from tipos_documentos t",
+          "where t.cia_codigo = :cia_codigo", "and t.tdo_estado = 'A'", "order by t.tdo_descripcion"});
+  SetSql(qrytipos_documentos, {"select * ", "from tipos_documentos", "where cia_codigo = :cia_codigo",
+                               "and tdo_codigo = :tdo_codigo"});
+  SetSql(qrycondicionespago, {"select *", "from condiciones_pago", "where cia_codigo = :cia_codigo",
+                              "and cpa_estado = 'A'", "order by cpa_descripcion"});
+  SetSql(qryCondiciones_pago,
+         {"select * from condiciones_pago", "where cia_codigo = :cia_codigo", "and cpa_codigo = :cpa_codigo"});
+  SetSql(qryClasesCostosGastos,
+         {"select c.*, '[' || c.ccg_codigo || '] ' || coalesce(c.ccg_descripcion, '') descripcion",
+          "from clasificacion_costos_gastos c", "where c.cia_codigo = :cia_codigo", "and c.ccg_estado = 'A'",
+          "order by c.ccg_codigo"});
+  SetSql(qrycobradores, {"select *", "from cobradores", "where cia_codigo = :cia_codigo", "order by upper(cob_nombre)"});
+  SetSql(qryvendedores, {"select *", "from vendedores", "where cia_codigo = :cia_codigo", "order by upper(ven_nombre)"});
+  SetSql(qrygruposclientes,
+         {"select *", "from clientes_grupos", "where cia_codigo = :cia_codigo", "order by upper(cgr_descripcion)"});
+  SetSql(qrytiposclientes,
+         {"select *", "from tipos_clientes", "where cia_codigo = :cia_codigo", "order by upper(tcl_descripcion)"});
+  SetSql(qrystatusclientes,
+         {"select *", "from status_clientes", "where cia_codigo = :cia_codigo", "order by upper(stc_descripcion)"});
+  SetSql(qryvendedoresdivision, {"select *", "from vendedores", "where cia_codigo = :cia_codigo",
+                                 "and div_codigo = :div_codigo", "order by upper(ven_nombre)"});
+  SetSql(qrystatusnota,
+         {"select *", "from status_nota", "where cia_codigo = :cia_codigo", "and estado = 'A'", "order by descripcion"});
+  SetSql(qryacciones, {"select *", "from accion", "where cia_codigo = :cia_codigo", "and estado = 'A'",
+                       "order by descripcion_accion"});
+  SetSql(qrylineas, {"select l.*, coalesce(l.lin_descripcion, '') || ' [' || l.lin_codigo || ']' lin_descripcion_codigo",
+                     "from lineas l", "where l.cia_codigo = :cia_codigo", "order by l.lin_descripcion"});
+  SetSql(qrymarcas, {"select m.*, coalesce(m.mar_descripcion, '') || ' [' || m.mar_codigo || ']' mar_descripcion_codigo",
+                     "from marcas m", "where m.cia_codigo = :cia_codigo", "order by m.mar_descripcion"});
+  SetSql(qrysublineas,
+         {"select s.*, coalesce(s.sbl_descripcion, '') || ' [' || s.sbl_codigo || ']' sbl_descripcion_codigo",
+          "from sublineas s", "where s.cia_codigo = :cia_codigo", "and s.lin_codigo = :lin_codigo",
+          "order by s.sbl_descripcion"});
+  SetSql(qryTransportes,
+         {"select m.*, '[' || m.mtr_codigo || '] ' || coalesce(m.mtr_descripcion, '') mtr_descripcion_codigo",
+          "from medios_transporte m", "where m.cia_codigo = :cia_codigo", "order by m.mtr_descripcion"});
+  SetSql(qrychoferes, {"select *", "from choferes", "where cia_codigo = :cia_codigo", "order by cho_nombres"});
+  SetSql(qryconceptosdesembolsos,
+         {"select d.*, '[' || d.cdc_codigo || '] ' || coalesce(d.cdc_descripcion, '') descripcion_codigo",
+          "from desembolsos_conceptos d", "where d.cia_codigo = :cia_codigo", "order by d.cdc_descripcion"});
+  SetSql(qrycomprobantesfiscales,
+         {"select *", "from comprobantes_fiscales", "where cia_codigo = :cia_codigo", "order by ncf_codigo"});
+  SetSql(qrymonedas, {"select *", "from monedas", "order by mon_descripcion"});
+  SetSql(qryunidades_medidas, {"select *", "from unidades_medidas", "order by unm_descripcion"});
+  SetSql(qrytiposinventarios, {"select *", "from tipos_inventario", "where cia_codigo = :cia_codigo"});
+  SetSql(qryarticulos, {"select *", "from articulos", "where cia_codigo = :cia_codigo"});
+  SetSql(qryparametros_con, {"select *", "from parametros_con", "where cia_codigo = :cia_codigo"});
+  SetSql(qrycodigosdiario, {"select *", "from codigos_diario", "where cia_codigo = :cia_codigo"});
+  SetSql(qrycajas_localidad, {"select *", "from caja", "where cia_codigo = :cia_codigo", "and loc_codigo = :loc_codigo"});
+  SetSql(qrybancos, {"select *", "from bancos", "where cia_codigo = :cia_codigo", "order by ban_descripcion"});
+  SetSql(qrycuentas_banco,
+         {"select c.cia_codigo, c.ban_codigo, c.cta_numero cta_codigo, c.cta_descripcion,",
+          "       '[ ' || c.cta_numero || ' ]  ' || coalesce(c.cta_descripcion, '') cta_numero,",
+          "       c.cta_chk_numero, c.cta_dpt_numero, c.cta_deb_numero, c.cta_cre_numero, c.cta_tra_numero,",
+          "       c.cta_chk_automaticos, c.cta_dpt_automaticos, c.cta_deb_automaticos, c.cta_cre_automaticos,",
+          "       c.cat_codigo, c.mon_codigo",
+          "from bancos_cuentas c", "where c.cia_codigo = :cia_codigo", "and c.ban_codigo = :ban_codigo",
+          "order by c.cta_numero"});
+  SetSql(qryCuenta, {"select *", "from catalogo_cuentas", "where cia_codigo = :cia_codigo", "and cat_codigo = :cat_codigo"});
+  SetSql(qrycodigodiario,
+         {"select *", "from codigos_diario", "where cia_codigo = :cia_codigo", "and cdi_codigo = :cdi_codigo"});
+  SetSql(qrysecuencia_documentos_loc, {"select *", "from secuencia_documentos_loc", "where cia_codigo = :cia_codigo",
+                                       "and loc_codigo = :loc_codigo", "and tdo_codigo = :tdo_codigo"});
+  SetSql(qryarticulo_almacen, {"select *", "from articulos_almacen", "where cia_codigo = :cia_codigo",
+                               "and tpi_codigo = :tpi_codigo", "and alm_codigo = :alm_codigo",
+                               "and art_codigo = :art_codigo"});
+  qryarticulo_almacen.UpdateTable = "articulos_almacen";
+  qryarticulo_almacen.KeyFields = "cia_codigo;alm_codigo;tpi_codigo;art_codigo";
+  SetSql(qryArticulo, {"select *", "from articulos", "where cia_codigo = :cia_codigo", "and tpi_codigo = :tpi_codigo",
+                       "and art_codigo = :art_codigo"});
+  SetSql(qryArticulo_Ensamblado,
+         {"select *", "from articulos_ensamblados", "where cia_codigo = :cia_codigo", "and tpi_codigo = :tpi_codigo",
+          "and art_codigo = :art_codigo", "order by art_codigo_componente"});
+  SetSql(qrycliente, {"select *", "  from clientes", " where cia_codigo = :cia_codigo", "   and clt_codigo = :clt_codigo"});
+  SetSql(qrytransaccion_inv, {"select *", "from transacciones_inv", "where cia_codigo = :cia_codigo",
+                              "and loc_codigo = :loc_codigo", "and tdo_codigo = :tdo_codigo", "and tri_codigo = :tri_codigo"});
+  qrytransaccion_inv.UpdateTable = "transacciones_inv";
+  qrytransaccion_inv.KeyFields = "cia_codigo;loc_codigo;tdo_codigo;tri_codigo";
+  SetSql(qrytransaccion_inv_detalle,
+         {"select *", "from transacciones_inv_detalle", "where cia_codigo = :cia_codigo", "and loc_codigo = :loc_codigo",
+          "and tdo_codigo = :tdo_codigo", "and tri_codigo = :tri_codigo", "and dti_item = :dti_item"});
+  qrytransaccion_inv_detalle.UpdateTable = "transacciones_inv_detalle";
+  qrytransaccion_inv_detalle.KeyFields = "cia_codigo;loc_codigo;tdo_codigo;tri_codigo;dti_item";
+  SetSql(qrytransaccion_cxc,
+         {"select *", "from transacciones_cxc", "where cia_codigo = :cia_codigo", "and loc_codigo = :loc_codigo",
+          "and tdo_codigo = :tdo_codigo", "and cxc_codigo = :cxc_codigo", "and cxc_item = :cxc_item"});
+  qrytransaccion_cxc.UpdateTable = "transacciones_cxc";
+  qrytransaccion_cxc.KeyFields = "cia_codigo;loc_codigo;tdo_codigo;cxc_codigo;cxc_item";
+  SetSql(qrytransaccion_cxc_detalle,
+         {"select *", "from transacciones_cxc_detalle", "where cia_codigo = :cia_codigo", "and loc_codigo = :loc_codigo",
+          "and tdo_codigo = :tdo_codigo", "and cxc_codigo = :cxc_codigo", "and dcc_item = :dcc_item"});
+  qrytransaccion_cxc_detalle.UpdateTable = "transacciones_cxc_detalle";
+  qrytransaccion_cxc_detalle.KeyFields = "cia_codigo;loc_codigo;tdo_codigo;cxc_codigo;dcc_item";
+  SetSql(qryActualizaDevoluciones,
+         {"select dev.*, cpa.*, tdo.*, par.*, dde.*, dde.alm_codigo alm_codigo_detalle, art.*",
+          "  from devoluciones_ventas dev, condiciones_pago cpa, tipos_documentos tdo,",
+          "       parametros_cxc par, devoluciones_ventas_detalle dde, articulos art",
+          " where dev.cia_codigo = :cia_codigo", "   and dev.loc_codigo = :loc_codigo",
+          "   and dev.tdo_codigo = :tdo_codigo", "   and dev.dev_codigo = :dev_codigo", "   and dev.dev_estado = 'P'",
+          "   and cpa.cia_codigo = dev.cia_codigo and cpa.cpa_codigo = dev.cpa_codigo",
+          "   and tdo.cia_codigo = dev.cia_codigo and tdo.tdo_codigo = dev.tdo_codigo",
+          "   and par.cia_codigo = dev.cia_codigo",
+          "   and dde.cia_codigo = dev.cia_codigo and dde.loc_codigo = dev.loc_codigo",
+          "   and dde.tdo_codigo = dev.tdo_codigo and dde.dev_codigo = dev.dev_codigo",
+          "   and art.cia_codigo = dde.cia_codigo and art.tpi_codigo = dde.tpi_codigo and art.art_codigo = dde.art_codigo",
+          " order by dde.dde_item"});
+  SetSql(qryunidades_medidas_conversion, {"select *", "  from unidades_medidas_conversion",
+                                          " where unm_codigo      = :unm_codigo", "   and unm_codigo_base = :unm_codigo_base"});
+  SetSql(qryactualizacxp, {"select *", "from viewtransacciones_cxp_detalle", "where cia_codigo = :cia_codigo",
+                           "and loc_codigo = :loc_codigo", "and tdo_codigo = :tdo_codigo", "and cxp_codigo = :cxp_codigo",
+                           "order by dcp_item"});
+  SetSql(qryComentariosticketusuarios,
+         {"select *", "from viewcomentario_ticket_usuario", "where cia_codigo = :cia_codigo",
+          "and usr_codigo = :usr_codigo", "and indicador_lectura = 'N'", "order by fecha_envio desc"});
+  SetSql(qryrncdgii, {"select *", "from identificacion", "where identificacion = :identificacion"});
+}
+
+void TUniMainModule::Warn(const std::string& text) {
+  startupWarnings_.push_back(text);
+  ServerLog(text);
+}
+
+void TUniMainModule::UniGUIMainModuleCreate() {
+  startupWarnings_.clear();
+  gbLocalidadFiscal = true;
+  gsdivtrs.clear();
+  gsloctrs.clear();
+  gbSecuenciaME = false;
+  gbTransaccionDB = false;
+  gsPathApp = startPath_;
+  giIntervalo = 600000;
+  giTimeSCR = 300;
+  giCountSCR = 0;
+  giTimeRecibos = 300;
+  giCountRecibos = 0;
+  giDiasGraciaSeguimiento = 15;
+  gsciasusr.clear();
+  gbMonitoreoSCR = false;
+  gbMonitoreoRecibos = false;
+
+  const std::string iniPath = gsPathApp + "files/configuration.ini";
+  config_ = util::IniFile::Load(iniPath);
+  if (!config_.Loaded()) ServerLog("No configuration file at " + iniPath + "; defaults are used");
+
+  ConfigureTokenDirectory();
+
+  gs_token = config_.ReadString("DEFAULT", "token", gs_token);
+  gs_usrdefault = config_.ReadString("DEFAULT", "userdefault", gs_usrdefault);
+  gs_passworddefault = config_.ReadString("DEFAULT", "Passworddefault", gs_passworddefault);
+  gs_ciadefault = config_.ReadString("DEFAULT", "companiadefault", gs_ciadefault);
+  gs_locdefault = config_.ReadString("DEFAULT", "localidaddefault", gs_locdefault);
+
+  // A key that is not a whole number keeps its default and is reported;
+  // the session still starts.
+  const std::pair<const char*, int*> integers[] = {{"intervalo", &giIntervalo},
+                                                   {"graciaseguimiento", &giDiasGraciaSeguimiento},
+                                                   {"intervaloscr", &giTimeSCR},
+                                                   {"intervalori", &giTimeRecibos}};
+  for (const auto& [key, field] : integers) {
+    const std::string text = Trim(config_.ReadString("DEFAULT", key));
+    if (text.empty()) continue;
+    auto v = ParseInteger(text);
+    if (v && *v >= INT32_MIN && *v <= INT32_MAX)
+      *field = static_cast<int>(*v);
+    else
+      Warn("configuration.ini: [DEFAULT] " + std::string(key) + " = \"" + text +
+           "\" is not a whole number; the default " + std::to_string(*field) + " is used");
+  }
+
+  grVersion = 0;
+  const std::string version = Trim(config_.ReadString("VERSION", "version"));
+  if (!version.empty()) {
+    try {
+      grVersion = ConvertString(version);
+      if (!std::isfinite(grVersion)) throw db::ConversionError("not finite");
+    } catch (const db::ConversionError&) {
+      grVersion = 0;
+      Warn("configuration.ini: [VERSION] version = \"" + version + "\" is not a number; 0 is used");
+    }
+  }
+  gsFormat = "#,0.00";
+
+  ConnectMaker();
+}
+
+void TUniMainModule::ConfigureTokenDirectory() {
+  dbToken.Disconnect();
+  const std::string portText = Trim(config_.ReadString("DBCONNECTION", "port"));
+  int port = dbConnection.Port;
+  if (!portText.empty()) {
+    auto v = ParseInteger(portText);
+    if (v && *v >= 0 && *v <= 65535)
+      port = static_cast<int>(*v);
+    else
+      Warn("configuration.ini: [DBCONNECTION] port = \"" + portText + "\" is not a port number; " +
+           std::to_string(port) + " is used");
+  }
+  dbToken.Port = port;
+  dbToken.Server = config_.ReadString("DBCONNECTION", "server", dbConnection.Server);
+  try {
+    dbToken.SetProviderName(config_.ReadString("DBCONNECTION", "ProviderName", dbConnection.ProviderName()));
+  } catch (const db::DbError& e) {
+    Warn(std::string("configuration.ini: [DBCONNECTION] ProviderName: ") + e.what() + "; the token directory is off");
+    return;
+  }
+  std::string database = util::IniPath(config_.ReadString("DBCONNECTION", "Database", dbConnection.Database));
+  // An embedded token directory named by a relative path lies under the application folder.
+  if (dbToken.provider() == db::Provider::SQLite && !database.empty() && database[0] != '/' && database != ":memory:")
+    database = gsPathApp + database;
+  dbToken.Database = database;
+  dbToken.Username = config_.ReadString("DBCONNECTION", "Username", dbConnection.Username);
+
+  // The logins' passwords come from the configuration, never from the code:
+  // the administrator login "sa" is swapped for the login and password of
+  // SaUsername/SaPassword when those keys are there; any other login takes
+  // the Password key. A missing key means no password.
+  if (Lower(dbToken.Username) == "sa" && config_.ValueExists("DBCONNECTION", "SaUsername")) {
+    dbToken.Username = config_.ReadString("DBCONNECTION", "SaUsername");
+    dbToken.Password = config_.ReadString("DBCONNECTION", "SaPassword");
+  } else {
+    dbToken.Password = config_.ReadString("DBCONNECTION", "Password");
+  }
+
+  if (dbToken.Database.empty()) {
+    Warn("configuration.ini: [DBCONNECTION] names no token directory database; tokens cannot be looked up");
+    return;
+  }
+  try {
+    dbToken.Connect();
+  } catch (const std::exception& e) {
+    dbToken.Disconnect();
+    Warn(std::string("The token directory cannot be reached: ") + e.what());
+  }
+}
+
+void TUniMainModule::ConnectMaker() {
+  gConnectBMQ = false;
+  dbBALEMO.Disconnect();
+  // The maker's message database is optional: without its section the banner
+  // simply leaves the maker's messages out.
+  if (!config_.SectionExists("BALEMO")) return;
+  try {
+    dbBALEMO.SetProviderName(config_.ReadString("BALEMO", "ProviderName", "SQLite"));
+    dbBALEMO.Server = config_.ReadString("BALEMO", "server");
+    const std::string port = Trim(config_.ReadString("BALEMO", "port"));
+    dbBALEMO.Port = port.empty() ? 0 : static_cast<int>(IntegerOrThrow(port));
+    std::string database = util::IniPath(config_.ReadString("BALEMO", "Database"));
+    if (dbBALEMO.provider() == db::Provider::SQLite && !database.empty() && database[0] != '/')
+      database = gsPathApp + database;
+    dbBALEMO.Database = database;
+    dbBALEMO.Username = config_.ReadString("BALEMO", "Username");
+    dbBALEMO.Password = config_.ReadString("BALEMO", "Password");
+    if (dbBALEMO.Database.empty()) return;
+    dbBALEMO.Connect();
+    gConnectBMQ = dbBALEMO.Connected();
+  } catch (const std::exception& e) {
+    dbBALEMO.Disconnect();
+    ServerLog(std::string("The maker's message database cannot be reached: ") + e.what());
+  }
+}
+
+void TUniMainModule::UniGUIMainModuleDestroy() {
+  dbConnection.Close();
+  DBConnectionDGII.Close();
+  dbhelpdesk.Close();
+  dbToken.Close();
+}
+
+std::string TUniMainModule::Encrypt(const std::string& cadena) const {
+  std::u16string units = ToUtf16(cadena);
+  for (auto& u : units) u = static_cast<char16_t>(u ^ kScramble);
+  return ToUtf8(units);
+}
+
+std::string TUniMainModule::Company(const std::string& aCia) const { return IsBlank(aCia) ? gs_cia_codigo : aCia; }
+std::string TUniMainModule::Location(const std::string& aLoc) const { return IsBlank(aLoc) ? gs_loc_codigo : aLoc; }
+
+void TUniMainModule::Refuse(const std::string& text) {
+  gsMensage = text;
+  Abort();
+}
+
+}  // namespace balemo::core

@@ -1,0 +1,296 @@
+#pragma once
+// The session data module: one per browser session. It owns the session's
+// database connections, the shared queries that forms bind to or read after a
+// service call, the session fields (company, location, user, access lists,
+// hand-over values between forms) and the business services every subsystem
+// calls. Forms reach the running session's module through UniMainModule().
+//
+// Services that leave a query on a row do so on purpose: callers read further
+// columns from it right after the call, before the next service replaces it.
+// No service starts, commits or rolls back a transaction on dbConnection,
+// except proceso_ejecutado while gbTransaccionDB is set; what a service writes
+// belongs to the caller's transaction.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/abort.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/util/datetime.h"
+#include "platform/util/ini.h"
+
+namespace balemo::core {
+
+using db::Connection;
+using db::Query;
+
+class TUniMainModule {
+ public:
+  // startPath: the application folder (ends with '/'); the configuration is
+  // read from startPath + "files/configuration.ini" by the create handler.
+  explicit TUniMainModule(std::string startPath = "");
+  ~TUniMainModule();
+  TUniMainModule(const TUniMainModule&) = delete;
+  TUniMainModule& operator=(const TUniMainModule&) = delete;
+
+  // ---- Connections ----
+  Connection dbConnection;          // the company database of the session
+  Connection dbToken;               // token directory (table token)
+  Connection dbhelpdesk;            // help-desk database (mailbox, tickets)
+  Connection dbhelpdesk_documento;  // help-desk documents (connected, never queried)
+  Connection DBConnectionDGII;      // taxpayer register copy (identificacion)
+  Connection dbDocumentos;          // attachments (documento_adjunto)
+  Connection dbBALEMO;              // the maker's broadcast messages (mensaje_global)
+
+  // ---- Scratch queries (SQL written before each use) ----
+  Query qryUtility{&dbConnection};
+  Query qryUtility1{&dbConnection};
+  Query qryutility2{&dbConnection};
+  Query adoqryutility{&dbConnection};
+  Query qryncf{&dbConnection};
+  Query qryBalancecxp{&dbConnection};
+  Query qryBalanceCliente{&dbConnection};
+  Query qryopciones_usuario{&dbConnection};
+  Query qryanticipoaplicado{&dbConnection};
+  Query qryutilityHD{&dbhelpdesk};
+  Query qrybalemo{&dbBALEMO};
+
+  // ---- Queries with fixed SQL (":name" parameters) ----
+  Query qryToken{&dbToken};
+  Query qrymensaje_sistema{&dbConnection};
+  Query qryusuario{&dbConnection};
+  Query qrycompaniasusuario{&dbConnection};
+  Query qrylocalidadesusuario{&dbConnection};
+  Query qrydivisionesusuario{&dbConnection};
+  Query qryalmacenesusuarios{&dbConnection};
+  Query qryalmaceneslocalidadesusuario{&dbConnection};
+  Query qryLocalidadesdivisionesusuario{&dbConnection};
+  Query qryLocalidades{&dbConnection};
+  Query qrylocalidad{&dbConnection};
+  Query qrydivisiones{&dbConnection};
+  Query qrycompanias{&dbConnection};
+  Query qryalmacenes{&dbConnection};
+  Query qryTiposDocumentos{&dbConnection};
+  Query qrytipos_documentos{&dbConnection};
+  Query qrycondicionespago{&dbConnection};
+  Query qryCondiciones_pago{&dbConnection};
+  Query qryClasesCostosGastos{&dbConnection};
+  Query qrycobradores{&dbConnection};
+  Query qryvendedores{&dbConnection};
+  Query qrygruposclientes{&dbConnection};
+  Query qrytiposclientes{&dbConnection};
+  Query qrystatusclientes{&dbConnection};
+  Query qryvendedoresdivision{&dbConnection};
+  Query qrystatusnota{&dbConnection};
+  Query qryacciones{&dbConnection};
+  Query qrylineas{&dbConnection};
+  Query qrymarcas{&dbConnection};
+  Query qrysublineas{&dbConnection};
+  Query qryTransportes{&dbConnection};
+  Query qrychoferes{&dbConnection};
+  Query qryconceptosdesembolsos{&dbConnection};
+  Query qrycomprobantesfiscales{&dbConnection};
+  Query qrymonedas{&dbConnection};
+  Query qryunidades_medidas{&dbConnection};
+  Query qrytiposinventarios{&dbConnection};
+  Query qryarticulos{&dbConnection};
+  Query qryparametros_con{&dbConnection};
+  Query qrycodigosdiario{&dbConnection};
+  Query qrycajas_localidad{&dbConnection};
+  Query qrybancos{&dbConnection};
+  Query qrycuentas_banco{&dbConnection};
+  Query qryCuenta{&dbConnection};
+  Query qrycodigodiario{&dbConnection};
+  Query qrysecuencia_documentos_loc{&dbConnection};
+  Query qryarticulo_almacen{&dbConnection};
+  Query qryArticulo{&dbConnection};
+  Query qryArticulo_Ensamblado{&dbConnection};
+  Query qrycliente{&dbConnection};
+  Query qrytransaccion_inv{&dbConnection};
+  Query qrytransaccion_inv_detalle{&dbConnection};
+  Query qrytransaccion_cxc{&dbConnection};
+  Query qrytransaccion_cxc_detalle{&dbConnection};
+  Query qryActualizaDevoluciones{&dbConnection};
+  Query qryunidades_medidas_conversion{&dbConnection};
+  Query qryactualizacxp{&dbConnection};
+  Query qryComentariosticketusuarios{&dbhelpdesk};
+  Query qryrncdgii{&DBConnectionDGII};
+
+  // ---- Session fields ----
+  std::string gs_cia_codigo, gs_loc_codigo, gs_div_codigo, gs_usuario;
+  std::string gsPathApp, gsReportname;
+  std::string gs_compania, gs_localidad, gs_division, gs_nombre_usuario;
+  std::string pfi_codigo, pfi_ano, gsTdoES, dpf_codigo;
+  std::string gs_token, gs_usrdefault, gs_passworddefault, gs_ciadefault, gs_locdefault;
+  std::string gsCondicionTiposDocumentos, gsProceso, gs_mon_codigo;
+  std::string gsFormat, gsMensage, gs_clt_codigo, gs_tdo_codigo, gs_ban_codigo, gs_cta_numero;
+  std::string gs_usuario_helpdesk, gs_identificacion, gsFormatCosto, gsCondicion, gs_tpi_codigo;
+  std::string gsBeforeEdit, gsAfterPost;
+  std::string gsciasusr, gsdivsusr, gslocsusr;
+  std::string gsAlmDefault, gs_tipo_costo, gsFieldCosto, gs_lin_codigo, gsTdoTipo, gsalmsusr, gsRefArtUs;
+  std::string gsdivtrs, gsloctrs;
+  std::string gsCiaExterna, gsLocExterna, gsCltExterno;
+  std::string gs_ind_backorder;
+  bool gRefresh = false;
+  bool gbPagoEfectivoSuplidor = false;
+  bool gbAutorizarTrs = false, gbanulartrs = false;
+  bool gbHelpDesk = false;
+  bool gbCltRelacionado = false;
+  bool gbTransaccionDB = false;
+  bool gbMonitoreoSCR = false, gbMonitoreoRecibos = false;
+  bool gb_ind_ncf = false;
+  bool gbContinuar = false;
+  bool gbcompraavanzado = false;
+  bool gbStop = false;
+  bool gbUsradm = false;
+  bool gbSecuenciaME = false;
+  bool gbAdjunto = false;
+  bool gbFinanciamientoExterno = false;
+  bool gbCEPOS = false;
+  bool gbLocalidadFiscal = true;
+  bool gbncfcia = false;
+  bool gConnectBMQ = false;
+  double grVersion = 0;
+  double gr_itbis = 0;
+  int gi_trs_numero = 0;
+  int gitipousuariohelpdesk = 0;
+  int giIntervalo = 600000;
+  int giTimeSCR = 300, giTimeRecibos = 300;
+  int giCountSCR = 0, giCountRecibos = 0;
+  int giDiasGraciaSeguimiento = 15;
+
+  // ---- Life cycle ----
+  // Defaults, the configuration file, the token directory and the maker's
+  // message database. Never throws: what could not be read or reached is
+  // reported in StartupWarnings() and the server log, and its defaults stay.
+  void UniGUIMainModuleCreate();
+  void UniGUIMainModuleDestroy();
+  const std::vector<std::string>& StartupWarnings() const { return startupWarnings_; }
+  // The configuration file as read by the create handler (later steps read
+  // keys of their own from it).
+  const util::IniFile& Configuration() const { return config_; }
+  const std::string& StartPath() const { return startPath_; }
+
+  // ---- Password transform (user passwords, token directory values) ----
+  std::string Encrypt(const std::string& cadena) const;
+
+  // ---- Numbering ----
+  int GetSecuenciaLocalidad(const std::string& aLoc, const std::string& aTdo, bool aValidar,
+                            const std::string& aTabla, const std::string& aCampo, const std::string& aCia);
+  int b_siguiente(const std::string& codigo, bool aCrear = true);
+  int getSecuenciaTrsBanco(const std::string& banco, const std::string& cuenta, const std::string& tipo);
+
+  // ---- Fiscal receipt numbers ----
+  std::string ncf(const std::string& loc_codigo, const std::string& tdo_codigo, const std::string& ncf_codigo,
+                  const std::string& modulo, const std::string& ncf_afectado, const std::string& aClase);
+  std::string ncfexiste(const std::string& aTabla, const std::string& aCampo, const std::string& aLoc,
+                        const std::string& aTdo, const std::string& aTiponcf, const std::string& aClase);
+  std::string b_ncf(const std::string& ncf_codigo, int flag);
+
+  // ---- Audit log ----
+  void proceso_ejecutado(const std::string& proceso, const std::string& tdo_codigo, const std::string& numero,
+                         const std::string& sComentario, bool aNotificar = false, const std::string& loc_codigo = "",
+                         const std::string& cia_codigo = "");
+
+  // ---- Messages and parameters ----
+  std::string mensajesistema(const std::string& aCodigo);
+  void buscar_parametros(const std::string& Modulo, const std::string& aCia = "");
+
+  // ---- Look-ups ----
+  std::string buscarSTR(const std::string& aTabla, const std::string& aCampo, const std::string& avalor,
+                        const std::string& aCampoResultado, const std::string& aResultado2 = "");
+  void Openquery(Query& aQry, const std::string& aLocalidad = "", const std::string& aCompania = "");
+  void OpenTiposDocumentos(const std::string& aCondicion);
+  std::string b_articulo(const std::string& aCodigo);
+  std::string b_cliente(const std::string& codigo);
+  std::string b_condicionpago(const std::string& codigo, const std::string& aCia = "");
+  std::string b_Documento_s(const std::string& codigo, const std::string& aCia = "");
+  std::string b_localidad(const std::string& codigo, bool aStop = false);
+  std::string bCuentaContable(const std::string& aCuenta);
+  std::string getDivision(const std::string& aCodigo);
+  std::string b_codigo_diario(const std::string& codigo, bool aStop = false);
+  double b_moneda_tasa(const std::string& mon_codigo, const std::string& mon_codigo_base, const std::string& mon_fecha);
+  bool GetRNCDGII(const std::string& aRnc);
+  void GetDatosExternos(const std::string& aCia, const std::string& aLoc);
+  int getDiasPromedioPago(const std::string& aCliente);
+  std::string getClaseCliente(const std::string& aCliente);
+  double getBalanceCliente(const std::string& aCliente, const std::string& aCompania, const std::string& aLocalidad,
+                           const std::string& aTipo, const std::string& aNumero, const std::string& aPagare);
+  double getBalanceCXP(const std::string& aSuplidor, const std::string& aLocalidad, const std::string& aTipo,
+                       const std::string& aNumero, const std::string& aPagare);
+  bool FTSupExiste(const std::string& aSup, const std::string& aTdo, const std::string& aFactura, int aNumero,
+                   const std::string& aNCF);
+
+  // ---- Stock and cost ----
+  bool hayExistencia(const std::string& almacen, const std::string& articulo, double cantidad);
+  double getcostoactual(const std::string& almacen, const std::string& articulo);
+  void actualizar_inventario(const std::string& compania, const std::string& almacen, const std::string& articulo,
+                             const std::string& origen, double cantidad, bool aAdo);
+
+  // ---- Server date and time, text utilities ----
+  std::string GetFechaActual();
+  std::string GetHoraActual();
+  std::string GetFechaHoraActual();
+  std::string getdateadd(const std::string& aIntervalo, int aIncremento, const std::string& aFecha);
+  int getdatedif(const std::string& aRango, const std::string& afechainicio, const std::string& afechafin);
+  std::string getiniciomes(const DateTime& aFecha);
+  std::string getfindemes(const std::string& aFecha, int aInc);
+  std::string getmesenletra(const std::string& aMes);
+  std::string justificar(char Caracter, const std::string& Texto, unsigned char Lado, unsigned short Longitud);
+  std::string enLetras(double monto);
+  double ConvertString(const std::string& cadena);
+  double aproximar(double aValue, double aConstante);
+  // The company-change lock of the main menu while a document form is open.
+  void disablecialoc();
+  void enablecialoc();
+  bool CompanyChangeLocked() const { return companyChangeLocked_; }
+  // Set by the main menu: enables or disables its "Cambiar compañía" link.
+  std::function<void(bool enabled)> OnCompanyChangeLink;
+
+  // ---- Fiscal period, journal number, payables posting ----
+  bool getperiodofiscal(const std::string& pficodigo, const std::string& dpfcodigo);
+  bool FechaValidaContabilidad(const std::string& aLoc, const std::string& aFecha);
+  int GetNumeroEntradaDiario(const std::string& aLoc, const std::string& aCdi, bool aValidar);
+  bool actualizar_cxp(const std::string& aLoc, const std::string& aTdo, const std::string& aCxp);
+
+ private:
+  void SetDesignTimeSql();
+  void ConfigureTokenDirectory();
+  void ConnectMaker();
+  void Warn(const std::string& text);
+  std::string Company(const std::string& aCia) const;   // aCia, or the session's when blank
+  std::string Location(const std::string& aLoc) const;  // aLoc, or the session's when blank
+  // A refusal of a posting service: the text goes to gsMensage, then the silent abort.
+  [[noreturn]] void Refuse(const std::string& text);
+
+  std::string startPath_;
+  util::IniFile config_;
+  std::vector<std::string> startupWarnings_;
+  bool companyChangeLocked_ = false;
+};
+
+// The session data module of the session whose event is running.
+TUniMainModule& UniMainModule();
+// True when a module is current on this thread.
+bool HasUniMainModule();
+
+// Makes a module current for the code that runs while the scope lives; the
+// UI glue opens one around every event (and every resumption of a suspended
+// handler), tests open one around the code they drive. Scopes nest.
+class MainModuleScope {
+ public:
+  explicit MainModuleScope(TUniMainModule& m);
+  ~MainModuleScope();
+  MainModuleScope(const MainModuleScope&) = delete;
+  MainModuleScope& operator=(const MainModuleScope&) = delete;
+
+ private:
+  TUniMainModule* previous_;
+};
+
+// The server log (standard error unless a sink is set, as the tests do).
+void ServerLog(const std::string& text);
+void SetServerLogSink(std::function<void(const std::string&)> sink);
+
+}  // namespace balemo::core
