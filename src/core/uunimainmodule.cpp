@@ -219,6 +219,14 @@ void TUniMainModule::SetDesignTimeSql() {
   SetSql(qrycodigosdiario, {"select *", "from codigos_diario", "where cia_codigo = :cia_codigo"});
   SetSql(qrycajas_localidad, {"select *", "from caja", "where cia_codigo = :cia_codigo", "and loc_codigo = :loc_codigo"});
   SetSql(qrybancos, {"select *", "from bancos", "where cia_codigo = :cia_codigo", "order by ban_descripcion"});
+  // The accounts list follows the bank the user is on.
+  qrybancos.AfterScroll = [this](Query& bancos) {
+    qrycuentas_banco.Close();
+    qrycuentas_banco.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+    qrycuentas_banco.ParamByName("ban_codigo")
+        .SetAsString(bancos.IsEmpty() ? std::string() : bancos.FieldByName("ban_codigo").AsString());
+    qrycuentas_banco.Open();
+  };
   SetSql(qrycuentas_banco,
          {"select c.cia_codigo, c.ban_codigo, c.cta_numero cta_codigo, c.cta_descripcion,",
           "       '[ ' || c.cta_numero || ' ]  ' || coalesce(c.cta_descripcion, '') cta_numero,",
