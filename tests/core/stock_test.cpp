@@ -1,0 +1,131 @@
+// Stock and cost reads and the stock movement of sales documents.
+#include "core_fixture.h"
+
+namespace balemo::coretest {
+namespace {
+
+class StockTest : public CoreTest {
+ protected:
+  StockTest() {
+    Exec(conn(),
+         "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion) values ('01','01','A','Tornillo');"
+         "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion) values ('01','01','B','Tuerca');"
+         "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_ind_ensamblado)"
+         "  values ('01','01','KIT','Juego','S');"
+         "insert into articulos_ensamblados (cia_codigo, tpi_codigo, art_codigo, art_codigo_componente, art_cantidad)"
+         "  values ('01','01','KIT','A',2);"
+         "insert into articulos_ensamblados (cia_codigo, tpi_codigo, art_codigo, art_codigo_componente, art_cantidad)"
+         "  values ('01','01','KIT','B',1);"
+         "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia,"
+         "  ara_costo_promedio, ara_ultimo_costo, ara_costo_estandar) values ('01','01','01','A',10,1.5,1.75,2);"
+         "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia)"
+         "  values ('01','01','01','B',10);");
+  }
+  void Parametros(const std::string& control, const std::string& backorder) {
+    Exec(conn(), "delete from parametros_fac; insert into parametros_fac (cia_codigo, par_controlar_existencia_pos,"
+                 " par_ind_backorder) values ('01','" + control + "','" + backorder + "')");
+  }
+  void SetStock(const std::string& art, double q) {
+    Exec(conn(), "update articulos_almacen set ara_existencia = " + std::to_string(q) + " where art_codigo = '" + art + "'");
+  }
+  std::string Stock(const std::string& art, const std::string& col = "ara_existencia") {
+    return Q("select " + col + " from articulos_almacen where alm_codigo = '01' and art_codigo = '" + art + "'");
+  }
+  double StockValue(const std::string& art, const std::string& col = "ara_existencia") {
+    return std::stod(Stock(art, col));
+  }
+};
+
+TEST_F(StockTest, StockCheckCountsAMissingRowAsZero) {
+  EXPECT_TRUE(m().hayExistencia("01", "A", 10));
+  EXPECT_FALSE(m().hayExistencia("01", "A", 10.5));
+  EXPECT_DOUBLE_EQ(m().qryarticulo_almacen.FieldByName("ara_ultimo_costo").AsFloat(), 1.75);
+  EXPECT_TRUE(m().hayExistencia("01", "NADA", 0));
+  EXPECT_FALSE(m().hayExistencia("01", "NADA", 1));
+}
+
+TEST_F(StockTest, CurrentCostReadsTheCompanysCostColumn) {
+  const std::pair<const char*, double> cases[] = {
+      {"ara_costo_promedio", 1.5}, {"ara_ultimo_costo", 1.75}, {"ara_costo_estandar", 2}};
+  for (const auto& [column, cost] : cases) {
+    m().gsFieldCosto = column;
+    EXPECT_DOUBLE_EQ(m().getcostoactual("01", "A"), cost) << column;
+    EXPECT_DOUBLE_EQ(m().getcostoactual("01", "NADA"), 0) << column;
+  }
+  m().gsFieldCosto = "ara_existencia; delete from articulos";
+  EXPECT_THROW(m().getcostoactual("01", "A"), db::DbError);
+}
+
+TEST_F(StockTest, InvoiceOfAKitMovesItsComponents) {
+  Parametros("N", "N");
+  m().actualizar_inventario("01", "01", "KIT", "S", 3, true);
+  EXPECT_DOUBLE_EQ(StockValue("A"), 4);
+  EXPECT_DOUBLE_EQ(StockValue("B"), 7);
+  EXPECT_EQ(Q("select count(*) from articulos_almacen where art_codigo = 'KIT'"), "0");
+  EXPECT_FALSE(m().gbCEPOS);
+  EXPECT_EQ(m().gs_ind_backorder, "N");
+}
+
+TEST_F(StockTest, WithoutPointOfSaleControlStockMayGoNegative) {
+  Parametros("N", "S");
+  m().actualizar_inventario("01", "01", "A", "S", 12, true);
+  EXPECT_DOUBLE_EQ(StockValue("A"), -2);
+  EXPECT_DOUBLE_EQ(StockValue("A", "ara_backorder"), 0);
+  EXPECT_NE(Stock("A", "ara_fecha_fin_existencia"), "");
+}
+
+TEST_F(StockTest, BackorderTakesTheShortfall) {
+  Parametros("S", "S");
+  SetStock("A", 3);
+  Exec(conn(), "update articulos_almacen set ara_backorder = 4 where art_codigo = 'A'");
+  m().actualizar_inventario("01", "01", "A", "S", 5, true);
+  EXPECT_DOUBLE_EQ(StockValue("A"), 0);
+  EXPECT_DOUBLE_EQ(StockValue("A", "ara_backorder"), 6);
+  EXPECT_NE(Stock("A", "ara_fecha_fin_existencia"), "");
+  EXPECT_TRUE(m().gbCEPOS);
+}
+
+TEST_F(StockTest, RefusalsLeaveTheirTextAndChangeNothing) {
+  struct Case {
+    const char *control, *backorder, *art, *origen;
+    double cantidad;
+    bool ado;
+    const char* mensaje;
+  } cases[] = {
+      {"S", "N", "A", "S", 15, true, "cantidad > que existencia: A"},
+      {"S", "N", "KIT", "S", 6, true, "cantidad > que existencia: A"},
+      {"N", "N", "NUEVO", "E", 1, false, "articulo no encontrado en almacén: NUEVO"},
+      {"S", "S", "NUEVO", "S", 1, true, "producto no encontrado en almacén: NUEVO"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mensaje);
+    Parametros(c.control, c.backorder);
+    m().dbConnection.StartTransaction();
+    EXPECT_THROW(m().actualizar_inventario("01", "01", c.art, c.origen, c.cantidad, c.ado), core::EAbort);
+    m().dbConnection.Rollback();
+    EXPECT_EQ(m().gsMensage, c.mensaje);
+    EXPECT_DOUBLE_EQ(StockValue("A"), 10);
+    EXPECT_DOUBLE_EQ(StockValue("B"), 10);
+    EXPECT_EQ(Q("select count(*) from articulos_almacen"), "2");
+  }
+}
+
+TEST_F(StockTest, KitWithoutComponentsIsRefused) {
+  Parametros("N", "N");
+  Exec(conn(), "delete from articulos_ensamblados");
+  EXPECT_THROW(m().actualizar_inventario("01", "01", "KIT", "S", 1, true), core::EAbort);
+  EXPECT_EQ(m().gsMensage, "producto ensamblado no encontrado: KIT");
+}
+
+TEST_F(StockTest, InvoiceCreatesAMissingRowAndAReturnAddsStock) {
+  Parametros("N", "N");
+  m().actualizar_inventario("01", "01", "DESCONOCIDO", "S", 2, true);
+  EXPECT_EQ(m().gsMensage, "Producto no encontrado: DESCONOCIDO");
+  EXPECT_DOUBLE_EQ(StockValue("DESCONOCIDO"), -2);
+  m().actualizar_inventario("01", "01", "A", "E", 2.5, false);
+  EXPECT_DOUBLE_EQ(StockValue("A"), 12.5);
+  EXPECT_DOUBLE_EQ(m().qryarticulo_almacen.FieldByName("ara_existencia").AsFloat(), 12.5);
+}
+
+}  // namespace
+}  // namespace balemo::coretest
