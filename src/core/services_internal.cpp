@@ -28,6 +28,16 @@ std::string Upper(std::string s) {
 
 bool IsBlank(const std::string& s) { return Trim(s).empty(); }
 
+void SetSql(db::Query& q, std::initializer_list<std::string> lines) {
+  bool same = q.SQL.Count() == lines.size();
+  size_t i = 0;
+  for (auto it = lines.begin(); same && it != lines.end(); ++it, ++i) same = q.SQL[i] == *it;
+  if (same) return;
+  q.Close();
+  q.SQL.Clear();
+  for (const auto& l : lines) q.SQL.Add(l);
+}
+
 const std::string& CheckIdentifier(const std::string& name) {
   bool ok = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0]));
   for (char c : name) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.');

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/db/query.h"
 #include "platform/util/datetime.h"
 
 namespace balemo::core::detail {
@@ -11,6 +12,10 @@ std::string Trim(const std::string& s);
 std::string Lower(std::string s);
 std::string Upper(std::string s);
 bool IsBlank(const std::string& s);
+
+// Gives the query this SQL text, leaving it alone when it already holds it,
+// so that a statement run over and over keeps its prepared form.
+void SetSql(db::Query& q, std::initializer_list<std::string> lines);
 
 // Table and column names that callers hand to a service go into the SQL text
 // as they are, so only plain identifiers are accepted (DbError otherwise).

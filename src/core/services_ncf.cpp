@@ -37,12 +37,8 @@ constexpr long long kMaxSequence = 99999999;  // eight digits
 
 std::string TUniMainModule::b_ncf(const std::string& ncf_codigo, int flag) {
   if (IsBlank(ncf_codigo)) return "";
-  qryUtility.Close();
-  qryUtility.SQL.Clear();
-  qryUtility.SQL.Add("select *");
-  qryUtility.SQL.Add("from comprobantes_fiscales");
-  qryUtility.SQL.Add("where cia_codigo = :cia_codigo");
-  qryUtility.SQL.Add("and ncf_codigo = :ncf_codigo");
+  SetSql(qryUtility, {"select *", "from comprobantes_fiscales", "where cia_codigo = :cia_codigo",
+                      "and ncf_codigo = :ncf_codigo"});
   qryUtility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
   qryUtility.ParamByName("ncf_codigo").SetAsString(ncf_codigo);
   qryUtility.Open();
@@ -62,25 +58,18 @@ std::string TUniMainModule::ncf(const std::string& loc_codigo, const std::string
   gbContinuar = true;
   const bool banco = modulo == "BCO";
 
-  qryncf.Close();
-  qryncf.SQL.Clear();
   if (banco) {
-    qryncf.SQL.Add("select cia.cia_ncf_tiposecuencia, cia.cia_ncf_cialoc,");
-    qryncf.SQL.Add("       loc.loc_ind_ncf, loc.loc_tipo_impresion");
-    qryncf.SQL.Add("  from companias cia, localidades loc");
-    qryncf.SQL.Add(" where cia.cia_codigo = :cia_codigo");
-    qryncf.SQL.Add("   and loc.cia_codigo = cia.cia_codigo");
-    qryncf.SQL.Add("   and loc.loc_codigo = :loc_codigo");
+    SetSql(qryncf, {"select cia.cia_ncf_tiposecuencia, cia.cia_ncf_cialoc,",
+                    "       loc.loc_ind_ncf, loc.loc_tipo_impresion", "  from companias cia, localidades loc",
+                    " where cia.cia_codigo = :cia_codigo", "   and loc.cia_codigo = cia.cia_codigo",
+                    "   and loc.loc_codigo = :loc_codigo"});
   } else {
-    qryncf.SQL.Add("select cia.cia_ncf_tiposecuencia, cia.cia_ncf_cialoc,");
-    qryncf.SQL.Add("       loc.loc_ind_ncf, loc.loc_tipo_impresion,");
-    qryncf.SQL.Add("       tdo.tdo_tipo, tdo.tdo_ind_ncf");
-    qryncf.SQL.Add("  from companias cia, localidades loc, tipos_documentos tdo");
-    qryncf.SQL.Add(" where cia.cia_codigo = :cia_codigo");
-    qryncf.SQL.Add("   and loc.cia_codigo = cia.cia_codigo");
-    qryncf.SQL.Add("   and loc.loc_codigo = :loc_codigo");
-    qryncf.SQL.Add("   and tdo.cia_codigo = cia.cia_codigo");
-    qryncf.SQL.Add("   and tdo.tdo_codigo = :tdo_codigo");
+    SetSql(qryncf, {"select cia.cia_ncf_tiposecuencia, cia.cia_ncf_cialoc,",
+                    "       loc.loc_ind_ncf, loc.loc_tipo_impresion,", "       tdo.tdo_tipo, tdo.tdo_ind_ncf",
+                    "  from companias cia, localidades loc, tipos_documentos tdo",
+                    " where cia.cia_codigo = :cia_codigo", "   and loc.cia_codigo = cia.cia_codigo",
+                    "   and loc.loc_codigo = :loc_codigo", "   and tdo.cia_codigo = cia.cia_codigo",
+                    "   and tdo.tdo_codigo = :tdo_codigo"});
     qryncf.ParamByName("tdo_codigo").SetAsString(tdo_codigo);
   }
   qryncf.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
@@ -108,22 +97,15 @@ std::string TUniMainModule::ncf(const std::string& loc_codigo, const std::string
     q.ParamByName("clave").SetAsString(ct.byType ? tdo_codigo : clase);
     q.ParamByName("ncf_codigo").SetAsString(ncf_codigo);
   };
-  auto addKeyLines = [&](Query& q) {
-    q.SQL.Add(" where cia_codigo = :cia_codigo");
-    if (ct.byLocation) q.SQL.Add("   and loc_codigo = :loc_codigo");
-    q.SQL.Add(ct.byType ? "   and tdo_codigo = :clave" : "   and cld_codigo = :clave");
-    q.SQL.Add("   and ncf_codigo = :ncf_codigo");
-  };
+  const std::string locLine = ct.byLocation ? "   and loc_codigo = :loc_codigo" : "";
+  const std::string claveLine = ct.byType ? "   and tdo_codigo = :clave" : "   and cld_codigo = :clave";
 
   // Read the counter and write the next value back only if nobody advanced it
   // meanwhile; a session that lost the race reads again.
   std::string secuencia;
   for (int attempt = 0;; ++attempt) {
-    qryUtility.Close();
-    qryUtility.SQL.Clear();
-    qryUtility.SQL.Add("select *");
-    qryUtility.SQL.Add(std::string("  from ") + ct.table);
-    addKeyLines(qryUtility);
+    SetSql(qryUtility, {"select *", std::string("  from ") + ct.table, " where cia_codigo = :cia_codigo", locLine,
+                        claveLine, "   and ncf_codigo = :ncf_codigo"});
     bindKey(qryUtility);
     qryUtility.Open();
     if (qryUtility.IsEmpty()) {
@@ -144,13 +126,13 @@ std::string TUniMainModule::ncf(const std::string& loc_codigo, const std::string
                         " esta agotada: el siguiente numero pasaria de 8 digitos");
     secuencia = justificar('0', std::to_string(actual + 1), 1, 8);
 
-    Query upd(&dbConnection);
-    upd.SQL.Add(std::string("update ") + ct.table);
-    upd.SQL.Add(std::string("   set ncf_secuencia = :secuencia") +
-                (ct.stateColumn ? std::string(",") + ct.stateColumn + " = 'I'" : ""));
-    addKeyLines(upd);
-    upd.SQL.Add(IsBlank(anterior) ? "   and coalesce(ncf_secuencia, '') = :anterior"
-                                  : "   and ncf_secuencia = :anterior");
+    Query& upd = qryNcfAvance_;
+    SetSql(upd, {std::string("update ") + ct.table,
+                 std::string("   set ncf_secuencia = :secuencia") +
+                     (ct.stateColumn ? std::string(",") + ct.stateColumn + " = 'I'" : ""),
+                 " where cia_codigo = :cia_codigo", locLine, claveLine, "   and ncf_codigo = :ncf_codigo",
+                 IsBlank(anterior) ? "   and coalesce(ncf_secuencia, '') = :anterior"
+                                   : "   and ncf_secuencia = :anterior"});
     bindKey(upd);
     upd.ParamByName("secuencia").SetAsString(secuencia);
     upd.ParamByName("anterior").SetAsString(IsBlank(anterior) ? "" : anterior);
@@ -158,11 +140,9 @@ std::string TUniMainModule::ncf(const std::string& loc_codigo, const std::string
     if (attempt > 1000) throw db::DbError("No se pudo tomar la secuencia de comprobante fiscal " + ncf_codigo);
   }
 
-  Query copia(&dbConnection);
-  copia.SQL.Add("update comprobantes_fiscales");
-  copia.SQL.Add("   set ncf_secuencia = :secuencia, ncf_estado = 'I'");
-  copia.SQL.Add(" where cia_codigo = :cia_codigo");
-  copia.SQL.Add("   and ncf_codigo = :ncf_codigo");
+  Query& copia = qryNcfCopia_;
+  SetSql(copia, {"update comprobantes_fiscales", "   set ncf_secuencia = :secuencia, ncf_estado = 'I'",
+                 " where cia_codigo = :cia_codigo", "   and ncf_codigo = :ncf_codigo"});
   copia.ParamByName("secuencia").SetAsString(secuencia);
   copia.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
   copia.ParamByName("ncf_codigo").SetAsString(ncf_codigo);

@@ -20,12 +20,12 @@ int TUniMainModule::GetSecuenciaLocalidad(const std::string& aLoc, const std::st
     CheckIdentifier(aTabla);
     CheckIdentifier(aCampo);
   }
-  Query next(&dbConnection);
-  next.SQL.Add("insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, tdo_secuencia)");
-  next.SQL.Add("values (:cia_codigo, :loc_codigo, :tdo_codigo, 1)");
-  next.SQL.Add("on conflict (cia_codigo, loc_codigo, tdo_codigo) do update");
-  next.SQL.Add("set tdo_secuencia = coalesce(secuencia_documentos_loc.tdo_secuencia, 0) + 1");
-  next.SQL.Add("returning tdo_secuencia");
+  Query& next = qrySiguiente_;
+  SetSql(next, {"insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, tdo_secuencia)",
+                "values (:cia_codigo, :loc_codigo, :tdo_codigo, 1)",
+                "on conflict (cia_codigo, loc_codigo, tdo_codigo) do update",
+                "set tdo_secuencia = coalesce(secuencia_documentos_loc.tdo_secuencia, 0) + 1",
+                "returning tdo_secuencia"});
   next.ParamByName("cia_codigo").SetAsString(cia);
   next.ParamByName("loc_codigo").SetAsString(loc);
   next.ParamByName("tdo_codigo").SetAsString(aTdo);
@@ -37,13 +37,8 @@ int TUniMainModule::GetSecuenciaLocalidad(const std::string& aLoc, const std::st
     if (!aValidar) break;
     // Numbers may already be taken by documents other programs wrote or by a
     // counter reset by hand: skip them.
-    qryUtility.Close();
-    qryUtility.SQL.Clear();
-    qryUtility.SQL.Add("select * from " + aTabla);
-    qryUtility.SQL.Add("where cia_codigo = :cia_codigo");
-    qryUtility.SQL.Add("and loc_codigo = :loc_codigo");
-    qryUtility.SQL.Add("and tdo_codigo = :tdo_codigo");
-    qryUtility.SQL.Add("and " + aCampo + " = :numero");
+    SetSql(qryUtility, {"select * from " + aTabla, "where cia_codigo = :cia_codigo", "and loc_codigo = :loc_codigo",
+                        "and tdo_codigo = :tdo_codigo", "and " + aCampo + " = :numero"});
     qryUtility.ParamByName("cia_codigo").SetAsString(cia);
     qryUtility.ParamByName("loc_codigo").SetAsString(loc);
     qryUtility.ParamByName("tdo_codigo").SetAsString(aTdo);
@@ -82,13 +77,9 @@ int TUniMainModule::b_siguiente(const std::string& codigo, bool /*aCrear*/) {
       return static_cast<int>(qryUtility.FieldByName("sec_ultimo").AsInteger());
     }
   }
-  qryUtility.Close();
-  qryUtility.SQL.Clear();
-  qryUtility.SQL.Add("insert into secuencias (cia_codigo, sec_codigo, sec_ultimo)");
-  qryUtility.SQL.Add("values (:cia_codigo, :sec_codigo, 1)");
-  qryUtility.SQL.Add("on conflict (cia_codigo, sec_codigo) do update");
-  qryUtility.SQL.Add("set sec_ultimo = coalesce(secuencias.sec_ultimo, 0) + 1");
-  qryUtility.SQL.Add("returning sec_ultimo");
+  SetSql(qryUtility, {"insert into secuencias (cia_codigo, sec_codigo, sec_ultimo)",
+                      "values (:cia_codigo, :sec_codigo, 1)", "on conflict (cia_codigo, sec_codigo) do update",
+                      "set sec_ultimo = coalesce(secuencias.sec_ultimo, 0) + 1", "returning sec_ultimo"});
   qryUtility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
   qryUtility.ParamByName("sec_codigo").SetAsString(codigo);
   qryUtility.Open();

@@ -264,6 +264,11 @@ class TUniMainModule {
   // A refusal of a posting service: the text goes to gsMensage, then the silent abort.
   [[noreturn]] void Refuse(const std::string& text);
 
+  // Statements the numbering services run over and over, kept prepared.
+  Query qrySiguiente_{&dbConnection};
+  Query qryNcfAvance_{&dbConnection};
+  Query qryNcfCopia_{&dbConnection};
+
   std::string startPath_;
   util::IniFile config_;
   std::vector<std::string> startupWarnings_;
