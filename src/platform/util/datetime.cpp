@@ -1,0 +1,147 @@
+#include "platform/util/datetime.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace balemo {
+namespace {
+
+constexpr int64_t kMsPerDay = 86400000LL;
+// Days from 1970-01-01 to 1899-12-30.
+constexpr int64_t kEpochShift = 25569;
+
+int64_t DaysFromCivil(int y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(int64_t z, int& y, int& m, int& d) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yoe) + static_cast<int>(era) * 400 + (m <= 2);
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+}  // namespace
+
+bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int y, int m) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeapYear(y) ? 29 : days[m - 1];
+}
+
+DateTime DateTime::FromYMD(int y, int m, int d, int hh, int mi, int ss, int ms) {
+  const int64_t days = DaysFromCivil(y, m, d) + kEpochShift;
+  return FromMillis(days * kMsPerDay + ((hh * 60LL + mi) * 60 + ss) * 1000 + ms);
+}
+
+DateTime DateTime::FromSerial(double days) {
+  return FromMillis(static_cast<int64_t>(days * kMsPerDay + (days >= 0 ? 0.5 : -0.5)));
+}
+
+std::optional<DateTime> DateTime::ParseIso(const std::string& text) {
+  int y = 0, m = 0, d = 0, hh = 0, mi = 0, ss = 0, ms = 0;
+  char sep = 0;
+  int n = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &y, &m, &d, &n) != 3 || n != 10) return std::nullopt;
+  if (m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return std::nullopt;
+  if (text.size() > 10) {
+    int k = 0;
+    if (std::sscanf(text.c_str() + 10, "%c%2d:%2d%n", &sep, &hh, &mi, &k) != 3 || (sep != ' ' && sep != 'T'))
+      return std::nullopt;
+    const char* rest = text.c_str() + 10 + k;
+    if (*rest == ':') {
+      int k2 = 0;
+      if (std::sscanf(rest, ":%2d%n", &ss, &k2) != 1) return std::nullopt;
+      rest += k2;
+      if (*rest == '.') {
+        int k3 = 0;
+        if (std::sscanf(rest, ".%3d%n", &ms, &k3) != 1) return std::nullopt;
+        rest += k3;
+      }
+    }
+    if (*rest != 0) return std::nullopt;
+  }
+  return FromYMD(y, m, d, hh, mi, ss, ms);
+}
+
+DateTime DateTime::Now() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  const int ms = static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  return FromYMD(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
+}
+
+void DateTime::Decode(int& y, int& m, int& d) const {
+  CivilFromDays(DayNumber() - kEpochShift, y, m, d);
+}
+
+void DateTime::DecodeTime(int& hh, int& mi, int& ss, int& ms) const {
+  int64_t t = TimeMillis();
+  ms = static_cast<int>(t % 1000);
+  t /= 1000;
+  ss = static_cast<int>(t % 60);
+  t /= 60;
+  mi = static_cast<int>(t % 60);
+  hh = static_cast<int>(t / 60);
+}
+
+int DateTime::Year() const { int y, m, d; Decode(y, m, d); return y; }
+int DateTime::Month() const { int y, m, d; Decode(y, m, d); return m; }
+int DateTime::Day() const { int y, m, d; Decode(y, m, d); return d; }
+int DateTime::DayOfWeek() const {
+  // 1899-12-30 was a Saturday.
+  const int64_t w = ((DayNumber() + 6) % 7 + 7) % 7;
+  return static_cast<int>(w) + 1;
+}
+DateTime DateTime::DatePart() const { return FromMillis(DayNumber() * kMsPerDay); }
+int64_t DateTime::TimeMillis() const { return ms_ - DayNumber() * kMsPerDay; }
+int64_t DateTime::DayNumber() const { return FloorDiv(ms_, kMsPerDay); }
+
+DateTime DateTime::AddMonths(int months) const {
+  int y, m, d;
+  Decode(y, m, d);
+  int total = y * 12 + (m - 1) + months;
+  const int ny = FloorDiv(total, 12), nm = total - ny * 12 + 1;
+  const int nd = d > DaysInMonth(ny, nm) ? DaysInMonth(ny, nm) : d;
+  return FromYMD(ny, nm, nd).AddMillis(TimeMillis());
+}
+
+std::string DateTime::ToIsoDate() const {
+  int y, m, d;
+  Decode(y, m, d);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+  return buf;
+}
+
+std::string DateTime::ToIsoDateTime() const {
+  int hh, mi, ss, ms;
+  DecodeTime(hh, mi, ss, ms);
+  char buf[32];
+  if (ms)
+    std::snprintf(buf, sizeof buf, " %02d:%02d:%02d.%03d", hh, mi, ss, ms);
+  else
+    std::snprintf(buf, sizeof buf, " %02d:%02d:%02d", hh, mi, ss);
+  return ToIsoDate() + buf;
+}
+
+std::string DateTime::ToIso() const { return HasTime() ? ToIsoDateTime() : ToIsoDate(); }
+
+}  // namespace balemo
