@@ -3,15 +3,15 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 
 namespace balemo {
 namespace {
 
 constexpr int64_t kMsPerDay = 86400000LL;
-// Days from 1970-01-01 to 1899-12-30.
-constexpr int64_t kEpochShift = 25569;
 
-int64_t DaysFromCivil(int y, int m, int d) {
+// Days from 1970-01-01 to y-m-d in the proleptic Gregorian calendar.
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
   y -= m <= 2;
   const int64_t era = (y >= 0 ? y : y - 399) / 400;
   const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -25,14 +25,28 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
   const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
   const unsigned doe = static_cast<unsigned>(z - era * 146097);
   const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t yy = static_cast<int64_t>(yoe) + era * 400;
   const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
   const unsigned mp = (5 * doy + 2) / 153;
   d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
   m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yoe) + static_cast<int>(era) * 400 + (m <= 2);
+  y = static_cast<int>(yy + (m <= 2));
 }
 
+const int64_t kEpochOffset = DaysFromCivil(1899, 12, 30);  // our day 0 in Unix days
+
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+bool Digits(std::string_view s, size_t pos, size_t n, int& out) {
+  if (pos + n > s.size()) return false;
+  int v = 0;
+  for (size_t i = pos; i < pos + n; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+  }
+  out = v;
+  return true;
+}
 
 }  // namespace
 
@@ -40,40 +54,52 @@ bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 int DaysInMonth(int y, int m) {
   static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeapYear(y) ? 29 : days[m - 1];
+  if (m == 2 && IsLeapYear(y)) return 29;
+  return days[(m - 1) % 12];
 }
 
 DateTime DateTime::FromYMD(int y, int m, int d, int hh, int mi, int ss, int ms) {
-  const int64_t days = DaysFromCivil(y, m, d) + kEpochShift;
-  return FromMillis(days * kMsPerDay + ((hh * 60LL + mi) * 60 + ss) * 1000 + ms);
+  const int64_t days = DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) - kEpochOffset;
+  return FromMillis(days * kMsPerDay + ((hh * 60LL + mi) * 60LL + ss) * 1000LL + ms);
 }
 
 DateTime DateTime::FromSerial(double days) {
   return FromMillis(static_cast<int64_t>(days * kMsPerDay + (days >= 0 ? 0.5 : -0.5)));
 }
 
-std::optional<DateTime> DateTime::ParseIso(const std::string& text) {
-  int y = 0, m = 0, d = 0, hh = 0, mi = 0, ss = 0, ms = 0;
-  char sep = 0;
-  int n = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &y, &m, &d, &n) != 3 || n != 10) return std::nullopt;
+std::optional<DateTime> DateTime::ParseIso(const std::string& raw) {
+  size_t b = raw.find_first_not_of(" \t");
+  size_t e = raw.find_last_not_of(" \t");
+  if (b == std::string::npos) return std::nullopt;
+  const std::string_view s = std::string_view(raw).substr(b, e - b + 1);
+  int y, m, d, hh = 0, mi = 0, ss = 0, ms = 0;
+  if (!Digits(s, 0, 4, y) || s.size() < 10 || s[4] != '-' || !Digits(s, 5, 2, m) || s[7] != '-' ||
+      !Digits(s, 8, 2, d))
+    return std::nullopt;
   if (m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return std::nullopt;
-  if (text.size() > 10) {
-    int k = 0;
-    if (std::sscanf(text.c_str() + 10, "%c%2d:%2d%n", &sep, &hh, &mi, &k) != 3 || (sep != ' ' && sep != 'T'))
+  size_t p = 10;
+  if (p < s.size()) {
+    if (s[p] != ' ' && s[p] != 'T') return std::nullopt;
+    ++p;
+    if (!Digits(s, p, 2, hh) || p + 2 >= s.size() || s[p + 2] != ':' || !Digits(s, p + 3, 2, mi))
       return std::nullopt;
-    const char* rest = text.c_str() + 10 + k;
-    if (*rest == ':') {
-      int k2 = 0;
-      if (std::sscanf(rest, ":%2d%n", &ss, &k2) != 1) return std::nullopt;
-      rest += k2;
-      if (*rest == '.') {
-        int k3 = 0;
-        if (std::sscanf(rest, ".%3d%n", &ms, &k3) != 1) return std::nullopt;
-        rest += k3;
+    p += 5;
+    if (p < s.size() && s[p] == ':') {
+      if (!Digits(s, p + 1, 2, ss)) return std::nullopt;
+      p += 3;
+      if (p < s.size() && s[p] == '.') {
+        ++p;
+        int scale = 100;
+        while (p < s.size() && s[p] >= '0' && s[p] <= '9') {
+          ms += (s[p] - '0') * scale;
+          scale /= 10;
+          ++p;
+        }
       }
     }
-    if (*rest != 0) return std::nullopt;
+    // A trailing zone such as "+00" or "Z" is accepted and ignored: stamps are local.
+    if (p < s.size() && s[p] != '+' && s[p] != '-' && s[p] != 'Z') return std::nullopt;
+    if (hh > 23 || mi > 59 || ss > 59) return std::nullopt;
   }
   return FromYMD(y, m, d, hh, mi, ss, ms);
 }
@@ -88,9 +114,11 @@ DateTime DateTime::Now() {
   return FromYMD(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
 }
 
-void DateTime::Decode(int& y, int& m, int& d) const {
-  CivilFromDays(DayNumber() - kEpochShift, y, m, d);
-}
+int64_t DateTime::DayNumber() const { return FloorDiv(ms_, kMsPerDay); }
+
+int64_t DateTime::TimeMillis() const { return ms_ - DayNumber() * kMsPerDay; }
+
+void DateTime::Decode(int& y, int& m, int& d) const { CivilFromDays(DayNumber() + kEpochOffset, y, m, d); }
 
 void DateTime::DecodeTime(int& hh, int& mi, int& ss, int& ms) const {
   int64_t t = TimeMillis();
@@ -105,22 +133,24 @@ void DateTime::DecodeTime(int& hh, int& mi, int& ss, int& ms) const {
 int DateTime::Year() const { int y, m, d; Decode(y, m, d); return y; }
 int DateTime::Month() const { int y, m, d; Decode(y, m, d); return m; }
 int DateTime::Day() const { int y, m, d; Decode(y, m, d); return d; }
+
 int DateTime::DayOfWeek() const {
   // 1899-12-30 was a Saturday.
-  const int64_t w = ((DayNumber() + 6) % 7 + 7) % 7;
+  int64_t w = (DayNumber() + 6) % 7;
+  if (w < 0) w += 7;
   return static_cast<int>(w) + 1;
 }
+
 DateTime DateTime::DatePart() const { return FromMillis(DayNumber() * kMsPerDay); }
-int64_t DateTime::TimeMillis() const { return ms_ - DayNumber() * kMsPerDay; }
-int64_t DateTime::DayNumber() const { return FloorDiv(ms_, kMsPerDay); }
 
 DateTime DateTime::AddMonths(int months) const {
   int y, m, d;
   Decode(y, m, d);
   int total = y * 12 + (m - 1) + months;
-  const int ny = FloorDiv(total, 12), nm = total - ny * 12 + 1;
-  const int nd = d > DaysInMonth(ny, nm) ? DaysInMonth(ny, nm) : d;
-  return FromYMD(ny, nm, nd).AddMillis(TimeMillis());
+  int ny = FloorDiv(total, 12);
+  int nm = total - ny * 12 + 1;
+  int nd = d > DaysInMonth(ny, nm) ? DaysInMonth(ny, nm) : d;
+  return FromMillis(FromYMD(ny, nm, nd).Millis() + TimeMillis());
 }
 
 std::string DateTime::ToIsoDate() const {
@@ -134,7 +164,7 @@ std::string DateTime::ToIsoDate() const {
 std::string DateTime::ToIsoDateTime() const {
   int hh, mi, ss, ms;
   DecodeTime(hh, mi, ss, ms);
-  char buf[32];
+  char buf[24];
   if (ms)
     std::snprintf(buf, sizeof buf, " %02d:%02d:%02d.%03d", hh, mi, ss, ms);
   else
