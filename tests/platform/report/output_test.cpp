@@ -17,7 +17,7 @@ using ::testing::HasSubstr;
 using testing::DocumentLines;
 using testing::TempDir;
 
-const DateTime kAt = DateTime::FromYMD(2024, 3, 5, 14, 7, 9);
+DateTime At() { return DateTime::FromYMD(2024, 3, 5, 14, 7, 9); }
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -27,24 +27,24 @@ std::string Slurp(const std::string& path) {
 }
 
 TEST(ReportFileName, UserReportAndTheTimeOfThePrint) {
-  EXPECT_EQ(ReportFileName("ANA", OutputFormat::Pdf, kAt), "ANA_report_050324_140709.pdf");
-  EXPECT_EQ(ReportFileName("ANA", OutputFormat::Xlsx, kAt), "ANA_report_050324_140709.xlsx");
+  EXPECT_EQ(ReportFileName("ANA", OutputFormat::Pdf, At()), "ANA_report_050324_140709.pdf");
+  EXPECT_EQ(ReportFileName("ANA", OutputFormat::Xlsx, At()), "ANA_report_050324_140709.xlsx");
   EXPECT_EQ(ReportFileName("jperez", OutputFormat::Pdf, DateTime::FromYMD(2023, 12, 31, 9, 5, 0)),
             "jperez_report_311223_090500.pdf");
 }
 
 TEST(ReportFileName, ASecondPrintInTheSameSecondGetsItsOwnFile) {
   TempDir dir;
-  const std::string first = FreeReportFileName(dir.path().string(), "ANA", OutputFormat::Pdf, kAt);
+  const std::string first = FreeReportFileName(dir.path().string(), "ANA", OutputFormat::Pdf, At());
   EXPECT_EQ(first, "ANA_report_050324_140709.pdf");
   std::ofstream(dir / first) << "first";
-  const std::string second = FreeReportFileName(dir.path().string() + "/", "ANA", OutputFormat::Pdf, kAt);
+  const std::string second = FreeReportFileName(dir.path().string() + "/", "ANA", OutputFormat::Pdf, At());
   EXPECT_EQ(second, "ANA_report_050324_140709_2.pdf");
   std::ofstream(dir / second) << "second";
-  EXPECT_EQ(FreeReportFileName(dir.path().string(), "ANA", OutputFormat::Pdf, kAt), "ANA_report_050324_140709_3.pdf");
+  EXPECT_EQ(FreeReportFileName(dir.path().string(), "ANA", OutputFormat::Pdf, At()), "ANA_report_050324_140709_3.pdf");
   // Another format or another second is free again.
-  EXPECT_EQ(FreeReportFileName(dir.path().string(), "ANA", OutputFormat::Xlsx, kAt), "ANA_report_050324_140709.xlsx");
-  EXPECT_EQ(FreeReportFileName(dir.path().string(), "ANA", OutputFormat::Pdf, kAt.AddMillis(1000)),
+  EXPECT_EQ(FreeReportFileName(dir.path().string(), "ANA", OutputFormat::Xlsx, At()), "ANA_report_050324_140709.xlsx");
+  EXPECT_EQ(FreeReportFileName(dir.path().string(), "ANA", OutputFormat::Pdf, At().AddMillis(1000)),
             "ANA_report_050324_140710.pdf");
 }
 
@@ -62,7 +62,7 @@ TEST(RenderToFolder, WritesTheNamedFileInTheFolder) {
   for (OutputFormat f : {OutputFormat::Pdf, OutputFormat::Xlsx}) {
     TempDir dir;
     Simple s;
-    const std::string name = ReportFileName("ANA", f, kAt);
+    const std::string name = ReportFileName("ANA", f, At());
     const std::string path = RenderToFolder(s.r, f, dir.path().string() + "/", name);
     EXPECT_EQ(path, dir / name);
     EXPECT_THAT(dir.Files(), ElementsAre(name));

@@ -49,11 +49,9 @@ std::vector<std::string> Pages(const std::string& text) {
   return pages;
 }
 
-const DateTime kPrinted = DateTime::FromYMD(2024, 3, 5, 14, 7, 9);
-
 RenderOptions At() {
   RenderOptions o;
-  o.printTime = kPrinted;
+  o.printTime = DateTime::FromYMD(2024, 3, 5, 14, 7, 9);
   return o;
 }
 
