@@ -43,10 +43,14 @@ const util::DisplayMask& MaskOf(Element& el) {
 
 const char* DefaultSystemMask(SystemValue v) {
   switch (v) {
-    case SystemValue::PrintDate: return "dd/mm/yyyy";
-    case SystemValue::PrintTime: return "hh:nn:ss";
-    case SystemValue::PrintDateTime: return "dd/mm/yyyy hh:nn:ss";
-    default: return "";
+    case SystemValue::PrintDate:
+      return "dd/mm/yyyy";
+    case SystemValue::PrintTime:
+      return "hh:nn:ss";
+    case SystemValue::PrintDateTime:
+      return "dd/mm/yyyy hh:nn:ss";
+    default:
+      return "";
   }
 }
 
@@ -66,14 +70,18 @@ std::string Lower(std::string_view s) {
 double ToNumberOrZero(const db::Value& v) {
   const auto& raw = v.raw();
   switch (raw.index()) {
-    case 1: return static_cast<double>(std::get<int64_t>(raw));
-    case 2: return std::get<double>(raw);
+    case 1:
+      return static_cast<double>(std::get<int64_t>(raw));
+    case 2:
+      return std::get<double>(raw);
     case 3: {
       double d = 0;
       return ParseNumber(std::get<std::string>(raw), d) ? d : 0;
     }
-    case 4: return std::get<DateTime>(raw).Serial();
-    default: return 0;
+    case 4:
+      return std::get<DateTime>(raw).Serial();
+    default:
+      return 0;
   }
 }
 
@@ -81,7 +89,8 @@ double ToNumber(const db::Value& v, const std::string& field) {
   if (v.raw().index() == 3) {
     double d = 0;
     if (!ParseNumber(std::get<std::string>(v.raw()), d))
-      throw ReportError("El campo \"" + field + "\" no es numérico: \"" + std::get<std::string>(v.raw()) + "\"");
+      throw ReportError("El campo \"" + field + "\" no es numérico: \"" + std::get<std::string>(v.raw()) +
+                        "\"");
     return d;
   }
   return ToNumberOrZero(v);
@@ -398,7 +407,8 @@ void Engine::AddItem(ReportRun& run, Element& el, int row, std::vector<Item>& ou
   }
   const double line = measurer_.LineHeight(it.font);
   if (it.height <= 0) it.height = line;
-  if (it.wrap && !it.text.empty()) it.height = std::max(it.height, measurer_.WrappedHeight(it.font, it.text, it.width));
+  if (it.wrap && !it.text.empty())
+    it.height = std::max(it.height, measurer_.WrappedHeight(it.font, it.text, it.width));
   out.push_back(std::move(it));
 }
 
@@ -500,7 +510,8 @@ void Paginator::PlaceNode(const Node& n) {
   const int row = n.row >= 0 ? n.row : lastRow_;
   if (n.group->newPage && !pageEmpty_) {
     NewPage(row);
-  } else if (n.group->keepTogether && n.height > Remaining() + 1e-6 && n.height <= freshBody_ && !pageEmpty_) {
+  } else if (n.group->keepTogether && n.height > Remaining() + 1e-6 && n.height <= freshBody_ &&
+             !pageEmpty_) {
     NewPage(row);
   }
   if (n.header) Place(*n.header);

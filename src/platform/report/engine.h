@@ -62,7 +62,7 @@ struct BandInstance {
 class Measurer {
  public:
   virtual ~Measurer() = default;
-  virtual double LineHeight(int font) = 0;  // mm
+  virtual double LineHeight(int font) = 0;                                            // mm
   virtual double WrappedHeight(int font, const std::string& text, double width) = 0;  // mm
 };
 
@@ -169,7 +169,7 @@ class Paginator : public Sink {
   double footerHeight_ = 0;
   int lastRow_ = -1;
   std::vector<Open> open_;
-  std::vector<std::unique_ptr<Node>> buffer_;  // keep-together groups being collected
+  std::vector<std::unique_ptr<Node>> buffer_;           // keep-together groups being collected
   std::vector<std::unique_ptr<BandInstance>> headers_;  // headers of streamed open groups
 };
 

@@ -19,7 +19,8 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
   std::string tmpl = folder + "/." + base + ".XXXXXX";
   const int fd = mkstemp(tmpl.data());
   if (fd < 0)
-    throw ReportError("No se puede escribir el reporte en la carpeta \"" + folder + "\": " + std::strerror(errno));
+    throw ReportError("No se puede escribir el reporte en la carpeta \"" + folder +
+                      "\": " + std::strerror(errno));
   fchmod(fd, 0644);
   temp_ = tmpl;
   stream_ = fdopen(fd, "wb");
@@ -66,8 +67,8 @@ void Render(Report& r, OutputFormat format, const std::string& path, const Rende
     RenderPdf(r, path, opts);
 }
 
-std::string RenderToFolder(Report& r, OutputFormat format, const std::string& folder, const std::string& fileName,
-                           const RenderOptions& opts) {
+std::string RenderToFolder(Report& r, OutputFormat format, const std::string& folder,
+                           const std::string& fileName, const RenderOptions& opts) {
   if (fileName.empty() || fileName.find('/') != std::string::npos)
     throw ReportError("Nombre de archivo de reporte no válido: \"" + fileName + "\"");
   std::string path = folder;

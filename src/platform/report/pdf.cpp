@@ -9,10 +9,12 @@
 #include <cstdio>
 // jpeglib.h needs FILE declared first.
 #include <jpeglib.h>
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <unordered_map>
 
 #include "platform/report/engine.h"
 #include "platform/report/output_file.h"
@@ -71,14 +73,16 @@ cairo_surface_t* DecodeJpeg(const std::string& bytes) {
     jpeg_read_scanlines(&info, &row, 1);
     auto* out = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
     for (int x = 0; x < w; ++x)
-      out[x] = 0xFF000000u | (uint32_t(line[x * 3]) << 16) | (uint32_t(line[x * 3 + 1]) << 8) | line[x * 3 + 2];
+      out[x] =
+          0xFF000000u | (uint32_t(line[x * 3]) << 16) | (uint32_t(line[x * 3 + 1]) << 8) | line[x * 3 + 2];
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
   cairo_surface_mark_dirty(surface);
   auto* copy = new std::string(bytes);
-  cairo_surface_set_mime_data(surface, CAIRO_MIME_TYPE_JPEG, reinterpret_cast<const unsigned char*>(copy->data()),
-                              copy->size(), [](void* p) { delete static_cast<std::string*>(p); }, copy);
+  cairo_surface_set_mime_data(
+      surface, CAIRO_MIME_TYPE_JPEG, reinterpret_cast<const unsigned char*>(copy->data()), copy->size(),
+      [](void* p) { delete static_cast<std::string*>(p); }, copy);
   return surface;
 }
 
@@ -109,7 +113,8 @@ class PdfCanvas : public Canvas, public Measurer {
  public:
   PdfCanvas(FILE* out, const FontTable& fonts, const PageSetup& page, const std::string& title)
       : out_(out), fonts_(fonts) {
-    surface_ = cairo_pdf_surface_create_for_stream(&PdfCanvas::Write, this, page.width * kPt, page.height * kPt);
+    surface_ =
+        cairo_pdf_surface_create_for_stream(&PdfCanvas::Write, this, page.width * kPt, page.height * kPt);
     if (!title.empty()) cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title.c_str());
     cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "Balemo");
     cr_ = cairo_create(surface_);
@@ -125,6 +130,7 @@ class PdfCanvas : public Canvas, public Measurer {
   }
 
   ~PdfCanvas() override {
+    ClearShaped();
     for (auto* l : layouts_)
       if (l) g_object_unref(l);
     for (auto& [k, s] : images_)
@@ -171,35 +177,41 @@ class PdfCanvas : public Canvas, public Measurer {
     const double left = (x + it.left) * kPt, top = (y + it.top) * kPt;
     const double width = it.width * kPt, height = it.height * kPt;
     switch (it.kind) {
-      case ElementKind::Line: DrawLine(it, left, top, width, height); return;
-      case ElementKind::Rect: DrawRect(it, left, top, width, height); return;
-      case ElementKind::Image: DrawImage(it, left, top, width, height); return;
-      case ElementKind::SubReport: return;
-      default: break;
+      case ElementKind::Line:
+        DrawLine(it, left, top, width, height);
+        return;
+      case ElementKind::Rect:
+        DrawRect(it, left, top, width, height);
+        return;
+      case ElementKind::Image:
+        DrawImage(it, left, top, width, height);
+        return;
+      case ElementKind::SubReport:
+        return;
+      default:
+        break;
     }
     if (it.text.empty()) return;
-    PangoLayout* l = Layout(it.font);
-    SetText(l, it.text);
+    PangoLayout* l;
     double tx = left;
     bool clip = false;
     if (it.wrap) {
+      l = Layout(it.font);
+      SetText(l, it.text);
       pango_layout_set_width(l, static_cast<int>(width * PANGO_SCALE));
       pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
       pango_layout_set_alignment(l, it.align == Align::Right    ? PANGO_ALIGN_RIGHT
                                     : it.align == Align::Center ? PANGO_ALIGN_CENTER
                                                                 : PANGO_ALIGN_LEFT);
     } else {
-      pango_layout_set_width(l, -1);
-      pango_layout_set_alignment(l, PANGO_ALIGN_LEFT);
+      const Shaped& sh = Single(it.font, it.text);
+      l = sh.layout;
       if (width > 0) {
-        PangoRectangle logical;
-        pango_layout_get_extents(l, nullptr, &logical);
-        const double tw = logical.width / double(PANGO_SCALE);
         if (it.align == Align::Right)
-          tx = left + width - tw;
+          tx = left + width - sh.width;
         else if (it.align == Align::Center)
-          tx = left + (width - tw) / 2;
-        clip = tw > width + 0.5;
+          tx = left + (width - sh.width) / 2;
+        clip = sh.width > width + 0.5;
       }
     }
     const uint32_t color = fonts_[it.font].color;
@@ -238,6 +250,32 @@ class PdfCanvas : public Canvas, public Measurer {
     gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
     pango_layout_set_text(l, valid, -1);
     g_free(valid);
+  }
+
+  // A line of text shaped once and kept: reports repeat the same codes,
+  // descriptions and amounts, and shaping is most of the cost of a page.
+  struct Shaped {
+    PangoLayout* layout;
+    double width;  // points
+  };
+
+  const Shaped& Single(int font, const std::string& text) {
+    key_.assign(reinterpret_cast<const char*>(&font), sizeof font);
+    key_ += text;
+    auto found = shaped_.find(key_);
+    if (found != shaped_.end()) return found->second;
+    if (shaped_.size() >= kShapedMax) ClearShaped();
+    PangoLayout* l = pango_layout_copy(Layout(font));
+    SetText(l, text);
+    pango_layout_set_width(l, -1);
+    PangoRectangle logical;
+    pango_layout_get_extents(l, nullptr, &logical);
+    return shaped_.emplace(key_, Shaped{l, logical.width / double(PANGO_SCALE)}).first->second;
+  }
+
+  void ClearShaped() {
+    for (auto& [k, v] : shaped_) g_object_unref(v.layout);
+    shaped_.clear();
   }
 
   PangoLayout* Layout(int font) {
@@ -319,13 +357,14 @@ class PdfCanvas : public Canvas, public Measurer {
   }
 
   cairo_surface_t* Image(const Element& el) {
-    const std::string key = el.imagePath.empty() ? "data:" + std::to_string(reinterpret_cast<uintptr_t>(&el))
-                                                 : el.imagePath;
+    const std::string key =
+        el.imagePath.empty() ? "data:" + std::to_string(reinterpret_cast<uintptr_t>(&el)) : el.imagePath;
     auto found = images_.find(key);
     if (found != images_.end()) return found->second;
     const std::string bytes = el.imagePath.empty() ? el.imageData : ReadFile(el.imagePath);
     cairo_surface_t* s = nullptr;
-    if (bytes.size() > 3 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xD8)
+    if (bytes.size() > 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xD8)
       s = DecodeJpeg(bytes);
     else if (bytes.size() > 8 && bytes.compare(1, 3, "PNG") == 0)
       s = DecodePng(bytes);
@@ -342,6 +381,9 @@ class PdfCanvas : public Canvas, public Measurer {
   cairo_t* cr_ = nullptr;
   PangoContext* ctx_ = nullptr;
   std::vector<PangoLayout*> layouts_;
+  static constexpr size_t kShapedMax = 8192;
+  std::unordered_map<std::string, Shaped> shaped_;
+  std::string key_;
   std::vector<double> lineHeights_;
   std::map<std::string, cairo_surface_t*> images_;
   uint32_t color_ = ~0u;

@@ -24,8 +24,8 @@ void Render(Report& r, OutputFormat format, const std::string& path, const Rende
 
 // Renders into `folder` (with or without a trailing '/') under `fileName`
 // and returns the file's full path.
-std::string RenderToFolder(Report& r, OutputFormat format, const std::string& folder, const std::string& fileName,
-                           const RenderOptions& opts = {});
+std::string RenderToFolder(Report& r, OutputFormat format, const std::string& folder,
+                           const std::string& fileName, const RenderOptions& opts = {});
 
 const char* Extension(OutputFormat format);  // "pdf" or "xlsx"
 

@@ -49,11 +49,16 @@ double Element::Number() const {
   switch (kind) {
     case ElementKind::Calc:
       switch (func) {
-        case CalcFunc::Sum: return rt.acc;
-        case CalcFunc::Count: return static_cast<double>(rt.count);
-        case CalcFunc::Min: return rt.min;
-        case CalcFunc::Max: return rt.max;
-        case CalcFunc::Average: return rt.count ? rt.acc / static_cast<double>(rt.count) : 0;
+        case CalcFunc::Sum:
+          return rt.acc;
+        case CalcFunc::Count:
+          return static_cast<double>(rt.count);
+        case CalcFunc::Min:
+          return rt.min;
+        case CalcFunc::Max:
+          return rt.max;
+        case CalcFunc::Average:
+          return rt.count ? rt.acc / static_cast<double>(rt.count) : 0;
       }
       return 0;
     case ElementKind::Variable:

@@ -113,20 +113,62 @@ class Element {
   std::unique_ptr<Report> subReport;
 
   // Fluent setters for declaring layouts.
-  Element& Name(std::string n) { name = std::move(n); return *this; }
-  Element& Mask(std::string m) { mask = std::move(m); return *this; }
-  Element& AlignTo(Align a) { align = a; return *this; }
-  Element& Right() { align = Align::Right; return *this; }
-  Element& Center() { align = Align::Center; return *this; }
-  Element& Size(double pt) { font.size = pt; return *this; }
-  Element& Bold(bool b = true) { font.bold = b; return *this; }
-  Element& Italic(bool b = true) { font.italic = b; return *this; }
-  Element& Underline(bool b = true) { font.underline = b; return *this; }
-  Element& Color(uint32_t rgb) { font.color = rgb; return *this; }
-  Element& Wrap(bool b = true) { wordWrap = b; return *this; }
-  Element& Hidden() { visible = false; return *this; }
-  Element& Style(LineStyle s) { lineStyle = s; return *this; }
-  Element& Weight(double pt) { lineWeight = pt; return *this; }
+  Element& Name(std::string n) {
+    name = std::move(n);
+    return *this;
+  }
+  Element& Mask(std::string m) {
+    mask = std::move(m);
+    return *this;
+  }
+  Element& AlignTo(Align a) {
+    align = a;
+    return *this;
+  }
+  Element& Right() {
+    align = Align::Right;
+    return *this;
+  }
+  Element& Center() {
+    align = Align::Center;
+    return *this;
+  }
+  Element& Size(double pt) {
+    font.size = pt;
+    return *this;
+  }
+  Element& Bold(bool b = true) {
+    font.bold = b;
+    return *this;
+  }
+  Element& Italic(bool b = true) {
+    font.italic = b;
+    return *this;
+  }
+  Element& Underline(bool b = true) {
+    font.underline = b;
+    return *this;
+  }
+  Element& Color(uint32_t rgb) {
+    font.color = rgb;
+    return *this;
+  }
+  Element& Wrap(bool b = true) {
+    wordWrap = b;
+    return *this;
+  }
+  Element& Hidden() {
+    visible = false;
+    return *this;
+  }
+  Element& Style(LineStyle s) {
+    lineStyle = s;
+    return *this;
+  }
+  Element& Weight(double pt) {
+    lineWeight = pt;
+    return *this;
+  }
 
   // The value a calculation or variable holds now (0 for text that is not a number).
   double Number() const;
@@ -200,8 +242,18 @@ struct PageSetup {
   double width = 215.9, height = 279.4;  // Letter portrait
   double marginLeft = 6.35, marginTop = 6.35, marginRight = 6.35, marginBottom = 6.35;
   static PageSetup Letter() { return {}; }
-  static PageSetup LetterLandscape() { PageSetup p; p.width = 279.4; p.height = 215.9; return p; }
-  static PageSetup Custom(double widthMm, double heightMm) { PageSetup p; p.width = widthMm; p.height = heightMm; return p; }
+  static PageSetup LetterLandscape() {
+    PageSetup p;
+    p.width = 279.4;
+    p.height = 215.9;
+    return p;
+  }
+  static PageSetup Custom(double widthMm, double heightMm) {
+    PageSetup p;
+    p.width = widthMm;
+    p.height = heightMm;
+    return p;
+  }
   void SetMargins(double mm) { marginLeft = marginTop = marginRight = marginBottom = mm; }
 };
 

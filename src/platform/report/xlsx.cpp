@@ -136,7 +136,8 @@ class XlsxSink : public Sink {
           c.value = ToNumberOrZero(it.value);
           if (raw.index() == 4 && it.mask->kind() != util::DisplayMask::Kind::Date) {
             // A date shown without a date mask keeps the screen's date text format.
-            c.format = Format(it.font, it.align, std::get<DateTime>(raw).HasTime() ? "dd/mm/yyyy hh:mm:ss" : "dd/mm/yyyy");
+            c.format = Format(it.font, it.align,
+                              std::get<DateTime>(raw).HasTime() ? "dd/mm/yyyy hh:mm:ss" : "dd/mm/yyyy");
           } else {
             c.format = Format(it.font, it.align, it.mask->ExcelFormat());
           }
@@ -158,7 +159,8 @@ class XlsxSink : public Sink {
     for (const Item& it : b.items)
       if (IsTextKind(it.kind)) items.push_back(&it);
     if (items.empty()) return;
-    std::stable_sort(items.begin(), items.end(), [](const Item* x, const Item* y) { return x->top < y->top; });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item* x, const Item* y) { return x->top < y->top; });
     size_t i = 0;
     while (i < items.size()) {
       const double rowTop = items[i]->top;
@@ -181,11 +183,15 @@ class XlsxSink : public Sink {
         const Cell& c = cells[col];
         if (!c.used) continue;
         any = true;
-        const lxw_error err = c.number ? worksheet_write_number(ws_, row_, static_cast<lxw_col_t>(col), c.value, c.format)
-                                       : worksheet_write_string(ws_, row_, static_cast<lxw_col_t>(col), c.text.c_str(), c.format);
+        const lxw_error err =
+            c.number
+                ? worksheet_write_number(ws_, row_, static_cast<lxw_col_t>(col), c.value, c.format)
+                : worksheet_write_string(ws_, row_, static_cast<lxw_col_t>(col), c.text.c_str(), c.format);
         if (err == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE)
-          throw ReportError("El reporte no cabe en una hoja de cálculo: pasa de " + std::to_string(LXW_ROW_MAX) + " filas");
-        if (err != LXW_NO_ERROR) throw ReportError(std::string("No se pudo escribir la hoja: ") + lxw_strerror(err));
+          throw ReportError("El reporte no cabe en una hoja de cálculo: pasa de " +
+                            std::to_string(LXW_ROW_MAX) + " filas");
+        if (err != LXW_NO_ERROR)
+          throw ReportError(std::string("No se pudo escribir la hoja: ") + lxw_strerror(err));
       }
       if (any) ++row_;
     }

@@ -12,7 +12,7 @@ namespace {
 
 const char* const kMonthShort[] = {"ene", "feb", "mar", "abr", "may", "jun",
                                    "jul", "ago", "sep", "oct", "nov", "dic"};
-const char* const kMonthLong[] = {"enero", "febrero", "marzo",     "abril",   "mayo",      "junio",
+const char* const kMonthLong[] = {"enero", "febrero", "marzo",      "abril",   "mayo",      "junio",
                                   "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
 const char* const kDayShort[] = {"dom", "lun", "mar", "mié", "jue", "vie", "sáb"};
 const char* const kDayLong[] = {"domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"};
@@ -251,21 +251,21 @@ void DisplayMask::CompileDate(std::string_view mask) {
     bool hour = false;
     switch (c) {
       case 'd':
-        add(n == 1 ? DateToken::Day
-                   : n == 2 ? DateToken::Day2
-                   : n == 3 ? DateToken::DayShort
-                   : n == 4 ? DateToken::DayLong
-                   : n == 5 ? DateToken::ShortDate
-                            : DateToken::LongDate);
+        add(n == 1   ? DateToken::Day
+            : n == 2 ? DateToken::Day2
+            : n == 3 ? DateToken::DayShort
+            : n == 4 ? DateToken::DayLong
+            : n == 5 ? DateToken::ShortDate
+                     : DateToken::LongDate);
         break;
       case 'm':
         if (lastHour && n <= 2)
           add(n == 1 ? DateToken::Minute : DateToken::Minute2);
         else
-          add(n == 1 ? DateToken::Month
-                     : n == 2 ? DateToken::Month2
-                     : n == 3 ? DateToken::MonthShort
-                              : DateToken::MonthLong);
+          add(n == 1   ? DateToken::Month
+              : n == 2 ? DateToken::Month2
+              : n == 3 ? DateToken::MonthShort
+                       : DateToken::MonthLong);
         break;
       case 'y':
         add(n <= 2 ? DateToken::Year2 : DateToken::Year4);
@@ -388,11 +388,21 @@ std::string DisplayMask::Format(const DateTime& t) const {
   std::string out;
   for (const auto& tok : tokens_) {
     switch (tok.type) {
-      case DateToken::Literal: out += tok.text; break;
-      case DateToken::Day: out += std::to_string(d); break;
-      case DateToken::Day2: AppendTwo(out, d); break;
-      case DateToken::DayShort: out += kDayShort[dow]; break;
-      case DateToken::DayLong: out += kDayLong[dow]; break;
+      case DateToken::Literal:
+        out += tok.text;
+        break;
+      case DateToken::Day:
+        out += std::to_string(d);
+        break;
+      case DateToken::Day2:
+        AppendTwo(out, d);
+        break;
+      case DateToken::DayShort:
+        out += kDayShort[dow];
+        break;
+      case DateToken::DayLong:
+        out += kDayLong[dow];
+        break;
       case DateToken::ShortDate:
         AppendTwo(out, d);
         out += '/';
@@ -411,24 +421,48 @@ std::string DisplayMask::Format(const DateTime& t) const {
           out += buf;
         }
         break;
-      case DateToken::Month: out += std::to_string(m); break;
-      case DateToken::Month2: AppendTwo(out, m); break;
-      case DateToken::MonthShort: out += kMonthShort[m - 1]; break;
-      case DateToken::MonthLong: out += kMonthLong[m - 1]; break;
-      case DateToken::Year2: AppendTwo(out, y % 100); break;
+      case DateToken::Month:
+        out += std::to_string(m);
+        break;
+      case DateToken::Month2:
+        AppendTwo(out, m);
+        break;
+      case DateToken::MonthShort:
+        out += kMonthShort[m - 1];
+        break;
+      case DateToken::MonthLong:
+        out += kMonthLong[m - 1];
+        break;
+      case DateToken::Year2:
+        AppendTwo(out, y % 100);
+        break;
       case DateToken::Year4: {
         char buf[8];
         std::snprintf(buf, sizeof buf, "%04d", y);
         out += buf;
         break;
       }
-      case DateToken::Hour: out += std::to_string(hour); break;
-      case DateToken::Hour2: AppendTwo(out, hour); break;
-      case DateToken::Minute: out += std::to_string(mi); break;
-      case DateToken::Minute2: AppendTwo(out, mi); break;
-      case DateToken::Second: out += std::to_string(ss); break;
-      case DateToken::Second2: AppendTwo(out, ss); break;
-      case DateToken::Milli: out += std::to_string(ms); break;
+      case DateToken::Hour:
+        out += std::to_string(hour);
+        break;
+      case DateToken::Hour2:
+        AppendTwo(out, hour);
+        break;
+      case DateToken::Minute:
+        out += std::to_string(mi);
+        break;
+      case DateToken::Minute2:
+        AppendTwo(out, mi);
+        break;
+      case DateToken::Second:
+        out += std::to_string(ss);
+        break;
+      case DateToken::Second2:
+        AppendTwo(out, ss);
+        break;
+      case DateToken::Milli:
+        out += std::to_string(ms);
+        break;
       case DateToken::Milli3: {
         char buf[8];
         std::snprintf(buf, sizeof buf, "%03d", ms);
@@ -514,29 +548,75 @@ std::string DisplayMask::ExcelFormat() const {
         out += plain ? t.text : QuoteExcel(t.text);
         break;
       }
-      case DateToken::Day: out += "d"; break;
-      case DateToken::Day2: out += "dd"; break;
-      case DateToken::DayShort: out += "ddd"; break;
-      case DateToken::DayLong: out += "dddd"; break;
-      case DateToken::ShortDate: out += "dd/mm/yyyy"; break;
-      case DateToken::LongDate: out += "dddd\", \"d\" de \"mmmm\" de \"yyyy"; break;
-      case DateToken::DateAndTime: out += " hh:mm:ss"; break;
-      case DateToken::Month: out += "m"; break;
-      case DateToken::Month2: out += "mm"; break;
-      case DateToken::MonthShort: out += "mmm"; break;
-      case DateToken::MonthLong: out += "mmmm"; break;
-      case DateToken::Year2: out += "yy"; break;
-      case DateToken::Year4: out += "yyyy"; break;
-      case DateToken::Hour: out += "h"; break;
-      case DateToken::Hour2: out += "hh"; break;
-      case DateToken::Minute: out += "m"; break;
-      case DateToken::Minute2: out += "mm"; break;
-      case DateToken::Second: out += "s"; break;
-      case DateToken::Second2: out += "ss"; break;
-      case DateToken::Milli: out += "0"; break;
-      case DateToken::Milli3: out += "000"; break;
-      case DateToken::AmPm: out += "AM/PM"; break;
-      case DateToken::AP: out += "A/P"; break;
+      case DateToken::Day:
+        out += "d";
+        break;
+      case DateToken::Day2:
+        out += "dd";
+        break;
+      case DateToken::DayShort:
+        out += "ddd";
+        break;
+      case DateToken::DayLong:
+        out += "dddd";
+        break;
+      case DateToken::ShortDate:
+        out += "dd/mm/yyyy";
+        break;
+      case DateToken::LongDate:
+        out += "dddd\", \"d\" de \"mmmm\" de \"yyyy";
+        break;
+      case DateToken::DateAndTime:
+        out += " hh:mm:ss";
+        break;
+      case DateToken::Month:
+        out += "m";
+        break;
+      case DateToken::Month2:
+        out += "mm";
+        break;
+      case DateToken::MonthShort:
+        out += "mmm";
+        break;
+      case DateToken::MonthLong:
+        out += "mmmm";
+        break;
+      case DateToken::Year2:
+        out += "yy";
+        break;
+      case DateToken::Year4:
+        out += "yyyy";
+        break;
+      case DateToken::Hour:
+        out += "h";
+        break;
+      case DateToken::Hour2:
+        out += "hh";
+        break;
+      case DateToken::Minute:
+        out += "m";
+        break;
+      case DateToken::Minute2:
+        out += "mm";
+        break;
+      case DateToken::Second:
+        out += "s";
+        break;
+      case DateToken::Second2:
+        out += "ss";
+        break;
+      case DateToken::Milli:
+        out += "0";
+        break;
+      case DateToken::Milli3:
+        out += "000";
+        break;
+      case DateToken::AmPm:
+        out += "AM/PM";
+        break;
+      case DateToken::AP:
+        out += "A/P";
+        break;
     }
   }
   return out;
@@ -544,7 +624,9 @@ std::string DisplayMask::ExcelFormat() const {
 
 std::string FormatFloat(std::string_view mask, double v) { return DisplayMask::AsNumber(mask).Format(v); }
 
-std::string FormatDateTime(std::string_view mask, const DateTime& t) { return DisplayMask::AsDate(mask).Format(t); }
+std::string FormatDateTime(std::string_view mask, const DateTime& t) {
+  return DisplayMask::AsDate(mask).Format(t);
+}
 
 std::string FormatValue(const db::Value& v, std::string_view mask) { return DisplayMask(mask).Format(v); }
 

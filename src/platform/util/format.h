@@ -59,8 +59,30 @@ class DisplayMask {
   };
   struct DateToken {
     enum Type {
-      Literal, Day, Day2, DayShort, DayLong, ShortDate, LongDate, Month, Month2, MonthShort, MonthLong,
-      Year2, Year4, Hour, Hour2, Minute, Minute2, Second, Second2, Milli, Milli3, AmPm, AP, DateAndTime
+      Literal,
+      Day,
+      Day2,
+      DayShort,
+      DayLong,
+      ShortDate,
+      LongDate,
+      Month,
+      Month2,
+      MonthShort,
+      MonthLong,
+      Year2,
+      Year4,
+      Hour,
+      Hour2,
+      Minute,
+      Minute2,
+      Second,
+      Second2,
+      Milli,
+      Milli3,
+      AmPm,
+      AP,
+      DateAndTime
     } type;
     std::string text;  // literal text, or the am/pm spelling as written
   };

@@ -7,9 +7,9 @@
 namespace balemo::report {
 namespace {
 
+using testing::DocumentLines;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using testing::DocumentLines;
 using testing::Lay;
 using testing::PagesOf;
 using testing::Texts;
@@ -44,23 +44,12 @@ struct DocumentReport {
 TEST(Layout, GroupBreaksTotalsAndRunningSums) {
   DocumentReport d;
   EXPECT_THAT(Texts(Lay(d.r)),
-              ElementsAreArray({"Almacén Central",
-                                "No. TRS:", "10",
-                                "A1", "3.00", "3.00",
-                                "A2", "2.50", "5.50",
-                                "Total doc", "5.50",
-                                "No. TRS:", "11",
-                                "A3", "1,234.57", "1,234.57",
-                                "Total doc", "1,234.57",
-                                "TOTAL", "1,240.07",
+              ElementsAreArray({"Almacén Central", "No. TRS:", "10", "A1", "3.00", "3.00", "A2", "2.50",
+                                "5.50", "Total doc", "5.50", "No. TRS:", "11", "A3", "1,234.57", "1,234.57",
+                                "Total doc", "1,234.57", "TOTAL", "1,240.07",
                                 // A new location restarts the document group even with the same number.
-                                "Sucursal Norte",
-                                "No. TRS:", "10",
-                                "A1", "3.00", "3.00",
-                                "A4", "4.00", "7.00",
-                                "Total doc", "7.00",
-                                "TOTAL", "7.00",
-                                "Total RD$", "1,247.07", "5"}));
+                                "Sucursal Norte", "No. TRS:", "10", "A1", "3.00", "3.00", "A4", "4.00",
+                                "7.00", "Total doc", "7.00", "TOTAL", "7.00", "Total RD$", "1,247.07", "5"}));
 }
 
 TEST(Layout, HandlersReadTheFirstRowAtAHeaderAndTheLastAtAFooter) {
@@ -230,9 +219,9 @@ TEST(Layout, HiddenBandsStillCountTheirRows) {
   // A group's start is seen even when its header is hidden.
   d.doc->onStart = [&](PrintContext& c) { started.push_back(c.Text("tri_codigo")); };
   const auto texts = Texts(Lay(d.r));
-  EXPECT_THAT(texts, ElementsAreArray({"Almacén Central", "Total doc", "5.50", "Total doc", "1,234.57", "TOTAL",
-                                       "1,240.07", "Sucursal Norte", "Total doc", "7.00", "TOTAL", "7.00",
-                                       "Total RD$", "1,247.07", "5"}));
+  EXPECT_THAT(texts, ElementsAreArray({"Almacén Central", "Total doc", "5.50", "Total doc", "1,234.57",
+                                       "TOTAL", "1,240.07", "Sucursal Norte", "Total doc", "7.00", "TOTAL",
+                                       "7.00", "Total RD$", "1,247.07", "5"}));
   EXPECT_THAT(started, ElementsAre("10", "11", "10"));
 }
 
@@ -305,9 +294,9 @@ TEST(Layout, SubReportPrintsItsOwnRowsInsideTheBand) {
     c["vneto"].SetValue(c.Total("vcompras") - c.Total("vdev"));
   };
   const auto d = Lay(r);
-  EXPECT_THAT(Texts(d), ElementsAreArray({"1", "100.00", "2", "50.00", "Total Compras", "150.00", "Devoluciones",
-                                          "7", "20.00", "8", "5.50", "Total Devoluciones", "25.50", "Total Neto",
-                                          "124.50", "Fin"}));
+  EXPECT_THAT(Texts(d), ElementsAreArray({"1", "100.00", "2", "50.00", "Total Compras", "150.00",
+                                          "Devoluciones", "7", "20.00", "8", "5.50", "Total Devoluciones",
+                                          "25.50", "Total Neto", "124.50", "Fin"}));
   // Everything after the sub-report sits below it.
   double subBottom = 0, fin = 0;
   for (const auto& x : d) {
@@ -331,7 +320,8 @@ TEST(Layout, SubReportRereadsItsDataEachTimeItsBandPrints) {
   sub.detail.AddField("linea", 10, 0, 20);
   r.detail.beforePrint = [&](PrintContext& c) {
     lines.Clear();
-    for (int i = 0; i < c.Number("tri_codigo"); ++i) lines.Add({"L" + c.Text("tri_codigo") + std::to_string(i)});
+    for (int i = 0; i < c.Number("tri_codigo"); ++i)
+      lines.Add({"L" + c.Text("tri_codigo") + std::to_string(i)});
   };
   EXPECT_THAT(Texts(Lay(r)), ElementsAre("1", "L10", "2", "L20", "L21"));
 }

@@ -12,9 +12,9 @@
 namespace balemo::report {
 namespace {
 
+using testing::DocumentLines;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using testing::DocumentLines;
 using testing::TempDir;
 
 DateTime At() { return DateTime::FromYMD(2024, 3, 5, 14, 7, 9); }
@@ -41,9 +41,11 @@ TEST(ReportFileName, ASecondPrintInTheSameSecondGetsItsOwnFile) {
   const std::string second = FreeReportFileName(dir.path().string() + "/", "ANA", OutputFormat::Pdf, At());
   EXPECT_EQ(second, "ANA_report_050324_140709_2.pdf");
   std::ofstream(dir / second) << "second";
-  EXPECT_EQ(FreeReportFileName(dir.path().string(), "ANA", OutputFormat::Pdf, At()), "ANA_report_050324_140709_3.pdf");
+  EXPECT_EQ(FreeReportFileName(dir.path().string(), "ANA", OutputFormat::Pdf, At()),
+            "ANA_report_050324_140709_3.pdf");
   // Another format or another second is free again.
-  EXPECT_EQ(FreeReportFileName(dir.path().string(), "ANA", OutputFormat::Xlsx, At()), "ANA_report_050324_140709.xlsx");
+  EXPECT_EQ(FreeReportFileName(dir.path().string(), "ANA", OutputFormat::Xlsx, At()),
+            "ANA_report_050324_140709.xlsx");
   EXPECT_EQ(FreeReportFileName(dir.path().string(), "ANA", OutputFormat::Pdf, At().AddMillis(1000)),
             "ANA_report_050324_140710.pdf");
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 // jpeglib.h needs FILE declared first.
 #include <jpeglib.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -17,9 +18,9 @@
 namespace balemo::report {
 namespace {
 
+using testing::DocumentLines;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using testing::DocumentLines;
 using testing::TempDir;
 
 std::string Shell(const std::string& cmd) {
@@ -170,7 +171,8 @@ TEST(Pdf, LandscapeAndCustomPageSizes) {
   struct Case {
     PageSetup page;
     const char* size;
-  } cases[] = {{PageSetup::LetterLandscape(), "792 x 612 pts"}, {PageSetup::Custom(304.8, 279.4), "864 x 792 pts"}};
+  } cases[] = {{PageSetup::LetterLandscape(), "792 x 612 pts"},
+               {PageSetup::Custom(304.8, 279.4), "864 x 792 pts"}};
   for (const auto& c : cases) {
     TempDir dir;
     Report r;
@@ -202,7 +204,9 @@ TEST(Pdf, WrappedTextStretchesItsBand) {
   while (std::getline(lines, line)) {
     if (line.find("B2") != std::string::npos) {
       EXPECT_TRUE(afterDoce) << text;
-      EXPECT_THAT(line, Not(::testing::ContainsRegex("uno|dos|tres|cuatro|cinco|seis|siete|ocho|nueve|diez|once|doce")));
+      EXPECT_THAT(
+          line,
+          Not(::testing::ContainsRegex("uno|dos|tres|cuatro|cinco|seis|siete|ocho|nueve|diez|once|doce")));
     }
     if (line.find("doce") != std::string::npos) afterDoce = true;
   }

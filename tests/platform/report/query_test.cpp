@@ -1,8 +1,9 @@
 // Reports over real queries, on the backend the test run names.
+#include "platform/db/query.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/db/query.h"
 #include "platform/report/query_rows.h"
 #include "platform/report/render.h"
 #include "report_fixture.h"
@@ -54,10 +55,11 @@ TEST_F(ReportQueryTest, GroupsAndTotalsOverAQuery) {
   r.detail.beforePrint = [&](PrintContext& c) {
     seen.push_back(q_.FieldByName("art_descripcion").AsString() + "=" + c.AsString("art_descripcion"));
   };
-  EXPECT_THAT(Texts(Lay(r)), ElementsAreArray({"10", "Tornillo", "3.00", "Tuerca", "2.50", "5.50", "11", "Almacén",
-                                               "1,234.57", "1,234.57", "TOTAL", "1,240.07", "10", "Compañía",
-                                               "4.00", "4.00", "TOTAL", "4.00", "1,244.07"}));
-  EXPECT_THAT(seen, ElementsAre("Tornillo=Tornillo", "Tuerca=Tuerca", "Almacén=Almacén", "Compañía=Compañía"));
+  EXPECT_THAT(Texts(Lay(r)), ElementsAreArray({"10", "Tornillo", "3.00", "Tuerca", "2.50", "5.50", "11",
+                                               "Almacén", "1,234.57", "1,234.57", "TOTAL", "1,240.07", "10",
+                                               "Compañía", "4.00", "4.00", "TOTAL", "4.00", "1,244.07"}));
+  EXPECT_THAT(seen,
+              ElementsAre("Tornillo=Tornillo", "Tuerca=Tuerca", "Almacén=Almacén", "Compañía=Compañía"));
 }
 
 TEST_F(ReportQueryTest, AFieldTheQueryLacksStopsThePrint) {

@@ -14,8 +14,8 @@ namespace balemo::report::testing {
 // Two locations, three documents, five lines. Totals: document L1/10 5.50,
 // L1/11 1,234.57, L2/10 3.00 and 4.00; L1 1,240.07; L2 7.00; all 1,247.07.
 inline MemoryRows DocumentLines() {
-  MemoryRows rows({"loc_codigo", "loc_descripcion", "tri_codigo", "art_codigo", "art_descripcion", "dti_cantidad",
-                   "dti_costo_unitario", "dti_costo_neto"});
+  MemoryRows rows({"loc_codigo", "loc_descripcion", "tri_codigo", "art_codigo", "art_descripcion",
+                   "dti_cantidad", "dti_costo_unitario", "dti_costo_neto"});
   rows.Add({"L1", "Almacén Central", 10, "A1", "Tornillo", 2, 1.5, 3.0});
   rows.Add({"L1", "Almacén Central", 10, "A2", "Tuerca", 10, 0.25, 2.5});
   rows.Add({"L1", "Almacén Central", 11, "A3", "Arandela", 1, 1234.5678, 1234.57});
@@ -93,7 +93,8 @@ class TempDir {
   std::string operator/(const std::string& name) const { return (path_ / name).string(); }
   std::vector<std::string> Files() const {
     std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(path_)) out.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(path_))
+      out.push_back(e.path().filename().string());
     return out;
   }
 

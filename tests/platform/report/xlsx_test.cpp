@@ -14,9 +14,9 @@
 namespace balemo::report {
 namespace {
 
+using testing::DocumentLines;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using testing::DocumentLines;
 using testing::TempDir;
 
 std::string Unzip(const std::string& path, const std::string& member) {
@@ -38,8 +38,8 @@ std::string Unescape(std::string s) {
 }
 
 struct Cell {
-  std::string text;    // strings
-  double number = 0;   // numbers
+  std::string text;   // strings
+  double number = 0;  // numbers
   bool isNumber = false;
   std::string format;  // number format code
 };
@@ -90,7 +90,8 @@ Sheet Read(const std::string& path) {
   sheet.sharedStrings = !shared.empty();
   std::vector<std::string> strings;
   static const std::regex si(R"re(<si><t[^>]*>([^<]*)</t></si>)re");
-  for (std::sregex_iterator i(shared.begin(), shared.end(), si), e; i != e; ++i) strings.push_back(Unescape((*i)[1]));
+  for (std::sregex_iterator i(shared.begin(), shared.end(), si), e; i != e; ++i)
+    strings.push_back(Unescape((*i)[1]));
 
   const std::string xml = Unzip(path, "xl/worksheets/sheet1.xml");
   static const std::regex cell(R"re(<c r="([A-Z]+)(\d+)"( s="(\d+)")?( t="(\w+)")?>(.*?)</c>)re");
@@ -177,7 +178,8 @@ TEST(Xlsx, DatesPercentagesAndTextKeepTheirMasks) {
   RenderXlsx(r, path);
   const Sheet s = Read(path);
   // Serial day 45356 is 5 March 2024 in Excel's calendar.
-  EXPECT_THAT(s.Row(1), ElementsAre("45356|dd/mm/yyyy", "12.5|#,##0.00\"%\"", "Compañía \"A\" & <B>", "45356|dd/mm/yyyy"));
+  EXPECT_THAT(s.Row(1), ElementsAre("45356|dd/mm/yyyy", "12.5|#,##0.00\"%\"", "Compañía \"A\" & <B>",
+                                    "45356|dd/mm/yyyy"));
   // Text that reads as a date or number under a mask is shown as such, as text.
   EXPECT_THAT(s.Row(2), ElementsAre("06/03/2024", "7.25%", "¿Desea continuar?", "2024-03-06"));
 }
