@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/db/errors.h"
@@ -54,6 +55,18 @@ std::optional<long long> ParseInteger(const std::string& text) {
   long long v = 0;
   auto [p, ec] = std::from_chars(b, e, v);
   if (ec != std::errc() || p != e) return std::nullopt;
+  return v;
+}
+
+std::optional<double> ParseDecimal(const std::string& text) {
+  const std::string t = Trim(text);
+  if (t.empty()) return std::nullopt;
+  const char* b = t.data();
+  const char* e = t.data() + t.size();
+  if (*b == '+' && b + 1 < e && *(b + 1) != '-') ++b;
+  double v = 0;
+  auto [p, ec] = std::from_chars(b, e, v);
+  if (ec != std::errc() || p != e || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 

@@ -26,6 +26,10 @@ std::optional<long long> ParseInteger(const std::string& text);
 // The same, or a ConversionError naming the text.
 long long IntegerOrThrow(const std::string& text);
 
+// A decimal number with '.' as the decimal point, blanks around allowed;
+// nullopt when the text is not one.
+std::optional<double> ParseDecimal(const std::string& text);
+
 // Dates as the forms write them: "dd/mm/yyyy", optionally followed by
 // " hh:mm[:ss]"; ISO text is accepted too. nullopt when not a date.
 std::optional<DateTime> ParseFecha(const std::string& text);

@@ -198,16 +198,10 @@ double TUniMainModule::ConvertString(const std::string& cadena) {
   std::string s;
   for (char c : cadena)
     if (c != ',') s.push_back(c);
-  s = Trim(s);
-  if (s.empty()) return 0;
-  const char* b = s.data();
-  const char* e = s.data() + s.size();
-  if (*b == '+' && b + 1 < e && *(b + 1) != '-') ++b;
-  double v = 0;
-  auto [p, ec] = std::from_chars(b, e, v);
-  if (ec != std::errc() || p != e || !std::isfinite(v))
-    throw db::ConversionError("'" + cadena + "' is not a valid floating point value");
-  return v;
+  if (IsBlank(s)) return 0;
+  auto v = ParseDecimal(s);
+  if (!v) throw db::ConversionError("'" + cadena + "' is not a valid floating point value");
+  return *v;
 }
 
 double TUniMainModule::aproximar(double aValue, double aConstante) {

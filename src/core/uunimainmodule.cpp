@@ -240,6 +240,8 @@ void TUniMainModule::SetDesignTimeSql() {
          {"select *", "from codigos_diario", "where cia_codigo = :cia_codigo", "and cdi_codigo = :cdi_codigo"});
   SetSql(qrysecuencia_documentos_loc, {"select *", "from secuencia_documentos_loc", "where cia_codigo = :cia_codigo",
                                        "and loc_codigo = :loc_codigo", "and tdo_codigo = :tdo_codigo"});
+  qrysecuencia_documentos_loc.UpdateTable = "secuencia_documentos_loc";
+  qrysecuencia_documentos_loc.KeyFields = "cia_codigo;loc_codigo;tdo_codigo";
   SetSql(qryarticulo_almacen, {"select *", "from articulos_almacen", "where cia_codigo = :cia_codigo",
                                "and tpi_codigo = :tpi_codigo", "and alm_codigo = :alm_codigo",
                                "and art_codigo = :art_codigo"});
@@ -349,13 +351,11 @@ void TUniMainModule::UniGUIMainModuleCreate() {
   grVersion = 0;
   const std::string version = Trim(config_.ReadString("VERSION", "version"));
   if (!version.empty()) {
-    try {
-      grVersion = ConvertString(version);
-      if (!std::isfinite(grVersion)) throw db::ConversionError("not finite");
-    } catch (const db::ConversionError&) {
-      grVersion = 0;
+    // '.' is the decimal point; "2,5" is not read as 25.
+    if (auto v = ParseDecimal(version))
+      grVersion = *v;
+    else
       Warn("configuration.ini: [VERSION] version = \"" + version + "\" is not a number; 0 is used");
-    }
   }
   gsFormat = "#,0.00";
 

@@ -81,7 +81,7 @@ TEST_F(ModuleCreateTest, KeysOfTheFileFillTheirFieldsAndMissingOnesKeepDefaults)
 }
 
 TEST_F(ModuleCreateTest, BadNumbersKeepTheirDefaultsAndTheRestIsStillRead) {
-  WriteIni("[DEFAULT]\nintervalo=diez\ngraciaseguimiento=20\nintervalori=12x\ntoken=ABC\n[VERSION]\nversion=v1\n");
+  WriteIni("[DEFAULT]\nintervalo=diez\ngraciaseguimiento=20\nintervalori=12x\ntoken=ABC\n[VERSION]\nversion=2,5\n");
   std::unique_ptr<TUniMainModule> m;
   ASSERT_NO_THROW(m = Create());
   EXPECT_EQ(m->giIntervalo, 600000);
@@ -94,7 +94,7 @@ TEST_F(ModuleCreateTest, BadNumbersKeepTheirDefaultsAndTheRestIsStillRead) {
   for (const auto& w : m->StartupWarnings()) all += w + "\n";
   EXPECT_NE(all.find("intervalo = \"diez\""), std::string::npos) << all;
   EXPECT_NE(all.find("intervalori = \"12x\""), std::string::npos) << all;
-  EXPECT_NE(all.find("version = \"v1\""), std::string::npos) << all;
+  EXPECT_NE(all.find("version = \"2,5\""), std::string::npos) << all;
   EXPECT_EQ(log_.size(), m->StartupWarnings().size());
 }
 

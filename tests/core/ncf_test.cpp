@@ -139,6 +139,26 @@ TEST_F(NcfTest, NcfexisteSkipsNumbersAlreadyStored) {
   EXPECT_EQ(Q("select ncf_secuencia from clases_documentos_localidad where cld_codigo = 'GM'"), "00000013");
 }
 
+TEST_F(NcfTest, ConsumerNumbersOfANonFiscalLocationAreUniqueWithinTheLocationOnly) {
+  Scheme("L", "X");
+  m().gbLocalidadFiscal = false;
+  Exec(conn(),
+       "insert into localidades (cia_codigo, loc_codigo, loc_tipo_impresion, loc_ind_ncf) values ('01','02','FISCAL','S');"
+       "insert into clases_documentos_localidad (cia_codigo, loc_codigo, cld_codigo, ncf_codigo, ncf_secuencia)"
+       " values ('01','01','GM','B0200000000','00000010');"
+       "create table desembolsos_prueba (cia_codigo varchar(10), loc_codigo varchar(10), dec_ncf varchar(19));"
+       "insert into desembolsos_prueba values ('01','02','B020000000000000011');"
+       "insert into desembolsos_prueba values ('01','01','B020000000000000012');");
+  // 11 exists only at location 02, which does not count here.
+  EXPECT_EQ(m().ncfexiste("desembolsos_prueba", "dec_ncf", "01", "FAC", kConsumo, "GM"), "B020000000000000011");
+  // A tax-credit number must be unique across the company's printing locations.
+  Exec(conn(),
+       "insert into clases_documentos_localidad (cia_codigo, loc_codigo, cld_codigo, ncf_codigo, ncf_secuencia)"
+       " values ('01','01','GM','B0100000000','00000010');"
+       "insert into desembolsos_prueba values ('01','02','B010000000000000011');");
+  EXPECT_EQ(m().ncfexiste("desembolsos_prueba", "dec_ncf", "01", "FAC", kCredito, "GM"), "B010000000000000012");
+}
+
 TEST_F(NcfTest, BNcfLooksTheTypeUp) {
   EXPECT_EQ(m().b_ncf(kCredito, 1), "Credito fiscal");
   EXPECT_TRUE(m().gbContinuar);
