@@ -1,6 +1,7 @@
 #pragma once
 // A connection to one database, on SQLite (embedded) or PostgreSQL (server).
 // Settings are set from code, then Connect(). Not shared between threads.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -47,10 +48,18 @@ class Connection {
   void ExecScript(const std::string& sql);
 
   Backend& backend();  // connected backend or DbError
+  // Changes with every Connect(): statements prepared on an older link are dropped.
+  uint64_t generation() const { return generation_; }
+  // A statement failed inside the open transaction: only Rollback() is allowed.
+  bool TransactionFailed() const { return txFailed_; }
+  void MarkTransactionFailed();
 
  private:
   Provider provider_ = Provider::SQLite;
   std::unique_ptr<Backend> backend_;
+  uint64_t generation_ = 0;
+  bool inTx_ = false;
+  bool txFailed_ = false;
 };
 
 // The text between single quotes with embedded quotes doubled: O'Neil -> 'O''Neil'.

@@ -108,8 +108,8 @@ class Query {
   void Last();
   bool Eof() const { return eof_; }
   bool Bof() const { return bof_; }
-  int RecordCount() const { return static_cast<int>(rows_.size()); }
-  bool IsEmpty() const { return rows_.empty(); }
+  int RecordCount() const { return rows_.Count(); }
+  bool IsEmpty() const { return rows_.Count() == 0; }
   int RecNo() const { return cur_ + 1; }  // 1-based; 0 when empty
   void SetRecNo(int recno);
   // Finds the first row whose fields (";"-separated names) equal the values;
@@ -122,7 +122,7 @@ class Query {
   Field FieldByName(const std::string& name);  // DbError when missing
   bool FindField(const std::string& name) const;
   Field Fields(int i) { return Field(this, i); }
-  const Value& Cell(int row, int col) const { return rows_.at(row).at(col); }
+  const Value& Cell(int row, int col) const;
 
   // Editing. UpdateTable and KeyFields (";"-separated) name the row's home.
   std::string UpdateTable;
@@ -146,17 +146,19 @@ class Query {
 
  private:
   void RequireOpen() const;
+  void CheckBrowseMode();  // posts a pending edit before moving
   void RequireEditable() const;
   void Scrolled();
   void Execute(bool wantRows);
   int ColumnIndex(const std::string& name) const;
   std::vector<int> KeyColumns() const;
+  std::string KeyWhere(Query& stmt) const;
 
   Connection* conn_ = nullptr;
   std::map<std::string, Param> params_;  // lower-cased names
   std::vector<std::string> names_;
   std::unordered_map<std::string, int> index_;  // lower-cased name -> column
-  std::vector<std::vector<Value>> rows_;
+  RowStore rows_;
   int cur_ = -1;
   bool eof_ = true, bof_ = true;
   DataSetState state_ = DataSetState::Inactive;
@@ -166,6 +168,8 @@ class Query {
   std::unique_ptr<PreparedStatement> prepared_;
   uint64_t preparedVersion_ = ~0ULL;
   Connection* preparedConn_ = nullptr;
+  uint64_t preparedGen_ = 0;
+  int64_t lastAffected_ = 0;
   std::vector<std::string> paramOrder_;
 };
 

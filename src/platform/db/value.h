@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
+#include <algorithm>
+#include <cstddef>
 
 #include "platform/util/datetime.h"
 
@@ -42,6 +45,37 @@ class Value {
 
  private:
   std::variant<std::monostate, int64_t, double, std::string, DateTime> v_;
+};
+
+// Rows of a result kept in one flat block: one allocation for all the cells.
+class RowStore {
+ public:
+  void Reset(int cols) {
+    cols_ = cols;
+    cells_.clear();
+  }
+  int Cols() const { return cols_; }
+  int Count() const { return cols_ ? static_cast<int>(cells_.size() / cols_) : 0; }
+  bool Empty() const { return cells_.empty(); }
+  const Value& At(int row, int col) const { return cells_[static_cast<size_t>(row) * cols_ + col]; }
+  std::vector<Value> Copy(int row) const {
+    auto b = cells_.begin() + static_cast<ptrdiff_t>(row) * cols_;
+    return std::vector<Value>(b, b + cols_);
+  }
+  void Set(int row, const std::vector<Value>& values) {
+    std::copy(values.begin(), values.end(), cells_.begin() + static_cast<ptrdiff_t>(row) * cols_);
+  }
+  void Append(const std::vector<Value>& values) { cells_.insert(cells_.end(), values.begin(), values.end()); }
+  void Erase(int row) {
+    auto b = cells_.begin() + static_cast<ptrdiff_t>(row) * cols_;
+    cells_.erase(b, b + cols_);
+  }
+  // For the engines filling a result: cells row after row.
+  std::vector<Value>& cells() { return cells_; }
+
+ private:
+  int cols_ = 0;
+  std::vector<Value> cells_;
 };
 
 // Shortest text that reads back as the same double ("12.5", "3", "0.1").

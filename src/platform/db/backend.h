@@ -1,0 +1,37 @@
+#pragma once
+// What each database engine offers the Connection and Query; internal to the layer.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/connection.h"
+#include "platform/db/value.h"
+
+namespace balemo::db {
+
+struct ResultSet {
+  std::vector<std::string> names;
+  RowStore rows;
+};
+
+class PreparedStatement {
+ public:
+  virtual ~PreparedStatement() = default;
+  // Binds the values in order and runs; fills out when given. Returns rows affected.
+  virtual int64_t Run(const std::vector<Value>& params, ResultSet* out) = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual void Exec(const std::string& sql) = 0;
+  // sql uses the engine's positional markers (?N on SQLite, $N on PostgreSQL).
+  virtual std::unique_ptr<PreparedStatement> Prepare(const std::string& sql, int paramCount) = 0;
+  virtual void Begin() = 0;
+  virtual std::string PositionalMarker(int n) const = 0;  // 1-based
+};
+
+std::unique_ptr<Backend> OpenSqlite(const Connection& settings);
+std::unique_ptr<Backend> OpenPostgres(const Connection& settings);
+
+}  // namespace balemo::db

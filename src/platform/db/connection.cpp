@@ -1,0 +1,104 @@
+#include "platform/db/connection.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/db/backend.h"
+
+namespace balemo::db {
+
+Connection::Connection() = default;
+Connection::~Connection() = default;
+
+void Connection::SetProviderName(const std::string& name) {
+  std::string n = name;
+  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (n == "sqlite" || n == "sqlite3")
+    provider_ = Provider::SQLite;
+  else if (n == "postgresql" || n == "postgres" || n == "pg")
+    provider_ = Provider::PostgreSQL;
+  else
+    throw DbError("Unknown database provider \"" + name + "\" (use SQLite or PostgreSQL)");
+}
+
+std::string Connection::ProviderName() const {
+  return provider_ == Provider::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+void Connection::Connect() {
+  if (backend_) return;
+  backend_ = provider_ == Provider::SQLite ? OpenSqlite(*this) : OpenPostgres(*this);
+  ++generation_;
+  inTx_ = txFailed_ = false;
+}
+
+void Connection::Disconnect() {
+  backend_.reset();
+  inTx_ = txFailed_ = false;
+}
+
+bool Connection::Connected() const { return backend_ != nullptr; }
+
+Backend& Connection::backend() {
+  if (!backend_) throw DbError("The database connection is not open");
+  return *backend_;
+}
+
+bool Connection::InTransaction() const { return inTx_; }
+
+void Connection::StartTransaction() {
+  if (inTx_) throw DbError("A transaction is already open on this connection");
+  backend().Begin();
+  inTx_ = true;
+  txFailed_ = false;
+}
+
+void Connection::Commit() {
+  if (!inTx_) throw DbError("There is no open transaction to commit");
+  if (txFailed_)
+    throw DbError("The transaction was aborted by an earlier error and can only be rolled back");
+  try {
+    backend().Exec("COMMIT");
+  } catch (...) {
+    // A failed commit leaves nothing open on either engine.
+    try { backend().Exec("ROLLBACK"); } catch (...) {}
+    inTx_ = txFailed_ = false;
+    throw;
+  }
+  inTx_ = false;
+}
+
+void Connection::Rollback() {
+  if (!inTx_) return;
+  inTx_ = txFailed_ = false;
+  backend().Exec("ROLLBACK");
+}
+
+void Connection::MarkTransactionFailed() {
+  if (inTx_) txFailed_ = true;
+}
+
+void Connection::ExecScript(const std::string& sql) {
+  if (txFailed_)
+    throw DbError("The transaction was aborted by an earlier error and can only be rolled back");
+  try {
+    backend().Exec(sql);
+  } catch (const DbError&) {
+    MarkTransactionFailed();
+    throw;
+  }
+}
+
+std::string QuotedStr(const std::string& s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  out.push_back('\'');
+  for (char c : s) {
+    out.push_back(c);
+    if (c == '\'') out.push_back('\'');
+  }
+  out.push_back('\'');
+  return out;
+}
+
+}  // namespace balemo::db

@@ -1,0 +1,178 @@
+// PostgreSQL engine: the server database. Values travel as text; parameters
+// are sent untyped so that the server takes the type from where they stand
+// (a citext column compares a parameter without regard to case).
+#include <libpq-fe.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/db/backend.h"
+
+namespace balemo::db {
+namespace {
+
+// Type oids of the built-in types we convert; anything else reads as text.
+constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701,
+              kNumeric = 1700, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184;
+
+std::string Message(PGconn* c, PGresult* r) {
+  std::string msg = r ? PQresultErrorMessage(r) : "";
+  if (msg.empty()) msg = c ? PQerrorMessage(c) : "connection lost";
+  while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+  if (msg.rfind("ERROR:  ", 0) == 0) msg = msg.substr(8);
+  return msg;
+}
+
+struct Result {
+  explicit Result(PGresult* r) : r(r) {}
+  ~Result() { PQclear(r); }
+  Result(const Result&) = delete;
+  Result& operator=(const Result&) = delete;
+  PGresult* r;
+};
+
+Value Convert(const char* text, int len, Oid type) {
+  switch (type) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid: return Value(std::strtoll(text, nullptr, 10));
+    case kFloat4:
+    case kFloat8:
+    case kNumeric: return Value(std::strtod(text, nullptr));
+    case kBool: return Value(text[0] == 't' ? 1 : 0);
+    case kDate:
+    case kTimestamp:
+    case kTimestampTz: {
+      std::string s(text, static_cast<size_t>(len));
+      if (auto d = DateTime::ParseIso(s)) return Value(*d);
+      return Value(std::move(s));
+    }
+    default: return Value(std::string(text, static_cast<size_t>(len)));
+  }
+}
+
+std::atomic<uint64_t> gStatementSeq{0};
+
+class PgStatement : public PreparedStatement {
+ public:
+  PgStatement(std::weak_ptr<PGconn> conn, std::string name) : link_(std::move(conn)), name_(std::move(name)) {}
+  ~PgStatement() override {
+    auto c = link_.lock();
+    if (c && PQstatus(c.get()) == CONNECTION_OK && PQtransactionStatus(c.get()) == PQTRANS_IDLE)
+      PQclear(PQexec(c.get(), ("DEALLOCATE " + name_).c_str()));
+  }
+
+  int64_t Run(const std::vector<Value>& params, ResultSet* out) override {
+    auto conn = link_.lock();
+    if (!conn) throw DbError("The connection of this statement was closed");
+    std::vector<std::string> texts(params.size());
+    std::vector<const char*> ptrs(params.size());
+    for (size_t i = 0; i < params.size(); ++i) {
+      const Value& v = params[i];
+      if (v.IsNull()) {
+        ptrs[i] = nullptr;
+        continue;
+      }
+      if (v.Kind() == ValueKind::Float) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.17g", v.AsFloat());
+        texts[i] = buf;
+      } else {
+        texts[i] = v.AsString();
+      }
+      ptrs[i] = texts[i].c_str();
+    }
+    Result res(PQexecPrepared(conn.get(), name_.c_str(), static_cast<int>(params.size()), ptrs.data(),
+                              nullptr, nullptr, 0));
+    const auto st = PQresultStatus(res.r);
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) throw DbError(Message(conn.get(), res.r));
+    if (out) {
+      out->names.clear();
+      const int cols = PQnfields(res.r), nrows = PQntuples(res.r);
+      out->rows.Reset(cols);
+      auto& cells = out->rows.cells();
+      std::vector<Oid> types(cols);
+      for (int c = 0; c < cols; ++c) {
+        out->names.emplace_back(PQfname(res.r, c));
+        types[c] = PQftype(res.r, c);
+      }
+      cells.reserve(static_cast<size_t>(nrows) * cols);
+      for (int r = 0; r < nrows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+          if (PQgetisnull(res.r, r, c))
+            cells.emplace_back();
+          else
+            cells.push_back(Convert(PQgetvalue(res.r, r, c), PQgetlength(res.r, r, c), types[c]));
+        }
+      }
+    }
+    const char* n = PQcmdTuples(res.r);
+    return (n && *n) ? std::strtoll(n, nullptr, 10) : 0;
+  }
+
+ private:
+  std::weak_ptr<PGconn> link_;
+  std::string name_;
+};
+
+class PgBackend : public Backend {
+ public:
+  explicit PgBackend(const Connection& c) {
+    const std::string port = c.Port > 0 ? std::to_string(c.Port) : "";
+    const std::string timeout = std::to_string(c.ConnectTimeoutSeconds > 0 ? c.ConnectTimeoutSeconds : 15);
+    const char* keys[] = {"host", "port", "dbname", "user", "password", "connect_timeout",
+                          "client_encoding", "options", "application_name", nullptr};
+    const char* vals[] = {c.Server.empty() ? nullptr : c.Server.c_str(),
+                          port.empty() ? nullptr : port.c_str(),
+                          c.Database.empty() ? nullptr : c.Database.c_str(),
+                          c.Username.empty() ? nullptr : c.Username.c_str(),
+                          c.Password.empty() ? nullptr : c.Password.c_str(),
+                          timeout.c_str(),
+                          "UTF8",
+                          "-c DateStyle=ISO,YMD -c extra_float_digits=3",
+                          "balemo",
+                          nullptr};
+    PGconn* raw = PQconnectdbParams(keys, vals, 0);
+    if (!raw || PQstatus(raw) != CONNECTION_OK) {
+      std::string msg = raw ? PQerrorMessage(raw) : "out of memory";
+      while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+      PQfinish(raw);
+      throw DbError("Cannot connect to the PostgreSQL database \"" + c.Database + "\" on \"" +
+                    (c.Server.empty() ? std::string("localhost") : c.Server) + "\": " + msg);
+    }
+    PQsetNoticeProcessor(raw, [](void*, const char*) {}, nullptr);
+    conn_ = std::shared_ptr<PGconn>(raw, PQfinish);
+  }
+
+  void Exec(const std::string& sql) override {
+    Result r(PQexec(conn_.get(), sql.c_str()));
+    const auto st = PQresultStatus(r.r);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY)
+      throw DbError(Message(conn_.get(), r.r));
+  }
+
+  std::unique_ptr<PreparedStatement> Prepare(const std::string& sql, int paramCount) override {
+    std::string name = "balemo_" + std::to_string(++gStatementSeq);
+    Result r(PQprepare(conn_.get(), name.c_str(), sql.c_str(), paramCount, nullptr));
+    if (PQresultStatus(r.r) != PGRES_COMMAND_OK) throw DbError(Message(conn_.get(), r.r));
+    return std::make_unique<PgStatement>(conn_, std::move(name));
+  }
+
+  void Begin() override { Exec("BEGIN"); }
+
+  std::string PositionalMarker(int n) const override { return "$" + std::to_string(n); }
+
+ private:
+  std::shared_ptr<PGconn> conn_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> OpenPostgres(const Connection& settings) {
+  return std::make_unique<PgBackend>(settings);
+}
+
+}  // namespace balemo::db

@@ -1,0 +1,505 @@
+#include "platform/db/query.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "platform/db/backend.h"
+
+namespace balemo::db {
+namespace {
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+std::vector<std::string> SplitNames(const std::string& s) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : s) {
+    if (c == ';' || c == ',') {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else if (!std::isspace(static_cast<unsigned char>(c))) {
+      cur.push_back(c);
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+bool IdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool IdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Replaces ":name" markers by the engine's positional ones, leaving quoted
+// text, quoted names, comments and PostgreSQL "::" casts alone.
+std::string TranslateParams(const std::string& sql, const Backend& be, std::vector<std::string>& order) {
+  std::string out;
+  out.reserve(sql.size() + 16);
+  order.clear();
+  const size_t n = sql.size();
+  for (size_t i = 0; i < n;) {
+    const char c = sql[i];
+    if (c == '\'' || c == '"') {
+      size_t j = i + 1;
+      while (j < n) {
+        if (sql[j] == c) {
+          if (j + 1 < n && sql[j + 1] == c) {
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        ++j;
+      }
+      j = std::min(j + 1, n);
+      out.append(sql, i, j - i);
+      i = j;
+    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      size_t j = sql.find('\n', i);
+      j = j == std::string::npos ? n : j;
+      out.append(sql, i, j - i);
+      i = j;
+    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      size_t j = sql.find("*/", i + 2);
+      j = j == std::string::npos ? n : j + 2;
+      out.append(sql, i, j - i);
+      i = j;
+    } else if (c == ':' && i + 1 < n && sql[i + 1] == ':') {
+      out.append("::");
+      i += 2;
+    } else if (c == ':' && i + 1 < n && IdentStart(sql[i + 1])) {
+      size_t j = i + 1;
+      while (j < n && IdentChar(sql[j])) ++j;
+      const std::string name = Lower(sql.substr(i + 1, j - i - 1));
+      auto it = std::find(order.begin(), order.end(), name);
+      int pos;
+      if (it == order.end()) {
+        order.push_back(name);
+        pos = static_cast<int>(order.size());
+      } else {
+        pos = static_cast<int>(it - order.begin()) + 1;
+      }
+      out += be.PositionalMarker(pos);
+      i = j;
+    } else {
+      out.push_back(c);
+      ++i;
+    }
+  }
+  return out;
+}
+
+const std::string kTxAborted = "The transaction was aborted by an earlier error and can only be rolled back";
+
+bool SameValue(const Value& a, const Value& b, bool ci) {
+  if (a.IsNull() || b.IsNull()) return a.IsNull() && b.IsNull();
+  if (a.Kind() == ValueKind::Text || b.Kind() == ValueKind::Text) {
+    if (a.Kind() != ValueKind::Text || b.Kind() != ValueKind::Text) {
+      // A number or date against text: compare as the non-text kind when the text reads as one.
+      try {
+        if (a.Kind() == ValueKind::Date || b.Kind() == ValueKind::Date) return a.AsDateTime() == b.AsDateTime();
+        return a.AsFloat() == b.AsFloat();
+      } catch (const ConversionError&) {
+        return false;
+      }
+    }
+    return ci ? Lower(a.AsString()) == Lower(b.AsString()) : a.AsString() == b.AsString();
+  }
+  if (a.Kind() == ValueKind::Date || b.Kind() == ValueKind::Date) return a.AsDateTime() == b.AsDateTime();
+  return a.AsFloat() == b.AsFloat();
+}
+
+const Value kNull;
+
+}  // namespace
+
+// ---- SqlLines ----
+
+void SqlLines::Clear() {
+  lines_.clear();
+  ++version_;
+}
+void SqlLines::Add(const std::string& line) {
+  lines_.push_back(line);
+  ++version_;
+}
+void SqlLines::SetText(const std::string& text) {
+  lines_.clear();
+  size_t start = 0;
+  for (;;) {
+    size_t nl = text.find('\n', start);
+    lines_.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  ++version_;
+}
+std::string SqlLines::Text() const {
+  std::string out;
+  for (const auto& l : lines_) {
+    out += l;
+    out += '\n';
+  }
+  return out;
+}
+
+// ---- Field ----
+
+const std::string& Field::FieldName() const { return q_->FieldName(index_); }
+const Value& Field::AsValue() const { return q_->CurrentValue(index_); }
+void Field::SetValue(const Value& v) { q_->SetCurrentValue(index_, v); }
+
+// ---- Query ----
+
+Query::Query(Connection* connection) : conn_(connection) {}
+Query::~Query() = default;
+
+void Query::SetConnection(Connection* c) {
+  if (c != conn_) Close();
+  conn_ = c;
+  prepared_.reset();
+}
+
+Param& Query::ParamByName(const std::string& name) { return params_[Lower(name)]; }
+bool Query::HasParam(const std::string& name) const { return params_.count(Lower(name)) > 0; }
+void Query::ClearParams() { params_.clear(); }
+
+void Query::Execute(bool wantRows) {
+  if (!conn_) throw DbError("The query has no connection");
+  if (!conn_->Connected()) conn_->Connect();
+  if (conn_->TransactionFailed()) throw DbError(kTxAborted);
+  Backend& be = conn_->backend();
+  try {
+    if (!prepared_ || preparedVersion_ != SQL.version_ || preparedConn_ != conn_ ||
+        preparedGen_ != conn_->generation()) {
+      prepared_.reset();
+      if (SQL.Empty()) throw DbError("The query has no SQL text");
+      const std::string sql = TranslateParams(SQL.Text(), be, paramOrder_);
+      prepared_ = be.Prepare(sql, static_cast<int>(paramOrder_.size()));
+      preparedVersion_ = SQL.version_;
+      preparedConn_ = conn_;
+      preparedGen_ = conn_->generation();
+    }
+    std::vector<Value> values;
+    values.reserve(paramOrder_.size());
+    for (const auto& name : paramOrder_) {
+      auto it = params_.find(name);
+      values.push_back(it == params_.end() ? Value() : it->second.value);
+    }
+    if (wantRows) {
+      ResultSet rs;
+      prepared_->Run(values, &rs);
+      names_ = std::move(rs.names);
+      rows_ = std::move(rs.rows);
+    } else {
+      lastAffected_ = prepared_->Run(values, nullptr);
+    }
+  } catch (const DbError&) {
+    conn_->MarkTransactionFailed();
+    throw;
+  }
+}
+
+void Query::Open() {
+  if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) Cancel();
+  rows_.Reset(0);
+  names_.clear();
+  state_ = DataSetState::Inactive;
+  Execute(true);
+  index_.clear();
+  for (int i = 0; i < static_cast<int>(names_.size()); ++i) index_.emplace(Lower(names_[i]), i);
+  state_ = DataSetState::Browse;
+  cur_ = IsEmpty() ? -1 : 0;
+  bof_ = true;
+  eof_ = IsEmpty();
+  if (AfterOpen) AfterOpen(*this);
+  if (AfterScroll) AfterScroll(*this);
+}
+
+void Query::Close() {
+  if (state_ == DataSetState::Inactive) return;
+  if (BeforeClose) BeforeClose(*this);
+  rows_.Reset(0);
+  names_.clear();
+  index_.clear();
+  buffer_.clear();
+  cur_ = -1;
+  bof_ = eof_ = true;
+  state_ = DataSetState::Inactive;
+}
+
+void Query::Refresh() {
+  RequireOpen();
+  std::vector<Value> key;
+  const auto keys = KeyColumns();
+  const int recno = RecNo();
+  if (!keys.empty() && cur_ >= 0)
+    for (int k : keys) key.push_back(rows_.At(cur_, k));
+  Open();
+  if (!key.empty()) {
+    std::string fields;
+    for (int k : keys) fields += names_[k] + ";";
+    if (Locate(fields, key)) return;
+  }
+  if (recno > 0) SetRecNo(std::min(recno, RecordCount()));
+}
+
+int64_t Query::ExecSQL() {
+  Execute(false);
+  return lastAffected_;
+}
+
+void Query::RequireOpen() const {
+  if (state_ == DataSetState::Inactive) throw DbError("Cannot perform this operation on a closed dataset");
+}
+
+void Query::Scrolled() {
+  if (AfterScroll) AfterScroll(*this);
+}
+
+void Query::CheckBrowseMode() {
+  RequireOpen();
+  if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) Post();
+}
+
+void Query::First() {
+  CheckBrowseMode();
+  cur_ = IsEmpty() ? -1 : 0;
+  bof_ = true;
+  eof_ = IsEmpty();
+  Scrolled();
+}
+
+void Query::Next() {
+  CheckBrowseMode();
+  if (cur_ + 1 < RecordCount()) {
+    ++cur_;
+    bof_ = eof_ = false;
+    Scrolled();
+  } else {
+    eof_ = true;
+  }
+}
+
+void Query::Prior() {
+  CheckBrowseMode();
+  if (cur_ > 0) {
+    --cur_;
+    bof_ = eof_ = false;
+    Scrolled();
+  } else {
+    bof_ = true;
+  }
+}
+
+void Query::Last() {
+  CheckBrowseMode();
+  cur_ = RecordCount() - 1;
+  eof_ = true;
+  bof_ = IsEmpty();
+  Scrolled();
+}
+
+void Query::SetRecNo(int recno) {
+  CheckBrowseMode();
+  if (recno < 1 || recno > RecordCount()) return;
+  cur_ = recno - 1;
+  bof_ = cur_ == 0;
+  eof_ = false;
+  Scrolled();
+}
+
+bool Query::Locate(const std::string& fields, const std::vector<Value>& values, bool ci) {
+  CheckBrowseMode();
+  const auto names = SplitNames(fields);
+  if (names.size() != values.size())
+    throw DbError("Locate needs one value for each field (" + fields + ")");
+  std::vector<int> cols;
+  for (const auto& n : names) cols.push_back(ColumnIndex(n));
+  for (int r = 0; r < RecordCount(); ++r) {
+    bool all = true;
+    for (size_t k = 0; k < cols.size() && all; ++k) all = SameValue(rows_.At(r, cols[k]), values[k], ci);
+    if (all) {
+      cur_ = r;
+      bof_ = r == 0;
+      eof_ = false;
+      Scrolled();
+      return true;
+    }
+  }
+  return false;
+}
+
+int Query::ColumnIndex(const std::string& name) const {
+  auto it = index_.find(Lower(name));
+  if (it == index_.end()) {
+    if (state_ == DataSetState::Inactive) throw DbError("Field '" + name + "' not found: the dataset is closed");
+    throw DbError("Field '" + name + "' not found");
+  }
+  return it->second;
+}
+
+Field Query::FieldByName(const std::string& name) { return Field(this, ColumnIndex(name)); }
+
+const Value& Query::Cell(int row, int col) const {
+  if (row < 0 || row >= RecordCount() || col < 0 || col >= FieldCount()) throw DbError("Cell out of range");
+  return rows_.At(row, col);
+}
+
+bool Query::FindField(const std::string& name) const { return index_.count(Lower(name)) > 0; }
+
+const Value& Query::CurrentValue(int col) const {
+  if (col < 0 || col >= FieldCount()) throw DbError("Field index out of range");
+  if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return buffer_[col];
+  if (cur_ < 0) return kNull;
+  return rows_.At(cur_, col);
+}
+
+void Query::SetCurrentValue(int col, const Value& v) {
+  if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+    throw DbError("Dataset not in edit or insert mode");
+  if (col < 0 || col >= FieldCount()) throw DbError("Field index out of range");
+  buffer_[col] = v;
+  changed_[col] = true;
+}
+
+bool Query::Modified() const {
+  return std::any_of(changed_.begin(), changed_.end(), [](bool b) { return b; });
+}
+
+std::vector<int> Query::KeyColumns() const {
+  std::vector<int> out;
+  for (const auto& n : SplitNames(KeyFields)) out.push_back(ColumnIndex(n));
+  return out;
+}
+
+void Query::RequireEditable() const {
+  if (UpdateTable.empty()) throw DbError("The dataset names no table to update");
+  if (SplitNames(KeyFields).empty()) throw DbError("The dataset names no key fields for " + UpdateTable);
+}
+
+// " where k1 = :k1 and ..." over the current row's stored key, binding the values into stmt.
+std::string Query::KeyWhere(Query& stmt) const {
+  std::string where;
+  for (int k : KeyColumns()) {
+    const Value& v = rows_.At(cur_, k);
+    where += where.empty() ? " where " : " and ";
+    if (v.IsNull()) {
+      where += names_[k] + " is null";
+    } else {
+      where += names_[k] + " = :k" + std::to_string(k);
+      stmt.ParamByName("k" + std::to_string(k)) = v;
+    }
+  }
+  return where;
+}
+
+void Query::Edit() {
+  RequireOpen();
+  if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
+  if (cur_ < 0) throw DbError("Cannot edit: the dataset is empty");
+  if (BeforeEdit) BeforeEdit(*this);
+  buffer_ = rows_.Copy(cur_);
+  changed_.assign(names_.size(), false);
+  state_ = DataSetState::Edit;
+}
+
+void Query::Insert() {
+  CheckBrowseMode();
+  if (BeforeInsert) BeforeInsert(*this);
+  buffer_.assign(names_.size(), Value());
+  changed_.assign(names_.size(), false);
+  state_ = DataSetState::Insert;
+  if (OnNewRecord) {
+    try {
+      OnNewRecord(*this);
+    } catch (...) {
+      Cancel();
+      throw;
+    }
+  }
+  if (AfterInsert) AfterInsert(*this);
+}
+
+void Query::Post() {
+  if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+  if (BeforePost) BeforePost(*this);  // throwing keeps the row in edit
+  RequireEditable();
+  Query stmt(conn_);
+  int written = 0;
+  if (state_ == DataSetState::Insert) {
+    std::string cols, vals;
+    for (size_t c = 0; c < names_.size(); ++c) {
+      if (!changed_[c]) continue;
+      if (written) {
+        cols += ", ";
+        vals += ", ";
+      }
+      cols += names_[c];
+      vals += ":p" + std::to_string(c);
+      stmt.ParamByName("p" + std::to_string(c)) = buffer_[c];
+      ++written;
+    }
+    if (written) {
+      stmt.SQL.Add("insert into " + UpdateTable + " (" + cols + ")");
+      stmt.SQL.Add("values (" + vals + ")");
+      stmt.ExecSQL();
+    }
+    if (rows_.Cols() == 0) rows_.Reset(FieldCount());
+    rows_.Append(buffer_);
+    cur_ = RecordCount() - 1;
+  } else {
+    std::string sets;
+    for (size_t c = 0; c < names_.size(); ++c) {
+      if (!changed_[c]) continue;
+      sets += (written ? ", " : "") + names_[c] + " = :p" + std::to_string(c);
+      stmt.ParamByName("p" + std::to_string(c)) = buffer_[c];
+      ++written;
+    }
+    if (written) {
+      stmt.SQL.Add("update " + UpdateTable + " set " + sets);
+      stmt.SQL.Add(KeyWhere(stmt));
+      if (stmt.ExecSQL() == 0) throw DbError("Update failed. Found 0 records");
+    }
+    rows_.Set(cur_, buffer_);
+  }
+  buffer_.clear();
+  changed_.clear();
+  state_ = DataSetState::Browse;
+  bof_ = cur_ <= 0;
+  eof_ = false;
+  if (AfterPost) AfterPost(*this);
+}
+
+void Query::Cancel() {
+  if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+  buffer_.clear();
+  changed_.clear();
+  state_ = DataSetState::Browse;
+  if (AfterCancel) AfterCancel(*this);
+}
+
+void Query::Delete() {
+  RequireOpen();
+  if (state_ == DataSetState::Insert) {
+    Cancel();
+    return;
+  }
+  if (state_ == DataSetState::Edit) Cancel();
+  if (cur_ < 0) throw DbError("Cannot delete: the dataset is empty");
+  if (BeforeDelete) BeforeDelete(*this);
+  RequireEditable();
+  Query stmt(conn_);
+  stmt.SQL.Add("delete from " + UpdateTable + KeyWhere(stmt));
+  stmt.ExecSQL();
+  rows_.Erase(cur_);
+  if (cur_ >= RecordCount()) cur_ = RecordCount() - 1;
+  bof_ = cur_ <= 0;
+  eof_ = IsEmpty();
+  if (AfterDelete) AfterDelete(*this);
+  Scrolled();
+}
+
+}  // namespace balemo::db

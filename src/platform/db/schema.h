@@ -1,0 +1,27 @@
+#pragma once
+// Applies the DDL under schema/ to a database. One text serves both engines;
+// the loader turns the few portable type names into each engine's own:
+//   VARCHAR(n), CHAR(n), TEXT -> case-insensitive text (COLLATE NOCASE / citext)
+//   NUMERIC(p,s) -> REAL on SQLite (decimal division);  DATETIME -> TIMESTAMP on PostgreSQL
+//   BLOB -> BYTEA on PostgreSQL
+//   AUTOID   -> an integer identity primary key
+// Statements end with ';' at the end of a line. Lines between "-- @sqlite"
+// (or "-- @postgresql") and "-- @end" run only on that engine.
+#include <string>
+#include <vector>
+
+#include "platform/db/connection.h"
+
+namespace balemo::db {
+
+std::string TranslateDdl(const std::string& statement, Provider provider);
+std::vector<std::string> SplitStatements(const std::string& script, Provider provider);
+
+// The *.sql files of a folder in name order; returns how many statements ran.
+// On PostgreSQL it first makes sure citext and our SQL functions exist.
+int ApplySchemaDir(Connection& conn, const std::string& dir);
+void ApplySchemaText(Connection& conn, const std::string& script);
+// citext and the portable SQL functions (PostgreSQL; nothing to do on SQLite).
+void PrepareDatabase(Connection& conn);
+
+}  // namespace balemo::db

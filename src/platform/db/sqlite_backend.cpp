@@ -1,0 +1,289 @@
+// SQLite engine: the embedded default. Registers the SQL Server-style
+// functions that the queries keep, so the same SQL runs here and on PostgreSQL.
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "platform/db/backend.h"
+#include "platform/db/sqlfunctions.h"
+
+namespace balemo::db {
+namespace {
+
+std::string Lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool IsDateDecl(const char* decl) {
+  if (!decl) return false;
+  const std::string d = Lower(decl);
+  return d.find("date") != std::string::npos || d.find("time") != std::string::npos;
+}
+
+bool IsRealDecl(const char* decl) {
+  if (!decl) return false;
+  const std::string d = Lower(decl);
+  return d.find("numeric") != std::string::npos || d.find("decimal") != std::string::npos ||
+         d.find("real") != std::string::npos || d.find("floa") != std::string::npos ||
+         d.find("doub") != std::string::npos;
+}
+
+// ---- functions -----------------------------------------------------------
+
+std::optional<DateTime> ArgDate(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return std::nullopt;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return DateTime::FromSerial(sqlite3_value_double(v));
+    default: {
+      const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      return DateTime::ParseIso(t ? t : "");
+    }
+  }
+}
+
+std::string ArgText(sqlite3_value* v) {
+  const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  return t ? std::string(t, static_cast<size_t>(sqlite3_value_bytes(v))) : std::string();
+}
+
+void ResultText(sqlite3_context* ctx, const std::string& s) {
+  sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+bool AnyNull(int argc, sqlite3_value** argv) {
+  for (int i = 0; i < argc; ++i)
+    if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
+  return false;
+}
+
+void FnGetdate(sqlite3_context* ctx, int, sqlite3_value**) {
+  ResultText(ctx, DateTime::Now().ToIsoDateTime());
+}
+
+void FnDatePart(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto d = ArgDate(argv[0]);
+  if (!d) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    return sqlite3_result_error(ctx, "invalid date", -1);
+  }
+  const char which = *static_cast<const char*>(sqlite3_user_data(ctx));
+  sqlite3_result_int(ctx, which == 'y' ? d->Year() : which == 'm' ? d->Month() : d->Day());
+}
+
+void FnDateadd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
+  auto d = ArgDate(argv[2]);
+  if (!d) return sqlite3_result_error(ctx, "dateadd: invalid date", -1);
+  auto r = DateAdd(ArgText(argv[0]), static_cast<int64_t>(sqlite3_value_double(argv[1])), *d);
+  if (!r) return sqlite3_result_error(ctx, "dateadd: unknown date part", -1);
+  ResultText(ctx, r->ToIso());
+}
+
+void FnDatediff(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
+  auto a = ArgDate(argv[1]);
+  auto b = ArgDate(argv[2]);
+  if (!a || !b) return sqlite3_result_error(ctx, "datediff: invalid date", -1);
+  auto r = DateDiff(ArgText(argv[0]), *a, *b);
+  if (!r) return sqlite3_result_error(ctx, "datediff: unknown date part", -1);
+  sqlite3_result_int64(ctx, *r);
+}
+
+void FnLen(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
+  sqlite3_result_int64(ctx, SqlLen(ArgText(argv[0])));
+}
+
+void FnCharindex(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
+  int64_t start = argc > 2 ? sqlite3_value_int64(argv[2]) : 1;
+  sqlite3_result_int64(ctx, CharIndex(ArgText(argv[0]), ArgText(argv[1]), start));
+}
+
+void FnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  std::string out;
+  for (int i = 0; i < argc; ++i)
+    if (sqlite3_value_type(argv[i]) != SQLITE_NULL) out += ArgText(argv[i]);
+  ResultText(ctx, out);
+}
+
+void FnCase(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
+  const bool upper = *static_cast<const char*>(sqlite3_user_data(ctx)) == 'U';
+  ResultText(ctx, upper ? Utf8Upper(ArgText(argv[0])) : Utf8Lower(ArgText(argv[0])));
+}
+
+const char kYear = 'y', kMonth = 'm', kDay = 'd', kUpper = 'U', kLower = 'L';
+
+void Register(sqlite3* db) {
+  const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  auto reg = [&](const char* name, int n, int flags, void* data,
+                 void (*fn)(sqlite3_context*, int, sqlite3_value**)) {
+    sqlite3_create_function_v2(db, name, n, flags, data, fn, nullptr, nullptr, nullptr);
+  };
+  reg("getdate", 0, SQLITE_UTF8, nullptr, FnGetdate);
+  reg("year", 1, det, const_cast<char*>(&kYear), FnDatePart);
+  reg("month", 1, det, const_cast<char*>(&kMonth), FnDatePart);
+  reg("day", 1, det, const_cast<char*>(&kDay), FnDatePart);
+  reg("dateadd", 3, det, nullptr, FnDateadd);
+  reg("datediff", 3, det, nullptr, FnDatediff);
+  reg("len", 1, det, nullptr, FnLen);
+  reg("charindex", 2, det, nullptr, FnCharindex);
+  reg("charindex", 3, det, nullptr, FnCharindex);
+  reg("concat", -1, det, nullptr, FnConcat);
+  reg("upper", 1, det, const_cast<char*>(&kUpper), FnCase);
+  reg("lower", 1, det, const_cast<char*>(&kLower), FnCase);
+}
+
+// ---- engine --------------------------------------------------------------
+
+class SqliteStatement : public PreparedStatement {
+ public:
+  SqliteStatement(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st) {}
+  ~SqliteStatement() override { sqlite3_finalize(st_); }
+
+  int64_t Run(const std::vector<Value>& params, ResultSet* out) override {
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
+    const int64_t totalBefore = sqlite3_total_changes64(db_);
+    for (size_t i = 0; i < params.size(); ++i) Bind(static_cast<int>(i) + 1, params[i]);
+    const int cols = sqlite3_column_count(st_);
+    if (out) {
+      out->names.clear();
+      out->rows.Reset(cols);
+      for (int c = 0; c < cols; ++c) out->names.emplace_back(sqlite3_column_name(st_, c));
+    }
+    std::vector<char> dateCol(cols), realCol(cols);
+    for (int c = 0; c < cols; ++c) {
+      const char* decl = sqlite3_column_decltype(st_, c);
+      dateCol[c] = IsDateDecl(decl);
+      realCol[c] = IsRealDecl(decl);
+    }
+    for (;;) {
+      int rc = sqlite3_step(st_);
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) {
+        std::string msg = sqlite3_errmsg(db_);
+        sqlite3_reset(st_);
+        throw DbError(msg);
+      }
+      if (!out) continue;
+      auto& row = out->rows.cells();
+      for (int c = 0; c < cols; ++c) {
+        switch (sqlite3_column_type(st_, c)) {
+          case SQLITE_INTEGER:
+            if (realCol[c])
+              row.emplace_back(static_cast<double>(sqlite3_column_int64(st_, c)));
+            else
+              row.emplace_back(static_cast<long long>(sqlite3_column_int64(st_, c)));
+            break;
+          case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(st_, c)); break;
+          case SQLITE_NULL: row.emplace_back(); break;
+          default: {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
+            std::string s(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st_, c)));
+            if (dateCol[c]) {
+              if (auto d = DateTime::ParseIso(s)) {
+                row.emplace_back(*d);
+                break;
+              }
+            }
+            row.emplace_back(std::move(s));
+          }
+        }
+      }
+    }
+    // changes64 keeps the count of the last DML; a DDL or a select changed nothing.
+    const int64_t changed = sqlite3_total_changes64(db_) == totalBefore ? 0 : sqlite3_changes64(db_);
+    sqlite3_reset(st_);
+    return changed;
+  }
+
+ private:
+  void Bind(int i, const Value& v) {
+    switch (v.Kind()) {
+      case ValueKind::Null: sqlite3_bind_null(st_, i); break;
+      case ValueKind::Integer: sqlite3_bind_int64(st_, i, v.AsInteger()); break;
+      case ValueKind::Float: sqlite3_bind_double(st_, i, v.AsFloat()); break;
+      case ValueKind::Text: {
+        const auto& s = std::get<std::string>(v.raw());
+        sqlite3_bind_text(st_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+      }
+      case ValueKind::Date: {
+        const std::string s = v.AsDateTime().ToIso();
+        sqlite3_bind_text(st_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+      }
+    }
+  }
+  sqlite3* db_;
+  sqlite3_stmt* st_;
+};
+
+class SqliteBackend : public Backend {
+ public:
+  explicit SqliteBackend(const Connection& c) {
+    if (c.Database.empty()) throw DbError("No database file was given for the SQLite connection");
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(c.Database.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+      std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close_v2(db_);
+      db_ = nullptr;
+      throw DbError("Cannot open the database file \"" + c.Database + "\": " + msg);
+    }
+    sqlite3_busy_timeout(db_, 30000);
+    sqlite3_extended_result_codes(db_, 1);
+    Register(db_);
+    if (c.Database != ":memory:") {
+      try {
+        Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+      } catch (const DbError& e) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw DbError("Cannot open the database file \"" + c.Database + "\": " + e.what());
+      }
+    }
+  }
+  ~SqliteBackend() override { sqlite3_close_v2(db_); }
+
+  void Exec(const std::string& sql) override {
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+      std::string msg = err ? err : sqlite3_errmsg(db_);
+      sqlite3_free(err);
+      throw DbError(msg);
+    }
+  }
+
+  std::unique_ptr<PreparedStatement> Prepare(const std::string& sql, int) override {
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                           &tail) != SQLITE_OK)
+      throw DbError(sqlite3_errmsg(db_));
+    if (!st) throw DbError("The SQL text holds no statement");
+    return std::make_unique<SqliteStatement>(db_, st);
+  }
+
+  // IMMEDIATE takes the write lock at once: two sessions that read and then
+  // write the same counter wait for each other instead of failing.
+  void Begin() override { Exec("BEGIN IMMEDIATE"); }
+
+  std::string PositionalMarker(int n) const override { return "?" + std::to_string(n); }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> OpenSqlite(const Connection& settings) {
+  return std::make_unique<SqliteBackend>(settings);
+}
+
+}  // namespace balemo::db

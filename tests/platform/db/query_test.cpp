@@ -1,0 +1,396 @@
+// The data layer against the engine the suite runs on (SQLite or PostgreSQL).
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+#include "platform/db/query.h"
+#include "platform/db/schema.h"
+#include "testkit/dbkit.h"
+
+using namespace balemo;
+using namespace balemo::db;
+using balemo::testkit::Scalar;
+using balemo::testkit::TestDatabase;
+
+namespace {
+
+class QueryTest : public ::testing::Test {
+ protected:
+  QueryTest() : db_("empty") {
+    ApplySchemaText(conn(), R"(
+CREATE TABLE articulos (
+  cia_codigo VARCHAR(10) NOT NULL,
+  art_codigo VARCHAR(20) NOT NULL,
+  art_descripcion VARCHAR(100),
+  art_precio NUMERIC(18,2),
+  art_existencia INTEGER,
+  art_fecha DATE,
+  art_modificado DATETIME,
+  PRIMARY KEY (cia_codigo, art_codigo)
+);
+INSERT INTO articulos VALUES ('01', 'A1', 'Clavo', 10.5, 3, '2024-01-31', '2024-01-31 08:30:00');
+INSERT INTO articulos VALUES ('01', 'A2', 'Martillo', 250, 0, '2024-02-29', NULL);
+INSERT INTO articulos VALUES ('01', 'B1', 'Tornillo', 1.25, 100, NULL, NULL);
+)");
+  }
+  Connection& conn() { return db_.conn(); }
+  TestDatabase db_;
+};
+
+TEST_F(QueryTest, ParametersRoundTripEveryKind) {
+  Query ins(&conn());
+  ins.SQL.Add("insert into articulos (cia_codigo, art_codigo, art_descripcion, art_precio, art_existencia,");
+  ins.SQL.Add("  art_fecha, art_modificado)");
+  ins.SQL.Add("values (:cia, :art, :des, :precio, :exi, :fecha, :mod)");
+  ins.ParamByName("cia").SetAsString("01");
+  ins.ParamByName("art").SetAsString("C'1");
+  ins.ParamByName("des").SetAsString("Llave de 1/2\" 'inglesa' ñandú");
+  ins.ParamByName("precio").SetAsFloat(1234.56);
+  ins.ParamByName("exi").Clear();
+  ins.ParamByName("fecha").SetAsDateTime(DateTime::FromYMD(2024, 3, 5));
+  ins.ParamByName("mod").SetAsDateTime(DateTime::FromYMD(2024, 3, 5, 17, 4, 9));
+  EXPECT_EQ(1, ins.ExecSQL());
+
+  Query q(&conn());
+  q.SQL.Add("select * from articulos where art_codigo = :art and art_fecha = :fecha");
+  q.ParamByName("art").SetAsString("C'1");
+  q.ParamByName("fecha").SetAsDateTime(DateTime::FromYMD(2024, 3, 5));
+  q.Open();
+  ASSERT_EQ(1, q.RecordCount());
+  EXPECT_EQ("Llave de 1/2\" 'inglesa' ñandú", q.FieldByName("ART_DESCRIPCION").AsString());
+  EXPECT_DOUBLE_EQ(1234.56, q.FieldByName("art_precio").AsFloat());
+  EXPECT_TRUE(q.FieldByName("art_existencia").IsNull());
+  EXPECT_EQ(0, q.FieldByName("art_existencia").AsInteger());
+  EXPECT_EQ(DateTime::FromYMD(2024, 3, 5), q.FieldByName("art_fecha").AsDateTime());
+  EXPECT_EQ("2024-03-05", q.FieldByName("art_fecha").AsString());
+  EXPECT_EQ(DateTime::FromYMD(2024, 3, 5, 17, 4, 9), q.FieldByName("art_modificado").AsDateTime());
+  EXPECT_EQ(ValueKind::Date, q.FieldByName("art_modificado").AsValue().Kind());
+}
+
+TEST_F(QueryTest, ValuesReadTheSameWayOnEveryEngine) {
+  Query q(&conn());
+  q.SQL.Add("select count(*) as n, sum(art_precio) as total, max(art_fecha) as ultima,");
+  q.SQL.Add("  'x' || art_codigo as etiqueta, art_precio from articulos where art_codigo = 'A2'");
+  q.SQL.Add("group by art_codigo, art_precio");
+  q.Open();
+  EXPECT_EQ(1, q.FieldByName("n").AsInteger());
+  EXPECT_EQ("1", q.FieldByName("n").AsString());
+  EXPECT_DOUBLE_EQ(250, q.FieldByName("total").AsFloat());
+  EXPECT_EQ("250", q.FieldByName("art_precio").AsString());
+  EXPECT_EQ(ValueKind::Float, q.FieldByName("art_precio").AsValue().Kind());
+  // A computed date comes back as text on SQLite and as a date on PostgreSQL; both read as the date.
+  EXPECT_EQ(DateTime::FromYMD(2024, 2, 29), q.FieldByName("ultima").AsDateTime());
+  EXPECT_EQ("2024-02-29", q.FieldByName("ultima").AsString());
+  EXPECT_EQ("xA2", q.FieldByName("etiqueta").AsString());
+  EXPECT_THROW(q.FieldByName("etiqueta").AsInteger(), ConversionError);
+  EXPECT_THROW(q.FieldByName("no_existe"), DbError);
+}
+
+TEST_F(QueryTest, ColonsInsideQuotesAndCastsAreNotParameters) {
+  Query q(&conn());
+  q.SQL.Add("select 'hora: 10:30' as t, cast(:n as integer) + 1 as m -- comentario :x");
+  q.SQL.Add("/* :y */ from articulos where art_codigo = :art and art_codigo = :ART");
+  q.ParamByName("n").SetAsInteger(41);
+  q.ParamByName("art").SetAsString("A1");
+  q.Open();
+  ASSERT_EQ(1, q.RecordCount());
+  EXPECT_EQ("hora: 10:30", q.FieldByName("t").AsString());
+  EXPECT_EQ(42, q.FieldByName("m").AsInteger());
+}
+
+TEST_F(QueryTest, NavigationAndLocate) {
+  Query q(&conn());
+  std::vector<std::string> scrolled;
+  q.AfterScroll = [&](Query& d) { scrolled.push_back(d.IsEmpty() ? "" : d.FieldByName("art_codigo").AsString()); };
+  q.SQL.Add("select art_codigo, art_descripcion from articulos order by art_codigo");
+  q.Open();
+  EXPECT_EQ(3, q.RecordCount());
+  EXPECT_TRUE(q.Bof());
+  EXPECT_FALSE(q.Eof());
+  std::vector<std::string> seen;
+  while (!q.Eof()) {
+    seen.push_back(q.FieldByName("art_codigo").AsString());
+    q.Next();
+  }
+  EXPECT_EQ((std::vector<std::string>{"A1", "A2", "B1"}), seen);
+  EXPECT_EQ("B1", q.FieldByName("art_codigo").AsString());  // Next at the end stays on the last row
+  q.Prior();
+  EXPECT_EQ("A2", q.FieldByName("art_codigo").AsString());
+  q.First();
+  q.Prior();
+  EXPECT_TRUE(q.Bof());
+  EXPECT_EQ("A1", q.FieldByName("art_codigo").AsString());
+  q.Last();
+  EXPECT_EQ(3, q.RecNo());
+  EXPECT_TRUE(q.Locate("art_descripcion", {Value("MARTILLO")}));
+  EXPECT_EQ("A2", q.FieldByName("art_codigo").AsString());
+  EXPECT_FALSE(q.Locate("art_descripcion", {Value("MARTILLO")}, false));
+  EXPECT_FALSE(q.Locate("art_codigo", {Value("Z9")}));
+  EXPECT_EQ("A2", q.FieldByName("art_codigo").AsString());
+  EXPECT_EQ((std::vector<std::string>{"A1", "A2", "B1", "A2", "A1", "B1", "A2"}), scrolled);
+
+  q.SQL.Clear();
+  q.SQL.Add("select * from articulos where 1 = 0");
+  q.Open();
+  EXPECT_TRUE(q.IsEmpty());
+  EXPECT_TRUE(q.Eof());
+  EXPECT_TRUE(q.FieldByName("art_codigo").IsNull());
+}
+
+TEST_F(QueryTest, TextCodesCompareWithoutRegardToCase) {
+  EXPECT_EQ("1", Scalar(conn(), "select count(*) from articulos where art_codigo = 'a1'"));
+  EXPECT_EQ("1", Scalar(conn(), "select count(*) from articulos where art_descripcion like 'clav%'"));
+  Query q(&conn());
+  q.SQL.Add("select art_descripcion from articulos where cia_codigo = :cia and art_codigo = :art");
+  q.ParamByName("cia").SetAsString("01");
+  q.ParamByName("art").SetAsString("b1");
+  q.Open();
+  ASSERT_EQ(1, q.RecordCount());
+  EXPECT_EQ("Tornillo", q.Fields(0).AsString());
+  // The key is case-insensitive too: "a1" is the same article as "A1".
+  Query ins(&conn());
+  ins.SQL.Add("insert into articulos (cia_codigo, art_codigo) values ('01', 'a1')");
+  EXPECT_THROW(ins.ExecSQL(), DbError);
+}
+
+TEST_F(QueryTest, ExecSqlReportsRowsAffected) {
+  Query q(&conn());
+  q.SQL.Add("update articulos set art_existencia = art_existencia + 1 where art_codigo like :p");
+  q.ParamByName("p").SetAsString("A%");
+  EXPECT_EQ(2, q.ExecSQL());
+  q.ParamByName("p").SetAsString("Z%");
+  EXPECT_EQ(0, q.ExecSQL());
+  Query ddl(&conn());
+  ddl.SQL.Add("create table otra (x integer)");
+  EXPECT_EQ(0, ddl.ExecSQL());
+}
+
+class EditableTest : public QueryTest {
+ protected:
+  void OpenEditable(Query& q) {
+    q.SQL.Add("select a.*, 'label ' || art_codigo as etiqueta from articulos a order by art_codigo");
+    q.UpdateTable = "articulos";
+    q.KeyFields = "cia_codigo;art_codigo";
+    q.Open();
+  }
+};
+
+TEST_F(EditableTest, InsertEditDeleteWriteByKey) {
+  Query q(&conn());
+  int newRecords = 0;
+  q.OnNewRecord = [&](Query& d) {
+    ++newRecords;
+    d.FieldByName("cia_codigo").SetAsString("01");
+    d.FieldByName("art_existencia").SetAsInteger(0);
+  };
+  OpenEditable(q);
+  q.Insert();
+  EXPECT_EQ(DataSetState::Insert, q.State());
+  q.FieldByName("art_codigo").SetAsString("C1");
+  q.FieldByName("art_descripcion").SetAsString("Cinta");
+  q.Post();
+  EXPECT_EQ(1, newRecords);
+  EXPECT_EQ(DataSetState::Browse, q.State());
+  EXPECT_EQ("C1", q.FieldByName("art_codigo").AsString());
+  EXPECT_EQ("Cinta|0", Scalar(conn(), "select art_descripcion || '|' || art_existencia from articulos where art_codigo = 'C1'"));
+
+  ASSERT_TRUE(q.Locate("art_codigo", {Value("A2")}));
+  q.Edit();
+  q.FieldByName("art_codigo").SetAsString("A3");  // a key change updates the row found by the old key
+  q.FieldByName("art_precio").SetAsFloat(300.75);
+  q.Post();
+  EXPECT_EQ("0", Scalar(conn(), "select count(*) from articulos where art_codigo = 'A2'"));
+  EXPECT_EQ("300.75", Scalar(conn(), "select art_precio from articulos where art_codigo = 'A3'"));
+  EXPECT_EQ("Martillo", Scalar(conn(), "select art_descripcion from articulos where art_codigo = 'A3'"));
+
+  ASSERT_TRUE(q.Locate("art_codigo", {Value("A1")}));
+  q.Delete();
+  EXPECT_EQ("0", Scalar(conn(), "select count(*) from articulos where art_codigo = 'A1'"));
+  EXPECT_EQ(3, q.RecordCount());
+}
+
+TEST_F(EditableTest, BeforePostThatCancelsWritesNothingAndKeepsTheEdit) {
+  Query q(&conn());
+  int afterPost = 0;
+  q.BeforePost = [](Query& d) {
+    if (d.FieldByName("art_descripcion").AsString().empty()) throw std::runtime_error("Digite la descripción");
+  };
+  q.AfterPost = [&](Query&) { ++afterPost; };
+  OpenEditable(q);
+  q.Edit();
+  q.FieldByName("art_descripcion").SetAsString("");
+  EXPECT_THROW(q.Post(), std::runtime_error);
+  EXPECT_EQ(DataSetState::Edit, q.State());
+  EXPECT_EQ(0, afterPost);
+  EXPECT_EQ("Clavo", Scalar(conn(), "select art_descripcion from articulos where art_codigo = 'A1'"));
+  q.Cancel();
+  EXPECT_EQ("Clavo", q.FieldByName("art_descripcion").AsString());
+  q.Edit();
+  q.FieldByName("art_descripcion").SetAsString("Clavo 2\"");
+  q.Post();
+  EXPECT_EQ(1, afterPost);
+  EXPECT_EQ("Clavo 2\"", Scalar(conn(), "select art_descripcion from articulos where art_codigo = 'A1'"));
+}
+
+TEST_F(EditableTest, BeforeDeleteCanRefuseAndMisuseIsReported) {
+  Query q(&conn());
+  q.BeforeDelete = [](Query&) { throw std::runtime_error("no"); };
+  OpenEditable(q);
+  EXPECT_THROW(q.Delete(), std::runtime_error);
+  EXPECT_EQ("3", Scalar(conn(), "select count(*) from articulos"));
+  EXPECT_THROW(q.FieldByName("art_precio").SetAsFloat(1), DbError);  // not in edit mode
+
+  Query noKey(&conn());
+  noKey.SQL.Add("select * from articulos");
+  noKey.Open();
+  noKey.Edit();
+  noKey.FieldByName("art_precio").SetAsFloat(1);
+  EXPECT_THROW(noKey.Post(), DbError);
+}
+
+TEST_F(EditableTest, EditOfARowDeletedMeanwhileFails) {
+  Query q(&conn());
+  OpenEditable(q);
+  Scalar(conn(), "delete from articulos where art_codigo = 'A1' returning art_codigo");
+  q.Edit();
+  q.FieldByName("art_precio").SetAsFloat(1);
+  EXPECT_THROW(q.Post(), DbError);
+}
+
+TEST_F(QueryTest, FailedStatementLeavesTheTransactionOnlyForRollback) {
+  conn().StartTransaction();
+  EXPECT_TRUE(conn().InTransaction());
+  Query q(&conn());
+  q.SQL.Add("insert into articulos (cia_codigo, art_codigo) values ('01', 'N1')");
+  q.ExecSQL();
+  Query bad(&conn());
+  bad.SQL.Add("insert into articulos (cia_codigo, art_codigo) values ('01', 'A1')");  // duplicate key
+  EXPECT_THROW(bad.ExecSQL(), DbError);
+  try {
+    Scalar(conn(), "select count(*) from articulos");
+    FAIL() << "a statement ran in a failed transaction";
+  } catch (const DbError& e) {
+    EXPECT_NE(std::string(e.what()).find("can only be rolled back"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(conn().Commit(), DbError);
+  conn().Rollback();
+  EXPECT_FALSE(conn().InTransaction());
+  EXPECT_EQ("0", Scalar(conn(), "select count(*) from articulos where art_codigo = 'N1'"));
+  EXPECT_EQ("3", Scalar(conn(), "select count(*) from articulos"));
+}
+
+TEST_F(QueryTest, CommitKeepsAndRollbackUndoes) {
+  conn().StartTransaction();
+  EXPECT_THROW(conn().StartTransaction(), DbError);
+  Scalar(conn(), "update articulos set art_existencia = 7 where art_codigo = 'A1' returning art_codigo");
+  conn().Commit();
+  conn().StartTransaction();
+  Scalar(conn(), "update articulos set art_existencia = 8 where art_codigo = 'A1' returning art_codigo");
+  conn().Rollback();
+  EXPECT_EQ("7", Scalar(conn(), "select art_existencia from articulos where art_codigo = 'A1'"));
+}
+
+TEST_F(QueryTest, SyntaxErrorCarriesTheDatabaseMessage) {
+  Query q(&conn());
+  q.SQL.Add("selec * form articulos");
+  try {
+    q.Open();
+    FAIL();
+  } catch (const DbError& e) {
+    EXPECT_NE(std::string(e.what()).find("syntax error"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(q.Active());
+  Query missing(&conn());
+  missing.SQL.Add("select * from no_existe");
+  EXPECT_THROW(missing.Open(), DbError);
+}
+
+// 8 sessions taking numbers from one counter at once get distinct numbers.
+TEST_F(QueryTest, AtomicCounterUnderConcurrency) {
+  ApplySchemaText(conn(), "CREATE TABLE contador (codigo VARCHAR(10) PRIMARY KEY, ultimo INTEGER NOT NULL);\n"
+                          "INSERT INTO contador VALUES ('DOC', 0);");
+  constexpr int kThreads = 8, kCalls = 500;
+  std::vector<std::vector<int64_t>> got(kThreads);
+  std::vector<std::string> errors(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      try {
+        auto c = db_.OpenConnection();
+        Query upd(c.get());
+        upd.SQL.Add("update contador set ultimo = ultimo + 1 where codigo = :c");
+        Query sel(c.get());
+        sel.SQL.Add("select ultimo from contador where codigo = :c");
+        for (int i = 0; i < kCalls; ++i) {
+          c->StartTransaction();
+          upd.ParamByName("c").SetAsString("doc");
+          upd.ExecSQL();
+          sel.ParamByName("c").SetAsString("DOC");
+          sel.Open();
+          got[t].push_back(sel.Fields(0).AsInteger());
+          c->Commit();
+        }
+      } catch (const std::exception& e) {
+        errors[t] = e.what();
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  std::set<int64_t> all;
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ("", errors[t]);
+    all.insert(got[t].begin(), got[t].end());
+  }
+  EXPECT_EQ(static_cast<size_t>(kThreads * kCalls), all.size());
+  EXPECT_EQ(1, *all.begin());
+  EXPECT_EQ(kThreads * kCalls, *all.rbegin());
+}
+
+TEST(ConnectionErrors, BadSettingsGiveClearMessages) {
+  Connection file;
+  file.SetProviderName("SQLite");
+  file.Database = "/no/such/folder/empresa.db";
+  try {
+    file.Connect();
+    FAIL();
+  } catch (const DbError& e) {
+    EXPECT_NE(std::string(e.what()).find("/no/such/folder/empresa.db"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(file.Connected());
+
+  Connection pg;
+  pg.SetProviderName("PostgreSQL");
+  pg.Server = "127.0.0.1";
+  pg.Port = 1;  // nothing listens there
+  pg.Database = "empresa";
+  pg.ConnectTimeoutSeconds = 2;
+  try {
+    pg.Connect();
+    FAIL();
+  } catch (const DbError& e) {
+    EXPECT_NE(std::string(e.what()).find("Cannot connect to the PostgreSQL database \"empresa\""),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_THROW(Connection().SetProviderName("SQL Server 2000"), DbError);
+  Query q(&pg);
+  q.SQL.Add("select 1");
+  EXPECT_THROW(q.Open(), DbError);
+}
+
+TEST(QuotedStrTest, DoublesEmbeddedQuotes) {
+  EXPECT_EQ("'O''Neil'", QuotedStr("O'Neil"));
+  EXPECT_EQ("''", QuotedStr(""));
+  EXPECT_EQ("''''''", QuotedStr("''"));
+}
+
+TEST_F(QueryTest, QuotedTextSurvivesTheRoundTrip) {
+  const std::string nasty = "x'); delete from articulos; --";
+  Scalar(conn(), "update articulos set art_descripcion = " + QuotedStr(nasty) +
+                     " where art_codigo = 'A1' returning art_codigo");
+  EXPECT_EQ(nasty, Scalar(conn(), "select art_descripcion from articulos where art_codigo = 'A1'"));
+  EXPECT_EQ("3", Scalar(conn(), "select count(*) from articulos"));
+}
+
+}  // namespace

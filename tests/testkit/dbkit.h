@@ -1,0 +1,40 @@
+#pragma once
+// Fresh databases for tests, on the engine named by BALEMO_TEST_BACKEND
+// ("sqlite", the default, or "postgresql" with BALEMO_TEST_PG_HOST/PORT).
+// A database is copied from a template built once from schema/ and kept until
+// the schema files change, so each test starts from a clean copy in milliseconds.
+#include <memory>
+#include <string>
+
+#include "platform/db/connection.h"
+
+namespace balemo::testkit {
+
+db::Provider TestProvider();
+bool OnPostgres();
+std::string SourceDir();
+
+class TestDatabase {
+ public:
+  // kind: "company" (schema/company plus the demo seed), "token", "empty", ...
+  explicit TestDatabase(const std::string& kind = "company");
+  ~TestDatabase();
+  TestDatabase(const TestDatabase&) = delete;
+  TestDatabase& operator=(const TestDatabase&) = delete;
+
+  db::Connection& conn() { return *conn_; }
+  // Another connection to the same database (for sessions running side by side).
+  std::unique_ptr<db::Connection> OpenConnection() const;
+  // Points a connection's settings at this database.
+  void Configure(db::Connection& c) const;
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;  // file path on SQLite, database name on PostgreSQL
+  std::unique_ptr<db::Connection> conn_;
+};
+
+// Runs a statement and returns the first column of the first row as text.
+std::string Scalar(db::Connection& c, const std::string& sql);
+
+}  // namespace balemo::testkit
