@@ -1,4 +1,4 @@
-#include "tests/testkit/uidriver.h"
+#include "testkit/uidriver.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -131,6 +131,13 @@ void UiDriver::SelectCell(ui::StringGrid& g, int col, int row) {
   pending_.push_back(ui::ValueChange{FormId(g), g.Path(), v});
   Event(g, EventKind::Change, 0, true);
   Event(g, EventKind::Click);
+}
+
+void UiDriver::ShowPage(ui::DBGrid& g, int page) { Event(g, EventKind::Page, page); }
+
+void UiDriver::ChooseKey(ui::DBLookupComboBox& c, const std::string& key) {
+  pending_.push_back(ui::ValueChange{FormId(c), c.Path(), ClientValue::Of(key)});
+  Event(c, EventKind::Change, 0, true);
 }
 
 void UiDriver::Focus(ui::Control& c) {

@@ -47,6 +47,10 @@ class UiDriver : public ui::SessionHost {
   // Picks an item: combo box, radio group, page control, tree node id.
   void Choose(ui::Control& c, int index);
   void SelectCell(ui::StringGrid& g, int col, int row);
+  // Data-aware controls: a grid row (0-based, over all rows), a grid page, a key of a look-up list.
+  void ChooseRow(ui::DBGrid& g, int row) { Choose(g, row); }
+  void ShowPage(ui::DBGrid& g, int page);
+  void ChooseKey(ui::DBLookupComboBox& c, const std::string& key);
   // Puts the focus on c; the control that had it gets its exit event.
   void Focus(ui::Control& c);
   // Leaves the focused control (Tab to nowhere): its exit event runs.

@@ -461,10 +461,20 @@ void UiSession::Dispatch(const Batch& b) {
       }
     }
   }
-  for (auto& v : b.values) {
-    Form* f = FindForm(v.form);
-    Control* c = f ? f->FindControl(v.path) : nullptr;
-    if (c && AcceptsEvent(f, c, EventKind::Change) && c->TakesInput()) c->ApplyValue(v.value);
+  if (!b.values.empty()) {
+    // Taking a value may move a dataset and run its scroll handler: that is
+    // form code, so it runs as an event too.
+    auto apply = [this, &b] {
+      for (auto& v : b.values) {
+        Form* f = FindForm(v.form);
+        Control* c = f ? f->FindControl(v.path) : nullptr;
+        if (c && AcceptsEvent(f, c, EventKind::Change) && c->TakesInput()) c->ApplyValue(v.value);
+      }
+    };
+    if (RunTask(apply) != Outcome::Completed) {
+      FlushReleased();
+      return;
+    }
   }
   for (auto& e : b.events) {
     Form* f = FindForm(e.form);

@@ -109,8 +109,8 @@ class UiSession {
   template <class T>
   T& GetFormInstance();
   // A further instance of T, not registered under its type.
-  template <class T>
-  T& CreateForm();
+  template <class T, class... Args>
+  T& CreateForm(Args&&... args);
   Form* FindForm(int id) const;
   std::vector<Form*> Forms() const;
 
@@ -213,10 +213,10 @@ T& UiSession::GetFormInstance() {
   return ref;
 }
 
-template <class T>
-T& UiSession::CreateForm() {
+template <class T, class... Args>
+T& UiSession::CreateForm(Args&&... args) {
   SessionScope scope(this);
-  auto form = std::make_unique<T>();
+  auto form = std::make_unique<T>(std::forward<Args>(args)...);
   T& ref = *form;
   Adopt(std::move(form), nullptr);
   return ref;

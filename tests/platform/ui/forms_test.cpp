@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "platform/ui/ui.h"
-#include "tests/testkit/uidriver.h"
+#include "testkit/uidriver.h"
 
 namespace {
 

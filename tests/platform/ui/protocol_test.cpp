@@ -4,7 +4,7 @@
 
 #include "platform/ui/protocol.h"
 #include "platform/ui/ui.h"
-#include "tests/testkit/uidriver.h"
+#include "testkit/uidriver.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "platform/ui/ui.h"
-#include "tests/testkit/uidriver.h"
+#include "testkit/uidriver.h"
 
 namespace {
 
