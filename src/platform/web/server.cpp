@@ -242,7 +242,7 @@ Server::Server(ServerOptions options, Clock clock) : impl_(std::make_unique<Impl
                        "</title><p>Falta el cliente web (index.html).</p>";
   }
   auto& http = impl_->http;
-  int threads = o.threads > 0 ? o.threads : std::max(64, 8 * static_cast<int>(std::thread::hardware_concurrency()));
+  int threads = o.threads > 0 ? o.threads : std::max(128, 16 * static_cast<int>(std::thread::hardware_concurrency()));
   http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   http.set_tcp_nodelay(true);
   http.set_keep_alive_max_count(o.keepAliveMaxCount);

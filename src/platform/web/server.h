@@ -19,9 +19,12 @@ namespace balemo::web {
 struct ServerOptions {
   std::string address = "127.0.0.1";
   int port = 8076;  // 0: any free port
-  int threads = 0;  // 0: enough for the keep-alive connections of a busy office
+  // Each open keep-alive connection holds a pool thread until it closes, so
+  // the pool is sized for the connections of a busy office, and idle
+  // connections are closed soon.
+  int threads = 0;  // 0: max(128, 16 per core)
   size_t keepAliveMaxCount = 1000;
-  int keepAliveTimeoutSec = 5;
+  int keepAliveTimeoutSec = 3;
   size_t maxEventBytes = 1 << 20;
   size_t maxUploadBytes = 32u << 20;
   std::string webRoot;  // folder of index.html and the client's modules
