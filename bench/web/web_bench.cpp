@@ -11,13 +11,12 @@
 #include <httplib.h>
 #include <unistd.h>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <thread>
@@ -40,7 +39,9 @@ class Tfeco : public ui::Form {
   ui::Button btnpreguntar{this, "btnpreguntar"};
   Tfeco() : Form("feco") {
     btnsaludar.OnClick = [this](ui::Control&) { lblsaludo.SetCaption("Hola " + editnombre.Text()); };
-    btnpreguntar.OnClick = [](ui::Control&) { ui::MessageDlg("Desea continuar?", ui::mtConfirmation, ui::mbYesNo); };
+    btnpreguntar.OnClick = [](ui::Control&) {
+      ui::MessageDlg("Desea continuar?", ui::mtConfirmation, ui::mbYesNo);
+    };
   }
 };
 
@@ -92,7 +93,8 @@ struct Browser {
     auto r = cli.Get("/");
     std::smatch m;
     std::string sc = r ? r->get_header_value("Set-Cookie") : "";
-    if (std::regex_search(sc, m, std::regex("BALEMO_SID=([0-9a-f]+)"))) headers.emplace("Cookie", "BALEMO_SID=" + m[1].str());
+    if (std::regex_search(sc, m, std::regex("BALEMO_SID=([0-9a-f]+)")))
+      headers.emplace("Cookie", "BALEMO_SID=" + m[1].str());
     auto start = cli.Post("/api/start", headers, "{}", "application/json");
     if (start) {
       auto j = nlohmann::json::parse(start->body);
@@ -188,7 +190,9 @@ BENCHMARK(BM_EventRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond)->UseR
 
 void BM_EchoRoundTrip(benchmark::State& state) {
   EchoServer echo;
-  EchoClient c(echo.port, R"({"values":[{"f":1,"c":"editnombre","v":"Eva"}],"events":[{"f":1,"c":"btnsaludar","e":"click"}]})");
+  EchoClient c(
+      echo.port,
+      R"({"values":[{"f":1,"c":"editnombre","v":"Eva"}],"events":[{"f":1,"c":"btnsaludar","e":"click"}]})");
   for (int i = 0; i < 200; ++i) c.Event();
   std::vector<double> lat;
   for (auto _ : state) lat = Latencies(kEvents, [&] { return c.Event(); });

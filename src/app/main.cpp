@@ -16,10 +16,14 @@ int main(int argc, char** argv) {
   balemo::web::ServerOptions web;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--data" && i + 1 < argc) dataDir = argv[++i];
-    else if (a == "--root" && i + 1 < argc) root = argv[++i];
-    else if (a == "--address" && i + 1 < argc) web.address = argv[++i];
-    else if (a == "--port" && i + 1 < argc) web.port = std::atoi(argv[++i]);
+    if (a == "--data" && i + 1 < argc)
+      dataDir = argv[++i];
+    else if (a == "--root" && i + 1 < argc)
+      root = argv[++i];
+    else if (a == "--address" && i + 1 < argc)
+      web.address = argv[++i];
+    else if (a == "--port" && i + 1 < argc)
+      web.port = std::atoi(argv[++i]);
     else {
       std::cerr << "usage: balemo [--data DIR] [--root DIR] [--address 127.0.0.1] [--port 8076]\n";
       return 2;
@@ -27,7 +31,8 @@ int main(int argc, char** argv) {
   }
   try {
     const auto folder = balemo::app::PrepareDataFolder(dataDir, root + "/schema");
-    std::cout << (folder.created ? "Created" : "Using") << " the embedded databases in " << folder.dir << "\n";
+    std::cout << (folder.created ? "Created" : "Using") << " the embedded databases in " << folder.dir
+              << "\n";
   } catch (const std::exception& e) {
     std::cerr << "balemo: " << e.what() << "\n";
     return 1;

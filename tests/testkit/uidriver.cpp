@@ -2,9 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "platform/ui/protocol.h"
 
@@ -58,7 +57,10 @@ void UiDriver::Process() {
         s.text = op["text"];
         s.buttons = 0;
         for (int r : op["buttons"]) {
-          s.buttons |= r == ui::mrYes ? ui::mbYes : r == ui::mrNo ? ui::mbNo : r == ui::mrOk ? ui::mbOK : ui::mbCancel;
+          s.buttons |= r == ui::mrYes  ? ui::mbYes
+                       : r == ui::mrNo ? ui::mbNo
+                       : r == ui::mrOk ? ui::mbOK
+                                       : ui::mbCancel;
         }
         messages_.push_back(std::move(s));
       }
@@ -69,7 +71,8 @@ void UiDriver::Process() {
     b.answer = ui::Answer{pending.front().id, answers_.front()};
     answers_.pop_front();
     std::string err = session_->Validate(b);
-    if (!err.empty()) throw std::logic_error("scripted answer refused (" + err + ") for: " + pending.front().text);
+    if (!err.empty())
+      throw std::logic_error("scripted answer refused (" + err + ") for: " + pending.front().text);
     session_->Dispatch(b);
   }
 }

@@ -11,10 +11,14 @@ int main(int argc, char** argv) {
   o.port = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
-    if (a == "--port") o.port = std::atoi(argv[i + 1]);
-    else if (a == "--address") o.address = argv[i + 1];
-    else if (a == "--web") o.webRoot = argv[i + 1];
-    else if (a == "--cache") o.sessions.cacheRoot = argv[i + 1];
+    if (a == "--port")
+      o.port = std::atoi(argv[i + 1]);
+    else if (a == "--address")
+      o.address = argv[i + 1];
+    else if (a == "--web")
+      o.webRoot = argv[i + 1];
+    else if (a == "--cache")
+      o.sessions.cacheRoot = argv[i + 1];
   }
   balemo::web::Server server(o);
   server.OnSessionStart([](balemo::ui::UiSession&) { balemo::uidemo::fmenudemo().Show(); });

@@ -1,7 +1,6 @@
 #include "platform/ui/control.h"
 
 #include <nlohmann/json.hpp>
-
 #include <stdexcept>
 
 #include "platform/ui/form.h"
@@ -14,12 +13,18 @@ const char* const kEventNames[] = {"click", "dblclick", "change", "exit", "enter
                                    "timer", "close",    "ready",  "page", "upload"};
 const char* AlignName(Align a) {
   switch (a) {
-    case Align::Top: return "top";
-    case Align::Bottom: return "bottom";
-    case Align::Left: return "left";
-    case Align::Right: return "right";
-    case Align::Client: return "client";
-    default: return "";
+    case Align::Top:
+      return "top";
+    case Align::Bottom:
+      return "bottom";
+    case Align::Left:
+      return "left";
+    case Align::Right:
+      return "right";
+    case Align::Client:
+      return "client";
+    default:
+      return "";
   }
 }
 }  // namespace
@@ -134,11 +139,20 @@ uint32_t Control::EventMask() const {
 bool Control::Fire(EventKind kind, int64_t) {
   const Handler* h = nullptr;
   switch (kind) {
-    case EventKind::Click: h = &OnClick; break;
-    case EventKind::DblClick: h = &OnDblClick; break;
-    case EventKind::Exit: h = &OnExit; break;
-    case EventKind::Enter: h = &OnEnter; break;
-    default: return false;
+    case EventKind::Click:
+      h = &OnClick;
+      break;
+    case EventKind::DblClick:
+      h = &OnDblClick;
+      break;
+    case EventKind::Exit:
+      h = &OnExit;
+      break;
+    case EventKind::Enter:
+      h = &OnEnter;
+      break;
+    default:
+      return false;
   }
   if (!*h) return false;
   (*h)(*this);

@@ -3,10 +3,9 @@
 // browser only draws what these objects hold. Properties set by a form are
 // tracked as "dirty" bits so that the answer to an event carries only what
 // changed.
-#include <nlohmann/json_fwd.hpp>
-
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -43,7 +42,19 @@ constexpr int VK_ESCAPE = 27;
 
 // Events the browser can send. Only events with a bound handler are sent,
 // except the built-in ones (form close, grid paging, uploads).
-enum class EventKind : uint8_t { Click, DblClick, Change, Exit, Enter, KeyDown, Timer, Close, Ready, Page, Upload };
+enum class EventKind : uint8_t {
+  Click,
+  DblClick,
+  Change,
+  Exit,
+  Enter,
+  KeyDown,
+  Timer,
+  Close,
+  Ready,
+  Page,
+  Upload
+};
 const char* EventName(EventKind k);
 bool ParseEventName(const std::string& s, EventKind& k);
 

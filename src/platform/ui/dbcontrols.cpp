@@ -1,14 +1,14 @@
 #include "platform/ui/dbcontrols.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cctype>
+#include <nlohmann/json.hpp>
 
 namespace balemo::ui {
 
 namespace {
-constexpr uint32_t kColumns = kOwnProp, kRows = kOwnProp << 1, kCursor = kOwnProp << 2, kItems = kOwnProp << 3;
+constexpr uint32_t kColumns = kOwnProp, kRows = kOwnProp << 1, kCursor = kOwnProp << 2,
+                   kItems = kOwnProp << 3;
 
 bool SameName(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -105,7 +105,8 @@ void DBGrid::Poll() {
     const int last = std::min(total, firstRow_ + size);
     for (size_t k = 0; k < cols.size(); ++k) {
       TextAlign a = TextAlign::Left;
-      if (cols[k]->Alignment) a = *cols[k]->Alignment;
+      if (cols[k]->Alignment)
+        a = *cols[k]->Alignment;
       else if (index[k] >= 0 && total > 0) {
         auto kind = query_->Cell(0, index[k]).Kind();
         if (kind == db::ValueKind::Integer || kind == db::ValueKind::Float) a = TextAlign::Right;
@@ -184,7 +185,8 @@ bool DBGrid::Fire(EventKind kind, int64_t arg) {
 
 // ---------------------------------------------------------------- DBLookupComboBox
 
-DBLookupComboBox::DBLookupComboBox(Control* parent, std::string name) : Control(parent, std::move(name), "lookup") {}
+DBLookupComboBox::DBLookupComboBox(Control* parent, std::string name)
+    : Control(parent, std::move(name), "lookup") {}
 
 void DBLookupComboBox::SetListSource(db::Query* q) {
   query_ = q;

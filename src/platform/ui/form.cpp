@@ -1,7 +1,6 @@
 #include "platform/ui/form.h"
 
 #include <nlohmann/json.hpp>
-
 #include <stdexcept>
 
 #include "platform/ui/session.h"
@@ -109,7 +108,9 @@ void Form::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask & ~kPropVisible);
   if (mask & kCaption) p["cap"] = caption_;
   if (mask & kFrame) {
-    p["border"] = border_ == BorderStyle::None ? "none" : border_ == BorderStyle::Sizeable ? "sizeable" : "dialog";
+    p["border"] = border_ == BorderStyle::None       ? "none"
+                  : border_ == BorderStyle::Sizeable ? "sizeable"
+                                                     : "dialog";
     p["max"] = windowState_ == WindowState::Maximized;
     p["modal"] = modal_;
     p["enter"] = enterMovesFocus_;
@@ -123,8 +124,10 @@ uint32_t Form::EventMask() const {
 bool Form::Fire(EventKind kind, int64_t) {
   if (kind == EventKind::Close) {
     // The title bar's close button and Escape: a modal form answers Cancel.
-    if (modal_) SetModalResult(mrCancel);
-    else Close();
+    if (modal_)
+      SetModalResult(mrCancel);
+    else
+      Close();
     return true;
   }
   if (kind == EventKind::Ready && OnReady) {

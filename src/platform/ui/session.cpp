@@ -4,15 +4,14 @@
 #include <sys/random.h>
 #include <unistd.h>
 
-#include <boost/context/fiber.hpp>
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <atomic>
+#include <boost/context/fiber.hpp>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 #include "platform/ui/widgets.h"
 
@@ -76,10 +75,14 @@ thread_local UiSession* tlsSession = nullptr;
 
 int ResultOf(MsgDlgBtn b) {
   switch (b) {
-    case mbYes: return mrYes;
-    case mbNo: return mrNo;
-    case mbOK: return mrOk;
-    case mbCancel: return mrCancel;
+    case mbYes:
+      return mrYes;
+    case mbNo:
+      return mrNo;
+    case mbOK:
+      return mrOk;
+    case mbCancel:
+      return mrCancel;
   }
   return mrNone;
 }
@@ -92,11 +95,16 @@ bool Offered(MsgDlgButtons buttons, int result) {
 
 const char* TypeName(MsgDlgType t) {
   switch (t) {
-    case mtWarning: return "warning";
-    case mtError: return "error";
-    case mtConfirmation: return "confirmation";
-    case mtCustom: return "custom";
-    default: return "information";
+    case mtWarning:
+      return "warning";
+    case mtError:
+      return "error";
+    case mtConfirmation:
+      return "confirmation";
+    case mtCustom:
+      return "custom";
+    default:
+      return "information";
   }
 }
 
@@ -230,8 +238,10 @@ void UiSession::Adopt(std::unique_ptr<Form> f, const std::type_info* registerAs)
       Form* dead = it->release();
       forms_.erase(it);
       modalStack_.erase(std::remove(modalStack_.begin(), modalStack_.end(), dead), modalStack_.end());
-      if (dead->clientHas) dead->SetShowing(false), released_.emplace_back(dead);
-      else delete dead;
+      if (dead->clientHas)
+        dead->SetShowing(false), released_.emplace_back(dead);
+      else
+        delete dead;
     }
     throw;
   }

@@ -3,11 +3,10 @@
 // and the dispatcher that runs the browser's events one at a time, each
 // handler on a fiber so that a handler may wait for an answer (MessageDlg,
 // ShowModal) without holding a thread.
-#include <nlohmann/json_fwd.hpp>
-
 #include <functional>
 #include <list>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -66,7 +65,8 @@ struct ValueChange {
 };
 struct EventRequest {
   EventRequest() = default;
-  EventRequest(int f, std::string p, EventKind k, int64_t a = 0) : form(f), path(std::move(p)), kind(k), arg(a) {}
+  EventRequest(int f, std::string p, EventKind k, int64_t a = 0)
+      : form(f), path(std::move(p)), kind(k), arg(a) {}
   int form = 0;
   std::string path;  // empty: the form itself
   EventKind kind = EventKind::Click;

@@ -1,10 +1,9 @@
 #include "platform/ui/widgets.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "platform/ui/form.h"
@@ -70,7 +69,9 @@ void Panel::WriteProps(nlohmann::json& p, uint32_t mask) const {
   }
   if (mask & kP1) p["folded"] = collapsed_;
 }
-bool Panel::AcceptsValue(const ClientValue& v) const { return v.kind == ClientValue::Kind::Bool && collapsible_; }
+bool Panel::AcceptsValue(const ClientValue& v) const {
+  return v.kind == ClientValue::Kind::Bool && collapsible_;
+}
 void Panel::ApplyValue(const ClientValue& v) { collapsed_ = v.flag; }
 
 // ---------------------------------------------------------------- Label
@@ -274,7 +275,9 @@ void Memo::WriteProps(nlohmann::json& p, uint32_t mask) const {
     p["empty"] = emptyText_;
   }
 }
-uint32_t Memo::EventMask() const { return Control::EventMask() | (OnChange ? EventBit(EventKind::Change) : 0); }
+uint32_t Memo::EventMask() const {
+  return Control::EventMask() | (OnChange ? EventBit(EventKind::Change) : 0);
+}
 bool Memo::AcceptsValue(const ClientValue& v) const { return v.kind == ClientValue::Kind::Text; }
 void Memo::ApplyValue(const ClientValue& v) { text_ = v.text; }
 bool Memo::Fire(EventKind kind, int64_t arg) {
@@ -362,8 +365,10 @@ void ComboBox::SetItems(std::vector<std::string> items) {
 void ComboBox::SetItemIndex(int i) {
   if (i < -1 || i >= static_cast<int>(items_.size())) i = -1;
   bool changed = Set(index_, i);
-  if (i >= 0) changed |= Set(text_, items_[i]);
-  else if (!editable_) changed |= Set(text_, std::string());
+  if (i >= 0)
+    changed |= Set(text_, items_[i]);
+  else if (!editable_)
+    changed |= Set(text_, std::string());
   if (changed) Changed(kP0);
 }
 void ComboBox::SetText(const std::string& v) {
@@ -459,7 +464,8 @@ void StringGrid::Resize(int cols, int rows) {
   if (cols != cols_) {
     std::vector<std::string> next(size_t(cols) * rows);
     for (int r = 0; r < std::min(rows, rows_); ++r)
-      for (int c = 0; c < std::min(cols, cols_); ++c) next[size_t(r) * cols + c] = std::move(cells_[size_t(r) * cols_ + c]);
+      for (int c = 0; c < std::min(cols, cols_); ++c)
+        next[size_t(r) * cols + c] = std::move(cells_[size_t(r) * cols_ + c]);
     cells_ = std::move(next);
   } else {
     cells_.resize(size_t(cols) * rows);
@@ -724,7 +730,8 @@ void Image::WriteProps(nlohmann::json& p, uint32_t mask) const {
   if (mask & kP1) p["fit"] = stretch_ ? (proportional_ ? "contain" : "fill") : "none";
 }
 
-URLFrame::URLFrame(Control* parent, std::string name, const char* type) : Control(parent, std::move(name), type) {}
+URLFrame::URLFrame(Control* parent, std::string name, const char* type)
+    : Control(parent, std::move(name), type) {}
 void URLFrame::SetUrl(const std::string& v) {
   if (Set(url_, v)) Changed(kP0);
 }
@@ -748,12 +755,23 @@ std::string HtmlEscape(const std::string& s) {
   out.reserve(s.size());
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -770,9 +788,7 @@ void Timer::WriteProps(nlohmann::json& p, uint32_t mask) const {
   if (mask & kP0) p["interval"] = interval_;
 }
 uint32_t Timer::EventMask() const { return OnTimer ? EventBit(EventKind::Timer) : 0; }
-bool Timer::Fire(EventKind kind, int64_t) {
-  return kind == EventKind::Timer && FireHandler(OnTimer, *this);
-}
+bool Timer::Fire(EventKind kind, int64_t) { return kind == EventKind::Timer && FireHandler(OnTimer, *this); }
 
 FileUpload::FileUpload(Control* parent, std::string name, std::string caption)
     : Control(parent, std::move(name), "upload"), caption_(std::move(caption)) {}

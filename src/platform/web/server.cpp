@@ -2,13 +2,12 @@
 
 #include <httplib.h>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
@@ -38,7 +37,8 @@ std::string CookieValue(const httplib::Request& req, const std::string& name) {
       size_t end = h.find(';', pos);
       if (end == std::string::npos) end = h.size();
       size_t start = h.find_first_not_of(' ', pos);
-      if (start < end && h.compare(start, key.size(), key) == 0) return h.substr(start + key.size(), end - start - key.size());
+      if (start < end && h.compare(start, key.size(), key) == 0)
+        return h.substr(start + key.size(), end - start - key.size());
       pos = end + 1;
     }
   }
@@ -46,18 +46,21 @@ std::string CookieValue(const httplib::Request& req, const std::string& name) {
 }
 
 void SetSessionCookie(httplib::Response& res, const std::string& id) {
-  res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + id + "; Path=/; HttpOnly; SameSite=Strict");
+  res.set_header("Set-Cookie",
+                 std::string(kSessionCookie) + "=" + id + "; Path=/; HttpOnly; SameSite=Strict");
 }
 
 void ClearSessionCookie(httplib::Response& res) {
-  res.set_header("Set-Cookie", std::string(kSessionCookie) + "=; Path=/; HttpOnly; SameSite=Strict; Max-Age=0");
+  res.set_header("Set-Cookie",
+                 std::string(kSessionCookie) + "=; Path=/; HttpOnly; SameSite=Strict; Max-Age=0");
 }
 
 void JsonError(httplib::Response& res, int status, const std::string& message) {
   res.status = status;
   res.set_header("Cache-Control", "no-store");
-  res.set_content(nlohmann::json({{"error", message}}).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                  "application/json");
+  res.set_content(
+      nlohmann::json({{"error", message}}).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+      "application/json");
 }
 
 constexpr const char* kEnded = "La sesión ha terminado. Recargue la página para iniciar una nueva.";
@@ -65,11 +68,14 @@ constexpr const char* kEnded = "La sesión ha terminado. Recargue la página par
 std::string BusyPage(const std::string& title) {
   return "<!doctype html><html lang=\"es\"><head><meta charset=\"utf-8\"><title>" + ui::HtmlEscape(title) +
          "</title><style>body{font-family:system-ui,sans-serif;background:#eef2f7;color:#1f2937;display:flex;"
-         "align-items:center;justify-content:center;height:100vh;margin:0}main{background:#fff;padding:40px 48px;"
-         "border-radius:12px;box-shadow:0 10px 30px rgba(0,0,0,.08);max-width:460px}h1{font-size:20px;margin:0 0 "
+         "align-items:center;justify-content:center;height:100vh;margin:0}main{background:#fff;padding:40px "
+         "48px;"
+         "border-radius:12px;box-shadow:0 10px 30px "
+         "rgba(0,0,0,.08);max-width:460px}h1{font-size:20px;margin:0 0 "
          "12px;color:#005ab5}</style></head><body><main><h1>" +
          ui::HtmlEscape(title) +
-         "</h1><p>El servidor atiende en este momento el número máximo de sesiones.</p><p>Intente de nuevo en "
+         "</h1><p>El servidor atiende en este momento el número máximo de sesiones.</p><p>Intente de nuevo "
+         "en "
          "unos minutos.</p></main></body></html>";
 }
 
@@ -100,7 +106,8 @@ bool ParsePositiveInt(const std::string& s, int& out) {
 }  // namespace
 
 struct Server::Impl {
-  explicit Impl(ServerOptions o, Clock clock) : opts(std::move(o)), sessions(opts.sessions, std::move(clock)) {}
+  explicit Impl(ServerOptions o, Clock clock)
+      : opts(std::move(o)), sessions(opts.sessions, std::move(clock)) {}
 
   ServerOptions opts;
   SessionRegistry sessions;
@@ -194,7 +201,8 @@ struct Server::Impl {
       ui::Form* form = s->ui->FindForm(formId);
       auto* up = form ? dynamic_cast<ui::FileUpload*>(form->FindControl(path)) : nullptr;
       if (!up) return JsonError(res, 400, "control desconocido: " + path);
-      if (!up->IsShowing() || !up->IsEnabledTree()) return JsonError(res, 400, "el control no recibe archivos");
+      if (!up->IsShowing() || !up->IsEnabledTree())
+        return JsonError(res, 400, "el control no recibe archivos");
       std::string ext = fs::path(file.filename).extension().string();
       if (!ext.empty()) ext.erase(0, 1);
       const std::string name = s->ui->NewCacheName(ext);
@@ -233,7 +241,8 @@ struct Server::Impl {
   }
 };
 
-Server::Server(ServerOptions options, Clock clock) : impl_(std::make_unique<Impl>(std::move(options), std::move(clock))) {
+Server::Server(ServerOptions options, Clock clock)
+    : impl_(std::make_unique<Impl>(std::move(options), std::move(clock))) {
   auto& o = impl_->opts;
   if (o.webRoot.empty()) o.webRoot = std::string(BALEMO_SOURCE_DIR) + "/web";
   impl_->indexHtml = ReadFile(o.webRoot + "/index.html");
@@ -242,7 +251,8 @@ Server::Server(ServerOptions options, Clock clock) : impl_(std::make_unique<Impl
                        "</title><p>Falta el cliente web (index.html).</p>";
   }
   auto& http = impl_->http;
-  int threads = o.threads > 0 ? o.threads : std::max(128, 16 * static_cast<int>(std::thread::hardware_concurrency()));
+  int threads =
+      o.threads > 0 ? o.threads : std::max(128, 16 * static_cast<int>(std::thread::hardware_concurrency()));
   http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   http.set_tcp_nodelay(true);
   http.set_keep_alive_max_count(o.keepAliveMaxCount);
@@ -254,7 +264,9 @@ Server::Server(ServerOptions options, Clock clock) : impl_(std::make_unique<Impl
 
 Server::~Server() { Stop(); }
 
-void Server::OnSessionStart(std::function<void(ui::UiSession&)> fn) { impl_->sessions.onStart = std::move(fn); }
+void Server::OnSessionStart(std::function<void(ui::UiSession&)> fn) {
+  impl_->sessions.onStart = std::move(fn);
+}
 SessionRegistry& Server::Sessions() { return impl_->sessions; }
 int Server::Port() const { return impl_->port; }
 
@@ -276,7 +288,8 @@ bool Server::Listen() {
     const int64_t every = std::clamp<int64_t>(impl_->opts.sessions.timeoutMs / 4, 1000, 60000);
     impl_->sweeper = std::thread([this, every] {
       std::unique_lock<std::mutex> lock(impl_->stopMu);
-      while (!impl_->stopCv.wait_for(lock, std::chrono::milliseconds(every), [this] { return impl_->stopping; })) {
+      while (!impl_->stopCv.wait_for(lock, std::chrono::milliseconds(every),
+                                     [this] { return impl_->stopping; })) {
         lock.unlock();
         impl_->sessions.Sweep();
         lock.lock();

@@ -25,14 +25,16 @@ class Tfconsulta : public Form {
   int scrolls = 0;
 
   explicit Tfconsulta(db::Connection* c) : Form("fconsulta"), qryConsulta(c), qrytipos(c) {
-    qryConsulta.SQL.Add("select art_codigo, art_descripcion, art_existencia from art_prueba order by art_codigo");
+    qryConsulta.SQL.Add(
+        "select art_codigo, art_descripcion, art_existencia from art_prueba order by art_codigo");
     qryConsulta.AfterScroll = [this](db::Query&) { ++scrolls; };
     UniDBGrid1.SetDataSource(&qryConsulta);
     UniDBGrid1.AddColumn("art_codigo", "Código", 80);
     UniDBGrid1.AddColumn("art_descripcion", "Descripción", 200);
     UniDBGrid1.AddColumn("art_existencia", "Existencia", 90);
     UniDBGrid1.SetPageSize(100);
-    qrytipos.SQL.Add("select tdo_codigo, tdo_descripcion, tdo_afecta_costo from tipo_prueba order by tdo_codigo");
+    qrytipos.SQL.Add(
+        "select tdo_codigo, tdo_descripcion, tdo_afecta_costo from tipo_prueba order by tdo_codigo");
     dbltipo.SetListSource(&qrytipos);
     dbltipo.SetKeyField("tdo_codigo");
     dbltipo.SetListField("tdo_descripcion");
@@ -111,7 +113,8 @@ TEST_F(DbControls, TheGridSendsAPageAndFollowsTheCursor) {
   d.Run([&] {
     f->qryConsulta.Close();
     f->qryConsulta.SQL.Clear();
-    f->qryConsulta.SQL.Add("select art_codigo, art_descripcion, art_existencia from art_prueba where art_codigo < 'A003'");
+    f->qryConsulta.SQL.Add(
+        "select art_codigo, art_descripcion, art_existencia from art_prueba where art_codigo < 'A003'");
     f->qryConsulta.Open();
   });
   p = GridProps(d);

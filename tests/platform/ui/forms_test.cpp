@@ -185,9 +185,11 @@ TEST(FormEvents, EventsOfHiddenOrDisabledControlsAreIgnored) {
     std::function<Control&(Tfentrada&)> target;
   };
   std::vector<Case> cases = {
-      {"disabled", [](Tfentrada& f) { f.btnpie.SetEnabled(false); }, [](Tfentrada& f) -> Control& { return f.btnpie; }},
+      {"disabled", [](Tfentrada& f) { f.btnpie.SetEnabled(false); },
+       [](Tfentrada& f) -> Control& { return f.btnpie; }},
       {"hidden", [](Tfentrada& f) { f.btnpie.Hide(); }, [](Tfentrada& f) -> Control& { return f.btnpie; }},
-      {"hidden panel", [](Tfentrada& f) { f.pnlpie.Hide(); }, [](Tfentrada& f) -> Control& { return f.btnpie; }},
+      {"hidden panel", [](Tfentrada& f) { f.pnlpie.Hide(); },
+       [](Tfentrada& f) -> Control& { return f.btnpie; }},
       {"disabled panel", [](Tfentrada& f) { f.pnlpie.SetEnabled(false); },
        [](Tfentrada& f) -> Control& { return f.btnpie; }},
   };
@@ -257,7 +259,8 @@ class Tfdialogo : public Form {
     btnaceptar.ModalResult = mrOk;
     btncancelar.ModalResult = mrCancel;
     btnpreguntar.OnClick = [this](Control&) {
-      if (MessageDlg("Desea continuar con este proceso?", mtConfirmation, mbYesNo) == mrYes) SetModalResult(mrOk);
+      if (MessageDlg("Desea continuar con este proceso?", mtConfirmation, mbYesNo) == mrYes)
+        SetModalResult(mrOk);
     };
   }
   ~Tfdialogo() override { ++destroyed; }

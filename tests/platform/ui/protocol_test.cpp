@@ -1,8 +1,10 @@
 // The wire form: bad requests are refused whole, answers carry only changes.
+#include "platform/ui/protocol.h"
+
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
-#include "platform/ui/protocol.h"
 #include "platform/ui/ui.h"
 #include "testkit/uidriver.h"
 
@@ -99,9 +101,10 @@ TEST(Protocol, AnInvalidRequestChangesNothing) {
       {R"({"values":[{"f":)" + fid + R"(,"c":"editnombre","v":true}]})", "valor no válido para editnombre"},
       {R"({"values":[{"f":)" + fid + R"(,"c":"sggrid","v":[99,0]}]})", "valor no válido para sggrid"},
       {R"({"events":[{"f":)" + fid + R"(,"c":"editnombre","e":"keydown","a":65}]})", "tecla no válida"},
-      {R"({"answer":{"id":)" + std::to_string(asked + 1) + R"(,"r":6}})", "respuesta a una pregunta que no se hizo"},
-      {R"({"values":[{"f":)" + fid + R"(,"c":"editnombre","v":"Eva"}],"answer":{"id":)" + std::to_string(asked) +
-           R"(,"r":1}})",
+      {R"({"answer":{"id":)" + std::to_string(asked + 1) + R"(,"r":6}})",
+       "respuesta a una pregunta que no se hizo"},
+      {R"({"values":[{"f":)" + fid + R"(,"c":"editnombre","v":"Eva"}],"answer":{"id":)" +
+           std::to_string(asked) + R"(,"r":1}})",
        "respuesta no válida"},
   };
   for (auto& c : cases) {

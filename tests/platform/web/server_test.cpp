@@ -1,17 +1,17 @@
 // The HTTP side, over real loopback connections: cookies, bad requests,
 // time-out, the cap on sessions, the session cache and uploads.
+#include "platform/web/server.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
-
-#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 
 #include "platform/ui/ui.h"
-#include "platform/web/server.h"
 
 namespace {
 
@@ -130,7 +130,8 @@ class ServerTest : public ::testing::Test {
     o.maxEventBytes = maxEventBytes;
     o.sessions.maxSessions = maxSessions;
     o.sessions.timeoutMs = 1000;
-    o.sessions.cacheRoot = cacheRoot_ = (fs::temp_directory_path() / ("balemo-web-" + web::RandomId())).string();
+    o.sessions.cacheRoot = cacheRoot_ =
+        (fs::temp_directory_path() / ("balemo-web-" + web::RandomId())).string();
     server_ = std::make_unique<web::Server>(o, [this] { return now_.load(); });
     server_->OnSessionStart([](ui::UiSession& s) { s.GetFormInstance<Tfsaludo>().Show(); });
     ASSERT_TRUE(server_->Start());
@@ -187,7 +188,8 @@ TEST_F(ServerTest, BadRequestsGet400AndChangeNothing) {
            R"({"values":[)" + typed + R"(],"events":[{"f":)" + f + R"(,"c":"btnnada","e":"click"}]})",
            R"({"values":[)" + typed + R"(],"events":[{"f":999,"c":"btnsaludar","e":"click"}]})",
            R"({"values":[)" + typed + R"(],"answer":{"id":1,"r":6}})",
-           R"({"values":[)" + typed + R"(,{"f":)" + f + R"(,"c":"x","v":")" + std::string(5000, 'a') + R"("}]})",
+           R"({"values":[)" + typed + R"(,{"f":)" + f + R"(,"c":"x","v":")" + std::string(5000, 'a') +
+               R"("}]})",
        }) {
     Reply r = a.Post("/api/event", body);
     EXPECT_EQ(r.status, 400) << body.substr(0, 120);
@@ -284,7 +286,8 @@ TEST_F(ServerTest, CacheFilesGoOnlyToTheirOwnSession) {
 }
 
 TEST(SafeCacheName, OnlyPlainNames) {
-  for (const char* ok : {"f1_ab12.pdf", "ANA_report_050324_140709.pdf", "a"}) EXPECT_TRUE(web::SafeCacheName(ok)) << ok;
+  for (const char* ok : {"f1_ab12.pdf", "ANA_report_050324_140709.pdf", "a"})
+    EXPECT_TRUE(web::SafeCacheName(ok)) << ok;
   for (const char* bad : {"", "..", "../x", "a/b", "a\\b", ".x", "a..b", "x\n"})
     EXPECT_FALSE(web::SafeCacheName(bad)) << bad;
 }
@@ -294,8 +297,8 @@ TEST_F(ServerTest, UploadsLandInTheCacheAndReachTheHandler) {
   Browser a(Port());
   a.Open();
   httplib::MultipartFormDataItems items = {{"file", "hola mundo", "notas.txt", "text/plain"}};
-  auto r = a.client().Post(("/api/upload?f=" + std::to_string(a.formId) + "&c=upadjunto").c_str(), a.Headers(),
-                           items);
+  auto r = a.client().Post(("/api/upload?f=" + std::to_string(a.formId) + "&c=upadjunto").c_str(),
+                           a.Headers(), items);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 200);
   Reply rep;
