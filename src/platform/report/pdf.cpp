@@ -1,0 +1,416 @@
+// PDF output through Cairo and Pango. Fonts come from fontconfig (DejaVu by
+// default, which covers Spanish); Cairo embeds the subsets it uses.
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <glib.h>
+#include <pango/pangocairo.h>
+
+#include <csetjmp>
+#include <cstdio>
+// jpeglib.h needs FILE declared first.
+#include <jpeglib.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <unordered_map>
+
+#include "platform/report/engine.h"
+#include "platform/report/output_file.h"
+#include "platform/report/render.h"
+
+namespace balemo::report {
+namespace detail {
+namespace {
+
+constexpr double kPt = 72.0 / 25.4;  // points per millimetre
+
+void SetColor(cairo_t* cr, uint32_t rgb) {
+  cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ReportError("No se puede leer la imagen \"" + path + "\"");
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct JpegError {
+  jpeg_error_mgr mgr;
+  jmp_buf jump;
+};
+
+void OnJpegError(j_common_ptr info) { longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+
+// Decodes a JPEG into an image surface and keeps the original bytes with it,
+// so the PDF embeds the JPEG as it is instead of a re-encoded bitmap.
+cairo_surface_t* DecodeJpeg(const std::string& bytes) {
+  jpeg_decompress_struct info;
+  JpegError err;
+  info.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = OnJpegError;
+  cairo_surface_t* surface = nullptr;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&info);
+    if (surface) cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
+  const int w = static_cast<int>(info.output_width), h = static_cast<int>(info.output_height);
+  surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  std::vector<unsigned char> line(static_cast<size_t>(w) * 3);
+  cairo_surface_flush(surface);
+  while (info.output_scanline < info.output_height) {
+    const int y = static_cast<int>(info.output_scanline);
+    unsigned char* row = line.data();
+    jpeg_read_scanlines(&info, &row, 1);
+    auto* out = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w; ++x)
+      out[x] =
+          0xFF000000u | (uint32_t(line[x * 3]) << 16) | (uint32_t(line[x * 3 + 1]) << 8) | line[x * 3 + 2];
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  cairo_surface_mark_dirty(surface);
+  auto* copy = new std::string(bytes);
+  cairo_surface_set_mime_data(
+      surface, CAIRO_MIME_TYPE_JPEG, reinterpret_cast<const unsigned char*>(copy->data()), copy->size(),
+      [](void* p) { delete static_cast<std::string*>(p); }, copy);
+  return surface;
+}
+
+struct PngReader {
+  const std::string* bytes;
+  size_t at = 0;
+};
+
+cairo_surface_t* DecodePng(const std::string& bytes) {
+  PngReader r{&bytes};
+  cairo_surface_t* s = cairo_image_surface_create_from_png_stream(
+      [](void* closure, unsigned char* data, unsigned int length) {
+        auto* rd = static_cast<PngReader*>(closure);
+        if (rd->bytes->size() - rd->at < length) return CAIRO_STATUS_READ_ERROR;
+        std::memcpy(data, rd->bytes->data() + rd->at, length);
+        rd->at += length;
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &r);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  return s;
+}
+
+class PdfCanvas : public Canvas, public Measurer {
+ public:
+  PdfCanvas(FILE* out, const FontTable& fonts, const PageSetup& page, const std::string& title)
+      : out_(out), fonts_(fonts) {
+    surface_ =
+        cairo_pdf_surface_create_for_stream(&PdfCanvas::Write, this, page.width * kPt, page.height * kPt);
+    if (!title.empty()) cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "Balemo");
+    cr_ = cairo_create(surface_);
+    ctx_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    pango_cairo_context_set_resolution(ctx_, 72);
+    // Unhinted metrics: text measures the same on every page and machine.
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(ctx_, fo);
+    cairo_font_options_destroy(fo);
+    pango_cairo_update_context(cr_, ctx_);
+  }
+
+  ~PdfCanvas() override {
+    ClearShaped();
+    for (auto* l : layouts_)
+      if (l) g_object_unref(l);
+    for (auto& [k, s] : images_)
+      if (s) cairo_surface_destroy(s);
+    g_object_unref(ctx_);
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+  }
+
+  // Writes the rest of the file; false when the file could not be written.
+  bool Finish() {
+    cairo_surface_finish(surface_);
+    return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS && !writeFailed_;
+  }
+
+  void BeginPage(double widthMm, double heightMm) override {
+    cairo_pdf_surface_set_size(surface_, widthMm * kPt, heightMm * kPt);
+  }
+
+  void EndPage() override { cairo_show_page(cr_); }
+
+  double LineHeight(int font) override {
+    if (font < static_cast<int>(lineHeights_.size()) && lineHeights_[font] > 0) return lineHeights_[font];
+    PangoLayout* l = Layout(font);
+    pango_layout_set_width(l, -1);
+    pango_layout_set_text(l, "Ág", -1);
+    PangoRectangle logical;
+    pango_layout_get_extents(l, nullptr, &logical);
+    if (font >= static_cast<int>(lineHeights_.size())) lineHeights_.resize(font + 1, 0);
+    return lineHeights_[font] = logical.height / double(PANGO_SCALE) / kPt;
+  }
+
+  double WrappedHeight(int font, const std::string& text, double width) override {
+    PangoLayout* l = Layout(font);
+    SetText(l, text);
+    pango_layout_set_width(l, static_cast<int>(width * kPt * PANGO_SCALE));
+    pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
+    PangoRectangle logical;
+    pango_layout_get_extents(l, nullptr, &logical);
+    return logical.height / double(PANGO_SCALE) / kPt;
+  }
+
+  void Draw(const Item& it, double x, double y) override {
+    const double left = (x + it.left) * kPt, top = (y + it.top) * kPt;
+    const double width = it.width * kPt, height = it.height * kPt;
+    switch (it.kind) {
+      case ElementKind::Line:
+        DrawLine(it, left, top, width, height);
+        return;
+      case ElementKind::Rect:
+        DrawRect(it, left, top, width, height);
+        return;
+      case ElementKind::Image:
+        DrawImage(it, left, top, width, height);
+        return;
+      case ElementKind::SubReport:
+        return;
+      default:
+        break;
+    }
+    if (it.text.empty()) return;
+    PangoLayout* l;
+    double tx = left;
+    bool clip = false;
+    if (it.wrap) {
+      l = Layout(it.font);
+      SetText(l, it.text);
+      pango_layout_set_width(l, static_cast<int>(width * PANGO_SCALE));
+      pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
+      pango_layout_set_alignment(l, it.align == Align::Right    ? PANGO_ALIGN_RIGHT
+                                    : it.align == Align::Center ? PANGO_ALIGN_CENTER
+                                                                : PANGO_ALIGN_LEFT);
+    } else {
+      const Shaped& sh = Single(it.font, it.text);
+      l = sh.layout;
+      if (width > 0) {
+        if (it.align == Align::Right)
+          tx = left + width - sh.width;
+        else if (it.align == Align::Center)
+          tx = left + (width - sh.width) / 2;
+        clip = sh.width > width + 0.5;
+      }
+    }
+    const uint32_t color = fonts_[it.font].color;
+    if (color != color_) {
+      SetColor(cr_, color);
+      color_ = color;
+    }
+    if (clip) {
+      cairo_save(cr_);
+      cairo_rectangle(cr_, left, top, width, std::max(height, LineHeight(it.font) * kPt));
+      cairo_clip(cr_);
+    }
+    cairo_move_to(cr_, tx, top);
+    pango_cairo_show_layout(cr_, l);
+    if (clip) {
+      cairo_restore(cr_);
+      color_ = ~0u;
+    }
+  }
+
+ private:
+  static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
+    auto* self = static_cast<PdfCanvas*>(closure);
+    if (std::fwrite(data, 1, length, self->out_) != length) {
+      self->writeFailed_ = true;
+      return CAIRO_STATUS_WRITE_ERROR;
+    }
+    return CAIRO_STATUS_SUCCESS;
+  }
+
+  static void SetText(PangoLayout* l, const std::string& text) {
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+      pango_layout_set_text(l, text.data(), static_cast<int>(text.size()));
+      return;
+    }
+    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    pango_layout_set_text(l, valid, -1);
+    g_free(valid);
+  }
+
+  // A line of text shaped once and kept: reports repeat the same codes,
+  // descriptions and amounts, and shaping is most of the cost of a page.
+  struct Shaped {
+    PangoLayout* layout;
+    double width;  // points
+  };
+
+  const Shaped& Single(int font, const std::string& text) {
+    key_.assign(reinterpret_cast<const char*>(&font), sizeof font);
+    key_ += text;
+    auto found = shaped_.find(key_);
+    if (found != shaped_.end()) return found->second;
+    if (shaped_.size() >= kShapedMax) ClearShaped();
+    PangoLayout* l = pango_layout_copy(Layout(font));
+    SetText(l, text);
+    pango_layout_set_width(l, -1);
+    PangoRectangle logical;
+    pango_layout_get_extents(l, nullptr, &logical);
+    return shaped_.emplace(key_, Shaped{l, logical.width / double(PANGO_SCALE)}).first->second;
+  }
+
+  void ClearShaped() {
+    for (auto& [k, v] : shaped_) g_object_unref(v.layout);
+    shaped_.clear();
+  }
+
+  PangoLayout* Layout(int font) {
+    if (font >= static_cast<int>(layouts_.size())) layouts_.resize(font + 1, nullptr);
+    if (layouts_[font]) return layouts_[font];
+    const Font& f = fonts_[font];
+    PangoLayout* l = pango_layout_new(ctx_);
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, f.family.c_str());
+    pango_font_description_set_size(d, static_cast<gint>(f.size * PANGO_SCALE));
+    pango_font_description_set_weight(d, f.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(d, f.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_layout_set_font_description(l, d);
+    pango_font_description_free(d);
+    if (f.underline) {
+      PangoAttrList* attrs = pango_attr_list_new();
+      pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+      pango_layout_set_attributes(l, attrs);
+      pango_attr_list_unref(attrs);
+    }
+    return layouts_[font] = l;
+  }
+
+  void Stroke(const Item& it) {
+    SetColor(cr_, fonts_[it.font].color);
+    color_ = ~0u;
+    cairo_set_line_width(cr_, it.lineWeight);
+    static const double dotted[] = {1.0, 2.0}, dashed[] = {4.0, 2.0};
+    if (it.lineStyle == LineStyle::Dotted)
+      cairo_set_dash(cr_, dotted, 2, 0);
+    else if (it.lineStyle == LineStyle::Dashed)
+      cairo_set_dash(cr_, dashed, 2, 0);
+    else
+      cairo_set_dash(cr_, nullptr, 0, 0);
+    cairo_stroke(cr_);
+    cairo_set_dash(cr_, nullptr, 0, 0);
+  }
+
+  void DrawLine(const Item& it, double left, double top, double width, double height) {
+    const double half = it.lineWeight / 2;
+    const double gap = it.lineWeight * 2.5;
+    for (int pass = 0; pass < (it.lineStyle == LineStyle::Double ? 2 : 1); ++pass) {
+      if (it.vertical) {
+        cairo_move_to(cr_, left + half + pass * gap, top);
+        cairo_line_to(cr_, left + half + pass * gap, top + height);
+      } else {
+        cairo_move_to(cr_, left, top + half + pass * gap);
+        cairo_line_to(cr_, left + width, top + half + pass * gap);
+      }
+      Stroke(it);
+    }
+  }
+
+  void DrawRect(const Item& it, double left, double top, double width, double height) {
+    if (it.fill) {
+      SetColor(cr_, it.fillColor);
+      cairo_rectangle(cr_, left, top, width, height);
+      cairo_fill(cr_);
+    }
+    if (it.lineWeight > 0) {
+      cairo_rectangle(cr_, left, top, width, height);
+      Stroke(it);
+    }
+  }
+
+  void DrawImage(const Item& it, double left, double top, double width, double height) {
+    cairo_surface_t* s = Image(*it.el);
+    const int iw = cairo_image_surface_get_width(s), ih = cairo_image_surface_get_height(s);
+    if (iw <= 0 || ih <= 0 || width <= 0 || height <= 0) return;
+    double sx = width / iw, sy = height / ih;
+    if (it.el->keepAspect) sx = sy = std::min(sx, sy);
+    cairo_save(cr_);
+    cairo_translate(cr_, left, top);
+    cairo_scale(cr_, sx, sy);
+    cairo_set_source_surface(cr_, s, 0, 0);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    color_ = ~0u;
+  }
+
+  cairo_surface_t* Image(const Element& el) {
+    const std::string key =
+        el.imagePath.empty() ? "data:" + std::to_string(reinterpret_cast<uintptr_t>(&el)) : el.imagePath;
+    auto found = images_.find(key);
+    if (found != images_.end()) return found->second;
+    const std::string bytes = el.imagePath.empty() ? el.imageData : ReadFile(el.imagePath);
+    cairo_surface_t* s = nullptr;
+    if (bytes.size() > 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xD8)
+      s = DecodeJpeg(bytes);
+    else if (bytes.size() > 8 && bytes.compare(1, 3, "PNG") == 0)
+      s = DecodePng(bytes);
+    if (!s)
+      throw ReportError("La imagen \"" + (el.imagePath.empty() ? el.name : el.imagePath) +
+                        "\" no es un JPEG ni un PNG legible");
+    images_[key] = s;
+    return s;
+  }
+
+  FILE* out_;
+  const FontTable& fonts_;
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cr_ = nullptr;
+  PangoContext* ctx_ = nullptr;
+  std::vector<PangoLayout*> layouts_;
+  static constexpr size_t kShapedMax = 8192;
+  std::unordered_map<std::string, Shaped> shaped_;
+  std::string key_;
+  std::vector<double> lineHeights_;
+  std::map<std::string, cairo_surface_t*> images_;
+  uint32_t color_ = ~0u;
+  bool writeFailed_ = false;
+};
+
+}  // namespace
+}  // namespace detail
+
+void RenderPdf(Report& r, const std::string& path, const RenderOptions& opts) {
+  detail::Engine::Validate(r);
+  detail::OutputFile file(path);
+  {
+    detail::FontTable fonts;
+    detail::PdfCanvas canvas(file.stream(), fonts, r.page, opts.title.empty() ? r.name : opts.title);
+    int pages = 0;
+    if (detail::Engine::UsesPageCount(r)) {
+      // A first pass only counts the pages, for "page n of m".
+      detail::Paginator counter(r.page, nullptr, 0);
+      detail::Engine(r, counter, canvas, fonts, opts.printTime).Run();
+      pages = counter.pages();
+    }
+    detail::Paginator paginator(r.page, &canvas, pages);
+    detail::Engine(r, paginator, canvas, fonts, opts.printTime).Run();
+    if (!canvas.Finish()) file.Fail("no se pudo escribir el PDF");
+  }
+  file.Commit();
+}
+
+}  // namespace balemo::report

@@ -1,0 +1,42 @@
+#pragma once
+// Turning a report into a file: PDF (pages as laid out) or XLSX (the same
+// bands as sheet rows), and the names of report files in a session's cache.
+#include <string>
+
+#include "platform/report/report.h"
+
+namespace balemo::report {
+
+enum class OutputFormat { Pdf, Xlsx };
+
+struct RenderOptions {
+  DateTime printTime = DateTime::Now();  // what the print date and time elements show
+  std::string title;                     // document title; the report's name when empty
+};
+
+// Writes the report to `path`. The file appears only once it is complete: on
+// any failure (a field the data lacks, a folder that cannot be written, an
+// error raised by a handler) the error reaches the caller and no file, whole
+// or partial, is left behind. ReportError for the report's own failures.
+void RenderPdf(Report& r, const std::string& path, const RenderOptions& opts = {});
+void RenderXlsx(Report& r, const std::string& path, const RenderOptions& opts = {});
+void Render(Report& r, OutputFormat format, const std::string& path, const RenderOptions& opts = {});
+
+// Renders into `folder` (with or without a trailing '/') under `fileName`
+// and returns the file's full path.
+std::string RenderToFolder(Report& r, OutputFormat format, const std::string& folder,
+                           const std::string& fileName, const RenderOptions& opts = {});
+
+const char* Extension(OutputFormat format);  // "pdf" or "xlsx"
+
+// The name of a printed report: user + "_report_" + the time as
+// "ddmmyy_hhmmss" + "." + extension ("ANA_report_050324_140709.pdf").
+std::string ReportFileName(const std::string& user, OutputFormat format, const DateTime& now);
+
+// ReportFileName, unless `folder` already holds a file of that name (a second
+// print within the same second): then the first free name with "_2", "_3", ...
+// before the extension, so no print replaces another's file.
+std::string FreeReportFileName(const std::string& folder, const std::string& user, OutputFormat format,
+                               const DateTime& now);
+
+}  // namespace balemo::report

@@ -1,0 +1,252 @@
+// XLSX output through libxlsxwriter: the bands of the report become sheet
+// rows in print order (page header once at the top), each text element a
+// cell in the column its horizontal position falls in; numbers and dates stay
+// numbers with their display mask as the cell's number format. Rows stream to
+// disk (constant-memory mode), so long reports need little memory.
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "platform/report/engine.h"
+#include "platform/report/output_file.h"
+#include "platform/report/render.h"
+
+namespace balemo::report {
+namespace detail {
+namespace {
+
+constexpr double kSameColumnMm = 2.0;  // anchors closer than this share a column
+constexpr double kSameRowMm = 1.5;     // elements whose tops are closer share a row
+
+bool IsTextKind(ElementKind k) {
+  return k == ElementKind::Label || k == ElementKind::Field || k == ElementKind::Calc ||
+         k == ElementKind::Variable || k == ElementKind::System;
+}
+
+double Anchor(Align align, double left, double width) {
+  if (width <= 0) return left;
+  if (align == Align::Right) return left + width;
+  if (align == Align::Center) return left + width / 2;
+  return left;
+}
+
+void CollectAnchors(const Report& r, std::vector<double>& out) {
+  auto band = [&](const Band& b) {
+    for (const auto& e : b.elements) {
+      if (IsTextKind(e->kind)) out.push_back(Anchor(e->align, e->left, e->width));
+      if (e->subReport) CollectAnchors(*e->subReport, out);
+    }
+  };
+  for (const Band* b : {&r.title, &r.pageHeader, &r.detail, &r.summary}) band(*b);
+  for (const auto& g : r.groups) {
+    band(g->header);
+    band(g->footer);
+  }
+}
+
+// Column positions: the anchors of all text elements, near ones merged.
+std::vector<double> Columns(const Report& r) {
+  std::vector<double> anchors;
+  CollectAnchors(r, anchors);
+  std::sort(anchors.begin(), anchors.end());
+  std::vector<double> cols;
+  for (double a : anchors)
+    if (cols.empty() || a - cols.back() > kSameColumnMm) cols.push_back(a);
+  if (cols.empty()) cols.push_back(0);
+  return cols;
+}
+
+std::string SheetName(std::string name) {
+  for (char& c : name)
+    if (std::string_view("[]:*?/\\").find(c) != std::string_view::npos) c = '_';
+  if (name.empty()) name = "Reporte";
+  // At most 31 characters, cut on a character boundary.
+  if (name.size() > 31) {
+    size_t cut = 31;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return name;
+}
+
+class XlsxSink : public Sink {
+ public:
+  XlsxSink(lxw_workbook* wb, lxw_worksheet* ws, const FontTable& fonts, std::vector<double> columns)
+      : wb_(wb), ws_(ws), fonts_(fonts), columns_(std::move(columns)) {}
+
+  bool typedValues() const override { return true; }
+  void Begin(Engine& e) override {
+    if (auto ph = e.PageBand(BandKind::PageHeader, 0)) Write(*ph);
+  }
+  void OpenGroup(const Group&, std::optional<BandInstance> header) override {
+    if (header) Write(*header);
+  }
+  void CloseGroup(const Group&) override {}
+  void Emit(BandInstance&& b) override { Write(b); }
+
+ private:
+  struct Cell {
+    bool used = false;
+    bool number = false;
+    double value = 0;
+    std::string text;
+    lxw_format* format = nullptr;
+  };
+
+  int ColumnOf(const Item& it) const {
+    const double a = Anchor(it.align, it.left, it.width);
+    auto pos = std::lower_bound(columns_.begin(), columns_.end(), a - kSameColumnMm / 2);
+    if (pos == columns_.end()) --pos;
+    if (pos != columns_.begin() && std::fabs(*(pos - 1) - a) < std::fabs(*pos - a)) --pos;
+    return static_cast<int>(pos - columns_.begin());
+  }
+
+  lxw_format* Format(int font, Align align, const std::string& numFormat) {
+    auto key = std::make_tuple(font, static_cast<int>(align), numFormat);
+    auto found = formats_.find(key);
+    if (found != formats_.end()) return found->second;
+    const Font& f = fonts_[font];
+    lxw_format* fmt = workbook_add_format(wb_);
+    if (f.bold) format_set_bold(fmt);
+    if (f.italic) format_set_italic(fmt);
+    if (f.underline) format_set_underline(fmt, LXW_UNDERLINE_SINGLE);
+    if (f.color != 0) format_set_font_color(fmt, f.color);
+    format_set_font_size(fmt, f.size);
+    if (align == Align::Right) format_set_align(fmt, LXW_ALIGN_RIGHT);
+    if (align == Align::Center) format_set_align(fmt, LXW_ALIGN_CENTER);
+    if (!numFormat.empty()) format_set_num_format(fmt, numFormat.c_str());
+    formats_.emplace(key, fmt);
+    return fmt;
+  }
+
+  // Fills a cell from an item; false when the item prints nothing.
+  bool Fill(const Item& it, Cell& c) {
+    if (it.typed) {
+      const auto& raw = it.value.raw();
+      switch (raw.index()) {
+        case 0:
+          return false;
+        case 1:
+        case 2:
+        case 4:
+          c.number = true;
+          c.value = ToNumberOrZero(it.value);
+          if (raw.index() == 4 && it.mask->kind() != util::DisplayMask::Kind::Date) {
+            // A date shown without a date mask keeps the screen's date text format.
+            c.format = Format(it.font, it.align,
+                              std::get<DateTime>(raw).HasTime() ? "dd/mm/yyyy hh:mm:ss" : "dd/mm/yyyy");
+          } else {
+            c.format = Format(it.font, it.align, it.mask->ExcelFormat());
+          }
+          return true;
+        default:
+          c.text = it.mask->Format(it.value);
+          break;
+      }
+    } else {
+      c.text = it.deferred ? Engine::PageText(it, 1, 1) : it.text;
+    }
+    if (c.text.empty()) return false;
+    c.format = Format(it.font, it.align, "");
+    return true;
+  }
+
+  void Write(const BandInstance& b) {
+    std::vector<const Item*> items;
+    for (const Item& it : b.items)
+      if (IsTextKind(it.kind)) items.push_back(&it);
+    if (items.empty()) return;
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item* x, const Item* y) { return x->top < y->top; });
+    size_t i = 0;
+    while (i < items.size()) {
+      const double rowTop = items[i]->top;
+      std::vector<Cell> cells(columns_.size());
+      for (; i < items.size() && items[i]->top < rowTop + kSameRowMm; ++i) {
+        Cell c;
+        if (!Fill(*items[i], c)) continue;
+        size_t col = static_cast<size_t>(ColumnOf(*items[i]));
+        if (cells[col].used && !cells[col].number && !c.number) {
+          cells[col].text += " " + c.text;
+          continue;
+        }
+        while (col < cells.size() && cells[col].used) ++col;
+        if (col == cells.size()) cells.emplace_back();
+        c.used = true;
+        cells[col] = std::move(c);
+      }
+      bool any = false;
+      for (size_t col = 0; col < cells.size(); ++col) {
+        const Cell& c = cells[col];
+        if (!c.used) continue;
+        any = true;
+        const lxw_error err =
+            c.number
+                ? worksheet_write_number(ws_, row_, static_cast<lxw_col_t>(col), c.value, c.format)
+                : worksheet_write_string(ws_, row_, static_cast<lxw_col_t>(col), c.text.c_str(), c.format);
+        if (err == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE)
+          throw ReportError("El reporte no cabe en una hoja de cálculo: pasa de " +
+                            std::to_string(LXW_ROW_MAX) + " filas");
+        if (err != LXW_NO_ERROR)
+          throw ReportError(std::string("No se pudo escribir la hoja: ") + lxw_strerror(err));
+      }
+      if (any) ++row_;
+    }
+  }
+
+  lxw_workbook* wb_;
+  lxw_worksheet* ws_;
+  const FontTable& fonts_;
+  std::vector<double> columns_;
+  std::map<std::tuple<int, int, std::string>, lxw_format*> formats_;
+  lxw_row_t row_ = 0;
+};
+
+}  // namespace
+}  // namespace detail
+
+void RenderXlsx(Report& r, const std::string& path, const RenderOptions& opts) {
+  detail::Engine::Validate(r);
+  detail::OutputFile file(path);
+  file.CloseStream();  // libxlsxwriter writes the file by name when the workbook closes
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  lxw_workbook* wb = workbook_new_opt(file.tempPath().c_str(), &options);
+  if (!wb) file.Fail("no se pudo crear el libro");
+  struct Closer {
+    lxw_workbook* wb;
+    bool closed = false;
+    ~Closer() {
+      if (!closed) workbook_close(wb);
+    }
+  } closer{wb};
+  const std::string title = opts.title.empty() ? r.name : opts.title;
+  lxw_worksheet* ws = workbook_add_worksheet(wb, detail::SheetName(title).c_str());
+  if (!ws) file.Fail("no se pudo crear la hoja");
+  if (!title.empty()) {
+    lxw_doc_properties props{};
+    props.title = const_cast<char*>(title.c_str());
+    workbook_set_properties(wb, &props);
+  }
+  const std::vector<double> columns = detail::Columns(r);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    // Column widths follow the gaps of the layout; Excel counts about two
+    // millimetres per character.
+    const double next = i + 1 < columns.size() ? columns[i + 1] : columns[i] + 30;
+    worksheet_set_column(ws, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i),
+                         std::clamp((next - columns[i]) / 2.0, 4.0, 60.0), nullptr);
+  }
+  detail::FontTable fonts;
+  detail::NominalMeasurer measurer(fonts);
+  detail::XlsxSink sink(wb, ws, fonts, columns);
+  detail::Engine(r, sink, measurer, fonts, opts.printTime).Run();
+  closer.closed = true;
+  const lxw_error err = workbook_close(wb);
+  if (err != LXW_NO_ERROR) file.Fail(lxw_strerror(err));
+  file.Commit();
+}
+
+}  // namespace balemo::report
