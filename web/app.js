@@ -260,7 +260,7 @@ function sessionEnded(message) {
 // ------------------------------------------------------------------ start
 
 const api = {
-  emit, setValue, upload,
+  emit, setValue, upload, raise,
   blocked: () => !!dialogOpen || ended,
   busy: () => inflight,
 };

@@ -809,6 +809,9 @@ export class FormView {
     this.form = this.make(def, null);
     this.root.append(this.form.el);
     this.root.addEventListener('keydown', (e) => this.onKey(e));
+    // A click on a window behind another brings it forward; a modal window's
+    // backdrop keeps the windows under it out of reach.
+    this.form.el.addEventListener('pointerdown', () => { if (!this.api.blocked()) api.raise(this); });
   }
   make(def, parent) {
     const Type = parent ? TYPES[def.t] || Container : FormCtl;

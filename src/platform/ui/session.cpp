@@ -22,10 +22,12 @@ namespace ctx = boost::context;
 namespace {
 
 // Handler stacks: mapped on demand, with a guard page below, and kept in a
-// small pool because nearly every event runs on a fresh fiber.
+// small pool because nearly every event runs on a fresh fiber. Generous,
+// since handlers render reports and talk to databases on them; only the
+// pages touched become resident.
 class StackPool {
  public:
-  static constexpr size_t kSize = 256 * 1024;
+  static constexpr size_t kSize = 1024 * 1024;
   static StackPool& Get() {
     static StackPool pool;
     return pool;
