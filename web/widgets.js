@@ -811,7 +811,8 @@ export class FormView {
     this.root.addEventListener('keydown', (e) => this.onKey(e));
     // A click on a window behind another brings it forward; a modal window's
     // backdrop keeps the windows under it out of reach.
-    this.form.el.addEventListener('pointerdown', () => { if (!this.api.blocked()) api.raise(this); });
+    // Full-page forms stay underneath, as the page the windows open over.
+    this.form.el.addEventListener('pointerdown', () => { if (!this.api.blocked() && !this.form.p.max) api.raise(this); });
   }
   make(def, parent) {
     const Type = parent ? TYPES[def.t] || Container : FormCtl;
