@@ -80,3 +80,13 @@ test('an unknown code shows the message and keeps the focus on the code', async 
   assert.equal(await code.inputValue(), '');
   await page.close();
 });
+
+test('signing out shows that the session has ended', async () => {
+  await browser.context.clearCookies();
+  const page = await browser.context.newPage();
+  await page.goto(BASE + '/');
+  await page.locator('.tree-text', { hasText: 'Salir' }).click();
+  await page.locator('.ended-card').waitFor();
+  assert.match(await page.locator('.ended-card p').textContent(), /La sesión ha terminado/);
+  await page.close();
+});
