@@ -16,6 +16,7 @@ await page.waitForFunction(() => document.querySelector('[data-name="sgdetalle"]
 await control(page, 'editart_codigo').locator('input').fill('A003');
 await control(page, 'btnok').click();
 await page.waitForSelector('.dlg');
+  await page.waitForTimeout(400);
 await page.screenshot({ path: out + '/question.png' });
 await page.getByRole('button', { name: 'Sí' }).click();
 await page.waitForTimeout(300);
