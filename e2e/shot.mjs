@@ -1,0 +1,24 @@
+// Takes screenshots of the demonstration forms (not a test): node shot.mjs OUTDIR
+import { launch, BASE, control } from './lib.mjs';
+const out = process.argv[2] || '/tmp';
+const b = await launch();
+const page = await b.context.newPage();
+await page.goto(BASE + '/');
+await page.waitForSelector('.tree-row');
+await page.screenshot({ path: out + '/menu.png' });
+await page.locator('.tree-text', { hasText: 'Entradas de productos' }).click();
+await control(page, 'editart_codigo').locator('input').waitFor();
+await control(page, 'editart_codigo').locator('input').fill('A001');
+await control(page, 'editdti_cantidad').locator('input').click();
+await control(page, 'editdti_cantidad').locator('input').fill('12');
+await control(page, 'btnok').click();
+await page.waitForFunction(() => document.querySelector('[data-name="sgdetalle"] td')?.textContent === 'A001');
+await control(page, 'editart_codigo').locator('input').fill('A003');
+await control(page, 'btnok').click();
+await page.waitForSelector('.dlg');
+  await page.waitForTimeout(400);
+await page.screenshot({ path: out + '/question.png' });
+await page.getByRole('button', { name: 'Sí' }).click();
+await page.waitForTimeout(300);
+await page.screenshot({ path: out + '/entrada.png' });
+await b.close();

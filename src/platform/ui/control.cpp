@@ -1,0 +1,176 @@
+#include "platform/ui/control.h"
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "platform/ui/form.h"
+#include "platform/ui/session.h"
+
+namespace balemo::ui {
+
+namespace {
+const char* const kEventNames[] = {"click", "dblclick", "change", "exit", "enter", "keydown",
+                                   "timer", "close",    "ready",  "page", "upload"};
+const char* AlignName(Align a) {
+  switch (a) {
+    case Align::Top:
+      return "top";
+    case Align::Bottom:
+      return "bottom";
+    case Align::Left:
+      return "left";
+    case Align::Right:
+      return "right";
+    case Align::Client:
+      return "client";
+    default:
+      return "";
+  }
+}
+}  // namespace
+
+const char* EventName(EventKind k) { return kEventNames[static_cast<int>(k)]; }
+
+bool ParseEventName(const std::string& s, EventKind& k) {
+  for (size_t i = 0; i < std::size(kEventNames); ++i) {
+    if (s == kEventNames[i]) {
+      k = static_cast<EventKind>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+Control::Control(Control* parent, std::string name, const char* type)
+    : parent_(parent), name_(std::move(name)), type_(type) {
+  if (!parent_) {
+    scope_ = true;  // only forms have no parent
+    form_ = static_cast<Form*>(this);
+    return;
+  }
+  form_ = parent_->form_;
+  if (!form_) throw std::logic_error("control made outside a form");
+  const Control* scope = parent_;
+  while (!scope->scope_) scope = scope->parent_;
+  if (name_.empty()) name_ = "_" + std::to_string(form_->all_.size());
+  path_ = (scope == form_ ? std::string() : scope->path_ + ".") + name_;
+  parent_->children_.push_back(this);
+  form_->Register(this);
+}
+
+Control::~Control() = default;
+
+void Control::Changed(uint32_t bits) { dirty_ |= bits; }
+
+void Control::SetBounds(int left, int top, int width, int height) {
+  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  left_ = left, top_ = top, width_ = width, height_ = height;
+  Changed(kPropBounds);
+}
+void Control::SetLeft(int v) { SetBounds(v, top_, width_, height_); }
+void Control::SetTop(int v) { SetBounds(left_, v, width_, height_); }
+void Control::SetWidth(int v) { SetBounds(left_, top_, v, height_); }
+void Control::SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+void Control::SetAlign(Align a) {
+  if (a != align_) align_ = a, Changed(kPropBounds);
+}
+
+void Control::SetVisible(bool v) {
+  if (v != visible_) visible_ = v, Changed(kPropVisible);
+}
+void Control::SetEnabled(bool v) {
+  if (v != enabled_) enabled_ = v, Changed(kPropEnabled);
+}
+void Control::SetHint(const std::string& v) {
+  if (v != hint_) hint_ = v, Changed(kPropHint);
+}
+void Control::SetShowHint(bool v) {
+  if (v != showHint_) showHint_ = v, Changed(kPropHint);
+}
+void Control::SetColor(const std::string& css) {
+  if (css != color_) color_ = css, Changed(kPropStyle);
+}
+void Control::SetFontColor(const std::string& css) {
+  if (css != fontColor_) fontColor_ = css, Changed(kPropStyle);
+}
+void Control::SetFontSize(int px) {
+  if (px != fontSize_) fontSize_ = px, Changed(kPropStyle);
+}
+void Control::SetFontBold(bool b) {
+  if (b != fontBold_) fontBold_ = b, Changed(kPropStyle);
+}
+void Control::SetCssClass(const std::string& cls) {
+  if (cls != cssClass_) cssClass_ = cls, Changed(kPropStyle);
+}
+
+void Control::SetFocus() {
+  if (!form_) return;
+  Notice n;
+  n.kind = Notice::Kind::Focus;
+  n.form = form_->Id();
+  n.path = path_;
+  form_->Session().AddNotice(std::move(n));
+}
+
+bool Control::IsShowing() const {
+  const Control* c = this;
+  while (c->parent_) {
+    if (!c->visible_ || !c->parent_->ChildShowing(c)) return false;
+    c = c->parent_;
+  }
+  return form_ ? form_->Showing() && !form_->Released() : false;
+}
+
+bool Control::IsEnabledTree() const {
+  for (const Control* c = this; c; c = c->parent_)
+    if (!c->enabled_) return false;
+  return true;
+}
+
+uint32_t Control::EventMask() const {
+  uint32_t m = 0;
+  if (OnClick) m |= EventBit(EventKind::Click);
+  if (OnDblClick) m |= EventBit(EventKind::DblClick);
+  if (OnExit) m |= EventBit(EventKind::Exit);
+  if (OnEnter) m |= EventBit(EventKind::Enter);
+  return m;
+}
+
+bool Control::Fire(EventKind kind, int64_t) {
+  const Handler* h = nullptr;
+  switch (kind) {
+    case EventKind::Click:
+      h = &OnClick;
+      break;
+    case EventKind::DblClick:
+      h = &OnDblClick;
+      break;
+    case EventKind::Exit:
+      h = &OnExit;
+      break;
+    case EventKind::Enter:
+      h = &OnEnter;
+      break;
+    default:
+      return false;
+  }
+  if (!*h) return false;
+  (*h)(*this);
+  return true;
+}
+
+void Control::WriteProps(nlohmann::json& p, uint32_t mask) const {
+  if (mask & kPropBounds) {
+    p["b"] = {left_, top_, width_, height_};
+    p["al"] = AlignName(align_);
+  }
+  if (mask & kPropVisible) p["vis"] = visible_;
+  if (mask & kPropEnabled) p["en"] = enabled_;
+  if (mask & kPropHint) p["hint"] = showHint_ || !hint_.empty() ? hint_ : std::string();
+  if (mask & kPropStyle) {
+    p["st"] = {{"bg", color_}, {"fg", fontColor_}, {"fs", fontSize_}, {"fb", fontBold_}, {"cls", cssClass_}};
+  }
+  if (mask == kAllProps && !tabStop_) p["notab"] = true;
+}
+
+}  // namespace balemo::ui

@@ -1,0 +1,287 @@
+#include "platform/ui/dbcontrols.h"
+
+#include <algorithm>
+#include <cctype>
+#include <nlohmann/json.hpp>
+
+namespace balemo::ui {
+
+namespace {
+constexpr uint32_t kColumns = kOwnProp, kRows = kOwnProp << 1, kCursor = kOwnProp << 2,
+                   kItems = kOwnProp << 3;
+
+bool SameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+int FieldIndex(const db::Query& q, const std::string& name) {
+  for (int i = 0; i < q.FieldCount(); ++i)
+    if (SameName(q.FieldName(i), name)) return i;
+  return -1;
+}
+
+const char* AlignText(TextAlign a) {
+  return a == TextAlign::Right ? "right" : a == TextAlign::Center ? "center" : "left";
+}
+}  // namespace
+
+// ---------------------------------------------------------------- DBGrid
+
+DBGrid::DBGrid(Control* parent, std::string name) : Control(parent, std::move(name), "dbgrid") {}
+
+void DBGrid::SetDataSource(db::Query* q) {
+  if (q == query_) return;
+  query_ = q;
+  lastRec_ = -2;
+  page_ = 0;
+  Changed(kColumns | kRows | kCursor);
+}
+
+GridColumn& DBGrid::AddColumn(const std::string& field, const std::string& title, int width) {
+  GridColumn c;
+  c.FieldName = field;
+  c.Title = title;
+  c.Width = width;
+  columns_.push_back(std::move(c));
+  Changed(kColumns | kRows);
+  return columns_.back();
+}
+
+GridColumn* DBGrid::Column(const std::string& field) {
+  for (auto& c : columns_)
+    if (SameName(c.FieldName, field)) return &c;
+  return nullptr;
+}
+
+void DBGrid::SetColumnVisible(const std::string& field, bool v) {
+  if (auto* c = Column(field); c && c->Visible != v) c->Visible = v, Changed(kColumns | kRows);
+}
+void DBGrid::SetColumnTitle(const std::string& field, const std::string& title) {
+  if (auto* c = Column(field); c && c->Title != title) c->Title = title, Changed(kColumns);
+}
+void DBGrid::SetColumnFormat(const std::string& field, std::function<std::string(const db::Value&)> fmt) {
+  if (auto* c = Column(field)) c->Format = std::move(fmt), Changed(kRows);
+}
+void DBGrid::SetPageSize(int n) {
+  if (n != pageSize_) pageSize_ = std::max(0, n), Changed(kRows);
+}
+
+// Reads the page around the query's current row and marks what differs from
+// what the browser holds.
+void DBGrid::Poll() {
+  std::vector<std::string> titles, aligns, cells;
+  std::vector<int> widths;
+  int total = 0, rec = -1;
+  if (query_ && query_->Active()) {
+    total = query_->RecordCount();
+    rec = query_->IsEmpty() ? -1 : query_->RecNo() - 1;
+    std::vector<const GridColumn*> cols;
+    std::vector<GridColumn> all;
+    if (columns_.empty()) {
+      for (int i = 0; i < query_->FieldCount(); ++i) {
+        GridColumn c;
+        c.FieldName = c.Title = query_->FieldName(i);
+        all.push_back(std::move(c));
+      }
+      for (auto& c : all) cols.push_back(&c);
+    } else {
+      for (auto& c : columns_)
+        if (c.Visible) cols.push_back(&c);
+    }
+    std::vector<int> index;
+    for (auto* c : cols) {
+      index.push_back(FieldIndex(*query_, c->FieldName));
+      titles.push_back(c->Title);
+      widths.push_back(c->Width);
+    }
+    const int size = pageSize_ > 0 ? pageSize_ : std::max(total, 1);
+    // Follow the cursor when the form moved it; otherwise stay on the page the user chose.
+    if (rec != lastRec_ && rec >= 0) page_ = rec / size;
+    const int pages = std::max(1, (total + size - 1) / size);
+    page_ = std::clamp(page_, 0, pages - 1);
+    firstRow_ = page_ * size;
+    const int last = std::min(total, firstRow_ + size);
+    for (size_t k = 0; k < cols.size(); ++k) {
+      TextAlign a = TextAlign::Left;
+      if (cols[k]->Alignment)
+        a = *cols[k]->Alignment;
+      else if (index[k] >= 0 && total > 0) {
+        auto kind = query_->Cell(0, index[k]).Kind();
+        if (kind == db::ValueKind::Integer || kind == db::ValueKind::Float) a = TextAlign::Right;
+      }
+      aligns.push_back(AlignText(a));
+    }
+    for (int r = firstRow_; r < last; ++r) {
+      for (size_t k = 0; k < cols.size(); ++k) {
+        if (index[k] < 0) {
+          cells.emplace_back();
+          continue;
+        }
+        const db::Value& v = query_->Cell(r, index[k]);
+        cells.push_back(cols[k]->Format ? cols[k]->Format(v) : v.AsString());
+      }
+    }
+    shownCols_ = static_cast<int>(cols.size());
+  } else {
+    firstRow_ = 0;
+    page_ = 0;
+    shownCols_ = 0;
+  }
+  if (titles != titles_ || widths != widths_ || aligns != aligns_) {
+    titles_ = std::move(titles);
+    widths_ = std::move(widths);
+    aligns_ = std::move(aligns);
+    Changed(kColumns);
+  }
+  if (cells != cells_ || total != total_) {
+    cells_ = std::move(cells);
+    total_ = total;
+    Changed(kRows | kCursor);
+  }
+  if (rec != lastRec_) {
+    lastRec_ = rec;
+    Changed(kCursor);
+  }
+}
+
+void DBGrid::WriteProps(nlohmann::json& p, uint32_t mask) const {
+  Control::WriteProps(p, mask);
+  if (mask & kColumns) {
+    p["titles"] = titles_;
+    p["w"] = widths_;
+    p["ca"] = aligns_;
+  }
+  if (mask & kRows) {
+    nlohmann::json rows = nlohmann::json::array();
+    for (size_t i = 0; shownCols_ > 0 && i < cells_.size(); i += shownCols_)
+      rows.push_back(std::vector<std::string>(cells_.begin() + i, cells_.begin() + i + shownCols_));
+    p["rows"] = std::move(rows);
+    p["total"] = total_;
+    p["first"] = firstRow_;
+    p["psize"] = pageSize_;
+  }
+  if (mask & kCursor) p["cur"] = lastRec_;
+}
+
+uint32_t DBGrid::EventMask() const { return Control::EventMask() | EventBit(EventKind::Page); }
+
+bool DBGrid::AcceptsValue(const ClientValue& v) const { return v.kind == ClientValue::Kind::Int && v.a >= 0; }
+
+void DBGrid::ApplyValue(const ClientValue& v) {
+  // The query may have been reopened shorter since the browser drew it.
+  if (query_ && query_->Active() && v.a < query_->RecordCount()) query_->SetRecNo(static_cast<int>(v.a) + 1);
+}
+
+bool DBGrid::Fire(EventKind kind, int64_t arg) {
+  if (kind == EventKind::Page) {
+    page_ = static_cast<int>(std::clamp<int64_t>(arg, 0, 1 << 30));
+    Changed(kRows);
+    return true;
+  }
+  return Control::Fire(kind, arg);
+}
+
+// ---------------------------------------------------------------- DBLookupComboBox
+
+DBLookupComboBox::DBLookupComboBox(Control* parent, std::string name)
+    : Control(parent, std::move(name), "lookup") {}
+
+void DBLookupComboBox::SetListSource(db::Query* q) {
+  query_ = q;
+  Changed(kItems);
+}
+void DBLookupComboBox::SetKeyField(const std::string& f) {
+  keyField_ = f;
+  Changed(kItems);
+}
+void DBLookupComboBox::SetListField(const std::string& f) {
+  listField_ = f;
+  Changed(kItems);
+}
+void DBLookupComboBox::SetEmptyText(const std::string& v) {
+  if (v != emptyText_) emptyText_ = v, Changed(kItems);
+}
+
+void DBLookupComboBox::SetKeyValue(const std::string& key) {
+  if (key != key_) key_ = key, Changed(kRows);
+  Locate();
+}
+
+void DBLookupComboBox::Locate() {
+  if (!query_ || !query_->Active() || key_.empty()) return;
+  int k = FieldIndex(*query_, keyField_);
+  if (k < 0) return;
+  for (int r = 0; r < query_->RecordCount(); ++r) {
+    if (query_->Cell(r, k).AsString() == key_) {
+      if (query_->RecNo() != r + 1) query_->SetRecNo(r + 1);
+      return;
+    }
+  }
+}
+
+std::string DBLookupComboBox::Text() const {
+  for (auto& [k, t] : items_)
+    if (k == key_) return t;
+  if (query_ && query_->Active()) {
+    int k = FieldIndex(*query_, keyField_), l = FieldIndex(*query_, listField_);
+    if (k >= 0 && l >= 0)
+      for (int r = 0; r < query_->RecordCount(); ++r)
+        if (query_->Cell(r, k).AsString() == key_) return query_->Cell(r, l).AsString();
+  }
+  return "";
+}
+
+void DBLookupComboBox::Poll() {
+  std::vector<std::pair<std::string, std::string>> items;
+  if (query_ && query_->Active()) {
+    int k = FieldIndex(*query_, keyField_), l = FieldIndex(*query_, listField_);
+    if (k >= 0 && l >= 0)
+      for (int r = 0; r < query_->RecordCount(); ++r)
+        items.emplace_back(query_->Cell(r, k).AsString(), query_->Cell(r, l).AsString());
+  }
+  if (items != items_) {
+    items_ = std::move(items);
+    Changed(kItems);
+  }
+}
+
+void DBLookupComboBox::WriteProps(nlohmann::json& p, uint32_t mask) const {
+  Control::WriteProps(p, mask);
+  if (mask & kItems) {
+    nlohmann::json a = nlohmann::json::array();
+    for (auto& [k, t] : items_) a.push_back({k, t});
+    p["items"] = std::move(a);
+    p["empty"] = emptyText_;
+  }
+  if (mask & (kItems | kRows)) p["key"] = key_;
+}
+
+uint32_t DBLookupComboBox::EventMask() const {
+  return Control::EventMask() | (OnChange ? EventBit(EventKind::Change) : 0);
+}
+
+bool DBLookupComboBox::AcceptsValue(const ClientValue& v) const {
+  if (v.kind != ClientValue::Kind::Text) return false;
+  if (v.text.empty()) return true;
+  for (auto& [k, t] : items_)
+    if (k == v.text) return true;
+  return false;
+}
+
+void DBLookupComboBox::ApplyValue(const ClientValue& v) {
+  key_ = v.text;
+  Locate();
+}
+
+bool DBLookupComboBox::Fire(EventKind kind, int64_t arg) {
+  if (kind == EventKind::Change) {
+    if (!OnChange) return false;
+    OnChange(*this);
+    return true;
+  }
+  return Control::Fire(kind, arg);
+}
+
+}  // namespace balemo::ui

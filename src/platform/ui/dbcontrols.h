@@ -1,0 +1,90 @@
+#pragma once
+// Controls over a dataset: a paged grid and a look-up list. They read the
+// query when an answer is written and send only what changed, so forms just
+// reopen or move their queries.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/db/query.h"
+#include "platform/ui/control.h"
+
+namespace balemo::ui {
+
+struct GridColumn {
+  std::string FieldName, Title;
+  int Width = 100;
+  bool Visible = true;
+  // Numbers are right-aligned unless a column says otherwise.
+  std::optional<TextAlign> Alignment;
+  // Display text of a value (masks such as "#,0.00"); the value's text when empty.
+  std::function<std::string(const db::Value&)> Format;
+};
+
+// The rows of a query, a page at a time; the current row is the query's.
+class DBGrid : public Control {
+ public:
+  DBGrid(Control* parent, std::string name);
+  void SetDataSource(db::Query* q);
+  db::Query* DataSource() const { return query_; }
+  // Without columns the grid shows every field under its own name.
+  GridColumn& AddColumn(const std::string& field, const std::string& title, int width = 100);
+  GridColumn* Column(const std::string& field);
+  void SetColumnVisible(const std::string& field, bool v);
+  void SetColumnTitle(const std::string& field, const std::string& title);
+  void SetColumnFormat(const std::string& field, std::function<std::string(const db::Value&)> fmt);
+  // Rows per page; 0 puts all rows on one page.
+  void SetPageSize(int n);
+  int PageSize() const { return pageSize_; }
+  int Page() const { return page_; }
+
+  void WriteProps(nlohmann::json& p, uint32_t mask) const override;
+  uint32_t EventMask() const override;
+  bool AcceptsValue(const ClientValue& v) const override;
+  void ApplyValue(const ClientValue& v) override;
+  bool Fire(EventKind kind, int64_t arg) override;
+  void Poll() override;
+
+ private:
+  std::vector<GridColumn> columns_;
+  db::Query* query_ = nullptr;
+  int pageSize_ = 100, page_ = 0, total_ = 0, lastRec_ = -2;
+  std::vector<std::string> titles_;
+  std::vector<int> widths_;
+  std::vector<std::string> aligns_;
+  std::vector<std::string> cells_;  // the page shown, row-major over the shown columns
+  int shownCols_ = 0, firstRow_ = 0;
+};
+
+// A drop-down list over a query: shows ListField, keeps KeyField.
+class DBLookupComboBox : public Control {
+ public:
+  DBLookupComboBox(Control* parent, std::string name);
+  void SetListSource(db::Query* q);
+  void SetKeyField(const std::string& f);
+  void SetListField(const std::string& f);
+  // Choosing a key (by code or by the user) moves the list query to its row,
+  // so a handler reads the chosen row's other columns from the query.
+  const std::string& KeyValue() const { return key_; }
+  void SetKeyValue(const std::string& key);
+  // The list text of the chosen row; empty when nothing is chosen.
+  std::string Text() const;
+  void SetEmptyText(const std::string& v);
+  Handler OnChange;
+
+  void WriteProps(nlohmann::json& p, uint32_t mask) const override;
+  uint32_t EventMask() const override;
+  bool AcceptsValue(const ClientValue& v) const override;
+  void ApplyValue(const ClientValue& v) override;
+  bool Fire(EventKind kind, int64_t arg) override;
+  void Poll() override;
+
+ private:
+  void Locate();
+  db::Query* query_ = nullptr;
+  std::string keyField_, listField_, key_, emptyText_;
+  std::vector<std::pair<std::string, std::string>> items_;
+};
+
+}  // namespace balemo::ui

@@ -1,0 +1,653 @@
+#include "platform/ui/session.h"
+
+#include <sys/mman.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <boost/context/fiber.hpp>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "platform/ui/widgets.h"
+
+namespace balemo::ui {
+
+namespace ctx = boost::context;
+
+namespace {
+
+// Handler stacks: mapped on demand, with a guard page below, and kept in a
+// small pool because nearly every event runs on a fresh fiber. Generous,
+// since handlers render reports and talk to databases on them; only the
+// pages touched become resident.
+class StackPool {
+ public:
+  static constexpr size_t kSize = 1024 * 1024;
+  static StackPool& Get() {
+    static StackPool pool;
+    return pool;
+  }
+  ctx::stack_context Allocate() {
+    void* base = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      if (!free_.empty()) {
+        base = free_.back();
+        free_.pop_back();
+      }
+    }
+    if (!base) {
+      base = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      if (base == MAP_FAILED) throw std::bad_alloc();
+      mprotect(base, static_cast<size_t>(sysconf(_SC_PAGESIZE)), PROT_NONE);
+    }
+    ctx::stack_context sc;
+    sc.size = kSize;
+    sc.sp = static_cast<char*>(base) + kSize;
+    return sc;
+  }
+  void Deallocate(ctx::stack_context& sc) {
+    void* base = static_cast<char*>(sc.sp) - sc.size;
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      if (free_.size() < 64) {
+        free_.push_back(base);
+        return;
+      }
+    }
+    munmap(base, kSize);
+  }
+
+ private:
+  std::mutex mu_;
+  std::vector<void*> free_;
+};
+
+struct PooledStack {
+  ctx::stack_context allocate() { return StackPool::Get().Allocate(); }
+  void deallocate(ctx::stack_context& sc) { StackPool::Get().Deallocate(sc); }
+};
+
+thread_local UiSession* tlsSession = nullptr;
+
+int ResultOf(MsgDlgBtn b) {
+  switch (b) {
+    case mbYes:
+      return mrYes;
+    case mbNo:
+      return mrNo;
+    case mbOK:
+      return mrOk;
+    case mbCancel:
+      return mrCancel;
+  }
+  return mrNone;
+}
+
+bool Offered(MsgDlgButtons buttons, int result) {
+  for (MsgDlgBtn b : {mbYes, mbNo, mbOK, mbCancel})
+    if ((buttons & b) && ResultOf(b) == result) return true;
+  return false;
+}
+
+const char* TypeName(MsgDlgType t) {
+  switch (t) {
+    case mtWarning:
+      return "warning";
+    case mtError:
+      return "error";
+    case mtConfirmation:
+      return "confirmation";
+    case mtCustom:
+      return "custom";
+    default:
+      return "information";
+  }
+}
+
+nlohmann::json ButtonsJson(MsgDlgButtons b) {
+  nlohmann::json a = nlohmann::json::array();
+  if (b & mbYes) a.push_back(mrYes);
+  if (b & mbNo) a.push_back(mrNo);
+  if (b & mbOK) a.push_back(mrOk);
+  if (b & mbCancel) a.push_back(mrCancel);
+  return a;
+}
+
+nlohmann::json Describe(const Control& c) {
+  nlohmann::json d;
+  d["t"] = c.TypeName();
+  d["n"] = c.Path().empty() ? c.Name() : c.Path();
+  nlohmann::json p = nlohmann::json::object();
+  c.WriteProps(p, kAllProps);
+  d["p"] = std::move(p);
+  d["ev"] = c.EventMask();
+  if (!c.Controls().empty()) {
+    nlohmann::json ch = nlohmann::json::array();
+    for (const Control* k : c.Controls()) ch.push_back(Describe(*k));
+    d["ch"] = std::move(ch);
+  }
+  return d;
+}
+
+std::string RandomHex(size_t bytes) {
+  unsigned char buf[32];
+  bytes = std::min(bytes, sizeof buf);
+  if (getrandom(buf, bytes, 0) != static_cast<ssize_t>(bytes)) throw std::runtime_error("no random bytes");
+  static const char* hex = "0123456789abcdef";
+  std::string s;
+  for (size_t i = 0; i < bytes; ++i) s += hex[buf[i] >> 4], s += hex[buf[i] & 15];
+  return s;
+}
+
+}  // namespace
+
+struct UiSession::Task {
+  ctx::fiber fiber;   // the handler, while it waits or before it starts
+  ctx::fiber caller;  // inside the handler: whoever resumed it
+  std::function<void()> fn;
+  enum class Wait { None, Question, Modal } wait = Wait::None;
+  Question question{0, "", mtInformation, mbOK};
+  Form* modal = nullptr;
+  bool ready = false, cancelled = false, done = false;
+  int result = 0;
+  Outcome outcome = Outcome::Completed;
+};
+
+namespace {
+thread_local void* tlsTask = nullptr;
+}
+
+// ---------------------------------------------------------------- current session
+
+UiSession* CurrentSessionOrNull() { return tlsSession; }
+
+UiSession& CurrentSession() {
+  if (!tlsSession) throw std::logic_error("no UI session is running on this thread");
+  return *tlsSession;
+}
+
+SessionScope::SessionScope(UiSession* s) : prev_(tlsSession) { tlsSession = s; }
+SessionScope::~SessionScope() { tlsSession = prev_; }
+
+// ---------------------------------------------------------------- life
+
+UiSession::UiSession(SessionHost* host) : host_(host) {}
+
+UiSession::~UiSession() {
+  closing_ = true;
+  SessionScope scope(this);
+  // Waiting handlers resume once more and unwind through SessionEnded.
+  for (int round = 0; round < 8 && !tasks_.empty(); ++round) {
+    std::vector<Task*> waiting;
+    for (auto& t : tasks_) waiting.push_back(t.get());
+    for (Task* t : waiting) {
+      t->cancelled = true;
+      Resume(t);
+    }
+    tasks_.remove_if([](const std::unique_ptr<Task>& t) { return t->done; });
+  }
+  tasks_.clear();  // a fiber still alive here is unwound by its destructor
+  modalStack_.clear();
+  registry_.clear();
+  for (auto& f : released_) DestroyForm(f.release());
+  released_.clear();
+  while (!forms_.empty()) {
+    Form* f = forms_.back().release();
+    forms_.pop_back();
+    DestroyForm(f);
+  }
+  mainModule_.reset();
+}
+
+void UiSession::DestroyForm(Form* f) {
+  if (f->OnDestroy) {
+    try {
+      f->OnDestroy(*f);
+    } catch (...) {
+      // A form being freed has nobody left to tell.
+    }
+  }
+  delete f;
+}
+
+void UiSession::SetMainModule(std::unique_ptr<MainModuleBase> m) { mainModule_ = std::move(m); }
+
+// ---------------------------------------------------------------- forms
+
+Form* UiSession::FindRegistered(const std::type_info& t) const {
+  auto it = registry_.find(std::type_index(t));
+  return it == registry_.end() ? nullptr : it->second;
+}
+
+void UiSession::Adopt(std::unique_ptr<Form> f, const std::type_info* registerAs) {
+  Form* form = f.get();
+  forms_.push_back(std::move(f));
+  if (registerAs) registry_[std::type_index(*registerAs)] = form;
+  if (!form->OnCreate) return;
+  try {
+    form->OnCreate(*form);
+  } catch (...) {
+    // A form whose creation failed is not made.
+    if (registerAs) registry_.erase(std::type_index(*registerAs));
+    auto it = std::find_if(forms_.begin(), forms_.end(), [&](auto& p) { return p.get() == form; });
+    if (it != forms_.end()) {
+      Form* dead = it->release();
+      forms_.erase(it);
+      modalStack_.erase(std::remove(modalStack_.begin(), modalStack_.end(), dead), modalStack_.end());
+      if (dead->clientHas)
+        dead->SetShowing(false), released_.emplace_back(dead);
+      else
+        delete dead;
+    }
+    throw;
+  }
+}
+
+Form* UiSession::FindForm(int id) const {
+  for (auto& f : forms_)
+    if (f->Id() == id) return f.get();
+  return nullptr;
+}
+
+std::vector<Form*> UiSession::Forms() const {
+  std::vector<Form*> out;
+  for (auto& f : forms_) out.push_back(f.get());
+  return out;
+}
+
+void UiSession::FormShown(Form* f) {
+  auto it = std::find_if(forms_.begin(), forms_.end(), [&](auto& p) { return p.get() == f; });
+  if (it != forms_.end()) std::rotate(it, it + 1, forms_.end());
+  if (f->IsModal() && std::find(modalStack_.begin(), modalStack_.end(), f) == modalStack_.end())
+    modalStack_.push_back(f);
+}
+
+void UiSession::FormClosed(Form* f) {
+  modalStack_.erase(std::remove(modalStack_.begin(), modalStack_.end(), f), modalStack_.end());
+  for (auto& t : tasks_) {
+    if (t->wait == Task::Wait::Modal && t->modal == f) {
+      t->ready = true;
+      t->result = f->ModalResult() != mrNone ? f->ModalResult() : mrCancel;
+    }
+  }
+}
+
+void UiSession::ReleaseForm(Form* f) {
+  if (f->Showing()) {
+    f->SetShowing(false);
+    FormClosed(f);
+  }
+  for (auto it = registry_.begin(); it != registry_.end(); ++it) {
+    if (it->second == f) {
+      registry_.erase(it);
+      break;
+    }
+  }
+  auto it = std::find_if(forms_.begin(), forms_.end(), [&](auto& p) { return p.get() == f; });
+  if (it != forms_.end()) {
+    released_.push_back(std::move(*it));
+    forms_.erase(it);
+  }
+}
+
+// Released forms are freed only when no handler waits: a waiting handler may
+// still read the form it opened.
+void UiSession::FlushReleased() {
+  if (!tasks_.empty() || released_.empty()) return;
+  SessionScope scope(this);
+  auto dead = std::move(released_);
+  released_.clear();
+  for (auto& f : dead) {
+    if (f->clientHas) closedIds_.push_back(f->Id());
+    DestroyForm(f.release());
+  }
+}
+
+// ---------------------------------------------------------------- fibers
+
+void UiSession::Resume(Task* t) {
+  UiSession* prevSession = tlsSession;
+  void* prevTask = tlsTask;
+  tlsSession = this;
+  tlsTask = t;
+  t->fiber = std::move(t->fiber).resume();
+  tlsSession = prevSession;
+  tlsTask = prevTask;
+}
+
+UiSession::Outcome UiSession::RunTask(std::function<void()> fn) {
+  auto owned = std::make_unique<Task>();
+  Task* t = owned.get();
+  t->fn = std::move(fn);
+  tasks_.push_back(std::move(owned));
+  t->fiber = ctx::fiber(std::allocator_arg, PooledStack(), [this, t](ctx::fiber&& caller) {
+    t->caller = std::move(caller);
+    try {
+      t->fn();
+      t->outcome = Outcome::Completed;
+    } catch (const ctx::detail::forced_unwind&) {
+      throw;
+    } catch (const EAbort&) {
+      t->outcome = Outcome::Aborted;
+    } catch (const SessionEnded&) {
+      t->outcome = Outcome::Aborted;
+    } catch (const std::exception& e) {
+      t->outcome = Outcome::Failed;
+      AddNotice(Notice{Notice::Kind::Error, 0, e.what(), mtError, mbOK, 0, ""});
+    } catch (...) {
+      t->outcome = Outcome::Failed;
+      AddNotice(Notice{Notice::Kind::Error, 0, "Error inesperado", mtError, mbOK, 0, ""});
+    }
+    t->fn = nullptr;
+    t->done = true;
+    return std::move(t->caller);
+  });
+  Resume(t);
+  Outcome result = t->done ? t->outcome : Outcome::Suspended;
+  if (t->done) tasks_.remove_if([t](const std::unique_ptr<Task>& p) { return p.get() == t; });
+  ResumeReady();
+  return result;
+}
+
+// Resumes handlers whose modal form has closed, oldest first.
+void UiSession::ResumeReady() {
+  for (;;) {
+    Task* next = nullptr;
+    for (auto& t : tasks_) {
+      if (t->ready) {
+        next = t.get();
+        break;
+      }
+    }
+    if (!next) return;
+    next->ready = false;
+    Resume(next);
+    if (next->done) tasks_.remove_if([next](const std::unique_ptr<Task>& p) { return p.get() == next; });
+  }
+}
+
+int UiSession::AskAndWait(const std::string& text, MsgDlgType type, MsgDlgButtons buttons) {
+  Task* t = static_cast<Task*>(tlsTask);
+  if (!t || tlsSession != this) throw std::logic_error("MessageDlg is answered only inside an event");
+  if (closing_) throw SessionEnded{};
+  if ((buttons & (mbYes | mbNo | mbOK | mbCancel)) == 0) buttons = mbOK;
+  t->wait = Task::Wait::Question;
+  t->question = Question{++lastQuestionId_, text, type, buttons};
+  AddNotice(Notice{Notice::Kind::Question, t->question.id, text, type, buttons, 0, ""});
+  t->caller = std::move(t->caller).resume();
+  t->wait = Task::Wait::None;
+  if (t->cancelled) throw SessionEnded{};
+  return t->result;
+}
+
+int UiSession::WaitModal(Form* f) {
+  Task* t = static_cast<Task*>(tlsTask);
+  if (!t || tlsSession != this) throw std::logic_error("ShowModal waits only inside an event");
+  if (closing_) throw SessionEnded{};
+  if (!f->Showing()) return f->ModalResult() != mrNone ? f->ModalResult() : mrCancel;
+  t->wait = Task::Wait::Modal;
+  t->modal = f;
+  t->caller = std::move(t->caller).resume();
+  t->wait = Task::Wait::None;
+  t->modal = nullptr;
+  if (t->cancelled) throw SessionEnded{};
+  return t->result;
+}
+
+std::vector<UiSession::Question> UiSession::PendingQuestions() const {
+  std::vector<Question> out;
+  for (auto& t : tasks_)
+    if (t->wait == Task::Wait::Question) out.push_back(t->question);
+  return out;
+}
+
+int UiSession::SuspendedHandlers() const { return static_cast<int>(tasks_.size()); }
+
+// ---------------------------------------------------------------- events
+
+void UiSession::Run(const std::function<void()>& fn) {
+  RunTask(fn);
+  FlushReleased();
+}
+
+bool UiSession::AcceptsEvent(Form* f, Control* c, EventKind k) const {
+  if (!f || !f->Showing() || f->Released() || terminated_) return false;
+  for (auto& t : tasks_)
+    if (t->wait == Task::Wait::Question) return false;  // a message box covers the page
+  if (k != EventKind::Timer && !modalStack_.empty() && modalStack_.back() != f) return false;
+  if (c == f) return f->Enabled();
+  return c->IsShowing() && c->IsEnabledTree();
+}
+
+std::string UiSession::Validate(const Batch& b) const {
+  constexpr size_t kMaxItems = 2000;
+  if (b.values.size() > kMaxItems || b.events.size() > 64) return "demasiados cambios en una solicitud";
+  auto formOk = [&](int id, Form*& f) -> std::string {
+    if (id <= 0 || id > lastFormId_) return "formulario desconocido: " + std::to_string(id);
+    f = FindForm(id);  // a form freed meanwhile is not an error: its events are dropped
+    return "";
+  };
+  for (auto& v : b.values) {
+    Form* f = nullptr;
+    if (auto e = formOk(v.form, f); !e.empty()) return e;
+    if (!f) continue;
+    Control* c = f->FindControl(v.path);
+    if (!c) return "control desconocido: " + v.path;
+    if (!c->AcceptsValue(v.value)) return "valor no válido para " + v.path;
+  }
+  for (auto& e : b.events) {
+    Form* f = nullptr;
+    if (auto err = formOk(e.form, f); !err.empty()) return err;
+    if (e.kind == EventKind::Upload && e.uploadFile.empty()) return "evento no válido";
+    if (e.kind == EventKind::KeyDown && e.arg != VK_RETURN && e.arg != VK_ESCAPE) return "tecla no válida";
+    if (!f) continue;
+    if (!e.path.empty() && !f->FindControl(e.path)) return "control desconocido: " + e.path;
+  }
+  if (b.answer) {
+    const Task* asked = nullptr;
+    for (auto& t : tasks_)
+      if (t->wait == Task::Wait::Question && t->question.id == b.answer->id) asked = t.get();
+    if (!asked) return "respuesta a una pregunta que no se hizo";
+    if (!Offered(asked->question.buttons, b.answer->result)) return "respuesta no válida";
+  }
+  return "";
+}
+
+void UiSession::Dispatch(const Batch& b) {
+  ++seq_;
+  if (b.answer) {
+    for (auto& t : tasks_) {
+      if (t->wait == Task::Wait::Question && t->question.id == b.answer->id) {
+        Task* task = t.get();
+        task->result = b.answer->result;
+        Resume(task);
+        if (task->done) tasks_.remove_if([task](const std::unique_ptr<Task>& p) { return p.get() == task; });
+        ResumeReady();
+        break;
+      }
+    }
+  }
+  if (!b.values.empty()) {
+    // Taking a value may move a dataset and run its scroll handler: that is
+    // form code, so it runs as an event too.
+    auto apply = [this, &b] {
+      for (auto& v : b.values) {
+        Form* f = FindForm(v.form);
+        Control* c = f ? f->FindControl(v.path) : nullptr;
+        if (c && AcceptsEvent(f, c, EventKind::Change) && c->TakesInput()) c->ApplyValue(v.value);
+      }
+    };
+    if (RunTask(apply) != Outcome::Completed) {
+      FlushReleased();
+      return;
+    }
+  }
+  for (auto& e : b.events) {
+    Form* f = FindForm(e.form);
+    if (!f) continue;
+    Control* c = e.path.empty() ? f : f->FindControl(e.path);
+    if (!c || !AcceptsEvent(f, c, e.kind)) continue;
+    if (!(c->EventMask() & EventBit(e.kind))) continue;
+    if (e.kind == EventKind::Upload) {
+      auto* up = dynamic_cast<FileUpload*>(c);
+      if (!up) continue;
+      up->SetUploaded(e.uploadName, e.uploadFile);
+    }
+    EventKind kind = e.kind;
+    int64_t arg = e.arg;
+    if (RunTask([c, kind, arg] { c->Fire(kind, arg); }) != Outcome::Completed) break;
+  }
+  FlushReleased();
+}
+
+// ---------------------------------------------------------------- output
+
+void UiSession::AddNotice(Notice n) { notices_.push_back(std::move(n)); }
+
+std::vector<Notice> UiSession::TakeNotices() {
+  std::vector<Notice> out;
+  out.swap(notices_);
+  return out;
+}
+
+void UiSession::Terminate() {
+  if (terminated_) return;
+  terminated_ = true;
+  if (host_) host_->Terminate();
+}
+
+void UiSession::ResendAll() {
+  for (auto& f : forms_) f->clientHas = false;
+  closedIds_.clear();
+  for (auto& t : tasks_) {
+    if (t->wait == Task::Wait::Question)
+      AddNotice(Notice{Notice::Kind::Question, t->question.id, t->question.text, t->question.type,
+                       t->question.buttons, 0, ""});
+  }
+}
+
+void UiSession::WriteUpdates(nlohmann::json& ops) {
+  if (!ops.is_array()) ops = nlohmann::json::array();
+  for (int id : closedIds_) ops.push_back({{"op", "close"}, {"f", id}});
+  closedIds_.clear();
+  for (auto& f : released_) {
+    if (f->clientHas) {
+      ops.push_back({{"op", "close"}, {"f", f->Id()}});
+      f->clientHas = false;
+    }
+  }
+  for (auto& fp : forms_) {
+    Form* f = fp.get();
+    if (!f->Showing()) {
+      if (f->clientHas) {
+        ops.push_back({{"op", "close"}, {"f", f->Id()}});
+        f->clientHas = false;
+      }
+      continue;
+    }
+    for (Control* c : f->AllControls()) c->Poll();
+    if (!f->clientHas) {
+      ops.push_back({{"op", "form"}, {"f", f->Id()}, {"def", Describe(*f)}});
+      f->clientHas = true;
+      f->raise = false;
+      f->lastEventMask = f->EventMask();
+      f->ClearDirty();
+      for (Control* c : f->AllControls()) c->lastEventMask = c->EventMask(), c->ClearDirty();
+      continue;
+    }
+    auto diff = [&](Control* c) {
+      uint32_t mask = c->EventMask();
+      if (!c->Dirty() && mask == c->lastEventMask) return;
+      nlohmann::json p = nlohmann::json::object();
+      c->WriteProps(p, c->Dirty());
+      nlohmann::json op = {{"op", "set"}, {"f", f->Id()}, {"c", c->Path()}, {"p", std::move(p)}};
+      if (mask != c->lastEventMask) op["ev"] = mask, c->lastEventMask = mask;
+      ops.push_back(std::move(op));
+      c->ClearDirty();
+    };
+    diff(f);
+    for (Control* c : f->AllControls()) diff(c);
+    if (f->raise) {
+      ops.push_back({{"op", "front"}, {"f", f->Id()}});
+      f->raise = false;
+    }
+  }
+  for (auto& n : TakeNotices()) {
+    switch (n.kind) {
+      case Notice::Kind::Message:
+      case Notice::Kind::Error:
+      case Notice::Kind::Question: {
+        nlohmann::json op = {{"op", "dialog"},
+                             {"text", n.text},
+                             {"type", n.kind == Notice::Kind::Error ? "error" : TypeName(n.type)},
+                             {"buttons", ButtonsJson(n.buttons)}};
+        if (n.kind == Notice::Kind::Question) op["id"] = n.id;
+        ops.push_back(std::move(op));
+        break;
+      }
+      case Notice::Kind::Focus:
+        ops.push_back({{"op", "focus"}, {"f", n.form}, {"c", n.path}});
+        break;
+      case Notice::Kind::Open:
+        ops.push_back({{"op", "open"}, {"url", n.text}});
+        break;
+      case Notice::Kind::Ended:
+        break;
+    }
+  }
+  if (terminated_) ops.push_back({{"op", "ended"}});
+}
+
+std::string UiSession::NewCacheName(const std::string& ext) {
+  std::string clean;
+  for (char c : ext)
+    if (std::isalnum(static_cast<unsigned char>(c)) && clean.size() < 10) clean += c;
+  if (clean.empty()) clean = "bin";
+  return "f" + std::to_string(++cacheCounter_) + "_" + RandomHex(6) + "." + clean;
+}
+
+// ---------------------------------------------------------------- free functions
+
+void Abort() { throw EAbort{}; }
+
+void ShowMessage(const std::string& text) {
+  CurrentSession().AddNotice(Notice{Notice::Kind::Message, 0, text, mtInformation, mbOK, 0, ""});
+}
+
+int MessageDlg(const std::string& text, MsgDlgType type, MsgDlgButtons buttons) {
+  return CurrentSession().AskAndWait(text, type, buttons);
+}
+
+namespace {
+SessionHost& HostOrThrow() {
+  SessionHost* h = CurrentSession().Host();
+  if (!h) throw std::logic_error("this session has no cache folder");
+  return *h;
+}
+}  // namespace
+
+std::string LocalCachePath() { return HostOrThrow().CachePath(); }
+std::string LocalCacheURL() { return HostOrThrow().CacheUrl(); }
+
+std::string NewCacheFileUrl(const std::string& ext, std::string* path) {
+  SessionHost& h = HostOrThrow();
+  std::string name = CurrentSession().NewCacheName(ext);
+  std::string full = h.CachePath() + name;
+  std::ofstream(full, std::ios::binary).flush();  // reserves the name
+  if (path) *path = full;
+  return h.CacheUrl() + name;
+}
+
+void RenewSessionId() {
+  if (SessionHost* h = CurrentSession().Host()) h->RenewId();
+}
+
+void TerminateSession() { CurrentSession().Terminate(); }
+
+}  // namespace balemo::ui

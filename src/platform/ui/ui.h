@@ -1,0 +1,7 @@
+#pragma once
+// Everything a form or frame unit needs.
+#include "platform/ui/control.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/form.h"
+#include "platform/ui/session.h"
+#include "platform/ui/widgets.h"

@@ -1,0 +1,62 @@
+#pragma once
+// The HTTP server on loopback: the client's static files, the event end
+// point, uploads and the session cache.
+//
+//   GET  /                   the page (a session cookie is made when missing)
+//   GET  /web/...            the browser client
+//   POST /api/start          everything the page must draw (also after a reload)
+//   POST /api/event          values and events; answers with the changes
+//   POST /api/upload?f=&c=   a file for a FileUpload control (multipart "file")
+//   GET  /cache/<id>/<name>  a session cache file, only to its own session
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/web/sessions.h"
+
+namespace balemo::web {
+
+struct ServerOptions {
+  std::string address = "127.0.0.1";
+  int port = 8076;  // 0: any free port
+  // Each open keep-alive connection holds a pool thread until it closes, so
+  // the pool is sized for the connections of a busy office, and idle
+  // connections are closed soon.
+  int threads = 0;  // 0: max(128, 16 per core)
+  size_t keepAliveMaxCount = 1000;
+  int keepAliveTimeoutSec = 3;
+  size_t maxEventBytes = 1 << 20;
+  size_t maxUploadBytes = 32u << 20;
+  std::string webRoot;  // folder of index.html and the client's modules
+  std::string title = "Balemo";
+  SessionOptions sessions;
+};
+
+constexpr const char* kSessionCookie = "BALEMO_SID";
+
+class Server {
+ public:
+  explicit Server(ServerOptions options, Clock clock = SteadyMillis);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Runs when a browser session begins (see SessionRegistry::onStart).
+  void OnSessionStart(std::function<void(ui::UiSession&)> fn);
+  SessionRegistry& Sessions();
+
+  // Binds the socket; returns the port, or -1 when it cannot bind.
+  int Bind();
+  // Serves until Stop(); binds first when needed. Returns false on failure.
+  bool Listen();
+  // Serves on a background thread.
+  bool Start();
+  void Stop();
+  int Port() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace balemo::web

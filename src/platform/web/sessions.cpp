@@ -1,0 +1,178 @@
+#include "platform/web/sessions.h"
+
+#include <sys/random.h>
+
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+namespace balemo::web {
+
+namespace fs = std::filesystem;
+
+int64_t SteadyMillis() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string RandomId() {
+  unsigned char buf[16];
+  size_t got = 0;
+  while (got < sizeof buf) {
+    ssize_t n = getrandom(buf + got, sizeof buf - got, 0);
+    if (n <= 0) throw std::runtime_error("no random bytes for a session id");
+    got += static_cast<size_t>(n);
+  }
+  static const char* hex = "0123456789abcdef";
+  std::string s;
+  for (unsigned char c : buf) s += hex[c >> 4], s += hex[c & 15];
+  return s;
+}
+
+bool SafeCacheName(const std::string& name) {
+  if (name.empty() || name.size() > 128 || name[0] == '.') return false;
+  if (name.find("..") != std::string::npos) return false;
+  for (unsigned char c : name)
+    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
+  return true;
+}
+
+// ---------------------------------------------------------------- WebSession
+
+std::string WebSession::CachePath() const { return cacheDir_ + "/"; }
+std::string WebSession::CacheUrl() const { return "/cache/" + cacheId_ + "/"; }
+
+void WebSession::RenewId() {
+  if (registry_) registry_->Rekey(*this);
+  renewed_ = true;
+}
+
+bool WebSession::TakeRenewal() {
+  bool r = renewed_;
+  renewed_ = false;
+  return r;
+}
+
+// ---------------------------------------------------------------- SessionRegistry
+
+SessionRegistry::SessionRegistry(SessionOptions options, Clock clock)
+    : options_(std::move(options)), clock_(std::move(clock)) {
+  if (options_.cacheRoot.empty()) options_.cacheRoot = (fs::temp_directory_path() / "balemo-cache").string();
+  fs::create_directories(options_.cacheRoot);
+}
+
+SessionRegistry::~SessionRegistry() {
+  std::map<std::string, std::shared_ptr<WebSession>> all;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    all.swap(byId_);
+  }
+  for (auto& [id, s] : all) {
+    std::lock_guard<std::mutex> lock(s->mu);
+    Finish(*s);
+  }
+}
+
+std::string SessionRegistry::NewId() const {
+  for (;;) {
+    std::string id = RandomId();
+    if (!byId_.count(id)) return id;
+  }
+}
+
+std::shared_ptr<WebSession> SessionRegistry::Create() {
+  if (Count() >= options_.maxSessions) Sweep();
+  auto s = std::make_shared<WebSession>();
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (byId_.size() >= options_.maxSessions) return nullptr;
+    s->registry_ = this;
+    s->id_ = NewId();
+    s->cacheId_ = RandomId();
+    s->cacheDir_ = (fs::path(options_.cacheRoot) / s->cacheId_).string();
+    s->lastSeen_ = clock_();
+    byId_[s->id_] = s;
+  }
+  fs::create_directories(s->cacheDir_);
+  s->ui = std::make_unique<ui::UiSession>(s.get());
+  return s;
+}
+
+std::shared_ptr<WebSession> SessionRegistry::Find(const std::string& id) {
+  std::shared_ptr<WebSession> s;
+  const int64_t now = clock_();
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = byId_.find(id);
+    if (it == byId_.end()) return nullptr;
+    s = it->second;
+    if (now - s->lastSeen_ <= options_.timeoutMs) {
+      s->lastSeen_ = now;
+      return s;
+    }
+  }
+  End(s);  // timed out: nobody may use it again
+  return nullptr;
+}
+
+void SessionRegistry::Rekey(WebSession& s) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = byId_.find(s.id_);
+  if (it == byId_.end()) return;
+  auto keep = it->second;
+  byId_.erase(it);
+  s.id_ = NewId();
+  byId_[s.id_] = keep;
+}
+
+void SessionRegistry::End(const std::shared_ptr<WebSession>& s, bool locked) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = byId_.find(s->id_);
+    if (it != byId_.end() && it->second == s) byId_.erase(it);
+  }
+  if (locked) {
+    Finish(*s);
+  } else {
+    std::lock_guard<std::mutex> lock(s->mu);
+    Finish(*s);
+  }
+}
+
+void SessionRegistry::Finish(WebSession& s) {
+  if (s.ended_) return;
+  s.ended_ = true;
+  s.ui.reset();  // waiting handlers unwind, forms and the data module are freed
+  std::error_code ec;
+  fs::remove_all(s.cacheDir_, ec);
+}
+
+size_t SessionRegistry::Sweep() {
+  std::vector<std::shared_ptr<WebSession>> expired;
+  const int64_t now = clock_();
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    for (auto it = byId_.begin(); it != byId_.end();) {
+      if (now - it->second->lastSeen_ > options_.timeoutMs) {
+        expired.push_back(it->second);
+        it = byId_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (auto& s : expired) {
+    std::lock_guard<std::mutex> lock(s->mu);
+    Finish(*s);
+  }
+  return expired.size();
+}
+
+size_t SessionRegistry::Count() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return byId_.size();
+}
+
+}  // namespace balemo::web

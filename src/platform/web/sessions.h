@@ -1,0 +1,97 @@
+#pragma once
+// Browser sessions: random 128-bit ids carried in a cookie, a UI session and
+// a cache folder each, ended after a time without requests or on sign-out.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/ui/session.h"
+
+namespace balemo::web {
+
+struct SessionOptions {
+  int64_t timeoutMs = 7200000;  // two hours without a request
+  size_t maxSessions = 1000;
+  std::string cacheRoot;  // one folder per session below it
+};
+
+// Milliseconds on a clock that only moves forward; tests pass their own.
+using Clock = std::function<int64_t()>;
+int64_t SteadyMillis();
+
+class SessionRegistry;
+
+class WebSession : public ui::SessionHost {
+ public:
+  // Held while the session's events run: one at a time, in order.
+  std::mutex mu;
+  std::unique_ptr<ui::UiSession> ui;  // null once the session ended
+  bool started = false;
+
+  const std::string& Id() const { return id_; }
+  const std::string& CacheId() const { return cacheId_; }
+  bool Ended() const { return ended_; }
+  // Set when a handler asked for a new id: the registry has already re-keyed
+  // the session; the answer must carry the new cookie.
+  bool TakeRenewal();
+
+  std::string CachePath() const override;
+  std::string CacheUrl() const override;
+  void RenewId() override;
+  void Terminate() override { terminate_ = true; }
+  bool TerminateRequested() const { return terminate_; }
+
+ private:
+  friend class SessionRegistry;
+  SessionRegistry* registry_ = nullptr;
+  std::string id_, cacheId_, cacheDir_;
+  std::atomic<int64_t> lastSeen_{0};
+  bool ended_ = false, renewed_ = false, terminate_ = false;
+};
+
+class SessionRegistry {
+ public:
+  explicit SessionRegistry(SessionOptions options, Clock clock = SteadyMillis);
+  ~SessionRegistry();
+
+  // A new session, or nullptr when the cap on live sessions is reached (after
+  // ending those that timed out).
+  std::shared_ptr<WebSession> Create();
+  // The live session with this id, marked as seen now; nullptr when unknown,
+  // ended or timed out.
+  std::shared_ptr<WebSession> Find(const std::string& id);
+  // Ends a session: frees its forms, its data module and its cache folder.
+  // With `locked` the caller already holds the session's mutex.
+  void End(const std::shared_ptr<WebSession>& s, bool locked = false);
+  // Ends every session idle longer than the time-out; returns how many.
+  size_t Sweep();
+  size_t Count() const;
+  const SessionOptions& Options() const { return options_; }
+
+  // Runs when a session is made, before its first form is shown: attaches
+  // the session data module and shows the first form.
+  std::function<void(ui::UiSession&)> onStart;
+
+ private:
+  friend class WebSession;
+  std::string NewId() const;
+  void Rekey(WebSession& s);
+  void Finish(WebSession& s);
+
+  SessionOptions options_;
+  Clock clock_;
+  mutable std::mutex mu_;
+  std::map<std::string, std::shared_ptr<WebSession>> byId_;
+};
+
+// 32 lower-case hex digits of fresh randomness (128 bits).
+std::string RandomId();
+
+// True for a plain file name of the cache: no folders, no "..", no hidden names.
+bool SafeCacheName(const std::string& name);
+
+}  // namespace balemo::web

@@ -1,0 +1,495 @@
+// Forms driven as a user would: event order, questions in the middle of a
+// handler, silent cancellation, modal results, frames, ignored events.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/ui/ui.h"
+#include "testkit/uidriver.h"
+
+namespace {
+
+using namespace balemo::ui;
+using balemo::testkit::UiDriver;
+
+// A cut-down document entry: the code is checked on exit, OK adds a line and
+// asks before adding a line of zero quantity.
+class Tfentrada : public Form {
+ public:
+  Edit editcodigo{this, "editcodigo"};
+  Edit editcantidad{this, "editcantidad"};
+  Label lblresultado{this, "lblresultado"};
+  Button btnok{this, "btnok", "OK"};
+  Button btncancelar{this, "btncancelar"};
+  Button btnfalla{this, "btnfalla"};
+  Button btnunavez{this, "btnunavez"};
+  Panel pnlpie{this, "pnlpie"};
+  Button btnpie{&pnlpie, "btnpie"};
+  StringGrid sgdetalle{this, "sgdetalle"};
+  Timer tmrrefresco{this, "tmrrefresco"};
+  std::vector<std::string> log;
+  int ticks = 0;
+
+  Tfentrada() : Form("fentrada") {
+    sgdetalle.SetColCount(2);
+    sgdetalle.SetRowCount(1);
+    editcodigo.OnExit = Bind(this, &Tfentrada::editcodigoExit);
+    btnok.OnClick = Bind(this, &Tfentrada::btnokClick);
+    btncancelar.OnClick = Bind(this, &Tfentrada::btncancelarClick);
+    btnfalla.OnClick = [this](Control&) {
+      log.push_back("falla");
+      throw std::runtime_error("sin conexion con la base de datos");
+    };
+    btnunavez.OnClick = [this](Control&) {
+      log.push_back("unavez");
+      btnunavez.SetEnabled(false);
+    };
+    btnpie.OnClick = [this](Control&) { log.push_back("pie"); };
+    tmrrefresco.OnTimer = [this](Control&) { ++ticks; };
+  }
+
+  void editcodigoExit() {
+    log.push_back("exit:" + editcodigo.Text());
+    if (editcodigo.Text() == "XX") {
+      ShowMessage("codigo no encontrado");
+      editcodigo.SetText("");
+      editcodigo.SetFocus();
+      Abort();
+    }
+    lblresultado.SetCaption("codigo " + editcodigo.Text());
+  }
+
+  void btnokClick() {
+    log.push_back("click:" + lblresultado.Caption());
+    const std::string code = editcodigo.Text();  // read before the question, used after it
+    double qty = std::atof(editcantidad.Text().c_str());
+    if (qty <= 0 && MessageDlg("total en cero, desea continuar?", mtConfirmation, mbYesNo) == mrNo) Abort();
+    int r = sgdetalle.RowCount() - 1;
+    sgdetalle.SetCell(0, r, code);
+    sgdetalle.SetCell(1, r, editcantidad.Text());
+    sgdetalle.SetRowCount(r + 2);
+    lblresultado.SetCaption("agregado " + code);
+    editcantidad.SetFocus();
+  }
+
+  void btncancelarClick() {
+    lblresultado.SetCaption("antes");
+    Abort();
+    lblresultado.SetCaption("despues");  // never runs
+  }
+};
+
+TEST(FormEvents, ExitOfTheEditRunsBeforeTheClickThatLeftIt) {
+  UiDriver d;
+  auto& f = d.Open<Tfentrada>();
+  d.Type(f.editcodigo, "A1");
+  d.Type(f.editcantidad, "3");
+  d.Click(f.btnok);
+  // The click saw what the exit wrote.
+  EXPECT_EQ(f.log, (std::vector<std::string>{"exit:A1", "click:codigo A1"}));
+  EXPECT_EQ(f.sgdetalle.Cell(0, 0), "A1");
+  EXPECT_EQ(f.sgdetalle.RowCount(), 2);
+  EXPECT_EQ(d.Focused(), &f.editcantidad);
+}
+
+TEST(FormEvents, EventsRunInTheOrderTheBrowserSentThem) {
+  UiDriver d;
+  auto& f = d.Open<Tfentrada>();
+  Batch b;
+  b.values.push_back({f.Id(), "editcodigo", ClientValue::Of(std::string("B2"))});
+  b.values.push_back({f.Id(), "editcantidad", ClientValue::Of(std::string("1"))});
+  b.events.push_back({f.Id(), "btnok", EventKind::Click});
+  b.events.push_back({f.Id(), "editcodigo", EventKind::Exit});
+  EXPECT_EQ(d.Send(b), "");
+  EXPECT_EQ(f.log, (std::vector<std::string>{"click:", "exit:B2"}));
+}
+
+TEST(FormEvents, AFailedExitDropsTheClickThatFollowedIt) {
+  UiDriver d;
+  auto& f = d.Open<Tfentrada>();
+  d.Type(f.editcantidad, "2");
+  d.Type(f.editcodigo, "XX");
+  d.Click(f.btnok);
+  EXPECT_EQ(f.log, (std::vector<std::string>{"exit:XX"}));
+  EXPECT_EQ(d.MessageTexts(), (std::vector<std::string>{"codigo no encontrado"}));
+  EXPECT_EQ(f.sgdetalle.Cell(0, 0), "");
+  EXPECT_EQ(d.Focused(), &f.editcodigo);
+}
+
+TEST(FormEvents, QuestionInTheMiddleOfAHandler) {
+  struct Case {
+    int answer;
+    std::string grid, label;
+  };
+  for (const Case& c : {Case{mrYes, "C3", "agregado C3"}, Case{mrNo, "", "codigo C3"}}) {
+    UiDriver d;
+    auto& f = d.Open<Tfentrada>();
+    d.Type(f.editcodigo, "C3");
+    d.Type(f.editcantidad, "0");
+    d.Answer(c.answer);
+    d.Click(f.btnok);
+    ASSERT_EQ(d.Messages().size(), 1u);
+    EXPECT_EQ(d.Messages()[0].kind, Notice::Kind::Question);
+    EXPECT_EQ(d.Messages()[0].text, "total en cero, desea continuar?");
+    EXPECT_EQ(d.Messages()[0].buttons, mbYesNo);
+    EXPECT_EQ(f.sgdetalle.Cell(0, 0), c.grid) << c.answer;
+    EXPECT_EQ(f.lblresultado.Caption(), c.label);
+    EXPECT_EQ(d.session().SuspendedHandlers(), 0);
+  }
+}
+
+TEST(FormEvents, AWaitingHandlerHoldsTheSessionUntilAnswered) {
+  UiDriver d;
+  auto& f = d.Open<Tfentrada>();
+  d.Type(f.editcodigo, "D4");
+  d.Click(f.btnok);  // no scripted answer: the question stays open
+  ASSERT_EQ(d.PendingQuestions().size(), 1u);
+  EXPECT_EQ(d.session().SuspendedHandlers(), 1);
+  // The page is covered by the message box: other events are dropped.
+  d.Click(f.btnunavez);
+  EXPECT_EQ(f.log, (std::vector<std::string>{"exit:D4", "click:codigo D4"}));
+  d.Answer(mrYes);
+  d.Send(Batch{});  // any request lets the script answer
+  EXPECT_TRUE(d.PendingQuestions().empty());
+  EXPECT_EQ(f.sgdetalle.Cell(0, 0), "D4");
+}
+
+TEST(FormEvents, AbortStopsTheHandlerSilently) {
+  UiDriver d;
+  auto& f = d.Open<Tfentrada>();
+  d.Click(f.btncancelar);
+  EXPECT_EQ(f.lblresultado.Caption(), "antes");
+  EXPECT_TRUE(d.Messages().empty());
+  d.Type(f.editcantidad, "1");
+  d.Click(f.btnok);  // the session goes on
+  EXPECT_EQ(f.lblresultado.Caption(), "agregado ");
+}
+
+TEST(FormEvents, AnUnexpectedErrorShowsAnErrorBoxAndTheSessionGoesOn) {
+  UiDriver d;
+  auto& f = d.Open<Tfentrada>();
+  d.Click(f.btnfalla);
+  ASSERT_EQ(d.Messages().size(), 1u);
+  EXPECT_EQ(d.Messages()[0].kind, Notice::Kind::Error);
+  EXPECT_EQ(d.Messages()[0].text, "sin conexion con la base de datos");
+  d.Click(f.btnpie);
+  EXPECT_EQ(f.log.back(), "pie");
+}
+
+TEST(FormEvents, EventsOfHiddenOrDisabledControlsAreIgnored) {
+  struct Case {
+    const char* what;
+    std::function<void(Tfentrada&)> setUp;
+    std::function<Control&(Tfentrada&)> target;
+  };
+  std::vector<Case> cases = {
+      {"disabled", [](Tfentrada& f) { f.btnpie.SetEnabled(false); },
+       [](Tfentrada& f) -> Control& { return f.btnpie; }},
+      {"hidden", [](Tfentrada& f) { f.btnpie.Hide(); }, [](Tfentrada& f) -> Control& { return f.btnpie; }},
+      {"hidden panel", [](Tfentrada& f) { f.pnlpie.Hide(); },
+       [](Tfentrada& f) -> Control& { return f.btnpie; }},
+      {"disabled panel", [](Tfentrada& f) { f.pnlpie.SetEnabled(false); },
+       [](Tfentrada& f) -> Control& { return f.btnpie; }},
+  };
+  for (auto& c : cases) {
+    UiDriver d;
+    auto& f = d.Open<Tfentrada>();
+    d.Run([&] { c.setUp(f); });
+    d.Click(c.target(f));
+    EXPECT_TRUE(f.log.empty()) << c.what;
+  }
+}
+
+TEST(FormEvents, ADoubleClickCannotPostTwice) {
+  UiDriver d;
+  auto& f = d.Open<Tfentrada>();
+  Batch b;
+  b.events.push_back({f.Id(), "btnunavez", EventKind::Click});
+  b.events.push_back({f.Id(), "btnunavez", EventKind::Click});
+  EXPECT_EQ(d.Send(b), "");
+  EXPECT_EQ(f.log, (std::vector<std::string>{"unavez"}));
+}
+
+TEST(FormEvents, ValuesOfDisabledOrReadOnlyControlsAreIgnored) {
+  UiDriver d;
+  auto& f = d.Open<Tfentrada>();
+  d.Run([&] {
+    f.editcodigo.SetText("fijo");
+    f.editcodigo.SetReadOnly(true);
+    f.editcantidad.SetText("7");
+    f.editcantidad.SetEnabled(false);
+  });
+  Batch b;
+  b.values.push_back({f.Id(), "editcodigo", ClientValue::Of(std::string("otro"))});
+  b.values.push_back({f.Id(), "editcantidad", ClientValue::Of(std::string("8"))});
+  EXPECT_EQ(d.Send(b), "");
+  EXPECT_EQ(f.editcodigo.Text(), "fijo");
+  EXPECT_EQ(f.editcantidad.Text(), "7");
+}
+
+TEST(FormEvents, EventsOfAFormNotShownAreIgnored) {
+  UiDriver d;
+  auto& f = d.Form<Tfentrada>();  // made, never shown
+  d.Click(f.btnpie);
+  EXPECT_TRUE(f.log.empty());
+}
+
+TEST(FormEvents, TimerTicksRunWhileEnabled) {
+  UiDriver d;
+  auto& f = d.Open<Tfentrada>();
+  d.Tick(f.tmrrefresco);
+  d.Tick(f.tmrrefresco);
+  d.Run([&] { f.tmrrefresco.SetEnabled(false); });
+  d.Tick(f.tmrrefresco);
+  EXPECT_EQ(f.ticks, 2);
+}
+
+// --------------------------------------------------------------- modal forms
+
+class Tfdialogo : public Form {
+ public:
+  static inline int destroyed = 0;
+  Edit editnombre{this, "editnombre"};
+  Button btnaceptar{this, "btnaceptar", "Aceptar"};
+  Button btncancelar{this, "btncancelar", "Cancelar"};
+  Button btnpreguntar{this, "btnpreguntar"};
+  Tfdialogo() : Form("fdialogo") {
+    btnaceptar.ModalResult = mrOk;
+    btncancelar.ModalResult = mrCancel;
+    btnpreguntar.OnClick = [this](Control&) {
+      if (MessageDlg("Desea continuar con este proceso?", mtConfirmation, mbYesNo) == mrYes)
+        SetModalResult(mrOk);
+    };
+  }
+  ~Tfdialogo() override { ++destroyed; }
+};
+
+class Tfprincipal : public Form {
+ public:
+  Button btnabrir{this, "btnabrir"};
+  Button btnotro{this, "btnotro"};
+  Label lblresultado{this, "lblresultado"};
+  int otros = 0;
+  Tfprincipal() : Form("fprincipal") {
+    btnabrir.OnClick = Bind(this, &Tfprincipal::btnabrirClick);
+    btnotro.OnClick = [this](Control&) { ++otros; };
+  }
+  void btnabrirClick() {
+    auto& dlg = GetFormInstance<Tfdialogo>();
+    int r = dlg.ShowModal();
+    lblresultado.SetCaption(r == mrOk ? "ok:" + dlg.editnombre.Text() : "cancelado:" + std::to_string(r));
+  }
+};
+
+TEST(ModalForms, ShowModalReturnsTheResultOfTheButton) {
+  UiDriver d;
+  auto& f = d.Open<Tfprincipal>();
+  d.Click(f.btnabrir);
+  auto& dlg = d.Form<Tfdialogo>();
+  ASSERT_TRUE(dlg.Showing());
+  EXPECT_TRUE(dlg.IsModal());
+  EXPECT_EQ(d.session().SuspendedHandlers(), 1);
+  d.Click(f.btnotro);  // under the modal form: ignored
+  EXPECT_EQ(f.otros, 0);
+  d.Type(dlg.editnombre, "Ana");
+  int before = Tfdialogo::destroyed;
+  d.Click(dlg.btnaceptar);
+  EXPECT_EQ(f.lblresultado.Caption(), "ok:Ana");
+  EXPECT_EQ(d.session().SuspendedHandlers(), 0);
+  // Closing freed the form: the accessor builds a fresh one.
+  EXPECT_EQ(Tfdialogo::destroyed, before + 1);
+  EXPECT_EQ(d.Form<Tfdialogo>().editnombre.Text(), "");
+  d.Click(f.btnotro);
+  EXPECT_EQ(f.otros, 1);
+}
+
+TEST(ModalForms, ClosingByTheTitleBarAnswersCancel) {
+  UiDriver d;
+  auto& f = d.Open<Tfprincipal>();
+  d.Click(f.btnabrir);
+  d.CloseForm(d.Form<Tfdialogo>());
+  EXPECT_EQ(f.lblresultado.Caption(), "cancelado:" + std::to_string(mrCancel));
+}
+
+TEST(ModalForms, AQuestionInsideAModalFormKeepsTheOpenerWaiting) {
+  UiDriver d;
+  auto& f = d.Open<Tfprincipal>();
+  d.Click(f.btnabrir);
+  auto& dlg = d.Form<Tfdialogo>();
+  d.Click(dlg.btnpreguntar);
+  EXPECT_EQ(d.session().SuspendedHandlers(), 2);
+  EXPECT_EQ(f.lblresultado.Caption(), "");
+  d.Answer(mrYes);
+  d.Send(Batch{});
+  EXPECT_EQ(f.lblresultado.Caption(), "ok:");
+  EXPECT_EQ(d.session().SuspendedHandlers(), 0);
+}
+
+// --------------------------------------------------------------- session end
+
+class Tfespera : public Form {
+ public:
+  struct Guard {
+    bool* flag;
+    ~Guard() { *flag = true; }
+  };
+  Button btnpreguntar{this, "btnpreguntar"};
+  bool* unwound = nullptr;
+  bool* after = nullptr;
+  Tfespera() : Form("fespera") {
+    btnpreguntar.OnClick = [this](Control&) {
+      Guard g{unwound};
+      try {
+        MessageDlg("Seguro?", mtConfirmation, mbYesNo);
+      } catch (const std::exception&) {
+        // the handler's own error handling must not keep the session alive
+      }
+      *after = true;
+    };
+  }
+};
+
+TEST(SessionEnd, AWaitingHandlerUnwindsWhenTheSessionEnds) {
+  bool unwound = false, after = false;
+  {
+    UiDriver d;
+    auto& f = d.Open<Tfespera>();
+    f.unwound = &unwound;
+    f.after = &after;
+    d.Click(f.btnpreguntar);
+    ASSERT_EQ(d.session().SuspendedHandlers(), 1);
+    EXPECT_FALSE(unwound);
+  }
+  EXPECT_TRUE(unwound);
+  EXPECT_FALSE(after);
+}
+
+// --------------------------------------------------------------- frames
+
+class Tfframebusqueda : public Frame {
+ public:
+  Edit editbuscar{this, "editbuscar"};
+  Button btnaceptar{this, "btnaceptar", "Aceptar"};
+  std::string aceptado;
+  Tfframebusqueda(Control* parent, std::string name) : Frame(parent, std::move(name)) {
+    btnaceptar.OnClick = Bind(this, &Tfframebusqueda::btnaceptarClick);
+    Hide();
+  }
+  void btnaceptarClick() {
+    aceptado = editbuscar.Text();
+    Hide();
+  }
+};
+
+class Tfhost : public Form {
+ public:
+  Tfframebusqueda framealmacen{this, "framealmacen"};
+  Tfframebusqueda framearticulo{this, "framearticulo"};
+  Edit editalm_codigo{this, "editalm_codigo"};
+  Tfhost() : Form("fhost") {
+    // The host takes over the frame's accept button, running the frame's own handler first.
+    framealmacen.btnaceptar.OnClick = Bind(this, &Tfhost::framealmacenbtnaceptarClick);
+  }
+  void framealmacenbtnaceptarClick() {
+    framealmacen.btnaceptarClick();
+    editalm_codigo.SetText(framealmacen.aceptado);
+  }
+};
+
+TEST(Frames, TwoInstancesOfAFrameAreAddressedByInstanceName) {
+  UiDriver d;
+  auto& f = d.Open<Tfhost>();
+  EXPECT_EQ(f.framealmacen.btnaceptar.Path(), "framealmacen.btnaceptar");
+  EXPECT_EQ(f.FindControl("framearticulo.btnaceptar"), &f.framearticulo.btnaceptar);
+  EXPECT_EQ(f.FindControl("btnaceptar"), nullptr);
+}
+
+TEST(Frames, TheHostTakesOverAFrameEvent) {
+  UiDriver d;
+  auto& f = d.Open<Tfhost>();
+  d.Click(f.framealmacen.btnaceptar);  // the frame is hidden: ignored
+  EXPECT_EQ(f.editalm_codigo.Text(), "");
+  d.Run([&] { f.framealmacen.Show(); });
+  d.Type(f.framealmacen.editbuscar, "01");
+  d.Click(f.framealmacen.btnaceptar);
+  EXPECT_EQ(f.editalm_codigo.Text(), "01");
+  EXPECT_FALSE(f.framealmacen.Visible());
+  // The other instance keeps the frame's own handler.
+  d.Run([&] { f.framearticulo.Show(); });
+  d.Type(f.framearticulo.editbuscar, "ART");
+  d.Click(f.framearticulo.btnaceptar);
+  EXPECT_EQ(f.framearticulo.aceptado, "ART");
+  EXPECT_EQ(f.editalm_codigo.Text(), "01");
+}
+
+// --------------------------------------------------------------- registry and module
+
+struct Modulo : MainModuleBase {
+  std::string gs_usuario;
+};
+Modulo& UniMainModule() { return SessionModule<Modulo>(); }
+
+class Tfusuario : public Form {
+ public:
+  Button btnver{this, "btnver"};
+  Label lblusuario{this, "lblusuario"};
+  Tfusuario() : Form("fusuario") {
+    btnver.OnClick = [this](Control&) { lblusuario.SetCaption(UniMainModule().gs_usuario); };
+  }
+};
+Tfusuario& fusuario() { return GetFormInstance<Tfusuario>(); }
+
+TEST(FormRegistry, OneInstancePerSessionAndTheSessionsOwnModule) {
+  UiDriver a, b;
+  for (auto* d : {&a, &b}) d->session().SetMainModule(std::make_unique<Modulo>());
+  static_cast<Modulo*>(a.session().MainModule())->gs_usuario = "ANA";
+  static_cast<Modulo*>(b.session().MainModule())->gs_usuario = "LUIS";
+  Tfusuario *fa1 = nullptr, *fa2 = nullptr;
+  a.Run([&] {
+    fa1 = &fusuario();
+    fa2 = &fusuario();
+    fa1->Show();
+  });
+  EXPECT_EQ(fa1, fa2);
+  auto& fb = b.Open<Tfusuario>();
+  EXPECT_NE(&fb, fa1);
+  a.Click(fa1->btnver);
+  b.Click(fb.btnver);
+  EXPECT_EQ(fa1->lblusuario.Caption(), "ANA");
+  EXPECT_EQ(fb.lblusuario.Caption(), "LUIS");
+}
+
+class Tfrechazada : public Form {
+ public:
+  static inline int attempts = 0;
+  Tfrechazada() : Form("frechazada") {
+    OnCreate = [](Control&) {
+      ++attempts;
+      ShowMessage("STOP!!! Hay procesos abiertos.");
+      Abort();
+    };
+  }
+};
+
+TEST(FormRegistry, AFormWhoseCreationAbortsIsNotMade) {
+  UiDriver d;
+  int before = Tfrechazada::attempts;
+  d.Run([] { GetFormInstance<Tfrechazada>().Show(); });
+  d.Run([] { GetFormInstance<Tfrechazada>().Show(); });
+  EXPECT_EQ(Tfrechazada::attempts, before + 2);
+  EXPECT_EQ(d.MessageTexts(), (std::vector<std::string>(2, "STOP!!! Hay procesos abiertos.")));
+  EXPECT_TRUE(d.session().Forms().empty());
+}
+
+TEST(SessionHooks, RenewAndTerminateReachTheHost) {
+  UiDriver d;
+  d.Run([] { RenewSessionId(); });
+  EXPECT_EQ(d.renewals, 1);
+  d.Run([] { TerminateSession(); });
+  EXPECT_TRUE(d.terminated);
+  EXPECT_TRUE(d.session().Terminated());
+}
+
+}  // namespace

@@ -1,0 +1,313 @@
+// The HTTP side, over real loopback connections: cookies, bad requests,
+// time-out, the cap on sessions, the session cache and uploads.
+#include "platform/web/server.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "platform/ui/ui.h"
+
+namespace {
+
+using namespace balemo;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+class Tfsaludo : public ui::Form {
+ public:
+  static inline std::atomic<int> alive{0};
+  ui::Edit editnombre{this, "editnombre"};
+  ui::Label lblsaludo{this, "lblsaludo"};
+  ui::Button btnsaludar{this, "btnsaludar", "Saludar"};
+  ui::Button btnarchivo{this, "btnarchivo"};
+  ui::Button btnrenovar{this, "btnrenovar"};
+  ui::Button btnsalir{this, "btnsalir"};
+  ui::Button btnpreguntar{this, "btnpreguntar"};
+  ui::FileUpload upadjunto{this, "upadjunto", "Adjuntar"};
+  Tfsaludo() : Form("fsaludo") {
+    ++alive;
+    btnsaludar.OnClick = [this](ui::Control&) { lblsaludo.SetCaption("Hola " + editnombre.Text()); };
+    btnarchivo.OnClick = [this](ui::Control&) {
+      std::string path;
+      std::string url = ui::NewCacheFileUrl("txt", &path);
+      std::ofstream(path) << "reporte de " << editnombre.Text();
+      lblsaludo.SetCaption(url);
+    };
+    btnrenovar.OnClick = [](ui::Control&) { ui::RenewSessionId(); };
+    btnsalir.OnClick = [](ui::Control&) { ui::TerminateSession(); };
+    btnpreguntar.OnClick = [this](ui::Control&) {
+      if (ui::MessageDlg("Seguro?", ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) lblsaludo.SetCaption("si");
+    };
+    upadjunto.OnCompleted = [this](ui::Control&) {
+      std::ifstream in(upadjunto.CacheFile());
+      std::string content((std::istreambuf_iterator<char>(in)), {});
+      lblsaludo.SetCaption(upadjunto.FileName() + ":" + content);
+    };
+  }
+  ~Tfsaludo() override { --alive; }
+};
+
+struct Reply {
+  int status = 0;
+  json body;
+  std::string raw, setCookie;
+};
+
+// One browser: keeps its cookie, one keep-alive connection.
+class Browser {
+ public:
+  explicit Browser(int port) : cli_("127.0.0.1", port) {
+    cli_.set_keep_alive(true);
+    cli_.set_tcp_nodelay(true);
+  }
+  std::string cookie;
+  int formId = 0;
+
+  Reply Get(const std::string& path) {
+    auto r = cli_.Get(path.c_str(), Headers());
+    return Take(r);
+  }
+  Reply Post(const std::string& path, const std::string& body) {
+    auto r = cli_.Post(path.c_str(), Headers(), body, "application/json");
+    return Take(r);
+  }
+  // Opens the page and draws it; remembers the demonstration form's id.
+  Reply Open() {
+    Get("/");
+    Reply r = Post("/api/start", "{}");
+    for (auto& op : r.body["ops"])
+      if (op["op"] == "form") formId = op["f"];
+    return r;
+  }
+  Reply Click(const std::string& button, const std::string& name = "") {
+    json b = {{"events", {{{"f", formId}, {"c", button}, {"e", "click"}}}}};
+    if (!name.empty()) b["values"] = {{{"f", formId}, {"c", "editnombre"}, {"v", name}}};
+    return Post("/api/event", b.dump());
+  }
+  httplib::Client& client() { return cli_; }
+  httplib::Headers Headers() const {
+    httplib::Headers h;
+    if (!cookie.empty()) h.emplace("Cookie", std::string(web::kSessionCookie) + "=" + cookie);
+    return h;
+  }
+
+ private:
+  Reply Take(const httplib::Result& r) {
+    Reply out;
+    if (!r) return out;
+    out.status = r->status;
+    out.raw = r->body;
+    out.setCookie = r->get_header_value("Set-Cookie");
+    std::smatch m;
+    if (std::regex_search(out.setCookie, m, std::regex(std::string(web::kSessionCookie) + "=([0-9a-f]*)")))
+      cookie = m[1];
+    out.body = json::parse(r->body, nullptr, false);
+    return out;
+  }
+  httplib::Client cli_;
+};
+
+// The label's caption as the last answer set it.
+std::string Caption(const Reply& r, const std::string& control = "lblsaludo") {
+  std::string out;
+  for (auto& op : r.body["ops"])
+    if (op["op"] == "set" && op["c"] == control && op["p"].contains("cap")) out = op["p"]["cap"];
+  return out;
+}
+
+class ServerTest : public ::testing::Test {
+ protected:
+  void Boot(size_t maxSessions = 100, size_t maxEventBytes = 1 << 20) {
+    web::ServerOptions o;
+    o.port = 0;
+    o.threads = 8;
+    o.maxEventBytes = maxEventBytes;
+    o.sessions.maxSessions = maxSessions;
+    o.sessions.timeoutMs = 1000;
+    o.sessions.cacheRoot = cacheRoot_ =
+        (fs::temp_directory_path() / ("balemo-web-" + web::RandomId())).string();
+    server_ = std::make_unique<web::Server>(o, [this] { return now_.load(); });
+    server_->OnSessionStart([](ui::UiSession& s) { s.GetFormInstance<Tfsaludo>().Show(); });
+    ASSERT_TRUE(server_->Start());
+  }
+  void TearDown() override {
+    server_.reset();
+    std::error_code ec;
+    fs::remove_all(cacheRoot_, ec);
+  }
+  int Port() { return server_->Port(); }
+  std::atomic<int64_t> now_{1000000};
+  std::string cacheRoot_;
+  std::unique_ptr<web::Server> server_;
+};
+
+TEST_F(ServerTest, TheSessionCookieIsRandomHttpOnlyAndStrict) {
+  Boot();
+  Browser a(Port()), b(Port());
+  Reply ra = a.Get("/"), rb = b.Get("/");
+  EXPECT_EQ(ra.status, 200);
+  EXPECT_NE(ra.raw.find("<title>Balemo</title>"), std::string::npos);
+  EXPECT_TRUE(std::regex_match(ra.setCookie,
+                               std::regex("BALEMO_SID=[0-9a-f]{32}; Path=/; HttpOnly; SameSite=Strict")))
+      << ra.setCookie;
+  EXPECT_NE(a.cookie, b.cookie);
+  // A page reload keeps the session.
+  EXPECT_EQ(a.Get("/").setCookie, "");
+}
+
+TEST_F(ServerTest, AnEventRoundTrip) {
+  Boot();
+  Browser a(Port());
+  Reply start = a.Open();
+  ASSERT_EQ(start.status, 200);
+  ASSERT_GT(a.formId, 0);
+  Reply r = a.Click("btnsaludar", "Eva");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(Caption(r), "Hola Eva");
+  // A reload draws the form again, as it now is.
+  Reply again = a.Post("/api/start", "{}");
+  ASSERT_EQ(again.body["ops"].size(), 1u);
+  EXPECT_EQ(again.body["ops"][0]["op"], "form");
+}
+
+TEST_F(ServerTest, BadRequestsGet400AndChangeNothing) {
+  Boot(100, 4096);
+  Browser a(Port());
+  a.Open();
+  const std::string f = std::to_string(a.formId);
+  const std::string typed = R"({"f":)" + f + R"(,"c":"editnombre","v":"Mal"})";
+  for (const std::string& body : {
+           std::string("{not json"),
+           std::string(R"({"values":5})"),
+           R"({"values":[)" + typed + R"(],"events":[{"f":)" + f + R"(,"c":"btnnada","e":"click"}]})",
+           R"({"values":[)" + typed + R"(],"events":[{"f":999,"c":"btnsaludar","e":"click"}]})",
+           R"({"values":[)" + typed + R"(],"answer":{"id":1,"r":6}})",
+           R"({"values":[)" + typed + R"(,{"f":)" + f + R"(,"c":"x","v":")" + std::string(5000, 'a') +
+               R"("}]})",
+       }) {
+    Reply r = a.Post("/api/event", body);
+    EXPECT_EQ(r.status, 400) << body.substr(0, 120);
+    EXPECT_TRUE(r.body.contains("error")) << r.raw;
+  }
+  EXPECT_EQ(Caption(a.Click("btnsaludar")), "Hola ");
+}
+
+TEST_F(ServerTest, AStaleSessionIdIsRefusedClearly) {
+  Boot();
+  Browser a(Port());
+  a.cookie = std::string(32, 'a');
+  Reply r = a.Post("/api/event", "{}");
+  EXPECT_EQ(r.status, 410);
+  EXPECT_EQ(r.body["error"], "La sesión ha terminado. Recargue la página para iniciar una nueva.");
+  EXPECT_EQ(a.Post("/api/start", "{}").status, 410);
+}
+
+TEST_F(ServerTest, SignInRenewsTheIdAndSignOutEndsTheSession) {
+  Boot();
+  Browser a(Port());
+  a.Open();
+  const std::string old = a.cookie;
+  Reply r = a.Click("btnrenovar");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_NE(a.cookie, old);
+  EXPECT_EQ(a.Click("btnsaludar", "Eva").status, 200);
+  Browser thief(Port());
+  thief.cookie = old;
+  thief.formId = a.formId;
+  EXPECT_EQ(thief.Click("btnsaludar").status, 410);
+
+  int before = Tfsaludo::alive;
+  Reply out = a.Click("btnsalir");
+  EXPECT_EQ(out.body["ops"].back()["op"], "ended");
+  EXPECT_NE(out.setCookie.find("Max-Age=0"), std::string::npos);
+  EXPECT_EQ(Tfsaludo::alive, before - 1);
+  EXPECT_EQ(server_->Sessions().Count(), 0u);
+}
+
+TEST_F(ServerTest, TimeOutFreesFormsCacheAndWaitingHandlers) {
+  Boot();
+  Browser idle(Port()), busy(Port());
+  idle.Open();
+  busy.Open();
+  Reply file = idle.Click("btnarchivo", "Ana");
+  const std::string url = Caption(file);
+  ASSERT_EQ(idle.Get(url).status, 200);
+  idle.Click("btnpreguntar");  // a handler waits for an answer that never comes
+  const int before = Tfsaludo::alive;
+  fs::path folder = fs::path(cacheRoot_) / url.substr(7, 32);
+  ASSERT_TRUE(fs::exists(folder));
+
+  now_ += 600;
+  EXPECT_EQ(busy.Click("btnsaludar").status, 200);  // a request keeps a session alive
+  now_ += 600;
+  EXPECT_EQ(server_->Sessions().Sweep(), 1u);
+  EXPECT_EQ(Tfsaludo::alive, before - 1);
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_EQ(idle.Click("btnsaludar").status, 410);
+  EXPECT_EQ(busy.Click("btnsaludar").status, 200);
+}
+
+TEST_F(ServerTest, TheCapOnSessionsShowsAClearPage) {
+  Boot(2);
+  Browser a(Port()), b(Port()), c(Port());
+  EXPECT_EQ(a.Get("/").status, 200);
+  EXPECT_EQ(b.Get("/").status, 200);
+  Reply full = c.Get("/");
+  EXPECT_EQ(full.status, 503);
+  EXPECT_NE(full.raw.find("número máximo de sesiones"), std::string::npos);
+  EXPECT_TRUE(c.cookie.empty());
+  now_ += 2000;  // both time out: room again
+  EXPECT_EQ(c.Get("/").status, 200);
+}
+
+TEST_F(ServerTest, CacheFilesGoOnlyToTheirOwnSession) {
+  Boot();
+  Browser a(Port()), b(Port()), nobody(Port());
+  a.Open();
+  b.Open();
+  const std::string url = Caption(a.Click("btnarchivo", "Ana"));
+  ASSERT_EQ(url.rfind("/cache/", 0), 0u);
+  Reply own = a.Get(url);
+  EXPECT_EQ(own.status, 200);
+  EXPECT_EQ(own.raw, "reporte de Ana");
+  EXPECT_EQ(b.Get(url).status, 404);
+  EXPECT_EQ(nobody.Get(url).status, 404);
+  const std::string base = url.substr(0, url.rfind('/') + 1);
+  for (const char* name : {"..%2F..%2Fetc%2Fpasswd", "%2E%2E", ".hidden", "a%5Cb"}) {
+    EXPECT_EQ(a.Get(base + name).status, 400) << name;
+  }
+  EXPECT_EQ(a.Get(base + "f999_missing.txt").status, 404);
+}
+
+TEST(SafeCacheName, OnlyPlainNames) {
+  for (const char* ok : {"f1_ab12.pdf", "ANA_report_050324_140709.pdf", "a"})
+    EXPECT_TRUE(web::SafeCacheName(ok)) << ok;
+  for (const char* bad : {"", "..", "../x", "a/b", "a\\b", ".x", "a..b", "x\n"})
+    EXPECT_FALSE(web::SafeCacheName(bad)) << bad;
+}
+
+TEST_F(ServerTest, UploadsLandInTheCacheAndReachTheHandler) {
+  Boot();
+  Browser a(Port());
+  a.Open();
+  httplib::MultipartFormDataItems items = {{"file", "hola mundo", "notas.txt", "text/plain"}};
+  auto r = a.client().Post(("/api/upload?f=" + std::to_string(a.formId) + "&c=upadjunto").c_str(),
+                           a.Headers(), items);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  Reply rep;
+  rep.body = json::parse(r->body);
+  EXPECT_EQ(Caption(rep), "notas.txt:hola mundo");
+  auto bad = a.client().Post(("/api/upload?f=" + std::to_string(a.formId) + "&c=btnsaludar").c_str(),
+                             a.Headers(), items);
+  ASSERT_TRUE(bad);
+  EXPECT_EQ(bad->status, 400);
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// Browser side of Balemo: draws the forms the server holds, sends what the
+// user typed and did, one request at a time and in order, and applies the
+// changes the server answers with.
+import { FormView } from './widgets.js';
+
+const desk = document.getElementById('desk');
+const dialogs = document.getElementById('dialogs');
+const busybar = document.getElementById('busybar');
+
+const forms = new Map();        // form id -> FormView
+const values = new Map();       // "form/path" -> {f, c, v}: typed since the last request
+let queue = [];                 // events waiting to be sent, in the order the user caused them
+let inflight = false;
+let ended = false;
+let busyTimer = 0;
+let zTop = 10;
+const dialogQueue = [];         // message boxes waiting to be shown
+let dialogOpen = null;
+
+// ------------------------------------------------------------------ requests
+
+async function post(url, body, isForm) {
+  const init = { method: 'POST', credentials: 'same-origin', body };
+  if (!isForm) init.headers = { 'Content-Type': 'application/json' };
+  let res;
+  try {
+    res = await fetch(url, init);
+  } catch (e) {
+    showDialog({ text: 'No hay conexión con el servidor.', type: 'error', buttons: [1] });
+    return null;
+  }
+  let data = null;
+  try { data = await res.json(); } catch (e) { data = null; }
+  if (res.status === 410) { sessionEnded(data && data.error); return null; }
+  if (!res.ok) {
+    showDialog({ text: (data && data.error) || ('Error ' + res.status), type: 'error', buttons: [1] });
+    return null;
+  }
+  return data;
+}
+
+function startBusy() {
+  inflight = true;
+  clearTimeout(busyTimer);
+  busyTimer = setTimeout(() => document.body.classList.add('busy'), 150);
+}
+
+function stopBusy() {
+  inflight = false;
+  clearTimeout(busyTimer);
+  document.body.classList.remove('busy');
+}
+
+// Queues an event; requests leave one at a time so the server sees the
+// user's order (the exit of an edit before the click that left it).
+export function emit(f, c, e, a) {
+  if (ended) return;
+  if (e === 'timer' && queue.some((q) => q.e === 'timer' && q.f === f && q.c === c)) return;
+  const ev = { f, c, e };
+  if (a !== undefined) ev.a = a;
+  queue.push(ev);
+  schedule();
+}
+
+export function setValue(f, c, v) {
+  values.set(f + '/' + c, { f, c, v });
+}
+
+let scheduled = false;
+function schedule() {
+  if (scheduled) return;
+  scheduled = true;
+  // Let the browser finish its own sequence (blur before click) first.
+  setTimeout(() => { scheduled = false; flush(); }, 0);
+}
+
+async function flush() {
+  if (inflight || ended || dialogOpen) return;
+  const uploads = queue.findIndex((q) => q.upload);
+  if (uploads === 0) { const u = queue.shift(); return doUpload(u); }
+  const take = uploads < 0 ? queue.length : uploads;
+  if (take === 0 && values.size === 0) return;
+  const events = queue.splice(0, take);
+  if (events.length === 0) return;  // typed values wait for the next event
+  const body = { values: [...values.values()], events };
+  values.clear();
+  startBusy();
+  const data = await post('/api/event', JSON.stringify(body));
+  stopBusy();
+  if (data) apply(data.ops);
+  if (queue.length) schedule();
+}
+
+export function upload(f, c, file) {
+  queue.push({ upload: true, f, c, file });
+  schedule();
+}
+
+async function doUpload(u) {
+  const fd = new FormData();
+  fd.append('file', u.file, u.file.name);
+  startBusy();
+  const data = await post('/api/upload?f=' + encodeURIComponent(u.f) + '&c=' + encodeURIComponent(u.c), fd, true);
+  stopBusy();
+  if (data) apply(data.ops);
+  if (queue.length) schedule();
+}
+
+async function answer(id, r) {
+  startBusy();
+  const data = await post('/api/event', JSON.stringify({ answer: { id, r } }));
+  stopBusy();
+  if (data) apply(data.ops);
+  if (queue.length) schedule();
+}
+
+// ------------------------------------------------------------------ answers
+
+function apply(ops) {
+  let focus = null;
+  for (const op of ops || []) {
+    switch (op.op) {
+      case 'form': {
+        const old = forms.get(op.f);
+        if (old) old.destroy();
+        const view = new FormView(op.f, op.def, api);
+        forms.set(op.f, view);
+        desk.appendChild(view.root);
+        raise(view);
+        view.placed();
+        if (view.hasEvent('ready')) emit(op.f, '', 'ready');
+        break;
+      }
+      case 'set': {
+        const view = forms.get(op.f);
+        if (view) view.set(op.c, op.p, op.ev);
+        break;
+      }
+      case 'close': {
+        const view = forms.get(op.f);
+        if (view) { view.destroy(); forms.delete(op.f); }
+        queue = queue.filter((q) => q.f !== op.f);
+        break;
+      }
+      case 'front': {
+        const view = forms.get(op.f);
+        if (view) raise(view);
+        break;
+      }
+      case 'focus':
+        focus = op;
+        break;
+      case 'dialog':
+        // Events the user caused before seeing the message no longer apply.
+        queue = [];
+        showDialog(op);
+        break;
+      case 'open':
+        window.open(op.url, '_blank', 'noopener');
+        break;
+      case 'ended':
+        sessionEnded();
+        break;
+    }
+  }
+  for (const v of forms.values()) v.layout();
+  if (focus) {
+    const view = forms.get(focus.f);
+    if (view) view.focus(focus.c);
+  }
+}
+
+function raise(view) {
+  zTop += 2;
+  view.setZ(zTop);
+}
+
+// ------------------------------------------------------------------ message boxes
+
+const TITLES = { information: 'Información', warning: 'Advertencia', error: 'Error', confirmation: 'Confirmación', custom: 'Balemo' };
+const CAPTIONS = { 1: 'Aceptar', 2: 'Cancelar', 6: 'Sí', 7: 'No' };
+const ICONS = { information: 'i', warning: '!', error: '×', confirmation: '?', custom: 'i' };
+
+function showDialog(d) {
+  dialogQueue.push(d);
+  if (!dialogOpen) nextDialog();
+}
+
+function nextDialog() {
+  const d = dialogQueue.shift();
+  dialogOpen = d || null;
+  dialogs.replaceChildren();
+  if (!d) { schedule(); return; }
+  const back = document.createElement('div');
+  back.className = 'dlg-back';
+  const box = document.createElement('div');
+  box.className = 'dlg dlg-' + d.type;
+  box.setAttribute('role', 'alertdialog');
+  box.setAttribute('aria-modal', 'true');
+  const head = document.createElement('div');
+  head.className = 'dlg-head';
+  head.innerHTML = '<span class="dlg-icon"></span><span class="dlg-title"></span>';
+  head.querySelector('.dlg-icon').textContent = ICONS[d.type] || 'i';
+  head.querySelector('.dlg-title').textContent = TITLES[d.type] || 'Balemo';
+  const text = document.createElement('div');
+  text.className = 'dlg-text';
+  text.textContent = d.text;
+  const bar = document.createElement('div');
+  bar.className = 'dlg-buttons';
+  const buttons = d.buttons && d.buttons.length ? d.buttons : [1];
+  const close = (r) => {
+    document.removeEventListener('keydown', onKey, true);
+    const id = d.id;
+    dialogOpen = null;
+    dialogs.replaceChildren();
+    if (id !== undefined) answer(id, r);
+    nextDialog();
+  };
+  let first = null;
+  for (const r of buttons) {
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.className = 'btn' + (r === buttons[0] ? ' btn-primary' : '');
+    b.textContent = CAPTIONS[r] || String(r);
+    b.dataset.result = r;
+    b.addEventListener('click', () => close(r));
+    bar.appendChild(b);
+    if (!first) first = b;
+  }
+  // Escape answers Cancel, or OK on a plain message, or No on a Yes/No question.
+  const onKey = (e) => {
+    if (e.key !== 'Escape') return;
+    e.preventDefault();
+    e.stopPropagation();
+    const r = buttons.includes(2) ? 2 : buttons.includes(1) ? 1 : buttons.includes(7) ? 7 : null;
+    if (r !== null) close(r);
+  };
+  document.addEventListener('keydown', onKey, true);
+  box.append(head, text, bar);
+  dialogs.append(back, box);
+  first.focus();
+}
+
+function sessionEnded(message) {
+  if (ended) return;
+  ended = true;
+  queue = [];
+  stopBusy();
+  for (const v of forms.values()) v.destroy();
+  forms.clear();
+  dialogs.replaceChildren();
+  const box = document.createElement('div');
+  box.className = 'ended';
+  box.innerHTML = '<div class="ended-card"><h1>Balemo</h1><p></p><button type="button" class="btn btn-primary">Iniciar una nueva sesión</button></div>';
+  box.querySelector('p').textContent = message || 'La sesión ha terminado.';
+  box.querySelector('button').addEventListener('click', () => location.reload());
+  desk.replaceChildren(box);
+}
+
+// ------------------------------------------------------------------ start
+
+const api = {
+  emit, setValue, upload, raise,
+  blocked: () => !!dialogOpen || ended,
+  busy: () => inflight,
+};
+
+window.addEventListener('resize', () => { for (const v of forms.values()) v.layout(); });
+
+(async function start() {
+  startBusy();
+  const data = await post('/api/start', '{}');
+  stopBusy();
+  if (data) apply(data.ops);
+  document.body.classList.add('ready');
+})();
