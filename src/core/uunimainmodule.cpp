@@ -92,12 +92,21 @@ constexpr char16_t kScramble = 0xA5;
 
 // ---- Accessor and log ----
 
+namespace {
+TUniMainModule* CurrentModule() {
+  if (tCurrent) return tCurrent;
+  if (ui::UiSession* s = ui::CurrentSessionOrNull()) return dynamic_cast<TUniMainModule*>(s->MainModule());
+  return nullptr;
+}
+}  // namespace
+
 TUniMainModule& UniMainModule() {
-  if (!tCurrent) throw std::logic_error("No session data module is current on this thread");
-  return *tCurrent;
+  TUniMainModule* m = CurrentModule();
+  if (!m) throw std::logic_error("No session data module is current on this thread");
+  return *m;
 }
 
-bool HasUniMainModule() { return tCurrent != nullptr; }
+bool HasUniMainModule() { return CurrentModule() != nullptr; }
 
 MainModuleScope::MainModuleScope(TUniMainModule& m) : previous_(tCurrent) { tCurrent = &m; }
 MainModuleScope::~MainModuleScope() { tCurrent = previous_; }

@@ -20,17 +20,22 @@
 #include "platform/util/datetime.h"
 #include "platform/util/ini.h"
 
+namespace balemo::ui {
+class Form;
+class StringGrid;
+}  // namespace balemo::ui
+
 namespace balemo::core {
 
 using db::Connection;
 using db::Query;
 
-class TUniMainModule {
+class TUniMainModule : public ui::MainModuleBase {
  public:
   // startPath: the application folder (ends with '/'); the configuration is
   // read from startPath + "files/configuration.ini" by the create handler.
   explicit TUniMainModule(std::string startPath = "");
-  ~TUniMainModule();
+  ~TUniMainModule() override;
   TUniMainModule(const TUniMainModule&) = delete;
   TUniMainModule& operator=(const TUniMainModule&) = delete;
 
@@ -241,6 +246,11 @@ class TUniMainModule {
   std::string enLetras(double monto);
   double ConvertString(const std::string& cadena);
   double aproximar(double aValue, double aConstante);
+  // ---- Grid and form helpers ----
+  void LimpiarGrid(ui::StringGrid& Grid, int fc, int fr);
+  void DeleteRow(ui::StringGrid& Grid, int Fila, int Columna, bool Orden);
+  void LimpiarForma(ui::Form& aForma);
+
   // The company-change lock of the main menu while a document form is open.
   void disablecialoc();
   void enablecialoc();
@@ -275,14 +285,15 @@ class TUniMainModule {
   bool companyChangeLocked_ = false;
 };
 
-// The session data module of the session whose event is running.
+// The session data module of the session whose event is running: the one a
+// MainModuleScope made current on this thread, else the running UI session's.
 TUniMainModule& UniMainModule();
 // True when a module is current on this thread.
 bool HasUniMainModule();
 
-// Makes a module current for the code that runs while the scope lives; the
-// UI glue opens one around every event (and every resumption of a suspended
-// handler), tests open one around the code they drive. Scopes nest.
+// Makes a module current for the code that runs while the scope lives, for
+// code outside a UI session's events (tests, start-up, background work).
+// Scopes nest.
 class MainModuleScope {
  public:
   explicit MainModuleScope(TUniMainModule& m);
