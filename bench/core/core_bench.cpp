@@ -45,8 +45,10 @@ void BM_GetSecuenciaLocalidad(benchmark::State& state) {
       [](balemo::db::Connection& c) {
         // A few documents already stored, as another program may have written.
         for (int n : {5, 6, 7, 500})
-          c.ExecScript("insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo) values "
-                       "('01','01','AJE'," + std::to_string(n) + ")");
+          c.ExecScript(
+              "insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo) values "
+              "('01','01','AJE'," +
+              std::to_string(n) + ")");
       },
       [](TUniMainModule& m) {
         return m.GetSecuenciaLocalidad("", "AJE", true, "transacciones_inv", "tri_codigo", "");
@@ -60,10 +62,12 @@ void BM_Ncf(benchmark::State& state) {
         c.ExecScript(
             "update companias set cia_ncf_cialoc = 'L', cia_ncf_tiposecuencia = 'D';"
             "update localidades set loc_ind_ncf = 'S', loc_tipo_impresion = 'FISCAL';"
-            "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_tipo, tdo_ind_ncf) values ('01','FAC','FT','S');"
+            "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_tipo, tdo_ind_ncf) values "
+            "('01','FAC','FT','S');"
             "insert into comprobantes_fiscales (cia_codigo, ncf_codigo, ncf_ind_credito_fiscal)"
             "  values ('01','B0200000000','N');"
-            "insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, ncf_codigo, ncf_secuencia)"
+            "insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, ncf_codigo, "
+            "ncf_secuencia)"
             "  values ('01','01','FAC','B0200000000','00000000');");
       },
       [](TUniMainModule& m) { return m.ncf("01", "FAC", "B0200000000", "", "", ""); });

@@ -10,8 +10,9 @@ namespace balemo::core {
 using namespace detail;
 
 void TUniMainModule::proceso_ejecutado(const std::string& proceso, const std::string& tdo_codigo,
-                                       const std::string& numero, const std::string& sComentario, bool aNotificar,
-                                       const std::string& loc_codigo, const std::string& cia_codigo) {
+                                       const std::string& numero, const std::string& sComentario,
+                                       bool aNotificar, const std::string& loc_codigo,
+                                       const std::string& cia_codigo) {
   const bool ownTransaction = gbTransaccionDB && !dbConnection.InTransaction();
   if (ownTransaction) dbConnection.StartTransaction();
   try {
@@ -23,10 +24,12 @@ void TUniMainModule::proceso_ejecutado(const std::string& proceso, const std::st
     const auto entero = ParseInteger(numero);
 
     Query ins(&dbConnection);
-    std::string cols = "proceso, cia_codigo, loc_codigo, tdo_codigo, numero, fecha, hora, usr_codigo, "
-                       "nombre_equipo, ip_equipo, comentario";
-    std::string vals = ":proceso, :cia_codigo, :loc_codigo, :tdo_codigo, :numero, :fecha, :hora, :usr_codigo, "
-                       "'web', 'web', :comentario";
+    std::string cols =
+        "proceso, cia_codigo, loc_codigo, tdo_codigo, numero, fecha, hora, usr_codigo, "
+        "nombre_equipo, ip_equipo, comentario";
+    std::string vals =
+        ":proceso, :cia_codigo, :loc_codigo, :tdo_codigo, :numero, :fecha, :hora, :usr_codigo, "
+        "'web', 'web', :comentario";
     if (!entero && !IsBlank(numero)) {
       cols += ", numero_documento";
       vals += ", :numero_documento";
@@ -62,8 +65,9 @@ void TUniMainModule::proceso_ejecutado(const std::string& proceso, const std::st
     if (aNotificar) {
       qryUtility.Close();
       qryUtility.SQL.Clear();
-      qryUtility.SQL.Add("select lu.cia_codigo,lu.loc_codigo,lu.div_codigo,lu.usr_codigo,lu.div_descripcion,"
-                         "coalesce(dv.usr_recibe_notificacion,'') usr_recibe_notificacion");
+      qryUtility.SQL.Add(
+          "select lu.cia_codigo,lu.loc_codigo,lu.div_codigo,lu.usr_codigo,lu.div_descripcion,"
+          "coalesce(dv.usr_recibe_notificacion,'') usr_recibe_notificacion");
       qryUtility.SQL.Add("from viewlocalidad_usuario lu inner join divisiones dv on");
       qryUtility.SQL.Add("lu.cia_codigo = dv.cia_codigo and lu.div_codigo = dv.div_codigo");
       qryUtility.SQL.Add("where lu.cia_codigo = :cia_codigo");
@@ -80,10 +84,13 @@ void TUniMainModule::proceso_ejecutado(const std::string& proceso, const std::st
         if (inTx) dbConnection.Savepoint("notificacion_helpdesk");
         try {
           Query copia(&dbConnection);
-          copia.SQL.Add("insert into helpdesk.proceso_ejecutado (proceso, cia_codigo, loc_codigo, tdo_codigo,");
-          copia.SQL.Add("  numero, numero_documento, fecha, hora, usr_codigo, nombre_equipo, ip_equipo, comentario,");
+          copia.SQL.Add(
+              "insert into helpdesk.proceso_ejecutado (proceso, cia_codigo, loc_codigo, tdo_codigo,");
+          copia.SQL.Add(
+              "  numero, numero_documento, fecha, hora, usr_codigo, nombre_equipo, ip_equipo, comentario,");
           copia.SQL.Add("  enviar_notificacion, notificacion_enviada, enviar_a)");
-          copia.SQL.Add("values (:proceso, :cia_codigo, :loc_codigo, :tdo_codigo, :numero, :numero_documento,");
+          copia.SQL.Add(
+              "values (:proceso, :cia_codigo, :loc_codigo, :tdo_codigo, :numero, :numero_documento,");
           copia.SQL.Add("  :fecha, :hora, :usr_codigo, 'web', 'web', :comentario, 'S', 'N', :enviar_a)");
           copia.ParamByName("proceso").SetAsString(proceso);
           copia.ParamByName("cia_codigo").SetAsString(cia);

@@ -55,7 +55,8 @@ int TUniMainModule::GetNumeroEntradaDiario(const std::string& aLoc, const std::s
   for (;;) {
     qryUtility.Close();
     qryUtility.SQL.Clear();
-    qryUtility.SQL.Add("insert into codigos_diario_localidad (cia_codigo, loc_codigo, cdi_codigo, cdl_secuencia)");
+    qryUtility.SQL.Add(
+        "insert into codigos_diario_localidad (cia_codigo, loc_codigo, cdi_codigo, cdl_secuencia)");
     qryUtility.SQL.Add("values (:cia_codigo, :loc_codigo, :cdi_codigo, 1)");
     qryUtility.SQL.Add("on conflict (cia_codigo, loc_codigo, cdi_codigo) do update");
     qryUtility.SQL.Add("set cdl_secuencia = coalesce(codigos_diario_localidad.cdl_secuencia, 0) + 1");
@@ -83,7 +84,8 @@ int TUniMainModule::GetNumeroEntradaDiario(const std::string& aLoc, const std::s
   return numero;
 }
 
-bool TUniMainModule::actualizar_cxp(const std::string& aLoc, const std::string& aTdo, const std::string& aCxp) {
+bool TUniMainModule::actualizar_cxp(const std::string& aLoc, const std::string& aTdo,
+                                    const std::string& aCxp) {
   const long long numero = IntegerOrThrow(aCxp);
   qryactualizacxp.Close();
   qryactualizacxp.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
@@ -95,7 +97,8 @@ bool TUniMainModule::actualizar_cxp(const std::string& aLoc, const std::string& 
 
   if (qryactualizacxp.FieldByName("tdo_afecta_caja").AsString() == "S") {
     buscar_parametros("FAC");
-    const std::string formaPago = qryUtility.IsEmpty() ? "" : qryUtility.FieldByName("par_fpa_codigo").AsString();
+    const std::string formaPago =
+        qryUtility.IsEmpty() ? "" : qryUtility.FieldByName("par_fpa_codigo").AsString();
     qryUtility.Close();
     qryUtility.SQL.Clear();
     qryUtility.SQL.Add("select * from cuadre_caja_detalle");
@@ -112,11 +115,14 @@ bool TUniMainModule::actualizar_cxp(const std::string& aLoc, const std::string& 
     if (!qryUtility.IsEmpty()) Refuse("trs ya existe en la caja");
 
     Query ins(&dbConnection);
-    ins.SQL.Add("insert into cuadre_caja_detalle (cia_codigo, loc_codigo, caj_codigo, tdo_codigo, trs_numero,");
-    ins.SQL.Add("  ccd_item, usr_codigo, trs_fecha, trs_hora, trs_monto, mon_codigo, fpa_codigo, ccd_estado,");
+    ins.SQL.Add(
+        "insert into cuadre_caja_detalle (cia_codigo, loc_codigo, caj_codigo, tdo_codigo, trs_numero,");
+    ins.SQL.Add(
+        "  ccd_item, usr_codigo, trs_fecha, trs_hora, trs_monto, mon_codigo, fpa_codigo, ccd_estado,");
     ins.SQL.Add("  ccd_turno, cliente_suplidor_beneficiario)");
     ins.SQL.Add("values (:cia_codigo, :loc_codigo, :caj_codigo, :tdo_codigo, :trs_numero, 1, :usr_codigo,");
-    ins.SQL.Add("  :trs_fecha, :trs_hora, :trs_monto, :mon_codigo, :fpa_codigo, 'A', :ccd_turno, :beneficiario)");
+    ins.SQL.Add(
+        "  :trs_fecha, :trs_hora, :trs_monto, :mon_codigo, :fpa_codigo, 'A', :ccd_turno, :beneficiario)");
     ins.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
     ins.ParamByName("loc_codigo").SetAsString(aLoc);
     ins.ParamByName("caj_codigo").SetAsString(qryactualizacxp.FieldByName("caj_codigo").AsString());
@@ -160,7 +166,8 @@ bool TUniMainModule::actualizar_cxp(const std::string& aLoc, const std::string& 
     q.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
     q.ParamByName("loc_codigo").SetAsString(aLoc);
     q.ParamByName("tdo_codigo").SetAsString(qryactualizacxp.FieldByName("tdo_codigo_referencia").AsString());
-    q.ParamByName("cxp_codigo").SetAsInteger(qryactualizacxp.FieldByName("cxp_codigo_referencia").AsInteger());
+    q.ParamByName("cxp_codigo")
+        .SetAsInteger(qryactualizacxp.FieldByName("cxp_codigo_referencia").AsInteger());
     q.ParamByName("sup_codigo").SetAsString(qryactualizacxp.FieldByName("sup_codigo").AsString());
     q.Open();
     if (q.IsEmpty()) Refuse("factura no existe");
@@ -186,8 +193,8 @@ bool TUniMainModule::actualizar_cxp(const std::string& aLoc, const std::string& 
   for (const char* table : {"transacciones_cxp", "transacciones_cxp_detalle"}) {
     Query upd(&dbConnection);
     upd.SQL.Add(std::string("update ") + table);
-    upd.SQL.Add(std::string("   set ") + (std::string(table) == "transacciones_cxp" ? "cxp_estado" : "dcp_estado") +
-                " = 'A'");
+    upd.SQL.Add(std::string("   set ") +
+                (std::string(table) == "transacciones_cxp" ? "cxp_estado" : "dcp_estado") + " = 'A'");
     upd.SQL.Add(" where cia_codigo = :cia_codigo");
     upd.SQL.Add("   and loc_codigo = :loc_codigo");
     upd.SQL.Add("   and tdo_codigo = :tdo_codigo");

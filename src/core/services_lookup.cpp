@@ -25,8 +25,9 @@ std::string ColumnOrEmpty(Query& q, const char* name) {
 
 }  // namespace
 
-std::string TUniMainModule::buscarSTR(const std::string& aTabla, const std::string& aCampo, const std::string& avalor,
-                                      const std::string& aCampoResultado, const std::string& aResultado2) {
+std::string TUniMainModule::buscarSTR(const std::string& aTabla, const std::string& aCampo,
+                                      const std::string& avalor, const std::string& aCampoResultado,
+                                      const std::string& aResultado2) {
   // An empty edit ends the caller's handler quietly.
   if (IsBlank(avalor)) Abort();
   CheckIdentifier(aTabla);
@@ -66,7 +67,8 @@ void TUniMainModule::Openquery(Query& aQry, const std::string& aLocalidad, const
 void TUniMainModule::OpenTiposDocumentos(const std::string& aCondicion) {
   qryTiposDocumentos.Close();
   qryTiposDocumentos.SQL.Clear();
-  qryTiposDocumentos.SQL.Add("select *,concat(tdo_descripcion,' (',tdo_codigo,')') descripcion from tipos_documentos");
+  qryTiposDocumentos.SQL.Add(
+      "select *,concat(tdo_descripcion,' (',tdo_codigo,')') descripcion from tipos_documentos");
   qryTiposDocumentos.SQL.Add("where cia_codigo = :cia_codigo");
   // Only active types: a list must not offer a type that was switched off.
   qryTiposDocumentos.SQL.Add("and tdo_estado = 'A'");
@@ -77,7 +79,8 @@ void TUniMainModule::OpenTiposDocumentos(const std::string& aCondicion) {
 }
 
 std::string TUniMainModule::b_articulo(const std::string& aCodigo) {
-  Reopen(qryArticulo, {{"cia_codigo", gs_cia_codigo}, {"tpi_codigo", gs_tpi_codigo}, {"art_codigo", aCodigo}});
+  Reopen(qryArticulo,
+         {{"cia_codigo", gs_cia_codigo}, {"tpi_codigo", gs_tpi_codigo}, {"art_codigo", aCodigo}});
   return ColumnOrEmpty(qryArticulo, "art_descripcion");
 }
 
@@ -118,7 +121,8 @@ std::string TUniMainModule::getDivision(const std::string& aCodigo) {
   adoqryutility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
   adoqryutility.ParamByName("div_codigo").SetAsString(aCodigo);
   adoqryutility.Open();
-  return adoqryutility.IsEmpty() ? "DIVISION NO EXISTE!!!" : adoqryutility.FieldByName("descripcion").AsString();
+  return adoqryutility.IsEmpty() ? "DIVISION NO EXISTE!!!"
+                                 : adoqryutility.FieldByName("descripcion").AsString();
 }
 
 std::string TUniMainModule::b_codigo_diario(const std::string& codigo, bool /*aStop*/) {
@@ -168,7 +172,8 @@ bool TUniMainModule::GetRNCDGII(const std::string& aRnc) {
     if (database.empty()) {
       if (dbConnection.provider() == db::Provider::SQLite) {
         const auto slash = dbConnection.Database.rfind('/');
-        database = (slash == std::string::npos ? std::string() : dbConnection.Database.substr(0, slash + 1)) + "dgii.db";
+        database = (slash == std::string::npos ? std::string() : dbConnection.Database.substr(0, slash + 1)) +
+                   "dgii.db";
       } else {
         database = "dgii";
       }
@@ -204,7 +209,8 @@ void TUniMainModule::GetDatosExternos(const std::string& aCia, const std::string
 int TUniMainModule::getDiasPromedioPago(const std::string& aCliente) {
   adoqryutility.Close();
   adoqryutility.SQL.Clear();
-  adoqryutility.SQL.Add("select sum(coalesce(c.cxc_dia_atrazo_pago,0)) total_dias,count(c.cxc_codigo) cantidad_pagos");
+  adoqryutility.SQL.Add(
+      "select sum(coalesce(c.cxc_dia_atrazo_pago,0)) total_dias,count(c.cxc_codigo) cantidad_pagos");
   adoqryutility.SQL.Add(" from transacciones_cxc c inner join tipos_documentos t on ");
   adoqryutility.SQL.Add("t.cia_codigo = c.cia_codigo and t.tdo_codigo = c.tdo_codigo");
   adoqryutility.SQL.Add("where c.cia_codigo = :cia_codigo");
@@ -218,7 +224,8 @@ int TUniMainModule::getDiasPromedioPago(const std::string& aCliente) {
   const int64_t cantidad = adoqryutility.FieldByName("cantidad_pagos").AsInteger();
   if (cantidad <= 0) return 0;
   // Halves round away from zero: 45.5 days count as 46.
-  return static_cast<int>(std::round(adoqryutility.FieldByName("total_dias").AsFloat() / static_cast<double>(cantidad)));
+  return static_cast<int>(
+      std::round(adoqryutility.FieldByName("total_dias").AsFloat() / static_cast<double>(cantidad)));
 }
 
 std::string TUniMainModule::getClaseCliente(const std::string& aCliente) {
@@ -283,7 +290,8 @@ double TUniMainModule::getBalanceCliente(const std::string& aCliente, const std:
 }
 
 double TUniMainModule::getBalanceCXP(const std::string& aSuplidor, const std::string& aLocalidad,
-                                     const std::string& aTipo, const std::string& aNumero, const std::string& aPagare) {
+                                     const std::string& aTipo, const std::string& aNumero,
+                                     const std::string& aPagare) {
   Query& q = qryBalancecxp;
   q.Close();
   q.SQL.Clear();
@@ -309,8 +317,8 @@ double TUniMainModule::getBalanceCXP(const std::string& aSuplidor, const std::st
   return q.FieldByName("cxp_balance").AsFloat();
 }
 
-bool TUniMainModule::FTSupExiste(const std::string& aSup, const std::string& /*aTdo*/, const std::string& aFactura,
-                                 int aNumero, const std::string& aNCF) {
+bool TUniMainModule::FTSupExiste(const std::string& aSup, const std::string& /*aTdo*/,
+                                 const std::string& aFactura, int aNumero, const std::string& aNCF) {
   const bool porFactura = !IsBlank(aFactura), porNcf = !IsBlank(aNCF);
   if (!porFactura && !porNcf) return false;
   // A blank reference matches on the fiscal receipt number alone (and the
@@ -344,7 +352,8 @@ bool TUniMainModule::FTSupExiste(const std::string& aSup, const std::string& /*a
     qryUtility.Open();
     return !qryUtility.IsEmpty();
   };
-  if (buscar("vwtransacciones_inv", "tri_codigo", "tri_referencia", "tri_ncf", "tri_estado", true)) return true;
+  if (buscar("vwtransacciones_inv", "tri_codigo", "tri_referencia", "tri_ncf", "tri_estado", true))
+    return true;
   return buscar("vwfacturas_cxp", "fcp_codigo", "fcp_referencia", "fcp_ncf", "fcp_estado", false);
 }
 

@@ -104,8 +104,8 @@ std::string TUniMainModule::ncf(const std::string& loc_codigo, const std::string
   // meanwhile; a session that lost the race reads again.
   std::string secuencia;
   for (int attempt = 0;; ++attempt) {
-    SetSql(qryUtility, {"select *", std::string("  from ") + ct.table, " where cia_codigo = :cia_codigo", locLine,
-                        claveLine, "   and ncf_codigo = :ncf_codigo"});
+    SetSql(qryUtility, {"select *", std::string("  from ") + ct.table, " where cia_codigo = :cia_codigo",
+                        locLine, claveLine, "   and ncf_codigo = :ncf_codigo"});
     bindKey(qryUtility);
     qryUtility.Open();
     if (qryUtility.IsEmpty()) {
@@ -137,7 +137,8 @@ std::string TUniMainModule::ncf(const std::string& loc_codigo, const std::string
     upd.ParamByName("secuencia").SetAsString(secuencia);
     upd.ParamByName("anterior").SetAsString(IsBlank(anterior) ? "" : anterior);
     if (upd.ExecSQL() > 0) break;
-    if (attempt > 1000) throw db::DbError("No se pudo tomar la secuencia de comprobante fiscal " + ncf_codigo);
+    if (attempt > 1000)
+      throw db::DbError("No se pudo tomar la secuencia de comprobante fiscal " + ncf_codigo);
   }
 
   Query& copia = qryNcfCopia_;
@@ -151,15 +152,16 @@ std::string TUniMainModule::ncf(const std::string& loc_codigo, const std::string
   return ncf_codigo + secuencia;
 }
 
-std::string TUniMainModule::ncfexiste(const std::string& aTabla, const std::string& aCampo, const std::string& aLoc,
-                                      const std::string& aTdo, const std::string& aTiponcf, const std::string& aClase) {
+std::string TUniMainModule::ncfexiste(const std::string& aTabla, const std::string& aCampo,
+                                      const std::string& aLoc, const std::string& aTdo,
+                                      const std::string& aTiponcf, const std::string& aClase) {
   CheckIdentifier(aTabla);
   CheckIdentifier(aCampo);
   std::string numero;
   for (;;) {
     b_ncf(aTiponcf, 0);
-    const bool credito = !qryUtility.IsEmpty() &&
-                         Lower(qryUtility.FieldByName("ncf_ind_credito_fiscal").AsString()) == "s";
+    const bool credito =
+        !qryUtility.IsEmpty() && Lower(qryUtility.FieldByName("ncf_ind_credito_fiscal").AsString()) == "s";
     numero = ncf(aLoc, aTdo, aTiponcf, "", "", aClase);
     if (IsBlank(numero)) break;
     // A tax-credit number, or any number of a fiscal location, is unique among

@@ -37,8 +37,9 @@ int TUniMainModule::GetSecuenciaLocalidad(const std::string& aLoc, const std::st
     if (!aValidar) break;
     // Numbers may already be taken by documents other programs wrote or by a
     // counter reset by hand: skip them.
-    SetSql(qryUtility, {"select * from " + aTabla, "where cia_codigo = :cia_codigo", "and loc_codigo = :loc_codigo",
-                        "and tdo_codigo = :tdo_codigo", "and " + aCampo + " = :numero"});
+    SetSql(qryUtility,
+           {"select * from " + aTabla, "where cia_codigo = :cia_codigo", "and loc_codigo = :loc_codigo",
+            "and tdo_codigo = :tdo_codigo", "and " + aCampo + " = :numero"});
     qryUtility.ParamByName("cia_codigo").SetAsString(cia);
     qryUtility.ParamByName("loc_codigo").SetAsString(loc);
     qryUtility.ParamByName("tdo_codigo").SetAsString(aTdo);
@@ -77,23 +78,32 @@ int TUniMainModule::b_siguiente(const std::string& codigo, bool /*aCrear*/) {
       return static_cast<int>(qryUtility.FieldByName("sec_ultimo").AsInteger());
     }
   }
-  SetSql(qryUtility, {"insert into secuencias (cia_codigo, sec_codigo, sec_ultimo)",
-                      "values (:cia_codigo, :sec_codigo, 1)", "on conflict (cia_codigo, sec_codigo) do update",
-                      "set sec_ultimo = coalesce(secuencias.sec_ultimo, 0) + 1", "returning sec_ultimo"});
+  SetSql(qryUtility,
+         {"insert into secuencias (cia_codigo, sec_codigo, sec_ultimo)",
+          "values (:cia_codigo, :sec_codigo, 1)", "on conflict (cia_codigo, sec_codigo) do update",
+          "set sec_ultimo = coalesce(secuencias.sec_ultimo, 0) + 1", "returning sec_ultimo"});
   qryUtility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
   qryUtility.ParamByName("sec_codigo").SetAsString(codigo);
   qryUtility.Open();
   return static_cast<int>(qryUtility.FieldByName("sec_ultimo").AsInteger());
 }
 
-int TUniMainModule::getSecuenciaTrsBanco(const std::string& banco, const std::string& cuenta, const std::string& tipo) {
+int TUniMainModule::getSecuenciaTrsBanco(const std::string& banco, const std::string& cuenta,
+                                         const std::string& tipo) {
   std::string column;
-  if (tipo == "CHK") column = "cta_chk_numero";
-  else if (tipo == "TRA") column = "cta_tra_numero";
-  else if (tipo == "DPT") column = "cta_dpt_numero";
-  else if (tipo == "DEB") column = "cta_deb_numero";
-  else if (tipo == "CRE") column = "cta_cre_numero";
-  else throw db::DbError("Tipo de transaccion bancaria desconocido: \"" + tipo + "\" (CHK, TRA, DPT, DEB o CRE)");
+  if (tipo == "CHK")
+    column = "cta_chk_numero";
+  else if (tipo == "TRA")
+    column = "cta_tra_numero";
+  else if (tipo == "DPT")
+    column = "cta_dpt_numero";
+  else if (tipo == "DEB")
+    column = "cta_deb_numero";
+  else if (tipo == "CRE")
+    column = "cta_cre_numero";
+  else
+    throw db::DbError("Tipo de transaccion bancaria desconocido: \"" + tipo +
+                      "\" (CHK, TRA, DPT, DEB o CRE)");
 
   qryUtility.Close();
   qryUtility.SQL.Clear();
@@ -107,7 +117,8 @@ int TUniMainModule::getSecuenciaTrsBanco(const std::string& banco, const std::st
   qryUtility.ParamByName("cta_numero").SetAsString(cuenta);
   qryUtility.Open();
   if (qryUtility.IsEmpty())
-    throw db::DbError("La cuenta " + cuenta + " del banco " + banco + " no existe en la compania " + gs_cia_codigo);
+    throw db::DbError("La cuenta " + cuenta + " del banco " + banco + " no existe en la compania " +
+                      gs_cia_codigo);
   return static_cast<int>(qryUtility.Fields(0).AsInteger());
 }
 

@@ -32,9 +32,10 @@ std::string TUniMainModule::mensajesistema(const std::string& aCodigo) {
 
 void TUniMainModule::buscar_parametros(const std::string& Modulo, const std::string& aCia) {
   static const std::pair<const char*, const char*> kTables[] = {
-      {"INV", "parametros_inv"}, {"FAC", "parametros_fac"}, {"CXC", "parametros_cxc"}, {"CNT", "parametros_con"},
-      {"CON", "parametros_con"}, {"CXP", "parametros_cxp"}, {"BCO", "parametros_bco"}, {"NOM", "parametros_nom"},
-      {"ACF", "parametros_acf"}, {"INM", "parametros_inm"}, {"CAJ", "parametro_caja"}};
+      {"INV", "parametros_inv"}, {"FAC", "parametros_fac"}, {"CXC", "parametros_cxc"},
+      {"CNT", "parametros_con"}, {"CON", "parametros_con"}, {"CXP", "parametros_cxp"},
+      {"BCO", "parametros_bco"}, {"NOM", "parametros_nom"}, {"ACF", "parametros_acf"},
+      {"INM", "parametros_inm"}, {"CAJ", "parametro_caja"}};
   const char* table = nullptr;
   for (const auto& [code, name] : kTables)
     if (Modulo == code) table = name;

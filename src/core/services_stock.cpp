@@ -23,22 +23,25 @@ void OpenStockRow(Query& q, const std::string& cia, const std::string& tpi, cons
 
 bool TUniMainModule::hayExistencia(const std::string& almacen, const std::string& articulo, double cantidad) {
   OpenStockRow(qryarticulo_almacen, gs_cia_codigo, gs_tpi_codigo, almacen, articulo);
-  const double existencia = qryarticulo_almacen.IsEmpty() ? 0 : qryarticulo_almacen.FieldByName("ara_existencia").AsFloat();
+  const double existencia =
+      qryarticulo_almacen.IsEmpty() ? 0 : qryarticulo_almacen.FieldByName("ara_existencia").AsFloat();
   return cantidad <= existencia;
 }
 
 double TUniMainModule::getcostoactual(const std::string& almacen, const std::string& articulo) {
-  if (gsFieldCosto != "ara_ultimo_costo" && gsFieldCosto != "ara_costo_estandar" && gsFieldCosto != "ara_costo_promedio")
+  if (gsFieldCosto != "ara_ultimo_costo" && gsFieldCosto != "ara_costo_estandar" &&
+      gsFieldCosto != "ara_costo_promedio")
     throw db::DbError("La columna de costo de la sesion no esta definida (\"" + gsFieldCosto + "\")");
   OpenStockRow(qryarticulo_almacen, gs_cia_codigo, gs_tpi_codigo, almacen, articulo);
   return qryarticulo_almacen.IsEmpty() ? 0 : qryarticulo_almacen.FieldByName(gsFieldCosto).AsFloat();
 }
 
 void TUniMainModule::actualizar_inventario(const std::string& compania, const std::string& almacen,
-                                           const std::string& articulo, const std::string& origen, double cantidad,
-                                           bool aAdo) {
+                                           const std::string& articulo, const std::string& origen,
+                                           double cantidad, bool aAdo) {
   buscar_parametros("FAC");
-  const std::string controlPos = qryUtility.IsEmpty() ? "" : qryUtility.FieldByName("par_controlar_existencia_pos").AsString();
+  const std::string controlPos =
+      qryUtility.IsEmpty() ? "" : qryUtility.FieldByName("par_controlar_existencia_pos").AsString();
   gs_ind_backorder = qryUtility.IsEmpty() ? "" : qryUtility.FieldByName("par_ind_backorder").AsString();
   gbCEPOS = controlPos == "S";
   const bool backorder = gs_ind_backorder == "S";
@@ -49,7 +52,8 @@ void TUniMainModule::actualizar_inventario(const std::string& compania, const st
   qryArticulo.ParamByName("art_codigo").SetAsString(articulo);
   qryArticulo.Open();
   if (qryArticulo.IsEmpty()) gsMensage = "Producto no encontrado: " + articulo;
-  const bool ensamblado = !qryArticulo.IsEmpty() && qryArticulo.FieldByName("art_ind_ensamblado").AsString() == "S";
+  const bool ensamblado =
+      !qryArticulo.IsEmpty() && qryArticulo.FieldByName("art_ind_ensamblado").AsString() == "S";
 
   struct Movimiento {
     std::string articulo;
@@ -78,8 +82,9 @@ void TUniMainModule::actualizar_inventario(const std::string& compania, const st
       q.ParamByName("tpi_codigo").SetAsString(gs_tpi_codigo);
       q.ParamByName("art_codigo").SetAsString(mov.articulo);
     };
-    const char* kWhere = "where cia_codigo = :cia_codigo and alm_codigo = :alm_codigo "
-                         "and tpi_codigo = :tpi_codigo and art_codigo = :art_codigo";
+    const char* kWhere =
+        "where cia_codigo = :cia_codigo and alm_codigo = :alm_codigo "
+        "and tpi_codigo = :tpi_codigo and art_codigo = :art_codigo";
     // Lock the stock row before reading it, so two postings of the same
     // article and warehouse decide on the stock one after the other.
     Query lock(&dbConnection);

@@ -40,14 +40,13 @@ std::string Utf8Prefix(const std::string& s, size_t chars) {
   return s.substr(0, i);
 }
 
-const char* const kUnidades[] = {"",       "UN",         "DOS",        "TRES",      "CUATRO",
-                                 "CINCO",  "SEIS",       "SIETE",      "OCHO",      "NUEVE",
-                                 "DIEZ",   "ONCE",       "DOCE",       "TRECE",     "CATORCE",
-                                 "QUINCE", "DIECISEIS",  "DIECISIETE", "DIECIOCHO", "DIECINUEVE",
-                                 "VEINTE"};
-const char* const kDecenas[] = {"", "", "VEINTE", "TREINTA", "CUARENTA", "CINCUENTA", "SESENTA", "SETENTA",
-                                "OCHENTA", "NOVENTA"};
-const char* const kCentenas[] = {"",           "CIEN",        "DOSCIENTOS", "TRESCIENTOS", "CUATROCIENTOS",
+const char* const kUnidades[] = {"",          "UN",         "DOS",     "TRES",   "CUATRO",    "CINCO",
+                                 "SEIS",      "SIETE",      "OCHO",    "NUEVE",  "DIEZ",      "ONCE",
+                                 "DOCE",      "TRECE",      "CATORCE", "QUINCE", "DIECISEIS", "DIECISIETE",
+                                 "DIECIOCHO", "DIECINUEVE", "VEINTE"};
+const char* const kDecenas[] = {"",          "",        "VEINTE",  "TREINTA", "CUARENTA",
+                                "CINCUENTA", "SESENTA", "SETENTA", "OCHENTA", "NOVENTA"};
+const char* const kCentenas[] = {"",           "CIEN",        "DOSCIENTOS",  "TRESCIENTOS", "CUATROCIENTOS",
                                  "QUINIENTOS", "SEISCIENTOS", "SETECIENTOS", "OCHOCIENTOS", "NOVECIENTOS"};
 
 void Join(std::string& out, const std::string& word) {
@@ -102,18 +101,21 @@ std::string TUniMainModule::GetFechaHoraActual() {
   return FormatFechaHora(qryUtility.FieldByName("fechaactual").AsDateTime());
 }
 
-std::string TUniMainModule::getdateadd(const std::string& aIntervalo, int aIncremento, const std::string& aFecha) {
+std::string TUniMainModule::getdateadd(const std::string& aIntervalo, int aIncremento,
+                                       const std::string& aFecha) {
   const DateTime fecha = FechaOrThrow(aFecha);
-  static const char* const kPartes[] = {"year", "yy", "yyyy", "quarter", "qq", "q", "month", "mm", "m",
-                                        "dayofyear", "dy", "y", "day", "dd", "d", "week", "wk", "ww",
-                                        "hour", "hh", "minute", "mi", "n", "second", "ss", "s"};
+  static const char* const kPartes[] = {"year", "yy",   "yyyy",      "quarter", "qq",   "q",   "month",
+                                        "mm",   "m",    "dayofyear", "dy",      "y",    "day", "dd",
+                                        "d",    "week", "wk",        "ww",      "hour", "hh",  "minute",
+                                        "mi",   "n",    "second",    "ss",      "s"};
   const std::string parte = Lower(Trim(aIntervalo));
   bool known = false;
   for (const char* p : kPartes) known = known || parte == p;
   if (!known) throw db::DbError("Intervalo de fecha desconocido: \"" + aIntervalo + "\"");
   qryUtility.Close();
   qryUtility.SQL.Clear();
-  qryUtility.SQL.Add("select dateadd(" + db::QuotedStr(parte) + "," + std::to_string(aIncremento) + ",:fecha) fecha");
+  qryUtility.SQL.Add("select dateadd(" + db::QuotedStr(parte) + "," + std::to_string(aIncremento) +
+                     ",:fecha) fecha");
   qryUtility.ParamByName("fecha").SetAsDateTime(fecha);
   qryUtility.Open();
   const DateTime r = qryUtility.FieldByName("fecha").AsDateTime();
@@ -123,11 +125,16 @@ std::string TUniMainModule::getdateadd(const std::string& aIntervalo, int aIncre
 int TUniMainModule::getdatedif(const std::string& aRango, const std::string& afechainicio,
                                const std::string& afechafin) {
   std::string unidad = "second";
-  if (aRango == "anos") unidad = "year";
-  else if (aRango == "meses") unidad = "month";
-  else if (aRango == "dias") unidad = "day";
-  else if (aRango == "horas") unidad = "hour";
-  else if (aRango == "minutos") unidad = "minute";
+  if (aRango == "anos")
+    unidad = "year";
+  else if (aRango == "meses")
+    unidad = "month";
+  else if (aRango == "dias")
+    unidad = "day";
+  else if (aRango == "horas")
+    unidad = "hour";
+  else if (aRango == "minutos")
+    unidad = "minute";
   qryUtility.Close();
   qryUtility.SQL.Clear();
   qryUtility.SQL.Add("select datediff('" + unidad + "',:dfecha,:hfecha) diferencia");
@@ -148,8 +155,8 @@ std::string TUniMainModule::getfindemes(const std::string& aFecha, int aInc) {
 }
 
 std::string TUniMainModule::getmesenletra(const std::string& aMes) {
-  static const char* const kMeses[] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio",
-                                       "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+  static const char* const kMeses[] = {"Enero", "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
+                                       "Julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
   auto mes = ParseInteger(aMes);
   if (!mes || *mes < 1 || *mes > 12) return "";
   return kMeses[*mes - 1];
@@ -163,10 +170,16 @@ std::string TUniMainModule::justificar(char Caracter, const std::string& Texto, 
   const size_t pad = (Lado >= 1 && Lado <= 4) ? diferencia : diferencia / 2;
   const std::string relleno(pad, Caracter);
   switch (Lado) {
-    case 0: return relleno + Texto + relleno;
-    case 1: case 5: return relleno + Texto;
-    case 2: case 6: return Texto + relleno;
-    default: return "";
+    case 0:
+      return relleno + Texto + relleno;
+    case 1:
+    case 5:
+      return relleno + Texto;
+    case 2:
+    case 6:
+      return Texto + relleno;
+    default:
+      return "";
   }
 }
 

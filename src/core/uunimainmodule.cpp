@@ -29,19 +29,38 @@ std::u16string ToUtf16(const std::string& s) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     char32_t cp;
     int len;
-    if (c < 0x80) { cp = c; len = 1; }
-    else if ((c >> 5) == 0x6) { cp = c & 0x1F; len = 2; }
-    else if ((c >> 4) == 0xE) { cp = c & 0x0F; len = 3; }
-    else if ((c >> 3) == 0x1E) { cp = c & 0x07; len = 4; }
-    else { out.push_back(0xFFFD); ++i; continue; }
-    if (i + len > s.size()) { out.push_back(0xFFFD); break; }
+    if (c < 0x80) {
+      cp = c;
+      len = 1;
+    } else if ((c >> 5) == 0x6) {
+      cp = c & 0x1F;
+      len = 2;
+    } else if ((c >> 4) == 0xE) {
+      cp = c & 0x0F;
+      len = 3;
+    } else if ((c >> 3) == 0x1E) {
+      cp = c & 0x07;
+      len = 4;
+    } else {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    if (i + len > s.size()) {
+      out.push_back(0xFFFD);
+      break;
+    }
     bool ok = true;
     for (int k = 1; k < len; ++k) {
       const unsigned char cc = static_cast<unsigned char>(s[i + k]);
       ok = ok && (cc >> 6) == 0x2;
       cp = (cp << 6) | (cc & 0x3F);
     }
-    if (!ok) { out.push_back(0xFFFD); ++i; continue; }
+    if (!ok) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
     i += len;
     if (cp >= 0x10000) {
       cp -= 0x10000;
@@ -144,69 +163,80 @@ void TUniMainModule::SetDesignTimeSql() {
   SetSql(qryToken, {"select *", "from token", "where upper(id) = :id"});
   SetSql(qrymensaje_sistema, {"select *", "from mensaje_sistema", "where codigo = :codigo"});
   SetSql(qryusuario, {"select *", "from usuarios", "where usr_codigo = :usr_codigo"});
-  SetSql(qrycompaniasusuario,
-         {"select *", "from viewcompania_usuario", "where usr_codigo = :usr_codigo", "order by upper(cia_descripcion)"});
-  SetSql(qrylocalidadesusuario, {"select *", "from viewlocalidad_usuario", "where usr_codigo = :usr_codigo",
-                                 "and cia_codigo = :cia_codigo", "order by div_codigo, upper(loc_descripcion)"});
+  SetSql(qrycompaniasusuario, {"select *", "from viewcompania_usuario", "where usr_codigo = :usr_codigo",
+                               "order by upper(cia_descripcion)"});
+  SetSql(qrylocalidadesusuario,
+         {"select *", "from viewlocalidad_usuario", "where usr_codigo = :usr_codigo",
+          "and cia_codigo = :cia_codigo", "order by div_codigo, upper(loc_descripcion)"});
   SetSql(qrydivisionesusuario,
          {"select cia_codigo, usr_codigo, div_codigo, max(cia_descripcion) cia_descripcion,",
-          "       max(usr_nombre) usr_nombre, max(div_descripcion) div_descripcion", "from viewlocalidad_usuario",
-          "where cia_codigo = :cia_codigo", "and usr_codigo = :usr_codigo", "group by cia_codigo, usr_codigo, div_codigo",
-          "order by div_codigo"});
+          "       max(usr_nombre) usr_nombre, max(div_descripcion) div_descripcion",
+          "from viewlocalidad_usuario", "where cia_codigo = :cia_codigo", "and usr_codigo = :usr_codigo",
+          "group by cia_codigo, usr_codigo, div_codigo", "order by div_codigo"});
   SetSql(qryalmacenesusuarios,
          {"select cia_codigo, alm_codigo, max(alm_descripcion) alm_descripcion,",
           "       alm_codigo || ' | ' || coalesce(max(alm_descripcion), '') alm_descripcion_codigo",
-          "from viewalmacen_localidad_usuario", "where cia_codigo = :cia_codigo", "and usr_codigo = :usr_codigo",
-          "group by cia_codigo, alm_codigo", "order by alm_codigo"});
+          "from viewalmacen_localidad_usuario", "where cia_codigo = :cia_codigo",
+          "and usr_codigo = :usr_codigo", "group by cia_codigo, alm_codigo", "order by alm_codigo"});
   SetSql(qryalmaceneslocalidadesusuario,
          {"select v.*, '[' || v.alm_codigo || '] ' || coalesce(v.alm_descripcion, '') codigo_descripcion",
-          "from viewalmacen_localidad_usuario v", "where v.cia_codigo = :cia_codigo", "and v.loc_codigo = :loc_codigo",
-          "and v.usr_codigo = :usr_codigo", "order by v.alm_codigo"});
-  SetSql(qryLocalidadesdivisionesusuario,
-         {"select v.*, coalesce(v.loc_descripcion, '') || ' [' || v.loc_codigo || ']' loc_descripcion_codigo",
-          "from viewlocalidad_usuario v", "where v.usr_codigo = :usr_codigo", "and v.cia_codigo = :cia_codigo",
-          "and v.div_codigo = :div_codigo", "order by v.div_codigo, upper(v.loc_descripcion)"});
-  SetSql(qryLocalidades, {"select l.*, '[' || l.loc_codigo || '] ' || coalesce(l.loc_descripcion, '') codigo_descripcion",
-                          "from localidades l", "where l.cia_codigo = :cia_codigo",
-                          "order by l.div_codigo, upper(l.loc_descripcion)"});
-  SetSql(qrylocalidad, {"select *", "from localidades", "where cia_codigo = :cia_codigo", "and loc_codigo = :loc_codigo"});
-  SetSql(qrydivisiones, {"select d.*, '[' || d.div_codigo || '] ' || coalesce(d.descripcion, '') codigo_descripcion",
-                         "from divisiones d", "where d.cia_codigo = :cia_codigo", "order by upper(d.descripcion)"});
-  SetSql(qrycompanias, {"select c.*, '[' || c.cia_codigo || '] ' || coalesce(c.cia_descripcion, '') codigo_descripcion",
-                        "from companias c", "order by c.cia_codigo"});
-  SetSql(qryalmacenes, {"select a.*, '[' || a.alm_codigo || '] ' || coalesce(a.alm_descripcion, '') descripcion",
-                        "from almacenes a", "where a.cia_codigo = :cia_codigo", "order by upper(a.alm_descripcion)"});
-  SetSql(qryTiposDocumentos,
-         {"select t.*, concat(t.tdo_descripcion, ' (', t.tdo_codigo, ')') descripcion", "from tipos_documentos t",
-          "where t.cia_codigo = :cia_codigo", "and t.tdo_estado = 'A'", "order by t.tdo_descripcion"});
+          "from viewalmacen_localidad_usuario v", "where v.cia_codigo = :cia_codigo",
+          "and v.loc_codigo = :loc_codigo", "and v.usr_codigo = :usr_codigo", "order by v.alm_codigo"});
+  SetSql(
+      qryLocalidadesdivisionesusuario,
+      {"select v.*, coalesce(v.loc_descripcion, '') || ' [' || v.loc_codigo || ']' loc_descripcion_codigo",
+       "from viewlocalidad_usuario v", "where v.usr_codigo = :usr_codigo", "and v.cia_codigo = :cia_codigo",
+       "and v.div_codigo = :div_codigo", "order by v.div_codigo, upper(v.loc_descripcion)"});
+  SetSql(qryLocalidades,
+         {"select l.*, '[' || l.loc_codigo || '] ' || coalesce(l.loc_descripcion, '') codigo_descripcion",
+          "from localidades l", "where l.cia_codigo = :cia_codigo",
+          "order by l.div_codigo, upper(l.loc_descripcion)"});
+  SetSql(qrylocalidad,
+         {"select *", "from localidades", "where cia_codigo = :cia_codigo", "and loc_codigo = :loc_codigo"});
+  SetSql(qrydivisiones,
+         {"select d.*, '[' || d.div_codigo || '] ' || coalesce(d.descripcion, '') codigo_descripcion",
+          "from divisiones d", "where d.cia_codigo = :cia_codigo", "order by upper(d.descripcion)"});
+  SetSql(qrycompanias,
+         {"select c.*, '[' || c.cia_codigo || '] ' || coalesce(c.cia_descripcion, '') codigo_descripcion",
+          "from companias c", "order by c.cia_codigo"});
+  SetSql(qryalmacenes,
+         {"select a.*, '[' || a.alm_codigo || '] ' || coalesce(a.alm_descripcion, '') descripcion",
+          "from almacenes a", "where a.cia_codigo = :cia_codigo", "order by upper(a.alm_descripcion)"});
+  SetSql(qryTiposDocumentos, {"select t.*, concat(t.tdo_descripcion, ' (', t.tdo_codigo, ')') descripcion",
+                              "from tipos_documentos t", "where t.cia_codigo = :cia_codigo",
+                              "and t.tdo_estado = 'A'", "order by t.tdo_descripcion"});
   SetSql(qrytipos_documentos, {"select * ", "from tipos_documentos", "where cia_codigo = :cia_codigo",
                                "and tdo_codigo = :tdo_codigo"});
   SetSql(qrycondicionespago, {"select *", "from condiciones_pago", "where cia_codigo = :cia_codigo",
                               "and cpa_estado = 'A'", "order by cpa_descripcion"});
-  SetSql(qryCondiciones_pago,
-         {"select * from condiciones_pago", "where cia_codigo = :cia_codigo", "and cpa_codigo = :cpa_codigo"});
+  SetSql(qryCondiciones_pago, {"select * from condiciones_pago", "where cia_codigo = :cia_codigo",
+                               "and cpa_codigo = :cpa_codigo"});
   SetSql(qryClasesCostosGastos,
          {"select c.*, '[' || c.ccg_codigo || '] ' || coalesce(c.ccg_descripcion, '') descripcion",
           "from clasificacion_costos_gastos c", "where c.cia_codigo = :cia_codigo", "and c.ccg_estado = 'A'",
           "order by c.ccg_codigo"});
-  SetSql(qrycobradores, {"select *", "from cobradores", "where cia_codigo = :cia_codigo", "order by upper(cob_nombre)"});
-  SetSql(qryvendedores, {"select *", "from vendedores", "where cia_codigo = :cia_codigo", "order by upper(ven_nombre)"});
-  SetSql(qrygruposclientes,
-         {"select *", "from clientes_grupos", "where cia_codigo = :cia_codigo", "order by upper(cgr_descripcion)"});
-  SetSql(qrytiposclientes,
-         {"select *", "from tipos_clientes", "where cia_codigo = :cia_codigo", "order by upper(tcl_descripcion)"});
-  SetSql(qrystatusclientes,
-         {"select *", "from status_clientes", "where cia_codigo = :cia_codigo", "order by upper(stc_descripcion)"});
+  SetSql(qrycobradores,
+         {"select *", "from cobradores", "where cia_codigo = :cia_codigo", "order by upper(cob_nombre)"});
+  SetSql(qryvendedores,
+         {"select *", "from vendedores", "where cia_codigo = :cia_codigo", "order by upper(ven_nombre)"});
+  SetSql(qrygruposclientes, {"select *", "from clientes_grupos", "where cia_codigo = :cia_codigo",
+                             "order by upper(cgr_descripcion)"});
+  SetSql(qrytiposclientes, {"select *", "from tipos_clientes", "where cia_codigo = :cia_codigo",
+                            "order by upper(tcl_descripcion)"});
+  SetSql(qrystatusclientes, {"select *", "from status_clientes", "where cia_codigo = :cia_codigo",
+                             "order by upper(stc_descripcion)"});
   SetSql(qryvendedoresdivision, {"select *", "from vendedores", "where cia_codigo = :cia_codigo",
                                  "and div_codigo = :div_codigo", "order by upper(ven_nombre)"});
-  SetSql(qrystatusnota,
-         {"select *", "from status_nota", "where cia_codigo = :cia_codigo", "and estado = 'A'", "order by descripcion"});
+  SetSql(qrystatusnota, {"select *", "from status_nota", "where cia_codigo = :cia_codigo", "and estado = 'A'",
+                         "order by descripcion"});
   SetSql(qryacciones, {"select *", "from accion", "where cia_codigo = :cia_codigo", "and estado = 'A'",
                        "order by descripcion_accion"});
-  SetSql(qrylineas, {"select l.*, coalesce(l.lin_descripcion, '') || ' [' || l.lin_codigo || ']' lin_descripcion_codigo",
-                     "from lineas l", "where l.cia_codigo = :cia_codigo", "order by l.lin_descripcion"});
-  SetSql(qrymarcas, {"select m.*, coalesce(m.mar_descripcion, '') || ' [' || m.mar_codigo || ']' mar_descripcion_codigo",
-                     "from marcas m", "where m.cia_codigo = :cia_codigo", "order by m.mar_descripcion"});
+  SetSql(qrylineas,
+         {"select l.*, coalesce(l.lin_descripcion, '') || ' [' || l.lin_codigo || ']' lin_descripcion_codigo",
+          "from lineas l", "where l.cia_codigo = :cia_codigo", "order by l.lin_descripcion"});
+  SetSql(qrymarcas,
+         {"select m.*, coalesce(m.mar_descripcion, '') || ' [' || m.mar_codigo || ']' mar_descripcion_codigo",
+          "from marcas m", "where m.cia_codigo = :cia_codigo", "order by m.mar_descripcion"});
   SetSql(qrysublineas,
          {"select s.*, coalesce(s.sbl_descripcion, '') || ' [' || s.sbl_codigo || ']' sbl_descripcion_codigo",
           "from sublineas s", "where s.cia_codigo = :cia_codigo", "and s.lin_codigo = :lin_codigo",
@@ -214,7 +244,8 @@ void TUniMainModule::SetDesignTimeSql() {
   SetSql(qryTransportes,
          {"select m.*, '[' || m.mtr_codigo || '] ' || coalesce(m.mtr_descripcion, '') mtr_descripcion_codigo",
           "from medios_transporte m", "where m.cia_codigo = :cia_codigo", "order by m.mtr_descripcion"});
-  SetSql(qrychoferes, {"select *", "from choferes", "where cia_codigo = :cia_codigo", "order by cho_nombres"});
+  SetSql(qrychoferes,
+         {"select *", "from choferes", "where cia_codigo = :cia_codigo", "order by cho_nombres"});
   SetSql(qryconceptosdesembolsos,
          {"select d.*, '[' || d.cdc_codigo || '] ' || coalesce(d.cdc_descripcion, '') descripcion_codigo",
           "from desembolsos_conceptos d", "where d.cia_codigo = :cia_codigo", "order by d.cdc_descripcion"});
@@ -226,8 +257,10 @@ void TUniMainModule::SetDesignTimeSql() {
   SetSql(qryarticulos, {"select *", "from articulos", "where cia_codigo = :cia_codigo"});
   SetSql(qryparametros_con, {"select *", "from parametros_con", "where cia_codigo = :cia_codigo"});
   SetSql(qrycodigosdiario, {"select *", "from codigos_diario", "where cia_codigo = :cia_codigo"});
-  SetSql(qrycajas_localidad, {"select *", "from caja", "where cia_codigo = :cia_codigo", "and loc_codigo = :loc_codigo"});
-  SetSql(qrybancos, {"select *", "from bancos", "where cia_codigo = :cia_codigo", "order by ban_descripcion"});
+  SetSql(qrycajas_localidad,
+         {"select *", "from caja", "where cia_codigo = :cia_codigo", "and loc_codigo = :loc_codigo"});
+  SetSql(qrybancos,
+         {"select *", "from bancos", "where cia_codigo = :cia_codigo", "order by ban_descripcion"});
   // The accounts list follows the bank the user is on.
   qrybancos.AfterScroll = [this](Query& bancos) {
     qrycuentas_banco.Close();
@@ -236,49 +269,55 @@ void TUniMainModule::SetDesignTimeSql() {
         .SetAsString(bancos.IsEmpty() ? std::string() : bancos.FieldByName("ban_codigo").AsString());
     qrycuentas_banco.Open();
   };
-  SetSql(qrycuentas_banco,
-         {"select c.cia_codigo, c.ban_codigo, c.cta_numero cta_codigo, c.cta_descripcion,",
-          "       '[ ' || c.cta_numero || ' ]  ' || coalesce(c.cta_descripcion, '') cta_numero,",
-          "       c.cta_chk_numero, c.cta_dpt_numero, c.cta_deb_numero, c.cta_cre_numero, c.cta_tra_numero,",
-          "       c.cta_chk_automaticos, c.cta_dpt_automaticos, c.cta_deb_automaticos, c.cta_cre_automaticos,",
-          "       c.cat_codigo, c.mon_codigo",
-          "from bancos_cuentas c", "where c.cia_codigo = :cia_codigo", "and c.ban_codigo = :ban_codigo",
-          "order by c.cta_numero"});
-  SetSql(qryCuenta, {"select *", "from catalogo_cuentas", "where cia_codigo = :cia_codigo", "and cat_codigo = :cat_codigo"});
-  SetSql(qrycodigodiario,
-         {"select *", "from codigos_diario", "where cia_codigo = :cia_codigo", "and cdi_codigo = :cdi_codigo"});
-  SetSql(qrysecuencia_documentos_loc, {"select *", "from secuencia_documentos_loc", "where cia_codigo = :cia_codigo",
-                                       "and loc_codigo = :loc_codigo", "and tdo_codigo = :tdo_codigo"});
+  SetSql(
+      qrycuentas_banco,
+      {"select c.cia_codigo, c.ban_codigo, c.cta_numero cta_codigo, c.cta_descripcion,",
+       "       '[ ' || c.cta_numero || ' ]  ' || coalesce(c.cta_descripcion, '') cta_numero,",
+       "       c.cta_chk_numero, c.cta_dpt_numero, c.cta_deb_numero, c.cta_cre_numero, c.cta_tra_numero,",
+       "       c.cta_chk_automaticos, c.cta_dpt_automaticos, c.cta_deb_automaticos, c.cta_cre_automaticos,",
+       "       c.cat_codigo, c.mon_codigo", "from bancos_cuentas c", "where c.cia_codigo = :cia_codigo",
+       "and c.ban_codigo = :ban_codigo", "order by c.cta_numero"});
+  SetSql(qryCuenta, {"select *", "from catalogo_cuentas", "where cia_codigo = :cia_codigo",
+                     "and cat_codigo = :cat_codigo"});
+  SetSql(qrycodigodiario, {"select *", "from codigos_diario", "where cia_codigo = :cia_codigo",
+                           "and cdi_codigo = :cdi_codigo"});
+  SetSql(qrysecuencia_documentos_loc,
+         {"select *", "from secuencia_documentos_loc", "where cia_codigo = :cia_codigo",
+          "and loc_codigo = :loc_codigo", "and tdo_codigo = :tdo_codigo"});
   qrysecuencia_documentos_loc.UpdateTable = "secuencia_documentos_loc";
   qrysecuencia_documentos_loc.KeyFields = "cia_codigo;loc_codigo;tdo_codigo";
-  SetSql(qryarticulo_almacen, {"select *", "from articulos_almacen", "where cia_codigo = :cia_codigo",
-                               "and tpi_codigo = :tpi_codigo", "and alm_codigo = :alm_codigo",
-                               "and art_codigo = :art_codigo"});
+  SetSql(qryarticulo_almacen,
+         {"select *", "from articulos_almacen", "where cia_codigo = :cia_codigo",
+          "and tpi_codigo = :tpi_codigo", "and alm_codigo = :alm_codigo", "and art_codigo = :art_codigo"});
   qryarticulo_almacen.UpdateTable = "articulos_almacen";
   qryarticulo_almacen.KeyFields = "cia_codigo;alm_codigo;tpi_codigo;art_codigo";
-  SetSql(qryArticulo, {"select *", "from articulos", "where cia_codigo = :cia_codigo", "and tpi_codigo = :tpi_codigo",
-                       "and art_codigo = :art_codigo"});
+  SetSql(qryArticulo, {"select *", "from articulos", "where cia_codigo = :cia_codigo",
+                       "and tpi_codigo = :tpi_codigo", "and art_codigo = :art_codigo"});
   SetSql(qryArticulo_Ensamblado,
-         {"select *", "from articulos_ensamblados", "where cia_codigo = :cia_codigo", "and tpi_codigo = :tpi_codigo",
-          "and art_codigo = :art_codigo", "order by art_codigo_componente"});
-  SetSql(qrycliente, {"select *", "  from clientes", " where cia_codigo = :cia_codigo", "   and clt_codigo = :clt_codigo"});
-  SetSql(qrytransaccion_inv, {"select *", "from transacciones_inv", "where cia_codigo = :cia_codigo",
-                              "and loc_codigo = :loc_codigo", "and tdo_codigo = :tdo_codigo", "and tri_codigo = :tri_codigo"});
+         {"select *", "from articulos_ensamblados", "where cia_codigo = :cia_codigo",
+          "and tpi_codigo = :tpi_codigo", "and art_codigo = :art_codigo", "order by art_codigo_componente"});
+  SetSql(qrycliente, {"select *", "  from clientes", " where cia_codigo = :cia_codigo",
+                      "   and clt_codigo = :clt_codigo"});
+  SetSql(qrytransaccion_inv,
+         {"select *", "from transacciones_inv", "where cia_codigo = :cia_codigo",
+          "and loc_codigo = :loc_codigo", "and tdo_codigo = :tdo_codigo", "and tri_codigo = :tri_codigo"});
   qrytransaccion_inv.UpdateTable = "transacciones_inv";
   qrytransaccion_inv.KeyFields = "cia_codigo;loc_codigo;tdo_codigo;tri_codigo";
   SetSql(qrytransaccion_inv_detalle,
-         {"select *", "from transacciones_inv_detalle", "where cia_codigo = :cia_codigo", "and loc_codigo = :loc_codigo",
-          "and tdo_codigo = :tdo_codigo", "and tri_codigo = :tri_codigo", "and dti_item = :dti_item"});
+         {"select *", "from transacciones_inv_detalle", "where cia_codigo = :cia_codigo",
+          "and loc_codigo = :loc_codigo", "and tdo_codigo = :tdo_codigo", "and tri_codigo = :tri_codigo",
+          "and dti_item = :dti_item"});
   qrytransaccion_inv_detalle.UpdateTable = "transacciones_inv_detalle";
   qrytransaccion_inv_detalle.KeyFields = "cia_codigo;loc_codigo;tdo_codigo;tri_codigo;dti_item";
-  SetSql(qrytransaccion_cxc,
-         {"select *", "from transacciones_cxc", "where cia_codigo = :cia_codigo", "and loc_codigo = :loc_codigo",
-          "and tdo_codigo = :tdo_codigo", "and cxc_codigo = :cxc_codigo", "and cxc_item = :cxc_item"});
+  SetSql(qrytransaccion_cxc, {"select *", "from transacciones_cxc", "where cia_codigo = :cia_codigo",
+                              "and loc_codigo = :loc_codigo", "and tdo_codigo = :tdo_codigo",
+                              "and cxc_codigo = :cxc_codigo", "and cxc_item = :cxc_item"});
   qrytransaccion_cxc.UpdateTable = "transacciones_cxc";
   qrytransaccion_cxc.KeyFields = "cia_codigo;loc_codigo;tdo_codigo;cxc_codigo;cxc_item";
   SetSql(qrytransaccion_cxc_detalle,
-         {"select *", "from transacciones_cxc_detalle", "where cia_codigo = :cia_codigo", "and loc_codigo = :loc_codigo",
-          "and tdo_codigo = :tdo_codigo", "and cxc_codigo = :cxc_codigo", "and dcc_item = :dcc_item"});
+         {"select *", "from transacciones_cxc_detalle", "where cia_codigo = :cia_codigo",
+          "and loc_codigo = :loc_codigo", "and tdo_codigo = :tdo_codigo", "and cxc_codigo = :cxc_codigo",
+          "and dcc_item = :dcc_item"});
   qrytransaccion_cxc_detalle.UpdateTable = "transacciones_cxc_detalle";
   qrytransaccion_cxc_detalle.KeyFields = "cia_codigo;loc_codigo;tdo_codigo;cxc_codigo;dcc_item";
   SetSql(qryActualizaDevoluciones,
@@ -286,19 +325,22 @@ void TUniMainModule::SetDesignTimeSql() {
           "  from devoluciones_ventas dev, condiciones_pago cpa, tipos_documentos tdo,",
           "       parametros_cxc par, devoluciones_ventas_detalle dde, articulos art",
           " where dev.cia_codigo = :cia_codigo", "   and dev.loc_codigo = :loc_codigo",
-          "   and dev.tdo_codigo = :tdo_codigo", "   and dev.dev_codigo = :dev_codigo", "   and dev.dev_estado = 'P'",
+          "   and dev.tdo_codigo = :tdo_codigo", "   and dev.dev_codigo = :dev_codigo",
+          "   and dev.dev_estado = 'P'",
           "   and cpa.cia_codigo = dev.cia_codigo and cpa.cpa_codigo = dev.cpa_codigo",
           "   and tdo.cia_codigo = dev.cia_codigo and tdo.tdo_codigo = dev.tdo_codigo",
           "   and par.cia_codigo = dev.cia_codigo",
           "   and dde.cia_codigo = dev.cia_codigo and dde.loc_codigo = dev.loc_codigo",
           "   and dde.tdo_codigo = dev.tdo_codigo and dde.dev_codigo = dev.dev_codigo",
-          "   and art.cia_codigo = dde.cia_codigo and art.tpi_codigo = dde.tpi_codigo and art.art_codigo = dde.art_codigo",
+          "   and art.cia_codigo = dde.cia_codigo and art.tpi_codigo = dde.tpi_codigo and art.art_codigo = "
+          "dde.art_codigo",
           " order by dde.dde_item"});
-  SetSql(qryunidades_medidas_conversion, {"select *", "  from unidades_medidas_conversion",
-                                          " where unm_codigo      = :unm_codigo", "   and unm_codigo_base = :unm_codigo_base"});
+  SetSql(qryunidades_medidas_conversion,
+         {"select *", "  from unidades_medidas_conversion", " where unm_codigo      = :unm_codigo",
+          "   and unm_codigo_base = :unm_codigo_base"});
   SetSql(qryactualizacxp, {"select *", "from viewtransacciones_cxp_detalle", "where cia_codigo = :cia_codigo",
-                           "and loc_codigo = :loc_codigo", "and tdo_codigo = :tdo_codigo", "and cxp_codigo = :cxp_codigo",
-                           "order by dcp_item"});
+                           "and loc_codigo = :loc_codigo", "and tdo_codigo = :tdo_codigo",
+                           "and cxp_codigo = :cxp_codigo", "order by dcp_item"});
   SetSql(qryComentariosticketusuarios,
          {"select *", "from viewcomentario_ticket_usuario", "where cia_codigo = :cia_codigo",
           "and usr_codigo = :usr_codigo", "and indicador_lectura = 'N'", "order by fecha_envio desc"});
@@ -388,12 +430,14 @@ void TUniMainModule::ConfigureTokenDirectory() {
   try {
     dbToken.SetProviderName(config_.ReadString("DBCONNECTION", "ProviderName", dbConnection.ProviderName()));
   } catch (const db::DbError& e) {
-    Warn(std::string("configuration.ini: [DBCONNECTION] ProviderName: ") + e.what() + "; the token directory is off");
+    Warn(std::string("configuration.ini: [DBCONNECTION] ProviderName: ") + e.what() +
+         "; the token directory is off");
     return;
   }
   std::string database = util::IniPath(config_.ReadString("DBCONNECTION", "Database", dbConnection.Database));
   // An embedded token directory named by a relative path lies under the application folder.
-  if (dbToken.provider() == db::Provider::SQLite && !database.empty() && database[0] != '/' && database != ":memory:")
+  if (dbToken.provider() == db::Provider::SQLite && !database.empty() && database[0] != '/' &&
+      database != ":memory:")
     database = gsPathApp + database;
   dbToken.Database = database;
   dbToken.Username = config_.ReadString("DBCONNECTION", "Username", dbConnection.Username);
@@ -460,8 +504,12 @@ std::string TUniMainModule::Encrypt(const std::string& cadena) const {
   return ToUtf8(units);
 }
 
-std::string TUniMainModule::Company(const std::string& aCia) const { return IsBlank(aCia) ? gs_cia_codigo : aCia; }
-std::string TUniMainModule::Location(const std::string& aLoc) const { return IsBlank(aLoc) ? gs_loc_codigo : aLoc; }
+std::string TUniMainModule::Company(const std::string& aCia) const {
+  return IsBlank(aCia) ? gs_cia_codigo : aCia;
+}
+std::string TUniMainModule::Location(const std::string& aLoc) const {
+  return IsBlank(aLoc) ? gs_loc_codigo : aLoc;
+}
 
 void TUniMainModule::Refuse(const std::string& text) {
   gsMensage = text;

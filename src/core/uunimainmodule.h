@@ -195,8 +195,8 @@ class TUniMainModule : public ui::MainModuleBase {
 
   // ---- Audit log ----
   void proceso_ejecutado(const std::string& proceso, const std::string& tdo_codigo, const std::string& numero,
-                         const std::string& sComentario, bool aNotificar = false, const std::string& loc_codigo = "",
-                         const std::string& cia_codigo = "");
+                         const std::string& sComentario, bool aNotificar = false,
+                         const std::string& loc_codigo = "", const std::string& cia_codigo = "");
 
   // ---- Messages and parameters ----
   std::string mensajesistema(const std::string& aCodigo);
@@ -215,13 +215,15 @@ class TUniMainModule : public ui::MainModuleBase {
   std::string bCuentaContable(const std::string& aCuenta);
   std::string getDivision(const std::string& aCodigo);
   std::string b_codigo_diario(const std::string& codigo, bool aStop = false);
-  double b_moneda_tasa(const std::string& mon_codigo, const std::string& mon_codigo_base, const std::string& mon_fecha);
+  double b_moneda_tasa(const std::string& mon_codigo, const std::string& mon_codigo_base,
+                       const std::string& mon_fecha);
   bool GetRNCDGII(const std::string& aRnc);
   void GetDatosExternos(const std::string& aCia, const std::string& aLoc);
   int getDiasPromedioPago(const std::string& aCliente);
   std::string getClaseCliente(const std::string& aCliente);
-  double getBalanceCliente(const std::string& aCliente, const std::string& aCompania, const std::string& aLocalidad,
-                           const std::string& aTipo, const std::string& aNumero, const std::string& aPagare);
+  double getBalanceCliente(const std::string& aCliente, const std::string& aCompania,
+                           const std::string& aLocalidad, const std::string& aTipo,
+                           const std::string& aNumero, const std::string& aPagare);
   double getBalanceCXP(const std::string& aSuplidor, const std::string& aLocalidad, const std::string& aTipo,
                        const std::string& aNumero, const std::string& aPagare);
   bool FTSupExiste(const std::string& aSup, const std::string& aTdo, const std::string& aFactura, int aNumero,
@@ -230,8 +232,9 @@ class TUniMainModule : public ui::MainModuleBase {
   // ---- Stock and cost ----
   bool hayExistencia(const std::string& almacen, const std::string& articulo, double cantidad);
   double getcostoactual(const std::string& almacen, const std::string& articulo);
-  void actualizar_inventario(const std::string& compania, const std::string& almacen, const std::string& articulo,
-                             const std::string& origen, double cantidad, bool aAdo);
+  void actualizar_inventario(const std::string& compania, const std::string& almacen,
+                             const std::string& articulo, const std::string& origen, double cantidad,
+                             bool aAdo);
 
   // ---- Server date and time, text utilities ----
   std::string GetFechaActual();
@@ -242,7 +245,8 @@ class TUniMainModule : public ui::MainModuleBase {
   std::string getiniciomes(const DateTime& aFecha);
   std::string getfindemes(const std::string& aFecha, int aInc);
   std::string getmesenletra(const std::string& aMes);
-  std::string justificar(char Caracter, const std::string& Texto, unsigned char Lado, unsigned short Longitud);
+  std::string justificar(char Caracter, const std::string& Texto, unsigned char Lado,
+                         unsigned short Longitud);
   std::string enLetras(double monto);
   double ConvertString(const std::string& cadena);
   double aproximar(double aValue, double aConstante);

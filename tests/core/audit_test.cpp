@@ -11,13 +11,15 @@ class AuditTest : public CoreTest {
  protected:
   ~AuditTest() override { core::SetServerLogSink(nullptr); }
   std::string Row(const std::string& cols, const std::string& where = "1=1") {
-    return Q("select " + cols + " from proceso_ejecutado where " + where + " order by id_proceso desc limit 1");
+    return Q("select " + cols + " from proceso_ejecutado where " + where +
+             " order by id_proceso desc limit 1");
   }
   // The help-desk database as the company connection reaches it: an attached
   // database on SQLite, a schema on PostgreSQL.
   void AttachHelpdesk() {
     const char* table =
-        "create table helpdesk.proceso_ejecutado (proceso varchar(50), cia_codigo varchar(10), loc_codigo varchar(10),"
+        "create table helpdesk.proceso_ejecutado (proceso varchar(50), cia_codigo varchar(10), loc_codigo "
+        "varchar(10),"
         " tdo_codigo varchar(20), numero bigint, numero_documento varchar(30), fecha date, hora varchar(8),"
         " usr_codigo varchar(20), nombre_equipo varchar(50), ip_equipo varchar(50), comentario varchar(500),"
         " enviar_notificacion varchar(1), notificacion_enviada varchar(1), enviar_a varchar(20))";
@@ -32,9 +34,10 @@ class AuditTest : public CoreTest {
 
 TEST_F(AuditTest, RowCarriesTheSessionAndTheWebServerClock) {
   m().proceso_ejecutado("impresion", "AJE", "15", "un comentario", false, "", "");
-  EXPECT_EQ(Row("proceso || '|' || cia_codigo || '|' || loc_codigo || '|' || tdo_codigo || '|' || numero || '|' ||"
-                " usr_codigo || '|' || nombre_equipo || '|' || ip_equipo || '|' || comentario"),
-            "impresion|01|01|AJE|15|DEMO|web|web|un comentario");
+  EXPECT_EQ(
+      Row("proceso || '|' || cia_codigo || '|' || loc_codigo || '|' || tdo_codigo || '|' || numero || '|' ||"
+          " usr_codigo || '|' || nombre_equipo || '|' || ip_equipo || '|' || comentario"),
+      "impresion|01|01|AJE|15|DEMO|web|web|un comentario");
   EXPECT_EQ(Row("coalesce(enviar_notificacion, '-') || coalesce(numero_documento, '-')"), "--");
   const DateTime fecha = core::detail::FechaOrThrow(Row("fecha"));
   EXPECT_LE(std::llabs(fecha.DayNumber() - DateTime::Now().DayNumber()), 1);
@@ -50,7 +53,8 @@ TEST_F(AuditTest, RecordImagesAreWrittenOnceThenCleared) {
   m().gsBeforeEdit = "CODIGO: SUP-1|NOMBRE: Viejo|";
   m().gsAfterPost = "CODIGO: SUP-1|NOMBRE: Nuevo|";
   m().proceso_ejecutado("suplidores", "sup", "SUP-1", "", false, "", "");
-  EXPECT_EQ(Row("before_edit || '#' || after_post"), "CODIGO: SUP-1|NOMBRE: Viejo|#CODIGO: SUP-1|NOMBRE: Nuevo|");
+  EXPECT_EQ(Row("before_edit || '#' || after_post"),
+            "CODIGO: SUP-1|NOMBRE: Viejo|#CODIGO: SUP-1|NOMBRE: Nuevo|");
   EXPECT_EQ(m().gsBeforeEdit, "");
   EXPECT_EQ(m().gsAfterPost, "");
   m().proceso_ejecutado("suplidores", "sup", "SUP-2", "", false, "", "");
@@ -70,10 +74,13 @@ TEST_F(AuditTest, NotificationWithoutReceiverWritesOnlyTheCompanyRow) {
 
 TEST_F(AuditTest, NotificationIsCopiedForTheDivisionsReceiver) {
   AttachHelpdesk();
-  Exec(conn(), "update divisiones set usr_recibe_notificacion = 'SOPORTE' where cia_codigo = '01' and div_codigo = '01'");
+  Exec(conn(),
+       "update divisiones set usr_recibe_notificacion = 'SOPORTE' where cia_codigo = '01' and div_codigo = "
+       "'01'");
   m().proceso_ejecutado("DesActualizacion", "FAC", "7", "reverso", true, "", "");
   EXPECT_EQ(Scalar(m().dbConnection,
-                   "select enviar_a || '|' || proceso || '|' || numero || '|' || enviar_notificacion || notificacion_enviada"
+                   "select enviar_a || '|' || proceso || '|' || numero || '|' || enviar_notificacion || "
+                   "notificacion_enviada"
                    " from helpdesk.proceso_ejecutado"),
             "SOPORTE|DesActualizacion|7|SN");
 }

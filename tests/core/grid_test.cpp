@@ -28,7 +28,8 @@ class Tfprueba : public ui::Form {
     sgdetalle.SetColCount(3);
     sgdetalle.SetRowCount(5);
     sgdetalle.SetFixedRows(1);
-    const char* filas[5][3] = {{"#", "Codigo", "Desc"}, {"1", "A", "x"}, {"2", "B", "y"}, {"3", "C", "z"}, {"4", "D", "w"}};
+    const char* filas[5][3] = {
+        {"#", "Codigo", "Desc"}, {"1", "A", "x"}, {"2", "B", "y"}, {"3", "C", "z"}, {"4", "D", "w"}};
     for (int r = 0; r < 5; ++r)
       for (int c = 0; c < 3; ++c) sgdetalle.SetCell(c, r, filas[r][c]);
   }

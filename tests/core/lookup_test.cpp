@@ -9,7 +9,8 @@ class LookupTest : public CoreTest {};
 TEST_F(LookupTest, BuscarStrFindsSharedUnitsAndCompanyRows) {
   Exec(conn(),
        "insert into unidades_medidas (unm_codigo, unm_descripcion) values ('KG','Kilogramo');"
-       "insert into vendedores (cia_codigo, ven_codigo, ven_nombre, ven_cedula) values ('01','V''1','Ana Perez','001');"
+       "insert into vendedores (cia_codigo, ven_codigo, ven_nombre, ven_cedula) values ('01','V''1','Ana "
+       "Perez','001');"
        "insert into vendedores (cia_codigo, ven_codigo, ven_nombre) values ('02','V2','Otra Cia');");
   m().gs_cia_codigo = "07";  // units belong to no company
   EXPECT_EQ(m().buscarSTR("unidades_medidas", "unm_codigo", "kg", "unm_descripcion", ""), "Kilogramo");
@@ -17,11 +18,14 @@ TEST_F(LookupTest, BuscarStrFindsSharedUnitsAndCompanyRows) {
   EXPECT_EQ(m().buscarSTR("vendedores", "ven_codigo", "V'1", "ven_nombre", "ven_cedula"), "Ana Perez 001");
   EXPECT_EQ(m().qryUtility1.FieldByName("ven_cedula").AsString(), "001");
   EXPECT_EQ(m().buscarSTR("vendedores", "ven_codigo", "V2", "ven_nombre", ""), "");
-  EXPECT_THROW(m().buscarSTR("vendedores v; delete from usuarios", "ven_codigo", "V2", "ven_nombre", ""), db::DbError);
+  EXPECT_THROW(m().buscarSTR("vendedores v; delete from usuarios", "ven_codigo", "V2", "ven_nombre", ""),
+               db::DbError);
 }
 
 TEST_F(LookupTest, BuscarStrConditionCountsForOneCallAndBlankValueStopsSilently) {
-  Exec(conn(), "insert into vendedores (cia_codigo, ven_codigo, ven_nombre, ven_estado) values ('01','V1','Ana','I')");
+  Exec(
+      conn(),
+      "insert into vendedores (cia_codigo, ven_codigo, ven_nombre, ven_estado) values ('01','V1','Ana','I')");
   m().gsCondicion = "and ven_estado = 'A'";
   EXPECT_EQ(m().buscarSTR("vendedores", "ven_codigo", "V1", "ven_nombre", ""), "");
   EXPECT_EQ(m().gsCondicion, "");
@@ -32,13 +36,19 @@ TEST_F(LookupTest, BuscarStrConditionCountsForOneCallAndBlankValueStopsSilently)
 }
 
 TEST_F(LookupTest, DescriptionLookupsLeaveTheirRow) {
-  Exec(conn(),
-       "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_precio) values ('01','01','A1','Clavo',10);"
-       "insert into clientes (cia_codigo, clt_codigo, clt_nombres, clt_apellidos) values ('01','C1',' Juan ','Perez  ');"
-       "insert into condiciones_pago (cia_codigo, cpa_codigo, cpa_descripcion, cpa_dias) values ('02','30','Treinta dias',30);"
-       "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, cat_codigo) values ('01','AJE','Ajuste','1-1');"
-       "insert into catalogo_cuentas (cia_codigo, cat_codigo, cat_descripcion, cat_tipo) values ('01','1-1','Caja','D');"
-       "insert into codigos_diario (cia_codigo, cdi_codigo, cdi_descripcion) values ('01','GN','General  ');");
+  Exec(
+      conn(),
+      "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_precio) values "
+      "('01','01','A1','Clavo',10);"
+      "insert into clientes (cia_codigo, clt_codigo, clt_nombres, clt_apellidos) values ('01','C1',' Juan "
+      "','Perez  ');"
+      "insert into condiciones_pago (cia_codigo, cpa_codigo, cpa_descripcion, cpa_dias) values "
+      "('02','30','Treinta dias',30);"
+      "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, cat_codigo) values "
+      "('01','AJE','Ajuste','1-1');"
+      "insert into catalogo_cuentas (cia_codigo, cat_codigo, cat_descripcion, cat_tipo) values "
+      "('01','1-1','Caja','D');"
+      "insert into codigos_diario (cia_codigo, cdi_codigo, cdi_descripcion) values ('01','GN','General  ');");
   EXPECT_EQ(m().b_articulo("A1"), "Clavo");
   EXPECT_DOUBLE_EQ(m().qryArticulo.FieldByName("art_precio").AsFloat(), 10);
   EXPECT_EQ(m().b_articulo("ZZ"), "");
@@ -63,9 +73,12 @@ TEST_F(LookupTest, DescriptionLookupsLeaveTheirRow) {
 
 TEST_F(LookupTest, DocumentTypeListsKeepOnlyActiveTypes) {
   Exec(conn(),
-       "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_estado) values ('01','CO1','Compra','CO','A');"
-       "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_estado) values ('01','CO2','Compra vieja','CO','I');"
-       "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_estado) values ('01','AJ1','Ajuste','AJ','A');");
+       "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_estado) values "
+       "('01','CO1','Compra','CO','A');"
+       "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_estado) values "
+       "('01','CO2','Compra vieja','CO','I');"
+       "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_estado) values "
+       "('01','AJ1','Ajuste','AJ','A');");
   m().OpenTiposDocumentos("and tdo_tipo = 'CO'");
   ASSERT_EQ(m().qryTiposDocumentos.RecordCount(), 1);
   EXPECT_EQ(m().qryTiposDocumentos.FieldByName("descripcion").AsString(), "Compra (CO1)");
@@ -76,8 +89,10 @@ TEST_F(LookupTest, DocumentTypeListsKeepOnlyActiveTypes) {
 TEST_F(LookupTest, OpenqueryReopensForTheCompanyAndLocation) {
   Exec(conn(),
        "insert into lineas (cia_codigo, lin_codigo, lin_descripcion) values ('01','L1','Ferreteria');"
-       "insert into sublineas (cia_codigo, lin_codigo, sbl_codigo, sbl_descripcion) values ('01','L1','S1','Clavos');"
-       "insert into sublineas (cia_codigo, lin_codigo, sbl_codigo, sbl_descripcion) values ('01','L2','S2','Otros');"
+       "insert into sublineas (cia_codigo, lin_codigo, sbl_codigo, sbl_descripcion) values "
+       "('01','L1','S1','Clavos');"
+       "insert into sublineas (cia_codigo, lin_codigo, sbl_codigo, sbl_descripcion) values "
+       "('01','L2','S2','Otros');"
        "insert into caja (cia_codigo, loc_codigo, caj_codigo) values ('01','01','C1');"
        "insert into caja (cia_codigo, loc_codigo, caj_codigo) values ('01','02','C2');");
   m().gs_lin_codigo = "L1";
@@ -93,9 +108,12 @@ TEST_F(LookupTest, OpenqueryReopensForTheCompanyAndLocation) {
 
 TEST_F(LookupTest, ExchangeRateOnAndBetweenDates) {
   Exec(conn(),
-       "insert into monedas_conversion (mon_codigo, mon_codigo_base, fecha, mon_tasa) values ('USD','DOP','2024-01-01',58);"
-       "insert into monedas_conversion (mon_codigo, mon_codigo_base, fecha, mon_tasa) values ('USD','DOP','2024-02-01',59);"
-       "insert into monedas_conversion (mon_codigo, mon_codigo_base, fecha, mon_tasa) values ('USD','DOP','2024-03-01',60);");
+       "insert into monedas_conversion (mon_codigo, mon_codigo_base, fecha, mon_tasa) values "
+       "('USD','DOP','2024-01-01',58);"
+       "insert into monedas_conversion (mon_codigo, mon_codigo_base, fecha, mon_tasa) values "
+       "('USD','DOP','2024-02-01',59);"
+       "insert into monedas_conversion (mon_codigo, mon_codigo_base, fecha, mon_tasa) values "
+       "('USD','DOP','2024-03-01',60);");
   EXPECT_DOUBLE_EQ(m().b_moneda_tasa("USD", "DOP", "15/01/2024"), 58);
   EXPECT_DOUBLE_EQ(m().b_moneda_tasa("USD", "DOP", "01/02/2024"), 59);
   EXPECT_EQ(m().qryUtility.FieldByName("mon_tasa").AsFloat(), 59);  // left on the rate used
@@ -109,7 +127,8 @@ TEST_F(LookupTest, ExchangeRateOnAndBetweenDates) {
 
 TEST_F(LookupTest, TaxpayerLookUpIgnoresDashes) {
   testkit::TestDatabase dgii("dgii");
-  dgii.conn().ExecScript("insert into identificacion (identificacion, descripcion) values ('101000001','FERRETERIA DEMO SRL')");
+  dgii.conn().ExecScript(
+      "insert into identificacion (identificacion, descripcion) values ('101000001','FERRETERIA DEMO SRL')");
   dgii.Configure(m().DBConnectionDGII);
   m().DBConnectionDGII.Connect();
   EXPECT_TRUE(m().GetRNCDGII("1-01-00000-1"));
@@ -120,7 +139,9 @@ TEST_F(LookupTest, TaxpayerLookUpIgnoresDashes) {
 TEST_F(LookupTest, ExternalDataFallsBackToTheSession) {
   EXPECT_NO_THROW(m().GetDatosExternos("01", "01"));
   EXPECT_EQ(m().gsCiaExterna + "/" + m().gsLocExterna + "/" + m().gsCltExterno, "01/01/");
-  Exec(conn(), "update localidades set cia_codigo_externa = '05', loc_codigo_externa = '09', clt_codigo_externo = 'C9'");
+  Exec(conn(),
+       "update localidades set cia_codigo_externa = '05', loc_codigo_externa = '09', clt_codigo_externo = "
+       "'C9'");
   m().GetDatosExternos("01", "01");
   EXPECT_EQ(m().gsCiaExterna + "/" + m().gsLocExterna + "/" + m().gsCltExterno, "05/09/C9");
   m().GetDatosExternos("01", "77");  // no such location
@@ -136,26 +157,32 @@ class CustomerClassTest : public CoreTest {
          "insert into clasificacion_cliente values ('01','B','Cliente B',6,30,'N','A');"
          "insert into clasificacion_cliente values ('01','C','Cliente C',31,60,'N','A');"
          "insert into clasificacion_cliente values ('01','D','Cliente D',61,90,'N','A');"
-         "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_tipo, tdo_debito_credito) values ('01','FAC','FT','D');"
-         "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_tipo, tdo_debito_credito) values ('01','NC','NC','C');"
-         "insert into clientes (cia_codigo, clt_codigo, clt_nombres, ccl_codigo) values ('01','C1','Juan','N');"
-         "insert into clientes (cia_codigo, clt_codigo, clt_nombres, ccl_codigo) values ('01','C2','Ana','N');");
+         "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_tipo, tdo_debito_credito) values "
+         "('01','FAC','FT','D');"
+         "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_tipo, tdo_debito_credito) values "
+         "('01','NC','NC','C');"
+         "insert into clientes (cia_codigo, clt_codigo, clt_nombres, ccl_codigo) values "
+         "('01','C1','Juan','N');"
+         "insert into clientes (cia_codigo, clt_codigo, clt_nombres, ccl_codigo) values "
+         "('01','C2','Ana','N');");
   }
-  void Instalment(const std::string& clt, const std::string& tdo, int item, int dias, const std::string& estado = "A",
-                  double balance = 0) {
-    Exec(conn(), "insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, cxc_item, clt_codigo,"
-                 " cxc_dia_atrazo_pago, cxc_estado, cxc_balance) values ('01','01','" + tdo + "',1," +
-                     std::to_string(item) + ",'" + clt + "'," + std::to_string(dias) + ",'" + estado + "'," +
-                     std::to_string(balance) + ")");
+  void Instalment(const std::string& clt, const std::string& tdo, int item, int dias,
+                  const std::string& estado = "A", double balance = 0) {
+    Exec(
+        conn(),
+        "insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, cxc_item, clt_codigo,"
+        " cxc_dia_atrazo_pago, cxc_estado, cxc_balance) values ('01','01','" +
+            tdo + "',1," + std::to_string(item) + ",'" + clt + "'," + std::to_string(dias) + ",'" + estado +
+            "'," + std::to_string(balance) + ")");
   }
 };
 
 TEST_F(CustomerClassTest, AverageDelayOfPaidInvoicesDecidesTheClass) {
   Instalment("C1", "FAC", 1, 45);
   Instalment("C1", "FAC", 2, 46);
-  Instalment("C1", "FAC", 3, 0);      // on time: not counted
-  Instalment("C1", "NC", 4, 300);     // not an invoice
-  Instalment("C1", "FAC", 5, 300, "P");  // not posted
+  Instalment("C1", "FAC", 3, 0);                 // on time: not counted
+  Instalment("C1", "NC", 4, 300);                // not an invoice
+  Instalment("C1", "FAC", 5, 300, "P");          // not posted
   EXPECT_EQ(m().getDiasPromedioPago("C1"), 46);  // 45.5 rounds up
   EXPECT_EQ(m().getClaseCliente("C1"), "C");
   EXPECT_EQ(Q("select ccl_codigo from clientes where clt_codigo = 'C1'"), "C");
@@ -181,9 +208,11 @@ TEST_F(CustomerClassTest, BalanceIgnoresInstalmentsOfLessThanOnePeso) {
 
 TEST_F(LookupTest, PayablesBalanceOfOneDocument) {
   Exec(conn(),
-       "insert into transacciones_cxp (cia_codigo, loc_codigo, tdo_codigo, cxp_codigo, cxp_item, pag_codigo, sup_codigo, cxp_balance)"
+       "insert into transacciones_cxp (cia_codigo, loc_codigo, tdo_codigo, cxp_codigo, cxp_item, pag_codigo, "
+       "sup_codigo, cxp_balance)"
        " values ('01','01','CO',15,1,'1','S1',100);"
-       "insert into transacciones_cxp (cia_codigo, loc_codigo, tdo_codigo, cxp_codigo, cxp_item, pag_codigo, sup_codigo, cxp_balance)"
+       "insert into transacciones_cxp (cia_codigo, loc_codigo, tdo_codigo, cxp_codigo, cxp_item, pag_codigo, "
+       "sup_codigo, cxp_balance)"
        " values ('01','01','CO',15,2,'2','S1',40);");
   EXPECT_DOUBLE_EQ(m().getBalanceCXP("", "01", "CO", "15", ""), 140);
   EXPECT_DOUBLE_EQ(m().getBalanceCXP("S1", "01", "CO", "15", "2"), 40);
@@ -195,13 +224,17 @@ class SupplierInvoiceTest : public CoreTest {
   SupplierInvoiceTest() {
     Exec(conn(),
          "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_tipo) values ('01','CO','CO');"
-         "insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, sup_codigo, tri_referencia, tri_ncf, tri_estado)"
+         "insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, sup_codigo, "
+         "tri_referencia, tri_ncf, tri_estado)"
          " values ('01','01','CO',15,'S1','F-100','B0100000000000000007','P');"
-         "insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, sup_codigo, tri_referencia, tri_ncf, tri_estado)"
+         "insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, sup_codigo, "
+         "tri_referencia, tri_ncf, tri_estado)"
          " values ('01','01','CO',16,'S1','F-200','','R');"
-         "insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, sup_codigo, tri_referencia, tri_ncf, tri_estado)"
+         "insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, sup_codigo, "
+         "tri_referencia, tri_ncf, tri_estado)"
          " values ('01','01','CO',17,'S2','','B0100000000000000009','A');"
-         "insert into transacciones_cxp (cia_codigo, loc_codigo, tdo_codigo, cxp_codigo, cxp_item, sup_codigo, cxp_referencia, cxp_ncf, cxp_estado)"
+         "insert into transacciones_cxp (cia_codigo, loc_codigo, tdo_codigo, cxp_codigo, cxp_item, "
+         "sup_codigo, cxp_referencia, cxp_ncf, cxp_estado)"
          " values ('01','01','FP',30,1,'S1','F-300','B0100000000000000010','A');");
   }
 };
@@ -212,14 +245,14 @@ TEST_F(SupplierInvoiceTest, DuplicateInvoicesByReferenceOrFiscalNumber) {
     int numero;
     bool existe;
   } cases[] = {
-      {"S1", "F-100", "", 0, true},                       // same reference
-      {"S1", "f-100", "", 0, true},                       // codes compare without case
-      {"S1", "F-100", "", 15, false},                     // editing purchase 15 itself
-      {"S1", "F-999", "B0100000000000000007", 0, true},   // same fiscal number
-      {"S1", "F-200", "", 0, false},                      // annulled purchase
-      {"S2", "F-100", "", 0, false},                      // another supplier
-      {"S1", "F-300", "", 0, true},                       // already in payables
-      {"S1", "", "", 0, false},                           // nothing to compare
+      {"S1", "F-100", "", 0, true},                      // same reference
+      {"S1", "f-100", "", 0, true},                      // codes compare without case
+      {"S1", "F-100", "", 15, false},                    // editing purchase 15 itself
+      {"S1", "F-999", "B0100000000000000007", 0, true},  // same fiscal number
+      {"S1", "F-200", "", 0, false},                     // annulled purchase
+      {"S2", "F-100", "", 0, false},                     // another supplier
+      {"S1", "F-300", "", 0, true},                      // already in payables
+      {"S1", "", "", 0, false},                          // nothing to compare
       // A blank reference compares the fiscal number only: supplier S2's
       // purchase 17 has a blank reference too, but another number.
       {"S2", "", "B0100000000000000001", 0, false},

@@ -24,7 +24,9 @@ class ModuleCreateTest : public ::testing::Test {
     core::SetServerLogSink(nullptr);
     fs::remove_all(dir_);
   }
-  void WriteIni(const std::string& text) { std::ofstream(dir_ + "/files/configuration.ini", std::ios::binary) << text; }
+  void WriteIni(const std::string& text) {
+    std::ofstream(dir_ + "/files/configuration.ini", std::ios::binary) << text;
+  }
   // The [DBCONNECTION] lines that point at a database of the engine under test.
   static std::string DbSection(const testkit::TestDatabase& db) {
     db::Connection c;
@@ -56,7 +58,8 @@ TEST_F(ModuleCreateTest, WithoutConfigurationFileEveryDefaultHolds) {
   EXPECT_EQ(m->gsFormat, "#,0.00");
   EXPECT_EQ(m->gsPathApp, dir_ + "/");
   EXPECT_TRUE(m->gbLocalidadFiscal);
-  EXPECT_FALSE(m->gbTransaccionDB || m->gbSecuenciaME || m->gbMonitoreoSCR || m->gbMonitoreoRecibos || m->gConnectBMQ);
+  EXPECT_FALSE(m->gbTransaccionDB || m->gbSecuenciaME || m->gbMonitoreoSCR || m->gbMonitoreoRecibos ||
+               m->gConnectBMQ);
   EXPECT_FALSE(m->dbToken.Connected());
   ASSERT_EQ(m->StartupWarnings().size(), 1u);
   EXPECT_NE(m->StartupWarnings()[0].find("token directory"), std::string::npos);
@@ -65,7 +68,8 @@ TEST_F(ModuleCreateTest, WithoutConfigurationFileEveryDefaultHolds) {
 TEST_F(ModuleCreateTest, KeysOfTheFileFillTheirFieldsAndMissingOnesKeepDefaults) {
   WriteIni(
       "\xEF\xBB\xBF; installation of the head office\n"
-      "[default]\nTOKEN = DEMO\nUserDefault=DEMO\nPassworddefault=demo\ncompaniadefault=01\nlocalidaddefault=02\n"
+      "[default]\nTOKEN = "
+      "DEMO\nUserDefault=DEMO\nPassworddefault=demo\ncompaniadefault=01\nlocalidaddefault=02\n"
       "intervalo= 30000 \nintervaloscr=0\n"
       "[VERSION]\nversion=2.5\n");
   auto m = Create();
@@ -81,7 +85,9 @@ TEST_F(ModuleCreateTest, KeysOfTheFileFillTheirFieldsAndMissingOnesKeepDefaults)
 }
 
 TEST_F(ModuleCreateTest, BadNumbersKeepTheirDefaultsAndTheRestIsStillRead) {
-  WriteIni("[DEFAULT]\nintervalo=diez\ngraciaseguimiento=20\nintervalori=12x\ntoken=ABC\n[VERSION]\nversion=2,5\n");
+  WriteIni(
+      "[DEFAULT]\nintervalo=diez\ngraciaseguimiento=20\nintervalori=12x\ntoken=ABC\n[VERSION]\nversion=2,"
+      "5\n");
   std::unique_ptr<TUniMainModule> m;
   ASSERT_NO_THROW(m = Create());
   EXPECT_EQ(m->giIntervalo, 600000);
@@ -112,7 +118,8 @@ TEST_F(ModuleCreateTest, TokenDirectoryIsConnectedFromTheFile) {
 }
 
 TEST_F(ModuleCreateTest, UnreachableTokenDirectoryIsReportedAndTheSessionStarts) {
-  WriteIni("[DBCONNECTION]\nProviderName=SQLite\nDatabase=no\\such\\folder\\token.db\n[DEFAULT]\ntoken=DEMO\n");
+  WriteIni(
+      "[DBCONNECTION]\nProviderName=SQLite\nDatabase=no\\such\\folder\\token.db\n[DEFAULT]\ntoken=DEMO\n");
   std::unique_ptr<TUniMainModule> m;
   ASSERT_NO_THROW(m = Create());
   EXPECT_FALSE(m->dbToken.Connected());
@@ -155,7 +162,8 @@ TEST(EncryptTest, ScramblesEachUtf16UnitAndIsItsOwnInverse) {
   testkit::TestDatabase db;
   TUniMainModule m;
   // The demo user's stored password is "demo" scrambled.
-  EXPECT_EQ(m.Encrypt("demo"), Scalar(db.conn(), "select usr_password from usuarios where usr_codigo = 'DEMO'"));
+  EXPECT_EQ(m.Encrypt("demo"),
+            Scalar(db.conn(), "select usr_password from usuarios where usr_codigo = 'DEMO'"));
   for (const std::string s : {"", "Contraseña", "año€", "clave😀", "¥"}) {
     EXPECT_EQ(m.Encrypt(m.Encrypt(s)), s) << s;
   }
@@ -189,26 +197,71 @@ TEST(SharedQueriesTest, EveryFixedQueryOpens) {
   helpdesk.Configure(m.dbhelpdesk);
   dgii.Configure(m.DBConnectionDGII);
   m.gs_cia_codigo = "01";
-  std::vector<db::Query*> queries = {
-      &m.qryToken, &m.qrymensaje_sistema, &m.qryusuario, &m.qrycompaniasusuario, &m.qrylocalidadesusuario,
-      &m.qrydivisionesusuario, &m.qryalmacenesusuarios, &m.qryalmaceneslocalidadesusuario,
-      &m.qryLocalidadesdivisionesusuario, &m.qryLocalidades, &m.qrylocalidad, &m.qrydivisiones, &m.qrycompanias,
-      &m.qryalmacenes, &m.qryTiposDocumentos, &m.qrytipos_documentos, &m.qrycondicionespago, &m.qryCondiciones_pago,
-      &m.qryClasesCostosGastos, &m.qrycobradores, &m.qryvendedores, &m.qrygruposclientes, &m.qrytiposclientes,
-      &m.qrystatusclientes, &m.qryvendedoresdivision, &m.qrystatusnota, &m.qryacciones, &m.qrylineas, &m.qrymarcas,
-      &m.qrysublineas, &m.qryTransportes, &m.qrychoferes, &m.qryconceptosdesembolsos, &m.qrycomprobantesfiscales,
-      &m.qrymonedas, &m.qryunidades_medidas, &m.qrytiposinventarios, &m.qryarticulos, &m.qryparametros_con,
-      &m.qrycodigosdiario, &m.qrycajas_localidad, &m.qrybancos, &m.qrycuentas_banco, &m.qryCuenta,
-      &m.qrycodigodiario, &m.qrysecuencia_documentos_loc, &m.qryarticulo_almacen, &m.qryArticulo,
-      &m.qryArticulo_Ensamblado, &m.qrycliente, &m.qrytransaccion_inv, &m.qrytransaccion_inv_detalle,
-      &m.qrytransaccion_cxc, &m.qrytransaccion_cxc_detalle, &m.qryActualizaDevoluciones,
-      &m.qryunidades_medidas_conversion, &m.qryactualizacxp, &m.qryComentariosticketusuarios, &m.qryrncdgii};
-  const char* textParams[] = {"id", "codigo", "usr_codigo", "cia_codigo", "loc_codigo", "div_codigo", "tdo_codigo",
-                              "cpa_codigo", "lin_codigo", "ban_codigo", "cat_codigo", "cdi_codigo", "tpi_codigo",
-                              "alm_codigo", "art_codigo", "clt_codigo", "unm_codigo", "unm_codigo_base",
-                              "identificacion"};
-  const char* numberParams[] = {"tri_codigo", "dti_item", "cxc_codigo", "cxc_item", "dcc_item", "dev_codigo",
-                                "cxp_codigo"};
+  std::vector<db::Query*> queries = {&m.qryToken,
+                                     &m.qrymensaje_sistema,
+                                     &m.qryusuario,
+                                     &m.qrycompaniasusuario,
+                                     &m.qrylocalidadesusuario,
+                                     &m.qrydivisionesusuario,
+                                     &m.qryalmacenesusuarios,
+                                     &m.qryalmaceneslocalidadesusuario,
+                                     &m.qryLocalidadesdivisionesusuario,
+                                     &m.qryLocalidades,
+                                     &m.qrylocalidad,
+                                     &m.qrydivisiones,
+                                     &m.qrycompanias,
+                                     &m.qryalmacenes,
+                                     &m.qryTiposDocumentos,
+                                     &m.qrytipos_documentos,
+                                     &m.qrycondicionespago,
+                                     &m.qryCondiciones_pago,
+                                     &m.qryClasesCostosGastos,
+                                     &m.qrycobradores,
+                                     &m.qryvendedores,
+                                     &m.qrygruposclientes,
+                                     &m.qrytiposclientes,
+                                     &m.qrystatusclientes,
+                                     &m.qryvendedoresdivision,
+                                     &m.qrystatusnota,
+                                     &m.qryacciones,
+                                     &m.qrylineas,
+                                     &m.qrymarcas,
+                                     &m.qrysublineas,
+                                     &m.qryTransportes,
+                                     &m.qrychoferes,
+                                     &m.qryconceptosdesembolsos,
+                                     &m.qrycomprobantesfiscales,
+                                     &m.qrymonedas,
+                                     &m.qryunidades_medidas,
+                                     &m.qrytiposinventarios,
+                                     &m.qryarticulos,
+                                     &m.qryparametros_con,
+                                     &m.qrycodigosdiario,
+                                     &m.qrycajas_localidad,
+                                     &m.qrybancos,
+                                     &m.qrycuentas_banco,
+                                     &m.qryCuenta,
+                                     &m.qrycodigodiario,
+                                     &m.qrysecuencia_documentos_loc,
+                                     &m.qryarticulo_almacen,
+                                     &m.qryArticulo,
+                                     &m.qryArticulo_Ensamblado,
+                                     &m.qrycliente,
+                                     &m.qrytransaccion_inv,
+                                     &m.qrytransaccion_inv_detalle,
+                                     &m.qrytransaccion_cxc,
+                                     &m.qrytransaccion_cxc_detalle,
+                                     &m.qryActualizaDevoluciones,
+                                     &m.qryunidades_medidas_conversion,
+                                     &m.qryactualizacxp,
+                                     &m.qryComentariosticketusuarios,
+                                     &m.qryrncdgii};
+  const char* textParams[] = {"id",         "codigo",     "usr_codigo",      "cia_codigo",    "loc_codigo",
+                              "div_codigo", "tdo_codigo", "cpa_codigo",      "lin_codigo",    "ban_codigo",
+                              "cat_codigo", "cdi_codigo", "tpi_codigo",      "alm_codigo",    "art_codigo",
+                              "clt_codigo", "unm_codigo", "unm_codigo_base", "identificacion"};
+  const char* numberParams[] = {"tri_codigo", "dti_item",   "cxc_codigo", "cxc_item",
+                                "dcc_item",   "dev_codigo", "cxp_codigo"};
   for (db::Query* q : queries) {
     for (const char* p : textParams) q->ParamByName(p).SetAsString("01");
     for (const char* p : numberParams) q->ParamByName(p).SetAsInteger(1);
@@ -217,7 +270,8 @@ TEST(SharedQueriesTest, EveryFixedQueryOpens) {
   }
   EXPECT_EQ(m.qrycompanias.FieldByName("codigo_descripcion").AsString(), "[01] Compañía Demo, S.R.L.");
   EXPECT_EQ(m.qrylocalidadesusuario.FieldByName("loc_descripcion").AsString(), "Oficina Principal");
-  EXPECT_EQ(m.qryalmacenesusuarios.FieldByName("alm_descripcion_codigo").AsString(), "01 | Almacén Principal");
+  EXPECT_EQ(m.qryalmacenesusuarios.FieldByName("alm_descripcion_codigo").AsString(),
+            "01 | Almacén Principal");
 }
 
 TEST(SharedQueriesTest, BankAccountsFollowTheCurrentBank) {
@@ -225,8 +279,10 @@ TEST(SharedQueriesTest, BankAccountsFollowTheCurrentBank) {
   company.conn().ExecScript(
       "insert into bancos (cia_codigo, ban_codigo, ban_descripcion) values ('01','B1','Banco Uno');"
       "insert into bancos (cia_codigo, ban_codigo, ban_descripcion) values ('01','B2','Banco Dos');"
-      "insert into bancos_cuentas (cia_codigo, ban_codigo, cta_numero, cta_descripcion) values ('01','B1','100','Corriente');"
-      "insert into bancos_cuentas (cia_codigo, ban_codigo, cta_numero, cta_descripcion) values ('01','B2','200','Ahorro');");
+      "insert into bancos_cuentas (cia_codigo, ban_codigo, cta_numero, cta_descripcion) values "
+      "('01','B1','100','Corriente');"
+      "insert into bancos_cuentas (cia_codigo, ban_codigo, cta_numero, cta_descripcion) values "
+      "('01','B2','200','Ahorro');");
   TUniMainModule m;
   company.Configure(m.dbConnection);
   m.gs_cia_codigo = "01";
@@ -239,7 +295,8 @@ TEST(SharedQueriesTest, BankAccountsFollowTheCurrentBank) {
 
 TEST(IniFileTest, ReadsAsPeopleWriteIt) {
   auto ini = util::IniFile::Parse(
-      "\xEF\xBB\xBF[DBConnection]\r\n  Server = db1 \r\n# comment\n; comment\nDatabase=\"C:\\datos\\token.db\"\n"
+      "\xEF\xBB\xBF[DBConnection]\r\n  Server = db1 \r\n# comment\n; "
+      "comment\nDatabase=\"C:\\datos\\token.db\"\n"
       "server=db2\nnot a key line\n[Empty]\n");
   EXPECT_EQ(ini.ReadString("dbconnection", "SERVER"), "db2");
   EXPECT_EQ(util::IniPath(ini.ReadString("DBCONNECTION", "database")), "C:/datos/token.db");

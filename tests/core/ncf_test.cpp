@@ -18,9 +18,11 @@ class NcfTest : public CoreTest {
   NcfTest() {
     Exec(conn(),
          "update localidades set loc_ind_ncf = 'S', loc_tipo_impresion = 'FISCAL' where cia_codigo = '01';"
-         "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_ind_ncf, tdo_estado)"
+         "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_ind_ncf, "
+         "tdo_estado)"
          "  values ('01','FAC','Factura','FT','S','A');"
-         "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_ind_ncf, tdo_estado)"
+         "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_ind_ncf, "
+         "tdo_estado)"
          "  values ('01','DEV','Devolucion','DV','S','A');"
          "insert into comprobantes_fiscales (cia_codigo, ncf_codigo, ncf_descripcion, ncf_ind_credito_fiscal)"
          "  values ('01','B0200000000','Consumidor final','N');"
@@ -28,19 +30,23 @@ class NcfTest : public CoreTest {
          "  values ('01','B0100000000','Credito fiscal','S');");
   }
   void Scheme(const std::string& cialoc, const std::string& tiposecuencia) {
-    Exec(conn(), "update companias set cia_ncf_cialoc = '" + cialoc + "', cia_ncf_tiposecuencia = '" + tiposecuencia +
-                     "' where cia_codigo = '01'");
+    Exec(conn(), "update companias set cia_ncf_cialoc = '" + cialoc + "', cia_ncf_tiposecuencia = '" +
+                     tiposecuencia + "' where cia_codigo = '01'");
   }
 };
 
 TEST_F(NcfTest, PerLocationAndTypeAdvancesTheLocationCounterAndMarksIt) {
   Scheme("L", "D");
-  Exec(conn(), "insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, ncf_codigo, ncf_secuencia, sdl_estado)"
-               " values ('01','01','FAC','B0200000000','00000041','A')");
+  Exec(conn(),
+       "insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, ncf_codigo, ncf_secuencia, "
+       "sdl_estado)"
+       " values ('01','01','FAC','B0200000000','00000041','A')");
   EXPECT_EQ(m().ncf("01", "FAC", kConsumo, "", "", ""), "B020000000000000042");
-  EXPECT_EQ(Q("select ncf_secuencia || sdl_estado from secuencia_documentos_loc where tdo_codigo = 'FAC'"), "00000042I");
-  EXPECT_EQ(Q("select ncf_secuencia || ncf_estado from comprobantes_fiscales where ncf_codigo = 'B0200000000'"),
+  EXPECT_EQ(Q("select ncf_secuencia || sdl_estado from secuencia_documentos_loc where tdo_codigo = 'FAC'"),
             "00000042I");
+  EXPECT_EQ(
+      Q("select ncf_secuencia || ncf_estado from comprobantes_fiscales where ncf_codigo = 'B0200000000'"),
+      "00000042I");
   EXPECT_TRUE(m().gbContinuar);
 }
 
@@ -66,11 +72,16 @@ TEST_F(NcfTest, EachSchemeAdvancesItsOwnCounter) {
          "update tipos_documentos set ncf_codigo = null, ncf_secuencia = null;");
     const std::string n = c.tipoNcf;
     const std::string clase = c.tdo == std::string("DEV") ? "NC" : "FT";
-    Exec(conn(), "update tipos_documentos set ncf_codigo = '" + n + "', ncf_secuencia = '00000005' where tdo_codigo = 'FAC';"
-                 "insert into clases_documentos (cia_codigo, cld_codigo, ncf_codigo, ncf_secuencia) values ('01','" +
-                     clase + "','" + n + "','00000005');"
-                     "insert into clases_documentos_localidad (cia_codigo, loc_codigo, cld_codigo, ncf_codigo, ncf_secuencia)"
-                     " values ('01','01','" + clase + "','" + n + "','00000005');");
+    Exec(conn(), "update tipos_documentos set ncf_codigo = '" + n +
+                     "', ncf_secuencia = '00000005' where tdo_codigo = 'FAC';"
+                     "insert into clases_documentos (cia_codigo, cld_codigo, ncf_codigo, ncf_secuencia) "
+                     "values ('01','" +
+                     clase + "','" + n +
+                     "','00000005');"
+                     "insert into clases_documentos_localidad (cia_codigo, loc_codigo, cld_codigo, "
+                     "ncf_codigo, ncf_secuencia)"
+                     " values ('01','01','" +
+                     clase + "','" + n + "','00000005');");
     Scheme(c.cialoc, c.tiposecuencia);
     Exec(conn(), std::string("update localidades set loc_tipo_impresion = '") + c.impresion + "'");
     EXPECT_EQ(m().ncf("01", c.tdo, c.tipoNcf, "", "", ""), std::string(c.tipoNcf) + "00000006");
@@ -87,7 +98,9 @@ TEST_F(NcfTest, EachSchemeAdvancesItsOwnCounter) {
 
 TEST_F(NcfTest, TheDocumentTypeStaysActiveAfterIssuingFromItsOwnCounter) {
   Scheme("C", "D");
-  Exec(conn(), "update tipos_documentos set ncf_codigo = 'B0200000000', ncf_secuencia = '00000001' where tdo_codigo = 'FAC'");
+  Exec(conn(),
+       "update tipos_documentos set ncf_codigo = 'B0200000000', ncf_secuencia = '00000001' where tdo_codigo "
+       "= 'FAC'");
   EXPECT_EQ(m().ncf("01", "FAC", kConsumo, "", "", ""), "B020000000000000002");
   EXPECT_EQ(Q("select tdo_estado from tipos_documentos where tdo_codigo = 'FAC'"), "A");
   m().OpenTiposDocumentos("and tdo_codigo = 'FAC'");
@@ -96,8 +109,9 @@ TEST_F(NcfTest, TheDocumentTypeStaysActiveAfterIssuingFromItsOwnCounter) {
 
 TEST_F(NcfTest, NoNumberWhenTheLocationOrTheTypeIssuesNone) {
   Scheme("L", "D");
-  Exec(conn(), "insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, ncf_codigo, ncf_secuencia)"
-               " values ('01','01','FAC','B0200000000','00000041')");
+  Exec(conn(),
+       "insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, ncf_codigo, ncf_secuencia)"
+       " values ('01','01','FAC','B0200000000','00000041')");
   Exec(conn(), "update localidades set loc_ind_ncf = 'N'");
   EXPECT_EQ(m().ncf("01", "FAC", kConsumo, "", "", ""), "");
   Exec(conn(), "update localidades set loc_ind_ncf = 'S'; update tipos_documentos set tdo_ind_ncf = 'N'");
@@ -111,13 +125,15 @@ TEST_F(NcfTest, MissingCounterAndExhaustedSequenceAreRefusedClearly) {
     m().ncf("01", "FAC", kConsumo, "", "", "");
     FAIL() << "a missing counter must be refused";
   } catch (const db::DbError& e) {
-    EXPECT_NE(std::string(e.what()).find("No existe secuencia de comprobante fiscal B0200000000"), std::string::npos)
+    EXPECT_NE(std::string(e.what()).find("No existe secuencia de comprobante fiscal B0200000000"),
+              std::string::npos)
         << e.what();
   }
   EXPECT_FALSE(m().gbContinuar);
 
-  Exec(conn(), "insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, ncf_codigo, ncf_secuencia)"
-               " values ('01','01','FAC','B0200000000','99999999')");
+  Exec(conn(),
+       "insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, ncf_codigo, ncf_secuencia)"
+       " values ('01','01','FAC','B0200000000','99999999')");
   try {
     m().ncf("01", "FAC", kConsumo, "", "", "");
     FAIL() << "a ninth digit must be refused";
@@ -129,34 +145,43 @@ TEST_F(NcfTest, MissingCounterAndExhaustedSequenceAreRefusedClearly) {
 
 TEST_F(NcfTest, NcfexisteSkipsNumbersAlreadyStored) {
   Scheme("L", "X");
-  Exec(conn(),
-       "insert into clases_documentos_localidad (cia_codigo, loc_codigo, cld_codigo, ncf_codigo, ncf_secuencia)"
-       " values ('01','01','GM','B0200000000','00000010');"
-       "create table desembolsos_prueba (cia_codigo varchar(10), loc_codigo varchar(10), dec_ncf varchar(19));"
-       "insert into desembolsos_prueba values ('01','01','B020000000000000011');"
-       "insert into desembolsos_prueba values ('01','01','B020000000000000012');");
-  EXPECT_EQ(m().ncfexiste("desembolsos_prueba", "dec_ncf", "01", "FAC", kConsumo, "GM"), "B020000000000000013");
+  Exec(
+      conn(),
+      "insert into clases_documentos_localidad (cia_codigo, loc_codigo, cld_codigo, ncf_codigo, "
+      "ncf_secuencia)"
+      " values ('01','01','GM','B0200000000','00000010');"
+      "create table desembolsos_prueba (cia_codigo varchar(10), loc_codigo varchar(10), dec_ncf varchar(19));"
+      "insert into desembolsos_prueba values ('01','01','B020000000000000011');"
+      "insert into desembolsos_prueba values ('01','01','B020000000000000012');");
+  EXPECT_EQ(m().ncfexiste("desembolsos_prueba", "dec_ncf", "01", "FAC", kConsumo, "GM"),
+            "B020000000000000013");
   EXPECT_EQ(Q("select ncf_secuencia from clases_documentos_localidad where cld_codigo = 'GM'"), "00000013");
 }
 
 TEST_F(NcfTest, ConsumerNumbersOfANonFiscalLocationAreUniqueWithinTheLocationOnly) {
   Scheme("L", "X");
   m().gbLocalidadFiscal = false;
-  Exec(conn(),
-       "insert into localidades (cia_codigo, loc_codigo, loc_tipo_impresion, loc_ind_ncf) values ('01','02','FISCAL','S');"
-       "insert into clases_documentos_localidad (cia_codigo, loc_codigo, cld_codigo, ncf_codigo, ncf_secuencia)"
-       " values ('01','01','GM','B0200000000','00000010');"
-       "create table desembolsos_prueba (cia_codigo varchar(10), loc_codigo varchar(10), dec_ncf varchar(19));"
-       "insert into desembolsos_prueba values ('01','02','B020000000000000011');"
-       "insert into desembolsos_prueba values ('01','01','B020000000000000012');");
+  Exec(
+      conn(),
+      "insert into localidades (cia_codigo, loc_codigo, loc_tipo_impresion, loc_ind_ncf) values "
+      "('01','02','FISCAL','S');"
+      "insert into clases_documentos_localidad (cia_codigo, loc_codigo, cld_codigo, ncf_codigo, "
+      "ncf_secuencia)"
+      " values ('01','01','GM','B0200000000','00000010');"
+      "create table desembolsos_prueba (cia_codigo varchar(10), loc_codigo varchar(10), dec_ncf varchar(19));"
+      "insert into desembolsos_prueba values ('01','02','B020000000000000011');"
+      "insert into desembolsos_prueba values ('01','01','B020000000000000012');");
   // 11 exists only at location 02, which does not count here.
-  EXPECT_EQ(m().ncfexiste("desembolsos_prueba", "dec_ncf", "01", "FAC", kConsumo, "GM"), "B020000000000000011");
+  EXPECT_EQ(m().ncfexiste("desembolsos_prueba", "dec_ncf", "01", "FAC", kConsumo, "GM"),
+            "B020000000000000011");
   // A tax-credit number must be unique across the company's printing locations.
   Exec(conn(),
-       "insert into clases_documentos_localidad (cia_codigo, loc_codigo, cld_codigo, ncf_codigo, ncf_secuencia)"
+       "insert into clases_documentos_localidad (cia_codigo, loc_codigo, cld_codigo, ncf_codigo, "
+       "ncf_secuencia)"
        " values ('01','01','GM','B0100000000','00000010');"
        "insert into desembolsos_prueba values ('01','02','B010000000000000011');");
-  EXPECT_EQ(m().ncfexiste("desembolsos_prueba", "dec_ncf", "01", "FAC", kCredito, "GM"), "B010000000000000012");
+  EXPECT_EQ(m().ncfexiste("desembolsos_prueba", "dec_ncf", "01", "FAC", kCredito, "GM"),
+            "B010000000000000012");
 }
 
 TEST_F(NcfTest, BNcfLooksTheTypeUp) {
@@ -170,8 +195,9 @@ TEST_F(NcfTest, BNcfLooksTheTypeUp) {
 
 TEST_F(NcfTest, ARolledBackSaveGivesTheNumberBack) {
   Scheme("L", "D");
-  Exec(conn(), "insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, ncf_codigo, ncf_secuencia)"
-               " values ('01','01','FAC','B0200000000','00000041')");
+  Exec(conn(),
+       "insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, ncf_codigo, ncf_secuencia)"
+       " values ('01','01','FAC','B0200000000','00000041')");
   m().dbConnection.StartTransaction();
   EXPECT_EQ(m().ncf("01", "FAC", kConsumo, "", "", ""), "B020000000000000042");
   m().dbConnection.Rollback();
@@ -182,8 +208,9 @@ TEST_F(NcfTest, ARolledBackSaveGivesTheNumberBack) {
 // save transactions and half without, get distinct consecutive sequences.
 TEST_F(NcfTest, ConcurrentSessionsGetDistinctConsecutiveNumbers) {
   Scheme("L", "D");
-  Exec(conn(), "insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, ncf_codigo, ncf_secuencia)"
-               " values ('01','01','FAC','B0200000000','00000000')");
+  Exec(conn(),
+       "insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, ncf_codigo, ncf_secuencia)"
+       " values ('01','01','FAC','B0200000000','00000000')");
   constexpr int kSessions = 8, kEach = 20;
   std::mutex mu;
   std::vector<std::string> numeros, errors;

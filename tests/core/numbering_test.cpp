@@ -12,20 +12,26 @@ namespace {
 class NumberingTest : public CoreTest {
  protected:
   void InsertDocument(int numero) {
-    Exec(conn(), "insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo) values ('01','01','AJE'," +
-                     std::to_string(numero) + ")");
+    Exec(conn(),
+         "insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo) values "
+         "('01','01','AJE'," +
+             std::to_string(numero) + ")");
   }
 };
 
 TEST_F(NumberingTest, FirstDocumentOfATypeCreatesTheCounterWithOne) {
   EXPECT_EQ(m().GetSecuenciaLocalidad("", "AJE", false, "", "", ""), 1);
-  EXPECT_EQ(Q("select tdo_secuencia from secuencia_documentos_loc where cia_codigo='01' and loc_codigo='01' and tdo_codigo='AJE'"), "1");
+  EXPECT_EQ(Q("select tdo_secuencia from secuencia_documentos_loc where cia_codigo='01' and loc_codigo='01' "
+              "and tdo_codigo='AJE'"),
+            "1");
   EXPECT_EQ(m().qrysecuencia_documentos_loc.FieldByName("tdo_secuencia").AsInteger(), 1);
   EXPECT_EQ(m().GetSecuenciaLocalidad("", "AJE", false, "", "", ""), 2);
 }
 
 TEST_F(NumberingTest, CheckSkipsNumbersAlreadyInTheDocumentTable) {
-  Exec(conn(), "insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, tdo_secuencia) values ('01','01','AJE',10)");
+  Exec(conn(),
+       "insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, tdo_secuencia) values "
+       "('01','01','AJE',10)");
   InsertDocument(11);
   InsertDocument(12);
   EXPECT_EQ(m().GetSecuenciaLocalidad("01", "AJE", true, "transacciones_inv", "tri_codigo", "01"), 13);
@@ -34,16 +40,21 @@ TEST_F(NumberingTest, CheckSkipsNumbersAlreadyInTheDocumentTable) {
 }
 
 TEST_F(NumberingTest, WithoutTheCheckTheNextCounterValueIsReturned) {
-  Exec(conn(), "insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, tdo_secuencia) values ('01','01','AJE',10)");
+  Exec(conn(),
+       "insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, tdo_secuencia) values "
+       "('01','01','AJE',10)");
   InsertDocument(11);
   EXPECT_EQ(m().GetSecuenciaLocalidad("", "AJE", false, "transacciones_inv", "tri_codigo", ""), 11);
 }
 
 TEST_F(NumberingTest, CodesWithQuotesAreValuesNotSqlAndTableNamesMustBeIdentifiers) {
   EXPECT_EQ(m().GetSecuenciaLocalidad("O'Lo", "A'J", true, "transacciones_inv", "tri_codigo", "0'1"), 1);
-  EXPECT_EQ(Q("select tdo_secuencia from secuencia_documentos_loc where loc_codigo='O''Lo' and tdo_codigo='A''J'"), "1");
-  EXPECT_THROW(m().GetSecuenciaLocalidad("", "AJE", true, "transacciones_inv; delete from usuarios", "tri_codigo", ""),
-               db::DbError);
+  EXPECT_EQ(
+      Q("select tdo_secuencia from secuencia_documentos_loc where loc_codigo='O''Lo' and tdo_codigo='A''J'"),
+      "1");
+  EXPECT_THROW(
+      m().GetSecuenciaLocalidad("", "AJE", true, "transacciones_inv; delete from usuarios", "tri_codigo", ""),
+      db::DbError);
 }
 
 TEST_F(NumberingTest, RolledBackSaveGivesItsNumberBack) {
@@ -79,7 +90,9 @@ TEST_F(NumberingTest, ArticleCounterWithoutSharedRowUsesTheCompanyRow) {
 }
 
 TEST_F(NumberingTest, BankCounterPerKindAndClearErrors) {
-  Exec(conn(), "insert into bancos_cuentas (cia_codigo, ban_codigo, cta_numero, cta_chk_numero) values ('01','B1','100-1',41)");
+  Exec(conn(),
+       "insert into bancos_cuentas (cia_codigo, ban_codigo, cta_numero, cta_chk_numero) values "
+       "('01','B1','100-1',41)");
   EXPECT_EQ(m().getSecuenciaTrsBanco("B1", "100-1", "CHK"), 42);
   EXPECT_EQ(m().getSecuenciaTrsBanco("B1", "100-1", "DPT"), 1);
   EXPECT_THROW(m().getSecuenciaTrsBanco("B1", "100-1", "XYZ"), db::DbError);

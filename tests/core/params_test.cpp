@@ -10,8 +10,10 @@ class ParamsTest : public CoreTest {};
 
 TEST_F(ParamsTest, MissingMessageIsAddedWithItsDefaultWording) {
   EXPECT_EQ(m().mensajesistema("usuario no existe"), "usuario no existe");
-  EXPECT_EQ(Q("select codigo || '|' || descripcion from mensaje_sistema"), "USUARIO NO EXISTE|usuario no existe");
-  Exec(conn(), "update mensaje_sistema set descripcion = 'El usuario no existe' where codigo = 'USUARIO NO EXISTE'");
+  EXPECT_EQ(Q("select codigo || '|' || descripcion from mensaje_sistema"),
+            "USUARIO NO EXISTE|usuario no existe");
+  Exec(conn(),
+       "update mensaje_sistema set descripcion = 'El usuario no existe' where codigo = 'USUARIO NO EXISTE'");
   EXPECT_EQ(m().mensajesistema("usuario no existe"), "El usuario no existe");
   EXPECT_EQ(Q("select count(*) from mensaje_sistema"), "1");
 }
@@ -55,9 +57,9 @@ TEST_F(ParamsTest, EachModuleOpensItsOwnTableForTheCompany) {
        "insert into parametros_inv (cia_codigo, par_costo_utilizado) values ('02','U');");
   struct Case {
     const char *modulo, *cia, *columna, *valor;
-  } cases[] = {{"INV", "", "par_costo_utilizado", "P"},  {"INV", "02", "par_costo_utilizado", "U"},
-               {"FAC", "", "par_ind_backorder", "S"},    {"CXC", " ", "tdo_nc", "NC1"},
-               {"CNT", "", "cat_inventario", "1-1-01"},  {"CON", "01", "cat_inventario", "1-1-01"},
+  } cases[] = {{"INV", "", "par_costo_utilizado", "P"}, {"INV", "02", "par_costo_utilizado", "U"},
+               {"FAC", "", "par_ind_backorder", "S"},   {"CXC", " ", "tdo_nc", "NC1"},
+               {"CNT", "", "cat_inventario", "1-1-01"}, {"CON", "01", "cat_inventario", "1-1-01"},
                {"CAJ", "", "fpa_codigo", "EF"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.modulo) + "/" + c.cia);

@@ -8,28 +8,37 @@ class StockTest : public CoreTest {
  protected:
   StockTest() {
     Exec(conn(),
-         "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion) values ('01','01','A','Tornillo');"
-         "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion) values ('01','01','B','Tuerca');"
+         "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion) values "
+         "('01','01','A','Tornillo');"
+         "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion) values "
+         "('01','01','B','Tuerca');"
          "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_ind_ensamblado)"
          "  values ('01','01','KIT','Juego','S');"
-         "insert into articulos_ensamblados (cia_codigo, tpi_codigo, art_codigo, art_codigo_componente, art_cantidad)"
+         "insert into articulos_ensamblados (cia_codigo, tpi_codigo, art_codigo, art_codigo_componente, "
+         "art_cantidad)"
          "  values ('01','01','KIT','A',2);"
-         "insert into articulos_ensamblados (cia_codigo, tpi_codigo, art_codigo, art_codigo_componente, art_cantidad)"
+         "insert into articulos_ensamblados (cia_codigo, tpi_codigo, art_codigo, art_codigo_componente, "
+         "art_cantidad)"
          "  values ('01','01','KIT','B',1);"
          "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia,"
-         "  ara_costo_promedio, ara_ultimo_costo, ara_costo_estandar) values ('01','01','01','A',10,1.5,1.75,2);"
+         "  ara_costo_promedio, ara_ultimo_costo, ara_costo_estandar) values "
+         "('01','01','01','A',10,1.5,1.75,2);"
          "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia)"
          "  values ('01','01','01','B',10);");
   }
   void Parametros(const std::string& control, const std::string& backorder) {
-    Exec(conn(), "delete from parametros_fac; insert into parametros_fac (cia_codigo, par_controlar_existencia_pos,"
-                 " par_ind_backorder) values ('01','" + control + "','" + backorder + "')");
+    Exec(conn(),
+         "delete from parametros_fac; insert into parametros_fac (cia_codigo, par_controlar_existencia_pos,"
+         " par_ind_backorder) values ('01','" +
+             control + "','" + backorder + "')");
   }
   void SetStock(const std::string& art, double q) {
-    Exec(conn(), "update articulos_almacen set ara_existencia = " + std::to_string(q) + " where art_codigo = '" + art + "'");
+    Exec(conn(), "update articulos_almacen set ara_existencia = " + std::to_string(q) +
+                     " where art_codigo = '" + art + "'");
   }
   std::string Stock(const std::string& art, const std::string& col = "ara_existencia") {
-    return Q("select " + col + " from articulos_almacen where alm_codigo = '01' and art_codigo = '" + art + "'");
+    return Q("select " + col + " from articulos_almacen where alm_codigo = '01' and art_codigo = '" + art +
+             "'");
   }
   double StockValue(const std::string& art, const std::string& col = "ara_existencia") {
     return std::stod(Stock(art, col));

@@ -34,7 +34,8 @@ TEST(EnLetrasTest, AmountsInSpanishWords) {
       {1001001, "UN MILLON MIL UN PESOS CON 00/100"},
       {2000000, "DOS MILLONES PESOS CON 00/100"},
       {999999999.99,
-       "NOVECIENTOS NOVENTA Y NUEVE MILLONES NOVECIENTOS NOVENTA Y NUEVE MIL NOVECIENTOS NOVENTA Y NUEVE PESOS CON "
+       "NOVECIENTOS NOVENTA Y NUEVE MILLONES NOVECIENTOS NOVENTA Y NUEVE MIL NOVECIENTOS NOVENTA Y NUEVE "
+       "PESOS CON "
        "99/100"},
       {1500000000, "MIL QUINIENTOS MILLONES PESOS CON 00/100"},
       {-15.25, "MENOS QUINCE PESOS CON 25/100"},
@@ -55,7 +56,7 @@ TEST(ConvertStringTest, TypedNumbersWithThousandsSeparators) {
 
 TEST(AproximarTest, RoundsToTheStepWithHalvesToEven) {
   TUniMainModule m;
-  const double cases[][3] = {{12.5, 5, 10}, {17.5, 5, 20}, {13, 5, 15},  {12, 0, 12},
+  const double cases[][3] = {{12.5, 5, 10}, {17.5, 5, 20}, {13, 5, 15},     {12, 0, 12},
                              {2.5, 1, 2},   {3.5, 1, 4},   {-12.5, 5, -10}, {123.4, 0.5, 123.5}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(m.aproximar(c[0], c[1]), c[2]) << c[0] << " / " << c[1];
 }

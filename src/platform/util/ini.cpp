@@ -52,7 +52,8 @@ IniFile IniFile::Parse(const std::string& raw) {
     if (eq == std::string::npos) continue;
     std::string key = Lower(Trim(line.substr(0, eq)));
     std::string value = Trim(line.substr(eq + 1));
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+      value = value.substr(1, value.size() - 2);
     if (key.empty()) continue;
     ini.entries_.push_back({section, std::move(key), std::move(value)});
   }
@@ -74,7 +75,8 @@ bool IniFile::ValueExists(const std::string& section, const std::string& key) co
   return Find(section, key).has_value();
 }
 
-std::string IniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
+std::string IniFile::ReadString(const std::string& section, const std::string& key,
+                                const std::string& def) const {
   auto v = Find(section, key);
   return v ? *v : def;
 }

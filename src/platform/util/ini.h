@@ -21,7 +21,8 @@ class IniFile {
   bool SectionExists(const std::string& section) const;
   bool ValueExists(const std::string& section, const std::string& key) const;
   // The value, or def when the key is missing. The last of repeated keys wins.
-  std::string ReadString(const std::string& section, const std::string& key, const std::string& def = "") const;
+  std::string ReadString(const std::string& section, const std::string& key,
+                         const std::string& def = "") const;
   std::optional<std::string> Find(const std::string& section, const std::string& key) const;
 
  private:
