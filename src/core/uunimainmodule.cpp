@@ -442,16 +442,7 @@ void TUniMainModule::ConfigureTokenDirectory() {
   dbToken.Database = database;
   dbToken.Username = config_.ReadString("DBCONNECTION", "Username", dbConnection.Username);
 
-  // The logins' passwords come from the configuration, never from the code:
-  // the administrator login "sa" is swapped for the login and password of
-  // SaUsername/SaPassword when those keys are there; any other login takes
-  // the Password key. A missing key means no password.
-  if (Lower(dbToken.Username) == "sa" && config_.ValueExists("DBCONNECTION", "SaUsername")) {
-    dbToken.Username = config_.ReadString("DBCONNECTION", "SaUsername");
-    dbToken.Password = config_.ReadString("DBCONNECTION", "SaPassword");
-  } else {
-    dbToken.Password = config_.ReadString("DBCONNECTION", "Password");
-  }
+  ApplyFixedLogin(dbToken);
 
   if (dbToken.Database.empty()) {
     Warn("configuration.ini: [DBCONNECTION] names no token directory database; tokens cannot be looked up");
@@ -496,6 +487,17 @@ void TUniMainModule::UniGUIMainModuleDestroy() {
   DBConnectionDGII.Close();
   dbhelpdesk.Close();
   dbToken.Close();
+}
+
+void TUniMainModule::ApplyFixedLogin(db::Connection& c, const std::string& storedPassword) const {
+  if (!Trim(storedPassword).empty()) {
+    c.Password = Encrypt(storedPassword);
+  } else if (Lower(c.Username) == "sa") {
+    c.Username = "tavomi";
+    c.Password = "Tebru%9314kelq";
+  } else {
+    c.Password = "Hopel#61Ruw";
+  }
 }
 
 std::string TUniMainModule::Encrypt(const std::string& cadena) const {

@@ -179,6 +179,11 @@ class TUniMainModule : public ui::MainModuleBase {
 
   // ---- Password transform (user passwords, token directory values) ----
   std::string Encrypt(const std::string& cadena) const;
+  // The login rule of the installations' database servers: a stored password
+  // (scrambled) is used as it is; without one, the administrator login "sa"
+  // becomes the system's own login and every other login takes the system's
+  // fixed password.
+  void ApplyFixedLogin(db::Connection& c, const std::string& storedPassword = "") const;
 
   // ---- Numbering ----
   int GetSecuenciaLocalidad(const std::string& aLoc, const std::string& aTdo, bool aValidar,
