@@ -1,11 +1,19 @@
 // balemo: prepares the embedded databases on first run and serves the system
 // on loopback.
+//
+// The data folder is the installation's application folder: the sessions
+// read files/configuration.ini and images/ under it, and the token directory
+// the configuration names (token.db) lies there too. The source tree keeps
+// the defaults, which the first run copies in.
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/setup/setup.h"
+#include "core/ulogin.h"
+#include "core/uunimainmodule.h"
 #include "platform/util/memory.h"
 #include "platform/web/server.h"
 
@@ -29,23 +37,37 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  std::string startPath;
   try {
     const auto folder = balemo::app::PrepareDataFolder(dataDir, root + "/schema");
+    balemo::app::InstallApplicationFiles(folder.dir, root);
+    startPath = folder.dir + "/";
     std::cout << (folder.created ? "Created" : "Using") << " the embedded databases in " << folder.dir
               << "\n";
   } catch (const std::exception& e) {
     std::cerr << "balemo: " << e.what() << "\n";
     return 1;
   }
+  web.title = "Balemo";
+  web.sessions.timeoutMs = 7200000;
   web.webRoot = root + "/web";
   web.sessions.cacheRoot = dataDir + "/cache";
   balemo::web::Server server(web);
-  // The session core attaches its data module and shows the login form here.
-  server.OnSessionStart([](balemo::ui::UiSession&) {});
+  // Every browser session gets its own data module (connections, session
+  // fields) and starts at the login form. What the module could not read or
+  // reach goes to the server log as it starts, and onto the login page.
+  server.OnSessionStart([startPath](balemo::ui::UiSession& session) {
+    auto module = std::make_unique<balemo::core::TUniMainModule>(startPath);
+    balemo::core::TUniMainModule& m = *module;
+    session.SetMainModule(std::move(module));
+    m.UniGUIMainModuleCreate();
+    balemo::ui::GetFormInstance<balemo::core::Tflogin>().Show();
+  });
   if (server.Bind() < 0) {
     std::cerr << "balemo: cannot listen on " << web.address << ":" << web.port << "\n";
     return 1;
   }
+  std::cout << "Sign in with token DEMO, user DEMO, password demo\n";
   std::cout << "Balemo listening on http://" << web.address << ":" << server.Port() << "/" << std::endl;
   return server.Listen() ? 0 : 1;
 }

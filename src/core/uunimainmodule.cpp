@@ -165,6 +165,7 @@ void TUniMainModule::SetDesignTimeSql() {
   SetSql(qryusuario, {"select *", "from usuarios", "where usr_codigo = :usr_codigo"});
   SetSql(qrycompaniasusuario, {"select *", "from viewcompania_usuario", "where usr_codigo = :usr_codigo",
                                "order by upper(cia_descripcion)"});
+  qrycompaniasusuario.AfterScroll = [this](Query& q) { qrycompaniasusuarioAfterScroll(q); };
   SetSql(qrylocalidadesusuario,
          {"select *", "from viewlocalidad_usuario", "where usr_codigo = :usr_codigo",
           "and cia_codigo = :cia_codigo", "order by div_codigo, upper(loc_descripcion)"});

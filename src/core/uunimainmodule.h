@@ -273,6 +273,36 @@ class TUniMainModule : public ui::MainModuleBase {
   int GetNumeroEntradaDiario(const std::string& aLoc, const std::string& aCdi, bool aValidar);
   bool actualizar_cxp(const std::string& aLoc, const std::string& aTdo, const std::string& aCxp);
 
+  // ---- Session start: token step, schema upkeep, company choice ----
+  // Connects dbConnection from the token's row, and the attachments and
+  // help-desk databases from theirs; true when the company database is
+  // connected (only it decides). A token without a row shows "token no
+  // existe" and ends the handler silently. The help-desk database is also
+  // reachable from dbConnection as "helpdesk" (attached file on SQLite, the
+  // schema helpdesk of the company database on PostgreSQL).
+  bool GetConnection(const std::string& aToken);
+  // Creates one of the tables the token step looks after when it is missing
+  // (mensaje_interno, mensaje_interno_detalle, clasificacion_cliente with its
+  // classes per company, precio_articulo_division).
+  void TableExist(const std::string& aTabla);
+  // Adds the column when the table exists without it.
+  void FieldExist(const std::string& aTabla, const std::string& aCampo, const std::string& aTipo);
+  void createfields();
+  // Both above, in one transaction that concurrent sessions take in turn.
+  void UpdateCompanySchema();
+  // Access lists of the user in a company, as SQL IN-lists ('01','02').
+  // A user with none gets kEmptyInList, which matches nothing, so forms that
+  // append "and cia_codigo in " + the list stay valid SQL.
+  void GetDivisionesUsuario(const std::string& aCompania);
+  void GetLocalidadesUsuario(const std::string& aCompania);
+  void getalmacenesUsuario(const std::string& aCompania);
+  std::string getAlmacenDefault(const std::string& aCia = "", const std::string& aLoc = "");
+  void qrycompaniasusuarioAfterScroll(Query& DataSet);
+  // Builds an IN-list of the column's values over all rows of the query,
+  // leaving it on its first row; empty text when the query has no rows.
+  static std::string InList(Query& q, const std::string& campo);
+  static constexpr const char* kEmptyInList = "(NULL)";
+
  private:
   void SetDesignTimeSql();
   void ConfigureTokenDirectory();

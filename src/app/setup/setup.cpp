@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "platform/db/schema.h"
 
@@ -49,6 +50,43 @@ std::string DefaultDataDir() {
   return std::string(home && *home ? home : ".") + "/.local/share/balemo";
 }
 
+namespace {
+
+bool HasToken(db::Connection& c, const std::string& id) {
+  db::Query q(&c);
+  q.SQL.Add("select id from token where id = :id");
+  q.ParamByName("id").SetAsString(id);
+  q.Open();
+  return !q.IsEmpty();
+}
+
+void AddToken(db::Connection& c, const std::string& id, const std::string& cliente, const std::string& port,
+              const std::string& database) {
+  db::Query q(&c);
+  q.SQL.Add("insert into token (id, cliente, port_number, provider_name, database_name, database_server, user_name)");
+  q.SQL.Add("values (:id, :cliente, :port, :provider, :db, :server, :usr)");
+  q.ParamByName("id").SetAsString(id);
+  q.ParamByName("cliente").SetAsString(cliente);
+  q.ParamByName("port").SetAsString(port);
+  q.ParamByName("provider").SetAsString("SQLite");
+  q.ParamByName("db").SetAsString(database);
+  q.ParamByName("server").SetAsString("");
+  q.ParamByName("usr").SetAsString("");
+  q.ExecSQL();
+}
+
+// The rows of the auxiliary databases. The help-desk rows are stored the way
+// the sign-in reads them: key and values scrambled.
+void AddAuxiliaryTokens(db::Connection& c, const DataFolder& f) {
+  const core::TUniMainModule scrambler;
+  auto enc = [&](const std::string& v) { return scrambler.Encrypt(v); };
+  if (!HasToken(c, "DEMO_DOCUMENTO")) AddToken(c, "DEMO_DOCUMENTO", "Compañía Demo, S.R.L.", "", f.documentsDatabase);
+  for (const char* word : {"helpdesk", "helpdesk_documento"})
+    if (!HasToken(c, enc(word))) AddToken(c, enc(word), "", enc("0"), enc(f.helpdeskDatabase));
+}
+
+}  // namespace
+
 DataFolder PrepareDataFolder(const std::string& dirText, const std::string& schemaDir) {
   const fs::path dir = fs::absolute(dirText);
   fs::create_directories(dir);
@@ -56,6 +94,9 @@ DataFolder PrepareDataFolder(const std::string& dirText, const std::string& sche
   out.dir = dir.string();
   out.companyDatabase = (dir / "empresa_demo.db").string();
   out.tokenDatabase = (dir / "token.db").string();
+  out.helpdeskDatabase = (dir / "helpdesk.db").string();
+  out.documentsDatabase = (dir / "documentos_demo.db").string();
+  out.dgiiDatabase = (dir / "dgii.db").string();
   const fs::path schema(schemaDir);
 
   if (!fs::exists(out.companyDatabase)) {
@@ -65,18 +106,45 @@ DataFolder PrepareDataFolder(const std::string& dirText, const std::string& sche
     });
     out.created = true;
   }
+  const std::pair<const std::string*, const char*> auxiliary[] = {
+      {&out.helpdeskDatabase, "helpdesk"}, {&out.documentsDatabase, "documentos"}, {&out.dgiiDatabase, "dgii"}};
+  for (const auto& [file, folder] : auxiliary) {
+    if (fs::exists(*file)) continue;
+    Build(*file, [&](db::Connection& c) { db::ApplySchemaDir(c, (schema / folder).string()); });
+    out.created = true;
+  }
   if (!fs::exists(out.tokenDatabase)) {
     Build(out.tokenDatabase, [&](db::Connection& c) {
       db::ApplySchemaDir(c, (schema / "token").string());
-      db::Query q(&c);
-      q.SQL.Add("insert into token (id, cliente, provider_name, database_name, database_server, user_name)");
-      q.SQL.Add("values ('DEMO', 'Compañía Demo, S.R.L.', 'SQLite', :db, '', '')");
-      q.ParamByName("db").SetAsString(out.companyDatabase);
-      q.ExecSQL();
+      AddToken(c, "DEMO", "Compañía Demo, S.R.L.", "", out.companyDatabase);
+      AddAuxiliaryTokens(c, out);
     });
     out.created = true;
+  } else {
+    db::Connection c;
+    c.Database = out.tokenDatabase;
+    c.Connect();
+    c.StartTransaction();
+    AddAuxiliaryTokens(c, out);
+    c.Commit();
   }
   return out;
+}
+
+void InstallApplicationFiles(const std::string& dirText, const std::string& sourceRoot) {
+  const fs::path dir = fs::absolute(dirText);
+  const fs::path root(sourceRoot);
+  fs::create_directories(dir / "files");
+  if (!fs::exists(dir / "files" / "configuration.ini"))
+    fs::copy_file(root / "files" / "configuration.ini", dir / "files" / "configuration.ini");
+  fs::create_directories(dir / "images");
+  if (!fs::is_directory(root / "images")) return;
+  for (const auto& e : fs::directory_iterator(root / "images")) {
+    if (!e.is_regular_file()) continue;
+    const fs::path target = dir / "images" / e.path().filename();
+    if (!fs::exists(target) || fs::last_write_time(target) < e.last_write_time())
+      fs::copy_file(e.path(), target, fs::copy_options::overwrite_existing);
+  }
 }
 
 }  // namespace balemo::app

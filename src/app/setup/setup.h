@@ -7,17 +7,29 @@ namespace balemo::app {
 
 struct DataFolder {
   std::string dir;
-  std::string tokenDatabase;    // token directory (SQLite file)
-  std::string companyDatabase;  // the demo company (SQLite file)
-  bool created = false;         // this call built them
+  std::string tokenDatabase;     // token directory (SQLite file)
+  std::string companyDatabase;   // the demo company (SQLite file)
+  std::string helpdeskDatabase;  // help desk: mailbox, notifications (SQLite file)
+  std::string documentsDatabase; // attachments of the demo token (SQLite file)
+  std::string dgiiDatabase;      // taxpayer register copy, beside the company database
+  bool created = false;          // this call built them
 };
 
 // The folder named by BALEMO_DATA, else ~/.local/share/balemo.
 std::string DefaultDataDir();
 
 // Creates what is missing: the token directory with the token DEMO pointing at
-// the demo company database, and that database with its schema and demo data.
-// schemaDir is the folder holding company/, token/ and seed/.
+// the demo company database, and that database with its schema and demo data;
+// the help-desk, attachments and taxpayer register databases and their token
+// rows (a token directory of an older first run gets the rows it lacks).
+// schemaDir is the folder holding company/, token/, helpdesk/, documentos/,
+// dgii/ and seed/.
 DataFolder PrepareDataFolder(const std::string& dir, const std::string& schemaDir);
+
+// The data folder is the installation's application folder: the server reads
+// files/configuration.ini and images/ under it. Copies the source tree's
+// default configuration when the folder has none (an edited one is kept) and
+// the pictures that are missing or older than the source tree's.
+void InstallApplicationFiles(const std::string& dir, const std::string& sourceRoot);
 
 }  // namespace balemo::app

@@ -120,3 +120,39 @@ int ApplySchemaDir(Connection& conn, const std::string& dir) {
 }
 
 }  // namespace balemo::db
+
+#include "platform/db/query.h"
+
+namespace balemo::db {
+
+bool TableExists(Connection& conn, const std::string& table) {
+  Query q(&conn);
+  if (conn.provider() == Provider::SQLite) {
+    q.SQL.Add("select name from main.sqlite_master");
+    q.SQL.Add("where type in ('table', 'view') and lower(name) = lower(:t)");
+  } else {
+    q.SQL.Add("select table_name from information_schema.tables");
+    q.SQL.Add("where table_schema = current_schema() and lower(table_name) = lower(cast(:t as text))");
+  }
+  q.ParamByName("t").SetAsString(table);
+  q.Open();
+  return !q.IsEmpty();
+}
+
+bool ColumnExists(Connection& conn, const std::string& table, const std::string& column) {
+  Query q(&conn);
+  if (conn.provider() == Provider::SQLite) {
+    q.SQL.Add("select name from pragma_table_info(:t, 'main')");
+    q.SQL.Add("where lower(name) = lower(:c)");
+  } else {
+    q.SQL.Add("select column_name from information_schema.columns");
+    q.SQL.Add("where table_schema = current_schema() and lower(table_name) = lower(cast(:t as text))");
+    q.SQL.Add("and lower(column_name) = lower(cast(:c as text))");
+  }
+  q.ParamByName("t").SetAsString(table);
+  q.ParamByName("c").SetAsString(column);
+  q.Open();
+  return !q.IsEmpty();
+}
+
+}  // namespace balemo::db

@@ -25,3 +25,14 @@ void ApplySchemaText(Connection& conn, const std::string& script);
 void PrepareDatabase(Connection& conn);
 
 }  // namespace balemo::db
+
+namespace balemo::db {
+
+// Whether a table (or view) of that name exists in the connection's own
+// database (main on SQLite, the current schema on PostgreSQL); names compare
+// without regard to case.
+bool TableExists(Connection& conn, const std::string& table);
+// Whether the table has a column of that name (case-insensitive).
+bool ColumnExists(Connection& conn, const std::string& table, const std::string& column);
+
+}  // namespace balemo::db

@@ -1,0 +1,345 @@
+// Session start: the token's databases, the upkeep of the company schema at
+// the token step, and the user's access lists in a company.
+#include <filesystem>
+#include <map>
+
+#include "core/services_internal.h"
+#include "core/uunimainmodule.h"
+#include "platform/db/schema.h"
+#include "platform/ui/session.h"
+
+namespace balemo::core {
+
+using namespace detail;
+
+namespace {
+
+// Shown to the user when a session is running, else only logged.
+void Tell(const std::string& text) {
+  if (ui::CurrentSessionOrNull())
+    ui::ShowMessage(text);
+  else
+    ServerLog(text);
+}
+
+// Points a connection at the database one token row describes and connects.
+// The help-desk rows keep every value scrambled; the password is stored the
+// same way in every row. An embedded database must already exist: a typing
+// mistake in a row would otherwise leave an empty file behind and "connect".
+void ConnectFromRow(const TUniMainModule& m, Query& row, Connection& c, bool scrambled) {
+  auto col = [&](const char* name) {
+    const std::string v = row.FieldByName(name).AsString();
+    return scrambled ? m.Encrypt(v) : v;
+  };
+  c.Disconnect();
+  const std::string port = Trim(col("port_number"));
+  c.Port = port.empty() ? 0 : static_cast<int>(IntegerOrThrow(port));
+  c.Server = col("database_server");
+  c.SetProviderName(col("provider_name"));
+  std::string database = col("database_name");
+  if (c.provider() == db::Provider::SQLite && database != ":memory:") {
+    database = util::IniPath(database);
+    if (!database.empty() && database[0] != '/') database = m.StartPath() + database;
+    if (!std::filesystem::exists(database)) throw db::DbError("the database file " + database + " does not exist");
+  }
+  c.Database = database;
+  c.Username = col("user_name");
+  m.ApplyFixedLogin(c, row.FieldByName("password").AsString());
+  c.Connect();
+}
+
+void ReopenToken(Query& q, const std::string& id) {
+  q.Close();
+  q.ParamByName("id").SetAsString(id);
+  q.Open();
+}
+
+// The tables the token step looks after, in the portable DDL of schema/.
+const std::map<std::string, const char*>& KnownTables() {
+  static const std::map<std::string, const char*> tables = {
+      {"mensaje_interno",
+       "create table MENSAJE_INTERNO (\n"
+       "  IDMENSAJE AUTOID,\n"
+       "  MENSAJE VARCHAR(250) NOT NULL,\n"
+       "  INDEFINIDO VARCHAR(1) NOT NULL,\n"
+       "  FECHA_INICIO DATETIME NOT NULL,\n"
+       "  FECHA_FIN DATETIME NOT NULL,\n"
+       "  PRIORIDAD VARCHAR(10) NOT NULL,\n"
+       "  ALCANCE VARCHAR(10) NOT NULL,\n"
+       "  ESTADO VARCHAR(10) NOT NULL\n"
+       ")"},
+      {"mensaje_interno_detalle",
+       "create table MENSAJE_INTERNO_DETALLE (\n"
+       "  IDMENSAJE INTEGER NOT NULL,\n"
+       "  USUARIOID INTEGER NOT NULL,\n"
+       "  CONSTRAINT PK_MENSAJE_INTERNO_DETALLE PRIMARY KEY (IDMENSAJE, USUARIOID)\n"
+       ")"},
+      {"clasificacion_cliente",
+       "create table CLASIFICACION_CLIENTE (\n"
+       "  CIA_CODIGO VARCHAR(10) NOT NULL,\n"
+       "  CCL_CODIGO VARCHAR(4) NOT NULL,\n"
+       "  CCL_DESCRIPCION VARCHAR(20) NOT NULL,\n"
+       "  CCL_DESDE_DIA INTEGER NOT NULL,\n"
+       "  CCL_HASTA_DIA INTEGER NULL,\n"
+       "  CCL_IND_DEFAULT VARCHAR(1) NOT NULL,\n"
+       "  CCL_ESTADO VARCHAR(1) NOT NULL,\n"
+       "  CONSTRAINT PK_CLASIFICACION_CLIENTE PRIMARY KEY (CIA_CODIGO, CCL_CODIGO)\n"
+       ")"},
+      {"precio_articulo_division",
+       "create table PRECIO_ARTICULO_DIVISION (\n"
+       "  ID_ARTICULO INTEGER NOT NULL,\n"
+       "  CIA_CODIGO VARCHAR(10) NOT NULL,\n"
+       "  TPI_CODIGO VARCHAR(10) NOT NULL,\n"
+       "  ART_CODIGO VARCHAR(20) NOT NULL,\n"
+       "  DIV_CODIGO VARCHAR(10) NOT NULL,\n"
+       "  ART_PRECIO NUMERIC(18,2) NOT NULL,\n"
+       "  CONSTRAINT PK_PRECIO_ARTICULO_DIVISION PRIMARY KEY (ID_ARTICULO, DIV_CODIGO)\n"
+       ")"},
+  };
+  return tables;
+}
+
+// The classes every company starts with, by average days of late payment.
+struct Clase {
+  const char *codigo, *descripcion;
+  int desde, hasta;
+  const char* porDefecto;
+};
+constexpr Clase kClases[] = {
+    {"N", "Nuevo", 0, 0, "S"},           {"A", "Cliente A", -9999, 5, "N"}, {"B", "Cliente B", 6, 30, "N"},
+    {"C", "Cliente C", 31, 60, "N"},     {"D", "Cliente D", 61, 90, "N"},   {"E", "Cliente E", 91, 120, "N"},
+    {"F", "Cliente F", 121, 9999, "N"},
+};
+
+}  // namespace
+
+bool TUniMainModule::GetConnection(const std::string& aToken) {
+  const std::string id = Upper(aToken);
+  if (!dbToken.Connected()) {
+    ServerLog("Token " + id + ": the token directory is not connected (see the configuration file)");
+    return false;
+  }
+  ReopenToken(qryToken, id);
+  if (qryToken.IsEmpty()) {
+    Tell(dbConnection.Connected() ? mensajesistema("token no existe") : std::string("token no existe"));
+    Abort();
+  }
+
+  // Only the company database decides whether the token step goes on.
+  bool result = false;
+  try {
+    ConnectFromRow(*this, qryToken, dbConnection, false);
+    result = dbConnection.Connected();
+  } catch (const std::exception& e) {
+    dbConnection.Disconnect();
+    ServerLog("Token " + id + ": the company database cannot be reached: " + e.what());
+  }
+
+  // Attachments: a row that does not connect turns them off.
+  gbAdjunto = false;
+  dbDocumentos.Disconnect();
+  ReopenToken(qryToken, id + "_DOCUMENTO");
+  if (!qryToken.IsEmpty()) {
+    try {
+      ConnectFromRow(*this, qryToken, dbDocumentos, false);
+      gbAdjunto = dbDocumentos.Connected();
+    } catch (const std::exception& e) {
+      dbDocumentos.Disconnect();
+      ServerLog("Token " + id + ": attachments are off, their database cannot be reached: " + e.what());
+    }
+  }
+
+  // Help desk: both rows must be there and connect, else mailbox and
+  // notifications stay off. The keys are matched exactly as stored: the
+  // scrambled words hold letters that upper-casing would change.
+  gbHelpDesk = false;
+  dbhelpdesk.Disconnect();
+  dbhelpdesk_documento.Disconnect();
+  try {
+    Query row(&dbToken);
+    row.SQL.Add("select * from token where id = :id");
+    ReopenToken(row, Encrypt("helpdesk"));
+    if (!row.IsEmpty()) {
+      ConnectFromRow(*this, row, dbhelpdesk, true);
+      // A help-desk database kept as a schema of a PostgreSQL database.
+      if (dbhelpdesk.provider() == db::Provider::PostgreSQL) {
+        Query schema(&dbhelpdesk);
+        schema.SQL.Add("select 1 from information_schema.schemata where schema_name = 'helpdesk'");
+        schema.Open();
+        if (!schema.IsEmpty()) dbhelpdesk.ExecScript("set search_path to helpdesk, public");
+      }
+      ReopenToken(row, Encrypt("helpdesk_documento"));
+      if (row.IsEmpty()) throw db::DbError("the help-desk documents row is missing");
+      ConnectFromRow(*this, row, dbhelpdesk_documento, true);
+      gbHelpDesk = true;
+    }
+  } catch (const std::exception& e) {
+    gbHelpDesk = false;
+    dbhelpdesk.Disconnect();
+    dbhelpdesk_documento.Disconnect();
+    ServerLog("Token " + id + ": the help desk is off: " + e.what());
+  }
+
+  // The company connection reaches the help desk as "helpdesk": on SQLite
+  // its file is attached; on PostgreSQL it is the company database's schema
+  // helpdesk, which needs nothing here.
+  if (result && gbHelpDesk && dbConnection.provider() == db::Provider::SQLite &&
+      dbhelpdesk.provider() == db::Provider::SQLite) {
+    try {
+      dbConnection.ExecScript("attach database " + db::QuotedStr(dbhelpdesk.Database) + " as helpdesk");
+    } catch (const std::exception& e) {
+      ServerLog("Token " + id + ": the help desk is not reachable from the company database: " + e.what());
+    }
+  }
+
+  ReopenToken(qryToken, id);
+  return result;
+}
+
+void TUniMainModule::TableExist(const std::string& aTabla) {
+  const auto it = KnownTables().find(Lower(aTabla));
+  if (it == KnownTables().end()) throw db::DbError("No definition for the table " + aTabla);
+  if (db::TableExists(dbConnection, aTabla)) return;
+  dbConnection.ExecScript(db::TranslateDdl(it->second, dbConnection.provider()));
+  if (it->first != "clasificacion_cliente") return;
+
+  qryUtility.Close();
+  qryUtility.SQL.Clear();
+  qryUtility.SQL.Add("select * from companias");
+  qryUtility.SQL.Add("order by cia_codigo");
+  qryUtility.Open();
+  Query ins(&dbConnection);
+  ins.SQL.Add("insert into clasificacion_cliente (cia_codigo, ccl_codigo, ccl_descripcion, ccl_desde_dia,");
+  ins.SQL.Add("  ccl_hasta_dia, ccl_ind_default, ccl_estado)");
+  ins.SQL.Add("values (:cia, :codigo, :descripcion, :desde, :hasta, :defecto, 'A')");
+  for (qryUtility.First(); !qryUtility.Eof(); qryUtility.Next()) {
+    for (const Clase& c : kClases) {
+      ins.ParamByName("cia").SetAsString(qryUtility.FieldByName("cia_codigo").AsString());
+      ins.ParamByName("codigo").SetAsString(c.codigo);
+      ins.ParamByName("descripcion").SetAsString(c.descripcion);
+      ins.ParamByName("desde").SetAsInteger(c.desde);
+      ins.ParamByName("hasta").SetAsInteger(c.hasta);
+      ins.ParamByName("defecto").SetAsString(c.porDefecto);
+      ins.ExecSQL();
+    }
+  }
+}
+
+void TUniMainModule::FieldExist(const std::string& aTabla, const std::string& aCampo, const std::string& aTipo) {
+  CheckIdentifier(aTabla);
+  CheckIdentifier(aCampo);
+  // A database without the table (an installation that never had the module)
+  // gets no column; the ALTER would only stop the token step.
+  if (!db::TableExists(dbConnection, aTabla)) {
+    ServerLog("The table " + aTabla + " does not exist; the column " + aCampo + " is not added");
+    return;
+  }
+  if (db::ColumnExists(dbConnection, aTabla, aCampo)) return;
+  dbConnection.ExecScript(
+      db::TranslateDdl("alter table " + aTabla + " add " + Upper(aCampo) + " " + aTipo, dbConnection.provider()));
+  const std::string campo = Lower(aCampo);
+  if (campo == "div_porciento_mora")
+    dbConnection.ExecScript(
+        "update divisiones set div_porciento_mora = (select max(par_cargos) from parametros_cxc)");
+  else if (campo == "div_diasgracia_mora")
+    dbConnection.ExecScript(
+        "update divisiones set div_diasgracia_mora = (select max(par_cargos_gracia) from parametros_cxc)");
+}
+
+void TUniMainModule::createfields() {
+  FieldExist("caja", "caj_ind_cajachica", "varchar(1)");
+  FieldExist("devolucion_compra", "tri_ncf_afectado", "varchar(19)");
+  FieldExist("devolucion_compra", "tri_ncf", "varchar(19)");
+  FieldExist("clasificacion_cliente", "ccl_ind_default", "varchar(1)");
+  FieldExist("clientes", "ccl_codigo", "varchar(4)");
+}
+
+void TUniMainModule::UpdateCompanySchema() {
+  // Sessions of one installation may reach this together: the transaction
+  // makes them take turns (BEGIN IMMEDIATE on SQLite, an advisory lock on
+  // PostgreSQL), so the second one finds the first one's tables.
+  const bool own = !dbConnection.InTransaction();
+  if (own) dbConnection.StartTransaction();
+  try {
+    if (dbConnection.provider() == db::Provider::PostgreSQL)
+      dbConnection.ExecScript("select pg_advisory_xact_lock(740610201)");
+    TableExist("mensaje_interno");
+    TableExist("mensaje_interno_detalle");
+    TableExist("clasificacion_cliente");
+    createfields();
+    if (own) dbConnection.Commit();
+  } catch (...) {
+    if (own && dbConnection.InTransaction()) dbConnection.Rollback();
+    throw;
+  }
+}
+
+std::string TUniMainModule::InList(Query& q, const std::string& campo) {
+  std::string list;
+  for (q.First(); !q.Eof(); q.Next()) {
+    if (!list.empty()) list += ",";
+    list += db::QuotedStr(q.FieldByName(campo).AsString());
+  }
+  q.First();
+  return list.empty() ? std::string() : "(" + list + ")";
+}
+
+namespace {
+std::string OrNothing(const std::string& list) {
+  return list.empty() ? TUniMainModule::kEmptyInList : list;
+}
+}  // namespace
+
+void TUniMainModule::GetDivisionesUsuario(const std::string& aCompania) {
+  gsdivsusr.clear();
+  qrydivisionesusuario.Close();
+  qrydivisionesusuario.ParamByName("cia_codigo").SetAsString(aCompania);
+  qrydivisionesusuario.ParamByName("usr_codigo").SetAsString(gs_usuario);
+  qrydivisionesusuario.Open();
+  gsdivsusr = OrNothing(InList(qrydivisionesusuario, "div_codigo"));
+}
+
+void TUniMainModule::GetLocalidadesUsuario(const std::string& aCompania) {
+  gslocsusr.clear();
+  qrylocalidadesusuario.Close();
+  qrylocalidadesusuario.ParamByName("cia_codigo").SetAsString(aCompania);
+  qrylocalidadesusuario.ParamByName("usr_codigo").SetAsString(gs_usuario);
+  qrylocalidadesusuario.Open();
+  gslocsusr = OrNothing(InList(qrylocalidadesusuario, "loc_codigo"));
+}
+
+void TUniMainModule::getalmacenesUsuario(const std::string& /*aCompania*/) {
+  // Always the session's company, whatever the caller passes: callers rely on it.
+  gsalmsusr.clear();
+  qryalmacenesusuarios.Close();
+  qryalmacenesusuarios.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+  qryalmacenesusuarios.ParamByName("usr_codigo").SetAsString(gs_usuario);
+  qryalmacenesusuarios.Open();
+  gsalmsusr = OrNothing(InList(qryalmacenesusuarios, "alm_codigo"));
+}
+
+std::string TUniMainModule::getAlmacenDefault(const std::string& aCia, const std::string& aLoc) {
+  qryUtility.Close();
+  qryUtility.SQL.Clear();
+  qryUtility.SQL.Add("select * from localidades where cia_codigo = :cia_codigo");
+  qryUtility.SQL.Add("and loc_codigo = :loc_codigo");
+  qryUtility.ParamByName("cia_codigo").SetAsString(Company(aCia));
+  qryUtility.ParamByName("loc_codigo").SetAsString(Location(aLoc));
+  qryUtility.Open();
+  return qryUtility.IsEmpty() ? std::string() : qryUtility.FieldByName("alm_default").AsString();
+}
+
+void TUniMainModule::qrycompaniasusuarioAfterScroll(Query& DataSet) {
+  const std::string cia = DataSet.IsEmpty() ? std::string() : DataSet.FieldByName("cia_codigo").AsString();
+  // buscarSTR also asks for the session's company, so only the row of the
+  // company already chosen can say it numbers fiscal receipts by company.
+  gbncfcia = !IsBlank(cia) && Lower(buscarSTR("companias", "cia_codigo", cia, "cia_ncf_cialoc")) == "c";
+  for (Query* q : {&qrydivisionesusuario, &qrylocalidadesusuario}) {
+    q->Close();
+    q->ParamByName("usr_codigo").SetAsString(gs_usuario);
+    q->ParamByName("cia_codigo").SetAsString(cia);
+    q->Open();
+  }
+}
+
+}  // namespace balemo::core

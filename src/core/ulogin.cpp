@@ -1,0 +1,162 @@
+#include "core/ulogin.h"
+
+#include "core/services_internal.h"
+#include "core/ucambiocompania.h"
+
+namespace balemo::core {
+
+using namespace ui;
+using namespace detail;
+
+Tflogin::Tflogin() : Form("flogin") {
+  SetBorderStyle(BorderStyle::None);
+  SetWindowState(WindowState::Maximized);
+  SetColor("#ffffff");
+  SetEnterMovesFocus(true);
+
+  for (Panel* p : {&pnltoken, &pnllogin}) {
+    p->SetBounds(0, 0, 420, 640);
+    p->SetColor("#ffffff");
+  }
+  imgToken.SetBounds(60, 30, 300, 180);
+  lblinicio0.SetBounds(60, 230, 300, 30);
+  lblinicio0.SetFontSize(22);
+  lblinicio0.SetFontBold(true);
+  UniLabel3.SetBounds(60, 264, 300, 22);
+  UniLabel3.SetFontColor("#5b6676");
+  UniLabel4.SetBounds(60, 300, 300, 22);
+  edittoken.SetBounds(60, 330, 300, 32);
+  edittoken.SetEmptyText("ID, CODIGO O TOKEN");
+  btntoken.SetBounds(60, 380, 300, 36);
+  btntoken.SetDefault(true);
+  UniButton3.SetBounds(60, 426, 300, 32);
+
+  lblinicio.SetBounds(60, 30, 300, 30);
+  lblinicio.SetFontSize(20);
+  lblinicio.SetFontBold(true);
+  UniImage1.SetBounds(60, 70, 300, 110);
+  editusuario.SetBounds(60, 200, 300, 32);
+  editusuario.SetEmptyText("Usuario");
+  editusuario.SetClearButton(true);
+  editpassword.SetBounds(60, 244, 300, 32);
+  editpassword.SetPassword(true);
+  editpassword.SetEmptyText("Contraseña");
+  editpassword.SetClearButton(true);
+  UniImage2.SetBounds(60, 290, 300, 160);
+  UniButton1.SetBounds(60, 466, 240, 36);
+  UniButton1.SetDefault(true);
+  UniButton2.SetBounds(310, 466, 50, 36);
+  UniButton2.SetIcon("back");
+
+  OnCreate = Bind(this, &Tflogin::UniFormCreate);
+  OnClose = [this](Control& s, CloseAction& a) { UniFormClose(s, a); };
+  btntoken.OnClick = Bind(this, &Tflogin::btntokenClick);
+  UniButton3.OnClick = Bind(this, &Tflogin::UniButton3Click);
+  UniButton1.OnClick = Bind(this, &Tflogin::UniButton1Click);
+  UniButton2.OnClick = Bind(this, &Tflogin::UniButton2Click);
+}
+
+void Tflogin::UniFormCreate() {
+  TUniMainModule& m = UniMainModule();
+  pnltoken.SetAlign(Align::Left);
+  pnllogin.SetAlign(Align::Left);
+  lblinicio.SetCaption("Inicio de sesión");
+  edittoken.SetText(m.gs_token);
+  editusuario.SetText(m.gs_usrdefault);
+  editpassword.SetText(m.gs_passworddefault);
+  pnllogin.Hide();
+  pnltoken.Show();
+  imgToken.LoadFromFile(m.StartPath() + "images/token.jpg");
+  UniImage1.LoadFromFile(m.StartPath() + "images/logo balemo.jpg");
+  UniImage2.LoadFromFile(m.StartPath() + "images/login.jpg");
+  // What the server could not read or reach at the session's start; the
+  // server log has the same lines.
+  if (!m.StartupWarnings().empty()) {
+    std::string text = "La configuración del servidor tiene problemas:";
+    for (const auto& w : m.StartupWarnings()) text += "\n" + w;
+    ShowMessage(text);
+  }
+}
+
+void Tflogin::btntokenClick() {
+  TUniMainModule& m = UniMainModule();
+  if (IsBlank(edittoken.Text())) return;
+  if (!m.GetConnection(edittoken.Text())) {
+    ShowMessage("STOP!!! no hay conexion a ninguga BD");
+    Abort();
+  }
+  lblinicio.SetCaption(m.qryToken.FieldByName("cliente").AsString());
+  m.UpdateCompanySchema();
+  pnllogin.Show();
+  pnltoken.Hide();
+  editusuario.SetFocus();
+}
+
+void Tflogin::UniButton3Click() { Close(); }
+
+void Tflogin::UniFormClose(Control&, CloseAction& action) {
+  TUniMainModule& m = UniMainModule();
+  m.dbConnection.Close();
+  m.dbToken.Close();
+  m.DBConnectionDGII.Close();
+  m.dbhelpdesk.Close();
+  m.dbDocumentos.Close();
+  m.dbhelpdesk_documento.Close();
+  action = CloseAction::Free;
+  // Without its first form the session has nothing left to show.
+  TerminateSession();
+}
+
+void Tflogin::UniButton1Click() {
+  TUniMainModule& m = UniMainModule();
+  m.gs_usuario = editusuario.Text();
+  m.qryusuario.Close();
+  m.qryusuario.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
+  m.qryusuario.Open();
+  if (m.qryusuario.IsEmpty()) {
+    ShowMessage(m.mensajesistema("usuario no existe"));
+    return;
+  }
+  // An inactive user is refused with the wrong-password text, so the answer
+  // does not tell which accounts exist.
+  if (m.Encrypt(editpassword.Text()) != m.qryusuario.FieldByName("usr_password").AsString() ||
+      Upper(Trim(m.qryusuario.FieldByName("usr_estado").AsString())) == "I") {
+    ShowMessage(m.mensajesistema("contrasena incorrecta"));
+    Abort();
+  }
+  // A signed-in session gets a new id: one seen before sign-in is worthless.
+  RenewSessionId();
+  m.gs_nombre_usuario = m.qryusuario.FieldByName("usr_nombre").AsString();
+  m.gs_identificacion = m.qryusuario.FieldByName("identificacion").AsString();
+  m.gbUsradm = m.qryusuario.FieldByName("usr_ind_administrador").AsString() == "S";
+  m.gsFormatCosto = Lower(m.qryusuario.FieldByName("usr_ver_costo").AsString()) != "s" ? "*" : m.gsFormat;
+
+  m.gs_usuario_helpdesk.clear();
+  if (m.gbHelpDesk) {
+    // The mailbox is a convenience: a help desk that fails here only turns it off.
+    try {
+      m.qryutilityHD.Close();
+      m.qryutilityHD.SQL.Clear();
+      m.qryutilityHD.SQL.Add("select *");
+      m.qryutilityHD.SQL.Add("from usuarios");
+      m.qryutilityHD.SQL.Add("where identificacion = :identificacion");
+      m.qryutilityHD.ParamByName("identificacion").SetAsString(m.gs_identificacion);
+      m.qryutilityHD.Open();
+      if (!m.qryutilityHD.IsEmpty()) m.gs_usuario_helpdesk = m.qryutilityHD.FieldByName("usr_codigo").AsString();
+    } catch (const std::exception& e) {
+      ServerLog("Sign-in of " + m.gs_usuario + ": the help-desk user cannot be looked up: " + e.what());
+    }
+  }
+
+  m.proceso_ejecutado("entradaalsistema", "wlun", "0", m.gs_nombre_usuario, false, "", "");
+  fcambiocompania().Show();
+}
+
+void Tflogin::UniButton2Click() {
+  pnltoken.Show();
+  pnllogin.Hide();
+}
+
+void Tflogin::UniMemo1Click() { editusuario.SetFocus(); }
+
+}  // namespace balemo::core
