@@ -1,0 +1,549 @@
+// A session from its first form: the token step with its databases and the
+// upkeep of the company schema, the sign-in, and the company choice with the
+// user's access lists.
+#include <barrier>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "core/ucambiocompania.h"
+#include "core/ulogin.h"
+#include "core_fixture.h"
+#include "platform/db/schema.h"
+#include "testkit/uidriver.h"
+
+namespace balemo::coretest {
+namespace {
+
+namespace fs = std::filesystem;
+using core::Tfcambiocompania;
+using core::Tflogin;
+
+std::string SettingsIni(const db::Connection& c) {
+  std::string s = "[DBCONNECTION]\nProviderName=" + c.ProviderName() + "\nDatabase=" + c.Database + "\n";
+  if (testkit::OnPostgres())
+    s += "server=" + c.Server + "\nport=" + std::to_string(c.Port) + "\nUsername=" + c.Username + "\n";
+  return s;
+}
+
+class SessionStartTest : public ::testing::Test {
+ protected:
+  SessionStartTest() {
+    char tmpl[] = "/tmp/balemo-session-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    fs::create_directories(dir_ + "/files");
+    core::SetServerLogSink([this](const std::string& s) { log_ += s + "\n"; });
+    db::Connection c;
+    company_.Configure(c);
+    AddToken("DEMO", c, "Ferretería La Económica");
+  }
+  ~SessionStartTest() override {
+    core::SetServerLogSink(nullptr);
+    fs::remove_all(dir_);
+  }
+
+  // A token row pointing at the database c is configured for.
+  void AddToken(const std::string& id, const db::Connection& c, const std::string& cliente = "",
+                bool scrambled = false) {
+    TUniMainModule scrambler;
+    auto v = [&](const std::string& s) { return scrambled ? scrambler.Encrypt(s) : s; };
+    db::Query q(&tokens_.conn());
+    q.SQL.Add("insert into token (id, cliente, port_number, database_server, provider_name, database_name,");
+    q.SQL.Add("  user_name, password) values (:id, :cliente, :port, :server, :provider, :db, :usr, '')");
+    q.ParamByName("id").SetAsString(id);
+    q.ParamByName("cliente").SetAsString(cliente);
+    q.ParamByName("port").SetAsString(v(std::to_string(c.Port)));
+    q.ParamByName("server").SetAsString(v(c.Server));
+    q.ParamByName("provider").SetAsString(v(c.ProviderName()));
+    q.ParamByName("db").SetAsString(v(c.Database));
+    q.ParamByName("usr").SetAsString(v(c.Username));
+    q.ExecSQL();
+  }
+
+  // The help desk: on SQLite a database of its own, on PostgreSQL the schema
+  // helpdesk of the company database; both reachable as "helpdesk".
+  void AddHelpDesk() {
+    db::Connection c;
+    if (testkit::OnPostgres()) {
+      company_.Configure(c);
+      c.Connect();
+      c.ExecScript("create schema helpdesk; set search_path to helpdesk, public");
+      db::ApplySchemaDir(c, testkit::SourceDir() + "/schema/helpdesk");
+      c.Disconnect();
+    } else {
+      helpdesk_ = std::make_unique<testkit::TestDatabase>("helpdesk");
+      helpdesk_->Configure(c);
+    }
+    TUniMainModule scrambler;
+    AddToken(scrambler.Encrypt("helpdesk"), c, "", true);
+    AddToken(scrambler.Encrypt("helpdesk_documento"), c, "", true);
+  }
+  std::unique_ptr<db::Connection> HelpDeskConnection() {
+    if (!testkit::OnPostgres()) return helpdesk_->OpenConnection();
+    auto c = company_.OpenConnection();
+    c->ExecScript("set search_path to helpdesk, public");
+    return c;
+  }
+
+  // Starts the session as the server does: module, create handler, login form.
+  Tflogin& Start(const std::string& defaults = "") {
+    db::Connection c;
+    tokens_.Configure(c);
+    std::ofstream(dir_ + "/files/configuration.ini") << SettingsIni(c) << "[DEFAULT]\n" << defaults;
+    d_.session().SetMainModule(std::make_unique<TUniMainModule>(dir_));
+    d_.Run([&] { m().UniGUIMainModuleCreate(); });
+    return d_.Open<Tflogin>();
+  }
+  TUniMainModule& m() { return *dynamic_cast<TUniMainModule*>(d_.session().MainModule()); }
+  Tflogin& login() { return d_.Form<Tflogin>(); }
+
+  void EnterToken(const std::string& token) {
+    d_.Type(login().edittoken, token);
+    d_.Click(login().btntoken);
+  }
+  void SignIn(const std::string& user, const std::string& password) {
+    d_.Type(login().editusuario, user);
+    d_.Type(login().editpassword, password);
+    d_.Click(login().UniButton1);
+  }
+  Tfcambiocompania* CompanyForm() {
+    for (ui::Form* f : d_.session().Forms())
+      if (auto* c = dynamic_cast<Tfcambiocompania*>(f); c && c->Showing()) return c;
+    return nullptr;
+  }
+  std::string Q(const std::string& sql) { return Scalar(company_.conn(), sql); }
+  void Exec(const std::string& sql) { company_.conn().ExecScript(sql); }
+  void NoErrorBoxes() {
+    for (const auto& s : d_.Messages()) EXPECT_NE(s.kind, ui::Notice::Kind::Error) << s.text;
+  }
+
+  std::string dir_, log_;
+  testkit::TestDatabase company_;
+  testkit::TestDatabase tokens_{"token"};
+  std::unique_ptr<testkit::TestDatabase> helpdesk_;
+  testkit::UiDriver d_;
+};
+
+// ---- Token step ----
+
+TEST_F(SessionStartTest, FormStartsOnTheTokenWithTheConfiguredDefaults) {
+  Tflogin& f = Start("token=DEMO\nuserdefault=DEMO\n");
+  EXPECT_TRUE(f.pnltoken.Visible());
+  EXPECT_FALSE(f.pnllogin.Visible());
+  EXPECT_EQ(f.edittoken.Text(), "DEMO");
+  EXPECT_EQ(f.editusuario.Text(), "DEMO");
+  EXPECT_EQ(f.lblinicio.Caption(), "Inicio de sesión");
+  EXPECT_TRUE(d_.Messages().empty());
+}
+
+TEST_F(SessionStartTest, BlankTokenDoesNothing) {
+  Start();
+  EnterToken("   ");
+  EXPECT_TRUE(login().pnltoken.Visible());
+  EXPECT_FALSE(m().dbConnection.Connected());
+  EXPECT_TRUE(d_.Messages().empty());
+}
+
+TEST_F(SessionStartTest, TokenWithoutRowSaysSoAndStaysOnTheToken) {
+  Start();
+  EnterToken("NOEXISTE");
+  EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"token no existe"});
+  EXPECT_TRUE(login().pnltoken.Visible());
+  EXPECT_FALSE(login().pnllogin.Visible());
+}
+
+TEST_F(SessionStartTest, LowerCaseTokenFindsItsRowAndOpensTheSignIn) {
+  Start();
+  EnterToken("demo");
+  NoErrorBoxes();
+  EXPECT_TRUE(d_.Messages().empty());
+  EXPECT_TRUE(login().pnllogin.Visible());
+  EXPECT_FALSE(login().pnltoken.Visible());
+  EXPECT_EQ(login().lblinicio.Caption(), "Ferretería La Económica");
+  EXPECT_TRUE(m().dbConnection.Connected());
+  EXPECT_EQ(Scalar(m().dbConnection, "select cia_codigo from companias"), "01");
+  EXPECT_FALSE(m().gbAdjunto);
+  EXPECT_FALSE(m().gbHelpDesk);
+}
+
+TEST_F(SessionStartTest, UnreachableCompanyDatabaseStopsTheTokenStep) {
+  db::Connection bad;
+  company_.Configure(bad);
+  bad.Database = testkit::OnPostgres() ? "no_such_database" : dir_ + "/no_such.db";
+  AddToken("PERDIDO", bad);
+  Start();
+  EnterToken("perdido");
+  EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"STOP!!! no hay conexion a ninguga BD"});
+  EXPECT_TRUE(login().pnltoken.Visible());
+  EXPECT_FALSE(m().dbConnection.Connected());
+  EXPECT_FALSE(fs::exists(dir_ + "/no_such.db"));
+  EXPECT_NE(log_.find("PERDIDO: the company database cannot be reached"), std::string::npos) << log_;
+}
+
+TEST_F(SessionStartTest, UnreachableTokenDirectoryStopsTheTokenStepWithItsMessages) {
+  std::ofstream(dir_ + "/files/configuration.ini") << "[DBCONNECTION]\nDatabase=no/such/dir/token.db\n";
+  d_.session().SetMainModule(std::make_unique<TUniMainModule>(dir_));
+  d_.Run([&] { m().UniGUIMainModuleCreate(); });
+  d_.Open<Tflogin>();
+  ASSERT_EQ(d_.Messages().size(), 1u);
+  EXPECT_NE(d_.LastMessage().find("token directory cannot be reached"), std::string::npos);
+  d_.ClearMessages();
+  EnterToken("DEMO");
+  EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"STOP!!! no hay conexion a ninguga BD"});
+}
+
+TEST_F(SessionStartTest, AttachmentsFollowTheirOwnRowAndNeverDecideTheTokenStep) {
+  testkit::TestDatabase docs("documentos");
+  db::Connection good, bad;
+  docs.Configure(good);
+  docs.Configure(bad);
+  bad.Database = testkit::OnPostgres() ? "no_such_database" : dir_ + "/no_such.db";
+  AddToken("DEMO_DOCUMENTO", good);
+  db::Connection c;
+  company_.Configure(c);
+  AddToken("OTRA", c, "Otra");
+  AddToken("OTRA_DOCUMENTO", bad);
+  Start();
+  EnterToken("Demo");
+  EXPECT_TRUE(m().gbAdjunto);
+  EXPECT_TRUE(m().dbDocumentos.Connected());
+
+  d_.Click(login().UniButton2);
+  EnterToken("otra");
+  NoErrorBoxes();
+  EXPECT_TRUE(d_.Messages().empty());
+  EXPECT_TRUE(login().pnllogin.Visible());
+  EXPECT_EQ(login().lblinicio.Caption(), "Otra");
+  EXPECT_FALSE(m().gbAdjunto);
+  EXPECT_FALSE(m().dbDocumentos.Connected());
+  EXPECT_NE(log_.find("OTRA: attachments are off"), std::string::npos) << log_;
+}
+
+TEST_F(SessionStartTest, MissingSchemaObjectsAreCreatedOnceWithTheClassesOfEveryCompany) {
+  Exec("insert into companias (cia_codigo, cia_descripcion) values ('02', 'Beta')");
+  Exec("insert into companias (cia_codigo, cia_descripcion) values ('03', 'Gama')");
+  Exec("drop table clasificacion_cliente");
+  Exec("drop table mensaje_interno_detalle");
+  Exec("alter table clientes drop column ccl_codigo");
+  Start();
+  EnterToken("DEMO");
+  NoErrorBoxes();
+  ASSERT_TRUE(login().pnllogin.Visible());
+  EXPECT_EQ(Q("select count(*) from clasificacion_cliente"), "21");
+  EXPECT_EQ(Q("select count(*) from clasificacion_cliente where cia_codigo = '02'"), "7");
+  EXPECT_EQ(Q("select count(*) from clasificacion_cliente where ccl_ind_default = 'S'"), "3");
+  EXPECT_EQ(Q("select ccl_codigo from clasificacion_cliente where ccl_ind_default = 'S' group by ccl_codigo"), "N");
+  EXPECT_EQ(Q("select ccl_descripcion || ':' || ccl_desde_dia || ':' || ccl_hasta_dia from clasificacion_cliente "
+              "where cia_codigo = '03' and ccl_codigo = 'A'"),
+            "Cliente A:-9999:5");
+  EXPECT_TRUE(db::TableExists(company_.conn(), "mensaje_interno_detalle"));
+  EXPECT_TRUE(db::ColumnExists(company_.conn(), "clientes", "CCL_CODIGO"));
+  // The new column and table take what the forms write.
+  Exec("insert into mensaje_interno_detalle (idmensaje, usuarioid) values (1, 1)");
+  Exec("update clientes set ccl_codigo = 'N'");
+
+  // Back to the token and on again: nothing more is created or seeded.
+  d_.Click(login().UniButton2);
+  EnterToken("DEMO");
+  NoErrorBoxes();
+  EXPECT_EQ(Q("select count(*) from clasificacion_cliente"), "21");
+}
+
+TEST_F(SessionStartTest, ExistingColumnsInAnyCaseAndMissingTablesAddNothing) {
+  auto mod = SignedInModule(company_);
+  core::MainModuleScope scope(*mod);
+  // Present in lower case: asking in capitals adds nothing (adding would fail).
+  ASSERT_NO_THROW(mod->FieldExist("CAJA", "CAJ_IND_CAJACHICA", "varchar(1)"));
+  // This installation has no purchase returns table: its columns are skipped.
+  ASSERT_NO_THROW(mod->createfields());
+  EXPECT_FALSE(db::TableExists(company_.conn(), "devolucion_compra"));
+  EXPECT_NE(log_.find("devolucion_compra does not exist"), std::string::npos) << log_;
+  EXPECT_THROW(mod->FieldExist("caja; drop table caja", "x", "varchar(1)"), db::DbError);
+  EXPECT_TRUE(db::TableExists(company_.conn(), "caja"));
+}
+
+TEST_F(SessionStartTest, TwoSessionsSettingUpTheSchemaAtOnceBothSucceed) {
+  Exec("drop table clasificacion_cliente");
+  Exec("drop table mensaje_interno");
+  std::vector<std::unique_ptr<TUniMainModule>> modules;
+  for (int i = 0; i < 2; ++i) {
+    modules.push_back(std::make_unique<TUniMainModule>());
+    company_.Configure(modules.back()->dbConnection);
+    modules.back()->dbConnection.Connect();
+  }
+  std::barrier ready(2);
+  std::string errors[2];
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i)
+    threads.emplace_back([&, i] {
+      core::MainModuleScope scope(*modules[i]);
+      ready.arrive_and_wait();
+      try {
+        modules[i]->UpdateCompanySchema();
+      } catch (const std::exception& e) {
+        errors[i] = e.what();
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(errors[0] + errors[1], "");
+  EXPECT_EQ(Q("select count(*) from clasificacion_cliente"), "7");
+  EXPECT_TRUE(db::TableExists(company_.conn(), "mensaje_interno"));
+}
+
+// ---- Sign-in ----
+
+TEST_F(SessionStartTest, SignInRefusalsLeaveTheSignInPanelAndTheSession) {
+  Exec("insert into usuarios (usr_codigo, usr_nombre, usr_password, usr_estado) values ('BAJA', 'Dado de baja', "
+       "'" + std::string("\xC3\x81\xC3\x80\xC3\x88\xC3\x8A") + "', 'I')");
+  Start();
+  EnterToken("DEMO");
+  struct Case {
+    const char *user, *password, *message;
+  } cases[] = {
+      {"NADIE", "demo", "usuario no existe"},
+      {"DEMO", "Demo", "contrasena incorrecta"},
+      {"DEMO", "", "contrasena incorrecta"},
+      {"BAJA", "demo", "contrasena incorrecta"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.user) + "/" + c.password);
+    d_.ClearMessages();
+    SignIn(c.user, c.password);
+    EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(login().pnllogin.Visible());
+    EXPECT_EQ(CompanyForm(), nullptr);
+    EXPECT_EQ(m().gs_usuario, c.user);
+    EXPECT_EQ(m().gs_nombre_usuario, "");
+  }
+  EXPECT_EQ(d_.renewals, 0);
+  EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), "0");
+}
+
+TEST_F(SessionStartTest, SignInFillsTheUserFieldsWritesTheAuditRowAndOpensTheCompanyChoice) {
+  Start();
+  EnterToken("DEMO");
+  SignIn("demo", "demo");
+  NoErrorBoxes();
+  EXPECT_TRUE(d_.Messages().empty());
+  EXPECT_EQ(m().gs_usuario, "demo");
+  EXPECT_EQ(m().gs_nombre_usuario, "Usuario de demostración");
+  EXPECT_TRUE(m().gbUsradm);
+  EXPECT_EQ(m().gsFormatCosto, "#,0.00");
+  EXPECT_EQ(d_.renewals, 1);
+  EXPECT_EQ(Q("select proceso || '|' || tdo_codigo || '|' || numero || '|' || comentario || '|' || usr_codigo || '|' "
+              "|| nombre_equipo from proceso_ejecutado"),
+            "entradaalsistema|wlun|0|Usuario de demostración|demo|web");
+  ASSERT_NE(CompanyForm(), nullptr);
+  EXPECT_EQ(CompanyForm()->lblusuario.Caption(), "Usuario de demostración, ");
+}
+
+TEST_F(SessionStartTest, CostFormatAndAdministratorFollowTheirFlagsExactly) {
+  struct Case {
+    const char *verCosto, *admin;
+    const char* format;
+    bool esAdmin;
+  } cases[] = {{"S", "S", "#,0.00", true}, {"s", "s", "#,0.00", false}, {"N", "N", "*", false}, {"", "", "*", false}};
+  Start();
+  EnterToken("DEMO");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.verCosto) + "/" + c.admin);
+    Exec(std::string("update usuarios set usr_ver_costo = '") + c.verCosto + "', usr_ind_administrador = '" +
+         c.admin + "'");
+    SignIn("DEMO", "demo");
+    EXPECT_EQ(m().gsFormatCosto, c.format);
+    EXPECT_EQ(m().gbUsradm, c.esAdmin);
+    d_.CloseForm(*CompanyForm());
+  }
+}
+
+TEST_F(SessionStartTest, HelpDeskUserIsFoundByIdentificationAndNotificationsReachItsDatabase) {
+  AddHelpDesk();
+  auto hd = HelpDeskConnection();
+  hd->ExecScript("insert into usuarios (usr_codigo, usr_nombre, identificacion) values ('hd07', 'Ana', '00112345678')");
+  Exec("update usuarios set identificacion = '00112345678' where usr_codigo = 'DEMO'");
+  Exec("update divisiones set usr_recibe_notificacion = 'hd07'");
+  Start();
+  EnterToken("DEMO");
+  ASSERT_TRUE(m().gbHelpDesk) << log_;
+  SignIn("DEMO", "demo");
+  EXPECT_EQ(m().gs_usuario_helpdesk, "hd07");
+
+  // The audit copy goes through the company connection under "helpdesk".
+  m().gs_cia_codigo = "01";
+  m().gs_loc_codigo = "01";
+  {
+    core::MainModuleScope scope(m());
+    m().proceso_ejecutado("actualizacion", "FT", "15", "", true);
+  }
+  EXPECT_EQ(Scalar(*hd, "select enviar_a || ':' || numero from proceso_ejecutado"), "hd07:15");
+  EXPECT_EQ(log_.find("not copied"), std::string::npos) << log_;
+}
+
+TEST_F(SessionStartTest, AFailingHelpDeskNeverStopsTheSignIn) {
+  AddHelpDesk();
+  Start();
+  EnterToken("DEMO");
+  ASSERT_TRUE(m().gbHelpDesk);
+  // The help desk goes away between the token and the sign-in.
+  m().dbhelpdesk.Disconnect();
+  SignIn("DEMO", "demo");
+  NoErrorBoxes();
+  EXPECT_EQ(m().gs_usuario_helpdesk, "");
+  EXPECT_NE(CompanyForm(), nullptr);
+  EXPECT_NE(log_.find("help-desk user cannot be looked up"), std::string::npos) << log_;
+}
+
+TEST_F(SessionStartTest, HelpDeskWithoutItsDocumentsRowStaysOff) {
+  db::Connection c;
+  company_.Configure(c);
+  TUniMainModule scrambler;
+  AddToken(scrambler.Encrypt("helpdesk"), c, "", true);
+  Start();
+  EnterToken("DEMO");
+  EXPECT_TRUE(login().pnllogin.Visible());
+  EXPECT_FALSE(m().gbHelpDesk);
+  EXPECT_FALSE(m().dbhelpdesk.Connected());
+}
+
+// ---- Company choice ----
+
+class CompanyChoiceTest : public SessionStartTest {
+ protected:
+  CompanyChoiceTest() {
+    // DEMO also works in company O'1 (two locations of one division, no
+    // warehouses, an administrative location, stock checked at the POS).
+    Exec("insert into companias (cia_codigo, cia_descripcion, mon_codigo, cia_ncf_cialoc) "
+         "values ('O''1', 'Alfa Comercial', 'USD', 'c')");
+    Exec("insert into divisiones (cia_codigo, div_codigo, descripcion, controlar_existencia_pos) "
+         "values ('O''1', 'D1', 'Norte', 'S')");
+    Exec("insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion, loc_tipo_impresion, "
+         "loc_ind_ncf) values ('O''1', 'L1', 'D1', 'Santiago', 'ADM', 'S')");
+    Exec("insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion, loc_tipo_impresion, "
+         "loc_ind_ncf) values ('O''1', 'L2', 'D1', 'Moca', '', 's')");
+    Exec("insert into usuario_compania (usr_codigo, cia_codigo) values ('DEMO', 'O''1')");
+    Exec("insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('O''1', 'DEMO', 'L1')");
+    Exec("insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('O''1', 'DEMO', 'L2')");
+  }
+  Tfcambiocompania& SignedIn(const std::string& defaults = "") {
+    Start(defaults);
+    EnterToken("DEMO");
+    SignIn("DEMO", "demo");
+    Tfcambiocompania* f = CompanyForm();
+    if (!f) throw std::runtime_error("the company choice did not open");
+    return *f;
+  }
+};
+
+TEST_F(CompanyChoiceTest, AcceptingFixesTheCompanyLocationFlagsAndAccessLists) {
+  Tfcambiocompania& f = SignedIn();
+  d_.ChooseKey(f.dblcompania, "O'1");
+  d_.ChooseKey(f.dbllocalidad, "L1");
+  d_.Click(f.btnaceptar);
+  NoErrorBoxes();
+  EXPECT_EQ(CompanyForm(), nullptr);
+  TUniMainModule& s = m();
+  EXPECT_EQ(s.gs_cia_codigo, "O'1");
+  EXPECT_EQ(s.gs_mon_codigo, "USD");
+  EXPECT_EQ(s.gs_loc_codigo + "/" + s.gs_div_codigo, "L1/D1");
+  EXPECT_EQ(s.gs_compania + "/" + s.gs_division + "/" + s.gs_localidad, "Alfa Comercial/Norte/Santiago");
+  EXPECT_TRUE(s.gb_ind_ncf);
+  EXPECT_FALSE(s.gbLocalidadFiscal);
+  EXPECT_TRUE(s.gbCEPOS);
+  EXPECT_TRUE(s.gRefresh);
+  // Companies in the order of their names; the quote inside a code doubled.
+  EXPECT_EQ(s.gsciasusr, "('O''1','01')");
+  EXPECT_EQ(s.gsdivsusr, "('D1')");
+  EXPECT_EQ(s.gslocsusr, "('L2','L1')");  // by location name: Moca, Santiago
+  EXPECT_EQ(s.gsalmsusr, "(NULL)");
+  // Every list makes valid SQL; the empty one matches nothing.
+  for (const std::string& list : {s.gsciasusr, s.gsdivsusr, s.gslocsusr, s.gsalmsusr})
+    EXPECT_NO_THROW(Scalar(company_.conn(), "select count(*) from localidades where loc_codigo in " + list));
+  EXPECT_EQ(Q("select count(*) from almacenes where alm_codigo in " + s.gsalmsusr), "0");
+  // The company list is back on its first row; the other two hold the chosen company.
+  EXPECT_EQ(s.qrycompaniasusuario.FieldByName("cia_codigo").AsString(), "O'1");
+  EXPECT_EQ(s.qrylocalidadesusuario.RecordCount(), 2);
+  EXPECT_EQ(s.qrydivisionesusuario.FieldByName("div_codigo").AsString(), "D1");
+}
+
+TEST_F(CompanyChoiceTest, OrdinaryLocationIsFiscalAndItsDivisionFlagsFollowTheTable) {
+  Exec("update divisiones set controlar_existencia_pos = 'N'");
+  Tfcambiocompania& f = SignedIn();
+  d_.ChooseKey(f.dblcompania, "O'1");
+  d_.ChooseKey(f.dbllocalidad, "L2");
+  d_.Click(f.btnaceptar);
+  EXPECT_EQ(m().gs_loc_codigo, "L2");
+  EXPECT_TRUE(m().gbLocalidadFiscal);
+  EXPECT_FALSE(m().gb_ind_ncf);  // 's' is not 'S'
+  EXPECT_FALSE(m().gbCEPOS);
+}
+
+TEST_F(CompanyChoiceTest, DefaultsOfTheConfigurationArePreselectedAndPickingACompanyReloadsTheLocations) {
+  Tfcambiocompania& f = SignedIn("companiadefault=01\nlocalidaddefault=01\n");
+  EXPECT_EQ(f.dblcompania.KeyValue(), "01");
+  EXPECT_EQ(f.dbllocalidad.KeyValue(), "01");
+  EXPECT_EQ(m().qrylocalidadesusuario.RecordCount(), 1);
+
+  // Another company: its locations, and the old location is no choice there.
+  d_.ChooseKey(f.dblcompania, "O'1");
+  EXPECT_EQ(m().qrylocalidadesusuario.RecordCount(), 2);
+  EXPECT_EQ(f.dbllocalidad.KeyValue(), "");
+  d_.Click(f.btnaceptar);
+  EXPECT_NE(CompanyForm(), nullptr);
+  EXPECT_EQ(m().gs_cia_codigo, "");
+
+  d_.ChooseKey(f.dblcompania, "01");
+  d_.ChooseKey(f.dbllocalidad, "01");
+  d_.Click(f.btnaceptar);
+  EXPECT_EQ(m().gs_cia_codigo + "/" + m().gs_loc_codigo, "01/01");
+  EXPECT_EQ(m().gsalmsusr, "('01')");
+  EXPECT_EQ(m().getAlmacenDefault(), "01");
+}
+
+TEST_F(CompanyChoiceTest, BackArrowClosesTheChoiceWithoutChangingTheSession) {
+  Tfcambiocompania& f = SignedIn("companiadefault=01\nlocalidaddefault=01\n");
+  d_.Click(f.btncancelar);
+  EXPECT_EQ(CompanyForm(), nullptr);
+  EXPECT_EQ(m().gs_cia_codigo, "");
+  EXPECT_TRUE(login().Showing());
+}
+
+TEST_F(CompanyChoiceTest, AcceptingOpensTheMainMenuWhenOneIsInstalled) {
+  int opened = 0;
+  static int* counter = nullptr;
+  counter = &opened;
+  core::ShowMainMenu = [] { ++*counter; };
+  Tfcambiocompania& f = SignedIn("companiadefault=01\nlocalidaddefault=01\n");
+  d_.Click(f.btnaceptar);
+  core::ShowMainMenu = nullptr;
+  EXPECT_EQ(opened, 1);
+}
+
+TEST_F(CompanyChoiceTest, TwoSessionsKeepTheirOwnChoice) {
+  Tfcambiocompania& f = SignedIn();
+  testkit::UiDriver other;
+  db::Connection c;
+  tokens_.Configure(c);
+  other.session().SetMainModule(std::make_unique<TUniMainModule>(dir_));
+  auto& m2 = *dynamic_cast<TUniMainModule*>(other.session().MainModule());
+  other.Run([&] { m2.UniGUIMainModuleCreate(); });
+  Tflogin& l2 = other.Open<Tflogin>();
+  other.Type(l2.edittoken, "DEMO");
+  other.Click(l2.btntoken);
+  other.Type(l2.editusuario, "DEMO");
+  other.Type(l2.editpassword, "demo");
+  other.Click(l2.UniButton1);
+  Tfcambiocompania& f2 = other.Form<Tfcambiocompania>();
+
+  d_.ChooseKey(f.dblcompania, "O'1");
+  d_.ChooseKey(f.dbllocalidad, "L2");
+  other.ChooseKey(f2.dblcompania, "01");
+  other.ChooseKey(f2.dbllocalidad, "01");
+  other.Click(f2.btnaceptar);
+  d_.Click(f.btnaceptar);
+  EXPECT_EQ(m().gs_cia_codigo + "/" + m().gs_loc_codigo + "/" + m().gslocsusr, "O'1/L2/('L2','L1')");
+  EXPECT_EQ(m2.gs_cia_codigo + "/" + m2.gs_loc_codigo + "/" + m2.gslocsusr, "01/01/('01')");
+  EXPECT_NE(&m(), &m2);
+}
+
+}  // namespace
+}  // namespace balemo::coretest
