@@ -386,6 +386,7 @@ TEST_F(SessionStartTest, AFailingHelpDeskNeverStopsTheSignIn) {
   ASSERT_TRUE(m().gbHelpDesk);
   // The help desk goes away between the token and the sign-in.
   m().dbhelpdesk.Disconnect();
+  m().dbhelpdesk.Database = testkit::OnPostgres() ? "no_such_database" : dir_ + "/gone/helpdesk.db";
   SignIn("DEMO", "demo");
   NoErrorBoxes();
   EXPECT_EQ(m().gs_usuario_helpdesk, "");
