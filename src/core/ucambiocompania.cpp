@@ -33,6 +33,7 @@ Tfcambiocompania::Tfcambiocompania() : Form("fcambiocompania") {
   dbllocalidad.SetBounds(60, 252, 320, 32);
   UniPanel2.SetBounds(40, 310, 360, 130);
   UniImage1.SetBounds(20, 10, 200, 70);
+  UniImage1.SetStretch(true);
   btnaceptar.SetBounds(20, 86, 260, 36);
   btnaceptar.SetDefault(true);
   btncancelar.SetBounds(290, 86, 50, 36);

@@ -19,6 +19,7 @@ Tflogin::Tflogin() : Form("flogin") {
     p->SetColor("#ffffff");
   }
   imgToken.SetBounds(60, 30, 300, 180);
+  for (Image* i : {&imgToken, &UniImage1, &UniImage2}) i->SetStretch(true);
   lblinicio0.SetBounds(60, 230, 300, 30);
   lblinicio0.SetFontSize(22);
   lblinicio0.SetFontBold(true);

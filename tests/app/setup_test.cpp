@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include "app/setup/setup.h"
+#include "core/ucambiocompania.h"
+#include "core/ulogin.h"
+#include "testkit/uidriver.h"
 #include "platform/db/query.h"
 #include "testkit/dbkit.h"
 
@@ -61,6 +64,74 @@ TEST(CompanyFixtureTest, DemoUserReachesItsCompanyLocationAndWarehouse) {
   EXPECT_EQ("01", q.FieldByName("div_codigo").AsString());
   EXPECT_EQ("01", testkit::Scalar(db.conn(), "select alm_codigo from viewalmacen_localidad_usuario where usr_codigo = 'DEMO'"));
   EXPECT_EQ("Compañía Demo, S.R.L.", testkit::Scalar(db.conn(), "select cia_descripcion from viewcompania_usuario where usr_codigo = 'DEMO'"));
+}
+
+}  // namespace
+
+namespace {
+
+class FirstRunTest : public ::testing::Test {
+ protected:
+  FirstRunTest() : dir_(fs::temp_directory_path() / ("balemo-firstrun-" + std::to_string(::getpid()))) {
+    fs::remove_all(dir_);
+    folder_ = app::PrepareDataFolder(dir_.string(), testkit::SourceDir() + "/schema");
+    app::InstallApplicationFiles(dir_.string(), testkit::SourceDir());
+  }
+  ~FirstRunTest() override { fs::remove_all(dir_); }
+  fs::path dir_;
+  app::DataFolder folder_;
+};
+
+// The README's promise: token, user and password lead to the company choice,
+// with the help desk and the attachments of the demo installation on.
+TEST_F(FirstRunTest, NewcomerGoesFromTheTokenToTheCompanyChoice) {
+  testkit::UiDriver d;
+  d.session().SetMainModule(std::make_unique<core::TUniMainModule>(dir_.string()));
+  auto& m = *dynamic_cast<core::TUniMainModule*>(d.session().MainModule());
+  d.Run([&] { m.UniGUIMainModuleCreate(); });
+  EXPECT_TRUE(m.StartupWarnings().empty());
+  auto& login = d.Open<core::Tflogin>();
+  EXPECT_EQ(login.edittoken.Text(), "DEMO");
+  EXPECT_FALSE(login.imgToken.Url().empty());
+  d.Click(login.btntoken);
+  ASSERT_TRUE(login.pnllogin.Visible()) << (d.Messages().empty() ? "" : d.LastMessage());
+  EXPECT_TRUE(m.gbHelpDesk);
+  EXPECT_TRUE(m.gbAdjunto);
+  EXPECT_EQ(login.editpassword.Text(), "");
+  d.Type(login.editusuario, "DEMO");
+  d.Type(login.editpassword, "demo");
+  d.Click(login.UniButton1);
+  auto& choice = d.Form<core::Tfcambiocompania>();
+  ASSERT_TRUE(choice.Showing());
+  EXPECT_EQ(choice.dblcompania.KeyValue() + "/" + choice.dbllocalidad.KeyValue(), "01/01");
+  d.Click(choice.btnaceptar);
+  EXPECT_EQ(m.gs_cia_codigo + "/" + m.gs_loc_codigo + "/" + m.gs_localidad, "01/01/Oficina Principal");
+  for (const auto& s : d.Messages()) EXPECT_NE(s.kind, ui::Notice::Kind::Error) << s.text;
+  // The taxpayer register beside the company answers, with no rows yet.
+  core::MainModuleScope scope(m);
+  EXPECT_FALSE(m.GetRNCDGII("101-00000-1"));
+}
+
+TEST_F(FirstRunTest, AnOlderTokenDirectoryGetsTheAuxiliaryRowsAndAnEditedConfigurationIsKept) {
+  {
+    db::Connection tok;
+    tok.Database = folder_.tokenDatabase;
+    tok.Connect();
+    tok.ExecScript("delete from token where id <> 'DEMO'");
+  }
+  std::ofstream(dir_ / "files" / "configuration.ini") << "[DEFAULT]\ntoken=OTRO\n";
+  fs::remove(dir_ / "images" / "login.jpg");
+  app::PrepareDataFolder(dir_.string(), testkit::SourceDir() + "/schema");
+  app::InstallApplicationFiles(dir_.string(), testkit::SourceDir());
+  db::Connection tok;
+  tok.Database = folder_.tokenDatabase;
+  EXPECT_EQ(testkit::Scalar(tok, "select count(*) from token"), "4");
+  EXPECT_EQ(testkit::Scalar(tok, "select database_name from token where id = 'DEMO_DOCUMENTO'"),
+            folder_.documentsDatabase);
+  std::ifstream in(dir_ / "files" / "configuration.ini");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "[DEFAULT]\ntoken=OTRO\n");
+  EXPECT_TRUE(fs::exists(dir_ / "images" / "login.jpg"));
 }
 
 }  // namespace

@@ -60,18 +60,20 @@ bool HasToken(db::Connection& c, const std::string& id) {
   return !q.IsEmpty();
 }
 
-void AddToken(db::Connection& c, const std::string& id, const std::string& cliente, const std::string& port,
-              const std::string& database) {
+// scramble: the row's values stored the way the help-desk rows keep them.
+void AddToken(db::Connection& c, const std::string& id, const std::string& cliente, const std::string& database,
+              const std::function<std::string(const std::string&)>& scramble = nullptr) {
+  auto v = [&](const std::string& s) { return scramble ? scramble(s) : s; };
   db::Query q(&c);
   q.SQL.Add("insert into token (id, cliente, port_number, provider_name, database_name, database_server, user_name)");
   q.SQL.Add("values (:id, :cliente, :port, :provider, :db, :server, :usr)");
   q.ParamByName("id").SetAsString(id);
   q.ParamByName("cliente").SetAsString(cliente);
-  q.ParamByName("port").SetAsString(port);
-  q.ParamByName("provider").SetAsString("SQLite");
-  q.ParamByName("db").SetAsString(database);
-  q.ParamByName("server").SetAsString("");
-  q.ParamByName("usr").SetAsString("");
+  q.ParamByName("port").SetAsString(scramble ? v("0") : "");
+  q.ParamByName("provider").SetAsString(v("SQLite"));
+  q.ParamByName("db").SetAsString(v(database));
+  q.ParamByName("server").SetAsString(v(""));
+  q.ParamByName("usr").SetAsString(v(""));
   q.ExecSQL();
 }
 
@@ -80,9 +82,9 @@ void AddToken(db::Connection& c, const std::string& id, const std::string& clien
 void AddAuxiliaryTokens(db::Connection& c, const DataFolder& f) {
   const core::TUniMainModule scrambler;
   auto enc = [&](const std::string& v) { return scrambler.Encrypt(v); };
-  if (!HasToken(c, "DEMO_DOCUMENTO")) AddToken(c, "DEMO_DOCUMENTO", "Compañía Demo, S.R.L.", "", f.documentsDatabase);
+  if (!HasToken(c, "DEMO_DOCUMENTO")) AddToken(c, "DEMO_DOCUMENTO", "Compañía Demo, S.R.L.", f.documentsDatabase);
   for (const char* word : {"helpdesk", "helpdesk_documento"})
-    if (!HasToken(c, enc(word))) AddToken(c, enc(word), "", enc("0"), enc(f.helpdeskDatabase));
+    if (!HasToken(c, enc(word))) AddToken(c, enc(word), "", f.helpdeskDatabase, enc);
 }
 
 }  // namespace
@@ -116,7 +118,7 @@ DataFolder PrepareDataFolder(const std::string& dirText, const std::string& sche
   if (!fs::exists(out.tokenDatabase)) {
     Build(out.tokenDatabase, [&](db::Connection& c) {
       db::ApplySchemaDir(c, (schema / "token").string());
-      AddToken(c, "DEMO", "Compañía Demo, S.R.L.", "", out.companyDatabase);
+      AddToken(c, "DEMO", "Compañía Demo, S.R.L.", out.companyDatabase);
       AddAuxiliaryTokens(c, out);
     });
     out.created = true;
