@@ -1,33 +1,49 @@
 #!/usr/bin/env bash
 # Browser tests: installs playwright-core from the lock file when missing,
-# starts the demonstration server on a free loopback port, runs the tests
-# with node's own test runner and stops the server.
+# starts the demonstration server and balemo itself (on a fresh data folder)
+# on free loopback ports, runs the tests with node's own test runner and
+# stops the servers.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(cd .. && pwd)
 server="${BALEMO_UIDEMO:-$root/build/tests/uidemo/balemo_uidemo}"
+app="${BALEMO_APP:-$root/build/src/app/balemo}"
 
 if [ ! -d node_modules/playwright-core ]; then
   npm ci --prefer-offline --no-audit --no-fund >/dev/null
 fi
-if [ ! -x "$server" ]; then
-  echo "e2e: $server is missing (build first)" >&2
-  exit 1
-fi
+for exe in "$server" "$app"; do
+  if [ ! -x "$exe" ]; then
+    echo "e2e: $exe is missing (build first)" >&2
+    exit 1
+  fi
+done
 
 cache=$(mktemp -d /tmp/balemo-e2e.XXXXXX)
-log="$cache/server.log"
-"$server" --port 0 --web "$root/web" --cache "$cache/sessions" >"$log" 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$cache"' EXIT
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done; rm -rf "$cache"' EXIT
 
-url=""
-for _ in $(seq 1 100); do
-  url=$(grep -o 'http://[0-9.:]*/' "$log" | head -n 1 || true)
-  [ -n "$url" ] && break
-  kill -0 "$pid" 2>/dev/null || { cat "$log" >&2; exit 1; }
-  sleep 0.1
-done
-[ -n "$url" ] || { echo "e2e: the server did not start" >&2; cat "$log" >&2; exit 1; }
+# Waits for the address a server prints; fails when it dies first.
+address_of() {
+  local pid=$1 log=$2 url=""
+  for _ in $(seq 1 100); do
+    url=$(grep -o 'http://[0-9.:]*/' "$log" | head -n 1 || true)
+    [ -n "$url" ] && { echo "${url%/}"; return 0; }
+    kill -0 "$pid" 2>/dev/null || { cat "$log" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "e2e: the server did not start" >&2
+  cat "$log" >&2
+  return 1
+}
 
-BALEMO_URL="${url%/}" node --test --test-concurrency=1 tests/
+"$server" --port 0 --web "$root/web" --cache "$cache/sessions" >"$cache/server.log" 2>&1 &
+pids+=($!)
+demo_url=$(address_of "${pids[-1]}" "$cache/server.log")
+
+"$app" --data "$cache/data" --root "$root" --port 0 >"$cache/app.log" 2>&1 &
+pids+=($!)
+app_url=$(address_of "${pids[-1]}" "$cache/app.log")
+
+BALEMO_URL="$demo_url" BALEMO_APP_URL="$app_url" BALEMO_APP_DATA="$cache/data" \
+  node --test --test-concurrency=1 tests/

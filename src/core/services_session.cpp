@@ -40,7 +40,8 @@ void ConnectFromRow(const TUniMainModule& m, Query& row, Connection& c, bool scr
   if (c.provider() == db::Provider::SQLite && database != ":memory:") {
     database = util::IniPath(database);
     if (!database.empty() && database[0] != '/') database = m.StartPath() + database;
-    if (!std::filesystem::exists(database)) throw db::DbError("the database file " + database + " does not exist");
+    if (!std::filesystem::exists(database))
+      throw db::DbError("the database file " + database + " does not exist");
   }
   c.Database = database;
   c.Username = col("user_name");
@@ -106,8 +107,8 @@ struct Clase {
   const char* porDefecto;
 };
 constexpr Clase kClases[] = {
-    {"N", "Nuevo", 0, 0, "S"},           {"A", "Cliente A", -9999, 5, "N"}, {"B", "Cliente B", 6, 30, "N"},
-    {"C", "Cliente C", 31, 60, "N"},     {"D", "Cliente D", 61, 90, "N"},   {"E", "Cliente E", 91, 120, "N"},
+    {"N", "Nuevo", 0, 0, "S"},          {"A", "Cliente A", -9999, 5, "N"}, {"B", "Cliente B", 6, 30, "N"},
+    {"C", "Cliente C", 31, 60, "N"},    {"D", "Cliente D", 61, 90, "N"},   {"E", "Cliente E", 91, 120, "N"},
     {"F", "Cliente F", 121, 9999, "N"},
 };
 
@@ -225,7 +226,8 @@ void TUniMainModule::TableExist(const std::string& aTabla) {
   }
 }
 
-void TUniMainModule::FieldExist(const std::string& aTabla, const std::string& aCampo, const std::string& aTipo) {
+void TUniMainModule::FieldExist(const std::string& aTabla, const std::string& aCampo,
+                                const std::string& aTipo) {
   CheckIdentifier(aTabla);
   CheckIdentifier(aCampo);
   // A database without the table (an installation that never had the module)
@@ -235,8 +237,8 @@ void TUniMainModule::FieldExist(const std::string& aTabla, const std::string& aC
     return;
   }
   if (db::ColumnExists(dbConnection, aTabla, aCampo)) return;
-  dbConnection.ExecScript(
-      db::TranslateDdl("alter table " + aTabla + " add " + Upper(aCampo) + " " + aTipo, dbConnection.provider()));
+  dbConnection.ExecScript(db::TranslateDdl("alter table " + aTabla + " add " + Upper(aCampo) + " " + aTipo,
+                                           dbConnection.provider()));
   const std::string campo = Lower(aCampo);
   if (campo == "div_porciento_mora")
     dbConnection.ExecScript(
@@ -285,9 +287,7 @@ std::string TUniMainModule::InList(Query& q, const std::string& campo) {
 }
 
 namespace {
-std::string OrNothing(const std::string& list) {
-  return list.empty() ? TUniMainModule::kEmptyInList : list;
-}
+std::string OrNothing(const std::string& list) { return list.empty() ? TUniMainModule::kEmptyInList : list; }
 }  // namespace
 
 void TUniMainModule::GetDivisionesUsuario(const std::string& aCompania) {

@@ -106,8 +106,8 @@ void Tfcambiocompania::btnaceptarClick() {
   m.gbLocalidadFiscal = true;
   if (!IsBlank(m.gs_loc_codigo)) {
     m.buscarSTR("localidades", "loc_codigo", m.gs_loc_codigo, "loc_descripcion");
-    m.gbLocalidadFiscal = m.qryUtility1.IsEmpty() ||
-                          Lower(m.qryUtility1.FieldByName("loc_tipo_impresion").AsString()) != "adm";
+    m.gbLocalidadFiscal =
+        m.qryUtility1.IsEmpty() || Lower(m.qryUtility1.FieldByName("loc_tipo_impresion").AsString()) != "adm";
   }
 
   Close();
@@ -123,8 +123,8 @@ void Tfcambiocompania::btnaceptarClick() {
   m.GetLocalidadesUsuario(m.gs_cia_codigo);
   m.getalmacenesUsuario(m.gs_cia_codigo);
 
-  m.gbCEPOS = !IsBlank(m.gs_div_codigo) &&
-              Lower(m.buscarSTR("divisiones", "div_codigo", m.gs_div_codigo, "controlar_existencia_pos")) == "s";
+  m.gbCEPOS = !IsBlank(m.gs_div_codigo) && Lower(m.buscarSTR("divisiones", "div_codigo", m.gs_div_codigo,
+                                                             "controlar_existencia_pos")) == "s";
 
   if (ShowMainMenu) ShowMainMenu();
 }

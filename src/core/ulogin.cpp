@@ -143,7 +143,8 @@ void Tflogin::UniButton1Click() {
       m.qryutilityHD.SQL.Add("where identificacion = :identificacion");
       m.qryutilityHD.ParamByName("identificacion").SetAsString(m.gs_identificacion);
       m.qryutilityHD.Open();
-      if (!m.qryutilityHD.IsEmpty()) m.gs_usuario_helpdesk = m.qryutilityHD.FieldByName("usr_codigo").AsString();
+      if (!m.qryutilityHD.IsEmpty())
+        m.gs_usuario_helpdesk = m.qryutilityHD.FieldByName("usr_codigo").AsString();
     } catch (const std::exception& e) {
       ServerLog("Sign-in of " + m.gs_usuario + ": the help-desk user cannot be looked up: " + e.what());
     }

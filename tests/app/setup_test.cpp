@@ -1,15 +1,16 @@
+#include "app/setup/setup.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
-#include "app/setup/setup.h"
 #include "core/ucambiocompania.h"
 #include "core/ulogin.h"
-#include "testkit/uidriver.h"
 #include "platform/db/query.h"
 #include "testkit/dbkit.h"
+#include "testkit/uidriver.h"
 
 using namespace balemo;
 namespace fs = std::filesystem;
@@ -30,7 +31,8 @@ TEST(DataFolderTest, FirstRunBuildsTheDemoInstallationOnce) {
     cia.Database = first.companyDatabase;
     EXPECT_EQ("Compañía Demo, S.R.L.", testkit::Scalar(cia, "select cia_descripcion from companias"));
     // A user changed after the first run is kept by the next start.
-    testkit::Scalar(cia, "update usuarios set usr_nombre = 'Otro' where usr_codigo = 'DEMO' returning usr_codigo");
+    testkit::Scalar(cia,
+                    "update usuarios set usr_nombre = 'Otro' where usr_codigo = 'DEMO' returning usr_codigo");
   }
   const auto second = app::PrepareDataFolder(dir.string(), testkit::SourceDir() + "/schema");
   EXPECT_FALSE(second.created);
@@ -62,8 +64,12 @@ TEST(CompanyFixtureTest, DemoUserReachesItsCompanyLocationAndWarehouse) {
   ASSERT_EQ(1, q.RecordCount());
   EXPECT_EQ("01", q.FieldByName("loc_codigo").AsString());
   EXPECT_EQ("01", q.FieldByName("div_codigo").AsString());
-  EXPECT_EQ("01", testkit::Scalar(db.conn(), "select alm_codigo from viewalmacen_localidad_usuario where usr_codigo = 'DEMO'"));
-  EXPECT_EQ("Compañía Demo, S.R.L.", testkit::Scalar(db.conn(), "select cia_descripcion from viewcompania_usuario where usr_codigo = 'DEMO'"));
+  EXPECT_EQ("01",
+            testkit::Scalar(
+                db.conn(), "select alm_codigo from viewalmacen_localidad_usuario where usr_codigo = 'DEMO'"));
+  EXPECT_EQ("Compañía Demo, S.R.L.",
+            testkit::Scalar(db.conn(),
+                            "select cia_descripcion from viewcompania_usuario where usr_codigo = 'DEMO'"));
 }
 
 }  // namespace

@@ -232,10 +232,12 @@ TEST_F(SessionStartTest, MissingSchemaObjectsAreCreatedOnceWithTheClassesOfEvery
   EXPECT_EQ(Q("select count(*) from clasificacion_cliente"), "21");
   EXPECT_EQ(Q("select count(*) from clasificacion_cliente where cia_codigo = '02'"), "7");
   EXPECT_EQ(Q("select count(*) from clasificacion_cliente where ccl_ind_default = 'S'"), "3");
-  EXPECT_EQ(Q("select ccl_codigo from clasificacion_cliente where ccl_ind_default = 'S' group by ccl_codigo"), "N");
-  EXPECT_EQ(Q("select ccl_descripcion || ':' || ccl_desde_dia || ':' || ccl_hasta_dia from clasificacion_cliente "
-              "where cia_codigo = '03' and ccl_codigo = 'A'"),
-            "Cliente A:-9999:5");
+  EXPECT_EQ(Q("select ccl_codigo from clasificacion_cliente where ccl_ind_default = 'S' group by ccl_codigo"),
+            "N");
+  EXPECT_EQ(
+      Q("select ccl_descripcion || ':' || ccl_desde_dia || ':' || ccl_hasta_dia from clasificacion_cliente "
+        "where cia_codigo = '03' and ccl_codigo = 'A'"),
+      "Cliente A:-9999:5");
   EXPECT_TRUE(db::TableExists(company_.conn(), "mensaje_interno_detalle"));
   EXPECT_TRUE(db::ColumnExists(company_.conn(), "clientes", "CCL_CODIGO"));
   // The new column and table take what the forms write.
@@ -293,8 +295,11 @@ TEST_F(SessionStartTest, TwoSessionsSettingUpTheSchemaAtOnceBothSucceed) {
 // ---- Sign-in ----
 
 TEST_F(SessionStartTest, SignInRefusalsLeaveTheSignInPanelAndTheSession) {
-  Exec("insert into usuarios (usr_codigo, usr_nombre, usr_password, usr_estado) values ('BAJA', 'Dado de baja', "
-       "'" + std::string("\xC3\x81\xC3\x80\xC3\x88\xC3\x8A") + "', 'I')");
+  Exec(
+      "insert into usuarios (usr_codigo, usr_nombre, usr_password, usr_estado) values ('BAJA', 'Dado de "
+      "baja', "
+      "'" +
+      std::string("\xC3\x81\xC3\x80\xC3\x88\xC3\x8A") + "', 'I')");
   Start();
   EnterToken("DEMO");
   struct Case {
@@ -330,7 +335,8 @@ TEST_F(SessionStartTest, SignInFillsTheUserFieldsWritesTheAuditRowAndOpensTheCom
   EXPECT_TRUE(m().gbUsradm);
   EXPECT_EQ(m().gsFormatCosto, "#,0.00");
   EXPECT_EQ(d_.renewals, 1);
-  EXPECT_EQ(Q("select proceso || '|' || tdo_codigo || '|' || numero || '|' || comentario || '|' || usr_codigo || '|' "
+  EXPECT_EQ(Q("select proceso || '|' || tdo_codigo || '|' || numero || '|' || comentario || '|' || "
+              "usr_codigo || '|' "
               "|| nombre_equipo from proceso_ejecutado"),
             "entradaalsistema|wlun|0|Usuario de demostración|demo|web");
   ASSERT_NE(CompanyForm(), nullptr);
@@ -342,7 +348,8 @@ TEST_F(SessionStartTest, CostFormatAndAdministratorFollowTheirFlagsExactly) {
     const char *verCosto, *admin;
     const char* format;
     bool esAdmin;
-  } cases[] = {{"S", "S", "#,0.00", true}, {"s", "s", "#,0.00", false}, {"N", "N", "*", false}, {"", "", "*", false}};
+  } cases[] = {
+      {"S", "S", "#,0.00", true}, {"s", "s", "#,0.00", false}, {"N", "N", "*", false}, {"", "", "*", false}};
   Start();
   EnterToken("DEMO");
   for (const auto& c : cases) {
@@ -359,7 +366,8 @@ TEST_F(SessionStartTest, CostFormatAndAdministratorFollowTheirFlagsExactly) {
 TEST_F(SessionStartTest, HelpDeskUserIsFoundByIdentificationAndNotificationsReachItsDatabase) {
   AddHelpDesk();
   auto hd = HelpDeskConnection();
-  hd->ExecScript("insert into usuarios (usr_codigo, usr_nombre, identificacion) values ('hd07', 'Ana', '00112345678')");
+  hd->ExecScript(
+      "insert into usuarios (usr_codigo, usr_nombre, identificacion) values ('hd07', 'Ana', '00112345678')");
   Exec("update usuarios set identificacion = '00112345678' where usr_codigo = 'DEMO'");
   Exec("update divisiones set usr_recibe_notificacion = 'hd07'");
   Start();
@@ -413,17 +421,25 @@ class CompanyChoiceTest : public SessionStartTest {
   CompanyChoiceTest() {
     // DEMO also works in company O'1 (two locations of one division, no
     // warehouses, an administrative location, stock checked at the POS).
-    Exec("insert into companias (cia_codigo, cia_descripcion, mon_codigo, cia_ncf_cialoc) "
-         "values ('O''1', 'Alfa Comercial', 'USD', 'c')");
-    Exec("insert into divisiones (cia_codigo, div_codigo, descripcion, controlar_existencia_pos) "
-         "values ('O''1', 'D1', 'Norte', 'S')");
-    Exec("insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion, loc_tipo_impresion, "
-         "loc_ind_ncf) values ('O''1', 'L1', 'D1', 'Santiago', 'ADM', 'S')");
-    Exec("insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion, loc_tipo_impresion, "
-         "loc_ind_ncf) values ('O''1', 'L2', 'D1', 'Moca', '', 's')");
+    Exec(
+        "insert into companias (cia_codigo, cia_descripcion, mon_codigo, cia_ncf_cialoc) "
+        "values ('O''1', 'Alfa Comercial', 'USD', 'c')");
+    Exec(
+        "insert into divisiones (cia_codigo, div_codigo, descripcion, controlar_existencia_pos) "
+        "values ('O''1', 'D1', 'Norte', 'S')");
+    Exec(
+        "insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion, loc_tipo_impresion, "
+        "loc_ind_ncf) values ('O''1', 'L1', 'D1', 'Santiago', 'ADM', 'S')");
+    Exec(
+        "insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion, loc_tipo_impresion, "
+        "loc_ind_ncf) values ('O''1', 'L2', 'D1', 'Moca', '', 's')");
     Exec("insert into usuario_compania (usr_codigo, cia_codigo) values ('DEMO', 'O''1')");
-    Exec("insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('O''1', 'DEMO', 'L1')");
-    Exec("insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('O''1', 'DEMO', 'L2')");
+    Exec(
+        "insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('O''1', 'DEMO', "
+        "'L1')");
+    Exec(
+        "insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('O''1', 'DEMO', "
+        "'L2')");
   }
   Tfcambiocompania& SignedIn(const std::string& defaults = "") {
     Start(defaults);

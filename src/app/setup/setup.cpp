@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "core/uunimainmodule.h"
@@ -61,11 +61,14 @@ bool HasToken(db::Connection& c, const std::string& id) {
 }
 
 // scramble: the row's values stored the way the help-desk rows keep them.
-void AddToken(db::Connection& c, const std::string& id, const std::string& cliente, const std::string& database,
+void AddToken(db::Connection& c, const std::string& id, const std::string& cliente,
+              const std::string& database,
               const std::function<std::string(const std::string&)>& scramble = nullptr) {
   auto v = [&](const std::string& s) { return scramble ? scramble(s) : s; };
   db::Query q(&c);
-  q.SQL.Add("insert into token (id, cliente, port_number, provider_name, database_name, database_server, user_name)");
+  q.SQL.Add(
+      "insert into token (id, cliente, port_number, provider_name, database_name, database_server, "
+      "user_name)");
   q.SQL.Add("values (:id, :cliente, :port, :provider, :db, :server, :usr)");
   q.ParamByName("id").SetAsString(id);
   q.ParamByName("cliente").SetAsString(cliente);
@@ -82,7 +85,8 @@ void AddToken(db::Connection& c, const std::string& id, const std::string& clien
 void AddAuxiliaryTokens(db::Connection& c, const DataFolder& f) {
   const core::TUniMainModule scrambler;
   auto enc = [&](const std::string& v) { return scrambler.Encrypt(v); };
-  if (!HasToken(c, "DEMO_DOCUMENTO")) AddToken(c, "DEMO_DOCUMENTO", "Compañía Demo, S.R.L.", f.documentsDatabase);
+  if (!HasToken(c, "DEMO_DOCUMENTO"))
+    AddToken(c, "DEMO_DOCUMENTO", "Compañía Demo, S.R.L.", f.documentsDatabase);
   for (const char* word : {"helpdesk", "helpdesk_documento"})
     if (!HasToken(c, enc(word))) AddToken(c, enc(word), "", f.helpdeskDatabase, enc);
 }
@@ -108,8 +112,9 @@ DataFolder PrepareDataFolder(const std::string& dirText, const std::string& sche
     });
     out.created = true;
   }
-  const std::pair<const std::string*, const char*> auxiliary[] = {
-      {&out.helpdeskDatabase, "helpdesk"}, {&out.documentsDatabase, "documentos"}, {&out.dgiiDatabase, "dgii"}};
+  const std::pair<const std::string*, const char*> auxiliary[] = {{&out.helpdeskDatabase, "helpdesk"},
+                                                                  {&out.documentsDatabase, "documentos"},
+                                                                  {&out.dgiiDatabase, "dgii"}};
   for (const auto& [file, folder] : auxiliary) {
     if (fs::exists(*file)) continue;
     Build(*file, [&](db::Connection& c) { db::ApplySchemaDir(c, (schema / folder).string()); });

@@ -7,12 +7,12 @@ namespace balemo::app {
 
 struct DataFolder {
   std::string dir;
-  std::string tokenDatabase;     // token directory (SQLite file)
-  std::string companyDatabase;   // the demo company (SQLite file)
-  std::string helpdeskDatabase;  // help desk: mailbox, notifications (SQLite file)
-  std::string documentsDatabase; // attachments of the demo token (SQLite file)
-  std::string dgiiDatabase;      // taxpayer register copy, beside the company database
-  bool created = false;          // this call built them
+  std::string tokenDatabase;      // token directory (SQLite file)
+  std::string companyDatabase;    // the demo company (SQLite file)
+  std::string helpdeskDatabase;   // help desk: mailbox, notifications (SQLite file)
+  std::string documentsDatabase;  // attachments of the demo token (SQLite file)
+  std::string dgiiDatabase;       // taxpayer register copy, beside the company database
+  bool created = false;           // this call built them
 };
 
 // The folder named by BALEMO_DATA, else ~/.local/share/balemo.

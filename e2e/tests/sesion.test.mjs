@@ -1,0 +1,69 @@
+// A newcomer on a fresh installation: the token, the demo user and the
+// company choice, as the README tells; a wrong password is refused.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
+import { launch, control } from '../lib.mjs';
+
+const APP = process.env.BALEMO_APP_URL || 'http://127.0.0.1:8076';
+const DATA = process.env.BALEMO_APP_DATA;
+
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser.close(); });
+
+const input = (page, name) => control(page, name).locator('input');
+const idle = (page) => page.waitForFunction(() => !document.body.classList.contains('busy'));
+
+async function toSignIn() {
+  await browser.context.clearCookies();
+  const page = await browser.context.newPage();
+  await page.goto(APP + '/');
+  assert.equal(await page.title(), 'Balemo');
+  // The installation's configuration fills the token in.
+  await assert.doesNotReject(page.waitForFunction(
+    () => document.querySelector('[data-name="edittoken"] input')?.value === 'DEMO'));
+  await control(page, 'btntoken').click();
+  await input(page, 'editusuario').waitFor({ state: 'visible' });
+  await assert.doesNotReject(control(page, 'lblinicio').filter({ hasText: 'Compañía Demo, S.R.L.' }).waitFor());
+  return page;
+}
+
+test('token, demo user and company choice lead into the demo company', async () => {
+  const page = await toSignIn();
+  await input(page, 'editusuario').fill('DEMO');
+  await input(page, 'editpassword').fill('demo');
+  await control(page, 'UniButton1').click();
+  const company = control(page, 'dblcompania').locator('select');
+  await company.waitFor();
+  assert.match(await control(page, 'lblusuario').textContent(), /Usuario de demostración, /);
+  // Preselected from the configuration: company 01, location 01.
+  assert.equal(await company.inputValue(), '01');
+  assert.equal(await control(page, 'dbllocalidad').locator('select').inputValue(), '01');
+  await control(page, 'dbllocalidad').locator('select').selectOption('01');
+  await control(page, 'btnaceptar').click();
+  await control(page, 'dblcompania').waitFor({ state: 'detached' });
+  await idle(page);
+  assert.equal(await page.locator('.dlg').count(), 0);
+  // The sign-in left its audit row in the demo company, with the typed user.
+  const rows = execFileSync('sqlite3', [join(DATA, 'empresa_demo.db'),
+    "select usr_codigo || '|' || comentario from proceso_ejecutado where proceso = 'entradaalsistema'"]).toString();
+  assert.match(rows, /^DEMO\|Usuario de demostración$/m);
+  await page.close();
+});
+
+test('a wrong password is refused and the sign-in stays', async () => {
+  const page = await toSignIn();
+  await input(page, 'editusuario').fill('DEMO');
+  await input(page, 'editpassword').fill('Demo');
+  await control(page, 'UniButton1').click();
+  const dlg = page.locator('.dlg');
+  await dlg.waitFor();
+  assert.equal(await dlg.locator('.dlg-text').textContent(), 'contrasena incorrecta');
+  await dlg.getByRole('button').first().click();
+  await dlg.waitFor({ state: 'detached' });
+  assert.equal(await control(page, 'dblcompania').count(), 0);
+  assert.ok(await input(page, 'editusuario').isVisible());
+  await page.close();
+});
