@@ -493,11 +493,11 @@ void TUniMainModule::UniGUIMainModuleDestroy() {
 void TUniMainModule::ApplyFixedLogin(db::Connection& c, const std::string& storedPassword) const {
   if (!Trim(storedPassword).empty()) {
     c.Password = Encrypt(storedPassword);
-  } else if (Lower(c.Username) == "sa") {
-    c.Username = "tavomi";
-    c.Password = "Tebru%9314kelq";
+  } else if (Lower(c.Username) == "sa" && config_.ValueExists("DBCONNECTION", "SaUsername")) {
+    c.Username = config_.ReadString("DBCONNECTION", "SaUsername");
+    c.Password = config_.ReadString("DBCONNECTION", "SaPassword");
   } else {
-    c.Password = "Hopel#61Ruw";
+    c.Password = config_.ReadString("DBCONNECTION", "Password");
   }
 }
 

@@ -181,8 +181,9 @@ class TUniMainModule : public ui::MainModuleBase {
   std::string Encrypt(const std::string& cadena) const;
   // The login rule of the installations' database servers: a stored password
   // (scrambled) is used as it is; without one, the administrator login "sa"
-  // becomes the system's own login and every other login takes the system's
-  // fixed password.
+  // is swapped for [DBCONNECTION] SaUsername/SaPassword when the installation
+  // names them, and any other login takes [DBCONNECTION] Password. No
+  // credentials live in the code: a missing key means no password.
   void ApplyFixedLogin(db::Connection& c, const std::string& storedPassword = "") const;
 
   // ---- Numbering ----

@@ -130,15 +130,15 @@ TEST_F(ModuleCreateTest, UnreachableTokenDirectoryIsReportedAndTheSessionStarts)
   EXPECT_NE(m->StartupWarnings()[0].find("token directory cannot be reached"), std::string::npos);
 }
 
-TEST_F(ModuleCreateTest, TokenDirectoryLoginFollowsTheInstallationsFixedLogins) {
+TEST_F(ModuleCreateTest, LoginCredentialsComeFromTheFileNeverFromTheCode) {
   struct Case {
     const char* ini;
     const char *user, *password;
   } cases[] = {
-      {"Username=SA\n", "tavomi", "Tebru%9314kelq"},
-      {"Username=sa\n", "tavomi", "Tebru%9314kelq"},
-      {"Username=ventas\n", "ventas", "Hopel#61Ruw"},
-      {"", "", "Hopel#61Ruw"},
+      {"Username=SA\nSaUsername=tavo\nSaPassword=clave1\nPassword=clave2\n", "tavo", "clave1"},
+      {"Username=sa\nPassword=clave2\n", "sa", "clave2"},
+      {"Username=ventas\nSaUsername=tavo\nPassword=clave2\n", "ventas", "clave2"},
+      {"Username=ventas\n", "ventas", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ini);
@@ -149,15 +149,17 @@ TEST_F(ModuleCreateTest, TokenDirectoryLoginFollowsTheInstallationsFixedLogins) 
   }
 }
 
-TEST(FixedLoginTest, AStoredPasswordIsUnscrambledAndWins) {
-  TUniMainModule m;
+TEST_F(ModuleCreateTest, AStoredPasswordIsUnscrambledAndWins) {
+  WriteIni("[DBCONNECTION]\nProviderName=SQLite\nDatabase=:memory:\nSaUsername=tavo\nSaPassword=clave1\n");
+  auto m = Create();
   db::Connection c;
   c.Username = "sa";
-  m.ApplyFixedLogin(c, m.Encrypt("secreta"));
+  m->ApplyFixedLogin(c, m->Encrypt("secreta"));
   EXPECT_EQ("sa", c.Username);
   EXPECT_EQ("secreta", c.Password);
-  m.ApplyFixedLogin(c, "   ");
-  EXPECT_EQ("tavomi", c.Username);
+  m->ApplyFixedLogin(c, "   ");
+  EXPECT_EQ("tavo", c.Username);
+  EXPECT_EQ("clave1", c.Password);
 }
 
 TEST_F(ModuleCreateTest, MakersMessageDatabaseIsOptional) {
