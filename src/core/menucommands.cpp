@@ -186,8 +186,8 @@ const std::vector<MenuCommand> kCommands = {
 
 // Forms opened from the menu form itself rather than from an item, and the
 // forms whose commands hang on no item (kept reachable for a later item).
-const char* const kOtherTargets[] = {"fcambiocompania",        "fnotasdeclientes",
-                                     "freportescontables",     "freportescontablescomparativos",
+const char* const kOtherTargets[] = {"fcambiocompania",           "fnotasdeclientes",
+                                     "freportescontables",        "freportescontablescomparativos",
                                      "fcierredecuentasporcobrar", "fcierredeinventario"};
 
 std::mutex gTargetsMutex;

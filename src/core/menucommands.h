@@ -26,7 +26,8 @@ enum class OpenMode { None, Show, Modal, SignOut };
 // Hand-over fields a command writes; an unset member leaves its field alone,
 // an empty text clears it.
 struct HandOver {
-  std::optional<std::string> gsProceso = {}, gsCondicion = {}, gsCondicionTiposDocumentos = {}, gsTdoTipo = {};
+  std::optional<std::string> gsProceso = {}, gsCondicion = {}, gsCondicionTiposDocumentos = {},
+                             gsTdoTipo = {};
   std::optional<bool> gbAutorizarTrs = {}, gbanulartrs = {}, gbMonitoreoSCR = {};
   // Document types computed from the session (the seizure entry types of the company).
   std::string (*tiposDocumentos)(const TUniMainModule&) = nullptr;

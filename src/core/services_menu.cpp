@@ -200,7 +200,8 @@ std::string TUniMainModule::buscamensaje() {
   }
 
   if (result.empty()) return "";
-  return "<div id=\"scroll-wrapper\" class=\"scroll-wrapper\"><span class=\"close-btn\" id=\"close-btn\">\u2716</span>"
+  return "<div id=\"scroll-wrapper\" class=\"scroll-wrapper\"><span class=\"close-btn\" "
+         "id=\"close-btn\">\u2716</span>"
          "<div id=\"scroll-text\" class=\"scroll-text\">" +
          result + "</div></div>";
 }

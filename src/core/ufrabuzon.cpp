@@ -83,7 +83,9 @@ void TfraBuzon::btnmasClick() {
     qryTicket.Close();
     qryTicket.ParamByName("tic_id").SetAsInteger(c.FieldByName("tic_id").AsInteger());
     qryTicket.Open();
-    auto text = [this](const char* f) { return qryTicket.IsEmpty() ? "" : qryTicket.FieldByName(f).AsString(); };
+    auto text = [this](const char* f) {
+      return qryTicket.IsEmpty() ? "" : qryTicket.FieldByName(f).AsString();
+    };
     auto date = [this](const char* f) {
       return qryTicket.IsEmpty() ? std::string() : DateText(qryTicket.FieldByName(f).AsValue());
     };
@@ -129,8 +131,10 @@ void TfraBuzon::UniButton1Click() {
     qryupdate.Close();
     qryupdate.SQL.Clear();
     qryupdate.SQL.Add("insert into comentario_ticket_usuario");
-    qryupdate.SQL.Add("  (cia_codigo, tic_id, usr_codigo, usr_codigo_envia, indicador_lectura, fecha_envio, comentario)");
-    qryupdate.SQL.Add("values (:cia_codigo, :tic_id, :usr_codigo, :usr_codigo_envia, 'N', :fecha_envio, :comentario)");
+    qryupdate.SQL.Add(
+        "  (cia_codigo, tic_id, usr_codigo, usr_codigo_envia, indicador_lectura, fecha_envio, comentario)");
+    qryupdate.SQL.Add(
+        "values (:cia_codigo, :tic_id, :usr_codigo, :usr_codigo_envia, 'N', :fecha_envio, :comentario)");
     qryupdate.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
     qryupdate.ParamByName("tic_id").SetAsInteger(c.FieldByName("tic_id").AsInteger());
     // The reply goes to whoever wrote the comment.

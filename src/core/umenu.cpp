@@ -173,7 +173,9 @@ void Tfmenu::UniFormCreate() {
 
   m.buscar_parametros("INV");
   Query& par = m.qryUtility;
-  auto parametro = [&par](const char* f) { return par.IsEmpty() ? std::string() : par.FieldByName(f).AsString(); };
+  auto parametro = [&par](const char* f) {
+    return par.IsEmpty() ? std::string() : par.FieldByName(f).AsString();
+  };
   m.gbcompraavanzado = Lower(parametro("par_formato_compra")) == "avanzado";
   m.gs_tipo_costo = parametro("par_costo_utilizado");
   m.gsRefArtUs = Upper(parametro("referencia_articulo_usado"));
@@ -194,10 +196,12 @@ void Tfmenu::UniFormCreate() {
   qrytiposinventarios.SQL.Add("select *");
   qrytiposinventarios.SQL.Add("from tipos_inventario");
   qrytiposinventarios.SQL.Add("where cia_codigo = :cia_codigo");
-  qrytiposinventarios.SQL.Add("order by case when upper(coalesce(tpi_estado, 'A')) = 'A' then 0 else 1 end, tpi_codigo");
+  qrytiposinventarios.SQL.Add(
+      "order by case when upper(coalesce(tpi_estado, 'A')) = 'A' then 0 else 1 end, tpi_codigo");
   qrytiposinventarios.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
   qrytiposinventarios.Open();
-  m.gs_tpi_codigo = qrytiposinventarios.IsEmpty() ? "" : qrytiposinventarios.FieldByName("tpi_codigo").AsString();
+  m.gs_tpi_codigo =
+      qrytiposinventarios.IsEmpty() ? "" : qrytiposinventarios.FieldByName("tpi_codigo").AsString();
 
   // The support user sees the whole menu.
   if (Lower(m.gs_usuario) != "balemo") m.activa_menu("BMQLUN", m.gs_usuario, menu111);
@@ -417,7 +421,8 @@ void Tfmenu::Grafica() {
     qryGrafica.SQL.Add("and cxc_estado = 'A'");
   }
   // Only the companies the user may enter are charted.
-  qryGrafica.SQL.Add("and cia_codigo in (select cia_codigo from viewcompania_usuario where usr_codigo = :usr_codigo)");
+  qryGrafica.SQL.Add(
+      "and cia_codigo in (select cia_codigo from viewcompania_usuario where usr_codigo = :usr_codigo)");
   qryGrafica.SQL.Add("group by cia_codigo,div_codigo");
   qryGrafica.SQL.Add("order by cia_codigo,div_codigo");
   qryGrafica.ParamByName("dfecha").SetAsDateTime(desde);
@@ -428,7 +433,8 @@ void Tfmenu::Grafica() {
   barras_.clear();
   double maximo = 0;
   for (qryGrafica.First(); !qryGrafica.Eof(); qryGrafica.Next()) {
-    barras_.push_back({qryGrafica.FieldByName("division").AsString(), qryGrafica.FieldByName("monto").AsFloat()});
+    barras_.push_back(
+        {qryGrafica.FieldByName("division").AsString(), qryGrafica.FieldByName("monto").AsFloat()});
     maximo = std::max(maximo, barras_.back().monto);
   }
   std::string html = "<div class=\"dash-chart\">";

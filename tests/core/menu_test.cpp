@@ -28,7 +28,7 @@ class Wired {
  public:
   explicit Wired(std::vector<std::string> accessors) : accessors_(std::move(accessors)) {
     for (const auto& a : accessors_)
-      core::RegisterMenuTarget(a, [] () -> ui::Form& { return ui::GetFormInstance<Tfdestino>(); });
+      core::RegisterMenuTarget(a, []() -> ui::Form& { return ui::GetFormInstance<Tfdestino>(); });
   }
   ~Wired() {
     for (const auto& a : accessors_) core::UnregisterMenuTarget(a);
@@ -73,12 +73,12 @@ TEST(MenuTable, ItemsKeepTheirStoredNamesAndNestUnderTheirHeaders) {
 
   std::vector<std::string> top;
   for (const auto& i : menu.Items) top.push_back(i.Name);
-  EXPECT_EQ(top, (std::vector<std::string>{
-                     "bEstadsticasdeventasb1", "Configuracin2", "Suplidores2", "Inventario1", "bCompras1",
-                     "bClientesb1", "Solicituddecrditos1", "Facturacin1", "bRecibosydesembolsosb1",
-                     "Cuentasporcobrar1", "bCajab1", "Monitoreo1", "UniMenuItem91", "UniMenuItem95",
-                     "bstylecolorblueDesAutorizacionesb1", "Usuariosygrupos1", "bUsuariosygruposEscritoriob1",
-                     "bUsuariosb1", "Salir1"}));
+  EXPECT_EQ(top, (std::vector<std::string>{"bEstadsticasdeventasb1", "Configuracin2", "Suplidores2",
+                                           "Inventario1", "bCompras1", "bClientesb1", "Solicituddecrditos1",
+                                           "Facturacin1", "bRecibosydesembolsosb1", "Cuentasporcobrar1",
+                                           "bCajab1", "Monitoreo1", "UniMenuItem91", "UniMenuItem95",
+                                           "bstylecolorblueDesAutorizacionesb1", "Usuariosygrupos1",
+                                           "bUsuariosygruposEscritoriob1", "bUsuariosb1", "Salir1"}));
 
   struct Case {
     const char* item;
@@ -120,7 +120,7 @@ TEST(MenuTable, OnlyTheStockReceivablesAndCreditMonitorsAreGatedAndAllOpenModal)
 }
 
 TEST(MenuTable, WiringAnUnknownFormNameIsRefused) {
-  EXPECT_THROW(core::RegisterMenuTarget("fajustesdeinventarios", [] () -> ui::Form& { throw 0; }),
+  EXPECT_THROW(core::RegisterMenuTarget("fajustesdeinventarios", []() -> ui::Form& { throw 0; }),
                std::logic_error);
   EXPECT_THROW(core::RegisterMonitorRefresh("fmonitoreo", [] {}), std::logic_error);
   EXPECT_FALSE(core::FindMenuTarget("fajustesdeinventarios"));
@@ -139,8 +139,10 @@ class MenuPermissionTest : public CoreTest {
     const std::string id = Q("select max(id_grupo_opciones) from grupo_opciones");
     int item = 0;
     for (const auto& [opcion, visible] : opciones)
-      Exec(conn(), "insert into grupo_opciones_detalle (id_grupo_opciones, item, id_opcion, opcion_visible) values (" +
-                       id + ", " + std::to_string(++item) + ", " + db::QuotedStr(opcion) + ", '" + visible + "')");
+      Exec(
+          conn(),
+          "insert into grupo_opciones_detalle (id_grupo_opciones, item, id_opcion, opcion_visible) values (" +
+              id + ", " + std::to_string(++item) + ", " + db::QuotedStr(opcion) + ", '" + visible + "')");
     for (const auto& u : miembros)
       Exec(conn(), "insert into grupo_opciones_usuario (id_grupo_opciones, usuarioid) select " + id +
                        ", usuarioid from usuarios where usr_codigo = '" + u + "'");
@@ -212,7 +214,7 @@ TEST_F(MenuPermissionTest, ACompanyCodeThatIsNoNumberCannotHaveGroups) {
     m().gs_cia_codigo = cia;
     EXPECT_EQ(Apply().size(), 154u) << cia;
   }
-  m().gs_cia_codigo = "1";  // read as the number 1, like "01"
+  m().gs_cia_codigo = "1";        // read as the number 1, like "01"
   EXPECT_EQ(Apply().size(), 0u);  // DEMO is not linked to a company "1"
 }
 
@@ -248,8 +250,8 @@ class MenuFormTest : public ::testing::Test {
     m().gbAutorizarTrs = m().gbanulartrs = m().gbMonitoreoSCR = false;
   }
   std::string HandOver() {
-    return m().gsProceso + "|" + m().gsCondicion + "|" + m().gsCondicionTiposDocumentos + "|" + m().gsTdoTipo +
-           "|" + (m().gbAutorizarTrs ? "A" : "-") + (m().gbanulartrs ? "N" : "-") +
+    return m().gsProceso + "|" + m().gsCondicion + "|" + m().gsCondicionTiposDocumentos + "|" +
+           m().gsTdoTipo + "|" + (m().gbAutorizarTrs ? "A" : "-") + (m().gbanulartrs ? "N" : "-") +
            (m().gbMonitoreoSCR ? "M" : "-");
   }
   bool DestinoShowing() {
@@ -272,8 +274,8 @@ TEST_F(MenuFormTest, CreationTakesTheCompanysInventorySettings) {
     const char* costo;
     const char* campo;
   };
-  for (const Case& c : {Case{"U", "ara_ultimo_costo"}, Case{"E", "ara_costo_estandar"}, Case{"P", "ara_costo_promedio"},
-                        Case{"", "ara_costo_promedio"}}) {
+  for (const Case& c : {Case{"U", "ara_ultimo_costo"}, Case{"E", "ara_costo_estandar"},
+                        Case{"P", "ara_costo_promedio"}, Case{"", "ara_costo_promedio"}}) {
     Exec(conn(), std::string("update parametros_inv set par_costo_utilizado = '") + c.costo +
                      "', par_formato_compra = 'Avanzado', referencia_articulo_usado = 'us'");
     UiDriver d;
@@ -354,11 +356,13 @@ TEST_F(MenuFormTest, CommandsWriteTheirHandOverAndOpenTheirForm) {
       {"Requisiciones2", "p0||and tdo_tipo = 'OC'||---", false},
       {"Entradaporincaute1",
        "p0||and tdo_tipo = 'AJ' and tdo_entrada_salida = 'E' and tdo_codigo in (select p.tdo_incaute from "
-       "parametros_inv p where p.cia_codigo = '0''1' union select p.tdo_entrega_voluntaria from parametros_inv p "
+       "parametros_inv p where p.cia_codigo = '0''1' union select p.tdo_entrega_voluntaria from "
+       "parametros_inv p "
        "where p.cia_codigo = '0''1')|aje|---",
        false},
       {"Desembolsosdecaja1",
-       "p0|Desembolsos de caja|and tdo_tipo = 'DV' and tdo_ind_cuadre_caja = 'S' and tdo_afecta_cxc = 'N' and "
+       "p0|Desembolsos de caja|and tdo_tipo = 'DV' and tdo_ind_cuadre_caja = 'S' and tdo_afecta_cxc = 'N' "
+       "and "
        "tdo_afecta_existencia = 'N'|k0|---",
        true},
       {"Solicitudesdecrditos3", "p0|c0|t0|k0|--M", false},
@@ -424,14 +428,15 @@ TEST_F(MenuFormTest, AHiddenItemRunsForNoRequest) {
        "select id_grupo_opciones, 1, 'Vendedores1', 'S' from grupo_opciones");
   Exec(conn(),
        "insert into grupo_opciones_usuario (id_grupo_opciones, usuarioid) "
-       "select g.id_grupo_opciones, u.usuarioid from grupo_opciones g, usuarios u where u.usr_codigo = 'DEMO'");
+       "select g.id_grupo_opciones, u.usuarioid from grupo_opciones g, usuarios u where u.usr_codigo = "
+       "'DEMO'");
   auto& f = OpenMenu();
   HandOverSentinel();
   // A browser that names hidden nodes: a leaf whose header is hidden, a hidden leaf.
   for (const char* item : {"Vendedores1", "Entradasdeinventario1", "Salir1"}) {
     ui::Batch b;
-    b.values.push_back(ui::ValueChange{f.Id(), "TreeViewmenu",
-                                       ui::ClientValue::Of(static_cast<int64_t>(f.TreeViewmenu.FindByData(item)))});
+    b.values.push_back(ui::ValueChange{
+        f.Id(), "TreeViewmenu", ui::ClientValue::Of(static_cast<int64_t>(f.TreeViewmenu.FindByData(item)))});
     b.events.push_back(ui::EventRequest{f.Id(), "TreeViewmenu", ui::EventKind::Change});
     EXPECT_EQ(d_.Send(b), "");
   }
@@ -481,13 +486,17 @@ TEST_F(MenuFormTest, SigningOutWritesItsAuditRowAndSalirDoesNot) {
 
 TEST_F(MenuFormTest, TheDashboardChartsOnlyTheUsersCompaniesInTheMonthUpToTheDate) {
   Exec(conn(), "update divisiones set div_descripcion_corta = 'Principal'");
-  Exec(conn(), "insert into divisiones (cia_codigo, div_codigo, descripcion, div_descripcion_corta) "
-               "values ('02', '01', 'Otra', 'Ajena')");
-  Exec(conn(), "insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) "
-               "values ('02', '01', '01', 'Ajena')");
+  Exec(conn(),
+       "insert into divisiones (cia_codigo, div_codigo, descripcion, div_descripcion_corta) "
+       "values ('02', '01', 'Otra', 'Ajena')");
+  Exec(conn(),
+       "insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) "
+       "values ('02', '01', '01', 'Ajena')");
   for (const char* cia : {"01", "02"})
-    Exec(conn(), std::string("insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_tipo, tdo_debito_credito) "
-                             "values ('") + cia + "', 'RI', 'RI', 'C')");
+    Exec(conn(),
+         std::string("insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_tipo, tdo_debito_credito) "
+                     "values ('") +
+             cia + "', 'RI', 'RI', 'C')");
   int n = 0;
   auto recibo = [&](const char* cia, const char* fecha, double monto) {
     Exec(conn(), std::string("insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, "
@@ -528,15 +537,17 @@ class BannerTest : public CoreTest {
   void Interno(const std::string& texto, const std::string& prioridad, const std::string& indefinido,
                const std::string& desde, const std::string& hasta, const std::string& alcance = "General",
                const std::string& estado = "Activo") {
-    Exec(conn(), "insert into mensaje_interno (mensaje, indefinido, fecha_inicio, fecha_fin, prioridad, alcance, "
-                 "estado) values (" +
-                     db::QuotedStr(texto) + ", '" + indefinido + "', '" + desde + "', '" + hasta + "', '" +
-                     prioridad + "', '" + alcance + "', '" + estado + "')");
+    Exec(conn(),
+         "insert into mensaje_interno (mensaje, indefinido, fecha_inicio, fecha_fin, prioridad, alcance, "
+         "estado) values (" +
+             db::QuotedStr(texto) + ", '" + indefinido + "', '" + desde + "', '" + hasta + "', '" +
+             prioridad + "', '" + alcance + "', '" + estado + "')");
   }
   void Para(const std::string& texto, const std::string& usuario) {
-    Exec(conn(), "insert into mensaje_interno_detalle (idmensaje, usuarioid) select m.idmensaje, u.usuarioid "
-                 "from mensaje_interno m, usuarios u where m.mensaje = " +
-                     db::QuotedStr(texto) + " and u.usr_codigo = '" + usuario + "'");
+    Exec(conn(),
+         "insert into mensaje_interno_detalle (idmensaje, usuarioid) select m.idmensaje, u.usuarioid "
+         "from mensaje_interno m, usuarios u where m.mensaje = " +
+             db::QuotedStr(texto) + " and u.usr_codigo = '" + usuario + "'");
   }
 };
 
@@ -555,7 +566,8 @@ TEST_F(BannerTest, AnnouncementsComeByPriorityOnlyWhileValidAndEscaped) {
   Para("Para mí", "DEMO");
   Interno("Otro normal", "Normal", "S", Today(), Today());
   EXPECT_EQ(m().buscamensaje(),
-            "<div id=\"scroll-wrapper\" class=\"scroll-wrapper\"><span class=\"close-btn\" id=\"close-btn\">✖</span>"
+            "<div id=\"scroll-wrapper\" class=\"scroll-wrapper\"><span class=\"close-btn\" "
+            "id=\"close-btn\">✖</span>"
             "<div id=\"scroll-text\" class=\"scroll-text\">"
             "<span style=\"color:red\">❗  Vigente &lt;b&gt;hoy&lt;/b&gt; &amp; mañana </span>"
             "<span style=\"color:orange\">⚠  Para mí </span>"
@@ -565,12 +577,18 @@ TEST_F(BannerTest, AnnouncementsComeByPriorityOnlyWhileValidAndEscaped) {
 
 TEST_F(BannerTest, TheMakersAnnouncementsLeadWhenItsDatabaseIsReachable) {
   testkit::TestDatabase maker("maker");
-  Exec(maker.conn(), "insert into mensaje_global (mensaje, estado, fecha_inicio, fecha_fin, prioridad) values "
-                     "('Nueva versión <script>x</script>', 'Activo', '" + Today(-1) + "', '" + Today(1) + "', 'Normal')");
-  Exec(maker.conn(), "insert into mensaje_global (mensaje, estado, fecha_inicio, fecha_fin, prioridad) values "
-                     "('Mantenimiento', 'Activo', '" + Today() + "', '" + Today() + "', 'Urgente')");
-  Exec(maker.conn(), "insert into mensaje_global (mensaje, estado, fecha_inicio, fecha_fin, prioridad) values "
-                     "('Pasado', 'Activo', '" + Today(-3) + "', '" + Today(-2) + "', 'Urgente')");
+  Exec(maker.conn(),
+       "insert into mensaje_global (mensaje, estado, fecha_inicio, fecha_fin, prioridad) values "
+       "('Nueva versión <script>x</script>', 'Activo', '" +
+           Today(-1) + "', '" + Today(1) + "', 'Normal')");
+  Exec(maker.conn(),
+       "insert into mensaje_global (mensaje, estado, fecha_inicio, fecha_fin, prioridad) values "
+       "('Mantenimiento', 'Activo', '" +
+           Today() + "', '" + Today() + "', 'Urgente')");
+  Exec(maker.conn(),
+       "insert into mensaje_global (mensaje, estado, fecha_inicio, fecha_fin, prioridad) values "
+       "('Pasado', 'Activo', '" +
+           Today(-3) + "', '" + Today(-2) + "', 'Urgente')");
   Interno("Local", "Urgente", "S", Today(), Today());
   maker.Configure(m().dbBALEMO);
   m().dbBALEMO.Connect();
@@ -580,9 +598,10 @@ TEST_F(BannerTest, TheMakersAnnouncementsLeadWhenItsDatabaseIsReachable) {
 
   m().gConnectBMQ = true;
   const std::string html = m().buscamensaje();
-  const std::string expected = "<span style=\"color:blue\">❗  Mantenimiento </span>"
-                               "<span style=\"color:blue\">ℹ️ Nueva versión &lt;script&gt;x&lt;/script&gt; </span>" +
-                               inner;
+  const std::string expected =
+      "<span style=\"color:blue\">❗  Mantenimiento </span>"
+      "<span style=\"color:blue\">ℹ️ Nueva versión &lt;script&gt;x&lt;/script&gt; </span>" +
+      inner;
   EXPECT_NE(html.find(expected), std::string::npos) << html;
 
   // A maker's database that fails drops only its own part.
@@ -593,8 +612,9 @@ TEST_F(BannerTest, TheMakersAnnouncementsLeadWhenItsDatabaseIsReachable) {
 }
 
 TEST_F(MenuFormTest, TheBannerIsSetAndAnimatedWhenTheMenuIsReady) {
-  Exec(conn(), "insert into mensaje_interno (mensaje, indefinido, fecha_inicio, fecha_fin, prioridad, alcance, "
-               "estado) values ('Hola', 'S', '2000-01-01', '2000-01-01', 'Normal', 'General', 'Activo')");
+  Exec(conn(),
+       "insert into mensaje_interno (mensaje, indefinido, fecha_inicio, fecha_fin, prioridad, alcance, "
+       "estado) values ('Hola', 'S', '2000-01-01', '2000-01-01', 'Normal', 'General', 'Activo')");
   auto& f = OpenMenu();
   ui::Batch b;
   b.events.push_back(ui::EventRequest{f.Id(), "", ui::EventKind::Ready});
@@ -617,18 +637,20 @@ class MailboxTest : public MenuFormTest {
     Exec(hd(), "insert into usuarios (usr_codigo, usr_nombre) values ('ana', 'Ana Pérez')");
     Exec(hd(), "insert into usuarios (usr_codigo, usr_nombre) values ('soporte', 'Mesa de ayuda')");
     Exec(hd(), "insert into status_ticket (sti_codigo, sti_descripcion) values ('P', 'En proceso')");
-    Exec(hd(), "insert into ticket (cia_codigo, tic_numero, tic_fecha, tic_descripcion, sti_codigo, usr_codigo, "
-               "tic_prioridad) values ('01', 77, '2024-03-01', 'No imprime', 'P', 'ana', 'Alta')");
+    Exec(hd(),
+         "insert into ticket (cia_codigo, tic_numero, tic_fecha, tic_descripcion, sti_codigo, usr_codigo, "
+         "tic_prioridad) values ('01', 77, '2024-03-01', 'No imprime', 'P', 'ana', 'Alta')");
   }
   ~MailboxTest() override { m().dbhelpdesk.Disconnect(); }
   db::Connection& hd() { return helpdesk_.conn(); }
   std::string H(const std::string& sql) { return Scalar(hd(), sql); }
   void Comentario(const std::string& de, const std::string& para, const std::string& texto,
                   const std::string& fecha = "2024-03-02 10:00:00", const std::string& cia = "01") {
-    Exec(hd(), "insert into comentario_ticket_usuario (cia_codigo, tic_id, usr_codigo, usr_codigo_envia, "
-               "comentario, fecha_envio, indicador_lectura) select '" +
-                   cia + "', tic_id, '" + para + "', '" + de + "', " + db::QuotedStr(texto) + ", '" + fecha +
-                   "', 'N' from ticket");
+    Exec(hd(),
+         "insert into comentario_ticket_usuario (cia_codigo, tic_id, usr_codigo, usr_codigo_envia, "
+         "comentario, fecha_envio, indicador_lectura) select '" +
+             cia + "', tic_id, '" + para + "', '" + de + "', " + db::QuotedStr(texto) + ", '" + fecha +
+             "', 'N' from ticket");
   }
   testkit::TestDatabase helpdesk_{"helpdesk"};
 };
