@@ -118,6 +118,7 @@ async function answer(id, r) {
 
 function apply(ops) {
   let focus = null;
+  const scripts = [];
   for (const op of ops || []) {
     switch (op.op) {
       case 'form': {
@@ -161,9 +162,16 @@ function apply(ops) {
       case 'ended':
         sessionEnded();
         break;
+      case 'script':
+        scripts.push(op.js);
+        break;
     }
   }
   for (const v of forms.values()) v.layout();
+  // Scripts of the server's forms run once the answer's changes are drawn.
+  for (const js of scripts) {
+    try { new Function(js)(); } catch (err) { console.error(err); }
+  }
   if (focus) {
     const view = forms.get(focus.f);
     if (view) view.focus(focus.c);

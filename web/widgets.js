@@ -631,7 +631,7 @@ class TreeCtl extends Ctl {
         const caret = el('span', 'tree-caret');
         if (has) { row.classList.add('parent'); caret.classList.toggle('open', this.open.has(id)); }
         const t = el('span', 'tree-text');
-        t.textContent = text;
+        if (this.p.html) t.innerHTML = text; else t.textContent = text;  // html: the form's own markup
         row.append(caret, t);
         li.append(row);
         if (has && this.open.has(id)) li.append(build(id, depth + 1));

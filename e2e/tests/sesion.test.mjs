@@ -1,5 +1,5 @@
 // A newcomer on a fresh installation: the token, the demo user and the
-// company choice, as the README tells; a wrong password is refused.
+// company choice and the main menu, as the README tells; a wrong password is refused.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -30,7 +30,7 @@ async function toSignIn() {
   return page;
 }
 
-test('token, demo user and company choice lead into the demo company', async () => {
+test('token, demo user and company choice lead into the demo company and its menu', async () => {
   const page = await toSignIn();
   await input(page, 'editusuario').fill('DEMO');
   await input(page, 'editpassword').fill('demo');
@@ -50,6 +50,22 @@ test('token, demo user and company choice lead into the demo company', async () 
   const rows = execFileSync('sqlite3', [join(DATA, 'empresa_demo.db'),
     "select usr_codigo || '|' || comentario from proceso_ejecutado where proceso = 'entradaalsistema'"]).toString();
   assert.match(rows, /^DEMO\|Usuario de demostración$/m);
+
+  // The main menu follows, with the demo user's items and the session's header.
+  await assert.doesNotReject(page.locator('.tree-text b', { hasText: 'Estadísticas' }).waitFor());
+  assert.match(await control(page, 'lblCompania').textContent(), /Oficina Principal/);
+  // A command whose form is not built yet says so and the menu stays.
+  await page.locator('.tree-row', { has: page.locator('.tree-text b', { hasText: 'Estadísticas' }) })
+    .locator('.tree-caret').click();
+  await page.locator('.tree-text', { hasText: /^Ventas$/ }).first().click();
+  const dlg = page.locator('.dlg');
+  await dlg.waitFor();
+  assert.equal(await dlg.locator('.dlg-text').textContent(), 'Opción no disponible todavía: Ventas');
+  await dlg.getByRole('button').first().click();
+  await dlg.waitFor({ state: 'detached' });
+  // "Cambiar compañía" opens the company choice again.
+  await control(page, 'lblcambiarcompania').click();
+  await assert.doesNotReject(control(page, 'dblcompania').locator('select').waitFor());
   await page.close();
 });
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/setup/setup.h"
+#include "core/coreforms.h"
 #include "core/ulogin.h"
 #include "core/uunimainmodule.h"
 #include "platform/util/memory.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   // Every browser session gets its own data module (connections, session
   // fields) and starts at the login form. What the module could not read or
   // reach goes to the server log as it starts, and onto the login page.
+  balemo::core::RegisterCoreForms();
   server.OnSessionStart([startPath](balemo::ui::UiSession& session) {
     auto module = std::make_unique<balemo::core::TUniMainModule>(startPath);
     balemo::core::TUniMainModule& m = *module;

@@ -27,6 +27,7 @@ class StringGrid;
 
 namespace balemo::core {
 
+struct TMenuItem;
 using db::Connection;
 using db::Query;
 
@@ -303,6 +304,18 @@ class TUniMainModule : public ui::MainModuleBase {
   // leaving it on its first row; empty text when the query has no rows.
   static std::string InList(Query& q, const std::string& campo);
   static constexpr const char* kEmptyInList = "(NULL)";
+
+  // ---- Main menu: permissions, banner, mailbox ----
+  // Hides the items of `menu` the user is not granted in the session company
+  // for the program module aModulo ("BMQLUN"); a company without groups of the
+  // module shows the whole menu. An item is granted when any of the user's
+  // groups lists it with opcion_visible exactly 'S'.
+  void activa_menu(const std::string& aModulo, const std::string& usuario, TMenuItem& menu);
+  // The banner's HTML (empty when there is nothing to show); texts escaped.
+  std::string buscamensaje();
+  // True when aUsuario has unread help-desk comments in the session company;
+  // leaves qryComentariosticketusuarios on them.
+  bool buzon(const std::string& aUsuario);
 
  private:
   void SetDesignTimeSql();

@@ -255,7 +255,8 @@ Tfmenudemo::Tfmenudemo() : Form("fmenudemo") {
   pnlmenu.SetCollapsible(true);
   pnlmenu.SetColor("#ffffff");
   TreeViewmenu.SetAlign(Align::Client);
-  int inv = TreeViewmenu.AddNode(0, "Inventario");
+  TreeViewmenu.SetHtmlText(true);
+  int inv = TreeViewmenu.AddNode(0, "<b>Inventario</b>");
   TreeViewmenu.AddNode(inv, "Entradas de productos", "entradas");
   TreeViewmenu.AddNode(inv, "Salidas de productos", "salidas");
   TreeViewmenu.AddNode(inv, "Transferencias", "transferencias");
@@ -275,6 +276,15 @@ Tfmenudemo::Tfmenudemo() : Form("fmenudemo") {
   lblayuda.SetBounds(40, 76, 600, 24);
   lblayuda.SetCaption("Elija una opción del menú para comenzar.");
   lblayuda.SetFontColor("#5b6676");
+  // A banner line marked by a script once the page shows it.
+  HTMLBannerFrame.SetAlign(Align::Bottom);
+  HTMLBannerFrame.SetHeight(30);
+  OnReady = [this](Control&) {
+    HTMLBannerFrame.SetHtml(
+        "<div id=\"scroll-wrapper\" class=\"scroll-wrapper\"><div id=\"scroll-text\" "
+        "class=\"scroll-text\">Bienvenida a la demostración</div></div>");
+    AddJS("document.getElementById('scroll-text').dataset.animado = 'si';");
+  };
   uTimer.SetInterval(600000);
   uTimer.OnTimer = [this](Control&) { ++ticks; };
 }

@@ -65,6 +65,7 @@ class Tfmenudemo : public ui::Form {
   ui::Panel pnlGrafica{this, "pnlGrafica"};
   ui::Label lblbienvenida{&pnlGrafica, "lblbienvenida"};
   ui::Label lblayuda{&pnlGrafica, "lblayuda"};
+  ui::HTMLFrame HTMLBannerFrame{this, "HTMLBannerFrame"};
   ui::Timer uTimer{this, "uTimer"};
   int ticks = 0;
 

@@ -597,6 +597,9 @@ void UiSession::WriteUpdates(nlohmann::json& ops) {
       case Notice::Kind::Open:
         ops.push_back({{"op", "open"}, {"url", n.text}});
         break;
+      case Notice::Kind::Script:
+        ops.push_back({{"op", "script"}, {"js", n.text}});
+        break;
       case Notice::Kind::Ended:
         break;
     }
@@ -649,5 +652,9 @@ void RenewSessionId() {
 }
 
 void TerminateSession() { CurrentSession().Terminate(); }
+
+void AddJS(const std::string& script) {
+  CurrentSession().AddNotice(Notice{Notice::Kind::Script, 0, script, mtInformation, mbOK, 0, ""});
+}
 
 }  // namespace balemo::ui

@@ -85,7 +85,7 @@ struct Batch {
 
 // Something the browser has to show besides property changes.
 struct Notice {
-  enum class Kind { Message, Question, Error, Focus, Open, Ended };
+  enum class Kind { Message, Question, Error, Focus, Open, Ended, Script };
   Kind kind = Kind::Message;
   int id = 0;  // question id
   std::string text;
@@ -254,5 +254,9 @@ std::string NewCacheFileUrl(const std::string& ext, std::string* path);
 void RenewSessionId();
 // Sign-out: end the session after the running event.
 void TerminateSession();
+// Sends the browser a script of the form's own code, run once after the
+// answer's changes are drawn (an animation, a page-level listener). Never
+// put typed or stored text into it.
+void AddJS(const std::string& script);
 
 }  // namespace balemo::ui

@@ -636,9 +636,13 @@ void TreeView::Clear() {
 void TreeView::SetSelected(int id) {
   if ((id == 0 || Node(id)) && Set(selected_, id)) Changed(kP1);
 }
+void TreeView::SetHtmlText(bool v) {
+  if (Set(htmlText_, v)) Changed(kP0);
+}
 void TreeView::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) {
+    if (htmlText_) p["html"] = true;
     nlohmann::json nodes = nlohmann::json::array();
     for (auto& n : nodes_) nodes.push_back({n.id, n.parent, n.text, n.visible, n.expanded});
     p["nodes"] = std::move(nodes);

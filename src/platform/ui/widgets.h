@@ -310,6 +310,10 @@ class TreeView : public Control {
   void Clear();
   int Selected() const { return selected_; }  // 0 when none
   void SetSelected(int id);
+  // Node texts are markup of the form's own code (bold, colour), drawn as
+  // HTML; never stored or typed text.
+  void SetHtmlText(bool v);
+  bool HtmlText() const { return htmlText_; }
   Handler OnChange;  // selection changed by the user
 
   void WriteProps(nlohmann::json& p, uint32_t mask) const override;
@@ -321,6 +325,7 @@ class TreeView : public Control {
  private:
   std::vector<TreeNode> nodes_;
   int selected_ = 0;
+  bool htmlText_ = false;
 };
 
 class PageControl;

@@ -198,4 +198,40 @@ TEST(Protocol, QuestionsClosedFormsAndFocusAreSent) {
   EXPECT_EQ(ops[0], json({{"op", "close"}, {"f", id}}));
 }
 
+TEST(Protocol, AScriptRunsAfterTheChangesOfItsAnswerAndOnlyOnce) {
+  UiDriver d;
+  auto& f = d.Open<Tfsimple>();
+  Ops(d);
+  d.Run([&] {
+    AddJS("window.banner = 1;");
+    f.lblsaludo.SetCaption("Hola");
+  });
+  json ops = Ops(d);
+  ASSERT_EQ(ops.size(), 2u) << ops.dump();
+  EXPECT_EQ(ops[0]["op"], "set");
+  EXPECT_EQ(ops[1], json({{"op", "script"}, {"js", "window.banner = 1;"}}));
+  d.session().ResendAll();
+  json all = json::array();
+  d.session().WriteUpdates(all);
+  for (auto& op : all) EXPECT_NE(op["op"], "script");
+}
+
+class Tftree : public Form {
+ public:
+  TreeView tree{this, "tree"};
+  Tftree() : Form("ftree") { tree.AddNode(0, "<b>Compras</b>"); }
+};
+
+TEST(Protocol, ATreeSaysWhenItsTextsAreMarkup) {
+  UiDriver d;
+  auto& f = d.Open<Tftree>();
+  json first = Ops(d);
+  EXPECT_FALSE(first[0]["def"]["ch"][0]["p"].contains("html")) << first.dump();
+  d.Run([&] { f.tree.SetHtmlText(true); });
+  json ops = Ops(d);
+  ASSERT_EQ(ops.size(), 1u);
+  EXPECT_EQ(ops[0]["p"]["html"], true);
+  EXPECT_EQ(ops[0]["p"]["nodes"][0][2], "<b>Compras</b>");
+}
+
 }  // namespace

@@ -1,0 +1,84 @@
+#pragma once
+// The main menu's items and the command behind each leaf, in one table:
+// item name (also the permission key stored in grupo_opciones_detalle),
+// caption, the hand-over fields written for the opened form, the form's
+// accessor name, Show or ShowModal, whether the company-change lock gates it.
+//
+// Forms are reached by accessor name so that this table names forms of every
+// subsystem without linking them; a form becomes reachable from the menu with
+// one line at start-up:
+//   core::RegisterMenuTarget("fajustesdeinventario", &fajustesdeinventario);
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace balemo::ui {
+class Form;
+}
+
+namespace balemo::core {
+
+class TUniMainModule;
+
+enum class OpenMode { None, Show, Modal, SignOut };
+
+// Hand-over fields a command writes; an unset member leaves its field alone,
+// an empty text clears it.
+struct HandOver {
+  std::optional<std::string> gsProceso = {}, gsCondicion = {}, gsCondicionTiposDocumentos = {},
+                             gsTdoTipo = {};
+  std::optional<bool> gbAutorizarTrs = {}, gbanulartrs = {}, gbMonitoreoSCR = {};
+  // Document types computed from the session (the seizure entry types of the company).
+  std::string (*tiposDocumentos)(const TUniMainModule&) = nullptr;
+};
+
+struct MenuCommand {
+  const char* name;  // item name: permission key, exactly as stored
+  const char* caption;
+  int level;           // 1 top, 2 and 3 below the headers above it
+  const char* target;  // accessor name of the form; nullptr for headers and items without a command
+  OpenMode mode = OpenMode::None;
+  bool gated = false;     // refused while a document form holds the company-change lock
+  bool collapse = false;  // the menu panel folds away first
+  HandOver handover = {};
+};
+
+// Every menu item in display order.
+const std::vector<MenuCommand>& MenuCommands();
+const MenuCommand* FindMenuCommand(const std::string& name);
+
+// The menu item tree the permission pass works on (the menu's menu111).
+struct TMenuItem {
+  std::string Name, Caption;
+  bool Visible = true;
+  std::vector<TMenuItem> Items;
+};
+TMenuItem BuildMainMenu();
+// The item, or nullptr; the path from the root is left in *path when given.
+const TMenuItem* FindMenuItem(const TMenuItem& root, const std::string& name,
+                              std::vector<const TMenuItem*>* path = nullptr);
+// True when the item exists and neither it nor any header above it is hidden.
+bool MenuItemReachable(const TMenuItem& root, const std::string& name);
+
+// Writes the command's hand-over fields into the module.
+void ApplyHandOver(const HandOver& h, TUniMainModule& m);
+
+// ---- Forms the menu opens, by accessor name ----
+using FormOpener = std::function<ui::Form&()>;
+// Accessor names the menu may open: the table's targets, the company choice,
+// and the forms whose commands hang on no item.
+bool IsKnownMenuTarget(const std::string& accessor);
+// std::logic_error for an accessor name no command uses (a misspelt wiring).
+void RegisterMenuTarget(const std::string& accessor, FormOpener open);
+void UnregisterMenuTarget(const std::string& accessor);
+// nullptr while the form is not built yet.
+FormOpener FindMenuTarget(const std::string& accessor);
+
+// Refresh of a monitor form that the menu timer drives ("fmonitoreoscr",
+// "fmonitoreorecibosingresos"); registered by the monitor's unit.
+void RegisterMonitorRefresh(const std::string& accessor, std::function<void()> refresh);
+void UnregisterMonitorRefresh(const std::string& accessor);
+std::function<void()> FindMonitorRefresh(const std::string& accessor);
+
+}  // namespace balemo::core

@@ -1,0 +1,220 @@
+// Menu permissions by option group, the banner's announcements and the
+// help-desk mailbox check.
+#include <map>
+
+#include "core/menucommands.h"
+#include "core/services_internal.h"
+#include "core/uunimainmodule.h"
+#include "platform/ui/widgets.h"
+
+namespace balemo::core {
+
+using namespace detail;
+
+namespace {
+
+void SetVisibility(TMenuItem& item, const std::map<std::string, bool>& granted) {
+  for (auto& child : item.Items) {
+    auto it = granted.find(child.Name);  // option keys compare exactly, letter case included
+    child.Visible = it != granted.end() && it->second;
+    SetVisibility(child, granted);
+  }
+}
+
+struct Prioridad {
+  const char* nombre;
+  const char* signo;  // with the blanks that follow it
+  const char* color;  // of the company's own announcements
+};
+constexpr Prioridad kPrioridades[] = {{"Urgente", "\u2757  ", "red"},
+                                      {"Importante", "\u26A0  ", "orange"},
+                                      {"Normal", "\u2139\uFE0F ", "green"}};
+
+// Stored texts are escaped: an announcement cannot carry markup or script.
+std::string Span(const std::string& color, const Prioridad& p, const std::vector<std::string>& mensajes) {
+  std::string joined;
+  for (const auto& msg : mensajes) {
+    if (!joined.empty()) joined += "   |   ";
+    joined += ui::HtmlEscape(msg);
+  }
+  if (Trim(joined).empty()) return "";
+  return "<span style=\"color:" + color + "\">" + p.signo + joined + " </span>";
+}
+
+std::vector<std::string> Mensajes(Query& q) {
+  std::vector<std::string> out;
+  for (q.First(); !q.Eof(); q.Next()) out.push_back(q.FieldByName("mensaje").AsString());
+  return out;
+}
+
+}  // namespace
+
+void TUniMainModule::activa_menu(const std::string& aModulo, const std::string& usuario, TMenuItem& menu) {
+  // Option groups store the company as a number; a company whose code is not
+  // one cannot have groups, so it keeps the whole menu like any company
+  // without groups.
+  const auto companiaid = ParseInteger(gs_cia_codigo);
+  if (!companiaid) return;
+
+  qryopciones_usuario.Close();
+  qryopciones_usuario.SQL.Clear();
+  qryopciones_usuario.SQL.Add("select usr.*");
+  qryopciones_usuario.SQL.Add("from usuarios usr inner join usuario_compania uci on");
+  qryopciones_usuario.SQL.Add("usr.usr_codigo = uci.usr_codigo");
+  qryopciones_usuario.SQL.Add("where uci.cia_codigo = :cia_codigo");
+  qryopciones_usuario.SQL.Add("and usr.usr_codigo = :usr_codigo");
+  qryopciones_usuario.SQL.Add("and upper(usr.usr_estado) = 'A'");
+  qryopciones_usuario.SQL.Add("order by usr_nombre, usuarioid");
+  qryopciones_usuario.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+  qryopciones_usuario.ParamByName("usr_codigo").SetAsString(usuario);
+  qryopciones_usuario.Open();
+  // An inactive user, or one not linked to the company, is member of no group.
+  const int64_t usuarioid =
+      qryopciones_usuario.IsEmpty() ? 0 : qryopciones_usuario.FieldByName("usuarioid").AsInteger();
+
+  qryopciones_usuario.Close();
+  qryopciones_usuario.SQL.Clear();
+  qryopciones_usuario.SQL.Add("select id_grupo_opciones");
+  qryopciones_usuario.SQL.Add("  from grupo_opciones");
+  qryopciones_usuario.SQL.Add(" where companiaid = :companiaid");
+  qryopciones_usuario.SQL.Add("   and modulo     = :modulo");
+  qryopciones_usuario.ParamByName("companiaid").SetAsInteger(*companiaid);
+  qryopciones_usuario.ParamByName("modulo").SetAsString(aModulo);
+  qryopciones_usuario.Open();
+  if (qryopciones_usuario.IsEmpty()) return;
+
+  qryopciones_usuario.Close();
+  qryopciones_usuario.SQL.Clear();
+  qryopciones_usuario.SQL.Add("select grd.id_opcion, grd.opcion_visible");
+  qryopciones_usuario.SQL.Add(" from grupo_opciones gru,");
+  qryopciones_usuario.SQL.Add("      grupo_opciones_detalle grd,");
+  qryopciones_usuario.SQL.Add("      grupo_opciones_usuario gou");
+  qryopciones_usuario.SQL.Add("where gru.companiaid = :companiaid");
+  qryopciones_usuario.SQL.Add("  and gru.modulo     = :modulo");
+  qryopciones_usuario.SQL.Add("  and grd.id_grupo_opciones = gru.id_grupo_opciones");
+  qryopciones_usuario.SQL.Add("  and gou.id_grupo_opciones = gru.id_grupo_opciones");
+  qryopciones_usuario.SQL.Add("  and gou.usuarioid = :usuarioid");
+  qryopciones_usuario.ParamByName("companiaid").SetAsInteger(*companiaid);
+  qryopciones_usuario.ParamByName("modulo").SetAsString(aModulo);
+  qryopciones_usuario.ParamByName("usuarioid").SetAsInteger(usuarioid);
+  qryopciones_usuario.Open();
+
+  // Groups add up: an option shows when any of the user's groups grants it
+  // with exactly 'S', whatever order the rows come in.
+  std::map<std::string, bool> granted;
+  for (qryopciones_usuario.First(); !qryopciones_usuario.Eof(); qryopciones_usuario.Next()) {
+    bool& g = granted[qryopciones_usuario.FieldByName("id_opcion").AsString()];
+    g = g || qryopciones_usuario.FieldByName("opcion_visible").AsString() == "S";
+  }
+  SetVisibility(menu, granted);
+}
+
+std::string TUniMainModule::buscamensaje() {
+  std::string result;
+
+  if (gConnectBMQ) {
+    // The maker's database is an outside service: when it fails, the banner
+    // goes on with the company's own announcements.
+    try {
+      qrybalemo.Close();
+      qrybalemo.SQL.Clear();
+      qrybalemo.SQL.Add("select getdate() hoy");
+      qrybalemo.Open();
+      const DateTime hoy = qrybalemo.FieldByName("hoy").AsDateTime().DatePart();
+      std::string global;
+      for (const auto& p : kPrioridades) {
+        qrybalemo.Close();
+        qrybalemo.SQL.Clear();
+        qrybalemo.SQL.Add("select * from mensaje_global");
+        qrybalemo.SQL.Add("where estado = 'Activo'");
+        qrybalemo.SQL.Add("and fecha_inicio <= :inicio");
+        qrybalemo.SQL.Add("and fecha_fin >= :fin");
+        qrybalemo.SQL.Add("and prioridad = :prioridad");
+        qrybalemo.SQL.Add("order by fecha_inicio, id_mensaje");
+        qrybalemo.ParamByName("inicio").SetAsDateTime(hoy);
+        qrybalemo.ParamByName("fin").SetAsDateTime(hoy);
+        qrybalemo.ParamByName("prioridad").SetAsString(p.nombre);
+        qrybalemo.Open();
+        global += Span("blue", p, Mensajes(qrybalemo));
+      }
+      result += global;
+    } catch (const std::exception& e) {
+      ServerLog(std::string("Banner: the maker's messages cannot be read: ") + e.what());
+    }
+  }
+
+  qryUtility.Close();
+  qryUtility.SQL.Clear();
+  qryUtility.SQL.Add("select getdate() hoy");
+  qryUtility.Open();
+  const DateTime hoy = qryUtility.FieldByName("hoy").AsDateTime().DatePart();
+  for (const auto& p : kPrioridades) {
+    qryUtility.Close();
+    qryUtility.SQL.Clear();
+    qryUtility.SQL.Add("select *");
+    qryUtility.SQL.Add("from mensaje_interno");
+    qryUtility.SQL.Add("where estado = 'Activo'");
+    qryUtility.SQL.Add("and alcance = 'General'");
+    qryUtility.SQL.Add("and indefinido = 'S'");
+    qryUtility.SQL.Add("and prioridad = :prioridad");
+    qryUtility.SQL.Add("union");
+    qryUtility.SQL.Add("select *");
+    qryUtility.SQL.Add("from mensaje_interno");
+    qryUtility.SQL.Add("where estado = 'Activo'");
+    qryUtility.SQL.Add("and alcance = 'General'");
+    qryUtility.SQL.Add("and indefinido = 'N'");
+    qryUtility.SQL.Add("and fecha_inicio <= :inicio");
+    qryUtility.SQL.Add("and fecha_fin >= :fin");
+    qryUtility.SQL.Add("and prioridad = :prioridad");
+    qryUtility.SQL.Add("union");
+    qryUtility.SQL.Add("select m.*");
+    qryUtility.SQL.Add("from mensaje_interno m inner join mensaje_interno_detalle d on ");
+    qryUtility.SQL.Add("d.idmensaje = m.idmensaje inner join usuarios u on ");
+    qryUtility.SQL.Add("u.usuarioid = d.usuarioid");
+    qryUtility.SQL.Add("where m.estado = 'Activo'");
+    qryUtility.SQL.Add("and m.alcance = 'Usuario'");
+    qryUtility.SQL.Add("and m.indefinido = 'S'");
+    qryUtility.SQL.Add("and u.usr_codigo = :usr_codigo");
+    qryUtility.SQL.Add("and m.prioridad = :prioridad");
+    qryUtility.SQL.Add("union");
+    qryUtility.SQL.Add("select m.*");
+    qryUtility.SQL.Add("from mensaje_interno m inner join mensaje_interno_detalle d on ");
+    qryUtility.SQL.Add("d.idmensaje = m.idmensaje inner join usuarios u on ");
+    qryUtility.SQL.Add("u.usuarioid = d.usuarioid");
+    qryUtility.SQL.Add("where m.estado = 'Activo'");
+    qryUtility.SQL.Add("and m.alcance = 'Usuario'");
+    qryUtility.SQL.Add("and m.indefinido = 'N'");
+    qryUtility.SQL.Add("and u.usr_codigo = :usr_codigo");
+    qryUtility.SQL.Add("and m.fecha_inicio <= :inicio2");
+    qryUtility.SQL.Add("and m.fecha_fin >= :fin2");
+    qryUtility.SQL.Add("and m.prioridad = :prioridad");
+    qryUtility.SQL.Add("order by fecha_inicio, idmensaje");
+    qryUtility.ParamByName("prioridad").SetAsString(p.nombre);
+    qryUtility.ParamByName("usr_codigo").SetAsString(gs_usuario);
+    qryUtility.ParamByName("inicio").SetAsDateTime(hoy);
+    qryUtility.ParamByName("fin").SetAsDateTime(hoy);
+    qryUtility.ParamByName("inicio2").SetAsDateTime(hoy);
+    qryUtility.ParamByName("fin2").SetAsDateTime(hoy);
+    qryUtility.Open();
+    result += Span(p.color, p, Mensajes(qryUtility));
+  }
+
+  if (result.empty()) return "";
+  return "<div id=\"scroll-wrapper\" class=\"scroll-wrapper\"><span class=\"close-btn\" "
+         "id=\"close-btn\">\u2716</span>"
+         "<div id=\"scroll-text\" class=\"scroll-text\">" +
+         result + "</div></div>";
+}
+
+bool TUniMainModule::buzon(const std::string& aUsuario) {
+  qryComentariosticketusuarios.Close();
+  // A long-idle help-desk link may have dropped: start afresh.
+  dbhelpdesk.Disconnect();
+  dbhelpdesk.Connect();
+  qryComentariosticketusuarios.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+  qryComentariosticketusuarios.ParamByName("usr_codigo").SetAsString(aUsuario);
+  qryComentariosticketusuarios.Open();
+  return !qryComentariosticketusuarios.IsEmpty();
+}
+
+}  // namespace balemo::core

@@ -1,0 +1,185 @@
+#include "core/ufrabuzon.h"
+
+#include "core/services_internal.h"
+#include "core/uunimainmodule.h"
+
+namespace balemo::core {
+
+using namespace ui;
+using detail::Trim;
+
+namespace {
+
+std::string DateText(const db::Value& v) {
+  if (v.IsNull()) return "";
+  return detail::FormatFecha(v.AsDateTime());
+}
+
+}  // namespace
+
+TfraBuzon::TfraBuzon(Control* parent, std::string instanceName) : Frame(parent, std::move(instanceName)) {
+  TUniMainModule& m = UniMainModule();
+  qryTicket.SetConnection(&m.dbhelpdesk);
+  qryupdate.SetConnection(&m.dbhelpdesk);
+  qryTicket.SQL.Add("select *");
+  qryTicket.SQL.Add("from viewticket");
+  qryTicket.SQL.Add("where tic_id = :tic_id");
+
+  SetBounds(0, 0, 640, 420);
+  SetColor("#ffffff");
+  lbltitulo.SetBounds(10, 6, 300, 24);
+  lbltitulo.SetFontBold(true);
+  lbltitulo.SetFontSize(15);
+  grdmsg.SetBounds(10, 36, 620, 300);
+  grdmsg.SetDataSource(&m.qryComentariosticketusuarios);
+  grdmsg.AddColumn("fecha_envio", "Fecha", 130).Format = [](const db::Value& v) {
+    return v.IsNull() ? std::string() : detail::FormatFechaHora(v.AsDateTime());
+  };
+  grdmsg.AddColumn("comentario", "Mensaje", 330);
+  grdmsg.AddColumn("usr_nombre_envia", "Enviado por", 150);
+
+  pnlTicket.SetBounds(10, 36, 620, 300);
+  pnlTicket.Hide();
+  int top = 8;
+  auto row = [&top](Label& l, Control& c, int height = 24) {
+    l.SetBounds(8, top + 4, 130, 20);
+    c.SetBounds(140, top, 460, height);
+    top += height + 8;
+  };
+  row(lblnoticket, edittic_numero);
+  row(lblfechaapertura, edittic_fecha);
+  row(lblentrega, edittic_fecha_entrega_estimada);
+  row(lbldescripcion, edittic_descripcion);
+  row(lbldetalle, memotic_descripcion_detallada, 64);
+  row(lblstatus, editsti_descripcion);
+  row(lblabiertopor, editusr_nombre);
+  row(lblprioridad, edittic_prioridad);
+  for (Edit* e : {&edittic_numero, &edittic_fecha, &edittic_fecha_entrega_estimada, &edittic_descripcion,
+                  &editsti_descripcion, &editusr_nombre, &edittic_prioridad})
+    e->SetReadOnly(true);
+  memotic_descripcion_detallada.SetReadOnly(true);
+
+  btnmas.SetBounds(10, 344, 90, 28);
+  UniButton3.SetBounds(106, 344, 90, 28);
+  UniButton4.SetBounds(202, 344, 90, 28);
+  editmsg.SetBounds(10, 382, 520, 28);
+  editmsg.SetEmptyText("Responder");
+  UniButton1.SetBounds(540, 382, 90, 28);
+
+  btnmas.OnClick = Bind(this, &TfraBuzon::btnmasClick);
+  UniButton1.OnClick = Bind(this, &TfraBuzon::UniButton1Click);
+  UniButton3.OnClick = Bind(this, &TfraBuzon::UniButton3Click);
+  // "Cerrar" is taken over by the host form, which also resets its envelope.
+  UniFrameCreate();
+}
+
+void TfraBuzon::UniFrameCreate() { pnlTicket.SetAlign(Align::None); }
+
+void TfraBuzon::btnmasClick() {
+  TUniMainModule& m = UniMainModule();
+  if (!pnlTicket.Visible()) {
+    Query& c = m.qryComentariosticketusuarios;
+    if (!c.Active() || c.IsEmpty()) return;
+    qryTicket.Close();
+    qryTicket.ParamByName("tic_id").SetAsInteger(c.FieldByName("tic_id").AsInteger());
+    qryTicket.Open();
+    auto text = [this](const char* f) {
+      return qryTicket.IsEmpty() ? "" : qryTicket.FieldByName(f).AsString();
+    };
+    auto date = [this](const char* f) {
+      return qryTicket.IsEmpty() ? std::string() : DateText(qryTicket.FieldByName(f).AsValue());
+    };
+    edittic_numero.SetText(text("tic_numero"));
+    edittic_fecha.SetText(date("tic_fecha"));
+    edittic_fecha_entrega_estimada.SetText(date("tic_fecha_entrega_estimada"));
+    edittic_descripcion.SetText(text("tic_descripcion"));
+    memotic_descripcion_detallada.SetText(text("tic_descripcion_detallada"));
+    editsti_descripcion.SetText(text("sti_descripcion"));
+    editusr_nombre.SetText(text("usr_nombre"));
+    edittic_prioridad.SetText(text("tic_prioridad"));
+    grdmsg.Hide();
+    pnlTicket.Show();
+    btnmas.SetCaption("Menos");
+  } else {
+    grdmsg.Show();
+    pnlTicket.Hide();
+    btnmas.SetCaption("Mas ...");
+  }
+}
+
+void TfraBuzon::UniButton3Click() {
+  TUniMainModule& m = UniMainModule();
+  m.buzon(m.gs_usuario_helpdesk);
+}
+
+void TfraBuzon::UniButton1Click() {
+  TUniMainModule& m = UniMainModule();
+  Query& c = m.qryComentariosticketusuarios;
+  if (!c.Active() || c.IsEmpty()) Abort();
+  // One's own comment needs no reply.
+  if (c.FieldByName("usr_codigo_envia").AsString() == m.gs_usuario_helpdesk) Abort();
+  const std::string respuesta = editmsg.Text();
+  if (Trim(respuesta).empty()) {
+    ShowMessage(m.mensajesistema("Escriba la respuesta antes de enviarla"));
+    editmsg.SetFocus();
+    Abort();
+  }
+  const std::string fecha = m.GetFechaHoraActual();
+  const bool own = !m.dbhelpdesk.InTransaction();
+  try {
+    if (own) m.dbhelpdesk.StartTransaction();
+    qryupdate.Close();
+    qryupdate.SQL.Clear();
+    qryupdate.SQL.Add("insert into comentario_ticket_usuario");
+    qryupdate.SQL.Add(
+        "  (cia_codigo, tic_id, usr_codigo, usr_codigo_envia, indicador_lectura, fecha_envio, comentario)");
+    qryupdate.SQL.Add(
+        "values (:cia_codigo, :tic_id, :usr_codigo, :usr_codigo_envia, 'N', :fecha_envio, :comentario)");
+    qryupdate.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
+    qryupdate.ParamByName("tic_id").SetAsInteger(c.FieldByName("tic_id").AsInteger());
+    // The reply goes to whoever wrote the comment.
+    qryupdate.ParamByName("usr_codigo").SetAsString(c.FieldByName("usr_codigo_envia").AsString());
+    qryupdate.ParamByName("usr_codigo_envia").SetAsString(m.gs_usuario_helpdesk);
+    qryupdate.ParamByName("fecha_envio").SetAsDateTime(detail::FechaOrThrow(fecha));
+    qryupdate.ParamByName("comentario").SetAsString(respuesta);
+    qryupdate.ExecSQL();
+    if (own) m.dbhelpdesk.Commit();
+  } catch (const std::exception& e) {
+    if (own && m.dbhelpdesk.InTransaction()) m.dbhelpdesk.Rollback();
+    ShowMessage(m.mensajesistema("Mensaje no enviado"));
+    ShowMessage(e.what());
+    Abort();
+  }
+  editmsg.Clear();
+  ShowMessage(m.mensajesistema("Mensaje enviado correctamente"));
+}
+
+bool TfraBuzon::UniButton4Click() {
+  TUniMainModule& m = UniMainModule();
+  const bool own = !m.dbhelpdesk.InTransaction();
+  try {
+    const std::string fecha = m.GetFechaHoraActual();
+    if (own) m.dbhelpdesk.StartTransaction();
+    qryupdate.Close();
+    qryupdate.SQL.Clear();
+    qryupdate.SQL.Add("update comentario_ticket_usuario");
+    qryupdate.SQL.Add("set indicador_lectura = 'S',");
+    qryupdate.SQL.Add("fecha_lectura = :fecha");
+    qryupdate.SQL.Add("where cia_codigo = :cia_codigo");
+    qryupdate.SQL.Add("and usr_codigo = :usr_codigo");
+    qryupdate.SQL.Add("and indicador_lectura = 'N'");
+    qryupdate.ParamByName("fecha").SetAsDateTime(detail::FechaOrThrow(fecha));
+    qryupdate.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
+    qryupdate.ParamByName("usr_codigo").SetAsString(m.gs_usuario_helpdesk);
+    qryupdate.ExecSQL();
+    if (own) m.dbhelpdesk.Commit();
+    return true;
+  } catch (const std::exception& e) {
+    if (own && m.dbhelpdesk.InTransaction()) m.dbhelpdesk.Rollback();
+    ShowMessage(m.mensajesistema("Proceso cancelado"));
+    ShowMessage(e.what());
+    return false;
+  }
+}
+
+}  // namespace balemo::core

@@ -1,0 +1,50 @@
+#pragma once
+// The mailbox: the unread comments the help desk wrote on the user's tickets,
+// a ticket's details, a reply to the selected comment, and marking all read.
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+
+namespace balemo::core {
+
+class TfraBuzon : public ui::Frame {
+ public:
+  TfraBuzon(ui::Control* parent, std::string instanceName);
+
+  ui::Label lbltitulo{this, "lbltitulo", "Mensajería"};
+  ui::DBGrid grdmsg{this, "grdmsg"};
+  ui::Panel pnlTicket{this, "pnlTicket"};
+  ui::Label lblnoticket{&pnlTicket, "lblnoticket", "No. Ticket"};
+  ui::Edit edittic_numero{&pnlTicket, "edittic_numero"};
+  ui::Label lblfechaapertura{&pnlTicket, "lblfechaapertura", "Fecha de apertura"};
+  ui::Edit edittic_fecha{&pnlTicket, "edittic_fecha"};
+  ui::Label lblentrega{&pnlTicket, "lblentrega", "Entrega estimada"};
+  ui::Edit edittic_fecha_entrega_estimada{&pnlTicket, "edittic_fecha_entrega_estimada"};
+  ui::Label lbldescripcion{&pnlTicket, "lbldescripcion", "Descripción"};
+  ui::Edit edittic_descripcion{&pnlTicket, "edittic_descripcion"};
+  ui::Label lbldetalle{&pnlTicket, "lbldetalle", "Detalle"};
+  ui::Memo memotic_descripcion_detallada{&pnlTicket, "memotic_descripcion_detallada"};
+  ui::Label lblstatus{&pnlTicket, "lblstatus", "Status"};
+  ui::Edit editsti_descripcion{&pnlTicket, "editsti_descripcion"};
+  ui::Label lblabiertopor{&pnlTicket, "lblabiertopor", "Abierto por"};
+  ui::Edit editusr_nombre{&pnlTicket, "editusr_nombre"};
+  ui::Label lblprioridad{&pnlTicket, "lblprioridad", "Prioridad"};
+  ui::Edit edittic_prioridad{&pnlTicket, "edittic_prioridad"};
+  ui::Button btnmas{this, "btnmas", "Mas ..."};
+  ui::Button UniButton3{this, "UniButton3", "Refrescar"};
+  ui::Button UniButton4{this, "UniButton4", "Cerrar"};
+  ui::Edit editmsg{this, "editmsg"};
+  ui::Button UniButton1{this, "UniButton1", "Enviar"};
+
+  db::Query qryTicket;
+  db::Query qryupdate;
+
+  void UniFrameCreate();
+  void btnmasClick();
+  void UniButton1Click();  // "Enviar"
+  void UniButton3Click();  // "Refrescar"
+  // "Cerrar": marks every unread comment of the user read; false when that
+  // failed (the comments stay unread).
+  bool UniButton4Click();
+};
+
+}  // namespace balemo::core

@@ -1,0 +1,442 @@
+#include "core/umenu.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "core/services_internal.h"
+#include "core/uunimainmodule.h"
+#include "platform/util/format.h"
+
+namespace balemo::core {
+
+using namespace ui;
+using detail::Lower;
+using detail::Trim;
+using detail::Upper;
+
+namespace {
+
+constexpr const char* kColorEncabezado = "#005AB5";
+constexpr const char* kColorCielo = "#A6CAF0";
+constexpr const char* kColoresBarras[] = {"#0000FF", "#00FF00", "#FF0000", "#00FFFF", "#FFFF00", "#FF00FF"};
+
+// The caption without its markup, for messages.
+std::string PlainCaption(const std::string& caption) {
+  std::string out;
+  bool inTag = false;
+  for (char c : caption) {
+    if (c == '<')
+      inTag = true;
+    else if (c == '>')
+      inTag = false;
+    else if (!inTag)
+      out.push_back(c);
+  }
+  return Trim(out);
+}
+
+void AddNodes(TreeView& tree, int parent, const TMenuItem& item) {
+  for (const auto& child : item.Items) {
+    const int id = tree.AddNode(parent, child.Caption, child.Name);
+    tree.SetNodeVisible(id, child.Visible);
+    AddNodes(tree, id, child);
+  }
+}
+
+}  // namespace
+
+Tfmenu& fmenu() { return GetFormInstance<Tfmenu>(); }
+
+Tfmenu::Tfmenu() : Form("fmenu"), menu111(BuildMainMenu()) {
+  TUniMainModule& m = UniMainModule();
+  qrytiposinventarios.SetConnection(&m.dbConnection);
+  qryGrafica.SetConnection(&m.dbConnection);
+
+  SetCaption("Balemo");
+  SetBorderStyle(BorderStyle::None);
+  SetWindowState(WindowState::Maximized);
+
+  pnlencabezado.SetAlign(Align::Top);
+  pnlencabezado.SetHeight(52);
+  pnlencabezado.SetColor(kColorEncabezado);
+  lblCompania.SetBounds(20, 0, 700, 52);
+  lblCompania.SetFontColor("#ffffff");
+  lblCompania.SetFontSize(15);
+  lblCompania.SetFontBold(true);
+  lblLocalidad.SetBounds(20, 30, 400, 20);
+  lblLocalidad.SetFontColor("#ffffff");
+  imgbuzon.SetBounds(900, 10, 40, 32);
+  imgbuzon.SetShowHint(true);
+  pnlusuario.SetBounds(950, 10, 200, 32);
+  pnlusuario.Hide();
+  lblUsuario.SetBounds(10, 6, 180, 20);
+  // The header links light up under the pointer (style "menu-link").
+  pnlcambiarcia.SetBounds(1160, 10, 150, 32);
+  pnlcambiarcia.SetColor(kColorEncabezado);
+  pnlcambiarcia.SetCssClass("menu-link");
+  lblcambiarcompania.SetBounds(10, 6, 130, 20);
+  lblcambiarcompania.SetFontColor("#ffffff");
+  pnlcerrarsesion.SetBounds(1320, 10, 120, 32);
+  pnlcerrarsesion.SetColor(kColorEncabezado);
+  pnlcerrarsesion.SetCssClass("menu-link");
+  UniLabel4.SetBounds(10, 6, 100, 20);
+  UniLabel4.SetFontColor("#ffffff");
+
+  pnlpie.SetAlign(Align::Bottom);
+  pnlpie.SetHeight(36);
+  pnlpie.SetColor("#ffffff");
+  UniImage1.SetBounds(10, 2, 120, 32);
+  HTMLBannerFrame.SetAlign(Align::Bottom);
+  HTMLBannerFrame.SetHeight(30);
+
+  pnlmenu.SetAlign(Align::Left);
+  pnlmenu.SetWidth(290);
+  pnlmenu.SetCaption("Menu");
+  pnlmenu.SetCollapsible(true);
+  pnlmenu.SetColor("#ffffff");
+  TreeViewmenu.SetAlign(Align::Client);
+  TreeViewmenu.SetHtmlText(true);
+
+  pnlGrafica.SetAlign(Align::Client);
+  pnlGrafica.SetColor("#ffffff");
+  imgfondopantalla.SetAlign(Align::Client);
+  imgfondopantalla.SetStretch(true);
+  lblTitulo.SetBounds(20, 10, 700, 24);
+  lblTitulo.SetFontBold(true);
+  lblTitulo.Hide();
+  charGrafica.SetBounds(20, 40, 800, 460);
+  charGrafica.Hide();
+  pnlpopup.SetBounds(20, 20, 300, 210);
+  pnlpopup.SetBorder(true);
+  pnlpopup.Hide();
+  rgpopup.SetBounds(10, 10, 280, 110);
+  rgpopup.SetItems({"Ventas", "Cobros", "Iniciales", "Ocultar"});
+  rgpopup.SetItemIndex(3);
+  dtpfecha.SetBounds(10, 130, 140, 28);
+  UniBitBtn1.SetBounds(10, 170, 80, 28);
+  UniBitBtn2.SetBounds(100, 170, 80, 28);
+
+  fraBuzon.Hide();
+  uTimer.SetEnabled(false);
+
+  OnCreate = Bind(this, &Tfmenu::UniFormCreate);
+  OnActivate = Bind(this, &Tfmenu::UniFormActivate);
+  OnReady = Bind(this, &Tfmenu::UniFormReady);
+  OnClose = [this](Control&, CloseAction& action) { UniFormClose(action); };
+  uTimer.OnTimer = Bind(this, &Tfmenu::uTimerTimer);
+  TreeViewmenu.OnChange = Bind(this, &Tfmenu::TreeViewmenuClick);
+  lblcambiarcompania.OnClick = Bind(this, &Tfmenu::lblcambiarcompaniaClick);
+  UniLabel4.OnClick = Bind(this, &Tfmenu::UniLabel4Click);
+  imgbuzon.OnClick = Bind(this, &Tfmenu::imgbuzonClick);
+  fraBuzon.UniButton4.OnClick = Bind(this, &Tfmenu::fraBuzonUniButton4Click);
+  pnlGrafica.OnDblClick = Bind(this, &Tfmenu::pnlGraficaDblClick);
+  UniBitBtn1.OnClick = Bind(this, &Tfmenu::UniBitBtn1Click);
+  UniBitBtn2.OnClick = Bind(this, &Tfmenu::UniBitBtn2Click);
+
+  // Document forms lock and unlock the company change through the session
+  // module; once this menu is gone its link no longer answers.
+  m.OnCompanyChangeLink = [link = std::weak_ptr<Label*>(link_)](bool enabled) {
+    if (auto l = link.lock()) (*l)->SetEnabled(enabled);
+  };
+  lblcambiarcompania.SetEnabled(!m.CompanyChangeLocked());
+}
+
+Tfmenu::~Tfmenu() = default;
+
+std::string Tfmenu::ImagePath(const std::string& file) const {
+  return UniMainModule().gsPathApp + "images/" + file;
+}
+
+void Tfmenu::SetBuzon(bool rojo) {
+  imgbuzon.SetHint(rojo ? "rojo" : "blanco");
+  const std::string path = ImagePath(rojo ? "buzon_rojo.jpg" : "buzon_blanco.jpg");
+  if (std::filesystem::exists(path)) imgbuzon.LoadFromFile(path);
+}
+
+void Tfmenu::UniFormCreate() {
+  TUniMainModule& m = UniMainModule();
+  HTMLBannerFrame.SetColor("#ffffff");
+  if (!m.qrymonedas.Active()) m.qrymonedas.Open();
+
+  m.buscar_parametros("INV");
+  Query& par = m.qryUtility;
+  auto parametro = [&par](const char* f) {
+    return par.IsEmpty() ? std::string() : par.FieldByName(f).AsString();
+  };
+  m.gbcompraavanzado = Lower(parametro("par_formato_compra")) == "avanzado";
+  m.gs_tipo_costo = parametro("par_costo_utilizado");
+  m.gsRefArtUs = Upper(parametro("referencia_articulo_usado"));
+  if (m.gs_tipo_costo == "U")
+    m.gsFieldCosto = "ara_ultimo_costo";
+  else if (m.gs_tipo_costo == "E")
+    m.gsFieldCosto = "ara_costo_estandar";
+  else
+    m.gsFieldCosto = "ara_costo_promedio";
+
+  m.buscarSTR("companias", "cia_codigo", m.gs_cia_codigo, "cia_itbis");
+  m.gr_itbis = m.qryUtility1.IsEmpty() ? 0 : m.qryUtility1.FieldByName("cia_itbis").AsFloat();
+
+  // A company with several inventory types works in its first active one by
+  // code, whatever order the database returns them in.
+  qrytiposinventarios.Close();
+  qrytiposinventarios.SQL.Clear();
+  qrytiposinventarios.SQL.Add("select *");
+  qrytiposinventarios.SQL.Add("from tipos_inventario");
+  qrytiposinventarios.SQL.Add("where cia_codigo = :cia_codigo");
+  qrytiposinventarios.SQL.Add(
+      "order by case when upper(coalesce(tpi_estado, 'A')) = 'A' then 0 else 1 end, tpi_codigo");
+  qrytiposinventarios.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
+  qrytiposinventarios.Open();
+  m.gs_tpi_codigo =
+      qrytiposinventarios.IsEmpty() ? "" : qrytiposinventarios.FieldByName("tpi_codigo").AsString();
+
+  // The support user sees the whole menu.
+  if (Lower(m.gs_usuario) != "balemo") m.activa_menu("BMQLUN", m.gs_usuario, menu111);
+
+  uTimer.SetInterval(m.giIntervalo);
+  BindTree();
+  uTimer.SetEnabled(m.gbHelpDesk);
+  if (m.gbHelpDesk) SetBuzon(m.buzon(m.gs_usuario_helpdesk));
+
+  const std::string logo = ImagePath("logo balemo.jpg");
+  if (std::filesystem::exists(logo)) UniImage1.LoadFromFile(logo);
+  const std::string fondo = ImagePath("fondopantalla.jpg");
+  const bool hayFondo = std::filesystem::exists(fondo);
+  imgfondopantalla.SetVisible(hayFondo);
+  if (hayFondo) imgfondopantalla.LoadFromFile(fondo);
+  aFondoPantalla = imgfondopantalla.Visible();
+
+  const DateTime hoy = DateTime::Now();
+  dtpfecha.SetDate(hoy.Year(), hoy.Month(), hoy.Day());
+  m.qrymonedas.Close();
+  m.qrymonedas.Open();
+  fraBuzon.SetLeft(268);
+  fraBuzon.SetTop(50);
+}
+
+void Tfmenu::BindTree() {
+  TreeViewmenu.Clear();
+  AddNodes(TreeViewmenu, 0, menu111);
+}
+
+void Tfmenu::UniFormActivate() {
+  TUniMainModule& m = UniMainModule();
+  if (m.gRefresh) {
+    TreeViewmenu.SetFontSize(10);
+    lblCompania.SetCaption(m.gs_division + "  |  " + m.gs_localidad + "  |  " + m.gs_nombre_usuario);
+    lblLocalidad.SetCaption("");
+    lblUsuario.SetCaption(m.gs_nombre_usuario);
+    m.Openquery(m.qryLocalidades);
+    m.Openquery(m.qrydivisiones);
+    m.gsAlmDefault = m.getAlmacenDefault();
+    m.proceso_ejecutado("entradaalsistema", "wlun", "0", lblCompania.Caption());
+  }
+  m.gRefresh = false;
+}
+
+void Tfmenu::UniFormReady() {
+  const std::string html = UniMainModule().buscamensaje();
+  HTMLBannerFrame.SetHtml(html);
+  if (html.empty()) return;
+  // Scrolls the line from the right edge out to the left at 100 pixels a
+  // second, for ever; the cross hides it.
+  AddJS(
+      "setTimeout(function () {"
+      " var w = document.getElementById('scroll-wrapper'), t = document.getElementById('scroll-text');"
+      " if (!w || !t) return;"
+      " var ww = w.offsetWidth, tw = t.offsetWidth;"
+      " if (!document.getElementById('scroll-left-style')) {"
+      "  var s = document.createElement('style'); s.id = 'scroll-left-style';"
+      "  s.textContent = '@keyframes scroll-left { from { transform: translateX(' + ww + 'px); }"
+      " to { transform: translateX(-' + tw + 'px); } }';"
+      "  document.head.appendChild(s); }"
+      " t.style.animation = 'scroll-left ' + ((ww + tw) / 100) + 's linear infinite';"
+      " var c = document.getElementById('close-btn');"
+      " if (c) c.onclick = function () { w.style.display = 'none'; };"
+      "}, 50);");
+}
+
+void Tfmenu::UniFormClose(CloseAction& action) {
+  TUniMainModule& m = UniMainModule();
+  m.proceso_ejecutado("sistemacerrado", "wlun", "0", m.gs_nombre_usuario);
+  action = CloseAction::Free;
+}
+
+bool Tfmenu::cambiarcialoc() {
+  if (lblcambiarcompania.Enabled()) return true;
+  MessageDlg(UniMainModule().mensajesistema("STOP!!! Hay procesos abiertos."), mtInformation, mbOK);
+  return false;
+}
+
+void Tfmenu::TreeViewmenuClick() {
+  const TreeNode* n = TreeViewmenu.Node(TreeViewmenu.Selected());
+  if (!n) return;
+  RunCommand(n->data);
+}
+
+void Tfmenu::RunCommand(const std::string& itemName) {
+  const MenuCommand* c = FindMenuCommand(itemName);
+  // The browser names the node; what the user may not see does not run,
+  // whatever the request says.
+  if (!c || !MenuItemReachable(menu111, itemName)) Abort();
+  if (c->mode == OpenMode::SignOut) {
+    Salir1Click();
+    return;
+  }
+  if (c->mode == OpenMode::None || !c->target) return;
+  TUniMainModule& m = UniMainModule();
+  // A refused command leaves the hand-over of the previous one as it was.
+  if (c->gated && !cambiarcialoc()) Abort();
+  FormOpener open = FindMenuTarget(c->target);
+  if (!open) {
+    ShowMessage(m.mensajesistema("Opción no disponible todavía") + ": " + PlainCaption(c->caption));
+    Abort();
+  }
+  ApplyHandOver(c->handover, m);
+  if (c->collapse) pnlmenu.SetCollapsed(true);
+  Form& form = open();
+  if (c->mode == OpenMode::Modal)
+    form.ShowModal();
+  else
+    form.Show();
+}
+
+void Tfmenu::lblcambiarcompaniaClick() {
+  if (!cambiarcialoc()) Abort();
+  FormOpener open = FindMenuTarget("fcambiocompania");
+  if (!open) {
+    ShowMessage(UniMainModule().mensajesistema("Opción no disponible todavía") + ": Cambiar compañía");
+    Abort();
+  }
+  Close();
+  open().Show();
+}
+
+void Tfmenu::UniLabel4Click() {
+  TUniMainModule& m = UniMainModule();
+  m.proceso_ejecutado("salidadelsistema", "wlun", "0", m.gs_nombre_usuario);
+  TerminateSession();
+}
+
+void Tfmenu::Salir1Click() { TerminateSession(); }
+
+void Tfmenu::imgbuzonClick() {
+  TUniMainModule& m = UniMainModule();
+  if (!m.gbHelpDesk) return;
+  m.buzon(m.gs_usuario_helpdesk);
+  fraBuzon.SetLeft(pnlGrafica.Left());
+  fraBuzon.SetTop(pnlGrafica.Top());
+  fraBuzon.Show();
+}
+
+void Tfmenu::fraBuzonUniButton4Click() {
+  // After a failure the comments are still unread: the envelope stays red and
+  // the mailbox open.
+  if (!fraBuzon.UniButton4Click()) return;
+  SetBuzon(false);
+  fraBuzon.Hide();
+}
+
+void Tfmenu::uTimerTimer() {
+  TUniMainModule& m = UniMainModule();
+  if (imgbuzon.Hint() == "blanco" && !fraBuzon.Visible() && m.buzon(m.gs_usuario_helpdesk)) SetBuzon(true);
+  auto monitor = [](int time, bool open, int& count, const char* accessor) {
+    if (time <= 0 || !open) return;
+    if (++count != time) return;
+    count = 0;
+    if (auto refresh = FindMonitorRefresh(accessor)) refresh();
+  };
+  monitor(m.giTimeSCR, m.gbMonitoreoSCR, m.giCountSCR, "fmonitoreoscr");
+  monitor(m.giTimeRecibos, m.gbMonitoreoRecibos, m.giCountRecibos, "fmonitoreorecibosingresos");
+}
+
+void Tfmenu::pnlGraficaDblClick() {
+  imgfondopantalla.Hide();
+  pnlpopup.Show();
+  pnlGrafica.SetColor("#f0f0f0");
+}
+
+void Tfmenu::UniBitBtn1Click() {
+  if (rgpopup.ItemIndex() == 3) {
+    charGrafica.Hide();
+    lblTitulo.Hide();
+    pnlGrafica.SetColor("#ffffff");
+    imgfondopantalla.SetVisible(aFondoPantalla);
+  } else {
+    Grafica();
+  }
+  pnlpopup.Hide();
+}
+
+void Tfmenu::UniBitBtn2Click() {
+  if (!charGrafica.Visible()) imgfondopantalla.SetVisible(aFondoPantalla);
+  pnlpopup.Hide();
+}
+
+void Tfmenu::Grafica() {
+  TUniMainModule& m = UniMainModule();
+  const int opcion = rgpopup.ItemIndex();
+  if (opcion < 0 || opcion > 2) return;
+  const auto d = dtpfecha.Date();
+  if (!d) {
+    ShowMessage(m.mensajesistema("Fecha invalida"));
+    Abort();
+  }
+  const DateTime hasta = DateTime::FromYMD(d->y, d->m, d->d);
+  const DateTime desde = DateTime::FromYMD(d->y, d->m, 1);
+  lblTitulo.SetCaption(rgpopup.Items()[opcion] + "   [ " + detail::FormatFecha(desde) + "  al  " +
+                       dtpfecha.Text() + " ]");
+  lblTitulo.Show();
+  pnlGrafica.SetColor(kColorCielo);
+
+  qryGrafica.Close();
+  qryGrafica.SQL.Clear();
+  qryGrafica.SQL.Add("select cia_codigo,div_codigo,max(div_descripcion_corta) division,");
+  if (opcion == 0) {
+    qryGrafica.SQL.Add("sum(fac_neto) monto");
+    qryGrafica.SQL.Add("from viewfacturas");
+    qryGrafica.SQL.Add("where fac_fecha between :dfecha and :hfecha");
+    qryGrafica.SQL.Add("and cgr_indicador_relacionado = 'N'");
+    qryGrafica.SQL.Add("and fac_estado = 'A'");
+  } else {
+    qryGrafica.SQL.Add("sum(cxc_monto_original) monto");
+    qryGrafica.SQL.Add("from vwtransacciones_cxc");
+    qryGrafica.SQL.Add("where cxc_fecha between :dfecha and :hfecha");
+    qryGrafica.SQL.Add(opcion == 1 ? "and tdo_tipo = 'RI' and tdo_debito_credito = 'C'"
+                                   : "and tdo_tipo = 'FT' and tdo_debito_credito = 'C'");
+    qryGrafica.SQL.Add("and cgr_indicador_relacionado = 'N'");
+    qryGrafica.SQL.Add("and cxc_estado = 'A'");
+  }
+  // Only the companies the user may enter are charted.
+  qryGrafica.SQL.Add(
+      "and cia_codigo in (select cia_codigo from viewcompania_usuario where usr_codigo = :usr_codigo)");
+  qryGrafica.SQL.Add("group by cia_codigo,div_codigo");
+  qryGrafica.SQL.Add("order by cia_codigo,div_codigo");
+  qryGrafica.ParamByName("dfecha").SetAsDateTime(desde);
+  qryGrafica.ParamByName("hfecha").SetAsDateTime(hasta);
+  qryGrafica.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
+  qryGrafica.Open();
+
+  barras_.clear();
+  double maximo = 0;
+  for (qryGrafica.First(); !qryGrafica.Eof(); qryGrafica.Next()) {
+    barras_.push_back(
+        {qryGrafica.FieldByName("division").AsString(), qryGrafica.FieldByName("monto").AsFloat()});
+    maximo = std::max(maximo, barras_.back().monto);
+  }
+  std::string html = "<div class=\"dash-chart\">";
+  for (size_t i = 0; i < barras_.size(); ++i) {
+    const Barra& b = barras_[i];
+    const int ancho = maximo > 0 ? static_cast<int>(std::max(0.0, b.monto) * 100 / maximo) : 0;
+    html += "<div class=\"dash-row\"><span class=\"dash-label\">" + HtmlEscape(b.division) +
+            "</span><span class=\"dash-bar\" style=\"width:" + std::to_string(ancho) +
+            "%;background:" + kColoresBarras[i % std::size(kColoresBarras)] + "\">" +
+            HtmlEscape(util::FormatFloat(m.gsFormat, b.monto)) + "</span></div>";
+  }
+  html += "</div>";
+  charGrafica.SetHtml(html);
+  charGrafica.Show();
+}
+
+}  // namespace balemo::core

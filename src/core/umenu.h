@@ -1,0 +1,102 @@
+#pragma once
+// The main menu: the page a signed-in session works from. Header with the
+// division, location and user, the menu tree filtered by the user's option
+// groups, the dashboard, the help-desk mailbox, the scrolling banner, and the
+// timer that watches the mailbox and refreshes the open monitors.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/menucommands.h"
+#include "core/ufrabuzon.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+
+namespace balemo::core {
+
+class Tfmenu : public ui::Form {
+ public:
+  Tfmenu();
+  ~Tfmenu() override;
+
+  // Header
+  ui::Panel pnlencabezado{this, "pnlencabezado"};
+  ui::Label lblCompania{&pnlencabezado, "lblCompania"};
+  ui::Label lblLocalidad{&pnlencabezado, "lblLocalidad"};
+  ui::Image imgbuzon{&pnlencabezado, "imgbuzon"};
+  ui::Panel pnlusuario{&pnlencabezado, "pnlusuario"};
+  ui::Label lblUsuario{&pnlusuario, "lblUsuario"};
+  ui::Panel pnlcambiarcia{&pnlencabezado, "pnlcambiarcia"};
+  ui::Label lblcambiarcompania{&pnlcambiarcia, "lblcambiarcompania", "Cambiar compañía"};
+  ui::Panel pnlcerrarsesion{&pnlencabezado, "pnlcerrarsesion"};
+  ui::Label UniLabel4{&pnlcerrarsesion, "UniLabel4", "Cerrar sesión"};
+
+  // Footer and banner (made before the side and centre so they keep the bottom)
+  ui::Panel pnlpie{this, "pnlpie"};
+  ui::Image UniImage1{&pnlpie, "UniImage1"};
+  ui::HTMLFrame HTMLBannerFrame{this, "HTMLBannerFrame"};
+
+  // Menu
+  ui::Panel pnlmenu{this, "pnlmenu"};
+  ui::TreeView TreeViewmenu{&pnlmenu, "TreeViewmenu"};
+
+  // Dashboard
+  ui::Panel pnlGrafica{this, "pnlGrafica"};
+  ui::Image imgfondopantalla{&pnlGrafica, "imgfondopantalla"};
+  ui::Label lblTitulo{&pnlGrafica, "lblTitulo"};
+  ui::HTMLFrame charGrafica{&pnlGrafica, "charGrafica"};
+  ui::Panel pnlpopup{&pnlGrafica, "pnlpopup"};
+  ui::RadioGroup rgpopup{&pnlpopup, "rgpopup"};
+  ui::DateEdit dtpfecha{&pnlpopup, "dtpfecha"};
+  ui::Button UniBitBtn1{&pnlpopup, "UniBitBtn1", "Ok"};
+  ui::Button UniBitBtn2{&pnlpopup, "UniBitBtn2", "Cancel"};
+
+  TfraBuzon fraBuzon{this, "fraBuzon"};
+  ui::Timer uTimer{this, "uTimer"};
+
+  db::Query qrytiposinventarios;
+  db::Query qryGrafica;
+
+  // The menu items with the user's permissions applied.
+  TMenuItem menu111;
+  bool aFondoPantalla = false;
+
+  // The company-change lock: false (after telling the user) while a document
+  // form holds it.
+  bool cambiarcialoc();
+  // Runs the command of a menu item; refused when the item is hidden to the user.
+  void RunCommand(const std::string& itemName);
+  // Bars of the last dashboard run: division label and amount.
+  struct Barra {
+    std::string division;
+    double monto;
+  };
+  const std::vector<Barra>& Barras() const { return barras_; }
+
+  void UniFormCreate();
+  void UniFormActivate();
+  void UniFormReady();
+  void UniFormClose(ui::CloseAction& action);
+  void uTimerTimer();
+  void TreeViewmenuClick();
+  void lblcambiarcompaniaClick();
+  void UniLabel4Click();
+  void Salir1Click();
+  void imgbuzonClick();
+  void fraBuzonUniButton4Click();
+  void pnlGraficaDblClick();
+  void UniBitBtn1Click();
+  void UniBitBtn2Click();
+  void Grafica();
+
+ private:
+  void SetBuzon(bool rojo);
+  void BindTree();
+  std::string ImagePath(const std::string& file) const;
+  std::vector<Barra> barras_;
+  std::shared_ptr<ui::Label*> link_ = std::make_shared<ui::Label*>(&lblcambiarcompania);
+};
+
+Tfmenu& fmenu();
+
+}  // namespace balemo::core
