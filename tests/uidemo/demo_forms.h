@@ -69,6 +69,7 @@ class Tfmenudemo : public ui::Form {
   int ticks = 0;
 
   void TreeViewmenuClick();
+  void ImprimirExistencia();
 };
 
 Tfentradademo& fentradademo();
