@@ -1,5 +1,7 @@
 #include "platform/db/sqlfunctions.h"
 
+#include "platform/util/utf8.h"
+
 #include <cctype>
 #include <vector>
 
@@ -60,23 +62,10 @@ std::vector<uint32_t> Decode(const std::string& s) {
 std::string Encode(const std::vector<uint32_t>& cps) {
   std::string out;
   for (uint32_t cp : cps) {
-    if (cp & kRaw) {
+    if (cp & kRaw)
       out.push_back(static_cast<char>(cp & 0xFF));
-    } else if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    else
+      util::AppendUtf8(out, static_cast<char32_t>(cp));
   }
   return out;
 }

@@ -1,0 +1,13 @@
+#pragma once
+// UTF-8 and UTF-16 conversions of our own, independent of the machine's locale.
+#include <string>
+
+namespace balemo::util {
+
+void AppendUtf8(std::string& out, char32_t cp);
+// Invalid or cut sequences become U+FFFD.
+std::u16string Utf8ToUtf16(const std::string& s);
+// Surrogate pairs are joined; a lone surrogate is written as it is.
+std::string Utf16ToUtf8(const std::u16string& s);
+
+}  // namespace balemo::util
