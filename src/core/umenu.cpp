@@ -66,21 +66,26 @@ Tfmenu::Tfmenu() : Form("fmenu"), menu111(BuildMainMenu()) {
   lblCompania.SetFontBold(true);
   lblLocalidad.SetBounds(20, 30, 400, 20);
   lblLocalidad.SetFontColor("#ffffff");
-  imgbuzon.SetBounds(900, 10, 40, 32);
+  // The links and the envelope keep to the right edge whatever the window's width.
+  imgbuzon.SetAlign(Align::Right);
+  imgbuzon.SetWidth(50);
   imgbuzon.SetShowHint(true);
-  pnlusuario.SetBounds(950, 10, 200, 32);
+  pnlusuario.SetAlign(Align::Right);
+  pnlusuario.SetWidth(200);
   pnlusuario.Hide();
-  lblUsuario.SetBounds(10, 6, 180, 20);
+  lblUsuario.SetBounds(10, 16, 180, 20);
   // The header links light up under the pointer (style "menu-link").
-  pnlcambiarcia.SetBounds(1160, 10, 150, 32);
+  pnlcambiarcia.SetAlign(Align::Right);
+  pnlcambiarcia.SetWidth(160);
   pnlcambiarcia.SetColor(kColorEncabezado);
   pnlcambiarcia.SetCssClass("menu-link");
-  lblcambiarcompania.SetBounds(10, 6, 130, 20);
+  lblcambiarcompania.SetBounds(10, 16, 140, 20);
   lblcambiarcompania.SetFontColor("#ffffff");
-  pnlcerrarsesion.SetBounds(1320, 10, 120, 32);
+  pnlcerrarsesion.SetAlign(Align::Right);
+  pnlcerrarsesion.SetWidth(130);
   pnlcerrarsesion.SetColor(kColorEncabezado);
   pnlcerrarsesion.SetCssClass("menu-link");
-  UniLabel4.SetBounds(10, 6, 100, 20);
+  UniLabel4.SetBounds(10, 16, 110, 20);
   UniLabel4.SetFontColor("#ffffff");
 
   pnlpie.SetAlign(Align::Bottom);
