@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/db/errors.h"
+#include "platform/util/format.h"
 
 namespace balemo::core::detail {
 
@@ -119,5 +120,17 @@ std::string FormatHora(const DateTime& t) {
 }
 
 std::string FormatFechaHora(const DateTime& t) { return FormatFecha(t) + " " + FormatHora(t); }
+
+std::function<std::string(const db::Value&)> MaskFormatter(const std::string& mask) {
+  util::DisplayMask m(mask);
+  return [m](const db::Value& v) { return m.empty() ? v.AsString() : m.Format(v); };
+}
+
+const std::string& CostColumn(const std::string& gsFieldCosto) {
+  if (gsFieldCosto != "ara_ultimo_costo" && gsFieldCosto != "ara_costo_estandar" &&
+      gsFieldCosto != "ara_costo_promedio")
+    throw db::DbError("La columna de costo de la sesion no esta definida (\"" + gsFieldCosto + "\")");
+  return gsFieldCosto;
+}
 
 }  // namespace balemo::core::detail

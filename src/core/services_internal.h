@@ -1,5 +1,6 @@
 #pragma once
 // Small text and date helpers shared by the services of the session data module.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -37,5 +38,12 @@ DateTime FechaOrThrow(const std::string& text);
 std::string FormatFecha(const DateTime& d);      // dd/mm/yyyy
 std::string FormatHora(const DateTime& d);       // hh:mm:ss
 std::string FormatFechaHora(const DateTime& d);  // dd/mm/yyyy hh:mm:ss
+
+// Display text of a grid column under a mask such as gsFormat or gsFormatCosto
+// ("*" hides every value); the value's own text when the mask is empty.
+std::function<std::string(const db::Value&)> MaskFormatter(const std::string& mask);
+
+// The session's cost column (gsFieldCosto), checked: it goes into SQL text.
+const std::string& CostColumn(const std::string& gsFieldCosto);
 
 }  // namespace balemo::core::detail

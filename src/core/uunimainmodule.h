@@ -24,6 +24,9 @@ namespace balemo::ui {
 class Form;
 class StringGrid;
 }  // namespace balemo::ui
+namespace balemo::report {
+class Report;
+}  // namespace balemo::report
 
 namespace balemo::core {
 
@@ -316,6 +319,18 @@ class TUniMainModule : public ui::MainModuleBase {
   // True when aUsuario has unread help-desk comments in the session company;
   // leaves qryComentariosticketusuarios on them.
   bool buzon(const std::string& aUsuario);
+
+  // ---- Report output and preview ----
+  // Renders the report (its data already open) into the session cache as PDF,
+  // or XLSX when aXLSX, keeps the file's URL in gsReportname and shows it in
+  // fshowimpresion. A failure reaches the caller; gsReportname keeps the
+  // previous file and no preview opens.
+  void imprimirPDF(report::Report& reporte, bool aXLSX);
+  // The same through a new unique cache file, shown in fpdfprint.
+  void printtodevice(report::Report& aReport, bool aXLSX);
+  // Where report file names and printed times take "now" from; the server's
+  // clock when empty.
+  std::function<DateTime()> ReportClock;
 
  private:
   void SetDesignTimeSql();

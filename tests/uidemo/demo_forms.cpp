@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/uunimainmodule.h"
+#include "platform/report/report.h"
+
 namespace balemo::uidemo {
 
 using namespace balemo::ui;
@@ -266,6 +269,7 @@ Tfmenudemo::Tfmenudemo() : Form("fmenudemo") {
   TreeViewmenu.AddNode(rep, "Existencia por almacén", "existencia");
   TreeViewmenu.AddNode(0, "Salir", "salir");
   TreeViewmenu.SetExpanded(inv, true);
+  TreeViewmenu.SetExpanded(rep, true);
   TreeViewmenu.OnClick = Bind(this, &Tfmenudemo::TreeViewmenuClick);
 
   pnlGrafica.SetAlign(Align::Client);
@@ -294,11 +298,29 @@ void Tfmenudemo::TreeViewmenuClick() {
   if (!n || n->data.empty()) return;
   if (n->data == "entradas") {
     fentradademo().Show();
+  } else if (n->data == "existencia") {
+    ImprimirExistencia();
   } else if (n->data == "salir") {
     TerminateSession();
   } else {
     MessageDlg("Opción no disponible en la demostración: " + n->text, mtInformation, mbOK);
   }
+}
+
+// A one-page stock list through the session's report output, as the report
+// forms print: the preview opens with the PDF.
+void Tfmenudemo::ImprimirExistencia() {
+  report::MemoryRows rows({"art_codigo", "art_descripcion", "costo"});
+  for (const Article& a : kArticles) rows.Add({a.code, a.description, a.cost});
+  report::Report r;
+  r.name = "Existencia por almacén";
+  r.SetData(&rows);
+  r.pageHeader.AddLabel("Existencia por almacén", 0, 0, 120, 8).Size(14).Bold();
+  r.detail.AddField("art_codigo", 0, 0, 25, 5);
+  r.detail.AddField("art_descripcion", 25, 0, 100, 5);
+  r.detail.AddField("costo", 125, 0, 40, 5).Mask("#,0.00").Right();
+  r.summary.AddCalc(report::CalcFunc::Sum, "costo", 125, 2, 40, 5).Mask("#,0.00").Right().Bold();
+  core::UniMainModule().imprimirPDF(r, false);
 }
 
 }  // namespace balemo::uidemo

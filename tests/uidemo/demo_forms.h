@@ -70,6 +70,7 @@ class Tfmenudemo : public ui::Form {
   int ticks = 0;
 
   void TreeViewmenuClick();
+  void ImprimirExistencia();
 };
 
 Tfentradademo& fentradademo();

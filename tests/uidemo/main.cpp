@@ -1,8 +1,10 @@
 // A server with the demonstration forms, for the browser tests.
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 
+#include "core/uunimainmodule.h"
 #include "demo_forms.h"
 #include "platform/web/server.h"
 
@@ -21,7 +23,13 @@ int main(int argc, char** argv) {
       o.sessions.cacheRoot = argv[i + 1];
   }
   balemo::web::Server server(o);
-  server.OnSessionStart([](balemo::ui::UiSession&) { balemo::uidemo::fmenudemo().Show(); });
+  server.OnSessionStart([](balemo::ui::UiSession& s) {
+    // A module without a database: the demonstration prints from rows in memory.
+    auto m = std::make_unique<balemo::core::TUniMainModule>();
+    m->gs_usuario = "ANA";
+    s.SetMainModule(std::move(m));
+    balemo::uidemo::fmenudemo().Show();
+  });
   if (server.Bind() < 0) {
     std::cerr << "cannot listen\n";
     return 1;

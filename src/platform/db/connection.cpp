@@ -55,13 +55,15 @@ void Connection::StartTransaction() {
 
 void Connection::Commit() {
   if (!inTx_) throw DbError("There is no open transaction to commit");
-  if (txFailed_)
-    throw DbError("The transaction was aborted by an earlier error and can only be rolled back");
+  if (txFailed_) throw DbError("The transaction was aborted by an earlier error and can only be rolled back");
   try {
     backend().Exec("COMMIT");
   } catch (...) {
     // A failed commit leaves nothing open on either engine.
-    try { backend().Exec("ROLLBACK"); } catch (...) {}
+    try {
+      backend().Exec("ROLLBACK");
+    } catch (...) {
+    }
     inTx_ = txFailed_ = false;
     throw;
   }
@@ -106,14 +108,23 @@ void Connection::MarkTransactionFailed() {
 }
 
 void Connection::ExecScript(const std::string& sql) {
-  if (txFailed_)
-    throw DbError("The transaction was aborted by an earlier error and can only be rolled back");
+  if (txFailed_) throw DbError("The transaction was aborted by an earlier error and can only be rolled back");
   try {
     backend().Exec(sql);
   } catch (const DbError&) {
     MarkTransactionFailed();
     throw;
   }
+}
+
+std::string LikeEscape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 4);
+  for (char c : text) {
+    if (c == '%' || c == '_' || c == '\\') out.push_back('\\');
+    out.push_back(c);
+  }
+  return out;
 }
 
 std::string QuotedStr(const std::string& s) {

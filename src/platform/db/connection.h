@@ -72,4 +72,11 @@ class Connection {
 // The text between single quotes with embedded quotes doubled: O'Neil -> 'O''Neil'.
 std::string QuotedStr(const std::string& s);
 
+// LIKE patterns over typed text: '%', '_' and '\' in the text match only
+// themselves. Use with " like :p" + kLikeEscape, on both engines.
+constexpr const char* kLikeEscape = " escape '\\'";
+std::string LikeEscape(const std::string& text);
+inline std::string LikeContains(const std::string& text) { return "%" + LikeEscape(text) + "%"; }
+inline std::string LikeStartsWith(const std::string& text) { return LikeEscape(text) + "%"; }
+
 }  // namespace balemo::db

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/db/backend.h"
+#include "platform/db/datasource.h"
 
 namespace balemo::db {
 namespace {
@@ -99,7 +100,8 @@ bool SameValue(const Value& a, const Value& b, bool ci) {
     if (a.Kind() != ValueKind::Text || b.Kind() != ValueKind::Text) {
       // A number or date against text: compare as the non-text kind when the text reads as one.
       try {
-        if (a.Kind() == ValueKind::Date || b.Kind() == ValueKind::Date) return a.AsDateTime() == b.AsDateTime();
+        if (a.Kind() == ValueKind::Date || b.Kind() == ValueKind::Date)
+          return a.AsDateTime() == b.AsDateTime();
         return a.AsFloat() == b.AsFloat();
       } catch (const ConversionError&) {
         return false;
@@ -154,7 +156,18 @@ void Field::SetValue(const Value& v) { q_->SetCurrentValue(index_, v); }
 // ---- Query ----
 
 Query::Query(Connection* connection) : conn_(connection) {}
-Query::~Query() = default;
+
+Query::~Query() {
+  // The links outlive their dataset only as unlinked sources.
+  for (DataSource* s : sources_) s->dataSet_ = nullptr;
+}
+
+void Query::NotifyState() {
+  if (sources_.empty()) return;
+  const auto sources = sources_;  // a handler may relink a source
+  for (DataSource* s : sources)
+    if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->StateChanged();
+}
 
 void Query::SetConnection(Connection* c) {
   if (c != conn_) Close();
@@ -207,13 +220,19 @@ void Query::Open() {
   rows_.Reset(0);
   names_.clear();
   state_ = DataSetState::Inactive;
-  Execute(true);
+  try {
+    Execute(true);
+  } catch (...) {
+    NotifyState();
+    throw;
+  }
   index_.clear();
   for (int i = 0; i < static_cast<int>(names_.size()); ++i) index_.emplace(Lower(names_[i]), i);
   state_ = DataSetState::Browse;
   cur_ = IsEmpty() ? -1 : 0;
   bof_ = true;
   eof_ = IsEmpty();
+  NotifyState();
   if (AfterOpen) AfterOpen(*this);
   if (AfterScroll) AfterScroll(*this);
 }
@@ -228,6 +247,7 @@ void Query::Close() {
   cur_ = -1;
   bof_ = eof_ = true;
   state_ = DataSetState::Inactive;
+  NotifyState();
 }
 
 void Query::Refresh() {
@@ -314,8 +334,7 @@ void Query::SetRecNo(int recno) {
 bool Query::Locate(const std::string& fields, const std::vector<Value>& values, bool ci) {
   CheckBrowseMode();
   const auto names = SplitNames(fields);
-  if (names.size() != values.size())
-    throw DbError("Locate needs one value for each field (" + fields + ")");
+  if (names.size() != values.size()) throw DbError("Locate needs one value for each field (" + fields + ")");
   std::vector<int> cols;
   for (const auto& n : names) cols.push_back(ColumnIndex(n));
   for (int r = 0; r < RecordCount(); ++r) {
@@ -335,7 +354,8 @@ bool Query::Locate(const std::string& fields, const std::vector<Value>& values, 
 int Query::ColumnIndex(const std::string& name) const {
   auto it = index_.find(Lower(name));
   if (it == index_.end()) {
-    if (state_ == DataSetState::Inactive) throw DbError("Field '" + name + "' not found: the dataset is closed");
+    if (state_ == DataSetState::Inactive)
+      throw DbError("Field '" + name + "' not found: the dataset is closed");
     throw DbError("Field '" + name + "' not found");
   }
   return it->second;
@@ -404,6 +424,7 @@ void Query::Edit() {
   buffer_ = rows_.Copy(cur_);
   changed_.assign(names_.size(), false);
   state_ = DataSetState::Edit;
+  NotifyState();
 }
 
 void Query::Insert() {
@@ -412,6 +433,7 @@ void Query::Insert() {
   buffer_.assign(names_.size(), Value());
   changed_.assign(names_.size(), false);
   state_ = DataSetState::Insert;
+  NotifyState();
   if (OnNewRecord) {
     try {
       OnNewRecord(*this);
@@ -470,6 +492,7 @@ void Query::Post() {
   state_ = DataSetState::Browse;
   bof_ = cur_ <= 0;
   eof_ = false;
+  NotifyState();
   if (AfterPost) AfterPost(*this);
 }
 
@@ -478,6 +501,7 @@ void Query::Cancel() {
   buffer_.clear();
   changed_.clear();
   state_ = DataSetState::Browse;
+  NotifyState();
   if (AfterCancel) AfterCancel(*this);
 }
 

@@ -17,6 +17,7 @@ namespace balemo::db {
 
 class Query;
 class PreparedStatement;
+class DataSource;
 
 // SQL text kept as lines, the way the forms build it.
 class SqlLines {
@@ -42,7 +43,10 @@ class Param {
   void SetAsFloat(double v) { value = Value(v); }
   void SetAsDateTime(DateTime v) { value = Value(v); }
   void Clear() { value = Value(); }
-  Param& operator=(const Value& v) { value = v; return *this; }
+  Param& operator=(const Value& v) {
+    value = v;
+    return *this;
+  }
   Value value;
 };
 
@@ -137,8 +141,8 @@ class Query {
   bool Modified() const;
 
   // Dataset events; a handler stops the action by throwing (Abort()).
-  std::function<void(Query&)> BeforePost, AfterPost, OnNewRecord, BeforeDelete, AfterDelete,
-      AfterScroll, BeforeEdit, BeforeInsert, AfterInsert, AfterCancel, AfterOpen, BeforeClose;
+  std::function<void(Query&)> BeforePost, AfterPost, OnNewRecord, BeforeDelete, AfterDelete, AfterScroll,
+      BeforeEdit, BeforeInsert, AfterInsert, AfterCancel, AfterOpen, BeforeClose;
 
   // Called by Field.
   const Value& CurrentValue(int col) const;
@@ -162,8 +166,8 @@ class Query {
   int cur_ = -1;
   bool eof_ = true, bof_ = true;
   DataSetState state_ = DataSetState::Inactive;
-  std::vector<Value> buffer_;      // row being edited or inserted
-  std::vector<bool> changed_;      // columns set since Edit/Insert
+  std::vector<Value> buffer_;  // row being edited or inserted
+  std::vector<bool> changed_;  // columns set since Edit/Insert
   int insertAt_ = -1;
   std::unique_ptr<PreparedStatement> prepared_;
   uint64_t preparedVersion_ = ~0ULL;
@@ -171,6 +175,11 @@ class Query {
   uint64_t preparedGen_ = 0;
   int64_t lastAffected_ = 0;
   std::vector<std::string> paramOrder_;
+
+  // Data sources following this dataset's state (datasource.h).
+  friend class DataSource;
+  void NotifyState();
+  std::vector<DataSource*> sources_;
 };
 
 }  // namespace balemo::db

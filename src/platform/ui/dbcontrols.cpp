@@ -4,6 +4,9 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "platform/db/errors.h"
+#include "platform/ui/session.h"
+
 namespace balemo::ui {
 
 namespace {
@@ -283,5 +286,119 @@ bool DBLookupComboBox::Fire(EventKind kind, int64_t arg) {
   }
   return Control::Fire(kind, arg);
 }
+
+// ---------------------------------------------------------------- DBEdit
+
+DBEdit::DBEdit(Control* parent, std::string name) : Edit(parent, std::move(name)) { SetReadOnly(true); }
+
+void DBEdit::SetDataSource(db::DataSource* ds) { source_ = ds; }
+void DBEdit::SetDataField(const std::string& field) { field_ = field; }
+
+db::Query* DBEdit::Bound() const {
+  db::Query* q = source_ ? source_->DataSet() : nullptr;
+  return q && q->Active() && FieldIndex(*q, field_) >= 0 ? q : nullptr;
+}
+
+bool DBEdit::TakesInput() const { return Bound() && source_->Editing(); }
+
+void DBEdit::ApplyValue(const ClientValue& v) {
+  Edit::ApplyValue(v);
+  if (db::Query* q = Bound(); q && source_->Editing()) q->FieldByName(field_).SetAsString(v.text);
+}
+
+void DBEdit::Poll() {
+  db::Query* q = Bound();
+  SetText(q ? q->FieldByName(field_).AsString() : "");
+  SetReadOnly(!(q && source_->Editing()));
+}
+
+// ---------------------------------------------------------------- DBNavigator
+
+DBNavigator::DBNavigator(Control* parent, std::string name)
+    : Panel(parent, name),
+      btnFirst(this, name + "_first"),
+      btnPrior(this, name + "_prior"),
+      btnNext(this, name + "_next"),
+      btnLast(this, name + "_last"),
+      btnInsert(this, name + "_insert"),
+      btnDelete(this, name + "_delete"),
+      btnEdit(this, name + "_edit"),
+      btnPost(this, name + "_post"),
+      btnCancel(this, name + "_cancel"),
+      btnRefresh(this, name + "_refresh") {
+  struct Look {
+    Button* b;
+    const char* caption;
+    const char* icon;
+    const char* hint;
+  } looks[] = {{&btnFirst, "|◀", "", "Primero"},      {&btnPrior, "◀", "", "Anterior"},
+               {&btnNext, "▶", "", "Siguiente"},      {&btnLast, "▶|", "", "Último"},
+               {&btnInsert, "", "add", "Insertar"},   {&btnDelete, "", "delete", "Borrar"},
+               {&btnEdit, "✎", "", "Editar"},         {&btnPost, "", "ok", "Grabar"},
+               {&btnCancel, "", "close", "Cancelar"}, {&btnRefresh, "", "refresh", "Refrescar"}};
+  int left = 0;
+  for (auto& l : looks) {
+    l.b->SetCaption(l.caption);
+    if (*l.icon) l.b->SetIcon(l.icon);
+    l.b->SetHint(l.hint);
+    l.b->SetShowHint(true);
+    l.b->SetBounds(left, 0, 34, 30);
+    left += 36;
+  }
+  SetBounds(0, 0, left, 30);
+  auto act = [this](void (db::Query::*m)()) {
+    return [this, m](Control&) {
+      (DataSet().*m)();
+      UpdateButtons();
+    };
+  };
+  btnFirst.OnClick = act(&db::Query::First);
+  btnPrior.OnClick = act(&db::Query::Prior);
+  btnNext.OnClick = act(&db::Query::Next);
+  btnLast.OnClick = act(&db::Query::Last);
+  btnInsert.OnClick = act(&db::Query::Insert);
+  btnEdit.OnClick = act(&db::Query::Edit);
+  btnPost.OnClick = act(&db::Query::Post);
+  btnCancel.OnClick = act(&db::Query::Cancel);
+  btnRefresh.OnClick = act(&db::Query::Refresh);
+  btnDelete.OnClick = [this](Control&) {
+    db::Query& q = DataSet();
+    if (ConfirmDelete && MessageDlg("¿Borrar el registro?", mtConfirmation, mbOKCancel) != mrOk) return;
+    q.Delete();
+    UpdateButtons();
+  };
+  UpdateButtons();
+}
+
+void DBNavigator::SetDataSource(db::DataSource* ds) {
+  source_ = ds;
+  UpdateButtons();
+}
+
+db::Query& DBNavigator::DataSet() const {
+  if (!source_ || !source_->DataSet()) throw db::DbError("El navegador no tiene datos asignados");
+  return *source_->DataSet();
+}
+
+void DBNavigator::UpdateButtons() {
+  db::Query* q = source_ ? source_->DataSet() : nullptr;
+  const bool active = q && q->Active();
+  const bool editing = active && source_->Editing();
+  const bool canModify = active && !q->UpdateTable.empty();
+  const bool hasRow = active && !q->IsEmpty();
+  const bool up = hasRow && q->RecNo() > 1, down = hasRow && q->RecNo() < q->RecordCount();
+  btnFirst.SetEnabled(up);
+  btnPrior.SetEnabled(up);
+  btnNext.SetEnabled(down);
+  btnLast.SetEnabled(down);
+  btnInsert.SetEnabled(canModify && !editing);
+  btnDelete.SetEnabled(canModify && hasRow && !editing);
+  btnEdit.SetEnabled(canModify && hasRow && !editing);
+  btnPost.SetEnabled(canModify && editing);
+  btnCancel.SetEnabled(canModify && editing);
+  btnRefresh.SetEnabled(active && !editing);
+}
+
+void DBNavigator::Poll() { UpdateButtons(); }
 
 }  // namespace balemo::ui

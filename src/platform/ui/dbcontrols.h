@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "platform/ui/control.h"
+#include "platform/ui/widgets.h"
 
 namespace balemo::ui {
 
@@ -85,6 +87,50 @@ class DBLookupComboBox : public Control {
   db::Query* query_ = nullptr;
   std::string keyField_, listField_, key_, emptyText_;
   std::vector<std::pair<std::string, std::string>> items_;
+};
+
+// An edit over one field of a data source's current row. It takes typing only
+// while the dataset is in edit or insert state (typing never starts an edit:
+// the form's Edit or Insert does), and what is typed goes into the field at
+// once. Its read-only state follows the dataset.
+class DBEdit : public Edit {
+ public:
+  DBEdit(Control* parent, std::string name);
+  void SetDataSource(db::DataSource* ds);
+  void SetDataField(const std::string& field);
+  const std::string& DataField() const { return field_; }
+
+  bool TakesInput() const override;
+  void ApplyValue(const ClientValue& v) override;
+  void Poll() override;
+
+ private:
+  db::Query* Bound() const;  // the dataset when it holds the field
+  db::DataSource* source_ = nullptr;
+  std::string field_;
+};
+
+// The standard data navigator: first, prior, next, last, insert, delete,
+// edit, post, cancel and refresh over a data source, each button enabled only
+// when its action makes sense for the dataset's state and position.
+class DBNavigator : public Panel {
+ public:
+  DBNavigator(Control* parent, std::string name);
+  void SetDataSource(db::DataSource* ds);
+  db::DataSource* DataSource() const { return source_; }
+  // Ask before deleting the current row.
+  bool ConfirmDelete = true;
+
+  // Buttons, named after the navigator ("UniDBNavigator1_post").
+  Button btnFirst, btnPrior, btnNext, btnLast, btnInsert, btnDelete, btnEdit, btnPost, btnCancel, btnRefresh;
+
+  // Sets the buttons' enabled state from the dataset now.
+  void UpdateButtons();
+  void Poll() override;
+
+ private:
+  db::Query& DataSet() const;  // DbError without a dataset
+  db::DataSource* source_ = nullptr;
 };
 
 }  // namespace balemo::ui

@@ -232,6 +232,9 @@ struct Server::Impl {
       if (!fs::is_regular_file(path, ec)) return JsonError(res, 404, "archivo no encontrado");
       res.set_header("Cache-Control", "private, no-store");
       res.set_header("X-Content-Type-Options", "nosniff");
+      // Spreadsheets are saved by the browser, whatever frame asked for them.
+      if (fs::path(name).extension() == ".xlsx")
+        res.set_header("Content-Disposition", "attachment; filename=\"" + name + "\"");
       res.set_content(ReadFile(path), MimeOf(name));
     });
 

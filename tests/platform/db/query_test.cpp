@@ -1,10 +1,12 @@
 // The data layer against the engine the suite runs on (SQLite or PostgreSQL).
+#include "platform/db/query.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <thread>
 
-#include "platform/db/query.h"
+#include "platform/db/datasource.h"
 #include "platform/db/schema.h"
 #include "testkit/dbkit.h"
 
@@ -102,7 +104,9 @@ TEST_F(QueryTest, ColonsInsideQuotesAndCastsAreNotParameters) {
 TEST_F(QueryTest, NavigationAndLocate) {
   Query q(&conn());
   std::vector<std::string> scrolled;
-  q.AfterScroll = [&](Query& d) { scrolled.push_back(d.IsEmpty() ? "" : d.FieldByName("art_codigo").AsString()); };
+  q.AfterScroll = [&](Query& d) {
+    scrolled.push_back(d.IsEmpty() ? "" : d.FieldByName("art_codigo").AsString());
+  };
   q.SQL.Add("select art_codigo, art_descripcion from articulos order by art_codigo");
   q.Open();
   EXPECT_EQ(3, q.RecordCount());
@@ -193,7 +197,9 @@ TEST_F(EditableTest, InsertEditDeleteWriteByKey) {
   EXPECT_EQ(1, newRecords);
   EXPECT_EQ(DataSetState::Browse, q.State());
   EXPECT_EQ("C1", q.FieldByName("art_codigo").AsString());
-  EXPECT_EQ("Cinta|0", Scalar(conn(), "select art_descripcion || '|' || art_existencia from articulos where art_codigo = 'C1'"));
+  EXPECT_EQ("Cinta|0",
+            Scalar(conn(),
+                   "select art_descripcion || '|' || art_existencia from articulos where art_codigo = 'C1'"));
 
   ASSERT_TRUE(q.Locate("art_codigo", {Value("A2")}));
   q.Edit();
@@ -214,7 +220,8 @@ TEST_F(EditableTest, BeforePostThatCancelsWritesNothingAndKeepsTheEdit) {
   Query q(&conn());
   int afterPost = 0;
   q.BeforePost = [](Query& d) {
-    if (d.FieldByName("art_descripcion").AsString().empty()) throw std::runtime_error("Digite la descripción");
+    if (d.FieldByName("art_descripcion").AsString().empty())
+      throw std::runtime_error("Digite la descripción");
   };
   q.AfterPost = [&](Query&) { ++afterPost; };
   OpenEditable(q);
@@ -308,8 +315,9 @@ TEST_F(QueryTest, SyntaxErrorCarriesTheDatabaseMessage) {
 
 // 8 sessions taking numbers from one counter at once get distinct numbers.
 TEST_F(QueryTest, AtomicCounterUnderConcurrency) {
-  ApplySchemaText(conn(), "CREATE TABLE contador (codigo VARCHAR(10) PRIMARY KEY, ultimo INTEGER NOT NULL);\n"
-                          "INSERT INTO contador VALUES ('DOC', 0);");
+  ApplySchemaText(conn(),
+                  "CREATE TABLE contador (codigo VARCHAR(10) PRIMARY KEY, ultimo INTEGER NOT NULL);\n"
+                  "INSERT INTO contador VALUES ('DOC', 0);");
   constexpr int kThreads = 8, kCalls = 500;
   std::vector<std::vector<int64_t>> got(kThreads);
   std::vector<std::string> errors(kThreads);
@@ -391,6 +399,50 @@ TEST_F(QueryTest, QuotedTextSurvivesTheRoundTrip) {
                      " where art_codigo = 'A1' returning art_codigo");
   EXPECT_EQ(nasty, Scalar(conn(), "select art_descripcion from articulos where art_codigo = 'A1'"));
   EXPECT_EQ("3", Scalar(conn(), "select count(*) from articulos"));
+}
+
+TEST_F(EditableTest, DataSourcesHearEveryStateChangeOnce) {
+  auto q = std::make_unique<Query>(&conn());
+  DataSource ds, other;
+  std::vector<DataSetState> seen;
+  ds.OnStateChange = [&](DataSource& s) { seen.push_back(s.State()); };
+  int otherCalls = 0;
+  other.OnStateChange = [&](DataSource&) { ++otherCalls; };
+  ds.SetDataSet(q.get());  // closed: no change from the unlinked state
+  EXPECT_TRUE(seen.empty());
+  OpenEditable(*q);
+  q->Edit();
+  q->Edit();  // already editing: no change
+  q->Cancel();
+  q->Insert();
+  q->FieldByName("cia_codigo").SetAsString("01");
+  q->FieldByName("art_codigo").SetAsString("N1");
+  q->Post();
+  q->Refresh();  // reopens: browse to browse, a closed moment that nobody sees
+  q->Close();
+  using S = DataSetState;
+  EXPECT_EQ(seen, (std::vector<S>{S::Browse, S::Edit, S::Browse, S::Insert, S::Browse, S::Inactive}));
+
+  // Pointing a source at an open dataset is a change of state; unlinking too.
+  q->Open();
+  other.SetDataSet(q.get());
+  EXPECT_EQ(otherCalls, 1);
+  EXPECT_EQ(other.State(), S::Browse);
+  other.SetDataSet(nullptr);
+  EXPECT_EQ(otherCalls, 2);
+  EXPECT_EQ(other.State(), S::Inactive);
+
+  // A failing open leaves the dataset closed, and the source is told.
+  q->SQL.Clear();
+  q->SQL.Add("select * from no_existe");
+  seen.clear();
+  EXPECT_THROW(q->Open(), DbError);
+  EXPECT_EQ(seen, (std::vector<S>{S::Inactive}));
+
+  // A dataset freed before its source leaves the source unlinked.
+  q.reset();
+  EXPECT_EQ(ds.DataSet(), nullptr);
+  EXPECT_EQ(ds.State(), S::Inactive);
 }
 
 }  // namespace

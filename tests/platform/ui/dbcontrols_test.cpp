@@ -145,3 +145,104 @@ TEST_F(DbControls, TheLookUpListMovesItsQueryToTheChosenKey) {
 }
 
 }  // namespace
+
+// A catalogue editor: bound edits and the standard navigator over one dataset.
+class Tfalmacen : public Form {
+ public:
+  db::Query qryAlmacen;
+  db::DataSource dtsAlmacen;
+  DBEdit editcodigo{this, "editcodigo"};
+  DBEdit editdescripcion{this, "editdescripcion"};
+  DBNavigator UniDBNavigator1{this, "UniDBNavigator1"};
+
+  explicit Tfalmacen(db::Connection* c) : Form("falmacen"), qryAlmacen(c) {
+    qryAlmacen.SQL.Add(
+        "select art_codigo, art_descripcion from art_prueba where art_codigo <= 'A003' order by art_codigo");
+    qryAlmacen.UpdateTable = "art_prueba";
+    qryAlmacen.KeyFields = "art_codigo";
+    dtsAlmacen.SetDataSet(&qryAlmacen);
+    editcodigo.SetDataSource(&dtsAlmacen);
+    editcodigo.SetDataField("art_codigo");
+    editdescripcion.SetDataSource(&dtsAlmacen);
+    editdescripcion.SetDataField("ART_DESCRIPCION");
+    UniDBNavigator1.SetDataSource(&dtsAlmacen);
+  }
+};
+
+// "first prior next last insert delete edit post cancel refresh" as 0/1.
+std::string Enabled(const DBNavigator& n) {
+  std::string out;
+  for (const Button* b : {&n.btnFirst, &n.btnPrior, &n.btnNext, &n.btnLast, &n.btnInsert, &n.btnDelete,
+                          &n.btnEdit, &n.btnPost, &n.btnCancel, &n.btnRefresh})
+    out += b->Enabled() ? '1' : '0';
+  return out;
+}
+
+TEST_F(DbControls, BoundEditsTakeTypingOnlyWhileTheRowIsBeingEdited) {
+  UiDriver d;
+  Tfalmacen* f = nullptr;
+  d.Run([&] {
+    f = &d.session().CreateForm<Tfalmacen>(&db_.conn());
+    f->qryAlmacen.Open();
+    f->Show();
+  });
+  EXPECT_EQ(f->editdescripcion.Text(), "Articulo 1");
+  EXPECT_TRUE(f->editdescripcion.ReadOnly());
+  // Typing while browsing changes nothing.
+  d.Type(f->editdescripcion, "Otro");
+  d.Leave();
+  EXPECT_EQ(f->editdescripcion.Text(), "Articulo 1");
+  EXPECT_FALSE(f->qryAlmacen.Modified());
+
+  d.Click(f->UniDBNavigator1.btnEdit);
+  EXPECT_FALSE(f->editdescripcion.ReadOnly());
+  d.Type(f->editdescripcion, "Cemento gris");
+  d.Click(f->UniDBNavigator1.btnPost);
+  EXPECT_EQ(testkit::Scalar(db_.conn(), "select art_descripcion from art_prueba where art_codigo = 'A001'"),
+            "Cemento gris");
+  EXPECT_TRUE(f->editdescripcion.ReadOnly());
+
+  // The edits follow the current row.
+  d.Click(f->UniDBNavigator1.btnNext);
+  EXPECT_EQ(f->editcodigo.Text(), "A002");
+  EXPECT_EQ(f->editdescripcion.Text(), "Articulo 2");
+}
+
+TEST_F(DbControls, TheNavigatorEnablesWhatTheDatasetAllows) {
+  UiDriver d;
+  Tfalmacen* f = nullptr;
+  d.Run([&] {
+    f = &d.session().CreateForm<Tfalmacen>(&db_.conn());
+    f->Show();
+  });
+  auto& nav = f->UniDBNavigator1;
+  EXPECT_EQ(Enabled(nav), "0000000000");  // closed
+  d.Run([&] { f->qryAlmacen.Open(); });
+  EXPECT_EQ(Enabled(nav), "0011111001");  // first row of three
+  d.Click(nav.btnLast);
+  EXPECT_EQ(f->editcodigo.Text(), "A003");
+  EXPECT_EQ(Enabled(nav), "1100111001");
+  d.Click(nav.btnInsert);
+  EXPECT_EQ(Enabled(nav), "1100000110");
+  d.Type(f->editcodigo, "A000");
+  d.Type(f->editdescripcion, "Nuevo");
+  d.Click(nav.btnCancel);
+  EXPECT_EQ(testkit::Scalar(db_.conn(), "select count(*) from art_prueba where art_codigo = 'A000'"), "0");
+
+  // Deleting asks first; Cancel keeps the row.
+  d.Answer(mrCancel);
+  d.Click(nav.btnDelete);
+  EXPECT_EQ(d.LastMessage(), "¿Borrar el registro?");
+  EXPECT_EQ(testkit::Scalar(db_.conn(), "select count(*) from art_prueba where art_codigo <= 'A003'"), "3");
+  d.Answer(mrOk);
+  d.Click(nav.btnDelete);
+  EXPECT_EQ(testkit::Scalar(db_.conn(), "select count(*) from art_prueba where art_codigo <= 'A003'"), "2");
+  EXPECT_EQ(f->qryAlmacen.RecordCount(), 2);
+
+  // Without a table to write, only moving and refreshing.
+  d.Run([&] {
+    f->qryAlmacen.UpdateTable.clear();
+    f->qryAlmacen.First();
+  });
+  EXPECT_EQ(Enabled(nav), "0011000001");
+}

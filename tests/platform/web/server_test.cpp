@@ -35,7 +35,9 @@ class Tfsaludo : public ui::Form {
     btnsaludar.OnClick = [this](ui::Control&) { lblsaludo.SetCaption("Hola " + editnombre.Text()); };
     btnarchivo.OnClick = [this](ui::Control&) {
       std::string path;
-      std::string url = ui::NewCacheFileUrl("txt", &path);
+      // "hoja ..." asks for a spreadsheet file.
+      const bool sheet = editnombre.Text().rfind("hoja", 0) == 0;
+      std::string url = ui::NewCacheFileUrl(sheet ? "xlsx" : "txt", &path);
       std::ofstream(path) << "reporte de " << editnombre.Text();
       lblsaludo.SetCaption(url);
     };
@@ -56,7 +58,7 @@ class Tfsaludo : public ui::Form {
 struct Reply {
   int status = 0;
   json body;
-  std::string raw, setCookie;
+  std::string raw, setCookie, disposition;
 };
 
 // One browser: keeps its cookie, one keep-alive connection.
@@ -104,6 +106,7 @@ class Browser {
     out.status = r->status;
     out.raw = r->body;
     out.setCookie = r->get_header_value("Set-Cookie");
+    out.disposition = r->get_header_value("Content-Disposition");
     std::smatch m;
     if (std::regex_search(out.setCookie, m, std::regex(std::string(web::kSessionCookie) + "=([0-9a-f]*)")))
       cookie = m[1];
@@ -283,6 +286,19 @@ TEST_F(ServerTest, CacheFilesGoOnlyToTheirOwnSession) {
     EXPECT_EQ(a.Get(base + name).status, 400) << name;
   }
   EXPECT_EQ(a.Get(base + "f999_missing.txt").status, 404);
+}
+
+TEST_F(ServerTest, SpreadsheetsArriveAsDownloadsAndOtherFilesInline) {
+  Boot();
+  Browser a(Port());
+  a.Open();
+  const std::string sheet = Caption(a.Click("btnarchivo", "hoja de Ana"));
+  ASSERT_EQ(sheet.substr(sheet.size() - 5), ".xlsx");
+  Reply got = a.Get(sheet);
+  EXPECT_EQ(got.status, 200);
+  const std::string name = sheet.substr(sheet.rfind('/') + 1);
+  EXPECT_EQ(got.disposition, "attachment; filename=\"" + name + "\"");
+  EXPECT_EQ(a.Get(Caption(a.Click("btnarchivo", "Ana"))).disposition, "");
 }
 
 TEST(SafeCacheName, OnlyPlainNames) {

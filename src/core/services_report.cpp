@@ -1,0 +1,49 @@
+// Report output: a report rendered without dialogs into the session cache and
+// shown in the browser through one of the two preview forms.
+#include <cstdio>
+
+#include "core/updfprint.h"
+#include "core/ushowimpresion.h"
+#include "core/uunimainmodule.h"
+#include "platform/report/render.h"
+#include "platform/ui/session.h"
+
+namespace balemo::core {
+
+namespace {
+report::OutputFormat FormatOf(bool aXLSX) {
+  return aXLSX ? report::OutputFormat::Xlsx : report::OutputFormat::Pdf;
+}
+}  // namespace
+
+void TUniMainModule::imprimirPDF(report::Report& reporte, bool aXLSX) {
+  const auto format = FormatOf(aXLSX);
+  const DateTime now = ReportClock ? ReportClock() : DateTime::Now();
+  const std::string folder = ui::LocalCachePath();
+  // A second print within the same second gets a name of its own instead of
+  // replacing the first one's file.
+  const std::string name = report::FreeReportFileName(folder, gs_usuario, format, now);
+  report::RenderOptions opts;
+  opts.printTime = now;
+  report::RenderToFolder(reporte, format, folder, name, opts);
+  gsReportname = ui::LocalCacheURL() + name;
+  fshowimpresion().Show();
+}
+
+void TUniMainModule::printtodevice(report::Report& aReport, bool aXLSX) {
+  const auto format = FormatOf(aXLSX);
+  std::string path;
+  const std::string url = ui::NewCacheFileUrl(report::Extension(format), &path);
+  report::RenderOptions opts;
+  opts.printTime = ReportClock ? ReportClock() : DateTime::Now();
+  try {
+    report::Render(aReport, format, path, opts);
+  } catch (...) {
+    std::remove(path.c_str());  // the reserved name stays empty otherwise
+    throw;
+  }
+  gsReportname = url;
+  fpdfprint().Show();
+}
+
+}  // namespace balemo::core

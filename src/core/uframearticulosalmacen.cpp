@@ -1,0 +1,69 @@
+#include "core/uframearticulosalmacen.h"
+
+#include "core/services_internal.h"
+#include "core/uunimainmodule.h"
+
+namespace balemo::core {
+
+using namespace detail;
+
+Tfframearticulosalmacen::Tfframearticulosalmacen(ui::Control* parent, std::string instanceName)
+    : Frame(parent, std::move(instanceName)), qryConsulta(&UniMainModule().dbConnection) {
+  SetBounds(0, 0, 640, 360);
+  SetColor("#ffffff");
+  UniButton2.SetBounds(8, 8, 36, 30);
+  UniButton2.SetIcon("back");
+  UniButton2.SetHint("Regresar");
+  editbuscar.SetBounds(52, 8, 580, 30);
+  editbuscar.SetReadOnly(true);
+  UniDBGrid1.SetBounds(8, 46, 624, 306);
+  UniDBGrid1.SetDataSource(&qryConsulta);
+  UniDBGrid1.AddColumn("alm_codigo", "Almacén", 80);
+  UniDBGrid1.AddColumn("alm_descripcion", "Descripción", 220);
+  UniDBGrid1.AddColumn("ara_existencia", "Existencia", 100);
+  UniDBGrid1.AddColumn("ara_costo_actual", "Costo", 100);
+  UniDBGrid1.AddColumn("art_costo_masitbis", "Costo con itbis", 110);
+
+  UniButton2.OnClick = ui::Bind(this, &Tfframearticulosalmacen::UniButton2Click);
+  editbuscar.OnKeyDown = ui::BindKey(this, &Tfframearticulosalmacen::editbuscarKeyDown);
+  qryConsulta.AfterOpen = [this](db::Query&) { qryConsultaAfterOpen(); };
+}
+
+void Tfframearticulosalmacen::OpenConsulta() {
+  TUniMainModule& m = UniMainModule();
+  if (IsBlank(aCompania)) aCompania = m.gs_cia_codigo;
+  UniDBGrid1.SetColumnVisible("ara_costo_actual", aVercosto);
+  UniDBGrid1.SetColumnVisible("art_costo_masitbis", aVercosto);
+  // The average cost under average costing, the last cost under any other.
+  const std::string costo = m.gs_tipo_costo == "P" ? "ara_costo_promedio" : "ara_ultimo_costo";
+  qryConsulta.Close();
+  qryConsulta.SQL.Clear();
+  qryConsulta.SQL.Add("select *,");
+  qryConsulta.SQL.Add(costo + " ara_costo_actual,");
+  qryConsulta.SQL.Add(costo + "*(1+(art_porciento_itbis/100.0)) art_costo_masitbis");
+  qryConsulta.SQL.Add("from viewarticulos_almacen");
+  qryConsulta.SQL.Add("where cia_codigo = :cia_codigo");
+  qryConsulta.SQL.Add("and art_codigo = :art_codigo");
+  qryConsulta.SQL.Add("order by alm_codigo");
+  qryConsulta.ParamByName("cia_codigo").SetAsString(aCompania);
+  qryConsulta.ParamByName("art_codigo").SetAsString(aCodigo);
+  qryConsulta.Open();
+}
+
+void Tfframearticulosalmacen::qryConsultaAfterOpen() {
+  TUniMainModule& m = UniMainModule();
+  UniDBGrid1.SetColumnFormat("ara_existencia", MaskFormatter(m.gsFormat));
+  UniDBGrid1.SetColumnFormat("ara_costo_actual", MaskFormatter(m.gsFormatCosto));
+  UniDBGrid1.SetColumnFormat("art_costo_masitbis", MaskFormatter(m.gsFormatCosto));
+}
+
+void Tfframearticulosalmacen::UniButton2Click() { Hide(); }
+
+void Tfframearticulosalmacen::editbuscarKeyDown(ui::Control&, int& key) {
+  if (key == ui::VK_RETURN)
+    OpenConsulta();
+  else if (key == ui::VK_ESCAPE)
+    Hide();
+}
+
+}  // namespace balemo::core

@@ -1,0 +1,129 @@
+#include "core/uframeconsultageneral.h"
+
+#include <algorithm>
+
+#include "core/services_internal.h"
+#include "core/uunimainmodule.h"
+
+namespace balemo::core {
+
+using namespace detail;
+
+namespace {
+
+// "art_referencia Referencia" -> column "art_referencia", shown as "Referencia".
+struct ExtraColumn {
+  std::string column, field, title;
+};
+ExtraColumn Split(const std::string& campo) {
+  const std::string t = Trim(campo);
+  const size_t blank = t.find(' ');
+  if (blank == std::string::npos) return {t, t, t};
+  const std::string title = Trim(t.substr(blank + 1));
+  return {t.substr(0, blank), title, title};
+}
+
+}  // namespace
+
+Tfframeconsultageneral::Tfframeconsultageneral(ui::Control* parent, std::string instanceName)
+    : Frame(parent, std::move(instanceName)), qryConsulta(&UniMainModule().dbConnection) {
+  SetBounds(0, 0, 520, 420);
+  SetColor("#ffffff");
+  lbltitulo.SetBounds(10, 8, 500, 24);
+  lbltitulo.SetFontBold(true);
+  editbuscar.SetBounds(10, 36, 500, 30);
+  editbuscar.SetEmptyText("Buscar");
+  editbuscar.SetClearButton(true);
+  UniDBGrid1.SetBounds(10, 72, 500, 300);
+  UniDBGrid1.SetDataSource(&qryConsulta);
+  UniDBGrid1.AddColumn("codigo", "Código", 110);
+  UniDBGrid1.AddColumn("descripcion", "Descripción", 360);
+  unibutton2.SetBounds(310, 380, 96, 32);
+  unibutton2.SetIcon("ok");
+  unibutton1.SetBounds(414, 380, 96, 32);
+  unibutton1.SetIcon("close");
+
+  unibutton2.OnClick = ui::Bind(this, &Tfframeconsultageneral::unibutton2Click);
+  unibutton1.OnClick = ui::Bind(this, &Tfframeconsultageneral::unibutton1Click);
+  UniDBGrid1.OnDblClick = ui::Bind(this, &Tfframeconsultageneral::UniDBGrid1DblClick);
+  editbuscar.OnKeyDown = ui::BindKey(this, &Tfframeconsultageneral::editbuscarKeyDown);
+  editbuscar.OnExit = ui::Bind(this, &Tfframeconsultageneral::editbuscarExit);
+  Hide();
+}
+
+void Tfframeconsultageneral::OpenConsulta(const std::string&) {
+  const std::string cia = acompania.empty() ? UniMainModule().gs_cia_codigo : acompania;
+  const bool extra3 = !IsBlank(aCampo3), extra4 = !IsBlank(aCampo4);
+  const ExtraColumn c3 = Split(aCampo3), c4 = Split(aCampo4);
+  std::string descripcion = aCampoDescripcion;
+  if (extra3) descripcion = "concat(" + aCampoDescripcion + ",' '," + c3.column + ")";
+  const std::string tabla = Lower(Trim(aTabla));
+  const std::string buscar = editbuscar.Text();
+
+  qryConsulta.Close();
+  qryConsulta.SQL.Clear();
+  qryConsulta.SQL.Add("select " + aCampoCodigo + " codigo ,");
+  qryConsulta.SQL.Add(descripcion + " descripcion");
+  if (extra3) qryConsulta.SQL.Add("," + aCampo3);
+  if (extra4) qryConsulta.SQL.Add("," + aCampo4);
+  qryConsulta.SQL.Add("from " + aTabla + " where 1 = 1");
+  // The only lists kept for all companies at once.
+  if (tabla != "unidades_medidas" && tabla != "grupo_opciones") {
+    qryConsulta.SQL.Add("and cia_codigo = :cia_codigo");
+    qryConsulta.ParamByName("cia_codigo").SetAsString(cia);
+  }
+  // The typed text is a bound pattern: quotes, '%' and '_' match themselves.
+  if (!IsBlank(buscar)) {
+    qryConsulta.SQL.Add("and (" + aCampoCodigo + " like :buscar" + db::kLikeEscape);
+    qryConsulta.SQL.Add("or " + descripcion + " like :buscar" + db::kLikeEscape);
+    qryConsulta.SQL.Add(")");
+    qryConsulta.ParamByName("buscar").SetAsString(db::LikeContains(buscar));
+  }
+  if (!IsBlank(aCampoEstado)) qryConsulta.SQL.Add("and " + aCampoEstado + " = 'A'");
+  if (!IsBlank(aCondicion)) qryConsulta.SQL.Add(aCondicion);
+  qryConsulta.SQL.Add("order by " + descripcion);
+  qryConsulta.Open();
+
+  // Extra columns of an earlier search stay in the grid, hidden unless this one lists them.
+  for (const ExtraColumn* c : {&c3, &c4}) {
+    if (c->field.empty()) continue;
+    if (UniDBGrid1.Column(c->field)) {
+      UniDBGrid1.SetColumnTitle(c->field, c->title);
+      continue;
+    }
+    UniDBGrid1.AddColumn(c->field, c->title, 120);
+    extraFields_.push_back(c->field);
+  }
+  for (const std::string& f : extraFields_)
+    UniDBGrid1.SetColumnVisible(
+        f, (extra3 && Lower(f) == Lower(c3.field)) || (extra4 && Lower(f) == Lower(c4.field)));
+  UniDBGrid1.SetPageSize(std::clamp(qryConsulta.RecordCount(), 1, kMaxPage));
+}
+
+void Tfframeconsultageneral::unibutton2Click() {
+  if (!qryConsulta.Active() || qryConsulta.IsEmpty()) Abort();
+  aCondicion.clear();
+  Hide();
+}
+
+void Tfframeconsultageneral::unibutton1Click() {
+  aCondicion.clear();
+  Hide();
+}
+
+void Tfframeconsultageneral::UniDBGrid1DblClick() {
+  if (!qryConsulta.Active() || qryConsulta.IsEmpty()) Abort();
+}
+
+void Tfframeconsultageneral::editbuscarKeyDown(ui::Control&, int& key) {
+  if (key == ui::VK_RETURN)
+    OpenConsulta();
+  else if (key == ui::VK_ESCAPE)
+    Hide();
+}
+
+void Tfframeconsultageneral::editbuscarExit() {
+  if (!IsBlank(editbuscar.Text())) OpenConsulta();
+}
+
+}  // namespace balemo::core

@@ -1,0 +1,54 @@
+#pragma once
+// The all-purpose pick list: a host sets which table and columns to list
+// (aTabla, aCampoCodigo, aCampoDescripcion and the optional fields), shows the
+// frame, and reads codigo and descripcion of qryConsulta when the user
+// accepts. The statement is built again at every search.
+#include <string>
+#include <vector>
+
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+
+namespace balemo::core {
+
+class Tfframeconsultageneral : public ui::Frame {
+ public:
+  explicit Tfframeconsultageneral(ui::Control* parent, std::string instanceName = "frameconsultageneral");
+
+  // Table or view, code column and description column (or expression).
+  std::string aTabla, aCampoCodigo, aCampoDescripcion;
+  // Status column: when set, only rows whose value is 'A'.
+  std::string aCampoEstado;
+  // Extra SQL the host writes ("and lin_codigo = " + QuotedStr(code)); never
+  // typed text unquoted. Cleared when the frame is closed or a row accepted.
+  std::string aCondicion;
+  // Third column, joined to the description and listed on its own; it may be
+  // a column followed by a blank and its grid title ("art_referencia Referencia").
+  std::string aCampo3;
+  std::string aCampo4;
+  // Company of the list; the session company when empty.
+  std::string acompania;
+
+  ui::Label lbltitulo{this, "lbltitulo", "Consulta general"};
+  ui::Edit editbuscar{this, "editbuscar"};
+  ui::DBGrid UniDBGrid1{this, "UniDBGrid1"};
+  ui::Button unibutton2{this, "unibutton2", "Aceptar"};
+  ui::Button unibutton1{this, "unibutton1", "Cerrar"};
+  db::Query qryConsulta;
+
+  // The company argument is not read: the company comes from acompania.
+  void OpenConsulta(const std::string& aCompania = "");
+  void unibutton2Click();
+  void unibutton1Click();
+  void UniDBGrid1DblClick();
+  void editbuscarKeyDown(ui::Control& sender, int& key);
+  void editbuscarExit();
+
+  // Rows a grid page holds at most: a whole catalogue is not sent to the browser at once.
+  static constexpr int kMaxPage = 200;
+
+ private:
+  std::vector<std::string> extraFields_;
+};
+
+}  // namespace balemo::core

@@ -1,0 +1,74 @@
+#include "core/uframeexistencia.h"
+
+#include "core/services_internal.h"
+#include "core/uunimainmodule.h"
+
+namespace balemo::core {
+
+using namespace detail;
+
+Tframeexistencia::Tframeexistencia(ui::Control* parent, std::string instanceName)
+    : Frame(parent, std::move(instanceName)), qryinventario(&UniMainModule().dbConnection) {
+  SetBounds(0, 0, 700, 330);
+  SetColor("#ffffff");
+  dtsinventario.SetDataSet(&qryinventario);
+  lblproducto.SetBounds(8, 6, 120, 20);
+  editart_codigo.SetBounds(8, 26, 120, 30);
+  lbldescripcion.SetBounds(136, 6, 300, 20);
+  editart_descripcion.SetBounds(136, 26, 300, 30);
+  lblreferencia.SetBounds(444, 6, 130, 20);
+  editart_referencia.SetBounds(444, 26, 130, 30);
+  for (ui::DBEdit* e : {&editart_codigo, &editart_descripcion, &editart_referencia})
+    e->SetDataSource(&dtsinventario);
+  editart_codigo.SetDataField("art_codigo");
+  editart_descripcion.SetDataField("art_descripcion");
+  editart_referencia.SetDataField("art_referencia");
+  btncerrar.SetBounds(592, 24, 100, 32);
+  btncerrar.SetIcon("close");
+  UniDBGrid1.SetBounds(8, 64, 684, 258);
+  UniDBGrid1.SetDataSource(&qryinventario);
+  UniDBGrid1.AddColumn("alm_codigo", "Almacén", 80);
+  UniDBGrid1.AddColumn("alm_descripcion", "Descripción del almacén", 230);
+  UniDBGrid1.AddColumn("ara_existencia", "Existencia", 110);
+  UniDBGrid1.AddColumn("ara_costo_actual", "Costo sin itbis", 120);
+  UniDBGrid1.AddColumn("ara_costo_actual_masitbis", "Costo mas itbis", 120);
+  btncerrar.OnClick = ui::Bind(this, &Tframeexistencia::btncerrarClick);
+  qryinventario.AfterOpen = [this](db::Query&) { qryinventarioAfterOpen(); };
+  Hide();
+}
+
+void Tframeexistencia::buscar() {
+  TUniMainModule& m = UniMainModule();
+  // The session's own cost, whichever costing the company uses.
+  const std::string& costo = CostColumn(m.gsFieldCosto);
+  qryinventario.Close();
+  qryinventario.SQL.Clear();
+  qryinventario.SQL.Add("select *,");
+  qryinventario.SQL.Add(costo + " ara_costo_actual,");
+  qryinventario.SQL.Add(costo + "*(1+(art_porciento_itbis/100.0)) ara_costo_actual_masitbis");
+  qryinventario.SQL.Add("from viewarticulos_almacen");
+  qryinventario.SQL.Add("where cia_codigo = :cia_codigo");
+  qryinventario.SQL.Add("and art_codigo = :art_codigo");
+  qryinventario.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
+  qryinventario.ParamByName("art_codigo").SetAsString(lsArticulo);
+  if (!IsBlank(lsAlmacen)) {
+    qryinventario.SQL.Add("and alm_codigo = :alm_codigo");
+    qryinventario.ParamByName("alm_codigo").SetAsString(lsAlmacen);
+  }
+  qryinventario.SQL.Add("order by alm_codigo");
+  qryinventario.Open();
+}
+
+void Tframeexistencia::qryinventarioAfterOpen() {
+  const auto fmt = MaskFormatter(UniMainModule().gsFormat);
+  for (const char* f : {"ara_existencia", "ara_costo_actual", "ara_costo_actual_masitbis"})
+    UniDBGrid1.SetColumnFormat(f, fmt);
+}
+
+void Tframeexistencia::btncerrarClick() {
+  lsArticulo.clear();
+  lsAlmacen.clear();
+  Hide();
+}
+
+}  // namespace balemo::core

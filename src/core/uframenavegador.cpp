@@ -1,0 +1,52 @@
+#include "core/uframenavegador.h"
+
+#include "platform/db/errors.h"
+
+namespace balemo::core {
+
+Tframenavegador::Tframenavegador(ui::Control* parent, std::string instanceName)
+    : Frame(parent, std::move(instanceName)) {
+  int left = 0;
+  for (ui::Button* b : {&btnnuevo, &btneditar, &btnguardar, &btncancelar, &btnborrar}) {
+    b->SetBounds(left, 0, 90, 32);
+    left += 94;
+  }
+  btnnuevo.SetIcon("add");
+  btnguardar.SetIcon("save");
+  btncancelar.SetIcon("close");
+  btnborrar.SetIcon("delete");
+  SetBounds(0, 0, left, 32);
+
+  btnnuevo.OnClick = ui::Bind(this, &Tframenavegador::btnnuevoClick);
+  btneditar.OnClick = ui::Bind(this, &Tframenavegador::btneditarClick);
+  btnguardar.OnClick = ui::Bind(this, &Tframenavegador::btnguardarClick);
+  btncancelar.OnClick = ui::Bind(this, &Tframenavegador::btncancelarClick);
+  btnborrar.OnClick = ui::Bind(this, &Tframenavegador::btnborrarClick);
+  dtsnavegador.OnStateChange = [this](db::DataSource& s) { dtsnavegadorStateChange(s); };
+  dtsnavegador2.OnStateChange = [this](db::DataSource& s) { dtsnavegador2StateChange(s); };
+  dtsnavegador3.OnStateChange = [this](db::DataSource& s) { dtsnavegador3StateChange(s); };
+  dtsnavegadorStateChange(dtsnavegador);
+}
+
+db::Query& Tframenavegador::DataSet() {
+  db::DataSource& ds = aNavegador == 1 ? dtsnavegador : aNavegador == 2 ? dtsnavegador2 : dtsnavegador3;
+  if (!ds.DataSet()) throw db::DbError("El navegador no tiene datos asignados");
+  return *ds.DataSet();
+}
+
+void Tframenavegador::btnnuevoClick() { DataSet().Insert(); }
+void Tframenavegador::btneditarClick() { DataSet().Edit(); }
+void Tframenavegador::btnguardarClick() { DataSet().Post(); }
+void Tframenavegador::btncancelarClick() { DataSet().Cancel(); }
+void Tframenavegador::btnborrarClick() { DataSet().Delete(); }
+
+void Tframenavegador::dtsnavegadorStateChange(db::DataSource& sender) {
+  const bool editing = sender.Editing();
+  btnguardar.SetEnabled(editing);
+  btncancelar.SetEnabled(editing);
+  btnnuevo.SetEnabled(!editing);
+  btneditar.SetEnabled(!editing);
+  btnborrar.SetEnabled(!editing);
+}
+
+}  // namespace balemo::core
