@@ -216,8 +216,7 @@ void TOptionGroupForm::qrygrupo_opcionesBeforePost() {
     const std::string key = Trim(sgOpciones.Cell(KeyColumn(), r));
     if (key.empty()) continue;
     std::string descripcion;
-    for (int c = 1; c <= captionColumns_; ++c)
-      descripcion += (c > 1 ? " " : "") + sgOpciones.Cell(c, r);
+    for (int c = 1; c <= captionColumns_; ++c) descripcion += (c > 1 ? " " : "") + sgOpciones.Cell(c, r);
     filas.push_back({key, descripcion, sgOpciones.Cell(0, r), r + 1});
   }
   m.WriteGroupOptions(id, filas);

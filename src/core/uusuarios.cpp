@@ -71,9 +71,9 @@ Tfusuarios::Tfusuarios() : Form("fusuarios"), qrydatos(&UniMainModule().dbConnec
   chkeditarpassword.SetBounds(390, 114, 200, 24);
 
   int left = 10;
-  for (auto [panel, caption] : {std::pair{&pnlclientes, "Clientes"}, std::pair{&pnlproductos, "Productos"},
-                                std::pair{&pnlsuplidores, "Suplidores"},
-                                std::pair{&pnlcolaboradores, "Colaboradores"}}) {
+  for (auto [panel, caption] :
+       {std::pair{&pnlclientes, "Clientes"}, std::pair{&pnlproductos, "Productos"},
+        std::pair{&pnlsuplidores, "Suplidores"}, std::pair{&pnlcolaboradores, "Colaboradores"}}) {
     panel->SetCaption(caption);
     panel->SetBorder(true);
     panel->SetBounds(left, 190, 150, 120);
@@ -183,7 +183,8 @@ void Tfusuarios::qrydatosBeforePost() {
   // The password is stored only when asked for, in the form the sign-in
   // compares; a new user always gets one.
   if (chkeditarpassword.Checked() || qrydatos.State() == db::DataSetState::Insert)
-    qrydatos.FieldByName("usr_password").SetAsString(m.StoredPassword(editpassword.Text(), editconfirmar.Text()));
+    qrydatos.FieldByName("usr_password")
+        .SetAsString(m.StoredPassword(editpassword.Text(), editconfirmar.Text()));
   for (const auto& [chk, field] : flags_) qrydatos.FieldByName(field).SetAsString(chk->Checked() ? "S" : "N");
   if (dblvendedor.KeyValue().empty())
     qrydatos.FieldByName("ven_codigo").Clear();

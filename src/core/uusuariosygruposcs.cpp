@@ -44,7 +44,8 @@ TfusuariosygruposCS::TfusuariosygruposCS()
   qrygrupo_opciones.SQL.Add("order by codigo");
 
   qrymenu.SQL.Add(
-      "select g.id_grupo_opciones,g.cia_codigo,g.cia_descripcion,g.modulo,g.codigo,g.descripcion,g.comentario,");
+      "select "
+      "g.id_grupo_opciones,g.cia_codigo,g.cia_descripcion,g.modulo,g.codigo,g.descripcion,g.comentario,");
   qrymenu.SQL.Add("gou.usuarioid,");
   qrymenu.SQL.Add("u.usr_codigo,u.usr_nombre,");
   qrymenu.SQL.Add("god.id_opcion,god.descripcion_opcion,god.opcion_visible,god.item");
@@ -106,8 +107,8 @@ void TfusuariosygruposCS::qrygrupo_opcionesAfterScroll() {
 void TfusuariosygruposCS::btnGrupoClick() {
   framegrupos.SetLeft(5);
   framegrupos.SetHeight(tabgrupos.Height() - 10);
-  framegrupos.aCondicion = "and companiaid = " + std::to_string(CompaniaId()) +
-                           " and modulo = " + db::QuotedStr(kModulo);
+  framegrupos.aCondicion =
+      "and companiaid = " + std::to_string(CompaniaId()) + " and modulo = " + db::QuotedStr(kModulo);
   framegrupos.OpenConsulta();
   framegrupos.Show();
 }

@@ -60,7 +60,8 @@ class Visitor {
     if (testkit::OnPostgres())
       ini += "server=" + t.Server + "\nport=" + std::to_string(t.Port) + "\nUsername=" + t.Username + "\n";
     fs::create_directories(dir + "/files");
-    std::ofstream(dir + "/files/configuration.ini") << ini << "[DEFAULT]\ncompaniadefault=01\nlocalidaddefault=01\n";
+    std::ofstream(dir + "/files/configuration.ini")
+        << ini << "[DEFAULT]\ncompaniadefault=01\nlocalidaddefault=01\n";
     d.session().SetMainModule(std::make_unique<TUniMainModule>(dir));
     d.Run([&] { Module().UniGUIMainModuleCreate(); });
     Tflogin& login = d.Open<Tflogin>();
@@ -342,9 +343,10 @@ class WebGroupsTest : public UsersTest {
     d_.Click(Nav(f).btnPost);
   }
   std::string Flag(const std::string& group, const std::string& key) {
-    return Q("select d.opcion_visible from grupo_opciones_detalle d join grupo_opciones g on "
-             "g.id_grupo_opciones = d.id_grupo_opciones where g.codigo = '" +
-             group + "' and d.id_opcion = '" + key + "'");
+    return Q(
+        "select d.opcion_visible from grupo_opciones_detalle d join grupo_opciones g on "
+        "g.id_grupo_opciones = d.id_grupo_opciones where g.codigo = '" +
+        group + "' and d.id_opcion = '" + key + "'");
   }
 };
 
@@ -401,14 +403,18 @@ TEST_F(WebGroupsTest, NewGroupsGetTheirOwnCodesAndStoreEveryOptionInMenuOrder) {
   }
   EXPECT_EQ(codes.size(), 2u);
   const std::string first = "(select min(id_grupo_opciones) from grupo_opciones)";
-  EXPECT_EQ(Q("select count(*) || '|' || min(item) || '|' || max(item) from grupo_opciones_detalle where "
-              "id_grupo_opciones = " + first),
-            std::to_string(core::MenuCommands().size()) + "|1|" + std::to_string(core::MenuCommands().size()));
+  EXPECT_EQ(
+      Q("select count(*) || '|' || min(item) || '|' || max(item) from grupo_opciones_detalle where "
+        "id_grupo_opciones = " +
+        first),
+      std::to_string(core::MenuCommands().size()) + "|1|" + std::to_string(core::MenuCommands().size()));
   EXPECT_EQ(Q("select '[' || descripcion_opcion || ']' from grupo_opciones_detalle where id_opcion = "
-              "'Vendedores1' and id_grupo_opciones = " + first),
+              "'Vendedores1' and id_grupo_opciones = " +
+              first),
             "[ Vendedores  ]");
   EXPECT_EQ(Q("select descripcion_opcion from grupo_opciones_detalle where id_opcion = "
-              "'bUsuariosb1' and id_grupo_opciones = " + first),
+              "'bUsuariosb1' and id_grupo_opciones = " +
+              first),
             "Usuarios   ");
 }
 
@@ -532,16 +538,21 @@ class DesktopGroupsTest : public WebGroupsTest {
   DesktopGroupsTest() {
     // The maker's template: BALEMO's desktop groups list the desktop options.
     AddUser("BALEMO", "Soporte", "x");
-    const std::string tpl = KtvGroup("PLANTILLA", "Plantilla", {{"  VEN01 ", "<pre>&nbsp;Ventas</pre>", "S"},
-                                                                 {"CXC02", "Cuentas por cobrar", "S"},
-                                                                 {"INV03", "<pre>&nbsp;Inventario</pre>", "N"}});
+    const std::string tpl = KtvGroup("PLANTILLA", "Plantilla",
+                                     {{"  VEN01 ", "<pre>&nbsp;Ventas</pre>", "S"},
+                                      {"CXC02", "Cuentas por cobrar", "S"},
+                                      {"INV03", "<pre>&nbsp;Inventario</pre>", "N"}});
     Exec("insert into grupo_opciones_usuario (id_grupo_opciones, usuarioid) select " + tpl +
          ", usuarioid from usuarios where usr_codigo = 'BALEMO'");
     KtvGroup("000", "Básico", {{"CXC02", "Cuentas por cobrar", "S"}});
     KtvGroup("100", "Gerencia", {{"VEN01", "Ventas", "S"}, {"INV03", "Inventario", "S"}});
     // Another company's group and a web group with the same code are no matches.
-    Exec("insert into grupo_opciones (companiaid, modulo, codigo, descripcion) values (2, 'KTV', '200', 'Otra')");
-    Exec("insert into grupo_opciones (companiaid, modulo, codigo, descripcion) values (1, 'BMQLUN', '300', 'Web')");
+    Exec(
+        "insert into grupo_opciones (companiaid, modulo, codigo, descripcion) values (2, 'KTV', '200', "
+        "'Otra')");
+    Exec(
+        "insert into grupo_opciones (companiaid, modulo, codigo, descripcion) values (1, 'BMQLUN', '300', "
+        "'Web')");
   }
   std::string KtvGroup(const std::string& code, const std::string& name,
                        const std::vector<std::vector<std::string>>& options) {
@@ -550,9 +561,10 @@ class DesktopGroupsTest : public WebGroupsTest {
     const std::string id = Q("select max(id_grupo_opciones) from grupo_opciones");
     int item = 0;
     for (const auto& o : options)
-      Exec("insert into grupo_opciones_detalle (id_grupo_opciones, item, id_opcion, descripcion_opcion, "
-           "opcion_visible) values (" + id + ", " + std::to_string(++item) + ", '" + o[0] + "', '" + o[1] +
-           "', '" + o[2] + "')");
+      Exec(
+          "insert into grupo_opciones_detalle (id_grupo_opciones, item, id_opcion, descripcion_opcion, "
+          "opcion_visible) values (" +
+          id + ", " + std::to_string(++item) + ", '" + o[0] + "', '" + o[1] + "', '" + o[2] + "')");
     return id;
   }
   TfusuariosygruposCS& OpenCS() {
@@ -602,7 +614,8 @@ TEST_F(DesktopGroupsTest, ATakenCodeIsRefusedButAGroupKeepsItsOwn) {
   Toggle(f, "VEN01");
   d_.Click(Nav(f).btnPost);
   EXPECT_TRUE(d_.Messages().empty());
-  EXPECT_EQ(Q("select descripcion from grupo_opciones where codigo = '000' and modulo = 'KTV'"), "Básico de caja");
+  EXPECT_EQ(Q("select descripcion from grupo_opciones where codigo = '000' and modulo = 'KTV'"),
+            "Básico de caja");
   EXPECT_EQ(Q("select id_opcion || '|' || descripcion_opcion || '|' || opcion_visible || '|' || item from "
               "grupo_opciones_detalle d join grupo_opciones g on g.id_grupo_opciones = d.id_grupo_opciones "
               "where g.codigo = '000' and g.modulo = 'KTV' and d.item = 1"),
@@ -631,7 +644,8 @@ TEST_F(DesktopGroupsTest, ATakenCodeIsRefusedButAGroupKeepsItsOwn) {
   NoErrorBoxes();
   const std::string id = Q("select max(id_grupo_opciones) from grupo_opciones");
   EXPECT_EQ(Q("select codigo || '|' || descripcion || '|' || modulo from grupo_opciones where "
-              "id_grupo_opciones = " + id),
+              "id_grupo_opciones = " +
+              id),
             id + "|" + id + "|KTV");
   EXPECT_EQ(Q("select count(*) from grupo_opciones_detalle where id_grupo_opciones = " + id), "3");
 }
