@@ -35,9 +35,16 @@ Tfusuarios::Tfusuarios() : Form("fusuarios"), qrydatos(&UniMainModule().dbConnec
             {&chkadministrador, "usr_ind_administrador"},
             {&chknotificacion, "usr_recibe_notificacion"}};
 
-  framenavegador1.SetBounds(10, 8, framenavegador1.Width(), framenavegador1.Height());
   framenavegador1.btnnuevo.SetCaption("Nuevo usuario");
-  framenavegador1.btnnuevo.SetWidth(130);
+  // The longer caption needs a wider first button; the others move along.
+  int navLeft = 0;
+  for (Button* b : {&framenavegador1.btnnuevo, &framenavegador1.btneditar, &framenavegador1.btnguardar,
+                    &framenavegador1.btncancelar, &framenavegador1.btnborrar}) {
+    b->SetLeft(navLeft);
+    if (b == &framenavegador1.btnnuevo) b->SetWidth(140);
+    navLeft += b->Width() + 4;
+  }
+  framenavegador1.SetBounds(10, 8, navLeft, framenavegador1.Height());
   framenavegador1.dtsnavegador.SetDataSet(&qrydatos);
 
   gridusr.SetBounds(10, 50, 980, 600);
@@ -76,29 +83,29 @@ Tfusuarios::Tfusuarios() : Form("fusuarios"), qrydatos(&UniMainModule().dbConnec
         std::pair{&pnlsuplidores, "Suplidores"}, std::pair{&pnlcolaboradores, "Colaboradores"}}) {
     panel->SetCaption(caption);
     panel->SetBorder(true);
-    panel->SetBounds(left, 190, 150, 120);
+    panel->SetBounds(left, 190, 150, 150);
     left += 160;
   }
   pnlotros.SetCaption("Otros indicadores");
   pnlotros.SetBorder(true);
-  pnlotros.SetBounds(650, 10, 300, 300);
-  int top = 30;
+  pnlotros.SetBounds(650, 10, 300, 330);
+  int top = 8;
   Panel* panel = nullptr;
   for (auto& [chk, field] : flags_) {
     if (chk->Parent() != panel) {
       panel = static_cast<Panel*>(chk->Parent());
-      top = 30;
+      top = 8;
     }
     chk->SetBounds(10, top, panel == &pnlotros ? 280 : 130, 24);
     top += 28;
   }
-  lblvendedor.SetBounds(10, 330, 150, 22);
-  dblvendedor.SetBounds(170, 326, 320, 28);
-  lblcaja.SetBounds(10, 364, 150, 22);
-  editcaja.SetBounds(170, 360, 120, 28);
+  lblvendedor.SetBounds(10, 364, 150, 22);
+  dblvendedor.SetBounds(170, 360, 320, 28);
+  lblcaja.SetBounds(10, 398, 150, 22);
+  editcaja.SetBounds(170, 394, 120, 28);
   editcaja.SetDataSource(&dtsdatos);
   editcaja.SetDataField("caj_codigo");
-  rgestado.SetBounds(10, 400, 300, 56);
+  rgestado.SetBounds(10, 434, 300, 56);
   rgestado.SetItems({"Activo", "Inactivo"});
   rgestado.SetColumns(2);
 
