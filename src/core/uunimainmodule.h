@@ -10,6 +10,7 @@
 // No service starts, commits or rolls back a transaction on dbConnection,
 // except proceso_ejecutado while gbTransaccionDB is set; what a service writes
 // belongs to the caller's transaction.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -331,6 +332,26 @@ class TUniMainModule : public ui::MainModuleBase {
   // Where report file names and printed times take "now" from; the server's
   // clock when empty.
   std::function<DateTime()> ReportClock;
+
+  // ---- Users and option groups ----
+  // The id the next option group will have, taken before the group is
+  // written so that its default code can carry it.
+  int64_t NextOptionGroupId();
+  // What usuarios.usr_password holds for a password typed twice: the form the
+  // sign-in compares (Encrypt). A blank password or two texts that differ are
+  // refused with a message and the silent abort.
+  std::string StoredPassword(const std::string& clave, const std::string& confirmacion);
+  // One option row of a group, as grupo_opciones_detalle keeps it.
+  struct OptionRow {
+    std::string id_opcion, descripcion_opcion, opcion_visible;
+    int item = 0;
+  };
+  // Replaces the option rows of a group; runs in the caller's transaction.
+  void WriteGroupOptions(int64_t idGrupo, const std::vector<OptionRow>& rows);
+  // The option rows a group stores, in item order.
+  std::vector<OptionRow> ReadGroupOptions(int64_t idGrupo);
+  // Removes a group's option rows and members together with it.
+  void DeleteGroupRows(int64_t idGrupo);
 
  private:
   void SetDesignTimeSql();

@@ -1,0 +1,311 @@
+#include "core/optiongroupform.h"
+
+#include "core/services_internal.h"
+#include "core/uunimainmodule.h"
+
+namespace balemo::core {
+
+using namespace ui;
+using namespace detail;
+
+std::string PlainText(const std::string& s) {
+  std::string out;
+  bool inTag = false;
+  for (char c : s) {
+    if (c == '<')
+      inTag = true;
+    else if (c == '>')
+      inTag = false;
+    else if (!inTag)
+      out.push_back(c);
+  }
+  static const std::pair<const char*, const char*> kEntities[] = {
+      {"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
+  for (const auto& [entity, text] : kEntities)
+    for (size_t p = out.find(entity); p != std::string::npos; p = out.find(entity, p + 1))
+      out.replace(p, std::string(entity).size(), text);
+  return out;
+}
+
+TOptionGroupForm::TOptionGroupForm(std::string name, std::string modulo, int captionColumns)
+    : Form(std::move(name)),
+      qrygrupo_opciones(&UniMainModule().dbConnection),
+      qrygrupo_opciones_usuario(&UniMainModule().dbConnection),
+      qryusuarioscompania(&UniMainModule().dbConnection),
+      modulo_(std::move(modulo)),
+      captionColumns_(captionColumns) {
+  SetClientSize(980, 620);
+  fframemantenimiento1.SetBounds(10, 8, fframemantenimiento1.Width(), fframemantenimiento1.Height());
+  UniPageControl1.SetBounds(10, 46, 960, 564);
+  lblcodigo.SetBounds(10, 10, 140, 22);
+  UniDBEdit1.SetBounds(150, 8, 200, 28);
+  UniDBEdit1.SetDataSource(&dtsgrupo_opciones);
+  UniDBEdit1.SetDataField("codigo");
+  lbldescripcion.SetBounds(10, 44, 140, 22);
+  UniDBEdit2.SetBounds(150, 42, 460, 28);
+  UniDBEdit2.SetDataSource(&dtsgrupo_opciones);
+  UniDBEdit2.SetDataField("descripcion");
+  btnseleccionar.SetBounds(630, 8, 150, 30);
+  btnquitar.SetBounds(630, 42, 150, 30);
+  lblopciones.SetBounds(10, 80, 200, 22);
+  lblopciones.SetFontBold(true);
+  sgOpciones.SetBounds(10, 104, 936, 420);
+  sgOpciones.SetFixedRows(0);
+  sgOpciones.SetFixedCols(0);
+  sgOpciones.SetColCount(captionColumns_ + 2);
+  sgOpciones.SetRowCount(1);
+  sgOpciones.SetColWidth(0, 30);
+  sgOpciones.SetColAlignment(0, TextAlign::Center);
+  for (int c = 1; c <= captionColumns_; ++c) sgOpciones.SetColWidth(c, captionColumns_ == 1 ? 600 : 170);
+  sgOpciones.SetColWidth(KeyColumn(), 200);
+
+  gridusuarios.SetBounds(10, 10, 500, 460);
+  gridusuarios.SetDataSource(&qrygrupo_opciones_usuario);
+  gridusuarios.AddColumn("usuarioid", "Usuario", 460).Format = [this](const db::Value& v) {
+    auto it = nombres_.find(v.IsNull() ? 0 : v.AsInteger());
+    return it == nombres_.end() ? std::string() : it->second;
+  };
+  lblusuario.SetBounds(530, 10, 200, 22);
+  dblusuario.SetBounds(530, 34, 360, 30);
+  dblusuario.SetListSource(&qryusuarioscompania);
+  dblusuario.SetKeyField("usuarioid");
+  dblusuario.SetListField("usr_nombre");
+
+  qrygrupo_opciones.SQL.Add("select *");
+  qrygrupo_opciones.SQL.Add("from grupo_opciones");
+  qrygrupo_opciones.SQL.Add("where modulo = :modulo");
+  qrygrupo_opciones.SQL.Add("and companiaid = :cia_codigo");
+  qrygrupo_opciones.SQL.Add("order by codigo");
+  qrygrupo_opciones.UpdateTable = "grupo_opciones";
+  qrygrupo_opciones.KeyFields = "id_grupo_opciones";
+  qrygrupo_opciones_usuario.SQL.Add("select *");
+  qrygrupo_opciones_usuario.SQL.Add("from grupo_opciones_usuario");
+  qrygrupo_opciones_usuario.SQL.Add("where id_grupo_opciones = :id_grupo_opciones");
+  qrygrupo_opciones_usuario.UpdateTable = "grupo_opciones_usuario";
+  qrygrupo_opciones_usuario.KeyFields = "id_grupo_opciones;usuarioid";
+  qryusuarioscompania.SQL.Add("select *");
+  qryusuarioscompania.SQL.Add("from viewcompania_usuario");
+  qryusuarioscompania.SQL.Add("where cia_codigo = :cia_codigo");
+  qryusuarioscompania.SQL.Add("order by upper(usr_nombre)");
+
+  fframemantenimiento1.dtsDatos.SetDataSet(&qrygrupo_opciones);
+
+  qrygrupo_opciones.AfterScroll = [this](db::Query&) { qrygrupo_opcionesAfterScroll(); };
+  qrygrupo_opciones.OnNewRecord = [this](db::Query&) { qrygrupo_opcionesNewRecord(); };
+  qrygrupo_opciones.BeforePost = [this](db::Query&) { qrygrupo_opcionesBeforePost(); };
+  qrygrupo_opciones.AfterPost = [this](db::Query&) { qrygrupo_opcionesAfterPost(); };
+  qrygrupo_opciones.BeforeDelete = [this](db::Query&) { qrygrupo_opcionesBeforeDelete(); };
+  qrygrupo_opciones.AfterDelete = [this](db::Query&) { CommitOwn(); };
+  qrygrupo_opciones_usuario.OnNewRecord = [this](db::Query&) { qrygrupo_opciones_usuarioNewRecord(); };
+  dtsgrupo_opciones.OnStateChange = [this](db::DataSource&) { dtsgrupo_opcionesStateChange(); };
+  dtsgrupo_opciones_usuario.OnStateChange = [this](db::DataSource&) { dtsgrupo_opcionesStateChange(); };
+
+  UniPageControl1.OnChange = Bind(this, &TOptionGroupForm::UniPageControl1Change);
+  sgOpciones.OnDblClick = Bind(this, &TOptionGroupForm::sgOpcionesDblClick);
+  btnseleccionar.OnClick = Bind(this, &TOptionGroupForm::btnseleccionarClick);
+  btnquitar.OnClick = Bind(this, &TOptionGroupForm::btnquitarClick);
+  dblusuario.OnChange = Bind(this, &TOptionGroupForm::dblusuarioChange);
+
+  // Every action of the bar may post a pending edit (moving to another row
+  // does), so each one is guarded.
+  DBNavigator& nav = fframemantenimiento1.UniDBNavigator1;
+  for (Button* b : {&nav.btnFirst, &nav.btnPrior, &nav.btnNext, &nav.btnLast, &nav.btnInsert, &nav.btnDelete,
+                    &nav.btnEdit, &nav.btnPost, &nav.btnCancel, &nav.btnRefresh}) {
+    Handler inner = b->OnClick;
+    b->OnClick = [this, inner](Control& sender) { Guarded(inner, sender); };
+  }
+  dtsgrupo_opcionesStateChange();
+}
+
+int64_t TOptionGroupForm::CompaniaId() const { return IntegerOrThrow(UniMainModule().gs_cia_codigo); }
+
+void TOptionGroupForm::OpenUsuariosCompania() {
+  qryusuarioscompania.Close();
+  qryusuarioscompania.ParamByName("cia_codigo").SetAsString(UniMainModule().gs_cia_codigo);
+  qryusuarioscompania.Open();
+  nombres_.clear();
+  for (qryusuarioscompania.First(); !qryusuarioscompania.Eof(); qryusuarioscompania.Next())
+    nombres_[qryusuarioscompania.FieldByName("usuarioid").AsInteger()] =
+        qryusuarioscompania.FieldByName("usr_nombre").AsString();
+  qryusuarioscompania.First();
+}
+
+void TOptionGroupForm::getOpciones() {
+  const std::vector<Opcion> opciones = ListaOpciones();
+  sgOpciones.SetRowCount(static_cast<int>(opciones.size()) + 1);
+  sgOpciones.ClearCells();
+  int row = 0;
+  for (const Opcion& o : opciones) {
+    sgOpciones.SetCell(0, row, "N");
+    for (int c = 0; c < captionColumns_ && c < static_cast<int>(o.captions.size()); ++c)
+      sgOpciones.SetCell(c + 1, row, o.captions[c]);
+    sgOpciones.SetCell(KeyColumn(), row, o.key);
+    ++row;
+  }
+}
+
+void TOptionGroupForm::SetFlags(const std::string& flag) {
+  for (int r = 0; r < OptionRows(); ++r)
+    if (!Trim(sgOpciones.Cell(KeyColumn(), r)).empty()) sgOpciones.SetCell(0, r, flag);
+}
+
+void TOptionGroupForm::LoadFlags(int64_t idGrupo) {
+  std::map<std::string, std::string> guardadas;
+  for (const auto& row : UniMainModule().ReadGroupOptions(idGrupo))
+    guardadas.emplace(Trim(row.id_opcion), row.opcion_visible);  // the first row of a key counts
+  for (int r = 0; r < OptionRows(); ++r) {
+    auto it = guardadas.find(Trim(sgOpciones.Cell(KeyColumn(), r)));
+    if (it != guardadas.end()) sgOpciones.SetCell(0, r, it->second);
+  }
+}
+
+void TOptionGroupForm::qrygrupo_opcionesAfterScroll() {
+  if (!qrygrupo_opciones.Active() || qrygrupo_opciones.IsEmpty() || dtsgrupo_opciones.Editing()) return;
+  getOpciones();
+  LoadFlags(qrygrupo_opciones.FieldByName("id_grupo_opciones").AsInteger());
+}
+
+void TOptionGroupForm::qrygrupo_opcionesNewRecord() {
+  getOpciones();
+  qrygrupo_opciones.FieldByName("companiaid").SetAsInteger(CompaniaId());
+  qrygrupo_opciones.FieldByName("modulo").SetAsString(modulo_);
+}
+
+void TOptionGroupForm::BeginOwn() {
+  db::Connection& c = UniMainModule().dbConnection;
+  if (c.InTransaction()) return;
+  c.StartTransaction();
+  ownTx_ = true;
+}
+
+void TOptionGroupForm::CommitOwn() {
+  if (!ownTx_) return;
+  UniMainModule().dbConnection.Commit();
+  ownTx_ = false;
+}
+
+void TOptionGroupForm::RollbackOwn() {
+  if (!ownTx_) return;
+  ownTx_ = false;
+  UniMainModule().dbConnection.Rollback();
+}
+
+void TOptionGroupForm::qrygrupo_opcionesBeforePost() {
+  TUniMainModule& m = UniMainModule();
+  BeginOwn();
+  db::Query& q = qrygrupo_opciones;
+  // The id comes first, so that a new group's default code is its own.
+  if (q.FieldByName("id_grupo_opciones").IsNull()) {
+    q.FieldByName("id_grupo_opciones").SetAsInteger(m.NextOptionGroupId());
+    autoId_ = true;
+  }
+  const int64_t id = q.FieldByName("id_grupo_opciones").AsInteger();
+  const std::string defecto = CodigoPorDefecto(id);
+  if (IsBlank(q.FieldByName("codigo").AsString())) {
+    q.FieldByName("codigo").SetAsString(defecto);
+    autoCodigo_ = defecto;
+  }
+  if (IsBlank(q.FieldByName("descripcion").AsString())) {
+    q.FieldByName("descripcion").SetAsString(defecto);
+    autoCodigo_ = defecto;
+  }
+  ValidarGrupo();
+
+  std::vector<TUniMainModule::OptionRow> filas;
+  for (int r = 0; r < OptionRows(); ++r) {
+    const std::string key = Trim(sgOpciones.Cell(KeyColumn(), r));
+    if (key.empty()) continue;
+    std::string descripcion;
+    for (int c = 1; c <= captionColumns_; ++c) descripcion += (c > 1 ? " " : "") + sgOpciones.Cell(c, r);
+    filas.push_back({key, descripcion, sgOpciones.Cell(0, r), r + 1});
+  }
+  m.WriteGroupOptions(id, filas);
+}
+
+void TOptionGroupForm::qrygrupo_opcionesAfterPost() {
+  CommitOwn();
+  autoId_ = false;
+  autoCodigo_.clear();
+}
+
+void TOptionGroupForm::qrygrupo_opcionesBeforeDelete() {
+  BeginOwn();
+  UniMainModule().DeleteGroupRows(qrygrupo_opciones.FieldByName("id_grupo_opciones").AsInteger());
+}
+
+void TOptionGroupForm::Guarded(const Handler& inner, Control& sender) {
+  try {
+    if (inner) inner(sender);
+  } catch (...) {
+    RollbackOwn();
+    // A new group that failed keeps nothing it did not choose: the next try
+    // takes a fresh id and forms its code again.
+    db::Query& q = qrygrupo_opciones;
+    if (q.State() == db::DataSetState::Insert && autoId_) q.FieldByName("id_grupo_opciones").Clear();
+    if (dtsgrupo_opciones.Editing() && !autoCodigo_.empty()) {
+      for (const char* f : {"codigo", "descripcion"})
+        if (q.FieldByName(f).AsString() == autoCodigo_) q.FieldByName(f).Clear();
+    }
+    autoId_ = false;
+    autoCodigo_.clear();
+    throw;
+  }
+}
+
+void TOptionGroupForm::qrygrupo_opciones_usuarioNewRecord() {
+  // Members belong to a group: without one there is nothing to add them to.
+  if (!qrygrupo_opciones.Active() || qrygrupo_opciones.IsEmpty()) Abort();
+  qrygrupo_opciones_usuario.FieldByName("id_grupo_opciones")
+      .SetAsInteger(qrygrupo_opciones.FieldByName("id_grupo_opciones").AsInteger());
+}
+
+void TOptionGroupForm::dtsgrupo_opcionesStateChange() {
+  const bool editando = dtsgrupo_opciones.Editing();
+  btnseleccionar.SetEnabled(editando);
+  btnquitar.SetEnabled(editando);
+  const bool miembro = dtsgrupo_opciones_usuario.Editing();
+  lblusuario.SetVisible(miembro);
+  dblusuario.SetVisible(miembro);
+  if (miembro) {
+    const db::Field f = qrygrupo_opciones_usuario.FieldByName("usuarioid");
+    dblusuario.SetKeyValue(f.IsNull() ? "" : f.AsString());
+  }
+}
+
+void TOptionGroupForm::dblusuarioChange() {
+  if (!dtsgrupo_opciones_usuario.Editing()) return;
+  const auto id = ParseInteger(dblusuario.KeyValue());
+  if (id)
+    qrygrupo_opciones_usuario.FieldByName("usuarioid").SetAsInteger(*id);
+  else
+    qrygrupo_opciones_usuario.FieldByName("usuarioid").Clear();
+}
+
+void TOptionGroupForm::UniPageControl1Change() {
+  if (UniPageControl1.ActivePageIndex() == 0) {
+    fframemantenimiento1.dtsDatos.SetDataSet(&qrygrupo_opciones);
+  } else {
+    qrygrupo_opciones_usuario.Close();
+    db::Param& id = qrygrupo_opciones_usuario.ParamByName("id_grupo_opciones");
+    if (qrygrupo_opciones.Active() && !qrygrupo_opciones.IsEmpty())
+      id.SetAsInteger(qrygrupo_opciones.FieldByName("id_grupo_opciones").AsInteger());
+    else
+      id.Clear();
+    qrygrupo_opciones_usuario.Open();
+    fframemantenimiento1.dtsDatos.SetDataSet(&qrygrupo_opciones_usuario);
+  }
+  fframemantenimiento1.UniDBNavigator1.UpdateButtons();
+}
+
+void TOptionGroupForm::sgOpcionesDblClick() {
+  // Grants change only on a group being edited: elsewhere they could not be saved.
+  if (!dtsgrupo_opciones.Editing()) return;
+  const int r = sgOpciones.Row();
+  if (r < 0 || r >= OptionRows() || Trim(sgOpciones.Cell(KeyColumn(), r)).empty()) return;
+  sgOpciones.SetCell(0, r, sgOpciones.Cell(0, r) == "S" ? "N" : "S");
+}
+
+void TOptionGroupForm::btnseleccionarClick() { SetFlags("S"); }
+void TOptionGroupForm::btnquitarClick() { SetFlags("N"); }
+
+}  // namespace balemo::core

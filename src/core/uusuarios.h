@@ -1,0 +1,93 @@
+#pragma once
+// "Usuarios": who may sign in, with which name, password and rights on master
+// data and costs. A list of the users and, while one is being edited, its
+// pages; saved, cancelled and deleted through the record navigator.
+#include <utility>
+#include <vector>
+
+#include "core/uframenavegador.h"
+#include "platform/db/datasource.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+
+namespace balemo::core {
+
+class Tfusuarios : public ui::Form {
+ public:
+  Tfusuarios();
+
+  Tframenavegador framenavegador1{this, "framenavegador1"};
+  ui::DBGrid gridusr{this, "gridusr"};
+  ui::PageControl upc{this, "upc"};
+  ui::TabSheet tabusuarios{&upc, "tabusuarios", "Usuarios"};
+  ui::TabSheet tabcompanias{&upc, "tabcompanias", "Compañías"};
+  ui::TabSheet tablocalidades{&upc, "tablocalidades", "Localidades"};
+
+  ui::Label lblcodigo{&tabusuarios, "lblcodigo", "Código"};
+  ui::DBEdit editcodigo{&tabusuarios, "editcodigo"};
+  ui::Label lblnombre{&tabusuarios, "lblnombre", "Nombre"};
+  ui::DBEdit editnombre{&tabusuarios, "editnombre"};
+  ui::Label lblemail{&tabusuarios, "lblemail", "e-mail"};
+  ui::DBEdit editemail{&tabusuarios, "editemail"};
+  ui::Label lblpassword{&tabusuarios, "lblpassword", "Contraseña"};
+  ui::Edit editpassword{&tabusuarios, "editpassword"};
+  ui::Label lblconfirmar{&tabusuarios, "lblconfirmar", "Confirmar contraseña"};
+  ui::Edit editconfirmar{&tabusuarios, "editconfirmar"};
+  ui::CheckBox chkeditarpassword{&tabusuarios, "chkeditarpassword", "Editar contraseña"};
+
+  ui::Panel pnlclientes{&tabusuarios, "pnlclientes"};
+  ui::CheckBox chkcreacliente{&pnlclientes, "chkcreacliente", "Crear"};
+  ui::CheckBox chkmodificacliente{&pnlclientes, "chkmodificacliente", "Editar"};
+  ui::CheckBox chkborracliente{&pnlclientes, "chkborracliente", "Borrar"};
+  ui::Panel pnlproductos{&tabusuarios, "pnlproductos"};
+  ui::CheckBox chkcreaarticulo{&pnlproductos, "chkcreaarticulo", "Crear"};
+  ui::CheckBox chkmodificaarticulo{&pnlproductos, "chkmodificaarticulo", "Editar"};
+  ui::CheckBox chkborraarticulo{&pnlproductos, "chkborraarticulo", "Borrar"};
+  ui::Panel pnlsuplidores{&tabusuarios, "pnlsuplidores"};
+  ui::CheckBox chkcreasuplidor{&pnlsuplidores, "chkcreasuplidor", "Crear"};
+  ui::CheckBox chkmodificasuplidor{&pnlsuplidores, "chkmodificasuplidor", "Editar"};
+  ui::CheckBox chkborrasuplidor{&pnlsuplidores, "chkborrasuplidor", "Borrar"};
+  ui::Panel pnlcolaboradores{&tabusuarios, "pnlcolaboradores"};
+  ui::CheckBox chkcreaempleado{&pnlcolaboradores, "chkcreaempleado", "Crear"};
+  ui::CheckBox chkmodificaempleado{&pnlcolaboradores, "chkmodificaempleado", "Editar"};
+  ui::CheckBox chkborraempleado{&pnlcolaboradores, "chkborraempleado", "Borrar"};
+  ui::Panel pnlotros{&tabusuarios, "pnlotros"};
+  ui::CheckBox chkborraitem{&pnlotros, "chkborraitem", "Borrar item en factura"};
+  ui::CheckBox chkvercosto{&pnlotros, "chkvercosto", "Ver costo"};
+  ui::CheckBox chkseguimiento{&pnlotros, "chkseguimiento", "Alerta de clientes vencidos"};
+  ui::CheckBox chkcajero{&pnlotros, "chkcajero", "Cajero(a)"};
+  ui::CheckBox chkmultiplessesiones{&pnlotros, "chkmultiplessesiones", "Múltiples sesiones"};
+  ui::CheckBox chkaccesosoperaciones{&pnlotros, "chkaccesosoperaciones", "Accesos directos a operaciones"};
+  ui::CheckBox chkaccesosfinanzas{&pnlotros, "chkaccesosfinanzas", "Accesos directos a finanzas"};
+  ui::CheckBox chkadministrador{&pnlotros, "chkadministrador", "Administrador"};
+  ui::CheckBox chknotificacion{&pnlotros, "chknotificacion", "Recibe notificaciones"};
+
+  ui::Label lblvendedor{&tabusuarios, "lblvendedor", "Código de vendedor"};
+  ui::DBLookupComboBox dblvendedor{&tabusuarios, "dblvendedor"};
+  ui::Label lblcaja{&tabusuarios, "lblcaja", "Caja"};
+  ui::DBEdit editcaja{&tabusuarios, "editcaja"};
+  ui::RadioGroup rgestado{&tabusuarios, "rgestado", "Estado"};
+
+  db::Query qrydatos;
+  db::DataSource dtsdatos{&qrydatos};
+
+  void UniFormCreate();
+  void UniFormClose(ui::CloseAction& action);
+  void qrydatosNewRecord();
+  void qrydatosBeforePost();
+  void dtsdatosStateChange();
+  void framenavegador1btnborrarClick();
+  void chkeditarpasswordChange();
+
+  // The check boxes and the flag column each one keeps ("S"/"N").
+  const std::vector<std::pair<ui::CheckBox*, const char*>>& Flags() const { return flags_; }
+
+ private:
+  // Puts the row's values into the controls that are not bound to it.
+  void ShowRow();
+  std::vector<std::pair<ui::CheckBox*, const char*>> flags_;
+};
+
+Tfusuarios& fusuarios();
+
+}  // namespace balemo::core

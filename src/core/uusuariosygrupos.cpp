@@ -1,0 +1,69 @@
+#include "core/uusuariosygrupos.h"
+
+#include <algorithm>
+
+#include "core/services_internal.h"
+#include "core/umenu.h"
+#include "core/uunimainmodule.h"
+
+namespace balemo::core {
+
+using namespace ui;
+
+namespace {
+
+constexpr const char* kModulo = "BMQLUN";
+
+// One row per item, depth first. A level-2 item shows its header's caption
+// beside its own only when it is itself a header.
+void Walk(const TMenuItem& item, int level, const std::string& parentCaption,
+          std::vector<TOptionGroupForm::Opcion>& out) {
+  for (const TMenuItem& child : item.Items) {
+    const std::string caption = detail::Trim(PlainText(child.Caption));
+    TOptionGroupForm::Opcion o{child.Name, {"", "", "", ""}};
+    if (level == 1) {
+      o.captions[0] = caption;
+    } else if (level == 2) {
+      o.captions[0] = child.Items.empty() ? "" : parentCaption;
+      o.captions[1] = caption;
+    } else {
+      o.captions[std::min(level, 4) - 1] = caption;
+    }
+    out.push_back(std::move(o));
+    Walk(child, level + 1, caption, out);
+  }
+}
+
+}  // namespace
+
+Tfusuariosygrupos& fusuariosygrupos() { return GetFormInstance<Tfusuariosygrupos>(); }
+
+Tfusuariosygrupos::Tfusuariosygrupos() : TOptionGroupForm("fusuariosygrupos", kModulo, 4) {
+  SetCaption("Usuarios y grupos de usuarios");
+  OnCreate = Bind(this, &Tfusuariosygrupos::UniFormCreate);
+}
+
+void Tfusuariosygrupos::UniFormCreate() {
+  OpenUsuariosCompania();
+  qrygrupo_opciones.Close();
+  qrygrupo_opciones.ParamByName("modulo").SetAsString(kModulo);
+  // A company whose code is not a number has no groups.
+  const auto cia = detail::ParseInteger(UniMainModule().gs_cia_codigo);
+  if (cia)
+    qrygrupo_opciones.ParamByName("cia_codigo").SetAsInteger(*cia);
+  else
+    qrygrupo_opciones.ParamByName("cia_codigo").Clear();
+  qrygrupo_opciones.Open();
+}
+
+std::vector<TOptionGroupForm::Opcion> Tfusuariosygrupos::ListaOpciones() {
+  std::vector<Opcion> out;
+  Walk(fmenu().menu111, 1, "", out);
+  return out;
+}
+
+std::string Tfusuariosygrupos::CodigoPorDefecto(int64_t id) const {
+  return std::string(kModulo) + "-" + std::to_string(id);
+}
+
+}  // namespace balemo::core

@@ -1,0 +1,148 @@
+#include "core/uusuariosygruposcs.h"
+
+#include "core/services_internal.h"
+#include "core/uunimainmodule.h"
+
+namespace balemo::core {
+
+using namespace ui;
+using detail::Trim;
+
+namespace {
+
+constexpr const char* kModulo = "KTV";
+
+// Descriptions the desktop editor once stored wrapped for display come back as text.
+std::string Descripcion(const std::string& stored) {
+  std::string s = stored;
+  static const std::string kPre = "<pre>&nbsp;", kFin = "</pre>";
+  if (s.rfind(kPre, 0) == 0 && s.size() >= kPre.size() + kFin.size() &&
+      s.compare(s.size() - kFin.size(), kFin.size(), kFin) == 0)
+    return s.substr(kPre.size(), s.size() - kPre.size() - kFin.size());
+  return PlainText(s);
+}
+
+}  // namespace
+
+TfusuariosygruposCS& fusuariosygruposCS() { return GetFormInstance<TfusuariosygruposCS>(); }
+
+TfusuariosygruposCS::TfusuariosygruposCS()
+    : TOptionGroupForm("fusuariosygruposCS", kModulo, 1), qrymenu(&UniMainModule().dbConnection) {
+  SetCaption("Usuarios y grupos de usuarios [Escritorio]");
+  btnGrupo.SetBounds(356, 8, 34, 28);
+  btnGrupo.SetIcon("search");
+  btnGrupo.SetHint("Ver grupos");
+  btnGrupo.SetShowHint(true);
+  framegrupos.lbltitulo.SetCaption("Grupos o perfiles de usuarios");
+
+  qrygrupo_opciones.SQL.Clear();
+  qrygrupo_opciones.SQL.Add("select *");
+  qrygrupo_opciones.SQL.Add("from grupo_opciones");
+  qrygrupo_opciones.SQL.Add("where modulo = :modulo");
+  qrygrupo_opciones.SQL.Add("and companiaid = :cia_codigo");
+  qrygrupo_opciones.SQL.Add("and codigo = :codigo");
+  qrygrupo_opciones.SQL.Add("order by codigo");
+
+  qrymenu.SQL.Add(
+      "select "
+      "g.id_grupo_opciones,g.cia_codigo,g.cia_descripcion,g.modulo,g.codigo,g.descripcion,g.comentario,");
+  qrymenu.SQL.Add("gou.usuarioid,");
+  qrymenu.SQL.Add("u.usr_codigo,u.usr_nombre,");
+  qrymenu.SQL.Add("god.id_opcion,god.descripcion_opcion,god.opcion_visible,god.item");
+  qrymenu.SQL.Add("from viewgrupo_opciones g inner join grupo_opciones_usuario gou on");
+  qrymenu.SQL.Add("gou.id_grupo_opciones = g.id_grupo_opciones inner join usuarios u on");
+  qrymenu.SQL.Add("u.usuarioid = gou.usuarioid inner join grupo_opciones_detalle god on");
+  qrymenu.SQL.Add("god.id_grupo_opciones = g.id_grupo_opciones");
+  qrymenu.SQL.Add("where g.modulo = 'KTV'");
+  // The maker's user: its desktop groups are the template of the desktop menu.
+  qrymenu.SQL.Add("and u.usr_codigo in ('BALEMO')");
+  qrymenu.SQL.Add("and g.cia_codigo = :cia_codigo");
+  qrymenu.SQL.Add("order by god.item");
+
+  OnCreate = Bind(this, &TfusuariosygruposCS::UniFormCreate);
+  btnGrupo.OnClick = Bind(this, &TfusuariosygruposCS::btnGrupoClick);
+  framegrupos.unibutton2.OnClick = Bind(this, &TfusuariosygruposCS::framegruposunibutton2Click);
+  UniDBEdit1.OnExit = Bind(this, &TfusuariosygruposCS::UniDBEdit1Exit);
+}
+
+void TfusuariosygruposCS::UniFormCreate() {
+  TUniMainModule& m = UniMainModule();
+  framegrupos.SetLeft(25);
+  framegrupos.SetTop(5);
+  framegrupos.aTabla = "grupo_opciones";
+  framegrupos.aCampoCodigo = "codigo";
+  framegrupos.aCampoDescripcion = "descripcion";
+  OpenUsuariosCompania();
+
+  qrymenu.Close();
+  qrymenu.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
+  qrymenu.Open();
+  opciones_.clear();
+  for (qrymenu.First(); !qrymenu.Eof(); qrymenu.Next())
+    opciones_.push_back({Trim(qrymenu.FieldByName("id_opcion").AsString()),
+                         {Descripcion(qrymenu.FieldByName("descripcion_opcion").AsString())}});
+  getOpciones();
+  openGrupoOpciones("000");
+}
+
+void TfusuariosygruposCS::openGrupoOpciones(const std::string& aCodigo) {
+  btnquitarClick();
+  qrygrupo_opciones.Close();
+  qrygrupo_opciones.ParamByName("modulo").SetAsString(kModulo);
+  const auto cia = detail::ParseInteger(UniMainModule().gs_cia_codigo);
+  if (cia)
+    qrygrupo_opciones.ParamByName("cia_codigo").SetAsInteger(*cia);
+  else
+    qrygrupo_opciones.ParamByName("cia_codigo").Clear();
+  qrygrupo_opciones.ParamByName("codigo").SetAsString(aCodigo);
+  qrygrupo_opciones.Open();
+}
+
+void TfusuariosygruposCS::qrygrupo_opcionesAfterScroll() {
+  // The option list stays; only the flags follow the group.
+  if (!dtsgrupo_opciones.Editing()) getOpciones();
+  TOptionGroupForm::qrygrupo_opcionesAfterScroll();
+}
+
+void TfusuariosygruposCS::btnGrupoClick() {
+  framegrupos.SetLeft(5);
+  framegrupos.SetHeight(tabgrupos.Height() - 10);
+  framegrupos.aCondicion =
+      "and companiaid = " + std::to_string(CompaniaId()) + " and modulo = " + db::QuotedStr(kModulo);
+  framegrupos.OpenConsulta();
+  framegrupos.Show();
+}
+
+void TfusuariosygruposCS::framegruposunibutton2Click() {
+  framegrupos.unibutton2Click();
+  openGrupoOpciones(framegrupos.qryConsulta.FieldByName("codigo").AsString());
+}
+
+void TfusuariosygruposCS::CheckCodigo() {
+  TUniMainModule& m = UniMainModule();
+  db::Query q(&m.dbConnection);
+  q.SQL.Add("select id_grupo_opciones from grupo_opciones");
+  q.SQL.Add("where companiaid = :companiaid");
+  q.SQL.Add("and modulo = :modulo");
+  q.SQL.Add("and codigo = :codigo");
+  // The group being edited keeps its own code.
+  q.SQL.Add("and id_grupo_opciones <> :id");
+  q.ParamByName("companiaid").SetAsInteger(CompaniaId());
+  q.ParamByName("modulo").SetAsString(kModulo);
+  q.ParamByName("codigo").SetAsString(qrygrupo_opciones.FieldByName("codigo").AsString());
+  const db::Field id = qrygrupo_opciones.FieldByName("id_grupo_opciones");
+  q.ParamByName("id").SetAsInteger(id.IsNull() ? 0 : id.AsInteger());
+  q.Open();
+  if (q.IsEmpty()) return;
+  ShowMessage(m.mensajesistema("Este grupo ya existe"));
+  UniDBEdit1.SetFocus();
+  Abort();
+}
+
+void TfusuariosygruposCS::UniDBEdit1Exit() {
+  if (dtsgrupo_opciones.Editing()) CheckCodigo();
+}
+
+void TfusuariosygruposCS::ValidarGrupo() { CheckCodigo(); }
+
+}  // namespace balemo::core
