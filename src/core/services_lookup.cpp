@@ -28,6 +28,9 @@ std::string ColumnOrEmpty(Query& q, const char* name) {
 std::string TUniMainModule::buscarSTR(const std::string& aTabla, const std::string& aCampo,
                                       const std::string& avalor, const std::string& aCampoResultado,
                                       const std::string& aResultado2) {
+  // gsCondicion is a condition written by code (never typed), good for this call only.
+  const std::string condicion = gsCondicion;
+  gsCondicion.clear();
   // An empty edit ends the caller's handler quietly.
   if (IsBlank(avalor)) Abort();
   CheckIdentifier(aTabla);
@@ -45,9 +48,6 @@ std::string TUniMainModule::buscarSTR(const std::string& aTabla, const std::stri
   }
   qryUtility1.SQL.Add("and " + aCampo + " = :valor");
   qryUtility1.ParamByName("valor").SetAsString(avalor);
-  // gsCondicion is a condition written by code (never typed), good for this call only.
-  const std::string condicion = gsCondicion;
-  gsCondicion.clear();
   if (!IsBlank(condicion)) qryUtility1.SQL.Add(condicion);
   qryUtility1.Open();
   if (qryUtility1.IsEmpty()) return "";

@@ -32,6 +32,7 @@ void ConnectFromRow(const TUniMainModule& m, Query& row, Connection& c, bool scr
     return scrambled ? m.Encrypt(v) : v;
   };
   c.Disconnect();
+  c.OnConnectSql.clear();
   const std::string port = Trim(col("port_number"));
   c.Port = port.empty() ? 0 : static_cast<int>(IntegerOrThrow(port));
   c.Server = col("database_server");
@@ -167,7 +168,11 @@ bool TUniMainModule::GetConnection(const std::string& aToken) {
         Query schema(&dbhelpdesk);
         schema.SQL.Add("select 1 from information_schema.schemata where schema_name = 'helpdesk'");
         schema.Open();
-        if (!schema.IsEmpty()) dbhelpdesk.ExecScript("set search_path to helpdesk, public");
+        if (!schema.IsEmpty()) {
+          // Kept for every later reconnect of the link (the mailbox reconnects).
+          dbhelpdesk.OnConnectSql = "set search_path to helpdesk, public";
+          dbhelpdesk.ExecScript(dbhelpdesk.OnConnectSql);
+        }
       }
       ReopenToken(row, Encrypt("helpdesk_documento"));
       if (row.IsEmpty()) throw db::DbError("the help-desk documents row is missing");

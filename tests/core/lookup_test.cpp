@@ -32,7 +32,8 @@ TEST_F(LookupTest, BuscarStrConditionCountsForOneCallAndBlankValueStopsSilently)
   EXPECT_EQ(m().buscarSTR("vendedores", "ven_codigo", "V1", "ven_nombre", ""), "Ana");
   m().gsCondicion = "and ven_estado = 'A'";
   EXPECT_THROW(m().buscarSTR("vendedores", "ven_codigo", "  ", "ven_nombre", ""), core::EAbort);
-  EXPECT_EQ(m().gsCondicion, "and ven_estado = 'A'");
+  // The condition was meant for the stopped call: the next look-up must not inherit it.
+  EXPECT_EQ(m().gsCondicion, "");
 }
 
 TEST_F(LookupTest, DescriptionLookupsLeaveTheirRow) {

@@ -746,13 +746,18 @@ TEST_F(MailboxTest, CerrarMarksAllReadUnlessItFails) {
   auto& f = OpenMenu();
   d_.Click(f.imgbuzon);
 
-  m().dbhelpdesk.Disconnect();  // the link to the help desk drops
+  // The help desk cannot be reached (a dropped link alone is reconnected).
+  const std::string database = m().dbhelpdesk.Database;
+  m().dbhelpdesk.Disconnect();
+  m().dbhelpdesk.Database = m().dbhelpdesk.provider() == db::Provider::SQLite ? "/no/such/folder/helpdesk.db"
+                                                                             : "no_such_database";
   d_.Click(f.fraBuzon.UniButton4);
   EXPECT_EQ(d_.MessageTexts().at(d_.MessageTexts().size() - 2), "Proceso cancelado");
   EXPECT_EQ(f.imgbuzon.Hint(), "rojo");
   EXPECT_TRUE(f.fraBuzon.Visible());
   EXPECT_EQ(H("select count(*) from comentario_ticket_usuario where indicador_lectura = 'N'"), "3");
 
+  m().dbhelpdesk.Database = database;
   m().dbhelpdesk.Connect();
   d_.Click(f.fraBuzon.UniButton4);
   EXPECT_EQ(f.imgbuzon.Hint(), "blanco");

@@ -28,6 +28,9 @@ class Backend {
   // sql uses the engine's positional markers (?N on SQLite, $N on PostgreSQL).
   virtual std::unique_ptr<PreparedStatement> Prepare(const std::string& sql, int paramCount) = 0;
   virtual void Begin() = 0;
+  virtual void Rollback() { Exec("ROLLBACK"); }
+  // False once the server has dropped the link.
+  virtual bool Alive() const { return true; }
   virtual std::string PositionalMarker(int n) const = 0;  // 1-based
 };
 

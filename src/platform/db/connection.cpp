@@ -26,18 +26,36 @@ std::string Connection::ProviderName() const {
 }
 
 void Connection::Connect() {
-  if (backend_) return;
-  backend_ = provider_ == Provider::SQLite ? OpenSqlite(*this) : OpenPostgres(*this);
+  if (backend_) {
+    if (backend_->Alive()) return;
+    // The server dropped the link. Inside a transaction its work is gone:
+    // the caller must roll back, not go on in a fresh one.
+    if (inTx_) {
+      txFailed_ = true;
+      throw DbError("The connection to the database was lost and the transaction with it; it can only be rolled back");
+    }
+    backend_.reset();
+  }
+  auto fresh = provider_ == Provider::SQLite ? OpenSqlite(*this) : OpenPostgres(*this);
+  if (!OnConnectSql.empty()) fresh->Exec(OnConnectSql);
+  backend_ = std::move(fresh);
   ++generation_;
   inTx_ = txFailed_ = false;
 }
 
 void Connection::Disconnect() {
+  // Closing with a transaction open gives its work back and its locks up.
+  if (backend_ && inTx_) {
+    try {
+      backend_->Rollback();
+    } catch (...) {
+    }
+  }
   backend_.reset();
   inTx_ = txFailed_ = false;
 }
 
-bool Connection::Connected() const { return backend_ != nullptr; }
+bool Connection::Connected() const { return backend_ != nullptr && backend_->Alive(); }
 
 Backend& Connection::backend() {
   if (!backend_) throw DbError("The database connection is not open");
@@ -48,6 +66,7 @@ bool Connection::InTransaction() const { return inTx_; }
 
 void Connection::StartTransaction() {
   if (inTx_) throw DbError("A transaction is already open on this connection");
+  if (!Connected()) Connect();
   backend().Begin();
   inTx_ = true;
   txFailed_ = false;
@@ -73,7 +92,11 @@ void Connection::Commit() {
 void Connection::Rollback() {
   if (!inTx_) return;
   inTx_ = txFailed_ = false;
-  backend().Exec("ROLLBACK");
+  if (!backend_->Alive()) {
+    backend_.reset();  // nothing left to undo on a dropped link
+    return;
+  }
+  backend_->Rollback();
 }
 
 namespace {

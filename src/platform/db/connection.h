@@ -33,6 +33,8 @@ class Connection {
   std::string Username;
   std::string Password;
   int ConnectTimeoutSeconds = 15;
+  // Statements run after every Connect() (session settings such as a search path).
+  std::string OnConnectSql;
 
   void Connect();
   void Disconnect();

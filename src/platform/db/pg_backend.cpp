@@ -56,18 +56,43 @@ Value Convert(const char* text, int len, Oid type) {
 
 std::atomic<uint64_t> gStatementSeq{0};
 
+// The server link and the prepared statements whose DEALLOCATE must wait:
+// a failed transaction refuses every command until it is rolled back.
+struct PgLink {
+  explicit PgLink(PGconn* c) : conn(c) {}
+  ~PgLink() { PQfinish(conn); }
+  PgLink(const PgLink&) = delete;
+  PgLink& operator=(const PgLink&) = delete;
+  PGconn* conn;
+  std::vector<std::string> pendingDeallocate;
+
+  void Deallocate(const std::string& name) {
+    if (PQstatus(conn) != CONNECTION_OK) return;
+    if (PQtransactionStatus(conn) == PQTRANS_INERROR) {
+      pendingDeallocate.push_back(name);
+      return;
+    }
+    // DEALLOCATE is not transactional: it is safe inside an open transaction.
+    PQclear(PQexec(conn, ("DEALLOCATE " + name).c_str()));
+    DeallocatePending();
+  }
+  void DeallocatePending() {
+    for (const auto& n : pendingDeallocate) PQclear(PQexec(conn, ("DEALLOCATE " + n).c_str()));
+    pendingDeallocate.clear();
+  }
+};
+
 class PgStatement : public PreparedStatement {
  public:
-  PgStatement(std::weak_ptr<PGconn> conn, std::string name) : link_(std::move(conn)), name_(std::move(name)) {}
+  PgStatement(std::weak_ptr<PgLink> link, std::string name) : link_(std::move(link)), name_(std::move(name)) {}
   ~PgStatement() override {
-    auto c = link_.lock();
-    if (c && PQstatus(c.get()) == CONNECTION_OK && PQtransactionStatus(c.get()) == PQTRANS_IDLE)
-      PQclear(PQexec(c.get(), ("DEALLOCATE " + name_).c_str()));
+    if (auto l = link_.lock()) l->Deallocate(name_);
   }
 
   int64_t Run(const std::vector<Value>& params, ResultSet* out) override {
-    auto conn = link_.lock();
-    if (!conn) throw DbError("The connection of this statement was closed");
+    auto link = link_.lock();
+    if (!link) throw DbError("The connection of this statement was closed");
+    PGconn* conn = link->conn;
     std::vector<std::string> texts(params.size());
     std::vector<const char*> ptrs(params.size());
     for (size_t i = 0; i < params.size(); ++i) {
@@ -85,10 +110,10 @@ class PgStatement : public PreparedStatement {
       }
       ptrs[i] = texts[i].c_str();
     }
-    Result res(PQexecPrepared(conn.get(), name_.c_str(), static_cast<int>(params.size()), ptrs.data(),
+    Result res(PQexecPrepared(conn, name_.c_str(), static_cast<int>(params.size()), ptrs.data(),
                               nullptr, nullptr, 0));
     const auto st = PQresultStatus(res.r);
-    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) throw DbError(Message(conn.get(), res.r));
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) throw DbError(Message(conn, res.r));
     if (out) {
       out->names.clear();
       const int cols = PQnfields(res.r), nrows = PQntuples(res.r);
@@ -114,7 +139,7 @@ class PgStatement : public PreparedStatement {
   }
 
  private:
-  std::weak_ptr<PGconn> link_;
+  std::weak_ptr<PgLink> link_;
   std::string name_;
 };
 
@@ -144,29 +169,34 @@ class PgBackend : public Backend {
                     (c.Server.empty() ? std::string("localhost") : c.Server) + "\": " + msg);
     }
     PQsetNoticeProcessor(raw, [](void*, const char*) {}, nullptr);
-    conn_ = std::shared_ptr<PGconn>(raw, PQfinish);
+    link_ = std::make_shared<PgLink>(raw);
   }
 
   void Exec(const std::string& sql) override {
-    Result r(PQexec(conn_.get(), sql.c_str()));
+    Result r(PQexec(link_->conn, sql.c_str()));
     const auto st = PQresultStatus(r.r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY)
-      throw DbError(Message(conn_.get(), r.r));
+      throw DbError(Message(link_->conn, r.r));
   }
 
   std::unique_ptr<PreparedStatement> Prepare(const std::string& sql, int paramCount) override {
     std::string name = "balemo_" + std::to_string(++gStatementSeq);
-    Result r(PQprepare(conn_.get(), name.c_str(), sql.c_str(), paramCount, nullptr));
-    if (PQresultStatus(r.r) != PGRES_COMMAND_OK) throw DbError(Message(conn_.get(), r.r));
-    return std::make_unique<PgStatement>(conn_, std::move(name));
+    Result r(PQprepare(link_->conn, name.c_str(), sql.c_str(), paramCount, nullptr));
+    if (PQresultStatus(r.r) != PGRES_COMMAND_OK) throw DbError(Message(link_->conn, r.r));
+    return std::make_unique<PgStatement>(link_, std::move(name));
   }
 
   void Begin() override { Exec("BEGIN"); }
+  void Rollback() override {
+    Exec("ROLLBACK");
+    link_->DeallocatePending();
+  }
+  bool Alive() const override { return PQstatus(link_->conn) == CONNECTION_OK; }
 
   std::string PositionalMarker(int n) const override { return "$" + std::to_string(n); }
 
  private:
-  std::shared_ptr<PGconn> conn_;
+  std::shared_ptr<PgLink> link_;
 };
 
 }  // namespace

@@ -467,8 +467,10 @@ void Query::Post() {
     if (written) {
       stmt.SQL.Add("insert into " + UpdateTable + " (" + cols + ")");
       stmt.SQL.Add("values (" + vals + ")");
-      stmt.ExecSQL();
+    } else {
+      stmt.SQL.Add("insert into " + UpdateTable + " default values");
     }
+    stmt.ExecSQL();
     if (rows_.Cols() == 0) rows_.Reset(FieldCount());
     rows_.Append(buffer_);
     cur_ = RecordCount() - 1;
@@ -517,7 +519,7 @@ void Query::Delete() {
   RequireEditable();
   Query stmt(conn_);
   stmt.SQL.Add("delete from " + UpdateTable + KeyWhere(stmt));
-  stmt.ExecSQL();
+  if (stmt.ExecSQL() == 0) throw DbError("Delete failed. Found 0 records");
   rows_.Erase(cur_);
   if (cur_ >= RecordCount()) cur_ = RecordCount() - 1;
   bof_ = cur_ <= 0;

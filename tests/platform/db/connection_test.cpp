@@ -1,0 +1,110 @@
+// Connection upkeep: dropped links, closing with work open, statements freed
+// inside transactions, settings replayed on every connect.
+#include <gtest/gtest.h>
+
+#include "platform/db/query.h"
+#include "platform/db/schema.h"
+#include "testkit/dbkit.h"
+
+using namespace balemo;
+using namespace balemo::db;
+using balemo::testkit::Scalar;
+using balemo::testkit::TestDatabase;
+
+namespace {
+
+class ConnectionTest : public ::testing::Test {
+ protected:
+  ConnectionTest() : db_("empty") {
+    ApplySchemaText(db_.conn(), "CREATE TABLE t (id AUTOID, nombre VARCHAR(20) DEFAULT 'sin nombre');\n");
+  }
+  // Ends the server side of c's link the way a server restart would.
+  void DropLink(Connection& c) {
+    const std::string pid = Scalar(c, "select pg_backend_pid()");
+    auto admin = db_.OpenConnection();
+    Scalar(*admin, "select pg_terminate_backend(" + pid + ")");
+  }
+  TestDatabase db_;
+};
+
+TEST_F(ConnectionTest, ClosingWithATransactionOpenGivesItsWorkAndLocksBack) {
+  auto a = db_.OpenConnection();
+  a->StartTransaction();
+  Query ins(a.get());  // still holds its statement after the close
+  ins.SQL.Add("insert into t (id) values (1)");
+  ins.ExecSQL();
+  a->Disconnect();
+  EXPECT_FALSE(a->InTransaction());
+  auto b = db_.OpenConnection();
+  Query other(b.get());
+  other.SQL.Add("insert into t (id) values (2)");
+  EXPECT_EQ(1, other.ExecSQL());
+  EXPECT_EQ("2", Scalar(*b, "select coalesce(sum(id), 0) from t"));
+}
+
+TEST_F(ConnectionTest, SettingsForEveryConnectAreReplayed) {
+  Connection c;
+  db_.Configure(c);
+  c.OnConnectSql = "create temporary table marca (x integer)";
+  c.Connect();
+  EXPECT_EQ("0", Scalar(c, "select count(*) from marca"));
+  c.Disconnect();
+  c.Connect();
+  EXPECT_EQ("0", Scalar(c, "select count(*) from marca"));
+}
+
+TEST_F(ConnectionTest, InsertWithNothingSetWritesTheDefaultsAndDeletingAVanishedRowFails) {
+  Query q(&db_.conn());
+  q.SQL.Add("select * from t");
+  q.UpdateTable = "t";
+  q.KeyFields = "id";
+  q.Open();
+  q.Insert();
+  q.Post();
+  EXPECT_EQ("sin nombre", Scalar(db_.conn(), "select nombre from t"));
+  q.Open();
+  ASSERT_EQ(1, q.RecordCount());
+  Scalar(db_.conn(), "delete from t returning id");
+  EXPECT_THROW(q.Delete(), DbError);
+}
+
+TEST_F(ConnectionTest, ADroppedServerLinkIsOpenedAgainByTheNextStatementOutsideATransaction) {
+  if (!testkit::OnPostgres()) GTEST_SKIP() << "an embedded database has no link to drop";
+  auto c = db_.OpenConnection();
+  DropLink(*c);
+  // The statement that finds the link gone fails (it may have been a write
+  // the server took); the next one opens the link again.
+  EXPECT_THROW(Scalar(*c, "select count(*) from t"), DbError);
+  EXPECT_EQ("0", Scalar(*c, "select count(*) from t"));
+
+  // Inside a transaction the work is lost with the link: only a rollback is allowed.
+  c->StartTransaction();
+  Scalar(*c, "insert into t (id) values (5) returning id");
+  DropLink(*c);
+  EXPECT_THROW(Scalar(*c, "select count(*) from t"), DbError);
+  EXPECT_THROW(c->Commit(), DbError);
+  c->Rollback();
+  EXPECT_EQ("0", Scalar(*c, "select count(*) from t"));
+}
+
+TEST_F(ConnectionTest, StatementsFreedInsideATransactionLeaveNothingOnTheServer) {
+  if (!testkit::OnPostgres()) GTEST_SKIP() << "prepared statements live on the server only on PostgreSQL";
+  auto c = db_.OpenConnection();
+  c->StartTransaction();
+  for (int i = 0; i < 50; ++i) {
+    Query q(c.get());
+    q.SQL.Add("insert into t (id) values (:id)");
+    q.ParamByName("id").SetAsInteger(i);
+    q.ExecSQL();
+  }
+  // Also after a failed statement, once the transaction is rolled back.
+  {
+    Query bad(c.get());
+    bad.SQL.Add("insert into t (id) values (1)");
+    EXPECT_THROW(bad.ExecSQL(), DbError);
+  }
+  c->Rollback();
+  EXPECT_EQ("1", Scalar(*c, "select count(*) from pg_prepared_statements"));  // this very query
+}
+
+}  // namespace
