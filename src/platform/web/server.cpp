@@ -232,8 +232,11 @@ struct Server::Impl {
       if (!fs::is_regular_file(path, ec)) return JsonError(res, 404, "archivo no encontrado");
       res.set_header("Cache-Control", "private, no-store");
       res.set_header("X-Content-Type-Options", "nosniff");
-      // Spreadsheets are saved by the browser, whatever frame asked for them.
-      if (fs::path(name).extension() == ".xlsx")
+      // Only reports and pictures are shown in place; anything else (spreadsheets,
+      // an uploaded page or drawing) is saved by the browser, never run as ours.
+      std::string ext = fs::path(name).extension().string();
+      for (auto& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      if (ext != ".pdf" && ext != ".png" && ext != ".jpg" && ext != ".jpeg" && ext != ".gif")
         res.set_header("Content-Disposition", "attachment; filename=\"" + name + "\"");
       res.set_content(ReadFile(path), MimeOf(name));
     });

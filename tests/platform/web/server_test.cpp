@@ -36,8 +36,9 @@ class Tfsaludo : public ui::Form {
     btnarchivo.OnClick = [this](ui::Control&) {
       std::string path;
       // "hoja ..." asks for a spreadsheet file.
-      const bool sheet = editnombre.Text().rfind("hoja", 0) == 0;
-      std::string url = ui::NewCacheFileUrl(sheet ? "xlsx" : "txt", &path);
+      const std::string nombre = editnombre.Text();
+      const std::string ext = nombre.rfind("hoja", 0) == 0 ? "xlsx" : nombre.rfind("pagina", 0) == 0 ? "html" : "pdf";
+      std::string url = ui::NewCacheFileUrl(ext, &path);
       std::ofstream(path) << "reporte de " << editnombre.Text();
       lblsaludo.SetCaption(url);
     };
@@ -288,7 +289,7 @@ TEST_F(ServerTest, CacheFilesGoOnlyToTheirOwnSession) {
   EXPECT_EQ(a.Get(base + "f999_missing.txt").status, 404);
 }
 
-TEST_F(ServerTest, SpreadsheetsArriveAsDownloadsAndOtherFilesInline) {
+TEST_F(ServerTest, ReportsAndPicturesShowInPlaceAndEverythingElseDownloads) {
   Boot();
   Browser a(Port());
   a.Open();
@@ -299,6 +300,9 @@ TEST_F(ServerTest, SpreadsheetsArriveAsDownloadsAndOtherFilesInline) {
   const std::string name = sheet.substr(sheet.rfind('/') + 1);
   EXPECT_EQ(got.disposition, "attachment; filename=\"" + name + "\"");
   EXPECT_EQ(a.Get(Caption(a.Click("btnarchivo", "Ana"))).disposition, "");
+  // A page in the cache (an uploaded one, say) is never run as the application's own.
+  const std::string page = Caption(a.Click("btnarchivo", "pagina de Ana"));
+  EXPECT_EQ(a.Get(page).disposition, "attachment; filename=\"" + page.substr(page.rfind('/') + 1) + "\"");
 }
 
 TEST(SafeCacheName, OnlyPlainNames) {
