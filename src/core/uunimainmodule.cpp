@@ -76,8 +76,13 @@ TUniMainModule::TUniMainModule(std::string startPath) : startPath_(std::move(sta
   SetDesignTimeSql();
 }
 
+// The session ends (sign-out, time-out, closed login form) by freeing its module.
 TUniMainModule::~TUniMainModule() {
   if (tCurrent == this) tCurrent = nullptr;
+  try {
+    UniGUIMainModuleDestroy();
+  } catch (...) {
+  }
 }
 
 void TUniMainModule::SetDesignTimeSql() {
