@@ -253,8 +253,11 @@ void TOptionGroupForm::Guarded(const Handler& inner, Control& sender) {
 }
 
 void TOptionGroupForm::qrygrupo_opciones_usuarioNewRecord() {
-  // Members belong to a group: without one there is nothing to add them to.
-  if (!qrygrupo_opciones.Active() || qrygrupo_opciones.IsEmpty()) Abort();
+  // Members belong to a saved group: a group still being written has no id yet.
+  if (!qrygrupo_opciones.Active() || qrygrupo_opciones.IsEmpty() ||
+      qrygrupo_opciones.State() == db::DataSetState::Insert ||
+      qrygrupo_opciones.FieldByName("id_grupo_opciones").IsNull())
+    Abort();
   qrygrupo_opciones_usuario.FieldByName("id_grupo_opciones")
       .SetAsInteger(qrygrupo_opciones.FieldByName("id_grupo_opciones").AsInteger());
 }

@@ -208,12 +208,19 @@ std::string TUniMainModule::buscamensaje() {
 
 bool TUniMainModule::buzon(const std::string& aUsuario) {
   qryComentariosticketusuarios.Close();
-  // A long-idle help-desk link may have dropped: start afresh.
-  dbhelpdesk.Disconnect();
-  dbhelpdesk.Connect();
-  qryComentariosticketusuarios.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
-  qryComentariosticketusuarios.ParamByName("usr_codigo").SetAsString(aUsuario);
-  qryComentariosticketusuarios.Open();
+  // The help desk is a side service: when it cannot be reached the envelope
+  // stays as it is and the menu goes on (the next tick tries again).
+  try {
+    // A long-idle help-desk link may have dropped: start afresh.
+    dbhelpdesk.Disconnect();
+    dbhelpdesk.Connect();
+    qryComentariosticketusuarios.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+    qryComentariosticketusuarios.ParamByName("usr_codigo").SetAsString(aUsuario);
+    qryComentariosticketusuarios.Open();
+  } catch (const db::DbError& e) {
+    ServerLog(std::string("help-desk mailbox: ") + e.what());
+    return false;
+  }
   return !qryComentariosticketusuarios.IsEmpty();
 }
 

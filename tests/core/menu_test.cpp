@@ -679,6 +679,23 @@ TEST_F(MailboxTest, UnreadCommentsTurnTheEnvelopeRed) {
   EXPECT_EQ(f.imgbuzon.Hint(), "rojo");
 }
 
+TEST_F(MailboxTest, AHelpDeskOutageLeavesTheMenuWorkingAndTheNextTickRecovers) {
+  auto& f = OpenMenu();
+  const std::string database = m().dbhelpdesk.Database;
+  m().dbhelpdesk.Disconnect();
+  m().dbhelpdesk.Database = m().dbhelpdesk.provider() == db::Provider::SQLite ? "/no/such/folder/helpdesk.db"
+                                                                             : "no_such_database";
+  Comentario("soporte", "ana", "Revisado");
+  d_.Tick(f.uTimer);
+  EXPECT_TRUE(d_.MessageTexts().empty());
+  EXPECT_EQ(f.imgbuzon.Hint(), "blanco");
+  EXPECT_TRUE(f.Showing());
+
+  m().dbhelpdesk.Database = database;
+  d_.Tick(f.uTimer);
+  EXPECT_EQ(f.imgbuzon.Hint(), "rojo");
+}
+
 TEST_F(MailboxTest, TheTimerRefreshesAnOpenMonitorEveryConfiguredTicks) {
   int scr = 0, recibos = 0;
   core::RegisterMonitorRefresh("fmonitoreoscr", [&] { ++scr; });

@@ -650,5 +650,23 @@ TEST_F(DesktopGroupsTest, ATakenCodeIsRefusedButAGroupKeepsItsOwn) {
   EXPECT_EQ(Q("select count(*) from grupo_opciones_detalle where id_grupo_opciones = " + id), "3");
 }
 
+TEST_F(WebGroupsTest, AMemberCannotJoinAGroupThatIsNotSavedYet) {
+  AddUser("ANA", "Ana", "clave");
+  Tfusuariosygrupos& f = Open();
+  NewGroup(f, "PRIMERO", {"Vendedores1"});
+  NoErrorBoxes();
+  d_.Click(Nav(f).btnInsert);  // a second group, not saved yet
+  d_.Type(f.UniDBEdit1, "SEGUNDO");
+  d_.Choose(f.UniPageControl1, 1);
+  d_.Click(Nav(f).btnInsert);  // refused: the group has no id to hang the member on
+  EXPECT_NE(f.qrygrupo_opciones_usuario.State(), db::DataSetState::Insert);
+  EXPECT_EQ(Q("select count(*) from grupo_opciones_usuario"), "0");
+  d_.Choose(f.UniPageControl1, 0);
+  d_.Click(Nav(f).btnPost);
+  NoErrorBoxes();
+  EXPECT_EQ(Q("select count(*) from grupo_opciones where codigo = 'SEGUNDO'"), "1");
+  EXPECT_EQ(Q("select count(*) from grupo_opciones_usuario where id_grupo_opciones = 0"), "0");
+}
+
 }  // namespace
 }  // namespace balemo::coretest
