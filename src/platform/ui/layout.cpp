@@ -18,6 +18,7 @@ int Layout::StartRow(int lineTop, int lineHeight) {
   lineTop_ = lineTop;
   lineHeight_ = lineHeight;
   lineRight_ = left_;
+  atEnd_ = false;
   return lineTop;
 }
 
@@ -79,21 +80,28 @@ Layout& Layout::Fields(std::initializer_list<Field> fields) {
   return *this;
 }
 
+Layout& Layout::NewRow(int height) {
+  StartRow(Top(), height > 0 ? height : m_.rowHeight);
+  return *this;
+}
+
 Layout& Layout::Beside(Control& control, int width, int height) {
   const int h = height > 0 ? height : m_.rowHeight;
   if (!open_) return Line(control, width, h);
-  const int x = lineRight_ + m_.columnGap;
-  Place(control, x, lineTop_ + (lineHeight_ - h) / 2, width, h);
-  lineRight_ = x + width;
+  const int x = lineRight_ + (lineRight_ > left_ ? m_.columnGap : 0);
+  const int w = width > 0 ? width : RightEdge() - x;
+  Place(control, x, lineTop_ + (lineHeight_ - h) / 2, w, h);
+  lineRight_ = x + w;
   return *this;
 }
 
 Layout& Layout::AtEnd(Control& control, int width, int height) {
   const int h = height > 0 ? height : m_.rowHeight;
-  const int x = RightEdge() - width;
   if (!open_) StartRow(Top(), h);
+  const int x = (atEnd_ ? endLeft_ - m_.columnGap : RightEdge()) - width;
   Place(control, x, lineTop_ + (lineHeight_ - h) / 2, width, h);
-  lineRight_ = x + width;
+  atEnd_ = true;
+  endLeft_ = x;
   return *this;
 }
 

@@ -51,10 +51,14 @@ class Layout {
   Layout& Line(Control& control, int width, int height);
   // A new row of fields side by side, each label above its control.
   Layout& Fields(std::initializer_list<Field> fields);
+  // A new row with nothing on it yet, its controls this high: what Beside and
+  // AtEnd place next goes on it.
+  Layout& NewRow(int height = 0);
   // On the current row: the control after the last one, centred on the row's
-  // controls.
+  // controls; a width of 0 takes the rest of the row up to the right edge.
   Layout& Beside(Control& control, int width, int height = 0);
-  // On the current row: the control against the right edge.
+  // On the current row: the control against the right edge; each further one
+  // stands left of the one placed before it (AtEnd(cerrar).AtEnd(aceptar)).
   Layout& AtEnd(Control& control, int width, int height = 0);
   // Extra space before the next row (the section gap when px is negative).
   Layout& Gap(int px = -1);
@@ -81,7 +85,9 @@ class Layout {
   int rowBottom_ = 0;  // lowest edge of the current row
   int lineTop_ = 0;    // the current row's controls (what Beside centres on)
   int lineHeight_ = 0;
-  int lineRight_ = 0;  // right edge of the last control on the current row
+  int lineRight_ = 0;   // right edge of the last control on the current row
+  bool atEnd_ = false;  // AtEnd has placed a control on the current row
+  int endLeft_ = 0;     // the left edge of the last one
   int maxRight_ = 0;
 };
 

@@ -23,7 +23,7 @@ class Tflayout : public Form {
   Edit edituno{this, "edituno"}, editdos{this, "editdos"}, edittres{this, "edittres"};
   CheckBox chkuno{this, "chkuno"};
   Panel pnluno{this, "pnluno"}, pnldos{this, "pnldos"};
-  Button btnuno{this, "btnuno"};
+  Button btnuno{this, "btnuno"}, btndos{this, "btndos"};
   Tflayout() : Form("flayout") {}
 };
 
@@ -84,7 +84,8 @@ TEST_F(LayoutTest, RowsBesideLabelsGapsAndColumns) {
 }
 
 // Labels above their controls, fields side by side; a button against the
-// right edge of that row; a grid spanning the width below.
+// right edge of that row; a grid spanning the width below; a row of buttons
+// standing against the right edge, the first named rightmost.
 TEST_F(LayoutTest, FieldsWithLabelsAboveAndSpansToTheRightEdge) {
   Layout rows({.left = 8,
                .top = 6,
@@ -97,7 +98,8 @@ TEST_F(LayoutTest, FieldsWithLabelsAboveAndSpansToTheRightEdge) {
   rows.Fields({{f_.lbluno, f_.edituno, 120}, {f_.lbldos, f_.editdos, 300}, {f_.lbltres, f_.edittres}});
   rows.AtEnd(f_.btnuno, 100, 34);
   rows.Line(f_.pnluno, 0, 200);
-  rows.Row(f_.chkuno, 0, 24);
+  rows.NewRow(32).AtEnd(f_.btndos, 96).AtEnd(f_.chkuno, 96, 24);
+  EXPECT_EQ(rows.Top(), 316);
   ExpectBoxes({{&f_.lbluno, {8, 6, 120, 20}},
                {&f_.edituno, {8, 28, 120, 30}},
                {&f_.lbldos, {136, 6, 300, 20}},
@@ -106,7 +108,8 @@ TEST_F(LayoutTest, FieldsWithLabelsAboveAndSpansToTheRightEdge) {
                {&f_.edittres, {444, 28, 320, 30}},
                {&f_.btnuno, {800, 26, 100, 34}},
                {&f_.pnluno, {8, 68, 892, 200}},
-               {&f_.chkuno, {160, 276, 320, 24}}});
+               {&f_.btndos, {804, 277, 96, 30}},
+               {&f_.chkuno, {700, 280, 96, 24}}});
 }
 
 // Without a right edge there is nothing to span to or stand against: the
@@ -118,11 +121,13 @@ TEST_F(LayoutTest, SpansNeedARightEdge) {
   EXPECT_NO_THROW(rows.Line(f_.pnluno, 300, 100));
 }
 
-// Beside with no row open starts one at the column's left edge.
-TEST_F(LayoutTest, BesideOnAFreshColumnStartsARow) {
-  Layout rows({.left = 20, .top = 30});
-  rows.Beside(f_.btnuno, 80, 26).Beside(f_.chkuno, 60, 20);
-  ExpectBoxes({{&f_.btnuno, {20, 30, 80, 26}}, {&f_.chkuno, {110, 33, 60, 20}}});
+// Beside with no row open starts one at the column's left edge; without a
+// width it takes the rest of the row.
+TEST_F(LayoutTest, BesideOnAFreshColumnStartsARowAndCanFillIt) {
+  Layout rows({.left = 20, .top = 30, .right = 400});
+  rows.Beside(f_.btnuno, 80, 26).Beside(f_.chkuno, 60, 20).Beside(f_.pnluno, 0, 26);
+  ExpectBoxes(
+      {{&f_.btnuno, {20, 30, 80, 26}}, {&f_.chkuno, {110, 33, 60, 20}}, {&f_.pnluno, {180, 30, 220, 26}}});
 }
 
 constexpr CodedItem kEstados[] = {{"A", "Activo"}, {"I", "Inactivo"}, {"P", "Pendiente"}};
