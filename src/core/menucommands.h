@@ -33,11 +33,14 @@ struct HandOver {
   std::string (*tiposDocumentos)(const TUniMainModule&) = nullptr;
 };
 
+// One row of the table, written with the names of the fields it sets:
+//   {.name = "Compras3", .caption = "Compras", .level = 2, .target = "fautorizacion...",
+//    .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Autorización"}}
 struct MenuCommand {
-  const char* name;  // item name: permission key, exactly as stored
-  const char* caption;
-  int level;           // 1 top, 2 and 3 below the headers above it
-  const char* target;  // accessor name of the form; nullptr for headers and items without a command
+  const char* name = nullptr;  // item name: permission key, exactly as stored
+  const char* caption = nullptr;
+  int level = 1;                 // 1 top, 2 and 3 below the headers above it
+  const char* target = nullptr;  // accessor name of the form; none for headers and items without a command
   OpenMode mode = OpenMode::None;
   bool gated = false;     // refused while a document form holds the company-change lock
   bool collapse = false;  // the menu panel folds away first

@@ -8,25 +8,6 @@ namespace balemo::core {
 using namespace ui;
 using namespace detail;
 
-std::string PlainText(const std::string& s) {
-  std::string out;
-  bool inTag = false;
-  for (char c : s) {
-    if (c == '<')
-      inTag = true;
-    else if (c == '>')
-      inTag = false;
-    else if (!inTag)
-      out.push_back(c);
-  }
-  static const std::pair<const char*, const char*> kEntities[] = {
-      {"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
-  for (const auto& [entity, text] : kEntities)
-    for (size_t p = out.find(entity); p != std::string::npos; p = out.find(entity, p + 1))
-      out.replace(p, std::string(entity).size(), text);
-  return out;
-}
-
 TOptionGroupForm::TOptionGroupForm(std::string name, std::string modulo, int captionColumns)
     : Form(std::move(name)),
       qrygrupo_opciones(&UniMainModule().dbConnection),
@@ -71,22 +52,23 @@ TOptionGroupForm::TOptionGroupForm(std::string name, std::string modulo, int cap
   dblusuario.SetKeyField("usuarioid");
   dblusuario.SetListField("usr_nombre");
 
-  qrygrupo_opciones.SQL.Add("select *");
-  qrygrupo_opciones.SQL.Add("from grupo_opciones");
-  qrygrupo_opciones.SQL.Add("where modulo = :modulo");
-  qrygrupo_opciones.SQL.Add("and companiaid = :cia_codigo");
-  qrygrupo_opciones.SQL.Add("order by codigo");
+  qrygrupo_opciones.SQL.SetText(R"sql(
+    select *
+    from grupo_opciones
+    where modulo = :modulo
+    and companiaid = :cia_codigo
+    order by codigo)sql");
   qrygrupo_opciones.UpdateTable = "grupo_opciones";
   qrygrupo_opciones.KeyFields = "id_grupo_opciones";
-  qrygrupo_opciones_usuario.SQL.Add("select *");
-  qrygrupo_opciones_usuario.SQL.Add("from grupo_opciones_usuario");
-  qrygrupo_opciones_usuario.SQL.Add("where id_grupo_opciones = :id_grupo_opciones");
+  qrygrupo_opciones_usuario.SQL.SetText(
+      R"sql(select * from grupo_opciones_usuario where id_grupo_opciones = :id_grupo_opciones)sql");
   qrygrupo_opciones_usuario.UpdateTable = "grupo_opciones_usuario";
   qrygrupo_opciones_usuario.KeyFields = "id_grupo_opciones;usuarioid";
-  qryusuarioscompania.SQL.Add("select *");
-  qryusuarioscompania.SQL.Add("from viewcompania_usuario");
-  qryusuarioscompania.SQL.Add("where cia_codigo = :cia_codigo");
-  qryusuarioscompania.SQL.Add("order by upper(usr_nombre)");
+  qryusuarioscompania.SQL.SetText(R"sql(
+    select *
+    from viewcompania_usuario
+    where cia_codigo = :cia_codigo
+    order by upper(usr_nombre))sql");
 
   fframemantenimiento1.dtsDatos.SetDataSet(&qrygrupo_opciones);
 
@@ -128,6 +110,18 @@ void TOptionGroupForm::OpenUsuariosCompania() {
     nombres_[qryusuarioscompania.FieldByName("usuarioid").AsInteger()] =
         qryusuarioscompania.FieldByName("usr_nombre").AsString();
   qryusuarioscompania.First();
+}
+
+void TOptionGroupForm::OpenGrupos(const std::optional<std::string>& codigo) {
+  qrygrupo_opciones.Close();
+  qrygrupo_opciones.ParamByName("modulo").SetAsString(modulo_);
+  const auto cia = ParseInteger(UniMainModule().gs_cia_codigo);
+  if (cia)
+    qrygrupo_opciones.ParamByName("cia_codigo").SetAsInteger(*cia);
+  else
+    qrygrupo_opciones.ParamByName("cia_codigo").Clear();
+  if (codigo) qrygrupo_opciones.ParamByName("codigo").SetAsString(*codigo);
+  qrygrupo_opciones.Open();
 }
 
 void TOptionGroupForm::getOpciones() {

@@ -9,6 +9,7 @@
 // A group is saved with its option rows in one transaction: a failure leaves
 // both as they were, and the screen keeps what the user chose.
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,10 @@ class TOptionGroupForm : public ui::Form {
   void Guarded(const ui::Handler& inner, ui::Control& sender);
   void SetFlags(const std::string& flag);
   void OpenUsuariosCompania();
+  // Reopens the module's groups in the session company (none for a company
+  // whose code is not a number); `codigo` fills the code filter of a member
+  // whose statement has one.
+  void OpenGrupos(const std::optional<std::string>& codigo = std::nullopt);
 
   const std::string modulo_;
   const int captionColumns_;
@@ -105,9 +110,5 @@ class TOptionGroupForm : public ui::Form {
   std::string autoCodigo_;
   std::map<int64_t, std::string> nombres_;  // usuarioid -> usr_nombre of the company's users
 };
-
-// The text of a caption or description without markup: tags dropped, the
-// few entities the stored texts use turned back into characters.
-std::string PlainText(const std::string& s);
 
 }  // namespace balemo::core

@@ -1,5 +1,6 @@
 #include "core/uframearticulos.h"
 
+#include "core/searchframe.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 
@@ -7,35 +8,37 @@ namespace balemo::core {
 
 using namespace detail;
 
+namespace {
+
+// In the order of Tfframearticulos::Orden.
+constexpr SearchOrder kOrdenes[] = {{"Código", "art.art_codigo", true},
+                                    {"Descripción", "art.art_descripcion"},
+                                    {"Referencia", "art.art_referencia"},
+                                    {"Codigo barra", "art.art_codigo_barra", true},
+                                    {"Ubicación", "art.art_ubicacion"}};
+
+}  // namespace
+
 Tfframearticulos::Tfframearticulos(ui::Control* parent, std::string instanceName)
     : Frame(parent, std::move(instanceName)), qryConsulta(&UniMainModule().dbConnection) {
-  SetBounds(0, 0, 760, 470);
-  SetColor("#ffffff");
-  lbltitulo.SetBounds(10, 8, 500, 24);
-  lbltitulo.SetFontBold(true);
-  editbuscar.SetBounds(10, 36, 300, 30);
-  editbuscar.SetEmptyText("Buscar");
-  editbuscar.SetClearButton(true);
-  rgOrden.SetBounds(318, 30, 432, 40);
-  rgOrden.SetItems({"Código", "Descripción", "Referencia", "Codigo barra", "Ubicación"});
-  rgOrden.SetColumns(5);
-  rgOrden.SetItemIndex(Descripcion);
-  UniDBGrid1.SetBounds(10, 76, 740, 340);
-  UniDBGrid1.SetDataSource(&qryConsulta);
-  UniDBGrid1.SetHint("Doble click para ver almacenes");
-  UniDBGrid1.SetShowHint(true);
-  UniDBGrid1.SetPageSize(100);
+  SetUpSearchFrame(*this, {editbuscar, rgOrden, UniDBGrid1, UniButton2, UniButton1}, qryConsulta,
+                   {.width = 760,
+                    .height = 470,
+                    .titulo = &lbltitulo,
+                    .buscarWidth = 300,
+                    .ordenHeight = 40,
+                    .ordenes = kOrdenes,
+                    .ordenInicial = Descripcion,
+                    .gridHint = "Doble click para ver almacenes",
+                    .gridHeight = 340});
   UniDBGrid1.AddColumn("art_codigo", "Código", 100);
   UniDBGrid1.AddColumn("art_descripcion", "Descripción", 260);
   UniDBGrid1.AddColumn("art_referencia", "Referencia", 110);
   UniDBGrid1.AddColumn("art_precio", "Precio", 90);
   UniDBGrid1.AddColumn("art_existencia", "Existencia", 90);
   UniDBGrid1.AddColumn("art_ubicacion", "Ubicación", 90);
-  UniButton2.SetBounds(546, 426, 96, 32);
-  UniButton2.SetIcon("ok");
-  UniButton1.SetBounds(654, 426, 96, 32);
-  UniButton1.SetIcon("close");
-  frameara.SetBounds(10, 76, 740, 340);
+  // The stock per warehouse takes the grid's place.
+  frameara.SetBounds(UniDBGrid1.Left(), UniDBGrid1.Top(), UniDBGrid1.Width(), UniDBGrid1.Height());
   frameara.Hide();
 
   UniButton2.OnClick = ui::Bind(this, &Tfframearticulos::UniButton2Click);
@@ -46,21 +49,19 @@ Tfframearticulos::Tfframearticulos(ui::Control* parent, std::string instanceName
   UniDBGrid1.OnDblClick = ui::Bind(this, &Tfframearticulos::UniDBGrid1DblClick);
   frameara.UniButton2.OnClick = ui::Bind(this, &Tfframearticulos::framearaUniButton2Click);
   qryConsulta.AfterOpen = [this](db::Query&) { qryConsultaAfterOpen(); };
-  Hide();
 }
 
 void Tfframearticulos::OpenConsulta() {
   const std::string t = editbuscar.Text();
   qryConsulta.Close();
-  qryConsulta.SQL.Clear();
-  qryConsulta.SQL.Add(
-      "select art.cia_codigo,art.art_codigo,art.art_descripcion,art.art_referencia,art.art_ubicacion,");
-  qryConsulta.SQL.Add("art.art_codigo_barra,art.art_precio,");
-  qryConsulta.SQL.Add("(select sum(ara.ara_existencia) from articulos_almacen ara");
-  qryConsulta.SQL.Add("where ara.cia_codigo = art.cia_codigo");
-  qryConsulta.SQL.Add("and ara.art_codigo = art.art_codigo group by ara.art_codigo) art_existencia");
-  qryConsulta.SQL.Add("from articulos art");
-  qryConsulta.SQL.Add("where art.cia_codigo = :cia_codigo");
+  qryConsulta.SQL.SetText(R"sql(
+    select art.cia_codigo,art.art_codigo,art.art_descripcion,art.art_referencia,art.art_ubicacion,
+    art.art_codigo_barra,art.art_precio,
+    (select sum(ara.ara_existencia) from articulos_almacen ara
+     where ara.cia_codigo = art.cia_codigo
+     and ara.art_codigo = art.art_codigo group by ara.art_codigo) art_existencia
+    from articulos art
+    where art.cia_codigo = :cia_codigo)sql");
   qryConsulta.ParamByName("cia_codigo").SetAsString(UniMainModule().gs_cia_codigo);
   if (!aCampoEstado.empty()) {
     qryConsulta.SQL.Add("and art.art_estado = :art_estado");
@@ -68,18 +69,7 @@ void Tfframearticulos::OpenConsulta() {
   }
   // Code and barcode need the exact value; the others match anywhere, with the
   // typed text taken literally.
-  struct Mode {
-    const char* column;
-    bool exact;
-  };
-  static const Mode kModes[] = {{"art.art_codigo", true},
-                                {"art.art_descripcion", false},
-                                {"art.art_referencia", false},
-                                {"art.art_codigo_barra", true},
-                                {"art.art_ubicacion", false}};
-  const int index =
-      rgOrden.ItemIndex() >= 0 && rgOrden.ItemIndex() <= Ubicacion ? rgOrden.ItemIndex() : Descripcion;
-  const Mode& mode = kModes[index];
+  const SearchOrder& mode = ChosenOrder(rgOrden, kOrdenes, Descripcion);
   if (mode.exact) {
     qryConsulta.SQL.Add(std::string("and ") + mode.column + " = :buscar");
     qryConsulta.ParamByName("buscar").SetAsString(t);

@@ -2,6 +2,7 @@
 
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
+#include "platform/ui/layout.h"
 
 namespace balemo::core {
 
@@ -12,20 +13,25 @@ Tframeexistencia::Tframeexistencia(ui::Control* parent, std::string instanceName
   SetBounds(0, 0, 700, 330);
   SetColor("#ffffff");
   dtsinventario.SetDataSet(&qryinventario);
-  lblproducto.SetBounds(8, 6, 120, 20);
-  editart_codigo.SetBounds(8, 26, 120, 30);
-  lbldescripcion.SetBounds(136, 6, 300, 20);
-  editart_descripcion.SetBounds(136, 26, 300, 30);
-  lblreferencia.SetBounds(444, 6, 130, 20);
-  editart_referencia.SetBounds(444, 26, 130, 30);
   for (ui::DBEdit* e : {&editart_codigo, &editart_descripcion, &editart_referencia})
     e->SetDataSource(&dtsinventario);
   editart_codigo.SetDataField("art_codigo");
   editart_descripcion.SetDataField("art_descripcion");
   editart_referencia.SetDataField("art_referencia");
-  btncerrar.SetBounds(592, 24, 100, 32);
   btncerrar.SetIcon("close");
-  UniDBGrid1.SetBounds(8, 64, 684, 258);
+  ui::Layout rows({.left = 8,
+                   .top = 6,
+                   .right = Width() - 8,
+                   .labelHeight = 20,
+                   .labelGap = 0,
+                   .rowHeight = 30,
+                   .rowGap = 8,
+                   .columnGap = 8});
+  rows.Fields({{lblproducto, editart_codigo, 120},
+               {lbldescripcion, editart_descripcion, 300},
+               {lblreferencia, editart_referencia, 130}});
+  rows.AtEnd(btncerrar, 100, 32);
+  rows.Line(UniDBGrid1, 0, 258);
   UniDBGrid1.SetDataSource(&qryinventario);
   UniDBGrid1.AddColumn("alm_codigo", "Almacén", 80);
   UniDBGrid1.AddColumn("alm_descripcion", "Descripción del almacén", 230);

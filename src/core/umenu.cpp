@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "core/markup.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/util/format.h"
@@ -21,20 +25,39 @@ constexpr const char* kColorEncabezado = "#005AB5";
 constexpr const char* kColorCielo = "#A6CAF0";
 constexpr const char* kColoresBarras[] = {"#0000FF", "#00FF00", "#FF0000", "#00FFFF", "#FFFF00", "#FF00FF"};
 
-// The caption without its markup, for messages.
-std::string PlainCaption(const std::string& caption) {
-  std::string out;
-  bool inTag = false;
-  for (char c : caption) {
-    if (c == '<')
-      inTag = true;
-    else if (c == '>')
-      inTag = false;
-    else if (!inTag)
-      out.push_back(c);
-  }
-  return Trim(out);
-}
+// The dashboard's charts, in the order of their choices; the choice after
+// them hides the chart. Each sums the month's amounts per division, over the
+// companies the user may enter only.
+constexpr const char* kVentasPorDivision = R"sql(
+  select cia_codigo,div_codigo,max(div_descripcion_corta) division,
+  sum(fac_neto) monto
+  from viewfacturas
+  where fac_fecha between :dfecha and :hfecha
+  and cgr_indicador_relacionado = 'N'
+  and fac_estado = 'A'
+  and cia_codigo in (select cia_codigo from viewcompania_usuario where usr_codigo = :usr_codigo)
+  group by cia_codigo,div_codigo
+  order by cia_codigo,div_codigo)sql";
+constexpr const char* kCreditosPorDivision = R"sql(
+  select cia_codigo,div_codigo,max(div_descripcion_corta) division,
+  sum(cxc_monto_original) monto
+  from vwtransacciones_cxc
+  where cxc_fecha between :dfecha and :hfecha
+  and tdo_tipo = :tdo_tipo and tdo_debito_credito = 'C'
+  and cgr_indicador_relacionado = 'N'
+  and cxc_estado = 'A'
+  and cia_codigo in (select cia_codigo from viewcompania_usuario where usr_codigo = :usr_codigo)
+  group by cia_codigo,div_codigo
+  order by cia_codigo,div_codigo)sql";
+struct DashboardChart {
+  const char* caption;
+  const char* sql;
+  const char* tdoTipo;  // the receivables document type a credit chart sums
+};
+constexpr DashboardChart kGraficas[] = {{"Ventas", kVentasPorDivision, nullptr},
+                                        {"Cobros", kCreditosPorDivision, "RI"},
+                                        {"Iniciales", kCreditosPorDivision, "FT"}};
+constexpr int kOcultar = static_cast<int>(std::size(kGraficas));
 
 void AddNodes(TreeView& tree, int parent, const TMenuItem& item) {
   for (const auto& child : item.Items) {
@@ -116,8 +139,11 @@ Tfmenu::Tfmenu() : Form("fmenu"), menu111(BuildMainMenu()) {
   pnlpopup.SetBorder(true);
   pnlpopup.Hide();
   rgpopup.SetBounds(10, 10, 280, 110);
-  rgpopup.SetItems({"Ventas", "Cobros", "Iniciales", "Ocultar"});
-  rgpopup.SetItemIndex(3);
+  std::vector<std::string> graficas;
+  for (const DashboardChart& g : kGraficas) graficas.emplace_back(g.caption);
+  graficas.emplace_back("Ocultar");
+  rgpopup.SetItems(std::move(graficas));
+  rgpopup.SetItemIndex(kOcultar);
   dtpfecha.SetBounds(10, 130, 140, 28);
   UniBitBtn1.SetBounds(10, 170, 80, 28);
   UniBitBtn2.SetBounds(100, 170, 80, 28);
@@ -185,12 +211,11 @@ void Tfmenu::UniFormCreate() {
   // A company with several inventory types works in its first active one by
   // code, whatever order the database returns them in.
   qrytiposinventarios.Close();
-  qrytiposinventarios.SQL.Clear();
-  qrytiposinventarios.SQL.Add("select *");
-  qrytiposinventarios.SQL.Add("from tipos_inventario");
-  qrytiposinventarios.SQL.Add("where cia_codigo = :cia_codigo");
-  qrytiposinventarios.SQL.Add(
-      "order by case when upper(coalesce(tpi_estado, 'A')) = 'A' then 0 else 1 end, tpi_codigo");
+  qrytiposinventarios.SQL.SetText(R"sql(
+    select *
+    from tipos_inventario
+    where cia_codigo = :cia_codigo
+    order by case when upper(coalesce(tpi_estado, 'A')) = 'A' then 0 else 1 end, tpi_codigo)sql");
   qrytiposinventarios.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
   qrytiposinventarios.Open();
   m.gs_tpi_codigo =
@@ -295,7 +320,7 @@ void Tfmenu::RunCommand(const std::string& itemName) {
   if (c->gated && !cambiarcialoc()) Abort();
   FormOpener open = FindMenuTarget(c->target);
   if (!open) {
-    ShowMessage(m.mensajesistema("Opción no disponible todavía") + ": " + PlainCaption(c->caption));
+    ShowMessage(m.mensajesistema("Opción no disponible todavía") + ": " + Trim(PlainText(c->caption)));
     Abort();
   }
   ApplyHandOver(c->handover, m);
@@ -363,7 +388,7 @@ void Tfmenu::pnlGraficaDblClick() {
 }
 
 void Tfmenu::UniBitBtn1Click() {
-  if (rgpopup.ItemIndex() == 3) {
+  if (rgpopup.ItemIndex() == kOcultar) {
     charGrafica.Hide();
     lblTitulo.Hide();
     pnlGrafica.SetColor("#ffffff");
@@ -382,7 +407,8 @@ void Tfmenu::UniBitBtn2Click() {
 void Tfmenu::Grafica() {
   TUniMainModule& m = UniMainModule();
   const int opcion = rgpopup.ItemIndex();
-  if (opcion < 0 || opcion > 2) return;
+  if (opcion < 0 || opcion >= kOcultar) return;
+  const DashboardChart& grafica = kGraficas[opcion];
   const auto d = dtpfecha.Date();
   if (!d) {
     ShowMessage(m.mensajesistema("Fecha invalida"));
@@ -390,34 +416,14 @@ void Tfmenu::Grafica() {
   }
   const DateTime hasta = DateTime::FromYMD(d->y, d->m, d->d);
   const DateTime desde = DateTime::FromYMD(d->y, d->m, 1);
-  lblTitulo.SetCaption(rgpopup.Items()[opcion] + "   [ " + detail::FormatFecha(desde) + "  al  " +
+  lblTitulo.SetCaption(std::string(grafica.caption) + "   [ " + detail::FormatFecha(desde) + "  al  " +
                        dtpfecha.Text() + " ]");
   lblTitulo.Show();
   pnlGrafica.SetColor(kColorCielo);
 
   qryGrafica.Close();
-  qryGrafica.SQL.Clear();
-  qryGrafica.SQL.Add("select cia_codigo,div_codigo,max(div_descripcion_corta) division,");
-  if (opcion == 0) {
-    qryGrafica.SQL.Add("sum(fac_neto) monto");
-    qryGrafica.SQL.Add("from viewfacturas");
-    qryGrafica.SQL.Add("where fac_fecha between :dfecha and :hfecha");
-    qryGrafica.SQL.Add("and cgr_indicador_relacionado = 'N'");
-    qryGrafica.SQL.Add("and fac_estado = 'A'");
-  } else {
-    qryGrafica.SQL.Add("sum(cxc_monto_original) monto");
-    qryGrafica.SQL.Add("from vwtransacciones_cxc");
-    qryGrafica.SQL.Add("where cxc_fecha between :dfecha and :hfecha");
-    qryGrafica.SQL.Add(opcion == 1 ? "and tdo_tipo = 'RI' and tdo_debito_credito = 'C'"
-                                   : "and tdo_tipo = 'FT' and tdo_debito_credito = 'C'");
-    qryGrafica.SQL.Add("and cgr_indicador_relacionado = 'N'");
-    qryGrafica.SQL.Add("and cxc_estado = 'A'");
-  }
-  // Only the companies the user may enter are charted.
-  qryGrafica.SQL.Add(
-      "and cia_codigo in (select cia_codigo from viewcompania_usuario where usr_codigo = :usr_codigo)");
-  qryGrafica.SQL.Add("group by cia_codigo,div_codigo");
-  qryGrafica.SQL.Add("order by cia_codigo,div_codigo");
+  qryGrafica.SQL.SetText(grafica.sql);
+  if (grafica.tdoTipo) qryGrafica.ParamByName("tdo_tipo").SetAsString(grafica.tdoTipo);
   qryGrafica.ParamByName("dfecha").SetAsDateTime(desde);
   qryGrafica.ParamByName("hfecha").SetAsDateTime(hasta);
   qryGrafica.ParamByName("usr_codigo").SetAsString(m.gs_usuario);

@@ -1,12 +1,23 @@
 #include "core/uusuarios.h"
 
+#include <optional>
+
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
+#include "platform/ui/choices.h"
+#include "platform/ui/layout.h"
 
 namespace balemo::core {
 
 using namespace ui;
 using namespace detail;
+
+namespace {
+
+// The state a user is stored with and the caption "Estado" shows for it.
+constexpr CodedItem kEstados[] = {{"A", "Activo"}, {"I", "Inactivo"}};
+
+}  // namespace
 
 Tfusuarios& fusuarios() { return GetFormInstance<Tfusuarios>(); }
 
@@ -55,68 +66,49 @@ Tfusuarios::Tfusuarios() : Form("fusuarios"), qrydatos(&UniMainModule().dbConnec
   gridusr.SetPageSize(100);
 
   upc.SetBounds(10, 50, 980, 600);
-  struct Bound {
-    Label* label;
-    DBEdit* edit;
-    const char* field;
-    int top;
-  } bound[] = {{&lblcodigo, &editcodigo, "usr_codigo", 10},
-               {&lblnombre, &editnombre, "usr_nombre", 44},
-               {&lblemail, &editemail, "usr_email", 78}};
-  for (const Bound& b : bound) {
-    b.label->SetBounds(10, b.top + 4, 150, 22);
-    b.edit->SetBounds(170, b.top, 320, 28);
-    b.edit->SetDataSource(&dtsdatos);
-    b.edit->SetDataField(b.field);
+  for (auto [edit, field] : {std::pair{&editcodigo, "usr_codigo"}, std::pair{&editnombre, "usr_nombre"},
+                             std::pair{&editemail, "usr_email"}, std::pair{&editcaja, "caj_codigo"}}) {
+    edit->SetDataSource(&dtsdatos);
+    edit->SetDataField(field);
   }
-  lblpassword.SetBounds(10, 116, 150, 22);
-  editpassword.SetBounds(170, 112, 200, 28);
   editpassword.SetPassword(true);
-  lblconfirmar.SetBounds(10, 150, 150, 22);
-  editconfirmar.SetBounds(170, 146, 200, 28);
   editconfirmar.SetPassword(true);
-  chkeditarpassword.SetBounds(390, 114, 200, 24);
-
-  int left = 10;
   for (auto [panel, caption] :
        {std::pair{&pnlclientes, "Clientes"}, std::pair{&pnlproductos, "Productos"},
-        std::pair{&pnlsuplidores, "Suplidores"}, std::pair{&pnlcolaboradores, "Colaboradores"}}) {
+        std::pair{&pnlsuplidores, "Suplidores"}, std::pair{&pnlcolaboradores, "Colaboradores"},
+        std::pair{&pnlotros, "Otros indicadores"}}) {
     panel->SetCaption(caption);
     panel->SetBorder(true);
-    panel->SetBounds(left, 190, 150, 150);
-    left += 160;
   }
-  pnlotros.SetCaption("Otros indicadores");
-  pnlotros.SetBorder(true);
-  pnlotros.SetBounds(650, 10, 300, 330);
-  int top = 8;
-  Panel* panel = nullptr;
+  rgestado.SetItems(Captions(kEstados));
+  rgestado.SetColumns(2);
+
+  Layout rows;
+  rows.Row(lblcodigo, editcodigo).Row(lblnombre, editnombre).Row(lblemail, editemail);
+  rows.Row(lblpassword, editpassword, 200).Beside(chkeditarpassword, 200, 24);
+  rows.Row(lblconfirmar, editconfirmar, 200);
+  rows.Gap().Line(pnlclientes, 150, 150);
+  for (Panel* p : {&pnlproductos, &pnlsuplidores, &pnlcolaboradores}) rows.Beside(*p, 150, 150);
+  rows.Gap().Row(lblvendedor, dblvendedor).Row(lblcaja, editcaja, 120);
+  rows.Gap().Line(rgestado, 300, 56);
+  rows.NextColumn().Line(pnlotros, 300, 330);
+  // Each panel's check boxes in a column of their own.
+  std::optional<Layout> checks;
+  const Control* panel = nullptr;
   for (auto& [chk, field] : flags_) {
     if (chk->Parent() != panel) {
-      panel = static_cast<Panel*>(chk->Parent());
-      top = 8;
+      panel = chk->Parent();
+      checks.emplace(LayoutMetrics{.top = 8, .labelWidth = 0, .labelGap = 0, .rowHeight = 24, .rowGap = 4});
     }
-    chk->SetBounds(10, top, panel == &pnlotros ? 280 : 130, 24);
-    top += 28;
+    checks->Row(*chk, panel == &pnlotros ? 280 : 130);
   }
-  lblvendedor.SetBounds(10, 364, 150, 22);
-  dblvendedor.SetBounds(170, 360, 320, 28);
-  lblcaja.SetBounds(10, 398, 150, 22);
-  editcaja.SetBounds(170, 394, 120, 28);
-  editcaja.SetDataSource(&dtsdatos);
-  editcaja.SetDataField("caj_codigo");
-  rgestado.SetBounds(10, 434, 300, 56);
-  rgestado.SetItems({"Activo", "Inactivo"});
-  rgestado.SetColumns(2);
 
   TUniMainModule& m = UniMainModule();
   dblvendedor.SetListSource(&m.qryvendedores);
   dblvendedor.SetKeyField("ven_codigo");
   dblvendedor.SetListField("ven_nombre");
 
-  qrydatos.SQL.Add("select *");
-  qrydatos.SQL.Add("from usuarios");
-  qrydatos.SQL.Add("order by usr_nombre");
+  qrydatos.SQL.SetText(R"sql(select * from usuarios order by usr_nombre)sql");
   qrydatos.UpdateTable = "usuarios";
   qrydatos.KeyFields = "usr_codigo";
 
@@ -162,8 +154,7 @@ void Tfusuarios::ShowRow() {
   };
   for (const auto& [chk, field] : flags_) chk->SetChecked(Upper(Trim(value(field))) == "S");
   dblvendedor.SetKeyValue(value("ven_codigo"));
-  const std::string estado = Upper(Trim(value("usr_estado")));
-  rgestado.SetItemIndex(estado == "A" ? 0 : estado == "I" ? 1 : -1);
+  rgestado.SetItemIndex(IndexOfCode(kEstados, value("usr_estado")));
   editpassword.Clear();
   editconfirmar.Clear();
   chkeditarpassword.SetChecked(false);
@@ -198,7 +189,7 @@ void Tfusuarios::qrydatosBeforePost() {
   else
     qrydatos.FieldByName("ven_codigo").SetAsString(dblvendedor.KeyValue());
   if (rgestado.ItemIndex() >= 0)
-    qrydatos.FieldByName("usr_estado").SetAsString(rgestado.Items()[rgestado.ItemIndex()].substr(0, 1));
+    qrydatos.FieldByName("usr_estado").SetAsString(CodeAt(kEstados, rgestado.ItemIndex()));
 }
 
 void Tfusuarios::dtsdatosStateChange() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/markup.h"
 #include "core/services_internal.h"
 #include "core/umenu.h"
 #include "core/uunimainmodule.h"
@@ -45,15 +46,7 @@ Tfusuariosygrupos::Tfusuariosygrupos() : TOptionGroupForm("fusuariosygrupos", kM
 
 void Tfusuariosygrupos::UniFormCreate() {
   OpenUsuariosCompania();
-  qrygrupo_opciones.Close();
-  qrygrupo_opciones.ParamByName("modulo").SetAsString(kModulo);
-  // A company whose code is not a number has no groups.
-  const auto cia = detail::ParseInteger(UniMainModule().gs_cia_codigo);
-  if (cia)
-    qrygrupo_opciones.ParamByName("cia_codigo").SetAsInteger(*cia);
-  else
-    qrygrupo_opciones.ParamByName("cia_codigo").Clear();
-  qrygrupo_opciones.Open();
+  OpenGrupos();
 }
 
 std::vector<TOptionGroupForm::Opcion> Tfusuariosygrupos::ListaOpciones() {

@@ -1,5 +1,6 @@
 #include "core/uusuariosygruposcs.h"
 
+#include "core/markup.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 
@@ -35,29 +36,29 @@ TfusuariosygruposCS::TfusuariosygruposCS()
   btnGrupo.SetShowHint(true);
   framegrupos.lbltitulo.SetCaption("Grupos o perfiles de usuarios");
 
-  qrygrupo_opciones.SQL.Clear();
-  qrygrupo_opciones.SQL.Add("select *");
-  qrygrupo_opciones.SQL.Add("from grupo_opciones");
-  qrygrupo_opciones.SQL.Add("where modulo = :modulo");
-  qrygrupo_opciones.SQL.Add("and companiaid = :cia_codigo");
-  qrygrupo_opciones.SQL.Add("and codigo = :codigo");
-  qrygrupo_opciones.SQL.Add("order by codigo");
+  // One group at a time, found by its code.
+  qrygrupo_opciones.SQL.SetText(R"sql(
+    select *
+    from grupo_opciones
+    where modulo = :modulo
+    and companiaid = :cia_codigo
+    and codigo = :codigo
+    order by codigo)sql");
 
-  qrymenu.SQL.Add(
-      "select "
-      "g.id_grupo_opciones,g.cia_codigo,g.cia_descripcion,g.modulo,g.codigo,g.descripcion,g.comentario,");
-  qrymenu.SQL.Add("gou.usuarioid,");
-  qrymenu.SQL.Add("u.usr_codigo,u.usr_nombre,");
-  qrymenu.SQL.Add("god.id_opcion,god.descripcion_opcion,god.opcion_visible,god.item");
-  qrymenu.SQL.Add("from viewgrupo_opciones g inner join grupo_opciones_usuario gou on");
-  qrymenu.SQL.Add("gou.id_grupo_opciones = g.id_grupo_opciones inner join usuarios u on");
-  qrymenu.SQL.Add("u.usuarioid = gou.usuarioid inner join grupo_opciones_detalle god on");
-  qrymenu.SQL.Add("god.id_grupo_opciones = g.id_grupo_opciones");
-  qrymenu.SQL.Add("where g.modulo = 'KTV'");
-  // The maker's user: its desktop groups are the template of the desktop menu.
-  qrymenu.SQL.Add("and u.usr_codigo in ('BALEMO')");
-  qrymenu.SQL.Add("and g.cia_codigo = :cia_codigo");
-  qrymenu.SQL.Add("order by god.item");
+  // The maker's user BALEMO: its desktop groups are the template of the desktop menu.
+  qrymenu.SQL.SetText(R"sql(
+    select g.id_grupo_opciones,g.cia_codigo,g.cia_descripcion,g.modulo,g.codigo,g.descripcion,g.comentario,
+    gou.usuarioid,
+    u.usr_codigo,u.usr_nombre,
+    god.id_opcion,god.descripcion_opcion,god.opcion_visible,god.item
+    from viewgrupo_opciones g inner join grupo_opciones_usuario gou on
+    gou.id_grupo_opciones = g.id_grupo_opciones inner join usuarios u on
+    u.usuarioid = gou.usuarioid inner join grupo_opciones_detalle god on
+    god.id_grupo_opciones = g.id_grupo_opciones
+    where g.modulo = 'KTV'
+    and u.usr_codigo in ('BALEMO')
+    and g.cia_codigo = :cia_codigo
+    order by god.item)sql");
 
   OnCreate = Bind(this, &TfusuariosygruposCS::UniFormCreate);
   btnGrupo.OnClick = Bind(this, &TfusuariosygruposCS::btnGrupoClick);
@@ -87,15 +88,7 @@ void TfusuariosygruposCS::UniFormCreate() {
 
 void TfusuariosygruposCS::openGrupoOpciones(const std::string& aCodigo) {
   btnquitarClick();
-  qrygrupo_opciones.Close();
-  qrygrupo_opciones.ParamByName("modulo").SetAsString(kModulo);
-  const auto cia = detail::ParseInteger(UniMainModule().gs_cia_codigo);
-  if (cia)
-    qrygrupo_opciones.ParamByName("cia_codigo").SetAsInteger(*cia);
-  else
-    qrygrupo_opciones.ParamByName("cia_codigo").Clear();
-  qrygrupo_opciones.ParamByName("codigo").SetAsString(aCodigo);
-  qrygrupo_opciones.Open();
+  OpenGrupos(aCodigo);
 }
 
 void TfusuariosygruposCS::qrygrupo_opcionesAfterScroll() {
@@ -121,12 +114,13 @@ void TfusuariosygruposCS::framegruposunibutton2Click() {
 void TfusuariosygruposCS::CheckCodigo() {
   TUniMainModule& m = UniMainModule();
   db::Query q(&m.dbConnection);
-  q.SQL.Add("select id_grupo_opciones from grupo_opciones");
-  q.SQL.Add("where companiaid = :companiaid");
-  q.SQL.Add("and modulo = :modulo");
-  q.SQL.Add("and codigo = :codigo");
   // The group being edited keeps its own code.
-  q.SQL.Add("and id_grupo_opciones <> :id");
+  q.SQL.SetText(R"sql(
+    select id_grupo_opciones from grupo_opciones
+    where companiaid = :companiaid
+    and modulo = :modulo
+    and codigo = :codigo
+    and id_grupo_opciones <> :id)sql");
   q.ParamByName("companiaid").SetAsInteger(CompaniaId());
   q.ParamByName("modulo").SetAsString(kModulo);
   q.ParamByName("codigo").SetAsString(qrygrupo_opciones.FieldByName("codigo").AsString());

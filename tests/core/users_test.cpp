@@ -302,6 +302,31 @@ TEST_F(UsersFormTest, EditingKeepsThePasswordUnlessAskedAndAnInactiveUserCannotS
   EXPECT_EQ(v.d.LastMessage(), "contrasena incorrecta");
 }
 
+// "Estado" shows the stored code's caption, whatever case or padding the code
+// came back with; a code it does not know shows no choice and is saved as it was.
+TEST_F(UsersFormTest, TheStateShownIsTheStoredCodesAndAnUnknownOneIsKept) {
+  struct Case {
+    const char* stored;
+    int shown;
+  } cases[] = {{"A", 0}, {"I", 1}, {"i", 1}, {"X", -1}};
+  for (size_t i = 0; i < std::size(cases); ++i)
+    AddUser("U" + std::to_string(i), "Usuario", "x", cases[i].stored);
+  Tfusuarios& f = Open();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const std::string code = "U" + std::to_string(i);
+    SCOPED_TRACE(code);
+    ASSERT_TRUE(Locate(f, code));
+    d_.Click(f.framenavegador1.btneditar);
+    EXPECT_EQ(f.rgestado.ItemIndex(), c.shown);
+    d_.Type(f.editnombre, "Otro nombre");
+    d_.Click(f.framenavegador1.btnguardar);
+    NoErrorBoxes();
+    const std::string saved = c.shown < 0 ? c.stored : c.shown == 0 ? "A" : "I";
+    EXPECT_EQ(Q("select usr_estado from usuarios where usr_codigo = '" + code + "'"), saved);
+  }
+}
+
 TEST_F(UsersFormTest, DeleteRemovesTheCurrentUserWithoutAsking) {
   AddUser("ANA", "Ana", "x");
   Tfusuarios& f = Open();

@@ -1,0 +1,120 @@
+#include "platform/ui/layout.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/ui/control.h"
+
+namespace balemo::ui {
+
+Layout::Layout(const LayoutMetrics& m) : m_(m), left_(m.left), maxRight_(m.left) {}
+
+int Layout::Top() const { return (open_ ? rowBottom_ + m_.rowGap : m_.top) + gap_; }
+
+int Layout::StartRow(int lineTop, int lineHeight) {
+  open_ = true;
+  gap_ = 0;
+  rowBottom_ = lineTop + lineHeight;
+  lineTop_ = lineTop;
+  lineHeight_ = lineHeight;
+  lineRight_ = left_;
+  atEnd_ = false;
+  return lineTop;
+}
+
+void Layout::Place(Control& c, int left, int top, int width, int height) {
+  c.SetBounds(left, top, width, height);
+  rowBottom_ = std::max(rowBottom_, top + height);
+  maxRight_ = std::max(maxRight_, left + width);
+}
+
+int Layout::RightEdge() const {
+  // Without an edge there is nothing to span to or stand against.
+  if (m_.right <= 0) throw std::logic_error("Layout: no right edge given");
+  return m_.right;
+}
+
+Layout& Layout::Row(Control& label, Control& control, int width) {
+  const int w = width > 0 ? width : m_.controlWidth;
+  const int top = StartRow(Top(), m_.rowHeight);
+  const int x = left_ + m_.labelWidth + m_.labelGap;
+  // Labels draw their text centred in their box: centring the box lines the
+  // text up with the control's.
+  Place(label, left_, top + (m_.rowHeight - m_.labelHeight) / 2, m_.labelWidth, m_.labelHeight);
+  Place(control, x, top, w, m_.rowHeight);
+  lineRight_ = x + w;
+  return *this;
+}
+
+Layout& Layout::Row(Control& control, int width, int height) {
+  const int w = width > 0 ? width : m_.controlWidth;
+  const int h = height > 0 ? height : m_.rowHeight;
+  const int top = StartRow(Top(), h);
+  const int x = left_ + m_.labelWidth + m_.labelGap;
+  Place(control, x, top, w, h);
+  lineRight_ = x + w;
+  return *this;
+}
+
+Layout& Layout::Line(Control& control, int width, int height) {
+  const int w = width > 0 ? width : RightEdge() - left_;
+  const int h = height > 0 ? height : m_.rowHeight;
+  const int top = StartRow(Top(), h);
+  Place(control, left_, top, w, h);
+  lineRight_ = left_ + w;
+  return *this;
+}
+
+Layout& Layout::Fields(std::initializer_list<Field> fields) {
+  const int top = Top();
+  const int controlTop = top + m_.labelHeight + m_.labelGap;
+  StartRow(controlTop, m_.rowHeight);
+  int x = left_;
+  for (const Field& f : fields) {
+    const int w = f.width > 0 ? f.width : m_.controlWidth;
+    Place(f.label, x, top, w, m_.labelHeight);
+    Place(f.control, x, controlTop, w, m_.rowHeight);
+    lineRight_ = x + w;
+    x += w + m_.columnGap;
+  }
+  return *this;
+}
+
+Layout& Layout::NewRow(int height) {
+  StartRow(Top(), height > 0 ? height : m_.rowHeight);
+  return *this;
+}
+
+Layout& Layout::Beside(Control& control, int width, int height) {
+  const int h = height > 0 ? height : m_.rowHeight;
+  if (!open_) return Line(control, width, h);
+  const int x = lineRight_ + (lineRight_ > left_ ? m_.columnGap : 0);
+  const int w = width > 0 ? width : RightEdge() - x;
+  Place(control, x, lineTop_ + (lineHeight_ - h) / 2, w, h);
+  lineRight_ = x + w;
+  return *this;
+}
+
+Layout& Layout::AtEnd(Control& control, int width, int height) {
+  const int h = height > 0 ? height : m_.rowHeight;
+  if (!open_) StartRow(Top(), h);
+  const int x = (atEnd_ ? endLeft_ - m_.columnGap : RightEdge()) - width;
+  Place(control, x, lineTop_ + (lineHeight_ - h) / 2, width, h);
+  atEnd_ = true;
+  endLeft_ = x;
+  return *this;
+}
+
+Layout& Layout::Gap(int px) {
+  gap_ += px < 0 ? m_.sectionGap : px;
+  return *this;
+}
+
+Layout& Layout::NextColumn() {
+  left_ = maxRight_ + m_.columnGap;
+  open_ = false;
+  gap_ = 0;
+  return *this;
+}
+
+}  // namespace balemo::ui
