@@ -105,8 +105,14 @@ TEST_F(FirstRunTest, NewcomerGoesFromTheTokenToTheCompanyChoice) {
   EXPECT_TRUE(m.gbAdjunto);
   EXPECT_EQ(login.editpassword.Text(), "");
   d.Type(login.editusuario, "DEMO");
+  d.Type(login.editpassword, "mala");
+  d.Click(login.UniButton1);
+  // Until the password is right the session stays anonymous, the first to
+  // make room when the server is full.
+  EXPECT_FALSE(d.signedIn);
   d.Type(login.editpassword, "demo");
   d.Click(login.UniButton1);
+  EXPECT_TRUE(d.signedIn);
   auto& choice = d.Form<core::Tfcambiocompania>();
   ASSERT_TRUE(choice.Showing());
   EXPECT_EQ(choice.dblcompania.KeyValue() + "/" + choice.dbllocalidad.KeyValue(), "01/01");

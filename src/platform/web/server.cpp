@@ -291,7 +291,7 @@ int Server::Bind() {
 bool Server::Listen() {
   if (!impl_->bound && Bind() < 0) return false;
   if (!impl_->sweeper.joinable()) {
-    const int64_t every = std::clamp<int64_t>(impl_->opts.sessions.timeoutMs / 4, 1000, 60000);
+    const int64_t every = std::clamp<int64_t>(impl_->sessions.ShortestTimeoutMs() / 4, 1000, 60000);
     impl_->sweeper = std::thread([this, every] {
       std::unique_lock<std::mutex> lock(impl_->stopMu);
       while (!impl_->stopCv.wait_for(lock, std::chrono::milliseconds(every),

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
 
@@ -27,6 +28,7 @@ class Tfsaludo : public ui::Form {
   ui::Button btnsaludar{this, "btnsaludar", "Saludar"};
   ui::Button btnarchivo{this, "btnarchivo"};
   ui::Button btnrenovar{this, "btnrenovar"};
+  ui::Button btnentrar{this, "btnentrar"};
   ui::Button btnsalir{this, "btnsalir"};
   ui::Button btnpreguntar{this, "btnpreguntar"};
   ui::FileUpload upadjunto{this, "upadjunto", "Adjuntar"};
@@ -37,12 +39,19 @@ class Tfsaludo : public ui::Form {
       std::string path;
       // "hoja ..." asks for a spreadsheet file.
       const std::string nombre = editnombre.Text();
-      const std::string ext = nombre.rfind("hoja", 0) == 0 ? "xlsx" : nombre.rfind("pagina", 0) == 0 ? "html" : "pdf";
+      const std::string ext = nombre.rfind("hoja", 0) == 0     ? "xlsx"
+                              : nombre.rfind("pagina", 0) == 0 ? "html"
+                                                               : "pdf";
       std::string url = ui::NewCacheFileUrl(ext, &path);
       std::ofstream(path) << "reporte de " << editnombre.Text();
       lblsaludo.SetCaption(url);
     };
     btnrenovar.OnClick = [](ui::Control&) { ui::RenewSessionId(); };
+    // What the sign-in does once the password is right.
+    btnentrar.OnClick = [](ui::Control&) {
+      ui::RenewSessionId();
+      ui::MarkSessionSignedIn();
+    };
     btnsalir.OnClick = [](ui::Control&) { ui::TerminateSession(); };
     btnpreguntar.OnClick = [this](ui::Control&) {
       if (ui::MessageDlg("Seguro?", ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) lblsaludo.SetCaption("si");
@@ -128,14 +137,19 @@ std::string Caption(const Reply& r, const std::string& control = "lblsaludo") {
 class ServerTest : public ::testing::Test {
  protected:
   void Boot(size_t maxSessions = 100, size_t maxEventBytes = 1 << 20) {
+    BootWith([&](web::ServerOptions& o) {
+      o.maxEventBytes = maxEventBytes;
+      o.sessions.maxSessions = maxSessions;
+    });
+  }
+  void BootWith(const std::function<void(web::ServerOptions&)>& tune) {
     web::ServerOptions o;
     o.port = 0;
     o.threads = 8;
-    o.maxEventBytes = maxEventBytes;
-    o.sessions.maxSessions = maxSessions;
     o.sessions.timeoutMs = 1000;
     o.sessions.cacheRoot = cacheRoot_ =
         (fs::temp_directory_path() / ("balemo-web-" + web::RandomId())).string();
+    tune(o);
     server_ = std::make_unique<web::Server>(o, [this] { return now_.load(); });
     server_->OnSessionStart([](ui::UiSession& s) { s.GetFormInstance<Tfsaludo>().Show(); });
     ASSERT_TRUE(server_->Start());
@@ -260,14 +274,63 @@ TEST_F(ServerTest, TimeOutFreesFormsCacheAndWaitingHandlers) {
 TEST_F(ServerTest, TheCapOnSessionsShowsAClearPage) {
   Boot(2);
   Browser a(Port()), b(Port()), c(Port());
-  EXPECT_EQ(a.Get("/").status, 200);
-  EXPECT_EQ(b.Get("/").status, 200);
+  // Every place belongs to a signed-in user: nobody is pushed out.
+  for (Browser* user : {&a, &b}) {
+    EXPECT_EQ(user->Open().status, 200);
+    EXPECT_EQ(user->Click("btnentrar").status, 200);
+  }
   Reply full = c.Get("/");
   EXPECT_EQ(full.status, 503);
   EXPECT_NE(full.raw.find("número máximo de sesiones"), std::string::npos);
   EXPECT_TRUE(c.cookie.empty());
   now_ += 2000;  // both time out: room again
   EXPECT_EQ(c.Get("/").status, 200);
+}
+
+TEST_F(ServerTest, PageLoadsThatNeverSignInCannotLockANewcomerOut) {
+  Boot(3);
+  Browser user(Port()), early(Port()), late(Port());
+  user.Open();
+  ASSERT_EQ(user.Click("btnentrar").status, 200);
+  now_ += 10;
+  early.Open();
+  now_ += 10;
+  late.Open();
+  now_ += 10;
+  ASSERT_EQ(early.Click("btnsaludar").status, 200);  // the late one is now the longest idle
+  now_ += 10;
+  Browser newcomer(Port());
+  EXPECT_EQ(newcomer.Open().status, 200);
+  EXPECT_FALSE(newcomer.cookie.empty());
+  EXPECT_EQ(late.Post("/api/start", "{}").status, 410);
+  EXPECT_EQ(early.Click("btnsaludar").status, 200);
+  // A flood of page loads takes turns among the anonymous places only.
+  for (int i = 0; i < 50; ++i) {
+    now_ += 1;
+    Browser visitor(Port());
+    ASSERT_EQ(visitor.Get("/").status, 200) << i;
+  }
+  EXPECT_EQ(server_->Sessions().Count(), 3u);
+  EXPECT_EQ(Caption(user.Click("btnsaludar", "Eva")), "Hola Eva");
+}
+
+TEST_F(ServerTest, ASessionThatNeverSignedInEndsSoonWhenIdle) {
+  BootWith([](web::ServerOptions& o) { o.sessions.anonymousTimeoutMs = 100; });
+  Browser swept(Port()), found(Port()), user(Port());
+  swept.Open();
+  found.Open();
+  user.Open();
+  user.Click("btnentrar");
+  now_ += 150;
+  EXPECT_EQ(found.Click("btnsaludar").status, 410);  // refused on its next request
+  EXPECT_EQ(server_->Sessions().Sweep(), 1u);        // and the other by the sweep
+  EXPECT_EQ(swept.Post("/api/start", "{}").status, 410);
+  EXPECT_EQ(Caption(user.Click("btnsaludar", "Eva")), "Hola Eva");
+  now_ += 900;  // the signed-in time-out still holds
+  EXPECT_EQ(server_->Sessions().Sweep(), 0u);
+  now_ += 200;
+  EXPECT_EQ(server_->Sessions().Sweep(), 1u);
+  EXPECT_EQ(user.Click("btnsaludar").status, 410);
 }
 
 TEST_F(ServerTest, CacheFilesGoOnlyToTheirOwnSession) {
