@@ -1,11 +1,18 @@
 // The HTTP side, over real loopback connections: cookies, bad requests,
-// time-out, the cap on sessions, the session cache and uploads.
+// time-out, the cap on sessions, the session cache, uploads and clients that
+// are slow or open too many connections.
 #include "platform/web/server.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -133,6 +140,56 @@ std::string Caption(const Reply& r, const std::string& control = "lblsaludo") {
     if (op["op"] == "set" && op["c"] == control && op["p"].contains("cap")) out = op["p"]["cap"];
   return out;
 }
+
+// A raw TCP connection from a chosen loopback address, for requests that no
+// well-behaved client sends. Waits are bounded: they only guard against a
+// server that never answers.
+class RawConnection {
+ public:
+  explicit RawConnection(int port, const char* from = "127.0.0.1") {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &local.sin_addr);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(static_cast<uint16_t>(port));
+    ::inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+    connected_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+                 ::connect(fd_, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
+  }
+  ~RawConnection() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Connected() const { return connected_; }
+  bool Send(const std::string& bytes) {
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  }
+  // True when the server answered or hung up within waitMs.
+  bool ServerSpoke(int waitMs) {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, waitMs) > 0;
+  }
+  // Everything the server sends until it closes, or what came within guardMs.
+  std::string ReadAll(int guardMs = 5000) {
+    std::string out;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(guardMs);
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || !ServerSpoke(static_cast<int>(left.count()))) break;
+      char buf[4096];
+      const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      out.append(buf, static_cast<size_t>(n));
+    }
+    return out;
+  }
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+};
 
 class ServerTest : public ::testing::Test {
  protected:
@@ -331,6 +388,97 @@ TEST_F(ServerTest, ASessionThatNeverSignedInEndsSoonWhenIdle) {
   now_ += 200;
   EXPECT_EQ(server_->Sessions().Sweep(), 1u);
   EXPECT_EQ(user.Click("btnsaludar").status, 410);
+}
+
+TEST_F(ServerTest, APathWithAControlCharacterGets400) {
+  Boot();
+  for (const std::string& line : {
+           std::string("GET /%00 HTTP/1.1"),
+           std::string("GET /web/index.html%00.png HTTP/1.1"),
+           std::string("GET /web/%01index.html HTTP/1.1"),
+           std::string("GET /%7F HTTP/1.1"),
+           std::string("GET /cache/abc/a%0d%0aSet-Cookie:%20x HTTP/1.1"),
+           std::string("GET /web/\x1b"
+                       "index.html HTTP/1.1"),  // a raw escape
+           std::string("POST /api/start%00 HTTP/1.1"),
+       }) {
+    RawConnection c(Port());
+    ASSERT_TRUE(c.Connected());
+    c.Send(line + "\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    const std::string answer = c.ReadAll();
+    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 400") << line << "\n" << answer.substr(0, 200);
+  }
+  RawConnection fine(Port());
+  fine.Send("GET /web/index.html HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(fine.ReadAll().substr(0, 12), "HTTP/1.1 200");
+}
+
+// A client that sends a byte now and then is cut off once the time for the
+// headers, or for the body after them, is up, however steadily it trickles.
+TEST_F(ServerTest, ARequestMustArriveWholeInBoundedTime) {
+  BootWith([](web::ServerOptions& o) {
+    o.requestHeaderTimeoutMs = 200;
+    o.requestBodyTimeoutMs = 300;
+  });
+  struct Case {
+    const char* what;
+    std::string start;
+  };
+  for (const Case& c : {
+           Case{"headers", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Lento: "},
+           Case{"body",
+                "POST /api/event HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                "Content-Length: 100000\r\n\r\n{\"values\":\""},
+       }) {
+    RawConnection slow(Port());
+    ASSERT_TRUE(slow.Send(c.start)) << c.what;
+    bool cut = false;
+    // One byte each time the server has stayed silent for 20 ms; gives up
+    // after 500 bytes (10 s) so that a server that never cuts fails the test.
+    for (int i = 0; i < 500 && !cut; ++i) cut = slow.ServerSpoke(20) || !slow.Send("a");
+    EXPECT_TRUE(cut) << c.what;
+  }
+}
+
+TEST_F(ServerTest, OneAddressHoldsABoundedNumberOfConnections) {
+  BootWith([](web::ServerOptions& o) {
+    o.maxConnectionsPerAddress = 2;
+    o.keepAliveTimeoutSec = 60;  // the two browsers' connections stay open for the test
+  });
+  Browser a(Port()), b(Port());
+  ASSERT_EQ(a.Get("/").status, 200);
+  ASSERT_EQ(b.Get("/").status, 200);
+  RawConnection third(Port());
+  third.Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  const std::string refused = third.ReadAll();
+  EXPECT_EQ(refused.substr(0, 12), "HTTP/1.1 503") << refused;
+  EXPECT_NE(refused.find("Demasiadas conexiones desde esta dirección."), std::string::npos);
+  RawConnection other(Port(), "127.0.0.2");
+  ASSERT_TRUE(other.Connected());
+  other.Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(other.ReadAll().substr(0, 12), "HTTP/1.1 200");
+  EXPECT_EQ(a.Get("/").status, 200);  // the held connections still serve their browsers
+}
+
+// Slow headers from one address (the classic way to starve a threaded
+// server) leave the rest of the pool to everybody else, with the server's
+// own defaults for threads and connections.
+TEST_F(ServerTest, ThreeHundredTricklingConnectionsDoNotStarveAnotherClient) {
+  BootWith([](web::ServerOptions& o) {
+    o.threads = 0;
+    o.requestHeaderTimeoutMs = 60000;  // none is cut off while the test runs
+  });
+  std::vector<std::unique_ptr<RawConnection>> slow;
+  for (int i = 0; i < 300; ++i) {
+    slow.push_back(std::make_unique<RawConnection>(Port()));
+    ASSERT_TRUE(slow.back()->Connected()) << i;
+    slow.back()->Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Lento: a");
+  }
+  RawConnection other(Port(), "127.0.0.2");
+  ASSERT_TRUE(other.Connected());
+  other.Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  const std::string answer = other.ReadAll(3000);
+  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 200") << answer.substr(0, 200);
 }
 
 TEST_F(ServerTest, CacheFilesGoOnlyToTheirOwnSession) {
