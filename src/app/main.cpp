@@ -38,21 +38,21 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::string startPath;
+  // Held until the process ends: no second server on the same folder.
+  balemo::app::Installation installation;
   try {
-    const auto folder = balemo::app::PrepareDataFolder(dataDir, root + "/schema");
-    balemo::app::InstallApplicationFiles(folder.dir, root);
-    startPath = folder.dir + "/";
-    std::cout << (folder.created ? "Created" : "Using") << " the embedded databases in " << folder.dir
-              << "\n";
+    installation = balemo::app::OpenInstallation(dataDir, root);
+    std::cout << (installation.folder.created ? "Created" : "Using") << " the embedded databases in "
+              << installation.folder.dir << "\n";
   } catch (const std::exception& e) {
     std::cerr << "balemo: " << e.what() << "\n";
     return 1;
   }
+  const std::string startPath = installation.folder.dir + "/";
   web.title = "Balemo";
   web.sessions.timeoutMs = 7200000;
   web.webRoot = root + "/web";
-  web.sessions.cacheRoot = dataDir + "/cache";
+  web.sessions.cacheRoot = installation.cacheRoot;
   balemo::web::Server server(web);
   // Every browser session gets its own data module (connections, session
   // fields) and starts at the login form. What the module could not read or

@@ -127,6 +127,7 @@ void Tflogin::UniButton1Click() {
   }
   // A signed-in session gets a new id: one seen before sign-in is worthless.
   RenewSessionId();
+  MarkSessionSignedIn();
   m.gs_nombre_usuario = m.qryusuario.FieldByName("usr_nombre").AsString();
   m.gs_identificacion = m.qryusuario.FieldByName("identificacion").AsString();
   m.gbUsradm = m.qryusuario.FieldByName("usr_ind_administrador").AsString() == "S";

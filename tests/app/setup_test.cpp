@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <latch>
+#include <thread>
+#include <vector>
 
 #include "core/ucambiocompania.h"
 #include "core/ulogin.h"
@@ -51,6 +55,41 @@ TEST(DataFolderTest, BrokenSchemaLeavesNoHalfBuiltDatabase) {
   std::ofstream(schema / "seed" / "demo_company.sql") << "INSERT INTO no_such_table VALUES (1);\n";
   EXPECT_THROW(app::PrepareDataFolder((dir / "data").string(), schema.string()), db::DbError);
   EXPECT_FALSE(fs::exists(dir / "data" / "empresa_demo.db"));
+  fs::remove_all(dir);
+}
+
+TEST(DataFolderTest, TwoFirstRunsAtOnceBothFinishWithOneInstallation) {
+  const fs::path dir = fs::temp_directory_path() / ("balemo-setup-twice-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  std::latch start(2);
+  app::DataFolder made[2];
+  std::exception_ptr failed[2];
+  std::vector<std::thread> runs;
+  for (int i = 0; i < 2; ++i) {
+    runs.emplace_back([&, i] {
+      start.arrive_and_wait();
+      try {
+        made[i] = app::PrepareDataFolder(dir.string(), testkit::SourceDir() + "/schema");
+      } catch (...) {
+        failed[i] = std::current_exception();
+      }
+    });
+  }
+  for (auto& t : runs) t.join();
+  for (int i = 0; i < 2; ++i) {
+    try {
+      if (failed[i]) std::rethrow_exception(failed[i]);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "run " << i << ": " << e.what();
+    }
+  }
+  EXPECT_NE(made[0].created, made[1].created);  // one built it, the other found it made
+  db::Connection tok;
+  tok.Database = (dir / "token.db").string();
+  EXPECT_EQ(testkit::Scalar(tok, "select count(*) from token"), "4");
+  db::Connection cia;
+  cia.Database = (dir / "empresa_demo.db").string();
+  EXPECT_EQ("Compañía Demo, S.R.L.", testkit::Scalar(cia, "select cia_descripcion from companias"));
   fs::remove_all(dir);
 }
 
@@ -105,8 +144,14 @@ TEST_F(FirstRunTest, NewcomerGoesFromTheTokenToTheCompanyChoice) {
   EXPECT_TRUE(m.gbAdjunto);
   EXPECT_EQ(login.editpassword.Text(), "");
   d.Type(login.editusuario, "DEMO");
+  d.Type(login.editpassword, "mala");
+  d.Click(login.UniButton1);
+  // Until the password is right the session stays anonymous, the first to
+  // make room when the server is full.
+  EXPECT_FALSE(d.signedIn);
   d.Type(login.editpassword, "demo");
   d.Click(login.UniButton1);
+  EXPECT_TRUE(d.signedIn);
   auto& choice = d.Form<core::Tfcambiocompania>();
   ASSERT_TRUE(choice.Showing());
   EXPECT_EQ(choice.dblcompania.KeyValue() + "/" + choice.dbllocalidad.KeyValue(), "01/01");
@@ -138,6 +183,53 @@ TEST_F(FirstRunTest, AnOlderTokenDirectoryGetsTheAuxiliaryRowsAndAnEditedConfigu
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "[DEFAULT]\ntoken=OTRO\n");
   EXPECT_TRUE(fs::exists(dir_ / "images" / "login.jpg"));
+}
+
+}  // namespace
+
+namespace {
+
+class StartUpTest : public ::testing::Test {
+ protected:
+  StartUpTest() : dir_(fs::temp_directory_path() / ("balemo-startup-" + std::to_string(::getpid()))) {
+    fs::remove_all(dir_);
+  }
+  ~StartUpTest() override { fs::remove_all(dir_); }
+  app::Installation Open() { return app::OpenInstallation(dir_.string(), testkit::SourceDir()); }
+  fs::path dir_;
+};
+
+TEST_F(StartUpTest, CacheFoldersOfAnEarlierRunAreRemoved) {
+  fs::create_directories(dir_ / "cache" / "0123abcd");
+  std::ofstream(dir_ / "cache" / "0123abcd" / "f1_report.pdf") << "old";
+  std::ofstream(dir_ / "cache" / "stray.txt") << "old";
+  const auto run = Open();
+  EXPECT_EQ(run.cacheRoot, (fs::absolute(dir_) / "cache").string());
+  EXPECT_TRUE(fs::is_directory(run.cacheRoot));
+  EXPECT_TRUE(fs::is_empty(run.cacheRoot));
+  EXPECT_TRUE(fs::exists(run.folder.tokenDatabase));
+}
+
+TEST_F(StartUpTest, ASecondServerOnTheSameDataFolderIsRefusedAndTheFirstKeepsItsSessions) {
+  auto first = Open();
+  fs::create_directories(fs::path(first.cacheRoot) / "live");
+  std::ofstream(fs::path(first.cacheRoot) / "live" / "f1_report.pdf") << "in use";
+  std::string message;
+  try {
+    Open();
+  } catch (const std::runtime_error& e) {
+    message = e.what();
+  }
+  EXPECT_NE(
+      message.find("another balemo server is already using the data folder " + fs::absolute(dir_).string()),
+      std::string::npos)
+      << message;
+  EXPECT_NE(message.find("(process " + std::to_string(::getpid()) + ")"), std::string::npos) << message;
+  EXPECT_TRUE(fs::exists(fs::path(first.cacheRoot) / "live" / "f1_report.pdf"));
+  // Once the first server is gone, the folder is free again.
+  first.lock.reset();
+  const auto next = Open();
+  EXPECT_TRUE(fs::is_empty(next.cacheRoot));
 }
 
 }  // namespace

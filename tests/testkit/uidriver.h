@@ -90,8 +90,10 @@ class UiDriver : public ui::SessionHost {
   std::string CachePath() const override { return cacheDir_ + "/"; }
   std::string CacheUrl() const override { return "/cache/test/"; }
   void RenewId() override { ++renewals; }
+  void MarkSignedIn() override { signedIn = true; }
   void Terminate() override { terminated = true; }
   int renewals = 0;
+  bool signedIn = false;
   bool terminated = false;
 
  private:

@@ -1,10 +1,17 @@
 #include "app/setup/setup.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
@@ -41,6 +48,34 @@ void Build(const fs::path& target, const std::function<void(db::Connection&)>& f
   fs::remove(tmp.string() + "-shm");
   fs::rename(tmp, target);
 }
+
+// A file of the data folder whose flock says who works on the folder; the
+// file itself stays behind, only the lock matters.
+int OpenLockFile(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0)
+    throw std::runtime_error("cannot open the lock file " + file.string() + ": " + std::strerror(errno));
+  return fd;
+}
+
+// One first-run set-up of a folder at a time, among threads and processes.
+class SetupLock {
+ public:
+  explicit SetupLock(const fs::path& dir) : fd_(OpenLockFile(dir / "setup.lock")) {
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd_);
+      throw std::runtime_error("cannot lock " + dir.string() + " for its set-up: " + std::strerror(err));
+    }
+  }
+  ~SetupLock() { ::close(fd_); }
+  SetupLock(const SetupLock&) = delete;
+  SetupLock& operator=(const SetupLock&) = delete;
+
+ private:
+  int fd_;
+};
 
 }  // namespace
 
@@ -96,6 +131,7 @@ void AddAuxiliaryTokens(db::Connection& c, const DataFolder& f) {
 DataFolder PrepareDataFolder(const std::string& dirText, const std::string& schemaDir) {
   const fs::path dir = fs::absolute(dirText);
   fs::create_directories(dir);
+  const SetupLock lock(dir);
   DataFolder out;
   out.dir = dir.string();
   out.companyDatabase = (dir / "empresa_demo.db").string();
@@ -152,6 +188,47 @@ void InstallApplicationFiles(const std::string& dirText, const std::string& sour
     if (!fs::exists(target) || fs::last_write_time(target) < e.last_write_time())
       fs::copy_file(e.path(), target, fs::copy_options::overwrite_existing);
   }
+}
+
+DataFolderLock::DataFolderLock(const std::string& dirText) {
+  const fs::path dir = fs::absolute(dirText);
+  fs::create_directories(dir);
+  const fs::path file = dir / "balemo.lock";
+  fd_ = OpenLockFile(file);
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd_);
+    fd_ = -1;
+    if (err != EWOULDBLOCK)
+      throw std::runtime_error("cannot lock the data folder " + dir.string() + ": " + std::strerror(err));
+    std::string holder;
+    std::getline(std::ifstream(file), holder);
+    throw std::runtime_error("another balemo server is already using the data folder " + dir.string() +
+                             (holder.empty() ? "" : " (process " + holder + ")") +
+                             "; stop it first or start this one with another --data folder");
+  }
+  // The holder's process id, for the message a second server shows; the
+  // lock holds without it.
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  const bool noted = ::ftruncate(fd_, 0) == 0 && ::pwrite(fd_, pid.data(), pid.size(), 0) > 0;
+  (void)noted;
+}
+
+DataFolderLock::~DataFolderLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Installation OpenInstallation(const std::string& dir, const std::string& sourceRoot) {
+  Installation out;
+  out.lock = std::make_unique<DataFolderLock>(dir);
+  out.folder = PrepareDataFolder(dir, sourceRoot + "/schema");
+  InstallApplicationFiles(out.folder.dir, sourceRoot);
+  // The lock is ours: whatever lies in the cache belongs to sessions that
+  // ended with an earlier run.
+  out.cacheRoot = out.folder.dir + "/cache";
+  fs::remove_all(out.cacheRoot);
+  fs::create_directories(out.cacheRoot);
+  return out;
 }
 
 }  // namespace balemo::app

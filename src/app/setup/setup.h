@@ -1,6 +1,7 @@
 #pragma once
 // First-run set-up of the embedded installation: the token directory and the
 // demo company database under a data folder outside the source tree.
+#include <memory>
 #include <string>
 
 namespace balemo::app {
@@ -18,7 +19,9 @@ struct DataFolder {
 // The folder named by BALEMO_DATA, else ~/.local/share/balemo.
 std::string DefaultDataDir();
 
-// Creates what is missing: the token directory with the token DEMO pointing at
+// Creates what is missing, under a lock on the folder so that two first runs
+// at once never meet half-way (the second waits, then finds everything made):
+// the token directory with the token DEMO pointing at
 // the demo company database, and that database with its schema and demo data;
 // the help-desk, attachments and taxpayer register databases and their token
 // rows (a token directory of an older first run gets the rows it lacks).
@@ -31,5 +34,32 @@ DataFolder PrepareDataFolder(const std::string& dir, const std::string& schemaDi
 // default configuration when the folder has none (an edited one is kept) and
 // the pictures that are missing or older than the source tree's.
 void InstallApplicationFiles(const std::string& dir, const std::string& sourceRoot);
+
+// Held while a server runs on a data folder: a second server on the same
+// folder is refused instead of sharing its databases and emptying its
+// session cache. The lock ends with the process, however it ends.
+class DataFolderLock {
+ public:
+  // Throws std::runtime_error naming the folder and the process that holds it.
+  explicit DataFolderLock(const std::string& dir);
+  ~DataFolderLock();
+  DataFolderLock(const DataFolderLock&) = delete;
+  DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// What a server holds of its data folder while it serves.
+struct Installation {
+  std::unique_ptr<DataFolderLock> lock;
+  DataFolder folder;
+  std::string cacheRoot;  // the sessions' cache folders go below it
+};
+
+// A server's start on its data folder: takes the folder's lock, prepares the
+// databases and application files, and removes the session cache folders an
+// earlier run left behind (their sessions ended with it).
+Installation OpenInstallation(const std::string& dir, const std::string& sourceRoot);
 
 }  // namespace balemo::app

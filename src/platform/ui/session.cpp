@@ -651,6 +651,10 @@ void RenewSessionId() {
   if (SessionHost* h = CurrentSession().Host()) h->RenewId();
 }
 
+void MarkSessionSignedIn() {
+  if (SessionHost* h = CurrentSession().Host()) h->MarkSignedIn();
+}
+
 void TerminateSession() { CurrentSession().Terminate(); }
 
 void AddJS(const std::string& script) {

@@ -45,6 +45,9 @@ class SessionHost {
   virtual std::string CacheUrl() const = 0;   // ends with '/'
   // Sign-in asks for a new session id (the old one stops working).
   virtual void RenewId() {}
+  // Sign-in succeeded: the session now belongs to a user and is no longer
+  // the first to go when the server is full.
+  virtual void MarkSignedIn() {}
   // Sign-out: the session ends once the running event is over.
   virtual void Terminate() {}
 };
@@ -252,6 +255,8 @@ std::string LocalCacheURL();
 std::string NewCacheFileUrl(const std::string& ext, std::string* path);
 // Sign-in: give the browser a new session id.
 void RenewSessionId();
+// Sign-in: the session belongs to a user from now on (it outlives anonymous ones).
+void MarkSessionSignedIn();
 // Sign-out: end the session after the running event.
 void TerminateSession();
 // Sends the browser a script of the form's own code, run once after the

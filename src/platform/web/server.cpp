@@ -13,6 +13,7 @@
 
 #include "platform/ui/protocol.h"
 #include "platform/ui/widgets.h"
+#include "platform/web/guarded_http.h"
 
 namespace balemo::web {
 
@@ -103,15 +104,29 @@ bool ParsePositiveInt(const std::string& s, int& out) {
   return out > 0;
 }
 
+ConnectionLimits LimitsOf(const ServerOptions& o) {
+  ConnectionLimits l;
+  l.headerTimeoutMs = o.requestHeaderTimeoutMs;
+  l.bodyTimeoutMs = o.requestBodyTimeoutMs;
+  l.perAddress = o.maxConnectionsPerAddress;
+  return l;
+}
+
+// A control character has no business in a path, and a NUL would cut the
+// file name the system sees short of the one that was checked.
+bool HasControlCharacter(const std::string& path) {
+  return std::any_of(path.begin(), path.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+}
+
 }  // namespace
 
 struct Server::Impl {
   explicit Impl(ServerOptions o, Clock clock)
-      : opts(std::move(o)), sessions(opts.sessions, std::move(clock)) {}
+      : opts(std::move(o)), sessions(opts.sessions, std::move(clock)), http(LimitsOf(opts)) {}
 
   ServerOptions opts;
   SessionRegistry sessions;
-  httplib::Server http;
+  GuardedHttpServer http;
   std::string indexHtml;
   int port = -1;
   bool bound = false;
@@ -140,6 +155,12 @@ struct Server::Impl {
   }
 
   void Routes() {
+    http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+      if (!HasControlCharacter(req.path)) return httplib::Server::HandlerResponse::Unhandled;
+      JsonError(res, 400, "ruta no válida");
+      return httplib::Server::HandlerResponse::Handled;
+    });
+
     http.Get("/", [this](const httplib::Request& req, httplib::Response& res) {
       auto s = SessionOf(req);
       if (!s) {
@@ -257,8 +278,10 @@ Server::Server(ServerOptions options, Clock clock)
                        "</title><p>Falta el cliente web (index.html).</p>";
   }
   auto& http = impl_->http;
-  int threads =
-      o.threads > 0 ? o.threads : std::max(128, 16 * static_cast<int>(std::thread::hardware_concurrency()));
+  const int threads = o.threads > 0
+                          ? o.threads
+                          : std::max({128, 16 * static_cast<int>(std::thread::hardware_concurrency()),
+                                      2 * static_cast<int>(o.maxConnectionsPerAddress)});
   http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   http.set_tcp_nodelay(true);
   http.set_keep_alive_max_count(o.keepAliveMaxCount);
@@ -285,13 +308,14 @@ int Server::Bind() {
     impl_->port = impl_->http.bind_to_port(o.address, o.port) ? o.port : -1;
   }
   impl_->bound = impl_->port > 0;
+  if (impl_->bound) impl_->http.WidenBacklog();
   return impl_->bound ? impl_->port : -1;
 }
 
 bool Server::Listen() {
   if (!impl_->bound && Bind() < 0) return false;
   if (!impl_->sweeper.joinable()) {
-    const int64_t every = std::clamp<int64_t>(impl_->opts.sessions.timeoutMs / 4, 1000, 60000);
+    const int64_t every = std::clamp<int64_t>(impl_->sessions.ShortestTimeoutMs() / 4, 1000, 60000);
     impl_->sweeper = std::thread([this, every] {
       std::unique_lock<std::mutex> lock(impl_->stopMu);
       while (!impl_->stopCv.wait_for(lock, std::chrono::milliseconds(every),
@@ -322,6 +346,7 @@ void Server::Stop() {
     impl_->stopping = true;
   }
   impl_->stopCv.notify_all();
+  impl_->http.WakeAll();
   impl_->http.stop();
   if (impl_->listener.joinable()) impl_->listener.join();
   if (impl_->sweeper.joinable()) impl_->sweeper.join();

@@ -8,6 +8,7 @@
 //   POST /api/event          values and events; answers with the changes
 //   POST /api/upload?f=&c=   a file for a FileUpload control (multipart "file")
 //   GET  /cache/<id>/<name>  a session cache file, only to its own session
+// A path holding a control character (a NUL, a line break) gets 400.
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,9 +23,19 @@ struct ServerOptions {
   // Each open keep-alive connection holds a pool thread until it closes, so
   // the pool is sized for the connections of a busy office, and idle
   // connections are closed soon.
-  int threads = 0;  // 0: max(128, 16 per core)
+  int threads = 0;  // 0: max(128, 16 per core, twice the connections per address)
   size_t keepAliveMaxCount = 1000;
   int keepAliveTimeoutSec = 3;
+  // A request's line and headers must arrive whole within the first time,
+  // its body within the second after them: a client trickling bytes cannot
+  // hold a thread longer.
+  int requestHeaderTimeoutMs = 10000;
+  int requestBodyTimeoutMs = 120000;
+  // Connections one address may hold at once; more are refused at once, so
+  // that one slow or greedy client cannot take every thread. The pool is
+  // always larger. Behind a reverse proxy every browser shares the proxy's
+  // address: raise it there.
+  size_t maxConnectionsPerAddress = 64;
   size_t maxEventBytes = 1 << 20;
   size_t maxUploadBytes = 32u << 20;
   std::string webRoot;  // folder of index.html and the client's modules

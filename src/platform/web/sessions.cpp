@@ -2,6 +2,7 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
@@ -49,6 +50,10 @@ void WebSession::RenewId() {
   renewed_ = true;
 }
 
+void WebSession::MarkSignedIn() {
+  if (registry_) registry_->MarkSignedIn(*this);
+}
+
 bool WebSession::TakeRenewal() {
   bool r = renewed_;
   renewed_ = false;
@@ -82,18 +87,45 @@ std::string SessionRegistry::NewId() const {
   }
 }
 
+bool SessionRegistry::Expired(const WebSession& s, int64_t now) const {
+  const int64_t limit =
+      s.signedIn_ ? options_.timeoutMs : std::min(options_.anonymousTimeoutMs, options_.timeoutMs);
+  return now - s.lastSeen_ > limit;
+}
+
+int64_t SessionRegistry::ShortestTimeoutMs() const {
+  return std::min(options_.anonymousTimeoutMs, options_.timeoutMs);
+}
+
+std::shared_ptr<WebSession> SessionRegistry::LongestIdleAnonymous() const {
+  std::shared_ptr<WebSession> oldest;
+  for (const auto& [id, s] : byId_)
+    if (!s->signedIn_ && (!oldest || s->lastSeen_ < oldest->lastSeen_)) oldest = s;
+  return oldest;
+}
+
 std::shared_ptr<WebSession> SessionRegistry::Create() {
   if (Count() >= options_.maxSessions) Sweep();
   auto s = std::make_shared<WebSession>();
+  std::shared_ptr<WebSession> evicted;
   {
     std::lock_guard<std::mutex> lock(mu_);
-    if (byId_.size() >= options_.maxSessions) return nullptr;
+    if (byId_.size() >= options_.maxSessions) {
+      // Page loads alone must not lock a newcomer out.
+      evicted = LongestIdleAnonymous();
+      if (!evicted) return nullptr;
+      byId_.erase(evicted->id_);
+    }
     s->registry_ = this;
     s->id_ = NewId();
     s->cacheId_ = RandomId();
     s->cacheDir_ = (fs::path(options_.cacheRoot) / s->cacheId_).string();
     s->lastSeen_ = clock_();
     byId_[s->id_] = s;
+  }
+  if (evicted) {
+    std::lock_guard<std::mutex> lock(evicted->mu);
+    Finish(*evicted);
   }
   fs::create_directories(s->cacheDir_);
   s->ui = std::make_unique<ui::UiSession>(s.get());
@@ -108,7 +140,7 @@ std::shared_ptr<WebSession> SessionRegistry::Find(const std::string& id) {
     auto it = byId_.find(id);
     if (it == byId_.end()) return nullptr;
     s = it->second;
-    if (now - s->lastSeen_ <= options_.timeoutMs) {
+    if (!Expired(*s, now)) {
       s->lastSeen_ = now;
       return s;
     }
@@ -125,6 +157,11 @@ void SessionRegistry::Rekey(WebSession& s) {
   byId_.erase(it);
   s.id_ = NewId();
   byId_[s.id_] = keep;
+}
+
+void SessionRegistry::MarkSignedIn(WebSession& s) {
+  std::lock_guard<std::mutex> lock(mu_);
+  s.signedIn_ = true;
 }
 
 void SessionRegistry::End(const std::shared_ptr<WebSession>& s, bool locked) {
@@ -155,7 +192,7 @@ size_t SessionRegistry::Sweep() {
   {
     std::lock_guard<std::mutex> lock(mu_);
     for (auto it = byId_.begin(); it != byId_.end();) {
-      if (now - it->second->lastSeen_ > options_.timeoutMs) {
+      if (Expired(*it->second, now)) {
         expired.push_back(it->second);
         it = byId_.erase(it);
       } else {

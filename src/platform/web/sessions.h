@@ -15,6 +15,11 @@ namespace balemo::web {
 
 struct SessionOptions {
   int64_t timeoutMs = 7200000;  // two hours without a request
+  // A page that never signed in is left soon: loading the page must not hold
+  // a place for hours (never longer than timeoutMs).
+  int64_t anonymousTimeoutMs = 300000;
+  // When this many sessions live, the longest idle one that has not signed in
+  // makes room for a newcomer; signed-in sessions are never pushed out.
   size_t maxSessions = 1000;
   std::string cacheRoot;  // one folder per session below it
 };
@@ -42,6 +47,7 @@ class WebSession : public ui::SessionHost {
   std::string CachePath() const override;
   std::string CacheUrl() const override;
   void RenewId() override;
+  void MarkSignedIn() override;
   void Terminate() override { terminate_ = true; }
   bool TerminateRequested() const { return terminate_; }
 
@@ -51,6 +57,7 @@ class WebSession : public ui::SessionHost {
   std::string id_, cacheId_, cacheDir_;
   std::atomic<int64_t> lastSeen_{0};
   bool ended_ = false, renewed_ = false, terminate_ = false;
+  bool signedIn_ = false;  // guarded by the registry's mutex
 };
 
 class SessionRegistry {
@@ -58,8 +65,9 @@ class SessionRegistry {
   explicit SessionRegistry(SessionOptions options, Clock clock = SteadyMillis);
   ~SessionRegistry();
 
-  // A new session, or nullptr when the cap on live sessions is reached (after
-  // ending those that timed out).
+  // A new session. At the cap on live sessions, those that timed out end
+  // first, then the longest idle one that has not signed in makes room;
+  // nullptr when every place belongs to a signed-in user.
   std::shared_ptr<WebSession> Create();
   // The live session with this id, marked as seen now; nullptr when unknown,
   // ended or timed out.
@@ -67,8 +75,10 @@ class SessionRegistry {
   // Ends a session: frees its forms, its data module and its cache folder.
   // With `locked` the caller already holds the session's mutex.
   void End(const std::shared_ptr<WebSession>& s, bool locked = false);
-  // Ends every session idle longer than the time-out; returns how many.
+  // Ends every session idle longer than its time-out; returns how many.
   size_t Sweep();
+  // The shorter of the two time-outs: how often a sweep is worth running.
+  int64_t ShortestTimeoutMs() const;
   size_t Count() const;
   const SessionOptions& Options() const { return options_; }
 
@@ -80,6 +90,10 @@ class SessionRegistry {
   friend class WebSession;
   std::string NewId() const;
   void Rekey(WebSession& s);
+  void MarkSignedIn(WebSession& s);
+  // Needs mu_.
+  bool Expired(const WebSession& s, int64_t now) const;
+  std::shared_ptr<WebSession> LongestIdleAnonymous() const;
   void Finish(WebSession& s);
 
   SessionOptions options_;

@@ -1,13 +1,21 @@
 // The HTTP side, over real loopback connections: cookies, bad requests,
-// time-out, the cap on sessions, the session cache and uploads.
+// time-out, the cap on sessions, the session cache, uploads and clients that
+// are slow or open too many connections.
 #include "platform/web/server.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
 
@@ -27,6 +35,7 @@ class Tfsaludo : public ui::Form {
   ui::Button btnsaludar{this, "btnsaludar", "Saludar"};
   ui::Button btnarchivo{this, "btnarchivo"};
   ui::Button btnrenovar{this, "btnrenovar"};
+  ui::Button btnentrar{this, "btnentrar"};
   ui::Button btnsalir{this, "btnsalir"};
   ui::Button btnpreguntar{this, "btnpreguntar"};
   ui::FileUpload upadjunto{this, "upadjunto", "Adjuntar"};
@@ -37,12 +46,19 @@ class Tfsaludo : public ui::Form {
       std::string path;
       // "hoja ..." asks for a spreadsheet file.
       const std::string nombre = editnombre.Text();
-      const std::string ext = nombre.rfind("hoja", 0) == 0 ? "xlsx" : nombre.rfind("pagina", 0) == 0 ? "html" : "pdf";
+      const std::string ext = nombre.rfind("hoja", 0) == 0     ? "xlsx"
+                              : nombre.rfind("pagina", 0) == 0 ? "html"
+                                                               : "pdf";
       std::string url = ui::NewCacheFileUrl(ext, &path);
       std::ofstream(path) << "reporte de " << editnombre.Text();
       lblsaludo.SetCaption(url);
     };
     btnrenovar.OnClick = [](ui::Control&) { ui::RenewSessionId(); };
+    // What the sign-in does once the password is right.
+    btnentrar.OnClick = [](ui::Control&) {
+      ui::RenewSessionId();
+      ui::MarkSessionSignedIn();
+    };
     btnsalir.OnClick = [](ui::Control&) { ui::TerminateSession(); };
     btnpreguntar.OnClick = [this](ui::Control&) {
       if (ui::MessageDlg("Seguro?", ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) lblsaludo.SetCaption("si");
@@ -125,17 +141,72 @@ std::string Caption(const Reply& r, const std::string& control = "lblsaludo") {
   return out;
 }
 
+// A raw TCP connection from a chosen loopback address, for requests that no
+// well-behaved client sends. Waits are bounded: they only guard against a
+// server that never answers.
+class RawConnection {
+ public:
+  explicit RawConnection(int port, const char* from = "127.0.0.1") {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &local.sin_addr);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(static_cast<uint16_t>(port));
+    ::inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+    connected_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+                 ::connect(fd_, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
+  }
+  ~RawConnection() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Connected() const { return connected_; }
+  bool Send(const std::string& bytes) {
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  }
+  // True when the server answered or hung up within waitMs.
+  bool ServerSpoke(int waitMs) {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, waitMs) > 0;
+  }
+  // Everything the server sends until it closes, or what came within guardMs.
+  std::string ReadAll(int guardMs = 5000) {
+    std::string out;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(guardMs);
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || !ServerSpoke(static_cast<int>(left.count()))) break;
+      char buf[4096];
+      const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      out.append(buf, static_cast<size_t>(n));
+    }
+    return out;
+  }
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+};
+
 class ServerTest : public ::testing::Test {
  protected:
   void Boot(size_t maxSessions = 100, size_t maxEventBytes = 1 << 20) {
+    BootWith([&](web::ServerOptions& o) {
+      o.maxEventBytes = maxEventBytes;
+      o.sessions.maxSessions = maxSessions;
+    });
+  }
+  void BootWith(const std::function<void(web::ServerOptions&)>& tune) {
     web::ServerOptions o;
     o.port = 0;
     o.threads = 8;
-    o.maxEventBytes = maxEventBytes;
-    o.sessions.maxSessions = maxSessions;
     o.sessions.timeoutMs = 1000;
     o.sessions.cacheRoot = cacheRoot_ =
         (fs::temp_directory_path() / ("balemo-web-" + web::RandomId())).string();
+    tune(o);
     server_ = std::make_unique<web::Server>(o, [this] { return now_.load(); });
     server_->OnSessionStart([](ui::UiSession& s) { s.GetFormInstance<Tfsaludo>().Show(); });
     ASSERT_TRUE(server_->Start());
@@ -260,14 +331,154 @@ TEST_F(ServerTest, TimeOutFreesFormsCacheAndWaitingHandlers) {
 TEST_F(ServerTest, TheCapOnSessionsShowsAClearPage) {
   Boot(2);
   Browser a(Port()), b(Port()), c(Port());
-  EXPECT_EQ(a.Get("/").status, 200);
-  EXPECT_EQ(b.Get("/").status, 200);
+  // Every place belongs to a signed-in user: nobody is pushed out.
+  for (Browser* user : {&a, &b}) {
+    EXPECT_EQ(user->Open().status, 200);
+    EXPECT_EQ(user->Click("btnentrar").status, 200);
+  }
   Reply full = c.Get("/");
   EXPECT_EQ(full.status, 503);
   EXPECT_NE(full.raw.find("número máximo de sesiones"), std::string::npos);
   EXPECT_TRUE(c.cookie.empty());
   now_ += 2000;  // both time out: room again
   EXPECT_EQ(c.Get("/").status, 200);
+}
+
+TEST_F(ServerTest, PageLoadsThatNeverSignInCannotLockANewcomerOut) {
+  Boot(3);
+  Browser user(Port()), early(Port()), late(Port());
+  user.Open();
+  ASSERT_EQ(user.Click("btnentrar").status, 200);
+  now_ += 10;
+  early.Open();
+  now_ += 10;
+  late.Open();
+  now_ += 10;
+  ASSERT_EQ(early.Click("btnsaludar").status, 200);  // the late one is now the longest idle
+  now_ += 10;
+  Browser newcomer(Port());
+  EXPECT_EQ(newcomer.Open().status, 200);
+  EXPECT_FALSE(newcomer.cookie.empty());
+  EXPECT_EQ(late.Post("/api/start", "{}").status, 410);
+  EXPECT_EQ(early.Click("btnsaludar").status, 200);
+  // A flood of page loads takes turns among the anonymous places only.
+  for (int i = 0; i < 50; ++i) {
+    now_ += 1;
+    Browser visitor(Port());
+    ASSERT_EQ(visitor.Get("/").status, 200) << i;
+  }
+  EXPECT_EQ(server_->Sessions().Count(), 3u);
+  EXPECT_EQ(Caption(user.Click("btnsaludar", "Eva")), "Hola Eva");
+}
+
+TEST_F(ServerTest, ASessionThatNeverSignedInEndsSoonWhenIdle) {
+  BootWith([](web::ServerOptions& o) { o.sessions.anonymousTimeoutMs = 100; });
+  Browser swept(Port()), found(Port()), user(Port());
+  swept.Open();
+  found.Open();
+  user.Open();
+  user.Click("btnentrar");
+  now_ += 150;
+  EXPECT_EQ(found.Click("btnsaludar").status, 410);  // refused on its next request
+  EXPECT_EQ(server_->Sessions().Sweep(), 1u);        // and the other by the sweep
+  EXPECT_EQ(swept.Post("/api/start", "{}").status, 410);
+  EXPECT_EQ(Caption(user.Click("btnsaludar", "Eva")), "Hola Eva");
+  now_ += 900;  // the signed-in time-out still holds
+  EXPECT_EQ(server_->Sessions().Sweep(), 0u);
+  now_ += 200;
+  EXPECT_EQ(server_->Sessions().Sweep(), 1u);
+  EXPECT_EQ(user.Click("btnsaludar").status, 410);
+}
+
+TEST_F(ServerTest, APathWithAControlCharacterGets400) {
+  Boot();
+  for (const std::string& line : {
+           std::string("GET /%00 HTTP/1.1"),
+           std::string("GET /web/index.html%00.png HTTP/1.1"),
+           std::string("GET /web/%01index.html HTTP/1.1"),
+           std::string("GET /%7F HTTP/1.1"),
+           std::string("GET /cache/abc/a%0d%0aSet-Cookie:%20x HTTP/1.1"),
+           std::string("GET /web/\x1b"
+                       "index.html HTTP/1.1"),  // a raw escape
+           std::string("POST /api/start%00 HTTP/1.1"),
+       }) {
+    RawConnection c(Port());
+    ASSERT_TRUE(c.Connected());
+    c.Send(line + "\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    const std::string answer = c.ReadAll();
+    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 400") << line << "\n" << answer.substr(0, 200);
+  }
+  RawConnection fine(Port());
+  fine.Send("GET /web/index.html HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(fine.ReadAll().substr(0, 12), "HTTP/1.1 200");
+}
+
+// A client that sends a byte now and then is cut off once the time for the
+// headers, or for the body after them, is up, however steadily it trickles.
+TEST_F(ServerTest, ARequestMustArriveWholeInBoundedTime) {
+  BootWith([](web::ServerOptions& o) {
+    o.requestHeaderTimeoutMs = 200;
+    o.requestBodyTimeoutMs = 300;
+  });
+  struct Case {
+    const char* what;
+    std::string start;
+  };
+  for (const Case& c : {
+           Case{"headers", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Lento: "},
+           Case{"body",
+                "POST /api/event HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                "Content-Length: 100000\r\n\r\n{\"values\":\""},
+       }) {
+    RawConnection slow(Port());
+    ASSERT_TRUE(slow.Send(c.start)) << c.what;
+    bool cut = false;
+    // One byte each time the server has stayed silent for 20 ms; gives up
+    // after 500 bytes (10 s) so that a server that never cuts fails the test.
+    for (int i = 0; i < 500 && !cut; ++i) cut = slow.ServerSpoke(20) || !slow.Send("a");
+    EXPECT_TRUE(cut) << c.what;
+  }
+}
+
+TEST_F(ServerTest, OneAddressHoldsABoundedNumberOfConnections) {
+  BootWith([](web::ServerOptions& o) {
+    o.maxConnectionsPerAddress = 2;
+    o.keepAliveTimeoutSec = 60;  // the two browsers' connections stay open for the test
+  });
+  Browser a(Port()), b(Port());
+  ASSERT_EQ(a.Get("/").status, 200);
+  ASSERT_EQ(b.Get("/").status, 200);
+  RawConnection third(Port());
+  third.Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  const std::string refused = third.ReadAll();
+  EXPECT_EQ(refused.substr(0, 12), "HTTP/1.1 503") << refused;
+  EXPECT_NE(refused.find("Demasiadas conexiones desde esta dirección."), std::string::npos);
+  RawConnection other(Port(), "127.0.0.2");
+  ASSERT_TRUE(other.Connected());
+  other.Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(other.ReadAll().substr(0, 12), "HTTP/1.1 200");
+  EXPECT_EQ(a.Get("/").status, 200);  // the held connections still serve their browsers
+}
+
+// Slow headers from one address (the classic way to starve a threaded
+// server) leave the rest of the pool to everybody else, with the server's
+// own defaults for threads and connections.
+TEST_F(ServerTest, ThreeHundredTricklingConnectionsDoNotStarveAnotherClient) {
+  BootWith([](web::ServerOptions& o) {
+    o.threads = 0;
+    o.requestHeaderTimeoutMs = 60000;  // none is cut off while the test runs
+  });
+  std::vector<std::unique_ptr<RawConnection>> slow;
+  for (int i = 0; i < 300; ++i) {
+    slow.push_back(std::make_unique<RawConnection>(Port()));
+    ASSERT_TRUE(slow.back()->Connected()) << i;
+    slow.back()->Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Lento: a");
+  }
+  RawConnection other(Port(), "127.0.0.2");
+  ASSERT_TRUE(other.Connected());
+  other.Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  const std::string answer = other.ReadAll(3000);
+  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 200") << answer.substr(0, 200);
 }
 
 TEST_F(ServerTest, CacheFilesGoOnlyToTheirOwnSession) {
