@@ -6,13 +6,14 @@ import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 
 export const BASE = process.env.BALEMO_URL || 'http://127.0.0.1:8076';
+export const APP = process.env.BALEMO_APP_URL || 'http://127.0.0.1:8076';
 
-export async function launch() {
+export async function launch({ viewport = { width: 1366, height: 768 } } = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'balemo-chromium-'));
   const context = await chromium.launchPersistentContext(dir, {
     executablePath: process.env.BALEMO_CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    viewport: { width: 1366, height: 768 },
+    viewport,
     locale: 'es-DO',
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--no-first-run'],
@@ -29,4 +30,38 @@ export async function launch() {
 // A control of a window, by the name the form gives it.
 export function control(page, name) {
   return page.locator(`[data-name="${name}"]`);
+}
+
+// The name of the control that has the keyboard.
+export function focused(page) {
+  return page.evaluate(() => document.activeElement?.closest('[data-name]')?.dataset.name ?? null);
+}
+
+// Waits until the control of that name has the keyboard.
+export function focusOn(page, name) {
+  return page.waitForFunction((n) => document.activeElement?.closest('[data-name]')?.dataset.name === n, name);
+}
+
+export function idle(page) {
+  return page.waitForFunction(() => !document.body.classList.contains('busy'));
+}
+
+// A new session of balemo itself signed in as the demo user, at the main menu.
+export async function toMenu(browser) {
+  await browser.context.clearCookies();
+  const page = await browser.context.newPage();
+  await page.goto(APP + '/');
+  const input = (name) => control(page, name).locator('input');
+  await page.waitForFunction(() => document.querySelector('[data-name="edittoken"] input')?.value === 'DEMO');
+  await control(page, 'btntoken').click();
+  await input('editusuario').waitFor({ state: 'visible' });
+  await input('editusuario').fill('DEMO');
+  await input('editpassword').fill('demo');
+  await control(page, 'UniButton1').click();
+  await control(page, 'dblcompania').locator('select').waitFor();
+  await control(page, 'btnaceptar').click();
+  await control(page, 'dblcompania').waitFor({ state: 'detached' });
+  await page.locator('.tree-text b', { hasText: 'Estadísticas' }).waitFor();
+  await idle(page);
+  return page;
 }

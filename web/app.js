@@ -1,7 +1,7 @@
 // Browser side of Balemo: draws the forms the server holds, sends what the
 // user typed and did, one request at a time and in order, and applies the
 // changes the server answers with.
-import { FormView } from './widgets.js';
+import { FormView, reachable } from './widgets.js';
 
 const desk = document.getElementById('desk');
 const dialogs = document.getElementById('dialogs');
@@ -16,6 +16,9 @@ let busyTimer = 0;
 let zTop = 10;
 const dialogQueue = [];         // message boxes waiting to be shown
 let dialogOpen = null;
+let focusBeforeDialog = null;   // where the keyboard was when the message boxes came
+let pendingFocus = null;        // the focus an answer asked for while a message box was up
+let pageTop = 0;                // bottom of the page's header; windows stay below it
 
 // ------------------------------------------------------------------ requests
 
@@ -119,6 +122,8 @@ async function answer(id, r) {
 function apply(ops) {
   let focus = null;
   const scripts = [];
+  const shown = [];
+  const had = desk.contains(document.activeElement) ? document.activeElement : null;
   for (const op of ops || []) {
     switch (op.op) {
       case 'form': {
@@ -128,7 +133,7 @@ function apply(ops) {
         forms.set(op.f, view);
         desk.appendChild(view.root);
         raise(view);
-        view.placed();
+        shown.push(view);
         if (view.hasEvent('ready')) emit(op.f, '', 'ready');
         break;
       }
@@ -167,20 +172,64 @@ function apply(ops) {
         break;
     }
   }
-  for (const v of forms.values()) v.layout();
+  arrange(shown);
   // Scripts of the server's forms run once the answer's changes are drawn.
   for (const js of scripts) {
     try { new Function(js)(); } catch (err) { console.error(err); }
   }
+  // The focus the server asked for; otherwise a window that has just come up
+  // on top starts at its first control, and a keyboard left nowhere (its
+  // control was disabled or hidden, its window closed) goes back to the window
+  // on top.
+  const top = topmost();
   if (focus) {
-    const view = forms.get(focus.f);
-    if (view) view.focus(focus.c);
+    focusWhenFree(() => { const view = forms.get(focus.f); if (view) view.focus(focus.c); });
+  } else if (top && shown.includes(top)) {
+    focusWhenFree(() => { if (forms.get(top.id) === top) top.focusFirst(); });
+  } else if (top && had && lost(had)) {
+    focusWhenFree(() => { if (forms.get(top.id) === top && lost(had)) top.focusBack(); });
   }
 }
 
 function raise(view) {
   zTop += 2;
   view.setZ(zTop);
+}
+
+// The browser drops the focus of a control that goes away only later.
+function lost(had) {
+  const now = document.activeElement;
+  return !now || now === document.body || (now === had && !reachable(had));
+}
+
+function topmost() {
+  let top = null;
+  for (const v of forms.values()) if (!top || v.z > top.z) top = v;
+  return top;
+}
+
+// Lays the forms out, finds the header of the page on top (windows open and
+// stay below it, so its links are never covered) and puts new windows in the
+// middle of the room left.
+function arrange(shown) {
+  for (const v of forms.values()) v.layout();
+  let page = null;
+  for (const v of forms.values()) if (v.isPage() && (!page || v.z > page.z)) page = v;
+  const top = page ? page.headerBottom() : 0;
+  if (top !== pageTop) {
+    pageTop = top;
+    document.documentElement.style.setProperty('--page-top', top + 'px');
+    // Full-page windows under the header change height.
+    for (const v of forms.values()) if (!v.isPage()) v.layout();
+  }
+  for (const v of shown) v.center(pageTop);
+  for (const v of forms.values()) v.keepInside(pageTop);
+}
+
+// A message box keeps the keyboard until it is answered; the focus waits.
+function focusWhenFree(fn) {
+  if (dialogOpen) pendingFocus = fn;
+  else fn();
 }
 
 // ------------------------------------------------------------------ message boxes
@@ -191,14 +240,28 @@ const ICONS = { information: 'i', warning: '!', error: '×', confirmation: '?', 
 
 function showDialog(d) {
   dialogQueue.push(d);
-  if (!dialogOpen) nextDialog();
+  if (!dialogOpen) {
+    focusBeforeDialog = document.activeElement;
+    nextDialog();
+  }
 }
 
 function nextDialog() {
   const d = dialogQueue.shift();
-  dialogOpen = d || null;
   dialogs.replaceChildren();
-  if (!d) { schedule(); return; }
+  if (!d) {
+    // The keyboard goes back where it was (still blocked, so that is neither
+    // leaving nor entering a control for the server), or where an answer
+    // asked for meanwhile.
+    const back = focusBeforeDialog, fn = pendingFocus;
+    focusBeforeDialog = pendingFocus = null;
+    if (!fn && back && back.isConnected && back !== document.body) back.focus();
+    dialogOpen = null;
+    if (fn) fn();
+    schedule();
+    return;
+  }
+  dialogOpen = d;
   const back = document.createElement('div');
   back.className = 'dlg-back';
   const box = document.createElement('div');
@@ -219,7 +282,6 @@ function nextDialog() {
   const close = (r) => {
     document.removeEventListener('keydown', onKey, true);
     const id = d.id;
-    dialogOpen = null;
     dialogs.replaceChildren();
     if (id !== undefined) answer(id, r);
     nextDialog();
@@ -269,11 +331,12 @@ function sessionEnded(message) {
 
 const api = {
   emit, setValue, upload, raise,
+  pageTop: () => pageTop,
   blocked: () => !!dialogOpen || ended,
   busy: () => inflight,
 };
 
-window.addEventListener('resize', () => { for (const v of forms.values()) v.layout(); });
+window.addEventListener('resize', () => arrange([]));
 
 (async function start() {
   startBusy();

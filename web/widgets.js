@@ -752,6 +752,20 @@ const TYPES = {
 
 // ------------------------------------------------------------------ forms
 
+// What Tab stops at inside a window: the controls' own inputs and buttons, not
+// the folding arrows of panels, the page tabs or a grid's pager.
+const STOPS = 'input:not([type=file]):not([type=hidden]), select, textarea, button:not(.panel-fold, .tabs > .tab, .pager > .pager-btn)';
+
+// Shown and enabled: the keyboard can stay on it.
+export function reachable(e) {
+  return e.isConnected && !e.disabled && e.offsetParent !== null && !e.closest('.inactive');
+}
+
+function radioStop(e, all) {
+  const group = all.filter((o) => o.type === 'radio' && o.name === e.name);
+  return e.checked || (!group.some((o) => o.checked) && group[0] === e);
+}
+
 class FormCtl extends Ctl {
   build() {
     const v = this.view;
@@ -766,7 +780,11 @@ class FormCtl extends Ctl {
     this.closeBtn.addEventListener('click', () => v.api.emit(v.id, '', 'close'));
     this.title.append(this.cap, this.closeBtn);
     this.body = el('div', 'win-body');
-    this.el.append(this.title, this.body);
+    // The body keeps the size the form asks for; a window larger than the page
+    // scrolls here, under a title bar that stays in sight with its close button.
+    this.scroller = el('div', 'win-scroll');
+    this.scroller.append(this.body);
+    this.el.append(this.title, this.scroller);
     this.drag(this.title);
   }
   render(p) {
@@ -788,9 +806,11 @@ class FormCtl extends Ctl {
       if (e.target.closest('button') || this.p.max) return;
       const r = this.el.getBoundingClientRect();
       const dx = e.clientX - r.left, dy = e.clientY - r.top;
+      // The window stays whole on the page and off its header.
       const move = (m) => {
-        this.el.style.left = Math.max(0, Math.min(innerWidth - 80, m.clientX - dx)) + 'px';
-        this.el.style.top = Math.max(0, Math.min(innerHeight - 40, m.clientY - dy)) + 'px';
+        const top = this.view.api.pageTop();
+        this.el.style.left = Math.max(0, Math.min(innerWidth - r.width, m.clientX - dx)) + 'px';
+        this.el.style.top = Math.max(top, Math.min(innerHeight - r.height, m.clientY - dy)) + 'px';
       };
       const up = () => { removeEventListener('pointermove', move); removeEventListener('pointerup', up); };
       addEventListener('pointermove', move);
@@ -804,11 +824,14 @@ export class FormView {
     this.id = id;
     this.api = api;
     this.ctls = new Map();
+    this.byEl = new Map();
     this.timers = new Map();
+    this.z = 0;
     this.root = el('div', 'win-layer');
     this.form = this.make(def, null);
     this.root.append(this.form.el);
     this.root.addEventListener('keydown', (e) => this.onKey(e));
+    this.root.addEventListener('focusin', (e) => { this.lastFocus = e.target; });
     // A click on a window behind another brings it forward; a modal window's
     // backdrop keeps the windows under it out of reach.
     // Full-page forms stay underneath, as the page the windows open over.
@@ -818,6 +841,7 @@ export class FormView {
     const Type = parent ? TYPES[def.t] || Container : FormCtl;
     const c = new Type(this, def, parent);
     this.ctls.set(c.path, c);
+    this.byEl.set(c.el, c);
     for (const ch of def.ch || []) {
       const k = this.make(ch, c);
       c.children.push(k);
@@ -842,15 +866,33 @@ export class FormView {
       this.backdrop = null;
     }
   }
-  setZ(z) { this.root.style.zIndex = z; }
-  // Puts a new window in the middle of the page.
-  placed() {
-    this.layout();
-    const w = this.form.el;
+  setZ(z) { this.z = z; this.root.style.zIndex = z; }
+  // A borderless full-page form is the page the windows open over.
+  isPage() { return !!this.form.p.max && this.form.p.border === 'none'; }
+  // The bottom of the page's bands along its top edge (the main menu's header).
+  headerBottom() {
+    let bottom = 0;
+    for (const c of this.form.children) {
+      if (c.al === 'top' && c.vis && !c.isTimer) bottom = Math.max(bottom, c.el.getBoundingClientRect().bottom);
+    }
+    return Math.round(bottom);
+  }
+  // Puts a new window in the middle of the room left under the page's header.
+  center(top) {
     if (this.form.p.max) return;
-    const r = w.getBoundingClientRect();
-    w.style.left = Math.max(0, (innerWidth - r.width) / 2) + 'px';
-    w.style.top = Math.max(0, (innerHeight - r.height) * 0.4) + 'px';
+    const w = this.form.el, r = w.getBoundingClientRect(), gap = 8;
+    w.style.left = Math.max(gap, (innerWidth - r.width) / 2) + 'px';
+    w.style.top = top + Math.max(gap, (innerHeight - top - r.height) * 0.4) + 'px';
+  }
+  // Brings a window back into the page, under its header, after the page or
+  // the window changed size.
+  keepInside(top) {
+    if (this.form.p.max) return;
+    const w = this.form.el, r = w.getBoundingClientRect();
+    const x = Math.max(0, Math.min(r.left, innerWidth - r.width));
+    const y = Math.max(top, Math.min(r.top, innerHeight - r.height));
+    if (x !== r.left) w.style.left = x + 'px';
+    if (y !== r.top) w.style.top = y + 'px';
   }
   layout() {
     this.box(this.form);
@@ -893,11 +935,40 @@ export class FormView {
   focus(path) {
     const c = this.ctls.get(path);
     const target = c && c.focusTarget();
-    if (target) { target.focus(); if (target.select && target.tagName === 'INPUT') target.select(); }
+    if (target) this.focusOn(target);
   }
-  focusables() {
-    return [...this.form.body.querySelectorAll('input:not([type=file]), select, textarea, button')].filter(
-      (e) => !e.disabled && !e.readOnly && e.tabIndex >= 0 && e.offsetParent !== null && !e.closest('.inactive'));
+  focusOn(target) {
+    target.focus();
+    if (target.select && target.tagName === 'INPUT') target.select();
+  }
+  // The form's controls that take the keyboard, in the order Tab visits them;
+  // a radio group is one stop (its checked item, or its first), as for Tab.
+  // `from` stays in the list even when it could not be reached by Tab.
+  stops(from) {
+    const all = [...this.form.body.querySelectorAll(STOPS)];
+    return all.filter((e) => e === from || (reachable(e) && !e.readOnly && e.tabIndex >= 0 &&
+      (e.type !== 'radio' || radioStop(e, all))));
+  }
+  // A newly shown form starts at its first field, or at its first button
+  // when it has no field.
+  focusFirst() {
+    const list = this.stops();
+    const first = list.find((e) => e.tagName !== 'BUTTON') || list[0];
+    if (first) this.focusOn(first);
+  }
+  // Back to the control the keyboard last left in this form when it can still
+  // take it (a modal window over it has closed), else to the first one.
+  focusBack() {
+    const t = this.lastFocus;
+    if (t && this.root.contains(t) && reachable(t) && t.tabIndex >= 0) t.focus();
+    else this.focusFirst();
+  }
+  ctlOf(node) {
+    for (let e = node; e && e !== this.root; e = e.parentElement) {
+      const c = this.byEl.get(e);
+      if (c) return c;
+    }
+    return null;
   }
   onKey(e) {
     if (this.api.blocked()) return;
@@ -906,15 +977,23 @@ export class FormView {
       this.api.emit(this.id, '', 'close');
       return;
     }
-    if (e.key !== 'Enter' || !this.form.p.enter) return;
+    if (e.key !== 'Enter' || e.defaultPrevented || e.isComposing || e.altKey || e.ctrlKey || e.metaKey) return;
     const t = e.target;
-    if (t.tagName === 'TEXTAREA' || t.tagName === 'BUTTON') return;
-    // Enter and Shift+Enter move between fields, as a clerk keys a document.
+    // Buttons press, memos take a new line, and a control the server answers
+    // Enter for (a search box) keeps it.
+    if (!t.matches('input:not([type=file]), select') || !this.form.body.contains(t)) return;
+    const ctl = this.ctlOf(t);
+    if (ctl && ctl.has('keydown')) return;
+    // Enter and Shift+Enter move between fields, as a clerk keys a document;
+    // arriving at the form's default button presses it.
     e.preventDefault();
-    const list = this.focusables();
-    const i = list.indexOf(t);
-    const next = list[(i + (e.shiftKey ? -1 : 1) + list.length) % list.length];
-    if (next) { next.focus(); if (next.select && next.tagName === 'INPUT') next.select(); }
+    const list = this.stops(t);
+    const step = e.shiftKey ? -1 : 1;
+    const next = list[(list.indexOf(t) + step + list.length) % list.length];
+    if (!next || next === t) return;
+    this.focusOn(next);
+    const target = this.ctlOf(next);
+    if (step > 0 && target instanceof ButtonCtl && target.p.def && !next.disabled) next.click();
   }
   destroy() {
     for (const h of this.timers.values()) clearInterval(h);

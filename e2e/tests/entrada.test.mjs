@@ -2,7 +2,7 @@
 // zero-total question and sees the grid; Enter moves between fields.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, BASE, control } from '../lib.mjs';
+import { launch, BASE, control, focused, idle } from '../lib.mjs';
 
 let browser;
 before(async () => { browser = await launch(); });
@@ -67,17 +67,42 @@ test('Enter moves to the next field and a typed quantity makes the total', async
   await page.close();
 });
 
+// The message box keeps the keyboard: Escape or Enter answers it, and then the
+// focus goes where the form asked, back to the code.
 test('an unknown code shows the message and keeps the focus on the code', async () => {
+  for (const key of ['Escape', 'Enter']) {
+    const page = await openEntry();
+    const code = control(page, 'editart_codigo').locator('input');
+    await code.fill('ZZZ');
+    await code.press('Tab');
+    const dlg = page.locator('.dlg');
+    await dlg.waitFor();
+    assert.equal(await dlg.locator('.dlg-text').textContent(), 'codigo no encontrado');
+    await page.keyboard.press(key);
+    await assert.doesNotReject(dlg.waitFor({ state: 'detached' }), key);
+    assert.equal(await code.inputValue(), '');
+    assert.equal(await focused(page), 'editart_codigo', key);
+    await page.close();
+  }
+});
+
+test('the entry window starts at its first field', async () => {
   const page = await openEntry();
-  const code = control(page, 'editart_codigo').locator('input');
-  await code.fill('ZZZ');
-  await code.press('Tab');
-  const dlg = page.locator('.dlg');
-  await dlg.waitFor();
-  assert.equal(await dlg.locator('.dlg-text').textContent(), 'codigo no encontrado');
-  await page.keyboard.press('Escape');
-  await dlg.waitFor({ state: 'detached' });
-  assert.equal(await code.inputValue(), '');
+  await idle(page);
+  assert.equal(await focused(page), 'cbtipo');
+  await page.close();
+});
+
+test('Enter in the search box searches there and moves nowhere', async () => {
+  const page = await openEntry();
+  const search = control(page, 'editbuscar').locator('input');
+  await search.click();
+  await page.keyboard.type('pintura');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('[data-name="editart_codigo"] input').value === 'A003');
+  await idle(page);
+  assert.equal(await focused(page), 'editbuscar');
+  assert.equal(await control(page, 'editart_descripcion').locator('input').inputValue(), 'Pintura acrílica blanca galón');
   await page.close();
 });
 

@@ -5,9 +5,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { launch, control } from '../lib.mjs';
+import { launch, control, toMenu, idle, APP } from '../lib.mjs';
 
-const APP = process.env.BALEMO_APP_URL || 'http://127.0.0.1:8076';
 const DATA = process.env.BALEMO_APP_DATA;
 
 let browser;
@@ -15,28 +14,9 @@ before(async () => { browser = await launch(); });
 after(async () => { await browser.close(); });
 
 const input = (page, name) => control(page, name).locator('input');
-const idle = (page) => page.waitForFunction(() => !document.body.classList.contains('busy'));
-
-async function toMenu() {
-  await browser.context.clearCookies();
-  const page = await browser.context.newPage();
-  await page.goto(APP + '/');
-  await page.waitForFunction(() => document.querySelector('[data-name="edittoken"] input')?.value === 'DEMO');
-  await control(page, 'btntoken').click();
-  await input(page, 'editusuario').waitFor({ state: 'visible' });
-  await input(page, 'editusuario').fill('DEMO');
-  await input(page, 'editpassword').fill('demo');
-  await control(page, 'UniButton1').click();
-  await control(page, 'dblcompania').locator('select').waitFor();
-  await control(page, 'btnaceptar').click();
-  await control(page, 'dblcompania').waitFor({ state: 'detached' });
-  await page.locator('.tree-text b', { hasText: 'Estadísticas' }).waitFor();
-  await idle(page);
-  return page;
-}
 
 test('the demo user opens Usuarios from the menu and adds a user who can sign in', async () => {
-  const page = await toMenu();
+  const page = await toMenu(browser);
   await page.locator('.tree-text b', { hasText: /^Usuarios$/ }).click();
   const grid = control(page, 'gridusr');
   await assert.doesNotReject(grid.locator('td', { hasText: /^DEMO$/ }).waitFor());

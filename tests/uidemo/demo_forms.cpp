@@ -1,5 +1,6 @@
 #include "demo_forms.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -71,8 +72,12 @@ Tfentradademo::Tfentradademo() : Form("fentradademo") {
   editestado.SetText("Pendiente");
   editestado.SetEnabled(false);
   lblreferencia.SetBounds(12, 64, 80, 30);
-  edittri_referencia.SetBounds(96, 64, 613, 30);
+  edittri_referencia.SetBounds(96, 64, 360, 30);
   edittri_referencia.SetEmptyText("Referencia del documento");
+  // Searches on Enter, as the article look-ups do: Enter stays with the box.
+  editbuscar.SetBounds(466, 64, 243, 30);
+  editbuscar.SetEmptyText("Buscar artículo");
+  editbuscar.OnKeyDown = ui::BindKey(this, &Tfentradademo::editbuscarKeyDown);
 
   const int y = 124;
   lblcodigo.SetBounds(12, y, 100, 20);
@@ -144,6 +149,24 @@ Tfentradademo::Tfentradademo() : Form("fentradademo") {
     sgdetalle.SetEnabled(false);
     editart_codigo.SetFocus();
   };
+}
+
+void Tfentradademo::editbuscarKeyDown(Control&, int& key) {
+  if (key != VK_RETURN || editbuscar.Text().empty()) return;
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  for (const Article& a : kArticles) {
+    if (lower(a.description).find(lower(editbuscar.Text())) != std::string::npos) {
+      editart_codigo.SetText(a.code);
+      editart_descripcion.SetText(a.description);
+      editdti_costo.SetText(Money(a.cost));
+      LineTotal();
+      return;
+    }
+  }
+  ShowMessage("codigo no encontrado");
 }
 
 void Tfentradademo::editart_codigoExit() {

@@ -19,6 +19,7 @@ class Tfentradademo : public ui::Form {
   ui::DateEdit edittri_fecha{&pnlencabezado, "edittri_fecha"};
   ui::Label lblreferencia{&pnlencabezado, "lblreferencia", "Referencia"};
   ui::Edit edittri_referencia{&pnlencabezado, "edittri_referencia"};
+  ui::Edit editbuscar{&pnlencabezado, "editbuscar"};
   ui::Label lblestado{&pnlencabezado, "lblestado", "Estado"};
   ui::Edit editestado{&pnlencabezado, "editestado"};
 
@@ -42,6 +43,7 @@ class Tfentradademo : public ui::Form {
   ui::Edit edittotal{this, "edittotal"};
   ui::Label lblmensaje{this, "lblmensaje"};
 
+  void editbuscarKeyDown(ui::Control& sender, int& key);
   void editart_codigoExit();
   void editdti_cantidadExit();
   void btnokClick();
