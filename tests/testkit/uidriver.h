@@ -91,8 +91,13 @@ class UiDriver : public ui::SessionHost {
   std::string CacheUrl() const override { return "/cache/test/"; }
   void RenewId() override { ++renewals; }
   void Terminate() override { terminated = true; }
+  // A freed form takes the focus with it: the next step must not act on it.
+  void FormFreed(const ui::Form& form) override;
+  std::string ClientAddress() const override { return clientAddress; }
   int renewals = 0;
   bool terminated = false;
+  // The address the requests come from, as the server would report it.
+  std::string clientAddress = "127.0.0.1";
 
  private:
   void Event(ui::Control& c, ui::EventKind kind, int64_t arg = 0, bool exitFirst = false);

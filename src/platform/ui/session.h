@@ -47,6 +47,10 @@ class SessionHost {
   virtual void RenewId() {}
   // Sign-out: the session ends once the running event is over.
   virtual void Terminate() {}
+  // A form is about to be deleted: whoever kept a pointer into it lets go.
+  virtual void FormFreed(const Form& /*form*/) {}
+  // The network address of the request being served; empty when unknown.
+  virtual std::string ClientAddress() const { return ""; }
 };
 
 // Base of the per-session data module the session core attaches.
