@@ -516,6 +516,55 @@ TEST_F(CompanyChoiceTest, DefaultsOfTheConfigurationArePreselectedAndPickingACom
   EXPECT_EQ(m().getAlmacenDefault(), "01");
 }
 
+TEST_F(CompanyChoiceTest, OnlyACompanyAndLocationOfTheUsersOwnListsAreAccepted) {
+  Exec("insert into companias (cia_codigo, cia_descripcion, mon_codigo) values ('02', 'Ajena', 'EUR')");
+  Exec(
+      "insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) values ('02', '01', "
+      "'01', 'Ajena')");
+  TUniMainModule scrambler;
+  Exec(
+      "insert into usuarios (usr_codigo, usr_nombre, usr_password, usr_estado) values ('NUEVO', 'Recien "
+      "creado', " +
+      db::QuotedStr(scrambler.Encrypt("clave")) + ", 'A')");
+  const std::string sinCompanias =
+      "Su usuario no tiene compañías asignadas; pida al administrador que le asigne una compañía y una "
+      "localidad";
+  const std::string fueraDeLista = "Seleccione una compañía y una localidad de su lista";
+  struct Case {
+    const char *user, *password, *cia, *loc;
+    const std::string& message;
+  } cases[] = {
+      // A user created in "Usuarios" has no company; the configured default is no way in.
+      {"NUEVO", "clave", "01", "01", sinCompanias},
+      {"DEMO", "demo", "02", "01", fueraDeLista},
+      // A company of his, with a location he holds only in another company.
+      {"DEMO", "demo", "O'1", "01", fueraDeLista},
+  };
+  Start();
+  EnterToken("DEMO");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.user) + " " + c.cia + "/" + c.loc);
+    // The configured defaults the choice preselects.
+    m().gs_ciadefault = c.cia;
+    m().gs_locdefault = c.loc;
+    SignIn(c.user, c.password);
+    Tfcambiocompania* f = CompanyForm();
+    ASSERT_NE(f, nullptr);
+    const std::string audit = Q("select count(*) from proceso_ejecutado");
+    d_.ClearMessages();
+    d_.Click(f->btnaceptar);
+    EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(CompanyForm(), f);
+    TUniMainModule& s = m();
+    EXPECT_EQ(s.gs_cia_codigo + s.gs_loc_codigo + s.gs_div_codigo + s.gs_mon_codigo + s.gs_compania +
+                  s.gs_localidad + s.gsciasusr + s.gslocsusr + s.gsdivsusr + s.gsalmsusr,
+              "");
+    EXPECT_FALSE(s.gRefresh);
+    EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), audit);
+    d_.Click(f->btncancelar);
+  }
+}
+
 TEST_F(CompanyChoiceTest, BackArrowClosesTheChoiceWithoutChangingTheSession) {
   Tfcambiocompania& f = SignedIn("companiadefault=01\nlocalidaddefault=01\n");
   d_.Click(f.btncancelar);
