@@ -334,6 +334,58 @@ std::string TUniMainModule::getAlmacenDefault(const std::string& aCia, const std
   return qryUtility.IsEmpty() ? std::string() : qryUtility.FieldByName("alm_default").AsString();
 }
 
+void TUniMainModule::ForgetUser() {
+  signedIn_ = false;
+  companyChangeLocked_ = false;
+  // The sign-in's fields.
+  for (std::string* f :
+       {&gs_usuario, &gs_nombre_usuario, &gs_identificacion, &gsFormatCosto, &gs_usuario_helpdesk})
+    f->clear();
+  gbUsradm = false;
+  // The company choice's fields and the user's access lists.
+  for (std::string* f : {&gs_cia_codigo, &gs_loc_codigo, &gs_div_codigo, &gs_compania, &gs_localidad,
+                         &gs_division, &gs_mon_codigo, &gsciasusr, &gsdivsusr, &gslocsusr, &gsalmsusr})
+    f->clear();
+  gb_ind_ncf = gbCEPOS = gbncfcia = gRefresh = false;
+  gbLocalidadFiscal = true;
+  // What the menu reads from the company, and the hand-overs between forms.
+  for (std::string* f : {&gs_tpi_codigo,
+                         &gsFieldCosto,
+                         &gs_tipo_costo,
+                         &gsAlmDefault,
+                         &gsRefArtUs,
+                         &gsCondicion,
+                         &gsCondicionTiposDocumentos,
+                         &gsTdoTipo,
+                         &gsTdoES,
+                         &gsProceso,
+                         &gsMensage,
+                         &gsBeforeEdit,
+                         &gsAfterPost,
+                         &gs_clt_codigo,
+                         &gs_tdo_codigo,
+                         &gs_lin_codigo,
+                         &gsdivtrs,
+                         &gsloctrs,
+                         &gsCiaExterna,
+                         &gsLocExterna,
+                         &gsCltExterno,
+                         &gs_ind_backorder,
+                         &pfi_codigo,
+                         &pfi_ano,
+                         &dpf_codigo,
+                         &gsReportname})
+    f->clear();
+  gr_itbis = 0;
+  gi_trs_numero = 0;
+  giCountSCR = giCountRecibos = 0;
+  gbcompraavanzado = gbAutorizarTrs = gbanulartrs = gbCltRelacionado = gbFinanciamientoExterno = false;
+  gbMonitoreoSCR = gbMonitoreoRecibos = gbContinuar = gbStop = false;
+  for (Query* q : {&qryusuario, &qrycompaniasusuario, &qrylocalidadesusuario, &qrydivisionesusuario,
+                   &qryalmacenesusuarios, &qryopciones_usuario})
+    q->Close();
+}
+
 void TUniMainModule::qrycompaniasusuarioAfterScroll(Query& DataSet) {
   const std::string cia = DataSet.IsEmpty() ? std::string() : DataSet.FieldByName("cia_codigo").AsString();
   // buscarSTR also asks for the session's company, so only the row of the

@@ -108,8 +108,17 @@ void Tflogin::UniFormClose(Control&, CloseAction& action) {
   TerminateSession();
 }
 
+void Tflogin::StartOver() {
+  // Nothing of the user signed in before may serve the next one: his forms
+  // go, and the session's fields go back to their start.
+  for (Form* f : CurrentSession().Forms())
+    if (f != this) f->Release();
+  UniMainModule().ForgetUser();
+}
+
 void Tflogin::UniButton1Click() {
   TUniMainModule& m = UniMainModule();
+  if (m.SignedIn()) StartOver();
   m.gs_usuario = editusuario.Text();
   m.qryusuario.Close();
   m.qryusuario.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
@@ -125,8 +134,12 @@ void Tflogin::UniButton1Click() {
     ShowMessage(m.mensajesistema("contrasena incorrecta"));
     Abort();
   }
+  // The password has done its work: the form keeps it no longer, so going
+  // back to this form never shows it filled.
+  editpassword.Clear();
   // A signed-in session gets a new id: one seen before sign-in is worthless.
   RenewSessionId();
+  m.MarkSignedIn();
   m.gs_nombre_usuario = m.qryusuario.FieldByName("usr_nombre").AsString();
   m.gs_identificacion = m.qryusuario.FieldByName("identificacion").AsString();
   m.gbUsradm = m.qryusuario.FieldByName("usr_ind_administrador").AsString() == "S";

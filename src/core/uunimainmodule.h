@@ -309,6 +309,16 @@ class TUniMainModule : public ui::MainModuleBase {
   static std::string InList(Query& q, const std::string& campo);
   static constexpr const char* kEmptyInList = "(NULL)";
 
+  // ---- Who is signed in ----
+  // True from a successful sign-in until ForgetUser.
+  bool SignedIn() const { return signedIn_; }
+  void MarkSignedIn() { signedIn_ = true; }
+  // Takes the session back to where a new session stands after its token
+  // step: the user's fields, his company and location, his access lists, the
+  // company's settings from the menu and every hand-over between forms go
+  // back to their start values. The connections stay.
+  void ForgetUser();
+
   // ---- Main menu: permissions, banner, mailbox ----
   // Hides the items of `menu` the user is not granted in the session company
   // for the program module aModulo ("BMQLUN"); a company without groups of the
@@ -372,6 +382,7 @@ class TUniMainModule : public ui::MainModuleBase {
   util::IniFile config_;
   std::vector<std::string> startupWarnings_;
   bool companyChangeLocked_ = false;
+  bool signedIn_ = false;
 };
 
 // The session data module of the session whose event is running: the one a

@@ -4,6 +4,7 @@
 #include <barrier>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "core/ucambiocompania.h"
@@ -343,6 +344,45 @@ TEST_F(SessionStartTest, SignInFillsTheUserFieldsWritesTheAuditRowAndOpensTheCom
   EXPECT_EQ(CompanyForm()->lblusuario.Caption(), "Usuario de demostración, ");
 }
 
+// The browser is told to empty the password box: an answer with the box's text set to "".
+bool EmptiesPasswordBox(const std::string& answer) {
+  const auto parsed = nlohmann::json::parse(answer);
+  for (const auto& op : parsed["ops"])
+    if (op["op"] == "set" && op["c"] == "editpassword" && op["p"].value("text", "-") == "") return true;
+  return false;
+}
+
+TEST_F(SessionStartTest, APasswordNeverTravelsBackAndIsGoneOnceSignedIn) {
+  const std::string secret = "Cl4ve#Unica";
+  TUniMainModule scrambler;
+  Exec("update usuarios set usr_password = " + db::QuotedStr(scrambler.Encrypt(secret)));
+  std::vector<std::string> answers;
+  // The configured default password fills the box on the server only.
+  Start("userdefault=DEMO\nPassworddefault=" + secret + "\ncompaniadefault=01\nlocalidaddefault=01\n");
+  answers.push_back(d_.LastUpdate());
+  EXPECT_EQ(login().editpassword.Text(), secret);
+  EnterToken("DEMO");
+  answers.push_back(d_.LastUpdate());
+  d_.Click(login().UniButton1);
+  answers.push_back(d_.LastUpdate());
+  ASSERT_NE(CompanyForm(), nullptr) << d_.LastMessage();
+  EXPECT_TRUE(EmptiesPasswordBox(d_.LastUpdate())) << d_.LastUpdate();
+  EXPECT_EQ(login().editpassword.Text(), "");
+
+  // Chosen, then back through "Cambiar compañía" and its arrow: the sign-in
+  // form shows again, without a password.
+  d_.Click(CompanyForm()->btnaceptar);
+  ASSERT_EQ(m().gs_cia_codigo, "01");
+  answers.push_back(d_.LastUpdate());
+  auto& again = d_.Open<Tfcambiocompania>();
+  answers.push_back(d_.LastUpdate());
+  d_.Click(again.btncancelar);
+  answers.push_back(d_.LastUpdate());
+  EXPECT_TRUE(login().Showing());
+  EXPECT_EQ(login().editpassword.Text(), "");
+  for (const auto& a : answers) EXPECT_EQ(a.find(secret), std::string::npos) << a;
+}
+
 TEST_F(SessionStartTest, CostFormatAndAdministratorFollowTheirFlagsExactly) {
   struct Case {
     const char *verCosto, *admin;
@@ -563,6 +603,51 @@ TEST_F(CompanyChoiceTest, OnlyACompanyAndLocationOfTheUsersOwnListsAreAccepted) 
     EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), audit);
     d_.Click(f->btncancelar);
   }
+}
+
+TEST_F(CompanyChoiceTest, ASecondSignInStartsTheSessionOverAndNeverMixesTwoUsers) {
+  TUniMainModule scrambler;
+  Exec(
+      "insert into usuarios (usr_codigo, usr_nombre, usr_password, usr_estado, usr_ver_costo) values "
+      "('OTRO', 'Otro usuario', " +
+      db::QuotedStr(scrambler.Encrypt("otra")) + ", 'A', 'N')");
+  Exec("insert into usuario_compania (usr_codigo, cia_codigo) values ('OTRO', '01')");
+  Exec("insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('01', 'OTRO', '01')");
+  Tfcambiocompania& f = SignedIn();
+  d_.ChooseKey(f.dblcompania, "O'1");
+  d_.ChooseKey(f.dbllocalidad, "L1");
+  d_.Click(f.btnaceptar);
+  ASSERT_EQ(m().gs_cia_codigo, "O'1");
+  // "Cambiar compañía" opens the choice over the sign-in form; a sign-in
+  // reaches the form underneath.
+  d_.Open<Tfcambiocompania>();
+  d_.ClearMessages();
+
+  SignIn("OTRO", "mala");
+  EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"contrasena incorrecta"});
+  EXPECT_EQ(CompanyForm(), nullptr);  // the first user's choice is gone with him
+  TUniMainModule& s = m();
+  EXPECT_EQ(s.gs_usuario, "OTRO");
+  EXPECT_EQ(s.gs_nombre_usuario + s.gsFormatCosto + s.gs_cia_codigo + s.gs_loc_codigo + s.gs_div_codigo +
+                s.gs_compania + s.gs_localidad + s.gs_mon_codigo + s.gsciasusr + s.gsdivsusr + s.gslocsusr +
+                s.gsalmsusr,
+            "");
+  EXPECT_FALSE(s.gbUsradm || s.gb_ind_ncf || s.gbCEPOS || s.gRefresh);
+  EXPECT_TRUE(s.gbLocalidadFiscal);
+
+  SignIn("OTRO", "otra");
+  ASSERT_NE(CompanyForm(), nullptr);
+  EXPECT_EQ(CompanyForm()->lblusuario.Caption(), "Otro usuario, ");
+  EXPECT_EQ(s.gs_nombre_usuario, "Otro usuario");
+  EXPECT_EQ(s.gsFormatCosto, "*");
+  EXPECT_FALSE(s.gbUsradm);
+  EXPECT_EQ(s.qrycompaniasusuario.RecordCount(), 1);
+  EXPECT_EQ(s.gs_cia_codigo, "");
+  d_.ChooseKey(CompanyForm()->dblcompania, "01");
+  d_.ChooseKey(CompanyForm()->dbllocalidad, "01");
+  d_.Click(CompanyForm()->btnaceptar);
+  EXPECT_EQ(s.gs_cia_codigo + "/" + s.gs_loc_codigo + "/" + s.gsciasusr, "01/01/('01')");
+  EXPECT_EQ(Q("select count(*) from proceso_ejecutado where usr_codigo = 'OTRO'"), "1");
 }
 
 TEST_F(CompanyChoiceTest, BackArrowClosesTheChoiceWithoutChangingTheSession) {
