@@ -82,12 +82,22 @@ void Tflogin::UniFormCreate() {
 void Tflogin::btntokenClick() {
   TUniMainModule& m = UniMainModule();
   if (IsBlank(edittoken.Text())) return;
+  // A token that fails at any point leaves the session on the databases it had.
+  const TUniMainModule::TokenLinks before = m.SaveTokenLinks();
   if (!m.GetConnection(edittoken.Text())) {
     ShowMessage("STOP!!! no hay conexion a ninguga BD");
     Abort();
   }
+  try {
+    m.UpdateCompanySchema();
+  } catch (const std::exception& e) {
+    ServerLog("Token " + Upper(edittoken.Text()) +
+              ": the company schema cannot be brought up to date: " + e.what());
+    m.RestoreTokenLinks(before);
+    ShowMessage("STOP!!! no hay conexion a ninguga BD");
+    Abort();
+  }
   lblinicio.SetCaption(m.qryToken.FieldByName("cliente").AsString());
-  m.UpdateCompanySchema();
   pnllogin.Show();
   pnltoken.Hide();
   editusuario.SetFocus();

@@ -283,10 +283,27 @@ class TUniMainModule : public ui::MainModuleBase {
   // Connects dbConnection from the token's row, and the attachments and
   // help-desk databases from theirs; true when the company database is
   // connected (only it decides). A token without a row shows "token no
-  // existe" and ends the handler silently. The help-desk database is also
-  // reachable from dbConnection as "helpdesk" (attached file on SQLite, the
-  // schema helpdesk of the company database on PostgreSQL).
+  // existe" and ends the handler silently. A company database that cannot be
+  // reached or holds no company tables gives false and leaves every link as
+  // it was. The help-desk database is also reachable from dbConnection as
+  // "helpdesk" (attached file on SQLite, the schema helpdesk of the company
+  // database on PostgreSQL), and its own link sees only the help desk's
+  // tables. The token directory is open only while this runs.
   bool GetConnection(const std::string& aToken);
+  // The links a token step changes and their flags, to put back when a step
+  // fails half-way.
+  struct TokenLinks {
+    struct Link {
+      std::string provider, server, database, username, password, onConnectSql;
+      int port = 0;
+      bool connected = false;
+    };
+    Link company, documents, helpdesk, helpdeskDocuments;
+    bool gbAdjunto = false, gbHelpDesk = false;
+  };
+  TokenLinks SaveTokenLinks() const;
+  // Reconnects what was connected; a link that cannot be reached again stays closed.
+  void RestoreTokenLinks(const TokenLinks& links);
   // Creates one of the tables the token step looks after when it is missing
   // (mensaje_interno, mensaje_interno_detalle, clasificacion_cliente with its
   // classes per company, precio_articulo_division).

@@ -181,6 +181,60 @@ TEST_F(SessionStartTest, UnreachableCompanyDatabaseStopsTheTokenStep) {
   EXPECT_NE(log_.find("PERDIDO: the company database cannot be reached"), std::string::npos) << log_;
 }
 
+TEST_F(SessionStartTest, OpeningThePageHoldsNoDatabaseAndTheTokenStepOnlyWhatItNeeds) {
+  Start("[BALEMO]\nProviderName=SQLite\nDatabase=maker.db\n");
+  EXPECT_TRUE(m().gConnectBMQ);
+  for (const db::Connection* c : {&m().dbToken, &m().dbBALEMO, &m().dbConnection, &m().dbDocumentos,
+                                  &m().dbhelpdesk, &m().dbhelpdesk_documento, &m().DBConnectionDGII})
+    EXPECT_FALSE(c->Connected()) << c->Database;
+  EnterToken("DEMO");
+  ASSERT_TRUE(login().pnllogin.Visible());
+  EXPECT_TRUE(m().dbConnection.Connected());
+  EXPECT_FALSE(m().dbToken.Connected());
+  EXPECT_FALSE(m().dbBALEMO.Connected());
+}
+
+TEST_F(SessionStartTest, AFailingTokenLeavesTheSessionAsItWas) {
+  // A database of the installation that is no company database.
+  testkit::TestDatabase docs("documentos");
+  db::Connection c;
+  docs.Configure(c);
+  AddToken("VACIA", c, "Vacía");
+  auto failsAndLeavesTheSession = [&](bool connected) {
+    d_.ClearMessages();
+    EnterToken("vacia");
+    EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"STOP!!! no hay conexion a ninguga BD"});
+    EXPECT_TRUE(login().pnltoken.Visible());
+    EXPECT_EQ(m().dbConnection.Connected(), connected);
+    if (connected) {
+      EXPECT_EQ(Scalar(m().dbConnection, "select cia_codigo from companias"), "01");
+    }
+    EXPECT_FALSE(db::TableExists(docs.conn(), "mensaje_interno"));
+    EXPECT_NE(log_.find("VACIA: the company database cannot be reached: it has no table"), std::string::npos)
+        << log_;
+    d_.ClearMessages();
+    EnterToken("NOEXISTE");
+    EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"token no existe"});
+    NoErrorBoxes();
+  };
+  Start();
+  {
+    SCOPED_TRACE("first token");
+    failsAndLeavesTheSession(false);
+  }
+  EnterToken("DEMO");
+  ASSERT_TRUE(login().pnllogin.Visible());
+  d_.Click(login().UniButton2);
+  {
+    SCOPED_TRACE("after a good token");
+    failsAndLeavesTheSession(true);
+  }
+  // The session goes on with the good token.
+  EnterToken("DEMO");
+  EXPECT_TRUE(login().pnllogin.Visible());
+  EXPECT_EQ(login().lblinicio.Caption(), "Ferretería La Económica");
+}
+
 TEST_F(SessionStartTest, UnreachableTokenDirectoryStopsTheTokenStepWithItsMessages) {
   std::ofstream(dir_ + "/files/configuration.ini") << "[DBCONNECTION]\nDatabase=no/such/dir/token.db\n";
   d_.session().SetMainModule(std::make_unique<TUniMainModule>(dir_));
@@ -425,6 +479,21 @@ TEST_F(SessionStartTest, HelpDeskUserIsFoundByIdentificationAndNotificationsReac
   }
   EXPECT_EQ(Scalar(*hd, "select enviar_a || ':' || numero from proceso_ejecutado"), "hd07:15");
   EXPECT_EQ(log_.find("not copied"), std::string::npos) << log_;
+}
+
+TEST_F(SessionStartTest, AMissingHelpDeskTableIsAnErrorNeverTheCompanyTableOfThatName) {
+  AddHelpDesk();
+  // The company's users table has a row that would match; the help desk lost its own.
+  HelpDeskConnection()->ExecScript("alter table usuarios rename to usuarios_retirados");
+  Exec("update usuarios set identificacion = '00112345678' where usr_codigo = 'DEMO'");
+  Start();
+  EnterToken("DEMO");
+  ASSERT_TRUE(m().gbHelpDesk) << log_;
+  SignIn("DEMO", "demo");
+  NoErrorBoxes();
+  EXPECT_NE(CompanyForm(), nullptr);
+  EXPECT_EQ(m().gs_usuario_helpdesk, "");
+  EXPECT_NE(log_.find("help-desk user cannot be looked up"), std::string::npos) << log_;
 }
 
 TEST_F(SessionStartTest, AFailingHelpDeskNeverStopsTheSignIn) {
