@@ -1,6 +1,7 @@
 #include "core/ulogin.h"
 
 #include "core/services_internal.h"
+#include "core/signinthrottle.h"
 #include "core/ucambiocompania.h"
 
 namespace balemo::core {
@@ -130,10 +131,22 @@ void Tflogin::UniButton1Click() {
   TUniMainModule& m = UniMainModule();
   if (m.SignedIn()) StartOver();
   m.gs_usuario = editusuario.Text();
+  // Guesses are slowed down per user and per address; a refused attempt
+  // checks nothing.
+  SignInThrottle& throttle = SignInThrottle::Shared();
+  const std::string who = SignInThrottle::UserKey(
+      m.dbConnection.Server + ":" + std::to_string(m.dbConnection.Port) + "/" + m.dbConnection.Database,
+      m.gs_usuario);
+  const std::string address = ClientAddress();
+  if (throttle.Wait(who, address) > std::chrono::steady_clock::duration::zero()) {
+    ShowMessage(m.mensajesistema("Demasiados intentos fallidos; espere un momento e intente de nuevo"));
+    Abort();
+  }
   m.qryusuario.Close();
   m.qryusuario.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
   m.qryusuario.Open();
   if (m.qryusuario.IsEmpty()) {
+    throttle.Failed(who, address);
     ShowMessage(m.mensajesistema("usuario no existe"));
     return;
   }
@@ -141,9 +154,11 @@ void Tflogin::UniButton1Click() {
   // does not tell which accounts exist.
   if (m.Encrypt(editpassword.Text()) != m.qryusuario.FieldByName("usr_password").AsString() ||
       Upper(Trim(m.qryusuario.FieldByName("usr_estado").AsString())) == "I") {
+    throttle.Failed(who, address);
     ShowMessage(m.mensajesistema("contrasena incorrecta"));
     Abort();
   }
+  throttle.Succeeded(who);
   // The password has done its work: the form keeps it no longer, so going
   // back to this form never shows it filled.
   editpassword.Clear();

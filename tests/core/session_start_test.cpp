@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "core/signinthrottle.h"
 #include "core/ucambiocompania.h"
 #include "core/ulogin.h"
 #include "core_fixture.h"
@@ -34,11 +35,13 @@ class SessionStartTest : public ::testing::Test {
     dir_ = mkdtemp(tmpl);
     fs::create_directories(dir_ + "/files");
     core::SetServerLogSink([this](const std::string& s) { log_ += s + "\n"; });
+    core::SignInThrottle::Shared().Reset([this] { return now_; });
     db::Connection c;
     company_.Configure(c);
     AddToken("DEMO", c, "Ferretería La Económica");
   }
   ~SessionStartTest() override {
+    core::SignInThrottle::Shared().Reset(std::chrono::steady_clock::now);
     core::SetServerLogSink(nullptr);
     fs::remove_all(dir_);
   }
@@ -119,6 +122,7 @@ class SessionStartTest : public ::testing::Test {
   }
 
   std::string dir_, log_;
+  std::chrono::steady_clock::time_point now_;  // the sign-in throttle's clock
   testkit::TestDatabase company_;
   testkit::TestDatabase tokens_{"token"};
   std::unique_ptr<testkit::TestDatabase> helpdesk_;
@@ -435,6 +439,75 @@ TEST_F(SessionStartTest, APasswordNeverTravelsBackAndIsGoneOnceSignedIn) {
   EXPECT_TRUE(login().Showing());
   EXPECT_EQ(login().editpassword.Text(), "");
   for (const auto& a : answers) EXPECT_EQ(a.find(secret), std::string::npos) << a;
+}
+
+TEST_F(SessionStartTest, FailedSignInsAreSlowedDownPerUserAndPerAddress) {
+  using std::chrono::seconds;
+  const std::string espere = "Demasiados intentos fallidos; espere un momento e intente de nuevo";
+  d_.clientAddress = "127.0.0.7";
+  Start();
+  EnterToken("DEMO");
+  auto attempt = [&](const std::string& user, const std::string& password) {
+    d_.ClearMessages();
+    SignIn(user, password);
+    const std::string shown = d_.LastMessage();
+    if (CompanyForm()) d_.CloseForm(*CompanyForm());
+    return shown.empty() ? std::string("entra") : shown;
+  };
+  // Five failures go by with the usual texts; then the user waits, and each
+  // further failure doubles the wait.
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(attempt("DEMO", "mala"), "contrasena incorrecta") << i;
+  EXPECT_EQ(attempt("demo", "demo"), espere);             // the right password is not even checked
+  EXPECT_EQ(attempt("NADIE", "x"), "usuario no existe");  // another user from the address
+  now_ += seconds(1);
+  EXPECT_EQ(attempt("DEMO", "mala"), "contrasena incorrecta");
+  now_ += seconds(1);
+  EXPECT_EQ(attempt("DEMO", "demo"), espere);
+  now_ += seconds(1);
+  EXPECT_EQ(attempt("DEMO", "demo"), "entra");
+  // A good sign-in clears the user's count.
+  EXPECT_EQ(attempt("DEMO", "mala"), "contrasena incorrecta");
+  EXPECT_EQ(attempt("DEMO", "demo"), "entra");
+  EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), "2");
+
+  // Twenty failures from one address, each with another name, hold back
+  // every user from it, and nobody from elsewhere.
+  for (int i = 0; i < 20; ++i) attempt("NADIE" + std::to_string(i), "x");
+  EXPECT_EQ(attempt("DEMO", "demo"), espere);
+  d_.clientAddress = "127.0.0.8";
+  EXPECT_EQ(attempt("DEMO", "demo"), "entra");
+  // A quiet quarter of an hour forgets the failures.
+  d_.clientAddress = "127.0.0.7";
+  now_ += seconds(15 * 60);
+  EXPECT_EQ(attempt("DEMO", "demo"), "entra");
+}
+
+TEST(SignInThrottleTest, TheWaitDoublesUpToItsCapAndGuessedNamesCostBoundedMemory) {
+  using std::chrono::seconds;
+  std::chrono::steady_clock::time_point now{};
+  core::SignInThrottle::Limits limits;
+  limits.userFailures = 3;
+  limits.maxDelay = seconds(8);
+  limits.maxKeys = 50;
+  core::SignInThrottle t([&] { return now; }, limits);
+  const std::string ana = core::SignInThrottle::UserKey("db", "ana");
+  EXPECT_EQ(ana, core::SignInThrottle::UserKey("db", "ANA"));
+  EXPECT_NE(ana, core::SignInThrottle::UserKey("otra", "ana"));
+  const int waits[] = {0, 0, 1, 2, 4, 8, 8};  // after each failure
+  for (int w : waits) {
+    t.Failed(ana, "");
+    EXPECT_EQ(t.Wait(ana, ""), seconds(w));
+  }
+  // Guessing many names from many addresses keeps the table bounded and the
+  // newest entries in it.
+  for (int i = 0; i < 200; ++i) {
+    now += seconds(1);
+    t.Failed(core::SignInThrottle::UserKey("db", "u" + std::to_string(i)), "a" + std::to_string(i));
+  }
+  EXPECT_LE(t.KeyCount(), 50u);
+  EXPECT_EQ(t.Wait(ana, ""), seconds(0));  // the oldest went first
+  for (int i = 0; i < 2; ++i) t.Failed(core::SignInThrottle::UserKey("db", "u199"), "");
+  EXPECT_EQ(t.Wait(core::SignInThrottle::UserKey("db", "u199"), ""), seconds(1));
 }
 
 TEST_F(SessionStartTest, CostFormatAndAdministratorFollowTheirFlagsExactly) {

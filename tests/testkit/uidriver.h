@@ -96,8 +96,9 @@ class UiDriver : public ui::SessionHost {
   std::string ClientAddress() const override { return clientAddress; }
   int renewals = 0;
   bool terminated = false;
-  // The address the requests come from, as the server would report it.
-  std::string clientAddress = "127.0.0.1";
+  // The address the requests come from, as the server would report it;
+  // unknown (empty) unless a test gives one.
+  std::string clientAddress;
 
  private:
   void Event(ui::Control& c, ui::EventKind kind, int64_t arg = 0, bool exitFirst = false);

@@ -654,6 +654,11 @@ void RenewSessionId() {
   if (SessionHost* h = CurrentSession().Host()) h->RenewId();
 }
 
+std::string ClientAddress() {
+  SessionHost* h = CurrentSession().Host();
+  return h ? h->ClientAddress() : std::string();
+}
+
 void TerminateSession() { CurrentSession().Terminate(); }
 
 void AddJS(const std::string& script) {

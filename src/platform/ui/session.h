@@ -256,6 +256,8 @@ std::string LocalCacheURL();
 std::string NewCacheFileUrl(const std::string& ext, std::string* path);
 // Sign-in: give the browser a new session id.
 void RenewSessionId();
+// The network address the running event came from; empty when unknown.
+std::string ClientAddress();
 // Sign-out: end the session after the running event.
 void TerminateSession();
 // Sends the browser a script of the form's own code, run once after the
