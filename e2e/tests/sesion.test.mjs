@@ -83,3 +83,30 @@ test('a wrong password is refused and the sign-in stays', async () => {
   assert.ok(await input(page, 'editusuario').isVisible());
   await page.close();
 });
+
+test('a user without companies is refused at the choice, and going back shows no password', async () => {
+  // A user as "Usuarios" makes one: no company or location linked to him.
+  const scrambled = Buffer.from([...'clave1'].map((ch) => String.fromCharCode(ch.charCodeAt(0) ^ 0xA5)).join(''),
+    'utf8').toString('hex');
+  execFileSync('sqlite3', [join(DATA, 'empresa_demo.db'),
+    "insert into usuarios (usr_codigo, usr_nombre, usr_password, usr_estado) " +
+    `values ('SINCIA', 'Sin compañía', cast(X'${scrambled}' as text), 'A')`]);
+  const page = await toSignIn();
+  await input(page, 'editusuario').fill('SINCIA');
+  await input(page, 'editpassword').fill('clave1');
+  await control(page, 'UniButton1').click();
+  await control(page, 'dblcompania').locator('select').waitFor();
+  await control(page, 'btnaceptar').click();
+  const dlg = page.locator('.dlg');
+  await dlg.waitFor();
+  assert.match(await dlg.locator('.dlg-text').textContent(), /^Su usuario no tiene compañías asignadas/);
+  await dlg.getByRole('button').first().click();
+  await dlg.waitFor({ state: 'detached' });
+  assert.ok(await control(page, 'dblcompania').isVisible());
+  // Back to the sign-in: the password box is empty.
+  await control(page, 'btncancelar').click();
+  await control(page, 'dblcompania').waitFor({ state: 'detached' });
+  await idle(page);
+  assert.equal(await input(page, 'editpassword').inputValue(), '');
+  await page.close();
+});

@@ -28,11 +28,12 @@ std::string ColumnOrEmpty(Query& q, const char* name) {
 std::string TUniMainModule::buscarSTR(const std::string& aTabla, const std::string& aCampo,
                                       const std::string& avalor, const std::string& aCampoResultado,
                                       const std::string& aResultado2) {
+  // An empty edit ends the caller's handler quietly; gsCondicion stays for
+  // the caller, which may still need it after the stop.
+  if (IsBlank(avalor)) Abort();
   // gsCondicion is a condition written by code (never typed), good for this call only.
   const std::string condicion = gsCondicion;
   gsCondicion.clear();
-  // An empty edit ends the caller's handler quietly.
-  if (IsBlank(avalor)) Abort();
   CheckIdentifier(aTabla);
   CheckIdentifier(aCampo);
   qryUtility1.Close();

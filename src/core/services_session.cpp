@@ -115,27 +115,104 @@ constexpr Clase kClases[] = {
 
 }  // namespace
 
+namespace {
+
+TUniMainModule::TokenLinks::Link SaveLink(const Connection& c) {
+  return {c.ProviderName(), c.Server,       c.Database, c.Username,
+          c.Password,       c.OnConnectSql, c.Port,     c.Connected()};
+}
+
+void RestoreLink(Connection& c, const TUniMainModule::TokenLinks::Link& l, const char* what) {
+  c.Disconnect();
+  c.SetProviderName(l.provider);
+  c.Server = l.server;
+  c.Database = l.database;
+  c.Username = l.username;
+  c.Password = l.password;
+  c.OnConnectSql = l.onConnectSql;
+  c.Port = l.port;
+  if (!l.connected) return;
+  try {
+    c.Connect();
+  } catch (const std::exception& e) {
+    c.Disconnect();
+    ServerLog(std::string("The ") + what + " database of the session cannot be reached again: " + e.what());
+  }
+}
+
+// What every company database holds and the session reads before anything
+// else (sign-in, messages, the company choice).
+void CheckCompanyTables(Connection& c) {
+  for (const char* table : {"companias", "usuarios", "mensaje_sistema"})
+    if (!db::TableExists(c, table)) throw db::DbError(std::string("it has no table ") + table);
+}
+
+// The token directory is opened for a token step and closed after it, so
+// that idle sessions hold no link to it.
+struct TokenDirectoryOpen {
+  Connection& c;
+  ~TokenDirectoryOpen() { c.Disconnect(); }
+};
+
+}  // namespace
+
+TUniMainModule::TokenLinks TUniMainModule::SaveTokenLinks() const {
+  return {SaveLink(dbConnection),
+          SaveLink(dbDocumentos),
+          SaveLink(dbhelpdesk),
+          SaveLink(dbhelpdesk_documento),
+          gbAdjunto,
+          gbHelpDesk};
+}
+
+void TUniMainModule::RestoreTokenLinks(const TokenLinks& links) {
+  RestoreLink(dbConnection, links.company, "company");
+  RestoreLink(dbDocumentos, links.documents, "attachments");
+  RestoreLink(dbhelpdesk, links.helpdesk, "help-desk");
+  RestoreLink(dbhelpdesk_documento, links.helpdeskDocuments, "help-desk documents");
+  gbAdjunto = links.gbAdjunto && dbDocumentos.Connected();
+  gbHelpDesk = links.gbHelpDesk && dbhelpdesk.Connected();
+}
+
 bool TUniMainModule::GetConnection(const std::string& aToken) {
   const std::string id = Upper(aToken);
-  if (!dbToken.Connected()) {
-    ServerLog("Token " + id + ": the token directory is not connected (see the configuration file)");
+  if (Trim(dbToken.Database).empty()) {
+    ServerLog("Token " + id + ": no token directory is configured (see the configuration file)");
+    return false;
+  }
+  TokenDirectoryOpen directory{dbToken};
+  try {
+    dbToken.Connect();
+  } catch (const std::exception& e) {
+    ServerLog("Token " + id + ": the token directory cannot be reached: " + e.what());
     return false;
   }
   ReopenToken(qryToken, id);
   if (qryToken.IsEmpty()) {
-    Tell(dbConnection.Connected() ? mensajesistema("token no existe") : std::string("token no existe"));
+    std::string text = "token no existe";
+    if (dbConnection.Connected()) {
+      try {
+        text = mensajesistema(text);
+      } catch (const std::exception& e) {
+        ServerLog(std::string("System message \"token no existe\" not read: ") + e.what());
+      }
+    }
+    Tell(text);
     Abort();
   }
 
-  // Only the company database decides whether the token step goes on.
-  bool result = false;
+  // Only the company database decides whether the token step goes on; one
+  // that fails leaves the session on the links it had.
+  const TokenLinks before = SaveTokenLinks();
   try {
     ConnectFromRow(*this, qryToken, dbConnection, false);
-    result = dbConnection.Connected();
+    CheckCompanyTables(dbConnection);
   } catch (const std::exception& e) {
-    dbConnection.Disconnect();
     ServerLog("Token " + id + ": the company database cannot be reached: " + e.what());
+    RestoreTokenLinks(before);
+    return false;
   }
+  const bool result = dbConnection.Connected();
 
   // Attachments: a row that does not connect turns them off.
   gbAdjunto = false;
@@ -163,14 +240,16 @@ bool TUniMainModule::GetConnection(const std::string& aToken) {
     ReopenToken(row, Encrypt("helpdesk"));
     if (!row.IsEmpty()) {
       ConnectFromRow(*this, row, dbhelpdesk, true);
-      // A help-desk database kept as a schema of a PostgreSQL database.
+      // A help-desk database kept as a schema of a PostgreSQL database sees
+      // that schema alone: a help-desk table that is missing is an error,
+      // never the company table of the same name. Kept for every later
+      // reconnect of the link (the mailbox reconnects).
       if (dbhelpdesk.provider() == db::Provider::PostgreSQL) {
         Query schema(&dbhelpdesk);
         schema.SQL.Add("select 1 from information_schema.schemata where schema_name = 'helpdesk'");
         schema.Open();
         if (!schema.IsEmpty()) {
-          // Kept for every later reconnect of the link (the mailbox reconnects).
-          dbhelpdesk.OnConnectSql = "set search_path to helpdesk, public";
+          dbhelpdesk.OnConnectSql = "set search_path to helpdesk";
           dbhelpdesk.ExecScript(dbhelpdesk.OnConnectSql);
         }
       }
@@ -187,12 +266,14 @@ bool TUniMainModule::GetConnection(const std::string& aToken) {
   }
 
   // The company connection reaches the help desk as "helpdesk": on SQLite
-  // its file is attached; on PostgreSQL it is the company database's schema
-  // helpdesk, which needs nothing here.
+  // its file is attached, again on every reconnect; on PostgreSQL it is the
+  // company database's schema helpdesk, which needs nothing here.
   if (result && gbHelpDesk && dbConnection.provider() == db::Provider::SQLite &&
       dbhelpdesk.provider() == db::Provider::SQLite) {
+    const std::string attach = "attach database " + db::QuotedStr(dbhelpdesk.Database) + " as helpdesk";
     try {
-      dbConnection.ExecScript("attach database " + db::QuotedStr(dbhelpdesk.Database) + " as helpdesk");
+      dbConnection.ExecScript(attach);
+      dbConnection.OnConnectSql = attach;
     } catch (const std::exception& e) {
       ServerLog("Token " + id + ": the help desk is not reachable from the company database: " + e.what());
     }
@@ -332,6 +413,58 @@ std::string TUniMainModule::getAlmacenDefault(const std::string& aCia, const std
   qryUtility.ParamByName("loc_codigo").SetAsString(Location(aLoc));
   qryUtility.Open();
   return qryUtility.IsEmpty() ? std::string() : qryUtility.FieldByName("alm_default").AsString();
+}
+
+void TUniMainModule::ForgetUser() {
+  signedIn_ = false;
+  companyChangeLocked_ = false;
+  // The sign-in's fields.
+  for (std::string* f :
+       {&gs_usuario, &gs_nombre_usuario, &gs_identificacion, &gsFormatCosto, &gs_usuario_helpdesk})
+    f->clear();
+  gbUsradm = false;
+  // The company choice's fields and the user's access lists.
+  for (std::string* f : {&gs_cia_codigo, &gs_loc_codigo, &gs_div_codigo, &gs_compania, &gs_localidad,
+                         &gs_division, &gs_mon_codigo, &gsciasusr, &gsdivsusr, &gslocsusr, &gsalmsusr})
+    f->clear();
+  gb_ind_ncf = gbCEPOS = gbncfcia = gRefresh = false;
+  gbLocalidadFiscal = true;
+  // What the menu reads from the company, and the hand-overs between forms.
+  for (std::string* f : {&gs_tpi_codigo,
+                         &gsFieldCosto,
+                         &gs_tipo_costo,
+                         &gsAlmDefault,
+                         &gsRefArtUs,
+                         &gsCondicion,
+                         &gsCondicionTiposDocumentos,
+                         &gsTdoTipo,
+                         &gsTdoES,
+                         &gsProceso,
+                         &gsMensage,
+                         &gsBeforeEdit,
+                         &gsAfterPost,
+                         &gs_clt_codigo,
+                         &gs_tdo_codigo,
+                         &gs_lin_codigo,
+                         &gsdivtrs,
+                         &gsloctrs,
+                         &gsCiaExterna,
+                         &gsLocExterna,
+                         &gsCltExterno,
+                         &gs_ind_backorder,
+                         &pfi_codigo,
+                         &pfi_ano,
+                         &dpf_codigo,
+                         &gsReportname})
+    f->clear();
+  gr_itbis = 0;
+  gi_trs_numero = 0;
+  giCountSCR = giCountRecibos = 0;
+  gbcompraavanzado = gbAutorizarTrs = gbanulartrs = gbCltRelacionado = gbFinanciamientoExterno = false;
+  gbMonitoreoSCR = gbMonitoreoRecibos = gbContinuar = gbStop = false;
+  for (Query* q : {&qryusuario, &qrycompaniasusuario, &qrylocalidadesusuario, &qrydivisionesusuario,
+                   &qryalmacenesusuarios, &qryopciones_usuario})
+    q->Close();
 }
 
 void TUniMainModule::qrycompaniasusuarioAfterScroll(Query& DataSet) {

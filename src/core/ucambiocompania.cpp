@@ -86,8 +86,24 @@ void Tfcambiocompania::dblcompaniaChange() {
 
 void Tfcambiocompania::btnaceptarClick() {
   TUniMainModule& m = UniMainModule();
+  // A user made in "Usuarios" has no company until one is linked to him
+  // elsewhere: he is told so and stays here.
+  if (!m.qrycompaniasusuario.Active() || m.qrycompaniasusuario.IsEmpty()) {
+    ShowMessage(m.mensajesistema(
+        "Su usuario no tiene compañías asignadas; pida al administrador que le asigne una compañía y una "
+        "localidad"));
+    Abort();
+  }
   if (IsBlank(dblcompania.KeyValue()) || IsBlank(dbllocalidad.KeyValue())) return;
-  m.gs_cia_codigo = dblcompania.KeyValue();
+  // Only a company and a location of the user's own lists: a preselected
+  // default or a crafted request may name others. Finding the company moves
+  // its list there, which loads that company's locations.
+  if (!m.qrycompaniasusuario.Locate("cia_codigo", {db::Value(dblcompania.KeyValue())}, false) ||
+      !m.qrylocalidadesusuario.Locate("loc_codigo", {db::Value(dbllocalidad.KeyValue())}, false)) {
+    ShowMessage(m.mensajesistema("Seleccione una compañía y una localidad de su lista"));
+    Abort();
+  }
+  m.gs_cia_codigo = m.qrycompaniasusuario.FieldByName("cia_codigo").AsString();
   m.gs_mon_codigo = m.qrycompaniasusuario.FieldByName("mon_codigo").AsString();
 
   // Only a location the user holds in the chosen company.

@@ -34,8 +34,9 @@ void Tfframearticulosalmacen::OpenConsulta() {
   if (IsBlank(aCompania)) aCompania = m.gs_cia_codigo;
   UniDBGrid1.SetColumnVisible("ara_costo_actual", aVercosto);
   UniDBGrid1.SetColumnVisible("art_costo_masitbis", aVercosto);
-  // The average cost under average costing, the last cost under any other.
-  const std::string costo = m.gs_tipo_costo == "P" ? "ara_costo_promedio" : "ara_ultimo_costo";
+  // The session's own cost, whichever costing the company uses, as the stock
+  // panel shows it.
+  const std::string& costo = CostColumn(m.gsFieldCosto);
   qryConsulta.Close();
   qryConsulta.SQL.Clear();
   qryConsulta.SQL.Add("select *,");

@@ -1,6 +1,7 @@
 #include "core/ulogin.h"
 
 #include "core/services_internal.h"
+#include "core/signinthrottle.h"
 #include "core/ucambiocompania.h"
 
 namespace balemo::core {
@@ -82,12 +83,22 @@ void Tflogin::UniFormCreate() {
 void Tflogin::btntokenClick() {
   TUniMainModule& m = UniMainModule();
   if (IsBlank(edittoken.Text())) return;
+  // A token that fails at any point leaves the session on the databases it had.
+  const TUniMainModule::TokenLinks before = m.SaveTokenLinks();
   if (!m.GetConnection(edittoken.Text())) {
     ShowMessage("STOP!!! no hay conexion a ninguga BD");
     Abort();
   }
+  try {
+    m.UpdateCompanySchema();
+  } catch (const std::exception& e) {
+    ServerLog("Token " + Upper(edittoken.Text()) +
+              ": the company schema cannot be brought up to date: " + e.what());
+    m.RestoreTokenLinks(before);
+    ShowMessage("STOP!!! no hay conexion a ninguga BD");
+    Abort();
+  }
   lblinicio.SetCaption(m.qryToken.FieldByName("cliente").AsString());
-  m.UpdateCompanySchema();
   pnllogin.Show();
   pnltoken.Hide();
   editusuario.SetFocus();
@@ -108,13 +119,34 @@ void Tflogin::UniFormClose(Control&, CloseAction& action) {
   TerminateSession();
 }
 
+void Tflogin::StartOver() {
+  // Nothing of the user signed in before may serve the next one: his forms
+  // go, and the session's fields go back to their start.
+  for (Form* f : CurrentSession().Forms())
+    if (f != this) f->Release();
+  UniMainModule().ForgetUser();
+}
+
 void Tflogin::UniButton1Click() {
   TUniMainModule& m = UniMainModule();
+  if (m.SignedIn()) StartOver();
   m.gs_usuario = editusuario.Text();
+  // Guesses are slowed down per user and per address; a refused attempt
+  // checks nothing.
+  SignInThrottle& throttle = SignInThrottle::Shared();
+  const std::string who = SignInThrottle::UserKey(
+      m.dbConnection.Server + ":" + std::to_string(m.dbConnection.Port) + "/" + m.dbConnection.Database,
+      m.gs_usuario);
+  const std::string address = ClientAddress();
+  if (throttle.Wait(who, address) > std::chrono::steady_clock::duration::zero()) {
+    ShowMessage(m.mensajesistema("Demasiados intentos fallidos; espere un momento e intente de nuevo"));
+    Abort();
+  }
   m.qryusuario.Close();
   m.qryusuario.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
   m.qryusuario.Open();
   if (m.qryusuario.IsEmpty()) {
+    throttle.Failed(who, address);
     ShowMessage(m.mensajesistema("usuario no existe"));
     return;
   }
@@ -122,12 +154,18 @@ void Tflogin::UniButton1Click() {
   // does not tell which accounts exist.
   if (m.Encrypt(editpassword.Text()) != m.qryusuario.FieldByName("usr_password").AsString() ||
       Upper(Trim(m.qryusuario.FieldByName("usr_estado").AsString())) == "I") {
+    throttle.Failed(who, address);
     ShowMessage(m.mensajesistema("contrasena incorrecta"));
     Abort();
   }
+  throttle.Succeeded(who);
+  // The password has done its work: the form keeps it no longer, so going
+  // back to this form never shows it filled.
+  editpassword.Clear();
   // A signed-in session gets a new id: one seen before sign-in is worthless.
   RenewSessionId();
   MarkSessionSignedIn();
+  m.MarkSignedIn();
   m.gs_nombre_usuario = m.qryusuario.FieldByName("usr_nombre").AsString();
   m.gs_identificacion = m.qryusuario.FieldByName("identificacion").AsString();
   m.gbUsradm = m.qryusuario.FieldByName("usr_ind_administrador").AsString() == "S";

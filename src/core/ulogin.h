@@ -37,6 +37,10 @@ class Tflogin : public ui::Form {
   void UniButton1Click();
   void UniButton2Click();
   void UniMemo1Click();
+
+ private:
+  // A sign-in on a session already signed in begins it anew.
+  void StartOver();
 };
 
 }  // namespace balemo::core

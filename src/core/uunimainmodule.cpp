@@ -1,12 +1,11 @@
 #include "core/uunimainmodule.h"
 
-#include "platform/util/utf8.h"
-
 #include <cmath>
 #include <iostream>
 #include <mutex>
 
 #include "core/services_internal.h"
+#include "platform/util/utf8.h"
 
 namespace balemo::core {
 
@@ -375,12 +374,14 @@ void TUniMainModule::ConfigureTokenDirectory() {
     Warn("configuration.ini: [DBCONNECTION] names no token directory database; tokens cannot be looked up");
     return;
   }
+  // Only tried here, so that the login form can tell at once; the token
+  // step opens it again when it needs it.
   try {
     dbToken.Connect();
   } catch (const std::exception& e) {
-    dbToken.Disconnect();
     Warn(std::string("The token directory cannot be reached: ") + e.what());
   }
+  dbToken.Disconnect();
 }
 
 void TUniMainModule::ConnectMaker() {
@@ -404,9 +405,11 @@ void TUniMainModule::ConnectMaker() {
     dbBALEMO.Connect();
     gConnectBMQ = dbBALEMO.Connected();
   } catch (const std::exception& e) {
-    dbBALEMO.Disconnect();
     ServerLog(std::string("The maker's message database cannot be reached: ") + e.what());
   }
+  // A page that is only opened holds no database: the menu's banner opens
+  // this one again when it reads it.
+  dbBALEMO.Disconnect();
 }
 
 void TUniMainModule::UniGUIMainModuleDestroy() {

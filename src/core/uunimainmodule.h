@@ -283,10 +283,27 @@ class TUniMainModule : public ui::MainModuleBase {
   // Connects dbConnection from the token's row, and the attachments and
   // help-desk databases from theirs; true when the company database is
   // connected (only it decides). A token without a row shows "token no
-  // existe" and ends the handler silently. The help-desk database is also
-  // reachable from dbConnection as "helpdesk" (attached file on SQLite, the
-  // schema helpdesk of the company database on PostgreSQL).
+  // existe" and ends the handler silently. A company database that cannot be
+  // reached or holds no company tables gives false and leaves every link as
+  // it was. The help-desk database is also reachable from dbConnection as
+  // "helpdesk" (attached file on SQLite, the schema helpdesk of the company
+  // database on PostgreSQL), and its own link sees only the help desk's
+  // tables. The token directory is open only while this runs.
   bool GetConnection(const std::string& aToken);
+  // The links a token step changes and their flags, to put back when a step
+  // fails half-way.
+  struct TokenLinks {
+    struct Link {
+      std::string provider, server, database, username, password, onConnectSql;
+      int port = 0;
+      bool connected = false;
+    };
+    Link company, documents, helpdesk, helpdeskDocuments;
+    bool gbAdjunto = false, gbHelpDesk = false;
+  };
+  TokenLinks SaveTokenLinks() const;
+  // Reconnects what was connected; a link that cannot be reached again stays closed.
+  void RestoreTokenLinks(const TokenLinks& links);
   // Creates one of the tables the token step looks after when it is missing
   // (mensaje_interno, mensaje_interno_detalle, clasificacion_cliente with its
   // classes per company, precio_articulo_division).
@@ -308,6 +325,16 @@ class TUniMainModule : public ui::MainModuleBase {
   // leaving it on its first row; empty text when the query has no rows.
   static std::string InList(Query& q, const std::string& campo);
   static constexpr const char* kEmptyInList = "(NULL)";
+
+  // ---- Who is signed in ----
+  // True from a successful sign-in until ForgetUser.
+  bool SignedIn() const { return signedIn_; }
+  void MarkSignedIn() { signedIn_ = true; }
+  // Takes the session back to where a new session stands after its token
+  // step: the user's fields, his company and location, his access lists, the
+  // company's settings from the menu and every hand-over between forms go
+  // back to their start values. The connections stay.
+  void ForgetUser();
 
   // ---- Main menu: permissions, banner, mailbox ----
   // Hides the items of `menu` the user is not granted in the session company
@@ -372,6 +399,7 @@ class TUniMainModule : public ui::MainModuleBase {
   util::IniFile config_;
   std::vector<std::string> startupWarnings_;
   bool companyChangeLocked_ = false;
+  bool signedIn_ = false;
 };
 
 // The session data module of the session whose event is running: the one a

@@ -151,20 +151,23 @@ TEST_F(ArticulosTest, DoubleClickShowsTheStockPerWarehouseWithoutCostsForAnyUser
 
 TEST_F(ArticulosTest, StockPerWarehouseMasksCostsForUsersWhoMayNotSeeThem) {
   auto& ara = f_->framearticulosalmacen;
+  // The cost column the menu chose for the company's costing.
   struct Case {
     const char* tipo;
+    const char* campo;
     const char* mascara;
     const char* costo;
     const char* conitbis;
   } cases[] = {
-      {"P", "#,0.00", "300.00", "354.00"},
-      {"U", "#,0.00", "310.00", "365.80"},
-      {"E", "#,0.00", "310.00", "365.80"},  // standard costing shows the last cost here
-      {"P", "*", "*", "*"},
+      {"P", "ara_costo_promedio", "#,0.00", "300.00", "354.00"},
+      {"U", "ara_ultimo_costo", "#,0.00", "310.00", "365.80"},
+      {"E", "ara_costo_estandar", "#,0.00", "305.00", "359.90"},
+      {"P", "ara_costo_promedio", "*", "*", "*"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.tipo) + " " + c.mascara);
     m().gs_tipo_costo = c.tipo;
+    m().gsFieldCosto = c.campo;
     m().gsFormatCosto = c.mascara;
     d_.Run([&] {
       ara.aCodigo = "A001";

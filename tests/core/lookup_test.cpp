@@ -32,7 +32,10 @@ TEST_F(LookupTest, BuscarStrConditionCountsForOneCallAndBlankValueStopsSilently)
   EXPECT_EQ(m().buscarSTR("vendedores", "ven_codigo", "V1", "ven_nombre", ""), "Ana");
   m().gsCondicion = "and ven_estado = 'A'";
   EXPECT_THROW(m().buscarSTR("vendedores", "ven_codigo", "  ", "ven_nombre", ""), core::EAbort);
-  // The condition was meant for the stopped call: the next look-up must not inherit it.
+  // A stopped look-up leaves the condition to its caller, and the next
+  // look-up still applies it.
+  EXPECT_EQ(m().gsCondicion, "and ven_estado = 'A'");
+  EXPECT_EQ(m().buscarSTR("vendedores", "ven_codigo", "V1", "ven_nombre", ""), "");
   EXPECT_EQ(m().gsCondicion, "");
 }
 

@@ -104,14 +104,17 @@ TEST_F(ModuleCreateTest, BadNumbersKeepTheirDefaultsAndTheRestIsStillRead) {
   EXPECT_EQ(log_.size(), m->StartupWarnings().size());
 }
 
-TEST_F(ModuleCreateTest, TokenDirectoryIsConnectedFromTheFile) {
+TEST_F(ModuleCreateTest, TokenDirectoryIsSetFromTheFileAndLeftClosedUntilATokenComes) {
   testkit::TestDatabase tokens("token");
   WriteIni(DbSection(tokens));
   auto m = Create();
-  ASSERT_TRUE(m->dbToken.Connected());
   EXPECT_TRUE(m->StartupWarnings().empty());
+  // A page only opened holds no database.
+  EXPECT_FALSE(m->dbToken.Connected());
+  // The settings reach the directory once a query needs it.
   m->qryToken.ParamByName("id").SetAsString("DEMO");
   m->qryToken.Open();
+  EXPECT_TRUE(m->dbToken.Connected());
   EXPECT_TRUE(m->qryToken.IsEmpty());
   m->UniGUIMainModuleDestroy();
   EXPECT_FALSE(m->dbToken.Connected());
@@ -166,6 +169,7 @@ TEST_F(ModuleCreateTest, MakersMessageDatabaseIsOptional) {
   WriteIni("[BALEMO]\nProviderName=SQLite\nDatabase=maker.db\n");
   auto m = Create();
   EXPECT_TRUE(m->gConnectBMQ);
+  EXPECT_FALSE(m->dbBALEMO.Connected());  // the banner opens it when it reads it
   WriteIni("[BALEMO]\nProviderName=SQLite\nDatabase=/no/such/folder/maker.db\n");
   auto m2 = Create();
   EXPECT_FALSE(m2->gConnectBMQ);

@@ -4,8 +4,10 @@
 #include <barrier>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <thread>
 
+#include "core/signinthrottle.h"
 #include "core/ucambiocompania.h"
 #include "core/ulogin.h"
 #include "core_fixture.h"
@@ -33,11 +35,13 @@ class SessionStartTest : public ::testing::Test {
     dir_ = mkdtemp(tmpl);
     fs::create_directories(dir_ + "/files");
     core::SetServerLogSink([this](const std::string& s) { log_ += s + "\n"; });
+    core::SignInThrottle::Shared().Reset([this] { return now_; });
     db::Connection c;
     company_.Configure(c);
     AddToken("DEMO", c, "Ferretería La Económica");
   }
   ~SessionStartTest() override {
+    core::SignInThrottle::Shared().Reset(std::chrono::steady_clock::now);
     core::SetServerLogSink(nullptr);
     fs::remove_all(dir_);
   }
@@ -118,6 +122,7 @@ class SessionStartTest : public ::testing::Test {
   }
 
   std::string dir_, log_;
+  std::chrono::steady_clock::time_point now_;  // the sign-in throttle's clock
   testkit::TestDatabase company_;
   testkit::TestDatabase tokens_{"token"};
   std::unique_ptr<testkit::TestDatabase> helpdesk_;
@@ -178,6 +183,60 @@ TEST_F(SessionStartTest, UnreachableCompanyDatabaseStopsTheTokenStep) {
   EXPECT_FALSE(m().dbConnection.Connected());
   EXPECT_FALSE(fs::exists(dir_ + "/no_such.db"));
   EXPECT_NE(log_.find("PERDIDO: the company database cannot be reached"), std::string::npos) << log_;
+}
+
+TEST_F(SessionStartTest, OpeningThePageHoldsNoDatabaseAndTheTokenStepOnlyWhatItNeeds) {
+  Start("[BALEMO]\nProviderName=SQLite\nDatabase=maker.db\n");
+  EXPECT_TRUE(m().gConnectBMQ);
+  for (const db::Connection* c : {&m().dbToken, &m().dbBALEMO, &m().dbConnection, &m().dbDocumentos,
+                                  &m().dbhelpdesk, &m().dbhelpdesk_documento, &m().DBConnectionDGII})
+    EXPECT_FALSE(c->Connected()) << c->Database;
+  EnterToken("DEMO");
+  ASSERT_TRUE(login().pnllogin.Visible());
+  EXPECT_TRUE(m().dbConnection.Connected());
+  EXPECT_FALSE(m().dbToken.Connected());
+  EXPECT_FALSE(m().dbBALEMO.Connected());
+}
+
+TEST_F(SessionStartTest, AFailingTokenLeavesTheSessionAsItWas) {
+  // A database of the installation that is no company database.
+  testkit::TestDatabase docs("documentos");
+  db::Connection c;
+  docs.Configure(c);
+  AddToken("VACIA", c, "Vacía");
+  auto failsAndLeavesTheSession = [&](bool connected) {
+    d_.ClearMessages();
+    EnterToken("vacia");
+    EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"STOP!!! no hay conexion a ninguga BD"});
+    EXPECT_TRUE(login().pnltoken.Visible());
+    EXPECT_EQ(m().dbConnection.Connected(), connected);
+    if (connected) {
+      EXPECT_EQ(Scalar(m().dbConnection, "select cia_codigo from companias"), "01");
+    }
+    EXPECT_FALSE(db::TableExists(docs.conn(), "mensaje_interno"));
+    EXPECT_NE(log_.find("VACIA: the company database cannot be reached: it has no table"), std::string::npos)
+        << log_;
+    d_.ClearMessages();
+    EnterToken("NOEXISTE");
+    EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"token no existe"});
+    NoErrorBoxes();
+  };
+  Start();
+  {
+    SCOPED_TRACE("first token");
+    failsAndLeavesTheSession(false);
+  }
+  EnterToken("DEMO");
+  ASSERT_TRUE(login().pnllogin.Visible());
+  d_.Click(login().UniButton2);
+  {
+    SCOPED_TRACE("after a good token");
+    failsAndLeavesTheSession(true);
+  }
+  // The session goes on with the good token.
+  EnterToken("DEMO");
+  EXPECT_TRUE(login().pnllogin.Visible());
+  EXPECT_EQ(login().lblinicio.Caption(), "Ferretería La Económica");
 }
 
 TEST_F(SessionStartTest, UnreachableTokenDirectoryStopsTheTokenStepWithItsMessages) {
@@ -343,6 +402,114 @@ TEST_F(SessionStartTest, SignInFillsTheUserFieldsWritesTheAuditRowAndOpensTheCom
   EXPECT_EQ(CompanyForm()->lblusuario.Caption(), "Usuario de demostración, ");
 }
 
+// The browser is told to empty the password box: an answer with the box's text set to "".
+bool EmptiesPasswordBox(const std::string& answer) {
+  const auto parsed = nlohmann::json::parse(answer);
+  for (const auto& op : parsed["ops"])
+    if (op["op"] == "set" && op["c"] == "editpassword" && op["p"].value("text", "-") == "") return true;
+  return false;
+}
+
+TEST_F(SessionStartTest, APasswordNeverTravelsBackAndIsGoneOnceSignedIn) {
+  const std::string secret = "Cl4ve#Unica";
+  TUniMainModule scrambler;
+  Exec("update usuarios set usr_password = " + db::QuotedStr(scrambler.Encrypt(secret)));
+  std::vector<std::string> answers;
+  // The configured default password fills the box on the server only.
+  Start("userdefault=DEMO\nPassworddefault=" + secret + "\ncompaniadefault=01\nlocalidaddefault=01\n");
+  answers.push_back(d_.LastUpdate());
+  EXPECT_EQ(login().editpassword.Text(), secret);
+  EnterToken("DEMO");
+  answers.push_back(d_.LastUpdate());
+  d_.Click(login().UniButton1);
+  answers.push_back(d_.LastUpdate());
+  ASSERT_NE(CompanyForm(), nullptr) << d_.LastMessage();
+  EXPECT_TRUE(EmptiesPasswordBox(d_.LastUpdate())) << d_.LastUpdate();
+  EXPECT_EQ(login().editpassword.Text(), "");
+
+  // Chosen, then back through "Cambiar compañía" and its arrow: the sign-in
+  // form shows again, without a password.
+  d_.Click(CompanyForm()->btnaceptar);
+  ASSERT_EQ(m().gs_cia_codigo, "01");
+  answers.push_back(d_.LastUpdate());
+  auto& again = d_.Open<Tfcambiocompania>();
+  answers.push_back(d_.LastUpdate());
+  d_.Click(again.btncancelar);
+  answers.push_back(d_.LastUpdate());
+  EXPECT_TRUE(login().Showing());
+  EXPECT_EQ(login().editpassword.Text(), "");
+  for (const auto& a : answers) EXPECT_EQ(a.find(secret), std::string::npos) << a;
+}
+
+TEST_F(SessionStartTest, FailedSignInsAreSlowedDownPerUserAndPerAddress) {
+  using std::chrono::seconds;
+  const std::string espere = "Demasiados intentos fallidos; espere un momento e intente de nuevo";
+  d_.clientAddress = "127.0.0.7";
+  Start();
+  EnterToken("DEMO");
+  auto attempt = [&](const std::string& user, const std::string& password) {
+    d_.ClearMessages();
+    SignIn(user, password);
+    const std::string shown = d_.LastMessage();
+    if (CompanyForm()) d_.CloseForm(*CompanyForm());
+    return shown.empty() ? std::string("entra") : shown;
+  };
+  // Five failures go by with the usual texts; then the user waits, and each
+  // further failure doubles the wait.
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(attempt("DEMO", "mala"), "contrasena incorrecta") << i;
+  EXPECT_EQ(attempt("demo", "demo"), espere);             // the right password is not even checked
+  EXPECT_EQ(attempt("NADIE", "x"), "usuario no existe");  // another user from the address
+  now_ += seconds(1);
+  EXPECT_EQ(attempt("DEMO", "mala"), "contrasena incorrecta");
+  now_ += seconds(1);
+  EXPECT_EQ(attempt("DEMO", "demo"), espere);
+  now_ += seconds(1);
+  EXPECT_EQ(attempt("DEMO", "demo"), "entra");
+  // A good sign-in clears the user's count.
+  EXPECT_EQ(attempt("DEMO", "mala"), "contrasena incorrecta");
+  EXPECT_EQ(attempt("DEMO", "demo"), "entra");
+  EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), "2");
+
+  // Twenty failures from one address, each with another name, hold back
+  // every user from it, and nobody from elsewhere.
+  for (int i = 0; i < 20; ++i) attempt("NADIE" + std::to_string(i), "x");
+  EXPECT_EQ(attempt("DEMO", "demo"), espere);
+  d_.clientAddress = "127.0.0.8";
+  EXPECT_EQ(attempt("DEMO", "demo"), "entra");
+  // A quiet quarter of an hour forgets the failures.
+  d_.clientAddress = "127.0.0.7";
+  now_ += seconds(15 * 60);
+  EXPECT_EQ(attempt("DEMO", "demo"), "entra");
+}
+
+TEST(SignInThrottleTest, TheWaitDoublesUpToItsCapAndGuessedNamesCostBoundedMemory) {
+  using std::chrono::seconds;
+  std::chrono::steady_clock::time_point now{};
+  core::SignInThrottle::Limits limits;
+  limits.userFailures = 3;
+  limits.maxDelay = seconds(8);
+  limits.maxKeys = 50;
+  core::SignInThrottle t([&] { return now; }, limits);
+  const std::string ana = core::SignInThrottle::UserKey("db", "ana");
+  EXPECT_EQ(ana, core::SignInThrottle::UserKey("db", "ANA"));
+  EXPECT_NE(ana, core::SignInThrottle::UserKey("otra", "ana"));
+  const int waits[] = {0, 0, 1, 2, 4, 8, 8};  // after each failure
+  for (int w : waits) {
+    t.Failed(ana, "");
+    EXPECT_EQ(t.Wait(ana, ""), seconds(w));
+  }
+  // Guessing many names from many addresses keeps the table bounded and the
+  // newest entries in it.
+  for (int i = 0; i < 200; ++i) {
+    now += seconds(1);
+    t.Failed(core::SignInThrottle::UserKey("db", "u" + std::to_string(i)), "a" + std::to_string(i));
+  }
+  EXPECT_LE(t.KeyCount(), 50u);
+  EXPECT_EQ(t.Wait(ana, ""), seconds(0));  // the oldest went first
+  for (int i = 0; i < 2; ++i) t.Failed(core::SignInThrottle::UserKey("db", "u199"), "");
+  EXPECT_EQ(t.Wait(core::SignInThrottle::UserKey("db", "u199"), ""), seconds(1));
+}
+
 TEST_F(SessionStartTest, CostFormatAndAdministratorFollowTheirFlagsExactly) {
   struct Case {
     const char *verCosto, *admin;
@@ -385,6 +552,21 @@ TEST_F(SessionStartTest, HelpDeskUserIsFoundByIdentificationAndNotificationsReac
   }
   EXPECT_EQ(Scalar(*hd, "select enviar_a || ':' || numero from proceso_ejecutado"), "hd07:15");
   EXPECT_EQ(log_.find("not copied"), std::string::npos) << log_;
+}
+
+TEST_F(SessionStartTest, AMissingHelpDeskTableIsAnErrorNeverTheCompanyTableOfThatName) {
+  AddHelpDesk();
+  // The company's users table has a row that would match; the help desk lost its own.
+  HelpDeskConnection()->ExecScript("alter table usuarios rename to usuarios_retirados");
+  Exec("update usuarios set identificacion = '00112345678' where usr_codigo = 'DEMO'");
+  Start();
+  EnterToken("DEMO");
+  ASSERT_TRUE(m().gbHelpDesk) << log_;
+  SignIn("DEMO", "demo");
+  NoErrorBoxes();
+  EXPECT_NE(CompanyForm(), nullptr);
+  EXPECT_EQ(m().gs_usuario_helpdesk, "");
+  EXPECT_NE(log_.find("help-desk user cannot be looked up"), std::string::npos) << log_;
 }
 
 TEST_F(SessionStartTest, AFailingHelpDeskNeverStopsTheSignIn) {
@@ -514,6 +696,100 @@ TEST_F(CompanyChoiceTest, DefaultsOfTheConfigurationArePreselectedAndPickingACom
   EXPECT_EQ(m().gs_cia_codigo + "/" + m().gs_loc_codigo, "01/01");
   EXPECT_EQ(m().gsalmsusr, "('01')");
   EXPECT_EQ(m().getAlmacenDefault(), "01");
+}
+
+TEST_F(CompanyChoiceTest, OnlyACompanyAndLocationOfTheUsersOwnListsAreAccepted) {
+  Exec("insert into companias (cia_codigo, cia_descripcion, mon_codigo) values ('02', 'Ajena', 'EUR')");
+  Exec(
+      "insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) values ('02', '01', "
+      "'01', 'Ajena')");
+  TUniMainModule scrambler;
+  Exec(
+      "insert into usuarios (usr_codigo, usr_nombre, usr_password, usr_estado) values ('NUEVO', 'Recien "
+      "creado', " +
+      db::QuotedStr(scrambler.Encrypt("clave")) + ", 'A')");
+  const std::string sinCompanias =
+      "Su usuario no tiene compañías asignadas; pida al administrador que le asigne una compañía y una "
+      "localidad";
+  const std::string fueraDeLista = "Seleccione una compañía y una localidad de su lista";
+  struct Case {
+    const char *user, *password, *cia, *loc;
+    const std::string& message;
+  } cases[] = {
+      // A user created in "Usuarios" has no company; the configured default is no way in.
+      {"NUEVO", "clave", "01", "01", sinCompanias},
+      {"DEMO", "demo", "02", "01", fueraDeLista},
+      // A company of his, with a location he holds only in another company.
+      {"DEMO", "demo", "O'1", "01", fueraDeLista},
+  };
+  Start();
+  EnterToken("DEMO");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.user) + " " + c.cia + "/" + c.loc);
+    // The configured defaults the choice preselects.
+    m().gs_ciadefault = c.cia;
+    m().gs_locdefault = c.loc;
+    SignIn(c.user, c.password);
+    Tfcambiocompania* f = CompanyForm();
+    ASSERT_NE(f, nullptr);
+    const std::string audit = Q("select count(*) from proceso_ejecutado");
+    d_.ClearMessages();
+    d_.Click(f->btnaceptar);
+    EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(CompanyForm(), f);
+    TUniMainModule& s = m();
+    EXPECT_EQ(s.gs_cia_codigo + s.gs_loc_codigo + s.gs_div_codigo + s.gs_mon_codigo + s.gs_compania +
+                  s.gs_localidad + s.gsciasusr + s.gslocsusr + s.gsdivsusr + s.gsalmsusr,
+              "");
+    EXPECT_FALSE(s.gRefresh);
+    EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), audit);
+    d_.Click(f->btncancelar);
+  }
+}
+
+TEST_F(CompanyChoiceTest, ASecondSignInStartsTheSessionOverAndNeverMixesTwoUsers) {
+  TUniMainModule scrambler;
+  Exec(
+      "insert into usuarios (usr_codigo, usr_nombre, usr_password, usr_estado, usr_ver_costo) values "
+      "('OTRO', 'Otro usuario', " +
+      db::QuotedStr(scrambler.Encrypt("otra")) + ", 'A', 'N')");
+  Exec("insert into usuario_compania (usr_codigo, cia_codigo) values ('OTRO', '01')");
+  Exec("insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('01', 'OTRO', '01')");
+  Tfcambiocompania& f = SignedIn();
+  d_.ChooseKey(f.dblcompania, "O'1");
+  d_.ChooseKey(f.dbllocalidad, "L1");
+  d_.Click(f.btnaceptar);
+  ASSERT_EQ(m().gs_cia_codigo, "O'1");
+  // "Cambiar compañía" opens the choice over the sign-in form; a sign-in
+  // reaches the form underneath.
+  d_.Open<Tfcambiocompania>();
+  d_.ClearMessages();
+
+  SignIn("OTRO", "mala");
+  EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"contrasena incorrecta"});
+  EXPECT_EQ(CompanyForm(), nullptr);  // the first user's choice is gone with him
+  TUniMainModule& s = m();
+  EXPECT_EQ(s.gs_usuario, "OTRO");
+  EXPECT_EQ(s.gs_nombre_usuario + s.gsFormatCosto + s.gs_cia_codigo + s.gs_loc_codigo + s.gs_div_codigo +
+                s.gs_compania + s.gs_localidad + s.gs_mon_codigo + s.gsciasusr + s.gsdivsusr + s.gslocsusr +
+                s.gsalmsusr,
+            "");
+  EXPECT_FALSE(s.gbUsradm || s.gb_ind_ncf || s.gbCEPOS || s.gRefresh);
+  EXPECT_TRUE(s.gbLocalidadFiscal);
+
+  SignIn("OTRO", "otra");
+  ASSERT_NE(CompanyForm(), nullptr);
+  EXPECT_EQ(CompanyForm()->lblusuario.Caption(), "Otro usuario, ");
+  EXPECT_EQ(s.gs_nombre_usuario, "Otro usuario");
+  EXPECT_EQ(s.gsFormatCosto, "*");
+  EXPECT_FALSE(s.gbUsradm);
+  EXPECT_EQ(s.qrycompaniasusuario.RecordCount(), 1);
+  EXPECT_EQ(s.gs_cia_codigo, "");
+  d_.ChooseKey(CompanyForm()->dblcompania, "01");
+  d_.ChooseKey(CompanyForm()->dbllocalidad, "01");
+  d_.Click(CompanyForm()->btnaceptar);
+  EXPECT_EQ(s.gs_cia_codigo + "/" + s.gs_loc_codigo + "/" + s.gsciasusr, "01/01/('01')");
+  EXPECT_EQ(Q("select count(*) from proceso_ejecutado where usr_codigo = 'OTRO'"), "1");
 }
 
 TEST_F(CompanyChoiceTest, BackArrowClosesTheChoiceWithoutChangingTheSession) {

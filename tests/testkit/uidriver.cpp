@@ -191,6 +191,10 @@ void UiDriver::CloseForm(ui::Form& f) {
   Dispatch(std::move(b));
 }
 
+void UiDriver::FormFreed(const ui::Form& form) {
+  if (focused_ && focused_->OwnerForm() == &form) focused_ = nullptr;
+}
+
 void UiDriver::Answer(int result) { answers_.push_back(result); }
 
 std::vector<std::string> UiDriver::MessageTexts() const {

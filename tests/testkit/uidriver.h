@@ -92,9 +92,15 @@ class UiDriver : public ui::SessionHost {
   void RenewId() override { ++renewals; }
   void MarkSignedIn() override { signedIn = true; }
   void Terminate() override { terminated = true; }
+  // A freed form takes the focus with it: the next step must not act on it.
+  void FormFreed(const ui::Form& form) override;
+  std::string ClientAddress() const override { return clientAddress; }
   int renewals = 0;
   bool signedIn = false;
   bool terminated = false;
+  // The address the requests come from, as the server would report it;
+  // unknown (empty) unless a test gives one.
+  std::string clientAddress;
 
  private:
   void Event(ui::Control& c, ui::EventKind kind, int64_t arg = 0, bool exitFirst = false);

@@ -213,6 +213,7 @@ void UiSession::DestroyForm(Form* f) {
       // A form being freed has nobody left to tell.
     }
   }
+  if (host_) host_->FormFreed(*f);
   delete f;
 }
 
@@ -240,10 +241,12 @@ void UiSession::Adopt(std::unique_ptr<Form> f, const std::type_info* registerAs)
       Form* dead = it->release();
       forms_.erase(it);
       modalStack_.erase(std::remove(modalStack_.begin(), modalStack_.end(), dead), modalStack_.end());
-      if (dead->clientHas)
+      if (dead->clientHas) {
         dead->SetShowing(false), released_.emplace_back(dead);
-      else
+      } else {
+        if (host_) host_->FormFreed(*dead);
         delete dead;
+      }
     }
     throw;
   }
@@ -653,6 +656,11 @@ void RenewSessionId() {
 
 void MarkSessionSignedIn() {
   if (SessionHost* h = CurrentSession().Host()) h->MarkSignedIn();
+}
+
+std::string ClientAddress() {
+  SessionHost* h = CurrentSession().Host();
+  return h ? h->ClientAddress() : std::string();
 }
 
 void TerminateSession() { CurrentSession().Terminate(); }

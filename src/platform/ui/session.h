@@ -50,6 +50,10 @@ class SessionHost {
   virtual void MarkSignedIn() {}
   // Sign-out: the session ends once the running event is over.
   virtual void Terminate() {}
+  // A form is about to be deleted: whoever kept a pointer into it lets go.
+  virtual void FormFreed(const Form& /*form*/) {}
+  // The network address of the request being served; empty when unknown.
+  virtual std::string ClientAddress() const { return ""; }
 };
 
 // Base of the per-session data module the session core attaches.
@@ -257,6 +261,8 @@ std::string NewCacheFileUrl(const std::string& ext, std::string* path);
 void RenewSessionId();
 // Sign-in: the session belongs to a user from now on (it outlives anonymous ones).
 void MarkSessionSignedIn();
+// The network address the running event came from; empty when unknown.
+std::string ClientAddress();
 // Sign-out: end the session after the running event.
 void TerminateSession();
 // Sends the browser a script of the form's own code, run once after the

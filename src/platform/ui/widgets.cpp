@@ -109,7 +109,7 @@ void Edit::SetEmptyText(const std::string& v) {
   if (Set(emptyText_, v)) Changed(kP1);
 }
 void Edit::SetPassword(bool v) {
-  if (Set(password_, v)) Changed(kP1);
+  if (Set(password_, v)) Changed(kP0 | kP1);
 }
 void Edit::SetClearButton(bool v) {
   if (Set(clearButton_, v)) Changed(kP1);
@@ -129,7 +129,9 @@ void Edit::SetCharCaseUpper(bool v) {
 }
 void Edit::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
-  if (mask & kP0) p["text"] = text_;
+  // A password never travels back to the browser: a change of it only
+  // empties the browser's field.
+  if (mask & kP0) p["text"] = password_ ? std::string() : text_;
   if (mask & kP1) {
     p["ro"] = readOnly_;
     p["empty"] = emptyText_;

@@ -204,6 +204,7 @@ struct Server::Impl {
       if (s->Ended()) return JsonError(res, 410, kEnded);
       error = s->ui->Validate(batch);
       if (!error.empty()) return JsonError(res, 400, error);
+      s->clientAddress = req.remote_addr;
       s->ui->Dispatch(batch);
       Respond(s, res);
     });

@@ -50,6 +50,9 @@ class WebSession : public ui::SessionHost {
   void MarkSignedIn() override;
   void Terminate() override { terminate_ = true; }
   bool TerminateRequested() const { return terminate_; }
+  // The address of the request whose events run now; set and read under mu.
+  std::string clientAddress;
+  std::string ClientAddress() const override { return clientAddress; }
 
  private:
   friend class SessionRegistry;

@@ -305,6 +305,22 @@ TEST(ModalForms, ShowModalReturnsTheResultOfTheButton) {
   EXPECT_EQ(f.otros, 1);
 }
 
+TEST(TestDriver, AFreedFormTakesTheFocusWithIt) {
+  UiDriver d;
+  auto& f = d.Open<Tfprincipal>();
+  d.Click(f.btnabrir);
+  auto& dlg = d.Form<Tfdialogo>();
+  d.Type(dlg.editnombre, "Ana");
+  const int before = Tfdialogo::destroyed;
+  d.Click(dlg.btnaceptar);  // closes the dialog, which frees itself
+  ASSERT_EQ(Tfdialogo::destroyed, before + 1);
+  EXPECT_EQ(d.Focused(), nullptr);
+  // The next step acts on the form underneath, never on the freed control.
+  d.Click(f.btnotro);
+  EXPECT_EQ(f.otros, 1);
+  EXPECT_EQ(d.Focused(), &f.btnotro);
+}
+
 TEST(ModalForms, ClosingByTheTitleBarAnswersCancel) {
   UiDriver d;
   auto& f = d.Open<Tfprincipal>();

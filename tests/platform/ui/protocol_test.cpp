@@ -165,6 +165,48 @@ TEST(Protocol, TheAnswerCarriesOnlyWhatChanged) {
   EXPECT_FALSE(ops[0]["p"].contains("cd"));
 }
 
+class Tfclave : public Form {
+ public:
+  Edit editclave{this, "editclave"};
+  Button btnentrar{this, "btnentrar"};
+  Button btnlimpiar{this, "btnlimpiar"};
+  std::string recibida;
+  Tfclave() : Form("fclave") {
+    editclave.SetPassword(true);
+    editclave.SetText("Pr3definida");
+    btnentrar.OnClick = [this](Control&) {
+      recibida = editclave.Text();
+      editclave.SetText("Otra#clave");
+    };
+    btnlimpiar.OnClick = [this](Control&) { editclave.Clear(); };
+  }
+};
+
+TEST(Protocol, APasswordIsNeverSentToTheBrowser) {
+  UiDriver d;
+  auto& f = d.Open<Tfclave>();
+  EXPECT_EQ(d.LastUpdate().find("Pr3definida"), std::string::npos) << d.LastUpdate();
+  json def = Ops(d)[0]["def"]["ch"][0];
+  EXPECT_EQ(def["p"]["text"], "");
+  EXPECT_EQ(def["p"]["pw"], true);
+
+  // The server keeps what it set and what the user typed.
+  d.Click(f.btnentrar);
+  EXPECT_EQ(f.recibida, "Pr3definida");
+  // A new text set by the server only empties the browser's field.
+  json ops = Ops(d);
+  ASSERT_EQ(ops.size(), 1u) << ops.dump();
+  EXPECT_EQ(ops[0]["p"], json({{"text", ""}}));
+  EXPECT_EQ(d.LastUpdate().find("Otra#clave"), std::string::npos);
+
+  d.Type(f.editclave, "tecleada");
+  d.Click(f.btnlimpiar);
+  ops = Ops(d);
+  ASSERT_EQ(ops.size(), 1u) << ops.dump();
+  EXPECT_EQ(ops[0]["p"], json({{"text", ""}}));
+  EXPECT_EQ(f.editclave.Text(), "");
+}
+
 TEST(Protocol, QuestionsClosedFormsAndFocusAreSent) {
   UiDriver d;
   auto& f = d.Open<Tfsimple>();

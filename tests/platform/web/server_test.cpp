@@ -541,4 +541,22 @@ TEST_F(ServerTest, UploadsLandInTheCacheAndReachTheHandler) {
   EXPECT_EQ(bad->status, 400);
 }
 
+// The sign-in counts failures by the address a request came from.
+class Tfdireccion : public ui::Form {
+ public:
+  ui::Button btnver{this, "btnver"};
+  ui::Label lbldireccion{this, "lbldireccion"};
+  Tfdireccion() : Form("fdireccion") {
+    btnver.OnClick = [this](ui::Control&) { lbldireccion.SetCaption(ui::ClientAddress()); };
+  }
+};
+
+TEST_F(ServerTest, AHandlerKnowsTheAddressItsEventCameFrom) {
+  Boot();
+  server_->OnSessionStart([](ui::UiSession& s) { s.GetFormInstance<Tfdireccion>().Show(); });
+  Browser a(Port());
+  a.Open();
+  EXPECT_EQ(Caption(a.Click("btnver"), "lbldireccion"), "127.0.0.1");
+}
+
 }  // namespace
