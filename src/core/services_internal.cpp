@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 
 #include "platform/db/errors.h"
@@ -28,8 +26,6 @@ std::string Upper(std::string s) {
   return s;
 }
 
-bool IsBlank(const std::string& s) { return Trim(s).empty(); }
-
 void SetSql(db::Query& q, std::initializer_list<std::string> lines) {
   bool same = q.SQL.Count() == lines.size();
   size_t i = 0;
@@ -47,58 +43,14 @@ const std::string& CheckIdentifier(const std::string& name) {
   return name;
 }
 
-std::optional<long long> ParseInteger(const std::string& text) {
-  const std::string t = Trim(text);
-  if (t.empty()) return std::nullopt;
-  const char* b = t.data();
-  const char* e = t.data() + t.size();
-  if (*b == '+') ++b;
-  long long v = 0;
-  auto [p, ec] = std::from_chars(b, e, v);
-  if (ec != std::errc() || p != e) return std::nullopt;
-  return v;
-}
-
-std::optional<double> ParseDecimal(const std::string& text) {
-  const std::string t = Trim(text);
-  if (t.empty()) return std::nullopt;
-  const char* b = t.data();
-  const char* e = t.data() + t.size();
-  if (*b == '+' && b + 1 < e && *(b + 1) != '-') ++b;
-  double v = 0;
-  auto [p, ec] = std::from_chars(b, e, v);
-  if (ec != std::errc() || p != e || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
 long long IntegerOrThrow(const std::string& text) {
   auto v = ParseInteger(text);
   if (!v) throw db::ConversionError("'" + text + "' is not a valid integer value");
   return *v;
 }
 
-std::optional<DateTime> ParseFecha(const std::string& raw) {
-  const std::string text = Trim(raw);
-  if (auto iso = DateTime::ParseIso(text)) return iso;
-  int d = 0, m = 0, y = 0, hh = 0, mi = 0, ss = 0, n = 0;
-  if (std::sscanf(text.c_str(), "%2d/%2d/%4d%n", &d, &m, &y, &n) != 3) return std::nullopt;
-  if (m < 1 || m > 12 || d < 1 || y < 1 || d > DaysInMonth(y, m)) return std::nullopt;
-  if (static_cast<size_t>(n) < text.size()) {
-    int k = 0;
-    const char* rest = text.c_str() + n;
-    if (std::sscanf(rest, " %2d:%2d%n", &hh, &mi, &k) != 2) return std::nullopt;
-    rest += k;
-    if (*rest == ':') {
-      if (std::sscanf(rest, ":%2d%n", &ss, &k) != 1) return std::nullopt;
-      rest += k;
-    }
-    if (*rest != '\0' || hh > 23 || mi > 59 || ss > 59) return std::nullopt;
-  }
-  return DateTime::FromYMD(y, m, d, hh, mi, ss);
-}
-
 DateTime FechaOrThrow(const std::string& text) {
-  auto d = ParseFecha(text);
+  auto d = util::ParseDate(text, {.iso = true, .time = true});
   if (!d) throw db::ConversionError("'" + text + "' is not a valid date");
   return *d;
 }

@@ -6,13 +6,14 @@
 
 #include "platform/db/query.h"
 #include "platform/util/datetime.h"
+#include "platform/util/parse.h"
 
 namespace balemo::core::detail {
 
 std::string Trim(const std::string& s);
 std::string Lower(std::string s);
 std::string Upper(std::string s);
-bool IsBlank(const std::string& s);
+using util::IsBlank;
 
 // Gives the query this SQL text, leaving it alone when it already holds it,
 // so that a statement run over and over keeps its prepared form.
@@ -23,17 +24,12 @@ void SetSql(db::Query& q, std::initializer_list<std::string> lines);
 const std::string& CheckIdentifier(const std::string& name);
 
 // A whole number written as text ("  42 "); nullopt when it is not one.
-std::optional<long long> ParseInteger(const std::string& text);
+using util::ParseInteger;
 // The same, or a ConversionError naming the text.
 long long IntegerOrThrow(const std::string& text);
 
-// A decimal number with '.' as the decimal point, blanks around allowed;
-// nullopt when the text is not one.
-std::optional<double> ParseDecimal(const std::string& text);
-
 // Dates as the forms write them: "dd/mm/yyyy", optionally followed by
-// " hh:mm[:ss]"; ISO text is accepted too. nullopt when not a date.
-std::optional<DateTime> ParseFecha(const std::string& text);
+// " hh:mm[:ss]"; ISO text is accepted too. A ConversionError otherwise.
 DateTime FechaOrThrow(const std::string& text);
 std::string FormatFecha(const DateTime& d);      // dd/mm/yyyy
 std::string FormatHora(const DateTime& d);       // hh:mm:ss

@@ -2,7 +2,6 @@
 // browser agrees on "today"), date arithmetic, and the text helpers: padding,
 // amounts in Spanish words, typed numbers, rounding to a step. Nothing here
 // depends on the machine's locale.
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -207,12 +206,15 @@ std::string TUniMainModule::enLetras(double monto) {
   return texto + " PESOS CON " + buf + "/100";
 }
 
+// Every comma goes, wherever it stands ("2,5" reads as 25): that is what the
+// callers of this service were written against. Typed boxes read through
+// util::ParseAmount, which refuses such text instead.
 double TUniMainModule::ConvertString(const std::string& cadena) {
   std::string s;
   for (char c : cadena)
     if (c != ',') s.push_back(c);
   if (IsBlank(s)) return 0;
-  auto v = ParseDecimal(s);
+  auto v = util::ParseAmount(s);
   if (!v) throw db::ConversionError("'" + cadena + "' is not a valid floating point value");
   return *v;
 }

@@ -329,7 +329,7 @@ void TUniMainModule::UniGUIMainModuleCreate() {
   const std::string version = Trim(config_.ReadString("VERSION", "version"));
   if (!version.empty()) {
     // '.' is the decimal point; "2,5" is not read as 25.
-    if (auto v = ParseDecimal(version))
+    if (auto v = util::ParseAmount(version))
       grVersion = *v;
     else
       Warn("configuration.ini: [VERSION] version = \"" + version + "\" is not a number; 0 is used");

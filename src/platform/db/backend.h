@@ -11,6 +11,7 @@ namespace balemo::db {
 
 struct ResultSet {
   std::vector<std::string> names;
+  std::vector<ValueKind> types;  // declared kind per column; Null when unknown
   RowStore rows;
 };
 

@@ -17,6 +17,29 @@ namespace {
 constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701,
               kNumeric = 1700, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184;
 
+// citext has no fixed oid: it reads as text but its declared kind is unknown.
+constexpr Oid kText = 25, kVarchar = 1043, kBpchar = 1042, kName = 19;
+
+ValueKind DeclaredKind(Oid type) {
+  switch (type) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid: return ValueKind::Integer;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric: return ValueKind::Float;
+    case kDate:
+    case kTimestamp:
+    case kTimestampTz: return ValueKind::Date;
+    case kText:
+    case kVarchar:
+    case kBpchar:
+    case kName: return ValueKind::Text;
+    default: return ValueKind::Null;
+  }
+}
+
 std::string Message(PGconn* c, PGresult* r) {
   std::string msg = r ? PQresultErrorMessage(r) : "";
   if (msg.empty()) msg = c ? PQerrorMessage(c) : "connection lost";
@@ -116,6 +139,7 @@ class PgStatement : public PreparedStatement {
     if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) throw DbError(Message(conn, res.r));
     if (out) {
       out->names.clear();
+      out->types.clear();
       const int cols = PQnfields(res.r), nrows = PQntuples(res.r);
       out->rows.Reset(cols);
       auto& cells = out->rows.cells();
@@ -123,6 +147,7 @@ class PgStatement : public PreparedStatement {
       for (int c = 0; c < cols; ++c) {
         out->names.emplace_back(PQfname(res.r, c));
         types[c] = PQftype(res.r, c);
+        out->types.push_back(DeclaredKind(types[c]));
       }
       cells.reserve(static_cast<size_t>(nrows) * cols);
       for (int r = 0; r < nrows; ++r) {

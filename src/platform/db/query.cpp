@@ -152,6 +152,7 @@ std::string SqlLines::Text() const {
 const std::string& Field::FieldName() const { return q_->FieldName(index_); }
 const Value& Field::AsValue() const { return q_->CurrentValue(index_); }
 void Field::SetValue(const Value& v) { q_->SetCurrentValue(index_, v); }
+ValueKind Field::DataType() const { return q_->DataType(index_); }
 
 // ---- Query ----
 
@@ -205,6 +206,7 @@ void Query::Execute(bool wantRows) {
       ResultSet rs;
       prepared_->Run(values, &rs);
       names_ = std::move(rs.names);
+      types_ = std::move(rs.types);
       rows_ = std::move(rs.rows);
     } else {
       lastAffected_ = prepared_->Run(values, nullptr);
@@ -219,6 +221,7 @@ void Query::Open() {
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) Cancel();
   rows_.Reset(0);
   names_.clear();
+  types_.clear();
   state_ = DataSetState::Inactive;
   try {
     Execute(true);
@@ -242,6 +245,7 @@ void Query::Close() {
   if (BeforeClose) BeforeClose(*this);
   rows_.Reset(0);
   names_.clear();
+  types_.clear();
   index_.clear();
   buffer_.clear();
   cur_ = -1;
@@ -366,6 +370,11 @@ Field Query::FieldByName(const std::string& name) { return Field(this, ColumnInd
 const Value& Query::Cell(int row, int col) const {
   if (row < 0 || row >= RecordCount() || col < 0 || col >= FieldCount()) throw DbError("Cell out of range");
   return rows_.At(row, col);
+}
+
+ValueKind Query::DataType(int i) const {
+  if (i < 0 || i >= FieldCount()) throw DbError("Field index out of range");
+  return static_cast<size_t>(i) < types_.size() ? types_[i] : ValueKind::Null;
 }
 
 bool Query::FindField(const std::string& name) const { return index_.count(Lower(name)) > 0; }

@@ -62,6 +62,8 @@ class Field {
   DateTime AsDateTime() const { return AsValue().AsDateTime(); }
   bool AsBoolean() const { return AsValue().AsBoolean(); }
   bool IsNull() const { return AsValue().IsNull(); }
+  // What the column was declared to hold (Query::DataType).
+  ValueKind DataType() const;
 
   // Setters work only while the dataset is in Edit or Insert state.
   void SetValue(const Value& v);
@@ -123,6 +125,10 @@ class Query {
   // Columns.
   int FieldCount() const { return static_cast<int>(names_.size()); }
   const std::string& FieldName(int i) const { return names_.at(i); }
+  // The kind of value the column was declared to hold, so that a null or a
+  // new row still tells a date column from a text one; ValueKind::Null when
+  // the engine does not say (an expression, a type the layer does not map).
+  ValueKind DataType(int i) const;
   Field FieldByName(const std::string& name);  // DbError when missing
   bool FindField(const std::string& name) const;
   Field Fields(int i) { return Field(this, i); }
@@ -161,6 +167,7 @@ class Query {
   Connection* conn_ = nullptr;
   std::map<std::string, Param> params_;  // lower-cased names
   std::vector<std::string> names_;
+  std::vector<ValueKind> types_;
   std::unordered_map<std::string, int> index_;  // lower-cased name -> column
   RowStore rows_;
   int cur_ = -1;

@@ -31,6 +31,19 @@ bool IsRealDecl(const char* decl) {
          d.find("doub") != std::string::npos;
 }
 
+// The kind a declared column type stands for, by SQLite's own affinity words.
+ValueKind DeclaredKind(const char* decl) {
+  if (!decl) return ValueKind::Null;
+  if (IsDateDecl(decl)) return ValueKind::Date;
+  if (IsRealDecl(decl)) return ValueKind::Float;
+  const std::string d = Lower(decl);
+  if (d.find("int") != std::string::npos) return ValueKind::Integer;
+  if (d.find("char") != std::string::npos || d.find("text") != std::string::npos ||
+      d.find("clob") != std::string::npos)
+    return ValueKind::Text;
+  return ValueKind::Null;
+}
+
 // ---- functions -----------------------------------------------------------
 
 std::optional<DateTime> ArgDate(sqlite3_value* v) {
@@ -154,8 +167,12 @@ class SqliteStatement : public PreparedStatement {
     const int cols = sqlite3_column_count(st_);
     if (out) {
       out->names.clear();
+      out->types.clear();
       out->rows.Reset(cols);
-      for (int c = 0; c < cols; ++c) out->names.emplace_back(sqlite3_column_name(st_, c));
+      for (int c = 0; c < cols; ++c) {
+        out->names.emplace_back(sqlite3_column_name(st_, c));
+        out->types.push_back(DeclaredKind(sqlite3_column_decltype(st_, c)));
+      }
     }
     std::vector<char> dateCol(cols), realCol(cols);
     for (int c = 0; c < cols; ++c) {

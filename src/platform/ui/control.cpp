@@ -103,7 +103,7 @@ void Control::SetCssClass(const std::string& cls) {
   if (cls != cssClass_) cssClass_ = cls, Changed(kPropStyle);
 }
 
-void Control::SetFocus() {
+void Control::SetFocus() const {
   if (!form_) return;
   Notice n;
   n.kind = Notice::Kind::Focus;

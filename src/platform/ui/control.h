@@ -153,7 +153,7 @@ class Control {
   const std::string& Color() const { return color_; }
 
   // Moves the browser's focus here when the current event ends.
-  void SetFocus();
+  void SetFocus() const;
   bool TabStop() const { return tabStop_; }
   void SetTabStop(bool v) { tabStop_ = v; }
 

@@ -6,6 +6,8 @@
 
 #include "platform/db/errors.h"
 #include "platform/ui/session.h"
+#include "platform/util/format.h"
+#include "platform/util/parse.h"
 
 namespace balemo::ui {
 
@@ -27,6 +29,14 @@ int FieldIndex(const db::Query& q, const std::string& name) {
 
 const char* AlignText(TextAlign a) {
   return a == TextAlign::Right ? "right" : a == TextAlign::Center ? "center" : "left";
+}
+
+// What a bound column holds: its declared kind, else the kind of the value in
+// it, else text.
+db::ValueKind ColumnKind(const db::Field& f) {
+  if (const db::ValueKind k = f.DataType(); k != db::ValueKind::Null) return k;
+  const db::ValueKind k = f.AsValue().Kind();
+  return k == db::ValueKind::Null ? db::ValueKind::Text : k;
 }
 }  // namespace
 
@@ -303,12 +313,38 @@ bool DBEdit::TakesInput() const { return Bound() && source_->Editing(); }
 
 void DBEdit::ApplyValue(const ClientValue& v) {
   Edit::ApplyValue(v);
-  if (db::Query* q = Bound(); q && source_->Editing()) q->FieldByName(field_).SetAsString(v.text);
+  db::Query* q = Bound();
+  if (!q || !source_->Editing()) return;
+  db::Field f = q->FieldByName(field_);
+  f.SetValue(Typed(f, v.text));
+}
+
+db::Value DBEdit::Typed(const db::Field& f, const std::string& text) const {
+  const db::ValueKind kind = ColumnKind(f);
+  if (kind == db::ValueKind::Text) return db::Value(text);
+  if (util::IsBlank(text)) return db::Value();
+  switch (kind) {
+    case db::ValueKind::Integer:
+      if (auto n = util::ParseInteger(text)) return db::Value(static_cast<long long>(*n));
+      Refuse(*this, "Número entero no válido");
+    case db::ValueKind::Float:
+      if (auto n = util::ParseAmount(text)) return db::Value(*n);
+      Refuse(*this, "Valor numérico no válido");
+    default:
+      if (auto d = util::ParseDate(text, {.time = true})) return db::Value(*d);
+      Refuse(*this, "Fecha no válida (dd/mm/aaaa)");
+  }
 }
 
 void DBEdit::Poll() {
   db::Query* q = Bound();
-  SetText(q ? q->FieldByName(field_).AsString() : "");
+  std::string shown;
+  if (q) {
+    // Dates as they are typed back, "dd/mm/yyyy".
+    const db::Value& v = q->FieldByName(field_).AsValue();
+    shown = v.Kind() == db::ValueKind::Date ? util::DateTimeToText(v.AsDateTime()) : v.AsString();
+  }
+  SetText(shown);
   SetReadOnly(!(q && source_->Editing()));
 }
 

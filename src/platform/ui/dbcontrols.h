@@ -92,7 +92,11 @@ class DBLookupComboBox : public Control {
 // An edit over one field of a data source's current row. It takes typing only
 // while the dataset is in edit or insert state (typing never starts an edit:
 // the form's Edit or Insert does), and what is typed goes into the field at
-// once. Its read-only state follows the dataset.
+// once, as the kind of value the column holds: a number column gets a number,
+// a date column a date ("dd/mm/yyyy"), blank text a null. Text that is not a
+// value of that kind is refused with a message at the edit, the field keeps
+// its value and the edit shows it again. Its read-only state follows the
+// dataset.
 class DBEdit : public Edit {
  public:
   DBEdit(Control* parent, std::string name);
@@ -106,6 +110,7 @@ class DBEdit : public Edit {
 
  private:
   db::Query* Bound() const;  // the dataset when it holds the field
+  db::Value Typed(const db::Field& f, const std::string& text) const;
   db::DataSource* source_ = nullptr;
   std::string field_;
 };

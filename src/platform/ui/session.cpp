@@ -9,6 +9,7 @@
 #include <boost/context/fiber.hpp>
 #include <cctype>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -336,6 +337,9 @@ UiSession::Outcome UiSession::RunTask(std::function<void()> fn) {
       t->outcome = Outcome::Completed;
     } catch (const ctx::detail::forced_unwind&) {
       throw;
+    } catch (const ERefusal& r) {
+      t->outcome = Outcome::Aborted;
+      AddNotice(Notice{Notice::Kind::Message, 0, r.text, mtInformation, mbOK, 0, ""});
     } catch (const EAbort&) {
       t->outcome = Outcome::Aborted;
     } catch (const SessionEnded&) {
@@ -479,12 +483,21 @@ void UiSession::Dispatch(const Batch& b) {
   if (!b.values.empty()) {
     // Taking a value may move a dataset and run its scroll handler: that is
     // form code, so it runs as an event too.
+    // A control that refuses its text does not keep the others from taking
+    // theirs; the first refusal is shown and the batch's events are dropped.
     auto apply = [this, &b] {
+      std::exception_ptr refused;
       for (auto& v : b.values) {
         Form* f = FindForm(v.form);
         Control* c = f ? f->FindControl(v.path) : nullptr;
-        if (c && AcceptsEvent(f, c, EventKind::Change) && c->TakesInput()) c->ApplyValue(v.value);
+        if (!c || !AcceptsEvent(f, c, EventKind::Change) || !c->TakesInput()) continue;
+        try {
+          c->ApplyValue(v.value);
+        } catch (const ERefusal&) {
+          if (!refused) refused = std::current_exception();
+        }
       }
+      if (refused) std::rethrow_exception(refused);
     };
     if (RunTask(apply) != Outcome::Completed) {
       FlushReleased();
@@ -621,6 +634,17 @@ std::string UiSession::NewCacheName(const std::string& ext) {
 // ---------------------------------------------------------------- free functions
 
 void Abort() { throw EAbort{}; }
+
+void Refuse(const std::string& text) {
+  ERefusal r;
+  r.text = text;
+  throw r;
+}
+
+void Refuse(const Control& at, const std::string& text) {
+  at.SetFocus();
+  Refuse(text);
+}
 
 void ShowMessage(const std::string& text) {
   CurrentSession().AddNotice(Notice{Notice::Kind::Message, 0, text, mtInformation, mbOK, 0, ""});

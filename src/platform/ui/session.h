@@ -32,10 +32,21 @@ constexpr MsgDlgButtons mbOKCancel = mbOK | mbCancel;
 // Deliberately not a std::exception, so `catch (const std::exception&)` in a
 // handler does not stop it.
 struct EAbort {};
+// A refusal that tells the user why: the dispatcher shows the text in an
+// information box (as ShowMessage does) and then ends the handler as silently
+// as Abort(). It is an EAbort, so code that catches aborts catches it too.
+// It sets no session flags: a service whose callers read gsMensage or
+// gbContinuar sets them itself before refusing.
+struct ERefusal : EAbort {
+  std::string text;
+};
 // Thrown inside a waiting handler when its session ends; lets it unwind.
 struct SessionEnded {};
 
 [[noreturn]] void Abort();
+[[noreturn]] void Refuse(const std::string& text);
+// The same, with the focus moved to the control the text is about.
+[[noreturn]] void Refuse(const Control& at, const std::string& text);
 
 // What the web layer (or the test driver) provides to a session.
 class SessionHost {

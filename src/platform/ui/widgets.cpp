@@ -8,6 +8,7 @@
 
 #include "platform/ui/form.h"
 #include "platform/ui/session.h"
+#include "platform/util/parse.h"
 
 namespace balemo::ui {
 
@@ -124,6 +125,16 @@ void Edit::SetNumeric(bool v) {
   if (Set(numeric_, v)) Changed(kP1);
   if (v) SetAlignment(TextAlign::Right);
 }
+double Edit::Number() const {
+  if (util::IsBlank(text_)) return 0;
+  if (auto v = util::ParseAmount(text_)) return *v;
+  Refuse(*this, "Valor numérico no válido");
+}
+int64_t Edit::Integer() const {
+  if (util::IsBlank(text_)) return 0;
+  if (auto v = util::ParseInteger(text_)) return *v;
+  Refuse(*this, "Número entero no válido");
+}
 void Edit::SetCharCaseUpper(bool v) {
   if (Set(upper_, v)) Changed(kP1);
 }
@@ -167,34 +178,19 @@ bool Edit::Fire(EventKind kind, int64_t arg) {
 // ---------------------------------------------------------------- DateEdit
 
 namespace {
-bool ValidYmd(int y, int m, int d) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
-  int dim = days[m - 1] + (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0));
-  return d <= dim;
-}
-// "dd/MM/yyyy" or "yyyy-MM-dd", digits exactly where they belong.
-std::optional<DateEdit::Ymd> ParseDate(const std::string& s) {
-  if (s.size() != 10) return std::nullopt;
-  auto digits = [&](size_t from, size_t n, int& out) {
-    out = 0;
-    for (size_t i = from; i < from + n; ++i) {
-      if (s[i] < '0' || s[i] > '9') return false;
-      out = out * 10 + (s[i] - '0');
-    }
-    return true;
-  };
-  int y = 0, m = 0, d = 0;
-  bool ok = (s[4] == '-' && s[7] == '-' && digits(0, 4, y) && digits(5, 2, m) && digits(8, 2, d)) ||
-            (s[2] == '/' && s[5] == '/' && digits(0, 2, d) && digits(3, 2, m) && digits(6, 4, y));
-  if (!ok || !ValidYmd(y, m, d)) return std::nullopt;
-  return DateEdit::Ymd{y, m, d};
+// The browser sends "yyyy-MM-dd"; forms set "dd/MM/yyyy" too.
+std::optional<DateEdit::Ymd> ParseYmd(const std::string& s) {
+  auto t = util::ParseDate(s, {.iso = true});
+  if (!t) return std::nullopt;
+  DateEdit::Ymd d;
+  t->Decode(d.y, d.m, d.d);
+  return d;
 }
 }  // namespace
 
 DateEdit::DateEdit(Control* parent, std::string name) : Control(parent, std::move(name), "date") {}
 void DateEdit::SetDate(int y, int m, int d) {
-  if (!ValidYmd(y, m, d)) throw std::invalid_argument("not a date");
+  if (!util::ValidDate(y, m, d)) throw std::invalid_argument("not a date");
   if (Set(date_, std::optional<Ymd>(Ymd{y, m, d}))) Changed(kP0);
 }
 void DateEdit::ClearDate() {
@@ -205,6 +201,10 @@ std::string DateEdit::Text() const {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", date_->d, date_->m, date_->y);
   return buf;
+}
+std::optional<DateTime> DateEdit::AsDateTime() const {
+  if (!date_) return std::nullopt;
+  return DateTime::FromYMD(date_->y, date_->m, date_->d);
 }
 std::string DateEdit::IsoText() const {
   if (!date_) return "";
@@ -217,7 +217,7 @@ bool DateEdit::SetText(const std::string& v) {
     ClearDate();
     return true;
   }
-  auto d = ParseDate(v);
+  auto d = ParseYmd(v);
   if (!d) return false;
   if (Set(date_, d)) Changed(kP0);
   return true;
@@ -234,9 +234,9 @@ uint32_t DateEdit::EventMask() const {
   return Control::EventMask() | (OnChange ? EventBit(EventKind::Change) : 0);
 }
 bool DateEdit::AcceptsValue(const ClientValue& v) const {
-  return v.kind == ClientValue::Kind::Text && (v.text.empty() || ParseDate(v.text));
+  return v.kind == ClientValue::Kind::Text && (v.text.empty() || ParseYmd(v.text));
 }
-void DateEdit::ApplyValue(const ClientValue& v) { date_ = v.text.empty() ? std::nullopt : ParseDate(v.text); }
+void DateEdit::ApplyValue(const ClientValue& v) { date_ = v.text.empty() ? std::nullopt : ParseYmd(v.text); }
 bool DateEdit::Fire(EventKind kind, int64_t arg) {
   if (kind == EventKind::Change) return FireHandler(OnChange, *this);
   return Control::Fire(kind, arg);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/control.h"
+#include "platform/util/datetime.h"
 
 namespace balemo::ui {
 
@@ -66,6 +67,10 @@ class Edit : public Control {
   void SetAlignment(TextAlign a);
   // Right-aligned, with a numeric keyboard on touch devices; the text stays free.
   void SetNumeric(bool v);
+  // The text read as an amount ("1,234.50"; blank is 0) or a whole number.
+  // Any other text is refused with a message, the focus put back here.
+  double Number() const;
+  int64_t Integer() const;
   void SetCharCaseUpper(bool v);
 
   Handler OnChange;
@@ -95,6 +100,7 @@ class DateEdit : public Control {
     bool operator==(const Ymd&) const = default;
   };
   std::optional<Ymd> Date() const { return date_; }
+  std::optional<DateTime> AsDateTime() const;
   void SetDate(int y, int m, int d);
   void ClearDate();
   // "dd/MM/yyyy", or empty.

@@ -3,7 +3,8 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <string_view>
+
+#include "platform/util/parse.h"
 
 namespace balemo {
 namespace {
@@ -37,17 +38,6 @@ constexpr int64_t kEpochOffset = DaysFromCivil(1899, 12, 30);  // our day 0 in U
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-bool Digits(std::string_view s, size_t pos, size_t n, int& out) {
-  if (pos + n > s.size()) return false;
-  int v = 0;
-  for (size_t i = pos; i < pos + n; ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    v = v * 10 + (s[i] - '0');
-  }
-  out = v;
-  return true;
-}
-
 }  // namespace
 
 bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -67,41 +57,8 @@ DateTime DateTime::FromSerial(double days) {
   return FromMillis(static_cast<int64_t>(days * kMsPerDay + (days >= 0 ? 0.5 : -0.5)));
 }
 
-std::optional<DateTime> DateTime::ParseIso(const std::string& raw) {
-  size_t b = raw.find_first_not_of(" \t");
-  size_t e = raw.find_last_not_of(" \t");
-  if (b == std::string::npos) return std::nullopt;
-  const std::string_view s = std::string_view(raw).substr(b, e - b + 1);
-  int y, m, d, hh = 0, mi = 0, ss = 0, ms = 0;
-  if (!Digits(s, 0, 4, y) || s.size() < 10 || s[4] != '-' || !Digits(s, 5, 2, m) || s[7] != '-' ||
-      !Digits(s, 8, 2, d))
-    return std::nullopt;
-  if (m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return std::nullopt;
-  size_t p = 10;
-  if (p < s.size()) {
-    if (s[p] != ' ' && s[p] != 'T') return std::nullopt;
-    ++p;
-    if (!Digits(s, p, 2, hh) || p + 2 >= s.size() || s[p + 2] != ':' || !Digits(s, p + 3, 2, mi))
-      return std::nullopt;
-    p += 5;
-    if (p < s.size() && s[p] == ':') {
-      if (!Digits(s, p + 1, 2, ss)) return std::nullopt;
-      p += 3;
-      if (p < s.size() && s[p] == '.') {
-        ++p;
-        int scale = 100;
-        while (p < s.size() && s[p] >= '0' && s[p] <= '9') {
-          ms += (s[p] - '0') * scale;
-          scale /= 10;
-          ++p;
-        }
-      }
-    }
-    // A trailing zone such as "+00" or "Z" is accepted and ignored: stamps are local.
-    if (p < s.size() && s[p] != '+' && s[p] != '-' && s[p] != 'Z') return std::nullopt;
-    if (hh > 23 || mi > 59 || ss > 59) return std::nullopt;
-  }
-  return FromYMD(y, m, d, hh, mi, ss, ms);
+std::optional<DateTime> DateTime::ParseIso(const std::string& text) {
+  return util::ParseDate(text, {.dmy = false, .iso = true, .time = true});
 }
 
 DateTime DateTime::Now() {

@@ -15,7 +15,8 @@ class DateTime {
   // Serial day number with the day fraction as time (30/12/1899 is day 0).
   static DateTime FromSerial(double days);
   static DateTime FromMillis(int64_t ms) { DateTime t; t.ms_ = ms; return t; }
-  // "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.fff]]" or with a 'T'; nullopt when not a date.
+  // The stored form: "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.fff]]" or with a 'T';
+  // nullopt when not a date. Read by util::ParseDate, like every date text.
   static std::optional<DateTime> ParseIso(const std::string& text);
   // Local wall-clock time of this machine.
   static DateTime Now();

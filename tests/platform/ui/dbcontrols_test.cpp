@@ -246,3 +246,133 @@ TEST_F(DbControls, TheNavigatorEnablesWhatTheDatasetAllows) {
   });
   EXPECT_EQ(Enabled(nav), "0011000001");
 }
+
+namespace {
+
+// A price list editor: bound edits over an amount, a whole number, a date and
+// a text column.
+class Tfprecios : public Form {
+ public:
+  db::Query qryPrecios;
+  db::DataSource dtsPrecios;
+  DBEdit editcodigo{this, "editcodigo"};
+  DBEdit editmonto{this, "editmonto"};
+  DBEdit editcantidad{this, "editcantidad"};
+  DBEdit editfecha{this, "editfecha"};
+  DBEdit editnota{this, "editnota"};
+  DBNavigator UniDBNavigator1{this, "UniDBNavigator1"};
+
+  explicit Tfprecios(db::Connection* c) : Form("fprecios"), qryPrecios(c) {
+    qryPrecios.SQL.Add("select pre_codigo, pre_monto, pre_cantidad, pre_fecha, pre_nota from precio_prueba");
+    qryPrecios.UpdateTable = "precio_prueba";
+    qryPrecios.KeyFields = "pre_codigo";
+    dtsPrecios.SetDataSet(&qryPrecios);
+    for (auto [edit, field] : {std::pair{&editcodigo, "pre_codigo"}, std::pair{&editmonto, "pre_monto"},
+                               std::pair{&editcantidad, "pre_cantidad"}, std::pair{&editfecha, "pre_fecha"},
+                               std::pair{&editnota, "pre_nota"}}) {
+      edit->SetDataSource(&dtsPrecios);
+      edit->SetDataField(field);
+    }
+    UniDBNavigator1.SetDataSource(&dtsPrecios);
+  }
+};
+
+class TypedEdits : public DbControls {
+ protected:
+  void SetUp() override {
+    DbControls::SetUp();
+    db_.conn().ExecScript(
+        "create table precio_prueba (pre_codigo varchar(10) primary key, pre_monto numeric(18,2), "
+        "pre_cantidad integer, pre_fecha date, pre_nota varchar(40));");
+  }
+  // Rows matching a condition on typed values, so a number stored as text or a
+  // date stored as "dd/mm/yyyy" does not count.
+  int64_t Count(const std::string& where, const db::Value& fecha = {}) {
+    db::Query q(&db_.conn());
+    q.SQL.Add("select count(*) n from precio_prueba where " + where);
+    if (!fecha.IsNull()) q.ParamByName("fecha") = fecha;
+    q.Open();
+    return q.FieldByName("n").AsInteger();
+  }
+  Tfprecios& OpenForm(UiDriver& d) {
+    Tfprecios* f = nullptr;
+    d.Run([&] {
+      f = &d.session().CreateForm<Tfprecios>(&db_.conn());
+      f->qryPrecios.Open();
+      f->Show();
+    });
+    return *f;
+  }
+};
+
+TEST_F(TypedEdits, TheQueryKnowsWhatItsColumnsHold) {
+  db::Query q(&db_.conn());
+  q.SQL.Add("select pre_monto, pre_cantidad, pre_fecha from precio_prueba");
+  q.Open();  // no rows: only the declared types tell
+  EXPECT_EQ(q.FieldByName("pre_monto").DataType(), db::ValueKind::Float);
+  EXPECT_EQ(q.FieldByName("pre_cantidad").DataType(), db::ValueKind::Integer);
+  EXPECT_EQ(q.FieldByName("pre_fecha").DataType(), db::ValueKind::Date);
+}
+
+TEST_F(TypedEdits, ANewRowGetsNumbersAndDatesAsTheirColumnsHoldThem) {
+  UiDriver d;
+  Tfprecios& f = OpenForm(d);
+  d.Click(f.UniDBNavigator1.btnInsert);
+  d.Type(f.editcodigo, "P1");
+  d.Type(f.editmonto, "1,234.50");
+  d.Type(f.editcantidad, "12");
+  d.Type(f.editfecha, "05/03/2024");
+  d.Type(f.editnota, "2,5 cajas");
+  d.Click(f.UniDBNavigator1.btnPost);
+  EXPECT_TRUE(d.Messages().empty()) << d.LastMessage();
+  EXPECT_EQ(Count("pre_monto = 1234.5 and pre_cantidad = 12 and pre_nota = '2,5 cajas'"), 1);
+  EXPECT_EQ(Count("pre_fecha = :fecha", DateTime::FromYMD(2024, 3, 5)), 1);
+  EXPECT_EQ(f.editfecha.Text(), "05/03/2024");
+
+  // Blank text clears a number or date column.
+  d.Click(f.UniDBNavigator1.btnEdit);
+  d.Type(f.editmonto, "");
+  d.Type(f.editfecha, " ");
+  d.Click(f.UniDBNavigator1.btnPost);
+  EXPECT_EQ(Count("pre_monto is null and pre_fecha is null and pre_cantidad = 12"), 1);
+}
+
+TEST_F(TypedEdits, TextThatIsNotANumberOrDateIsRefusedAtItsEdit) {
+  struct Case {
+    DBEdit Tfprecios::*edit;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {&Tfprecios::editmonto, "2,5", "Valor numérico no válido"},
+      {&Tfprecios::editmonto, "doce", "Valor numérico no válido"},
+      {&Tfprecios::editcantidad, "1.5", "Número entero no válido"},
+      {&Tfprecios::editcantidad, "99999999999999999999", "Número entero no válido"},
+      {&Tfprecios::editfecha, "31/02/2024", "Fecha no válida (dd/mm/aaaa)"},
+      {&Tfprecios::editfecha, "2024-03-05", "Fecha no válida (dd/mm/aaaa)"},
+  };
+  db_.conn().ExecScript("insert into precio_prueba values ('P1', 10.5, 3, '2024-01-15', 'original');");
+  for (const Case& c : cases) {
+    UiDriver d;
+    Tfprecios& f = OpenForm(d);
+    DBEdit& edit = f.*c.edit;
+    const std::string shown = edit.Text();
+    d.Click(f.UniDBNavigator1.btnEdit);
+    // Both texts travel with the click on Post, the refused one first.
+    d.Type(edit, c.text);
+    d.Type(f.editnota, "cambiada");
+    d.Click(f.UniDBNavigator1.btnPost);
+    ASSERT_EQ(d.Messages().size(), 1u) << c.text;
+    EXPECT_EQ(d.Messages()[0].type, mtInformation);
+    EXPECT_EQ(d.Messages()[0].text, c.message) << c.text;
+    EXPECT_EQ(d.Focused(), &edit) << c.text;
+    // Nothing was posted, the field kept its value, and the edit shows it again.
+    EXPECT_EQ(f.qryPrecios.State(), db::DataSetState::Edit) << c.text;
+    EXPECT_EQ(edit.Text(), shown) << c.text;
+    EXPECT_EQ(f.qryPrecios.FieldByName("pre_nota").AsString(), "cambiada") << "the other edit's text is kept";
+    EXPECT_EQ(Count("pre_monto = 10.5 and pre_cantidad = 3 and pre_nota = 'original'"), 1) << c.text;
+    EXPECT_EQ(Count("pre_fecha = :fecha", DateTime::FromYMD(2024, 1, 15)), 1) << c.text;
+  }
+}
+
+}  // namespace

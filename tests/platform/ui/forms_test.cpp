@@ -246,6 +246,105 @@ TEST(FormEvents, TimerTicksRunWhileEnabled) {
   EXPECT_EQ(f.ticks, 2);
 }
 
+// --------------------------------------------------------------- refusals
+
+// A quantity box read as an amount and a units box read as a whole number; OK
+// refuses a quantity that is not positive.
+class Tfcantidad : public Form {
+ public:
+  Edit editcantidad{this, "editcantidad"};
+  Edit editunidades{this, "editunidades"};
+  Button btnok{this, "btnok"};
+  Button btnpie{this, "btnpie"};
+  Button btnatrapa{this, "btnatrapa"};
+  std::vector<std::string> log;
+  double cantidad = -1;
+  int64_t unidades = -1;
+
+  Tfcantidad() : Form("fcantidad") {
+    btnok.OnClick = [this](Control&) {
+      const double c = editcantidad.Number();
+      const int64_t u = editunidades.Integer();
+      if (c <= 0) Refuse(editcantidad, "digite una cantidad");
+      cantidad = c;
+      unidades = u;
+    };
+    btnpie.OnClick = [this](Control&) { log.push_back("pie"); };
+    btnatrapa.OnClick = [this](Control&) {
+      try {
+        Refuse("cantidad mayor que existencia");
+      } catch (const std::exception&) {
+        log.push_back("atrapado");
+      }
+      log.push_back("despues");
+    };
+  }
+};
+
+TEST(Refusals, TheBoxesGiveNumbersOrTheReasonAtTheControl) {
+  struct Case {
+    const char *cantidad, *unidades;
+    const char* message;  // "" when accepted
+    Edit Tfcantidad::*focus;
+    double value;
+    int64_t units;
+  };
+  const Case cases[] = {
+      {"1,234.50", "3", "", nullptr, 1234.5, 3},
+      {" 7 ", "", "", nullptr, 7, 0},
+      {"", "3", "digite una cantidad", &Tfcantidad::editcantidad, -1, -1},
+      {"-2", "3", "digite una cantidad", &Tfcantidad::editcantidad, -1, -1},
+      {"2,5", "3", "Valor numérico no válido", &Tfcantidad::editcantidad, -1, -1},
+      {"doce", "3", "Valor numérico no válido", &Tfcantidad::editcantidad, -1, -1},
+      {"5", "1.5", "Número entero no válido", &Tfcantidad::editunidades, -1, -1},
+      {"5", "12a", "Número entero no válido", &Tfcantidad::editunidades, -1, -1},
+  };
+  for (const Case& c : cases) {
+    UiDriver d;
+    auto& f = d.Open<Tfcantidad>();
+    d.Type(f.editcantidad, c.cantidad);
+    d.Type(f.editunidades, c.unidades);
+    d.Click(f.btnok);
+    EXPECT_EQ(f.cantidad, c.value) << c.cantidad << " / " << c.unidades;
+    EXPECT_EQ(f.unidades, c.units) << c.cantidad << " / " << c.unidades;
+    if (!*c.message) {
+      EXPECT_TRUE(d.Messages().empty()) << c.cantidad;
+      continue;
+    }
+    ASSERT_EQ(d.Messages().size(), 1u) << c.cantidad;
+    EXPECT_EQ(d.Messages()[0].kind, Notice::Kind::Message);
+    EXPECT_EQ(d.Messages()[0].type, mtInformation);
+    EXPECT_EQ(d.Messages()[0].text, c.message);
+    EXPECT_EQ(d.Focused(), &(f.*c.focus)) << c.cantidad << " / " << c.unidades;
+    EXPECT_EQ(f.editcantidad.Text(), c.cantidad) << "the typed text stays for the user to correct";
+    EXPECT_EQ(d.session().SuspendedHandlers(), 0);
+  }
+}
+
+TEST(Refusals, ARefusalDropsTheRestOfTheRequestAndTheSessionGoesOn) {
+  UiDriver d;
+  auto& f = d.Open<Tfcantidad>();
+  Batch b;
+  b.values.push_back({f.Id(), "editcantidad", ClientValue::Of(std::string("0"))});
+  b.events.push_back({f.Id(), "btnok", EventKind::Click});
+  b.events.push_back({f.Id(), "btnpie", EventKind::Click});
+  EXPECT_EQ(d.Send(b), "");
+  EXPECT_EQ(d.MessageTexts(), (std::vector<std::string>{"digite una cantidad"}));
+  EXPECT_TRUE(f.log.empty());
+  d.Click(f.btnpie);
+  EXPECT_EQ(f.log, (std::vector<std::string>{"pie"}));
+}
+
+TEST(Refusals, ACatchOfOrdinaryErrorsDoesNotSwallowARefusal) {
+  UiDriver d;
+  auto& f = d.Open<Tfcantidad>();
+  d.Click(f.btnatrapa);
+  EXPECT_TRUE(f.log.empty());
+  ASSERT_EQ(d.Messages().size(), 1u);
+  EXPECT_EQ(d.Messages()[0].kind, Notice::Kind::Message);
+  EXPECT_EQ(d.Messages()[0].text, "cantidad mayor que existencia");
+}
+
 // --------------------------------------------------------------- modal forms
 
 class Tfdialogo : public Form {

@@ -10,6 +10,7 @@
 namespace {
 
 using namespace balemo::ui;
+using balemo::DateTime;
 using balemo::testkit::UiDriver;
 
 class Tfwidgets : public Form {
@@ -76,7 +77,9 @@ TEST(DateEdit, ReadsDisplayAndIsoDates) {
   };
   for (auto c : {Case{"05/03/2024", true, "05/03/2024"}, Case{"2024-02-29", true, "29/02/2024"},
                  Case{"29/02/2023", false, ""}, Case{"31/04/2024", false, ""}, Case{"2024-13-01", false, ""},
-                 Case{"5/3/24", false, ""}, Case{"05/03/2024x", false, ""}, Case{"", true, ""}}) {
+                 Case{"5/3/24", false, ""}, Case{"05/03/2024x", false, ""}, Case{"", true, ""},
+                 Case{"5/3/2024", true, "05/03/2024"}, Case{"00/01/2024", false, ""},
+                 Case{"05/03/2024 10:00", false, ""}}) {
     f.edittri_fecha.ClearDate();
     EXPECT_EQ(f.edittri_fecha.SetText(c.in), c.ok) << c.in;
     EXPECT_EQ(f.edittri_fecha.Text(), c.shown) << c.in;
@@ -85,6 +88,10 @@ TEST(DateEdit, ReadsDisplayAndIsoDates) {
   d.Send(Batch{});  // typed values travel with the next request
   EXPECT_EQ(f.edittri_fecha.Text(), "05/03/2024");
   EXPECT_EQ(f.edittri_fecha.IsoText(), "2024-03-05");
+  EXPECT_EQ(f.edittri_fecha.AsDateTime(), DateTime::FromYMD(2024, 3, 5));
+  d.Type(f.edittri_fecha, "");
+  d.Send(Batch{});
+  EXPECT_FALSE(f.edittri_fecha.AsDateTime().has_value());
 }
 
 TEST(ComboBox, ChoosingAnItemSetsTextAndFiresChange) {
