@@ -299,7 +299,12 @@ db::Query* DBEdit::Bound() const {
   return q && q->Active() && FieldIndex(*q, field_) >= 0 ? q : nullptr;
 }
 
-bool DBEdit::TakesInput() const { return Bound() && source_->Editing(); }
+void DBEdit::SetLocked(bool v) {
+  locked_ = v;
+  Poll();
+}
+
+bool DBEdit::TakesInput() const { return !locked_ && Bound() && source_->Editing(); }
 
 void DBEdit::ApplyValue(const ClientValue& v) {
   Edit::ApplyValue(v);
@@ -309,7 +314,7 @@ void DBEdit::ApplyValue(const ClientValue& v) {
 void DBEdit::Poll() {
   db::Query* q = Bound();
   SetText(q ? q->FieldByName(field_).AsString() : "");
-  SetReadOnly(!(q && source_->Editing()));
+  SetReadOnly(locked_ || !(q && source_->Editing()));
 }
 
 // ---------------------------------------------------------------- DBNavigator
