@@ -118,31 +118,8 @@ void TfusuariosygruposCS::framegruposunibutton2Click() {
   openGrupoOpciones(framegrupos.qryConsulta.FieldByName("codigo").AsString());
 }
 
-void TfusuariosygruposCS::CheckCodigo() {
-  TUniMainModule& m = UniMainModule();
-  db::Query q(&m.dbConnection);
-  q.SQL.Add("select id_grupo_opciones from grupo_opciones");
-  q.SQL.Add("where companiaid = :companiaid");
-  q.SQL.Add("and modulo = :modulo");
-  q.SQL.Add("and codigo = :codigo");
-  // The group being edited keeps its own code.
-  q.SQL.Add("and id_grupo_opciones <> :id");
-  q.ParamByName("companiaid").SetAsInteger(CompaniaId());
-  q.ParamByName("modulo").SetAsString(kModulo);
-  q.ParamByName("codigo").SetAsString(qrygrupo_opciones.FieldByName("codigo").AsString());
-  const db::Field id = qrygrupo_opciones.FieldByName("id_grupo_opciones");
-  q.ParamByName("id").SetAsInteger(id.IsNull() ? 0 : id.AsInteger());
-  q.Open();
-  if (q.IsEmpty()) return;
-  ShowMessage(m.mensajesistema("Este grupo ya existe"));
-  UniDBEdit1.SetFocus();
-  Abort();
-}
-
 void TfusuariosygruposCS::UniDBEdit1Exit() {
   if (dtsgrupo_opciones.Editing()) CheckCodigo();
 }
-
-void TfusuariosygruposCS::ValidarGrupo() { CheckCodigo(); }
 
 }  // namespace balemo::core
