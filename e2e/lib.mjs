@@ -47,7 +47,8 @@ export function idle(page) {
 }
 
 // A new session of balemo itself signed in as the demo user, at the main menu.
-export async function toMenu(browser) {
+// Signs the demo user in and opens the main menu; waits for a header of it.
+export async function toMenu(browser, header = 'Estadísticas') {
   await browser.context.clearCookies();
   const page = await browser.context.newPage();
   await page.goto(APP + '/');
@@ -61,7 +62,7 @@ export async function toMenu(browser) {
   await control(page, 'dblcompania').locator('select').waitFor();
   await control(page, 'btnaceptar').click();
   await control(page, 'dblcompania').waitFor({ state: 'detached' });
-  await page.locator('.tree-text b', { hasText: 'Estadísticas' }).waitFor();
+  await page.locator('.tree-text b', { hasText: header }).waitFor();
   await idle(page);
   return page;
 }

@@ -1,6 +1,8 @@
 // The demo user opens "Usuarios" from the main menu, creates a user with a
 // password and sees it in the list; the password is stored scrambled, the way
-// the sign-in compares it.
+// the sign-in compares it. Then he creates the company's first web access
+// group, agrees to the question it asks, joins it and, signed in again, still
+// reaches "Usuarios" through it.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -59,4 +61,60 @@ test('the demo user opens Usuarios from the menu and adds a user who can sign in
   await assert.doesNotReject(control(again, 'dblcompania').locator('select').waitFor());
   assert.match(await control(again, 'lblusuario').textContent(), /Ana Pérez/);
   await again.close();
+});
+
+const sql = (statement) => execFileSync('sqlite3', [join(DATA, 'empresa_demo.db'), statement]).toString().trim();
+
+test('the first access group asks before it is saved, and its member reaches Usuarios through it', async () => {
+  try {
+    const page = await toMenu(browser);
+    await page.locator('.tree-text b', { hasText: 'Accesos por usuarios [web]' }).click();
+    const form = control(page, 'fusuariosygrupos');
+    const nav = (b) => control(page, `fframemantenimiento1.UniDBNavigator1_${b}`);
+    await nav('insert').click();
+    await input(page, 'UniDBEdit1').fill('ADMIN');
+    await input(page, 'UniDBEdit2').fill('Administración');
+    const grid = control(page, 'sgOpciones');
+    const row = grid.locator('tr', { has: page.locator('td', { hasText: /^bUsuariosb1$/ }) });
+    await row.locator('td').nth(1).dblclick();
+    await assert.doesNotReject(page.waitForFunction(() => [...document.querySelectorAll(
+      '[data-name="sgOpciones"] tr')].some((tr) => tr.lastElementChild?.textContent === 'bUsuariosb1' &&
+      tr.firstElementChild?.textContent === 'S')));
+
+    await nav('post').click();
+    const dlg = page.locator('.dlg');
+    await dlg.waitFor();
+    assert.match(await dlg.locator('.dlg-text').textContent(),
+      /^Este es el primer grupo de la compañía: .* no verán ninguna opción del menú\. ¿Desea continuar\?$/);
+    await dlg.getByRole('button', { name: 'Sí' }).click();
+    await dlg.waitFor({ state: 'detached' });
+    await idle(page);
+    assert.equal(await page.locator('.dlg').count(), 0);
+    assert.equal(sql("select codigo || '|' || opcion_visible from grupo_opciones g join grupo_opciones_detalle d " +
+      "on d.id_grupo_opciones = g.id_grupo_opciones where d.id_opcion = 'bUsuariosb1'"), 'ADMIN|S');
+
+    // The demo user joins the group on its members page.
+    await form.locator('.tab', { hasText: 'Usuarios del grupo' }).click();
+    await nav('insert').click();
+    const usuario = control(page, 'dblusuario').locator('select');
+    await usuario.waitFor({ state: 'visible' });
+    await usuario.selectOption({ label: 'Usuario de demostración' });
+    await nav('post').click();
+    await assert.doesNotReject(control(page, 'gridusuarios').locator('td', { hasText: 'Usuario de demostración' })
+      .waitFor());
+    await idle(page);
+    assert.equal(await page.locator('.dlg').count(), 0);
+    await page.close();
+
+    // Signed in again, the menu shows what his group grants, and Usuarios opens.
+    const again = await toMenu(browser, /^Usuarios$/);
+    assert.equal(await again.locator('.tree-text b', { hasText: 'Estadísticas' }).count(), 0);
+    await again.locator('.tree-text b', { hasText: /^Usuarios$/ }).click();
+    await assert.doesNotReject(control(again, 'gridusr').locator('td', { hasText: /^DEMO$/ }).waitFor());
+    await again.close();
+  } finally {
+    // Later browser tests expect the whole menu of a company without groups.
+    sql("delete from grupo_opciones_usuario; delete from grupo_opciones_detalle; " +
+      "delete from grupo_opciones where modulo = 'BMQLUN'");
+  }
 });

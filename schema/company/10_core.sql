@@ -185,7 +185,8 @@ CREATE TABLE usuarios_almacenes (
 -- ---------------------------------------------------------------------------
 
 -- companiaid is the company code read as a number. modulo: 'BMQLUN' for the
--- web program, 'KTV' for the desktop program.
+-- web program, 'KTV' for the desktop program. A code names one group of a
+-- module in a company.
 CREATE TABLE grupo_opciones (
   id_grupo_opciones AUTOID,
   companiaid INTEGER,
@@ -194,7 +195,7 @@ CREATE TABLE grupo_opciones (
   descripcion VARCHAR(100),
   comentario VARCHAR(250)
 );
-CREATE INDEX ix_grupo_opciones_cia ON grupo_opciones (companiaid, modulo, codigo);
+CREATE UNIQUE INDEX ux_grupo_opciones_codigo ON grupo_opciones (companiaid, modulo, codigo);
 
 -- One row per option of a group, numbered by item from 1. id_opcion is the
 -- menu item's name (web) or the desktop option key; opcion_visible 'S' grants

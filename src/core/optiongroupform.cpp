@@ -79,6 +79,7 @@ TOptionGroupForm::TOptionGroupForm(std::string name, std::string modulo, int cap
   qrygrupo_opciones.BeforeDelete = [this](db::Query&) { qrygrupo_opcionesBeforeDelete(); };
   qrygrupo_opciones.AfterDelete = [this](db::Query&) { CommitOwn(); };
   qrygrupo_opciones_usuario.OnNewRecord = [this](db::Query&) { qrygrupo_opciones_usuarioNewRecord(); };
+  qrygrupo_opciones_usuario.BeforePost = [this](db::Query&) { qrygrupo_opciones_usuarioBeforePost(); };
   dtsgrupo_opciones.OnStateChange = [this](db::DataSource&) { dtsgrupo_opcionesStateChange(); };
   dtsgrupo_opciones_usuario.OnStateChange = [this](db::DataSource&) { dtsgrupo_opcionesStateChange(); };
 
@@ -186,6 +187,7 @@ void TOptionGroupForm::RollbackOwn() {
 
 void TOptionGroupForm::qrygrupo_opcionesBeforePost() {
   TUniMainModule& m = UniMainModule();
+  ConfirmarGrupo();
   BeginOwn();
   db::Query& q = qrygrupo_opciones;
   // The id comes first, so that a new group's default code is its own.
@@ -214,6 +216,27 @@ void TOptionGroupForm::qrygrupo_opcionesBeforePost() {
     filas.push_back({key, descripcion, sgOpciones.Cell(0, r), r + 1});
   }
   m.WriteGroupOptions(id, filas);
+}
+
+void TOptionGroupForm::CheckCodigo() {
+  TUniMainModule& m = UniMainModule();
+  db::Query q(&m.dbConnection);
+  q.SQL.Add("select id_grupo_opciones from grupo_opciones");
+  q.SQL.Add("where companiaid = :companiaid");
+  q.SQL.Add("and modulo = :modulo");
+  q.SQL.Add("and codigo = :codigo");
+  // The group being edited keeps its own code.
+  q.SQL.Add("and id_grupo_opciones <> :id");
+  q.ParamByName("companiaid").SetAsInteger(CompaniaId());
+  q.ParamByName("modulo").SetAsString(modulo_);
+  q.ParamByName("codigo").SetAsString(qrygrupo_opciones.FieldByName("codigo").AsString());
+  const db::Field id = qrygrupo_opciones.FieldByName("id_grupo_opciones");
+  q.ParamByName("id").SetAsInteger(id.IsNull() ? 0 : id.AsInteger());
+  q.Open();
+  if (q.IsEmpty()) return;
+  ShowMessage(m.mensajesistema("Este grupo ya existe"));
+  UniDBEdit1.SetFocus();
+  Abort();
 }
 
 void TOptionGroupForm::qrygrupo_opcionesAfterPost() {
@@ -254,6 +277,13 @@ void TOptionGroupForm::qrygrupo_opciones_usuarioNewRecord() {
     Abort();
   qrygrupo_opciones_usuario.FieldByName("id_grupo_opciones")
       .SetAsInteger(qrygrupo_opciones.FieldByName("id_grupo_opciones").AsInteger());
+}
+
+void TOptionGroupForm::qrygrupo_opciones_usuarioBeforePost() {
+  if (!qrygrupo_opciones_usuario.FieldByName("usuarioid").IsNull()) return;
+  ShowMessage(UniMainModule().mensajesistema("Debe indicar el usuario"));
+  dblusuario.SetFocus();
+  Abort();
 }
 
 void TOptionGroupForm::dtsgrupo_opcionesStateChange() {

@@ -70,19 +70,26 @@ class TOptionGroupForm : public ui::Form {
   void qrygrupo_opcionesAfterPost();
   void qrygrupo_opcionesBeforeDelete();
   void qrygrupo_opciones_usuarioNewRecord();
+  void qrygrupo_opciones_usuarioBeforePost();
   void dtsgrupo_opcionesStateChange();
   void sgOpcionesDblClick();
   void btnseleccionarClick();
   void btnquitarClick();
   void dblusuarioChange();
+  // "Este grupo ya existe" when another group of the module in the company
+  // has the code; stops with Abort().
+  void CheckCodigo();
 
  protected:
   // The options the grid lists, in order.
   virtual std::vector<Opcion> ListaOpciones() = 0;
   // The code (and description) of a group saved without one.
   virtual std::string CodigoPorDefecto(int64_t id) const = 0;
-  // Checks of the member form before a group is written; stop with Abort().
-  virtual void ValidarGrupo() {}
+  // Questions to ask before a group is written, outside its transaction;
+  // stop with Abort().
+  virtual void ConfirmarGrupo() {}
+  // Checks before a group is written, inside its transaction; stop with Abort().
+  virtual void ValidarGrupo() { CheckCodigo(); }
   // The session company as grupo_opciones keeps it; a conversion error when
   // the company code is not a number.
   int64_t CompaniaId() const;

@@ -26,6 +26,8 @@ std::string Upper(std::string s) {
   return s;
 }
 
+bool IsSupportUser(const std::string& usuario) { return Lower(Trim(usuario)) == "balemo"; }
+
 void SetSql(db::Query& q, std::initializer_list<std::string> lines) {
   bool same = q.SQL.Count() == lines.size();
   size_t i = 0;

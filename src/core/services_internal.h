@@ -15,6 +15,10 @@ std::string Lower(std::string s);
 std::string Upper(std::string s);
 using util::IsBlank;
 
+// The maker's support user: his menu is never restricted, so no user made
+// here may take his code.
+bool IsSupportUser(const std::string& usuario);
+
 // Gives the query this SQL text, leaving it alone when it already holds it,
 // so that a statement run over and over keeps its prepared form.
 void SetSql(db::Query& q, std::initializer_list<std::string> lines);

@@ -2,6 +2,7 @@
 
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
+#include "platform/ui/failure.h"
 
 namespace balemo::core {
 
@@ -147,7 +148,8 @@ void TfraBuzon::UniButton1Click() {
   } catch (const std::exception& e) {
     if (own && m.dbhelpdesk.InTransaction()) m.dbhelpdesk.Rollback();
     ShowMessage(m.mensajesistema("Mensaje no enviado"));
-    ShowMessage(e.what());
+    ServerLog(e.what());
+    ShowMessage(FailureText(e));
     Abort();
   }
   editmsg.Clear();
@@ -177,7 +179,8 @@ bool TfraBuzon::UniButton4Click() {
   } catch (const std::exception& e) {
     if (own && m.dbhelpdesk.InTransaction()) m.dbhelpdesk.Rollback();
     ShowMessage(m.mensajesistema("Proceso cancelado"));
-    ShowMessage(e.what());
+    ServerLog(e.what());
+    ShowMessage(FailureText(e));
     return false;
   }
 }

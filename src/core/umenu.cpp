@@ -222,7 +222,7 @@ void Tfmenu::UniFormCreate() {
       qrytiposinventarios.IsEmpty() ? "" : qrytiposinventarios.FieldByName("tpi_codigo").AsString();
 
   // The support user sees the whole menu.
-  if (Lower(m.gs_usuario) != "balemo") m.activa_menu("BMQLUN", m.gs_usuario, menu111);
+  if (!detail::IsSupportUser(m.gs_usuario)) m.activa_menu("BMQLUN", m.gs_usuario, menu111);
 
   uTimer.SetInterval(m.giIntervalo);
   BindTree();

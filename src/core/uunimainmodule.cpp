@@ -58,6 +58,8 @@ void ServerLog(const std::string& text) {
     std::cerr << "[balemo] " << text << std::endl;
 }
 
+void TUniMainModule::LogFailure(const std::string& text) { ServerLog(text); }
+
 void SetServerLogSink(std::function<void(const std::string&)> sink) {
   std::lock_guard<std::mutex> lock(gLogMutex);
   gLogSink = std::move(sink);

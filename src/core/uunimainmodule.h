@@ -41,6 +41,8 @@ class TUniMainModule : public ui::MainModuleBase {
   // read from startPath + "files/configuration.ini" by the create handler.
   explicit TUniMainModule(std::string startPath = "");
   ~TUniMainModule() override;
+  // Failures shown to the user in plain words keep their raw text in the server log.
+  void LogFailure(const std::string& text) override;
   TUniMainModule(const TUniMainModule&) = delete;
   TUniMainModule& operator=(const TUniMainModule&) = delete;
 

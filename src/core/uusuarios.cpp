@@ -173,11 +173,19 @@ void Tfusuarios::chkeditarpasswordChange() {
 
 void Tfusuarios::qrydatosBeforePost() {
   TUniMainModule& m = UniMainModule();
-  if (IsBlank(qrydatos.FieldByName("usr_codigo").AsString())) {
-    ShowMessage(m.mensajesistema("Debe indicar el código del usuario"));
-    editcodigo.SetFocus();
+  auto refuse = [&](const char* mensaje, Control& control) {
+    ShowMessage(m.mensajesistema(mensaje));
+    control.SetFocus();
     Abort();
-  }
+  };
+  // Codes are typed at the sign-in and compared as stored: no blanks around them.
+  db::Field codigo = qrydatos.FieldByName("usr_codigo");
+  if (qrydatos.State() == db::DataSetState::Insert) codigo.SetAsString(Trim(codigo.AsString()));
+  if (IsBlank(codigo.AsString())) refuse("Debe indicar el código del usuario", editcodigo);
+  if (qrydatos.State() == db::DataSetState::Insert && IsSupportUser(codigo.AsString()))
+    refuse("Ese código de usuario está reservado para el soporte del sistema", editcodigo);
+  if (IsBlank(qrydatos.FieldByName("usr_nombre").AsString()))
+    refuse("Debe indicar el nombre del usuario", editnombre);
   // The password is stored only when asked for, in the form the sign-in
   // compares; a new user always gets one.
   if (chkeditarpassword.Checked() || qrydatos.State() == db::DataSetState::Insert)
@@ -194,12 +202,47 @@ void Tfusuarios::qrydatosBeforePost() {
 
 void Tfusuarios::dtsdatosStateChange() {
   const bool editando = dtsdatos.Editing();
+  // A saved user's code is what his links and the audit log know him by.
+  editcodigo.SetLocked(qrydatos.State() == db::DataSetState::Edit);
   upc.SetVisible(editando);
   gridusr.SetVisible(!editando);
   if (qrydatos.State() == db::DataSetState::Edit) ShowRow();
   if (editando) upc.SetActivePageIndex(0);
 }
 
-void Tfusuarios::framenavegador1btnborrarClick() { framenavegador1.btnborrarClick(); }
+void Tfusuarios::framenavegador1btnborrarClick() {
+  TUniMainModule& m = UniMainModule();
+  if (!qrydatos.Active() || qrydatos.IsEmpty()) return framenavegador1.btnborrarClick();
+  const std::string codigo = qrydatos.FieldByName("usr_codigo").AsString();
+  if (Lower(Trim(codigo)) == Lower(Trim(m.gs_usuario))) {
+    ShowMessage(m.mensajesistema("No puede borrar el usuario con el que inició la sesión"));
+    Abort();
+  }
+  // The user goes with his links, so that a later user given the same code
+  // does not inherit his companies, locations, warehouses or groups.
+  db::Connection& c = m.dbConnection;
+  const bool propia = !c.InTransaction();
+  if (propia) c.StartTransaction();
+  try {
+    const db::Field id = qrydatos.FieldByName("usuarioid");
+    for (const char* tabla : {"usuario_compania", "usuarios_localidades", "usuarios_almacenes"}) {
+      db::Query q(&c);
+      q.SQL.Add(std::string("delete from ") + tabla + " where usr_codigo = :usr_codigo");
+      q.ParamByName("usr_codigo").SetAsString(codigo);
+      q.ExecSQL();
+    }
+    if (!id.IsNull()) {
+      db::Query q(&c);
+      q.SQL.Add("delete from grupo_opciones_usuario where usuarioid = :usuarioid");
+      q.ParamByName("usuarioid").SetAsInteger(id.AsInteger());
+      q.ExecSQL();
+    }
+    framenavegador1.btnborrarClick();
+    if (propia) c.Commit();
+  } catch (...) {
+    if (propia && c.InTransaction()) c.Rollback();
+    throw;
+  }
+}
 
 }  // namespace balemo::core

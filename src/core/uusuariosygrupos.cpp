@@ -59,4 +59,22 @@ std::string Tfusuariosygrupos::CodigoPorDefecto(int64_t id) const {
   return std::string(kModulo) + "-" + std::to_string(id);
 }
 
+void Tfusuariosygrupos::ConfirmarGrupo() {
+  if (qrygrupo_opciones.State() != db::DataSetState::Insert) return;
+  TUniMainModule& m = UniMainModule();
+  db::Query q(&m.dbConnection);
+  q.SQL.Add("select count(*) from grupo_opciones");
+  q.SQL.Add("where companiaid = :companiaid");
+  q.SQL.Add("and modulo = :modulo");
+  q.ParamByName("companiaid").SetAsInteger(CompaniaId());
+  q.ParamByName("modulo").SetAsString(kModulo);
+  q.Open();
+  if (q.Fields(0).AsInteger() > 0) return;
+  // Once a company has a group, the menu shows each user only what his groups grant.
+  const std::string pregunta = m.mensajesistema(
+      "Este es el primer grupo de la compañía: al grabarlo, los usuarios que no pertenezcan a ningún grupo "
+      "no verán ninguna opción del menú. ¿Desea continuar?");
+  if (MessageDlg(pregunta, mtConfirmation, mbYesNo) != mrYes) Abort();
+}
+
 }  // namespace balemo::core

@@ -14,6 +14,8 @@ class Tfusuariosygrupos : public TOptionGroupForm {
  protected:
   std::vector<Opcion> ListaOpciones() override;
   std::string CodigoPorDefecto(int64_t id) const override;
+  // The first group of the company restricts every menu: ask before it is saved.
+  void ConfirmarGrupo() override;
 };
 
 Tfusuariosygrupos& fusuariosygrupos();

@@ -111,32 +111,8 @@ void TfusuariosygruposCS::framegruposunibutton2Click() {
   openGrupoOpciones(framegrupos.qryConsulta.FieldByName("codigo").AsString());
 }
 
-void TfusuariosygruposCS::CheckCodigo() {
-  TUniMainModule& m = UniMainModule();
-  db::Query q(&m.dbConnection);
-  // The group being edited keeps its own code.
-  q.SQL.SetText(R"sql(
-    select id_grupo_opciones from grupo_opciones
-    where companiaid = :companiaid
-    and modulo = :modulo
-    and codigo = :codigo
-    and id_grupo_opciones <> :id)sql");
-  q.ParamByName("companiaid").SetAsInteger(CompaniaId());
-  q.ParamByName("modulo").SetAsString(kModulo);
-  q.ParamByName("codigo").SetAsString(qrygrupo_opciones.FieldByName("codigo").AsString());
-  const db::Field id = qrygrupo_opciones.FieldByName("id_grupo_opciones");
-  q.ParamByName("id").SetAsInteger(id.IsNull() ? 0 : id.AsInteger());
-  q.Open();
-  if (q.IsEmpty()) return;
-  ShowMessage(m.mensajesistema("Este grupo ya existe"));
-  UniDBEdit1.SetFocus();
-  Abort();
-}
-
 void TfusuariosygruposCS::UniDBEdit1Exit() {
   if (dtsgrupo_opciones.Editing()) CheckCodigo();
 }
-
-void TfusuariosygruposCS::ValidarGrupo() { CheckCodigo(); }
 
 }  // namespace balemo::core

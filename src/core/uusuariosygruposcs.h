@@ -27,11 +27,8 @@ class TfusuariosygruposCS : public TOptionGroupForm {
  protected:
   std::vector<Opcion> ListaOpciones() override { return opciones_; }
   std::string CodigoPorDefecto(int64_t id) const override { return std::to_string(id); }
-  void ValidarGrupo() override;
 
  private:
-  // "Este grupo ya existe" when another group of the company has the code.
-  void CheckCodigo();
   std::vector<Opcion> opciones_;  // read once, at creation
 };
 

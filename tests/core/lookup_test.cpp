@@ -230,16 +230,16 @@ class SupplierInvoiceTest : public CoreTest {
          "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_tipo) values ('01','CO','CO');"
          "insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, sup_codigo, "
          "tri_referencia, tri_ncf, tri_estado)"
-         " values ('01','01','CO',15,'S1','F-100','B0100000000000000007','P');"
+         " values ('01','01','CO',15,'S1','F-100','B0100000007','P');"
          "insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, sup_codigo, "
          "tri_referencia, tri_ncf, tri_estado)"
          " values ('01','01','CO',16,'S1','F-200','','R');"
          "insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, sup_codigo, "
          "tri_referencia, tri_ncf, tri_estado)"
-         " values ('01','01','CO',17,'S2','','B0100000000000000009','A');"
+         " values ('01','01','CO',17,'S2','','B0100000009','A');"
          "insert into transacciones_cxp (cia_codigo, loc_codigo, tdo_codigo, cxp_codigo, cxp_item, "
          "sup_codigo, cxp_referencia, cxp_ncf, cxp_estado)"
-         " values ('01','01','FP',30,1,'S1','F-300','B0100000000000000010','A');");
+         " values ('01','01','FP',30,1,'S1','F-300','B0100000010','A');");
   }
 };
 
@@ -249,18 +249,18 @@ TEST_F(SupplierInvoiceTest, DuplicateInvoicesByReferenceOrFiscalNumber) {
     int numero;
     bool existe;
   } cases[] = {
-      {"S1", "F-100", "", 0, true},                      // same reference
-      {"S1", "f-100", "", 0, true},                      // codes compare without case
-      {"S1", "F-100", "", 15, false},                    // editing purchase 15 itself
-      {"S1", "F-999", "B0100000000000000007", 0, true},  // same fiscal number
-      {"S1", "F-200", "", 0, false},                     // annulled purchase
-      {"S2", "F-100", "", 0, false},                     // another supplier
-      {"S1", "F-300", "", 0, true},                      // already in payables
-      {"S1", "", "", 0, false},                          // nothing to compare
+      {"S1", "F-100", "", 0, true},             // same reference
+      {"S1", "f-100", "", 0, true},             // codes compare without case
+      {"S1", "F-100", "", 15, false},           // editing purchase 15 itself
+      {"S1", "F-999", "B0100000007", 0, true},  // same fiscal number
+      {"S1", "F-200", "", 0, false},            // annulled purchase
+      {"S2", "F-100", "", 0, false},            // another supplier
+      {"S1", "F-300", "", 0, true},             // already in payables
+      {"S1", "", "", 0, false},                 // nothing to compare
       // A blank reference compares the fiscal number only: supplier S2's
       // purchase 17 has a blank reference too, but another number.
-      {"S2", "", "B0100000000000000001", 0, false},
-      {"S2", "", "B0100000000000000009", 0, true},
+      {"S2", "", "B0100000001", 0, false},
+      {"S2", "", "B0100000009", 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.sup) + "/" + c.factura + "/" + c.ncf + "/" + std::to_string(c.numero));

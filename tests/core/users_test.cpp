@@ -38,6 +38,15 @@ std::set<std::string> VisibleItems(const TMenuItem& item) {
   return out;
 }
 
+// What the server logs while it lives.
+struct LogCapture {
+  LogCapture() {
+    core::SetServerLogSink([this](const std::string& s) { lines.push_back(s); });
+  }
+  ~LogCapture() { core::SetServerLogSink(nullptr); }
+  std::vector<std::string> lines;
+};
+
 // A session that goes the whole way a user goes: token, sign-in, company
 // choice, main menu.
 class Visitor {
@@ -226,38 +235,74 @@ TEST_F(UsersFormTest, ANewUserGetsRefusedFlagsItsPasswordAndSignsIn) {
 TEST_F(UsersFormTest, PasswordsAndCodesThatCannotBeSavedAreRefusedAndTheRowStaysOnScreen) {
   Tfusuarios& f = Open();
   struct Case {
-    const char *code, *password, *confirm, *message;
+    const char *code, *name, *password, *confirm, *message;
   } cases[] = {
-      {"LUIS", "abc", "abd", "La contraseña y su confirmación no coinciden"},
-      {"LUIS", "", "", "Debe indicar la contraseña"},
-      {"", "abc", "abc", "Debe indicar el código del usuario"},
+      {"LUIS", "Luis", "abc", "abd", "La contraseña y su confirmación no coinciden"},
+      {"LUIS", "Luis", "", "", "Debe indicar la contraseña"},
+      {"", "Luis", "abc", "abc", "Debe indicar el código del usuario"},
+      {"   ", "Luis", "abc", "abc", "Debe indicar el código del usuario"},
+      {"LUIS", "  ", "abc", "abc", "Debe indicar el nombre del usuario"},
+      // The support user's code, whose menu is never restricted, in any case and spacing.
+      {"balemo", "Luis", "abc", "abc", "Ese código de usuario está reservado para el soporte del sistema"},
+      {" BaLeMo ", "Luis", "abc", "abc", "Ese código de usuario está reservado para el soporte del sistema"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.code) + "/" + c.password + "/" + c.confirm);
+    SCOPED_TRACE(std::string(c.code) + "/" + c.name + "/" + c.password + "/" + c.confirm);
     d_.Click(f.framenavegador1.btnnuevo);
     d_.Type(f.editcodigo, c.code);
-    d_.Type(f.editnombre, "Luis");
+    d_.Type(f.editnombre, c.name);
     d_.Type(f.editpassword, c.password);
     d_.Type(f.editconfirmar, c.confirm);
     d_.ClearMessages();
     d_.Click(f.framenavegador1.btnguardar);
     EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{c.message});
     EXPECT_EQ(f.qrydatos.State(), db::DataSetState::Insert);
-    EXPECT_EQ(f.editnombre.Text(), "Luis");
+    EXPECT_EQ(f.editnombre.Text(), c.name);
     EXPECT_EQ(Q("select count(*) from usuarios"), "1");
     d_.Click(f.framenavegador1.btncancelar);
   }
 
-  // A code that is taken: the database refuses it and the row stays in insert.
+  // A code that is taken, with blanks around it or not: the database refuses
+  // it, the user reads why, the database's own words go to the server log,
+  // and the row stays in insert.
+  LogCapture log;
+  for (const char* code : {"DEMO", " demo "}) {
+    SCOPED_TRACE(code);
+    d_.Click(f.framenavegador1.btnnuevo);
+    d_.Type(f.editcodigo, code);
+    d_.Type(f.editnombre, "Otro demo");
+    d_.Type(f.editpassword, "x");
+    d_.Type(f.editconfirmar, "x");
+    d_.ClearMessages();
+    d_.Click(f.framenavegador1.btnguardar);
+    ASSERT_TRUE(ErrorShown());
+    EXPECT_EQ(d_.LastMessage(), "Ya existe un registro con ese valor en el campo usr_codigo");
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0], d_.LastMessage());
+    log.lines.clear();
+    EXPECT_EQ(f.qrydatos.State(), db::DataSetState::Insert);
+    EXPECT_EQ(f.editnombre.Text(), "Otro demo");
+    EXPECT_EQ(Q("select count(*) from usuarios"), "1");
+    d_.Click(f.framenavegador1.btncancelar);
+  }
+
+  // Too long a code is refused with its length, and nothing is stored.
   d_.Click(f.framenavegador1.btnnuevo);
-  d_.Type(f.editcodigo, "DEMO");
+  d_.Type(f.editcodigo, "ÑOÑOÑOÑOÑOÑOÑOÑOÑOÑOÑ");  // 21 characters
+  d_.Type(f.editnombre, "Largo");
   d_.Type(f.editpassword, "x");
   d_.Type(f.editconfirmar, "x");
   d_.ClearMessages();
   d_.Click(f.framenavegador1.btnguardar);
-  EXPECT_TRUE(ErrorShown());
+  EXPECT_EQ(d_.LastMessage(), "El texto es demasiado largo para el campo usr_codigo (máximo 20 caracteres)");
   EXPECT_EQ(f.qrydatos.State(), db::DataSetState::Insert);
   EXPECT_EQ(Q("select count(*) from usuarios"), "1");
+  // Twenty are fine, and a code is stored without the blanks typed around it.
+  d_.ClearMessages();
+  d_.Type(f.editcodigo, "  ÑOÑOÑOÑOÑOÑOÑOÑOÑOÑO ");
+  d_.Click(f.framenavegador1.btnguardar);
+  NoErrorBoxes();
+  EXPECT_EQ(Q("select usr_codigo from usuarios where usr_nombre = 'Largo'"), "ÑOÑOÑOÑOÑOÑOÑOÑOÑOÑO");
 }
 
 TEST_F(UsersFormTest, EditingKeepsThePasswordUnlessAskedAndAnInactiveUserCannotSignIn) {
@@ -337,6 +382,89 @@ TEST_F(UsersFormTest, DeleteRemovesTheCurrentUserWithoutAsking) {
   EXPECT_EQ(Q("select count(*) from usuarios"), "1");
 }
 
+TEST_F(UsersFormTest, TheSignedInUserCannotDeleteHimself) {
+  Tfusuarios& f = Open();
+  m().gs_usuario = "demo";  // as typed at the sign-in
+  ASSERT_TRUE(Locate(f, "DEMO"));
+  d_.Click(f.framenavegador1.btnborrar);
+  EXPECT_EQ(d_.MessageTexts(),
+            std::vector<std::string>{"No puede borrar el usuario con el que inició la sesión"});
+  EXPECT_EQ(Q("select count(*) from usuarios where usr_codigo = 'DEMO'"), "1");
+  EXPECT_EQ(Q("select count(*) from usuario_compania where usr_codigo = 'DEMO'"), "1");
+}
+
+TEST_F(UsersFormTest, DeletingAUserTakesHisLinksSoALaterUserOfTheSameCodeStartsWithNone) {
+  AddUser("ANA", "Ana", "x");
+  AddUser("LUIS", "Luis", "x");
+  Exec("insert into usuarios_almacenes (cia_codigo, usr_codigo, alm_codigo) values ('01', 'ANA', '01')");
+  Exec("insert into grupo_opciones (companiaid, modulo, codigo) values (1, 'BMQLUN', 'G')");
+  const std::string grupo = Q("select id_grupo_opciones from grupo_opciones where codigo = 'G'");
+  for (const char* u : {"ANA", "LUIS"})
+    Exec("insert into grupo_opciones_usuario (id_grupo_opciones, usuarioid) select " + grupo +
+         ", usuarioid from usuarios where usr_codigo = '" + u + "'");
+  const std::string ana = Q("select usuarioid from usuarios where usr_codigo = 'ANA'");
+  auto links = [&](const std::string& code, const std::string& id) {
+    return Q("select (select count(*) from usuario_compania where usr_codigo = '" + code +
+             "') || '|' || (select count(*) from usuarios_localidades where usr_codigo = '" + code +
+             "') || '|' || (select count(*) from usuarios_almacenes where usr_codigo = '" + code +
+             "') || '|' || (select count(*) from grupo_opciones_usuario where usuarioid = " + id + ")");
+  };
+  ASSERT_EQ(links("ANA", ana), "1|1|1|1");
+
+  // The user's row is gone before the delete reaches it: the links stay too.
+  Tfusuarios& f = Open();
+  ASSERT_TRUE(Locate(f, "ANA"));
+  Exec("update usuarios set usr_codigo = 'ANA2' where usr_codigo = 'ANA'");
+  d_.Click(f.framenavegador1.btnborrar);
+  EXPECT_TRUE(ErrorShown());
+  EXPECT_EQ(links("ANA", ana), "1|1|1|1");
+  EXPECT_FALSE(m().dbConnection.InTransaction());
+  Exec("update usuarios set usr_codigo = 'ANA' where usr_codigo = 'ANA2'");
+
+  d_.ClearMessages();
+  ASSERT_TRUE(Locate(f, "ANA"));
+  d_.Click(f.framenavegador1.btnborrar);
+  NoErrorBoxes();
+  EXPECT_EQ(Q("select count(*) from usuarios where usr_codigo = 'ANA'"), "0");
+  EXPECT_EQ(links("ANA", ana), "0|0|0|0");
+  // The other user keeps his own.
+  EXPECT_EQ(links("LUIS", Q("select usuarioid from usuarios where usr_codigo = 'LUIS'")), "1|1|0|1");
+
+  // A new ANA is a new user: no company, location, warehouse or group of the old one.
+  d_.Click(f.framenavegador1.btnnuevo);
+  d_.Type(f.editcodigo, "ANA");
+  d_.Type(f.editnombre, "Ana Nueva");
+  d_.Type(f.editpassword, "y");
+  d_.Type(f.editconfirmar, "y");
+  d_.Click(f.framenavegador1.btnguardar);
+  NoErrorBoxes();
+  EXPECT_EQ(links("ANA", Q("select usuarioid from usuarios where usr_codigo = 'ANA'")), "0|0|0|0");
+}
+
+TEST_F(UsersFormTest, ASavedUsersCodeCannotBeChanged) {
+  AddUser("ANA", "Ana", "x");
+  Tfusuarios& f = Open();
+  d_.Click(f.framenavegador1.btnnuevo);
+  EXPECT_FALSE(f.editcodigo.ReadOnly());
+  d_.Click(f.framenavegador1.btncancelar);
+
+  ASSERT_TRUE(Locate(f, "ANA"));
+  d_.Click(f.framenavegador1.btneditar);
+  EXPECT_TRUE(f.editcodigo.ReadOnly());
+  EXPECT_FALSE(f.editnombre.ReadOnly());
+  // What a browser sends for the code anyway is not taken.
+  ui::Batch b;
+  b.values.push_back({f.Id(), f.editcodigo.Path(), ui::ClientValue::Of(std::string("PEDRO"))});
+  b.values.push_back({f.Id(), f.editnombre.Path(), ui::ClientValue::Of(std::string("Ana Luisa"))});
+  EXPECT_EQ(d_.Send(b), "");
+  d_.Click(f.framenavegador1.btnguardar);
+  NoErrorBoxes();
+  EXPECT_EQ(Q("select usr_codigo || '|' || usr_nombre from usuarios where usuarioid = (select max(usuarioid) "
+              "from usuarios)"),
+            "ANA|Ana Luisa");
+  EXPECT_EQ(Q("select count(*) from usuarios where usr_codigo = 'PEDRO'"), "0");
+}
+
 // ============================================================== web groups
 
 class WebGroupsTest : public UsersTest {
@@ -407,6 +535,7 @@ TEST_F(WebGroupsTest, TheOptionGridListsEveryMenuItemInOrderAsPlainText) {
 
 TEST_F(WebGroupsTest, NewGroupsGetTheirOwnCodesAndStoreEveryOptionInMenuOrder) {
   Tfusuariosygrupos& f = Open();
+  d_.Answer(ui::mrYes);  // the company's first group asks
   for (int i = 0; i < 2; ++i) {
     d_.Click(Nav(f).btnInsert);
     d_.Click(Nav(f).btnPost);
@@ -456,6 +585,7 @@ TEST_F(WebGroupsTest, GrantsSavedHereShapeTheMenuOfTheMembersNextSignIn) {
   d_.Click(f.btnquitar);
   for (const char* k : {"Configuracin2", "Vendedores1", "Cobradores1", "Cobradores1", "bUsuariosb1"})
     Toggle(f, k);
+  d_.Answer(ui::mrYes);  // the company's first group asks
   d_.Click(Nav(f).btnPost);
   NoErrorBoxes();
   EXPECT_FALSE(f.btnseleccionar.Enabled());
@@ -490,6 +620,7 @@ TEST_F(WebGroupsTest, GrantsSavedHereShapeTheMenuOfTheMembersNextSignIn) {
 
 TEST_F(WebGroupsTest, AFailedSaveLeavesTheGroupAsItWasAndKeepsTheScreen) {
   Tfusuariosygrupos& f = Open();
+  d_.Answer(ui::mrYes);  // the company's first group asks
   NewGroup(f, "CAJA", {"bCajab1", "Vendedores1"});
   ASSERT_EQ(Flag("CAJA", "bCajab1"), "S");
   const std::string before =
@@ -532,6 +663,7 @@ TEST_F(WebGroupsTest, AFailedSaveLeavesTheGroupAsItWasAndKeepsTheScreen) {
 
 TEST_F(WebGroupsTest, MovingBetweenGroupsShowsEachOnesStoredGrantsAndDeletingTakesItsRows) {
   Tfusuariosygrupos& f = Open();
+  d_.Answer(ui::mrYes);  // the company's first group asks
   NewGroup(f, "A1", {"Ventas1"});
   NewGroup(f, "B1", {"Cobros1"});
   d_.Click(Nav(f).btnFirst);
@@ -554,6 +686,101 @@ TEST_F(WebGroupsTest, MovingBetweenGroupsShowsEachOnesStoredGrantsAndDeletingTak
   EXPECT_EQ(Q("select count(*) from grupo_opciones_detalle where id_grupo_opciones = " + id), "0");
   EXPECT_EQ(Q("select count(*) from grupo_opciones_usuario where id_grupo_opciones = " + id), "0");
   EXPECT_NE(Q("select count(*) from grupo_opciones_detalle"), "0");
+}
+
+TEST_F(WebGroupsTest, TheCompanysFirstGroupIsSavedOnlyOnceTheUserAgrees) {
+  const std::string pregunta =
+      "Este es el primer grupo de la compañía: al grabarlo, los usuarios que no pertenezcan a ningún grupo "
+      "no verán ninguna opción del menú. ¿Desea continuar?";
+  // Groups of another company, or of the desktop program, do not count.
+  Exec("insert into grupo_opciones (companiaid, modulo, codigo) values (2, 'BMQLUN', 'OTRA')");
+  Exec("insert into grupo_opciones (companiaid, modulo, codigo) values (1, 'KTV', 'ESCRITORIO')");
+  Tfusuariosygrupos& f = Open();
+  d_.Click(Nav(f).btnInsert);
+  d_.Type(f.UniDBEdit1, "VENTAS");
+  Toggle(f, "bUsuariosb1");
+  d_.Answer(ui::mrNo);
+  d_.Click(Nav(f).btnPost);
+  ASSERT_EQ(d_.Messages().size(), 1u);
+  EXPECT_EQ(d_.Messages()[0].kind, ui::Notice::Kind::Question);
+  EXPECT_EQ(d_.Messages()[0].text, pregunta);
+  // No: nothing is written and the screen keeps what was chosen.
+  EXPECT_EQ(Q("select count(*) from grupo_opciones where companiaid = 1 and modulo = 'BMQLUN'"), "0");
+  EXPECT_EQ(Q("select count(*) from grupo_opciones_detalle"), "0");
+  EXPECT_FALSE(m().dbConnection.InTransaction());
+  EXPECT_EQ(f.qrygrupo_opciones.State(), db::DataSetState::Insert);
+  EXPECT_EQ(f.UniDBEdit1.Text(), "VENTAS");
+  EXPECT_EQ(f.sgOpciones.Cell(0, Row(f, "bUsuariosb1")), "S");
+
+  // The question is one of the installation's messages: reworded, it is asked as reworded.
+  Exec(
+      "update mensaje_sistema set descripcion = 'Nadie fuera de un grupo verá el menú. ¿Seguir?' where "
+      "descripcion = '" +
+      pregunta + "'");
+  d_.ClearMessages();
+  d_.Answer(ui::mrYes);
+  d_.Click(Nav(f).btnPost);
+  EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"Nadie fuera de un grupo verá el menú. ¿Seguir?"});
+  EXPECT_EQ(Q("select count(*) from grupo_opciones where companiaid = 1 and modulo = 'BMQLUN'"), "1");
+  EXPECT_EQ(Flag("VENTAS", "bUsuariosb1"), "S");
+
+  // Later groups, and changes to the first, go without a question.
+  d_.ClearMessages();
+  NewGroup(f, "CAJA", {"bCajab1"});
+  d_.Run([&] { ASSERT_TRUE(f.qrygrupo_opciones.Locate("codigo", {db::Value("VENTAS")})); });
+  d_.Click(Nav(f).btnEdit);
+  d_.Type(f.UniDBEdit2, "Vendedores");
+  d_.Click(Nav(f).btnPost);
+  EXPECT_TRUE(d_.Messages().empty());
+  EXPECT_TRUE(d_.PendingQuestions().empty());
+  EXPECT_EQ(Q("select count(*) from grupo_opciones where companiaid = 1 and modulo = 'BMQLUN'"), "2");
+  EXPECT_EQ(Q("select descripcion from grupo_opciones where codigo = 'VENTAS'"), "Vendedores");
+}
+
+TEST_F(WebGroupsTest, AMemberNeedsAUserAndAGroupsCodeIsItsOwn) {
+  AddUser("ANA", "Ana", "clave");
+  const std::string ana = Q("select usuarioid from usuarios where usr_codigo = 'ANA'");
+  Tfusuariosygrupos& f = Open();
+  d_.Answer(ui::mrYes);  // the company's first group asks
+  NewGroup(f, "VENTAS", {"Vendedores1"});
+  NoErrorBoxes();
+
+  d_.Choose(f.UniPageControl1, 1);
+  d_.Click(Nav(f).btnInsert);
+  d_.ClearMessages();
+  d_.Click(Nav(f).btnPost);  // no user chosen
+  EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"Debe indicar el usuario"});
+  EXPECT_EQ(d_.Focused(), &f.dblusuario);
+  EXPECT_EQ(f.qrygrupo_opciones_usuario.State(), db::DataSetState::Insert);
+  EXPECT_EQ(Q("select count(*) from grupo_opciones_usuario"), "0");
+  d_.ChooseKey(f.dblusuario, ana);
+  d_.Click(Nav(f).btnPost);
+  EXPECT_EQ(Q("select count(*) from grupo_opciones_usuario where usuarioid = " + ana), "1");
+
+  // The same user twice: the database refuses it and the user reads why.
+  d_.ClearMessages();
+  d_.Click(Nav(f).btnInsert);
+  d_.ChooseKey(f.dblusuario, ana);
+  d_.Click(Nav(f).btnPost);
+  ASSERT_TRUE(ErrorShown());
+  EXPECT_EQ(d_.LastMessage(), "Ya existe un registro con ese valor en el campo usuarioid");
+  EXPECT_EQ(Q("select count(*) from grupo_opciones_usuario"), "1");
+  d_.Click(Nav(f).btnCancel);
+
+  // Another group may not take the code, whatever its letter case.
+  d_.Choose(f.UniPageControl1, 0);
+  d_.ClearMessages();
+  NewGroup(f, "ventas", {});
+  EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"Este grupo ya existe"});
+  EXPECT_EQ(f.qrygrupo_opciones.State(), db::DataSetState::Insert);
+  EXPECT_EQ(Q("select count(*) from grupo_opciones"), "1");
+  EXPECT_FALSE(m().dbConnection.InTransaction());
+  // The database holds the rule for two sessions saving at once; the desktop
+  // program's groups and other companies keep codes of their own.
+  EXPECT_THROW(Exec("insert into grupo_opciones (companiaid, modulo, codigo) values (1, 'BMQLUN', 'Ventas')"),
+               db::DbError);
+  Exec("insert into grupo_opciones (companiaid, modulo, codigo) values (1, 'KTV', 'VENTAS')");
+  Exec("insert into grupo_opciones (companiaid, modulo, codigo) values (2, 'BMQLUN', 'VENTAS')");
 }
 
 // ============================================================== desktop groups
@@ -678,6 +905,7 @@ TEST_F(DesktopGroupsTest, ATakenCodeIsRefusedButAGroupKeepsItsOwn) {
 TEST_F(WebGroupsTest, AMemberCannotJoinAGroupThatIsNotSavedYet) {
   AddUser("ANA", "Ana", "clave");
   Tfusuariosygrupos& f = Open();
+  d_.Answer(ui::mrYes);  // the company's first group asks
   NewGroup(f, "PRIMERO", {"Vendedores1"});
   NoErrorBoxes();
   d_.Click(Nav(f).btnInsert);  // a second group, not saved yet

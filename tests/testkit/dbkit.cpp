@@ -63,7 +63,8 @@ std::string ReadAll(const fs::path& p) {
   return ss.str();
 }
 
-// A fingerprint of the recipe's files, so a changed schema gets a new template.
+// A fingerprint of the statements the recipe runs on the engine, so that a
+// changed schema, or a loader that translates it otherwise, gets a new template.
 std::string Fingerprint(const std::string& kind, const Recipe& r) {
   uint64_t h = 1469598103934665603ULL;
   auto mix = [&h](const std::string& s) {
@@ -72,7 +73,7 @@ std::string Fingerprint(const std::string& kind, const Recipe& r) {
   mix(kind);
   for (const auto& f : RecipeFiles(r)) {
     mix(f.filename().string());
-    mix(ReadAll(f));
+    for (const auto& st : db::SplitStatements(ReadAll(f), TestProvider())) mix(st);
   }
   char buf[20];
   std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));

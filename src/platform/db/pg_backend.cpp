@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/db/backend.h"
+#include "platform/db/schema.h"
 
 namespace balemo::db {
 namespace {
@@ -46,6 +49,80 @@ std::string Message(PGconn* c, PGresult* r) {
   while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
   if (msg.rfind("ERROR:  ", 0) == 0) msg = msg.substr(8);
   return msg;
+}
+
+// The key columns of a refusal's detail: "Key (a, b)=(1, x) already exists."
+// (the same "(...)=(" in every language the server may speak).
+std::vector<std::string> KeyColumns(const char* detail) {
+  std::vector<std::string> out;
+  if (!detail) return out;
+  const std::string d = detail;
+  const size_t eq = d.find(")=(");
+  const size_t open = eq == std::string::npos ? std::string::npos : d.rfind('(', eq);
+  if (open == std::string::npos) return out;
+  const std::string list = d.substr(open + 1, eq - open - 1);
+  size_t from = 0;
+  for (;;) {
+    const size_t comma = list.find(", ", from);
+    out.push_back(list.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+    if (comma == std::string::npos) break;
+    from = comma + 2;
+  }
+  return out;
+}
+
+// The table a foreign key's detail names last, between quotes of any kind:
+// ... is not present in table "usuarios".
+std::string QuotedLast(const char* detail) {
+  if (!detail) return {};
+  const std::string d = detail;
+  static const std::pair<const char*, const char*> kQuotes[] = {{"\"", "\""}, {"«", "»"}};
+  for (const auto& [open, close] : kQuotes) {
+    const size_t end = d.rfind(close);
+    if (end == std::string::npos || end == 0) continue;
+    const size_t begin = d.rfind(open, end - 1);
+    if (begin == std::string::npos) continue;
+    const size_t from = begin + std::strlen(open);
+    return d.substr(from, end - from);
+  }
+  return {};
+}
+
+// The error of a failed command, with the kind of a refused write taken from
+// its SQLSTATE and the table, column and constraint the server reports.
+DbError Failure(PGconn* c, PGresult* r) {
+  const std::string msg = Message(c, r);
+  if (!r) return DbError(msg);
+  auto field = [r](int code) {
+    const char* v = PQresultErrorField(r, code);
+    return std::string(v ? v : "");
+  };
+  const std::string state = field(PG_DIAG_SQLSTATE);
+  const std::string table = field(PG_DIAG_TABLE_NAME);
+  const char* detail = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL);
+  if (state == "23505") {
+    const auto cols = KeyColumns(detail);
+    return DbError(DbError::Kind::Duplicate, msg, table, cols.empty() ? "" : cols.back());
+  }
+  if (state == "23502") return DbError(DbError::Kind::Required, msg, table, field(PG_DIAG_COLUMN_NAME));
+  if (state == "23503") {
+    const auto cols = KeyColumns(detail);
+    return DbError(DbError::Kind::MissingReference, msg, table, cols.empty() ? "" : cols.back(), 0,
+                   QuotedLast(detail));
+  }
+  if (state == "22001") {
+    // "value too long for type character varying(20)": no column is named.
+    const size_t open = msg.rfind('(');
+    const int max = open == std::string::npos ? 0 : std::atoi(msg.c_str() + open + 1);
+    return DbError(DbError::Kind::TooLong, msg, table, "", max);
+  }
+  if (state == "23514") {
+    std::string column;
+    int max = 0;
+    if (ReadLengthCheckName(field(PG_DIAG_CONSTRAINT_NAME), &column, &max))
+      return DbError(DbError::Kind::TooLong, msg, table, column, max);
+  }
+  return DbError(msg);
 }
 
 struct Result {
@@ -136,7 +213,7 @@ class PgStatement : public PreparedStatement {
     Result res(PQexecPrepared(conn, name_.c_str(), static_cast<int>(params.size()), ptrs.data(),
                               nullptr, nullptr, 0));
     const auto st = PQresultStatus(res.r);
-    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) throw DbError(Message(conn, res.r));
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) throw Failure(conn, res.r);
     if (out) {
       out->names.clear();
       out->types.clear();
@@ -201,7 +278,7 @@ class PgBackend : public Backend {
     Result r(PQexec(link_->conn, sql.c_str()));
     const auto st = PQresultStatus(r.r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY)
-      throw DbError(Message(link_->conn, r.r));
+      throw Failure(link_->conn, r.r);
   }
 
   std::unique_ptr<PreparedStatement> Prepare(const std::string& sql, int paramCount) override {

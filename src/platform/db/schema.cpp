@@ -1,6 +1,7 @@
 #include "platform/db/schema.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -24,7 +25,85 @@ std::string TrimRight(std::string s) {
   return s;
 }
 
+bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The column whose type starts at pos: the name just before it. Empty when
+// the type follows a keyword (a cast's AS, an ALTER COLUMN's TYPE).
+std::string ColumnBefore(const std::string& s, size_t pos) {
+  size_t end = pos;
+  while (end > 0 && std::isspace(static_cast<unsigned char>(s[end - 1]))) --end;
+  size_t begin = end;
+  while (begin > 0 && IsIdentChar(s[begin - 1])) --begin;
+  std::string name = s.substr(begin, end - begin);
+  std::string upper = name;
+  std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+  if (name.empty() || upper == "AS" || upper == "TYPE" || std::isdigit(static_cast<unsigned char>(name[0])))
+    return {};
+  return name;
+}
+
+// Where the column definition that goes on from pos ends: before the comma or
+// parenthesis that closes it, or the end of the statement, without the blanks
+// before them.
+size_t DefinitionEnd(const std::string& s, size_t pos) {
+  int depth = 0;
+  size_t i = pos;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '\'' || c == '"') {
+      const size_t close = s.find(c, i + 1);
+      if (close == std::string::npos) return s.size();
+      i = close;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (depth == 0) break;
+      --depth;
+    } else if (depth == 0 && (c == ',' || c == ';' || s.compare(i, 2, "--") == 0)) {
+      break;
+    }
+  }
+  while (i > pos && std::isspace(static_cast<unsigned char>(s[i - 1]))) --i;
+  return i;
+}
+
+// Both engines keep a VARCHAR(n) as text of any length once it is NOCASE or
+// citext: each such column gets a named check so that too long a value is
+// refused and the refusal can name the column.
+std::string AddLengthChecks(const std::string& st) {
+  static const std::regex kSized(R"(\b(VARCHAR|CHAR)\s*\(\s*(\d+)\s*\))", std::regex::icase);
+  std::vector<std::pair<size_t, std::string>> inserts;
+  for (auto it = std::sregex_iterator(st.begin(), st.end(), kSized); it != std::sregex_iterator(); ++it) {
+    const auto& m = *it;
+    const size_t at = static_cast<size_t>(m.position(0));
+    const std::string column = ColumnBefore(st, at);
+    if (column.empty()) continue;
+    const int n = std::stoi(m.str(2));
+    inserts.emplace_back(DefinitionEnd(st, at + static_cast<size_t>(m.length(0))),
+                         " CONSTRAINT " + LengthCheckName(column, n) + " CHECK (length(" + column +
+                             ") <= " + std::to_string(n) + ")");
+  }
+  std::string out = st;
+  for (auto it = inserts.rbegin(); it != inserts.rend(); ++it) out.insert(it->first, it->second);
+  return out;
+}
+
 }  // namespace
+
+std::string LengthCheckName(const std::string& column, int maxLength) {
+  std::string lower = column;
+  std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+  return "maxlen_" + std::to_string(maxLength) + "_" + lower;
+}
+
+bool ReadLengthCheckName(const std::string& name, std::string* column, int* maxLength) {
+  static const std::regex kName(R"(^maxlen_(\d+)_(\w+)$)", std::regex::icase);
+  std::smatch m;
+  if (!std::regex_match(name, m, kName)) return false;
+  if (column) *column = m.str(2);
+  if (maxLength) *maxLength = std::stoi(m.str(1));
+  return true;
+}
 
 std::string TranslateDdl(const std::string& st, Provider provider) {
   static const std::regex kVarchar(R"(\b(VARCHAR|CHAR)\s*\(\s*(\d+)\s*\))", std::regex::icase);
@@ -36,7 +115,7 @@ std::string TranslateDdl(const std::string& st, Provider provider) {
   static const std::regex kDdl(R"(^\s*(CREATE\s+TABLE|ALTER\s+TABLE))", std::regex::icase);
   // Types are rewritten only in table definitions: a view's casts stay as written.
   if (!std::regex_search(st, kDdl)) return st;
-  std::string s = st;
+  std::string s = AddLengthChecks(st);
   if (provider == Provider::SQLite) {
     s = std::regex_replace(s, kVarchar, "$1($2) COLLATE NOCASE");
     // REAL keeps 18 as 18.0, so amount / 100 divides as a decimal does on a server.

@@ -1,7 +1,9 @@
 #pragma once
 // Applies the DDL under schema/ to a database. One text serves both engines;
 // the loader turns the few portable type names into each engine's own:
-//   VARCHAR(n), CHAR(n), TEXT -> case-insensitive text (COLLATE NOCASE / citext)
+//   VARCHAR(n), CHAR(n), TEXT -> case-insensitive text (COLLATE NOCASE / citext);
+//     a VARCHAR(n) or CHAR(n) column also gets a check of its length in
+//     characters, named by LengthCheckName, since neither engine keeps it
 //   NUMERIC(p,s) -> REAL on SQLite (decimal division);  DATETIME -> TIMESTAMP on PostgreSQL
 //   BLOB -> BYTEA on PostgreSQL
 //   AUTOID   -> an integer identity primary key
@@ -15,6 +17,11 @@
 namespace balemo::db {
 
 std::string TranslateDdl(const std::string& statement, Provider provider);
+
+// The name of the length check of a column ("maxlen_20_usr_codigo"), and the
+// column and length read back from such a name; false for any other name.
+std::string LengthCheckName(const std::string& column, int maxLength);
+bool ReadLengthCheckName(const std::string& name, std::string* column, int* maxLength);
 std::vector<std::string> SplitStatements(const std::string& script, Provider provider);
 
 // The *.sql files of a folder in name order; returns how many statements ran.

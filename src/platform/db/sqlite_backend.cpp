@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/db/backend.h"
+#include "platform/db/schema.h"
 #include "platform/db/sqlfunctions.h"
 
 namespace balemo::db {
@@ -152,6 +153,42 @@ void Register(sqlite3* db) {
   reg("lower", 1, det, const_cast<char*>(&kLower), FnCase);
 }
 
+// ---- refusals -------------------------------------------------------------
+
+// The error of a failed call, with the kind of a refused write. SQLite names
+// what it refused after the colon: "UNIQUE constraint failed: t.a, t.b",
+// "NOT NULL constraint failed: t.c", "CHECK constraint failed: <name>".
+DbError Failure(sqlite3* db, const std::string& msg) {
+  const int code = sqlite3_extended_errcode(db);
+  const size_t colon = msg.find(": ");
+  const std::string what = colon == std::string::npos ? "" : msg.substr(colon + 2);
+  auto lastColumn = [&](DbError::Kind kind) {
+    const size_t comma = what.rfind(", ");
+    const std::string last = comma == std::string::npos ? what : what.substr(comma + 2);
+    const size_t dot = last.find('.');
+    if (dot == std::string::npos || last.find(' ') != std::string::npos) return DbError(kind, msg, "", "");
+    return DbError(kind, msg, last.substr(0, dot), last.substr(dot + 1));
+  };
+  switch (code) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+      return lastColumn(DbError::Kind::Duplicate);
+    case SQLITE_CONSTRAINT_NOTNULL:
+      return lastColumn(DbError::Kind::Required);
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+      return DbError(DbError::Kind::MissingReference, msg, "", "");
+    case SQLITE_CONSTRAINT_CHECK: {
+      std::string column;
+      int max = 0;
+      if (ReadLengthCheckName(what, &column, &max))
+        return DbError(DbError::Kind::TooLong, msg, "", column, max);
+      return DbError(msg);
+    }
+    default:
+      return DbError(msg);
+  }
+}
+
 // ---- engine --------------------------------------------------------------
 
 class SqliteStatement : public PreparedStatement {
@@ -184,9 +221,9 @@ class SqliteStatement : public PreparedStatement {
       int rc = sqlite3_step(st_);
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) {
-        std::string msg = sqlite3_errmsg(db_);
+        DbError error = Failure(db_, sqlite3_errmsg(db_));
         sqlite3_reset(st_);
-        throw DbError(msg);
+        throw error;
       }
       if (!out) continue;
       auto& row = out->rows.cells();
@@ -271,9 +308,9 @@ class SqliteBackend : public Backend {
   void Exec(const std::string& sql) override {
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-      std::string msg = err ? err : sqlite3_errmsg(db_);
+      DbError error = Failure(db_, err ? err : sqlite3_errmsg(db_));
       sqlite3_free(err);
-      throw DbError(msg);
+      throw error;
     }
   }
 

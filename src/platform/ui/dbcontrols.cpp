@@ -309,7 +309,12 @@ db::Query* DBEdit::Bound() const {
   return q && q->Active() && FieldIndex(*q, field_) >= 0 ? q : nullptr;
 }
 
-bool DBEdit::TakesInput() const { return Bound() && source_->Editing(); }
+void DBEdit::SetLocked(bool v) {
+  locked_ = v;
+  Poll();
+}
+
+bool DBEdit::TakesInput() const { return !locked_ && Bound() && source_->Editing(); }
 
 void DBEdit::ApplyValue(const ClientValue& v) {
   Edit::ApplyValue(v);
@@ -345,7 +350,7 @@ void DBEdit::Poll() {
     shown = v.Kind() == db::ValueKind::Date ? util::DateTimeToText(v.AsDateTime()) : v.AsString();
   }
   SetText(shown);
-  SetReadOnly(!(q && source_->Editing()));
+  SetReadOnly(locked_ || !(q && source_->Editing()));
 }
 
 // ---------------------------------------------------------------- DBNavigator

@@ -103,6 +103,9 @@ class DBEdit : public Edit {
   void SetDataSource(db::DataSource* ds);
   void SetDataField(const std::string& field);
   const std::string& DataField() const { return field_; }
+  // Read-only even while its row is edited (the key of a saved row).
+  void SetLocked(bool v);
+  bool Locked() const { return locked_; }
 
   bool TakesInput() const override;
   void ApplyValue(const ClientValue& v) override;
@@ -113,6 +116,7 @@ class DBEdit : public Edit {
   db::Value Typed(const db::Field& f, const std::string& text) const;
   db::DataSource* source_ = nullptr;
   std::string field_;
+  bool locked_ = false;
 };
 
 // The standard data navigator: first, prior, next, last, insert, delete,

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "platform/ui/failure.h"
 #include "platform/ui/widgets.h"
 
 namespace balemo::ui {
@@ -218,6 +219,10 @@ void UiSession::DestroyForm(Form* f) {
   delete f;
 }
 
+void MainModuleBase::LogFailure(const std::string& text) {
+  std::fprintf(stderr, "[balemo] %s\n", text.c_str());
+}
+
 void UiSession::SetMainModule(std::unique_ptr<MainModuleBase> m) { mainModule_ = std::move(m); }
 
 // ---------------------------------------------------------------- forms
@@ -346,7 +351,14 @@ UiSession::Outcome UiSession::RunTask(std::function<void()> fn) {
       t->outcome = Outcome::Aborted;
     } catch (const std::exception& e) {
       t->outcome = Outcome::Failed;
-      AddNotice(Notice{Notice::Kind::Error, 0, e.what(), mtError, mbOK, 0, ""});
+      const std::string text = FailureText(e);
+      if (text != e.what()) {
+        if (mainModule_)
+          mainModule_->LogFailure(e.what());
+        else
+          MainModuleBase().LogFailure(e.what());
+      }
+      AddNotice(Notice{Notice::Kind::Error, 0, text, mtError, mbOK, 0, ""});
     } catch (...) {
       t->outcome = Outcome::Failed;
       AddNotice(Notice{Notice::Kind::Error, 0, "Error inesperado", mtError, mbOK, 0, ""});

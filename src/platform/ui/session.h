@@ -71,6 +71,8 @@ class SessionHost {
 class MainModuleBase {
  public:
   virtual ~MainModuleBase() = default;
+  // The raw text of a failure the user was shown in other words.
+  virtual void LogFailure(const std::string& text);
 };
 
 // What the browser sent, already decoded; see protocol.h for the wire form.

@@ -208,6 +208,36 @@ TEST_F(DbControls, BoundEditsTakeTypingOnlyWhileTheRowIsBeingEdited) {
   EXPECT_EQ(f->editdescripcion.Text(), "Articulo 2");
 }
 
+TEST_F(DbControls, ALockedEditKeepsItsFieldWhileTheRowIsEdited) {
+  UiDriver d;
+  Tfalmacen* f = nullptr;
+  d.Run([&] {
+    f = &d.session().CreateForm<Tfalmacen>(&db_.conn());
+    f->qryAlmacen.Open();
+    f->editcodigo.SetLocked(true);
+    f->Show();
+  });
+  d.Click(f->UniDBNavigator1.btnEdit);
+  EXPECT_TRUE(f->editcodigo.ReadOnly());
+  EXPECT_FALSE(f->editdescripcion.ReadOnly());
+  // A browser that sends the value anyway changes nothing.
+  Batch b;
+  b.values.push_back({f->Id(), "editcodigo", ClientValue::Of(std::string("A999"))});
+  b.values.push_back({f->Id(), "editdescripcion", ClientValue::Of(std::string("Cal"))});
+  EXPECT_EQ(d.Send(b), "");
+  d.Click(f->UniDBNavigator1.btnPost);
+  EXPECT_EQ(testkit::Scalar(db_.conn(), "select art_descripcion from art_prueba where art_codigo = 'A001'"),
+            "Cal");
+  EXPECT_EQ(testkit::Scalar(db_.conn(), "select count(*) from art_prueba where art_codigo = 'A999'"), "0");
+
+  d.Run([&] { f->editcodigo.SetLocked(false); });
+  d.Click(f->UniDBNavigator1.btnInsert);
+  EXPECT_FALSE(f->editcodigo.ReadOnly());
+  d.Type(f->editcodigo, "A000");
+  d.Click(f->UniDBNavigator1.btnPost);
+  EXPECT_EQ(testkit::Scalar(db_.conn(), "select count(*) from art_prueba where art_codigo = 'A000'"), "1");
+}
+
 TEST_F(DbControls, TheNavigatorEnablesWhatTheDatasetAllows) {
   UiDriver d;
   Tfalmacen* f = nullptr;

@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "platform/db/errors.h"
 #include "platform/ui/ui.h"
 #include "testkit/uidriver.h"
 
@@ -176,6 +179,55 @@ TEST(FormEvents, AnUnexpectedErrorShowsAnErrorBoxAndTheSessionGoesOn) {
   EXPECT_EQ(d.Messages()[0].text, "sin conexion con la base de datos");
   d.Click(f.btnpie);
   EXPECT_EQ(f.log.back(), "pie");
+}
+
+// A session module that keeps what the dispatcher logs.
+struct LoggingModule : MainModuleBase {
+  void LogFailure(const std::string& text) override { logged.push_back(text); }
+  std::vector<std::string> logged;
+};
+
+TEST(FormEvents, ARefusedWriteIsShownInSpanishNamingTheFieldAndItsRawTextIsLogged) {
+  using balemo::db::DbError;
+  using K = DbError::Kind;
+  struct Case {
+    DbError error;
+    std::string shown;
+  } cases[] = {
+      {DbError(K::Duplicate, "UNIQUE constraint failed: usuarios.usr_codigo", "usuarios", "usr_codigo"),
+       "Ya existe un registro con ese valor en el campo usr_codigo"},
+      {DbError(K::Required, "null value in column", "usuarios", "usr_nombre"),
+       "Debe indicar el campo usr_nombre"},
+      {DbError(K::TooLong, "CHECK constraint failed: maxlen_20_usr_codigo", "", "usr_codigo", 20),
+       "El texto es demasiado largo para el campo usr_codigo (máximo 20 caracteres)"},
+      {DbError(K::MissingReference, "violates foreign key", "grupo_opciones_usuario", "usuarioid", 0,
+               "usuarios"),
+       "El valor del campo usuarioid no existe en usuarios"},
+      {DbError(K::MissingReference, "FOREIGN KEY constraint failed", "", ""),
+       "Un valor indicado no existe en la tabla a la que se refiere"},
+      {DbError(K::Duplicate, "UNIQUE constraint failed: index 'ux_x'", "", ""),
+       "Ya existe un registro con esos valores"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error.what());
+    UiDriver d;
+    auto module = std::make_unique<LoggingModule>();
+    LoggingModule& m = *module;
+    d.session().SetMainModule(std::move(module));
+    d.Run([&] { throw c.error; });
+    ASSERT_EQ(d.Messages().size(), 1u);
+    EXPECT_EQ(d.Messages()[0].kind, Notice::Kind::Error);
+    EXPECT_EQ(d.Messages()[0].text, c.shown);
+    EXPECT_EQ(m.logged, std::vector<std::string>{c.error.what()});
+  }
+  // Any other failure, of the database too, is shown as it stands and not logged twice.
+  UiDriver d;
+  auto module = std::make_unique<LoggingModule>();
+  LoggingModule& m = *module;
+  d.session().SetMainModule(std::move(module));
+  d.Run([] { throw balemo::db::DbError("no such table: x"); });
+  EXPECT_EQ(d.LastMessage(), "no such table: x");
+  EXPECT_TRUE(m.logged.empty());
 }
 
 TEST(FormEvents, EventsOfHiddenOrDisabledControlsAreIgnored) {
