@@ -13,12 +13,6 @@ namespace balemo::db {
 
 class Connection;
 
-// A column and the value it is compared with (a key) or set to.
-struct ColumnValue {
-  std::string column;
-  Value value;
-};
-
 // True when exactly the one row of `keys` moved from `from` to `to`; false when
 // no row of those keys is in state `from`. `alsoSet` writes more columns of the
 // same row in the same statement (who authorised it, when). Values are bound;
