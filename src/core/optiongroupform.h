@@ -9,12 +9,14 @@
 // A group is saved with its option rows in one transaction: a failure leaves
 // both as they were, and the screen keeps what the user chose.
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/uframemantenimiento.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::core {
@@ -66,6 +68,7 @@ class TOptionGroupForm : public ui::Form {
   virtual void qrygrupo_opcionesAfterScroll();
   void qrygrupo_opcionesNewRecord();
   void qrygrupo_opcionesBeforePost();
+  void qrygrupo_opcionesAfterWrite();
   void qrygrupo_opcionesAfterPost();
   void qrygrupo_opcionesBeforeDelete();
   void qrygrupo_opciones_usuarioNewRecord();
@@ -80,7 +83,8 @@ class TOptionGroupForm : public ui::Form {
   virtual std::vector<Opcion> ListaOpciones() = 0;
   // The code (and description) of a group saved without one.
   virtual std::string CodigoPorDefecto(int64_t id) const = 0;
-  // Checks of the member form before a group is written; stop with Abort().
+  // Checks of the member form once the group's row is written (its code
+  // formed) and before its options are; stop with Abort(): the save is undone.
   virtual void ValidarGrupo() {}
   // The session company as grupo_opciones keeps it; a conversion error when
   // the company code is not a number.
@@ -98,8 +102,9 @@ class TOptionGroupForm : public ui::Form {
   void LoadFlags(int64_t idGrupo);
   void BeginOwn();
   void CommitOwn();
-  void RollbackOwn();
-  bool ownTx_ = false;
+  // A save or delete holds one transaction from its first write to the end
+  // of the navigator's action.
+  std::optional<db::Transaction> tx_;
   // Filled in by the save: undone when the save fails.
   bool autoId_ = false;
   std::string autoCodigo_;
