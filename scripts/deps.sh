@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
-  libsoci-dev libsqlite3-dev sqlite3 libpq-dev libboost-dev libboost-context-dev
+  libsqlite3-dev sqlite3 libpq-dev libboost-dev libboost-context-dev
   libcpp-httplib-dev nlohmann-json3-dev libssl-dev
   libcairo2-dev libpango1.0-dev libjpeg-dev zlib1g-dev libxlsxwriter-dev fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev

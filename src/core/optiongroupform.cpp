@@ -75,6 +75,7 @@ TOptionGroupForm::TOptionGroupForm(std::string name, std::string modulo, int cap
   qrygrupo_opciones.AfterScroll = [this](db::Query&) { qrygrupo_opcionesAfterScroll(); };
   qrygrupo_opciones.OnNewRecord = [this](db::Query&) { qrygrupo_opcionesNewRecord(); };
   qrygrupo_opciones.BeforePost = [this](db::Query&) { qrygrupo_opcionesBeforePost(); };
+  qrygrupo_opciones.AfterWrite = [this](db::Query&) { qrygrupo_opcionesAfterWrite(); };
   qrygrupo_opciones.AfterPost = [this](db::Query&) { qrygrupo_opcionesAfterPost(); };
   qrygrupo_opciones.BeforeDelete = [this](db::Query&) { qrygrupo_opcionesBeforeDelete(); };
   qrygrupo_opciones.AfterDelete = [this](db::Query&) { CommitOwn(); };
@@ -167,43 +168,43 @@ void TOptionGroupForm::qrygrupo_opcionesNewRecord() {
 }
 
 void TOptionGroupForm::BeginOwn() {
-  db::Connection& c = UniMainModule().dbConnection;
-  if (c.InTransaction()) return;
-  c.StartTransaction();
-  ownTx_ = true;
+  if (!tx_) tx_.emplace(UniMainModule().dbConnection);
 }
 
 void TOptionGroupForm::CommitOwn() {
-  if (!ownTx_) return;
-  UniMainModule().dbConnection.Commit();
-  ownTx_ = false;
-}
-
-void TOptionGroupForm::RollbackOwn() {
-  if (!ownTx_) return;
-  ownTx_ = false;
-  UniMainModule().dbConnection.Rollback();
+  if (!tx_) return;
+  tx_->Commit();
+  tx_.reset();
 }
 
 void TOptionGroupForm::qrygrupo_opcionesBeforePost() {
-  TUniMainModule& m = UniMainModule();
   ConfirmarGrupo();
   BeginOwn();
+  // A new group's id is the database's: it comes back once the row is written.
+  autoId_ = qrygrupo_opciones.FieldByName("id_grupo_opciones").IsNull();
+}
+
+void TOptionGroupForm::qrygrupo_opcionesAfterWrite() {
+  TUniMainModule& m = UniMainModule();
   db::Query& q = qrygrupo_opciones;
-  // The id comes first, so that a new group's default code is its own.
-  if (q.FieldByName("id_grupo_opciones").IsNull()) {
-    q.FieldByName("id_grupo_opciones").SetAsInteger(m.NextOptionGroupId());
-    autoId_ = true;
-  }
   const int64_t id = q.FieldByName("id_grupo_opciones").AsInteger();
+  // A group saved without a code or description takes one made of its own id.
   const std::string defecto = CodigoPorDefecto(id);
-  if (IsBlank(q.FieldByName("codigo").AsString())) {
-    q.FieldByName("codigo").SetAsString(defecto);
+  for (const char* f : {"codigo", "descripcion"}) {
+    if (!IsBlank(q.FieldByName(f).AsString())) continue;
+    q.FieldByName(f).SetAsString(defecto);
     autoCodigo_ = defecto;
   }
-  if (IsBlank(q.FieldByName("descripcion").AsString())) {
-    q.FieldByName("descripcion").SetAsString(defecto);
-    autoCodigo_ = defecto;
+  if (!autoCodigo_.empty()) {
+    db::Query upd(&m.dbConnection);
+    upd.SQL.SetText(R"sql(
+      update grupo_opciones
+         set codigo = :codigo, descripcion = :descripcion
+       where id_grupo_opciones = :id)sql");
+    upd.ParamByName("codigo").SetAsString(q.FieldByName("codigo").AsString());
+    upd.ParamByName("descripcion").SetAsString(q.FieldByName("descripcion").AsString());
+    upd.ParamByName("id").SetAsInteger(id);
+    upd.ExecSQL();
   }
   ValidarGrupo();
 
@@ -254,7 +255,7 @@ void TOptionGroupForm::Guarded(const Handler& inner, Control& sender) {
   try {
     if (inner) inner(sender);
   } catch (...) {
-    RollbackOwn();
+    tx_.reset();  // rolls back what the action wrote
     // A new group that failed keeps nothing it did not choose: the next try
     // takes a fresh id and forms its code again.
     db::Query& q = qrygrupo_opciones;

@@ -16,6 +16,7 @@
 #include "core/uframemantenimiento.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::core {
@@ -67,6 +68,7 @@ class TOptionGroupForm : public ui::Form {
   virtual void qrygrupo_opcionesAfterScroll();
   void qrygrupo_opcionesNewRecord();
   void qrygrupo_opcionesBeforePost();
+  void qrygrupo_opcionesAfterWrite();
   void qrygrupo_opcionesAfterPost();
   void qrygrupo_opcionesBeforeDelete();
   void qrygrupo_opciones_usuarioNewRecord();
@@ -88,7 +90,8 @@ class TOptionGroupForm : public ui::Form {
   // Questions to ask before a group is written, outside its transaction;
   // stop with Abort().
   virtual void ConfirmarGrupo() {}
-  // Checks before a group is written, inside its transaction; stop with Abort().
+  // Checks once the group's row is written (its code formed) and before its
+  // options are; stop with Abort(): the save is undone.
   virtual void ValidarGrupo() { CheckCodigo(); }
   // The session company as grupo_opciones keeps it; a conversion error when
   // the company code is not a number.
@@ -110,8 +113,9 @@ class TOptionGroupForm : public ui::Form {
   void LoadFlags(int64_t idGrupo);
   void BeginOwn();
   void CommitOwn();
-  void RollbackOwn();
-  bool ownTx_ = false;
+  // A save or delete holds one transaction from its first write to the end
+  // of the navigator's action.
+  std::optional<db::Transaction> tx_;
   // Filled in by the save: undone when the save fails.
   bool autoId_ = false;
   std::string autoCodigo_;

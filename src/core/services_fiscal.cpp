@@ -12,11 +12,11 @@ using namespace detail;
 
 bool TUniMainModule::getperiodofiscal(const std::string& pficodigo, const std::string& dpfcodigo) {
   qryUtility.Close();
-  qryUtility.SQL.Clear();
-  qryUtility.SQL.Add("select * from periodo_fiscal_detalle");
-  qryUtility.SQL.Add("where cia_codigo = :cia_codigo");
-  qryUtility.SQL.Add("and pfi_codigo = :pfi_codigo");
-  qryUtility.SQL.Add("and dpf_codigo = :dpf_codigo");
+  qryUtility.SQL.SetText(R"sql(
+    select * from periodo_fiscal_detalle
+    where cia_codigo = :cia_codigo
+    and pfi_codigo = :pfi_codigo
+    and dpf_codigo = :dpf_codigo)sql");
   qryUtility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
   qryUtility.ParamByName("pfi_codigo").SetAsString(Trim(pficodigo));
   qryUtility.ParamByName("dpf_codigo").SetAsString(Trim(dpfcodigo));
@@ -30,15 +30,15 @@ bool TUniMainModule::getperiodofiscal(const std::string& pficodigo, const std::s
 
 bool TUniMainModule::FechaValidaContabilidad(const std::string& aLoc, const std::string& aFecha) {
   qryUtility.Close();
-  qryUtility.SQL.Clear();
-  qryUtility.SQL.Add("select pfl.*, pfd.pfi_ano");
-  qryUtility.SQL.Add("from periodo_fiscal_localidad pfl");
-  qryUtility.SQL.Add("left join periodo_fiscal_detalle pfd on pfd.cia_codigo = pfl.cia_codigo");
-  qryUtility.SQL.Add("  and pfd.pfi_codigo = pfl.pfi_codigo and pfd.dpf_codigo = pfl.dpf_codigo");
-  qryUtility.SQL.Add("where pfl.cia_codigo = :cia_codigo");
-  qryUtility.SQL.Add("and pfl.loc_codigo = :loc_codigo");
-  qryUtility.SQL.Add("and pfl.dpf_estado = 'A'");
-  qryUtility.SQL.Add("and :fecha between pfl.dpf_fecha_inicio and pfl.dpf_fecha_fin");
+  qryUtility.SQL.SetText(R"sql(
+    select pfl.*, pfd.pfi_ano
+    from periodo_fiscal_localidad pfl
+    left join periodo_fiscal_detalle pfd on pfd.cia_codigo = pfl.cia_codigo
+      and pfd.pfi_codigo = pfl.pfi_codigo and pfd.dpf_codigo = pfl.dpf_codigo
+    where pfl.cia_codigo = :cia_codigo
+    and pfl.loc_codigo = :loc_codigo
+    and pfl.dpf_estado = 'A'
+    and :fecha between pfl.dpf_fecha_inicio and pfl.dpf_fecha_fin)sql");
   qryUtility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
   qryUtility.ParamByName("loc_codigo").SetAsString(aLoc);
   qryUtility.ParamByName("fecha").SetAsDateTime(FechaOrThrow(aFecha).DatePart());
@@ -51,37 +51,12 @@ bool TUniMainModule::FechaValidaContabilidad(const std::string& aLoc, const std:
 }
 
 int TUniMainModule::GetNumeroEntradaDiario(const std::string& aLoc, const std::string& aCdi, bool aValidar) {
-  int numero = 0;
-  for (;;) {
-    qryUtility.Close();
-    qryUtility.SQL.Clear();
-    qryUtility.SQL.Add(
-        "insert into codigos_diario_localidad (cia_codigo, loc_codigo, cdi_codigo, cdl_secuencia)");
-    qryUtility.SQL.Add("values (:cia_codigo, :loc_codigo, :cdi_codigo, 1)");
-    qryUtility.SQL.Add("on conflict (cia_codigo, loc_codigo, cdi_codigo) do update");
-    qryUtility.SQL.Add("set cdl_secuencia = coalesce(codigos_diario_localidad.cdl_secuencia, 0) + 1");
-    qryUtility.SQL.Add("returning cdl_secuencia");
-    qryUtility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
-    qryUtility.ParamByName("loc_codigo").SetAsString(aLoc);
-    qryUtility.ParamByName("cdi_codigo").SetAsString(aCdi);
-    qryUtility.Open();
-    numero = static_cast<int>(qryUtility.FieldByName("cdl_secuencia").AsInteger());
-    if (!aValidar) break;
-    qryUtility1.Close();
-    qryUtility1.SQL.Clear();
-    qryUtility1.SQL.Add("select dig_codigo from diario_general");
-    qryUtility1.SQL.Add("where cia_codigo = :cia_codigo");
-    qryUtility1.SQL.Add("and loc_codigo = :loc_codigo");
-    qryUtility1.SQL.Add("and cdi_codigo = :cdi_codigo");
-    qryUtility1.SQL.Add("and dig_codigo = :dig_codigo");
-    qryUtility1.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
-    qryUtility1.ParamByName("loc_codigo").SetAsString(aLoc);
-    qryUtility1.ParamByName("cdi_codigo").SetAsString(aCdi);
-    qryUtility1.ParamByName("dig_codigo").SetAsInteger(numero);
-    qryUtility1.Open();
-    if (qryUtility1.IsEmpty()) break;
-  }
-  return numero;
+  return NextFreeNumber(qryUtility, qryUtility1,
+                        {"codigos_diario_localidad",
+                         "cdl_secuencia",
+                         {{"cia_codigo", gs_cia_codigo}, {"loc_codigo", aLoc}, {"cdi_codigo", aCdi}},
+                         aValidar ? "diario_general" : "",
+                         "dig_codigo"});
 }
 
 bool TUniMainModule::actualizar_cxp(const std::string& aLoc, const std::string& aTdo,
@@ -100,13 +75,13 @@ bool TUniMainModule::actualizar_cxp(const std::string& aLoc, const std::string& 
     const std::string formaPago =
         qryUtility.IsEmpty() ? "" : qryUtility.FieldByName("par_fpa_codigo").AsString();
     qryUtility.Close();
-    qryUtility.SQL.Clear();
-    qryUtility.SQL.Add("select * from cuadre_caja_detalle");
-    qryUtility.SQL.Add("where cia_codigo = :cia_codigo");
-    qryUtility.SQL.Add("and loc_codigo = :loc_codigo");
-    qryUtility.SQL.Add("and tdo_codigo = :tdo_codigo");
-    qryUtility.SQL.Add("and trs_numero = :trs_numero");
-    qryUtility.SQL.Add("and ccd_item = 1");
+    qryUtility.SQL.SetText(R"sql(
+      select * from cuadre_caja_detalle
+      where cia_codigo = :cia_codigo
+      and loc_codigo = :loc_codigo
+      and tdo_codigo = :tdo_codigo
+      and trs_numero = :trs_numero
+      and ccd_item = 1)sql");
     qryUtility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
     qryUtility.ParamByName("loc_codigo").SetAsString(aLoc);
     qryUtility.ParamByName("tdo_codigo").SetAsString(aTdo);
@@ -115,14 +90,12 @@ bool TUniMainModule::actualizar_cxp(const std::string& aLoc, const std::string& 
     if (!qryUtility.IsEmpty()) Refuse("trs ya existe en la caja");
 
     Query ins(&dbConnection);
-    ins.SQL.Add(
-        "insert into cuadre_caja_detalle (cia_codigo, loc_codigo, caj_codigo, tdo_codigo, trs_numero,");
-    ins.SQL.Add(
-        "  ccd_item, usr_codigo, trs_fecha, trs_hora, trs_monto, mon_codigo, fpa_codigo, ccd_estado,");
-    ins.SQL.Add("  ccd_turno, cliente_suplidor_beneficiario)");
-    ins.SQL.Add("values (:cia_codigo, :loc_codigo, :caj_codigo, :tdo_codigo, :trs_numero, 1, :usr_codigo,");
-    ins.SQL.Add(
-        "  :trs_fecha, :trs_hora, :trs_monto, :mon_codigo, :fpa_codigo, 'A', :ccd_turno, :beneficiario)");
+    ins.SQL.Add(R"sql(
+      insert into cuadre_caja_detalle (cia_codigo, loc_codigo, caj_codigo, tdo_codigo, trs_numero,
+        ccd_item, usr_codigo, trs_fecha, trs_hora, trs_monto, mon_codigo, fpa_codigo, ccd_estado,
+        ccd_turno, cliente_suplidor_beneficiario)
+      values (:cia_codigo, :loc_codigo, :caj_codigo, :tdo_codigo, :trs_numero, 1, :usr_codigo,
+        :trs_fecha, :trs_hora, :trs_monto, :mon_codigo, :fpa_codigo, 'A', :ccd_turno, :beneficiario))sql");
     ins.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
     ins.ParamByName("loc_codigo").SetAsString(aLoc);
     ins.ParamByName("caj_codigo").SetAsString(qryactualizacxp.FieldByName("caj_codigo").AsString());
@@ -150,14 +123,14 @@ bool TUniMainModule::actualizar_cxp(const std::string& aLoc, const std::string& 
     const std::string pagare = qryactualizacxp.FieldByName("pag_codigo_referencia").AsString();
     Query& q = qryUtility;
     q.Close();
-    q.SQL.Clear();
-    q.SQL.Add("select *");
-    q.SQL.Add("  from transacciones_cxp");
-    q.SQL.Add(" where cia_codigo = :cia_codigo");
-    q.SQL.Add("   and loc_codigo = :loc_codigo");
-    q.SQL.Add("   and tdo_codigo = :tdo_codigo");
-    q.SQL.Add("   and cxp_codigo = :cxp_codigo");
-    q.SQL.Add("   and sup_codigo = :sup_codigo");
+    q.SQL.SetText(R"sql(
+      select *
+        from transacciones_cxp
+       where cia_codigo = :cia_codigo
+         and loc_codigo = :loc_codigo
+         and tdo_codigo = :tdo_codigo
+         and cxp_codigo = :cxp_codigo
+         and sup_codigo = :sup_codigo)sql");
     if (!IsBlank(pagare)) {
       q.SQL.Add("   and pag_codigo = :pag_codigo");
       q.ParamByName("pag_codigo").SetAsString(pagare);

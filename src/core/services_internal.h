@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/db/query.h"
 #include "platform/util/datetime.h"
@@ -45,5 +46,19 @@ std::function<std::string(const db::Value&)> MaskFormatter(const std::string& ma
 
 // The session's cost column (gsFieldCosto), checked: it goes into SQL text.
 const std::string& CostColumn(const std::string& gsFieldCosto);
+
+// A counter row and the rows numbered from it.
+struct NumberCounter {
+  std::string table, column;          // the counter: its table and its number column
+  std::vector<db::ColumnValue> keys;  // the counter row's key, the same columns in usedTable
+  std::string usedTable, usedColumn;  // where numbers are already taken; empty: no check
+};
+
+// The counter's next number: its row is created at 1 or raised by one in a
+// single statement, so two sessions never share a number (inside the caller's
+// transaction the row stays locked until it ends). Numbers that usedTable
+// already holds under the same keys are passed over. next and check are the
+// scratch queries the statements run on.
+int NextFreeNumber(db::Query& next, db::Query& check, const NumberCounter& counter);
 
 }  // namespace balemo::core::detail

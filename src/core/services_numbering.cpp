@@ -9,6 +9,36 @@
 
 namespace balemo::core {
 
+namespace detail {
+
+int NextFreeNumber(db::Query& next, db::Query& check, const NumberCounter& counter) {
+  const std::string& t = counter.table;
+  const std::string& n = counter.column;
+  std::string cols, vals, where;
+  for (const db::ColumnValue& k : counter.keys) {
+    cols += k.column + ", ";
+    vals += ":" + k.column + ", ";
+    where += k.column + " = :" + k.column + " and ";
+  }
+  const std::string conflict = cols.substr(0, cols.size() - 2);
+  SetSql(next, {"insert into " + t + " (" + cols + n + ") values (" + vals + "1) on conflict (" + conflict +
+                ") do update set " + n + " = coalesce(" + t + "." + n + ", 0) + 1 returning " + n});
+  for (const db::ColumnValue& k : counter.keys) next.ParamByName(k.column) = k.value;
+  for (;;) {
+    next.Open();
+    const int numero = static_cast<int>(next.Fields(0).AsInteger());
+    if (counter.usedTable.empty()) return numero;
+    SetSql(check,
+           {"select * from " + counter.usedTable + " where " + where + counter.usedColumn + " = :numero"});
+    for (const db::ColumnValue& k : counter.keys) check.ParamByName(k.column) = k.value;
+    check.ParamByName("numero").SetAsInteger(numero);
+    check.Open();
+    if (check.IsEmpty()) return numero;
+  }
+}
+
+}  // namespace detail
+
 using namespace detail;
 
 int TUniMainModule::GetSecuenciaLocalidad(const std::string& aLoc, const std::string& aTdo, bool aValidar,
@@ -20,33 +50,14 @@ int TUniMainModule::GetSecuenciaLocalidad(const std::string& aLoc, const std::st
     CheckIdentifier(aTabla);
     CheckIdentifier(aCampo);
   }
-  Query& next = qrySiguiente_;
-  SetSql(next, {"insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, tdo_secuencia)",
-                "values (:cia_codigo, :loc_codigo, :tdo_codigo, 1)",
-                "on conflict (cia_codigo, loc_codigo, tdo_codigo) do update",
-                "set tdo_secuencia = coalesce(secuencia_documentos_loc.tdo_secuencia, 0) + 1",
-                "returning tdo_secuencia"});
-  next.ParamByName("cia_codigo").SetAsString(cia);
-  next.ParamByName("loc_codigo").SetAsString(loc);
-  next.ParamByName("tdo_codigo").SetAsString(aTdo);
-
-  int numero = 0;
-  for (;;) {
-    next.Open();
-    numero = static_cast<int>(next.FieldByName("tdo_secuencia").AsInteger());
-    if (!aValidar) break;
-    // Numbers may already be taken by documents other programs wrote or by a
-    // counter reset by hand: skip them.
-    SetSql(qryUtility,
-           {"select * from " + aTabla, "where cia_codigo = :cia_codigo", "and loc_codigo = :loc_codigo",
-            "and tdo_codigo = :tdo_codigo", "and " + aCampo + " = :numero"});
-    qryUtility.ParamByName("cia_codigo").SetAsString(cia);
-    qryUtility.ParamByName("loc_codigo").SetAsString(loc);
-    qryUtility.ParamByName("tdo_codigo").SetAsString(aTdo);
-    qryUtility.ParamByName("numero").SetAsInteger(numero);
-    qryUtility.Open();
-    if (qryUtility.IsEmpty()) break;
-  }
+  // Numbers may already be taken by documents other programs wrote or by a
+  // counter reset by hand: the check skips them.
+  const int numero = NextFreeNumber(qrySiguiente_, qryUtility,
+                                    {"secuencia_documentos_loc",
+                                     "tdo_secuencia",
+                                     {{"cia_codigo", cia}, {"loc_codigo", loc}, {"tdo_codigo", aTdo}},
+                                     aValidar ? aTabla : "",
+                                     aValidar ? aCampo : ""});
 
   qrysecuencia_documentos_loc.Close();
   qrysecuencia_documentos_loc.ParamByName("cia_codigo").SetAsString(cia);
@@ -63,14 +74,14 @@ int TUniMainModule::b_siguiente(const std::string& codigo, bool /*aCrear*/) {
   // "ART" counter of the companies.
   if (Lower(Trim(codigo)).rfind("art", 0) == 0) {
     qryUtility.Close();
-    qryUtility.SQL.Clear();
-    qryUtility.SQL.Add("update secuencias");
-    qryUtility.SQL.Add("set sec_ultimo = case when coalesce(sec_ultimo, 0) > 0 then sec_ultimo + 1");
-    qryUtility.SQL.Add("  else coalesce((select max(s.sec_ultimo) from secuencias s");
-    qryUtility.SQL.Add("                  where s.cia_codigo <> '0' and s.sec_codigo = 'ART'), 0) + 1 end");
-    qryUtility.SQL.Add("where cia_codigo = '0'");
-    qryUtility.SQL.Add("and sec_codigo = :sec_codigo");
-    qryUtility.SQL.Add("returning sec_ultimo");
+    qryUtility.SQL.SetText(R"sql(
+      update secuencias
+         set sec_ultimo = case when coalesce(sec_ultimo, 0) > 0 then sec_ultimo + 1
+                          else coalesce((select max(s.sec_ultimo) from secuencias s
+                                          where s.cia_codigo <> '0' and s.sec_codigo = 'ART'), 0) + 1 end
+       where cia_codigo = '0'
+         and sec_codigo = :sec_codigo
+      returning sec_ultimo)sql");
     qryUtility.ParamByName("sec_codigo").SetAsString(codigo);
     qryUtility.Open();
     if (!qryUtility.IsEmpty()) {
@@ -78,14 +89,10 @@ int TUniMainModule::b_siguiente(const std::string& codigo, bool /*aCrear*/) {
       return static_cast<int>(qryUtility.FieldByName("sec_ultimo").AsInteger());
     }
   }
-  SetSql(qryUtility,
-         {"insert into secuencias (cia_codigo, sec_codigo, sec_ultimo)",
-          "values (:cia_codigo, :sec_codigo, 1)", "on conflict (cia_codigo, sec_codigo) do update",
-          "set sec_ultimo = coalesce(secuencias.sec_ultimo, 0) + 1", "returning sec_ultimo"});
-  qryUtility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
-  qryUtility.ParamByName("sec_codigo").SetAsString(codigo);
-  qryUtility.Open();
-  return static_cast<int>(qryUtility.FieldByName("sec_ultimo").AsInteger());
+  // No check: the same scratch query serves both.
+  return NextFreeNumber(
+      qryUtility, qryUtility,
+      {"secuencias", "sec_ultimo", {{"cia_codigo", gs_cia_codigo}, {"sec_codigo", codigo}}, "", ""});
 }
 
 int TUniMainModule::getSecuenciaTrsBanco(const std::string& banco, const std::string& cuenta,

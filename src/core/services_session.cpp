@@ -6,6 +6,7 @@
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/schema.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/session.h"
 
 namespace balemo::core {
@@ -236,7 +237,7 @@ bool TUniMainModule::GetConnection(const std::string& aToken) {
   dbhelpdesk_documento.Disconnect();
   try {
     Query row(&dbToken);
-    row.SQL.Add("select * from token where id = :id");
+    row.SQL.SetText(R"sql(select * from token where id = :id)sql");
     ReopenToken(row, Encrypt("helpdesk"));
     if (!row.IsEmpty()) {
       ConnectFromRow(*this, row, dbhelpdesk, true);
@@ -246,7 +247,8 @@ bool TUniMainModule::GetConnection(const std::string& aToken) {
       // reconnect of the link (the mailbox reconnects).
       if (dbhelpdesk.provider() == db::Provider::PostgreSQL) {
         Query schema(&dbhelpdesk);
-        schema.SQL.Add("select 1 from information_schema.schemata where schema_name = 'helpdesk'");
+        schema.SQL.SetText(
+            R"sql(select 1 from information_schema.schemata where schema_name = 'helpdesk')sql");
         schema.Open();
         if (!schema.IsEmpty()) {
           dbhelpdesk.OnConnectSql = "set search_path to helpdesk";
@@ -291,14 +293,13 @@ void TUniMainModule::TableExist(const std::string& aTabla) {
   if (it->first != "clasificacion_cliente") return;
 
   qryUtility.Close();
-  qryUtility.SQL.Clear();
-  qryUtility.SQL.Add("select * from companias");
-  qryUtility.SQL.Add("order by cia_codigo");
+  qryUtility.SQL.SetText(R"sql(select * from companias order by cia_codigo)sql");
   qryUtility.Open();
   Query ins(&dbConnection);
-  ins.SQL.Add("insert into clasificacion_cliente (cia_codigo, ccl_codigo, ccl_descripcion, ccl_desde_dia,");
-  ins.SQL.Add("  ccl_hasta_dia, ccl_ind_default, ccl_estado)");
-  ins.SQL.Add("values (:cia, :codigo, :descripcion, :desde, :hasta, :defecto, 'A')");
+  ins.SQL.SetText(R"sql(
+    insert into clasificacion_cliente
+      (cia_codigo, ccl_codigo, ccl_descripcion, ccl_desde_dia, ccl_hasta_dia, ccl_ind_default, ccl_estado)
+    values (:cia, :codigo, :descripcion, :desde, :hasta, :defecto, 'A'))sql");
   for (qryUtility.First(); !qryUtility.Eof(); qryUtility.Next()) {
     for (const Clase& c : kClases) {
       ins.ParamByName("cia").SetAsString(qryUtility.FieldByName("cia_codigo").AsString());
@@ -328,10 +329,10 @@ void TUniMainModule::FieldExist(const std::string& aTabla, const std::string& aC
   const std::string campo = Lower(aCampo);
   if (campo == "div_porciento_mora")
     dbConnection.ExecScript(
-        "update divisiones set div_porciento_mora = (select max(par_cargos) from parametros_cxc)");
+        R"sql(update divisiones set div_porciento_mora = (select max(par_cargos) from parametros_cxc))sql");
   else if (campo == "div_diasgracia_mora")
     dbConnection.ExecScript(
-        "update divisiones set div_diasgracia_mora = (select max(par_cargos_gracia) from parametros_cxc)");
+        R"sql(update divisiones set div_diasgracia_mora = (select max(par_cargos_gracia) from parametros_cxc))sql");
 }
 
 void TUniMainModule::createfields() {
@@ -346,20 +347,14 @@ void TUniMainModule::UpdateCompanySchema() {
   // Sessions of one installation may reach this together: the transaction
   // makes them take turns (BEGIN IMMEDIATE on SQLite, an advisory lock on
   // PostgreSQL), so the second one finds the first one's tables.
-  const bool own = !dbConnection.InTransaction();
-  if (own) dbConnection.StartTransaction();
-  try {
-    if (dbConnection.provider() == db::Provider::PostgreSQL)
-      dbConnection.ExecScript("select pg_advisory_xact_lock(740610201)");
-    TableExist("mensaje_interno");
-    TableExist("mensaje_interno_detalle");
-    TableExist("clasificacion_cliente");
-    createfields();
-    if (own) dbConnection.Commit();
-  } catch (...) {
-    if (own && dbConnection.InTransaction()) dbConnection.Rollback();
-    throw;
-  }
+  db::Transaction tx(dbConnection);
+  if (dbConnection.provider() == db::Provider::PostgreSQL)
+    dbConnection.ExecScript(R"sql(select pg_advisory_xact_lock(740610201))sql");
+  TableExist("mensaje_interno");
+  TableExist("mensaje_interno_detalle");
+  TableExist("clasificacion_cliente");
+  createfields();
+  tx.Commit();
 }
 
 std::string TUniMainModule::InList(Query& q, const std::string& campo) {
@@ -406,9 +401,8 @@ void TUniMainModule::getalmacenesUsuario(const std::string& /*aCompania*/) {
 
 std::string TUniMainModule::getAlmacenDefault(const std::string& aCia, const std::string& aLoc) {
   qryUtility.Close();
-  qryUtility.SQL.Clear();
-  qryUtility.SQL.Add("select * from localidades where cia_codigo = :cia_codigo");
-  qryUtility.SQL.Add("and loc_codigo = :loc_codigo");
+  qryUtility.SQL.SetText(
+      R"sql(select * from localidades where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo)sql");
   qryUtility.ParamByName("cia_codigo").SetAsString(Company(aCia));
   qryUtility.ParamByName("loc_codigo").SetAsString(Location(aLoc));
   qryUtility.Open();

@@ -7,21 +7,6 @@ namespace balemo::core {
 
 using namespace detail;
 
-int64_t TUniMainModule::NextOptionGroupId() {
-  Query q(&dbConnection);
-  if (dbConnection.provider() == db::Provider::PostgreSQL) {
-    // The identity's own sequence: a number taken is never handed out again.
-    q.SQL.Add("select nextval(pg_get_serial_sequence('grupo_opciones', 'id_grupo_opciones'))");
-  } else {
-    // AUTOINCREMENT keeps the highest id ever used in sqlite_sequence, so a
-    // deleted group's id is not reused either.
-    q.SQL.Add("select max(coalesce((select seq from sqlite_sequence where name = 'grupo_opciones'), 0),");
-    q.SQL.Add("           coalesce((select max(id_grupo_opciones) from grupo_opciones), 0)) + 1");
-  }
-  q.Open();
-  return q.Fields(0).AsInteger();
-}
-
 std::string TUniMainModule::StoredPassword(const std::string& clave, const std::string& confirmacion) {
   if (clave.empty()) {
     ui::ShowMessage(mensajesistema("Debe indicar la contraseña"));
@@ -36,13 +21,12 @@ std::string TUniMainModule::StoredPassword(const std::string& clave, const std::
 
 void TUniMainModule::WriteGroupOptions(int64_t idGrupo, const std::vector<OptionRow>& rows) {
   Query q(&dbConnection);
-  q.SQL.Add("delete from grupo_opciones_detalle where id_grupo_opciones = :id");
+  q.SQL.SetText(R"sql(delete from grupo_opciones_detalle where id_grupo_opciones = :id)sql");
   q.ParamByName("id").SetAsInteger(idGrupo);
   q.ExecSQL();
-  q.SQL.Clear();
-  q.SQL.Add("insert into grupo_opciones_detalle");
-  q.SQL.Add("  (id_grupo_opciones, id_opcion, descripcion_opcion, opcion_visible, item)");
-  q.SQL.Add("values (:id, :id_opcion, :descripcion_opcion, :opcion_visible, :item)");
+  q.SQL.SetText(R"sql(
+    insert into grupo_opciones_detalle (id_grupo_opciones, id_opcion, descripcion_opcion, opcion_visible, item)
+    values (:id, :id_opcion, :descripcion_opcion, :opcion_visible, :item))sql");
   for (const OptionRow& r : rows) {
     q.ParamByName("id").SetAsInteger(idGrupo);
     q.ParamByName("id_opcion").SetAsString(r.id_opcion);
@@ -55,10 +39,11 @@ void TUniMainModule::WriteGroupOptions(int64_t idGrupo, const std::vector<Option
 
 std::vector<TUniMainModule::OptionRow> TUniMainModule::ReadGroupOptions(int64_t idGrupo) {
   Query q(&dbConnection);
-  q.SQL.Add("select id_opcion, descripcion_opcion, opcion_visible, item");
-  q.SQL.Add("  from grupo_opciones_detalle");
-  q.SQL.Add(" where id_grupo_opciones = :id");
-  q.SQL.Add(" order by item");
+  q.SQL.SetText(R"sql(
+    select id_opcion, descripcion_opcion, opcion_visible, item
+      from grupo_opciones_detalle
+     where id_grupo_opciones = :id
+     order by item)sql");
   q.ParamByName("id").SetAsInteger(idGrupo);
   q.Open();
   std::vector<OptionRow> out;

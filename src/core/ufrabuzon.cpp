@@ -2,6 +2,7 @@
 
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
 
 namespace balemo::core {
@@ -22,9 +23,7 @@ TfraBuzon::TfraBuzon(Control* parent, std::string instanceName) : Frame(parent, 
   TUniMainModule& m = UniMainModule();
   qryTicket.SetConnection(&m.dbhelpdesk);
   qryupdate.SetConnection(&m.dbhelpdesk);
-  qryTicket.SQL.Add("select *");
-  qryTicket.SQL.Add("from viewticket");
-  qryTicket.SQL.Add("where tic_id = :tic_id");
+  qryTicket.SQL.SetText(R"sql(select * from viewticket where tic_id = :tic_id)sql");
 
   SetBounds(0, 0, 640, 420);
   SetColor("#ffffff");
@@ -126,16 +125,13 @@ void TfraBuzon::UniButton1Click() {
     Abort();
   }
   const std::string fecha = m.GetFechaHoraActual();
-  const bool own = !m.dbhelpdesk.InTransaction();
   try {
-    if (own) m.dbhelpdesk.StartTransaction();
+    db::Transaction tx(m.dbhelpdesk);
     qryupdate.Close();
-    qryupdate.SQL.Clear();
-    qryupdate.SQL.Add("insert into comentario_ticket_usuario");
-    qryupdate.SQL.Add(
-        "  (cia_codigo, tic_id, usr_codigo, usr_codigo_envia, indicador_lectura, fecha_envio, comentario)");
-    qryupdate.SQL.Add(
-        "values (:cia_codigo, :tic_id, :usr_codigo, :usr_codigo_envia, 'N', :fecha_envio, :comentario)");
+    qryupdate.SQL.SetText(R"sql(
+      insert into comentario_ticket_usuario
+        (cia_codigo, tic_id, usr_codigo, usr_codigo_envia, indicador_lectura, fecha_envio, comentario)
+      values (:cia_codigo, :tic_id, :usr_codigo, :usr_codigo_envia, 'N', :fecha_envio, :comentario))sql");
     qryupdate.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
     qryupdate.ParamByName("tic_id").SetAsInteger(c.FieldByName("tic_id").AsInteger());
     // The reply goes to whoever wrote the comment.
@@ -144,9 +140,8 @@ void TfraBuzon::UniButton1Click() {
     qryupdate.ParamByName("fecha_envio").SetAsDateTime(detail::FechaOrThrow(fecha));
     qryupdate.ParamByName("comentario").SetAsString(respuesta);
     qryupdate.ExecSQL();
-    if (own) m.dbhelpdesk.Commit();
+    tx.Commit();
   } catch (const std::exception& e) {
-    if (own && m.dbhelpdesk.InTransaction()) m.dbhelpdesk.Rollback();
     ShowMessage(m.mensajesistema("Mensaje no enviado"));
     ServerLog(e.what());
     ShowMessage(FailureText(e));
@@ -158,26 +153,23 @@ void TfraBuzon::UniButton1Click() {
 
 bool TfraBuzon::UniButton4Click() {
   TUniMainModule& m = UniMainModule();
-  const bool own = !m.dbhelpdesk.InTransaction();
   try {
     const std::string fecha = m.GetFechaHoraActual();
-    if (own) m.dbhelpdesk.StartTransaction();
+    db::Transaction tx(m.dbhelpdesk);
     qryupdate.Close();
-    qryupdate.SQL.Clear();
-    qryupdate.SQL.Add("update comentario_ticket_usuario");
-    qryupdate.SQL.Add("set indicador_lectura = 'S',");
-    qryupdate.SQL.Add("fecha_lectura = :fecha");
-    qryupdate.SQL.Add("where cia_codigo = :cia_codigo");
-    qryupdate.SQL.Add("and usr_codigo = :usr_codigo");
-    qryupdate.SQL.Add("and indicador_lectura = 'N'");
+    qryupdate.SQL.SetText(R"sql(
+      update comentario_ticket_usuario
+         set indicador_lectura = 'S', fecha_lectura = :fecha
+       where cia_codigo = :cia_codigo
+         and usr_codigo = :usr_codigo
+         and indicador_lectura = 'N')sql");
     qryupdate.ParamByName("fecha").SetAsDateTime(detail::FechaOrThrow(fecha));
     qryupdate.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
     qryupdate.ParamByName("usr_codigo").SetAsString(m.gs_usuario_helpdesk);
     qryupdate.ExecSQL();
-    if (own) m.dbhelpdesk.Commit();
+    tx.Commit();
     return true;
   } catch (const std::exception& e) {
-    if (own && m.dbhelpdesk.InTransaction()) m.dbhelpdesk.Rollback();
     ShowMessage(m.mensajesistema("Proceso cancelado"));
     ServerLog(e.what());
     ShowMessage(FailureText(e));

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/uunimainmodule.h"
+#include "platform/db/transaction.h"
 
 namespace balemo::core {
 
@@ -63,16 +64,9 @@ void Tfframesendto::UniButton3Click() {
   m.imprimirPDF(*aReporte, XlsxChosen());
   if (!aenviarlog) return;
   // The row joins the host's transaction when it has one.
-  const bool own = !m.dbConnection.InTransaction();
-  if (own) m.dbConnection.StartTransaction();
-  try {
-    m.proceso_ejecutado(aproceso, atdo, anumero, acomentariolog, false, m.gs_loc_codigo, m.gs_cia_codigo);
-    if (own) m.dbConnection.Commit();
-  } catch (...) {
-    // A transaction of our own never stays open.
-    if (own && m.dbConnection.InTransaction()) m.dbConnection.Rollback();
-    throw;
-  }
+  db::Transaction tx(m.dbConnection);
+  m.proceso_ejecutado(aproceso, atdo, anumero, acomentariolog, false, m.gs_loc_codigo, m.gs_cia_codigo);
+  tx.Commit();
 }
 
 }  // namespace balemo::core

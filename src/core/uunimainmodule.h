@@ -363,9 +363,6 @@ class TUniMainModule : public ui::MainModuleBase {
   std::function<DateTime()> ReportClock;
 
   // ---- Users and option groups ----
-  // The id the next option group will have, taken before the group is
-  // written so that its default code can carry it.
-  int64_t NextOptionGroupId();
   // What usuarios.usr_password holds for a password typed twice: the form the
   // sign-in compares (Encrypt). A blank password or two texts that differ are
   // refused with a message and the silent abort.

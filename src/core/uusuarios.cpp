@@ -111,13 +111,13 @@ Tfusuarios::Tfusuarios() : Form("fusuarios"), qrydatos(&UniMainModule().dbConnec
   qrydatos.SQL.SetText(R"sql(select * from usuarios order by usr_nombre)sql");
   qrydatos.UpdateTable = "usuarios";
   qrydatos.KeyFields = "usr_codigo";
+  // The new user's id is the database's: the insert brings it back.
+  qrydatos.GeneratedFields = "usuarioid";
 
   OnCreate = Bind(this, &Tfusuarios::UniFormCreate);
   OnClose = [this](Control&, CloseAction& action) { UniFormClose(action); };
   qrydatos.OnNewRecord = [this](db::Query&) { qrydatosNewRecord(); };
   qrydatos.BeforePost = [this](db::Query&) { qrydatosBeforePost(); };
-  // The new user's id is the database's: read the list again to have it.
-  qrydatos.AfterPost = [](db::Query& q) { q.Refresh(); };
   dtsdatos.OnStateChange = [this](db::DataSource&) { dtsdatosStateChange(); };
   framenavegador1.btnborrar.OnClick = Bind(this, &Tfusuarios::framenavegador1btnborrarClick);
   chkeditarpassword.OnChange = Bind(this, &Tfusuarios::chkeditarpasswordChange);

@@ -495,6 +495,16 @@ class WebGroupsTest : public UsersTest {
     for (const auto& k : granted) Toggle(f, k);
     d_.Click(Nav(f).btnPost);
   }
+  // From now on the database refuses to grant "Salir1"; it is written last.
+  void RefuseGrantOfSalir() {
+    Exec("create table detalle_copia as select * from grupo_opciones_detalle");
+    Exec("drop table grupo_opciones_detalle");
+    Exec(
+        "create table grupo_opciones_detalle (id_grupo_opciones integer not null, item integer not null, "
+        "id_opcion varchar(100), descripcion_opcion varchar(400), opcion_visible varchar(1), "
+        "primary key (id_grupo_opciones, item), check (id_opcion <> 'Salir1' or opcion_visible <> 'S'))");
+    Exec("insert into grupo_opciones_detalle select * from detalle_copia");
+  }
   std::string Flag(const std::string& group, const std::string& key) {
     return Q(
         "select d.opcion_visible from grupo_opciones_detalle d join grupo_opciones g on "
@@ -627,14 +637,7 @@ TEST_F(WebGroupsTest, AFailedSaveLeavesTheGroupAsItWasAndKeepsTheScreen) {
       Q("select count(*) || '|' || sum(case when opcion_visible = 'S' then item else 0 end) from "
         "grupo_opciones_detalle");
 
-  // From now on the database refuses to grant "Salir1"; it is written last.
-  Exec("create table detalle_copia as select * from grupo_opciones_detalle");
-  Exec("drop table grupo_opciones_detalle");
-  Exec(
-      "create table grupo_opciones_detalle (id_grupo_opciones integer not null, item integer not null, "
-      "id_opcion varchar(100), descripcion_opcion varchar(400), opcion_visible varchar(1), "
-      "primary key (id_grupo_opciones, item), check (id_opcion <> 'Salir1' or opcion_visible <> 'S'))");
-  Exec("insert into grupo_opciones_detalle select * from detalle_copia");
+  RefuseGrantOfSalir();
 
   d_.Click(Nav(f).btnEdit);
   d_.Type(f.UniDBEdit2, "Caja y cobros");
@@ -659,6 +662,49 @@ TEST_F(WebGroupsTest, AFailedSaveLeavesTheGroupAsItWasAndKeepsTheScreen) {
   EXPECT_EQ(Q("select descripcion from grupo_opciones where codigo = 'CAJA'"), "Caja y cobros");
   EXPECT_EQ(Flag("CAJA", "bCajab1"), "N");
   EXPECT_EQ(Flag("CAJA", "Vendedores1"), "S");
+}
+
+// A new group's code is made of the id the database gives it. A save that
+// fails keeps neither that id nor the code, and the next one forms both again;
+// the saved group takes members at once, under its own id.
+TEST_F(WebGroupsTest, ANewGroupThatFailsFormsItsCodeAgainFromTheIdItFinallyGets) {
+  AddUser("ANA", "Ana", "clave");
+  Tfusuariosygrupos& f = Open();
+  NewGroup(f, "BORRADO", {});
+  const std::string borrado = Q("select id_grupo_opciones from grupo_opciones");
+  Nav(f).ConfirmDelete = false;
+  d_.Click(Nav(f).btnDelete);
+  NoErrorBoxes();
+  RefuseGrantOfSalir();
+
+  d_.Click(Nav(f).btnInsert);
+  Toggle(f, "Salir1");
+  d_.Click(Nav(f).btnPost);
+  EXPECT_TRUE(ErrorShown());
+  EXPECT_EQ(f.qrygrupo_opciones.State(), db::DataSetState::Insert);
+  EXPECT_EQ(f.UniDBEdit1.Text(), "");
+  EXPECT_EQ(f.UniDBEdit2.Text(), "");
+  EXPECT_TRUE(f.qrygrupo_opciones.FieldByName("id_grupo_opciones").IsNull());
+  EXPECT_EQ(Q("select count(*) from grupo_opciones"), "0");
+
+  d_.ClearMessages();
+  Toggle(f, "Salir1");
+  d_.Click(Nav(f).btnPost);
+  NoErrorBoxes();
+  const std::string id = Q("select id_grupo_opciones from grupo_opciones");
+  EXPECT_GT(std::stoll(id), std::stoll(borrado));  // a deleted group's id is not given again
+  EXPECT_EQ(Q("select codigo || '|' || descripcion from grupo_opciones"), "BMQLUN-" + id + "|BMQLUN-" + id);
+  EXPECT_EQ(f.UniDBEdit1.Text(), "BMQLUN-" + id);
+  EXPECT_EQ(f.qrygrupo_opciones.FieldByName("id_grupo_opciones").AsString(), id);
+  EXPECT_EQ(Q("select count(*) from grupo_opciones_detalle where id_grupo_opciones = " + id),
+            std::to_string(core::MenuCommands().size()));
+
+  d_.Choose(f.UniPageControl1, 1);
+  d_.Click(Nav(f).btnInsert);
+  d_.ChooseKey(f.dblusuario, Q("select usuarioid from usuarios where usr_codigo = 'ANA'"));
+  d_.Click(Nav(f).btnPost);
+  NoErrorBoxes();
+  EXPECT_EQ(Q("select id_grupo_opciones from grupo_opciones_usuario"), id);
 }
 
 TEST_F(WebGroupsTest, MovingBetweenGroupsShowsEachOnesStoredGrantsAndDeletingTakesItsRows) {

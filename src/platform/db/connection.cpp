@@ -32,7 +32,8 @@ void Connection::Connect() {
     // the caller must roll back, not go on in a fresh one.
     if (inTx_) {
       txFailed_ = true;
-      throw DbError("The connection to the database was lost and the transaction with it; it can only be rolled back");
+      throw DbError(
+          "The connection to the database was lost and the transaction with it; it can only be rolled back");
     }
     backend_.reset();
   }
@@ -69,6 +70,7 @@ void Connection::StartTransaction() {
   if (!Connected()) Connect();
   backend().Begin();
   inTx_ = true;
+  ++txSerial_;
   txFailed_ = false;
 }
 
@@ -99,13 +101,30 @@ void Connection::Rollback() {
   backend_->Rollback();
 }
 
-namespace {
-// Savepoint names are written into the statement: plain identifiers only.
-const std::string& CheckSavepointName(const std::string& name) {
-  bool ok = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0]));
-  for (char c : name) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
-  if (!ok) throw DbError("Invalid savepoint name \"" + name + "\"");
+bool IsPlainIdentifier(const std::string& name) {
+  bool partStart = true;
+  for (char c : name) {
+    if (c == '.') {
+      if (partStart) return false;
+      partStart = true;
+      continue;
+    }
+    const auto u = static_cast<unsigned char>(c);
+    if (!(std::isalnum(u) || c == '_') || (partStart && std::isdigit(u))) return false;
+    partStart = false;
+  }
+  return !partStart;
+}
+
+const std::string& CheckIdentifier(const std::string& name, const char* what) {
+  if (!IsPlainIdentifier(name)) throw DbError(std::string("Invalid ") + what + " \"" + name + "\"");
   return name;
+}
+
+namespace {
+const std::string& CheckSavepointName(const std::string& name) {
+  if (name.find('.') != std::string::npos) throw DbError("Invalid savepoint name \"" + name + "\"");
+  return CheckIdentifier(name, "savepoint name");
 }
 }  // namespace
 

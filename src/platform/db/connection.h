@@ -42,6 +42,9 @@ class Connection {
   bool Connected() const;
 
   bool InTransaction() const;
+  // Counts the transactions started on this connection: tells one apart from
+  // a later one (db::Transaction ends only its own).
+  uint64_t transactionSerial() const { return txSerial_; }
   void StartTransaction();
   void Commit();
   void Rollback();
@@ -69,7 +72,15 @@ class Connection {
   uint64_t generation_ = 0;
   bool inTx_ = false;
   bool txFailed_ = false;
+  uint64_t txSerial_ = 0;
 };
+
+// Names written into SQL text (tables, columns, savepoints) must be plain
+// identifiers: letters, digits and '_', not starting with a digit, optionally
+// qualified by a schema ("helpdesk.proceso_ejecutado").
+bool IsPlainIdentifier(const std::string& name);
+// The name itself, or a DbError saying which kind of name was refused.
+const std::string& CheckIdentifier(const std::string& name, const char* what = "identifier");
 
 // The text between single quotes with embedded quotes doubled: O'Neil -> 'O''Neil'.
 std::string QuotedStr(const std::string& s);

@@ -275,6 +275,11 @@ int64_t Query::ExecSQL() {
   return lastAffected_;
 }
 
+int64_t Query::ExecSQLReturning() {
+  Open();
+  return RecordCount();
+}
+
 void Query::RequireOpen() const {
   if (state_ == DataSetState::Inactive) throw DbError("Cannot perform this operation on a closed dataset");
 }
@@ -454,48 +459,66 @@ void Query::Insert() {
   if (AfterInsert) AfterInsert(*this);
 }
 
+void Query::InsertRow() {
+  std::vector<bool> fromDatabase(names_.size(), false);
+  for (int k : KeyColumns()) fromDatabase[k] = true;
+  for (const auto& n : SplitNames(GeneratedFields)) fromDatabase[ColumnIndex(n)] = true;
+  Query stmt(conn_);
+  std::string cols, vals, back;
+  std::vector<int> backCols;
+  for (size_t c = 0; c < names_.size(); ++c) {
+    // A key the user did not set is the database's, even one read back by an earlier try.
+    if (fromDatabase[c] && (buffer_[c].IsNull() || !changed_[c])) {
+      back += (back.empty() ? "" : ", ") + names_[c];
+      backCols.push_back(static_cast<int>(c));
+      continue;
+    }
+    if (!changed_[c]) continue;
+    cols += (cols.empty() ? "" : ", ") + names_[c];
+    vals += (vals.empty() ? ":p" : ", :p") + std::to_string(c);
+    stmt.ParamByName("p" + std::to_string(c)) = buffer_[c];
+  }
+  if (cols.empty())
+    stmt.SQL.Add("insert into " + UpdateTable + " default values");
+  else
+    stmt.SQL.Add("insert into " + UpdateTable + " (" + cols + ") values (" + vals + ")");
+  if (backCols.empty()) {
+    stmt.ExecSQL();
+    return;
+  }
+  stmt.SQL.Add("returning " + back);
+  if (stmt.ExecSQLReturning() != 1) throw DbError("Insert into " + UpdateTable + " returned no row");
+  for (size_t i = 0; i < backCols.size(); ++i) buffer_[backCols[i]] = stmt.Cell(0, static_cast<int>(i));
+}
+
+void Query::UpdateRow() {
+  Query stmt(conn_);
+  std::string sets;
+  for (size_t c = 0; c < names_.size(); ++c) {
+    if (!changed_[c]) continue;
+    sets += (sets.empty() ? "" : ", ") + names_[c] + " = :p" + std::to_string(c);
+    stmt.ParamByName("p" + std::to_string(c)) = buffer_[c];
+  }
+  if (sets.empty()) return;
+  stmt.SQL.Add("update " + UpdateTable + " set " + sets);
+  stmt.SQL.Add(KeyWhere(stmt));
+  if (stmt.ExecSQL() == 0) throw DbError("Update failed. Found 0 records");
+}
+
 void Query::Post() {
   if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
   if (BeforePost) BeforePost(*this);  // throwing keeps the row in edit
   RequireEditable();
-  Query stmt(conn_);
-  int written = 0;
+  if (state_ == DataSetState::Insert)
+    InsertRow();
+  else
+    UpdateRow();
+  if (AfterWrite) AfterWrite(*this);
   if (state_ == DataSetState::Insert) {
-    std::string cols, vals;
-    for (size_t c = 0; c < names_.size(); ++c) {
-      if (!changed_[c]) continue;
-      if (written) {
-        cols += ", ";
-        vals += ", ";
-      }
-      cols += names_[c];
-      vals += ":p" + std::to_string(c);
-      stmt.ParamByName("p" + std::to_string(c)) = buffer_[c];
-      ++written;
-    }
-    if (written) {
-      stmt.SQL.Add("insert into " + UpdateTable + " (" + cols + ")");
-      stmt.SQL.Add("values (" + vals + ")");
-    } else {
-      stmt.SQL.Add("insert into " + UpdateTable + " default values");
-    }
-    stmt.ExecSQL();
     if (rows_.Cols() == 0) rows_.Reset(FieldCount());
     rows_.Append(buffer_);
     cur_ = RecordCount() - 1;
   } else {
-    std::string sets;
-    for (size_t c = 0; c < names_.size(); ++c) {
-      if (!changed_[c]) continue;
-      sets += (written ? ", " : "") + names_[c] + " = :p" + std::to_string(c);
-      stmt.ParamByName("p" + std::to_string(c)) = buffer_[c];
-      ++written;
-    }
-    if (written) {
-      stmt.SQL.Add("update " + UpdateTable + " set " + sets);
-      stmt.SQL.Add(KeyWhere(stmt));
-      if (stmt.ExecSQL() == 0) throw DbError("Update failed. Found 0 records");
-    }
     rows_.Set(cur_, buffer_);
   }
   buffer_.clear();

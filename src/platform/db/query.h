@@ -106,6 +106,9 @@ class Query {
   void Refresh();
   // Runs a statement that returns no rows; returns the rows affected.
   int64_t ExecSQL();
+  // Runs an insert, update or delete with a "returning" clause; the rows it
+  // returned become the dataset's rows, the first current. Returns how many.
+  int64_t ExecSQLReturning();
 
   // Navigation.
   void First();
@@ -135,8 +138,12 @@ class Query {
   const Value& Cell(int row, int col) const;
 
   // Editing. UpdateTable and KeyFields (";"-separated) name the row's home.
+  // Posting a new row leaves a key column that is null or was never set to
+  // the database (an identity) and reads the value it generated back into the
+  // row; so does every such column of GeneratedFields (";"-separated).
   std::string UpdateTable;
   std::string KeyFields;
+  std::string GeneratedFields;
   DataSetState State() const { return state_; }
   void Edit();
   void Insert();
@@ -147,8 +154,13 @@ class Query {
   bool Modified() const;
 
   // Dataset events; a handler stops the action by throwing (Abort()).
-  std::function<void(Query&)> BeforePost, AfterPost, OnNewRecord, BeforeDelete, AfterDelete, AfterScroll,
-      BeforeEdit, BeforeInsert, AfterInsert, AfterCancel, AfterOpen, BeforeClose;
+  // AfterWrite runs inside Post() once the row is written (a generated key is
+  // already in it) and before the dataset leaves Edit or Insert, also when no
+  // column changed: the place for rows that hang on this one. Throwing there
+  // keeps the row being edited as it was typed; the caller's rollback undoes
+  // the write.
+  std::function<void(Query&)> BeforePost, AfterWrite, AfterPost, OnNewRecord, BeforeDelete, AfterDelete,
+      AfterScroll, BeforeEdit, BeforeInsert, AfterInsert, AfterCancel, AfterOpen, BeforeClose;
 
   // Called by Field.
   const Value& CurrentValue(int col) const;
@@ -163,6 +175,8 @@ class Query {
   int ColumnIndex(const std::string& name) const;
   std::vector<int> KeyColumns() const;
   std::string KeyWhere(Query& stmt) const;
+  void InsertRow();
+  void UpdateRow();
 
   Connection* conn_ = nullptr;
   std::map<std::string, Param> params_;  // lower-cased names

@@ -1,12 +1,12 @@
 #pragma once
 // The data layer's own variant: every value read from either backend becomes
 // one of these, whatever type the driver reported.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
-#include <algorithm>
-#include <cstddef>
 
 #include "platform/util/datetime.h"
 
@@ -45,6 +45,12 @@ class Value {
 
  private:
   std::variant<std::monostate, int64_t, double, std::string, DateTime> v_;
+};
+
+// A column and the value it is compared with (a key) or set to.
+struct ColumnValue {
+  std::string column;
+  Value value;
 };
 
 // Rows of a result kept in one flat block: one allocation for all the cells.

@@ -1,0 +1,26 @@
+#pragma once
+// A state change of a document as a claim: one conditional update
+//   update <table> set <status> = :to where <keys> and <status> = :from
+// that moves the row only while it still holds the expected state. Of two
+// sessions authorising, voiding or saving the same document at once, exactly
+// one gets the row; the other is told so and writes nothing more.
+#include <string>
+#include <vector>
+
+#include "platform/db/value.h"
+
+namespace balemo::db {
+
+class Connection;
+
+// True when exactly the one row of `keys` moved from `from` to `to`; false when
+// no row of those keys is in state `from`. `alsoSet` writes more columns of the
+// same row in the same statement (who authorised it, when). Values are bound;
+// table and column names must be plain identifiers. A null value compares as
+// "is null". Runs in the caller's transaction, or in one of its own. Keys
+// that match more than one row raise DbError, and the transaction undoes it.
+bool ClaimState(Connection& conn, const std::string& table, const std::string& statusColumn,
+                const Value& from, const Value& to, const std::vector<ColumnValue>& keys,
+                const std::vector<ColumnValue>& alsoSet = {});
+
+}  // namespace balemo::db
