@@ -180,6 +180,9 @@ void TOptionGroupForm::CommitOwn() {
 void TOptionGroupForm::qrygrupo_opcionesBeforePost() {
   ConfirmarGrupo();
   BeginOwn();
+  // A typed code is checked before the row is written, so the user reads why
+  // it is refused rather than the unique index's complaint.
+  if (!IsBlank(qrygrupo_opciones.FieldByName("codigo").AsString())) CheckCodigo();
   // A new group's id is the database's: it comes back once the row is written.
   autoId_ = qrygrupo_opciones.FieldByName("id_grupo_opciones").IsNull();
 }
@@ -222,12 +225,13 @@ void TOptionGroupForm::qrygrupo_opcionesAfterWrite() {
 void TOptionGroupForm::CheckCodigo() {
   TUniMainModule& m = UniMainModule();
   db::Query q(&m.dbConnection);
-  q.SQL.Add("select id_grupo_opciones from grupo_opciones");
-  q.SQL.Add("where companiaid = :companiaid");
-  q.SQL.Add("and modulo = :modulo");
-  q.SQL.Add("and codigo = :codigo");
   // The group being edited keeps its own code.
-  q.SQL.Add("and id_grupo_opciones <> :id");
+  q.SQL.SetText(R"sql(
+    select id_grupo_opciones from grupo_opciones
+     where companiaid = :companiaid
+       and modulo = :modulo
+       and codigo = :codigo
+       and id_grupo_opciones <> :id)sql");
   q.ParamByName("companiaid").SetAsInteger(CompaniaId());
   q.ParamByName("modulo").SetAsString(modulo_);
   q.ParamByName("codigo").SetAsString(qrygrupo_opciones.FieldByName("codigo").AsString());

@@ -670,6 +670,7 @@ TEST_F(WebGroupsTest, AFailedSaveLeavesTheGroupAsItWasAndKeepsTheScreen) {
 TEST_F(WebGroupsTest, ANewGroupThatFailsFormsItsCodeAgainFromTheIdItFinallyGets) {
   AddUser("ANA", "Ana", "clave");
   Tfusuariosygrupos& f = Open();
+  d_.Answer(ui::mrYes);  // the company's first group asks
   NewGroup(f, "BORRADO", {});
   const std::string borrado = Q("select id_grupo_opciones from grupo_opciones");
   Nav(f).ConfirmDelete = false;
@@ -679,6 +680,7 @@ TEST_F(WebGroupsTest, ANewGroupThatFailsFormsItsCodeAgainFromTheIdItFinallyGets)
 
   d_.Click(Nav(f).btnInsert);
   Toggle(f, "Salir1");
+  d_.Answer(ui::mrYes);  // with the only group deleted, the next one is the first again
   d_.Click(Nav(f).btnPost);
   EXPECT_TRUE(ErrorShown());
   EXPECT_EQ(f.qrygrupo_opciones.State(), db::DataSetState::Insert);
@@ -689,6 +691,7 @@ TEST_F(WebGroupsTest, ANewGroupThatFailsFormsItsCodeAgainFromTheIdItFinallyGets)
 
   d_.ClearMessages();
   Toggle(f, "Salir1");
+  d_.Answer(ui::mrYes);
   d_.Click(Nav(f).btnPost);
   NoErrorBoxes();
   const std::string id = Q("select id_grupo_opciones from grupo_opciones");
