@@ -78,6 +78,11 @@ class Field {
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 
+// How an update finds its row: by key alone, or by key and the values read
+// for the columns it changes, so that a row another session changed since it
+// was read is not overwritten (Post then throws RowChangedError).
+enum class UpdateMode { WhereKeyOnly, WhereChanged };
+
 class Query {
  public:
   explicit Query(Connection* connection = nullptr);
@@ -131,6 +136,7 @@ class Query {
   // Editing. UpdateTable and KeyFields (";"-separated) name the row's home.
   std::string UpdateTable;
   std::string KeyFields;
+  UpdateMode UpdateCheck = UpdateMode::WhereKeyOnly;
   DataSetState State() const { return state_; }
   void Edit();
   void Insert();
@@ -157,6 +163,7 @@ class Query {
   int ColumnIndex(const std::string& name) const;
   std::vector<int> KeyColumns() const;
   std::string KeyWhere(Query& stmt) const;
+  std::string ReadValuesWhere(Query& stmt) const;
 
   Connection* conn_ = nullptr;
   std::map<std::string, Param> params_;  // lower-cased names
