@@ -89,6 +89,13 @@ EditColumn& DBEditGrid::AddPickColumn(const std::string& field, const std::strin
   return c;
 }
 
+EditColumn& DBEditGrid::AddNumberColumn(const std::string& field, const std::string& title, int width,
+                                        const std::string& mask) {
+  EditColumn& c = AddColumn(field, title, width, ColumnKind::Number);
+  c.Mask = mask;
+  return c;
+}
+
 EditColumn& DBEditGrid::AddLookUpColumn(const std::string& field, const std::string& title, db::Query* list,
                                         const std::string& keyField, const std::string& listField,
                                         int width) {

@@ -51,6 +51,9 @@ class DBEditGrid : public Control {
   EditColumn& AddPickColumn(const std::string& field, const std::string& title,
                             std::vector<std::string> items, int width = 90,
                             ColumnKind kind = ColumnKind::PickList);
+  // A number column shown with a mask ("#,0.00").
+  EditColumn& AddNumberColumn(const std::string& field, const std::string& title, int width,
+                              const std::string& mask);
   EditColumn& AddLookUpColumn(const std::string& field, const std::string& title, db::Query* list,
                               const std::string& keyField, const std::string& listField, int width = 150);
   EditColumn* Column(const std::string& field);

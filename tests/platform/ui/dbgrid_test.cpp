@@ -39,7 +39,7 @@ class Tfvendedor : public Form {
     UniDBGrid1.SetDataSource(&dtsdatos);
     UniDBGrid1.AddColumn("ven_codigo", "Código", 60).UpperCase = true;
     UniDBGrid1.AddColumn("ven_nombre", "Nombre", 200);
-    UniDBGrid1.AddColumn("ven_comision", "Comisión", 80, ColumnKind::Number).Mask = "#,0.00";
+    UniDBGrid1.AddNumberColumn("ven_comision", "Comisión", 80, "#,0.00");
     UniDBGrid1.AddLookUpColumn("div_codigo", "División", &qrydivisiones, "div_codigo", "descripcion");
     UniDBGrid1.AddPickColumn("ven_estado", "Estado", {"Activo", "Inactivo"}, 90, ColumnKind::FirstLetter);
     UniDBGrid1.AddColumn("ven_ind_comision", "Comisiona", 60, ColumnKind::CheckBox);
