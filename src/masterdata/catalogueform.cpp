@@ -201,7 +201,10 @@ void TCatalogueForm::btnguardarClick() {
   db::Query& q = framenavegador1.DataSet();
   const int level = LevelOf(q);
   if (q.State() != db::DataSetState::Edit && q.State() != db::DataSetState::Insert) return;
-  if (level) CheckCode(level, q);
+  if (level) {
+    NormalizeCode(level, q);
+    CheckCode(level, q);
+  }
   try {
     db::Transaction tx(m().dbConnection);
     q.Post();

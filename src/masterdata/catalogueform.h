@@ -82,6 +82,8 @@ class TCatalogueForm : public ui::Form {
   core::TUniMainModule& m() const;
   // Member hooks.
   virtual void NewRecord(int level, db::Query& q) {}
+  // Puts the typed code in its stored form before it is checked and saved.
+  virtual void NormalizeCode(int level, db::Query& q) {}
   virtual void BeforePost(int level, db::Query& q) {}
   virtual void AfterPost(int level, db::Query& q) {}
   virtual void StateChanged(int level, db::DataSource& ds) {}

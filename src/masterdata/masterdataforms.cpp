@@ -1,19 +1,25 @@
 #include "masterdata/masterdataforms.h"
 
 #include "core/menucommands.h"
+#include "masterdata/ualmacenes.h"
 #include "masterdata/ucajas.h"
+#include "masterdata/uclasesdedocumentos.h"
 #include "masterdata/uclasificacionclientes.h"
 #include "masterdata/ucobradores.h"
+#include "masterdata/ucomprobantesfiscales.h"
 #include "masterdata/uconceptosdeanulacion.h"
 #include "masterdata/uconceptosdebitoscreditos.h"
 #include "masterdata/uconceptosdesembolsos.h"
 #include "masterdata/ucondicionesdepago.h"
 #include "masterdata/uformasdepago.h"
 #include "masterdata/ugruposclientes.h"
+#include "masterdata/ulineassublineas.h"
+#include "masterdata/umarcasmodelos.h"
 #include "masterdata/uprovinciaspueblos.h"
 #include "masterdata/ustatusclientes.h"
 #include "masterdata/utiposclientes.h"
 #include "masterdata/utipossuplidores.h"
+#include "masterdata/uunidadesmedidas.h"
 #include "masterdata/uvendedores.h"
 
 namespace balemo::masterdata {
@@ -34,6 +40,12 @@ void RegisterMasterDataForms() {
   RegisterMenuTarget("fstatusclientes", []() -> ui::Form& { return fstatusclientes(); });
   RegisterMenuTarget("fclasificacionclientes", []() -> ui::Form& { return fclasificacionclientes(); });
   RegisterMenuTarget("fprovinciaspueblos", []() -> ui::Form& { return fprovinciaspueblos(); });
+  RegisterMenuTarget("fcomprobantesfiscales", []() -> ui::Form& { return fcomprobantesfiscales(); });
+  RegisterMenuTarget("fclasesdedocumentos", []() -> ui::Form& { return fclasesdedocumentos(); });
+  RegisterMenuTarget("falmacenes", []() -> ui::Form& { return falmacenes(); });
+  RegisterMenuTarget("funidadesmedidas", []() -> ui::Form& { return funidadesmedidas(); });
+  RegisterMenuTarget("flineassublineas", []() -> ui::Form& { return flineassublineas(); });
+  RegisterMenuTarget("fmarcasmodelos", []() -> ui::Form& { return fmarcasmodelos(); });
 }
 
 }  // namespace balemo::masterdata
