@@ -52,6 +52,10 @@ Tfclasesdedocumentos::Tfclasesdedocumentos()
   dbllocalidad.SetListField("LOC_DESCRIPCION");
   dbllocalidad.SetEmptyText("Localidad");
   dbllocalidad.OnChange = ui::Bind(this, &Tfclasesdedocumentos::dbllocalidadChange);
+  qrydatos2.SQL.SetText(
+      "select *\nfrom clases_documentos_localidad\nwhere cia_codigo = :cia_codigo\nand loc_codigo = "
+      ":loc_codigo\n"
+      "and cld_codigo = :cld_codigo\norder by cld_codigo");
   auto& g2 = Grid(2);
   g2.SetBounds(0, 40, 556, 230);
   g2.AddColumn("ncf_codigo", "Tipo comprobante", 120).UpperCase = true;
