@@ -679,7 +679,8 @@ class DbEditGridCtl extends DbGridCtl {
       const tr = el('tr');
       tr.dataset.row = r;
       if (r === p.cur) tr.classList.add('sel');
-      if (r === typed) tr.classList.add('editing');
+      if (r === typed) tr.classList.add('typed');
+      if (r === p.edit) tr.classList.add('editing');
       row.forEach((text, c) => {
         const col = cols[c] || {};
         const td = el('td');
