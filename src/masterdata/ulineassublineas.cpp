@@ -82,7 +82,6 @@ Tflineassublineas::Tflineassublineas()
   fracuentas.UniDBGrid1.OnDblClick = ui::Bind(this, &Tflineassublineas::fracuentasUniButton2Click);
   fracuentas.unibutton1.OnClick = [](ui::Control&) {};
   qrydatos2.AfterScroll = [this](db::Query&) { qrydatos2AfterScroll(); };
-  SetEnterMovesFocus(true);
 }
 
 // A blank inventory account in the parameters is named; the lines are listed
