@@ -39,6 +39,7 @@ DBCheckBox::DBCheckBox(Control* parent, std::string name, std::string caption)
     : CheckBox(parent, std::move(name), std::move(caption)) {}
 
 void DBCheckBox::ApplyValue(const ClientValue& v) {
+  if (!Link.Editing()) return Changed(kAllProps);
   CheckBox::ApplyValue(v);
   Link.Write(db::Value(v.flag ? ValueChecked : ValueUnchecked));
 }
@@ -59,6 +60,7 @@ std::string DBComboBox::StoredValue(int i) const {
 }
 
 void DBComboBox::ApplyValue(const ClientValue& v) {
+  if (!Link.Editing()) return Changed(kAllProps);
   ComboBox::ApplyValue(v);
   Link.Write(ItemIndex() < 0 ? db::Value() : db::Value(StoredValue(ItemIndex())));
 }
@@ -76,6 +78,7 @@ void DBComboBox::Poll() {
 DBLookupCombo::DBLookupCombo(Control* parent, std::string name) : DBLookupComboBox(parent, std::move(name)) {}
 
 void DBLookupCombo::ApplyValue(const ClientValue& v) {
+  if (!Link.Editing()) return Changed(kAllProps);
   DBLookupComboBox::ApplyValue(v);
   Link.Write(v.text.empty() ? db::Value() : db::Value(v.text));
 }
@@ -90,6 +93,7 @@ void DBLookupCombo::Poll() {
 DBDateEdit::DBDateEdit(Control* parent, std::string name) : DateEdit(parent, std::move(name)) {}
 
 void DBDateEdit::ApplyValue(const ClientValue& v) {
+  if (!Link.Editing()) return Changed(kAllProps);
   DateEdit::ApplyValue(v);
   const auto d = Date();
   Link.Write(d ? db::Value(DateTime::FromYMD(d->y, d->m, d->d)) : db::Value());
@@ -114,6 +118,7 @@ DBNumberEdit::DBNumberEdit(Control* parent, std::string name) : Edit(parent, std
 }
 
 void DBNumberEdit::ApplyValue(const ClientValue& v) {
+  if (!Link.Editing()) return Changed(kAllProps);
   Edit::ApplyValue(v);
   const auto n = ParseTypedNumber(v.text);
   if (!n) {

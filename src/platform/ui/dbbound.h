@@ -37,7 +37,8 @@ class DBCheckBox : public CheckBox {
   FieldLink Link;
   std::string ValueChecked = "S", ValueUnchecked = "N";
 
-  bool TakesInput() const override { return Link.Editing(); }
+  // Takes every value: one that arrives while the row is at rest is sent back as it was.
+  bool TakesInput() const override { return true; }
   void ApplyValue(const ClientValue& v) override;
   void Poll() override;
 };
@@ -53,7 +54,7 @@ class DBComboBox : public ComboBox {
   // The stored value of item i.
   std::string StoredValue(int i) const;
 
-  bool TakesInput() const override { return Link.Editing(); }
+  bool TakesInput() const override { return true; }
   void ApplyValue(const ClientValue& v) override;
   void Poll() override;
 };
@@ -64,7 +65,7 @@ class DBLookupCombo : public DBLookupComboBox {
   DBLookupCombo(Control* parent, std::string name);
   FieldLink Link;
 
-  bool TakesInput() const override { return Link.Editing(); }
+  bool TakesInput() const override { return true; }
   void ApplyValue(const ClientValue& v) override;
   void Poll() override;
 };
@@ -74,7 +75,7 @@ class DBDateEdit : public DateEdit {
   DBDateEdit(Control* parent, std::string name);
   FieldLink Link;
 
-  bool TakesInput() const override { return Link.Editing(); }
+  bool TakesInput() const override { return true; }
   void ApplyValue(const ClientValue& v) override;
   void Poll() override;
 };
@@ -88,7 +89,7 @@ class DBNumberEdit : public Edit {
   std::string Mask;
   std::string Caption;  // names the field in the refusal
 
-  bool TakesInput() const override { return Link.Editing(); }
+  bool TakesInput() const override { return true; }
   void ApplyValue(const ClientValue& v) override;
   void Poll() override;
 };

@@ -203,6 +203,9 @@ TEST_F(DbEditGridTest, BoundControlsShowTheRowAndWriteOnlyWhileItIsEdited) {
   d.Check(f.chkactivo, false);
   d.Choose(f.cbestado, 1);
   EXPECT_FALSE(f.qrydatos.Modified());
+  EXPECT_TRUE(f.chkactivo.Checked());
+  // ... and the browser is told to show the row's values again.
+  EXPECT_NE(std::string::npos, d.LastUpdate().find("\"cbestado\""));
 
   d.Click(f.nav.btnEdit);
   d.Check(f.chkactivo, false);
