@@ -581,6 +581,129 @@ class DbGridCtl extends Ctl {
   focusTarget() { return this.scroll; }
 }
 
+// Rows of a dataset with the row being edited typed into in place: inputs,
+// lists and check boxes per column kind. Each committed cell goes to the
+// server at once as [row, column, text], so the form's buttons follow the edit.
+class DbEditGridCtl extends DbGridCtl {
+  build() {
+    this.el = el('div');
+    this.scroll = el('div', 'dbgrid-scroll');
+    this.scroll.tabIndex = 0;
+    this.table = el('table');
+    this.scroll.append(this.table);
+    this.el.append(this.scroll);
+    this.table.addEventListener('click', (e) => {
+      if (e.target.closest('input,select')) return;
+      const tr = e.target.closest('tbody tr');
+      if (!tr || !this.enabledTree()) return;
+      const row = +tr.dataset.row;
+      if (row !== this.p.cur) {
+        this.p.cur = row;
+        this.markCur();
+        this.value(row);
+        this.emit('change');
+      }
+      if (this.has('click')) this.emit('click');
+    });
+    this.table.addEventListener('dblclick', (e) => {
+      if (!e.target.closest('input,select') && e.target.closest('tbody tr') && this.has('dblclick')) this.emit('dblclick');
+    });
+    this.watchFocus(this.scroll);
+  }
+  render(p) {
+    if ('cols' in p || 'rows' in p || 'cur' in p || 'edit' in p || 'ro' in p || 'auto' in p) this.draw();
+  }
+  // The row whose cells are typed into: the edited one, or the current one where typing starts the edit.
+  typedRow() {
+    if (this.p.ro) return -1;
+    if (this.p.edit >= 0) return this.p.edit;
+    return this.p.auto ? this.p.cur : -1;
+  }
+  commit(r, c, text) {
+    this.value([r, c, text]);
+    this.emit('change');
+  }
+  editor(col, r, c, text) {
+    if (col.k === 'check') {
+      const box = el('input');
+      box.type = 'checkbox';
+      box.checked = text === 'S';
+      box.addEventListener('change', () => this.commit(r, c, box.checked ? 'S' : 'N'));
+      return box;
+    }
+    if (col.k === 'pick' || col.k === 'lookup') {
+      const sel = el('select');
+      const blank = el('option');
+      blank.value = '';
+      sel.append(blank);
+      for (const it of col.items || []) {
+        const o = el('option');
+        const [key, label] = col.k === 'lookup' ? it : [it, it];
+        o.value = key;
+        o.textContent = label;
+        if (label === text) o.selected = true;
+        sel.append(o);
+      }
+      sel.addEventListener('change', () => this.commit(r, c, sel.value));
+      return sel;
+    }
+    const inp = el('input');
+    inp.type = 'text';
+    inp.autocomplete = 'off';
+    inp.spellcheck = false;
+    inp.value = text;
+    if (col.k === 'num') inp.inputMode = 'decimal';
+    inp.addEventListener('input', () => { if (col.up) inp.value = inp.value.toUpperCase(); });
+    inp.addEventListener('change', () => this.commit(r, c, inp.value));
+    return inp;
+  }
+  draw() {
+    const p = this.p, cols = p.cols || [];
+    const focused = document.activeElement && document.activeElement.closest && document.activeElement.closest('td');
+    const keep = focused && this.table.contains(focused) ? [+focused.dataset.r, +focused.dataset.c] : null;
+    const colgroup = el('colgroup');
+    const head = el('thead'), htr = el('tr');
+    for (const col of cols) {
+      const cg = el('col');
+      cg.style.width = (col.w || 100) + 'px';
+      colgroup.append(cg);
+      const th = el('th');
+      th.textContent = col.t;
+      if (col.k === 'num') th.style.textAlign = 'right';
+      htr.append(th);
+    }
+    head.append(htr);
+    const body = el('tbody');
+    const typed = this.typedRow();
+    (p.rows || []).forEach((row, r) => {
+      const tr = el('tr');
+      tr.dataset.row = r;
+      if (r === p.cur) tr.classList.add('sel');
+      if (r === typed) tr.classList.add('typed');
+      if (r === p.edit) tr.classList.add('editing');
+      row.forEach((text, c) => {
+        const col = cols[c] || {};
+        const td = el('td');
+        td.dataset.r = r;
+        td.dataset.c = c;
+        if (col.k === 'num') td.style.textAlign = 'right';
+        if (r === typed && !col.ro) td.append(this.editor(col, r, c, text));
+        else if (col.k === 'check') td.textContent = text === 'S' ? '\u2611' : '\u2610';
+        else td.textContent = text;
+        tr.append(td);
+      });
+      body.append(tr);
+    });
+    this.body_ = body;
+    this.table.replaceChildren(colgroup, head, body);
+    if (keep) {
+      const td = body.querySelector('td[data-r="' + keep[0] + '"][data-c="' + keep[1] + '"]');
+      const target = td && td.querySelector('input,select');
+      if (target) target.focus();
+    }
+  }
+}
+
 class TreeCtl extends Ctl {
   build() {
     this.el = el('div');
@@ -745,7 +868,7 @@ class UploadCtl extends Ctl {
 
 const TYPES = {
   frame: FrameCtl, panel: PanelCtl, label: LabelCtl, edit: EditCtl, date: DateCtl, memo: MemoCtl, check: CheckCtl,
-  radio: RadioCtl, combo: ComboCtl, lookup: LookupCtl, button: ButtonCtl, grid: GridCtl, dbgrid: DbGridCtl,
+  radio: RadioCtl, combo: ComboCtl, lookup: LookupCtl, button: ButtonCtl, grid: GridCtl, dbgrid: DbGridCtl, dbeditgrid: DbEditGridCtl,
   tree: TreeCtl, pages: PagesCtl, tab: TabCtl, image: ImageCtl, urlframe: UrlFrameCtl, pdfframe: UrlFrameCtl,
   htmlframe: HtmlFrameCtl, timer: TimerCtl, upload: UploadCtl,
 };

@@ -15,6 +15,7 @@
 #include "core/coreforms.h"
 #include "core/ulogin.h"
 #include "core/uunimainmodule.h"
+#include "masterdata/masterdataforms.h"
 #include "platform/util/memory.h"
 #include "platform/web/server.h"
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   // fields) and starts at the login form. What the module could not read or
   // reach goes to the server log as it starts, and onto the login page.
   balemo::core::RegisterCoreForms();
+  balemo::masterdata::RegisterMasterDataForms();
   server.OnSessionStart([startPath](balemo::ui::UiSession& session) {
     auto module = std::make_unique<balemo::core::TUniMainModule>(startPath);
     balemo::core::TUniMainModule& m = *module;

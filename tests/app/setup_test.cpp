@@ -34,6 +34,13 @@ TEST(DataFolderTest, FirstRunBuildsTheDemoInstallationOnce) {
     db::Connection cia;
     cia.Database = first.companyDatabase;
     EXPECT_EQ("Compañía Demo, S.R.L.", testkit::Scalar(cia, "select cia_descripcion from companias"));
+    // The demo's catalogues carry on to articles and customers: sub-lines
+    // under the accounting parameters' inventory account, sectors by name.
+    EXPECT_EQ("3", testkit::Scalar(cia,
+                                   "select count(*) from sublineas s join parametros_con p "
+                                   "on p.cia_codigo = s.cia_codigo and s.cat_inventario like "
+                                   "substr(p.cat_inventario, 1, length(p.cat_inventario) - 2) || '%'"));
+    EXPECT_EQ("Naco", testkit::Scalar(cia, "select sector from viewsectores where sec_codigo = 'NAC'"));
     // A user changed after the first run is kept by the next start.
     testkit::Scalar(cia,
                     "update usuarios set usr_nombre = 'Otro' where usr_codigo = 'DEMO' returning usr_codigo");

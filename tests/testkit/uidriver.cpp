@@ -143,6 +143,12 @@ void UiDriver::ChooseKey(ui::DBLookupComboBox& c, const std::string& key) {
   Event(c, EventKind::Change, 0, true);
 }
 
+// The browser reports a cell as soon as it is committed (Enter or leaving it).
+void UiDriver::TypeCell(ui::DBEditGrid& g, int row, int col, const std::string& text) {
+  pending_.push_back(ui::ValueChange{FormId(g), g.Path(), ClientValue::OfCell(row, col, text)});
+  Event(g, EventKind::Change, 0, true);
+}
+
 void UiDriver::Focus(ui::Control& c) {
   if (focused_ == &c) return;
   ui::Batch b;

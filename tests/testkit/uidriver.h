@@ -51,6 +51,9 @@ class UiDriver : public ui::SessionHost {
   void ChooseRow(ui::DBGrid& g, int row) { Choose(g, row); }
   void ShowPage(ui::DBGrid& g, int page);
   void ChooseKey(ui::DBLookupComboBox& c, const std::string& key);
+  // An editable grid: a row chosen (0-based), text typed into a cell (column as added).
+  void ChooseRow(ui::DBEditGrid& g, int row) { Choose(g, row); }
+  void TypeCell(ui::DBEditGrid& g, int row, int col, const std::string& text);
   // Puts the focus on c; the control that had it gets its exit event.
   void Focus(ui::Control& c);
   // Leaves the focused control (Tab to nowhere): its exit event runs.

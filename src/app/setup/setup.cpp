@@ -145,6 +145,9 @@ DataFolder PrepareDataFolder(const std::string& dirText, const std::string& sche
     Build(out.companyDatabase, [&](db::Connection& c) {
       db::ApplySchemaDir(c, (schema / "company").string());
       db::ApplySchemaText(c, ReadAll(schema / "seed" / "demo_company.sql"));
+      // The demo's catalogue rows; the tests' fixture leaves them out.
+      if (const fs::path rows = schema / "seed" / "demo_catalogues.sql"; fs::exists(rows))
+        db::ApplySchemaText(c, ReadAll(rows));
     });
     out.created = true;
   }

@@ -51,4 +51,11 @@ class ConversionError : public DbError {
   using DbError::DbError;
 };
 
+// An update by key and read values found no row: another session changed or
+// deleted the row since it was read (UpdateMode::WhereChanged).
+class RowChangedError : public DbError {
+ public:
+  using DbError::DbError;
+};
+
 }  // namespace balemo::db

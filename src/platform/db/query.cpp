@@ -430,6 +430,29 @@ std::string Query::KeyWhere(Query& stmt) const {
   return where;
 }
 
+// " and c = :oN ..." over the values read for the columns being changed; a
+// column read as null must still be null. Numbers compare within a hair,
+// since a server's NUMERIC reads back as the nearest double.
+std::string Query::ReadValuesWhere(Query& stmt) const {
+  std::string where;
+  for (size_t c = 0; c < names_.size(); ++c) {
+    if (!changed_[c]) continue;
+    const Value& v = rows_.At(cur_, static_cast<int>(c));
+    const std::string p = "o" + std::to_string(c);
+    if (v.IsNull()) {
+      where += " and " + names_[c] + " is null";
+    } else if (v.Kind() == ValueKind::Float) {
+      where += " and abs(" + names_[c] + " - :" + p + ") <= :t" + std::to_string(c);
+      stmt.ParamByName(p) = v;
+      stmt.ParamByName("t" + std::to_string(c)).SetAsFloat(std::max(1e-9, std::fabs(v.AsFloat()) * 1e-12));
+    } else {
+      where += " and " + names_[c] + " = :" + p;
+      stmt.ParamByName(p) = v;
+    }
+  }
+  return where;
+}
+
 void Query::Edit() {
   RequireOpen();
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
@@ -502,7 +525,12 @@ void Query::UpdateRow() {
   if (sets.empty()) return;
   stmt.SQL.Add("update " + UpdateTable + " set " + sets);
   stmt.SQL.Add(KeyWhere(stmt));
-  if (stmt.ExecSQL() == 0) throw DbError("Update failed. Found 0 records");
+  if (UpdateCheck == UpdateMode::WhereChanged) stmt.SQL.Add(ReadValuesWhere(stmt));
+  if (stmt.ExecSQL() == 0) {
+    if (UpdateCheck == UpdateMode::WhereChanged)
+      throw RowChangedError("The row was changed or deleted by another user since it was read");
+    throw DbError("Update failed. Found 0 records");
+  }
 }
 
 void Query::Post() {

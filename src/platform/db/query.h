@@ -80,6 +80,11 @@ class Field {
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 
+// How an update finds its row: by key alone, or by key and the values read
+// for the columns it changes, so that a row another session changed since it
+// was read is not overwritten (Post then throws RowChangedError).
+enum class UpdateMode { WhereKeyOnly, WhereChanged };
+
 class Query {
  public:
   explicit Query(Connection* connection = nullptr);
@@ -144,6 +149,7 @@ class Query {
   std::string UpdateTable;
   std::string KeyFields;
   std::string GeneratedFields;
+  UpdateMode UpdateCheck = UpdateMode::WhereKeyOnly;
   DataSetState State() const { return state_; }
   void Edit();
   void Insert();
@@ -177,6 +183,7 @@ class Query {
   std::string KeyWhere(Query& stmt) const;
   void InsertRow();
   void UpdateRow();
+  std::string ReadValuesWhere(Query& stmt) const;
 
   Connection* conn_ = nullptr;
   std::map<std::string, Param> params_;  // lower-cased names

@@ -60,7 +60,8 @@ bool ParseEventName(const std::string& s, EventKind& k);
 
 // A value typed or chosen in the browser, in the shape its control expects.
 struct ClientValue {
-  enum class Kind : uint8_t { Text, Bool, Int, IntPair };
+  // Cell: text typed into row a, column b of a grid.
+  enum class Kind : uint8_t { Text, Bool, Int, IntPair, Cell };
   Kind kind = Kind::Text;
   std::string text;
   bool flag = false;
@@ -81,6 +82,14 @@ struct ClientValue {
     ClientValue v;
     v.kind = Kind::Int;
     v.a = i;
+    return v;
+  }
+  static ClientValue OfCell(int64_t row, int64_t col, std::string s) {
+    ClientValue v;
+    v.kind = Kind::Cell;
+    v.a = row;
+    v.b = col;
+    v.text = std::move(s);
     return v;
   }
   static ClientValue Of(int64_t row, int64_t col) {

@@ -53,6 +53,12 @@ bool ParseValue(const json& v, ClientValue& out) {
     out.kind = ClientValue::Kind::IntPair;
     out.a = v[0].get<int64_t>();
     out.b = v[1].get<int64_t>();
+  } else if (v.is_array() && v.size() == 3 && v[0].is_number_integer() && v[1].is_number_integer() &&
+             v[2].is_string()) {
+    out.kind = ClientValue::Kind::Cell;
+    out.a = v[0].get<int64_t>();
+    out.b = v[1].get<int64_t>();
+    out.text = v[2].get<std::string>();
   } else {
     return false;
   }

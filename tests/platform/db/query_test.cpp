@@ -265,6 +265,91 @@ TEST_F(EditableTest, EditOfARowDeletedMeanwhileFails) {
   EXPECT_THROW(q.Post(), DbError);
 }
 
+// Two sessions edit one row: with UpdateMode::WhereChanged the later save is
+// refused only when the other session changed a column this one changes.
+TEST_F(EditableTest, UpdateCarriesTheValuesReadForTheChangedColumns) {
+  struct Case {
+    const char* what;
+    const char* row;
+    const char* field;
+    Value typed;
+    const char* otherSession;  // run after the row was read; empty: nobody else wrote
+    UpdateMode mode;
+    bool refused;
+    const char* stored;  // the row afterwards: description|price|stock|date
+  };
+  const Case cases[] = {
+      {"text changed by both", "A1", "art_descripcion", Value("Clavo largo"),
+       "update articulos set art_descripcion = 'Clavo corto' where art_codigo = 'A1'",
+       UpdateMode::WhereChanged, true, "Clavo corto|10.30|3|2024-01-31"},
+      {"other column changed meanwhile", "A1", "art_descripcion", Value("Clavo largo"),
+       "update articulos set art_existencia = 7 where art_codigo = 'A1'", UpdateMode::WhereChanged, false,
+       "Clavo largo|10.30|7|2024-01-31"},
+      {"amount read back from the server", "A1", "art_precio", Value(11.25), "", UpdateMode::WhereChanged,
+       false, "Clavo|11.25|3|2024-01-31"},
+      {"amount changed by both", "A1", "art_precio", Value(11.25),
+       "update articulos set art_precio = 12 where art_codigo = 'A1'", UpdateMode::WhereChanged, true,
+       "Clavo|12.00|3|2024-01-31"},
+      {"null read, nobody wrote", "B1", "art_fecha", Value("2024-05-01"), "", UpdateMode::WhereChanged, false,
+       "Tornillo|1.25|100|2024-05-01"},
+      {"null read, other session set it", "B1", "art_fecha", Value("2024-05-01"),
+       "update articulos set art_fecha = '2024-03-01' where art_codigo = 'B1'", UpdateMode::WhereChanged,
+       true, "Tornillo|1.25|100|2024-03-01"},
+      {"row deleted meanwhile", "A1", "art_existencia", Value(9LL),
+       "delete from articulos where art_codigo = 'A1'", UpdateMode::WhereChanged, true, ""},
+      {"key only: the later save wins", "A1", "art_descripcion", Value("Clavo largo"),
+       "update articulos set art_descripcion = 'Clavo corto' where art_codigo = 'A1'",
+       UpdateMode::WhereKeyOnly, false, "Clavo largo|10.30|3|2024-01-31"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDatabase db("empty");
+    ApplySchemaText(db.conn(), R"(
+CREATE TABLE articulos (cia_codigo VARCHAR(10) NOT NULL, art_codigo VARCHAR(20) NOT NULL,
+  art_descripcion VARCHAR(100), art_precio NUMERIC(18,2), art_existencia INTEGER, art_fecha DATE,
+  PRIMARY KEY (cia_codigo, art_codigo));
+INSERT INTO articulos VALUES ('01', 'A1', 'Clavo', 10.3, 3, '2024-01-31');
+INSERT INTO articulos VALUES ('01', 'B1', 'Tornillo', 1.25, 100, NULL);
+)");
+    Query q(&db.conn());
+    q.SQL.Add("select * from articulos order by art_codigo");
+    q.UpdateTable = "articulos";
+    q.KeyFields = "cia_codigo;art_codigo";
+    q.UpdateCheck = c.mode;
+    q.Open();
+    ASSERT_TRUE(q.Locate("art_codigo", {Value(c.row)}));
+    q.Edit();
+    if (*c.otherSession) {
+      auto other = db.OpenConnection();
+      Query w(other.get());
+      w.SQL.Add(c.otherSession);
+      EXPECT_EQ(1, w.ExecSQL());
+    }
+    q.FieldByName(c.field).SetValue(c.typed);
+    if (c.refused) {
+      EXPECT_THROW(q.Post(), RowChangedError);
+      EXPECT_EQ(DataSetState::Edit, q.State());
+    } else {
+      q.Post();
+      EXPECT_EQ(DataSetState::Browse, q.State());
+    }
+    Query row(&db.conn());
+    row.SQL.Add("select * from articulos where art_codigo = :c");
+    row.ParamByName("c").SetAsString(c.row);
+    row.Open();
+    std::string stored;
+    if (!row.IsEmpty()) {
+      auto date = row.FieldByName("art_fecha");
+      char price[32];
+      std::snprintf(price, sizeof price, "%.2f", row.FieldByName("art_precio").AsFloat());
+      stored = row.FieldByName("art_descripcion").AsString() + "|" + price + "|" +
+               row.FieldByName("art_existencia").AsString() + "|" +
+               (date.IsNull() ? "" : date.AsDateTime().ToIsoDate());
+    }
+    EXPECT_EQ(c.stored, stored);
+  }
+}
+
 TEST_F(QueryTest, FailedStatementLeavesTheTransactionOnlyForRollback) {
   conn().StartTransaction();
   EXPECT_TRUE(conn().InTransaction());

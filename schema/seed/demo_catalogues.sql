@@ -1,0 +1,68 @@
+-- A few rows of each catalogue for the demo company, so that a newcomer can go
+-- on to articles and customers at once. Loaded by the first-run set-up only;
+-- the tests' fixture is demo_company.sql alone.
+INSERT INTO catalogo_cuentas (cia_codigo, cat_codigo, cat_descripcion, cat_tipo, cat_clase, cat_estado) VALUES
+  ('01', '1', 'Activos', 'G', '1', 'A'),
+  ('01', '1-1-01', 'Efectivo en caja', 'D', '1', 'A'),
+  ('01', '1-1-02', 'Cuentas por cobrar clientes', 'D', '1', 'A'),
+  ('01', '1-1-03', 'Inventario', 'G', '1', 'A'),
+  ('01', '1-1-0301', 'Inventario de electrodomésticos', 'D', '1', 'A'),
+  ('01', '1-1-0302', 'Inventario de muebles', 'D', '1', 'A'),
+  ('01', '2', 'Pasivos', 'G', '2', 'A'),
+  ('01', '2-1-01', 'Cuentas por pagar suplidores', 'D', '2', 'A'),
+  ('01', '5-1-01', 'Ajustes de inventario', 'D', '5', 'A'),
+  ('01', '6-1-01', 'Gastos menores', 'D', '6', 'A');
+INSERT INTO parametros_con (cia_codigo, cat_inventario, cat_cxc_clientes, cat_efectivo)
+  VALUES ('01', '1-1-03', '1-1-02', '1-1-01');
+
+INSERT INTO unidades_medidas (unm_codigo, unm_descripcion, unm_estado) VALUES
+  ('UND', 'Unidad', 'A'), ('CAJA', 'Caja', 'A'), ('DOC', 'Docena', 'A');
+INSERT INTO unidades_medidas_conversion (unm_codigo, unm_codigo_base, unm_cantidad, unm_factor, unm_estado) VALUES
+  ('UND', 'UND', 1, 1, 'A'), ('CAJA', 'CAJA', 1, 1, 'A'), ('DOC', 'DOC', 1, 1, 'A'), ('DOC', 'UND', 12, 12, 'A');
+
+INSERT INTO lineas (cia_codigo, lin_codigo, lin_descripcion, lin_estado) VALUES
+  ('01', 'EL', 'Electrodomésticos', 'A'), ('01', 'MU', 'Muebles', 'A');
+INSERT INTO sublineas (cia_codigo, lin_codigo, sbl_codigo, sbl_descripcion, cat_inventario, sbl_markup_vendedor, sbl_estado) VALUES
+  ('01', 'EL', 'NEV', 'Neveras', '1-1-0301', 30, 'A'),
+  ('01', 'EL', 'EST', 'Estufas', '1-1-0301', 25, 'A'),
+  ('01', 'MU', 'SAL', 'Juegos de sala', '1-1-0302', 40, 'A');
+INSERT INTO marcas (cia_codigo, mar_codigo, mar_descripcion, mar_estado) VALUES
+  ('01', 'GEN', 'Genérica', 'A'), ('01', 'FRI', 'Frigo', 'A');
+INSERT INTO modelos (cia_codigo, mar_codigo, mod_codigo, mod_descripcion, mod_estado) VALUES
+  ('01', 'GEN', 'STD', 'Estándar', 'A'), ('01', 'FRI', 'F10', 'Frigo 10 pies', 'A');
+INSERT INTO grupo_almacen (cia_codigo, gal_codigo, gal_descripcion, gal_estado) VALUES
+  ('01', '01', 'Almacenes de venta', 'A');
+UPDATE almacenes SET gal_codigo = '01' WHERE cia_codigo = '01' AND alm_codigo = '01';
+
+INSERT INTO provincias_pueblos (cia_codigo, pro_codigo, pro_descripcion, loc_codigo, pro_estado) VALUES
+  ('01', 'DN', 'Distrito Nacional', '01', 'A'), ('01', 'STI', 'Santiago', '01', 'A');
+INSERT INTO sectores (cia_codigo, pro_codigo, sec_codigo, sec_descripcion, loc_codigo, sec_estado) VALUES
+  ('01', 'DN', 'GAZ', 'Gazcue', '01', 'A'), ('01', 'DN', 'NAC', 'Naco', '01', 'A'),
+  ('01', 'STI', 'CEN', 'Centro de la ciudad', '01', 'A');
+
+INSERT INTO clientes_grupos (cia_codigo, cgr_codigo, cgr_descripcion, cgr_indicador_relacionado, cgr_generar_factura, cgr_estado)
+  VALUES ('01', 'GEN', 'General', 'N', 'S', 'A');
+INSERT INTO tipos_clientes (cia_codigo, tcl_codigo, tcl_descripcion, tcl_ind_corporativo, cat_codigo, tcl_estado)
+  VALUES ('01', 'PER', 'Persona física', 'N', '1-1-02', 'A'), ('01', 'EMP', 'Empresa', 'N', '1-1-02', 'A');
+INSERT INTO status_clientes (cia_codigo, stc_codigo, stc_descripcion, stc_condicion, stc_estado)
+  VALUES ('01', 'ACT', 'Activo', 'A', 'A'), ('01', 'SUS', 'Crédito suspendido', 'C', 'A');
+INSERT INTO vendedores (cia_codigo, ven_codigo, ven_nombre, ven_comision, ven_comision_credito, ven_estado, div_codigo)
+  VALUES ('01', 'V01', 'Vendedor de oficina', 0, 0, 'A', '01');
+INSERT INTO cobradores (cia_codigo, cob_codigo, cob_nombre, cob_comision, cob_comision_mora, cob_estado)
+  VALUES ('01', 'C01', 'Cobrador de oficina', 0, 0, 'A');
+INSERT INTO condiciones_pago (cia_codigo, cpa_codigo, cpa_descripcion, cpa_dias, cpa_afecta_cliente, cpa_afecta_suplidor, cpa_estado)
+  VALUES ('01', 'CON', 'Contado', 0, 'S', 'S', 'A'), ('01', '30D', 'Crédito a 30 días', 30, 'S', 'S', 'A');
+INSERT INTO formas_pago (cia_codigo, fpa_codigo, fpa_descripcion, fpa_tipo, fpa_porciento_cargo, fpa_aplicar_cargo,
+                         fpa_porciento_itbis, fpa_afecta_cxc, fpa_control_cheque, cat_codigo, mon_codigo, fpa_estado)
+  VALUES ('01', 'EF', 'Efectivo', 'EFECTIVO', 0, 'N', 0, 'S', 'N', '1-1-01', 'DOP', 'A'),
+         ('01', 'CR', 'Crédito', 'CREDITO', 0, 'N', 0, 'N', 'N', '1-1-02', 'DOP', 'A');
+INSERT INTO tipos_suplidores (cia_codigo, tsu_codigo, tsu_descripcion, tsu_ind_relacionado, cat_codigo, mon_codigo, tsu_estado)
+  VALUES ('01', 'LOC', 'Suplidor local', 'N', '2-1-01', 'DOP', 'A');
+INSERT INTO conceptos_debitos_creditos (cia_codigo, cdc_codigo, cdc_descripcion, cat_codigo, cdc_estado)
+  VALUES ('01', 'AJ', 'Ajuste de inventario', '5-1-01', 'A');
+INSERT INTO concepto_anulacion (cia_codigo, can_codigo, can_descripcion, can_estado)
+  VALUES ('01', 'ERR', 'Error de digitación', 'A');
+INSERT INTO desembolsos_conceptos (cia_codigo, cdc_codigo, cdc_descripcion, cat_codigo, cdc_estado)
+  VALUES ('01', 'GM', 'Gastos menores', '6-1-01', 'A');
+INSERT INTO caja (cia_codigo, loc_codigo, caj_codigo, caj_descripcion, caj_estado, caj_ultimo_desembolso, cat_codigo, caj_ind_cajachica)
+  VALUES ('01', '01', '01', 'Caja principal', 'C', 0, '1-1-01', 'N');

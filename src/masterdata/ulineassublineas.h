@@ -1,0 +1,47 @@
+#pragma once
+// "Lineas y sublineas de productos": product lines and, on the second tab, the
+// sub-lines of the line current when the tab was chosen. A sub-line's
+// inventory account is chosen from the detail accounts under the company's
+// inventory control account (the accounting parameters' cat_inventario).
+#include "core/uframeconsultageneral.h"
+#include "masterdata/catalogueform.h"
+
+namespace balemo::masterdata {
+
+class Tflineassublineas : public TCatalogueForm {
+ public:
+  Tflineassublineas();
+
+  ui::Panel pnlformulario{&Tab(2), "pnlformulario"};
+  ui::Label lblcodigo{&pnlformulario, "lblcodigo", "Código"};
+  ui::DBEdit editcodigo{&pnlformulario, "editcodigo"};
+  ui::Label lbldescripcion{&pnlformulario, "lbldescripcion", "Descripción"};
+  ui::DBEdit editdescripcion{&pnlformulario, "editdescripcion"};
+  ui::Label lblestado{&pnlformulario, "lblestado", "Estado"};
+  ui::DBComboBox cbestado{&pnlformulario, "cbestado"};
+  ui::Label lblcuenta{&pnlformulario, "lblcuenta", "Cuenta contable"};
+  ui::DBEdit editcuenta{&pnlformulario, "editcuenta"};
+  ui::Label lbldescripcioncuenta{&pnlformulario, "lbldescripcioncuenta", "Descrpción de la cuenta"};
+  ui::Edit editdescripcioncuenta{&pnlformulario, "editdescripcioncuenta"};
+  ui::Label lblmargen{&pnlformulario, "lblmargen", "Margen de venta"};
+  ui::DBNumberEdit editmargen{&pnlformulario, "editmargen"};
+  core::Tfframeconsultageneral fracuentas{this, "fracuentas"};
+
+  // The inventory control account of the accounting parameters.
+  std::string CuentaInventario() const { return cuentaInventario_; }
+
+  void UniFormCreate() override;
+  void fracuentasUniButton2Click();
+  void qrydatos2AfterScroll();
+
+ protected:
+  void NewRecord(int level, db::Query& q) override;
+  void BeforePost(int level, db::Query& q) override;
+
+ private:
+  std::string cuentaInventario_, descripcionInventario_;
+};
+
+Tflineassublineas& flineassublineas();
+
+}  // namespace balemo::masterdata

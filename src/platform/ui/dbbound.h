@@ -1,0 +1,97 @@
+#pragma once
+// Controls bound to one field of a data source's current row: they show the
+// field and, while the dataset is in edit or insert state, write what the
+// user chose into it at once (typing never starts an edit). Flags are stored
+// as "S"/"N", choices as a stored code beside each caption, numbers as
+// numbers shown with a mask, dates as dates.
+#include <string>
+#include <vector>
+
+#include "platform/db/datasource.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/widgets.h"
+
+namespace balemo::ui {
+
+// The field a bound control follows.
+class FieldLink {
+ public:
+  void SetDataSource(db::DataSource* ds) { source_ = ds; }
+  void SetDataField(const std::string& f) { field_ = f; }
+  const std::string& DataField() const { return field_; }
+  // The dataset when it is open and holds the field.
+  db::Query* Bound() const;
+  bool Editing() const { return Bound() && source_->Editing(); }
+  const db::Value& Value() const;
+  // Writes the field while the dataset is edited; false otherwise.
+  bool Write(const db::Value& v) const;
+
+ private:
+  db::DataSource* source_ = nullptr;
+  std::string field_;
+};
+
+class DBCheckBox : public CheckBox {
+ public:
+  DBCheckBox(Control* parent, std::string name, std::string caption = "");
+  FieldLink Link;
+  std::string ValueChecked = "S", ValueUnchecked = "N";
+
+  // Takes every value: one that arrives while the row is at rest is sent back as it was.
+  bool TakesInput() const override { return true; }
+  void ApplyValue(const ClientValue& v) override;
+  void Poll() override;
+};
+
+// A fixed list of captions; the field stores the caption, its code in Values
+// (same order), or its first letter when StoreFirstLetter is set.
+class DBComboBox : public ComboBox {
+ public:
+  DBComboBox(Control* parent, std::string name);
+  FieldLink Link;
+  std::vector<std::string> Values;
+  bool StoreFirstLetter = false;
+  // The stored value of item i.
+  std::string StoredValue(int i) const;
+
+  bool TakesInput() const override { return true; }
+  void ApplyValue(const ClientValue& v) override;
+  void Poll() override;
+};
+
+// A look-up list over a query whose chosen key goes into the field.
+class DBLookupCombo : public DBLookupComboBox {
+ public:
+  DBLookupCombo(Control* parent, std::string name);
+  FieldLink Link;
+
+  bool TakesInput() const override { return true; }
+  void ApplyValue(const ClientValue& v) override;
+  void Poll() override;
+};
+
+class DBDateEdit : public DateEdit {
+ public:
+  DBDateEdit(Control* parent, std::string name);
+  FieldLink Link;
+
+  bool TakesInput() const override { return true; }
+  void ApplyValue(const ClientValue& v) override;
+  void Poll() override;
+};
+
+// A number field shown with Mask ("#,0.00"); what is typed is read as a
+// number and a text that is none is refused with a message, the field kept.
+class DBNumberEdit : public Edit {
+ public:
+  DBNumberEdit(Control* parent, std::string name);
+  FieldLink Link;
+  std::string Mask;
+  std::string Caption;  // names the field in the refusal
+
+  bool TakesInput() const override { return true; }
+  void ApplyValue(const ClientValue& v) override;
+  void Poll() override;
+};
+
+}  // namespace balemo::ui
