@@ -4,6 +4,7 @@
 
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/choices.h"
 #include "platform/ui/layout.h"
 
@@ -221,28 +222,22 @@ void Tfusuarios::framenavegador1btnborrarClick() {
   // The user goes with his links, so that a later user given the same code
   // does not inherit his companies, locations, warehouses or groups.
   db::Connection& c = m.dbConnection;
-  const bool propia = !c.InTransaction();
-  if (propia) c.StartTransaction();
-  try {
-    const db::Field id = qrydatos.FieldByName("usuarioid");
-    for (const char* tabla : {"usuario_compania", "usuarios_localidades", "usuarios_almacenes"}) {
-      db::Query q(&c);
-      q.SQL.Add(std::string("delete from ") + tabla + " where usr_codigo = :usr_codigo");
-      q.ParamByName("usr_codigo").SetAsString(codigo);
-      q.ExecSQL();
-    }
-    if (!id.IsNull()) {
-      db::Query q(&c);
-      q.SQL.Add("delete from grupo_opciones_usuario where usuarioid = :usuarioid");
-      q.ParamByName("usuarioid").SetAsInteger(id.AsInteger());
-      q.ExecSQL();
-    }
-    framenavegador1.btnborrarClick();
-    if (propia) c.Commit();
-  } catch (...) {
-    if (propia && c.InTransaction()) c.Rollback();
-    throw;
+  db::Transaction tx(c);
+  const db::Field id = qrydatos.FieldByName("usuarioid");
+  for (const char* tabla : {"usuario_compania", "usuarios_localidades", "usuarios_almacenes"}) {
+    db::Query q(&c);
+    q.SQL.Add(std::string("delete from ") + tabla + " where usr_codigo = :usr_codigo");
+    q.ParamByName("usr_codigo").SetAsString(codigo);
+    q.ExecSQL();
   }
+  if (!id.IsNull()) {
+    db::Query q(&c);
+    q.SQL.SetText(R"sql(delete from grupo_opciones_usuario where usuarioid = :usuarioid)sql");
+    q.ParamByName("usuarioid").SetAsInteger(id.AsInteger());
+    q.ExecSQL();
+  }
+  framenavegador1.btnborrarClick();
+  tx.Commit();
 }
 
 }  // namespace balemo::core

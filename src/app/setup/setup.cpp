@@ -16,6 +16,7 @@
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "platform/db/schema.h"
+#include "platform/db/transaction.h"
 
 namespace fs = std::filesystem;
 
@@ -39,9 +40,11 @@ void Build(const fs::path& target, const std::function<void(db::Connection&)>& f
     db::Connection c;
     c.Database = tmp.string();
     c.Connect();
-    c.StartTransaction();
-    fill(c);
-    c.Commit();
+    {
+      db::Transaction tx(c);
+      fill(c);
+      tx.Commit();
+    }
     c.ExecScript("PRAGMA wal_checkpoint(TRUNCATE)");
   }
   fs::remove(tmp.string() + "-wal");
@@ -170,9 +173,9 @@ DataFolder PrepareDataFolder(const std::string& dirText, const std::string& sche
     db::Connection c;
     c.Database = out.tokenDatabase;
     c.Connect();
-    c.StartTransaction();
+    db::Transaction tx(c);
     AddAuxiliaryTokens(c, out);
-    c.Commit();
+    tx.Commit();
   }
   return out;
 }
