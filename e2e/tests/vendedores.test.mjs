@@ -5,9 +5,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { launch, control } from '../lib.mjs';
+import { launch, control, toMenu, idle } from '../lib.mjs';
 
-const APP = process.env.BALEMO_APP_URL || 'http://127.0.0.1:8076';
 const DATA = process.env.BALEMO_APP_DATA;
 
 let browser;
@@ -15,29 +14,10 @@ before(async () => { browser = await launch(); });
 after(async () => { await browser.close(); });
 
 const input = (page, name) => control(page, name).locator('input');
-const idle = (page) => page.waitForFunction(() => !document.body.classList.contains('busy'));
 const sql = (q) => execFileSync('sqlite3', [join(DATA, 'empresa_demo.db'), q]).toString().trim();
 
-async function toMenu() {
-  await browser.context.clearCookies();
-  const page = await browser.context.newPage();
-  await page.goto(APP + '/');
-  await page.waitForFunction(() => document.querySelector('[data-name="edittoken"] input')?.value === 'DEMO');
-  await control(page, 'btntoken').click();
-  await input(page, 'editusuario').waitFor({ state: 'visible' });
-  await input(page, 'editusuario').fill('DEMO');
-  await input(page, 'editpassword').fill('demo');
-  await control(page, 'UniButton1').click();
-  await control(page, 'dblcompania').locator('select').waitFor();
-  await control(page, 'btnaceptar').click();
-  await control(page, 'dblcompania').waitFor({ state: 'detached' });
-  await page.locator('.tree-text b', { hasText: 'Configuración' }).waitFor();
-  await idle(page);
-  return page;
-}
-
 test('a salesperson is added in the grid with a division chosen by description, then deleted', async () => {
-  const page = await toMenu();
+  const page = await toMenu(browser, 'Configuración');
   await page.locator('.tree-row', { has: page.locator('.tree-text b', { hasText: 'Configuración' }) }).click();
   await page.locator('.tree-text', { hasText: /^Vendedores$/ }).click();
   const form = control(page, 'fvendedores');

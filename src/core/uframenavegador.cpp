@@ -1,21 +1,19 @@
 #include "core/uframenavegador.h"
 
+#include <algorithm>
+
 #include "platform/db/errors.h"
+#include "platform/util/utf8.h"
 
 namespace balemo::core {
 
 Tframenavegador::Tframenavegador(ui::Control* parent, std::string instanceName)
     : Frame(parent, std::move(instanceName)) {
-  int left = 0;
-  for (ui::Button* b : {&btnnuevo, &btneditar, &btnguardar, &btncancelar, &btnborrar}) {
-    b->SetBounds(left, 0, 90, 32);
-    left += 94;
-  }
   btnnuevo.SetIcon("add");
   btnguardar.SetIcon("save");
   btncancelar.SetIcon("close");
   btnborrar.SetIcon("delete");
-  SetBounds(0, 0, left, 32);
+  PlaceButtons();
 
   btnnuevo.OnClick = ui::Bind(this, &Tframenavegador::btnnuevoClick);
   btneditar.OnClick = ui::Bind(this, &Tframenavegador::btneditarClick);
@@ -26,6 +24,23 @@ Tframenavegador::Tframenavegador(ui::Control* parent, std::string instanceName)
   dtsnavegador2.OnStateChange = [this](db::DataSource& s) { dtsnavegador2StateChange(s); };
   dtsnavegador3.OnStateChange = [this](db::DataSource& s) { dtsnavegador3StateChange(s); };
   dtsnavegadorStateChange(dtsnavegador);
+}
+
+void Tframenavegador::SetNuevoCaption(const std::string& caption) {
+  btnnuevo.SetCaption(caption);
+  PlaceButtons();
+}
+
+void Tframenavegador::PlaceButtons() {
+  // "Nuevo" grows with its caption ("Nuevo tipo de comprobannte"), beside its icon.
+  const int chars = static_cast<int>(util::Utf8ToUtf16(btnnuevo.Caption()).size());
+  int left = 0;
+  for (ui::Button* b : {&btnnuevo, &btneditar, &btnguardar, &btncancelar, &btnborrar}) {
+    const int width = b == &btnnuevo ? std::max(90, 8 * chars + 44) : 90;
+    b->SetBounds(left, 0, width, 32);
+    left += width + 4;
+  }
+  SetBounds(Left(), Top(), left, 32);
 }
 
 db::Query& Tframenavegador::DataSet() {

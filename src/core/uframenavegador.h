@@ -36,6 +36,11 @@ class Tframenavegador : public ui::Frame {
 
   // The dataset the buttons act on; a data-access error when none is bound.
   db::Query& DataSet();
+  // The host's own caption of "Nuevo" ("Nuevo usuario"); the buttons make room for it.
+  void SetNuevoCaption(const std::string& caption);
+
+ private:
+  void PlaceButtons();
 };
 
 }  // namespace balemo::core

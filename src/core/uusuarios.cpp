@@ -47,7 +47,7 @@ Tfusuarios::Tfusuarios() : Form("fusuarios"), qrydatos(&UniMainModule().dbConnec
             {&chkadministrador, "usr_ind_administrador"},
             {&chknotificacion, "usr_recibe_notificacion"}};
 
-  framenavegador1.btnnuevo.SetCaption("Nuevo usuario");
+  framenavegador1.SetNuevoCaption("Nuevo usuario");
   // The longer caption needs a wider first button; the others move along.
   int navLeft = 0;
   for (Button* b : {&framenavegador1.btnnuevo, &framenavegador1.btneditar, &framenavegador1.btnguardar,

@@ -105,7 +105,7 @@ TCatalogueForm::TCatalogueForm(std::string name, const std::string& caption,
     else
       g.SetBounds(8, 48, 560, 500);
   }
-  framenavegador1.btnnuevo.SetCaption(Level(1).newCaption);
+  framenavegador1.SetNuevoCaption(Level(1).newCaption);
   framenavegador1.btnguardar.OnClick = ui::Bind(this, &TCatalogueForm::btnguardarClick);
   framenavegador1.btnborrar.OnClick = ui::Bind(this, &TCatalogueForm::btnborrarClick);
   UPC.OnChange = ui::Bind(this, &TCatalogueForm::UPCChange);
@@ -160,7 +160,7 @@ void TCatalogueForm::UniFormCreate() {
 void TCatalogueForm::UPCChange() {
   const int level = ActiveLevel();
   framenavegador1.aNavegador = level;
-  framenavegador1.btnnuevo.SetCaption(Level(level).newCaption);
+  framenavegador1.SetNuevoCaption(Level(level).newCaption);
   if (Level(level).parentLevel) OpenLevel(level);
   framenavegador1.dtsnavegadorStateChange(Source(level));
   TabShown(level);
