@@ -170,8 +170,7 @@ void TCatalogueForm::CheckCode(int level, db::Query& q) {
   const CatalogueLevel& lv = Level(level);
   const std::string code = q.FieldByName(lv.codeField).AsString();
   if (Blank(code)) {
-    ui::ShowMessage(m().mensajesistema("Debe indicar el código"));
-    ui::Abort();
+    ui::Refuse(m().mensajesistema("Debe indicar el código"));
   }
   // A repeated code is named before the database refuses it.
   const auto keys = Names(lv.keyFields);
@@ -192,8 +191,7 @@ void TCatalogueForm::CheckCode(int level, db::Query& q) {
   exists.SQL.Add("select count(*) from " + lv.table + where);
   exists.Open();
   if (exists.Fields(0).AsInteger() > 0) {
-    ui::ShowMessage(m().mensajesistema("Ya existe un registro con ese código") + ": " + code);
-    ui::Abort();
+    ui::Refuse(m().mensajesistema("Ya existe un registro con ese código") + ": " + code);
   }
 }
 
@@ -231,9 +229,8 @@ void TCatalogueForm::CheckReferences(int level, db::Query& q) {
     used.SQL.Add("select 1 from " + r.table + where + " limit 1");
     used.Open();
     if (!used.IsEmpty()) {
-      ui::ShowMessage(m().mensajesistema("No se puede borrar: el registro está en uso en") + " " + r.what +
-                      ". " + m().mensajesistema("Puede inactivarlo"));
-      ui::Abort();
+      ui::Refuse(m().mensajesistema("No se puede borrar: el registro está en uso en") + " " + r.what + ". " +
+                 m().mensajesistema("Puede inactivarlo"));
     }
   }
 }
@@ -276,8 +273,7 @@ void TCatalogueForm::CheckTypedAccount(db::Query& q, const std::string& field, c
   if (Blank(code)) return;
   std::string why;
   if (AccountAcceptable(code, rule, &why)) return;
-  ui::ShowMessage(m().mensajesistema(why) + ": " + code);
-  ui::Abort();
+  ui::Refuse(m().mensajesistema(why) + ": " + code);
 }
 
 // ---------------------------------------------------------------- accounts

@@ -137,8 +137,7 @@ void Tfclasesdedocumentos::BeforePost(int level, db::Query& q) {
     q.FieldByName("cld_descripcion").SetAsString(getDescripcion(q.FieldByName("cld_codigo").AsString()));
   const std::string seq = q.FieldByName("ncf_secuencia").AsString();
   if (seq.size() > 8) {
-    ui::ShowMessage(m().mensajesistema("La secuencia no puede pasar de 8 dígitos") + ": " + seq);
-    ui::Abort();
+    ui::Refuse(m().mensajesistema("La secuencia no puede pasar de 8 dígitos") + ": " + seq);
   }
   q.FieldByName("ncf_secuencia").SetAsString(m().justificar('0', seq, 1, 8));
 }

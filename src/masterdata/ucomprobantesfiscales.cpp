@@ -46,9 +46,8 @@ void Tfcomprobantesfiscales::NewRecord(int, db::Query& q) { q.FieldByName("ncf_e
 void Tfcomprobantesfiscales::NormalizeCode(int, db::Query& q) {
   const std::string code = Upper(q.FieldByName("ncf_codigo").AsString());
   if (Characters(code) > 11) {
-    ui::ShowMessage(m().mensajesistema("El código del tipo de comprobante no puede pasar de 11 caracteres") +
-                    ": " + code);
-    ui::Abort();
+    ui::Refuse(m().mensajesistema("El código del tipo de comprobante no puede pasar de 11 caracteres") +
+               ": " + code);
   }
   if (!code.empty()) q.FieldByName("ncf_codigo").SetAsString(m().justificar('0', code, 1, 11));
 }
