@@ -112,9 +112,20 @@ class ServerCompanyTest : public ::testing::Test {
 TEST_F(ServerCompanyTest, TheDemoCompanyOnTheServerIsReachedThroughItsToken) {
   auto order = Order(Name("demo"));
   order.demo = true;
+  order.password = "clave del servidor";  // the test server trusts its logins
   const auto result = app::CreateServerCompany(order);
   EXPECT_TRUE(result.createdDatabase);
   EXPECT_EQ(TokenDatabase("PGDEMO"), order.database);
+  {
+    // The row keeps the password scrambled, the way the sign-in reads it back.
+    db::Connection tok;
+    tok.Database = folder_.tokenDatabase;
+    const std::string stored = testkit::Scalar(tok, "select password from token where id = 'PGDEMO'");
+    EXPECT_NE(stored, order.password);
+    db::Connection c;
+    core::TUniMainModule(dir_.string()).ApplyFixedLogin(c, stored);
+    EXPECT_EQ(c.Password, order.password);
+  }
 
   core::RegisterCoreForms();
   testkit::UiDriver d;
@@ -260,7 +271,7 @@ TEST_F(ServerCompanyTest, RefusalsSayWhyAndLeaveNothingBehind) {
   }
 }
 
-TEST_F(ServerCompanyTest, ACopyStopsAtTheFirstValueItCannotCarryAndDropsTheDatabase) {
+TEST_F(ServerCompanyTest, ACopyStopsAtTheFirstValueItCannotCarryAndLeavesNothingBehind) {
   const Refusal cases[] = {
       {"PRAGMA ignore_check_constraints = ON; update usuarios set usr_nombre = printf('%.101c', 'x');",
        "Tabla usuarios, fila 1 (rowid 1), columna usr_nombre: el texto \"xxxx"},
@@ -278,6 +289,16 @@ TEST_F(ServerCompanyTest, ACopyStopsAtTheFirstValueItCannotCarryAndDropsTheDatab
     EXPECT_FALSE(DatabaseExists(order.database));
     EXPECT_EQ(TokenDatabase("PGDEMO"), "");
   }
+  // An empty database made by the administrator stays, as empty as it was.
+  auto order = Order(Name("premade"));
+  Admin().ExecScript("CREATE DATABASE " + order.database);
+  order.fromSqlite = EmbeddedCopy(cases[0].what);
+  EXPECT_NE(RefusalOf(order).find(cases[0].says), std::string::npos);
+  EXPECT_EQ(testkit::Scalar(*Open(order.database),
+                            "select count(*) from pg_class k join pg_namespace n on n.oid = k.relnamespace "
+                            "where n.nspname = 'public'"),
+            "0");
+  EXPECT_EQ(TokenDatabase("PGDEMO"), "");
 }
 
 }  // namespace
