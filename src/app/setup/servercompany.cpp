@@ -181,7 +181,7 @@ int64_t CopyTable(db::Connection& lite, db::Connection& pg, const std::string& t
     return pg.backend().Prepare(sql, n);
   };
   int64_t last = 0, copied = 0;
-  std::vector<db::Value> params;
+  std::vector<db::Value> values;
   for (;;) {
     db::ResultSet rs;
     read->Run({db::Value(static_cast<long long>(last))}, &rs);
@@ -212,14 +212,11 @@ int64_t CopyTable(db::Connection& lite, db::Connection& pg, const std::string& t
     }
     for (int start = 0; start < count; start += perInsert) {
       const int rows = std::min(perInsert, count - start);
-      params.assign(cells.begin() + static_cast<ptrdiff_t>(start) * (cols + 1),
-                    cells.begin() + static_cast<ptrdiff_t>(start + rows) * (cols + 1));
-      // Drop the rowid cell of each row.
-      std::vector<db::Value> values;
-      values.reserve(static_cast<size_t>(rows) * cols);
-      for (int r = 0; r < rows; ++r)
+      // Every cell but the rowid, which stays behind to say where to read on.
+      values.clear();
+      for (int r = start; r < start + rows; ++r)
         for (int c = 0; c < cols; ++c)
-          values.push_back(std::move(params[static_cast<size_t>(r) * (cols + 1) + c + 1]));
+          values.push_back(std::move(cells[static_cast<size_t>(r) * (cols + 1) + c + 1]));
       if (rows == perInsert) {
         if (!full) full = insertFor(rows);
         full->Run(values, nullptr);
@@ -264,7 +261,6 @@ void ContinueCounters(db::Connection& lite, db::Connection& pg) {
 }
 
 std::vector<TableCopied> CopyFromSqlite(const std::string& file, db::Connection& pg) {
-  if (!fs::exists(file)) throw CompanyRefused("La base de datos embebida " + file + " no existe");
   db::Connection lite;
   lite.Database = file;
   lite.Connect();
@@ -289,8 +285,6 @@ std::vector<TableCopied> CopyFromSqlite(const std::string& file, db::Connection&
 void RegisterToken(const ServerCompanyOrder& o, const std::string& cliente) {
   db::Connection tok;
   tok.Database = o.tokenDatabase;
-  if (!fs::exists(o.tokenDatabase))
-    throw CompanyRefused("El directorio de tokens " + o.tokenDatabase + " no existe");
   tok.Connect();
   tok.StartTransaction();
   const std::string id = Upper(o.token);
