@@ -2,7 +2,8 @@
 # Browser tests: installs playwright-core from the lock file when missing,
 # starts the demonstration server and balemo itself (on a fresh data folder)
 # on free loopback ports, runs the tests with node's own test runner and
-# stops the servers.
+# stops the servers. With BALEMO_TEST_PG_HOST/PORT set, the data folder also
+# gets a company on that PostgreSQL server under the token PGDEMO.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(cd .. && pwd)
@@ -41,9 +42,23 @@ address_of() {
 pids+=($!)
 demo_url=$(address_of "${pids[-1]}" "$cache/server.log")
 
+pg_env=()
+if [ -n "${BALEMO_TEST_PG_HOST:-}" ]; then
+  pg_db="balemo_e2e_$$"
+  pg_user="${BALEMO_TEST_PG_USER:-postgres}"
+  "$app" create-company --data "$cache/data" --root "$root" --server "$BALEMO_TEST_PG_HOST" \
+    --pg-port "${BALEMO_TEST_PG_PORT:-5432}" --user "$pg_user" --database "$pg_db" --token PGDEMO --demo \
+    >"$cache/create-company.log" 2>&1 || { cat "$cache/create-company.log" >&2; exit 1; }
+  pg_env=(BALEMO_APP_PG_TOKEN=PGDEMO BALEMO_APP_PG_DATABASE="$pg_db" BALEMO_APP_PG_USER="$pg_user")
+  trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+        psql -q -h "$BALEMO_TEST_PG_HOST" -p "${BALEMO_TEST_PG_PORT:-5432}" -U "$pg_user" -d postgres \
+          -c "DROP DATABASE IF EXISTS $pg_db WITH (FORCE)" >/dev/null 2>&1 || true
+        rm -rf "$cache"' EXIT
+fi
+
 "$app" --data "$cache/data" --root "$root" --port 0 >"$cache/app.log" 2>&1 &
 pids+=($!)
 app_url=$(address_of "${pids[-1]}" "$cache/app.log")
 
-BALEMO_URL="$demo_url" BALEMO_APP_URL="$app_url" BALEMO_APP_DATA="$cache/data" \
+env "${pg_env[@]}" BALEMO_URL="$demo_url" BALEMO_APP_URL="$app_url" BALEMO_APP_DATA="$cache/data" \
   node --test --test-concurrency=1 tests/

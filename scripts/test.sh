@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the browser tests,
-# then the whole suite on SQLite and again on a throwaway PostgreSQL cluster.
+# Installs what is missing, builds, starts a throwaway PostgreSQL cluster and
+# runs every test: the browser tests, then the whole suite on SQLite and again
+# on that cluster.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -12,15 +13,8 @@ cmake --build build -j "$jobs" || exit 1
 
 status=0
 
-if [ -x e2e/run.sh ]; then
-  echo "== browser tests"
-  bash e2e/run.sh || status=1
-fi
-
-echo "== tests on SQLite"
-BALEMO_TEST_BACKEND=sqlite ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300 || status=1
-
-echo "== tests on PostgreSQL"
+# The throwaway PostgreSQL cluster serves the browser test of a company on a
+# server and the second pass of the suite.
 # initdb refuses root: the cluster belongs to the postgres system user.
 pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 pgdir=$(mktemp -d /tmp/balemo-pg.XXXXXX)
@@ -39,6 +33,15 @@ as_pg "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/server.log" -w \
   -o "-k $pgdir -c listen_addresses='' -p $port -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
   start >/dev/null || { cat "$pgdir/server.log"; exit 1; }
 
+if [ -x e2e/run.sh ]; then
+  echo "== browser tests"
+  BALEMO_TEST_PG_HOST="$pgdir" BALEMO_TEST_PG_PORT=$port bash e2e/run.sh || status=1
+fi
+
+echo "== tests on SQLite"
+BALEMO_TEST_BACKEND=sqlite ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300 || status=1
+
+echo "== tests on PostgreSQL"
 BALEMO_TEST_BACKEND=postgresql BALEMO_TEST_PG_HOST="$pgdir" BALEMO_TEST_PG_PORT=$port \
   ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300 || status=1
 

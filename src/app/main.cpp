@@ -5,12 +5,17 @@
 // read files/configuration.ini and images/ under it, and the token directory
 // the configuration names (token.db) lies there too. The source tree keeps
 // the defaults, which the first run copies in.
+//
+// "balemo create-company ..." builds a company database on a PostgreSQL
+// server (empty, the demo company, or a copy of an embedded one) and points a
+// token of the data folder's token directory at it.
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include "app/setup/servercompany.h"
 #include "app/setup/setup.h"
 #include "core/coreforms.h"
 #include "core/ulogin.h"
@@ -19,10 +24,82 @@
 #include "platform/util/memory.h"
 #include "platform/web/server.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: balemo [--data DIR] [--root DIR] [--address 127.0.0.1] [--port 8076]\n"
+    "       balemo create-company --server HOST|SOCKETDIR [--pg-port 5432] --database NAME --user LOGIN\n"
+    "                             [--password PASSWORD] --token TOKEN [--demo | --from COMPANY.db]\n"
+    "                             [--data DIR] [--root DIR]\n"
+    "  create-company builds a company database on a PostgreSQL server (empty, the demo company\n"
+    "  with --demo, or every table and row of an embedded company database with --from) and\n"
+    "  points TOKEN in the data folder's token directory at it.\n";
+
+int CreateCompany(int argc, char** argv, std::string dataDir, std::string root) {
+  balemo::app::ServerCompanyOrder order;
+  order.user = "postgres";
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool more = i + 1 < argc;
+    if (a == "--server" && more)
+      order.server = argv[++i];
+    else if (a == "--pg-port" && more)
+      order.port = std::atoi(argv[++i]);
+    else if (a == "--database" && more)
+      order.database = argv[++i];
+    else if (a == "--user" && more)
+      order.user = argv[++i];
+    else if (a == "--password" && more)
+      order.password = argv[++i];
+    else if (a == "--token" && more)
+      order.token = argv[++i];
+    else if (a == "--from" && more)
+      order.fromSqlite = argv[++i];
+    else if (a == "--demo")
+      order.demo = true;
+    else if (a == "--data" && more)
+      dataDir = argv[++i];
+    else if (a == "--root" && more)
+      root = argv[++i];
+    else {
+      std::cerr << kUsage;
+      return 2;
+    }
+  }
+  if (order.server.empty() || order.database.empty() || order.token.empty()) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  try {
+    // The token directory lives in the data folder; a first run makes it.
+    const auto folder = balemo::app::PrepareDataFolder(dataDir, root + "/schema");
+    order.tokenDatabase = folder.tokenDatabase;
+    order.schemaDir = root + "/schema";
+    const auto result = balemo::app::CreateServerCompany(order);
+    int64_t total = 0;
+    for (const auto& t : result.copied) {
+      std::cout << t.table << ": " << t.rows << " filas copiadas\n";
+      total += t.rows;
+    }
+    if (!order.fromSqlite.empty())
+      std::cout << result.copied.size() << " tablas, " << total << " filas copiadas\n";
+    std::cout << "Empresa creada en " << order.server << ":" << order.port << "/" << order.database
+              << "; token " << order.token << " registrado en " << order.tokenDatabase << "\n";
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "balemo: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   balemo::TuneAllocator();
   std::string dataDir = balemo::app::DefaultDataDir();
   std::string root = BALEMO_SOURCE_DIR;
+  if (argc > 1 && std::strcmp(argv[1], "create-company") == 0)
+    return CreateCompany(argc, argv, dataDir, root);
   balemo::web::ServerOptions web;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -34,8 +111,11 @@ int main(int argc, char** argv) {
       web.address = argv[++i];
     else if (a == "--port" && i + 1 < argc)
       web.port = std::atoi(argv[++i]);
-    else {
-      std::cerr << "usage: balemo [--data DIR] [--root DIR] [--address 127.0.0.1] [--port 8076]\n";
+    else if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else {
+      std::cerr << kUsage;
       return 2;
     }
   }

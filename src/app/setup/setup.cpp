@@ -131,6 +131,16 @@ void AddAuxiliaryTokens(db::Connection& c, const DataFolder& f) {
 
 }  // namespace
 
+void BuildCompanyDatabase(db::Connection& c, const std::string& schemaDir, bool demo) {
+  const fs::path schema(schemaDir);
+  db::ApplySchemaDir(c, (schema / "company").string());
+  if (!demo) return;
+  db::ApplySchemaText(c, ReadAll(schema / "seed" / "demo_company.sql"));
+  // The demo's catalogue rows; the tests' fixture leaves them out.
+  if (const fs::path rows = schema / "seed" / "demo_catalogues.sql"; fs::exists(rows))
+    db::ApplySchemaText(c, ReadAll(rows));
+}
+
 DataFolder PrepareDataFolder(const std::string& dirText, const std::string& schemaDir) {
   const fs::path dir = fs::absolute(dirText);
   fs::create_directories(dir);
@@ -145,13 +155,7 @@ DataFolder PrepareDataFolder(const std::string& dirText, const std::string& sche
   const fs::path schema(schemaDir);
 
   if (!fs::exists(out.companyDatabase)) {
-    Build(out.companyDatabase, [&](db::Connection& c) {
-      db::ApplySchemaDir(c, (schema / "company").string());
-      db::ApplySchemaText(c, ReadAll(schema / "seed" / "demo_company.sql"));
-      // The demo's catalogue rows; the tests' fixture leaves them out.
-      if (const fs::path rows = schema / "seed" / "demo_catalogues.sql"; fs::exists(rows))
-        db::ApplySchemaText(c, ReadAll(rows));
-    });
+    Build(out.companyDatabase, [&](db::Connection& c) { BuildCompanyDatabase(c, schemaDir, true); });
     out.created = true;
   }
   const std::pair<const std::string*, const char*> auxiliary[] = {{&out.helpdeskDatabase, "helpdesk"},

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/db/connection.h"
+
 namespace balemo::app {
 
 struct DataFolder {
@@ -15,6 +17,10 @@ struct DataFolder {
   std::string dgiiDatabase;       // taxpayer register copy, beside the company database
   bool created = false;           // this call built them
 };
+
+// The company schema under schemaDir/company and, with demo, the demo
+// company's rows (schemaDir/seed), on either engine.
+void BuildCompanyDatabase(db::Connection& c, const std::string& schemaDir, bool demo);
 
 // The folder named by BALEMO_DATA, else ~/.local/share/balemo.
 std::string DefaultDataDir();
