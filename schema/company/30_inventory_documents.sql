@@ -12,6 +12,11 @@ ALTER TABLE transacciones_inv ADD COLUMN ncf_codigo VARCHAR(11);
 ALTER TABLE transacciones_inv ADD COLUMN tri_fecha_vence DATE;
 ALTER TABLE transacciones_inv ADD COLUMN ccg_codigo VARCHAR(10);
 
+-- Raised by every save of an entry form: a save writes the header only while
+-- the document is still pending and still at the version it loaded, so a
+-- save made meanwhile in another session is never overwritten.
+ALTER TABLE transacciones_inv ADD COLUMN tri_version INTEGER DEFAULT 0;
+
 -- Destination warehouse of a transfer line.
 ALTER TABLE transacciones_inv_detalle ADD COLUMN alm_destino VARCHAR(10);
 
