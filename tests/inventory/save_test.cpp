@@ -252,6 +252,20 @@ TEST_F(SaveTest, APostedOrAnnulledDocumentOrOneSavedElsewhereIsNotOverwritten) {
   }
 }
 
+TEST_F(SaveTest, ANewDocumentDoesNotInheritRowsLeftUnderItsNumber) {
+  Exec(conn(), R"sql(
+insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, art_codigo)
+ values ('01', '01', 'AE', 1, 5, 'B');
+insert into transacciones_inv_contable (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tdc_item, cat_codigo)
+ values ('01', '01', 'AE', 1, 9, 'Z');
+)sql");
+  const SaveResult r = DocumentSaver(m(), Adjustment(true)).Save(Draft("AE", {Line("A", 2, 3)}));
+  ASSERT_TRUE(r.saved) << r.message;
+  ASSERT_EQ(r.numero, 1);
+  EXPECT_EQ(Q("select count(*) || art_codigo from transacciones_inv_detalle group by art_codigo"), "1A");
+  EXPECT_EQ(Split("AE", 1), "1:X:6.00:0.00:AE-1;2:C:0.00:6.00:AE-1;");
+}
+
 // Eight sessions at once: new documents of one type get eight numbers and
 // eight whole documents; the same reloaded document saved by all lands once.
 TEST_F(SaveTest, ConcurrentSessionsNumberApartAndOnlyOneSaveOfALoadedVersionLands) {

@@ -89,8 +89,9 @@ SaveResult DocumentSaver::Save(const DocumentDraft& d) {
                             : *numero;
     int64_t version = d.version;
     WriteHeader(d, n, isNew, &version);
-    WriteLines(d, n);
-    if (ediario_) WriteSplit(d, n);
+    if (isNew) ClearLeftovers(d.tdoCodigo, n);
+    WriteLines(d, n, isNew);
+    if (ediario_) WriteSplit(d, n, isNew);
     m_.proceso_ejecutado(m_.gsProceso, d.tdoCodigo, std::to_string(n), "");
     tx.Commit();
     r.saved = true;
@@ -190,7 +191,22 @@ void DocumentSaver::WriteHeader(const DocumentDraft& d, int64_t numero, bool isN
       "La transacción fue grabada por otro usuario mientras la editaba; vuelva a cargarla.")};
 }
 
-int DocumentSaver::WriteLines(const DocumentDraft& d, int64_t numero) {
+// Lines or split entries another program left under a number that has no
+// header: a new document starts without them, so its rows are inserted
+// straight away.
+void DocumentSaver::ClearLeftovers(const std::string& tdo, int64_t numero) {
+  for (const char* table : {"transacciones_inv_detalle", "transacciones_inv_contable"}) {
+    Query del(&m_.dbConnection);
+    del.SQL.SetText(
+        std::string("delete from ") + table +
+        " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo"
+        " and tri_codigo = :tri_codigo");
+    BindKey(del, tdo, numero);
+    del.ExecSQL();
+  }
+}
+
+int DocumentSaver::WriteLines(const DocumentDraft& d, int64_t numero, bool isNew) {
   Query upd(&m_.dbConnection), ins(&m_.dbConnection);
   std::string set = R"sql(
          dti_fecha = :dti_fecha, alm_codigo = :alm_codigo, tpi_codigo = :tpi_codigo, art_codigo = :art_codigo,
@@ -229,7 +245,7 @@ int DocumentSaver::WriteLines(const DocumentDraft& d, int64_t numero) {
     const std::string updText = "update transacciones_inv_detalle set " + set + extraSet + " where " + key +
                                 " and dti_item = :dti_item";
     if (upd.SQL.Text() != updText) upd.SQL.SetText(updText);
-    if (upd.ExecSQL() == 1) continue;
+    if (!isNew && upd.ExecSQL() == 1) continue;
     const std::string insText =
         "insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, "
         "dti_estado, dti_fecha, alm_codigo, tpi_codigo, art_codigo, unm_codigo, dti_cantidad, "
@@ -254,7 +270,7 @@ int DocumentSaver::WriteLines(const DocumentDraft& d, int64_t numero) {
 // One debit per inventory account and one counter entry (entries), or one
 // debit to the counter account per group and one credit per inventory account
 // (exits). Built from the lines just written, inside the same transaction.
-void DocumentSaver::WriteSplit(const DocumentDraft& d, int64_t numero) {
+void DocumentSaver::WriteSplit(const DocumentDraft& d, int64_t numero, bool isNew) {
   const bool byConcept = rules_.counter == CounterAccount::Concept;
   Query g(&m_.dbConnection);
   g.SQL.SetText(
@@ -343,7 +359,7 @@ void DocumentSaver::WriteSplit(const DocumentDraft& d, int64_t numero) {
       q->ParamByName("tdc_credito").SetAsFloat(e.credit);
       q->ParamByName("tdc_referencia").SetAsString(d.tdoCodigo + "-" + std::to_string(numero));
     }
-    if (upd.ExecSQL() != 1) ins.ExecSQL();
+    if (isNew || upd.ExecSQL() != 1) ins.ExecSQL();
   }
   Query del(&m_.dbConnection);
   del.SQL.SetText("delete from transacciones_inv_contable where " + key + " and tdc_item > :tdc_item");

@@ -85,8 +85,9 @@ class DocumentSaver {
     std::string message;
   };
   void WriteHeader(const DocumentDraft& d, int64_t numero, bool isNew, int64_t* version);
-  int WriteLines(const DocumentDraft& d, int64_t numero);
-  void WriteSplit(const DocumentDraft& d, int64_t numero);
+  void ClearLeftovers(const std::string& tdo, int64_t numero);
+  int WriteLines(const DocumentDraft& d, int64_t numero, bool isNew);
+  void WriteSplit(const DocumentDraft& d, int64_t numero, bool isNew);
   // The document key of the session's company and location.
   void BindKey(db::Query& q, const std::string& tdo, int64_t numero) const;
 
