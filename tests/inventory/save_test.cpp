@@ -266,6 +266,44 @@ insert into transacciones_inv_contable (cia_codigo, loc_codigo, tdo_codigo, tri_
   EXPECT_EQ(Split("AE", 1), "1:X:6.00:0.00:AE-1;2:C:0.00:6.00:AE-1;");
 }
 
+// What is saved reads back unchanged and saves again without changing an
+// amount; a document of another type, number or without lines is not found.
+TEST_F(SaveTest, AReloadedDocumentSavesBackUnchanged) {
+  DocumentSaver saver(m(), Adjustment(true));
+  DocumentDraft d = Draft("AE", {Line("A", 3, 12.3456), Line("B", 0.125, 7.5)});
+  d.lines[1].unmCodigo = "CJ";
+  d.extraHeader = {{"sup_codigo", db::Value(std::string("S9"))}};
+  const SaveResult first = saver.Save(d);
+  ASSERT_TRUE(first.saved) << first.message;
+  const inventory::LoadedDocument loaded = inventory::LoadDocument(m(), "AE", "0001");
+  ASSERT_TRUE(loaded.found) << loaded.message;
+  EXPECT_EQ(loaded.estado, "P");
+  EXPECT_EQ(loaded.draft.version, first.version);
+  EXPECT_EQ(loaded.draft.fecha, d.fecha);
+  EXPECT_EQ(loaded.supCodigo, "S9");
+  ASSERT_EQ(loaded.draft.lines.size(), 2u);
+  EXPECT_EQ(loaded.draft.lines[0].descripcion, "Tornillo ");
+  EXPECT_EQ(loaded.draft.lines[1].unmCodigo, "CJ");
+  EXPECT_NEAR(loaded.draft.lines[0].costo, 12.3456, 1e-12);
+  EXPECT_NEAR(loaded.draft.lines[1].cantidad, 0.125, 1e-12);
+  const std::string amounts =
+      "select sum(dti_cantidad * 1000000 + dti_costo_unitario * 1000 + dti_costo_neto)"
+      " from transacciones_inv_detalle";
+  const std::string before = Q(amounts) + Q("select tri_costo_neto from transacciones_inv");
+  ASSERT_TRUE(saver.Save(loaded.draft).saved);
+  EXPECT_EQ(Q(amounts) + Q("select tri_costo_neto from transacciones_inv"), before);
+  EXPECT_EQ(Split("AE", 1), "1:X:37.04:0.00:AE-1;2:Y:0.94:0.00:AE-1;3:C:0.00:37.98:AE-1;");
+
+  const std::pair<const char*, const char*> missing[] = {{"AS", "1"}, {"AE", "2"}, {"AE", "1a"}, {"AE", ""}};
+  for (const auto& [tdo, numero] : missing) {
+    const auto r = inventory::LoadDocument(m(), tdo, numero);
+    EXPECT_FALSE(r.found) << tdo << numero;
+    EXPECT_FALSE(r.message.empty());
+  }
+  Exec(conn(), "delete from transacciones_inv_detalle");
+  EXPECT_EQ(inventory::LoadDocument(m(), "AE", "1").message, "transaccion no encontrada");
+}
+
 // Eight sessions at once: new documents of one type get eight numbers and
 // eight whole documents; the same reloaded document saved by all lands once.
 TEST_F(SaveTest, ConcurrentSessionsNumberApartAndOnlyOneSaveOfALoadedVersionLands) {

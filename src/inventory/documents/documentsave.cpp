@@ -368,4 +368,55 @@ void DocumentSaver::WriteSplit(const DocumentDraft& d, int64_t numero, bool isNe
   del.ExecSQL();
 }
 
+LoadedDocument LoadDocument(core::TUniMainModule& m, const std::string& tdo, const std::string& numero) {
+  LoadedDocument out;
+  const auto n = util::ParseInteger(Trimmed(numero));
+  if (!n || *n <= 0) {
+    out.message = m.mensajesistema("numero de transaccion no valido");
+    return out;
+  }
+  Query q(&m.dbConnection);
+  q.SQL.SetText(R"sql(
+    select * from vwtransacciones_inv_detalle
+     where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
+       and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo
+     order by cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item)sql");
+  q.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
+  q.ParamByName("loc_codigo").SetAsString(m.gs_loc_codigo);
+  q.ParamByName("tdo_codigo").SetAsString(tdo);
+  q.ParamByName("tri_codigo").SetAsInteger(*n);
+  q.Open();
+  if (q.Eof()) {
+    out.message = m.mensajesistema("transaccion no encontrada");
+    return out;
+  }
+  out.found = true;
+  auto text = [&](const char* c) { return q.FieldByName(c).AsString(); };
+  DocumentDraft& d = out.draft;
+  out.estado = Trimmed(text("tri_estado"));
+  d.tdoCodigo = tdo;
+  d.numero = std::to_string(*n);
+  d.version = q.FieldByName("tri_version").AsInteger();
+  d.fecha = q.FieldByName("tri_fecha").AsDateTime();
+  d.referencia = text("tri_referencia");
+  d.cdcCodigo = text("cdc_codigo");
+  d.concepto = text("tri_concepto");
+  d.monCodigo = text("mon_codigo");
+  d.monTasa = q.FieldByName("mon_tasa").AsFloat();
+  out.almDescripcion = text("alm_descripcion");
+  out.supCodigo = text("sup_codigo");
+  out.supNombre = text("sup_nombre");
+  d.extraHeader = {{"sup_codigo", db::Value(out.supCodigo)}};
+  for (; !q.Eof(); q.Next()) {
+    if (d.almCodigo.empty()) d.almCodigo = text("alm_codigo");
+    d.lines.push_back(DocumentLine{text("art_codigo"),
+                                   text("art_descripcion_referencia"),
+                                   text("unm_codigo"),
+                                   q.FieldByName("dti_cantidad").AsFloat(),
+                                   q.FieldByName("dti_costo_unitario").AsFloat(),
+                                   {}});
+  }
+  return out;
+}
+
 }  // namespace balemo::inventory

@@ -70,6 +70,22 @@ struct SaveResult {
   std::string message;  // what the user is told, saved or not
 };
 
+// A saved document read back through the line view, as the entry form
+// shows it: status letter, the version the next save must match, header and
+// lines in item order with their amounts as stored.
+struct LoadedDocument {
+  bool found = false;
+  std::string message;  // "transaccion no encontrada" or the bad number's refusal
+  std::string estado;   // 'P', 'A' or 'R'
+  DocumentDraft draft;
+  std::string almDescripcion, supCodigo, supNombre;
+};
+
+// Reads a document of the session's company and location by type and the
+// number as typed (leading zeros allowed). A document without lines is not
+// found, since the view has one row per line.
+LoadedDocument LoadDocument(core::TUniMainModule& m, const std::string& tdo, const std::string& numero);
+
 // Rounds to cents, halves away from zero.
 double RoundCents(double v);
 
