@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/core_fixture.h"
+#include "inventory_fixture.h"
 
 namespace balemo::inventorytest {
 namespace {
@@ -16,16 +16,10 @@ using inventory::PrintPlan;
 class AdjustmentsTest : public CoreTest {
  protected:
   AdjustmentsTest() {
-    Exec(conn(), R"sql(
-insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_entrada_salida)
- values ('01', 'AE2', 'Sobrantes', 'AJ', 'E');
-insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_entrada_salida)
- values ('01', 'AE1', 'Donaciones', 'AJ', 'E');
-insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_entrada_salida)
- values ('01', 'AS1', 'Mermas', 'AJ', 'S');
-insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_entrada_salida)
- values ('01', 'TR1', 'Transferencia', 'TR', 'E');
-)sql");
+    AddTypes(conn(), {{"AE2", "Sobrantes", "AJ", "E"},
+                      {"AE1", "Donaciones", "AJ", "E"},
+                      {"AS1", "Mermas", "AJ", "S"},
+                      {"TR1", "Transferencia", "TR", "E"}});
   }
   // A document with one line under a type with the given print flags.
   void Document(const std::string& estado, const std::string& autorizada, const std::string& autorizar,

@@ -3,8 +3,8 @@
 // condition and the member's kind, any status, newest first.
 #include <gtest/gtest.h>
 
-#include "core/core_fixture.h"
 #include "inventory/documents/documentpicker.h"
+#include "inventory_fixture.h"
 
 namespace balemo::inventorytest {
 namespace {
@@ -15,15 +15,11 @@ using coretest::Exec;
 class PickerTest : public CoreTest {
  protected:
   PickerTest() {
+    AddTypes(conn(),
+             {{"AE", "Entrada", "AJ", "E"}, {"AS", "Salida", "AJ", "S"}, {"TS", "Transferencia", "TR", "S"}});
     Exec(conn(), R"sql(
 insert into divisiones (cia_codigo, div_codigo, descripcion) values ('01', '02', 'Norte');
 insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) values ('01', '02', '02', 'Santiago');
-insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_entrada_salida)
- values ('01', 'AE', 'Entrada', 'AJ', 'E');
-insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_entrada_salida)
- values ('01', 'AS', 'Salida', 'AJ', 'S');
-insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_entrada_salida)
- values ('01', 'TS', 'Transferencia', 'TR', 'S');
 insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_fecha, tri_estado, sup_codigo)
  values ('01', '01', 'AE', 1, '2026-03-01', 'P', null);
 insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_fecha, tri_estado, sup_codigo)
