@@ -1,0 +1,34 @@
+#pragma once
+// The search behind the pending-document picker that the entry forms and the
+// purchase forms host: document headers of the session company in a date
+// range, optionally of one division, location, supplier or type, any status,
+// newest first.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/util/datetime.h"
+
+namespace balemo::core {
+class TUniMainModule;
+}
+
+namespace balemo::inventory {
+
+struct PickerFilter {
+  DateTime desde, hasta;
+  std::string divCodigo, locCodigo, supCodigo, tdoCodigo;  // empty: any
+  std::string condicion;  // the host's type condition (gsCondicionTiposDocumentos); code, never typed text
+  std::string triTipo;    // the member's kind; empty matches adjustments, whose kind is unset
+};
+
+struct PickedDocument {
+  std::string locCodigo, tdoCodigo, tdoDescripcion, estado, referencia, supNombre;
+  int64_t triCodigo = 0;
+  DateTime fecha;
+  double costoNeto = 0;
+};
+
+std::vector<PickedDocument> SearchDocuments(core::TUniMainModule& m, const PickerFilter& f);
+
+}  // namespace balemo::inventory

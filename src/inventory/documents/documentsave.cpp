@@ -1,0 +1,422 @@
+#include "inventory/documents/documentsave.h"
+
+#include <cmath>
+#include <exception>
+
+#include "core/uunimainmodule.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/util/format.h"
+#include "platform/util/parse.h"
+
+namespace balemo::inventory {
+
+using db::Query;
+using db::Value;
+using util::IsBlank;
+
+double RoundCents(double v) {
+  // The nudge keeps 1.005 (stored as 1.00499...) rounding up as it was typed.
+  return std::round(v * 100.0 + (v >= 0 ? 1e-7 : -1e-7)) / 100.0;
+}
+
+void DocumentSaver::BindKey(db::Query& q, const std::string& tdo, int64_t numero) const {
+  q.ParamByName("cia_codigo").SetAsString(m_.gs_cia_codigo);
+  q.ParamByName("loc_codigo").SetAsString(m_.gs_loc_codigo);
+  q.ParamByName("tdo_codigo").SetAsString(tdo);
+  q.ParamByName("tri_codigo").SetAsInteger(numero);
+}
+
+double DocumentLine::CostoNeto() const { return RoundCents(CostoTotal()); }
+
+double DocumentDraft::CostoBruto() const {
+  double s = 0;
+  for (const auto& l : lines) s += l.CostoTotal();
+  return s;
+}
+
+double DocumentDraft::CostoNeto() const {
+  double s = 0;
+  for (const auto& l : lines) s += l.CostoNeto();
+  return RoundCents(s);
+}
+
+namespace {
+
+std::string Trimmed(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+}  // namespace
+
+SaveResult DocumentSaver::Save(const DocumentDraft& d) {
+  SaveResult r;
+  auto refuse = [&](const std::string& code) {
+    r.message = m_.mensajesistema(code);
+    return r;
+  };
+  if (IsBlank(d.tdoCodigo)) return refuse("tipo no valido");
+  if (rules_.conceptRequired && IsBlank(d.cdcCodigo)) return refuse("concepto no valido");
+  if (IsBlank(d.almCodigo)) return refuse("almacen no valido");
+  std::optional<int64_t> numero;
+  if (!IsBlank(d.numero)) {
+    numero = util::ParseInteger(Trimmed(d.numero));
+    if (!numero || *numero <= 0) return refuse("numero de transaccion no valido");
+  }
+  {
+    Query t(&m_.dbConnection);
+    t.SQL.SetText(R"sql(
+      select tdo_requiere_revision, tdo_autorizar_imprimir, tdo_ediario_banco
+        from tipos_documentos
+       where cia_codigo = :cia_codigo and tdo_codigo = :tdo_codigo)sql");
+    t.ParamByName("cia_codigo").SetAsString(m_.gs_cia_codigo);
+    t.ParamByName("tdo_codigo").SetAsString(d.tdoCodigo);
+    t.Open();
+    if (t.Eof()) return refuse("tipo no valido");
+    revisar_ = Trimmed(t.FieldByName("tdo_requiere_revision").AsString()) == "S";
+    autorizarImprimir_ = Trimmed(t.FieldByName("tdo_autorizar_imprimir").AsString()) == "S";
+    ediario_ = Trimmed(t.FieldByName("tdo_ediario_banco").AsString()) == "E";
+  }
+
+  const bool isNew = !numero.has_value();
+  m_.gsProceso = isNew ? "insertando" : "modificando";
+  try {
+    db::Transaction tx(m_.dbConnection);
+    const int64_t n = isNew ? m_.GetSecuenciaLocalidad(m_.gs_loc_codigo, d.tdoCodigo, true,
+                                                       "transacciones_inv", "tri_codigo", m_.gs_cia_codigo)
+                            : *numero;
+    int64_t version = d.version;
+    WriteHeader(d, n, isNew, &version);
+    if (isNew) ClearLeftovers(d.tdoCodigo, n);
+    WriteLines(d, n, isNew);
+    if (ediario_) WriteSplit(d, n, isNew);
+    m_.proceso_ejecutado(m_.gsProceso, d.tdoCodigo, std::to_string(n), "");
+    tx.Commit();
+    r.saved = true;
+    r.numero = n;
+    r.version = version;
+    r.message = m_.mensajesistema("transaccion grabada correctamente");
+  } catch (const Refused& e) {
+    r.message = e.message;
+  } catch (const std::exception& e) {
+    r.message = m_.mensajesistema("transaccion no grabada debido al siguiente mensaje: ") + e.what();
+  }
+  return r;
+}
+
+// The header is the save's first write, so a document posted, annulled or
+// saved by another session since it was loaded stops the save before any
+// line is touched: the update holds only while the row is pending and still
+// at the loaded version, and raises the version.
+void DocumentSaver::WriteHeader(const DocumentDraft& d, int64_t numero, bool isNew, int64_t* version) {
+  const DateTime now = DateTime::Now();
+  const std::string hora = util::FormatDateTime("hh:nn:ss", now);
+  Query q(&m_.dbConnection);
+  std::string set = R"sql(
+         tri_referencia = :tri_referencia, cdc_codigo = :cdc_codigo, tri_fecha = :tri_fecha,
+         tri_concepto = :tri_concepto, alm_codigo = :alm_codigo, tri_costo_bruto = :tri_costo_bruto,
+         tri_total_descuento = 0, tri_total_itbis = 0, tri_costo_neto = :tri_costo_neto,
+         mon_codigo = :mon_codigo, mon_tasa = :mon_tasa)sql";
+  for (const auto& [col, val] : d.extraHeader) {
+    set += ", " + col + " = :" + col;
+    q.ParamByName(col) = val;
+  }
+  if (!rules_.triTipo.empty()) {
+    set += ", tri_tipo = :tri_tipo";
+    q.ParamByName("tri_tipo").SetAsString(rules_.triTipo);
+  }
+  BindKey(q, d.tdoCodigo, numero);
+  q.ParamByName("tri_referencia").SetAsString(d.referencia);
+  q.ParamByName("cdc_codigo").SetAsString(d.cdcCodigo);
+  q.ParamByName("tri_fecha").SetAsDateTime(d.fecha.DatePart());
+  q.ParamByName("tri_concepto").SetAsString(d.concepto);
+  q.ParamByName("alm_codigo").SetAsString(Trimmed(d.almCodigo));
+  q.ParamByName("tri_costo_bruto").SetAsFloat(d.CostoBruto());
+  q.ParamByName("tri_costo_neto").SetAsFloat(d.CostoNeto());
+  q.ParamByName("mon_codigo").SetAsString(IsBlank(d.monCodigo) ? m_.gs_mon_codigo : d.monCodigo);
+  q.ParamByName("mon_tasa").SetAsFloat(IsBlank(d.monCodigo) ? 1.0 : d.monTasa);
+  q.ParamByName("usr").SetAsString(m_.gs_usuario);
+  q.ParamByName("fecha").SetAsDateTime(now.DatePart());
+  q.ParamByName("hora").SetAsString(hora);
+  if (isNew) {
+    std::string cols =
+        "cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_referencia, cdc_codigo, tri_fecha, "
+        "tri_concepto, "
+        "alm_codigo, tri_costo_bruto, tri_total_descuento, tri_total_itbis, tri_costo_neto, mon_codigo, "
+        "mon_tasa, usr_codigo_add, fecha_add, hora_add, tri_entrada_generada, tri_ind_revisada, "
+        "tri_ind_autorizada, tri_estado, tri_version";
+    std::string vals =
+        ":cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :tri_referencia, :cdc_codigo, :tri_fecha, "
+        ":tri_concepto, :alm_codigo, :tri_costo_bruto, 0, 0, :tri_costo_neto, :mon_codigo, :mon_tasa, :usr, "
+        ":fecha, :hora, 'N', :revisada, :autorizada, 'P', 1";
+    for (const auto& [col, val] : d.extraHeader) {
+      cols += ", " + col;
+      vals += ", :" + col;
+    }
+    if (!rules_.triTipo.empty()) {
+      cols += ", tri_tipo";
+      vals += ", :tri_tipo";
+    }
+    q.ParamByName("revisada").SetAsString(revisar_ ? "N" : "S");
+    q.ParamByName("autorizada").SetAsString(autorizarImprimir_ ? "N" : "S");
+    q.SQL.SetText("insert into transacciones_inv (" + cols + ") values (" + vals + ")");
+    q.ExecSQL();
+    *version = 1;
+    return;
+  }
+  q.ParamByName("version").SetAsInteger(d.version);
+  q.SQL.SetText("update transacciones_inv set " + set +
+                R"sql(, usr_codigo_mod = :usr, fecha_mod = :fecha, hora_mod = :hora,
+         tri_version = coalesce(tri_version, 0) + 1
+   where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
+     and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo
+     and tri_estado = 'P' and coalesce(tri_version, 0) = :version)sql");
+  if (q.ExecSQL() == 1) {
+    *version = d.version + 1;
+    return;
+  }
+  Query s(&m_.dbConnection);
+  s.SQL.SetText(R"sql(
+    select tri_estado from transacciones_inv
+     where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
+       and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo)sql");
+  BindKey(s, d.tdoCodigo, numero);
+  s.Open();
+  if (s.Eof()) throw Refused{m_.mensajesistema("transaccion no encontrada")};
+  if (Trimmed(s.FieldByName("tri_estado").AsString()) != "P")
+    throw Refused{m_.mensajesistema("stop. verifique status trs")};
+  throw Refused{m_.mensajesistema(
+      "La transacción fue grabada por otro usuario mientras la editaba; vuelva a cargarla.")};
+}
+
+// Lines or split entries another program left under a number that has no
+// header: a new document starts without them, so its rows are inserted
+// straight away.
+void DocumentSaver::ClearLeftovers(const std::string& tdo, int64_t numero) {
+  for (const char* table : {"transacciones_inv_detalle", "transacciones_inv_contable"}) {
+    Query del(&m_.dbConnection);
+    del.SQL.SetText(
+        std::string("delete from ") + table +
+        " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo"
+        " and tri_codigo = :tri_codigo");
+    BindKey(del, tdo, numero);
+    del.ExecSQL();
+  }
+}
+
+int DocumentSaver::WriteLines(const DocumentDraft& d, int64_t numero, bool isNew) {
+  Query upd(&m_.dbConnection), ins(&m_.dbConnection);
+  std::string set = R"sql(
+         dti_fecha = :dti_fecha, alm_codigo = :alm_codigo, tpi_codigo = :tpi_codigo, art_codigo = :art_codigo,
+         unm_codigo = :unm_codigo, dti_cantidad = :dti_cantidad, dti_cantidad_bonificada = 0,
+         dti_costo_bruto = :dti_costo, dti_costo_unitario = :dti_costo, dti_costo_total = :dti_costo_total,
+         dti_monto_descuento = 0, dti_descuento = 0, dti_monto_itbis = 0, dti_costo_neto = :dti_costo_neto,
+         art_markup = 0, art_precio_actual = 0, art_precio_sugerido = 0)sql";
+  const std::string key =
+      "cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo and tri_codigo = "
+      ":tri_codigo";
+  int item = 0;
+  for (size_t i = 0; i < d.lines.size(); ++i) {
+    const DocumentLine& l = d.lines[i];
+    if (IsBlank(l.descripcion)) continue;
+    item = static_cast<int>(i) + 1;
+    std::string extraSet, extraCols, extraVals;
+    for (const auto& [col, val] : l.extra) {
+      extraSet += ", " + col + " = :" + col;
+      extraCols += ", " + col;
+      extraVals += ", :" + col;
+    }
+    for (Query* q : {&upd, &ins}) {
+      BindKey(*q, d.tdoCodigo, numero);
+      q->ParamByName("dti_item").SetAsInteger(item);
+      q->ParamByName("dti_fecha").SetAsDateTime(d.fecha.DatePart());
+      q->ParamByName("alm_codigo").SetAsString(Trimmed(d.almCodigo));
+      q->ParamByName("tpi_codigo").SetAsString(m_.gs_tpi_codigo);
+      q->ParamByName("art_codigo").SetAsString(l.artCodigo);
+      q->ParamByName("unm_codigo").SetAsString(l.unmCodigo);
+      q->ParamByName("dti_cantidad").SetAsFloat(l.cantidad);
+      q->ParamByName("dti_costo").SetAsFloat(l.costo);
+      q->ParamByName("dti_costo_total").SetAsFloat(l.CostoTotal());
+      q->ParamByName("dti_costo_neto").SetAsFloat(l.CostoNeto());
+      for (const auto& [col, val] : l.extra) q->ParamByName(col) = val;
+    }
+    const std::string updText = "update transacciones_inv_detalle set " + set + extraSet + " where " + key +
+                                " and dti_item = :dti_item";
+    if (upd.SQL.Text() != updText) upd.SQL.SetText(updText);
+    if (!isNew && upd.ExecSQL() == 1) continue;
+    const std::string insText =
+        "insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, "
+        "dti_estado, dti_fecha, alm_codigo, tpi_codigo, art_codigo, unm_codigo, dti_cantidad, "
+        "dti_cantidad_bonificada, dti_costo_bruto, dti_costo_unitario, dti_costo_total, dti_monto_descuento, "
+        "dti_descuento, dti_monto_itbis, dti_costo_neto, art_markup, art_precio_actual, art_precio_sugerido" +
+        extraCols +
+        ") values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :dti_item, 'P', :dti_fecha, "
+        ":alm_codigo, :tpi_codigo, :art_codigo, :unm_codigo, :dti_cantidad, 0, :dti_costo, :dti_costo, "
+        ":dti_costo_total, 0, 0, 0, :dti_costo_neto, 0, 0, 0" +
+        extraVals + ")";
+    if (ins.SQL.Text() != insText) ins.SQL.SetText(insText);
+    ins.ExecSQL();
+  }
+  Query del(&m_.dbConnection);
+  del.SQL.SetText("delete from transacciones_inv_detalle where " + key + " and dti_item > :dti_item");
+  BindKey(del, d.tdoCodigo, numero);
+  del.ParamByName("dti_item").SetAsInteger(item);
+  del.ExecSQL();
+  return item;
+}
+
+// One debit per inventory account and one counter entry (entries), or one
+// debit to the counter account per group and one credit per inventory account
+// (exits). Built from the lines just written, inside the same transaction.
+void DocumentSaver::WriteSplit(const DocumentDraft& d, int64_t numero, bool isNew) {
+  const bool byConcept = rules_.counter == CounterAccount::Concept;
+  Query g(&m_.dbConnection);
+  g.SQL.SetText(
+      std::string(R"sql(
+    select sbl.cat_inventario, sum(dti.dti_costo_neto) dti_costo_neto, max()sql") +
+      (byConcept ? "cdc.cat_codigo" : "par.cat_inventario_transito") + R"sql() cat_concepto,
+           count(*) lineas, count(sbl.sbl_codigo) con_sublinea
+      from transacciones_inv tri
+           inner join transacciones_inv_detalle dti
+                   on dti.cia_codigo = tri.cia_codigo and dti.loc_codigo = tri.loc_codigo
+                  and dti.tdo_codigo = tri.tdo_codigo and dti.tri_codigo = tri.tri_codigo
+           left join articulos art
+                  on art.cia_codigo = dti.cia_codigo and art.tpi_codigo = dti.tpi_codigo
+                 and art.art_codigo = dti.art_codigo
+           left join sublineas sbl
+                  on sbl.cia_codigo = art.cia_codigo and sbl.lin_codigo = art.lin_codigo
+                 and sbl.sbl_codigo = art.sbl_codigo
+)sql" +
+      (byConcept
+           ? "           left join conceptos_debitos_creditos cdc on cdc.cia_codigo = tri.cia_codigo and "
+             "cdc.cdc_codigo = tri.cdc_codigo\n"
+           : "           left join parametros_con par on par.cia_codigo = tri.cia_codigo\n") +
+      R"sql(
+     where tri.cia_codigo = :cia_codigo and tri.loc_codigo = :loc_codigo
+       and tri.tdo_codigo = :tdo_codigo and tri.tri_codigo = :tri_codigo
+     group by sbl.cat_inventario
+     order by sbl.cat_inventario)sql");
+  BindKey(g, d.tdoCodigo, numero);
+  g.Open();
+  struct Group {
+    std::string account;
+    double sum;
+  };
+  std::vector<Group> groups;
+  std::string counter;
+  const Refused cannot{"No se puede generar el desglose contable."};
+  for (; !g.Eof(); g.Next()) {
+    const std::string account = Trimmed(g.FieldByName("cat_inventario").AsString());
+    counter = Trimmed(g.FieldByName("cat_concepto").AsString());
+    if (account.empty() || counter.empty() ||
+        g.FieldByName("lineas").AsInteger() != g.FieldByName("con_sublinea").AsInteger())
+      throw cannot;
+    groups.push_back({account, RoundCents(g.FieldByName("dti_costo_neto").AsFloat())});
+  }
+  g.Close();
+  if (groups.empty()) throw cannot;
+
+  struct Entry {
+    std::string account;
+    double debit, credit;
+  };
+  std::vector<Entry> entries;
+  double total = 0;
+  for (const auto& gr : groups) {
+    entries.push_back({rules_.entry ? gr.account : counter, gr.sum, 0});
+    total += gr.sum;
+  }
+  if (rules_.entry)
+    entries.push_back({counter, 0, RoundCents(total)});
+  else
+    for (const auto& gr : groups) entries.push_back({gr.account, 0, gr.sum});
+
+  const std::string key =
+      "cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo and tri_codigo = "
+      ":tri_codigo";
+  Query upd(&m_.dbConnection), ins(&m_.dbConnection);
+  upd.SQL.SetText(
+      "update transacciones_inv_contable set tdc_fecha = :tdc_fecha, cco_codigo = '', "
+      "cat_codigo = :cat_codigo, tdc_debito = :tdc_debito, tdc_credito = :tdc_credito, "
+      "tdc_referencia = :tdc_referencia, tdc_estado = 'P' where " +
+      key + " and tdc_item = :tdc_item");
+  ins.SQL.SetText(R"sql(
+    insert into transacciones_inv_contable (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tdc_item, tdc_fecha,
+      cco_codigo, cat_codigo, tdc_debito, tdc_credito, tdc_referencia, tdc_estado)
+    values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :tdc_item, :tdc_fecha, '', :cat_codigo,
+      :tdc_debito, :tdc_credito, :tdc_referencia, 'P'))sql");
+  int item = 0;
+  for (const auto& e : entries) {
+    ++item;
+    for (Query* q : {&upd, &ins}) {
+      BindKey(*q, d.tdoCodigo, numero);
+      q->ParamByName("tdc_item").SetAsInteger(item);
+      q->ParamByName("tdc_fecha").SetAsDateTime(d.fecha.DatePart());
+      q->ParamByName("cat_codigo").SetAsString(e.account);
+      q->ParamByName("tdc_debito").SetAsFloat(e.debit);
+      q->ParamByName("tdc_credito").SetAsFloat(e.credit);
+      q->ParamByName("tdc_referencia").SetAsString(d.tdoCodigo + "-" + std::to_string(numero));
+    }
+    if (isNew || upd.ExecSQL() != 1) ins.ExecSQL();
+  }
+  Query del(&m_.dbConnection);
+  del.SQL.SetText("delete from transacciones_inv_contable where " + key + " and tdc_item > :tdc_item");
+  BindKey(del, d.tdoCodigo, numero);
+  del.ParamByName("tdc_item").SetAsInteger(item);
+  del.ExecSQL();
+}
+
+LoadedDocument LoadDocument(core::TUniMainModule& m, const std::string& tdo, const std::string& numero) {
+  LoadedDocument out;
+  const auto n = util::ParseInteger(Trimmed(numero));
+  if (!n || *n <= 0) {
+    out.message = m.mensajesistema("numero de transaccion no valido");
+    return out;
+  }
+  Query q(&m.dbConnection);
+  q.SQL.SetText(R"sql(
+    select * from vwtransacciones_inv_detalle
+     where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
+       and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo
+     order by cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item)sql");
+  q.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
+  q.ParamByName("loc_codigo").SetAsString(m.gs_loc_codigo);
+  q.ParamByName("tdo_codigo").SetAsString(tdo);
+  q.ParamByName("tri_codigo").SetAsInteger(*n);
+  q.Open();
+  if (q.Eof()) {
+    out.message = m.mensajesistema("transaccion no encontrada");
+    return out;
+  }
+  out.found = true;
+  auto text = [&](const char* c) { return q.FieldByName(c).AsString(); };
+  DocumentDraft& d = out.draft;
+  out.estado = Trimmed(text("tri_estado"));
+  d.tdoCodigo = tdo;
+  d.numero = std::to_string(*n);
+  d.version = q.FieldByName("tri_version").AsInteger();
+  d.fecha = q.FieldByName("tri_fecha").AsDateTime();
+  d.referencia = text("tri_referencia");
+  d.cdcCodigo = text("cdc_codigo");
+  d.concepto = text("tri_concepto");
+  d.monCodigo = text("mon_codigo");
+  d.monTasa = q.FieldByName("mon_tasa").AsFloat();
+  out.almDescripcion = text("alm_descripcion");
+  out.supCodigo = text("sup_codigo");
+  out.supNombre = text("sup_nombre");
+  d.extraHeader = {{"sup_codigo", db::Value(out.supCodigo)}};
+  for (; !q.Eof(); q.Next()) {
+    if (d.almCodigo.empty()) d.almCodigo = text("alm_codigo");
+    d.lines.push_back(DocumentLine{text("art_codigo"),
+                                   text("art_descripcion_referencia"),
+                                   text("unm_codigo"),
+                                   q.FieldByName("dti_cantidad").AsFloat(),
+                                   q.FieldByName("dti_costo_unitario").AsFloat(),
+                                   {}});
+  }
+  return out;
+}
+
+}  // namespace balemo::inventory

@@ -1,0 +1,115 @@
+#pragma once
+// The save of a pending inventory document (adjustments, seizures, transfers,
+// revaluations, divisions): numbering, header, lines and accounting split in
+// one transaction on the session's company connection. Members of the entry
+// form describe what differs in a DocumentRules; the form hands over what is
+// on screen as a DocumentDraft.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/db/value.h"
+#include "platform/util/datetime.h"
+
+namespace balemo::db {
+class Query;
+}
+namespace balemo::core {
+class TUniMainModule;
+}
+
+namespace balemo::inventory {
+
+// The account that balances the inventory accounts of the split: the
+// debit/credit concept's (adjustments, seizures) or the company's
+// inventory-in-transit account (transfers, revaluations, divisions).
+enum class CounterAccount { Concept, Transit };
+
+struct DocumentRules {
+  bool entry = true;  // goods come in (debit inventory) or go out
+  CounterAccount counter = CounterAccount::Concept;
+  std::string triTipo;  // kind within the class; empty on adjustments
+  bool conceptRequired = true;
+};
+
+using ColumnValues = std::vector<std::pair<std::string, db::Value>>;
+
+// One line as typed or looked up: the amounts are kept, never re-read from
+// the grid's formatted text.
+struct DocumentLine {
+  std::string artCodigo;
+  std::string descripcion;
+  std::string unmCodigo;  // empty on typed lines: posting takes the base unit
+  double cantidad = 0;
+  double costo = 0;
+  ColumnValues extra;  // the member's own line columns
+
+  double CostoTotal() const { return cantidad * costo; }
+  double CostoNeto() const;  // the line total rounded to cents once
+};
+
+struct DocumentDraft {
+  std::string tdoCodigo;
+  std::string numero;   // the number box: empty for a new document
+  int64_t version = 0;  // tri_version as loaded; ignored for a new document
+  DateTime fecha;
+  std::string referencia, cdcCodigo, concepto, almCodigo, monCodigo;
+  double monTasa = 1;
+  ColumnValues extraHeader;  // the member's own header columns (adjustments: sup_codigo)
+  std::vector<DocumentLine> lines;
+
+  double CostoBruto() const;
+  double CostoNeto() const;
+};
+
+struct SaveResult {
+  bool saved = false;
+  int64_t numero = 0;   // the document's number once saved
+  int64_t version = 0;  // tri_version after the save, for the next one
+  std::string message;  // what the user is told, saved or not
+};
+
+// A saved document read back through the line view, as the entry form
+// shows it: status letter, the version the next save must match, header and
+// lines in item order with their amounts as stored.
+struct LoadedDocument {
+  bool found = false;
+  std::string message;  // "transaccion no encontrada" or the bad number's refusal
+  std::string estado;   // 'P', 'A' or 'R'
+  DocumentDraft draft;
+  std::string almDescripcion, supCodigo, supNombre;
+};
+
+// Reads a document of the session's company and location by type and the
+// number as typed (leading zeros allowed). A document without lines is not
+// found, since the view has one row per line.
+LoadedDocument LoadDocument(core::TUniMainModule& m, const std::string& tdo, const std::string& numero);
+
+// Rounds to cents, halves away from zero.
+double RoundCents(double v);
+
+class DocumentSaver {
+ public:
+  DocumentSaver(core::TUniMainModule& m, DocumentRules rules) : m_(m), rules_(std::move(rules)) {}
+  // Checks the draft, then writes it all or nothing. Sets gsProceso to
+  // "insertando" or "modificando" as the audit row records it.
+  SaveResult Save(const DocumentDraft& d);
+
+ private:
+  struct Refused {
+    std::string message;
+  };
+  void WriteHeader(const DocumentDraft& d, int64_t numero, bool isNew, int64_t* version);
+  void ClearLeftovers(const std::string& tdo, int64_t numero);
+  int WriteLines(const DocumentDraft& d, int64_t numero, bool isNew);
+  void WriteSplit(const DocumentDraft& d, int64_t numero, bool isNew);
+  // The document key of the session's company and location.
+  void BindKey(db::Query& q, const std::string& tdo, int64_t numero) const;
+
+  core::TUniMainModule& m_;
+  DocumentRules rules_;
+  bool revisar_ = false, autorizarImprimir_ = false, ediario_ = false;
+};
+
+}  // namespace balemo::inventory
