@@ -163,7 +163,8 @@ std::string PgTemplate(const std::string& kind) {
 
 db::Provider TestProvider() {
   const std::string b = Env("BALEMO_TEST_BACKEND", "sqlite");
-  return (b == "postgresql" || b == "postgres" || b == "pg") ? db::Provider::PostgreSQL : db::Provider::SQLite;
+  return (b == "postgresql" || b == "postgres" || b == "pg") ? db::Provider::PostgreSQL
+                                                             : db::Provider::SQLite;
 }
 
 bool OnPostgres() { return TestProvider() == db::Provider::PostgreSQL; }

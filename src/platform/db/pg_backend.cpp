@@ -28,18 +28,23 @@ ValueKind DeclaredKind(Oid type) {
     case kInt2:
     case kInt4:
     case kInt8:
-    case kOid: return ValueKind::Integer;
+    case kOid:
+      return ValueKind::Integer;
     case kFloat4:
     case kFloat8:
-    case kNumeric: return ValueKind::Float;
+    case kNumeric:
+      return ValueKind::Float;
     case kDate:
     case kTimestamp:
-    case kTimestampTz: return ValueKind::Date;
+    case kTimestampTz:
+      return ValueKind::Date;
     case kText:
     case kVarchar:
     case kBpchar:
-    case kName: return ValueKind::Text;
-    default: return ValueKind::Null;
+    case kName:
+      return ValueKind::Text;
+    default:
+      return ValueKind::Null;
   }
 }
 
@@ -138,11 +143,14 @@ Value Convert(const char* text, int len, Oid type) {
     case kInt2:
     case kInt4:
     case kInt8:
-    case kOid: return Value(std::strtoll(text, nullptr, 10));
+    case kOid:
+      return Value(std::strtoll(text, nullptr, 10));
     case kFloat4:
     case kFloat8:
-    case kNumeric: return Value(std::strtod(text, nullptr));
-    case kBool: return Value(text[0] == 't' ? 1 : 0);
+    case kNumeric:
+      return Value(std::strtod(text, nullptr));
+    case kBool:
+      return Value(text[0] == 't' ? 1 : 0);
     case kDate:
     case kTimestamp:
     case kTimestampTz: {
@@ -150,7 +158,8 @@ Value Convert(const char* text, int len, Oid type) {
       if (auto d = DateTime::ParseIso(s)) return Value(*d);
       return Value(std::move(s));
     }
-    default: return Value(std::string(text, static_cast<size_t>(len)));
+    default:
+      return Value(std::string(text, static_cast<size_t>(len)));
   }
 }
 
@@ -184,7 +193,8 @@ struct PgLink {
 
 class PgStatement : public PreparedStatement {
  public:
-  PgStatement(std::weak_ptr<PgLink> link, std::string name) : link_(std::move(link)), name_(std::move(name)) {}
+  PgStatement(std::weak_ptr<PgLink> link, std::string name)
+      : link_(std::move(link)), name_(std::move(name)) {}
   ~PgStatement() override {
     if (auto l = link_.lock()) l->Deallocate(name_);
   }
@@ -210,8 +220,8 @@ class PgStatement : public PreparedStatement {
       }
       ptrs[i] = texts[i].c_str();
     }
-    Result res(PQexecPrepared(conn, name_.c_str(), static_cast<int>(params.size()), ptrs.data(),
-                              nullptr, nullptr, 0));
+    Result res(PQexecPrepared(conn, name_.c_str(), static_cast<int>(params.size()), ptrs.data(), nullptr,
+                              nullptr, 0));
     const auto st = PQresultStatus(res.r);
     if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) throw Failure(conn, res.r);
     if (out) {
@@ -250,8 +260,16 @@ class PgBackend : public Backend {
   explicit PgBackend(const Connection& c) {
     const std::string port = c.Port > 0 ? std::to_string(c.Port) : "";
     const std::string timeout = std::to_string(c.ConnectTimeoutSeconds > 0 ? c.ConnectTimeoutSeconds : 15);
-    const char* keys[] = {"host", "port", "dbname", "user", "password", "connect_timeout",
-                          "client_encoding", "options", "application_name", nullptr};
+    const char* keys[] = {"host",
+                          "port",
+                          "dbname",
+                          "user",
+                          "password",
+                          "connect_timeout",
+                          "client_encoding",
+                          "options",
+                          "application_name",
+                          nullptr};
     const char* vals[] = {c.Server.empty() ? nullptr : c.Server.c_str(),
                           port.empty() ? nullptr : port.c_str(),
                           c.Database.empty() ? nullptr : c.Database.c_str(),
@@ -270,7 +288,8 @@ class PgBackend : public Backend {
       throw DbError("Cannot connect to the PostgreSQL database \"" + c.Database + "\" on \"" +
                     (c.Server.empty() ? std::string("localhost") : c.Server) + "\": " + msg);
     }
-    PQsetNoticeProcessor(raw, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        raw, [](void*, const char*) {}, nullptr);
     link_ = std::make_shared<PgLink>(raw);
   }
 

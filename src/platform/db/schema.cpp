@@ -141,9 +141,18 @@ std::vector<std::string> SplitStatements(const std::string& script, Provider pro
     const std::string t = TrimRight(line);
     std::string lower = t;
     std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-    if (lower == "-- @sqlite") { section = OnlySqlite; continue; }
-    if (lower == "-- @postgresql") { section = OnlyPg; continue; }
-    if (lower == "-- @end") { section = All; continue; }
+    if (lower == "-- @sqlite") {
+      section = OnlySqlite;
+      continue;
+    }
+    if (lower == "-- @postgresql") {
+      section = OnlyPg;
+      continue;
+    }
+    if (lower == "-- @end") {
+      section = All;
+      continue;
+    }
     if ((section == OnlySqlite && provider != Provider::SQLite) ||
         (section == OnlyPg && provider != Provider::PostgreSQL))
       continue;

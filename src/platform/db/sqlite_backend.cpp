@@ -49,9 +49,11 @@ ValueKind DeclaredKind(const char* decl) {
 
 std::optional<DateTime> ArgDate(sqlite3_value* v) {
   switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL: return std::nullopt;
+    case SQLITE_NULL:
+      return std::nullopt;
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT: return DateTime::FromSerial(sqlite3_value_double(v));
+    case SQLITE_FLOAT:
+      return DateTime::FromSerial(sqlite3_value_double(v));
     default: {
       const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
       return DateTime::ParseIso(t ? t : "");
@@ -235,8 +237,12 @@ class SqliteStatement : public PreparedStatement {
             else
               row.emplace_back(static_cast<long long>(sqlite3_column_int64(st_, c)));
             break;
-          case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(st_, c)); break;
-          case SQLITE_NULL: row.emplace_back(); break;
+          case SQLITE_FLOAT:
+            row.emplace_back(sqlite3_column_double(st_, c));
+            break;
+          case SQLITE_NULL:
+            row.emplace_back();
+            break;
           default: {
             const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
             std::string s(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st_, c)));
@@ -260,9 +266,15 @@ class SqliteStatement : public PreparedStatement {
  private:
   void Bind(int i, const Value& v) {
     switch (v.Kind()) {
-      case ValueKind::Null: sqlite3_bind_null(st_, i); break;
-      case ValueKind::Integer: sqlite3_bind_int64(st_, i, v.AsInteger()); break;
-      case ValueKind::Float: sqlite3_bind_double(st_, i, v.AsFloat()); break;
+      case ValueKind::Null:
+        sqlite3_bind_null(st_, i);
+        break;
+      case ValueKind::Integer:
+        sqlite3_bind_int64(st_, i, v.AsInteger());
+        break;
+      case ValueKind::Float:
+        sqlite3_bind_double(st_, i, v.AsFloat());
+        break;
       case ValueKind::Text: {
         const auto& s = std::get<std::string>(v.raw());
         sqlite3_bind_text(st_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);

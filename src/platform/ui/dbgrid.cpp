@@ -1,6 +1,5 @@
 #include "platform/ui/dbgrid.h"
 
-#include "platform/util/parse.h"
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>

@@ -87,9 +87,21 @@ void DateTime::DecodeTime(int& hh, int& mi, int& ss, int& ms) const {
   hh = static_cast<int>(t / 60);
 }
 
-int DateTime::Year() const { int y, m, d; Decode(y, m, d); return y; }
-int DateTime::Month() const { int y, m, d; Decode(y, m, d); return m; }
-int DateTime::Day() const { int y, m, d; Decode(y, m, d); return d; }
+int DateTime::Year() const {
+  int y, m, d;
+  Decode(y, m, d);
+  return y;
+}
+int DateTime::Month() const {
+  int y, m, d;
+  Decode(y, m, d);
+  return m;
+}
+int DateTime::Day() const {
+  int y, m, d;
+  Decode(y, m, d);
+  return d;
+}
 
 int DateTime::DayOfWeek() const {
   // 1899-12-30 was a Saturday.

@@ -14,7 +14,11 @@ class DateTime {
   static DateTime FromYMD(int y, int m, int d, int hh = 0, int mi = 0, int ss = 0, int ms = 0);
   // Serial day number with the day fraction as time (30/12/1899 is day 0).
   static DateTime FromSerial(double days);
-  static DateTime FromMillis(int64_t ms) { DateTime t; t.ms_ = ms; return t; }
+  static DateTime FromMillis(int64_t ms) {
+    DateTime t;
+    t.ms_ = ms;
+    return t;
+  }
   // The stored form: "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.fff]]" or with a 'T';
   // nullopt when not a date. Read by util::ParseDate, like every date text.
   static std::optional<DateTime> ParseIso(const std::string& text);
