@@ -17,6 +17,7 @@
 #include "masterdata/umarcasmodelos.h"
 #include "masterdata/uprovinciaspueblos.h"
 #include "masterdata/ustatusclientes.h"
+#include "masterdata/usuplidores.h"
 #include "masterdata/utiposclientes.h"
 #include "masterdata/utipossuplidores.h"
 #include "masterdata/uunidadesmedidas.h"
@@ -46,6 +47,7 @@ void RegisterMasterDataForms() {
   RegisterMenuTarget("funidadesmedidas", []() -> ui::Form& { return funidadesmedidas(); });
   RegisterMenuTarget("flineassublineas", []() -> ui::Form& { return flineassublineas(); });
   RegisterMenuTarget("fmarcasmodelos", []() -> ui::Form& { return fmarcasmodelos(); });
+  RegisterMenuTarget("fsuplidores", []() -> ui::Form& { return fsuplidores(); });
 }
 
 }  // namespace balemo::masterdata
