@@ -2,6 +2,7 @@
 
 #include "core/menucommands.h"
 #include "masterdata/ualmacenes.h"
+#include "masterdata/uarticulos.h"
 #include "masterdata/ucajas.h"
 #include "masterdata/uclasesdedocumentos.h"
 #include "masterdata/uclasificacionclientes.h"
@@ -48,6 +49,7 @@ void RegisterMasterDataForms() {
   RegisterMenuTarget("flineassublineas", []() -> ui::Form& { return flineassublineas(); });
   RegisterMenuTarget("fmarcasmodelos", []() -> ui::Form& { return fmarcasmodelos(); });
   RegisterMenuTarget("fsuplidores", []() -> ui::Form& { return fsuplidores(); });
+  RegisterMenuTarget("farticulos", []() -> ui::Form& { return farticulos(); });
 }
 
 }  // namespace balemo::masterdata
