@@ -1,6 +1,7 @@
 #include "masterdata/uarticulos.h"
 
 #include "core/uunimainmodule.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/layout.h"
 
 namespace balemo::masterdata {
@@ -128,6 +129,167 @@ Tfarticulos::Tfarticulos()
     return mm.buscarSTR("catalogo_cuentas", "cat_codigo", c, "cat_descripcion");
   });
   UniDBEdit11.OnExit = [this](ui::Control&) { UniDBEdit11Exit(); };
+
+  rows.Gap().Row(btnestado, 120).Beside(btncopiar, 120).Beside(btncomponente, 120);
+  frameestado.SetBounds(560, 48, 320, 120);
+  frameestado.SetVisible(false);
+  btnestado.OnClick = [this](ui::Control&) {
+    if (!qrydatos.Active() || qrydatos.IsEmpty()) return;
+    frameestado.Show();
+  };
+  frameestado.btnCancelar.OnClick = [this](ui::Control&) { frameestado.Hide(); };
+  frameestado.btnAceptar.OnClick = [this](ui::Control&) {
+    frameestado.Hide();
+    cambiarestado(qrydatos.FieldByName("art_codigo").AsString());
+  };
+  pnlcopiar.SetBounds(560, 180, 320, 80);
+  pnlcopiar.SetVisible(false);
+  lblcodigonuevo.SetBounds(8, 10, 100, 22);
+  editcodigo.SetBounds(110, 8, 120, 28);
+  btncopiarok.SetBounds(236, 8, 76, 28);
+  btncopiar.OnClick = [this](ui::Control&) {
+    if (!Editing() && qrydatos.Active() && !qrydatos.IsEmpty()) pnlcopiar.Show();
+  };
+  btncopiarok.OnClick = [this](ui::Control&) {
+    if (!Trim(editcodigo.Text()).empty()) copiar(Trim(editcodigo.Text()));
+  };
+
+  // Components of a kit, posted row by row.
+  qryarticulo_ensamblado.SetConnection(&m().dbConnection);
+  qryarticulo_ensamblado.SQL.SetText(R"sql(
+    select * from articulos_ensamblados
+     where cia_codigo = :cia_codigo and tpi_codigo = :tpi_codigo and art_codigo = :art_codigo)sql");
+  qryarticulo_ensamblado.UpdateTable = "articulos_ensamblados";
+  qryarticulo_ensamblado.KeyFields = "cia_codigo;tpi_codigo;art_codigo;art_codigo_componente";
+  qryarticulo_ensamblado.OnNewRecord = [this](db::Query& c) {
+    for (const char* k : {"cia_codigo", "tpi_codigo", "art_codigo"})
+      c.FieldByName(k).SetValue(qrydatos.FieldByName(k).AsValue());
+    c.FieldByName("art_cantidad").SetAsFloat(1);
+    c.FieldByName("art_costo").SetAsFloat(0);
+    c.FieldByName("art_total").SetAsFloat(0);
+    c.FieldByName("are_estado").SetAsString("A");
+  };
+  qryarticulo_ensamblado.BeforePost = [](db::Query& c) {
+    c.FieldByName("art_total")
+        .SetAsFloat(c.FieldByName("art_costo").AsFloat() * c.FieldByName("art_cantidad").AsFloat());
+  };
+  dtsarticulo_ensamblado.SetDataSet(&qryarticulo_ensamblado);
+  pnlarticuloensamblado.SetBounds(560, 270, 330, 300);
+  pnlarticuloensamblado.SetVisible(false);
+  grdcomponentes.SetBounds(4, 40, 320, 250);
+  grdcomponentes.SetDataSource(&dtsarticulo_ensamblado);
+  grdcomponentes.AddColumn("art_codigo_componente", "Código", 80);
+  grdcomponentes.AddColumn("art_descripcion", "Descripción del componente", 120);
+  grdcomponentes.AddColumn("art_cantidad", "Cantidad", 60);
+  grdcomponentes.AddColumn("art_costo", "Costo", 60);
+  int left = 4;
+  for (ui::Button* b : {&btncompnuevo, &btncompgrabar, &btncompcancelar, &btncompborrar}) {
+    b->SetBounds(left, 4, 76, 30);
+    left += 80;
+  }
+  btncomponente.OnClick = ui::Bind(this, &Tfarticulos::btncomponenteClick);
+  btncompnuevo.OnClick = [this](ui::Control&) { qryarticulo_ensamblado.Insert(); };
+  btncompgrabar.OnClick = [this](ui::Control&) { qryarticulo_ensamblado.Post(); };
+  btncompcancelar.OnClick = [this](ui::Control&) { qryarticulo_ensamblado.Cancel(); };
+  btncompborrar.OnClick = [this](ui::Control&) { qryarticulo_ensamblado.Delete(); };
+}
+
+void Tfarticulos::btncomponenteClick() {
+  if (!qrydatos.Active() || qrydatos.IsEmpty() || Editing()) return;
+  qryarticulo_ensamblado.Close();
+  for (const char* k : {"cia_codigo", "tpi_codigo", "art_codigo"})
+    qryarticulo_ensamblado.ParamByName(k) = qrydatos.FieldByName(k).AsValue();
+  qryarticulo_ensamblado.Open();
+  pnlarticuloensamblado.Show();
+}
+
+void Tfarticulos::cambiarestado(const std::string& aCodigo) {
+  const std::string caption = btnestado.Caption();
+  const std::string target = caption == "Activar" ? "A" : "I";
+  if (target == "I") {
+    // Stock in one warehouse may be balanced by a negative stock in another.
+    const std::pair<const char*, const char*> checks[] = {
+        {R"sql(select abs(sum(ara.ara_existencia)) existencia
+                 from articulos art inner join articulos_almacen ara
+                   on art.cia_codigo = ara.cia_codigo and art.art_codigo = ara.art_codigo
+                where art.cia_codigo = :cia_codigo and art.art_codigo = :art_codigo
+                  and ara.ara_existencia <> 0
+               having abs(sum(ara.ara_existencia)) > 0)sql",
+         "stop!!! hay existencia"},
+        {R"sql(select f.fac_estado from facturas f inner join facturas_detalle d
+                 on f.cia_codigo = d.cia_codigo and f.loc_codigo = d.loc_codigo
+                and f.tdo_codigo = d.tdo_codigo and f.fac_codigo = d.fac_codigo
+              where f.cia_codigo = :cia_codigo and f.fac_estado = 'P' and d.art_codigo = :art_codigo)sql",
+         "stop!!! hay fts pendientes"},
+        {R"sql(select f.dev_estado from devoluciones_ventas f inner join devoluciones_ventas_detalle d
+                 on f.cia_codigo = d.cia_codigo and f.loc_codigo = d.loc_codigo
+                and f.tdo_codigo = d.tdo_codigo and f.dev_codigo = d.dev_codigo
+              where f.cia_codigo = :cia_codigo and f.dev_estado = 'P' and d.art_codigo = :art_codigo)sql",
+         "stop!!! hay dv pendientes"},
+        {R"sql(select f.tri_estado from transacciones_inv f inner join transacciones_inv_detalle d
+                 on f.cia_codigo = d.cia_codigo and f.loc_codigo = d.loc_codigo
+                and f.tdo_codigo = d.tdo_codigo and f.tri_codigo = d.tri_codigo
+              where f.cia_codigo = :cia_codigo and f.tri_estado = 'P' and d.art_codigo = :art_codigo)sql",
+         "stop!!! hay tri pendientes"}};
+    for (const auto& [sql, message] : checks) {
+      db::Query c(&m().dbConnection);
+      c.SQL.SetText(sql);
+      c.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+      c.ParamByName("art_codigo").SetAsString(aCodigo);
+      c.Open();
+      if (!c.IsEmpty()) ui::Refuse(m().mensajesistema(message));
+    }
+  }
+  // The save with its copies, its audit row and the state change's own audit row commit together.
+  try {
+    db::Transaction tx(m().dbConnection);
+    if (qrydatos.State() != db::DataSetState::Edit) qrydatos.Edit();
+    qrydatos.FieldByName("art_estado").SetAsString(target);
+    qrydatos.Post();
+    m().proceso_ejecutado(caption, "art", aCodigo, "");
+    tx.Commit();
+  } catch (const ui::EAbort&) {
+    qrydatos.Cancel();
+    throw;
+  } catch (const std::exception& e) {
+    qrydatos.Cancel();
+    ui::ShowMessage(m().mensajesistema("proceso cancelado") + " :" + e.what());
+    return;
+  }
+  ui::ShowMessage("proceso completado");
+  getArticulo(aCodigo);
+}
+
+void Tfarticulos::copiar(const std::string& aCodigo) {
+  if (!MayCreate()) ui::Refuse(m().mensajesistema("no tiene acceso"));
+  if (!qrydatos.Active() || qrydatos.IsEmpty()) return;
+  if (!Holder(aCodigo, false).empty()) {
+    pnlcopiar.Hide();
+    getArticulo(aCodigo);
+    ui::Refuse(m().mensajesistema("El código nuevo ya existe") + ": " + aCodigo);
+  }
+  // The copy keeps the barcode and the state of its source and is not sent to other companies.
+  db::Transaction tx(m().dbConnection);
+  std::string cols, vals;
+  db::Query w(&m().dbConnection);
+  for (int i = 0; i < qrydatos.FieldCount(); ++i) {
+    const std::string& f = qrydatos.FieldName(i);
+    if (f == "art_id") continue;
+    cols += (cols.empty() ? "" : ", ") + f;
+    vals += (vals.empty() ? ":" : ", :") + f;
+    w.ParamByName(f) = qrydatos.Fields(i).AsValue();
+  }
+  w.ParamByName("art_codigo").SetAsString(aCodigo);
+  w.SQL.Add("insert into articulos (" + cols + ")");
+  w.SQL.Add("values (" + vals + ")");
+  w.ExecSQL();
+  const std::string fuente = qrydatos.FieldByName("art_codigo").AsString();
+  m().gsBeforeEdit.clear();
+  m().gsAfterPost.clear();
+  m().proceso_ejecutado("Copiar articulo", "art", aCodigo, "copia de " + fuente);
+  tx.Commit();
+  pnlcopiar.Hide();
+  getArticulo(aCodigo);
 }
 
 void Tfarticulos::UniFormCreate() {
@@ -370,6 +532,8 @@ void Tfarticulos::UniDBEdit11Exit() {
 void Tfarticulos::Shown() {
   if (!qrydatos.Active() || qrydatos.IsEmpty()) return;
   dbCodigo.SetLocked(true);
+  const bool activo = qrydatos.FieldByName("art_estado").AsString() == "A";
+  btnestado.SetCaption(activo ? "Inactivar" : "Activar");
 }
 
 }  // namespace balemo::masterdata

@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/uframeaceptarcancelar.h"
 #include "masterdata/masterrecord.h"
 
 namespace balemo::masterdata {
@@ -59,6 +60,23 @@ class Tfarticulos : public TMasterRecordForm {
   ui::DBCheckBox chkexistencia{this, "chkexistencia", "Ctrl de existencia"};
   ui::CheckBox chkauto{this, "chkauto", "Auto"};
 
+  ui::Button btnestado{this, "btnestado", "Inactivar"};
+  core::Tfframeaceptarcancelar frameestado{this, "frameestado"};
+  ui::Button btncopiar{this, "btncopiar", "Copiar"};
+  ui::Panel pnlcopiar{this, "pnlcopiar"};
+  ui::Label lblcodigonuevo{&pnlcopiar, "lblcodigonuevo", "Código nuevo"};
+  ui::Edit editcodigo{&pnlcopiar, "editcodigo"};
+  ui::Button btncopiarok{&pnlcopiar, "btncopiarok", "Copiar"};
+  ui::Button btncomponente{this, "btncomponente", "Componentes"};
+  ui::Panel pnlarticuloensamblado{this, "pnlarticuloensamblado"};
+  ui::DBEditGrid grdcomponentes{&pnlarticuloensamblado, "grdcomponentes"};
+  ui::Button btncompnuevo{&pnlarticuloensamblado, "btncompnuevo", "Nuevo"};
+  ui::Button btncompgrabar{&pnlarticuloensamblado, "btncompgrabar", "Grabar"};
+  ui::Button btncompcancelar{&pnlarticuloensamblado, "btncompcancelar", "Cancelar"};
+  ui::Button btncompborrar{&pnlarticuloensamblado, "btncompborrar", "Borrar"};
+  db::Query qryarticulo_ensamblado;
+  db::DataSource dtsarticulo_ensamblado;
+
   std::string tipo_secuencia;
   int giAproximacion = 0;
 
@@ -69,6 +87,11 @@ class Tfarticulos : public TMasterRecordForm {
   void UniDBEdit11Exit();
   // Writes the saved article to every other company when articles are shared.
   void UpdateEmpresas(db::Query& q);
+  // Activates or inactivates the article shown, as the state button offers.
+  void cambiarestado(const std::string& aCodigo);
+  // Copies the article shown to a new code of the session company.
+  void copiar(const std::string& aCodigo);
+  void btncomponenteClick();
   // True when articles are shared by all companies.
   bool Shared();
 

@@ -258,5 +258,159 @@ TEST_F(ArticlesTest, TheMarginsProposeAPriceFromTheMainWarehouseCost) {
   }
 }
 
+class ArticleStateTest : public ArticlesTest {
+ protected:
+  ArticleStateTest() {
+    Exec(
+        conn(),
+        "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, unm_codigo, lin_codigo, "
+        "sbl_codigo, mar_codigo, mod_codigo, art_estado, art_codigo_barra) values "
+        "('01', '01', 'K', 'Kit', 'UN', 'L1', 'S1', 'M1', 'O1', 'A', 'BAR-K');");
+  }
+  Tfarticulos& Shown() {
+    auto& f = d_.Open<Tfarticulos>();
+    d_.Run([&] { f.getArticulo("K"); });
+    return f;
+  }
+  void Confirm(Tfarticulos& f) {
+    d_.Click(f.btnestado);
+    d_.Click(f.frameestado.btnAceptar);
+  }
+};
+
+TEST_F(ArticleStateTest, InactivationIsRefusedByStockAndPendingDocuments) {
+  struct Case {
+    const char* fixture;
+    const char* message;  // nullptr: inactivated
+  };
+  const Case cases[] = {
+      {"insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia) "
+       "values "
+       "('01', '01', '01', 'K', 5)",
+       "stop!!! hay existencia"},
+      {"insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia) "
+       "values "
+       "('01', '01', '01', 'K', 5), ('01', '02', '01', 'K', -5)",
+       nullptr},
+      {"insert into facturas values ('01', '01', 'FT', 1, 'P');"
+       "insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, dfa_item, art_codigo) "
+       "values ('01', '01', 'FT', 1, 1, 'K')",
+       "stop!!! hay fts pendientes"},
+      {"insert into facturas values ('01', '01', 'FT', 1, 'A');"
+       "insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, dfa_item, art_codigo) "
+       "values ('01', '01', 'FT', 1, 1, 'K')",
+       nullptr},
+      {"insert into devoluciones_ventas (cia_codigo, loc_codigo, tdo_codigo, dev_codigo, dev_estado) values "
+       "('01', '01', 'DV', 1, 'P');"
+       "insert into devoluciones_ventas_detalle (cia_codigo, loc_codigo, tdo_codigo, dev_codigo, dde_item, "
+       "art_codigo) values ('01', '01', 'DV', 1, 1, 'K')",
+       "stop!!! hay dv pendientes"},
+      {"insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_estado) values "
+       "('01', '01', 'EN', 1, 'P');"
+       "insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, "
+       "art_codigo) values ('01', '01', 'EN', 1, 1, 'K')",
+       "stop!!! hay tri pendientes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message ? c.message : "inactivated");
+    Exec(
+        conn(),
+        "delete from articulos_almacen; delete from facturas_detalle; delete from facturas;"
+        "delete from devoluciones_ventas_detalle; delete from devoluciones_ventas;"
+        "delete from transacciones_inv_detalle; delete from transacciones_inv; delete from proceso_ejecutado;"
+        "update articulos set art_estado = 'A';");
+    Exec(conn(), c.fixture);
+    UiDriver d;
+    auto& f = d.Open<Tfarticulos>();
+    d.Run([&] { f.getArticulo("K"); });
+    d.Click(f.btnestado);
+    d.Click(f.frameestado.btnAceptar);
+    if (c.message) {
+      ASSERT_EQ(1u, d.Messages().size());
+      EXPECT_EQ(c.message, d.LastMessage());
+      EXPECT_EQ("A|0",
+                Q("select art_estado || '|' || (select count(*) from proceso_ejecutado) from articulos"));
+      EXPECT_EQ("Inactivar", f.btnestado.Caption());
+    } else {
+      EXPECT_EQ("proceso completado", d.LastMessage());
+      EXPECT_EQ("I", Q("select art_estado from articulos"));
+      EXPECT_EQ("Activar", f.btnestado.Caption());
+      EXPECT_EQ("1|1", Q("select sum(case when proceso = 'articulo' then 1 else 0 end) || '|' || "
+                         "sum(case when proceso = 'Inactivar' then 1 else 0 end) from proceso_ejecutado"));
+    }
+  }
+}
+
+TEST_F(ArticleStateTest, ActivationIsNotCheckedAndAFailedChangeLeavesNothing) {
+  Exec(
+      conn(),
+      "update articulos set art_estado = 'I';"
+      "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia) values "
+      "('01', '01', '01', 'K', 5)");
+  auto& f = Shown();
+  EXPECT_EQ("Activar", f.btnestado.Caption());
+  Confirm(f);
+  EXPECT_EQ("A", Q("select art_estado from articulos"));
+  EXPECT_EQ("2", Q("select count(*) from proceso_ejecutado"));
+
+  // A blank classification fails the save inside the change: all of it is rolled back.
+  Exec(
+      conn(),
+      "delete from articulos_almacen; delete from proceso_ejecutado; update articulos set mod_codigo = null");
+  d_.Run([&] { f.getArticulo("K"); });
+  d_.ClearMessages();
+  Confirm(f);
+  ASSERT_FALSE(d_.Messages().empty());
+  EXPECT_EQ(0u, d_.LastMessage().find("proceso cancelado :")) << d_.LastMessage();
+  EXPECT_EQ("A|0", Q("select art_estado || '|' || (select count(*) from proceso_ejecutado) from articulos"));
+  EXPECT_FALSE(f.Editing());
+}
+
+TEST_F(ArticleStateTest, ACopyKeepsBarcodeAndStateNeedsTheCreateRightAndIsAudited) {
+  Exec(conn(), "update articulos set art_estado = 'I', art_id = 7");
+  auto& f = Shown();
+  d_.Click(f.btncopiar);
+  d_.Type(f.editcodigo, "K2");
+  d_.Click(f.btncopiarok);
+  EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_EQ("K2", f.qrydatos.FieldByName("art_codigo").AsString());
+  EXPECT_EQ("Kit|BAR-K|I|",
+            Q("select art_descripcion || '|' || art_codigo_barra || '|' || art_estado || '|' || "
+              "case when art_id is null then '' else 'id' end from articulos where art_codigo = 'K2'"));
+  EXPECT_EQ("1", Q("select count(*) from proceso_ejecutado where proceso = 'Copiar articulo'"));
+
+  d_.Run([&] { f.getArticulo("K"); });
+  d_.Click(f.btncopiar);
+  d_.Type(f.editcodigo, "K2");
+  d_.Click(f.btncopiarok);
+  EXPECT_EQ("El código nuevo ya existe: K2", d_.LastMessage());
+  EXPECT_EQ("K2", f.qrydatos.FieldByName("art_codigo").AsString());
+
+  Exec(conn(), "update usuarios set usr_crea_articulo = 'N'");
+  UiDriver d;
+  auto& g = d.Open<Tfarticulos>();
+  d.Run([&] { g.getArticulo("K"); });
+  d.Click(g.btncopiar);
+  d.Type(g.editcodigo, "K3");
+  d.Click(g.btncopiarok);
+  EXPECT_EQ("no tiene acceso", d.LastMessage());
+  EXPECT_EQ("0", Q("select count(*) from articulos where art_codigo = 'K3'"));
+}
+
+TEST_F(ArticleStateTest, AComponentRowTotalsItsCost) {
+  auto& f = Shown();
+  d_.Click(f.btncomponente);
+  ASSERT_TRUE(f.pnlarticuloensamblado.Visible());
+  d_.Click(f.btncompnuevo);
+  d_.TypeCell(f.grdcomponentes, 0, 0, "C1");
+  d_.TypeCell(f.grdcomponentes, 0, 2, "3");
+  d_.TypeCell(f.grdcomponentes, 0, 3, "10");
+  d_.Click(f.btncompgrabar);
+  EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_EQ("K|C1|30|A",
+            Q("select art_codigo || '|' || art_codigo_componente || '|' || cast(art_total as integer) "
+              "|| '|' || are_estado from articulos_ensamblados"));
+}
+
 }  // namespace
 }  // namespace balemo::coretest
