@@ -130,6 +130,58 @@ Tfarticulos::Tfarticulos()
   });
   UniDBEdit11.OnExit = [this](ui::Control&) { UniDBEdit11Exit(); };
 
+  struct Pick {
+    ui::Button* button;
+    ui::Control* code;
+    core::Tfframeconsultageneral* frame;
+    const char *title, *table, *field, *desc, *estado;
+  };
+  const Pick picks[] = {
+      {&btnunidad, &editunidadmedida, &frameunm, "Unidades de medidas", "unidades_medidas", "unm_codigo",
+       "unm_descripcion", "unm_estado"},
+      {&btnlinea, &editlinea, &framelineas, "Lineas", "lineas", "lin_codigo", "lin_descripcion",
+       "lin_estado"},
+      {&btnsublinea, &editsublinea, &framesublinea, "Sublineas", "sublineas", "sbl_codigo", "sbl_descripcion",
+       "sbl_estado"},
+      {&btnmarca, &editmarca, &framemarca, "Marcas", "marcas", "mar_codigo", "mar_descripcion", "mar_estado"},
+      {&btnmodelo, &editmodelo, &framemodelo, "Modelos", "modelos", "mod_codigo", "mod_descripcion",
+       "mod_estado"},
+      {&btncuenta, &editcuenta, &framecuenta, "Cuentas contables", "catalogo_cuentas", "cat_codigo",
+       "cat_descripcion", "cat_estado"}};
+  for (const Pick& p : picks) {
+    p.button->SetBounds(p.code->Left() + p.code->Width() + 4, p.code->Top(), 30, 28);
+    p.frame->lbltitulo.SetCaption(p.title);
+    p.frame->aTabla = p.table;
+    p.frame->aCampoCodigo = p.field;
+    p.frame->aCampoDescripcion = p.desc;
+    p.frame->aCampoEstado = p.estado;
+    p.frame->SetWidth(400);
+    p.frame->SetHeight(400);
+    AddPickList(*p.frame, 480, 48);
+    core::Tfframeconsultageneral* frame = p.frame;
+    const std::string field = p.field;
+    p.button->OnClick = [this, frame, field](ui::Control&) {
+      if (!Editing()) return;
+      if (field == "sbl_codigo")
+        frame->aCondicion =
+            "and lin_codigo = " + db::QuotedStr(qrydatos.FieldByName("lin_codigo").AsString());
+      if (field == "mod_codigo")
+        frame->aCondicion =
+            "and mar_codigo = " + db::QuotedStr(qrydatos.FieldByName("mar_codigo").AsString());
+      frame->OpenConsulta();
+      ShowOnly(frame);
+    };
+    frame->unibutton2.OnClick = [this, frame](ui::Control&) {
+      frame->unibutton2Click();
+      TakePick(*frame);
+    };
+    frame->UniDBGrid1.OnDblClick = [this, frame](ui::Control&) {
+      frame->UniDBGrid1DblClick();
+      TakePick(*frame);
+    };
+  }
+  framesublinea.aCampo3 = "sbl_markup_vendedor";
+
   rows.Gap().Row(btnestado, 120).Beside(btncopiar, 120).Beside(btncomponente, 120);
   frameestado.SetBounds(560, 48, 320, 120);
   frameestado.SetVisible(false);
@@ -192,6 +244,56 @@ Tfarticulos::Tfarticulos()
   btncompgrabar.OnClick = [this](ui::Control&) { qryarticulo_ensamblado.Post(); };
   btncompcancelar.OnClick = [this](ui::Control&) { qryarticulo_ensamblado.Cancel(); };
   btncompborrar.OnClick = [this](ui::Control&) { qryarticulo_ensamblado.Delete(); };
+}
+
+void Tfarticulos::ProposeMargin(const std::string& sbl) {
+  if (qrydatos.FieldByName("art_markup").AsFloat() != 0) return;
+  db::Query q(&m().dbConnection);
+  q.SQL.SetText(R"sql(
+    select sbl_markup_vendedor from sublineas
+     where cia_codigo = :cia_codigo and lin_codigo = :lin_codigo and sbl_codigo = :sbl_codigo)sql");
+  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  q.ParamByName("lin_codigo").SetAsString(qrydatos.FieldByName("lin_codigo").AsString());
+  q.ParamByName("sbl_codigo").SetAsString(sbl);
+  q.Open();
+  if (q.IsEmpty()) return;
+  const double markup = q.FieldByName("sbl_markup_vendedor").AsFloat();
+  qrydatos.FieldByName("art_markup").SetAsFloat(markup);
+  // A minimum margin below zero would let cash and credit sales go under cost.
+  const double minimo = markup - 5 > 0 ? markup - 5 : 0;
+  qrydatos.FieldByName("art_margen_minimo_venta").SetAsFloat(minimo);
+  qrydatos.FieldByName("art_markup_credito").SetAsFloat(minimo);
+}
+
+void Tfarticulos::TakePick(core::Tfframeconsultageneral& frame) {
+  ShowOnly(nullptr);
+  if (!Editing()) return;
+  const std::string code = frame.qryConsulta.FieldByName("codigo").AsString();
+  const std::string field = frame.aCampoCodigo;
+  if (field == "lin_codigo") {
+    qrydatos.FieldByName("sbl_codigo").SetAsString("");
+    editsublinea.Clear();
+  }
+  if (field == "mar_codigo") {
+    qrydatos.FieldByName("mod_codigo").SetAsString("");
+    editmodelo.Clear();
+  }
+  qrydatos.FieldByName(field).SetAsString(code);
+  Redescribe(field);
+  if (field == "lin_codigo") {
+    if (auto s = OnlyRow("sublineas", "sbl_codigo", "sbl_descripcion", "lin_codigo", code)) {
+      qrydatos.FieldByName("sbl_codigo").SetAsString(s->first);
+      editsublinea.SetText(s->second);
+      ProposeMargin(s->first);
+    }
+  } else if (field == "sbl_codigo") {
+    ProposeMargin(code);
+  } else if (field == "mar_codigo") {
+    if (auto o = OnlyRow("modelos", "mod_codigo", "mod_descripcion", "mar_codigo", code)) {
+      qrydatos.FieldByName("mod_codigo").SetAsString(o->first);
+      editmodelo.SetText(o->second);
+    }
+  }
 }
 
 void Tfarticulos::btncomponenteClick() {

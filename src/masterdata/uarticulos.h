@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/uframeaceptarcancelar.h"
+#include "core/uframeconsultageneral.h"
 #include "masterdata/masterrecord.h"
 
 namespace balemo::masterdata {
@@ -60,6 +61,18 @@ class Tfarticulos : public TMasterRecordForm {
   ui::DBCheckBox chkexistencia{this, "chkexistencia", "Ctrl de existencia"};
   ui::CheckBox chkauto{this, "chkauto", "Auto"};
 
+  ui::Button btnunidad{this, "btnunidad", "..."};
+  ui::Button btnlinea{this, "btnlinea", "..."};
+  ui::Button btnsublinea{this, "btnsublinea", "..."};
+  ui::Button btnmarca{this, "btnmarca", "..."};
+  ui::Button btnmodelo{this, "btnmodelo", "..."};
+  ui::Button btncuenta{this, "btncuenta", "..."};
+  core::Tfframeconsultageneral frameunm{this, "frameunm"};
+  core::Tfframeconsultageneral framelineas{this, "framelineas"};
+  core::Tfframeconsultageneral framesublinea{this, "framesublinea"};
+  core::Tfframeconsultageneral framemarca{this, "framemarca"};
+  core::Tfframeconsultageneral framemodelo{this, "framemodelo"};
+  core::Tfframeconsultageneral framecuenta{this, "framecuenta"};
   ui::Button btnestado{this, "btnestado", "Inactivar"};
   core::Tfframeaceptarcancelar frameestado{this, "frameestado"};
   ui::Button btncopiar{this, "btncopiar", "Copiar"};
@@ -92,6 +105,8 @@ class Tfarticulos : public TMasterRecordForm {
   // Copies the article shown to a new code of the session company.
   void copiar(const std::string& aCodigo);
   void btncomponenteClick();
+  // Takes the row chosen in a classification pick list into the article.
+  void TakePick(core::Tfframeconsultageneral& frame);
   // True when articles are shared by all companies.
   bool Shared();
 
@@ -112,6 +127,8 @@ class Tfarticulos : public TMasterRecordForm {
                                                              const std::string& where,
                                                              const std::string& value = "");
   void LockPosted(bool locked);
+  // A sub-line's salespeople margin becomes the sales margin of an article without one.
+  void ProposeMargin(const std::string& sbl);
   std::string cuentaDefault_;
 };
 

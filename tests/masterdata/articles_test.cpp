@@ -1,6 +1,10 @@
 // The article master: code rules with their counters, typed codes, required
 // classification, defaults, fields locked by posted lines, the copies to other
 // companies when articles are shared, the price proposal and the audit row.
+#include <mutex>
+#include <set>
+#include <thread>
+
 #include "../core/core_fixture.h"
 #include "masterdata/uarticulos.h"
 #include "testkit/uidriver.h"
@@ -410,6 +414,76 @@ TEST_F(ArticleStateTest, AComponentRowTotalsItsCost) {
   EXPECT_EQ("K|C1|30|A",
             Q("select art_codigo || '|' || art_codigo_componente || '|' || cast(art_total as integer) "
               "|| '|' || are_estado from articulos_ensamblados"));
+}
+
+// Picking a line with a single sub-line, or a sub-line, gives an article
+// without a sales margin the sub-line's margin; minimums never go below 0.
+TEST_F(ArticlesTest, PickedSubLinesProposeMargins) {
+  struct Case {
+    double subLineMargin;
+    double typedMargin;
+    const char* expected;  // art_markup|art_margen_minimo_venta|art_markup_credito
+  };
+  const Case cases[] = {{30, 0, "30|25|25"}, {3, 0, "3|0|0"}, {30, 12, "12|0|0"}};
+  Exec(conn(),
+       "insert into lineas (cia_codigo, lin_codigo, lin_descripcion) values ('01', 'L2', 'Pinturas');"
+       "insert into sublineas (cia_codigo, lin_codigo, sbl_codigo, sbl_descripcion) "
+       "values ('01', 'L2', 'S2', 'Esmaltes');");
+  auto& f = d_.Open<Tfarticulos>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    Exec(conn(), "update sublineas set sbl_markup_vendedor = " + std::to_string(c.subLineMargin));
+    d_.Click(f.framenavegador1.btnnuevo);
+    d_.Run([&] { f.qrydatos.FieldByName("art_markup").SetAsFloat(c.typedMargin); });
+    d_.Click(f.btnlinea);
+    ASSERT_TRUE(f.framelineas.Visible());
+    ASSERT_TRUE(f.framelineas.qryConsulta.Locate("codigo", {db::Value("L2")}));
+    d_.ChooseRow(f.framelineas.UniDBGrid1, f.framelineas.qryConsulta.RecNo() - 1);
+    d_.DblClick(f.framelineas.UniDBGrid1);
+    EXPECT_FALSE(f.framelineas.Visible());
+    EXPECT_EQ("L2|S2|Pinturas|Esmaltes", f.qrydatos.FieldByName("lin_codigo").AsString() + "|" +
+                                             f.qrydatos.FieldByName("sbl_codigo").AsString() + "|" +
+                                             f.editlinea.Text() + "|" + f.editsublinea.Text());
+    auto n = [&f](const char* field) { return std::to_string(int(f.qrydatos.FieldByName(field).AsFloat())); };
+    EXPECT_EQ(c.expected,
+              n("art_markup") + "|" + n("art_margen_minimo_venta") + "|" + n("art_markup_credito"));
+    d_.Click(f.framenavegador1.btncancelar);
+  }
+}
+
+// Sessions saving articles at the same time get distinct codes from the shared counter.
+TEST_F(ArticlesTest, SessionsSavingAtOnceGetDistinctCodes) {
+  constexpr int kSessions = 8, kEach = 3;
+  Exec(conn(), "insert into secuencias values ('0', 'ART', 0)");
+  std::mutex mu;
+  std::vector<std::string> errors;
+  std::vector<std::thread> threads;
+  for (int s = 0; s < kSessions; ++s) {
+    threads.emplace_back([&] {
+      try {
+        auto mod = SignedInModule(db_);
+        core::MainModuleScope scope(*mod);
+        UiDriver d;
+        auto& f = d.Open<Tfarticulos>();
+        for (int i = 0; i < kEach; ++i) {
+          d.Click(f.framenavegador1.btnnuevo);
+          d.Click(f.framenavegador1.btnguardar);
+        }
+        std::lock_guard<std::mutex> lock(mu);
+        for (const auto& msg : d.Messages()) errors.push_back(msg.text);
+      } catch (const std::exception& e) {
+        std::lock_guard<std::mutex> lock(mu);
+        errors.push_back(e.what());
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  const int total = kSessions * kEach;
+  EXPECT_EQ(std::to_string(total),
+            Q("select count(distinct art_codigo) from articulos where cia_codigo = '01'"));
+  EXPECT_EQ(std::to_string(total), Q("select sec_ultimo from secuencias"));
+  EXPECT_EQ(std::to_string(total * 4), Q("select count(*) from articulos"));
 }
 
 }  // namespace
