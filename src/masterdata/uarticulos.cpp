@@ -240,6 +240,50 @@ Tfarticulos::Tfarticulos()
     left += 80;
   }
   btncomponente.OnClick = ui::Bind(this, &Tfarticulos::btncomponenteClick);
+
+  // Sale prices per unit of measure, posted row by row.
+  rows.Row(btnprecio, 120);
+  qryunidad_medida_articulo.SetConnection(&m().dbConnection);
+  qryunidad_medida_articulo.SQL.SetText(R"sql(
+    select cia_codigo, tpi_codigo, art_codigo, unm_codigo, uma_estado, art_precio, unm_descripcion
+      from unidades_medidas_articulos
+     where cia_codigo = :cia_codigo and art_codigo = :art_codigo
+     order by art_codigo)sql");
+  qryunidad_medida_articulo.UpdateTable = "unidades_medidas_articulos";
+  qryunidad_medida_articulo.KeyFields = "cia_codigo;tpi_codigo;art_codigo;unm_codigo";
+  qryunidad_medida_articulo.OnNewRecord = [this](db::Query& u) {
+    for (const char* k : {"cia_codigo", "tpi_codigo", "art_codigo"})
+      u.FieldByName(k).SetValue(qrydatos.FieldByName(k).AsValue());
+    u.FieldByName("art_precio").SetAsFloat(0);
+    u.FieldByName("uma_estado").SetAsString("A");
+  };
+  // The unit's description is kept with the price as it reads at each save.
+  qryunidad_medida_articulo.BeforePost = [this](db::Query& u) {
+    db::Query d(&m().dbConnection);
+    d.SQL.SetText("select unm_descripcion from unidades_medidas where unm_codigo = :unm_codigo");
+    d.ParamByName("unm_codigo") = u.FieldByName("unm_codigo").AsValue();
+    d.Open();
+    u.FieldByName("unm_descripcion")
+        .SetValue(d.IsEmpty() ? db::Value() : d.FieldByName("unm_descripcion").AsValue());
+  };
+  dtsunidad_medida_articulo.SetDataSet(&qryunidad_medida_articulo);
+  pnlpreciounm.SetBounds(560, 270, 330, 300);
+  pnlpreciounm.SetVisible(false);
+  grdpreciounm.SetBounds(4, 40, 320, 250);
+  grdpreciounm.SetDataSource(&dtsunidad_medida_articulo);
+  grdpreciounm.AddColumn("unm_codigo", "Unidad de medida", 110);
+  grdpreciounm.AddColumn("art_precio", "Precio de venta", 100);
+  grdpreciounm.AddColumn("uma_estado", "Estado", 60);
+  left = 4;
+  for (ui::Button* b : {&btnprecionuevo, &btnpreciograbar, &btnpreciocancelar, &btnprecioborrar}) {
+    b->SetBounds(left, 4, 76, 30);
+    left += 80;
+  }
+  btnprecio.OnClick = ui::Bind(this, &Tfarticulos::btnprecioClick);
+  btnprecionuevo.OnClick = [this](ui::Control&) { qryunidad_medida_articulo.Insert(); };
+  btnpreciograbar.OnClick = [this](ui::Control&) { qryunidad_medida_articulo.Post(); };
+  btnpreciocancelar.OnClick = [this](ui::Control&) { qryunidad_medida_articulo.Cancel(); };
+  btnprecioborrar.OnClick = [this](ui::Control&) { qryunidad_medida_articulo.Delete(); };
   btncompnuevo.OnClick = [this](ui::Control&) { qryarticulo_ensamblado.Insert(); };
   btncompgrabar.OnClick = [this](ui::Control&) { qryarticulo_ensamblado.Post(); };
   btncompcancelar.OnClick = [this](ui::Control&) { qryarticulo_ensamblado.Cancel(); };
@@ -294,6 +338,17 @@ void Tfarticulos::TakePick(core::Tfframeconsultageneral& frame) {
       editmodelo.SetText(o->second);
     }
   }
+}
+
+void Tfarticulos::btnprecioClick() {
+  if (!qrydatos.Active() || qrydatos.IsEmpty() || Editing()) return;
+  qryunidad_medida_articulo.Close();
+  qryunidad_medida_articulo.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  qryunidad_medida_articulo.ParamByName("art_codigo") = qrydatos.FieldByName("art_codigo").AsValue();
+  qryunidad_medida_articulo.Open();
+  ShowOnly(nullptr);
+  pnlarticuloensamblado.Hide();
+  pnlpreciounm.Show();
 }
 
 void Tfarticulos::btncomponenteClick() {

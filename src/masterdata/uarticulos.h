@@ -80,6 +80,15 @@ class Tfarticulos : public TMasterRecordForm {
   ui::Label lblcodigonuevo{&pnlcopiar, "lblcodigonuevo", "Código nuevo"};
   ui::Edit editcodigo{&pnlcopiar, "editcodigo"};
   ui::Button btncopiarok{&pnlcopiar, "btncopiarok", "Copiar"};
+  ui::Button btnprecio{this, "btnprecio", "Precios por UNM"};
+  ui::Panel pnlpreciounm{this, "pnlpreciounm"};
+  ui::DBEditGrid grdpreciounm{&pnlpreciounm, "grdpreciounm"};
+  ui::Button btnprecionuevo{&pnlpreciounm, "btnprecionuevo", "Nuevo"};
+  ui::Button btnpreciograbar{&pnlpreciounm, "btnpreciograbar", "Grabar"};
+  ui::Button btnpreciocancelar{&pnlpreciounm, "btnpreciocancelar", "Cancelar"};
+  ui::Button btnprecioborrar{&pnlpreciounm, "btnprecioborrar", "Borrar"};
+  db::Query qryunidad_medida_articulo;
+  db::DataSource dtsunidad_medida_articulo;
   ui::Button btncomponente{this, "btncomponente", "Componentes"};
   ui::Panel pnlarticuloensamblado{this, "pnlarticuloensamblado"};
   ui::DBEditGrid grdcomponentes{&pnlarticuloensamblado, "grdcomponentes"};
@@ -105,6 +114,7 @@ class Tfarticulos : public TMasterRecordForm {
   // Copies the article shown to a new code of the session company.
   void copiar(const std::string& aCodigo);
   void btncomponenteClick();
+  void btnprecioClick();
   // Takes the row chosen in a classification pick list into the article.
   void TakePick(core::Tfframeconsultageneral& frame);
   // True when articles are shared by all companies.

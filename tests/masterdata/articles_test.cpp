@@ -486,5 +486,20 @@ TEST_F(ArticlesTest, SessionsSavingAtOnceGetDistinctCodes) {
   EXPECT_EQ(std::to_string(total * 4), Q("select count(*) from articulos"));
 }
 
+TEST_F(ArticleStateTest, UnitPricesKeepTheUnitsDescription) {
+  Exec(conn(), "insert into unidades_medidas (unm_codigo, unm_descripcion) values ('CJ', 'Caja de 12')");
+  auto& f = Shown();
+  d_.Click(f.btnprecio);
+  ASSERT_TRUE(f.pnlpreciounm.Visible());
+  d_.Click(f.btnprecionuevo);
+  d_.TypeCell(f.grdpreciounm, 0, 0, "CJ");
+  d_.TypeCell(f.grdpreciounm, 0, 1, "1250.5");
+  d_.Click(f.btnpreciograbar);
+  EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_EQ("K|CJ|A|Caja de 12", Q("select art_codigo || '|' || unm_codigo || '|' || uma_estado || '|' || "
+                                   "unm_descripcion from unidades_medidas_articulos"));
+  EXPECT_EQ("125050", Q("select cast(art_precio * 100 as integer) from unidades_medidas_articulos"));
+}
+
 }  // namespace
 }  // namespace balemo::coretest
