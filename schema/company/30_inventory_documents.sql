@@ -20,17 +20,8 @@ ALTER TABLE transacciones_inv ADD COLUMN tri_version INTEGER DEFAULT 0;
 -- Destination warehouse of a transfer line.
 ALTER TABLE transacciones_inv_detalle ADD COLUMN alm_destino VARCHAR(10);
 
--- What the purchase forms and the document print show of a supplier.
--- sup_ind_itbis 'S': the supplier charges ITBIS; sup_ind_informal 'S': informal
--- supplier (no fiscal receipt of its own); sup_transparentar_itbis 'S': its
--- ITBIS is shown apart on the documents.
-ALTER TABLE suplidores ADD COLUMN sup_ind_itbis VARCHAR(1) DEFAULT 'N';
-ALTER TABLE suplidores ADD COLUMN sup_ind_informal VARCHAR(1) DEFAULT 'N';
-ALTER TABLE suplidores ADD COLUMN sup_transparentar_itbis VARCHAR(1) DEFAULT 'N';
-ALTER TABLE suplidores ADD COLUMN sup_direccion VARCHAR(200);
-ALTER TABLE suplidores ADD COLUMN sup_telefono VARCHAR(30);
-ALTER TABLE suplidores ADD COLUMN sup_fax VARCHAR(30);
-ALTER TABLE suplidores ADD COLUMN sup_contacto VARCHAR(100);
+-- The supplier columns the views read (print data, ITBIS and informal flags)
+-- come with the supplier master's own schema file.
 
 -- Quantities and unit costs are kept as typed (a cost of 12.3456 and a
 -- quantity of 0.125 give a line cost of 1.5432 exactly): on the server the

@@ -215,13 +215,14 @@ void TCatalogueForm::btnguardarClick() {
   }
 }
 
-void TCatalogueForm::CheckReferences(int level, db::Query& q) {
-  for (const Referrer& r : Level(level).referrers) {
-    if (!db::TableExists(m().dbConnection, r.table)) continue;
-    db::Query used(&m().dbConnection);
+void CheckReferrers(db::Connection& conn, db::Query& q, const std::vector<Referrer>& referrers) {
+  core::TUniMainModule& m = core::UniMainModule();
+  for (const Referrer& r : referrers) {
+    if (!db::TableExists(conn, r.table)) continue;
+    db::Query used(&conn);
     std::string where;
     for (const auto& c : Names(r.columns)) {
-      if (!db::ColumnExists(m().dbConnection, r.table, c)) continue;
+      if (!db::ColumnExists(conn, r.table, c)) continue;
       where += (where.empty() ? " where " : " and ") + c + " = :" + c;
       used.ParamByName(c) = q.FieldByName(c).AsValue();
     }
@@ -229,10 +230,14 @@ void TCatalogueForm::CheckReferences(int level, db::Query& q) {
     used.SQL.Add("select 1 from " + r.table + where + " limit 1");
     used.Open();
     if (!used.IsEmpty()) {
-      ui::Refuse(m().mensajesistema("No se puede borrar: el registro está en uso en") + " " + r.what + ". " +
-                 m().mensajesistema("Puede inactivarlo"));
+      ui::Refuse(m.mensajesistema("No se puede borrar: el registro está en uso en") + " " + r.what + ". " +
+                 m.mensajesistema("Puede inactivarlo"));
     }
   }
+}
+
+void TCatalogueForm::CheckReferences(int level, db::Query& q) {
+  CheckReferrers(m().dbConnection, q, Level(level).referrers);
 }
 
 void TCatalogueForm::btnborrarClick() {
@@ -248,11 +253,12 @@ void TCatalogueForm::btnborrarClick() {
   tx.Commit();
 }
 
-bool TCatalogueForm::AccountAcceptable(const std::string& code, const AccountRule& rule, std::string* why) {
-  db::Query a(&m().dbConnection);
+bool AccountAcceptable(db::Connection& conn, const std::string& cia, const std::string& code,
+                       const AccountRule& rule, std::string* why) {
+  db::Query a(&conn);
   a.SQL.Add("select cat_tipo, cat_clase from catalogo_cuentas");
   a.SQL.Add("where cia_codigo = :cia_codigo and cat_codigo = :cat_codigo");
-  a.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  a.ParamByName("cia_codigo").SetAsString(cia);
   a.ParamByName("cat_codigo").SetAsString(code);
   a.Open();
   std::string reason;
@@ -266,6 +272,10 @@ bool TCatalogueForm::AccountAcceptable(const std::string& code, const AccountRul
     reason = "La cuenta no está bajo la cuenta de inventario de los parámetros";
   if (why) *why = reason;
   return reason.empty();
+}
+
+bool TCatalogueForm::AccountAcceptable(const std::string& code, const AccountRule& rule, std::string* why) {
+  return masterdata::AccountAcceptable(m().dbConnection, m().gs_cia_codigo, code, rule, why);
 }
 
 void TCatalogueForm::CheckTypedAccount(db::Query& q, const std::string& field, const AccountRule& rule) {

@@ -49,6 +49,13 @@ struct AccountRule {
   std::string prefix = {};  // the code starts with it; empty: any
 };
 
+// Refuses, with a message, a delete of the row of q while a referrer's table
+// holds a row with the same values in its columns.
+void CheckReferrers(db::Connection& conn, db::Query& q, const std::vector<Referrer>& referrers);
+// Whether an account of the company may go into a row; why not in *why.
+bool AccountAcceptable(db::Connection& conn, const std::string& cia, const std::string& code,
+                       const AccountRule& rule, std::string* why);
+
 class TCatalogueForm : public ui::Form {
  public:
   TCatalogueForm(std::string name, const std::string& caption, std::vector<CatalogueLevel> levels);

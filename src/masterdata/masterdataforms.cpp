@@ -2,6 +2,7 @@
 
 #include "core/menucommands.h"
 #include "masterdata/ualmacenes.h"
+#include "masterdata/uarticulos.h"
 #include "masterdata/ucajas.h"
 #include "masterdata/uclasesdedocumentos.h"
 #include "masterdata/uclasificacionclientes.h"
@@ -17,6 +18,7 @@
 #include "masterdata/umarcasmodelos.h"
 #include "masterdata/uprovinciaspueblos.h"
 #include "masterdata/ustatusclientes.h"
+#include "masterdata/usuplidores.h"
 #include "masterdata/utiposclientes.h"
 #include "masterdata/utipossuplidores.h"
 #include "masterdata/uunidadesmedidas.h"
@@ -46,6 +48,8 @@ void RegisterMasterDataForms() {
   RegisterMenuTarget("funidadesmedidas", []() -> ui::Form& { return funidadesmedidas(); });
   RegisterMenuTarget("flineassublineas", []() -> ui::Form& { return flineassublineas(); });
   RegisterMenuTarget("fmarcasmodelos", []() -> ui::Form& { return fmarcasmodelos(); });
+  RegisterMenuTarget("fsuplidores", []() -> ui::Form& { return fsuplidores(); });
+  RegisterMenuTarget("farticulos", []() -> ui::Form& { return farticulos(); });
 }
 
 }  // namespace balemo::masterdata

@@ -1,0 +1,192 @@
+#include "masterdata/masterrecord.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/uunimainmodule.h"
+#include "platform/db/transaction.h"
+
+namespace balemo::masterdata {
+
+namespace {
+
+bool Blank(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+}  // namespace
+
+TMasterRecordForm::TMasterRecordForm(std::string name, const std::string& caption, MasterRecordKind kind)
+    : Form(std::move(name)), qrydatos(&m().dbConnection), kind_(std::move(kind)) {
+  SetCaption(caption);
+  framenavegador1.SetBounds(8, 8, 470, 32);
+  qrydatos.SQL.Add("select *");
+  qrydatos.SQL.Add("from " + kind_.table);
+  qrydatos.SQL.Add("where cia_codigo = :cia_codigo");
+  qrydatos.SQL.Add("and " + kind_.codeField + " = :" + kind_.codeField);
+  qrydatos.SQL.Add("order by " + kind_.codeField);
+  qrydatos.UpdateTable = kind_.table;
+  qrydatos.KeyFields = kind_.keyFields;
+  qrydatos.UpdateCheck = db::UpdateMode::WhereChanged;
+  dtsdatos.SetDataSet(&qrydatos);
+  framenavegador1.dtsnavegador.SetDataSet(&qrydatos);
+  framenavegador1.btnnuevo.SetCaption(kind_.newCaption);
+  framenavegador1.btnguardar.OnClick = ui::Bind(this, &TMasterRecordForm::btnguardarClick);
+  framenavegador1.btnborrar.OnClick = ui::Bind(this, &TMasterRecordForm::btnborrarClick);
+
+  qrydatos.BeforeInsert = [this](db::Query&) {
+    if (!crear_) ui::Refuse(m().mensajesistema(kind_.create.refusal));
+  };
+  qrydatos.OnNewRecord = [this](db::Query& q) {
+    m().gsBeforeEdit.clear();
+    m().gsAfterPost.clear();
+    q.FieldByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+    for (const auto& d : descriptions_) d.box->Clear();
+    NewRecord(q);
+  };
+  qrydatos.BeforeEdit = [this](db::Query& q) {
+    if (!modificar_) ui::Refuse(m().mensajesistema(kind_.modify.refusal));
+    BeforeEditing(q);
+    m().gsBeforeEdit = AuditImage();
+  };
+  qrydatos.BeforePost = [this](db::Query& q) {
+    CheckRecord(q);
+    if (q.State() == db::DataSetState::Insert) AssignCode(q);
+    if (Blank(q.FieldByName(kind_.codeField).AsString())) ui::Refuse(m().mensajesistema(kind_.blankCode));
+  };
+  qrydatos.AfterWrite = [this](db::Query& q) {
+    WriteDerived(q);
+    m().gsAfterPost = AuditImage();
+    m().proceso_ejecutado(kind_.process, kind_.auditKind, q.FieldByName(kind_.codeField).AsString(), "");
+  };
+  // The before image belongs to the row being saved: nothing of it survives a cancel.
+  qrydatos.AfterCancel = [this](db::Query&) {
+    m().gsBeforeEdit.clear();
+    m().gsAfterPost.clear();
+    AfterScroll();
+  };
+  qrydatos.AfterScroll = [this](db::Query&) { AfterScroll(); };
+  qrydatos.AfterPost = [this](db::Query&) { AfterScroll(); };
+  qrydatos.AfterOpen = [this](db::Query&) { AfterScroll(); };
+  OnCreate = [this](ui::Control&) { UniFormCreate(); };
+}
+
+core::TUniMainModule& TMasterRecordForm::m() const { return core::UniMainModule(); }
+
+void TMasterRecordForm::UniFormCreate() {
+  m().gsCondicion.clear();
+  db::Query& u = m().qryusuario;
+  u.Close();
+  u.ParamByName("usr_codigo").SetAsString(m().gs_usuario);
+  u.Open();
+  auto right = [&u](const MasterRight& r) {
+    return !u.IsEmpty() && !r.column.empty() && u.FieldByName(r.column).AsString() == "S";
+  };
+  crear_ = right(kind_.create);
+  modificar_ = right(kind_.modify);
+  borrar_ = right(kind_.remove);
+  Load("-1");
+}
+
+bool TMasterRecordForm::Load(const std::string& code) {
+  qrydatos.Close();
+  qrydatos.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  qrydatos.ParamByName(kind_.codeField).SetAsString(code);
+  qrydatos.Open();
+  return !qrydatos.IsEmpty();
+}
+
+bool TMasterRecordForm::Editing() const { return dtsdatos.Editing(); }
+
+std::string TMasterRecordForm::AuditImage() {
+  std::string out;
+  for (const auto& [label, column] : kind_.image)
+    out += label + ": " + qrydatos.FieldByName(column).AsString() + "|";
+  return out;
+}
+
+void TMasterRecordForm::btnguardarClick() {
+  if (!Editing()) return;
+  try {
+    db::Transaction tx(m().dbConnection);
+    qrydatos.Post();
+    tx.Commit();
+  } catch (const db::RowChangedError&) {
+    ui::Refuse(
+        m().mensajesistema("Otro usuario modificó o borró este registro después de leerlo; cancele para ver "
+                           "sus datos actuales"));
+  }
+}
+
+void TMasterRecordForm::btnborrarClick() {
+  if (Editing() || !qrydatos.Active() || qrydatos.IsEmpty()) return;
+  if (!borrar_) ui::Refuse(m().mensajesistema(kind_.remove.refusal));
+  if (ui::MessageDlg(m().mensajesistema("¿Desea borrar el registro?"), ui::mtConfirmation, ui::mbYesNo) !=
+      ui::mrYes)
+    return;
+  db::Transaction tx(m().dbConnection);
+  CheckDelete(qrydatos);
+  const std::string code = qrydatos.FieldByName(kind_.codeField).AsString();
+  const std::string image = AuditImage();
+  qrydatos.Delete();
+  // Taken before the delete: moving off the row clears the images.
+  m().gsBeforeEdit = image;
+  m().gsAfterPost.clear();
+  m().proceso_ejecutado(kind_.process, kind_.auditKind, code, "BORRADO");
+  tx.Commit();
+}
+
+void TMasterRecordForm::CheckChangedAccount(const std::string& field) {
+  const std::string code = Trim(qrydatos.FieldByName(field).AsString());
+  if (code.empty()) return;
+  std::string why;
+  if (AccountAcceptable(m().dbConnection, m().gs_cia_codigo, code, {}, &why)) return;
+  ui::Refuse(m().mensajesistema(why) + ": " + code);
+}
+
+void TMasterRecordForm::Describe(ui::Edit& code, const std::string& field, ui::Edit& box,
+                                 std::function<std::string(const std::string&)> lookup) {
+  descriptions_.push_back({&code, field, &box, std::move(lookup)});
+  const size_t i = descriptions_.size() - 1;
+  code.OnExit = [this, i](ui::Control&) { Fill(descriptions_[i], false); };
+  box.SetReadOnly(true);
+}
+
+void TMasterRecordForm::Redescribe(const std::string& field) {
+  for (const auto& d : descriptions_)
+    if (d.field == field) Fill(d, false);
+}
+
+void TMasterRecordForm::Fill(const Description& d, bool fromRow) {
+  if (!fromRow && !Editing()) return;
+  d.box->Clear();
+  if (!qrydatos.Active() || (fromRow && qrydatos.IsEmpty())) return;
+  const std::string code = qrydatos.FieldByName(d.field).AsString();
+  if (!Blank(code)) d.box->SetText(d.lookup(code));
+}
+
+void TMasterRecordForm::AfterScroll() {
+  m().gsBeforeEdit.clear();
+  m().gsAfterPost.clear();
+  for (const auto& d : descriptions_) Fill(d, true);
+  Shown();
+}
+
+void TMasterRecordForm::AddPickList(ui::Control& frame, int left, int top) {
+  pickLists_.push_back(&frame);
+  frame.SetLeft(left);
+  frame.SetTop(top);
+  frame.SetVisible(false);
+}
+
+void TMasterRecordForm::ShowOnly(ui::Control* frame) {
+  for (ui::Control* f : pickLists_) f->SetVisible(f == frame);
+}
+
+}  // namespace balemo::masterdata

@@ -1,0 +1,107 @@
+#pragma once
+// The master-record editor the supplier, article, customer and request forms
+// are built on: one row of the session company under the record navigator,
+// empty until a row is loaded by its code; the user's create, modify and
+// delete rights read once; a save that runs as one transaction (the form's
+// checks, the code from its counter on a new row, the row, the form's own
+// writes that hang on it and the audit row with the images before and after);
+// code fields whose exit fills a description box; pick lists shown one at a
+// time at one spot.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/uframenavegador.h"
+#include "masterdata/catalogueform.h"
+#include "platform/db/datasource.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+
+namespace balemo::core {
+class TUniMainModule;
+}
+
+namespace balemo::masterdata {
+
+// A right of the user's row (`usuarios` column) and the message that refuses it.
+struct MasterRight {
+  std::string column = {}, refusal = {};
+};
+
+struct MasterRecordKind {
+  std::string table = {};
+  std::string keyFields = {};  // "cia_codigo;sup_codigo"
+  std::string codeField = {};
+  std::string newCaption = {};
+  MasterRight create = {}, modify = {}, remove = {};
+  std::string blankCode = {};  // message for a blank code at save
+  // The audit row: process word, document kind and the image's label and column pairs.
+  std::string process = {}, auditKind = {};
+  std::vector<std::pair<std::string, std::string>> image = {};
+};
+
+class TMasterRecordForm : public ui::Form {
+ public:
+  TMasterRecordForm(std::string name, const std::string& caption, MasterRecordKind kind);
+
+  core::Tframenavegador framenavegador1{this, "framenavegador1"};
+  db::Query qrydatos;
+  db::DataSource dtsdatos;
+
+  const MasterRecordKind& Kind() const { return kind_; }
+  // Reopens the row with the session company and the code; true when it exists.
+  bool Load(const std::string& code);
+  bool Editing() const;
+  // "LABEL: value|" for each pair of the kind, values as the fields' text.
+  std::string AuditImage();
+  bool MayCreate() const { return crear_; }
+  bool MayModify() const { return modificar_; }
+  bool MayDelete() const { return borrar_; }
+
+  // Handlers.
+  virtual void UniFormCreate();
+  void btnguardarClick();
+  void btnborrarClick();
+
+  // Whether a changed account of the row may be saved: it must exist and be a detail account.
+  void CheckChangedAccount(const std::string& field);
+
+ protected:
+  core::TUniMainModule& m() const;
+  // Member hooks. NewRecord fills the defaults; CheckRecord refuses a row
+  // before its code is taken; AssignCode gives a new row its code; WriteDerived
+  // writes what hangs on the saved row, in the save's transaction.
+  virtual void NewRecord(db::Query& q) {}
+  virtual void BeforeEditing(db::Query& q) {}
+  virtual void CheckRecord(db::Query& q) {}
+  virtual void AssignCode(db::Query& q) {}
+  virtual void WriteDerived(db::Query& q) {}
+  virtual void CheckDelete(db::Query& q) {}
+  virtual void Shown() {}
+
+  // A code field whose exit, while the row is edited, fills its description
+  // box through lookup (blank code: the box is cleared); a row shown fills it too.
+  void Describe(ui::Edit& code, const std::string& field, ui::Edit& box,
+                std::function<std::string(const std::string&)> lookup);
+  // Runs the description of the code field again (after the field was set by a pick).
+  void Redescribe(const std::string& field);
+  // The pick lists and searches of the form, placed at one spot; ShowOnly(nullptr) hides them all.
+  void AddPickList(ui::Control& frame, int left, int top);
+  void ShowOnly(ui::Control* frame);
+
+ private:
+  struct Description {
+    ui::Edit* code;
+    std::string field;
+    ui::Edit* box;
+    std::function<std::string(const std::string&)> lookup;
+  };
+  void Fill(const Description& d, bool fromRow);
+  void AfterScroll();
+  MasterRecordKind kind_;
+  bool crear_ = false, modificar_ = false, borrar_ = false;
+  std::vector<Description> descriptions_;
+  std::vector<ui::Control*> pickLists_;
+};
+
+}  // namespace balemo::masterdata

@@ -1,0 +1,696 @@
+#include "masterdata/uarticulos.h"
+
+#include "core/uunimainmodule.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/layout.h"
+
+namespace balemo::masterdata {
+
+namespace {
+
+bool Blank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(' ');
+  return b == std::string::npos ? "" : s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+MasterRecordKind ArticleKind() {
+  return {.table = "articulos",
+          .keyFields = "cia_codigo;tpi_codigo;art_codigo",
+          .codeField = "art_codigo",
+          .newCaption = "Nuevo",
+          .create = {"usr_crea_articulo", "no tiene acceso"},
+          .modify = {"usr_modifica_articulo", "no puede modificar"},
+          .remove = {"usr_borra_articulo", "no puede borrar articulos"},
+          .blankCode = "codigo no valido",
+          .process = "articulo",
+          .auditKind = "art",
+          .image = {{"CODIGO", "art_codigo"},
+                    {"DESCRIPCION", "art_descripcion"},
+                    {"REFERENCIA", "art_referencia"},
+                    {"CODIGO BARRA", "art_codigo_barra"},
+                    {"LINEA", "lin_codigo"},
+                    {"SUBLINEA", "sbl_codigo"},
+                    {"MARCA", "mar_codigo"},
+                    {"MODELO", "mod_codigo"},
+                    {"PRECIO", "art_precio"},
+                    {"PRECIO POR MAYOR", "art_otro_precio"},
+                    {"MARKUP COSTO", "art_markup_costo"},
+                    {"MARGEN DE VENTA", "art_markup"},
+                    {"MARGEN MINIMO CONTADO", "art_margen_minimo_venta"},
+                    {"MARGEN MINIMO CREDITO", "art_markup_credito"},
+                    {"MARKUP VENDEDOR", "art_markup_vendedor"},
+                    {"DESCTO MAXIMO", "art_descuento_maximo"},
+                    {"ITBIS", "art_porciento_itbis"},
+                    {"IND ITBIS", "art_ind_impuesto"},
+                    {"IND EXITENCIA", "art_controla_existencia"},
+                    {"IND DEBAJO COSTO", "art_facturar_debajo_costo"},
+                    {"IND MODIFICAR PRECIO", "art_modificar_precio"},
+                    {"IND APLICA DESCTO", "art_aplica_descuento"},
+                    {"IND FACTURABLE", "art_ind_facturable"},
+                    {"IND DESPACHO", "art_despacho_conduce"}}};
+}
+
+}  // namespace
+
+Tfarticulos& farticulos() { return ui::GetFormInstance<Tfarticulos>(); }
+
+Tfarticulos::Tfarticulos()
+    : TMasterRecordForm("farticulos", "Creación de artículos, productos o s servicios", ArticleKind()) {
+  SetClientSize(900, 640);
+  ui::Layout rows({.top = 48, .labelWidth = 130, .controlWidth = 140});
+  rows.Row(lblcodigo, dbCodigo).Row(lbldescripcion, editdescripcion, 380).Row(lblreferencia, editreferencia);
+  rows.Row(lblbarra, editbarra);
+  rows.Row(lblunidad, editunm, 90).Beside(editunidadmedida, 220);
+  rows.Row(lbllinea, editlin, 90).Beside(editlinea, 220);
+  rows.Row(lblsublinea, editsbl, 90).Beside(editsublinea, 220);
+  rows.Row(lblmarca, editmar, 90).Beside(editmarca, 220);
+  rows.Row(lblmodelo, editmod, 90).Beside(editmodelo, 220);
+  rows.Row(lblcuenta, UniDBEdit6, 90).Beside(editcuenta, 220);
+  rows.Row(lblprecio, editprecio, 110)
+      .Row(lblmarkupcosto, editmarkupcosto, 110)
+      .Row(lblmarkup, UniDBEdit11, 110);
+  rows.Row(lblcontado, editcontado, 110).Row(lblcredito, editcredito, 110).Row(lblitbis, edititbis, 110);
+  rows.Row(chkitbis, 200).Row(chkdescuento, 200).Row(chkexistencia, 200).Row(chkauto, 200);
+  const std::pair<ui::DBEdit*, const char*> edits[] = {{&dbCodigo, "art_codigo"},
+                                                       {&editdescripcion, "art_descripcion"},
+                                                       {&editreferencia, "art_referencia"},
+                                                       {&editbarra, "art_codigo_barra"},
+                                                       {&editunm, "unm_codigo"},
+                                                       {&editlin, "lin_codigo"},
+                                                       {&editsbl, "sbl_codigo"},
+                                                       {&editmar, "mar_codigo"},
+                                                       {&editmod, "mod_codigo"},
+                                                       {&UniDBEdit6, "cat_codigo"}};
+  for (auto [e, f] : edits) {
+    e->SetDataSource(&dtsdatos);
+    e->SetDataField(f);
+  }
+  // Classification and account come from their pick lists only.
+  for (ui::DBEdit* e : {&dbCodigo, &editunm, &editlin, &editsbl, &editmar, &editmod, &UniDBEdit6})
+    e->SetLocked(true);
+  for (auto [e, f, c] : {std::tuple{&editprecio, "art_precio", "Precio de venta"},
+                         {&editmarkupcosto, "art_markup_costo", "Margen sobre costo"},
+                         {&UniDBEdit11, "art_markup", "Margen de ventas"},
+                         {&editcontado, "art_margen_minimo_venta", "Al contado"},
+                         {&editcredito, "art_markup_credito", "A crédito"},
+                         {&edititbis, "art_porciento_itbis", "%ITBIS"}}) {
+    e->Link.SetDataSource(&dtsdatos);
+    e->Link.SetDataField(f);
+    e->Caption = c;
+  }
+  for (auto [c, f] : {std::pair{&chkitbis, "art_ind_impuesto"},
+                      {&chkdescuento, "art_aplica_descuento"},
+                      {&chkexistencia, "art_controla_existencia"}}) {
+    c->Link.SetDataSource(&dtsdatos);
+    c->Link.SetDataField(f);
+  }
+  SetEnterMovesFocus(true);
+  core::TUniMainModule& mm = m();
+  Describe(editunm, "unm_codigo", editunidadmedida, [&mm](const std::string& c) {
+    return mm.buscarSTR("unidades_medidas", "unm_codigo", c, "unm_descripcion");
+  });
+  Describe(editlin, "lin_codigo", editlinea, [&mm](const std::string& c) {
+    return mm.buscarSTR("lineas", "lin_codigo", c, "lin_descripcion");
+  });
+  Describe(editsbl, "sbl_codigo", editsublinea, [this, &mm](const std::string& c) {
+    mm.gsCondicion = "and lin_codigo = " + db::QuotedStr(qrydatos.FieldByName("lin_codigo").AsString());
+    return mm.buscarSTR("sublineas", "sbl_codigo", c, "sbl_descripcion");
+  });
+  Describe(editmar, "mar_codigo", editmarca, [&mm](const std::string& c) {
+    return mm.buscarSTR("marcas", "mar_codigo", c, "mar_descripcion");
+  });
+  Describe(editmod, "mod_codigo", editmodelo, [this, &mm](const std::string& c) {
+    mm.gsCondicion = "and mar_codigo = " + db::QuotedStr(qrydatos.FieldByName("mar_codigo").AsString());
+    return mm.buscarSTR("modelos", "mod_codigo", c, "mod_descripcion");
+  });
+  Describe(UniDBEdit6, "cat_codigo", editcuenta, [&mm](const std::string& c) {
+    return mm.buscarSTR("catalogo_cuentas", "cat_codigo", c, "cat_descripcion");
+  });
+  UniDBEdit11.OnExit = [this](ui::Control&) { UniDBEdit11Exit(); };
+
+  struct Pick {
+    ui::Button* button;
+    ui::Control* code;
+    core::Tfframeconsultageneral* frame;
+    const char *title, *table, *field, *desc, *estado;
+  };
+  const Pick picks[] = {
+      {&btnunidad, &editunidadmedida, &frameunm, "Unidades de medidas", "unidades_medidas", "unm_codigo",
+       "unm_descripcion", "unm_estado"},
+      {&btnlinea, &editlinea, &framelineas, "Lineas", "lineas", "lin_codigo", "lin_descripcion",
+       "lin_estado"},
+      {&btnsublinea, &editsublinea, &framesublinea, "Sublineas", "sublineas", "sbl_codigo", "sbl_descripcion",
+       "sbl_estado"},
+      {&btnmarca, &editmarca, &framemarca, "Marcas", "marcas", "mar_codigo", "mar_descripcion", "mar_estado"},
+      {&btnmodelo, &editmodelo, &framemodelo, "Modelos", "modelos", "mod_codigo", "mod_descripcion",
+       "mod_estado"},
+      {&btncuenta, &editcuenta, &framecuenta, "Cuentas contables", "catalogo_cuentas", "cat_codigo",
+       "cat_descripcion", "cat_estado"}};
+  for (const Pick& p : picks) {
+    p.button->SetBounds(p.code->Left() + p.code->Width() + 4, p.code->Top(), 30, 28);
+    p.frame->lbltitulo.SetCaption(p.title);
+    p.frame->aTabla = p.table;
+    p.frame->aCampoCodigo = p.field;
+    p.frame->aCampoDescripcion = p.desc;
+    p.frame->aCampoEstado = p.estado;
+    p.frame->SetWidth(400);
+    p.frame->SetHeight(400);
+    AddPickList(*p.frame, 480, 48);
+    core::Tfframeconsultageneral* frame = p.frame;
+    const std::string field = p.field;
+    p.button->OnClick = [this, frame, field](ui::Control&) {
+      if (!Editing()) return;
+      if (field == "sbl_codigo")
+        frame->aCondicion =
+            "and lin_codigo = " + db::QuotedStr(qrydatos.FieldByName("lin_codigo").AsString());
+      if (field == "mod_codigo")
+        frame->aCondicion =
+            "and mar_codigo = " + db::QuotedStr(qrydatos.FieldByName("mar_codigo").AsString());
+      frame->OpenConsulta();
+      ShowOnly(frame);
+    };
+    frame->unibutton2.OnClick = [this, frame](ui::Control&) {
+      frame->unibutton2Click();
+      TakePick(*frame);
+    };
+    frame->UniDBGrid1.OnDblClick = [this, frame](ui::Control&) {
+      frame->UniDBGrid1DblClick();
+      TakePick(*frame);
+    };
+  }
+  framesublinea.aCampo3 = "sbl_markup_vendedor";
+
+  rows.Gap().Row(btnestado, 120).Beside(btncopiar, 120).Beside(btncomponente, 120);
+  frameestado.SetBounds(560, 48, 320, 120);
+  frameestado.SetVisible(false);
+  btnestado.OnClick = [this](ui::Control&) {
+    if (!qrydatos.Active() || qrydatos.IsEmpty()) return;
+    frameestado.Show();
+  };
+  frameestado.btnCancelar.OnClick = [this](ui::Control&) { frameestado.Hide(); };
+  frameestado.btnAceptar.OnClick = [this](ui::Control&) {
+    frameestado.Hide();
+    cambiarestado(qrydatos.FieldByName("art_codigo").AsString());
+  };
+  pnlcopiar.SetBounds(560, 180, 320, 80);
+  pnlcopiar.SetVisible(false);
+  lblcodigonuevo.SetBounds(8, 10, 100, 22);
+  editcodigo.SetBounds(110, 8, 120, 28);
+  btncopiarok.SetBounds(236, 8, 76, 28);
+  btncopiar.OnClick = [this](ui::Control&) {
+    if (!Editing() && qrydatos.Active() && !qrydatos.IsEmpty()) pnlcopiar.Show();
+  };
+  btncopiarok.OnClick = [this](ui::Control&) {
+    if (!Trim(editcodigo.Text()).empty()) copiar(Trim(editcodigo.Text()));
+  };
+
+  // Components of a kit, posted row by row.
+  qryarticulo_ensamblado.SetConnection(&m().dbConnection);
+  qryarticulo_ensamblado.SQL.SetText(R"sql(
+    select * from articulos_ensamblados
+     where cia_codigo = :cia_codigo and tpi_codigo = :tpi_codigo and art_codigo = :art_codigo)sql");
+  qryarticulo_ensamblado.UpdateTable = "articulos_ensamblados";
+  qryarticulo_ensamblado.KeyFields = "cia_codigo;tpi_codigo;art_codigo;art_codigo_componente";
+  qryarticulo_ensamblado.OnNewRecord = [this](db::Query& c) {
+    for (const char* k : {"cia_codigo", "tpi_codigo", "art_codigo"})
+      c.FieldByName(k).SetValue(qrydatos.FieldByName(k).AsValue());
+    c.FieldByName("art_cantidad").SetAsFloat(1);
+    c.FieldByName("art_costo").SetAsFloat(0);
+    c.FieldByName("art_total").SetAsFloat(0);
+    c.FieldByName("are_estado").SetAsString("A");
+  };
+  qryarticulo_ensamblado.BeforePost = [](db::Query& c) {
+    c.FieldByName("art_total")
+        .SetAsFloat(c.FieldByName("art_costo").AsFloat() * c.FieldByName("art_cantidad").AsFloat());
+  };
+  dtsarticulo_ensamblado.SetDataSet(&qryarticulo_ensamblado);
+  pnlarticuloensamblado.SetBounds(560, 270, 330, 300);
+  pnlarticuloensamblado.SetVisible(false);
+  grdcomponentes.SetBounds(4, 40, 320, 250);
+  grdcomponentes.SetDataSource(&dtsarticulo_ensamblado);
+  grdcomponentes.AddColumn("art_codigo_componente", "Código", 80);
+  grdcomponentes.AddColumn("art_descripcion", "Descripción del componente", 120);
+  grdcomponentes.AddColumn("art_cantidad", "Cantidad", 60);
+  grdcomponentes.AddColumn("art_costo", "Costo", 60);
+  int left = 4;
+  for (ui::Button* b : {&btncompnuevo, &btncompgrabar, &btncompcancelar, &btncompborrar}) {
+    b->SetBounds(left, 4, 76, 30);
+    left += 80;
+  }
+  btncomponente.OnClick = ui::Bind(this, &Tfarticulos::btncomponenteClick);
+
+  // Sale prices per unit of measure, posted row by row.
+  rows.Row(btnprecio, 120);
+  qryunidad_medida_articulo.SetConnection(&m().dbConnection);
+  qryunidad_medida_articulo.SQL.SetText(R"sql(
+    select cia_codigo, tpi_codigo, art_codigo, unm_codigo, uma_estado, art_precio, unm_descripcion
+      from unidades_medidas_articulos
+     where cia_codigo = :cia_codigo and art_codigo = :art_codigo
+     order by art_codigo)sql");
+  qryunidad_medida_articulo.UpdateTable = "unidades_medidas_articulos";
+  qryunidad_medida_articulo.KeyFields = "cia_codigo;tpi_codigo;art_codigo;unm_codigo";
+  qryunidad_medida_articulo.OnNewRecord = [this](db::Query& u) {
+    for (const char* k : {"cia_codigo", "tpi_codigo", "art_codigo"})
+      u.FieldByName(k).SetValue(qrydatos.FieldByName(k).AsValue());
+    u.FieldByName("art_precio").SetAsFloat(0);
+    u.FieldByName("uma_estado").SetAsString("A");
+  };
+  // The unit's description is kept with the price as it reads at each save.
+  qryunidad_medida_articulo.BeforePost = [this](db::Query& u) {
+    db::Query d(&m().dbConnection);
+    d.SQL.SetText("select unm_descripcion from unidades_medidas where unm_codigo = :unm_codigo");
+    d.ParamByName("unm_codigo") = u.FieldByName("unm_codigo").AsValue();
+    d.Open();
+    u.FieldByName("unm_descripcion")
+        .SetValue(d.IsEmpty() ? db::Value() : d.FieldByName("unm_descripcion").AsValue());
+  };
+  dtsunidad_medida_articulo.SetDataSet(&qryunidad_medida_articulo);
+  pnlpreciounm.SetBounds(560, 270, 330, 300);
+  pnlpreciounm.SetVisible(false);
+  grdpreciounm.SetBounds(4, 40, 320, 250);
+  grdpreciounm.SetDataSource(&dtsunidad_medida_articulo);
+  grdpreciounm.AddColumn("unm_codigo", "Unidad de medida", 110);
+  grdpreciounm.AddColumn("art_precio", "Precio de venta", 100);
+  grdpreciounm.AddColumn("uma_estado", "Estado", 60);
+  left = 4;
+  for (ui::Button* b : {&btnprecionuevo, &btnpreciograbar, &btnpreciocancelar, &btnprecioborrar}) {
+    b->SetBounds(left, 4, 76, 30);
+    left += 80;
+  }
+  btnprecio.OnClick = ui::Bind(this, &Tfarticulos::btnprecioClick);
+  btnprecionuevo.OnClick = [this](ui::Control&) { qryunidad_medida_articulo.Insert(); };
+  btnpreciograbar.OnClick = [this](ui::Control&) { qryunidad_medida_articulo.Post(); };
+  btnpreciocancelar.OnClick = [this](ui::Control&) { qryunidad_medida_articulo.Cancel(); };
+  btnprecioborrar.OnClick = [this](ui::Control&) { qryunidad_medida_articulo.Delete(); };
+  btncompnuevo.OnClick = [this](ui::Control&) { qryarticulo_ensamblado.Insert(); };
+  btncompgrabar.OnClick = [this](ui::Control&) { qryarticulo_ensamblado.Post(); };
+  btncompcancelar.OnClick = [this](ui::Control&) { qryarticulo_ensamblado.Cancel(); };
+  btncompborrar.OnClick = [this](ui::Control&) { qryarticulo_ensamblado.Delete(); };
+}
+
+void Tfarticulos::ProposeMargin(const std::string& sbl) {
+  if (qrydatos.FieldByName("art_markup").AsFloat() != 0) return;
+  db::Query q(&m().dbConnection);
+  q.SQL.SetText(R"sql(
+    select sbl_markup_vendedor from sublineas
+     where cia_codigo = :cia_codigo and lin_codigo = :lin_codigo and sbl_codigo = :sbl_codigo)sql");
+  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  q.ParamByName("lin_codigo").SetAsString(qrydatos.FieldByName("lin_codigo").AsString());
+  q.ParamByName("sbl_codigo").SetAsString(sbl);
+  q.Open();
+  if (q.IsEmpty()) return;
+  const double markup = q.FieldByName("sbl_markup_vendedor").AsFloat();
+  qrydatos.FieldByName("art_markup").SetAsFloat(markup);
+  // A minimum margin below zero would let cash and credit sales go under cost.
+  const double minimo = markup - 5 > 0 ? markup - 5 : 0;
+  qrydatos.FieldByName("art_margen_minimo_venta").SetAsFloat(minimo);
+  qrydatos.FieldByName("art_markup_credito").SetAsFloat(minimo);
+}
+
+void Tfarticulos::TakePick(core::Tfframeconsultageneral& frame) {
+  ShowOnly(nullptr);
+  if (!Editing()) return;
+  const std::string code = frame.qryConsulta.FieldByName("codigo").AsString();
+  const std::string field = frame.aCampoCodigo;
+  if (field == "lin_codigo") {
+    qrydatos.FieldByName("sbl_codigo").SetAsString("");
+    editsublinea.Clear();
+  }
+  if (field == "mar_codigo") {
+    qrydatos.FieldByName("mod_codigo").SetAsString("");
+    editmodelo.Clear();
+  }
+  qrydatos.FieldByName(field).SetAsString(code);
+  Redescribe(field);
+  if (field == "lin_codigo") {
+    if (auto s = OnlyRow("sublineas", "sbl_codigo", "sbl_descripcion", "lin_codigo", code)) {
+      qrydatos.FieldByName("sbl_codigo").SetAsString(s->first);
+      editsublinea.SetText(s->second);
+      ProposeMargin(s->first);
+    }
+  } else if (field == "sbl_codigo") {
+    ProposeMargin(code);
+  } else if (field == "mar_codigo") {
+    if (auto o = OnlyRow("modelos", "mod_codigo", "mod_descripcion", "mar_codigo", code)) {
+      qrydatos.FieldByName("mod_codigo").SetAsString(o->first);
+      editmodelo.SetText(o->second);
+    }
+  }
+}
+
+void Tfarticulos::btnprecioClick() {
+  if (!qrydatos.Active() || qrydatos.IsEmpty() || Editing()) return;
+  qryunidad_medida_articulo.Close();
+  qryunidad_medida_articulo.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  qryunidad_medida_articulo.ParamByName("art_codigo") = qrydatos.FieldByName("art_codigo").AsValue();
+  qryunidad_medida_articulo.Open();
+  ShowOnly(nullptr);
+  pnlarticuloensamblado.Hide();
+  pnlpreciounm.Show();
+}
+
+void Tfarticulos::btncomponenteClick() {
+  if (!qrydatos.Active() || qrydatos.IsEmpty() || Editing()) return;
+  qryarticulo_ensamblado.Close();
+  for (const char* k : {"cia_codigo", "tpi_codigo", "art_codigo"})
+    qryarticulo_ensamblado.ParamByName(k) = qrydatos.FieldByName(k).AsValue();
+  qryarticulo_ensamblado.Open();
+  pnlarticuloensamblado.Show();
+}
+
+void Tfarticulos::cambiarestado(const std::string& aCodigo) {
+  const std::string caption = btnestado.Caption();
+  const std::string target = caption == "Activar" ? "A" : "I";
+  if (target == "I") {
+    // Stock in one warehouse may be balanced by a negative stock in another.
+    const std::pair<const char*, const char*> checks[] = {
+        {R"sql(select abs(sum(ara.ara_existencia)) existencia
+                 from articulos art inner join articulos_almacen ara
+                   on art.cia_codigo = ara.cia_codigo and art.art_codigo = ara.art_codigo
+                where art.cia_codigo = :cia_codigo and art.art_codigo = :art_codigo
+                  and ara.ara_existencia <> 0
+               having abs(sum(ara.ara_existencia)) > 0)sql",
+         "stop!!! hay existencia"},
+        {R"sql(select f.fac_estado from facturas f inner join facturas_detalle d
+                 on f.cia_codigo = d.cia_codigo and f.loc_codigo = d.loc_codigo
+                and f.tdo_codigo = d.tdo_codigo and f.fac_codigo = d.fac_codigo
+              where f.cia_codigo = :cia_codigo and f.fac_estado = 'P' and d.art_codigo = :art_codigo)sql",
+         "stop!!! hay fts pendientes"},
+        {R"sql(select f.dev_estado from devoluciones_ventas f inner join devoluciones_ventas_detalle d
+                 on f.cia_codigo = d.cia_codigo and f.loc_codigo = d.loc_codigo
+                and f.tdo_codigo = d.tdo_codigo and f.dev_codigo = d.dev_codigo
+              where f.cia_codigo = :cia_codigo and f.dev_estado = 'P' and d.art_codigo = :art_codigo)sql",
+         "stop!!! hay dv pendientes"},
+        {R"sql(select f.tri_estado from transacciones_inv f inner join transacciones_inv_detalle d
+                 on f.cia_codigo = d.cia_codigo and f.loc_codigo = d.loc_codigo
+                and f.tdo_codigo = d.tdo_codigo and f.tri_codigo = d.tri_codigo
+              where f.cia_codigo = :cia_codigo and f.tri_estado = 'P' and d.art_codigo = :art_codigo)sql",
+         "stop!!! hay tri pendientes"}};
+    for (const auto& [sql, message] : checks) {
+      db::Query c(&m().dbConnection);
+      c.SQL.SetText(sql);
+      c.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+      c.ParamByName("art_codigo").SetAsString(aCodigo);
+      c.Open();
+      if (!c.IsEmpty()) ui::Refuse(m().mensajesistema(message));
+    }
+  }
+  // The save with its copies, its audit row and the state change's own audit row commit together.
+  try {
+    db::Transaction tx(m().dbConnection);
+    if (qrydatos.State() != db::DataSetState::Edit) qrydatos.Edit();
+    qrydatos.FieldByName("art_estado").SetAsString(target);
+    qrydatos.Post();
+    m().proceso_ejecutado(caption, "art", aCodigo, "");
+    tx.Commit();
+  } catch (const ui::EAbort&) {
+    qrydatos.Cancel();
+    throw;
+  } catch (const std::exception& e) {
+    qrydatos.Cancel();
+    ui::ShowMessage(m().mensajesistema("proceso cancelado") + " :" + e.what());
+    return;
+  }
+  ui::ShowMessage("proceso completado");
+  getArticulo(aCodigo);
+}
+
+void Tfarticulos::copiar(const std::string& aCodigo) {
+  if (!MayCreate()) ui::Refuse(m().mensajesistema("no tiene acceso"));
+  if (!qrydatos.Active() || qrydatos.IsEmpty()) return;
+  if (!Holder(aCodigo, false).empty()) {
+    pnlcopiar.Hide();
+    getArticulo(aCodigo);
+    ui::Refuse(m().mensajesistema("El código nuevo ya existe") + ": " + aCodigo);
+  }
+  // The copy keeps the barcode and the state of its source and is not sent to other companies.
+  db::Transaction tx(m().dbConnection);
+  std::string cols, vals;
+  db::Query w(&m().dbConnection);
+  for (int i = 0; i < qrydatos.FieldCount(); ++i) {
+    const std::string& f = qrydatos.FieldName(i);
+    if (f == "art_id") continue;
+    cols += (cols.empty() ? "" : ", ") + f;
+    vals += (vals.empty() ? ":" : ", :") + f;
+    w.ParamByName(f) = qrydatos.Fields(i).AsValue();
+  }
+  w.ParamByName("art_codigo").SetAsString(aCodigo);
+  w.SQL.Add("insert into articulos (" + cols + ")");
+  w.SQL.Add("values (" + vals + ")");
+  w.ExecSQL();
+  const std::string fuente = qrydatos.FieldByName("art_codigo").AsString();
+  m().gsBeforeEdit.clear();
+  m().gsAfterPost.clear();
+  m().proceso_ejecutado("Copiar articulo", "art", aCodigo, "copia de " + fuente);
+  tx.Commit();
+  pnlcopiar.Hide();
+  getArticulo(aCodigo);
+}
+
+void Tfarticulos::UniFormCreate() {
+  m().buscar_parametros("CNT");
+  cuentaDefault_ = m().qryUtility.IsEmpty() ? "" : m().qryUtility.FieldByName("cat_inventario").AsString();
+  m().buscar_parametros("INV");
+  tipo_secuencia =
+      m().qryUtility.IsEmpty() ? "" : m().qryUtility.FieldByName("par_secuencia_articulos").AsString();
+  giAproximacion = m().qryUtility.IsEmpty()
+                       ? 0
+                       : static_cast<int>(m().qryUtility.FieldByName("par_aproximacion").AsInteger());
+  TMasterRecordForm::UniFormCreate();
+}
+
+std::optional<std::pair<std::string, std::string>> Tfarticulos::OnlyRow(const std::string& table,
+                                                                        const std::string& code,
+                                                                        const std::string& desc,
+                                                                        const std::string& where,
+                                                                        const std::string& value) {
+  db::Query q(&m().dbConnection);
+  q.SQL.Add("select " + code + " codigo, " + desc + " descripcion from " + table);
+  q.SQL.Add("where " + code.substr(0, 3) + "_estado = 'A'");
+  // Units of measure belong to no company.
+  if (table != "unidades_medidas") {
+    q.SQL.Add("and cia_codigo = :cia_codigo");
+    q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  }
+  if (!where.empty()) {
+    q.SQL.Add("and " + where + " = :valor");
+    q.ParamByName("valor").SetAsString(value);
+  }
+  q.Open();
+  if (q.RecordCount() != 1) return std::nullopt;
+  return std::pair{q.FieldByName("codigo").AsString(), q.FieldByName("descripcion").AsString()};
+}
+
+void Tfarticulos::NewRecord(db::Query& q) {
+  LockPosted(false);
+  q.FieldByName("tpi_codigo").SetAsString(m().gs_tpi_codigo);
+  if (auto u = OnlyRow("unidades_medidas", "unm_codigo", "unm_descripcion", "")) {
+    q.FieldByName("unm_codigo").SetAsString(u->first);
+    editunidadmedida.SetText(u->second);
+  }
+  if (auto l = OnlyRow("lineas", "lin_codigo", "lin_descripcion", "")) {
+    q.FieldByName("lin_codigo").SetAsString(l->first);
+    editlinea.SetText(l->second);
+    if (auto s = OnlyRow("sublineas", "sbl_codigo", "sbl_descripcion", "lin_codigo", l->first)) {
+      q.FieldByName("sbl_codigo").SetAsString(s->first);
+      editsublinea.SetText(s->second);
+    }
+  }
+  if (auto b = OnlyRow("marcas", "mar_codigo", "mar_descripcion", "")) {
+    q.FieldByName("mar_codigo").SetAsString(b->first);
+    editmarca.SetText(b->second);
+    if (auto o = OnlyRow("modelos", "mod_codigo", "mod_descripcion", "mar_codigo", b->first)) {
+      q.FieldByName("mod_codigo").SetAsString(o->first);
+      editmodelo.SetText(o->second);
+    }
+  }
+  q.FieldByName("art_descripcion").SetAsString("");
+  q.FieldByName("art_referencia").SetAsString("");
+  q.FieldByName("art_codigo_barra").SetAsString("");
+  for (const char* f : {"art_precio", "art_otro_precio", "art_markup", "art_margen_minimo_venta",
+                        "art_markup_credito", "art_margen_minimo_pormayor", "art_markup_vendedor",
+                        "art_porciento_estandar", "art_descuento_maximo"})
+    q.FieldByName(f).SetAsFloat(0);
+  q.FieldByName("art_markup_costo").SetAsFloat(m().gr_itbis);
+  q.FieldByName("art_porciento_itbis").SetAsFloat(m().gr_itbis);
+  for (const char* f : {"art_ind_impuesto", "art_aplica_descuento", "art_controla_existencia",
+                        "art_modificar_precio", "art_ind_facturable"})
+    q.FieldByName(f).SetAsString("S");
+  for (const char* f :
+       {"art_facturar_peso", "art_despacho_conduce", "art_ind_precio_unm", "art_facturar_debajo_costo",
+        "art_ind_ensamblado", "art_ind_serial", "art_serie_automatica", "art_control_serie_despacho",
+        "art_ajustar_comision", "art_ind_generico"})
+    q.FieldByName(f).SetAsString("N");
+  q.FieldByName("art_estado").SetAsString("A");
+  dbCodigo.SetLocked(tipo_secuencia != "M");
+  q.FieldByName("cat_codigo").SetAsString(cuentaDefault_);
+  editcuenta.SetText(Blank(cuentaDefault_) ? "" : m().bCuentaContable(cuentaDefault_));
+}
+
+void Tfarticulos::LockPosted(bool locked) {
+  editdescripcion.SetLocked(locked);
+  editreferencia.SetLocked(locked);
+  chkexistencia.SetEnabled(!locked);
+}
+
+// Posted document lines fix what the article was when they were written.
+void Tfarticulos::BeforeEditing(db::Query& q) {
+  db::Query p(&m().dbConnection);
+  p.SQL.SetText(R"sql(
+    select 1 from transacciones_inv_detalle
+     where cia_codigo = :cia_codigo and art_codigo = :art_codigo and dti_estado = 'A'
+     limit 1)sql");
+  p.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  p.ParamByName("art_codigo").SetAsString(q.FieldByName("art_codigo").AsString());
+  p.Open();
+  LockPosted(!p.IsEmpty());
+}
+
+void Tfarticulos::CheckRecord(db::Query& q) {
+  if (Blank(q.FieldByName("art_descripcion").AsString())) {
+    const bool automatic = chkauto.Checked();
+    std::string d;
+    ui::Edit* const withModel[] = {&editsublinea, &editmarca, &editmodelo};
+    ui::Edit* const withLine[] = {&editlinea, &editsublinea, &editmarca};
+    for (ui::Edit* box : automatic ? withModel : withLine) d += (d.empty() ? "" : " ") + box->Text();
+    q.FieldByName("art_descripcion").SetAsString(d);
+  }
+  const std::pair<const char*, const char*> required[] = {{"unm_codigo", "unidad de medida"},
+                                                          {"lin_codigo", "linea"},
+                                                          {"sbl_codigo", "sublinea"},
+                                                          {"mar_codigo", "marca"},
+                                                          {"mod_codigo", "modelo"}};
+  for (const auto& [field, message] : required) {
+    if (!Blank(q.FieldByName(field).AsString())) continue;
+    ui::ShowMessage(m().mensajesistema(message));
+    throw db::DbError("STOP!!!");
+  }
+}
+
+bool Tfarticulos::Shared() {
+  db::Query s(&m().dbConnection);
+  s.SQL.SetText("select 1 from secuencias where cia_codigo = '0' and sec_codigo = 'ART'");
+  s.Open();
+  return !s.IsEmpty();
+}
+
+std::string Tfarticulos::Holder(const std::string& code, bool anyCompany) {
+  db::Query h(&m().dbConnection);
+  h.SQL.Add("select cia_codigo from articulos where art_codigo = :art_codigo");
+  if (!anyCompany) h.SQL.Add("and cia_codigo = :cia_codigo");
+  h.SQL.Add("order by case when cia_codigo = :cia_codigo then 0 else 1 end, cia_codigo");
+  h.ParamByName("art_codigo").SetAsString(code);
+  h.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  h.Open();
+  return h.IsEmpty() ? "" : h.FieldByName("cia_codigo").AsString();
+}
+
+void Tfarticulos::AssignCode(db::Query& q) {
+  const bool shared = Shared();
+  if (tipo_secuencia == "M") {
+    const std::string code = Trim(q.FieldByName("art_codigo").AsString());
+    if (code.empty()) ui::Abort();
+    const std::string holder = Holder(code, shared);
+    if (holder == m().gs_cia_codigo)
+      ui::Refuse(m().mensajesistema("El código de artículo ya existe") + ": " + code);
+    if (!holder.empty())
+      ui::Refuse(m().mensajesistema("El código de artículo ya existe en la compañía") + " " + holder + ": " +
+                 code);
+    q.FieldByName("art_codigo").SetAsString(code);
+  } else {
+    const std::string prefix = tipo_secuencia == "L"   ? q.FieldByName("lin_codigo").AsString() + "-"
+                               : tipo_secuencia == "S" ? q.FieldByName("sbl_codigo").AsString() + "-"
+                                                       : "";
+    // A code typed earlier by hand, here or in another company sharing articles, is passed over.
+    for (;;) {
+      const int n = m().b_siguiente("ART" + prefix, true);
+      const std::string code = prefix + std::to_string(n);
+      if (!Holder(code, shared).empty()) continue;
+      q.FieldByName("art_codigo").SetAsString(code);
+      q.FieldByName("art_id").SetAsInteger(n);
+      break;
+    }
+  }
+  if (Blank(q.FieldByName("art_codigo_barra").AsString()))
+    q.FieldByName("art_codigo_barra").SetAsString(q.FieldByName("art_codigo").AsString());
+}
+
+void Tfarticulos::WriteDerived(db::Query& q) { UpdateEmpresas(q); }
+
+void Tfarticulos::UpdateEmpresas(db::Query& q) {
+  if (!Shared()) return;
+  db::Query cias(&m().dbConnection);
+  cias.SQL.SetText("select cia_codigo from companias where cia_codigo <> :cia_codigo order by cia_codigo");
+  cias.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  cias.Open();
+  std::string sets, cols, vals;
+  std::vector<std::string> copied;
+  for (int i = 0; i < q.FieldCount(); ++i) {
+    const std::string& f = q.FieldName(i);
+    if (f == "art_id" || f == "cia_codigo" || f == "tpi_codigo" || f == "art_codigo") continue;
+    copied.push_back(f);
+    sets += (sets.empty() ? "" : ", ") + f + " = :" + f;
+    cols += ", " + f;
+    vals += ", :" + f;
+  }
+  for (cias.First(); !cias.Eof(); cias.Next()) {
+    const std::string cia = cias.FieldByName("cia_codigo").AsString();
+    db::Query w(&m().dbConnection);
+    w.SQL.Add("update articulos set " + sets);
+    w.SQL.Add("where cia_codigo = :cia_codigo and tpi_codigo = :tpi_codigo and art_codigo = :art_codigo");
+    auto bind = [&] {
+      w.ParamByName("cia_codigo").SetAsString(cia);
+      w.ParamByName("tpi_codigo") = q.FieldByName("tpi_codigo").AsValue();
+      w.ParamByName("art_codigo") = q.FieldByName("art_codigo").AsValue();
+      for (const auto& f : copied) w.ParamByName(f) = q.FieldByName(f).AsValue();
+    };
+    bind();
+    if (w.ExecSQL() > 0) continue;
+    w.SQL.Clear();
+    w.ClearParams();
+    w.SQL.Add("insert into articulos (cia_codigo, tpi_codigo, art_codigo" + cols + ")");
+    w.SQL.Add("values (:cia_codigo, :tpi_codigo, :art_codigo" + vals + ")");
+    bind();
+    w.ExecSQL();
+  }
+}
+
+double Tfarticulos::getPrecio(const std::string& aCodigo) {
+  double precio = qrydatos.FieldByName("art_precio").AsFloat();
+  if (qrydatos.FieldByName("art_markup").AsFloat() <= 0) return precio;
+  db::Query c(&m().dbConnection);
+  c.SQL.SetText(R"sql(
+    select ara.ara_ultimo_costo, ara.ara_costo_promedio
+      from articulos_almacen ara
+           inner join almacenes alm
+             on alm.cia_codigo = ara.cia_codigo and alm.alm_codigo = ara.alm_codigo
+            and coalesce(alm.alm_ind_principal, 'N') = 'S'
+     where ara.cia_codigo = :cia_codigo
+       and ara.art_codigo = :art_codigo)sql");
+  c.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  c.ParamByName("art_codigo").SetAsString(aCodigo);
+  c.Open();
+  // Without a cost row in the main warehouse there is nothing to propose from.
+  if (c.IsEmpty()) return precio;
+  const double costo = m().gs_tipo_costo == "U" ? c.FieldByName("ara_ultimo_costo").AsFloat()
+                                                : c.FieldByName("ara_costo_promedio").AsFloat();
+  return costo * (qrydatos.FieldByName("art_markup_costo").AsFloat() / 100 + 1) *
+         (qrydatos.FieldByName("art_markup").AsFloat() / 100 + 1);
+}
+
+void Tfarticulos::UniDBEdit11Exit() {
+  if (!Editing()) return;
+  qrydatos.FieldByName("art_precio")
+      .SetAsFloat(m().aproximar(getPrecio(qrydatos.FieldByName("art_codigo").AsString()), giAproximacion));
+}
+
+void Tfarticulos::Shown() {
+  if (!qrydatos.Active() || qrydatos.IsEmpty()) return;
+  dbCodigo.SetLocked(true);
+  const bool activo = qrydatos.FieldByName("art_estado").AsString() == "A";
+  btnestado.SetCaption(activo ? "Inactivar" : "Activar");
+}
+
+}  // namespace balemo::masterdata

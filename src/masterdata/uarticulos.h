@@ -1,0 +1,147 @@
+#pragma once
+// "Creación de artículos, productos o s servicios": one article of the session
+// company at a time. New codes come from the "ART" counter, prefixed by the
+// line or sub-line code when the inventory parameters say so, or are typed.
+// When articles are shared (the "ART" counter row of company "0"), a code is
+// free only when no company uses it, and each save writes the article to
+// every other company in the same transaction.
+#include <optional>
+#include <utility>
+
+#include "core/uframeaceptarcancelar.h"
+#include "core/uframeconsultageneral.h"
+#include "masterdata/masterrecord.h"
+
+namespace balemo::masterdata {
+
+class Tfarticulos : public TMasterRecordForm {
+ public:
+  Tfarticulos();
+
+  ui::Label lblcodigo{this, "lblcodigo", "Código"};
+  ui::DBEdit dbCodigo{this, "dbCodigo"};
+  ui::Label lbldescripcion{this, "lbldescripcion", "Descripción"};
+  ui::DBEdit editdescripcion{this, "editdescripcion"};
+  ui::Label lblreferencia{this, "lblreferencia", "Referencia"};
+  ui::DBEdit editreferencia{this, "editreferencia"};
+  ui::Label lblbarra{this, "lblbarra", "Código de barra"};
+  ui::DBEdit editbarra{this, "editbarra"};
+  ui::Label lblunidad{this, "lblunidad", "Unidad de medida"};
+  ui::DBEdit editunm{this, "editunm"};
+  ui::Edit editunidadmedida{this, "editunidadmedida"};
+  ui::Label lbllinea{this, "lbllinea", "Linea"};
+  ui::DBEdit editlin{this, "editlin"};
+  ui::Edit editlinea{this, "editlinea"};
+  ui::Label lblsublinea{this, "lblsublinea", "Sublinea"};
+  ui::DBEdit editsbl{this, "editsbl"};
+  ui::Edit editsublinea{this, "editsublinea"};
+  ui::Label lblmarca{this, "lblmarca", "Marca"};
+  ui::DBEdit editmar{this, "editmar"};
+  ui::Edit editmarca{this, "editmarca"};
+  ui::Label lblmodelo{this, "lblmodelo", "Modelo"};
+  ui::DBEdit editmod{this, "editmod"};
+  ui::Edit editmodelo{this, "editmodelo"};
+  ui::Label lblcuenta{this, "lblcuenta", "Cuenta contable"};
+  ui::DBEdit UniDBEdit6{this, "UniDBEdit6"};
+  ui::Edit editcuenta{this, "editcuenta"};
+  ui::Label lblprecio{this, "lblprecio", "Precio de venta"};
+  ui::DBNumberEdit editprecio{this, "editprecio"};
+  ui::Label lblmarkupcosto{this, "lblmarkupcosto", "Margen sobre costo"};
+  ui::DBNumberEdit editmarkupcosto{this, "editmarkupcosto"};
+  ui::Label lblmarkup{this, "lblmarkup", "Margen de ventas"};
+  ui::DBNumberEdit UniDBEdit11{this, "UniDBEdit11"};
+  ui::Label lblcontado{this, "lblcontado", "Al contado"};
+  ui::DBNumberEdit editcontado{this, "editcontado"};
+  ui::Label lblcredito{this, "lblcredito", "A crédito"};
+  ui::DBNumberEdit editcredito{this, "editcredito"};
+  ui::Label lblitbis{this, "lblitbis", "%ITBIS"};
+  ui::DBNumberEdit edititbis{this, "edititbis"};
+  ui::DBCheckBox chkitbis{this, "chkitbis", "Itbis"};
+  ui::DBCheckBox chkdescuento{this, "chkdescuento", "Descuento"};
+  ui::DBCheckBox chkexistencia{this, "chkexistencia", "Ctrl de existencia"};
+  ui::CheckBox chkauto{this, "chkauto", "Auto"};
+
+  ui::Button btnunidad{this, "btnunidad", "..."};
+  ui::Button btnlinea{this, "btnlinea", "..."};
+  ui::Button btnsublinea{this, "btnsublinea", "..."};
+  ui::Button btnmarca{this, "btnmarca", "..."};
+  ui::Button btnmodelo{this, "btnmodelo", "..."};
+  ui::Button btncuenta{this, "btncuenta", "..."};
+  core::Tfframeconsultageneral frameunm{this, "frameunm"};
+  core::Tfframeconsultageneral framelineas{this, "framelineas"};
+  core::Tfframeconsultageneral framesublinea{this, "framesublinea"};
+  core::Tfframeconsultageneral framemarca{this, "framemarca"};
+  core::Tfframeconsultageneral framemodelo{this, "framemodelo"};
+  core::Tfframeconsultageneral framecuenta{this, "framecuenta"};
+  ui::Button btnestado{this, "btnestado", "Inactivar"};
+  core::Tfframeaceptarcancelar frameestado{this, "frameestado"};
+  ui::Button btncopiar{this, "btncopiar", "Copiar"};
+  ui::Panel pnlcopiar{this, "pnlcopiar"};
+  ui::Label lblcodigonuevo{&pnlcopiar, "lblcodigonuevo", "Código nuevo"};
+  ui::Edit editcodigo{&pnlcopiar, "editcodigo"};
+  ui::Button btncopiarok{&pnlcopiar, "btncopiarok", "Copiar"};
+  ui::Button btnprecio{this, "btnprecio", "Precios por UNM"};
+  ui::Panel pnlpreciounm{this, "pnlpreciounm"};
+  ui::DBEditGrid grdpreciounm{&pnlpreciounm, "grdpreciounm"};
+  ui::Button btnprecionuevo{&pnlpreciounm, "btnprecionuevo", "Nuevo"};
+  ui::Button btnpreciograbar{&pnlpreciounm, "btnpreciograbar", "Grabar"};
+  ui::Button btnpreciocancelar{&pnlpreciounm, "btnpreciocancelar", "Cancelar"};
+  ui::Button btnprecioborrar{&pnlpreciounm, "btnprecioborrar", "Borrar"};
+  db::Query qryunidad_medida_articulo;
+  db::DataSource dtsunidad_medida_articulo;
+  ui::Button btncomponente{this, "btncomponente", "Componentes"};
+  ui::Panel pnlarticuloensamblado{this, "pnlarticuloensamblado"};
+  ui::DBEditGrid grdcomponentes{&pnlarticuloensamblado, "grdcomponentes"};
+  ui::Button btncompnuevo{&pnlarticuloensamblado, "btncompnuevo", "Nuevo"};
+  ui::Button btncompgrabar{&pnlarticuloensamblado, "btncompgrabar", "Grabar"};
+  ui::Button btncompcancelar{&pnlarticuloensamblado, "btncompcancelar", "Cancelar"};
+  ui::Button btncompborrar{&pnlarticuloensamblado, "btncompborrar", "Borrar"};
+  db::Query qryarticulo_ensamblado;
+  db::DataSource dtsarticulo_ensamblado;
+
+  std::string tipo_secuencia;
+  int giAproximacion = 0;
+
+  void UniFormCreate() override;
+  bool getArticulo(const std::string& aCodigo) { return Load(aCodigo); }
+  // The proposed sale price: cost in the main warehouse with both margins.
+  double getPrecio(const std::string& aCodigo);
+  void UniDBEdit11Exit();
+  // Writes the saved article to every other company when articles are shared.
+  void UpdateEmpresas(db::Query& q);
+  // Activates or inactivates the article shown, as the state button offers.
+  void cambiarestado(const std::string& aCodigo);
+  // Copies the article shown to a new code of the session company.
+  void copiar(const std::string& aCodigo);
+  void btncomponenteClick();
+  void btnprecioClick();
+  // Takes the row chosen in a classification pick list into the article.
+  void TakePick(core::Tfframeconsultageneral& frame);
+  // True when articles are shared by all companies.
+  bool Shared();
+
+ protected:
+  void NewRecord(db::Query& q) override;
+  void BeforeEditing(db::Query& q) override;
+  void CheckRecord(db::Query& q) override;
+  void AssignCode(db::Query& q) override;
+  void WriteDerived(db::Query& q) override;
+  void Shown() override;
+
+ private:
+  // The company holding the code other than the session's, or the session's; empty when free.
+  std::string Holder(const std::string& code, bool anyCompany);
+  // The code and description of the only active row, when there is exactly one.
+  std::optional<std::pair<std::string, std::string>> OnlyRow(const std::string& table,
+                                                             const std::string& code, const std::string& desc,
+                                                             const std::string& where,
+                                                             const std::string& value = "");
+  void LockPosted(bool locked);
+  // A sub-line's salespeople margin becomes the sales margin of an article without one.
+  void ProposeMargin(const std::string& sbl);
+  std::string cuentaDefault_;
+};
+
+Tfarticulos& farticulos();
+
+}  // namespace balemo::masterdata

@@ -1,0 +1,505 @@
+// The article master: code rules with their counters, typed codes, required
+// classification, defaults, fields locked by posted lines, the copies to other
+// companies when articles are shared, the price proposal and the audit row.
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "../core/core_fixture.h"
+#include "masterdata/uarticulos.h"
+#include "testkit/uidriver.h"
+
+namespace balemo::coretest {
+namespace {
+
+using namespace balemo::masterdata;
+using testkit::UiDriver;
+
+class ArticlesTest : public CoreTest {
+ protected:
+  ArticlesTest() {
+    Exec(conn(),
+         "update usuarios set usr_crea_articulo = 'S', usr_modifica_articulo = 'S', usr_borra_articulo = 'S';"
+         "insert into unidades_medidas (unm_codigo, unm_descripcion) values ('UN', 'Unidad');"
+         "insert into lineas (cia_codigo, lin_codigo, lin_descripcion) values ('01', 'L1', 'Ferreteria');"
+         "insert into sublineas (cia_codigo, lin_codigo, sbl_codigo, sbl_descripcion) "
+         "values ('01', 'L1', 'S1', 'Clavos');"
+         "insert into marcas (cia_codigo, mar_codigo, mar_descripcion) values ('01', 'M1', 'Acme');"
+         "insert into modelos (cia_codigo, mar_codigo, mod_codigo, mod_descripcion) "
+         "values ('01', 'M1', 'O1', 'Estandar');"
+         "insert into companias (cia_codigo, cia_descripcion) values ('02', 'Dos'), ('03', 'Tres'), ('04', "
+         "'Cuatro');");
+  }
+  void Numbering(const std::string& tipo) {
+    Exec(conn(), "update parametros_inv set par_secuencia_articulos = " + db::QuotedStr(tipo));
+  }
+  // A new article saved with what NewRecord proposes.
+  void SaveNew(UiDriver& d, Tfarticulos& f, const std::string& typed = "") {
+    d.Click(f.framenavegador1.btnnuevo);
+    if (!typed.empty()) d.Type(f.dbCodigo, typed);
+    d.Click(f.framenavegador1.btnguardar);
+  }
+  UiDriver d_;
+};
+
+TEST_F(ArticlesTest, GeneratedCodesFollowTheCodeRuleAndSkipTakenCodes) {
+  struct Case {
+    const char* tipo;
+    const char* fixture;
+    const char* code;
+    const char* artId;
+  };
+  const Case cases[] = {
+      {"", "insert into secuencias values ('01', 'ART', 4)", "5", "5"},
+      {"L", "", "L1-1", "1"},
+      {"S", "insert into secuencias values ('01', 'ARTS1-', 6)", "S1-7", "7"},
+      // Typed earlier by hand in this company.
+      {"",
+       "insert into secuencias values ('01', 'ART', 2);"
+       "insert into articulos (cia_codigo, tpi_codigo, art_codigo) values ('01', '01', '3')",
+       "4", "4"},
+      // Shared articles: a code taken in another company is not free either.
+      {"",
+       "insert into secuencias values ('0', 'ART', 9);"
+       "insert into articulos (cia_codigo, tpi_codigo, art_codigo) values ('03', '01', '10')",
+       "11", "11"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tipo) + " " + c.code);
+    Exec(conn(), "delete from articulos; delete from secuencias; delete from proceso_ejecutado;");
+    Numbering(c.tipo);
+    if (*c.fixture) Exec(conn(), c.fixture);
+    UiDriver d;
+    auto& f = d.Open<Tfarticulos>();
+    SaveNew(d, f);
+    EXPECT_TRUE(d.Messages().empty()) << d.LastMessage();
+    EXPECT_EQ(std::string(c.code) + "|" + c.artId + "|" + c.code + "|Ferreteria Clavos Acme",
+              Q("select art_codigo || '|' || art_id || '|' || art_codigo_barra || '|' || art_descripcion "
+                "from articulos where cia_codigo = '01' and art_id is not null"));
+    EXPECT_EQ("1", Q("select count(*) from proceso_ejecutado where proceso = 'articulo'"));
+  }
+}
+
+TEST_F(ArticlesTest, TypedCodesMustBeFreeInEveryCompanySharingArticles) {
+  struct Case {
+    const char* typed;
+    const char* message;  // nullptr: saved
+  };
+  const Case cases[] = {
+      {"A-1", nullptr},
+      {"X", "El código de artículo ya existe: X"},
+      {"Y", "El código de artículo ya existe en la compañía 02: Y"},
+  };
+  Numbering("M");
+  Exec(conn(),
+       "insert into secuencias values ('0', 'ART', 0);"
+       "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion) values "
+       "('01', '01', 'X', 'Antes'), ('02', '01', 'Y', 'Otra');");
+  auto& f = d_.Open<Tfarticulos>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    d_.ClearMessages();
+    SaveNew(d_, f, c.typed);
+    if (c.message) {
+      ASSERT_EQ(1u, d_.Messages().size());
+      EXPECT_EQ(c.message, d_.LastMessage());
+      EXPECT_EQ(db::DataSetState::Insert, f.qrydatos.State());
+      d_.Click(f.framenavegador1.btncancelar);
+    } else {
+      EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+      EXPECT_TRUE(f.dbCodigo.Locked());
+    }
+  }
+  EXPECT_EQ("Antes", Q("select art_descripcion from articulos where cia_codigo = '01' and art_codigo = 'X'"));
+  EXPECT_EQ("4", Q("select count(*) from articulos where art_codigo = 'A-1'"));  // here and its three copies
+}
+
+TEST_F(ArticlesTest, RequiredCodesAreCheckedInOrder) {
+  struct Case {
+    std::vector<const char*> blank;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"mod_codigo"}, "modelo"},
+      {{"sbl_codigo", "mar_codigo"}, "sublinea"},
+      {{"unm_codigo", "lin_codigo"}, "unidad de medida"},
+  };
+  Exec(conn(), "insert into secuencias values ('01', 'ART', 0)");
+  auto& f = d_.Open<Tfarticulos>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    d_.ClearMessages();
+    d_.Click(f.framenavegador1.btnnuevo);
+    d_.Run([&] {
+      for (const char* field : c.blank) f.qrydatos.FieldByName(field).Clear();
+    });
+    d_.Click(f.framenavegador1.btnguardar);
+    ASSERT_EQ(2u, d_.Messages().size());
+    EXPECT_EQ(c.message, d_.Messages()[0].text);
+    EXPECT_NE(std::string::npos, d_.LastMessage().find("STOP!!!")) << d_.LastMessage();
+    EXPECT_EQ(db::DataSetState::Insert, f.qrydatos.State());
+    d_.Click(f.framenavegador1.btncancelar);
+  }
+  EXPECT_EQ("0", Q("select count(*) from articulos"));
+  EXPECT_EQ("0", Q("select sec_ultimo from secuencias"));
+}
+
+TEST_F(ArticlesTest, ANewArticleTakesTheOnlyActiveRowsAndTheParameters) {
+  Exec(conn(),
+       "update parametros_con set cat_inventario = '1-05' where cia_codigo = '01';"
+       "insert into parametros_con (cia_codigo, cat_inventario) select '01', '1-05' "
+       "where not exists (select 1 from parametros_con where cia_codigo = '01');"
+       "insert into marcas (cia_codigo, mar_codigo, mar_descripcion) values ('01', 'M2', 'Otra');");
+  m().gr_itbis = 18;
+  auto& f = d_.Open<Tfarticulos>();
+  d_.Click(f.framenavegador1.btnnuevo);
+  auto v = [&f](const char* field) { return f.qrydatos.FieldByName(field).AsString(); };
+  EXPECT_EQ("UN|L1|S1||", v("unm_codigo") + "|" + v("lin_codigo") + "|" + v("sbl_codigo") + "|" +
+                              v("mar_codigo") + "|" + v("mod_codigo"));
+  EXPECT_EQ("Unidad|Ferreteria|Clavos",
+            f.editunidadmedida.Text() + "|" + f.editlinea.Text() + "|" + f.editsublinea.Text());
+  EXPECT_EQ(18.0, f.qrydatos.FieldByName("art_markup_costo").AsFloat());
+  EXPECT_EQ(18.0, f.qrydatos.FieldByName("art_porciento_itbis").AsFloat());
+  EXPECT_EQ("1-05|S|S|N|A", v("cat_codigo") + "|" + v("art_controla_existencia") + "|" +
+                                v("art_ind_impuesto") + "|" + v("art_ind_ensamblado") + "|" +
+                                v("art_estado"));
+}
+
+TEST_F(ArticlesTest, PostedLinesLockDescriptionReferenceAndStockControl) {
+  Exec(conn(),
+       "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion) values "
+       "('01', '01', 'A', 'Con movimientos'), ('01', '01', 'B', 'Sin movimientos');"
+       "insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, "
+       "art_codigo, dti_estado) values ('01', '01', 'EN', 1, 1, 'A', 'A'), ('01', '01', 'EN', 2, 1, 'B', "
+       "'P');");
+  auto& f = d_.Open<Tfarticulos>();
+  for (const auto& [code, locked] : {std::pair{"A", true}, {"B", false}, {"A", true}}) {
+    SCOPED_TRACE(code);
+    d_.Run([&] { f.getArticulo(code); });
+    d_.Click(f.framenavegador1.btneditar);
+    EXPECT_EQ(locked, f.editdescripcion.Locked());
+    EXPECT_EQ(locked, f.editreferencia.Locked());
+    EXPECT_EQ(!locked, f.chkexistencia.Enabled());
+    d_.Click(f.framenavegador1.btncancelar);
+  }
+  d_.Click(f.framenavegador1.btnnuevo);
+  EXPECT_FALSE(f.editdescripcion.Locked());
+}
+
+// The article, its copies, the counter and the audit row commit together.
+TEST_F(ArticlesTest, CopiesToOtherCompaniesAreAllOrNothing) {
+  Exec(conn(),
+       "insert into secuencias values ('0', 'ART', 0);"
+       "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_codigo_barra) values ('04', '01', "
+       "'Z', '1');"
+       "create unique index ux_test_barra on articulos (cia_codigo, art_codigo_barra);");
+  auto& f = d_.Open<Tfarticulos>();
+  SaveNew(d_, f);
+  EXPECT_EQ(1u, d_.Messages().size());
+  EXPECT_EQ(db::DataSetState::Insert, f.qrydatos.State());
+  EXPECT_EQ("1", Q("select count(*) from articulos"));
+  EXPECT_EQ("0", Q("select sec_ultimo from secuencias"));
+  EXPECT_EQ("0", Q("select count(*) from proceso_ejecutado"));
+
+  Exec(conn(), "update articulos set art_codigo_barra = 'Z' where art_codigo = 'Z'");
+  d_.ClearMessages();
+  d_.Click(f.framenavegador1.btnguardar);
+  EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_EQ("4", Q("select count(distinct cia_codigo) from articulos where art_codigo = '1'"));
+  EXPECT_EQ("1", Q("select sec_ultimo from secuencias"));
+  // The copies carry no counter value of their own.
+  EXPECT_EQ("3|0", Q("select count(*) || '|' || count(art_id) from articulos where art_codigo = '1' "
+                     "and cia_codigo <> '01'"));
+  // An edit reaches the copies.
+  d_.Click(f.framenavegador1.btneditar);
+  d_.Type(f.editdescripcion, "Clavo de acero");
+  d_.Click(f.framenavegador1.btnguardar);
+  EXPECT_EQ("4", Q("select count(*) from articulos where art_descripcion = 'Clavo de acero'"));
+}
+
+TEST_F(ArticlesTest, WithoutTheCreateRightNoArticleStarts) {
+  Exec(conn(), "update usuarios set usr_crea_articulo = 'N'");
+  auto& f = d_.Open<Tfarticulos>();
+  d_.Click(f.framenavegador1.btnnuevo);
+  ASSERT_EQ(1u, d_.Messages().size());
+  EXPECT_EQ("no tiene acceso", d_.LastMessage());
+  EXPECT_FALSE(f.Editing());
+}
+
+TEST_F(ArticlesTest, TheMarginsProposeAPriceFromTheMainWarehouseCost) {
+  struct Case {
+    bool costRow;
+    double markup;
+    int step;
+    double expected;
+  };
+  const Case cases[] = {
+      {true, 30, 0, 153.4},
+      {true, 30, 5, 155},
+      {true, 0, 0, 42},
+      {false, 30, 0, 42},
+  };
+  Exec(conn(),
+       "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_precio, art_markup_costo) "
+       "values ('01', '01', 'P', 42, 18)");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.markup) + " " + std::to_string(c.step));
+    Exec(conn(),
+         "delete from articulos_almacen; update articulos set art_precio = 42, art_markup = 0;"
+         "update parametros_inv set par_aproximacion = " +
+             std::to_string(c.step));
+    if (c.costRow)
+      Exec(conn(),
+           "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, "
+           "ara_costo_promedio) values ('01', '01', '01', 'P', 100)");
+    UiDriver d;
+    auto& f = d.Open<Tfarticulos>();
+    d.Run([&] { f.getArticulo("P"); });
+    d.Click(f.framenavegador1.btneditar);
+    d.Type(f.UniDBEdit11, std::to_string(c.markup));
+    d.Leave();
+    EXPECT_NEAR(c.expected, f.qrydatos.FieldByName("art_precio").AsFloat(), 1e-9);
+  }
+}
+
+class ArticleStateTest : public ArticlesTest {
+ protected:
+  ArticleStateTest() {
+    Exec(
+        conn(),
+        "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, unm_codigo, lin_codigo, "
+        "sbl_codigo, mar_codigo, mod_codigo, art_estado, art_codigo_barra) values "
+        "('01', '01', 'K', 'Kit', 'UN', 'L1', 'S1', 'M1', 'O1', 'A', 'BAR-K');");
+  }
+  Tfarticulos& Shown() {
+    auto& f = d_.Open<Tfarticulos>();
+    d_.Run([&] { f.getArticulo("K"); });
+    return f;
+  }
+  void Confirm(Tfarticulos& f) {
+    d_.Click(f.btnestado);
+    d_.Click(f.frameestado.btnAceptar);
+  }
+};
+
+TEST_F(ArticleStateTest, InactivationIsRefusedByStockAndPendingDocuments) {
+  struct Case {
+    const char* fixture;
+    const char* message;  // nullptr: inactivated
+  };
+  const Case cases[] = {
+      {"insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia) "
+       "values "
+       "('01', '01', '01', 'K', 5)",
+       "stop!!! hay existencia"},
+      {"insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia) "
+       "values "
+       "('01', '01', '01', 'K', 5), ('01', '02', '01', 'K', -5)",
+       nullptr},
+      {"insert into facturas values ('01', '01', 'FT', 1, 'P');"
+       "insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, dfa_item, art_codigo) "
+       "values ('01', '01', 'FT', 1, 1, 'K')",
+       "stop!!! hay fts pendientes"},
+      {"insert into facturas values ('01', '01', 'FT', 1, 'A');"
+       "insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, dfa_item, art_codigo) "
+       "values ('01', '01', 'FT', 1, 1, 'K')",
+       nullptr},
+      {"insert into devoluciones_ventas (cia_codigo, loc_codigo, tdo_codigo, dev_codigo, dev_estado) values "
+       "('01', '01', 'DV', 1, 'P');"
+       "insert into devoluciones_ventas_detalle (cia_codigo, loc_codigo, tdo_codigo, dev_codigo, dde_item, "
+       "art_codigo) values ('01', '01', 'DV', 1, 1, 'K')",
+       "stop!!! hay dv pendientes"},
+      {"insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_estado) values "
+       "('01', '01', 'EN', 1, 'P');"
+       "insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, "
+       "art_codigo) values ('01', '01', 'EN', 1, 1, 'K')",
+       "stop!!! hay tri pendientes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message ? c.message : "inactivated");
+    Exec(
+        conn(),
+        "delete from articulos_almacen; delete from facturas_detalle; delete from facturas;"
+        "delete from devoluciones_ventas_detalle; delete from devoluciones_ventas;"
+        "delete from transacciones_inv_detalle; delete from transacciones_inv; delete from proceso_ejecutado;"
+        "update articulos set art_estado = 'A';");
+    Exec(conn(), c.fixture);
+    UiDriver d;
+    auto& f = d.Open<Tfarticulos>();
+    d.Run([&] { f.getArticulo("K"); });
+    d.Click(f.btnestado);
+    d.Click(f.frameestado.btnAceptar);
+    if (c.message) {
+      ASSERT_EQ(1u, d.Messages().size());
+      EXPECT_EQ(c.message, d.LastMessage());
+      EXPECT_EQ("A|0",
+                Q("select art_estado || '|' || (select count(*) from proceso_ejecutado) from articulos"));
+      EXPECT_EQ("Inactivar", f.btnestado.Caption());
+    } else {
+      EXPECT_EQ("proceso completado", d.LastMessage());
+      EXPECT_EQ("I", Q("select art_estado from articulos"));
+      EXPECT_EQ("Activar", f.btnestado.Caption());
+      EXPECT_EQ("1|1", Q("select sum(case when proceso = 'articulo' then 1 else 0 end) || '|' || "
+                         "sum(case when proceso = 'Inactivar' then 1 else 0 end) from proceso_ejecutado"));
+    }
+  }
+}
+
+TEST_F(ArticleStateTest, ActivationIsNotCheckedAndAFailedChangeLeavesNothing) {
+  Exec(
+      conn(),
+      "update articulos set art_estado = 'I';"
+      "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia) values "
+      "('01', '01', '01', 'K', 5)");
+  auto& f = Shown();
+  EXPECT_EQ("Activar", f.btnestado.Caption());
+  Confirm(f);
+  EXPECT_EQ("A", Q("select art_estado from articulos"));
+  EXPECT_EQ("2", Q("select count(*) from proceso_ejecutado"));
+
+  // A blank classification fails the save inside the change: all of it is rolled back.
+  Exec(
+      conn(),
+      "delete from articulos_almacen; delete from proceso_ejecutado; update articulos set mod_codigo = null");
+  d_.Run([&] { f.getArticulo("K"); });
+  d_.ClearMessages();
+  Confirm(f);
+  ASSERT_FALSE(d_.Messages().empty());
+  EXPECT_EQ(0u, d_.LastMessage().find("proceso cancelado :")) << d_.LastMessage();
+  EXPECT_EQ("A|0", Q("select art_estado || '|' || (select count(*) from proceso_ejecutado) from articulos"));
+  EXPECT_FALSE(f.Editing());
+}
+
+TEST_F(ArticleStateTest, ACopyKeepsBarcodeAndStateNeedsTheCreateRightAndIsAudited) {
+  Exec(conn(), "update articulos set art_estado = 'I', art_id = 7");
+  auto& f = Shown();
+  d_.Click(f.btncopiar);
+  d_.Type(f.editcodigo, "K2");
+  d_.Click(f.btncopiarok);
+  EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_EQ("K2", f.qrydatos.FieldByName("art_codigo").AsString());
+  EXPECT_EQ("Kit|BAR-K|I|",
+            Q("select art_descripcion || '|' || art_codigo_barra || '|' || art_estado || '|' || "
+              "case when art_id is null then '' else 'id' end from articulos where art_codigo = 'K2'"));
+  EXPECT_EQ("1", Q("select count(*) from proceso_ejecutado where proceso = 'Copiar articulo'"));
+
+  d_.Run([&] { f.getArticulo("K"); });
+  d_.Click(f.btncopiar);
+  d_.Type(f.editcodigo, "K2");
+  d_.Click(f.btncopiarok);
+  EXPECT_EQ("El código nuevo ya existe: K2", d_.LastMessage());
+  EXPECT_EQ("K2", f.qrydatos.FieldByName("art_codigo").AsString());
+
+  Exec(conn(), "update usuarios set usr_crea_articulo = 'N'");
+  UiDriver d;
+  auto& g = d.Open<Tfarticulos>();
+  d.Run([&] { g.getArticulo("K"); });
+  d.Click(g.btncopiar);
+  d.Type(g.editcodigo, "K3");
+  d.Click(g.btncopiarok);
+  EXPECT_EQ("no tiene acceso", d.LastMessage());
+  EXPECT_EQ("0", Q("select count(*) from articulos where art_codigo = 'K3'"));
+}
+
+TEST_F(ArticleStateTest, AComponentRowTotalsItsCost) {
+  auto& f = Shown();
+  d_.Click(f.btncomponente);
+  ASSERT_TRUE(f.pnlarticuloensamblado.Visible());
+  d_.Click(f.btncompnuevo);
+  d_.TypeCell(f.grdcomponentes, 0, 0, "C1");
+  d_.TypeCell(f.grdcomponentes, 0, 2, "3");
+  d_.TypeCell(f.grdcomponentes, 0, 3, "10");
+  d_.Click(f.btncompgrabar);
+  EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_EQ("K|C1|30|A",
+            Q("select art_codigo || '|' || art_codigo_componente || '|' || cast(art_total as integer) "
+              "|| '|' || are_estado from articulos_ensamblados"));
+}
+
+// Picking a line with a single sub-line, or a sub-line, gives an article
+// without a sales margin the sub-line's margin; minimums never go below 0.
+TEST_F(ArticlesTest, PickedSubLinesProposeMargins) {
+  struct Case {
+    double subLineMargin;
+    double typedMargin;
+    const char* expected;  // art_markup|art_margen_minimo_venta|art_markup_credito
+  };
+  const Case cases[] = {{30, 0, "30|25|25"}, {3, 0, "3|0|0"}, {30, 12, "12|0|0"}};
+  Exec(conn(),
+       "insert into lineas (cia_codigo, lin_codigo, lin_descripcion) values ('01', 'L2', 'Pinturas');"
+       "insert into sublineas (cia_codigo, lin_codigo, sbl_codigo, sbl_descripcion) "
+       "values ('01', 'L2', 'S2', 'Esmaltes');");
+  auto& f = d_.Open<Tfarticulos>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    Exec(conn(), "update sublineas set sbl_markup_vendedor = " + std::to_string(c.subLineMargin));
+    d_.Click(f.framenavegador1.btnnuevo);
+    d_.Run([&] { f.qrydatos.FieldByName("art_markup").SetAsFloat(c.typedMargin); });
+    d_.Click(f.btnlinea);
+    ASSERT_TRUE(f.framelineas.Visible());
+    ASSERT_TRUE(f.framelineas.qryConsulta.Locate("codigo", {db::Value("L2")}));
+    d_.ChooseRow(f.framelineas.UniDBGrid1, f.framelineas.qryConsulta.RecNo() - 1);
+    d_.DblClick(f.framelineas.UniDBGrid1);
+    EXPECT_FALSE(f.framelineas.Visible());
+    EXPECT_EQ("L2|S2|Pinturas|Esmaltes", f.qrydatos.FieldByName("lin_codigo").AsString() + "|" +
+                                             f.qrydatos.FieldByName("sbl_codigo").AsString() + "|" +
+                                             f.editlinea.Text() + "|" + f.editsublinea.Text());
+    auto n = [&f](const char* field) { return std::to_string(int(f.qrydatos.FieldByName(field).AsFloat())); };
+    EXPECT_EQ(c.expected,
+              n("art_markup") + "|" + n("art_margen_minimo_venta") + "|" + n("art_markup_credito"));
+    d_.Click(f.framenavegador1.btncancelar);
+  }
+}
+
+// Sessions saving articles at the same time get distinct codes from the shared counter.
+TEST_F(ArticlesTest, SessionsSavingAtOnceGetDistinctCodes) {
+  constexpr int kSessions = 8, kEach = 3;
+  Exec(conn(), "insert into secuencias values ('0', 'ART', 0)");
+  std::mutex mu;
+  std::vector<std::string> errors;
+  std::vector<std::thread> threads;
+  for (int s = 0; s < kSessions; ++s) {
+    threads.emplace_back([&] {
+      try {
+        auto mod = SignedInModule(db_);
+        core::MainModuleScope scope(*mod);
+        UiDriver d;
+        auto& f = d.Open<Tfarticulos>();
+        for (int i = 0; i < kEach; ++i) {
+          d.Click(f.framenavegador1.btnnuevo);
+          d.Click(f.framenavegador1.btnguardar);
+        }
+        std::lock_guard<std::mutex> lock(mu);
+        for (const auto& msg : d.Messages()) errors.push_back(msg.text);
+      } catch (const std::exception& e) {
+        std::lock_guard<std::mutex> lock(mu);
+        errors.push_back(e.what());
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  const int total = kSessions * kEach;
+  EXPECT_EQ(std::to_string(total),
+            Q("select count(distinct art_codigo) from articulos where cia_codigo = '01'"));
+  EXPECT_EQ(std::to_string(total), Q("select sec_ultimo from secuencias"));
+  EXPECT_EQ(std::to_string(total * 4), Q("select count(*) from articulos"));
+}
+
+TEST_F(ArticleStateTest, UnitPricesKeepTheUnitsDescription) {
+  Exec(conn(), "insert into unidades_medidas (unm_codigo, unm_descripcion) values ('CJ', 'Caja de 12')");
+  auto& f = Shown();
+  d_.Click(f.btnprecio);
+  ASSERT_TRUE(f.pnlpreciounm.Visible());
+  d_.Click(f.btnprecionuevo);
+  d_.TypeCell(f.grdpreciounm, 0, 0, "CJ");
+  d_.TypeCell(f.grdpreciounm, 0, 1, "1250.5");
+  d_.Click(f.btnpreciograbar);
+  EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_EQ("K|CJ|A|Caja de 12", Q("select art_codigo || '|' || unm_codigo || '|' || uma_estado || '|' || "
+                                   "unm_descripcion from unidades_medidas_articulos"));
+  EXPECT_EQ("125050", Q("select cast(art_precio * 100 as integer) from unidades_medidas_articulos"));
+}
+
+}  // namespace
+}  // namespace balemo::coretest
