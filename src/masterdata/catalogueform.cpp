@@ -208,10 +208,9 @@ void TCatalogueForm::btnguardarClick() {
     q.Post();
     tx.Commit();
   } catch (const db::RowChangedError&) {
-    ui::ShowMessage(
+    ui::Refuse(
         m().mensajesistema("Otro usuario modificó o borró este registro después de leerlo; cancele para ver "
                            "sus datos actuales"));
-    ui::Abort();
   }
 }
 

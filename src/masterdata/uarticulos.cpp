@@ -2,6 +2,7 @@
 
 #include "core/uunimainmodule.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/failure.h"
 #include "platform/ui/layout.h"
 
 namespace balemo::masterdata {
@@ -410,7 +411,8 @@ void Tfarticulos::cambiarestado(const std::string& aCodigo) {
     throw;
   } catch (const std::exception& e) {
     qrydatos.Cancel();
-    ui::ShowMessage(m().mensajesistema("proceso cancelado") + " :" + e.what());
+    core::ServerLog(e.what());
+    ui::ShowMessage(m().mensajesistema("proceso cancelado") + " :" + ui::FailureText(e));
     return;
   }
   ui::ShowMessage("proceso completado");
