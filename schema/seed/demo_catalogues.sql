@@ -66,3 +66,10 @@ INSERT INTO desembolsos_conceptos (cia_codigo, cdc_codigo, cdc_descripcion, cat_
   VALUES ('01', 'GM', 'Gastos menores', '6-1-01', 'A');
 INSERT INTO caja (cia_codigo, loc_codigo, caj_codigo, caj_descripcion, caj_estado, caj_ultimo_desembolso, cat_codigo, caj_ind_cajachica)
   VALUES ('01', '01', '01', 'Caja principal', 'C', 0, '1-1-01', 'N');
+
+-- The demo user may create and change suppliers and articles, so a newcomer
+-- can go on from the catalogues to the masters.
+UPDATE usuarios
+   SET usr_crea_suplidor = 'S', usr_modifica_suplidor = 'S', usr_borra_suplidor = 'S',
+       usr_crea_articulo = 'S', usr_modifica_articulo = 'S'
+ WHERE usr_codigo = 'DEMO';
