@@ -183,7 +183,11 @@ Tfarticulos::Tfarticulos()
   }
   framesublinea.aCampo3 = "sbl_markup_vendedor";
 
-  rows.Gap().Row(btnestado, 120).Beside(btncopiar, 120).Beside(btncomponente, 120);
+  rows.Gap().Row(btnestado, 120).Beside(btncopiar, 120).Beside(btncomponente, 120).Beside(btnExistencia, 120);
+  frameara.SetBounds(560, 48, 640, 360);
+  frameara.editbuscar.SetVisible(false);
+  frameara.Hide();
+  btnExistencia.OnClick = ui::Bind(this, &Tfarticulos::btnExistenciaClick);
   frameestado.SetBounds(560, 48, 320, 120);
   frameestado.SetVisible(false);
   btnestado.OnClick = [this](ui::Control&) {
@@ -693,6 +697,15 @@ void Tfarticulos::Shown() {
   dbCodigo.SetLocked(true);
   const bool activo = qrydatos.FieldByName("art_estado").AsString() == "A";
   btnestado.SetCaption(activo ? "Inactivar" : "Activar");
+}
+
+void Tfarticulos::btnExistenciaClick() {
+  if (!qrydatos.Active() || qrydatos.IsEmpty()) return;
+  frameara.aCodigo = qrydatos.FieldByName("art_codigo").AsString();
+  frameara.editbuscar.SetText(frameara.aCodigo + " | " + qrydatos.FieldByName("art_descripcion").AsString() +
+                              " | " + qrydatos.FieldByName("art_referencia").AsString());
+  frameara.Show();
+  frameara.OpenConsulta();
 }
 
 }  // namespace balemo::masterdata

@@ -501,5 +501,46 @@ TEST_F(ArticleStateTest, UnitPricesKeepTheUnitsDescription) {
   EXPECT_EQ("125050", Q("select cast(art_precio * 100 as integer) from unidades_medidas_articulos"));
 }
 
+TEST_F(ArticleStateTest, StockPerWarehouseShowsCostsOnlyToUsersWhoMaySeeThem) {
+  Exec(conn(),
+       "insert into almacenes (cia_codigo, alm_codigo, alm_descripcion) values ('01', '02', 'Norte');"
+       "update articulos set art_referencia = 'KR', art_porciento_itbis = 18 where art_codigo = 'K';"
+       "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia, "
+       "ara_costo_promedio) values ('01', '01', '01', 'K', 4, 100), ('01', '02', '01', 'K', 2.5, 50);");
+  m().gsFormat = "#,0.00";
+  // The mask the sign-in gives users with usr_ver_costo 'S' and 'N'.
+  struct Case {
+    const char* mask;
+    const char* cost;
+    const char* withTax;
+  } cases[] = {{"#,0.00", "100.00", "118.00"}, {"*", "*", "*"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mask);
+    m().gsFormatCosto = c.mask;
+    auto& f = Shown();
+    d_.Click(f.btnExistencia);
+    auto& ara = f.frameara;
+    ASSERT_TRUE(ara.Visible());
+    EXPECT_FALSE(ara.editbuscar.Visible());
+    EXPECT_EQ(ara.editbuscar.Text(), "K | Kit | KR");
+    std::vector<std::string> almacenes;
+    for (ara.qryConsulta.First(); !ara.qryConsulta.Eof(); ara.qryConsulta.Next())
+      almacenes.push_back(ara.qryConsulta.FieldByName("alm_codigo").AsString() + "=" +
+                          ara.qryConsulta.FieldByName("ara_existencia").AsString());
+    EXPECT_EQ(almacenes, (std::vector<std::string>{"01=4", "02=2.5"}));
+    ara.qryConsulta.First();
+    auto cell = [&](const std::string& field) {
+      const ui::GridColumn* col = ara.UniDBGrid1.Column(field);
+      const db::Value& v = ara.qryConsulta.FieldByName(field).AsValue();
+      return col && col->Format ? col->Format(v) : v.AsString();
+    };
+    EXPECT_EQ(cell("ara_existencia"), "4.00");
+    EXPECT_EQ(cell("ara_costo_actual"), c.cost);
+    EXPECT_EQ(cell("art_costo_masitbis"), c.withTax);
+    d_.Click(ara.UniButton2);
+    EXPECT_FALSE(ara.Visible());
+  }
+}
+
 }  // namespace
 }  // namespace balemo::coretest
