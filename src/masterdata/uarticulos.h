@@ -76,6 +76,11 @@ class Tfarticulos : public TMasterRecordForm {
   core::Tfframeconsultageneral framecuenta{this, "framecuenta"};
   ui::Button btnExistencia{this, "btnExistencia", "Existencia"};
   core::Tfframearticulosalmacen frameara{this, "frameara"};
+  ui::Button btnCompras{this, "btnCompras", "Compras"};
+  ui::Panel pnlcompras{this, "pnlcompras"};
+  ui::Button btncomprasregresar{&pnlcompras, "btncomprasregresar"};
+  ui::DBGrid grdcompras{&pnlcompras, "grdcompras"};
+  db::Query qrycompras;
   ui::Button btnestado{this, "btnestado", "Inactivar"};
   core::Tfframeaceptarcancelar frameestado{this, "frameestado"};
   ui::Button btncopiar{this, "btncopiar", "Copiar"};
@@ -120,6 +125,8 @@ class Tfarticulos : public TMasterRecordForm {
   void btnprecioClick();
   // Shows the stock of the article in each warehouse.
   void btnExistenciaClick();
+  // Lists the article's lines in pending and posted purchases, newest first.
+  void btnComprasClick();
   // Takes the row chosen in a classification pick list into the article.
   void TakePick(core::Tfframeconsultageneral& frame);
   // True when articles are shared by all companies.
