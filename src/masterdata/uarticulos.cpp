@@ -61,6 +61,8 @@ Tfarticulos& farticulos() { return ui::GetFormInstance<Tfarticulos>(); }
 Tfarticulos::Tfarticulos()
     : TMasterRecordForm("farticulos", "Creación de artículos, productos o s servicios", ArticleKind()) {
   SetClientSize(900, 640);
+  // Articles are never deleted here: documents and stock keep referring to them.
+  framenavegador1.btnborrar.OnClick = [](ui::Control&) {};
   ui::Layout rows({.top = 48, .labelWidth = 130, .controlWidth = 140});
   rows.Row(lblcodigo, dbCodigo).Row(lbldescripcion, editdescripcion, 380).Row(lblreferencia, editreferencia);
   rows.Row(lblbarra, editbarra);

@@ -598,5 +598,18 @@ TEST_F(ArticleStateTest, PurchasesListPendingAndPostedPurchaseLinesNewestFirst) 
   }
 }
 
+TEST_F(ArticleStateTest, BorrarNeverDeletesAnArticleWhateverTheUsersRight) {
+  for (const char* right : {"S", "N"}) {
+    SCOPED_TRACE(right);
+    Exec(conn(), std::string("update usuarios set usr_borra_articulo = '") + right + "'");
+    auto& f = Shown();
+    d_.Click(f.framenavegador1.btnborrar);
+    EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+    EXPECT_EQ("1", Q("select count(*) from articulos where art_codigo = 'K'"));
+    EXPECT_EQ("0", Q("select count(*) from proceso_ejecutado"));
+    EXPECT_EQ(f.qrydatos.FieldByName("art_codigo").AsString(), "K");
+  }
+}
+
 }  // namespace
 }  // namespace balemo::coretest
