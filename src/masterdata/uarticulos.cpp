@@ -1,5 +1,6 @@
 #include "masterdata/uarticulos.h"
 
+#include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
@@ -60,6 +61,8 @@ Tfarticulos& farticulos() { return ui::GetFormInstance<Tfarticulos>(); }
 Tfarticulos::Tfarticulos()
     : TMasterRecordForm("farticulos", "Creación de artículos, productos o s servicios", ArticleKind()) {
   SetClientSize(900, 640);
+  // Articles are never deleted here: documents and stock keep referring to them.
+  framenavegador1.btnborrar.OnClick = [](ui::Control&) {};
   ui::Layout rows({.top = 48, .labelWidth = 130, .controlWidth = 140});
   rows.Row(lblcodigo, dbCodigo).Row(lbldescripcion, editdescripcion, 380).Row(lblreferencia, editreferencia);
   rows.Row(lblbarra, editbarra);
@@ -183,7 +186,43 @@ Tfarticulos::Tfarticulos()
   }
   framesublinea.aCampo3 = "sbl_markup_vendedor";
 
-  rows.Gap().Row(btnestado, 120).Beside(btncopiar, 120).Beside(btncomponente, 120);
+  rows.Gap().Row(btnestado, 120).Beside(btncopiar, 120).Beside(btncomponente, 120).Beside(btnExistencia, 120);
+  frameara.SetBounds(560, 48, 640, 360);
+  frameara.editbuscar.SetVisible(false);
+  frameara.Hide();
+  btnExistencia.OnClick = ui::Bind(this, &Tfarticulos::btnExistenciaClick);
+  rows.Row(btnCompras, 120);
+  qrycompras.SetConnection(&m().dbConnection);
+  qrycompras.SQL.SetText(R"sql(
+    select *, dti_costo_unitario*(1+(art_porciento_itbis/100.0)) costo_masitbis
+      from vwtransacciones_inv_detalle
+     where tri_estado in ('P','A')
+       and cia_codigo = :cia_codigo
+       and tdo_tipo = 'CO'
+       and art_codigo = :art_codigo
+     order by tri_fecha desc, tdo_codigo, tri_codigo)sql");
+  pnlcompras.SetBounds(560, 48, 760, 360);
+  pnlcompras.SetCaption("Compras");
+  pnlcompras.SetVisible(false);
+  btncomprasregresar.SetBounds(8, 8, 36, 30);
+  btncomprasregresar.SetIcon("back");
+  grdcompras.SetBounds(8, 46, 744, 306);
+  grdcompras.SetDataSource(&qrycompras);
+  grdcompras.AddColumn("tri_fecha", "Fecha", 90);
+  grdcompras.AddColumn("tdo_codigo", "Tipo", 50);
+  grdcompras.AddColumn("tri_codigo", "Número", 70);
+  grdcompras.AddColumn("dti_cantidad", "Cantidad", 80);
+  grdcompras.AddColumn("dti_costo_unitario", "Costo", 80);
+  grdcompras.AddColumn("costo_masitbis", "Costo mas itbis", 100);
+  grdcompras.AddColumn("sup_nombre", "Suplidor", 150);
+  grdcompras.AddColumn("loc_descripcion", "Localidad", 100);
+  grdcompras.AddColumn("alm_descripcion", "Almacén", 100);
+  grdcompras.AddColumn("tri_estado", "Estado", 50);
+  btnCompras.OnClick = ui::Bind(this, &Tfarticulos::btnComprasClick);
+  btncomprasregresar.OnClick = [this](ui::Control&) {
+    pnlcompras.Hide();
+    qrycompras.Close();
+  };
   frameestado.SetBounds(560, 48, 320, 120);
   frameestado.SetVisible(false);
   btnestado.OnClick = [this](ui::Control&) {
@@ -693,6 +732,27 @@ void Tfarticulos::Shown() {
   dbCodigo.SetLocked(true);
   const bool activo = qrydatos.FieldByName("art_estado").AsString() == "A";
   btnestado.SetCaption(activo ? "Inactivar" : "Activar");
+}
+
+void Tfarticulos::btnExistenciaClick() {
+  if (!qrydatos.Active() || qrydatos.IsEmpty()) return;
+  frameara.aCodigo = qrydatos.FieldByName("art_codigo").AsString();
+  frameara.editbuscar.SetText(frameara.aCodigo + " | " + qrydatos.FieldByName("art_descripcion").AsString() +
+                              " | " + qrydatos.FieldByName("art_referencia").AsString());
+  frameara.Show();
+  frameara.OpenConsulta();
+}
+
+void Tfarticulos::btnComprasClick() {
+  if (!qrydatos.Active() || qrydatos.IsEmpty()) return;
+  qrycompras.Close();
+  qrycompras.ParamByName("cia_codigo").SetAsString(qrydatos.FieldByName("cia_codigo").AsString());
+  qrycompras.ParamByName("art_codigo").SetAsString(qrydatos.FieldByName("art_codigo").AsString());
+  qrycompras.Open();
+  grdcompras.SetColumnFormat("dti_cantidad", core::detail::MaskFormatter(m().gsFormat));
+  grdcompras.SetColumnFormat("dti_costo_unitario", core::detail::MaskFormatter(m().gsFormatCosto));
+  grdcompras.SetColumnFormat("costo_masitbis", core::detail::MaskFormatter(m().gsFormatCosto));
+  pnlcompras.Show();
 }
 
 }  // namespace balemo::masterdata

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/uframeaceptarcancelar.h"
+#include "core/uframearticulosalmacen.h"
 #include "core/uframeconsultageneral.h"
 #include "masterdata/masterrecord.h"
 
@@ -73,6 +74,13 @@ class Tfarticulos : public TMasterRecordForm {
   core::Tfframeconsultageneral framemarca{this, "framemarca"};
   core::Tfframeconsultageneral framemodelo{this, "framemodelo"};
   core::Tfframeconsultageneral framecuenta{this, "framecuenta"};
+  ui::Button btnExistencia{this, "btnExistencia", "Existencia"};
+  core::Tfframearticulosalmacen frameara{this, "frameara"};
+  ui::Button btnCompras{this, "btnCompras", "Compras"};
+  ui::Panel pnlcompras{this, "pnlcompras"};
+  ui::Button btncomprasregresar{&pnlcompras, "btncomprasregresar"};
+  ui::DBGrid grdcompras{&pnlcompras, "grdcompras"};
+  db::Query qrycompras;
   ui::Button btnestado{this, "btnestado", "Inactivar"};
   core::Tfframeaceptarcancelar frameestado{this, "frameestado"};
   ui::Button btncopiar{this, "btncopiar", "Copiar"};
@@ -115,6 +123,10 @@ class Tfarticulos : public TMasterRecordForm {
   void copiar(const std::string& aCodigo);
   void btncomponenteClick();
   void btnprecioClick();
+  // Shows the stock of the article in each warehouse.
+  void btnExistenciaClick();
+  // Lists the article's lines in pending and posted purchases, newest first.
+  void btnComprasClick();
   // Takes the row chosen in a classification pick list into the article.
   void TakePick(core::Tfframeconsultageneral& frame);
   // True when articles are shared by all companies.

@@ -276,6 +276,12 @@ class ArticleStateTest : public ArticlesTest {
     d_.Run([&] { f.getArticulo("K"); });
     return f;
   }
+  // What a grid cell of the query's current row shows.
+  static std::string Cell(ui::DBGrid& g, db::Query& q, const std::string& field) {
+    const ui::GridColumn* col = g.Column(field);
+    const db::Value& v = q.FieldByName(field).AsValue();
+    return col && col->Format ? col->Format(v) : v.AsString();
+  }
   void Confirm(Tfarticulos& f) {
     d_.Click(f.btnestado);
     d_.Click(f.frameestado.btnAceptar);
@@ -499,6 +505,110 @@ TEST_F(ArticleStateTest, UnitPricesKeepTheUnitsDescription) {
   EXPECT_EQ("K|CJ|A|Caja de 12", Q("select art_codigo || '|' || unm_codigo || '|' || uma_estado || '|' || "
                                    "unm_descripcion from unidades_medidas_articulos"));
   EXPECT_EQ("125050", Q("select cast(art_precio * 100 as integer) from unidades_medidas_articulos"));
+}
+
+TEST_F(ArticleStateTest, StockPerWarehouseShowsCostsOnlyToUsersWhoMaySeeThem) {
+  Exec(conn(),
+       "insert into almacenes (cia_codigo, alm_codigo, alm_descripcion) values ('01', '02', 'Norte');"
+       "update articulos set art_referencia = 'KR', art_porciento_itbis = 18 where art_codigo = 'K';"
+       "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia, "
+       "ara_costo_promedio) values ('01', '01', '01', 'K', 4, 100), ('01', '02', '01', 'K', 2.5, 50);");
+  m().gsFormat = "#,0.00";
+  // The mask the sign-in gives users with usr_ver_costo 'S' and 'N'.
+  struct Case {
+    const char* mask;
+    const char* cost;
+    const char* withTax;
+  } cases[] = {{"#,0.00", "100.00", "118.00"}, {"*", "*", "*"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mask);
+    m().gsFormatCosto = c.mask;
+    auto& f = Shown();
+    d_.Click(f.btnExistencia);
+    auto& ara = f.frameara;
+    ASSERT_TRUE(ara.Visible());
+    EXPECT_FALSE(ara.editbuscar.Visible());
+    EXPECT_EQ(ara.editbuscar.Text(), "K | Kit | KR");
+    std::vector<std::string> almacenes;
+    for (ara.qryConsulta.First(); !ara.qryConsulta.Eof(); ara.qryConsulta.Next())
+      almacenes.push_back(ara.qryConsulta.FieldByName("alm_codigo").AsString() + "=" +
+                          ara.qryConsulta.FieldByName("ara_existencia").AsString());
+    EXPECT_EQ(almacenes, (std::vector<std::string>{"01=4", "02=2.5"}));
+    ara.qryConsulta.First();
+    EXPECT_EQ(Cell(ara.UniDBGrid1, ara.qryConsulta, "ara_existencia"), "4.00");
+    EXPECT_EQ(Cell(ara.UniDBGrid1, ara.qryConsulta, "ara_costo_actual"), c.cost);
+    EXPECT_EQ(Cell(ara.UniDBGrid1, ara.qryConsulta, "art_costo_masitbis"), c.withTax);
+    d_.Click(ara.UniButton2);
+    EXPECT_FALSE(ara.Visible());
+  }
+}
+
+TEST_F(ArticleStateTest, PurchasesListPendingAndPostedPurchaseLinesNewestFirst) {
+  Exec(
+      conn(),
+      "update articulos set art_porciento_itbis = 18 where art_codigo = 'K';"
+      "insert into articulos (cia_codigo, tpi_codigo, art_codigo) values ('01', '01', 'X');"
+      "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo) values "
+      "('01', 'CO', 'Compra', 'CO'), ('01', 'CL', 'Compra local', 'CO'), ('01', 'AE', 'Ajuste', 'AJ');"
+      "insert into suplidores (cia_codigo, sup_codigo, sup_nombre) values ('01', 'S1', 'Ferreteria Central');"
+      "insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_fecha, alm_codigo, "
+      "sup_codigo, tri_estado) values "
+      "('01', '01', 'CO', 1, '2026-01-10', '01', 'S1', 'A'), ('01', '01', 'CO', 2, '2026-03-05', '01', 'S1', "
+      "'P'), ('01', '01', 'CL', 3, '2026-03-05', '01', 'S1', 'A'), ('01', '01', 'CO', 4, '2026-04-01', '01', "
+      "'S1', 'N'), ('01', '01', 'AE', 5, '2026-05-01', '01', null, 'A');");
+  const char* lines[][3] = {{"1", "K", "100"}, {"2", "K", "50"}, {"2", "X", "7"},
+                            {"3", "K", "10"},  {"4", "K", "1"},  {"5", "K", "2"}};
+  for (const auto& l : lines) {
+    const std::string tdo = l[0] == std::string("3") ? "CL" : l[0] == std::string("5") ? "AE" : "CO";
+    Exec(conn(),
+         std::string("insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, "
+                     "dti_item, tpi_codigo, art_codigo, alm_codigo, dti_cantidad, dti_costo_unitario) values "
+                     "('01', '01', '") +
+             tdo + "', " + l[0] + ", " + (l[1] == std::string("K") ? "1" : "2") + ", '01', '" + l[1] +
+             "', '01', 3, " + l[2] + ")");
+  }
+  m().gsFormat = "#,0.00";
+  struct Case {
+    const char* mask;
+    const char* cost;
+    const char* withTax;
+  } cases[] = {{"#,0.00", "50.00", "59.00"}, {"*", "*", "*"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mask);
+    m().gsFormatCosto = c.mask;
+    auto& f = Shown();
+    d_.Click(f.btnCompras);
+    ASSERT_TRUE(f.pnlcompras.Visible());
+    auto& q = f.qrycompras;
+    std::vector<std::string> seen;
+    for (q.First(); !q.Eof(); q.Next())
+      seen.push_back(q.FieldByName("tdo_codigo").AsString() + q.FieldByName("tri_codigo").AsString() + " " +
+                     q.FieldByName("tri_estado").AsString() + " " + q.FieldByName("sup_nombre").AsString());
+    // Voided purchases, adjustments and other articles stay out; same date by type then number.
+    EXPECT_EQ(seen, (std::vector<std::string>{"CL3 A Ferreteria Central", "CO2 P Ferreteria Central",
+                                              "CO1 A Ferreteria Central"}));
+    q.First();
+    q.Next();
+    EXPECT_EQ(Cell(f.grdcompras, q, "dti_cantidad"), "3.00");
+    EXPECT_EQ(Cell(f.grdcompras, q, "dti_costo_unitario"), c.cost);
+    EXPECT_EQ(Cell(f.grdcompras, q, "costo_masitbis"), c.withTax);
+    d_.Click(f.btncomprasregresar);
+    EXPECT_FALSE(f.pnlcompras.Visible());
+    EXPECT_FALSE(q.Active());
+  }
+}
+
+TEST_F(ArticleStateTest, BorrarNeverDeletesAnArticleWhateverTheUsersRight) {
+  for (const char* right : {"S", "N"}) {
+    SCOPED_TRACE(right);
+    Exec(conn(), std::string("update usuarios set usr_borra_articulo = '") + right + "'");
+    auto& f = Shown();
+    d_.Click(f.framenavegador1.btnborrar);
+    EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+    EXPECT_EQ("1", Q("select count(*) from articulos where art_codigo = 'K'"));
+    EXPECT_EQ("0", Q("select count(*) from proceso_ejecutado"));
+    EXPECT_EQ(f.qrydatos.FieldByName("art_codigo").AsString(), "K");
+  }
 }
 
 }  // namespace
