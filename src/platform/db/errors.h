@@ -16,6 +16,7 @@ class DbError : public std::runtime_error {
     Required,          // NOT NULL
     TooLong,           // text longer than its column
     MissingReference,  // a foreign key points at nothing
+    RowGone,           // an update or delete by key found no row
   };
 
   explicit DbError(const std::string& what) : std::runtime_error(what) {}

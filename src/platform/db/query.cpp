@@ -529,7 +529,7 @@ void Query::UpdateRow() {
   if (stmt.ExecSQL() == 0) {
     if (UpdateCheck == UpdateMode::WhereChanged)
       throw RowChangedError("The row was changed or deleted by another user since it was read");
-    throw DbError("Update failed. Found 0 records");
+    throw DbError(DbError::Kind::RowGone, "Update failed. Found 0 records", UpdateTable, {});
   }
 }
 
@@ -579,7 +579,8 @@ void Query::Delete() {
   RequireEditable();
   Query stmt(conn_);
   stmt.SQL.Add("delete from " + UpdateTable + KeyWhere(stmt));
-  if (stmt.ExecSQL() == 0) throw DbError("Delete failed. Found 0 records");
+  if (stmt.ExecSQL() == 0)
+    throw DbError(DbError::Kind::RowGone, "Delete failed. Found 0 records", UpdateTable, {});
   rows_.Erase(cur_);
   if (cur_ >= RecordCount()) cur_ = RecordCount() - 1;
   bof_ = cur_ <= 0;

@@ -7,6 +7,8 @@ namespace balemo::ui {
 std::string FailureText(const std::exception& e) {
   const auto* db = dynamic_cast<const db::DbError*>(&e);
   if (!db) return e.what();
+  if (dynamic_cast<const db::RowChangedError*>(db))
+    return "Otro usuario modificó o eliminó el registro mientras lo editaba; vuelva a cargarlo";
   const std::string& campo = db->column();
   const std::string maximo =
       db->maxLength() > 0 ? " (máximo " + std::to_string(db->maxLength()) + " caracteres)" : std::string();
@@ -24,6 +26,8 @@ std::string FailureText(const std::exception& e) {
       if (campo.empty() || db->referencedTable().empty())
         return "Un valor indicado no existe en la tabla a la que se refiere";
       return "El valor del campo " + campo + " no existe en " + db->referencedTable();
+    case db::DbError::Kind::RowGone:
+      return "El registro ya no existe; otro usuario lo eliminó";
     case db::DbError::Kind::Other:
       break;
   }

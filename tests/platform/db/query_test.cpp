@@ -350,6 +350,40 @@ INSERT INTO articulos VALUES ('01', 'B1', 'Tornillo', 1.25, 100, NULL);
   }
 }
 
+TEST(QueryWrites, ARowDeletedElsewhereIsReportedAsGoneOnUpdateAndDelete) {
+  for (const bool deleting : {false, true}) {
+    SCOPED_TRACE(deleting ? "delete" : "update");
+    TestDatabase db("empty");
+    ApplySchemaText(db.conn(), R"(
+CREATE TABLE unidades (unm_codigo VARCHAR(10) NOT NULL PRIMARY KEY, unm_descripcion VARCHAR(40));
+INSERT INTO unidades VALUES ('UD', 'Unidad');
+)");
+    Query q(&db.conn());
+    q.SQL.Add("select * from unidades");
+    q.UpdateTable = "unidades";
+    q.KeyFields = "unm_codigo";
+    q.Open();
+    auto other = db.OpenConnection();
+    Query w(other.get());
+    w.SQL.Add("delete from unidades");
+    ASSERT_EQ(1, w.ExecSQL());
+    try {
+      if (deleting) {
+        q.Delete();
+      } else {
+        q.Edit();
+        q.FieldByName("unm_descripcion").SetAsString("Caja");
+        q.Post();
+      }
+      ADD_FAILURE() << "the write found no row and said nothing";
+    } catch (const DbError& e) {
+      EXPECT_EQ(DbError::Kind::RowGone, e.kind());
+      EXPECT_EQ("unidades", e.table());
+    }
+    EXPECT_EQ(1, q.RecordCount());  // the row stays on screen until the user reloads
+  }
+}
+
 TEST_F(QueryTest, FailedStatementLeavesTheTransactionOnlyForRollback) {
   conn().StartTransaction();
   EXPECT_TRUE(conn().InTransaction());

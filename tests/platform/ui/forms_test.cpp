@@ -207,6 +207,8 @@ TEST(FormEvents, ARefusedWriteIsShownInSpanishNamingTheFieldAndItsRawTextIsLogge
        "Un valor indicado no existe en la tabla a la que se refiere"},
       {DbError(K::Duplicate, "UNIQUE constraint failed: index 'ux_x'", "", ""),
        "Ya existe un registro con esos valores"},
+      {DbError(K::RowGone, "Delete failed. Found 0 records", "unidades_medidas", ""),
+       "El registro ya no existe; otro usuario lo eliminó"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error.what());
@@ -219,6 +221,12 @@ TEST(FormEvents, ARefusedWriteIsShownInSpanishNamingTheFieldAndItsRawTextIsLogge
     EXPECT_EQ(d.Messages()[0].kind, Notice::Kind::Error);
     EXPECT_EQ(d.Messages()[0].text, c.shown);
     EXPECT_EQ(m.logged, std::vector<std::string>{c.error.what()});
+  }
+  {
+    UiDriver d;
+    d.Run([] { throw balemo::db::RowChangedError("The row was changed or deleted by another user"); });
+    EXPECT_EQ(d.LastMessage(),
+              "Otro usuario modificó o eliminó el registro mientras lo editaba; vuelva a cargarlo");
   }
   // Any other failure, of the database too, is shown as it stands and not logged twice.
   UiDriver d;
