@@ -1,8 +1,10 @@
-// The document picker as the entry forms host it: a small form that limits
-// the list to its pending documents and loads the row the user accepts.
+// The document picker as the entry forms host it (a small form that limits
+// the list to its pending documents and loads the row the user accepts) and
+// the report filter panel as the inventory reports host it.
 #include <gtest/gtest.h>
 
 #include "core/menucommands.h"
+#include "inventory/documents/uframefiltrotransaccionesinventario.h"
 #include "inventory/documents/uframetransaccionesinv.h"
 #include "inventory_fixture.h"
 #include "testkit/uidriver.h"
@@ -35,6 +37,13 @@ class Tfhostpicker : public ui::Form {
   }
 };
 
+DateTime ServerDate() {
+  db::Query q(&core::UniMainModule().dbConnection);
+  q.SQL.SetText("select getdate() ahora");
+  q.Open();
+  return q.FieldByName("ahora").AsDateTime().DatePart();
+}
+
 std::string Ddmmyyyy(const DateTime& d) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.Day(), d.Month(), d.Year());
@@ -56,12 +65,7 @@ insert into suplidores (cia_codigo, sup_codigo, sup_nombre) values ('01', 'S1', 
 insert into suplidores (cia_codigo, sup_codigo, sup_nombre) values ('01', 'S2', 'Cementos del Cibao');
 )sql");
     // Documents around the server's today, which sets the default range.
-    {
-      db::Query q(&conn());
-      q.SQL.SetText("select getdate() ahora");
-      q.Open();
-      hoy_ = q.FieldByName("ahora").AsDateTime().DatePart();
-    }
+    hoy_ = ServerDate();
     struct Doc {
       const char *loc, *tdo;
       int numero, dias;  // days from today
@@ -227,6 +231,144 @@ TEST_F(PickerFrameTest, ABlankDateIsRefusedBeforeSearching) {
   Buscar();
   EXPECT_EQ(d_.LastMessage(), "Seleccione la fecha");
   EXPECT_FALSE(fr_->qrytransacciones.Active());
+}
+
+// A report form: it reads the filter's controls when it prints.
+class Tfhostfiltro : public ui::Form {
+ public:
+  inventory::Tfframefiltrotransaccionesinventario framefiltro{this};
+  Tfhostfiltro() : Form("fhostfiltro") {}
+};
+
+class FilterFrameTest : public CoreTest {
+ protected:
+  FilterFrameTest() {
+    AddTypes(conn(), {{"AE", "Entrada", "AJ", "E"}, {"TE", "Transferencia", "TR", "E"}});
+    Exec(conn(), R"sql(
+insert into divisiones (cia_codigo, div_codigo, descripcion) values ('01', '02', 'Norte');
+insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) values ('01', '02', '02', 'Santiago');
+insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) values ('01', '03', '02', 'La Vega');
+insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) values ('01', '04', '02', 'Moca');
+insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('01', 'DEMO', '02');
+insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('01', 'DEMO', '03');
+insert into almacenes (cia_codigo, alm_codigo, alm_descripcion) values ('01', '02', 'Almacén Norte');
+insert into almacenes (cia_codigo, alm_codigo, alm_descripcion) values ('01', '03', 'Almacén Vega');
+insert into almacen_localidad (cia_codigo, alm_codigo, loc_codigo) values ('01', '03', '03');
+insert into suplidores (cia_codigo, sup_codigo, sup_nombre) values ('01', 'S1', 'Ferretería Ochoa');
+insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_referencia, art_estado)
+ values ('01', '01', 'A001', 'Cemento gris', 'CEM-42', 'A');
+insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_referencia, art_estado)
+ values ('01', '01', 'A002', 'Varilla 3/8', 'VAR-38', 'A');
+)sql");
+    m().GetDivisionesUsuario("01");
+    m().GetLocalidadesUsuario("01");
+  }
+  void OpenHost() {
+    f_ = &d_.Open<Tfhostfiltro>();
+    fr_ = &f_->framefiltro;
+  }
+  static V Keys(db::Query& q, const std::string& field) {
+    V out;
+    if (!q.Active()) return out;
+    for (q.First(); !q.Eof(); q.Next()) out.push_back(q.FieldByName(field).AsString());
+    q.First();
+    return out;
+  }
+  void SearchArticles(const std::string& text) {
+    d_.Click(fr_->UniButton1);
+    d_.Choose(fr_->framearticulos.rgOrden, core::Tfframearticulos::Descripcion);
+    d_.Type(fr_->framearticulos.editbuscar, text);
+    d_.Leave();
+  }
+
+  testkit::UiDriver d_;
+  Tfhostfiltro* f_ = nullptr;
+  inventory::Tfframefiltrotransaccionesinventario* fr_ = nullptr;
+};
+
+TEST_F(FilterFrameTest, StartsOnTodayWithTheFirstChoicesAndTheCompanysLists) {
+  OpenHost();
+  const std::string hoy = Ddmmyyyy(ServerDate());
+  EXPECT_EQ(fr_->dtpinicio.Text(), hoy);
+  EXPECT_EQ(fr_->dtpfin.Text(), hoy);
+  EXPECT_EQ(fr_->cbFormato.Text(), "Resumido");
+  EXPECT_EQ(fr_->cbestado.Text(), "Todas");
+  EXPECT_EQ(fr_->cbestado.Items(), (V{"Todas", "Pendientes", "Actualizadas", "Nulas"}));
+  EXPECT_TRUE(fr_->frasuplidor.Visible());
+  EXPECT_EQ(fr_->frasuplidor.unibutton2.Caption(), "Seleccionar");
+  EXPECT_FALSE(fr_->frasuplidor.unibutton1.Visible());
+  EXPECT_FALSE(fr_->frasuplidor.unibutton1.Enabled());
+  EXPECT_FALSE(fr_->framearticulos.Visible());
+  // Destination lists: every location and warehouse of the company, linked to the user or not.
+  EXPECT_EQ(Keys(m().qryLocalidades, "loc_codigo").size(), 4u);
+  EXPECT_EQ(Keys(m().qryalmacenes, "alm_codigo").size(), 3u);
+  // Picking a supplier: its name shown, its code kept.
+  d_.Type(fr_->frasuplidor.editbuscar, "Ochoa");
+  d_.Leave();
+  d_.Click(fr_->frasuplidor.unibutton2);
+  EXPECT_EQ(fr_->editsuplidor.Text(), "Ferretería Ochoa");
+  EXPECT_EQ(fr_->editsuplidor.Hint(), "S1");
+}
+
+TEST_F(FilterFrameTest, TheTypeListFollowsTheReportCommand) {
+  struct Case {
+    const char* command;
+    V tipos;
+  } cases[] = {{"Entradasysalidasdeproductos2", V{"AE"}}, {"ransferencias3", V{"TE"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    testkit::UiDriver d;
+    core::ApplyHandOver(core::FindMenuCommand(c.command)->handover, m());
+    auto& f = d.Open<Tfhostfiltro>();
+    EXPECT_EQ(Keys(f.framefiltro.qrytiposdocumentos, "tdo_codigo"), c.tipos);
+  }
+}
+
+TEST_F(FilterFrameTest, ADivisionReloadsTheLocationsAndKeepsTheChosenOne) {
+  OpenHost();
+  d_.ChooseKey(fr_->dbldivision, "01");
+  EXPECT_EQ(Keys(m().qryLocalidadesdivisionesusuario, "loc_codigo"), V{"01"});
+  d_.ChooseKey(fr_->dbllocalidad, "01");
+  d_.ChooseKey(fr_->dbldivision, "02");
+  // The user's locations of the division only (not Moca).
+  EXPECT_EQ(Keys(m().qryLocalidadesdivisionesusuario, "loc_codigo"), (V{"03", "02"}));
+  EXPECT_EQ(fr_->dbllocalidad.KeyValue(), "01");
+}
+
+TEST_F(FilterFrameTest, TheDestinationLocationReloadsTheOriginsWarehouses) {
+  OpenHost();
+  d_.ChooseKey(fr_->dbldivision, "02");
+  d_.ChooseKey(fr_->dbllocalidad, "02");
+  EXPECT_EQ(Keys(m().qryalmaceneslocalidadesusuario, "alm_codigo"), V{});
+  Exec(conn(),
+       "insert into almacen_localidad (cia_codigo, alm_codigo, loc_codigo) values ('01', '02', '02')");
+  d_.ChooseKey(fr_->dbllocalidaddestino, "03");
+  // Santiago's warehouses, read again; La Vega's are not the origin's.
+  EXPECT_EQ(Keys(m().qryalmaceneslocalidadesusuario, "alm_codigo"), V{"02"});
+  EXPECT_EQ(Keys(m().qryalmacenes, "alm_codigo").size(), 3u);
+}
+
+TEST_F(FilterFrameTest, TheArticleSearchFillsTheProductAndAnEmptyListChangesNothing) {
+  OpenHost();
+  SearchArticles("varilla");
+  EXPECT_FALSE(fr_->frasuplidor.Visible());
+  EXPECT_TRUE(fr_->framearticulos.Visible());
+  d_.Click(fr_->framearticulos.UniButton2);
+  EXPECT_EQ(fr_->editproducto.Text(), "Varilla 3/8 VAR-38");
+  EXPECT_EQ(fr_->editproducto.Hint(), "A002");
+  EXPECT_FALSE(fr_->framearticulos.Visible());
+  EXPECT_TRUE(fr_->frasuplidor.Visible());
+
+  SearchArticles("no existe");
+  d_.Click(fr_->framearticulos.UniButton2);
+  EXPECT_EQ(fr_->editproducto.Text(), "Varilla 3/8 VAR-38");
+  EXPECT_EQ(fr_->editproducto.Hint(), "A002");
+  EXPECT_TRUE(fr_->framearticulos.Visible());
+  EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  // "Cerrar" gives the place back to the supplier list.
+  d_.Click(fr_->framearticulos.UniButton1);
+  EXPECT_FALSE(fr_->framearticulos.Visible());
+  EXPECT_TRUE(fr_->frasuplidor.Visible());
 }
 
 }  // namespace

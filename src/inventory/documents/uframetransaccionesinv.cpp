@@ -19,17 +19,12 @@ DateTime FechaOrRefuse(const ui::DateEdit& e) {
   return *d;
 }
 
-void ShowDate(ui::DateEdit& e, const DateTime& d) { e.SetDate(d.Year(), d.Month(), d.Day()); }
-
 }  // namespace
 
 Tfframetransaccionesinv::Tfframetransaccionesinv(ui::Control* parent, std::string instanceName)
-    : Frame(parent, std::move(instanceName)),
-      qrytiposdocumentos(&UniMainModule().dbConnection),
-      qrytransacciones(&UniMainModule().dbConnection) {
+    : DocumentFilterFrame(parent, std::move(instanceName)), qrytransacciones(&UniMainModule().dbConnection) {
   SetBounds(0, 0, 980, 620);
   SetColor("#ffffff");
-  pnlfiltro.SetCaption("Filtro");
   pnlfiltro.SetCollapsible(true);
   pnlfiltro.SetBounds(0, 0, 980, 300);
   ui::Layout rows({.labelWidth = 100, .controlWidth = 300});
@@ -43,19 +38,7 @@ Tfframetransaccionesinv::Tfframetransaccionesinv(ui::Control* parent, std::strin
       .Row(btnbuscar, 120, 32);
   frasuplidor.SetBounds(rows.Right() + 20, 0, 500, 270);
   btnbuscar.SetIcon("search");
-  editsuplidor.SetReadOnly(true);
-  editsuplidor.SetClearButton(true);
-
-  dbltipodocmto.SetListSource(&qrytiposdocumentos);
-  dbltipodocmto.SetKeyField("tdo_codigo");
-  dbltipodocmto.SetListField("tdo_descripcion_codigo");
-  core::TUniMainModule& m = UniMainModule();
-  dbldivision.SetListSource(&m.qrydivisionesusuario);
-  dbldivision.SetKeyField("div_codigo");
-  dbldivision.SetListField("div_descripcion");
-  dbllocalidad.SetListSource(&m.qrylocalidadesusuario);
-  dbllocalidad.SetKeyField("loc_codigo");
-  dbllocalidad.SetListField("loc_descripcion");
+  ListOf(dbllocalidad, UniMainModule().qrylocalidadesusuario, "loc_codigo", "loc_descripcion");
 
   UniDBGrid1.SetBounds(0, 306, 980, 260);
   UniDBGrid1.SetDataSource(&qrytransacciones);
@@ -73,33 +56,7 @@ Tfframetransaccionesinv::Tfframetransaccionesinv(ui::Control* parent, std::strin
   btnbuscar.OnClick = ui::Bind(this, &Tfframetransaccionesinv::buscar);
   UniButton2.OnClick = ui::Bind(this, &Tfframetransaccionesinv::UniButton2Click);
   UniButton3.OnClick = ui::Bind(this, &Tfframetransaccionesinv::UniButton3Click);
-  frasuplidor.unibutton2.OnClick = ui::Bind(this, &Tfframetransaccionesinv::frasuplidorunibutton2Click);
-  UniFrameCreate();
-}
-
-// Built once, with the host: the type list offers the types the menu handed
-// over to the host form.
-void Tfframetransaccionesinv::UniFrameCreate() {
-  core::TUniMainModule& m = UniMainModule();
-  qrytiposdocumentos.SQL.SetText(R"sql(
-    select *,concat(tdo_descripcion,' (',tdo_codigo,')') tdo_descripcion_codigo
-    from tipos_documentos where cia_codigo = :cia_codigo)sql");
-  if (!util::IsBlank(m.gsCondicionTiposDocumentos)) qrytiposdocumentos.SQL.Add(m.gsCondicionTiposDocumentos);
-  qrytiposdocumentos.SQL.Add("order by tdo_codigo");
-  qrytiposdocumentos.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
-  qrytiposdocumentos.Open();
-
-  frasuplidor.lbltitulo.SetCaption("Suplidores");
-  frasuplidor.aTabla = "suplidores";
-  frasuplidor.aCampoCodigo = "sup_codigo";
-  frasuplidor.aCampoDescripcion = "sup_nombre";
-  frasuplidor.aCampoEstado = "";
-  frasuplidor.unibutton1.SetEnabled(false);
-  frasuplidor.Show();
-
-  const DateTime hoy = core::detail::FechaOrThrow(m.GetFechaActual());
-  ShowDate(dtpfin, hoy);
-  ShowDate(dtpinicio, hoy.AddDays(-7));
+  StartFilter(7);
 }
 
 void Tfframetransaccionesinv::buscar() {
@@ -127,13 +84,5 @@ void Tfframetransaccionesinv::buscar() {
 void Tfframetransaccionesinv::UniButton2Click() { Hide(); }
 
 void Tfframetransaccionesinv::UniButton3Click() { Hide(); }
-
-void Tfframetransaccionesinv::frasuplidorunibutton2Click() {
-  frasuplidor.unibutton2Click();
-  editsuplidor.SetText(frasuplidor.qryConsulta.FieldByName("descripcion").AsString());
-  editsuplidor.SetHint(frasuplidor.qryConsulta.FieldByName("codigo").AsString());
-  // The list stays at hand for another choice.
-  frasuplidor.Show();
-}
 
 }  // namespace balemo::inventory

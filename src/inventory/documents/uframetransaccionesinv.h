@@ -7,13 +7,11 @@
 // tdo_codigo, tri_codigo and the other columns of vwtransacciones_inv).
 #include <string>
 
-#include "core/uframeconsultageneral.h"
-#include "platform/db/query.h"
-#include "platform/ui/ui.h"
+#include "inventory/documents/documentfilters.h"
 
 namespace balemo::inventory {
 
-class Tfframetransaccionesinv : public ui::Frame {
+class Tfframetransaccionesinv : public DocumentFilterFrame {
  public:
   explicit Tfframetransaccionesinv(ui::Control* parent, std::string instanceName = "frametransaccionesinv");
 
@@ -24,36 +22,15 @@ class Tfframetransaccionesinv : public ui::Frame {
   // kind is unset.
   std::string aTriTipo;
 
-  ui::Panel pnlfiltro{this, "pnlfiltro"};
-  ui::Label lbltipodocmto{&pnlfiltro, "lbltipodocmto", "Tipo Doc."};
-  ui::DBLookupComboBox dbltipodocmto{&pnlfiltro, "dbltipodocmto"};
-  ui::Label lbldivision{&pnlfiltro, "lbldivision", "División"};
-  ui::DBLookupComboBox dbldivision{&pnlfiltro, "dbldivision"};
-  ui::Label lbllocalidad{&pnlfiltro, "lbllocalidad", "Localidad"};
-  ui::DBLookupComboBox dbllocalidad{&pnlfiltro, "dbllocalidad"};
-  ui::Label lblsuplidor{&pnlfiltro, "lblsuplidor", "Suplidor"};
-  ui::Edit editsuplidor{&pnlfiltro, "editsuplidor"};  // shows the name; the hint keeps the code
-  ui::Label lblinicio{&pnlfiltro, "lblinicio", "Desde fecha"};
-  ui::DateEdit dtpinicio{&pnlfiltro, "dtpinicio"};
-  ui::Label lblfin{&pnlfiltro, "lblfin", "Hasta fecha"};
-  ui::DateEdit dtpfin{&pnlfiltro, "dtpfin"};
   ui::Button btnbuscar{&pnlfiltro, "btnbuscar", "Buscar"};
-  core::Tfframeconsultageneral frasuplidor{&pnlfiltro, "frasuplidor"};
-
   ui::DBGrid UniDBGrid1{this, "UniDBGrid1"};
   ui::Button UniButton2{this, "UniButton2", "Aceptar"};
   ui::Button UniButton3{this, "UniButton3", "Cancelar"};
-
-  db::Query qrytiposdocumentos;
   db::Query qrytransacciones;
 
   void buscar();
   void UniButton2Click();
   void UniButton3Click();
-  void frasuplidorunibutton2Click();
-
- private:
-  void UniFrameCreate();
 };
 
 }  // namespace balemo::inventory
