@@ -73,6 +73,7 @@ insert into suplidores (cia_codigo, sup_codigo, sup_nombre) values ('01', 'S2', 
     } docs[] = {
         {"01", "AE", 1, 0, "P", "S1"},  {"01", "AS", 1, -7, "P", ""}, {"02", "AE", 1, -3, "A", "S2"},
         {"01", "AE", 2, -8, "P", "S1"}, {"01", "AE", 3, 1, "P", ""},  {"01", "AX", 1, -1, "P", ""},
+        {"01", "TS", 1, -2, "P", ""},
     };
     for (const auto& d : docs) {
       db::Query q(&conn());
@@ -91,6 +92,8 @@ insert into suplidores (cia_codigo, sup_codigo, sup_nombre) values ('01', 'S2', 
         q.ParamByName("sup").Clear();
       q.ExecSQL();
     }
+    // The transfer is of its own kind: only a host of that kind lists it.
+    Exec(conn(), "update transacciones_inv set tri_tipo = 'NORMAL' where tdo_codigo = 'TS'");
     // As the sign-in leaves them: the user's divisions and locations.
     m().GetDivisionesUsuario("01");
     m().GetLocalidadesUsuario("01");
@@ -156,6 +159,7 @@ TEST_F(PickerFrameTest, EachFilterNarrowsTheList) {
       {"type", [&] { d_.ChooseKey(fr_->dbltipodocmto, "AE"); }, V{"01AE1", "02AE1"}},
       {"division", [&] { d_.ChooseKey(fr_->dbldivision, "02"); }, V{"02AE1"}},
       {"location", [&] { d_.ChooseKey(fr_->dbllocalidad, "01"); }, V{"01AE1", "01AX1", "01AS1"}},
+      {"host's kind", [&] { fr_->aTriTipo = "NORMAL"; }, V{"01TS1"}},
       {"supplier", [&] { PickSupplier("Cibao"); }, V{"02AE1"}},
       {"supplier cleared", [&] { d_.Type(fr_->editsuplidor, ""); }, V{"01AE1", "01AX1", "02AE1", "01AS1"}},
   };
@@ -163,6 +167,7 @@ TEST_F(PickerFrameTest, EachFilterNarrowsTheList) {
     SCOPED_TRACE(c.what);
     // Each filter alone: the lists cleared again.
     for (auto* l : {&fr_->dbltipodocmto, &fr_->dbldivision, &fr_->dbllocalidad}) d_.ChooseKey(*l, "");
+    fr_->aTriTipo = "";
     c.set();
     Buscar();
     EXPECT_EQ(Listed(), c.want);
@@ -202,6 +207,17 @@ TEST_F(PickerFrameTest, TheTypeListOffersWhatTheMenuHandedOver) {
     auto& f = d.Open<Tfhostpicker>();
     EXPECT_EQ(Keys(f.frametransacciones.qrytiposdocumentos, "tdo_codigo"), c.tipos);
   }
+}
+
+TEST_F(PickerFrameTest, AHostReusedByAnotherCommandReloadsItsTypes) {
+  core::ApplyHandOver(core::FindMenuCommand("Salidasdeproductos1")->handover, m());
+  OpenHost();
+  d_.ChooseKey(fr_->dbltipodocmto, "AX");
+  core::ApplyHandOver(core::FindMenuCommand("Entradasdeinventario1")->handover, m());
+  d_.Run([&] { fr_->ReloadHandedOverTypes(); });
+  EXPECT_EQ(Keys(fr_->qrytiposdocumentos, "tdo_codigo"), V{"AE"});
+  // The exit type chosen before is no filter of the entry form.
+  EXPECT_EQ(fr_->dbltipodocmto.KeyValue(), "");
 }
 
 TEST_F(PickerFrameTest, NoRowsKeepsTheFilterOpenAndAcceptLoadsNothing) {

@@ -26,14 +26,7 @@ DocumentFilterFrame::DocumentFilterFrame(ui::Control* parent, std::string instan
 
 void DocumentFilterFrame::StartFilter(int diasAtras) {
   core::TUniMainModule& m = UniMainModule();
-  qrytiposdocumentos.Close();
-  qrytiposdocumentos.SQL.SetText(R"sql(
-    select *,concat(tdo_descripcion,' (',tdo_codigo,')') tdo_descripcion_codigo
-    from tipos_documentos where cia_codigo = :cia_codigo)sql");
-  if (!util::IsBlank(m.gsCondicionTiposDocumentos)) qrytiposdocumentos.SQL.Add(m.gsCondicionTiposDocumentos);
-  qrytiposdocumentos.SQL.Add("order by tdo_codigo");
-  qrytiposdocumentos.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
-  qrytiposdocumentos.Open();
+  ReloadHandedOverTypes();
 
   frasuplidor.lbltitulo.SetCaption("Suplidores");
   frasuplidor.aTabla = "suplidores";
@@ -46,6 +39,20 @@ void DocumentFilterFrame::StartFilter(int diasAtras) {
   const DateTime hoy = core::detail::FechaOrThrow(m.GetFechaActual());
   ShowDate(dtpfin, hoy);
   ShowDate(dtpinicio, hoy.AddDays(-diasAtras));
+}
+
+void DocumentFilterFrame::ReloadHandedOverTypes() {
+  core::TUniMainModule& m = UniMainModule();
+  qrytiposdocumentos.Close();
+  qrytiposdocumentos.SQL.SetText(R"sql(
+    select *,concat(tdo_descripcion,' (',tdo_codigo,')') tdo_descripcion_codigo
+    from tipos_documentos where cia_codigo = :cia_codigo)sql");
+  if (!util::IsBlank(m.gsCondicionTiposDocumentos)) qrytiposdocumentos.SQL.Add(m.gsCondicionTiposDocumentos);
+  qrytiposdocumentos.SQL.Add("order by tdo_codigo");
+  qrytiposdocumentos.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
+  qrytiposdocumentos.Open();
+  if (!qrytiposdocumentos.Locate("tdo_codigo", {db::Value(dbltipodocmto.KeyValue())}))
+    dbltipodocmto.SetKeyValue("");
 }
 
 void DocumentFilterFrame::frasuplidorunibutton2Click() {

@@ -34,6 +34,11 @@ class DocumentFilterFrame : public ui::Frame {
   // for the host form, each shown with its code.
   db::Query qrytiposdocumentos;
 
+  // Builds the type list again from the hand-over now in force, for a host
+  // form that one menu command after another reuses; a chosen type the new
+  // list lacks is dropped.
+  void ReloadHandedOverTypes();
+
   // The supplier list's accept: stops silently on an empty list; otherwise
   // the field shows the name and keeps the code in its hint. The list stays.
   void frasuplidorunibutton2Click();
