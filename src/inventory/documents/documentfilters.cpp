@@ -1,0 +1,77 @@
+#include "inventory/documents/documentfilters.h"
+
+#include "core/services_internal.h"
+#include "core/uunimainmodule.h"
+#include "platform/util/parse.h"
+
+namespace balemo::inventory {
+
+using core::UniMainModule;
+
+namespace {
+
+void ShowDate(ui::DateEdit& e, const DateTime& d) { e.SetDate(d.Year(), d.Month(), d.Day()); }
+
+}  // namespace
+
+DocumentFilterFrame::DocumentFilterFrame(ui::Control* parent, std::string instanceName)
+    : Frame(parent, std::move(instanceName)), qrytiposdocumentos(&UniMainModule().dbConnection) {
+  pnlfiltro.SetCaption("Filtro");
+  editsuplidor.SetReadOnly(true);
+  editsuplidor.SetClearButton(true);
+  ListOf(dbltipodocmto, qrytiposdocumentos, "tdo_codigo", "tdo_descripcion_codigo");
+  ListOf(dbldivision, UniMainModule().qrydivisionesusuario, "div_codigo", "div_descripcion");
+  frasuplidor.unibutton2.OnClick = ui::Bind(this, &DocumentFilterFrame::frasuplidorunibutton2Click);
+}
+
+void DocumentFilterFrame::StartFilter(int diasAtras) {
+  core::TUniMainModule& m = UniMainModule();
+  ReloadHandedOverTypes();
+
+  frasuplidor.lbltitulo.SetCaption("Suplidores");
+  frasuplidor.aTabla = "suplidores";
+  frasuplidor.aCampoCodigo = "sup_codigo";
+  frasuplidor.aCampoDescripcion = "sup_nombre";
+  frasuplidor.aCampoEstado = "";
+  frasuplidor.unibutton1.SetEnabled(false);
+  frasuplidor.Show();
+
+  const DateTime hoy = core::detail::FechaOrThrow(m.GetFechaActual());
+  ShowDate(dtpfin, hoy);
+  ShowDate(dtpinicio, hoy.AddDays(-diasAtras));
+}
+
+void DocumentFilterFrame::ReloadHandedOverTypes() {
+  core::TUniMainModule& m = UniMainModule();
+  qrytiposdocumentos.Close();
+  qrytiposdocumentos.SQL.SetText(R"sql(
+    select *,concat(tdo_descripcion,' (',tdo_codigo,')') tdo_descripcion_codigo
+    from tipos_documentos where cia_codigo = :cia_codigo)sql");
+  if (!util::IsBlank(m.gsCondicionTiposDocumentos)) qrytiposdocumentos.SQL.Add(m.gsCondicionTiposDocumentos);
+  qrytiposdocumentos.SQL.Add("order by tdo_codigo");
+  qrytiposdocumentos.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
+  qrytiposdocumentos.Open();
+  if (!qrytiposdocumentos.Locate("tdo_codigo", {db::Value(dbltipodocmto.KeyValue())}))
+    dbltipodocmto.SetKeyValue("");
+}
+
+void DocumentFilterFrame::frasuplidorunibutton2Click() {
+  frasuplidor.unibutton2Click();
+  editsuplidor.SetText(frasuplidor.qryConsulta.FieldByName("descripcion").AsString());
+  editsuplidor.SetHint(frasuplidor.qryConsulta.FieldByName("codigo").AsString());
+  frasuplidor.Show();
+}
+
+void ListOf(ui::DBLookupComboBox& l, db::Query& q, const char* key, const char* shown) {
+  l.SetListSource(&q);
+  l.SetKeyField(key);
+  l.SetListField(shown);
+}
+
+void Reopen(db::Query& q, std::initializer_list<std::pair<const char*, std::string>> values) {
+  q.Close();
+  for (const auto& [name, value] : values) q.ParamByName(name).SetAsString(value);
+  q.Open();
+}
+
+}  // namespace balemo::inventory

@@ -1,0 +1,59 @@
+#pragma once
+// What the filter panels over inventory documents share (the picker of the
+// entry forms and the report filter): the type list of the menu's hand-over,
+// the user's divisions and locations, the supplier picked from the list
+// beside them, and a period starting from the server's date.
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "core/uframeconsultageneral.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+
+namespace balemo::inventory {
+
+class DocumentFilterFrame : public ui::Frame {
+ public:
+  ui::Panel pnlfiltro{this, "pnlfiltro"};
+  ui::Label lbltipodocmto{&pnlfiltro, "lbltipodocmto", "Tipo Doc."};
+  ui::DBLookupComboBox dbltipodocmto{&pnlfiltro, "dbltipodocmto"};
+  ui::Label lbldivision{&pnlfiltro, "lbldivision", "División"};
+  ui::DBLookupComboBox dbldivision{&pnlfiltro, "dbldivision"};
+  ui::Label lbllocalidad{&pnlfiltro, "lbllocalidad", "Localidad"};
+  ui::DBLookupComboBox dbllocalidad{&pnlfiltro, "dbllocalidad"};
+  ui::Label lblsuplidor{&pnlfiltro, "lblsuplidor", "Suplidor"};
+  ui::Edit editsuplidor{&pnlfiltro, "editsuplidor"};  // shows the name; the hint keeps the code
+  ui::Label lblinicio{&pnlfiltro, "lblinicio", "Desde fecha"};
+  ui::DateEdit dtpinicio{&pnlfiltro, "dtpinicio"};
+  ui::Label lblfin{&pnlfiltro, "lblfin", "Hasta fecha"};
+  ui::DateEdit dtpfin{&pnlfiltro, "dtpfin"};
+  core::Tfframeconsultageneral frasuplidor{&pnlfiltro, "frasuplidor"};
+
+  // The company's document types narrowed by the hand-over the menu wrote
+  // for the host form, each shown with its code.
+  db::Query qrytiposdocumentos;
+
+  // Builds the type list again from the hand-over now in force, for a host
+  // form that one menu command after another reuses; a chosen type the new
+  // list lacks is dropped.
+  void ReloadHandedOverTypes();
+
+  // The supplier list's accept: stops silently on an empty list; otherwise
+  // the field shows the name and keeps the code in its hint. The list stays.
+  void frasuplidorunibutton2Click();
+
+ protected:
+  DocumentFilterFrame(ui::Control* parent, std::string instanceName);
+  // Built once, with the host: the type list reflects the hand-over in force
+  // then; the period ends on the server's date and starts diasAtras before.
+  void StartFilter(int diasAtras);
+};
+
+// A drop-down over q: keeps key, shows shown.
+void ListOf(ui::DBLookupComboBox& l, db::Query& q, const char* key, const char* shown);
+
+// Closes q, binds the values by name and opens it again.
+void Reopen(db::Query& q, std::initializer_list<std::pair<const char*, std::string>> values);
+
+}  // namespace balemo::inventory

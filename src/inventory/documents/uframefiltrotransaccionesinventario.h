@@ -1,0 +1,48 @@
+#pragma once
+// The filter panel of the reports on inventory documents: type, division,
+// location, supplier, period, format, status, warehouse, article and the
+// destination of transfers. It keeps the choices in its controls and runs no
+// search: the hosting report reads them and builds its own query. Hosts hide
+// the destination controls and their labels where they do not apply.
+#include <string>
+
+#include "core/uframearticulos.h"
+#include "inventory/documents/documentfilters.h"
+
+namespace balemo::inventory {
+
+class Tfframefiltrotransaccionesinventario : public DocumentFilterFrame {
+ public:
+  explicit Tfframefiltrotransaccionesinventario(
+      ui::Control* parent, std::string instanceName = "framefiltrotransaccionesinventario");
+
+  // Choices of cbFormato and cbestado, by item index.
+  enum Formato { Resumido = 0, Detallado };
+  enum Estado { Todas = 0, Pendientes, Actualizadas, Nulas };
+
+  ui::Label lblformato{&pnlfiltro, "lblformato", "Formato"};
+  ui::ComboBox cbFormato{&pnlfiltro, "cbFormato"};
+  ui::Label lblestado{&pnlfiltro, "lblestado", "Estado"};
+  ui::ComboBox cbestado{&pnlfiltro, "cbestado"};
+  ui::Label lblalmacen{&pnlfiltro, "lblalmacen", "Almacén"};
+  ui::DBLookupComboBox dblalmacen{&pnlfiltro, "dblalmacen"};
+  ui::Label lblproducto{&pnlfiltro, "lblproducto", "Producto"};
+  ui::Edit editproducto{&pnlfiltro, "editproducto"};  // description and reference; the hint keeps the code
+  ui::Button UniButton1{&pnlfiltro, "UniButton1"};
+  ui::Label lbllocdestino{&pnlfiltro, "lbllocdestino", "Localidad destino"};
+  ui::DBLookupComboBox dbllocalidaddestino{&pnlfiltro, "dbllocalidaddestino"};
+  ui::Label lblalmdestino{&pnlfiltro, "lblalmdestino", "Almacén destino"};
+  ui::DBLookupComboBox dblalmacendestino{&pnlfiltro, "dblalmacendestino"};
+  core::Tfframearticulos framearticulos{&pnlfiltro, "framearticulos"};
+
+  void dbldivisionChange();
+  void dbllocalidadChange();
+  void UniButton1Click();
+  void framearticulosUniButton2Click();
+  void framearticulosUniButton1Click();
+
+ private:
+  void UniFrameCreate();
+};
+
+}  // namespace balemo::inventory
