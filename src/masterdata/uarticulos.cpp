@@ -17,6 +17,18 @@ std::string Trim(const std::string& s) {
   return b == std::string::npos ? "" : s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
+// A sub-record panel's back arrow, then its buttons in a row.
+void PlacePanelButtons(ui::Button& back, std::initializer_list<ui::Button*> buttons) {
+  back.SetBounds(4, 4, 32, 30);
+  back.SetIcon("back");
+  int left = 40;
+  for (ui::Button* b : buttons) {
+    const int width = b->Caption() == "..." ? 30 : 60;
+    b->SetBounds(left, 4, width, 30);
+    left += width + 4;
+  }
+}
+
 MasterRecordKind ArticleKind() {
   return {.table = "articulos",
           .keyFields = "cia_codigo;tpi_codigo;art_codigo",
@@ -60,11 +72,14 @@ Tfarticulos& farticulos() { return ui::GetFormInstance<Tfarticulos>(); }
 
 Tfarticulos::Tfarticulos()
     : TMasterRecordForm("farticulos", "Creación de artículos, productos o s servicios", ArticleKind()) {
-  SetClientSize(900, 640);
+  SetClientSize(990, 640);
   // Articles are never deleted here: documents and stock keep referring to them.
   framenavegador1.btnborrar.OnClick = [](ui::Control&) {};
   ui::Layout rows({.top = 48, .labelWidth = 130, .controlWidth = 140});
-  rows.Row(lblcodigo, dbCodigo).Row(lbldescripcion, editdescripcion, 380).Row(lblreferencia, editreferencia);
+  rows.Row(lblcodigo, dbCodigo)
+      .Beside(btnarticulo, 30)
+      .Row(lbldescripcion, editdescripcion, 380)
+      .Row(lblreferencia, editreferencia);
   rows.Row(lblbarra, editbarra);
   rows.Row(lblunidad, editunm, 90).Beside(editunidadmedida, 220);
   rows.Row(lbllinea, editlin, 90).Beside(editlinea, 220);
@@ -162,6 +177,7 @@ Tfarticulos::Tfarticulos()
     p.frame->SetWidth(400);
     p.frame->SetHeight(400);
     AddPickList(*p.frame, 480, 48);
+    EnableWhile(*p.button, WorksWhile::Editing);
     core::Tfframeconsultageneral* frame = p.frame;
     const std::string field = p.field;
     p.button->OnClick = [this, frame, field](ui::Control&) {
@@ -185,6 +201,12 @@ Tfarticulos::Tfarticulos()
     };
   }
   framesublinea.aCampo3 = "sbl_markup_vendedor";
+
+  AddPickList(framearticulos, 130, 48);
+  EnableWhile(btnarticulo, WorksWhile::Browsing);
+  btnarticulo.OnClick = ui::Bind(this, &Tfarticulos::btnarticuloClick);
+  framearticulos.UniButton2.OnClick = ui::Bind(this, &Tfarticulos::framearticulosUniButton2Click);
+  framearticulos.UniButton1.OnClick = ui::Bind(this, &Tfarticulos::framearticulosUniButton1Click);
 
   rows.Gap().Row(btnestado, 120).Beside(btncopiar, 120).Beside(btncomponente, 120).Beside(btnExistencia, 120);
   frameara.SetBounds(560, 48, 640, 360);
@@ -223,6 +245,9 @@ Tfarticulos::Tfarticulos()
     pnlcompras.Hide();
     qrycompras.Close();
   };
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&btnestado, &btncopiar, &btncomponente,
+                                                            &btnExistencia, &btnCompras, &btnprecio})
+    EnableWhile(*c, WorksWhile::RowShown);
   frameestado.SetBounds(560, 48, 320, 120);
   frameestado.SetVisible(false);
   btnestado.OnClick = [this](ui::Control&) {
@@ -239,6 +264,8 @@ Tfarticulos::Tfarticulos()
   lblcodigonuevo.SetBounds(8, 10, 100, 22);
   editcodigo.SetBounds(110, 8, 120, 28);
   btncopiarok.SetBounds(236, 8, 76, 28);
+  btncopiar.SetHint("Copiar producto");
+  chkauto.SetHint("Auto completar (sublinea+marca+modelo)");
   btncopiar.OnClick = [this](ui::Control&) {
     if (!Editing() && qrydatos.Active() && !qrydatos.IsEmpty()) pnlcopiar.Show();
   };
@@ -261,24 +288,51 @@ Tfarticulos::Tfarticulos()
     c.FieldByName("art_total").SetAsFloat(0);
     c.FieldByName("are_estado").SetAsString("A");
   };
-  qryarticulo_ensamblado.BeforePost = [](db::Query& c) {
+  qryarticulo_ensamblado.BeforePost = [this](db::Query& c) {
+    // A kit cannot hold itself: selling it would move its own stock as a part.
+    if (Trim(c.FieldByName("art_codigo_componente").AsString()) ==
+        Trim(c.FieldByName("art_codigo").AsString()))
+      ui::Refuse(m().mensajesistema("Un artículo no puede ser componente de sí mismo"));
+    // A typed code gets the component's description as a picked one does.
+    if (Blank(c.FieldByName("art_descripcion").AsString())) {
+      db::Query d(&m().dbConnection);
+      d.SQL.SetText(R"sql(
+        select art_descripcion, art_referencia from articulos
+         where cia_codigo = :cia_codigo and art_codigo = :art_codigo)sql");
+      d.ParamByName("cia_codigo") = c.FieldByName("cia_codigo").AsValue();
+      d.ParamByName("art_codigo") = c.FieldByName("art_codigo_componente").AsValue();
+      d.Open();
+      if (!d.IsEmpty())
+        c.FieldByName("art_descripcion")
+            .SetAsString(d.FieldByName("art_descripcion").AsString() + " " +
+                         d.FieldByName("art_referencia").AsString());
+    }
     c.FieldByName("art_total")
         .SetAsFloat(c.FieldByName("art_costo").AsFloat() * c.FieldByName("art_cantidad").AsFloat());
   };
   dtsarticulo_ensamblado.SetDataSet(&qryarticulo_ensamblado);
-  pnlarticuloensamblado.SetBounds(560, 270, 330, 300);
+  pnlarticuloensamblado.SetBounds(560, 270, 420, 300);
+  pnlarticuloensamblado.SetCaption("Componentes");
   pnlarticuloensamblado.SetVisible(false);
-  grdcomponentes.SetBounds(4, 40, 320, 250);
+  grdcomponentes.SetBounds(4, 40, 410, 250);
   grdcomponentes.SetDataSource(&dtsarticulo_ensamblado);
   grdcomponentes.AddColumn("art_codigo_componente", "Código", 80);
-  grdcomponentes.AddColumn("art_descripcion", "Descripción del componente", 120);
+  grdcomponentes.AddColumn("art_descripcion", "Descripción del componente", 200).ReadOnly = true;
   grdcomponentes.AddColumn("art_cantidad", "Cantidad", 60);
   grdcomponentes.AddColumn("art_costo", "Costo", 60);
-  int left = 4;
-  for (ui::Button* b : {&btncompnuevo, &btncompgrabar, &btncompcancelar, &btncompborrar}) {
-    b->SetBounds(left, 4, 76, 30);
-    left += 80;
-  }
+  PlacePanelButtons(btncompregresar, {&btncompnuevo, &btncompeditar, &btncompgrabar, &btncompcancelar,
+                                      &btncompborrar, &btncompbuscar});
+  FollowSubRecord(dtsarticulo_ensamblado, {.nuevo = &btncompnuevo,
+                                           .editar = &btncompeditar,
+                                           .grabar = &btncompgrabar,
+                                           .cancelar = &btncompcancelar,
+                                           .borrar = &btncompborrar,
+                                           .whileEditing = {&btncompbuscar}});
+  btncompbuscar.OnClick = ui::Bind(this, &Tfarticulos::btncompbuscarClick);
+  btncompregresar.OnClick = [this](ui::Control&) {
+    if (dtsarticulo_ensamblado.Editing()) qryarticulo_ensamblado.Cancel();
+    pnlarticuloensamblado.Hide();
+  };
   btncomponente.OnClick = ui::Bind(this, &Tfarticulos::btncomponenteClick);
 
   // Sale prices per unit of measure, posted row by row.
@@ -307,27 +361,78 @@ Tfarticulos::Tfarticulos()
         .SetValue(d.IsEmpty() ? db::Value() : d.FieldByName("unm_descripcion").AsValue());
   };
   dtsunidad_medida_articulo.SetDataSet(&qryunidad_medida_articulo);
-  pnlpreciounm.SetBounds(560, 270, 330, 300);
+  pnlpreciounm.SetBounds(560, 270, 420, 300);
+  pnlpreciounm.SetCaption("Precios por unidades de medidas");
   pnlpreciounm.SetVisible(false);
-  grdpreciounm.SetBounds(4, 40, 320, 250);
+  grdpreciounm.SetBounds(4, 40, 410, 250);
   grdpreciounm.SetDataSource(&dtsunidad_medida_articulo);
   grdpreciounm.AddColumn("unm_codigo", "Unidad de medida", 110);
   grdpreciounm.AddColumn("art_precio", "Precio de venta", 100);
   grdpreciounm.AddColumn("uma_estado", "Estado", 60);
-  left = 4;
-  for (ui::Button* b : {&btnprecionuevo, &btnpreciograbar, &btnpreciocancelar, &btnprecioborrar}) {
-    b->SetBounds(left, 4, 76, 30);
-    left += 80;
-  }
+  PlacePanelButtons(btnprecioregresar, {&btnprecionuevo, &btnprecioeditar, &btnpreciograbar,
+                                        &btnpreciocancelar, &btnprecioborrar});
+  FollowSubRecord(dtsunidad_medida_articulo, {.nuevo = &btnprecionuevo,
+                                              .editar = &btnprecioeditar,
+                                              .grabar = &btnpreciograbar,
+                                              .cancelar = &btnpreciocancelar,
+                                              .borrar = &btnprecioborrar});
   btnprecio.OnClick = ui::Bind(this, &Tfarticulos::btnprecioClick);
-  btnprecionuevo.OnClick = [this](ui::Control&) { qryunidad_medida_articulo.Insert(); };
-  btnpreciograbar.OnClick = [this](ui::Control&) { qryunidad_medida_articulo.Post(); };
-  btnpreciocancelar.OnClick = [this](ui::Control&) { qryunidad_medida_articulo.Cancel(); };
-  btnprecioborrar.OnClick = [this](ui::Control&) { qryunidad_medida_articulo.Delete(); };
-  btncompnuevo.OnClick = [this](ui::Control&) { qryarticulo_ensamblado.Insert(); };
-  btncompgrabar.OnClick = [this](ui::Control&) { qryarticulo_ensamblado.Post(); };
-  btncompcancelar.OnClick = [this](ui::Control&) { qryarticulo_ensamblado.Cancel(); };
-  btncompborrar.OnClick = [this](ui::Control&) { qryarticulo_ensamblado.Delete(); };
+  btnprecioregresar.OnClick = [this](ui::Control&) {
+    if (dtsunidad_medida_articulo.Editing()) qryunidad_medida_articulo.Cancel();
+    pnlpreciounm.Hide();
+  };
+}
+
+void Tfarticulos::btnarticuloClick() {
+  if (Editing()) return;
+  gbEnsamblado = false;
+  // Inactive articles are found too: they are shown to be activated.
+  framearticulos.aCampoEstado.clear();
+  ShowOnly(&framearticulos);
+}
+
+void Tfarticulos::btncompbuscarClick() {
+  if (!dtsarticulo_ensamblado.Editing()) return;
+  gbEnsamblado = true;
+  framearticulos.aCampoEstado.clear();
+  pnlarticuloensamblado.Hide();
+  ShowOnly(&framearticulos);
+}
+
+void Tfarticulos::framearticulosUniButton2Click() {
+  framearticulos.UniButton2Click();
+  ShowOnly(nullptr);
+  db::Query& chosen = framearticulos.qryConsulta;
+  if (!gbEnsamblado) {
+    if (!Editing()) getArticulo(chosen.FieldByName("art_codigo").AsString());
+    return;
+  }
+  pnlarticuloensamblado.Show();
+  if (!dtsarticulo_ensamblado.Editing()) return;
+  qryarticulo_ensamblado.FieldByName("art_codigo_componente")
+      .SetValue(chosen.FieldByName("art_codigo").AsValue());
+  qryarticulo_ensamblado.FieldByName("art_descripcion")
+      .SetAsString(chosen.FieldByName("art_descripcion").AsString() + " " +
+                   chosen.FieldByName("art_referencia").AsString());
+}
+
+void Tfarticulos::framearticulosUniButton1Click() {
+  framearticulos.UniButton1Click();
+  ShowOnly(nullptr);
+  if (gbEnsamblado) pnlarticuloensamblado.Show();
+}
+
+void Tfarticulos::CloseArticlePanels() {
+  for (auto [ds, q] : {std::pair{&dtsunidad_medida_articulo, &qryunidad_medida_articulo},
+                       {&dtsarticulo_ensamblado, &qryarticulo_ensamblado}})
+    if (ds->Editing()) q->Cancel();
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&pnlpreciounm, &pnlarticuloensamblado,
+                                                            &pnlcompras, &frameara, &frameestado, &pnlcopiar})
+    c->Hide();
+}
+
+void Tfarticulos::StateChanged() {
+  if (Editing()) CloseArticlePanels();
 }
 
 void Tfarticulos::ProposeMargin(const std::string& sbl) {
@@ -728,6 +833,7 @@ void Tfarticulos::UniDBEdit11Exit() {
 }
 
 void Tfarticulos::Shown() {
+  CloseArticlePanels();
   if (!qrydatos.Active() || qrydatos.IsEmpty()) return;
   dbCodigo.SetLocked(true);
   const bool activo = qrydatos.FieldByName("art_estado").AsString() == "A";

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/uframeaceptarcancelar.h"
+#include "core/uframearticulos.h"
 #include "core/uframearticulosalmacen.h"
 #include "core/uframeconsultageneral.h"
 #include "masterdata/masterrecord.h"
@@ -21,6 +22,7 @@ class Tfarticulos : public TMasterRecordForm {
 
   ui::Label lblcodigo{this, "lblcodigo", "Código"};
   ui::DBEdit dbCodigo{this, "dbCodigo"};
+  ui::Button btnarticulo{this, "btnarticulo", "..."};
   ui::Label lbldescripcion{this, "lbldescripcion", "Descripción"};
   ui::DBEdit editdescripcion{this, "editdescripcion"};
   ui::Label lblreferencia{this, "lblreferencia", "Referencia"};
@@ -74,6 +76,7 @@ class Tfarticulos : public TMasterRecordForm {
   core::Tfframeconsultageneral framemarca{this, "framemarca"};
   core::Tfframeconsultageneral framemodelo{this, "framemodelo"};
   core::Tfframeconsultageneral framecuenta{this, "framecuenta"};
+  core::Tfframearticulos framearticulos{this, "framearticulos"};
   ui::Button btnExistencia{this, "btnExistencia", "Existencia"};
   core::Tfframearticulosalmacen frameara{this, "frameara"};
   ui::Button btnCompras{this, "btnCompras", "Compras"};
@@ -91,7 +94,9 @@ class Tfarticulos : public TMasterRecordForm {
   ui::Button btnprecio{this, "btnprecio", "Precios por UNM"};
   ui::Panel pnlpreciounm{this, "pnlpreciounm"};
   ui::DBEditGrid grdpreciounm{&pnlpreciounm, "grdpreciounm"};
+  ui::Button btnprecioregresar{&pnlpreciounm, "btnprecioregresar"};
   ui::Button btnprecionuevo{&pnlpreciounm, "btnprecionuevo", "Nuevo"};
+  ui::Button btnprecioeditar{&pnlpreciounm, "btnprecioeditar", "Editar"};
   ui::Button btnpreciograbar{&pnlpreciounm, "btnpreciograbar", "Grabar"};
   ui::Button btnpreciocancelar{&pnlpreciounm, "btnpreciocancelar", "Cancelar"};
   ui::Button btnprecioborrar{&pnlpreciounm, "btnprecioborrar", "Borrar"};
@@ -100,15 +105,20 @@ class Tfarticulos : public TMasterRecordForm {
   ui::Button btncomponente{this, "btncomponente", "Componentes"};
   ui::Panel pnlarticuloensamblado{this, "pnlarticuloensamblado"};
   ui::DBEditGrid grdcomponentes{&pnlarticuloensamblado, "grdcomponentes"};
+  ui::Button btncompregresar{&pnlarticuloensamblado, "btncompregresar"};
   ui::Button btncompnuevo{&pnlarticuloensamblado, "btncompnuevo", "Nuevo"};
+  ui::Button btncompeditar{&pnlarticuloensamblado, "btncompeditar", "Editar"};
   ui::Button btncompgrabar{&pnlarticuloensamblado, "btncompgrabar", "Grabar"};
   ui::Button btncompcancelar{&pnlarticuloensamblado, "btncompcancelar", "Cancelar"};
   ui::Button btncompborrar{&pnlarticuloensamblado, "btncompborrar", "Borrar"};
+  ui::Button btncompbuscar{&pnlarticuloensamblado, "btncompbuscar", "..."};
   db::Query qryarticulo_ensamblado;
   db::DataSource dtsarticulo_ensamblado;
 
   std::string tipo_secuencia;
   int giAproximacion = 0;
+  // The article search was opened to pick a component, not to show an article.
+  bool gbEnsamblado = false;
 
   void UniFormCreate() override;
   bool getArticulo(const std::string& aCodigo) { return Load(aCodigo); }
@@ -121,6 +131,13 @@ class Tfarticulos : public TMasterRecordForm {
   void cambiarestado(const std::string& aCodigo);
   // Copies the article shown to a new code of the session company.
   void copiar(const std::string& aCodigo);
+  // The article search, to show another article.
+  void btnarticuloClick();
+  // The article search, to pick the component of the row being edited.
+  void btncompbuscarClick();
+  // "Aceptar" and "Cerrar" of the article search.
+  void framearticulosUniButton2Click();
+  void framearticulosUniButton1Click();
   void btncomponenteClick();
   void btnprecioClick();
   // Shows the stock of the article in each warehouse.
@@ -139,6 +156,7 @@ class Tfarticulos : public TMasterRecordForm {
   void AssignCode(db::Query& q) override;
   void WriteDerived(db::Query& q) override;
   void Shown() override;
+  void StateChanged() override;
 
  private:
   // The company holding the code other than the session's, or the session's; empty when free.
@@ -151,6 +169,8 @@ class Tfarticulos : public TMasterRecordForm {
   void LockPosted(bool locked);
   // A sub-line's salespeople margin becomes the sales margin of an article without one.
   void ProposeMargin(const std::string& sbl);
+  // Closes what belongs to the article shown: its prices, components, views and actions.
+  void CloseArticlePanels();
   std::string cuentaDefault_;
 };
 
