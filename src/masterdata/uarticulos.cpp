@@ -101,7 +101,8 @@ Tfarticulos::Tfarticulos()
                                                        {&editsbl, "sbl_codigo"},
                                                        {&editmar, "mar_codigo"},
                                                        {&editmod, "mod_codigo"},
-                                                       {&UniDBEdit6, "cat_codigo"}};
+                                                       {&UniDBEdit6, "cat_codigo"},
+                                                       {&editubicacion, "art_ubicacion"}};
   for (auto [e, f] : edits) {
     e->SetDataSource(&dtsdatos);
     e->SetDataField(f);
@@ -114,14 +115,27 @@ Tfarticulos::Tfarticulos()
                          {&UniDBEdit11, "art_markup", "Margen de ventas"},
                          {&editcontado, "art_margen_minimo_venta", "Al contado"},
                          {&editcredito, "art_markup_credito", "A crédito"},
-                         {&edititbis, "art_porciento_itbis", "%ITBIS"}}) {
+                         {&edititbis, "art_porciento_itbis", "%ITBIS"},
+                         {&editotroprecio, "art_otro_precio", "Precio por mayor"},
+                         {&editpormayor, "art_margen_minimo_pormayor", "Al por mayor"},
+                         {&editmarkupvendedor, "art_markup_vendedor", "Margen para vendedores"},
+                         {&editdescuento, "art_descuento_maximo", "% Máximo"},
+                         {&editestandar, "art_porciento_estandar", "% Estándar"},
+                         {&editcomision, "art_comision", "Comisión"}}) {
     e->Link.SetDataSource(&dtsdatos);
     e->Link.SetDataField(f);
     e->Caption = c;
   }
   for (auto [c, f] : {std::pair{&chkitbis, "art_ind_impuesto"},
                       {&chkdescuento, "art_aplica_descuento"},
-                      {&chkexistencia, "art_controla_existencia"}}) {
+                      {&chkexistencia, "art_controla_existencia"},
+                      {&chkmodificarprecio, "art_modificar_precio"},
+                      {&chkfacturable, "art_ind_facturable"},
+                      {&chkpesado, "art_facturar_peso"},
+                      {&chkconduce, "art_despacho_conduce"},
+                      {&chkpreciounm, "art_ind_precio_unm"},
+                      {&chkdebajocosto, "art_facturar_debajo_costo"},
+                      {&chkensamblado, "art_ind_ensamblado"}}) {
     c->Link.SetDataSource(&dtsdatos);
     c->Link.SetDataField(f);
   }
@@ -207,6 +221,29 @@ Tfarticulos::Tfarticulos()
   btnarticulo.OnClick = ui::Bind(this, &Tfarticulos::btnarticuloClick);
   framearticulos.UniButton2.OnClick = ui::Bind(this, &Tfarticulos::framearticulosUniButton2Click);
   framearticulos.UniButton1.OnClick = ui::Bind(this, &Tfarticulos::framearticulosUniButton1Click);
+
+  rows.Row(btnmas, 120);
+  pnlmas.SetBounds(480, 48, 440, 480);
+  pnlmas.SetCaption("Más");
+  pnlmas.SetVisible(false);
+  btnmasregresar.SetBounds(8, 8, 32, 30);
+  btnmasregresar.SetIcon("back");
+  btnmasregresar.OnClick = [this](ui::Control&) { pnlmas.Hide(); };
+  ui::Layout mas({.top = 44, .labelWidth = 160, .controlWidth = 120});
+  mas.Row(lblubicacion, editubicacion, 200);
+  mas.Row(lblotroprecio, editotroprecio)
+      .Row(lblpormayor, editpormayor)
+      .Row(lblmarkupvendedor, editmarkupvendedor);
+  mas.Row(lbldescuento, editdescuento).Row(lblestandar, editestandar).Row(lblcomision, editcomision);
+  mas.Row(lblcostopromedio, editcostopromedio).Row(lblultimocosto, editultimocosto);
+  mas.Row(lblotrocosto, editotrocosto).Row(lblcostoestandar, editcostoestandar);
+  // Costs are kept by purchasing and costing, never typed here.
+  for (ui::Edit* e : {&editcostopromedio, &editultimocosto, &editotrocosto, &editcostoestandar})
+    e->SetReadOnly(true);
+  for (ui::DBCheckBox* c : {&chkmodificarprecio, &chkfacturable, &chkpesado, &chkconduce, &chkpreciounm,
+                            &chkdebajocosto, &chkensamblado})
+    mas.Row(*c, 260);
+  btnmas.OnClick = [this](ui::Control&) { pnlmas.Show(); };
 
   rows.Gap().Row(btnestado, 120).Beside(btncopiar, 120).Beside(btncomponente, 120).Beside(btnExistencia, 120);
   frameara.SetBounds(560, 48, 640, 360);
@@ -604,6 +641,10 @@ void Tfarticulos::UniFormCreate() {
   giAproximacion = m().qryUtility.IsEmpty()
                        ? 0
                        : static_cast<int>(m().qryUtility.FieldByName("par_aproximacion").AsInteger());
+  for (ui::DBNumberEdit* e :
+       {&editprecio, &editmarkupcosto, &UniDBEdit11, &editcontado, &editcredito, &edititbis, &editotroprecio,
+        &editpormayor, &editmarkupvendedor, &editdescuento, &editestandar, &editcomision})
+    e->Mask = m().gsFormat;
   TMasterRecordForm::UniFormCreate();
 }
 
@@ -631,6 +672,7 @@ std::optional<std::pair<std::string, std::string>> Tfarticulos::OnlyRow(const st
 
 void Tfarticulos::NewRecord(db::Query& q) {
   LockPosted(false);
+  for (ui::Edit* e : {&editcostopromedio, &editultimocosto, &editotrocosto, &editcostoestandar}) e->Clear();
   q.FieldByName("tpi_codigo").SetAsString(m().gs_tpi_codigo);
   if (auto u = OnlyRow("unidades_medidas", "unm_codigo", "unm_descripcion", "")) {
     q.FieldByName("unm_codigo").SetAsString(u->first);
@@ -834,7 +876,15 @@ void Tfarticulos::UniDBEdit11Exit() {
 
 void Tfarticulos::Shown() {
   CloseArticlePanels();
-  if (!qrydatos.Active() || qrydatos.IsEmpty()) return;
+  // Costs under the user's cost mask: users who may not see costs get the mask's text.
+  const auto costo = core::detail::MaskFormatter(m().gsFormatCosto);
+  const std::pair<ui::Edit*, const char*> costs[] = {{&editcostopromedio, "art_costo_promedio"},
+                                                     {&editultimocosto, "art_ultimo_costo"},
+                                                     {&editotrocosto, "art_otro_costo"},
+                                                     {&editcostoestandar, "art_costo_estandar"}};
+  const bool row = qrydatos.Active() && !qrydatos.IsEmpty();
+  for (auto [e, f] : costs) e->SetText(row ? costo(qrydatos.FieldByName(f).AsValue()) : "");
+  if (!row) return;
   dbCodigo.SetLocked(true);
   const bool activo = qrydatos.FieldByName("art_estado").AsString() == "A";
   btnestado.SetCaption(activo ? "Inactivar" : "Activar");

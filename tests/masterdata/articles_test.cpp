@@ -843,5 +843,48 @@ TEST_F(ArticleStateTest, SubRecordPanelsFollowTheStateOfTheirRows) {
   }
 }
 
+// "Más" holds the other prices and flags, saved and audited with the article,
+// and the costs, shown under the user's cost mask and never typed.
+TEST_F(ArticleStateTest, TheMorePanelKeepsTheOtherFieldsAndMasksCosts) {
+  Exec(conn(),
+       "update articulos set art_costo_promedio = 1234.5, art_ultimo_costo = 10 where art_codigo = 'K'");
+  struct Case {
+    const char* mask;
+    const char* average;
+    const char* last;
+  } cases[] = {{"#,0.00", "1,234.50", "10.00"}, {"*", "*", "*"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mask);
+    m().gsFormatCosto = c.mask;
+    auto& f = Shown();
+    d_.Click(f.btnmas);
+    ASSERT_TRUE(f.pnlmas.Visible());
+    EXPECT_EQ(c.average, f.editcostopromedio.Text());
+    EXPECT_EQ(c.last, f.editultimocosto.Text());
+    EXPECT_TRUE(f.editcostopromedio.ReadOnly());
+    d_.Click(f.btnmasregresar);
+    EXPECT_FALSE(f.pnlmas.Visible());
+  }
+  auto& f = Shown();
+  d_.Click(f.framenavegador1.btneditar);
+  d_.Click(f.btnmas);
+  d_.Type(f.editubicacion, "Pasillo 3");
+  d_.Type(f.editotroprecio, "99.5");
+  d_.Check(f.chkensamblado, true);
+  d_.Check(f.chkpesado, true);
+  d_.Check(f.chkfacturable, false);
+  d_.Click(f.framenavegador1.btnguardar);
+  ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_EQ("Pasillo 3|S|S|N",
+            Q("select art_ubicacion || '|' || art_ind_ensamblado || '|' || art_facturar_peso || "
+              "'|' || art_ind_facturable from articulos where art_codigo = 'K'"));
+  const std::string after = Q("select after_post from proceso_ejecutado where proceso = 'articulo'");
+  EXPECT_NE(std::string::npos, after.find("|PRECIO POR MAYOR: 99.5|")) << after;
+  EXPECT_NE(std::string::npos, after.find("|IND FACTURABLE: N|")) << after;
+  // A new article shows no costs of the one shown before.
+  d_.Click(f.framenavegador1.btnnuevo);
+  EXPECT_EQ("", f.editcostopromedio.Text());
+}
+
 }  // namespace
 }  // namespace balemo::coretest
