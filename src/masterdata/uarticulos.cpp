@@ -296,11 +296,14 @@ Tfarticulos::Tfarticulos()
     frameestado.Hide();
     cambiarestado(qrydatos.FieldByName("art_codigo").AsString());
   };
-  pnlcopiar.SetBounds(560, 180, 320, 80);
+  pnlcopiar.SetBounds(560, 180, 360, 80);
   pnlcopiar.SetVisible(false);
-  lblcodigonuevo.SetBounds(8, 10, 100, 22);
-  editcodigo.SetBounds(110, 8, 120, 28);
-  btncopiarok.SetBounds(236, 8, 76, 28);
+  btncopiarregresar.SetBounds(8, 8, 32, 28);
+  btncopiarregresar.SetIcon("back");
+  btncopiarregresar.OnClick = [this](ui::Control&) { pnlcopiar.Hide(); };
+  lblcodigonuevo.SetBounds(46, 10, 100, 22);
+  editcodigo.SetBounds(148, 8, 120, 28);
+  btncopiarok.SetBounds(274, 8, 76, 28);
   btncopiar.SetHint("Copiar producto");
   chkauto.SetHint("Auto completar (sublinea+marca+modelo)");
   btncopiar.OnClick = [this](ui::Control&) {
@@ -355,8 +358,9 @@ Tfarticulos::Tfarticulos()
   grdcomponentes.SetDataSource(&dtsarticulo_ensamblado);
   grdcomponentes.AddColumn("art_codigo_componente", "Código", 80);
   grdcomponentes.AddColumn("art_descripcion", "Descripción del componente", 200).ReadOnly = true;
-  grdcomponentes.AddColumn("art_cantidad", "Cantidad", 60);
-  grdcomponentes.AddColumn("art_costo", "Costo", 60);
+  // Masked when shown: amounts, and costs under the user's cost mask.
+  grdcomponentes.AddNumberColumn("art_cantidad", "Cantidad", 60, "");
+  grdcomponentes.AddNumberColumn("art_costo", "Costo", 60, "");
   PlacePanelButtons(btncompregresar, {&btncompnuevo, &btncompeditar, &btncompgrabar, &btncompcancelar,
                                       &btncompborrar, &btncompbuscar});
   FollowSubRecord(dtsarticulo_ensamblado, {.nuevo = &btncompnuevo,
@@ -403,9 +407,10 @@ Tfarticulos::Tfarticulos()
   pnlpreciounm.SetVisible(false);
   grdpreciounm.SetBounds(4, 40, 410, 250);
   grdpreciounm.SetDataSource(&dtsunidad_medida_articulo);
-  grdpreciounm.AddColumn("unm_codigo", "Unidad de medida", 110);
-  grdpreciounm.AddColumn("art_precio", "Precio de venta", 100);
-  grdpreciounm.AddColumn("uma_estado", "Estado", 60);
+  grdpreciounm.AddLookUpColumn("unm_codigo", "Unidad de medida", &m().qryunidades_medidas, "unm_codigo",
+                               "unm_descripcion", 160);
+  grdpreciounm.AddNumberColumn("art_precio", "Precio de venta", 100, "");
+  grdpreciounm.AddPickColumn("uma_estado", "Estado", {"Activo", "Inactivo"}, 80, ui::ColumnKind::FirstLetter);
   PlacePanelButtons(btnprecioregresar, {&btnprecionuevo, &btnprecioeditar, &btnpreciograbar,
                                         &btnpreciocancelar, &btnprecioborrar});
   FollowSubRecord(dtsunidad_medida_articulo, {.nuevo = &btnprecionuevo,
@@ -524,6 +529,10 @@ void Tfarticulos::TakePick(core::Tfframeconsultageneral& frame) {
 
 void Tfarticulos::btnprecioClick() {
   if (!qrydatos.Active() || qrydatos.IsEmpty() || Editing()) return;
+  // Units are chosen by description from the list as it stands now.
+  m().qryunidades_medidas.Close();
+  m().qryunidades_medidas.Open();
+  grdpreciounm.Column("art_precio")->Mask = m().gsFormat;
   qryunidad_medida_articulo.Close();
   qryunidad_medida_articulo.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
   qryunidad_medida_articulo.ParamByName("art_codigo") = qrydatos.FieldByName("art_codigo").AsValue();
@@ -538,6 +547,8 @@ void Tfarticulos::btncomponenteClick() {
   qryarticulo_ensamblado.Close();
   for (const char* k : {"cia_codigo", "tpi_codigo", "art_codigo"})
     qryarticulo_ensamblado.ParamByName(k) = qrydatos.FieldByName(k).AsValue();
+  grdcomponentes.Column("art_cantidad")->Mask = m().gsFormat;
+  grdcomponentes.Column("art_costo")->Mask = m().gsFormatCosto;
   qryarticulo_ensamblado.Open();
   pnlarticuloensamblado.Show();
 }
@@ -888,6 +899,7 @@ void Tfarticulos::Shown() {
   dbCodigo.SetLocked(true);
   const bool activo = qrydatos.FieldByName("art_estado").AsString() == "A";
   btnestado.SetCaption(activo ? "Inactivar" : "Activar");
+  btnestado.SetFontColor(activo ? "rgb(255,0,0)" : "rgb(0,90,181)");
 }
 
 void Tfarticulos::btnExistenciaClick() {

@@ -124,6 +124,7 @@ class Tfarticulos : public TMasterRecordForm {
   ui::Label lblcodigonuevo{&pnlcopiar, "lblcodigonuevo", "Código nuevo"};
   ui::Edit editcodigo{&pnlcopiar, "editcodigo"};
   ui::Button btncopiarok{&pnlcopiar, "btncopiarok", "Copiar"};
+  ui::Button btncopiarregresar{&pnlcopiar, "btncopiarregresar"};
   ui::Button btnprecio{this, "btnprecio", "Precios por UNM"};
   ui::Panel pnlpreciounm{this, "pnlpreciounm"};
   ui::DBEditGrid grdpreciounm{&pnlpreciounm, "grdpreciounm"};

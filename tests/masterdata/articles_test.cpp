@@ -381,6 +381,11 @@ TEST_F(ArticleStateTest, ActivationIsNotCheckedAndAFailedChangeLeavesNothing) {
 TEST_F(ArticleStateTest, ACopyKeepsBarcodeAndStateNeedsTheCreateRightAndIsAudited) {
   Exec(conn(), "update articulos set art_estado = 'I', art_id = 7");
   auto& f = Shown();
+  // The back arrow leaves without copying.
+  d_.Click(f.btncopiar);
+  ASSERT_TRUE(f.pnlcopiar.Visible());
+  d_.Click(f.btncopiarregresar);
+  EXPECT_FALSE(f.pnlcopiar.Visible());
   d_.Click(f.btncopiar);
   d_.Type(f.editcodigo, "K2");
   d_.Click(f.btncopiarok);
@@ -507,6 +512,9 @@ TEST_F(ArticleStateTest, UnitPricesKeepTheUnitsDescription) {
   EXPECT_EQ("K|CJ|A|Caja de 12", Q("select art_codigo || '|' || unm_codigo || '|' || uma_estado || '|' || "
                                    "unm_descripcion from unidades_medidas_articulos"));
   EXPECT_EQ("125050", Q("select cast(art_precio * 100 as integer) from unidades_medidas_articulos"));
+  // The grid names the unit by its description and the state by its word.
+  EXPECT_EQ("Caja de 12", f.grdpreciounm.CellText(0, 0));
+  EXPECT_EQ("Activo", f.grdpreciounm.CellText(0, 2));
 }
 
 TEST_F(ArticleStateTest, StockPerWarehouseShowsCostsOnlyToUsersWhoMaySeeThem) {
@@ -844,10 +852,13 @@ TEST_F(ArticleStateTest, SubRecordPanelsFollowTheStateOfTheirRows) {
 }
 
 // "Más" holds the other prices and flags, saved and audited with the article,
-// and the costs, shown under the user's cost mask and never typed.
+// and the costs, shown under the user's cost mask and never typed; components' costs are masked too.
 TEST_F(ArticleStateTest, TheMorePanelKeepsTheOtherFieldsAndMasksCosts) {
   Exec(conn(),
-       "update articulos set art_costo_promedio = 1234.5, art_ultimo_costo = 10 where art_codigo = 'K'");
+       "update articulos set art_costo_promedio = 1234.5, art_ultimo_costo = 10 where art_codigo = 'K';"
+       "insert into articulos_ensamblados (cia_codigo, tpi_codigo, art_codigo, art_codigo_componente, "
+       "art_cantidad, art_costo, art_total) values ('01', '01', 'K', 'C1', 2.5, 10, 25)");
+  m().gsFormat = "#,0.00";
   struct Case {
     const char* mask;
     const char* average;
@@ -864,6 +875,10 @@ TEST_F(ArticleStateTest, TheMorePanelKeepsTheOtherFieldsAndMasksCosts) {
     EXPECT_TRUE(f.editcostopromedio.ReadOnly());
     d_.Click(f.btnmasregresar);
     EXPECT_FALSE(f.pnlmas.Visible());
+    // A component's cost is a cost too.
+    d_.Click(f.btncomponente);
+    EXPECT_EQ("2.50", f.grdcomponentes.CellText(0, 2));
+    EXPECT_EQ(c.last, f.grdcomponentes.CellText(0, 3));
   }
   auto& f = Shown();
   d_.Click(f.framenavegador1.btneditar);
