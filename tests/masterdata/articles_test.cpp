@@ -901,5 +901,40 @@ TEST_F(ArticleStateTest, TheMorePanelKeepsTheOtherFieldsAndMasksCosts) {
   EXPECT_EQ("", f.editcostopromedio.Text());
 }
 
+// Which suppliers an article was bought from: once per company, article and
+// supplier of purchase lines, whatever the purchase's state; adjustments and
+// purchases without a supplier name none.
+TEST_F(ArticlesTest, ArticlesKnowTheSuppliersTheyWereBoughtFrom) {
+  Exec(
+      conn(),
+      "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo) values "
+      "('01', 'CO', 'Compra', 'CO'), ('01', 'AE', 'Ajuste', 'AJ'), ('02', 'CO', 'Compra', 'CO');"
+      "insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, sup_codigo, "
+      "tri_estado) "
+      "values ('01', '01', 'CO', 1, 'S1', 'A'), ('01', '01', 'CO', 2, 'S1', 'P'), ('01', '01', 'CO', 3, "
+      "'S2', "
+      "'A'), ('01', '01', 'AE', 4, 'S3', 'A'), ('01', '01', 'CO', 5, null, 'A'), ('02', '01', 'CO', 1, 'S9', "
+      "'A');");
+  const char* lines[][4] = {{"01", "CO", "1", "A"}, {"01", "CO", "2", "A"}, {"01", "CO", "2", "B"},
+                            {"01", "CO", "3", "A"}, {"01", "AE", "4", "A"}, {"01", "CO", "5", "A"},
+                            {"02", "CO", "1", "A"}};
+  int item = 0;
+  for (const auto& l : lines)
+    Exec(conn(), std::string("insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, "
+                             "tri_codigo, dti_item, art_codigo) values ('") +
+                     l[0] + "', '01', '" + l[1] + "', " + l[2] + ", " + std::to_string(++item) + ", '" +
+                     l[3] + "')");
+  db::Query q(&conn());
+  q.SQL.SetText(
+      "select cia_codigo, art_codigo, sup_codigo from viewarticulo_suplidor "
+      "order by cia_codigo, art_codigo, sup_codigo");
+  q.Open();
+  std::vector<std::string> seen;
+  for (; !q.Eof(); q.Next())
+    seen.push_back(q.FieldByName("cia_codigo").AsString() + " " + q.FieldByName("art_codigo").AsString() +
+                   " " + q.FieldByName("sup_codigo").AsString());
+  EXPECT_EQ(seen, (std::vector<std::string>{"01 A S1", "01 A S2", "01 B S1", "02 A S9"}));
+}
+
 }  // namespace
 }  // namespace balemo::coretest
