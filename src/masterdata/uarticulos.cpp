@@ -724,6 +724,8 @@ void Tfarticulos::NewRecord(db::Query& q) {
     q.FieldByName(f).SetAsString("N");
   q.FieldByName("art_estado").SetAsString("A");
   dbCodigo.SetLocked(tipo_secuencia != "M");
+  // A typed code is asked for first.
+  if (tipo_secuencia == "M") dbCodigo.SetFocus();
   q.FieldByName("cat_codigo").SetAsString(cuentaDefault_);
   editcuenta.SetText(Blank(cuentaDefault_) ? "" : m().bCuentaContable(cuentaDefault_));
 }

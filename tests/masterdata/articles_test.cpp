@@ -116,6 +116,22 @@ TEST_F(ArticlesTest, TypedCodesMustBeFreeInEveryCompanySharingArticles) {
   EXPECT_EQ("4", Q("select count(*) from articulos where art_codigo = 'A-1'"));  // here and its three copies
 }
 
+// Only manual numbering opens the code of a new article, and takes the user there.
+TEST_F(ArticlesTest, ManualNumberingAsksForTheCodeFirst) {
+  for (const char* tipo : {"M", "", "L"}) {
+    SCOPED_TRACE(tipo);
+    Numbering(tipo);
+    UiDriver d;
+    auto& f = d.Open<Tfarticulos>();
+    d.Click(f.framenavegador1.btnnuevo);
+    const bool manual = std::string(tipo) == "M";
+    EXPECT_EQ(!manual, f.dbCodigo.Locked());
+    EXPECT_EQ(manual, d.LastUpdate().find(R"("op":"focus")") != std::string::npos &&
+                          d.LastUpdate().find(R"("c":"dbCodigo")") != std::string::npos)
+        << d.LastUpdate();
+  }
+}
+
 TEST_F(ArticlesTest, RequiredCodesAreCheckedInOrder) {
   struct Case {
     std::vector<const char*> blank;
