@@ -1,6 +1,7 @@
 // The demo user opens "Productos y servicios" from the inventory menu, creates
 // an article picking its unit and line from their pick lists (the line's only
-// sub-line and the only brand and model come by themselves), saves, and sees the code it was given.
+// sub-line and the only brand and model come by themselves), saves, and sees the code it was given;
+// then finds another article through the search beside the code.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -48,5 +49,22 @@ test('an article is created with a line picked from its list and shows its code'
   assert.equal(await form.locator('[data-name="dbCodigo"] input').inputValue(), '42');
   assert.equal(sql("select lin_codigo || '|' || sbl_codigo || '|' || art_descripcion from articulos where art_codigo = '42'"),
     'E2B|E2S|Pinturas Esmaltes Acme');
+
+  // The search beside the code shows another article, found by its description.
+  sql(`insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_referencia, art_estado)
+       values ('01', '01', 'E2E-BUS', 'Martillo buscado', 'MB-1', 'I');`);
+  await form.locator('[data-name="btnarticulo"]').click();
+  await idle(page);
+  const search = form.locator('[data-name="framearticulos"]');
+  await search.locator('[data-name="framearticulos.editbuscar"] input').fill('Martillo buscado');
+  await search.locator('[data-name="framearticulos.editbuscar"] input').press('Tab');
+  await idle(page);
+  await search.locator('[data-name="framearticulos.UniDBGrid1"] tbody tr', { hasText: 'Martillo buscado' }).click();
+  await idle(page);
+  await search.locator('[data-name="framearticulos.UniButton2"]').click();
+  await idle(page);
+  assert.equal(await search.isVisible(), false);
+  assert.equal(await form.locator('[data-name="dbCodigo"] input').inputValue(), 'E2E-BUS');
+  assert.match(await form.locator('[data-name="btnestado"]').innerText(), /Activar/);
   await page.close();
 });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "core/uunimainmodule.h"
 #include "platform/db/transaction.h"
@@ -39,6 +40,11 @@ TMasterRecordForm::TMasterRecordForm(std::string name, const std::string& captio
   framenavegador1.btnnuevo.SetCaption(kind_.newCaption);
   framenavegador1.btnguardar.OnClick = ui::Bind(this, &TMasterRecordForm::btnguardarClick);
   framenavegador1.btnborrar.OnClick = ui::Bind(this, &TMasterRecordForm::btnborrarClick);
+  // The navigator's own rule first, then what needs a row or a state of it.
+  framenavegador1.dtsnavegador.OnStateChange = [this](db::DataSource& s) {
+    framenavegador1.dtsnavegadorStateChange(s);
+    FollowState();
+  };
 
   qrydatos.BeforeInsert = [this](db::Query&) {
     if (!crear_) ui::Refuse(m().mensajesistema(kind_.create.refusal));
@@ -176,6 +182,63 @@ void TMasterRecordForm::AfterScroll() {
   m().gsAfterPost.clear();
   for (const auto& d : descriptions_) Fill(d, true);
   Shown();
+  // A delete empties the dataset without changing its state.
+  FollowState();
+}
+
+void TMasterRecordForm::FollowState() {
+  const bool editing = Editing();
+  const bool row = !editing && qrydatos.Active() && !qrydatos.IsEmpty();
+  framenavegador1.btneditar.SetEnabled(row);
+  framenavegador1.btnborrar.SetEnabled(row);
+  for (auto [c, when] : stateful_)
+    c->SetEnabled(when == WorksWhile::Editing ? editing : when == WorksWhile::Browsing ? !editing : row);
+  if (editing != wasEditing_) {
+    wasEditing_ = editing;
+    ShowOnly(nullptr);
+  }
+  StateChanged();
+}
+
+void TMasterRecordForm::EnableWhile(ui::Control& c, WorksWhile when) {
+  stateful_.emplace_back(&c, when);
+  const bool editing = Editing();
+  const bool row = !editing && qrydatos.Active() && !qrydatos.IsEmpty();
+  c.SetEnabled(when == WorksWhile::Editing ? editing : when == WorksWhile::Browsing ? !editing : row);
+}
+
+void TMasterRecordForm::FollowSubRecord(db::DataSource& source, const SubRecordButtons& buttons) {
+  db::DataSource* ds = &source;
+  auto follow = std::make_shared<std::function<void()>>([ds, buttons] {
+    db::Query* q = ds->DataSet();
+    const bool editing = ds->Editing();
+    const bool open = q && q->Active();
+    const bool row = open && !editing && !q->IsEmpty();
+    auto set = [](ui::Control* c, bool on) {
+      if (c) c->SetEnabled(on);
+    };
+    set(buttons.nuevo, open && !editing);
+    set(buttons.editar, row);
+    set(buttons.borrar, row);
+    set(buttons.grabar, editing);
+    set(buttons.cancelar, editing);
+    for (ui::Control* c : buttons.whileEditing) set(c, editing);
+  });
+  ds->OnStateChange = [follow](db::DataSource&) { (*follow)(); };
+  auto act = [ds, follow](ui::Button* b, void (db::Query::*action)()) {
+    if (!b) return;
+    b->OnClick = [ds, follow, action](ui::Control&) {
+      if (!ds->DataSet()) return;
+      (ds->DataSet()->*action)();
+      (*follow)();
+    };
+  };
+  act(buttons.nuevo, &db::Query::Insert);
+  act(buttons.editar, &db::Query::Edit);
+  act(buttons.grabar, &db::Query::Post);
+  act(buttons.cancelar, &db::Query::Cancel);
+  act(buttons.borrar, &db::Query::Delete);
+  (*follow)();
 }
 
 void TMasterRecordForm::AddPickList(ui::Control& frame, int left, int top) {

@@ -6,7 +6,7 @@
 // checks, the code from its counter on a new row, the row, the form's own
 // writes that hang on it and the audit row with the images before and after);
 // code fields whose exit fills a description box; pick lists shown one at a
-// time at one spot.
+// time at one spot; buttons that work only in some states of the row.
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +26,23 @@ namespace balemo::masterdata {
 // A right of the user's row (`usuarios` column) and the message that refuses it.
 struct MasterRight {
   std::string column = {}, refusal = {};
+};
+
+// When a control of the form works.
+enum class WorksWhile {
+  Editing,   // the row is being edited or inserted (classification and account pickers)
+  Browsing,  // the row is not being edited (the record search)
+  RowShown,  // a saved row is shown and not being edited (its views, sub-records and actions)
+};
+
+// The buttons of a panel that edits rows hanging on the record (prices,
+// components, addresses) in its own dataset. Each acts on that dataset;
+// "Grabar", "Cancelar" and the controls in whileEditing work only while a row
+// of it is edited, the others only while none is, and "Editar" and "Borrar"
+// need a row.
+struct SubRecordButtons {
+  ui::Button *nuevo = nullptr, *editar = nullptr, *grabar = nullptr, *cancelar = nullptr, *borrar = nullptr;
+  std::vector<ui::Control*> whileEditing = {};
 };
 
 struct MasterRecordKind {
@@ -86,8 +103,16 @@ class TMasterRecordForm : public ui::Form {
   // Runs the description of the code field again (after the field was set by a pick).
   void Redescribe(const std::string& field);
   // The pick lists and searches of the form, placed at one spot; ShowOnly(nullptr) hides them all.
+  // Starting or ending an edit hides them all: a list opened for one state
+  // must not act in the other.
   void AddPickList(ui::Control& frame, int left, int top);
   void ShowOnly(ui::Control* frame);
+  // Enables c only in the given state of the row, and keeps it so.
+  void EnableWhile(ui::Control& c, WorksWhile when);
+  // Wires a sub-record panel's buttons to its dataset and keeps their states.
+  static void FollowSubRecord(db::DataSource& source, const SubRecordButtons& buttons);
+  // After the row's state changed (edit begun or ended, a row loaded), once the buttons follow it.
+  virtual void StateChanged() {}
 
  private:
   struct Description {
@@ -98,10 +123,13 @@ class TMasterRecordForm : public ui::Form {
   };
   void Fill(const Description& d, bool fromRow);
   void AfterScroll();
+  void FollowState();
   MasterRecordKind kind_;
   bool crear_ = false, modificar_ = false, borrar_ = false;
   std::vector<Description> descriptions_;
   std::vector<ui::Control*> pickLists_;
+  std::vector<std::pair<ui::Control*, WorksWhile>> stateful_;
+  bool wasEditing_ = false;
 };
 
 }  // namespace balemo::masterdata

@@ -17,6 +17,18 @@ std::string Trim(const std::string& s) {
   return b == std::string::npos ? "" : s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
+// A sub-record panel's back arrow, then its buttons in a row.
+void PlacePanelButtons(ui::Button& back, std::initializer_list<ui::Button*> buttons) {
+  back.SetBounds(4, 4, 32, 30);
+  back.SetIcon("back");
+  int left = 40;
+  for (ui::Button* b : buttons) {
+    const int width = b->Caption() == "..." ? 30 : 60;
+    b->SetBounds(left, 4, width, 30);
+    left += width + 4;
+  }
+}
+
 MasterRecordKind ArticleKind() {
   return {.table = "articulos",
           .keyFields = "cia_codigo;tpi_codigo;art_codigo",
@@ -60,11 +72,14 @@ Tfarticulos& farticulos() { return ui::GetFormInstance<Tfarticulos>(); }
 
 Tfarticulos::Tfarticulos()
     : TMasterRecordForm("farticulos", "Creación de artículos, productos o s servicios", ArticleKind()) {
-  SetClientSize(900, 640);
+  SetClientSize(990, 640);
   // Articles are never deleted here: documents and stock keep referring to them.
   framenavegador1.btnborrar.OnClick = [](ui::Control&) {};
   ui::Layout rows({.top = 48, .labelWidth = 130, .controlWidth = 140});
-  rows.Row(lblcodigo, dbCodigo).Row(lbldescripcion, editdescripcion, 380).Row(lblreferencia, editreferencia);
+  rows.Row(lblcodigo, dbCodigo)
+      .Beside(btnarticulo, 30)
+      .Row(lbldescripcion, editdescripcion, 380)
+      .Row(lblreferencia, editreferencia);
   rows.Row(lblbarra, editbarra);
   rows.Row(lblunidad, editunm, 90).Beside(editunidadmedida, 220);
   rows.Row(lbllinea, editlin, 90).Beside(editlinea, 220);
@@ -86,7 +101,8 @@ Tfarticulos::Tfarticulos()
                                                        {&editsbl, "sbl_codigo"},
                                                        {&editmar, "mar_codigo"},
                                                        {&editmod, "mod_codigo"},
-                                                       {&UniDBEdit6, "cat_codigo"}};
+                                                       {&UniDBEdit6, "cat_codigo"},
+                                                       {&editubicacion, "art_ubicacion"}};
   for (auto [e, f] : edits) {
     e->SetDataSource(&dtsdatos);
     e->SetDataField(f);
@@ -99,14 +115,27 @@ Tfarticulos::Tfarticulos()
                          {&UniDBEdit11, "art_markup", "Margen de ventas"},
                          {&editcontado, "art_margen_minimo_venta", "Al contado"},
                          {&editcredito, "art_markup_credito", "A crédito"},
-                         {&edititbis, "art_porciento_itbis", "%ITBIS"}}) {
+                         {&edititbis, "art_porciento_itbis", "%ITBIS"},
+                         {&editotroprecio, "art_otro_precio", "Precio por mayor"},
+                         {&editpormayor, "art_margen_minimo_pormayor", "Al por mayor"},
+                         {&editmarkupvendedor, "art_markup_vendedor", "Margen para vendedores"},
+                         {&editdescuento, "art_descuento_maximo", "% Máximo"},
+                         {&editestandar, "art_porciento_estandar", "% Estándar"},
+                         {&editcomision, "art_comision", "Comisión"}}) {
     e->Link.SetDataSource(&dtsdatos);
     e->Link.SetDataField(f);
     e->Caption = c;
   }
   for (auto [c, f] : {std::pair{&chkitbis, "art_ind_impuesto"},
                       {&chkdescuento, "art_aplica_descuento"},
-                      {&chkexistencia, "art_controla_existencia"}}) {
+                      {&chkexistencia, "art_controla_existencia"},
+                      {&chkmodificarprecio, "art_modificar_precio"},
+                      {&chkfacturable, "art_ind_facturable"},
+                      {&chkpesado, "art_facturar_peso"},
+                      {&chkconduce, "art_despacho_conduce"},
+                      {&chkpreciounm, "art_ind_precio_unm"},
+                      {&chkdebajocosto, "art_facturar_debajo_costo"},
+                      {&chkensamblado, "art_ind_ensamblado"}}) {
     c->Link.SetDataSource(&dtsdatos);
     c->Link.SetDataField(f);
   }
@@ -162,6 +191,7 @@ Tfarticulos::Tfarticulos()
     p.frame->SetWidth(400);
     p.frame->SetHeight(400);
     AddPickList(*p.frame, 480, 48);
+    EnableWhile(*p.button, WorksWhile::Editing);
     core::Tfframeconsultageneral* frame = p.frame;
     const std::string field = p.field;
     p.button->OnClick = [this, frame, field](ui::Control&) {
@@ -185,6 +215,35 @@ Tfarticulos::Tfarticulos()
     };
   }
   framesublinea.aCampo3 = "sbl_markup_vendedor";
+
+  AddPickList(framearticulos, 130, 48);
+  EnableWhile(btnarticulo, WorksWhile::Browsing);
+  btnarticulo.OnClick = ui::Bind(this, &Tfarticulos::btnarticuloClick);
+  framearticulos.UniButton2.OnClick = ui::Bind(this, &Tfarticulos::framearticulosUniButton2Click);
+  framearticulos.UniButton1.OnClick = ui::Bind(this, &Tfarticulos::framearticulosUniButton1Click);
+
+  rows.Row(btnmas, 120);
+  pnlmas.SetBounds(480, 48, 440, 480);
+  pnlmas.SetCaption("Más");
+  pnlmas.SetVisible(false);
+  btnmasregresar.SetBounds(8, 8, 32, 30);
+  btnmasregresar.SetIcon("back");
+  btnmasregresar.OnClick = [this](ui::Control&) { pnlmas.Hide(); };
+  ui::Layout mas({.top = 44, .labelWidth = 160, .controlWidth = 120});
+  mas.Row(lblubicacion, editubicacion, 200);
+  mas.Row(lblotroprecio, editotroprecio)
+      .Row(lblpormayor, editpormayor)
+      .Row(lblmarkupvendedor, editmarkupvendedor);
+  mas.Row(lbldescuento, editdescuento).Row(lblestandar, editestandar).Row(lblcomision, editcomision);
+  mas.Row(lblcostopromedio, editcostopromedio).Row(lblultimocosto, editultimocosto);
+  mas.Row(lblotrocosto, editotrocosto).Row(lblcostoestandar, editcostoestandar);
+  // Costs are kept by purchasing and costing, never typed here.
+  for (ui::Edit* e : {&editcostopromedio, &editultimocosto, &editotrocosto, &editcostoestandar})
+    e->SetReadOnly(true);
+  for (ui::DBCheckBox* c : {&chkmodificarprecio, &chkfacturable, &chkpesado, &chkconduce, &chkpreciounm,
+                            &chkdebajocosto, &chkensamblado})
+    mas.Row(*c, 260);
+  btnmas.OnClick = [this](ui::Control&) { pnlmas.Show(); };
 
   rows.Gap().Row(btnestado, 120).Beside(btncopiar, 120).Beside(btncomponente, 120).Beside(btnExistencia, 120);
   frameara.SetBounds(560, 48, 640, 360);
@@ -223,6 +282,9 @@ Tfarticulos::Tfarticulos()
     pnlcompras.Hide();
     qrycompras.Close();
   };
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&btnestado, &btncopiar, &btncomponente,
+                                                            &btnExistencia, &btnCompras, &btnprecio})
+    EnableWhile(*c, WorksWhile::RowShown);
   frameestado.SetBounds(560, 48, 320, 120);
   frameestado.SetVisible(false);
   btnestado.OnClick = [this](ui::Control&) {
@@ -234,11 +296,16 @@ Tfarticulos::Tfarticulos()
     frameestado.Hide();
     cambiarestado(qrydatos.FieldByName("art_codigo").AsString());
   };
-  pnlcopiar.SetBounds(560, 180, 320, 80);
+  pnlcopiar.SetBounds(560, 180, 360, 80);
   pnlcopiar.SetVisible(false);
-  lblcodigonuevo.SetBounds(8, 10, 100, 22);
-  editcodigo.SetBounds(110, 8, 120, 28);
-  btncopiarok.SetBounds(236, 8, 76, 28);
+  btncopiarregresar.SetBounds(8, 8, 32, 28);
+  btncopiarregresar.SetIcon("back");
+  btncopiarregresar.OnClick = [this](ui::Control&) { pnlcopiar.Hide(); };
+  lblcodigonuevo.SetBounds(46, 10, 100, 22);
+  editcodigo.SetBounds(148, 8, 120, 28);
+  btncopiarok.SetBounds(274, 8, 76, 28);
+  btncopiar.SetHint("Copiar producto");
+  chkauto.SetHint("Auto completar (sublinea+marca+modelo)");
   btncopiar.OnClick = [this](ui::Control&) {
     if (!Editing() && qrydatos.Active() && !qrydatos.IsEmpty()) pnlcopiar.Show();
   };
@@ -261,24 +328,52 @@ Tfarticulos::Tfarticulos()
     c.FieldByName("art_total").SetAsFloat(0);
     c.FieldByName("are_estado").SetAsString("A");
   };
-  qryarticulo_ensamblado.BeforePost = [](db::Query& c) {
+  qryarticulo_ensamblado.BeforePost = [this](db::Query& c) {
+    // A kit cannot hold itself: selling it would move its own stock as a part.
+    if (Trim(c.FieldByName("art_codigo_componente").AsString()) ==
+        Trim(c.FieldByName("art_codigo").AsString()))
+      ui::Refuse(m().mensajesistema("Un artículo no puede ser componente de sí mismo"));
+    // A typed code gets the component's description as a picked one does.
+    if (Blank(c.FieldByName("art_descripcion").AsString())) {
+      db::Query d(&m().dbConnection);
+      d.SQL.SetText(R"sql(
+        select art_descripcion, art_referencia from articulos
+         where cia_codigo = :cia_codigo and art_codigo = :art_codigo)sql");
+      d.ParamByName("cia_codigo") = c.FieldByName("cia_codigo").AsValue();
+      d.ParamByName("art_codigo") = c.FieldByName("art_codigo_componente").AsValue();
+      d.Open();
+      if (!d.IsEmpty())
+        c.FieldByName("art_descripcion")
+            .SetAsString(d.FieldByName("art_descripcion").AsString() + " " +
+                         d.FieldByName("art_referencia").AsString());
+    }
     c.FieldByName("art_total")
         .SetAsFloat(c.FieldByName("art_costo").AsFloat() * c.FieldByName("art_cantidad").AsFloat());
   };
   dtsarticulo_ensamblado.SetDataSet(&qryarticulo_ensamblado);
-  pnlarticuloensamblado.SetBounds(560, 270, 330, 300);
+  pnlarticuloensamblado.SetBounds(560, 270, 420, 300);
+  pnlarticuloensamblado.SetCaption("Componentes");
   pnlarticuloensamblado.SetVisible(false);
-  grdcomponentes.SetBounds(4, 40, 320, 250);
+  grdcomponentes.SetBounds(4, 40, 410, 250);
   grdcomponentes.SetDataSource(&dtsarticulo_ensamblado);
   grdcomponentes.AddColumn("art_codigo_componente", "Código", 80);
-  grdcomponentes.AddColumn("art_descripcion", "Descripción del componente", 120);
-  grdcomponentes.AddColumn("art_cantidad", "Cantidad", 60);
-  grdcomponentes.AddColumn("art_costo", "Costo", 60);
-  int left = 4;
-  for (ui::Button* b : {&btncompnuevo, &btncompgrabar, &btncompcancelar, &btncompborrar}) {
-    b->SetBounds(left, 4, 76, 30);
-    left += 80;
-  }
+  grdcomponentes.AddColumn("art_descripcion", "Descripción del componente", 200).ReadOnly = true;
+  // Masked when shown: amounts, and costs under the user's cost mask.
+  grdcomponentes.AddNumberColumn("art_cantidad", "Cantidad", 60, "");
+  grdcomponentes.AddNumberColumn("art_costo", "Costo", 60, "");
+  PlacePanelButtons(btncompregresar, {&btncompnuevo, &btncompeditar, &btncompgrabar, &btncompcancelar,
+                                      &btncompborrar, &btncompbuscar});
+  FollowSubRecord(dtsarticulo_ensamblado, {.nuevo = &btncompnuevo,
+                                           .editar = &btncompeditar,
+                                           .grabar = &btncompgrabar,
+                                           .cancelar = &btncompcancelar,
+                                           .borrar = &btncompborrar,
+                                           .whileEditing = {&btncompbuscar}});
+  btncompbuscar.OnClick = ui::Bind(this, &Tfarticulos::btncompbuscarClick);
+  btncompregresar.OnClick = [this](ui::Control&) {
+    if (dtsarticulo_ensamblado.Editing()) qryarticulo_ensamblado.Cancel();
+    pnlarticuloensamblado.Hide();
+  };
   btncomponente.OnClick = ui::Bind(this, &Tfarticulos::btncomponenteClick);
 
   // Sale prices per unit of measure, posted row by row.
@@ -307,27 +402,79 @@ Tfarticulos::Tfarticulos()
         .SetValue(d.IsEmpty() ? db::Value() : d.FieldByName("unm_descripcion").AsValue());
   };
   dtsunidad_medida_articulo.SetDataSet(&qryunidad_medida_articulo);
-  pnlpreciounm.SetBounds(560, 270, 330, 300);
+  pnlpreciounm.SetBounds(560, 270, 420, 300);
+  pnlpreciounm.SetCaption("Precios por unidades de medidas");
   pnlpreciounm.SetVisible(false);
-  grdpreciounm.SetBounds(4, 40, 320, 250);
+  grdpreciounm.SetBounds(4, 40, 410, 250);
   grdpreciounm.SetDataSource(&dtsunidad_medida_articulo);
-  grdpreciounm.AddColumn("unm_codigo", "Unidad de medida", 110);
-  grdpreciounm.AddColumn("art_precio", "Precio de venta", 100);
-  grdpreciounm.AddColumn("uma_estado", "Estado", 60);
-  left = 4;
-  for (ui::Button* b : {&btnprecionuevo, &btnpreciograbar, &btnpreciocancelar, &btnprecioborrar}) {
-    b->SetBounds(left, 4, 76, 30);
-    left += 80;
-  }
+  grdpreciounm.AddLookUpColumn("unm_codigo", "Unidad de medida", &m().qryunidades_medidas, "unm_codigo",
+                               "unm_descripcion", 160);
+  grdpreciounm.AddNumberColumn("art_precio", "Precio de venta", 100, "");
+  grdpreciounm.AddPickColumn("uma_estado", "Estado", {"Activo", "Inactivo"}, 80, ui::ColumnKind::FirstLetter);
+  PlacePanelButtons(btnprecioregresar, {&btnprecionuevo, &btnprecioeditar, &btnpreciograbar,
+                                        &btnpreciocancelar, &btnprecioborrar});
+  FollowSubRecord(dtsunidad_medida_articulo, {.nuevo = &btnprecionuevo,
+                                              .editar = &btnprecioeditar,
+                                              .grabar = &btnpreciograbar,
+                                              .cancelar = &btnpreciocancelar,
+                                              .borrar = &btnprecioborrar});
   btnprecio.OnClick = ui::Bind(this, &Tfarticulos::btnprecioClick);
-  btnprecionuevo.OnClick = [this](ui::Control&) { qryunidad_medida_articulo.Insert(); };
-  btnpreciograbar.OnClick = [this](ui::Control&) { qryunidad_medida_articulo.Post(); };
-  btnpreciocancelar.OnClick = [this](ui::Control&) { qryunidad_medida_articulo.Cancel(); };
-  btnprecioborrar.OnClick = [this](ui::Control&) { qryunidad_medida_articulo.Delete(); };
-  btncompnuevo.OnClick = [this](ui::Control&) { qryarticulo_ensamblado.Insert(); };
-  btncompgrabar.OnClick = [this](ui::Control&) { qryarticulo_ensamblado.Post(); };
-  btncompcancelar.OnClick = [this](ui::Control&) { qryarticulo_ensamblado.Cancel(); };
-  btncompborrar.OnClick = [this](ui::Control&) { qryarticulo_ensamblado.Delete(); };
+  btnprecioregresar.OnClick = [this](ui::Control&) {
+    if (dtsunidad_medida_articulo.Editing()) qryunidad_medida_articulo.Cancel();
+    pnlpreciounm.Hide();
+  };
+}
+
+void Tfarticulos::btnarticuloClick() {
+  if (Editing()) return;
+  gbEnsamblado = false;
+  // Inactive articles are found too: they are shown to be activated.
+  framearticulos.aCampoEstado.clear();
+  ShowOnly(&framearticulos);
+}
+
+void Tfarticulos::btncompbuscarClick() {
+  if (!dtsarticulo_ensamblado.Editing()) return;
+  gbEnsamblado = true;
+  framearticulos.aCampoEstado.clear();
+  pnlarticuloensamblado.Hide();
+  ShowOnly(&framearticulos);
+}
+
+void Tfarticulos::framearticulosUniButton2Click() {
+  framearticulos.UniButton2Click();
+  ShowOnly(nullptr);
+  db::Query& chosen = framearticulos.qryConsulta;
+  if (!gbEnsamblado) {
+    if (!Editing()) getArticulo(chosen.FieldByName("art_codigo").AsString());
+    return;
+  }
+  pnlarticuloensamblado.Show();
+  if (!dtsarticulo_ensamblado.Editing()) return;
+  qryarticulo_ensamblado.FieldByName("art_codigo_componente")
+      .SetValue(chosen.FieldByName("art_codigo").AsValue());
+  qryarticulo_ensamblado.FieldByName("art_descripcion")
+      .SetAsString(chosen.FieldByName("art_descripcion").AsString() + " " +
+                   chosen.FieldByName("art_referencia").AsString());
+}
+
+void Tfarticulos::framearticulosUniButton1Click() {
+  framearticulos.UniButton1Click();
+  ShowOnly(nullptr);
+  if (gbEnsamblado) pnlarticuloensamblado.Show();
+}
+
+void Tfarticulos::CloseArticlePanels() {
+  for (auto [ds, q] : {std::pair{&dtsunidad_medida_articulo, &qryunidad_medida_articulo},
+                       {&dtsarticulo_ensamblado, &qryarticulo_ensamblado}})
+    if (ds->Editing()) q->Cancel();
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&pnlpreciounm, &pnlarticuloensamblado,
+                                                            &pnlcompras, &frameara, &frameestado, &pnlcopiar})
+    c->Hide();
+}
+
+void Tfarticulos::StateChanged() {
+  if (Editing()) CloseArticlePanels();
 }
 
 void Tfarticulos::ProposeMargin(const std::string& sbl) {
@@ -382,6 +529,10 @@ void Tfarticulos::TakePick(core::Tfframeconsultageneral& frame) {
 
 void Tfarticulos::btnprecioClick() {
   if (!qrydatos.Active() || qrydatos.IsEmpty() || Editing()) return;
+  // Units are chosen by description from the list as it stands now.
+  m().qryunidades_medidas.Close();
+  m().qryunidades_medidas.Open();
+  grdpreciounm.Column("art_precio")->Mask = m().gsFormat;
   qryunidad_medida_articulo.Close();
   qryunidad_medida_articulo.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
   qryunidad_medida_articulo.ParamByName("art_codigo") = qrydatos.FieldByName("art_codigo").AsValue();
@@ -396,6 +547,8 @@ void Tfarticulos::btncomponenteClick() {
   qryarticulo_ensamblado.Close();
   for (const char* k : {"cia_codigo", "tpi_codigo", "art_codigo"})
     qryarticulo_ensamblado.ParamByName(k) = qrydatos.FieldByName(k).AsValue();
+  grdcomponentes.Column("art_cantidad")->Mask = m().gsFormat;
+  grdcomponentes.Column("art_costo")->Mask = m().gsFormatCosto;
   qryarticulo_ensamblado.Open();
   pnlarticuloensamblado.Show();
 }
@@ -499,6 +652,10 @@ void Tfarticulos::UniFormCreate() {
   giAproximacion = m().qryUtility.IsEmpty()
                        ? 0
                        : static_cast<int>(m().qryUtility.FieldByName("par_aproximacion").AsInteger());
+  for (ui::DBNumberEdit* e :
+       {&editprecio, &editmarkupcosto, &UniDBEdit11, &editcontado, &editcredito, &edititbis, &editotroprecio,
+        &editpormayor, &editmarkupvendedor, &editdescuento, &editestandar, &editcomision})
+    e->Mask = m().gsFormat;
   TMasterRecordForm::UniFormCreate();
 }
 
@@ -526,6 +683,7 @@ std::optional<std::pair<std::string, std::string>> Tfarticulos::OnlyRow(const st
 
 void Tfarticulos::NewRecord(db::Query& q) {
   LockPosted(false);
+  for (ui::Edit* e : {&editcostopromedio, &editultimocosto, &editotrocosto, &editcostoestandar}) e->Clear();
   q.FieldByName("tpi_codigo").SetAsString(m().gs_tpi_codigo);
   if (auto u = OnlyRow("unidades_medidas", "unm_codigo", "unm_descripcion", "")) {
     q.FieldByName("unm_codigo").SetAsString(u->first);
@@ -566,6 +724,8 @@ void Tfarticulos::NewRecord(db::Query& q) {
     q.FieldByName(f).SetAsString("N");
   q.FieldByName("art_estado").SetAsString("A");
   dbCodigo.SetLocked(tipo_secuencia != "M");
+  // A typed code is asked for first.
+  if (tipo_secuencia == "M") dbCodigo.SetFocus();
   q.FieldByName("cat_codigo").SetAsString(cuentaDefault_);
   editcuenta.SetText(Blank(cuentaDefault_) ? "" : m().bCuentaContable(cuentaDefault_));
 }
@@ -728,10 +888,20 @@ void Tfarticulos::UniDBEdit11Exit() {
 }
 
 void Tfarticulos::Shown() {
-  if (!qrydatos.Active() || qrydatos.IsEmpty()) return;
+  CloseArticlePanels();
+  // Costs under the user's cost mask: users who may not see costs get the mask's text.
+  const auto costo = core::detail::MaskFormatter(m().gsFormatCosto);
+  const std::pair<ui::Edit*, const char*> costs[] = {{&editcostopromedio, "art_costo_promedio"},
+                                                     {&editultimocosto, "art_ultimo_costo"},
+                                                     {&editotrocosto, "art_otro_costo"},
+                                                     {&editcostoestandar, "art_costo_estandar"}};
+  const bool row = qrydatos.Active() && !qrydatos.IsEmpty();
+  for (auto [e, f] : costs) e->SetText(row ? costo(qrydatos.FieldByName(f).AsValue()) : "");
+  if (!row) return;
   dbCodigo.SetLocked(true);
   const bool activo = qrydatos.FieldByName("art_estado").AsString() == "A";
   btnestado.SetCaption(activo ? "Inactivar" : "Activar");
+  btnestado.SetFontColor(activo ? "rgb(255,0,0)" : "rgb(0,90,181)");
 }
 
 void Tfarticulos::btnExistenciaClick() {

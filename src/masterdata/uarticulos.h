@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/uframeaceptarcancelar.h"
+#include "core/uframearticulos.h"
 #include "core/uframearticulosalmacen.h"
 #include "core/uframeconsultageneral.h"
 #include "masterdata/masterrecord.h"
@@ -21,6 +22,7 @@ class Tfarticulos : public TMasterRecordForm {
 
   ui::Label lblcodigo{this, "lblcodigo", "Código"};
   ui::DBEdit dbCodigo{this, "dbCodigo"};
+  ui::Button btnarticulo{this, "btnarticulo", "..."};
   ui::Label lbldescripcion{this, "lbldescripcion", "Descripción"};
   ui::DBEdit editdescripcion{this, "editdescripcion"};
   ui::Label lblreferencia{this, "lblreferencia", "Referencia"};
@@ -61,6 +63,39 @@ class Tfarticulos : public TMasterRecordForm {
   ui::DBCheckBox chkdescuento{this, "chkdescuento", "Descuento"};
   ui::DBCheckBox chkexistencia{this, "chkexistencia", "Ctrl de existencia"};
   ui::CheckBox chkauto{this, "chkauto", "Auto"};
+  // The other prices, margins and flags, and the costs other processes keep.
+  ui::Button btnmas{this, "btnmas", "Más"};
+  ui::Panel pnlmas{this, "pnlmas"};
+  ui::Button btnmasregresar{&pnlmas, "btnmasregresar"};
+  ui::Label lblubicacion{&pnlmas, "lblubicacion", "Ubicación"};
+  ui::DBEdit editubicacion{&pnlmas, "editubicacion"};
+  ui::Label lblotroprecio{&pnlmas, "lblotroprecio", "Precio por mayor"};
+  ui::DBNumberEdit editotroprecio{&pnlmas, "editotroprecio"};
+  ui::Label lblpormayor{&pnlmas, "lblpormayor", "Al por mayor"};
+  ui::DBNumberEdit editpormayor{&pnlmas, "editpormayor"};
+  ui::Label lblmarkupvendedor{&pnlmas, "lblmarkupvendedor", "Margen para vendedores"};
+  ui::DBNumberEdit editmarkupvendedor{&pnlmas, "editmarkupvendedor"};
+  ui::Label lbldescuento{&pnlmas, "lbldescuento", "% Máximo"};
+  ui::DBNumberEdit editdescuento{&pnlmas, "editdescuento"};
+  ui::Label lblestandar{&pnlmas, "lblestandar", "% Estándar"};
+  ui::DBNumberEdit editestandar{&pnlmas, "editestandar"};
+  ui::Label lblcomision{&pnlmas, "lblcomision", "Comisión"};
+  ui::DBNumberEdit editcomision{&pnlmas, "editcomision"};
+  ui::Label lblcostopromedio{&pnlmas, "lblcostopromedio", "Costo promedio"};
+  ui::Edit editcostopromedio{&pnlmas, "editcostopromedio"};
+  ui::Label lblultimocosto{&pnlmas, "lblultimocosto", "Último costo"};
+  ui::Edit editultimocosto{&pnlmas, "editultimocosto"};
+  ui::Label lblotrocosto{&pnlmas, "lblotrocosto", "Otro costo"};
+  ui::Edit editotrocosto{&pnlmas, "editotrocosto"};
+  ui::Label lblcostoestandar{&pnlmas, "lblcostoestandar", "Costo estándar"};
+  ui::Edit editcostoestandar{&pnlmas, "editcostoestandar"};
+  ui::DBCheckBox chkmodificarprecio{&pnlmas, "chkmodificarprecio", "Modificar precio"};
+  ui::DBCheckBox chkfacturable{&pnlmas, "chkfacturable", "Facturable"};
+  ui::DBCheckBox chkpesado{&pnlmas, "chkpesado", "Pesado"};
+  ui::DBCheckBox chkconduce{&pnlmas, "chkconduce", "Requiere conduce por factura"};
+  ui::DBCheckBox chkpreciounm{&pnlmas, "chkpreciounm", "Precios unidades de medidas"};
+  ui::DBCheckBox chkdebajocosto{&pnlmas, "chkdebajocosto", "Ctrl de costo al facturar"};
+  ui::DBCheckBox chkensamblado{&pnlmas, "chkensamblado", "Ensamblado"};
 
   ui::Button btnunidad{this, "btnunidad", "..."};
   ui::Button btnlinea{this, "btnlinea", "..."};
@@ -74,6 +109,7 @@ class Tfarticulos : public TMasterRecordForm {
   core::Tfframeconsultageneral framemarca{this, "framemarca"};
   core::Tfframeconsultageneral framemodelo{this, "framemodelo"};
   core::Tfframeconsultageneral framecuenta{this, "framecuenta"};
+  core::Tfframearticulos framearticulos{this, "framearticulos"};
   ui::Button btnExistencia{this, "btnExistencia", "Existencia"};
   core::Tfframearticulosalmacen frameara{this, "frameara"};
   ui::Button btnCompras{this, "btnCompras", "Compras"};
@@ -88,10 +124,13 @@ class Tfarticulos : public TMasterRecordForm {
   ui::Label lblcodigonuevo{&pnlcopiar, "lblcodigonuevo", "Código nuevo"};
   ui::Edit editcodigo{&pnlcopiar, "editcodigo"};
   ui::Button btncopiarok{&pnlcopiar, "btncopiarok", "Copiar"};
+  ui::Button btncopiarregresar{&pnlcopiar, "btncopiarregresar"};
   ui::Button btnprecio{this, "btnprecio", "Precios por UNM"};
   ui::Panel pnlpreciounm{this, "pnlpreciounm"};
   ui::DBEditGrid grdpreciounm{&pnlpreciounm, "grdpreciounm"};
+  ui::Button btnprecioregresar{&pnlpreciounm, "btnprecioregresar"};
   ui::Button btnprecionuevo{&pnlpreciounm, "btnprecionuevo", "Nuevo"};
+  ui::Button btnprecioeditar{&pnlpreciounm, "btnprecioeditar", "Editar"};
   ui::Button btnpreciograbar{&pnlpreciounm, "btnpreciograbar", "Grabar"};
   ui::Button btnpreciocancelar{&pnlpreciounm, "btnpreciocancelar", "Cancelar"};
   ui::Button btnprecioborrar{&pnlpreciounm, "btnprecioborrar", "Borrar"};
@@ -100,15 +139,20 @@ class Tfarticulos : public TMasterRecordForm {
   ui::Button btncomponente{this, "btncomponente", "Componentes"};
   ui::Panel pnlarticuloensamblado{this, "pnlarticuloensamblado"};
   ui::DBEditGrid grdcomponentes{&pnlarticuloensamblado, "grdcomponentes"};
+  ui::Button btncompregresar{&pnlarticuloensamblado, "btncompregresar"};
   ui::Button btncompnuevo{&pnlarticuloensamblado, "btncompnuevo", "Nuevo"};
+  ui::Button btncompeditar{&pnlarticuloensamblado, "btncompeditar", "Editar"};
   ui::Button btncompgrabar{&pnlarticuloensamblado, "btncompgrabar", "Grabar"};
   ui::Button btncompcancelar{&pnlarticuloensamblado, "btncompcancelar", "Cancelar"};
   ui::Button btncompborrar{&pnlarticuloensamblado, "btncompborrar", "Borrar"};
+  ui::Button btncompbuscar{&pnlarticuloensamblado, "btncompbuscar", "..."};
   db::Query qryarticulo_ensamblado;
   db::DataSource dtsarticulo_ensamblado;
 
   std::string tipo_secuencia;
   int giAproximacion = 0;
+  // The article search was opened to pick a component, not to show an article.
+  bool gbEnsamblado = false;
 
   void UniFormCreate() override;
   bool getArticulo(const std::string& aCodigo) { return Load(aCodigo); }
@@ -121,6 +165,13 @@ class Tfarticulos : public TMasterRecordForm {
   void cambiarestado(const std::string& aCodigo);
   // Copies the article shown to a new code of the session company.
   void copiar(const std::string& aCodigo);
+  // The article search, to show another article.
+  void btnarticuloClick();
+  // The article search, to pick the component of the row being edited.
+  void btncompbuscarClick();
+  // "Aceptar" and "Cerrar" of the article search.
+  void framearticulosUniButton2Click();
+  void framearticulosUniButton1Click();
   void btncomponenteClick();
   void btnprecioClick();
   // Shows the stock of the article in each warehouse.
@@ -139,6 +190,7 @@ class Tfarticulos : public TMasterRecordForm {
   void AssignCode(db::Query& q) override;
   void WriteDerived(db::Query& q) override;
   void Shown() override;
+  void StateChanged() override;
 
  private:
   // The company holding the code other than the session's, or the session's; empty when free.
@@ -151,6 +203,8 @@ class Tfarticulos : public TMasterRecordForm {
   void LockPosted(bool locked);
   // A sub-line's salespeople margin becomes the sales margin of an article without one.
   void ProposeMargin(const std::string& sbl);
+  // Closes what belongs to the article shown: its prices, components, views and actions.
+  void CloseArticlePanels();
   std::string cuentaDefault_;
 };
 

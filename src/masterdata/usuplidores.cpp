@@ -108,6 +108,11 @@ Tfsuplidores::Tfsuplidores() : TMasterRecordForm("fsuplidores", "Suplidores", Su
     f->SetHeight(420);
     AddPickList(*f, 560, 48);
   }
+  // The search shows another supplier, so it waits for the edit to end; the
+  // type and account pickers fill the row being edited.
+  EnableWhile(UniButton5, WorksWhile::Browsing);
+  for (ui::Button* b : {&UniButton1, &UniButton2, &UniButton3, &UniButton4})
+    EnableWhile(*b, WorksWhile::Editing);
   UniButton5.OnClick = ui::Bind(this, &Tfsuplidores::UniButton5Click);
   UniButton1.OnClick = [this](ui::Control&) {
     if (!fratipo.qryConsulta.Active()) fratipo.OpenConsulta();

@@ -1,12 +1,14 @@
 // The article master: code rules with their counters, typed codes, required
 // classification, defaults, fields locked by posted lines, the copies to other
 // companies when articles are shared, the price proposal and the audit row.
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
 
 #include "../core/core_fixture.h"
 #include "masterdata/uarticulos.h"
+#include "state_steps.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::coretest {
@@ -112,6 +114,22 @@ TEST_F(ArticlesTest, TypedCodesMustBeFreeInEveryCompanySharingArticles) {
   }
   EXPECT_EQ("Antes", Q("select art_descripcion from articulos where cia_codigo = '01' and art_codigo = 'X'"));
   EXPECT_EQ("4", Q("select count(*) from articulos where art_codigo = 'A-1'"));  // here and its three copies
+}
+
+// Only manual numbering opens the code of a new article, and takes the user there.
+TEST_F(ArticlesTest, ManualNumberingAsksForTheCodeFirst) {
+  for (const char* tipo : {"M", "", "L"}) {
+    SCOPED_TRACE(tipo);
+    Numbering(tipo);
+    UiDriver d;
+    auto& f = d.Open<Tfarticulos>();
+    d.Click(f.framenavegador1.btnnuevo);
+    const bool manual = std::string(tipo) == "M";
+    EXPECT_EQ(!manual, f.dbCodigo.Locked());
+    EXPECT_EQ(manual, d.LastUpdate().find(R"("op":"focus")") != std::string::npos &&
+                          d.LastUpdate().find(R"("c":"dbCodigo")") != std::string::npos)
+        << d.LastUpdate();
+  }
 }
 
 TEST_F(ArticlesTest, RequiredCodesAreCheckedInOrder) {
@@ -379,6 +397,11 @@ TEST_F(ArticleStateTest, ActivationIsNotCheckedAndAFailedChangeLeavesNothing) {
 TEST_F(ArticleStateTest, ACopyKeepsBarcodeAndStateNeedsTheCreateRightAndIsAudited) {
   Exec(conn(), "update articulos set art_estado = 'I', art_id = 7");
   auto& f = Shown();
+  // The back arrow leaves without copying.
+  d_.Click(f.btncopiar);
+  ASSERT_TRUE(f.pnlcopiar.Visible());
+  d_.Click(f.btncopiarregresar);
+  EXPECT_FALSE(f.pnlcopiar.Visible());
   d_.Click(f.btncopiar);
   d_.Type(f.editcodigo, "K2");
   d_.Click(f.btncopiarok);
@@ -505,6 +528,9 @@ TEST_F(ArticleStateTest, UnitPricesKeepTheUnitsDescription) {
   EXPECT_EQ("K|CJ|A|Caja de 12", Q("select art_codigo || '|' || unm_codigo || '|' || uma_estado || '|' || "
                                    "unm_descripcion from unidades_medidas_articulos"));
   EXPECT_EQ("125050", Q("select cast(art_precio * 100 as integer) from unidades_medidas_articulos"));
+  // The grid names the unit by its description and the state by its word.
+  EXPECT_EQ("Caja de 12", f.grdpreciounm.CellText(0, 0));
+  EXPECT_EQ("Activo", f.grdpreciounm.CellText(0, 2));
 }
 
 TEST_F(ArticleStateTest, StockPerWarehouseShowsCostsOnlyToUsersWhoMaySeeThem) {
@@ -609,6 +635,321 @@ TEST_F(ArticleStateTest, BorrarNeverDeletesAnArticleWhateverTheUsersRight) {
     EXPECT_EQ("0", Q("select count(*) from proceso_ejecutado"));
     EXPECT_EQ(f.qrydatos.FieldByName("art_codigo").AsString(), "K");
   }
+}
+
+class ArticleSearchTest : public ArticleStateTest {
+ protected:
+  ArticleSearchTest() {
+    Exec(conn(),
+         "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_referencia, "
+         "art_estado, unm_codigo, lin_codigo, sbl_codigo, mar_codigo, mod_codigo) values "
+         "('01', '01', 'T', 'Tornillo', 'T-3', 'A', 'UN', 'L1', 'S1', 'M1', 'O1'),"
+         "('01', '01', 'J', 'Junta vieja', 'JV', 'I', 'UN', 'L1', 'S1', 'M1', 'O1'),"
+         "('02', '01', 'T2', 'Tornillo de otra', '', 'A', 'UN', 'L1', 'S1', 'M1', 'O1');");
+  }
+  // Searches by description and leaves the cursor on the first row found, if any.
+  void Search(Tfarticulos& f, const std::string& text) {
+    d_.Type(f.framearticulos.editbuscar, text);
+    d_.Leave();
+    if (!f.framearticulos.qryConsulta.IsEmpty()) d_.ChooseRow(f.framearticulos.UniDBGrid1, 0);
+  }
+};
+
+// The search finds inactive articles too and only the session company's; its
+// "Aceptar" shows the chosen one, "Cerrar" and an empty result leave the shown one.
+TEST_F(ArticleSearchTest, TheSearchShowsTheChosenArticle) {
+  struct Case {
+    const char* text;
+    bool accept;
+    const char* shown;  // the article shown afterwards
+    bool searchOpen;
+  };
+  const Case cases[] = {
+      {"Junta", true, "J", false},
+      {"Tornillo", true, "T", false},
+      {"Tornillo de otra", true, "K", true},  // another company's: nothing found, the search stays
+      {"Tornillo", false, "K", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + (c.accept ? " aceptar" : " cerrar"));
+    auto& f = Shown();
+    d_.ClearMessages();
+    d_.Click(f.btnarticulo);
+    ASSERT_TRUE(f.framearticulos.Visible());
+    Search(f, c.text);
+    d_.Click(c.accept ? f.framearticulos.UniButton2 : f.framearticulos.UniButton1);
+    EXPECT_EQ(c.shown, f.qrydatos.FieldByName("art_codigo").AsString());
+    EXPECT_EQ(c.searchOpen, f.framearticulos.Visible());
+    EXPECT_EQ(db::DataSetState::Browse, f.qrydatos.State());
+  }
+  // A loaded article is shown whole: its boxes, its state button, and it may be edited.
+  auto& f = Shown();
+  d_.Click(f.btnarticulo);
+  Search(f, "Junta");
+  d_.Click(f.framearticulos.UniButton2);
+  EXPECT_EQ("Activar", f.btnestado.Caption());
+  d_.Click(f.framenavegador1.btneditar);
+  d_.Type(f.editdescripcion, "Junta de goma");
+  d_.Click(f.framenavegador1.btnguardar);
+  EXPECT_EQ("Junta de goma", Q("select art_descripcion from articulos where art_codigo = 'J'"));
+}
+
+// An edit in progress is never thrown away by the search: the button waits for
+// the edit to end, and a search left open closes when the edit begins.
+TEST_F(ArticleSearchTest, TheSearchWaitsForTheEditToEnd) {
+  auto& f = Shown();
+  d_.Click(f.btnarticulo);
+  ASSERT_TRUE(f.framearticulos.Visible());
+  d_.Click(f.framenavegador1.btnnuevo);
+  EXPECT_FALSE(f.framearticulos.Visible());
+  d_.Click(f.btnarticulo);
+  EXPECT_FALSE(f.framearticulos.Visible());
+  EXPECT_EQ(db::DataSetState::Insert, f.qrydatos.State());
+  d_.Click(f.framenavegador1.btncancelar);
+  d_.Click(f.btnarticulo);
+  EXPECT_TRUE(f.framearticulos.Visible());
+}
+
+// A component picked from the search takes the article's code and its
+// description with its reference; its total is its cost times its quantity.
+TEST_F(ArticleSearchTest, AComponentIsPickedFromTheSearch) {
+  struct Case {
+    const char* picked;    // searched by description; nullptr: typed code below
+    const char* typed;     // code typed in the grid
+    const char* quantity;  // typed
+    const char* cost;
+    const char* message;  // nullptr: saved
+    const char* row;      // component|description|tenths of the quantity|total, as saved
+  };
+  const Case cases[] = {
+      {"Tornillo", nullptr, "3", "10", nullptr, "T|Tornillo T-3|30|30"},
+      {"Junta", nullptr, "2.5", "4", nullptr, "J|Junta vieja JV|25|10"},
+      {nullptr, "T", "4", "1.5", nullptr, "T|Tornillo T-3|40|6"},
+      {"Kit", nullptr, "1", "1", "Un artículo no puede ser componente de sí mismo", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picked ? c.picked : c.typed);
+    Exec(conn(), "delete from articulos_ensamblados");
+    auto& f = Shown();
+    d_.ClearMessages();
+    d_.Click(f.btncomponente);
+    ASSERT_TRUE(f.pnlarticuloensamblado.Visible());
+    d_.Click(f.btncompnuevo);
+    if (c.picked) {
+      d_.Click(f.btncompbuscar);
+      EXPECT_FALSE(f.pnlarticuloensamblado.Visible());
+      ASSERT_TRUE(f.framearticulos.Visible());
+      Search(f, c.picked);
+      d_.Click(f.framearticulos.UniButton2);
+      EXPECT_FALSE(f.framearticulos.Visible());
+      ASSERT_TRUE(f.pnlarticuloensamblado.Visible());
+    } else {
+      d_.TypeCell(f.grdcomponentes, 0, 0, c.typed);
+    }
+    d_.TypeCell(f.grdcomponentes, 0, 2, c.quantity);
+    d_.TypeCell(f.grdcomponentes, 0, 3, c.cost);
+    d_.Click(f.btncompgrabar);
+    // The article shown stays the kit.
+    EXPECT_EQ("K", f.qrydatos.FieldByName("art_codigo").AsString());
+    if (c.message) {
+      EXPECT_EQ(c.message, d_.LastMessage());
+      EXPECT_EQ(db::DataSetState::Insert, f.qryarticulo_ensamblado.State());
+      EXPECT_EQ("0", Q("select count(*) from articulos_ensamblados"));
+      d_.Click(f.btncompcancelar);
+    } else {
+      EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+      EXPECT_EQ(c.row, Q("select art_codigo_componente || '|' || art_descripcion || '|' || "
+                         "cast(art_cantidad * 10 as integer) || '|' || cast(art_total as integer) "
+                         "from articulos_ensamblados where art_codigo = 'K'"));
+    }
+  }
+}
+
+// "Cerrar" on a component search goes back to the components, the row still open.
+TEST_F(ArticleSearchTest, ClosingTheComponentSearchReturnsToTheComponents) {
+  auto& f = Shown();
+  d_.Click(f.btncomponente);
+  d_.Click(f.btncompnuevo);
+  d_.Click(f.btncompbuscar);
+  Search(f, "Tornillo");
+  d_.Click(f.framearticulos.UniButton1);
+  EXPECT_TRUE(f.pnlarticuloensamblado.Visible());
+  EXPECT_EQ(db::DataSetState::Insert, f.qryarticulo_ensamblado.State());
+  EXPECT_TRUE(f.qryarticulo_ensamblado.FieldByName("art_codigo_componente").IsNull());
+  // The back arrow drops the open row.
+  d_.Click(f.btncompregresar);
+  EXPECT_FALSE(f.pnlarticuloensamblado.Visible());
+  EXPECT_EQ("0", Q("select count(*) from articulos_ensamblados"));
+}
+
+// Which controls work with no article, on an article shown, while it is
+// edited and on a new one: "x" enabled, "." disabled, in the order listed.
+TEST_F(ArticleStateTest, ButtonsFollowTheStateOfTheArticle) {
+  auto& f = d_.Open<Tfarticulos>();
+  auto& nav = f.framenavegador1;
+  const std::vector<ui::Control*> controls = {
+      &nav.btnnuevo,    &nav.btneditar, &nav.btnguardar, &nav.btnborrar, &f.btnarticulo,
+      &f.btnlinea,      &f.btnunidad,   &f.btncuenta,    &f.btnprecio,   &f.btncomponente,
+      &f.btnExistencia, &f.btnCompras,  &f.btnestado,    &f.btncopiar};
+  ExpectStates(
+      {
+          {"sin articulo", [] {}, "x...x........."},
+          {"nuevo", [&] { d_.Click(nav.btnnuevo); }, "..x..xxx......"},
+          {"nuevo cancelado", [&] { d_.Click(nav.btncancelar); }, "x...x........."},
+          {"mostrado", [&] { d_.Run([&] { f.getArticulo("K"); }); }, "xx.xx...xxxxxx"},
+          {"editando", [&] { d_.Click(nav.btneditar); }, "..x..xxx......"},
+          {"guardado", [&] { d_.Click(nav.btnguardar); }, "xx.xx...xxxxxx"},
+          {"codigo inexistente", [&] { d_.Run([&] { f.getArticulo("NO"); }); }, "x...x........."},
+      },
+      controls);
+  EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  // With nothing shown the actions do nothing, even when asked.
+  d_.Click(f.btnestado);
+  d_.Click(nav.btneditar);
+  EXPECT_FALSE(f.frameestado.Visible());
+  EXPECT_EQ(db::DataSetState::Browse, f.qrydatos.State());
+}
+
+// The prices and components panels act on their own rows: saving and
+// cancelling while a row is open, the rest while none is; editing the article
+// closes them and drops a row left open.
+TEST_F(ArticleStateTest, SubRecordPanelsFollowTheStateOfTheirRows) {
+  auto& f = Shown();
+  struct Panel {
+    const char* name;
+    ui::Button *open, *nuevo, *editar, *grabar, *cancelar, *borrar, *buscar;
+    ui::DBEditGrid* grid;
+    int priceColumn;
+    const char* table;
+  };
+  const Panel panels[] = {
+      {"precios", &f.btnprecio, &f.btnprecionuevo, &f.btnprecioeditar, &f.btnpreciograbar,
+       &f.btnpreciocancelar, &f.btnprecioborrar, nullptr, &f.grdpreciounm, 1, "unidades_medidas_articulos"},
+      {"componentes", &f.btncomponente, &f.btncompnuevo, &f.btncompeditar, &f.btncompgrabar,
+       &f.btncompcancelar, &f.btncompborrar, &f.btncompbuscar, &f.grdcomponentes, 3, "articulos_ensamblados"},
+  };
+  for (const auto& p : panels) {
+    SCOPED_TRACE(p.name);
+    std::vector<ui::Control*> buttons = {p.nuevo, p.editar, p.grabar, p.cancelar, p.borrar};
+    if (p.buscar) buttons.push_back(p.buscar);
+    auto states = [&] { return EnabledMap(buttons); };
+    // The search button, when there is one, works only while a row is open.
+    const std::string openRow = p.buscar ? "..xx.x" : "..xx.";
+    const std::string rest = p.buscar ? "xx..x." : "xx..x";
+    const std::string empty = p.buscar ? "x....." : "x....";
+    d_.Click(*p.open);
+    EXPECT_EQ(empty, states());
+    d_.Click(*p.nuevo);
+    EXPECT_EQ(openRow, states());
+    d_.TypeCell(*p.grid, 0, 0, "UN");
+    d_.TypeCell(*p.grid, 0, p.priceColumn, "5");
+    d_.Click(*p.grabar);
+    EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+    EXPECT_EQ(rest, states());
+    // "Editar" opens the saved row for typing.
+    d_.Click(*p.editar);
+    EXPECT_EQ(openRow, states());
+    d_.TypeCell(*p.grid, 0, p.priceColumn, "7");
+    d_.Click(*p.grabar);
+    const std::string column = p.priceColumn == 1 ? "art_precio" : "art_costo";
+    EXPECT_EQ("7", Q("select cast(" + column + " as integer) from " + p.table));
+    d_.Click(*p.borrar);
+    EXPECT_EQ("0", Q(std::string("select count(*) from ") + p.table));
+    EXPECT_EQ(empty, states());
+    // A row left open is dropped when the article's own edit begins.
+    d_.Click(*p.nuevo);
+    d_.TypeCell(*p.grid, 0, 0, "UN");
+    d_.Click(f.framenavegador1.btneditar);
+    EXPECT_FALSE(f.pnlpreciounm.Visible());
+    EXPECT_FALSE(f.pnlarticuloensamblado.Visible());
+    EXPECT_EQ("0", Q(std::string("select count(*) from ") + p.table));
+    d_.Click(f.framenavegador1.btncancelar);
+  }
+}
+
+// "Más" holds the other prices and flags, saved and audited with the article,
+// and the costs, shown under the user's cost mask and never typed; components' costs are masked too.
+TEST_F(ArticleStateTest, TheMorePanelKeepsTheOtherFieldsAndMasksCosts) {
+  Exec(conn(),
+       "update articulos set art_costo_promedio = 1234.5, art_ultimo_costo = 10 where art_codigo = 'K';"
+       "insert into articulos_ensamblados (cia_codigo, tpi_codigo, art_codigo, art_codigo_componente, "
+       "art_cantidad, art_costo, art_total) values ('01', '01', 'K', 'C1', 2.5, 10, 25)");
+  m().gsFormat = "#,0.00";
+  struct Case {
+    const char* mask;
+    const char* average;
+    const char* last;
+  } cases[] = {{"#,0.00", "1,234.50", "10.00"}, {"*", "*", "*"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mask);
+    m().gsFormatCosto = c.mask;
+    auto& f = Shown();
+    d_.Click(f.btnmas);
+    ASSERT_TRUE(f.pnlmas.Visible());
+    EXPECT_EQ(c.average, f.editcostopromedio.Text());
+    EXPECT_EQ(c.last, f.editultimocosto.Text());
+    EXPECT_TRUE(f.editcostopromedio.ReadOnly());
+    d_.Click(f.btnmasregresar);
+    EXPECT_FALSE(f.pnlmas.Visible());
+    // A component's cost is a cost too.
+    d_.Click(f.btncomponente);
+    EXPECT_EQ("2.50", f.grdcomponentes.CellText(0, 2));
+    EXPECT_EQ(c.last, f.grdcomponentes.CellText(0, 3));
+  }
+  auto& f = Shown();
+  d_.Click(f.framenavegador1.btneditar);
+  d_.Click(f.btnmas);
+  d_.Type(f.editubicacion, "Pasillo 3");
+  d_.Type(f.editotroprecio, "99.5");
+  d_.Check(f.chkensamblado, true);
+  d_.Check(f.chkpesado, true);
+  d_.Check(f.chkfacturable, false);
+  d_.Click(f.framenavegador1.btnguardar);
+  ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_EQ("Pasillo 3|S|S|N",
+            Q("select art_ubicacion || '|' || art_ind_ensamblado || '|' || art_facturar_peso || "
+              "'|' || art_ind_facturable from articulos where art_codigo = 'K'"));
+  const std::string after = Q("select after_post from proceso_ejecutado where proceso = 'articulo'");
+  EXPECT_NE(std::string::npos, after.find("|PRECIO POR MAYOR: 99.5|")) << after;
+  EXPECT_NE(std::string::npos, after.find("|IND FACTURABLE: N|")) << after;
+  // A new article shows no costs of the one shown before.
+  d_.Click(f.framenavegador1.btnnuevo);
+  EXPECT_EQ("", f.editcostopromedio.Text());
+}
+
+// Which suppliers an article was bought from: once per company, article and
+// supplier of purchase lines, whatever the purchase's state; adjustments and
+// purchases without a supplier name none.
+TEST_F(ArticlesTest, ArticlesKnowTheSuppliersTheyWereBoughtFrom) {
+  Exec(
+      conn(),
+      "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo) values "
+      "('01', 'CO', 'Compra', 'CO'), ('01', 'AE', 'Ajuste', 'AJ'), ('02', 'CO', 'Compra', 'CO');"
+      "insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, sup_codigo, "
+      "tri_estado) "
+      "values ('01', '01', 'CO', 1, 'S1', 'A'), ('01', '01', 'CO', 2, 'S1', 'P'), ('01', '01', 'CO', 3, "
+      "'S2', "
+      "'A'), ('01', '01', 'AE', 4, 'S3', 'A'), ('01', '01', 'CO', 5, null, 'A'), ('02', '01', 'CO', 1, 'S9', "
+      "'A');");
+  const char* lines[][4] = {{"01", "CO", "1", "A"}, {"01", "CO", "2", "A"}, {"01", "CO", "2", "B"},
+                            {"01", "CO", "3", "A"}, {"01", "AE", "4", "A"}, {"01", "CO", "5", "A"},
+                            {"02", "CO", "1", "A"}};
+  int item = 0;
+  for (const auto& l : lines)
+    Exec(conn(), std::string("insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, "
+                             "tri_codigo, dti_item, art_codigo) values ('") +
+                     l[0] + "', '01', '" + l[1] + "', " + l[2] + ", " + std::to_string(++item) + ", '" +
+                     l[3] + "')");
+  db::Query q(&conn());
+  q.SQL.SetText(
+      "select cia_codigo, art_codigo, sup_codigo from viewarticulo_suplidor "
+      "order by cia_codigo, art_codigo, sup_codigo");
+  q.Open();
+  std::vector<std::string> seen;
+  for (; !q.Eof(); q.Next())
+    seen.push_back(q.FieldByName("cia_codigo").AsString() + " " + q.FieldByName("art_codigo").AsString() +
+                   " " + q.FieldByName("sup_codigo").AsString());
+  EXPECT_EQ(seen, (std::vector<std::string>{"01 A S1", "01 A S2", "01 B S1", "02 A S9"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // row's images and deletes.
 #include "../core/core_fixture.h"
 #include "masterdata/usuplidores.h"
+#include "state_steps.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::coretest {
@@ -247,6 +248,36 @@ TEST_F(SuppliersTest, DeletesAskAreRefusedWhileInUseAndAreAudited) {
   EXPECT_EQ("suplidores|P1|BORRADO", Q("select proceso || '|' || numero_documento || '|' || comentario "
                                        "from proceso_ejecutado"));
   EXPECT_EQ("CODIGO: P1|NOMBRE: Papelera|", Q("select substr(before_edit, 1, 28) from proceso_ejecutado"));
+}
+
+// The supplier search waits for an edit to end; the type and account pickers
+// work on the row being edited; "Editar" and "Borrar" need a supplier.
+TEST_F(SuppliersTest, ButtonsFollowTheStateOfTheSupplier) {
+  Exec(conn(), "insert into suplidores (cia_codigo, sup_codigo, sup_nombre) values ('01', 'P1', 'Papelera')");
+  auto& f = Open();
+  auto& nav = f.framenavegador1;
+  const std::vector<ui::Control*> controls = {&nav.btneditar, &nav.btnborrar, &f.UniButton5, &f.UniButton1,
+                                              &f.UniButton2,  &f.UniButton3,  &f.UniButton4};
+  ExpectStates(
+      {
+          {"sin suplidor", [] {}, "..x...."},
+          {"mostrado", [&] { d_.Run([&] { f.Load("P1"); }); }, "xxx...."},
+          {"editando", [&] { d_.Click(nav.btneditar); }, "...xxxx"},
+          {"cancelado", [&] { d_.Click(nav.btncancelar); }, "xxx...."},
+          {"nuevo", [&] { d_.Click(nav.btnnuevo); }, "...xxxx"},
+      },
+      controls);
+  // A type list left open when the edit ends is closed with it.
+  d_.Click(f.UniButton1);
+  ASSERT_TRUE(f.fratipo.Visible());
+  d_.Click(nav.btncancelar);
+  EXPECT_FALSE(f.fratipo.Visible());
+  // A deleted supplier leaves nothing to edit or delete.
+  d_.Run([&] { f.Load("P1"); });
+  d_.Answer(ui::mrYes);
+  d_.Click(nav.btnborrar);
+  EXPECT_EQ("0", Q("select count(*) from suplidores"));
+  EXPECT_EQ("..x....", EnabledMap(controls));
 }
 
 }  // namespace
