@@ -19,6 +19,12 @@ using coretest::Exec;
 using inventory::Tfajustesdeinventario;
 using testkit::UiDriver;
 
+// A member whose print marks the document printed, as transfers and divisions do.
+class MarkingMember : public Tfajustesdeinventario {
+ protected:
+  bool MarksPrinted() const override { return true; }
+};
+
 class AdjustmentsFormTest : public CoreTest {
  protected:
   AdjustmentsFormTest() {
@@ -394,13 +400,18 @@ TEST_F(AdjustmentsFormTest, PrintsTheSavedDocumentWithTheTypesLayout) {
   EXPECT_EQ(Count("proceso_ejecutado where proceso = 'impresion' and tdo_codigo = 'AE' and numero = 1"), 2);
   EXPECT_NE(Q("select coalesce(tri_ind_impresa, 'N') from transacciones_inv"), "S")
       << "adjustments are not marked printed";
+  auto& marking = d_.Open<MarkingMember>();
+  Header(marking, "AE");
+  Reload(marking, "1");
+  d_.Click(marking.UniButton8);
+  EXPECT_EQ(Q("select tri_ind_impresa from transacciones_inv"), "S");
 
   Exec(conn(), "update transacciones_inv set tri_estado = 'R'");
   d_.ClearMessages();
   d_.Click(f.UniButton8);
   EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"transaccion anulada"});
   EXPECT_EQ(d_.Focused(), &f.edittri_codigo);
-  EXPECT_EQ(Count("proceso_ejecutado where proceso = 'impresion'"), 2);
+  EXPECT_EQ(Count("proceso_ejecutado where proceso = 'impresion'"), 3);
 }
 
 }  // namespace
