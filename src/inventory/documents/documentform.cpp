@@ -57,7 +57,11 @@ TDocumentForm::TDocumentForm(std::string name, const std::string& caption)
   editestado.SetEnabled(false);
   editalm_codigo.SetReadOnly(true);
   editAlmacen.SetReadOnly(true);
-  for (ui::Button* b : {&UniButton4, &UniButton3, &btnarticulo}) b->SetIcon("search");
+  // Search buttons are clicked; Tab and Enter go from field to field.
+  for (ui::Button* b : {&UniButton4, &UniButton3, &btnarticulo}) {
+    b->SetIcon("search");
+    b->SetTabStop(false);
+  }
   UniButton11.SetIcon("delete");
 
   // Item row under its caption boxes, then the grid with the same columns.

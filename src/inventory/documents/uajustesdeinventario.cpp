@@ -11,8 +11,9 @@ Tfajustesdeinventario& fajustesdeinventario() { return ui::GetFormInstance<Tfaju
 Tfajustesdeinventario::Tfajustesdeinventario()
     : TDocumentForm("fajustesdeinventario", "Entrada de productos"), dir_(AdjustmentFor(m().gsTdoTipo)) {
   ui::Layout row({.left = 380, .top = memberRowTop_, .labelWidth = 90, .controlWidth = 70, .rowGap = 4});
-  row.Row(lblsuplidor, editsup_codigo).Beside(btnsuplidor, 30).Beside(editsuplidor, 145);
+  row.Row(lblsuplidor, editsup_codigo).Beside(btnsuplidor, 30).Beside(editsuplidor, 130);
   btnsuplidor.SetIcon("search");
+  btnsuplidor.SetTabStop(false);
   editsuplidor.SetReadOnly(true);
   framesuplidores.lbltitulo.SetCaption("Suplidores");
   framesuplidores.SetBounds(216, 8, 504, 409);
