@@ -6,35 +6,42 @@
 
 namespace balemo::inventory {
 
-std::vector<PickedDocument> SearchDocuments(core::TUniMainModule& m, const PickerFilter& f) {
-  db::Query q(&m.dbConnection);
+void PrepareDocumentSearch(db::Query& q, const std::string& cia, const PickerFilter& f) {
+  q.Close();
   std::string sql = R"sql(
-    select loc_codigo, tdo_codigo, tdo_descripcion, tri_codigo, tri_fecha, tri_estado, tri_referencia,
-           sup_nombre, tri_costo_neto
+    select *
       from vwtransacciones_inv
-     where cia_codigo = :cia_codigo
-       and tri_fecha between :desde and :hasta)sql";
+     where tri_fecha between :desde and :hasta)sql";
   const std::pair<const char*, const std::string*> optional[] = {{"div_codigo", &f.divCodigo},
                                                                  {"loc_codigo", &f.locCodigo},
                                                                  {"sup_codigo", &f.supCodigo},
                                                                  {"tdo_codigo", &f.tdoCodigo}};
+  std::vector<std::pair<std::string, std::string>> values;
   for (const auto& [column, value] : optional) {
     if (util::IsBlank(*value)) continue;
     sql += std::string("\n       and ") + column + " = :" + column;
-    q.ParamByName(column).SetAsString(*value);
+    values.emplace_back(column, *value);
   }
   if (util::IsBlank(f.triTipo)) {
     sql += "\n       and coalesce(tri_tipo, '') = ''";
   } else {
     sql += "\n       and tri_tipo = :tri_tipo";
-    q.ParamByName("tri_tipo").SetAsString(f.triTipo);
+    values.emplace_back("tri_tipo", f.triTipo);
   }
   if (!util::IsBlank(f.condicion)) sql += "\n       " + f.condicion;
-  sql += "\n     order by tri_fecha desc, tri_codigo desc";
+  sql += R"sql(
+       and cia_codigo = :cia_codigo
+     order by tri_fecha desc, cia_codigo, div_codigo, loc_codigo, tdo_codigo, tri_codigo)sql";
   q.SQL.SetText(sql);
-  q.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
+  for (const auto& [name, value] : values) q.ParamByName(name).SetAsString(value);
+  q.ParamByName("cia_codigo").SetAsString(cia);
   q.ParamByName("desde").SetAsDateTime(f.desde.DatePart());
   q.ParamByName("hasta").SetAsDateTime(f.hasta.DatePart());
+}
+
+std::vector<PickedDocument> SearchDocuments(core::TUniMainModule& m, const PickerFilter& f) {
+  db::Query q(&m.dbConnection);
+  PrepareDocumentSearch(q, m.gs_cia_codigo, f);
   q.Open();
   std::vector<PickedDocument> out;
   for (; !q.Eof(); q.Next()) {

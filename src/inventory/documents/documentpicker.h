@@ -12,6 +12,9 @@
 namespace balemo::core {
 class TUniMainModule;
 }
+namespace balemo::db {
+class Query;
+}
 
 namespace balemo::inventory {
 
@@ -30,5 +33,9 @@ struct PickedDocument {
 };
 
 std::vector<PickedDocument> SearchDocuments(core::TUniMainModule& m, const PickerFilter& f);
+
+// The same search written into q (every column of the header view, values
+// bound) and left closed: the picker frame opens it under its grid.
+void PrepareDocumentSearch(db::Query& q, const std::string& cia, const PickerFilter& f);
 
 }  // namespace balemo::inventory

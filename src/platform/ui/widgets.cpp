@@ -163,7 +163,11 @@ uint32_t Edit::EventMask() const {
 bool Edit::AcceptsValue(const ClientValue& v) const {
   return v.kind == ClientValue::Kind::Text && (maxLength_ <= 0 || Utf8Length(v.text) <= size_t(maxLength_));
 }
-void Edit::ApplyValue(const ClientValue& v) { text_ = v.text; }
+void Edit::ApplyValue(const ClientValue& v) {
+  // A read-only field with a clear button takes the clearing only.
+  if (readOnly_ && clearButton_ && !v.text.empty()) return;
+  text_ = v.text;
+}
 bool Edit::Fire(EventKind kind, int64_t arg) {
   if (kind == EventKind::Change) return FireHandler(OnChange, *this);
   if (kind == EventKind::KeyDown) {

@@ -80,7 +80,9 @@ class Edit : public Control {
   uint32_t EventMask() const override;
   bool AcceptsValue(const ClientValue& v) const override;
   void ApplyValue(const ClientValue& v) override;
-  bool TakesInput() const override { return !readOnly_; }
+  // A read-only field with a clear button can still be emptied (a picked
+  // supplier or article removed from a filter).
+  bool TakesInput() const override { return !readOnly_ || clearButton_; }
   bool Fire(EventKind kind, int64_t arg) override;
 
  protected:

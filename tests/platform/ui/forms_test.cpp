@@ -281,6 +281,25 @@ TEST(FormEvents, ValuesOfDisabledOrReadOnlyControlsAreIgnored) {
   EXPECT_EQ(f.editcantidad.Text(), "7");
 }
 
+TEST(FormEvents, AReadOnlyFieldWithAClearButtonTakesOnlyTheClearing) {
+  UiDriver d;
+  auto& f = d.Open<Tfentrada>();
+  d.Run([&] {
+    f.editcodigo.SetText("Ferreteria");
+    f.editcodigo.SetReadOnly(true);
+    f.editcodigo.SetClearButton(true);
+  });
+  struct Case {
+    const char *sent, *kept;
+  } cases[] = {{"otro", "Ferreteria"}, {"", ""}};
+  for (const auto& c : cases) {
+    Batch b;
+    b.values.push_back({f.Id(), "editcodigo", ClientValue::Of(std::string(c.sent))});
+    EXPECT_EQ(d.Send(b), "");
+    EXPECT_EQ(f.editcodigo.Text(), c.kept) << c.sent;
+  }
+}
+
 TEST(FormEvents, EventsOfAFormNotShownAreIgnored) {
   UiDriver d;
   auto& f = d.Form<Tfentrada>();  // made, never shown

@@ -1,0 +1,139 @@
+#include "inventory/documents/uframetransaccionesinv.h"
+
+#include "core/services_internal.h"
+#include "core/uunimainmodule.h"
+#include "inventory/documents/documentpicker.h"
+#include "platform/ui/layout.h"
+#include "platform/util/parse.h"
+
+namespace balemo::inventory {
+
+using core::UniMainModule;
+
+namespace {
+
+// A date the user left blank or cleared searches nothing.
+DateTime FechaOrRefuse(const ui::DateEdit& e) {
+  const auto d = e.AsDateTime();
+  if (!d) ui::Refuse(e, "Seleccione la fecha");
+  return *d;
+}
+
+void ShowDate(ui::DateEdit& e, const DateTime& d) { e.SetDate(d.Year(), d.Month(), d.Day()); }
+
+}  // namespace
+
+Tfframetransaccionesinv::Tfframetransaccionesinv(ui::Control* parent, std::string instanceName)
+    : Frame(parent, std::move(instanceName)),
+      qrytiposdocumentos(&UniMainModule().dbConnection),
+      qrytransacciones(&UniMainModule().dbConnection) {
+  SetBounds(0, 0, 980, 620);
+  SetColor("#ffffff");
+  pnlfiltro.SetCaption("Filtro");
+  pnlfiltro.SetCollapsible(true);
+  pnlfiltro.SetBounds(0, 0, 980, 300);
+  ui::Layout rows({.labelWidth = 100, .controlWidth = 300});
+  rows.Row(lbltipodocmto, dbltipodocmto)
+      .Row(lbldivision, dbldivision)
+      .Row(lbllocalidad, dbllocalidad)
+      .Row(lblsuplidor, editsuplidor)
+      .Row(lblinicio, dtpinicio, 140)
+      .Row(lblfin, dtpfin, 140)
+      .Gap()
+      .Row(btnbuscar, 120, 32);
+  frasuplidor.SetBounds(rows.Right() + 20, 0, 500, 270);
+  btnbuscar.SetIcon("search");
+  editsuplidor.SetReadOnly(true);
+  editsuplidor.SetClearButton(true);
+
+  dbltipodocmto.SetListSource(&qrytiposdocumentos);
+  dbltipodocmto.SetKeyField("tdo_codigo");
+  dbltipodocmto.SetListField("tdo_descripcion_codigo");
+  core::TUniMainModule& m = UniMainModule();
+  dbldivision.SetListSource(&m.qrydivisionesusuario);
+  dbldivision.SetKeyField("div_codigo");
+  dbldivision.SetListField("div_descripcion");
+  dbllocalidad.SetListSource(&m.qrylocalidadesusuario);
+  dbllocalidad.SetKeyField("loc_codigo");
+  dbllocalidad.SetListField("loc_descripcion");
+
+  UniDBGrid1.SetBounds(0, 306, 980, 260);
+  UniDBGrid1.SetDataSource(&qrytransacciones);
+  UniDBGrid1.AddColumn("tri_fecha", "Fecha", 100);
+  UniDBGrid1.AddColumn("tri_codigo", "Número", 90);
+  UniDBGrid1.AddColumn("tdo_descripcion", "Tipo Documento", 220);
+  UniDBGrid1.AddColumn("sup_nombre", "Nombre del suplidor", 250);
+  UniDBGrid1.AddColumn("tri_costo_neto", "Monto", 120);
+  UniDBGrid1.AddColumn("loc_descripcion", "Localidad", 180);
+  UniButton2.SetBounds(770, 576, 100, 32);
+  UniButton2.SetIcon("ok");
+  UniButton3.SetBounds(876, 576, 100, 32);
+  UniButton3.SetIcon("close");
+
+  btnbuscar.OnClick = ui::Bind(this, &Tfframetransaccionesinv::buscar);
+  UniButton2.OnClick = ui::Bind(this, &Tfframetransaccionesinv::UniButton2Click);
+  UniButton3.OnClick = ui::Bind(this, &Tfframetransaccionesinv::UniButton3Click);
+  frasuplidor.unibutton2.OnClick = ui::Bind(this, &Tfframetransaccionesinv::frasuplidorunibutton2Click);
+  UniFrameCreate();
+}
+
+// Built once, with the host: the type list offers the types the menu handed
+// over to the host form.
+void Tfframetransaccionesinv::UniFrameCreate() {
+  core::TUniMainModule& m = UniMainModule();
+  qrytiposdocumentos.SQL.SetText(R"sql(
+    select *,concat(tdo_descripcion,' (',tdo_codigo,')') tdo_descripcion_codigo
+    from tipos_documentos where cia_codigo = :cia_codigo)sql");
+  if (!util::IsBlank(m.gsCondicionTiposDocumentos)) qrytiposdocumentos.SQL.Add(m.gsCondicionTiposDocumentos);
+  qrytiposdocumentos.SQL.Add("order by tdo_codigo");
+  qrytiposdocumentos.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
+  qrytiposdocumentos.Open();
+
+  frasuplidor.lbltitulo.SetCaption("Suplidores");
+  frasuplidor.aTabla = "suplidores";
+  frasuplidor.aCampoCodigo = "sup_codigo";
+  frasuplidor.aCampoDescripcion = "sup_nombre";
+  frasuplidor.aCampoEstado = "";
+  frasuplidor.unibutton1.SetEnabled(false);
+  frasuplidor.Show();
+
+  const DateTime hoy = core::detail::FechaOrThrow(m.GetFechaActual());
+  ShowDate(dtpfin, hoy);
+  ShowDate(dtpinicio, hoy.AddDays(-7));
+}
+
+void Tfframetransaccionesinv::buscar() {
+  core::TUniMainModule& m = UniMainModule();
+  PickerFilter f;
+  f.desde = FechaOrRefuse(dtpinicio);
+  f.hasta = FechaOrRefuse(dtpfin);
+  f.tdoCodigo = dbltipodocmto.KeyValue();
+  f.divCodigo = dbldivision.KeyValue();
+  f.locCodigo = dbllocalidad.KeyValue();
+  // Clearing the field leaves the last code in the hint: the text decides.
+  if (!util::IsBlank(editsuplidor.Text())) f.supCodigo = editsuplidor.Hint();
+  f.condicion = aCondicion;
+  f.triTipo = aTriTipo;
+  PrepareDocumentSearch(qrytransacciones, m.gs_cia_codigo, f);
+  qrytransacciones.Open();
+  UniDBGrid1.SetColumnFormat("tri_costo_neto", core::detail::MaskFormatter(m.gsFormat));
+  if (qrytransacciones.IsEmpty()) {
+    ui::ShowMessage(m.mensajesistema("no hay registros"));
+    return;
+  }
+  pnlfiltro.SetCollapsed(true);
+}
+
+void Tfframetransaccionesinv::UniButton2Click() { Hide(); }
+
+void Tfframetransaccionesinv::UniButton3Click() { Hide(); }
+
+void Tfframetransaccionesinv::frasuplidorunibutton2Click() {
+  frasuplidor.unibutton2Click();
+  editsuplidor.SetText(frasuplidor.qryConsulta.FieldByName("descripcion").AsString());
+  editsuplidor.SetHint(frasuplidor.qryConsulta.FieldByName("codigo").AsString());
+  // The list stays at hand for another choice.
+  frasuplidor.Show();
+}
+
+}  // namespace balemo::inventory
