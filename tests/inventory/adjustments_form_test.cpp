@@ -367,6 +367,52 @@ TEST_F(AdjustmentsFormTest, ASaveRacingAnotherSessionIsRefusedAndLeavesNothing) 
   }
 }
 
+// The picker lists the documents of the last command's side at the form's
+// location; "Aceptar" loads the chosen one.
+TEST_F(AdjustmentsFormTest, ThePickerListsTheSidesDocumentsAndLoadsTheChosenOne) {
+  for (bool entry : {true, false}) {
+    auto& f = Open(entry);
+    d_.Click(f.UniButton9);
+    Header(f, entry ? "AE" : "AS");
+    AddLine(f, "A", entry ? "2" : "1", "4");
+    d_.Click(f.btngrabar);
+    ASSERT_EQ(d_.LastMessage(), "transaccion grabada correctamente");
+  }
+  // The same type and number at another location is not this form's to load.
+  Exec(
+      conn(),
+      "insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) values ('01', '02', "
+      "'01', "
+      "'Sucursal');"
+      "insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_fecha, tri_estado) "
+      "select cia_codigo, '02', tdo_codigo, 1, tri_fecha, 'P' from transacciones_inv where tdo_codigo = "
+      "'AE';");
+  struct Case {
+    bool entry;
+    const char* tdo;
+    double cantidad;
+  } cases[] = {{true, "AE", 2}, {false, "AS", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tdo);
+    auto& f = Open(c.entry);
+    d_.Click(f.UniButton9);
+    d_.Click(f.UniButton4);
+    EXPECT_TRUE(f.frametrs.Visible());
+    d_.Click(f.frametrs.btnbuscar);
+    db::Query& listed = f.frametrs.qrytransacciones;
+    ASSERT_EQ(listed.RecordCount(), 1);
+    EXPECT_EQ(listed.FieldByName("tdo_codigo").AsString(), c.tdo);
+    EXPECT_EQ(listed.FieldByName("loc_codigo").AsString(), "01");
+    d_.ChooseRow(f.frametrs.UniDBGrid1, 0);
+    d_.Click(f.frametrs.UniButton2);
+    EXPECT_FALSE(f.frametrs.Visible());
+    EXPECT_EQ(f.dbltipo.KeyValue(), c.tdo);
+    EXPECT_EQ(f.edittri_codigo.Text(), "1");
+    ASSERT_EQ(f.Lines().size(), 1u);
+    EXPECT_DOUBLE_EQ(f.Lines()[0].cantidad, c.cantidad);
+  }
+}
+
 TEST_F(AdjustmentsFormTest, PrintsTheSavedDocumentWithTheTypesLayout) {
   struct Case {
     const char *logo, *formato, *costo;

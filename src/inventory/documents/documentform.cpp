@@ -1,5 +1,8 @@
 #include "inventory/documents/documentform.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "core/uunimainmodule.h"
 #include "platform/report/query_rows.h"
 #include "platform/ui/layout.h"
@@ -13,6 +16,7 @@ using util::IsBlank;
 namespace {
 
 enum Column { kCodigo = 0, kDescripcion, kCantidad, kCosto, kTotal, kUnidad, kColumns };
+constexpr int kClientWidth = 745, kClientHeight = 494;
 
 std::string Trim(const std::string& s) {
   const auto b = s.find_first_not_of(" \t");
@@ -34,7 +38,7 @@ TDocumentForm::TDocumentForm(std::string name, const std::string& caption)
       qrybuscatransaccion(&m().dbConnection),
       rows_(qrybuscatransaccion) {
   SetCaption(caption);
-  SetClientSize(745, 494);
+  SetClientSize(kClientWidth, kClientHeight);
   SetBorderStyle(ui::BorderStyle::Dialog);
   SetEnterMovesFocus(true);
 
@@ -106,7 +110,13 @@ TDocumentForm::TDocumentForm(std::string name, const std::string& caption)
   lbltotalgeneral.SetBounds(520, kBarTop + 6, 50, 24);
   edittotal.SetBounds(574, kBarTop, 164, 30);
 
+  frametrs.SetLeft(3);
+  frametrs.SetTop(3);
+  frametrs.Hide();
   framealmacen.SetBounds(216, 8, 504, 409);
+  // Members place their own fields after these: the searches stay above them.
+  for (ui::Control* f : std::initializer_list<ui::Control*>{&frametrs, &framealmacen, &framearticulo})
+    f->SetCssClass("over");
   framearticulo.SetLeft(3);
   framearticulo.SetTop(3);
   dbltipo.SetListSource(&qrytiposdocumentos);
@@ -141,6 +151,12 @@ TDocumentForm::TDocumentForm(std::string name, const std::string& caption)
   btnarticulo.OnClick = ui::Bind(this, &TDocumentForm::btnarticuloClick);
   framealmacen.unibutton2.OnClick = ui::Bind(this, &TDocumentForm::framealmacenunibutton2Click);
   framearticulo.UniButton2.OnClick = ui::Bind(this, &TDocumentForm::framearticuloUniButton2Click);
+  UniButton4.OnClick = ui::Bind(this, &TDocumentForm::UniButton4Click);
+  frametrs.UniButton2.OnClick = ui::Bind(this, &TDocumentForm::frametrsUniButton2Click);
+  frametrs.UniButton3.OnClick = [this](ui::Control&) {
+    frametrs.UniButton3Click();
+    SetClientSize(kClientWidth, kClientHeight);
+  };
   btngrabar.OnClick = ui::Bind(this, &TDocumentForm::btngrabarClick);
   UniButton8.OnClick = ui::Bind(this, &TDocumentForm::UniButton8Click);
 }
@@ -183,6 +199,9 @@ void TDocumentForm::ReloadTypes() {
   qrytiposdocumentos.Open();
   dbltipo.SetListSource(&qrytiposdocumentos);
   dbltipo.SetKeyValue("");
+  // The picker offers the form's own types.
+  frametrs.dbltipodocmto.SetListSource(&qrytiposdocumentos);
+  frametrs.dbltipodocmto.SetKeyValue("");
   arevisar = aAutorizarImprimir = aEd = false;
   editdti_costo.SetReadOnly(false);
 }
@@ -483,6 +502,27 @@ void TDocumentForm::framearticuloUniButton2Click() {
   if (!framearticulo.qryConsulta.Active() || framearticulo.qryConsulta.IsEmpty()) return;
   editart_codigo.SetText(framearticulo.qryConsulta.FieldByName("art_codigo").AsString());
   editart_codigoExit();
+}
+
+void TDocumentForm::UniButton4Click() {
+  frametrs.aCondicion = PickerCondition() + " and loc_codigo = " + db::QuotedStr(DocumentLocation());
+  frametrs.aTriTipo = Rules().triTipo;
+  // The picker is larger than the form: the form grows while it is shown.
+  SetClientSize(std::max(kClientWidth, frametrs.Left() + frametrs.Width() + 3),
+                std::max(kClientHeight, frametrs.Top() + frametrs.Height() + 3));
+  frametrs.Show();
+}
+
+void TDocumentForm::frametrsUniButton2Click() {
+  frametrs.UniButton2Click();
+  SetClientSize(kClientWidth, kClientHeight);
+  db::Query& t = frametrs.qrytransacciones;
+  if (!t.Active() || t.IsEmpty()) return;
+  const std::string numero = std::to_string(t.FieldByName("tri_codigo").AsInteger());
+  dbltipo.SetKeyValue(Trim(t.FieldByName("tdo_codigo").AsString()));
+  dbltipoChange();
+  edittri_codigo.SetText(numero);
+  edittri_codigoExit();
 }
 
 DocumentDraft TDocumentForm::Draft() {

@@ -17,6 +17,7 @@
 #include "core/uframeconsultageneral.h"
 #include "inventory/documents/adjustments.h"
 #include "inventory/documents/documentsave.h"
+#include "inventory/documents/uframetransaccionesinv.h"
 #include "platform/db/query.h"
 #include "platform/report/query_rows.h"
 #include "platform/report/report.h"
@@ -80,6 +81,8 @@ class TDocumentForm : public ui::Form {
 
   core::Tfframeconsultageneral framealmacen{this, "framealmacen"};
   core::Tfframearticulos framearticulo{this, "framearticulo"};
+  // The pending-document picker; "Aceptar" loads the chosen document.
+  Tfframetransaccionesinv frametrs{this, "frametrs"};
 
   db::Query qrytiposdocumentos, qryconceptosdc, qrybuscatransaccion;
   // The layout of the last print, set up anew for each one.
@@ -111,6 +114,8 @@ class TDocumentForm : public ui::Form {
   void btnarticuloClick();
   void framealmacenunibutton2Click();
   void framearticuloUniButton2Click();
+  void UniButton4Click();
+  void frametrsUniButton2Click();
   void dblconceptodcChange();
   void btngrabarClick();
   void UniButton8Click();
@@ -131,7 +136,8 @@ class TDocumentForm : public ui::Form {
   // The member's type list: SQL and parameters of q, which the form opens.
   // Its rows must offer tdo_codigo, tdo_descripcion_codigo and the type's flags.
   virtual void PrepareTypes(db::Query& q) = 0;
-  // The extra condition of the pending-document picker.
+  // The extra condition of the pending-document picker (the type's class and
+  // side); the form adds its location, so that what is listed can be loaded.
   virtual std::string PickerCondition() const;
   // The document's location: the session's unless the member lets the user choose it.
   virtual std::string DocumentLocation() const;
