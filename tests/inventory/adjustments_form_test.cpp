@@ -367,6 +367,42 @@ TEST_F(AdjustmentsFormTest, ASaveRacingAnotherSessionIsRefusedAndLeavesNothing) 
   }
 }
 
+// Posted and annulled documents are shown but not saved again; nor are the
+// types physical counts generate. Choosing a type afresh starts a new document.
+TEST_F(AdjustmentsFormTest, StatusAndTypeDecideWhetherTheDocumentMayBeSaved) {
+  auto& f = Open(true);
+  Header(f, "AE");
+  AddLine(f, "A", "1", "4");
+  d_.Click(f.btngrabar);
+  ASSERT_EQ(f.edittri_codigo.Text(), "1");
+  struct Case {
+    const char* estado;
+    const char* shown;
+    bool saves;
+  } cases[] = {{"A", "Actualizada", false}, {"R", "Anulada", false}, {"P", "Pendiente", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.estado);
+    Exec(conn(), std::string("update transacciones_inv set tri_estado = '") + c.estado + "'");
+    d_.Click(f.UniButton9);
+    Reload(f, "1");
+    EXPECT_EQ(f.editestado.Text(), c.shown);
+    EXPECT_EQ(f.btngrabar.Enabled(), c.saves);
+  }
+  Exec(conn(), "update parametros_inv set par_tdo_entrada_fisico = 'AE'");
+  d_.ChooseKey(f.dbltipo, "");
+  d_.ChooseKey(f.dbltipo, "AE");
+  EXPECT_FALSE(f.btngrabar.Enabled());
+  Exec(conn(), "update parametros_inv set par_tdo_entrada_fisico = 'XX'");
+  d_.ChooseKey(f.dbltipo, "");
+  d_.ChooseKey(f.dbltipo, "AE");
+  EXPECT_TRUE(f.btngrabar.Enabled());
+  EXPECT_EQ(f.edittri_codigo.Text(), "") << "a type chosen again starts a new document";
+  ASSERT_EQ(f.Lines().size(), 1u);
+  d_.Click(f.btngrabar);
+  EXPECT_EQ(f.edittri_codigo.Text(), "2");
+  EXPECT_EQ(Count("transacciones_inv"), 2);
+}
+
 // The picker lists the documents of the last command's side at the form's
 // location; "Aceptar" loads the chosen one.
 TEST_F(AdjustmentsFormTest, ThePickerListsTheSidesDocumentsAndLoadsTheChosenOne) {
