@@ -67,3 +67,27 @@ test('an entry adjustment of two lines is saved and printed', async () => {
   assert.equal(sql(`select count(*) from proceso_ejecutado where proceso = 'impresion' and tdo_codigo = 'EA' and numero = ${numero}`), '1');
   await page.close();
 });
+
+test('the saved adjustment is found with the picker and loaded again', async () => {
+  const page = await toMenu(browser);
+  await page.locator('.tree-row', { has: page.locator('.tree-text b', { hasText: /^Inventario$/ }) }).click();
+  await page.locator('.tree-row', { has: page.locator('.tree-text b', { hasText: /^Procesos$/ }) }).first().click();
+  await page.locator('.tree-text:visible', { hasText: /^Entradas de productos$/ }).first().click();
+  const form = control(page, 'fajustesdeinventario');
+  await form.waitFor();
+  await idle(page);
+  const numero = sql("select max(tri_codigo) from transacciones_inv where tdo_codigo = 'EA'");
+  await form.locator('[data-name="UniButton4"]').click();
+  await idle(page);
+  await form.locator('[data-name="frametrs.btnbuscar"]').click();
+  await idle(page);
+  await form.locator('[data-name="frametrs.UniDBGrid1"] tbody tr', { hasText: 'Entrada por ajuste' }).first().click();
+  await idle(page);
+  await form.locator('[data-name="frametrs.UniButton2"]').click();
+  await idle(page);
+  await cell(form, 1, 0).filter({ hasText: 'EST-4' }).waitFor();
+  assert.equal(await form.locator('[data-name="edittri_codigo"] input').inputValue(), numero);
+  assert.equal(await cell(form, 0, 3).textContent(), '18,000.00');
+  assert.equal(await form.locator('[data-name="edittotal"] input').inputValue(), '64,501.50');
+  await page.close();
+});
