@@ -117,6 +117,7 @@ TEST_F(AdjustmentsFormTest, EntriesAndExitsAreSavedReloadedAndSavedWithALineFewe
     d_.Click(f.UniButton9);
     d_.ClearMessages();
     Header(f, c.tdo);
+    d_.Type(f.edittri_fecha, "02/03/2026");
     d_.Type(f.editsup_codigo, "P1");
     AddLine(f, "A", "2", "10");
     AddLine(f, "B", "1", "5.5");
@@ -140,6 +141,13 @@ TEST_F(AdjustmentsFormTest, EntriesAndExitsAreSavedReloadedAndSavedWithALineFewe
     EXPECT_EQ(f.dblconceptodc.KeyValue(), "C1");
     EXPECT_EQ(f.editestado.Text(), "Pendiente");
     EXPECT_EQ(f.edittotal.Text(), "25.50");
+    EXPECT_EQ(f.edittri_fecha.Text(), "02/03/2026");
+    // A refusal keeps the reloaded number.
+    d_.Run([&] { f.dblconceptodc.SetKeyValue(""); });
+    d_.Click(f.btngrabar);
+    EXPECT_EQ(d_.LastMessage(), "concepto no valido");
+    EXPECT_EQ(f.edittri_codigo.Text(), "1");
+    d_.ChooseKey(f.dblconceptodc, "C1");
 
     d_.SelectCell(f.sgdetalle, 0, 0);
     d_.Click(f.UniButton11);

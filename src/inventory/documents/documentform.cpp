@@ -300,7 +300,7 @@ void TDocumentForm::Load(const std::string& numero) {
   dblconceptodc.SetKeyValue(Trim(d.cdcCodigo));
   dblconceptodcChange();
   edittri_referencia.SetText(d.referencia);
-  edittri_fecha.SetText(util::FormatDateTime("dd/mm/yyyy", d.fecha));
+  edittri_fecha.SetDate(d.fecha.Year(), d.fecha.Month(), d.fecha.Day());
   edittri_concepto.SetText(d.concepto);
   editalm_codigo.SetText(d.almCodigo);
   editAlmacen.SetText(doc.almDescripcion);
@@ -549,11 +549,10 @@ void TDocumentForm::btngrabarClick() {
   CheckSave(d);
   DocumentSaver saver(m(), Rules());
   const SaveResult r = saver.Save(d);
+  // A refused new document keeps its empty number: saving again takes a fresh one.
   if (r.saved) {
     edittri_codigo.SetText(std::to_string(r.numero));
     version_ = r.version;
-  } else if (m().gsProceso == "insertando") {
-    edittri_codigo.Clear();
   }
   ui::ShowMessage(r.message);
 }
