@@ -73,3 +73,16 @@ UPDATE usuarios
    SET usr_crea_suplidor = 'S', usr_modifica_suplidor = 'S', usr_borra_suplidor = 'S',
        usr_crea_articulo = 'S', usr_modifica_articulo = 'S'
  WHERE usr_codigo = 'DEMO';
+
+-- Adjustment types of both sides and two articles, so that a newcomer can
+-- enter and take out stock at once ("Entradas de productos", "Salidas de
+-- productos"); both split against the concept's account.
+INSERT INTO tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_entrada_salida, tdo_ediario_banco,
+                              tdo_afecta_existencia, tdo_afecta_costo, tdo_requiere_revision, tdo_autorizar_imprimir,
+                              tdo_ind_logo, tdo_formato_impresion, tdo_estado)
+  VALUES ('01', 'EA', 'Entrada por ajuste', 'AJ', 'E', 'E', 'S', 'S', 'N', 'N', 'N', 'M', 'A'),
+         ('01', 'SA', 'Salida por ajuste', 'AJ', 'S', 'E', 'S', 'S', 'N', 'N', 'N', 'M', 'A');
+INSERT INTO articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_referencia, unm_codigo, lin_codigo,
+                       sbl_codigo, mar_codigo, mod_codigo, art_precio, art_estado)
+  VALUES ('01', '01', 'NEV-10', 'Nevera de 10 pies', 'F10', 'UND', 'EL', 'NEV', 'FRI', 'F10', 25000, 'A'),
+         ('01', '01', 'EST-4', 'Estufa de 4 hornillas', 'E4', 'UND', 'EL', 'EST', 'GEN', 'STD', 12000, 'A');

@@ -48,7 +48,8 @@ std::vector<TypeChoice> AdjustmentTypes(core::TUniMainModule& m, bool entry) {
   return out;
 }
 
-PrintPlan PlanPrint(core::TUniMainModule& m, const std::string& tdo, const std::string& numero) {
+PrintPlan PlanPrint(core::TUniMainModule& m, const std::string& tdo, const std::string& numero,
+                    const std::string& loc) {
   PrintPlan p;
   if (util::IsBlank(tdo) || util::IsBlank(numero)) return p;
   const auto n = util::ParseInteger(Flag(numero));
@@ -65,7 +66,7 @@ PrintPlan PlanPrint(core::TUniMainModule& m, const std::string& tdo, const std::
        and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo
      order by dti_item)sql");
   q.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
-  q.ParamByName("loc_codigo").SetAsString(m.gs_loc_codigo);
+  q.ParamByName("loc_codigo").SetAsString(util::IsBlank(loc) ? m.gs_loc_codigo : loc);
   q.ParamByName("tdo_codigo").SetAsString(tdo);
   q.ParamByName("tri_codigo").SetAsInteger(*n);
   q.Open();

@@ -39,6 +39,7 @@ struct PrintPlan {
   double heightInches = 5.5;  // half a Letter page unless the type prints on a full one
   bool showCosts = false;     // unit cost and totals only for types that affect cost
 };
-PrintPlan PlanPrint(core::TUniMainModule& m, const std::string& tdo, const std::string& numero);
+PrintPlan PlanPrint(core::TUniMainModule& m, const std::string& tdo, const std::string& numero,
+                    const std::string& loc = "");
 
 }  // namespace balemo::inventory

@@ -22,7 +22,7 @@ double RoundCents(double v) {
 
 void DocumentSaver::BindKey(db::Query& q, const std::string& tdo, int64_t numero) const {
   q.ParamByName("cia_codigo").SetAsString(m_.gs_cia_codigo);
-  q.ParamByName("loc_codigo").SetAsString(m_.gs_loc_codigo);
+  q.ParamByName("loc_codigo").SetAsString(loc_);
   q.ParamByName("tdo_codigo").SetAsString(tdo);
   q.ParamByName("tri_codigo").SetAsInteger(numero);
 }
@@ -81,11 +81,12 @@ SaveResult DocumentSaver::Save(const DocumentDraft& d) {
   }
 
   const bool isNew = !numero.has_value();
+  loc_ = IsBlank(d.locCodigo) ? m_.gs_loc_codigo : Trimmed(d.locCodigo);
   m_.gsProceso = isNew ? "insertando" : "modificando";
   try {
     db::Transaction tx(m_.dbConnection);
-    const int64_t n = isNew ? m_.GetSecuenciaLocalidad(m_.gs_loc_codigo, d.tdoCodigo, true,
-                                                       "transacciones_inv", "tri_codigo", m_.gs_cia_codigo)
+    const int64_t n = isNew ? m_.GetSecuenciaLocalidad(loc_, d.tdoCodigo, true, "transacciones_inv",
+                                                       "tri_codigo", m_.gs_cia_codigo)
                             : *numero;
     int64_t version = d.version;
     WriteHeader(d, n, isNew, &version);
@@ -368,7 +369,8 @@ void DocumentSaver::WriteSplit(const DocumentDraft& d, int64_t numero, bool isNe
   del.ExecSQL();
 }
 
-LoadedDocument LoadDocument(core::TUniMainModule& m, const std::string& tdo, const std::string& numero) {
+LoadedDocument LoadDocument(core::TUniMainModule& m, const std::string& tdo, const std::string& numero,
+                            const std::string& loc) {
   LoadedDocument out;
   const auto n = util::ParseInteger(Trimmed(numero));
   if (!n || *n <= 0) {
@@ -382,7 +384,7 @@ LoadedDocument LoadDocument(core::TUniMainModule& m, const std::string& tdo, con
        and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo
      order by cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item)sql");
   q.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
-  q.ParamByName("loc_codigo").SetAsString(m.gs_loc_codigo);
+  q.ParamByName("loc_codigo").SetAsString(IsBlank(loc) ? m.gs_loc_codigo : loc);
   q.ParamByName("tdo_codigo").SetAsString(tdo);
   q.ParamByName("tri_codigo").SetAsInteger(*n);
   q.Open();
@@ -394,6 +396,8 @@ LoadedDocument LoadDocument(core::TUniMainModule& m, const std::string& tdo, con
   auto text = [&](const char* c) { return q.FieldByName(c).AsString(); };
   DocumentDraft& d = out.draft;
   out.estado = Trimmed(text("tri_estado"));
+  out.triTipo = Trimmed(text("tri_tipo"));
+  d.locCodigo = text("loc_codigo");
   d.tdoCodigo = tdo;
   d.numero = std::to_string(*n);
   d.version = q.FieldByName("tri_version").AsInteger();

@@ -50,6 +50,7 @@ struct DocumentLine {
 };
 
 struct DocumentDraft {
+  std::string locCodigo;  // the document's location; the session's when empty
   std::string tdoCodigo;
   std::string numero;   // the number box: empty for a new document
   int64_t version = 0;  // tri_version as loaded; ignored for a new document
@@ -77,6 +78,7 @@ struct LoadedDocument {
   bool found = false;
   std::string message;  // "transaccion no encontrada" or the bad number's refusal
   std::string estado;   // 'P', 'A' or 'R'
+  std::string triTipo;  // kind within the class; empty on adjustments
   DocumentDraft draft;
   std::string almDescripcion, supCodigo, supNombre;
 };
@@ -84,7 +86,9 @@ struct LoadedDocument {
 // Reads a document of the session's company and location by type and the
 // number as typed (leading zeros allowed). A document without lines is not
 // found, since the view has one row per line.
-LoadedDocument LoadDocument(core::TUniMainModule& m, const std::string& tdo, const std::string& numero);
+// A location other than the session's is given by members that choose it on the form.
+LoadedDocument LoadDocument(core::TUniMainModule& m, const std::string& tdo, const std::string& numero,
+                            const std::string& loc = "");
 
 // Rounds to cents, halves away from zero.
 double RoundCents(double v);
@@ -109,6 +113,7 @@ class DocumentSaver {
 
   core::TUniMainModule& m_;
   DocumentRules rules_;
+  std::string loc_;  // the draft's location
   bool revisar_ = false, autorizarImprimir_ = false, ediario_ = false;
 };
 

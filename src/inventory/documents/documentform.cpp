@@ -1,0 +1,670 @@
+#include "inventory/documents/documentform.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "core/uunimainmodule.h"
+#include "platform/report/query_rows.h"
+#include "platform/ui/layout.h"
+#include "platform/util/format.h"
+#include "platform/util/parse.h"
+
+namespace balemo::inventory {
+
+using util::IsBlank;
+
+namespace {
+
+enum Column { kCodigo = 0, kDescripcion, kCantidad, kCosto, kTotal, kUnidad, kColumns };
+constexpr int kClientWidth = 745, kClientHeight = 494;
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+// Adjustments store no kind; transfers store "NORMAL", which readers also take for a missing one.
+bool SameKind(const std::string& stored, const std::string& wanted) {
+  return stored == wanted || (wanted == "NORMAL" && stored.empty());
+}
+
+}  // namespace
+
+TDocumentForm::TDocumentForm(std::string name, const std::string& caption)
+    : Form(std::move(name)),
+      qrytiposdocumentos(&m().dbConnection),
+      qryconceptosdc(&m().dbConnection),
+      qrybuscatransaccion(&m().dbConnection),
+      rows_(qrybuscatransaccion) {
+  SetCaption(caption);
+  SetClientSize(kClientWidth, kClientHeight);
+  SetBorderStyle(ui::BorderStyle::Dialog);
+  SetEnterMovesFocus(true);
+
+  ui::Layout left({.left = 8, .top = 8, .labelWidth = 70, .controlWidth = 270, .rowGap = 4});
+  left.Row(lbltipo, dbltipo)
+      .Row(lbltri_codigo, edittri_codigo, 90)
+      .Beside(UniButton4, 30)
+      .Beside(editestado, 110)
+      .Row(lblfecha, edittri_fecha, 130)
+      .Row(lblalmacen, editalm_codigo, 60)
+      .Beside(UniButton3, 30)
+      .Beside(editAlmacen, 170);
+  ui::Layout right({.left = 380, .top = 8, .labelWidth = 90, .controlWidth = 255, .rowGap = 4});
+  right.Row(lblreferencia, edittri_referencia)
+      .Row(lblconceptodc, dblconceptodc)
+      .Row(lblconcepto, edittri_concepto);
+  memberRowTop_ = right.Top();
+  editmon_codigo.Hide();
+  editmon_tasa.Hide();
+  editestado.SetEnabled(false);
+  editalm_codigo.SetReadOnly(true);
+  editAlmacen.SetReadOnly(true);
+  // Search buttons are clicked; Tab and Enter go from field to field.
+  for (ui::Button* b : {&UniButton4, &UniButton3, &btnarticulo}) {
+    b->SetIcon("search");
+    b->SetTabStop(false);
+  }
+  UniButton11.SetIcon("delete");
+
+  // Item row under its caption boxes, then the grid with the same columns.
+  struct ItemColumn {
+    ui::Edit *caption, *box;
+    int left, width;
+  };
+  const ItemColumn item[] = {{&lblcodigo, &editart_codigo, 8, 100},
+                             {&lbldescripcion, &editart_descripcion, 140, 300},
+                             {&lblcantidad, &editdti_cantidad, 442, 80},
+                             {&lblcosto, &editdti_costo, 524, 80},
+                             {&lbltotal, &editdti_total, 606, 80}};
+  constexpr int kItemTop = 160;
+  for (const auto& c : item) {
+    c.caption->SetBounds(c.left, kItemTop, c.width, 24);
+    c.caption->SetReadOnly(true);
+    c.box->SetBounds(c.left, kItemTop + 26, c.width, 28);
+  }
+  btnarticulo.SetBounds(110, kItemTop + 26, 28, 28);
+  btnok.SetBounds(688, kItemTop + 26, 50, 28);
+  UniButton11.SetBounds(688, kItemTop + 60, 50, 28);
+  for (ui::Edit* e : {&editdti_cantidad, &editdti_costo, &editdti_total, &edittotal}) e->SetNumeric(true);
+  editart_descripcion.SetReadOnly(true);
+  editdti_total.SetReadOnly(true);
+  edittotal.SetReadOnly(true);
+
+  sgdetalle.SetBounds(8, kItemTop + 60, 678, 230);
+  sgdetalle.SetColCount(kColumns);
+  sgdetalle.SetRowCount(1);
+  const int widths[] = {100, 300, 80, 80, 90};
+  for (int c = 0; c < kUnidad; ++c) sgdetalle.SetColWidth(c, widths[c]);
+  for (int c : {kCantidad, kCosto, kTotal}) sgdetalle.SetColAlignment(c, ui::TextAlign::Right);
+  sgdetalle.SetColWidth(kUnidad, -1);
+
+  constexpr int kBarTop = 456;
+  btngrabar.SetBounds(8, kBarTop, 100, 32);
+  btngrabar.SetIcon("save");
+  UniButton8.SetBounds(114, kBarTop, 100, 32);
+  UniButton8.SetIcon("print");
+  UniButton9.SetBounds(220, kBarTop, 100, 32);
+  UniButton9.SetIcon("add");
+  lbltotalgeneral.SetBounds(520, kBarTop + 6, 50, 24);
+  edittotal.SetBounds(574, kBarTop, 164, 30);
+
+  frametrs.SetLeft(3);
+  frametrs.SetTop(3);
+  frametrs.Hide();
+  framealmacen.SetBounds(216, 8, 504, 409);
+  // Members place their own fields after these: the searches stay above them.
+  for (ui::Control* f : std::initializer_list<ui::Control*>{&frametrs, &framealmacen, &framearticulo})
+    f->SetCssClass("over");
+  framearticulo.SetLeft(3);
+  framearticulo.SetTop(3);
+  dbltipo.SetListSource(&qrytiposdocumentos);
+  dbltipo.SetKeyField("tdo_codigo");
+  dbltipo.SetListField("tdo_descripcion_codigo");
+  dblconceptodc.SetListSource(&qryconceptosdc);
+  dblconceptodc.SetKeyField("cdc_codigo");
+  dblconceptodc.SetListField("cdc_descripcion_codigo");
+
+  OnCreate = [this](ui::Control&) { UniFormCreate(); };
+  OnActivate = [this](ui::Control&) { UniFormActivate(); };
+  OnClose = [this](ui::Control&, ui::CloseAction& action) {
+    m().enablecialoc();
+    action = ui::CloseAction::Hide;
+  };
+  dbltipo.OnChange = ui::Bind(this, &TDocumentForm::dbltipoChange);
+  dblconceptodc.OnChange = ui::Bind(this, &TDocumentForm::dblconceptodcChange);
+  edittri_codigo.OnExit = ui::Bind(this, &TDocumentForm::edittri_codigoExit);
+  editart_codigo.OnExit = ui::Bind(this, &TDocumentForm::editart_codigoExit);
+  editdti_cantidad.OnExit = ui::Bind(this, &TDocumentForm::editdti_cantidadExit);
+  editdti_costo.OnExit = ui::Bind(this, &TDocumentForm::editdti_costoExit);
+  btnok.OnClick = ui::Bind(this, &TDocumentForm::btnokClick);
+  sgdetalle.OnDblClick = ui::Bind(this, &TDocumentForm::sgdetalleDblClick);
+  sgdetalle.OnSelectCell = [this](ui::Control&) {
+    // The description column is wider than its text often is: its tooltip shows it whole.
+    const bool descripcion = sgdetalle.Col() == kDescripcion;
+    sgdetalle.SetHint(descripcion ? sgdetalle.Cell(kDescripcion, sgdetalle.Row()) : "");
+  };
+  UniButton11.OnClick = ui::Bind(this, &TDocumentForm::UniButton11Click);
+  UniButton9.OnClick = ui::Bind(this, &TDocumentForm::UniButton9Click);
+  UniButton3.OnClick = ui::Bind(this, &TDocumentForm::UniButton3Click);
+  btnarticulo.OnClick = ui::Bind(this, &TDocumentForm::btnarticuloClick);
+  framealmacen.unibutton2.OnClick = ui::Bind(this, &TDocumentForm::framealmacenunibutton2Click);
+  framearticulo.UniButton2.OnClick = ui::Bind(this, &TDocumentForm::framearticuloUniButton2Click);
+  UniButton4.OnClick = ui::Bind(this, &TDocumentForm::UniButton4Click);
+  frametrs.UniButton2.OnClick = ui::Bind(this, &TDocumentForm::frametrsUniButton2Click);
+  frametrs.UniButton3.OnClick = [this](ui::Control&) {
+    frametrs.UniButton3Click();
+    SetClientSize(kClientWidth, kClientHeight);
+  };
+  btngrabar.OnClick = ui::Bind(this, &TDocumentForm::btngrabarClick);
+  UniButton8.OnClick = ui::Bind(this, &TDocumentForm::UniButton8Click);
+}
+
+core::TUniMainModule& TDocumentForm::m() const { return core::UniMainModule(); }
+
+std::string TDocumentForm::DocumentLocation() const { return m().gs_loc_codigo; }
+
+std::string TDocumentForm::PickerCondition() const { return m().gsCondicionTiposDocumentos; }
+
+std::string TDocumentForm::Fmt(double v) const { return util::FormatFloat(m().gsFormat, v); }
+
+void TDocumentForm::UniFormCreate() {
+  ReloadTypes();
+  qryconceptosdc.Close();
+  qryconceptosdc.SQL.SetText(R"sql(
+    select cdc_codigo, cat_codigo, concat(cdc_descripcion, ' (', cdc_codigo, ')') cdc_descripcion_codigo
+      from conceptos_debitos_creditos
+     where cia_codigo = :cia_codigo
+     order by cdc_descripcion)sql");
+  qryconceptosdc.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  qryconceptosdc.Open();
+  framearticulo.aCampoEstado = "A";
+  framealmacen.lbltitulo.SetCaption("Almacenes");
+  framealmacen.aTabla = "almacenes";
+  framealmacen.aCampoCodigo = "alm_codigo";
+  framealmacen.aCampoDescripcion = "alm_descripcion";
+  ResetDocument();
+}
+
+void TDocumentForm::UniFormActivate() {
+  m().disablecialoc();
+  Activated();
+}
+
+void TDocumentForm::ReloadTypes() {
+  qrytiposdocumentos.Close();
+  qrytiposdocumentos.ClearParams();
+  PrepareTypes(qrytiposdocumentos);
+  qrytiposdocumentos.Open();
+  dbltipo.SetListSource(&qrytiposdocumentos);
+  dbltipo.SetKeyValue("");
+  // The picker offers the form's own types.
+  frametrs.dbltipodocmto.SetListSource(&qrytiposdocumentos);
+  frametrs.dbltipodocmto.SetKeyValue("");
+  arevisar = aAutorizarImprimir = aEd = false;
+  editdti_costo.SetReadOnly(false);
+}
+
+void TDocumentForm::showheader() {
+  const std::pair<ui::Edit*, const char*> captions[] = {{&lblcodigo, "Código"},
+                                                        {&lbldescripcion, "Descripción del producto"},
+                                                        {&lblcantidad, "Cantidad"},
+                                                        {&lblcosto, "Costo"},
+                                                        {&lbltotal, "Total"}};
+  for (auto [box, text] : captions) box->SetText(m().mensajesistema(text));
+}
+
+void TDocumentForm::SetServerDate() { edittri_fecha.SetText(m().GetFechaActual()); }
+
+void TDocumentForm::SetDefaultWarehouse() {
+  editalm_codigo.SetText(m().gsAlmDefault);
+  editAlmacen.SetText(IsBlank(m().gsAlmDefault)
+                          ? ""
+                          : m().buscarSTR("almacenes", "alm_codigo", m().gsAlmDefault, "alm_descripcion"));
+}
+
+// What a new document starts with: the server date, the session currency at
+// rate 1, the default warehouse, no lines.
+void TDocumentForm::ResetDocument() {
+  showheader();
+  ShowStatus("P");
+  SetServerDate();
+  editmon_codigo.SetText(m().gs_mon_codigo);
+  editmon_tasa.SetText("1");
+  SetDefaultWarehouse();
+  lines_.clear();
+  editRow_ = -1;
+  version_ = 0;
+  sgdetalle.SetEnabled(true);
+  FillGrid();
+  ResetItemRow();
+  gettotales();
+}
+
+void TDocumentForm::ShowStatus(const std::string& estado) {
+  const std::string e = Trim(estado);
+  editestado.SetText(e == "A" ? "Actualizada" : e == "R" ? "Anulada" : "Pendiente");
+  btngrabar.SetEnabled(e != "A" && e != "R");
+}
+
+void TDocumentForm::dbltipoChange() {
+  edittri_codigo.Clear();
+  version_ = 0;
+  SetServerDate();
+  arevisar = aAutorizarImprimir = aEd = false;
+  editdti_costo.SetReadOnly(false);
+  btngrabar.SetEnabled(true);
+  const std::string tdo = dbltipo.KeyValue();
+  if (IsBlank(tdo)) return;
+  auto flag = [&](const char* column) { return Trim(qrytiposdocumentos.FieldByName(column).AsString()); };
+  arevisar = flag("tdo_requiere_revision") == "S";
+  aAutorizarImprimir = flag("tdo_autorizar_imprimir") == "S";
+  aEd = flag("tdo_ediario_banco") == "E";
+  editdti_costo.SetReadOnly(flag("tdo_afecta_costo") != "S");
+  // The types physical counts generate are saved by the count, never typed here.
+  m().buscar_parametros("INV");
+  db::Query& p = m().qryUtility;
+  if (!p.IsEmpty() && (tdo == Trim(p.FieldByName("par_tdo_entrada_fisico").AsString()) ||
+                       tdo == Trim(p.FieldByName("par_tdo_salida_fisico").AsString())))
+    btngrabar.SetEnabled(false);
+}
+
+void TDocumentForm::dblconceptodcChange() {
+  dblconceptodc.SetHint(
+      IsBlank(dblconceptodc.KeyValue()) ? "" : qryconceptosdc.FieldByName("cat_codigo").AsString());
+}
+
+void TDocumentForm::edittri_codigoExit() {
+  ShowStatus("P");
+  if (IsBlank(edittri_codigo.Text())) {
+    SetServerDate();
+    return;
+  }
+  Load(edittri_codigo.Text());
+}
+
+void TDocumentForm::Load(const std::string& numero) {
+  LoadedDocument doc = LoadDocument(m(), dbltipo.KeyValue(), numero, DocumentLocation());
+  if (doc.found && !SameKind(doc.triTipo, Rules().triTipo)) {
+    doc.found = false;
+    doc.message = m().mensajesistema("transaccion no encontrada");
+  }
+  if (!doc.found) {
+    edittri_codigo.Clear();
+    ui::Refuse(edittri_codigo, doc.message);
+  }
+  const DocumentDraft& d = doc.draft;
+  ShowStatus(doc.estado);
+  edittri_codigo.SetText(d.numero);
+  dblconceptodc.SetKeyValue(Trim(d.cdcCodigo));
+  dblconceptodcChange();
+  edittri_referencia.SetText(d.referencia);
+  edittri_fecha.SetDate(d.fecha.Year(), d.fecha.Month(), d.fecha.Day());
+  edittri_concepto.SetText(d.concepto);
+  editalm_codigo.SetText(d.almCodigo);
+  editAlmacen.SetText(doc.almDescripcion);
+  editmon_codigo.SetText(d.monCodigo);
+  editmon_tasa.SetText(Fmt(d.monTasa));
+  version_ = d.version;
+  lines_ = d.lines;
+  editRow_ = -1;
+  sgdetalle.SetEnabled(true);
+  FillGrid();
+  ResetItemRow();
+  gettotales();
+  ShowLoaded(doc);
+}
+
+double TDocumentForm::Take(ui::Edit& box, Kept& kept) {
+  if (box.Text() != kept.shown) Put(box, kept, box.Number());
+  return kept.value;
+}
+
+void TDocumentForm::Put(ui::Edit& box, Kept& kept, double value) {
+  kept.value = value;
+  kept.shown = Fmt(value);
+  box.SetText(kept.shown);
+}
+
+void TDocumentForm::ResetItemRow() {
+  itemCodigo_.clear();
+  editart_codigo.Clear();
+  editart_descripcion.Clear();
+  Put(editdti_cantidad, cantidad_, 0);
+  Put(editdti_costo, costo_, 0);
+  editdti_total.SetText(Fmt(0));
+}
+
+void TDocumentForm::editart_codigoExit() {
+  if (IsBlank(editalm_codigo.Text())) ui::Refuse(editalm_codigo, m().mensajesistema("digite un almacen"));
+  const std::string codigo = Trim(editart_codigo.Text());
+  // Leaving the code of the line already in the row (a line taken back from
+  // the grid) keeps its description and its cost as typed.
+  if (!codigo.empty() && codigo == itemCodigo_ && !IsBlank(editart_descripcion.Text())) return;
+  itemCodigo_.clear();
+  if (codigo.empty()) {
+    Put(editdti_cantidad, cantidad_, 0);
+    Put(editdti_costo, costo_, 0);
+    editdti_total.SetText(Fmt(0));
+    return;
+  }
+  db::Query a(&m().dbConnection);
+  a.SQL.SetText(R"sql(
+    select art_descripcion, art_referencia from articulos
+     where cia_codigo = :cia_codigo and tpi_codigo = :tpi_codigo and art_codigo = :art_codigo)sql");
+  a.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  a.ParamByName("tpi_codigo").SetAsString(m().gs_tpi_codigo);
+  a.ParamByName("art_codigo").SetAsString(codigo);
+  a.Open();
+  if (a.IsEmpty() || IsBlank(a.FieldByName("art_descripcion").AsString())) {
+    editart_codigo.Clear();
+    editart_descripcion.Clear();
+    ui::Refuse(editart_codigo, m().mensajesistema("codigo no encontrado"));
+  }
+  editart_descripcion.SetText(a.FieldByName("art_descripcion").AsString() + " " +
+                              a.FieldByName("art_referencia").AsString());
+  Put(editdti_costo, costo_, m().getcostoactual(Trim(editalm_codigo.Text()), codigo));
+  itemCodigo_ = codigo;
+}
+
+void TDocumentForm::editdti_cantidadExit() {
+  const std::string alm = Trim(editalm_codigo.Text()), art = Trim(editart_codigo.Text());
+  if (alm.empty()) ui::Refuse(m().mensajesistema("almacen no valido"));
+  if (art.empty()) ui::Refuse(m().mensajesistema("producto no valido"));
+  const double cantidad = Take(editdti_cantidad, cantidad_);
+  CheckQuantity(alm, art, cantidad);
+  gettotaldetalle(false);
+}
+
+void TDocumentForm::editdti_costoExit() {
+  btnok.SetFocus();
+  gettotaldetalle(false);
+}
+
+void TDocumentForm::gettotaldetalle(bool aShow) {
+  DocumentLine line;
+  line.artCodigo = Trim(editart_codigo.Text());
+  line.descripcion = editart_descripcion.Text();
+  line.costo = Take(editdti_costo, costo_);
+  line.cantidad = Take(editdti_cantidad, cantidad_);
+  editdti_total.SetText(Fmt(line.CostoNeto()));
+  if (!aShow) return;
+  if (line.CostoNeto() <= 0 && ui::MessageDlg(m().mensajesistema("total en cero, desea continuar?"),
+                                              ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+    ui::Abort();
+  LineColumns(line);
+  CheckLine(line);
+  if (editRow_ >= 0 && editRow_ < static_cast<int>(lines_.size())) {
+    line.unmCodigo = lines_[editRow_].unmCodigo;  // a line loaded with its unit keeps it
+    lines_[editRow_] = line;
+  } else {
+    lines_.push_back(line);
+  }
+  editRow_ = -1;
+  FillGrid();
+  ResetItemRow();
+  gettotales();
+}
+
+void TDocumentForm::btnokClick() {
+  if (IsBlank(editart_descripcion.Text()) || IsBlank(editart_codigo.Text()))
+    ui::Refuse(m().mensajesistema("producto no valido"));
+  gettotaldetalle(true);
+  sgdetalle.SetEnabled(true);
+}
+
+// The grid shows the kept lines and ends with the empty row the next line goes into.
+void TDocumentForm::FillGrid() {
+  sgdetalle.SetRowCount(static_cast<int>(lines_.size()) + 1);
+  sgdetalle.ClearCells();
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const DocumentLine& l = lines_[i];
+    const int r = static_cast<int>(i);
+    sgdetalle.SetCell(kCodigo, r, l.artCodigo);
+    sgdetalle.SetCell(kDescripcion, r, l.descripcion);
+    sgdetalle.SetCell(kCantidad, r, Fmt(l.cantidad));
+    sgdetalle.SetCell(kCosto, r, Fmt(l.costo));
+    sgdetalle.SetCell(kTotal, r, Fmt(l.CostoNeto()));
+    sgdetalle.SetCell(kUnidad, r, l.unmCodigo);
+  }
+  sgdetalle.SetRow(static_cast<int>(lines_.size()));
+}
+
+void TDocumentForm::sgdetalleDblClick() {
+  const int row = sgdetalle.Row();
+  if (row < 0 || row >= static_cast<int>(lines_.size())) return;
+  const DocumentLine& l = lines_[row];
+  editart_codigo.SetText(l.artCodigo);
+  itemCodigo_ = Trim(l.artCodigo);
+  editart_descripcion.SetText(l.descripcion);
+  Put(editdti_cantidad, cantidad_, l.cantidad);
+  Put(editdti_costo, costo_, l.costo);
+  editdti_total.SetText(Fmt(l.CostoNeto()));
+  editRow_ = row;
+  sgdetalle.SetEnabled(false);
+  editart_codigo.SetFocus();
+}
+
+// Only a row whose chosen cell holds something goes; the rest keep their order.
+void TDocumentForm::UniButton11Click() {
+  const int row = sgdetalle.Row();
+  if (row >= 0 && row < static_cast<int>(lines_.size()) && !sgdetalle.Cell(sgdetalle.Col(), row).empty())
+    lines_.erase(lines_.begin() + row);
+  editRow_ = -1;
+  sgdetalle.SetEnabled(true);
+  FillGrid();
+  gettotales();
+}
+
+void TDocumentForm::gettotales() {
+  tricostobruto = tricostoneto = tritotaldescuento = tritotalitbis = 0;
+  for (const DocumentLine& l : lines_) {
+    tricostobruto += l.CostoTotal();
+    tricostoneto += l.CostoNeto();
+  }
+  tricostoneto = RoundCents(tricostoneto);
+  edittotal.SetText(Fmt(tricostoneto));
+}
+
+void TDocumentForm::UniButton9Click() {
+  m().LimpiarForma(*this);
+  ResetDocument();
+}
+
+void TDocumentForm::UniButton3Click() {
+  // Only the user's warehouses of the document's location are offered.
+  framealmacen.aCondicion =
+      "and alm_codigo in (select alm_codigo from viewalmacen_localidad_usuario where cia_codigo = "
+      "almacenes.cia_codigo and loc_codigo = " +
+      db::QuotedStr(DocumentLocation()) + " and usr_codigo = " + db::QuotedStr(m().gs_usuario) + ")";
+  framealmacen.OpenConsulta();
+  framealmacen.Show();
+}
+
+void TDocumentForm::framealmacenunibutton2Click() {
+  framealmacen.unibutton2Click();
+  editalm_codigo.SetText(framealmacen.qryConsulta.FieldByName("codigo").AsString());
+  editAlmacen.SetText(framealmacen.qryConsulta.FieldByName("descripcion").AsString());
+  if (!IsBlank(editalm_codigo.Text())) editart_codigo.SetFocus();
+}
+
+void TDocumentForm::btnarticuloClick() {
+  if (!IsBlank(editart_descripcion.Text())) {
+    framearticulo.editbuscar.SetText(editart_descripcion.Text());
+    framearticulo.OpenConsulta();
+  }
+  framearticulo.Show();
+}
+
+void TDocumentForm::framearticuloUniButton2Click() {
+  framearticulo.UniButton2Click();
+  if (!framearticulo.qryConsulta.Active() || framearticulo.qryConsulta.IsEmpty()) return;
+  editart_codigo.SetText(framearticulo.qryConsulta.FieldByName("art_codigo").AsString());
+  editart_codigoExit();
+}
+
+void TDocumentForm::UniButton4Click() {
+  frametrs.aCondicion = PickerCondition() + " and loc_codigo = " + db::QuotedStr(DocumentLocation());
+  frametrs.aTriTipo = Rules().triTipo;
+  // The picker is larger than the form: the form grows while it is shown.
+  SetClientSize(std::max(kClientWidth, frametrs.Left() + frametrs.Width() + 3),
+                std::max(kClientHeight, frametrs.Top() + frametrs.Height() + 3));
+  frametrs.Show();
+}
+
+void TDocumentForm::frametrsUniButton2Click() {
+  frametrs.UniButton2Click();
+  SetClientSize(kClientWidth, kClientHeight);
+  db::Query& t = frametrs.qrytransacciones;
+  if (!t.Active() || t.IsEmpty()) return;
+  const std::string numero = std::to_string(t.FieldByName("tri_codigo").AsInteger());
+  dbltipo.SetKeyValue(Trim(t.FieldByName("tdo_codigo").AsString()));
+  dbltipoChange();
+  edittri_codigo.SetText(numero);
+  edittri_codigoExit();
+}
+
+DocumentDraft TDocumentForm::Draft() {
+  DocumentDraft d;
+  d.locCodigo = DocumentLocation();
+  d.tdoCodigo = dbltipo.KeyValue();
+  d.numero = edittri_codigo.Text();
+  d.version = version_;
+  d.fecha = edittri_fecha.AsDateTime().value_or(DateTime::Now()).DatePart();
+  d.referencia = edittri_referencia.Text();
+  d.cdcCodigo = dblconceptodc.KeyValue();
+  d.concepto = edittri_concepto.Text();
+  d.almCodigo = Trim(editalm_codigo.Text());
+  d.monCodigo = Trim(editmon_codigo.Text());
+  d.monTasa = IsBlank(editmon_tasa.Text()) ? 1.0 : editmon_tasa.Number();
+  HeaderColumns(d.extraHeader);
+  d.lines = lines_;
+  return d;
+}
+
+void TDocumentForm::btngrabarClick() {
+  gettotales();
+  const DocumentDraft d = Draft();
+  CheckSave(d);
+  DocumentSaver saver(m(), Rules());
+  const SaveResult r = saver.Save(d);
+  // A refused new document keeps its empty number: saving again takes a fresh one.
+  if (r.saved) {
+    edittri_codigo.SetText(std::to_string(r.numero));
+    version_ = r.version;
+  }
+  ui::ShowMessage(r.message);
+}
+
+void TDocumentForm::UniButton8Click() {
+  const std::string tdo = dbltipo.KeyValue(), numero = Trim(edittri_codigo.Text());
+  if (IsBlank(tdo) || numero.empty()) return;
+  const PrintPlan plan = PlanPrint(m(), tdo, numero, DocumentLocation());
+  if (!plan.print) {
+    if (plan.message.empty()) return;
+    ui::Refuse(edittri_codigo, plan.message);
+  }
+  const int64_t n = *util::ParseInteger(numero);
+  qrybuscatransaccion.Close();
+  qrybuscatransaccion.SQL.SetText(R"sql(
+    select * from vwtransacciones_inv_detalle
+     where cia_codigo = :cia_codigo
+       and loc_codigo = :loc_codigo
+       and tdo_codigo = :tdo_codigo
+       and tri_codigo = :tri_codigo
+     order by cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item)sql");
+  auto bindKey = [&](db::Query& q) {
+    q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+    q.ParamByName("loc_codigo").SetAsString(DocumentLocation());
+    q.ParamByName("tdo_codigo").SetAsString(tdo);
+    q.ParamByName("tri_codigo").SetAsInteger(n);
+  };
+  bindKey(qrybuscatransaccion);
+  qrybuscatransaccion.Open();
+  ppReport1 = std::make_unique<report::Report>();
+  LayoutReport(*ppReport1, plan);
+  ppReport1->SetData(&rows_);
+  m().imprimirPDF(*ppReport1, false);
+  m().proceso_ejecutado("impresion", tdo, std::to_string(n), "");
+  if (MarksPrinted()) {
+    db::Query u(&m().dbConnection);
+    u.SQL.SetText(R"sql(
+      update transacciones_inv set tri_ind_impresa = 'S'
+       where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
+         and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo)sql");
+    bindKey(u);
+    u.ExecSQL();
+  }
+}
+
+// Letter width, half a page high unless the type prints on a full one; the
+// company and location names only where the paper does not carry them; costs
+// only for types that affect cost.
+void TDocumentForm::LayoutReport(report::Report& r, const PrintPlan& plan) {
+  using report::Align;
+  using report::LineStyle;
+  r.name = Caption();
+  r.page = report::PageSetup::Custom(215.9, report::Inches(plan.heightInches));
+  r.page.SetMargins(6.35);
+  constexpr double kWidth = 215.9 - 2 * 6.35;
+  auto& ph = r.pageHeader;
+  ph.AddField("cia_descripcion", 0, 0, kWidth, 6).Name("cia_descripcion").Center().Bold().Size(11);
+  ph.AddField("loc_descripcion", 0, 6, kWidth, 5).Name("loc_descripcion").Center();
+  ph.AddField("loc_direccion", 0, 11, kWidth, 5).Center();
+  ph.AddLabel("Telefono:", 70, 16, 20, 5);
+  ph.AddField("loc_telefono", 90, 16, 50, 5);
+  ph.AddField("tdo_descripcion", 0, 22, kWidth, 6).Center().Bold().Underline();
+  ph.AddSystem(report::SystemValue::PrintDateTime, kWidth - 45, 0, 45, 5).Right().Size(7);
+  for (const char* name : {"cia_descripcion", "loc_descripcion"}) r.Find(name).visible = plan.showNames;
+
+  auto& g = r.AddGroup("tri_codigo");
+  g.keepTogether = true;
+  auto& gh = g.header;
+  gh.AddLabel("No. TRS:", 0, 0, 20, 5).Bold();
+  gh.AddField("tri_codigo", 20, 0, 30, 5);
+  gh.AddLabel("Fecha:", 60, 0, 15, 5).Bold();
+  gh.AddField("tri_fecha", 75, 0, 30, 5).Mask("dd/mm/yyyy");
+  gh.AddLabel("Referencia:", 115, 0, 25, 5).Bold();
+  gh.AddField("tri_referencia", 140, 0, 60, 5);
+  gh.AddLabel("Almacén:", 0, 5, 20, 5).Bold();
+  gh.AddField("alm_codigo", 20, 5, 15, 5);
+  gh.AddField("alm_descripcion", 35, 5, 65, 5);
+  gh.AddLabel("Suplidor:", 100, 5, 20, 5).Bold();
+  gh.AddField("sup_codigo", 120, 5, 20, 5);
+  gh.AddField("sup_nombre", 140, 5, 63, 5);
+  gh.AddLabel("Concepto:", 0, 10, 20, 5).Bold();
+  gh.AddField("tri_concepto", 20, 10, 180, 5);
+  gh.AddLine(0, 16, kWidth, LineStyle::Dotted);
+  gh.AddLabel("Codigo", 0, 17, 25, 5).Bold();
+  gh.AddLabel("Descripcion", 27, 17, 90, 5).Bold();
+  gh.AddLabel("Cant", 118, 17, 20, 5).Bold().Right();
+  gh.AddLabel("Costo Unitario", 140, 17, 30, 5).Name("lblcostounitario").Bold().Right();
+  gh.AddLabel("Total", 172, 17, 31, 5).Name("lbltotal").Bold().Right();
+  gh.AddLine(0, 23, kWidth, LineStyle::Dotted);
+
+  auto& d = r.detail;
+  d.AddField("art_codigo", 0, 0, 25, 5);
+  d.AddField("art_descripcion_referencia", 27, 0, 90, 5);
+  d.AddField("dti_cantidad", 118, 0, 20, 5).Mask("###,##0").Right();
+  d.AddField("dti_costo_unitario", 140, 0, 30, 5).Name("dti_costo_unitario").Mask("###,##0.0000").Right();
+  d.AddField("dti_costo_neto", 172, 0, 31, 5).Name("dti_costo_neto").Mask("###,##0.00").Right();
+
+  auto& s = r.summary;
+  s.AddLine(0, 1, kWidth, LineStyle::Dotted);
+  s.AddLabel("Total RD$", 140, 2, 30, 5).Name("lbltotalrd").Bold().Right();
+  s.AddCalc(report::CalcFunc::Sum, "dti_costo_neto", 172, 2, 31, 5)
+      .Name("total_general")
+      .Mask("###,###,##0.00")
+      .Right()
+      .Bold();
+  s.AddLine(10, 20, 60, LineStyle::Dotted);
+  s.AddLabel("Realizado Por", 10, 21, 60, 5).Center();
+  s.AddLine(120, 20, 60, LineStyle::Dotted);
+  s.AddLabel("Autorizado Por", 120, 21, 60, 5).Center();
+  for (const char* name : {"lblcostounitario", "lbltotal", "dti_costo_unitario", "dti_costo_neto",
+                           "lbltotalrd", "total_general"})
+    r.Find(name).visible = plan.showCosts;
+}
+
+}  // namespace balemo::inventory

@@ -1,0 +1,192 @@
+#pragma once
+// The inventory document entry form every document kind is typed in: a header
+// naming the document, an item row where one line is typed, the line grid,
+// totals, save, print and "Nueva Trs". A member (adjustments, seizures,
+// transfers, revaluations, divisions, purchases) states only what differs:
+// its types and picker condition, the document's location, the direction and
+// counter account, extra header and line columns, its own checks, the print
+// layout and whether printing marks the document printed.
+//
+// Lines keep quantity and cost as typed or looked up; the grid only shows
+// them, so a cost of 12.3456 shows 12.35 and is saved as 12.3456.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/uframearticulos.h"
+#include "core/uframeconsultageneral.h"
+#include "inventory/documents/adjustments.h"
+#include "inventory/documents/documentsave.h"
+#include "inventory/documents/uframetransaccionesinv.h"
+#include "platform/db/query.h"
+#include "platform/report/query_rows.h"
+#include "platform/report/report.h"
+#include "platform/ui/ui.h"
+
+namespace balemo::core {
+class TUniMainModule;
+}
+
+namespace balemo::inventory {
+
+class TDocumentForm : public ui::Form {
+ public:
+  TDocumentForm(std::string name, const std::string& caption);
+
+  // Header.
+  ui::Label lbltipo{this, "lbltipo", "Tipo doc."};
+  ui::DBLookupComboBox dbltipo{this, "dbltipo"};
+  ui::Label lbltri_codigo{this, "lbltri_codigo", "No. trs"};
+  ui::Edit edittri_codigo{this, "edittri_codigo"};
+  ui::Button UniButton4{this, "UniButton4"};
+  ui::Label lblfecha{this, "lblfecha", "Fecha"};
+  ui::DateEdit edittri_fecha{this, "edittri_fecha"};
+  ui::Label lblalmacen{this, "lblalmacen", "Almacén"};
+  ui::Edit editalm_codigo{this, "editalm_codigo"};
+  ui::Button UniButton3{this, "UniButton3"};
+  ui::Edit editAlmacen{this, "editAlmacen"};
+  ui::Label lblreferencia{this, "lblreferencia", "Referencia"};
+  ui::Edit edittri_referencia{this, "edittri_referencia"};
+  ui::Label lblconceptodc{this, "lblconceptodc", "Concepto DC"};
+  ui::DBLookupComboBox dblconceptodc{this, "dblconceptodc"};
+  ui::Label lblconcepto{this, "lblconcepto", "Concepto"};
+  ui::Edit edittri_concepto{this, "edittri_concepto"};
+  ui::Edit editestado{this, "editestado"};
+  ui::Edit editmon_codigo{this, "editmon_codigo"};
+  ui::Edit editmon_tasa{this, "editmon_tasa"};
+
+  // Item row: the column captions are read-only boxes above it.
+  ui::Edit lblcodigo{this, "lblcodigo"};
+  ui::Edit lbldescripcion{this, "lbldescripcion"};
+  ui::Edit lblcantidad{this, "lblcantidad"};
+  ui::Edit lblcosto{this, "lblcosto"};
+  ui::Edit lbltotal{this, "lbltotal"};
+  ui::Edit editart_codigo{this, "editart_codigo"};
+  ui::Button btnarticulo{this, "btnarticulo"};
+  ui::Edit editart_descripcion{this, "editart_descripcion"};
+  ui::Edit editdti_cantidad{this, "editdti_cantidad"};
+  ui::Edit editdti_costo{this, "editdti_costo"};
+  ui::Edit editdti_total{this, "editdti_total"};
+  ui::Button btnok{this, "btnok", "OK"};
+  ui::Button UniButton11{this, "UniButton11"};
+
+  // Columns: code, description and reference, quantity, unit cost, line total, unit (hidden).
+  ui::StringGrid sgdetalle{this, "sgdetalle"};
+
+  ui::Button btngrabar{this, "btngrabar", "Grabar"};
+  ui::Button UniButton8{this, "UniButton8", "Imprimir"};
+  ui::Button UniButton9{this, "UniButton9", "Nueva Trs"};
+  ui::Label lbltotalgeneral{this, "lbltotalgeneral", "Total"};
+  ui::Edit edittotal{this, "edittotal"};
+
+  core::Tfframeconsultageneral framealmacen{this, "framealmacen"};
+  core::Tfframearticulos framearticulo{this, "framearticulo"};
+  // The pending-document picker; "Aceptar" loads the chosen document.
+  Tfframetransaccionesinv frametrs{this, "frametrs"};
+
+  db::Query qrytiposdocumentos, qryconceptosdc, qrybuscatransaccion;
+  // The layout of the last print, set up anew for each one.
+  std::unique_ptr<report::Report> ppReport1;
+
+  // From the chosen type.
+  bool arevisar = false, aAutorizarImprimir = false, aEd = false;
+  // Running totals of the lines.
+  double tricostobruto = 0, tricostoneto = 0, tritotaldescuento = 0, tritotalitbis = 0;
+
+  // The lines as kept, one per grid row above the grid's empty last row.
+  const std::vector<DocumentLine>& Lines() const { return lines_; }
+  // tri_version of the document as loaded or last saved (the next save must match it).
+  int64_t Version() const { return version_; }
+
+  // Handlers.
+  void UniFormCreate();
+  void UniFormActivate();
+  void dbltipoChange();
+  void edittri_codigoExit();
+  void editart_codigoExit();
+  void editdti_cantidadExit();
+  void editdti_costoExit();
+  void btnokClick();
+  void sgdetalleDblClick();
+  void UniButton11Click();
+  void UniButton9Click();
+  void UniButton3Click();
+  void btnarticuloClick();
+  void framealmacenunibutton2Click();
+  void framearticuloUniButton2Click();
+  void UniButton4Click();
+  void frametrsUniButton2Click();
+  void dblconceptodcChange();
+  void btngrabarClick();
+  void UniButton8Click();
+
+  // Shared operations.
+  void gettotaldetalle(bool aShow);
+  void gettotales();
+  void showheader();
+  // What is on screen as a draft for the save.
+  DocumentDraft Draft();
+
+ protected:
+  core::TUniMainModule& m() const;
+
+  // ---- What a member states ----
+  // Direction, counter account, kind (tri_tipo) and whether a concept is required.
+  virtual DocumentRules Rules() const = 0;
+  // The member's type list: SQL and parameters of q, which the form opens.
+  // Its rows must offer tdo_codigo, tdo_descripcion_codigo and the type's flags.
+  virtual void PrepareTypes(db::Query& q) = 0;
+  // The extra condition of the pending-document picker (the type's class and
+  // side); the form adds its location, so that what is listed can be loaded.
+  virtual std::string PickerCondition() const;
+  // The document's location: the session's unless the member lets the user choose it.
+  virtual std::string DocumentLocation() const;
+  // Header columns of the member's own, written at save; filled back on reload.
+  virtual void HeaderColumns(ColumnValues& columns) {}
+  virtual void ShowLoaded(const LoadedDocument& doc) {}
+  // Line columns of the member's own, given to a line when OK puts it in the grid.
+  virtual void LineColumns(DocumentLine& line) {}
+  // Checks on leaving the quantity, on OK and at save; each refuses with its message.
+  virtual void CheckQuantity(const std::string& alm, const std::string& art, double cantidad) {}
+  virtual void CheckLine(const DocumentLine& line) {}
+  virtual void CheckSave(const DocumentDraft& draft) {}
+  // The print layout over qrybuscatransaccion; the default is the adjustments'.
+  virtual void LayoutReport(report::Report& r, const PrintPlan& plan);
+  // Whether a print marks the document printed (tri_ind_impresa).
+  virtual bool MarksPrinted() const { return false; }
+  // Runs when the form is shown, after the company-change lock.
+  virtual void Activated() {}
+
+  // Re-opens the type list (after the member's direction changed) and clears the choice.
+  void ReloadTypes();
+  // Shows a document's status letter and enables the save for pending documents.
+  void ShowStatus(const std::string& estado);
+  // Where the member's own header row goes: below the right header column.
+  int memberRowTop_ = 0;
+
+ private:
+  // A number as typed or looked up, and the text the box shows for it: the
+  // value is re-read only when the user changes that text.
+  struct Kept {
+    double value = 0;
+    std::string shown;
+  };
+  double Take(ui::Edit& box, Kept& kept);
+  void Put(ui::Edit& box, Kept& kept, double value);
+  std::string Fmt(double v) const;
+  void ResetItemRow();
+  void ResetDocument();
+  void FillGrid();
+  void Load(const std::string& numero);
+  void SetServerDate();
+  void SetDefaultWarehouse();
+
+  report::QueryRows rows_;
+  std::vector<DocumentLine> lines_;
+  Kept cantidad_, costo_;
+  std::string itemCodigo_;  // the article whose description and cost the item row holds
+  int editRow_ = -1;        // the grid row a double-click took back into the item row
+  int64_t version_ = 0;
+};
+
+}  // namespace balemo::inventory
