@@ -20,6 +20,7 @@
 #include "core/coreforms.h"
 #include "core/ulogin.h"
 #include "core/uunimainmodule.h"
+#include "inventory/posting/postingforms.h"
 #include "masterdata/masterdataforms.h"
 #include "platform/util/memory.h"
 #include "platform/web/server.h"
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
   // reach goes to the server log as it starts, and onto the login page.
   balemo::core::RegisterCoreForms();
   balemo::masterdata::RegisterMasterDataForms();
+  balemo::inventory::RegisterPostingForms();
   server.OnSessionStart([startPath](balemo::ui::UiSession& session) {
     auto module = std::make_unique<balemo::core::TUniMainModule>(startPath);
     balemo::core::TUniMainModule& m = *module;
