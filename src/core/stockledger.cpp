@@ -135,15 +135,19 @@ void StockLedger::MoveSale(const StockKey& key, double qty, double backorder, co
 
 void StockLedger::SetCosts(const StockKey& key, const std::vector<std::pair<CostColumn, double>>& costs) {
   if (costs.empty()) return;
-  db::Query q(&conn_);
-  q.SQL.Add("update articulos_almacen set");
-  for (size_t i = 0; i < costs.size(); ++i) {
-    const std::string p = "c" + std::to_string(i);
-    q.SQL.Add(std::string(i ? ", " : "  ") + CostColumnName(costs[i].first) + " = :" + p);
-    q.ParamByName(p).SetAsFloat(costs[i].second);
+  std::string set;
+  for (size_t i = 0; i < costs.size(); ++i)
+    set += std::string(i ? ", " : "") + CostColumnName(costs[i].first) + " = :c" + std::to_string(i);
+  // One statement per set of columns, prepared once.
+  auto& q = setCosts_[set];
+  if (!q) {
+    q = std::make_unique<db::Query>(&conn_);
+    q->SQL.Add("update articulos_almacen set " + set);
+    q->SQL.Add(kWhere);
   }
-  q.SQL.Add(kWhere);
-  Exec(q, key);
+  for (size_t i = 0; i < costs.size(); ++i)
+    q->ParamByName("c" + std::to_string(i)).SetAsFloat(costs[i].second);
+  Exec(*q, key);
 }
 
 }  // namespace balemo::core

@@ -9,6 +9,8 @@
 // add up whatever order they commit in. LockRows() takes the rows in key
 // order, so postings that share articles wait for one another instead of
 // deadlocking.
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -79,6 +81,7 @@ class StockLedger {
   db::Connection& conn_;
   std::string cia_;
   db::Query lock_, insert_, read_, move_;
+  std::map<std::string, std::unique_ptr<db::Query>> setCosts_;
 };
 
 }  // namespace balemo::core

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -41,6 +42,8 @@ struct Header {
 struct Line {
   int item = 0;
   std::string alm, tpi, art, unm, unmBase, artDestino, crearArticulo;
+  bool articulo = false;  // found in the article master
+  double markupArticulo = 0, markupCosto = 0;
   double cantidad = 0, bonificada = 0, costoUnitario = 0, costoNuevo = 0, precioSugerido = 0, markup = 0;
   db::Value costoTotal, costoNeto, montoDescuento, montoItbis, costoNuevoValue, precioSugeridoValue;
 };
@@ -96,6 +99,13 @@ class Posting {
   void DivisionExit();
   void CopyAccounting(const std::string& loc, const std::string& tdo, long long tri, double t);
   long long NextNumber(const std::string& loc, const std::string& tdo);
+  // A statement run once per line, prepared once per posting.
+  Query& Stmt(const std::string& name, std::initializer_list<std::string> sql) {
+    auto& q = stmts_[name];
+    if (!q) q = std::make_unique<Query>(&conn_);
+    core::detail::SetSql(*q, sql);
+    return *q;
+  }
   void ServerClock();
 
   core::TUniMainModule& m_;
@@ -104,6 +114,10 @@ class Posting {
   StockLedger ledger_;
   Header h_;
   std::vector<Line> lines_;
+  std::map<std::string, std::unique_ptr<Query>> stmts_;
+  std::map<std::string, std::optional<double>> factors_;
+  std::map<std::string, double>
+      markups_;                 // article markups this posting has written  // per line unit and base unit
   std::set<StockKey> missing_;  // rows absent when locked, until a line creates them
   CostColumn costChangeColumn_ = CostColumn::Ultimo;
   CostColumn sessionColumn_ = CostColumn::Promedio;
@@ -164,7 +178,8 @@ bool Posting::LoadHeader() {
 void Posting::LoadLines() {
   Query q(&conn_);
   q.SQL.Add(R"sql(select d.dti_item, d.alm_codigo, d.tpi_codigo, d.art_codigo, d.unm_codigo,
-       a.unm_codigo unm_codigo_base, d.dti_cantidad, d.dti_cantidad_bonificada, d.dti_costo_unitario,
+       a.unm_codigo unm_codigo_base, a.art_codigo art_encontrado, a.art_markup art_markup_articulo,
+       a.art_markup_costo, d.dti_cantidad, d.dti_cantidad_bonificada, d.dti_costo_unitario,
        d.dti_costo_unitario_nuevo, d.art_precio_sugerido, d.art_markup, d.art_codigo_destino,
        d.dti_crear_articulo, d.dti_costo_total, d.dti_costo_neto, d.dti_monto_descuento, d.dti_monto_itbis
   from transacciones_inv_detalle d
@@ -183,6 +198,9 @@ void Posting::LoadLines() {
     l.art = Text(q, "art_codigo");
     l.unm = Text(q, "unm_codigo");
     l.unmBase = Text(q, "unm_codigo_base");
+    l.articulo = !q.FieldByName("art_encontrado").IsNull();
+    l.markupArticulo = Number(q, "art_markup_articulo");
+    l.markupCosto = Number(q, "art_markup_costo");
     l.cantidad = Number(q, "dti_cantidad");
     l.bonificada = Number(q, "dti_cantidad_bonificada");
     l.costoUnitario = Number(q, "dti_costo_unitario");
@@ -304,11 +322,11 @@ values (:cia_codigo, :loc_codigo, :tdo_codigo, :cxp_codigo, :cxp_item, :pag_codi
 // Every order line of the article rises by the quantity as entered (the
 // line's own unit, bonus not counted).
 void Posting::ReceiveOrder(const Line& l) {
-  Query q(&conn_);
-  q.SQL.Add("update orden_compra_detalle");
-  q.SQL.Add("   set dti_cantidad_recibida = coalesce(dti_cantidad_recibida, 0) + :q");
-  q.SQL.Add(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :ord");
-  q.SQL.Add("   and art_codigo = :art");
+  Query& q = Stmt(
+      "order", {"update orden_compra_detalle",
+                "   set dti_cantidad_recibida = coalesce(dti_cantidad_recibida, 0) + :q",
+                " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :ord",
+                "   and art_codigo = :art"});
   q.ParamByName("q").SetAsFloat(l.cantidad * sign_);
   q.ParamByName("cia").SetAsString(key_.cia);
   q.ParamByName("loc").SetAsString(key_.loc);
@@ -323,45 +341,44 @@ void Posting::ReceiveOrder(const Line& l) {
 // conversion is missing or unusable.
 std::optional<double> Posting::Factor(const Line& l) {
   if (Lower(Trim(l.unm)) == Lower(Trim(l.unmBase)) || IsBlank(l.unm) || h_.cambioCosto == "S") return 1.0;
-  Query q(&conn_);
-  q.SQL.Add("select unm_cantidad from unidades_medidas_conversion");
-  q.SQL.Add(" where unm_codigo = :unm and unm_codigo_base = :base");
+  const auto pair = Lower(l.unm) + "|" + Lower(l.unmBase);
+  if (const auto known = factors_.find(pair); known != factors_.end()) return known->second;
+  Query& q = Stmt("factor", {"select unm_cantidad from unidades_medidas_conversion",
+                             " where unm_codigo = :unm and unm_codigo_base = :base"});
+  q.Close();
   q.ParamByName("unm").SetAsString(l.unm);
   q.ParamByName("base").SetAsString(l.unmBase);
   q.Open();
-  if (q.IsEmpty() || q.Fields(0).IsNull() || q.Fields(0).AsFloat() == 0) return std::nullopt;
-  return q.Fields(0).AsFloat();
+  std::optional<double> f;
+  if (!q.IsEmpty() && !q.Fields(0).IsNull() && q.Fields(0).AsFloat() != 0) f = q.Fields(0).AsFloat();
+  return factors_[pair] = f;
 }
 
 void Posting::SalePrice(const Line& l, double c) {
-  Query a(&conn_);
-  a.SQL.Add("select art_markup, art_markup_costo from articulos");
-  a.SQL.Add(" where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art");
-  a.ParamByName("cia").SetAsString(key_.cia);
-  a.ParamByName("tpi").SetAsString(l.tpi);
-  a.ParamByName("art").SetAsString(l.art);
-  a.Open();
-  if (a.IsEmpty()) return;
+  if (!l.articulo) return;
   double precio = 0, markup = 0;
   if (l.precioSugerido > 0) {
     precio = l.precioSugerido;
     markup = l.markup;
   } else {
-    const double m = Number(a, "art_markup") > 0 ? Number(a, "art_markup") : h_.margenVenta;
+    // A markup set by an earlier line of the same article counts.
+    const auto set = markups_.find(Lower(l.tpi) + "|" + Lower(l.art));
+    const double articulo = set != markups_.end() ? set->second : l.markupArticulo;
+    const double m = articulo > 0 ? articulo : h_.margenVenta;
     if (m <= 0) return;
     // Prices are in local currency: the cost of a foreign purchase is converted first.
-    precio = c * rate_ * (1 + Number(a, "art_markup_costo") / 100) * (1 + m / 100);
+    precio = c * rate_ * (1 + l.markupCosto / 100) * (1 + m / 100);
     markup = m;
   }
-  Query u(&conn_);
-  u.SQL.Add("update articulos set art_precio = :precio, art_markup = :markup");
-  u.SQL.Add(" where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art");
+  Query& u = Stmt("price", {"update articulos set art_precio = :precio, art_markup = :markup",
+                            " where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art"});
   u.ParamByName("precio").SetAsFloat(precio);
   u.ParamByName("markup").SetAsFloat(markup);
   u.ParamByName("cia").SetAsString(key_.cia);
   u.ParamByName("tpi").SetAsString(l.tpi);
   u.ParamByName("art").SetAsString(l.art);
   u.ExecSQL();
+  markups_[Lower(l.tpi) + "|" + Lower(l.art)] = markup;
 }
 
 void Posting::CostChange(const Line& l, double c) {
@@ -372,12 +389,10 @@ void Posting::CostChange(const Line& l, double c) {
   }
   if (c <= 0) return;
   ledger_.SetCosts(k, {{costChangeColumn_, c}});
-  Query u(&conn_);
-  u.SQL.Add("update articulos");
-  u.SQL.Add(
-      "   set art_precio = :c * (1 + coalesce(art_markup_costo, 0) / 100) * (1 + coalesce(art_markup, 0) / "
-      "100)");
-  u.SQL.Add(" where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art");
+  Query& u = Stmt("costprice", {"update articulos",
+                                "   set art_precio = :c * (1 + coalesce(art_markup_costo, 0) / 100)"
+                                " * (1 + coalesce(art_markup, 0) / 100)",
+                                " where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art"});
   u.ParamByName("c").SetAsFloat(c);
   u.ParamByName("cia").SetAsString(key_.cia);
   u.ParamByName("tpi").SetAsString(l.tpi);

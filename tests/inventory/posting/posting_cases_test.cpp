@@ -163,6 +163,15 @@ std::vector<Case> Cases() {
         {Articulo("Q", "art_precio"), Num(100 * 1.1 * 1.3)},
         {Articulo("Q", "art_markup"), "30"},
         {Articulo("P", "art_precio"), Num(100 * 1.1 * 1.2)}}},
+      {"an article on two lines: the second price takes the markup the first set",
+       Doc("CN", 1, "tri_margen_venta", "30") +
+           Line("CN", 1, 1, "A", "UND", 1, 100, "art_precio_sugerido, art_markup", "150, 25") +
+           Line("CN", 1, 2, "A", "UND", 1, 100),
+       "CN",
+       1,
+       true,
+       "",
+       {{Articulo("A", "art_precio"), "125"}, {Articulo("A", "art_markup"), "25"}}},
       {"dollar purchase: the computed price uses the cost in local currency",
        Doc("CN", 1, "tri_margen_venta", "30") + kDollar + Line("CN", 1, 1, "Q", "UND", 1, 100),
        "CN",
