@@ -165,5 +165,23 @@ TEST_F(MonitorTest, MoreShowsTheNewCostsOfARevaluationOnly) {
   EXPECT_EQ(f.btnmas.Caption(), "Mas...");
 }
 
+// The refresh from outside lists what came meanwhile, keeps the document
+// the user is on and says nothing.
+TEST_F(MonitorTest, RefreshKeepsTheCurrentDocumentAndListsNewOnes) {
+  Exec(conn(), Doc("CN", 8) + Line("CN", 8, 1, "A", "UND", 1, 9));
+  UiDriver d;
+  auto& f = OpenIn<Tfautorizaciontransaccionesinventario>(d, "compra");
+  ASSERT_EQ(Listed(f.qrytransaccion), "CN1 CN8 ");
+  d.ChooseRow(f.gridtransacciones, 1);
+  Exec(conn(),
+       Doc("CN", 9) +
+           "update transacciones_inv set tri_estado = 'A' where tdo_codigo = 'CN' and tri_codigo = 1;");
+  d.ClearMessages();
+  d.Run([&] { f.Refrescar(); });
+  EXPECT_EQ(f.qrytransaccion.FieldByName("tri_codigo").AsInteger(), 8);
+  EXPECT_EQ(Listed(f.qrytransaccion), "CN8 CN9 ");
+  EXPECT_TRUE(d.MessageTexts().empty());
+}
+
 }  // namespace
 }  // namespace balemo::postingtest
