@@ -976,7 +976,8 @@ CREATE TABLE precio_articulo_division (
   PRIMARY KEY (id_articulo, div_codigo)
 );
 
--- Stock and unit costs of an article in a warehouse. ara_backorder: quantity
+-- Stock and unit costs of an article in a warehouse, kept as computed (an
+-- average of 9.8333... stays so on both engines). ara_backorder: quantity
 -- sold without stock; ara_fecha_fin_existencia: when stock last ran out. The
 -- transit columns hold transfers sent but not yet received.
 CREATE TABLE articulos_almacen (
@@ -984,12 +985,12 @@ CREATE TABLE articulos_almacen (
   alm_codigo VARCHAR(10) NOT NULL,
   tpi_codigo VARCHAR(10) NOT NULL,
   art_codigo VARCHAR(20) NOT NULL,
-  ara_existencia NUMERIC(18,4) DEFAULT 0,
-  ara_costo_promedio NUMERIC(18,4) DEFAULT 0,
-  ara_ultimo_costo NUMERIC(18,4) DEFAULT 0,
-  ara_costo_estandar NUMERIC(18,4) DEFAULT 0,
-  ara_costo_promedio_anterior NUMERIC(18,4),
-  ara_ultimo_costo_anterior NUMERIC(18,4),
+  ara_existencia DOUBLE PRECISION DEFAULT 0,
+  ara_costo_promedio DOUBLE PRECISION DEFAULT 0,
+  ara_ultimo_costo DOUBLE PRECISION DEFAULT 0,
+  ara_costo_estandar DOUBLE PRECISION DEFAULT 0,
+  ara_costo_promedio_anterior DOUBLE PRECISION,
+  ara_ultimo_costo_anterior DOUBLE PRECISION,
   ara_backorder NUMERIC(18,4) DEFAULT 0,
   ara_fecha_fin_existencia DATE,
   ara_entradas_transito NUMERIC(18,4) DEFAULT 0,
@@ -1141,6 +1142,7 @@ CREATE TABLE transacciones_cxc_detalle (
 
 -- Payable instalments of suppliers and the lines of payments and notes that
 -- apply to them (the *_referencia columns point at the instalment paid).
+-- Instalment amounts are a purchase's total split in n, kept unrounded.
 CREATE TABLE transacciones_cxp (
   cia_codigo VARCHAR(10) NOT NULL,
   loc_codigo VARCHAR(10) NOT NULL,
@@ -1153,8 +1155,8 @@ CREATE TABLE transacciones_cxp (
   cxp_fecha_vence DATE,
   cxp_referencia VARCHAR(100),
   cxp_ncf VARCHAR(19),
-  cxp_monto_original NUMERIC(18,2) DEFAULT 0,
-  cxp_balance NUMERIC(18,2) DEFAULT 0,
+  cxp_monto_original DOUBLE PRECISION DEFAULT 0,
+  cxp_balance DOUBLE PRECISION DEFAULT 0,
   cxp_estado VARCHAR(1) DEFAULT 'P',
   caj_codigo VARCHAR(10),
   caj_turno VARCHAR(1),

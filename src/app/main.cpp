@@ -21,6 +21,7 @@
 #include "core/ulogin.h"
 #include "core/uunimainmodule.h"
 #include "inventory/documents/inventorydocumentforms.h"
+#include "inventory/posting/postingforms.h"
 #include "masterdata/masterdataforms.h"
 #include "platform/util/memory.h"
 #include "platform/web/server.h"
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
   balemo::core::RegisterCoreForms();
   balemo::masterdata::RegisterMasterDataForms();
   balemo::inventory::RegisterInventoryDocumentForms();
+  balemo::inventory::RegisterPostingForms();
   server.OnSessionStart([startPath](balemo::ui::UiSession& session) {
     auto module = std::make_unique<balemo::core::TUniMainModule>(startPath);
     balemo::core::TUniMainModule& m = *module;

@@ -1,6 +1,7 @@
 // Stock and cost of the session company's articles per warehouse, and the
 // stock movement of sales documents being posted.
 #include "core/services_internal.h"
+#include "core/stockledger.h"
 #include "core/uunimainmodule.h"
 
 namespace balemo::core {
@@ -75,35 +76,19 @@ void TUniMainModule::actualizar_inventario(const std::string& compania, const st
   }
 
   const double signo = origen == "E" ? 1 : -1;
+  StockLedger ledger(dbConnection, gs_cia_codigo);
+  std::vector<StockKey> keys;
+  for (const auto& mov : movimientos) keys.push_back({almacen, gs_tpi_codigo, mov.articulo});
+  // Every row of the document is locked before any is read, in key order.
+  const auto faltan = ledger.LockRows(keys);
   for (const auto& mov : movimientos) {
-    auto bindKey = [&](Query& q) {
-      q.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
-      q.ParamByName("alm_codigo").SetAsString(almacen);
-      q.ParamByName("tpi_codigo").SetAsString(gs_tpi_codigo);
-      q.ParamByName("art_codigo").SetAsString(mov.articulo);
-    };
-    const char* kWhere =
-        "where cia_codigo = :cia_codigo and alm_codigo = :alm_codigo "
-        "and tpi_codigo = :tpi_codigo and art_codigo = :art_codigo";
-    // Lock the stock row before reading it, so two postings of the same
-    // article and warehouse decide on the stock one after the other.
-    Query lock(&dbConnection);
-    lock.SQL.Add("update articulos_almacen set ara_existencia = ara_existencia");
-    lock.SQL.Add(kWhere);
-    bindKey(lock);
-    if (lock.ExecSQL() == 0) {
+    const StockKey key{almacen, gs_tpi_codigo, mov.articulo};
+    if (faltan.count(key)) {
       if (!aAdo) Refuse("articulo no encontrado en almacén: " + mov.articulo);
       if (gbCEPOS) Refuse("producto no encontrado en almacén: " + mov.articulo);
-      Query ins(&dbConnection);
-      ins.SQL.Add("insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo,");
-      ins.SQL.Add("  ara_existencia, ara_costo_promedio, ara_ultimo_costo)");
-      ins.SQL.Add("values (:cia_codigo, :alm_codigo, :tpi_codigo, :art_codigo, 0, 0, 0)");
-      ins.SQL.Add("on conflict (cia_codigo, alm_codigo, tpi_codigo, art_codigo) do nothing");
-      bindKey(ins);
-      ins.ExecSQL();
+      ledger.InsertIfAbsent(key);
     }
-    OpenStockRow(qryarticulo_almacen, gs_cia_codigo, gs_tpi_codigo, almacen, mov.articulo);
-    const double antes = qryarticulo_almacen.FieldByName("ara_existencia").AsFloat();
+    const double antes = ledger.Read(key).value_or(StockRow{}).existencia;
     const double q = mov.cantidad;
     double b = 0;
     if (origen == "S" && antes < q && gbCEPOS) {
@@ -112,23 +97,10 @@ void TUniMainModule::actualizar_inventario(const std::string& compania, const st
     }
     if (antes + q * signo < 0 && gbCEPOS && (!aAdo || !backorder))
       Refuse("cantidad > que existencia: " + mov.articulo);
-
-    const double nueva = antes + (q - b) * signo;
-    const double backorderAntes = qryarticulo_almacen.FieldByName("ara_backorder").AsFloat();
-    Query upd(&dbConnection);
-    upd.SQL.Add("update articulos_almacen");
-    upd.SQL.Add("set ara_existencia = :existencia, ara_backorder = :backorder");
-    if (nueva <= 0) {
-      upd.SQL.Add("   , ara_fecha_fin_existencia = :hoy");
-      upd.ParamByName("hoy").SetAsDateTime(DateTime::Now().DatePart());
-    }
-    upd.SQL.Add(kWhere);
-    bindKey(upd);
-    upd.ParamByName("existencia").SetAsFloat(nueva);
-    upd.ParamByName("backorder").SetAsFloat(backorderAntes <= 0 ? b : backorderAntes + b);
-    upd.ExecSQL();
-    qryarticulo_almacen.Refresh();
+    ledger.MoveSale(key, (q - b) * signo, b, DateTime::Now().DatePart());
   }
+  if (!movimientos.empty())
+    OpenStockRow(qryarticulo_almacen, gs_cia_codigo, gs_tpi_codigo, almacen, movimientos.back().articulo);
 }
 
 }  // namespace balemo::core

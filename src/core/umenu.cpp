@@ -9,6 +9,7 @@
 
 #include "core/markup.h"
 #include "core/services_internal.h"
+#include "core/stockledger.h"
 #include "core/uunimainmodule.h"
 #include "platform/util/format.h"
 
@@ -198,12 +199,7 @@ void Tfmenu::UniFormCreate() {
   m.gbcompraavanzado = Lower(parametro("par_formato_compra")) == "avanzado";
   m.gs_tipo_costo = parametro("par_costo_utilizado");
   m.gsRefArtUs = Upper(parametro("referencia_articulo_usado"));
-  if (m.gs_tipo_costo == "U")
-    m.gsFieldCosto = "ara_ultimo_costo";
-  else if (m.gs_tipo_costo == "E")
-    m.gsFieldCosto = "ara_costo_estandar";
-  else
-    m.gsFieldCosto = "ara_costo_promedio";
+  m.gsFieldCosto = CostColumnName(CostColumnFor(CostReading::Session, m.gs_tipo_costo));
 
   m.buscarSTR("companias", "cia_codigo", m.gs_cia_codigo, "cia_itbis");
   m.gr_itbis = m.qryUtility1.IsEmpty() ? 0 : m.qryUtility1.FieldByName("cia_itbis").AsFloat();

@@ -1,0 +1,133 @@
+// Posting 1,000-line documents, in-process, on the engine named by
+// BALEMO_TEST_BACKEND (sqlite, the default, or postgresql with
+// BALEMO_TEST_PG_HOST/PORT): a purchase in boxes converted to units, with
+// sale prices from markups and twelve instalments, and a transfer exit with
+// its pending destination entry. Each posting is one decision: claim,
+// engine, lines, audit row and commit. BM_RawInsert writes the same 1,000
+// lines with one prepared insert in one transaction, for the ratio.
+// Targets: under 100 ms on SQLite, under 1 s on PostgreSQL.
+#include <benchmark/benchmark.h>
+
+#include "core/uunimainmodule.h"
+#include "inventory/posting/decision.h"
+#include "testkit/dbkit.h"
+
+using balemo::core::TUniMainModule;
+namespace inv = balemo::inventory;
+
+namespace {
+
+constexpr int kLines = 1000;
+
+struct Fixture {
+  balemo::testkit::TestDatabase db;
+  std::unique_ptr<TUniMainModule> m = std::make_unique<TUniMainModule>();
+  std::unique_ptr<balemo::core::MainModuleScope> scope;
+  int next = 0;
+
+  Fixture() {
+    db.conn().ExecScript(R"sql(
+insert into almacenes (cia_codigo, alm_codigo, alm_descripcion) values ('01', '05', 'Destino');
+insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion, alm_default)
+ values ('01', '02', '01', 'Santiago', '05');
+insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_entrada_salida,
+  tdo_afecta_existencia, tdo_afecta_costo, tdo_afecta_cxp, tdo_codigo_entrada) values
+ ('01', 'CO', 'Compra', 'CO', 'E', 'S', 'S', 'S', null),
+ ('01', 'TR', 'Transferencia', 'TR', 'S', 'S', 'N', 'N', 'TE'),
+ ('01', 'TE', 'Entrada por transferencia', 'TR', 'E', 'S', 'S', 'N', null);
+insert into unidades_medidas_conversion (unm_codigo, unm_codigo_base, unm_cantidad) values ('CAJA', 'UND', 12);
+insert into condiciones_pago (cia_codigo, cpa_codigo, cpa_descripcion, cpa_dias) values ('01', 'C30', '30 dias', 30);
+)sql");
+    db.conn().StartTransaction();
+    for (int i = 0; i < kLines; ++i) {
+      const std::string art = "A" + std::to_string(i);
+      db.conn().ExecScript(
+          "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, unm_codigo, "
+          "art_markup, art_markup_costo) values ('01', '01', '" +
+          art +
+          "', 'Articulo', 'UND', 0, 10);"
+          "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, "
+          "ara_existencia, ara_costo_promedio, ara_ultimo_costo) values ('01', '01', '01', '" +
+          art + "', 1000000, 9, 9)");
+    }
+    db.conn().Commit();
+    // Statistics as a live database has them, so the server looks rows up by key.
+    db.conn().ExecScript("analyze");
+    db.Configure(m->dbConnection);
+    m->dbConnection.Connect();
+    m->gs_cia_codigo = "01";
+    m->gs_loc_codigo = "01";
+    m->gs_usuario = "DEMO";
+    m->gs_tpi_codigo = "01";
+    m->gs_mon_codigo = "DOP";
+    m->gsFieldCosto = "ara_costo_promedio";
+    scope = std::make_unique<balemo::core::MainModuleScope>(*m);
+  }
+
+  // A pending document of 1,000 lines, one article each.
+  inv::DocumentKey Pending(const std::string& tdo) {
+    const int tri = ++next;
+    const std::string key = "'01', '01', '" + tdo + "', " + std::to_string(tri);
+    std::string sql =
+        "insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_fecha, "
+        "alm_codigo, "
+        "sup_codigo, mon_codigo, mon_tasa, tri_costo_neto, tri_total_itbis, tri_cantidad_cuotas, cpa_codigo, "
+        "tri_margen_venta, loc_destino, alm_destino, tdo_codigo_entrada, tri_estado) values (" +
+        key + ", '2026-03-01', '01', 'S1', 'DOP', 1, 1200000, 0, 12, 'C30', 30, '02', '05', 'TE', 'P');";
+    for (int i = 0; i < kLines; ++i)
+      sql +=
+          "insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, "
+          "alm_codigo, tpi_codigo, art_codigo, unm_codigo, dti_cantidad, dti_costo_unitario, "
+          "dti_costo_total, "
+          "dti_costo_neto, dti_estado) values (" +
+          key + ", " + std::to_string(i + 1) + ", '01', '01', 'A" + std::to_string(i) + "', '" +
+          (tdo == "CO" ? "CAJA" : "UND") + "', 10, 120, 1200, 1200, 'P');";
+    db.conn().StartTransaction();
+    db.conn().ExecScript(sql);
+    db.conn().Commit();
+    return {"01", "01", tdo, tri};
+  }
+};
+
+void Post(benchmark::State& state, const std::string& tdo) {
+  Fixture f;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto key = f.Pending(tdo);
+    state.ResumeTiming();
+    const auto outcome = inv::DecideDocument(*f.m, key, inv::Decision::Aprobar);
+    if (!outcome.done) state.SkipWithError(outcome.messages.back().c_str());
+  }
+}
+
+void BM_PostPurchase(benchmark::State& state) { Post(state, "CO"); }
+void BM_PostTransferExit(benchmark::State& state) { Post(state, "TR"); }
+
+void BM_RawInsert(benchmark::State& state) {
+  Fixture f;
+  balemo::db::Query ins(&f.m->dbConnection);
+  ins.SQL.Add(
+      "insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item,");
+  ins.SQL.Add(
+      "  alm_codigo, tpi_codigo, art_codigo, unm_codigo, dti_cantidad, dti_costo_unitario, dti_estado)");
+  ins.SQL.Add("values ('01', '01', 'XX', :tri, :item, '01', '01', :art, 'UND', 10, 120, 'P')");
+  int tri = 0;
+  for (auto _ : state) {
+    ++tri;
+    f.m->dbConnection.StartTransaction();
+    for (int i = 0; i < kLines; ++i) {
+      ins.ParamByName("tri").SetAsInteger(tri);
+      ins.ParamByName("item").SetAsInteger(i + 1);
+      ins.ParamByName("art").SetAsString("A" + std::to_string(i));
+      ins.ExecSQL();
+    }
+    f.m->dbConnection.Commit();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_PostPurchase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PostTransferExit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,153 @@
+#include "core/stockledger.h"
+
+#include <algorithm>
+
+#include "core/services_internal.h"
+#include "platform/db/errors.h"
+
+namespace balemo::core {
+
+using detail::Lower;
+
+namespace {
+
+constexpr const char* kWhere =
+    "where cia_codigo = :cia_codigo and alm_codigo = :alm_codigo and tpi_codigo = :tpi_codigo "
+    "and art_codigo = :art_codigo";
+
+std::tuple<std::string, std::string, std::string> Folded(const StockKey& k) {
+  return {Lower(k.alm), Lower(k.tpi), Lower(k.art)};
+}
+
+}  // namespace
+
+bool StockKey::operator<(const StockKey& o) const { return Folded(*this) < Folded(o); }
+
+const char* CostColumnName(CostColumn c) {
+  switch (c) {
+    case CostColumn::Ultimo:
+      return "ara_ultimo_costo";
+    case CostColumn::Estandar:
+      return "ara_costo_estandar";
+    case CostColumn::Promedio:
+      break;
+  }
+  return "ara_costo_promedio";
+}
+
+CostColumn CostColumnFor(CostReading reading, const std::string& letter) {
+  switch (reading) {
+    case CostReading::Session:
+      return letter == "U" ? CostColumn::Ultimo : letter == "E" ? CostColumn::Estandar : CostColumn::Promedio;
+    case CostReading::CostChange:
+      return Lower(letter) == "p" ? CostColumn::Promedio : CostColumn::Ultimo;
+    case CostReading::PhysicalCount:
+      break;
+  }
+  return letter == "U" ? CostColumn::Ultimo : letter == "P" ? CostColumn::Promedio : CostColumn::Estandar;
+}
+
+StockLedger::StockLedger(db::Connection& conn, std::string cia)
+    : conn_(conn), cia_(std::move(cia)), lock_(&conn), insert_(&conn), read_(&conn), move_(&conn) {
+  // A no-op update takes the row's write lock on the server; on SQLite the
+  // transaction already holds the database's.
+  lock_.SQL.Add("update articulos_almacen set ara_existencia = ara_existencia");
+  lock_.SQL.Add(kWhere);
+  insert_.SQL.Add("insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo,");
+  insert_.SQL.Add("  ara_existencia, ara_costo_promedio, ara_ultimo_costo, ara_costo_estandar,");
+  insert_.SQL.Add("  ara_entradas_transito, ara_salidas_transito, ara_backorder)");
+  insert_.SQL.Add("values (:cia_codigo, :alm_codigo, :tpi_codigo, :art_codigo, 0, 0, 0, 0, 0, 0, 0)");
+  insert_.SQL.Add("on conflict (cia_codigo, alm_codigo, tpi_codigo, art_codigo) do nothing");
+  read_.SQL.Add(
+      "select ara_existencia, ara_ultimo_costo, ara_costo_promedio, ara_costo_estandar, ara_backorder");
+  read_.SQL.Add("from articulos_almacen");
+  read_.SQL.Add(kWhere);
+  move_.SQL.Add("update articulos_almacen set ara_existencia = coalesce(ara_existencia, 0) + :q");
+  move_.SQL.Add(kWhere);
+}
+
+void StockLedger::Bind(db::Query& q, const StockKey& key) {
+  q.ParamByName("cia_codigo").SetAsString(cia_);
+  q.ParamByName("alm_codigo").SetAsString(key.alm);
+  q.ParamByName("tpi_codigo").SetAsString(key.tpi);
+  q.ParamByName("art_codigo").SetAsString(key.art);
+}
+
+int64_t StockLedger::Exec(db::Query& q, const StockKey& key) {
+  Bind(q, key);
+  return q.ExecSQL();
+}
+
+std::set<StockKey> StockLedger::LockRows(std::vector<StockKey> keys) {
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  std::set<StockKey> missing;
+  for (const auto& k : keys)
+    if (Exec(lock_, k) == 0) missing.insert(k);
+  return missing;
+}
+
+bool StockLedger::InsertIfAbsent(const StockKey& key) {
+  const bool created = Exec(insert_, key) == 1;
+  // Another session may have inserted it meanwhile: lock it all the same.
+  if (!created) Exec(lock_, key);
+  return created;
+}
+
+std::optional<StockRow> StockLedger::Read(const StockKey& key) {
+  read_.Close();
+  Bind(read_, key);
+  read_.Open();
+  if (read_.IsEmpty()) return std::nullopt;
+  StockRow r;
+  r.existencia = read_.Fields(0).AsFloat();
+  r.ultimoCosto = read_.Fields(1).AsFloat();
+  r.costoPromedio = read_.Fields(2).AsFloat();
+  r.costoEstandar = read_.Fields(3).AsFloat();
+  r.backorder = read_.Fields(4).AsFloat();
+  return r;
+}
+
+void StockLedger::Move(const StockKey& key, double qty) {
+  move_.ParamByName("q").SetAsFloat(qty);
+  if (Exec(move_, key) != 1)
+    throw db::DbError("No existe el registro de existencia del articulo " + key.art + " en el almacen " +
+                      key.alm);
+}
+
+void StockLedger::MoveSale(const StockKey& key, double qty, double backorder, const DateTime& today) {
+  db::Query q(&conn_);
+  q.SQL.Add("update articulos_almacen");
+  q.SQL.Add("   set ara_existencia = coalesce(ara_existencia, 0) + :q,");
+  q.SQL.Add(
+      "       ara_backorder = case when coalesce(ara_backorder, 0) <= 0 then :b else ara_backorder + :b "
+      "end,");
+  q.SQL.Add("       ara_fecha_fin_existencia = case when coalesce(ara_existencia, 0) + :q <= 0 then :hoy");
+  q.SQL.Add("                                  else ara_fecha_fin_existencia end");
+  q.SQL.Add(kWhere);
+  q.ParamByName("q").SetAsFloat(qty);
+  q.ParamByName("b").SetAsFloat(backorder);
+  q.ParamByName("hoy").SetAsDateTime(today);
+  if (Exec(q, key) != 1)
+    throw db::DbError("No existe el registro de existencia del articulo " + key.art + " en el almacen " +
+                      key.alm);
+}
+
+void StockLedger::SetCosts(const StockKey& key, const std::vector<std::pair<CostColumn, double>>& costs) {
+  if (costs.empty()) return;
+  std::string set;
+  for (size_t i = 0; i < costs.size(); ++i)
+    set += std::string(i ? ", " : "") + CostColumnName(costs[i].first) + " = :c" + std::to_string(i);
+  // One statement per set of columns, prepared once.
+  auto& q = setCosts_[set];
+  if (!q) {
+    q = std::make_unique<db::Query>(&conn_);
+    q->SQL.Add("update articulos_almacen set " + set);
+    q->SQL.Add(kWhere);
+  }
+  for (size_t i = 0; i < costs.size(); ++i)
+    q->ParamByName("c" + std::to_string(i)).SetAsFloat(costs[i].second);
+  Exec(*q, key);
+}
+
+}  // namespace balemo::core

@@ -1,0 +1,346 @@
+#include "inventory/posting/monitorform.h"
+
+#include "core/services_internal.h"
+#include "platform/ui/layout.h"
+#include "platform/util/format.h"
+
+namespace balemo::inventory {
+
+using core::detail::IsBlank;
+using core::detail::Trim;
+using core::detail::Upper;
+
+MonitorMode MonitorModeFor(const std::string& word) {
+  struct Row {
+    const char *word, *tipo, *entradaSalida;
+    bool cambio;
+    const char* suffix;
+  };
+  static const Row kModes[] = {
+      {"compra", "CO", "", false, " de compras"},
+      {"transferencia", "TR", "", false, " de transferencias de inventario"},
+      {"ajusteentrada", "AJ", "E", false, " de entradas de inventario"},
+      {"ajustesalida", "AJ", "S", false, " de salidas de inventario"},
+      {"ajustecosto", "AJ", "", true, " de cambio costos"},
+  };
+  for (const auto& r : kModes) {
+    if (word != r.word) continue;
+    MonitorMode m;
+    m.condicion = std::string("and tdo_tipo = '") + r.tipo + "'";
+    if (*r.entradaSalida) m.condicion += std::string(" and tdo_entrada_salida = '") + r.entradaSalida + "'";
+    m.condicion += r.cambio ? " and coalesce(tri_ind_cambiocosto,'N') = 'S'"
+                            : " and coalesce(tri_ind_cambiocosto,'N') = 'N'";
+    m.suffix = r.suffix;
+    m.cambioCosto = r.cambio;
+    m.compras = word == "compra";
+    return m;
+  }
+  return {"and tdo_tipo = 'XX'", "", false, false};
+}
+
+namespace {
+
+std::function<std::string(const db::Value&)> Mask(const std::string& mask) {
+  return [mask](const db::Value& v) {
+    if (v.IsNull()) return std::string();
+    return mask.empty() ? util::FloatToText(v.AsFloat()) : util::FormatFloat(mask, v.AsFloat());
+  };
+}
+
+// The header fields of the document tab: caption and view column.
+const std::pair<const char*, const char*> kHeaderFields[] = {
+    {"Fecha", "tri_fecha"},
+    {"Tipo Trs.", "tdo_codigo"},
+    {"No. Trs", "tri_codigo"},
+    {"Suplidor", "sup_codigo"},
+    {"", "sup_nombre"},
+    {"Localidad", "loc_codigo"},
+    {"", "loc_descripcion"},
+    {"Almacén", "alm_codigo"},
+    {"", "alm_descripcion"},
+    {"Solicitado por", "usr_codigo_add"},
+    {"Monto", "tri_costo_neto"},
+    {"Concepto", "tri_concepto"},
+    {"Referencia", "tri_referencia"},
+    {"NCF", "tri_ncf"},
+    {"", "tri_tipo"},
+    {"Cuotas", "tri_cantidad_cuotas"},
+    {"Monto Cuota", "tri_monto_cuota"},
+};
+
+}  // namespace
+
+TInventoryMonitorForm::TInventoryMonitorForm(std::string name, std::string proceso, Decision decision)
+    : Form(std::move(name)), proceso_(std::move(proceso)), decision_(decision) {
+  core::TUniMainModule& m = core::UniMainModule();
+  for (db::Query* q :
+       {&qrycompanias, &qrydivisiones, &qrylocalidades, &qrytransaccion, &qrydetalle, &qryCambiarestado})
+    q->SetConnection(&m.dbConnection);
+  SetCaption(proceso_);
+  SetClientSize(900, 560);
+  UniPageControl1.SetAlign(ui::Align::Client);
+
+  ui::Layout filtro;
+  filtro.Row(lblcompania, dblcompania, 320)
+      .Row(lbldivision, dbldivision, 320)
+      .Row(lbllocalidad, dbllocalidad, 320)
+      .Row(lblsuplidor, editsup_codigo, 120)
+      .Beside(editsuplidor, 300)
+      .Row(lblinicio, dtpinicio, 140)
+      .Row(lblfin, dtpfin, 140)
+      .Row(UniSpeedButton1, 120);
+  editsuplidor.SetReadOnly(true);
+
+  qrycompanias.SQL.Add(
+      "select cia_codigo, cia_descripcion from viewcompania_usuario where usr_codigo = :usr");
+  qrycompanias.SQL.Add(" order by upper(cia_descripcion)");
+  qrydivisiones.SQL.Add("select div_codigo, max(div_descripcion) div_descripcion from viewlocalidad_usuario");
+  qrydivisiones.SQL.Add(
+      " where cia_codigo = :cia and usr_codigo = :usr group by div_codigo order by div_codigo");
+  qrylocalidades.SQL.Add("select loc_codigo, loc_descripcion from viewlocalidad_usuario");
+  qrylocalidades.SQL.Add(" where cia_codigo = :cia and usr_codigo = :usr order by upper(loc_descripcion)");
+  dblcompania.SetListSource(&qrycompanias);
+  dblcompania.SetKeyField("cia_codigo");
+  dblcompania.SetListField("cia_descripcion");
+  dbldivision.SetListSource(&qrydivisiones);
+  dbldivision.SetKeyField("div_codigo");
+  dbldivision.SetListField("div_descripcion");
+  dbllocalidad.SetListSource(&qrylocalidades);
+  dbllocalidad.SetKeyField("loc_codigo");
+  dbllocalidad.SetListField("loc_descripcion");
+
+  gridtransacciones.SetAlign(ui::Align::Client);
+  gridtransacciones.SetDataSource(&qrytransaccion);
+  gridtransacciones.AddColumn("tri_fecha", "Fecha", 90);
+  gridtransacciones.AddColumn("tdo_codigo", "Tipo", 60);
+  gridtransacciones.AddColumn("tri_codigo", "Número", 80);
+  gridtransacciones.AddColumn("sup_codigo", "Suplidor", 90);
+  gridtransacciones.AddColumn("sup_nombre", "Nombre del suplidor", 220);
+  gridtransacciones.AddColumn("tri_costo_neto", "Monto", 110).Format = Mask(m.gsFormat);
+  gridtransacciones.AddColumn("loc_descripcion", "Localidad", 160);
+
+  pnlDatos.SetAlign(ui::Align::Top);
+  pnlDatos.SetHeight(230);
+  ui::Layout datos;
+  for (const auto& [caption, field] : kHeaderFields) {
+    auto edit = std::make_unique<ui::Edit>(&pnlDatos, std::string("dbedit") + field);
+    edit->SetReadOnly(true);
+    if (*caption) {
+      headerLabels_.push_back(std::make_unique<ui::Label>(&pnlDatos, std::string("lbl") + field, caption));
+      datos.Row(*headerLabels_.back(), *edit, 200);
+    } else {
+      datos.Beside(*edit, 260);
+    }
+    headerFields_.emplace_back(field, std::move(edit));
+  }
+
+  griddetalle.SetAlign(ui::Align::Client);
+  griddetalle.SetDataSource(&qrydetalle);
+  griddetalle.SetPageSize(100);
+  griddetalle.AddColumn("art_codigo", "Producto", 90);
+  griddetalle.AddColumn("art_descripcion", "Descripción", 220);
+  griddetalle.AddColumn("unm_codigo", "UNM", 60);
+  griddetalle.AddColumn("dti_cantidad", "Cantidad", 80).Format = Mask(m.gsFormat);
+  griddetalle.AddColumn("dti_costo_unitario", "Costo Unitario", 100).Format = Mask(m.gsFormatCosto);
+  griddetalle.AddColumn("dti_subtotal", "Subtotal", 100).Format = Mask(m.gsFormatCosto);
+  griddetalle.AddColumn("dti_monto_itbis", "ITBIS", 90).Format = Mask(m.gsFormatCosto);
+  griddetalle.AddColumn("dti_costo_neto", "Total", 100).Format = Mask(m.gsFormatCosto);
+  gridmas.SetAlign(ui::Align::Right);
+  gridmas.SetWidth(260);
+  gridmas.SetDataSource(&qrydetalle);
+  gridmas.AddColumn("dti_costo_unitario_nuevo", "Nuevo costo", 120).Format = Mask(m.gsFormatCosto);
+  gridmas.AddColumn("art_precio_sugerido", "Precio de venta", 120).Format = Mask(m.gsFormat);
+  gridmas.Hide();
+  pnlProceso.SetAlign(ui::Align::Bottom);
+  pnlProceso.SetHeight(44);
+  btnmas.SetBounds(140, 6, 110, 32);
+  frameproceso.SetAlign(ui::Align::Bottom);
+  frameproceso.SetHeight(80);
+  frameproceso.Hide();
+
+  qrydetalle.SQL.Add("select *");
+  qrydetalle.SQL.Add("from vwtransacciones_inv_detalle");
+  qrydetalle.SQL.Add("where cia_codigo = :cia_codigo");
+  qrydetalle.SQL.Add("and loc_codigo = :loc_codigo");
+  qrydetalle.SQL.Add("and tdo_codigo = :tdo_codigo");
+  qrydetalle.SQL.Add("and tri_codigo = :tri_codigo");
+  qrydetalle.SQL.Add("order by dti_item");
+  // Lines are always those of the document shown.
+  qrytransaccion.AfterScroll = [this](db::Query&) { qrydetalle.Close(); };
+
+  OnCreate = ui::Bind(this, &TInventoryMonitorForm::UniFormCreate);
+  OnClose = [this](ui::Control&, ui::CloseAction&) { UniFormClose(); };
+  UniSpeedButton1.OnClick = ui::Bind(this, &TInventoryMonitorForm::buscar);
+  UniPageControl1.OnChange = ui::Bind(this, &TInventoryMonitorForm::UniPageControl1Change);
+  btnmas.OnClick = ui::Bind(this, &TInventoryMonitorForm::btnmasClick);
+  frameproceso.btnAceptar.OnClick = ui::Bind(this, &TInventoryMonitorForm::frameprocesobtnAceptarClick);
+  frameproceso.btnCancelar.OnClick = ui::Bind(this, &TInventoryMonitorForm::frameprocesobtnCancelarClick);
+}
+
+void TInventoryMonitorForm::UniFormCreate() {
+  core::TUniMainModule& m = core::UniMainModule();
+  m.gsProceso = proceso_;
+  const MonitorMode mode = MonitorModeFor(m.gsCondicion);
+  aCondicion = mode.condicion;
+  aCambioCosto = mode.cambioCosto;
+  aAllAlm = false;
+  if (mode.compras) {
+    m.buscar_parametros("INV");
+    aAllAlm = !m.qryUtility.IsEmpty() &&
+              Upper(m.qryUtility.FieldByName("par_puerto_salida_label").AsString()) == "S";
+  }
+  SetCaption(proceso_ + mode.suffix);
+  m.gsCondicion.clear();
+
+  qrycompanias.Close();
+  qrycompanias.ParamByName("usr").SetAsString(m.gs_usuario);
+  qrycompanias.Open();
+  for (db::Query* q : {&qrydivisiones, &qrylocalidades}) {
+    q->Close();
+    q->ParamByName("cia").SetAsString(m.gs_cia_codigo);
+    q->ParamByName("usr").SetAsString(m.gs_usuario);
+    q->Open();
+  }
+  dblcompania.SetKeyValue(m.gs_cia_codigo);
+  dbldivision.SetKeyValue(m.gs_div_codigo);
+  qryCambiarestado.Close();
+  qryCambiarestado.SQL.SetText("select getdate() hoy");
+  qryCambiarestado.Open();
+  const DateTime hoy = qryCambiarestado.Fields(0).AsDateTime();
+  qryCambiarestado.Close();
+  for (ui::DateEdit* d : {&dtpinicio, &dtpfin}) d->SetText(util::FormatDateTime("dd/MM/yyyy", hoy));
+  UniPageControl1.SetActivePageIndex(0);
+}
+
+void TInventoryMonitorForm::RunSearch(bool quiet) {
+  core::TUniMainModule& m = core::UniMainModule();
+  qrytransaccion.Close();
+  qrytransaccion.SQL.Clear();
+  qrytransaccion.ClearParams();
+  qrytransaccion.SQL.Add("select * from vwtransacciones_inv");
+  qrytransaccion.SQL.Add("where tri_fecha between :dfecha and :hfecha");
+  qrytransaccion.SQL.Add("and tri_estado = 'P'");
+  if (!IsBlank(dbldivision.KeyValue())) qrytransaccion.SQL.Add("and div_codigo = :div_codigo");
+  if (!IsBlank(dbllocalidad.KeyValue())) qrytransaccion.SQL.Add("and loc_codigo = :loc_codigo");
+  if (!IsBlank(editsup_codigo.Text())) qrytransaccion.SQL.Add("and sup_codigo = :sup_codigo");
+  if (IsBlank(dblcompania.KeyValue()))
+    qrytransaccion.SQL.Add("and cia_codigo in " + (IsBlank(m.gsciasusr) ? std::string("('')") : m.gsciasusr));
+  else
+    qrytransaccion.SQL.Add("and cia_codigo = :cia_codigo");
+  qrytransaccion.SQL.Add(aCondicion);
+  qrytransaccion.SQL.Add("order by tri_fecha,cia_codigo,div_codigo,loc_codigo,tdo_codigo,tri_codigo");
+  const auto desde = dtpinicio.AsDateTime(), hasta = dtpfin.AsDateTime();
+  if (desde)
+    qrytransaccion.ParamByName("dfecha").SetAsDateTime(*desde);
+  else
+    qrytransaccion.ParamByName("dfecha").Clear();
+  if (hasta)
+    qrytransaccion.ParamByName("hfecha").SetAsDateTime(*hasta);
+  else
+    qrytransaccion.ParamByName("hfecha").Clear();
+  if (!IsBlank(dbldivision.KeyValue()))
+    qrytransaccion.ParamByName("div_codigo").SetAsString(dbldivision.KeyValue());
+  if (!IsBlank(dbllocalidad.KeyValue()))
+    qrytransaccion.ParamByName("loc_codigo").SetAsString(dbllocalidad.KeyValue());
+  if (!IsBlank(editsup_codigo.Text()))
+    qrytransaccion.ParamByName("sup_codigo").SetAsString(Trim(editsup_codigo.Text()));
+  if (!IsBlank(dblcompania.KeyValue()))
+    qrytransaccion.ParamByName("cia_codigo").SetAsString(dblcompania.KeyValue());
+  qrytransaccion.Open();
+  if (quiet) return;
+  if (qrytransaccion.IsEmpty())
+    ui::ShowMessage("no hay registros");
+  else
+    UniPageControl1.SetActivePageIndex(1);
+}
+
+void TInventoryMonitorForm::buscar() { RunSearch(false); }
+
+void TInventoryMonitorForm::Refrescar() {
+  std::vector<db::Value> key;
+  const bool had = qrytransaccion.Active() && !qrytransaccion.IsEmpty();
+  if (had)
+    for (const char* f : {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"})
+      key.push_back(qrytransaccion.FieldByName(f).AsValue());
+  RunSearch(true);
+  if (had) qrytransaccion.Locate("cia_codigo;loc_codigo;tdo_codigo;tri_codigo", key);
+}
+
+bool TInventoryMonitorForm::getStatus() {
+  if (!qrytransaccion.Active() || qrytransaccion.IsEmpty()) return false;
+  qryCambiarestado.Close();
+  qryCambiarestado.SQL.Clear();
+  qryCambiarestado.SQL.Add("select tri_estado from vwtransacciones_inv");
+  qryCambiarestado.SQL.Add("where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo");
+  qryCambiarestado.SQL.Add("and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo");
+  for (const char* f : {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"})
+    qryCambiarestado.ParamByName(f) = qrytransaccion.FieldByName(f).AsValue();
+  qryCambiarestado.Open();
+  return !qryCambiarestado.IsEmpty() && qryCambiarestado.Fields(0).AsString() == "P";
+}
+
+void TInventoryMonitorForm::ShowHeader() {
+  const bool rows = qrytransaccion.Active() && !qrytransaccion.IsEmpty();
+  for (auto& [field, edit] : headerFields_)
+    edit->SetText(rows ? util::FormatValue(qrytransaccion.FieldByName(field).AsValue()) : "");
+}
+
+void TInventoryMonitorForm::UniPageControl1Change() {
+  if (UniPageControl1.ActivePage() != &tsDatos) return;
+  const bool rows = qrytransaccion.Active() && !qrytransaccion.IsEmpty();
+  gridmas.Hide();
+  btnmas.SetCaption("Mas...");
+  btnmas.SetVisible(rows && qrytransaccion.FieldByName("tri_tipo").AsString() == "REEVALUACION");
+  ShowHeader();
+  qrydetalle.Close();
+  if (!rows) return;
+  qrydetalle.ParamByName("cia_codigo").SetAsString(qrytransaccion.FieldByName("cia_codigo").AsString());
+  qrydetalle.ParamByName("loc_codigo").SetAsString(qrytransaccion.FieldByName("loc_codigo").AsString());
+  qrydetalle.ParamByName("tdo_codigo").SetAsString(qrytransaccion.FieldByName("tdo_codigo").AsString());
+  qrydetalle.ParamByName("tri_codigo").SetAsInteger(qrytransaccion.FieldByName("tri_codigo").AsInteger());
+  qrydetalle.Open();
+}
+
+void TInventoryMonitorForm::btnmasClick() {
+  const bool mostrar = btnmas.Caption() == "Mas...";
+  gridmas.SetVisible(mostrar);
+  btnmas.SetCaption(mostrar ? "Menos..." : "Mas...");
+}
+
+void TInventoryMonitorForm::Decidir() {
+  if (!getStatus()) {
+    ui::ShowMessage("revise estado de la trs");
+    ui::Abort();
+  }
+  pnlProceso.Hide();
+  frameproceso.Show();
+  frameproceso.btnAceptar.Tag = decision_ == Decision::Aprobar ? 1 : 2;
+}
+
+void TInventoryMonitorForm::frameprocesobtnAceptarClick() {
+  core::TUniMainModule& m = core::UniMainModule();
+  DocumentKey key{qrytransaccion.FieldByName("cia_codigo").AsString(),
+                  qrytransaccion.FieldByName("loc_codigo").AsString(),
+                  qrytransaccion.FieldByName("tdo_codigo").AsString(),
+                  qrytransaccion.FieldByName("tri_codigo").AsInteger()};
+  const DecisionOutcome outcome = DecideDocument(m, key, decision_);
+  frameproceso.Hide();
+  frameproceso.btnAceptar.Tag = 0;
+  pnlProceso.Show();
+  for (const auto& text : outcome.messages) ui::ShowMessage(text);
+  if (!outcome.done) return;
+  qrydetalle.Close();
+  buscar();
+}
+
+void TInventoryMonitorForm::frameprocesobtnCancelarClick() {
+  frameproceso.Hide();
+  frameproceso.btnAceptar.Tag = 0;
+  pnlProceso.Show();
+}
+
+void TInventoryMonitorForm::UniFormClose() {
+  for (db::Query* q : {&qrydetalle, &qrytransaccion, &qryCambiarestado}) q->Close();
+}
+
+}  // namespace balemo::inventory

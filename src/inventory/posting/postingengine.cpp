@@ -1,0 +1,741 @@
+#include "inventory/posting/postingengine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "core/services_internal.h"
+#include "core/stockledger.h"
+#include "platform/db/query.h"
+
+namespace balemo::inventory {
+
+using core::CostColumn;
+using core::CostReading;
+using core::StockKey;
+using core::StockLedger;
+using core::detail::IsBlank;
+using core::detail::Lower;
+using core::detail::Trim;
+using core::detail::Upper;
+using db::Query;
+
+namespace {
+
+// The header with its type's class, side and ledger flags, as one posting sees it.
+struct Header {
+  DocumentKey key;
+  std::string tdoTipo, entradaSalida, afectaExistencia, afectaCosto, afectaCxp;
+  std::string triTipo, cambioCosto, supCodigo, referencia, ncf, cpaCodigo, ccgCodigo, monCodigo;
+  std::string almCodigo, almDescripcion, almDestino, locDestino, tdoEntrada, tdoOrden, artOrigen;
+  std::string ordCodigo;
+  DateTime fecha;
+  db::Value costoBruto, totalDescuento, itbisValue, netoValue;
+  double monTasa = 1, margenVenta = 0, costoNeto = 0, totalItbis = 0;
+  int cuotas = 0, cpaDias = 0;
+};
+
+struct Line {
+  int item = 0;
+  std::string alm, tpi, art, unm, unmBase, artDestino, crearArticulo;
+  bool articulo = false;  // found in the article master
+  double markupArticulo = 0, markupCosto = 0;
+  double cantidad = 0, bonificada = 0, costoUnitario = 0, costoNuevo = 0, precioSugerido = 0, markup = 0;
+  db::Value costoTotal, costoNeto, montoDescuento, montoItbis, costoNuevoValue, precioSugeridoValue;
+};
+
+std::string Text(Query& q, const char* f) { return q.FieldByName(f).AsString(); }
+double Number(Query& q, const char* f) { return q.FieldByName(f).AsFloat(); }
+
+// Shortest decimal text of a number, as the order receipt writes quantities.
+void BindKey(Query& q, const DocumentKey& k) {
+  q.ParamByName("cia_codigo").SetAsString(k.cia);
+  q.ParamByName("loc_codigo").SetAsString(k.loc);
+  q.ParamByName("tdo_codigo").SetAsString(k.tdo);
+  q.ParamByName("tri_codigo").SetAsInteger(k.tri);
+}
+
+constexpr const char* kKeyWhere =
+    " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo"
+    " and tri_codigo = :tri_codigo";
+
+class Posting {
+ public:
+  Posting(core::TUniMainModule& m, const DocumentKey& key)
+      : m_(m), conn_(m.dbConnection), key_(key), ledger_(m.dbConnection, key.cia) {}
+
+  void Run();
+
+ private:
+  void Problem(const std::string& text) {
+    m_.gsMensage += " |" + text;
+    m_.gbContinuar = false;
+  }
+  void Shortage(const std::string& art) {
+    m_.gbContinuar = false;
+    if (IsBlank(m_.gsMensage))
+      m_.gsMensage += " |No hay existencia para el o los siguientes articulos:" + art;
+    else
+      m_.gsMensage += " | " + art;
+  }
+
+  bool LoadHeader();
+  void LoadLines();
+  void LoadParameters();
+  void LockStockRows();
+  void Payables();
+  void ReceiveOrder(const Line& l);
+  std::optional<double> Factor(const Line& l);
+  void SalePrice(const Line& l, double c);
+  void CostChange(const Line& l, double c);
+  void Stock(const Line& l, double f, double c);
+  void CopyCostsToOtherWarehouses(const Line& l);
+  void Revaluation(const Line& l);
+  void DestinationEntry();
+  void DivisionExit();
+  void CopyAccounting(const std::string& loc, const std::string& tdo, long long tri, double t);
+  long long NextNumber(const std::string& loc, const std::string& tdo);
+  // A statement run once per line, prepared once per posting.
+  Query& Stmt(const std::string& name, std::initializer_list<std::string> sql) {
+    auto& q = stmts_[name];
+    if (!q) q = std::make_unique<Query>(&conn_);
+    core::detail::SetSql(*q, sql);
+    return *q;
+  }
+  void ServerClock();
+
+  core::TUniMainModule& m_;
+  db::Connection& conn_;
+  DocumentKey key_;
+  StockLedger ledger_;
+  Header h_;
+  std::vector<Line> lines_;
+  std::map<std::string, std::unique_ptr<Query>> stmts_;
+  std::map<std::string, std::optional<double>> factors_;
+  std::map<std::string, double>
+      markups_;                 // article markups this posting has written  // per line unit and base unit
+  std::set<StockKey> missing_;  // rows absent when locked, until a line creates them
+  CostColumn costChangeColumn_ = CostColumn::Ultimo;
+  CostColumn sessionColumn_ = CostColumn::Promedio;
+  bool allAlm_ = false;
+  double sign_ = 1, rate_ = 1, total_ = 0;
+  DateTime today_, now_;
+};
+
+bool Posting::LoadHeader() {
+  Query q(&conn_);
+  q.SQL.Add(R"sql(select h.*, t.tdo_tipo, t.tdo_entrada_salida, t.tdo_afecta_existencia, t.tdo_afecta_costo,
+       t.tdo_afecta_cxp, c.cpa_dias, a.alm_descripcion
+  from transacciones_inv h
+       left join tipos_documentos t on t.cia_codigo = h.cia_codigo and t.tdo_codigo = h.tdo_codigo
+       left join condiciones_pago c on c.cia_codigo = h.cia_codigo and c.cpa_codigo = h.cpa_codigo
+       left join almacenes a on a.cia_codigo = h.cia_codigo and a.alm_codigo = h.alm_codigo
+ where h.cia_codigo = :cia_codigo and h.loc_codigo = :loc_codigo and h.tdo_codigo = :tdo_codigo
+   and h.tri_codigo = :tri_codigo)sql");
+  BindKey(q, key_);
+  q.Open();
+  if (q.IsEmpty()) return false;
+  h_.key = key_;
+  h_.tdoTipo = Upper(Trim(Text(q, "tdo_tipo")));
+  h_.entradaSalida = Upper(Trim(Text(q, "tdo_entrada_salida")));
+  h_.afectaExistencia = Text(q, "tdo_afecta_existencia");
+  h_.afectaCosto = Text(q, "tdo_afecta_costo");
+  h_.afectaCxp = Text(q, "tdo_afecta_cxp");
+  h_.triTipo = Text(q, "tri_tipo");
+  h_.cambioCosto = Text(q, "tri_ind_cambiocosto");
+  h_.supCodigo = Text(q, "sup_codigo");
+  h_.referencia = Text(q, "tri_referencia");
+  h_.ncf = Text(q, "tri_ncf");
+  h_.cpaCodigo = Text(q, "cpa_codigo");
+  h_.ccgCodigo = Text(q, "ccg_codigo");
+  h_.monCodigo = Text(q, "mon_codigo");
+  h_.almCodigo = Text(q, "alm_codigo");
+  h_.almDescripcion = Text(q, "alm_descripcion");
+  h_.almDestino = Text(q, "alm_destino");
+  h_.locDestino = Text(q, "loc_destino");
+  h_.tdoEntrada = Text(q, "tdo_codigo_entrada");
+  h_.tdoOrden = Text(q, "tdo_codigo_orden");
+  h_.ordCodigo = Text(q, "ord_codigo");
+  h_.artOrigen = Text(q, "art_codigo_origen");
+  h_.fecha = q.FieldByName("tri_fecha").AsDateTime();
+  h_.monTasa = Number(q, "mon_tasa");
+  h_.margenVenta = Number(q, "tri_margen_venta");
+  h_.costoNeto = Number(q, "tri_costo_neto");
+  h_.totalItbis = Number(q, "tri_total_itbis");
+  h_.costoBruto = q.FieldByName("tri_costo_bruto").AsValue();
+  h_.totalDescuento = q.FieldByName("tri_total_descuento").AsValue();
+  h_.itbisValue = q.FieldByName("tri_total_itbis").AsValue();
+  h_.netoValue = q.FieldByName("tri_costo_neto").AsValue();
+  h_.cuotas = static_cast<int>(q.FieldByName("tri_cantidad_cuotas").AsInteger());
+  h_.cpaDias = static_cast<int>(q.FieldByName("cpa_dias").AsInteger());
+  return true;
+}
+
+void Posting::LoadLines() {
+  Query q(&conn_);
+  q.SQL.Add(R"sql(select d.dti_item, d.alm_codigo, d.tpi_codigo, d.art_codigo, d.unm_codigo,
+       a.unm_codigo unm_codigo_base, a.art_codigo art_encontrado, a.art_markup art_markup_articulo,
+       a.art_markup_costo, d.dti_cantidad, d.dti_cantidad_bonificada, d.dti_costo_unitario,
+       d.dti_costo_unitario_nuevo, d.art_precio_sugerido, d.art_markup, d.art_codigo_destino,
+       d.dti_crear_articulo, d.dti_costo_total, d.dti_costo_neto, d.dti_monto_descuento, d.dti_monto_itbis
+  from transacciones_inv_detalle d
+       left join articulos a on a.cia_codigo = d.cia_codigo and a.tpi_codigo = d.tpi_codigo
+                            and a.art_codigo = d.art_codigo
+ where d.cia_codigo = :cia_codigo and d.loc_codigo = :loc_codigo and d.tdo_codigo = :tdo_codigo
+   and d.tri_codigo = :tri_codigo
+ order by d.dti_item)sql");
+  BindKey(q, key_);
+  q.Open();
+  for (q.First(); !q.Eof(); q.Next()) {
+    Line l;
+    l.item = static_cast<int>(q.FieldByName("dti_item").AsInteger());
+    l.alm = Text(q, "alm_codigo");
+    l.tpi = Text(q, "tpi_codigo");
+    l.art = Text(q, "art_codigo");
+    l.unm = Text(q, "unm_codigo");
+    l.unmBase = Text(q, "unm_codigo_base");
+    l.articulo = !q.FieldByName("art_encontrado").IsNull();
+    l.markupArticulo = Number(q, "art_markup_articulo");
+    l.markupCosto = Number(q, "art_markup_costo");
+    l.cantidad = Number(q, "dti_cantidad");
+    l.bonificada = Number(q, "dti_cantidad_bonificada");
+    l.costoUnitario = Number(q, "dti_costo_unitario");
+    l.costoNuevo = Number(q, "dti_costo_unitario_nuevo");
+    l.precioSugerido = Number(q, "art_precio_sugerido");
+    l.markup = Number(q, "art_markup");
+    l.artDestino = Text(q, "art_codigo_destino");
+    l.crearArticulo = Text(q, "dti_crear_articulo");
+    l.costoTotal = q.FieldByName("dti_costo_total").AsValue();
+    l.costoNeto = q.FieldByName("dti_costo_neto").AsValue();
+    l.montoDescuento = q.FieldByName("dti_monto_descuento").AsValue();
+    l.montoItbis = q.FieldByName("dti_monto_itbis").AsValue();
+    l.costoNuevoValue = q.FieldByName("dti_costo_unitario_nuevo").AsValue();
+    l.precioSugeridoValue = q.FieldByName("art_precio_sugerido").AsValue();
+    lines_.push_back(std::move(l));
+  }
+}
+
+// The document's company's inventory parameters, not the session's.
+void Posting::LoadParameters() {
+  Query q(&conn_);
+  q.SQL.Add(
+      "select par_costo_utilizado, par_puerto_salida_label from parametros_inv where cia_codigo = :cia");
+  q.ParamByName("cia").SetAsString(key_.cia);
+  q.Open();
+  const std::string letter = q.IsEmpty() ? "" : Text(q, "par_costo_utilizado");
+  costChangeColumn_ = core::CostColumnFor(CostReading::CostChange, letter);
+  sessionColumn_ = core::CostColumnFor(CostReading::Session, letter);
+  allAlm_ = !q.IsEmpty() && Upper(Text(q, "par_puerto_salida_label")) == "S";
+}
+
+void Posting::ServerClock() {
+  Query q(&conn_);
+  q.SQL.Add("select getdate() ahora");
+  q.Open();
+  now_ = q.Fields(0).AsDateTime();
+  today_ = now_.DatePart();
+}
+
+bool IsDivision(const Header& h) {
+  return h.tdoTipo == "TR" && h.entradaSalida == "E" && Lower(h.triTipo) == "division";
+}
+
+// Every stock row the posting may touch, locked in key order before any is read.
+void Posting::LockStockRows() {
+  std::vector<StockKey> keys;
+  const bool cambio = h_.cambioCosto == "S";
+  const bool moves = h_.afectaExistencia == "S" && !cambio;
+  for (const auto& l : lines_)
+    if (moves || cambio) keys.push_back({l.alm, l.tpi, l.art});
+  if (moves && allAlm_ && h_.tdoTipo == "CO" && !lines_.empty()) {
+    Query q(&conn_);
+    q.SQL.Add("select alm_codigo, tpi_codigo, art_codigo from articulos_almacen");
+    q.SQL.Add(" where cia_codigo = :cia and art_codigo = :art");
+    for (const auto& art : [&] {
+           std::set<std::string> arts;
+           for (const auto& l : lines_) arts.insert(l.art);
+           return arts;
+         }()) {
+      q.Close();
+      q.ParamByName("cia").SetAsString(key_.cia);
+      q.ParamByName("art").SetAsString(art);
+      q.Open();
+      for (q.First(); !q.Eof(); q.Next())
+        keys.push_back({Text(q, "alm_codigo"), Text(q, "tpi_codigo"), Text(q, "art_codigo")});
+    }
+  }
+  if (IsDivision(h_)) keys.push_back({h_.almCodigo, m_.gs_tpi_codigo, h_.artOrigen});
+  missing_ = ledger_.LockRows(std::move(keys));
+}
+
+void Posting::Payables() {
+  const int n = h_.cuotas >= 1 ? h_.cuotas : 1;
+  DateTime d = h_.fecha;
+  Query exists(&conn_);
+  exists.SQL.Add("select count(*) from transacciones_cxp");
+  exists.SQL.Add(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo");
+  exists.SQL.Add("   and cxp_codigo = :cxp_codigo and cxp_item = :cxp_item");
+  Query ins(&conn_);
+  ins.SQL.Add(R"sql(insert into transacciones_cxp (cia_codigo, loc_codigo, tdo_codigo, cxp_codigo, cxp_item,
+  pag_codigo, sup_codigo, cxp_referencia, cxp_fecha, cxp_fecha_vence, cxp_monto_original, cxp_balance,
+  cxp_estado, cxp_itbis, cxp_itbis_retenido, cpa_codigo, cxp_ncf, ccg_codigo, mon_codigo, mon_tasa)
+values (:cia_codigo, :loc_codigo, :tdo_codigo, :cxp_codigo, :cxp_item, :pag_codigo, :sup_codigo,
+  :cxp_referencia, :cxp_fecha, :cxp_fecha_vence, :monto, :monto, 'A', :itbis, 0, :cpa_codigo, :cxp_ncf,
+  :ccg_codigo, :mon_codigo, :mon_tasa))sql");
+  for (int i = 1; i <= n; ++i) {
+    d = d.AddDays(h_.cpaDias);
+    for (Query* q : {&exists, &ins}) {
+      q->Close();
+      q->ParamByName("cia_codigo").SetAsString(key_.cia);
+      q->ParamByName("loc_codigo").SetAsString(key_.loc);
+      q->ParamByName("tdo_codigo").SetAsString(key_.tdo);
+      q->ParamByName("cxp_codigo").SetAsInteger(key_.tri);
+      q->ParamByName("cxp_item").SetAsInteger(i);
+    }
+    exists.Open();
+    // An instalment key already taken, by this supplier or another, would be
+    // overwritten: the purchase is refused instead.
+    if (exists.Fields(0).AsInteger() > 0) {
+      Problem("TRS existe en CXP.");
+      continue;
+    }
+    ins.ParamByName("pag_codigo").SetAsString(n == 1 ? "" : "0" + std::to_string(i));
+    ins.ParamByName("sup_codigo").SetAsString(h_.supCodigo);
+    ins.ParamByName("cxp_referencia").SetAsString(h_.referencia);
+    ins.ParamByName("cxp_fecha").SetAsDateTime(h_.fecha);
+    ins.ParamByName("cxp_fecha_vence").SetAsDateTime(d);
+    ins.ParamByName("monto").SetAsFloat(h_.costoNeto / n);
+    ins.ParamByName("itbis").SetAsFloat(h_.totalItbis / n);
+    ins.ParamByName("cpa_codigo").SetAsString(h_.cpaCodigo);
+    ins.ParamByName("cxp_ncf").SetAsString(h_.ncf);
+    ins.ParamByName("ccg_codigo").SetAsString(h_.ccgCodigo);
+    ins.ParamByName("mon_codigo").SetAsString(h_.monCodigo);
+    ins.ParamByName("mon_tasa").SetAsFloat(h_.monTasa);
+    ins.ExecSQL();
+  }
+}
+
+// Every order line of the article rises by the quantity as entered (the
+// line's own unit, bonus not counted).
+void Posting::ReceiveOrder(const Line& l) {
+  Query& q = Stmt(
+      "order", {"update orden_compra_detalle",
+                "   set dti_cantidad_recibida = coalesce(dti_cantidad_recibida, 0) + :q",
+                " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :ord",
+                "   and art_codigo = :art"});
+  q.ParamByName("q").SetAsFloat(l.cantidad * sign_);
+  q.ParamByName("cia").SetAsString(key_.cia);
+  q.ParamByName("loc").SetAsString(key_.loc);
+  q.ParamByName("tdo").SetAsString(h_.tdoOrden);
+  const auto ord = util::ParseInteger(h_.ordCodigo);
+  q.ParamByName("ord").SetAsInteger(ord ? *ord : -1);
+  q.ParamByName("art").SetAsString(l.art);
+  q.ExecSQL();
+}
+
+// How many base units one unit of the line holds; nullopt when the
+// conversion is missing or unusable.
+std::optional<double> Posting::Factor(const Line& l) {
+  if (Lower(Trim(l.unm)) == Lower(Trim(l.unmBase)) || IsBlank(l.unm) || h_.cambioCosto == "S") return 1.0;
+  const auto pair = Lower(l.unm) + "|" + Lower(l.unmBase);
+  if (const auto known = factors_.find(pair); known != factors_.end()) return known->second;
+  Query& q = Stmt("factor", {"select unm_cantidad from unidades_medidas_conversion",
+                             " where unm_codigo = :unm and unm_codigo_base = :base"});
+  q.Close();
+  q.ParamByName("unm").SetAsString(l.unm);
+  q.ParamByName("base").SetAsString(l.unmBase);
+  q.Open();
+  std::optional<double> f;
+  if (!q.IsEmpty() && !q.Fields(0).IsNull() && q.Fields(0).AsFloat() != 0) f = q.Fields(0).AsFloat();
+  return factors_[pair] = f;
+}
+
+void Posting::SalePrice(const Line& l, double c) {
+  if (!l.articulo) return;
+  double precio = 0, markup = 0;
+  if (l.precioSugerido > 0) {
+    precio = l.precioSugerido;
+    markup = l.markup;
+  } else {
+    // A markup set by an earlier line of the same article counts.
+    const auto set = markups_.find(Lower(l.tpi) + "|" + Lower(l.art));
+    const double articulo = set != markups_.end() ? set->second : l.markupArticulo;
+    const double m = articulo > 0 ? articulo : h_.margenVenta;
+    if (m <= 0) return;
+    // Prices are in local currency: the cost of a foreign purchase is converted first.
+    precio = c * rate_ * (1 + l.markupCosto / 100) * (1 + m / 100);
+    markup = m;
+  }
+  Query& u = Stmt("price", {"update articulos set art_precio = :precio, art_markup = :markup",
+                            " where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art"});
+  u.ParamByName("precio").SetAsFloat(precio);
+  u.ParamByName("markup").SetAsFloat(markup);
+  u.ParamByName("cia").SetAsString(key_.cia);
+  u.ParamByName("tpi").SetAsString(l.tpi);
+  u.ParamByName("art").SetAsString(l.art);
+  u.ExecSQL();
+  markups_[Lower(l.tpi) + "|" + Lower(l.art)] = markup;
+}
+
+void Posting::CostChange(const Line& l, double c) {
+  const StockKey k{l.alm, l.tpi, l.art};
+  if (!ledger_.Read(k)) {
+    Problem("El articulo " + l.art + " no tiene existencia registrada en el almacén " + l.alm + ".");
+    return;
+  }
+  if (c <= 0) return;
+  ledger_.SetCosts(k, {{costChangeColumn_, c}});
+  Query& u = Stmt("costprice", {"update articulos",
+                                "   set art_precio = :c * (1 + coalesce(art_markup_costo, 0) / 100)"
+                                " * (1 + coalesce(art_markup, 0) / 100)",
+                                " where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art"});
+  u.ParamByName("c").SetAsFloat(c);
+  u.ParamByName("cia").SetAsString(key_.cia);
+  u.ParamByName("tpi").SetAsString(l.tpi);
+  u.ParamByName("art").SetAsString(l.art);
+  u.ExecSQL();
+}
+
+void Posting::Stock(const Line& l, double f, double c) {
+  const StockKey k{l.alm, l.tpi, l.art};
+  const double q = l.cantidad, b = l.bonificada;
+  // The bonus moves in the document's direction, in base units as entered.
+  const double move = q * sign_ * f + b * sign_;
+  const bool absent = missing_.count(k) > 0;
+  if (!absent) {
+    const auto row = ledger_.Read(k);
+    const double e = row->existencia, p = row->costoPromedio;
+    // The shortage compares base units taken out with the base units in stock.
+    if (sign_ < 0 && q * f > e) Shortage(l.art);
+    ledger_.Move(k, move);
+    if (c > 0 && sign_ > 0 && h_.afectaCosto == "S") {
+      const double divisor = q * f + std::fabs(e);
+      std::vector<std::pair<CostColumn, double>> costs{{CostColumn::Ultimo, c * rate_}};
+      // A bonus-only line into an empty row keeps the average.
+      if (divisor != 0)
+        costs.push_back({CostColumn::Promedio, (std::fabs(e) * p + q * f * c * rate_) / divisor});
+      ledger_.SetCosts(k, costs);
+    }
+  } else {
+    if (sign_ < 0) Shortage(l.art);
+    ledger_.InsertIfAbsent(k);
+    missing_.erase(k);
+    ledger_.Move(k, move);
+    ledger_.SetCosts(k, {{CostColumn::Estandar, c * rate_},
+                         {CostColumn::Promedio, c * rate_},
+                         {CostColumn::Ultimo, c * rate_}});
+  }
+  if (allAlm_ && h_.tdoTipo == "CO") CopyCostsToOtherWarehouses(l);
+}
+
+// The purchase's new costs go to every other warehouse holding the article,
+// each overwrite recorded with the costs it replaced.
+void Posting::CopyCostsToOtherWarehouses(const Line& l) {
+  const auto own = ledger_.Read({l.alm, l.tpi, l.art});
+  Query others(&conn_);
+  others.SQL.Add(
+      "select alm_codigo, tpi_codigo, ara_ultimo_costo, ara_costo_promedio from articulos_almacen");
+  others.SQL.Add(" where cia_codigo = :cia and art_codigo = :art and alm_codigo <> :alm");
+  others.SQL.Add(" order by alm_codigo, tpi_codigo");
+  others.ParamByName("cia").SetAsString(key_.cia);
+  others.ParamByName("art").SetAsString(l.art);
+  others.ParamByName("alm").SetAsString(l.alm);
+  others.Open();
+  Query del(&conn_);
+  del.SQL.Add("delete from articulo_almacen_afectado");
+  del.SQL.Add(std::string(kKeyWhere) + " and alm_codigo = :alm_codigo and art_codigo = :art_codigo");
+  Query ins(&conn_);
+  ins.SQL.Add(R"sql(insert into articulo_almacen_afectado (cia_codigo, loc_codigo, tdo_codigo, tri_codigo,
+  alm_codigo, art_codigo, alm_origen, ara_ultimo_costo, ara_costo_promedio, ara_ultimo_costo_anterior,
+  ara_costo_promedio_anterior)
+values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :alm_codigo, :art_codigo, :alm_origen, :ultimo,
+  :promedio, :ultimo_anterior, :promedio_anterior))sql");
+  for (others.First(); !others.Eof(); others.Next()) {
+    const std::string alm = Text(others, "alm_codigo");
+    for (Query* q : {&del, &ins}) {
+      BindKey(*q, key_);
+      q->ParamByName("alm_codigo").SetAsString(alm);
+      q->ParamByName("art_codigo").SetAsString(l.art);
+    }
+    del.ExecSQL();
+    ins.ParamByName("alm_origen").SetAsString(l.alm);
+    ins.ParamByName("ultimo").SetAsFloat(own->ultimoCosto);
+    ins.ParamByName("promedio").SetAsFloat(own->costoPromedio);
+    ins.ParamByName("ultimo_anterior").SetAsFloat(Number(others, "ara_ultimo_costo"));
+    ins.ParamByName("promedio_anterior").SetAsFloat(Number(others, "ara_costo_promedio"));
+    ins.ExecSQL();
+    if (Lower(Text(others, "tpi_codigo")) == Lower(l.tpi))
+      ledger_.SetCosts({alm, l.tpi, l.art},
+                       {{CostColumn::Ultimo, own->ultimoCosto}, {CostColumn::Promedio, own->costoPromedio}});
+  }
+}
+
+void Posting::Revaluation(const Line& l) {
+  total_ += l.cantidad * l.costoNuevo;
+  if (l.crearArticulo != "S") return;
+  static const char* kColumns =
+      "cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_referencia, unm_codigo, lin_codigo, "
+      "sbl_codigo, mar_codigo, mod_codigo, art_precio, art_controla_existencia, art_modificar_precio, "
+      "art_ind_impuesto, art_facturar_debajo_costo, cat_codigo, art_ind_ensamblado, art_codigo_barra, "
+      "art_ind_precio_unm, art_ind_facturable, art_markup, art_markup_credito, art_margen_minimo_venta, "
+      "art_markup_vendedor, art_porciento_itbis, art_control_serie_despacho, art_despacho_conduce, "
+      "art_markup_costo, art_aplica_descuento, art_descuento_maximo, art_estado";
+  Query src(&conn_);
+  src.SQL.Add(std::string("select ") + kColumns +
+              " from articulos where cia_codigo = :cia and art_codigo = :art");
+  src.ParamByName("cia").SetAsString(key_.cia);
+  src.ParamByName("art").SetAsString(l.art);
+  src.Open();
+  // One new article per inventory type the source exists in.
+  for (src.First(); !src.Eof(); src.Next()) {
+    Query ins(&conn_);
+    std::string names, values;
+    for (int i = 0; i < src.FieldCount(); ++i) {
+      const std::string col = Lower(src.FieldName(i));
+      names += (i ? ", " : "") + col;
+      values += (i ? ", :" : ":") + col;
+    }
+    ins.SQL.Add("insert into articulos (" + names + ") values (" + values + ")");
+    for (int i = 0; i < src.FieldCount(); ++i) {
+      const std::string col = Lower(src.FieldName(i));
+      if (col == "art_codigo" || col == "art_codigo_barra")
+        ins.ParamByName(col).SetAsString(l.artDestino);
+      else if (col == "art_precio")
+        ins.ParamByName(col) = l.precioSugeridoValue;
+      else
+        ins.ParamByName(col) = src.Fields(i).AsValue();
+    }
+    ins.ExecSQL();
+  }
+}
+
+long long Posting::NextNumber(const std::string& loc, const std::string& tdo) {
+  return m_.GetSecuenciaLocalidad(loc, tdo, true, "transacciones_inv", "tri_codigo", key_.cia);
+}
+
+// The generated document's accounting copy: each row of the posted split
+// with debit and credit exchanged, valued at t.
+void Posting::CopyAccounting(const std::string& loc, const std::string& tdo, long long tri, double t) {
+  Query src(&conn_);
+  src.SQL.Add("select tdc_item, cat_codigo, tdc_debito from transacciones_inv_contable");
+  src.SQL.Add(std::string(kKeyWhere) + " order by tdc_item");
+  BindKey(src, key_);
+  src.Open();
+  Query ins(&conn_);
+  ins.SQL.Add(
+      R"sql(insert into transacciones_inv_contable (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tdc_item,
+  tdc_fecha, cco_codigo, cat_codigo, tdc_debito, tdc_credito, tdc_referencia, tdc_estado)
+values (:cia, :loc, :tdo, :tri, :item, :hoy, '', :cat, :debito, :credito, '', 'P'))sql");
+  for (src.First(); !src.Eof(); src.Next()) {
+    const bool debito = Number(src, "tdc_debito") > 0;
+    ins.ParamByName("cia").SetAsString(key_.cia);
+    ins.ParamByName("loc").SetAsString(loc);
+    ins.ParamByName("tdo").SetAsString(tdo);
+    ins.ParamByName("tri").SetAsInteger(tri);
+    ins.ParamByName("item") = src.FieldByName("tdc_item").AsValue();
+    ins.ParamByName("hoy").SetAsDateTime(today_);
+    ins.ParamByName("cat") = src.FieldByName("cat_codigo").AsValue();
+    ins.ParamByName("debito").SetAsFloat(debito ? 0 : t);
+    ins.ParamByName("credito").SetAsFloat(debito ? t : 0);
+    ins.ExecSQL();
+  }
+}
+
+// Header of a generated document; the caller gives what differs by kind.
+struct GeneratedHeader {
+  std::string loc, tdo, alm, referencia, concepto, triTipo, estado, autorizada;
+  long long tri = 0;
+  db::Value bruto, descuento, itbis, neto;
+};
+
+void InsertHeader(db::Connection& conn, const std::string& cia, const GeneratedHeader& g, const DateTime& hoy,
+                  const std::string& hora, const std::string& mon, const std::string& tdoEntrada) {
+  Query q(&conn);
+  q.SQL.Add(R"sql(insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_fecha,
+  tri_referencia, tri_concepto, alm_codigo, tdo_codigo_entrada, tri_costo_bruto, tri_total_descuento,
+  tri_total_itbis, tri_costo_neto, fecha_add, hora_add, mon_codigo, mon_tasa, tri_tipo, tri_ind_autorizada,
+  tri_estado)
+values (:cia, :loc, :tdo, :tri, :hoy, :ref, :concepto, :alm, :entrada, :bruto, :descuento, :itbis, :neto,
+  :hoy, :hora, :mon, 1, :tipo, :autorizada, :estado))sql");
+  q.ParamByName("cia").SetAsString(cia);
+  q.ParamByName("loc").SetAsString(g.loc);
+  q.ParamByName("tdo").SetAsString(g.tdo);
+  q.ParamByName("tri").SetAsInteger(g.tri);
+  q.ParamByName("hoy").SetAsDateTime(hoy);
+  q.ParamByName("ref").SetAsString(g.referencia);
+  q.ParamByName("concepto").SetAsString(g.concepto);
+  q.ParamByName("alm").SetAsString(g.alm);
+  q.ParamByName("entrada").SetAsString(tdoEntrada);
+  q.ParamByName("bruto") = g.bruto;
+  q.ParamByName("descuento") = g.descuento;
+  q.ParamByName("itbis") = g.itbis;
+  q.ParamByName("neto") = g.neto;
+  q.ParamByName("hora").SetAsString(hora);
+  q.ParamByName("mon").SetAsString(mon);
+  if (g.triTipo.empty())
+    q.ParamByName("tipo").Clear();
+  else
+    q.ParamByName("tipo").SetAsString(g.triTipo);
+  if (g.autorizada.empty())
+    q.ParamByName("autorizada").Clear();
+  else
+    q.ParamByName("autorizada").SetAsString(g.autorizada);
+  q.ParamByName("estado").SetAsString(g.estado);
+  q.ExecSQL();
+}
+
+void Posting::DestinationEntry() {
+  const bool reval = h_.triTipo == "REEVALUACION";
+  if (IsBlank(h_.tdoEntrada)) {
+    Problem("TDO para la entrada no es válido.");
+    return;
+  }
+  GeneratedHeader g;
+  g.loc = h_.locDestino;
+  g.tdo = h_.tdoEntrada;
+  g.tri = NextNumber(h_.locDestino, h_.tdoEntrada);
+  g.alm = h_.almDestino;
+  g.referencia = key_.tdo + "-" + std::to_string(key_.tri);
+  g.concepto = "Enviada desde el almacén (" + h_.almCodigo + ") " + h_.almDescripcion;
+  g.triTipo = h_.triTipo;
+  g.estado = "P";
+  g.bruto = reval ? db::Value(total_) : h_.costoBruto;
+  g.descuento = reval ? db::Value(0.0) : h_.totalDescuento;
+  g.itbis = reval ? db::Value(0.0) : h_.itbisValue;
+  g.neto = reval ? db::Value(total_) : h_.netoValue;
+  InsertHeader(conn_, key_.cia, g, today_, core::detail::FormatHora(now_), m_.gs_mon_codigo, h_.tdoEntrada);
+
+  // The lines carry their unit, so the destination receives what the source gave.
+  Query lq(&conn_);
+  lq.SQL.Add(
+      R"sql(insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item,
+  dti_fecha, alm_codigo, tpi_codigo, dti_cantidad, art_codigo, unm_codigo, dti_costo_unitario, dti_costo_total,
+  dti_costo_neto, dti_monto_descuento, dti_monto_itbis, dti_costo_unitario_nuevo, art_precio_sugerido, dti_estado)
+values (:cia, :loc, :tdo, :tri, :item, :hoy, :alm, :tpi, :cantidad, :art, :unm, :costo, :total, :neto,
+  :descuento, :itbis, :nuevo, :sugerido, 'P'))sql");
+  for (const auto& l : lines_) {
+    lq.ParamByName("cia").SetAsString(key_.cia);
+    lq.ParamByName("loc").SetAsString(g.loc);
+    lq.ParamByName("tdo").SetAsString(g.tdo);
+    lq.ParamByName("tri").SetAsInteger(g.tri);
+    lq.ParamByName("item").SetAsInteger(l.item);
+    lq.ParamByName("hoy").SetAsDateTime(today_);
+    lq.ParamByName("alm").SetAsString(h_.almDestino);
+    lq.ParamByName("tpi").SetAsString(l.tpi);
+    lq.ParamByName("cantidad").SetAsFloat(l.cantidad);
+    lq.ParamByName("art").SetAsString(reval ? l.artDestino : l.art);
+    lq.ParamByName("unm").SetAsString(l.unm);
+    lq.ParamByName("costo").SetAsFloat(reval ? l.costoNuevo : l.costoUnitario);
+    lq.ParamByName("total") = reval ? db::Value(l.costoNuevo * l.cantidad) : l.costoTotal;
+    lq.ParamByName("neto") = reval ? db::Value(l.costoNuevo * l.cantidad) : l.costoNeto;
+    lq.ParamByName("descuento") = reval ? db::Value(0.0) : l.montoDescuento;
+    lq.ParamByName("itbis") = reval ? db::Value(0.0) : l.montoItbis;
+    lq.ParamByName("nuevo") = l.costoNuevoValue;
+    lq.ParamByName("sugerido") = l.precioSugeridoValue;
+    lq.ExecSQL();
+  }
+  CopyAccounting(g.loc, g.tdo, g.tri, total_);
+}
+
+void Posting::DivisionExit() {
+  if (IsBlank(h_.tdoEntrada)) Problem("TDO para la salida no es válido.");
+  const StockKey k{h_.almCodigo, m_.gs_tpi_codigo, h_.artOrigen};
+  const auto row = ledger_.Read(k);
+  if (!row || row->existencia < 1) {
+    Problem("Cantidad mayor que la existencia.");
+    return;
+  }
+  if (IsBlank(h_.tdoEntrada)) return;
+  ledger_.Move(k, -1);
+  const double t = sessionColumn_ == CostColumn::Ultimo     ? row->ultimoCosto
+                   : sessionColumn_ == CostColumn::Estandar ? row->costoEstandar
+                                                            : row->costoPromedio;
+  GeneratedHeader g;
+  g.loc = key_.loc;
+  g.tdo = h_.tdoEntrada;
+  g.tri = NextNumber(key_.loc, h_.tdoEntrada);
+  g.alm = h_.almCodigo;
+  g.referencia = key_.tdo + "-" + std::to_string(key_.tri);
+  g.concepto = "Salida por division en componentes";
+  g.estado = "A";
+  g.autorizada = "S";
+  g.bruto = g.neto = db::Value(t);
+  g.descuento = g.itbis = db::Value(0.0);
+  InsertHeader(conn_, key_.cia, g, today_, core::detail::FormatHora(now_), m_.gs_mon_codigo, h_.tdoEntrada);
+  Query lq(&conn_);
+  lq.SQL.Add(
+      R"sql(insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item,
+  dti_fecha, alm_codigo, tpi_codigo, dti_cantidad, art_codigo, dti_costo_unitario, dti_costo_total,
+  dti_costo_neto, dti_monto_descuento, dti_monto_itbis, dti_estado)
+values (:cia, :loc, :tdo, :tri, 1, :fecha, :alm, :tpi, 1, :art, :t, :t, :t, 0, 0, 'A'))sql");
+  lq.ParamByName("cia").SetAsString(key_.cia);
+  lq.ParamByName("loc").SetAsString(g.loc);
+  lq.ParamByName("tdo").SetAsString(g.tdo);
+  lq.ParamByName("tri").SetAsInteger(g.tri);
+  lq.ParamByName("fecha").SetAsDateTime(h_.fecha);
+  lq.ParamByName("alm").SetAsString(h_.almCodigo);
+  lq.ParamByName("tpi").SetAsString(m_.gs_tpi_codigo);
+  lq.ParamByName("art").SetAsString(h_.artOrigen);
+  lq.ParamByName("t").SetAsFloat(t);
+  lq.ExecSQL();
+  CopyAccounting(g.loc, g.tdo, g.tri, t);
+}
+
+void Posting::Run() {
+  if (!LoadHeader()) {
+    Problem("La transaccion no existe.");
+    return;
+  }
+  LoadParameters();
+  LoadLines();
+  ServerClock();
+  const bool cambio = h_.cambioCosto == "S";
+  const bool purchase = h_.tdoTipo == "CO";
+  const bool reval = h_.triTipo == "REEVALUACION";
+  allAlm_ = allAlm_ && purchase && !cambio;
+  sign_ = h_.entradaSalida == "E" ? 1 : -1;
+  rate_ = h_.monTasa > 0 ? h_.monTasa : 1;
+  LockStockRows();
+  if (!lines_.empty()) {
+    if (purchase && h_.afectaCxp == "S" && !cambio) Payables();
+    const bool order = purchase && !IsBlank(h_.tdoOrden) && !IsBlank(h_.ordCodigo);
+    for (const auto& l : lines_) {
+      if (order && !reval) ReceiveOrder(l);
+      const auto f = Factor(l);
+      if (!f) {
+        Problem("Conversion no definida.");
+        continue;
+      }
+      const double c = l.costoUnitario / *f;
+      if (purchase && !cambio) SalePrice(l, c);
+      if (cambio) CostChange(l, c);
+      if (h_.afectaExistencia == "S" && !cambio) Stock(l, *f, c);
+      if (reval && h_.tdoTipo == "TR" && h_.entradaSalida != "E") Revaluation(l);
+    }
+  }
+  if (h_.tdoTipo == "TR" && h_.entradaSalida != "E" && !cambio) DestinationEntry();
+  if (IsDivision(h_)) DivisionExit();
+}
+
+}  // namespace
+
+PostingResult PostingEngine::Post(const DocumentKey& key) {
+  const size_t before = m_.gsMensage.size();
+  m_.gbContinuar = true;
+  try {
+    Posting(m_, key).Run();
+  } catch (const std::exception& e) {
+    m_.gsMensage += std::string(" |") + e.what();
+    m_.gbContinuar = false;
+  } catch (...) {
+    m_.gsMensage += " |Error inesperado al actualizar la transaccion.";
+    m_.gbContinuar = false;
+  }
+  return {m_.gbContinuar, m_.gsMensage.substr(before)};
+}
+
+}  // namespace balemo::inventory

@@ -1,0 +1,40 @@
+#pragma once
+// The inventory posting engine: gives effect to one pending inventory
+// document (purchase, adjustment in or out, cost change, transfer exit or
+// entry, revaluation, product division) inside the caller's transaction.
+//
+// The kind is told from the document itself: its type's class and side, its
+// tri_tipo and its cost-change flag. Every problem found is collected as
+// " |" + text and the posting goes on to the end, so one attempt reports all
+// of them; the caller then rolls back. The engine never commits.
+#include <string>
+
+#include "core/uunimainmodule.h"
+
+namespace balemo::inventory {
+
+struct DocumentKey {
+  std::string cia, loc, tdo;
+  long long tri = 0;
+};
+
+struct PostingResult {
+  bool posted = false;
+  std::string messages;  // " |text" per problem; empty when posted
+};
+
+class PostingEngine {
+ public:
+  explicit PostingEngine(core::TUniMainModule& m) : m_(m) {}
+
+  // Posts the document's stock, costs, prices, payables, order receipt and
+  // generated documents. The result is also left in gsMensage (appended)
+  // and gbContinuar (cleared on refusal). An error raised inside refuses
+  // the posting with its own text.
+  PostingResult Post(const DocumentKey& key);
+
+ private:
+  core::TUniMainModule& m_;
+};
+
+}  // namespace balemo::inventory

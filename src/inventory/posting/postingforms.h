@@ -1,0 +1,8 @@
+#pragma once
+// Registers the forms of inventory posting with the menu: the authorisation
+// and annulment monitors of inventory documents.
+namespace balemo::inventory {
+
+void RegisterPostingForms();
+
+}  // namespace balemo::inventory

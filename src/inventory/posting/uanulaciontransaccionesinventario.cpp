@@ -1,0 +1,18 @@
+#include "inventory/posting/uanulaciontransaccionesinventario.h"
+
+namespace balemo::inventory {
+
+Tfanulaciontransaccionesinventario& fanulaciontransaccionesinventario() {
+  return ui::GetFormInstance<Tfanulaciontransaccionesinventario>();
+}
+
+Tfanulaciontransaccionesinventario::Tfanulaciontransaccionesinventario()
+    : TInventoryMonitorForm("fanulaciontransaccionesinventario", "Anulación", Decision::Anular) {
+  btndeclinar.SetBounds(10, 6, 120, 32);
+  btndeclinar.SetIcon("delete");
+  // An annulment is confirmed on red.
+  frameproceso.SetColor("#f8d7da");
+  btndeclinar.OnClick = ui::Bind(this, &Tfanulaciontransaccionesinventario::btndeclinarClick);
+}
+
+}  // namespace balemo::inventory

@@ -1,0 +1,132 @@
+// The stock ledger: relative moves, rows locked in key order, missing rows,
+// cost columns and the three readings of the costing letter.
+#include "core/stockledger.h"
+
+#include <algorithm>
+#include <random>
+#include <thread>
+
+#include "core_fixture.h"
+#include "platform/db/transaction.h"
+
+namespace balemo::coretest {
+namespace {
+
+using core::CostColumn;
+using core::CostReading;
+using core::StockKey;
+using core::StockLedger;
+
+class StockLedgerTest : public CoreTest {
+ protected:
+  StockLedgerTest() {
+    Exec(conn(),
+         "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia,"
+         "  ara_costo_promedio, ara_ultimo_costo, ara_costo_estandar) values "
+         "('01','01','01','A',10,1.5,1.75,2);"
+         "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia)"
+         "  values ('01','01','01','B',4);"
+         "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia)"
+         "  values ('02','01','01','A',99);");
+  }
+  double Stock(const std::string& cia, const std::string& art) {
+    return std::stod(Q("select ara_existencia from articulos_almacen where cia_codigo = '" + cia +
+                       "' and alm_codigo = '01' and art_codigo = '" + art + "'"));
+  }
+};
+
+TEST_F(StockLedgerTest, MovesAddToWhatIsStoredInTheLedgersCompanyOnly) {
+  StockLedger ledger(conn(), "01");
+  db::Transaction tx(conn());
+  EXPECT_EQ(ledger.LockRows({{"01", "01", "A"}}).size(), 0u);
+  const auto before = ledger.Read({"01", "01", "A"});
+  ASSERT_TRUE(before);
+  EXPECT_DOUBLE_EQ(before->existencia, 10);
+  // A change written after the read is kept: the move is relative.
+  Exec(conn(),
+       "update articulos_almacen set ara_existencia = 20 where cia_codigo = '01' and art_codigo = 'A'");
+  ledger.Move({"01", "01", "a"}, -2.5);
+  tx.Commit();
+  EXPECT_DOUBLE_EQ(Stock("01", "A"), 17.5);
+  EXPECT_DOUBLE_EQ(Stock("02", "A"), 99);
+}
+
+TEST_F(StockLedgerTest, MissingRowsAreReportedAndInsertedOnce) {
+  StockLedger ledger(conn(), "01");
+  const auto missing = ledger.LockRows({{"01", "01", "N"}, {"01", "01", "A"}, {"01", "01", "n"}});
+  ASSERT_EQ(missing.size(), 1u);
+  EXPECT_EQ(missing.begin()->art, "N");
+  EXPECT_FALSE(ledger.Read({"01", "01", "N"}));
+  EXPECT_THROW(ledger.Move({"01", "01", "N"}, 1), db::DbError);
+  EXPECT_TRUE(ledger.InsertIfAbsent({"01", "01", "N"}));
+  EXPECT_FALSE(ledger.InsertIfAbsent({"01", "01", "N"}));
+  ledger.Move({"01", "01", "N"}, 3);
+  const auto row = ledger.Read({"01", "01", "N"});
+  ASSERT_TRUE(row);
+  EXPECT_DOUBLE_EQ(row->existencia, 3);
+  EXPECT_DOUBLE_EQ(row->costoPromedio, 0);
+}
+
+TEST_F(StockLedgerTest, CostsKeepEveryDecimal) {
+  StockLedger ledger(conn(), "01");
+  const double average = (24.0 * 9 + 120 * 10) / 144;
+  ledger.SetCosts({"01", "01", "B"}, {{CostColumn::Promedio, average}, {CostColumn::Ultimo, 10}});
+  const auto row = ledger.Read({"01", "01", "B"});
+  ASSERT_TRUE(row);
+  EXPECT_DOUBLE_EQ(row->costoPromedio, average);
+  EXPECT_DOUBLE_EQ(row->ultimoCosto, 10);
+  EXPECT_DOUBLE_EQ(row->costoEstandar, 0);
+}
+
+TEST(CostingLetter, EachProcessReadsItsOwnWay) {
+  struct Case {
+    const char* letter;
+    CostColumn session, costChange, count;
+  } cases[] = {
+      {"U", CostColumn::Ultimo, CostColumn::Ultimo, CostColumn::Ultimo},
+      {"E", CostColumn::Estandar, CostColumn::Ultimo, CostColumn::Estandar},
+      {"P", CostColumn::Promedio, CostColumn::Promedio, CostColumn::Promedio},
+      {"p", CostColumn::Promedio, CostColumn::Promedio, CostColumn::Estandar},
+      {"", CostColumn::Promedio, CostColumn::Ultimo, CostColumn::Estandar},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.letter);
+    EXPECT_EQ(core::CostColumnFor(CostReading::Session, c.letter), c.session);
+    EXPECT_EQ(core::CostColumnFor(CostReading::CostChange, c.letter), c.costChange);
+    EXPECT_EQ(core::CostColumnFor(CostReading::PhysicalCount, c.letter), c.count);
+  }
+  EXPECT_STREQ(core::CostColumnName(CostColumn::Estandar), "ara_costo_estandar");
+}
+
+// Sessions moving the same rows, each naming them in its own order, all get
+// through and the stock is the sum of their moves.
+TEST_F(StockLedgerTest, SessionsSharingRowsInAnyOrderAddUp) {
+  constexpr int kSessions = 8;
+  std::vector<std::thread> threads;
+  std::vector<std::string> errors(kSessions);
+  for (int s = 0; s < kSessions; ++s) {
+    threads.emplace_back([&, s] {
+      try {
+        auto c = db_.OpenConnection();
+        StockLedger ledger(*c, "01");
+        std::vector<StockKey> keys{{"01", "01", "A"}, {"01", "01", "B"}, {"01", "01", "C"}};
+        std::mt19937 rng(s);
+        std::shuffle(keys.begin(), keys.end(), rng);
+        db::Transaction tx(*c);
+        for (const auto& k : ledger.LockRows(keys)) ledger.InsertIfAbsent(k);
+        for (const auto& k : keys) ledger.Move(k, 1);
+        tx.Commit();
+      } catch (const std::exception& e) {
+        errors[s] = e.what();
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (const auto& e : errors) EXPECT_EQ(e, "");
+  EXPECT_DOUBLE_EQ(Stock("01", "A"), 10 + kSessions);
+  EXPECT_DOUBLE_EQ(Stock("01", "B"), 4 + kSessions);
+  EXPECT_DOUBLE_EQ(Stock("01", "C"), kSessions);
+}
+
+}  // namespace
+}  // namespace balemo::coretest

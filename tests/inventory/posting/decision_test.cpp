@@ -1,0 +1,212 @@
+// Supervisors deciding documents: the claim that lets one session of many
+// post a document, approval racing annulment, documents sharing articles
+// posted at once, and failures that leave nothing behind.
+#include "inventory/posting/decision.h"
+
+#include <latch>
+#include <thread>
+
+#include "inventory/posting/posting_fixture.h"
+
+namespace balemo::postingtest {
+namespace {
+
+using inventory::DecideDocument;
+using inventory::Decision;
+using inventory::DecisionOutcome;
+
+class DecisionTest : public PostingTest {
+ protected:
+  // Each call runs in its own session, all released at the same moment.
+  std::vector<DecisionOutcome> AtOnce(const std::vector<std::pair<inventory::DocumentKey, Decision>>& calls) {
+    std::vector<DecisionOutcome> out(calls.size());
+    std::latch start(static_cast<std::ptrdiff_t>(calls.size()));
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < calls.size(); ++i) {
+      threads.emplace_back([&, i] {
+        auto session = coretest::SignedInModule(db_);
+        core::MainModuleScope scope(*session);
+        start.arrive_and_wait();
+        out[i] = DecideDocument(*session, calls[i].first, calls[i].second);
+      });
+    }
+    for (auto& t : threads) t.join();
+    return out;
+  }
+  double StockA() {
+    return N("select ara_existencia from articulos_almacen where alm_codigo = '01' and art_codigo = 'A'");
+  }
+};
+
+TEST_F(DecisionTest, OfEightSessionsApprovingOneDocumentOnlyOnePostsIt) {
+  Exec(conn(), StockRow("01", "A", 24, 9, 9) +
+                   Doc("CO", 1, "tri_costo_neto, tri_cantidad_cuotas, cpa_codigo", "100, 2, 'C30'") +
+                   Line("CO", 1, 1, "A", "UND", 5, 20) +
+                   Doc("TR", 10, "loc_destino, alm_destino, tdo_codigo_entrada", "'02', '05', 'TE'") +
+                   Line("TR", 10, 1, "A", "UND", 3, 9));
+  struct Case {
+    const char* tdo;
+    int tri;
+    double stockAfter;
+    const char* effects;  // rows the posting must have written once
+  } cases[] = {
+      {"CO", 1, 29, "select count(*) from transacciones_cxp"},
+      {"TR", 10, 26, "select count(*) from transacciones_inv where tdo_codigo = 'TE'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tdo);
+    const auto outcomes = AtOnce(std::vector(8, std::pair{Key(c.tdo, c.tri), Decision::Aprobar}));
+    int done = 0;
+    for (const auto& o : outcomes) {
+      if (o.done) {
+        ++done;
+        EXPECT_EQ(o.messages, std::vector<std::string>{"Proceso terminado"});
+      } else {
+        EXPECT_EQ(o.messages, std::vector<std::string>{"revise estado de la trs"});
+      }
+    }
+    EXPECT_EQ(done, 1);
+    EXPECT_DOUBLE_EQ(StockA(), c.stockAfter);
+    EXPECT_EQ(Q(c.effects), std::string(c.tdo) == "CO" ? "2" : "1");
+    EXPECT_EQ(Q("select count(*) from proceso_ejecutado where proceso = 'autorizacion' and tdo_codigo = '" +
+                std::string(c.tdo) + "'"),
+              "1");
+  }
+}
+
+TEST_F(DecisionTest, ApprovalRacingAnnulmentEndsPostedWithEffectsOrAnnulledWithout) {
+  std::string rows = StockRow("01", "A", 100, 9, 9);
+  for (int tri = 11; tri <= 16; ++tri)
+    rows += Doc("TR", tri, "loc_destino, alm_destino, tdo_codigo_entrada", "'02', '05', 'TE'") +
+            Line("TR", tri, 1, "A", "UND", 3, 9);
+  Exec(conn(), rows);
+  int posted = 0;
+  for (int tri = 11; tri <= 16; ++tri) {
+    SCOPED_TRACE(tri);
+    const auto outcomes = AtOnce({{Key("TR", tri), Decision::Aprobar}, {Key("TR", tri), Decision::Anular}});
+    EXPECT_NE(outcomes[0].done, outcomes[1].done);
+    const std::string estado =
+        Q("select tri_estado from transacciones_inv where tdo_codigo = 'TR' and tri_codigo = " +
+          std::to_string(tri));
+    const std::string entries =
+        Q("select count(*) from transacciones_inv where tdo_codigo = 'TE' and tri_referencia = 'TR-" +
+          std::to_string(tri) + "'");
+    const std::string lines =
+        Q("select dti_estado from transacciones_inv_detalle where tdo_codigo = 'TR' and tri_codigo = " +
+          std::to_string(tri));
+    EXPECT_EQ(lines, estado);
+    if (outcomes[0].done) {
+      ++posted;
+      EXPECT_EQ(estado, "A");
+      EXPECT_EQ(entries, "1");
+    } else {
+      EXPECT_EQ(estado, "R");
+      EXPECT_EQ(entries, "0");
+    }
+  }
+  EXPECT_DOUBLE_EQ(StockA(), 100 - 3 * posted);
+}
+
+// Each document names the same articles in another order; without rows
+// locked in one order two of them would wait on each other for ever.
+TEST_F(DecisionTest, EightDocumentsSharingArticlesInDifferentOrdersAllPost) {
+  const char* arts[] = {"A", "B", "P", "Q"};
+  std::string rows =
+      StockRow("01", "A", 1, 1, 1) + StockRow("01", "B", 1, 1, 1) + StockRow("01", "P", 1, 1, 1);
+  std::vector<std::pair<inventory::DocumentKey, Decision>> calls;
+  double total = 0;
+  for (int d = 1; d <= 8; ++d) {
+    rows += Doc("AE", d);
+    for (int i = 0; i < 4; ++i) {
+      const int k = d % 2 ? (i + d) % 4 : 3 - (i + d) % 4;
+      rows += Line("AE", d, i + 1, arts[k], "UND", d, 2);
+    }
+    calls.push_back({Key("AE", d), Decision::Aprobar});
+    total += d;
+  }
+  Exec(conn(), rows);
+  for (const auto& o : AtOnce(calls)) EXPECT_EQ(o.messages, std::vector<std::string>{"Proceso terminado"});
+  for (const char* art : arts) {
+    SCOPED_TRACE(art);
+    const double start = std::string(art) == "Q" ? 0 : 1;
+    EXPECT_DOUBLE_EQ(
+        N(std::string("select ara_existencia from articulos_almacen where art_codigo = '") + art + "'"),
+        start + total);
+  }
+  EXPECT_EQ(Q("select count(*) from transacciones_inv where tri_estado = 'A'"), "8");
+}
+
+TEST_F(DecisionTest, AnnulmentMarksDocumentAndLinesAndTouchesNothingElse) {
+  Exec(conn(), StockRow("01", "A", 24, 9, 9) + Doc("CO", 1, "tri_costo_neto", "100") +
+                   Line("CO", 1, 1, "A", "UND", 5, 20) + Line("CO", 1, 2, "B", "UND", 1, 20));
+  const auto o = DecideDocument(m(), Key("CO", 1), Decision::Anular);
+  EXPECT_EQ(o.messages, std::vector<std::string>{"Proceso terminado"});
+  EXPECT_EQ(Q("select tri_estado || coalesce(tri_ind_autorizada, '-') from transacciones_inv"), "R-");
+  EXPECT_EQ(Q("select count(*) from transacciones_inv_detalle where dti_estado = 'R'"), "2");
+  EXPECT_DOUBLE_EQ(StockA(), 24);
+  EXPECT_EQ(Q("select count(*) from transacciones_cxp"), "0");
+  EXPECT_EQ(Q("select proceso from proceso_ejecutado"), "anulacion");
+  // Annulled, it can no longer be posted, nor a posted one annulled.
+  EXPECT_EQ(DecideDocument(m(), Key("CO", 1), Decision::Aprobar).messages,
+            std::vector<std::string>{"revise estado de la trs"});
+  Exec(conn(), Doc("AE", 2) + Line("AE", 2, 1, "A", "UND", 1, 9));
+  EXPECT_TRUE(DecideDocument(m(), Key("AE", 2), Decision::Aprobar).done);
+  EXPECT_EQ(DecideDocument(m(), Key("AE", 2), Decision::Anular).messages,
+            std::vector<std::string>{"revise estado de la trs"});
+  EXPECT_EQ(Q("select tri_estado from transacciones_inv where tdo_codigo = 'AE'"), "A");
+}
+
+// A failure half way leaves the database as it was: stock, articles created
+// by earlier lines, generated documents and their numbers.
+TEST_F(DecisionTest, AFailureMidPostingWritesNothing) {
+  std::string rows = StockRow("01", "A", 5000, 9, 9) +
+                     Doc("TR", 10, "loc_destino, alm_destino, tdo_codigo_entrada, tri_tipo",
+                         "'02', '05', 'TE', 'REEVALUACION'");
+  for (int i = 1; i <= 1000; ++i) {
+    const std::string destino = i == 1 ? "'N1', 'S'" : i == 500 ? "'B', 'S'" : "'A2', 'N'";
+    rows += Line("TR", 10, i, "A", "UND", 1, 9,
+                 "dti_costo_unitario_nuevo, art_codigo_destino, dti_crear_articulo, art_precio_sugerido",
+                 "10, " + destino + ", 15");
+  }
+  Exec(conn(), rows);
+  auto nothingWritten = [&] {
+    EXPECT_DOUBLE_EQ(StockA(), 5000);
+    EXPECT_EQ(Q("select count(*) from articulos"), "5");
+    EXPECT_EQ(Q("select count(*) from transacciones_inv"), "1");
+    EXPECT_EQ(
+        Q("select count(*) from secuencia_documentos_loc where tdo_codigo = 'TE' and tdo_secuencia > 0"),
+        "0");
+    EXPECT_EQ(Q("select tri_estado from transacciones_inv"), "P");
+    EXPECT_EQ(Q("select count(*) from transacciones_inv_detalle where dti_estado <> 'P'"), "0");
+  };
+
+  // Line 500 would create an article whose code exists: refused with the
+  // database's own reason, never an empty one.
+  auto o = DecideDocument(m(), Key("TR", 10), Decision::Aprobar);
+  EXPECT_FALSE(o.done);
+  ASSERT_EQ(o.messages.size(), 4u);
+  EXPECT_EQ(o.messages[0], "transaccion no autorizada: ");
+  EXPECT_GT(o.messages[1].size(), 2u);
+  EXPECT_EQ(o.messages[1].substr(0, 2), " |");
+  nothingWritten();
+
+  // The same document posts fully once line 500 is mended, then the audit
+  // row, written last, fails: still nothing stays.
+  Exec(conn(),
+       "update transacciones_inv_detalle set art_codigo_destino = 'N500' where dti_item = 500;"
+       "alter table proceso_ejecutado rename to proceso_ejecutado_aparte");
+  o = DecideDocument(m(), Key("TR", 10), Decision::Aprobar);
+  EXPECT_FALSE(o.done);
+  ASSERT_EQ(o.messages.size(), 2u);
+  EXPECT_EQ(o.messages[0], "Proceso cancelado");
+  nothingWritten();
+
+  Exec(conn(), "alter table proceso_ejecutado_aparte rename to proceso_ejecutado");
+  EXPECT_TRUE(DecideDocument(m(), Key("TR", 10), Decision::Aprobar).done);
+  EXPECT_DOUBLE_EQ(StockA(), 4000);
+  EXPECT_DOUBLE_EQ(N("select tri_costo_neto from transacciones_inv where tdo_codigo = 'TE'"), 10000);
+  EXPECT_EQ(Q("select count(*) from articulos where art_codigo in ('N1', 'N500')"), "2");
+}
+
+}  // namespace
+}  // namespace balemo::postingtest
