@@ -48,6 +48,41 @@ MasterRecordKind CustomerKind() {
                     {"BURO CREDITO", "clt_indicador_datacredito"}}};
 }
 
+SubRecordKind Referencias() {
+  return {.table = "referencias_clientes",
+          .title = "Referencias personales",
+          .keyFields = "cia_codigo;clt_codigo;rcl_codigo",
+          .itemField = "rcl_codigo"};
+}
+SubRecordKind Codeudor() {
+  return {.table = "fiadores_clientes",
+          .title = "Codeudor, garante o Fiador",
+          .keyFields = "fcl_id",
+          .defaults = {{"fcl_tipo", "Persona"}}};
+}
+SubRecordKind Conyuge() {
+  return {.table = "clientes_conyuge",
+          .title = "Esposo(a)",
+          .keyFields = "clc_id",
+          .defaults = {{"clc_tipo", "Esposa"}}};
+}
+SubRecordKind Trabajo() {
+  return {.table = "clientes_trabajos",
+          .title = "Lugar de trabajo",
+          .keyFields = "cia_codigo;clt_codigo;tra_codigo",
+          .itemField = "tra_codigo"};
+}
+SubRecordKind RefComerciales() {
+  return {.table = "referencia_comercial_cliente",
+          .title = "Referencias comerciales",
+          .keyFields = "cia_codigo;clt_codigo;rcl_codigo",
+          .itemField = "rcl_codigo"};
+}
+
+void TextColumns(ui::DBEditGrid& g, std::initializer_list<std::pair<const char*, const char*>> columns) {
+  for (auto [field, title] : columns) g.AddColumn(field, title, 130);
+}
+
 }  // namespace
 
 Tfclientes& fclientes() { return ui::GetFormInstance<Tfclientes>(); }
@@ -69,7 +104,14 @@ void Tfclientes::AssignCode(db::Query& q) {
 }
 
 Tframemaestracliente::Tframemaestracliente(Tfclientes& host, std::string instanceName)
-    : Frame(&host, std::move(instanceName)), qrycliente(host.qrydatos), host_(host) {
+    : Frame(&host, std::move(instanceName)),
+      pnlreferencias(this, "pnlreferencias", Referencias()),
+      pnlcodeudor(this, "pnlcodeudor", Codeudor()),
+      pnlconyuge(this, "pnlconyuge", Conyuge()),
+      pnltrabajo(this, "pnltrabajo", Trabajo()),
+      pnlrefcomerciales(this, "pnlrefcomerciales", RefComerciales()),
+      qrycliente(host.qrydatos),
+      host_(host) {
   SetBounds(0, 44, 900, 590);
   ui::Layout rows({.top = 4, .labelWidth = 110, .controlWidth = 120});
   rows.Row(lblcodigo, editclt_codigo)
@@ -100,6 +142,66 @@ Tframemaestracliente::Tframemaestracliente(Tfclientes& host, std::string instanc
   frameclientes.UniDBGrid1.OnDblClick = [this](ui::Control&) { frameclientesAceptar(); };
   datos.editclt_cedula.OnExit = [this](ui::Control&) { editclt_cedulaExit(); };
   datos.btndgii.OnClick = ui::Bind(this, &Tframemaestracliente::btndgiiClick);
+  pnlreferencias.grid.AddColumn("rcl_codigo", "Item", 50).ReadOnly = true;
+  TextColumns(pnlreferencias.grid, {{"rcl_nombre", "Nombre completo"},
+                                    {"rcl_apodo", "Apodo"},
+                                    {"rcl_parentesco", "Parentesco"},
+                                    {"rcl_telefono", "Teléfono"},
+                                    {"rcl_direccion", "Dirección"},
+                                    {"rcl_casa_propia", "Casa propia"},
+                                    {"rcl_cedula", "Cédula"},
+                                    {"rcl_lugar_trabajo", "Lugar de trabajo"},
+                                    {"rcl_telefono_trabajo", "Tel. del trabajo"}});
+  TextColumns(pnlcodeudor.grid, {{"fcl_nombre", "Nombre completo"},
+                                 {"fcl_apodo", "Apodo"},
+                                 {"fcl_cedula", "Cédula"},
+                                 {"fcl_direccion", "Dirección"},
+                                 {"fcl_descripcion_direccion", "Referencia"},
+                                 {"fcl_telefono", "Teléfono"}});
+  pnlcodeudor.grid.AddPickColumn("fcl_casa_propia_alquilada", "Casa P/A", {"Propia", "Alquilada"}, 90,
+                                 ui::ColumnKind::FirstLetter);
+  TextColumns(pnlcodeudor.grid, {{"fcl_tiempo_viviendo", "Tiempo"},
+                                 {"fcl_lugar_trabajo", "Lugar de trabajo"},
+                                 {"fcl_direccion_trabajo", "Dirección del trabajo"},
+                                 {"fcl_telefono_trabajo", "Tel. del trabajo"},
+                                 {"fcl_puesto", "Posición"}});
+  pnlcodeudor.grid.AddNumberColumn("fcl_sueldo", "Sueldo actual", 100, "#,0.00");
+  TextColumns(pnlcodeudor.grid, {{"fcl_parentesco", "Parentesco"}});
+  pnlcodeudor.grid.AddNumberColumn("fcl_tiempo_empresa", "Tiempo en el trabajo", 100, "#,0.00");
+  TextColumns(pnlconyuge.grid, {{"clc_nombres", "Nombres"},
+                                {"clc_apellidos", "Apellidos"},
+                                {"clc_apodo", "Apodo"},
+                                {"clc_cedula", "Cédula"},
+                                {"clc_direccion", "Dirección"},
+                                {"clc_telefono", "Teléfono"},
+                                {"clc_tiempo_casados", "Tiempo Juntos"},
+                                {"clc_lugar_trabajo", "Lugar de trabajo"},
+                                {"clc_direccion_trabajo", "Dirección del trabajo"},
+                                {"clc_telefono_trabajo", "Tel. del trabajo"},
+                                {"clc_hijos", "Cuantos hijos"}});
+  TextColumns(pnltrabajo.grid, {{"tra_descripcion", "Nombre de la empresa"}, {"tra_puesto", "Posición"}});
+  pnltrabajo.grid.AddNumberColumn("tra_sueldo", "Sueldo", 100, "#,0.00");
+  TextColumns(pnltrabajo.grid, {{"tra_tiempo", "Tiempo"},
+                                {"tra_supervisor_inmediato", "Jefe inmediato"},
+                                {"tra_telefono1", "Teléfono"},
+                                {"tra_direccion", "Dirección"}});
+  pnlrefcomerciales.grid.AddColumn("rcl_codigo", "Item", 50).ReadOnly = true;
+  TextColumns(pnlrefcomerciales.grid, {{"rcl_nombre", "Empresa o entidad comercial"},
+                                       {"rcl_telefono", "Teléfono"},
+                                       {"rcl_direccion", "Dirección"}});
+  pnlrefcomerciales.grid.AddNumberColumn("rcl_limite_credito", "Monto financiado", 120, "#,0.00");
+  const std::pair<ui::Button*, SubRecordPanel*> subrecords[] = {{&btnrefpersonales, &pnlreferencias},
+                                                                {&btncodeudor, &pnlcodeudor},
+                                                                {&btnesposo, &pnlconyuge},
+                                                                {&btntrabajo, &pnltrabajo},
+                                                                {&btnrefcomerciales, &pnlrefcomerciales}};
+  for (auto [button, panel] : subrecords) {
+    panel->SetBounds(0, pnlbotones.Top() - 460, 860, 450);
+    button->OnClick = [this, panel](ui::Control&) { ShowSubRecords(*panel); };
+    panel->BeforeNewRow = [this, panel] { SavePendingCustomer(*panel); };
+    panel->OnClose = [this] { pnlbotones.Show(); };
+  }
+
   dts_.SetDataSet(&qrycliente);
   dts_.OnStateChange = [this](db::DataSource&) { FollowState(); };
   FollowState();
@@ -131,6 +233,24 @@ void Tframemaestracliente::FollowState() {
 void Tframemaestracliente::SetIdentityLocked(bool locked) {
   locked_ = locked;
   datos.SetIdentityEnabled(!locked);
+}
+
+void Tframemaestracliente::ShowSubRecords(SubRecordPanel& panel) {
+  if (!qrycliente.Active() || qrycliente.IsEmpty() || Blank(qrycliente.FieldByName("clt_codigo").AsString()))
+    return;
+  for (SubRecordPanel* p : {&pnlreferencias, &pnlcodeudor, &pnlconyuge, &pnltrabajo, &pnlrefcomerciales})
+    if (p != &panel) p->Hide();
+  panel.OpenFor(qrycliente.FieldByName("cia_codigo").AsString(),
+                qrycliente.FieldByName("clt_codigo").AsString());
+  pnlbotones.Hide();
+}
+
+void Tframemaestracliente::SavePendingCustomer(SubRecordPanel& panel) {
+  if (!dts_.Editing()) return;
+  host_.btnguardarClick();  // a refused save ends the handler: no row is started
+  const std::string code = qrycliente.FieldByName("clt_codigo").AsString();
+  if (panel.qry.ParamByName("clt_codigo").value.AsString() != code)
+    panel.OpenFor(qrycliente.FieldByName("cia_codigo").AsString(), code);
 }
 
 void Tframemaestracliente::btnbuscarClick() {

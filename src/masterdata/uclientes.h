@@ -9,6 +9,7 @@
 
 #include "core/uframeclientes.h"
 #include "masterdata/customerdata.h"
+#include "masterdata/customersubrecords.h"
 #include "masterdata/masterrecord.h"
 
 namespace balemo::masterdata {
@@ -36,6 +37,17 @@ class Tframemaestracliente : public ui::Frame {
 
   core::Tfframeclientes frameclientes{this, "frameclientes"};
 
+  SubRecordPanel pnlreferencias;
+  SubRecordPanel pnlcodeudor;
+  SubRecordPanel pnlconyuge;
+  SubRecordPanel pnltrabajo;
+  SubRecordPanel pnlrefcomerciales;
+  db::Query& qryreferencias = pnlreferencias.qry;
+  db::Query& qryfiador = pnlcodeudor.qry;
+  db::Query& qryconyugue = pnlconyuge.qry;
+  db::Query& qrytrabajo = pnltrabajo.qry;
+  db::Query& qryrefcomercial = pnlrefcomerciales.qry;
+
   db::Query& qrycliente;
 
   // Opens the customer of the company; true when it exists. A database error
@@ -48,6 +60,8 @@ class Tframemaestracliente : public ui::Frame {
   void frameclientesAceptar();
   void editclt_cedulaExit();
   void btndgiiClick();
+  // The sub-record buttons: nothing without a customer code.
+  void ShowSubRecords(SubRecordPanel& panel);
 
   // The editor's steps, called by the form's hooks.
   void NewCustomer(db::Query& q);
@@ -59,6 +73,8 @@ class Tframemaestracliente : public ui::Frame {
   core::TUniMainModule& m() const;
   void FollowState();
   void SetIdentityLocked(bool locked);
+  // A customer being edited or new is saved before a sub-record row is started.
+  void SavePendingCustomer(SubRecordPanel& panel);
   // The company's other customer holding this identity number; empty when none.
   std::string CustomerWithCedula(const std::string& cedula, const std::string& except);
 

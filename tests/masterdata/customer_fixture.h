@@ -2,7 +2,13 @@
 // Catalogues the customer forms read, with first entries that differ by name
 // and by code, two provinces that share a sector code, and helpers to pick a
 // row of a pick list by its code.
+#include <exception>
+#include <functional>
+#include <latch>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "../core/core_fixture.h"
 #include "core/uframeconsultageneral.h"
@@ -37,6 +43,36 @@ class CustomerCatalogueTest : public CoreTest {
          "('01', 'P1', 'Credito 30 dias', 'A'), ('01', 'P2', 'Contado', 'A');"
          "insert into comprobantes_fiscales (cia_codigo, ncf_codigo, ncf_descripcion) values "
          "('01', '01', 'Credito fiscal'), ('01', '02', 'Consumidor final');");
+  }
+  // What the sessions said, and what went wrong outside the messages.
+  struct SessionsResult {
+    std::vector<std::string> messages, errors;
+  };
+  // Runs n signed-in sessions on their own threads. Each prepares its form,
+  // waits at `ready` until all have, then does the part that must overlap.
+  SessionsResult RunSessionsAtOnce(int n,
+                                   const std::function<void(int, testkit::UiDriver&, std::latch&)>& run) {
+    SessionsResult r;
+    std::mutex mu;
+    std::latch ready(n);
+    std::vector<std::thread> threads;
+    for (int s = 0; s < n; ++s) {
+      threads.emplace_back([&, s] {
+        try {
+          auto mod = SignedInModule(db_);
+          core::MainModuleScope scope(*mod);
+          testkit::UiDriver d;
+          run(s, d, ready);
+          std::lock_guard<std::mutex> lock(mu);
+          for (const auto& m : d.MessageTexts()) r.messages.push_back(m);
+        } catch (const std::exception& e) {
+          std::lock_guard<std::mutex> lock(mu);
+          r.errors.push_back(e.what());
+        }
+      });
+    }
+    for (auto& t : threads) t.join();
+    return r;
   }
   // Accepts the row of a pick list whose code (and province, for a sector
   // list) is given, as a user would.

@@ -1,10 +1,6 @@
 // The customer master editor: defaults, rights, required fields, the code
 // taken at save, the identity-number checks at exit and at save, the taxpayer
 // register, the lock for customers who owe, and the audit text.
-#include <latch>
-#include <mutex>
-#include <thread>
-
 #include "customer_fixture.h"
 #include "masterdata/uclientes.h"
 
@@ -205,35 +201,19 @@ TEST_F(CustomersTest, TheCedulaIsCheckedAgainAtSave) {
 
 TEST_F(CustomersTest, SessionsSavingOneCedulaAtOnceStoreItOnce) {
   constexpr int kSessions = 6;
-  std::mutex mu;
-  std::vector<std::string> messages, errors;
-  std::vector<std::thread> threads;
-  std::latch ready(kSessions);  // every session has typed the number before any saves
-  for (int s = 0; s < kSessions; ++s) {
-    threads.emplace_back([&, s] {
-      try {
-        auto mod = SignedInModule(db_);
-        core::MainModuleScope scope(*mod);
-        UiDriver d;
-        auto& f = d.Open<Tfclientes>();
-        d.Click(f.framenavegador1.btnnuevo);
-        d.Type(f.framemaestracliente.datos.editclt_nombres, "Sesion " + std::to_string(s));
-        d.Type(f.framemaestracliente.datos.editclt_cedula, "010-0000010-0");
-        ready.arrive_and_wait();
-        d.Click(f.framenavegador1.btnguardar);
-        std::lock_guard<std::mutex> lock(mu);
-        for (const auto& m : d.MessageTexts()) messages.push_back(m);
-      } catch (const std::exception& e) {
-        std::lock_guard<std::mutex> lock(mu);
-        errors.push_back(e.what());
-      }
-    });
-  }
-  for (auto& t : threads) t.join();
-  ASSERT_TRUE(errors.empty()) << errors.front();
+  auto r = RunSessionsAtOnce(kSessions, [](int s, UiDriver& d, std::latch& ready) {
+    auto& f = d.Open<Tfclientes>();
+    d.Click(f.framenavegador1.btnnuevo);
+    d.Type(f.framemaestracliente.datos.editclt_nombres, "Sesion " + std::to_string(s));
+    d.Type(f.framemaestracliente.datos.editclt_cedula, "010-0000010-0");
+    ready.arrive_and_wait();
+    d.Click(f.framenavegador1.btnguardar);
+  });
+  ASSERT_TRUE(r.errors.empty()) << r.errors.front();
   EXPECT_EQ("1", Q("select count(*) from clientes where clt_cedula = '010-0000010-0'"));
-  EXPECT_EQ(static_cast<size_t>(kSessions - 1), messages.size());
-  for (const auto& m : messages) EXPECT_EQ(0u, m.rfind("Esta cédula está asignada al cliente No.: ", 0)) << m;
+  EXPECT_EQ(static_cast<size_t>(kSessions - 1), r.messages.size());
+  for (const auto& m : r.messages)
+    EXPECT_EQ(0u, m.rfind("Esta cédula está asignada al cliente No.: ", 0)) << m;
 }
 
 TEST_F(CustomersTest, TheTaxpayerRegisterFillsTheNameOfNineOrElevenDigits) {
