@@ -48,13 +48,17 @@ SubRecordPanel::SubRecordPanel(ui::Control* parent, std::string name, SubRecordK
 }
 
 void SubRecordPanel::OpenFor(const std::string& cia, const std::string& clt) {
+  Reopen(cia, clt);
+  Show();
+}
+
+void SubRecordPanel::Reopen(const std::string& cia, const std::string& clt) {
   cia_ = cia;
   clt_ = clt;
   qry.Close();
   qry.ParamByName("cia_codigo").SetAsString(cia);
   qry.ParamByName("clt_codigo").SetAsString(clt);
   qry.Open();
-  Show();
 }
 
 void SubRecordPanel::Save() {

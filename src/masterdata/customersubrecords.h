@@ -39,6 +39,8 @@ class SubRecordPanel : public ui::Frame {
 
   // Opens the rows of the customer and shows the panel.
   void OpenFor(const std::string& cia, const std::string& clt);
+  // Opens the rows of the customer, the panel left as it is (for a print).
+  void Reopen(const std::string& cia, const std::string& clt);
   // Saves the row being edited in a transaction of its own (or the caller's).
   void Save();
   const SubRecordKind& Kind() const { return kind_; }

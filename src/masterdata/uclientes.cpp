@@ -1,8 +1,10 @@
 #include "masterdata/uclientes.h"
 
 #include "core/uunimainmodule.h"
+#include "masterdata/customersheet.h"
 #include "platform/db/errors.h"
 #include "platform/ui/layout.h"
+#include "platform/util/format.h"
 
 namespace balemo::masterdata {
 
@@ -111,6 +113,7 @@ Tframemaestracliente::Tframemaestracliente(Tfclientes& host, std::string instanc
       pnltrabajo(this, "pnltrabajo", Trabajo()),
       pnlrefcomerciales(this, "pnlrefcomerciales", RefComerciales()),
       qrycliente(host.qrydatos),
+      qryImprimir(&core::UniMainModule().dbConnection),
       host_(host) {
   SetBounds(0, 44, 900, 590);
   ui::Layout rows({.top = 4, .labelWidth = 110, .controlWidth = 120});
@@ -142,6 +145,29 @@ Tframemaestracliente::Tframemaestracliente(Tfclientes& host, std::string instanc
   frameclientes.UniDBGrid1.OnDblClick = [this](ui::Control&) { frameclientesAceptar(); };
   datos.editclt_cedula.OnExit = [this](ui::Control&) { editclt_cedulaExit(); };
   datos.btndgii.OnClick = ui::Bind(this, &Tframemaestracliente::btndgiiClick);
+  btnimprimir.OnClick = ui::Bind(this, &Tframemaestracliente::btnimprimirClick);
+  // One row per personal reference: the first place of employment only, and
+  // a customer whose location row is missing still prints.
+  qryImprimir.SQL.SetText(R"sql(
+    select cia.cia_descripcion, cia.cia_telefono, cia.cia_fax,
+           loc.loc_descripcion, loc.loc_direccion, loc.loc_rnc, loc.loc_telefono, loc.loc_fax,
+           clt.*,
+           tra.tra_descripcion, tra.tra_puesto, tra.tra_sueldo, tra.tra_tiempo,
+           tra.tra_supervisor_inmediato, tra.tra_telefono1, tra.tra_direccion,
+           cre.rcl_codigo, cre.rcl_nombre, cre.rcl_apodo, cre.rcl_parentesco, cre.rcl_telefono,
+           cre.rcl_direccion, cre.rcl_casa_propia, cre.rcl_cedula, cre.rcl_lugar_trabajo,
+           cre.rcl_telefono_trabajo
+      from companias cia
+     inner join clientes clt on clt.cia_codigo = cia.cia_codigo
+      left join clientes_trabajos tra
+        on tra.cia_codigo = clt.cia_codigo and tra.clt_codigo = clt.clt_codigo
+       and tra.tra_codigo = (select min(t.tra_codigo) from clientes_trabajos t
+                              where t.cia_codigo = clt.cia_codigo and t.clt_codigo = clt.clt_codigo)
+      left join referencias_clientes cre on cre.cia_codigo = clt.cia_codigo and cre.clt_codigo = clt.clt_codigo
+      left join localidades loc on loc.cia_codigo = clt.cia_codigo and loc.loc_codigo = clt.loc_codigo
+     where cia.cia_codigo = :cia_codigo
+       and clt.clt_codigo = :clt_codigo
+     order by cre.rcl_codigo)sql");
   pnlreferencias.grid.AddColumn("rcl_codigo", "Item", 50).ReadOnly = true;
   TextColumns(pnlreferencias.grid, {{"rcl_nombre", "Nombre completo"},
                                     {"rcl_apodo", "Apodo"},
@@ -251,6 +277,73 @@ void Tframemaestracliente::SavePendingCustomer(SubRecordPanel& panel) {
   const std::string code = qrycliente.FieldByName("clt_codigo").AsString();
   if (panel.qry.ParamByName("clt_codigo").value.AsString() != code)
     panel.OpenFor(qrycliente.FieldByName("cia_codigo").AsString(), code);
+}
+
+void Tframemaestracliente::btnimprimirClick() {
+  if (!qrycliente.Active() || qrycliente.IsEmpty()) return;
+  const std::string cia = m().gs_cia_codigo;
+  const std::string code = qrycliente.FieldByName("clt_codigo").AsString();
+  if (Blank(code)) return;
+  for (SubRecordPanel* p : {&pnlconyuge, &pnlrefcomerciales, &pnlcodeudor, &pnltrabajo, &pnlreferencias})
+    p->Reopen(cia, code);
+  qryImprimir.Close();
+  qryImprimir.ParamByName("cia_codigo").SetAsString(cia);
+  qryImprimir.ParamByName("clt_codigo").SetAsString(code);
+  qryImprimir.Open();
+  if (qryImprimir.IsEmpty()) ui::Refuse(m().mensajesistema("cliente no encontrado"));
+
+  filas_ = std::make_unique<report::QueryRows>(qryImprimir);
+  comerciales_ = std::make_unique<report::QueryRows>(qryrefcomercial);
+  hoja_ = CustomerSheet(*filas_, *comerciales_);
+  report::Report& r = *hoja_;
+  // The header and summary values: the customer's row, the first spouse and the first co-debtor.
+  auto fill = [&r](db::Query& q, std::initializer_list<const char*> columns, const char* mask = "",
+                   std::initializer_list<const char*> amounts = {}) {
+    const bool row = q.Active() && !q.IsEmpty();
+    if (row) q.First();
+    for (const char* c : columns) r.Find(std::string("v_") + c).text = row ? q.FieldByName(c).AsString() : "";
+    for (const char* c : amounts)
+      r.Find(std::string("v_") + c).text =
+          row && !q.FieldByName(c).IsNull() ? util::FormatFloat(mask, q.FieldByName(c).AsFloat()) : "";
+  };
+  fill(qryImprimir,
+       {"loc_descripcion", "clt_codigo", "clt_nombres", "clt_apellidos", "clt_apodo", "clt_cedula",
+        "clt_direccion", "clt_descripcion", "clt_tiempo_viviendo", "tra_descripcion", "tra_direccion",
+        "tra_puesto", "tra_tiempo", "tra_telefono1", "tra_supervisor_inmediato"},
+       "###,##0.00", {"tra_sueldo"});
+  r.Find("v_clt_telefono").text = qryImprimir.FieldByName("clt_telefono").AsString() + " " +
+                                  qryImprimir.FieldByName("clt_celular").AsString();
+  fill(qryconyugue,
+       {"clc_nombres", "clc_apellidos", "clc_apodo", "clc_direccion", "clc_tiempo_casados", "clc_hijos",
+        "clc_lugar_trabajo", "clc_telefono_trabajo", "clc_direccion_trabajo", "clc_telefono"});
+  fill(qryfiador,
+       {"fcl_nombre", "fcl_apodo", "fcl_cedula", "fcl_direccion", "fcl_descripcion_direccion",
+        "fcl_tiempo_viviendo", "fcl_telefono", "fcl_lugar_trabajo", "fcl_telefono_trabajo", "fcl_puesto"},
+       "#,0.00", {"fcl_sueldo", "fcl_tiempo_empresa"});
+
+  r.Find("v_cobrador").text =
+      "(" + qryImprimir.FieldByName("cob_codigo").AsString() + ") " + datos.dblcobrador.Text();
+  r.Find("v_usuario").text = "Usuario: <" + m().gs_usuario + ">";
+  const std::string casa = qryImprimir.FieldByName("clt_casa_propia_alquilada").AsString();
+  r.Find("v_casa").text = casa == "P" || casa == "p"   ? "Propia"
+                          : casa == "A" || casa == "a" ? "Alquilada"
+                                                       : "";
+  std::string clausula = kClausulaCredito;
+  const std::string compania = qryImprimir.FieldByName("loc_descripcion").AsString();
+  for (size_t at = clausula.find("nombre_compania"); at != std::string::npos;
+       at = clausula.find("nombre_compania", at + compania.size()))
+    clausula.replace(at, 15, compania);
+  report::Element& e = r.Find("clausula");
+  e.text = clausula;
+  e.visible = qryImprimir.FieldByName("clt_indicador_datacredito").AsString() == "S";
+  const bool sinComerciales = qryrefcomercial.IsEmpty();
+  r.Find("encabezado_personales").visible = sinComerciales;
+  r.Find("comerciales").visible = !sinComerciales;
+  // A customer without personal references prints no empty reference line.
+  r.detail.beforePrint = [](report::PrintContext& ctx) {
+    ctx.band().visible = !ctx.Field("rcl_codigo").IsNull();
+  };
+  m().imprimirPDF(r, false);
 }
 
 void Tframemaestracliente::btnbuscarClick() {

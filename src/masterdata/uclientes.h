@@ -5,12 +5,15 @@
 // customers (and again inside the save), and against co-debtors and spouses
 // of every company; customers who owe keep their identity data, which then
 // changes through a data-change request. Customers are never deleted here.
+#include <memory>
 #include <string>
 
 #include "core/uframeclientes.h"
 #include "masterdata/customerdata.h"
 #include "masterdata/customersubrecords.h"
 #include "masterdata/masterrecord.h"
+#include "platform/report/query_rows.h"
+#include "platform/report/report.h"
 
 namespace balemo::masterdata {
 
@@ -49,6 +52,7 @@ class Tframemaestracliente : public ui::Frame {
   db::Query& qryrefcomercial = pnlrefcomerciales.qry;
 
   db::Query& qrycliente;
+  db::Query qryImprimir;
 
   // Opens the customer of the company; true when it exists. A database error
   // is shown with its own text and gives false.
@@ -62,6 +66,10 @@ class Tframemaestracliente : public ui::Frame {
   void btndgiiClick();
   // The sub-record buttons: nothing without a customer code.
   void ShowSubRecords(SubRecordPanel& panel);
+  // The customer sheet, as PDF into the preview.
+  void btnimprimirClick();
+  // The sheet last printed (kept for the preview's lifetime of the rows).
+  report::Report* Hoja() const { return hoja_.get(); }
 
   // The editor's steps, called by the form's hooks.
   void NewCustomer(db::Query& q);
@@ -79,6 +87,8 @@ class Tframemaestracliente : public ui::Frame {
   std::string CustomerWithCedula(const std::string& cedula, const std::string& except);
 
   Tfclientes& host_;
+  std::unique_ptr<report::QueryRows> filas_, comerciales_;
+  std::unique_ptr<report::Report> hoja_;
   db::DataSource dts_;
   bool locked_ = false;
   std::string cedulaLeida_;  // the number as the row was read, to check again only a changed one
