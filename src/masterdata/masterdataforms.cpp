@@ -6,6 +6,7 @@
 #include "masterdata/ucajas.h"
 #include "masterdata/uclasesdedocumentos.h"
 #include "masterdata/uclasificacionclientes.h"
+#include "masterdata/uclientes.h"
 #include "masterdata/ucobradores.h"
 #include "masterdata/ucomprobantesfiscales.h"
 #include "masterdata/uconceptosdeanulacion.h"
@@ -50,6 +51,7 @@ void RegisterMasterDataForms() {
   RegisterMenuTarget("fmarcasmodelos", []() -> ui::Form& { return fmarcasmodelos(); });
   RegisterMenuTarget("fsuplidores", []() -> ui::Form& { return fsuplidores(); });
   RegisterMenuTarget("farticulos", []() -> ui::Form& { return farticulos(); });
+  RegisterMenuTarget("fclientes", []() -> ui::Form& { return fclientes(); });
 }
 
 }  // namespace balemo::masterdata

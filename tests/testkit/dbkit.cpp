@@ -186,6 +186,9 @@ TestDatabase::TestDatabase(const std::string& kind) {
     const fs::path dir = fs::temp_directory_path() / "balemo-test-dbs";
     fs::create_directories(dir);
     name_ = (dir / ("t_" + std::to_string(::getpid()) + "_" + std::to_string(seq) + ".db")).string();
+    // A process that died earlier under the same id may have left its journal
+    // behind; SQLite would replay it into the fresh copy.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) fs::remove(name_ + suffix);
     fs::copy_file(tpl, name_, fs::copy_options::overwrite_existing);
   }
   conn_ = OpenConnection();
