@@ -16,6 +16,7 @@
 #include "masterdata/ugruposclientes.h"
 #include "masterdata/ulineassublineas.h"
 #include "masterdata/umarcasmodelos.h"
+#include "masterdata/uofertas.h"
 #include "masterdata/uprovinciaspueblos.h"
 #include "masterdata/ustatusclientes.h"
 #include "masterdata/usuplidores.h"
@@ -50,6 +51,8 @@ void RegisterMasterDataForms() {
   RegisterMenuTarget("fmarcasmodelos", []() -> ui::Form& { return fmarcasmodelos(); });
   RegisterMenuTarget("fsuplidores", []() -> ui::Form& { return fsuplidores(); });
   RegisterMenuTarget("farticulos", []() -> ui::Form& { return farticulos(); });
+  // Sales price offers and customer data-change requests.
+  RegisterMenuTarget("fofertas", []() -> ui::Form& { return fofertas(); });
 }
 
 }  // namespace balemo::masterdata
