@@ -1,0 +1,295 @@
+#include "masterdata/customerdata.h"
+
+#include "core/uunimainmodule.h"
+#include "platform/ui/layout.h"
+
+namespace balemo::masterdata {
+
+const std::vector<std::string> kEstadoCivilPrincipal = {"Soltero",     "Casado", "Divorciado",
+                                                        "Unión libre", "Viudo",  "No aplica"};
+const std::vector<std::string> kEstadoCivilOtras = {"Soltero", "Casado", "Union libre", "Divorciado",
+                                                    "Viudo"};
+const std::vector<std::string> kSexoPrincipal = {"Masculino", "Femenino", "No aplica"};
+const std::vector<std::string> kSexoOtras = {"Masculino", "Femenino"};
+
+namespace {
+
+bool Blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+core::TUniMainModule& M() { return core::UniMainModule(); }
+
+// The session lists and the code column each one fills.
+struct SessionList {
+  ui::DBLookupCombo CustomerDataPanel::*combo;
+  db::Query core::TUniMainModule::*query;
+  const char* key;
+  const char* shown;
+};
+
+constexpr SessionList kLists[] = {
+    {&CustomerDataPanel::dblcobrador, &core::TUniMainModule::qrycobradores, "cob_codigo", "cob_nombre"},
+    {&CustomerDataPanel::dblvendedor, &core::TUniMainModule::qryvendedores, "ven_codigo", "ven_nombre"},
+    {&CustomerDataPanel::dbltipocliente, &core::TUniMainModule::qrytiposclientes, "tcl_codigo",
+     "tcl_descripcion"},
+    {&CustomerDataPanel::dblgrupocliente, &core::TUniMainModule::qrygruposclientes, "cgr_codigo",
+     "cgr_descripcion"},
+    {&CustomerDataPanel::dblstatuscliente, &core::TUniMainModule::qrystatusclientes, "stc_codigo",
+     "stc_descripcion"},
+    {&CustomerDataPanel::dblcondicion, &core::TUniMainModule::qrycondicionespago, "cpa_codigo",
+     "cpa_descripcion"},
+    {&CustomerDataPanel::dblncf, &core::TUniMainModule::qrycomprobantesfiscales, "ncf_codigo",
+     "ncf_descripcion"},
+};
+
+}  // namespace
+
+CustomerDataPanel::CustomerDataPanel(ui::Control* parent, std::string instanceName)
+    : Frame(parent, std::move(instanceName)) {
+  SetBounds(0, 0, 860, 470);
+  ui::Layout rows({.top = 4, .labelWidth = 110, .controlWidth = 300});
+  rows.Row(lblnombre, editclt_nombres).Row(lblapellido, editclt_apellidos).Row(lblapodo, editclt_apodo);
+  rows.Row(lblcedula, editclt_cedula, 180).Beside(btndgii, 30);
+  rows.Row(lbltelefono, editclt_telefono, 180).Row(lblcelular, editclt_celular, 180);
+  rows.Row(lbldireccion, editclt_direccion, 420).Row(lblreferencia, editclt_descripcion, 420);
+  rows.Row(lblemail, editclt_email);
+  rows.NextColumn();
+  rows.Row(chkaplicadescuento, 220).Row(chkpagaitbis, 220).Row(chkaplicaoferta, 220);
+  rows.Row(chkburo, 220).Row(chkpormayor, 220);
+  rows.Row(lbldescuento, editclt_descuento, 90).Beside(lblporciento, 20);
+  rows.Row(lblestadocivil, cbestadocivil, 180).Row(lblsexo, cbsexo, 180);
+  rows.Row(lblncf, dblncf, 220).Row(btnmas, 180);
+
+  pnlotras.SetBounds(0, 0, 860, 470);
+  pnlotras.SetCaption("Otras informaciones");
+  pnlotras.SetBorder(true);
+  pnlotras.SetVisible(false);
+  ui::Layout otras({.top = 30, .labelWidth = 150, .controlWidth = 260});
+  otras.Row(lbllocalidad, dbllocalidad);
+  otras.Row(lblprovincia, editpro_codigo, 80).Beside(btnprovincia, 30).Beside(editprovincia, 220);
+  otras.Row(lblsector, editsec_codigo, 80).Beside(btnsector, 30).Beside(editsector, 220);
+  otras.Row(lblcobrador, dblcobrador).Row(lblvendedor, dblvendedor).Row(lbltipocliente, dbltipocliente);
+  otras.Row(lblgrupocliente, dblgrupocliente).Row(lblstatuscliente, dblstatuscliente);
+  otras.Row(lblcondicion, dblcondicion).Row(lblestadocivil2, cbestadocivil2, 180).Row(lblsexo2, cbsexo2, 180);
+  otras.Row(lblnacimiento, dtfechanacimiento, 140).Row(lblcasa, cbcasa, 140).Row(btnatras, 120);
+  editprovincia.SetReadOnly(true);
+  editsector.SetReadOnly(true);
+
+  cbestadocivil.SetItems(kEstadoCivilPrincipal);
+  cbestadocivil2.SetItems(kEstadoCivilOtras);
+  cbsexo.SetItems(kSexoPrincipal);
+  cbsexo2.SetItems(kSexoOtras);
+  cbcasa.SetItems({"Propia", "Alquilada"});
+  cbcasa.StoreFirstLetter = true;
+
+  frameprovincias.lbltitulo.SetCaption("Provincias");
+  frameprovincias.aTabla = "provincias_pueblos";
+  frameprovincias.aCampoCodigo = "pro_codigo";
+  frameprovincias.aCampoDescripcion = "pro_descripcion";
+  framesectores.lbltitulo.SetCaption("Sectores");
+  framesectores.aTabla = "viewsectores";
+  framesectores.aCampoCodigo = "sec_codigo";
+  framesectores.aCampoDescripcion = "sector";
+  framesectores.aCampo3 = "pro_codigo";
+  framesectores.aCampo4 = "pro_descripcion";
+  for (core::Tfframeconsultageneral* f : {&frameprovincias, &framesectores}) f->SetBounds(300, 20, 520, 420);
+
+  btnmas.OnClick = ui::Bind(this, &CustomerDataPanel::btnmasClick);
+  btnatras.OnClick = ui::Bind(this, &CustomerDataPanel::btnatrasClick);
+  btnprovincia.OnClick = ui::Bind(this, &CustomerDataPanel::btnprovinciaClick);
+  btnsector.OnClick = ui::Bind(this, &CustomerDataPanel::btnsectorClick);
+  frameprovincias.unibutton2.OnClick = [this](ui::Control&) { frameprovinciasAceptar(); };
+  frameprovincias.UniDBGrid1.OnDblClick = [this](ui::Control&) { frameprovinciasAceptar(); };
+  framesectores.unibutton2.OnClick = [this](ui::Control&) { framesectoresAceptar(); };
+  framesectores.UniDBGrid1.OnDblClick = [this](ui::Control&) { framesectoresAceptar(); };
+  dts_.OnStateChange = [this](db::DataSource&) { FollowState(); };
+  FollowState();
+}
+
+void CustomerDataPanel::Bind(db::Query& q) {
+  dts_.SetDataSet(&q);
+  const std::pair<ui::DBEdit*, const char*> edits[] = {
+      {&editclt_nombres, "clt_nombres"},     {&editclt_apellidos, "clt_apellidos"},
+      {&editclt_apodo, "clt_apodo"},         {&editclt_cedula, "clt_cedula"},
+      {&editclt_telefono, "clt_telefono"},   {&editclt_celular, "clt_celular"},
+      {&editclt_direccion, "clt_direccion"}, {&editclt_descripcion, "clt_descripcion"},
+      {&editclt_email, "clt_email"},         {&editpro_codigo, "pro_codigo"},
+      {&editsec_codigo, "sec_codigo"}};
+  for (auto [e, f] : edits) {
+    e->SetDataSource(&dts_);
+    e->SetDataField(f);
+  }
+  // Province and sector come from their pickers only.
+  editpro_codigo.SetLocked(true);
+  editsec_codigo.SetLocked(true);
+  for (auto [c, f] : {std::pair{&chkaplicadescuento, "clt_aplica_descuento"},
+                      {&chkpagaitbis, "clt_paga_itbis"},
+                      {&chkaplicaoferta, "clt_aplica_oferta"},
+                      {&chkburo, "clt_indicador_datacredito"},
+                      {&chkpormayor, "clt_precio_pormayor"}}) {
+    c->Link.SetDataSource(&dts_);
+    c->Link.SetDataField(f);
+  }
+  editclt_descuento.Link.SetDataSource(&dts_);
+  editclt_descuento.Link.SetDataField("clt_descuento");
+  editclt_descuento.Mask = "#,0.00";
+  editclt_descuento.Caption = "Descuento";
+  for (auto [c, f] : {std::pair{&cbestadocivil, "clt_estado_civil"},
+                      {&cbestadocivil2, "clt_estado_civil"},
+                      {&cbsexo, "clt_sexo"},
+                      {&cbsexo2, "clt_sexo"},
+                      {&cbcasa, "clt_casa_propia_alquilada"}}) {
+    c->Link.SetDataSource(&dts_);
+    c->Link.SetDataField(f);
+  }
+  dtfechanacimiento.Link.SetDataSource(&dts_);
+  dtfechanacimiento.Link.SetDataField("clt_fecha_nacimiento");
+
+  core::TUniMainModule& mm = M();
+  for (const SessionList& l : kLists) {
+    ui::DBLookupCombo& c = this->*l.combo;
+    c.SetListSource(&(mm.*l.query));
+    c.SetKeyField(l.key);
+    c.SetListField(l.shown);
+    c.Link.SetDataSource(&dts_);
+    c.Link.SetDataField(l.key);
+  }
+  dbllocalidad.SetListSource(&mm.qrylocalidadesusuario);
+  dbllocalidad.SetKeyField("loc_codigo");
+  dbllocalidad.SetListField("loc_descripcion");
+  dbllocalidad.Link.SetDataSource(&dts_);
+  dbllocalidad.Link.SetDataField("loc_codigo");
+  FollowState();
+}
+
+void CustomerDataPanel::OpenLists() {
+  core::TUniMainModule& mm = M();
+  for (const SessionList& l : kLists) mm.Openquery(mm.*l.query);
+  mm.qrylocalidadesusuario.Close();
+  mm.qrylocalidadesusuario.ParamByName("usr_codigo").SetAsString(mm.gs_usuario);
+  mm.qrylocalidadesusuario.ParamByName("cia_codigo").SetAsString(mm.gs_cia_codigo);
+  mm.qrylocalidadesusuario.Open();
+}
+
+void CustomerDataPanel::NewDefaults() {
+  core::TUniMainModule& mm = M();
+  db::Query& q = Row();
+  // The company's first sector in code order, so that every engine offers the same one.
+  db::Query s(&mm.dbConnection);
+  s.SQL.SetText(R"sql(
+    select pro_codigo, pro_descripcion, sec_codigo, sector
+      from viewsectores
+     where cia_codigo = :cia_codigo
+     order by pro_codigo, sec_codigo
+     limit 1)sql");
+  s.ParamByName("cia_codigo").SetAsString(mm.gs_cia_codigo);
+  s.Open();
+  editprovincia.Clear();
+  editsector.Clear();
+  if (!s.IsEmpty()) {
+    q.FieldByName("pro_codigo").SetAsString(s.FieldByName("pro_codigo").AsString());
+    q.FieldByName("sec_codigo").SetAsString(s.FieldByName("sec_codigo").AsString());
+    editprovincia.SetText(s.FieldByName("pro_descripcion").AsString());
+    editsector.SetText(s.FieldByName("sector").AsString());
+  }
+  q.FieldByName("clt_estado_civil").SetValue(db::Value());
+  q.FieldByName("clt_sexo").SetValue(db::Value());
+  // The six lists other than the fiscal receipt type start at their first entry.
+  for (const SessionList& l : kLists) {
+    if (l.combo == &CustomerDataPanel::dblncf) continue;
+    db::Query& list = mm.*l.query;
+    if (!list.Active()) mm.Openquery(list);
+    if (list.IsEmpty()) continue;
+    list.First();
+    q.FieldByName(l.key).SetAsString(list.FieldByName(l.key).AsString());
+  }
+}
+
+void CustomerDataPanel::ShowPlace() {
+  editprovincia.Clear();
+  editsector.Clear();
+  db::Query* q = dts_.DataSet();
+  if (!q || !q->Active() || q->IsEmpty()) return;
+  core::TUniMainModule& mm = M();
+  const std::string pro = q->FieldByName("pro_codigo").AsString();
+  const std::string sec = q->FieldByName("sec_codigo").AsString();
+  if (!Blank(pro))
+    editprovincia.SetText(mm.buscarSTR("provincias_pueblos", "pro_codigo", pro, "pro_descripcion"));
+  if (!Blank(sec)) {
+    mm.gsCondicion = "and pro_codigo = " + db::QuotedStr(pro);
+    editsector.SetText(mm.buscarSTR("sectores", "sec_codigo", sec, "sec_descripcion"));
+  }
+}
+
+std::vector<ui::DBEdit*> CustomerDataPanel::IdentityFields() {
+  return {&editclt_nombres, &editclt_apellidos, &editclt_cedula,      &editclt_email, &editclt_telefono,
+          &editclt_celular, &editclt_direccion, &editclt_descripcion, &editclt_apodo};
+}
+
+void CustomerDataPanel::SetIdentityEnabled(bool enabled) {
+  for (ui::DBEdit* e : IdentityFields()) e->SetEnabled(enabled);
+}
+
+void CustomerDataPanel::FollowState() {
+  const bool editing = Editing();
+  btnprovincia.SetEnabled(editing);
+  btnsector.SetEnabled(editing);
+  if (!editing) {
+    frameprovincias.Hide();
+    framesectores.Hide();
+  }
+}
+
+void CustomerDataPanel::btnmasClick() { pnlotras.SetVisible(true); }
+
+void CustomerDataPanel::btnatrasClick() {
+  frameprovincias.Hide();
+  framesectores.Hide();
+  pnlotras.SetVisible(false);
+}
+
+// The provinces are read once; the list stays as it was for later picks.
+void CustomerDataPanel::btnprovinciaClick() {
+  if (!Editing()) return;
+  framesectores.Hide();
+  if (!frameprovincias.qryConsulta.Active() || frameprovincias.qryConsulta.IsEmpty())
+    frameprovincias.OpenConsulta();
+  frameprovincias.Show();
+}
+
+// The sectors are read again at every call, limited to the row's province.
+void CustomerDataPanel::btnsectorClick() {
+  if (!Editing()) return;
+  frameprovincias.Hide();
+  const std::string pro = Row().FieldByName("pro_codigo").AsString();
+  framesectores.aCondicion = Blank(pro) ? "" : "and pro_codigo = " + db::QuotedStr(pro);
+  framesectores.OpenConsulta();
+  framesectores.Show();
+}
+
+void CustomerDataPanel::frameprovinciasAceptar() {
+  frameprovincias.unibutton2Click();
+  if (!Editing()) return;
+  db::Query& c = frameprovincias.qryConsulta;
+  db::Query& q = Row();
+  const std::string chosen = c.FieldByName("codigo").AsString();
+  // A sector belongs to its province: another province leaves none chosen.
+  if (chosen != q.FieldByName("pro_codigo").AsString()) {
+    q.FieldByName("sec_codigo").SetValue(db::Value());
+    editsector.Clear();
+  }
+  q.FieldByName("pro_codigo").SetAsString(chosen);
+  editprovincia.SetText(c.FieldByName("descripcion").AsString());
+}
+
+void CustomerDataPanel::framesectoresAceptar() {
+  framesectores.unibutton2Click();
+  if (!Editing()) return;
+  db::Query& c = framesectores.qryConsulta;
+  db::Query& q = Row();
+  q.FieldByName("pro_codigo").SetAsString(c.FieldByName("pro_codigo").AsString());
+  q.FieldByName("sec_codigo").SetAsString(c.FieldByName("codigo").AsString());
+  editprovincia.SetText(c.FieldByName("pro_descripcion").AsString());
+  editsector.SetText(c.FieldByName("descripcion").AsString());
+}
+
+}  // namespace balemo::masterdata
