@@ -18,6 +18,7 @@
 #include "masterdata/umarcasmodelos.h"
 #include "masterdata/uofertas.h"
 #include "masterdata/uprovinciaspueblos.h"
+#include "masterdata/usolicitudcambiodatosclientes.h"
 #include "masterdata/ustatusclientes.h"
 #include "masterdata/usuplidores.h"
 #include "masterdata/utiposclientes.h"
@@ -53,6 +54,8 @@ void RegisterMasterDataForms() {
   RegisterMenuTarget("farticulos", []() -> ui::Form& { return farticulos(); });
   // Sales price offers and customer data-change requests.
   RegisterMenuTarget("fofertas", []() -> ui::Form& { return fofertas(); });
+  RegisterMenuTarget("fsolicitudcambiodatosclientes",
+                     []() -> ui::Form& { return fsolicitudcambiodatosclientes(); });
 }
 
 }  // namespace balemo::masterdata
