@@ -5,6 +5,7 @@
 #include "masterdata/uarticulos.h"
 #include "masterdata/ucajas.h"
 #include "masterdata/uclasesdedocumentos.h"
+#include "masterdata/uclientes.h"
 #include "masterdata/uclasificacionclientes.h"
 #include "masterdata/ucobradores.h"
 #include "masterdata/ucomprobantesfiscales.h"
@@ -52,6 +53,7 @@ void RegisterMasterDataForms() {
   RegisterMenuTarget("fmarcasmodelos", []() -> ui::Form& { return fmarcasmodelos(); });
   RegisterMenuTarget("fsuplidores", []() -> ui::Form& { return fsuplidores(); });
   RegisterMenuTarget("farticulos", []() -> ui::Form& { return farticulos(); });
+  RegisterMenuTarget("fclientes", []() -> ui::Form& { return fclientes(); });
   // Sales price offers and customer data-change requests.
   RegisterMenuTarget("fofertas", []() -> ui::Form& { return fofertas(); });
   RegisterMenuTarget("fsolicitudcambiodatosclientes",
