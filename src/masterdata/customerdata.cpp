@@ -208,7 +208,8 @@ void CustomerDataPanel::ShowPlace() {
   editprovincia.Clear();
   editsector.Clear();
   db::Query* q = dts_.DataSet();
-  if (!q || !q->Active() || q->IsEmpty()) return;
+  // A new row holds its codes before it is stored.
+  if (!q || !q->Active() || (q->IsEmpty() && !Editing())) return;
   core::TUniMainModule& mm = M();
   const std::string pro = q->FieldByName("pro_codigo").AsString();
   const std::string sec = q->FieldByName("sec_codigo").AsString();

@@ -17,7 +17,9 @@
 #include "masterdata/ugruposclientes.h"
 #include "masterdata/ulineassublineas.h"
 #include "masterdata/umarcasmodelos.h"
+#include "masterdata/uofertas.h"
 #include "masterdata/uprovinciaspueblos.h"
+#include "masterdata/usolicitudcambiodatosclientes.h"
 #include "masterdata/ustatusclientes.h"
 #include "masterdata/usuplidores.h"
 #include "masterdata/utiposclientes.h"
@@ -52,6 +54,10 @@ void RegisterMasterDataForms() {
   RegisterMenuTarget("fsuplidores", []() -> ui::Form& { return fsuplidores(); });
   RegisterMenuTarget("farticulos", []() -> ui::Form& { return farticulos(); });
   RegisterMenuTarget("fclientes", []() -> ui::Form& { return fclientes(); });
+  // Sales price offers and customer data-change requests.
+  RegisterMenuTarget("fofertas", []() -> ui::Form& { return fofertas(); });
+  RegisterMenuTarget("fsolicitudcambiodatosclientes",
+                     []() -> ui::Form& { return fsolicitudcambiodatosclientes(); });
 }
 
 }  // namespace balemo::masterdata

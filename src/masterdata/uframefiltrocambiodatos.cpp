@@ -1,0 +1,93 @@
+#include "masterdata/uframefiltrocambiodatos.h"
+
+#include "core/services_internal.h"
+#include "core/uunimainmodule.h"
+#include "platform/ui/layout.h"
+
+namespace balemo::masterdata {
+
+namespace {
+
+using core::detail::IsBlank;
+
+core::TUniMainModule& m() { return core::UniMainModule(); }
+
+// A session access list, or one that matches nothing before the company choice made it.
+std::string Lista(const std::string& inList) {
+  return IsBlank(inList) ? core::TUniMainModule::kEmptyInList : inList;
+}
+
+}  // namespace
+
+Tframefiltrocambiodatos::Tframefiltrocambiodatos(ui::Control* parent, std::string instanceName)
+    : Frame(parent, std::move(instanceName)) {
+  SetBounds(0, 0, 460, 330);
+  ui::Layout rows({.top = 8, .labelWidth = 110, .controlWidth = 300});
+  rows.Line(lbltitulo, 420, 24);
+  rows.Row(lblcompania, dblcompania).Row(lbldivision, dbldivision).Row(lbllocalidad, dbllocalidad);
+  rows.Row(lbldesde, editdesde, 140).Row(lblhasta, edithasta, 140).Row(lblestado, cbestado, 160);
+  rows.Gap().Row(btnbuscar, 100).Beside(btnocultar, 100);
+  lbltitulo.SetFontBold(true);
+  cbestado.SetItems({"Todas", "Pendientes", "Actualizadas", "Nulas"});
+  cbestado.SetItemIndex(Todas);
+
+  core::TUniMainModule& mm = m();
+  dblcompania.SetListSource(&mm.qrycompaniasusuario);
+  dblcompania.SetKeyField("cia_codigo");
+  dblcompania.SetListField("cia_descripcion");
+  dbldivision.SetListSource(&mm.qrydivisionesusuario);
+  dbldivision.SetKeyField("div_codigo");
+  dbldivision.SetListField("div_descripcion");
+  dbllocalidad.SetListSource(&mm.qryLocalidadesdivisionesusuario);
+  dbllocalidad.SetKeyField("loc_codigo");
+  dbllocalidad.SetListField("loc_descripcion_codigo");
+  btnbuscar.OnClick = ui::Bind(this, &Tframefiltrocambiodatos::btnbuscarClick);
+  btnocultar.OnClick = ui::Bind(this, &Tframefiltrocambiodatos::btnocultarClick);
+}
+
+void Tframefiltrocambiodatos::UniFrameCreate() {
+  core::TUniMainModule& mm = m();
+  const DateTime hoy = core::detail::FechaOrThrow(mm.GetFechaActual());
+  for (ui::DateEdit* e : {&editdesde, &edithasta}) e->SetDate(hoy.Year(), hoy.Month(), hoy.Day());
+  mm.qrycompaniasusuario.Close();
+  mm.qrycompaniasusuario.ParamByName("usr_codigo").SetAsString(mm.gs_usuario);
+  mm.qrycompaniasusuario.Open();
+  // Choosing the company moves its list, whose scroll reloads the user's divisions of it.
+  dblcompania.SetKeyValue(mm.gs_cia_codigo);
+  mm.qrydivisionesusuario.Close();
+  mm.qrydivisionesusuario.ParamByName("cia_codigo").SetAsString(mm.gs_cia_codigo);
+  mm.qrydivisionesusuario.ParamByName("usr_codigo").SetAsString(mm.gs_usuario);
+  mm.qrydivisionesusuario.Open();
+  dbldivision.SetKeyValue("");
+  mm.qryLocalidadesdivisionesusuario.Close();
+  mm.qryLocalidadesdivisionesusuario.ParamByName("usr_codigo").SetAsString(mm.gs_usuario);
+  mm.qryLocalidadesdivisionesusuario.ParamByName("cia_codigo").SetAsString(mm.gs_cia_codigo);
+  mm.qryLocalidadesdivisionesusuario.ParamByName("div_codigo").SetAsString(mm.gs_div_codigo);
+  mm.qryLocalidadesdivisionesusuario.Open();
+}
+
+std::string Tframefiltrocambiodatos::Statement() const {
+  core::TUniMainModule& mm = m();
+  const std::string cia = dblcompania.KeyValue(), div = dbldivision.KeyValue(), loc = dbllocalidad.KeyValue();
+  std::string s = "select * from viewsolicitud_cambio_datos_cliente";
+  s += " where clt_fecha_ingreso between :dfecha and :hfecha";
+  s += IsBlank(cia) ? " and cia_codigo in " + Lista(mm.gsciasusr) : " and cia_codigo = " + db::QuotedStr(cia);
+  // With no company chosen the locations of the user's companies are the ones to look in.
+  s += " and loc_codigo in (select loc.loc_codigo from localidades loc";
+  s += IsBlank(cia) ? " where loc.cia_codigo in " + Lista(mm.gsciasusr)
+                    : " where loc.cia_codigo = " + db::QuotedStr(cia);
+  s += IsBlank(div) ? " and loc.div_codigo in " + Lista(mm.gsdivsusr) + ")"
+                    : " and loc.div_codigo = " + db::QuotedStr(div) + ")";
+  s += IsBlank(loc) ? " and loc_codigo in " + Lista(mm.gslocsusr) : " and loc_codigo = " + db::QuotedStr(loc);
+  static const char* const kLetras[] = {"", "P", "A", "N"};
+  const int estado = cbestado.ItemIndex();
+  if (estado > Todas && estado <= Nulas) s += std::string(" and clt_estado = '") + kLetras[estado] + "'";
+  return s;
+}
+
+void Tframefiltrocambiodatos::btnbuscarClick() {
+  m().gsCondicion = Statement();
+  Hide();
+}
+
+}  // namespace balemo::masterdata

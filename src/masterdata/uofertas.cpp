@@ -1,0 +1,432 @@
+#include "masterdata/uofertas.h"
+
+#include <iterator>
+
+#include "core/services_internal.h"
+#include "core/uunimainmodule.h"
+#include "platform/db/errors.h"
+#include "platform/db/transaction.h"
+#include "platform/report/query_rows.h"
+#include "platform/report/report.h"
+#include "platform/ui/failure.h"
+#include "platform/ui/layout.h"
+
+namespace balemo::masterdata {
+
+namespace {
+
+using core::detail::IsBlank;
+using core::detail::Trim;
+
+core::TUniMainModule& m() { return core::UniMainModule(); }
+
+// "Sustituir" keeps the base value, "Aumentar" adds the margin, "Disminuir" takes it off.
+struct Efecto {
+  const char* caption;
+  double factor;
+};
+constexpr Efecto kEfectos[] = {{"Sustituir", 0}, {"Aumentar", 1}, {"Disminuir", -1}};
+
+std::string NumberMask(const std::string& gsFormat) { return gsFormat.empty() ? "#,0.00" : gsFormat; }
+
+// A date typed into the grid arrives as text; the column keeps a date.
+void TakeDate(db::Query& q, const char* field, const char* caption) {
+  db::Field f = q.FieldByName(field);
+  if (f.AsValue().Kind() == db::ValueKind::Date) return;
+  const std::string text = Trim(f.AsString());
+  if (!text.empty()) {
+    try {
+      f.SetAsDateTime(core::detail::FechaOrThrow(text));
+      return;
+    } catch (const db::ConversionError&) {
+    }
+  }
+  ui::Refuse(std::string(caption) + ": fecha no valida (" + text + ")");
+}
+
+// The report of the offers of a period: grouped by line and sub-line.
+void BuildLayout(report::Report& r) {
+  using report::SystemValue;
+  r.name = "ofertas";
+  r.page = report::PageSetup::LetterLandscape();
+  auto& h = r.pageHeader;
+  h.AddField("cia_descripcion", 0, 0, 180, 6).Bold().Size(12);
+  h.AddLabel("Fecha:", 210, 0, 18, 5);
+  h.AddSystem(SystemValue::PrintDate, 228, 0, 36, 5);
+  h.AddLabel("Hora:", 210, 5, 18, 5);
+  h.AddSystem(SystemValue::PrintTime, 228, 5, 36, 5);
+  h.AddLabel("Pagina:", 210, 10, 18, 5);
+  h.AddSystem(SystemValue::PageNumber, 228, 10, 36, 5);
+  h.AddLabel("Reporte de Articulos en Oferta", 0, 10, 200, 7).Bold().Size(11);
+  struct Heading {
+    const char* text;
+    double left, width;
+    bool right;
+  };
+  const Heading headings[] = {{"Articulo", 0, 30, false},       {"Descripcion del artculo", 32, 90, false},
+                              {"Precio actual", 124, 28, true}, {"Precio de oferta", 154, 30, true},
+                              {"% Descto", 186, 22, true},      {"Fecha Inicio", 212, 26, false},
+                              {"Fecha Fin", 240, 26, false}};
+  for (const Heading& c : headings) {
+    auto& e = h.AddLabel(c.text, c.left, 19, c.width, 5).Bold();
+    if (c.right) e.Right();
+  }
+  h.AddLine(0, 25, 266);
+
+  auto& linea = r.AddGroup("lin_codigo");
+  linea.header.AddLabel("Linea:", 0, 1, 16, 5).Bold();
+  linea.header.AddField("LIN_CODIGO", 17, 1, 24, 5).Bold();
+  linea.header.AddField("lin_descripcion", 42, 1, 120, 5).Bold();
+  auto& sublinea = r.AddGroup("sbl_codigo");
+  sublinea.header.AddLabel("SubLinea:", 6, 0, 18, 5);
+  sublinea.header.AddField("SBL_CODIGO", 25, 0, 24, 5);
+  sublinea.header.AddField("sbl_descripcion", 50, 0, 120, 5);
+
+  auto& d = r.detail;
+  d.AddField("art_codigo", 0, 0, 30, 5);
+  d.AddField("art_descripcion", 32, 0, 90, 5);
+  d.AddField("ART_PRECIO", 124, 0, 28, 5).Mask("#,0.00").Right();
+  d.AddField("precio_oferta", 154, 0, 30, 5).Mask("#,0.00").Right();
+  d.AddField("porciento_descuento", 186, 0, 22, 5).Mask("###,##0.00").Right();
+  d.AddField("fecha_inicio", 212, 0, 26, 5).Mask("dd/mm/yyyy");
+  d.AddField("fecha_fin", 240, 0, 26, 5).Mask("dd/mm/yyyy");
+}
+
+}  // namespace
+
+Tfofertas& fofertas() { return ui::GetFormInstance<Tfofertas>(); }
+
+Tfofertas::Tfofertas() : Form("fofertas") {
+  SetCaption("Creación de ofertas");
+  SetClientSize(980, 600);
+  core::TUniMainModule& mm = m();
+  qryofertas.SetConnection(&mm.dbConnection);
+  qryimprimir.SetConnection(&mm.dbConnection);
+
+  ui::Layout rows({.top = 10, .labelWidth = 130, .controlWidth = 200});
+  rows.Row(lblarticulo, editart_codigo, 120).Beside(editart_descripcion, 300).Beside(btnbuscar, 30);
+  rows.Row(lblalmacen, dblalmacen).Row(lbllinea, dbllinea).Row(lblsublinea, dblsublinea);
+  rows.Row(lblmarca, dblmarca);
+  rows.Row(lblfechainicio, editfechainicio, 120).Row(lblfechafin, editfechafin, 120);
+  rows.Row(lbldescuento, editdescuento, 120).Row(lblmargen, editmargen, 120);
+  rows.Row(rgsobre, 320, 56).Row(rgefecto, 320, 56);
+  rows.Row(lblcantidad, editcantidad, 120);
+  rows.Gap().Row(btngenerar, 120).Beside(btnimprimir, 120);
+  editart_descripcion.SetReadOnly(true);
+  for (ui::Edit* e : {&editdescuento, &editmargen, &editcantidad}) e->SetNumeric(true);
+  rgsobre.SetItems({"Precio", "Costo", "Margen mínimo"});
+  rgsobre.SetColumns(3);
+  std::vector<std::string> efectos;
+  for (const Efecto& e : kEfectos) efectos.push_back(e.caption);
+  rgefecto.SetItems(efectos);
+  rgefecto.SetColumns(3);
+  editdescuento.SetText("99.99");
+  editmargen.SetText("0.00");
+  rgsobre.SetItemIndex(Precio);
+  rgefecto.SetItemIndex(0);
+  editcantidad.SetText("1");
+
+  struct List {
+    ui::DBLookupComboBox* combo;
+    db::Query* query;
+    const char *key, *list;
+  };
+  for (const List& l : {List{&dblalmacen, &mm.qryalmacenes, "alm_codigo", "descripcion"},
+                        List{&dbllinea, &mm.qrylineas, "lin_codigo", "lin_descripcion_codigo"},
+                        List{&dblsublinea, &mm.qrysublineas, "sbl_codigo", "sbl_descripcion_codigo"},
+                        List{&dblmarca, &mm.qrymarcas, "mar_codigo", "mar_descripcion_codigo"}}) {
+    l.combo->SetListSource(l.query);
+    l.combo->SetKeyField(l.key);
+    l.combo->SetListField(l.list);
+  }
+
+  // The offers of the article shown, written at once on each post.
+  qryofertas.SQL.SetText(R"sql(
+    select *
+      from oferta_articulo
+     where cia_codigo = :cia_codigo
+       and art_codigo = :art_codigo)sql");
+  qryofertas.UpdateTable = "oferta_articulo";
+  qryofertas.KeyFields = "cia_codigo;art_codigo;fecha_inicio;fecha_fin";
+  qryofertas.OnNewRecord = [this](db::Query& q) {
+    q.FieldByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+    q.FieldByName("art_codigo").SetAsString(Trim(editart_codigo.Text()));
+    q.FieldByName("estado").SetAsString("A");
+    for (const char* f :
+         {"precio", "porciento_descuento", "cantidad_adicional", "cantidad_vendida", "margen_minimo_venta"})
+      q.FieldByName(f).SetAsFloat(0);
+  };
+  qryofertas.BeforePost = [](db::Query& q) {
+    TakeDate(q, "fecha_inicio", "Fecha inicio");
+    TakeDate(q, "fecha_fin", "Fecha fin");
+  };
+  framenavegador.dtsnavegador.SetDataSet(&qryofertas);
+  framenavegador.btnnuevo.SetVisible(false);
+  framenavegador.SetBounds(rows.Right() + 20, 10, 420, 40);
+  grdofertas.SetBounds(rows.Right() + 20, 56, 440, 420);
+  grdofertas.SetDataSource(&framenavegador.dtsnavegador);
+  grdofertas.AddColumn("fecha_inicio", "Fecha inicio", 90);
+  grdofertas.AddColumn("fecha_fin", "Fecha fin", 90);
+  grdofertas.AddNumberColumn("cantidad_vendida", "Cantidad >=", 80, "#,0.00");
+  grdofertas.AddNumberColumn("porciento_descuento", "% Descto", 70, NumberMask(mm.gsFormat));
+  grdofertas.AddNumberColumn("precio", "Precio", 90, NumberMask(mm.gsFormat));
+  grdofertas.AddNumberColumn("margen_minimo_venta", "Margen mínimo", 90, "#,0.00");
+  grdofertas.AddColumn("estado", "Estado", 50).UpperCase = true;
+
+  framearticulos.SetBounds(rows.Right() + 20, 10, 760, 470);
+  framearticulos.aCampoEstado = "A";
+  framearticulos.Hide();
+  frameaceptarcancelar.SetBounds(rows.Right() + 20, 480, 320, 110);
+  frameaceptarcancelar.Hide();
+
+  OnCreate = ui::Bind(this, &Tfofertas::UniFormCreate);
+  OnClose = [this](ui::Control&, ui::CloseAction&) { UniFormClose(); };
+  editart_codigo.OnExit = ui::Bind(this, &Tfofertas::editart_codigoExit);
+  btnbuscar.OnClick = ui::Bind(this, &Tfofertas::btnbuscarClick);
+  framearticulos.UniButton2.OnClick = ui::Bind(this, &Tfofertas::framearticulosUniButton2Click);
+  framearticulos.UniButton1.OnClick = ui::Bind(this, &Tfofertas::framearticulosUniButton1Click);
+  dbllinea.OnChange = ui::Bind(this, &Tfofertas::dbllineaChange);
+  btngenerar.OnClick = [this](ui::Control&) { frameaceptarcancelar.Show(); };
+  frameaceptarcancelar.btnAceptar.OnClick = ui::Bind(this, &Tfofertas::frameaceptarcancelarbtnAceptarClick);
+  frameaceptarcancelar.btnCancelar.OnClick = [this](ui::Control&) { frameaceptarcancelar.Hide(); };
+  btnimprimir.OnClick = ui::Bind(this, &Tfofertas::imprimir);
+}
+
+void Tfofertas::UniFormCreate() {
+  core::TUniMainModule& mm = m();
+  for (db::Query* q : {&mm.qryalmacenes, &mm.qrylineas, &mm.qrymarcas}) mm.Openquery(*q);
+  const DateTime hoy = core::detail::FechaOrThrow(mm.GetFechaActual());
+  for (ui::DateEdit* e : {&editfechainicio, &editfechafin}) e->SetDate(hoy.Year(), hoy.Month(), hoy.Day());
+}
+
+void Tfofertas::UniFormClose() {
+  qryofertas.Close();
+  qryimprimir.Close();
+}
+
+void Tfofertas::OpenOfertas(const std::string& art) {
+  qryofertas.Close();
+  qryofertas.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  qryofertas.ParamByName("art_codigo").SetAsString(art);
+  qryofertas.Open();
+}
+
+void Tfofertas::editart_codigoExit() {
+  qryofertas.Close();
+  const std::string codigo = Trim(editart_codigo.Text());
+  if (codigo.empty()) {
+    editart_descripcion.Clear();
+    return;
+  }
+  db::Query a(&m().dbConnection);
+  a.SQL.SetText(R"sql(
+    select art_descripcion
+      from articulos
+     where cia_codigo = :cia_codigo
+       and art_codigo = :art_codigo)sql");
+  a.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  a.ParamByName("art_codigo").SetAsString(codigo);
+  a.Open();
+  if (a.IsEmpty()) {
+    ui::ShowMessage(m().mensajesistema("codigo no encontrado"));
+    ui::Abort();
+  }
+  editart_descripcion.SetText(a.FieldByName("art_descripcion").AsString());
+  OpenOfertas(codigo);
+}
+
+void Tfofertas::btnbuscarClick() {
+  grdofertas.Hide();
+  framearticulos.Show();
+}
+
+void Tfofertas::framearticulosUniButton1Click() {
+  framearticulos.UniButton1Click();
+  grdofertas.Show();
+}
+
+void Tfofertas::framearticulosUniButton2Click() {
+  framearticulos.UniButton2Click();
+  grdofertas.Show();
+  editart_codigo.SetText(framearticulos.qryConsulta.FieldByName("art_codigo").AsString());
+  editart_descripcion.SetText(framearticulos.qryConsulta.FieldByName("art_descripcion").AsString());
+  if (!IsBlank(editart_codigo.Text())) editart_codigoExit();
+}
+
+void Tfofertas::dbllineaChange() {
+  m().gs_lin_codigo = dbllinea.KeyValue();
+  m().Openquery(m().qrysublineas);
+}
+
+void Tfofertas::AddClassification(db::Query& q) {
+  for (const auto& [combo, column] :
+       {std::pair{&dbllinea, "lin_codigo"}, {&dblsublinea, "sbl_codigo"}, {&dblmarca, "mar_codigo"}}) {
+    if (IsBlank(combo->KeyValue())) continue;
+    q.SQL.Add(std::string(" and art.") + column + " = :" + column);
+    q.ParamByName(column).SetAsString(combo->KeyValue());
+  }
+}
+
+double Tfofertas::Number(ui::Edit& box) {
+  try {
+    return m().ConvertString(box.Text());
+  } catch (const db::ConversionError&) {
+    ui::Refuse(box, "valor no valido: " + box.Text());
+  }
+}
+
+void Tfofertas::frameaceptarcancelarbtnAceptarClick() { generar(); }
+
+void Tfofertas::generar() {
+  core::TUniMainModule& mm = m();
+  const double cantidad = Number(editcantidad);
+  if (cantidad <= 0) ui::Refuse(editcantidad, mm.mensajesistema("digite una cantidad"));
+  const int sobre = rgsobre.ItemIndex();
+  if (sobre < Precio || sobre > MargenMinimo) ui::Refuse(mm.mensajesistema("tipo no valido"));
+  const std::string almacen = dblalmacen.KeyValue();
+  if (sobre == Costo && IsBlank(almacen)) ui::Refuse(mm.mensajesistema("digite un almacen"));
+  double descuento = Number(editdescuento);
+  const double margen = Number(editmargen);
+  if (descuento != 0 && margen != 0) ui::Refuse(mm.mensajesistema("descuento o margen no valido"));
+  // Any other cost type would price every offer at 0.
+  if (sobre == Costo && mm.gs_tipo_costo != "U" && mm.gs_tipo_costo != "P")
+    ui::Refuse("tipo de costo no valido para ofertas sobre costo: " + mm.gs_tipo_costo);
+  const auto inicio = editfechainicio.AsDateTime();
+  const auto fin = editfechafin.AsDateTime();
+  if (!inicio) ui::Refuse(editfechainicio, "Fecha inicio: fecha no valida");
+  if (!fin) ui::Refuse(editfechafin, "Fecha fin: fecha no valida");
+  const int efectoIndex = rgefecto.ItemIndex();
+  const double efecto = efectoIndex >= 0 && efectoIndex < static_cast<int>(std::size(kEfectos))
+                            ? kEfectos[efectoIndex].factor
+                            : 0;
+
+  db::Query art(&mm.dbConnection);
+  art.SQL.Add("select art.*");
+  art.SQL.Add("from articulos art ");
+  if (!IsBlank(almacen)) {
+    art.SQL.Add("inner join articulos_almacen ara on ara.cia_codigo = art.cia_codigo");
+    art.SQL.Add("and ara.alm_codigo = :alm_codigo");
+    art.SQL.Add("and ara.tpi_codigo = art.tpi_codigo and ara.art_codigo = art.art_codigo");
+    art.ParamByName("alm_codigo").SetAsString(almacen);
+  }
+  art.SQL.Add("where art.cia_codigo = :cia_codigo");
+  art.ParamByName("cia_codigo").SetAsString(mm.gs_cia_codigo);
+  AddClassification(art);
+  const std::string codigo = Trim(editart_codigo.Text());
+  if (!codigo.empty()) {
+    art.SQL.Add("and art.art_codigo = :art_codigo");
+    art.ParamByName("art_codigo").SetAsString(codigo);
+  } else if (!IsBlank(editart_descripcion.Text())) {
+    // The description is the pattern as typed: no wildcards are added.
+    art.SQL.Add("and art.art_descripcion like :art_descripcion");
+    art.ParamByName("art_descripcion").SetAsString(editart_descripcion.Text());
+  }
+  art.SQL.Add("order by art.art_codigo");
+  art.Open();
+  if (art.IsEmpty()) ui::Refuse(mm.mensajesistema("no hay registros"));
+  if (sobre == Costo) {
+    editdescuento.SetText("0.00");
+    descuento = 0;
+  }
+
+  try {
+    db::Transaction tx(mm.dbConnection);
+    // The offer of the same article and period is rewritten whole: every value, the price of a
+    // margin offer too. One statement per article, so the key's index finds it on both engines.
+    db::Query upsert(&mm.dbConnection);
+    upsert.SQL.SetText(R"sql(
+      insert into oferta_articulo (cia_codigo, art_codigo, fecha_inicio, fecha_fin, margen_minimo_venta,
+                                   porciento_descuento, precio, cantidad_adicional, cantidad_vendida, estado)
+      values (:cia_codigo, :art_codigo, :fecha_inicio, :fecha_fin, :margen_minimo_venta,
+              :porciento_descuento, :precio, 0, :cantidad_vendida, 'A')
+      on conflict (cia_codigo, art_codigo, fecha_inicio, fecha_fin) do update
+         set margen_minimo_venta = excluded.margen_minimo_venta,
+             porciento_descuento = excluded.porciento_descuento,
+             precio = excluded.precio,
+             cantidad_adicional = 0,
+             cantidad_vendida = excluded.cantidad_vendida,
+             estado = 'A')sql");
+    for (art.First(); !art.Eof(); art.Next()) {
+      const std::string articulo = art.FieldByName("art_codigo").AsString();
+      double precio = 0, margenMinimo = 0;
+      switch (sobre) {
+        case Precio:
+          precio = art.FieldByName("art_precio").AsFloat() * (1 + efecto * margen / 100);
+          break;
+        case Costo: {
+          mm.hayExistencia(almacen, articulo, 0);
+          if (mm.qryarticulo_almacen.IsEmpty())
+            throw db::DbError("el articulo " + articulo + " no tiene costo en el almacen " + almacen);
+          const double costo =
+              mm.qryarticulo_almacen
+                  .FieldByName(mm.gs_tipo_costo == "U" ? "ara_ultimo_costo" : "ara_costo_promedio")
+                  .AsFloat();
+          precio = costo * (1 + art.FieldByName("art_markup_costo").AsFloat() / 100) * (1 + margen / 100);
+          break;
+        }
+        default:
+          margenMinimo =
+              efecto == 0 ? margen : art.FieldByName("art_margen_minimo_venta").AsFloat() + margen * efecto;
+      }
+      upsert.ParamByName("cia_codigo").SetAsString(mm.gs_cia_codigo);
+      upsert.ParamByName("art_codigo").SetAsString(articulo);
+      upsert.ParamByName("fecha_inicio").SetAsDateTime(*inicio);
+      upsert.ParamByName("fecha_fin").SetAsDateTime(*fin);
+      upsert.ParamByName("margen_minimo_venta").SetAsFloat(margenMinimo);
+      upsert.ParamByName("porciento_descuento").SetAsFloat(descuento);
+      upsert.ParamByName("precio").SetAsFloat(precio);
+      upsert.ParamByName("cantidad_vendida").SetAsFloat(cantidad);
+      upsert.ExecSQL();
+    }
+    tx.Commit();
+  } catch (const ui::EAbort&) {
+    throw;
+  } catch (const std::exception& e) {
+    frameaceptarcancelar.Hide();
+    ui::ShowMessage(mm.mensajesistema("proceso cancelado por el sigiente mensaje: ") + ui::FailureText(e));
+    return;
+  }
+  frameaceptarcancelar.Hide();
+  if (qryofertas.Active()) qryofertas.Refresh();
+  ui::ShowMessage(mm.mensajesistema("proceso terminado"));
+}
+
+void Tfofertas::imprimir() {
+  core::TUniMainModule& mm = m();
+  const auto inicio = editfechainicio.AsDateTime();
+  const auto fin = editfechafin.AsDateTime();
+  if (!inicio) ui::Refuse(editfechainicio, "Fecha inicio: fecha no valida");
+  if (!fin) ui::Refuse(editfechafin, "Fecha fin: fecha no valida");
+  qryimprimir.Close();
+  qryimprimir.SQL.Clear();
+  qryimprimir.ClearParams();
+  qryimprimir.SQL.Add(R"sql(
+    select art.*, lin.lin_descripcion, sbl.sbl_descripcion, mar.mar_descripcion, oar.porciento_descuento,
+           oar.fecha_inicio, oar.fecha_fin, cia.cia_descripcion, oar.precio precio_oferta
+      from articulos art
+           inner join lineas lin on art.cia_codigo = lin.cia_codigo and art.lin_codigo = lin.lin_codigo
+           inner join sublineas sbl
+             on art.cia_codigo = sbl.cia_codigo and art.lin_codigo = sbl.lin_codigo
+            and art.sbl_codigo = sbl.sbl_codigo
+           inner join marcas mar on art.cia_codigo = mar.cia_codigo and art.mar_codigo = mar.mar_codigo
+           inner join oferta_articulo oar
+             on art.cia_codigo = oar.cia_codigo and art.art_codigo = oar.art_codigo
+            and oar.fecha_inicio = :fecha_inicio
+            and oar.fecha_fin = :fecha_fin
+           inner join companias cia on art.cia_codigo = cia.cia_codigo
+     where art.cia_codigo = :cia_codigo)sql");
+  qryimprimir.ParamByName("fecha_inicio").SetAsDateTime(*inicio);
+  qryimprimir.ParamByName("fecha_fin").SetAsDateTime(*fin);
+  qryimprimir.ParamByName("cia_codigo").SetAsString(mm.gs_cia_codigo);
+  AddClassification(qryimprimir);
+  qryimprimir.SQL.Add("order by art.lin_codigo,art.sbl_codigo,art.mar_codigo,art.art_codigo");
+  qryimprimir.Open();
+  if (qryimprimir.IsEmpty()) ui::Refuse(mm.mensajesistema("no hay registros "));
+  report::QueryRows rows(qryimprimir);
+  report::Report r;
+  BuildLayout(r);
+  r.SetData(&rows);
+  mm.printtodevice(r, false);
+}
+
+}  // namespace balemo::masterdata

@@ -1,0 +1,85 @@
+#pragma once
+// "Creación de ofertas": the sales price offers of one article in a grid, the
+// generation of offers for a selection of articles (by warehouse, line,
+// sub-line, brand, code or description pattern) over their price, their cost
+// or their minimum margin, and the report of the offers of a period.
+// An offer is identified by article and period: generating again for the
+// same period rewrites that offer.
+#include <string>
+
+#include "core/uframeaceptarcancelar.h"
+#include "core/uframearticulos.h"
+#include "core/uframenavegador.h"
+#include "platform/db/query.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/ui.h"
+
+namespace balemo::masterdata {
+
+class Tfofertas : public ui::Form {
+ public:
+  Tfofertas();
+
+  // What "Sobre" bases the offer on, in the order of its items.
+  enum Sobre { Precio = 0, Costo, MargenMinimo };
+
+  core::Tframenavegador framenavegador{this};
+  db::Query qryofertas;
+  ui::DBEditGrid grdofertas{this, "grdofertas"};
+
+  ui::Label lblarticulo{this, "lblarticulo", "Artículo"};
+  ui::Edit editart_codigo{this, "editart_codigo"};
+  ui::Edit editart_descripcion{this, "editart_descripcion"};
+  ui::Button btnbuscar{this, "btnbuscar", "..."};
+  core::Tfframearticulos framearticulos{this};
+
+  ui::Label lblalmacen{this, "lblalmacen", "Almacén"};
+  ui::DBLookupComboBox dblalmacen{this, "dblalmacen"};
+  ui::Label lbllinea{this, "lbllinea", "Linea"};
+  ui::DBLookupComboBox dbllinea{this, "dbllinea"};
+  ui::Label lblsublinea{this, "lblsublinea", "Sublinea"};
+  ui::DBLookupComboBox dblsublinea{this, "dblsublinea"};
+  ui::Label lblmarca{this, "lblmarca", "Marca"};
+  ui::DBLookupComboBox dblmarca{this, "dblmarca"};
+  ui::Label lblfechainicio{this, "lblfechainicio", "Fecha inicio"};
+  ui::DateEdit editfechainicio{this, "editfechainicio"};
+  ui::Label lblfechafin{this, "lblfechafin", "Fecha fin"};
+  ui::DateEdit editfechafin{this, "editfechafin"};
+  ui::Label lbldescuento{this, "lbldescuento", "Descto (%)"};
+  ui::Edit editdescuento{this, "editdescuento"};
+  ui::Label lblmargen{this, "lblmargen", "Margen de venta (%)"};
+  ui::Edit editmargen{this, "editmargen"};
+  ui::RadioGroup rgsobre{this, "rgsobre", "Sobre"};
+  ui::RadioGroup rgefecto{this, "rgefecto"};
+  ui::Label lblcantidad{this, "lblcantidad", "Cantidad"};
+  ui::Edit editcantidad{this, "editcantidad"};
+  ui::Button btngenerar{this, "btngenerar", "Generar"};
+  ui::Button btnimprimir{this, "btnimprimir", "Imprimir"};
+  core::Tfframeaceptarcancelar frameaceptarcancelar{this};
+  db::Query qryimprimir;
+
+  void UniFormCreate();
+  void UniFormClose();
+  // Shows the offers of the typed article, or clears the description.
+  void editart_codigoExit();
+  void btnbuscarClick();
+  void framearticulosUniButton2Click();
+  void framearticulosUniButton1Click();
+  void dbllineaChange();
+  void frameaceptarcancelarbtnAceptarClick();
+  // Writes the offers of the selected articles in one transaction.
+  void generar();
+  // The offers of the period, by line and sub-line, in the PDF preview.
+  void imprimir();
+
+ private:
+  // The text of a number box; a text that is no number is refused there.
+  double Number(ui::Edit& box);
+  void OpenOfertas(const std::string& art);
+  // The chosen line, sub-line and brand as conditions on the articles "art".
+  void AddClassification(db::Query& q);
+};
+
+Tfofertas& fofertas();
+
+}  // namespace balemo::masterdata

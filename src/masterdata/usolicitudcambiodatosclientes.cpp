@@ -1,0 +1,166 @@
+#include "masterdata/usolicitudcambiodatosclientes.h"
+
+#include "core/services_internal.h"
+#include "core/uunimainmodule.h"
+#include "platform/db/claim.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/failure.h"
+
+namespace balemo::masterdata {
+
+namespace {
+
+core::TUniMainModule& m() { return core::UniMainModule(); }
+
+}  // namespace
+
+Tfsolicitudcambiodatosclientes& fsolicitudcambiodatosclientes() {
+  return ui::GetFormInstance<Tfsolicitudcambiodatosclientes>();
+}
+
+Tfsolicitudcambiodatosclientes::Tfsolicitudcambiodatosclientes() : Form("fsolicitudcambiodatosclientes") {
+  SetCaption("Solicitud de cambio de datos a cliente");
+  SetClientSize(900, 640);
+  framecambiodatoscliente.SetBounds(0, 0, 900, 580);
+  pnlbotones.SetBounds(0, 584, 900, 50);
+  btnprocesar.SetBounds(8, 8, 180, 34);
+  btncerrar.SetBounds(196, 8, 100, 34);
+  pnlbotones.SetVisible(false);
+  // Above the bottom panel, clear of the buttons it confirms.
+  frameaceptarcancelar.SetBounds(8, 584 - 77 - 110, 320, 110);
+  frameaceptarcancelar.Hide();
+  OnCreate = ui::Bind(this, &Tfsolicitudcambiodatosclientes::UniFormCreate);
+  OnActivate = ui::Bind(this, &Tfsolicitudcambiodatosclientes::UniFormActivate);
+  // Each opening reads its mode again: the form is made anew every time.
+  OnClose = [this](ui::Control&, ui::CloseAction& action) {
+    framecambiodatoscliente.qrycliente.Close();
+    action = ui::CloseAction::Free;
+  };
+  btnprocesar.OnClick = [this](ui::Control&) { frameaceptarcancelar.Show(); };
+  btncerrar.OnClick = [this](ui::Control&) { Close(); };
+  frameaceptarcancelar.btnCancelar.OnClick = [this](ui::Control&) { frameaceptarcancelar.Hide(); };
+  frameaceptarcancelar.btnAceptar.OnClick =
+      ui::Bind(this, &Tfsolicitudcambiodatosclientes::frameaceptarcancelarbtnAceptarClick);
+}
+
+void Tfsolicitudcambiodatosclientes::UniFormCreate() {
+  core::TUniMainModule& mm = m();
+  framecambiodatoscliente.UniFrameCreate();
+  Tframefiltrocambiodatos& filtro = framecambiodatoscliente.frameshow.framefiltro;
+  if (mm.gbAutorizarTrs) {
+    modo_ = Modo::Autorizar;
+    SetCaption("Autorizar solicitud de cambio de datos a cliente");
+    btnprocesar.SetCaption("Autorizar solicitud");
+    frameaceptarcancelar.SetColor("rgb(0,90,181)");
+    mm.gbAutorizarTrs = false;
+  } else if (mm.gbanulartrs) {
+    modo_ = Modo::Anular;
+    SetCaption("Anular solicitud de cambio de datos a cliente");
+    btnprocesar.SetCaption("Anular solicitud");
+    frameaceptarcancelar.SetColor("red");
+    mm.gbanulartrs = false;
+  } else {
+    modo_ = Modo::Entrada;
+    SetCaption("Solicitud de cambio de datos a cliente");
+  }
+  const bool proceso = modo_ != Modo::Entrada;
+  pnlbotones.SetVisible(proceso);
+  if (proceso) {
+    // Only pending requests are found, looked at and processed here.
+    filtro.cbestado.SetItemIndex(Tframefiltrocambiodatos::Pendientes);
+    filtro.cbestado.SetEnabled(false);
+    framecambiodatoscliente.framenavegador.Hide();
+  }
+}
+
+void Tfsolicitudcambiodatosclientes::UniFormActivate() {
+  if (!framecambiodatoscliente.qrycliente.Active()) framecambiodatoscliente.openCLT("0", "0");
+}
+
+void Tfsolicitudcambiodatosclientes::frameaceptarcancelarbtnAceptarClick() {
+  if (modo_ == Modo::Autorizar) autorizar();
+  if (modo_ == Modo::Anular) anular();
+  frameaceptarcancelar.Hide();
+}
+
+void Tfsolicitudcambiodatosclientes::autorizar() { Procesar("A"); }
+
+void Tfsolicitudcambiodatosclientes::anular() { Procesar("N"); }
+
+void Tfsolicitudcambiodatosclientes::Procesar(const std::string& estado) {
+  core::TUniMainModule& mm = m();
+  Tframecambiodatoscliente& editor = framecambiodatoscliente;
+  db::Query& q = editor.qrycliente;
+  if (!q.Active() || q.IsEmpty()) return;
+  const std::string cia = q.FieldByName("cia_codigo").AsString();
+  const std::string numero = q.FieldByName("clt_codigo").AsString();
+  const bool autoriza = estado == "A";
+  // Texts read before the transaction: after a failed statement only the rollback may run.
+  const std::string revise = mm.mensajesistema("Stop!!! revise el estado");
+  const std::string noCliente = mm.mensajesistema("cliente no encontrado");
+  const std::string cancelado = mm.mensajesistema("proceso cancelado");
+  const std::string terminado = mm.mensajesistema("proceso terminado");
+  mm.gsBeforeEdit = editor.AuditText();
+  try {
+    db::Transaction tx(mm.dbConnection);
+    const DateTime ahora = DateTime::Now();
+    const std::string usuario = autoriza ? "usr_codigo_aprueba" : "usr_codigo_anula";
+    const std::string fecha = autoriza ? "fecha_aprobacion" : "fecha_anulacion";
+    const std::string hora = autoriza ? "hora_aprobacion" : "hora_anulacion";
+    // The state is tested on the stored row, inside the transaction: of two
+    // sessions processing one request, the second finds it no longer pending.
+    if (!db::ClaimState(mm.dbConnection, "solicitud_cambio_datos_cliente", "clt_estado", db::Value("P"),
+                        db::Value(estado), {{"cia_codigo", cia}, {"clt_codigo", numero}},
+                        {{usuario, db::Value(mm.gs_usuario)},
+                         {fecha, db::Value(ahora.DatePart())},
+                         {hora, db::Value(core::detail::FormatHora(ahora))}}))
+      ui::Refuse(revise);
+    if (autoriza) {
+      db::Query s(&mm.dbConnection);
+      s.SQL.SetText(R"sql(
+        select *
+          from solicitud_cambio_datos_cliente
+         where cia_codigo = :cia_codigo
+           and clt_codigo = :clt_codigo)sql");
+      s.ParamByName("cia_codigo").SetAsString(cia);
+      s.ParamByName("clt_codigo").SetAsString(numero);
+      s.Open();
+      // The customer's balance runs on with the invoices posted since the
+      // request was made: the request's copy never goes back.
+      db::Query w(&mm.dbConnection);
+      std::string sets;
+      for (int i = 0; i < kColumnasAutorizadas; ++i) {
+        const std::string c = kColumnasSolicitud[i];
+        sets += (sets.empty() ? "" : ", ") + c + " = :" + c;
+        w.ParamByName(c) = s.FieldByName(c).AsValue();
+      }
+      w.SQL.Add("update clientes set " + sets);
+      w.SQL.Add("where cia_codigo = :cia_codigo and clt_codigo = :codigo_cliente");
+      w.ParamByName("cia_codigo").SetAsString(cia);
+      w.ParamByName("codigo_cliente").SetAsString(s.FieldByName("codigo_cliente").AsString());
+      if (w.ExecSQL() != 1) ui::Refuse(noCliente);
+    }
+    editor.openCLT(cia, numero);
+    mm.gsAfterPost = editor.AuditText();
+    mm.proceso_ejecutado(autoriza ? "autorizacioncambio" : "anulacioncambio", "clt", numero, "");
+    mm.gsBeforeEdit.clear();
+    mm.gsAfterPost.clear();
+    tx.Commit();
+  } catch (const ui::EAbort&) {
+    mm.gsBeforeEdit.clear();
+    mm.gsAfterPost.clear();
+    editor.openCLT(cia, numero);
+    throw;
+  } catch (const std::exception& e) {
+    mm.gsBeforeEdit.clear();
+    mm.gsAfterPost.clear();
+    core::ServerLog(e.what());
+    editor.openCLT(cia, numero);
+    ui::ShowMessage(cancelado);
+    ui::ShowMessage("msg: " + ui::FailureText(e));
+    return;
+  }
+  ui::ShowMessage(terminado);
+}
+
+}  // namespace balemo::masterdata

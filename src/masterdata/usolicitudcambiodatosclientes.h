@@ -1,0 +1,46 @@
+#pragma once
+// "Solicitud de cambio de datos a cliente": entry of data-change requests, or,
+// opened from the authorisations or annulments menu, the authorisation or
+// annulment of pending ones. Authorising rewrites the customer with the
+// requested data in the same transaction that moves the request out of 'P'.
+#include <string>
+
+#include "core/uframeaceptarcancelar.h"
+#include "masterdata/uframecambiodatoscliente.h"
+#include "platform/ui/ui.h"
+
+namespace balemo::masterdata {
+
+class Tfsolicitudcambiodatosclientes : public ui::Form {
+ public:
+  Tfsolicitudcambiodatosclientes();
+
+  enum class Modo { Entrada, Autorizar, Anular };
+
+  Tframecambiodatoscliente framecambiodatoscliente{this};
+  ui::Panel pnlbotones{this, "pnlbotones"};
+  ui::Button btnprocesar{&pnlbotones, "btnprocesar", "Autorizar solicitud"};
+  ui::Button btncerrar{&pnlbotones, "btncerrar", "Cerrar"};
+  core::Tfframeaceptarcancelar frameaceptarcancelar{this};
+
+  Modo modo() const { return modo_; }
+
+  // Reads and resets the session flags that choose the mode.
+  void UniFormCreate();
+  void UniFormActivate();
+  void frameaceptarcancelarbtnAceptarClick();
+  // Authorises the request shown: the customer takes the requested data.
+  void autorizar();
+  // Annuls the request shown.
+  void anular();
+
+ private:
+  // Moves the request shown out of 'P' to `estado`, rewriting the customer
+  // first when authorising; the audit row commits with it.
+  void Procesar(const std::string& estado);
+  Modo modo_ = Modo::Entrada;
+};
+
+Tfsolicitudcambiodatosclientes& fsolicitudcambiodatosclientes();
+
+}  // namespace balemo::masterdata
