@@ -185,6 +185,10 @@ void TDocumentForm::ReloadTypes() {
   dbltipo.SetKeyValue("");
   arevisar = aAutorizarImprimir = aEd = false;
   editdti_costo.SetReadOnly(false);
+  if (PreselectsSingleType() && qrytiposdocumentos.RecordCount() == 1) {
+    dbltipo.SetKeyValue(qrytiposdocumentos.FieldByName("tdo_codigo").AsString());
+    dbltipoChange();
+  }
 }
 
 void TDocumentForm::showheader() {
@@ -487,6 +491,8 @@ void TDocumentForm::framearticuloUniButton2Click() {
 
 DocumentDraft TDocumentForm::Draft() {
   DocumentDraft d;
+  // First, since a member may fill a header box from its own (a default reference).
+  HeaderColumns(d.extraHeader);
   d.locCodigo = DocumentLocation();
   d.tdoCodigo = dbltipo.KeyValue();
   d.numero = edittri_codigo.Text();
@@ -498,7 +504,6 @@ DocumentDraft TDocumentForm::Draft() {
   d.almCodigo = Trim(editalm_codigo.Text());
   d.monCodigo = Trim(editmon_codigo.Text());
   d.monTasa = IsBlank(editmon_tasa.Text()) ? 1.0 : editmon_tasa.Number();
-  HeaderColumns(d.extraHeader);
   d.lines = lines_;
   return d;
 }
