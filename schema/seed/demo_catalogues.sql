@@ -86,3 +86,23 @@ INSERT INTO articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_
                        sbl_codigo, mar_codigo, mod_codigo, art_precio, art_estado)
   VALUES ('01', '01', 'NEV-10', 'Nevera de 10 pies', 'F10', 'UND', 'EL', 'NEV', 'FRI', 'F10', 25000, 'A'),
          ('01', '01', 'EST-4', 'Estufa de 4 hornillas', 'E4', 'UND', 'EL', 'EST', 'GEN', 'STD', 12000, 'A');
+
+-- A seizure entry type and a posted credit invoice with its receivable, so
+-- that "Incautes y entregas voluntarias" can bring the invoice's goods back.
+INSERT INTO tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_entrada_salida, tdo_ediario_banco,
+                              tdo_afecta_existencia, tdo_afecta_costo, tdo_requiere_revision, tdo_autorizar_imprimir,
+                              tdo_ind_logo, tdo_formato_impresion, tdo_estado)
+  VALUES ('01', 'EI', 'Entrada por incaute', 'AJ', 'E', 'E', 'S', 'S', 'N', 'N', 'N', 'M', 'A');
+UPDATE parametros_inv SET tdo_incaute = 'EI' WHERE cia_codigo = '01';
+INSERT INTO clientes (cia_codigo, clt_codigo, clt_nombres, clt_apellidos, tcl_codigo, stc_codigo, cgr_codigo)
+  VALUES ('01', 'CL-1', 'Juana', 'Martínez', 'PER', 'ACT', 'GEN');
+INSERT INTO facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, fac_estado, clt_codigo, fac_fecha, fac_neto,
+                      fac_costo, fac_inicial)
+  VALUES ('01', '01', 'FT', 1, 'A', 'CL-1', '2026-01-15', 30000, 18000, 5000);
+INSERT INTO facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, dfa_item, tpi_codigo, art_codigo,
+                              dfa_cantidad, dfa_costo_unitario, dfa_costo_total, dfa_neto, dfa_bruto_sin_interes)
+  VALUES ('01', '01', 'FT', 1, 1, '01', 'NEV-10', 1, 18000, 18000, 30000, 25000);
+INSERT INTO transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, cxc_item, clt_codigo, cxc_fecha,
+                               cxc_fecha_vence, cxc_monto_original, cxc_balance, cxc_estado)
+  VALUES ('01', '01', 'FT', 1, 1, 'CL-1', '2026-01-15', '2026-02-15', 12500, 0, 'A'),
+         ('01', '01', 'FT', 1, 2, 'CL-1', '2026-01-15', '2026-03-15', 12500, 12500, 'P');

@@ -1,6 +1,7 @@
 #pragma once
 // Small fixture rows shared by the inventory document tests.
 #include <initializer_list>
+#include <string>
 
 #include "core/core_fixture.h"
 
@@ -23,6 +24,17 @@ inline void AddTypes(db::Connection& c, std::initializer_list<TypeRow> rows) {
     q.ParamByName("es").SetAsString(r.entradaSalida);
     q.ExecSQL();
   }
+}
+
+// The first column of the first row of a query, as a number and as a row count.
+inline double Number(db::Connection& c, const std::string& sql) {
+  db::Query q(&c);
+  q.SQL.SetText(sql);
+  q.Open();
+  return q.Fields(0).AsFloat();
+}
+inline int CountRows(db::Connection& c, const std::string& from) {
+  return static_cast<int>(Number(c, "select count(*) from " + from));
 }
 
 }  // namespace balemo::inventorytest

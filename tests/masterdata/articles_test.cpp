@@ -320,11 +320,13 @@ TEST_F(ArticleStateTest, InactivationIsRefusedByStockAndPendingDocuments) {
        "values "
        "('01', '01', '01', 'K', 5), ('01', '02', '01', 'K', -5)",
        nullptr},
-      {"insert into facturas values ('01', '01', 'FT', 1, 'P');"
+      {"insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, fac_estado) "
+       "values ('01', '01', 'FT', 1, 'P');"
        "insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, dfa_item, art_codigo) "
        "values ('01', '01', 'FT', 1, 1, 'K')",
        "stop!!! hay fts pendientes"},
-      {"insert into facturas values ('01', '01', 'FT', 1, 'A');"
+      {"insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, fac_estado) "
+       "values ('01', '01', 'FT', 1, 'A');"
        "insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, dfa_item, art_codigo) "
        "values ('01', '01', 'FT', 1, 1, 'K')",
        nullptr},

@@ -204,6 +204,10 @@ void TDocumentForm::ReloadTypes() {
   frametrs.dbltipodocmto.SetKeyValue("");
   arevisar = aAutorizarImprimir = aEd = false;
   editdti_costo.SetReadOnly(false);
+  if (PreselectsSingleType() && qrytiposdocumentos.RecordCount() == 1) {
+    dbltipo.SetKeyValue(qrytiposdocumentos.FieldByName("tdo_codigo").AsString());
+    dbltipoChange();
+  }
 }
 
 void TDocumentForm::showheader() {
@@ -527,6 +531,8 @@ void TDocumentForm::frametrsUniButton2Click() {
 
 DocumentDraft TDocumentForm::Draft() {
   DocumentDraft d;
+  // First, since a member may fill a header box from its own (a default reference).
+  HeaderColumns(d.extraHeader);
   d.locCodigo = DocumentLocation();
   d.tdoCodigo = dbltipo.KeyValue();
   d.numero = edittri_codigo.Text();
@@ -538,7 +544,6 @@ DocumentDraft TDocumentForm::Draft() {
   d.almCodigo = Trim(editalm_codigo.Text());
   d.monCodigo = Trim(editmon_codigo.Text());
   d.monTasa = IsBlank(editmon_tasa.Text()) ? 1.0 : editmon_tasa.Number();
-  HeaderColumns(d.extraHeader);
   d.lines = lines_;
   return d;
 }

@@ -136,6 +136,8 @@ class TDocumentForm : public ui::Form {
   // The member's type list: SQL and parameters of q, which the form opens.
   // Its rows must offer tdo_codigo, tdo_descripcion_codigo and the type's flags.
   virtual void PrepareTypes(db::Query& q) = 0;
+  // Whether a type list of one type chooses it at once, as the user choosing it would.
+  virtual bool PreselectsSingleType() const { return false; }
   // The extra condition of the pending-document picker (the type's class and
   // side); the form adds its location, so that what is listed can be loaded.
   virtual std::string PickerCondition() const;

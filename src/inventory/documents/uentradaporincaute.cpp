@@ -1,0 +1,346 @@
+#include "inventory/documents/uentradaporincaute.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "core/uunimainmodule.h"
+#include "platform/ui/layout.h"
+#include "platform/util/format.h"
+#include "platform/util/parse.h"
+
+namespace balemo::inventory {
+
+using util::IsBlank;
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+// A number as the item row's boxes take it when typed, every digit kept.
+std::string Exact(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.15g", v);
+  return buf;
+}
+
+// The invoice number box: 0 when empty, nothing when it holds no whole number.
+std::optional<int64_t> InvoiceNumber(const std::string& text) {
+  if (IsBlank(text)) return 0;
+  std::string s;
+  for (char c : Trim(text))
+    if (c != ',') s.push_back(c);
+  return util::ParseInteger(s);
+}
+
+}  // namespace
+
+LineRecovery RecoveryOf(double costoLinea, double costoFactura, double pagado, double balance) {
+  LineRecovery r;
+  if (costoFactura == 0) return r;
+  r.share = util::ParseAmount(util::FormatFloat("0.00", costoLinea / costoFactura)).value_or(0);
+  r.pagoInicial = r.share * pagado;
+  r.balance = r.share * balance;
+  r.recuperado = costoLinea == 0 ? 0 : r.pagoInicial / costoLinea * 100;
+  return r;
+}
+
+Tfentradaporincaute& fentradaporincaute() { return ui::GetFormInstance<Tfentradaporincaute>(); }
+
+Tfentradaporincaute::Tfentradaporincaute()
+    : TDocumentForm("fentradaporincaute", "Entrada por incaute o entrega voluntaria"),
+      qryfactura(&m().dbConnection),
+      qryresumenfactura(&m().dbConnection),
+      qrydetalle_factura(&m().dbConnection) {
+  ui::Layout row({.left = 380, .top = memberRowTop_, .labelWidth = 60, .controlWidth = 50, .rowGap = 4});
+  row.NewRow()
+      .Beside(lblfactura, 60)
+      .Beside(lbltdo_factura, 30)
+      .Beside(edittdo_factura, 50)
+      .Beside(lblnumerofactura, 25)
+      .Beside(editfactura, 70)
+      .Beside(UniButton5, 30)
+      .Beside(UniButton1, 30);
+  edittdo_factura.SetCharCaseUpper(true);
+  for (ui::Edit* e : {&edittdo_factura, &editfactura}) e->SetHint("Información del cliente");
+  UniButton5.SetIcon("download");
+  UniButton5.SetHint("Trae los productos de la factura");
+  UniButton1.SetIcon("info");
+  UniButton1.SetHint("Información de la factura");
+  for (ui::Button* b : {&UniButton5, &UniButton1}) b->SetTabStop(false);
+
+  pnlresumen.SetCaption("Resumen de la factura");
+  pnlresumen.SetBounds(3, 3, 739, 440);
+  pnlresumen.SetBorder(true);
+  pnlresumen.Hide();
+  UniButton6.SetBounds(8, 30, 40, 30);
+  UniButton6.SetIcon("back");
+  UniButton2.SetBounds(52, 30, 40, 30);
+  UniButton2.SetIcon("search");
+  gridresumen.SetBounds(8, 66, 723, 366);
+  gridresumen.SetDataSource(&qryresumenfactura);
+  const std::pair<const char*, const char*> columns[] = {{"tdo_codigo", "Tipo"},
+                                                         {"cxc_codigo", "Número"},
+                                                         {"cxc_fecha", "Fecha"},
+                                                         {"cxc_fecha_vence", "F. Vence"},
+                                                         {"fecha_ultimo_pago", "Fecha U. Pago"},
+                                                         {"fac_neto", "Monto FT"},
+                                                         {"fac_costo", "Costo FT"},
+                                                         {"cxc_monto_pagado", "Pagado"},
+                                                         {"cxc_balance", "Balance"},
+                                                         {"fac_inicial", "Inicial"},
+                                                         {"invercion_recuperada", "Recuperación"}};
+  for (auto [field, title] : columns) gridresumen.AddColumn(field, title, 80);
+
+  UniButton5.OnClick = ui::Bind(this, &Tfentradaporincaute::UniButton5Click);
+  UniButton1.OnClick = ui::Bind(this, &Tfentradaporincaute::UniButton1Click);
+  UniButton2.OnClick = ui::Bind(this, &Tfentradaporincaute::UniButton2Click);
+  UniButton6.OnClick = ui::Bind(this, &Tfentradaporincaute::UniButton6Click);
+  OnClose = [this](ui::Control&, ui::CloseAction& action) {
+    m().enablecialoc();
+    pnlresumen.Hide();
+    for (db::Query* q : {&qryresumenfactura, &qryfactura, &qrydetalle_factura, &qrybuscatransaccion})
+      q->Close();
+    action = ui::CloseAction::Hide;
+  };
+}
+
+DocumentRules Tfentradaporincaute::Rules() const {
+  return {
+      .entry = true, .counter = CounterAccount::Concept, .triTipo = "INCAUTE-E.V.", .conceptRequired = true};
+}
+
+// Only the seizure and voluntary-return types of the company's inventory
+// parameters; a company naming neither offers none.
+void Tfentradaporincaute::PrepareTypes(db::Query& q) {
+  q.SQL.SetText(R"sql(
+    select *, concat(tdo_descripcion, ' (', tdo_codigo, ')') tdo_descripcion_codigo
+      from tipos_documentos
+     where cia_codigo = :cia_codigo
+       and tdo_tipo = 'AJ'
+       and tdo_codigo in (select p.tdo_incaute from parametros_inv p
+                           where p.cia_codigo = tipos_documentos.cia_codigo
+                          union
+                          select p.tdo_entrega_voluntaria from parametros_inv p
+                           where p.cia_codigo = tipos_documentos.cia_codigo)
+       and tdo_entrada_salida = :tdo_entrada_salida
+     order by tdo_descripcion)sql");
+  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  q.ParamByName("tdo_entrada_salida").SetAsString(m().gsTdoTipo == "aje" ? "E" : "");
+}
+
+// The invoice link is stored whole or not at all: a number without a type
+// box still links (the type stays empty), no number clears both.
+void Tfentradaporincaute::HeaderColumns(ColumnValues& columns) {
+  const std::optional<int64_t> n = InvoiceNumber(editfactura.Text());
+  const std::string tdo = Trim(edittdo_factura.Text());
+  if (n && *n > 0) {
+    if (IsBlank(edittri_referencia.Text())) edittri_referencia.SetText(tdo + "-" + std::to_string(*n));
+    columns.emplace_back("tdo_codigo_entrada", db::Value(tdo));
+    columns.emplace_back("tri_codigo_entrada", db::Value(static_cast<long long>(*n)));
+  } else {
+    columns.emplace_back("tdo_codigo_entrada", db::Value(nullptr));
+    columns.emplace_back("tri_codigo_entrada", db::Value(nullptr));
+  }
+}
+
+void Tfentradaporincaute::CheckSave(const DocumentDraft&) {
+  const std::optional<int64_t> n = InvoiceNumber(editfactura.Text());
+  if (!n || *n < 0 || (*n == 0 && !IsBlank(editfactura.Text())))
+    ui::Refuse(editfactura, m().mensajesistema("digite un numero de factura"));
+}
+
+void Tfentradaporincaute::ShowLoaded(const LoadedDocument& doc) {
+  db::Query q(&m().dbConnection);
+  q.SQL.SetText(R"sql(
+    select tdo_codigo_entrada, tri_codigo_entrada from transacciones_inv
+     where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
+       and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo)sql");
+  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  q.ParamByName("loc_codigo").SetAsString(DocumentLocation());
+  q.ParamByName("tdo_codigo").SetAsString(doc.draft.tdoCodigo);
+  q.ParamByName("tri_codigo").SetAsInteger(*util::ParseInteger(doc.draft.numero));
+  q.Open();
+  edittdo_factura.SetText(q.FieldByName("tdo_codigo_entrada").AsString());
+  const db::Field& numero = q.FieldByName("tri_codigo_entrada");
+  editfactura.SetText(numero.IsNull() ? "" : std::to_string(numero.AsInteger()));
+}
+
+bool Tfentradaporincaute::HasInvoice() const {
+  return !IsBlank(edittdo_factura.Text()) && !IsBlank(editfactura.Text());
+}
+
+// The invoice of the two boxes in the session's company and location.
+void Tfentradaporincaute::OpenByInvoice(db::Query& q, const std::string& sql) {
+  const std::optional<int64_t> n = InvoiceNumber(editfactura.Text());
+  if (!n || *n <= 0) ui::Refuse(editfactura, m().mensajesistema("digite un numero de factura"));
+  q.Close();
+  q.SQL.SetText(sql);
+  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  q.ParamByName("loc_codigo").SetAsString(m().gs_loc_codigo);
+  q.ParamByName("tdo_codigo").SetAsString(Trim(edittdo_factura.Text()));
+  q.ParamByName("numero").SetAsInteger(*n);
+  q.Open();
+}
+
+void Tfentradaporincaute::UniButton5Click() {
+  if (HasInvoice()) getfactura();
+}
+
+// Each invoice line goes through the item row as if typed: the code is left
+// (description and current cost), the invoice's unit cost replaces the
+// current one, OK puts it in the grid after the lines already there. A
+// refusal on the way ends the copy at that line; the lines before it stay.
+void Tfentradaporincaute::getfactura() {
+  OpenByInvoice(qryfactura, R"sql(
+    select * from vwfacturas_detalle
+     where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
+       and tdo_codigo = :tdo_codigo and fac_codigo = :numero
+       and fac_estado = 'A'
+     order by dfa_item)sql");
+  if (qryfactura.IsEmpty()) ui::Refuse(editfactura, m().mensajesistema("factura no encontrada"));
+  if (IsBlank(edittri_concepto.Text()))
+    edittri_concepto.SetText(qryfactura.FieldByName("nombre_completo").AsString());
+  for (qryfactura.First(); !qryfactura.Eof(); qryfactura.Next()) {
+    editart_codigo.SetText(qryfactura.FieldByName("art_codigo").AsString());
+    editdti_cantidad.SetText(Exact(qryfactura.FieldByName("dfa_cantidad").AsFloat()));
+    editart_codigoExit();
+    editdti_costo.SetText(Exact(qryfactura.FieldByName("dfa_costo_unitario").AsFloat()));
+    btnokClick();
+  }
+}
+
+void Tfentradaporincaute::UniButton1Click() {
+  if (!HasInvoice()) return;
+  OpenByInvoice(qryresumenfactura, R"sql(
+    select * from viewincaute
+     where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
+       and tdo_codigo = :tdo_codigo and cxc_codigo = :numero)sql");
+  qryresumenfacturaAfterOpen();
+  if (qryresumenfactura.IsEmpty()) ui::Refuse(editfactura, m().mensajesistema("transaccion no encontrada"));
+  pnlresumen.Show();
+}
+
+void Tfentradaporincaute::qryresumenfacturaAfterOpen() {
+  const std::string mask = m().gsFormat;
+  for (const char* field :
+       {"fac_neto", "fac_costo", "cxc_monto_pagado", "cxc_balance", "fac_inicial", "invercion_recuperada"})
+    gridresumen.SetColumnFormat(field,
+                                [mask](const db::Value& v) { return util::FormatFloat(mask, v.AsFloat()); });
+}
+
+void Tfentradaporincaute::UniButton6Click() { pnlresumen.Hide(); }
+
+void Tfentradaporincaute::UniButton2Click() {
+  if (!qryresumenfactura.Active() || qryresumenfactura.IsEmpty()) return;
+  qrydetalle_factura.Close();
+  qrydetalle_factura.SQL.SetText(R"sql(
+    select dfa.art_codigo, dfa.art_descripcion, dfa.dfa_cantidad, dfa.dfa_precio, dfa.dfa_precio_itbis,
+           dfa.dfa_neto, dfa.dfa_costo_unitario, dfa.dfa_costo_total, dfa.dfa_proporcion_inicial,
+           dfa.dfa_bruto_sin_interes, dfa.dfa_precio_sin_interes
+      from vwfacturas_detalle dfa
+     where dfa.cia_codigo = :cia_codigo and dfa.loc_codigo = :loc_codigo
+       and dfa.tdo_codigo = :tdo_codigo and dfa.fac_codigo = :fac_codigo
+     order by dfa.dfa_item)sql");
+  qrydetalle_factura.ParamByName("cia_codigo")
+      .SetAsString(qryresumenfactura.FieldByName("cia_codigo").AsString());
+  qrydetalle_factura.ParamByName("loc_codigo")
+      .SetAsString(qryresumenfactura.FieldByName("loc_codigo").AsString());
+  qrydetalle_factura.ParamByName("tdo_codigo")
+      .SetAsString(qryresumenfactura.FieldByName("tdo_codigo").AsString());
+  qrydetalle_factura.ParamByName("fac_codigo")
+      .SetAsInteger(qryresumenfactura.FieldByName("cxc_codigo").AsInteger());
+  qrydetalle_factura.Open();
+  pprep1 = std::make_unique<report::Report>();
+  LayoutSummary(*pprep1);
+  pprep1->SetData(&resumenRows_);
+  m().imprimirPDF(*pprep1, false);
+}
+
+// Letter page: who and which invoice, one row of the receivable's amounts,
+// then the invoice's lines with what each has brought back.
+void Tfentradaporincaute::LayoutSummary(report::Report& r) {
+  using report::LineStyle;
+  r.name = "RESUMEN DE FACTURA";
+  r.page = report::PageSetup::Letter();
+  constexpr double kWidth = 215.9 - 2 * 6.35;
+  auto& ph = r.pageHeader;
+  ph.AddField("cia_descripcion", 0, 0, kWidth, 6).Center().Bold().Size(11);
+  ph.AddField("loc_descripcion", 0, 6, kWidth, 5).Center();
+  ph.AddLabel("RESUMEN DE FACTURA", 0, 12, kWidth, 6).Center().Bold().Underline();
+  ph.AddSystem(report::SystemValue::PrintDateTime, kWidth - 45, 0, 45, 5).Right().Size(7);
+  ph.AddLabel("CLIENTE:", 0, 20, 30, 5).Bold();
+  ph.AddField("clt_codigo", 30, 20, 30, 5);
+  ph.AddField("clt_nombre_completo", 60, 20, 140, 5);
+  ph.AddLabel("FACTURA:", 0, 25, 30, 5).Bold();
+  ph.AddField("tdo_codigo", 30, 25, 15, 5);
+  ph.AddLabel("-", 45, 25, 3, 5);
+  ph.AddField("cxc_codigo", 48, 25, 30, 5);
+  ph.AddLabel("FECHA FACTURA:", 100, 25, 45, 5).Bold();
+  ph.AddField("cxc_fecha", 145, 25, 30, 5).Mask("dd/mm/yyyy");
+  ph.AddLabel("FECHA ULTIMO PAGO:", 0, 30, 45, 5).Bold();
+  ph.AddField("fecha_ultimo_pago", 45, 30, 30, 5).Mask("dd/mm/yyyy");
+  ph.AddLabel("VENCE FACTURA:", 100, 30, 45, 5).Bold();
+  ph.AddField("cxc_fecha_vence", 145, 30, 30, 5).Mask("dd/mm/yyyy");
+
+  // Titles on two lines, the upper first.
+  struct Amount {
+    const char *upper, *lower, *field, *mask;
+  };
+  const Amount amounts[] = {{"MONTO", "FACTURADO", "fac_neto", "#,0.00"},
+                            {"", "COSTO", "fac_costo", "#,0.00"},
+                            {"MONTO", "PAGADO", "cxc_monto_pagado", "#,0.00"},
+                            {"BALANCE", "ACTUAL", "cxc_balance", "#,0.00"},
+                            {"MONTO", "VENCIDO", "monto_vencido", "#,0.00"},
+                            {"CUOTAS", "VENCIDAS", "cuotas_vencidas", "#,0"},
+                            {"INVERSION", "RECUPERADA", "invercion_recuperada", "#,0.00"}};
+  auto& d = r.detail;
+  constexpr double kColumn = 28;
+  for (size_t i = 0; i < std::size(amounts); ++i) {
+    const double left = i * kColumn;
+    d.AddLabel(amounts[i].upper, left, 0, kColumn - 1, 5).Bold().Right();
+    d.AddLabel(amounts[i].lower, left, 5, kColumn - 1, 5).Bold().Right();
+    d.AddField(amounts[i].field, left, 10, kColumn - 1, 5).Mask(amounts[i].mask).Right();
+  }
+
+  report::Report& sub = d.AddSubReport(18);
+  sub.SetData(&detalleRows_);
+  auto& sh = sub.title;
+  struct Column {
+    const char *upper, *lower;
+    double left, width;
+  };
+  const Column titles[] = {{"", "CANT.", 0, 15},          {"", "DESCRIPCION", 16, 60},
+                           {"PRECIO", "CONTADO", 77, 20}, {"PRECIO", "CREDITO", 98, 20},
+                           {"", "COSTO", 119, 20},        {"PAGO +", "INICIAL", 140, 20},
+                           {"", "BALANCE", 161, 20},      {"%", "RECUP.", 182, 20}};
+  for (const auto& c : titles) {
+    sh.AddLabel(c.upper, c.left, 0, c.width, 5).Bold().Right();
+    sh.AddLabel(c.lower, c.left, 5, c.width, 5).Bold().Right();
+  }
+  sh.AddLine(0, 10.5, kWidth, LineStyle::Dotted);
+  auto& sd = sub.detail;
+  sd.name = "pdtlbnd2";
+  sd.AddField("dfa_cantidad", 0, 0, 15, 5).Mask("#,0").Right();
+  sd.AddField("art_descripcion", 16, 0, 60, 5);
+  sd.AddField("dfa_bruto_sin_interes", 77, 0, 20, 5).Mask("#,0.00").Right();
+  sd.AddField("dfa_neto", 98, 0, 20, 5).Mask("#,0.00").Right();
+  sd.AddField("dfa_costo_total", 119, 0, 20, 5).Mask("#,0.00").Right();
+  sd.AddVariable("pago_inicial", 140, 0, 20, 5).Mask("#,0.00").Right();
+  sd.AddVariable("balance_linea", 161, 0, 20, 5).Mask("#,0.00").Right();
+  sd.AddVariable("recuperado", 182, 0, 20, 5).Mask("#,0.00").Right();
+  sd.beforePrint = [this](report::PrintContext& c) {
+    const LineRecovery l =
+        RecoveryOf(c.Number("dfa_costo_total"), qryresumenfactura.FieldByName("fac_costo").AsFloat(),
+                   qryresumenfactura.FieldByName("cxc_monto_pagado").AsFloat(),
+                   qryresumenfactura.FieldByName("cxc_balance").AsFloat());
+    c["pago_inicial"].SetValue(l.pagoInicial);
+    c["balance_linea"].SetValue(l.balance);
+    c["recuperado"].SetValue(l.recuperado);
+  };
+}
+
+}  // namespace balemo::inventory
