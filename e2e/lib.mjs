@@ -42,8 +42,9 @@ export function focusOn(page, name) {
   return page.waitForFunction((n) => document.activeElement?.closest('[data-name]')?.dataset.name === n, name);
 }
 
+// Waits until every event sent so far is answered and drawn.
 export function idle(page) {
-  return page.waitForFunction(() => !document.body.classList.contains('busy'));
+  return page.waitForFunction(() => (window.balemoSettled ? window.balemoSettled() : true));
 }
 
 // A new session of balemo itself signed in as the demo user, at the main menu.

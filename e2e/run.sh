@@ -61,4 +61,4 @@ pids+=($!)
 app_url=$(address_of "${pids[-1]}" "$cache/app.log")
 
 env "${pg_env[@]}" BALEMO_URL="$demo_url" BALEMO_APP_URL="$app_url" BALEMO_APP_DATA="$cache/data" \
-  node --test --test-concurrency=1 tests/
+  node --test --test-concurrency=1 "${@:-tests/}"

@@ -338,6 +338,11 @@ const api = {
 
 window.addEventListener('resize', () => arrange([]));
 
+// Whether everything the user did has reached the server and its answer is
+// drawn (a message box waiting for the user counts as settled). The browser
+// tests wait on it; the busy bar only shows after a delay.
+window.balemoSettled = () => !inflight && !scheduled && (queue.length === 0 || !!dialogOpen || ended);
+
 (async function start() {
   startBusy();
   const data = await post('/api/start', '{}');
