@@ -8,6 +8,7 @@
 #include "core/menucommands.h"
 #include "inventory/documents/inventorydocumentforms.h"
 #include "inventory/documents/utransferenciadeinventario.h"
+#include "inventory/documents/utransferenciadeinventarioporreevaluacion.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::inventorytest {
@@ -528,6 +529,203 @@ TEST_F(TransferImportTest, AnImportThatCannotBeDoneLeavesTheFormAsItWas) {
   d_.Type(f.edittdo_codigo, "PC");
   d_.Leave();
   EXPECT_EQ(f.editdocumento.Text(), "Compra");
+}
+
+}  // namespace
+}  // namespace balemo::inventorytest
+
+namespace balemo::inventorytest {
+namespace {
+
+using inventory::Tftransferenciadeinventarioporreevaluacion;
+
+// Used articles carry the suffix U; AU already exists, BU does not.
+class RevaluationFormTest : public TransfersFormTest {
+ protected:
+  RevaluationFormTest() {
+    Exec(conn(), R"sql(
+insert into tipos_inventario (cia_codigo, tpi_codigo, tpi_descripcion) values ('01', '02', 'Usados');
+insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion) values ('01', '02', 'AU', 'Tornillo usado');
+)sql");
+    m().gsRefArtUs = "U";
+  }
+  Tftransferenciadeinventarioporreevaluacion& OpenR() {
+    return d_.Open<Tftransferenciadeinventarioporreevaluacion>();
+  }
+  void HeaderR(Tftransferenciadeinventarioporreevaluacion& f, const std::string& tdo = "TS") {
+    d_.ChooseKey(f.dbltipo, tdo);
+    d_.ChooseKey(f.dbllocalidaddestino, "02");
+  }
+  void AddLineR(Tftransferenciadeinventarioporreevaluacion& f, const std::string& art,
+                const std::string& cantidad, const std::string& nuevo, const std::string& precio) {
+    d_.Type(f.editart_codigo, art);
+    d_.Type(f.editdti_cantidad, cantidad);
+    d_.Type(f.editdti_costo_nuevo, nuevo);
+    d_.Type(f.editprecio, precio);
+    d_.Click(f.btnok);
+  }
+};
+
+TEST(DestinationCodeTest, EverySuffixIsRemovedCaseSensitivelyThenAppended) {
+  struct Case {
+    const char *codigo, *suffix, *destino;
+  } cases[] = {{"ABC12", "U", "ABC12U"},   {"ABC12U", "U", "ABC12U"}, {"AUB", "U", "ABU"},
+               {"abc12u", "U", "abc12uU"}, {"ABC12", "", "ABC12"},    {"USU", "US", "UUS"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(inventory::DestinationCode(c.codigo, c.suffix), c.destino) << c.codigo << " " << c.suffix;
+}
+
+TEST_F(RevaluationFormTest, TheDestinationArticleIsFlaggedForCreationOnlyWhenMissing) {
+  struct Case {
+    const char* suffix;
+    const char *art, *destino, *crear;
+  } cases[] = {{"U", "A", "AU", "N"}, {"U", "B", "BU", "S"}, {"", "B", "B", "N"}};
+  auto& f = OpenR();
+  HeaderR(f);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.art) + "/" + c.suffix);
+    m().gsRefArtUs = c.suffix;
+    d_.Type(f.editart_codigo, c.art);
+    d_.Leave();
+    EXPECT_EQ(f.editart_destino.Text(), c.destino);
+    EXPECT_EQ(f.CreationFlag(), c.crear);
+  }
+  d_.Type(f.editart_codigo, "");
+  d_.Leave();
+  EXPECT_EQ(f.editart_destino.Text(), "");
+  EXPECT_EQ(f.CreationFlag(), "N");
+}
+
+TEST_F(RevaluationFormTest, OkNeedsANewCostAndAPriceAndTheLineKeepsThemAsTyped) {
+  struct Case {
+    const char *nuevo, *precio, *message;
+  } cases[] = {
+      {"0", "10", "costo no valido"}, {"5", "0.00", "precio no valido"}, {"", "10", "costo no valido"}};
+  auto& f = OpenR();
+  HeaderR(f);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.nuevo) + "/" + c.precio);
+    d_.ClearMessages();
+    AddLineR(f, "A", "1", c.nuevo, c.precio);
+    EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(f.Lines().empty());
+  }
+  d_.ClearMessages();
+  AddLineR(f, "B", "3", "12.345", "99.999");
+  EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  ASSERT_EQ(f.Lines().size(), 1u);
+  EXPECT_EQ(f.sgdetalle.Cell(4, 0), "BU");
+  EXPECT_EQ(f.sgdetalle.Cell(5, 0), "12.35");
+  EXPECT_EQ(f.sgdetalle.Cell(9, 0), "S");
+  EXPECT_EQ(f.editdti_costo_nuevo.Text(), "") << "both start empty after OK";
+  EXPECT_EQ(f.editart_destino.Text(), "");
+
+  d_.Type(f.edittdo_factura, "FC");
+  d_.Type(f.editfactura, "44");
+  d_.Click(f.btngrabar);
+  ASSERT_EQ(d_.LastMessage(), "transaccion grabada correctamente");
+  EXPECT_EQ(
+      Q("select tri_tipo || '|' || loc_destino || '|' || alm_destino || '|' || tdo_codigo_entrada || '|' || "
+        "tdo_codigo_orden || '|' || ord_codigo || '|' || coalesce(mtr_codigo, '-') from transacciones_inv"),
+      "REEVALUACION|02|02|TE|FC|44|-");
+  db::Query q(&conn());
+  q.SQL.SetText(
+      "select art_codigo_destino, dti_crear_articulo, dti_costo_unitario_nuevo, art_precio_sugerido, "
+      "dti_costo_neto from transacciones_inv_detalle");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("art_codigo_destino").AsString(), "BU");
+  EXPECT_EQ(q.FieldByName("dti_crear_articulo").AsString(), "S");
+  EXPECT_DOUBLE_EQ(q.FieldByName("dti_costo_unitario_nuevo").AsFloat(), 12.345);
+  EXPECT_DOUBLE_EQ(q.FieldByName("art_precio_sugerido").AsFloat(), 99.999);
+  EXPECT_DOUBLE_EQ(q.FieldByName("dti_costo_neto").AsFloat(), 150);
+
+  // Emptying the invoice number clears the invoice at the next save.
+  d_.Type(f.editfactura, "");
+  d_.Click(f.btngrabar);
+  ASSERT_EQ(d_.LastMessage(), "transaccion grabada correctamente");
+  EXPECT_EQ(Q("select coalesce(tdo_codigo_orden, '-') || coalesce(cast(ord_codigo as varchar(10)), '-') "
+              "from transacciones_inv"),
+            "--");
+}
+
+TEST_F(RevaluationFormTest, KindsDoNotCrossBetweenTheTwoForms) {
+  auto& t = Open();
+  const std::string plain = Saved(t);
+  auto& r = OpenR();
+  HeaderR(r);
+  AddLineR(r, "A", "1", "5", "9");
+  d_.Click(r.btngrabar);
+  ASSERT_EQ(d_.LastMessage(), "transaccion grabada correctamente");
+  const std::string reval = r.edittri_codigo.Text();
+  EXPECT_EQ(reval, "2") << "both kinds share the type's numbers";
+
+  d_.Click(r.UniButton9);
+  d_.ClearMessages();
+  d_.Type(r.edittri_codigo, plain);
+  d_.Leave();
+  EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"transaccion no encontrada"});
+  d_.Type(r.edittri_codigo, reval);
+  d_.Leave();
+  ASSERT_EQ(r.Lines().size(), 1u);
+  EXPECT_EQ(r.sgdetalle.Cell(4, 0), "AU");
+  EXPECT_EQ(r.sgdetalle.Cell(6, 0), "9.00");
+
+  d_.Click(t.UniButton9);
+  d_.ChooseKey(t.dbltipo, "TS");
+  d_.ClearMessages();
+  Reload(t, reval);
+  EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"transaccion no encontrada"});
+
+  // The revaluation refuses an unauthorised document even once posted.
+  Exec(conn(),
+       "update tipos_documentos set tdo_autorizar_imprimir = 'S' where tdo_codigo = 'TS';"
+       "update transacciones_inv set tri_ind_autorizada = 'N', tri_estado = 'A', tri_ind_impresa = 'N'");
+  d_.Run([&] { r.edittri_codigo.SetText(reval); });
+  d_.ClearMessages();
+  d_.Click(r.UniButton8);
+  EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"transaccion no autorizada"});
+  Exec(conn(), "update transacciones_inv set tri_ind_autorizada = 'S'");
+  d_.ClearMessages();
+  d_.Click(r.UniButton8);
+  EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_EQ(Q("select tri_ind_impresa from transacciones_inv where tri_tipo = 'REEVALUACION'"), "S");
+  EXPECT_EQ(Q("select tri_ind_impresa from transacciones_inv where tri_tipo = 'NORMAL'"), "N");
+  EXPECT_FALSE(r.ppReport1->Find("mtr_descripcion").visible);
+  EXPECT_TRUE(r.ppReport1->Find("art_codigo_destino").visible);
+}
+
+// A transfer under an exit type and a revaluation under an entry type, both
+// open: each "OK" follows its own form's type, whichever was chosen last.
+TEST_F(RevaluationFormTest, EachFormKeepsItsOwnStockCheck) {
+  auto& t = Open();
+  auto& r = OpenR();
+  d_.ChooseKey(t.dbltipo, "TS");
+  HeaderR(r, "TE");
+  EXPECT_FALSE(r.btngrabar.Enabled());
+  EXPECT_TRUE(t.btngrabar.Enabled());
+  d_.ClearMessages();
+  AddLineR(r, "A", "600", "5", "9");
+  EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_EQ(r.Lines().size(), 1u);
+  AddLine(t, "A", "600");
+  EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"cantidad mayor que existencia"});
+  EXPECT_TRUE(t.Lines().empty());
+}
+
+TEST_F(RevaluationFormTest, TheSaveChecksNewCostsAndPricesButNeitherTransportNorDriver) {
+  auto& f = OpenR();
+  HeaderR(f);
+  AddLineR(f, "A", "1", "5", "9");
+  d_.SelectCell(f.sgdetalle, 0, 0);
+  d_.Click(f.UniButton11);
+  d_.ClearMessages();
+  d_.Click(f.btngrabar);
+  EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"total no valido"});
+  AddLineR(f, "A", "1", "5", "9");
+  d_.ClearMessages();
+  d_.Click(f.btngrabar);
+  EXPECT_EQ(d_.LastMessage(), "transaccion grabada correctamente");
+  EXPECT_EQ(Count("transacciones_inv"), 1);
 }
 
 }  // namespace

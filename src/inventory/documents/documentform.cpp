@@ -319,6 +319,7 @@ void TDocumentForm::ResetItemRow() {
   Put(editdti_cantidad, cantidad_, 0);
   Put(editdti_costo, costo_, 0);
   editdti_total.SetText(Fmt(0));
+  ItemRowReset();
 }
 
 void TDocumentForm::editart_codigoExit() {
@@ -407,17 +408,17 @@ void TDocumentForm::btnokClick() {
 void TDocumentForm::FillGrid() {
   sgdetalle.SetRowCount(static_cast<int>(lines_.size()) + 1);
   sgdetalle.ClearCells();
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    const DocumentLine& l = lines_[i];
-    const int r = static_cast<int>(i);
-    sgdetalle.SetCell(kCodigo, r, l.artCodigo);
-    sgdetalle.SetCell(kDescripcion, r, l.descripcion);
-    sgdetalle.SetCell(kCantidad, r, Fmt(l.cantidad));
-    sgdetalle.SetCell(kCosto, r, Fmt(l.costo));
-    sgdetalle.SetCell(kTotal, r, Fmt(l.CostoNeto()));
-    sgdetalle.SetCell(kUnidad, r, l.unmCodigo);
-  }
+  for (size_t i = 0; i < lines_.size(); ++i) ShowLine(static_cast<int>(i), lines_[i]);
   sgdetalle.SetRow(static_cast<int>(lines_.size()));
+}
+
+void TDocumentForm::ShowLine(int r, const DocumentLine& l) {
+  sgdetalle.SetCell(kCodigo, r, l.artCodigo);
+  sgdetalle.SetCell(kDescripcion, r, l.descripcion);
+  sgdetalle.SetCell(kCantidad, r, Fmt(l.cantidad));
+  sgdetalle.SetCell(kCosto, r, Fmt(l.costo));
+  sgdetalle.SetCell(kTotal, r, Fmt(l.CostoNeto()));
+  sgdetalle.SetCell(kUnidad, r, l.unmCodigo);
 }
 
 void TDocumentForm::sgdetalleDblClick() {
@@ -430,6 +431,7 @@ void TDocumentForm::sgdetalleDblClick() {
   Put(editdti_cantidad, cantidad_, l.cantidad);
   Put(editdti_costo, costo_, l.costo);
   editdti_total.SetText(Fmt(l.CostoNeto()));
+  TakeBack(l);
   editRow_ = row;
   sgdetalle.SetEnabled(false);
   editart_codigo.SetFocus();

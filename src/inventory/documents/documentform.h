@@ -157,6 +157,12 @@ class TDocumentForm : public ui::Form {
   virtual std::string PrintQuery() const;
   // The origin warehouse a new document starts with.
   virtual std::string DefaultWarehouse() const;
+  // How a kept line shows in grid row `row`; the default fills the six columns.
+  virtual void ShowLine(int row, const DocumentLine& line);
+  // A line taken back into the item row by a double-click: the member's own boxes.
+  virtual void TakeBack(const DocumentLine& line) {}
+  // The item row was emptied: the member empties its own boxes.
+  virtual void ItemRowReset() {}
   // Runs when the form is shown, after the company-change lock.
   virtual void Activated() {}
 

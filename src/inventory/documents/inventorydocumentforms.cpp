@@ -3,6 +3,7 @@
 #include "core/menucommands.h"
 #include "inventory/documents/uajustesdeinventario.h"
 #include "inventory/documents/utransferenciadeinventario.h"
+#include "inventory/documents/utransferenciadeinventarioporreevaluacion.h"
 
 namespace balemo::inventory {
 
@@ -10,6 +11,8 @@ void RegisterInventoryDocumentForms() {
   core::RegisterMenuTarget("fajustesdeinventario", []() -> ui::Form& { return fajustesdeinventario(); });
   core::RegisterMenuTarget("ftransferenciadeinventario",
                            []() -> ui::Form& { return ftransferenciadeinventario(); });
+  core::RegisterMenuTarget("ftransferenciadeinventarioporreevaluacion",
+                           []() -> ui::Form& { return ftransferenciadeinventarioporreevaluacion(); });
 }
 
 }  // namespace balemo::inventory

@@ -128,8 +128,8 @@ Tftransferenciadeinventario& ftransferenciadeinventario() {
   return ui::GetFormInstance<Tftransferenciadeinventario>();
 }
 
-Tftransferenciadeinventario::Tftransferenciadeinventario()
-    : TLocationDocumentForm("ftransferenciadeinventario", "Transferencia de inventario"),
+Tftransferenciadeinventario::Tftransferenciadeinventario(std::string name, const std::string& caption)
+    : TLocationDocumentForm(std::move(name), caption),
       qrylocalidades(&m().dbConnection),
       qryalmacenes(&m().dbConnection) {
   SetClientSize(745, 511);
@@ -268,8 +268,8 @@ void Tftransferenciadeinventario::CheckSave(const DocumentDraft& d) {
   if (IsBlank(dbllocalidaddestino.KeyValue())) refuse("localidad no valida");
   if (IsBlank(dblalmacendestino.KeyValue())) refuse("almacen no valido");
   if (Trim(dblalmacendestino.KeyValue()) == Trim(d.almCodigo)) refuse("almacen no valido");
-  if (IsBlank(dbltransporte.KeyValue())) refuse("transporte no valido");
-  if (IsBlank(dblchofer.KeyValue())) refuse("chofer no valido");
+  if (CarriesTransport() && IsBlank(dbltransporte.KeyValue())) refuse("transporte no valido");
+  if (CarriesTransport() && IsBlank(dblchofer.KeyValue())) refuse("chofer no valido");
   if (d.CostoNeto() <= 0) refuse("total no valido");
 }
 
@@ -382,7 +382,8 @@ std::string Tftransferenciadeinventario::PrintQuery() const {
        and v.loc_codigo = :loc_codigo
        and v.tdo_codigo = :tdo_codigo
        and v.tri_codigo = :tri_codigo
-       and coalesce(v.tri_tipo, 'NORMAL') = 'NORMAL'
+       and coalesce(v.tri_tipo, 'NORMAL') = ')sql" +
+         Rules().triTipo + R"sql('
      order by v.cia_codigo, v.loc_codigo, v.tdo_codigo, v.tri_codigo, v.dti_item)sql";
 }
 
@@ -438,8 +439,8 @@ void Tftransferenciadeinventario::LayoutReport(report::Report& r, const PrintPla
   d.AddField("dti_costo_total", 177, 0, 26, 5).Name("dti_costo_total").Mask("###,##0.00").Right();
 
   auto& s = r.summary;
-  s.AddLabel("Transporte:", 0, 2, 22, 5).Bold();
-  s.AddField("mtr_descripcion", 22, 2, 80, 5);
+  s.AddLabel("Transporte:", 0, 2, 22, 5).Name("lbltransporte").Bold();
+  s.AddField("mtr_descripcion", 22, 2, 80, 5).Name("mtr_descripcion");
   s.AddLine(150, 1, 53, LineStyle::Double);
   s.AddLabel("Total", 150, 2, 25, 5).Bold().Right();
   s.AddCalc(report::CalcFunc::Sum, "dti_costo_total", 177, 2, 26, 5)
@@ -452,9 +453,9 @@ void Tftransferenciadeinventario::LayoutReport(report::Report& r, const PrintPla
   s.AddLabel(m().gs_nombre_usuario, 0, 26, 60, 5).Name("despachado_nombre").Center();
   s.AddLine(0, 31, 60, LineStyle::Dotted);
   s.AddLabel("Despachado por", 0, 32, 60, 5).Center();
-  s.AddField("cho_nombres", 72, 26, 60, 5).Center();
+  s.AddField("cho_nombres", 72, 26, 60, 5).Name("cho_nombres").Center();
   s.AddLine(72, 31, 60, LineStyle::Dotted);
-  s.AddLabel("Nombre del Chofer", 72, 32, 60, 5).Center();
+  s.AddLabel("Nombre del Chofer", 72, 32, 60, 5).Name("lblchofer").Center();
   s.AddLine(143, 31, 60, LineStyle::Dotted);
   s.AddLabel("Revisado por", 143, 32, 60, 5).Center();
   for (const char* name : {"dti_costo_unitario", "dti_costo_total", "total_general"})

@@ -50,7 +50,8 @@ class TLocationDocumentForm : public TDocumentForm {
 
 class Tftransferenciadeinventario : public TLocationDocumentForm {
  public:
-  Tftransferenciadeinventario();
+  Tftransferenciadeinventario()
+      : Tftransferenciadeinventario("ftransferenciadeinventario", "Transferencia de inventario") {}
 
   ui::Button btnmas{this, "btnmas", "Importar transacción"};
   ui::Label lbllocalidaddestino{this, "lbllocalidaddestino", "Loc. Destino"};
@@ -90,6 +91,8 @@ class Tftransferenciadeinventario : public TLocationDocumentForm {
   void dblalmacendestinoExit();
 
  protected:
+  // A member of the transfer kind under its own name and caption.
+  Tftransferenciadeinventario(std::string name, const std::string& caption);
   DocumentRules Rules() const override;
   std::string PickerCondition() const override;
   void HeaderColumns(ColumnValues& columns) override;
@@ -102,6 +105,8 @@ class Tftransferenciadeinventario : public TLocationDocumentForm {
   void LayoutReport(report::Report& r, const PrintPlan& plan) override;
   void Created() override;
   void OriginChanged() override;
+  // Whether the save requires transport and driver.
+  virtual bool CarriesTransport() const { return true; }
 
  private:
   void OpenWarehouses(const std::string& loc);
