@@ -1,5 +1,6 @@
 // Shared set-up of the browser tests: a fresh Chromium profile per test file,
 // driven headless through playwright-core.
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -66,4 +67,21 @@ export async function toMenu(browser, header = 'Estadísticas') {
   await page.locator('.tree-text b', { hasText: header }).waitFor();
   await idle(page);
   return page;
+}
+
+// A query on the demo company's database of the data folder under test.
+export function demoSql(q) {
+  return execFileSync('sqlite3', [join(process.env.BALEMO_APP_DATA, 'empresa_demo.db'), q]).toString().trim();
+}
+
+// A cell of a form's line grid sgdetalle.
+export function gridCell(form, r, c) {
+  return form.locator(`[data-name="sgdetalle"] td[data-r="${r}"][data-c="${c}"]`);
+}
+
+// Opens a command of Inventario, Procesos from the main menu.
+export async function openInventoryProcess(page, caption) {
+  await page.locator('.tree-row', { has: page.locator('.tree-text b', { hasText: /^Inventario$/ }) }).click();
+  await page.locator('.tree-row', { has: page.locator('.tree-text b', { hasText: /^Procesos$/ }) }).first().click();
+  await page.locator('.tree-text:visible', { hasText: new RegExp(`^${caption}$`) }).first().click();
 }

@@ -3,24 +3,15 @@
 // preview opens with the document's PDF.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { join } from 'node:path';
-import { launch, control, idle, toMenu } from '../lib.mjs';
-
-const DATA = process.env.BALEMO_APP_DATA;
+import { launch, control, idle, toMenu, demoSql as sql, gridCell as cell, openInventoryProcess } from '../lib.mjs';
 
 let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser.close(); });
 
-const sql = (q) => execFileSync('sqlite3', [join(DATA, 'empresa_demo.db'), q]).toString().trim();
-const cell = (form, r, c) => form.locator(`[data-name="sgdetalle"] td[data-r="${r}"][data-c="${c}"]`);
-
 test('an entry adjustment of two lines is saved and printed', async () => {
   const page = await toMenu(browser);
-  await page.locator('.tree-row', { has: page.locator('.tree-text b', { hasText: /^Inventario$/ }) }).click();
-  await page.locator('.tree-row', { has: page.locator('.tree-text b', { hasText: /^Procesos$/ }) }).first().click();
-  await page.locator('.tree-text:visible', { hasText: /^Entradas de productos$/ }).first().click();
+  await openInventoryProcess(page, 'Entradas de productos');
   const form = control(page, 'fajustesdeinventario');
   await form.waitFor();
   await idle(page);

@@ -106,3 +106,18 @@ INSERT INTO transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, c
                                cxc_fecha_vence, cxc_monto_original, cxc_balance, cxc_estado)
   VALUES ('01', '01', 'FT', 1, 1, 'CL-1', '2026-01-15', '2026-02-15', 12500, 0, 'A'),
          ('01', '01', 'FT', 1, 2, 'CL-1', '2026-01-15', '2026-03-15', 12500, 12500, 'P');
+-- A transfer type, a second warehouse at the main office to send goods to,
+-- a truck and a driver, and stock of the demo articles in the main
+-- warehouse, for "Transferencias de inventario" once the type is numbered
+-- at a location.
+INSERT INTO tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_entrada_salida, tdo_ediario_banco,
+                              tdo_afecta_existencia, tdo_afecta_costo, tdo_requiere_revision, tdo_autorizar_imprimir,
+                              tdo_ind_logo, tdo_formato_impresion, tdo_estado)
+  VALUES ('01', 'TI', 'Transferencia entre almacenes', 'TR', 'S', 'N', 'S', 'S', 'N', 'N', 'N', 'M', 'A');
+INSERT INTO almacenes (cia_codigo, alm_codigo, alm_descripcion, alm_ind_facturable, alm_ind_principal, alm_estado)
+  VALUES ('01', '02', 'Almacén de exhibición', 'S', 'N', 'A');
+INSERT INTO almacen_localidad (cia_codigo, alm_codigo, loc_codigo) VALUES ('01', '02', '01');
+INSERT INTO medios_transporte (cia_codigo, mtr_codigo, mtr_descripcion) VALUES ('01', 'CAM1', 'Camión de reparto');
+INSERT INTO choferes (cia_codigo, cho_codigo, cho_nombres) VALUES ('01', 'CH1', 'Pedro Almonte');
+INSERT INTO articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia, ara_costo_promedio)
+  VALUES ('01', '01', '01', 'NEV-10', 20, 18000), ('01', '01', '01', 'EST-4', 20, 9500);

@@ -49,7 +49,7 @@ std::vector<TypeChoice> AdjustmentTypes(core::TUniMainModule& m, bool entry) {
 }
 
 PrintPlan PlanPrint(core::TUniMainModule& m, const std::string& tdo, const std::string& numero,
-                    const std::string& loc) {
+                    const std::string& loc, const PrintRules& rules) {
   PrintPlan p;
   if (util::IsBlank(tdo) || util::IsBlank(numero)) return p;
   const auto n = util::ParseInteger(Flag(numero));
@@ -59,7 +59,7 @@ PrintPlan PlanPrint(core::TUniMainModule& m, const std::string& tdo, const std::
   }
   db::Query q(&m.dbConnection);
   q.SQL.SetText(R"sql(
-    select tri_estado, tri_ind_autorizada, tdo_autorizar_imprimir, tdo_ind_logo, tdo_formato_impresion,
+    select tri_estado, tri_tipo, tri_ind_autorizada, tdo_autorizar_imprimir, tdo_ind_logo, tdo_formato_impresion,
            tdo_afecta_costo
       from vwtransacciones_inv_detalle
      where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
@@ -71,11 +71,14 @@ PrintPlan PlanPrint(core::TUniMainModule& m, const std::string& tdo, const std::
   q.ParamByName("tri_codigo").SetAsInteger(*n);
   q.Open();
   auto flag = [&](const char* c) { return Flag(q.FieldByName(c).AsString()); };
-  if (q.Eof())
+  const bool otherKind = !q.Eof() && !rules.kind.empty() && flag("tri_tipo") != rules.kind &&
+                         !(rules.kind == "NORMAL" && flag("tri_tipo").empty());
+  if (q.Eof() || otherKind)
     p.message = m.mensajesistema("transaccion no encontrada");
   else if (flag("tri_estado") == "R")
     p.message = m.mensajesistema("transaccion anulada");
-  else if (flag("tdo_autorizar_imprimir") == "S" && flag("tri_ind_autorizada") != "S")
+  else if (flag("tdo_autorizar_imprimir") == "S" && flag("tri_ind_autorizada") != "S" &&
+           (!rules.pendingOnly || flag("tri_estado") == "P"))
     p.message = m.mensajesistema("transaccion no autorizada");
   if (!p.message.empty()) return p;
   p.print = true;

@@ -39,7 +39,14 @@ struct PrintPlan {
   double heightInches = 5.5;  // half a Letter page unless the type prints on a full one
   bool showCosts = false;     // unit cost and totals only for types that affect cost
 };
+// What a member's print refuses besides annulled documents: a document of
+// another kind (tri_tipo; "NORMAL" takes an unset one too) is not found, and
+// the missing authorisation may stop only pending documents.
+struct PrintRules {
+  std::string kind;  // empty: any kind
+  bool pendingOnly = false;
+};
 PrintPlan PlanPrint(core::TUniMainModule& m, const std::string& tdo, const std::string& numero,
-                    const std::string& loc = "");
+                    const std::string& loc = "", const PrintRules& rules = {});
 
 }  // namespace balemo::inventory

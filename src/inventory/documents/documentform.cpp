@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 #include "core/uunimainmodule.h"
+#include "platform/db/transaction.h"
 #include "platform/report/query_rows.h"
 #include "platform/ui/layout.h"
 #include "platform/util/format.h"
@@ -221,11 +223,12 @@ void TDocumentForm::showheader() {
 
 void TDocumentForm::SetServerDate() { edittri_fecha.SetText(m().GetFechaActual()); }
 
+std::string TDocumentForm::DefaultWarehouse() const { return m().gsAlmDefault; }
+
 void TDocumentForm::SetDefaultWarehouse() {
-  editalm_codigo.SetText(m().gsAlmDefault);
-  editAlmacen.SetText(IsBlank(m().gsAlmDefault)
-                          ? ""
-                          : m().buscarSTR("almacenes", "alm_codigo", m().gsAlmDefault, "alm_descripcion"));
+  const std::string alm = DefaultWarehouse();
+  editalm_codigo.SetText(alm);
+  editAlmacen.SetText(IsBlank(alm) ? "" : m().buscarSTR("almacenes", "alm_codigo", alm, "alm_descripcion"));
 }
 
 // What a new document starts with: the server date, the session currency at
@@ -338,6 +341,7 @@ void TDocumentForm::ResetItemRow() {
   Put(editdti_cantidad, cantidad_, 0);
   Put(editdti_costo, costo_, 0);
   editdti_total.SetText(Fmt(0));
+  ItemRowReset();
 }
 
 void TDocumentForm::editart_codigoExit() {
@@ -394,11 +398,9 @@ void TDocumentForm::gettotaldetalle(bool aShow) {
   line.cantidad = Take(editdti_cantidad, cantidad_);
   editdti_total.SetText(Fmt(line.CostoNeto()));
   if (!aShow) return;
-  if (line.CostoNeto() <= 0 && ui::MessageDlg(m().mensajesistema("total en cero, desea continuar?"),
-                                              ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
-    ui::Abort();
   LineColumns(line);
   CheckLine(line);
+  CheckLineTotal(line);
   if (editRow_ >= 0 && editRow_ < static_cast<int>(lines_.size())) {
     line.unmCodigo = lines_[editRow_].unmCodigo;  // a line loaded with its unit keeps it
     lines_[editRow_] = line;
@@ -409,6 +411,12 @@ void TDocumentForm::gettotaldetalle(bool aShow) {
   FillGrid();
   ResetItemRow();
   gettotales();
+}
+
+void TDocumentForm::CheckLineTotal(const DocumentLine& line) {
+  if (line.CostoNeto() <= 0 && ui::MessageDlg(m().mensajesistema("total en cero, desea continuar?"),
+                                              ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+    ui::Abort();
 }
 
 void TDocumentForm::btnokClick() {
@@ -422,17 +430,17 @@ void TDocumentForm::btnokClick() {
 void TDocumentForm::FillGrid() {
   sgdetalle.SetRowCount(static_cast<int>(lines_.size()) + 1);
   sgdetalle.ClearCells();
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    const DocumentLine& l = lines_[i];
-    const int r = static_cast<int>(i);
-    sgdetalle.SetCell(kCodigo, r, l.artCodigo);
-    sgdetalle.SetCell(kDescripcion, r, l.descripcion);
-    sgdetalle.SetCell(kCantidad, r, Fmt(l.cantidad));
-    sgdetalle.SetCell(kCosto, r, Fmt(l.costo));
-    sgdetalle.SetCell(kTotal, r, Fmt(l.CostoNeto()));
-    sgdetalle.SetCell(kUnidad, r, l.unmCodigo);
-  }
+  for (size_t i = 0; i < lines_.size(); ++i) ShowLine(static_cast<int>(i), lines_[i]);
   sgdetalle.SetRow(static_cast<int>(lines_.size()));
+}
+
+void TDocumentForm::ShowLine(int r, const DocumentLine& l) {
+  sgdetalle.SetCell(kCodigo, r, l.artCodigo);
+  sgdetalle.SetCell(kDescripcion, r, l.descripcion);
+  sgdetalle.SetCell(kCantidad, r, Fmt(l.cantidad));
+  sgdetalle.SetCell(kCosto, r, Fmt(l.costo));
+  sgdetalle.SetCell(kTotal, r, Fmt(l.CostoNeto()));
+  sgdetalle.SetCell(kUnidad, r, l.unmCodigo);
 }
 
 void TDocumentForm::sgdetalleDblClick() {
@@ -445,6 +453,7 @@ void TDocumentForm::sgdetalleDblClick() {
   Put(editdti_cantidad, cantidad_, l.cantidad);
   Put(editdti_costo, costo_, l.costo);
   editdti_total.SetText(Fmt(l.CostoNeto()));
+  TakeBack(l);
   editRow_ = row;
   sgdetalle.SetEnabled(false);
   editart_codigo.SetFocus();
@@ -455,6 +464,14 @@ void TDocumentForm::UniButton11Click() {
   const int row = sgdetalle.Row();
   if (row >= 0 && row < static_cast<int>(lines_.size()) && !sgdetalle.Cell(sgdetalle.Col(), row).empty())
     lines_.erase(lines_.begin() + row);
+  editRow_ = -1;
+  sgdetalle.SetEnabled(true);
+  FillGrid();
+  gettotales();
+}
+
+void TDocumentForm::ReplaceLines(std::vector<DocumentLine> lines) {
+  lines_ = std::move(lines);
   editRow_ = -1;
   sgdetalle.SetEnabled(true);
   FillGrid();
@@ -562,44 +579,60 @@ void TDocumentForm::btngrabarClick() {
   ui::ShowMessage(r.message);
 }
 
-void TDocumentForm::UniButton8Click() {
-  const std::string tdo = dbltipo.KeyValue(), numero = Trim(edittri_codigo.Text());
-  if (IsBlank(tdo) || numero.empty()) return;
-  const PrintPlan plan = PlanPrint(m(), tdo, numero, DocumentLocation());
-  if (!plan.print) {
-    if (plan.message.empty()) return;
-    ui::Refuse(edittri_codigo, plan.message);
-  }
-  const int64_t n = *util::ParseInteger(numero);
-  qrybuscatransaccion.Close();
-  qrybuscatransaccion.SQL.SetText(R"sql(
+std::string TDocumentForm::PrintQuery() const {
+  return R"sql(
     select * from vwtransacciones_inv_detalle
      where cia_codigo = :cia_codigo
        and loc_codigo = :loc_codigo
        and tdo_codigo = :tdo_codigo
        and tri_codigo = :tri_codigo
-     order by cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item)sql");
+     order by cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item)sql";
+}
+
+void TDocumentForm::UniButton8Click() {
+  const std::string tdo = dbltipo.KeyValue(), numero = Trim(edittri_codigo.Text());
+  if (IsBlank(tdo) || numero.empty()) return;
+  // A print that marks the document holds a transaction of its own; leaving
+  // it by a refusal or a failure rolls the mark back.
+  std::optional<db::Transaction> tx;
+  if (MarksPrinted()) tx.emplace(m().dbConnection);
+  const PrintPlan plan = PlanPrint(m(), tdo, numero, DocumentLocation(),
+                                   {.kind = Rules().triTipo, .pendingOnly = AuthorisationWhilePendingOnly()});
+  if (!plan.print) {
+    if (plan.message.empty()) return;
+    ui::Refuse(edittri_codigo, plan.message);
+  }
+  const int64_t n = *util::ParseInteger(numero);
   auto bindKey = [&](db::Query& q) {
     q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
     q.ParamByName("loc_codigo").SetAsString(DocumentLocation());
     q.ParamByName("tdo_codigo").SetAsString(tdo);
     q.ParamByName("tri_codigo").SetAsInteger(n);
   };
-  bindKey(qrybuscatransaccion);
-  qrybuscatransaccion.Open();
-  ppReport1 = std::make_unique<report::Report>();
-  LayoutReport(*ppReport1, plan);
-  ppReport1->SetData(&rows_);
-  m().imprimirPDF(*ppReport1, false);
-  m().proceso_ejecutado("impresion", tdo, std::to_string(n), "");
-  if (MarksPrinted()) {
-    db::Query u(&m().dbConnection);
-    u.SQL.SetText(R"sql(
-      update transacciones_inv set tri_ind_impresa = 'S'
-       where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
-         and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo)sql");
-    bindKey(u);
-    u.ExecSQL();
+  try {
+    qrybuscatransaccion.Close();
+    qrybuscatransaccion.SQL.SetText(PrintQuery());
+    bindKey(qrybuscatransaccion);
+    qrybuscatransaccion.Open();
+    ppReport1 = std::make_unique<report::Report>();
+    LayoutReport(*ppReport1, plan);
+    ppReport1->SetData(&rows_);
+    m().imprimirPDF(*ppReport1, false);
+    m().proceso_ejecutado("impresion", tdo, std::to_string(n), "");
+    if (MarksPrinted()) {
+      db::Query u(&m().dbConnection);
+      u.SQL.SetText(R"sql(
+        update transacciones_inv set tri_ind_impresa = 'S'
+         where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
+           and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo)sql");
+      bindKey(u);
+      u.ExecSQL();
+      tx->Commit();
+    }
+  } catch (const std::exception& e) {
+    if (!MarksPrinted()) throw;
+    tx.reset();
+    ui::Refuse(m().mensajesistema("proceso cancelado") + ": " + e.what());
   }
 }
 

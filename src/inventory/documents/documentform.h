@@ -151,14 +151,31 @@ class TDocumentForm : public ui::Form {
   // Checks on leaving the quantity, on OK and at save; each refuses with its message.
   virtual void CheckQuantity(const std::string& alm, const std::string& art, double cantidad) {}
   virtual void CheckLine(const DocumentLine& line) {}
+  // A line whose total is zero or less, after CheckLine: the default asks whether it goes in.
+  virtual void CheckLineTotal(const DocumentLine& line);
   virtual void CheckSave(const DocumentDraft& draft) {}
   // The print layout over qrybuscatransaccion; the default is the adjustments'.
   virtual void LayoutReport(report::Report& r, const PrintPlan& plan);
-  // Whether a print marks the document printed (tri_ind_impresa).
+  // Whether a print marks the document printed (tri_ind_impresa). Such a
+  // print runs in its own transaction: a refusal or a failure marks nothing.
   virtual bool MarksPrinted() const { return false; }
+  // Whether an unauthorised document is refused only while pending (posted ones print).
+  virtual bool AuthorisationWhilePendingOnly() const { return false; }
+  // The rows the print reads, keyed by :cia_codigo, :loc_codigo, :tdo_codigo and :tri_codigo.
+  virtual std::string PrintQuery() const;
+  // The origin warehouse a new document starts with.
+  virtual std::string DefaultWarehouse() const;
+  // How a kept line shows in grid row `row`; the default fills the six columns.
+  virtual void ShowLine(int row, const DocumentLine& line);
+  // A line taken back into the item row by a double-click: the member's own boxes.
+  virtual void TakeBack(const DocumentLine& line) {}
+  // The item row was emptied: the member empties its own boxes.
+  virtual void ItemRowReset() {}
   // Runs when the form is shown, after the company-change lock.
   virtual void Activated() {}
 
+  // Puts other lines in place of those on screen (an import), with their totals.
+  void ReplaceLines(std::vector<DocumentLine> lines);
   // Re-opens the type list (after the member's direction changed) and clears the choice.
   void ReloadTypes();
   // Shows a document's status letter and enables the save for pending documents.

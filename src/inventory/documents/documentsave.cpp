@@ -1,5 +1,6 @@
 #include "inventory/documents/documentsave.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -214,7 +215,7 @@ int DocumentSaver::WriteLines(const DocumentDraft& d, int64_t numero, bool isNew
          unm_codigo = :unm_codigo, dti_cantidad = :dti_cantidad, dti_cantidad_bonificada = 0,
          dti_costo_bruto = :dti_costo, dti_costo_unitario = :dti_costo, dti_costo_total = :dti_costo_total,
          dti_monto_descuento = 0, dti_descuento = 0, dti_monto_itbis = 0, dti_costo_neto = :dti_costo_neto,
-         art_markup = 0, art_precio_actual = 0, art_precio_sugerido = 0)sql";
+         art_markup = 0, art_precio_actual = 0)sql";
   const std::string key =
       "cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo and tri_codigo = "
       ":tri_codigo";
@@ -223,8 +224,13 @@ int DocumentSaver::WriteLines(const DocumentDraft& d, int64_t numero, bool isNew
     const DocumentLine& l = d.lines[i];
     if (IsBlank(l.descripcion)) continue;
     item = static_cast<int>(i) + 1;
+    // The suggested price is 0 unless the member gives the line one.
+    ColumnValues extra = l.extra;
+    if (std::none_of(extra.begin(), extra.end(),
+                     [](const auto& e) { return e.first == "art_precio_sugerido"; }))
+      extra.emplace_back("art_precio_sugerido", db::Value(0.0));
     std::string extraSet, extraCols, extraVals;
-    for (const auto& [col, val] : l.extra) {
+    for (const auto& [col, val] : extra) {
       extraSet += ", " + col + " = :" + col;
       extraCols += ", " + col;
       extraVals += ", :" + col;
@@ -241,7 +247,7 @@ int DocumentSaver::WriteLines(const DocumentDraft& d, int64_t numero, bool isNew
       q->ParamByName("dti_costo").SetAsFloat(l.costo);
       q->ParamByName("dti_costo_total").SetAsFloat(l.CostoTotal());
       q->ParamByName("dti_costo_neto").SetAsFloat(l.CostoNeto());
-      for (const auto& [col, val] : l.extra) q->ParamByName(col) = val;
+      for (const auto& [col, val] : extra) q->ParamByName(col) = val;
     }
     const std::string updText = "update transacciones_inv_detalle set " + set + extraSet + " where " + key +
                                 " and dti_item = :dti_item";
@@ -251,11 +257,11 @@ int DocumentSaver::WriteLines(const DocumentDraft& d, int64_t numero, bool isNew
         "insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, "
         "dti_estado, dti_fecha, alm_codigo, tpi_codigo, art_codigo, unm_codigo, dti_cantidad, "
         "dti_cantidad_bonificada, dti_costo_bruto, dti_costo_unitario, dti_costo_total, dti_monto_descuento, "
-        "dti_descuento, dti_monto_itbis, dti_costo_neto, art_markup, art_precio_actual, art_precio_sugerido" +
+        "dti_descuento, dti_monto_itbis, dti_costo_neto, art_markup, art_precio_actual" +
         extraCols +
         ") values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :dti_item, 'P', :dti_fecha, "
         ":alm_codigo, :tpi_codigo, :art_codigo, :unm_codigo, :dti_cantidad, 0, :dti_costo, :dti_costo, "
-        ":dti_costo_total, 0, 0, 0, :dti_costo_neto, 0, 0, 0" +
+        ":dti_costo_total, 0, 0, 0, :dti_costo_neto, 0, 0" +
         extraVals + ")";
     if (ins.SQL.Text() != insText) ins.SQL.SetText(insText);
     ins.ExecSQL();

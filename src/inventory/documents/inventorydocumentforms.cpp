@@ -3,12 +3,18 @@
 #include "core/menucommands.h"
 #include "inventory/documents/uajustesdeinventario.h"
 #include "inventory/documents/uentradaporincaute.h"
+#include "inventory/documents/utransferenciadeinventario.h"
+#include "inventory/documents/utransferenciadeinventarioporreevaluacion.h"
 
 namespace balemo::inventory {
 
 void RegisterInventoryDocumentForms() {
   core::RegisterMenuTarget("fajustesdeinventario", []() -> ui::Form& { return fajustesdeinventario(); });
   core::RegisterMenuTarget("fentradaporincaute", []() -> ui::Form& { return fentradaporincaute(); });
+  core::RegisterMenuTarget("ftransferenciadeinventario",
+                           []() -> ui::Form& { return ftransferenciadeinventario(); });
+  core::RegisterMenuTarget("ftransferenciadeinventarioporreevaluacion",
+                           []() -> ui::Form& { return ftransferenciadeinventarioporreevaluacion(); });
 }
 
 }  // namespace balemo::inventory

@@ -1,0 +1,465 @@
+#include "inventory/documents/utransferenciadeinventario.h"
+
+#include "core/uunimainmodule.h"
+#include "platform/util/format.h"
+#include "platform/util/parse.h"
+
+namespace balemo::inventory {
+
+using util::IsBlank;
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Documents keyed by a location the user chooses
+
+TLocationDocumentForm::TLocationDocumentForm(std::string name, const std::string& caption)
+    : TDocumentForm(std::move(name), caption), qrylocalidadesusuario(&m().dbConnection) {
+  dbllocalidad.SetBounds(380, 8, 355, 28);
+  dbllocalidad.SetHint("Localidad");
+  dbllocalidad.SetListSource(&qrylocalidadesusuario);
+  dbllocalidad.SetKeyField("loc_codigo");
+  dbllocalidad.SetListField("descripcion_codigo");
+  dbllocalidad.OnChange = ui::Bind(this, &TLocationDocumentForm::dbllocalidadChange);
+  dbltipo.OnChange = ui::Bind(this, &TLocationDocumentForm::TypeChosen);
+  OnCreate = [this](ui::Control&) { Create(); };
+}
+
+void TLocationDocumentForm::Create() {
+  qrylocalidadesusuario.Close();
+  qrylocalidadesusuario.SQL.SetText(R"sql(
+    select loc_codigo, alm_default, concat(loc_codigo, ' | ', loc_descripcion) descripcion_codigo
+      from viewlocalidad_usuario
+     where usr_codigo = :usr_codigo and cia_codigo = :cia_codigo
+     order by div_codigo, upper(loc_descripcion))sql");
+  qrylocalidadesusuario.ParamByName("usr_codigo").SetAsString(m().gs_usuario);
+  qrylocalidadesusuario.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  qrylocalidadesusuario.Open();
+  dbllocalidad.SetListSource(&qrylocalidadesusuario);
+  dbllocalidad.SetKeyValue(m().gs_loc_codigo);
+  UniFormCreate();
+  Created();
+}
+
+void TLocationDocumentForm::PrepareTypes(db::Query& q) {
+  q.SQL.SetText(R"sql(
+    select t.*, concat(t.tdo_descripcion, ' (', t.tdo_codigo, ')') tdo_descripcion_codigo
+      from tipos_documentos t
+     where t.cia_codigo = :cia_codigo
+       and t.tdo_tipo = 'TR'
+       and exists (select 1 from secuencia_documentos_loc s
+                    where s.cia_codigo = t.cia_codigo and s.loc_codigo = :loc_codigo
+                      and s.tdo_codigo = t.tdo_codigo))sql" +
+                TypeFilter() + "\n     order by t.tdo_descripcion");
+  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  q.ParamByName("loc_codigo").SetAsString(dbllocalidad.KeyValue());
+}
+
+// The default warehouse only when the user reaches it at the chosen location:
+// a document never starts from a warehouse of another location.
+std::string TLocationDocumentForm::DefaultWarehouse() const {
+  const std::string alm = m().gsAlmDefault;
+  if (IsBlank(alm)) return "";
+  db::Query q(&m().dbConnection);
+  q.SQL.SetText(R"sql(
+    select count(*) from viewalmacen_localidad_usuario
+     where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
+       and usr_codigo = :usr_codigo and alm_codigo = :alm_codigo)sql");
+  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  q.ParamByName("loc_codigo").SetAsString(dbllocalidad.KeyValue());
+  q.ParamByName("usr_codigo").SetAsString(m().gs_usuario);
+  q.ParamByName("alm_codigo").SetAsString(alm);
+  q.Open();
+  return q.Fields(0).AsInteger() > 0 ? alm : "";
+}
+
+// Another origin: its warehouse, number and destination no longer hold; the
+// types become those numbered there while the chosen one and the lines stay.
+void TLocationDocumentForm::dbllocalidadChange() {
+  editalm_codigo.Clear();
+  editAlmacen.Clear();
+  edittri_codigo.Clear();
+  edittri_fecha.SetText(m().GetFechaActual());
+  framealmacen.Hide();
+  const std::string tipo = dbltipo.KeyValue();
+  qrytiposdocumentos.Close();
+  qrytiposdocumentos.ClearParams();
+  PrepareTypes(qrytiposdocumentos);
+  qrytiposdocumentos.Open();
+  dbltipo.SetListSource(&qrytiposdocumentos);
+  dbltipo.SetKeyValue(tipo);
+  OriginChanged();
+}
+
+void TLocationDocumentForm::TypeChosen() {
+  dbltipoChange();
+  tdoES_.clear();
+  if (!IsBlank(dbltipo.KeyValue()))
+    tdoES_ = Upper(Trim(qrytiposdocumentos.FieldByName("tdo_entrada_salida").AsString()));
+  // The session keeps the letter too for the services that read it; this
+  // form's checks read its own.
+  m().gsTdoES = tdoES_;
+  btngrabar.SetEnabled(tdoES_ == "S");
+}
+
+void TLocationDocumentForm::CheckStock(const DocumentLine& line) {
+  if (tdoES_ != "S" || m().hayExistencia(Trim(editalm_codigo.Text()), line.artCodigo, line.cantidad)) return;
+  editdti_cantidad.Clear();
+  ui::Refuse(editdti_cantidad, m().mensajesistema("cantidad mayor que existencia"));
+}
+
+// ---------------------------------------------------------------------------
+// Transfers
+
+Tftransferenciadeinventario& ftransferenciadeinventario() {
+  return ui::GetFormInstance<Tftransferenciadeinventario>();
+}
+
+Tftransferenciadeinventario::Tftransferenciadeinventario(std::string name, const std::string& caption)
+    : TLocationDocumentForm(std::move(name), caption),
+      qrylocalidades(&m().dbConnection),
+      qryalmacenes(&m().dbConnection) {
+  SetClientSize(745, 511);
+  lblconceptodc.Hide();
+  dblconceptodc.Hide();
+  lbllocalidaddestino.SetBounds(380, 44, 90, 24);
+  dbllocalidaddestino.SetBounds(470, 40, 265, 28);
+  lblalmacendestino.SetBounds(380, 76, 90, 24);
+  dblalmacendestino.SetBounds(470, 72, 265, 28);
+  lbltransporte.SetBounds(380, 108, 90, 24);
+  dbltransporte.SetBounds(470, 104, 110, 28);
+  lblchofer.SetBounds(585, 108, 45, 24);
+  dblchofer.SetBounds(630, 104, 105, 28);
+  btnmas.SetBounds(8, 128, 180, 26);
+  btnmas.SetTabStop(false);
+
+  dbllocalidaddestino.SetListSource(&qrylocalidades);
+  dbllocalidaddestino.SetKeyField("loc_codigo");
+  dbllocalidaddestino.SetListField("loc_descripcion_codigo");
+  dblalmacendestino.SetListSource(&qryalmacenes);
+  dblalmacendestino.SetKeyField("alm_codigo");
+  dblalmacendestino.SetListField("alm_descripcion_codigo");
+  dbltransporte.SetKeyField("mtr_codigo");
+  dbltransporte.SetListField("mtr_descripcion_codigo");
+  dblchofer.SetKeyField("cho_codigo");
+  dblchofer.SetListField("cho_nombres");
+  pnlmas.SetBounds(354, 3, 380, 150);
+  pnlmas.SetBorder(true);
+  pnlmas.Hide();
+  lbltituloimportar.SetBounds(8, 4, 364, 22);
+  lbltdo_codigo.SetBounds(8, 34, 70, 24);
+  edittdo_codigo.SetBounds(80, 30, 70, 28);
+  edittdo_codigo.SetCharCaseUpper(true);
+  editdocumento.SetBounds(154, 30, 218, 28);
+  editdocumento.SetReadOnly(true);
+  editdocumento.SetEnabled(false);
+  lblnumero.SetBounds(8, 66, 70, 24);
+  editnumero.SetBounds(80, 62, 100, 28);
+  UniButton1.SetBounds(80, 100, 40, 30);
+  UniButton1.SetIcon("search");
+  UniButton2.SetBounds(124, 100, 40, 30);
+  UniButton2.SetIcon("arrow-left");
+  btnmas.OnClick = ui::Bind(this, &Tftransferenciadeinventario::btnmasClick);
+  edittdo_codigo.OnExit = ui::Bind(this, &Tftransferenciadeinventario::edittdo_codigoExit);
+  UniButton1.OnClick = ui::Bind(this, &Tftransferenciadeinventario::UniButton1Click);
+  UniButton2.OnClick = ui::Bind(this, &Tftransferenciadeinventario::UniButton2Click);
+  dbllocalidaddestino.OnChange = ui::Bind(this, &Tftransferenciadeinventario::dbllocalidaddestinoChange);
+  dblalmacendestino.OnExit = ui::Bind(this, &Tftransferenciadeinventario::dblalmacendestinoExit);
+  // Closing puts the company change back and closes the shared lists.
+  OnClose = [this](ui::Control&, ui::CloseAction& action) {
+    m().enablecialoc();
+    m().qryTransportes.Close();
+    m().qrychoferes.Close();
+    action = ui::CloseAction::Hide;
+  };
+}
+
+void Tftransferenciadeinventario::Created() {
+  typeCondition_ = m().gsCondicionTiposDocumentos;
+  qrylocalidades.Close();
+  qrylocalidades.SQL.SetText(R"sql(
+    select loc_codigo, alm_default, concat('[', loc_codigo, '] ', loc_descripcion) loc_descripcion_codigo
+      from localidades
+     where cia_codigo = :cia_codigo
+     order by loc_codigo)sql");
+  qrylocalidades.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  qrylocalidades.Open();
+  dbllocalidaddestino.SetListSource(&qrylocalidades);
+  for (db::Query* q : {&m().qryTransportes, &m().qrychoferes}) {
+    q->Close();
+    q->ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+    q->Open();
+  }
+  dbltransporte.SetListSource(&m().qryTransportes);
+  dblchofer.SetListSource(&m().qrychoferes);
+  m().buscar_parametros("INV");
+  tdoEntrada_ = m().qryUtility.IsEmpty()
+                    ? ""
+                    : Trim(m().qryUtility.FieldByName("tdo_entrada_transferencia").AsString());
+}
+
+DocumentRules Tftransferenciadeinventario::Rules() const {
+  return {.entry = false, .counter = CounterAccount::Transit, .triTipo = "NORMAL", .conceptRequired = false};
+}
+
+std::string Tftransferenciadeinventario::PickerCondition() const {
+  return typeCondition_ + " and coalesce(tri_tipo, 'NORMAL') = 'NORMAL'";
+}
+
+void Tftransferenciadeinventario::OpenWarehouses(const std::string& loc) {
+  qryalmacenes.Close();
+  qryalmacenes.SQL.SetText(R"sql(
+    select alm_codigo, alm_descripcion, alm_descripcion_codigo
+      from viewalmacen_localidad
+     where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
+     order by alm_codigo)sql");
+  qryalmacenes.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  qryalmacenes.ParamByName("loc_codigo").SetAsString(loc);
+  qryalmacenes.Open();
+  dblalmacendestino.SetListSource(&qryalmacenes);
+}
+
+// The destination location's default warehouse is proposed unless it is the
+// origin warehouse itself.
+void Tftransferenciadeinventario::dbllocalidaddestinoChange() {
+  const std::string loc = dbllocalidaddestino.KeyValue();
+  const std::string kept = dblalmacendestino.KeyValue();
+  OpenWarehouses(loc);
+  const std::string def = IsBlank(loc) ? "" : Trim(qrylocalidades.FieldByName("alm_default").AsString());
+  dblalmacendestino.SetKeyValue(!def.empty() && def != Trim(editalm_codigo.Text()) ? def : kept);
+}
+
+void Tftransferenciadeinventario::OriginChanged() {
+  dbllocalidaddestino.SetKeyValue("");
+  dblalmacendestino.SetKeyValue("");
+}
+
+void Tftransferenciadeinventario::dblalmacendestinoExit() {
+  if (Trim(dblalmacendestino.KeyValue()) == Trim(editalm_codigo.Text()))
+    ui::Refuse(dblalmacendestino, m().mensajesistema("almacen no valido"));
+}
+
+void Tftransferenciadeinventario::CheckLineTotal(const DocumentLine& line) {
+  if (line.CostoNeto() <= 0) ui::Refuse(m().mensajesistema("stop, total en cero(0)"));
+}
+
+void Tftransferenciadeinventario::CheckSave(const DocumentDraft& d) {
+  auto refuse = [&](const char* text) { ui::Refuse(m().mensajesistema(text)); };
+  if (IsBlank(d.locCodigo)) refuse("localidad no valida");
+  if (IsBlank(d.tdoCodigo)) refuse("tipo no valido");
+  if (IsBlank(d.almCodigo)) refuse("almacen no valido");
+  if (IsBlank(editmon_codigo.Text())) {
+    editmon_codigo.SetText(m().gs_mon_codigo);
+    editmon_tasa.SetText("1.00");
+  }
+  if (IsBlank(dbllocalidaddestino.KeyValue())) refuse("localidad no valida");
+  if (IsBlank(dblalmacendestino.KeyValue())) refuse("almacen no valido");
+  if (Trim(dblalmacendestino.KeyValue()) == Trim(d.almCodigo)) refuse("almacen no valido");
+  if (CarriesTransport() && IsBlank(dbltransporte.KeyValue())) refuse("transporte no valido");
+  if (CarriesTransport() && IsBlank(dblchofer.KeyValue())) refuse("chofer no valido");
+  if (d.CostoNeto() <= 0) refuse("total no valido");
+}
+
+void Tftransferenciadeinventario::HeaderColumns(ColumnValues& columns) {
+  columns.emplace_back("loc_destino", db::Value(dbllocalidaddestino.KeyValue()));
+  columns.emplace_back("alm_destino", db::Value(dblalmacendestino.KeyValue()));
+  columns.emplace_back("mtr_codigo", db::Value(dbltransporte.KeyValue()));
+  columns.emplace_back("cho_codigo", db::Value(dblchofer.KeyValue()));
+  columns.emplace_back("tdo_codigo_entrada", db::Value(tdoEntrada_));
+}
+
+void Tftransferenciadeinventario::ShowLoaded(const LoadedDocument& doc) {
+  db::Query q(&m().dbConnection);
+  q.SQL.SetText(R"sql(
+    select loc_destino, alm_destino, mtr_codigo, cho_codigo from transacciones_inv
+     where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
+       and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo)sql");
+  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  q.ParamByName("loc_codigo").SetAsString(DocumentLocation());
+  q.ParamByName("tdo_codigo").SetAsString(doc.draft.tdoCodigo);
+  q.ParamByName("tri_codigo").SetAsInteger(*util::ParseInteger(doc.draft.numero));
+  q.Open();
+  auto text = [&](const char* c) { return Trim(q.FieldByName(c).AsString()); };
+  OpenWarehouses(text("loc_destino"));
+  dbllocalidaddestino.SetKeyValue(text("loc_destino"));
+  dblalmacendestino.SetKeyValue(text("alm_destino"));
+  dbltransporte.SetKeyValue(text("mtr_codigo"));
+  dblchofer.SetKeyValue(text("cho_codigo"));
+}
+
+void Tftransferenciadeinventario::btnmasClick() { pnlmas.Show(); }
+
+void Tftransferenciadeinventario::UniButton2Click() { pnlmas.Hide(); }
+
+void Tftransferenciadeinventario::edittdo_codigoExit() {
+  editdocumento.Clear();
+  if (IsBlank(edittdo_codigo.Text())) return;
+  const std::string descripcion =
+      m().buscarSTR("tipos_documentos", "tdo_codigo", Trim(edittdo_codigo.Text()), "tdo_descripcion");
+  if (m().qryUtility1.IsEmpty()) ui::Refuse(edittdo_codigo, m().mensajesistema("codigo no existe"));
+  editdocumento.SetText(descripcion);
+}
+
+void Tftransferenciadeinventario::UniButton1Click() {
+  if (!IsBlank(edittdo_codigo.Text()) && !IsBlank(editnumero.Text()))
+    getTransaccion(edittdo_codigo.Text(), editnumero.Text());
+  pnlmas.Hide();
+}
+
+// Each line's unit cost is its net amount less ITBIS per unit, kept exact:
+// the line total is rounded once from quantity × cost.
+void Tftransferenciadeinventario::getTransaccion(const std::string& aTipo, const std::string& aNumero) {
+  const auto n = util::ParseInteger(Trim(aNumero));
+  if (!n) ui::Refuse(editnumero, "Valor numérico no válido");
+  db::Query q(&m().dbConnection);
+  q.SQL.SetText(R"sql(
+    select * from vwtransacciones_inv_detalle
+     where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
+       and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo
+       and coalesce(tri_tipo, 'NORMAL') = 'NORMAL'
+     order by dti_item)sql");
+  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  q.ParamByName("loc_codigo").SetAsString(dbllocalidad.KeyValue());
+  q.ParamByName("tdo_codigo").SetAsString(Trim(aTipo));
+  q.ParamByName("tri_codigo").SetAsInteger(*n);
+  q.Open();
+  if (q.Eof()) ui::Refuse(m().mensajesistema("transaccion no encontrada"));
+  auto text = [&](const char* c) { return q.FieldByName(c).AsString(); };
+  const std::string fecha = util::FormatDateTime("dd/mm/yyyy", q.FieldByName("tri_fecha").AsDateTime());
+  const std::string concepto = text("tri_concepto"), alm = text("alm_codigo"),
+                    almDescripcion = text("alm_descripcion"), mon = text("mon_codigo"),
+                    referencia = text("tri_referencia");
+  const double tasa = q.FieldByName("mon_tasa").AsFloat();
+  std::vector<DocumentLine> lines;
+  for (; !q.Eof(); q.Next()) {
+    const double cantidad = q.FieldByName("dti_cantidad").AsFloat();
+    // A line without quantity has no unit cost: nothing is taken over.
+    if (cantidad == 0)
+      ui::Refuse(editnumero, "El producto " + Trim(text("art_codigo")) +
+                                 " tiene cantidad cero(0) en ese documento; no se puede importar.");
+    const double costo =
+        (q.FieldByName("dti_costo_neto").AsFloat() - q.FieldByName("dti_monto_itbis").AsFloat()) / cantidad;
+    lines.push_back(DocumentLine{
+        text("art_codigo"), text("art_descripcion_referencia"), text("unm_codigo"), cantidad, costo, {}});
+  }
+  qryalmacenes.Close();
+  edittri_fecha.SetText(fecha);
+  edittri_concepto.SetText(concepto);
+  editalm_codigo.SetText(alm);
+  editAlmacen.SetText(almDescripcion);
+  editmon_codigo.SetText(mon);
+  editmon_tasa.SetText(util::FormatFloat(m().gsFormat, tasa));
+  edittri_referencia.SetText(referencia);
+  dbllocalidaddestino.SetKeyValue("");
+  ReplaceLines(std::move(lines));
+}
+
+std::string Tftransferenciadeinventario::PrintQuery() const {
+  return R"sql(
+    select v.*, h.alm_destino alm_destino_trs, ad.alm_descripcion almacen_destino, mt.mtr_descripcion,
+           ch.cho_nombres
+      from vwtransacciones_inv_detalle v
+           inner join transacciones_inv h
+                   on h.cia_codigo = v.cia_codigo and h.loc_codigo = v.loc_codigo
+                  and h.tdo_codigo = v.tdo_codigo and h.tri_codigo = v.tri_codigo
+           left join almacenes ad on ad.cia_codigo = h.cia_codigo and ad.alm_codigo = h.alm_destino
+           left join medios_transporte mt on mt.cia_codigo = h.cia_codigo and mt.mtr_codigo = h.mtr_codigo
+           left join choferes ch on ch.cia_codigo = h.cia_codigo and ch.cho_codigo = h.cho_codigo
+     where v.cia_codigo = :cia_codigo
+       and v.loc_codigo = :loc_codigo
+       and v.tdo_codigo = :tdo_codigo
+       and v.tri_codigo = :tri_codigo
+       and coalesce(v.tri_tipo, 'NORMAL') = ')sql" +
+         Rules().triTipo + R"sql('
+     order by v.cia_codigo, v.loc_codigo, v.tdo_codigo, v.tri_codigo, v.dti_item)sql";
+}
+
+// Letter width; quantities without decimals; costs only for types that
+// affect cost; the driver and the user who dispatches sign at the bottom.
+void Tftransferenciadeinventario::LayoutReport(report::Report& r, const PrintPlan& plan) {
+  using report::LineStyle;
+  r.name = Caption();
+  r.page = report::PageSetup::Custom(215.9, report::Inches(plan.heightInches));
+  r.page.SetMargins(6.35);
+  constexpr double kWidth = 215.9 - 2 * 6.35;
+  auto& ph = r.pageHeader;
+  ph.AddField("cia_descripcion", 0, 0, kWidth, 6).Center().Bold().Size(11);
+  ph.AddField("tdo_descripcion", 0, 6, kWidth, 6).Center().Bold();
+  ph.AddLabel("Fecha:", 0, 0, 15, 5);
+  ph.AddSystem(report::SystemValue::PrintDate, 15, 0, 25, 5);
+  ph.AddLabel("Hora:", 0, 5, 15, 5);
+  ph.AddSystem(report::SystemValue::PrintTime, 15, 5, 25, 5);
+  ph.AddLabel("Pag.:", kWidth - 30, 0, 12, 5);
+  ph.AddSystem(report::SystemValue::PageNumber, kWidth - 18, 0, 18, 5);
+  ph.AddLabel("Numero:", kWidth - 30, 6, 18, 5).Bold();
+  ph.AddField("tri_codigo", kWidth - 12, 6, 12, 5);
+
+  auto& g = r.AddGroup("tri_codigo");
+  g.keepTogether = true;
+  auto& gh = g.header;
+  gh.AddLabel("Fecha:", 0, 0, 22, 5).Bold();
+  gh.AddField("tri_fecha", 22, 0, 30, 5).Mask("dd/mm/yyyy");
+  gh.AddLabel("Referencia:", 0, 5, 22, 5).Bold();
+  gh.AddField("tri_referencia", 22, 5, 70, 5);
+  gh.AddField("tri_concepto", 0, 10, 100, 5);
+  gh.AddLabel("Almacen Origen:", 105, 0, 32, 5).Bold();
+  gh.AddField("alm_codigo", 137, 0, 12, 5);
+  gh.AddField("alm_descripcion", 150, 0, 53, 5);
+  gh.AddLabel("Almacen Destino:", 105, 5, 32, 5).Bold();
+  gh.AddField("alm_destino_trs", 137, 5, 12, 5);
+  gh.AddField("almacen_destino", 150, 5, 53, 5);
+  gh.AddLine(0, 16, kWidth, LineStyle::Dotted);
+  gh.AddLabel("Codigo", 0, 17, 25, 5).Bold();
+  gh.AddLabel("Descripcion", 27, 17, 70, 5).Bold();
+  gh.AddLabel("Referencia", 98, 17, 30, 5).Bold();
+  gh.AddLabel("Cantidad", 128, 17, 20, 5).Bold().Right();
+  gh.AddLabel("Costo Unit", 150, 17, 25, 5).Bold().Right();
+  gh.AddLabel("Total", 177, 17, 26, 5).Bold().Right();
+  gh.AddLine(0, 23, kWidth, LineStyle::Dotted);
+
+  auto& d = r.detail;
+  d.AddField("art_codigo", 0, 0, 25, 5);
+  d.AddField("art_descripcion", 27, 0, 70, 5);
+  d.AddField("art_referencia", 98, 0, 30, 5);
+  d.AddField("dti_cantidad", 128, 0, 20, 5).Mask("###,##0").Right();
+  d.AddField("dti_costo_unitario", 150, 0, 25, 5).Name("dti_costo_unitario").Mask("###,##0.00").Right();
+  d.AddField("dti_costo_total", 177, 0, 26, 5).Name("dti_costo_total").Mask("###,##0.00").Right();
+
+  auto& s = r.summary;
+  s.AddLabel("Transporte:", 0, 2, 22, 5).Name("lbltransporte").Bold();
+  s.AddField("mtr_descripcion", 22, 2, 80, 5).Name("mtr_descripcion");
+  s.AddLine(150, 1, 53, LineStyle::Double);
+  s.AddLabel("Total", 150, 2, 25, 5).Bold().Right();
+  s.AddCalc(report::CalcFunc::Sum, "dti_costo_total", 177, 2, 26, 5)
+      .Name("total_general")
+      .Mask("###,##0.00")
+      .Right()
+      .Bold();
+  s.AddLine(0, 14, 50, LineStyle::Single);
+  s.AddLabel("Fecha de Entrega", 0, 15, 50, 5);
+  s.AddLabel(m().gs_nombre_usuario, 0, 26, 60, 5).Name("despachado_nombre").Center();
+  s.AddLine(0, 31, 60, LineStyle::Dotted);
+  s.AddLabel("Despachado por", 0, 32, 60, 5).Center();
+  s.AddField("cho_nombres", 72, 26, 60, 5).Name("cho_nombres").Center();
+  s.AddLine(72, 31, 60, LineStyle::Dotted);
+  s.AddLabel("Nombre del Chofer", 72, 32, 60, 5).Name("lblchofer").Center();
+  s.AddLine(143, 31, 60, LineStyle::Dotted);
+  s.AddLabel("Revisado por", 143, 32, 60, 5).Center();
+  for (const char* name : {"dti_costo_unitario", "dti_costo_total", "total_general"})
+    r.Find(name).visible = plan.showCosts;
+}
+
+}  // namespace balemo::inventory

@@ -1,0 +1,118 @@
+#pragma once
+// "Transferencia de inventario": pending transfers of class 'TR' that take
+// goods out of a warehouse of an origin location the user chooses and send
+// them to a destination location and warehouse, with transport and driver.
+// The origin location keys the document everywhere; posting creates the
+// entry at the destination from loc_destino, alm_destino and
+// tdo_codigo_entrada. The split always leaves against the company's
+// inventory-in-transit account, and a print marks the document printed.
+#include <string>
+
+#include "inventory/documents/documentform.h"
+
+namespace balemo::inventory {
+
+// What the transfer-like forms (transfers, revaluations, product divisions)
+// share: the origin location chosen among the user's, the types numbered
+// there, the transit-account split, their own entry/exit letter for the
+// stock check of "OK" and the print that marks the document printed.
+class TLocationDocumentForm : public TDocumentForm {
+ public:
+  TLocationDocumentForm(std::string name, const std::string& caption);
+
+  ui::DBLookupComboBox dbllocalidad{this, "dbllocalidad"};
+  db::Query qrylocalidadesusuario;
+
+  void dbllocalidadChange();
+
+ protected:
+  // The types of class 'TR' numbered at the chosen location; a member narrows them.
+  void PrepareTypes(db::Query& q) override;
+  virtual std::string TypeFilter() const { return ""; }
+  std::string DocumentLocation() const override { return dbllocalidad.KeyValue(); }
+  std::string DefaultWarehouse() const override;
+  bool MarksPrinted() const override { return true; }
+  // tdo_entrada_salida of the type chosen in this form, upper-cased.
+  const std::string& TypeSide() const { return tdoES_; }
+  // The stock of the origin warehouse when this form's type takes goods out.
+  void CheckStock(const DocumentLine& line);
+  // Runs once the base set-up is done.
+  virtual void Created() {}
+  // Runs after another origin location was chosen.
+  virtual void OriginChanged() {}
+  // The type choice of the base, then the save only under exit types.
+  void TypeChosen();
+
+ private:
+  void Create();
+  std::string tdoES_;
+};
+
+class Tftransferenciadeinventario : public TLocationDocumentForm {
+ public:
+  Tftransferenciadeinventario()
+      : Tftransferenciadeinventario("ftransferenciadeinventario", "Transferencia de inventario") {}
+
+  ui::Button btnmas{this, "btnmas", "Importar transacción"};
+  ui::Label lbllocalidaddestino{this, "lbllocalidaddestino", "Loc. Destino"};
+  ui::DBLookupComboBox dbllocalidaddestino{this, "dbllocalidaddestino"};
+  ui::Label lblalmacendestino{this, "lblalmacendestino", "Alm. Destino"};
+  ui::DBLookupComboBox dblalmacendestino{this, "dblalmacendestino"};
+  ui::Label lbltransporte{this, "lbltransporte", "Transporte"};
+  ui::DBLookupComboBox dbltransporte{this, "dbltransporte"};
+  ui::Label lblchofer{this, "lblchofer", "Chofer"};
+  ui::DBLookupComboBox dblchofer{this, "dblchofer"};
+
+  db::Query qrylocalidades, qryalmacenes;
+
+  // Import of another document's lines at the origin location: nothing is written.
+  ui::Panel pnlmas{this, "pnlmas"};
+  ui::Label lbltituloimportar{&pnlmas, "lbltituloimportar", "Importar documento [Compra o Requisición]"};
+  ui::Label lbltdo_codigo{&pnlmas, "lbltdo_codigo", "Tipo doc."};
+  ui::Edit edittdo_codigo{&pnlmas, "edittdo_codigo"};
+  ui::Edit editdocumento{&pnlmas, "editdocumento"};
+  ui::Label lblnumero{&pnlmas, "lblnumero", "Número"};
+  ui::Edit editnumero{&pnlmas, "editnumero"};
+  ui::Button UniButton1{&pnlmas, "UniButton1"};
+  ui::Button UniButton2{&pnlmas, "UniButton2"};
+
+  void btnmasClick();
+  void edittdo_codigoExit();
+  void UniButton1Click();
+  void UniButton2Click();
+  // Takes over the header and lines of a normal document of the origin
+  // location; refuses (form unchanged) when there is none or a line has no quantity.
+  void getTransaccion(const std::string& aTipo, const std::string& aNumero);
+
+  // The company's entry type for transfers, read when the form is made.
+  const std::string& EntryType() const { return tdoEntrada_; }
+
+  void dbllocalidaddestinoChange();
+  void dblalmacendestinoExit();
+
+ protected:
+  // A member of the transfer kind under its own name and caption.
+  Tftransferenciadeinventario(std::string name, const std::string& caption);
+  DocumentRules Rules() const override;
+  std::string PickerCondition() const override;
+  void HeaderColumns(ColumnValues& columns) override;
+  void ShowLoaded(const LoadedDocument& doc) override;
+  void CheckLine(const DocumentLine& line) override { CheckStock(line); }
+  void CheckLineTotal(const DocumentLine& line) override;
+  void CheckSave(const DocumentDraft& draft) override;
+  bool AuthorisationWhilePendingOnly() const override { return true; }
+  std::string PrintQuery() const override;
+  void LayoutReport(report::Report& r, const PrintPlan& plan) override;
+  void Created() override;
+  void OriginChanged() override;
+  // Whether the save requires transport and driver.
+  virtual bool CarriesTransport() const { return true; }
+
+ private:
+  void OpenWarehouses(const std::string& loc);
+  std::string tdoEntrada_, typeCondition_;
+};
+
+Tftransferenciadeinventario& ftransferenciadeinventario();
+
+}  // namespace balemo::inventory

@@ -1,0 +1,267 @@
+#include "inventory/documents/utransferenciadeinventarioporreevaluacion.h"
+
+#include "core/uunimainmodule.h"
+#include "platform/util/format.h"
+#include "platform/util/parse.h"
+
+namespace balemo::inventory {
+
+using util::IsBlank;
+
+namespace {
+
+enum Column {
+  kCodigo = 0,
+  kDescripcion,
+  kCantidad,
+  kCosto,
+  kDestino,
+  kNuevo,
+  kPrecio,
+  kTotal,
+  kUnidad,
+  kCrear
+};
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+const db::Value* Extra(const DocumentLine& l, const std::string& column) {
+  for (const auto& [c, v] : l.extra)
+    if (c == column) return &v;
+  return nullptr;
+}
+
+double ExtraNumber(const DocumentLine& l, const std::string& column) {
+  const db::Value* v = Extra(l, column);
+  return v && !v->IsNull() ? v->AsFloat() : 0;
+}
+
+std::string ExtraText(const DocumentLine& l, const std::string& column) {
+  const db::Value* v = Extra(l, column);
+  return v && !v->IsNull() ? v->AsString() : "";
+}
+
+}  // namespace
+
+std::string DestinationCode(const std::string& codigo, const std::string& suffix) {
+  if (suffix.empty()) return codigo;
+  std::string out = codigo;
+  for (auto p = out.find(suffix); p != std::string::npos; p = out.find(suffix, p))
+    out.erase(p, suffix.size());
+  return out + suffix;
+}
+
+Tftransferenciadeinventarioporreevaluacion& ftransferenciadeinventarioporreevaluacion() {
+  return ui::GetFormInstance<Tftransferenciadeinventarioporreevaluacion>();
+}
+
+Tftransferenciadeinventarioporreevaluacion::Tftransferenciadeinventarioporreevaluacion()
+    : Tftransferenciadeinventario("ftransferenciadeinventarioporreevaluacion",
+                                  "Transferencia de inventario por reevaluación") {
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&lbltransporte, &dbltransporte, &lblchofer,
+                                                            &dblchofer, &lblreferencia, &edittri_referencia,
+                                                            &btnmas, &lbltotal, &editdti_total})
+    c->Hide();
+  lblfactura.SetBounds(8, 128, 100, 24);
+  lbltdo_factura.SetBounds(110, 132, 30, 24);
+  edittdo_factura.SetBounds(140, 128, 60, 26);
+  edittdo_factura.SetCharCaseUpper(true);
+  lblnumerofactura.SetBounds(210, 132, 50, 24);
+  editfactura.SetBounds(262, 128, 90, 26);
+
+  // The item row: code, description, quantity, cost, destination, new cost, price.
+  struct ItemColumn {
+    ui::Edit *caption, *box;
+    int left, width;
+  };
+  const ItemColumn item[] = {{&lbldescripcion, &editart_descripcion, 140, 150},
+                             {&lblcantidad, &editdti_cantidad, 292, 70},
+                             {&lblcosto, &editdti_costo, 364, 70},
+                             {&lbldestino, &editart_destino, 436, 90},
+                             {&lblcostonuevo, &editdti_costo_nuevo, 528, 78},
+                             {&lblprecio, &editprecio, 608, 78}};
+  constexpr int kItemTop = 160;
+  for (const auto& c : item) {
+    c.caption->SetBounds(c.left, kItemTop, c.width, 24);
+    c.caption->SetReadOnly(true);
+    c.box->SetBounds(c.left, kItemTop + 26, c.width, 28);
+  }
+  editdti_costo.SetReadOnly(true);
+  editdti_costo.SetTabStop(false);
+  editart_descripcion.SetTabStop(false);
+  editart_destino.SetReadOnly(true);
+  editart_destino.SetTabStop(false);
+  editdti_costo_nuevo.SetNumeric(true);
+  editprecio.SetNumeric(true);
+  lbldestino.SetText("Código destino");
+  lblcostonuevo.SetText("Nuevo costo");
+  lblprecio.SetText("Precio");
+
+  sgdetalle.SetColCount(10);
+  const int widths[] = {90, 200, 70, 70, 90, 75, 75};
+  for (int c = 0; c < kTotal; ++c) sgdetalle.SetColWidth(c, widths[c]);
+  for (int c : {kTotal, kUnidad, kCrear}) sgdetalle.SetColWidth(c, -1);
+  for (int c : {kCantidad, kCosto, kNuevo, kPrecio}) sgdetalle.SetColAlignment(c, ui::TextAlign::Right);
+  editart_codigo.OnExit =
+      ui::Bind(this, &Tftransferenciadeinventarioporreevaluacion::editart_codigoExitDestino);
+}
+
+DocumentRules Tftransferenciadeinventarioporreevaluacion::Rules() const {
+  DocumentRules r = Tftransferenciadeinventario::Rules();
+  r.triTipo = "REEVALUACION";
+  return r;
+}
+
+std::string Tftransferenciadeinventarioporreevaluacion::PickerCondition() const {
+  return "and coalesce(tri_tipo, 'NORMAL') = 'REEVALUACION'";
+}
+
+// The article found, its destination: the same code under the used-article
+// suffix, flagged for creation at posting when the company lacks it.
+void Tftransferenciadeinventarioporreevaluacion::editart_codigoExitDestino() {
+  editart_codigoExit();
+  const std::string codigo = Trim(editart_codigo.Text());
+  if (codigo.empty()) {
+    ItemRowReset();
+    return;
+  }
+  const std::string suffix = m().gsRefArtUs;
+  const std::string destino = DestinationCode(codigo, suffix);
+  editart_destino.SetText(destino);
+  crear_ = "N";
+  if (!IsBlank(suffix)) {
+    m().buscarSTR("articulos", "art_codigo", destino, "art_descripcion");
+    if (m().qryUtility1.IsEmpty()) crear_ = "S";
+  }
+}
+
+void Tftransferenciadeinventarioporreevaluacion::ItemRowReset() {
+  editart_destino.Clear();
+  crear_ = "N";
+  editdti_costo_nuevo.Clear();
+  editprecio.Clear();
+}
+
+void Tftransferenciadeinventarioporreevaluacion::LineColumns(DocumentLine& line) {
+  const double nuevo = IsBlank(editdti_costo_nuevo.Text()) ? 0 : editdti_costo_nuevo.Number();
+  const double precio = IsBlank(editprecio.Text()) ? 0 : editprecio.Number();
+  line.extra = {{"art_codigo_destino", db::Value(editart_destino.Text())},
+                {"dti_crear_articulo", db::Value(crear_)},
+                {"dti_costo_unitario_nuevo", db::Value(nuevo)},
+                {"art_precio_sugerido", db::Value(precio)}};
+}
+
+void Tftransferenciadeinventarioporreevaluacion::CheckLine(const DocumentLine& line) {
+  CheckStock(line);
+  if (ExtraNumber(line, "dti_costo_unitario_nuevo") <= 0)
+    ui::Refuse(editdti_costo_nuevo, m().mensajesistema("costo no valido"));
+  if (ExtraNumber(line, "art_precio_sugerido") <= 0)
+    ui::Refuse(editprecio, m().mensajesistema("precio no valido"));
+}
+
+void Tftransferenciadeinventarioporreevaluacion::CheckSave(const DocumentDraft& d) {
+  Tftransferenciadeinventario::CheckSave(d);
+  for (const DocumentLine& l : d.lines)
+    if (!IsBlank(l.artCodigo) &&
+        (ExtraNumber(l, "dti_costo_unitario_nuevo") <= 0 || ExtraNumber(l, "art_precio_sugerido") <= 0))
+      ui::Refuse(m().mensajesistema("revise los nuevos costos y precios"));
+}
+
+// An invoice number of 0 or none clears the invoice the document carried.
+void Tftransferenciadeinventarioporreevaluacion::HeaderColumns(ColumnValues& columns) {
+  columns.emplace_back("loc_destino", db::Value(dbllocalidaddestino.KeyValue()));
+  columns.emplace_back("alm_destino", db::Value(dblalmacendestino.KeyValue()));
+  columns.emplace_back("tdo_codigo_entrada", db::Value(EntryType()));
+  const auto factura = util::ParseInteger(Trim(editfactura.Text()));
+  if (factura && *factura > 0) {
+    columns.emplace_back("tdo_codigo_orden", db::Value(Trim(edittdo_factura.Text())));
+    columns.emplace_back("ord_codigo", db::Value(*factura));
+  } else {
+    columns.emplace_back("tdo_codigo_orden", db::Value());
+    columns.emplace_back("ord_codigo", db::Value());
+  }
+}
+
+void Tftransferenciadeinventarioporreevaluacion::ShowLoaded(const LoadedDocument& doc) {
+  Tftransferenciadeinventario::ShowLoaded(doc);
+  db::Query q(&m().dbConnection);
+  q.SQL.SetText(R"sql(
+    select d.dti_item, d.art_codigo_destino, d.dti_crear_articulo, d.dti_costo_unitario_nuevo,
+           d.art_precio_sugerido, h.tdo_codigo_orden, h.ord_codigo
+      from transacciones_inv h
+           inner join transacciones_inv_detalle d
+                   on d.cia_codigo = h.cia_codigo and d.loc_codigo = h.loc_codigo
+                  and d.tdo_codigo = h.tdo_codigo and d.tri_codigo = h.tri_codigo
+     where h.cia_codigo = :cia_codigo and h.loc_codigo = :loc_codigo
+       and h.tdo_codigo = :tdo_codigo and h.tri_codigo = :tri_codigo
+     order by d.dti_item)sql");
+  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  q.ParamByName("loc_codigo").SetAsString(DocumentLocation());
+  q.ParamByName("tdo_codigo").SetAsString(doc.draft.tdoCodigo);
+  q.ParamByName("tri_codigo").SetAsInteger(*util::ParseInteger(doc.draft.numero));
+  q.Open();
+  edittdo_factura.SetText(Trim(q.FieldByName("tdo_codigo_orden").AsString()));
+  editfactura.SetText(q.FieldByName("ord_codigo").IsNull() ? "" : q.FieldByName("ord_codigo").AsString());
+  std::vector<DocumentLine> lines = Lines();
+  for (DocumentLine& l : lines) {
+    if (q.Eof()) break;
+    l.extra = {{"art_codigo_destino", db::Value(q.FieldByName("art_codigo_destino").AsString())},
+               {"dti_crear_articulo", db::Value(q.FieldByName("dti_crear_articulo").AsString())},
+               {"dti_costo_unitario_nuevo", db::Value(q.FieldByName("dti_costo_unitario_nuevo").AsFloat())},
+               {"art_precio_sugerido", db::Value(q.FieldByName("art_precio_sugerido").AsFloat())}};
+    q.Next();
+  }
+  ReplaceLines(std::move(lines));
+}
+
+void Tftransferenciadeinventarioporreevaluacion::ShowLine(int r, const DocumentLine& l) {
+  auto fmt = [&](double v) { return util::FormatFloat(m().gsFormat, v); };
+  sgdetalle.SetCell(kCodigo, r, l.artCodigo);
+  sgdetalle.SetCell(kDescripcion, r, l.descripcion);
+  sgdetalle.SetCell(kCantidad, r, fmt(l.cantidad));
+  sgdetalle.SetCell(kCosto, r, fmt(l.costo));
+  sgdetalle.SetCell(kDestino, r, ExtraText(l, "art_codigo_destino"));
+  sgdetalle.SetCell(
+      kNuevo, r, Extra(l, "dti_costo_unitario_nuevo") ? fmt(ExtraNumber(l, "dti_costo_unitario_nuevo")) : "");
+  sgdetalle.SetCell(kPrecio, r,
+                    Extra(l, "art_precio_sugerido") ? fmt(ExtraNumber(l, "art_precio_sugerido")) : "");
+  sgdetalle.SetCell(kTotal, r, fmt(l.CostoNeto()));
+  sgdetalle.SetCell(kUnidad, r, l.unmCodigo);
+  sgdetalle.SetCell(kCrear, r, ExtraText(l, "dti_crear_articulo"));
+}
+
+void Tftransferenciadeinventarioporreevaluacion::TakeBack(const DocumentLine& l) {
+  auto fmt = [&](double v) { return util::FormatFloat(m().gsFormat, v); };
+  editart_destino.SetText(ExtraText(l, "art_codigo_destino"));
+  crear_ = ExtraText(l, "dti_crear_articulo").empty() ? "N" : ExtraText(l, "dti_crear_articulo");
+  editdti_costo_nuevo.SetText(
+      Extra(l, "dti_costo_unitario_nuevo") ? fmt(ExtraNumber(l, "dti_costo_unitario_nuevo")) : "");
+  editprecio.SetText(Extra(l, "art_precio_sugerido") ? fmt(ExtraNumber(l, "art_precio_sugerido")) : "");
+}
+
+// The transfer's layout with the kind named, the sale price's title, a
+// second line per article (destination, suggested price, new cost) and no
+// transport or driver.
+void Tftransferenciadeinventarioporreevaluacion::LayoutReport(report::Report& r, const PrintPlan& plan) {
+  Tftransferenciadeinventario::LayoutReport(r, plan);
+  r.pageHeader.AddLabel("REEVALUACION", 150, 12, 40, 5).Name("lblreevaluacion").Bold().Underline();
+  r.groups.front()->header.AddLabel("Precio de venta", 75, 17, 23, 5).Bold();
+  auto& d = r.detail;
+  d.AddLabel("*", 0, 5, 3, 5);
+  d.AddField("art_codigo_destino", 3, 5, 25, 5).Name("art_codigo_destino");
+  d.AddField("art_precio_sugerido", 27, 5, 30, 5).Name("art_precio_sugerido").Mask("###,##0");
+  d.AddLabel("*", 57, 5, 3, 5);
+  d.AddField("dti_costo_unitario_nuevo", 150, 5, 25, 5)
+      .Name("dti_costo_unitario_nuevo")
+      .Mask("###,##0.00")
+      .Right();
+  d.AddLabel("*", 176, 5, 3, 5);
+  for (const char* name : {"lbltransporte", "mtr_descripcion", "cho_nombres", "lblchofer"})
+    r.Find(name).visible = false;
+}
+
+}  // namespace balemo::inventory
