@@ -4,6 +4,8 @@
 // the print that marks the document printed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/core_fixture.h"
 #include "core/menucommands.h"
 #include "inventory/documents/inventorydocumentforms.h"
@@ -560,6 +562,11 @@ insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion) valu
                 const std::string& cantidad, const std::string& nuevo, const std::string& precio) {
     d_.Type(f.editart_codigo, art);
     d_.Type(f.editdti_cantidad, cantidad);
+    Confirm(f, nuevo, precio);
+  }
+  // The new cost and price of the item row, then "OK".
+  void Confirm(Tftransferenciadeinventarioporreevaluacion& f, const std::string& nuevo,
+               const std::string& precio) {
     d_.Type(f.editdti_costo_nuevo, nuevo);
     d_.Type(f.editprecio, precio);
     d_.Click(f.btnok);
@@ -692,6 +699,206 @@ TEST_F(RevaluationFormTest, KindsDoNotCrossBetweenTheTwoForms) {
   EXPECT_EQ(Q("select tri_ind_impresa from transacciones_inv where tri_tipo = 'NORMAL'"), "N");
   EXPECT_FALSE(r.ppReport1->Find("mtr_descripcion").visible);
   EXPECT_TRUE(r.ppReport1->Find("art_codigo_destino").visible);
+}
+
+// Each form's picker lists its own kind at the chosen origin location (a
+// transfer stored without a kind is a normal one); "Aceptar" loads the chosen.
+TEST_F(RevaluationFormTest, EachPickerListsItsOwnKindAtTheOriginAndLoadsTheChosenOne) {
+  auto& t = Open();
+  Saved(t);
+  auto& r = OpenR();
+  HeaderR(r);
+  AddLineR(r, "A", "1", "5", "9");
+  d_.Click(r.btngrabar);
+  ASSERT_EQ(d_.LastMessage(), "transaccion grabada correctamente");
+  // Number 3 without a kind at 01, number 1 at 02 on the same day.
+  Exec(conn(), R"sql(
+insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_fecha, alm_codigo, tri_estado)
+ select cia_codigo, loc_codigo, tdo_codigo, 3, tri_fecha, alm_codigo, 'P' from transacciones_inv where tri_codigo = 1;
+insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, alm_codigo,
+  tpi_codigo, art_codigo, dti_cantidad)
+ values ('01', '01', 'TS', 3, 1, '01', '01', 'B', 7);
+insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_fecha, alm_codigo, tri_estado,
+  tri_tipo)
+ select cia_codigo, '02', tdo_codigo, 1, tri_fecha, '02', 'P', 'NORMAL' from transacciones_inv where tri_codigo = 1;
+insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, alm_codigo,
+  tpi_codigo, art_codigo, dti_cantidad)
+ values ('01', '02', 'TS', 1, 1, '02', '01', 'B', 4);
+)sql");
+  struct Case {
+    Tftransferenciadeinventario* form;
+    const char* origin;
+    std::vector<int64_t> listed;
+    int64_t chosen;
+    const char* firstArticle;
+    size_t lines;
+  } cases[] = {{&t, "01", {1, 3}, 3, "B", 1},
+               {&t, "01", {1, 3}, 1, "A", 2},
+               {&r, "01", {2}, 2, "A", 1},
+               {&t, "02", {1}, 1, "B", 1},
+               {&r, "02", {}, 0, "", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.form == &t ? "transfer " : "revaluation ") + c.origin + " " +
+                 std::to_string(c.chosen));
+    auto& f = *c.form;
+    d_.Click(f.UniButton9);
+    d_.ChooseKey(f.dbllocalidad, c.origin);
+    d_.Click(f.UniButton4);
+    ASSERT_TRUE(f.frametrs.Visible());
+    d_.ClearMessages();
+    d_.Click(f.frametrs.btnbuscar);
+    db::Query& listed = f.frametrs.qrytransacciones;
+    std::vector<int64_t> numbers;
+    int row = -1;
+    for (listed.First(); !listed.Eof(); listed.Next()) {
+      EXPECT_EQ(listed.FieldByName("loc_codigo").AsString(), c.origin);
+      if (listed.FieldByName("tri_codigo").AsInteger() == c.chosen) row = static_cast<int>(numbers.size());
+      numbers.push_back(listed.FieldByName("tri_codigo").AsInteger());
+    }
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, c.listed);
+    if (c.listed.empty()) {
+      EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"no hay registros"});
+      d_.Click(f.frametrs.UniButton3);
+      continue;
+    }
+    ASSERT_GE(row, 0);
+    d_.ChooseRow(f.frametrs.UniDBGrid1, row);
+    d_.Click(f.frametrs.UniButton2);
+    EXPECT_FALSE(f.frametrs.Visible());
+    EXPECT_EQ(f.dbllocalidad.KeyValue(), c.origin);
+    EXPECT_EQ(f.dbltipo.KeyValue(), "TS");
+    EXPECT_EQ(f.edittri_codigo.Text(), std::to_string(c.chosen));
+    ASSERT_EQ(f.Lines().size(), c.lines);
+    EXPECT_EQ(f.Lines()[0].artCodigo, c.firstArticle);
+  }
+}
+
+// Posted invoice FA 7 at location 01 (A 3 × 10.004, B 1 × 30), pending FA 8
+// at 01 and posted FA 9 at 02.
+class RevaluationInvoiceTest : public RevaluationFormTest {
+ protected:
+  RevaluationInvoiceTest() {
+    Exec(conn(), R"sql(
+insert into clientes (cia_codigo, clt_codigo, clt_nombres, clt_apellidos) values ('01', 'K1', 'Ana', 'Pérez');
+insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, fac_estado, clt_codigo)
+ values ('01', '01', 'FA', 7, 'A', 'K1');
+insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, dfa_item, tpi_codigo, art_codigo,
+  dfa_cantidad, dfa_costo_unitario) values ('01', '01', 'FA', 7, 1, '01', 'A', 3, 10.004);
+insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, dfa_item, tpi_codigo, art_codigo,
+  dfa_cantidad, dfa_costo_unitario) values ('01', '01', 'FA', 7, 2, '01', 'B', 1, 30);
+insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, fac_estado, clt_codigo)
+ values ('01', '01', 'FA', 8, 'P', 'K1');
+insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, dfa_item, tpi_codigo, art_codigo,
+  dfa_cantidad, dfa_costo_unitario) values ('01', '01', 'FA', 8, 1, '01', 'A', 1, 10);
+insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, fac_estado, clt_codigo)
+ values ('01', '02', 'FA', 9, 'A', 'K1');
+insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, dfa_item, tpi_codigo, art_codigo,
+  dfa_cantidad, dfa_costo_unitario) values ('01', '02', 'FA', 9, 1, '01', 'A', 1, 10);
+)sql");
+  }
+  void Invoice(Tftransferenciadeinventarioporreevaluacion& f, const std::string& tdo,
+               const std::string& numero) {
+    d_.Type(f.edittdo_factura, tdo);
+    d_.Type(f.editfactura, numero);
+    d_.Click(f.UniButton5);
+  }
+  // Takes grid row `row` back into the item row and completes it.
+  void Complete(Tftransferenciadeinventarioporreevaluacion& f, int row, const std::string& nuevo,
+                const std::string& precio) {
+    d_.SelectCell(f.sgdetalle, 0, row);
+    d_.DblClick(f.sgdetalle);
+    Confirm(f, nuevo, precio);
+  }
+};
+
+TEST_F(RevaluationInvoiceTest, AnInvoiceThatCannotBeImportedSaysWhyAndChangesNothing) {
+  struct Case {
+    const char *tipo, *numero, *message;
+  } cases[] = {
+      {"FA", "0", "digite un numero de factura"},  {"FA", "x1", "digite un numero de factura"},
+      {"FA", "-7", "digite un numero de factura"}, {"FA", "8", "factura no encontrada"},  // pending
+      {"FB", "7", "factura no encontrada"},        {"FA", "9", "factura no encontrada"},  // posted at 02
+  };
+  auto& f = OpenR();
+  HeaderR(f);
+  AddLineR(f, "A", "1", "5", "9");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tipo) + "-" + c.numero);
+    d_.ClearMessages();
+    Invoice(f, c.tipo, c.numero);
+    EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{c.message});
+    ASSERT_EQ(f.Lines().size(), 1u);
+    EXPECT_EQ(f.sgdetalle.Cell(0, 1), "");
+  }
+  // Either box empty: the button does nothing.
+  for (const auto& [tipo, numero] : {std::pair{"", "7"}, std::pair{"FA", " "}}) {
+    d_.ClearMessages();
+    Invoice(f, tipo, numero);
+    EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+    EXPECT_EQ(f.Lines().size(), 1u);
+  }
+}
+
+// The invoice's lines follow those typed, without destination, new cost or
+// price; the save refuses them until each is completed through the item row.
+TEST_F(RevaluationInvoiceTest, InvoiceLinesAreAppendedAndSavedOnceCompleted) {
+  auto& f = OpenR();
+  HeaderR(f);
+  AddLineR(f, "B", "2", "40", "60");
+  d_.ClearMessages();
+  Invoice(f, "FA", "7");
+  EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  ASSERT_EQ(f.Lines().size(), 3u);
+  const char* expected[][8] = {{"B", "2.00", "50.00", "BU", "40.00", "60.00", "100.00", "S"},
+                               {"A", "3.00", "10.00", "", "", "", "30.01", ""},
+                               {"B", "1.00", "30.00", "", "", "", "30.00", ""}};
+  const int columns[] = {0, 2, 3, 4, 5, 6, 7, 9};
+  for (int r = 0; r < 3; ++r)
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(f.sgdetalle.Cell(columns[i], r), expected[r][i]) << r << "/" << i;
+  EXPECT_DOUBLE_EQ(f.Lines()[1].costo, 10.004);
+
+  d_.ClearMessages();
+  d_.Click(f.btngrabar);
+  EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"revise los nuevos costos y precios"});
+  EXPECT_EQ(Count("transacciones_inv"), 0);
+
+  // Taken back, an invoice line gets its destination as a typed code would.
+  d_.SelectCell(f.sgdetalle, 0, 2);
+  d_.DblClick(f.sgdetalle);
+  EXPECT_EQ(f.editart_destino.Text(), "BU");
+  EXPECT_EQ(f.CreationFlag(), "S");
+  Confirm(f, "35", "45");
+  Complete(f, 1, "12", "20");
+  EXPECT_EQ(f.sgdetalle.Cell(4, 1), "AU");
+  EXPECT_EQ(f.sgdetalle.Cell(9, 1), "N");
+  d_.ClearMessages();
+  d_.Click(f.btngrabar);
+  ASSERT_EQ(d_.LastMessage(), "transaccion grabada correctamente");
+  db::Query q(&conn());
+  q.SQL.SetText(
+      "select art_codigo, art_codigo_destino, dti_crear_articulo, dti_cantidad, dti_costo_unitario, "
+      "dti_costo_neto, dti_costo_unitario_nuevo from transacciones_inv_detalle order by dti_item");
+  q.Open();
+  struct Row {
+    const char *art, *destino, *crear;
+    double cantidad, costo, neto, nuevo;
+  } rows[] = {{"B", "BU", "S", 2, 50, 100, 40},
+              {"A", "AU", "N", 3, 10.004, 30.01, 12},
+              {"B", "BU", "S", 1, 30, 30, 35}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.art);
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.FieldByName("art_codigo").AsString(), row.art);
+    EXPECT_EQ(q.FieldByName("art_codigo_destino").AsString(), row.destino);
+    EXPECT_EQ(q.FieldByName("dti_crear_articulo").AsString(), row.crear);
+    EXPECT_DOUBLE_EQ(q.FieldByName("dti_cantidad").AsFloat(), row.cantidad);
+    EXPECT_DOUBLE_EQ(q.FieldByName("dti_costo_unitario").AsFloat(), row.costo);
+    EXPECT_DOUBLE_EQ(q.FieldByName("dti_costo_neto").AsFloat(), row.neto);
+    EXPECT_DOUBLE_EQ(q.FieldByName("dti_costo_unitario_nuevo").AsFloat(), row.nuevo);
+    q.Next();
+  }
+  EXPECT_EQ(Q("select tdo_codigo_orden || '-' || ord_codigo from transacciones_inv"), "FA-7");
 }
 
 // A transfer under an exit type and a revaluation under an entry type, both

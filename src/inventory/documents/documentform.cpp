@@ -165,6 +165,38 @@ TDocumentForm::TDocumentForm(std::string name, const std::string& caption)
 
 core::TUniMainModule& TDocumentForm::m() const { return core::UniMainModule(); }
 
+std::optional<int64_t> InvoiceNumber(const std::string& text) {
+  if (IsBlank(text)) return 0;
+  std::string s;
+  for (char c : Trim(text))
+    if (c != ',') s.push_back(c);
+  return util::ParseInteger(s);
+}
+
+void TDocumentForm::OpenByInvoice(db::Query& q, const std::string& sql, const ui::Edit& tdo,
+                                  ui::Edit& numero) {
+  const std::optional<int64_t> n = InvoiceNumber(numero.Text());
+  if (!n || *n <= 0) ui::Refuse(numero, m().mensajesistema("digite un numero de factura"));
+  q.Close();
+  q.SQL.SetText(sql);
+  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  q.ParamByName("loc_codigo").SetAsString(DocumentLocation());
+  q.ParamByName("tdo_codigo").SetAsString(Trim(tdo.Text()));
+  q.ParamByName("numero").SetAsInteger(*n);
+  q.Open();
+}
+
+void TDocumentForm::OpenInvoiceLines(db::Query& q, const ui::Edit& tdo, ui::Edit& numero) {
+  OpenByInvoice(q, R"sql(
+    select * from vwfacturas_detalle
+     where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
+       and tdo_codigo = :tdo_codigo and fac_codigo = :numero
+       and fac_estado = 'A'
+     order by dfa_item)sql",
+                tdo, numero);
+  if (q.IsEmpty()) ui::Refuse(numero, m().mensajesistema("factura no encontrada"));
+}
+
 std::string TDocumentForm::DocumentLocation() const { return m().gs_loc_codigo; }
 
 std::string TDocumentForm::PickerCondition() const { return m().gsCondicionTiposDocumentos; }

@@ -9,7 +9,9 @@
 //
 // Lines keep quantity and cost as typed or looked up; the grid only shows
 // them, so a cost of 12.3456 shows 12.35 and is saved as 12.3456.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,10 @@ class TUniMainModule;
 }
 
 namespace balemo::inventory {
+
+// An invoice number box: 0 when empty, nothing when it holds no whole number
+// (thousands separators are allowed).
+std::optional<int64_t> InvoiceNumber(const std::string& text);
 
 class TDocumentForm : public ui::Form {
  public:
@@ -176,6 +182,12 @@ class TDocumentForm : public ui::Form {
 
   // Puts other lines in place of those on screen (an import), with their totals.
   void ReplaceLines(std::vector<DocumentLine> lines);
+  // The posted customer invoice the two boxes name, at the document's location,
+  // opened over `sql` (keyed by :cia_codigo, :loc_codigo, :tdo_codigo and
+  // :numero); a number that is not a positive whole number refuses.
+  void OpenByInvoice(db::Query& q, const std::string& sql, const ui::Edit& tdo, ui::Edit& numero);
+  // That invoice's lines in their order; a number no posted invoice has refuses.
+  void OpenInvoiceLines(db::Query& q, const ui::Edit& tdo, ui::Edit& numero);
   // Re-opens the type list (after the member's direction changed) and clears the choice.
   void ReloadTypes();
   // Shows a document's status letter and enables the save for pending documents.

@@ -24,6 +24,10 @@ void PrepareDocumentSearch(db::Query& q, const std::string& cia, const PickerFil
   }
   if (util::IsBlank(f.triTipo)) {
     sql += "\n       and coalesce(tri_tipo, '') = ''";
+  } else if (f.triTipo == "NORMAL") {
+    // A transfer stored without a kind is a plain one; adjustments have none either.
+    sql += "\n       and (tri_tipo = :tri_tipo or (coalesce(tri_tipo, '') = '' and tdo_tipo = 'TR'))";
+    values.emplace_back("tri_tipo", f.triTipo);
   } else {
     sql += "\n       and tri_tipo = :tri_tipo";
     values.emplace_back("tri_tipo", f.triTipo);

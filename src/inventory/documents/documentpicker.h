@@ -22,7 +22,9 @@ struct PickerFilter {
   DateTime desde, hasta;
   std::string divCodigo, locCodigo, supCodigo, tdoCodigo;  // empty: any
   std::string condicion;  // the host's type condition (gsCondicionTiposDocumentos); code, never typed text
-  std::string triTipo;    // the member's kind; empty matches adjustments, whose kind is unset
+  // The member's kind; empty matches adjustments, whose kind is unset, and
+  // "NORMAL" also transfers stored without one.
+  std::string triTipo;
 };
 
 struct PickedDocument {

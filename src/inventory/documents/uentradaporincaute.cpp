@@ -27,15 +27,6 @@ std::string Exact(double v) {
   return buf;
 }
 
-// The invoice number box: 0 when empty, nothing when it holds no whole number.
-std::optional<int64_t> InvoiceNumber(const std::string& text) {
-  if (IsBlank(text)) return 0;
-  std::string s;
-  for (char c : Trim(text))
-    if (c != ',') s.push_back(c);
-  return util::ParseInteger(s);
-}
-
 }  // namespace
 
 LineRecovery RecoveryOf(double costoLinea, double costoFactura, double pagado, double balance) {
@@ -173,19 +164,6 @@ bool Tfentradaporincaute::HasInvoice() const {
   return !IsBlank(edittdo_factura.Text()) && !IsBlank(editfactura.Text());
 }
 
-// The invoice of the two boxes in the session's company and location.
-void Tfentradaporincaute::OpenByInvoice(db::Query& q, const std::string& sql) {
-  const std::optional<int64_t> n = InvoiceNumber(editfactura.Text());
-  if (!n || *n <= 0) ui::Refuse(editfactura, m().mensajesistema("digite un numero de factura"));
-  q.Close();
-  q.SQL.SetText(sql);
-  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
-  q.ParamByName("loc_codigo").SetAsString(m().gs_loc_codigo);
-  q.ParamByName("tdo_codigo").SetAsString(Trim(edittdo_factura.Text()));
-  q.ParamByName("numero").SetAsInteger(*n);
-  q.Open();
-}
-
 void Tfentradaporincaute::UniButton5Click() {
   if (HasInvoice()) getfactura();
 }
@@ -195,13 +173,7 @@ void Tfentradaporincaute::UniButton5Click() {
 // current one, OK puts it in the grid after the lines already there. A
 // refusal on the way ends the copy at that line; the lines before it stay.
 void Tfentradaporincaute::getfactura() {
-  OpenByInvoice(qryfactura, R"sql(
-    select * from vwfacturas_detalle
-     where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
-       and tdo_codigo = :tdo_codigo and fac_codigo = :numero
-       and fac_estado = 'A'
-     order by dfa_item)sql");
-  if (qryfactura.IsEmpty()) ui::Refuse(editfactura, m().mensajesistema("factura no encontrada"));
+  OpenInvoiceLines(qryfactura, edittdo_factura, editfactura);
   if (IsBlank(edittri_concepto.Text()))
     edittri_concepto.SetText(qryfactura.FieldByName("nombre_completo").AsString());
   for (qryfactura.First(); !qryfactura.Eof(); qryfactura.Next()) {
@@ -218,7 +190,8 @@ void Tfentradaporincaute::UniButton1Click() {
   OpenByInvoice(qryresumenfactura, R"sql(
     select * from viewincaute
      where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
-       and tdo_codigo = :tdo_codigo and cxc_codigo = :numero)sql");
+       and tdo_codigo = :tdo_codigo and cxc_codigo = :numero)sql",
+                edittdo_factura, editfactura);
   qryresumenfacturaAfterOpen();
   if (qryresumenfactura.IsEmpty()) ui::Refuse(editfactura, m().mensajesistema("transaccion no encontrada"));
   pnlresumen.Show();

@@ -62,7 +62,6 @@ class Tfentradaporincaute : public TDocumentForm {
 
  private:
   void LayoutSummary(report::Report& r);
-  void OpenByInvoice(db::Query& q, const std::string& sql);
   // Both invoice boxes filled.
   bool HasInvoice() const;
 

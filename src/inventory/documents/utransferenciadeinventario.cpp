@@ -215,9 +215,8 @@ DocumentRules Tftransferenciadeinventario::Rules() const {
   return {.entry = false, .counter = CounterAccount::Transit, .triTipo = "NORMAL", .conceptRequired = false};
 }
 
-std::string Tftransferenciadeinventario::PickerCondition() const {
-  return typeCondition_ + " and coalesce(tri_tipo, 'NORMAL') = 'NORMAL'";
-}
+// The kind (normal or revaluation) is narrowed by the picker from Rules().
+std::string Tftransferenciadeinventario::PickerCondition() const { return typeCondition_; }
 
 void Tftransferenciadeinventario::OpenWarehouses(const std::string& loc) {
   qryalmacenes.Close();

@@ -61,7 +61,8 @@ Tftransferenciadeinventarioporreevaluacion& ftransferenciadeinventarioporreevalu
 
 Tftransferenciadeinventarioporreevaluacion::Tftransferenciadeinventarioporreevaluacion()
     : Tftransferenciadeinventario("ftransferenciadeinventarioporreevaluacion",
-                                  "Transferencia de inventario por reevaluación") {
+                                  "Transferencia de inventario por reevaluación"),
+      qryfactura(&m().dbConnection) {
   for (ui::Control* c : std::initializer_list<ui::Control*>{&lbltransporte, &dbltransporte, &lblchofer,
                                                             &dblchofer, &lblreferencia, &edittri_referencia,
                                                             &btnmas, &lbltotal, &editdti_total})
@@ -72,6 +73,10 @@ Tftransferenciadeinventarioporreevaluacion::Tftransferenciadeinventarioporreeval
   edittdo_factura.SetCharCaseUpper(true);
   lblnumerofactura.SetBounds(210, 132, 50, 24);
   editfactura.SetBounds(262, 128, 90, 26);
+  UniButton5.SetBounds(356, 128, 30, 26);
+  UniButton5.SetIcon("download");
+  UniButton5.SetHint("Trae los productos de la factura");
+  UniButton5.SetTabStop(false);
 
   // The item row: code, description, quantity, cost, destination, new cost, price.
   struct ItemColumn {
@@ -106,6 +111,7 @@ Tftransferenciadeinventarioporreevaluacion::Tftransferenciadeinventarioporreeval
   for (int c = 0; c < kTotal; ++c) sgdetalle.SetColWidth(c, widths[c]);
   for (int c : {kTotal, kUnidad, kCrear}) sgdetalle.SetColWidth(c, -1);
   for (int c : {kCantidad, kCosto, kNuevo, kPrecio}) sgdetalle.SetColAlignment(c, ui::TextAlign::Right);
+  UniButton5.OnClick = ui::Bind(this, &Tftransferenciadeinventarioporreevaluacion::UniButton5Click);
   editart_codigo.OnExit =
       ui::Bind(this, &Tftransferenciadeinventarioporreevaluacion::editart_codigoExitDestino);
 }
@@ -114,10 +120,6 @@ DocumentRules Tftransferenciadeinventarioporreevaluacion::Rules() const {
   DocumentRules r = Tftransferenciadeinventario::Rules();
   r.triTipo = "REEVALUACION";
   return r;
-}
-
-std::string Tftransferenciadeinventarioporreevaluacion::PickerCondition() const {
-  return "and coalesce(tri_tipo, 'NORMAL') = 'REEVALUACION'";
 }
 
 // The article found, its destination: the same code under the used-article
@@ -129,6 +131,10 @@ void Tftransferenciadeinventarioporreevaluacion::editart_codigoExitDestino() {
     ItemRowReset();
     return;
   }
+  ShowDestination(codigo);
+}
+
+void Tftransferenciadeinventarioporreevaluacion::ShowDestination(const std::string& codigo) {
   const std::string suffix = m().gsRefArtUs;
   const std::string destino = DestinationCode(codigo, suffix);
   editart_destino.SetText(destino);
@@ -137,6 +143,25 @@ void Tftransferenciadeinventarioporreevaluacion::editart_codigoExitDestino() {
     m().buscarSTR("articulos", "art_codigo", destino, "art_descripcion");
     if (m().qryUtility1.IsEmpty()) crear_ = "S";
   }
+}
+
+void Tftransferenciadeinventarioporreevaluacion::UniButton5Click() {
+  if (IsBlank(edittdo_factura.Text()) || IsBlank(editfactura.Text())) return;
+  getFactura();
+}
+
+void Tftransferenciadeinventarioporreevaluacion::getFactura() {
+  OpenInvoiceLines(qryfactura, edittdo_factura, editfactura);
+  std::vector<DocumentLine> lines = Lines();
+  for (qryfactura.First(); !qryfactura.Eof(); qryfactura.Next()) {
+    DocumentLine l;
+    l.artCodigo = Trim(qryfactura.FieldByName("art_codigo").AsString());
+    l.descripcion = qryfactura.FieldByName("art_descripcion").AsString();
+    l.cantidad = qryfactura.FieldByName("dfa_cantidad").AsFloat();
+    l.costo = qryfactura.FieldByName("dfa_costo_unitario").AsFloat();
+    lines.push_back(std::move(l));
+  }
+  ReplaceLines(std::move(lines));
 }
 
 void Tftransferenciadeinventarioporreevaluacion::ItemRowReset() {
@@ -236,8 +261,13 @@ void Tftransferenciadeinventarioporreevaluacion::ShowLine(int r, const DocumentL
 
 void Tftransferenciadeinventarioporreevaluacion::TakeBack(const DocumentLine& l) {
   auto fmt = [&](double v) { return util::FormatFloat(m().gsFormat, v); };
-  editart_destino.SetText(ExtraText(l, "art_codigo_destino"));
-  crear_ = ExtraText(l, "dti_crear_articulo").empty() ? "N" : ExtraText(l, "dti_crear_articulo");
+  if (ExtraText(l, "art_codigo_destino").empty()) {
+    // An invoice line comes without a destination: it is found as for a typed code.
+    ShowDestination(l.artCodigo);
+  } else {
+    editart_destino.SetText(ExtraText(l, "art_codigo_destino"));
+    crear_ = ExtraText(l, "dti_crear_articulo").empty() ? "N" : ExtraText(l, "dti_crear_articulo");
+  }
   editdti_costo_nuevo.SetText(
       Extra(l, "dti_costo_unitario_nuevo") ? fmt(ExtraNumber(l, "dti_costo_unitario_nuevo")) : "");
   editprecio.SetText(Extra(l, "art_precio_sugerido") ? fmt(ExtraNumber(l, "art_precio_sugerido")) : "");

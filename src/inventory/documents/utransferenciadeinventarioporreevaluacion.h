@@ -20,6 +20,8 @@ class Tftransferenciadeinventarioporreevaluacion : public Tftransferenciadeinven
   ui::Edit edittdo_factura{this, "edittdo_factura"};
   ui::Label lblnumerofactura{this, "lblnumerofactura", "Número"};
   ui::Edit editfactura{this, "editfactura"};
+  ui::Button UniButton5{this, "UniButton5"};
+  db::Query qryfactura;
 
   ui::Edit lbldestino{this, "lbldestino"};
   ui::Edit lblcostonuevo{this, "lblcostonuevo"};
@@ -32,10 +34,14 @@ class Tftransferenciadeinventarioporreevaluacion : public Tftransferenciadeinven
   const std::string& CreationFlag() const { return crear_; }
 
   void editart_codigoExitDestino();
+  void UniButton5Click();
+  // Appends the posted invoice's lines after those on screen with the
+  // invoice's quantity and unit cost; each still needs its new cost and
+  // price through the item row before the document can be saved.
+  void getFactura();
 
  protected:
   DocumentRules Rules() const override;
-  std::string PickerCondition() const override;
   void HeaderColumns(ColumnValues& columns) override;
   void ShowLoaded(const LoadedDocument& doc) override;
   void LineColumns(DocumentLine& line) override;
@@ -50,6 +56,8 @@ class Tftransferenciadeinventarioporreevaluacion : public Tftransferenciadeinven
   void ItemRowReset() override;
 
  private:
+  // The destination code of an article and whether it must be created.
+  void ShowDestination(const std::string& codigo);
   std::string crear_ = "N";
 };
 
