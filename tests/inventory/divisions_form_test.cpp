@@ -13,6 +13,7 @@
 #include "core/menucommands.h"
 #include "inventory/documents/inventorydocumentforms.h"
 #include "inventory/documents/udivisiondeproductos.h"
+#include "testkit/dbkit.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::inventorytest {
@@ -88,6 +89,8 @@ update parametros_inv set tdo_salida_transferencia = 'TS' where cia_codigo = '01
     d_.Leave();
     d_.Click(f.btnokC);
   }
+  void ExpectCodes(const std::string& rule, const std::string& setup, const std::string& first,
+                   const std::string& second);
   int Count(const std::string& sql) { return std::stoi(Q("select count(*) from " + sql)); }
   UiDriver d_;
 };
@@ -231,18 +234,134 @@ TEST_F(DivisionsFormTest, AceptarMovesTheComponentsWithTheirTypedCostAndAddsThem
   EXPECT_EQ(f.Lines().size(), 4u);
 }
 
-TEST_F(DivisionsFormTest, AceptarRefusesAComponentWithoutCodeAndTouchesNoLine) {
+// Under numbering rule `rule`, after `setup`, the two new components of a
+// list of three get `first` and `second`; the first press of "Aceptar" only
+// creates them, the second moves all three into the lines.
+void DivisionsFormTest::ExpectCodes(const std::string& rule, const std::string& setup,
+                                    const std::string& first, const std::string& second) {
+  Exec(conn(),
+       "update articulos set lin_codigo = 'ABC', sbl_codigo = '07', art_estado = 'A', mar_codigo = 'M1' "
+       "where art_codigo = 'S'; update parametros_inv set par_secuencia_articulos = '" +
+           rule + "';" + setup);
   auto& f = Open();
-  Panel(f, "2");
-  Component(f, "A", "", "1", "100");
-  Component(f, "", "Cojin", "1", "10");
+  Panel(f, "3");
+  Component(f, "", "Sofa O'Brien", "1", "100");
+  Component(f, "A", "", "1", "20");
+  Component(f, "", "Cojin", "2", "10.5");
   d_.ClearMessages();
   d_.Click(f.btnaceptarC);
+  EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_EQ(f.sgcomponentes.Cell(0, 0), first);
+  EXPECT_EQ(f.sgcomponentes.Cell(0, 1), "A");
+  EXPECT_EQ(f.sgcomponentes.Cell(0, 2), second);
+  EXPECT_TRUE(f.Lines().empty()) << "the first press only creates";
+  EXPECT_TRUE(f.pnlcomponentes.Visible());
+  EXPECT_EQ(Q("select art_descripcion || '|' || art_codigo_barra || '|' || lin_codigo || '|' || sbl_codigo "
+              "|| '|' || "
+              "mar_codigo || '|' || art_estado from articulos where art_codigo = '" +
+              first + "'"),
+            "Sofa O'Brien|" + first + "|ABC|07|M1|A");
+  // Price and last cost the component's; rates the source's.
+  EXPECT_EQ(Count("articulos n join articulos s on s.cia_codigo = n.cia_codigo and s.art_codigo = 'S' "
+                  "where n.art_codigo = '" +
+                  first +
+                  "' and n.art_precio = 147.5 and n.art_ultimo_costo = 100 and n.art_markup = s.art_markup "
+                  "and n.art_porciento_itbis = s.art_porciento_itbis"),
+            1);
+  EXPECT_EQ(
+      Count(
+          "proceso_ejecutado where proceso = 'autocreado' and comentario = 'componente para el producto: S'"),
+      2);
+  d_.Click(f.btnaceptarC);
+  ASSERT_EQ(f.Lines().size(), 3u);
+  EXPECT_EQ(f.Lines()[2].artCodigo, second);
+  EXPECT_DOUBLE_EQ(f.Lines()[2].costo, 10.5);
+  EXPECT_FALSE(f.pnlcomponentes.Visible());
+}
+
+TEST_F(DivisionsFormTest, LineRuleContinuesTheLineCounter) {
+  ExpectCodes("L", "insert into secuencias (cia_codigo, sec_codigo, sec_ultimo) values ('01', 'ARTABC-', 41)",
+              "ABC-42", "ABC-43");
+}
+
+TEST_F(DivisionsFormTest, ACodeAlreadyTakenIsPassedOver) {
+  ExpectCodes("L",
+              "insert into secuencias (cia_codigo, sec_codigo, sec_ultimo) values ('01', 'ARTABC-', 41);"
+              "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion) "
+              "values ('01', '01', 'ABC-42', 'A mano')",
+              "ABC-43", "ABC-44");
+}
+
+TEST_F(DivisionsFormTest, SubLineRuleStartsANewCounter) { ExpectCodes("S", "select 1", "07-1", "07-2"); }
+
+TEST_F(DivisionsFormTest, AnyOtherRuleGivesBareNumbers) {
+  ExpectCodes("", "insert into secuencias (cia_codigo, sec_codigo, sec_ultimo) values ('01', 'ART', 500)",
+              "501", "502");
+}
+
+TEST_F(DivisionsFormTest, ASourceInTwoInventoryTypesGivesOneArticlePerTypeUnderOneCode) {
+  Exec(conn(), R"sql(
+insert into tipos_inventario (cia_codigo, tpi_codigo, tpi_descripcion) values ('01', '02', 'Usados');
+insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, lin_codigo, sbl_codigo)
+ values ('01', '02', 'S', 'Juego de sala usado', 'L', 'X');
+insert into secuencias (cia_codigo, sec_codigo, sec_ultimo) values ('01', 'ARTL-', 9);
+update parametros_inv set par_secuencia_articulos = 'L';
+)sql");
+  auto& f = Open();
+  Panel(f, "1");
+  Component(f, "", "Cojin", "1", "10");
+  d_.Click(f.btnaceptarC);
+  EXPECT_EQ(f.sgcomponentes.Cell(0, 0), "L-10");
+  EXPECT_EQ(Q("select count(*) || '|' || min(tpi_codigo) || max(tpi_codigo) || '|' || max(art_descripcion) "
+              "from articulos where art_codigo = 'L-10'"),
+            "2|0102|Cojin");
+}
+
+// Under hand-typed numbering nothing is created and nothing moves.
+TEST_F(DivisionsFormTest, UnderManualNumberingAComponentWithoutCodeIsRefused) {
+  Exec(conn(), "update parametros_inv set par_secuencia_articulos = 'M'");
+  auto& g = Open();
+  Panel(g, "2");
+  Component(g, "A", "", "1", "100");
+  Component(g, "", "Cojin", "1", "10");
+  d_.ClearMessages();
+  d_.Click(g.btnaceptarC);
   ASSERT_EQ(d_.Messages().size(), 1u);
   EXPECT_NE(d_.LastMessage().find("Cojin"), std::string::npos) << d_.LastMessage();
-  EXPECT_TRUE(f.Lines().empty());
-  EXPECT_TRUE(f.pnlcomponentes.Visible());
+  EXPECT_TRUE(g.Lines().empty());
+  EXPECT_EQ(g.sgcomponentes.Cell(0, 1), "");
   EXPECT_EQ(Count("articulos"), 4);
+  EXPECT_EQ(Count("articulos where coalesce(art_codigo, '') = ''"), 0);
+}
+
+// The database refuses one insert: that row keeps its empty code, the next
+// one is still created.
+TEST_F(DivisionsFormTest, AFailedCreationLeavesItsRowWithoutCodeWhileTheOthersGoOn) {
+  if (testkit::OnPostgres())
+    Exec(conn(), R"sql(
+create function refuse_falla() returns trigger language plpgsql as
+ $$ begin if new.art_descripcion = 'FALLA' then raise exception 'falla'; end if; return new; end $$;
+create trigger articulos_falla before insert on articulos for each row execute function refuse_falla();
+)sql");
+  else
+    Exec(conn(), R"sql(
+create trigger articulos_falla before insert on articulos when new.art_descripcion = 'FALLA'
+ begin select raise(abort, 'falla'); end;
+)sql");
+  Exec(conn(), "update parametros_inv set par_secuencia_articulos = 'X'");
+  auto& h = Open();
+  Panel(h, "2");
+  Component(h, "", "FALLA", "1", "10");
+  Component(h, "", "Cojin", "1", "10");
+  d_.ClearMessages();
+  d_.Click(h.btnaceptarC);
+  ASSERT_EQ(d_.Messages().size(), 1u);
+  EXPECT_EQ(d_.LastMessage().rfind("proceso cancelado: ", 0), 0u) << d_.LastMessage();
+  EXPECT_EQ(h.sgcomponentes.Cell(0, 0), "");
+  EXPECT_FALSE(h.sgcomponentes.Cell(0, 1).empty());
+  EXPECT_EQ(Count("articulos"), 5);
+  EXPECT_EQ(Count("proceso_ejecutado where proceso = 'autocreado'"), 1);
+  EXPECT_TRUE(h.Lines().empty());
 }
 
 TEST_F(DivisionsFormTest, ASavedDivisionCarriesItsSourceAndExitTypeAndSplitsAgainstTransit) {

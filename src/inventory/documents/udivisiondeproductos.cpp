@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "core/uunimainmodule.h"
+#include "masterdata/uarticulos.h"
+#include "platform/db/transaction.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 
@@ -94,6 +96,8 @@ void Tfdivisiondeproductos::Created() {
   m().buscar_parametros("INV");
   tdoSalida_ =
       m().qryUtility.IsEmpty() ? "" : Trim(m().qryUtility.FieldByName("tdo_salida_transferencia").AsString());
+  tipoSecuencia_ =
+      m().qryUtility.IsEmpty() ? "" : Trim(m().qryUtility.FieldByName("par_secuencia_articulos").AsString());
   edittri_codigo.SetHint(tdoSalida_);
   // A single type is chosen at once with all that choosing it does.
   if (!IsBlank(dbltipo.KeyValue())) TypeChosenHere();
@@ -282,13 +286,91 @@ void Tfdivisiondeproductos::UniButton7Click() {
   sgcomponentes.SetEnabled(true);
 }
 
-// The listed components go into the lines through the item row, each keeping
-// its typed cost; lines already there stay, so a further press adds them again.
+// Each new article is committed on its own and stays whether or not the
+// division is saved: a copy of the source row in every inventory type it
+// exists in, with the component's description, price and cost and its new
+// code as barcode. A failed row keeps its empty code; the others go on.
+bool Tfdivisiondeproductos::CreateComponents() {
+  const std::string origen = Trim(editart_origen.Text());
+  bool found = false;
+  for (int r = 0; r < sgcomponentes.RowCount(); ++r) {
+    if (!IsBlank(sgcomponentes.Cell(kCodigo, r)) || m().ConvertString(sgcomponentes.Cell(kCantidad, r)) <= 0)
+      continue;
+    found = true;
+    const std::string descripcion = sgcomponentes.Cell(kDescripcion, r);
+    // Under hand-typed numbering no code can be made: the user creates the article.
+    if (tipoSecuencia_ == "M") {
+      ui::ShowMessage("El componente \"" + Trim(descripcion) +
+                      "\" no tiene código: con la numeración manual de artículos, créelo en el maestro "
+                      "de artículos y escriba su código.");
+      continue;
+    }
+    try {
+      db::Transaction tx(m().dbConnection);
+      db::Query src(&m().dbConnection);
+      src.SQL.SetText(R"sql(
+        select lin_codigo, sbl_codigo from articulos
+         where cia_codigo = :cia_codigo and art_codigo = :art_codigo
+         order by tpi_codigo)sql");
+      src.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+      src.ParamByName("art_codigo").SetAsString(origen);
+      src.Open();
+      if (src.IsEmpty()) throw std::runtime_error(m().mensajesistema("codigo no encontrado") + ": " + origen);
+      const auto [codigo, n] = masterdata::NextArticleCode(
+          m(), tipoSecuencia_, Trim(src.FieldByName("lin_codigo").AsString()),
+          Trim(src.FieldByName("sbl_codigo").AsString()), [&](const std::string& c) {
+            db::Query q(&m().dbConnection);
+            q.SQL.SetText(
+                "select count(*) from articulos where cia_codigo = :cia_codigo and art_codigo = :c");
+            q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+            q.ParamByName("c").SetAsString(c);
+            q.Open();
+            return q.Fields(0).AsInteger() > 0;
+          });
+      (void)n;
+      db::Query ins(&m().dbConnection);
+      ins.SQL.SetText(R"sql(
+        insert into articulos (
+          cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_referencia, unm_codigo,
+          lin_codigo, sbl_codigo, mar_codigo, mod_codigo, art_precio, art_controla_existencia,
+          art_modificar_precio, art_ind_impuesto, art_facturar_debajo_costo, cat_codigo,
+          art_ind_ensamblado, art_codigo_barra, art_ind_precio_unm, art_ind_facturable,
+          art_markup, art_markup_credito, art_margen_minimo_venta, art_markup_vendedor,
+          art_porciento_itbis, art_control_serie_despacho, art_despacho_conduce,
+          art_markup_costo, art_aplica_descuento, art_descuento_maximo, art_estado, art_ultimo_costo)
+        select cia_codigo, tpi_codigo, :codigo, :descripcion, art_referencia, unm_codigo,
+               lin_codigo, sbl_codigo, mar_codigo, mod_codigo, :precio, art_controla_existencia,
+               art_modificar_precio, art_ind_impuesto, art_facturar_debajo_costo, cat_codigo,
+               art_ind_ensamblado, :barra, art_ind_precio_unm, art_ind_facturable,
+               art_markup, art_markup_credito, art_margen_minimo_venta, art_markup_vendedor,
+               art_porciento_itbis, art_control_serie_despacho, art_despacho_conduce,
+               art_markup_costo, art_aplica_descuento, art_descuento_maximo, art_estado, :costo
+          from articulos
+         where cia_codigo = :cia_codigo and art_codigo = :origen)sql");
+      ins.ParamByName("codigo").SetAsString(codigo);
+      ins.ParamByName("descripcion").SetAsString(descripcion);
+      ins.ParamByName("precio").SetAsFloat(m().ConvertString(sgcomponentes.Cell(kPrecio, r)));
+      ins.ParamByName("barra").SetAsString(codigo);
+      ins.ParamByName("costo").SetAsFloat(m().ConvertString(sgcomponentes.Cell(kCosto, r)));
+      ins.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+      ins.ParamByName("origen").SetAsString(origen);
+      ins.ExecSQL();
+      m().proceso_ejecutado("autocreado", "art", codigo, "componente para el producto: " + origen);
+      tx.Commit();
+      sgcomponentes.SetCell(kCodigo, r, codigo);
+    } catch (const std::exception& e) {
+      ui::ShowMessage(m().mensajesistema("proceso cancelado: ") + e.what());
+    }
+  }
+  return found;
+}
+
+// First press with code-less components creates their articles and stops;
+// the next moves the listed components into the lines through the item row,
+// each keeping its typed cost. Lines already there stay, so a further press
+// adds them again.
 void Tfdivisiondeproductos::btnaceptarCClick() {
-  for (int r = 0; r < sgcomponentes.RowCount(); ++r)
-    if (IsBlank(sgcomponentes.Cell(kCodigo, r)) && m().ConvertString(sgcomponentes.Cell(kCantidad, r)) > 0)
-      ui::Refuse(sgcomponentes, "El componente \"" + Trim(sgcomponentes.Cell(kDescripcion, r)) +
-                                    "\" no tiene código; asígnele un artículo antes de aceptar.");
+  if (CreateComponents()) return;
   for (int r = 0; r < sgcomponentes.RowCount(); ++r) {
     const std::string codigo = Trim(sgcomponentes.Cell(kCodigo, r));
     if (codigo.empty()) continue;

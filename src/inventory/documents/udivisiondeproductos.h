@@ -69,9 +69,13 @@ class Tfdivisiondeproductos : public TLocationDocumentForm {
 
  private:
   void TypeChosenHere();
+  // Components without code become articles first; whether any row was to be created.
+  bool CreateComponents();
   bool SourceInStock();
   int FilledComponents() const;
   std::string tdoSalida_;
+  // par_secuencia_articulos: how new component articles are numbered.
+  std::string tipoSecuencia_;
   // art_markup and art_porciento_itbis of the source and of the component typed.
   double origenMarkup_ = 0, origenItbis_ = 0, compMarkup_ = 0, compItbis_ = 0;
 };
