@@ -70,6 +70,17 @@ MasterRecordKind ArticleKind() {
 
 Tfarticulos& farticulos() { return ui::GetFormInstance<Tfarticulos>(); }
 
+std::pair<std::string, int> NextArticleCode(core::TUniMainModule& m, const std::string& rule,
+                                            const std::string& lin, const std::string& sbl,
+                                            const std::function<bool(const std::string&)>& inUse) {
+  const std::string prefix = rule == "L" ? lin + "-" : rule == "S" ? sbl + "-" : "";
+  for (;;) {
+    const int n = m.b_siguiente("ART" + prefix, true);
+    const std::string code = prefix + std::to_string(n);
+    if (!inUse(code)) return {code, n};
+  }
+}
+
 Tfarticulos::Tfarticulos()
     : TMasterRecordForm("farticulos", "Creación de artículos, productos o s servicios", ArticleKind()) {
   SetClientSize(990, 640);
@@ -801,18 +812,12 @@ void Tfarticulos::AssignCode(db::Query& q) {
                  code);
     q.FieldByName("art_codigo").SetAsString(code);
   } else {
-    const std::string prefix = tipo_secuencia == "L"   ? q.FieldByName("lin_codigo").AsString() + "-"
-                               : tipo_secuencia == "S" ? q.FieldByName("sbl_codigo").AsString() + "-"
-                                                       : "";
     // A code typed earlier by hand, here or in another company sharing articles, is passed over.
-    for (;;) {
-      const int n = m().b_siguiente("ART" + prefix, true);
-      const std::string code = prefix + std::to_string(n);
-      if (!Holder(code, shared).empty()) continue;
-      q.FieldByName("art_codigo").SetAsString(code);
-      q.FieldByName("art_id").SetAsInteger(n);
-      break;
-    }
+    const auto [code, n] = NextArticleCode(m(), tipo_secuencia, q.FieldByName("lin_codigo").AsString(),
+                                           q.FieldByName("sbl_codigo").AsString(),
+                                           [&](const std::string& c) { return !Holder(c, shared).empty(); });
+    q.FieldByName("art_codigo").SetAsString(code);
+    q.FieldByName("art_id").SetAsInteger(n);
   }
   if (Blank(q.FieldByName("art_codigo_barra").AsString()))
     q.FieldByName("art_codigo_barra").SetAsString(q.FieldByName("art_codigo").AsString());

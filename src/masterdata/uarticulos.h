@@ -5,7 +5,9 @@
 // When articles are shared (the "ART" counter row of company "0"), a code is
 // free only when no company uses it, and each save writes the article to
 // every other company in the same transaction.
+#include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "core/uframeaceptarcancelar.h"
@@ -209,5 +211,14 @@ class Tfarticulos : public TMasterRecordForm {
 };
 
 Tfarticulos& farticulos();
+
+// The next article code under a numbering rule other than 'M' (codes typed by
+// hand): 'L' prefixes the line code and a hyphen, 'S' the sub-line's, any
+// other rule nothing; the counter is "ART" + prefix. Codes `inUse` reports
+// taken are passed over, each advancing the counter. Gives the code and the
+// counter's number.
+std::pair<std::string, int> NextArticleCode(core::TUniMainModule& m, const std::string& rule,
+                                            const std::string& lin, const std::string& sbl,
+                                            const std::function<bool(const std::string&)>& inUse);
 
 }  // namespace balemo::masterdata

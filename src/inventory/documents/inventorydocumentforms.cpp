@@ -2,6 +2,7 @@
 
 #include "core/menucommands.h"
 #include "inventory/documents/uajustesdeinventario.h"
+#include "inventory/documents/udivisiondeproductos.h"
 #include "inventory/documents/uentradaporincaute.h"
 #include "inventory/documents/utransferenciadeinventario.h"
 #include "inventory/documents/utransferenciadeinventarioporreevaluacion.h"
@@ -10,6 +11,7 @@ namespace balemo::inventory {
 
 void RegisterInventoryDocumentForms() {
   core::RegisterMenuTarget("fajustesdeinventario", []() -> ui::Form& { return fajustesdeinventario(); });
+  core::RegisterMenuTarget("fdivisiondeproductos", []() -> ui::Form& { return fdivisiondeproductos(); });
   core::RegisterMenuTarget("fentradaporincaute", []() -> ui::Form& { return fentradaporincaute(); });
   core::RegisterMenuTarget("ftransferenciadeinventario",
                            []() -> ui::Form& { return ftransferenciadeinventario(); });

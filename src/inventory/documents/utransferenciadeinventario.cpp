@@ -121,6 +121,62 @@ void TLocationDocumentForm::CheckStock(const DocumentLine& line) {
   ui::Refuse(editdti_cantidad, m().mensajesistema("cantidad mayor que existencia"));
 }
 
+report::Band& TLocationDocumentForm::LayoutDocumentReport(report::Report& r, const PrintPlan& plan,
+                                                          double titlesTop) {
+  using report::LineStyle;
+  r.name = Caption();
+  r.page = report::PageSetup::Custom(215.9, report::Inches(plan.heightInches));
+  r.page.SetMargins(6.35);
+  constexpr double kWidth = kReportWidth;
+  auto& ph = r.pageHeader;
+  ph.AddField("cia_descripcion", 0, 0, kWidth, 6).Center().Bold().Size(11);
+  ph.AddField("tdo_descripcion", 0, 6, kWidth, 6).Center().Bold();
+  ph.AddLabel("Fecha:", 0, 0, 15, 5);
+  ph.AddSystem(report::SystemValue::PrintDate, 15, 0, 25, 5);
+  ph.AddLabel("Hora:", 0, 5, 15, 5);
+  ph.AddSystem(report::SystemValue::PrintTime, 15, 5, 25, 5);
+  ph.AddLabel("Pag.:", kWidth - 30, 0, 12, 5);
+  ph.AddSystem(report::SystemValue::PageNumber, kWidth - 18, 0, 18, 5);
+  ph.AddLabel("Numero:", kWidth - 30, 6, 18, 5).Bold();
+  ph.AddField("tri_codigo", kWidth - 12, 6, 12, 5);
+
+  auto& g = r.AddGroup("tri_codigo");
+  g.keepTogether = true;
+  auto& gh = g.header;
+  gh.AddLabel("Fecha:", 0, 0, 22, 5).Bold();
+  gh.AddField("tri_fecha", 22, 0, 30, 5).Mask("dd/mm/yyyy");
+  gh.AddLine(0, titlesTop, kWidth, LineStyle::Dotted);
+  gh.AddLabel("Codigo", 0, titlesTop + 1, 25, 5).Bold();
+  gh.AddLabel("Descripcion", 27, titlesTop + 1, 70, 5).Bold();
+  gh.AddLabel("Referencia", 98, titlesTop + 1, 30, 5).Bold();
+  gh.AddLabel("Cantidad", 128, titlesTop + 1, 20, 5).Bold().Right();
+  gh.AddLabel("Costo Unit", 150, titlesTop + 1, 25, 5).Bold().Right();
+  gh.AddLabel("Total", 177, titlesTop + 1, 26, 5).Bold().Right();
+  gh.AddLine(0, titlesTop + 7, kWidth, LineStyle::Dotted);
+
+  auto& d = r.detail;
+  d.AddField("art_codigo", 0, 0, 25, 5);
+  d.AddField("art_descripcion", 27, 0, 70, 5);
+  d.AddField("art_referencia", 98, 0, 30, 5);
+  d.AddField("dti_cantidad", 128, 0, 20, 5).Mask("###,##0").Right();
+  d.AddField("dti_costo_unitario", 150, 0, 25, 5).Name("dti_costo_unitario").Mask("###,##0.00").Right();
+  d.AddField("dti_costo_total", 177, 0, 26, 5).Name("dti_costo_total").Mask("###,##0.00").Right();
+
+  auto& s = r.summary;
+  s.AddLine(150, 1, 53, LineStyle::Double);
+  s.AddLabel("Total", 150, 2, 25, 5).Bold().Right();
+  s.AddCalc(report::CalcFunc::Sum, "dti_costo_total", 177, 2, 26, 5)
+      .Name("total_general")
+      .Mask("###,##0.00")
+      .Right()
+      .Bold();
+  s.AddLine(0, 14, 50, LineStyle::Single);
+  s.AddLabel("Fecha de Entrega", 0, 15, 50, 5);
+  for (const char* name : {"dti_costo_unitario", "dti_costo_total", "total_general"})
+    r.Find(name).visible = plan.showCosts;
+  return gh;
+}
+
 // ---------------------------------------------------------------------------
 // Transfers
 
@@ -390,27 +446,7 @@ std::string Tftransferenciadeinventario::PrintQuery() const {
 // affect cost; the driver and the user who dispatches sign at the bottom.
 void Tftransferenciadeinventario::LayoutReport(report::Report& r, const PrintPlan& plan) {
   using report::LineStyle;
-  r.name = Caption();
-  r.page = report::PageSetup::Custom(215.9, report::Inches(plan.heightInches));
-  r.page.SetMargins(6.35);
-  constexpr double kWidth = 215.9 - 2 * 6.35;
-  auto& ph = r.pageHeader;
-  ph.AddField("cia_descripcion", 0, 0, kWidth, 6).Center().Bold().Size(11);
-  ph.AddField("tdo_descripcion", 0, 6, kWidth, 6).Center().Bold();
-  ph.AddLabel("Fecha:", 0, 0, 15, 5);
-  ph.AddSystem(report::SystemValue::PrintDate, 15, 0, 25, 5);
-  ph.AddLabel("Hora:", 0, 5, 15, 5);
-  ph.AddSystem(report::SystemValue::PrintTime, 15, 5, 25, 5);
-  ph.AddLabel("Pag.:", kWidth - 30, 0, 12, 5);
-  ph.AddSystem(report::SystemValue::PageNumber, kWidth - 18, 0, 18, 5);
-  ph.AddLabel("Numero:", kWidth - 30, 6, 18, 5).Bold();
-  ph.AddField("tri_codigo", kWidth - 12, 6, 12, 5);
-
-  auto& g = r.AddGroup("tri_codigo");
-  g.keepTogether = true;
-  auto& gh = g.header;
-  gh.AddLabel("Fecha:", 0, 0, 22, 5).Bold();
-  gh.AddField("tri_fecha", 22, 0, 30, 5).Mask("dd/mm/yyyy");
+  auto& gh = LayoutDocumentReport(r, plan, 16);
   gh.AddLabel("Referencia:", 0, 5, 22, 5).Bold();
   gh.AddField("tri_referencia", 22, 5, 70, 5);
   gh.AddField("tri_concepto", 0, 10, 100, 5);
@@ -420,35 +456,10 @@ void Tftransferenciadeinventario::LayoutReport(report::Report& r, const PrintPla
   gh.AddLabel("Almacen Destino:", 105, 5, 32, 5).Bold();
   gh.AddField("alm_destino_trs", 137, 5, 12, 5);
   gh.AddField("almacen_destino", 150, 5, 53, 5);
-  gh.AddLine(0, 16, kWidth, LineStyle::Dotted);
-  gh.AddLabel("Codigo", 0, 17, 25, 5).Bold();
-  gh.AddLabel("Descripcion", 27, 17, 70, 5).Bold();
-  gh.AddLabel("Referencia", 98, 17, 30, 5).Bold();
-  gh.AddLabel("Cantidad", 128, 17, 20, 5).Bold().Right();
-  gh.AddLabel("Costo Unit", 150, 17, 25, 5).Bold().Right();
-  gh.AddLabel("Total", 177, 17, 26, 5).Bold().Right();
-  gh.AddLine(0, 23, kWidth, LineStyle::Dotted);
-
-  auto& d = r.detail;
-  d.AddField("art_codigo", 0, 0, 25, 5);
-  d.AddField("art_descripcion", 27, 0, 70, 5);
-  d.AddField("art_referencia", 98, 0, 30, 5);
-  d.AddField("dti_cantidad", 128, 0, 20, 5).Mask("###,##0").Right();
-  d.AddField("dti_costo_unitario", 150, 0, 25, 5).Name("dti_costo_unitario").Mask("###,##0.00").Right();
-  d.AddField("dti_costo_total", 177, 0, 26, 5).Name("dti_costo_total").Mask("###,##0.00").Right();
 
   auto& s = r.summary;
   s.AddLabel("Transporte:", 0, 2, 22, 5).Name("lbltransporte").Bold();
   s.AddField("mtr_descripcion", 22, 2, 80, 5).Name("mtr_descripcion");
-  s.AddLine(150, 1, 53, LineStyle::Double);
-  s.AddLabel("Total", 150, 2, 25, 5).Bold().Right();
-  s.AddCalc(report::CalcFunc::Sum, "dti_costo_total", 177, 2, 26, 5)
-      .Name("total_general")
-      .Mask("###,##0.00")
-      .Right()
-      .Bold();
-  s.AddLine(0, 14, 50, LineStyle::Single);
-  s.AddLabel("Fecha de Entrega", 0, 15, 50, 5);
   s.AddLabel(m().gs_nombre_usuario, 0, 26, 60, 5).Name("despachado_nombre").Center();
   s.AddLine(0, 31, 60, LineStyle::Dotted);
   s.AddLabel("Despachado por", 0, 32, 60, 5).Center();
@@ -457,8 +468,6 @@ void Tftransferenciadeinventario::LayoutReport(report::Report& r, const PrintPla
   s.AddLabel("Nombre del Chofer", 72, 32, 60, 5).Name("lblchofer").Center();
   s.AddLine(143, 31, 60, LineStyle::Dotted);
   s.AddLabel("Revisado por", 143, 32, 60, 5).Center();
-  for (const char* name : {"dti_costo_unitario", "dti_costo_total", "total_general"})
-    r.Find(name).visible = plan.showCosts;
 }
 
 }  // namespace balemo::inventory

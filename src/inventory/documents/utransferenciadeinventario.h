@@ -36,6 +36,12 @@ class TLocationDocumentForm : public TDocumentForm {
   const std::string& TypeSide() const { return tdoES_; }
   // The stock of the origin warehouse when this form's type takes goods out.
   void CheckStock(const DocumentLine& line);
+  // The print shared by these forms: letter width, page header with company,
+  // type, date, page and number; the group per document whose header the
+  // member fills above the column titles at `titlesTop`; the lines; the
+  // summary's total and "Fecha de Entrega". Costs only where the plan shows them.
+  report::Band& LayoutDocumentReport(report::Report& r, const PrintPlan& plan, double titlesTop);
+  static constexpr double kReportWidth = 215.9 - 2 * 6.35;
   // Runs once the base set-up is done.
   virtual void Created() {}
   // Runs after another origin location was chosen.

@@ -1,0 +1,452 @@
+#include "inventory/documents/udivisiondeproductos.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/uunimainmodule.h"
+#include "masterdata/uarticulos.h"
+#include "platform/db/transaction.h"
+#include "platform/util/format.h"
+#include "platform/util/parse.h"
+
+namespace balemo::inventory {
+
+using util::IsBlank;
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Grid columns of the component list.
+enum { kCodigo, kDescripcion, kCantidad, kCosto, kPrecio, kColumnas };
+
+}  // namespace
+
+double SuggestedPrice(double costo, double itbis, double markup) {
+  return costo * (1 + itbis / 100) * (1 + markup / 100);
+}
+
+Tfdivisiondeproductos& fdivisiondeproductos() { return ui::GetFormInstance<Tfdivisiondeproductos>(); }
+
+Tfdivisiondeproductos::Tfdivisiondeproductos()
+    : TLocationDocumentForm("fdivisiondeproductos", "División de productos") {
+  SetClientSize(742, 511);
+  lblreferencia.Hide();
+  edittri_referencia.Hide();
+  lblconceptodc.Hide();
+  dblconceptodc.Hide();
+  lblorigen.SetBounds(380, 44, 90, 24);
+  editart_origen.SetBounds(470, 40, 90, 28);
+  editart_origen.SetCharCaseUpper(true);
+  UniButton1.SetBounds(562, 40, 30, 28);
+  UniButton1.SetIcon("search");
+  editarticuloorigen.SetBounds(594, 40, 141, 28);
+  editarticuloorigen.SetReadOnly(true);
+  lblcomponentes.SetBounds(380, 76, 160, 24);
+  editcomponentes.SetBounds(540, 72, 60, 28);
+  UniButton2.SetBounds(604, 72, 30, 28);
+  UniButton2.SetIcon("cog");
+
+  pnlcomponentes.SetBounds(3, 107, 736, 300);
+  pnlcomponentes.SetBorder(true);
+  pnlcomponentes.Hide();
+  lbltitulocomponentes.SetBounds(8, 4, 300, 22);
+  editart_codigoC.SetBounds(8, 30, 90, 28);
+  editart_codigoC.SetCharCaseUpper(true);
+  editart_descripcionC.SetBounds(100, 30, 270, 28);
+  editcantidadC.SetBounds(372, 30, 70, 28);
+  editcostoC.SetBounds(444, 30, 90, 28);
+  editprecioC.SetBounds(536, 30, 90, 28);
+  btnokC.SetBounds(630, 30, 45, 28);
+  UniButton7.SetBounds(678, 30, 45, 28);
+  UniButton7.SetIcon("delete");
+  sgcomponentes.SetBounds(8, 62, 718, 190);
+  sgcomponentes.SetColCount(kColumnas);
+  sgcomponentes.SetRowCount(1);
+  sgcomponentes.SetFixedRows(0);
+  sgcomponentes.SetFixedCols(0);
+  sgcomponentes.SetColumnTitles({"Código", "Descripción", "Cantidad", "Costo", "Precio venta"});
+  lblnota.SetBounds(8, 262, 520, 24);
+  btnaceptarC.SetBounds(540, 258, 90, 30);
+  UniButton10.SetBounds(634, 258, 90, 30);
+
+  dbltipo.OnChange = ui::Bind(this, &Tfdivisiondeproductos::TypeChosenHere);
+  editart_origen.OnExit = ui::Bind(this, &Tfdivisiondeproductos::editart_origenExit);
+  UniButton2.OnClick = ui::Bind(this, &Tfdivisiondeproductos::UniButton2Click);
+  editart_codigoC.OnExit = ui::Bind(this, &Tfdivisiondeproductos::editart_codigoCExit);
+  editcostoC.OnExit = ui::Bind(this, &Tfdivisiondeproductos::editcostoCExit);
+  editprecioC.OnExit = [this](ui::Control&) { btnokC.SetFocus(); };
+  btnokC.OnClick = ui::Bind(this, &Tfdivisiondeproductos::btnokCClick);
+  sgcomponentes.OnDblClick = ui::Bind(this, &Tfdivisiondeproductos::sgcomponentesDblClick);
+  UniButton7.OnClick = ui::Bind(this, &Tfdivisiondeproductos::UniButton7Click);
+  btnaceptarC.OnClick = ui::Bind(this, &Tfdivisiondeproductos::btnaceptarCClick);
+  UniButton10.OnClick = ui::Bind(this, &Tfdivisiondeproductos::UniButton10Click);
+}
+
+void Tfdivisiondeproductos::Created() {
+  m().buscar_parametros("INV");
+  tdoSalida_ =
+      m().qryUtility.IsEmpty() ? "" : Trim(m().qryUtility.FieldByName("tdo_salida_transferencia").AsString());
+  tipoSecuencia_ =
+      m().qryUtility.IsEmpty() ? "" : Trim(m().qryUtility.FieldByName("par_secuencia_articulos").AsString());
+  edittri_codigo.SetHint(tdoSalida_);
+  // A single type is chosen at once with all that choosing it does.
+  if (!IsBlank(dbltipo.KeyValue())) TypeChosenHere();
+}
+
+// Every listed type is an entry: the save is open under entry types only.
+void Tfdivisiondeproductos::TypeChosenHere() {
+  TypeChosen();
+  btngrabar.SetEnabled(TypeSide() == "E");
+}
+
+DocumentRules Tfdivisiondeproductos::Rules() const {
+  return {.entry = true, .counter = CounterAccount::Transit, .triTipo = "DIVISION", .conceptRequired = false};
+}
+
+std::string Tfdivisiondeproductos::PickerCondition() const {
+  return "and coalesce(tri_tipo, 'NORMAL') = 'DIVISION'";
+}
+
+void Tfdivisiondeproductos::HeaderColumns(ColumnValues& columns) {
+  columns.emplace_back("tdo_codigo_entrada", db::Value(tdoSalida_));
+  columns.emplace_back("art_codigo_origen", db::Value(Trim(editart_origen.Text())));
+}
+
+bool Tfdivisiondeproductos::SourceInStock() {
+  const std::string art = Trim(editart_origen.Text());
+  return !art.empty() && m().hayExistencia(Trim(editalm_codigo.Text()), art, 1);
+}
+
+// A pending document shows its source's current cost and is refused at save
+// when the source has no unit left; it still loads whole.
+void Tfdivisiondeproductos::ShowLoaded(const LoadedDocument& doc) {
+  db::Query q(&m().dbConnection);
+  q.SQL.SetText(R"sql(
+    select art_codigo_origen from transacciones_inv
+     where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
+       and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo)sql");
+  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  q.ParamByName("loc_codigo").SetAsString(DocumentLocation());
+  q.ParamByName("tdo_codigo").SetAsString(doc.draft.tdoCodigo);
+  q.ParamByName("tri_codigo").SetAsInteger(*util::ParseInteger(doc.draft.numero));
+  q.Open();
+  const std::string origen = Trim(q.FieldByName("art_codigo_origen").AsString());
+  editart_origen.SetText(origen);
+  editarticuloorigen.SetText(
+      origen.empty() ? "" : m().buscarSTR("articulos", "art_codigo", origen, "art_descripcion"));
+  sgcomponentes.ClearCells();
+  sgcomponentes.SetRowCount(1);
+  if (Lower(editestado.Text()) == "pendiente" && !SourceInStock())
+    ui::ShowMessage(m().mensajesistema("producto sin existencia"));
+}
+
+void Tfdivisiondeproductos::editart_origenExit() {
+  if (IsBlank(editalm_codigo.Text())) {
+    ui::ShowMessage(m().mensajesistema("digite un almacen"));
+    editalm_codigo.SetFocus();
+    return;
+  }
+  editarticuloorigen.Clear();
+  origenMarkup_ = origenItbis_ = 0;
+  const std::string art = Trim(editart_origen.Text());
+  if (art.empty()) return;
+  const std::string descripcion = m().buscarSTR("articulos", "art_codigo", art, "art_descripcion");
+  if (m().qryUtility1.IsEmpty()) ui::Refuse(editart_origen, m().mensajesistema("codigo no encontrado"));
+  origenMarkup_ = m().qryUtility1.FieldByName("art_markup").AsFloat();
+  origenItbis_ = m().qryUtility1.FieldByName("art_porciento_itbis").AsFloat();
+  editarticuloorigen.SetText(descripcion);
+  if (Lower(editestado.Text()) != "pendiente") return;
+  if (!SourceInStock()) {
+    editart_origen.Clear();
+    editarticuloorigen.Clear();
+    origenMarkup_ = origenItbis_ = 0;
+    ui::Refuse(editart_origen, m().mensajesistema("producto sin existencia"));
+  }
+  // Shown for reference until the first line replaces it by the lines' total.
+  db::Query q(&m().dbConnection);
+  q.SQL.SetText("select " + m().gsFieldCosto + R"sql( costo from articulos_almacen
+     where cia_codigo = :cia_codigo and alm_codigo = :alm_codigo
+       and tpi_codigo = :tpi_codigo and art_codigo = :art_codigo)sql");
+  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  q.ParamByName("alm_codigo").SetAsString(Trim(editalm_codigo.Text()));
+  q.ParamByName("tpi_codigo").SetAsString(m().gs_tpi_codigo);
+  q.ParamByName("art_codigo").SetAsString(art);
+  q.Open();
+  edittotal.SetText(
+      util::FormatFloat(m().gsFormatCosto, q.IsEmpty() ? 0.0 : q.FieldByName("costo").AsFloat()));
+}
+
+void Tfdivisiondeproductos::UniButton2Click() {
+  auto say = [&](const char* text, ui::Edit& focus) {
+    ui::ShowMessage(m().mensajesistema(text));
+    focus.SetFocus();
+  };
+  if (IsBlank(editalm_codigo.Text())) return say("digite un almacn", editalm_codigo);
+  if (IsBlank(editart_origen.Text())) return say("digite un producto", editart_origen);
+  if (m().ConvertString(editcomponentes.Text()) <= 0)
+    return say("digite la cantidad de componentes", editcomponentes);
+  if (pnlcomponentes.Visible())
+    pnlcomponentes.Hide();
+  else
+    pnlcomponentes.Show();
+}
+
+void Tfdivisiondeproductos::editart_codigoCExit() {
+  compMarkup_ = compItbis_ = 0;
+  const std::string art = Trim(editart_codigoC.Text());
+  if (art.empty()) return;
+  const std::string descripcion = m().buscarSTR("articulos", "art_codigo", art, "art_descripcion");
+  if (m().qryUtility1.IsEmpty()) {
+    editart_codigoC.Clear();
+    ui::Refuse(editart_codigoC, m().mensajesistema("codigo no encontrado"));
+  }
+  db::Query& a = m().qryUtility1;
+  editart_descripcionC.SetText(descripcion + " " + a.FieldByName("art_referencia").AsString());
+  compMarkup_ = a.FieldByName("art_markup").AsFloat();
+  compItbis_ = a.FieldByName("art_porciento_itbis").AsFloat();
+  editprecioC.SetText(util::FormatFloat("0.##########", a.FieldByName("art_precio").AsFloat()));
+  const double ultimo = a.FieldByName("art_ultimo_costo").AsFloat();
+  db::Query q(&m().dbConnection);
+  q.SQL.SetText("select " + m().gsFieldCosto + R"sql( costo from articulos_almacen
+     where cia_codigo = :cia_codigo and alm_codigo = :alm_codigo and art_codigo = :art_codigo)sql");
+  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  q.ParamByName("alm_codigo").SetAsString(Trim(editalm_codigo.Text()));
+  q.ParamByName("art_codigo").SetAsString(art);
+  q.Open();
+  editcostoC.SetText(
+      util::FormatFloat("0.##########", q.IsEmpty() ? ultimo : q.FieldByName("costo").AsFloat()));
+}
+
+// A typed price is never replaced; a new component takes the source's rates.
+void Tfdivisiondeproductos::editcostoCExit() {
+  const double costo = m().ConvertString(editcostoC.Text());
+  if (costo <= 0 || m().ConvertString(editprecioC.Text()) > 0) return;
+  const bool own = !IsBlank(editart_codigoC.Text());
+  editprecioC.SetText(util::FormatFloat(m().gsFormat, SuggestedPrice(costo, own ? compItbis_ : origenItbis_,
+                                                                     own ? compMarkup_ : origenMarkup_)));
+}
+
+int Tfdivisiondeproductos::FilledComponents() const {
+  int n = 0;
+  for (int r = 0; r < sgcomponentes.RowCount(); ++r)
+    if (!IsBlank(sgcomponentes.Cell(kDescripcion, r))) ++n;
+  return n;
+}
+
+void Tfdivisiondeproductos::btnokCClick() {
+  const double costo = m().ConvertString(editcostoC.Text()), precio = m().ConvertString(editprecioC.Text());
+  editcostoC.SetText(util::FormatFloat(m().gsFormat, costo));
+  editprecioC.SetText(util::FormatFloat(m().gsFormat, precio));
+  if (IsBlank(editart_descripcionC.Text()))
+    ui::Refuse(editart_descripcionC, m().mensajesistema("digite una descripcion"));
+  if (costo <= 0) ui::Refuse(editcostoC, m().mensajesistema("digite un costo"));
+  if (m().ConvertString(editcantidadC.Text()) <= 0)
+    ui::Refuse(editcantidadC, m().mensajesistema("digite una cantidad"));
+  // Even a row taken back is refused on a full list: delete a row first.
+  if (m().ConvertString(editcomponentes.Text()) <= sgcomponentes.RowCount() - 1)
+    ui::Refuse(m().mensajesistema("cantidad de componentes no valida"));
+  const int row = sgcomponentes.Row();
+  sgcomponentes.SetCell(kCodigo, row, Trim(editart_codigoC.Text()));
+  sgcomponentes.SetCell(kDescripcion, row, editart_descripcionC.Text());
+  sgcomponentes.SetCell(kCantidad, row, editcantidadC.Text());
+  sgcomponentes.SetCell(kCosto, row, editcostoC.Text());
+  sgcomponentes.SetCell(kPrecio, row, editprecioC.Text());
+  const int last = sgcomponentes.RowCount() - 1;
+  if (!IsBlank(sgcomponentes.Cell(kDescripcion, last))) sgcomponentes.SetRowCount(last + 2);
+  sgcomponentes.SetRow(sgcomponentes.RowCount() - 1);
+  for (ui::Edit* e : {&editart_codigoC, &editart_descripcionC, &editcantidadC, &editcostoC, &editprecioC})
+    e->Clear();
+  compMarkup_ = compItbis_ = 0;
+  sgcomponentes.SetEnabled(true);
+}
+
+void Tfdivisiondeproductos::sgcomponentesDblClick() {
+  const int row = sgcomponentes.Row();
+  editart_codigoC.SetText(sgcomponentes.Cell(kCodigo, row));
+  editart_descripcionC.SetText(sgcomponentes.Cell(kDescripcion, row));
+  editcantidadC.SetText(sgcomponentes.Cell(kCantidad, row));
+  editcostoC.SetText(sgcomponentes.Cell(kCosto, row));
+  editprecioC.SetText(sgcomponentes.Cell(kPrecio, row));
+  sgcomponentes.SetEnabled(false);
+  editart_codigoC.SetFocus();
+}
+
+void Tfdivisiondeproductos::UniButton7Click() {
+  m().DeleteRow(sgcomponentes, sgcomponentes.Row(), sgcomponentes.Col(), false);
+  sgcomponentes.SetEnabled(true);
+}
+
+// Each new article is committed on its own and stays whether or not the
+// division is saved: a copy of the source row in every inventory type it
+// exists in, with the component's description, price and cost and its new
+// code as barcode. A failed row keeps its empty code; the others go on.
+bool Tfdivisiondeproductos::CreateComponents() {
+  const std::string origen = Trim(editart_origen.Text());
+  bool found = false;
+  for (int r = 0; r < sgcomponentes.RowCount(); ++r) {
+    if (!IsBlank(sgcomponentes.Cell(kCodigo, r)) || m().ConvertString(sgcomponentes.Cell(kCantidad, r)) <= 0)
+      continue;
+    found = true;
+    const std::string descripcion = sgcomponentes.Cell(kDescripcion, r);
+    // Under hand-typed numbering no code can be made: the user creates the article.
+    if (tipoSecuencia_ == "M") {
+      ui::ShowMessage("El componente \"" + Trim(descripcion) +
+                      "\" no tiene código: con la numeración manual de artículos, créelo en el maestro "
+                      "de artículos y escriba su código.");
+      continue;
+    }
+    try {
+      db::Transaction tx(m().dbConnection);
+      db::Query src(&m().dbConnection);
+      src.SQL.SetText(R"sql(
+        select lin_codigo, sbl_codigo from articulos
+         where cia_codigo = :cia_codigo and art_codigo = :art_codigo
+         order by tpi_codigo)sql");
+      src.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+      src.ParamByName("art_codigo").SetAsString(origen);
+      src.Open();
+      if (src.IsEmpty()) throw std::runtime_error(m().mensajesistema("codigo no encontrado") + ": " + origen);
+      const auto [codigo, n] = masterdata::NextArticleCode(
+          m(), tipoSecuencia_, Trim(src.FieldByName("lin_codigo").AsString()),
+          Trim(src.FieldByName("sbl_codigo").AsString()), [&](const std::string& c) {
+            db::Query q(&m().dbConnection);
+            q.SQL.SetText(
+                "select count(*) from articulos where cia_codigo = :cia_codigo and art_codigo = :c");
+            q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+            q.ParamByName("c").SetAsString(c);
+            q.Open();
+            return q.Fields(0).AsInteger() > 0;
+          });
+      (void)n;
+      db::Query ins(&m().dbConnection);
+      ins.SQL.SetText(R"sql(
+        insert into articulos (
+          cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_referencia, unm_codigo,
+          lin_codigo, sbl_codigo, mar_codigo, mod_codigo, art_precio, art_controla_existencia,
+          art_modificar_precio, art_ind_impuesto, art_facturar_debajo_costo, cat_codigo,
+          art_ind_ensamblado, art_codigo_barra, art_ind_precio_unm, art_ind_facturable,
+          art_markup, art_markup_credito, art_margen_minimo_venta, art_markup_vendedor,
+          art_porciento_itbis, art_control_serie_despacho, art_despacho_conduce,
+          art_markup_costo, art_aplica_descuento, art_descuento_maximo, art_estado, art_ultimo_costo)
+        select cia_codigo, tpi_codigo, :codigo, :descripcion, art_referencia, unm_codigo,
+               lin_codigo, sbl_codigo, mar_codigo, mod_codigo, :precio, art_controla_existencia,
+               art_modificar_precio, art_ind_impuesto, art_facturar_debajo_costo, cat_codigo,
+               art_ind_ensamblado, :barra, art_ind_precio_unm, art_ind_facturable,
+               art_markup, art_markup_credito, art_margen_minimo_venta, art_markup_vendedor,
+               art_porciento_itbis, art_control_serie_despacho, art_despacho_conduce,
+               art_markup_costo, art_aplica_descuento, art_descuento_maximo, art_estado, :costo
+          from articulos
+         where cia_codigo = :cia_codigo and art_codigo = :origen)sql");
+      ins.ParamByName("codigo").SetAsString(codigo);
+      ins.ParamByName("descripcion").SetAsString(descripcion);
+      ins.ParamByName("precio").SetAsFloat(m().ConvertString(sgcomponentes.Cell(kPrecio, r)));
+      ins.ParamByName("barra").SetAsString(codigo);
+      ins.ParamByName("costo").SetAsFloat(m().ConvertString(sgcomponentes.Cell(kCosto, r)));
+      ins.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+      ins.ParamByName("origen").SetAsString(origen);
+      ins.ExecSQL();
+      m().proceso_ejecutado("autocreado", "art", codigo, "componente para el producto: " + origen);
+      tx.Commit();
+      sgcomponentes.SetCell(kCodigo, r, codigo);
+    } catch (const std::exception& e) {
+      ui::ShowMessage(m().mensajesistema("proceso cancelado: ") + e.what());
+    }
+  }
+  return found;
+}
+
+// First press with code-less components creates their articles and stops;
+// the next moves the listed components into the lines through the item row,
+// each keeping its typed cost. Lines already there stay, so a further press
+// adds them again.
+void Tfdivisiondeproductos::btnaceptarCClick() {
+  if (CreateComponents()) return;
+  for (int r = 0; r < sgcomponentes.RowCount(); ++r) {
+    const std::string codigo = Trim(sgcomponentes.Cell(kCodigo, r));
+    if (codigo.empty()) continue;
+    editart_codigo.SetText(codigo);
+    editart_codigoExit();
+    editdti_cantidad.SetText(sgcomponentes.Cell(kCantidad, r));
+    editdti_costo.SetText(sgcomponentes.Cell(kCosto, r));
+    editdti_total.SetText(
+        util::FormatFloat(m().gsFormat, m().ConvertString(sgcomponentes.Cell(kCantidad, r)) *
+                                            m().ConvertString(sgcomponentes.Cell(kCosto, r))));
+    editdti_cantidadExit();
+    btnokClick();
+  }
+  pnlcomponentes.Hide();
+}
+
+// The item's stock check follows this form's own type: the source must have a
+// unit only under an exit type.
+void Tfdivisiondeproductos::CheckLine(const DocumentLine&) {
+  if (TypeSide() != "S" || SourceInStock()) return;
+  ui::Refuse(editdti_cantidad, m().mensajesistema("cantidad mayor que existencia"));
+}
+
+void Tfdivisiondeproductos::CheckLineTotal(const DocumentLine& line) {
+  if (line.CostoNeto() <= 0) ui::Refuse(m().mensajesistema("stop, total en cero(0)"));
+}
+
+// The total is the lines' own, never the source cost shown before the first line.
+void Tfdivisiondeproductos::CheckSave(const DocumentDraft& d) {
+  auto refuse = [&](const char* text) { ui::Refuse(m().mensajesistema(text)); };
+  if (IsBlank(d.locCodigo)) refuse("localidad no valida");
+  if (IsBlank(d.tdoCodigo)) refuse("tipo no valido");
+  if (IsBlank(d.almCodigo)) refuse("almacen no valido");
+  if (IsBlank(editmon_codigo.Text())) {
+    editmon_codigo.SetText(m().gs_mon_codigo);
+    editmon_tasa.SetText("1.00");
+  }
+  if (d.lines.empty() || d.CostoNeto() <= 0) refuse("total no valido");
+  if (!SourceInStock()) refuse("producto sin existencia");
+}
+
+std::string Tfdivisiondeproductos::PrintQuery() const {
+  return R"sql(
+    select v.*, h.art_codigo_origen, ao.art_descripcion art_descripcion_origen
+      from vwtransacciones_inv_detalle v
+           inner join transacciones_inv h
+                   on h.cia_codigo = v.cia_codigo and h.loc_codigo = v.loc_codigo
+                  and h.tdo_codigo = v.tdo_codigo and h.tri_codigo = v.tri_codigo
+           left join (select cia_codigo, art_codigo, max(art_descripcion) art_descripcion
+                        from articulos group by cia_codigo, art_codigo) ao
+                  on ao.cia_codigo = h.cia_codigo and ao.art_codigo = h.art_codigo_origen
+     where v.cia_codigo = :cia_codigo
+       and v.loc_codigo = :loc_codigo
+       and v.tdo_codigo = :tdo_codigo
+       and v.tri_codigo = :tri_codigo
+       and v.tri_tipo = 'DIVISION'
+     order by v.cia_codigo, v.loc_codigo, v.tdo_codigo, v.tri_codigo, v.dti_item)sql";
+}
+
+// The company name always; the source product under the date.
+void Tfdivisiondeproductos::LayoutReport(report::Report& r, const PrintPlan& plan) {
+  using report::LineStyle;
+  auto& gh = LayoutDocumentReport(r, plan, 16);
+  gh.AddLabel("Almacen:", 105, 0, 32, 5).Bold();
+  gh.AddField("alm_codigo", 137, 0, 12, 5);
+  gh.AddField("alm_descripcion", 150, 0, 53, 5);
+  gh.AddLabel("Producto:", 0, 5, 22, 5).Bold();
+  gh.AddField("art_descripcion_origen", 22, 5, 120, 5);
+  gh.AddField("tri_concepto", 0, 10, 150, 5);
+
+  auto& s = r.summary;
+  s.AddLabel(m().gs_nombre_usuario, 72, 26, 60, 5).Name("despachado_nombre").Center();
+  s.AddLine(72, 31, 60, LineStyle::Dotted);
+  s.AddLabel("Despachado por", 72, 32, 60, 5).Center();
+  s.AddLine(143, 31, 60, LineStyle::Dotted);
+  s.AddLabel("Revisado por", 143, 32, 60, 5).Center();
+}
+
+}  // namespace balemo::inventory
