@@ -394,20 +394,10 @@ void Tfdivisiondeproductos::CheckLine(const DocumentLine&) {
   ui::Refuse(editdti_cantidad, m().mensajesistema("cantidad mayor que existencia"));
 }
 
-void Tfdivisiondeproductos::CheckLineTotal(const DocumentLine& line) {
-  if (line.CostoNeto() <= 0) ui::Refuse(m().mensajesistema("stop, total en cero(0)"));
-}
-
 // The total is the lines' own, never the source cost shown before the first line.
 void Tfdivisiondeproductos::CheckSave(const DocumentDraft& d) {
+  CheckHeader(d);
   auto refuse = [&](const char* text) { ui::Refuse(m().mensajesistema(text)); };
-  if (IsBlank(d.locCodigo)) refuse("localidad no valida");
-  if (IsBlank(d.tdoCodigo)) refuse("tipo no valido");
-  if (IsBlank(d.almCodigo)) refuse("almacen no valido");
-  if (IsBlank(editmon_codigo.Text())) {
-    editmon_codigo.SetText(m().gs_mon_codigo);
-    editmon_tasa.SetText("1.00");
-  }
   if (d.lines.empty() || d.CostoNeto() <= 0) refuse("total no valido");
   if (!SourceInStock()) refuse("producto sin existencia");
 }

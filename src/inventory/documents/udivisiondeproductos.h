@@ -61,7 +61,6 @@ class Tfdivisiondeproductos : public TLocationDocumentForm {
   void HeaderColumns(ColumnValues& columns) override;
   void ShowLoaded(const LoadedDocument& doc) override;
   void CheckLine(const DocumentLine& line) override;
-  void CheckLineTotal(const DocumentLine& line) override;
   void CheckSave(const DocumentDraft& draft) override;
   std::string PrintQuery() const override;
   void LayoutReport(report::Report& r, const PrintPlan& plan) override;

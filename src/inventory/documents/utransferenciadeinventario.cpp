@@ -307,11 +307,11 @@ void Tftransferenciadeinventario::dblalmacendestinoExit() {
     ui::Refuse(dblalmacendestino, m().mensajesistema("almacen no valido"));
 }
 
-void Tftransferenciadeinventario::CheckLineTotal(const DocumentLine& line) {
+void TLocationDocumentForm::CheckLineTotal(const DocumentLine& line) {
   if (line.CostoNeto() <= 0) ui::Refuse(m().mensajesistema("stop, total en cero(0)"));
 }
 
-void Tftransferenciadeinventario::CheckSave(const DocumentDraft& d) {
+void TLocationDocumentForm::CheckHeader(const DocumentDraft& d) {
   auto refuse = [&](const char* text) { ui::Refuse(m().mensajesistema(text)); };
   if (IsBlank(d.locCodigo)) refuse("localidad no valida");
   if (IsBlank(d.tdoCodigo)) refuse("tipo no valido");
@@ -320,6 +320,11 @@ void Tftransferenciadeinventario::CheckSave(const DocumentDraft& d) {
     editmon_codigo.SetText(m().gs_mon_codigo);
     editmon_tasa.SetText("1.00");
   }
+}
+
+void Tftransferenciadeinventario::CheckSave(const DocumentDraft& d) {
+  CheckHeader(d);
+  auto refuse = [&](const char* text) { ui::Refuse(m().mensajesistema(text)); };
   if (IsBlank(dbllocalidaddestino.KeyValue())) refuse("localidad no valida");
   if (IsBlank(dblalmacendestino.KeyValue())) refuse("almacen no valido");
   if (Trim(dblalmacendestino.KeyValue()) == Trim(d.almCodigo)) refuse("almacen no valido");

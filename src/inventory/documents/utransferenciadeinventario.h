@@ -36,6 +36,11 @@ class TLocationDocumentForm : public TDocumentForm {
   const std::string& TypeSide() const { return tdoES_; }
   // The stock of the origin warehouse when this form's type takes goods out.
   void CheckStock(const DocumentLine& line);
+  // A line whose total is not above zero: "stop, total en cero(0)".
+  void CheckLineTotal(const DocumentLine& line) override;
+  // The header checks these forms start their save with, in their order:
+  // location, type, warehouse; a blank currency takes the company's at rate 1.
+  void CheckHeader(const DocumentDraft& d);
   // The print shared by these forms: letter width, page header with company,
   // type, date, page and number; the group per document whose header the
   // member fills above the column titles at `titlesTop`; the lines; the
@@ -104,7 +109,6 @@ class Tftransferenciadeinventario : public TLocationDocumentForm {
   void HeaderColumns(ColumnValues& columns) override;
   void ShowLoaded(const LoadedDocument& doc) override;
   void CheckLine(const DocumentLine& line) override { CheckStock(line); }
-  void CheckLineTotal(const DocumentLine& line) override;
   void CheckSave(const DocumentDraft& draft) override;
   bool AuthorisationWhilePendingOnly() const override { return true; }
   std::string PrintQuery() const override;
