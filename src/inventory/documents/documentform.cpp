@@ -14,17 +14,12 @@
 namespace balemo::inventory {
 
 using util::IsBlank;
+using util::Trim;
 
 namespace {
 
 enum Column { kCodigo = 0, kDescripcion, kCantidad, kCosto, kTotal, kUnidad, kColumns };
 constexpr int kClientWidth = 745, kClientHeight = 494;
-
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
 
 // Adjustments store no kind; transfers store "NORMAL", which readers also take for a missing one.
 bool SameKind(const std::string& stored, const std::string& wanted) {

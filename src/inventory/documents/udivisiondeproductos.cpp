@@ -12,19 +12,10 @@
 namespace balemo::inventory {
 
 using util::IsBlank;
+using util::Lower;
+using util::Trim;
 
 namespace {
-
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // Grid columns of the component list.
 enum { kCodigo, kDescripcion, kCantidad, kCosto, kPrecio, kColumnas };

@@ -11,14 +11,9 @@
 namespace balemo::inventory {
 
 using util::IsBlank;
+using util::Trim;
 
 namespace {
-
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
 
 // A number as the item row's boxes take it when typed, every digit kept.
 std::string Exact(double v) {

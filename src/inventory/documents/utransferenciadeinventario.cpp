@@ -7,21 +7,8 @@
 namespace balemo::inventory {
 
 using util::IsBlank;
-
-namespace {
-
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-}  // namespace
+using util::Trim;
+using util::Upper;
 
 // ---------------------------------------------------------------------------
 // Documents keyed by a location the user chooses

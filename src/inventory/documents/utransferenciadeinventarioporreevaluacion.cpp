@@ -7,6 +7,7 @@
 namespace balemo::inventory {
 
 using util::IsBlank;
+using util::Trim;
 
 namespace {
 
@@ -22,12 +23,6 @@ enum Column {
   kUnidad,
   kCrear
 };
-
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
 
 const db::Value* Extra(const DocumentLine& l, const std::string& column) {
   for (const auto& [c, v] : l.extra)

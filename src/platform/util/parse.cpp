@@ -75,6 +75,20 @@ bool ReadTime(std::string_view s, size_t p, bool iso, TimeOfDay& t) {
 
 bool IsBlank(std::string_view text) { return Trimmed(text).empty(); }
 
+std::string Trim(std::string_view text) { return std::string(Trimmed(text)); }
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
 std::optional<double> ParseAmount(std::string_view text) {
   const std::string_view s = Trimmed(text);
   size_t p = 0;

@@ -7,6 +7,7 @@
 // the machine's locale.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/util/datetime.h"
@@ -15,6 +16,11 @@ namespace balemo::util {
 
 // Empty, or only blanks.
 bool IsBlank(std::string_view text);
+// The text without the blanks around it.
+std::string Trim(std::string_view text);
+// ASCII letters upper- or lower-cased; other bytes (UTF-8 accents) kept.
+std::string Upper(std::string text);
+std::string Lower(std::string text);
 
 // An amount as typed: '.' is the decimal point and ',' groups thousands in
 // the integer part ("1,234,567.50"); a comma anywhere else ("2,5", "1,23")
