@@ -4,7 +4,8 @@
 // door without code), accepts in two presses, saves and prints.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, control, idle, toMenu, demoSql as sql, gridCell as cell, openInventoryProcess } from '../lib.mjs';
+import { launch, control, idle, toMenu, demoSql as sql, gridCell as cell, openInventoryProcess,
+  saveDocument } from '../lib.mjs';
 
 let browser;
 before(async () => { browser = await launch(); });
@@ -94,13 +95,7 @@ test('a refrigerator is divided into a known and a new component', async () => {
   assert.equal(await cell(form, 0, 0).textContent(), 'EST-4');
   assert.equal(await input('edittotal').inputValue(), '18,000.00');
 
-  await button('btngrabar').click();
-  const dlg = page.locator('.dlg');
-  await dlg.waitFor();
-  assert.equal(await dlg.locator('.dlg-text').textContent(), 'transaccion grabada correctamente');
-  await dlg.getByRole('button').first().click();
-  await dlg.waitFor({ state: 'detached' });
-  const numero = await input('edittri_codigo').inputValue();
+  const numero = await saveDocument(page, form);
   assert.match(numero, /^\d+$/);
   const key = `tdo_codigo = 'DP' and tri_codigo = ${numero}`;
   assert.equal(sql(`select tri_tipo || '|' || art_codigo_origen || '|' || tdo_codigo_entrada || '|' || tri_estado || '|' ||
