@@ -85,3 +85,16 @@ export async function openInventoryProcess(page, caption) {
   await page.locator('.tree-row', { has: page.locator('.tree-text b', { hasText: /^Procesos$/ }) }).first().click();
   await page.locator('.tree-text:visible', { hasText: new RegExp(`^${caption}$`) }).first().click();
 }
+
+// Presses a document form's "Grabar", expects the saved message, closes it and
+// gives the document's number.
+export async function saveDocument(page, form) {
+  await form.locator('[data-name="btngrabar"]').click();
+  const dlg = page.locator('.dlg');
+  await dlg.waitFor();
+  const text = await dlg.locator('.dlg-text').textContent();
+  if (text !== 'transaccion grabada correctamente') throw new Error(`not saved: ${text}`);
+  await dlg.getByRole('button').first().click();
+  await dlg.waitFor({ state: 'detached' });
+  return form.locator('[data-name="edittri_codigo"] input').inputValue();
+}

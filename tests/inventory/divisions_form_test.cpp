@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/core_fixture.h"
@@ -60,34 +65,50 @@ insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, a
 insert into parametros_con (cia_codigo, cat_inventario_transito) values ('01', 'T');
 update parametros_inv set tdo_salida_transferencia = 'TS' where cia_codigo = '01';
 )sql");
-    m().gsAlmDefault = "01";
-    m().gsFormat = "#,0.00";
-    m().gsFormatCosto = "#,0.0000";
-    m().gsFieldCosto = "ara_costo_promedio";
-    m().gs_tpi_codigo = "01";
-    m().gsCondicionTiposDocumentos = "and tdo_tipo = 'TR' and tdo_entrada_salida = 'E'";
+    Prepare(m());
   }
 
   Tfdivisiondeproductos& Open() { return d_.Open<Tfdivisiondeproductos>(); }
-  void Source(Tfdivisiondeproductos& f, const std::string& art) {
-    d_.Type(f.editart_origen, art);
-    d_.Leave();
-  }
+  void Source(Tfdivisiondeproductos& f, const std::string& art) { SourceIn(d_, f, art); }
   // Source S, the panel opened for `count` components.
-  void Panel(Tfdivisiondeproductos& f, const std::string& count) {
-    Source(f, "S");
-    d_.Type(f.editcomponentes, count);
-    d_.Click(f.UniButton2);
-  }
+  void Panel(Tfdivisiondeproductos& f, const std::string& count) { PanelIn(d_, f, count); }
   void Component(Tfdivisiondeproductos& f, const std::string& art, const std::string& descripcion,
                  const std::string& cantidad, const std::string& costo) {
-    d_.Type(f.editart_codigoC, art);
-    d_.Leave();
-    if (!descripcion.empty()) d_.Type(f.editart_descripcionC, descripcion);
-    d_.Type(f.editcantidadC, cantidad);
-    d_.Type(f.editcostoC, costo);
-    d_.Leave();
-    d_.Click(f.btnokC);
+    ComponentIn(d_, f, art, descripcion, cantidad, costo);
+  }
+  static void SourceIn(UiDriver& d, Tfdivisiondeproductos& f, const std::string& art) {
+    d.Type(f.editart_origen, art);
+    d.Leave();
+  }
+  static void PanelIn(UiDriver& d, Tfdivisiondeproductos& f, const std::string& count) {
+    SourceIn(d, f, "S");
+    d.Type(f.editcomponentes, count);
+    d.Click(f.UniButton2);
+  }
+  static void ComponentIn(UiDriver& d, Tfdivisiondeproductos& f, const std::string& art,
+                          const std::string& descripcion, const std::string& cantidad,
+                          const std::string& costo) {
+    d.Type(f.editart_codigoC, art);
+    d.Leave();
+    if (!descripcion.empty()) d.Type(f.editart_descripcionC, descripcion);
+    d.Type(f.editcantidadC, cantidad);
+    d.Type(f.editcostoC, costo);
+    d.Leave();
+    d.Click(f.btnokC);
+  }
+  // A session module of its own, set up as the fixture's.
+  std::unique_ptr<core::TUniMainModule> Session() {
+    auto mod = coretest::SignedInModule(db_);
+    Prepare(*mod);
+    return mod;
+  }
+  static void Prepare(core::TUniMainModule& mod) {
+    mod.gsAlmDefault = "01";
+    mod.gsFormat = "#,0.00";
+    mod.gsFormatCosto = "#,0.0000";
+    mod.gsFieldCosto = "ara_costo_promedio";
+    mod.gs_tpi_codigo = "01";
+    mod.gsCondicionTiposDocumentos = "and tdo_tipo = 'TR' and tdo_entrada_salida = 'E'";
   }
   void ExpectCodes(const std::string& rule, const std::string& setup, const std::string& first,
                    const std::string& second);
@@ -183,6 +204,131 @@ TEST_F(DivisionsFormTest, ThePanelOpensOnlyWithWarehouseSourceAndCount) {
     } else {
       EXPECT_TRUE(f.pnlcomponentes.Visible());
     }
+  }
+}
+
+// Both searches list inactive articles too; "Aceptar" puts the chosen code in
+// its box as if typed, so the box's exit runs: the source shows its cost, the
+// component its description, price and cost. Nothing found: nothing taken.
+TEST_F(DivisionsFormTest, TheSearchesTakeTheChosenArticleAsIfTyped) {
+  Exec(conn(), "update articulos set art_estado = 'I' where art_codigo in ('S', 'B')");
+  auto& f = Open();
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    ui::Button* open;
+    core::Tfframearticulos* frame;
+    const char* buscar;
+    ui::Edit* code;
+    const char* expected;
+    std::function<std::string()> shown;
+    const char* expectedShown;
+  } cases[] = {
+      {"origen", [] {}, &f.UniButton1, &f.fraartorigen, "Juego", &f.editart_origen, "S",
+       [&] { return f.editarticuloorigen.Text() + "|" + f.edittotal.Text(); }, "Juego de sala|80.0000"},
+      {"componente",
+       [&] {
+         d_.Type(f.editcomponentes, "1");
+         d_.Click(f.UniButton2);
+       },
+       &f.UniButton6, &f.fracomponente, "Mesa", &f.editart_codigoC, "B",
+       [&] { return f.editart_descripcionC.Text() + "|" + f.editprecioC.Text() + "|" + f.editcostoC.Text(); },
+       "Mesa MS|75|33"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.before();
+    d_.ClearMessages();
+    d_.Click(*c.open);
+    ASSERT_TRUE(c.frame->Visible());
+    d_.Type(c.frame->editbuscar, "NADA");
+    d_.Leave();
+    d_.Click(c.frame->UniButton2);
+    EXPECT_TRUE(c.frame->Visible());
+    EXPECT_EQ(c.code->Text(), "");
+    d_.Type(c.frame->editbuscar, c.buscar);
+    d_.Leave();
+    ASSERT_EQ(c.frame->qryConsulta.RecordCount(), 1);
+    d_.ChooseRow(c.frame->UniDBGrid1, 0);
+    d_.Click(c.frame->UniButton2);
+    EXPECT_FALSE(c.frame->Visible());
+    EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+    EXPECT_EQ(c.code->Text(), c.expected);
+    EXPECT_EQ(c.shown(), c.expectedShown);
+  }
+  EXPECT_FALSE(f.framearticulo.Visible());
+}
+
+TEST_F(DivisionsFormTest, AClickOnTheWarehouseCodeLooksItsDescriptionUpAgain) {
+  auto& f = Open();
+  Exec(conn(), "update almacenes set alm_descripcion = 'Principal renombrado' where alm_codigo = '01'");
+  struct Case {
+    const char* code;
+    const char* message;  // empty: none
+    const char* shown;
+  } cases[] = {{"01", "", "Principal renombrado"}, {"99", "codigo no encontrado", ""}, {"", "", "sin tocar"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    d_.Run([&] {
+      f.editalm_codigo.SetText(c.code);
+      f.editAlmacen.SetText("sin tocar");
+    });
+    d_.ClearMessages();
+    d_.Click(f.editalm_codigo);
+    EXPECT_EQ(d_.MessageTexts(),
+              *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+    EXPECT_EQ(f.editAlmacen.Text(), c.shown);
+  }
+}
+
+// Neither "Nueva Trs" nor a reloaded document keeps the component list, its
+// count or the row being typed; location and type stay. The rates a new
+// component's price is suggested with are those of the source now shown.
+TEST_F(DivisionsFormTest, ANewOrReloadedDocumentStartsWithoutComponents) {
+  Exec(conn(), R"sql(
+insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_fecha, alm_codigo, tri_estado,
+  tri_tipo, art_codigo_origen)
+ values ('01', '01', 'DV', 8, '2026-01-05', '01', 'P', 'DIVISION', 'S');
+insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, alm_codigo,
+  tpi_codigo, art_codigo, dti_cantidad, dti_costo_unitario, dti_costo_total, dti_costo_neto)
+ values ('01', '01', 'DV', 8, 1, '01', '01', 'B', 2, 5, 10, 10);
+)sql");
+  auto& f = Open();
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    const char* source;
+    const char* price;  // suggested for a new component costing 100
+  } cases[] = {{"Nueva Trs", [&] { d_.Click(f.UniButton9); }, "", "100.00"},
+               {"recarga",
+                [&] {
+                  d_.Type(f.edittri_codigo, "8");
+                  d_.Leave();
+                },
+                "S", "147.50"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    d_.Click(f.UniButton9);
+    Panel(f, "2");
+    Component(f, "A", "", "1", "100");
+    Component(f, "", "Cojin", "1", "10");
+    d_.Type(f.editart_descripcionC, "a medias");
+    ASSERT_EQ(f.sgcomponentes.RowCount(), 3);
+    d_.ClearMessages();
+    c.act();
+    EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+    EXPECT_EQ(f.sgcomponentes.RowCount(), 1);
+    EXPECT_EQ(f.sgcomponentes.Cell(0, 0) + f.sgcomponentes.Cell(1, 0), "");
+    EXPECT_EQ(f.editcomponentes.Text(), "");
+    EXPECT_EQ(f.editart_descripcionC.Text(), "");
+    EXPECT_EQ(f.editart_origen.Text(), c.source);
+    EXPECT_EQ(f.dbllocalidad.KeyValue(), "01");
+    EXPECT_EQ(f.dbltipo.KeyValue(), "DV");
+    EXPECT_TRUE(f.btngrabar.Enabled());
+    d_.Type(f.editcostoC, "100");
+    d_.Leave();
+    EXPECT_EQ(f.editprecioC.Text(), c.price);
+    d_.Click(f.UniButton10);
   }
 }
 
@@ -290,6 +436,75 @@ TEST_F(DivisionsFormTest, ACodeAlreadyTakenIsPassedOver) {
               "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion) "
               "values ('01', '01', 'ABC-42', 'A mano')",
               "ABC-43", "ABC-44");
+}
+
+// Eight sessions list three new components each and press "Aceptar" at once.
+// Every component gets a code of its own from the counter, without gaps
+// beyond the code taken by hand; the counter ends at the last code given;
+// every article is there with its session's description and its audit row.
+TEST_F(DivisionsFormTest, SessionsCreatingComponentsAtOnceGetDistinctCodes) {
+  constexpr int kSessions = 8, kEach = 3;
+  struct Case {
+    const char* rule;
+    const char* setup;
+    const char* prefix;
+    int first;
+    const char* taken;  // a code entered by hand in the article master
+  } cases[] = {{"L",
+                "insert into secuencias (cia_codigo, sec_codigo, sec_ultimo) values ('01', 'ARTABC-', 41);"
+                "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion) "
+                "values ('01', '01', 'ABC-45', 'A mano')",
+                "ABC-", 42, "ABC-45"},
+               {"S", "select 1", "07-", 1, ""}};  // a counter nobody has used yet
+  Exec(conn(), "update articulos set lin_codigo = 'ABC', sbl_codigo = '07' where art_codigo = 'S'");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    Exec(conn(),
+         std::string("update parametros_inv set par_secuencia_articulos = '") + c.rule + "';" + c.setup);
+    const int articles = Count("articulos"), audits = Count("proceso_ejecutado where proceso = 'autocreado'");
+    std::mutex mu;
+    std::vector<std::string> errors;
+    std::vector<std::pair<std::string, std::string>> made;  // code, description
+    std::vector<std::thread> threads;
+    for (int s = 0; s < kSessions; ++s) {
+      threads.emplace_back([&, s] {
+        try {
+          auto mod = Session();
+          core::MainModuleScope scope(*mod);
+          UiDriver d;
+          auto& f = d.Open<Tfdivisiondeproductos>();
+          PanelIn(d, f, std::to_string(kEach));
+          for (int i = 0; i < kEach; ++i)
+            ComponentIn(d, f, "", "Pieza " + std::to_string(s) + "-" + std::to_string(i), "1", "10");
+          d.Click(f.btnaceptarC);
+          std::lock_guard<std::mutex> lock(mu);
+          for (const auto& msg : d.Messages()) errors.push_back(msg.text);
+          for (int i = 0; i < kEach; ++i)
+            made.emplace_back(f.sgcomponentes.Cell(0, i), f.sgcomponentes.Cell(1, i));
+        } catch (const std::exception& e) {
+          std::lock_guard<std::mutex> lock(mu);
+          errors.push_back(e.what());
+        }
+      });
+    }
+    for (auto& t : threads) t.join();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    constexpr int kTotal = kSessions * kEach;
+    ASSERT_EQ(made.size(), size_t{kTotal});
+    std::set<std::string> codes, expected;
+    int n = c.first;
+    for (; static_cast<int>(expected.size()) < kTotal; ++n)
+      if (c.prefix + std::to_string(n) != c.taken) expected.insert(c.prefix + std::to_string(n));
+    for (const auto& [code, descripcion] : made) {
+      codes.insert(code);
+      EXPECT_EQ(Q("select art_descripcion from articulos where art_codigo = '" + code + "'"), descripcion);
+    }
+    EXPECT_EQ(codes, expected);
+    EXPECT_EQ(Q(std::string("select sec_ultimo from secuencias where sec_codigo = 'ART") + c.prefix + "'"),
+              std::to_string(n - 1));
+    EXPECT_EQ(Count("articulos"), articles + kTotal);
+    EXPECT_EQ(Count("proceso_ejecutado where proceso = 'autocreado'"), audits + kTotal);
+  }
 }
 
 TEST_F(DivisionsFormTest, SubLineRuleStartsANewCounter) { ExpectCodes("S", "select 1", "07-1", "07-2"); }

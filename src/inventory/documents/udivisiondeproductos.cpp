@@ -40,6 +40,7 @@ Tfdivisiondeproductos::Tfdivisiondeproductos()
   editart_origen.SetCharCaseUpper(true);
   UniButton1.SetBounds(562, 40, 30, 28);
   UniButton1.SetIcon("search");
+  UniButton1.SetTabStop(false);
   editarticuloorigen.SetBounds(594, 40, 141, 28);
   editarticuloorigen.SetReadOnly(true);
   lblcomponentes.SetBounds(380, 76, 160, 24);
@@ -53,7 +54,10 @@ Tfdivisiondeproductos::Tfdivisiondeproductos()
   lbltitulocomponentes.SetBounds(8, 4, 300, 22);
   editart_codigoC.SetBounds(8, 30, 90, 28);
   editart_codigoC.SetCharCaseUpper(true);
-  editart_descripcionC.SetBounds(100, 30, 270, 28);
+  UniButton6.SetBounds(100, 30, 28, 28);
+  UniButton6.SetIcon("search");
+  UniButton6.SetTabStop(false);
+  editart_descripcionC.SetBounds(130, 30, 240, 28);
   editcantidadC.SetBounds(372, 30, 70, 28);
   editcostoC.SetBounds(444, 30, 90, 28);
   editprecioC.SetBounds(536, 30, 90, 28);
@@ -70,7 +74,19 @@ Tfdivisiondeproductos::Tfdivisiondeproductos()
   btnaceptarC.SetBounds(540, 258, 90, 30);
   UniButton10.SetBounds(634, 258, 90, 30);
 
+  for (core::Tfframearticulos* f : {&fraartorigen, &fracomponente}) {
+    f->SetBounds(framearticulo.Left(), framearticulo.Top(), framearticulo.Width(), framearticulo.Height());
+    f->SetCssClass("over");
+    f->Hide();
+  }
+
   dbltipo.OnChange = ui::Bind(this, &Tfdivisiondeproductos::TypeChosenHere);
+  editalm_codigo.OnClick = ui::Bind(this, &Tfdivisiondeproductos::editalm_codigoClick);
+  UniButton1.OnClick = ui::Bind(this, &Tfdivisiondeproductos::UniButton1Click);
+  fraartorigen.UniButton2.OnClick = ui::Bind(this, &Tfdivisiondeproductos::fraartorigenUniButton2Click);
+  UniButton6.OnClick = ui::Bind(this, &Tfdivisiondeproductos::UniButton6Click);
+  fracomponente.UniButton2.OnClick = ui::Bind(this, &Tfdivisiondeproductos::fracomponenteUniButton2Click);
+  UniButton9.OnClick = ui::Bind(this, &Tfdivisiondeproductos::UniButton9Click);
   editart_origen.OnExit = ui::Bind(this, &Tfdivisiondeproductos::editart_origenExit);
   UniButton2.OnClick = ui::Bind(this, &Tfdivisiondeproductos::UniButton2Click);
   editart_codigoC.OnExit = ui::Bind(this, &Tfdivisiondeproductos::editart_codigoCExit);
@@ -118,6 +134,38 @@ bool Tfdivisiondeproductos::SourceInStock() {
   return !art.empty() && m().hayExistencia(Trim(editalm_codigo.Text()), art, 1);
 }
 
+bool Tfdivisiondeproductos::LookUpSource(const std::string& art) {
+  editarticuloorigen.Clear();
+  origenMarkup_ = origenItbis_ = 0;
+  if (art.empty()) return true;
+  const std::string descripcion = m().buscarSTR("articulos", "art_codigo", art, "art_descripcion");
+  if (m().qryUtility1.IsEmpty()) return false;
+  origenMarkup_ = m().qryUtility1.FieldByName("art_markup").AsFloat();
+  origenItbis_ = m().qryUtility1.FieldByName("art_porciento_itbis").AsFloat();
+  editarticuloorigen.SetText(descripcion);
+  return true;
+}
+
+// The component list belongs to the document being typed: neither a new
+// document nor a reloaded one inherits it.
+void Tfdivisiondeproductos::ForgetComponents() {
+  editcomponentes.Clear();
+  sgcomponentes.ClearCells();
+  sgcomponentes.SetRowCount(1);
+  sgcomponentes.SetRow(0);
+  sgcomponentes.SetEnabled(true);
+  for (ui::Edit* e : {&editart_codigoC, &editart_descripcionC, &editcantidadC, &editcostoC, &editprecioC})
+    e->Clear();
+  compMarkup_ = compItbis_ = 0;
+}
+
+void Tfdivisiondeproductos::UniButton9Click() {
+  TDocumentForm::UniButton9Click();
+  editart_origen.Clear();
+  LookUpSource("");
+  ForgetComponents();
+}
+
 // A pending document shows its source's current cost and is refused at save
 // when the source has no unit left; it still loads whole.
 void Tfdivisiondeproductos::ShowLoaded(const LoadedDocument& doc) {
@@ -133,12 +181,19 @@ void Tfdivisiondeproductos::ShowLoaded(const LoadedDocument& doc) {
   q.Open();
   const std::string origen = Trim(q.FieldByName("art_codigo_origen").AsString());
   editart_origen.SetText(origen);
-  editarticuloorigen.SetText(
-      origen.empty() ? "" : m().buscarSTR("articulos", "art_codigo", origen, "art_descripcion"));
-  sgcomponentes.ClearCells();
-  sgcomponentes.SetRowCount(1);
+  LookUpSource(origen);
+  ForgetComponents();
   if (Lower(editestado.Text()) == "pendiente" && !SourceInStock())
     ui::ShowMessage(m().mensajesistema("producto sin existencia"));
+}
+
+// A click on the warehouse code refreshes its description; a code that no
+// longer names a warehouse of the company is pointed out.
+void Tfdivisiondeproductos::editalm_codigoClick() {
+  const std::string alm = Trim(editalm_codigo.Text());
+  if (alm.empty()) return;
+  editAlmacen.SetText(m().buscarSTR("almacenes", "alm_codigo", alm, "alm_descripcion"));
+  if (IsBlank(editAlmacen.Text())) ui::Refuse(editalm_codigo, m().mensajesistema("codigo no encontrado"));
 }
 
 void Tfdivisiondeproductos::editart_origenExit() {
@@ -147,20 +202,12 @@ void Tfdivisiondeproductos::editart_origenExit() {
     editalm_codigo.SetFocus();
     return;
   }
-  editarticuloorigen.Clear();
-  origenMarkup_ = origenItbis_ = 0;
   const std::string art = Trim(editart_origen.Text());
-  if (art.empty()) return;
-  const std::string descripcion = m().buscarSTR("articulos", "art_codigo", art, "art_descripcion");
-  if (m().qryUtility1.IsEmpty()) ui::Refuse(editart_origen, m().mensajesistema("codigo no encontrado"));
-  origenMarkup_ = m().qryUtility1.FieldByName("art_markup").AsFloat();
-  origenItbis_ = m().qryUtility1.FieldByName("art_porciento_itbis").AsFloat();
-  editarticuloorigen.SetText(descripcion);
-  if (Lower(editestado.Text()) != "pendiente") return;
+  if (!LookUpSource(art)) ui::Refuse(editart_origen, m().mensajesistema("codigo no encontrado"));
+  if (art.empty() || Lower(editestado.Text()) != "pendiente") return;
   if (!SourceInStock()) {
     editart_origen.Clear();
-    editarticuloorigen.Clear();
-    origenMarkup_ = origenItbis_ = 0;
+    LookUpSource("");
     ui::Refuse(editart_origen, m().mensajesistema("producto sin existencia"));
   }
   // Shown for reference until the first line replaces it by the lines' total.
@@ -175,6 +222,33 @@ void Tfdivisiondeproductos::editart_origenExit() {
   q.Open();
   edittotal.SetText(
       util::FormatFloat(m().gsFormatCosto, q.IsEmpty() ? 0.0 : q.FieldByName("costo").AsFloat()));
+}
+
+// Both searches list every article, inactive ones too.
+void Tfdivisiondeproductos::ShowSearch(core::Tfframearticulos& frame) {
+  frame.aCampoEstado.clear();
+  frame.Show();
+  frame.editbuscar.SetFocus();
+}
+
+// The search's own "Aceptar" refuses without a chosen row and hides it.
+std::string Tfdivisiondeproductos::Chosen(core::Tfframearticulos& frame) {
+  frame.UniButton2Click();
+  return frame.qryConsulta.FieldByName("art_codigo").AsString();
+}
+
+void Tfdivisiondeproductos::UniButton1Click() { ShowSearch(fraartorigen); }
+
+void Tfdivisiondeproductos::fraartorigenUniButton2Click() {
+  editart_origen.SetText(Chosen(fraartorigen));
+  editart_origenExit();
+}
+
+void Tfdivisiondeproductos::UniButton6Click() { ShowSearch(fracomponente); }
+
+void Tfdivisiondeproductos::fracomponenteUniButton2Click() {
+  editart_codigoC.SetText(Chosen(fracomponente));
+  editart_codigoCExit();
 }
 
 void Tfdivisiondeproductos::UniButton2Click() {

@@ -7,6 +7,7 @@
 // the source cost is shown for reference only, the total is the lines'.
 #include <string>
 
+#include "core/uframearticulos.h"
 #include "inventory/documents/utransferenciadeinventario.h"
 
 namespace balemo::inventory {
@@ -28,6 +29,7 @@ class Tfdivisiondeproductos : public TLocationDocumentForm {
   ui::Panel pnlcomponentes{this, "pnlcomponentes"};
   ui::Label lbltitulocomponentes{&pnlcomponentes, "lbltitulocomponentes", "Componentes"};
   ui::Edit editart_codigoC{&pnlcomponentes, "editart_codigoC"};
+  ui::Button UniButton6{&pnlcomponentes, "UniButton6"};
   ui::Edit editart_descripcionC{&pnlcomponentes, "editart_descripcionC"};
   ui::Edit editcantidadC{&pnlcomponentes, "editcantidadC"};
   ui::Edit editcostoC{&pnlcomponentes, "editcostoC"};
@@ -40,7 +42,17 @@ class Tfdivisiondeproductos : public TLocationDocumentForm {
   ui::Button btnaceptarC{&pnlcomponentes, "btnaceptarC", "Aceptar"};
   ui::Button UniButton10{&pnlcomponentes, "UniButton10", "Cancelar"};
 
+  // The source and component searches: every article, whatever its status,
+  // in the place of the line search. "Aceptar" takes the chosen code as if typed.
+  core::Tfframearticulos fraartorigen{this, "fraartorigen"};
+  core::Tfframearticulos fracomponente{this, "fracomponente"};
+
+  void editalm_codigoClick();
   void editart_origenExit();
+  void UniButton1Click();
+  void fraartorigenUniButton2Click();
+  void UniButton6Click();
+  void fracomponenteUniButton2Click();
   void UniButton2Click();
   void editart_codigoCExit();
   void editcostoCExit();
@@ -49,6 +61,8 @@ class Tfdivisiondeproductos : public TLocationDocumentForm {
   void UniButton7Click();
   void btnaceptarCClick();
   void UniButton10Click() { pnlcomponentes.Hide(); }
+  // "Nueva Trs": also forgets the source, the component count and the list.
+  void UniButton9Click();
 
   // The exit type posting takes the source unit out with.
   const std::string& ExitType() const { return tdoSalida_; }
@@ -71,6 +85,12 @@ class Tfdivisiondeproductos : public TLocationDocumentForm {
   // Components without code become articles first; whether any row was to be created.
   bool CreateComponents();
   bool SourceInStock();
+  // Shows the source's description and keeps its rates; false when no article
+  // has that code. An empty code only clears them.
+  bool LookUpSource(const std::string& art);
+  void ForgetComponents();
+  void ShowSearch(core::Tfframearticulos& frame);
+  std::string Chosen(core::Tfframearticulos& frame);
   int FilledComponents() const;
   std::string tdoSalida_;
   // par_secuencia_articulos: how new component articles are numbered.
