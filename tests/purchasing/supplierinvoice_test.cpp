@@ -72,7 +72,8 @@ class SupplierInvoiceTest : public PostingTest {
   SupplierInvoiceTest() {
     // Purchase CO-1 of S1 in location 01 and a payables invoice of S1 in 02.
     Exec(conn(),
-         Doc("CO", 1, "tri_referencia, tri_ncf", "'F-100', 'B010000000000000007'") +
+         "insert into suplidores (cia_codigo, sup_codigo, sup_nombre) values ('01', 'S1', 'Ferreteria');" +
+             Doc("CO", 1, "tri_referencia, tri_ncf", "'F-100', 'B010000000000000007'") +
              "insert into transacciones_cxp (cia_codigo, loc_codigo, tdo_codigo, cxp_codigo, cxp_item, "
              "sup_codigo, cxp_referencia, cxp_ncf, cxp_estado) values "
              "('01', '02', 'FP', 3, 1, 'S1', 'F-300', 'B010000000000000009', 'A');");
