@@ -1,9 +1,6 @@
 // Approving and annulling purchase returns: the ledger copy, the stock taken
 // out, the supplier's credit applied to the purchase's instalments, the
 // refusals, and sessions deciding at the same time.
-#include <latch>
-#include <thread>
-
 #include "inventory/posting/decision.h"
 #include "inventory/posting/posting_fixture.h"
 #include "platform/util/format.h"
@@ -168,21 +165,11 @@ TEST_F(PurchaseReturnTest, AnnulmentOnlyMarksTheReturn) {
   EXPECT_EQ(Approve(6).messages, std::vector<std::string>{"revise estado de la trs"});
 }
 
-// Each call in its own session, all released at once.
 std::vector<DecisionOutcome> AtOnce(testkit::TestDatabase& db,
                                     const std::vector<std::pair<inventory::DocumentKey, Decision>>& calls) {
-  std::vector<DecisionOutcome> out(calls.size());
-  std::latch start(static_cast<std::ptrdiff_t>(calls.size()));
-  std::vector<std::thread> threads;
-  for (size_t i = 0; i < calls.size(); ++i)
-    threads.emplace_back([&, i] {
-      auto session = coretest::SignedInModule(db);
-      core::MainModuleScope scope(*session);
-      start.arrive_and_wait();
-      out[i] = DecidePurchaseReturn(*session, calls[i].first, calls[i].second);
-    });
-  for (auto& t : threads) t.join();
-  return out;
+  return InSessionsAtOnce<DecisionOutcome>(db, calls.size(), [&](core::TUniMainModule& m, size_t i) {
+    return DecidePurchaseReturn(m, calls[i].first, calls[i].second);
+  });
 }
 
 TEST_F(PurchaseReturnTest, OfEightSessionsDecidingOneReturnOnlyOneGoesOn) {
