@@ -22,6 +22,7 @@
 #include "core/uunimainmodule.h"
 #include "inventory/documents/inventorydocumentforms.h"
 #include "inventory/posting/postingforms.h"
+#include "purchasing/purchasingforms.h"
 #include "masterdata/masterdataforms.h"
 #include "platform/util/memory.h"
 #include "platform/web/server.h"
@@ -144,6 +145,7 @@ int main(int argc, char** argv) {
   balemo::masterdata::RegisterMasterDataForms();
   balemo::inventory::RegisterInventoryDocumentForms();
   balemo::inventory::RegisterPostingForms();
+  balemo::purchasing::RegisterPurchasingForms();
   server.OnSessionStart([startPath](balemo::ui::UiSession& session) {
     auto module = std::make_unique<balemo::core::TUniMainModule>(startPath);
     balemo::core::TUniMainModule& m = *module;

@@ -315,7 +315,10 @@ TEST_F(SessionStartTest, ExistingColumnsInAnyCaseAndMissingTablesAddNothing) {
   core::MainModuleScope scope(*mod);
   // Present in lower case: asking in capitals adds nothing (adding would fail).
   ASSERT_NO_THROW(mod->FieldExist("CAJA", "CAJ_IND_CAJACHICA", "varchar(1)"));
-  // This installation has no purchase returns table: its columns are skipped.
+  // An installation without the purchase returns table: its columns are skipped.
+  Exec("drop view viewdevolucion_compra_detalle");
+  Exec("drop view viewdevolucion_compra");
+  Exec("drop table devolucion_compra");
   ASSERT_NO_THROW(mod->createfields());
   EXPECT_FALSE(db::TableExists(company_.conn(), "devolucion_compra"));
   EXPECT_NE(log_.find("devolucion_compra does not exist"), std::string::npos) << log_;

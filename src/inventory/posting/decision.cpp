@@ -1,11 +1,48 @@
 #include "inventory/posting/decision.h"
 
+#include <functional>
+
 #include "platform/db/claim.h"
 #include "platform/db/transaction.h"
 
 namespace balemo::inventory {
 
-DecisionOutcome DecideDocument(core::TUniMainModule& m, const DocumentKey& key, Decision decision) {
+namespace {
+
+// What differs between the pending documents a supervisor decides: their
+// tables, the flags an approval sets, the posting and how a refused posting
+// is told.
+struct DecisionKind {
+  const char *header, *lines;
+  bool setsFlags;
+  PostingResult (PostingEngine::*post)(const DocumentKey&);
+  std::vector<std::string> (*refused)(const std::string& mensaje);
+};
+
+std::vector<std::string> InventoryRefusal(const std::string& mensaje) {
+  return {"transaccion no autorizada: ", mensaje, "Proceso cancelado", mensaje};
+}
+
+// The posting's own texts first (" |a |b"), then the refusal.
+std::vector<std::string> ReturnRefusal(const std::string& mensaje) {
+  std::vector<std::string> out;
+  for (size_t at = mensaje.find(" |"); at != std::string::npos;) {
+    const size_t next = mensaje.find(" |", at + 2);
+    out.push_back(mensaje.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2));
+    at = next;
+  }
+  out.push_back("transaccion no autorizada");
+  out.push_back("Proceso cancelado");
+  return out;
+}
+
+const DecisionKind kInventory{"transacciones_inv", "transacciones_inv_detalle", true, &PostingEngine::Post,
+                              InventoryRefusal};
+const DecisionKind kPurchaseReturn{"devolucion_compra", "devolucion_compra_detalle", false,
+                                   &PostingEngine::PostPurchaseReturn, ReturnRefusal};
+
+DecisionOutcome Decide(core::TUniMainModule& m, const DocumentKey& key, Decision decision,
+                       const DecisionKind& kind) {
   const bool aprobar = decision == Decision::Aprobar;
   const std::string estado = aprobar ? "A" : "R";
   m.gsMensage.clear();
@@ -17,14 +54,16 @@ DecisionOutcome DecideDocument(core::TUniMainModule& m, const DocumentKey& key, 
                                             {"tdo_codigo", key.tdo},
                                             {"tri_codigo", db::Value(key.tri)}};
     std::vector<db::ColumnValue> also;
-    if (aprobar) also = {{"tri_ind_revisada", "S"}, {"tri_ind_autorizada", "S"}};
+    if (aprobar && kind.setsFlags) also = {{"tri_ind_revisada", "S"}, {"tri_ind_autorizada", "S"}};
     // Decided meanwhile by another session: nothing is written.
-    if (!db::ClaimState(m.dbConnection, "transacciones_inv", "tri_estado", "P", estado, keys, also))
+    if (!db::ClaimState(m.dbConnection, kind.header, "tri_estado", "P", estado, keys, also))
       return {false, {"revise estado de la trs"}};
-    if (aprobar && !PostingEngine(m).Post(key).posted)
-      return {false, {"transaccion no autorizada: ", m.gsMensage, "Proceso cancelado", m.gsMensage}};
+    if (aprobar) {
+      PostingEngine engine(m);
+      if (!(engine.*kind.post)(key).posted) return {false, kind.refused(m.gsMensage)};
+    }
     db::Query lines(&m.dbConnection);
-    lines.SQL.Add("update transacciones_inv_detalle set dti_estado = :estado");
+    lines.SQL.Add(std::string("update ") + kind.lines + " set dti_estado = :estado");
     lines.SQL.Add(
         " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :tri");
     lines.ParamByName("estado").SetAsString(estado);
@@ -40,6 +79,16 @@ DecisionOutcome DecideDocument(core::TUniMainModule& m, const DocumentKey& key, 
     m.gbContinuar = false;
     return {false, {"Proceso cancelado", e.what()}};
   }
+}
+
+}  // namespace
+
+DecisionOutcome DecideDocument(core::TUniMainModule& m, const DocumentKey& key, Decision decision) {
+  return Decide(m, key, decision, kInventory);
+}
+
+DecisionOutcome DecidePurchaseReturn(core::TUniMainModule& m, const DocumentKey& key, Decision decision) {
+  return Decide(m, key, decision, kPurchaseReturn);
 }
 
 }  // namespace balemo::inventory

@@ -21,4 +21,8 @@ struct DecisionOutcome {
 
 DecisionOutcome DecideDocument(core::TUniMainModule& m, const DocumentKey& key, Decision decision);
 
+// The same for a purchase return, kept in devolucion_compra: approval posts
+// it as a return (PostingEngine::PostPurchaseReturn).
+DecisionOutcome DecidePurchaseReturn(core::TUniMainModule& m, const DocumentKey& key, Decision decision);
+
 }  // namespace balemo::inventory

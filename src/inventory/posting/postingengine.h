@@ -33,6 +33,13 @@ class PostingEngine {
   // the posting with its own text.
   PostingResult Post(const DocumentKey& key);
 
+  // A purchase return (kept in devolucion_compra) sent back to its supplier:
+  // copied into the ledger as a posted exit, its goods taken out of stock
+  // (an article's lines together, never below what is stored), and, when its
+  // type affects payables, a supplier credit applied to the purchase's open
+  // instalments. Results as Post().
+  PostingResult PostPurchaseReturn(const DocumentKey& key);
+
  private:
   core::TUniMainModule& m_;
 };

@@ -19,19 +19,9 @@ class DecisionTest : public PostingTest {
  protected:
   // Each call runs in its own session, all released at the same moment.
   std::vector<DecisionOutcome> AtOnce(const std::vector<std::pair<inventory::DocumentKey, Decision>>& calls) {
-    std::vector<DecisionOutcome> out(calls.size());
-    std::latch start(static_cast<std::ptrdiff_t>(calls.size()));
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < calls.size(); ++i) {
-      threads.emplace_back([&, i] {
-        auto session = coretest::SignedInModule(db_);
-        core::MainModuleScope scope(*session);
-        start.arrive_and_wait();
-        out[i] = DecideDocument(*session, calls[i].first, calls[i].second);
-      });
-    }
-    for (auto& t : threads) t.join();
-    return out;
+    return InSessionsAtOnce<DecisionOutcome>(db_, calls.size(), [&](core::TUniMainModule& m, size_t i) {
+      return DecideDocument(m, calls[i].first, calls[i].second);
+    });
   }
   double StockA() {
     return N("select ara_existencia from articulos_almacen where alm_codigo = '01' and art_codigo = 'A'");
