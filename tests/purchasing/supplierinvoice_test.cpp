@@ -43,7 +43,9 @@ TEST(SupplierNcf, ATypedNcfIsPaddedToNineteenOrRefusedNeverCut) {
     SCOPED_TRACE(c.typed);
     std::string stored;
     EXPECT_EQ(Refusal([&] { stored = purchasing::NormalisedNcf(c.typed); }), c.refusal);
-    if (!*c.refusal) EXPECT_EQ(stored, c.stored);
+    if (!*c.refusal) {
+      EXPECT_EQ(stored, c.stored);
+    }
   }
   EXPECT_EQ(purchasing::NcfCodigo("B010000000000000123"), "B0100000000");
 }
