@@ -3,6 +3,7 @@
 #include "core/menucommands.h"
 #include "inventory/posting/uanulaciontransaccionesinventario.h"
 #include "inventory/posting/uautorizaciontransaccionesinventario.h"
+#include "inventory/posting/ucierredeinventario.h"
 
 namespace balemo::inventory {
 
@@ -12,6 +13,7 @@ void RegisterPostingForms() {
                      []() -> ui::Form& { return fautorizaciontransaccionesinventario(); });
   RegisterMenuTarget("fanulaciontransaccionesinventario",
                      []() -> ui::Form& { return fanulaciontransaccionesinventario(); });
+  RegisterMenuTarget("fcierredeinventario", []() -> ui::Form& { return fcierredeinventario(); });
 }
 
 }  // namespace balemo::inventory
