@@ -4,6 +4,7 @@
 #include "inventory/posting/uanulaciontransaccionesinventario.h"
 #include "inventory/posting/uautorizaciontransaccionesinventario.h"
 #include "inventory/posting/ucierredeinventario.h"
+#include "inventory/posting/uconteofisico.h"
 
 namespace balemo::inventory {
 
@@ -14,6 +15,7 @@ void RegisterPostingForms() {
   RegisterMenuTarget("fanulaciontransaccionesinventario",
                      []() -> ui::Form& { return fanulaciontransaccionesinventario(); });
   RegisterMenuTarget("fcierredeinventario", []() -> ui::Form& { return fcierredeinventario(); });
+  RegisterMenuTarget("fconteofisico", []() -> ui::Form& { return fconteofisico(); });
 }
 
 }  // namespace balemo::inventory

@@ -21,6 +21,7 @@ insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,
  ('01', 'EF', 'Entrada por inventario fisico', 'AJ', 'E', 'S', 'S'),
  ('01', 'SF', 'Salida por inventario fisico', 'AJ', 'S', 'S', 'N');
 update parametros_inv set par_tdo_entrada_fisico = 'EF', par_tdo_salida_fisico = 'SF' where cia_codigo = '01';
+insert into lineas (cia_codigo, lin_codigo, lin_descripcion) values ('01', 'FE', 'Ferreteria'), ('01', 'PI', 'Pinturas');
 update articulos set lin_codigo = 'FE' where cia_codigo = '01' and art_codigo in ('A', 'B', 'Q');
 update articulos set lin_codigo = 'PI' where cia_codigo = '01' and art_codigo in ('P', 'X');
 )sql";
