@@ -329,7 +329,7 @@ class CountPoster {
     if (h_.sumar != "S") exitKeys = ExitKeys();
     std::vector<core::StockKey> all = exitKeys;
     for (const DocLine& l : entry) all.push_back(l.key);
-    ledger_.LockRows(all);
+    missing_ = ledger_.LockRows(all);
     if (h_.sumar != "S") Exit(exitKeys);
     Entry(entry);
     return {true, ""};
@@ -516,7 +516,8 @@ values (:cia, :loc, :tdo, :tri, :fecha, :ref, :concepto, :alm, :suma, 0, 0, :sum
       if (l.item == 1) tri = Number(tdoEntrada_);
       suma += l.total;
       if (l.cantidad > 0) InsertLine(tdoEntrada_, tri, hoy_, l);
-      ledger_.InsertIfAbsent(l.key);
+      // Rows found when locking exist still; only the others may need making.
+      if (missing_.count(l.key)) ledger_.InsertIfAbsent(l.key);
       if (l.cantidad != 0) ledger_.Move(l.key, l.cantidad);
       ledger_.SetCosts(l.key, {{costColumn_, l.costo}});
     }
@@ -534,6 +535,7 @@ values (:cia, :loc, :tdo, :tri, :fecha, :ref, :concepto, :alm, :suma, 0, 0, :sum
   DateTime hoy_;
   CountHeader h_;
   std::vector<std::string> exitUnits_;
+  std::set<core::StockKey> missing_;
   std::optional<Query> lineIns_;
 };
 
