@@ -5,6 +5,8 @@
 
 #include "inventory/posting/count_fixture.h"
 #include "inventory/posting/inventoryclosing.h"
+#include "inventory/posting/ucierredeinventario.h"
+#include "testkit/uidriver.h"
 
 namespace balemo::counttest {
 namespace {
@@ -112,6 +114,31 @@ TEST_F(ClosingTest, TwoSessionsClosingOneWarehouseAndDateWriteOneSnapshot) {
   EXPECT_EQ(done.load(), 1);
   EXPECT_EQ(refused.load(), 7);
   EXPECT_EQ(Snapshot(kDic), "40 820 100 2 13");
+}
+
+// The form: a warehouse and a date, "Cerrar" asks for confirmation unless
+// that closing exists, "Aceptar" writes it.
+TEST_F(ClosingTest, TheFormConfirmsBeforeClosingAndRefusesADateClosedBefore) {
+  StockRows(4);
+  testkit::UiDriver d;
+  auto& f = d.Open<inventory::Tfcierredeinventario>();
+  const DateTime hoy = DateTime::Now();
+  EXPECT_EQ(f.dtpfecha.Text(), util::FormatDateTime("dd/mm/yyyy", hoy));
+  d.Click(f.btncerrar);  // no warehouse: nothing happens
+  EXPECT_FALSE(f.frameaceptar.Visible());
+  d.ChooseKey(f.dblalmacen, "01");
+  d.Type(f.dtpfecha, "31/12/2026");
+  d.Click(f.btncerrar);
+  EXPECT_TRUE(f.frameaceptar.Visible());
+  EXPECT_TRUE(d.MessageTexts().empty());
+  d.Click(f.frameaceptar.btnAceptar);
+  EXPECT_EQ(d.MessageTexts(), std::vector<std::string>{"Proceso terminado"});
+  EXPECT_FALSE(f.frameaceptar.Visible());
+  EXPECT_EQ(Snapshot(kDic), "4 10 10 2 1");
+  d.ClearMessages();
+  d.Click(f.btncerrar);
+  EXPECT_EQ(d.MessageTexts(), std::vector<std::string>{"este almacen ya fue cerrado"});
+  EXPECT_FALSE(f.frameaceptar.Visible());
 }
 
 }  // namespace
