@@ -1,6 +1,7 @@
 #include "inventory/posting/physicalcount.h"
 
 #include <cmath>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -144,17 +145,20 @@ values (:cia, :loc, :con, :fecha, :alm, :toma, :lin, :sbl, :mar, :tipo, :sumar, 
     i.ExecSQL();
   }
 
-  // The lines are written anew in grid order; each keeps the other passes
-  // of the stored item it was loaded from, read inside this transaction.
+  // The lines are written anew in grid order. Each keeps the other passes
+  // of its article as stored, read inside this transaction: the n-th line
+  // of an article takes those of the article's n-th stored line, whatever
+  // item number it moves to when rows above it go.
   void WriteLines(int64_t numero) {
-    std::map<int64_t, std::array<double, 3>> stored;
+    std::map<std::string, std::deque<std::array<double, 3>>> stored;
     Query s(&conn_);
-    s.SQL.Add("select dco_item, dco_toma1, dco_toma2, dco_toma3 from conteo_fisico_detalle");
-    s.SQL.Add(" where cia_codigo = :cia and loc_codigo = :loc and con_codigo = :con");
+    s.SQL.Add("select art_codigo, dco_toma1, dco_toma2, dco_toma3 from conteo_fisico_detalle");
+    s.SQL.Add(" where cia_codigo = :cia and loc_codigo = :loc and con_codigo = :con order by dco_item");
     BindCount(s, m_.gs_cia_codigo, m_.gs_loc_codigo, numero);
     s.Open();
     for (; !s.Eof(); s.Next())
-      stored[s.Fields(0).AsInteger()] = {s.Fields(1).AsFloat(), s.Fields(2).AsFloat(), s.Fields(3).AsFloat()};
+      stored[util::Upper(Trim(s.Fields(0).AsString()))].push_back(
+          {s.Fields(1).AsFloat(), s.Fields(2).AsFloat(), s.Fields(3).AsFloat()});
     Query del(&conn_);
     del.SQL.Add(
         "delete from conteo_fisico_detalle where cia_codigo = :cia and loc_codigo = :loc and con_codigo = "
@@ -185,7 +189,10 @@ values (:cia, :loc, :con, :item, :fecha, :alm, :tpi, :art, :unm, :t1, :t2, :t3, 
       stock.ParamByName("art").SetAsString(Trim(l.artCodigo));
       stock.Open();
       std::array<double, 3> tomas{};
-      if (auto it = stored.find(l.item); l.item > 0 && it != stored.end()) tomas = it->second;
+      if (auto& same = stored[util::Upper(Trim(l.artCodigo))]; !same.empty()) {
+        tomas = same.front();
+        same.pop_front();
+      }
       const double cantidad = Shown(m_, l.cantidad), costo = Shown(m_, l.costo);
       tomas[d_.toma - 1] = cantidad;
       BindCount(ins, m_.gs_cia_codigo, m_.gs_loc_codigo, numero);
@@ -273,7 +280,6 @@ LoadedCount LoadCount(core::TUniMainModule& m, const std::string& numero, int to
   }
   for (; !q.Eof(); q.Next()) {
     CountLine l;
-    l.item = static_cast<int>(q.FieldByName("dco_item").AsInteger());
     l.artCodigo = q.FieldByName("art_codigo").AsString();
     l.descripcion =
         q.FieldByName("art_descripcion").AsString() + " " + q.FieldByName("art_referencia").AsString();

@@ -18,9 +18,7 @@ class TUniMainModule;
 
 namespace balemo::inventory {
 
-// One counted article. `tomas` are the three passes as stored; `item` is the
-// stored item the line was loaded from (0 for a line typed since), so that a
-// save keeps the other passes with their article wherever the line moved.
+// One counted article; `tomas` are the three passes as loaded.
 struct CountLine {
   std::string artCodigo;
   std::string descripcion;
@@ -28,7 +26,6 @@ struct CountLine {
   double cantidad = 0;  // the pass being entered
   double costo = 0;
   std::array<double, 3> tomas{};
-  int item = 0;
 };
 
 struct CountDraft {
@@ -50,7 +47,8 @@ struct CountSaveResult {
 
 // Saves header and lines of the session's company and location in one
 // transaction: a new count takes max + 1 under a lock of the location; a
-// count no longer pending is refused ("stop. verifique status trs").
+// count no longer pending is refused ("stop. verifique status trs"). Lines
+// keep the other passes stored for their article, not for their position.
 // Quantities and costs are stored with the decimals gsFormat shows.
 CountSaveResult SaveCount(core::TUniMainModule& m, const CountDraft& d);
 

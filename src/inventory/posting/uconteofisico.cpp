@@ -11,28 +11,94 @@ using util::Trim;
 
 namespace {
 
-constexpr const char* kItem = "dco_item";  // the stored item a line was loaded from
-
-int StoredItem(const DocumentLine& l) {
-  for (const auto& [column, value] : l.extra)
-    if (column == kItem && !value.IsNull()) return static_cast<int>(value.AsInteger());
-  return 0;
-}
-
-void SetStoredItem(DocumentLine& l, int item) {
-  std::erase_if(l.extra, [](const auto& c) { return c.first == kItem; });
-  l.extra.emplace_back(kItem, db::Value(static_cast<long long>(item)));
-}
-
 void Place(ui::Control& c, const ui::Control& where) {
   c.SetBounds(where.Left(), where.Top(), where.Width(), where.Height());
 }
+
+std::string Column(const ColumnValues& columns, const std::string& name) {
+  for (const auto& [column, value] : columns)
+    if (column == name) return value.IsNull() ? "" : Trim(value.AsString());
+  return "";
+}
+
+// The count's header fields as the form's own header columns.
+ColumnValues HeaderOf(const CountDraft& c) {
+  return {{"con_tipo", c.total ? "G" : "S"}, {"con_toma", db::Value(static_cast<long long>(c.toma))},
+          {"lin_codigo", c.linCodigo},       {"sbl_codigo", c.sblCodigo},
+          {"mar_codigo", c.marCodigo},       {"con_sumar_existencia", c.sumarExistencia ? "S" : "N"}};
+}
+
+// The count's own tables behind the entry form: the save writes the chosen
+// pass, the load shows the pass chosen when it runs; counts do not print.
+class CountStore : public DocumentStore {
+ public:
+  explicit CountStore(Tfconteofisico& form) : form_(form) {}
+
+  SaveResult Save(const DocumentDraft& d) override {
+    CountDraft c;
+    c.numero = d.numero;
+    c.fecha = d.fecha;
+    c.almCodigo = d.almCodigo;
+    const auto toma = util::ParseInteger(Column(d.extraHeader, "con_toma"));
+    c.toma = toma ? static_cast<int>(*toma) : 2;
+    c.total = Column(d.extraHeader, "con_tipo") != "S";
+    c.sumarExistencia = Column(d.extraHeader, "con_sumar_existencia") == "S";
+    c.linCodigo = Column(d.extraHeader, "lin_codigo");
+    c.sblCodigo = Column(d.extraHeader, "sbl_codigo");
+    c.marCodigo = Column(d.extraHeader, "mar_codigo");
+    for (const DocumentLine& l : d.lines)
+      c.lines.push_back({.artCodigo = l.artCodigo,
+                         .descripcion = l.descripcion,
+                         .unmCodigo = l.unmCodigo,
+                         .cantidad = l.cantidad,
+                         .costo = l.costo,
+                         .tomas = {}});
+    const CountSaveResult r = SaveCount(core::UniMainModule(), c);
+    SaveResult out;
+    out.saved = r.saved;
+    out.numero = r.numero;
+    out.message = r.message;
+    return out;
+  }
+
+  LoadedDocument Load(const std::string&, const std::string& numero, const std::string&) override {
+    core::TUniMainModule& m = core::UniMainModule();
+    const LoadedCount c = LoadCount(m, numero, form_.Toma());
+    LoadedDocument doc;
+    doc.found = c.found;
+    doc.message = c.message;
+    if (!c.found) return doc;
+    doc.estado = c.estado;
+    doc.draft.numero = c.draft.numero;
+    doc.draft.fecha = c.draft.fecha;
+    doc.draft.almCodigo = c.draft.almCodigo;
+    doc.draft.monCodigo = m.gs_mon_codigo;
+    doc.draft.extraHeader = HeaderOf(c.draft);
+    doc.almDescripcion = m.buscarSTR("almacenes", "alm_codigo", c.draft.almCodigo, "alm_descripcion");
+    for (const CountLine& l : c.draft.lines) {
+      DocumentLine line;
+      line.artCodigo = l.artCodigo;
+      line.descripcion = l.descripcion;
+      line.unmCodigo = l.unmCodigo;
+      line.cantidad = l.cantidad;
+      line.costo = l.costo;
+      doc.draft.lines.push_back(std::move(line));
+    }
+    return doc;
+  }
+
+  PrintPlan Plan(const std::string&, const std::string&, const std::string&) override { return {}; }
+
+ private:
+  Tfconteofisico& form_;
+};
 
 }  // namespace
 
 Tfconteofisico& fconteofisico() { return ui::GetFormInstance<Tfconteofisico>(); }
 
-Tfconteofisico::Tfconteofisico() : TDocumentForm("fconteofisico", "Conteo físico") {
+Tfconteofisico::Tfconteofisico()
+    : TDocumentForm("fconteofisico", "Conteo físico"), store_(std::make_unique<CountStore>(*this)) {
   core::TUniMainModule& m = core::UniMainModule();
   for (db::Query* q : {&qrylineas, &qrysublineas, &qrymarcas}) q->SetConnection(&m.dbConnection);
   // No type, picker, reference, concept or print: the count is always of
@@ -104,13 +170,11 @@ Tfconteofisico::Tfconteofisico() : TDocumentForm("fconteofisico", "Conteo físic
   };
   cbtipo.OnChange = ui::Bind(this, &Tfconteofisico::cbtipoChange);
   dbllinea.OnChange = ui::Bind(this, &Tfconteofisico::dbllineaChange);
-  edittri_codigo.OnExit = ui::Bind(this, &Tfconteofisico::editcon_codigoExit);
   editart_codigo.OnExit = ui::Bind(this, &Tfconteofisico::editart_codigoExitConteo);
   editdti_cantidad.OnExit = ui::Bind(this, &Tfconteofisico::editdti_cantidadExitConteo);
   lblcodigo.OnClick = ui::Bind(this, &Tfconteofisico::lblcodigoClick);
   UniButton1.OnClick = ui::Bind(this, &Tfconteofisico::UniButton1Click);
   UniButton2.OnClick = [this](ui::Control&) { pnlbuscar.Hide(); };
-  btngrabar.OnClick = ui::Bind(this, &Tfconteofisico::btngrabarClickConteo);
   UniButton9.OnClick = ui::Bind(this, &Tfconteofisico::NuevoConteo);
 }
 
@@ -128,27 +192,51 @@ void Tfconteofisico::PrepareTypes(db::Query& q) {
   q.ParamByName("cia").SetAsString(core::UniMainModule().gs_cia_codigo);
 }
 
-// A typed-in line carries the article's base unit; a line taken back keeps
-// the stored item it came from, so its other passes stay with it.
+// A typed-in line carries the article's base unit.
 void Tfconteofisico::LineColumns(DocumentLine& line) {
-  if (IsBlank(line.unmCodigo)) {
-    core::TUniMainModule& m = core::UniMainModule();
-    db::Query q(&m.dbConnection);
-    q.SQL.Add(
-        "select unm_codigo from articulos where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = "
-        ":art");
-    q.ParamByName("cia").SetAsString(m.gs_cia_codigo);
-    q.ParamByName("tpi").SetAsString(m.gs_tpi_codigo);
-    q.ParamByName("art").SetAsString(line.artCodigo);
-    q.Open();
-    if (!q.IsEmpty()) line.unmCodigo = Trim(q.Fields(0).AsString());
-  }
-  SetStoredItem(line, takenItem_);
+  if (!IsBlank(line.unmCodigo)) return;
+  core::TUniMainModule& m = core::UniMainModule();
+  db::Query q(&m.dbConnection);
+  q.SQL.Add(
+      "select unm_codigo from articulos where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art");
+  q.ParamByName("cia").SetAsString(m.gs_cia_codigo);
+  q.ParamByName("tpi").SetAsString(m.gs_tpi_codigo);
+  q.ParamByName("art").SetAsString(line.artCodigo);
+  q.Open();
+  if (!q.IsEmpty()) line.unmCodigo = Trim(q.Fields(0).AsString());
 }
 
-void Tfconteofisico::TakeBack(const DocumentLine& line) { takenItem_ = StoredItem(line); }
+void Tfconteofisico::HeaderColumns(ColumnValues& columns) {
+  CountDraft c;
+  c.toma = Toma();
+  c.total = cbtipo.ItemIndex() == 1;
+  c.sumarExistencia = cbsumarexistencia.Checked();
+  c.linCodigo = dbllinea.KeyValue();
+  c.sblCodigo = dblsublinea.KeyValue();
+  c.marCodigo = dblmarca.KeyValue();
+  columns = HeaderOf(c);
+}
 
-void Tfconteofisico::ItemRowReset() { takenItem_ = 0; }
+void Tfconteofisico::CheckSave(const DocumentDraft& draft) {
+  core::TUniMainModule& m = core::UniMainModule();
+  if (cbtipo.ItemIndex() < 0) ui::Refuse(cbtipo, m.mensajesistema("tipo no valido"));
+  if (IsBlank(draft.almCodigo)) ui::Refuse(m.mensajesistema("almacen no valido"));
+}
+
+// The base shows number, date, warehouse and lines; the count adds its type,
+// filters and "Sumar existencia".
+void Tfconteofisico::ShowLoaded(const LoadedDocument& doc) {
+  const ColumnValues& h = doc.draft.extraHeader;
+  const bool total = Column(h, "con_tipo") != "S";
+  cbtipo.SetItemIndex(total ? 1 : 0);
+  ShowFilters(!total);
+  if (total) return;
+  dbllinea.SetKeyValue(Column(h, "lin_codigo"));
+  dbllineaChange();
+  dblsublinea.SetKeyValue(Column(h, "sbl_codigo"));
+  dblmarca.SetKeyValue(Column(h, "mar_codigo"));
+  cbsumarexistencia.SetChecked(Column(h, "con_sumar_existencia") == "S");
+}
 
 int Tfconteofisico::Toma() {
   if (cbtoma.ItemIndex() < 0) cbtoma.SetItemIndex(1);
@@ -183,53 +271,6 @@ void Tfconteofisico::NuevoConteo() {
   pnlbuscar.Hide();
 }
 
-// Only the header and the grid are replaced; the pass shown is the one chosen now.
-void Tfconteofisico::editcon_codigoExit() {
-  const int toma = Toma();
-  ShowStatus("P");
-  if (IsBlank(edittri_codigo.Text())) {
-    edittri_fecha.SetText(core::UniMainModule().GetFechaActual());
-    return;
-  }
-  const LoadedCount c = LoadCount(core::UniMainModule(), edittri_codigo.Text(), toma);
-  if (!c.found) {
-    edittri_codigo.Clear();
-    ui::Refuse(edittri_codigo, c.message);
-  }
-  ShowCount(c);
-}
-
-void Tfconteofisico::ShowCount(const LoadedCount& c) {
-  const CountDraft& d = c.draft;
-  ShowStatus(c.estado);
-  edittri_codigo.SetText(d.numero);
-  edittri_fecha.SetDate(d.fecha.Year(), d.fecha.Month(), d.fecha.Day());
-  editalm_codigo.SetText(d.almCodigo);
-  editAlmacen.SetText(
-      core::UniMainModule().buscarSTR("almacenes", "alm_codigo", d.almCodigo, "alm_descripcion"));
-  cbtipo.SetItemIndex(d.total ? 1 : 0);
-  ShowFilters(!d.total);
-  if (!d.total) {
-    dbllinea.SetKeyValue(d.linCodigo);
-    dbllineaChange();
-    dblsublinea.SetKeyValue(d.sblCodigo);
-    dblmarca.SetKeyValue(d.marCodigo);
-    cbsumarexistencia.SetChecked(d.sumarExistencia);
-  }
-  std::vector<DocumentLine> lines;
-  for (const CountLine& l : d.lines) {
-    DocumentLine line;
-    line.artCodigo = l.artCodigo;
-    line.descripcion = l.descripcion;
-    line.unmCodigo = l.unmCodigo;
-    line.cantidad = l.cantidad;
-    line.costo = l.costo;
-    SetStoredItem(line, l.item);
-    lines.push_back(std::move(line));
-  }
-  ReplaceLines(std::move(lines));
-}
-
 // A reader scan is a whole line of 1: the row goes into the grid at once.
 void Tfconteofisico::editart_codigoExitConteo() {
   editart_codigoExit();
@@ -259,50 +300,6 @@ void Tfconteofisico::UniButton1Click() {
     return;
   }
   ui::Refuse(editcodigo, core::UniMainModule().mensajesistema("codigo no encontrado"));
-}
-
-CountDraft Tfconteofisico::Conteo() {
-  CountDraft d;
-  d.numero = Trim(edittri_codigo.Text());
-  d.fecha = edittri_fecha.AsDateTime().value_or(DateTime::Now()).DatePart();
-  d.almCodigo = Trim(editalm_codigo.Text());
-  d.toma = Toma();
-  d.total = cbtipo.ItemIndex() == 1;
-  d.sumarExistencia = cbsumarexistencia.Checked();
-  d.linCodigo = dbllinea.KeyValue();
-  d.sblCodigo = dblsublinea.KeyValue();
-  d.marCodigo = dblmarca.KeyValue();
-  for (const DocumentLine& l : Lines())
-    d.lines.push_back({.artCodigo = l.artCodigo,
-                       .descripcion = l.descripcion,
-                       .unmCodigo = l.unmCodigo,
-                       .cantidad = l.cantidad,
-                       .costo = l.costo,
-                       .item = StoredItem(l)});
-  return d;
-}
-
-void Tfconteofisico::btngrabarClickConteo() {
-  core::TUniMainModule& m = core::UniMainModule();
-  if (cbtipo.ItemIndex() < 0) ui::Refuse(cbtipo, m.mensajesistema("tipo no valido"));
-  if (IsBlank(editalm_codigo.Text())) ui::Refuse(m.mensajesistema("almacen no valido"));
-  gettotales();
-  const CountDraft d = Conteo();
-  const CountSaveResult r = SaveCount(m, d);
-  if (r.saved) {
-    edittri_codigo.SetText(std::to_string(r.numero));
-    // The lines are stored as items 1..n now: the next save maps them so.
-    std::vector<DocumentLine> lines;
-    int item = 0;
-    for (DocumentLine l : Lines()) {
-      if (!IsBlank(l.descripcion)) SetStoredItem(l, ++item);
-      lines.push_back(std::move(l));
-    }
-    ReplaceLines(std::move(lines));
-  } else if (IsBlank(d.numero)) {
-    edittri_codigo.Clear();
-  }
-  ui::ShowMessage(r.message);
 }
 
 }  // namespace balemo::inventory

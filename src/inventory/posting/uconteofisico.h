@@ -1,10 +1,12 @@
 #pragma once
 // "Conteo físico": a count of one warehouse on the inventory document entry
-// form. What differs from the other documents: no type, reference, concept
-// or print; the header carries the count type, the pass being entered and
-// line, sub-line and brand filters; a save writes only the chosen pass to
-// the count's own tables; a barcode reader adds a line of 1 per scan; a
-// panel finds a code inside the grid.
+// form, kept in its own tables. What differs from the other documents: no
+// type, reference, concept or print; the header carries the count type, the
+// pass being entered and line, sub-line and brand filters; a save writes
+// only the chosen pass; a barcode reader adds a line of 1 per scan; a panel
+// finds a code inside the grid.
+#include <memory>
+
 #include "inventory/documents/documentform.h"
 #include "inventory/posting/physicalcount.h"
 
@@ -38,29 +40,26 @@ class Tfconteofisico : public TDocumentForm {
 
   void cbtipoChange();
   void dbllineaChange();
-  void editcon_codigoExit();
   void editart_codigoExitConteo();
   void editdti_cantidadExitConteo();
   void lblcodigoClick();
   void UniButton1Click();
-  void btngrabarClickConteo();
   void NuevoConteo();
   // The pass the save writes and the load shows: 1..3, pass 2 when none is chosen.
   int Toma();
-  // What is on screen as a count for the save.
-  CountDraft Conteo();
 
  protected:
   DocumentRules Rules() const override;
   void PrepareTypes(db::Query& q) override;
+  DocumentStore* OwnStore() override { return store_.get(); }
+  void HeaderColumns(ColumnValues& columns) override;
+  void ShowLoaded(const LoadedDocument& doc) override;
   void LineColumns(DocumentLine& line) override;
-  void TakeBack(const DocumentLine& line) override;
-  void ItemRowReset() override;
+  void CheckSave(const DocumentDraft& draft) override;
 
  private:
   void ShowFilters(bool selectivo);
-  void ShowCount(const LoadedCount& c);
-  int takenItem_ = 0;  // the stored item of the line taken back into the item row
+  std::unique_ptr<DocumentStore> store_;
 };
 
 Tfconteofisico& fconteofisico();
