@@ -3,6 +3,8 @@
 #include "core/menucommands.h"
 #include "inventory/posting/uanulaciontransaccionesinventario.h"
 #include "inventory/posting/uautorizaciontransaccionesinventario.h"
+#include "inventory/posting/ucierredeinventario.h"
+#include "inventory/posting/uconteofisico.h"
 
 namespace balemo::inventory {
 
@@ -12,6 +14,8 @@ void RegisterPostingForms() {
                      []() -> ui::Form& { return fautorizaciontransaccionesinventario(); });
   RegisterMenuTarget("fanulaciontransaccionesinventario",
                      []() -> ui::Form& { return fanulaciontransaccionesinventario(); });
+  RegisterMenuTarget("fcierredeinventario", []() -> ui::Form& { return fcierredeinventario(); });
+  RegisterMenuTarget("fconteofisico", []() -> ui::Form& { return fconteofisico(); });
 }
 
 }  // namespace balemo::inventory

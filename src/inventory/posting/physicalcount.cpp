@@ -1,0 +1,598 @@
+#include "inventory/posting/physicalcount.h"
+
+#include <cmath>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "core/stockledger.h"
+#include "core/uunimainmodule.h"
+#include "platform/db/claim.h"
+#include "platform/db/errors.h"
+#include "platform/db/transaction.h"
+#include "platform/util/format.h"
+#include "platform/util/parse.h"
+
+namespace balemo::inventory {
+
+using db::Query;
+using util::IsBlank;
+using util::Trim;
+
+namespace {
+
+struct Refused {
+  std::string message;
+};
+
+const char* TomaColumn(int toma) { return toma == 1 ? "dco_toma1" : toma == 3 ? "dco_toma3" : "dco_toma2"; }
+
+// The value as the session's number format shows it: what the user saw is what is stored.
+double Shown(core::TUniMainModule& m, double v) {
+  return util::ParseAmount(util::FormatFloat(m.gsFormat, v)).value_or(v);
+}
+
+DateTime ServerToday(db::Connection& conn) {
+  Query q(&conn);
+  q.SQL.Add("select getdate() hoy");
+  q.Open();
+  return q.Fields(0).AsDateTime().DatePart();
+}
+
+void BindCount(Query& q, const std::string& cia, const std::string& loc, int64_t con) {
+  q.ParamByName("cia").SetAsString(cia);
+  q.ParamByName("loc").SetAsString(loc);
+  q.ParamByName("con").SetAsInteger(con);
+}
+
+// The stock-row column the session reads costs from (gsFieldCosto), one of the three.
+std::string SessionCostColumn(const core::TUniMainModule& m) {
+  for (const char* c : {"ara_ultimo_costo", "ara_costo_estandar", "ara_costo_promedio"})
+    if (Trim(m.gsFieldCosto) == c) return c;
+  return "ara_costo_promedio";
+}
+
+class CountSave {
+ public:
+  CountSave(core::TUniMainModule& m, const CountDraft& d) : m_(m), d_(d), conn_(m.dbConnection) {}
+
+  int64_t Run() {
+    const bool isNew = IsBlank(d_.numero);
+    int64_t numero = 0;
+    if (isNew) {
+      numero = NextNumber();
+    } else {
+      const auto n = util::ParseInteger(Trim(d_.numero));
+      if (!n || *n <= 0) throw Refused{m_.mensajesistema("numero de conteo no valido")};
+      numero = *n;
+    }
+    const bool inserted = isNew || !UpdateHeader(numero);
+    if (inserted) InsertHeader(numero);
+    m_.gsProceso = inserted ? "insertando" : "modificando";
+    WriteLines(numero);
+    m_.proceso_ejecutado(m_.gsProceso, "INF", std::to_string(numero), "");
+    return numero;
+  }
+
+ private:
+  // max + 1 of the location's counts, taken while the location row is locked
+  // so that two sessions saving new counts at once get distinct numbers.
+  int64_t NextNumber() {
+    Query lock(&conn_);
+    lock.SQL.Add(
+        "update localidades set loc_codigo = loc_codigo where cia_codigo = :cia and loc_codigo = :loc");
+    lock.ParamByName("cia").SetAsString(m_.gs_cia_codigo);
+    lock.ParamByName("loc").SetAsString(m_.gs_loc_codigo);
+    lock.ExecSQL();
+    Query q(&conn_);
+    q.SQL.Add("select coalesce(max(con_codigo), 0) + 1 con_codigo from conteo_fisico");
+    q.SQL.Add(" where cia_codigo = :cia and loc_codigo = :loc");
+    q.ParamByName("cia").SetAsString(m_.gs_cia_codigo);
+    q.ParamByName("loc").SetAsString(m_.gs_loc_codigo);
+    q.Open();
+    return q.Fields(0).AsInteger();
+  }
+
+  void BindHeader(Query& q) {
+    q.ParamByName("fecha").SetAsDateTime(d_.fecha.DatePart());
+    q.ParamByName("alm").SetAsString(Trim(d_.almCodigo));
+    q.ParamByName("toma").SetAsInteger(d_.toma);
+    q.ParamByName("lin").SetAsString(d_.total ? "" : Trim(d_.linCodigo));
+    q.ParamByName("sbl").SetAsString(d_.total ? "" : Trim(d_.sblCodigo));
+    q.ParamByName("mar").SetAsString(d_.total ? "" : Trim(d_.marCodigo));
+    q.ParamByName("tipo").SetAsString(d_.total ? "G" : "S");
+    q.ParamByName("sumar").SetAsString(d_.sumarExistencia && !d_.total ? "S" : "N");
+    q.ParamByName("usr").SetAsString(m_.gs_usuario);
+    const DateTime now = DateTime::Now();
+    q.ParamByName("hoy").SetAsDateTime(now.DatePart());
+    q.ParamByName("hora").SetAsString(util::FormatDateTime("hh:nn:ss", now));
+  }
+
+  // The status is re-read by the update itself: a count posted or annulled
+  // meanwhile is refused and never set back to pending. False when the
+  // count does not exist (the save then inserts it under that number).
+  bool UpdateHeader(int64_t numero) {
+    Query u(&conn_);
+    u.SQL.Add(R"sql(update conteo_fisico
+   set con_fecha = :fecha, alm_codigo = :alm, con_toma = :toma, lin_codigo = :lin, sbl_codigo = :sbl,
+       mar_codigo = :mar, con_tipo = :tipo, con_sumar_existencia = :sumar, con_estado = 'P',
+       usr_codigo_mod = :usr, fecha_mod = :hoy, hora_mod = :hora
+ where cia_codigo = :cia and loc_codigo = :loc and con_codigo = :con and con_estado = 'P')sql");
+    BindHeader(u);
+    BindCount(u, m_.gs_cia_codigo, m_.gs_loc_codigo, numero);
+    if (u.ExecSQL() == 1) return true;
+    Query s(&conn_);
+    s.SQL.Add(
+        "select con_estado from conteo_fisico where cia_codigo = :cia and loc_codigo = :loc and con_codigo = "
+        ":con");
+    BindCount(s, m_.gs_cia_codigo, m_.gs_loc_codigo, numero);
+    s.Open();
+    if (!s.IsEmpty()) throw Refused{m_.mensajesistema("stop. verifique status trs")};
+    return false;
+  }
+
+  // An insert, never an edit: a number another session took meanwhile fails on the key.
+  void InsertHeader(int64_t numero) {
+    Query i(&conn_);
+    i.SQL.Add(
+        R"sql(insert into conteo_fisico (cia_codigo, loc_codigo, con_codigo, con_fecha, alm_codigo, con_toma,
+  lin_codigo, sbl_codigo, mar_codigo, con_tipo, con_sumar_existencia, con_estado, usr_codigo_add, fecha_add,
+  hora_add)
+values (:cia, :loc, :con, :fecha, :alm, :toma, :lin, :sbl, :mar, :tipo, :sumar, 'P', :usr, :hoy, :hora))sql");
+    BindHeader(i);
+    BindCount(i, m_.gs_cia_codigo, m_.gs_loc_codigo, numero);
+    i.ExecSQL();
+  }
+
+  // The lines are written anew in grid order. Each keeps the other passes
+  // of its article as stored, read inside this transaction: the n-th line
+  // of an article takes those of the article's n-th stored line, whatever
+  // item number it moves to when rows above it go.
+  void WriteLines(int64_t numero) {
+    std::map<std::string, std::deque<std::array<double, 3>>> stored;
+    Query s(&conn_);
+    s.SQL.Add("select art_codigo, dco_toma1, dco_toma2, dco_toma3 from conteo_fisico_detalle");
+    s.SQL.Add(" where cia_codigo = :cia and loc_codigo = :loc and con_codigo = :con order by dco_item");
+    BindCount(s, m_.gs_cia_codigo, m_.gs_loc_codigo, numero);
+    s.Open();
+    for (; !s.Eof(); s.Next())
+      stored[util::Upper(Trim(s.Fields(0).AsString()))].push_back(
+          {s.Fields(1).AsFloat(), s.Fields(2).AsFloat(), s.Fields(3).AsFloat()});
+    Query del(&conn_);
+    del.SQL.Add(
+        "delete from conteo_fisico_detalle where cia_codigo = :cia and loc_codigo = :loc and con_codigo = "
+        ":con");
+    BindCount(del, m_.gs_cia_codigo, m_.gs_loc_codigo, numero);
+    del.ExecSQL();
+
+    const std::string costColumn = SessionCostColumn(m_);
+    Query stock(&conn_);
+    stock.SQL.Add("select ara_existencia, " + costColumn + " costo from articulos_almacen");
+    stock.SQL.Add(
+        " where cia_codigo = :cia and alm_codigo = :alm and tpi_codigo = :tpi and art_codigo = :art");
+    Query ins(&conn_);
+    ins.SQL.Add(
+        R"sql(insert into conteo_fisico_detalle (cia_codigo, loc_codigo, con_codigo, dco_item, dco_fecha,
+  alm_codigo, tpi_codigo, art_codigo, unm_codigo, dco_toma1, dco_toma2, dco_toma3, dco_estado, ara_costo,
+  ara_costo_total, ara_existencia, ara_costo_actual)
+values (:cia, :loc, :con, :item, :fecha, :alm, :tpi, :art, :unm, :t1, :t2, :t3, 'P', :costo, :total, :existencia,
+  :actual))sql");
+    int n = 0;
+    for (const CountLine& l : d_.lines) {
+      if (IsBlank(l.descripcion)) continue;
+      ++n;
+      stock.Close();
+      stock.ParamByName("cia").SetAsString(m_.gs_cia_codigo);
+      stock.ParamByName("alm").SetAsString(Trim(d_.almCodigo));
+      stock.ParamByName("tpi").SetAsString(m_.gs_tpi_codigo);
+      stock.ParamByName("art").SetAsString(Trim(l.artCodigo));
+      stock.Open();
+      std::array<double, 3> tomas{};
+      if (auto& same = stored[util::Upper(Trim(l.artCodigo))]; !same.empty()) {
+        tomas = same.front();
+        same.pop_front();
+      }
+      const double cantidad = Shown(m_, l.cantidad), costo = Shown(m_, l.costo);
+      tomas[d_.toma - 1] = cantidad;
+      BindCount(ins, m_.gs_cia_codigo, m_.gs_loc_codigo, numero);
+      ins.ParamByName("item").SetAsInteger(n);
+      ins.ParamByName("fecha").SetAsDateTime(d_.fecha.DatePart());
+      ins.ParamByName("alm").SetAsString(Trim(d_.almCodigo));
+      ins.ParamByName("tpi").SetAsString(m_.gs_tpi_codigo);
+      ins.ParamByName("art").SetAsString(Trim(l.artCodigo));
+      ins.ParamByName("unm").SetAsString(Trim(l.unmCodigo));
+      ins.ParamByName("t1").SetAsFloat(tomas[0]);
+      ins.ParamByName("t2").SetAsFloat(tomas[1]);
+      ins.ParamByName("t3").SetAsFloat(tomas[2]);
+      ins.ParamByName("costo").SetAsFloat(costo);
+      ins.ParamByName("total").SetAsFloat(cantidad * costo);
+      ins.ParamByName("existencia").SetAsFloat(stock.IsEmpty() ? 0 : stock.Fields(0).AsFloat());
+      ins.ParamByName("actual").SetAsFloat(stock.IsEmpty() ? 0 : stock.Fields(1).AsFloat());
+      ins.ExecSQL();
+    }
+  }
+
+  core::TUniMainModule& m_;
+  const CountDraft& d_;
+  db::Connection& conn_;
+};
+
+}  // namespace
+
+CountSaveResult SaveCount(core::TUniMainModule& m, const CountDraft& d) {
+  CountSaveResult r;
+  if (IsBlank(d.almCodigo)) {
+    r.message = m.mensajesistema("almacen no valido");
+    return r;
+  }
+  const std::string proceso = m.gsProceso;
+  try {
+    db::Transaction tx(m.dbConnection);
+    CountDraft draft = d;
+    if (draft.toma < 1 || draft.toma > 3) draft.toma = 2;
+    r.numero = CountSave(m, draft).Run();
+    tx.Commit();
+    r.saved = true;
+    r.message = m.mensajesistema("conteo grabado correctamente");
+  } catch (const Refused& e) {
+    r.numero = 0;
+    r.message = e.message;
+  } catch (const std::exception& e) {
+    r.numero = 0;
+    r.message = m.mensajesistema("conteo no grabado debido al siguiente mensaje: ") + e.what();
+  }
+  if (!r.saved) m.gsProceso = proceso;
+  return r;
+}
+
+LoadedCount LoadCount(core::TUniMainModule& m, const std::string& numero, int toma) {
+  LoadedCount out;
+  if (toma < 1 || toma > 3) toma = 2;
+  const auto n = util::ParseInteger(Trim(numero));
+  if (!n || *n <= 0) {
+    out.message = m.mensajesistema("numero de conteo no valido");
+    return out;
+  }
+  Query q(&m.dbConnection);
+  q.SQL.Add("select * from vwconteo_fisico_detalle");
+  q.SQL.Add(" where cia_codigo = :cia and loc_codigo = :loc and con_codigo = :con");
+  q.SQL.Add(" order by cia_codigo, loc_codigo, con_codigo, dco_item");
+  BindCount(q, m.gs_cia_codigo, m.gs_loc_codigo, *n);
+  q.Open();
+  if (q.IsEmpty()) {
+    out.message = m.mensajesistema("conteo no encontrado");
+    return out;
+  }
+  out.found = true;
+  out.estado = Trim(q.FieldByName("con_estado").AsString());
+  CountDraft& d = out.draft;
+  d.numero = std::to_string(*n);
+  d.fecha = q.FieldByName("con_fecha").AsDateTime();
+  d.almCodigo = Trim(q.FieldByName("alm_codigo").AsString());
+  d.toma = toma;
+  d.total = Trim(q.FieldByName("con_tipo").AsString()) != "S";
+  d.sumarExistencia = !d.total && Trim(q.FieldByName("con_sumar_existencia").AsString()) == "S";
+  if (!d.total) {
+    d.linCodigo = Trim(q.FieldByName("lin_codigo").AsString());
+    d.sblCodigo = Trim(q.FieldByName("sbl_codigo").AsString());
+    d.marCodigo = Trim(q.FieldByName("mar_codigo").AsString());
+  }
+  for (; !q.Eof(); q.Next()) {
+    CountLine l;
+    l.artCodigo = q.FieldByName("art_codigo").AsString();
+    l.descripcion =
+        q.FieldByName("art_descripcion").AsString() + " " + q.FieldByName("art_referencia").AsString();
+    l.unmCodigo = q.FieldByName("unm_codigo").AsString();
+    l.tomas = {q.FieldByName("dco_toma1").AsFloat(), q.FieldByName("dco_toma2").AsFloat(),
+               q.FieldByName("dco_toma3").AsFloat()};
+    l.cantidad = l.tomas[toma - 1];
+    l.costo = q.FieldByName("ara_costo").AsFloat();
+    d.lines.push_back(std::move(l));
+  }
+  return out;
+}
+
+// ---- Posting ----
+
+namespace {
+
+struct CountHeader {
+  std::string alm, tipo, sumar, lin, sbl, mar;
+};
+
+struct DocLine {
+  core::StockKey key;
+  std::string unm;
+  double cantidad = 0, costo = 0, total = 0;
+  int item = 0;
+};
+
+class CountPoster {
+ public:
+  CountPoster(core::TUniMainModule& m, const CountKey& key, int toma)
+      : m_(m), conn_(m.dbConnection), key_(key), toma_(toma), ledger_(m.dbConnection, key.cia) {}
+
+  CountPosting Run() {
+    Query p(&conn_);
+    p.SQL.Add(
+        "select par_tdo_entrada_fisico, par_tdo_salida_fisico, par_costo_utilizado from parametros_inv");
+    p.SQL.Add(" where cia_codigo = :cia");
+    p.ParamByName("cia").SetAsString(key_.cia);
+    p.Open();
+    if (!p.IsEmpty()) {
+      tdoEntrada_ = Trim(p.Fields(0).AsString());
+      tdoSalida_ = Trim(p.Fields(1).AsString());
+    }
+    if (tdoEntrada_.empty() || tdoSalida_.empty())
+      return {false, m_.mensajesistema("parametros no definidos")};
+    costColumn_ = core::CostColumnFor(core::CostReading::PhysicalCount,
+                                      p.IsEmpty() ? "" : Trim(p.Fields(2).AsString()));
+    hoy_ = ServerToday(conn_);
+    ReadHeader();
+    const std::vector<DocLine> entry = EntryLines();
+    std::vector<core::StockKey> exitKeys;
+    if (h_.sumar != "S") exitKeys = ExitKeys();
+    std::vector<core::StockKey> all = exitKeys;
+    for (const DocLine& l : entry) all.push_back(l.key);
+    missing_ = ledger_.LockRows(all);
+    if (h_.sumar != "S") Exit(exitKeys);
+    Entry(entry);
+    return {true, ""};
+  }
+
+ private:
+  void ReadHeader() {
+    Query q(&conn_);
+    q.SQL.Add("select alm_codigo, con_tipo, con_sumar_existencia, lin_codigo, sbl_codigo, mar_codigo");
+    q.SQL.Add("  from conteo_fisico where cia_codigo = :cia and loc_codigo = :loc and con_codigo = :con");
+    BindCount(q, key_.cia, key_.loc, key_.con);
+    q.Open();
+    if (q.IsEmpty()) throw db::DbError(m_.mensajesistema("conteo no encontrado"));
+    h_ = {Trim(q.Fields(0).AsString()), Trim(q.Fields(1).AsString()), Trim(q.Fields(2).AsString()),
+          Trim(q.Fields(3).AsString()), Trim(q.Fields(4).AsString()), Trim(q.Fields(5).AsString())};
+  }
+
+  // The rows whose old stock leaves: a total count's stock rows of the
+  // warehouse inside its filters (those still holding stock once locked),
+  // a selective count's counted articles.
+  std::vector<core::StockKey> ExitKeys() {
+    Query q(&conn_);
+    if (h_.tipo != "S") {
+      q.SQL.Add("select ara.alm_codigo, ara.tpi_codigo, ara.art_codigo, art.unm_codigo");
+      q.SQL.Add("  from articulos_almacen ara, articulos art");
+      q.SQL.Add(" where ara.cia_codigo = :cia and ara.tpi_codigo = :tpi and ara.alm_codigo = :alm");
+      q.SQL.Add("   and ara.ara_existencia <> 0");
+      q.SQL.Add("   and art.cia_codigo = ara.cia_codigo and art.tpi_codigo = ara.tpi_codigo");
+      q.SQL.Add("   and art.art_codigo = ara.art_codigo");
+      if (!h_.lin.empty()) q.SQL.Add("   and art.lin_codigo = :lin");
+      if (!h_.sbl.empty()) q.SQL.Add("   and art.sbl_codigo = :sbl");
+      if (!h_.mar.empty()) q.SQL.Add("   and art.mar_codigo = :mar");
+      q.SQL.Add(" order by ara.cia_codigo, ara.alm_codigo, ara.tpi_codigo, ara.art_codigo");
+      q.ParamByName("tpi").SetAsString(m_.gs_tpi_codigo);
+    } else {
+      q.SQL.Add("select dco.alm_codigo, dco.tpi_codigo, dco.art_codigo, dco.unm_codigo");
+      q.SQL.Add("  from conteo_fisico_detalle dco, articulos art");
+      q.SQL.Add(" where dco.cia_codigo = :cia and dco.loc_codigo = :loc and dco.con_codigo = :con");
+      q.SQL.Add("   and dco.alm_codigo = :alm");
+      q.SQL.Add("   and art.cia_codigo = dco.cia_codigo and art.tpi_codigo = dco.tpi_codigo");
+      q.SQL.Add("   and art.art_codigo = dco.art_codigo");
+      q.SQL.Add(" order by dco.cia_codigo, dco.alm_codigo, dco.tpi_codigo, dco.art_codigo, dco.dco_item");
+      q.ParamByName("loc").SetAsString(key_.loc);
+      q.ParamByName("con").SetAsInteger(key_.con);
+    }
+    q.ParamByName("cia").SetAsString(key_.cia);
+    q.ParamByName("alm").SetAsString(h_.alm);
+    if (!h_.lin.empty()) q.ParamByName("lin").SetAsString(h_.lin);
+    if (!h_.sbl.empty()) q.ParamByName("sbl").SetAsString(h_.sbl);
+    if (!h_.mar.empty()) q.ParamByName("mar").SetAsString(h_.mar);
+    q.Open();
+    std::vector<core::StockKey> keys;
+    for (; !q.Eof(); q.Next()) {
+      keys.push_back({q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString()});
+      exitUnits_.push_back(q.Fields(3).AsString());
+    }
+    return keys;
+  }
+
+  std::vector<DocLine> EntryLines() {
+    Query q(&conn_);
+    q.SQL.Add("select dco.alm_codigo, dco.tpi_codigo, dco.art_codigo, dco.unm_codigo, dco." +
+              std::string(TomaColumn(toma_)) + " cantidad, dco.ara_costo, dco.dco_item");
+    q.SQL.Add("  from conteo_fisico_detalle dco, almacenes alm, articulos art");
+    q.SQL.Add(" where dco.cia_codigo = :cia and dco.loc_codigo = :loc and dco.con_codigo = :con");
+    q.SQL.Add("   and alm.cia_codigo = dco.cia_codigo and alm.alm_codigo = dco.alm_codigo");
+    q.SQL.Add("   and art.cia_codigo = dco.cia_codigo and art.tpi_codigo = dco.tpi_codigo");
+    q.SQL.Add("   and art.art_codigo = dco.art_codigo");
+    q.SQL.Add(" order by dco.dco_item");
+    BindCount(q, key_.cia, key_.loc, key_.con);
+    q.Open();
+    std::vector<DocLine> lines;
+    int j = 0;
+    for (; !q.Eof(); q.Next()) {
+      DocLine l;
+      l.key = {q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString()};
+      l.unm = q.Fields(3).AsString();
+      l.cantidad = q.Fields(4).AsFloat();
+      l.costo = q.Fields(5).AsFloat();
+      l.total = l.cantidad * l.costo;
+      l.item = ++j;
+      lines.push_back(std::move(l));
+    }
+    return lines;
+  }
+
+  void InsertLine(const std::string& tdo, long long tri, const DateTime& fecha, const DocLine& l) {
+    if (!lineIns_) {
+      lineIns_.emplace(&conn_);
+      lineIns_->SQL.Add(
+          R"sql(insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo,
+  dti_item, dti_fecha, alm_codigo, tpi_codigo, art_codigo, unm_codigo, dti_cantidad, dti_costo_unitario,
+  dti_costo_total, dti_monto_descuento, dti_monto_itbis, dti_costo_neto, dti_estado)
+values (:cia, :loc, :tdo, :tri, :item, :fecha, :alm, :tpi, :art, :unm, :cantidad, :costo, :total, 0, 0, :total,
+  'A'))sql");
+    }
+    Query& q = *lineIns_;
+    q.ParamByName("cia").SetAsString(key_.cia);
+    q.ParamByName("loc").SetAsString(key_.loc);
+    q.ParamByName("tdo").SetAsString(tdo);
+    q.ParamByName("tri").SetAsInteger(tri);
+    q.ParamByName("item").SetAsInteger(l.item);
+    q.ParamByName("fecha").SetAsDateTime(fecha);
+    q.ParamByName("alm").SetAsString(l.key.alm);
+    q.ParamByName("tpi").SetAsString(l.key.tpi);
+    q.ParamByName("art").SetAsString(l.key.art);
+    q.ParamByName("unm").SetAsString(l.unm);
+    q.ParamByName("cantidad").SetAsFloat(l.cantidad);
+    q.ParamByName("costo").SetAsFloat(l.costo);
+    q.ParamByName("total").SetAsFloat(l.total);
+    q.ExecSQL();
+  }
+
+  void InsertHeader(const std::string& tdo, long long tri, const DateTime& fecha, const std::string& concepto,
+                    double suma) {
+    Query q(&conn_);
+    q.SQL.Add(R"sql(insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_fecha,
+  tri_referencia, tri_concepto, alm_codigo, tri_costo_bruto, tri_total_descuento, tri_total_itbis,
+  tri_costo_neto, tri_estado, mon_codigo, mon_tasa)
+values (:cia, :loc, :tdo, :tri, :fecha, :ref, :concepto, :alm, :suma, 0, 0, :suma, 'A', :mon, 1))sql");
+    q.ParamByName("cia").SetAsString(key_.cia);
+    q.ParamByName("loc").SetAsString(key_.loc);
+    q.ParamByName("tdo").SetAsString(tdo);
+    q.ParamByName("tri").SetAsInteger(tri);
+    q.ParamByName("fecha").SetAsDateTime(fecha);
+    q.ParamByName("ref").SetAsString("Conteo " + std::to_string(key_.con) + " Toma " + std::to_string(toma_));
+    q.ParamByName("concepto").SetAsString(concepto);
+    q.ParamByName("alm").SetAsString(h_.alm);
+    q.ParamByName("suma").SetAsFloat(suma);
+    q.ParamByName("mon").SetAsString(m_.gs_mon_codigo);
+    q.ExecSQL();
+  }
+
+  long long Number(const std::string& tdo) {
+    return m_.GetSecuenciaLocalidad(key_.loc, tdo, false, "", "", key_.cia);
+  }
+
+  double Cost(const core::StockRow& r) const {
+    switch (costColumn_) {
+      case core::CostColumn::Ultimo:
+        return r.ultimoCosto;
+      case core::CostColumn::Promedio:
+        return r.costoPromedio;
+      case core::CostColumn::Estandar:
+        break;
+    }
+    return r.costoEstandar;
+  }
+
+  // The old stock leaves, dated the day before, valued at the costing
+  // method's cost; a negative stock leaves as a positive quantity.
+  void Exit(const std::vector<core::StockKey>& keys) {
+    const DateTime ayer = hoy_.AddDays(-1);
+    long long tri = 0;
+    double suma = 0;
+    int i = 0;
+    for (size_t k = 0; k < keys.size(); ++k) {
+      const std::optional<core::StockRow> row = ledger_.Read(keys[k]);
+      // A total count takes out what still holds stock once locked.
+      if (h_.tipo != "S" && (!row || row->existencia == 0)) continue;
+      DocLine l;
+      l.key = keys[k];
+      l.unm = exitUnits_[k];
+      if (row) {
+        l.cantidad = std::fabs(row->existencia);
+        l.costo = Cost(*row);
+      }
+      l.total = l.cantidad * l.costo;
+      l.item = ++i;
+      if (i == 1) tri = Number(tdoSalida_);
+      suma += l.total;
+      InsertLine(tdoSalida_, tri, ayer, l);
+      if (row && row->existencia != 0) ledger_.Move(keys[k], -row->existencia);
+    }
+    if (i > 0) InsertHeader(tdoSalida_, tri, ayer, "Salida de articulos por inventario fisico", suma);
+  }
+
+  // The counted quantities come in at the count's costs; every line sets the
+  // costing method's cost column, also a line counted 0.
+  void Entry(const std::vector<DocLine>& lines) {
+    long long tri = 0;
+    double suma = 0;
+    for (const DocLine& l : lines) {
+      if (l.item == 1) tri = Number(tdoEntrada_);
+      suma += l.total;
+      if (l.cantidad > 0) InsertLine(tdoEntrada_, tri, hoy_, l);
+      // Rows found when locking exist still; only the others may need making.
+      if (missing_.count(l.key)) ledger_.InsertIfAbsent(l.key);
+      if (l.cantidad != 0) ledger_.Move(l.key, l.cantidad);
+      ledger_.SetCosts(l.key, {{costColumn_, l.costo}});
+    }
+    if (!lines.empty())
+      InsertHeader(tdoEntrada_, tri, hoy_, "Entrada de articulos por inventario fisico", suma);
+  }
+
+  core::TUniMainModule& m_;
+  db::Connection& conn_;
+  CountKey key_;
+  int toma_;
+  core::StockLedger ledger_;
+  std::string tdoEntrada_, tdoSalida_;
+  core::CostColumn costColumn_ = core::CostColumn::Estandar;
+  DateTime hoy_;
+  CountHeader h_;
+  std::vector<std::string> exitUnits_;
+  std::set<core::StockKey> missing_;
+  std::optional<Query> lineIns_;
+};
+
+}  // namespace
+
+CountPosting PostCount(core::TUniMainModule& m, const CountKey& key, int toma) {
+  if (toma < 1 || toma > 3) toma = 2;
+  return CountPoster(m, key, toma).Run();
+}
+
+DecisionOutcome DecideCount(core::TUniMainModule& m, const CountKey& key, Decision decision, int toma) {
+  const bool aprobar = decision == Decision::Aprobar;
+  const std::string estado = aprobar ? "A" : "R";
+  try {
+    db::Transaction tx(m.dbConnection);
+    const std::vector<db::ColumnValue> keys{{"cia_codigo", key.cia},
+                                            {"loc_codigo", key.loc},
+                                            {"con_codigo", db::Value(static_cast<long long>(key.con))}};
+    // Decided meanwhile by another session: nothing is written.
+    if (!db::ClaimState(m.dbConnection, "conteo_fisico", "con_estado", "P", estado, keys))
+      return {false, {m.mensajesistema("revise estado de la trs")}};
+    if (aprobar) {
+      const std::string noAutorizada = m.mensajesistema("transaccion no autorizada");
+      const std::string cancelado = m.mensajesistema("Proceso cancelado");
+      // A refusal names its reason first; a failure shows its own text last.
+      try {
+        const CountPosting posted = PostCount(m, key, toma);
+        if (!posted.posted) return {false, {posted.message, noAutorizada, cancelado}};
+      } catch (const std::exception& e) {
+        return {false, {noAutorizada, cancelado, e.what()}};
+      }
+    }
+    Query lines(&m.dbConnection);
+    lines.SQL.Add("update conteo_fisico_detalle set dco_estado = :estado");
+    lines.SQL.Add(" where cia_codigo = :cia and loc_codigo = :loc and con_codigo = :con");
+    lines.ParamByName("estado").SetAsString(estado);
+    BindCount(lines, key.cia, key.loc, key.con);
+    lines.ExecSQL();
+    Query alm(&m.dbConnection);
+    alm.SQL.Add(
+        "select alm_codigo from conteo_fisico where cia_codigo = :cia and loc_codigo = :loc and con_codigo = "
+        ":con");
+    BindCount(alm, key.cia, key.loc, key.con);
+    alm.Open();
+    m.proceso_ejecutado(aprobar ? "autorizacion" : "anulacion", Trim(alm.Fields(0).AsString()),
+                        std::to_string(key.con), "");
+    tx.Commit();
+    return {true, {m.mensajesistema("Proceso terminado")}};
+  } catch (const std::exception& e) {
+    return {false, {m.mensajesistema("Proceso cancelado"), e.what()}};
+  }
+}
+
+}  // namespace balemo::inventory

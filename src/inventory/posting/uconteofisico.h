@@ -1,0 +1,67 @@
+#pragma once
+// "Conteo físico": a count of one warehouse on the inventory document entry
+// form, kept in its own tables. What differs from the other documents: no
+// type, reference, concept or print; the header carries the count type, the
+// pass being entered and line, sub-line and brand filters; a save writes
+// only the chosen pass; a barcode reader adds a line of 1 per scan; a panel
+// finds a code inside the grid.
+#include <memory>
+
+#include "inventory/documents/documentform.h"
+#include "inventory/posting/physicalcount.h"
+
+namespace balemo::inventory {
+
+class Tfconteofisico : public TDocumentForm {
+ public:
+  Tfconteofisico();
+
+  ui::Label lbltipoconteo{this, "lbltipoconteo", "Tipo"};
+  ui::ComboBox cbtipo{this, "cbtipo"};
+  ui::Label lbltoma{this, "lbltoma", "Toma"};
+  ui::ComboBox cbtoma{this, "cbtoma"};
+  ui::Label lbllinea{this, "lbllinea", "Línea"};
+  ui::DBLookupComboBox dbllinea{this, "dbllinea"};
+  ui::Label lblsublinea{this, "lblsublinea", "Sub-línea"};
+  ui::DBLookupComboBox dblsublinea{this, "dblsublinea"};
+  ui::Label lblmarca{this, "lblmarca", "Marca"};
+  ui::DBLookupComboBox dblmarca{this, "dblmarca"};
+  ui::CheckBox cbsumarexistencia{this, "cbsumarexistencia", "Sumar existencia"};
+  ui::CheckBox cblector{this, "cblector", "Usar lector"};
+
+  // The search inside the grid, opened from the "Código" caption.
+  ui::Panel pnlbuscar{this, "pnlbuscar"};
+  ui::Label lblbuscar{&pnlbuscar, "lblbuscar", "Busca un producto en este conteo"};
+  ui::Edit editcodigo{&pnlbuscar, "editcodigo"};
+  ui::Button UniButton1{&pnlbuscar, "UniButton1", "Buscar"};
+  ui::Button UniButton2{&pnlbuscar, "UniButton2", "Cancelar"};
+
+  db::Query qrylineas, qrysublineas, qrymarcas;
+
+  void cbtipoChange();
+  void dbllineaChange();
+  void editart_codigoExitConteo();
+  void editdti_cantidadExitConteo();
+  void lblcodigoClick();
+  void UniButton1Click();
+  void NuevoConteo();
+  // The pass the save writes and the load shows: 1..3, pass 2 when none is chosen.
+  int Toma();
+
+ protected:
+  DocumentRules Rules() const override;
+  void PrepareTypes(db::Query& q) override;
+  DocumentStore* OwnStore() override { return store_.get(); }
+  void HeaderColumns(ColumnValues& columns) override;
+  void ShowLoaded(const LoadedDocument& doc) override;
+  void LineColumns(DocumentLine& line) override;
+  void CheckSave(const DocumentDraft& draft) override;
+
+ private:
+  void ShowFilters(bool selectivo);
+  std::unique_ptr<DocumentStore> store_;
+};
+
+Tfconteofisico& fconteofisico();
+
+}  // namespace balemo::inventory
