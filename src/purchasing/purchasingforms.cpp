@@ -1,11 +1,13 @@
 #include "purchasing/purchasingforms.h"
 
 #include "core/menucommands.h"
+#include "purchasing/uordenesdecompras.h"
 #include "purchasing/ureporteordenesdecompras.h"
 
 namespace balemo::purchasing {
 
 void RegisterPurchasingForms() {
+  core::RegisterMenuTarget("fordenesdecompras", []() -> ui::Form& { return fordenesdecompras(); });
   core::RegisterMenuTarget("freporteordenesdecompras",
                            []() -> ui::Form& { return freporteordenesdecompras(); });
 }
