@@ -344,12 +344,18 @@ void Tfordenesdecompras::gettotaldetalle(bool aShow) {
   line.descuento = descuento;
   line.gravado = editart_codigo.Hint() == "S";
   line.montos = l;
-  if (editRow_ >= 0 && editRow_ < static_cast<int>(lines_.size()))
-    lines_[editRow_] = line;
-  else
+  // Only the row written changes: a long order is not redrawn at each line.
+  int row = editRow_;
+  if (row >= 0 && row < static_cast<int>(lines_.size())) {
+    lines_[row] = line;
+  } else {
     lines_.push_back(line);
+    row = static_cast<int>(lines_.size()) - 1;
+    sgdetalle.SetRowCount(row + 2);
+  }
+  ShowRow(row);
+  sgdetalle.SetRow(static_cast<int>(lines_.size()));
   editRow_ = -1;
-  FillGrid();
   ClearItemRow();
   gettotales();
 }
@@ -363,21 +369,22 @@ void Tfordenesdecompras::btnokClick() {
 void Tfordenesdecompras::FillGrid() {
   sgdetalle.SetRowCount(static_cast<int>(lines_.size()) + 1);
   sgdetalle.ClearCells();
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    const int r = static_cast<int>(i);
-    const OrderLine& l = lines_[i];
-    sgdetalle.SetCell(kCodigo, r, l.artCodigo);
-    sgdetalle.SetCell(kDescripcion, r, l.descripcion);
-    sgdetalle.SetCell(kCantidad, r, Fmt(l.cantidad));
-    sgdetalle.SetCell(kUnidad, r, l.unmCodigo);
-    sgdetalle.SetCell(kCosto, r, Fmt(l.costoDigitado));
-    sgdetalle.SetCell(kDescuento, r, Fmt(l.descuento));
-    sgdetalle.SetCell(kTotal, r, Fmt(l.montos.total));
-    sgdetalle.SetCell(kItbis, r, Fmt(l.montos.itbis));
-    sgdetalle.SetCell(kGravado, r, l.gravado ? "S" : "N");
-    sgdetalle.SetCell(kCostoUnitario, r, Fmt(l.montos.costoUnitario));
-  }
+  for (size_t i = 0; i < lines_.size(); ++i) ShowRow(static_cast<int>(i));
   sgdetalle.SetRow(static_cast<int>(lines_.size()));
+}
+
+void Tfordenesdecompras::ShowRow(int r) {
+  const OrderLine& l = lines_[r];
+  sgdetalle.SetCell(kCodigo, r, l.artCodigo);
+  sgdetalle.SetCell(kDescripcion, r, l.descripcion);
+  sgdetalle.SetCell(kCantidad, r, Fmt(l.cantidad));
+  sgdetalle.SetCell(kUnidad, r, l.unmCodigo);
+  sgdetalle.SetCell(kCosto, r, Fmt(l.costoDigitado));
+  sgdetalle.SetCell(kDescuento, r, Fmt(l.descuento));
+  sgdetalle.SetCell(kTotal, r, Fmt(l.montos.total));
+  sgdetalle.SetCell(kItbis, r, Fmt(l.montos.itbis));
+  sgdetalle.SetCell(kGravado, r, l.gravado ? "S" : "N");
+  sgdetalle.SetCell(kCostoUnitario, r, Fmt(l.montos.costoUnitario));
 }
 
 void Tfordenesdecompras::gettotales() {

@@ -108,6 +108,7 @@ class Tfordenesdecompras : public inventory::TDocumentForm {
   void ClearItemRow();
   // Shows the kept lines; the grid ends with the empty row the next line goes into.
   void FillGrid();
+  void ShowRow(int row);
   // Asks about open orders of the article; No empties the item row and stops.
   void AskPendingOrders(const std::string& art);
 
