@@ -319,7 +319,9 @@ void TDocumentForm::edittri_codigoExit() {
 }
 
 void TDocumentForm::Load(const std::string& numero) {
-  LoadedDocument doc = LoadDocument(m(), dbltipo.KeyValue(), numero, DocumentLocation());
+  DocumentStore* store = OwnStore();
+  LoadedDocument doc = store ? store->Load(dbltipo.KeyValue(), numero, DocumentLocation())
+                             : LoadDocument(m(), dbltipo.KeyValue(), numero, DocumentLocation());
   if (doc.found && !SameKind(doc.triTipo, Rules().triTipo)) {
     doc.found = false;
     doc.message = m().mensajesistema("transaccion no encontrada");
@@ -596,8 +598,8 @@ void TDocumentForm::btngrabarClick() {
   gettotales();
   const DocumentDraft d = Draft();
   CheckSave(d);
-  DocumentSaver saver(m(), Rules());
-  const SaveResult r = saver.Save(d);
+  DocumentStore* store = OwnStore();
+  const SaveResult r = store ? store->Save(d) : DocumentSaver(m(), Rules()).Save(d);
   // A refused new document keeps its empty number: saving again takes a fresh one.
   if (r.saved) {
     edittri_codigo.SetText(std::to_string(r.numero));
@@ -623,8 +625,11 @@ void TDocumentForm::UniButton8Click() {
   // it by a refusal or a failure rolls the mark back.
   std::optional<db::Transaction> tx;
   if (MarksPrinted()) tx.emplace(m().dbConnection);
-  const PrintPlan plan = PlanPrint(m(), tdo, numero, DocumentLocation(),
-                                   {.kind = Rules().triTipo, .pendingOnly = AuthorisationWhilePendingOnly()});
+  DocumentStore* store = OwnStore();
+  const PrintPlan plan =
+      store ? store->Plan(tdo, numero, DocumentLocation())
+            : PlanPrint(m(), tdo, numero, DocumentLocation(),
+                        {.kind = Rules().triTipo, .pendingOnly = AuthorisationWhilePendingOnly()});
   if (!plan.print) {
     if (plan.message.empty()) return;
     ui::Refuse(edittri_codigo, plan.message);

@@ -19,6 +19,7 @@
 #include "core/uframeconsultageneral.h"
 #include "inventory/documents/adjustments.h"
 #include "inventory/documents/documentsave.h"
+#include "inventory/documents/owntables.h"
 #include "inventory/documents/uframetransaccionesinv.h"
 #include "platform/db/query.h"
 #include "platform/report/query_rows.h"
@@ -179,6 +180,10 @@ class TDocumentForm : public ui::Form {
   virtual void ItemRowReset() {}
   // Runs when the form is shown, after the company-change lock.
   virtual void Activated() {}
+  // Where the member's documents are kept when not in the inventory document
+  // tables: save, reload and the print's checks go through it. Such a member
+  // does not mark prints (MarksPrinted writes transacciones_inv).
+  virtual DocumentStore* OwnStore() { return nullptr; }
 
   // Puts other lines in place of those on screen (an import), with their totals.
   void ReplaceLines(std::vector<DocumentLine> lines);

@@ -84,8 +84,7 @@ SaveResult DocumentSaver::Save(const DocumentDraft& d) {
   const bool isNew = !numero.has_value();
   loc_ = IsBlank(d.locCodigo) ? m_.gs_loc_codigo : Trimmed(d.locCodigo);
   m_.gsProceso = isNew ? "insertando" : "modificando";
-  try {
-    db::Transaction tx(m_.dbConnection);
+  return SaveInTransaction(m_, d.tdoCodigo, "", [&] {
     const int64_t n = isNew ? m_.GetSecuenciaLocalidad(loc_, d.tdoCodigo, true, "transacciones_inv",
                                                        "tri_codigo", m_.gs_cia_codigo)
                             : *numero;
@@ -94,16 +93,26 @@ SaveResult DocumentSaver::Save(const DocumentDraft& d) {
     if (isNew) ClearLeftovers(d.tdoCodigo, n);
     WriteLines(d, n, isNew);
     if (ediario_) WriteSplit(d, n, isNew);
-    m_.proceso_ejecutado(m_.gsProceso, d.tdoCodigo, std::to_string(n), "");
+    return SavedNumber{n, version};
+  });
+}
+
+SaveResult SaveInTransaction(core::TUniMainModule& m, const std::string& tdo, const std::string& auditLoc,
+                             const std::function<SavedNumber()>& write) {
+  SaveResult r;
+  try {
+    db::Transaction tx(m.dbConnection);
+    const SavedNumber saved = write();
+    m.proceso_ejecutado(m.gsProceso, tdo, std::to_string(saved.numero), "", false, auditLoc);
     tx.Commit();
     r.saved = true;
-    r.numero = n;
-    r.version = version;
-    r.message = m_.mensajesistema("transaccion grabada correctamente");
-  } catch (const Refused& e) {
+    r.numero = saved.numero;
+    r.version = saved.version;
+    r.message = m.mensajesistema("transaccion grabada correctamente");
+  } catch (const SaveRefusal& e) {
     r.message = e.message;
   } catch (const std::exception& e) {
-    r.message = m_.mensajesistema("transaccion no grabada debido al siguiente mensaje: ") + e.what();
+    r.message = m.mensajesistema("transaccion no grabada debido al siguiente mensaje: ") + e.what();
   }
   return r;
 }
@@ -186,10 +195,10 @@ void DocumentSaver::WriteHeader(const DocumentDraft& d, int64_t numero, bool isN
        and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo)sql");
   BindKey(s, d.tdoCodigo, numero);
   s.Open();
-  if (s.Eof()) throw Refused{m_.mensajesistema("transaccion no encontrada")};
+  if (s.Eof()) throw SaveRefusal{m_.mensajesistema("transaccion no encontrada")};
   if (Trimmed(s.FieldByName("tri_estado").AsString()) != "P")
-    throw Refused{m_.mensajesistema("stop. verifique status trs")};
-  throw Refused{m_.mensajesistema(
+    throw SaveRefusal{m_.mensajesistema("stop. verifique status trs")};
+  throw SaveRefusal{m_.mensajesistema(
       "La transacción fue grabada por otro usuario mientras la editaba; vuelva a cargarla.")};
 }
 
@@ -313,7 +322,7 @@ void DocumentSaver::WriteSplit(const DocumentDraft& d, int64_t numero, bool isNe
   };
   std::vector<Group> groups;
   std::string counter;
-  const Refused cannot{"No se puede generar el desglose contable."};
+  const SaveRefusal cannot{"No se puede generar el desglose contable."};
   for (; !g.Eof(); g.Next()) {
     const std::string account = Trimmed(g.FieldByName("cat_inventario").AsString());
     counter = Trimmed(g.FieldByName("cat_concepto").AsString());

@@ -5,6 +5,7 @@
 // form describe what differs in a DocumentRules; the form hands over what is
 // on screen as a DocumentDraft.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,6 +91,21 @@ struct LoadedDocument {
 LoadedDocument LoadDocument(core::TUniMainModule& m, const std::string& tdo, const std::string& numero,
                             const std::string& loc = "");
 
+// Thrown by a save's writes to stop it with a message of its own.
+struct SaveRefusal {
+  std::string message;
+};
+struct SavedNumber {
+  int64_t numero = 0;
+  int64_t version = 0;
+};
+// Runs a save's writes in the session's transaction (its own unless one is
+// open), writes the audit row of gsProceso under the number they return and
+// commits; a refusal or a failure rolls everything back and says why.
+// `auditLoc` empty audits under the session's location.
+SaveResult SaveInTransaction(core::TUniMainModule& m, const std::string& tdo, const std::string& auditLoc,
+                             const std::function<SavedNumber()>& write);
+
 // Rounds to cents, halves away from zero.
 double RoundCents(double v);
 
@@ -101,9 +117,6 @@ class DocumentSaver {
   SaveResult Save(const DocumentDraft& d);
 
  private:
-  struct Refused {
-    std::string message;
-  };
   void WriteHeader(const DocumentDraft& d, int64_t numero, bool isNew, int64_t* version);
   void ClearLeftovers(const std::string& tdo, int64_t numero);
   int WriteLines(const DocumentDraft& d, int64_t numero, bool isNew);
