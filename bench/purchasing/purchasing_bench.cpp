@@ -62,6 +62,8 @@ insert into condiciones_pago (cia_codigo, cpa_codigo, cpa_descripcion) values ('
          "values ('01', '01', 'OC', " +
          std::to_string(kStoredOrders) + ");\ncommit;\n";
     c.ExecScript(s);
+    // As a live database would have them: the planner's statistics of the loaded ledger.
+    if (balemo::testkit::OnPostgres()) c.ExecScript("analyze orden_compra; analyze orden_compra_detalle;");
     db.Configure(m->dbConnection);
     m->dbConnection.Connect();
     m->gs_cia_codigo = "01";

@@ -106,53 +106,54 @@ void WriteLines(core::TUniMainModule& m, const OrderDraft& d, const OrderKey& k)
                                                        s.FieldByName("recibida").AsFloat()};
   }
   Query upd(&m.dbConnection), del(&m.dbConnection), ins(&m.dbConnection);
-  const std::string values =
-      "dti_fecha = :dti_fecha, alm_codigo = :alm_codigo, tpi_codigo = :tpi_codigo, art_codigo = :art_codigo,"
-      " art_descripcion = :art_descripcion, dti_cantidad = :dti_cantidad, unm_codigo = :unm_codigo,"
-      " dti_costo_unitario = :dti_costo_unitario, dti_costo_total = :dti_costo_total,"
-      " dti_monto_descuento = :dti_monto_descuento, dti_descuento = :dti_descuento,"
-      " dti_monto_itbis = :dti_monto_itbis, dti_costo_neto = :dti_costo_neto,"
-      " dti_costo_digitado = :dti_costo_digitado";
-  upd.SQL.SetText("update orden_compra_detalle set " + values + kKeyClause + " and dti_item = :dti_item");
+  static const char* const kValues[] = {
+      "dti_fecha",     "alm_codigo",      "tpi_codigo",         "art_codigo",        "art_descripcion",
+      "dti_cantidad",  "unm_codigo",      "dti_costo_unitario", "dti_costo_total",   "dti_monto_descuento",
+      "dti_descuento", "dti_monto_itbis", "dti_costo_neto",     "dti_costo_digitado"};
+  std::string set, cols, vals;
+  for (const char* c : kValues) {
+    set += std::string(set.empty() ? "" : ", ") + c + " = :" + c;
+    cols += std::string(", ") + c;
+    vals += std::string(", :") + c;
+  }
+  upd.SQL.SetText("update orden_compra_detalle set " + set + kKeyClause + " and dti_item = :dti_item");
   del.SQL.SetText(std::string("delete from orden_compra_detalle") + kKeyClause + " and dti_item = :dti_item");
+  // A new line starts with nothing received or cancelled, all of it pending.
   ins.SQL.SetText(
       "insert into orden_compra_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item,"
-      " dti_cantidad_recibida, dti_cantidad_cancelada, dti_cantidad_pendiente, dti_estado)"
-      " values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :dti_item, 0, 0, :dti_cantidad, 'P')");
+      " dti_cantidad_recibida, dti_cantidad_cancelada, dti_cantidad_pendiente, dti_estado" +
+      cols +
+      ") values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :dti_item, 0, 0, :dti_cantidad, 'P'" +
+      vals + ")");
   int64_t item = 0;
   for (const OrderLine& l : d.lines) {
     ++item;
     const auto it = stored.find(item);
     const bool same = it != stored.end() && util::Upper(it->second.art) == util::Upper(Trim(l.artCodigo));
-    if (!same) {
-      if (it != stored.end()) {
-        if (it->second.recibida > 0) RefuseReceived(m, item, it->second);
-        BindKey(del, k);
-        del.ParamByName("dti_item").SetAsInteger(item);
-        del.ExecSQL();
-      }
-      BindKey(ins, k);
-      ins.ParamByName("dti_item").SetAsInteger(item);
-      ins.ParamByName("dti_cantidad").SetAsFloat(l.cantidad);
-      ins.ExecSQL();
+    if (!same && it != stored.end()) {
+      if (it->second.recibida > 0) RefuseReceived(m, item, it->second);
+      BindKey(del, k);
+      del.ParamByName("dti_item").SetAsInteger(item);
+      del.ExecSQL();
     }
-    BindKey(upd, k);
-    upd.ParamByName("dti_item").SetAsInteger(item);
-    upd.ParamByName("dti_fecha").SetAsDateTime(d.fecha.DatePart());
-    upd.ParamByName("alm_codigo").SetAsString(d.almCodigo);
-    upd.ParamByName("tpi_codigo").SetAsString(m.gs_tpi_codigo);
-    upd.ParamByName("art_codigo").SetAsString(Trim(l.artCodigo));
-    upd.ParamByName("art_descripcion").SetAsString(l.descripcion);
-    upd.ParamByName("dti_cantidad").SetAsFloat(l.cantidad);
-    upd.ParamByName("unm_codigo").SetAsString(l.unmCodigo);
-    upd.ParamByName("dti_costo_unitario").SetAsFloat(l.montos.costoUnitario);
-    upd.ParamByName("dti_costo_total").SetAsFloat(l.montos.costoTotal);
-    upd.ParamByName("dti_monto_descuento").SetAsFloat(l.montos.montoDescuento);
-    upd.ParamByName("dti_descuento").SetAsFloat(l.descuento);
-    upd.ParamByName("dti_monto_itbis").SetAsFloat(l.montos.itbis);
-    upd.ParamByName("dti_costo_neto").SetAsFloat(l.montos.total);
-    upd.ParamByName("dti_costo_digitado").SetAsFloat(l.costoDigitado);
-    upd.ExecSQL();
+    Query& q = same ? upd : ins;
+    BindKey(q, k);
+    q.ParamByName("dti_item").SetAsInteger(item);
+    q.ParamByName("dti_fecha").SetAsDateTime(d.fecha.DatePart());
+    q.ParamByName("alm_codigo").SetAsString(d.almCodigo);
+    q.ParamByName("tpi_codigo").SetAsString(m.gs_tpi_codigo);
+    q.ParamByName("art_codigo").SetAsString(Trim(l.artCodigo));
+    q.ParamByName("art_descripcion").SetAsString(l.descripcion);
+    q.ParamByName("dti_cantidad").SetAsFloat(l.cantidad);
+    q.ParamByName("unm_codigo").SetAsString(l.unmCodigo);
+    q.ParamByName("dti_costo_unitario").SetAsFloat(l.montos.costoUnitario);
+    q.ParamByName("dti_costo_total").SetAsFloat(l.montos.costoTotal);
+    q.ParamByName("dti_monto_descuento").SetAsFloat(l.montos.montoDescuento);
+    q.ParamByName("dti_descuento").SetAsFloat(l.descuento);
+    q.ParamByName("dti_monto_itbis").SetAsFloat(l.montos.itbis);
+    q.ParamByName("dti_costo_neto").SetAsFloat(l.montos.total);
+    q.ParamByName("dti_costo_digitado").SetAsFloat(l.costoDigitado);
+    q.ExecSQL();
   }
   for (auto it = stored.upper_bound(item); it != stored.end(); ++it)
     if (it->second.recibida > 0) RefuseReceived(m, it->first, it->second);

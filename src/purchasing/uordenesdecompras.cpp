@@ -111,6 +111,19 @@ Tfordenesdecompras::Tfordenesdecompras() : TDocumentForm("fordenesdecompras", "O
     f->Hide();
   }
 
+  qryarticulo_.SetConnection(&m().dbConnection);
+  qryarticulo_.SQL.SetText(R"sql(
+    select art_ind_impuesto, art_porciento_itbis, unm_codigo,
+           (select coalesce(sum(od.dti_cantidad - (od.dti_cantidad_recibida + od.dti_cantidad_cancelada)), 0)
+              from orden_compra_detalle od
+                   inner join orden_compra oc
+                           on oc.cia_codigo = od.cia_codigo and oc.loc_codigo = od.loc_codigo
+                          and oc.tdo_codigo = od.tdo_codigo and oc.tri_codigo = od.tri_codigo
+             where od.cia_codigo = art.cia_codigo and od.art_codigo = art.art_codigo
+               and od.dti_cantidad - (od.dti_cantidad_recibida + od.dti_cantidad_cancelada) > 0
+               and oc.tri_estado in ('P', 'A')) pendiente
+      from articulos art
+     where art.cia_codigo = :cia_codigo and art.tpi_codigo = :tpi_codigo and art.art_codigo = :art_codigo)sql");
   OnCreate = [this](ui::Control&) {
     TDocumentForm::UniFormCreate();
     OrderFormCreate();
@@ -269,10 +282,12 @@ void Tfordenesdecompras::editart_codigoExit() {
       e->SetText(Fmt(0));
     return;
   }
-  db::Query a(&m().dbConnection);
-  a.SQL.SetText(R"sql(
-    select art_ind_impuesto, art_porciento_itbis, unm_codigo from articulos
-     where cia_codigo = :cia_codigo and tpi_codigo = :tpi_codigo and art_codigo = :art_codigo)sql");
+  // The article's tax columns and what open orders still bring in of it (the
+  // open quantity of vieworden_compra_detalle), in one reading.
+  const bool nueva = IsBlank(edittri_codigo.Text());
+  // Prepared once: an import runs it for every line.
+  db::Query& a = qryarticulo_;
+  a.Close();
   a.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
   a.ParamByName("tpi_codigo").SetAsString(m().gs_tpi_codigo);
   a.ParamByName("art_codigo").SetAsString(codigo);
@@ -281,21 +296,9 @@ void Tfordenesdecompras::editart_codigoExit() {
   editart_descripcion.SetHint(
       util::FormatFloat("0.##########", a.FieldByName("art_porciento_itbis").AsFloat()));
   editunm_codigo.SetText(Trim(a.FieldByName("unm_codigo").AsString()));
-  if (IsBlank(edittri_codigo.Text())) AskPendingOrders(codigo);
-}
-
-// A new order for an article that other pending or approved orders still
-// bring in asks first; changing a saved order never asks.
-void Tfordenesdecompras::AskPendingOrders(const std::string& art) {
-  db::Query q(&m().dbConnection);
-  q.SQL.SetText(R"sql(
-    select coalesce(sum(dti_cantidad_pendiente), 0) pendiente from vieworden_compra_detalle
-     where cia_codigo = :cia_codigo and art_codigo = :art_codigo
-       and dti_cantidad_pendiente > 0 and tri_estado in ('P', 'A'))sql");
-  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
-  q.ParamByName("art_codigo").SetAsString(art);
-  q.Open();
-  if (q.FieldByName("pendiente").AsFloat() <= 0) return;
+  // A new order for an article that other pending or approved orders still
+  // bring in asks first; changing a saved order never asks.
+  if (!nueva || a.FieldByName("pendiente").AsFloat() <= 0) return;
   if (ui::MessageDlg(m().mensajesistema("hay ordenes pendientes"), ui::mtConfirmation, ui::mbYesNo) ==
       ui::mrYes)
     return;

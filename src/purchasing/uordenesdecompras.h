@@ -109,13 +109,13 @@ class Tfordenesdecompras : public inventory::TDocumentForm {
   // Shows the kept lines; the grid ends with the empty row the next line goes into.
   void FillGrid();
   void ShowRow(int row);
-  // Asks about open orders of the article; No empties the item row and stops.
-  void AskPendingOrders(const std::string& art);
 
  private:
   std::string Fmt(double v) const;
   std::vector<OrderLine> lines_;
   report::QueryRows printRows_{qrybuscatransaccion};
+  // The article's tax columns and open ordered quantity, read at the article's exit.
+  db::Query qryarticulo_;
   int editRow_ = -1;
   double costoUnitario_ = 0;  // the item row's unit cost before ITBIS, whole
 };
