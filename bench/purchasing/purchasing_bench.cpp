@@ -58,6 +58,14 @@ insert into condiciones_pago (cia_codigo, cpa_codigo, cpa_descripcion) values ('
              std::to_string(o) + ", " + std::to_string(l) + ", '01', '01', '" + Art((o * 7 + l) % kLines) +
              "', 10, " + (l % 2 ? "10" : "0") + ");\n";
     }
+    s += "insert into requisicion_mercancia (cia_codigo, loc_codigo, tdo_codigo, rem_codigo, rem_fecha, "
+         "alm_codigo, "
+         "rem_estado) values ('01', '01', 'RM', 1, '2026-01-02', '01', 'P');\n";
+    for (int i = 0; i < kLines; ++i)
+      s += "insert into requisicion_mercancia_detalle (cia_codigo, loc_codigo, tdo_codigo, rem_codigo, "
+           "rmd_item, "
+           "tpi_codigo, art_codigo, rmd_cantidad) values ('01', '01', 'RM', 1, " +
+           std::to_string(i + 1) + ", '01', '" + Art(i) + "', 2);\n";
     s += "insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, tdo_secuencia) "
          "values ('01', '01', 'OC', " +
          std::to_string(kStoredOrders) + ");\ncommit;\n";
@@ -92,16 +100,10 @@ void BM_RequisitionIntoNewOrder(benchmark::State& state) {
     for (int i = 0; i < kLines; ++i) d.Answer(balemo::ui::mrYes);
     d.ClearMessages();
     state.ResumeTiming();
-    // The whole requisition goes through the article exit and "OK", then the save.
-    d.Run([&] {
-      for (int i = 0; i < kLines; ++i) {
-        form.editart_codigo.SetText(Art(i));
-        form.editart_codigoExit();
-        form.editdti_cantidad.SetText("2.00");
-        form.btnokClick();
-      }
-      form.btngrabarClick();
-    });
+    // The requisition's number typed: every line goes through the article exit and "OK", then the save.
+    d.Type(form.editrequisicion, "1");
+    d.Leave();
+    d.Click(form.btngrabar);
     if (d.LastMessage() != "transaccion grabada correctamente" || form.OrderLines().size() != kLines)
       state.SkipWithError(d.LastMessage().c_str());
   }

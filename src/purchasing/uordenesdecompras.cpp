@@ -112,6 +112,7 @@ Tfordenesdecompras::Tfordenesdecompras() : TDocumentForm("fordenesdecompras", "O
   }
 
   qryarticulo_.SetConnection(&m().dbConnection);
+  qryrequisicion_.SetConnection(&m().dbConnection);
   qryarticulo_.SQL.SetText(R"sql(
     select art_ind_impuesto, art_porciento_itbis, unm_codigo,
            (select coalesce(sum(od.dti_cantidad - (od.dti_cantidad_recibida + od.dti_cantidad_cancelada)), 0)
@@ -143,6 +144,7 @@ Tfordenesdecompras::Tfordenesdecompras() : TDocumentForm("fordenesdecompras", "O
   UniButton11.OnClick = ui::Bind(this, &Tfordenesdecompras::UniButton11Click);
   UniButton9.OnClick = ui::Bind(this, &Tfordenesdecompras::NewOrder);
   btngrabar.OnClick = ui::Bind(this, &Tfordenesdecompras::btngrabarClick);
+  editrequisicion.OnExit = ui::Bind(this, &Tfordenesdecompras::editrequisicionExit);
   UniButton8.OnClick = ui::Bind(this, &Tfordenesdecompras::UniButton8Click);
   // Leaving the form releases the company change only.
   OnClose = [this](ui::Control&, ui::CloseAction& action) {
@@ -465,6 +467,38 @@ void Tfordenesdecompras::edittri_codigoExit() {
   FillGrid();
   ClearItemRow();
   gettotales();
+}
+
+void Tfordenesdecompras::editrequisicionExit() {
+  if (IsBlank(editrequisicion.Text())) return;
+  const auto numero = util::ParseInteger(Trim(editrequisicion.Text()));
+  if (!numero) ui::Refuse(editrequisicion, m().mensajesistema("numero de requisicion no valido"));
+  qryrequisicion_.Close();
+  qryrequisicion_.SQL.SetText(R"sql(
+    select * from viewrequisicion_mercancia_detalle
+     where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
+       and tdo_codigo = :tdo_codigo and rem_codigo = :rem_codigo
+     order by rmd_item)sql");
+  qryrequisicion_.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  qryrequisicion_.ParamByName("loc_codigo").SetAsString(m().gs_loc_codigo);
+  qryrequisicion_.ParamByName("tdo_codigo").SetAsString(editrequisicion.Hint());
+  qryrequisicion_.ParamByName("rem_codigo").SetAsInteger(*numero);
+  qryrequisicion_.Open();
+  if (!qryrequisicion_.IsEmpty()) showRequisicion(qryrequisicion_);
+}
+
+void Tfordenesdecompras::showRequisicion(db::Query& lineas) {
+  lines_.clear();
+  editRow_ = -1;
+  sgdetalle.SetEnabled(true);
+  FillGrid();
+  gettotales();
+  for (; !lineas.Eof(); lineas.Next()) {
+    editart_codigo.SetText(lineas.FieldByName("art_codigo").AsString());
+    editart_codigoExit();
+    editdti_cantidad.SetText(Fmt(lineas.FieldByName("rmd_cantidad").AsFloat()));
+    btnokClick();
+  }
 }
 
 void Tfordenesdecompras::btngrabarClick() {

@@ -94,6 +94,10 @@ class Tfordenesdecompras : public inventory::TDocumentForm {
   void UniButton8Click();
   void gettotaldetalle(bool aShow);
   void gettotales();
+  void editrequisicionExit();
+  // Each requisition line from the current one on goes through the article
+  // exit and "OK" as if typed; the first refusal or No ends the import there.
+  void showRequisicion(db::Query& lineas);
 
   // The order's type (the inventory parameter) and the requisition type.
   std::string OrderType() const { return edittri_codigo.Hint(); }
@@ -114,6 +118,8 @@ class Tfordenesdecompras : public inventory::TDocumentForm {
   std::string Fmt(double v) const;
   std::vector<OrderLine> lines_;
   report::QueryRows printRows_{qrybuscatransaccion};
+  // Lines of the requisition whose number is typed.
+  db::Query qryrequisicion_;
   // The article's tax columns and open ordered quantity, read at the article's exit.
   db::Query qryarticulo_;
   int editRow_ = -1;

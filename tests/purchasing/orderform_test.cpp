@@ -296,3 +296,67 @@ TEST_F(OrderFormTest, PrintsTheSavedOrderAndRefusesAnUnauthorisedOne) {
 
 }  // namespace
 }  // namespace balemo::purchasingtest
+
+namespace balemo::purchasingtest {
+namespace {
+
+class RequisitionImportTest : public OrderFormTest {
+ protected:
+  RequisitionImportTest() {
+    Exec(conn(), R"sql(
+insert into requisicion_mercancia (cia_codigo, loc_codigo, tdo_codigo, rem_codigo, rem_fecha, alm_codigo, rem_estado)
+ values ('01', '01', 'RM', 4, '2026-03-01', '01', 'P'), ('01', '02', 'RM', 5, '2026-03-01', '02', 'P');
+insert into requisicion_mercancia_detalle (cia_codigo, loc_codigo, tdo_codigo, rem_codigo, rmd_item, tpi_codigo,
+  art_codigo, rmd_cantidad)
+ values ('01', '01', 'RM', 4, 1, '01', 'A', 3), ('01', '01', 'RM', 4, 2, '01', 'B', 4.5),
+        ('01', '01', 'RM', 4, 3, '01', 'C', 1), ('01', '02', 'RM', 5, 1, '01', 'C', 9);
+)sql");
+    // B is still coming on an approved order.
+    AddOrder(
+        {.loc = "01", .numero = 7, .dias = -1, .estado = "A", .autorizada = "S", .lines = {{"B", 5, 10}}});
+    d_.Click(f_->UniButton9);
+    Header();
+    AddLine("C", "8", "1");  // replaced by the import
+  }
+  void Import(const std::string& numero) {
+    d_.ClearMessages();
+    d_.Type(f_->editrequisicion, numero);
+    d_.Leave();
+  }
+};
+
+TEST_F(RequisitionImportTest, EveryLineComesInWhenAllIsAnswered) {
+  d_.Answer(ui::mrYes);
+  Import("4");
+  EXPECT_EQ(d_.MessageTexts(), V{"hay ordenes pendientes"});
+  EXPECT_EQ(Column(Tfordenesdecompras::kCodigo), (V{"A", "B", "C", ""}));
+  EXPECT_EQ(Column(Tfordenesdecompras::kCantidad), (V{"3.00", "4.50", "1.00", ""}));
+  EXPECT_EQ(Column(Tfordenesdecompras::kCosto), (V{"100.00", "50.00", "7.00", ""})) << "each article's cost";
+}
+
+TEST_F(RequisitionImportTest, ANoStopsTheImportWithTheLinesAlreadyTaken) {
+  d_.Answer(ui::mrNo);
+  Import("4");
+  EXPECT_EQ(d_.MessageTexts(), V{"hay ordenes pendientes"});
+  EXPECT_EQ(Column(Tfordenesdecompras::kCodigo), (V{"A", ""}));
+  EXPECT_EQ(f_->editart_codigo.Text(), "B") << "the refused article stays in the item row";
+  EXPECT_EQ(f_->editart_descripcion.Text(), "");
+}
+
+TEST_F(RequisitionImportTest, OnlyThisLocationsRequisitionsAndRealNumbers) {
+  struct Case {
+    const char* typed;
+    V messages;
+  } cases[] = {
+      {"5", V{}}, {"99", V{}}, {"4'; delete from orden_compra; --", V{"numero de requisicion no valido"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Import(c.typed);
+    EXPECT_EQ(d_.MessageTexts(), c.messages);
+    EXPECT_EQ(Column(Tfordenesdecompras::kCodigo), (V{"C", ""})) << "the order's lines stay";
+  }
+  EXPECT_EQ(Count("orden_compra"), 1);
+}
+
+}  // namespace
+}  // namespace balemo::purchasingtest
