@@ -4,8 +4,11 @@
 // and the print with its refusals.
 #include <gtest/gtest.h>
 
+#include "core/menucommands.h"
 #include "core/ushowimpresion.h"
+#include "purchasing/purchasingforms.h"
 #include "purchasing/uordenesdecompras.h"
+#include "purchasing/ureporteordenesdecompras.h"
 #include "purchasing_fixture.h"
 
 namespace balemo::purchasingtest {
@@ -47,6 +50,28 @@ class OrderFormTest : public PurchasingTest {
   }
   Tfordenesdecompras* f_ = nullptr;
 };
+
+TEST_F(OrderFormTest, TheMenuOpensTheOrderFormAndTheReport) {
+  purchasing::RegisterPurchasingForms();
+  struct Case {
+    const char* command;
+    bool (*is)(ui::Form&);
+  } cases[] = {
+      {"Ordenesdecompras1", [](ui::Form& f) { return dynamic_cast<Tfordenesdecompras*>(&f) != nullptr; }},
+      {"Requisiciones2",
+       [](ui::Form& f) { return dynamic_cast<purchasing::Tfreporteordenesdecompras*>(&f) != nullptr; }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const core::MenuCommand* cmd = core::FindMenuCommand(c.command);
+    ASSERT_NE(cmd, nullptr);
+    ASSERT_TRUE(core::FindMenuTarget(cmd->target));
+    d_.Run([&] { EXPECT_TRUE(c.is(core::FindMenuTarget(cmd->target)())); });
+  }
+  // The order and requisition types come from the company's parameters and types.
+  EXPECT_EQ(f_->OrderType(), "OC");
+  EXPECT_EQ(f_->editrequisicion.Hint(), "RM");
+  EXPECT_EQ(f_->Caption(), "Ordenes de compras");
+}
 
 TEST_F(OrderFormTest, LinesArePricedByTheSupplierAndTheLocation) {
   struct Case {
