@@ -62,6 +62,12 @@ void DocumentFilterFrame::frasuplidorunibutton2Click() {
   frasuplidor.Show();
 }
 
+DateTime FechaOrRefuse(const ui::DateEdit& e) {
+  const auto d = e.AsDateTime();
+  if (!d) ui::Refuse(e, "Seleccione la fecha");
+  return *d;
+}
+
 void ListOf(ui::DBLookupComboBox& l, db::Query& q, const char* key, const char* shown) {
   l.SetListSource(&q);
   l.SetKeyField(key);

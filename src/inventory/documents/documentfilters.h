@@ -50,6 +50,9 @@ class DocumentFilterFrame : public ui::Frame {
   void StartFilter(int diasAtras);
 };
 
+// A date the user left blank or cleared searches nothing: refuses at the box.
+DateTime FechaOrRefuse(const ui::DateEdit& e);
+
 // A drop-down over q: keeps key, shows shown.
 void ListOf(ui::DBLookupComboBox& l, db::Query& q, const char* key, const char* shown);
 

@@ -10,17 +10,6 @@ namespace balemo::inventory {
 
 using core::UniMainModule;
 
-namespace {
-
-// A date the user left blank or cleared searches nothing.
-DateTime FechaOrRefuse(const ui::DateEdit& e) {
-  const auto d = e.AsDateTime();
-  if (!d) ui::Refuse(e, "Seleccione la fecha");
-  return *d;
-}
-
-}  // namespace
-
 Tfframetransaccionesinv::Tfframetransaccionesinv(ui::Control* parent, std::string instanceName)
     : DocumentFilterFrame(parent, std::move(instanceName)), qrytransacciones(&UniMainModule().dbConnection) {
   SetBounds(0, 0, 980, 620);
