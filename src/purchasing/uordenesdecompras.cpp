@@ -28,9 +28,8 @@ Tfordenesdecompras& fordenesdecompras() { return ui::GetFormInstance<Tfordenesde
 Tfordenesdecompras::Tfordenesdecompras() : TDocumentForm("fordenesdecompras", "Ordenes de compras") {
   SetClientSize(kWidth, kHeight);
   // The type is the company's purchase-order type; reference and concept do not apply.
-  for (ui::Control* c :
-       std::initializer_list<ui::Control*>{&lbltipo, &dbltipo, &lblreferencia, &edittri_referencia,
-                                           &lblconceptodc, &dblconceptodc, &UniButton4})
+  for (ui::Control* c : std::initializer_list<ui::Control*>{
+           &lbltipo, &dbltipo, &lblreferencia, &edittri_referencia, &lblconceptodc, &dblconceptodc})
     c->Hide();
   lbltri_codigo.SetCaption("Número");
   lblconcepto.SetCaption("Comentario");
@@ -112,7 +111,6 @@ Tfordenesdecompras::Tfordenesdecompras() : TDocumentForm("fordenesdecompras", "O
   }
 
   qryarticulo_.SetConnection(&m().dbConnection);
-  qryrequisicion_.SetConnection(&m().dbConnection);
   qryarticulo_.SQL.SetText(R"sql(
     select art_ind_impuesto, art_porciento_itbis, unm_codigo,
            (select coalesce(sum(od.dti_cantidad - (od.dti_cantidad_recibida + od.dti_cantidad_cancelada)), 0)
@@ -145,6 +143,17 @@ Tfordenesdecompras::Tfordenesdecompras() : TDocumentForm("fordenesdecompras", "O
   UniButton9.OnClick = ui::Bind(this, &Tfordenesdecompras::NewOrder);
   btngrabar.OnClick = ui::Bind(this, &Tfordenesdecompras::btngrabarClick);
   editrequisicion.OnExit = ui::Bind(this, &Tfordenesdecompras::editrequisicionExit);
+  UniButton1.OnClick = ui::Bind(this, &Tfordenesdecompras::UniButton1Click);
+  framerequisiciones.UniButton2.OnClick =
+      ui::Bind(this, &Tfordenesdecompras::framerequisicionesUniButton2Click);
+  UniButton4.OnClick = ui::Bind(this, &Tfordenesdecompras::UniButton4Click);
+  frameordenes.UniButton2.OnClick = ui::Bind(this, &Tfordenesdecompras::frameordenesUniButton2Click);
+  for (ui::Frame* f : std::initializer_list<ui::Frame*>{&frameordenes, &framerequisiciones}) {
+    f->SetLeft(3);
+    f->SetTop(3);
+    f->SetCssClass("over");
+    f->Hide();
+  }
   UniButton8.OnClick = ui::Bind(this, &Tfordenesdecompras::UniButton8Click);
   // Leaving the form releases the company change only.
   OnClose = [this](ui::Control&, ui::CloseAction& action) {
@@ -473,18 +482,47 @@ void Tfordenesdecompras::editrequisicionExit() {
   if (IsBlank(editrequisicion.Text())) return;
   const auto numero = util::ParseInteger(Trim(editrequisicion.Text()));
   if (!numero) ui::Refuse(editrequisicion, m().mensajesistema("numero de requisicion no valido"));
-  qryrequisicion_.Close();
-  qryrequisicion_.SQL.SetText(R"sql(
-    select * from viewrequisicion_mercancia_detalle
-     where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
-       and tdo_codigo = :tdo_codigo and rem_codigo = :rem_codigo
-     order by rmd_item)sql");
-  qryrequisicion_.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
-  qryrequisicion_.ParamByName("loc_codigo").SetAsString(m().gs_loc_codigo);
-  qryrequisicion_.ParamByName("tdo_codigo").SetAsString(editrequisicion.Hint());
-  qryrequisicion_.ParamByName("rem_codigo").SetAsInteger(*numero);
-  qryrequisicion_.Open();
-  if (!qryrequisicion_.IsEmpty()) showRequisicion(qryrequisicion_);
+  inventory::Tfframefiltrorequisiciones& f = framerequisiciones;
+  f.aCompania = m().gs_cia_codigo;
+  f.aLocalidad = m().gs_loc_codigo;
+  f.aTipoDocmto = editrequisicion.Hint();
+  f.aRequisicion = std::to_string(*numero);
+  f.OpenDetalle();
+  if (f.qryRequisicionDetalle.Active() && !f.qryRequisicionDetalle.IsEmpty())
+    showRequisicion(f.qryRequisicionDetalle);
+}
+
+void Tfordenesdecompras::UniButton1Click() { framerequisiciones.Show(); }
+
+void Tfordenesdecompras::framerequisicionesUniButton2Click() {
+  inventory::Tfframefiltrorequisiciones& f = framerequisiciones;
+  f.UniButton2Click();
+  if (!f.qryRequisicionDetalle.Active() || f.qryRequisicionDetalle.IsEmpty()) return;
+  editrequisicion.SetText(f.aRequisicion);
+  showRequisicion(f.qryRequisicionDetalle);
+}
+
+void Tfordenesdecompras::UniButton4Click() {
+  frameordenes.Show();
+  frameordenes.buscar();
+}
+
+// The chosen row names its company, location and type: an order of another
+// one is not this form's to load, whatever its number.
+void Tfordenesdecompras::frameordenesUniButton2Click() {
+  frameordenes.UniButton2Click();
+  db::Query& q = frameordenes.qryordenes;
+  if (!q.Active() || q.IsEmpty()) return;
+  auto same = [&](const char* column, const std::string& value) {
+    return util::Upper(Trim(q.FieldByName(column).AsString())) == util::Upper(Trim(value));
+  };
+  if (!same("cia_codigo", m().gs_cia_codigo) || !same("loc_codigo", m().gs_loc_codigo) ||
+      !same("tdo_codigo", OrderType()))
+    ui::Refuse(edittri_codigo, m().mensajesistema("transaccion no encontrada"));
+  lines_.clear();
+  FillGrid();
+  edittri_codigo.SetText(std::to_string(q.FieldByName("tri_codigo").AsInteger()));
+  edittri_codigoExit();
 }
 
 void Tfordenesdecompras::showRequisicion(db::Query& lineas) {

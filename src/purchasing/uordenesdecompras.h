@@ -9,7 +9,9 @@
 
 #include "core/uframeconsultageneral.h"
 #include "inventory/documents/documentform.h"
+#include "inventory/documents/uframefiltrorequisiciones.h"
 #include "purchasing/orders.h"
+#include "purchasing/uframeordenescompras.h"
 
 namespace balemo::purchasing {
 
@@ -52,6 +54,10 @@ class Tfordenesdecompras : public inventory::TDocumentForm {
 
   core::Tfframeconsultageneral framesuplidores{this, "framesuplidores"};
   core::Tfframeconsultageneral framecondiciones{this, "framecondiciones"};
+  // The order search; "Aceptar" loads the chosen order.
+  Tfframeordenescompras frameordenes{this, "frameordenes"};
+  // The requisition search; "Seleccionar" imports the chosen requisition.
+  inventory::Tfframefiltrorequisiciones framerequisiciones{this, "framerequisiciones"};
 
   // The supplier charges ITBIS / its prices include it.
   bool aSupItbis = false, aSupTItbis = false;
@@ -95,6 +101,10 @@ class Tfordenesdecompras : public inventory::TDocumentForm {
   void gettotaldetalle(bool aShow);
   void gettotales();
   void editrequisicionExit();
+  void UniButton1Click();
+  void framerequisicionesUniButton2Click();
+  void UniButton4Click();
+  void frameordenesUniButton2Click();
   // Each requisition line from the current one on goes through the article
   // exit and "OK" as if typed; the first refusal or No ends the import there.
   void showRequisicion(db::Query& lineas);
@@ -118,8 +128,6 @@ class Tfordenesdecompras : public inventory::TDocumentForm {
   std::string Fmt(double v) const;
   std::vector<OrderLine> lines_;
   report::QueryRows printRows_{qrybuscatransaccion};
-  // Lines of the requisition whose number is typed.
-  db::Query qryrequisicion_;
   // The article's tax columns and open ordered quantity, read at the article's exit.
   db::Query qryarticulo_;
   int editRow_ = -1;
