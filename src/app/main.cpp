@@ -22,10 +22,10 @@
 #include "core/uunimainmodule.h"
 #include "inventory/documents/inventorydocumentforms.h"
 #include "inventory/posting/postingforms.h"
-#include "purchasing/purchasingforms.h"
 #include "masterdata/masterdataforms.h"
 #include "platform/util/memory.h"
 #include "platform/web/server.h"
+#include "purchasing/purchasingforms.h"
 
 namespace {
 

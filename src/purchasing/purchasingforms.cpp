@@ -2,6 +2,9 @@
 
 #include "core/menucommands.h"
 #include "purchasing/uautorizaciondevolucionescompras.h"
+#include "purchasing/uautorizacionordenesdecompras.h"
+#include "purchasing/uordenesdecompras.h"
+#include "purchasing/ureporteordenesdecompras.h"
 
 namespace balemo::purchasing {
 
@@ -9,6 +12,9 @@ void RegisterPurchasingForms() {
   using core::RegisterMenuTarget;
   RegisterMenuTarget("fautorizaciondevolucionescompras",
                      []() -> ui::Form& { return fautorizaciondevolucionescompras(); });
+  RegisterMenuTarget("fautorizacionordenesdecompras", []() -> ui::Form& { return fautorizacionordenesdecompras(); });
+  RegisterMenuTarget("fordenesdecompras", []() -> ui::Form& { return fordenesdecompras(); });
+  RegisterMenuTarget("freporteordenesdecompras", []() -> ui::Form& { return freporteordenesdecompras(); });
 }
 
 }  // namespace balemo::purchasing

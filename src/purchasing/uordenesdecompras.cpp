@@ -1,0 +1,684 @@
+#include "purchasing/uordenesdecompras.h"
+
+#include <cstdio>
+
+#include "core/uunimainmodule.h"
+#include "platform/db/query.h"
+#include "platform/ui/layout.h"
+#include "platform/util/format.h"
+#include "platform/util/parse.h"
+
+namespace balemo::purchasing {
+
+using util::IsBlank;
+using util::Trim;
+
+namespace {
+
+constexpr int kWidth = 1000, kHeight = 540, kItemTop = 176;
+
+std::string FechaTexto(const std::optional<DateTime>& d) {
+  return d ? util::FormatDateTime("dd/mm/yyyy", *d) : "";
+}
+
+}  // namespace
+
+Tfordenesdecompras& fordenesdecompras() { return ui::GetFormInstance<Tfordenesdecompras>(); }
+
+Tfordenesdecompras::Tfordenesdecompras() : TDocumentForm("fordenesdecompras", "Ordenes de compras") {
+  SetClientSize(kWidth, kHeight);
+  // The type is the company's purchase-order type; reference and concept do not apply.
+  for (ui::Control* c : std::initializer_list<ui::Control*>{
+           &lbltipo, &dbltipo, &lblreferencia, &edittri_referencia, &lblconceptodc, &dblconceptodc})
+    c->Hide();
+  lbltri_codigo.SetCaption("Número");
+  lblconcepto.SetCaption("Comentario");
+
+  ui::Layout right({.left = 380, .top = 8, .labelWidth = 80, .controlWidth = 250, .rowGap = 4});
+  right.Row(lblsuplidor, editsup_codigo, 70)
+      .Beside(btnsuplidor, 30)
+      .Beside(editsuplidor, 150)
+      .Row(lblcondicion, editcpa_codigo, 70)
+      .Beside(UniButton2, 30)
+      .Beside(editCondicionPago, 150)
+      .Row(lblconcepto, edittri_concepto)
+      .Row(lblmoneda, editmon_codigo, 70)
+      .Beside(lbltasa, 40)
+      .Beside(editmon_tasa, 80);
+  ui::Layout third({.left = 730, .top = 8, .labelWidth = 110, .controlWidth = 150, .rowGap = 4});
+  third.Row(lblentrega, edittri_fecha_estimada_entrega, 110)
+      .Row(lblrequisicion, editrequisicion, 80)
+      .Beside(UniButton1, 30)
+      .Row(lblrecepcion, editfecha_recepcion, 110)
+      .Row(lblcancelacion, editfecha_cancelacion, 110)
+      .Row(cbrevisada, 100)
+      .Beside(cbautorizada, 100);
+  editmon_codigo.Show();
+  editmon_tasa.Show();
+  for (ui::Edit* e : {&editcpa_codigo, &editCondicionPago, &editsuplidor, &editfecha_recepcion,
+                      &editfecha_cancelacion, &editunm_codigo, &editsubtotal, &edititbis})
+    e->SetReadOnly(true);
+  for (ui::CheckBox* c : {&cbrevisada, &cbautorizada}) c->SetReadOnly(true);
+  for (ui::Button* b : {&btnsuplidor, &UniButton2, &UniButton1}) {
+    b->SetIcon("search");
+    b->SetTabStop(false);
+  }
+
+  // Item row: code, description, quantity, unit, cost, discount, total.
+  struct ItemColumn {
+    ui::Edit *caption, *box;
+    int left, width;
+  };
+  const ItemColumn item[] = {
+      {&lblcodigo, &editart_codigo, 8, 100},      {&lbldescripcion, &editart_descripcion, 140, 300},
+      {&lblcantidad, &editdti_cantidad, 442, 80}, {&lblunidad, &editunm_codigo, 524, 70},
+      {&lblcosto, &editdti_costo, 596, 90},       {&lbldescuento, &editdti_descuento, 688, 70},
+      {&lbltotal, &editdti_total, 760, 100}};
+  for (const auto& c : item) {
+    c.caption->SetBounds(c.left, kItemTop, c.width, 24);
+    c.caption->SetReadOnly(true);
+    c.box->SetBounds(c.left, kItemTop + 26, c.width, 28);
+  }
+  editdti_descuento.SetNumeric(true);
+  btnarticulo.SetBounds(110, kItemTop + 26, 28, 28);
+  btnok.SetBounds(864, kItemTop + 26, 50, 28);
+  UniButton11.SetBounds(864, kItemTop + 60, 50, 28);
+  sgdetalle.SetBounds(8, kItemTop + 60, 852, 250);
+  sgdetalle.SetColCount(kColumns);
+  const int widths[] = {100, 300, 80, 70, 90, 70, 100, -1, -1, -1};
+  for (int c = 0; c < kColumns; ++c) sgdetalle.SetColWidth(c, widths[c]);
+  for (int c : {kCantidad, kCosto, kDescuento, kTotal}) sgdetalle.SetColAlignment(c, ui::TextAlign::Right);
+
+  constexpr int kBarTop = kHeight - 40;
+  btngrabar.SetCaption("Grabar orden");
+  btngrabar.SetBounds(8, kBarTop, 120, 32);
+  UniButton8.SetCaption("Imprimir orden");
+  UniButton8.SetBounds(134, kBarTop, 120, 32);
+  UniButton9.SetCaption("Nueva orden");
+  UniButton9.SetBounds(260, kBarTop, 120, 32);
+  lblsubtotal.SetBounds(420, kBarTop + 6, 60, 24);
+  editsubtotal.SetBounds(482, kBarTop, 120, 30);
+  lblitbis.SetBounds(610, kBarTop + 6, 40, 24);
+  edititbis.SetBounds(652, kBarTop, 110, 30);
+  lbltotalgeneral.SetBounds(770, kBarTop + 6, 40, 24);
+  edittotal.SetBounds(812, kBarTop, 140, 30);
+  for (ui::Edit* e : {&editsubtotal, &edititbis}) e->SetNumeric(true);
+
+  for (core::Tfframeconsultageneral* f : {&framesuplidores, &framecondiciones}) {
+    f->SetBounds(216, 8, 504, 409);
+    f->SetCssClass("over");
+    f->Hide();
+  }
+
+  qryarticulo_.SetConnection(&m().dbConnection);
+  qryarticulo_.SQL.SetText(R"sql(
+    select art_ind_impuesto, art_porciento_itbis, unm_codigo,
+           (select coalesce(sum(od.dti_cantidad - (od.dti_cantidad_recibida + od.dti_cantidad_cancelada)), 0)
+              from orden_compra_detalle od
+                   inner join orden_compra oc
+                           on oc.cia_codigo = od.cia_codigo and oc.loc_codigo = od.loc_codigo
+                          and oc.tdo_codigo = od.tdo_codigo and oc.tri_codigo = od.tri_codigo
+             where od.cia_codigo = art.cia_codigo and od.art_codigo = art.art_codigo
+               and od.dti_cantidad - (od.dti_cantidad_recibida + od.dti_cantidad_cancelada) > 0
+               and oc.tri_estado in ('P', 'A')) pendiente
+      from articulos art
+     where art.cia_codigo = :cia_codigo and art.tpi_codigo = :tpi_codigo and art.art_codigo = :art_codigo)sql");
+  OnCreate = [this](ui::Control&) {
+    TDocumentForm::UniFormCreate();
+    OrderFormCreate();
+  };
+  edittri_codigo.OnExit = ui::Bind(this, &Tfordenesdecompras::edittri_codigoExit);
+  editsup_codigo.OnExit = ui::Bind(this, &Tfordenesdecompras::editsup_codigoExit);
+  btnsuplidor.OnClick = ui::Bind(this, &Tfordenesdecompras::btnsuplidorClick);
+  framesuplidores.unibutton2.OnClick = ui::Bind(this, &Tfordenesdecompras::framesuplidoresunibutton2Click);
+  UniButton2.OnClick = ui::Bind(this, &Tfordenesdecompras::UniButton2Click);
+  framecondiciones.unibutton2.OnClick = ui::Bind(this, &Tfordenesdecompras::framecondicionesunibutton2Click);
+  editart_codigo.OnExit = ui::Bind(this, &Tfordenesdecompras::editart_codigoExit);
+  editdti_cantidad.OnExit = ui::Bind(this, &Tfordenesdecompras::editdti_cantidadExit);
+  editdti_costo.OnExit = ui::Bind(this, &Tfordenesdecompras::editdti_costoExit);
+  editdti_descuento.OnExit = ui::Bind(this, &Tfordenesdecompras::editdti_descuentoExit);
+  btnok.OnClick = ui::Bind(this, &Tfordenesdecompras::btnokClick);
+  sgdetalle.OnDblClick = ui::Bind(this, &Tfordenesdecompras::sgdetalleDblClick);
+  UniButton11.OnClick = ui::Bind(this, &Tfordenesdecompras::UniButton11Click);
+  UniButton9.OnClick = ui::Bind(this, &Tfordenesdecompras::NewOrder);
+  btngrabar.OnClick = ui::Bind(this, &Tfordenesdecompras::btngrabarClick);
+  editrequisicion.OnExit = ui::Bind(this, &Tfordenesdecompras::editrequisicionExit);
+  UniButton1.OnClick = ui::Bind(this, &Tfordenesdecompras::UniButton1Click);
+  framerequisiciones.UniButton2.OnClick =
+      ui::Bind(this, &Tfordenesdecompras::framerequisicionesUniButton2Click);
+  UniButton4.OnClick = ui::Bind(this, &Tfordenesdecompras::UniButton4Click);
+  frameordenes.UniButton2.OnClick = ui::Bind(this, &Tfordenesdecompras::frameordenesUniButton2Click);
+  for (ui::Frame* f : std::initializer_list<ui::Frame*>{&frameordenes, &framerequisiciones}) {
+    f->SetLeft(3);
+    f->SetTop(3);
+    f->SetCssClass("over");
+    f->Hide();
+  }
+  UniButton8.OnClick = ui::Bind(this, &Tfordenesdecompras::UniButton8Click);
+  // Leaving the form releases the company change only.
+  OnClose = [this](ui::Control&, ui::CloseAction& action) {
+    m().enablecialoc();
+    action = ui::CloseAction::Hide;
+  };
+}
+
+std::string Tfordenesdecompras::Fmt(double v) const { return util::FormatFloat(m().gsFormat, v); }
+
+void Tfordenesdecompras::PrepareTypes(db::Query& q) {
+  q.SQL.SetText(R"sql(
+    select tdo.*, concat(tdo.tdo_descripcion, ' (', tdo.tdo_codigo, ')') tdo_descripcion_codigo
+      from tipos_documentos tdo
+           inner join parametros_inv par on par.cia_codigo = tdo.cia_codigo
+                                        and par.par_tdo_orden_compra = tdo.tdo_codigo
+     where tdo.cia_codigo = :cia_codigo)sql");
+  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+}
+
+void Tfordenesdecompras::OrderFormCreate() {
+  db::Query t(&m().dbConnection);
+  t.SQL.SetText(
+      "select tdo_codigo from tipos_documentos where cia_codigo = :cia and tdo_tipo = 'RM' order by "
+      "tdo_codigo");
+  t.ParamByName("cia").SetAsString(m().gs_cia_codigo);
+  t.Open();
+  editrequisicion.SetHint(t.IsEmpty() ? "" : Trim(t.FieldByName("tdo_codigo").AsString()));
+  m().buscar_parametros("INV");
+  db::Query& p = m().qryUtility;
+  edittri_codigo.SetHint(p.IsEmpty() ? "" : Trim(p.FieldByName("par_tdo_orden_compra").AsString()));
+
+  // Order costs are always typed, whatever the type says about costs.
+  editdti_costo.SetReadOnly(false);
+  framesuplidores.lbltitulo.SetCaption("Suplidores");
+  framesuplidores.aTabla = "suplidores";
+  framesuplidores.aCampoCodigo = "sup_codigo";
+  framesuplidores.aCampoDescripcion = "sup_nombre";
+  framesuplidores.aCampoEstado = "sup_estado";
+  framecondiciones.lbltitulo.SetCaption("Condiciones de pago");
+  framecondiciones.aTabla = "condiciones_pago";
+  framecondiciones.aCampoCodigo = "cpa_codigo";
+  framecondiciones.aCampoDescripcion = "cpa_descripcion";
+  framecondiciones.aCampoEstado = "";
+  ItemRowReset();
+  FillGrid();
+  gettotales();
+}
+
+void Tfordenesdecompras::NewOrder() {
+  TDocumentForm::UniButton9Click();
+  for (ui::CheckBox* c : {&cbrevisada, &cbautorizada}) c->SetChecked(false);
+  aSupItbis = aSupTItbis = false;
+  lines_.clear();
+  editRow_ = -1;
+  sgdetalle.SetEnabled(true);
+  ClearItemRow();
+  editdti_descuento.SetText(Fmt(0));
+  FillGrid();
+  gettotales();
+}
+
+void Tfordenesdecompras::ItemRowReset() {
+  editunm_codigo.Clear();
+  editart_codigo.SetHint("");
+  editart_descripcion.SetHint("");
+  editdti_costo.SetHint("");
+  costoUnitario_ = 0;
+}
+
+void Tfordenesdecompras::ClearItemRow() {
+  editart_codigo.Clear();
+  editart_descripcion.Clear();
+  for (ui::Edit* e : {&editdti_cantidad, &editdti_costo, &editdti_total}) e->SetText(Fmt(0));
+  ItemRowReset();
+}
+
+void Tfordenesdecompras::editsup_codigoExit() {
+  aSupItbis = aSupTItbis = false;
+  if (IsBlank(editsup_codigo.Text())) {
+    editsuplidor.Clear();
+    return;
+  }
+  db::Query q(&m().dbConnection);
+  q.SQL.SetText(R"sql(
+    select sup_nombre, sup_ind_itbis, sup_transparentar_itbis from suplidores
+     where cia_codigo = :cia_codigo and sup_codigo = :sup_codigo)sql");
+  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  q.ParamByName("sup_codigo").SetAsString(Trim(editsup_codigo.Text()));
+  q.Open();
+  if (q.IsEmpty() || IsBlank(q.FieldByName("sup_nombre").AsString())) {
+    editsup_codigo.Clear();
+    editsuplidor.Clear();
+    ui::Refuse(editsup_codigo, m().mensajesistema("codigo no encontrado"));
+  }
+  editsuplidor.SetText(q.FieldByName("sup_nombre").AsString());
+  aSupItbis = Trim(q.FieldByName("sup_ind_itbis").AsString()) == "S";
+  aSupTItbis = Trim(q.FieldByName("sup_transparentar_itbis").AsString()) == "S";
+}
+
+void Tfordenesdecompras::btnsuplidorClick() {
+  if (!framesuplidores.qryConsulta.Active()) framesuplidores.OpenConsulta();
+  framesuplidores.Show();
+}
+
+void Tfordenesdecompras::framesuplidoresunibutton2Click() {
+  framesuplidores.unibutton2Click();
+  if (!framesuplidores.qryConsulta.Active() || framesuplidores.qryConsulta.IsEmpty()) return;
+  editsup_codigo.SetText(framesuplidores.qryConsulta.FieldByName("codigo").AsString());
+  editsup_codigoExit();
+  if (!IsBlank(editsup_codigo.Text())) editart_codigo.SetFocus();
+}
+
+// Only conditions that apply to suppliers; the list forgets its condition on
+// each acceptance, so it is given again at each opening.
+void Tfordenesdecompras::UniButton2Click() {
+  framecondiciones.aCondicion = "and cpa_afecta_suplidor = 'S'";
+  framecondiciones.OpenConsulta();
+  framecondiciones.Show();
+}
+
+void Tfordenesdecompras::framecondicionesunibutton2Click() {
+  framecondiciones.unibutton2Click();
+  if (!framecondiciones.qryConsulta.Active() || framecondiciones.qryConsulta.IsEmpty()) return;
+  editcpa_codigo.SetText(framecondiciones.qryConsulta.FieldByName("codigo").AsString());
+  editCondicionPago.SetText(framecondiciones.qryConsulta.FieldByName("descripcion").AsString());
+  if (!IsBlank(editcpa_codigo.Text())) editart_codigo.SetFocus();
+}
+
+void Tfordenesdecompras::editart_codigoExit() {
+  TDocumentForm::editart_codigoExit();
+  const std::string codigo = Trim(editart_codigo.Text());
+  if (codigo.empty()) {
+    editart_codigo.SetHint("N");
+    editart_descripcion.SetHint("0");
+    for (ui::Edit* e : {&editdti_cantidad, &editdti_costo, &editdti_total, &editdti_descuento})
+      e->SetText(Fmt(0));
+    return;
+  }
+  // The article's tax columns and what open orders still bring in of it (the
+  // open quantity of vieworden_compra_detalle), in one reading.
+  const bool nueva = IsBlank(edittri_codigo.Text());
+  // Prepared once: an import runs it for every line.
+  db::Query& a = qryarticulo_;
+  a.Close();
+  a.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  a.ParamByName("tpi_codigo").SetAsString(m().gs_tpi_codigo);
+  a.ParamByName("art_codigo").SetAsString(codigo);
+  a.Open();
+  editart_codigo.SetHint(Trim(a.FieldByName("art_ind_impuesto").AsString()));
+  editart_descripcion.SetHint(
+      util::FormatFloat("0.##########", a.FieldByName("art_porciento_itbis").AsFloat()));
+  editunm_codigo.SetText(Trim(a.FieldByName("unm_codigo").AsString()));
+  // A new order for an article that other pending or approved orders still
+  // bring in asks first; changing a saved order never asks.
+  if (!nueva || a.FieldByName("pendiente").AsFloat() <= 0) return;
+  if (ui::MessageDlg(m().mensajesistema("hay ordenes pendientes"), ui::mtConfirmation, ui::mbYesNo) ==
+      ui::mrYes)
+    return;
+  editart_descripcion.Clear();
+  ItemRowReset();
+  editdti_costo.SetText(Fmt(0));
+  ui::Abort();
+}
+
+void Tfordenesdecompras::editdti_cantidadExit() { gettotaldetalle(false); }
+
+void Tfordenesdecompras::editdti_costoExit() { gettotaldetalle(false); }
+
+void Tfordenesdecompras::editdti_descuentoExit() {
+  gettotaldetalle(false);
+  btnok.SetFocus();
+}
+
+void Tfordenesdecompras::gettotaldetalle(bool aShow) {
+  const double cantidad = editdti_cantidad.Number(), costo = editdti_costo.Number(),
+               descuento = editdti_descuento.Number();
+  const double porciento = util::ParseAmount(editart_descripcion.Hint()).value_or(0);
+  const PurchaseLine l = ComputePurchaseLine({.costo = costo,
+                                              .porciento = porciento,
+                                              .cantidad = cantidad,
+                                              .descuento = descuento,
+                                              .localidadFiscal = m().gb_ind_ncf,
+                                              .suplidorItbis = aSupItbis,
+                                              .preciosIncluyenItbis = aSupTItbis});
+  costoUnitario_ = l.costoUnitario;
+  editdti_costo.SetHint(util::FormatFloat("0.##########", l.costoUnitario));
+  editdti_cantidad.SetText(Fmt(cantidad));
+  editdti_costo.SetText(Fmt(costo));
+  editdti_descuento.SetText(Fmt(descuento));
+  editdti_total.SetText(Fmt(l.total));
+  if (!aShow) return;
+  if (l.total <= 0 && ui::MessageDlg(m().mensajesistema("total en cero, desea continuar?"),
+                                     ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+    ui::Abort();
+  OrderLine line;
+  line.artCodigo = Trim(editart_codigo.Text());
+  line.descripcion = editart_descripcion.Text();
+  line.unmCodigo = Trim(editunm_codigo.Text());
+  line.cantidad = cantidad;
+  line.costoDigitado = costo;
+  line.descuento = descuento;
+  line.gravado = editart_codigo.Hint() == "S";
+  line.montos = l;
+  // Only the row written changes: a long order is not redrawn at each line.
+  int row = editRow_;
+  if (row >= 0 && row < static_cast<int>(lines_.size())) {
+    lines_[row] = line;
+  } else {
+    lines_.push_back(line);
+    row = static_cast<int>(lines_.size()) - 1;
+    sgdetalle.SetRowCount(row + 2);
+  }
+  ShowRow(row);
+  sgdetalle.SetRow(static_cast<int>(lines_.size()));
+  editRow_ = -1;
+  ClearItemRow();
+  gettotales();
+}
+
+void Tfordenesdecompras::btnokClick() {
+  if (IsBlank(editart_descripcion.Text())) ui::Refuse(m().mensajesistema("producto no valido"));
+  gettotaldetalle(true);
+  sgdetalle.SetEnabled(true);
+}
+
+void Tfordenesdecompras::FillGrid() {
+  sgdetalle.SetRowCount(static_cast<int>(lines_.size()) + 1);
+  sgdetalle.ClearCells();
+  for (size_t i = 0; i < lines_.size(); ++i) ShowRow(static_cast<int>(i));
+  sgdetalle.SetRow(static_cast<int>(lines_.size()));
+}
+
+void Tfordenesdecompras::ShowRow(int r) {
+  const OrderLine& l = lines_[r];
+  sgdetalle.SetCell(kCodigo, r, l.artCodigo);
+  sgdetalle.SetCell(kDescripcion, r, l.descripcion);
+  sgdetalle.SetCell(kCantidad, r, Fmt(l.cantidad));
+  sgdetalle.SetCell(kUnidad, r, l.unmCodigo);
+  sgdetalle.SetCell(kCosto, r, Fmt(l.costoDigitado));
+  sgdetalle.SetCell(kDescuento, r, Fmt(l.descuento));
+  sgdetalle.SetCell(kTotal, r, Fmt(l.montos.total));
+  sgdetalle.SetCell(kItbis, r, Fmt(l.montos.itbis));
+  sgdetalle.SetCell(kGravado, r, l.gravado ? "S" : "N");
+  sgdetalle.SetCell(kCostoUnitario, r, Fmt(l.montos.costoUnitario));
+}
+
+void Tfordenesdecompras::gettotales() {
+  const OrderTotals t = TotalsOf(lines_);
+  tricostobruto = t.bruto;
+  tritotaldescuento = t.descuento;
+  trisubtotal = t.subtotal;
+  tritotalitbis = t.itbis;
+  tricostoneto = t.neto;
+  editsubtotal.SetText(Fmt(trisubtotal));
+  edititbis.SetText(Fmt(tritotalitbis));
+  edittotal.SetText(Fmt(tricostoneto));
+}
+
+void Tfordenesdecompras::sgdetalleDblClick() {
+  const int row = sgdetalle.Row();
+  if (row < 0 || row >= static_cast<int>(lines_.size())) return;
+  const OrderLine& l = lines_[row];
+  editart_codigo.SetText(l.artCodigo);
+  editart_descripcion.SetText(l.descripcion);
+  editdti_cantidad.SetText(Fmt(l.cantidad));
+  editunm_codigo.SetText(l.unmCodigo);
+  editdti_costo.SetText(Fmt(l.costoDigitado));
+  editdti_descuento.SetText(Fmt(l.descuento));
+  editdti_total.SetText(Fmt(l.montos.total));
+  editdti_costo.SetHint(util::FormatFloat("0.##########", l.montos.costoUnitario));
+  costoUnitario_ = l.montos.costoUnitario;
+  editRow_ = row;
+  sgdetalle.SetEnabled(false);
+  editart_codigo.SetFocus();
+}
+
+void Tfordenesdecompras::UniButton11Click() {
+  const int row = sgdetalle.Row();
+  if (row >= 0 && row < static_cast<int>(lines_.size()) && !sgdetalle.Cell(sgdetalle.Col(), row).empty())
+    lines_.erase(lines_.begin() + row);
+  editRow_ = -1;
+  sgdetalle.SetEnabled(true);
+  FillGrid();
+  gettotales();
+}
+
+void Tfordenesdecompras::edittri_codigoExit() {
+  ShowStatus("P");
+  for (ui::CheckBox* c : {&cbrevisada, &cbautorizada}) c->SetChecked(false);
+  if (IsBlank(edittri_codigo.Text())) return;
+  const LoadedOrder o = LoadOrder(m(), OrderType(), edittri_codigo.Text());
+  if (!o.found) {
+    edittri_codigo.Clear();
+    ui::Refuse(edittri_codigo, m().mensajesistema("transaccion no encontrada"));
+  }
+  const OrderDraft& d = o.draft;
+  cbautorizada.SetChecked(o.autorizada == "S");
+  cbrevisada.SetChecked(o.revisada == "S");
+  ShowStatus(o.estado);
+  // Approved, reviewed or declined orders are looked at, not changed.
+  if (o.autorizada == "S" || o.revisada == "S" || o.autorizada == "D") btngrabar.SetEnabled(false);
+  edittri_codigo.SetText(d.numero);
+  edittri_fecha_estimada_entrega.SetText(d.entrega);
+  edittri_fecha.SetDate(d.fecha.Year(), d.fecha.Month(), d.fecha.Day());
+  editfecha_recepcion.SetText(FechaTexto(o.recepcion));
+  editfecha_cancelacion.SetText(FechaTexto(o.cancelacion));
+  edittri_concepto.SetText(d.concepto);
+  editsup_codigo.SetText(d.supCodigo);
+  editsup_codigoExit();
+  editcpa_codigo.SetText(d.cpaCodigo);
+  editCondicionPago.SetText(o.cpaDescripcion);
+  editalm_codigo.SetText(d.almCodigo);
+  editAlmacen.SetText(o.almDescripcion);
+  editmon_codigo.SetText(d.monCodigo);
+  editmon_tasa.SetText(Fmt(d.monTasa));
+  lines_ = d.lines;
+  editRow_ = -1;
+  sgdetalle.SetEnabled(true);
+  FillGrid();
+  ClearItemRow();
+  gettotales();
+}
+
+void Tfordenesdecompras::editrequisicionExit() {
+  if (IsBlank(editrequisicion.Text())) return;
+  const auto numero = util::ParseInteger(Trim(editrequisicion.Text()));
+  if (!numero) ui::Refuse(editrequisicion, m().mensajesistema("numero de requisicion no valido"));
+  inventory::Tfframefiltrorequisiciones& f = framerequisiciones;
+  f.aCompania = m().gs_cia_codigo;
+  f.aLocalidad = m().gs_loc_codigo;
+  f.aTipoDocmto = editrequisicion.Hint();
+  f.aRequisicion = std::to_string(*numero);
+  f.OpenDetalle();
+  if (f.qryRequisicionDetalle.Active() && !f.qryRequisicionDetalle.IsEmpty())
+    showRequisicion(f.qryRequisicionDetalle);
+}
+
+void Tfordenesdecompras::UniButton1Click() { framerequisiciones.Show(); }
+
+void Tfordenesdecompras::framerequisicionesUniButton2Click() {
+  inventory::Tfframefiltrorequisiciones& f = framerequisiciones;
+  f.UniButton2Click();
+  if (!f.qryRequisicionDetalle.Active() || f.qryRequisicionDetalle.IsEmpty()) return;
+  editrequisicion.SetText(f.aRequisicion);
+  showRequisicion(f.qryRequisicionDetalle);
+}
+
+void Tfordenesdecompras::UniButton4Click() {
+  frameordenes.Show();
+  frameordenes.buscar();
+}
+
+// The chosen row names its company, location and type: an order of another
+// one is not this form's to load, whatever its number.
+void Tfordenesdecompras::frameordenesUniButton2Click() {
+  frameordenes.UniButton2Click();
+  db::Query& q = frameordenes.qryordenes;
+  if (!q.Active() || q.IsEmpty()) return;
+  auto same = [&](const char* column, const std::string& value) {
+    return util::Upper(Trim(q.FieldByName(column).AsString())) == util::Upper(Trim(value));
+  };
+  if (!same("cia_codigo", m().gs_cia_codigo) || !same("loc_codigo", m().gs_loc_codigo) ||
+      !same("tdo_codigo", OrderType()))
+    ui::Refuse(edittri_codigo, m().mensajesistema("transaccion no encontrada"));
+  lines_.clear();
+  FillGrid();
+  edittri_codigo.SetText(std::to_string(q.FieldByName("tri_codigo").AsInteger()));
+  edittri_codigoExit();
+}
+
+void Tfordenesdecompras::showRequisicion(db::Query& lineas) {
+  lines_.clear();
+  editRow_ = -1;
+  sgdetalle.SetEnabled(true);
+  FillGrid();
+  gettotales();
+  for (; !lineas.Eof(); lineas.Next()) {
+    editart_codigo.SetText(lineas.FieldByName("art_codigo").AsString());
+    editart_codigoExit();
+    editdti_cantidad.SetText(Fmt(lineas.FieldByName("rmd_cantidad").AsFloat()));
+    btnokClick();
+  }
+}
+
+void Tfordenesdecompras::btngrabarClick() {
+  OrderDraft d;
+  d.tdoCodigo = OrderType();
+  d.numero = edittri_codigo.Text();
+  d.fecha = edittri_fecha.AsDateTime().value_or(DateTime::Now()).DatePart();
+  d.entrega = edittri_fecha_estimada_entrega.Text();
+  d.concepto = edittri_concepto.Text();
+  d.almCodigo = Trim(editalm_codigo.Text());
+  d.supCodigo = Trim(editsup_codigo.Text());
+  d.cpaCodigo = Trim(editcpa_codigo.Text());
+  d.monCodigo = Trim(editmon_codigo.Text());
+  d.monTasa = IsBlank(editmon_tasa.Text()) ? 1.0 : editmon_tasa.Number();
+  d.lines = lines_;
+  gettotales();
+  const OrderSaveResult r = SaveOrder(m(), d);
+  if (r.saved) {
+    edittri_codigo.SetText(std::to_string(r.numero));
+    if (IsBlank(d.monCodigo)) {
+      editmon_codigo.SetText(m().gs_mon_codigo);
+      editmon_tasa.SetText("1.00");
+    }
+  }
+  ui::ShowMessage(r.message);
+}
+
+void Tfordenesdecompras::UniButton8Click() {
+  const std::string numero = Trim(edittri_codigo.Text());
+  if (numero.empty()) return;
+  const auto n = util::ParseInteger(numero);
+  if (!n) ui::Refuse(edittri_codigo, m().mensajesistema("numero de orden no valido"));
+  qrybuscatransaccion.Close();
+  qrybuscatransaccion.SQL.SetText(R"sql(
+    select * from vieworden_compra_detalle
+     where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
+       and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo
+     order by cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item)sql");
+  qrybuscatransaccion.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  qrybuscatransaccion.ParamByName("loc_codigo").SetAsString(m().gs_loc_codigo);
+  qrybuscatransaccion.ParamByName("tdo_codigo").SetAsString(OrderType());
+  qrybuscatransaccion.ParamByName("tri_codigo").SetAsInteger(*n);
+  qrybuscatransaccion.Open();
+  db::Query& q = qrybuscatransaccion;
+  if (q.IsEmpty()) ui::Refuse(m().mensajesistema("transaccion no encontrada"));
+  auto flag = [&](const char* c) { return Trim(q.FieldByName(c).AsString()); };
+  if (flag("tri_estado") == "R") ui::Refuse(edittri_codigo, m().mensajesistema("transaccion anulada"));
+  if ((flag("tdo_requiere_autorizacion") == "S" || flag("tdo_requiere_revision") == "S") &&
+      flag("tri_ind_autorizada") != "S")
+    ui::Refuse(edittri_codigo, m().mensajesistema("transaccion no autorizada"));
+  ppReport1 = std::make_unique<report::Report>();
+  ppReport1->name = Caption();
+  LayoutOrderPrint(*ppReport1, flag("mon_codigo"), flag("tdo_formato_impresion") == "C" ? 11 : 5.5,
+                   flag("tdo_ind_logo") == "S");
+  const std::string rnc = flag("loc_rnc");
+  ppReport1->Find("lblrnc").text = rnc.empty() ? "" : "RNC: " + rnc;
+  ppReport1->SetData(&printRows_);
+  m().imprimirPDF(*ppReport1, false);
+}
+
+void LayoutOrderPrint(report::Report& r, const std::string& moneda, double heightInches, bool logo) {
+  using report::CalcFunc;
+  using report::LineStyle;
+  r.page = report::PageSetup::Custom(215.9, report::Inches(heightInches));
+  r.page.SetMargins(6.35);
+  constexpr double kW = 215.9 - 2 * 6.35;
+  auto& ph = r.pageHeader;
+  ph.AddField("cia_descripcion", 0, 0, kW, 7).Name("cia_descripcion").Center().Bold().Size(14).Hidden();
+  ph.AddField("cia_slogan", 0, 7, kW, 5).Name("cia_slogan").Center();
+  ph.AddField("loc_descripcion", 0, 12, kW, 5).Name("loc_descripcion").Center();
+  ph.AddField("loc_direccion", 0, 17, kW, 5).Center();
+  ph.AddLabel("Telefono:", 50, 22, 20, 5);
+  ph.AddField("loc_telefono", 70, 22, 35, 5);
+  ph.AddLabel("Fax:", 110, 22, 10, 5);
+  ph.AddField("loc_fax", 120, 22, 35, 5);
+  ph.AddLabel("", 0, 27, kW, 5).Name("lblrnc").Center();
+  ph.AddField("tdo_descripcion", 0, 32, kW, 6).Center().Bold();
+  ph.AddLabel("Numero:", 150, 38, 20, 5).Bold();
+  ph.AddField("tri_codigo", 170, 38, 33, 5);
+  ph.AddLabel("Fecha:", 150, 43, 20, 5).Bold();
+  ph.AddField("tri_fecha", 170, 43, 33, 5).Mask("dd/mm/yyyy");
+  ph.AddSystem(report::SystemValue::PrintDateTime, kW - 45, 0, 45, 5).Right().Size(7);
+  // With the logo the paper carries the names; without it they print.
+  if (logo) {
+    r.Find("cia_slogan").visible = false;
+    r.Find("loc_descripcion").visible = false;
+  } else {
+    r.Find("cia_descripcion").visible = true;
+  }
+
+  auto& g = r.AddGroup("tri_codigo");
+  g.keepTogether = true;
+  auto& gh = g.header;
+  gh.AddLabel("Suplidor", 0, 0, 22, 5).Bold();
+  gh.AddField("sup_codigo", 22, 0, 25, 5);
+  gh.AddField("sup_nombre", 48, 0, 110, 5);
+  gh.AddLabel("Direccion", 0, 5, 22, 5).Bold();
+  gh.AddField("sup_direccion", 22, 5, 136, 5);
+  gh.AddLabel("Telefono", 0, 10, 22, 5).Bold();
+  gh.AddField("sup_telefono", 22, 10, 40, 5);
+  gh.AddLabel("Fax", 65, 10, 10, 5).Bold();
+  gh.AddField("sup_fax", 75, 10, 40, 5);
+  gh.AddLabel("Contacto:", 118, 10, 20, 5).Bold();
+  gh.AddField("sup_contacto", 138, 10, 65, 5);
+  gh.AddLabel("Observacion", 0, 15, 22, 5).Bold();
+  gh.AddField("tri_concepto", 22, 15, 181, 5).Wrap();
+  gh.AddLine(0, 21, kW, LineStyle::Dotted);
+  gh.AddLabel("Codigo", 0, 22, 25, 5).Bold();
+  gh.AddLabel("Descripcion", 27, 22, 80, 5).Bold();
+  gh.AddLabel("Cant", 108, 22, 18, 5).Bold().Right();
+  gh.AddLabel("Costo", 128, 22, 25, 5).Bold().Right();
+  gh.AddLabel("Importe", 155, 22, 25, 5).Bold().Right();
+  gh.AddLabel("Itbis", 182, 22, 21, 5).Bold().Right();
+  gh.AddLine(0, 28, kW, LineStyle::Dotted);
+
+  auto& d = r.detail;
+  d.AddField("art_codigo", 0, 0, 25, 5);
+  d.AddField("art_descripcion", 27, 0, 80, 5);
+  d.AddField("dti_cantidad", 108, 0, 18, 5).Mask("###,##0").Right();
+  d.AddField("dti_costo_unitario", 128, 0, 25, 5).Name("dti_costo_unitario").Mask("###,##0.0000").Right();
+  d.AddField("dti_costo_neto", 155, 0, 25, 5).Mask("###,##0.00").Right();
+  d.AddField("dti_monto_itbis", 182, 0, 21, 5).Mask("###,##0.00").Right();
+
+  auto& s = r.summary;
+  s.AddLine(0, 1, kW, LineStyle::Dotted);
+  const std::pair<const char*, const char*> sums[] = {{"Costo Bruto ", "dti_costo_total"},
+                                                      {"  Descuento ", "dti_monto_descuento"},
+                                                      {"      Itbis ", "dti_monto_itbis"},
+                                                      {"Costo  Neto ", "dti_costo_neto"}};
+  double top = 2;
+  for (const auto& [caption, field] : sums) {
+    s.AddLabel(std::string(caption) + moneda + "$", 120, top, 45, 5).Bold().Right();
+    s.AddCalc(CalcFunc::Sum, field, 167, top, 36, 5)
+        .Name(std::string("total_") + field)
+        .Mask("###,###,##0.00")
+        .Right();
+    top += 5;
+  }
+  s.AddLine(10, top + 12, 60, LineStyle::Dotted);
+  s.AddLabel("Realizado Por", 10, top + 13, 60, 5).Center();
+  s.AddLine(120, top + 12, 60, LineStyle::Dotted);
+  s.AddLabel("Autorizado Por", 120, top + 13, 60, 5).Center();
+}
+
+}  // namespace balemo::purchasing
