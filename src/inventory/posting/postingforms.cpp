@@ -1,6 +1,8 @@
 #include "inventory/posting/postingforms.h"
 
 #include "core/menucommands.h"
+#include "inventory/posting/uajustedecosto.h"
+#include "inventory/posting/uajustedeprecios.h"
 #include "inventory/posting/uanulaciontransaccionesinventario.h"
 #include "inventory/posting/uautorizaciontransaccionesinventario.h"
 
@@ -12,6 +14,8 @@ void RegisterPostingForms() {
                      []() -> ui::Form& { return fautorizaciontransaccionesinventario(); });
   RegisterMenuTarget("fanulaciontransaccionesinventario",
                      []() -> ui::Form& { return fanulaciontransaccionesinventario(); });
+  RegisterMenuTarget("fajustedecosto", []() -> ui::Form& { return fajustedecosto(); });
+  RegisterMenuTarget("fajustedeprecios", []() -> ui::Form& { return fajustedeprecios(); });
 }
 
 }  // namespace balemo::inventory
