@@ -1,5 +1,5 @@
 -- Company database: posting of inventory documents (stock, costs, payables of
--- purchases, purchase-order receipt).
+-- purchases; the purchase-order receipt writes the order lines of 50_purchase_orders.sql).
 
 -- Costs a purchase's posting copied from its own warehouse into another one
 -- holding the article, with the costs that warehouse had before.
@@ -27,24 +27,3 @@ ALTER TABLE transacciones_cxp ADD COLUMN cpa_codigo VARCHAR(10);
 ALTER TABLE transacciones_cxp ADD COLUMN ccg_codigo VARCHAR(10);
 ALTER TABLE transacciones_cxp ADD COLUMN mon_codigo VARCHAR(10);
 ALTER TABLE transacciones_cxp ADD COLUMN mon_tasa DOUBLE PRECISION;
-
--- Lines of purchase orders. A posted purchase that names its order raises
--- dti_cantidad_recibida of every line of the article by the quantity received,
--- in the purchase line's own unit.
-CREATE TABLE IF NOT EXISTS orden_compra_detalle (
-  cia_codigo VARCHAR(10) NOT NULL,
-  loc_codigo VARCHAR(10) NOT NULL,
-  tdo_codigo VARCHAR(10) NOT NULL,
-  tri_codigo INTEGER NOT NULL,
-  dti_item INTEGER NOT NULL,
-  alm_codigo VARCHAR(10),
-  tpi_codigo VARCHAR(10),
-  art_codigo VARCHAR(20),
-  unm_codigo VARCHAR(8),
-  dti_cantidad DOUBLE PRECISION DEFAULT 0,
-  dti_cantidad_recibida DOUBLE PRECISION DEFAULT 0,
-  dti_costo_unitario DOUBLE PRECISION DEFAULT 0,
-  dti_costo_total DOUBLE PRECISION DEFAULT 0,
-  dti_estado VARCHAR(1) DEFAULT 'P',
-  PRIMARY KEY (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item)
-);

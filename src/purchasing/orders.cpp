@@ -1,0 +1,312 @@
+#include "purchasing/orders.h"
+
+#include <map>
+
+#include "core/uunimainmodule.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/util/format.h"
+#include "platform/util/parse.h"
+
+namespace balemo::purchasing {
+
+using db::Query;
+using util::IsBlank;
+using util::Trim;
+
+namespace {
+
+struct Refused {
+  std::string message;
+};
+
+void BindKey(Query& q, const OrderKey& k) {
+  q.ParamByName("cia_codigo").SetAsString(k.cia);
+  q.ParamByName("loc_codigo").SetAsString(k.loc);
+  q.ParamByName("tdo_codigo").SetAsString(k.tdo);
+  q.ParamByName("tri_codigo").SetAsInteger(k.tri);
+}
+
+constexpr const char* kKeyClause =
+    " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo"
+    " and tri_codigo = :tri_codigo";
+
+// Header columns every save writes; the state goes back to pending, undecided.
+void WriteHeader(core::TUniMainModule& m, const OrderDraft& d, const OrderKey& k, bool isNew,
+                 const std::optional<DateTime>& entrega) {
+  const OrderTotals t = TotalsOf(d.lines);
+  const std::string who = isNew ? "add" : "mod";
+  Query q(&m.dbConnection);
+  std::string set =
+      "tri_fecha = :tri_fecha, tri_concepto = :tri_concepto, alm_codigo = :alm_codigo, sup_codigo = "
+      ":sup_codigo,"
+      " cpa_codigo = :cpa_codigo, mon_codigo = :mon_codigo, mon_tasa = :mon_tasa,"
+      " tri_costo_bruto = :bruto, tri_total_descuento = :descuento, tri_total_itbis = :itbis,"
+      " tri_costo_neto = :neto, tri_estado = 'P', tri_ind_revisada = 'N', tri_ind_autorizada = 'N',"
+      " usr_codigo_" +
+      who + " = :usr, fecha_" + who + " = :fecha, hora_" + who + " = :hora";
+  if (entrega) {
+    set += ", tri_fecha_estimada_entrega = :entrega";
+    q.ParamByName("entrega").SetAsDateTime(*entrega);
+  }
+  if (isNew) {
+    q.SQL.SetText(
+        "insert into orden_compra (cia_codigo, loc_codigo, tdo_codigo, tri_codigo)"
+        " values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo)");
+    BindKey(q, k);
+    q.ExecSQL();
+    q.SQL.Clear();
+  }
+  // The save of a loaded order holds only while nobody has decided it.
+  q.SQL.SetText("update orden_compra set " + set + kKeyClause +
+                " and tri_estado = 'P' and coalesce(tri_ind_autorizada, 'N') = 'N'");
+  BindKey(q, k);
+  const DateTime now = DateTime::Now();
+  q.ParamByName("tri_fecha").SetAsDateTime(d.fecha.DatePart());
+  q.ParamByName("tri_concepto").SetAsString(d.concepto);
+  q.ParamByName("alm_codigo").SetAsString(d.almCodigo);
+  q.ParamByName("sup_codigo").SetAsString(d.supCodigo);
+  q.ParamByName("cpa_codigo").SetAsString(d.cpaCodigo);
+  q.ParamByName("mon_codigo").SetAsString(IsBlank(d.monCodigo) ? m.gs_mon_codigo : d.monCodigo);
+  q.ParamByName("mon_tasa").SetAsFloat(IsBlank(d.monCodigo) ? 1.0 : d.monTasa);
+  q.ParamByName("bruto").SetAsFloat(t.bruto);
+  q.ParamByName("descuento").SetAsFloat(t.descuento);
+  q.ParamByName("itbis").SetAsFloat(t.itbis);
+  q.ParamByName("neto").SetAsFloat(t.neto);
+  q.ParamByName("usr").SetAsString(m.gs_usuario);
+  q.ParamByName("fecha").SetAsDateTime(now.DatePart());
+  q.ParamByName("hora").SetAsString(util::FormatDateTime("hh:nn:ss", now));
+  if (q.ExecSQL() != 1) throw Refused{m.mensajesistema("stop. verifique status trs")};
+}
+
+struct StoredLine {
+  std::string art;
+  double recibida = 0;
+};
+
+void RefuseReceived(core::TUniMainModule& m, int64_t item, const StoredLine& s) {
+  throw Refused{"La línea " + std::to_string(item) + " (" + s.art +
+                ") tiene cantidad recibida: no puede quitarse ni cambiarse de producto."};
+}
+
+// Lines go by item; an item keeps its received and cancelled quantities and
+// its status only while it holds the same article. A line that has received
+// goods is never dropped nor given another article.
+void WriteLines(core::TUniMainModule& m, const OrderDraft& d, const OrderKey& k) {
+  std::map<int64_t, StoredLine> stored;
+  {
+    Query s(&m.dbConnection);
+    s.SQL.SetText(std::string("select dti_item, art_codigo, coalesce(dti_cantidad_recibida, 0) recibida"
+                              " from orden_compra_detalle") +
+                  kKeyClause);
+    BindKey(s, k);
+    s.Open();
+    for (; !s.Eof(); s.Next())
+      stored[s.FieldByName("dti_item").AsInteger()] = {Trim(s.FieldByName("art_codigo").AsString()),
+                                                       s.FieldByName("recibida").AsFloat()};
+  }
+  Query upd(&m.dbConnection), del(&m.dbConnection), ins(&m.dbConnection);
+  const std::string values =
+      "dti_fecha = :dti_fecha, alm_codigo = :alm_codigo, tpi_codigo = :tpi_codigo, art_codigo = :art_codigo,"
+      " art_descripcion = :art_descripcion, dti_cantidad = :dti_cantidad, unm_codigo = :unm_codigo,"
+      " dti_costo_unitario = :dti_costo_unitario, dti_costo_total = :dti_costo_total,"
+      " dti_monto_descuento = :dti_monto_descuento, dti_descuento = :dti_descuento,"
+      " dti_monto_itbis = :dti_monto_itbis, dti_costo_neto = :dti_costo_neto,"
+      " dti_costo_digitado = :dti_costo_digitado";
+  upd.SQL.SetText("update orden_compra_detalle set " + values + kKeyClause + " and dti_item = :dti_item");
+  del.SQL.SetText(std::string("delete from orden_compra_detalle") + kKeyClause + " and dti_item = :dti_item");
+  ins.SQL.SetText(
+      "insert into orden_compra_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item,"
+      " dti_cantidad_recibida, dti_cantidad_cancelada, dti_cantidad_pendiente, dti_estado)"
+      " values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :dti_item, 0, 0, :dti_cantidad, 'P')");
+  int64_t item = 0;
+  for (const OrderLine& l : d.lines) {
+    ++item;
+    const auto it = stored.find(item);
+    const bool same = it != stored.end() && util::Upper(it->second.art) == util::Upper(Trim(l.artCodigo));
+    if (!same) {
+      if (it != stored.end()) {
+        if (it->second.recibida > 0) RefuseReceived(m, item, it->second);
+        BindKey(del, k);
+        del.ParamByName("dti_item").SetAsInteger(item);
+        del.ExecSQL();
+      }
+      BindKey(ins, k);
+      ins.ParamByName("dti_item").SetAsInteger(item);
+      ins.ParamByName("dti_cantidad").SetAsFloat(l.cantidad);
+      ins.ExecSQL();
+    }
+    BindKey(upd, k);
+    upd.ParamByName("dti_item").SetAsInteger(item);
+    upd.ParamByName("dti_fecha").SetAsDateTime(d.fecha.DatePart());
+    upd.ParamByName("alm_codigo").SetAsString(d.almCodigo);
+    upd.ParamByName("tpi_codigo").SetAsString(m.gs_tpi_codigo);
+    upd.ParamByName("art_codigo").SetAsString(Trim(l.artCodigo));
+    upd.ParamByName("art_descripcion").SetAsString(l.descripcion);
+    upd.ParamByName("dti_cantidad").SetAsFloat(l.cantidad);
+    upd.ParamByName("unm_codigo").SetAsString(l.unmCodigo);
+    upd.ParamByName("dti_costo_unitario").SetAsFloat(l.montos.costoUnitario);
+    upd.ParamByName("dti_costo_total").SetAsFloat(l.montos.costoTotal);
+    upd.ParamByName("dti_monto_descuento").SetAsFloat(l.montos.montoDescuento);
+    upd.ParamByName("dti_descuento").SetAsFloat(l.descuento);
+    upd.ParamByName("dti_monto_itbis").SetAsFloat(l.montos.itbis);
+    upd.ParamByName("dti_costo_neto").SetAsFloat(l.montos.total);
+    upd.ParamByName("dti_costo_digitado").SetAsFloat(l.costoDigitado);
+    upd.ExecSQL();
+  }
+  for (auto it = stored.upper_bound(item); it != stored.end(); ++it)
+    if (it->second.recibida > 0) RefuseReceived(m, it->first, it->second);
+  Query surplus(&m.dbConnection);
+  surplus.SQL.SetText(std::string("delete from orden_compra_detalle") + kKeyClause +
+                      " and dti_item > :ultimo");
+  BindKey(surplus, k);
+  surplus.ParamByName("ultimo").SetAsInteger(item);
+  surplus.ExecSQL();
+}
+
+}  // namespace
+
+OrderTotals TotalsOf(const std::vector<OrderLine>& lines) {
+  OrderTotals t;
+  for (const OrderLine& l : lines) {
+    t.bruto += l.montos.costoTotal;
+    t.descuento += l.montos.montoDescuento;
+    t.subtotal += l.montos.subtotal;
+    t.itbis += l.montos.itbis;
+    t.neto += l.montos.total;
+  }
+  return t;
+}
+
+OrderSaveResult SaveOrder(core::TUniMainModule& m, const OrderDraft& d) {
+  OrderSaveResult r;
+  auto refuse = [&](const std::string& code) {
+    r.message = m.mensajesistema(code);
+    return r;
+  };
+  if (IsBlank(d.tdoCodigo)) return refuse("tipo de orden no valido");
+  if (IsBlank(d.almCodigo)) return refuse("almacen no valido");
+  if (IsBlank(d.supCodigo)) return refuse("suplidor no valido");
+  if (IsBlank(d.cpaCodigo)) return refuse("condicion no valida");
+  std::optional<int64_t> numero;
+  if (!IsBlank(d.numero)) {
+    numero = util::ParseInteger(Trim(d.numero));
+    if (!numero || *numero <= 0) return refuse("numero de orden no valido");
+  }
+  std::optional<DateTime> entrega;
+  if (!IsBlank(d.entrega)) {
+    entrega = util::ParseDate(Trim(d.entrega), {.dmy = true, .iso = true});
+    if (!entrega) return refuse("fecha estimada de entrega no valida");
+  }
+  const bool isNew = !numero.has_value();
+  m.gsProceso = isNew ? "insertando" : "modificando";
+  try {
+    db::Transaction tx(m.dbConnection);
+    OrderKey k{m.gs_cia_codigo, m.gs_loc_codigo, Trim(d.tdoCodigo), 0};
+    k.tri =
+        isNew ? m.GetSecuenciaLocalidad(k.loc, k.tdo, true, "orden_compra", "tri_codigo", k.cia) : *numero;
+    WriteHeader(m, d, k, isNew, entrega);
+    WriteLines(m, d, k);
+    m.proceso_ejecutado(m.gsProceso, k.tdo, std::to_string(k.tri), "");
+    tx.Commit();
+    r.saved = true;
+    r.numero = k.tri;
+    r.message = m.mensajesistema("transaccion grabada correctamente");
+  } catch (const Refused& e) {
+    r.message = e.message;
+  } catch (const std::exception& e) {
+    r.message = m.mensajesistema("transaccion no grabada debido al siguiente mensaje: ") + e.what();
+  }
+  return r;
+}
+
+LoadedOrder LoadOrder(core::TUniMainModule& m, const std::string& tdo, const std::string& numero) {
+  LoadedOrder o;
+  const auto n = util::ParseInteger(Trim(numero));
+  if (!n) return o;
+  Query q(&m.dbConnection);
+  q.SQL.SetText(std::string("select * from vieworden_compra_detalle") + kKeyClause + " order by dti_item");
+  BindKey(q, {m.gs_cia_codigo, m.gs_loc_codigo, Trim(tdo), *n});
+  q.Open();
+  if (q.IsEmpty()) return o;
+  o.found = true;
+  auto text = [&](const char* c) { return Trim(q.FieldByName(c).AsString()); };
+  auto date = [&](const char* c) -> std::optional<DateTime> {
+    if (q.FieldByName(c).IsNull()) return std::nullopt;
+    return q.FieldByName(c).AsDateTime();
+  };
+  o.estado = text("tri_estado");
+  o.autorizada = text("tri_ind_autorizada");
+  o.revisada = text("tri_ind_revisada");
+  OrderDraft& d = o.draft;
+  d.tdoCodigo = text("tdo_codigo");
+  d.numero = std::to_string(*n);
+  d.fecha = q.FieldByName("tri_fecha").AsDateTime();
+  if (auto e = date("tri_fecha_estimada_entrega")) d.entrega = util::FormatDateTime("dd/mm/yyyy", *e);
+  o.recepcion = date("tri_fecha_recepcion");
+  o.cancelacion = date("tri_fecha_cancelacion");
+  d.concepto = q.FieldByName("tri_concepto").AsString();
+  d.almCodigo = text("alm_codigo");
+  d.supCodigo = text("sup_codigo");
+  d.cpaCodigo = text("cpa_codigo");
+  d.monCodigo = text("mon_codigo");
+  d.monTasa = q.FieldByName("mon_tasa").AsFloat();
+  o.almDescripcion = q.FieldByName("alm_descripcion").AsString();
+  o.cpaDescripcion = q.FieldByName("cpa_descripcion").AsString();
+  o.totals.bruto = q.FieldByName("tri_costo_bruto").AsFloat();
+  o.totals.descuento = q.FieldByName("tri_total_descuento").AsFloat();
+  o.totals.subtotal = o.totals.bruto - o.totals.descuento;
+  o.totals.itbis = q.FieldByName("tri_total_itbis").AsFloat();
+  o.totals.neto = q.FieldByName("tri_costo_neto").AsFloat();
+  for (; !q.Eof(); q.Next()) {
+    OrderLine l;
+    l.artCodigo = text("art_codigo");
+    l.descripcion = q.FieldByName("art_descripcion").AsString();
+    l.unmCodigo = text("unm_codigo");
+    l.cantidad = q.FieldByName("dti_cantidad").AsFloat();
+    l.costoDigitado = q.FieldByName("dti_costo_digitado").AsFloat();
+    l.descuento = q.FieldByName("dti_descuento").AsFloat();
+    l.montos.costoUnitario = q.FieldByName("dti_costo_unitario").AsFloat();
+    l.montos.costoTotal = q.FieldByName("dti_costo_total").AsFloat();
+    l.montos.montoDescuento = q.FieldByName("dti_monto_descuento").AsFloat();
+    l.montos.subtotal = l.montos.costoTotal - l.montos.montoDescuento;
+    l.montos.itbis = q.FieldByName("dti_monto_itbis").AsFloat();
+    l.montos.total = q.FieldByName("dti_costo_neto").AsFloat();
+    l.gravado = l.montos.itbis > 0;
+    d.lines.push_back(l);
+  }
+  return o;
+}
+
+OrderDecisionOutcome DecideOrder(core::TUniMainModule& m, const OrderKey& key, OrderDecision decision) {
+  const bool aprobar = decision == OrderDecision::Aprobar;
+  try {
+    db::Transaction tx(m.dbConnection);
+    Query q(&m.dbConnection);
+    q.SQL.SetText(std::string("update orden_compra set ") +
+                  (aprobar ? "tri_ind_autorizada = 'S', tri_estado = 'A', usr_codigo_autoriza = :usr"
+                           : "tri_ind_autorizada = 'D'") +
+                  kKeyClause + " and tri_estado = 'P' and coalesce(tri_ind_autorizada, 'N') = 'N'");
+    BindKey(q, key);
+    if (aprobar) q.ParamByName("usr").SetAsString(m.gs_usuario);
+    // Decided by another session since it was listed: nothing is written.
+    if (q.ExecSQL() != 1) return {false, {m.mensajesistema("revise estado de la trs")}};
+    if (!aprobar) {
+      Query lines(&m.dbConnection);
+      lines.SQL.SetText(
+          std::string(
+              "update orden_compra_detalle set dti_estado = 'R',"
+              " dti_cantidad_cancelada = coalesce(dti_cantidad, 0) - coalesce(dti_cantidad_recibida, 0)") +
+          kKeyClause);
+      BindKey(lines, key);
+      lines.ExecSQL();
+    }
+    m.proceso_ejecutado(aprobar ? "autorizacion" : "declinacion", key.tdo, std::to_string(key.tri), "");
+    tx.Commit();
+    return {true, {m.mensajesistema("proceso terminado")}};
+  } catch (const std::exception& e) {
+    return {false, {"Proceso cancelado", e.what()}};
+  }
+}
+
+}  // namespace balemo::purchasing

@@ -1,0 +1,87 @@
+#pragma once
+// Purchase orders in their own tables: the save of an order as entered
+// (numbering, header, lines, audit row in one transaction), its reload, and
+// the supervisor's approval or decline. An order is changed only while it is
+// still pending and undecided ('P', flag 'N'); each of these state checks is
+// the conditional update itself, so two sessions cannot both act on one order.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/util/datetime.h"
+#include "purchasing/purchaseline.h"
+
+namespace balemo::core {
+class TUniMainModule;
+}
+
+namespace balemo::purchasing {
+
+struct OrderKey {
+  std::string cia, loc, tdo;
+  int64_t tri = 0;
+};
+
+// One line as the form keeps it: what was typed and the amounts computed from it.
+struct OrderLine {
+  std::string artCodigo, descripcion, unmCodigo;
+  double cantidad = 0, costoDigitado = 0, descuento = 0;
+  bool gravado = false;  // the article's taxable flag, carried only
+  PurchaseLine montos;
+};
+
+struct OrderDraft {
+  std::string tdoCodigo;
+  std::string numero;  // as typed: empty for a new order
+  DateTime fecha;
+  std::string entrega;  // estimated delivery as typed ("dd/MM/yyyy"); blank writes nothing
+  std::string concepto, almCodigo, supCodigo, cpaCodigo, monCodigo;
+  double monTasa = 1;
+  std::vector<OrderLine> lines;
+};
+
+struct OrderTotals {
+  double bruto = 0, descuento = 0, subtotal = 0, itbis = 0, neto = 0;
+};
+OrderTotals TotalsOf(const std::vector<OrderLine>& lines);
+
+struct OrderSaveResult {
+  bool saved = false;
+  int64_t numero = 0;
+  std::string message;
+};
+
+// Saves the draft at the session's company and location. Refusals (missing
+// type, warehouse, supplier or condition, a number or delivery date that is
+// not one, an order decided meanwhile, a received line dropped or changed)
+// write nothing.
+OrderSaveResult SaveOrder(core::TUniMainModule& m, const OrderDraft& d);
+
+struct LoadedOrder {
+  bool found = false;
+  std::string estado, autorizada, revisada;
+  OrderDraft draft;
+  std::optional<DateTime> recepcion, cancelacion;
+  std::string almDescripcion, cpaDescripcion;
+  OrderTotals totals;  // as stored
+};
+
+// The order of the session's company and location with that type and number
+// (as typed); not found when the number is not a whole number.
+LoadedOrder LoadOrder(core::TUniMainModule& m, const std::string& tdo, const std::string& numero);
+
+enum class OrderDecision { Aprobar, Declinar };
+
+struct OrderDecisionOutcome {
+  bool done = false;
+  std::vector<std::string> messages;  // what the supervisor is told, in order
+};
+
+// Approval: 'A' with flag 'S' and the approving user, lines untouched.
+// Decline: flag 'D' (status stays 'P'), every line 'R' with its unreceived
+// quantity cancelled. Only a pending, undecided order moves; any other gets
+// "revise estado de la trs" and nothing is written.
+OrderDecisionOutcome DecideOrder(core::TUniMainModule& m, const OrderKey& key, OrderDecision decision);
+
+}  // namespace balemo::purchasing

@@ -1,0 +1,30 @@
+#pragma once
+// The amounts of one purchase line (orders, receipts and returns alike) from
+// what was typed: unit cost, the article's ITBIS rate, quantity and discount,
+// and whether ITBIS applies and is already inside the typed cost.
+namespace balemo::purchasing {
+
+struct PurchaseLineInput {
+  double costo = 0;                   // unit cost as typed
+  double porciento = 0;               // the article's ITBIS rate, in percent
+  double cantidad = 0;                // kept as typed, zero or negative included
+  double descuento = 0;               // discount, in percent
+  bool localidadFiscal = false;       // the location issues fiscal receipts
+  bool suplidorItbis = false;         // the supplier charges ITBIS
+  bool preciosIncluyenItbis = false;  // the supplier's prices include ITBIS
+};
+
+struct PurchaseLine {
+  double costoUnitario = 0;   // unit cost before ITBIS, full precision
+  double costoTotal = 0;      // cantidad x costoUnitario
+  double montoDescuento = 0;  // costoTotal x descuento / 100
+  double subtotal = 0;        // costoTotal less the discount
+  double itbis = 0;           // ITBIS of the line, in cents
+  double total = 0;           // subtotal plus ITBIS, in cents
+};
+
+// ITBIS applies only where the location issues fiscal receipts and the
+// supplier charges it; a cost that includes it is brought back to the base.
+PurchaseLine ComputePurchaseLine(const PurchaseLineInput& in);
+
+}  // namespace balemo::purchasing
