@@ -2,6 +2,7 @@
 
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
+#include "inventory/posting/criteriafields.h"
 #include "platform/db/errors.h"
 #include "platform/ui/failure.h"
 #include "platform/util/format.h"
@@ -120,18 +121,9 @@ void TMassChangeForm::UniFormClose() {
   framealmacen.qryConsulta.Close();
 }
 
-void TMassChangeForm::dbllineaChange() {
-  m().gs_lin_codigo = dbllinea.KeyValue();
-  m().Openquery(m().qrysublineas);
-}
+void TMassChangeForm::dbllineaChange() { OpenSublines(dbllinea); }
 
-void TMassChangeForm::editart_codigoExit() {
-  editart_descripcion.Clear();
-  const std::string codigo = Trim(editart_codigo.Text());
-  if (codigo.empty()) return;
-  editart_descripcion.SetText(m().buscarSTR("articulos", "art_codigo", codigo, "art_descripcion"));
-  if (IsBlank(editart_descripcion.Text())) ui::ShowMessage(m().mensajesistema("codigo no encontrado"));
-}
+void TMassChangeForm::editart_codigoExit() { ShowArticleName(editart_codigo, editart_descripcion); }
 
 void TMassChangeForm::UniButton2Click() {
   framearticulo.OpenConsulta();

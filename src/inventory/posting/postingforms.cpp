@@ -5,6 +5,7 @@
 #include "inventory/posting/uajustedeprecios.h"
 #include "inventory/posting/uanulaciontransaccionesinventario.h"
 #include "inventory/posting/uautorizaciontransaccionesinventario.h"
+#include "inventory/posting/upedidosugerido.h"
 
 namespace balemo::inventory {
 
@@ -16,6 +17,7 @@ void RegisterPostingForms() {
                      []() -> ui::Form& { return fanulaciontransaccionesinventario(); });
   RegisterMenuTarget("fajustedecosto", []() -> ui::Form& { return fajustedecosto(); });
   RegisterMenuTarget("fajustedeprecios", []() -> ui::Form& { return fajustedeprecios(); });
+  RegisterMenuTarget("fpedidosugerido", []() -> ui::Form& { return fpedidosugerido(); });
 }
 
 }  // namespace balemo::inventory
