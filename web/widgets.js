@@ -542,10 +542,17 @@ class DbGridCtl extends Ctl {
     (p.rows || []).forEach((row, i) => {
       const tr = el('tr');
       tr.dataset.row = (p.first || 0) + i;
+      const colors = (p.colors || [])[i] || [];
       row.forEach((t, c) => {
         const td = el('td');
         td.textContent = t;
         if (ca[c] && ca[c] !== 'left') td.style.textAlign = ca[c];
+        // "background|text" colours a cell the form picked from its value.
+        if (colors[c]) {
+          const [bg, fg] = colors[c].split('|');
+          if (bg) td.style.background = bg;
+          if (fg) td.style.color = fg;
+        }
         tr.append(td);
       });
       body.append(tr);

@@ -1,10 +1,13 @@
 #include "inventory/posting/postingforms.h"
 
 #include "core/menucommands.h"
+#include "inventory/posting/uajustedecosto.h"
+#include "inventory/posting/uajustedeprecios.h"
 #include "inventory/posting/uanulaciontransaccionesinventario.h"
 #include "inventory/posting/uautorizaciontransaccionesinventario.h"
 #include "inventory/posting/ucierredeinventario.h"
 #include "inventory/posting/uconteofisico.h"
+#include "inventory/posting/upedidosugerido.h"
 
 namespace balemo::inventory {
 
@@ -16,6 +19,9 @@ void RegisterPostingForms() {
                      []() -> ui::Form& { return fanulaciontransaccionesinventario(); });
   RegisterMenuTarget("fcierredeinventario", []() -> ui::Form& { return fcierredeinventario(); });
   RegisterMenuTarget("fconteofisico", []() -> ui::Form& { return fconteofisico(); });
+  RegisterMenuTarget("fajustedecosto", []() -> ui::Form& { return fajustedecosto(); });
+  RegisterMenuTarget("fajustedeprecios", []() -> ui::Form& { return fajustedeprecios(); });
+  RegisterMenuTarget("fpedidosugerido", []() -> ui::Form& { return fpedidosugerido(); });
 }
 
 }  // namespace balemo::inventory

@@ -84,7 +84,7 @@ void DBGrid::SetPageSize(int n) {
 // Reads the page around the query's current row and marks what differs from
 // what the browser holds.
 void DBGrid::Poll() {
-  std::vector<std::string> titles, aligns, cells;
+  std::vector<std::string> titles, aligns, cells, colors;
   std::vector<int> widths;
   int total = 0, rec = -1;
   if (query_ && query_->Active()) {
@@ -126,14 +126,24 @@ void DBGrid::Poll() {
       }
       aligns.push_back(AlignText(a));
     }
+    const bool colored =
+        std::any_of(cols.begin(), cols.end(), [](const GridColumn* c) { return !!c->Colors; });
     for (int r = firstRow_; r < last; ++r) {
       for (size_t k = 0; k < cols.size(); ++k) {
         if (index[k] < 0) {
           cells.emplace_back();
+          if (colored) colors.emplace_back();
           continue;
         }
         const db::Value& v = query_->Cell(r, index[k]);
         cells.push_back(cols[k]->Format ? cols[k]->Format(v) : v.AsString());
+        if (!colored) continue;
+        if (!cols[k]->Colors) {
+          colors.emplace_back();
+          continue;
+        }
+        const CellColors c = cols[k]->Colors(v);
+        colors.push_back(c.background.empty() && c.text.empty() ? "" : c.background + "|" + c.text);
       }
     }
     shownCols_ = static_cast<int>(cols.size());
@@ -148,8 +158,9 @@ void DBGrid::Poll() {
     aligns_ = std::move(aligns);
     Changed(kColumns);
   }
-  if (cells != cells_ || total != total_) {
+  if (cells != cells_ || total != total_ || colors != colors_) {
     cells_ = std::move(cells);
+    colors_ = std::move(colors);
     total_ = total;
     Changed(kRows | kCursor);
   }
@@ -171,6 +182,10 @@ void DBGrid::WriteProps(nlohmann::json& p, uint32_t mask) const {
     for (size_t i = 0; shownCols_ > 0 && i < cells_.size(); i += shownCols_)
       rows.push_back(std::vector<std::string>(cells_.begin() + i, cells_.begin() + i + shownCols_));
     p["rows"] = std::move(rows);
+    nlohmann::json colors = nlohmann::json::array();
+    for (size_t i = 0; shownCols_ > 0 && i < colors_.size(); i += shownCols_)
+      colors.push_back(std::vector<std::string>(colors_.begin() + i, colors_.begin() + i + shownCols_));
+    p["colors"] = std::move(colors);
     p["total"] = total_;
     p["first"] = firstRow_;
     p["psize"] = pageSize_;

@@ -14,6 +14,11 @@
 
 namespace balemo::ui {
 
+// Colours of one cell (CSS colour texts); empty ones keep the grid's own.
+struct CellColors {
+  std::string background, text;
+};
+
 struct GridColumn {
   std::string FieldName, Title;
   int Width = 100;
@@ -22,6 +27,8 @@ struct GridColumn {
   std::optional<TextAlign> Alignment;
   // Display text of a value (masks such as "#,0.00"); the value's text when empty.
   std::function<std::string(const db::Value&)> Format;
+  // Colours of a cell from its value; none when unset.
+  std::function<CellColors(const db::Value&)> Colors;
 };
 
 // The rows of a query, a page at a time; the current row is the query's.
@@ -55,7 +62,8 @@ class DBGrid : public Control {
   std::vector<std::string> titles_;
   std::vector<int> widths_;
   std::vector<std::string> aligns_;
-  std::vector<std::string> cells_;  // the page shown, row-major over the shown columns
+  std::vector<std::string> cells_;   // the page shown, row-major over the shown columns
+  std::vector<std::string> colors_;  // "background|text" per cell of the page; empty when no column colours
   int shownCols_ = 0, firstRow_ = 0;
 };
 

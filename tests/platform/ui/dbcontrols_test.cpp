@@ -123,6 +123,24 @@ TEST_F(DbControls, TheGridSendsAPageAndFollowsTheCursor) {
   EXPECT_EQ(p["rows"].size(), 2u);
 }
 
+TEST_F(DbControls, ColumnsColourTheirCellsFromTheirValues) {
+  UiDriver d;
+  Tfconsulta* f = nullptr;
+  d.Run([&] {
+    f = &d.session().CreateForm<Tfconsulta>(&db_.conn());
+    f->UniDBGrid1.SetPageSize(3);
+    f->qryConsulta.Open();
+    f->Show();
+  });
+  EXPECT_EQ(GridProps(d)["colors"], json::array());
+  d.Run([&] {
+    f->UniDBGrid1.Column("art_existencia")->Colors = [](const db::Value& v) {
+      return v.AsFloat() > 4 ? CellColors{"#ff0000", "#ffffff"} : CellColors{};
+    };
+  });
+  EXPECT_EQ(GridProps(d)["colors"], json({{"", "", ""}, {"", "", ""}, {"", "", "#ff0000|#ffffff"}}));
+}
+
 TEST_F(DbControls, TheLookUpListMovesItsQueryToTheChosenKey) {
   UiDriver d;
   Tfconsulta* f = nullptr;

@@ -1,0 +1,23 @@
+#include "inventory/posting/criteriafields.h"
+
+#include "core/uunimainmodule.h"
+#include "platform/util/parse.h"
+
+namespace balemo::inventory {
+
+void ShowArticleName(const ui::Edit& code, ui::Edit& name) {
+  core::TUniMainModule& m = core::UniMainModule();
+  name.Clear();
+  const std::string codigo = util::Trim(code.Text());
+  if (codigo.empty()) return;
+  name.SetText(m.buscarSTR("articulos", "art_codigo", codigo, "art_descripcion"));
+  if (util::IsBlank(name.Text())) ui::ShowMessage(m.mensajesistema("codigo no encontrado"));
+}
+
+void OpenSublines(const ui::DBLookupComboBox& linea) {
+  core::TUniMainModule& m = core::UniMainModule();
+  m.gs_lin_codigo = linea.KeyValue();
+  m.Openquery(m.qrysublineas);
+}
+
+}  // namespace balemo::inventory

@@ -1,0 +1,196 @@
+#include "inventory/posting/masschangeform.h"
+
+#include "core/services_internal.h"
+#include "core/uunimainmodule.h"
+#include "inventory/posting/criteriafields.h"
+#include "platform/db/errors.h"
+#include "platform/ui/failure.h"
+#include "platform/util/format.h"
+#include "platform/util/parse.h"
+
+namespace balemo::inventory {
+
+namespace {
+
+using util::IsBlank;
+using util::Trim;
+
+core::TUniMainModule& m() { return core::UniMainModule(); }
+
+std::string NumberMask() { return m().gsFormat.empty() ? "#,0.00" : m().gsFormat; }
+
+}  // namespace
+
+TMassChangeForm::TMassChangeForm(std::string name, std::string caption) : Form(std::move(name)) {
+  SetCaption(caption);
+  SetClientSize(1060, 560);
+  core::TUniMainModule& mm = m();
+  struct List {
+    ui::DBLookupComboBox* combo;
+    db::Query* query;
+    const char *key, *list;
+  };
+  for (const List& l : {List{&dbllinea, &mm.qrylineas, "LIN_CODIGO", "LIN_DESCRIPCION"},
+                        List{&dblsublinea, &mm.qrysublineas, "SBL_CODIGO", "SBL_DESCRIPCION"},
+                        List{&dblmarca, &mm.qrymarcas, "MAR_CODIGO", "MAR_DESCRIPCION"}}) {
+    l.combo->SetListSource(l.query);
+    l.combo->SetKeyField(l.key);
+    l.combo->SetListField(l.list);
+  }
+  UniButton2.SetIcon("search");
+  UniButton1.SetIcon("delete");
+  cbtipo.SetItems({"Aumentar", "Disminuir"});
+  cbtipo.SetItemIndex(0);
+  for (ui::Edit* e : {&editporciento, &editmonto}) {
+    e->SetNumeric(true);
+    e->SetText("0.00");
+  }
+  // Two columns, code and description; the last row is always the empty slot.
+  sgAlmacen.SetColCount(2);
+  sgAlmacen.SetRowCount(1);
+  sgAlmacen.SetColWidth(0, 70);
+  sgAlmacen.SetColWidth(1, 230);
+  sgAlmacen.SetColumnTitles({"Código", "Descripción"});
+
+  framearticulo.lbltitulo.SetCaption("Productos");
+  framearticulo.aTabla = "articulos";
+  framearticulo.aCampoCodigo = "art_codigo";
+  framearticulo.aCampoDescripcion = "art_descripcion";
+  framearticulo.aCampoEstado = "art_estado";
+  framearticulo.aCampo3 = "art_referencia";
+  framearticulo.SetBounds(520, 10, 520, 420);
+  framealmacen.lbltitulo.SetCaption("Almacén(s)");
+  framealmacen.aTabla = "almacenes";
+  framealmacen.aCampoCodigo = "alm_codigo";
+  framealmacen.aCampoDescripcion = "alm_descripcion";
+  framealmacen.aCampoEstado = "alm_estado";
+  framealmacen.unibutton1.Hide();
+  framealmacen.SetAlign(ui::Align::Right);
+  framealmacen.SetBounds(530, 0, 520, 420);
+
+  OnCreate = ui::Bind(this, &TMassChangeForm::UniFormCreate);
+  OnClose = [this](ui::Control&, ui::CloseAction&) { UniFormClose(); };
+  dbllinea.OnChange = ui::Bind(this, &TMassChangeForm::dbllineaChange);
+  editart_codigo.OnExit = ui::Bind(this, &TMassChangeForm::editart_codigoExit);
+  UniButton2.OnClick = ui::Bind(this, &TMassChangeForm::UniButton2Click);
+  framearticulo.unibutton2.OnClick = ui::Bind(this, &TMassChangeForm::framearticulounibutton2Click);
+  framearticulo.unibutton1.OnClick = ui::Bind(this, &TMassChangeForm::framearticulounibutton1Click);
+  framearticulo.UniDBGrid1.OnDblClick = ui::Bind(this, &TMassChangeForm::framearticuloUniDBGrid1DblClick);
+  framealmacen.unibutton2.OnClick = ui::Bind(this, &TMassChangeForm::framealmacenunibutton2Click);
+  framealmacen.UniDBGrid1.OnDblClick = ui::Bind(this, &TMassChangeForm::framealmacenunibutton2Click);
+  UniButton1.OnClick = ui::Bind(this, &TMassChangeForm::UniButton1Click);
+  editporciento.OnExit = ui::Bind(this, &TMassChangeForm::editporcientoExit);
+  editmonto.OnExit = ui::Bind(this, &TMassChangeForm::editmontoExit);
+}
+
+void TMassChangeForm::PlaceCriteria(const std::function<void(ui::Layout&)>& afterProducto,
+                                    const std::function<void(ui::Layout&)>& afterValores) {
+  ui::Layout rows({.top = 10, .labelWidth = 100, .controlWidth = 300});
+  rows.Row(lbllinea, dbllinea).Row(lblsublinea, dblsublinea).Row(lblmarca, dblmarca);
+  rows.Row(lblproducto, editart_codigo, 100).Beside(editart_descripcion, 200).Beside(UniButton2, 30);
+  if (afterProducto) afterProducto(rows);
+  rows.Row(lblalmacen, sgAlmacen, 300).Beside(UniButton1, 30);
+  sgAlmacen.SetHeight(120);
+  rows.Gap(92);
+  rows.Row(lbltdo, edittdo_codigo, 100).Beside(lblnumero, 80).Beside(editnumero, 100);
+  rows.Row(lbltipo, cbtipo, 120).Beside(lblporciento, 20).Beside(editporciento, 90);
+  rows.Row(lblmonto, editmonto, 120);
+  if (afterValores) afterValores(rows);
+  pnl.SetBounds(0, 0, rows.Right() + 20, rows.Top() + 10);
+  btnimprimir.SetBounds(10, rows.Top() + 20, 300, 34);
+  btnimprimir.SetDefault(true);
+}
+
+void TMassChangeForm::UniFormCreate() {
+  core::TUniMainModule& mm = m();
+  mm.Openquery(mm.qrylineas);
+  mm.Openquery(mm.qrymarcas);
+  mm.qrysublineas.Close();
+  // The user's own active warehouses, on every search of the list.
+  condicionAlmacen_ =
+      " and alm_codigo in (select max(ua.alm_codigo) from usuarios_almacenes ua where ua.cia_codigo = " +
+      db::QuotedStr(mm.gs_cia_codigo) + " and ua.usr_codigo = " + db::QuotedStr(mm.gs_usuario) +
+      " group by ua.alm_codigo)";
+  framealmacen.aCondicion = condicionAlmacen_;
+  framealmacen.OpenConsulta();
+  framealmacen.Show();
+}
+
+void TMassChangeForm::UniFormClose() {
+  framearticulo.qryConsulta.Close();
+  framealmacen.qryConsulta.Close();
+}
+
+void TMassChangeForm::dbllineaChange() { OpenSublines(dbllinea); }
+
+void TMassChangeForm::editart_codigoExit() { ShowArticleName(editart_codigo, editart_descripcion); }
+
+void TMassChangeForm::UniButton2Click() {
+  framearticulo.OpenConsulta();
+  framearticulo.Show();
+}
+
+void TMassChangeForm::framearticulounibutton2Click() {
+  framearticulo.unibutton2Click();
+  editart_codigo.SetText(framearticulo.qryConsulta.FieldByName("codigo").AsString());
+  editart_descripcion.SetText(framearticulo.qryConsulta.FieldByName("descripcion").AsString());
+}
+
+void TMassChangeForm::framearticulounibutton1Click() { framearticulo.unibutton1Click(); }
+
+void TMassChangeForm::framearticuloUniDBGrid1DblClick() { framearticulo.UniDBGrid1DblClick(); }
+
+void TMassChangeForm::framealmacenunibutton2Click() {
+  db::Query& q = framealmacen.qryConsulta;
+  if (!q.Active() || q.IsEmpty()) ui::Abort();
+  const int last = sgAlmacen.RowCount() - 1;
+  sgAlmacen.SetCell(0, last, q.FieldByName("codigo").AsString());
+  sgAlmacen.SetCell(1, last, q.FieldByName("descripcion").AsString());
+  sgAlmacen.SetRowCount(last + 2);
+  // The pick list forgets its condition on a choice: the next search must keep it.
+  framealmacen.aCondicion = condicionAlmacen_;
+}
+
+void TMassChangeForm::UniButton1Click() { m().DeleteRow(sgAlmacen, sgAlmacen.Row(), 0, false); }
+
+double TMassChangeForm::Valor(ui::Edit& box) {
+  try {
+    return m().ConvertString(box.Text());
+  } catch (const db::ConversionError&) {
+    ui::Refuse(box, "valor no valido: " + box.Text());
+  }
+}
+
+void TMassChangeForm::Reformat(ui::Edit& box) { box.SetText(util::FormatFloat(NumberMask(), Valor(box))); }
+
+void TMassChangeForm::editporcientoExit() { Reformat(editporciento); }
+
+void TMassChangeForm::editmontoExit() { Reformat(editmonto); }
+
+ChangeCriteria TMassChangeForm::Criteria() {
+  ChangeCriteria c;
+  c.porciento = Valor(editporciento);
+  c.monto = Valor(editmonto);
+  c.porcientoTexto = editporciento.Text();
+  c.aumentar = cbtipo.ItemIndex() != 1;
+  c.linea = dbllinea.KeyValue();
+  c.sublinea = dblsublinea.KeyValue();
+  c.marca = dblmarca.KeyValue();
+  c.articulo = Trim(editart_codigo.Text());
+  c.descripcion = Trim(editart_descripcion.Text());
+  if (!IsBlank(edittdo_codigo.Text()) && !IsBlank(editnumero.Text())) {
+    c.tdoCompra = Trim(edittdo_codigo.Text());
+    c.triCompra = util::ParseInteger(editnumero.Text());
+    if (!c.triCompra) ui::Refuse(editnumero, "numero de compra no valido: " + editnumero.Text());
+  }
+  for (int r = 0; r < sgAlmacen.RowCount(); ++r)
+    if (!IsBlank(sgAlmacen.Cell(0, r))) c.almacenes.push_back(Trim(sgAlmacen.Cell(0, r)));
+  return c;
+}
+
+void TMassChangeForm::ShowFailure(const std::exception& e) {
+  if (dynamic_cast<const NoRecords*>(&e)) ui::ShowMessage(m().mensajesistema("no hay registros"));
+  ui::ShowMessage(m().mensajesistema("proceso cancelado: ") + ui::FailureText(e));
+}
+
+}  // namespace balemo::inventory

@@ -1,0 +1,85 @@
+#pragma once
+// The screen shared by the cost-change request and the price change: the
+// criteria panel (line, sub-line, brand, article, purchase document,
+// direction, percentage and new value), the list of warehouses fed by the
+// docked warehouse pick list, and the generate-confirm-run sequence. Members
+// add their own fields, their confirmation and the run itself.
+#include <functional>
+#include <string>
+
+#include "core/uframeconsultageneral.h"
+#include "inventory/posting/costpricechange.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/ui.h"
+
+namespace balemo::inventory {
+
+class TMassChangeForm : public ui::Form {
+ public:
+  ui::Panel pnl{this, "pnl"};
+  ui::Label lbllinea{&pnl, "lbllinea", "Linea"};
+  ui::DBLookupComboBox dbllinea{&pnl, "dbllinea"};
+  ui::Label lblsublinea{&pnl, "lblsublinea", "Sublinea"};
+  ui::DBLookupComboBox dblsublinea{&pnl, "dblsublinea"};
+  ui::Label lblmarca{&pnl, "lblmarca", "Marca"};
+  ui::DBLookupComboBox dblmarca{&pnl, "dblmarca"};
+  ui::Label lblproducto{&pnl, "lblproducto", "Producto"};
+  ui::Edit editart_codigo{&pnl, "editart_codigo"};
+  ui::Edit editart_descripcion{&pnl, "editart_descripcion"};
+  ui::Button UniButton2{&pnl, "UniButton2"};
+  ui::Label lblalmacen{&pnl, "lblalmacen", "Almacén(s)"};
+  ui::StringGrid sgAlmacen{&pnl, "sgAlmacen"};
+  ui::Button UniButton1{&pnl, "UniButton1"};
+  ui::Label lbltdo{&pnl, "lbltdo", "Tdo compra"};
+  ui::Edit edittdo_codigo{&pnl, "edittdo_codigo"};
+  ui::Label lblnumero{&pnl, "lblnumero", "No. compra"};
+  ui::Edit editnumero{&pnl, "editnumero"};
+  ui::Label lbltipo{&pnl, "lbltipo", ""};
+  ui::ComboBox cbtipo{&pnl, "cbtipo"};
+  ui::Label lblporciento{&pnl, "lblporciento", "%"};
+  ui::Edit editporciento{&pnl, "editporciento"};
+  ui::Label lblmonto{&pnl, "lblmonto", "Nuevo costo"};
+  ui::Edit editmonto{&pnl, "editmonto"};
+  ui::Button btnimprimir{this, "btnimprimir"};
+
+  core::Tfframeconsultageneral framearticulo{this, "framearticulo"};
+  core::Tfframeconsultageneral framealmacen{this, "framealmacen"};
+
+  void UniFormCreate();
+  void UniFormClose();
+  void dbllineaChange();
+  void editart_codigoExit();
+  void UniButton2Click();
+  void framearticulounibutton2Click();
+  void framearticulounibutton1Click();
+  void framearticuloUniDBGrid1DblClick();
+  // Adds the picked warehouse in the grid's empty last slot; the list stays shown.
+  void framealmacenunibutton2Click();
+  void framealmacenunibutton1Click() {}
+  void UniButton1Click();
+  void editporcientoExit();
+  void editmontoExit();
+  // Runs the change over the listed warehouses.
+  virtual void generarsolicitud() = 0;
+
+ protected:
+  TMassChangeForm(std::string name, std::string caption);
+
+  // Places the panel's rows; members add theirs after the article and after the values.
+  void PlaceCriteria(const std::function<void(ui::Layout&)>& afterProducto,
+                     const std::function<void(ui::Layout&)>& afterValores);
+  // A number box read as a number; a text that is no number is refused there.
+  double Valor(ui::Edit& box);
+  // What the panel says, typed; refuses a purchase number that is no number.
+  ChangeCriteria Criteria();
+  // The warehouses listed (the empty last slot is not one).
+  bool HayAlmacen() const { return sgAlmacen.RowCount() > 1; }
+  // The end of a failed run: the messages, in the order the user sees them.
+  void ShowFailure(const std::exception& e);
+
+ private:
+  void Reformat(ui::Edit& box);
+  std::string condicionAlmacen_;
+};
+
+}  // namespace balemo::inventory

@@ -1,0 +1,115 @@
+#include "inventory/posting/suggestedorder.h"
+
+#include <algorithm>
+
+#include "platform/db/connection.h"
+#include "platform/util/parse.h"
+
+namespace balemo::inventory {
+
+namespace {
+
+using util::IsBlank;
+using util::Trim;
+
+// "and <column> = :<param>" when the value is given.
+void AndEqual(db::Query& q, const std::string& column, const std::string& param, const std::string& value) {
+  if (IsBlank(value)) return;
+  q.SQL.Add("and " + column + " = :" + param);
+  q.ParamByName(param).SetAsString(Trim(value));
+}
+
+}  // namespace
+
+std::string CompaniasDelUsuario(const core::TUniMainModule& m) {
+  return IsBlank(m.gsciasusr) ? "(" + db::QuotedStr(m.gs_cia_codigo) + ")" : m.gsciasusr;
+}
+
+void AbrirPedidoSugerido(core::TUniMainModule& m, db::Query& q, const PedidoFiltro& f) {
+  const bool conCompania = !IsBlank(f.compania);
+  q.Close();
+  q.SQL.Clear();
+  q.ClearParams();
+  // Each part binds values of its own, so the server types every parameter from one column.
+  // The user's company list is made of quoted codes read from the database.
+  auto companias = [&](const std::string& column, const std::string& part) {
+    if (!conCompania) return "where " + column + " in " + CompaniasDelUsuario(m);
+    q.ParamByName("cia" + part).SetAsString(Trim(f.compania));
+    return "where " + column + " = :cia" + part;
+  };
+
+  q.SQL.Add(R"sql(
+    select t.*,
+           case when t.venta_diaria > 0 then t.existencia / t.venta_diaria
+                when t.existencia > 0 then cast(:dias_historia as double precision)
+                else 0 end dias_cobertura,
+           case when t.venta_diaria * cast(:dias_deseados as double precision) - t.existencia > 0
+                then t.venta_diaria * cast(:dias_deseados as double precision) - t.existencia
+                else 0 end cantidad_sugerida
+      from (select s.art_codigo, s.art_descripcion, s.art_referencia, s.existencia, s.ultimo_costo,
+                   coalesce(o.ordenadas, 0) ordenadas,
+                   coalesce(c.cantidad, 0) compradas,
+                   case when v.art_codigo is null then 0 else coalesce(v.cantidad, 0) end vendidas,
+                   case when v.art_codigo is null then 0
+                        else cast(coalesce(v.cantidad, 0) as double precision) / cast(:dias_historia as double precision) end venta_diaria
+              from (select ara.art_codigo, max(ara.art_descripcion) art_descripcion,
+                           max(ara.art_referencia) art_referencia, sum(ara.ara_existencia) existencia,
+                           max(ara.ara_ultimo_costo) ultimo_costo
+                      from viewarticulos_almacen ara)sql");
+  if (!IsBlank(f.suplidor)) {
+    // Joined within the company, so an article bought in two companies is not counted twice.
+    q.SQL.Add(R"sql(
+                           inner join viewarticulo_suplidor asu
+                              on ara.cia_codigo = asu.cia_codigo and ara.art_codigo = asu.art_codigo
+                             and asu.sup_codigo = :sup)sql");
+    q.ParamByName("sup").SetAsString(Trim(f.suplidor));
+  }
+  q.SQL.Add(companias("ara.cia_codigo", "_s"));
+  AndEqual(q, "ara.alm_codigo", "alm", f.almacen);
+  AndEqual(q, "ara.art_codigo", "art", f.articulo);
+  AndEqual(q, "ara.lin_codigo", "lin", f.linea);
+  AndEqual(q, "ara.sbl_codigo", "sbl", f.sublinea);
+  AndEqual(q, "ara.mar_codigo", "mar", f.marca);
+  q.SQL.Add("group by ara.art_codigo) s");
+
+  // Still open on purchase orders, whatever the location, warehouse or dates.
+  q.SQL.Add("left join (select art_codigo, sum(dti_cantidad_pendiente) ordenadas");
+  q.SQL.Add("             from vieworden_compra_detalle");
+  q.SQL.Add(companias("cia_codigo", "_o"));
+  AndEqual(q, "art_codigo", "art_o", f.articulo);
+  q.SQL.Add("and dti_cantidad_pendiente > 0 and tri_estado in ('P','A')");
+  q.SQL.Add("group by art_codigo) o on o.art_codigo = s.art_codigo");
+
+  // Bought in the window: posted purchases only.
+  q.SQL.Add("left join (select art_codigo, sum(dti_cantidad) cantidad");
+  q.SQL.Add("             from vwtransacciones_inv_detalle");
+  q.SQL.Add(companias("cia_codigo", "_c"));
+  AndEqual(q, "loc_codigo", "loc_c", f.localidad);
+  AndEqual(q, "art_codigo", "art_c", f.articulo);
+  q.SQL.Add("and tri_fecha between :inicio_c and :fin_c and tri_estado = 'A'");
+  AndEqual(q, "alm_codigo", "alm_c", f.almacen);
+  AndEqual(q, "sup_codigo", "sup_c", f.suplidor);
+  q.SQL.Add("and tdo_tipo = 'CO'");
+  q.SQL.Add("group by art_codigo) c on c.art_codigo = s.art_codigo");
+
+  // Sold in the window: posted invoices only.
+  q.SQL.Add("left join (select art_codigo, sum(dfa_cantidad) cantidad");
+  q.SQL.Add("             from vwfacturas_detalle");
+  q.SQL.Add(companias("cia_codigo", "_v"));
+  AndEqual(q, "loc_codigo", "loc_v", f.localidad);
+  AndEqual(q, "art_codigo", "art_v", f.articulo);
+  q.SQL.Add("and fac_estado = 'A' and fac_fecha between :inicio_v and :fin_v");
+  q.SQL.Add("group by art_codigo) v on v.art_codigo = s.art_codigo) t");
+  q.SQL.Add("order by t.art_codigo");
+
+  for (const char* part : {"_c", "_v"}) {
+    q.ParamByName(std::string("inicio") + part).SetAsDateTime(f.inicio);
+    q.ParamByName(std::string("fin") + part).SetAsDateTime(f.fin);
+  }
+  // A window of no days counts as one, so the daily sale is always defined.
+  q.ParamByName("dias_historia").SetAsFloat(std::max(f.diasHistoria, 1.0));
+  q.ParamByName("dias_deseados").SetAsFloat(f.diasDeseados);
+  q.Open();
+}
+
+}  // namespace balemo::inventory

@@ -1,0 +1,306 @@
+#include "inventory/posting/upedidosugerido.h"
+
+#include <tuple>
+
+#include "core/services_internal.h"
+#include "core/uunimainmodule.h"
+#include "inventory/posting/criteriafields.h"
+#include "platform/report/query_rows.h"
+#include "platform/report/report.h"
+#include "platform/ui/layout.h"
+#include "platform/util/format.h"
+#include "platform/util/parse.h"
+
+namespace balemo::inventory {
+
+namespace {
+
+using util::IsBlank;
+using util::Trim;
+
+core::TUniMainModule& m() { return core::UniMainModule(); }
+
+std::string NumberMask() { return m().gsFormat.empty() ? "#,0.00" : m().gsFormat; }
+
+struct Column {
+  const char *field, *title;
+  int width;       // pixels on the screen
+  double mmWidth;  // millimetres in the export
+  bool number;
+};
+constexpr Column kColumns[] = {
+    {"art_codigo", "Código", 90, 22, false},         {"art_descripcion", "Descripción", 220, 50, false},
+    {"art_referencia", "Referencia", 90, 22, false}, {"existencia", "Existencia", 80, 20, true},
+    {"ultimo_costo", "Ultimo costo", 90, 22, true},  {"ordenadas", "Ordenadas", 80, 20, true},
+    {"compradas", "Compradas", 80, 20, true},        {"vendidas", "Vendidas", 80, 20, true},
+    {"venta_diaria", "Vta por día", 80, 20, true},   {"dias_cobertura", "Cobertura(días)", 90, 22, true},
+    {"cantidad_sugerida", "Sugerido", 80, 20, true},
+};
+
+}  // namespace
+
+Tfpedidosugerido& fpedidosugerido() { return ui::GetFormInstance<Tfpedidosugerido>(); }
+
+Tfpedidosugerido::Tfpedidosugerido() : Form("fpedidosugerido") {
+  SetCaption("Pedido sugerido");
+  SetClientSize(1100, 640);
+  core::TUniMainModule& mm = m();
+  qrycompanias.SetConnection(&mm.dbConnection);
+  qrysugerido.SetConnection(&mm.dbConnection);
+
+  pnlfiltro.SetCaption("Filtro");
+  pnlfiltro.SetCollapsible(true);
+  pnlfiltro.SetAlign(ui::Align::Top);
+  ui::Layout rows({.top = 30, .labelWidth = 110, .controlWidth = 260});
+  rows.Row(lblcompania, dblcompania).Row(lbllinea, dbllinea).Row(lblsublinea, dblsublinea);
+  rows.Row(lblmarca, dblmarca);
+  rows.NextColumn();
+  for (auto [label, code, name, button] :
+       {std::tuple{&lblproducto, &editart_codigo, &editart_descripcion, &btnarticulo},
+        {&lblsuplidor, &editsup_codigo, &editsuplidor, &btnsuplidor},
+        {&lblalmacen, &editalm_codigo, &editAlmacen, &btnalmacen},
+        {&lbllocalidad, &editloc_codigo, &editlocalidad, &btnlocalidad}}) {
+    rows.Row(*label, *code, 90).Beside(*name, 200).Beside(*button, 30);
+    name->SetReadOnly(true);
+    button->SetIcon("search");
+  }
+  rows.NextColumn();
+  rows.Row(lblinicio, dtpinicio, 120).Row(lblfin, dtpfin, 120);
+  rows.Row(lbldiaantiguedad, editdiaantiguedad, 80).Row(lbldiasProyectados, editdiasProyectados, 80);
+  rows.NextColumn();
+  rows.Row(rgordenar, 200, 56);
+  rows.Row(btnbuscar, 100).Beside(btngrabar, 100);
+  rows.Row(btnorden, 206);
+  pnlfiltro.SetBounds(0, 0, 1100, rows.Top() + 10);
+  for (ui::Edit* e : {&editdiaantiguedad, &editdiasProyectados}) e->SetNumeric(true);
+  rgordenar.SetItems({"Código", "Descripción"});
+  rgordenar.SetItemIndex(1);
+  btngrabar.SetEnabled(false);
+  btnorden.SetEnabled(false);
+
+  struct List {
+    ui::DBLookupComboBox* combo;
+    db::Query* query;
+    const char *key, *list;
+  };
+  for (const List& l : {List{&dblcompania, &qrycompanias, "CIA_CODIGO", "codigo_descripcion"},
+                        List{&dbllinea, &mm.qrylineas, "LIN_CODIGO", "LIN_DESCRIPCION"},
+                        List{&dblsublinea, &mm.qrysublineas, "SBL_CODIGO", "SBL_DESCRIPCION"},
+                        List{&dblmarca, &mm.qrymarcas, "MAR_CODIGO", "MAR_DESCRIPCION"}}) {
+    l.combo->SetListSource(l.query);
+    l.combo->SetKeyField(l.key);
+    l.combo->SetListField(l.list);
+  }
+
+  dbgrid.SetAlign(ui::Align::Client);
+  dbgrid.SetBounds(0, pnlfiltro.Height(), 1100, 640 - pnlfiltro.Height());
+  dbgrid.SetDataSource(&qrysugerido);
+  for (const Column& c : kColumns) {
+    ui::GridColumn& col = dbgrid.AddColumn(c.field, c.title, c.width);
+    if (c.number) col.Format = core::detail::MaskFormatter(NumberMask());
+  }
+  // Stock on hand in blue, open orders in yellow, coverage red when none is left and green otherwise.
+  dbgrid.Column("existencia")->Colors = [](const db::Value& v) {
+    return v.AsFloat() > 0 ? ui::CellColors{"#005ab5", "#ffffff"} : ui::CellColors{};
+  };
+  dbgrid.Column("ordenadas")->Colors = [](const db::Value& v) {
+    return v.AsFloat() > 0 ? ui::CellColors{"#ffff00", ""} : ui::CellColors{};
+  };
+  dbgrid.Column("dias_cobertura")->Colors = [](const db::Value& v) {
+    return ui::CellColors{v.AsFloat() <= 0 ? "#ff0000" : "#008000", "#ffffff"};
+  };
+
+  struct Picker {
+    core::Tfframeconsultageneral* frame;
+    const char *title, *table, *code, *description, *status, *extra;
+  };
+  for (const Picker& p :
+       {Picker{&framearticulo, "Productos", "articulos", "art_codigo", "art_descripcion", "art_estado",
+               "art_referencia Referencia"},
+        {&framesuplidor, "Suplidores", "suplidores", "sup_codigo", "sup_nombre", "", ""},
+        {&framelocalidad, "Localidades", "localidades", "loc_codigo", "loc_descripcion", "", ""},
+        {&framealmacen, "Almacenes", "almacenes", "alm_codigo", "alm_descripcion", "", ""}}) {
+    p.frame->lbltitulo.SetCaption(p.title);
+    p.frame->aTabla = p.table;
+    p.frame->aCampoCodigo = p.code;
+    p.frame->aCampoDescripcion = p.description;
+    p.frame->aCampoEstado = p.status;
+    p.frame->aCampo3 = p.extra;
+    p.frame->SetBounds(10, pnlfiltro.Height() + 10, 520, 420);
+  }
+
+  OnCreate = ui::Bind(this, &Tfpedidosugerido::UniFormCreate);
+  OnClose = [this](ui::Control&, ui::CloseAction&) { UniFormClose(); };
+  dbllinea.OnChange = ui::Bind(this, &Tfpedidosugerido::dbllineaChange);
+  editart_codigo.OnExit = ui::Bind(this, &Tfpedidosugerido::editart_codigoExit);
+  editsup_codigo.OnExit = ui::Bind(this, &Tfpedidosugerido::editsup_codigoExit);
+  editalm_codigo.OnExit = ui::Bind(this, &Tfpedidosugerido::editalm_codigoExit);
+  editloc_codigo.OnExit = ui::Bind(this, &Tfpedidosugerido::editloc_codigoExit);
+  struct Pickup {
+    ui::Button* button;
+    core::Tfframeconsultageneral* frame;
+    ui::Edit *code, *name;
+  };
+  for (const Pickup& p : {Pickup{&btnarticulo, &framearticulo, &editart_codigo, &editart_descripcion},
+                          {&btnsuplidor, &framesuplidor, &editsup_codigo, &editsuplidor},
+                          {&btnalmacen, &framealmacen, &editalm_codigo, &editAlmacen},
+                          {&btnlocalidad, &framelocalidad, &editloc_codigo, &editlocalidad}}) {
+    p.button->OnClick = [this, p](ui::Control&) { Pick(*p.frame); };
+    p.frame->unibutton2.OnClick = [this, p](ui::Control&) { Picked(*p.frame, *p.code, *p.name); };
+    p.frame->unibutton1.OnClick = [this, p](ui::Control&) { ClosePicker(*p.frame); };
+  }
+  btnbuscar.OnClick = ui::Bind(this, &Tfpedidosugerido::btnbuscarClick);
+  btngrabar.OnClick = ui::Bind(this, &Tfpedidosugerido::btngrabarClick);
+}
+
+void Tfpedidosugerido::UniFormCreate() {
+  core::TUniMainModule& mm = m();
+  // Only the companies the user may work in are offered.
+  qrycompanias.Close();
+  qrycompanias.SQL.SetText(
+      "select c.cia_codigo, '[' || c.cia_codigo || '] ' || coalesce(c.cia_descripcion, '') codigo_descripcion"
+      " from companias c where c.cia_codigo in " +
+      CompaniasDelUsuario(mm) + " order by c.cia_codigo");
+  qrycompanias.Open();
+  mm.Openquery(mm.qrylineas);
+  mm.Openquery(mm.qrymarcas);
+  mm.qrysublineas.Close();
+  for (auto* f : {&framesuplidor, &framelocalidad, &framealmacen}) f->OpenConsulta();
+  const DateTime hoy = core::detail::FechaOrThrow(mm.GetFechaActual());
+  for (ui::DateEdit* e : {&dtpinicio, &dtpfin}) e->SetDate(hoy.Year(), hoy.Month(), hoy.Day());
+}
+
+void Tfpedidosugerido::UniFormClose() {
+  for (auto* f : {&framearticulo, &framesuplidor, &framelocalidad, &framealmacen}) f->qryConsulta.Close();
+}
+
+void Tfpedidosugerido::dbllineaChange() { OpenSublines(dbllinea); }
+
+void Tfpedidosugerido::editart_codigoExit() { ShowArticleName(editart_codigo, editart_descripcion); }
+
+void Tfpedidosugerido::editsup_codigoExit() {
+  editsuplidor.Clear();
+  const std::string codigo = Trim(editsup_codigo.Text());
+  if (!codigo.empty()) editsuplidor.SetText(m().buscarSTR("suplidores", "sup_codigo", codigo, "sup_nombre"));
+}
+
+void Tfpedidosugerido::editalm_codigoExit() {
+  editAlmacen.Clear();
+  const std::string codigo = Trim(editalm_codigo.Text());
+  if (!codigo.empty())
+    editAlmacen.SetText(m().buscarSTR("almacenes", "alm_codigo", codigo, "alm_descripcion"));
+}
+
+void Tfpedidosugerido::editloc_codigoExit() {
+  editlocalidad.Clear();
+  const std::string codigo = Trim(editloc_codigo.Text());
+  if (!codigo.empty()) editlocalidad.SetText(m().b_localidad(codigo));
+}
+
+void Tfpedidosugerido::Pick(core::Tfframeconsultageneral& frame) {
+  dbgrid.Hide();
+  if (&frame == &framearticulo) frame.OpenConsulta();
+  frame.Show();
+}
+
+void Tfpedidosugerido::Picked(core::Tfframeconsultageneral& frame, ui::Edit& code, ui::Edit& name) {
+  frame.unibutton2Click();
+  code.SetText(frame.qryConsulta.FieldByName("codigo").AsString());
+  name.SetText(frame.qryConsulta.FieldByName("descripcion").AsString());
+  dbgrid.Show();
+}
+
+void Tfpedidosugerido::ClosePicker(core::Tfframeconsultageneral& frame) {
+  frame.unibutton1Click();
+  dbgrid.Show();
+}
+
+double Tfpedidosugerido::Days(ui::Edit& box) {
+  const auto v = util::ParseAmount(Trim(box.Text()));
+  if (!v) ui::Refuse(box, "dias no validos: " + box.Text());
+  return *v;
+}
+
+void Tfpedidosugerido::btnbuscarClick() {
+  core::TUniMainModule& mm = m();
+  const auto inicio = dtpinicio.AsDateTime();
+  const auto fin = dtpfin.AsDateTime();
+  if (!inicio) ui::Refuse(dtpinicio, "Desde fecha: fecha no valida");
+  if (!fin) ui::Refuse(dtpfin, "Hasta fecha: fecha no valida");
+  // The typed day counts are checked before anything is replaced.
+  if (!editdiasProyectados.Text().empty()) Days(editdiasProyectados);
+  btnbuscar.SetEnabled(false);
+  btngrabar.SetEnabled(false);
+  btnorden.SetEnabled(false);
+  const long long historia = fin->DayNumber() - inicio->DayNumber();
+  editdiaantiguedad.SetText(std::to_string(historia));
+  if (editdiasProyectados.Text().empty()) editdiasProyectados.SetText(editdiaantiguedad.Text());
+
+  PedidoFiltro f;
+  f.compania = dblcompania.KeyValue();
+  f.linea = dbllinea.KeyValue();
+  f.sublinea = dblsublinea.KeyValue();
+  f.marca = dblmarca.KeyValue();
+  f.articulo = editart_codigo.Text();
+  f.suplidor = editsup_codigo.Text();
+  f.almacen = editalm_codigo.Text();
+  f.localidad = editloc_codigo.Text();
+  f.inicio = *inicio;
+  f.fin = *fin;
+  f.diasHistoria = static_cast<double>(historia);
+  f.diasDeseados = Days(editdiasProyectados);
+  try {
+    AbrirPedidoSugerido(mm, qrysugerido, f);
+  } catch (...) {
+    btnbuscar.SetEnabled(true);
+    throw;
+  }
+  btnbuscar.SetEnabled(true);
+  if (qrysugerido.IsEmpty()) ui::Refuse(mm.mensajesistema("no hay registros"));
+  dbgrid.SetPageSize(0);
+  btngrabar.SetEnabled(true);
+  btnorden.SetEnabled(true);
+  pnlfiltro.SetCollapsed(true);
+}
+
+std::vector<std::string> Tfpedidosugerido::TitleLines() const {
+  std::vector<std::string> lines{" Pedido sugerido"};
+  for (const auto& [caption, name] :
+       {std::pair{"Localidad: ", &editlocalidad}, {"Almacén: ", &editAlmacen}, {"Suplidor: ", &editsuplidor}})
+    if (!IsBlank(name->Text())) lines.push_back(caption + name->Text());
+  lines.push_back("Desde el " + dtpinicio.Text() + " hasta el " + dtpfin.Text());
+  lines.push_back("Días de historia: " + editdiaantiguedad.Text() +
+                  ". Días deseados: " + editdiasProyectados.Text());
+  return lines;
+}
+
+void Tfpedidosugerido::BuildExport(report::Report& r) const {
+  r.name = "pedido sugerido";
+  r.page = report::PageSetup::LetterLandscape();
+  double top = 0;
+  for (const std::string& line : TitleLines()) {
+    r.title.AddLabel(line, 0, top, 200, 5);
+    top += 5;
+  }
+  double left = 0;
+  for (const Column& c : kColumns) {
+    // Under the title lines, not in a page header, which the sheet would put first.
+    auto& title = r.title.AddLabel(c.title, left, top + 2, c.mmWidth, 5).Bold();
+    auto& field = r.detail.AddField(c.field, left, 0, c.mmWidth, 5);
+    if (c.number) {
+      title.Right();
+      field.Mask(NumberMask()).Right();
+    }
+    left += c.mmWidth + 1;
+  }
+}
+
+void Tfpedidosugerido::btngrabarClick() {
+  report::QueryRows rows(qrysugerido);
+  report::Report r;
+  BuildExport(r);
+  r.SetData(&rows);
+  m().imprimirPDF(r, true);
+}
+
+}  // namespace balemo::inventory
