@@ -121,3 +121,8 @@ INSERT INTO medios_transporte (cia_codigo, mtr_codigo, mtr_descripcion) VALUES (
 INSERT INTO choferes (cia_codigo, cho_codigo, cho_nombres) VALUES ('01', 'CH1', 'Pedro Almonte');
 INSERT INTO articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia, ara_costo_promedio)
   VALUES ('01', '01', '01', 'NEV-10', 20, 18000), ('01', '01', '01', 'EST-4', 20, 9500);
+-- A merchandise requisition type, for "Requisición de mercancía".
+INSERT INTO tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_entrada_salida, tdo_ediario_banco,
+                              tdo_afecta_existencia, tdo_afecta_costo, tdo_requiere_revision, tdo_autorizar_imprimir,
+                              tdo_ind_logo, tdo_formato_impresion, tdo_estado)
+  VALUES ('01', 'RQ', 'Requisición de mercancía', 'RM', 'E', 'N', 'N', 'N', 'N', 'N', 'N', 'C', 'A');
