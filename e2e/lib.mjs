@@ -4,6 +4,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
 
 export const BASE = process.env.BALEMO_URL || 'http://127.0.0.1:8076';
@@ -86,15 +87,26 @@ export async function openInventoryProcess(page, caption) {
   await page.locator('.tree-text:visible', { hasText: new RegExp(`^${caption}$`) }).first().click();
 }
 
-// Presses a document form's "Grabar", expects the saved message, closes it and
-// gives the document's number.
-export async function saveDocument(page, form) {
+// Clicks "Grabar" of a document form, checks the answer and closes it; the
+// number the form then shows.
+export async function saveDocument(page, form, message = 'transaccion grabada correctamente') {
   await form.locator('[data-name="btngrabar"]').click();
   const dlg = page.locator('.dlg');
   await dlg.waitFor();
-  const text = await dlg.locator('.dlg-text').textContent();
-  if (text !== 'transaccion grabada correctamente') throw new Error(`not saved: ${text}`);
+  assert.equal(await dlg.locator('.dlg-text').textContent(), message);
   await dlg.getByRole('button').first().click();
   await dlg.waitFor({ state: 'detached' });
   return form.locator('[data-name="edittri_codigo"] input').inputValue();
+}
+
+// Clicks "Imprimir" of a document form and checks that the preview serves a PDF.
+export async function printDocument(page, form) {
+  await form.locator('[data-name="UniButton8"]').click();
+  const frame = control(page, 'urlframeimpresion').locator('iframe');
+  await frame.waitFor();
+  await page.waitForFunction(() => /_report_\d{6}_\d{6}(_\d+)?\.pdf$/.test(
+    document.querySelector('[data-name="urlframeimpresion"] iframe')?.getAttribute('src') || ''));
+  const res = await page.request.get(new URL(await frame.getAttribute('src'), page.url()).href);
+  assert.equal(res.status(), 200);
+  assert.equal((await res.body()).subarray(0, 5).toString(), '%PDF-');
 }

@@ -130,3 +130,8 @@ INSERT INTO tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,
          ('01', 'CP', 'Cambio de precio', 'AJ', 'E', 'E', 'N', 'N', 'N', 'N', 'N', 'M', 'A');
 UPDATE parametros_inv SET par_tdo_ajuste_costos = 'CC', par_tdo_ajuste_precios = 'CP' WHERE cia_codigo = '01';
 INSERT INTO usuarios_almacenes (cia_codigo, usr_codigo, alm_codigo) VALUES ('01', 'DEMO', '01'), ('01', 'DEMO', '02');
+-- A merchandise requisition type, for "Requisición de mercancía".
+INSERT INTO tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_entrada_salida, tdo_ediario_banco,
+                              tdo_afecta_existencia, tdo_afecta_costo, tdo_requiere_revision, tdo_autorizar_imprimir,
+                              tdo_ind_logo, tdo_formato_impresion, tdo_estado)
+  VALUES ('01', 'RQ', 'Requisición de mercancía', 'RM', 'E', 'N', 'N', 'N', 'N', 'N', 'N', 'C', 'A');

@@ -152,7 +152,7 @@ TDocumentForm::TDocumentForm(std::string name, const std::string& caption)
   frametrs.UniButton2.OnClick = ui::Bind(this, &TDocumentForm::frametrsUniButton2Click);
   frametrs.UniButton3.OnClick = [this](ui::Control&) {
     frametrs.UniButton3Click();
-    SetClientSize(kClientWidth, kClientHeight);
+    RestoreSize();
   };
   btngrabar.OnClick = ui::Bind(this, &TDocumentForm::btngrabarClick);
   UniButton8.OnClick = ui::Bind(this, &TDocumentForm::UniButton8Click);
@@ -401,7 +401,7 @@ void TDocumentForm::editart_codigoExit() {
   }
   editart_descripcion.SetText(a.FieldByName("art_descripcion").AsString() + " " +
                               a.FieldByName("art_referencia").AsString());
-  Put(editdti_costo, costo_, m().getcostoactual(Trim(editalm_codigo.Text()), codigo));
+  Put(editdti_costo, costo_, ArticleCost(Trim(editalm_codigo.Text()), codigo));
   itemCodigo_ = codigo;
 }
 
@@ -514,7 +514,13 @@ void TDocumentForm::gettotales() {
     tricostoneto += l.CostoNeto();
   }
   tricostoneto = RoundCents(tricostoneto);
-  edittotal.SetText(Fmt(tricostoneto));
+  ShowTotals();
+}
+
+void TDocumentForm::ShowTotals() { edittotal.SetText(Fmt(tricostoneto)); }
+
+double TDocumentForm::ArticleCost(const std::string& alm, const std::string& art) {
+  return m().getcostoactual(alm, art);
 }
 
 void TDocumentForm::UniButton9Click() {
@@ -557,15 +563,20 @@ void TDocumentForm::framearticuloUniButton2Click() {
 void TDocumentForm::UniButton4Click() {
   frametrs.aCondicion = PickerCondition() + " and loc_codigo = " + db::QuotedStr(DocumentLocation());
   frametrs.aTriTipo = Rules().triTipo;
-  // The picker is larger than the form: the form grows while it is shown.
-  SetClientSize(std::max(kClientWidth, frametrs.Left() + frametrs.Width() + 3),
-                std::max(kClientHeight, frametrs.Top() + frametrs.Height() + 3));
-  frametrs.Show();
+  ShowOver(frametrs);
 }
+
+void TDocumentForm::ShowOver(ui::Control& frame) {
+  SetClientSize(std::max(kClientWidth, frame.Left() + frame.Width() + 3),
+                std::max(kClientHeight, frame.Top() + frame.Height() + 3));
+  frame.Show();
+}
+
+void TDocumentForm::RestoreSize() { SetClientSize(kClientWidth, kClientHeight); }
 
 void TDocumentForm::frametrsUniButton2Click() {
   frametrs.UniButton2Click();
-  SetClientSize(kClientWidth, kClientHeight);
+  RestoreSize();
   db::Query& t = frametrs.qrytransacciones;
   if (!t.Active() || t.IsEmpty()) return;
   const std::string numero = std::to_string(t.FieldByName("tri_codigo").AsInteger());
@@ -671,9 +682,7 @@ void TDocumentForm::UniButton8Click() {
 // Letter width, half a page high unless the type prints on a full one; the
 // company and location names only where the paper does not carry them; costs
 // only for types that affect cost.
-void TDocumentForm::LayoutReport(report::Report& r, const PrintPlan& plan) {
-  using report::Align;
-  using report::LineStyle;
+double TDocumentForm::LayoutPage(report::Report& r, const PrintPlan& plan) {
   r.name = Caption();
   r.page = report::PageSetup::Custom(215.9, report::Inches(plan.heightInches));
   r.page.SetMargins(6.35);
@@ -684,8 +693,16 @@ void TDocumentForm::LayoutReport(report::Report& r, const PrintPlan& plan) {
   ph.AddField("loc_direccion", 0, 11, kWidth, 5).Center();
   ph.AddLabel("Telefono:", 70, 16, 20, 5);
   ph.AddField("loc_telefono", 90, 16, 50, 5);
-  ph.AddField("tdo_descripcion", 0, 22, kWidth, 6).Center().Bold().Underline();
   ph.AddSystem(report::SystemValue::PrintDateTime, kWidth - 45, 0, 45, 5).Right().Size(7);
+  return kWidth;
+}
+
+void TDocumentForm::LayoutReport(report::Report& r, const PrintPlan& plan) {
+  using report::Align;
+  using report::LineStyle;
+  const double kWidth = LayoutPage(r, plan);
+  auto& ph = r.pageHeader;
+  ph.AddField("tdo_descripcion", 0, 22, kWidth, 6).Center().Bold().Underline();
   for (const char* name : {"cia_descripcion", "loc_descripcion"}) r.Find(name).visible = plan.showNames;
 
   auto& g = r.AddGroup("tri_codigo");

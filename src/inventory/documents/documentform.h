@@ -163,6 +163,10 @@ class TDocumentForm : public ui::Form {
   virtual void CheckSave(const DocumentDraft& draft) {}
   // The print layout over qrybuscatransaccion; the default is the adjustments'.
   virtual void LayoutReport(report::Report& r, const PrintPlan& plan);
+  // The page every member's print shares (Letter width, the plan's height,
+  // the company, location, address, phone and print time above); returns
+  // the width between the margins.
+  double LayoutPage(report::Report& r, const PrintPlan& plan);
   // Whether a print marks the document printed (tri_ind_impresa). Such a
   // print runs in its own transaction: a refusal or a failure marks nothing.
   virtual bool MarksPrinted() const { return false; }
@@ -184,6 +188,15 @@ class TDocumentForm : public ui::Form {
   // tables: save, reload and the print's checks go through it. Such a member
   // does not mark prints (MarksPrinted writes transacciones_inv).
   virtual DocumentStore* OwnStore() { return nullptr; }
+  // The footer's figure once the totals are summed; the default shows the document total.
+  virtual void ShowTotals();
+  // The unit cost a looked-up article starts with; the default is its cost in the warehouse.
+  virtual double ArticleCost(const std::string& alm, const std::string& art);
+
+  // A search frame larger than the form: the form grows while it is shown,
+  // and takes its own size again afterwards.
+  void ShowOver(ui::Control& frame);
+  void RestoreSize();
 
   // Puts other lines in place of those on screen (an import), with their totals.
   void ReplaceLines(std::vector<DocumentLine> lines);

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "inventory/documents/documentfilters.h"
 #include "platform/ui/layout.h"
@@ -14,7 +15,9 @@ using core::UniMainModule;
 
 namespace {
 
-constexpr int kWidth = 900, kFilterHeight = 250, kGridHeight = 300;
+constexpr int kWidth = 900, kGridHeight = 300;
+// The filter panel's title bar and the space below its last row.
+constexpr int kPanelMargin = 44;
 // The status letter each choice of cbStatus keeps; "Todas" keeps none.
 constexpr const char* kStatusLetter[] = {"", "P", "A", "R"};
 
@@ -27,16 +30,18 @@ DocumentSearchFrame::DocumentSearchFrame(ui::Control* parent, std::string instan
       companias_(&UniMainModule().dbConnection),
       search_(search) {
   core::TUniMainModule& m = UniMainModule();
-  SetBounds(0, 0, kWidth, kFilterHeight + kGridHeight + 50);
   SetColor("#ffffff");
   pnlfiltro.SetCollapsible(true);
-  pnlfiltro.SetBounds(0, 0, kWidth, kFilterHeight);
   ui::Layout rows({.labelWidth = 100, .controlWidth = 300});
   rows.Row(lblcompania, dblcompania).Row(lbldivision, dbldivision).Row(lbllocalidad, dbllocalidad);
   if (search_.supplier) rows.Row(lblsuplidor, editsuplidor);
   rows.Row(lblinicio, dtpinicio, 140).Row(lblfin, dtpfin, 140);
   if (search_.statusColumn) rows.Row(lblstatus, cbStatus, 160);
   rows.Gap().Row(UniButton1, 120, 32);
+  // The panel holds the rows the member uses; the grid and the buttons follow it.
+  const int filterHeight = rows.Top() + kPanelMargin;
+  SetBounds(0, 0, kWidth, filterHeight + kGridHeight + 50);
+  pnlfiltro.SetBounds(0, 0, kWidth, filterHeight);
   UniButton1.SetIcon("search");
   for (ui::Control* c : std::initializer_list<ui::Control*>{&lblsuplidor, &editsuplidor})
     c->SetVisible(search_.supplier);
@@ -57,13 +62,14 @@ DocumentSearchFrame::DocumentSearchFrame(ui::Control* parent, std::string instan
   ListOf(dblcompania, companias_, "cia_codigo", "cia_descripcion");
   ListOf(dbllocalidad, m.qrylocalidadesusuario, "loc_codigo", "loc_descripcion");
 
-  frasuplidor.SetBounds(rows.Right() + 20, 0, 480, kFilterHeight - 30);
+  frasuplidor.SetBounds(rows.Right() + 20, 0, 480, filterHeight - 30);
 
-  UniDBGrid1.SetBounds(0, kFilterHeight + 6, kWidth, kGridHeight);
+  UniDBGrid1.SetBounds(0, filterHeight + 6, kWidth, kGridHeight);
   UniDBGrid1.SetDataSource(&results_);
   UniDBGrid1.SetPageSize(100);
   for (const SearchColumn& c : search_.columns) UniDBGrid1.AddColumn(c.field, c.title, c.width);
-  const int barTop = kFilterHeight + kGridHeight + 12;
+  UniDBGrid1.SetColumnFormat(search_.dateColumn, core::detail::MaskFormatter("dd/mm/yyyy"));
+  const int barTop = filterHeight + kGridHeight + 12;
   UniButton2.SetCaption(search_.aceptar);
   UniButton2.SetIcon("ok");
   UniButton2.SetBounds(kWidth - 216, barTop, 110, 32);

@@ -4,6 +4,7 @@
 #include "inventory/documents/uajustesdeinventario.h"
 #include "inventory/documents/udivisiondeproductos.h"
 #include "inventory/documents/uentradaporincaute.h"
+#include "inventory/documents/urequisiciondeinventario.h"
 #include "inventory/documents/utransferenciadeinventario.h"
 #include "inventory/documents/utransferenciadeinventarioporreevaluacion.h"
 
@@ -13,6 +14,8 @@ void RegisterInventoryDocumentForms() {
   core::RegisterMenuTarget("fajustesdeinventario", []() -> ui::Form& { return fajustesdeinventario(); });
   core::RegisterMenuTarget("fdivisiondeproductos", []() -> ui::Form& { return fdivisiondeproductos(); });
   core::RegisterMenuTarget("fentradaporincaute", []() -> ui::Form& { return fentradaporincaute(); });
+  core::RegisterMenuTarget("frequisiciondeinventario",
+                           []() -> ui::Form& { return frequisiciondeinventario(); });
   core::RegisterMenuTarget("ftransferenciadeinventario",
                            []() -> ui::Form& { return ftransferenciadeinventario(); });
   core::RegisterMenuTarget("ftransferenciadeinventarioporreevaluacion",

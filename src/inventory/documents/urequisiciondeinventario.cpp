@@ -1,0 +1,180 @@
+#include "inventory/documents/urequisiciondeinventario.h"
+
+#include <initializer_list>
+
+#include "core/uunimainmodule.h"
+#include "platform/util/format.h"
+#include "platform/util/parse.h"
+
+namespace balemo::inventory {
+
+using util::IsBlank;
+using util::Trim;
+
+namespace {
+
+enum Column { kCodigo = 0, kDescripcion, kCantidad, kColumns };
+
+}  // namespace
+
+Tfrequisiciondeinventario& frequisiciondeinventario() {
+  return ui::GetFormInstance<Tfrequisiciondeinventario>();
+}
+
+Tfrequisiciondeinventario::Tfrequisiciondeinventario()
+    : TDocumentForm("frequisiciondeinventario", "Requisición de inventario"), store_(m()) {
+  // No reference, debit/credit concept, status word, cost or line total.
+  for (ui::Control* c : std::initializer_list<ui::Control*>{
+           &lblreferencia, &edittri_referencia, &lblconceptodc, &dblconceptodc, &editestado, &lblcosto,
+           &lbltotal, &editdti_costo, &editdti_total})
+    c->Hide();
+  UniButton9.SetCaption("Nueva");
+  lbltotalgeneral.SetCaption("Item(s)");
+  editart_codigo.SetClearButton(true);
+  editdti_cantidad.SetClearButton(true);
+  sgdetalle.SetColCount(kColumns);
+  framerequisiciones.SetLeft(3);
+  framerequisiciones.SetTop(3);
+  framerequisiciones.SetCssClass("over");
+
+  UniButton4.OnClick = ui::Bind(this, &Tfrequisiciondeinventario::UniButton4Click);
+  framerequisiciones.UniButton2.OnClick =
+      ui::Bind(this, &Tfrequisiciondeinventario::framerequisicionesUniButton2Click);
+  framerequisiciones.UniButton3.OnClick = [this](ui::Control&) {
+    framerequisiciones.UniButton3Click();
+    RestoreSize();
+  };
+  editart_codigo.OnExit = ui::Bind(this, &Tfrequisiciondeinventario::editart_codigoExit);
+  editdti_cantidad.OnKeyDown = ui::BindKey(this, &Tfrequisiciondeinventario::editdti_cantidadKeyDown);
+  OnClose = [this](ui::Control&, ui::CloseAction& action) {
+    framerequisiciones.qryrequisiciones.Close();
+    m().enablecialoc();
+    action = ui::CloseAction::Hide;
+  };
+}
+
+// No concept and no split: the rules only name the kind, which requisitions lack.
+DocumentRules Tfrequisiciondeinventario::Rules() const {
+  DocumentRules r;
+  r.conceptRequired = false;
+  return r;
+}
+
+void Tfrequisiciondeinventario::PrepareTypes(db::Query& q) {
+  q.SQL.SetText(R"sql(
+    select *,
+           concat(tdo_descripcion,' (',tdo_codigo,')') tdo_descripcion_codigo
+      from tipos_documentos
+     where cia_codigo = :cia_codigo
+       and tdo_tipo = 'RM'
+     order by tdo_descripcion)sql");
+  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+}
+
+void Tfrequisiciondeinventario::ShowTotals() {
+  edittotal.SetText(util::FormatFloat(m().gsFormat, static_cast<double>(Lines().size())));
+}
+
+void Tfrequisiciondeinventario::ShowLine(int r, const DocumentLine& l) {
+  sgdetalle.SetCell(kCodigo, r, l.artCodigo);
+  sgdetalle.SetCell(kDescripcion, r, l.descripcion);
+  sgdetalle.SetCell(kCantidad, r, util::FormatFloat(m().gsFormat, l.cantidad));
+}
+
+// The article's tax flag and rate ride in the hints of the code and the
+// description, "N" and "0" when the code is blank.
+void Tfrequisiciondeinventario::editart_codigoExit() {
+  TDocumentForm::editart_codigoExit();
+  const std::string codigo = Trim(editart_codigo.Text());
+  std::string impuesto = "N", porciento = "0";
+  if (!codigo.empty()) {
+    db::Query a(&m().dbConnection);
+    a.SQL.SetText(R"sql(
+      select art_ind_impuesto, art_porciento_itbis from articulos
+       where cia_codigo = :cia_codigo and tpi_codigo = :tpi_codigo and art_codigo = :art_codigo)sql");
+    a.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+    a.ParamByName("tpi_codigo").SetAsString(m().gs_tpi_codigo);
+    a.ParamByName("art_codigo").SetAsString(codigo);
+    a.Open();
+    if (!a.IsEmpty()) {
+      impuesto = a.FieldByName("art_ind_impuesto").AsString();
+      porciento = a.FieldByName("art_porciento_itbis").AsString();
+    }
+  }
+  editart_codigo.SetHint(impuesto);
+  editart_descripcion.SetHint(porciento);
+}
+
+void Tfrequisiciondeinventario::editdti_cantidadKeyDown(ui::Control&, int& key) {
+  if (key == ui::VK_RETURN) btnok.SetFocus();
+}
+
+void Tfrequisiciondeinventario::UniButton4Click() { ShowOver(framerequisiciones); }
+
+void Tfrequisiciondeinventario::framerequisicionesUniButton2Click() {
+  framerequisiciones.UniButton2Click();
+  db::Query& q = framerequisiciones.qryrequisiciones;
+  if (!q.Active() || q.IsEmpty()) return;
+  RestoreSize();
+  // Only the number travels to the form, which reads its own location: a
+  // requisition elsewhere is not the one under that number here.
+  if (Trim(q.FieldByName("cia_codigo").AsString()) != m().gs_cia_codigo ||
+      Trim(q.FieldByName("loc_codigo").AsString()) != m().gs_loc_codigo)
+    ui::Refuse(edittri_codigo, m().mensajesistema("transaccion no encontrada"));
+  dbltipo.SetKeyValue(Trim(q.FieldByName("tdo_codigo").AsString()));
+  dbltipoChange();
+  edittri_codigo.SetText(std::to_string(q.FieldByName("rem_codigo").AsInteger()));
+  edittri_codigoExit();
+}
+
+std::string Tfrequisiciondeinventario::PrintQuery() const {
+  return R"sql(
+    select * from viewrequisicion_mercancia_detalle
+     where cia_codigo = :cia_codigo
+       and loc_codigo = :loc_codigo
+       and tdo_codigo = :tdo_codigo
+       and rem_codigo = :tri_codigo
+     order by cia_codigo, loc_codigo, tdo_codigo, rem_codigo, rmd_item)sql";
+}
+
+// Letter width, half a page unless the type prints on a full one; no costs.
+void Tfrequisiciondeinventario::LayoutReport(report::Report& r, const PrintPlan& plan) {
+  using report::LineStyle;
+  const double kWidth = LayoutPage(r, plan);
+  auto& ph = r.pageHeader;
+  ph.AddRect(60, 21, kWidth - 120, 8);
+  ph.AddField("tdo_descripcion", 60, 22, kWidth - 120, 6).Center().Bold();
+
+  auto& g = r.AddGroup("rem_codigo");
+  g.keepTogether = true;
+  auto& gh = g.header;
+  gh.AddLabel("Concepto:", 0, 0, 20, 5).Bold();
+  gh.AddField("rem_concepto", 20, 0, 180, 5);
+  gh.AddLabel("No. TRS:", 0, 5, 20, 5).Bold();
+  gh.AddField("rem_codigo", 20, 5, 30, 5);
+  gh.AddLabel("Fecha:", 60, 5, 15, 5).Bold();
+  gh.AddField("rem_fecha", 75, 5, 30, 5).Mask("dd/mm/yyyy");
+  gh.AddLabel("Almacén:", 110, 5, 20, 5).Bold();
+  gh.AddField("alm_codigo", 130, 5, 15, 5);
+  gh.AddField("alm_descripcion", 145, 5, 58, 5);
+  gh.AddLine(0, 11, kWidth, LineStyle::Dotted);
+  gh.AddLabel("Codigo", 0, 12, 30, 5).Bold();
+  gh.AddLabel("Descripcion", 32, 12, 100, 5).Bold();
+  gh.AddLabel("Referencia", 134, 12, 40, 5).Bold();
+  gh.AddLabel("Cant", 176, 12, 27, 5).Bold().Right();
+  gh.AddLine(0, 18, kWidth, LineStyle::Dotted);
+
+  auto& d = r.detail;
+  d.AddField("art_codigo", 0, 0, 30, 5);
+  d.AddField("art_descripcion", 32, 0, 100, 5);
+  d.AddField("art_referencia", 134, 0, 40, 5);
+  d.AddField("rmd_cantidad", 176, 0, 27, 5).Mask("###,##0").Right();
+
+  auto& s = r.summary;
+  s.AddLine(10, 20, 60, LineStyle::Dotted);
+  s.AddLabel("Realizado Por", 10, 21, 60, 5).Center();
+  s.AddLine(120, 20, 60, LineStyle::Dotted);
+  s.AddLabel("Autorizado Por", 120, 21, 60, 5).Center();
+}
+
+}  // namespace balemo::inventory
