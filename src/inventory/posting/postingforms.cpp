@@ -2,6 +2,7 @@
 
 #include "core/menucommands.h"
 #include "inventory/posting/uanulaciontransaccionesinventario.h"
+#include "inventory/posting/uautorizacioninventariofisico.h"
 #include "inventory/posting/uautorizaciontransaccionesinventario.h"
 #include "inventory/posting/ucierredeinventario.h"
 #include "inventory/posting/uconteofisico.h"
@@ -16,6 +17,8 @@ void RegisterPostingForms() {
                      []() -> ui::Form& { return fanulaciontransaccionesinventario(); });
   RegisterMenuTarget("fcierredeinventario", []() -> ui::Form& { return fcierredeinventario(); });
   RegisterMenuTarget("fconteofisico", []() -> ui::Form& { return fconteofisico(); });
+  RegisterMenuTarget("fautorizacioninventariofisico",
+                     []() -> ui::Form& { return fautorizacioninventariofisico(); });
 }
 
 }  // namespace balemo::inventory
