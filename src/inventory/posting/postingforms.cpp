@@ -4,6 +4,7 @@
 #include "inventory/posting/uajustedecosto.h"
 #include "inventory/posting/uajustedeprecios.h"
 #include "inventory/posting/uanulaciontransaccionesinventario.h"
+#include "inventory/posting/uautorizacioninventariofisico.h"
 #include "inventory/posting/uautorizaciontransaccionesinventario.h"
 #include "inventory/posting/ucierredeinventario.h"
 #include "inventory/posting/uconteofisico.h"
@@ -22,6 +23,8 @@ void RegisterPostingForms() {
   RegisterMenuTarget("fajustedecosto", []() -> ui::Form& { return fajustedecosto(); });
   RegisterMenuTarget("fajustedeprecios", []() -> ui::Form& { return fajustedeprecios(); });
   RegisterMenuTarget("fpedidosugerido", []() -> ui::Form& { return fpedidosugerido(); });
+  RegisterMenuTarget("fautorizacioninventariofisico",
+                     []() -> ui::Form& { return fautorizacioninventariofisico(); });
 }
 
 }  // namespace balemo::inventory
