@@ -181,6 +181,47 @@ insert into tipos_inventario (cia_codigo, tpi_codigo, tpi_descripcion) values ('
   EXPECT_DOUBLE_EQ(N("select clt_balance from clientes where cia_codigo = '01'"), 0);
 }
 
+TEST_F(InvoicePostingTest, ExternalFinancingTakesTheInstalmentsWhenTheLocationNamesACompany) {
+  Exec(conn(), R"sql(
+update parametros_fac set par_ind_tres_d = 'S';
+insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion, cia_codigo_externa,
+  loc_codigo_externa, clt_codigo_externo) values ('01', '02', '01', 'Financiada', '03', '07', 'F1');
+)sql");
+  m().gs_cia_codigo = "09";  // the session's company plays no part
+  m().gs_loc_codigo = "09";
+  struct Case {
+    std::string loc;
+    const char* instalments;  // company and location of the instalments
+  } cases[] = {{"02", "0307"}, {"01", "0101"}};
+  int fac = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.loc);
+    ++fac;
+    Invoice f = Simple("FT", fac, {"A"});
+    f.key.loc = c.loc;
+    WriteInvoice(conn(), f);
+    WriteBreakdown(conn(), f.key,
+                   {.cxcCodigo = 5,
+                    .inicial = 40,
+                    .completivo = 10,
+                    .venceCompletivo = "2026-03-09",
+                    .restante = 60,
+                    .cuotas = 2,
+                    .montoCuotas = 30,
+                    .vencePrimeraCuota = "2026-04-02",
+                    .diaPago = 2});
+    const auto out = sales::PostInvoice(m(), {"01", c.loc, "FT", fac});
+    ASSERT_TRUE(out.done) << out.messages.front();
+    EXPECT_EQ(Q("select cia_codigo || loc_codigo from transacciones_cxc where cxc_codigo = " +
+                std::to_string(fac) + " and pag_codigo = 'INI'"),
+              "01" + c.loc);
+    EXPECT_EQ(
+        Q("select count(*) from transacciones_cxc where cxc_codigo = " + std::to_string(fac) +
+          " and pag_codigo in ('CIN', '01', '02') and cia_codigo || loc_codigo = '" + c.instalments + "'"),
+        "3");
+  }
+}
+
 TEST_F(InvoicePostingTest, AFailureAfterTheStockMovedLeavesNothing) {
   Invoice f = Simple("FT", 9, {"A", "K"});
   WriteInvoice(conn(), f);
