@@ -26,6 +26,7 @@
 #include "platform/util/memory.h"
 #include "platform/web/server.h"
 #include "purchasing/purchasingforms.h"
+#include "sales/salesforms.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ int main(int argc, char** argv) {
   balemo::inventory::RegisterInventoryDocumentForms();
   balemo::inventory::RegisterPostingForms();
   balemo::purchasing::RegisterPurchasingForms();
+  balemo::sales::RegisterSalesForms();
   server.OnSessionStart([startPath](balemo::ui::UiSession& session) {
     auto module = std::make_unique<balemo::core::TUniMainModule>(startPath);
     balemo::core::TUniMainModule& m = *module;

@@ -1,0 +1,7 @@
+#include "sales/salesforms.h"
+
+namespace balemo::sales {
+
+void RegisterSalesForms() {}
+
+}  // namespace balemo::sales
