@@ -135,3 +135,27 @@ INSERT INTO tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,
                               tdo_afecta_existencia, tdo_afecta_costo, tdo_requiere_revision, tdo_autorizar_imprimir,
                               tdo_ind_logo, tdo_formato_impresion, tdo_estado)
   VALUES ('01', 'RQ', 'Requisición de mercancía', 'RM', 'E', 'N', 'N', 'N', 'N', 'N', 'N', 'C', 'A');
+
+-- A cash invoice type, the invoicing and receivables parameters a posting
+-- reads, and two pending cash invoices of the demo customer, so that
+-- "Autorizaciones" > "Facturas" has one to post and "Anulaciones" >
+-- "Facturas" one to annul. Rows other demo lines may also write are skipped
+-- when present.
+INSERT INTO tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_debito_credito, tdo_entrada_salida,
+                              tdo_afecta_existencia, tdo_afecta_cxc, tdo_estado)
+  VALUES ('01', 'FC', 'Factura al contado', 'FT', 'D', 'S', 'S', 'N', 'A')
+  ON CONFLICT DO NOTHING;
+INSERT INTO parametros_fac (cia_codigo, par_ind_tres_d, par_desglozar_unm, par_controlar_existencia_pos, par_ind_backorder,
+                            par_tdo_codigo, par_cpa_codigo, par_ven_codigo)
+  VALUES ('01', 'N', 'N', 'N', 'N', 'FC', 'CON', 'V01')
+  ON CONFLICT DO NOTHING;
+INSERT INTO parametros_cxc (cia_codigo, par_cob_codigo) VALUES ('01', 'C01') ON CONFLICT DO NOTHING;
+INSERT INTO facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, fac_estado, clt_codigo, ven_codigo, caj_codigo,
+                      mon_codigo, mon_tasa, cpa_codigo, fac_fecha, fac_bruto, fac_subtotal, fac_neto, fac_costo)
+  VALUES ('01', '01', 'FC', 101, 'P', 'CL-1', 'V01', '01', 'DOP', 1, 'CON', '2026-03-02', 12000, 12000, 12000, 9500),
+         ('01', '01', 'FC', 102, 'P', 'CL-1', 'V01', '01', 'DOP', 1, 'CON', '2026-03-02', 25000, 25000, 25000, 18000);
+INSERT INTO facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, dfa_item, tpi_codigo, art_codigo, alm_codigo,
+                              unm_codigo, dfa_fecha, dfa_cantidad, dfa_precio, dfa_precio_itbis, dfa_neto,
+                              dfa_costo_unitario, dfa_costo_total, dfa_estado)
+  VALUES ('01', '01', 'FC', 101, 1, '01', 'EST-4', '01', 'UND', '2026-03-02', 1, 12000, 12000, 12000, 9500, 9500, 'P'),
+         ('01', '01', 'FC', 102, 1, '01', 'NEV-10', '01', 'UND', '2026-03-02', 1, 25000, 25000, 25000, 18000, 18000, 'P');

@@ -1,0 +1,342 @@
+#include "sales/uframefiltrofac.h"
+
+#include "core/services_internal.h"
+#include "core/uunimainmodule.h"
+#include "platform/ui/layout.h"
+#include "platform/util/parse.h"
+
+namespace balemo::sales {
+
+using util::IsBlank;
+using util::Trim;
+
+namespace {
+
+core::TUniMainModule& m() { return core::UniMainModule(); }
+
+void ListOf(ui::DBLookupComboBox& l, db::Query* q, const char* key, const char* shown) {
+  l.SetListSource(q);
+  l.SetKeyField(key);
+  l.SetListField(shown);
+}
+
+// A session access list, or one that matches nothing.
+std::string Lista(const std::string& inList) {
+  return IsBlank(inList) ? core::TUniMainModule::kEmptyInList : inList;
+}
+
+void ShowDate(ui::DateEdit& e, const DateTime& d) { e.SetDate(d.Year(), d.Month(), d.Day()); }
+
+void Reopen(db::Query& q, std::initializer_list<std::pair<const char*, std::string>> values) {
+  q.Close();
+  for (const auto& [name, value] : values) q.ParamByName(name).SetAsString(value);
+  q.Open();
+}
+
+}  // namespace
+
+Tfframefiltrofac::Tfframefiltrofac(ui::Control* parent, std::string instanceName)
+    : Frame(parent, std::move(instanceName)) {
+  core::TUniMainModule& mm = m();
+  for (db::Query* q : {&qryciasusr, &qrydivsusr, &qrylocsusr, &qrytiposdocumentos, &qrytipos, &qrygrupos,
+                       &qryfacturas, &qrydevoluciones})
+    q->SetConnection(&mm.dbConnection);
+  SetBounds(0, 0, 860, 420);
+
+  ui::Layout rows({.top = 8, .labelWidth = 110, .controlWidth = 300});
+  rows.Row(lblcompania, dblcompania)
+      .Row(lbldivision, dbldivision)
+      .Row(lbllocalidad, dbllocalidad)
+      .Row(lbltipodocmto, dbltipodocmto)
+      .Row(lblcliente, editclt_codigo, 110)
+      .Beside(btncliente, 32)
+      .Beside(editcliente, 260)
+      .Row(lblvendedor, editven_codigo, 110)
+      .Beside(UniButton4, 32)
+      .Beside(editvendedor, 260)
+      .Row(lblnumero, editnumero, 140);
+  rows.NextColumn()
+      .Row(lblinicio, dtpinicio, 140)
+      .Row(lblfin, dtpfin, 140)
+      .Row(lbltipo, dbltipo, 260)
+      .Row(lblgrupo, dblgrupo, 260)
+      .Row(cbtipo, 260)
+      .Row(lblmoneda, cbmoneda, 140)
+      .Row(lblstatus, cbStatus, 160)
+      .Row(cbItbis, 160)
+      .Gap()
+      .Row(UniButton1, 110)
+      .Beside(UniButton2, 110);
+  UniButton1.SetIcon("search");
+  UniButton2.SetIcon("close");
+  btncliente.SetIcon("search");
+  UniButton4.SetIcon("search");
+  editcliente.SetReadOnly(true);
+  editvendedor.SetReadOnly(true);
+  editnumero.SetNumeric(true);
+  cbtipo.SetItems({"Clientes no relacionados", "Clientes relacionados", "Todos los clientes"});
+  cbtipo.SetItemIndex(NoRelacionados);
+  cbStatus.SetItems({"Todas", "Pendientes", "Autorizadas", "Nulas"});
+  cbItbis.Hide();
+  for (ui::DBLookupComboBox* l :
+       {&dblcompania, &dbldivision, &dbllocalidad, &dbltipodocmto, &dbltipo, &dblgrupo})
+    l->SetEmptyText("Todas");
+
+  qryciasusr.SQL.SetText(R"sql(
+select *,concat('[',cia_codigo,'] ',cia_descripcion) compania
+from viewcompania_usuario
+where usr_codigo = :usr_codigo
+order by upper(cia_descripcion))sql");
+  qrydivsusr.SQL.SetText(R"sql(
+select cia_codigo,max(cia_descripcion) cia_descripcion,usr_codigo,max(usr_nombre) usr_nombre,
+div_codigo,max(div_descripcion) div_descripcion,
+concat('[',max(div_codigo),'] ',max(div_descripcion)) division
+from viewlocalidad_usuario
+where cia_codigo = :cia_codigo
+and usr_codigo = :usr_codigo
+group by cia_codigo,usr_codigo,div_codigo)sql");
+  qrylocsusr.SQL.SetText(R"sql(
+select *,concat('[',loc_codigo,'] ',loc_descripcion) localidad
+from viewlocalidad_usuario
+where usr_codigo = :usr_codigo
+and cia_codigo = :cia_codigo
+and div_codigo = :div_codigo
+order by div_codigo,upper(loc_descripcion))sql");
+  qrytiposdocumentos.SQL.SetText(R"sql(
+select *,concat('[',tdo_codigo,'] ',tdo_descripcion) tdo_descripcion_codigo
+from tipos_documentos
+where cia_codigo = :cia_codigo
+and tdo_tipo = 'FT'
+and tdo_debito_credito = 'D'
+and tdo_estado = 'A'
+order by tdo_descripcion)sql");
+  qrytipos.SQL.SetText(R"sql(
+select *,concat('[',tcl_codigo,'] ',tcl_descripcion) tipo
+from tipos_clientes
+where cia_codigo = :cia_codigo
+order by upper(tcl_descripcion))sql");
+  qrygrupos.SQL.SetText(R"sql(
+select *,concat('[',cgr_codigo,'] ',cgr_descripcion) grupo
+from clientes_grupos
+where cia_codigo = :cia_codigo
+order by upper(cgr_descripcion))sql");
+
+  ListOf(dblcompania, &qryciasusr, "cia_codigo", "compania");
+  ListOf(dbldivision, &qrydivsusr, "div_codigo", "division");
+  ListOf(dbllocalidad, &qrylocsusr, "loc_codigo", "localidad");
+  ListOf(dbltipodocmto, &qrytiposdocumentos, "tdo_codigo", "tdo_descripcion_codigo");
+  ListOf(dbltipo, &qrytipos, "tcl_codigo", "tipo");
+  ListOf(dblgrupo, &qrygrupos, "cgr_codigo", "grupo");
+  ListOf(cbmoneda, &mm.qrymonedas, "mon_codigo", "mon_simbolo");
+
+  for (core::Tfframeconsultageneral* f : {&fracliente, &fravendedor}) {
+    f->SetAlign(ui::Align::Client);
+    f->unibutton2.SetCaption("Seleccionar");
+    f->Hide();
+  }
+  fracliente.lbltitulo.SetCaption("Clientes");
+  fravendedor.lbltitulo.SetCaption("Vendedores");
+
+  dblcompania.OnChange = ui::Bind(this, &Tfframefiltrofac::dblcompaniaChange);
+  dbldivision.OnChange = ui::Bind(this, &Tfframefiltrofac::dbldivisionChange);
+  btncliente.OnClick = ui::Bind(this, &Tfframefiltrofac::btnclienteClick);
+  UniButton4.OnClick = ui::Bind(this, &Tfframefiltrofac::UniButton4Click);
+  editclt_codigo.OnExit = ui::Bind(this, &Tfframefiltrofac::editclt_codigoExit);
+  editven_codigo.OnExit = ui::Bind(this, &Tfframefiltrofac::editven_codigoExit);
+  fracliente.unibutton2.OnClick = ui::Bind(this, &Tfframefiltrofac::fraclienteunibutton2Click);
+  fravendedor.unibutton2.OnClick = ui::Bind(this, &Tfframefiltrofac::fravendedorunibutton2Click);
+  UniButton2.OnClick = ui::Bind(this, &Tfframefiltrofac::UniButton2Click);
+}
+
+void Tfframefiltrofac::UniFrameCreate() {
+  core::TUniMainModule& mm = m();
+  aCondicion.clear();
+  aReporte = "ventas";
+  opencias();
+  opendivs();
+  openlocs();
+  opentdos();
+  opentipos();
+  opengrupos();
+  if (!mm.qrymonedas.Active()) mm.qrymonedas.Open();
+  cbmoneda.SetKeyValue(mm.gs_mon_codigo);
+
+  fracliente.aTabla = "viewcliente";
+  fracliente.aCampoCodigo = "clt_codigo";
+  fracliente.aCampoDescripcion = "clt_nombre_completo";
+  fracliente.aCampoEstado = "clt_estado";
+  fravendedor.aTabla = "vendedores";
+  fravendedor.aCampoCodigo = "ven_codigo";
+  fravendedor.aCampoDescripcion = "ven_nombre";
+
+  const DateTime hoy = core::detail::FechaOrThrow(mm.GetFechaActual());
+  ShowDate(dtpfin, hoy);
+  ShowDate(dtpinicio, hoy);
+}
+
+void Tfframefiltrofac::UniFrameDestroy() {
+  for (db::Query* q : {&qryciasusr, &qrydivsusr, &qrylocsusr, &qrytiposdocumentos, &qrytipos, &qrygrupos,
+                       &qryfacturas, &qrydevoluciones, &fracliente.qryConsulta, &fravendedor.qryConsulta})
+    q->Close();
+}
+
+void Tfframefiltrofac::UniButton2Click() {
+  UniFrameDestroy();
+  Hide();
+}
+
+void Tfframefiltrofac::opencias() {
+  Reopen(qryciasusr, {{"usr_codigo", m().gs_usuario}});
+  dblcompania.SetKeyValue(m().gs_cia_codigo);
+}
+
+void Tfframefiltrofac::opendivs() {
+  Reopen(qrydivsusr, {{"cia_codigo", dblcompania.KeyValue()}, {"usr_codigo", m().gs_usuario}});
+  dbldivision.SetKeyValue(m().gs_div_codigo);
+}
+
+void Tfframefiltrofac::openlocs() {
+  Reopen(qrylocsusr, {{"usr_codigo", m().gs_usuario},
+                      {"cia_codigo", dblcompania.KeyValue()},
+                      {"div_codigo", dbldivision.KeyValue()}});
+}
+
+void Tfframefiltrofac::opentdos() { Reopen(qrytiposdocumentos, {{"cia_codigo", dblcompania.KeyValue()}}); }
+void Tfframefiltrofac::opentipos() { Reopen(qrytipos, {{"cia_codigo", dblcompania.KeyValue()}}); }
+void Tfframefiltrofac::opengrupos() { Reopen(qrygrupos, {{"cia_codigo", dblcompania.KeyValue()}}); }
+
+void Tfframefiltrofac::dblcompaniaChange() {
+  for (ui::Edit* e : {&editven_codigo, &editvendedor, &editclt_codigo, &editcliente}) e->Clear();
+  opentipos();
+  opengrupos();
+  opendivs();
+  qrylocsusr.Close();
+  dbllocalidad.SetKeyValue("");
+  opentdos();
+}
+
+void Tfframefiltrofac::dbldivisionChange() { openlocs(); }
+
+void Tfframefiltrofac::btnclienteClick() {
+  fracliente.acompania = dblcompania.KeyValue();
+  fracliente.Show();
+}
+
+void Tfframefiltrofac::UniButton4Click() {
+  fravendedor.acompania = dblcompania.KeyValue();
+  fravendedor.Show();
+  if (!fravendedor.qryConsulta.Active() || fravendedor.qryConsulta.IsEmpty()) fravendedor.OpenConsulta();
+}
+
+void Tfframefiltrofac::fraclienteunibutton2Click() {
+  fracliente.unibutton2Click();
+  editclt_codigo.SetText(fracliente.qryConsulta.FieldByName("codigo").AsString());
+  editcliente.SetText(fracliente.qryConsulta.FieldByName("descripcion").AsString());
+}
+
+void Tfframefiltrofac::fravendedorunibutton2Click() {
+  fravendedor.unibutton2Click();
+  editven_codigo.SetText(fravendedor.qryConsulta.FieldByName("codigo").AsString());
+  editvendedor.SetText(fravendedor.qryConsulta.FieldByName("descripcion").AsString());
+}
+
+void Tfframefiltrofac::editclt_codigoExit() {
+  editcliente.Clear();
+  if (IsBlank(editclt_codigo.Text())) return;
+  editcliente.SetText(
+      m().buscarSTR("clientes", "clt_codigo", Trim(editclt_codigo.Text()), "clt_nombres", "clt_apellidos"));
+}
+
+void Tfframefiltrofac::editven_codigoExit() {
+  editvendedor.Clear();
+  if (IsBlank(editven_codigo.Text())) return;
+  editvendedor.SetText(m().buscarSTR("vendedores", "ven_codigo", Trim(editven_codigo.Text()), "ven_nombre"));
+}
+
+void Tfframefiltrofac::CheckChoices() {
+  if (!IsBlank(editnumero.Text()) &&
+      (Trim(editnumero.Text()).find_first_not_of("0123456789") != std::string::npos ||
+       !util::ParseInteger(editnumero.Text())))
+    ui::Refuse(editnumero, "El número de factura solo admite dígitos");
+  if (!dtpinicio.AsDateTime()) ui::Refuse(dtpinicio, "Indique la fecha desde");
+  if (!dtpfin.AsDateTime()) ui::Refuse(dtpfin, "Indique la fecha hasta");
+}
+
+void Tfframefiltrofac::AddChoices(db::Query& q, bool devoluciones) {
+  core::TUniMainModule& mm = m();
+  const std::string cia = dblcompania.KeyValue(), div = dbldivision.KeyValue(), loc = dbllocalidad.KeyValue();
+  std::vector<std::pair<const char*, std::string>> texts;
+  q.SQL.Add(IsBlank(cia) ? "and cia_codigo in " + Lista(mm.gsciasusr) : "and cia_codigo = :cia_codigo");
+  q.SQL.Add(IsBlank(div) ? "and div_codigo in " + Lista(mm.gsdivsusr) : "and div_codigo = :div_codigo");
+  q.SQL.Add(IsBlank(loc) ? "and loc_codigo in " + Lista(mm.gslocsusr) : "and loc_codigo = :loc_codigo");
+  if (!IsBlank(cia)) texts.emplace_back("cia_codigo", cia);
+  if (!IsBlank(div)) texts.emplace_back("div_codigo", div);
+  if (!IsBlank(loc)) texts.emplace_back("loc_codigo", loc);
+  // Codes typed or chosen are bound, never spliced into the statement.
+  auto choice = [&](const std::string& value, const char* column, const char* param) {
+    if (IsBlank(value)) return;
+    q.SQL.Add(std::string("and ") + column + " = :" + param);
+    texts.emplace_back(param, Trim(value));
+  };
+  choice(dbltipodocmto.KeyValue(), devoluciones ? "tdo_codigo_referencia" : "tdo_codigo", "tdo_codigo");
+  choice(editclt_codigo.Text(), "clt_codigo", "clt_codigo");
+  choice(editven_codigo.Text(), "ven_codigo", "ven_codigo");
+  const bool numero = !IsBlank(editnumero.Text());
+  if (numero)
+    q.SQL.Add(devoluciones ? "and fac_codigo_referencia = :fac_codigo" : "and fac_codigo = :fac_codigo");
+  choice(dbltipo.KeyValue(), "tcl_codigo", "tcl_codigo");
+  choice(dblgrupo.KeyValue(), "cgr_codigo", "cgr_codigo");
+  if (cbtipo.ItemIndex() == NoRelacionados) q.SQL.Add("and coalesce(cgr_indicador_relacionado,'N') = 'N'");
+  if (cbtipo.ItemIndex() == Relacionados) q.SQL.Add("and coalesce(cgr_indicador_relacionado,'N') = 'S'");
+  choice(cbmoneda.KeyValue(), "mon_codigo", "mon_codigo");
+  if (!IsBlank(aCondicion)) q.SQL.Add(aCondicion);
+
+  for (const auto& [param, value] : texts) q.ParamByName(param).SetAsString(value);
+  if (numero) q.ParamByName("fac_codigo").SetAsInteger(*util::ParseInteger(editnumero.Text()));
+  q.ParamByName("dfecha").SetAsDateTime(*dtpinicio.AsDateTime());
+  q.ParamByName("hfecha").SetAsDateTime(*dtpfin.AsDateTime());
+}
+
+void Tfframefiltrofac::buscar() {
+  // What the user typed is checked before the lists shown are replaced.
+  CheckChoices();
+  const int estado = cbStatus.ItemIndex();
+  qryfacturas.Close();
+  qryfacturas.SQL.Clear();
+  qryfacturas.ClearParams();
+  qryfacturas.SQL.Add("select * from viewfacturas");
+  qryfacturas.SQL.Add("where fac_fecha between :dfecha and :hfecha");
+  AddChoices(qryfacturas, false);
+  // Annulled and null invoices show only when asked for.
+  if (estado == Pendientes)
+    qryfacturas.SQL.Add("and fac_estado = 'P'");
+  else if (estado == Autorizadas)
+    qryfacturas.SQL.Add("and fac_estado = 'A'");
+  else if (estado == Nulas)
+    qryfacturas.SQL.Add("and fac_estado in ('R','N')");
+  else
+    qryfacturas.SQL.Add("and fac_estado not in ('R','N')");
+  qryfacturas.SQL.Add("order by cia_codigo,");
+  if (aReporte == "ventas") qryfacturas.SQL.Add("loc_codigo,");
+  if (aReporte == "por vendedores") qryfacturas.SQL.Add("ven_codigo,");
+  qryfacturas.SQL.Add("tdo_codigo,fac_fecha,fac_codigo");
+  qryfacturas.Open();
+
+  if (aReporte != "ventas") return;
+  qrydevoluciones.Close();
+  qrydevoluciones.SQL.Clear();
+  qrydevoluciones.ClearParams();
+  qrydevoluciones.SQL.Add("select * from viewdevoluciones_ventas");
+  qrydevoluciones.SQL.Add("where dev_fecha between :dfecha and :hfecha");
+  AddChoices(qrydevoluciones, true);
+  if (estado == Pendientes)
+    qrydevoluciones.SQL.Add("and dev_estado = 'P'");
+  else if (estado == Autorizadas)
+    qrydevoluciones.SQL.Add("and dev_estado = 'A'");
+  else if (estado == Nulas)
+    qrydevoluciones.SQL.Add("and dev_estado in ('R','N')");
+  qrydevoluciones.SQL.Add("order by cia_codigo,loc_codigo,tdo_codigo,dev_fecha,dev_codigo");
+  qrydevoluciones.Open();
+}
+
+}  // namespace balemo::sales

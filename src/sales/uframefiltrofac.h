@@ -1,0 +1,103 @@
+#pragma once
+// The sales invoice filter: period, company, division, location, invoice
+// type, customer, salesperson, number, customer type and group, customer
+// relation, currency and status. "Buscar" belongs to the host: the invoice
+// posting form and the sales reports run buscar (or read the controls) and
+// take the invoices from qryfacturas; for the sales listing ("ventas") the
+// returns of the same choice come in qrydevoluciones.
+#include <string>
+
+#include "core/uframeconsultageneral.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+
+namespace balemo::sales {
+
+class Tfframefiltrofac : public ui::Frame {
+ public:
+  explicit Tfframefiltrofac(ui::Control* parent, std::string instanceName = "framefiltro");
+
+  // "ventas" orders by location and lists the returns too; "por vendedores"
+  // orders by salesperson; anything else by type only.
+  std::string aReporte = "ventas";
+  // SQL the host adds to both lists as written ("and ..."); never typed text.
+  std::string aCondicion;
+
+  // Items of "Estado" and of the customer relation choice, in order.
+  enum Estado { Todas = 0, Pendientes, Autorizadas, Nulas };
+  enum Relacion { NoRelacionados = 0, Relacionados, TodosLosClientes };
+
+  ui::Label lblcompania{this, "lblcompania", "Compañía"};
+  ui::DBLookupComboBox dblcompania{this, "dblcompania"};
+  ui::Label lbldivision{this, "lbldivision", "División"};
+  ui::DBLookupComboBox dbldivision{this, "dbldivision"};
+  ui::Label lbllocalidad{this, "lbllocalidad", "Localidad"};
+  ui::DBLookupComboBox dbllocalidad{this, "dbllocalidad"};
+  ui::Label lbltipodocmto{this, "lbltipodocmto", "Tipo Doc."};
+  ui::DBLookupComboBox dbltipodocmto{this, "dbltipodocmto"};
+  ui::Label lblcliente{this, "lblcliente", "Cliente"};
+  ui::Edit editclt_codigo{this, "editclt_codigo"};
+  ui::Button btncliente{this, "btncliente"};
+  ui::Edit editcliente{this, "editcliente"};
+  ui::Label lblvendedor{this, "lblvendedor", "Vendedor"};
+  ui::Edit editven_codigo{this, "editven_codigo"};
+  ui::Button UniButton4{this, "UniButton4"};
+  ui::Edit editvendedor{this, "editvendedor"};
+  ui::Label lblnumero{this, "lblnumero", "No. de factura"};
+  ui::Edit editnumero{this, "editnumero"};
+  ui::Label lblinicio{this, "lblinicio", "Desde fecha"};
+  ui::DateEdit dtpinicio{this, "dtpinicio"};
+  ui::Label lblfin{this, "lblfin", "Hasta fecha"};
+  ui::DateEdit dtpfin{this, "dtpfin"};
+  ui::Label lbltipo{this, "lbltipo", "Tipo clt."};
+  ui::DBLookupComboBox dbltipo{this, "dbltipo"};
+  ui::Label lblgrupo{this, "lblgrupo", "Grupo clt."};
+  ui::DBLookupComboBox dblgrupo{this, "dblgrupo"};
+  ui::ComboBox cbtipo{this, "cbtipo"};
+  ui::Label lblmoneda{this, "lblmoneda", "Moneda"};
+  ui::DBLookupComboBox cbmoneda{this, "cbmoneda"};
+  ui::Label lblstatus{this, "lblstatus", "Estado"};
+  ui::ComboBox cbStatus{this, "cbStatus"};
+  ui::CheckBox cbItbis{this, "cbItbis", "Con ITBIS"};
+  ui::Button UniButton1{this, "UniButton1", "Buscar"};
+  ui::Button UniButton2{this, "UniButton2", "Cerrar"};
+
+  core::Tfframeconsultageneral fracliente{this, "fracliente"};
+  core::Tfframeconsultageneral fravendedor{this, "fravendedor"};
+
+  db::Query qryciasusr, qrydivsusr, qrylocsusr, qrytiposdocumentos, qrytipos, qrygrupos;
+  db::Query qryfacturas, qrydevoluciones;
+
+  // Lists of the session company and division, both dates at the server's date.
+  void UniFrameCreate();
+  void UniFrameDestroy();
+  // Opens qryfacturas (and qrydevoluciones for "ventas") from the choices.
+  // A number that is not all digits is refused with a message.
+  void buscar();
+  // "Cerrar" of a report host: the lists are closed and the frame put away.
+  void UniButton2Click();
+
+  void opencias();
+  void opendivs();
+  void openlocs();
+  void opentdos();
+  void opentipos();
+  void opengrupos();
+
+  void dblcompaniaChange();
+  void dbldivisionChange();
+  void btnclienteClick();
+  void UniButton4Click();
+  void editclt_codigoExit();
+  void editven_codigoExit();
+  void fraclienteunibutton2Click();
+  void fravendedorunibutton2Click();
+
+ private:
+  // Refuses a number that is not all digits and a missing date.
+  void CheckChoices();
+  // The lines every list shares after its date line, with their values bound.
+  void AddChoices(db::Query& q, bool devoluciones);
+};
+
+}  // namespace balemo::sales
