@@ -25,6 +25,7 @@
 #include "masterdata/masterdataforms.h"
 #include "platform/util/memory.h"
 #include "platform/web/server.h"
+#include "sales/salesforms.h"
 
 namespace {
 
@@ -144,6 +145,7 @@ int main(int argc, char** argv) {
   balemo::masterdata::RegisterMasterDataForms();
   balemo::inventory::RegisterInventoryDocumentForms();
   balemo::inventory::RegisterPostingForms();
+  balemo::sales::RegisterSalesForms();
   server.OnSessionStart([startPath](balemo::ui::UiSession& session) {
     auto module = std::make_unique<balemo::core::TUniMainModule>(startPath);
     balemo::core::TUniMainModule& m = *module;
