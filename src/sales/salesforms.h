@@ -1,5 +1,5 @@
 #pragma once
-// Registers the forms of sales document posting with the menu.
+// Registers the sales forms with the menu.
 namespace balemo::sales {
 
 void RegisterSalesForms();
