@@ -40,15 +40,21 @@ MonitorMode MonitorModeFor(const std::string& word) {
 
 namespace {
 
-std::function<std::string(const db::Value&)> Mask(const std::string& mask) {
-  return [mask](const db::Value& v) {
-    if (v.IsNull()) return std::string();
-    return mask.empty() ? util::FloatToText(v.AsFloat()) : util::FormatFloat(mask, v.AsFloat());
-  };
-}
+using core::MonitorColumn;
+using core::MonitorField;
+using core::MonitorMask;
 
-// The header fields of the document tab: caption and view column.
-const std::pair<const char*, const char*> kHeaderFields[] = {
+const MonitorColumn kListColumns[] = {
+    {"tri_fecha", "Fecha", 90},
+    {"tdo_codigo", "Tipo", 60},
+    {"tri_codigo", "Número", 80},
+    {"sup_codigo", "Suplidor", 90},
+    {"sup_nombre", "Nombre del suplidor", 220},
+    {"tri_costo_neto", "Monto", 110, MonitorMask::Format},
+    {"loc_descripcion", "Localidad", 160},
+};
+
+const MonitorField kHeaderFields[] = {
     {"Fecha", "tri_fecha"},
     {"Tipo Trs.", "tdo_codigo"},
     {"No. Trs", "tri_codigo"},
@@ -68,17 +74,25 @@ const std::pair<const char*, const char*> kHeaderFields[] = {
     {"Monto Cuota", "tri_monto_cuota"},
 };
 
+const MonitorColumn kLineColumns[] = {
+    {"art_codigo", "Producto", 90},
+    {"art_descripcion", "Descripción", 220},
+    {"unm_codigo", "UNM", 60},
+    {"dti_cantidad", "Cantidad", 80, MonitorMask::Format},
+    {"dti_costo_unitario", "Costo Unitario", 100, MonitorMask::Costo},
+    {"dti_subtotal", "Subtotal", 100, MonitorMask::Costo},
+    {"dti_monto_itbis", "ITBIS", 90, MonitorMask::Costo},
+    {"dti_costo_neto", "Total", 100, MonitorMask::Costo},
+};
+
+const char* const kKey[] = {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"};
+
 }  // namespace
 
-TInventoryMonitorForm::TInventoryMonitorForm(std::string name, std::string proceso, Decision decision)
-    : Form(std::move(name)), proceso_(std::move(proceso)), decision_(decision) {
+TDocumentMonitorForm::TDocumentMonitorForm(std::string name) : TMonitorForm(std::move(name)) {
   core::TUniMainModule& m = core::UniMainModule();
-  for (db::Query* q :
-       {&qrycompanias, &qrydivisiones, &qrylocalidades, &qrytransaccion, &qrydetalle, &qryCambiarestado})
+  for (db::Query* q : {&qrycompanias, &qrydivisiones, &qrylocalidades, &qrytransaccion})
     q->SetConnection(&m.dbConnection);
-  SetCaption(proceso_);
-  SetClientSize(900, 560);
-  UniPageControl1.SetAlign(ui::Align::Client);
 
   ui::Layout filtro;
   filtro.Row(lblcompania, dblcompania, 320)
@@ -109,89 +123,12 @@ TInventoryMonitorForm::TInventoryMonitorForm(std::string name, std::string proce
   dbllocalidad.SetKeyField("loc_codigo");
   dbllocalidad.SetListField("loc_descripcion");
 
-  gridtransacciones.SetAlign(ui::Align::Client);
-  gridtransacciones.SetDataSource(&qrytransaccion);
-  gridtransacciones.AddColumn("tri_fecha", "Fecha", 90);
-  gridtransacciones.AddColumn("tdo_codigo", "Tipo", 60);
-  gridtransacciones.AddColumn("tri_codigo", "Número", 80);
-  gridtransacciones.AddColumn("sup_codigo", "Suplidor", 90);
-  gridtransacciones.AddColumn("sup_nombre", "Nombre del suplidor", 220);
-  gridtransacciones.AddColumn("tri_costo_neto", "Monto", 110).Format = Mask(m.gsFormat);
-  gridtransacciones.AddColumn("loc_descripcion", "Localidad", 160);
-
-  pnlDatos.SetAlign(ui::Align::Top);
-  pnlDatos.SetHeight(230);
-  ui::Layout datos;
-  for (const auto& [caption, field] : kHeaderFields) {
-    auto edit = std::make_unique<ui::Edit>(&pnlDatos, std::string("dbedit") + field);
-    edit->SetReadOnly(true);
-    if (*caption) {
-      headerLabels_.push_back(std::make_unique<ui::Label>(&pnlDatos, std::string("lbl") + field, caption));
-      datos.Row(*headerLabels_.back(), *edit, 200);
-    } else {
-      datos.Beside(*edit, 260);
-    }
-    headerFields_.emplace_back(field, std::move(edit));
-  }
-
-  griddetalle.SetAlign(ui::Align::Client);
-  griddetalle.SetDataSource(&qrydetalle);
-  griddetalle.SetPageSize(100);
-  griddetalle.AddColumn("art_codigo", "Producto", 90);
-  griddetalle.AddColumn("art_descripcion", "Descripción", 220);
-  griddetalle.AddColumn("unm_codigo", "UNM", 60);
-  griddetalle.AddColumn("dti_cantidad", "Cantidad", 80).Format = Mask(m.gsFormat);
-  griddetalle.AddColumn("dti_costo_unitario", "Costo Unitario", 100).Format = Mask(m.gsFormatCosto);
-  griddetalle.AddColumn("dti_subtotal", "Subtotal", 100).Format = Mask(m.gsFormatCosto);
-  griddetalle.AddColumn("dti_monto_itbis", "ITBIS", 90).Format = Mask(m.gsFormatCosto);
-  griddetalle.AddColumn("dti_costo_neto", "Total", 100).Format = Mask(m.gsFormatCosto);
-  gridmas.SetAlign(ui::Align::Right);
-  gridmas.SetWidth(260);
-  gridmas.SetDataSource(&qrydetalle);
-  gridmas.AddColumn("dti_costo_unitario_nuevo", "Nuevo costo", 120).Format = Mask(m.gsFormatCosto);
-  gridmas.AddColumn("art_precio_sugerido", "Precio de venta", 120).Format = Mask(m.gsFormat);
-  gridmas.Hide();
-  pnlProceso.SetAlign(ui::Align::Bottom);
-  pnlProceso.SetHeight(44);
-  btnmas.SetBounds(140, 6, 110, 32);
-  frameproceso.SetAlign(ui::Align::Bottom);
-  frameproceso.SetHeight(80);
-  frameproceso.Hide();
-
-  qrydetalle.SQL.Add("select *");
-  qrydetalle.SQL.Add("from vwtransacciones_inv_detalle");
-  qrydetalle.SQL.Add("where cia_codigo = :cia_codigo");
-  qrydetalle.SQL.Add("and loc_codigo = :loc_codigo");
-  qrydetalle.SQL.Add("and tdo_codigo = :tdo_codigo");
-  qrydetalle.SQL.Add("and tri_codigo = :tri_codigo");
-  qrydetalle.SQL.Add("order by dti_item");
-  // Lines are always those of the document shown.
-  qrytransaccion.AfterScroll = [this](db::Query&) { qrydetalle.Close(); };
-
-  OnCreate = ui::Bind(this, &TInventoryMonitorForm::UniFormCreate);
+  UniSpeedButton1.OnClick = [this](ui::Control&) { buscar(); };
   OnClose = [this](ui::Control&, ui::CloseAction&) { UniFormClose(); };
-  UniSpeedButton1.OnClick = ui::Bind(this, &TInventoryMonitorForm::buscar);
-  UniPageControl1.OnChange = ui::Bind(this, &TInventoryMonitorForm::UniPageControl1Change);
-  btnmas.OnClick = ui::Bind(this, &TInventoryMonitorForm::btnmasClick);
-  frameproceso.btnAceptar.OnClick = ui::Bind(this, &TInventoryMonitorForm::frameprocesobtnAceptarClick);
-  frameproceso.btnCancelar.OnClick = ui::Bind(this, &TInventoryMonitorForm::frameprocesobtnCancelarClick);
 }
 
-void TInventoryMonitorForm::UniFormCreate() {
+void TDocumentMonitorForm::PresetFilter() {
   core::TUniMainModule& m = core::UniMainModule();
-  m.gsProceso = proceso_;
-  const MonitorMode mode = MonitorModeFor(m.gsCondicion);
-  aCondicion = mode.condicion;
-  aCambioCosto = mode.cambioCosto;
-  aAllAlm = false;
-  if (mode.compras) {
-    m.buscar_parametros("INV");
-    aAllAlm = !m.qryUtility.IsEmpty() &&
-              Upper(m.qryUtility.FieldByName("par_puerto_salida_label").AsString()) == "S";
-  }
-  SetCaption(proceso_ + mode.suffix);
-  m.gsCondicion.clear();
-
   qrycompanias.Close();
   qrycompanias.ParamByName("usr").SetAsString(m.gs_usuario);
   qrycompanias.Open();
@@ -212,12 +149,12 @@ void TInventoryMonitorForm::UniFormCreate() {
   UniPageControl1.SetActivePageIndex(0);
 }
 
-void TInventoryMonitorForm::RunSearch(bool quiet) {
+void TDocumentMonitorForm::OpenList() {
   core::TUniMainModule& m = core::UniMainModule();
   qrytransaccion.Close();
   qrytransaccion.SQL.Clear();
   qrytransaccion.ClearParams();
-  qrytransaccion.SQL.Add("select * from vwtransacciones_inv");
+  qrytransaccion.SQL.Add("select * from " + View());
   qrytransaccion.SQL.Add("where tri_fecha between :dfecha and :hfecha");
   qrytransaccion.SQL.Add("and tri_estado = 'P'");
   if (!IsBlank(dbldivision.KeyValue())) qrytransaccion.SQL.Add("and div_codigo = :div_codigo");
@@ -227,7 +164,8 @@ void TInventoryMonitorForm::RunSearch(bool quiet) {
     qrytransaccion.SQL.Add("and cia_codigo in " + (IsBlank(m.gsciasusr) ? std::string("('')") : m.gsciasusr));
   else
     qrytransaccion.SQL.Add("and cia_codigo = :cia_codigo");
-  qrytransaccion.SQL.Add(aCondicion);
+  const std::string own = ListConditions();
+  if (!own.empty()) qrytransaccion.SQL.Add(own);
   qrytransaccion.SQL.Add("order by tri_fecha,cia_codigo,div_codigo,loc_codigo,tdo_codigo,tri_codigo");
   const auto desde = dtpinicio.AsDateTime(), hasta = dtpfin.AsDateTime();
   if (desde)
@@ -247,58 +185,93 @@ void TInventoryMonitorForm::RunSearch(bool quiet) {
   if (!IsBlank(dblcompania.KeyValue()))
     qrytransaccion.ParamByName("cia_codigo").SetAsString(dblcompania.KeyValue());
   qrytransaccion.Open();
-  if (quiet) return;
-  if (qrytransaccion.IsEmpty())
-    ui::ShowMessage("no hay registros");
-  else
-    UniPageControl1.SetActivePageIndex(1);
 }
 
-void TInventoryMonitorForm::buscar() { RunSearch(false); }
-
-void TInventoryMonitorForm::Refrescar() {
+void TDocumentMonitorForm::Refrescar() {
   std::vector<db::Value> key;
-  const bool had = qrytransaccion.Active() && !qrytransaccion.IsEmpty();
+  const bool had = HasRow();
   if (had)
-    for (const char* f : {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"})
-      key.push_back(qrytransaccion.FieldByName(f).AsValue());
-  RunSearch(true);
+    for (const char* f : kKey) key.push_back(qrytransaccion.FieldByName(f).AsValue());
+  ListAgain(true);
   if (had) qrytransaccion.Locate("cia_codigo;loc_codigo;tdo_codigo;tri_codigo", key);
 }
 
-bool TInventoryMonitorForm::getStatus() {
-  if (!qrytransaccion.Active() || qrytransaccion.IsEmpty()) return false;
+bool TDocumentMonitorForm::Pending(db::Query& row) {
   qryCambiarestado.Close();
   qryCambiarestado.SQL.Clear();
-  qryCambiarestado.SQL.Add("select tri_estado from vwtransacciones_inv");
+  qryCambiarestado.SQL.Add("select " + StatusColumns() + " from " + View());
   qryCambiarestado.SQL.Add("where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo");
   qryCambiarestado.SQL.Add("and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo");
-  for (const char* f : {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"})
-    qryCambiarestado.ParamByName(f) = qrytransaccion.FieldByName(f).AsValue();
+  for (const char* f : kKey) qryCambiarestado.ParamByName(f) = row.FieldByName(f).AsValue();
   qryCambiarestado.Open();
-  return !qryCambiarestado.IsEmpty() && qryCambiarestado.Fields(0).AsString() == "P";
+  return !qryCambiarestado.IsEmpty() && StatusAllows(qryCambiarestado);
 }
 
-void TInventoryMonitorForm::ShowHeader() {
-  const bool rows = qrytransaccion.Active() && !qrytransaccion.IsEmpty();
-  for (auto& [field, edit] : headerFields_)
-    edit->SetText(rows ? util::FormatValue(qrytransaccion.FieldByName(field).AsValue()) : "");
+void TDocumentMonitorForm::OpenLines(db::Query& row) {
+  qrydetalle.ParamByName("cia_codigo").SetAsString(row.FieldByName("cia_codigo").AsString());
+  qrydetalle.ParamByName("loc_codigo").SetAsString(row.FieldByName("loc_codigo").AsString());
+  qrydetalle.ParamByName("tdo_codigo").SetAsString(row.FieldByName("tdo_codigo").AsString());
+  qrydetalle.ParamByName("tri_codigo").SetAsInteger(row.FieldByName("tri_codigo").AsInteger());
+  qrydetalle.Open();
 }
 
-void TInventoryMonitorForm::UniPageControl1Change() {
-  if (UniPageControl1.ActivePage() != &tsDatos) return;
-  const bool rows = qrytransaccion.Active() && !qrytransaccion.IsEmpty();
+DocumentKey TDocumentMonitorForm::CurrentKey() {
+  return {qrytransaccion.FieldByName("cia_codigo").AsString(),
+          qrytransaccion.FieldByName("loc_codigo").AsString(),
+          qrytransaccion.FieldByName("tdo_codigo").AsString(),
+          qrytransaccion.FieldByName("tri_codigo").AsInteger()};
+}
+
+void TDocumentMonitorForm::UniFormClose() {
+  for (db::Query* q : {&qrydetalle, &qrytransaccion, &qryCambiarestado}) q->Close();
+}
+
+TInventoryMonitorForm::TInventoryMonitorForm(std::string name, std::string proceso, Decision decision)
+    : TDocumentMonitorForm(std::move(name)), proceso_(std::move(proceso)), decision_(decision) {
+  SetCaption(proceso_);
+  DescribeList(qrytransaccion, kListColumns);
+  DescribeDocument(kHeaderFields, kLineColumns);
+  gridmas.SetAlign(ui::Align::Right);
+  gridmas.SetWidth(260);
+  gridmas.SetDataSource(&qrydetalle);
+  gridmas.AddColumn("dti_costo_unitario_nuevo", "Nuevo costo", 120).Format = Mask(MonitorMask::Costo);
+  gridmas.AddColumn("art_precio_sugerido", "Precio de venta", 120).Format = Mask(MonitorMask::Format);
+  gridmas.Hide();
+  btnmas.SetBounds(140, 6, 110, 32);
+
+  qrydetalle.SQL.Add("select *");
+  qrydetalle.SQL.Add("from vwtransacciones_inv_detalle");
+  qrydetalle.SQL.Add("where cia_codigo = :cia_codigo");
+  qrydetalle.SQL.Add("and loc_codigo = :loc_codigo");
+  qrydetalle.SQL.Add("and tdo_codigo = :tdo_codigo");
+  qrydetalle.SQL.Add("and tri_codigo = :tri_codigo");
+  qrydetalle.SQL.Add("order by dti_item");
+
+  OnCreate = ui::Bind(this, &TInventoryMonitorForm::UniFormCreate);
+  btnmas.OnClick = ui::Bind(this, &TInventoryMonitorForm::btnmasClick);
+}
+
+void TInventoryMonitorForm::UniFormCreate() {
+  core::TUniMainModule& m = core::UniMainModule();
+  m.gsProceso = proceso_;
+  const MonitorMode mode = MonitorModeFor(m.gsCondicion);
+  aCondicion = mode.condicion;
+  aCambioCosto = mode.cambioCosto;
+  aAllAlm = false;
+  if (mode.compras) {
+    m.buscar_parametros("INV");
+    aAllAlm = !m.qryUtility.IsEmpty() &&
+              Upper(m.qryUtility.FieldByName("par_puerto_salida_label").AsString()) == "S";
+  }
+  SetCaption(proceso_ + mode.suffix);
+  m.gsCondicion.clear();
+  PresetFilter();
+}
+
+void TInventoryMonitorForm::DocumentShown(bool rows) {
   gridmas.Hide();
   btnmas.SetCaption("Mas...");
   btnmas.SetVisible(rows && qrytransaccion.FieldByName("tri_tipo").AsString() == "REEVALUACION");
-  ShowHeader();
-  qrydetalle.Close();
-  if (!rows) return;
-  qrydetalle.ParamByName("cia_codigo").SetAsString(qrytransaccion.FieldByName("cia_codigo").AsString());
-  qrydetalle.ParamByName("loc_codigo").SetAsString(qrytransaccion.FieldByName("loc_codigo").AsString());
-  qrydetalle.ParamByName("tdo_codigo").SetAsString(qrytransaccion.FieldByName("tdo_codigo").AsString());
-  qrydetalle.ParamByName("tri_codigo").SetAsInteger(qrytransaccion.FieldByName("tri_codigo").AsInteger());
-  qrydetalle.Open();
 }
 
 void TInventoryMonitorForm::btnmasClick() {
@@ -307,40 +280,11 @@ void TInventoryMonitorForm::btnmasClick() {
   btnmas.SetCaption(mostrar ? "Menos..." : "Mas...");
 }
 
-void TInventoryMonitorForm::Decidir() {
-  if (!getStatus()) {
-    ui::ShowMessage("revise estado de la trs");
-    ui::Abort();
-  }
-  pnlProceso.Hide();
-  frameproceso.Show();
-  frameproceso.btnAceptar.Tag = decision_ == Decision::Aprobar ? 1 : 2;
-}
+void TInventoryMonitorForm::Decidir() { StartDecision(decision_ == Decision::Aprobar ? 1 : 2); }
 
-void TInventoryMonitorForm::frameprocesobtnAceptarClick() {
-  core::TUniMainModule& m = core::UniMainModule();
-  DocumentKey key{qrytransaccion.FieldByName("cia_codigo").AsString(),
-                  qrytransaccion.FieldByName("loc_codigo").AsString(),
-                  qrytransaccion.FieldByName("tdo_codigo").AsString(),
-                  qrytransaccion.FieldByName("tri_codigo").AsInteger()};
-  const DecisionOutcome outcome = DecideDocument(m, key, decision_);
-  frameproceso.Hide();
-  frameproceso.btnAceptar.Tag = 0;
-  pnlProceso.Show();
-  for (const auto& text : outcome.messages) ui::ShowMessage(text);
-  if (!outcome.done) return;
-  qrydetalle.Close();
-  buscar();
-}
-
-void TInventoryMonitorForm::frameprocesobtnCancelarClick() {
-  frameproceso.Hide();
-  frameproceso.btnAceptar.Tag = 0;
-  pnlProceso.Show();
-}
-
-void TInventoryMonitorForm::UniFormClose() {
-  for (db::Query* q : {&qrydetalle, &qrytransaccion, &qryCambiarestado}) q->Close();
+core::MonitorOutcome TInventoryMonitorForm::Decide(int) {
+  const DecisionOutcome outcome = DecideDocument(core::UniMainModule(), CurrentKey(), decision_);
+  return {outcome.done, outcome.messages};
 }
 
 }  // namespace balemo::inventory

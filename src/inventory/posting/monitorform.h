@@ -1,15 +1,16 @@
 #pragma once
-// The authorisation monitor of inventory documents: a filter tab, the list of
-// pending documents, the document with its lines, and a confirmed decision
-// carried out in its own transaction (claim, posting or annulment, audit
-// row, commit, new search). Members state their decision, their button and
-// their audit process; the mode (purchases, transfers, entries, exits, cost
-// changes) comes from the menu's hand-over word.
-#include <memory>
+// The monitors of documents keyed by company, location, type and number
+// (inventory documents, purchase orders, purchase returns): the filter tab
+// of company, division, location, supplier and period, the list searched
+// from it, the fresh status check of the row. Members name their view, the
+// conditions of their list, their status rule and their decision.
+//
+// TInventoryMonitorForm is the inventory documents' member: the mode
+// (purchases, transfers, entries, exits, cost changes) comes from the
+// menu's hand-over word and a decision claims, posts or annuls the document.
 #include <string>
-#include <vector>
 
-#include "core/uframeaceptarcancelar.h"
+#include "core/monitorbase.h"
 #include "core/uunimainmodule.h"
 #include "inventory/posting/decision.h"
 #include "platform/ui/ui.h"
@@ -27,19 +28,9 @@ struct MonitorMode {
 // "ajustesalida", "ajustecosto"); any other word lists nothing.
 MonitorMode MonitorModeFor(const std::string& word);
 
-class TInventoryMonitorForm : public ui::Form {
+class TDocumentMonitorForm : public core::TMonitorForm {
  public:
-  TInventoryMonitorForm(std::string name, std::string proceso, Decision decision);
-
-  // Mode of this instance.
-  std::string aCondicion;
-  bool aCambioCosto = false;
-  bool aAllAlm = false;
-
-  ui::PageControl UniPageControl1{this, "UniPageControl1"};
-  ui::TabSheet tsFiltro{&UniPageControl1, "tsFiltro", "Filtro"};
-  ui::TabSheet tspendientes{&UniPageControl1, "tspendientes", "Transacciones pendientes autorización"};
-  ui::TabSheet tsDatos{&UniPageControl1, "tsDatos", "Información de la transacción"};
+  explicit TDocumentMonitorForm(std::string name);
 
   ui::Label lblcompania{&tsFiltro, "lblcompania", "Compañía"};
   ui::DBLookupComboBox dblcompania{&tsFiltro, "dblcompania"};
@@ -56,42 +47,60 @@ class TInventoryMonitorForm : public ui::Form {
   ui::DateEdit dtpfin{&tsFiltro, "dtpfin"};
   ui::Button UniSpeedButton1{&tsFiltro, "UniSpeedButton1", "Buscar"};
 
-  ui::DBGrid gridtransacciones{&tspendientes, "gridtransacciones"};
-
-  ui::Panel pnlDatos{&tsDatos, "pnlDatos"};
-  ui::DBGrid griddetalle{&tsDatos, "griddetalle"};
-  ui::DBGrid gridmas{&tsDatos, "gridmas"};
-  ui::Panel pnlProceso{&tsDatos, "pnlProceso"};
-  ui::Button btnmas{&pnlProceso, "btnmas", "Mas..."};
-  core::Tfframeaceptarcancelar frameproceso{&tsDatos, "frameproceso"};
-
   db::Query qrycompanias, qrydivisiones, qrylocalidades;
-  db::Query qrytransaccion, qrydetalle, qryCambiarestado;
+  db::Query qrytransaccion;
 
-  void UniFormCreate();
-  void buscar();
+  // The filter's lists and presets: the session's company and division,
+  // both dates the server's.
+  void PresetFilter();
   // The search again, from outside (the menu's timer): the current document
   // stays current when it is still listed, and no notice is shown.
   void Refrescar();
-  bool getStatus();
-  void UniPageControl1Change();
-  void btnmasClick();
-  void frameprocesobtnAceptarClick();
-  void frameprocesobtnCancelarClick();
   void UniFormClose();
+
+ protected:
+  // The view listed and checked, and the member's own list conditions (one
+  // clause a line, after the filter's).
+  virtual std::string View() const = 0;
+  virtual std::string ListConditions() const { return ""; }
+  // The status columns read by the check, and whether they allow a decision.
+  virtual std::string StatusColumns() const { return "tri_estado"; }
+  virtual bool StatusAllows(db::Query& status) const { return status.Fields(0).AsString() == "P"; }
+  // The document of the current list row.
+  DocumentKey CurrentKey();
+
+  void OpenList() override;
+  void OpenLines(db::Query& row) override;
+  bool Pending(db::Query& row) override;
+};
+
+class TInventoryMonitorForm : public TDocumentMonitorForm {
+ public:
+  TInventoryMonitorForm(std::string name, std::string proceso, Decision decision);
+
+  // Mode of this instance.
+  std::string aCondicion;
+  bool aCambioCosto = false;
+  bool aAllAlm = false;
+
+  ui::DBGrid gridmas{&tsDatos, "gridmas"};
+  ui::Button btnmas{&pnlProceso, "btnmas", "Mas..."};
+
+  void UniFormCreate();
+  void btnmasClick();
 
  protected:
   // The decision button's click: status re-read, then the confirmation.
   void Decidir();
 
- private:
-  void RunSearch(bool quiet);
-  void ShowHeader();
+  std::string View() const override { return "vwtransacciones_inv"; }
+  std::string ListConditions() const override { return aCondicion; }
+  core::MonitorOutcome Decide(int tag) override;
+  void DocumentShown(bool rows) override;
 
+ private:
   std::string proceso_;
   Decision decision_;
-  std::vector<std::unique_ptr<ui::Label>> headerLabels_;
-  std::vector<std::pair<std::string, std::unique_ptr<ui::Edit>>> headerFields_;
 };
 
 }  // namespace balemo::inventory

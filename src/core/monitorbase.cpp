@@ -1,0 +1,122 @@
+#include "core/monitorbase.h"
+
+#include "core/uunimainmodule.h"
+#include "platform/ui/layout.h"
+#include "platform/util/format.h"
+
+namespace balemo::core {
+
+TMonitorForm::TMonitorForm(std::string name) : Form(std::move(name)) {
+  TUniMainModule& m = UniMainModule();
+  for (db::Query* q : {&qrydetalle, &qryCambiarestado}) q->SetConnection(&m.dbConnection);
+  SetClientSize(900, 560);
+  UniPageControl1.SetAlign(ui::Align::Client);
+  gridtransacciones.SetAlign(ui::Align::Client);
+  pnlDatos.SetAlign(ui::Align::Top);
+  griddetalle.SetAlign(ui::Align::Client);
+  griddetalle.SetDataSource(&qrydetalle);
+  griddetalle.SetPageSize(100);
+  pnlProceso.SetAlign(ui::Align::Bottom);
+  pnlProceso.SetHeight(44);
+  frameproceso.SetAlign(ui::Align::Bottom);
+  frameproceso.SetHeight(80);
+  frameproceso.Hide();
+
+  UniPageControl1.OnChange = ui::Bind(this, &TMonitorForm::UniPageControl1Change);
+  frameproceso.btnAceptar.OnClick = ui::Bind(this, &TMonitorForm::frameprocesobtnAceptarClick);
+  frameproceso.btnCancelar.OnClick = ui::Bind(this, &TMonitorForm::frameprocesobtnCancelarClick);
+}
+
+std::function<std::string(const db::Value&)> TMonitorForm::Mask(MonitorMask mask) {
+  if (mask == MonitorMask::None) return {};
+  TUniMainModule& m = UniMainModule();
+  const std::string text = mask == MonitorMask::Costo ? m.gsFormatCosto : m.gsFormat;
+  return [text](const db::Value& v) {
+    if (v.IsNull()) return std::string();
+    return text.empty() ? util::FloatToText(v.AsFloat()) : util::FormatFloat(text, v.AsFloat());
+  };
+}
+
+void TMonitorForm::DescribeList(db::Query& list, std::span<const MonitorColumn> columns) {
+  list_ = &list;
+  gridtransacciones.SetDataSource(&list);
+  for (const auto& c : columns)
+    gridtransacciones.AddColumn(c.field, c.caption, c.width).Format = Mask(c.mask);
+  // Lines are always those of the document shown.
+  list.AfterScroll = [this](db::Query&) { qrydetalle.Close(); };
+}
+
+void TMonitorForm::DescribeDocument(std::span<const MonitorField> header,
+                                    std::span<const MonitorColumn> lines, int headerHeight) {
+  pnlDatos.SetHeight(headerHeight);
+  ui::Layout datos;
+  for (const auto& [caption, field] : header) {
+    auto edit = std::make_unique<ui::Edit>(&pnlDatos, std::string("dbedit") + field);
+    edit->SetReadOnly(true);
+    if (*caption) {
+      headerLabels_.push_back(std::make_unique<ui::Label>(&pnlDatos, std::string("lbl") + field, caption));
+      datos.Row(*headerLabels_.back(), *edit, 200);
+    } else {
+      datos.Beside(*edit, 260);
+    }
+    headerFields_.emplace_back(field, std::move(edit));
+  }
+  for (const auto& c : lines) griddetalle.AddColumn(c.field, c.caption, c.width).Format = Mask(c.mask);
+}
+
+void TMonitorForm::ListAgain(bool quiet) {
+  OpenList();
+  if (quiet) return;
+  if (!HasRow())
+    ui::ShowMessage("no hay registros");
+  else
+    UniPageControl1.SetActivePageIndex(1);
+}
+
+void TMonitorForm::buscar() { ListAgain(false); }
+
+bool TMonitorForm::getStatus() { return HasRow() && Pending(*list_); }
+
+void TMonitorForm::UniPageControl1Change() {
+  if (UniPageControl1.ActivePage() != &tsDatos) return;
+  const bool rows = HasRow();
+  for (auto& [field, edit] : headerFields_)
+    edit->SetText(rows ? util::FormatValue(list_->FieldByName(field).AsValue()) : "");
+  qrydetalle.Close();
+  if (rows) OpenLines(*list_);
+  DocumentShown(rows);
+}
+
+void TMonitorForm::StartDecision(int tag, const std::string& colour) {
+  if (!getStatus()) {
+    ui::ShowMessage("revise estado de la trs");
+    ui::Abort();
+  }
+  pnlProceso.Hide();
+  if (!colour.empty()) frameproceso.SetColor(colour);
+  frameproceso.Show();
+  frameproceso.btnAceptar.Tag = tag;
+}
+
+void TMonitorForm::CloseFrame() {
+  frameproceso.Hide();
+  frameproceso.btnAceptar.Tag = 0;
+  pnlProceso.Show();
+}
+
+void TMonitorForm::AfterDecision(const MonitorOutcome& outcome) {
+  CloseFrame();
+  for (const auto& text : outcome.messages) ui::ShowMessage(text);
+}
+
+void TMonitorForm::frameprocesobtnAceptarClick() {
+  const MonitorOutcome outcome = Decide(frameproceso.btnAceptar.Tag);
+  AfterDecision(outcome);
+  if (!outcome.done) return;
+  qrydetalle.Close();
+  SearchAfterDecision();
+}
+
+void TMonitorForm::frameprocesobtnCancelarClick() { CloseFrame(); }
+
+}  // namespace balemo::core

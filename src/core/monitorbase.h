@@ -1,0 +1,110 @@
+#pragma once
+// What every authorisation monitor shares: a filter tab, the list of pending
+// documents, the document tab with its header fields and lines, the process
+// panel and the confirmation frame. A decision is confirmed in the frame and
+// carried out by the member in its own transaction; after a success the
+// lines close and the list is searched again, so the document decided leaves
+// it. Members state their filter and list, their header fields and lines,
+// their status check, their buttons and the decision itself.
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/uframeaceptarcancelar.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+
+namespace balemo::core {
+
+// The session mask a number column is shown with.
+enum class MonitorMask { None, Format, Costo };
+
+struct MonitorColumn {
+  const char* field;
+  const char* caption;
+  int width = 100;
+  MonitorMask mask = MonitorMask::None;
+};
+
+// A read-only field of the document tab; an empty caption puts it beside the
+// previous one (a code and its description).
+struct MonitorField {
+  const char* caption;
+  const char* field;
+};
+
+struct MonitorOutcome {
+  bool done = false;
+  std::vector<std::string> messages;  // shown in order, done or not
+};
+
+class TMonitorForm : public ui::Form {
+ public:
+  explicit TMonitorForm(std::string name);
+
+  ui::PageControl UniPageControl1{this, "UniPageControl1"};
+  ui::TabSheet tsFiltro{&UniPageControl1, "tsFiltro", "Filtro"};
+  ui::TabSheet tspendientes{&UniPageControl1, "tspendientes", "Transacciones pendientes autorización"};
+  ui::TabSheet tsDatos{&UniPageControl1, "tsDatos", "Información de la transacción"};
+
+  ui::DBGrid gridtransacciones{&tspendientes, "gridtransacciones"};
+
+  ui::Panel pnlDatos{&tsDatos, "pnlDatos"};
+  ui::DBGrid griddetalle{&tsDatos, "griddetalle"};
+  ui::Panel pnlProceso{&tsDatos, "pnlProceso"};
+  Tfframeaceptarcancelar frameproceso{&tsDatos, "frameproceso"};
+
+  db::Query qrydetalle, qryCambiarestado;
+
+  // The search with its notice: rows show the pending tab, none "no hay registros".
+  void buscar();
+  // The document tab loads the current row's header and lines.
+  void UniPageControl1Change();
+  // The fresh status check of the current row; false without one.
+  bool getStatus();
+  void frameprocesobtnAceptarClick();
+  void frameprocesobtnCancelarClick();
+
+ protected:
+  // Called from the member's constructor.
+  void DescribeList(db::Query& list, std::span<const MonitorColumn> columns);
+  void DescribeDocument(std::span<const MonitorField> header, std::span<const MonitorColumn> lines,
+                        int headerHeight = 230);
+
+  // The list of the filter's pending documents, opened (no notice).
+  virtual void OpenList() = 0;
+  // The lines of the current list row into qrydetalle.
+  virtual void OpenLines(db::Query& row) = 0;
+  // Whether the current row may still be decided; monitors without a fresh
+  // check keep the default.
+  virtual bool Pending(db::Query& row) { return true; }
+  // The confirmed decision of the frame's tag, in its own transaction.
+  virtual MonitorOutcome Decide(int tag) = 0;
+  // After the document tab loaded (rows: whether the list has a current row).
+  virtual void DocumentShown(bool rows) {}
+  // The frame after a decision: by default it goes away and the process
+  // panel returns, done or not.
+  virtual void AfterDecision(const MonitorOutcome& outcome);
+  // The search after a decision that was carried out.
+  virtual void SearchAfterDecision() { buscar(); }
+
+  // A decision button's click: the status check ("revise estado de la trs"
+  // and nothing more when it fails), then the frame with the tag and colour.
+  void StartDecision(int tag, const std::string& colour = "");
+  // The list again; quiet: no notice and no tab change.
+  void ListAgain(bool quiet);
+  db::Query& List() { return *list_; }
+  bool HasRow() const { return list_ && list_->Active() && !list_->IsEmpty(); }
+  void CloseFrame();
+  // A column display of the session's mask.
+  static std::function<std::string(const db::Value&)> Mask(MonitorMask mask);
+
+ private:
+  db::Query* list_ = nullptr;
+  std::vector<std::unique_ptr<ui::Label>> headerLabels_;
+  std::vector<std::pair<std::string, std::unique_ptr<ui::Edit>>> headerFields_;
+};
+
+}  // namespace balemo::core
