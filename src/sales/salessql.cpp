@@ -7,7 +7,7 @@ namespace balemo::sales {
 
 namespace {
 
-void Prepare(db::Query& q, const std::string& sql, Params params) {
+void Prepare(db::Query& q, const std::string& sql, const Params& params) {
   q.Close();
   q.SQL.SetText(sql);
   q.ClearParams();
@@ -16,13 +16,13 @@ void Prepare(db::Query& q, const std::string& sql, Params params) {
 
 }  // namespace
 
-int64_t Exec(db::Connection& conn, const std::string& sql, Params params) {
+int64_t Exec(db::Connection& conn, const std::string& sql, const Params& params) {
   db::Query q(&conn);
   Prepare(q, sql, params);
   return q.ExecSQL();
 }
 
-void OpenWith(db::Query& q, const std::string& sql, Params params) {
+void OpenWith(db::Query& q, const std::string& sql, const Params& params) {
   Prepare(q, sql, params);
   q.Open();
 }

@@ -1,20 +1,20 @@
 #pragma once
 // Small helpers for the sales postings' statements: every value is bound by
 // name, so typed numbers and codes never become SQL text.
-#include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/db/query.h"
 
 namespace balemo::sales {
 
-using Params = std::initializer_list<std::pair<const char*, db::Value>>;
+using Params = std::vector<std::pair<const char*, db::Value>>;
 
 // Runs a statement and answers how many rows it changed.
-int64_t Exec(db::Connection& conn, const std::string& sql, Params params = {});
+int64_t Exec(db::Connection& conn, const std::string& sql, const Params& params = {});
 // Writes the statement and its values into q and opens it.
-void OpenWith(db::Query& q, const std::string& sql, Params params = {});
+void OpenWith(db::Query& q, const std::string& sql, const Params& params = {});
 
 // A document of the sales subsystem: company, location, type and number.
 struct SalesKey {
