@@ -18,26 +18,6 @@ ALTER TABLE facturas_detalle ADD COLUMN dfa_precio_sin_interes NUMERIC(18,4) DEF
 -- Receivable instalments record what was paid of them.
 ALTER TABLE transacciones_cxc ADD COLUMN cxc_fecha_ultimo_pago DATE;
 
--- Invoice lines with their header's status, customer and amounts and the
--- article's description.
-CREATE VIEW vwfacturas_detalle AS
-select dfa.*,
-       fac.fac_estado,
-       fac.fac_fecha,
-       fac.clt_codigo,
-       fac.fac_neto,
-       fac.fac_costo,
-       fac.fac_inicial,
-       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, '')) nombre_completo,
-       art.art_descripcion
-  from facturas_detalle dfa
-       inner join facturas fac
-          on fac.cia_codigo = dfa.cia_codigo and fac.loc_codigo = dfa.loc_codigo
-         and fac.tdo_codigo = dfa.tdo_codigo and fac.fac_codigo = dfa.fac_codigo
-       left join clientes clt on clt.cia_codigo = fac.cia_codigo and clt.clt_codigo = fac.clt_codigo
-       left join articulos art
-          on art.cia_codigo = dfa.cia_codigo and art.tpi_codigo = dfa.tpi_codigo and art.art_codigo = dfa.art_codigo;
-
 -- One row per credit invoice's receivable: its instalments summed, what is
 -- overdue today, and the investment recovered (the down payment plus what
 -- was paid of the instalments).
