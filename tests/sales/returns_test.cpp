@@ -4,12 +4,11 @@
 // behind, and many sessions deciding one return.
 #include <gtest/gtest.h>
 
-#include <latch>
 #include <map>
-#include <thread>
 
 #include "core/core_fixture.h"
 #include "sales/returnposting.h"
+#include "sessions.h"
 #include "testkit/returnkit.h"
 #include "testkit/saleskit.h"
 
@@ -364,21 +363,11 @@ TEST_F(ReturnPostingTest, OfEightSessionsDecidingOneReturnExactlyOneDoes) {
   PostedInvoice({{.art = "TV", .cantidad = 5, .precio = 100}});
   Instalments({{1, "01", 500, 500}});
   Return({{.art = "TV", .cantidad = 2, .precio = 100}});
-  std::vector<ReturnOutcome> out(8);
-  std::latch start(8);
-  std::vector<std::thread> threads;
-  for (int i = 0; i < 8; ++i)
-    threads.emplace_back([&, i] {
-      auto session = coretest::SignedInModule(db_);
-      core::MainModuleScope scope(*session);
-      start.arrive_and_wait();
-      const SalesKey key{"01", "01", "DV", 1};
-      // Half post, half annul: whichever claims first decides.
-      out[i] = i % 2 ? sales::AnnulReturn(*session, key) : PostReturn(*session, key);
-    });
-  for (auto& t : threads) t.join();
-  int done = 0;
-  for (const auto& o : out) done += o.done;
+  // Half post, half annul: whichever claims first decides.
+  const int done = AtOnce<ReturnOutcome>(db_, 8, [](core::TUniMainModule& session, int i) {
+    const SalesKey key{"01", "01", "DV", 1};
+    return i % 2 ? sales::AnnulReturn(session, key) : PostReturn(session, key);
+  });
   EXPECT_EQ(done, 1);
   const std::string estado = Q("select dev_estado from devoluciones_ventas");
   ASSERT_TRUE(estado == "A" || estado == "R") << estado;

@@ -4,12 +4,10 @@
 // the screen with its search, its cause and its audit comment.
 #include <gtest/gtest.h>
 
-#include <latch>
-#include <thread>
-
 #include "core/core_fixture.h"
 #include "sales/invoicereversal.h"
 #include "sales/udesactualizacionfacturas.h"
+#include "sessions.h"
 #include "testkit/returnkit.h"
 #include "testkit/saleskit.h"
 #include "testkit/uidriver.h"
@@ -140,19 +138,9 @@ TEST_F(ReversalTest, ALocationWithAnExternalCompanyIsCheckedThereAndCleanedInBot
 
 TEST_F(ReversalTest, OfEightSessionsReversingOneInvoiceExactlyOneDoes) {
   Instalment(1, "01", 300, 300);
-  std::vector<ReversalOutcome> out(8);
-  std::latch start(8);
-  std::vector<std::thread> threads;
-  for (int i = 0; i < 8; ++i)
-    threads.emplace_back([&, i] {
-      auto session = coretest::SignedInModule(db_);
-      core::MainModuleScope scope(*session);
-      start.arrive_and_wait();
-      out[i] = ReverseInvoice(*session, SalesKey{"01", "01", "FT", 1}, "");
-    });
-  for (auto& t : threads) t.join();
-  int done = 0;
-  for (const auto& o : out) done += o.done;
+  const int done = AtOnce<ReversalOutcome>(db_, 8, [](core::TUniMainModule& session, int) {
+    return ReverseInvoice(session, SalesKey{"01", "01", "FT", 1}, "");
+  });
   EXPECT_EQ(done, 1);
   EXPECT_DOUBLE_EQ(StockTV(), 10);
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado where proceso = 'DesActualizacion'"), "1");
