@@ -195,21 +195,19 @@ void CreditInstalments(core::TUniMainModule& m, const SalesKey& k, const ReturnD
 // order, each taking what it sold less what was already returned; a quantity
 // above that is refused. Delivered and pending follow the returned quantity
 // when it passes what was delivered.
-void RecordOnInvoice(core::TUniMainModule& m, const SalesKey& k, const ReturnDocument& d,
+void RecordOnInvoice(core::TUniMainModule& m, Statements& s, const SalesKey& k, const ReturnDocument& d,
                      const ReturnLine& l) {
-  db::Connection& conn = m.dbConnection;
-  db::Query lineas(&conn);
-  OpenWith(lineas,
-           R"sql(select dfa_item, coalesce(dfa_cantidad,0) - coalesce(dfa_cantidad_devuelta,0) disponible
+  db::Query& lineas = s.Open(
+      R"sql(select dfa_item, coalesce(dfa_cantidad,0) - coalesce(dfa_cantidad_devuelta,0) disponible
     from facturas_detalle
     where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac
       and art_codigo = :art
     order by dfa_item)sql",
-           {{"cia", k.cia},
-            {"loc", k.loc},
-            {"tdo", d.tdoReferencia},
-            {"fac", db::Value(d.facReferencia)},
-            {"art", l.art}});
+      {{"cia", k.cia},
+       {"loc", k.loc},
+       {"tdo", d.tdoReferencia},
+       {"fac", db::Value(d.facReferencia)},
+       {"art", l.art}});
   double disponible = 0;
   for (lineas.First(); !lineas.Eof(); lineas.Next())
     disponible += std::max(0.0, lineas.FieldByName("disponible").AsFloat());
@@ -220,7 +218,7 @@ void RecordOnInvoice(core::TUniMainModule& m, const SalesKey& k, const ReturnDoc
   for (lineas.First(); !lineas.Eof() && resta > kQtyEpsilon; lineas.Next()) {
     const double toma = std::min(resta, std::max(0.0, lineas.FieldByName("disponible").AsFloat()));
     if (toma <= 0) continue;
-    Exec(conn, R"sql(update facturas_detalle
+    s.Exec(R"sql(update facturas_detalle
       set dfa_entregadas = case when coalesce(dfa_cantidad_devuelta,0) + :q > coalesce(dfa_entregadas,0)
                                 then coalesce(dfa_cantidad_devuelta,0) + :q else dfa_entregadas end,
           dfa_pendientes = coalesce(dfa_pendientes,0) -
@@ -229,12 +227,12 @@ void RecordOnInvoice(core::TUniMainModule& m, const SalesKey& k, const ReturnDoc
           dfa_cantidad_devuelta = coalesce(dfa_cantidad_devuelta,0) + :q
       where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac
         and dfa_item = :item)sql",
-         {{"q", toma},
-          {"cia", k.cia},
-          {"loc", k.loc},
-          {"tdo", d.tdoReferencia},
-          {"fac", db::Value(d.facReferencia)},
-          {"item", db::Value(lineas.FieldByName("dfa_item").AsInteger())}});
+           {{"q", toma},
+            {"cia", k.cia},
+            {"loc", k.loc},
+            {"tdo", d.tdoReferencia},
+            {"fac", db::Value(d.facReferencia)},
+            {"item", db::Value(lineas.FieldByName("dfa_item").AsInteger())}});
     resta -= toma;
   }
 }
@@ -251,31 +249,31 @@ double UnitFactor(core::TUniMainModule& m, const ReturnLine& l) {
   return q.FieldByName("unm_cantidad").AsFloat();
 }
 
-void PutBackInStock(core::TUniMainModule& m, const SalesKey& k, const ReturnDocument& d,
+void PutBackInStock(core::TUniMainModule& m, Statements& s, const SalesKey& k, const ReturnDocument& d,
                     const ReturnLine& l) {
   const double cantidad = l.cantidad * UnitFactor(m, l);
   m.gsMensage.clear();
   m.actualizar_inventario(k.cia, l.alm, l.art, d.entradaSalida, cantidad, false);
   if (!IsBlank(m.gsMensage)) Fail(m, m.gsMensage);
-  Exec(m.dbConnection, R"sql(insert into transacciones_inv_detalle (
+  s.Exec(R"sql(insert into transacciones_inv_detalle (
      cia_codigo,loc_codigo,tdo_codigo,tri_codigo,dti_item,dti_fecha,alm_codigo,alm_destino,tpi_codigo,art_codigo,
      unm_codigo,dti_cantidad,dti_costo_unitario,dti_costo_total,dti_monto_descuento,dti_monto_itbis,dti_costo_neto,
      dti_estado)
     values (:cia,:loc,:tdo,:dev,:item,:fecha,:alm,'',:tpi,:art,:unm,:cantidad,:costo_unitario,:costo_total,0,0,
      :costo_total,'A'))sql",
-       {{"cia", k.cia},
-        {"loc", k.loc},
-        {"tdo", k.tdo},
-        {"dev", db::Value(k.numero)},
-        {"item", db::Value(l.item)},
-        {"fecha", l.fecha},
-        {"alm", l.alm},
-        {"tpi", l.tpi},
-        {"art", l.art},
-        {"unm", l.unmArticulo},
-        {"cantidad", cantidad},
-        {"costo_unitario", l.costoUnitario},
-        {"costo_total", l.costoTotal}});
+         {{"cia", k.cia},
+          {"loc", k.loc},
+          {"tdo", k.tdo},
+          {"dev", db::Value(k.numero)},
+          {"item", db::Value(l.item)},
+          {"fecha", l.fecha},
+          {"alm", l.alm},
+          {"tpi", l.tpi},
+          {"art", l.art},
+          {"unm", l.unmArticulo},
+          {"cantidad", cantidad},
+          {"costo_unitario", l.costoUnitario},
+          {"costo_total", l.costoTotal}});
 }
 
 // The invoice's initial payment and advances become one credit of the
@@ -416,9 +414,10 @@ ReturnOutcome PostReturn(core::TUniMainModule& m, const SalesKey& k) {
             {"costo", d->costo},
             {"hoy", core::detail::FechaOrThrow(m.GetFechaActual())},
             {"hora", m.GetHoraActual()}});
+    Statements s(m.dbConnection);
     for (const ReturnLine& l : d->lines) {
-      RecordOnInvoice(m, k, *d, l);
-      if (afectaExistencia && l.mueveExistencia) PutBackInStock(m, k, *d, l);
+      RecordOnInvoice(m, s, k, *d, l);
+      if (afectaExistencia && l.mueveExistencia) PutBackInStock(m, s, k, *d, l);
     }
     CreditReturnedPayments(m, k, *d);
     m.proceso_ejecutado("Autorizar", k.tdo, std::to_string(k.numero), "", true, k.loc, k.cia);
