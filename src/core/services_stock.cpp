@@ -39,8 +39,10 @@ double TUniMainModule::getcostoactual(const std::string& almacen, const std::str
 
 void TUniMainModule::actualizar_inventario(const std::string& compania, const std::string& almacen,
                                            const std::string& articulo, const std::string& origen,
-                                           double cantidad, bool aAdo) {
-  buscar_parametros("FAC");
+                                           double cantidad, bool aAdo, const std::string& tpi) {
+  const std::string cia = Company(compania);
+  const std::string tipo = IsBlank(tpi) ? gs_tpi_codigo : tpi;
+  buscar_parametros("FAC", cia);
   const std::string controlPos =
       qryUtility.IsEmpty() ? "" : qryUtility.FieldByName("par_controlar_existencia_pos").AsString();
   gs_ind_backorder = qryUtility.IsEmpty() ? "" : qryUtility.FieldByName("par_ind_backorder").AsString();
@@ -48,8 +50,8 @@ void TUniMainModule::actualizar_inventario(const std::string& compania, const st
   const bool backorder = gs_ind_backorder == "S";
 
   qryArticulo.Close();
-  qryArticulo.ParamByName("cia_codigo").SetAsString(compania);
-  qryArticulo.ParamByName("tpi_codigo").SetAsString(gs_tpi_codigo);
+  qryArticulo.ParamByName("cia_codigo").SetAsString(cia);
+  qryArticulo.ParamByName("tpi_codigo").SetAsString(tipo);
   qryArticulo.ParamByName("art_codigo").SetAsString(articulo);
   qryArticulo.Open();
   if (qryArticulo.IsEmpty()) gsMensage = "Producto no encontrado: " + articulo;
@@ -63,8 +65,8 @@ void TUniMainModule::actualizar_inventario(const std::string& compania, const st
   std::vector<Movimiento> movimientos;
   if (ensamblado) {
     qryArticulo_Ensamblado.Close();
-    qryArticulo_Ensamblado.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
-    qryArticulo_Ensamblado.ParamByName("tpi_codigo").SetAsString(gs_tpi_codigo);
+    qryArticulo_Ensamblado.ParamByName("cia_codigo").SetAsString(cia);
+    qryArticulo_Ensamblado.ParamByName("tpi_codigo").SetAsString(tipo);
     qryArticulo_Ensamblado.ParamByName("art_codigo").SetAsString(articulo);
     qryArticulo_Ensamblado.Open();
     if (qryArticulo_Ensamblado.IsEmpty()) Refuse("producto ensamblado no encontrado: " + articulo);
@@ -76,13 +78,13 @@ void TUniMainModule::actualizar_inventario(const std::string& compania, const st
   }
 
   const double signo = origen == "E" ? 1 : -1;
-  StockLedger ledger(dbConnection, gs_cia_codigo);
+  StockLedger ledger(dbConnection, cia);
   std::vector<StockKey> keys;
-  for (const auto& mov : movimientos) keys.push_back({almacen, gs_tpi_codigo, mov.articulo});
+  for (const auto& mov : movimientos) keys.push_back({almacen, tipo, mov.articulo});
   // Every row of the document is locked before any is read, in key order.
   const auto faltan = ledger.LockRows(keys);
   for (const auto& mov : movimientos) {
-    const StockKey key{almacen, gs_tpi_codigo, mov.articulo};
+    const StockKey key{almacen, tipo, mov.articulo};
     if (faltan.count(key)) {
       if (!aAdo) Refuse("articulo no encontrado en almacén: " + mov.articulo);
       if (gbCEPOS) Refuse("producto no encontrado en almacén: " + mov.articulo);
@@ -100,7 +102,7 @@ void TUniMainModule::actualizar_inventario(const std::string& compania, const st
     ledger.MoveSale(key, (q - b) * signo, b, DateTime::Now().DatePart());
   }
   if (!movimientos.empty())
-    OpenStockRow(qryarticulo_almacen, gs_cia_codigo, gs_tpi_codigo, almacen, movimientos.back().articulo);
+    OpenStockRow(qryarticulo_almacen, cia, tipo, almacen, movimientos.back().articulo);
 }
 
 }  // namespace balemo::core

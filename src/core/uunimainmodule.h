@@ -245,9 +245,13 @@ class TUniMainModule : public ui::MainModuleBase {
   // ---- Stock and cost ----
   bool hayExistencia(const std::string& almacen, const std::string& articulo, double cantidad);
   double getcostoactual(const std::string& almacen, const std::string& articulo);
+  // Moves the stock of a sold or returned article (its components when it is
+  // assembled) in warehouse `almacen` of company `compania` (blank: the
+  // session's), for inventory type `tpi` (blank: the session's), under the
+  // company's point-of-sale stock control and back-order parameters.
   void actualizar_inventario(const std::string& compania, const std::string& almacen,
                              const std::string& articulo, const std::string& origen, double cantidad,
-                             bool aAdo);
+                             bool aAdo, const std::string& tpi = "");
 
   // ---- Server date and time, text utilities ----
   std::string GetFechaActual();

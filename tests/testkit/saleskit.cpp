@@ -54,7 +54,8 @@ void Type(db::Connection& c, const std::string& cia, const std::string& tdo, con
 
 void WriteSalesSetup(db::Connection& c, const SalesSetup& s) {
   const std::string& cia = s.cia;
-  const std::vector<ColumnValue> factura{{"tdo_debito_credito", "D"}, {"tdo_entrada_salida", "S"}};
+  const std::vector<ColumnValue> factura{
+      {"tdo_debito_credito", "D"}, {"tdo_entrada_salida", "S"}, {"cat_codigo", "4-1-01"}};
   Type(c, cia, "FT", "FT", "Factura a plazos",
        With(factura, {{"tdo_afecta_existencia", "S"}, {"tdo_afecta_cxc", "S"}, {"tdo_afecta_pagares", "S"}}));
   Type(c, cia, "FS", "FT", "Factura a credito",

@@ -1,0 +1,48 @@
+#pragma once
+// Posting and annulment of the sales invoices the point-of-sale program
+// writes as pending ('P'). Each call is one transaction of its own on the
+// session connection (it joins one already open): it starts by claiming the
+// invoice (pending to posted or annulled), so of several sessions deciding the
+// same invoice exactly one goes on and the others are refused with nothing
+// written; any failure afterwards undoes everything, stock included.
+//
+// Posting takes the goods out of the invoice company's stock through the
+// stock ledger and records the exit as an inventory document, closes the
+// projects named on the invoice, approves its credit request, writes the
+// receivables (cash receipt, credit documents and instalments, application
+// of advances) and marks the invoice, its lines and accounting rows posted.
+// Annulment marks the invoice and what came with it annulled and turns the
+// initial payment and advances already collected into a credit document.
+#include <string>
+#include <vector>
+
+#include "core/uunimainmodule.h"
+
+namespace balemo::sales {
+
+struct InvoiceKey {
+  std::string cia, loc, tdo;
+  long long fac = 0;
+};
+
+struct InvoiceOutcome {
+  bool done = false;
+  // The messages to show, in order: "proceso terminado" or "transaccion
+  // anulada" on success, "proceso cancelado: " + the reason otherwise.
+  std::vector<std::string> messages;
+};
+
+// Posts a pending invoice. The reason of a refusal is also left in gsMensage.
+InvoiceOutcome PostInvoice(core::TUniMainModule& m, const InvoiceKey& key);
+
+// Annuls a pending invoice. A user who is not an administrator may only annul
+// invoices dated today (the server's date).
+InvoiceOutcome AnnulInvoice(core::TUniMainModule& m, const InvoiceKey& key);
+
+// The due date after `d` in an instalment schedule: every `cpaDias` days when
+// the day of payment is below 1, the next day when the condition is of one
+// day, else day `diaPago` of the next month (at most 28 in February and 30 in
+// April, June, September and November).
+DateTime NextDueDate(const DateTime& d, int diaPago, int cpaDias);
+
+}  // namespace balemo::sales

@@ -1,0 +1,126 @@
+// Several sessions deciding invoices at the same moment: one invoice is
+// posted or annulled exactly once, and invoices sharing articles all post
+// with their stock adding up.
+#include <latch>
+#include <thread>
+
+#include "sales/invoiceposting.h"
+#include "sales/sales_fixture.h"
+
+namespace balemo::salestest {
+namespace {
+
+enum class Act { Post, Annul };
+
+class SessionsTest : public SalesTest {
+ protected:
+  SessionsTest() { m().gbUsradm = true; }
+  // Each call runs in its own session, all released at the same moment.
+  std::vector<sales::InvoiceOutcome> AtOnce(const std::vector<std::pair<int, Act>>& calls) {
+    std::vector<sales::InvoiceOutcome> out(calls.size());
+    std::latch start(static_cast<std::ptrdiff_t>(calls.size()));
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < calls.size(); ++i) {
+      threads.emplace_back([&, i] {
+        auto session = coretest::SignedInModule(db_);
+        session->gbUsradm = true;
+        core::MainModuleScope scope(*session);
+        start.arrive_and_wait();
+        const sales::InvoiceKey key{"01", "01", "FT", calls[i].first};
+        out[i] = calls[i].second == Act::Post ? sales::PostInvoice(*session, key)
+                                              : sales::AnnulInvoice(*session, key);
+      });
+    }
+    for (auto& t : threads) t.join();
+    return out;
+  }
+  // A credit invoice of 1 A and 1 K with initial 300, advances 200 (two
+  // assignments) and three instalments.
+  void CreditInvoice(int fac) {
+    Invoice f = Simple("FT", fac, {"A", "K"});
+    WriteInvoice(conn(), f);
+    WriteBreakdown(conn(), f.key,
+                   {.cxcCodigo = 100 + fac,
+                    .anticipo = 200,
+                    .inicial = 300,
+                    .restante = 900,
+                    .cuotas = 3,
+                    .montoCuotas = 300,
+                    .vencePrimeraCuota = "2026-04-02",
+                    .diaPago = 2});
+    WriteAdvance(conn(), f.key, {.cxc = fac * 10, .saldo = 500, .monto = 150});
+    WriteAdvance(conn(), f.key, {.cxc = fac * 10 + 1, .saldo = 500, .monto = 50});
+  }
+  double Balance() { return N("select clt_balance from clientes where clt_codigo = 'CL1'"); }
+  double AdvanceBalances() {
+    return N("select sum(cxc_balance) from transacciones_cxc where tdo_codigo = 'AN'");
+  }
+};
+
+TEST_F(SessionsTest, OfEightSessionsPostingOneInvoiceOnlyOnePostsIt) {
+  CreditInvoice(1);
+  const auto outcomes = AtOnce(std::vector(8, std::pair{1, Act::Post}));
+  int done = 0;
+  for (const auto& o : outcomes) {
+    if (o.done) {
+      ++done;
+      EXPECT_EQ(o.messages, std::vector<std::string>{"proceso terminado"});
+    } else {
+      EXPECT_EQ(o.messages, std::vector<std::string>{"proceso cancelado: la factura ya fue autorizada"});
+    }
+  }
+  EXPECT_EQ(done, 1);
+  EXPECT_DOUBLE_EQ(Stock("A"), 97);
+  EXPECT_DOUBLE_EQ(Stock("B"), 99);
+  EXPECT_DOUBLE_EQ(Stock("C"), 97);
+  EXPECT_DOUBLE_EQ(Balance(), 900);
+  EXPECT_EQ(Q("select count(*) from transacciones_cxc where tdo_codigo = 'FT'"), "4");
+  EXPECT_DOUBLE_EQ(AdvanceBalances(), 800);
+  EXPECT_EQ(Q("select count(*) from transacciones_cxc where tdo_codigo in ('NC', 'ND')"), "2");
+  EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), "1");
+}
+
+TEST_F(SessionsTest, PostingRacingAnnulmentDecidesEachInvoiceOnce) {
+  for (int fac = 1; fac <= 4; ++fac) CreditInvoice(fac);
+  std::vector<std::pair<int, Act>> calls;
+  for (int fac = 1; fac <= 4; ++fac)
+    for (Act a : {Act::Post, Act::Annul, Act::Post, Act::Annul}) calls.push_back({fac, a});
+  const auto outcomes = AtOnce(calls);
+  int posted = 0, annulled = 0;
+  for (size_t i = 0; i < calls.size(); ++i)
+    if (outcomes[i].done) (calls[i].second == Act::Post ? posted : annulled)++;
+  EXPECT_EQ(posted + annulled, 4);
+  EXPECT_EQ(N("select count(*) from facturas where fac_estado = 'A'"), posted);
+  EXPECT_EQ(N("select count(*) from facturas where fac_estado = 'R'"), annulled);
+  // Posted invoices moved stock, balance and advances once; annulled ones
+  // left a credit of 500 each and moved nothing.
+  EXPECT_DOUBLE_EQ(Stock("A"), 100 - 3 * posted);
+  EXPECT_DOUBLE_EQ(Balance(), 900 * posted);
+  EXPECT_DOUBLE_EQ(AdvanceBalances(), 8 * 500 - 200 * posted);
+  EXPECT_EQ(N("select count(*) from transacciones_cxc where tdo_codigo = 'FT'"), 4 * posted);
+  EXPECT_EQ(N("select count(*) from transacciones_cxc where tdo_codigo = 'RD' and cxc_balance = 500"),
+            annulled);
+}
+
+TEST_F(SessionsTest, EightSessionsPostingInvoicesOverTheSameArticlesAllPost) {
+  for (int fac = 1; fac <= 8; ++fac) {
+    Invoice f = Simple("FT", fac, {});
+    for (int i = 0; i < 5; ++i)
+      f.lines.push_back({.art = i % 2 ? "K" : (i % 3 ? "B" : "A"), .cantidad = 1.0 + fac % 2, .precio = 10});
+    WriteInvoice(conn(), f);
+  }
+  std::vector<std::pair<int, Act>> calls;
+  for (int fac = 8; fac >= 1; --fac) calls.push_back({fac, Act::Post});
+  for (const auto& o : AtOnce(calls)) EXPECT_TRUE(o.done) << o.messages.front();
+  // Per invoice: A once on its own and twice in each of two kits, B twice
+  // and once per kit, C three times per kit.
+  double q = 0;
+  for (int fac = 1; fac <= 8; ++fac) q += 1.0 + fac % 2;
+  EXPECT_DOUBLE_EQ(Stock("A"), 100 - q * (1 + 4));
+  EXPECT_DOUBLE_EQ(Stock("B"), 100 - q * (2 + 2));
+  EXPECT_DOUBLE_EQ(Stock("C"), 100 - q * 6);
+  EXPECT_EQ(Q("select count(*) from transacciones_inv where tri_estado = 'A'"), "8");
+}
+
+}  // namespace
+}  // namespace balemo::salestest
