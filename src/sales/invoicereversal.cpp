@@ -55,7 +55,8 @@ void PutStockBack(core::TUniMainModule& m, const SalesKey& k) {
     m.gsMensage.clear();
     m.actualizar_inventario(k.cia, lineas.FieldByName("alm_codigo").AsString(),
                             lineas.FieldByName("art_codigo").AsString(), vuelta,
-                            lineas.FieldByName("dti_cantidad").AsFloat(), true);
+                            lineas.FieldByName("dti_cantidad").AsFloat(), true,
+                            lineas.FieldByName("tpi_codigo").AsString());
     if (!IsBlank(m.gsMensage)) throw Refused{{m.mensajesistema("proceso cancelado: ") + m.gsMensage}};
   }
 }
@@ -149,6 +150,16 @@ void UndoReceivables(core::TUniMainModule& m, const SalesKey& k) {
     for (q.First(); !q.Eof(); q.Next()) numeros.push_back(q.FieldByName("cxc_codigo").AsInteger());
     for (long long n : numeros) DeleteDocument(conn, k.cia, k.loc, a.tdo, n);
   }
+  // The initial payment's receipt is the point-of-sale program's: only its
+  // application to this invoice goes.
+  Exec(conn, R"sql(delete from transacciones_cxc_detalle
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo_referencia = :tdo and cxc_codigo_referencia = :fac
+      and pag_codigo_referencia = 'INI'
+      and exists (select 1 from facturas_desglose fde
+                   where fde.cia_codigo = :cia and fde.loc_codigo = :loc and fde.tdo_codigo = :tdo
+                     and fde.fac_codigo = :fac and fde.cxc_tdo_codigo = transacciones_cxc_detalle.tdo_codigo
+                     and fde.cxc_codigo = transacciones_cxc_detalle.cxc_codigo))sql",
+       InvoiceParams(k));
   if (IsBlank(tdoNd)) return;
   // The debit notes name the invoice in their concept; their applications
   // name the advances they spent.

@@ -253,7 +253,7 @@ void PutBackInStock(core::TUniMainModule& m, Statements& s, const SalesKey& k, c
                     const ReturnLine& l) {
   const double cantidad = l.cantidad * UnitFactor(m, l);
   m.gsMensage.clear();
-  m.actualizar_inventario(k.cia, l.alm, l.art, d.entradaSalida, cantidad, false);
+  m.actualizar_inventario(k.cia, l.alm, l.art, d.entradaSalida, cantidad, false, l.tpi);
   if (!IsBlank(m.gsMensage)) Fail(m, m.gsMensage);
   s.Exec(R"sql(insert into transacciones_inv_detalle (
      cia_codigo,loc_codigo,tdo_codigo,tri_codigo,dti_item,dti_fecha,alm_codigo,alm_destino,tpi_codigo,art_codigo,
