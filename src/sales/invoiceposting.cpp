@@ -634,8 +634,10 @@ void InvoicePosting::CreditDocuments() {
       const auto advances = PendingAdvances();
       if (advances.empty()) Fail(m_.mensajesistema("anticipo no encontrado"));
       const long long nd = NextDebitNote();
+      // The concept names the invoice, so that its reversal finds the note.
       Receivable(key_.cia, key_.loc, tdoNd_, nd, 1,
-                 with({{"cxc_fecha_vence", h_.fecha},
+                 with({{"cxc_concepto", "Aplicado en la Factura: " + key_.tdo + "-" + DecimalText(key_.fac)},
+                       {"cxc_fecha_vence", h_.fecha},
                        {"cxc_monto_pagado", b_.anticipo},
                        {"cxc_monto_original", b_.anticipo},
                        {"cxc_balance", 0.0}}));

@@ -3,6 +3,8 @@
 #include "core/menucommands.h"
 #include "sales/uautorizacionfacturas.h"
 #include "sales/ufacturacion.h"
+#include "sales/uautorizaciondevolucionesdefacturas.h"
+#include "sales/udesactualizacionfacturas.h"
 
 namespace balemo::sales {
 
@@ -10,6 +12,9 @@ void RegisterSalesForms() {
   using core::RegisterMenuTarget;
   RegisterMenuTarget("fautorizacionfacturas", []() -> ui::Form& { return fautorizacionfacturas(); });
   RegisterMenuTarget("ffacturacion", []() -> ui::Form& { return ffacturacion(); });
+  RegisterMenuTarget("fautorizaciondevolucionesdefacturas",
+                     []() -> ui::Form& { return fautorizaciondevolucionesdefacturas(); });
+  RegisterMenuTarget("fdesactualizacionfacturas", []() -> ui::Form& { return fdesactualizacionfacturas(); });
 }
 
 }  // namespace balemo::sales

@@ -1,0 +1,257 @@
+#include "sales/invoicereversal.h"
+
+#include <cmath>
+
+#include "platform/db/claim.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/failure.h"
+#include "platform/util/parse.h"
+
+namespace balemo::sales {
+
+using util::IsBlank;
+
+namespace {
+
+// A refusal of the reversal's own: its messages, already in their words.
+struct Refused {
+  std::vector<std::string> messages;
+};
+
+Params InvoiceParams(const SalesKey& k) {
+  return {{"cia", k.cia}, {"loc", k.loc}, {"tdo", k.tdo}, {"fac", db::Value(k.numero)}};
+}
+
+// What was collected on the instalments, 'INI' aside, at most the tolerance.
+void CheckNothingCollected(core::TUniMainModule& m, const SalesKey& k) {
+  db::Query q(&m.dbConnection);
+  OpenWith(q, R"sql(select coalesce(sum(cxc_monto_original),0) original, coalesce(sum(cxc_balance),0) balance
+    from transacciones_cxc
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :fac
+      and coalesce(pag_codigo,'') <> 'INI')sql",
+           {{"cia", m.gsCiaExterna}, {"loc", m.gsLocExterna}, {"tdo", k.tdo}, {"fac", db::Value(k.numero)}});
+  const double cobrado = q.FieldByName("original").AsFloat() - q.FieldByName("balance").AsFloat();
+  if (std::fabs(cobrado) > kReversalTolerance)
+    throw Refused{{"El Balance de la factura es diferente a su monto original.", ""}};
+}
+
+// The stock the posting moved, put back line by line from the inventory
+// document it wrote: that document already holds the posting's decisions
+// (which lines moved stock, in the article's base unit).
+void PutStockBack(core::TUniMainModule& m, const SalesKey& k) {
+  db::Query tipo(&m.dbConnection);
+  OpenWith(tipo,
+           "select tdo_entrada_salida from tipos_documentos where cia_codigo = :cia and tdo_codigo = :tdo",
+           {{"cia", k.cia}, {"tdo", k.tdo}});
+  const std::string salida = tipo.IsEmpty() ? "S" : tipo.FieldByName("tdo_entrada_salida").AsString();
+  const std::string vuelta = salida == "E" ? "S" : "E";
+  db::Query lineas(&m.dbConnection);
+  OpenWith(lineas, R"sql(select alm_codigo, tpi_codigo, art_codigo, coalesce(dti_cantidad,0) dti_cantidad
+    from transacciones_inv_detalle
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :fac
+    order by dti_item)sql",
+           InvoiceParams(k));
+  for (lineas.First(); !lineas.Eof(); lineas.Next()) {
+    m.gsMensage.clear();
+    m.actualizar_inventario(k.cia, lineas.FieldByName("alm_codigo").AsString(),
+                            lineas.FieldByName("art_codigo").AsString(), vuelta,
+                            lineas.FieldByName("dti_cantidad").AsFloat(), true,
+                            lineas.FieldByName("tpi_codigo").AsString());
+    if (!IsBlank(m.gsMensage)) throw Refused{{m.mensajesistema("proceso cancelado: ") + m.gsMensage}};
+  }
+}
+
+// A receivable document the posting numbered, with its applications and
+// accounting rows.
+void DeleteDocument(db::Connection& conn, const std::string& cia, const std::string& loc,
+                    const std::string& tdo, long long cxc) {
+  const Params p{{"cia", cia}, {"loc", loc}, {"tdo", tdo}, {"cxc", db::Value(cxc)}};
+  for (const char* tabla : {"transacciones_cxc", "transacciones_cxc_detalle", "transacciones_cxc_contable"})
+    Exec(conn,
+         std::string("delete from ") + tabla +
+             " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :cxc",
+         p);
+}
+
+// What the posting added to the customer's balance: the net amount, the
+// payment forms that leave it owed, or the financed part, as it computed it.
+double CreditAmount(db::Connection& conn, const SalesKey& k) {
+  db::Query q(&conn);
+  OpenWith(q, R"sql(select f.fac_neto, f.clt_codigo, upper(coalesce(t.tdo_afecta_cxc,'')) afecta_cxc,
+      coalesce(t.tdo_presentar_desglose,'') desglose, coalesce(t.tdo_afecta_pagares,'') pagares
+    from facturas f left join tipos_documentos t on t.cia_codigo = f.cia_codigo and t.tdo_codigo = f.tdo_codigo
+    where f.cia_codigo = :cia and f.loc_codigo = :loc and f.tdo_codigo = :tdo and f.fac_codigo = :fac)sql",
+           InvoiceParams(k));
+  if (q.IsEmpty() || q.FieldByName("afecta_cxc").AsString() != "S") return 0;
+  double credito = q.FieldByName("fac_neto").AsFloat();
+  const bool desglose = q.FieldByName("desglose").AsString() == "S";
+  const bool pagares = q.FieldByName("pagares").AsString() == "S";
+  db::Query x(&conn);
+  if (desglose) {
+    OpenWith(x, R"sql(select coalesce(sum(ffp.fpa_monto),0) monto
+      from facturas_formas_pago ffp
+           inner join formas_pago fpa on fpa.cia_codigo = ffp.cia_codigo and fpa.fpa_codigo = ffp.fpa_codigo
+     where ffp.cia_codigo = :cia and ffp.loc_codigo = :loc and ffp.tdo_codigo = :tdo and ffp.fac_codigo = :fac
+       and fpa.fpa_afecta_cxc = 'S')sql",
+             InvoiceParams(k));
+    credito = x.FieldByName("monto").AsFloat();
+  }
+  if (pagares) {
+    OpenWith(x, R"sql(select coalesce(fac_restante,0) restante from facturas_desglose
+     where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac)sql",
+             InvoiceParams(k));
+    credito = x.IsEmpty() ? 0 : x.FieldByName("restante").AsFloat();
+  }
+  return credito;
+}
+
+// The receivables the posting wrote besides the instalments: the customer's
+// balance, the cash receipt, the credit note of the advances and the debit
+// notes that spent them, whose advances get their balance and their
+// pending assignment back. Receipts the point-of-sale program wrote stay.
+void UndoReceivables(core::TUniMainModule& m, const SalesKey& k) {
+  db::Connection& conn = m.dbConnection;
+  const std::string referencia = k.tdo + "-" + std::to_string(k.numero);
+  m.buscar_parametros("FAC", k.cia);
+  const std::string iniciales =
+      m.qryUtility.IsEmpty() ? "" : util::Upper(m.qryUtility.FieldByName("par_tdo_iniciales").AsString());
+  m.buscar_parametros("CXC", k.cia);
+  const std::string tdoNc = m.qryUtility.IsEmpty() ? "" : m.qryUtility.FieldByName("tdo_nc").AsString();
+  const std::string tdoNd = m.qryUtility.IsEmpty() ? "" : m.qryUtility.FieldByName("tdo_nd").AsString();
+
+  const double credito = CreditAmount(conn, k);
+  if (credito > 0)
+    Exec(conn, R"sql(update clientes set clt_balance = coalesce(clt_balance,0) - :monto
+      where cia_codigo = :cia and clt_codigo = (select clt_codigo from facturas
+        where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac))sql",
+         {{"monto", credito}, {"cia", k.cia}, {"loc", k.loc}, {"tdo", k.tdo}, {"fac", db::Value(k.numero)}});
+
+  db::Query q(&conn);
+  // The cash receipt and the credit note apply themselves to the invoice.
+  const struct {
+    std::string tdo, pag, concepto;
+  } aplicados[] = {{iniciales, "", "Factura Contado: " + referencia}, {tdoNc, "INI", ""}};
+  for (const auto& a : aplicados) {
+    if (IsBlank(a.tdo)) continue;
+    OpenWith(q, R"sql(select distinct d.cxc_codigo from transacciones_cxc_detalle d
+        inner join transacciones_cxc c on c.cia_codigo = d.cia_codigo and c.loc_codigo = d.loc_codigo
+          and c.tdo_codigo = d.tdo_codigo and c.cxc_codigo = d.cxc_codigo
+      where d.cia_codigo = :cia and d.loc_codigo = :loc and d.tdo_codigo = :doc
+        and d.tdo_codigo_referencia = :tdo and d.cxc_codigo_referencia = :fac
+        and coalesce(c.cxc_concepto,'') = :concepto and coalesce(c.pag_codigo,'') = :pag)sql",
+             {{"cia", k.cia},
+              {"loc", k.loc},
+              {"doc", a.tdo},
+              {"tdo", k.tdo},
+              {"fac", db::Value(k.numero)},
+              {"concepto", a.concepto},
+              {"pag", a.pag}});
+    std::vector<long long> numeros;
+    for (q.First(); !q.Eof(); q.Next()) numeros.push_back(q.FieldByName("cxc_codigo").AsInteger());
+    for (long long n : numeros) DeleteDocument(conn, k.cia, k.loc, a.tdo, n);
+  }
+  // The initial payment's receipt is the point-of-sale program's: only its
+  // application to this invoice goes.
+  Exec(conn, R"sql(delete from transacciones_cxc_detalle
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo_referencia = :tdo and cxc_codigo_referencia = :fac
+      and pag_codigo_referencia = 'INI'
+      and exists (select 1 from facturas_desglose fde
+                   where fde.cia_codigo = :cia and fde.loc_codigo = :loc and fde.tdo_codigo = :tdo
+                     and fde.fac_codigo = :fac and fde.cxc_tdo_codigo = transacciones_cxc_detalle.tdo_codigo
+                     and fde.cxc_codigo = transacciones_cxc_detalle.cxc_codigo))sql",
+       InvoiceParams(k));
+  if (IsBlank(tdoNd)) return;
+  // The debit notes name the invoice in their concept; their applications
+  // name the advances they spent.
+  OpenWith(
+      q, R"sql(select d.cxc_codigo, d.tdo_codigo_referencia, d.cxc_codigo_referencia, d.dcc_monto
+      from transacciones_cxc c inner join transacciones_cxc_detalle d
+        on d.cia_codigo = c.cia_codigo and d.loc_codigo = c.loc_codigo and d.tdo_codigo = c.tdo_codigo
+       and d.cxc_codigo = c.cxc_codigo
+     where c.cia_codigo = :cia and c.loc_codigo = :loc and c.tdo_codigo = :nd and c.cxc_item = 1
+       and c.cxc_concepto = :concepto)sql",
+      {{"cia", k.cia}, {"loc", k.loc}, {"nd", tdoNd}, {"concepto", "Aplicado en la Factura: " + referencia}});
+  std::vector<long long> notas;
+  for (q.First(); !q.Eof(); q.Next()) {
+    const std::string tdo = q.FieldByName("tdo_codigo_referencia").AsString();
+    const long long cxc = q.FieldByName("cxc_codigo_referencia").AsInteger();
+    Exec(conn, R"sql(update transacciones_cxc
+        set cxc_monto_pagado = coalesce(cxc_monto_pagado,0) - :monto, cxc_balance = coalesce(cxc_balance,0) + :monto
+      where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :cxc and cxc_item = 1)sql",
+         {{"cia", k.cia},
+          {"loc", k.loc},
+          {"tdo", tdo},
+          {"cxc", db::Value(cxc)},
+          {"monto", q.FieldByName("dcc_monto").AsFloat()}});
+    Exec(conn, R"sql(update anticipo_aplicado set ana_estado = 'P'
+      where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :cxc
+        and tdo_codigo_referencia = :ftdo and cxc_codigo_referencia = :fac)sql",
+         {{"cia", k.cia},
+          {"loc", k.loc},
+          {"tdo", tdo},
+          {"cxc", db::Value(cxc)},
+          {"ftdo", k.tdo},
+          {"fac", db::Value(k.numero)}});
+    notas.push_back(q.FieldByName("cxc_codigo").AsInteger());
+  }
+  for (long long n : notas) DeleteDocument(conn, k.cia, k.loc, tdoNd, n);
+}
+
+void DeletePostingRows(core::TUniMainModule& m, const SalesKey& k) {
+  db::Connection& conn = m.dbConnection;
+  const char* kCuotas = R"sql(delete from transacciones_cxc
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :fac)sql";
+  Exec(conn, kCuotas, InvoiceParams(k));
+  Exec(conn, kCuotas,
+       {{"cia", m.gsCiaExterna}, {"loc", m.gsLocExterna}, {"tdo", k.tdo}, {"fac", db::Value(k.numero)}});
+  Exec(conn, R"sql(delete from transacciones_inv_detalle
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :fac)sql",
+       InvoiceParams(k));
+  Exec(conn, R"sql(delete from transacciones_inv
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :fac)sql",
+       InvoiceParams(k));
+  Exec(conn, R"sql(delete from conduces
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo_factura = :tdo and fac_numero = :fac)sql",
+       InvoiceParams(k));
+  // Lines and accounting rows wait for the next posting again.
+  Exec(conn, R"sql(update facturas_detalle set dfa_estado = 'P'
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac)sql",
+       InvoiceParams(k));
+  Exec(conn, R"sql(update facturas_detalle_contable set tdc_estado = 'P'
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac)sql",
+       InvoiceParams(k));
+}
+
+}  // namespace
+
+ReversalOutcome ReverseInvoice(core::TUniMainModule& m, const SalesKey& k, const std::string& comentario) {
+  ReceivablesScope(m, k.cia, k.loc);
+  m.gsMensage.clear();
+  try {
+    db::Transaction tx(m.dbConnection);
+    const std::vector<db::ColumnValue> keys{{"cia_codigo", k.cia},
+                                            {"loc_codigo", k.loc},
+                                            {"tdo_codigo", k.tdo},
+                                            {"fac_codigo", db::Value(k.numero)}};
+    // Reversed meanwhile, or never posted: nothing is written.
+    if (!db::ClaimState(m.dbConnection, "facturas", "fac_estado", "A", "P", keys))
+      throw Refused{{m.mensajesistema("Esta factura no está actualizada.")}};
+    CheckNothingCollected(m, k);
+    UndoReceivables(m, k);
+    PutStockBack(m, k);
+    DeletePostingRows(m, k);
+    m.proceso_ejecutado("DesActualizacion", k.tdo, std::to_string(k.numero), comentario, true);
+    tx.Commit();
+  } catch (Refused& r) {
+    if (r.messages.size() == 2 && r.messages[1].empty())
+      r.messages[1] = m.mensajesistema("proceso cancelado: ");
+    return {false, std::move(r.messages)};
+  } catch (const core::EAbort&) {
+    return {false, {m.mensajesistema("proceso cancelado: ") + m.gsMensage}};
+  } catch (const std::exception& e) {
+    return {false, {m.mensajesistema("proceso cancelado: ") + ui::FailureText(e)}};
+  }
+  return {true, {"Proceso Terminado"}};
+}
+
+}  // namespace balemo::sales

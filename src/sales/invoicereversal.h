@@ -1,0 +1,33 @@
+#pragma once
+// Taking a posted sales invoice back to pending, in one transaction that
+// starts with the claim of the invoice (posted to pending): of many sessions
+// reversing one invoice exactly one goes on. The reversal undoes what the
+// posting wrote, so that posting the invoice again ends as one posting did:
+// the stock it moved goes back through the session's stock move service,
+// its instalments, inventory document and delivery notes are deleted, and
+// its lines and accounting rows return to pending. An invoice on whose
+// instalments (the initial payment aside) more than 1.0 was collected is
+// refused.
+#include <string>
+#include <vector>
+
+#include "core/uunimainmodule.h"
+#include "sales/salessql.h"
+
+namespace balemo::sales {
+
+struct ReversalOutcome {
+  bool done = false;
+  // The messages to show, in order ("Proceso Terminado" on success).
+  std::vector<std::string> messages;
+};
+
+// key: the invoice's company, location, type and number; comentario: the
+// audit comment (date, customer, amount and cause as the screen shows them).
+ReversalOutcome ReverseInvoice(core::TUniMainModule& m, const SalesKey& key, const std::string& comentario);
+
+// The most that may have been collected on an invoice's instalments for it
+// to be reversed.
+constexpr double kReversalTolerance = 1.0;
+
+}  // namespace balemo::sales

@@ -1,0 +1,455 @@
+#include "sales/returnposting.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "core/services_internal.h"
+#include "platform/db/claim.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/failure.h"
+#include "platform/util/format.h"
+#include "platform/util/parse.h"
+
+namespace balemo::sales {
+
+using util::IsBlank;
+using util::Trim;
+using util::Upper;
+
+namespace {
+
+constexpr const char* kNoEncontrada = "Devolución no encontrada";
+// Quantities are stored with four decimals: what is left below this is nothing.
+constexpr double kQtyEpsilon = 1e-6;
+
+// A failure of the posting's own: the reason goes where the caller reads it.
+[[noreturn]] void Fail(core::TUniMainModule& m, const std::string& text) {
+  m.gsMensage = text;
+  throw core::EAbort{};
+}
+
+std::vector<db::ColumnValue> ReturnKeyColumns(const SalesKey& k) {
+  return {{"cia_codigo", k.cia},
+          {"loc_codigo", k.loc},
+          {"tdo_codigo", k.tdo},
+          {"dev_codigo", db::Value(k.numero)}};
+}
+
+struct ReturnLine {
+  long long item = 0;
+  db::Value fecha;
+  std::string alm, tpi, art, unm, unmArticulo;
+  double cantidad = 0, costoUnitario = 0, costoTotal = 0;
+  bool mueveExistencia = false;  // the article controls stock or is assembled
+};
+
+struct ReturnDocument {
+  std::string clt, cob, tdoReferencia, almacen, afectaExistencia, entradaSalida;
+  long long facReferencia = 0;
+  db::Value fecha;
+  double neto = 0, costo = 0;
+  std::vector<ReturnLine> lines;
+};
+
+// The return with its lines and articles, its type, its condition and the
+// company's receivables parameters; nothing when any of them is missing.
+std::optional<ReturnDocument> ReadReturn(db::Connection& conn, const SalesKey& k) {
+  db::Query q(&conn);
+  OpenWith(q, R"sql(
+    select dev.clt_codigo, dev.dev_fecha, coalesce(dev.dev_neto,0) dev_neto, coalesce(dev.dev_costo,0) dev_costo,
+           dev.alm_codigo, dev.tdo_codigo_referencia, coalesce(dev.fac_codigo_referencia,0) fac_codigo_referencia,
+           tdo.tdo_afecta_existencia, tdo.tdo_entrada_salida, par.par_cob_codigo,
+           dde.dde_item, dde.dde_fecha, dde.alm_codigo alm_codigo_detalle, dde.tpi_codigo, dde.art_codigo,
+           dde.unm_codigo, coalesce(dde.dde_cantidad,0) dde_cantidad,
+           coalesce(dde.dde_costo_unitario,0) dde_costo_unitario, coalesce(dde.dde_costo_total,0) dde_costo_total,
+           art.art_controla_existencia, art.art_ind_ensamblado, art.unm_codigo unm_articulo
+      from devoluciones_ventas dev
+           inner join condiciones_pago cpa on cpa.cia_codigo = dev.cia_codigo and cpa.cpa_codigo = dev.cpa_codigo
+           inner join tipos_documentos tdo on tdo.cia_codigo = dev.cia_codigo and tdo.tdo_codigo = dev.tdo_codigo
+           inner join parametros_cxc par on par.cia_codigo = dev.cia_codigo
+           inner join devoluciones_ventas_detalle dde
+             on dde.cia_codigo = dev.cia_codigo and dde.loc_codigo = dev.loc_codigo
+            and dde.tdo_codigo = dev.tdo_codigo and dde.dev_codigo = dev.dev_codigo
+           inner join articulos art
+             on art.cia_codigo = dde.cia_codigo and art.tpi_codigo = dde.tpi_codigo and art.art_codigo = dde.art_codigo
+     where dev.cia_codigo = :cia and dev.loc_codigo = :loc and dev.tdo_codigo = :tdo and dev.dev_codigo = :dev
+     order by dde.dde_item)sql",
+           {{"cia", k.cia}, {"loc", k.loc}, {"tdo", k.tdo}, {"dev", db::Value(k.numero)}});
+  if (q.IsEmpty()) return std::nullopt;
+  ReturnDocument d;
+  d.clt = q.FieldByName("clt_codigo").AsString();
+  d.cob = q.FieldByName("par_cob_codigo").AsString();
+  d.tdoReferencia = q.FieldByName("tdo_codigo_referencia").AsString();
+  d.facReferencia = q.FieldByName("fac_codigo_referencia").AsInteger();
+  d.almacen = q.FieldByName("alm_codigo").AsString();
+  d.afectaExistencia = q.FieldByName("tdo_afecta_existencia").AsString();
+  d.entradaSalida = q.FieldByName("tdo_entrada_salida").AsString();
+  d.fecha = q.FieldByName("dev_fecha").AsValue();
+  d.neto = q.FieldByName("dev_neto").AsFloat();
+  d.costo = q.FieldByName("dev_costo").AsFloat();
+  for (q.First(); !q.Eof(); q.Next()) {
+    ReturnLine l;
+    l.item = q.FieldByName("dde_item").AsInteger();
+    l.fecha = q.FieldByName("dde_fecha").AsValue();
+    l.alm = q.FieldByName("alm_codigo_detalle").AsString();
+    l.tpi = q.FieldByName("tpi_codigo").AsString();
+    l.art = q.FieldByName("art_codigo").AsString();
+    l.unm = q.FieldByName("unm_codigo").AsString();
+    l.unmArticulo = q.FieldByName("unm_articulo").AsString();
+    l.cantidad = q.FieldByName("dde_cantidad").AsFloat();
+    l.costoUnitario = q.FieldByName("dde_costo_unitario").AsFloat();
+    l.costoTotal = q.FieldByName("dde_costo_total").AsFloat();
+    l.mueveExistencia = q.FieldByName("art_controla_existencia").AsString() == "S" ||
+                        q.FieldByName("art_ind_ensamblado").AsString() == "S";
+    d.lines.push_back(std::move(l));
+  }
+  return d;
+}
+
+// The return credited against the invoice's open instalments, from the last
+// one back, 'INI' left out; each instalment is lowered relative to what is
+// stored, by no more than it owes and never by 0. Then the return's own
+// receivable document, for what was applied.
+void CreditInstalments(core::TUniMainModule& m, const SalesKey& k, const ReturnDocument& d) {
+  db::Connection& conn = m.dbConnection;
+  db::Query tipo(&conn);
+  OpenWith(tipo,
+           "select tdo_afecta_cxc, tdo_afecta_pagares from tipos_documentos where cia_codigo = :cia and "
+           "tdo_codigo = :tdo",
+           {{"cia", k.cia}, {"tdo", d.tdoReferencia}});
+  if (tipo.IsEmpty()) return;
+  if (tipo.FieldByName("tdo_afecta_cxc").AsString() != "S" &&
+      tipo.FieldByName("tdo_afecta_pagares").AsString() != "S")
+    return;
+
+  const Params factura{{"cia", m.gsCiaExterna},
+                       {"loc", m.gsLocExterna},
+                       {"tdo", d.tdoReferencia},
+                       {"fac", db::Value(d.facReferencia)}};
+  // The invoice's instalments are locked before their balances are read.
+  Exec(conn, R"sql(update transacciones_cxc set cxc_balance = cxc_balance
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :fac)sql",
+       factura);
+  db::Query cuotas(&conn);
+  OpenWith(cuotas, R"sql(select cxc_item, pag_codigo, coalesce(cxc_balance,0) cxc_balance, cxc_fecha
+    from transacciones_cxc
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :fac
+    order by cxc_item desc)sql",
+           factura);
+
+  double restante = d.neto, aplicado = 0;
+  for (cuotas.First(); !cuotas.Eof() && restante > 0; cuotas.Next()) {
+    const std::string pag = cuotas.FieldByName("pag_codigo").AsString();
+    if (pag == "INI") continue;
+    const double monto = std::min(cuotas.FieldByName("cxc_balance").AsFloat(), restante);
+    if (monto <= 0) continue;
+    const long long item = cuotas.FieldByName("cxc_item").AsInteger();
+    const Params cuota{{"cia", m.gsCiaExterna},   {"loc", m.gsLocExterna},
+                       {"tdo", d.tdoReferencia},  {"fac", db::Value(d.facReferencia)},
+                       {"item", db::Value(item)}, {"monto", monto}};
+    if (Exec(conn, R"sql(update transacciones_cxc set cxc_balance = cxc_balance - :monto
+      where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :fac
+        and cxc_item = :item and cxc_balance >= :monto)sql",
+             cuota) != 1)
+      Fail(m, "El balance de la cuota " + pag + " cambió durante la devolución.");
+    Exec(conn, R"sql(insert into transacciones_cxc_detalle (
+       cia_codigo,loc_codigo,tdo_codigo,cxc_codigo,dcc_item,dcc_fecha,dcc_monto,tdo_codigo_referencia,
+       cxc_codigo_referencia,pag_codigo_referencia,dcc_estado)
+      select cia_codigo,loc_codigo,:dev_tdo,:dev,cxc_item,cxc_fecha,:monto,tdo_codigo,cxc_codigo,pag_codigo,'A'
+        from transacciones_cxc
+       where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :fac
+         and cxc_item = :item)sql",
+         {{"cia", m.gsCiaExterna},
+          {"loc", m.gsLocExterna},
+          {"tdo", d.tdoReferencia},
+          {"fac", db::Value(d.facReferencia)},
+          {"item", db::Value(item)},
+          {"monto", monto},
+          {"dev_tdo", k.tdo},
+          {"dev", db::Value(k.numero)}});
+    aplicado += monto;
+    restante -= monto;
+  }
+
+  Exec(conn, R"sql(insert into transacciones_cxc (
+     cia_codigo,loc_codigo,tdo_codigo,cxc_codigo,cxc_item,clt_codigo,cob_codigo,cxc_referencia,
+     cxc_fecha,cxc_fecha_vence,cxc_monto_original,cxc_monto_pagado,cxc_balance,cxc_estado,
+     usr_codigo_add,fecha_add,hora_add)
+    values (:cia,:loc,:tdo,:dev,1,:clt,:cob,:referencia,:fecha,:fecha,:aplicado,:aplicado,0,'A',
+     :usuario,:hoy,:hora))sql",
+       {{"cia", m.gsCiaExterna},
+        {"loc", m.gsLocExterna},
+        {"tdo", k.tdo},
+        {"dev", db::Value(k.numero)},
+        {"clt", d.clt},
+        {"cob", d.cob},
+        {"referencia", std::to_string(d.facReferencia)},
+        {"fecha", d.fecha},
+        {"aplicado", aplicado},
+        {"usuario", m.gs_usuario},
+        {"hoy", core::detail::FechaOrThrow(m.GetFechaActual())},
+        {"hora", m.GetHoraActual()}});
+}
+
+// The returned quantity goes onto the invoice's lines of the article in item
+// order, each taking what it sold less what was already returned; a quantity
+// above that is refused. Delivered and pending follow the returned quantity
+// when it passes what was delivered.
+void RecordOnInvoice(core::TUniMainModule& m, Statements& s, const SalesKey& k, const ReturnDocument& d,
+                     const ReturnLine& l) {
+  db::Query& lineas = s.Open(
+      R"sql(select dfa_item, coalesce(dfa_cantidad,0) - coalesce(dfa_cantidad_devuelta,0) disponible
+    from facturas_detalle
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac
+      and art_codigo = :art
+    order by dfa_item)sql",
+      {{"cia", k.cia},
+       {"loc", k.loc},
+       {"tdo", d.tdoReferencia},
+       {"fac", db::Value(d.facReferencia)},
+       {"art", l.art}});
+  double disponible = 0;
+  for (lineas.First(); !lineas.Eof(); lineas.Next())
+    disponible += std::max(0.0, lineas.FieldByName("disponible").AsFloat());
+  if (l.cantidad > disponible + kQtyEpsilon)
+    Fail(m, "La cantidad devuelta de " + l.art + " (" + util::FloatToText(l.cantidad) +
+                ") excede lo facturado menos lo ya devuelto (" + util::FloatToText(disponible) + ").");
+  double resta = l.cantidad;
+  for (lineas.First(); !lineas.Eof() && resta > kQtyEpsilon; lineas.Next()) {
+    const double toma = std::min(resta, std::max(0.0, lineas.FieldByName("disponible").AsFloat()));
+    if (toma <= 0) continue;
+    s.Exec(R"sql(update facturas_detalle
+      set dfa_entregadas = case when coalesce(dfa_cantidad_devuelta,0) + :q > coalesce(dfa_entregadas,0)
+                                then coalesce(dfa_cantidad_devuelta,0) + :q else dfa_entregadas end,
+          dfa_pendientes = coalesce(dfa_pendientes,0) -
+                           case when coalesce(dfa_cantidad_devuelta,0) + :q > coalesce(dfa_entregadas,0)
+                                then coalesce(dfa_cantidad_devuelta,0) + :q - coalesce(dfa_entregadas,0) else 0 end,
+          dfa_cantidad_devuelta = coalesce(dfa_cantidad_devuelta,0) + :q
+      where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac
+        and dfa_item = :item)sql",
+           {{"q", toma},
+            {"cia", k.cia},
+            {"loc", k.loc},
+            {"tdo", d.tdoReferencia},
+            {"fac", db::Value(d.facReferencia)},
+            {"item", db::Value(lineas.FieldByName("dfa_item").AsInteger())}});
+    resta -= toma;
+  }
+}
+
+// How many base units of the article one unit of the line holds.
+double UnitFactor(core::TUniMainModule& m, const ReturnLine& l) {
+  if (IsBlank(l.unm) || Upper(Trim(l.unm)) == Upper(Trim(l.unmArticulo))) return 1.0;
+  db::Query q(&m.dbConnection);
+  OpenWith(q,
+           "select unm_cantidad from unidades_medidas_conversion where unm_codigo = :unm and unm_codigo_base "
+           "= :base",
+           {{"unm", l.unm}, {"base", l.unmArticulo}});
+  if (q.IsEmpty()) Fail(m, "Unidad de medida no valida");
+  return q.FieldByName("unm_cantidad").AsFloat();
+}
+
+void PutBackInStock(core::TUniMainModule& m, Statements& s, const SalesKey& k, const ReturnDocument& d,
+                    const ReturnLine& l) {
+  const double cantidad = l.cantidad * UnitFactor(m, l);
+  m.gsMensage.clear();
+  m.actualizar_inventario(k.cia, l.alm, l.art, d.entradaSalida, cantidad, false, l.tpi);
+  if (!IsBlank(m.gsMensage)) Fail(m, m.gsMensage);
+  s.Exec(R"sql(insert into transacciones_inv_detalle (
+     cia_codigo,loc_codigo,tdo_codigo,tri_codigo,dti_item,dti_fecha,alm_codigo,alm_destino,tpi_codigo,art_codigo,
+     unm_codigo,dti_cantidad,dti_costo_unitario,dti_costo_total,dti_monto_descuento,dti_monto_itbis,dti_costo_neto,
+     dti_estado)
+    values (:cia,:loc,:tdo,:dev,:item,:fecha,:alm,'',:tpi,:art,:unm,:cantidad,:costo_unitario,:costo_total,0,0,
+     :costo_total,'A'))sql",
+         {{"cia", k.cia},
+          {"loc", k.loc},
+          {"tdo", k.tdo},
+          {"dev", db::Value(k.numero)},
+          {"item", db::Value(l.item)},
+          {"fecha", l.fecha},
+          {"alm", l.alm},
+          {"tpi", l.tpi},
+          {"art", l.art},
+          {"unm", l.unmArticulo},
+          {"cantidad", cantidad},
+          {"costo_unitario", l.costoUnitario},
+          {"costo_total", l.costoTotal}});
+}
+
+// The invoice's initial payment and advances become one credit of the
+// customer, written by the first posted return of the invoice only.
+void CreditReturnedPayments(core::TUniMainModule& m, const SalesKey& k, const ReturnDocument& d) {
+  db::Connection& conn = m.dbConnection;
+  db::Query q(&conn);
+  OpenWith(q, R"sql(select sum(ana_monto) anticipo from anticipo_aplicado
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo_referencia = :tdo
+      and cxc_codigo_referencia = :fac)sql",
+           {{"cia", k.cia}, {"loc", k.loc}, {"tdo", d.tdoReferencia}, {"fac", db::Value(d.facReferencia)}});
+  double monto = q.IsEmpty() || q.FieldByName("anticipo").IsNull() ? 0 : q.FieldByName("anticipo").AsFloat();
+
+  OpenWith(q, R"sql(select coalesce(fde.fac_inicial,0) inicial,
+      pfa.tdo_recibo_devolucion,pfa.par_ven_codigo,pcc.par_cob_codigo,pco.cat_efectivo,tdo.cat_codigo,
+      fac.clt_codigo,fac.caj_codigo,fac.mon_codigo,tdo.tdo_ediario_banco
+    from facturas fac inner join parametros_fac pfa on pfa.cia_codigo = fac.cia_codigo
+      inner join parametros_cxc pcc on pcc.cia_codigo = fac.cia_codigo
+      inner join parametros_con pco on pco.cia_codigo = fac.cia_codigo
+      inner join tipos_documentos tdo on pfa.cia_codigo = tdo.cia_codigo and pfa.tdo_recibo_devolucion = tdo.tdo_codigo
+      left join facturas_desglose fde on fac.cia_codigo = fde.cia_codigo
+       and fac.loc_codigo = fde.loc_codigo and fac.tdo_codigo = fde.tdo_codigo and fac.fac_codigo = fde.fac_codigo
+    where fac.cia_codigo = :cia and fac.loc_codigo = :loc and fac.tdo_codigo = :tdo and fac.fac_codigo = :fac)sql",
+           {{"cia", k.cia}, {"loc", k.loc}, {"tdo", d.tdoReferencia}, {"fac", db::Value(d.facReferencia)}});
+  if (!q.IsEmpty() && q.FieldByName("inicial").AsFloat() > 0) monto += q.FieldByName("inicial").AsFloat();
+  if (monto <= 0) return;
+  if (q.IsEmpty())
+    Fail(m, "No se encontraron los parámetros del crédito por devolución de la factura " + d.tdoReferencia +
+                "-" + std::to_string(d.facReferencia) + ".");
+
+  const std::string recibo = q.FieldByName("tdo_recibo_devolucion").AsString();
+  const std::string concepto =
+      "Devolución de la Factura " + d.tdoReferencia + "-" + std::to_string(d.facReferencia);
+  // Written once per invoice: a later return of it finds this credit.
+  db::Query previo(&conn);
+  OpenWith(previo, R"sql(select count(*) n from transacciones_cxc
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_concepto = :concepto)sql",
+           {{"cia", k.cia}, {"loc", k.loc}, {"tdo", recibo}, {"concepto", concepto}});
+  if (previo.FieldByName("n").AsInteger() > 0) return;
+
+  const int numero = m.GetSecuenciaLocalidad(k.loc, recibo, false, "", "", k.cia);
+  const DateTime hoy = core::detail::FechaOrThrow(m.GetFechaActual());
+  Exec(conn, R"sql(insert into transacciones_cxc (
+     cia_codigo,loc_codigo,tdo_codigo,cxc_codigo,cxc_item,pag_codigo,clt_codigo,cxc_fecha,cxc_fecha_vence,caj_codigo,
+     cxc_monto_pagado,cxc_monto_original,cxc_balance,cob_codigo,cxc_estado,cxc_dia_pago,cxc_referencia,mon_codigo,
+     mon_tasa,ven_codigo,cxc_concepto,cxc_entrada_generada,cxc_ind_impresa,usr_codigo_add,fecha_add,hora_add)
+    values (:cia,:loc,:tdo,:numero,1,'',:clt,:hoy,:hoy,:caj,0,:monto,:monto,:cob,'A',0,:referencia,:mon,1,:ven,
+     :concepto,'S','N',:usuario,:hoy,:hora))sql",
+       {{"cia", k.cia},
+        {"loc", k.loc},
+        {"tdo", recibo},
+        {"numero", numero},
+        {"clt", q.FieldByName("clt_codigo").AsString()},
+        {"hoy", hoy},
+        {"caj", q.FieldByName("caj_codigo").AsString()},
+        {"monto", monto},
+        {"cob", q.FieldByName("par_cob_codigo").AsString()},
+        {"referencia", k.tdo + "-" + std::to_string(k.numero)},
+        {"mon", q.FieldByName("mon_codigo").AsString()},
+        {"ven", q.FieldByName("par_ven_codigo").AsString()},
+        {"concepto", concepto},
+        {"usuario", m.gs_usuario},
+        {"hora", m.GetHoraActual()}});
+  if (q.FieldByName("tdo_ediario_banco").AsString() != "E") return;
+  const struct {
+    int item;
+    std::string cuenta;
+    double debito, credito;
+  } asientos[] = {{1, q.FieldByName("cat_efectivo").AsString(), monto, 0},
+                  {2, q.FieldByName("cat_codigo").AsString(), 0, monto}};
+  for (const auto& a : asientos)
+    Exec(conn, R"sql(insert into transacciones_cxc_contable (
+       cia_codigo,loc_codigo,tdo_codigo,cxc_codigo,tdc_item,tdc_fecha,cat_codigo,cco_codigo,tdc_debito,tdc_credito,
+       tdc_estado)
+      values (:cia,:loc,:tdo,:numero,:item,:hoy,:cuenta,'',:debito,:credito,'A'))sql",
+         {{"cia", k.cia},
+          {"loc", k.loc},
+          {"tdo", recibo},
+          {"numero", numero},
+          {"item", a.item},
+          {"hoy", hoy},
+          {"cuenta", a.cuenta},
+          {"debito", a.debito},
+          {"credito", a.credito}});
+}
+
+void SetLinesState(db::Connection& conn, const SalesKey& k, const char* estado) {
+  const Params p{
+      {"cia", k.cia}, {"loc", k.loc}, {"tdo", k.tdo}, {"dev", db::Value(k.numero)}, {"estado", estado}};
+  Exec(conn, R"sql(update devoluciones_ventas_detalle set dde_estado = :estado
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and dev_codigo = :dev)sql",
+       p);
+  // The return's accounting rows are kept under its type and number.
+  Exec(conn, R"sql(update facturas_detalle_contable set tdc_estado = :estado
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :dev)sql",
+       p);
+}
+
+ReturnOutcome Cancelled(core::TUniMainModule& m, const std::string& reason) {
+  return {false, {m.mensajesistema("proceso cancelado: ") + reason}};
+}
+
+}  // namespace
+
+ReturnOutcome PostReturn(core::TUniMainModule& m, const SalesKey& k) {
+  m.buscar_parametros("FAC", k.cia);
+  m.gbFinanciamientoExterno =
+      !m.qryUtility.IsEmpty() && m.qryUtility.FieldByName("par_ind_tres_d").AsString() == "S";
+  if (m.gbFinanciamientoExterno) {
+    ReceivablesScope(m, k.cia, k.loc);
+  } else {
+    m.gsCiaExterna = k.cia;
+    m.gsLocExterna = k.loc;
+    m.gsCltExterno.clear();
+  }
+  m.gsMensage.clear();
+  try {
+    db::Transaction tx(m.dbConnection);
+    // Posted or annulled meanwhile: nothing is written.
+    if (!db::ClaimState(m.dbConnection, "devoluciones_ventas", "dev_estado", "P", "A", ReturnKeyColumns(k)))
+      Fail(m, kNoEncontrada);
+    const auto d = ReadReturn(m.dbConnection, k);
+    if (!d) Fail(m, kNoEncontrada);
+    SetLinesState(m.dbConnection, k, "A");
+    CreditInstalments(m, k, *d);
+    const bool afectaExistencia = d->afectaExistencia == "S";
+    if (afectaExistencia)
+      Exec(m.dbConnection, R"sql(insert into transacciones_inv (
+         cia_codigo,loc_codigo,tdo_codigo,tri_codigo,tri_fecha,alm_codigo,tri_costo_bruto,tri_costo_neto,
+         fecha_add,hora_add,tri_estado)
+        values (:cia,:loc,:tdo,:dev,:fecha,:alm,:costo,:costo,:hoy,:hora,'A'))sql",
+           {{"cia", k.cia},
+            {"loc", k.loc},
+            {"tdo", k.tdo},
+            {"dev", db::Value(k.numero)},
+            {"fecha", d->fecha},
+            {"alm", d->almacen},
+            {"costo", d->costo},
+            {"hoy", core::detail::FechaOrThrow(m.GetFechaActual())},
+            {"hora", m.GetHoraActual()}});
+    Statements s(m.dbConnection);
+    for (const ReturnLine& l : d->lines) {
+      RecordOnInvoice(m, s, k, *d, l);
+      if (afectaExistencia && l.mueveExistencia) PutBackInStock(m, s, k, *d, l);
+    }
+    CreditReturnedPayments(m, k, *d);
+    m.proceso_ejecutado("Autorizar", k.tdo, std::to_string(k.numero), "", true, k.loc, k.cia);
+    tx.Commit();
+  } catch (const core::EAbort&) {
+    return Cancelled(m, m.gsMensage);
+  } catch (const std::exception& e) {
+    if (IsBlank(m.gsMensage)) m.gsMensage = ui::FailureText(e);
+    return Cancelled(m, m.gsMensage);
+  }
+  return {true, {m.mensajesistema("proceso terminado")}};
+}
+
+ReturnOutcome AnnulReturn(core::TUniMainModule& m, const SalesKey& k) {
+  m.gsMensage.clear();
+  try {
+    db::Transaction tx(m.dbConnection);
+    if (!db::ClaimState(m.dbConnection, "devoluciones_ventas", "dev_estado", "P", "R", ReturnKeyColumns(k)))
+      Fail(m, kNoEncontrada);
+    SetLinesState(m.dbConnection, k, "R");
+    // The return's cash-register lines, whatever the register and item.
+    Exec(m.dbConnection, R"sql(update cuadre_caja_detalle set ccd_estado = 'R'
+      where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and trs_numero = :dev)sql",
+         {{"cia", k.cia}, {"loc", k.loc}, {"tdo", k.tdo}, {"dev", db::Value(k.numero)}});
+    m.proceso_ejecutado("Anular", k.tdo, std::to_string(k.numero), "", true, k.loc, k.cia);
+    tx.Commit();
+  } catch (const core::EAbort&) {
+    return Cancelled(m, m.gsMensage);
+  } catch (const std::exception& e) {
+    return Cancelled(m, ui::FailureText(e));
+  }
+  return {true, {m.mensajesistema("transaccion anulada")}};
+}
+
+}  // namespace balemo::sales

@@ -1,0 +1,30 @@
+#pragma once
+// Posting and annulment of a pending sales return, each in its own
+// transaction that starts with the claim of the return (pending to posted or
+// annulled), so that of many sessions deciding one return exactly one goes
+// on and a second attempt writes nothing.
+//
+// Posting puts the goods back into stock through the session's stock move
+// service, records the returned quantities on the invoice's lines, credits
+// the return against the invoice's open instalments from the last one, and
+// turns the invoice's initial payment and advances into one customer credit.
+#include <string>
+#include <vector>
+
+#include "core/uunimainmodule.h"
+#include "sales/salessql.h"
+
+namespace balemo::sales {
+
+struct ReturnOutcome {
+  bool done = false;
+  // The messages to show, in order ("proceso terminado" or "transaccion
+  // anulada" on success, "proceso cancelado: " + the reason on failure).
+  std::vector<std::string> messages;
+};
+
+// key.tdo and key.numero are the return's type and number.
+ReturnOutcome PostReturn(core::TUniMainModule& m, const SalesKey& key);
+ReturnOutcome AnnulReturn(core::TUniMainModule& m, const SalesKey& key);
+
+}  // namespace balemo::sales

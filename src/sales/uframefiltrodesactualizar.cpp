@@ -1,0 +1,207 @@
+#include "sales/uframefiltrodesactualizar.h"
+
+#include "core/services_internal.h"
+#include "core/uunimainmodule.h"
+#include "platform/ui/layout.h"
+
+namespace balemo::sales {
+
+using core::UniMainModule;
+
+namespace {
+
+// The document classes each module reverses.
+struct ModuleTypes {
+  const char* modulo;
+  const char* condicion;
+};
+constexpr ModuleTypes kModuleTypes[] = {
+    {"INV", "and tdo_tipo in ('CO','AJ','TR','DC') and tdo_afecta_existencia = 'S'"},
+    {"FAC", "and tdo_tipo = 'FT' and tdo_debito_credito = 'D'"},
+    {"CXC",
+     "and ((tdo_tipo in ('RI','NC','ND') and tdo_afecta_cxc = 'S') or\n"
+     "(tdo_tipo = 'FT' and tdo_debito_credito = 'C'))"},
+    {"CXP", "and tdo_tipo in ('NC','ND') and tdo_afecta_cxp = 'S'"},
+};
+
+void ShowServerDate(ui::DateEdit& e) {
+  const DateTime hoy = core::detail::FechaOrThrow(UniMainModule().GetFechaActual());
+  e.SetDate(hoy.Year(), hoy.Month(), hoy.Day());
+}
+
+void Lookup(ui::DBLookupComboBox& l, db::Query& q, const char* key, const char* shown) {
+  l.SetListSource(&q);
+  l.SetKeyField(key);
+  l.SetListField(shown);
+}
+
+}  // namespace
+
+Tfframefiltrodesactualizar::Tfframefiltrodesactualizar(ui::Control* parent, std::string instanceName)
+    : Frame(parent, std::move(instanceName)) {
+  core::TUniMainModule& m = UniMainModule();
+  for (db::Query* q : {&qryciasusr, &qrydivsusr, &qrylocsusr, &qrytiposdocumentos, &qrytransaccion})
+    q->SetConnection(&m.dbConnection);
+  SetBounds(0, 0, 620, 470);
+  pnlfiltro.SetCaption("Filtro");
+  pnlfiltro.SetBounds(0, 0, 620, 400);
+  ui::Layout rows({.labelWidth = 110, .controlWidth = 360});
+  rows.Row(lblcompania, dblcompania)
+      .Row(lbldivision, dbldivision)
+      .Row(lbllocalidad, dbllocalidad)
+      .Row(lbltipodocmto, dbltipodocmto)
+      .Row(lblnumero, editnumero, 160)
+      .Beside(btnbuscar, 100)
+      .Row(lblfecha, dtpfin, 140)
+      .Row(lblmonto, editmonto, 160)
+      .Row(lblcliente, editclt_codigo, 110)
+      .Beside(editcliente, 240)
+      .Row(lblcausa, memcausa, 360);
+  memcausa.SetHeight(90);
+  UniPanel1.SetBounds(0, 400, 620, 60);
+  btnDesactualizar.SetBounds(10, 12, 140, 32);
+  btnDesactualizar.SetFontColor("#ff0000");
+  btnDesactualizar.SetFontBold(true);
+  UniButton2.SetBounds(500, 12, 100, 32);
+  frameaceptar.SetAlign(ui::Align::Client);
+  frameaceptar.UniLabel1.SetCaption("Desea DESACTUALIZAR esta transacción?");
+  frameaceptar.Hide();
+  dtpfin.SetReadOnly(true);
+  dtpfin.SetEnabled(false);
+  for (ui::Edit* e : {&editmonto, &editclt_codigo, &editcliente}) {
+    e->SetReadOnly(true);
+    e->SetEnabled(false);
+  }
+
+  qryciasusr.SQL.SetText(R"sql(select *,concat('[',cia_codigo,'] ',cia_descripcion) compania
+from viewcompania_usuario
+where usr_codigo = :usr_codigo
+order by upper(cia_descripcion))sql");
+  qrydivsusr.SQL.SetText(
+      R"sql(select cia_codigo,max(cia_descripcion) cia_descripcion,usr_codigo,max(usr_nombre) usr_nombre,
+div_codigo,max(div_descripcion) div_descripcion,
+concat('[',max(div_codigo),'] ',max(div_descripcion)) division
+from viewlocalidad_usuario
+where cia_codigo = :cia_codigo
+and usr_codigo = :usr_codigo
+group by cia_codigo,usr_codigo,div_codigo)sql");
+  qrylocsusr.SQL.SetText(R"sql(select *,concat('[',loc_codigo,'] ',loc_descripcion) localidad
+from viewlocalidad_usuario
+where usr_codigo = :usr_codigo
+and cia_codigo = :cia_codigo
+and div_codigo = :div_codigo
+order by div_codigo,upper(loc_descripcion))sql");
+  Lookup(dblcompania, qryciasusr, "cia_codigo", "compania");
+  Lookup(dbldivision, qrydivsusr, "div_codigo", "division");
+  Lookup(dbllocalidad, qrylocsusr, "loc_codigo", "localidad");
+  Lookup(dbltipodocmto, qrytiposdocumentos, "tdo_codigo", "tdo_descripcion_codigo");
+
+  dblcompania.OnChange = ui::Bind(this, &Tfframefiltrodesactualizar::dblcompaniaChange);
+  dbldivision.OnChange = ui::Bind(this, &Tfframefiltrodesactualizar::dbldivisionChange);
+  dbllocalidad.OnChange = ui::Bind(this, &Tfframefiltrodesactualizar::dbllocalidadChange);
+  dbltipodocmto.OnChange = ui::Bind(this, &Tfframefiltrodesactualizar::dbltipodocmtoChange);
+  editnumero.OnChange = ui::Bind(this, &Tfframefiltrodesactualizar::editnumeroChange);
+  frameaceptar.btnCancelar.OnClick =
+      ui::Bind(this, &Tfframefiltrodesactualizar::frameaceptarbtnCancelarClick);
+  UniFrameCreate();
+}
+
+void Tfframefiltrodesactualizar::UniFrameCreate() {
+  core::TUniMainModule& m = UniMainModule();
+  opencias();
+  opendivs();
+  openlocs();
+  dblcompania.SetKeyValue(m.gs_cia_codigo);
+  dbldivision.SetKeyValue(m.gs_div_codigo);
+  dbllocalidad.SetKeyValue(m.gs_loc_codigo);
+  btnDesactualizar.SetEnabled(false);
+  ShowServerDate(dtpfin);
+}
+
+void Tfframefiltrodesactualizar::UniFrameDestroy() {
+  for (db::Query* q : {&qryciasusr, &qrydivsusr, &qrylocsusr, &qrytiposdocumentos, &qrytransaccion})
+    q->Close();
+}
+
+void Tfframefiltrodesactualizar::opencias() {
+  core::TUniMainModule& m = UniMainModule();
+  qryciasusr.Close();
+  qryciasusr.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
+  qryciasusr.Open();
+  dblcompania.SetKeyValue(m.gs_cia_codigo);
+}
+
+void Tfframefiltrodesactualizar::opendivs() {
+  core::TUniMainModule& m = UniMainModule();
+  qrydivsusr.Close();
+  qrydivsusr.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
+  qrydivsusr.ParamByName("cia_codigo").SetAsString(dblcompania.KeyValue());
+  qrydivsusr.Open();
+  dbldivision.SetKeyValue(m.gs_div_codigo);
+}
+
+void Tfframefiltrodesactualizar::openlocs() {
+  core::TUniMainModule& m = UniMainModule();
+  qrylocsusr.Close();
+  qrylocsusr.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
+  qrylocsusr.ParamByName("cia_codigo").SetAsString(dblcompania.KeyValue());
+  qrylocsusr.ParamByName("div_codigo").SetAsString(dbldivision.KeyValue());
+  qrylocsusr.Open();
+}
+
+void Tfframefiltrodesactualizar::opentdos(const std::string& aModulo) {
+  qrytiposdocumentos.Close();
+  qrytiposdocumentos.SQL.SetText(
+      "select *,concat('[',tdo_codigo,'] ',tdo_descripcion) tdo_descripcion_codigo from tipos_documentos "
+      "where cia_codigo = :cia_codigo");
+  for (const auto& t : kModuleTypes)
+    if (aModulo == t.modulo) qrytiposdocumentos.SQL.Add(t.condicion);
+  qrytiposdocumentos.SQL.Add("and tdo_estado = 'A'");
+  qrytiposdocumentos.ParamByName("cia_codigo").SetAsString(dblcompania.KeyValue());
+  qrytiposdocumentos.Open();
+}
+
+void Tfframefiltrodesactualizar::ResetShown() {
+  editclt_codigo.Clear();
+  editcliente.Clear();
+  btnDesactualizar.SetEnabled(false);
+  ShowServerDate(dtpfin);
+  editmonto.Clear();
+}
+
+// Another company: its divisions from the session's, no location until a
+// division is chosen, and its own types of the module.
+void Tfframefiltrodesactualizar::dblcompaniaChange() {
+  ResetShown();
+  editnumero.Clear();
+  opendivs();
+  qrylocsusr.Close();
+  dbllocalidad.SetKeyValue("");
+  opentdos(lModulo);
+}
+
+void Tfframefiltrodesactualizar::dbldivisionChange() {
+  ResetShown();
+  editnumero.Clear();
+  openlocs();
+}
+
+void Tfframefiltrodesactualizar::dbllocalidadChange() {
+  ResetShown();
+  editnumero.Clear();
+}
+
+void Tfframefiltrodesactualizar::dbltipodocmtoChange() {
+  ResetShown();
+  editnumero.Clear();
+}
+
+// The number itself stays: the user is still typing it.
+void Tfframefiltrodesactualizar::editnumeroChange() { ResetShown(); }
+
+void Tfframefiltrodesactualizar::frameaceptarbtnCancelarClick() {
+  frameaceptar.Hide();
+  btnDesactualizar.SetEnabled(true);
+}
+
+}  // namespace balemo::sales

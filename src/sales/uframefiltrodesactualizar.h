@@ -1,0 +1,76 @@
+#pragma once
+// The panel on which a user names one posted document to take back: company,
+// division, location, a document type of the host's module and the number;
+// once the host has found the document it shows its date, amount and
+// customer, and it takes the mandatory cause. It searches nothing itself:
+// the host writes qrytransaccion, enables DesActualizar and does the work.
+// Hosts: the invoice reversal ("FAC") and the receivables reversal ("CXC").
+#include <string>
+
+#include "core/uframeaceptarcancelar.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+
+namespace balemo::sales {
+
+class Tfframefiltrodesactualizar : public ui::Frame {
+ public:
+  explicit Tfframefiltrodesactualizar(ui::Control* parent, std::string instanceName = "framefiltro");
+
+  // The module whose document types the type list holds; set by the host
+  // before opentdos, read again when the company changes.
+  std::string lModulo;
+
+  ui::Panel pnlfiltro{this, "pnlfiltro"};
+  ui::Label lblcompania{&pnlfiltro, "lblcompania", "Compañía"};
+  ui::DBLookupComboBox dblcompania{&pnlfiltro, "dblcompania"};
+  ui::Label lbldivision{&pnlfiltro, "lbldivision", "División"};
+  ui::DBLookupComboBox dbldivision{&pnlfiltro, "dbldivision"};
+  ui::Label lbllocalidad{&pnlfiltro, "lbllocalidad", "Localidad"};
+  ui::DBLookupComboBox dbllocalidad{&pnlfiltro, "dbllocalidad"};
+  ui::Label lbltipodocmto{&pnlfiltro, "lbltipodocmto", "Tipo Doc."};
+  ui::DBLookupComboBox dbltipodocmto{&pnlfiltro, "dbltipodocmto"};
+  ui::Label lblnumero{&pnlfiltro, "lblnumero", "Número trs"};
+  ui::Edit editnumero{&pnlfiltro, "editnumero"};
+  ui::Button btnbuscar{&pnlfiltro, "btnbuscar", "Buscar"};
+  ui::Label lblfecha{&pnlfiltro, "lblfecha", "Fecha"};
+  ui::DateEdit dtpfin{&pnlfiltro, "dtpfin"};
+  ui::Label lblmonto{&pnlfiltro, "lblmonto", "Monto $"};
+  ui::Edit editmonto{&pnlfiltro, "editmonto"};
+  ui::Label lblcliente{&pnlfiltro, "lblcliente", "Cliente"};
+  ui::Edit editclt_codigo{&pnlfiltro, "editclt_codigo"};
+  ui::Edit editcliente{&pnlfiltro, "editcliente"};
+  ui::Label lblcausa{&pnlfiltro, "lblcausa", "Causa"};
+  ui::Memo memcausa{&pnlfiltro, "memcausa"};
+
+  ui::Panel UniPanel1{this, "UniPanel1"};
+  ui::Button btnDesactualizar{&UniPanel1, "btnDesactualizar", "DesActualizar"};
+  ui::Button UniButton2{&UniPanel1, "UniButton2", "Cerrar"};
+  core::Tfframeaceptarcancelar frameaceptar{&UniPanel1, "frameaceptar"};
+
+  db::Query qryciasusr, qrydivsusr, qrylocsusr, qrytiposdocumentos;
+  // The host's search: it writes the statement and reads the row found.
+  db::Query qrytransaccion;
+
+  void opencias();
+  void opendivs();
+  void openlocs();
+  // The company's active document types of a module ("INV", "FAC", "CXC",
+  // "CXP"); any other word lists every active type.
+  void opentdos(const std::string& aModulo);
+
+  void dblcompaniaChange();
+  void dbldivisionChange();
+  void dbllocalidadChange();
+  void dbltipodocmtoChange();
+  void editnumeroChange();
+  void frameaceptarbtnCancelarClick();
+  void UniFrameDestroy();
+
+ private:
+  void UniFrameCreate();
+  // What every filter change undoes: the document shown and the button.
+  void ResetShown();
+};
+
+}  // namespace balemo::sales

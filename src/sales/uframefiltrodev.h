@@ -1,0 +1,72 @@
+#pragma once
+// The filter panel over the sales returns of the session company: division,
+// location, return type, customer, salesperson, return number, invoice
+// number, status and period. buscar() rebuilds qrydevoluciones, which the
+// host's grid and detail read; the host binds "Buscar" and "Cerrar".
+#include <string>
+
+#include "core/uframeconsultageneral.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+
+namespace balemo::sales {
+
+class Tfframefiltrodev : public ui::Frame {
+ public:
+  explicit Tfframefiltrodev(ui::Control* parent, std::string instanceName = "framefiltro");
+
+  // Choices of cbStatus, by item index.
+  enum Status { Todos = 0, Pendientes, Autorizados, Nulos };
+
+  ui::Panel pnlfiltro{this, "pnlfiltro"};
+  ui::Label lbltipodocmto{&pnlfiltro, "lbltipodocmto", "Tipo Doc."};
+  ui::DBLookupComboBox dbltipodocmto{&pnlfiltro, "dbltipodocmto"};
+  ui::Label lbldivision{&pnlfiltro, "lbldivision", "División"};
+  ui::DBLookupComboBox dbldivision{&pnlfiltro, "dbldivision"};
+  ui::Label lbllocalidad{&pnlfiltro, "lbllocalidad", "Localidad"};
+  ui::DBLookupComboBox dbllocalidad{&pnlfiltro, "dbllocalidad"};
+  ui::Label lblcliente{&pnlfiltro, "lblcliente", "Cliente"};
+  ui::Edit editclt_codigo{&pnlfiltro, "editclt_codigo"};
+  ui::Button btncliente{&pnlfiltro, "btncliente"};
+  ui::Edit editcliente{&pnlfiltro, "editcliente"};
+  ui::Label lblvendedor{&pnlfiltro, "lblvendedor", "Vendedor"};
+  ui::Edit editven_codigo{&pnlfiltro, "editven_codigo"};
+  ui::Button UniButton4{&pnlfiltro, "UniButton4"};
+  ui::Edit editvendedor{&pnlfiltro, "editvendedor"};
+  ui::Label lblinicio{&pnlfiltro, "lblinicio", "Desde fecha"};
+  ui::DateEdit dtpinicio{&pnlfiltro, "dtpinicio"};
+  ui::Label lblfin{&pnlfiltro, "lblfin", "Hasta fecha"};
+  ui::DateEdit dtpfin{&pnlfiltro, "dtpfin"};
+  ui::Label lblstatus{&pnlfiltro, "lblstatus", "Status"};
+  ui::ComboBox cbStatus{&pnlfiltro, "cbStatus"};
+  ui::Label lblnumero{&pnlfiltro, "lblnumero", "No. devolución"};
+  ui::Edit editnumero{&pnlfiltro, "editnumero"};
+  ui::Label lblfactura{&pnlfiltro, "lblfactura", "No. de factura"};
+  ui::Edit editfactura{&pnlfiltro, "editfactura"};
+  core::Tfframeconsultageneral fracliente{&pnlfiltro, "fracliente"};
+  core::Tfframeconsultageneral fravendedor{&pnlfiltro, "fravendedor"};
+
+  ui::Panel UniPanel1{this, "UniPanel1"};
+  ui::Button UniButton1{&UniPanel1, "UniButton1", "Buscar"};
+  ui::Button UniButton2{&UniPanel1, "UniButton2", "Cerrar"};
+
+  db::Query qrytiposdocumentos;
+  db::Query qrydevoluciones;
+
+  // Rebuilds and opens the return list from the filter; shows nothing (the
+  // host tests for rows). A number box holding more than digits is refused.
+  void buscar();
+
+  void btnclienteClick();
+  void UniButton4Click();
+  void fraclienteunibutton2Click();
+  void fravendedorunibutton2Click();
+  void editclt_codigoExit();
+  void editven_codigoExit();
+  void UniFrameDestroy();
+
+ private:
+  void UniFrameCreate();
+};
+
+}  // namespace balemo::sales
