@@ -80,7 +80,7 @@ test('a count is entered, saved and approved', async () => {
   await monitor.locator('[data-name="frameproceso.btnAceptar"]').click();
   const done = page.locator('.dlg').first();
   await done.waitFor();
-  assert.equal(await done.locator('.dlg-text').textContent(), 'Proceso terminado');
+  assert.equal(await done.locator('.dlg-text').textContent(), 'proceso terminado');
   assert.equal(sql(`select con_estado from conteo_fisico where con_codigo = ${numero}`), 'A');
   assert.equal(sql("select ara_existencia from articulos_almacen where art_codigo = 'E2EC'"), '7.0');
   await page.close();

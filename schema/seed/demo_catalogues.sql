@@ -159,3 +159,8 @@ INSERT INTO facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, df
                               dfa_costo_unitario, dfa_costo_total, dfa_estado)
   VALUES ('01', '01', 'FC', 101, 1, '01', 'EST-4', '01', 'UND', '2026-03-02', 1, 12000, 12000, 12000, 9500, 9500, 'P'),
          ('01', '01', 'FC', 102, 1, '01', 'NEV-10', '01', 'UND', '2026-03-02', 1, 25000, 25000, 25000, 18000, 18000, 'P');
+-- The wording of the system messages several processes share; without a row
+-- the first process to show one would fix its letter case for all.
+INSERT INTO mensaje_sistema (codigo, descripcion) VALUES
+  ('PROCESO TERMINADO', 'proceso terminado'),
+  ('PROCESO CANCELADO', 'Proceso cancelado');
