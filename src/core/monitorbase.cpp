@@ -47,14 +47,16 @@ void TMonitorForm::DescribeList(db::Query& list, std::span<const MonitorColumn> 
 }
 
 void TMonitorForm::DescribeDocument(std::span<const MonitorField> header,
-                                    std::span<const MonitorColumn> lines, int headerHeight) {
+                                    std::span<const MonitorColumn> lines, int headerHeight,
+                                    const char* labelPrefix) {
   pnlDatos.SetHeight(headerHeight);
   ui::Layout datos;
   for (const auto& [caption, field] : header) {
     auto edit = std::make_unique<ui::Edit>(&pnlDatos, std::string("dbedit") + field);
     edit->SetReadOnly(true);
     if (*caption) {
-      headerLabels_.push_back(std::make_unique<ui::Label>(&pnlDatos, std::string("lbl") + field, caption));
+      headerLabels_.push_back(
+          std::make_unique<ui::Label>(&pnlDatos, labelPrefix + std::string(field), caption));
       datos.Row(*headerLabels_.back(), *edit, 200);
     } else {
       datos.Beside(*edit, 260);
@@ -68,7 +70,7 @@ void TMonitorForm::ListAgain(bool quiet) {
   OpenList();
   if (quiet) return;
   if (!HasRow())
-    ui::ShowMessage("no hay registros");
+    ui::ShowMessage(Notice("no hay registros"));
   else
     UniPageControl1.SetActivePageIndex(1);
 }
@@ -89,7 +91,7 @@ void TMonitorForm::UniPageControl1Change() {
 
 void TMonitorForm::StartDecision(int tag, const std::string& colour) {
   if (!getStatus()) {
-    ui::ShowMessage("revise estado de la trs");
+    ui::ShowMessage(Notice("revise estado de la trs"));
     ui::Abort();
   }
   pnlProceso.Hide();

@@ -70,8 +70,10 @@ class TMonitorForm : public ui::Form {
  protected:
   // Called from the member's constructor.
   void DescribeList(db::Query& list, std::span<const MonitorColumn> columns);
+  // Header labels are named labelPrefix + field; a member whose filter has
+  // such a name already gives another prefix.
   void DescribeDocument(std::span<const MonitorField> header, std::span<const MonitorColumn> lines,
-                        int headerHeight = 230);
+                        int headerHeight = 230, const char* labelPrefix = "lbl");
 
   // The list of the filter's pending documents, opened (no notice).
   virtual void OpenList() = 0;
@@ -87,6 +89,9 @@ class TMonitorForm : public ui::Form {
   // The frame after a decision: by default it goes away and the process
   // panel returns, done or not.
   virtual void AfterDecision(const MonitorOutcome& outcome);
+  // The wording of a notice ("no hay registros", "revise estado de la trs");
+  // members that read it from the system's messages override it.
+  virtual std::string Notice(const std::string& code) { return code; }
   // The search after a decision that was carried out.
   virtual void SearchAfterDecision() { buscar(); }
 

@@ -10,17 +10,6 @@ using core::MonitorColumn;
 using core::MonitorField;
 using core::MonitorMask;
 
-// Costs of returns are shown to everyone, under the general mask.
-const MonitorColumn kListColumns[] = {
-    {"tri_fecha", "Fecha", 90},
-    {"tdo_codigo", "Tipo", 60},
-    {"tri_codigo", "Número", 80},
-    {"sup_codigo", "Suplidor", 90},
-    {"sup_nombre", "Nombre del suplidor", 220},
-    {"tri_costo_neto", "Monto", 110, MonitorMask::Format},
-    {"loc_descripcion", "Localidad", 160},
-};
-
 const MonitorField kHeaderFields[] = {
     {"Fecha", "tri_fecha"},
     {"Tipo Trs.", "tdo_codigo"},
@@ -58,7 +47,8 @@ Tfautorizaciondevolucionescompras& fautorizaciondevolucionescompras() {
 Tfautorizaciondevolucionescompras::Tfautorizaciondevolucionescompras()
     : TDocumentMonitorForm("fautorizaciondevolucionescompras") {
   SetCaption("Autorización de devoluciones de compras");
-  DescribeList(qrytransaccion, kListColumns);
+  // Costs of returns are shown to everyone, under the general mask.
+  DescribeList(qrytransaccion, inventory::DocumentListColumns());
   DescribeDocument(kHeaderFields, kLineColumns, 210);
   qrydetalle.SQL.SetText(R"sql(select *
 from viewdevolucion_compra_detalle

@@ -1,51 +1,25 @@
 #pragma once
-// Approval and decline of pending purchase orders: a filter tab, the pending
-// list, the order with its lines (stock of the line's warehouse, last cost,
-// what other orders still bring in), and a decision confirmed through the
-// process frame and carried out by DecideOrder in its own transaction. The
-// menu opens it as "Autorización" (approve or decline) or "Anulación"
-// (decline only: the annulment of an order).
-#include <memory>
+// Approval and decline of pending purchase orders: the document monitor with
+// the order's lines (stock of the line's warehouse, last cost, what other
+// orders still bring in) and two tools beside them, the stock viewer and the
+// panel of other pending orders of the line's product. The decision is
+// carried out by DecideOrder in its own transaction. The menu opens it as
+// "Autorización" (approve or decline) or "Anulación" (decline only: the
+// annulment of an order).
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "core/uframeaceptarcancelar.h"
 #include "core/uframeexistencia.h"
+#include "inventory/posting/monitorform.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 #include "purchasing/orders.h"
 
 namespace balemo::purchasing {
 
-class Tfautorizacionordenesdecompras : public ui::Form {
+class Tfautorizacionordenesdecompras : public inventory::TDocumentMonitorForm {
  public:
   Tfautorizacionordenesdecompras();
 
-  ui::PageControl UniPageControl1{this, "UniPageControl1"};
-  ui::TabSheet tsFiltro{&UniPageControl1, "tsFiltro", "Filtro"};
-  ui::TabSheet tspendientes{&UniPageControl1, "tspendientes", "Ordenes pendientes autorización"};
-  ui::TabSheet tsDatos{&UniPageControl1, "tsDatos", "Datos de la orden"};
-
-  ui::Label lblcompania{&tsFiltro, "lblcompania", "Compañía"};
-  ui::DBLookupComboBox dblcompania{&tsFiltro, "dblcompania"};
-  ui::Label lbldivision{&tsFiltro, "lbldivision", "División"};
-  ui::DBLookupComboBox dbldivision{&tsFiltro, "dbldivision"};
-  ui::Label lbllocalidad{&tsFiltro, "lbllocalidad", "Localidad"};
-  ui::DBLookupComboBox dbllocalidad{&tsFiltro, "dbllocalidad"};
-  ui::Label lblsuplidor{&tsFiltro, "lblsuplidor", "Suplidor"};
-  ui::Edit editsup_codigo{&tsFiltro, "editsup_codigo"};
-  ui::Edit editsuplidor{&tsFiltro, "editsuplidor"};
-  ui::Label lblinicio{&tsFiltro, "lblinicio", "Desde fecha"};
-  ui::DateEdit dtpinicio{&tsFiltro, "dtpinicio"};
-  ui::Label lblfin{&tsFiltro, "lblfin", "Hasta fecha"};
-  ui::DateEdit dtpfin{&tsFiltro, "dtpfin"};
-  ui::Button UniSpeedButton1{&tsFiltro, "UniSpeedButton1", "Buscar"};
-
-  ui::DBGrid gridtransacciones{&tspendientes, "gridtransacciones"};
-
-  ui::Panel pnlDatos{&tsDatos, "pnlDatos"};
-  ui::DBGrid griddetalle{&tsDatos, "griddetalle"};
   core::Tframeexistencia frameexistencia1{&tsDatos, "frameexistencia1"};
   ui::Panel pnlpendientes{&tsDatos, "pnlpendientes"};
   ui::Label lblproducto{&pnlpendientes, "lblproducto", "Producto"};
@@ -56,37 +30,33 @@ class Tfautorizacionordenesdecompras : public ui::Form {
   ui::Edit editart_referencia{&pnlpendientes, "editart_referencia"};
   ui::DBGrid gridpendientes{&pnlpendientes, "gridpendientes"};
   ui::Button btncerrar{&pnlpendientes, "btncerrar", "Cerrar"};
-  ui::Panel pnlProceso{&tsDatos, "pnlProceso"};
   ui::Button btnaprobar{&pnlProceso, "btnaprobar", "Aprobar"};
   ui::Button btndeclinar{&pnlProceso, "btndeclinar", "Declinar"};
   ui::Button UniSpeedButton2{&pnlProceso, "UniSpeedButton2", "Existencia actual"};
   ui::Button UniSpeedButton3{&pnlProceso, "UniSpeedButton3", "Ordenes pendientes"};
-  core::Tfframeaceptarcancelar frameproceso{&tsDatos, "frameproceso"};
 
-  db::Query qrycompanias, qrydivisiones, qrylocalidades;
-  db::Query qryorden, qrydetalle, qryordenespendientes, qryCambiarestado;
+  // The pending orders listed.
+  db::Query& qryorden = qrytransaccion;
+  db::Query qryordenespendientes;
 
-  void UniFormCreate();
-  void buscar();
-  bool getStatus();
-  void UniPageControl1Change();
-  void btnaprobarClick();
-  void btndeclinarClick();
-  void frameprocesobtnAceptarClick();
-  void frameprocesobtnCancelarClick();
+  void UniFormCreate() { PresetFilter(); }
+  void btnaprobarClick() { StartDecision(1, "#cfe2ff"); }
+  void btndeclinarClick() { StartDecision(2, "#f8d7da"); }
   void UniSpeedButton2Click();
   void UniSpeedButton3Click();
-  void btncerrarClick();
+  void btncerrarClick() { pnlpendientes.Hide(); }
 
- private:
-  void Decidir(OrderDecision decision);
-  OrderKey CurrentKey();
-  void ShowHeader();
-
-  std::string proceso_;
-  OrderDecision decision_ = OrderDecision::Aprobar;
-  std::vector<std::unique_ptr<ui::Label>> headerLabels_;
-  std::vector<std::pair<std::string, std::unique_ptr<ui::Edit>>> headerFields_;
+ protected:
+  std::string View() const override { return "vieworden_compra"; }
+  // Approved orders stay pending until received; only undecided ones list.
+  std::string ListConditions() const override { return "and coalesce(tri_ind_autorizada, 'N') = 'N'"; }
+  std::string StatusColumns() const override {
+    return "tri_estado, coalesce(tri_ind_autorizada, 'N') tri_ind_autorizada";
+  }
+  bool StatusAllows(db::Query& status) const override;
+  std::string Notice(const std::string& code) override;
+  void OpenList() override;
+  core::MonitorOutcome Decide(int tag) override;
 };
 
 Tfautorizacionordenesdecompras& fautorizacionordenesdecompras();

@@ -89,6 +89,8 @@ const char* const kKey[] = {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codig
 
 }  // namespace
 
+std::span<const MonitorColumn> DocumentListColumns() { return kListColumns; }
+
 TDocumentMonitorForm::TDocumentMonitorForm(std::string name) : TMonitorForm(std::move(name)) {
   core::TUniMainModule& m = core::UniMainModule();
   for (db::Query* q : {&qrycompanias, &qrydivisiones, &qrylocalidades, &qrytransaccion})
@@ -229,7 +231,7 @@ void TDocumentMonitorForm::UniFormClose() {
 TInventoryMonitorForm::TInventoryMonitorForm(std::string name, std::string proceso, Decision decision)
     : TDocumentMonitorForm(std::move(name)), proceso_(std::move(proceso)), decision_(decision) {
   SetCaption(proceso_);
-  DescribeList(qrytransaccion, kListColumns);
+  DescribeList(qrytransaccion, DocumentListColumns());
   DescribeDocument(kHeaderFields, kLineColumns);
   gridmas.SetAlign(ui::Align::Right);
   gridmas.SetWidth(260);

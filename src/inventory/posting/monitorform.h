@@ -8,6 +8,7 @@
 // TInventoryMonitorForm is the inventory documents' member: the mode
 // (purchases, transfers, entries, exits, cost changes) comes from the
 // menu's hand-over word and a decision claims, posts or annuls the document.
+#include <span>
 #include <string>
 
 #include "core/monitorbase.h"
@@ -27,6 +28,10 @@ struct MonitorMode {
 // The mode of a hand-over word ("compra", "transferencia", "ajusteentrada",
 // "ajustesalida", "ajustecosto"); any other word lists nothing.
 MonitorMode MonitorModeFor(const std::string& word);
+
+// The pending list's columns every document monitor shows: date, type,
+// number, supplier, amount under the general mask, location.
+std::span<const core::MonitorColumn> DocumentListColumns();
 
 class TDocumentMonitorForm : public core::TMonitorForm {
  public:

@@ -1,8 +1,9 @@
 #include "inventory/posting/uautorizacioninventariofisico.h"
 
+#include <optional>
+
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
-#include "platform/util/format.h"
 #include "platform/util/parse.h"
 
 namespace balemo::inventory {
@@ -12,13 +13,32 @@ using util::Trim;
 
 namespace {
 
-// The header fields of the count tab: caption and view column.
-const std::pair<const char*, const char*> kHeaderFields[] = {
+using core::MonitorColumn;
+using core::MonitorField;
+using core::MonitorMask;
+
+const MonitorColumn kListColumns[] = {
+    {"con_fecha", "Fecha", 90},
+    {"tipo_inventario", "Tipo", 90},
+    {"con_codigo", "Número de conteo", 120},
+    {"con_sumar_existencia", "Sumar existencia", 110},
+    {"alm_codigo", "Almacén", 80},
+    {"alm_descripcion", "Descripción del almacén", 240},
+};
+
+const MonitorField kHeaderFields[] = {
     {"Fecha", "con_fecha"},       {"Tipo Conteo", "tipo_inventario"},
     {"No. Conteo", "con_codigo"}, {"Localidad", "loc_codigo"},
     {"", "loc_descripcion"},      {"Concepto", "con_observacion"},
     {"Almacén", "alm_codigo"},    {"", "alm_descripcion"},
     {"Toma", "con_toma"},
+};
+
+const MonitorColumn kLineColumns[] = {
+    {"art_codigo", "Producto", 100},
+    {"art_descripcion", "Descripción", 300},
+    {"unm_codigo", "UNM", 60},
+    {"dco_cantidad", "Cantidad", 100, MonitorMask::Format},
 };
 
 }  // namespace
@@ -27,12 +47,11 @@ Tfautorizacioninventariofisico& fautorizacioninventariofisico() {
   return ui::GetFormInstance<Tfautorizacioninventariofisico>();
 }
 
-Tfautorizacioninventariofisico::Tfautorizacioninventariofisico() : Form("fautorizacioninventariofisico") {
+Tfautorizacioninventariofisico::Tfautorizacioninventariofisico()
+    : TMonitorForm("fautorizacioninventariofisico") {
   core::TUniMainModule& m = core::UniMainModule();
-  for (db::Query* q : {&qrycompanias, &qrylocalidades, &qryalmacenes, &qrytransaccion, &qrydetalle})
+  for (db::Query* q : {&qrycompanias, &qrylocalidades, &qryalmacenes, &qrytransaccion})
     q->SetConnection(&m.dbConnection);
-  SetClientSize(900, 560);
-  UniPageControl1.SetAlign(ui::Align::Client);
 
   ui::Layout filtro;
   filtro.Row(lblcompania, dblcompania, 320)
@@ -63,51 +82,14 @@ Tfautorizacioninventariofisico::Tfautorizacioninventariofisico() : Form("fautori
     combo->SetListField(field);
   }
 
-  gridtransacciones.SetAlign(ui::Align::Client);
-  gridtransacciones.SetDataSource(&qrytransaccion);
-  gridtransacciones.AddColumn("con_fecha", "Fecha", 90);
-  gridtransacciones.AddColumn("tipo_inventario", "Tipo", 90);
-  gridtransacciones.AddColumn("con_codigo", "Número de conteo", 120);
-  gridtransacciones.AddColumn("con_sumar_existencia", "Sumar existencia", 110);
-  gridtransacciones.AddColumn("alm_codigo", "Almacén", 80);
-  gridtransacciones.AddColumn("alm_descripcion", "Descripción del almacén", 240);
-
-  pnlDatos.SetAlign(ui::Align::Top);
-  pnlDatos.SetHeight(170);
-  ui::Layout datos;
-  for (const auto& [caption, field] : kHeaderFields) {
-    auto edit = std::make_unique<ui::Edit>(&pnlDatos, std::string("dbedit") + field);
-    edit->SetReadOnly(true);
-    if (*caption) {
-      headerLabels_.push_back(
-          std::make_unique<ui::Label>(&pnlDatos, std::string("lbldato") + field, caption));
-      datos.Row(*headerLabels_.back(), *edit, 200);
-    } else {
-      datos.Beside(*edit, 260);
-    }
-    headerFields_.emplace_back(field, std::move(edit));
-  }
-  griddetalle.SetAlign(ui::Align::Client);
-  griddetalle.SetDataSource(&qrydetalle);
-  griddetalle.SetPageSize(100);
-  griddetalle.AddColumn("art_codigo", "Producto", 100);
-  griddetalle.AddColumn("art_descripcion", "Descripción", 300);
-  griddetalle.AddColumn("unm_codigo", "UNM", 60);
-  griddetalle.AddColumn("dco_cantidad", "Cantidad", 100).Format = [mask = m.gsFormat](const db::Value& v) {
-    return v.IsNull() ? std::string() : util::FormatFloat(mask, v.AsFloat());
-  };
-  pnlProceso.SetAlign(ui::Align::Bottom);
-  pnlProceso.SetHeight(44);
+  DescribeList(qrytransaccion, kListColumns);
+  // The filter already has "lblcon_codigo": the header's labels take their own prefix.
+  DescribeDocument(kHeaderFields, kLineColumns, 170, "lbldato");
   // "Anular" sits where "Aprobar" is: a form shows one of them.
   btnaprobar.SetBounds(10, 6, 120, 32);
   btnaprobar.SetIcon("ok");
   btndeclinar.SetBounds(10, 6, 120, 32);
   btndeclinar.SetIcon("delete");
-  frameproceso.SetAlign(ui::Align::Bottom);
-  frameproceso.SetHeight(80);
-  frameproceso.Hide();
-  // The lines are always those of the count shown.
-  qrytransaccion.AfterScroll = [this](db::Query&) { qrydetalle.Close(); };
 
   OnCreate = ui::Bind(this, &Tfautorizacioninventariofisico::UniFormCreate);
   OnActivate = [](ui::Control&) { core::UniMainModule().disablecialoc(); };
@@ -117,14 +99,9 @@ Tfautorizacioninventariofisico::Tfautorizacioninventariofisico() : Form("fautori
   };
   dblcompania.OnChange = ui::Bind(this, &Tfautorizacioninventariofisico::dblcompaniaChange);
   dbllocalidad.OnChange = ui::Bind(this, &Tfautorizacioninventariofisico::dbllocalidadChange);
-  UniSpeedButton1.OnClick = ui::Bind(this, &Tfautorizacioninventariofisico::buscar);
-  UniPageControl1.OnChange = ui::Bind(this, &Tfautorizacioninventariofisico::UniPageControl1Change);
+  UniSpeedButton1.OnClick = [this](ui::Control&) { buscar(); };
   btnaprobar.OnClick = ui::Bind(this, &Tfautorizacioninventariofisico::btnaprobarClick);
   btndeclinar.OnClick = ui::Bind(this, &Tfautorizacioninventariofisico::btndeclinarClick);
-  frameproceso.btnAceptar.OnClick =
-      ui::Bind(this, &Tfautorizacioninventariofisico::frameprocesobtnAceptarClick);
-  frameproceso.btnCancelar.OnClick =
-      ui::Bind(this, &Tfautorizacioninventariofisico::frameprocesobtnCancelarClick);
 }
 
 void Tfautorizacioninventariofisico::UniFormCreate() {
@@ -169,7 +146,8 @@ int Tfautorizacioninventariofisico::Toma() const {
   return cbtoma.ItemIndex() < 0 ? 1 : cbtoma.ItemIndex() + 1;
 }
 
-void Tfautorizacioninventariofisico::buscar() {
+// A count belongs to one warehouse: company, location and warehouse are required.
+void Tfautorizacioninventariofisico::OpenList() {
   if (IsBlank(dblcompania.KeyValue())) ui::Refuse(dblcompania, "compania no valida");
   if (IsBlank(dbllocalidad.KeyValue())) ui::Refuse(dbllocalidad, "localidad no valida");
   if (IsBlank(dblalmacen.KeyValue())) ui::Refuse(dblalmacen, "almacen no valida");
@@ -196,10 +174,6 @@ void Tfautorizacioninventariofisico::buscar() {
   qrytransaccion.ParamByName("cia").SetAsString(dblcompania.KeyValue());
   if (numero) qrytransaccion.ParamByName("con").SetAsInteger(*numero);
   qrytransaccion.Open();
-  if (qrytransaccion.IsEmpty())
-    ui::ShowMessage("no hay registros");
-  else
-    UniPageControl1.SetActivePageIndex(1);
 }
 
 CountKey Tfautorizacioninventariofisico::Current() {
@@ -208,70 +182,39 @@ CountKey Tfautorizacioninventariofisico::Current() {
           qrytransaccion.FieldByName("con_codigo").AsInteger()};
 }
 
-bool Tfautorizacioninventariofisico::getStatus() {
-  if (!qrytransaccion.Active() || qrytransaccion.IsEmpty()) return false;
+void Tfautorizacioninventariofisico::OpenOfCurrent(db::Query& q, const std::string& select,
+                                                   const std::string& order) {
   const CountKey k = Current();
-  db::Query q(&core::UniMainModule().dbConnection);
-  q.SQL.Add("select con_estado from vwconteo_fisico");
+  q.Close();
+  q.SQL.Clear();
+  q.SQL.Add(select);
   q.SQL.Add("where cia_codigo = :cia and loc_codigo = :loc and con_codigo = :con");
+  if (!order.empty()) q.SQL.Add(order);
   q.ParamByName("cia").SetAsString(k.cia);
   q.ParamByName("loc").SetAsString(k.loc);
   q.ParamByName("con").SetAsInteger(k.con);
   q.Open();
-  return !q.IsEmpty() && Trim(q.Fields(0).AsString()) == "P";
+}
+
+bool Tfautorizacioninventariofisico::Pending(db::Query&) {
+  OpenOfCurrent(qryCambiarestado, "select con_estado from vwconteo_fisico");
+  return !qryCambiarestado.IsEmpty() && Trim(qryCambiarestado.Fields(0).AsString()) == "P";
 }
 
 // The lines of the count with the quantities of the pass "Aceptar" posts.
-void Tfautorizacioninventariofisico::UniPageControl1Change() {
-  if (UniPageControl1.ActivePage() != &tsDatos) return;
-  const bool rows = qrytransaccion.Active() && !qrytransaccion.IsEmpty();
-  for (auto& [field, edit] : headerFields_)
-    edit->SetText(rows ? util::FormatValue(qrytransaccion.FieldByName(field).AsValue()) : "");
-  qrydetalle.Close();
-  if (!rows) return;
-  const CountKey k = Current();
+void Tfautorizacioninventariofisico::OpenLines(db::Query&) {
   const char* columns[] = {"dco_toma1", "dco_toma2", "dco_toma3"};
-  qrydetalle.SQL.Clear();
-  qrydetalle.SQL.Add(std::string("select *, ") + columns[Toma() - 1] + " dco_cantidad");
-  qrydetalle.SQL.Add("from vwconteo_fisico_detalle");
-  qrydetalle.SQL.Add("where cia_codigo = :cia and loc_codigo = :loc and con_codigo = :con");
-  qrydetalle.SQL.Add("order by dco_item");
-  qrydetalle.ParamByName("cia").SetAsString(k.cia);
-  qrydetalle.ParamByName("loc").SetAsString(k.loc);
-  qrydetalle.ParamByName("con").SetAsInteger(k.con);
-  qrydetalle.Open();
+  OpenOfCurrent(
+      qrydetalle,
+      std::string("select *, ") + columns[Toma() - 1] + " dco_cantidad from vwconteo_fisico_detalle",
+      "order by dco_item");
 }
 
-void Tfautorizacioninventariofisico::Decidir(int tag) {
-  if (!getStatus()) {
-    ui::ShowMessage("revise estado de la trs");
-    ui::Abort();
-  }
-  pnlProceso.Hide();
-  frameproceso.Show();
-  frameproceso.btnAceptar.Tag = tag;
-}
-
-void Tfautorizacioninventariofisico::btnaprobarClick() { Decidir(1); }
-
-void Tfautorizacioninventariofisico::btndeclinarClick() { Decidir(2); }
-
-void Tfautorizacioninventariofisico::frameprocesobtnAceptarClick() {
-  const int tag = frameproceso.btnAceptar.Tag;
-  if (tag == 0 || !qrytransaccion.Active() || qrytransaccion.IsEmpty()) return;
+core::MonitorOutcome Tfautorizacioninventariofisico::Decide(int tag) {
+  if (tag == 0 || !HasRow()) return {};
   const DecisionOutcome outcome =
       DecideCount(core::UniMainModule(), Current(), tag == 1 ? Decision::Aprobar : Decision::Anular, Toma());
-  frameprocesobtnCancelarClick();
-  for (const auto& text : outcome.messages) ui::ShowMessage(text);
-  if (!outcome.done) return;
-  qrydetalle.Close();
-  buscar();
-}
-
-void Tfautorizacioninventariofisico::frameprocesobtnCancelarClick() {
-  frameproceso.Hide();
-  frameproceso.btnAceptar.Tag = 0;
-  pnlProceso.Show();
+  return {outcome.done, outcome.messages};
 }
 
 }  // namespace balemo::inventory

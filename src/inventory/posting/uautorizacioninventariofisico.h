@@ -3,24 +3,18 @@
 // physical counts. The menu's word (gsProceso) fixes the mode for the life
 // of the form: "Autorización" offers only "Aprobar", "Anulación" only
 // "Anular". The filter's "Toma" is the pass shown and posted.
-#include <memory>
-#include <vector>
+#include <string>
 
-#include "core/uframeaceptarcancelar.h"
+#include "core/monitorbase.h"
 #include "inventory/posting/physicalcount.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::inventory {
 
-class Tfautorizacioninventariofisico : public ui::Form {
+class Tfautorizacioninventariofisico : public core::TMonitorForm {
  public:
   Tfautorizacioninventariofisico();
-
-  ui::PageControl UniPageControl1{this, "UniPageControl1"};
-  ui::TabSheet tsFiltro{&UniPageControl1, "tsFiltro", "Filtro"};
-  ui::TabSheet tspendientes{&UniPageControl1, "tspendientes", "Transacciones pendientes autorización"};
-  ui::TabSheet tsDatos{&UniPageControl1, "tsDatos", "Información de la transacción"};
 
   ui::Label lblcompania{&tsFiltro, "lblcompania", "Compañía"};
   ui::DBLookupComboBox dblcompania{&tsFiltro, "dblcompania"};
@@ -38,36 +32,29 @@ class Tfautorizacioninventariofisico : public ui::Form {
   ui::ComboBox cbtoma{&tsFiltro, "cbtoma"};
   ui::Button UniSpeedButton1{&tsFiltro, "UniSpeedButton1", "Buscar"};
 
-  ui::DBGrid gridtransacciones{&tspendientes, "gridtransacciones"};
-
-  ui::Panel pnlDatos{&tsDatos, "pnlDatos"};
-  ui::DBGrid griddetalle{&tsDatos, "griddetalle"};
-  ui::Panel pnlProceso{&tsDatos, "pnlProceso"};
   ui::Button btnaprobar{&pnlProceso, "btnaprobar", "Aprobar"};
   ui::Button btndeclinar{&pnlProceso, "btndeclinar", "Anular"};
-  core::Tfframeaceptarcancelar frameproceso{&tsDatos, "frameproceso"};
 
-  db::Query qrycompanias, qrylocalidades, qryalmacenes, qrytransaccion, qrydetalle;
+  db::Query qrycompanias, qrylocalidades, qryalmacenes, qrytransaccion;
 
   void UniFormCreate();
   void dblcompaniaChange();
   void dbllocalidadChange();
-  void buscar();
-  bool getStatus();
-  void UniPageControl1Change();
-  void btnaprobarClick();
-  void btndeclinarClick();
-  void frameprocesobtnAceptarClick();
-  void frameprocesobtnCancelarClick();
+  void btnaprobarClick() { StartDecision(1); }
+  void btndeclinarClick() { StartDecision(2); }
   // The pass shown and posted: 1..3.
   int Toma() const;
 
- private:
-  void Decidir(int tag);
-  CountKey Current();
+ protected:
+  void OpenList() override;
+  void OpenLines(db::Query& row) override;
+  bool Pending(db::Query& row) override;
+  core::MonitorOutcome Decide(int tag) override;
 
-  std::vector<std::pair<std::string, std::unique_ptr<ui::Edit>>> headerFields_;
-  std::vector<std::unique_ptr<ui::Label>> headerLabels_;
+ private:
+  CountKey Current();
+  // Opens q on the current count: select, the key's condition, then order.
+  void OpenOfCurrent(db::Query& q, const std::string& select, const std::string& order = "");
 };
 
 Tfautorizacioninventariofisico& fautorizacioninventariofisico();
