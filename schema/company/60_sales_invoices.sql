@@ -267,6 +267,9 @@ ALTER TABLE devoluciones_ventas ADD COLUMN dev_descuento NUMERIC(18,2) DEFAULT 0
 ALTER TABLE devoluciones_ventas ADD COLUMN dev_subtotal NUMERIC(18,2) DEFAULT 0;
 ALTER TABLE devoluciones_ventas ADD COLUMN dev_impuesto NUMERIC(18,2) DEFAULT 0;
 ALTER TABLE devoluciones_ventas ADD COLUMN dev_neto NUMERIC(18,2) DEFAULT 0;
+-- Its cost (the inventory document's amount) and fiscal receipt.
+ALTER TABLE devoluciones_ventas ADD COLUMN dev_costo NUMERIC(18,4) DEFAULT 0;
+ALTER TABLE devoluciones_ventas ADD COLUMN dev_ncf VARCHAR(19);
 
 -- The receivables view again, so that it carries the columns added above.
 DROP VIEW vwtransacciones_cxc;
@@ -451,7 +454,10 @@ select dev.cia_codigo,
        dev.dev_descuento,
        dev.dev_subtotal,
        dev.dev_impuesto,
-       dev.dev_neto
+       dev.dev_neto,
+       dev.dev_costo,
+       dev.dev_ncf,
+       cpa.cpa_descripcion
   from devoluciones_ventas dev
        left join companias cia on cia.cia_codigo = dev.cia_codigo
        left join localidades loc on loc.cia_codigo = dev.cia_codigo and loc.loc_codigo = dev.loc_codigo
@@ -461,4 +467,5 @@ select dev.cia_codigo,
           on ftd.cia_codigo = dev.cia_codigo and ftd.tdo_codigo = dev.tdo_codigo_referencia
        left join clientes clt on clt.cia_codigo = dev.cia_codigo and clt.clt_codigo = dev.clt_codigo
        left join clientes_grupos cgr on cgr.cia_codigo = clt.cia_codigo and cgr.cgr_codigo = clt.cgr_codigo
-       left join vendedores ven on ven.cia_codigo = dev.cia_codigo and ven.ven_codigo = dev.ven_codigo;
+       left join vendedores ven on ven.cia_codigo = dev.cia_codigo and ven.ven_codigo = dev.ven_codigo
+       left join condiciones_pago cpa on cpa.cia_codigo = dev.cia_codigo and cpa.cpa_codigo = dev.cpa_codigo;

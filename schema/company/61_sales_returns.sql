@@ -1,10 +1,6 @@
 -- Sales returns as the point-of-sale program writes them against a posted
 -- invoice, and what their posting records on the invoice's lines.
 
--- Return header: its cost (the inventory document's amount) and fiscal receipt.
-ALTER TABLE devoluciones_ventas ADD COLUMN dev_costo NUMERIC(18,4) DEFAULT 0;
-ALTER TABLE devoluciones_ventas ADD COLUMN dev_ncf VARCHAR(19);
-
 -- Return lines: date, cost carried into the inventory line, price and total
 -- shown to the supervisor, and the status the posting or annulment sets.
 ALTER TABLE devoluciones_ventas_detalle ADD COLUMN dde_fecha DATE;
@@ -20,57 +16,6 @@ ALTER TABLE devoluciones_ventas_detalle ADD COLUMN dde_estado VARCHAR(1) DEFAULT
 ALTER TABLE facturas_detalle ADD COLUMN dfa_cantidad_devuelta NUMERIC(18,4) DEFAULT 0;
 ALTER TABLE facturas_detalle ADD COLUMN dfa_entregadas NUMERIC(18,4) DEFAULT 0;
 ALTER TABLE facturas_detalle ADD COLUMN dfa_pendientes NUMERIC(18,4) DEFAULT 0;
-
--- The returns view again, so that it carries the return's fiscal receipt,
--- cost and payment condition the return monitor shows.
-DROP VIEW viewdevoluciones_ventas;
-CREATE VIEW viewdevoluciones_ventas AS
-select dev.cia_codigo,
-       cia.cia_descripcion,
-       loc.div_codigo,
-       dvs.descripcion div_descripcion,
-       dev.loc_codigo,
-       loc.loc_descripcion,
-       dev.tdo_codigo,
-       tdo.tdo_descripcion,
-       coalesce(ftd.tdo_afecta_cxc, tdo.tdo_afecta_cxc) tdo_afecta_cxc,
-       dev.tdo_codigo_referencia,
-       dev.fac_codigo_referencia,
-       dev.dev_codigo,
-       dev.dev_fecha,
-       dev.dev_estado,
-       dev.clt_codigo,
-       clt.clt_nombres,
-       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, '')) nombre_completo,
-       clt.tcl_codigo,
-       clt.cgr_codigo,
-       coalesce(cgr.cgr_indicador_relacionado, 'N') cgr_indicador_relacionado,
-       dev.ven_codigo,
-       ven.ven_nombre,
-       coalesce(ven.ven_comision, 0) ven_comision,
-       coalesce(ven.ven_comision_credito, 0) ven_comision_credito,
-       dev.mon_codigo,
-       dev.cpa_codigo,
-       dev.alm_codigo,
-       dev.dev_bruto,
-       dev.dev_descuento,
-       dev.dev_subtotal,
-       dev.dev_impuesto,
-       dev.dev_neto,
-       dev.dev_costo,
-       dev.dev_ncf,
-       cpa.cpa_descripcion
-  from devoluciones_ventas dev
-       left join companias cia on cia.cia_codigo = dev.cia_codigo
-       left join localidades loc on loc.cia_codigo = dev.cia_codigo and loc.loc_codigo = dev.loc_codigo
-       left join divisiones dvs on dvs.cia_codigo = loc.cia_codigo and dvs.div_codigo = loc.div_codigo
-       left join tipos_documentos tdo on tdo.cia_codigo = dev.cia_codigo and tdo.tdo_codigo = dev.tdo_codigo
-       left join tipos_documentos ftd
-          on ftd.cia_codigo = dev.cia_codigo and ftd.tdo_codigo = dev.tdo_codigo_referencia
-       left join clientes clt on clt.cia_codigo = dev.cia_codigo and clt.clt_codigo = dev.clt_codigo
-       left join clientes_grupos cgr on cgr.cia_codigo = clt.cia_codigo and cgr.cgr_codigo = clt.cgr_codigo
-       left join vendedores ven on ven.cia_codigo = dev.cia_codigo and ven.ven_codigo = dev.ven_codigo
-       left join condiciones_pago cpa on cpa.cia_codigo = dev.cia_codigo and cpa.cpa_codigo = dev.cpa_codigo;
 
 -- One row per return line with its header, type, article and the names the
 -- return monitor shows: what the posting and the monitor read.

@@ -3,33 +3,12 @@
 #include <stdexcept>
 
 #include "platform/db/query.h"
+#include "testkit/saleskit.h"
 
 namespace balemo::testkit::sales {
 
-namespace {
-
 using db::ColumnValue;
 using db::Value;
-
-void Insert(db::Connection& c, const std::string& table, const std::vector<ColumnValue>& row) {
-  std::string cols, vals;
-  for (const auto& cv : row) {
-    cols += (cols.empty() ? "" : ", ") + cv.column;
-    vals += (vals.empty() ? ":" : ", :") + cv.column;
-  }
-  db::Query q(&c);
-  q.SQL.Add("insert into " + table + " (" + cols + ") values (" + vals + ")");
-  for (const auto& cv : row) q.ParamByName(cv.column) = cv.value;
-  q.ExecSQL();
-}
-
-Value Date(const std::string& iso) {
-  const auto d = DateTime::ParseIso(iso);
-  if (!d) throw std::invalid_argument("not an ISO date: " + iso);
-  return Value(*d);
-}
-
-}  // namespace
 
 void WriteReturnTypes(db::Connection& c, const std::string& cia) {
   const struct {

@@ -6,8 +6,6 @@
 
 namespace balemo::testkit::sales {
 
-namespace {
-
 using db::ColumnValue;
 using db::Value;
 
@@ -29,6 +27,11 @@ Value Date(const std::string& iso) {
   if (!d) throw std::invalid_argument("not an ISO date: " + iso);
   return Value(*d);
 }
+
+namespace {
+
+using db::ColumnValue;
+using db::Value;
 
 std::vector<ColumnValue> Key(const InvoiceKey& k) {
   return {{"cia_codigo", k.cia}, {"loc_codigo", k.loc}, {"tdo_codigo", k.tdo}, {"fac_codigo", k.fac}};

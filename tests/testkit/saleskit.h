@@ -9,8 +9,14 @@
 #include <vector>
 
 #include "platform/db/connection.h"
+#include "platform/db/value.h"
 
 namespace balemo::testkit::sales {
+
+// One row into a table, every value bound.
+void Insert(db::Connection& c, const std::string& table, const std::vector<db::ColumnValue>& row);
+// An ISO date ("2026-03-01") as a value; an empty text is null.
+db::Value Date(const std::string& iso);
 
 // The key of an invoice.
 struct InvoiceKey {
