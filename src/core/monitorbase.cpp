@@ -6,7 +6,14 @@
 
 namespace balemo::core {
 
-TMonitorForm::TMonitorForm(std::string name) : Form(std::move(name)) {
+TMonitorForm::TMonitorForm(std::string name, const MonitorNames& names)
+    : Form(std::move(name)),
+      UniPageControl1{this, names.pages},
+      tsFiltro{&UniPageControl1, names.filter, "Filtro"},
+      tspendientes{&UniPageControl1, names.pending, "Transacciones pendientes autorización"},
+      tsDatos{&UniPageControl1, names.document, "Información de la transacción"},
+      gridtransacciones{&tspendientes, names.list},
+      griddetalle{&tsDatos, names.lines} {
   TUniMainModule& m = UniMainModule();
   for (db::Query* q : {&qrydetalle, &qryCambiarestado}) q->SetConnection(&m.dbConnection);
   SetClientSize(900, 560);
@@ -51,17 +58,17 @@ void TMonitorForm::DescribeDocument(std::span<const MonitorField> header,
                                     const char* labelPrefix) {
   pnlDatos.SetHeight(headerHeight);
   ui::Layout datos;
-  for (const auto& [caption, field] : header) {
-    auto edit = std::make_unique<ui::Edit>(&pnlDatos, std::string("dbedit") + field);
+  for (const auto& h : header) {
+    auto edit = std::make_unique<ui::Edit>(&pnlDatos, std::string("dbedit") + h.field);
     edit->SetReadOnly(true);
-    if (*caption) {
+    if (*h.caption) {
       headerLabels_.push_back(
-          std::make_unique<ui::Label>(&pnlDatos, labelPrefix + std::string(field), caption));
+          std::make_unique<ui::Label>(&pnlDatos, labelPrefix + std::string(h.field), h.caption));
       datos.Row(*headerLabels_.back(), *edit, 200);
     } else {
       datos.Beside(*edit, 260);
     }
-    headerFields_.emplace_back(field, std::move(edit));
+    headerFields_.emplace_back(h, std::move(edit));
   }
   for (const auto& c : lines) griddetalle.AddColumn(c.field, c.caption, c.width).Format = Mask(c.mask);
 }
@@ -82,8 +89,15 @@ bool TMonitorForm::getStatus() { return HasRow() && Pending(*list_); }
 void TMonitorForm::UniPageControl1Change() {
   if (UniPageControl1.ActivePage() != &tsDatos) return;
   const bool rows = HasRow();
-  for (auto& [field, edit] : headerFields_)
-    edit->SetText(rows ? util::FormatValue(list_->FieldByName(field).AsValue()) : "");
+  for (auto& [h, edit] : headerFields_) {
+    if (!rows) {
+      edit->SetText("");
+      continue;
+    }
+    const db::Value v = list_->FieldByName(h.field).AsValue();
+    const auto mask = Mask(h.mask);
+    edit->SetText(mask ? mask(v) : util::FormatValue(v));
+  }
   qrydetalle.Close();
   if (rows) OpenLines(*list_);
   DocumentShown(rows);

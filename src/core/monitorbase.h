@@ -33,6 +33,17 @@ struct MonitorColumn {
 struct MonitorField {
   const char* caption;
   const char* field;
+  MonitorMask mask = MonitorMask::None;
+};
+
+// The names of the shared controls; a form that kept its own names states them.
+struct MonitorNames {
+  const char* pages = "UniPageControl1";
+  const char* filter = "tsFiltro";
+  const char* pending = "tspendientes";
+  const char* document = "tsDatos";
+  const char* list = "gridtransacciones";
+  const char* lines = "griddetalle";
 };
 
 struct MonitorOutcome {
@@ -42,7 +53,7 @@ struct MonitorOutcome {
 
 class TMonitorForm : public ui::Form {
  public:
-  explicit TMonitorForm(std::string name);
+  explicit TMonitorForm(std::string name, const MonitorNames& names = {});
 
   ui::PageControl UniPageControl1{this, "UniPageControl1"};
   ui::TabSheet tsFiltro{&UniPageControl1, "tsFiltro", "Filtro"};
@@ -109,7 +120,7 @@ class TMonitorForm : public ui::Form {
  private:
   db::Query* list_ = nullptr;
   std::vector<std::unique_ptr<ui::Label>> headerLabels_;
-  std::vector<std::pair<std::string, std::unique_ptr<ui::Edit>>> headerFields_;
+  std::vector<std::pair<MonitorField, std::unique_ptr<ui::Edit>>> headerFields_;
 };
 
 }  // namespace balemo::core

@@ -210,5 +210,31 @@ TEST_F(MonitorTest, AFailedPostingLeavesTheConfirmationUpUntilCancelled) {
   EXPECT_EQ(Estado(1), "P");
 }
 
+// The header shows amounts with the session's mask; a search that finds
+// nothing blanks it and forgets the invoice shown before.
+TEST_F(MonitorTest, TheHeaderFollowsTheLastSearch) {
+  Cash(1, 6);
+  UiDriver d;
+  auto& f = OpenIn(d, "Autorización");
+  Search(d, f);
+  d.Choose(f.upc, 2);
+  auto field = [&](const char* name) { return static_cast<ui::Edit*>(f.FindControl(name))->Text(); };
+  EXPECT_EQ(field("dbeditfac_codigo"), "1");
+  EXPECT_EQ(field("dbeditfac_neto"), "1,200.00");
+  ASSERT_TRUE(f.Shown().has_value());
+  Exec(conn(), "update facturas set fac_estado = 'A'");
+  d.Choose(f.upc, 0);
+  Search(d, f);
+  d.ClearMessages();
+  d.Choose(f.upc, 2);
+  EXPECT_EQ(field("dbeditfac_codigo"), "");
+  EXPECT_EQ(field("dbeditfac_neto"), "");
+  EXPECT_FALSE(f.Shown().has_value());
+  d.Click(f.btnproceso);
+  EXPECT_EQ(d.MessageTexts(), V{"seleccione una factura"});
+  EXPECT_FALSE(f.frameproceso.Visible());
+  EXPECT_TRUE(f.btnproceso.Enabled());
+}
+
 }  // namespace
 }  // namespace balemo::salestest

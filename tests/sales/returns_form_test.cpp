@@ -129,6 +129,24 @@ TEST_F(ReturnMonitorTest, AnnulModeAnnulsAndOnlyAnAdministratorMayWidenTheDates)
   EXPECT_EQ(Q("select ara_existencia from articulos_almacen where art_codigo = 'TV'"), "10");
 }
 
+// The return processed is the one whose tab was entered, even when the list
+// moved on since (which closes the lines shown).
+TEST_F(ReturnMonitorTest, TheReturnProcessedIsTheOneWhoseTabWasEntered) {
+  auto& f = Open("Autorización");
+  d_.Click(f.framefiltro.UniButton1);
+  ASSERT_EQ(Listed(f), (V{"1", "3"}));
+  d_.ChooseRow(f.gridtransacciones, 1);
+  d_.Choose(f.UniPageControl1, 2);
+  ASSERT_EQ(f.qrydetalle.FieldByName("dev_codigo").AsInteger(), 3);
+  d_.ChooseRow(f.gridtransacciones, 0);
+  d_.Click(f.btnproceso);
+  d_.Click(f.frameproceso.btnAceptar);
+  EXPECT_EQ(d_.LastMessage(), "proceso terminado");
+  EXPECT_EQ(Q("select dev_estado from devoluciones_ventas where dev_codigo = 3"), "A");
+  EXPECT_EQ(Q("select dev_estado from devoluciones_ventas where dev_codigo = 1"), "P");
+  EXPECT_EQ(Listed(f), V{"1"});
+}
+
 TEST_F(ReturnMonitorTest, TheFilterTakesOnlyDigitsForNumbersAndFiltersByThem) {
   auto& f = Open("Autorización");
   auto& fr = f.framefiltro;

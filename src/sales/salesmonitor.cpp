@@ -1,0 +1,102 @@
+#include "sales/salesmonitor.h"
+
+#include "core/services_internal.h"
+#include "core/uunimainmodule.h"
+
+namespace balemo::sales {
+
+TSalesMonitorForm::TSalesMonitorForm(std::string name, SalesMonitorDocument document,
+                                     const core::MonitorNames& names, SalesMonitorColours colours)
+    : TMonitorForm(std::move(name), names), document_(document), colours_(colours) {
+  btnproceso.SetBounds(10, 6, 120, 32);
+  qrydetalle.SQL.SetText(std::string("select *\nfrom ") + document_.linesView +
+                         "\nwhere cia_codigo = :cia_codigo\nand loc_codigo = :loc_codigo\n"
+                         "and tdo_codigo = :tdo_codigo\nand " +
+                         document_.number + " = :numero\norder by " + document_.lineOrder);
+  btnproceso.OnClick = ui::Bind(this, &TSalesMonitorForm::btnprocesoClick);
+  frameproceso.btnCancelar.OnClick = ui::Bind(this, &TSalesMonitorForm::frameprocesobtnCancelarClick);
+  OnClose = [this](ui::Control&, ui::CloseAction&) { UniFormClose(); };
+}
+
+void TSalesMonitorForm::AttachFilter(SalesMonitorFilter filter,
+                                     std::span<const core::MonitorColumn> columns) {
+  filter_.emplace(std::move(filter));
+  DescribeList(filter_->list, columns);
+  filter_->estado.SetItemIndex(filter_->pendientes);
+  filter_->estado.SetEnabled(false);
+  filter_->buscar.OnClick = [this](ui::Control&) { buscar(); };
+  filter_->cerrar.OnClick = [this](ui::Control&) { Close(); };
+}
+
+void TSalesMonitorForm::SetMode(const std::string& subject) {
+  core::TUniMainModule& m = core::UniMainModule();
+  SetCaption(m.gsProceso + " de " + subject);
+  const bool anular = m.gsProceso == "Anulación";
+  gsProceso = anular ? "Anular" : "Autorizar";
+  const bool fechas = !anular || m.gbUsradm;
+  filter_->inicio.SetEnabled(fechas);
+  filter_->fin.SetEnabled(fechas);
+  btnproceso.SetCaption(gsProceso);
+  btnproceso.SetIcon(anular ? "delete" : "ok");
+  UniPageControl1.SetActivePageIndex(0);
+}
+
+void TSalesMonitorForm::OpenList() {
+  if (!filter_->inicio.Enabled()) {
+    // The dates a user may not change are today's, whatever reached the boxes.
+    const DateTime hoy = core::detail::FechaOrThrow(core::UniMainModule().GetFechaActual());
+    filter_->inicio.SetDate(hoy.Year(), hoy.Month(), hoy.Day());
+    filter_->fin.SetDate(hoy.Year(), hoy.Month(), hoy.Day());
+  }
+  filter_->search();
+}
+
+void TSalesMonitorForm::OpenLines(db::Query& row) {
+  shown_ = SalesKey{row.FieldByName("cia_codigo").AsString(), row.FieldByName("loc_codigo").AsString(),
+                    row.FieldByName("tdo_codigo").AsString(), row.FieldByName(document_.number).AsInteger()};
+  qrydetalle.ParamByName("cia_codigo").SetAsString(shown_->cia);
+  qrydetalle.ParamByName("loc_codigo").SetAsString(shown_->loc);
+  qrydetalle.ParamByName("tdo_codigo").SetAsString(shown_->tdo);
+  qrydetalle.ParamByName("numero").SetAsInteger(shown_->numero);
+  qrydetalle.Open();
+}
+
+void TSalesMonitorForm::DocumentShown(bool rows) {
+  if (!rows) shown_.reset();
+}
+
+void TSalesMonitorForm::btnprocesoClick() {
+  if (!shown_) ui::Refuse(core::UniMainModule().mensajesistema(document_.nothingShown));
+  StartDecision(1, Anulacion() ? colours_.anular : colours_.autorizar);
+  btnproceso.SetEnabled(false);
+}
+
+void TSalesMonitorForm::frameprocesobtnCancelarClick() {
+  TMonitorForm::frameprocesobtnCancelarClick();
+  btnproceso.SetEnabled(true);
+}
+
+core::MonitorOutcome TSalesMonitorForm::Decide(int) {
+  if (!shown_) return {};
+  return Process(*shown_, Anulacion());
+}
+
+void TSalesMonitorForm::AfterDecision(const core::MonitorOutcome& outcome) {
+  if (outcome.done) {
+    CloseFrame();
+    btnproceso.SetEnabled(true);
+  }
+  for (const auto& text : outcome.messages) ui::ShowMessage(text);
+}
+
+void TSalesMonitorForm::SearchAfterDecision() {
+  shown_.reset();
+  ListAgain(true);
+}
+
+void TSalesMonitorForm::UniFormClose() {
+  qrydetalle.Close();
+  if (filter_) filter_->list.Close();
+}
+
+}  // namespace balemo::sales
