@@ -3,7 +3,7 @@
 // prints the order; a supervisor then approves it under Autorizaciones.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, control, idle, toMenu, demoSql as sql, gridCell as cell } from '../lib.mjs';
+import { launch, control, idle, toMenu, demoSql as sql, gridCell as cell, saveDocument, printDocument } from '../lib.mjs';
 
 let browser;
 before(async () => { browser = await launch(); });
@@ -58,24 +58,11 @@ test('a purchase order of two lines is saved, printed and approved', async () =>
   // 2 x 100 less 10 % plus 3 x 50, no ITBIS from this supplier.
   assert.equal(await input('edittotal').inputValue(), '330.00');
 
-  await form.locator('[data-name="btngrabar"]').click();
-  const dlg = page.locator('.dlg');
-  await dlg.waitFor();
-  assert.equal(await dlg.locator('.dlg-text').textContent(), 'transaccion grabada correctamente');
-  await dlg.getByRole('button').first().click();
-  await dlg.waitFor({ state: 'detached' });
-  const numero = await input('edittri_codigo').inputValue();
+  const numero = await saveDocument(page, form);
   assert.match(numero, /^\d+$/);
   assert.equal(sql(`select count(*) || ' ' || max(dti_monto_descuento) from orden_compra_detalle where tdo_codigo = 'E2O' and tri_codigo = ${numero}`), '2 20.0');
 
-  await form.locator('[data-name="UniButton8"]').click();
-  const frame = control(page, 'urlframeimpresion').locator('iframe');
-  await frame.waitFor();
-  await page.waitForFunction(() => /_report_\d{6}_\d{6}(_\d+)?\.pdf$/.test(
-    document.querySelector('[data-name="urlframeimpresion"] iframe')?.getAttribute('src') || ''));
-  const res = await page.request.get(new URL(await frame.getAttribute('src'), page.url()).href);
-  assert.equal(res.status(), 200);
-  assert.equal((await res.body()).subarray(0, 5).toString(), '%PDF-');
+  await printDocument(page, form);
   await page.close();
 
   const sup = await toMenu(browser);
