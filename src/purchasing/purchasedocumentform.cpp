@@ -47,6 +47,14 @@ TPurchaseDocumentForm::TPurchaseDocumentForm(std::string name, const std::string
 
 std::string TPurchaseDocumentForm::Fmt(double v) const { return util::FormatFloat(m().gsFormat, v); }
 
+void TPurchaseDocumentForm::PlaceItemRow(std::initializer_list<ItemColumn> columns, int top) {
+  for (const auto& c : columns) {
+    c.caption->SetBounds(c.left, top, c.width, 24);
+    c.caption->SetReadOnly(true);
+    c.box->SetBounds(c.left, top + 26, c.width, 28);
+  }
+}
+
 void TPurchaseDocumentForm::PurchaseFormCreate() {
   framesuplidores.lbltitulo.SetCaption("Suplidores");
   framesuplidores.aTabla = "suplidores";

@@ -18,6 +18,7 @@
 //     (TakeBackPurchaseLine), refreshed at each computation (LineComputed);
 //   - what it takes from the supplier's row (SupplierRead) and does once the
 //     totals change (TotalsShown).
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,13 @@ class TPurchaseDocumentForm : public inventory::TDocumentForm {
   // The totals were summed and shown.
   virtual void TotalsShown() {}
 
+  // One box of the item row under its read-only caption box.
+  struct ItemColumn {
+    ui::Edit *caption, *box;
+    int left, width;
+  };
+  // Places the item row at `top`, each box under its caption.
+  void PlaceItemRow(std::initializer_list<ItemColumn> columns, int top);
   // The item row emptied: the purchase boxes too.
   void ItemRowReset() override;
   // The grid and the footer show the purchase lines only, never the entry

@@ -61,20 +61,14 @@ Tfordenesdecompras::Tfordenesdecompras() : TPurchaseDocumentForm("fordenesdecomp
   UniButton1.SetTabStop(false);
 
   // Item row: code, description, quantity, unit, cost, discount, total.
-  struct ItemColumn {
-    ui::Edit *caption, *box;
-    int left, width;
-  };
-  const ItemColumn item[] = {
-      {&lblcodigo, &editart_codigo, 8, 100},      {&lbldescripcion, &editart_descripcion, 140, 300},
-      {&lblcantidad, &editdti_cantidad, 442, 80}, {&lblunidad, &editunm_codigo, 524, 70},
-      {&lblcosto, &editdti_costo, 596, 90},       {&lbldescuento, &editdti_descuento, 688, 70},
-      {&lbltotal, &editdti_total, 760, 100}};
-  for (const auto& c : item) {
-    c.caption->SetBounds(c.left, kItemTop, c.width, 24);
-    c.caption->SetReadOnly(true);
-    c.box->SetBounds(c.left, kItemTop + 26, c.width, 28);
-  }
+  PlaceItemRow({{&lblcodigo, &editart_codigo, 8, 100},
+                {&lbldescripcion, &editart_descripcion, 140, 300},
+                {&lblcantidad, &editdti_cantidad, 442, 80},
+                {&lblunidad, &editunm_codigo, 524, 70},
+                {&lblcosto, &editdti_costo, 596, 90},
+                {&lbldescuento, &editdti_descuento, 688, 70},
+                {&lbltotal, &editdti_total, 760, 100}},
+               kItemTop);
   btnarticulo.SetBounds(110, kItemTop + 26, 28, 28);
   btnok.SetBounds(864, kItemTop + 26, 50, 28);
   UniButton11.SetBounds(864, kItemTop + 60, 50, 28);
