@@ -24,6 +24,10 @@ constexpr int kWidth = 1100, kHeight = 600, kItemTop = 200;
 
 void SetDate(ui::DateEdit& box, const DateTime& d) { box.SetDate(d.Year(), d.Month(), d.Day()); }
 
+// A typed NCF as it would be stored, so that a short one finds its padded twin;
+// one too long is left to the save to refuse.
+std::string StoredNcf(const std::string& typed) { return typed.size() > 19 ? typed : NormalisedNcf(typed); }
+
 }  // namespace
 
 double aproximar(double value, int step) {
@@ -396,8 +400,9 @@ void Tfcomprasavanzada::frameprocesobtnAceptarClick() {
 void Tfcomprasavanzada::frameprocesobtnCancelarClick() { frameproceso.Hide(); }
 
 void Tfcomprasavanzada::CheckTypedInvoice(ui::Edit& own, const char* message) {
+  // Leaving a box empty checks nothing: clearing it cannot answer a refusal.
+  if (IsBlank(own.Text())) return;
   if (IsBlank(editsup_codigo.Text())) {
-    if (IsBlank(own.Text())) return;
     own.Clear();
     ui::Refuse(editsup_codigo, m().mensajesistema("suplidor no valido"));
   }
@@ -408,7 +413,7 @@ void Tfcomprasavanzada::CheckTypedInvoice(ui::Edit& own, const char* message) {
                                                .tdo = dbltipo.KeyValue(),
                                                .numero = numero,
                                                .referencia = edittri_referencia.Text(),
-                                               .ncf = edittri_ncf.Text()})) {
+                                               .ncf = StoredNcf(edittri_ncf.Text())})) {
     own.Clear();
     ui::Refuse(own, m().mensajesistema(message));
   }

@@ -282,13 +282,36 @@ insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, t
     SCOPED_TRACE(c.name);
     EXPECT_EQ(SaveNew(c.sup, c.factura, c.ncf), c.message);
   }
-  // While typing, the box concerned is emptied.
+  // While typing, the box left is emptied; either value finds the purchase.
+  struct Typed {
+    const char *factura, *ncf;
+    bool ncfBox;
+    const char* message;
+  } typed[] = {
+      {"F-100", "", false, "factura ya existe"},
+      {"F-200", "B0100000100", true, "ncf ya existe"},
+      {"F-100", "B0100000999", true, "ncf ya existe"},
+  };
+  for (const auto& t : typed) {
+    SCOPED_TRACE(t.message + std::string(t.ncfBox ? " at the NCF" : " at the invoice"));
+    d_.Click(f_->UniButton9);
+    d_.Type(f_->editsup_codigo, "S1");
+    d_.Leave();
+    d_.Run([&] {
+      f_->edittri_referencia.SetText(t.factura);
+      f_->edittri_ncf.SetText(t.ncf);
+    });
+    d_.ClearMessages();
+    d_.Focus(t.ncfBox ? static_cast<ui::Control&>(f_->edittri_ncf) : f_->edittri_referencia);
+    d_.Leave();
+    EXPECT_EQ(d_.LastMessage(), t.message);
+    EXPECT_EQ((t.ncfBox ? f_->edittri_ncf : f_->edittri_referencia).Text(), "");
+    EXPECT_EQ((t.ncfBox ? f_->edittri_referencia : f_->edittri_ncf).Text(), t.ncfBox ? t.factura : t.ncf);
+  }
   d_.Click(f_->UniButton9);
-  d_.Type(f_->editsup_codigo, "S1");
+  d_.Type(f_->edittri_referencia, "F-300");
   d_.Leave();
-  d_.Type(f_->edittri_referencia, "F-100");
-  d_.Leave();
-  EXPECT_EQ(d_.LastMessage(), "factura ya existe");
+  EXPECT_EQ(d_.LastMessage(), "suplidor no valido") << "no supplier yet";
   EXPECT_EQ(f_->edittri_referencia.Text(), "");
   // Annulled, it blocks nothing; saved again, a purchase is not its own duplicate.
   Exec(conn(), "update transacciones_inv set tri_estado = 'R' where tri_codigo = 7");
@@ -312,6 +335,27 @@ TEST_F(ReceiptFormTest, APurchaseKeepsItsAuthorisationFlagAfterTheFirstSave) {
     ASSERT_EQ(Save(), "transaccion grabada correctamente");
     EXPECT_EQ(Q(sql), "X");
   }
+}
+
+TEST_F(ReceiptFormTest, OpenOrdersOfTheArticleAreAskedAboutOnANewPurchaseOnly) {
+  AddOrder(
+      {.loc = "02", .numero = 9, .dias = -3, .estado = "A", .autorizada = "S", .lines = {{"A", 5, 10, 2}}});
+  Header("S2", "F-1");
+  d_.Answer(ui::mrNo);
+  d_.Type(f_->editart_codigo, "A");
+  d_.Leave();
+  EXPECT_EQ(d_.MessageTexts(), V{"hay ordenes pendientes"});
+  EXPECT_EQ(f_->editart_codigo.Text() + f_->editart_descripcion.Text() + f_->editprecioactual.Text(), "");
+  EXPECT_EQ(f_->editdti_costo.Text(), "0.00");
+  d_.ClearMessages();
+  d_.Answer(ui::mrYes);
+  AddLine("A", "2", "10");
+  ASSERT_EQ(f_->PurchaseLines().size(), 1u);
+  ASSERT_EQ(Save(), "transaccion grabada correctamente");
+  d_.ClearMessages();
+  AddLine("A", "1", "10");
+  EXPECT_EQ(d_.MessageTexts(), V{}) << "a saved purchase is not asked about";
+  EXPECT_EQ(f_->PurchaseLines().size(), 2u);
 }
 
 TEST_F(ReceiptFormTest, APurchasePostedOrAnnulledMeanwhileIsNotOverwritten) {
