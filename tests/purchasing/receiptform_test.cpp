@@ -10,6 +10,7 @@
 
 #include "core/menucommands.h"
 #include "core/ushowimpresion.h"
+#include "inventory/posting/decision.h"
 #include "platform/ui/session.h"
 #include "purchasing/purchasesave.h"
 #include "purchasing/purchasingforms.h"
@@ -356,6 +357,26 @@ TEST_F(ReceiptFormTest, OpenOrdersOfTheArticleAreAskedAboutOnANewPurchaseOnly) {
   AddLine("A", "1", "10");
   EXPECT_EQ(d_.MessageTexts(), V{}) << "a saved purchase is not asked about";
   EXPECT_EQ(f_->PurchaseLines().size(), 2u);
+}
+
+TEST_F(ReceiptFormTest, AnImportedReceiptPostsItsStockCostAndTheOrdersReceipt) {
+  AddOrder(
+      {.loc = "01", .numero = 5, .dias = -2, .estado = "A", .autorizada = "S", .lines = {{"A", 10, 100, 4}}});
+  d_.Type(f_->editord_codigo, "5");
+  d_.Leave();
+  d_.Run([&] {
+    f_->edittri_referencia.SetText("F-OC5");
+    f_->edittri_ncf.SetText("");
+  });
+  ASSERT_EQ(Save(), "transaccion grabada correctamente");
+  const auto out = inventory::DecideDocument(m(), {"01", "01", "CO", 1}, inventory::Decision::Aprobar);
+  ASSERT_TRUE(out.done) << (out.messages.empty() ? "" : out.messages.back());
+  EXPECT_EQ(Q("select tri_estado from transacciones_inv"), "A");
+  EXPECT_NEAR(
+      Num("select ara_existencia from articulos_almacen where alm_codigo = '01' and art_codigo = 'A'"), 5 + 6,
+      1e-9);
+  EXPECT_NEAR(Num("select dti_cantidad_recibida from orden_compra_detalle where tri_codigo = 5"), 4 + 6,
+              1e-9);
 }
 
 TEST_F(ReceiptFormTest, APurchasePostedOrAnnulledMeanwhileIsNotOverwritten) {
