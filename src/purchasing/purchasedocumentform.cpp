@@ -67,9 +67,15 @@ void TPurchaseDocumentForm::PurchaseFormCreate() {
   framecondiciones.aCampoDescripcion = "cpa_descripcion";
   framecondiciones.aCampoEstado = "";
   ApplyItemBoxes();
+  ShowItemCaptions();
   ItemRowReset();
   FillGrid();
   gettotales();
+}
+
+void TPurchaseDocumentForm::ShowItemCaptions() {
+  lblunidad.SetText(m().mensajesistema("Unidad"));
+  lbldescuento.SetText(m().mensajesistema("% Descto"));
 }
 
 void TPurchaseDocumentForm::ApplyItemBoxes() {
@@ -82,6 +88,7 @@ void TPurchaseDocumentForm::ApplyItemBoxes() {
 
 void TPurchaseDocumentForm::NewPurchaseDocument() {
   TDocumentForm::UniButton9Click();
+  ShowItemCaptions();
   aSupItbis = aSupTItbis = false;
   lines_.clear();
   editRow_ = -1;

@@ -103,6 +103,9 @@ class TPurchaseDocumentForm : public inventory::TDocumentForm {
   virtual void SupplierRead(const std::string& code, db::Query* row) {}
   // The totals were summed and shown.
   virtual void TotalsShown() {}
+  // The captions above the member's own item boxes, written again after a
+  // new document empties every box; a member adds its own after the base's.
+  virtual void ShowItemCaptions();
 
   // One box of the item row under its read-only caption box.
   struct ItemColumn {

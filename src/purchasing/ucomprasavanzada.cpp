@@ -54,16 +54,16 @@ Tfcomprasavanzada::Tfcomprasavanzada()
       .Row(lblalmacen, editalm_codigo, 60)
       .Beside(UniButton3, 30)
       .Beside(editAlmacen, 170);
-  ui::Layout right({.left = 370, .top = 8, .labelWidth = 110, .controlWidth = 250, .rowGap = 4});
+  ui::Layout right({.left = 365, .top = 8, .labelWidth = 130, .controlWidth = 250, .rowGap = 4});
   right.Row(lblsuplidor, editsup_codigo, 70)
       .Beside(btnsuplidor, 30)
-      .Beside(editsuplidor, 150)
+      .Beside(editsuplidor, 140)
       .Row(lblcondicion, editcpa_codigo, 70)
       .Beside(UniButton2, 30)
-      .Beside(editCondicionPago, 150)
+      .Beside(editCondicionPago, 140)
       .Row(lblreferencia, edittri_referencia, 150)
       .Row(lblncf, edittri_ncf, 190)
-      .Row(lblconcepto, edittri_concepto);
+      .Row(lblconcepto, edittri_concepto, 240);
   ui::Layout third({.left = 770, .top = 8, .labelWidth = 120, .controlWidth = 150, .rowGap = 4});
   third.Row(lblrecepcion, dtptri_Fecha_recepcion, 130)
       .Row(lblcuotas, editcuotas, 60)
@@ -81,9 +81,9 @@ Tfcomprasavanzada::Tfcomprasavanzada()
 
   // Item row: code, description, quantity, bonus, cost, discount, total, margin, prices.
   PlaceItemRow({{&lblcodigo, &editart_codigo, 8, 90},
-                {&lbldescripcion, &editart_descripcion, 130, 250},
-                {&lblcantidad, &editdti_cantidad, 382, 70},
-                {&lblbonificadas, &editbonificadas, 454, 60},
+                {&lbldescripcion, &editart_descripcion, 130, 230},
+                {&lblcantidad, &editdti_cantidad, 362, 80},
+                {&lblbonificadas, &editbonificadas, 444, 70},
                 {&lblcosto, &editdti_costo, 516, 80},
                 {&lbldescuento, &editdti_descuento, 598, 60},
                 {&lbltotal, &editdti_total, 660, 90},
@@ -98,7 +98,7 @@ Tfcomprasavanzada::Tfcomprasavanzada()
   UniButton11.SetBounds(980, kItemTop + 60, 50, 28);
   sgdetalle.SetBounds(8, kItemTop + 60, 970, 270);
   sgdetalle.SetColCount(kColumns);
-  const int widths[] = {90, 250, 70, 60, 80, 60, 90, 60, 80, 80, -1, -1, -1, -1, -1, -1};
+  const int widths[] = {122, 232, 82, 72, 82, 62, 92, 62, 82, 82, -1, -1, -1, -1, -1, -1};
   for (int c = 0; c < kColumns; ++c) sgdetalle.SetColWidth(c, widths[c]);
   for (int c : {kCantidad, kBonificadas, kCosto, kDescuento, kTotal, kMargen, kPrecioActual, kPrecioSugerido})
     sgdetalle.SetColAlignment(c, ui::TextAlign::Right);
@@ -366,6 +366,14 @@ void Tfcomprasavanzada::SupplierRead(const std::string& code, db::Query* row) {
 
 int Tfcomprasavanzada::Cuotas() const {
   return static_cast<int>(util::ParseInteger(Trim(editcuotas.Text())).value_or(0));
+}
+
+void Tfcomprasavanzada::ShowItemCaptions() {
+  TPurchaseDocumentForm::ShowItemCaptions();
+  const std::pair<ui::Edit*, const char*> captions[] = {
+      {&lblbonificadas, "Bonif."}, {&lblprecioactual, "Precio A."}, {&lblpreciosugerido, "Precio S."}};
+  for (auto [box, text] : captions) box->SetText(m().mensajesistema(text));
+  lblmargen.SetText("Margen");
 }
 
 // A blank box stays blank until the supplier gives its instalments; the amount counts one.

@@ -114,6 +114,7 @@ class Tfcomprasavanzada : public TPurchaseDocumentForm {
   void ShowPurchaseLine(int row, const PurchaseEntryLine& line) override;
   void SupplierRead(const std::string& code, db::Query* row) override;
   void TotalsShown() override;
+  void ShowItemCaptions() override;
 
  private:
   // The typing-time duplicate check of the invoice number or the NCF box.

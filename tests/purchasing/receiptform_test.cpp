@@ -95,6 +95,13 @@ TEST_F(ReceiptFormTest, TheMenuOpensTheReceiptOnThePurchaseType) {
   EXPECT_EQ(f_->Caption(), "Compras");
   EXPECT_EQ(f_->dbltipo.KeyValue(), "CO");
   EXPECT_EQ(f_->OrderType(), "OC");
+  // A new purchase empties every box; the item row's captions come back.
+  d_.Click(f_->UniButton9);
+  V captions;
+  for (ui::Edit* e :
+       {&f_->lblbonificadas, &f_->lbldescuento, &f_->lblmargen, &f_->lblprecioactual, &f_->lblpreciosugerido})
+    captions.push_back(e->Text());
+  EXPECT_EQ(captions, (V{"Bonif.", "% Descto", "Margen", "Precio A.", "Precio S."}));
 }
 
 // 10 at 118.00 with ITBIS inside, 10 % off, 18 % ITBIS, margin 30.
