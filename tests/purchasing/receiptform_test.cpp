@@ -386,6 +386,53 @@ TEST_F(ReceiptFormTest, AnImportedReceiptPostsItsStockCostAndTheOrdersReceipt) {
               1e-9);
 }
 
+TEST_F(ReceiptFormTest, RowsAreTakenBackPricesKeptAndInstalmentsShared) {
+  Header("S2", "F-1");
+  d_.Type(f_->editart_codigo, "A");
+  d_.Type(f_->editdti_cantidad, "4");
+  d_.Type(f_->editbonificadas, "1");
+  d_.Type(f_->editdti_costo, "25");
+  d_.Click(f_->btnok);
+  AddLine("B", "2", "10");
+  // Taken back and changed, the row is rewritten in place, its bonus kept.
+  d_.SelectCell(f_->sgdetalle, 0, 0);
+  d_.DblClick(f_->sgdetalle);
+  EXPECT_EQ(f_->editbonificadas.Text(), "1.00");
+  EXPECT_FALSE(f_->sgdetalle.Enabled());
+  d_.Type(f_->editdti_cantidad, "5");
+  EXPECT_EQ(f_->editdti_costo.Text(), "100.00") << "leaving the code looks the article up again";
+  d_.Type(f_->editdti_costo, "25");
+  d_.Click(f_->btnok);
+  ASSERT_EQ(f_->PurchaseLines().size(), 2u);
+  EXPECT_EQ(Row(0, {C::kCodigo, C::kCantidad, C::kBonificadas, C::kTotal}),
+            (V{"A", "5.00", "1.00", "125.00"}));
+  EXPECT_EQ(f_->edittotal.Text(), "145.00");
+  // Instalments: none or a bad count is one; the amount is the total shared.
+  struct Case {
+    const char *typed, *shown, *monto;
+  } cuotas[] = {{"0", "1", "145.00"}, {"", "1", "145.00"}, {"2", "2", "72.50"}};
+  for (const auto& c : cuotas) {
+    SCOPED_TRACE(c.typed);
+    d_.Type(f_->editcuotas, c.typed);
+    d_.Leave();
+    EXPECT_EQ(f_->editcuotas.Text(), c.shown);
+    EXPECT_EQ(f_->editmontocuotas.Text(), c.monto);
+  }
+  // Keeping current prices puts each row's current price as its suggestion.
+  d_.Click(f_->btnprecioactual);
+  EXPECT_TRUE(f_->frameproceso.Visible());
+  d_.Click(f_->frameproceso.btnCancelar);
+  EXPECT_EQ(f_->sgdetalle.Cell(C::kPrecioSugerido, 0), "38.35") << "25 with its ITBIS rate and margin 30";
+  d_.Click(f_->btnprecioactual);
+  d_.Click(f_->frameproceso.btnAceptar);
+  EXPECT_FALSE(f_->frameproceso.Visible());
+  EXPECT_EQ(Row(0, {C::kPrecioActual, C::kPrecioSugerido}), (V{"150.00", "150.00"}));
+  ASSERT_EQ(Save(), "transaccion grabada correctamente");
+  EXPECT_EQ(Num("select tri_cantidad_cuotas from transacciones_inv"), 2);
+  EXPECT_EQ(Num("select dti_cantidad_bonificada from transacciones_inv_detalle where dti_item = 1"), 1);
+  EXPECT_NEAR(Num("select art_precio_sugerido from transacciones_inv_detalle where dti_item = 1"), 150, 1e-9);
+}
+
 TEST_F(ReceiptFormTest, APurchasePostedOrAnnulledMeanwhileIsNotOverwritten) {
   ASSERT_EQ(SaveNew("S1", "F-1"), "transaccion grabada correctamente");
   for (const char* estado : {"A", "R"}) {
