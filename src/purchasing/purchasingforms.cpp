@@ -3,6 +3,7 @@
 #include "core/menucommands.h"
 #include "purchasing/uautorizaciondevolucionescompras.h"
 #include "purchasing/uautorizacionordenesdecompras.h"
+#include "purchasing/udevoluciondecompra.h"
 #include "purchasing/uordenesdecompras.h"
 #include "purchasing/ureporteordenesdecompras.h"
 
@@ -13,6 +14,7 @@ void RegisterPurchasingForms() {
   RegisterMenuTarget("fautorizaciondevolucionescompras",
                      []() -> ui::Form& { return fautorizaciondevolucionescompras(); });
   RegisterMenuTarget("fautorizacionordenesdecompras", []() -> ui::Form& { return fautorizacionordenesdecompras(); });
+  RegisterMenuTarget("fdevoluciondecompra", []() -> ui::Form& { return fdevoluciondecompra(); });
   RegisterMenuTarget("fordenesdecompras", []() -> ui::Form& { return fordenesdecompras(); });
   RegisterMenuTarget("freporteordenesdecompras", []() -> ui::Form& { return freporteordenesdecompras(); });
 }

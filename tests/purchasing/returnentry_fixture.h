@@ -5,7 +5,9 @@
 // 1,180.00, the return type DC (affects payables, writes its breakdown), the
 // accounts the breakdown needs, and a purchase of location 02 under the same
 // number.
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "purchasing_fixture.h"
 
