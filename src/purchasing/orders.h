@@ -23,13 +23,8 @@ struct OrderKey {
   int64_t tri = 0;
 };
 
-// One line as the form keeps it: what was typed and the amounts computed from it.
-struct OrderLine {
-  std::string artCodigo, descripcion, unmCodigo;
-  double cantidad = 0, costoDigitado = 0, descuento = 0;
-  bool gravado = false;  // the article's taxable flag, carried only
-  PurchaseLine montos;
-};
+// An order line: the purchase line as the form keeps it.
+using OrderLine = PurchaseEntryLine;
 
 struct OrderDraft {
   std::string tdoCodigo;

@@ -2,6 +2,8 @@
 // The amounts of one purchase line (orders, receipts and returns alike) from
 // what was typed: unit cost, the article's ITBIS rate, quantity and discount,
 // and whether ITBIS applies and is already inside the typed cost.
+#include <string>
+
 namespace balemo::purchasing {
 
 struct PurchaseLineInput {
@@ -39,5 +41,16 @@ struct PurchaseTotals {
 // ITBIS applies only where the location issues fiscal receipts and the
 // supplier charges it; a cost that includes it is brought back to the base.
 PurchaseLine ComputePurchaseLine(const PurchaseLineInput& in);
+
+// One line as a purchase form keeps it: what was typed, the amounts computed
+// from it, and the values only some documents carry (zero elsewhere).
+struct PurchaseEntryLine {
+  std::string artCodigo, descripcion, unmCodigo;
+  double cantidad = 0, costoDigitado = 0, descuento = 0;
+  bool gravado = false;  // the article's taxable flag, carried only
+  PurchaseLine montos;
+  double porciento = 0;  // the ITBIS rate the line was computed with
+  double bonificadas = 0, margen = 0, precioActual = 0, precioSugerido = 0;
+};
 
 }  // namespace balemo::purchasing

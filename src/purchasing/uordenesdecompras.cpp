@@ -26,7 +26,7 @@ std::string FechaTexto(const std::optional<DateTime>& d) {
 
 Tfordenesdecompras& fordenesdecompras() { return ui::GetFormInstance<Tfordenesdecompras>(); }
 
-Tfordenesdecompras::Tfordenesdecompras() : TDocumentForm("fordenesdecompras", "Ordenes de compras") {
+Tfordenesdecompras::Tfordenesdecompras() : TPurchaseDocumentForm("fordenesdecompras", "Ordenes de compras") {
   SetClientSize(kWidth, kHeight);
   // The type is the company's purchase-order type; reference and concept do not apply.
   for (ui::Control* c : std::initializer_list<ui::Control*>{
@@ -56,14 +56,10 @@ Tfordenesdecompras::Tfordenesdecompras() : TDocumentForm("fordenesdecompras", "O
       .Beside(cbautorizada, 100);
   editmon_codigo.Show();
   editmon_tasa.Show();
-  for (ui::Edit* e : {&editcpa_codigo, &editCondicionPago, &editsuplidor, &editfecha_recepcion,
-                      &editfecha_cancelacion, &editunm_codigo, &editsubtotal, &edititbis})
-    e->SetReadOnly(true);
+  for (ui::Edit* e : {&editfecha_recepcion, &editfecha_cancelacion}) e->SetReadOnly(true);
   for (ui::CheckBox* c : {&cbrevisada, &cbautorizada}) c->SetReadOnly(true);
-  for (ui::Button* b : {&btnsuplidor, &UniButton2, &UniButton1}) {
-    b->SetIcon("search");
-    b->SetTabStop(false);
-  }
+  UniButton1.SetIcon("search");
+  UniButton1.SetTabStop(false);
 
   // Item row: code, description, quantity, unit, cost, discount, total.
   struct ItemColumn {
@@ -80,7 +76,6 @@ Tfordenesdecompras::Tfordenesdecompras() : TDocumentForm("fordenesdecompras", "O
     c.caption->SetReadOnly(true);
     c.box->SetBounds(c.left, kItemTop + 26, c.width, 28);
   }
-  editdti_descuento.SetNumeric(true);
   btnarticulo.SetBounds(110, kItemTop + 26, 28, 28);
   btnok.SetBounds(864, kItemTop + 26, 50, 28);
   UniButton11.SetBounds(864, kItemTop + 60, 50, 28);
@@ -103,13 +98,6 @@ Tfordenesdecompras::Tfordenesdecompras() : TDocumentForm("fordenesdecompras", "O
   edititbis.SetBounds(652, kBarTop, 110, 30);
   lbltotalgeneral.SetBounds(770, kBarTop + 6, 40, 24);
   edittotal.SetBounds(812, kBarTop, 140, 30);
-  for (ui::Edit* e : {&editsubtotal, &edititbis}) e->SetNumeric(true);
-
-  for (core::Tfframeconsultageneral* f : {&framesuplidores, &framecondiciones}) {
-    f->SetBounds(216, 8, 504, 409);
-    f->SetCssClass("over");
-    f->Hide();
-  }
 
   qryarticulo_.SetConnection(&m().dbConnection);
   qryarticulo_.SQL.SetText(R"sql(
@@ -129,18 +117,7 @@ Tfordenesdecompras::Tfordenesdecompras() : TDocumentForm("fordenesdecompras", "O
     OrderFormCreate();
   };
   edittri_codigo.OnExit = ui::Bind(this, &Tfordenesdecompras::edittri_codigoExit);
-  editsup_codigo.OnExit = ui::Bind(this, &Tfordenesdecompras::editsup_codigoExit);
-  btnsuplidor.OnClick = ui::Bind(this, &Tfordenesdecompras::btnsuplidorClick);
-  framesuplidores.unibutton2.OnClick = ui::Bind(this, &Tfordenesdecompras::framesuplidoresunibutton2Click);
-  UniButton2.OnClick = ui::Bind(this, &Tfordenesdecompras::UniButton2Click);
-  framecondiciones.unibutton2.OnClick = ui::Bind(this, &Tfordenesdecompras::framecondicionesunibutton2Click);
   editart_codigo.OnExit = ui::Bind(this, &Tfordenesdecompras::editart_codigoExit);
-  editdti_cantidad.OnExit = ui::Bind(this, &Tfordenesdecompras::editdti_cantidadExit);
-  editdti_costo.OnExit = ui::Bind(this, &Tfordenesdecompras::editdti_costoExit);
-  editdti_descuento.OnExit = ui::Bind(this, &Tfordenesdecompras::editdti_descuentoExit);
-  btnok.OnClick = ui::Bind(this, &Tfordenesdecompras::btnokClick);
-  sgdetalle.OnDblClick = ui::Bind(this, &Tfordenesdecompras::sgdetalleDblClick);
-  UniButton11.OnClick = ui::Bind(this, &Tfordenesdecompras::UniButton11Click);
   UniButton9.OnClick = ui::Bind(this, &Tfordenesdecompras::NewOrder);
   btngrabar.OnClick = ui::Bind(this, &Tfordenesdecompras::btngrabarClick);
   editrequisicion.OnExit = ui::Bind(this, &Tfordenesdecompras::editrequisicionExit);
@@ -162,8 +139,6 @@ Tfordenesdecompras::Tfordenesdecompras() : TDocumentForm("fordenesdecompras", "O
     action = ui::CloseAction::Hide;
   };
 }
-
-std::string Tfordenesdecompras::Fmt(double v) const { return util::FormatFloat(m().gsFormat, v); }
 
 void Tfordenesdecompras::PrepareTypes(db::Query& q) {
   q.SQL.SetText(R"sql(
@@ -187,101 +162,12 @@ void Tfordenesdecompras::OrderFormCreate() {
   db::Query& p = m().qryUtility;
   edittri_codigo.SetHint(p.IsEmpty() ? "" : Trim(p.FieldByName("par_tdo_orden_compra").AsString()));
 
-  // Order costs are always typed, whatever the type says about costs.
-  editdti_costo.SetReadOnly(false);
-  framesuplidores.lbltitulo.SetCaption("Suplidores");
-  framesuplidores.aTabla = "suplidores";
-  framesuplidores.aCampoCodigo = "sup_codigo";
-  framesuplidores.aCampoDescripcion = "sup_nombre";
-  framesuplidores.aCampoEstado = "sup_estado";
-  framecondiciones.lbltitulo.SetCaption("Condiciones de pago");
-  framecondiciones.aTabla = "condiciones_pago";
-  framecondiciones.aCampoCodigo = "cpa_codigo";
-  framecondiciones.aCampoDescripcion = "cpa_descripcion";
-  framecondiciones.aCampoEstado = "";
-  ItemRowReset();
-  FillGrid();
-  gettotales();
+  PurchaseFormCreate();
 }
 
 void Tfordenesdecompras::NewOrder() {
-  TDocumentForm::UniButton9Click();
+  NewPurchaseDocument();
   for (ui::CheckBox* c : {&cbrevisada, &cbautorizada}) c->SetChecked(false);
-  aSupItbis = aSupTItbis = false;
-  lines_.clear();
-  editRow_ = -1;
-  sgdetalle.SetEnabled(true);
-  ClearItemRow();
-  editdti_descuento.SetText(Fmt(0));
-  FillGrid();
-  gettotales();
-}
-
-void Tfordenesdecompras::ItemRowReset() {
-  editunm_codigo.Clear();
-  editart_codigo.SetHint("");
-  editart_descripcion.SetHint("");
-  editdti_costo.SetHint("");
-  costoUnitario_ = 0;
-}
-
-void Tfordenesdecompras::ClearItemRow() {
-  editart_codigo.Clear();
-  editart_descripcion.Clear();
-  for (ui::Edit* e : {&editdti_cantidad, &editdti_costo, &editdti_total}) e->SetText(Fmt(0));
-  ItemRowReset();
-}
-
-void Tfordenesdecompras::editsup_codigoExit() {
-  aSupItbis = aSupTItbis = false;
-  if (IsBlank(editsup_codigo.Text())) {
-    editsuplidor.Clear();
-    return;
-  }
-  db::Query q(&m().dbConnection);
-  q.SQL.SetText(R"sql(
-    select sup_nombre, sup_ind_itbis, sup_transparentar_itbis from suplidores
-     where cia_codigo = :cia_codigo and sup_codigo = :sup_codigo)sql");
-  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
-  q.ParamByName("sup_codigo").SetAsString(Trim(editsup_codigo.Text()));
-  q.Open();
-  if (q.IsEmpty() || IsBlank(q.FieldByName("sup_nombre").AsString())) {
-    editsup_codigo.Clear();
-    editsuplidor.Clear();
-    ui::Refuse(editsup_codigo, m().mensajesistema("codigo no encontrado"));
-  }
-  editsuplidor.SetText(q.FieldByName("sup_nombre").AsString());
-  aSupItbis = Trim(q.FieldByName("sup_ind_itbis").AsString()) == "S";
-  aSupTItbis = Trim(q.FieldByName("sup_transparentar_itbis").AsString()) == "S";
-}
-
-void Tfordenesdecompras::btnsuplidorClick() {
-  if (!framesuplidores.qryConsulta.Active()) framesuplidores.OpenConsulta();
-  framesuplidores.Show();
-}
-
-void Tfordenesdecompras::framesuplidoresunibutton2Click() {
-  framesuplidores.unibutton2Click();
-  if (!framesuplidores.qryConsulta.Active() || framesuplidores.qryConsulta.IsEmpty()) return;
-  editsup_codigo.SetText(framesuplidores.qryConsulta.FieldByName("codigo").AsString());
-  editsup_codigoExit();
-  if (!IsBlank(editsup_codigo.Text())) editart_codigo.SetFocus();
-}
-
-// Only conditions that apply to suppliers; the list forgets its condition on
-// each acceptance, so it is given again at each opening.
-void Tfordenesdecompras::UniButton2Click() {
-  framecondiciones.aCondicion = "and cpa_afecta_suplidor = 'S'";
-  framecondiciones.OpenConsulta();
-  framecondiciones.Show();
-}
-
-void Tfordenesdecompras::framecondicionesunibutton2Click() {
-  framecondiciones.unibutton2Click();
-  if (!framecondiciones.qryConsulta.Active() || framecondiciones.qryConsulta.IsEmpty()) return;
-  editcpa_codigo.SetText(framecondiciones.qryConsulta.FieldByName("codigo").AsString());
-  editCondicionPago.SetText(framecondiciones.qryConsulta.FieldByName("descripcion").AsString());
-  if (!IsBlank(editcpa_codigo.Text())) editart_codigo.SetFocus();
 }
 
 void Tfordenesdecompras::editart_codigoExit() {
@@ -320,76 +206,7 @@ void Tfordenesdecompras::editart_codigoExit() {
   ui::Abort();
 }
 
-void Tfordenesdecompras::editdti_cantidadExit() { gettotaldetalle(false); }
-
-void Tfordenesdecompras::editdti_costoExit() { gettotaldetalle(false); }
-
-void Tfordenesdecompras::editdti_descuentoExit() {
-  gettotaldetalle(false);
-  btnok.SetFocus();
-}
-
-void Tfordenesdecompras::gettotaldetalle(bool aShow) {
-  const double cantidad = editdti_cantidad.Number(), costo = editdti_costo.Number(),
-               descuento = editdti_descuento.Number();
-  const double porciento = util::ParseAmount(editart_descripcion.Hint()).value_or(0);
-  const PurchaseLine l = ComputePurchaseLine({.costo = costo,
-                                              .porciento = porciento,
-                                              .cantidad = cantidad,
-                                              .descuento = descuento,
-                                              .localidadFiscal = m().gb_ind_ncf,
-                                              .suplidorItbis = aSupItbis,
-                                              .preciosIncluyenItbis = aSupTItbis});
-  costoUnitario_ = l.costoUnitario;
-  editdti_costo.SetHint(util::FormatFloat("0.##########", l.costoUnitario));
-  editdti_cantidad.SetText(Fmt(cantidad));
-  editdti_costo.SetText(Fmt(costo));
-  editdti_descuento.SetText(Fmt(descuento));
-  editdti_total.SetText(Fmt(l.total));
-  if (!aShow) return;
-  if (l.total <= 0 && ui::MessageDlg(m().mensajesistema("total en cero, desea continuar?"),
-                                     ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
-    ui::Abort();
-  OrderLine line;
-  line.artCodigo = Trim(editart_codigo.Text());
-  line.descripcion = editart_descripcion.Text();
-  line.unmCodigo = Trim(editunm_codigo.Text());
-  line.cantidad = cantidad;
-  line.costoDigitado = costo;
-  line.descuento = descuento;
-  line.gravado = editart_codigo.Hint() == "S";
-  line.montos = l;
-  // Only the row written changes: a long order is not redrawn at each line.
-  int row = editRow_;
-  if (row >= 0 && row < static_cast<int>(lines_.size())) {
-    lines_[row] = line;
-  } else {
-    lines_.push_back(line);
-    row = static_cast<int>(lines_.size()) - 1;
-    sgdetalle.SetRowCount(row + 2);
-  }
-  ShowRow(row);
-  sgdetalle.SetRow(static_cast<int>(lines_.size()));
-  editRow_ = -1;
-  ClearItemRow();
-  gettotales();
-}
-
-void Tfordenesdecompras::btnokClick() {
-  if (IsBlank(editart_descripcion.Text())) ui::Refuse(m().mensajesistema("producto no valido"));
-  gettotaldetalle(true);
-  sgdetalle.SetEnabled(true);
-}
-
-void Tfordenesdecompras::FillGrid() {
-  sgdetalle.SetRowCount(static_cast<int>(lines_.size()) + 1);
-  sgdetalle.ClearCells();
-  for (size_t i = 0; i < lines_.size(); ++i) ShowRow(static_cast<int>(i));
-  sgdetalle.SetRow(static_cast<int>(lines_.size()));
-}
-
-void Tfordenesdecompras::ShowRow(int r) {
-  const OrderLine& l = lines_[r];
+void Tfordenesdecompras::ShowPurchaseLine(int r, const OrderLine& l) {
   sgdetalle.SetCell(kCodigo, r, l.artCodigo);
   sgdetalle.SetCell(kDescripcion, r, l.descripcion);
   sgdetalle.SetCell(kCantidad, r, Fmt(l.cantidad));
@@ -400,46 +217,6 @@ void Tfordenesdecompras::ShowRow(int r) {
   sgdetalle.SetCell(kItbis, r, Fmt(l.montos.itbis));
   sgdetalle.SetCell(kGravado, r, l.gravado ? "S" : "N");
   sgdetalle.SetCell(kCostoUnitario, r, Fmt(l.montos.costoUnitario));
-}
-
-void Tfordenesdecompras::gettotales() {
-  const OrderTotals t = TotalsOf(lines_);
-  tricostobruto = t.bruto;
-  tritotaldescuento = t.descuento;
-  trisubtotal = t.subtotal;
-  tritotalitbis = t.itbis;
-  tricostoneto = t.neto;
-  editsubtotal.SetText(Fmt(trisubtotal));
-  edititbis.SetText(Fmt(tritotalitbis));
-  edittotal.SetText(Fmt(tricostoneto));
-}
-
-void Tfordenesdecompras::sgdetalleDblClick() {
-  const int row = sgdetalle.Row();
-  if (row < 0 || row >= static_cast<int>(lines_.size())) return;
-  const OrderLine& l = lines_[row];
-  editart_codigo.SetText(l.artCodigo);
-  editart_descripcion.SetText(l.descripcion);
-  editdti_cantidad.SetText(Fmt(l.cantidad));
-  editunm_codigo.SetText(l.unmCodigo);
-  editdti_costo.SetText(Fmt(l.costoDigitado));
-  editdti_descuento.SetText(Fmt(l.descuento));
-  editdti_total.SetText(Fmt(l.montos.total));
-  editdti_costo.SetHint(util::FormatFloat("0.##########", l.montos.costoUnitario));
-  costoUnitario_ = l.montos.costoUnitario;
-  editRow_ = row;
-  sgdetalle.SetEnabled(false);
-  editart_codigo.SetFocus();
-}
-
-void Tfordenesdecompras::UniButton11Click() {
-  const int row = sgdetalle.Row();
-  if (row >= 0 && row < static_cast<int>(lines_.size()) && !sgdetalle.Cell(sgdetalle.Col(), row).empty())
-    lines_.erase(lines_.begin() + row);
-  editRow_ = -1;
-  sgdetalle.SetEnabled(true);
-  FillGrid();
-  gettotales();
 }
 
 void Tfordenesdecompras::edittri_codigoExit() {
@@ -471,12 +248,8 @@ void Tfordenesdecompras::edittri_codigoExit() {
   editAlmacen.SetText(o.almDescripcion);
   editmon_codigo.SetText(d.monCodigo);
   editmon_tasa.SetText(Fmt(d.monTasa));
-  lines_ = d.lines;
-  editRow_ = -1;
-  sgdetalle.SetEnabled(true);
-  FillGrid();
   ClearItemRow();
-  gettotales();
+  SetPurchaseLines(d.lines);
 }
 
 void Tfordenesdecompras::editrequisicionExit() {
@@ -520,18 +293,13 @@ void Tfordenesdecompras::frameordenesUniButton2Click() {
   if (!same("cia_codigo", m().gs_cia_codigo) || !same("loc_codigo", m().gs_loc_codigo) ||
       !same("tdo_codigo", OrderType()))
     ui::Refuse(edittri_codigo, m().mensajesistema("transaccion no encontrada"));
-  lines_.clear();
-  FillGrid();
+  SetPurchaseLines({});
   edittri_codigo.SetText(std::to_string(q.FieldByName("tri_codigo").AsInteger()));
   edittri_codigoExit();
 }
 
 void Tfordenesdecompras::showRequisicion(db::Query& lineas) {
-  lines_.clear();
-  editRow_ = -1;
-  sgdetalle.SetEnabled(true);
-  FillGrid();
-  gettotales();
+  SetPurchaseLines({});
   for (; !lineas.Eof(); lineas.Next()) {
     editart_codigo.SetText(lineas.FieldByName("art_codigo").AsString());
     editart_codigoExit();
@@ -552,7 +320,7 @@ void Tfordenesdecompras::btngrabarClick() {
   d.cpaCodigo = Trim(editcpa_codigo.Text());
   d.monCodigo = Trim(editmon_codigo.Text());
   d.monTasa = IsBlank(editmon_tasa.Text()) ? 1.0 : editmon_tasa.Number();
-  d.lines = lines_;
+  d.lines = PurchaseLines();
   gettotales();
   const OrderSaveResult r = SaveOrder(m(), d);
   if (r.saved) {

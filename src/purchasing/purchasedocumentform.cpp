@@ -1,0 +1,292 @@
+#include "purchasing/purchasedocumentform.h"
+
+#include <initializer_list>
+#include <utility>
+
+#include "core/uunimainmodule.h"
+#include "platform/db/query.h"
+#include "platform/util/format.h"
+#include "platform/util/parse.h"
+#include "purchasing/orders.h"
+
+namespace balemo::purchasing {
+
+using util::IsBlank;
+using util::Trim;
+
+TPurchaseDocumentForm::TPurchaseDocumentForm(std::string name, const std::string& caption)
+    : TDocumentForm(std::move(name), caption) {
+  for (ui::Edit* e :
+       {&editcpa_codigo, &editCondicionPago, &editsuplidor, &editunm_codigo, &editsubtotal, &edititbis})
+    e->SetReadOnly(true);
+  for (ui::Button* b : {&btnsuplidor, &UniButton2}) {
+    b->SetIcon("search");
+    b->SetTabStop(false);
+  }
+  editdti_descuento.SetNumeric(true);
+  for (ui::Edit* e : {&editsubtotal, &edititbis}) e->SetNumeric(true);
+  for (core::Tfframeconsultageneral* f : {&framesuplidores, &framecondiciones}) {
+    f->SetBounds(216, 8, 504, 409);
+    f->SetCssClass("over");
+    f->Hide();
+  }
+
+  editsup_codigo.OnExit = ui::Bind(this, &TPurchaseDocumentForm::editsup_codigoExit);
+  btnsuplidor.OnClick = ui::Bind(this, &TPurchaseDocumentForm::btnsuplidorClick);
+  framesuplidores.unibutton2.OnClick = ui::Bind(this, &TPurchaseDocumentForm::framesuplidoresunibutton2Click);
+  UniButton2.OnClick = ui::Bind(this, &TPurchaseDocumentForm::UniButton2Click);
+  framecondiciones.unibutton2.OnClick =
+      ui::Bind(this, &TPurchaseDocumentForm::framecondicionesunibutton2Click);
+  editdti_cantidad.OnExit = ui::Bind(this, &TPurchaseDocumentForm::editdti_cantidadExit);
+  editdti_costo.OnExit = ui::Bind(this, &TPurchaseDocumentForm::editdti_costoExit);
+  editdti_descuento.OnExit = ui::Bind(this, &TPurchaseDocumentForm::editdti_descuentoExit);
+  btnok.OnClick = ui::Bind(this, &TPurchaseDocumentForm::btnokClick);
+  sgdetalle.OnDblClick = ui::Bind(this, &TPurchaseDocumentForm::sgdetalleDblClick);
+  UniButton11.OnClick = ui::Bind(this, &TPurchaseDocumentForm::UniButton11Click);
+}
+
+std::string TPurchaseDocumentForm::Fmt(double v) const { return util::FormatFloat(m().gsFormat, v); }
+
+void TPurchaseDocumentForm::PurchaseFormCreate() {
+  framesuplidores.lbltitulo.SetCaption("Suplidores");
+  framesuplidores.aTabla = "suplidores";
+  framesuplidores.aCampoCodigo = "sup_codigo";
+  framesuplidores.aCampoDescripcion = "sup_nombre";
+  framesuplidores.aCampoEstado = "sup_estado";
+  framecondiciones.lbltitulo.SetCaption("Condiciones de pago");
+  framecondiciones.aTabla = "condiciones_pago";
+  framecondiciones.aCampoCodigo = "cpa_codigo";
+  framecondiciones.aCampoDescripcion = "cpa_descripcion";
+  framecondiciones.aCampoEstado = "";
+  ApplyItemBoxes();
+  ItemRowReset();
+  FillGrid();
+  gettotales();
+}
+
+void TPurchaseDocumentForm::ApplyItemBoxes() {
+  const ItemBoxes boxes = EditableItemBoxes();
+  editart_codigo.SetReadOnly(!boxes.article);
+  btnarticulo.SetEnabled(boxes.article);
+  editdti_costo.SetReadOnly(!boxes.cost);
+  editdti_descuento.SetReadOnly(!boxes.discount);
+}
+
+void TPurchaseDocumentForm::NewPurchaseDocument() {
+  TDocumentForm::UniButton9Click();
+  aSupItbis = aSupTItbis = false;
+  lines_.clear();
+  editRow_ = -1;
+  sgdetalle.SetEnabled(true);
+  ClearItemRow();
+  editdti_descuento.SetText(Fmt(0));
+  FillGrid();
+  gettotales();
+}
+
+void TPurchaseDocumentForm::ItemRowReset() {
+  editunm_codigo.Clear();
+  editart_codigo.SetHint("");
+  editart_descripcion.SetHint("");
+  editdti_costo.SetHint("");
+  costoUnitario_ = 0;
+}
+
+void TPurchaseDocumentForm::ClearItemRow() {
+  editart_codigo.Clear();
+  editart_descripcion.Clear();
+  for (ui::Edit* e : {&editdti_cantidad, &editdti_costo, &editdti_total}) e->SetText(Fmt(0));
+  ItemRowReset();
+}
+
+void TPurchaseDocumentForm::editsup_codigoExit() {
+  aSupItbis = aSupTItbis = false;
+  const std::string code = Trim(editsup_codigo.Text());
+  if (code.empty()) {
+    editsuplidor.Clear();
+    SupplierRead(code, nullptr);
+    return;
+  }
+  db::Query q(&m().dbConnection);
+  q.SQL.SetText(R"sql(
+    select * from suplidores where cia_codigo = :cia_codigo and sup_codigo = :sup_codigo)sql");
+  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  q.ParamByName("sup_codigo").SetAsString(code);
+  q.Open();
+  const bool found = !q.IsEmpty() && !IsBlank(q.FieldByName("sup_nombre").AsString());
+  if (found) {
+    editsuplidor.SetText(q.FieldByName("sup_nombre").AsString());
+    aSupItbis = Trim(q.FieldByName("sup_ind_itbis").AsString()) == "S";
+    aSupTItbis = Trim(q.FieldByName("sup_transparentar_itbis").AsString()) == "S";
+  }
+  SupplierRead(code, found ? &q : nullptr);
+  if (!found) {
+    editsup_codigo.Clear();
+    editsuplidor.Clear();
+    ui::Refuse(editsup_codigo, m().mensajesistema("codigo no encontrado"));
+  }
+}
+
+void TPurchaseDocumentForm::btnsuplidorClick() {
+  if (!framesuplidores.qryConsulta.Active()) framesuplidores.OpenConsulta();
+  framesuplidores.Show();
+}
+
+void TPurchaseDocumentForm::framesuplidoresunibutton2Click() {
+  framesuplidores.unibutton2Click();
+  if (!framesuplidores.qryConsulta.Active() || framesuplidores.qryConsulta.IsEmpty()) return;
+  editsup_codigo.SetText(framesuplidores.qryConsulta.FieldByName("codigo").AsString());
+  editsup_codigoExit();
+  if (!IsBlank(editsup_codigo.Text())) editart_codigo.SetFocus();
+}
+
+// The list forgets its condition on each acceptance, so it is given again at each opening.
+void TPurchaseDocumentForm::UniButton2Click() {
+  framecondiciones.aCondicion = "and cpa_afecta_suplidor = 'S'";
+  framecondiciones.OpenConsulta();
+  framecondiciones.Show();
+}
+
+void TPurchaseDocumentForm::framecondicionesunibutton2Click() {
+  framecondiciones.unibutton2Click();
+  db::Query& q = framecondiciones.qryConsulta;
+  if (!q.Active() || q.IsEmpty()) return;
+  editcpa_codigo.SetText(q.FieldByName("codigo").AsString());
+  editCondicionPago.SetText(q.FieldByName("descripcion").AsString());
+  // The days to the due date stay beside the code.
+  db::Query d(&m().dbConnection);
+  d.SQL.SetText(
+      "select cpa_dias from condiciones_pago where cia_codigo = :cia_codigo and cpa_codigo = :cpa_codigo");
+  d.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  d.ParamByName("cpa_codigo").SetAsString(Trim(editcpa_codigo.Text()));
+  d.Open();
+  editcpa_codigo.SetHint(d.IsEmpty() ? "" : std::to_string(d.FieldByName("cpa_dias").AsInteger()));
+  if (!IsBlank(editcpa_codigo.Text())) editart_codigo.SetFocus();
+}
+
+void TPurchaseDocumentForm::editdti_cantidadExit() { gettotaldetalle(false); }
+
+void TPurchaseDocumentForm::editdti_costoExit() { gettotaldetalle(false); }
+
+void TPurchaseDocumentForm::editdti_descuentoExit() {
+  gettotaldetalle(false);
+  btnok.SetFocus();
+}
+
+double TPurchaseDocumentForm::LineRate() const {
+  return util::ParseAmount(editart_descripcion.Hint()).value_or(0);
+}
+
+void TPurchaseDocumentForm::gettotaldetalle(bool aShow) {
+  const double cantidad = LineQuantity(editdti_cantidad.Number()), costo = editdti_costo.Number(),
+               descuento = editdti_descuento.Number();
+  const double porciento = LineRate();
+  const PurchaseLine l = ComputePurchaseLine({.costo = costo,
+                                              .porciento = porciento,
+                                              .cantidad = cantidad,
+                                              .descuento = descuento,
+                                              .localidadFiscal = m().gb_ind_ncf,
+                                              .suplidorItbis = aSupItbis,
+                                              .preciosIncluyenItbis = aSupTItbis});
+  costoUnitario_ = l.costoUnitario;
+  editdti_costo.SetHint(util::FormatFloat("0.##########", l.costoUnitario));
+  editdti_cantidad.SetText(Fmt(cantidad));
+  editdti_costo.SetText(Fmt(costo));
+  editdti_descuento.SetText(Fmt(descuento));
+  editdti_total.SetText(Fmt(l.total));
+  LineComputed(l);
+  if (!aShow) return;
+  if (l.total <= 0 && ui::MessageDlg(m().mensajesistema("total en cero, desea continuar?"),
+                                     ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+    ui::Abort();
+  PurchaseEntryLine line;
+  line.artCodigo = Trim(editart_codigo.Text());
+  line.descripcion = editart_descripcion.Text();
+  line.unmCodigo = Trim(editunm_codigo.Text());
+  line.cantidad = cantidad;
+  line.costoDigitado = costo;
+  line.descuento = descuento;
+  line.gravado = editart_codigo.Hint() == "S";
+  line.montos = l;
+  line.porciento = porciento;
+  PurchaseLineExtras(line);
+  // Only the row written changes: a long document is not redrawn at each line.
+  int row = editRow_;
+  if (row >= 0 && row < static_cast<int>(lines_.size())) {
+    lines_[row] = line;
+  } else {
+    lines_.push_back(line);
+    row = static_cast<int>(lines_.size()) - 1;
+    sgdetalle.SetRowCount(row + 2);
+  }
+  ShowRow(row);
+  sgdetalle.SetRow(static_cast<int>(lines_.size()));
+  editRow_ = -1;
+  ClearItemRow();
+  gettotales();
+}
+
+void TPurchaseDocumentForm::btnokClick() {
+  if (IsBlank(editart_descripcion.Text())) ui::Refuse(m().mensajesistema("producto no valido"));
+  gettotaldetalle(true);
+  sgdetalle.SetEnabled(true);
+}
+
+void TPurchaseDocumentForm::FillGrid() {
+  sgdetalle.SetRowCount(static_cast<int>(lines_.size()) + 1);
+  sgdetalle.ClearCells();
+  for (size_t i = 0; i < lines_.size(); ++i) ShowRow(static_cast<int>(i));
+  sgdetalle.SetRow(static_cast<int>(lines_.size()));
+}
+
+void TPurchaseDocumentForm::SetPurchaseLines(std::vector<PurchaseEntryLine> lines) {
+  lines_ = std::move(lines);
+  editRow_ = -1;
+  sgdetalle.SetEnabled(true);
+  FillGrid();
+  gettotales();
+}
+
+void TPurchaseDocumentForm::gettotales() {
+  const OrderTotals t = TotalsOf(lines_);
+  tricostobruto = t.bruto;
+  tritotaldescuento = t.descuento;
+  trisubtotal = t.subtotal;
+  tritotalitbis = t.itbis;
+  tricostoneto = t.neto;
+  editsubtotal.SetText(Fmt(trisubtotal));
+  edititbis.SetText(Fmt(tritotalitbis));
+  edittotal.SetText(Fmt(tricostoneto));
+  TotalsShown();
+}
+
+void TPurchaseDocumentForm::sgdetalleDblClick() {
+  const int row = sgdetalle.Row();
+  if (row < 0 || row >= static_cast<int>(lines_.size())) return;
+  const PurchaseEntryLine& l = lines_[row];
+  editart_codigo.SetText(l.artCodigo);
+  editart_descripcion.SetText(l.descripcion);
+  editdti_cantidad.SetText(Fmt(l.cantidad));
+  editunm_codigo.SetText(l.unmCodigo);
+  editdti_costo.SetText(Fmt(l.costoDigitado));
+  editdti_descuento.SetText(Fmt(l.descuento));
+  editdti_total.SetText(Fmt(l.montos.total));
+  editdti_costo.SetHint(util::FormatFloat("0.##########", l.montos.costoUnitario));
+  costoUnitario_ = l.montos.costoUnitario;
+  editRow_ = row;
+  TakeBackPurchaseLine(l);
+  sgdetalle.SetEnabled(false);
+  editart_codigo.SetFocus();
+}
+
+void TPurchaseDocumentForm::UniButton11Click() {
+  const int row = sgdetalle.Row();
+  if (row >= 0 && row < static_cast<int>(lines_.size()) && !sgdetalle.Cell(sgdetalle.Col(), row).empty())
+    lines_.erase(lines_.begin() + row);
+  editRow_ = -1;
+  sgdetalle.SetEnabled(true);
+  FillGrid();
+  gettotales();
+}
+
+}  // namespace balemo::purchasing

@@ -1,0 +1,137 @@
+#pragma once
+// The purchase-style document entry form: orders, receipts and returns type
+// their lines the same way. It adds to the document entry form the supplier
+// (box, picker and its ITBIS flags), the payment condition (box and picker),
+// the discount and unit boxes of the item row, the subtotal and ITBIS boxes of
+// the footer, and one vector of purchase lines priced by ComputePurchaseLine:
+// OK writes the item row into the grid, a double-click takes a row back, the
+// remove button drops one, the totals follow every change.
+//
+// A member states:
+//   - its grid columns (set up in its constructor) and how a line shows in a
+//     row (ShowPurchaseLine);
+//   - which item boxes the user may type into (EditableItemBoxes);
+//   - where a line's ITBIS rate comes from (LineRate: the article's by default);
+//   - the quantity a typed one stands for (LineQuantity);
+//   - its extra line values (bonus, margin, prices...): read from the item row
+//     at OK (PurchaseLineExtras), put back by a double-click
+//     (TakeBackPurchaseLine), refreshed at each computation (LineComputed);
+//   - what it takes from the supplier's row (SupplierRead) and does once the
+//     totals change (TotalsShown).
+#include <string>
+#include <vector>
+
+#include "core/uframeconsultageneral.h"
+#include "inventory/documents/documentform.h"
+#include "purchasing/purchaseline.h"
+
+namespace balemo::purchasing {
+
+class TPurchaseDocumentForm : public inventory::TDocumentForm {
+ public:
+  TPurchaseDocumentForm(std::string name, const std::string& caption);
+
+  ui::Label lblsuplidor{this, "lblsuplidor", "Suplidor"};
+  ui::Edit editsup_codigo{this, "editsup_codigo"};
+  ui::Button btnsuplidor{this, "btnsuplidor"};
+  ui::Edit editsuplidor{this, "editsuplidor"};
+  ui::Label lblcondicion{this, "lblcondicion", "Condición"};
+  ui::Edit editcpa_codigo{this, "editcpa_codigo"};
+  ui::Button UniButton2{this, "UniButton2"};
+  ui::Edit editCondicionPago{this, "editCondicionPago"};
+
+  // Item row beyond the common boxes.
+  ui::Edit lblunidad{this, "lblunidad"};
+  ui::Edit lbldescuento{this, "lbldescuento"};
+  ui::Edit editunm_codigo{this, "editunm_codigo"};
+  ui::Edit editdti_descuento{this, "editdti_descuento"};
+
+  ui::Label lblsubtotal{this, "lblsubtotal", "Subtotal"};
+  ui::Edit editsubtotal{this, "editsubtotal"};
+  ui::Label lblitbis{this, "lblitbis", "ITBIS"};
+  ui::Edit edititbis{this, "edititbis"};
+
+  core::Tfframeconsultageneral framesuplidores{this, "framesuplidores"};
+  // Only conditions that apply to suppliers are listed; the condition's days
+  // go into the hint of editcpa_codigo.
+  core::Tfframeconsultageneral framecondiciones{this, "framecondiciones"};
+
+  // The supplier charges ITBIS / its prices include it.
+  bool aSupItbis = false, aSupTItbis = false;
+  double trisubtotal = 0;
+
+  // The lines as kept, one per grid row above the empty last one.
+  const std::vector<PurchaseEntryLine>& PurchaseLines() const { return lines_; }
+
+  void editsup_codigoExit();
+  void btnsuplidorClick();
+  void framesuplidoresunibutton2Click();
+  void UniButton2Click();
+  void framecondicionesunibutton2Click();
+  void editdti_cantidadExit();
+  void editdti_costoExit();
+  void editdti_descuentoExit();
+  void btnokClick();
+  void sgdetalleDblClick();
+  void UniButton11Click();
+  // Computes the item row's line; with aShow it goes into the grid.
+  void gettotaldetalle(bool aShow);
+  void gettotales();
+
+ protected:
+  // Which item boxes take typing; the others only show.
+  struct ItemBoxes {
+    bool article = true, cost = true, discount = true;
+  };
+  virtual ItemBoxes EditableItemBoxes() const { return {}; }
+  // The ITBIS rate (percent) of the line in the item row: the article's,
+  // kept in the hint of editart_descripcion by the article exit.
+  virtual double LineRate() const;
+  // The quantity a line is computed with, from the typed one.
+  virtual double LineQuantity(double typed) const { return typed; }
+  // The member's own values of a line, from the item row, when OK keeps it.
+  virtual void PurchaseLineExtras(PurchaseEntryLine& line) {}
+  // A line taken back into the item row: the member's own boxes.
+  virtual void TakeBackPurchaseLine(const PurchaseEntryLine& line) {}
+  // The item row's amounts were computed (on leaving a box or at OK).
+  virtual void LineComputed(const PurchaseLine& montos) {}
+  // How a kept line shows in grid row `row`.
+  virtual void ShowPurchaseLine(int row, const PurchaseEntryLine& line) = 0;
+  // The supplier exit read `code`: its row, or nullptr when the code is blank
+  // or names no supplier (the exit then refuses with "codigo no encontrado").
+  virtual void SupplierRead(const std::string& code, db::Query* row) {}
+  // The totals were summed and shown.
+  virtual void TotalsShown() {}
+
+  // The item row emptied: the purchase boxes too.
+  void ItemRowReset() override;
+  // The grid and the footer show the purchase lines only, never the entry
+  // form's plain lines.
+  void ShowLine(int row, const inventory::DocumentLine& line) override {}
+  void ShowTotals() override {}
+  // Sets up the lists and the item boxes; members call it once the document
+  // entry form's creation has run.
+  void PurchaseFormCreate();
+  void ApplyItemBoxes();
+  // A new document: the supplier's flags, the lines and the item row forgotten.
+  void NewPurchaseDocument();
+  // Empties the item row, keeping the discount for the next line.
+  void ClearItemRow();
+  // Puts other lines on screen (a reload or an import), with their totals.
+  void SetPurchaseLines(std::vector<PurchaseEntryLine> lines);
+  std::vector<PurchaseEntryLine>& MutableLines() { return lines_; }
+  // Shows the kept lines; the grid ends with the empty row the next line goes into.
+  void FillGrid();
+  void ShowRow(int row) { ShowPurchaseLine(row, lines_[row]); }
+  // The grid row a double-click took back into the item row, or -1.
+  int EditRow() const { return editRow_; }
+  std::string Fmt(double v) const;
+
+  double costoUnitario_ = 0;  // the item row's unit cost before ITBIS, whole
+
+ private:
+  std::vector<PurchaseEntryLine> lines_;
+  int editRow_ = -1;
+};
+
+}  // namespace balemo::purchasing
