@@ -25,19 +25,6 @@ struct PurchaseLine {
   double total = 0;           // subtotal plus ITBIS, in cents
 };
 
-// The sums of a document's lines.
-struct PurchaseTotals {
-  double bruto = 0, descuento = 0, subtotal = 0, itbis = 0, neto = 0;
-  PurchaseTotals& operator+=(const PurchaseLine& l) {
-    bruto += l.costoTotal;
-    descuento += l.montoDescuento;
-    subtotal += l.subtotal;
-    itbis += l.itbis;
-    neto += l.total;
-    return *this;
-  }
-};
-
 // ITBIS applies only where the location issues fiscal receipts and the
 // supplier charges it; a cost that includes it is brought back to the base.
 PurchaseLine ComputePurchaseLine(const PurchaseLineInput& in);

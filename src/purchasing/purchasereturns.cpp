@@ -74,7 +74,7 @@ ReturnLine ReadStoredLine(db::Query& q, const ReturnPricing& p) {
   l.descripcion =
       q.FieldByName("art_descripcion").AsString() + " " + q.FieldByName("art_referencia").AsString();
   l.unmCodigo = Trim(q.FieldByName("unm_codigo").AsString());
-  l.costoBruto = q.FieldByName("dti_costo_bruto").AsFloat();
+  l.costoDigitado = q.FieldByName("dti_costo_bruto").AsFloat();
   l.descuento = q.FieldByName("dti_descuento").AsFloat();
   l.cantidad = q.FieldByName("dti_cantidad").AsFloat();
   l.montos.itbis = q.FieldByName("dti_monto_itbis").AsFloat();
@@ -82,6 +82,7 @@ ReturnLine ReadStoredLine(db::Query& q, const ReturnPricing& p) {
   const double articleRate =
       q.FindField("art_porciento_itbis") ? q.FieldByName("art_porciento_itbis").AsFloat() : 0;
   l.porciento = StoredLineRate(articleRate, l, l.montos.itbis, p);
+  l.gravado = l.montos.itbis > 0;
   // Until its quantity changes a line keeps the amounts stored, so a whole
   // purchase returned is worth exactly what it cost.
   const double itbis = l.montos.itbis, total = l.montos.total;
@@ -132,7 +133,7 @@ select par.tdo_devolucion_compra, par.tdo_compra, tdo.tdo_requiere_revision, tdo
 
 void Reprice(ReturnLine& l, double cantidad, const ReturnPricing& p) {
   l.cantidad = cantidad;
-  l.montos = ComputePurchaseLine({.costo = l.costoBruto,
+  l.montos = ComputePurchaseLine({.costo = l.costoDigitado,
                                   .porciento = l.porciento,
                                   .cantidad = cantidad,
                                   .descuento = l.descuento,
@@ -150,12 +151,6 @@ double StoredLineRate(double articleRate, const ReturnLine& stored, double store
   if (std::fabs(probe.montos.itbis - storedItbis) < 0.005) return articleRate;
   const double base = stored.montos.total - storedItbis;
   return base > 0 ? storedItbis / base * 100.0 : 0;
-}
-
-ReturnTotals ReturnTotalsOf(const std::vector<ReturnLine>& lines) {
-  ReturnTotals t;
-  for (const auto& l : lines) t += l.montos;
-  return t;
 }
 
 LoadedPurchase LoadPurchaseForReturn(core::TUniMainModule& m, const ReturnTypes& types,
@@ -273,7 +268,7 @@ std::string PurchaseReturnStore::Checks(const ReturnDraft& d) {
   if (IsBlank(h.referencia)) return m_.mensajesistema("factura no valida");
   for (const auto& l : d.lines)
     if (l.cantidad <= 0) return m_.mensajesistema("cantidad no valida") + ": " + l.artCodigo;
-  const ReturnTotals t = ReturnTotalsOf(d.lines);
+  const OrderTotals t = TotalsOf(d.lines);
   if (types_.cxp) {
     const double pendiente = m_.getBalanceCXP(h.supCodigo, m_.gs_loc_codigo, types_.compra, h.compra, "");
     if (Cents(t.neto) > Cents(pendiente)) return m_.mensajesistema("monto mayor que el pendiente");
@@ -314,7 +309,7 @@ SaveResult PurchaseReturnStore::SaveReturn(const ReturnDraft& d) {
     dl.unmCodigo = l.unmCodigo;
     dl.cantidad = l.cantidad;
     dl.costo = l.montos.costoUnitario;
-    dl.extra = {{"dti_costo_bruto", l.costoBruto},
+    dl.extra = {{"dti_costo_bruto", l.costoDigitado},
                 {"dti_costo_unitario", l.montos.costoUnitario},
                 {"dti_costo_total", l.montos.costoTotal},
                 {"dti_descuento", l.descuento},
@@ -361,7 +356,7 @@ select 1 from devolucion_compra
 
 void PurchaseReturnStore::HeaderValues(const DocumentDraft& d, ColumnValues& always, ColumnValues& onInsert) {
   const ReturnHeader& h = compra_.header;
-  const ReturnTotals t = ReturnTotalsOf(draft_->lines);
+  const OrderTotals t = TotalsOf(draft_->lines);
   always = {{"tri_fecha", d.fecha},
             {"tri_referencia", h.referencia},
             {"tri_concepto", draft_->concepto},

@@ -10,6 +10,7 @@
 
 #include "inventory/documents/owntables.h"
 #include "platform/util/datetime.h"
+#include "purchasing/orders.h"
 #include "purchasing/purchaseline.h"
 
 namespace balemo::report {
@@ -34,16 +35,9 @@ struct ReturnPricing {
   bool fiscal = false, supItbis = false, supTItbis = false;
 };
 
-// One line of a return: what the purchase line says and the amounts at the
-// quantity returned.
-struct ReturnLine {
-  std::string artCodigo, descripcion, unmCodigo;
-  double cantidad = 0;
-  double costoBruto = 0;  // unit cost as entered on the purchase
-  double descuento = 0;   // percent
-  double porciento = 0;   // the purchase line's ITBIS rate
-  PurchaseLine montos;
-};
+// One line of a return: what the purchase line says (the cost as entered on
+// it, its discount and ITBIS rate) and the amounts at the quantity returned.
+using ReturnLine = PurchaseEntryLine;
 
 // The line's amounts at `cantidad`, at its own rate and discount.
 void Reprice(ReturnLine& l, double cantidad, const ReturnPricing& p);
@@ -53,9 +47,6 @@ void Reprice(ReturnLine& l, double cantidad, const ReturnPricing& p);
 // article's rate changed since), 0 for a line without ITBIS.
 double StoredLineRate(double articleRate, const ReturnLine& stored, double storedItbis,
                       const ReturnPricing& p);
-
-using ReturnTotals = PurchaseTotals;
-ReturnTotals ReturnTotalsOf(const std::vector<ReturnLine>& lines);
 
 // The header a return copies from its purchase (and shows again on reload).
 struct ReturnHeader {

@@ -26,7 +26,7 @@ void ShowDate(ui::DateEdit& box, const std::optional<DateTime>& d) {
 Tfdevoluciondecompra& fdevoluciondecompra() { return ui::GetFormInstance<Tfdevoluciondecompra>(); }
 
 Tfdevoluciondecompra::Tfdevoluciondecompra()
-    : TDocumentForm("fdevoluciondecompra", "Devolución de Compra"), store_(m()) {
+    : TPurchaseDocumentForm("fdevoluciondecompra", "Devolución de Compra"), store_(m()) {
   SetClientSize(kWidth, kHeight);
   // The session location and the return type of the parameters are used
   // throughout; the warehouse is the purchase's.
@@ -64,27 +64,11 @@ Tfdevoluciondecompra::Tfdevoluciondecompra()
   UniButton1.SetTabStop(false);
 
   // Item row: code, description, quantity, cost, discount, total.
-  struct ItemColumn {
-    ui::Edit *caption, *box;
-    int left, width;
-  };
   const ItemColumn item[] = {
-      {&lblcodigo, &editart_codigo, 8, 100},        {&lbldescripcion, &editart_descripcion, 140, 330},
-      {&lblcantidad, &editdti_cantidad, 472, 90},   {&lblcosto, &editdti_costo, 564, 100},
-      {&lbldescuento, &editdti_descuento, 666, 80}, {&lbltotal, &editdti_total, 748, 110}};
-  for (const auto& c : item) {
-    c.caption->SetBounds(c.left, kItemTop, c.width, 24);
-    c.caption->SetReadOnly(true);
-    c.box->SetBounds(c.left, kItemTop + 26, c.width, 28);
-  }
-  editdti_descuento.SetNumeric(true);
-  btnarticulo.SetBounds(110, kItemTop + 26, 28, 28);
-  btnok.SetBounds(864, kItemTop + 26, 50, 28);
-  UniButton11.SetBounds(864, kItemTop + 60, 50, 28);
-  sgdetalle.SetBounds(8, kItemTop + 60, 852, 250);
-  sgdetalle.SetColCount(kColumns);
-  const int widths[] = {100, 330, 90, 100, 80, 110, -1, -1, -1, -1};
-  for (int c = 0; c < kColumns; ++c) sgdetalle.SetColWidth(c, widths[c]);
+      {&lblcodigo, &editart_codigo, 100},      {&lbldescripcion, &editart_descripcion, 330},
+      {&lblcantidad, &editdti_cantidad, 90},   {&lblcosto, &editdti_costo, 100},
+      {&lbldescuento, &editdti_descuento, 80}, {&lbltotal, &editdti_total, 110}};
+  LayoutItemRow(kItemTop, item, kColumns - kItbis);
   for (int c : {kCantidad, kCosto, kDescuento, kTotal}) sgdetalle.SetColAlignment(c, ui::TextAlign::Right);
 
   constexpr int kBarTop = kHeight - 40;
@@ -93,13 +77,7 @@ Tfdevoluciondecompra::Tfdevoluciondecompra()
   btnimprimir.SetIcon("print");
   UniButton9.SetCaption("Nueva Devolución");
   UniButton9.SetBounds(220, kBarTop, 140, 32);
-  lblsubtotal.SetBounds(420, kBarTop + 6, 60, 24);
-  editsubtotal.SetBounds(482, kBarTop, 120, 30);
-  lblitbis.SetBounds(610, kBarTop + 6, 40, 24);
-  edititbis.SetBounds(652, kBarTop, 110, 30);
-  lbltotalgeneral.SetBounds(770, kBarTop + 6, 40, 24);
-  edittotal.SetBounds(812, kBarTop, 140, 30);
-  for (ui::Edit* e : {&editsubtotal, &edititbis}) e->SetNumeric(true);
+  LayoutTotals(kBarTop);
 
   framedevoluciones.SetLeft(3);
   framedevoluciones.SetTop(3);
@@ -108,19 +86,15 @@ Tfdevoluciondecompra::Tfdevoluciondecompra()
 
   OnCreate = [this](ui::Control&) {
     TDocumentForm::UniFormCreate();
+    PurchaseFormCreate();
     ReturnFormCreate();
   };
   edittri_codigo.OnExit = ui::Bind(this, &Tfdevoluciondecompra::edittri_codigoExit);
   editnumero_compra.OnExit = ui::Bind(this, &Tfdevoluciondecompra::editnumero_compraExit);
-  editsup_codigo.OnExit = ui::Bind(this, &Tfdevoluciondecompra::editsup_codigoExit);
   // Lines come from the purchase: leaving the article code does nothing.
   editart_codigo.OnExit = nullptr;
-  editdti_cantidad.OnExit = [this](ui::Control&) { gettotaldetalle(false); };
-  editdti_costo.OnExit = nullptr;
-  editdti_descuento.OnExit = ui::Bind(this, &Tfdevoluciondecompra::editdti_descuentoExit);
+  editdti_cantidad.OnExit = ui::Bind(this, &Tfdevoluciondecompra::editdti_cantidadExit);
   btnok.OnClick = ui::Bind(this, &Tfdevoluciondecompra::btnokClick);
-  sgdetalle.OnDblClick = ui::Bind(this, &Tfdevoluciondecompra::sgdetalleDblClick);
-  UniButton11.OnClick = ui::Bind(this, &Tfdevoluciondecompra::UniButton11Click);
   UniButton9.OnClick = ui::Bind(this, &Tfdevoluciondecompra::NewReturn);
   UniButton1.OnClick = ui::Bind(this, &Tfdevoluciondecompra::UniButton1Click);
   frametrs.UniButton2.OnClick = ui::Bind(this, &Tfdevoluciondecompra::frametrsUniButton2Click);
@@ -137,8 +111,6 @@ inventory::DocumentRules Tfdevoluciondecompra::Rules() const {
   r.entry = false;
   return r;
 }
-
-std::string Tfdevoluciondecompra::Fmt(double v) const { return util::FormatFloat(m().gsFormat, v); }
 
 // The picker lists purchases: its type choice offers the company's purchase types.
 void Tfdevoluciondecompra::PrepareTypes(db::Query& q) {
@@ -158,13 +130,12 @@ void Tfdevoluciondecompra::ReturnFormCreate() {
   aAutorizarImprimir = types_.autorizarImprimir;
   aEd = types_.ediario;
   aCxp = types_.cxp;
-  const std::pair<ui::Edit*, const char*> captions[] = {{&lbldescuento, "% Descto"}};
-  for (auto [box, text] : captions) box->SetText(m().mensajesistema(text));
+  lbldescuento.SetText(m().mensajesistema("% Descto"));
   NewReturn();
 }
 
 void Tfdevoluciondecompra::NewReturn() {
-  TDocumentForm::UniButton9Click();
+  NewPurchaseDocument();
   editsup_codigo.SetHint("");
   ClearPurchase();
   edittri_codigo.Clear();
@@ -172,11 +143,6 @@ void Tfdevoluciondecompra::NewReturn() {
   dtptri_Fecha_recepcion.SetText(m().GetFechaActual());
   editalm_codigo.Clear();
   editAlmacen.Clear();
-  lines_.clear();
-  editRow_ = -1;
-  sgdetalle.SetEnabled(true);
-  ShowLines({});
-  ClearItemRow();
 }
 
 // What the last purchase or return put on screen.
@@ -187,7 +153,10 @@ void Tfdevoluciondecompra::ClearPurchase() {
   aSupItbis = aSupTItbis = false;
 }
 
-ReturnPricing Tfdevoluciondecompra::Pricing() const { return {m().gb_ind_ncf, aSupItbis, aSupTItbis}; }
+double Tfdevoluciondecompra::LineRate() const {
+  const int row = EditRow();
+  return row >= 0 && row < static_cast<int>(ReturnLines().size()) ? ReturnLines()[row].porciento : 0;
+}
 
 void Tfdevoluciondecompra::ShowHeader(const ReturnHeader& h) {
   editnumero_compra.SetText(h.compra);
@@ -208,50 +177,17 @@ void Tfdevoluciondecompra::ShowHeader(const ReturnHeader& h) {
   editmon_tasa.SetText(Fmt(h.monTasa));
 }
 
-void Tfdevoluciondecompra::ShowLines(std::vector<ReturnLine> lines) {
-  lines_ = std::move(lines);
-  editRow_ = -1;
-  sgdetalle.SetEnabled(true);
-  sgdetalle.SetRowCount(static_cast<int>(lines_.size()) + 1);
-  sgdetalle.ClearCells();
-  for (size_t i = 0; i < lines_.size(); ++i) ShowRow(static_cast<int>(i));
-  sgdetalle.SetRow(static_cast<int>(lines_.size()));
-  gettotales();
-}
-
-void Tfdevoluciondecompra::ShowRow(int r) {
-  const ReturnLine& l = lines_[r];
+void Tfdevoluciondecompra::ShowPurchaseLine(int r, const ReturnLine& l) {
   sgdetalle.SetCell(kCodigo, r, l.artCodigo);
   sgdetalle.SetCell(kDescripcion, r, l.descripcion);
   sgdetalle.SetCell(kCantidad, r, Fmt(l.cantidad));
-  sgdetalle.SetCell(kCosto, r, Fmt(l.costoBruto));
+  sgdetalle.SetCell(kCosto, r, Fmt(l.costoDigitado));
   sgdetalle.SetCell(kDescuento, r, Fmt(l.descuento));
   sgdetalle.SetCell(kTotal, r, Fmt(l.montos.total));
   sgdetalle.SetCell(kItbis, r, Fmt(l.montos.itbis));
-  sgdetalle.SetCell(kGravado, r, l.montos.itbis > 0 ? "S" : "N");
+  sgdetalle.SetCell(kGravado, r, l.gravado ? "S" : "N");
   sgdetalle.SetCell(kCostoUnitario, r, Fmt(l.montos.costoUnitario));
   sgdetalle.SetCell(kUnidad, r, l.unmCodigo);
-}
-
-void Tfdevoluciondecompra::gettotales() {
-  const ReturnTotals t = ReturnTotalsOf(lines_);
-  tricostobruto = t.bruto;
-  tritotaldescuento = t.descuento;
-  trisubtotal = t.subtotal;
-  tritotalitbis = t.itbis;
-  tricostoneto = t.neto;
-  editsubtotal.SetText(Fmt(trisubtotal));
-  edititbis.SetText(Fmt(tritotalitbis));
-  edittotal.SetText(Fmt(tricostoneto));
-}
-
-void Tfdevoluciondecompra::ClearItemRow() {
-  editart_codigo.Clear();
-  editart_descripcion.Clear();
-  for (ui::Edit* e : {&editdti_cantidad, &editdti_costo, &editdti_total, &editdti_descuento})
-    e->SetText(Fmt(0));
-  editart_descripcion.SetHint("");
-  editdti_costo.SetHint("");
 }
 
 void Tfdevoluciondecompra::edittri_codigoExit() {
@@ -272,7 +208,7 @@ void Tfdevoluciondecompra::edittri_codigoExit() {
   ShowDate(edittri_fecha, r.fecha);
   edittri_concepto.SetText(r.concepto);
   ShowHeader(r.header);
-  ShowLines(r.lines);
+  SetPurchaseLines(r.lines);
   // Until the next recalculation the footer shows the stored totals.
   editsubtotal.SetText(Fmt(r.header.bruto));
   edititbis.SetText(Fmt(r.header.itbis));
@@ -294,7 +230,7 @@ void Tfdevoluciondecompra::getCompra(const std::string& aTdo, const std::string&
     ui::Refuse(editnumero_compra, p.message);
   }
   ShowHeader(p.header);
-  ShowLines(p.lines);
+  SetPurchaseLines(p.lines);
   ClearItemRow();
   // A purchase not yet posted is shown but cannot be returned.
   if (!p.posted) {
@@ -303,30 +239,13 @@ void Tfdevoluciondecompra::getCompra(const std::string& aTdo, const std::string&
   }
 }
 
-void Tfdevoluciondecompra::editsup_codigoExit() {
-  const std::string codigo = Trim(editsup_codigo.Text());
-  aSupItbis = aSupTItbis = false;
-  if (codigo.empty()) return;
-  db::Query q(&m().dbConnection);
-  q.SQL.SetText(R"sql(
-    select sup_nombre, sup_ind_itbis, sup_transparentar_itbis from suplidores
-     where cia_codigo = :cia_codigo and sup_codigo = :sup_codigo)sql");
-  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
-  q.ParamByName("sup_codigo").SetAsString(codigo);
-  q.Open();
-  if (editsup_codigo.Hint() != codigo) {
+void Tfdevoluciondecompra::SupplierRead(const std::string& code, db::Query* row) {
+  if (code.empty()) return;
+  if (editsup_codigo.Hint() != code) {
     editncfafectado.Clear();
     edittri_referencia.Clear();
   }
-  if (q.IsEmpty() || IsBlank(q.FieldByName("sup_nombre").AsString())) {
-    editsup_codigo.Clear();
-    editsuplidor.Clear();
-    ui::Refuse(editsup_codigo, m().mensajesistema("codigo no encontrado"));
-  }
-  editsuplidor.SetText(q.FieldByName("sup_nombre").AsString());
-  aSupItbis = Trim(q.FieldByName("sup_ind_itbis").AsString()) == "S";
-  aSupTItbis = Trim(q.FieldByName("sup_transparentar_itbis").AsString()) == "S";
-  editsup_codigo.SetHint(codigo);
+  if (row) editsup_codigo.SetHint(code);
 }
 
 void Tfdevoluciondecompra::UniButton1Click() {
@@ -342,12 +261,10 @@ void Tfdevoluciondecompra::frametrsUniButton2Click() {
   RestoreSize();
   db::Query& t = frametrs.qrytransacciones;
   if (!t.Active() || t.IsEmpty()) return;
-  auto same = [&](const char* column, const std::string& value) {
-    return util::Upper(Trim(t.FieldByName(column).AsString())) == util::Upper(Trim(value));
-  };
-  if (!same("cia_codigo", m().gs_cia_codigo) || !same("loc_codigo", m().gs_loc_codigo))
+  const std::string tdo = Trim(t.FieldByName("tdo_codigo").AsString());
+  if (!OfThisLocation(t, tdo))
     ui::Refuse(editnumero_compra, m().mensajesistema("la compra elegida es de otra localidad"));
-  if (!same("tdo_codigo", PurchaseType()))
+  if (util::Upper(tdo) != util::Upper(PurchaseType()))
     ui::Refuse(editnumero_compra, m().mensajesistema("la transaccion elegida no es una compra"));
   edittri_codigo.Clear();
   editnumero_compra.SetText(std::to_string(t.FieldByName("tri_codigo").AsInteger()));
@@ -361,11 +278,7 @@ void Tfdevoluciondecompra::framedevolucionesUniButton2Click() {
   RestoreSize();
   db::Query& q = framedevoluciones.qrydevoluciones;
   if (!q.Active() || q.IsEmpty()) return;
-  auto same = [&](const char* column, const std::string& value) {
-    return util::Upper(Trim(q.FieldByName(column).AsString())) == util::Upper(Trim(value));
-  };
-  if (!same("cia_codigo", m().gs_cia_codigo) || !same("loc_codigo", m().gs_loc_codigo) ||
-      !same("tdo_codigo", ReturnType()))
+  if (!OfThisLocation(q, ReturnType()))
     ui::Refuse(edittri_codigo, m().mensajesistema("la devolucion elegida es de otra localidad"));
   edittri_codigo.SetText(std::to_string(q.FieldByName("tri_codigo").AsInteger()));
   edittri_codigoExit();
@@ -374,63 +287,30 @@ void Tfdevoluciondecompra::framedevolucionesUniButton2Click() {
 // The article search is for looking only.
 void Tfdevoluciondecompra::framearticuloUniButton2Click() { framearticulo.Hide(); }
 
-void Tfdevoluciondecompra::editdti_descuentoExit() {
-  gettotaldetalle(false);
-  btnok.SetFocus();
+ReturnLine Tfdevoluciondecompra::Repriced() const {
+  ReturnLine l = ReturnLines()[EditRow()];
+  Reprice(l, editdti_cantidad.Number(), {m().gb_ind_ncf, aSupItbis, aSupTItbis});
+  return l;
+}
+
+void Tfdevoluciondecompra::editdti_cantidadExit() {
+  if (EditRow() < 0) return;
+  const ReturnLine l = Repriced();
+  editdti_cantidad.SetText(Fmt(l.cantidad));
+  editdti_total.SetText(Fmt(l.montos.total));
 }
 
 // Only the quantity of a line taken back by a double-click changes; its
-// rate, cost and discount stay the purchase's.
-void Tfdevoluciondecompra::gettotaldetalle(bool aShow) {
-  if (editRow_ < 0 || editRow_ >= static_cast<int>(lines_.size())) {
-    if (aShow) ui::Refuse(m().mensajesistema("producto no valido"));
-    return;
-  }
-  ReturnLine l = lines_[editRow_];
-  Reprice(l, editdti_cantidad.Number(), Pricing());
-  editdti_cantidad.SetText(Fmt(l.cantidad));
-  editdti_costo.SetHint(util::FormatFloat("0.##########", l.montos.costoUnitario));
-  editdti_total.SetText(Fmt(l.montos.total));
-  if (!aShow) return;
+// cost, discount and rate stay the purchase's, at their full precision.
+void Tfdevoluciondecompra::btnokClick() {
+  if (EditRow() < 0) ui::Refuse(m().mensajesistema("producto no valido"));
+  const ReturnLine l = Repriced();
   if (l.montos.total <= 0 && ui::MessageDlg(m().mensajesistema("total en cero, desea continuar?"),
                                             ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
     ui::Abort();
-  lines_[editRow_] = l;
-  ShowRow(editRow_);
-  editRow_ = -1;
-  sgdetalle.SetRow(static_cast<int>(lines_.size()));
-  ClearItemRow();
-  gettotales();
-}
-
-void Tfdevoluciondecompra::btnokClick() {
-  gettotaldetalle(true);
-  sgdetalle.SetEnabled(true);
-}
-
-void Tfdevoluciondecompra::sgdetalleDblClick() {
-  const int row = sgdetalle.Row();
-  if (row < 0 || row >= static_cast<int>(lines_.size())) return;
-  const ReturnLine& l = lines_[row];
-  editart_codigo.SetText(l.artCodigo);
-  editart_descripcion.SetText(l.descripcion);
-  editart_descripcion.SetHint(util::FormatFloat("0.##########", l.porciento));
-  editdti_cantidad.SetText(Fmt(l.cantidad));
-  editdti_costo.SetText(Fmt(l.costoBruto));
-  editdti_costo.SetHint(util::FormatFloat("0.##########", l.montos.costoUnitario));
-  editdti_descuento.SetText(Fmt(l.descuento));
-  editdti_total.SetText(Fmt(l.montos.total));
-  editRow_ = row;
-  sgdetalle.SetEnabled(false);
-  editdti_cantidad.SetFocus();
-}
-
-void Tfdevoluciondecompra::UniButton11Click() {
-  const int row = sgdetalle.Row();
-  std::vector<ReturnLine> lines = lines_;
-  if (row >= 0 && row < static_cast<int>(lines.size()) && !sgdetalle.Cell(sgdetalle.Col(), row).empty())
-    lines.erase(lines.begin() + row);
-  ShowLines(std::move(lines));
+  std::vector<ReturnLine> lines = ReturnLines();
+  lines[EditRow()] = l;
+  SetPurchaseLines(std::move(lines));
   ClearItemRow();
 }
 
@@ -443,17 +323,10 @@ void Tfdevoluciondecompra::btngrabarClick() {
   d.ncf = editncf.Text();
   d.monCodigo = Trim(editmon_codigo.Text());
   d.monTasa = IsBlank(editmon_tasa.Text()) ? 1.0 : editmon_tasa.Number();
-  d.lines = lines_;
+  d.lines = ReturnLines();
   gettotales();
   const inventory::SaveResult r = store_.SaveReturn(d);
-  if (r.saved) {
-    edittri_codigo.SetText(std::to_string(r.numero));
-    if (IsBlank(d.monCodigo)) {
-      editmon_codigo.SetText(m().gs_mon_codigo);
-      editmon_tasa.SetText("1.00");
-    }
-  }
-  ui::ShowMessage(r.message);
+  ShowSaved(r.saved, r.numero, d.monCodigo, r.message);
 }
 
 void Tfdevoluciondecompra::btnimprimirClick() {

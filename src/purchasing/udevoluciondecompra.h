@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "inventory/documents/documentform.h"
+#include "purchasing/purchasedocumentform.h"
 #include "purchasing/purchasereturns.h"
 #include "purchasing/uframeordenescompras.h"
 
 namespace balemo::purchasing {
 
-class Tfdevoluciondecompra : public inventory::TDocumentForm {
+class Tfdevoluciondecompra : public TPurchaseDocumentForm {
  public:
   Tfdevoluciondecompra();
 
@@ -24,33 +24,18 @@ class Tfdevoluciondecompra : public inventory::TDocumentForm {
   ui::Button UniButton1{this, "UniButton1"};
   ui::Label lblfecha_compra{this, "lblfecha_compra", "Fecha compra"};
   ui::DateEdit dtptri_Fecha_recepcion{this, "dtptri_Fecha_recepcion"};
-  ui::Label lblsuplidor{this, "lblsuplidor", "Suplidor"};
-  ui::Edit editsup_codigo{this, "editsup_codigo"};
-  ui::Edit editsuplidor{this, "editsuplidor"};
-  ui::Label lblcondicion{this, "lblcondicion", "Condición"};
-  ui::Edit editcpa_codigo{this, "editcpa_codigo"};
-  ui::Edit editCondicionPago{this, "editCondicionPago"};
   ui::Label lblncfafectado{this, "lblncfafectado", "NCF Afectado"};
   ui::Edit editncfafectado{this, "editncfafectado"};
   ui::Label lblncf{this, "lblncf", "NCF"};
   ui::Edit editncf{this, "editncf"};
 
-  // Item row beyond the common boxes.
-  ui::Edit lbldescuento{this, "lbldescuento"};
-  ui::Edit editdti_descuento{this, "editdti_descuento"};
-
   ui::Button btnimprimir{this, "btnimprimir", "Imprimir"};
-  ui::Label lblsubtotal{this, "lblsubtotal", "Subtotal"};
-  ui::Edit editsubtotal{this, "editsubtotal"};
-  ui::Label lblitbis{this, "lblitbis", "ITBIS"};
-  ui::Edit edititbis{this, "edititbis"};
 
   // The return search; "Aceptar" loads the chosen return.
   Tfframedevolucionescompras framedevoluciones{this, "framedevoluciones"};
 
-  // The return type affects payables; the supplier charges ITBIS / its prices include it.
-  bool aCxp = false, aSupItbis = false, aSupTItbis = false;
-  double trisubtotal = 0;
+  // The return type affects payables.
+  bool aCxp = false;
 
   // Grid columns; 6 to 9 are hidden.
   enum Column {
@@ -67,8 +52,7 @@ class Tfdevoluciondecompra : public inventory::TDocumentForm {
     kColumns
   };
 
-  // The lines as kept, one per grid row above the empty last one.
-  const std::vector<ReturnLine>& ReturnLines() const { return lines_; }
+  const std::vector<ReturnLine>& ReturnLines() const { return PurchaseLines(); }
   // The return type and the purchase type of the parameters.
   std::string ReturnType() const { return edittri_codigo.Hint(); }
   std::string PurchaseType() const { return editnumero_compra.Hint(); }
@@ -78,40 +62,37 @@ class Tfdevoluciondecompra : public inventory::TDocumentForm {
   void edittri_codigoExit();
   void editnumero_compraExit();
   void getCompra(const std::string& aTdo, const std::string& aNumero);
-  void editsup_codigoExit();
   void UniButton1Click();
   void frametrsUniButton2Click();
   void UniButton4Click();
   void framedevolucionesUniButton2Click();
   void framearticuloUniButton2Click();
-  void editdti_descuentoExit();
+  void editdti_cantidadExit();
   void btnokClick();
-  void sgdetalleDblClick();
-  void UniButton11Click();
   void btngrabarClick();
   void btnimprimirClick();
-  void gettotaldetalle(bool aShow);
-  void gettotales();
 
  protected:
   inventory::DocumentRules Rules() const override;
   void PrepareTypes(db::Query& q) override;
   inventory::DocumentStore* OwnStore() override { return &store_; }
+  // Only the quantity of a line taken back is typed.
+  ItemBoxes EditableItemBoxes() const override { return {false, false, false}; }
+  // A line keeps the rate of the purchase line it comes from.
+  double LineRate() const override;
+  void ShowPurchaseLine(int row, const ReturnLine& line) override;
+  // The purchase's supplier tabbed through: a different one forgets the purchase's invoice and NCF.
+  void SupplierRead(const std::string& code, db::Query* row) override;
 
  private:
-  std::string Fmt(double v) const;
   void ShowHeader(const ReturnHeader& h);
-  void ShowLines(std::vector<ReturnLine> lines);
-  void ShowRow(int row);
-  void ClearItemRow();
   void ClearPurchase();
-  ReturnPricing Pricing() const;
+  // The line taken back at the quantity typed.
+  ReturnLine Repriced() const;
 
   ReturnTypes types_;
   PurchaseReturnStore store_;
-  std::vector<ReturnLine> lines_;
   report::QueryRows printRows_{qrybuscatransaccion};
-  int editRow_ = -1;
 };
 
 Tfdevoluciondecompra& fdevoluciondecompra();

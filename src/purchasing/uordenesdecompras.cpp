@@ -62,27 +62,12 @@ Tfordenesdecompras::Tfordenesdecompras() : TPurchaseDocumentForm("fordenesdecomp
   UniButton1.SetTabStop(false);
 
   // Item row: code, description, quantity, unit, cost, discount, total.
-  struct ItemColumn {
-    ui::Edit *caption, *box;
-    int left, width;
-  };
   const ItemColumn item[] = {
-      {&lblcodigo, &editart_codigo, 8, 100},      {&lbldescripcion, &editart_descripcion, 140, 300},
-      {&lblcantidad, &editdti_cantidad, 442, 80}, {&lblunidad, &editunm_codigo, 524, 70},
-      {&lblcosto, &editdti_costo, 596, 90},       {&lbldescuento, &editdti_descuento, 688, 70},
-      {&lbltotal, &editdti_total, 760, 100}};
-  for (const auto& c : item) {
-    c.caption->SetBounds(c.left, kItemTop, c.width, 24);
-    c.caption->SetReadOnly(true);
-    c.box->SetBounds(c.left, kItemTop + 26, c.width, 28);
-  }
-  btnarticulo.SetBounds(110, kItemTop + 26, 28, 28);
-  btnok.SetBounds(864, kItemTop + 26, 50, 28);
-  UniButton11.SetBounds(864, kItemTop + 60, 50, 28);
-  sgdetalle.SetBounds(8, kItemTop + 60, 852, 250);
-  sgdetalle.SetColCount(kColumns);
-  const int widths[] = {100, 300, 80, 70, 90, 70, 100, -1, -1, -1};
-  for (int c = 0; c < kColumns; ++c) sgdetalle.SetColWidth(c, widths[c]);
+      {&lblcodigo, &editart_codigo, 100},    {&lbldescripcion, &editart_descripcion, 300},
+      {&lblcantidad, &editdti_cantidad, 80}, {&lblunidad, &editunm_codigo, 70},
+      {&lblcosto, &editdti_costo, 90},       {&lbldescuento, &editdti_descuento, 70},
+      {&lbltotal, &editdti_total, 100}};
+  LayoutItemRow(kItemTop, item, kColumns - kItbis);
   for (int c : {kCantidad, kCosto, kDescuento, kTotal}) sgdetalle.SetColAlignment(c, ui::TextAlign::Right);
 
   constexpr int kBarTop = kHeight - 40;
@@ -92,12 +77,7 @@ Tfordenesdecompras::Tfordenesdecompras() : TPurchaseDocumentForm("fordenesdecomp
   UniButton8.SetBounds(134, kBarTop, 120, 32);
   UniButton9.SetCaption("Nueva orden");
   UniButton9.SetBounds(260, kBarTop, 120, 32);
-  lblsubtotal.SetBounds(420, kBarTop + 6, 60, 24);
-  editsubtotal.SetBounds(482, kBarTop, 120, 30);
-  lblitbis.SetBounds(610, kBarTop + 6, 40, 24);
-  edititbis.SetBounds(652, kBarTop, 110, 30);
-  lbltotalgeneral.SetBounds(770, kBarTop + 6, 40, 24);
-  edittotal.SetBounds(812, kBarTop, 140, 30);
+  LayoutTotals(kBarTop);
 
   qryarticulo_.SetConnection(&m().dbConnection);
   qryarticulo_.SQL.SetText(R"sql(
@@ -287,11 +267,7 @@ void Tfordenesdecompras::frameordenesUniButton2Click() {
   frameordenes.UniButton2Click();
   db::Query& q = frameordenes.qryordenes;
   if (!q.Active() || q.IsEmpty()) return;
-  auto same = [&](const char* column, const std::string& value) {
-    return util::Upper(Trim(q.FieldByName(column).AsString())) == util::Upper(Trim(value));
-  };
-  if (!same("cia_codigo", m().gs_cia_codigo) || !same("loc_codigo", m().gs_loc_codigo) ||
-      !same("tdo_codigo", OrderType()))
+  if (!OfThisLocation(q, OrderType()))
     ui::Refuse(edittri_codigo, m().mensajesistema("transaccion no encontrada"));
   SetPurchaseLines({});
   edittri_codigo.SetText(std::to_string(q.FieldByName("tri_codigo").AsInteger()));
@@ -323,14 +299,7 @@ void Tfordenesdecompras::btngrabarClick() {
   d.lines = PurchaseLines();
   gettotales();
   const OrderSaveResult r = SaveOrder(m(), d);
-  if (r.saved) {
-    edittri_codigo.SetText(std::to_string(r.numero));
-    if (IsBlank(d.monCodigo)) {
-      editmon_codigo.SetText(m().gs_mon_codigo);
-      editmon_tasa.SetText("1.00");
-    }
-  }
-  ui::ShowMessage(r.message);
+  ShowSaved(r.saved, r.numero, d.monCodigo, r.message);
 }
 
 void Tfordenesdecompras::UniButton8Click() {

@@ -66,7 +66,7 @@ TEST_F(ReturnStoreTest, APurchaseIsCopiedWithItsOwnAmountsAndRates) {
   EXPECT_DOUBLE_EQ(p.lines[0].porciento, 18);
   EXPECT_DOUBLE_EQ(p.lines[0].montos.total, 1062);
   EXPECT_DOUBLE_EQ(p.lines[0].montos.costoUnitario, 100);
-  EXPECT_DOUBLE_EQ(purchasing::ReturnTotalsOf(p.lines).neto, 1180);
+  EXPECT_DOUBLE_EQ(purchasing::TotalsOf(p.lines).neto, 1180);
 
   // The article's rate changed after the purchase: the line keeps the one it was bought at.
   Exec(conn(), "update articulos set art_porciento_itbis = 16 where art_codigo = 'A'");
