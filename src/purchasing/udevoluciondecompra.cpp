@@ -30,8 +30,9 @@ Tfdevoluciondecompra::Tfdevoluciondecompra()
   SetClientSize(kWidth, kHeight);
   // The session location and the return type of the parameters are used
   // throughout; the warehouse is the purchase's.
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&lbltipo, &dbltipo, &lblconceptodc,
-                                                            &dblconceptodc, &UniButton3, &UniButton8})
+  for (ui::Control* c : std::initializer_list<ui::Control*>{
+           &lbltipo, &dbltipo, &lblconceptodc, &dblconceptodc, &UniButton3, &UniButton8, &btnsuplidor,
+           &UniButton2, &lblunidad, &editunm_codigo})
     c->Hide();
   lblreferencia.SetCaption("No. de Factura");
   lblconcepto.SetCaption("Comentario");
@@ -55,10 +56,8 @@ Tfdevoluciondecompra::Tfdevoluciondecompra()
       .Row(lblncfafectado, editncfafectado, 200)
       .Row(lblncf, editncf, 200)
       .Row(lblconcepto, edittri_concepto);
-  for (ui::Edit* e :
-       {&editsup_codigo, &editsuplidor, &editcpa_codigo, &editCondicionPago, &edittri_referencia,
-        &editncfafectado, &editart_codigo, &editdti_costo, &editdti_descuento, &editsubtotal, &edititbis})
-    e->SetReadOnly(true);
+  // What the purchase gave is shown, not typed.
+  for (ui::Edit* e : {&editsup_codigo, &edittri_referencia, &editncfafectado}) e->SetReadOnly(true);
   dtptri_Fecha_recepcion.SetReadOnly(true);
   UniButton1.SetIcon("search");
   UniButton1.SetTabStop(false);
@@ -249,7 +248,9 @@ void Tfdevoluciondecompra::SupplierRead(const std::string& code, db::Query* row)
 }
 
 void Tfdevoluciondecompra::UniButton1Click() {
-  frametrs.aCondicion = m().gsCondicionTiposDocumentos;
+  // The menu hands over the purchase class; opened otherwise it lists purchases all the same.
+  frametrs.aCondicion =
+      IsBlank(m().gsCondicionTiposDocumentos) ? "and tdo_tipo = 'CO'" : m().gsCondicionTiposDocumentos;
   frametrs.aTriTipo = "";
   ShowOver(frametrs);
 }
