@@ -47,10 +47,18 @@ TPurchaseDocumentForm::TPurchaseDocumentForm(std::string name, const std::string
 
 std::string TPurchaseDocumentForm::Fmt(double v) const { return util::FormatFloat(m().gsFormat, v); }
 
-void TPurchaseDocumentForm::LayoutItemRow(int top, std::span<const ItemColumn> columns, int hidden) {
+void TPurchaseDocumentForm::PlaceItemRow(std::initializer_list<ItemColumn> columns, int top) {
+  for (const auto& c : columns) {
+    c.caption->SetBounds(c.left, top, c.width, 24);
+    c.caption->SetReadOnly(true);
+    c.box->SetBounds(c.left, top + 26, c.width, 28);
+  }
+}
+
+void TPurchaseDocumentForm::LayoutItemRow(int top, std::span<const ItemBox> columns, int hidden) {
   int left = 8;
   for (size_t i = 0; i < columns.size(); ++i) {
-    const ItemColumn& c = columns[i];
+    const ItemBox& c = columns[i];
     c.caption->SetBounds(left, top, c.width, 24);
     c.caption->SetReadOnly(true);
     c.box->SetBounds(left, top + 26, c.width, 28);

@@ -19,6 +19,7 @@
 //   - what it takes from the supplier's row (SupplierRead) and does once the
 //     totals change (TotalsShown).
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -105,6 +106,13 @@ class TPurchaseDocumentForm : public inventory::TDocumentForm {
   // The totals were summed and shown.
   virtual void TotalsShown() {}
 
+  // One box of the item row under its read-only caption box.
+  struct ItemColumn {
+    ui::Edit *caption, *box;
+    int left, width;
+  };
+  // Places the item row at `top`, each box under its caption.
+  void PlaceItemRow(std::initializer_list<ItemColumn> columns, int top);
   // The item row emptied: the purchase boxes too.
   void ItemRowReset() override;
   // The grid and the footer show the purchase lines only, never the entry
@@ -129,15 +137,15 @@ class TPurchaseDocumentForm : public inventory::TDocumentForm {
   int EditRow() const { return editRow_; }
   std::string Fmt(double v) const;
 
-  // Screen pieces every member places alike. The item row: each column's
-  // caption above its box (the article search beside the first), OK and the
-  // remove button after the last, the grid below with the same widths and
-  // `hidden` columns more.
-  struct ItemColumn {
+  // Screen pieces every member places alike. The item row laid out from
+  // the widths alone: each column's caption above its box (the article
+  // search beside the first), OK and the remove button after the last, the
+  // grid below with the same widths and `hidden` columns more.
+  struct ItemBox {
     ui::Edit *caption, *box;
     int width;
   };
-  void LayoutItemRow(int top, std::span<const ItemColumn> columns, int hidden);
+  void LayoutItemRow(int top, std::span<const ItemBox> columns, int hidden);
   // The footer's subtotal, ITBIS and total boxes on the bar at `top`.
   void LayoutTotals(int top);
   // A save's answer shown: once saved, the number the document took and the

@@ -29,6 +29,11 @@ struct PurchaseLine {
 // supplier charges it; a cost that includes it is brought back to the base.
 PurchaseLine ComputePurchaseLine(const PurchaseLineInput& in);
 
+// What one received unit costs: after the discount, before ITBIS, unrounded.
+inline double NetUnitCost(const PurchaseLine& l, double cantidad) {
+  return cantidad == 0 ? l.costoUnitario : l.subtotal / cantidad;
+}
+
 // One line as a purchase form keeps it: what was typed, the amounts computed
 // from it, and the values only some documents carry (zero elsewhere).
 struct PurchaseEntryLine {

@@ -3,6 +3,7 @@
 #include "core/menucommands.h"
 #include "purchasing/uautorizaciondevolucionescompras.h"
 #include "purchasing/uautorizacionordenesdecompras.h"
+#include "purchasing/ucomprasavanzada.h"
 #include "purchasing/udevoluciondecompra.h"
 #include "purchasing/uordenesdecompras.h"
 #include "purchasing/ureporteordenesdecompras.h"
@@ -13,7 +14,9 @@ void RegisterPurchasingForms() {
   using core::RegisterMenuTarget;
   RegisterMenuTarget("fautorizaciondevolucionescompras",
                      []() -> ui::Form& { return fautorizaciondevolucionescompras(); });
-  RegisterMenuTarget("fautorizacionordenesdecompras", []() -> ui::Form& { return fautorizacionordenesdecompras(); });
+  RegisterMenuTarget("fautorizacionordenesdecompras",
+                     []() -> ui::Form& { return fautorizacionordenesdecompras(); });
+  RegisterMenuTarget("fcomprasavanzada", []() -> ui::Form& { return fcomprasavanzada(); });
   RegisterMenuTarget("fdevoluciondecompra", []() -> ui::Form& { return fdevoluciondecompra(); });
   RegisterMenuTarget("fordenesdecompras", []() -> ui::Form& { return fordenesdecompras(); });
   RegisterMenuTarget("freporteordenesdecompras", []() -> ui::Form& { return freporteordenesdecompras(); });

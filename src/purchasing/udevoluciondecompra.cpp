@@ -63,7 +63,7 @@ Tfdevoluciondecompra::Tfdevoluciondecompra()
   UniButton1.SetTabStop(false);
 
   // Item row: code, description, quantity, cost, discount, total.
-  const ItemColumn item[] = {
+  const ItemBox item[] = {
       {&lblcodigo, &editart_codigo, 100},      {&lbldescripcion, &editart_descripcion, 330},
       {&lblcantidad, &editdti_cantidad, 90},   {&lblcosto, &editdti_costo, 100},
       {&lbldescuento, &editdti_descuento, 80}, {&lbltotal, &editdti_total, 110}};

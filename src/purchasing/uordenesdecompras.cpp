@@ -62,11 +62,10 @@ Tfordenesdecompras::Tfordenesdecompras() : TPurchaseDocumentForm("fordenesdecomp
   UniButton1.SetTabStop(false);
 
   // Item row: code, description, quantity, unit, cost, discount, total.
-  const ItemColumn item[] = {
-      {&lblcodigo, &editart_codigo, 100},    {&lbldescripcion, &editart_descripcion, 300},
-      {&lblcantidad, &editdti_cantidad, 80}, {&lblunidad, &editunm_codigo, 70},
-      {&lblcosto, &editdti_costo, 90},       {&lbldescuento, &editdti_descuento, 70},
-      {&lbltotal, &editdti_total, 100}};
+  const ItemBox item[] = {{&lblcodigo, &editart_codigo, 100},    {&lbldescripcion, &editart_descripcion, 300},
+                          {&lblcantidad, &editdti_cantidad, 80}, {&lblunidad, &editunm_codigo, 70},
+                          {&lblcosto, &editdti_costo, 90},       {&lbldescuento, &editdti_descuento, 70},
+                          {&lbltotal, &editdti_total, 100}};
   LayoutItemRow(kItemTop, item, kColumns - kItbis);
   for (int c : {kCantidad, kCosto, kDescuento, kTotal}) sgdetalle.SetColAlignment(c, ui::TextAlign::Right);
 

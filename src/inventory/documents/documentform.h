@@ -208,6 +208,8 @@ class TDocumentForm : public ui::Form {
   void OpenInvoiceLines(db::Query& q, const ui::Edit& tdo, ui::Edit& numero);
   // Re-opens the type list (after the member's direction changed) and clears the choice.
   void ReloadTypes();
+  // A member that saves through a path of its own keeps the version that save returned.
+  void KeepVersion(int64_t version) { version_ = version; }
   // Shows a document's status letter and enables the save for pending documents.
   void ShowStatus(const std::string& estado);
   // Where the member's own header row goes: below the right header column.

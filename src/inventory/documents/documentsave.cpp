@@ -50,6 +50,18 @@ std::string Trimmed(const std::string& s) {
   return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
+using Assignments = std::vector<std::pair<std::string, std::string>>;
+
+// The common columns less those the member writes itself, then the member's.
+Assignments WithMembers(const Assignments& common, const ColumnValues& members) {
+  Assignments out;
+  for (const auto& c : common)
+    if (std::none_of(members.begin(), members.end(), [&](const auto& m) { return m.first == c.first; }))
+      out.push_back(c);
+  for (const auto& m : members) out.emplace_back(m.first, ":" + m.first);
+  return out;
+}
+
 }  // namespace
 
 SaveResult DocumentSaver::Save(const DocumentDraft& d) {
@@ -88,11 +100,18 @@ SaveResult DocumentSaver::Save(const DocumentDraft& d) {
     const int64_t n = isNew ? m_.GetSecuenciaLocalidad(loc_, d.tdoCodigo, true, "transacciones_inv",
                                                        "tri_codigo", m_.gs_cia_codigo)
                             : *numero;
+    DocumentDraft own = d;
+    if (steps_.numbered) steps_.numbered(own, n, isNew);
     int64_t version = d.version;
-    WriteHeader(d, n, isNew, &version);
+    WriteHeader(own, n, isNew, &version);
     if (isNew) ClearLeftovers(d.tdoCodigo, n);
-    WriteLines(d, n, isNew);
-    if (ediario_) WriteSplit(d, n, isNew);
+    WriteLines(own, n, isNew);
+    if (ediario_) {
+      if (steps_.split)
+        steps_.split(own, n);
+      else
+        WriteSplit(own, n, isNew);
+    }
     return SavedNumber{n, version};
   });
 }
@@ -125,19 +144,21 @@ void DocumentSaver::WriteHeader(const DocumentDraft& d, int64_t numero, bool isN
   const DateTime now = DateTime::Now();
   const std::string hora = util::FormatDateTime("hh:nn:ss", now);
   Query q(&m_.dbConnection);
-  std::string set = R"sql(
-         tri_referencia = :tri_referencia, cdc_codigo = :cdc_codigo, tri_fecha = :tri_fecha,
-         tri_concepto = :tri_concepto, alm_codigo = :alm_codigo, tri_costo_bruto = :tri_costo_bruto,
-         tri_total_descuento = 0, tri_total_itbis = 0, tri_costo_neto = :tri_costo_neto,
-         mon_codigo = :mon_codigo, mon_tasa = :mon_tasa)sql";
-  for (const auto& [col, val] : d.extraHeader) {
-    set += ", " + col + " = :" + col;
-    q.ParamByName(col) = val;
-  }
-  if (!rules_.triTipo.empty()) {
-    set += ", tri_tipo = :tri_tipo";
-    q.ParamByName("tri_tipo").SetAsString(rules_.triTipo);
-  }
+  // Columns every document writes; a member's own column of the same name
+  // takes the place of the common one.
+  const Assignments common = {{"tri_referencia", ":tri_referencia"},
+                              {"cdc_codigo", ":cdc_codigo"},
+                              {"tri_fecha", ":tri_fecha"},
+                              {"tri_concepto", ":tri_concepto"},
+                              {"alm_codigo", ":alm_codigo"},
+                              {"tri_costo_bruto", ":tri_costo_bruto"},
+                              {"tri_total_descuento", "0"},
+                              {"tri_total_itbis", "0"},
+                              {"tri_costo_neto", ":tri_costo_neto"},
+                              {"mon_codigo", ":mon_codigo"},
+                              {"mon_tasa", ":mon_tasa"}};
+  Assignments columns = WithMembers(common, d.extraHeader);
+  if (!rules_.triTipo.empty()) columns.emplace_back("tri_tipo", ":tri_tipo");
   BindKey(q, d.tdoCodigo, numero);
   q.ParamByName("tri_referencia").SetAsString(d.referencia);
   q.ParamByName("cdc_codigo").SetAsString(d.cdcCodigo);
@@ -151,25 +172,20 @@ void DocumentSaver::WriteHeader(const DocumentDraft& d, int64_t numero, bool isN
   q.ParamByName("usr").SetAsString(m_.gs_usuario);
   q.ParamByName("fecha").SetAsDateTime(now.DatePart());
   q.ParamByName("hora").SetAsString(hora);
+  if (!rules_.triTipo.empty()) q.ParamByName("tri_tipo").SetAsString(rules_.triTipo);
+  for (const auto& [col, val] : d.extraHeader) q.ParamByName(col) = val;
+  std::string set, cols, vals;
+  for (const auto& [col, expr] : columns) {
+    set += (set.empty() ? "" : ", ") + col + " = " + expr;
+    cols += ", " + col;
+    vals += ", " + expr;
+  }
   if (isNew) {
-    std::string cols =
-        "cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_referencia, cdc_codigo, tri_fecha, "
-        "tri_concepto, "
-        "alm_codigo, tri_costo_bruto, tri_total_descuento, tri_total_itbis, tri_costo_neto, mon_codigo, "
-        "mon_tasa, usr_codigo_add, fecha_add, hora_add, tri_entrada_generada, tri_ind_revisada, "
-        "tri_ind_autorizada, tri_estado, tri_version";
-    std::string vals =
-        ":cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :tri_referencia, :cdc_codigo, :tri_fecha, "
-        ":tri_concepto, :alm_codigo, :tri_costo_bruto, 0, 0, :tri_costo_neto, :mon_codigo, :mon_tasa, :usr, "
-        ":fecha, :hora, 'N', :revisada, :autorizada, 'P', 1";
-    for (const auto& [col, val] : d.extraHeader) {
-      cols += ", " + col;
-      vals += ", :" + col;
-    }
-    if (!rules_.triTipo.empty()) {
-      cols += ", tri_tipo";
-      vals += ", :tri_tipo";
-    }
+    cols = "cia_codigo, loc_codigo, tdo_codigo, tri_codigo" + cols +
+           ", usr_codigo_add, fecha_add, hora_add, tri_entrada_generada, tri_ind_revisada, "
+           "tri_ind_autorizada, tri_estado, tri_version";
+    vals = ":cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo" + vals +
+           ", :usr, :fecha, :hora, 'N', :revisada, :autorizada, 'P', 1";
     q.ParamByName("revisada").SetAsString(revisar_ ? "N" : "S");
     q.ParamByName("autorizada").SetAsString(autorizarImprimir_ ? "N" : "S");
     q.SQL.SetText("insert into transacciones_inv (" + cols + ") values (" + vals + ")");
@@ -219,12 +235,22 @@ void DocumentSaver::ClearLeftovers(const std::string& tdo, int64_t numero) {
 
 int DocumentSaver::WriteLines(const DocumentDraft& d, int64_t numero, bool isNew) {
   Query upd(&m_.dbConnection), ins(&m_.dbConnection);
-  std::string set = R"sql(
-         dti_fecha = :dti_fecha, alm_codigo = :alm_codigo, tpi_codigo = :tpi_codigo, art_codigo = :art_codigo,
-         unm_codigo = :unm_codigo, dti_cantidad = :dti_cantidad, dti_cantidad_bonificada = 0,
-         dti_costo_bruto = :dti_costo, dti_costo_unitario = :dti_costo, dti_costo_total = :dti_costo_total,
-         dti_monto_descuento = 0, dti_descuento = 0, dti_monto_itbis = 0, dti_costo_neto = :dti_costo_neto,
-         art_markup = 0, art_precio_actual = 0)sql";
+  const Assignments common = {{"dti_fecha", ":dti_fecha"},
+                              {"alm_codigo", ":alm_codigo"},
+                              {"tpi_codigo", ":tpi_codigo"},
+                              {"art_codigo", ":art_codigo"},
+                              {"unm_codigo", ":unm_codigo"},
+                              {"dti_cantidad", ":dti_cantidad"},
+                              {"dti_cantidad_bonificada", "0"},
+                              {"dti_costo_bruto", ":dti_costo"},
+                              {"dti_costo_unitario", ":dti_costo"},
+                              {"dti_costo_total", ":dti_costo_total"},
+                              {"dti_monto_descuento", "0"},
+                              {"dti_descuento", "0"},
+                              {"dti_monto_itbis", "0"},
+                              {"dti_costo_neto", ":dti_costo_neto"},
+                              {"art_markup", "0"},
+                              {"art_precio_actual", "0"}};
   const std::string key =
       "cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo and tri_codigo = "
       ":tri_codigo";
@@ -238,11 +264,11 @@ int DocumentSaver::WriteLines(const DocumentDraft& d, int64_t numero, bool isNew
     if (std::none_of(extra.begin(), extra.end(),
                      [](const auto& e) { return e.first == "art_precio_sugerido"; }))
       extra.emplace_back("art_precio_sugerido", db::Value(0.0));
-    std::string extraSet, extraCols, extraVals;
-    for (const auto& [col, val] : extra) {
-      extraSet += ", " + col + " = :" + col;
-      extraCols += ", " + col;
-      extraVals += ", :" + col;
+    std::string set, cols, vals;
+    for (const auto& [col, expr] : WithMembers(common, extra)) {
+      set += (set.empty() ? "" : ", ") + col + " = " + expr;
+      cols += ", " + col;
+      vals += ", " + expr;
     }
     for (Query* q : {&upd, &ins}) {
       BindKey(*q, d.tdoCodigo, numero);
@@ -258,20 +284,14 @@ int DocumentSaver::WriteLines(const DocumentDraft& d, int64_t numero, bool isNew
       q->ParamByName("dti_costo_neto").SetAsFloat(l.CostoNeto());
       for (const auto& [col, val] : extra) q->ParamByName(col) = val;
     }
-    const std::string updText = "update transacciones_inv_detalle set " + set + extraSet + " where " + key +
-                                " and dti_item = :dti_item";
+    const std::string updText =
+        "update transacciones_inv_detalle set " + set + " where " + key + " and dti_item = :dti_item";
     if (upd.SQL.Text() != updText) upd.SQL.SetText(updText);
     if (!isNew && upd.ExecSQL() == 1) continue;
     const std::string insText =
         "insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, "
-        "dti_estado, dti_fecha, alm_codigo, tpi_codigo, art_codigo, unm_codigo, dti_cantidad, "
-        "dti_cantidad_bonificada, dti_costo_bruto, dti_costo_unitario, dti_costo_total, dti_monto_descuento, "
-        "dti_descuento, dti_monto_itbis, dti_costo_neto, art_markup, art_precio_actual" +
-        extraCols +
-        ") values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :dti_item, 'P', :dti_fecha, "
-        ":alm_codigo, :tpi_codigo, :art_codigo, :unm_codigo, :dti_cantidad, 0, :dti_costo, :dti_costo, "
-        ":dti_costo_total, 0, 0, 0, :dti_costo_neto, 0, 0" +
-        extraVals + ")";
+        "dti_estado" +
+        cols + ") values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :dti_item, 'P'" + vals + ")";
     if (ins.SQL.Text() != insText) ins.SQL.SetText(insText);
     ins.ExecSQL();
   }

@@ -109,9 +109,21 @@ SaveResult SaveInTransaction(core::TUniMainModule& m, const std::string& tdo, co
 // Rounds to cents, halves away from zero.
 double RoundCents(double v);
 
+// What a member does inside the save's transaction besides the common writes.
+struct SaveSteps {
+  // Once the number is known, before the header: the member's checks and
+  // draws; it may change the draft's own columns (a drawn receipt number).
+  std::function<void(DocumentDraft& d, int64_t numero, bool isNew)> numbered;
+  // The accounting split of a type that asks for one, in place of the common one.
+  std::function<void(const DocumentDraft& d, int64_t numero)> split;
+};
+
 class DocumentSaver {
  public:
-  DocumentSaver(core::TUniMainModule& m, DocumentRules rules) : m_(m), rules_(std::move(rules)) {}
+  // The draft's own header and line columns take the place of common ones of
+  // the same name (a purchase writes its ITBIS and discounts).
+  DocumentSaver(core::TUniMainModule& m, DocumentRules rules, SaveSteps steps = {})
+      : m_(m), rules_(std::move(rules)), steps_(std::move(steps)) {}
   // Checks the draft, then writes it all or nothing. Sets gsProceso to
   // "insertando" or "modificando" as the audit row records it.
   SaveResult Save(const DocumentDraft& d);
@@ -126,6 +138,7 @@ class DocumentSaver {
 
   core::TUniMainModule& m_;
   DocumentRules rules_;
+  SaveSteps steps_;
   std::string loc_;  // the draft's location
   bool revisar_ = false, autorizarImprimir_ = false, ediario_ = false;
 };
