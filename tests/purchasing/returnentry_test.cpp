@@ -250,13 +250,20 @@ TEST_F(ReturnStoreTest, ASavedReturnCarriesThePurchaseAndItsBreakdown) {
   EXPECT_EQ(Breakdown(1), "INV D0.00 C400.00; ITB D0.00 C66.60; DSC D30.00 C0.00; SUP1 D436.60 C0.00; ");
   EXPECT_EQ(Text("select tdc_referencia from devolucion_compra_detalle_cont where tdc_item = 1"), "DC-1");
   EXPECT_EQ(Count("proceso_ejecutado where tdo_codigo = 'DC'"), 1);
+  // In another currency the breakdown is at the rate; the return keeps its own amounts.
+  ReturnDraft usd = Draft({3});
+  usd.monCodigo = "USD";
+  usd.monTasa = 2;
+  ASSERT_TRUE(Save(usd).saved);
+  EXPECT_EQ(Breakdown(2), "INV D0.00 C600.00; ITB D0.00 C97.20; DSC D60.00 C0.00; SUP1 D637.20 C0.00; ");
+  EXPECT_NEAR(Num("select tri_costo_neto from devolucion_compra where tri_codigo = 2"), 318.6, 1e-9);
   // Approval takes the number into the ledger: one taken there is skipped.
   Exec(conn(),
        "insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo) "
-       "values ('01', '01', 'DC', 2)");
-  const auto second = Save(Draft({1}));
-  ASSERT_TRUE(second.saved) << second.message;
-  EXPECT_EQ(second.numero, 3);
+       "values ('01', '01', 'DC', 3)");
+  const auto third = Save(Draft({1}));
+  ASSERT_TRUE(third.saved) << third.message;
+  EXPECT_EQ(third.numero, 4);
 }
 
 TEST_F(ReturnStoreTest, ABreakdownThatCannotBeBuiltLeavesNothing) {
