@@ -99,9 +99,10 @@ export async function saveDocument(page, form, message = 'transaccion grabada co
   return form.locator('[data-name="edittri_codigo"] input').inputValue();
 }
 
-// Clicks "Imprimir" of a document form and checks that the preview serves a PDF.
-export async function printDocument(page, form) {
-  await form.locator('[data-name="UniButton8"]').click();
+// Clicks "Imprimir" of a document form (UniButton8 unless the form names its
+// own) and checks that the preview serves a PDF.
+export async function printDocument(page, form, button = 'UniButton8') {
+  await form.locator(`[data-name="${button}"]`).click();
   const frame = control(page, 'urlframeimpresion').locator('iframe');
   await frame.waitFor();
   await page.waitForFunction(() => /_report_\d{6}_\d{6}(_\d+)?\.pdf$/.test(

@@ -55,6 +55,53 @@ void TPurchaseDocumentForm::PlaceItemRow(std::initializer_list<ItemColumn> colum
   }
 }
 
+void TPurchaseDocumentForm::LayoutItemRow(int top, std::span<const ItemBox> columns, int hidden) {
+  int left = 8;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const ItemBox& c = columns[i];
+    c.caption->SetBounds(left, top, c.width, 24);
+    c.caption->SetReadOnly(true);
+    c.box->SetBounds(left, top + 26, c.width, 28);
+    if (i == 0) btnarticulo.SetBounds(left + c.width + 2, top + 26, 28, 28);
+    left += c.width + (i == 0 ? 32 : 2);
+  }
+  btnok.SetBounds(left + 2, top + 26, 50, 28);
+  UniButton11.SetBounds(left + 2, top + 60, 50, 28);
+  sgdetalle.SetBounds(8, top + 60, left - 10, 250);
+  sgdetalle.SetColCount(static_cast<int>(columns.size()) + hidden);
+  for (size_t c = 0; c < columns.size(); ++c) sgdetalle.SetColWidth(static_cast<int>(c), columns[c].width);
+  for (int c = 0; c < hidden; ++c) sgdetalle.SetColWidth(static_cast<int>(columns.size()) + c, -1);
+}
+
+void TPurchaseDocumentForm::LayoutTotals(int top) {
+  lblsubtotal.SetBounds(420, top + 6, 60, 24);
+  editsubtotal.SetBounds(482, top, 120, 30);
+  lblitbis.SetBounds(610, top + 6, 40, 24);
+  edititbis.SetBounds(652, top, 110, 30);
+  lbltotalgeneral.SetBounds(770, top + 6, 40, 24);
+  edittotal.SetBounds(812, top, 140, 30);
+}
+
+void TPurchaseDocumentForm::ShowSaved(bool saved, int64_t numero, const std::string& monCodigo,
+                                      const std::string& message) {
+  if (saved) {
+    edittri_codigo.SetText(std::to_string(numero));
+    if (IsBlank(monCodigo)) {
+      editmon_codigo.SetText(m().gs_mon_codigo);
+      editmon_tasa.SetText("1.00");
+    }
+  }
+  ui::ShowMessage(message);
+}
+
+bool TPurchaseDocumentForm::OfThisLocation(db::Query& row, const std::string& tdo) const {
+  auto same = [&](const char* column, const std::string& value) {
+    return util::Upper(Trim(row.FieldByName(column).AsString())) == util::Upper(Trim(value));
+  };
+  return same("cia_codigo", m().gs_cia_codigo) && same("loc_codigo", m().gs_loc_codigo) &&
+         same("tdo_codigo", tdo);
+}
+
 void TPurchaseDocumentForm::PurchaseFormCreate() {
   framesuplidores.lbltitulo.SetCaption("Suplidores");
   framesuplidores.aTabla = "suplidores";

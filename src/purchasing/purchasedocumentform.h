@@ -18,7 +18,9 @@
 //     (TakeBackPurchaseLine), refreshed at each computation (LineComputed);
 //   - what it takes from the supplier's row (SupplierRead) and does once the
 //     totals change (TotalsShown).
+#include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,24 @@ class TPurchaseDocumentForm : public inventory::TDocumentForm {
   // The grid row a double-click took back into the item row, or -1.
   int EditRow() const { return editRow_; }
   std::string Fmt(double v) const;
+
+  // Screen pieces every member places alike. The item row laid out from
+  // the widths alone: each column's caption above its box (the article
+  // search beside the first), OK and the remove button after the last, the
+  // grid below with the same widths and `hidden` columns more.
+  struct ItemBox {
+    ui::Edit *caption, *box;
+    int width;
+  };
+  void LayoutItemRow(int top, std::span<const ItemBox> columns, int hidden);
+  // The footer's subtotal, ITBIS and total boxes on the bar at `top`.
+  void LayoutTotals(int top);
+  // A save's answer shown: once saved, the number the document took and the
+  // session currency a blank one took.
+  void ShowSaved(bool saved, int64_t numero, const std::string& monCodigo, const std::string& message);
+  // Whether a search frame's current row is the session's company and
+  // location and of type `tdo`: only such a document is this form's to load.
+  bool OfThisLocation(db::Query& row, const std::string& tdo) const;
 
   double costoUnitario_ = 0;  // the item row's unit cost before ITBIS, whole
 

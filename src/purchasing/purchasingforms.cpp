@@ -4,6 +4,7 @@
 #include "purchasing/uautorizaciondevolucionescompras.h"
 #include "purchasing/uautorizacionordenesdecompras.h"
 #include "purchasing/ucomprasavanzada.h"
+#include "purchasing/udevoluciondecompra.h"
 #include "purchasing/uordenesdecompras.h"
 #include "purchasing/ureporteordenesdecompras.h"
 
@@ -16,6 +17,7 @@ void RegisterPurchasingForms() {
   RegisterMenuTarget("fautorizacionordenesdecompras",
                      []() -> ui::Form& { return fautorizacionordenesdecompras(); });
   RegisterMenuTarget("fcomprasavanzada", []() -> ui::Form& { return fcomprasavanzada(); });
+  RegisterMenuTarget("fdevoluciondecompra", []() -> ui::Form& { return fdevoluciondecompra(); });
   RegisterMenuTarget("fordenesdecompras", []() -> ui::Form& { return fordenesdecompras(); });
   RegisterMenuTarget("freporteordenesdecompras", []() -> ui::Form& { return freporteordenesdecompras(); });
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/layout.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
+#include "purchasing/purchaseprint.h"
 
 namespace balemo::purchasing {
 
@@ -61,21 +62,11 @@ Tfordenesdecompras::Tfordenesdecompras() : TPurchaseDocumentForm("fordenesdecomp
   UniButton1.SetTabStop(false);
 
   // Item row: code, description, quantity, unit, cost, discount, total.
-  PlaceItemRow({{&lblcodigo, &editart_codigo, 8, 100},
-                {&lbldescripcion, &editart_descripcion, 140, 300},
-                {&lblcantidad, &editdti_cantidad, 442, 80},
-                {&lblunidad, &editunm_codigo, 524, 70},
-                {&lblcosto, &editdti_costo, 596, 90},
-                {&lbldescuento, &editdti_descuento, 688, 70},
-                {&lbltotal, &editdti_total, 760, 100}},
-               kItemTop);
-  btnarticulo.SetBounds(110, kItemTop + 26, 28, 28);
-  btnok.SetBounds(864, kItemTop + 26, 50, 28);
-  UniButton11.SetBounds(864, kItemTop + 60, 50, 28);
-  sgdetalle.SetBounds(8, kItemTop + 60, 852, 250);
-  sgdetalle.SetColCount(kColumns);
-  const int widths[] = {100, 300, 80, 70, 90, 70, 100, -1, -1, -1};
-  for (int c = 0; c < kColumns; ++c) sgdetalle.SetColWidth(c, widths[c]);
+  const ItemBox item[] = {{&lblcodigo, &editart_codigo, 100},    {&lbldescripcion, &editart_descripcion, 300},
+                          {&lblcantidad, &editdti_cantidad, 80}, {&lblunidad, &editunm_codigo, 70},
+                          {&lblcosto, &editdti_costo, 90},       {&lbldescuento, &editdti_descuento, 70},
+                          {&lbltotal, &editdti_total, 100}};
+  LayoutItemRow(kItemTop, item, kColumns - kItbis);
   for (int c : {kCantidad, kCosto, kDescuento, kTotal}) sgdetalle.SetColAlignment(c, ui::TextAlign::Right);
 
   constexpr int kBarTop = kHeight - 40;
@@ -85,12 +76,7 @@ Tfordenesdecompras::Tfordenesdecompras() : TPurchaseDocumentForm("fordenesdecomp
   UniButton8.SetBounds(134, kBarTop, 120, 32);
   UniButton9.SetCaption("Nueva orden");
   UniButton9.SetBounds(260, kBarTop, 120, 32);
-  lblsubtotal.SetBounds(420, kBarTop + 6, 60, 24);
-  editsubtotal.SetBounds(482, kBarTop, 120, 30);
-  lblitbis.SetBounds(610, kBarTop + 6, 40, 24);
-  edititbis.SetBounds(652, kBarTop, 110, 30);
-  lbltotalgeneral.SetBounds(770, kBarTop + 6, 40, 24);
-  edittotal.SetBounds(812, kBarTop, 140, 30);
+  LayoutTotals(kBarTop);
 
   qryarticulo_.SetConnection(&m().dbConnection);
   qryarticulo_.SQL.SetText(R"sql(
@@ -280,11 +266,7 @@ void Tfordenesdecompras::frameordenesUniButton2Click() {
   frameordenes.UniButton2Click();
   db::Query& q = frameordenes.qryordenes;
   if (!q.Active() || q.IsEmpty()) return;
-  auto same = [&](const char* column, const std::string& value) {
-    return util::Upper(Trim(q.FieldByName(column).AsString())) == util::Upper(Trim(value));
-  };
-  if (!same("cia_codigo", m().gs_cia_codigo) || !same("loc_codigo", m().gs_loc_codigo) ||
-      !same("tdo_codigo", OrderType()))
+  if (!OfThisLocation(q, OrderType()))
     ui::Refuse(edittri_codigo, m().mensajesistema("transaccion no encontrada"));
   SetPurchaseLines({});
   edittri_codigo.SetText(std::to_string(q.FieldByName("tri_codigo").AsInteger()));
@@ -316,14 +298,7 @@ void Tfordenesdecompras::btngrabarClick() {
   d.lines = PurchaseLines();
   gettotales();
   const OrderSaveResult r = SaveOrder(m(), d);
-  if (r.saved) {
-    edittri_codigo.SetText(std::to_string(r.numero));
-    if (IsBlank(d.monCodigo)) {
-      editmon_codigo.SetText(m().gs_mon_codigo);
-      editmon_tasa.SetText("1.00");
-    }
-  }
-  ui::ShowMessage(r.message);
+  ShowSaved(r.saved, r.numero, d.monCodigo, r.message);
 }
 
 void Tfordenesdecompras::UniButton8Click() {
@@ -360,87 +335,16 @@ void Tfordenesdecompras::UniButton8Click() {
 }
 
 void LayoutOrderPrint(report::Report& r, const std::string& moneda, double heightInches, bool logo) {
-  using report::CalcFunc;
-  using report::LineStyle;
-  r.page = report::PageSetup::Custom(215.9, report::Inches(heightInches));
-  r.page.SetMargins(6.35);
-  constexpr double kW = 215.9 - 2 * 6.35;
-  auto& ph = r.pageHeader;
-  ph.AddField("cia_descripcion", 0, 0, kW, 7).Name("cia_descripcion").Center().Bold().Size(14).Hidden();
-  ph.AddField("cia_slogan", 0, 7, kW, 5).Name("cia_slogan").Center();
-  ph.AddField("loc_descripcion", 0, 12, kW, 5).Name("loc_descripcion").Center();
-  ph.AddField("loc_direccion", 0, 17, kW, 5).Center();
-  ph.AddLabel("Telefono:", 50, 22, 20, 5);
-  ph.AddField("loc_telefono", 70, 22, 35, 5);
-  ph.AddLabel("Fax:", 110, 22, 10, 5);
-  ph.AddField("loc_fax", 120, 22, 35, 5);
-  ph.AddLabel("", 0, 27, kW, 5).Name("lblrnc").Center();
-  ph.AddField("tdo_descripcion", 0, 32, kW, 6).Center().Bold();
-  ph.AddLabel("Numero:", 150, 38, 20, 5).Bold();
-  ph.AddField("tri_codigo", 170, 38, 33, 5);
-  ph.AddLabel("Fecha:", 150, 43, 20, 5).Bold();
-  ph.AddField("tri_fecha", 170, 43, 33, 5).Mask("dd/mm/yyyy");
-  ph.AddSystem(report::SystemValue::PrintDateTime, kW - 45, 0, 45, 5).Right().Size(7);
-  // With the logo the paper carries the names; without it they print.
-  if (logo) {
-    r.Find("cia_slogan").visible = false;
-    r.Find("loc_descripcion").visible = false;
-  } else {
-    r.Find("cia_descripcion").visible = true;
-  }
-
-  auto& g = r.AddGroup("tri_codigo");
-  g.keepTogether = true;
-  auto& gh = g.header;
-  gh.AddLabel("Suplidor", 0, 0, 22, 5).Bold();
-  gh.AddField("sup_codigo", 22, 0, 25, 5);
-  gh.AddField("sup_nombre", 48, 0, 110, 5);
-  gh.AddLabel("Direccion", 0, 5, 22, 5).Bold();
-  gh.AddField("sup_direccion", 22, 5, 136, 5);
-  gh.AddLabel("Telefono", 0, 10, 22, 5).Bold();
-  gh.AddField("sup_telefono", 22, 10, 40, 5);
-  gh.AddLabel("Fax", 65, 10, 10, 5).Bold();
-  gh.AddField("sup_fax", 75, 10, 40, 5);
-  gh.AddLabel("Contacto:", 118, 10, 20, 5).Bold();
-  gh.AddField("sup_contacto", 138, 10, 65, 5);
-  gh.AddLabel("Observacion", 0, 15, 22, 5).Bold();
-  gh.AddField("tri_concepto", 22, 15, 181, 5).Wrap();
-  gh.AddLine(0, 21, kW, LineStyle::Dotted);
-  gh.AddLabel("Codigo", 0, 22, 25, 5).Bold();
-  gh.AddLabel("Descripcion", 27, 22, 80, 5).Bold();
-  gh.AddLabel("Cant", 108, 22, 18, 5).Bold().Right();
-  gh.AddLabel("Costo", 128, 22, 25, 5).Bold().Right();
-  gh.AddLabel("Importe", 155, 22, 25, 5).Bold().Right();
-  gh.AddLabel("Itbis", 182, 22, 21, 5).Bold().Right();
-  gh.AddLine(0, 28, kW, LineStyle::Dotted);
-
-  auto& d = r.detail;
-  d.AddField("art_codigo", 0, 0, 25, 5);
-  d.AddField("art_descripcion", 27, 0, 80, 5);
-  d.AddField("dti_cantidad", 108, 0, 18, 5).Mask("###,##0").Right();
-  d.AddField("dti_costo_unitario", 128, 0, 25, 5).Name("dti_costo_unitario").Mask("###,##0.0000").Right();
-  d.AddField("dti_costo_neto", 155, 0, 25, 5).Mask("###,##0.00").Right();
-  d.AddField("dti_monto_itbis", 182, 0, 21, 5).Mask("###,##0.00").Right();
-
-  auto& s = r.summary;
-  s.AddLine(0, 1, kW, LineStyle::Dotted);
-  const std::pair<const char*, const char*> sums[] = {{"Costo Bruto ", "dti_costo_total"},
-                                                      {"  Descuento ", "dti_monto_descuento"},
-                                                      {"      Itbis ", "dti_monto_itbis"},
-                                                      {"Costo  Neto ", "dti_costo_neto"}};
-  double top = 2;
-  for (const auto& [caption, field] : sums) {
-    s.AddLabel(std::string(caption) + moneda + "$", 120, top, 45, 5).Bold().Right();
-    s.AddCalc(CalcFunc::Sum, field, 167, top, 36, 5)
-        .Name(std::string("total_") + field)
-        .Mask("###,###,##0.00")
-        .Right();
-    top += 5;
-  }
-  s.AddLine(10, top + 12, 60, LineStyle::Dotted);
-  s.AddLabel("Realizado Por", 10, top + 13, 60, 5).Center();
-  s.AddLine(120, top + 12, 60, LineStyle::Dotted);
-  s.AddLabel("Autorizado Por", 120, top + 13, 60, 5).Center();
+  LayoutPurchasePrint(r, {.moneda = moneda,
+                          .heightInches = heightInches,
+                          .logo = logo,
+                          .numeroCaption = "Numero:",
+                          .descripcionField = "art_descripcion",
+                          .documentRows = [](report::Band& gh, double top) {
+                            gh.AddLabel("Observacion", 0, top, 22, 5).Bold();
+                            gh.AddField("tri_concepto", 22, top, 181, 5).Wrap();
+                            return top + 6;
+                          }});
 }
 
 }  // namespace balemo::purchasing

@@ -60,6 +60,7 @@ SaveResult OwnTablesStore::Save(const DocumentDraft& d) {
     int64_t version = d.version;
     WriteHeader(d, n, isNew, &version);
     WriteLines(d, n, isNew);
+    Completed(d, n);
     return SavedNumber{n, version};
   });
 }

@@ -79,6 +79,9 @@ class OwnTablesStore : public DocumentStore {
   virtual void ReadHeader(db::Query& row, LoadedDocument& doc) = 0;
   // One line of the view.
   virtual DocumentLine ReadLine(db::Query& row) = 0;
+  // Runs in the save's transaction once header and lines are written (what
+  // the document derives, further checks); a throw refuses the whole save.
+  virtual void Completed(const DocumentDraft& d, int64_t numero) {}
 
  private:
   void BindKey(db::Query& q, const std::string& tdo, int64_t numero) const;
