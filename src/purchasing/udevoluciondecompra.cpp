@@ -129,7 +129,6 @@ void Tfdevoluciondecompra::ReturnFormCreate() {
   aAutorizarImprimir = types_.autorizarImprimir;
   aEd = types_.ediario;
   aCxp = types_.cxp;
-  lbldescuento.SetText(m().mensajesistema("% Descto"));
   NewReturn();
 }
 
