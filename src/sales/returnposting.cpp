@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/services_internal.h"
+#include "core/stockledger.h"
 #include "platform/db/claim.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
@@ -249,11 +250,11 @@ double UnitFactor(core::TUniMainModule& m, const ReturnLine& l) {
   return q.FieldByName("unm_cantidad").AsFloat();
 }
 
-void PutBackInStock(core::TUniMainModule& m, Statements& s, const SalesKey& k, const ReturnDocument& d,
-                    const ReturnLine& l) {
+void PutBackInStock(core::TUniMainModule& m, Statements& s, core::StockPosting& stock, const SalesKey& k,
+                    const ReturnDocument& d, const ReturnLine& l) {
   const double cantidad = l.cantidad * UnitFactor(m, l);
   m.gsMensage.clear();
-  m.actualizar_inventario(k.cia, l.alm, l.art, d.entradaSalida, cantidad, false, l.tpi);
+  m.actualizar_inventario(k.cia, l.alm, l.art, d.entradaSalida, cantidad, false, l.tpi, {.posting = &stock});
   if (!IsBlank(m.gsMensage)) Fail(m, m.gsMensage);
   s.Exec(R"sql(insert into transacciones_inv_detalle (
      cia_codigo,loc_codigo,tdo_codigo,tri_codigo,dti_item,dti_fecha,alm_codigo,alm_destino,tpi_codigo,art_codigo,
@@ -415,9 +416,10 @@ ReturnOutcome PostReturn(core::TUniMainModule& m, const SalesKey& k) {
             {"hoy", core::detail::FechaOrThrow(m.GetFechaActual())},
             {"hora", m.GetHoraActual()}});
     Statements s(m.dbConnection);
+    core::StockPosting stock(m.dbConnection, k.cia);
     for (const ReturnLine& l : d->lines) {
       RecordOnInvoice(m, s, k, *d, l);
-      if (afectaExistencia && l.mueveExistencia) PutBackInStock(m, s, k, *d, l);
+      if (afectaExistencia && l.mueveExistencia) PutBackInStock(m, s, stock, k, *d, l);
     }
     CreditReturnedPayments(m, k, *d);
     m.proceso_ejecutado("Autorizar", k.tdo, std::to_string(k.numero), "", true, k.loc, k.cia);
