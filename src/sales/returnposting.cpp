@@ -192,14 +192,36 @@ void CreditInstalments(core::TUniMainModule& m, const SalesKey& k, const ReturnD
         {"hora", m.GetHoraActual()}});
 }
 
+// How many base units of the article one unit `unm` holds (1 for the base
+// unit itself or a blank unit); without a conversion row the posting fails
+// with `falta`.
+double Factor(core::TUniMainModule& m, const std::string& unm, const std::string& base,
+              const std::string& falta) {
+  if (IsBlank(unm) || Upper(Trim(unm)) == Upper(Trim(base))) return 1.0;
+  db::Query q(&m.dbConnection);
+  OpenWith(q,
+           "select unm_cantidad from unidades_medidas_conversion where unm_codigo = :unm and unm_codigo_base "
+           "= :base",
+           {{"unm", unm}, {"base", base}});
+  if (q.IsEmpty()) Fail(m, falta);
+  return q.FieldByName("unm_cantidad").AsFloat();
+}
+
+// How many base units of the article one unit of the return line holds.
+double UnitFactor(core::TUniMainModule& m, const ReturnLine& l) {
+  return Factor(m, l.unm, l.unmArticulo, "Unidad de medida no valida");
+}
+
 // The returned quantity goes onto the invoice's lines of the article in item
 // order, each taking what it sold less what was already returned; a quantity
 // above that is refused. Delivered and pending follow the returned quantity
-// when it passes what was delivered.
+// when it passes what was delivered. An invoice line sold in another unit
+// than the return's is compared in the article's base unit and records the
+// quantity in its own unit.
 void RecordOnInvoice(core::TUniMainModule& m, Statements& s, const SalesKey& k, const ReturnDocument& d,
                      const ReturnLine& l) {
   db::Query& lineas = s.Open(
-      R"sql(select dfa_item, coalesce(dfa_cantidad,0) - coalesce(dfa_cantidad_devuelta,0) disponible
+      R"sql(select dfa_item, unm_codigo, coalesce(dfa_cantidad,0) - coalesce(dfa_cantidad_devuelta,0) disponible
     from facturas_detalle
     where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac
       and art_codigo = :art
@@ -209,15 +231,33 @@ void RecordOnInvoice(core::TUniMainModule& m, Statements& s, const SalesKey& k, 
        {"tdo", d.tdoReferencia},
        {"fac", db::Value(d.facReferencia)},
        {"art", l.art}});
+  const auto mismaUnidad = [&](const std::string& unm) {
+    const auto norma = [&](const std::string& u) { return Upper(Trim(IsBlank(u) ? l.unmArticulo : u)); };
+    return norma(unm) == norma(l.unm);
+  };
+  struct Disponible {
+    long long item;
+    double libre;  // what the line can still take, in the return line's unit
+    double razon;  // return line units per unit of the invoice line
+  };
+  std::vector<Disponible> items;
   double disponible = 0;
-  for (lineas.First(); !lineas.Eof(); lineas.Next())
-    disponible += std::max(0.0, lineas.FieldByName("disponible").AsFloat());
+  for (lineas.First(); !lineas.Eof(); lineas.Next()) {
+    const std::string unm = lineas.FieldByName("unm_codigo").AsString();
+    const double razon =
+        mismaUnidad(unm) ? 1.0
+                         : Factor(m, unm, l.unmArticulo, m.mensajesistema("error en unm")) / UnitFactor(m, l);
+    const double libre = std::max(0.0, lineas.FieldByName("disponible").AsFloat()) * razon;
+    items.push_back({lineas.FieldByName("dfa_item").AsInteger(), libre, razon});
+    disponible += libre;
+  }
   if (l.cantidad > disponible + kQtyEpsilon)
     Fail(m, "La cantidad devuelta de " + l.art + " (" + util::FloatToText(l.cantidad) +
                 ") excede lo facturado menos lo ya devuelto (" + util::FloatToText(disponible) + ").");
   double resta = l.cantidad;
-  for (lineas.First(); !lineas.Eof() && resta > kQtyEpsilon; lineas.Next()) {
-    const double toma = std::min(resta, std::max(0.0, lineas.FieldByName("disponible").AsFloat()));
+  for (const auto& it : items) {
+    if (resta <= kQtyEpsilon) break;
+    const double toma = std::min(resta, it.libre);
     if (toma <= 0) continue;
     s.Exec(R"sql(update facturas_detalle
       set dfa_entregadas = case when coalesce(dfa_cantidad_devuelta,0) + :q > coalesce(dfa_entregadas,0)
@@ -228,26 +268,14 @@ void RecordOnInvoice(core::TUniMainModule& m, Statements& s, const SalesKey& k, 
           dfa_cantidad_devuelta = coalesce(dfa_cantidad_devuelta,0) + :q
       where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac
         and dfa_item = :item)sql",
-           {{"q", toma},
+           {{"q", toma / it.razon},
             {"cia", k.cia},
             {"loc", k.loc},
             {"tdo", d.tdoReferencia},
             {"fac", db::Value(d.facReferencia)},
-            {"item", db::Value(lineas.FieldByName("dfa_item").AsInteger())}});
+            {"item", db::Value(it.item)}});
     resta -= toma;
   }
-}
-
-// How many base units of the article one unit of the line holds.
-double UnitFactor(core::TUniMainModule& m, const ReturnLine& l) {
-  if (IsBlank(l.unm) || Upper(Trim(l.unm)) == Upper(Trim(l.unmArticulo))) return 1.0;
-  db::Query q(&m.dbConnection);
-  OpenWith(q,
-           "select unm_cantidad from unidades_medidas_conversion where unm_codigo = :unm and unm_codigo_base "
-           "= :base",
-           {{"unm", l.unm}, {"base", l.unmArticulo}});
-  if (q.IsEmpty()) Fail(m, "Unidad de medida no valida");
-  return q.FieldByName("unm_cantidad").AsFloat();
 }
 
 void PutBackInStock(core::TUniMainModule& m, Statements& s, core::StockPosting& stock, const SalesKey& k,
