@@ -1,6 +1,7 @@
 #include "sales/returnposting.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "core/services_internal.h"
@@ -212,6 +213,38 @@ double UnitFactor(core::TUniMainModule& m, const ReturnLine& l) {
   return Factor(m, l.unm, l.unmArticulo, "Unidad de medida no valida");
 }
 
+// The invoice's lines of each article (by its code, without regard to case,
+// as the database compares codes) with what each can still take back.
+struct InvoiceLine {
+  long long item = 0;
+  std::string unm;
+  double disponible = 0;  // sold less returned, in the line's own unit
+};
+using InvoiceLines = std::map<std::string, std::vector<InvoiceLine>>;
+
+// The invoice's lines, locked before they are read so that two returns of
+// one invoice take from them one after the other, in item order.
+InvoiceLines ReadInvoiceLines(db::Connection& conn, const SalesKey& k, const ReturnDocument& d) {
+  const Params factura{
+      {"cia", k.cia}, {"loc", k.loc}, {"tdo", d.tdoReferencia}, {"fac", db::Value(d.facReferencia)}};
+  Exec(conn, R"sql(update facturas_detalle set dfa_cantidad_devuelta = dfa_cantidad_devuelta
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac)sql",
+       factura);
+  db::Query q(&conn);
+  OpenWith(q, R"sql(select dfa_item, art_codigo, unm_codigo,
+      coalesce(dfa_cantidad,0) - coalesce(dfa_cantidad_devuelta,0) disponible
+    from facturas_detalle
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac
+    order by dfa_item)sql",
+           factura);
+  InvoiceLines lineas;
+  for (q.First(); !q.Eof(); q.Next())
+    lineas[util::Lower(q.FieldByName("art_codigo").AsString())].push_back(
+        {q.FieldByName("dfa_item").AsInteger(), q.FieldByName("unm_codigo").AsString(),
+         q.FieldByName("disponible").AsFloat()});
+  return lineas;
+}
+
 // The returned quantity goes onto the invoice's lines of the article in item
 // order, each taking what it sold less what was already returned; a quantity
 // above that is refused. Delivered and pending follow the returned quantity
@@ -219,36 +252,22 @@ double UnitFactor(core::TUniMainModule& m, const ReturnLine& l) {
 // than the return's is compared in the article's base unit and records the
 // quantity in its own unit.
 void RecordOnInvoice(core::TUniMainModule& m, Statements& s, const SalesKey& k, const ReturnDocument& d,
-                     const ReturnLine& l) {
-  db::Query& lineas = s.Open(
-      R"sql(select dfa_item, unm_codigo, coalesce(dfa_cantidad,0) - coalesce(dfa_cantidad_devuelta,0) disponible
-    from facturas_detalle
-    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac
-      and art_codigo = :art
-    order by dfa_item)sql",
-      {{"cia", k.cia},
-       {"loc", k.loc},
-       {"tdo", d.tdoReferencia},
-       {"fac", db::Value(d.facReferencia)},
-       {"art", l.art}});
-  const auto mismaUnidad = [&](const std::string& unm) {
-    const auto norma = [&](const std::string& u) { return Upper(Trim(IsBlank(u) ? l.unmArticulo : u)); };
-    return norma(unm) == norma(l.unm);
-  };
+                     const ReturnLine& l, InvoiceLines& factura) {
+  const auto norma = [&](const std::string& u) { return Upper(Trim(IsBlank(u) ? l.unmArticulo : u)); };
   struct Disponible {
-    long long item;
+    InvoiceLine* linea;
     double libre;  // what the line can still take, in the return line's unit
     double razon;  // return line units per unit of the invoice line
   };
   std::vector<Disponible> items;
   double disponible = 0;
-  for (lineas.First(); !lineas.Eof(); lineas.Next()) {
-    const std::string unm = lineas.FieldByName("unm_codigo").AsString();
+  for (auto& linea : factura[util::Lower(l.art)]) {
     const double razon =
-        mismaUnidad(unm) ? 1.0
-                         : Factor(m, unm, l.unmArticulo, m.mensajesistema("error en unm")) / UnitFactor(m, l);
-    const double libre = std::max(0.0, lineas.FieldByName("disponible").AsFloat()) * razon;
-    items.push_back({lineas.FieldByName("dfa_item").AsInteger(), libre, razon});
+        norma(linea.unm) == norma(l.unm)
+            ? 1.0
+            : Factor(m, linea.unm, l.unmArticulo, m.mensajesistema("error en unm")) / UnitFactor(m, l);
+    const double libre = std::max(0.0, linea.disponible) * razon;
+    items.push_back({&linea, libre, razon});
     disponible += libre;
   }
   if (l.cantidad > disponible + kQtyEpsilon)
@@ -259,6 +278,7 @@ void RecordOnInvoice(core::TUniMainModule& m, Statements& s, const SalesKey& k, 
     if (resta <= kQtyEpsilon) break;
     const double toma = std::min(resta, it.libre);
     if (toma <= 0) continue;
+    const double q = toma / it.razon;
     s.Exec(R"sql(update facturas_detalle
       set dfa_entregadas = case when coalesce(dfa_cantidad_devuelta,0) + :q > coalesce(dfa_entregadas,0)
                                 then coalesce(dfa_cantidad_devuelta,0) + :q else dfa_entregadas end,
@@ -268,12 +288,13 @@ void RecordOnInvoice(core::TUniMainModule& m, Statements& s, const SalesKey& k, 
           dfa_cantidad_devuelta = coalesce(dfa_cantidad_devuelta,0) + :q
       where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac
         and dfa_item = :item)sql",
-           {{"q", toma / it.razon},
+           {{"q", q},
             {"cia", k.cia},
             {"loc", k.loc},
             {"tdo", d.tdoReferencia},
             {"fac", db::Value(d.facReferencia)},
-            {"item", db::Value(it.item)}});
+            {"item", db::Value(it.linea->item)}});
+    it.linea->disponible -= q;
     resta -= toma;
   }
 }
@@ -445,8 +466,9 @@ ReturnOutcome PostReturn(core::TUniMainModule& m, const SalesKey& k) {
             {"hora", m.GetHoraActual()}});
     Statements s(m.dbConnection);
     core::StockPosting stock(m.dbConnection, k.cia);
+    InvoiceLines factura = ReadInvoiceLines(m.dbConnection, k, *d);
     for (const ReturnLine& l : d->lines) {
-      RecordOnInvoice(m, s, k, *d, l);
+      RecordOnInvoice(m, s, k, *d, l, factura);
       if (afectaExistencia && l.mueveExistencia) PutBackInStock(m, s, stock, k, *d, l);
     }
     CreditReturnedPayments(m, k, *d);

@@ -450,6 +450,22 @@ TEST_F(ReturnPostingTest, OfEightSessionsDecidingOneReturnExactlyOneDoes) {
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado where tdo_codigo = 'DV'"), "1");
 }
 
+TEST_F(ReturnPostingTest, OfEightReturnsOfOneCashInvoiceOnlyWhatItSoldIsTakenBack) {
+  // A cash invoice has no instalments to serialise its returns: its lines must.
+  PostedInvoice({{.art = "TV", .cantidad = 5, .precio = 100}}, "FC");
+  for (long long dev = 1; dev <= 8; ++dev)
+    kit::WriteReturn(
+        conn(),
+        {.key = {.dev = dev}, .tdoReferencia = "FC", .lines = {{.art = "TV", .cantidad = 3, .precio = 100}}});
+  const int done = AtOnce<ReturnOutcome>(db_, 8, [](core::TUniMainModule& session, int i) {
+    return PostReturn(session, SalesKey{"01", "01", "DV", i + 1});
+  });
+  EXPECT_EQ(done, 1);
+  EXPECT_DOUBLE_EQ(N("select dfa_cantidad_devuelta from facturas_detalle"), 3);
+  EXPECT_DOUBLE_EQ(Stock("TV"), 13);
+  EXPECT_EQ(Q("select count(*) from devoluciones_ventas where dev_estado = 'A'"), "1");
+}
+
 TEST_F(ReturnPostingTest, ReceivablesOfALocationWithAnExternalCompanyAreCreditedThere) {
   Exec(conn(), "update parametros_fac set par_ind_tres_d = 'S'");
   Exec(conn(),
