@@ -55,7 +55,16 @@ void TUniMainModule::actualizar_inventario(const std::string& compania, const st
   const std::string tipo = IsBlank(tpi) ? gs_tpi_codigo : tpi;
   std::optional<StockPosting> propia;
   StockPosting* posting = opciones.posting;
-  if (!posting || Lower(posting->Company()) != Lower(cia)) posting = &propia.emplace(dbConnection, cia);
+  if (!posting || Lower(posting->Company()) != Lower(cia)) {
+    // A move of its own reads the parameters through the session's scratch
+    // query, which is left on them as callers have always found it.
+    buscar_parametros("FAC", cia);
+    const auto campo = [&](const char* nombre) {
+      return qryUtility.IsEmpty() ? std::string() : qryUtility.FieldByName(nombre).AsString();
+    };
+    posting =
+        &propia.emplace(dbConnection, cia, campo("par_controlar_existencia_pos"), campo("par_ind_backorder"));
+  }
   gs_ind_backorder = posting->IndBackorder();
   gbCEPOS = posting->ControlPos() == "S";
   const bool backorder = gs_ind_backorder == "S";

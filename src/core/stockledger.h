@@ -106,6 +106,8 @@ using StockMoves = std::vector<StockMove>;
 class StockPosting {
  public:
   StockPosting(db::Connection& conn, std::string cia);
+  // With the parameters already read.
+  StockPosting(db::Connection& conn, std::string cia, std::string controlPos, std::string indBackorder);
 
   const std::string& Company() const { return ledger_.Company(); }
   // Locks the rows through the ledger, skipping those this posting already
