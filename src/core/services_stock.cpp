@@ -1,5 +1,9 @@
 // Stock and cost of the session company's articles per warehouse, and the
 // stock movement of sales documents being posted.
+#include <algorithm>
+#include <map>
+#include <optional>
+
 #include "core/services_internal.h"
 #include "core/stockledger.h"
 #include "core/uunimainmodule.h"
@@ -40,13 +44,29 @@ double TUniMainModule::getcostoactual(const std::string& almacen, const std::str
 void TUniMainModule::actualizar_inventario(const std::string& compania, const std::string& almacen,
                                            const std::string& articulo, const std::string& origen,
                                            double cantidad, bool aAdo, const std::string& tpi) {
+  actualizar_inventario(compania, almacen, articulo, origen, cantidad, aAdo, tpi, StockMoveOptions{});
+}
+
+void TUniMainModule::actualizar_inventario(const std::string& compania, const std::string& almacen,
+                                           const std::string& articulo, const std::string& origen,
+                                           double cantidad, bool aAdo, const std::string& tpi,
+                                           const StockMoveOptions& opciones) {
   const std::string cia = Company(compania);
   const std::string tipo = IsBlank(tpi) ? gs_tpi_codigo : tpi;
-  buscar_parametros("FAC", cia);
-  const std::string controlPos =
-      qryUtility.IsEmpty() ? "" : qryUtility.FieldByName("par_controlar_existencia_pos").AsString();
-  gs_ind_backorder = qryUtility.IsEmpty() ? "" : qryUtility.FieldByName("par_ind_backorder").AsString();
-  gbCEPOS = controlPos == "S";
+  std::optional<StockPosting> propia;
+  StockPosting* posting = opciones.posting;
+  if (!posting || Lower(posting->Company()) != Lower(cia)) {
+    // A move of its own reads the parameters through the session's scratch
+    // query, which is left on them as callers have always found it.
+    buscar_parametros("FAC", cia);
+    const auto campo = [&](const char* nombre) {
+      return qryUtility.IsEmpty() ? std::string() : qryUtility.FieldByName(nombre).AsString();
+    };
+    posting =
+        &propia.emplace(dbConnection, cia, campo("par_controlar_existencia_pos"), campo("par_ind_backorder"));
+  }
+  gs_ind_backorder = posting->IndBackorder();
+  gbCEPOS = posting->ControlPos() == "S";
   const bool backorder = gs_ind_backorder == "S";
 
   qryArticulo.Close();
@@ -58,11 +78,7 @@ void TUniMainModule::actualizar_inventario(const std::string& compania, const st
   const bool ensamblado =
       !qryArticulo.IsEmpty() && qryArticulo.FieldByName("art_ind_ensamblado").AsString() == "S";
 
-  struct Movimiento {
-    std::string articulo;
-    double cantidad;
-  };
-  std::vector<Movimiento> movimientos;
+  StockMoves movimientos;
   if (ensamblado) {
     qryArticulo_Ensamblado.Close();
     qryArticulo_Ensamblado.ParamByName("cia_codigo").SetAsString(cia);
@@ -77,32 +93,64 @@ void TUniMainModule::actualizar_inventario(const std::string& compania, const st
     movimientos.push_back({articulo, cantidad});
   }
 
+  // The back-ordered part of the sale being undone, per article.
+  std::map<StockKey, double> pendiente;
+  if (origen == "E" && opciones.backorders)
+    for (const auto& b : *opciones.backorders) pendiente[{almacen, tipo, b.articulo}] += b.backorder;
+
   const double signo = origen == "E" ? 1 : -1;
-  StockLedger ledger(dbConnection, cia);
-  std::vector<StockKey> keys;
-  for (const auto& mov : movimientos) keys.push_back({almacen, tipo, mov.articulo});
-  // Every row of the document is locked before any is read, in key order.
-  const auto faltan = ledger.LockRows(keys);
-  for (const auto& mov : movimientos) {
+  StockLedger& ledger = posting->Ledger();
+  const DateTime hoy = DateTime::Now().DatePart();
+  // Without point-of-sale control the stock on hand decides nothing: one
+  // article moves at once, and only a missing row needs more.
+  if (!gbCEPOS && movimientos.size() == 1 && pendiente.empty()) {
+    auto& mov = movimientos.front();
     const StockKey key{almacen, tipo, mov.articulo};
-    if (faltan.count(key)) {
+    if (!ledger.TryMoveSale(key, mov.cantidad * signo, 0, hoy)) {
       if (!aAdo) Refuse("articulo no encontrado en almacén: " + mov.articulo);
-      if (gbCEPOS) Refuse("producto no encontrado en almacén: " + mov.articulo);
-      ledger.InsertIfAbsent(key);
+      posting->InsertIfAbsent(key);
+      ledger.MoveSale(key, mov.cantidad * signo, 0, hoy);
     }
-    const double antes = ledger.Read(key).value_or(StockRow{}).existencia;
-    const double q = mov.cantidad;
-    double b = 0;
-    if (origen == "S" && antes < q && gbCEPOS) {
-      if (gs_ind_backorder != "S") Refuse("cantidad > que existencia: " + mov.articulo);
-      b = q - antes;
+  } else {
+    std::vector<StockKey> keys;
+    for (const auto& mov : movimientos) keys.push_back({almacen, tipo, mov.articulo});
+    // Every row of the document is locked before any is read, in key order.
+    const auto faltan = posting->LockRows(keys);
+    for (auto& mov : movimientos) {
+      const StockKey key{almacen, tipo, mov.articulo};
+      if (faltan.count(key)) {
+        if (!aAdo) Refuse("articulo no encontrado en almacén: " + mov.articulo);
+        if (gbCEPOS) Refuse("producto no encontrado en almacén: " + mov.articulo);
+        posting->InsertIfAbsent(key);
+      }
+      const double antes = gbCEPOS ? ledger.Read(key).value_or(StockRow{}).existencia : 0;
+      const double q = mov.cantidad;
+      double b = 0;
+      if (origen == "S" && antes < q && gbCEPOS) {
+        if (gs_ind_backorder != "S") Refuse("cantidad > que existencia: " + mov.articulo);
+        b = q - antes;
+      }
+      if (antes + q * signo < 0 && gbCEPOS && (!aAdo || !backorder))
+        Refuse("cantidad > que existencia: " + mov.articulo);
+      if (auto p = pendiente.find(key); p != pendiente.end()) {
+        // What never left stock goes back to the back order; an article
+        // listed twice takes its part once.
+        const double vuelta = std::min(p->second, q);
+        p->second -= vuelta;
+        ledger.MoveSale(key, q - vuelta, 0, hoy);
+        if (vuelta > 0) ledger.ReduceBackorder(key, vuelta);
+        mov.backorder = vuelta;
+      } else {
+        ledger.MoveSale(key, (q - b) * signo, b, hoy);
+        mov.backorder = b;
+      }
     }
-    if (antes + q * signo < 0 && gbCEPOS && (!aAdo || !backorder))
-      Refuse("cantidad > que existencia: " + mov.articulo);
-    ledger.MoveSale(key, (q - b) * signo, b, DateTime::Now().DatePart());
   }
-  if (!movimientos.empty())
+  // A posting's moves leave the session's stock row query alone.
+  if (!opciones.posting && !movimientos.empty())
     OpenStockRow(qryarticulo_almacen, cia, tipo, almacen, movimientos.back().articulo);
+  if (opciones.movidos)
+    opciones.movidos->insert(opciones.movidos->end(), movimientos.begin(), movimientos.end());
 }
 
 }  // namespace balemo::core

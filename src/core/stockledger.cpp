@@ -48,7 +48,14 @@ CostColumn CostColumnFor(CostReading reading, const std::string& letter) {
 }
 
 StockLedger::StockLedger(db::Connection& conn, std::string cia)
-    : conn_(conn), cia_(std::move(cia)), lock_(&conn), insert_(&conn), read_(&conn), move_(&conn) {
+    : conn_(conn),
+      cia_(std::move(cia)),
+      lock_(&conn),
+      insert_(&conn),
+      read_(&conn),
+      move_(&conn),
+      moveSale_(&conn),
+      reduceBackorder_(&conn) {
   // A no-op update takes the row's write lock on the server; on SQLite the
   // transaction already holds the database's.
   lock_.SQL.Add("update articulos_almacen set ara_existencia = ara_existencia");
@@ -64,6 +71,20 @@ StockLedger::StockLedger(db::Connection& conn, std::string cia)
   read_.SQL.Add(kWhere);
   move_.SQL.Add("update articulos_almacen set ara_existencia = coalesce(ara_existencia, 0) + :q");
   move_.SQL.Add(kWhere);
+  moveSale_.SQL.Add("update articulos_almacen");
+  moveSale_.SQL.Add("   set ara_existencia = coalesce(ara_existencia, 0) + :q,");
+  moveSale_.SQL.Add(
+      "       ara_backorder = case when coalesce(ara_backorder, 0) <= 0 then :b else ara_backorder + :b "
+      "end,");
+  moveSale_.SQL.Add(
+      "       ara_fecha_fin_existencia = case when coalesce(ara_existencia, 0) + :q <= 0 then :hoy");
+  moveSale_.SQL.Add("                                  else ara_fecha_fin_existencia end");
+  moveSale_.SQL.Add(kWhere);
+  reduceBackorder_.SQL.Add("update articulos_almacen");
+  reduceBackorder_.SQL.Add(
+      "   set ara_backorder = case when coalesce(ara_backorder, 0) - :b < 0 then 0 else ara_backorder - :b "
+      "end");
+  reduceBackorder_.SQL.Add(kWhere);
 }
 
 void StockLedger::Bind(db::Query& q, const StockKey& key) {
@@ -115,20 +136,22 @@ void StockLedger::Move(const StockKey& key, double qty) {
                       key.alm);
 }
 
+bool StockLedger::TryMoveSale(const StockKey& key, double qty, double backorder, const DateTime& today) {
+  moveSale_.ParamByName("q").SetAsFloat(qty);
+  moveSale_.ParamByName("b").SetAsFloat(backorder);
+  moveSale_.ParamByName("hoy").SetAsDateTime(today);
+  return Exec(moveSale_, key) == 1;
+}
+
 void StockLedger::MoveSale(const StockKey& key, double qty, double backorder, const DateTime& today) {
-  db::Query q(&conn_);
-  q.SQL.Add("update articulos_almacen");
-  q.SQL.Add("   set ara_existencia = coalesce(ara_existencia, 0) + :q,");
-  q.SQL.Add(
-      "       ara_backorder = case when coalesce(ara_backorder, 0) <= 0 then :b else ara_backorder + :b "
-      "end,");
-  q.SQL.Add("       ara_fecha_fin_existencia = case when coalesce(ara_existencia, 0) + :q <= 0 then :hoy");
-  q.SQL.Add("                                  else ara_fecha_fin_existencia end");
-  q.SQL.Add(kWhere);
-  q.ParamByName("q").SetAsFloat(qty);
-  q.ParamByName("b").SetAsFloat(backorder);
-  q.ParamByName("hoy").SetAsDateTime(today);
-  if (Exec(q, key) != 1)
+  if (!TryMoveSale(key, qty, backorder, today))
+    throw db::DbError("No existe el registro de existencia del articulo " + key.art + " en el almacen " +
+                      key.alm);
+}
+
+void StockLedger::ReduceBackorder(const StockKey& key, double backorder) {
+  reduceBackorder_.ParamByName("b").SetAsFloat(backorder);
+  if (Exec(reduceBackorder_, key) != 1)
     throw db::DbError("No existe el registro de existencia del articulo " + key.art + " en el almacen " +
                       key.alm);
 }
@@ -148,6 +171,39 @@ void StockLedger::SetCosts(const StockKey& key, const std::vector<std::pair<Cost
   for (size_t i = 0; i < costs.size(); ++i)
     q->ParamByName("c" + std::to_string(i)).SetAsFloat(costs[i].second);
   Exec(*q, key);
+}
+
+StockPosting::StockPosting(db::Connection& conn, std::string cia, std::string controlPos,
+                           std::string indBackorder)
+    : ledger_(conn, std::move(cia)),
+      controlPos_(std::move(controlPos)),
+      indBackorder_(std::move(indBackorder)) {}
+
+StockPosting::StockPosting(db::Connection& conn, std::string cia) : ledger_(conn, std::move(cia)) {
+  db::Query q(&conn);
+  q.SQL.Add("select par_controlar_existencia_pos, par_ind_backorder from parametros_fac");
+  q.SQL.Add("where cia_codigo = :cia_codigo");
+  q.ParamByName("cia_codigo").SetAsString(ledger_.Company());
+  q.Open();
+  if (q.IsEmpty()) return;
+  controlPos_ = q.Fields(0).AsString();
+  indBackorder_ = q.Fields(1).AsString();
+}
+
+std::set<StockKey> StockPosting::LockRows(const std::vector<StockKey>& keys) {
+  std::vector<StockKey> nuevas;
+  for (const auto& k : keys)
+    if (!held_.count(k)) nuevas.push_back(k);
+  if (nuevas.empty()) return {};
+  auto missing = ledger_.LockRows(nuevas);
+  for (const auto& k : nuevas)
+    if (!missing.count(k)) held_.insert(k);
+  return missing;
+}
+
+void StockPosting::InsertIfAbsent(const StockKey& key) {
+  ledger_.InsertIfAbsent(key);
+  held_.insert(key);
 }
 
 }  // namespace balemo::core

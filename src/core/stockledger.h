@@ -71,6 +71,11 @@ class StockLedger {
   // (or restarts from it when it was not positive), and the day the stock
   // ran out is stamped with `today` when the new stock is not positive.
   void MoveSale(const StockKey& key, double qty, double backorder, const DateTime& today);
+  // The same, false without a row (nothing written then).
+  bool TryMoveSale(const StockKey& key, double qty, double backorder, const DateTime& today);
+  // Lowers the back order by `backorder`, never below 0: the part of a sale
+  // being undone that never left stock.
+  void ReduceBackorder(const StockKey& key, double backorder);
   // Overwrites cost columns of the row.
   void SetCosts(const StockKey& key, const std::vector<std::pair<CostColumn, double>>& costs);
 
@@ -80,8 +85,57 @@ class StockLedger {
 
   db::Connection& conn_;
   std::string cia_;
-  db::Query lock_, insert_, read_, move_;
+  db::Query lock_, insert_, read_, move_, moveSale_, reduceBackorder_;
   std::map<std::string, std::unique_ptr<db::Query>> setCosts_;
+};
+
+// One article's part of a sales stock move: the article sold, or each
+// component of an assembled one, with the quantity moved and, of an exit,
+// the part that went to back order instead of leaving stock (of an entry
+// that undoes a sale, the part taken off the back order).
+struct StockMove {
+  std::string articulo;
+  double cantidad = 0;
+  double backorder = 0;
+};
+using StockMoves = std::vector<StockMove>;
+
+// What the stock moves of one posting share, for one company inside one
+// transaction: the point-of-sale stock control and back-order parameters,
+// read once, and one ledger whose statements are prepared once.
+class StockPosting {
+ public:
+  StockPosting(db::Connection& conn, std::string cia);
+  // With the parameters already read.
+  StockPosting(db::Connection& conn, std::string cia, std::string controlPos, std::string indBackorder);
+
+  const std::string& Company() const { return ledger_.Company(); }
+  // Locks the rows through the ledger, skipping those this posting already
+  // holds (locks last until the transaction ends), and answers the missing ones.
+  std::set<StockKey> LockRows(const std::vector<StockKey>& keys);
+  // Inserts the row unless it exists; it is held afterwards.
+  void InsertIfAbsent(const StockKey& key);
+  // parametros_fac.par_controlar_existencia_pos and par_ind_backorder as stored.
+  const std::string& ControlPos() const { return controlPos_; }
+  const std::string& IndBackorder() const { return indBackorder_; }
+  StockLedger& Ledger() { return ledger_; }
+
+ private:
+  StockLedger ledger_;
+  std::string controlPos_, indBackorder_;
+  std::set<StockKey> held_;
+};
+
+// How a sales stock move runs beyond its article and quantity.
+struct StockMoveOptions {
+  // The posting's shared parameters and ledger; read anew when absent or of
+  // another company.
+  StockPosting* posting = nullptr;
+  // Receives the moves made, one per article moved.
+  StockMoves* movidos = nullptr;
+  // On an entry undoing a sale: the back-ordered part of each article of
+  // that sale, which goes back to the back order, not to stock.
+  const StockMoves* backorders = nullptr;
 };
 
 }  // namespace balemo::core

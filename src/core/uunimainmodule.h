@@ -32,6 +32,7 @@ class Report;
 namespace balemo::core {
 
 struct TMenuItem;
+struct StockMoveOptions;
 using db::Connection;
 using db::Query;
 
@@ -252,6 +253,13 @@ class TUniMainModule : public ui::MainModuleBase {
   void actualizar_inventario(const std::string& compania, const std::string& almacen,
                              const std::string& articulo, const std::string& origen, double cantidad,
                              bool aAdo, const std::string& tpi = "");
+  // The same move sharing a posting's parameters and ledger, reporting the
+  // moves made and, for an entry undoing a sale, taking its back-ordered part
+  // back off the back order (see StockMoveOptions). Unlike the move above it
+  // leaves qryarticulo_almacen as it was when a posting is given.
+  void actualizar_inventario(const std::string& compania, const std::string& almacen,
+                             const std::string& articulo, const std::string& origen, double cantidad,
+                             bool aAdo, const std::string& tpi, const StockMoveOptions& opciones);
 
   // ---- Server date and time, text utilities ----
   std::string GetFechaActual();

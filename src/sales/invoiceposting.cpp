@@ -198,6 +198,7 @@ class InvoicePosting {
   void CreditRequest();
   void CreditAmount();
   void Stock();
+  void RecordBackorders(long long item, const core::StockMoves& movidos);
   void CashReceipt();
   void CreditDocuments();
   void CashInvoiceAdvances();
@@ -405,7 +406,12 @@ void InvoicePosting::Stock() {
         {{"cia", key_.cia}, {"tpi", l.tpi}, {"art", l.art}});
     for (c.First(); !c.Eof(); c.Next()) keys.push_back({l.alm, l.tpi, Text(c, "art_codigo_componente")});
   }
-  core::StockLedger(conn_, key_.cia).LockRows(std::move(keys));
+  core::StockPosting stock(conn_, key_.cia);
+  stock.LockRows(keys);
+  // A posting after a reversal records its back orders anew.
+  s_.Exec(R"sql(delete from transacciones_inv_backorder
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :fac)sql",
+          {{"cia", key_.cia}, {"loc", key_.loc}, {"tdo", key_.tdo}, {"fac", key_.fac}});
 
   for (const auto& l : lines_) {
     if (!moves(l)) continue;
@@ -420,8 +426,11 @@ void InvoicePosting::Stock() {
     }
     const double cantidad = l.cantidad * factor;
     m_.gsMensage.clear();
-    m_.actualizar_inventario(key_.cia, l.alm, l.art, h_.entradaSalida, cantidad, true, l.tpi);
+    core::StockMoves movidos;
+    m_.actualizar_inventario(key_.cia, l.alm, l.art, h_.entradaSalida, cantidad, true, l.tpi,
+                             {.posting = &stock, .movidos = &movidos});
     if (!IsBlank(m_.gsMensage)) Fail(m_.gsMensage);
+    RecordBackorders(l.item, movidos);
     s_.Upsert("transacciones_inv_detalle",
               {{"cia_codigo", key_.cia},
                {"loc_codigo", key_.loc},
@@ -441,6 +450,25 @@ void InvoicePosting::Stock() {
                {"dti_monto_itbis", 0.0},
                {"dti_estado", "A"}});
   }
+}
+
+// What of each article went to the back order instead of leaving stock, for
+// the reversal to take back off it.
+void InvoicePosting::RecordBackorders(long long item, const core::StockMoves& movidos) {
+  std::map<std::string, double> porArticulo;
+  for (const auto& mov : movidos)
+    if (mov.backorder > 0) porArticulo[mov.articulo] += mov.backorder;
+  for (const auto& [art, cantidad] : porArticulo)
+    s_.Exec(R"sql(insert into transacciones_inv_backorder
+      (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, art_codigo, tib_backorder)
+      values (:cia, :loc, :tdo, :fac, :item, :art, :cantidad))sql",
+            {{"cia", key_.cia},
+             {"loc", key_.loc},
+             {"tdo", key_.tdo},
+             {"fac", key_.fac},
+             {"item", db::Value(item)},
+             {"art", art},
+             {"cantidad", cantidad}});
 }
 
 void InvoicePosting::Receivable(const std::string& cia, const std::string& loc, const std::string& tdo,

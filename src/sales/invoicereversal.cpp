@@ -1,7 +1,9 @@
 #include "sales/invoicereversal.h"
 
 #include <cmath>
+#include <map>
 
+#include "core/stockledger.h"
 #include "platform/db/claim.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
@@ -37,7 +39,9 @@ void CheckNothingCollected(core::TUniMainModule& m, const SalesKey& k) {
 
 // The stock the posting moved, put back line by line from the inventory
 // document it wrote: that document already holds the posting's decisions
-// (which lines moved stock, in the article's base unit).
+// (which lines moved stock, in the article's base unit). What the posting
+// sent to the back order instead of taking out of stock goes back off the
+// back order, not into stock.
 void PutStockBack(core::TUniMainModule& m, const SalesKey& k) {
   db::Query tipo(&m.dbConnection);
   OpenWith(tipo,
@@ -45,18 +49,31 @@ void PutStockBack(core::TUniMainModule& m, const SalesKey& k) {
            {{"cia", k.cia}, {"tdo", k.tdo}});
   const std::string salida = tipo.IsEmpty() ? "S" : tipo.FieldByName("tdo_entrada_salida").AsString();
   const std::string vuelta = salida == "E" ? "S" : "E";
+  std::map<long long, core::StockMoves> backorders;
+  db::Query pendientes(&m.dbConnection);
+  OpenWith(pendientes, R"sql(select dti_item, art_codigo, tib_backorder from transacciones_inv_backorder
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :fac)sql",
+           InvoiceParams(k));
+  for (pendientes.First(); !pendientes.Eof(); pendientes.Next())
+    backorders[pendientes.FieldByName("dti_item").AsInteger()].push_back(
+        {pendientes.FieldByName("art_codigo").AsString(), 0,
+         pendientes.FieldByName("tib_backorder").AsFloat()});
   db::Query lineas(&m.dbConnection);
-  OpenWith(lineas, R"sql(select alm_codigo, tpi_codigo, art_codigo, coalesce(dti_cantidad,0) dti_cantidad
+  OpenWith(lineas,
+           R"sql(select dti_item, alm_codigo, tpi_codigo, art_codigo, coalesce(dti_cantidad,0) dti_cantidad
     from transacciones_inv_detalle
     where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :fac
     order by dti_item)sql",
            InvoiceParams(k));
+  core::StockPosting stock(m.dbConnection, k.cia);
   for (lineas.First(); !lineas.Eof(); lineas.Next()) {
+    const auto b = backorders.find(lineas.FieldByName("dti_item").AsInteger());
     m.gsMensage.clear();
     m.actualizar_inventario(k.cia, lineas.FieldByName("alm_codigo").AsString(),
                             lineas.FieldByName("art_codigo").AsString(), vuelta,
                             lineas.FieldByName("dti_cantidad").AsFloat(), true,
-                            lineas.FieldByName("tpi_codigo").AsString());
+                            lineas.FieldByName("tpi_codigo").AsString(),
+                            {.posting = &stock, .backorders = b == backorders.end() ? nullptr : &b->second});
     if (!IsBlank(m.gsMensage)) throw Refused{{m.mensajesistema("proceso cancelado: ") + m.gsMensage}};
   }
 }
@@ -204,6 +221,9 @@ void DeletePostingRows(core::TUniMainModule& m, const SalesKey& k) {
   Exec(conn, kCuotas, InvoiceParams(k));
   Exec(conn, kCuotas,
        {{"cia", m.gsCiaExterna}, {"loc", m.gsLocExterna}, {"tdo", k.tdo}, {"fac", db::Value(k.numero)}});
+  Exec(conn, R"sql(delete from transacciones_inv_backorder
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :fac)sql",
+       InvoiceParams(k));
   Exec(conn, R"sql(delete from transacciones_inv_detalle
     where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :fac)sql",
        InvoiceParams(k));

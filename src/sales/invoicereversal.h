@@ -3,7 +3,8 @@
 // starts with the claim of the invoice (posted to pending): of many sessions
 // reversing one invoice exactly one goes on. The reversal undoes what the
 // posting wrote, so that posting the invoice again ends as one posting did:
-// the stock it moved goes back through the session's stock move service,
+// the stock it moved goes back through the session's stock move service
+// (what it sent to the back order goes back off the back order instead),
 // its instalments, inventory document and delivery notes are deleted, and
 // its lines and accounting rows return to pending. An invoice on whose
 // instalments (the initial payment aside) more than 1.0 was collected is

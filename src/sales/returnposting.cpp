@@ -1,9 +1,11 @@
 #include "sales/returnposting.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "core/services_internal.h"
+#include "core/stockledger.h"
 #include "platform/db/claim.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
@@ -191,33 +193,92 @@ void CreditInstalments(core::TUniMainModule& m, const SalesKey& k, const ReturnD
         {"hora", m.GetHoraActual()}});
 }
 
+// How many base units of the article one unit `unm` holds (1 for the base
+// unit itself or a blank unit); without a conversion row the posting fails
+// with `falta`.
+double Factor(core::TUniMainModule& m, const std::string& unm, const std::string& base,
+              const std::string& falta) {
+  if (IsBlank(unm) || Upper(Trim(unm)) == Upper(Trim(base))) return 1.0;
+  db::Query q(&m.dbConnection);
+  OpenWith(q,
+           "select unm_cantidad from unidades_medidas_conversion where unm_codigo = :unm and unm_codigo_base "
+           "= :base",
+           {{"unm", unm}, {"base", base}});
+  if (q.IsEmpty()) Fail(m, falta);
+  return q.FieldByName("unm_cantidad").AsFloat();
+}
+
+// How many base units of the article one unit of the return line holds.
+double UnitFactor(core::TUniMainModule& m, const ReturnLine& l) {
+  return Factor(m, l.unm, l.unmArticulo, "Unidad de medida no valida");
+}
+
+// The invoice's lines of each article (by its code, without regard to case,
+// as the database compares codes) with what each can still take back.
+struct InvoiceLine {
+  long long item = 0;
+  std::string unm;
+  double disponible = 0;  // sold less returned, in the line's own unit
+};
+using InvoiceLines = std::map<std::string, std::vector<InvoiceLine>>;
+
+// The invoice's lines, locked before they are read so that two returns of
+// one invoice take from them one after the other, in item order.
+InvoiceLines ReadInvoiceLines(db::Connection& conn, const SalesKey& k, const ReturnDocument& d) {
+  const Params factura{
+      {"cia", k.cia}, {"loc", k.loc}, {"tdo", d.tdoReferencia}, {"fac", db::Value(d.facReferencia)}};
+  Exec(conn, R"sql(update facturas_detalle set dfa_cantidad_devuelta = dfa_cantidad_devuelta
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac)sql",
+       factura);
+  db::Query q(&conn);
+  OpenWith(q, R"sql(select dfa_item, art_codigo, unm_codigo,
+      coalesce(dfa_cantidad,0) - coalesce(dfa_cantidad_devuelta,0) disponible
+    from facturas_detalle
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac
+    order by dfa_item)sql",
+           factura);
+  InvoiceLines lineas;
+  for (q.First(); !q.Eof(); q.Next())
+    lineas[util::Lower(q.FieldByName("art_codigo").AsString())].push_back(
+        {q.FieldByName("dfa_item").AsInteger(), q.FieldByName("unm_codigo").AsString(),
+         q.FieldByName("disponible").AsFloat()});
+  return lineas;
+}
+
 // The returned quantity goes onto the invoice's lines of the article in item
 // order, each taking what it sold less what was already returned; a quantity
 // above that is refused. Delivered and pending follow the returned quantity
-// when it passes what was delivered.
+// when it passes what was delivered. An invoice line sold in another unit
+// than the return's is compared in the article's base unit and records the
+// quantity in its own unit.
 void RecordOnInvoice(core::TUniMainModule& m, Statements& s, const SalesKey& k, const ReturnDocument& d,
-                     const ReturnLine& l) {
-  db::Query& lineas = s.Open(
-      R"sql(select dfa_item, coalesce(dfa_cantidad,0) - coalesce(dfa_cantidad_devuelta,0) disponible
-    from facturas_detalle
-    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac
-      and art_codigo = :art
-    order by dfa_item)sql",
-      {{"cia", k.cia},
-       {"loc", k.loc},
-       {"tdo", d.tdoReferencia},
-       {"fac", db::Value(d.facReferencia)},
-       {"art", l.art}});
+                     const ReturnLine& l, InvoiceLines& factura) {
+  const auto norma = [&](const std::string& u) { return Upper(Trim(IsBlank(u) ? l.unmArticulo : u)); };
+  struct Disponible {
+    InvoiceLine* linea;
+    double libre;  // what the line can still take, in the return line's unit
+    double razon;  // return line units per unit of the invoice line
+  };
+  std::vector<Disponible> items;
   double disponible = 0;
-  for (lineas.First(); !lineas.Eof(); lineas.Next())
-    disponible += std::max(0.0, lineas.FieldByName("disponible").AsFloat());
+  for (auto& linea : factura[util::Lower(l.art)]) {
+    const double razon =
+        norma(linea.unm) == norma(l.unm)
+            ? 1.0
+            : Factor(m, linea.unm, l.unmArticulo, m.mensajesistema("error en unm")) / UnitFactor(m, l);
+    const double libre = std::max(0.0, linea.disponible) * razon;
+    items.push_back({&linea, libre, razon});
+    disponible += libre;
+  }
   if (l.cantidad > disponible + kQtyEpsilon)
     Fail(m, "La cantidad devuelta de " + l.art + " (" + util::FloatToText(l.cantidad) +
                 ") excede lo facturado menos lo ya devuelto (" + util::FloatToText(disponible) + ").");
   double resta = l.cantidad;
-  for (lineas.First(); !lineas.Eof() && resta > kQtyEpsilon; lineas.Next()) {
-    const double toma = std::min(resta, std::max(0.0, lineas.FieldByName("disponible").AsFloat()));
+  for (const auto& it : items) {
+    if (resta <= kQtyEpsilon) break;
+    const double toma = std::min(resta, it.libre);
     if (toma <= 0) continue;
+    const double q = toma / it.razon;
     s.Exec(R"sql(update facturas_detalle
       set dfa_entregadas = case when coalesce(dfa_cantidad_devuelta,0) + :q > coalesce(dfa_entregadas,0)
                                 then coalesce(dfa_cantidad_devuelta,0) + :q else dfa_entregadas end,
@@ -227,33 +288,22 @@ void RecordOnInvoice(core::TUniMainModule& m, Statements& s, const SalesKey& k, 
           dfa_cantidad_devuelta = coalesce(dfa_cantidad_devuelta,0) + :q
       where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac
         and dfa_item = :item)sql",
-           {{"q", toma},
+           {{"q", q},
             {"cia", k.cia},
             {"loc", k.loc},
             {"tdo", d.tdoReferencia},
             {"fac", db::Value(d.facReferencia)},
-            {"item", db::Value(lineas.FieldByName("dfa_item").AsInteger())}});
+            {"item", db::Value(it.linea->item)}});
+    it.linea->disponible -= q;
     resta -= toma;
   }
 }
 
-// How many base units of the article one unit of the line holds.
-double UnitFactor(core::TUniMainModule& m, const ReturnLine& l) {
-  if (IsBlank(l.unm) || Upper(Trim(l.unm)) == Upper(Trim(l.unmArticulo))) return 1.0;
-  db::Query q(&m.dbConnection);
-  OpenWith(q,
-           "select unm_cantidad from unidades_medidas_conversion where unm_codigo = :unm and unm_codigo_base "
-           "= :base",
-           {{"unm", l.unm}, {"base", l.unmArticulo}});
-  if (q.IsEmpty()) Fail(m, "Unidad de medida no valida");
-  return q.FieldByName("unm_cantidad").AsFloat();
-}
-
-void PutBackInStock(core::TUniMainModule& m, Statements& s, const SalesKey& k, const ReturnDocument& d,
-                    const ReturnLine& l) {
+void PutBackInStock(core::TUniMainModule& m, Statements& s, core::StockPosting& stock, const SalesKey& k,
+                    const ReturnDocument& d, const ReturnLine& l) {
   const double cantidad = l.cantidad * UnitFactor(m, l);
   m.gsMensage.clear();
-  m.actualizar_inventario(k.cia, l.alm, l.art, d.entradaSalida, cantidad, false, l.tpi);
+  m.actualizar_inventario(k.cia, l.alm, l.art, d.entradaSalida, cantidad, false, l.tpi, {.posting = &stock});
   if (!IsBlank(m.gsMensage)) Fail(m, m.gsMensage);
   s.Exec(R"sql(insert into transacciones_inv_detalle (
      cia_codigo,loc_codigo,tdo_codigo,tri_codigo,dti_item,dti_fecha,alm_codigo,alm_destino,tpi_codigo,art_codigo,
@@ -415,9 +465,11 @@ ReturnOutcome PostReturn(core::TUniMainModule& m, const SalesKey& k) {
             {"hoy", core::detail::FechaOrThrow(m.GetFechaActual())},
             {"hora", m.GetHoraActual()}});
     Statements s(m.dbConnection);
+    core::StockPosting stock(m.dbConnection, k.cia);
+    InvoiceLines factura = ReadInvoiceLines(m.dbConnection, k, *d);
     for (const ReturnLine& l : d->lines) {
-      RecordOnInvoice(m, s, k, *d, l);
-      if (afectaExistencia && l.mueveExistencia) PutBackInStock(m, s, k, *d, l);
+      RecordOnInvoice(m, s, k, *d, l, factura);
+      if (afectaExistencia && l.mueveExistencia) PutBackInStock(m, s, stock, k, *d, l);
     }
     CreditReturnedPayments(m, k, *d);
     m.proceso_ejecutado("Autorizar", k.tdo, std::to_string(k.numero), "", true, k.loc, k.cia);

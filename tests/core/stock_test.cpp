@@ -1,4 +1,5 @@
 // Stock and cost reads and the stock movement of sales documents.
+#include "core/stockledger.h"
 #include "core_fixture.h"
 
 namespace balemo::coretest {
@@ -134,6 +135,87 @@ TEST_F(StockTest, InvoiceCreatesAMissingRowAndAReturnAddsStock) {
   m().actualizar_inventario("01", "01", "A", "E", 2.5, false);
   EXPECT_DOUBLE_EQ(StockValue("A"), 12.5);
   EXPECT_DOUBLE_EQ(m().qryarticulo_almacen.FieldByName("ara_existencia").AsFloat(), 12.5);
+}
+
+TEST_F(StockTest, AnExitReportsItsBackorderAndTheEntryUndoingItTakesThatBack) {
+  Parametros("S", "S");
+  SetStock("A", 3);
+  Exec(conn(), "update articulos_almacen set ara_backorder = 0");
+  core::StockPosting posting(m().dbConnection, "01");
+  core::StockMoves movidos;
+  // The kit needs 6 A (3 on hand) and 3 B.
+  m().actualizar_inventario("01", "01", "KIT", "S", 3, true, "", {.posting = &posting, .movidos = &movidos});
+  ASSERT_EQ(movidos.size(), 2u);
+  EXPECT_EQ(movidos[0].articulo, "A");
+  EXPECT_DOUBLE_EQ(movidos[0].cantidad, 6);
+  EXPECT_DOUBLE_EQ(movidos[0].backorder, 3);
+  EXPECT_EQ(movidos[1].articulo, "B");
+  EXPECT_DOUBLE_EQ(movidos[1].backorder, 0);
+  EXPECT_DOUBLE_EQ(StockValue("A"), 0);
+  EXPECT_DOUBLE_EQ(StockValue("A", "ara_backorder"), 3);
+  EXPECT_DOUBLE_EQ(StockValue("B"), 7);
+
+  m().actualizar_inventario("01", "01", "KIT", "E", 3, true, "",
+                            {.posting = &posting, .backorders = &movidos});
+  EXPECT_DOUBLE_EQ(StockValue("A"), 3);
+  EXPECT_DOUBLE_EQ(StockValue("A", "ara_backorder"), 0);
+  EXPECT_DOUBLE_EQ(StockValue("B"), 10);
+  EXPECT_DOUBLE_EQ(StockValue("B", "ara_backorder"), 0);
+}
+
+// A posting that shares its parameters and ledger over many moves ends
+// exactly where the same moves made one by one end, refusals included.
+TEST_F(StockTest, MovesSharingAPostingEndAsSeparateMovesDo) {
+  struct Move {
+    const char* art;
+    const char* origen;
+    double cantidad;
+    bool ado;
+  };
+  const struct {
+    const char *control, *backorder;
+    std::vector<Move> moves;
+  } cases[] = {
+      {"N",
+       "N",
+       {{"KIT", "S", 3, true}, {"A", "E", 2.5, false}, {"NUEVO", "S", 2, true}, {"NUEVO", "S", 1, true}}},
+      {"S", "S", {{"A", "S", 12, true}, {"A", "S", 1, true}, {"KIT", "S", 1, true}, {"B", "E", 2, false}}},
+      {"S", "N", {{"A", "S", 4, true}, {"B", "S", 4, true}, {"A", "S", 7, true}}},
+  };
+  const auto run = [&](const std::vector<Move>& moves, core::StockPosting* posting) {
+    std::string out;
+    m().dbConnection.StartTransaction();
+    m().gsMensage.clear();
+    try {
+      for (const auto& mv : moves)
+        if (posting)
+          m().actualizar_inventario("01", "01", mv.art, mv.origen, mv.cantidad, mv.ado, "",
+                                    {.posting = posting});
+        else
+          m().actualizar_inventario("01", "01", mv.art, mv.origen, mv.cantidad, mv.ado);
+    } catch (const core::EAbort&) {
+      out += "refused: " + m().gsMensage + "\n";
+    }
+    db::Query q(&m().dbConnection);
+    q.SQL.SetText(
+        "select art_codigo, ara_existencia, coalesce(ara_backorder,0) from articulos_almacen order by "
+        "art_codigo");
+    q.Open();
+    for (; !q.Eof(); q.Next())
+      out += q.Fields(0).AsString() + ":" + std::to_string(q.Fields(1).AsFloat()) + "/" +
+             std::to_string(q.Fields(2).AsFloat()) + "\n";
+    m().dbConnection.Rollback();
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.control) + c.backorder);
+    Parametros(c.control, c.backorder);
+    SetStock("A", 10);
+    const std::string separados = run(c.moves, nullptr);
+    core::StockPosting posting(m().dbConnection, "01");
+    EXPECT_EQ(run(c.moves, &posting), separados);
+    EXPECT_NE(separados.find("A:"), std::string::npos);
+  }
 }
 
 }  // namespace

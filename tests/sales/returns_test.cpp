@@ -4,6 +4,7 @@
 // behind, and many sessions deciding one return.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 
 #include "core/core_fixture.h"
@@ -201,11 +202,12 @@ TEST_F(ReturnPostingTest, GoodsComeBackInTheArticlesBaseUnitAndOnlyWhereStockIsK
     double tvAfter;
     double inventario;  // the inventory line's base quantity (unit UND); below 0: none
     bool header;
+    double enFactura;  // what the invoice line, sold in the base unit, records as returned
   } cases[] = {
-      {"a box of twelve", "DV", {.art = "TV", .unm = "CAJA", .cantidad = 2}, 34, 24, true},
-      {"the base unit", "DV", {.art = "TV", .cantidad = 3}, 13, 3, true},
-      {"a service", "DV", {.art = "SRV", .cantidad = 3}, 10, -1, true},
-      {"a return type that keeps no stock", "DX", {.art = "TV", .cantidad = 3}, 10, -1, false},
+      {"a box of twelve", "DV", {.art = "TV", .unm = "CAJA", .cantidad = 2}, 34, 24, true, 24},
+      {"the base unit", "DV", {.art = "TV", .cantidad = 3}, 13, 3, true, 3},
+      {"a service", "DV", {.art = "SRV", .cantidad = 3}, 10, -1, true, 3},
+      {"a return type that keeps no stock", "DX", {.art = "TV", .cantidad = 3}, 10, -1, false, 3},
   };
   PostedInvoice({{.art = "TV", .cantidad = 30, .precio = 10}, {.art = "SRV", .cantidad = 5, .precio = 10}});
   long long dev = 0;
@@ -229,7 +231,7 @@ TEST_F(ReturnPostingTest, GoodsComeBackInTheArticlesBaseUnitAndOnlyWhereStockIsK
     }
     EXPECT_EQ(Q("select count(*) from transacciones_inv" + where), c.header ? "1" : "0");
     // The invoice line records the return whatever happened to the stock.
-    devuelto[c.line.art] += c.line.cantidad;
+    devuelto[c.line.art] += c.enFactura;
     EXPECT_DOUBLE_EQ(
         N("select sum(dfa_cantidad_devuelta) from facturas_detalle where art_codigo = '" + c.line.art + "'"),
         devuelto[c.line.art]);
@@ -304,6 +306,78 @@ TEST_F(ReturnPostingTest, ReturnedQuantitiesFillTheInvoicesLinesOfTheArticleInIt
   EXPECT_EQ(N("select dfa_cantidad_devuelta from facturas_detalle where dfa_item = 3"), 3);
 }
 
+TEST_F(ReturnPostingTest, ReturnedQuantitiesMeetInvoiceLinesOfOtherUnitsInTheBaseUnit) {
+  const struct {
+    const char* name;
+    std::vector<kit::InvoiceLine> sold;
+    kit::ReturnLine returned;
+    std::string devuelto;  // "item:returned" of the invoice's lines, in their own unit; empty: refused
+    std::string reason;
+  } cases[] = {
+      {"boxes sold, units returned",
+       {{.art = "TV", .unm = "CAJA", .cantidad = 2}},
+       {.art = "TV", .cantidad = 6},
+       "1:0.5",
+       ""},
+      {"units across a box line and a units line, in item order",
+       {{.art = "TV", .unm = "CAJA", .cantidad = 1}, {.art = "TV", .cantidad = 5}},
+       {.art = "TV", .cantidad = 15},
+       "1:1 2:3",
+       ""},
+      {"a box returned across a units line and a box line",
+       {{.art = "TV", .cantidad = 6}, {.art = "TV", .unm = "CAJA", .cantidad = 1}},
+       {.art = "TV", .unm = "CAJA", .cantidad = 1},
+       "1:6 2:0.5",
+       ""},
+      {"a box is more than the units sold",
+       {{.art = "TV", .cantidad = 6}},
+       {.art = "TV", .unm = "CAJA", .cantidad = 1},
+       "",
+       "La cantidad devuelta de TV (1) excede lo facturado menos lo ya devuelto (0.5)."},
+      {"an invoice line in a unit without conversion",
+       {{.art = "TV", .unm = "PAQUETE", .cantidad = 1}},
+       {.art = "TV", .cantidad = 1},
+       "",
+       "error en unm"},
+  };
+  long long n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++n;
+    PostedInvoice(c.sold, "FT", n);
+    kit::WriteReturn(conn(), {.key = {.dev = n}, .facReferencia = n, .lines = {c.returned}});
+    const double antes = Stock("TV");
+    const auto o = Post(n);
+    db::Query q(&conn());
+    q.SQL.SetText(
+        "select dfa_item, coalesce(dfa_cantidad_devuelta,0) from facturas_detalle where fac_codigo = :fac "
+        "order by dfa_item");
+    q.ParamByName("fac").SetAsInteger(n);
+    q.Open();
+    std::string devuelto;
+    for (; !q.Eof(); q.Next()) {
+      char buf[48];
+      std::snprintf(buf, sizeof buf, "%s%lld:%g", devuelto.empty() ? "" : " ",
+                    static_cast<long long>(q.Fields(0).AsInteger()), q.Fields(1).AsFloat());
+      devuelto += buf;
+    }
+    if (c.devuelto.empty()) {
+      EXPECT_FALSE(o.done);
+      EXPECT_EQ(o.messages, std::vector<std::string>{"proceso cancelado: " + c.reason});
+      EXPECT_DOUBLE_EQ(Stock("TV"), antes);
+      EXPECT_EQ(Q("select dev_estado from devoluciones_ventas where dev_codigo = " + std::to_string(n)), "P");
+      EXPECT_EQ(Q("select sum(coalesce(dfa_cantidad_devuelta,0)) from facturas_detalle where fac_codigo = " +
+                  std::to_string(n)),
+                "0");
+    } else {
+      ASSERT_TRUE(o.done) << o.messages.front();
+      EXPECT_EQ(devuelto, c.devuelto);
+      // Stock takes the return in base units whatever the invoice's lines were sold in.
+      EXPECT_DOUBLE_EQ(Stock("TV") - antes, c.returned.cantidad * (c.returned.unm == "CAJA" ? 12 : 1));
+    }
+  }
+}
+
 TEST_F(ReturnPostingTest, TheInitialPaymentAndAdvancesAreCreditedOnceAtTheFirstReturn) {
   PostedInvoice({{.art = "TV", .cantidad = 5, .precio = 200}});
   kit::WriteBreakdown(conn(), {}, {.inicial = 300});
@@ -374,6 +448,22 @@ TEST_F(ReturnPostingTest, OfEightSessionsDecidingOneReturnExactlyOneDoes) {
   EXPECT_DOUBLE_EQ(Stock("TV"), estado == "A" ? 12 : 10);
   EXPECT_EQ(Balances(), estado == "A" ? "1:300" : "1:500");
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado where tdo_codigo = 'DV'"), "1");
+}
+
+TEST_F(ReturnPostingTest, OfEightReturnsOfOneCashInvoiceOnlyWhatItSoldIsTakenBack) {
+  // A cash invoice has no instalments to serialise its returns: its lines must.
+  PostedInvoice({{.art = "TV", .cantidad = 5, .precio = 100}}, "FC");
+  for (long long dev = 1; dev <= 8; ++dev)
+    kit::WriteReturn(
+        conn(),
+        {.key = {.dev = dev}, .tdoReferencia = "FC", .lines = {{.art = "TV", .cantidad = 3, .precio = 100}}});
+  const int done = AtOnce<ReturnOutcome>(db_, 8, [](core::TUniMainModule& session, int i) {
+    return PostReturn(session, SalesKey{"01", "01", "DV", i + 1});
+  });
+  EXPECT_EQ(done, 1);
+  EXPECT_DOUBLE_EQ(N("select dfa_cantidad_devuelta from facturas_detalle"), 3);
+  EXPECT_DOUBLE_EQ(Stock("TV"), 13);
+  EXPECT_EQ(Q("select count(*) from devoluciones_ventas where dev_estado = 'A'"), "1");
 }
 
 TEST_F(ReturnPostingTest, ReceivablesOfALocationWithAnExternalCompanyAreCreditedThere) {

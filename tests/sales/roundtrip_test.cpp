@@ -129,5 +129,53 @@ TEST_F(RoundTripTest, AReversalThatFailsHalfWayLeavesThePostingWhole) {
   EXPECT_EQ(State(), posted);
 }
 
+// Under point-of-sale stock control with back orders allowed, the part of a
+// line the warehouse lacks goes to the back order. Undoing it must take
+// that part off the back order, not add it to stock: the TV line (24 units
+// against 10) and the table's legs (12 against 5, with 1 already back-
+// ordered) go partly to the back order, the table tops do not.
+class BackorderRoundTripTest : public RoundTripTest {
+ protected:
+  BackorderRoundTripTest() {
+    Exec(conn(), "update parametros_fac set par_controlar_existencia_pos = 'S', par_ind_backorder = 'S'");
+    Exec(conn(), "update articulos_almacen set ara_existencia = 10 where art_codigo = 'TV'");
+    Exec(conn(),
+         "update articulos_almacen set ara_existencia = 5, ara_backorder = 1 where art_codigo = 'PATA'");
+    Exec(conn(), "update articulos_almacen set ara_backorder = 2 where art_codigo = 'TABLA'");
+  }
+  // "article:stock/backorder" of every stock row, by article.
+  std::string Stock() {
+    db::Query q(&conn());
+    q.SQL.SetText(
+        "select art_codigo, ara_existencia, coalesce(ara_backorder,0) from articulos_almacen order by "
+        "art_codigo");
+    q.Open();
+    std::string out;
+    for (; !q.Eof(); q.Next()) {
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "%s%s:%g/%g", out.empty() ? "" : " ", q.Fields(0).AsString().c_str(),
+                    q.Fields(1).AsFloat(), q.Fields(2).AsFloat());
+      out += buf;
+    }
+    return out;
+  }
+};
+
+TEST_F(BackorderRoundTripTest, TheBackOrderedPartGoesBackToTheBackOrderNotToStock) {
+  const std::string before = State() + Stock();
+  ASSERT_EQ(Stock(), "NEVERA:100/0 PATA:5/1 TABLA:100/2 TV:10/0");
+  Post();
+  const std::string posted = State() + Stock();
+  EXPECT_EQ(Stock(), "NEVERA:100/0 PATA:0/8 TABLA:97/2 TV:0/14");
+  EXPECT_EQ(Q("select count(*) from transacciones_inv_backorder"), "2");
+  Reverse();
+  EXPECT_EQ(State() + Stock(), before);
+  EXPECT_EQ(Q("select count(*) from transacciones_inv_backorder"), "0");
+  Post();
+  EXPECT_EQ(State() + Stock(), posted);
+  Reverse();
+  EXPECT_EQ(State() + Stock(), before);
+}
+
 }  // namespace
 }  // namespace balemo::salestest
