@@ -194,8 +194,8 @@ void CreditInstalments(core::TUniMainModule& m, const SalesKey& k, const ReturnD
 }
 
 // How many base units of the article one unit `unm` holds (1 for the base
-// unit itself or a blank unit); without a conversion row the posting fails
-// with `falta`.
+// unit itself or a blank unit); without a conversion row, or with one whose
+// factor is not positive, the posting fails with `falta`.
 double Factor(core::TUniMainModule& m, const std::string& unm, const std::string& base,
               const std::string& falta) {
   if (IsBlank(unm) || Upper(Trim(unm)) == Upper(Trim(base))) return 1.0;
@@ -204,8 +204,9 @@ double Factor(core::TUniMainModule& m, const std::string& unm, const std::string
            "select unm_cantidad from unidades_medidas_conversion where unm_codigo = :unm and unm_codigo_base "
            "= :base",
            {{"unm", unm}, {"base", base}});
-  if (q.IsEmpty()) Fail(m, falta);
-  return q.FieldByName("unm_cantidad").AsFloat();
+  const double factor = q.IsEmpty() ? 0 : q.FieldByName("unm_cantidad").AsFloat();
+  if (factor <= 0) Fail(m, falta);
+  return factor;
 }
 
 // How many base units of the article one unit of the return line holds.

@@ -35,6 +35,10 @@ class ReturnPostingTest : public coretest::CoreTest {
     Exec(conn(),
          "insert into unidades_medidas_conversion (unm_codigo, unm_codigo_base, unm_cantidad) "
          "values ('CAJA', 'UND', 12)");
+    // A conversion row typed with no factor: nothing can be measured by it.
+    Exec(conn(),
+         "insert into unidades_medidas_conversion (unm_codigo, unm_codigo_base, unm_cantidad) "
+         "values ('ROTA', 'UND', 0)");
   }
 
   // A posted invoice FT-n of the given lines (its type and instalments apart).
@@ -339,6 +343,16 @@ TEST_F(ReturnPostingTest, ReturnedQuantitiesMeetInvoiceLinesOfOtherUnitsInTheBas
        {.art = "TV", .cantidad = 1},
        "",
        "error en unm"},
+      {"an invoice line in a unit whose conversion has no factor",
+       {{.art = "TV", .unm = "ROTA", .cantidad = 1}},
+       {.art = "TV", .cantidad = 1},
+       "",
+       "error en unm"},
+      {"a return line in a unit whose conversion has no factor",
+       {{.art = "TV", .cantidad = 3}},
+       {.art = "TV", .unm = "ROTA", .cantidad = 1},
+       "",
+       "Unidad de medida no valida"},
   };
   long long n = 0;
   for (const auto& c : cases) {
