@@ -104,6 +104,8 @@ class Tfcomprasavanzada : public TPurchaseDocumentForm {
   std::string DocumentLocation() const override;
   void ShowLoaded(const inventory::LoadedDocument& doc) override;
   void LayoutReport(report::Report& r, const inventory::PrintPlan& plan) override;
+  // A purchase print leaves no trace in the audit log.
+  bool AuditsPrint() const override { return false; }
   double ArticleCost(const std::string& alm, const std::string& art) override;
   void ItemRowReset() override;
 

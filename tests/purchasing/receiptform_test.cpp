@@ -470,6 +470,8 @@ TEST_F(ReceiptFormTest, PrintsTheSavedPurchaseWithItsInvoice) {
   ASSERT_TRUE(f_->ppReport1);
   EXPECT_EQ(f_->ppReport1->Find("dti_costo_unitario").mask, "###,##0.0000");
   EXPECT_TRUE(d_.Form<core::Tfshowimpresion>().Showing());
+  // Unlike the other inventory documents, a purchase print leaves no audit row.
+  EXPECT_EQ(Q("select count(*) from proceso_ejecutado where proceso = 'impresion'"), "0");
   Exec(conn(),
        "update tipos_documentos set tdo_autorizar_imprimir = 'S' where tdo_codigo = 'CO';"
        "update transacciones_inv set tri_ind_autorizada = 'N'");

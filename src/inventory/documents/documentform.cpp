@@ -661,7 +661,7 @@ void TDocumentForm::UniButton8Click() {
     LayoutReport(*ppReport1, plan);
     ppReport1->SetData(&rows_);
     m().imprimirPDF(*ppReport1, false);
-    m().proceso_ejecutado("impresion", tdo, std::to_string(n), "");
+    if (AuditsPrint()) m().proceso_ejecutado("impresion", tdo, std::to_string(n), "");
     if (MarksPrinted()) {
       db::Query u(&m().dbConnection);
       u.SQL.SetText(R"sql(

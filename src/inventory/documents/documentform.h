@@ -170,6 +170,8 @@ class TDocumentForm : public ui::Form {
   // Whether a print marks the document printed (tri_ind_impresa). Such a
   // print runs in its own transaction: a refusal or a failure marks nothing.
   virtual bool MarksPrinted() const { return false; }
+  // Whether a print leaves an "impresion" row in the audit log.
+  virtual bool AuditsPrint() const { return true; }
   // Whether an unauthorised document is refused only while pending (posted ones print).
   virtual bool AuthorisationWhilePendingOnly() const { return false; }
   // The rows the print reads, keyed by :cia_codigo, :loc_codigo, :tdo_codigo and :tri_codigo.
