@@ -351,4 +351,23 @@ void TPurchaseDocumentForm::UniButton11Click() {
   gettotales();
 }
 
+bool TPurchaseDocumentForm::OpenOrdersDeclined(const std::string& art) {
+  if (!IsBlank(edittri_codigo.Text())) return false;
+  db::Query o(&m().dbConnection);
+  o.SQL.SetText(R"sql(
+    select coalesce(sum(dti_cantidad_pendiente), 0) from vieworden_compra_detalle
+     where cia_codigo = :cia_codigo and art_codigo = :art_codigo and dti_cantidad_pendiente > 0
+       and tri_estado in ('P', 'A'))sql");
+  o.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  o.ParamByName("art_codigo").SetAsString(art);
+  o.Open();
+  if (o.Fields(0).AsFloat() <= 0 || ui::MessageDlg(m().mensajesistema("hay ordenes pendientes"),
+                                                   ui::mtConfirmation, ui::mbYesNo) == ui::mrYes)
+    return false;
+  editart_descripcion.Clear();
+  ItemRowReset();
+  editdti_costo.SetText(Fmt(0));
+  return true;
+}
+
 }  // namespace balemo::purchasing

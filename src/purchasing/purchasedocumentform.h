@@ -139,6 +139,10 @@ class TPurchaseDocumentForm : public inventory::TDocumentForm {
   // The grid row a double-click took back into the item row, or -1.
   int EditRow() const { return editRow_; }
   std::string Fmt(double v) const;
+  // On a new document, an article that pending or approved orders still bring
+  // in asks "hay ordenes pendientes" first; true when the user declines, with
+  // the item row emptied.
+  bool OpenOrdersDeclined(const std::string& art);
 
   // Screen pieces every member places alike. The item row laid out from
   // the widths alone: each column's caption above its box (the article

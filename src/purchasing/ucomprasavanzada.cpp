@@ -281,24 +281,9 @@ void Tfcomprasavanzada::editart_codigoExit() {
   editunm_codigo.SetText(editbonificadas.Hint());
   editmargen.SetText(Fmt(a.FieldByName("art_markup").AsFloat()));
   editprecioactual.SetText(Fmt(a.FieldByName("art_precio").AsFloat()));
-  // A new purchase of an article that open orders still bring in asks first.
-  if (IsBlank(edittri_codigo.Text())) {
-    db::Query o(&m().dbConnection);
-    o.SQL.SetText(R"sql(
-      select coalesce(sum(dti_cantidad_pendiente), 0) ordenadas from vieworden_compra_detalle
-       where cia_codigo = :cia_codigo and art_codigo = :art_codigo and dti_cantidad_pendiente > 0
-         and tri_estado in ('P', 'A'))sql");
-    o.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
-    o.ParamByName("art_codigo").SetAsString(codigo);
-    o.Open();
-    if (o.Fields(0).AsFloat() > 0 && ui::MessageDlg(m().mensajesistema("hay ordenes pendientes"),
-                                                    ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) {
-      editart_codigo.Clear();
-      editart_descripcion.Clear();
-      ItemRowReset();
-      editdti_costo.SetText(Fmt(0));
-      ui::Abort();
-    }
+  if (OpenOrdersDeclined(codigo)) {
+    editart_codigo.Clear();
+    ui::Abort();
   }
   editdti_cantidad.SetFocus();
 }

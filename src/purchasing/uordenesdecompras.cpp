@@ -80,15 +80,7 @@ Tfordenesdecompras::Tfordenesdecompras() : TPurchaseDocumentForm("fordenesdecomp
 
   qryarticulo_.SetConnection(&m().dbConnection);
   qryarticulo_.SQL.SetText(R"sql(
-    select art_ind_impuesto, art_porciento_itbis, unm_codigo,
-           (select coalesce(sum(od.dti_cantidad - (od.dti_cantidad_recibida + od.dti_cantidad_cancelada)), 0)
-              from orden_compra_detalle od
-                   inner join orden_compra oc
-                           on oc.cia_codigo = od.cia_codigo and oc.loc_codigo = od.loc_codigo
-                          and oc.tdo_codigo = od.tdo_codigo and oc.tri_codigo = od.tri_codigo
-             where od.cia_codigo = art.cia_codigo and od.art_codigo = art.art_codigo
-               and od.dti_cantidad - (od.dti_cantidad_recibida + od.dti_cantidad_cancelada) > 0
-               and oc.tri_estado in ('P', 'A')) pendiente
+    select art_ind_impuesto, art_porciento_itbis, unm_codigo
       from articulos art
      where art.cia_codigo = :cia_codigo and art.tpi_codigo = :tpi_codigo and art.art_codigo = :art_codigo)sql");
   OnCreate = [this](ui::Control&) {
@@ -159,9 +151,7 @@ void Tfordenesdecompras::editart_codigoExit() {
       e->SetText(Fmt(0));
     return;
   }
-  // The article's tax columns and what open orders still bring in of it (the
-  // open quantity of vieworden_compra_detalle), in one reading.
-  const bool nueva = IsBlank(edittri_codigo.Text());
+  // The article's tax columns.
   // Prepared once: an import runs it for every line.
   db::Query& a = qryarticulo_;
   a.Close();
@@ -173,16 +163,8 @@ void Tfordenesdecompras::editart_codigoExit() {
   editart_descripcion.SetHint(
       util::FormatFloat("0.##########", a.FieldByName("art_porciento_itbis").AsFloat()));
   editunm_codigo.SetText(Trim(a.FieldByName("unm_codigo").AsString()));
-  // A new order for an article that other pending or approved orders still
-  // bring in asks first; changing a saved order never asks.
-  if (!nueva || a.FieldByName("pendiente").AsFloat() <= 0) return;
-  if (ui::MessageDlg(m().mensajesistema("hay ordenes pendientes"), ui::mtConfirmation, ui::mbYesNo) ==
-      ui::mrYes)
-    return;
-  editart_descripcion.Clear();
-  ItemRowReset();
-  editdti_costo.SetText(Fmt(0));
-  ui::Abort();
+  // Changing a saved order never asks about open orders.
+  if (OpenOrdersDeclined(codigo)) ui::Abort();
 }
 
 void Tfordenesdecompras::ShowPurchaseLine(int r, const OrderLine& l) {

@@ -82,7 +82,7 @@ class Tfordenesdecompras : public TPurchaseDocumentForm {
 
  private:
   report::QueryRows printRows_{qrybuscatransaccion};
-  // The article's tax columns and open ordered quantity, read at the article's exit.
+  // The article's tax columns, read at the article's exit.
   db::Query qryarticulo_;
 };
 
