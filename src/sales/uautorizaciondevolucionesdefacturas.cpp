@@ -23,10 +23,18 @@ constexpr MonitorColumn kList[] = {
 };
 
 constexpr MonitorField kHeader[] = {
-    {"Fecha", "dev_fecha"},           {"NCF", "dev_ncf"},         {"Tipo", "tdo_descripcion"},
-    {"Número", "dev_codigo"},         {"Vendedor", "ven_nombre"}, {"Condición", "cpa_descripcion"},
-    {"Localidad", "loc_descripcion"}, {"Cliente", "clt_codigo"},  {"", "nombre_completo"},
-    {"Subtotal", "dev_subtotal"},     {"ITBIS", "dev_impuesto"},  {"Total", "dev_neto"},
+    {"Fecha", "dev_fecha"},
+    {"NCF", "dev_ncf"},
+    {"Tipo", "tdo_descripcion"},
+    {"Número", "dev_codigo"},
+    {"Vendedor", "ven_nombre"},
+    {"Condición", "cpa_descripcion"},
+    {"Localidad", "loc_descripcion"},
+    {"Cliente", "clt_codigo"},
+    {"", "nombre_completo"},
+    {"Subtotal", "dev_subtotal", MonitorMask::Format},
+    {"ITBIS", "dev_impuesto", MonitorMask::Format},
+    {"Total", "dev_neto", MonitorMask::Format},
 };
 
 constexpr MonitorColumn kLines[] = {

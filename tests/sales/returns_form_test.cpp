@@ -71,6 +71,7 @@ class ReturnMonitorTest : public coretest::CoreTest {
 };
 
 TEST_F(ReturnMonitorTest, PostingAReturnFromTheMonitorTakesItOffThePendingList) {
+  m().gsFormat = "#,0.00";
   auto& f = Open("Autorización");
   EXPECT_EQ(f.Caption(), "Autorización de devoluciones de facturas");
   EXPECT_EQ(f.btnproceso.Caption(), "Autorizar");
@@ -81,6 +82,8 @@ TEST_F(ReturnMonitorTest, PostingAReturnFromTheMonitorTakesItOffThePendingList) 
   d_.Choose(f.UniPageControl1, 2);
   ASSERT_TRUE(f.qrydetalle.Active());
   EXPECT_EQ(f.qrydetalle.FieldByName("art_codigo").AsString(), "TV");
+  // Amounts show as money, as on the invoice monitor.
+  EXPECT_EQ(static_cast<ui::Edit*>(f.FindControl("dbeditdev_neto"))->Text(), "100.00");
   d_.Click(f.btnproceso);
   EXPECT_TRUE(f.frameproceso.Visible());
   EXPECT_EQ(f.frameproceso.Color(), "#005ab5");
