@@ -8,6 +8,7 @@
 #include "core/uunimainmodule.h"
 #include "inventory/documents/documentsave.h"
 #include "testkit/dbkit.h"
+#include "testkit/signedin.h"
 
 using balemo::core::TUniMainModule;
 namespace inv = balemo::inventory;
@@ -18,7 +19,7 @@ constexpr int kLines = 1000;
 
 struct Fixture {
   balemo::testkit::TestDatabase db;
-  std::unique_ptr<TUniMainModule> m = std::make_unique<TUniMainModule>();
+  std::unique_ptr<TUniMainModule> m;
   std::unique_ptr<balemo::core::MainModuleScope> scope;
   Fixture() {
     db.conn().ExecScript(R"sql(
@@ -34,13 +35,7 @@ insert into sublineas (cia_codigo, lin_codigo, sbl_codigo, cat_inventario) value
           "sbl_codigo) "
           "values ('01', '01', 'A" +
           std::to_string(i) + "', 'Articulo', 'L', '" + (i % 2 ? "X" : "Y") + "')");
-    db.Configure(m->dbConnection);
-    m->dbConnection.Connect();
-    m->gs_cia_codigo = "01";
-    m->gs_loc_codigo = "01";
-    m->gs_usuario = "DEMO";
-    m->gs_tpi_codigo = "01";
-    m->gs_mon_codigo = "DOP";
+    m = balemo::testkit::SignedInModule(db);
     scope = std::make_unique<balemo::core::MainModuleScope>(*m);
   }
   inv::DocumentDraft Draft() const {

@@ -9,6 +9,7 @@
 #include "core/uunimainmodule.h"
 #include "inventory/posting/physicalcount.h"
 #include "testkit/dbkit.h"
+#include "testkit/signedin.h"
 
 using balemo::core::TUniMainModule;
 namespace inv = balemo::inventory;
@@ -19,7 +20,7 @@ constexpr int kArticles = 10000;
 
 struct Fixture {
   balemo::testkit::TestDatabase db;
-  std::unique_ptr<TUniMainModule> m = std::make_unique<TUniMainModule>();
+  std::unique_ptr<TUniMainModule> m;
   std::unique_ptr<balemo::core::MainModuleScope> scope;
   int next = 0;
 
@@ -44,14 +45,7 @@ update parametros_inv set par_tdo_entrada_fisico = 'EF', par_tdo_salida_fisico =
     }
     db.conn().Commit();
     db.conn().ExecScript("analyze");
-    db.Configure(m->dbConnection);
-    m->dbConnection.Connect();
-    m->gs_cia_codigo = "01";
-    m->gs_loc_codigo = "01";
-    m->gs_usuario = "DEMO";
-    m->gs_tpi_codigo = "01";
-    m->gs_mon_codigo = "DOP";
-    m->gsFieldCosto = "ara_costo_promedio";
+    m = balemo::testkit::SignedInModule(db);
     scope = std::make_unique<balemo::core::MainModuleScope>(*m);
   }
 

@@ -11,6 +11,7 @@
 #include "core/uunimainmodule.h"
 #include "inventory/posting/decision.h"
 #include "testkit/dbkit.h"
+#include "testkit/signedin.h"
 
 using balemo::core::TUniMainModule;
 namespace inv = balemo::inventory;
@@ -21,7 +22,7 @@ constexpr int kLines = 1000;
 
 struct Fixture {
   balemo::testkit::TestDatabase db;
-  std::unique_ptr<TUniMainModule> m = std::make_unique<TUniMainModule>();
+  std::unique_ptr<TUniMainModule> m;
   std::unique_ptr<balemo::core::MainModuleScope> scope;
   int next = 0;
 
@@ -53,14 +54,7 @@ insert into condiciones_pago (cia_codigo, cpa_codigo, cpa_descripcion, cpa_dias)
     db.conn().Commit();
     // Statistics as a live database has them, so the server looks rows up by key.
     db.conn().ExecScript("analyze");
-    db.Configure(m->dbConnection);
-    m->dbConnection.Connect();
-    m->gs_cia_codigo = "01";
-    m->gs_loc_codigo = "01";
-    m->gs_usuario = "DEMO";
-    m->gs_tpi_codigo = "01";
-    m->gs_mon_codigo = "DOP";
-    m->gsFieldCosto = "ara_costo_promedio";
+    m = balemo::testkit::SignedInModule(db);
     scope = std::make_unique<balemo::core::MainModuleScope>(*m);
   }
 

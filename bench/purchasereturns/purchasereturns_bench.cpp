@@ -13,6 +13,7 @@
 #include "inventory/posting/decision.h"
 #include "platform/db/query.h"
 #include "testkit/dbkit.h"
+#include "testkit/signedin.h"
 
 using balemo::core::TUniMainModule;
 
@@ -24,7 +25,7 @@ std::string Art(int i) { return "A" + std::to_string(i); }
 
 struct Fixture {
   balemo::testkit::TestDatabase db;
-  std::unique_ptr<TUniMainModule> m = std::make_unique<TUniMainModule>();
+  std::unique_ptr<TUniMainModule> m;
   std::unique_ptr<balemo::core::MainModuleScope> scope;
   Fixture() {
     std::string s = R"sql(begin;
@@ -49,15 +50,8 @@ insert into suplidores (cia_codigo, sup_codigo, sup_nombre) values ('01', 'S1', 
            std::to_string(c) + ", 'P" + std::to_string(c) + "', 'S1', 10, 10, 'A');\n";
     s += "commit;\n";
     db.conn().ExecScript(s);
-    db.Configure(m->dbConnection);
-    m->dbConnection.Connect();
-    m->gs_cia_codigo = "01";
-    m->gs_loc_codigo = "01";
-    m->gs_usuario = "DEMO";
-    m->gs_tpi_codigo = "01";
-    m->gs_mon_codigo = "DOP";
+    m = balemo::testkit::SignedInModule(db);
     m->gsAlmDefault = "01";
-    m->gsFieldCosto = "ara_costo_promedio";
     scope = std::make_unique<balemo::core::MainModuleScope>(*m);
   }
 

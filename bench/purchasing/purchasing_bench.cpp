@@ -11,6 +11,7 @@
 #include "core/uunimainmodule.h"
 #include "purchasing/uordenesdecompras.h"
 #include "testkit/dbkit.h"
+#include "testkit/signedin.h"
 #include "testkit/uidriver.h"
 
 using balemo::core::TUniMainModule;
@@ -24,7 +25,7 @@ std::string Art(int i) { return "A" + std::to_string(i); }
 
 struct Fixture {
   balemo::testkit::TestDatabase db;
-  std::unique_ptr<TUniMainModule> m = std::make_unique<TUniMainModule>();
+  std::unique_ptr<TUniMainModule> m;
   std::unique_ptr<balemo::core::MainModuleScope> scope;
   Fixture() {
     auto& c = db.conn();
@@ -72,16 +73,9 @@ insert into condiciones_pago (cia_codigo, cpa_codigo, cpa_descripcion) values ('
     c.ExecScript(s);
     // As a live database would have them: the planner's statistics of the loaded ledger.
     if (balemo::testkit::OnPostgres()) c.ExecScript("analyze orden_compra; analyze orden_compra_detalle;");
-    db.Configure(m->dbConnection);
-    m->dbConnection.Connect();
-    m->gs_cia_codigo = "01";
-    m->gs_loc_codigo = "01";
-    m->gs_usuario = "DEMO";
-    m->gs_tpi_codigo = "01";
-    m->gs_mon_codigo = "DOP";
+    m = balemo::testkit::SignedInModule(db);
     m->gsAlmDefault = "01";
     m->gsFormat = "#,0.00";
-    m->gsFieldCosto = "ara_costo_promedio";
     m->gb_ind_ncf = true;
     scope = std::make_unique<balemo::core::MainModuleScope>(*m);
   }

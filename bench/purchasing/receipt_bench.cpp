@@ -11,6 +11,7 @@
 #include "core/uunimainmodule.h"
 #include "purchasing/purchasesave.h"
 #include "testkit/dbkit.h"
+#include "testkit/signedin.h"
 
 using balemo::core::TUniMainModule;
 namespace purchasing = balemo::purchasing;
@@ -23,7 +24,7 @@ std::string Art(int i) { return "A" + std::to_string(i); }
 
 struct Fixture {
   balemo::testkit::TestDatabase db;
-  std::unique_ptr<TUniMainModule> m = std::make_unique<TUniMainModule>();
+  std::unique_ptr<TUniMainModule> m;
   std::unique_ptr<balemo::core::MainModuleScope> scope;
   int next = 0;
 
@@ -58,13 +59,7 @@ insert into sublineas (cia_codigo, lin_codigo, sbl_codigo, sbl_descripcion, cat_
     s += "commit;\n";
     c.ExecScript(s);
     c.ExecScript("analyze");
-    db.Configure(m->dbConnection);
-    m->dbConnection.Connect();
-    m->gs_cia_codigo = "01";
-    m->gs_loc_codigo = "01";
-    m->gs_usuario = "DEMO";
-    m->gs_tpi_codigo = "01";
-    m->gs_mon_codigo = "DOP";
+    m = balemo::testkit::SignedInModule(db);
     m->gb_ind_ncf = true;
     scope = std::make_unique<balemo::core::MainModuleScope>(*m);
   }

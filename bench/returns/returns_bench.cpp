@@ -14,6 +14,7 @@
 #include "testkit/dbkit.h"
 #include "testkit/returnkit.h"
 #include "testkit/saleskit.h"
+#include "testkit/signedin.h"
 
 using balemo::core::TUniMainModule;
 namespace kit = balemo::testkit::sales;
@@ -26,7 +27,7 @@ constexpr int kInstalments = 24;
 
 struct Fixture {
   balemo::testkit::TestDatabase db;
-  std::unique_ptr<TUniMainModule> m = std::make_unique<TUniMainModule>();
+  std::unique_ptr<TUniMainModule> m;
   std::unique_ptr<balemo::core::MainModuleScope> scope;
   long long next = 0;
 
@@ -40,15 +41,7 @@ struct Fixture {
     }
     db.conn().Commit();
     db.conn().ExecScript("analyze");
-    db.Configure(m->dbConnection);
-    m->dbConnection.Connect();
-    m->gs_cia_codigo = "01";
-    m->gs_loc_codigo = "01";
-    m->gs_div_codigo = "01";
-    m->gs_usuario = "DEMO";
-    m->gs_tpi_codigo = "01";
-    m->gs_mon_codigo = "DOP";
-    m->gsFieldCosto = "ara_costo_promedio";
+    m = balemo::testkit::SignedInModule(db);
     scope = std::make_unique<balemo::core::MainModuleScope>(*m);
   }
 

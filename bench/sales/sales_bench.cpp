@@ -16,6 +16,7 @@
 #include "sales/invoiceposting.h"
 #include "testkit/dbkit.h"
 #include "testkit/saleskit.h"
+#include "testkit/signedin.h"
 
 using balemo::core::TUniMainModule;
 namespace kit = balemo::testkit::sales;
@@ -23,19 +24,6 @@ namespace kit = balemo::testkit::sales;
 namespace {
 
 constexpr int kArticles = 200;
-
-std::unique_ptr<TUniMainModule> Session(const balemo::testkit::TestDatabase& db) {
-  auto m = std::make_unique<TUniMainModule>();
-  db.Configure(m->dbConnection);
-  m->dbConnection.Connect();
-  m->gs_cia_codigo = "01";
-  m->gs_loc_codigo = "01";
-  m->gs_usuario = "DEMO";
-  m->gs_tpi_codigo = "01";
-  m->gs_mon_codigo = "DOP";
-  m->gsFieldCosto = "ara_costo_promedio";
-  return m;
-}
 
 struct Fixture {
   balemo::testkit::TestDatabase db;
@@ -95,7 +83,7 @@ struct Fixture {
 
 void BM_PostInvoice200(benchmark::State& state) {
   Fixture f;
-  auto m = Session(f.db);
+  auto m = balemo::testkit::SignedInModule(f.db);
   balemo::core::MainModuleScope scope(*m);
   for (auto _ : state) {
     state.PauseTiming();
@@ -110,7 +98,7 @@ void BM_EightSessions(benchmark::State& state) {
   constexpr int kSessions = 8, kPerSession = 5;
   Fixture f;
   std::vector<std::unique_ptr<TUniMainModule>> sessions;
-  for (int i = 0; i < kSessions; ++i) sessions.push_back(Session(f.db));
+  for (int i = 0; i < kSessions; ++i) sessions.push_back(balemo::testkit::SignedInModule(f.db));
   long long posted = 0;
   for (auto _ : state) {
     state.PauseTiming();

@@ -9,6 +9,7 @@
 #include "core/uunimainmodule.h"
 #include "inventory/posting/suggestedorder.h"
 #include "testkit/dbkit.h"
+#include "testkit/signedin.h"
 
 using balemo::core::TUniMainModule;
 namespace inv = balemo::inventory;
@@ -22,7 +23,7 @@ std::string Code(int i) { return "A" + std::to_string(i); }
 
 struct Fixture {
   balemo::testkit::TestDatabase db;
-  std::unique_ptr<TUniMainModule> m = std::make_unique<TUniMainModule>();
+  std::unique_ptr<TUniMainModule> m;
   std::unique_ptr<balemo::core::MainModuleScope> scope;
 
   Fixture() {
@@ -102,12 +103,7 @@ insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,
     c.Commit();
     // Statistics as a live database has them.
     c.ExecScript("analyze");
-    db.Configure(m->dbConnection);
-    m->dbConnection.Connect();
-    m->gs_cia_codigo = "01";
-    m->gs_loc_codigo = "01";
-    m->gs_usuario = "DEMO";
-    m->gs_tpi_codigo = "01";
+    m = balemo::testkit::SignedInModule(db);
     m->gsciasusr = "('01')";
     scope = std::make_unique<balemo::core::MainModuleScope>(*m);
   }

@@ -9,6 +9,7 @@
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "testkit/dbkit.h"
+#include "testkit/signedin.h"
 
 namespace balemo::coretest {
 
@@ -18,19 +19,7 @@ using testkit::Scalar;
 // Runs statements on a connection (fixture rows).
 inline void Exec(db::Connection& c, const std::string& sql) { c.ExecScript(sql); }
 
-inline std::unique_ptr<TUniMainModule> SignedInModule(const testkit::TestDatabase& db) {
-  auto m = std::make_unique<TUniMainModule>();
-  db.Configure(m->dbConnection);
-  m->dbConnection.Connect();
-  m->gs_cia_codigo = "01";
-  m->gs_loc_codigo = "01";
-  m->gs_div_codigo = "01";
-  m->gs_usuario = "DEMO";
-  m->gs_tpi_codigo = "01";
-  m->gs_mon_codigo = "DOP";
-  m->gsFieldCosto = "ara_costo_promedio";
-  return m;
-}
+using testkit::SignedInModule;
 
 class CoreTest : public ::testing::Test {
  protected:

@@ -1,0 +1,27 @@
+#pragma once
+// A session data module signed in to the demo company (company 01, location
+// 01, division 01, user DEMO, inventory type 01, currency DOP, average cost)
+// on a database of the engine under test; tests and benchmarks start here and
+// set what else they need.
+#include <memory>
+
+#include "core/uunimainmodule.h"
+#include "testkit/dbkit.h"
+
+namespace balemo::testkit {
+
+inline std::unique_ptr<core::TUniMainModule> SignedInModule(const TestDatabase& db) {
+  auto m = std::make_unique<core::TUniMainModule>();
+  db.Configure(m->dbConnection);
+  m->dbConnection.Connect();
+  m->gs_cia_codigo = "01";
+  m->gs_loc_codigo = "01";
+  m->gs_div_codigo = "01";
+  m->gs_usuario = "DEMO";
+  m->gs_tpi_codigo = "01";
+  m->gs_mon_codigo = "DOP";
+  m->gsFieldCosto = "ara_costo_promedio";
+  return m;
+}
+
+}  // namespace balemo::testkit
