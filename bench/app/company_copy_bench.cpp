@@ -4,6 +4,7 @@
 // tables. Runs when BALEMO_TEST_PG_HOST (and BALEMO_TEST_PG_PORT) name a
 // server; the embedded company is built once under the temporary folder.
 #include <benchmark/benchmark.h>
+#include "sourcedir.h"
 #include <libpq-fe.h>
 #include <unistd.h>
 

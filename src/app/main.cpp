@@ -10,6 +10,7 @@
 // server (empty, the demo company, or a copy of an embedded one) and points a
 // token of the data folder's token directory at it.
 #include <cstdlib>
+#include "sourcedir.h"
 #include <cstring>
 #include <iostream>
 #include <memory>

@@ -1,4 +1,5 @@
 #include "testkit/dbkit.h"
+#include "sourcedir.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

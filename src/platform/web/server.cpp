@@ -1,4 +1,5 @@
 #include "platform/web/server.h"
+#include "sourcedir.h"
 
 #include <httplib.h>
 
