@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "core/ncfform.h"
 #include "core/uunimainmodule.h"
 #include "inventory/posting/postingengine.h"
 #include "platform/db/query.h"
@@ -254,7 +255,7 @@ std::string PurchaseReturnStore::Checks(const ReturnDraft& d) {
   if (!Digits(d.compra)) return m_.mensajesistema("numero de compra no valido");
   if (!IsBlank(d.numero) && !Digits(d.numero)) return m_.mensajesistema("numero de transaccion no valido");
   try {
-    ncf_ = NormalisedNcf(Trim(d.ncf));
+    ncf_ = core::NormalisedNcf(d.ncf);
   } catch (const ui::ERefusal& r) {
     return r.text;
   }

@@ -1,5 +1,6 @@
 #include "purchasing/purchasesave.h"
 
+#include "core/ncfform.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "platform/ui/session.h"
@@ -50,7 +51,8 @@ PurchaseSaveResult SavePurchase(core::TUniMainModule& m, PurchaseDraft d) {
   inventory::DocumentDraft& doc = d.doc;
   auto refuse = [&](const char* code) { ui::Refuse(m.mensajesistema(code)); };
   if (IsBlank(doc.locCodigo)) refuse("localidad no valida");
-  d.ncf = NormalisedNcf(d.ncf);
+  // An informal supplier's first save draws its NCF in place of what the box holds.
+  if (!(d.informal && IsBlank(doc.numero))) d.ncf = core::NormalisedNcf(d.ncf);
   if (IsBlank(doc.tdoCodigo)) refuse("tipo no valido");
   if (IsBlank(doc.almCodigo)) refuse("almacen no valido");
   if (IsBlank(d.supCodigo)) refuse("suplidor no valido");

@@ -6,16 +6,6 @@
 
 namespace balemo::purchasing {
 
-namespace {
-constexpr std::size_t kNcfLength = 19;
-}
-
-std::string NormalisedNcf(const std::string& typed) {
-  if (util::IsBlank(typed)) return typed;
-  if (typed.size() > kNcfLength) ui::Refuse("NCF no valido");
-  return std::string(kNcfLength - typed.size(), '0') + typed;
-}
-
 std::string NcfCodigo(const std::string& ncf) { return ncf.substr(0, 11); }
 
 bool LocationIsFiscal(db::Connection& conn, const std::string& cia, const std::string& loc) {

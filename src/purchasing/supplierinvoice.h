@@ -12,11 +12,6 @@
 
 namespace balemo::purchasing {
 
-// The typed NCF in its stored form: blank stays blank, a shorter one is
-// padded on the left with '0' to 19 characters (blanks inside stay, only the
-// test trims), a longer one is refused with "NCF no valido", never cut.
-std::string NormalisedNcf(const std::string& typed);
-
 // The sequence an NCF belongs to: its first 11 characters.
 std::string NcfCodigo(const std::string& ncf);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "core/ncfform.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "platform/ui/layout.h"
@@ -25,8 +26,10 @@ constexpr int kWidth = 1100, kHeight = 600, kItemTop = 200;
 void SetDate(ui::DateEdit& box, const DateTime& d) { box.SetDate(d.Year(), d.Month(), d.Day()); }
 
 // A typed NCF as it would be stored, so that a short one finds its padded twin;
-// one too long is left to the save to refuse.
-std::string StoredNcf(const std::string& typed) { return typed.size() > 19 ? typed : NormalisedNcf(typed); }
+// a malformed one is left to its own box and to the save to refuse.
+std::string StoredNcf(const std::string& typed) {
+  return core::NcfWellFormed(typed) ? core::NormalisedNcf(typed) : typed;
+}
 
 }  // namespace
 
@@ -416,7 +419,10 @@ void Tfcomprasavanzada::edittri_referenciaExit() {
   CheckTypedInvoice(edittri_referencia, "factura ya existe");
 }
 
-void Tfcomprasavanzada::edittri_ncfExit() { CheckTypedInvoice(edittri_ncf, "ncf ya existe"); }
+void Tfcomprasavanzada::edittri_ncfExit() {
+  core::CheckNcfBox(edittri_ncf);
+  CheckTypedInvoice(edittri_ncf, "ncf ya existe");
+}
 
 void Tfcomprasavanzada::UniButton1Click() { ShowOver(frameordenes); }
 

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "core/ncfform.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "platform/ui/layout.h"
@@ -93,6 +94,7 @@ Tfdevoluciondecompra::Tfdevoluciondecompra()
   // Lines come from the purchase: leaving the article code does nothing.
   editart_codigo.OnExit = nullptr;
   editdti_cantidad.OnExit = ui::Bind(this, &Tfdevoluciondecompra::editdti_cantidadExit);
+  editncf.OnExit = [this](ui::Control&) { core::CheckNcfBox(editncf); };
   btnok.OnClick = ui::Bind(this, &Tfdevoluciondecompra::btnokClick);
   UniButton9.OnClick = ui::Bind(this, &Tfdevoluciondecompra::NewReturn);
   UniButton1.OnClick = ui::Bind(this, &Tfdevoluciondecompra::UniButton1Click);

@@ -5,7 +5,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/ncfform.h"
 #include "core_fixture.h"
+#include "platform/ui/session.h"
 
 namespace balemo::coretest {
 namespace {
@@ -241,6 +243,50 @@ TEST_F(NcfTest, ConcurrentSessionsGetDistinctConsecutiveNumbers) {
     char expected[32];
     std::snprintf(expected, sizeof expected, "B0200000000%08d", i + 1);
     EXPECT_EQ(numeros[i], expected);
+  }
+}
+
+// The form of a typed NCF, the check every form that takes one runs: what is
+// stored, or the refusal.
+TEST(TypedNcf, OnlyAFiscalReceiptNumberIsStoredPaddedToNineteen) {
+  struct Case {
+    const char *typed, *stored;  // nullptr: refused with "NCF no valido"
+  } cases[] = {
+      {"B0100000001", "00000000B0100000001"},
+      {" b0200000123 ", "00000000B0200000123"},
+      {"00000000B0100000001", "00000000B0100000001"},  // as stored, saved again
+      {"E310000000001", "000000E310000000001"},
+      {"000000E310000000001", "000000E310000000001"},
+      {"A010010010100000001", "A010010010100000001"},  // the older series
+      {"", ""},
+      {"   ", "   "},
+      {"X", nullptr},
+      {"B01", nullptr},
+      {"B01' or 1=1", nullptr},
+      {"B010000001", nullptr},            // one digit short
+      {"B01000000012", nullptr},          // one digit too many
+      {"E3100000001", nullptr},           // an electronic one with 8 digits
+      {"B01 0000001", nullptr},           // a blank inside
+      {"C0100000001", nullptr},           // no such short series
+      {"0A0100000001", nullptr},          // the older series is never padded
+      {"B0100000000000000123", nullptr},  // 20 characters
+      {"1234567890123456789", nullptr},   // no letter
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("[") + c.typed + "]");
+    std::string stored, refusal;
+    try {
+      stored = core::NormalisedNcf(c.typed);
+    } catch (const ui::ERefusal& r) {
+      refusal = r.text;
+    }
+    if (c.stored) {
+      EXPECT_EQ(refusal, "");
+      EXPECT_EQ(stored, c.stored);
+    } else {
+      EXPECT_EQ(refusal, "NCF no valido");
+    }
+    EXPECT_EQ(core::NcfWellFormed(c.typed), c.stored && *c.stored && c.stored[0] != ' ');
   }
 }
 

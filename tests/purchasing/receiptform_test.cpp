@@ -219,6 +219,11 @@ TEST_F(ReceiptFormTest, TheNcfIsSavedPaddedAndRefusedWhereItDoesNotBelong) {
       {"nineteen are kept", "S1", "FISCAL", "B010000000000000002", "transaccion grabada correctamente",
        "B010000000000000002|B0100000000"},
       {"twenty are refused, never cut", "S1", "FISCAL", "B0100000000000000003", "NCF no valido", ""},
+      {"an electronic one is padded", "S1", "FISCAL", "E310000000003", "transaccion grabada correctamente",
+       "000000E310000000003|000000E3100"},
+      {"a letter alone is no NCF", "S1", "FISCAL", "X", "NCF no valido", ""},
+      {"nor is a series without its number", "S1", "FISCAL", "B01", "NCF no valido", ""},
+      {"nor one with a quote", "S1", "FISCAL", "B01' or 1=1", "NCF no valido", ""},
       {"an administrative location", "S1", "adm", "B0100000004", "NCF no requerido", ""},
       {"in capitals too", "S1", "ADM", "B0100000005", "NCF no requerido", ""},
       {"a supplier that requires one", "S4", "FISCAL", "", "digite un NCF", ""},
@@ -315,6 +320,15 @@ insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, t
     EXPECT_EQ(d_.LastMessage(), t.message);
     EXPECT_EQ((t.ncfBox ? f_->edittri_ncf : f_->edittri_referencia).Text(), "");
     EXPECT_EQ((t.ncfBox ? f_->edittri_referencia : f_->edittri_ncf).Text(), t.ncfBox ? t.factura : t.ncf);
+  }
+  // A box left holding no fiscal receipt number is refused and emptied.
+  for (const char* malformed : {"X", "B01", "B01' or 1=1"}) {
+    SCOPED_TRACE(malformed);
+    d_.ClearMessages();
+    d_.Type(f_->edittri_ncf, malformed);
+    d_.Leave();
+    EXPECT_EQ(d_.MessageTexts(), V{"NCF no valido"});
+    EXPECT_EQ(f_->edittri_ncf.Text(), "");
   }
   d_.Click(f_->UniButton9);
   d_.Type(f_->edittri_referencia, "F-300");

@@ -109,6 +109,8 @@ TEST_F(ReturnStoreTest, EachEntryCheckRefusesBeforeAnythingIsWritten) {
        "numero de transaccion no valido"},
       {"NCF of 20 characters", "", "", [](ReturnDraft& d) { d.ncf = "B01000000010000000012"; },
        "NCF no valido"},
+      {"NCF that is no fiscal receipt number", "", "", [](ReturnDraft& d) { d.ncf = "B01' or 1=1"; },
+       "NCF no valido"},
       {"purchase of no such number", "", "", [](ReturnDraft& d) { d.compra = "9"; }, "compra no valida"},
       {"purchase not posted", "update transacciones_inv set tri_estado = 'P'",
        "update transacciones_inv set tri_estado = 'A'", nullptr, "status no valido"},

@@ -174,11 +174,21 @@ TEST_F(ReturnFormTest, TheSaveTellsWhatStopsIt) {
   Purchase("7");
   d_.Click(f_->btngrabar);
   EXPECT_EQ(d_.LastMessage(), "no hay existencia: , A, B");
-  d_.Type(f_->editncf, std::string(20, '1'));
-  d_.Click(f_->btngrabar);
-  EXPECT_EQ(d_.LastMessage(), "NCF no valido");
-  EXPECT_EQ(f_->edittri_codigo.Text(), "");
-  EXPECT_EQ(Count("devolucion_compra"), 0);
+  for (const std::string& malformed : {std::string(20, '1'), std::string("X"), std::string("B01' or 1=1")}) {
+    SCOPED_TRACE(malformed);
+    // Left by the user, the box refuses it and is emptied.
+    d_.ClearMessages();
+    d_.Type(f_->editncf, malformed);
+    d_.Leave();
+    EXPECT_EQ(d_.MessageTexts(), V{"NCF no valido"}) << "at the box";
+    EXPECT_EQ(f_->editncf.Text(), "");
+    // Set as a paste would, the save refuses it and writes nothing.
+    d_.Run([&] { f_->editncf.SetText(malformed); });
+    d_.Click(f_->btngrabar);
+    EXPECT_EQ(d_.LastMessage(), "NCF no valido") << "at the save";
+    EXPECT_EQ(f_->edittri_codigo.Text(), "");
+    EXPECT_EQ(Count("devolucion_compra"), 0);
+  }
 }
 
 TEST_F(ReturnFormTest, TheReturnSearchLoadsTheChosenReturnAndIgnoresTypedQuotes) {

@@ -27,27 +27,10 @@ std::string Refusal(F&& f) {
   return "";
 }
 
-TEST(SupplierNcf, ATypedNcfIsPaddedToNineteenOrRefusedNeverCut) {
-  struct Case {
-    const char *typed, *stored, *refusal;
-  } cases[] = {
-      {"B0100000001", "00000000B0100000001", ""},
-      {"B0100000000000000123", "", "NCF no valido"},  // 20 characters
-      {"B01000000000000123", "0B01000000000000123", ""},
-      {"B010000000000000123", "B010000000000000123", ""},
-      {"B01 0000001", "00000000B01 0000001", ""},  // blanks inside stay
-      {"", "", ""},
-      {"   ", "   ", ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
-    std::string stored;
-    EXPECT_EQ(Refusal([&] { stored = purchasing::NormalisedNcf(c.typed); }), c.refusal);
-    if (!*c.refusal) {
-      EXPECT_EQ(stored, c.stored);
-    }
-  }
+// The stored form of a typed NCF is the core's check (tests/core/ncf_test.cpp).
+TEST(SupplierNcf, TheSequenceIsTheFirstElevenCharacters) {
   EXPECT_EQ(purchasing::NcfCodigo("B010000000000000123"), "B0100000000");
+  EXPECT_EQ(purchasing::NcfCodigo("00000000B0100000001"), "00000000B01");
 }
 
 TEST(SupplierNcf, TheLocationAndTheSupplierSayWhetherOneIsNeeded) {
