@@ -23,6 +23,25 @@ std::string Trim(const std::string& s) {
 
 }  // namespace
 
+void CheckCatalogueCodes(core::TUniMainModule& m, db::Query& row,
+                         std::initializer_list<CatalogueCode> codes) {
+  for (const CatalogueCode& c : codes) {
+    const std::string code = row.FieldByName(c.field).AsString();
+    if (Blank(code)) continue;
+    const std::string column = c.column ? c.column : c.field;
+    db::Query q(&m.dbConnection);
+    q.SQL.Add(std::string("select count(*) from ") + c.table + " where " + column + " = :code");
+    if (c.perCompany) q.SQL.Add("and cia_codigo = :cia_codigo");
+    if (c.parent) q.SQL.Add(std::string("and ") + c.parent + " = :parent");
+    q.ParamByName("code").SetAsString(code);
+    if (c.perCompany) q.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
+    if (c.parent) q.ParamByName("parent").SetAsString(row.FieldByName(c.parent).AsString());
+    q.Open();
+    if (q.Fields(0).AsInteger() == 0)
+      ui::Refuse(m.mensajesistema(std::string("No existe ") + c.what) + ": " + code);
+  }
+}
+
 TMasterRecordForm::TMasterRecordForm(std::string name, const std::string& caption, MasterRecordKind kind)
     : Form(std::move(name)), qrydatos(&m().dbConnection), kind_(std::move(kind)) {
   SetCaption(caption);

@@ -8,6 +8,7 @@
 // code fields whose exit fills a description box; pick lists shown one at a
 // time at one spot; buttons that work only in some states of the row.
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,21 @@ struct MasterRecordKind {
   std::string process = {}, auditKind = {};
   std::vector<std::pair<std::string, std::string>> image = {};
 };
+
+// A code of a master row that must name a row of a catalogue. The message
+// names what the code is ("el tipo de suplidor") and the code typed.
+struct CatalogueCode {
+  const char* field;             // column of the master row
+  const char* table;             // the catalogue
+  const char* what;              // for the message
+  const char* column = nullptr;  // the catalogue's code column when it is named otherwise
+  bool perCompany = true;        // the catalogue keeps rows per company
+  const char* parent = nullptr;  // a column the catalogue row shares with the master row
+};
+
+// Refuses the row, before anything is written, at the first code that is not
+// blank and names no row of its catalogue: "No existe <what>: <code>".
+void CheckCatalogueCodes(core::TUniMainModule& m, db::Query& row, std::initializer_list<CatalogueCode> codes);
 
 class TMasterRecordForm : public ui::Form {
  public:

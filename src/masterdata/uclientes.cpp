@@ -405,6 +405,17 @@ void Tframemaestracliente::CheckCustomer(db::Query& q) {
   if (Blank(q.FieldByName("clt_nombres").AsString())) ui::Refuse(m().mensajesistema("digite un nombre"));
   if (Blank(q.FieldByName("pro_codigo").AsString())) ui::Refuse(m().mensajesistema("digite una provincia"));
   if (Blank(q.FieldByName("sec_codigo").AsString())) ui::Refuse(m().mensajesistema("digite un sector"));
+  CheckCatalogueCodes(m(), q,
+                      {{"pro_codigo", "provincias_pueblos", "la provincia"},
+                       {"sec_codigo", "sectores", "el sector en la provincia", nullptr, true, "pro_codigo"},
+                       {"tcl_codigo", "tipos_clientes", "el tipo de cliente"},
+                       {"cgr_codigo", "clientes_grupos", "el grupo de clientes"},
+                       {"stc_codigo", "status_clientes", "el status de cliente"},
+                       {"cpa_codigo", "condiciones_pago", "la condición de pago"},
+                       {"cob_codigo", "cobradores", "el cobrador"},
+                       {"ven_codigo", "vendedores", "el vendedor"},
+                       {"ncf_codigo", "comprobantes_fiscales", "el tipo de comprobante fiscal"},
+                       {"loc_codigo", "localidades", "la localidad"}});
   const std::string cedula = q.FieldByName("clt_cedula").AsString();
   if (Blank(cedula) || (q.State() != db::DataSetState::Insert && cedula == cedulaLeida_)) return;
   // Saves of a new or changed number queue per company (the company row is

@@ -2,6 +2,7 @@
 
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
+#include "platform/util/parse.h"
 
 namespace balemo::masterdata {
 
@@ -231,6 +232,9 @@ void Tfsuplidores::BeforeEditing(db::Query& q) {
 }
 
 void Tfsuplidores::CheckRecord(db::Query& q) {
+  if (util::IsBlank(q.FieldByName("sup_nombre").AsString()))
+    ui::Refuse(m().mensajesistema("digite un nombre"));
+  CheckCatalogueCodes(m(), q, {{"tsu_codigo", "tipos_suplidores", "el tipo de suplidor"}});
   for (int i = 0; i < 3; ++i)
     if (q.State() == db::DataSetState::Insert || q.FieldByName(kAccounts[i]).AsString() != before_[i])
       CheckChangedAccount(kAccounts[i]);

@@ -162,6 +162,54 @@ TEST_F(ArticlesTest, RequiredCodesAreCheckedInOrder) {
   EXPECT_EQ("0", Q("select sec_ultimo from secuencias"));
 }
 
+// The classification codes must name rows of their catalogues, a sublinea of
+// the article's line and a model of its brand: a code left by a catalogue row
+// removed meanwhile, or sent by a forged screen, is refused and nothing is written.
+TEST_F(ArticlesTest, ClassificationCodesMustExistInTheirCatalogues) {
+  struct Case {
+    const char* field;
+    const char* value;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"unm_codigo", "ZZ' --", "No existe la unidad de medida: ZZ' --"},
+      {"lin_codigo", "L9", "No existe la línea: L9"},
+      {"sbl_codigo", "S2", "No existe la sublínea en la línea: S2"},  // S2 is of line L2
+      {"mar_codigo", "M9", "No existe la marca: M9"},
+      {"mod_codigo", "O2", "No existe el modelo en la marca: O2"},  // O2 is of brand M2
+  };
+  Exec(conn(),
+       "insert into secuencias values ('01', 'ART', 0);"
+       "insert into lineas (cia_codigo, lin_codigo, lin_descripcion) values ('01', 'L2', 'Pinturas');"
+       "insert into sublineas (cia_codigo, lin_codigo, sbl_codigo, sbl_descripcion) "
+       "values ('01', 'L2', 'S2', 'Esmaltes');"
+       "insert into marcas (cia_codigo, mar_codigo, mar_descripcion) values ('01', 'M2', 'Otra');"
+       "insert into modelos (cia_codigo, mar_codigo, mod_codigo, mod_descripcion) "
+       "values ('01', 'M2', 'O2', 'Grande');");
+  auto& f = d_.Open<Tfarticulos>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    d_.ClearMessages();
+    d_.Click(f.framenavegador1.btnnuevo);
+    d_.Run([&] {
+      for (auto [field, value] : {std::pair{"unm_codigo", "UN"},
+                                  {"lin_codigo", "L1"},
+                                  {"sbl_codigo", "S1"},
+                                  {"mar_codigo", "M1"},
+                                  {"mod_codigo", "O1"},
+                                  {c.field, c.value}})
+        f.qrydatos.FieldByName(field).SetAsString(value);
+    });
+    d_.Click(f.framenavegador1.btnguardar);
+    EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(db::DataSetState::Insert, f.qrydatos.State());
+    d_.Click(f.framenavegador1.btncancelar);
+  }
+  EXPECT_EQ("0", Q("select count(*) from articulos"));
+  EXPECT_EQ("0", Q("select sec_ultimo from secuencias"));
+  EXPECT_EQ("0", Q("select count(*) from proceso_ejecutado"));
+}
+
 TEST_F(ArticlesTest, ANewArticleTakesTheOnlyActiveRowsAndTheParameters) {
   Exec(conn(),
        "update parametros_con set cat_inventario = '1-05' where cia_codigo = '01';"

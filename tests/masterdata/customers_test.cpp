@@ -137,6 +137,62 @@ TEST_F(CustomersTest, RequiredFieldsAreCheckedInOrderAndARefusedSaveTakesNoNumbe
   }
 }
 
+// Every catalogue code of the customer must name a row of its catalogue (a
+// sector of the customer's province); a code a forged screen sends is refused
+// and nothing, not even the customer's number, is taken.
+TEST_F(CustomersTest, CatalogueCodesMustExistInTheCompany) {
+  struct Case {
+    const char* field;
+    const char* value;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"cpa_codigo", "ZZ' --", "No existe la condición de pago: ZZ' --"},
+      {"sec_codigo", "NAC", "No existe el sector en la provincia: NAC"},  // NAC is of DN, not STI
+      {"pro_codigo", "AA", "No existe la provincia: AA"},                 // another company's
+      {"tcl_codigo", "T9", "No existe el tipo de cliente: T9"},
+      {"cgr_codigo", "G9", "No existe el grupo de clientes: G9"},
+      {"stc_codigo", "S9", "No existe el status de cliente: S9"},
+      {"cob_codigo", "C9", "No existe el cobrador: C9"},
+      {"ven_codigo", "V9", "No existe el vendedor: V9"},
+      {"ncf_codigo", "09", "No existe el tipo de comprobante fiscal: 09"},
+      {"loc_codigo", "99", "No existe la localidad: 99"},
+  };
+  auto& f = Open(d_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    StartNew(d_, f);
+    d_.Run([&] {
+      f.qrydatos.FieldByName("pro_codigo").SetAsString("STI");
+      f.qrydatos.FieldByName("sec_codigo").SetAsString("CEN");
+      f.qrydatos.FieldByName(c.field).SetAsString(c.value);
+    });
+    d_.ClearMessages();
+    d_.Click(f.framenavegador1.btnguardar);
+    EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(db::DataSetState::Insert, f.qrydatos.State());
+    d_.Click(f.framenavegador1.btncancelar);
+  }
+  EXPECT_EQ("2", Q("select count(*) from clientes"));
+  EXPECT_EQ("0", Q("select count(*) from secuencias where sec_codigo = 'CLT'"));
+  EXPECT_EQ("0", Q("select count(*) from proceso_ejecutado"));
+  // With codes that exist, the same customer is saved.
+  StartNew(d_, f);
+  d_.Run([&] {
+    for (auto [field, value] : {std::pair{"pro_codigo", "STI"},
+                                {"sec_codigo", "CEN"},
+                                {"cpa_codigo", "P2"},
+                                {"tcl_codigo", "T1"},
+                                {"ven_codigo", "V2"},
+                                {"ncf_codigo", "02"}})
+      f.qrydatos.FieldByName(field).SetAsString(value);
+  });
+  d_.ClearMessages();
+  d_.Click(f.framenavegador1.btnguardar);
+  EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_EQ("3", Q("select count(*) from clientes"));
+}
+
 TEST_F(CustomersTest, LeavingTheCedulaChecksCustomersCoDebtorsAndSpouses) {
   Exec(conn(),
        "insert into fiadores_clientes (cia_codigo, clt_codigo, fcl_nombre, fcl_cedula) "

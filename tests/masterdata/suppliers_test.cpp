@@ -203,6 +203,55 @@ TEST_F(SuppliersTest, ChangedAccountsMustBeDetailAccounts) {
   EXPECT_EQ("2-01", Q("select cat_retencion from suplidores"));
 }
 
+// A supplier is saved with a name and with codes that name rows of their
+// catalogues; anything else is refused before a row or an audit row is written.
+TEST_F(SuppliersTest, ANamelessSupplierOrOneWithUnknownCodesIsRefused) {
+  struct Case {
+    const char* name;
+    ui::DBEdit Tfsuplidores::*box;
+    const char* typed;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no name", &Tfsuplidores::editnombre, "   ", "digite un nombre"},
+      {"unknown type", &Tfsuplidores::edittsu_codigo, "ZZ' --", "No existe el tipo de suplidor: ZZ' --"},
+      {"unknown liability account", &Tfsuplidores::editcat_codigo, "ZZ' --", "La cuenta no existe: ZZ' --"},
+      {"unknown expense account", &Tfsuplidores::editcat_gasto, "ZZ' --", "La cuenta no existe: ZZ' --"},
+  };
+  auto& f = OpenWithSupplier();
+  for (const bool nuevo : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (nuevo ? " on a new supplier" : " on a saved one"));
+      d_.Run([&] { f.Load("P1"); });
+      d_.Click(nuevo ? f.framenavegador1.btnnuevo : f.framenavegador1.btneditar);
+      if (nuevo) d_.Type(f.editcodigo, "P2");
+      d_.Type(f.editnombre, "Ferretería Central");
+      d_.Type(f.edittsu_codigo, "L");
+      // The RNC is kept as typed: a passport is no RNC.
+      d_.Type(f.editrnc, "PA-12345");
+      d_.Type(f.*c.box, c.typed);
+      d_.ClearMessages();
+      d_.Click(f.framenavegador1.btnguardar);
+      EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{c.message});
+      EXPECT_EQ(nuevo ? db::DataSetState::Insert : db::DataSetState::Edit, f.qrydatos.State());
+      d_.Click(f.framenavegador1.btncancelar);
+      EXPECT_EQ("P1|Papelera|||2-01|",
+                Q("select sup_codigo || '|' || sup_nombre || '|' || coalesce(tsu_codigo, '') "
+                  "|| '|' || coalesce(sup_rnc, '') || '|' || coalesce(cat_codigo, '') || '|' "
+                  "|| coalesce(cat_gasto, '') from suplidores"));
+      EXPECT_EQ("0", Q("select count(*) from proceso_ejecutado"));
+    }
+  }
+  // Mended, the supplier is saved as typed.
+  d_.Click(f.framenavegador1.btneditar);
+  d_.Type(f.edittsu_codigo, "X");
+  d_.Type(f.editrnc, "PA-12345");
+  d_.ClearMessages();
+  d_.Click(f.framenavegador1.btnguardar);
+  EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_EQ("X|PA-12345", Q("select tsu_codigo || '|' || sup_rnc from suplidores"));
+}
+
 TEST_F(SuppliersTest, ASavedChangeIsAuditedWithBothImages) {
   auto& f = OpenWithSupplier();
   d_.Click(f.framenavegador1.btneditar);
