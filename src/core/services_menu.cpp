@@ -1,5 +1,7 @@
 // Menu permissions by option group, the banner's announcements and the
 // help-desk mailbox check.
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "core/menucommands.h"
@@ -19,6 +21,25 @@ void SetVisibility(TMenuItem& item, const std::map<std::string, bool>& granted) 
     child.Visible = it != granted.end() && it->second;
     SetVisibility(child, granted);
   }
+}
+
+// The items an administrator always keeps, so that groups can never lock the
+// company out of its users and their access rights.
+constexpr const char* kSiempreDelAdministrador[] = {"bUsuariosb1", "Usuariosygrupos1",
+                                                    "bUsuariosygruposEscritoriob1"};
+
+// Shows the items named and the headers above them; true when item holds one.
+bool Reveal(TMenuItem& item) {
+  bool holds = false;
+  for (auto& child : item.Items) {
+    const bool named = std::find(std::begin(kSiempreDelAdministrador), std::end(kSiempreDelAdministrador),
+                                 child.Name) != std::end(kSiempreDelAdministrador);
+    if (Reveal(child) || named) {
+      child.Visible = true;
+      holds = true;
+    }
+  }
+  return holds;
 }
 
 struct Prioridad {
@@ -71,6 +92,8 @@ void TUniMainModule::activa_menu(const std::string& aModulo, const std::string& 
   // An inactive user, or one not linked to the company, is member of no group.
   const int64_t usuarioid =
       qryopciones_usuario.IsEmpty() ? 0 : qryopciones_usuario.FieldByName("usuarioid").AsInteger();
+  const bool administrador = !qryopciones_usuario.IsEmpty() &&
+                             qryopciones_usuario.FieldByName("usr_ind_administrador").AsString() == "S";
 
   qryopciones_usuario.Close();
   qryopciones_usuario.SQL.Clear();
@@ -107,6 +130,7 @@ void TUniMainModule::activa_menu(const std::string& aModulo, const std::string& 
     g = g || qryopciones_usuario.FieldByName("opcion_visible").AsString() == "S";
   }
   SetVisibility(menu, granted);
+  if (administrador) Reveal(menu);
 }
 
 std::string TUniMainModule::buscamensaje() {

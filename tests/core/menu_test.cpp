@@ -130,6 +130,8 @@ TEST(MenuTable, WiringAnUnknownFormNameIsRefused) {
 
 class MenuPermissionTest : public CoreTest {
  protected:
+  // What groups grant, seen by a user who is no administrator.
+  MenuPermissionTest() { Exec(conn(), "update usuarios set usr_ind_administrador = 'N'"); }
   // A group of the company with its options (name, flag) and its members.
   int Group(const std::string& modulo, const std::vector<std::pair<std::string, std::string>>& opciones,
             const std::vector<std::string>& miembros, int companiaid = 1) {
@@ -206,6 +208,39 @@ TEST_F(MenuPermissionTest, AnyGroupGrantingAnOptionShowsIt) {
   Group("BMQLUN", {{"Configuracin2", "S"}, {"Vendedores1", "N"}, {"Cobradores1", "S"}}, {"DEMO"});
   Group("BMQLUN", {{"Vendedores1", "S"}, {"Cobradores1", "N"}}, {"DEMO"});
   EXPECT_EQ(Apply(), (std::set<std::string>{"Configuracin2", "Vendedores1", "Cobradores1"}));
+}
+
+// Groups can never lock a company out of its users and their access rights.
+TEST_F(MenuPermissionTest, AnAdministratorAlwaysKeepsUsersAndTheirAccessRights) {
+  const std::set<std::string> siempre{"bUsuariosb1", "Usuariosygrupos1", "bUsuariosygruposEscritoriob1"};
+  Group("BMQLUN", {{"Configuracin2", "S"}, {"bUsuariosb1", "N"}}, {"DEMO"});
+  Exec(conn(),
+       "insert into usuarios (usr_codigo, usr_nombre, usr_estado, usr_ind_administrador) values "
+       "('ANA', 'Ana', 'A', 'S'), ('LUIS', 'Luis', 'A', 's')");
+  Exec(conn(), "insert into usuario_compania (usr_codigo, cia_codigo) values ('ANA', '01'), ('LUIS', '01')");
+  struct Case {
+    const char* usuario;
+    const char* administrador;
+    std::set<std::string> visible;
+  } cases[] = {
+      {"DEMO", "N", {"Configuracin2"}},
+      {"DEMO", "S", {"Configuracin2", "bUsuariosb1", "Usuariosygrupos1", "bUsuariosygruposEscritoriob1"}},
+      {"ANA", "S", siempre},  // in no group
+      {"LUIS", "s", {}},      // only 'S' makes an administrator
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.usuario) + " " + c.administrador);
+    Exec(conn(), std::string("update usuarios set usr_ind_administrador = '") + c.administrador +
+                     "' where usr_codigo = '" + c.usuario + "'");
+    TMenuItem menu = core::BuildMainMenu();
+    m().activa_menu("BMQLUN", c.usuario, menu);
+    EXPECT_EQ(Visible(menu), c.visible);
+    for (const auto& name : siempre)
+      EXPECT_EQ(MenuItemReachable(menu, name), c.visible.count(name) > 0) << name;
+  }
+  // An inactive administrator is no member of the company's menu at all.
+  Exec(conn(), "update usuarios set usr_estado = 'I' where usr_codigo = 'ANA'");
+  EXPECT_TRUE(Apply("ANA").empty());
 }
 
 TEST_F(MenuPermissionTest, ACompanyCodeThatIsNoNumberCannotHaveGroups) {

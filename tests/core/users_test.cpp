@@ -621,11 +621,13 @@ TEST_F(WebGroupsTest, GrantsSavedHereShapeTheMenuOfTheMembersNextSignIn) {
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(VisibleItems(menu->menu111),
             (std::set<std::string>{"Configuracin2", "Vendedores1", "bUsuariosb1"}));
-  // DEMO, in no group of the company now, sees nothing at the next sign-in.
+  // DEMO, in no group of the company now, sees at the next sign-in only what
+  // an administrator always keeps: the users and their access rights.
   Visitor demo(db_, dir_ + "/demo");
   ASSERT_TRUE(demo.SignIn("DEMO", "demo"));
   ASSERT_NE(menu = demo.EnterCompany(), nullptr);
-  EXPECT_TRUE(VisibleItems(menu->menu111).empty());
+  EXPECT_EQ(VisibleItems(menu->menu111),
+            (std::set<std::string>{"bUsuariosb1", "Usuariosygrupos1", "bUsuariosygruposEscritoriob1"}));
 }
 
 TEST_F(WebGroupsTest, AFailedSaveLeavesTheGroupAsItWasAndKeepsTheScreen) {
@@ -735,6 +737,35 @@ TEST_F(WebGroupsTest, MovingBetweenGroupsShowsEachOnesStoredGrantsAndDeletingTak
   EXPECT_EQ(Q("select count(*) from grupo_opciones_detalle where id_grupo_opciones = " + id), "0");
   EXPECT_EQ(Q("select count(*) from grupo_opciones_usuario where id_grupo_opciones = " + id), "0");
   EXPECT_NE(Q("select count(*) from grupo_opciones_detalle"), "0");
+}
+
+// The administrator who saves the company's first group, granting himself
+// nothing, still reaches the users and both access-rights editors; a plain
+// user in no group reaches nothing.
+TEST_F(WebGroupsTest, TheFirstGroupLeavesTheAdministratorHisWayBack) {
+  AddUser("ANA", "Ana", "x");
+  Exec(
+      "insert into usuario_compania (usr_codigo, cia_codigo) select 'ANA', '01' where not exists "
+      "(select 1 from usuario_compania where usr_codigo = 'ANA' and cia_codigo = '01')");
+  ASSERT_EQ(Q("select usr_ind_administrador from usuarios where usr_codigo = 'DEMO'"), "S");
+  Tfusuariosygrupos& f = Open();
+  d_.Click(Nav(f).btnInsert);
+  d_.Type(f.UniDBEdit1, "VENTAS");
+  Toggle(f, "Ventas1");
+  d_.Answer(ui::mrYes);
+  d_.Click(Nav(f).btnPost);
+  NoErrorBoxes();
+  ASSERT_EQ(Q("select count(*) from grupo_opciones where companiaid = 1 and modulo = 'BMQLUN'"), "1");
+  for (const char* usuario : {"DEMO", "ANA"}) {
+    SCOPED_TRACE(usuario);
+    TMenuItem menu = core::BuildMainMenu();
+    m().activa_menu("BMQLUN", usuario, menu);
+    const bool administrador = std::string(usuario) == "DEMO";
+    for (const char* item : {"bUsuariosb1", "Usuariosygrupos1", "bUsuariosygruposEscritoriob1"})
+      EXPECT_EQ(core::MenuItemReachable(menu, item), administrador) << item;
+    EXPECT_FALSE(core::MenuItemReachable(menu, "Ventas1"));
+    EXPECT_FALSE(core::MenuItemReachable(menu, "Configuracin2"));
+  }
 }
 
 TEST_F(WebGroupsTest, TheCompanysFirstGroupIsSavedOnlyOnceTheUserAgrees) {
