@@ -2,12 +2,14 @@
 // the token step, and the user's access lists in a company.
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/schema.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/session.h"
+#include "platform/util/folderlock.h"
 
 namespace balemo::core {
 
@@ -22,6 +24,11 @@ void Tell(const std::string& text) {
   else
     ServerLog(text);
 }
+
+// A token row that leads into a data folder another running server holds.
+struct ForeignDataFolder : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 // Points a connection at the database one token row describes and connects.
 // The help-desk rows keep every value scrambled; the password is stored the
@@ -44,6 +51,12 @@ void ConnectFromRow(const TUniMainModule& m, Query& row, Connection& c, bool scr
     if (!database.empty() && database[0] != '/') database = m.StartPath() + database;
     if (!std::filesystem::exists(database))
       throw db::DbError("the database file " + database + " does not exist");
+    // A row that names, as older rows do, a database of another data folder
+    // that a running server holds would have two servers writing one file.
+    if (const std::string otra = util::ForeignServedFolder(database, m.StartPath()); !otra.empty())
+      throw ForeignDataFolder("La base de datos " + database + " está en la carpeta de datos " + otra +
+                              ", que usa otro servidor en marcha; este servidor no la abre. Corrija el "
+                              "token para que apunte a una base de datos de su propia carpeta de datos.");
   }
   c.Database = database;
   c.Username = col("user_name");
@@ -208,6 +221,11 @@ bool TUniMainModule::GetConnection(const std::string& aToken) {
   try {
     ConnectFromRow(*this, qryToken, dbConnection, false);
     CheckCompanyTables(dbConnection);
+  } catch (const ForeignDataFolder& e) {
+    ServerLog("Token " + id + ": " + e.what());
+    RestoreTokenLinks(before);
+    if (ui::CurrentSessionOrNull()) ui::Refuse(e.what());
+    return false;
   } catch (const std::exception& e) {
     ServerLog("Token " + id + ": the company database cannot be reached: " + e.what());
     RestoreTokenLinks(before);

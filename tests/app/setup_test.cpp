@@ -21,6 +21,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+void Exec(db::Connection& c, const std::string& sql) {
+  db::Query q(&c);
+  q.SQL.Add(sql);
+  q.ExecSQL();
+}
+
 TEST(DataFolderTest, FirstRunBuildsTheDemoInstallationOnce) {
   const fs::path dir = fs::temp_directory_path() / ("balemo-setup-" + std::to_string(::getpid()));
   fs::remove_all(dir);
@@ -29,7 +35,8 @@ TEST(DataFolderTest, FirstRunBuildsTheDemoInstallationOnce) {
   {
     db::Connection tok;
     tok.Database = first.tokenDatabase;
-    EXPECT_EQ(first.companyDatabase,
+    // Relative to the data folder: a copy of the folder reaches its own company.
+    EXPECT_EQ("empresa_demo.db",
               testkit::Scalar(tok, "select database_name from token where upper(id) = 'DEMO'"));
     db::Connection cia;
     cia.Database = first.companyDatabase;
@@ -185,11 +192,83 @@ TEST_F(FirstRunTest, AnOlderTokenDirectoryGetsTheAuxiliaryRowsAndAnEditedConfigu
   tok.Database = folder_.tokenDatabase;
   EXPECT_EQ(testkit::Scalar(tok, "select count(*) from token"), "4");
   EXPECT_EQ(testkit::Scalar(tok, "select database_name from token where id = 'DEMO_DOCUMENTO'"),
-            folder_.documentsDatabase);
+            "documentos_demo.db");
   std::ifstream in(dir_ / "files" / "configuration.ini");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "[DEFAULT]\ntoken=OTRO\n");
   EXPECT_TRUE(fs::exists(dir_ / "images" / "login.jpg"));
+}
+
+// A server started on a copy of a data folder works on the copy's databases,
+// and a token row that still names, by its absolute path, a database of a
+// folder another server holds is refused at the token step.
+class CopiedFolderTest : public FirstRunTest {
+ protected:
+  CopiedFolderTest() : copy_(dir_.string() + "-copia") {
+    fs::remove_all(copy_);
+    fs::copy(dir_, copy_, fs::copy_options::recursive);
+  }
+  ~CopiedFolderTest() override { fs::remove_all(copy_); }
+  // Token step on a server of the copy; the session's module.
+  core::TUniMainModule& TokenStep(testkit::UiDriver& d) {
+    d.session().SetMainModule(std::make_unique<core::TUniMainModule>(copy_.string()));
+    auto& m = *dynamic_cast<core::TUniMainModule*>(d.session().MainModule());
+    d.Run([&] { m.UniGUIMainModuleCreate(); });
+    auto& login = d.Open<core::Tflogin>();
+    d.Click(login.btntoken);
+    return m;
+  }
+  std::string Nombre(const fs::path& folder) {
+    db::Connection c;
+    c.Database = (folder / "empresa_demo.db").string();
+    return testkit::Scalar(c, "select usr_nombre from usuarios where usr_codigo = 'DEMO'");
+  }
+  fs::path copy_;
+};
+
+TEST_F(CopiedFolderTest, ACopyOfTheDataFolderWritesIntoItsOwnDatabases) {
+  const app::DataFolderLock original(dir_.string());  // the original's server runs on
+  const std::string antes = Nombre(dir_);
+  testkit::UiDriver d;
+  auto& m = TokenStep(d);
+  auto& login = d.Form<core::Tflogin>();
+  ASSERT_TRUE(login.pnllogin.Visible()) << (d.Messages().empty() ? "" : d.LastMessage());
+  d.Type(login.editusuario, "DEMO");
+  d.Type(login.editpassword, "demo");
+  d.Click(login.UniButton1);
+  ASSERT_TRUE(d.signedIn);
+  for (db::Connection* c : {&m.dbConnection, &m.dbDocumentos, &m.dbhelpdesk})
+    EXPECT_EQ(fs::path(c->Database).parent_path(), copy_) << c->Database;
+  core::MainModuleScope scope(m);
+  Exec(m.dbConnection, "update usuarios set usr_nombre = 'En la copia' where usr_codigo = 'DEMO'");
+  EXPECT_EQ(Nombre(copy_), "En la copia");
+  EXPECT_EQ(Nombre(dir_), antes);
+}
+
+TEST_F(CopiedFolderTest, AnOldRowIntoAFolderAnotherServerHoldsIsRefusedAtTheTokenStep) {
+  {
+    db::Connection tok;
+    tok.Database = (copy_ / "token.db").string();
+    Exec(tok, "update token set database_name = '" + folder_.companyDatabase + "' where id = 'DEMO'");
+  }
+  {
+    const app::DataFolderLock original(dir_.string());
+    testkit::UiDriver d;
+    auto& m = TokenStep(d);
+    EXPECT_EQ(
+        d.MessageTexts(),
+        std::vector<std::string>{"La base de datos " + folder_.companyDatabase +
+                                 " está en la carpeta de datos " + dir_.string() +
+                                 ", que usa otro servidor en marcha; este servidor no la abre. Corrija el "
+                                 "token para que apunte a una base de datos de su propia carpeta de datos."});
+    EXPECT_FALSE(d.Form<core::Tflogin>().pnllogin.Visible());
+    EXPECT_FALSE(m.dbConnection.Connected());
+  }
+  // With no server on the original folder, an old row is read as it is.
+  testkit::UiDriver d;
+  auto& m = TokenStep(d);
+  EXPECT_TRUE(d.Form<core::Tflogin>().pnllogin.Visible()) << (d.Messages().empty() ? "" : d.LastMessage());
+  EXPECT_EQ(m.dbConnection.Database, folder_.companyDatabase);
 }
 
 }  // namespace

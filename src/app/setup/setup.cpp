@@ -1,6 +1,5 @@
 #include "app/setup/setup.h"
 
-#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -52,19 +51,10 @@ void Build(const fs::path& target, const std::function<void(db::Connection&)>& f
   fs::rename(tmp, target);
 }
 
-// A file of the data folder whose flock says who works on the folder; the
-// file itself stays behind, only the lock matters.
-int OpenLockFile(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0)
-    throw std::runtime_error("cannot open the lock file " + file.string() + ": " + std::strerror(errno));
-  return fd;
-}
-
 // One first-run set-up of a folder at a time, among threads and processes.
 class SetupLock {
  public:
-  explicit SetupLock(const fs::path& dir) : fd_(OpenLockFile(dir / "setup.lock")) {
+  explicit SetupLock(const fs::path& dir) : fd_(util::OpenLockFile((dir / "setup.lock").string())) {
     while (::flock(fd_, LOCK_EX) != 0) {
       if (errno == EINTR) continue;
       const int err = errno;
@@ -118,15 +108,21 @@ void AddToken(db::Connection& c, const std::string& id, const std::string& clien
   q.ExecSQL();
 }
 
+// A database of the data folder as its token row names it: relative to the
+// folder, so that a copy of the folder reaches its own databases.
+std::string InFolder(const DataFolder& f, const std::string& file) {
+  return fs::path(file).lexically_relative(f.dir).string();
+}
+
 // The rows of the auxiliary databases. The help-desk rows are stored the way
 // the sign-in reads them: key and values scrambled.
 void AddAuxiliaryTokens(db::Connection& c, const DataFolder& f) {
   const core::TUniMainModule scrambler;
   auto enc = [&](const std::string& v) { return scrambler.Encrypt(v); };
   if (!HasToken(c, "DEMO_DOCUMENTO"))
-    AddToken(c, "DEMO_DOCUMENTO", "Compañía Demo, S.R.L.", f.documentsDatabase);
+    AddToken(c, "DEMO_DOCUMENTO", "Compañía Demo, S.R.L.", InFolder(f, f.documentsDatabase));
   for (const char* word : {"helpdesk", "helpdesk_documento"})
-    if (!HasToken(c, enc(word))) AddToken(c, enc(word), "", f.helpdeskDatabase, enc);
+    if (!HasToken(c, enc(word))) AddToken(c, enc(word), "", InFolder(f, f.helpdeskDatabase), enc);
 }
 
 }  // namespace
@@ -169,7 +165,7 @@ DataFolder PrepareDataFolder(const std::string& dirText, const std::string& sche
   if (!fs::exists(out.tokenDatabase)) {
     Build(out.tokenDatabase, [&](db::Connection& c) {
       db::ApplySchemaDir(c, (schema / "token").string());
-      AddToken(c, "DEMO", "Compañía Demo, S.R.L.", out.companyDatabase);
+      AddToken(c, "DEMO", "Compañía Demo, S.R.L.", InFolder(out, out.companyDatabase));
       AddAuxiliaryTokens(c, out);
     });
     out.created = true;
@@ -198,34 +194,6 @@ void InstallApplicationFiles(const std::string& dirText, const std::string& sour
     if (!fs::exists(target) || fs::last_write_time(target) < e.last_write_time())
       fs::copy_file(e.path(), target, fs::copy_options::overwrite_existing);
   }
-}
-
-DataFolderLock::DataFolderLock(const std::string& dirText) {
-  const fs::path dir = fs::absolute(dirText);
-  fs::create_directories(dir);
-  const fs::path file = dir / "balemo.lock";
-  fd_ = OpenLockFile(file);
-  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-    const int err = errno;
-    ::close(fd_);
-    fd_ = -1;
-    if (err != EWOULDBLOCK)
-      throw std::runtime_error("cannot lock the data folder " + dir.string() + ": " + std::strerror(err));
-    std::string holder;
-    std::getline(std::ifstream(file), holder);
-    throw std::runtime_error("another balemo server is already using the data folder " + dir.string() +
-                             (holder.empty() ? "" : " (process " + holder + ")") +
-                             "; stop it first or start this one with another --data folder");
-  }
-  // The holder's process id, for the message a second server shows; the
-  // lock holds without it.
-  const std::string pid = std::to_string(::getpid()) + "\n";
-  const bool noted = ::ftruncate(fd_, 0) == 0 && ::pwrite(fd_, pid.data(), pid.size(), 0) > 0;
-  (void)noted;
-}
-
-DataFolderLock::~DataFolderLock() {
-  if (fd_ >= 0) ::close(fd_);
 }
 
 Installation OpenInstallation(const std::string& dir, const std::string& sourceRoot) {

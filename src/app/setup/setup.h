@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/db/connection.h"
+#include "platform/util/folderlock.h"
 
 namespace balemo::app {
 
@@ -30,7 +31,9 @@ std::string DefaultDataDir();
 // the token directory with the token DEMO pointing at
 // the demo company database, and that database with its schema and demo data;
 // the help-desk, attachments and taxpayer register databases and their token
-// rows (a token directory of an older first run gets the rows it lacks).
+// rows (a token directory of an older first run gets the rows it lacks). The
+// rows name the folder's databases relative to it, so a copy of the folder
+// serves its own.
 // schemaDir is the folder holding company/, token/, helpdesk/, documentos/,
 // dgii/ and seed/.
 DataFolder PrepareDataFolder(const std::string& dir, const std::string& schemaDir);
@@ -44,17 +47,7 @@ void InstallApplicationFiles(const std::string& dir, const std::string& sourceRo
 // Held while a server runs on a data folder: a second server on the same
 // folder is refused instead of sharing its databases and emptying its
 // session cache. The lock ends with the process, however it ends.
-class DataFolderLock {
- public:
-  // Throws std::runtime_error naming the folder and the process that holds it.
-  explicit DataFolderLock(const std::string& dir);
-  ~DataFolderLock();
-  DataFolderLock(const DataFolderLock&) = delete;
-  DataFolderLock& operator=(const DataFolderLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
+using DataFolderLock = util::DataFolderLock;
 
 // What a server holds of its data folder while it serves.
 struct Installation {
