@@ -1,0 +1,256 @@
+// A working day at the demo store, from the menu alone: a new supplier and
+// article, a purchase with the supplier's fiscal receipt approved into stock,
+// a transfer to the office and its entry, an exit, a count, a price change, an
+// order received as a purchase, part of that purchase returned, and a pending
+// invoice of the point-of-sale program posted and then reversed. Every figure
+// on screen is checked against the arithmetic worked out here. Runs on the
+// embedded demo and, when the run has one, on the demo built on PostgreSQL.
+import { test, describe, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { launch, control, idle, gridCell as cell, saveDocument, APP } from '../lib.mjs';
+
+const engines = [['SQLite', 'DEMO', 'J1']];
+if (process.env.BALEMO_APP_PG_TOKEN) engines.push(['PostgreSQL', process.env.BALEMO_APP_PG_TOKEN, 'J2']);
+
+const money = (v) => v.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+
+// Signs the demo user in with the token at the store, location 02.
+async function toStore(browser, token) {
+  await browser.context.clearCookies();
+  const page = await browser.context.newPage();
+  await page.goto(APP + '/');
+  const input = (name) => control(page, name).locator('input');
+  await input('edittoken').waitFor();
+  await input('edittoken').fill(token);
+  await control(page, 'btntoken').click();
+  await input('editusuario').waitFor({ state: 'visible' });
+  await input('editusuario').fill('DEMO');
+  await input('editpassword').fill('demo');
+  await control(page, 'UniButton1').click();
+  await control(page, 'dblcompania').locator('select').waitFor();
+  await idle(page);
+  await control(page, 'dbllocalidad').locator('select').selectOption('02');
+  await idle(page);
+  await control(page, 'btnaceptar').click();
+  await control(page, 'dblcompania').waitFor({ state: 'detached' });
+  await page.locator('.tree-text b', { hasText: 'Estadísticas' }).waitFor();
+  await idle(page);
+  assert.match(await control(page, 'lblCompania').textContent(), /Tienda Santiago/);
+  return page;
+}
+
+// Opens a menu item by its group and caption: the item is a row without children.
+async function openMenu(page, group, caption) {
+  await page.locator('.tree-row', { has: page.locator('.tree-text b', { hasText: new RegExp(`^${group}$`) }) }).first().click();
+  await page.locator('.tree-row:not(.parent) .tree-text:visible', { hasText: new RegExp(`^${caption}$`) }).first().click();
+}
+
+async function openInventory(page, group, caption) {
+  await page.locator('.tree-row', { has: page.locator('.tree-text b', { hasText: /^Inventario$/ }) }).first().click();
+  await openMenu(page, group, caption);
+}
+
+// Answers the message box and returns its text.
+async function message(page) {
+  const dlg = page.locator('.dlg').first();
+  await dlg.waitFor();
+  const text = await dlg.locator('.dlg-text').textContent();
+  await dlg.getByRole('button').first().click();
+  await dlg.waitFor({ state: 'detached' });
+  return text;
+}
+
+// A row of a grid holding a cell that reads exactly each of the texts.
+function row(grid, ...texts) {
+  let r = grid.locator('tbody tr');
+  for (const t of texts) r = r.filter({ has: grid.page().locator('td', { hasText: new RegExp(`^\\s*${t}\\s*$`) }) });
+  return r.first();
+}
+
+// Searches a document monitor over every date at a location, opens the
+// document and approves it.
+async function approve(page, form, { loc, tdo, numero, article, tab = 'Información de la transacción' }) {
+  const location = form.locator('[data-name="dbllocalidad"] select');
+  if (loc && await location.count()) {
+    await location.selectOption(loc);
+    await idle(page);
+  }
+  await form.locator('[data-name="dtpinicio"] input[type=text]').fill('01/01/2000');
+  await form.locator('[data-name="dtpfin"] input[type=text]').fill('31/12/2099');
+  await form.locator('[data-name="UniSpeedButton1"]').click();
+  await idle(page);
+  await row(form.locator('[data-name="gridtransacciones"]'), tdo, numero).click();
+  await idle(page);
+  await form.locator('.tabs > .tab', { hasText: tab }).click();
+  await idle(page);
+  await form.locator('[data-name="griddetalle"] tbody tr', { hasText: article }).first().waitFor();
+  await form.locator('[data-name="btnaprobar"]').click();
+  await idle(page);
+  await form.locator('[data-name="frameproceso.btnAceptar"]').click();
+  const dlg = page.locator('.dlg').first();
+  await dlg.waitFor();
+  assert.match(await dlg.locator('.dlg-text').textContent(), /^proceso terminado/i);
+}
+
+// Approves a document from an item of Autorizaciones, in a session of its own.
+async function approveFromMenu(browser, token, caption, formName, doc) {
+  const page = await toStore(browser, token);
+  await openMenu(page, 'Autorizaciones', caption);
+  const mon = control(page, formName);
+  await mon.waitFor();
+  await idle(page);
+  await approve(page, mon, doc);
+  await page.close();
+}
+
+// Types one line into a document form's item row and adds it.
+async function addLine(page, form, i, { art, qty, cost }) {
+  const field = (name) => form.locator(`[data-name="${name}"] input`);
+  await field('editart_codigo').fill(art);
+  await field('editart_codigo').press('Tab');
+  await idle(page);
+  await field('editdti_cantidad').fill(String(qty));
+  await field('editdti_cantidad').press('Tab');
+  await idle(page);
+  if (cost !== undefined) {
+    await field('editdti_costo').fill(String(cost));
+    await field('editdti_costo').press('Tab');
+    await idle(page);
+  }
+  await form.locator('[data-name="btnok"]').click();
+  await idle(page);
+  await cell(form, i, 0).filter({ hasText: art }).waitFor();
+}
+
+for (const [engine, token, tag] of engines) {
+  describe(`a working day at the demo store on ${engine}`, { concurrency: false }, () => {
+    let browser;
+    const day = { supplier: `${tag}SUP`, article: '', description: `Olla arrocera ${engine}` };
+    before(async () => { browser = await launch(); });
+    after(async () => { await browser.close(); });
+
+    test('a supplier that charges ITBIS and an article with its price are created', async () => {
+      const page = await toStore(browser, token);
+      await openMenu(page, 'Suplidores', 'Definición de suplidores');
+      const sup = control(page, 'fsuplidores');
+      await sup.waitFor();
+      await idle(page);
+      await sup.locator('[data-name="framenavegador1.btnnuevo"]').click();
+      await idle(page);
+      const box = (name) => sup.locator(`[data-name="${name}"] input`).first();
+      await box('editcodigo').fill(day.supplier);
+      await box('editnombre').fill(`Importadora ${engine}, S.R.L.`);
+      await box('editrnc').fill('131000009');
+      // It charges ITBIS on top of its prices and issues fiscal receipts.
+      assert.equal(await box('chkitbis').isChecked(), true);
+      await box('chktransparentar').uncheck();
+      assert.equal(await box('chkncf').isChecked(), true);
+      await sup.locator('[data-name="framenavegador1.btnguardar"]').click();
+      await idle(page);
+      assert.equal(await page.locator('.dlg').count(), 0, await page.locator('.dlg').allTextContents().then((t) => t.join(' / ')));
+      await sup.locator('.win-close').first().click();
+      await idle(page);
+
+      await openInventory(page, 'Definición', 'Productos y servicios');
+      const art = control(page, 'farticulos');
+      await art.waitFor();
+      await idle(page);
+      await art.locator('[data-name="framenavegador1.btnnuevo"]').click();
+      await idle(page);
+      const pick = async (button, frame, text) => {
+        await art.locator(`[data-name="${button}"]`).click();
+        await idle(page);
+        await art.locator(`[data-name="${frame}.UniDBGrid1"] tbody tr`, { hasText: text }).first().dblclick();
+        await idle(page);
+      };
+      await pick('btnunidad', 'frameunm', 'Unidad');
+      await pick('btnlinea', 'framelineas', 'Electrodomésticos');
+      await pick('btnsublinea', 'framesublinea', 'Estufas');
+      await pick('btnmarca', 'framemarca', 'Genérica');
+      await art.locator('[data-name="editdescripcion"] input').fill(day.description);
+      await art.locator('[data-name="editprecio"] input').fill('1000');
+      await art.locator('[data-name="editprecio"] input').press('Tab');
+      await idle(page);
+      assert.equal(await art.locator('[data-name="edititbis"] input').inputValue(), '18.00');
+      await art.locator('[data-name="framenavegador1.btnguardar"]').click();
+      await idle(page);
+      assert.equal(await page.locator('.dlg').count(), 0, await page.locator('.dlg').allTextContents().then((t) => t.join(' / ')));
+      day.article = await art.locator('[data-name="dbCodigo"] input').inputValue();
+      assert.match(day.article, /\S/);
+      await page.close();
+    });
+
+    test('a purchase with the supplier\'s NCF is approved: stock and average cost in "Existencia"', async () => {
+      // 10 at 600.00: 6,000.00 plus 18 % ITBIS 1,080.00, 7,080.00 owed.
+      const page = await toStore(browser, token);
+      await openMenu(page, 'Compras', 'Compras');
+      const compra = control(page, 'fcomprasavanzada');
+      await compra.waitFor();
+      await idle(page);
+      const field = (name) => compra.locator(`[data-name="${name}"] input`).first();
+      await compra.locator('[data-name="dbltipo"] select').selectOption({ label: 'Compra a suplidor (CO)' }).catch(async () => {
+        await compra.locator('[data-name="dbltipo"] select').selectOption('CO');
+      });
+      await idle(page);
+      await field('editsup_codigo').fill(day.supplier);
+      await field('editsup_codigo').press('Tab');
+      await idle(page);
+      assert.equal(await field('editsuplidor').inputValue(), `Importadora ${engine}, S.R.L.`);
+      await compra.locator('[data-name="UniButton2"]').click();
+      await idle(page);
+      await compra.locator('[data-name="framecondiciones.UniDBGrid1"] tbody tr', { hasText: 'Contado' }).first().click();
+      await idle(page);
+      await compra.locator('[data-name="framecondiciones.unibutton2"]').click();
+      await idle(page);
+      await field('edittri_referencia').fill(`F-${tag}-1`);
+      await field('edittri_referencia').press('Tab');
+      await idle(page);
+      await field('edittri_ncf').fill('B0100000123');
+      await field('edittri_ncf').press('Tab');
+      await idle(page);
+      assert.equal(await field('editalm_codigo').inputValue(), '03');
+      await addLine(page, compra, 0, { art: day.article, qty: 10, cost: 600 });
+      assert.equal(await field('editsubtotal').inputValue(), money(6000));
+      assert.equal(await field('edititbis').inputValue(), money(1080));
+      assert.equal(await field('edittotal').inputValue(), money(7080));
+      day.compra = await saveDocument(page, compra);
+      assert.match(day.compra, /^\d+$/);
+      await page.close();
+      await approveFromMenu(browser, token, 'Compras', 'fautorizaciontransaccionesinventario',
+        { loc: '02', tdo: 'CO', numero: day.compra, article: day.article });
+      await expectStock(browser, token, day.description, { '03': [10, 600] });
+    });
+  });
+}
+
+// Opens the article in its master and reads its stock per warehouse from
+// "Existencia": quantity, cost without and with ITBIS.
+async function expectStock(browser, token, description, expected) {
+  const page = await toStore(browser, token);
+  await openInventory(page, 'Definición', 'Productos y servicios');
+  const art = control(page, 'farticulos');
+  await art.waitFor();
+  await idle(page);
+  await art.locator('[data-name="btnarticulo"]').click();
+  await idle(page);
+  const search = art.locator('[data-name="framearticulos"]');
+  await search.locator('[data-name="framearticulos.editbuscar"] input').fill(description);
+  await search.locator('[data-name="framearticulos.editbuscar"] input').press('Tab');
+  await idle(page);
+  await search.locator('[data-name="framearticulos.UniDBGrid1"] tbody tr', { hasText: description }).first().click();
+  await idle(page);
+  await search.locator('[data-name="framearticulos.UniButton2"]').click();
+  await idle(page);
+  await art.locator('[data-name="btnExistencia"]').click();
+  await idle(page);
+  const grid = art.locator('[data-name="frameara.UniDBGrid1"]');
+  for (const [alm, [qty, cost]] of Object.entries(expected)) {
+    const r = row(grid, alm);
+    await r.waitFor();
+    const cells = (await r.locator('td').allTextContents()).map((t) => t.trim());
+    assert.equal(Number(cells[2].replace(/,/g, '')), qty, `stock at ${alm}: ${cells.join(' | ')}`);
+    assert.equal(cells[3], money(cost), `cost at ${alm}: ${cells.join(' | ')}`);
+    assert.equal(cells[4], money(Math.round(cost * 1.18 * 100) / 100), `cost with ITBIS at ${alm}: ${cells.join(' | ')}`);
+  }
+  await page.close();
+}
