@@ -63,7 +63,7 @@ async function message(page) {
 // A row of a grid holding a cell that reads exactly each of the texts.
 function row(grid, ...texts) {
   let r = grid.locator('tbody tr');
-  for (const t of texts) r = r.filter({ has: grid.page().locator('td', { hasText: new RegExp(`^\\s*${t}\\s*$`) }) });
+  for (const t of texts.filter((x) => x !== undefined && x !== '')) r = r.filter({ has: grid.page().locator('td', { hasText: new RegExp(`^\\s*${t}\\s*$`) }) });
   return r.first();
 }
 
@@ -219,6 +219,94 @@ for (const [engine, token, tag] of engines) {
       await approveFromMenu(browser, token, 'Compras', 'fautorizaciontransaccionesinventario',
         { loc: '02', tdo: 'CO', numero: day.compra, article: day.article });
       await expectStock(browser, token, day.description, { '03': [10, 600] });
+    });
+
+    test('four go to the office by transfer; the transfer and its entry there are approved', async () => {
+      const page = await toStore(browser, token);
+      await openInventory(page, 'Procesos', 'Transferencias de inventario');
+      const form = control(page, 'ftransferenciadeinventario');
+      await form.waitFor();
+      await idle(page);
+      const select = (name) => form.locator(`[data-name="${name}"] select`);
+      assert.equal(await select('dbllocalidad').inputValue(), '02');
+      assert.equal(await form.locator('[data-name="editalm_codigo"] input').inputValue(), '03');
+      await select('dbltipo').selectOption({ label: 'Transferencia entre almacenes (TI)' });
+      await idle(page);
+      await select('dbllocalidaddestino').selectOption({ value: '01' });
+      await idle(page);
+      await select('dblalmacendestino').selectOption({ value: '01' });
+      await idle(page);
+      await select('dbltransporte').selectOption({ value: 'CAM1' });
+      await idle(page);
+      await select('dblchofer').selectOption({ value: 'CH1' });
+      await idle(page);
+      await addLine(page, form, 0, { art: day.article, qty: 4 });
+      // Four at the average cost of 600.00.
+      assert.equal(await form.locator('[data-name="edittotal"] input').inputValue(), money(2400));
+      day.transferencia = await saveDocument(page, form);
+      await page.close();
+      await approveFromMenu(browser, token, 'Transferencias de inventarios', 'fautorizaciontransaccionesinventario',
+        { loc: '02', tdo: 'TI', numero: day.transferencia, article: day.article });
+      // Its posting left a pending entry of the office's transfer entry type.
+      await approveFromMenu(browser, token, 'Transferencias de inventarios', 'fautorizaciontransaccionesinventario',
+        { loc: '01', tdo: 'ET', article: day.article });
+      await expectStock(browser, token, day.description, { '03': [6, 600], '01': [4, 600] });
+    });
+
+    test('one leaves the store by an exit adjustment, approved', async () => {
+      const page = await toStore(browser, token);
+      await openInventory(page, 'Procesos', 'Salidas de productos');
+      const form = control(page, 'fajustesdeinventario');
+      await form.waitFor();
+      await idle(page);
+      await form.locator('[data-name="dbltipo"] select').selectOption({ label: 'Salida por ajuste (SA)' });
+      await idle(page);
+      await form.locator('[data-name="dblconceptodc"] select').selectOption({ label: 'Ajuste de inventario (AJ)' });
+      await idle(page);
+      assert.equal(await form.locator('[data-name="editalm_codigo"] input').inputValue(), '03');
+      await addLine(page, form, 0, { art: day.article, qty: 1 });
+      assert.equal(await form.locator('[data-name="edittotal"] input').inputValue(), money(600));
+      day.salida = await saveDocument(page, form);
+      await page.close();
+      await approveFromMenu(browser, token, 'Salidas de productos', 'fautorizaciontransaccionesinventario',
+        { loc: '02', tdo: 'SA', numero: day.salida, article: day.article });
+      await expectStock(browser, token, day.description, { '03': [5, 600] });
+    });
+
+    test('a count of four at the store is approved and takes the fifth out', async () => {
+      const page = await toStore(browser, token);
+      await openInventory(page, 'Procesos', 'Inventario físico');
+      const form = control(page, 'fconteofisico');
+      await form.waitFor();
+      await idle(page);
+      const input = (name) => form.locator(`[data-name="${name}"] input`);
+      if ((await input('editalm_codigo').inputValue()) !== '03') {
+        await form.locator('[data-name="UniButton3"]').click();
+        await idle(page);
+        await row(form.locator('[data-name="framealmacen"]'), '03').click();
+        await form.locator('[data-name="framealmacen.unibutton2"]').click();
+        await idle(page);
+      }
+      assert.equal(await input('editalm_codigo').inputValue(), '03');
+      await addLine(page, form, 0, { art: day.article, qty: 4 });
+      await form.locator('[data-name="btngrabar"]').click();
+      assert.equal(await message(page), 'conteo grabado correctamente');
+      const numero = await input('edittri_codigo').inputValue();
+      assert.match(numero, /^\d+$/);
+      await page.close();
+
+      const sup = await toStore(browser, token);
+      await openMenu(sup, 'Autorizaciones', 'Inventario físico');
+      const monitor = control(sup, 'fautorizacioninventariofisico');
+      await monitor.waitFor();
+      await idle(sup);
+      await monitor.locator('[data-name="dbllocalidad"] select').selectOption('02');
+      await idle(sup);
+      await monitor.locator('[data-name="dblalmacen"] select').selectOption('03');
+      await idle(sup);
+      await approve(sup, monitor, { tdo: '', numero, article: day.article });
+      await sup.close();
+      await expectStock(browser, token, day.description, { '03': [4, 600] });
     });
   });
 }

@@ -54,8 +54,7 @@ INSERT INTO clases_documentos_localidad (cia_codigo, loc_codigo, cld_codigo, ncf
 INSERT INTO tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_entrada_salida, tdo_ediario_banco,
                               tdo_afecta_existencia, tdo_afecta_costo, tdo_requiere_revision, tdo_autorizar_imprimir,
                               tdo_ind_logo, tdo_formato_impresion, tdo_estado)
-  VALUES ('01', 'EV', 'Entrega voluntaria', 'AJ', 'E', 'E', 'S', 'S', 'N', 'N', 'N', 'M', 'A'),
-         ('01', 'ET', 'Entrada por transferencia', 'TR', 'E', 'N', 'S', 'S', 'N', 'N', 'N', 'M', 'A'),
+  VALUES ('01', 'ET', 'Entrada por transferencia', 'TR', 'E', 'N', 'S', 'S', 'N', 'N', 'N', 'M', 'A'),
          ('01', 'TV', 'Transferencia por reevaluación', 'TR', 'S', 'N', 'S', 'S', 'N', 'N', 'N', 'M', 'A'),
          ('01', 'DP', 'División de productos', 'TR', 'E', 'N', 'S', 'S', 'N', 'N', 'N', 'M', 'A'),
          ('01', 'SD', 'Salida por división', 'AJ', 'S', 'N', 'S', 'S', 'N', 'N', 'N', 'M', 'A'),
@@ -105,7 +104,7 @@ UPDATE secuencia_documentos_loc SET tdo_secuencia = 201 WHERE cia_codigo = '01' 
 -- The module parameters the forms and postings read.
 UPDATE parametros_inv
    SET par_tdo_entrada_fisico = 'EF', par_tdo_salida_fisico = 'SF', par_tdo_orden_compra = 'OC',
-       tdo_compra = 'CO', tdo_devolucion_compra = 'DC', tdo_entrega_voluntaria = 'EV',
+       tdo_compra = 'CO', tdo_devolucion_compra = 'DC',
        tdo_entrada_transferencia = 'ET', tdo_salida_transferencia = 'SD', par_aproximacion = 0
  WHERE cia_codigo = '01';
 UPDATE parametros_fac

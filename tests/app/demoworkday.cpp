@@ -45,7 +45,6 @@ void ExpectDemoWorkdayReady(db::Connection& cia) {
       {"parametros_inv", "tdo_compra", "CO", "E"},
       {"parametros_inv", "tdo_devolucion_compra", "DC", "S"},
       {"parametros_inv", "tdo_incaute", "AJ", "E"},
-      {"parametros_inv", "tdo_entrega_voluntaria", "AJ", "E"},
       {"parametros_inv", "tdo_entrada_transferencia", "TR", "E"},
       {"parametros_inv", "tdo_salida_transferencia", "", "S"},
       {"parametros_fac", "par_tdo_codigo", "FT", "S"},
