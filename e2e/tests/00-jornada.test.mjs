@@ -5,6 +5,7 @@
 // invoice of the point-of-sale program posted and then reversed. Every figure
 // on screen is checked against the arithmetic worked out here. Runs on the
 // embedded demo and, when the run has one, on the demo built on PostgreSQL.
+// The file runs first, while the embedded demo is as its first run left it.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launch, control, idle, gridCell as cell, saveDocument, APP } from '../lib.mjs';
@@ -188,9 +189,7 @@ for (const [engine, token, tag] of engines) {
       await compra.waitFor();
       await idle(page);
       const field = (name) => compra.locator(`[data-name="${name}"] input`).first();
-      await compra.locator('[data-name="dbltipo"] select').selectOption({ label: 'Compra a suplidor (CO)' }).catch(async () => {
-        await compra.locator('[data-name="dbltipo"] select').selectOption('CO');
-      });
+      await compra.locator('[data-name="dbltipo"] select').selectOption('CO');
       await idle(page);
       await field('editsup_codigo').fill(day.supplier);
       await field('editsup_codigo').press('Tab');
@@ -308,12 +307,194 @@ for (const [engine, token, tag] of engines) {
       await sup.close();
       await expectStock(browser, token, day.description, { '03': [4, 600] });
     });
+
+    test('its sale price goes up 10 % with "Cambio de precios"', async () => {
+      // The purchase priced it from its cost: 600.00 plus the 18 % cost
+      // markup and the sub-line's 25 % margin, 885.00; 10 % more is 973.50.
+      const { page: before, art: shown } = await openArticle(browser, token, day.description);
+      assert.equal(await shown.locator('[data-name="editprecio"] input').inputValue(), money(600 * 1.18 * 1.25));
+      await before.close();
+      const page = await toStore(browser, token);
+      await openInventory(page, 'Procesos', 'Cambio de precios');
+      const form = control(page, 'fajustedeprecios');
+      await form.waitFor();
+      await idle(page);
+      await form.locator('[data-name="framealmacen.UniDBGrid1"] tbody tr', { hasText: 'Almacén Tienda Santiago' }).click();
+      await idle(page);
+      await form.locator('[data-name="framealmacen.unibutton2"]').click();
+      await idle(page);
+      await form.locator('[data-name="sgAlmacen"] td', { hasText: 'Almacén Tienda Santiago' }).waitFor();
+      const input = (name) => form.locator(`[data-name="${name}"] input`);
+      await input('editart_codigo').fill(day.article);
+      await input('editart_codigo').press('Tab');
+      await idle(page);
+      assert.equal(await input('editart_descripcion').inputValue(), day.description);
+      await input('editporciento').fill('10');
+      await input('editporciento').press('Tab');
+      await idle(page);
+      await form.locator('[data-name="btnimprimir"]').click();
+      await idle(page);
+      await form.locator('[data-name="lblconfirmar"]', { hasText: 'Desea cambiar precio de venta' }).waitFor();
+      await form.locator('[data-name="btnAceptar"]').click();
+      assert.equal(await message(page), 'proceso terminado satisfactoriamente');
+      await page.close();
+      const { page: master, art } = await openArticle(browser, token, day.description);
+      assert.equal(await art.locator('[data-name="editprecio"] input').inputValue(), money(600 * 1.18 * 1.25 * 1.1));
+      await master.close();
+    });
+
+    test('an order of five at 660.00 is approved and received as a purchase', async () => {
+      // 5 x 660.00 = 3,300.00 plus ITBIS 594.00: 3,894.00.
+      const page = await toStore(browser, token);
+      await openMenu(page, 'Compras', 'Ordenes de compras');
+      const form = control(page, 'fordenesdecompras');
+      await form.waitFor();
+      await idle(page);
+      const input = (name) => form.locator(`[data-name="${name}"] input`).first();
+      await input('editsup_codigo').fill(day.supplier);
+      await input('editsup_codigo').press('Tab');
+      await idle(page);
+      await form.locator('[data-name="UniButton2"]').click();
+      await idle(page);
+      await form.locator('[data-name="framecondiciones.UniDBGrid1"] tbody tr', { hasText: 'Contado' }).first().click();
+      await idle(page);
+      await form.locator('[data-name="framecondiciones.unibutton2"]').click();
+      await idle(page);
+      assert.equal(await input('editalm_codigo').inputValue(), '03');
+      await addLine(page, form, 0, { art: day.article, qty: 5, cost: 660 });
+      assert.equal(await input('edittotal').inputValue(), money(3894));
+      day.orden = await saveDocument(page, form);
+      await page.close();
+
+      const sup = await toStore(browser, token);
+      await openMenu(sup, 'Autorizaciones', 'Ordenes de compras');
+      const mon = control(sup, 'fautorizacionordenesdecompras');
+      await mon.waitFor();
+      await idle(sup);
+      await mon.locator('[data-name="UniSpeedButton1"]').click();
+      await idle(sup);
+      await row(mon.locator('[data-name="gridtransacciones"]'), day.orden).click();
+      await idle(sup);
+      await mon.locator('.tabs > .tab', { hasText: 'Datos de la orden' }).click();
+      await idle(sup);
+      await mon.locator('[data-name="griddetalle"] tbody tr', { hasText: day.article }).first().waitFor();
+      await mon.locator('[data-name="btnaprobar"]').click();
+      await idle(sup);
+      await mon.locator('[data-name="frameproceso.btnAceptar"]').click();
+      const done = sup.locator('.dlg').first();
+      await done.waitFor();
+      assert.match(await done.locator('.dlg-text').textContent(), /^proceso terminado/i);
+      await sup.close();
+
+      const buyer = await toStore(browser, token);
+      await openMenu(buyer, 'Compras', 'Compras');
+      const compra = control(buyer, 'fcomprasavanzada');
+      await compra.waitFor();
+      await idle(buyer);
+      const field = (name) => compra.locator(`[data-name="${name}"] input`).first();
+      await compra.locator('[data-name="dbltipo"] select').selectOption('CO');
+      await idle(buyer);
+      await field('editord_codigo').fill(day.orden);
+      await field('editord_codigo').press('Tab');
+      await idle(buyer);
+      await cell(compra, 0, 0).filter({ hasText: day.article }).waitFor();
+      assert.equal(await field('editsuplidor').inputValue(), `Importadora ${engine}, S.R.L.`);
+      await field('edittri_referencia').fill(`F-${tag}-2`);
+      await field('edittri_referencia').press('Tab');
+      await idle(buyer);
+      await field('edittri_ncf').fill('B0100000124');
+      await field('edittri_ncf').press('Tab');
+      await idle(buyer);
+      assert.equal(await field('editsubtotal').inputValue(), money(3300));
+      assert.equal(await field('edititbis').inputValue(), money(594));
+      assert.equal(await field('edittotal').inputValue(), money(3894));
+      day.recepcion = await saveDocument(buyer, compra);
+      await buyer.close();
+      await approveFromMenu(browser, token, 'Compras', 'fautorizaciontransaccionesinventario',
+        { loc: '02', tdo: 'CO', numero: day.recepcion, article: day.article });
+      // (4 x 600.00 + 5 x 660.00) / 9 = 633.33.
+      await expectStock(browser, token, day.description, { '03': [9, (4 * 600 + 5 * 660) / 9] });
+    });
+
+    test('two of the received five go back to the supplier and the return is approved', async () => {
+      // 2 x 660.00 = 1,320.00 plus ITBIS 237.60: 1,557.60.
+      const page = await toStore(browser, token);
+      await openMenu(page, 'Compras', 'Devoluciones de compras');
+      const form = control(page, 'fdevoluciondecompra');
+      await form.waitFor();
+      await idle(page);
+      const input = (name) => form.locator(`[data-name="${name}"] input`).first();
+      await input('editnumero_compra').fill(day.recepcion);
+      await input('editnumero_compra').press('Tab');
+      await idle(page);
+      await cell(form, 0, 0).filter({ hasText: day.article }).waitFor();
+      assert.equal(await input('edittotal').inputValue(), money(3894));
+      await cell(form, 0, 0).dblclick();
+      await idle(page);
+      await input('editdti_cantidad').fill('2');
+      await form.locator('[data-name="btnok"]').click();
+      await idle(page);
+      await cell(form, 0, 2).filter({ hasText: '2.00' }).waitFor();
+      assert.equal(await input('edittotal').inputValue(), money(1557.6));
+      day.devolucion = await saveDocument(page, form);
+      await page.close();
+      await approveFromMenu(browser, token, 'Devoluciones de compras', 'fautorizaciondevolucionescompras',
+        { loc: '02', tdo: 'DC', numero: day.devolucion, article: day.article });
+      await expectStock(browser, token, day.description, { '03': [7, (4 * 600 + 5 * 660) / 9] });
+    });
+
+    test('a pending invoice of the point of sale is posted, then reversed', async () => {
+      // Invoice FC-201 of the store: two blenders at 2,500.00 plus ITBIS 450.00 each.
+      const blender = 'Licuadora de 2 velocidades';
+      const page = await toStore(browser, token);
+      await openMenu(page, 'Autorizaciones', 'Facturas');
+      const form = control(page, 'fautorizacionfacturas');
+      await form.waitFor();
+      await idle(page);
+      await form.locator('[data-name="framefiltro.UniButton1"]').click();
+      await idle(page);
+      const invoice = row(form.locator('[data-name="UniDBGrid1"]'), '201');
+      await invoice.waitFor();
+      assert.match((await invoice.locator('td').allTextContents()).join('|'), /5,900\.00/);
+      await invoice.click();
+      await idle(page);
+      await form.locator('.tabs > .tab', { hasText: 'Información de la factura' }).click();
+      await idle(page);
+      await form.locator('[data-name="UniDBGrid2"] tbody tr', { hasText: 'LIC-2' }).first().waitFor();
+      await form.locator('[data-name="btnproceso"]').click();
+      await idle(page);
+      await form.locator('[data-name="frameproceso.btnAceptar"]').click();
+      const done = page.locator('.dlg').first();
+      await done.waitFor();
+      assert.equal(await done.locator('.dlg-text').textContent(), 'proceso terminado');
+      await page.close();
+      await expectStock(browser, token, blender, { '03': [10, 1500] });
+
+      const rev = await toStore(browser, token);
+      await openMenu(rev, 'DesActualizaciones', 'Facturas');
+      const des = control(rev, 'fdesactualizacionfacturas');
+      await des.waitFor();
+      await idle(rev);
+      await des.locator('[data-name="framefiltro.dbltipodocmto"] select').selectOption('FC');
+      await idle(rev);
+      await des.locator('[data-name="framefiltro.editnumero"] input').fill('201');
+      await des.locator('[data-name="framefiltro.btnbuscar"]').click();
+      await idle(rev);
+      await des.locator('[data-name="framefiltro.memcausa"] textarea').fill('Cliente cambió de forma de pago');
+      await des.locator('[data-name="framefiltro.btnDesactualizar"]').click();
+      await idle(rev);
+      await des.locator('[data-name="framefiltro.frameaceptar.btnAceptar"]').click();
+      const dlg = rev.locator('.dlg').first();
+      await dlg.waitFor();
+      assert.equal(await dlg.locator('.dlg-text').textContent(), 'Proceso Terminado');
+      await rev.close();
+      await expectStock(browser, token, blender, { '03': [12, 1500] });
+    });
   });
 }
 
-// Opens the article in its master and reads its stock per warehouse from
-// "Existencia": quantity, cost without and with ITBIS.
-async function expectStock(browser, token, description, expected) {
+// Opens the article master in a new session on the article of that description.
+async function openArticle(browser, token, description) {
   const page = await toStore(browser, token);
   await openInventory(page, 'Definición', 'Productos y servicios');
   const art = control(page, 'farticulos');
@@ -329,6 +510,13 @@ async function expectStock(browser, token, description, expected) {
   await idle(page);
   await search.locator('[data-name="framearticulos.UniButton2"]').click();
   await idle(page);
+  return { page, art };
+}
+
+// Reads the article's stock per warehouse from "Existencia" in its master:
+// quantity, cost without and with ITBIS.
+async function expectStock(browser, token, description, expected) {
+  const { page, art } = await openArticle(browser, token, description);
   await art.locator('[data-name="btnExistencia"]').click();
   await idle(page);
   const grid = art.locator('[data-name="frameara.UniDBGrid1"]');
@@ -338,7 +526,7 @@ async function expectStock(browser, token, description, expected) {
     const cells = (await r.locator('td').allTextContents()).map((t) => t.trim());
     assert.equal(Number(cells[2].replace(/,/g, '')), qty, `stock at ${alm}: ${cells.join(' | ')}`);
     assert.equal(cells[3], money(cost), `cost at ${alm}: ${cells.join(' | ')}`);
-    assert.equal(cells[4], money(Math.round(cost * 1.18 * 100) / 100), `cost with ITBIS at ${alm}: ${cells.join(' | ')}`);
+    assert.equal(cells[4], money(cost * 1.18), `cost with ITBIS at ${alm}: ${cells.join(' | ')}`);
   }
   await page.close();
 }
