@@ -12,14 +12,16 @@ before(async () => { browser = await launch(); });
 after(async () => { await browser.close(); });
 
 test('a refrigerator is divided into a known and a new component', async () => {
-  // An entry type of class 'TR' numbered at the main office, the exit type
-  // posting takes the source out with, and codes prefixed by the line.
-  sql(`insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_entrada_salida,
+  // An entry type of class 'TR' numbered at the main office (the only one:
+  // the demo's transfer entries are numbered there when first posted), the
+  // exit type posting takes the source out with, and codes prefixed by the line.
+  sql(`insert or ignore into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_entrada_salida,
          tdo_ediario_banco, tdo_afecta_existencia, tdo_afecta_costo, tdo_requiere_revision, tdo_autorizar_imprimir,
          tdo_ind_logo, tdo_formato_impresion, tdo_estado)
        values ('01', 'DP', 'División de productos', 'TR', 'E', 'N', 'S', 'S', 'N', 'N', 'N', 'M', 'A');
-       insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, tdo_secuencia) values ('01', '01', 'DP', 0);
-       update parametros_inv set tdo_salida_transferencia = 'TI', par_secuencia_articulos = 'L' where cia_codigo = '01';`);
+       insert or ignore into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, tdo_secuencia) values ('01', '01', 'DP', 0);
+       update parametros_inv set tdo_salida_transferencia = 'TI', par_secuencia_articulos = 'L' where cia_codigo = '01';
+       delete from secuencia_documentos_loc where cia_codigo = '01' and loc_codigo = '01' and tdo_codigo = 'ET';`);
   const page = await toMenu(browser);
   await openInventoryProcess(page, 'División de productos');
   const form = control(page, 'fdivisiondeproductos');

@@ -11,7 +11,7 @@ after(async () => { await browser.close(); });
 
 test('a transfer of one line is saved and printed', async () => {
   // The location numbers the demo's transfer type, as the sequence screen would set it.
-  sql("insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, tdo_secuencia) values ('01', '01', 'TI', 0)");
+  sql("insert or ignore into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, tdo_secuencia) values ('01', '01', 'TI', 0)");
   const page = await toMenu(browser);
   await openInventoryProcess(page, 'Transferencias de inventario');
   const form = control(page, 'ftransferenciadeinventario');

@@ -14,6 +14,7 @@
 #include "core/ucambiocompania.h"
 #include "core/ulogin.h"
 #include "core/umenu.h"
+#include "demoworkday.h"
 #include "platform/db/query.h"
 #include "testkit/dbkit.h"
 #include "testkit/uidriver.h"
@@ -148,6 +149,8 @@ TEST_F(ServerCompanyTest, TheDemoCompanyOnTheServerIsReachedThroughItsToken) {
   EXPECT_TRUE(atMenu);
   EXPECT_EQ(m.gs_cia_codigo + "/" + m.gs_loc_codigo, "01/01");
   for (const auto& s : d.Messages()) EXPECT_NE(s.kind, ui::Notice::Kind::Error) << s.text;
+  // The same working day as on the embedded demo, dates and all.
+  testkit::ExpectDemoWorkdayReady(m.dbConnection);
 }
 
 // Every value of a row, compared as the server column's kind reads it:
@@ -275,8 +278,7 @@ TEST_F(ServerCompanyTest, ACopyStopsAtTheFirstValueItCannotCarryAndLeavesNothing
   const Refusal cases[] = {
       {"PRAGMA ignore_check_constraints = ON; update usuarios set usr_nombre = printf('%.101c', 'x');",
        "Tabla usuarios, fila 1 (rowid 1), columna usr_nombre: el texto \"xxxx"},
-      {"insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, tdo_secuencia) "
-       "values ('01', '01', 'FAC', 'diez');",
+      {"update secuencia_documentos_loc set tdo_secuencia = 'diez' where rowid = 1;",
        "Tabla secuencia_documentos_loc, fila 1 (rowid 1), columna tdo_secuencia: \"diez\" no es un número "
        "entero"},
   };

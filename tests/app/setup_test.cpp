@@ -12,7 +12,9 @@
 
 #include "core/ucambiocompania.h"
 #include "core/ulogin.h"
+#include "demoworkday.h"
 #include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "testkit/dbkit.h"
 #include "testkit/uidriver.h"
 
@@ -175,6 +177,36 @@ TEST_F(FirstRunTest, NewcomerGoesFromTheTokenToTheCompanyChoice) {
   // The taxpayer register beside the company answers, with no rows yet.
   core::MainModuleScope scope(m);
   EXPECT_FALSE(m.GetRNCDGII("101-00000-1"));
+}
+
+// The first run leaves a company a newcomer can work a day in from the
+// menu: at the store, purchases carry ITBIS and draw fiscal receipts.
+TEST_F(FirstRunTest, TheDemoCompanyIsReadyForAWorkingDayAtItsFiscalStore) {
+  {
+    db::Connection cia;
+    cia.Database = folder_.companyDatabase;
+    testkit::ExpectDemoWorkdayReady(cia);
+  }
+  testkit::UiDriver d;
+  d.session().SetMainModule(std::make_unique<core::TUniMainModule>(dir_.string()));
+  auto& m = *dynamic_cast<core::TUniMainModule*>(d.session().MainModule());
+  d.Run([&] { m.UniGUIMainModuleCreate(); });
+  auto& login = d.Open<core::Tflogin>();
+  d.Click(login.btntoken);
+  d.Type(login.editusuario, "DEMO");
+  d.Type(login.editpassword, "demo");
+  d.Click(login.UniButton1);
+  auto& choice = d.Form<core::Tfcambiocompania>();
+  ASSERT_TRUE(choice.Showing());
+  d.ChooseKey(choice.dbllocalidad, "02");
+  d.Click(choice.btnaceptar);
+  EXPECT_EQ(m.gs_loc_codigo + "/" + m.gs_localidad, "02/Tienda Santiago");
+  EXPECT_TRUE(m.gb_ind_ncf);
+  EXPECT_TRUE(m.gbLocalidadFiscal);
+  for (const auto& s : d.Messages()) EXPECT_NE(s.kind, ui::Notice::Kind::Error) << s.text;
+  core::MainModuleScope scope(m);
+  db::Transaction tx(m.dbConnection);
+  EXPECT_EQ(m.ncf("02", "CI", "00000000B11", "", "", ""), "00000000B1100000001");
 }
 
 TEST_F(FirstRunTest, AnOlderTokenDirectoryGetsTheAuxiliaryRowsAndAnEditedConfigurationIsKept) {
