@@ -178,7 +178,8 @@ insert into solicitud_credito (cia_codigo, clt_codigo, clt_estado) values ('01',
 }
 
 TEST_F(InvoicePostingTest, ACreditRequestApprovedBeforeTheInvoiceStaysApproved) {
-  Exec(conn(), "insert into solicitud_credito (cia_codigo, clt_codigo, clt_estado) values ('01', '43', 'A');");
+  Exec(conn(),
+       "insert into solicitud_credito (cia_codigo, clt_codigo, clt_estado) values ('01', '43', 'A');");
   Invoice f = Simple("FS", 6, {"A"});
   f.solicitud = "43";
   WriteInvoice(conn(), f);
