@@ -1,6 +1,7 @@
 #include "core/monitorbase.h"
 
 #include "core/uunimainmodule.h"
+#include "platform/db/conflicts.h"
 #include "platform/ui/layout.h"
 #include "platform/util/format.h"
 
@@ -125,8 +126,31 @@ void TMonitorForm::AfterDecision(const MonitorOutcome& outcome) {
   for (const auto& text : outcome.messages) ui::ShowMessage(text);
 }
 
+namespace {
+
+// A decision undone by a deadlock or a serialization failure (or, on SQLite,
+// a database kept busy) is run again, up to this many runs in all.
+constexpr int kDecisionRuns = 4;
+constexpr const char* kConflicto =
+    "proceso cancelado: otros usuarios están actualizando los mismos registros; intente de nuevo.";
+
+}  // namespace
+
 void TMonitorForm::frameprocesobtnAceptarClick() {
-  const MonitorOutcome outcome = Decide(frameproceso.btnAceptar.Tag);
+  const int tag = frameproceso.btnAceptar.Tag;
+  db::Connection& conn = UniMainModule().dbConnection;
+  MonitorOutcome outcome;
+  for (int run = 1;; ++run) {
+    const uint64_t conflicts = db::ConflictsOnThisThread();
+    outcome = Decide(tag);
+    // Only a decision whose own transaction met the conflict and was undone
+    // whole can run again.
+    if (outcome.done || db::ConflictsOnThisThread() == conflicts || conn.InTransaction()) break;
+    if (run == kDecisionRuns) {
+      outcome = {false, {kConflicto}};
+      break;
+    }
+  }
   AfterDecision(outcome);
   if (!outcome.done) return;
   qrydetalle.Close();

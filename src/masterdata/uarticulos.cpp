@@ -564,46 +564,61 @@ void Tfarticulos::btncomponenteClick() {
   pnlarticuloensamblado.Show();
 }
 
-void Tfarticulos::cambiarestado(const std::string& aCodigo) {
-  const std::string caption = btnestado.Caption();
-  const std::string target = caption == "Activar" ? "A" : "I";
-  if (target == "I") {
-    // Stock in one warehouse may be balanced by a negative stock in another.
-    const std::pair<const char*, const char*> checks[] = {
-        {R"sql(select abs(sum(ara.ara_existencia)) existencia
+// Stock or pending documents of the article keep it from being inactivated.
+void Tfarticulos::RefuseWhileInUse(const std::string& aCodigo) {
+  // Stock in one warehouse may be balanced by a negative stock in another.
+  const std::pair<const char*, const char*> checks[] = {
+      {R"sql(select abs(sum(ara.ara_existencia)) existencia
                  from articulos art inner join articulos_almacen ara
                    on art.cia_codigo = ara.cia_codigo and art.art_codigo = ara.art_codigo
                 where art.cia_codigo = :cia_codigo and art.art_codigo = :art_codigo
                   and ara.ara_existencia <> 0
                having abs(sum(ara.ara_existencia)) > 0)sql",
-         "stop!!! hay existencia"},
-        {R"sql(select f.fac_estado from facturas f inner join facturas_detalle d
+       "stop!!! hay existencia"},
+      {R"sql(select f.fac_estado from facturas f inner join facturas_detalle d
                  on f.cia_codigo = d.cia_codigo and f.loc_codigo = d.loc_codigo
                 and f.tdo_codigo = d.tdo_codigo and f.fac_codigo = d.fac_codigo
               where f.cia_codigo = :cia_codigo and f.fac_estado = 'P' and d.art_codigo = :art_codigo)sql",
-         "stop!!! hay fts pendientes"},
-        {R"sql(select f.dev_estado from devoluciones_ventas f inner join devoluciones_ventas_detalle d
+       "stop!!! hay fts pendientes"},
+      {R"sql(select f.dev_estado from devoluciones_ventas f inner join devoluciones_ventas_detalle d
                  on f.cia_codigo = d.cia_codigo and f.loc_codigo = d.loc_codigo
                 and f.tdo_codigo = d.tdo_codigo and f.dev_codigo = d.dev_codigo
               where f.cia_codigo = :cia_codigo and f.dev_estado = 'P' and d.art_codigo = :art_codigo)sql",
-         "stop!!! hay dv pendientes"},
-        {R"sql(select f.tri_estado from transacciones_inv f inner join transacciones_inv_detalle d
+       "stop!!! hay dv pendientes"},
+      {R"sql(select f.tri_estado from transacciones_inv f inner join transacciones_inv_detalle d
                  on f.cia_codigo = d.cia_codigo and f.loc_codigo = d.loc_codigo
                 and f.tdo_codigo = d.tdo_codigo and f.tri_codigo = d.tri_codigo
               where f.cia_codigo = :cia_codigo and f.tri_estado = 'P' and d.art_codigo = :art_codigo)sql",
-         "stop!!! hay tri pendientes"}};
-    for (const auto& [sql, message] : checks) {
-      db::Query c(&m().dbConnection);
-      c.SQL.SetText(sql);
-      c.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
-      c.ParamByName("art_codigo").SetAsString(aCodigo);
-      c.Open();
-      if (!c.IsEmpty()) ui::Refuse(m().mensajesistema(message));
-    }
+       "stop!!! hay tri pendientes"}};
+  for (const auto& [sql, message] : checks) {
+    db::Query c(&m().dbConnection);
+    c.SQL.SetText(sql);
+    c.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+    c.ParamByName("art_codigo").SetAsString(aCodigo);
+    c.Open();
+    if (!c.IsEmpty()) ui::Refuse(m().mensajesistema(message));
   }
+}
+
+void Tfarticulos::cambiarestado(const std::string& aCodigo) {
+  const std::string caption = btnestado.Caption();
+  const std::string target = caption == "Activar" ? "A" : "I";
   // The save with its copies, its audit row and the state change's own audit row commit together.
   try {
     db::Transaction tx(m().dbConnection);
+    if (target == "I") {
+      // The checks run inside the change's transaction, once the article's
+      // row is locked: a document saved before that is found, and the change
+      // never commits on what an earlier look found.
+      db::Query lock(&m().dbConnection);
+      lock.SQL.SetText(
+          "update articulos set art_estado = art_estado where cia_codigo = :cia_codigo and art_codigo = "
+          ":art_codigo");
+      lock.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+      lock.ParamByName("art_codigo").SetAsString(aCodigo);
+      lock.ExecSQL();
+      RefuseWhileInUse(aCodigo);
+    }
     if (qrydatos.State() != db::DataSetState::Edit) qrydatos.Edit();
     qrydatos.FieldByName("art_estado").SetAsString(target);
     qrydatos.Post();

@@ -195,6 +195,8 @@ class Tfarticulos : public TMasterRecordForm {
   void StateChanged() override;
 
  private:
+  // Refuses, with its message, an article that still has stock or pending documents.
+  void RefuseWhileInUse(const std::string& aCodigo);
   // The company holding the code other than the session's, or the session's; empty when free.
   std::string Holder(const std::string& code, bool anyCompany);
   // The code and description of the only active row, when there is exactly one.

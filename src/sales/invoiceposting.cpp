@@ -324,10 +324,20 @@ void InvoicePosting::Projects() {
   }
 }
 
+// The sale approves the credit request it was made on: a pending one, or one
+// approved already, which stays so. A declined request approves nothing.
 void InvoicePosting::CreditRequest() {
   if (IsBlank(h_.solicitud)) return;
-  s_.Exec("update solicitud_credito set clt_estado = 'A' where cia_codigo = :cia and clt_codigo = :solicitud",
-          {{"cia", key_.cia}, {"solicitud", Trim(h_.solicitud)}});
+  const std::string numero = Trim(h_.solicitud);
+  const std::vector<ColumnValue> key{{"cia", key_.cia}, {"solicitud", numero}};
+  if (s_.Exec(R"sql(update solicitud_credito set clt_estado = 'A'
+ where cia_codigo = :cia and clt_codigo = :solicitud and clt_estado in ('P', 'A'))sql",
+              key) == 1)
+    return;
+  Query& q = s_.Open(
+      "select clt_estado from solicitud_credito where cia_codigo = :cia and clt_codigo = :solicitud", key);
+  if (q.IsEmpty()) Fail("La solicitud de crédito " + numero + " no existe.");
+  Fail("La solicitud de crédito " + numero + " fue declinada.");
 }
 
 void InvoicePosting::CreditAmount() {
@@ -421,8 +431,9 @@ void InvoicePosting::Stock() {
           "select unm_cantidad from unidades_medidas_conversion where unm_codigo = :unm and unm_codigo_base "
           "= :base",
           {{"unm", l.unm}, {"base", l.unmBase}});
-      if (q.IsEmpty()) Fail(m_.mensajesistema("error en unm"));
-      factor = Number(q, "unm_cantidad");
+      // A conversion without a positive factor measures nothing: the line would leave stock untouched.
+      factor = q.IsEmpty() ? 0 : Number(q, "unm_cantidad");
+      if (factor <= 0) Fail(m_.mensajesistema("error en unm"));
     }
     const double cantidad = l.cantidad * factor;
     m_.gsMensage.clear();

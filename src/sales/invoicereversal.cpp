@@ -37,6 +37,21 @@ void CheckNothingCollected(core::TUniMainModule& m, const SalesKey& k) {
     throw Refused{{"El Balance de la factura es diferente a su monto original.", ""}};
 }
 
+// Goods returned against the invoice went back into stock and its
+// instalments were credited: reversing it as well would count them twice.
+// A return posted at the same time locks the invoice, so the claim above
+// waits for it and this count sees it.
+void RefusePostedReturns(core::TUniMainModule& m, const SalesKey& k) {
+  db::Query q(&m.dbConnection);
+  OpenWith(q, R"sql(select count(*) n from devoluciones_ventas
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo_referencia = :tdo
+      and fac_codigo_referencia = :fac and dev_estado = 'A')sql",
+           InvoiceParams(k));
+  if (q.FieldByName("n").AsInteger() > 0)
+    throw Refused{{m.mensajesistema("proceso cancelado: ") +
+                   "La factura tiene devoluciones actualizadas; no puede ser desactualizada."}};
+}
+
 // The stock the posting moved, put back line by line from the inventory
 // document it wrote: that document already holds the posting's decisions
 // (which lines moved stock, in the article's base unit). What the posting
@@ -256,6 +271,7 @@ ReversalOutcome ReverseInvoice(core::TUniMainModule& m, const SalesKey& k, const
     // Reversed meanwhile, or never posted: nothing is written.
     if (!db::ClaimState(m.dbConnection, "facturas", "fac_estado", "A", "P", keys))
       throw Refused{{m.mensajesistema("Esta factura no está actualizada.")}};
+    RefusePostedReturns(m, k);
     CheckNothingCollected(m, k);
     UndoReceivables(m, k);
     PutStockBack(m, k);

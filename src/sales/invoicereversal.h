@@ -8,7 +8,8 @@
 // its instalments, inventory document and delivery notes are deleted, and
 // its lines and accounting rows return to pending. An invoice on whose
 // instalments (the initial payment aside) more than 1.0 was collected is
-// refused.
+// refused, and so is one with posted returns: their goods and credit would
+// otherwise be counted a second time.
 #include <string>
 #include <vector>
 

@@ -423,6 +423,19 @@ void SetLinesState(db::Connection& conn, const SalesKey& k, const char* estado) 
        p);
 }
 
+// The invoice is locked and must still be posted: its reversal, run at the
+// same time, either waits for this return and then finds it posted, or
+// reverses the invoice first and this return is refused.
+void LockPostedInvoice(core::TUniMainModule& m, const SalesKey& k, const ReturnDocument& d) {
+  if (Exec(m.dbConnection, R"sql(update facturas set fac_estado = fac_estado
+    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac
+      and fac_estado = 'A')sql",
+           {{"cia", k.cia}, {"loc", k.loc}, {"tdo", d.tdoReferencia}, {"fac", db::Value(d.facReferencia)}}) !=
+      1)
+    Fail(m, "La factura " + d.tdoReferencia + "-" + std::to_string(d.facReferencia) +
+                " de esta devolución no está actualizada.");
+}
+
 ReturnOutcome Cancelled(core::TUniMainModule& m, const std::string& reason) {
   return {false, {m.mensajesistema("proceso cancelado: ") + reason}};
 }
@@ -448,6 +461,7 @@ ReturnOutcome PostReturn(core::TUniMainModule& m, const SalesKey& k) {
       Fail(m, kNoEncontrada);
     const auto d = ReadReturn(m.dbConnection, k);
     if (!d) Fail(m, kNoEncontrada);
+    LockPostedInvoice(m, k, *d);
     SetLinesState(m.dbConnection, k, "A");
     CreditInstalments(m, k, *d);
     const bool afectaExistencia = d->afectaExistencia == "S";

@@ -4,6 +4,9 @@
 // annulled), so that of many sessions deciding one return exactly one goes
 // on and a second attempt writes nothing.
 //
+// Only a return of a posted invoice is posted; the invoice stays locked until
+// the return commits, so that its reversal cannot run in between.
+//
 // Posting puts the goods back into stock through the session's stock move
 // service, records the returned quantities on the invoice's lines, credits
 // the return against the invoice's open instalments from the last one, and

@@ -419,6 +419,30 @@ TEST_F(ArticleStateTest, InactivationIsRefusedByStockAndPendingDocuments) {
   }
 }
 
+// Another session saves a pending invoice of the article while it is being
+// inactivated: the trigger stands for that save, landing at the first write
+// the inactivation makes to the article. The checks must see it.
+TEST_F(ArticleStateTest, ADocumentSavedDuringTheInactivationKeepsTheArticleActive) {
+  const std::string save =
+      "insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, fac_estado) "
+      "select '01', '01', 'FT', 9, 'P' where not exists (select 1 from facturas where fac_codigo = 9);"
+      "insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, dfa_item, art_codigo) "
+      "select '01', '01', 'FT', 9, 1, 'K' where not exists (select 1 from facturas_detalle where fac_codigo "
+      "= 9);";
+  if (conn().provider() == db::Provider::PostgreSQL)
+    Exec(conn(), "create function guardar_factura() returns trigger language plpgsql as $$ begin " + save +
+                     " return new; end $$;"
+                     "create trigger guardar_factura after update on articulos for each row "
+                     "execute function guardar_factura();");
+  else
+    Exec(conn(), "create trigger guardar_factura after update on articulos begin " + save + " end;");
+  auto& f = Shown();
+  Confirm(f);
+  EXPECT_EQ("stop!!! hay fts pendientes", d_.LastMessage());
+  EXPECT_EQ("A|0", Q("select art_estado || '|' || (select count(*) from proceso_ejecutado) from articulos"));
+  EXPECT_EQ("Inactivar", f.btnestado.Caption());
+}
+
 TEST_F(ArticleStateTest, ActivationIsNotCheckedAndAFailedChangeLeavesNothing) {
   Exec(
       conn(),

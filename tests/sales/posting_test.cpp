@@ -75,6 +75,7 @@ TEST_F(InvoicePostingTest, RefusalsLeaveTheInvoicePendingAndNothingWritten) {
     std::string orden;
     std::string setup;  // SQL run before posting
     const char* message;
+    std::string solicitud = "";  // the credit request named on the invoice
   } cases[] = {
       {"no conversion of the unit",
        {{.art = "A", .cantidad = 1}, {.art = "B", .unm = "DOC", .cantidad = 1}},
@@ -96,6 +97,30 @@ TEST_F(InvoicePostingTest, RefusalsLeaveTheInvoicePendingAndNothingWritten) {
        "",
        "update parametros_fac set par_controlar_existencia_pos = 'S';",
        "proceso cancelado: cantidad > que existencia: A"},
+      {"a conversion without a factor",
+       {{.art = "A", .cantidad = 1}, {.art = "B", .unm = "BULTO", .cantidad = 1}},
+       "",
+       "insert into unidades_medidas_conversion (unm_codigo, unm_codigo_base, unm_cantidad) "
+       "values ('BULTO', 'UND', null);",
+       "proceso cancelado: error en unm"},
+      {"a conversion of a negative factor",
+       {{.art = "A", .cantidad = 1}, {.art = "B", .unm = "ROTA", .cantidad = 1}},
+       "",
+       "insert into unidades_medidas_conversion (unm_codigo, unm_codigo_base, unm_cantidad) "
+       "values ('ROTA', 'UND', -12);",
+       "proceso cancelado: error en unm"},
+      {"a declined credit request",
+       {{.art = "A", .cantidad = 1}},
+       "",
+       "insert into solicitud_credito (cia_codigo, clt_codigo, clt_estado) values ('01', '77', 'N');",
+       "proceso cancelado: La solicitud de crédito 77 fue declinada.",
+       "77"},
+      {"a credit request that does not exist",
+       {{.art = "A", .cantidad = 1}},
+       "",
+       "",
+       "proceso cancelado: La solicitud de crédito 78 no existe.",
+       "78"},
   };
   int fac = 0;
   for (const auto& c : cases) {
@@ -103,7 +128,7 @@ TEST_F(InvoicePostingTest, RefusalsLeaveTheInvoicePendingAndNothingWritten) {
     ++fac;
     Exec(conn(), "insert into projecto (codigo_compania, codigo_proyecto) values ('01', " +
                      std::to_string(fac) + "2);");
-    Invoice f{.key = {.tdo = "FS", .fac = fac}, .orden = c.orden};
+    Invoice f{.key = {.tdo = "FS", .fac = fac}, .orden = c.orden, .solicitud = c.solicitud};
     f.lines = c.lines;
     WriteInvoice(conn(), f);
     if (!c.setup.empty()) Exec(conn(), c.setup);
@@ -116,6 +141,7 @@ TEST_F(InvoicePostingTest, RefusalsLeaveTheInvoicePendingAndNothingWritten) {
     EXPECT_EQ(Q("select count(*) from transacciones_cxc"), "0");
     EXPECT_EQ(Q("select count(*) from projecto where codigo_status_projecto = 4"), "0");
     EXPECT_DOUBLE_EQ(N("select clt_balance from clientes where clt_codigo = 'CL1'"), 0);
+    EXPECT_EQ(Q("select count(*) from solicitud_credito where clt_estado = 'A'"), "0");
     Exec(conn(),
          "update parametros_cxc set par_cob_codigo = 'C01'; "
          "update parametros_fac set par_controlar_existencia_pos = 'N';");
@@ -149,6 +175,17 @@ insert into solicitud_credito (cia_codigo, clt_codigo, clt_estado) values ('01',
   EXPECT_EQ(Q("select codigo_status_fase from projecto_fase where codigo_projecto = 14"), "1");
   EXPECT_EQ(Q("select clt_estado from solicitud_credito where clt_codigo = '0042'"), "A");
   EXPECT_EQ(Q("select clt_estado from solicitud_credito where clt_codigo = '42'"), "P");
+}
+
+TEST_F(InvoicePostingTest, ACreditRequestApprovedBeforeTheInvoiceStaysApproved) {
+  Exec(conn(),
+       "insert into solicitud_credito (cia_codigo, clt_codigo, clt_estado) values ('01', '43', 'A');");
+  Invoice f = Simple("FS", 6, {"A"});
+  f.solicitud = "43";
+  WriteInvoice(conn(), f);
+  const auto out = Post("FS", 6);
+  ASSERT_TRUE(out.done) << out.messages.front();
+  EXPECT_EQ(Q("select clt_estado from solicitud_credito where clt_codigo = '43'"), "A");
 }
 
 TEST_F(InvoicePostingTest, AnInvoiceOfAnotherCompanyPostsIntoThatCompany) {

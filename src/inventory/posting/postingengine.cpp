@@ -86,7 +86,7 @@ class Posting {
   bool LoadHeader();
   void LoadLines();
   void LoadParameters();
-  void LockStockRows();
+  void LockRowsToWrite();
   void Payables();
   void ReceiveOrder(const Line& l);
   std::optional<double> Factor(const Line& l);
@@ -118,7 +118,7 @@ class Posting {
   std::map<std::string, std::optional<double>> factors_;
   std::map<std::string, double>
       markups_;                 // article markups this posting has written  // per line unit and base unit
-  std::set<StockKey> missing_;  // rows absent when locked, until a line creates them
+  std::set<StockKey> missing_;  // rows without stock of their own when locked, until a line fills them
   CostColumn costChangeColumn_ = CostColumn::Ultimo;
   CostColumn sessionColumn_ = CostColumn::Promedio;
   bool allAlm_ = false;
@@ -244,13 +244,19 @@ bool IsDivision(const Header& h) {
   return h.tdoTipo == "TR" && h.entradaSalida == "E" && Lower(h.triTipo) == "division";
 }
 
-// Every stock row the posting may touch, locked in key order before any is read.
-void Posting::LockStockRows() {
+// Every row the posting writes, locked in key order before any is read or
+// changed: the stock rows (those its lines move into and lack are created
+// now, in their turn), then the articles whose sale price it sets. Postings
+// sharing rows then wait for one another instead of deadlocking.
+void Posting::LockRowsToWrite() {
   std::vector<StockKey> keys;
+  std::set<StockKey> create;
   const bool cambio = h_.cambioCosto == "S";
   const bool moves = h_.afectaExistencia == "S" && !cambio;
-  for (const auto& l : lines_)
-    if (moves || cambio) keys.push_back({l.alm, l.tpi, l.art});
+  for (const auto& l : lines_) {
+    if (moves) create.insert({l.alm, l.tpi, l.art});
+    if (cambio) keys.push_back({l.alm, l.tpi, l.art});
+  }
   if (moves && allAlm_ && h_.tdoTipo == "CO" && !lines_.empty()) {
     Query q(&conn_);
     q.SQL.Add("select alm_codigo, tpi_codigo, art_codigo from articulos_almacen");
@@ -269,7 +275,29 @@ void Posting::LockStockRows() {
     }
   }
   if (IsDivision(h_)) keys.push_back({h_.almCodigo, m_.gs_tpi_codigo, h_.artOrigen});
-  missing_ = ledger_.LockRows(std::move(keys));
+  keys.insert(keys.end(), create.begin(), create.end());
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  missing_.clear();
+  for (const auto& k : keys) {
+    if (ledger_.LockRows({k}).empty()) continue;
+    // A row the lines move into is created in its turn; one created here
+    // holds nothing of its own yet, and the first line into it gives it its
+    // costs as if no other posting had touched it.
+    if (!create.count(k) || ledger_.InsertIfAbsent(k)) missing_.insert(k);
+  }
+
+  if (h_.tdoTipo != "CO" && !cambio) return;
+  std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> articulos;
+  for (const auto& l : lines_) articulos[{Lower(l.tpi), Lower(l.art)}] = {l.tpi, l.art};
+  Query& lock = Stmt("lockarticle", {"update articulos set art_precio = art_precio",
+                                     " where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art"});
+  for (const auto& [folded, codes] : articulos) {
+    lock.ParamByName("cia").SetAsString(key_.cia);
+    lock.ParamByName("tpi").SetAsString(codes.first);
+    lock.ParamByName("art").SetAsString(codes.second);
+    lock.ExecSQL();
+  }
 }
 
 void Posting::Payables() {
@@ -699,7 +727,7 @@ void Posting::Run() {
   allAlm_ = allAlm_ && purchase && !cambio;
   sign_ = h_.entradaSalida == "E" ? 1 : -1;
   rate_ = h_.monTasa > 0 ? h_.monTasa : 1;
-  LockStockRows();
+  LockRowsToWrite();
   if (!lines_.empty()) {
     if (purchase && h_.afectaCxp == "S" && !cambio) Payables();
     const bool order = purchase && !IsBlank(h_.tdoOrden) && !IsBlank(h_.ordCodigo);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/db/backend.h"
+#include "platform/db/conflicts.h"
 #include "platform/db/schema.h"
 
 namespace balemo::db {
@@ -103,6 +104,8 @@ DbError Failure(PGconn* c, PGresult* r) {
     return std::string(v ? v : "");
   };
   const std::string state = field(PG_DIAG_SQLSTATE);
+  // Deadlock detected, could not serialize access.
+  if (state == "40P01" || state == "40001") CountConflict();
   const std::string table = field(PG_DIAG_TABLE_NAME);
   const char* detail = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL);
   if (state == "23505") {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/db/backend.h"
+#include "platform/db/conflicts.h"
 #include "platform/db/schema.h"
 #include "platform/db/sqlfunctions.h"
 
@@ -162,6 +163,8 @@ void Register(sqlite3* db) {
 // "NOT NULL constraint failed: t.c", "CHECK constraint failed: <name>".
 DbError Failure(sqlite3* db, const std::string& msg) {
   const int code = sqlite3_extended_errcode(db);
+  // Another connection held the database past the busy timeout.
+  if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) CountConflict();
   const size_t colon = msg.find(": ");
   const std::string what = colon == std::string::npos ? "" : msg.substr(colon + 2);
   auto lastColumn = [&](DbError::Kind kind) {

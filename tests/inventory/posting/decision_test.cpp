@@ -126,6 +126,47 @@ TEST_F(DecisionTest, EightDocumentsSharingArticlesInDifferentOrdersAllPost) {
   EXPECT_EQ(Q("select count(*) from transacciones_inv where tri_estado = 'A'"), "8");
 }
 
+// Purchases of articles no warehouse holds yet, each naming them in another
+// order: the stock rows they create and the sale prices they set are taken
+// in one order, so all post, and each purchase's cost counts once.
+TEST_F(DecisionTest, SixteenPurchasesOfSharedNewArticlesAllPost) {
+  const char* arts[] = {"A", "B", "P", "Q"};
+  std::string rows;
+  std::vector<std::pair<inventory::DocumentKey, Decision>> calls;
+  double cantidad = 0, costo = 0;
+  for (int d = 1; d <= 16; ++d) {
+    rows += Doc("CO", d, "tri_costo_neto, cpa_codigo, tri_margen_venta", "100, 'C30', 25");
+    for (int i = 0; i < 4; ++i) {
+      const int k = d % 2 ? (i + d) % 4 : 3 - (i + d) % 4;
+      rows += Line("CO", d, i + 1, arts[k], "UND", d, 10 + d);
+    }
+    calls.push_back({Key("CO", d), Decision::Aprobar});
+    cantidad += d;
+    costo += d * (10.0 + d);
+  }
+  Exec(conn(), rows);
+  for (const auto& o : AtOnce(calls)) EXPECT_EQ(o.messages, std::vector<std::string>{"Proceso terminado"});
+  for (const char* art : arts) {
+    SCOPED_TRACE(art);
+    const std::string row =
+        std::string(" from articulos_almacen where alm_codigo = '01' and art_codigo = '") + art + "'";
+    EXPECT_EQ(Q("select count(*)" + row), "1");
+    EXPECT_DOUBLE_EQ(N("select ara_existencia" + row), cantidad);
+    EXPECT_NEAR(N("select ara_costo_promedio" + row), costo / cantidad, 1e-9);
+    // The last purchase posted set both the last cost and the price (kept to
+    // four decimals) from it.
+    const double ultimo = N("select ara_ultimo_costo" + row);
+    const std::string articulo = std::string(" from articulos where art_codigo = '") + art + "'";
+    const double markup = N("select art_markup" + articulo);
+    EXPECT_NEAR(
+        N("select art_precio" + articulo),
+        ultimo * (1 + N("select art_markup_costo" + articulo) / 100) * (1 + (markup > 0 ? markup : 25) / 100),
+        1e-4);
+  }
+  EXPECT_EQ(Q("select count(*) from transacciones_inv where tri_estado = 'A'"), "16");
+  EXPECT_EQ(Q("select count(*) from transacciones_cxp"), "16");
+}
+
 TEST_F(DecisionTest, AnnulmentMarksDocumentAndLinesAndTouchesNothingElse) {
   Exec(conn(), StockRow("01", "A", 24, 9, 9) + Doc("CO", 1, "tri_costo_neto", "100") +
                    Line("CO", 1, 1, "A", "UND", 5, 20) + Line("CO", 1, 2, "B", "UND", 1, 20));

@@ -113,6 +113,58 @@ TEST_F(MonitorTest, ARefusedPostingShowsTheFourMessagesAndKeepsTheDocumentPendin
   EXPECT_TRUE(f.pnlProceso.Visible());
 }
 
+// Another session keeps what the approval needs: on PostgreSQL a trigger
+// reports the deadlock the server would (the first `times` runs only, a
+// sequence counting them across rollbacks); on SQLite another connection
+// holds the database while the session waits for no one.
+class ConflictTest : public MonitorTest {
+ protected:
+  bool Pg() { return conn().provider() == db::Provider::PostgreSQL; }
+  Tfautorizaciontransaccionesinventario& Approve(UiDriver& d, int times) {
+    if (Pg())
+      Exec(conn(),
+           "create sequence corridas;"
+           "create function bloqueo() returns trigger language plpgsql as $$ begin "
+           "if nextval('corridas') <= " +
+               std::to_string(times) +
+               " then raise exception 'deadlock detected' using errcode = '40P01'; end if; "
+               "return new; end $$;"
+               "create trigger bloqueo before update on transacciones_inv for each row "
+               "execute function bloqueo();");
+    auto& f = OpenIn<Tfautorizaciontransaccionesinventario>(d, "ajustesalida");
+    d.Choose(f.UniPageControl1, 2);  // AS3: 4 out of 10
+    d.Click(f.btnaprobar);
+    if (!Pg()) {
+      m().dbConnection.ExecScript("pragma busy_timeout = 0");
+      conn().StartTransaction();
+    }
+    d.Click(f.frameproceso.btnAceptar);
+    if (conn().InTransaction()) conn().Rollback();
+    return f;
+  }
+};
+
+TEST_F(ConflictTest, ADecisionUndoneByAConflictRunsAgain) {
+  if (!Pg()) GTEST_SKIP() << "SQLite offers no conflict that clears by itself between runs";
+  UiDriver d;
+  Approve(d, 2);
+  EXPECT_EQ(d.MessageTexts(), (std::vector<std::string>{"Proceso terminado", "no hay registros"}));
+  EXPECT_DOUBLE_EQ(StockA(), 6);
+  EXPECT_EQ(Q("select count(*) from proceso_ejecutado where proceso = 'autorizacion' and numero = 3"), "1");
+}
+
+TEST_F(ConflictTest, ADecisionThatKeepsMeetingConflictsEndsWithOneMessage) {
+  UiDriver d;
+  auto& f = Approve(d, 100);
+  EXPECT_EQ(
+      d.MessageTexts(),
+      std::vector<std::string>{
+          "proceso cancelado: otros usuarios están actualizando los mismos registros; intente de nuevo."});
+  EXPECT_TRUE(f.pnlProceso.Visible());
+  EXPECT_DOUBLE_EQ(StockA(), 10);
+  EXPECT_EQ(Q("select tri_estado from transacciones_inv where tdo_codigo = 'AS' and tri_codigo = 3"), "P");
+}
+
 TEST_F(MonitorTest, ADocumentDecidedElsewhereIsNotDecidedAgain) {
   UiDriver d;
   auto& f = OpenIn<Tfautorizaciontransaccionesinventario>(d, "ajusteentrada");
