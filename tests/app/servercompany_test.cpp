@@ -117,6 +117,8 @@ TEST_F(ServerCompanyTest, TheDemoCompanyOnTheServerIsReachedThroughItsToken) {
   const auto result = app::CreateServerCompany(order);
   EXPECT_TRUE(result.createdDatabase);
   EXPECT_EQ(TokenDatabase("PGDEMO"), order.database);
+  // The embedded demo's row of the same directory still names its file within the data folder.
+  EXPECT_EQ(TokenDatabase("DEMO"), "empresa_demo.db");
   {
     // The row keeps the password scrambled, the way the sign-in reads it back.
     db::Connection tok;

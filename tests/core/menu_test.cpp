@@ -362,7 +362,9 @@ TEST_F(MenuFormTest, TheTreeShowsThePermittedItemsAndTheSupportUserSeesThemAll) 
   Exec(conn(), "insert into grupo_opciones (companiaid, modulo, codigo) values (1, 'BMQLUN', 'G')");
   auto& f = OpenMenu();
   ASSERT_EQ(f.TreeViewmenu.Nodes().size(), 154u);
-  for (const auto& n : f.TreeViewmenu.Nodes()) EXPECT_FALSE(n.visible) << n.data;
+  // DEMO, in no group, is an administrator: he keeps only the users and their rights.
+  const std::set<std::string> kept{"bUsuariosb1", "Usuariosygrupos1", "bUsuariosygruposEscritoriob1"};
+  for (const auto& n : f.TreeViewmenu.Nodes()) EXPECT_EQ(n.visible, kept.count(n.data) > 0) << n.data;
   EXPECT_TRUE(f.TreeViewmenu.HtmlText());
   EXPECT_EQ(f.TreeViewmenu.Node(f.TreeViewmenu.FindByData("Configuracin2"))->text, "<b>Configuración</b>");
 
