@@ -94,7 +94,7 @@ CREATE TABLE articulos_almacen_historico (
   fecha_proceso DATE,
   hora_proceso VARCHAR(5),
   usr_codigo VARCHAR(20),
-  ara_existencia NUMERIC(18,4),
+  ara_existencia DOUBLE PRECISION,
   ara_existencia_minima NUMERIC(18,4),
   ara_existencia_maxima NUMERIC(18,4),
   ara_punto_reorden NUMERIC(18,4),

@@ -753,6 +753,7 @@ void Tfarticulos::NewRecord(db::Query& q) {
   // A typed code is asked for first.
   if (tipo_secuencia == "M") dbCodigo.SetFocus();
   q.FieldByName("cat_codigo").SetAsString(cuentaDefault_);
+  cuentaAntes_ = cuentaDefault_;
   editcuenta.SetText(Blank(cuentaDefault_) ? "" : m().bCuentaContable(cuentaDefault_));
 }
 
@@ -764,6 +765,7 @@ void Tfarticulos::LockPosted(bool locked) {
 
 // Posted document lines fix what the article was when they were written.
 void Tfarticulos::BeforeEditing(db::Query& q) {
+  cuentaAntes_ = q.FieldByName("cat_codigo").AsString();
   db::Query p(&m().dbConnection);
   p.SQL.SetText(R"sql(
     select 1 from transacciones_inv_detalle
@@ -800,6 +802,9 @@ void Tfarticulos::CheckRecord(db::Query& q) {
                        {"sbl_codigo", "sublineas", "la sublínea en la línea", nullptr, true, "lin_codigo"},
                        {"mar_codigo", "marcas", "la marca"},
                        {"mod_codigo", "modelos", "el modelo en la marca", nullptr, true, "mar_codigo"}});
+  // A changed account must be a detail account; the one the row had (or the
+  // company's default, for a new article) stays as it is.
+  if (q.FieldByName("cat_codigo").AsString() != cuentaAntes_) CheckChangedAccount("cat_codigo");
 }
 
 bool Tfarticulos::Shared() {

@@ -210,6 +210,7 @@ class Tfarticulos : public TMasterRecordForm {
   // Closes what belongs to the article shown: its prices, components, views and actions.
   void CloseArticlePanels();
   std::string cuentaDefault_;
+  std::string cuentaAntes_;  // the account as it was when editing began
 };
 
 Tfarticulos& farticulos();

@@ -1,8 +1,10 @@
 #include "purchasing/orders.h"
 
+#include <algorithm>
 #include <map>
 
 #include "core/uunimainmodule.h"
+#include "inventory/documents/documentsave.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/util/format.h"
@@ -189,6 +191,8 @@ OrderSaveResult SaveOrder(core::TUniMainModule& m, const OrderDraft& d) {
   if (IsBlank(d.almCodigo)) return refuse("almacen no valido");
   if (IsBlank(d.supCodigo)) return refuse("suplidor no valido");
   if (IsBlank(d.cpaCodigo)) return refuse("condicion no valida");
+  if (std::all_of(d.lines.begin(), d.lines.end(), [](const OrderLine& l) { return IsBlank(l.artCodigo); }))
+    return refuse(inventory::kNoLinesMessage);
   std::optional<int64_t> numero;
   if (!IsBlank(d.numero)) {
     numero = util::ParseInteger(Trim(d.numero));

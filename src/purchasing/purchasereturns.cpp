@@ -7,6 +7,7 @@
 
 #include "core/ncfform.h"
 #include "core/uunimainmodule.h"
+#include "inventory/documents/documentsave.h"
 #include "inventory/posting/postingengine.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
@@ -267,6 +268,8 @@ std::string PurchaseReturnStore::Checks(const ReturnDraft& d) {
   if (IsBlank(h.supCodigo)) return m_.mensajesistema("suplidor no valido");
   if (IsBlank(h.cpaCodigo)) return m_.mensajesistema("condicion no valida");
   if (IsBlank(h.referencia)) return m_.mensajesistema("factura no valida");
+  if (std::all_of(d.lines.begin(), d.lines.end(), [](const ReturnLine& l) { return IsBlank(l.artCodigo); }))
+    return m_.mensajesistema(inventory::kNoLinesMessage);
   for (const auto& l : d.lines)
     if (l.cantidad <= 0) return m_.mensajesistema("cantidad no valida") + ": " + l.artCodigo;
   const OrderTotals t = TotalsOf(d.lines);

@@ -484,7 +484,7 @@ void Tfcomprasavanzada::editord_codigoExit() {
   editalm_codigo.SetText(text("alm_codigo"));
   editAlmacen.SetText(q.FieldByName("alm_descripcion").AsString());
   editmon_codigo.SetText(text("mon_codigo"));
-  editmon_tasa.SetText(Fmt(q.FieldByName("mon_tasa").AsFloat()));
+  ShowRate(q.FieldByName("mon_tasa").AsFloat());
 
   std::vector<PurchaseEntryLine> lines;
   for (; !q.Eof(); q.Next()) {

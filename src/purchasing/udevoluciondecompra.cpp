@@ -174,7 +174,7 @@ void Tfdevoluciondecompra::ShowHeader(const ReturnHeader& h) {
   editalm_codigo.SetText(h.almCodigo);
   editAlmacen.SetText(h.almDescripcion);
   editmon_codigo.SetText(h.monCodigo);
-  editmon_tasa.SetText(Fmt(h.monTasa));
+  ShowRate(h.monTasa);
 }
 
 void Tfdevoluciondecompra::ShowPurchaseLine(int r, const ReturnLine& l) {

@@ -208,7 +208,7 @@ void Tfordenesdecompras::edittri_codigoExit() {
   editalm_codigo.SetText(d.almCodigo);
   editAlmacen.SetText(o.almDescripcion);
   editmon_codigo.SetText(d.monCodigo);
-  editmon_tasa.SetText(Fmt(d.monTasa));
+  ShowRate(d.monTasa);
   ClearItemRow();
   SetPurchaseLines(d.lines);
 }

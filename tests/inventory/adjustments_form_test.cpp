@@ -411,6 +411,43 @@ TEST_F(AdjustmentsFormTest, StatusAndTypeDecideWhetherTheDocumentMayBeSaved) {
   EXPECT_EQ(Count("transacciones_inv"), 2);
 }
 
+// A pending entry of the type physical counts generate stays unsavable
+// however the form comes back to it: reloaded, after "Nueva Trs", or taken
+// from the picker. Another type chosen opens the save again.
+TEST_F(AdjustmentsFormTest, APendingPhysicalCountEntryStaysUnsavableHoweverItIsReached) {
+  auto& f = Open(true);
+  Header(f, "AE");
+  AddLine(f, "A", "1", "4");
+  d_.Click(f.btngrabar);
+  ASSERT_EQ(f.edittri_codigo.Text(), "1");
+  Exec(conn(), "update parametros_inv set par_tdo_entrada_fisico = 'AE'");
+  const char* ways[] = {"type chosen", "reload", "Nueva Trs", "picker"};
+  for (const char* way : ways) {
+    SCOPED_TRACE(way);
+    d_.ChooseKey(f.dbltipo, "");
+    d_.ChooseKey(f.dbltipo, "AE");
+    const std::string w = way;
+    if (w == "reload") Reload(f, "1");
+    if (w == "Nueva Trs") d_.Click(f.UniButton9);
+    if (w == "picker") {
+      d_.Click(f.UniButton9);
+      d_.Click(f.UniButton4);
+      d_.Click(f.frametrs.btnbuscar);
+      ASSERT_EQ(f.frametrs.qrytransacciones.RecordCount(), 1);
+      d_.ChooseRow(f.frametrs.UniDBGrid1, 0);
+      d_.Click(f.frametrs.UniButton2);
+      ASSERT_EQ(f.edittri_codigo.Text(), "1");
+    }
+    EXPECT_EQ(f.editestado.Text(), "Pendiente");
+    EXPECT_FALSE(f.btngrabar.Enabled());
+  }
+  Exec(conn(), "update parametros_inv set par_tdo_entrada_fisico = 'XX'");
+  d_.ChooseKey(f.dbltipo, "");
+  d_.ChooseKey(f.dbltipo, "AE");
+  Reload(f, "1");
+  EXPECT_TRUE(f.btngrabar.Enabled());
+}
+
 // The picker lists the documents of the last command's side at the form's
 // location; "Aceptar" loads the chosen one.
 TEST_F(AdjustmentsFormTest, ThePickerListsTheSidesDocumentsAndLoadsTheChosenOne) {

@@ -166,12 +166,13 @@ TEST_F(SaveTest, ResavingWithALineFewerDropsTheLastItemAndTheSurplusSplitEntries
   EXPECT_EQ(Q("select count(*) || ':' || max(dti_item) from transacciones_inv_detalle"), "2:2");
   EXPECT_EQ(Split("AS", 1), "1:C:30.00:0.00:AS-1;2:X:0.00:30.00:AS-1;");
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado where proceso = 'modificando'"), "1");
-  // With every line gone the header stays, with totals 0, and the split cannot be built.
+  // A document saved with every line gone would pass approval moving
+  // nothing: it is refused, with or without a split, and keeps what it had.
   d.lines.clear();
   d.version = second.version;
   const SaveResult empty = saver.Save(d);
   EXPECT_FALSE(empty.saved);
-  EXPECT_EQ(empty.message, "No se puede generar el desglose contable.");
+  EXPECT_EQ(empty.message, inventory::kNoLinesMessage);
   EXPECT_EQ(Count("transacciones_inv_detalle"), 2);
   DocumentSaver plain(m(), Adjustment(true));
   DocumentDraft nosplit = Draft("AN", {Line("A", 1, 4)});
@@ -180,9 +181,11 @@ TEST_F(SaveTest, ResavingWithALineFewerDropsTheLastItemAndTheSurplusSplitEntries
   nosplit.lines.clear();
   nosplit.numero = std::to_string(ns.numero);
   nosplit.version = ns.version;
-  ASSERT_TRUE(plain.Save(nosplit).saved);
-  EXPECT_EQ(Q("select count(*) from transacciones_inv_detalle where tdo_codigo = 'AN'"), "0");
-  EXPECT_EQ(Q("select tri_costo_neto from transacciones_inv where tdo_codigo = 'AN'"), "0");
+  const SaveResult bare = plain.Save(nosplit);
+  EXPECT_FALSE(bare.saved);
+  EXPECT_EQ(bare.message, inventory::kNoLinesMessage);
+  EXPECT_EQ(Q("select count(*) from transacciones_inv_detalle where tdo_codigo = 'AN'"), "1");
+  EXPECT_EQ(Q("select count(*) from proceso_ejecutado where proceso = 'modificando'"), "1");
 }
 
 TEST_F(SaveTest, BadInputAndAMissingAccountWriteNothing) {
@@ -203,7 +206,12 @@ TEST_F(SaveTest, BadInputAndAMissingAccountWriteNothing) {
        "No se puede generar el desglose contable."},
       {"concept without account", [](DocumentDraft& d) { d.cdcCodigo = "C0"; },
        "No se puede generar el desglose contable."},
-      {"no lines", [](DocumentDraft& d) { d.lines.clear(); }, "No se puede generar el desglose contable."},
+      {"no lines", [](DocumentDraft& d) { d.lines.clear(); }, inventory::kNoLinesMessage},
+      {"only blank rows",
+       [](DocumentDraft& d) {
+         d.lines = {DocumentLine{"", " ", "", 0, 0, {}}};
+       },
+       inventory::kNoLinesMessage},
   };
   for (const auto& c : cases) {
     DocumentDraft d = Draft("AE", {Line("A", 1, 10)});

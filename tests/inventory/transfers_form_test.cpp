@@ -247,11 +247,76 @@ TEST_F(TransfersFormTest, ASavedTransferCarriesItsDestinationAndSplitsAgainstTra
   EXPECT_EQ(f.Lines().size(), 2u);
 }
 
-TEST_F(TransfersFormTest, ACompanyWithoutAnEntryTypeForTransfersStillSavesThem) {
+// Posting makes the destination's entry under the parameters' entry type:
+// without one the transfer could never be approved, so it is not saved. A
+// type set in the parameters meanwhile is taken at the next save.
+TEST_F(TransfersFormTest, ASaveWithoutTheEntryTypeForTransfersIsRefusedWithTheReason) {
   Exec(conn(), "update parametros_inv set tdo_entrada_transferencia = null");
   auto& f = Open();
-  EXPECT_EQ(Saved(f), "1");
-  EXPECT_EQ(Q("select coalesce(tdo_codigo_entrada, '') from transacciones_inv"), "");
+  Header(f);
+  AddLine(f, "A", "1");
+  d_.ClearMessages();
+  d_.Click(f.btngrabar);
+  ASSERT_EQ(d_.MessageTexts().size(), 1u);
+  EXPECT_EQ(d_.LastMessage().rfind("TDO para la entrada no es válido.", 0), 0u) << d_.LastMessage();
+  EXPECT_NE(d_.LastMessage().find("parámetros de inventario"), std::string::npos) << d_.LastMessage();
+  EXPECT_EQ(f.edittri_codigo.Text(), "");
+  EXPECT_EQ(Count("transacciones_inv") + Count("transacciones_inv_detalle"), 0);
+  Exec(conn(), "update parametros_inv set tdo_entrada_transferencia = 'TE'");
+  d_.Click(f.btngrabar);
+  EXPECT_EQ(d_.LastMessage(), "transaccion grabada correctamente");
+  EXPECT_EQ(f.edittri_codigo.Text(), "1");
+  EXPECT_EQ(Q("select tdo_codigo_entrada from transacciones_inv"), "TE");
+}
+
+// Taking a document from the picker acts as choosing its type: an entry
+// type's document cannot be saved here, and an exit type's "OK" checks the
+// origin stock, whatever type the form held before.
+TEST_F(TransfersFormTest, APickedDocumentTakesItsTypesSideForTheSaveAndTheStockCheck) {
+  auto& f = Open();
+  Saved(f);
+  Exec(conn(), R"sql(
+insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_fecha, alm_codigo, tri_estado)
+ select cia_codigo, loc_codigo, 'TE', 1, tri_fecha, alm_codigo, 'P' from transacciones_inv where tdo_codigo = 'TS';
+insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, alm_codigo,
+  tpi_codigo, art_codigo, dti_cantidad)
+ values ('01', '01', 'TE', 1, 1, '01', '01', 'B', 3);
+)sql");
+  struct Case {
+    const char *before, *picked;
+    bool saves;
+    const char* okMessage;  // "OK" with 600 of A, more than the stock of 5
+  } cases[] = {{"TS", "TE", false, ""}, {"TE", "TS", true, "cantidad mayor que existencia"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " then " + c.picked);
+    d_.Click(f.UniButton9);
+    d_.ChooseKey(f.dbltipo, c.before);
+    EXPECT_EQ(f.btngrabar.Enabled(), !c.saves);
+    d_.Click(f.UniButton4);
+    d_.ChooseKey(f.frametrs.dbltipodocmto, c.picked);
+    d_.Click(f.frametrs.btnbuscar);
+    ASSERT_EQ(f.frametrs.qrytransacciones.RecordCount(), 1);
+    d_.ChooseRow(f.frametrs.UniDBGrid1, 0);
+    d_.Click(f.frametrs.UniButton2);
+    ASSERT_EQ(f.dbltipo.KeyValue(), c.picked);
+    ASSERT_EQ(f.edittri_codigo.Text(), "1");
+    EXPECT_EQ(f.btngrabar.Enabled(), c.saves);
+    const size_t lines = f.Lines().size();
+    d_.ClearMessages();
+    AddLine(f, "A", "600");
+    if (*c.okMessage) {
+      EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{c.okMessage});
+      EXPECT_EQ(f.Lines().size(), lines);
+    } else {
+      EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+      EXPECT_EQ(f.Lines().size(), lines + 1);
+    }
+    // "Nueva Trs" keeps the type and what it allows.
+    d_.Click(f.UniButton9);
+    EXPECT_EQ(f.btngrabar.Enabled(), c.saves);
+  }
+  EXPECT_EQ(Q("select count(*) from transacciones_inv where tdo_codigo = 'TE'"), "1");
+  EXPECT_EQ(Q("select count(*) from transacciones_inv_detalle where tdo_codigo = 'TE'"), "1");
 }
 
 TEST_F(TransfersFormTest, OkChecksTheOriginStockUnderExitTypesAndRefusesAZeroTotal) {
@@ -841,7 +906,8 @@ TEST_F(RevaluationInvoiceTest, AnInvoiceThatCannotBeImportedSaysWhyAndChangesNot
 }
 
 // The invoice's lines follow those typed, without destination, new cost or
-// price; the save refuses them until each is completed through the item row.
+// price; the save refuses them until each is completed through the item row,
+// which values it at the warehouse's current cost as a typed line is.
 TEST_F(RevaluationInvoiceTest, InvoiceLinesAreAppendedAndSavedOnceCompleted) {
   auto& f = OpenR();
   HeaderR(f);
@@ -868,6 +934,8 @@ TEST_F(RevaluationInvoiceTest, InvoiceLinesAreAppendedAndSavedOnceCompleted) {
   d_.DblClick(f.sgdetalle);
   EXPECT_EQ(f.editart_destino.Text(), "BU");
   EXPECT_EQ(f.CreationFlag(), "S");
+  // The cost box is read-only: it shows the warehouse's current cost, not the invoice's.
+  EXPECT_EQ(f.editdti_costo.Text(), "50.00");
   Confirm(f, "35", "45");
   Complete(f, 1, "12", "20");
   EXPECT_EQ(f.sgdetalle.Cell(4, 1), "AU");
@@ -883,9 +951,8 @@ TEST_F(RevaluationInvoiceTest, InvoiceLinesAreAppendedAndSavedOnceCompleted) {
   struct Row {
     const char *art, *destino, *crear;
     double cantidad, costo, neto, nuevo;
-  } rows[] = {{"B", "BU", "S", 2, 50, 100, 40},
-              {"A", "AU", "N", 3, 10.004, 30.01, 12},
-              {"B", "BU", "S", 1, 30, 30, 35}};
+  } rows[] = {
+      {"B", "BU", "S", 2, 50, 100, 40}, {"A", "AU", "N", 3, 100, 300, 12}, {"B", "BU", "S", 1, 50, 50, 35}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.art);
     ASSERT_FALSE(q.Eof());

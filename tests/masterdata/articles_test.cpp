@@ -468,6 +468,47 @@ TEST_F(ArticleStateTest, ActivationIsNotCheckedAndAFailedChangeLeavesNothing) {
   EXPECT_FALSE(f.Editing());
 }
 
+// A changed inventory account must be a detail account of the company, as a
+// supplier's must; an account left as it was is not checked again.
+TEST_F(ArticleStateTest, AChangedAccountMustBeADetailAccount) {
+  Exec(conn(),
+       "insert into catalogo_cuentas (cia_codigo, cat_codigo, cat_descripcion, cat_tipo) values "
+       "('01', '1', 'Activos', 'G'), ('01', '1-01', 'Inventario', 'D');"
+       "update articulos set cat_codigo = 'VIEJA'");  // no longer in the chart
+  auto& f = Shown();
+  d_.Click(f.framenavegador1.btneditar);
+  d_.Type(f.editdescripcion, "Kit grande");
+  d_.Click(f.framenavegador1.btnguardar);
+  EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_EQ("Kit grande|VIEJA", Q("select art_descripcion || '|' || cat_codigo from articulos"));
+  struct Case {
+    const char* typed;  // picked from the account search
+    const char* why;    // nullptr: saved
+  } cases[] = {{"1", "La cuenta no es de detalle"}, {"1-01", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    d_.ClearMessages();
+    d_.Click(f.framenavegador1.btneditar);
+    d_.Click(f.btncuenta);
+    ASSERT_TRUE(f.framecuenta.Visible());
+    ASSERT_TRUE(f.framecuenta.qryConsulta.Locate("codigo", {db::Value(c.typed)}));
+    d_.ChooseRow(f.framecuenta.UniDBGrid1, f.framecuenta.qryConsulta.RecNo() - 1);
+    d_.DblClick(f.framecuenta.UniDBGrid1);
+    ASSERT_EQ(c.typed, f.qrydatos.FieldByName("cat_codigo").AsString());
+    d_.Click(f.framenavegador1.btnguardar);
+    if (c.why) {
+      ASSERT_EQ(1u, d_.Messages().size());
+      EXPECT_NE(std::string::npos, d_.LastMessage().find(c.why)) << d_.LastMessage();
+      EXPECT_EQ(db::DataSetState::Edit, f.qrydatos.State());
+      d_.Click(f.framenavegador1.btncancelar);
+      EXPECT_EQ("VIEJA", Q("select cat_codigo from articulos"));
+    } else {
+      EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+      EXPECT_EQ(c.typed, Q("select cat_codigo from articulos"));
+    }
+  }
+}
+
 TEST_F(ArticleStateTest, ACopyKeepsBarcodeAndStateNeedsTheCreateRightAndIsAudited) {
   Exec(conn(), "update articulos set art_estado = 'I', art_id = 7");
   auto& f = Shown();

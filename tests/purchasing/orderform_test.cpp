@@ -6,6 +6,7 @@
 
 #include "core/menucommands.h"
 #include "core/ushowimpresion.h"
+#include "inventory/documents/documentsave.h"
 #include "purchasing/purchasingforms.h"
 #include "purchasing/uordenesdecompras.h"
 #include "purchasing/ureporteordenesdecompras.h"
@@ -287,6 +288,44 @@ TEST_F(OrderFormTest, TypedNumbersAndDatesThatAreNoneAreRefused) {
     Load(typed);
     EXPECT_EQ(d_.MessageTexts(), V{"transaccion no encontrada"});
   }
+}
+
+// An order without lines is refused and takes no number; one whose every
+// line was removed keeps the lines it had.
+TEST_F(OrderFormTest, AnOrderWithoutLinesIsRefused) {
+  Header();
+  d_.ClearMessages();
+  d_.Click(f_->btngrabar);
+  EXPECT_EQ(d_.MessageTexts(), V{inventory::kNoLinesMessage});
+  EXPECT_EQ(f_->edittri_codigo.Text(), "");
+  EXPECT_EQ(Count("orden_compra") + Count("proceso_ejecutado"), 0);
+  AddLine("A", "1", "10");
+  d_.Click(f_->btngrabar);
+  ASSERT_EQ(d_.LastMessage(), "transaccion grabada correctamente");
+  EXPECT_EQ(f_->edittri_codigo.Text(), "1");
+  d_.SelectCell(f_->sgdetalle, 0, 0);
+  d_.Click(f_->UniButton11);
+  ASSERT_TRUE(f_->PurchaseLines().empty());
+  d_.ClearMessages();
+  d_.Click(f_->btngrabar);
+  EXPECT_EQ(d_.MessageTexts(), V{inventory::kNoLinesMessage});
+  EXPECT_EQ(Count("orden_compra_detalle"), 1);
+}
+
+// The rate is stored with its decimals and shown back with them.
+TEST_F(OrderFormTest, TheExchangeRateKeepsItsDecimalsThroughAReload) {
+  Header();
+  d_.Type(f_->editmon_codigo, "USD");
+  d_.Type(f_->editmon_tasa, "58.4575");
+  AddLine("A", "1", "10");
+  d_.Click(f_->btngrabar);
+  ASSERT_EQ(d_.LastMessage(), "transaccion grabada correctamente");
+  d_.Click(f_->UniButton9);
+  Load("1");
+  EXPECT_EQ(f_->editmon_tasa.Text(), "58.4575");
+  d_.Click(f_->btngrabar);
+  ASSERT_EQ(d_.LastMessage(), "transaccion grabada correctamente");
+  EXPECT_NEAR(Num("select mon_tasa from orden_compra"), 58.4575, 1e-9);
 }
 
 TEST_F(OrderFormTest, PrintsTheSavedOrderAndRefusesAnUnauthorisedOne) {

@@ -558,6 +558,41 @@ TEST_F(ReceiptFormTest, AReloadKeepsTheUnitCostAtFullPrecision) {
   EXPECT_NEAR(Num("select dti_costo_total from transacciones_inv_detalle"), 3 * 10 / 1.18, 1e-4);
 }
 
+// A purchase header alone is not a purchase: it would take a number and its
+// approval would end having moved nothing.
+TEST_F(ReceiptFormTest, APurchaseWithoutLinesIsRefusedAndTakesNoNumber) {
+  const std::string seq = "select tdo_secuencia from secuencia_documentos_loc where loc_codigo = '01'";
+  const std::string antes = Q(seq);
+  Header("S1", "F-1");
+  EXPECT_EQ(Save(), inventory::kNoLinesMessage);
+  EXPECT_EQ(f_->edittri_codigo.Text(), "");
+  EXPECT_EQ(Count("transacciones_inv") + Count("proceso_ejecutado where proceso = 'insertando'"), 0);
+  EXPECT_EQ(Q(seq), antes);
+  AddLine("A", "1", "100");
+  ASSERT_EQ(Save(), "transaccion grabada correctamente");
+  EXPECT_EQ(f_->edittri_codigo.Text(), "1");
+}
+
+// A rate of four decimals is stored as typed and survives a reload and a
+// save of the reloaded purchase.
+TEST_F(ReceiptFormTest, TheExchangeRateKeepsItsDecimalsThroughSaveReloadAndResave) {
+  Header("S1", "F-1");
+  d_.Run([&] {
+    f_->editmon_codigo.SetText("USD");
+    f_->editmon_tasa.SetText("58.4575");
+  });
+  AddLine("A", "1", "100");
+  ASSERT_EQ(Save(), "transaccion grabada correctamente");
+  EXPECT_NEAR(Num("select mon_tasa from transacciones_inv"), 58.4575, 1e-9);
+  d_.Click(f_->UniButton9);
+  d_.Type(f_->edittri_codigo, "1");
+  d_.Leave();
+  EXPECT_EQ(f_->editmon_tasa.Text(), "58.4575");
+  ASSERT_EQ(Save(), "transaccion grabada correctamente");
+  EXPECT_NEAR(Num("select mon_tasa from transacciones_inv"), 58.4575, 1e-9);
+  EXPECT_EQ(Count("transacciones_inv"), 1);
+}
+
 TEST_F(ReceiptFormTest, AnOrderComesInWithWhatIsStillOpen) {
   Exec(conn(), "update articulos set art_markup = 20, art_markup_costo = 10 where art_codigo = 'B'");
   AddOrder({.loc = "01",

@@ -5,6 +5,7 @@
 
 #include "core/menucommands.h"
 #include "core/ushowimpresion.h"
+#include "inventory/documents/documentsave.h"
 #include "purchasing/purchasingforms.h"
 #include "purchasing/udevoluciondecompra.h"
 #include "returnentry_fixture.h"
@@ -189,6 +190,45 @@ TEST_F(ReturnFormTest, TheSaveTellsWhatStopsIt) {
     EXPECT_EQ(f_->edittri_codigo.Text(), "");
     EXPECT_EQ(Count("devolucion_compra"), 0);
   }
+}
+
+TEST_F(ReturnFormTest, AReturnWithEveryLineRemovedIsRefused) {
+  Purchase("7");
+  for (int i = 0; i < 2; ++i) {
+    d_.SelectCell(f_->sgdetalle, 0, 0);
+    d_.Click(f_->UniButton11);
+  }
+  ASSERT_TRUE(f_->ReturnLines().empty());
+  d_.ClearMessages();
+  d_.Click(f_->btngrabar);
+  EXPECT_EQ(d_.MessageTexts(), V{inventory::kNoLinesMessage});
+  EXPECT_EQ(f_->edittri_codigo.Text(), "");
+  EXPECT_EQ(Count("devolucion_compra") + Count("proceso_ejecutado"), 0);
+}
+
+// The purchase's rate of four decimals is the return's, and its breakdown is
+// valued at it: its 1,280.00 on each side at 58.4575 is 74,825.60, not
+// 74,828.80 at 58.46.
+TEST_F(ReturnFormTest, TheReturnTakesThePurchasesRateWithItsDecimalsIntoItsBreakdown) {
+  Exec(conn(), "update transacciones_inv set mon_codigo = 'USD', mon_tasa = 58.4575 where loc_codigo = '01'");
+  Purchase("7");
+  EXPECT_EQ(f_->editmon_tasa.Text(), "58.4575");
+  d_.Type(f_->editncf, "B0200000005");
+  d_.Click(f_->btngrabar);
+  ASSERT_EQ(d_.LastMessage(), "transaccion grabada correctamente");
+  EXPECT_NEAR(Num("select mon_tasa from devolucion_compra"), 58.4575, 1e-9);
+  const double neto = Num("select tri_costo_neto from devolucion_compra");
+  ASSERT_NEAR(neto, 1180, 1e-9);
+  EXPECT_NEAR(Num("select sum(tdc_debito) from devolucion_compra_detalle_cont"), 74825.60, 0.011);
+  EXPECT_NEAR(Num("select sum(tdc_credito) from devolucion_compra_detalle_cont"), 74825.60, 0.011);
+  // Reloaded and saved again, the rate stays.
+  d_.Click(f_->UniButton9);
+  d_.Type(f_->edittri_codigo, "1");
+  d_.Leave();
+  EXPECT_EQ(f_->editmon_tasa.Text(), "58.4575");
+  d_.Click(f_->btngrabar);
+  ASSERT_EQ(d_.LastMessage(), "transaccion grabada correctamente");
+  EXPECT_NEAR(Num("select mon_tasa from devolucion_compra"), 58.4575, 1e-9);
 }
 
 TEST_F(ReturnFormTest, TheReturnSearchLoadsTheChosenReturnAndIgnoresTypedQuotes) {

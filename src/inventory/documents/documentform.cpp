@@ -233,6 +233,7 @@ void TDocumentForm::ReloadTypes() {
   frametrs.dbltipodocmto.SetKeyValue("");
   arevisar = aAutorizarImprimir = aEd = false;
   editdti_costo.SetReadOnly(false);
+  BarSaveForType(false);
   if (PreselectsSingleType() && qrytiposdocumentos.RecordCount() == 1) {
     dbltipo.SetKeyValue(qrytiposdocumentos.FieldByName("tdo_codigo").AsString());
     dbltipoChange();
@@ -276,10 +277,17 @@ void TDocumentForm::ResetDocument() {
   gettotales();
 }
 
+void TDocumentForm::ShowRate(double tasa) { editmon_tasa.SetText(util::FormatFloat("#,0.00####", tasa)); }
+
 void TDocumentForm::ShowStatus(const std::string& estado) {
   const std::string e = Trim(estado);
   editestado.SetText(e == "A" ? "Actualizada" : e == "R" ? "Anulada" : "Pendiente");
-  btngrabar.SetEnabled(e != "A" && e != "R");
+  btngrabar.SetEnabled(e != "A" && e != "R" && !typeBarsSave_);
+}
+
+void TDocumentForm::BarSaveForType(bool barred) {
+  typeBarsSave_ = barred;
+  btngrabar.SetEnabled(!barred);
 }
 
 void TDocumentForm::dbltipoChange() {
@@ -288,7 +296,7 @@ void TDocumentForm::dbltipoChange() {
   SetServerDate();
   arevisar = aAutorizarImprimir = aEd = false;
   editdti_costo.SetReadOnly(false);
-  btngrabar.SetEnabled(true);
+  BarSaveForType(false);
   const std::string tdo = dbltipo.KeyValue();
   if (IsBlank(tdo)) return;
   auto flag = [&](const char* column) { return Trim(qrytiposdocumentos.FieldByName(column).AsString()); };
@@ -299,9 +307,8 @@ void TDocumentForm::dbltipoChange() {
   // The types physical counts generate are saved by the count, never typed here.
   m().buscar_parametros("INV");
   db::Query& p = m().qryUtility;
-  if (!p.IsEmpty() && (tdo == Trim(p.FieldByName("par_tdo_entrada_fisico").AsString()) ||
-                       tdo == Trim(p.FieldByName("par_tdo_salida_fisico").AsString())))
-    btngrabar.SetEnabled(false);
+  BarSaveForType(!p.IsEmpty() && (tdo == Trim(p.FieldByName("par_tdo_entrada_fisico").AsString()) ||
+                                  tdo == Trim(p.FieldByName("par_tdo_salida_fisico").AsString())));
 }
 
 void TDocumentForm::dblconceptodcChange() {
@@ -341,7 +348,7 @@ void TDocumentForm::Load(const std::string& numero) {
   editalm_codigo.SetText(d.almCodigo);
   editAlmacen.SetText(doc.almDescripcion);
   editmon_codigo.SetText(d.monCodigo);
-  editmon_tasa.SetText(Fmt(d.monTasa));
+  ShowRate(d.monTasa);
   version_ = d.version;
   lines_ = d.lines;
   editRow_ = -1;
@@ -581,7 +588,9 @@ void TDocumentForm::frametrsUniButton2Click() {
   if (!t.Active() || t.IsEmpty()) return;
   const std::string numero = std::to_string(t.FieldByName("tri_codigo").AsInteger());
   dbltipo.SetKeyValue(Trim(t.FieldByName("tdo_codigo").AsString()));
-  dbltipoChange();
+  // Whatever the member does when its type is chosen (the side it keeps for
+  // the stock check and the save) happens for a picked document too.
+  if (dbltipo.OnChange) dbltipo.OnChange(dbltipo);
   edittri_codigo.SetText(numero);
   edittri_codigoExit();
 }

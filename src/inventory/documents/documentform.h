@@ -212,8 +212,16 @@ class TDocumentForm : public ui::Form {
   void ReloadTypes();
   // A member that saves through a path of its own keeps the version that save returned.
   void KeepVersion(int64_t version) { version_ = version; }
-  // Shows a document's status letter and enables the save for pending documents.
+  // Shows an exchange rate with every decimal it carries (at least two), so
+  // that reading the box back at save gives the rate as typed or stored.
+  void ShowRate(double tasa);
+  // Shows a document's status letter and enables the save for pending
+  // documents of a type this form may save.
   void ShowStatus(const std::string& estado);
+  // Whether the chosen type may be saved here (a physical-count type may not;
+  // a member may allow one side only). A barred type keeps "Grabar" off
+  // through reloads, "Nueva Trs" and the picker until another type is chosen.
+  void BarSaveForType(bool barred);
   // Where the member's own header row goes: below the right header column.
   int memberRowTop_ = 0;
 
@@ -240,6 +248,7 @@ class TDocumentForm : public ui::Form {
   std::string itemCodigo_;  // the article whose description and cost the item row holds
   int editRow_ = -1;        // the grid row a double-click took back into the item row
   int64_t version_ = 0;
+  bool typeBarsSave_ = false;
 };
 
 }  // namespace balemo::inventory

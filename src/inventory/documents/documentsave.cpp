@@ -28,6 +28,11 @@ void DocumentSaver::BindKey(db::Query& q, const std::string& tdo, int64_t numero
   q.ParamByName("tri_codigo").SetAsInteger(numero);
 }
 
+bool HasLines(const DocumentDraft& d) {
+  return std::any_of(d.lines.begin(), d.lines.end(),
+                     [](const DocumentLine& l) { return !IsBlank(l.descripcion); });
+}
+
 double DocumentLine::CostoNeto() const { return RoundCents(CostoTotal()); }
 
 double DocumentDraft::CostoBruto() const {
@@ -73,6 +78,7 @@ SaveResult DocumentSaver::Save(const DocumentDraft& d) {
   if (IsBlank(d.tdoCodigo)) return refuse("tipo no valido");
   if (rules_.conceptRequired && IsBlank(d.cdcCodigo)) return refuse("concepto no valido");
   if (IsBlank(d.almCodigo)) return refuse("almacen no valido");
+  if (!HasLines(d)) return refuse(kNoLinesMessage);
   std::optional<int64_t> numero;
   if (!IsBlank(d.numero)) {
     numero = util::ParseInteger(Trimmed(d.numero));

@@ -106,6 +106,13 @@ struct SavedNumber {
 SaveResult SaveInTransaction(core::TUniMainModule& m, const std::string& tdo, const std::string& auditLoc,
                              const std::function<SavedNumber()>& write);
 
+// What a save or a posting of a document that has no lines says: such a
+// document would take a number and pass approval while moving nothing.
+inline constexpr const char* kNoLinesMessage = "La transacción no tiene productos; agregue al menos uno.";
+
+// Whether any line of the draft carries an article (the grid's empty rows do not).
+bool HasLines(const DocumentDraft& d);
+
 // Rounds to cents, halves away from zero.
 double RoundCents(double v);
 

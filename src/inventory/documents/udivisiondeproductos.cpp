@@ -113,7 +113,7 @@ void Tfdivisiondeproductos::Created() {
 // Every listed type is an entry: the save is open under entry types only.
 void Tfdivisiondeproductos::TypeChosenHere() {
   TypeChosen();
-  btngrabar.SetEnabled(TypeSide() == "E");
+  BarSaveForType(TypeSide() != "E");
 }
 
 DocumentRules Tfdivisiondeproductos::Rules() const {

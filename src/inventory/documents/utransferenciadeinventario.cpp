@@ -99,7 +99,7 @@ void TLocationDocumentForm::TypeChosen() {
   // The session keeps the letter too for the services that read it; this
   // form's checks read its own.
   m().gsTdoES = tdoES_;
-  btngrabar.SetEnabled(tdoES_ == "S");
+  BarSaveForType(tdoES_ != "S");
 }
 
 void TLocationDocumentForm::CheckStock(const DocumentLine& line) {
@@ -248,10 +248,7 @@ void Tftransferenciadeinventario::Created() {
   }
   dbltransporte.SetListSource(&m().qryTransportes);
   dblchofer.SetListSource(&m().qrychoferes);
-  m().buscar_parametros("INV");
-  tdoEntrada_ = m().qryUtility.IsEmpty()
-                    ? ""
-                    : Trim(m().qryUtility.FieldByName("tdo_entrada_transferencia").AsString());
+  tdoEntrada_ = ReadEntryType();
 }
 
 DocumentRules Tftransferenciadeinventario::Rules() const {
@@ -318,6 +315,26 @@ void Tftransferenciadeinventario::CheckSave(const DocumentDraft& d) {
   if (CarriesTransport() && IsBlank(dbltransporte.KeyValue())) refuse("transporte no valido");
   if (CarriesTransport() && IsBlank(dblchofer.KeyValue())) refuse("chofer no valido");
   if (d.CostoNeto() <= 0) refuse("total no valido");
+  // Posting makes the destination's entry under this type: without it the
+  // transfer could never be approved.
+  if (IsBlank(tdoEntrada_))
+    ui::Refuse(
+        m().mensajesistema("TDO para la entrada no es válido.") + " " +
+        m().mensajesistema("Indique el tipo de documento de entrada por transferencia en los parámetros "
+                           "de inventario."));
+}
+
+// The parameters may have been set since the form was made: a blank entry
+// type is read again when a save needs it.
+const std::string& Tftransferenciadeinventario::CurrentEntryType() {
+  if (IsBlank(tdoEntrada_)) tdoEntrada_ = ReadEntryType();
+  return tdoEntrada_;
+}
+
+std::string Tftransferenciadeinventario::ReadEntryType() {
+  m().buscar_parametros("INV");
+  return m().qryUtility.IsEmpty() ? ""
+                                  : Trim(m().qryUtility.FieldByName("tdo_entrada_transferencia").AsString());
 }
 
 void Tftransferenciadeinventario::HeaderColumns(ColumnValues& columns) {
@@ -325,7 +342,7 @@ void Tftransferenciadeinventario::HeaderColumns(ColumnValues& columns) {
   columns.emplace_back("alm_destino", db::Value(dblalmacendestino.KeyValue()));
   columns.emplace_back("mtr_codigo", db::Value(dbltransporte.KeyValue()));
   columns.emplace_back("cho_codigo", db::Value(dblchofer.KeyValue()));
-  columns.emplace_back("tdo_codigo_entrada", db::Value(tdoEntrada_));
+  columns.emplace_back("tdo_codigo_entrada", db::Value(CurrentEntryType()));
 }
 
 void Tftransferenciadeinventario::ShowLoaded(const LoadedDocument& doc) {
@@ -408,7 +425,7 @@ void Tftransferenciadeinventario::getTransaccion(const std::string& aTipo, const
   editalm_codigo.SetText(alm);
   editAlmacen.SetText(almDescripcion);
   editmon_codigo.SetText(mon);
-  editmon_tasa.SetText(util::FormatFloat(m().gsFormat, tasa));
+  ShowRate(tasa);
   edittri_referencia.SetText(referencia);
   dbllocalidaddestino.SetKeyValue("");
   ReplaceLines(std::move(lines));

@@ -117,9 +117,13 @@ class Tftransferenciadeinventario : public TLocationDocumentForm {
   void OriginChanged() override;
   // Whether the save requires transport and driver.
   virtual bool CarriesTransport() const { return true; }
+  // The entry type for transfers a save writes (read again while blank).
+  const std::string& CurrentEntryType();
 
  private:
   void OpenWarehouses(const std::string& loc);
+  // The company's entry type for transfers in the inventory parameters.
+  std::string ReadEntryType();
   std::string tdoEntrada_, typeCondition_;
 };
 

@@ -169,6 +169,9 @@ void Tftransferenciadeinventarioporreevaluacion::ItemRowReset() {
 void Tftransferenciadeinventarioporreevaluacion::LineColumns(DocumentLine& line) {
   const double nuevo = IsBlank(editdti_costo_nuevo.Text()) ? 0 : editdti_costo_nuevo.Number();
   const double precio = IsBlank(editprecio.Text()) ? 0 : editprecio.Number();
+  // The cost box is read-only: every line goes at the warehouse's current
+  // cost, also one taken from an invoice or from the saved document.
+  line.costo = ArticleCost(Trim(editalm_codigo.Text()), line.artCodigo);
   line.extra = {{"art_codigo_destino", db::Value(editart_destino.Text())},
                 {"dti_crear_articulo", db::Value(crear_)},
                 {"dti_costo_unitario_nuevo", db::Value(nuevo)},
@@ -195,7 +198,7 @@ void Tftransferenciadeinventarioporreevaluacion::CheckSave(const DocumentDraft& 
 void Tftransferenciadeinventarioporreevaluacion::HeaderColumns(ColumnValues& columns) {
   columns.emplace_back("loc_destino", db::Value(dbllocalidaddestino.KeyValue()));
   columns.emplace_back("alm_destino", db::Value(dblalmacendestino.KeyValue()));
-  columns.emplace_back("tdo_codigo_entrada", db::Value(EntryType()));
+  columns.emplace_back("tdo_codigo_entrada", db::Value(CurrentEntryType()));
   const auto factura = util::ParseInteger(Trim(editfactura.Text()));
   if (factura && *factura > 0) {
     columns.emplace_back("tdo_codigo_orden", db::Value(Trim(edittdo_factura.Text())));
@@ -256,6 +259,7 @@ void Tftransferenciadeinventarioporreevaluacion::ShowLine(int r, const DocumentL
 
 void Tftransferenciadeinventarioporreevaluacion::TakeBack(const DocumentLine& l) {
   auto fmt = [&](double v) { return util::FormatFloat(m().gsFormat, v); };
+  editdti_costo.SetText(fmt(ArticleCost(Trim(editalm_codigo.Text()), l.artCodigo)));
   if (ExtraText(l, "art_codigo_destino").empty()) {
     // An invoice line comes without a destination: it is found as for a typed code.
     ShowDestination(l.artCodigo);

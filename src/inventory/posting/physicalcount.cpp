@@ -513,6 +513,19 @@ values (:cia, :loc, :tdo, :tri, :fecha, :ref, :concepto, :alm, :suma, 0, 0, :sum
     if (i > 0) InsertHeader(tdoSalida_, tri, ayer, "Salida de articulos por inventario fisico", suma);
   }
 
+  // A stock row the count makes starts outside any physical count, as rows
+  // made elsewhere do.
+  void MarkNotCounted(const core::StockKey& k) {
+    Query q(&conn_);
+    q.SQL.Add(R"sql(update articulos_almacen set ara_ind_toma_fisica = 'N'
+ where cia_codigo = :cia and alm_codigo = :alm and tpi_codigo = :tpi and art_codigo = :art)sql");
+    q.ParamByName("cia").SetAsString(key_.cia);
+    q.ParamByName("alm").SetAsString(k.alm);
+    q.ParamByName("tpi").SetAsString(k.tpi);
+    q.ParamByName("art").SetAsString(k.art);
+    q.ExecSQL();
+  }
+
   // The counted quantities come in at the count's costs; every line sets the
   // costing method's cost column, also a line counted 0.
   void Entry(const std::vector<DocLine>& lines) {
@@ -523,7 +536,7 @@ values (:cia, :loc, :tdo, :tri, :fecha, :ref, :concepto, :alm, :suma, 0, 0, :sum
       suma += l.total;
       if (l.cantidad > 0) InsertLine(tdoEntrada_, tri, hoy_, l);
       // Rows found when locking exist still; only the others may need making.
-      if (missing_.count(l.key)) ledger_.InsertIfAbsent(l.key);
+      if (missing_.count(l.key) && ledger_.InsertIfAbsent(l.key)) MarkNotCounted(l.key);
       if (l.cantidad != 0) ledger_.Move(l.key, l.cantidad);
       ledger_.SetCosts(l.key, {{costColumn_, l.costo}});
     }

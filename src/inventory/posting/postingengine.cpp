@@ -10,6 +10,7 @@
 
 #include "core/services_internal.h"
 #include "core/stockledger.h"
+#include "inventory/documents/documentsave.h"
 #include "platform/db/query.h"
 
 namespace balemo::inventory {
@@ -720,6 +721,11 @@ void Posting::Run() {
   }
   LoadParameters();
   LoadLines();
+  // Approving a bare header would end the process having moved nothing.
+  if (lines_.empty()) {
+    Problem(kNoLinesMessage);
+    return;
+  }
   ServerClock();
   const bool cambio = h_.cambioCosto == "S";
   const bool purchase = h_.tdoTipo == "CO";

@@ -71,6 +71,29 @@ TEST_F(ClosingTest, CopiesEveryStockRowOfTheWarehouseWithDateTimeAndUser) {
   EXPECT_EQ(Q("select sum(ara_existencia) from articulos_almacen where alm_codigo = '01'"), "31375");
 }
 
+// The snapshot holds the stock as stored, every decimal of it, on both engines.
+TEST_F(ClosingTest, TheSnapshotKeepsTheStockAsStored) {
+  Exec(
+      conn(),
+      "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia) values "
+      "('01', '01', '01', 'ART1', 2.123456), ('01', '01', '01', 'ART2', -0.00005)");
+  ASSERT_TRUE(CloseInventory(m(), "01", kDic).done);
+  db::Query q(&conn());
+  q.SQL.SetText(
+      "select h.ara_existencia, a.ara_existencia from articulos_almacen_historico h inner join "
+      "articulos_almacen a on a.cia_codigo = h.cia_codigo and a.alm_codigo = h.alm_codigo and "
+      "a.tpi_codigo = h.tpi_codigo and a.art_codigo = h.art_codigo order by h.art_codigo");
+  q.Open();
+  const double stored[] = {2.123456, -0.00005};
+  for (double s : stored) {
+    ASSERT_FALSE(q.Eof());
+    EXPECT_DOUBLE_EQ(q.Fields(0).AsFloat(), s);
+    EXPECT_DOUBLE_EQ(q.Fields(0).AsFloat(), q.Fields(1).AsFloat());
+    q.Next();
+  }
+  EXPECT_TRUE(q.Eof());
+}
+
 TEST_F(ClosingTest, ADateClosesOnceAndOtherDatesAddSnapshots) {
   StockRows(5);
   struct Case {

@@ -109,7 +109,8 @@ TEST_F(CountPostingTest, SumarExistenciaAddsTheCountWithoutAnExit) {
 }
 
 // A line counted 0 skips its entry item but still gets its stock row and cost;
-// every quantity 0 still writes an entry header.
+// every quantity 0 still writes an entry header (a header without lines that
+// only the count writes, already posted).
 TEST_F(CountPostingTest, ZeroLinesSkipItemsButSetStockRowsAndCosts) {
   Exec(conn(), Stock("A", 10, 2, 2, 2) + CountRow(1) + CountLineRow(1, 1, "B", 0, 0, 0, 3) +
                    CountLineRow(1, 2, "A", 7, 0, 0, 2) + CountRow(2) + CountLineRow(2, 1, "Q", 0, 0, 0, 9));
@@ -125,6 +126,10 @@ TEST_F(CountPostingTest, ZeroLinesSkipItemsButSetStockRowsAndCosts) {
   EXPECT_EQ(Q("select count(*) from transacciones_inv_detalle where tdo_codigo = 'EF' and tri_codigo = 2"),
             "0");
   EXPECT_DOUBLE_EQ(Stock01("Q", "ara_costo_promedio"), 9);
+  // Rows the count made start outside any physical count.
+  EXPECT_EQ(Q("select ara_ind_toma_fisica from articulos_almacen where art_codigo = 'B'") +
+                Q("select ara_ind_toma_fisica from articulos_almacen where art_codigo = 'Q'"),
+            "NN");
 }
 
 // Pass 2 is posted and valued at its own quantities, whatever total the

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "inventory/documents/documentsave.h"
 #include "inventory/posting/posting_fixture.h"
 
 namespace balemo::postingtest {
@@ -345,7 +346,13 @@ std::vector<Case> Cases() {
        false,
        " |Cantidad mayor que la existencia.",
        {{"select count(*) from articulos_almacen", "0"}, {"select count(*) from transacciones_inv", "1"}}},
-      {"a document without lines posts", Doc("AE", 1), "AE", 1, true, "", {{Estado("AE", 1), "AS"}}},
+      {"a document without lines is refused",
+       Doc("AE", 1),
+       "AE",
+       1,
+       false,
+       std::string(" |") + inventory::kNoLinesMessage,
+       {{Estado("AE", 1), "P-"}, {"select count(*) from proceso_ejecutado", "0"}}},
   };
 }
 
