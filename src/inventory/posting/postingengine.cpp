@@ -11,6 +11,7 @@
 #include "core/services_internal.h"
 #include "core/stockledger.h"
 #include "platform/db/query.h"
+#include "platform/ui/failure.h"
 
 namespace balemo::inventory {
 
@@ -729,7 +730,7 @@ PostingResult PostingEngine::Post(const DocumentKey& key) {
   try {
     Posting(m_, key).Run();
   } catch (const std::exception& e) {
-    m_.gsMensage += std::string(" |") + e.what();
+    m_.gsMensage += std::string(" |") + ui::FailureText(e);
     m_.gbContinuar = false;
   } catch (...) {
     m_.gsMensage += " |Error inesperado al actualizar la transaccion.";
