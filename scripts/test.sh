@@ -1,13 +1,29 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts a throwaway PostgreSQL cluster and
 # runs every test: the browser tests, then the whole suite on SQLite and again
-# on that cluster.
+# on that cluster. With --sanitize: the suite on SQLite under the sanitizers.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-bash scripts/deps.sh --e2e || exit 1
 jobs=$(nproc)
+
+# --sanitize: the suite on SQLite only, built into build-sanitize with
+# AddressSanitizer and UndefinedBehaviorSanitizer; the first fault stops its
+# test and fails the run.
+if [ "${1:-}" = "--sanitize" ]; then
+  bash scripts/deps.sh || exit 1
+  cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBALEMO_SANITIZE=ON \
+    -DBALEMO_ODR_CHECK=OFF >/dev/null || exit 1
+  cmake --build build-sanitize -j "$jobs" || exit 1
+  echo "== tests on SQLite, sanitized"
+  export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0:abort_on_error=0
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  BALEMO_TEST_BACKEND=sqlite ctest --test-dir build-sanitize -j "$jobs" --output-on-failure --timeout 900
+  exit $?
+fi
+
+bash scripts/deps.sh --e2e || exit 1
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
 cmake --build build -j "$jobs" || exit 1
 

@@ -3,6 +3,7 @@
 #include "core/uunimainmodule.h"
 #include "platform/db/conflicts.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/messages.h"
 #include "platform/util/format.h"
 
 namespace balemo::core {
@@ -123,7 +124,7 @@ void TMonitorForm::CloseFrame() {
 
 void TMonitorForm::AfterDecision(const MonitorOutcome& outcome) {
   CloseFrame();
-  for (const auto& text : outcome.messages) ui::ShowMessage(text);
+  ui::ShowMessages(outcome.messages);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "core/uunimainmodule.h"
 #include "masterdata/customersheet.h"
 #include "platform/db/errors.h"
+#include "platform/ui/failure.h"
 #include "platform/ui/layout.h"
 #include "platform/util/format.h"
 
@@ -243,7 +244,7 @@ bool Tframemaestracliente::openCLT(const std::string& compania, const std::strin
     qrycliente.Open();
     return !qrycliente.IsEmpty();
   } catch (const db::DbError& e) {
-    ui::ShowMessage(e.what());
+    ui::ShowMessage(ui::FailureText(e));
     return false;
   }
 }

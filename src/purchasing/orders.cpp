@@ -7,6 +7,7 @@
 #include "inventory/documents/documentsave.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/failure.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 
@@ -220,7 +221,7 @@ OrderSaveResult SaveOrder(core::TUniMainModule& m, const OrderDraft& d) {
   } catch (const Refused& e) {
     r.message = e.message;
   } catch (const std::exception& e) {
-    r.message = m.mensajesistema("transaccion no grabada debido al siguiente mensaje: ") + e.what();
+    r.message = m.mensajesistema("transaccion no grabada debido al siguiente mensaje: ") + ui::FailureText(e);
   }
   return r;
 }
@@ -310,7 +311,7 @@ OrderDecisionOutcome DecideOrder(core::TUniMainModule& m, const OrderKey& key, O
     tx.Commit();
     return {true, {m.mensajesistema("proceso terminado")}};
   } catch (const std::exception& e) {
-    return {false, {"Proceso cancelado", e.what()}};
+    return {false, {"Proceso cancelado", ui::FailureText(e)}};
   }
 }
 

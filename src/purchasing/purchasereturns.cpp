@@ -155,9 +155,9 @@ double StoredLineRate(double articleRate, const ReturnLine& stored, double store
   return base > 0 ? storedItbis / base * 100.0 : 0;
 }
 
-LoadedPurchase LoadPurchaseForReturn(core::TUniMainModule& m, const ReturnTypes& types,
+PurchaseForReturn LoadPurchaseForReturn(core::TUniMainModule& m, const ReturnTypes& types,
                                      const std::string& numero) {
-  LoadedPurchase out;
+  PurchaseForReturn out;
   const auto n = Digits(numero);
   if (!n) {
     out.message = m.mensajesistema("numero de compra no valido");

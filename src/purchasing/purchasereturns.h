@@ -60,7 +60,7 @@ struct ReturnHeader {
   double bruto = 0, itbis = 0, neto = 0;  // totals as stored
 };
 
-struct LoadedPurchase {
+struct PurchaseForReturn {
   bool found = false;
   std::string message;  // why not found
   bool posted = false;  // only a posted purchase ('A') may be returned
@@ -70,7 +70,7 @@ struct LoadedPurchase {
 
 // The purchase of the session's company and location, of the purchase type,
 // with this number (digits only).
-LoadedPurchase LoadPurchaseForReturn(core::TUniMainModule& m, const ReturnTypes& types,
+PurchaseForReturn LoadPurchaseForReturn(core::TUniMainModule& m, const ReturnTypes& types,
                                      const std::string& numero);
 
 struct LoadedReturn {
@@ -130,7 +130,7 @@ class PurchaseReturnStore : public inventory::OwnTablesStore {
 
   ReturnTypes types_;
   const ReturnDraft* draft_ = nullptr;
-  LoadedPurchase compra_;  // the purchase as the save read it
+  PurchaseForReturn compra_;  // the purchase as the save read it
   std::string ncf_;        // the return's NCF in its stored form
 };
 

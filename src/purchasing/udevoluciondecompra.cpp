@@ -224,7 +224,7 @@ void Tfdevoluciondecompra::getCompra(const std::string& aTdo, const std::string&
   btngrabar.SetEnabled(true);
   ReturnTypes t = types_;
   t.compra = aTdo;
-  const LoadedPurchase p = LoadPurchaseForReturn(m(), t, aNumero);
+  const PurchaseForReturn p = LoadPurchaseForReturn(m(), t, aNumero);
   if (!p.found) {
     editnumero_compra.Clear();
     ui::Refuse(editnumero_compra, p.message);

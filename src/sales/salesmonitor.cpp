@@ -2,6 +2,7 @@
 
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
+#include "platform/ui/messages.h"
 
 namespace balemo::sales {
 
@@ -86,7 +87,7 @@ void TSalesMonitorForm::AfterDecision(const core::MonitorOutcome& outcome) {
     CloseFrame();
     btnproceso.SetEnabled(true);
   }
-  for (const auto& text : outcome.messages) ui::ShowMessage(text);
+  ui::ShowMessages(outcome.messages);
 }
 
 void TSalesMonitorForm::SearchAfterDecision() {

@@ -1,6 +1,7 @@
 #include "sales/udesactualizacionfacturas.h"
 
 #include "core/uunimainmodule.h"
+#include "platform/ui/messages.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 #include "sales/invoicereversal.h"
@@ -118,7 +119,7 @@ void Tfdesactualizacionfacturas::desactualizar() {
                                  "CAUSA: " + f.memcausa.Text() + cr2;
   const ReversalOutcome o = ReverseInvoice(m, key, comentario);
   if (!o.done) f.frameaceptar.Show();
-  for (const auto& text : o.messages) ui::ShowMessage(text);
+  ui::ShowMessages(o.messages);
 }
 
 }  // namespace balemo::sales

@@ -276,7 +276,7 @@ TEST_F(UsersFormTest, PasswordsAndCodesThatCannotBeSavedAreRefusedAndTheRowStays
     d_.ClearMessages();
     d_.Click(f.framenavegador1.btnguardar);
     ASSERT_TRUE(ErrorShown());
-    EXPECT_EQ(d_.LastMessage(), "Ya existe un registro con ese valor en el campo usr_codigo");
+    EXPECT_EQ(d_.LastMessage(), "Ya existe un registro con ese valor en el campo Código");
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0], d_.LastMessage());
     log.lines.clear();
@@ -294,7 +294,7 @@ TEST_F(UsersFormTest, PasswordsAndCodesThatCannotBeSavedAreRefusedAndTheRowStays
   d_.Type(f.editconfirmar, "x");
   d_.ClearMessages();
   d_.Click(f.framenavegador1.btnguardar);
-  EXPECT_EQ(d_.LastMessage(), "El texto es demasiado largo para el campo usr_codigo (máximo 20 caracteres)");
+  EXPECT_EQ(d_.LastMessage(), "El texto es demasiado largo para el campo Código (máximo 20 caracteres)");
   EXPECT_EQ(f.qrydatos.State(), db::DataSetState::Insert);
   EXPECT_EQ(Q("select count(*) from usuarios"), "1");
   // Twenty are fine, and a code is stored without the blanks typed around it.
@@ -843,7 +843,7 @@ TEST_F(WebGroupsTest, AMemberNeedsAUserAndAGroupsCodeIsItsOwn) {
   d_.ChooseKey(f.dblusuario, ana);
   d_.Click(Nav(f).btnPost);
   ASSERT_TRUE(ErrorShown());
-  EXPECT_EQ(d_.LastMessage(), "Ya existe un registro con ese valor en el campo usuarioid");
+  EXPECT_EQ(d_.LastMessage(), "Ya existe un registro con esos valores");
   EXPECT_EQ(Q("select count(*) from grupo_opciones_usuario"), "1");
   d_.Click(Nav(f).btnCancel);
 

@@ -236,6 +236,49 @@ TEST_F(AdjustmentsFormTest, BadInputGivesAMessageAndWritesNothing) {
   }
 }
 
+// What the database refuses reaches the user in Spanish: a concept longer
+// than its column is named by its caption on the form, and nothing is written.
+TEST_F(AdjustmentsFormTest, ATextTooLongForItsColumnIsNamedByItsCaption) {
+  auto& f = Open(true);
+  Header(f, "AE");
+  AddLine(f, "A", "1", "4");
+  d_.Type(f.edittri_concepto, std::string(251, 'x'));
+  d_.ClearMessages();
+  d_.Click(f.btngrabar);
+  EXPECT_EQ(
+      d_.MessageTexts(),
+      std::vector<std::string>{"transaccion no grabada debido al siguiente mensaje: El texto es demasiado "
+                               "largo para el campo Concepto (máximo 250 caracteres)"});
+  EXPECT_EQ(Count("transacciones_inv"), 0);
+  d_.Type(f.edittri_concepto, std::string(250, 'x'));
+  d_.ClearMessages();
+  d_.Click(f.btngrabar);
+  EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"transaccion grabada correctamente"});
+}
+
+// The server drops the session's link (restarted, or an administrator ended
+// it): the save says so in Spanish without naming the server, writes
+// nothing, and the next save opens the link again.
+TEST_F(AdjustmentsFormTest, ALostServerLinkIsToldInSpanishAndTheNextSaveGoesThrough) {
+  if (!testkit::OnPostgres()) GTEST_SKIP() << "an embedded database has no server link";
+  auto& f = Open(true);
+  Header(f, "AE");
+  AddLine(f, "A", "1", "4");
+  const std::string pid = testkit::Scalar(m().dbConnection, "select pg_backend_pid()");
+  testkit::Scalar(*db_.OpenConnection(), "select pg_terminate_backend(" + pid + ")");
+  d_.ClearMessages();
+  d_.Click(f.btngrabar);
+  EXPECT_EQ(
+      d_.MessageTexts(),
+      std::vector<std::string>{"transaccion no grabada debido al siguiente mensaje: Se perdió la conexión "
+                               "con el servidor de la base de datos; intente de nuevo"});
+  EXPECT_EQ(Count("transacciones_inv"), 0);
+  d_.ClearMessages();
+  d_.Click(f.btngrabar);
+  EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"transaccion grabada correctamente"});
+  EXPECT_EQ(Count("transacciones_inv"), 1);
+}
+
 TEST_F(AdjustmentsFormTest, StockIsCheckedOnLeavingTheQuantityOfExitsOnly) {
   struct Case {
     bool entry;

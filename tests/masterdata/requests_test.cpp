@@ -278,7 +278,8 @@ TEST_F(RequestsTest, AnAuditRowThatCannotBeWrittenUndoesTheAuthorisation) {
   ASSERT_EQ(2u, shown.size());
   EXPECT_EQ("proceso cancelado", shown[0]);
   EXPECT_EQ(0u, shown[1].rfind("msg: ", 0)) << shown[1];
-  EXPECT_NE(std::string::npos, shown[1].find("loc_codigo")) << shown[1];
+  EXPECT_NE(std::string::npos, shown[1].find("Localidad")) << shown[1];
+  EXPECT_EQ(std::string::npos, shown[1].find("loc_codigo")) << "the engine's words stay in the log";
   EXPECT_EQ("P", Q("select clt_estado from solicitud_cambio_datos_cliente"));
   EXPECT_EQ(cliente, Columns("clientes", "clt_codigo = '7'"));
   EXPECT_EQ("0", Q("select count(*) from proceso_ejecutado where proceso = 'autorizacioncambio'"));

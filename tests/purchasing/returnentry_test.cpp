@@ -15,18 +15,18 @@
 namespace balemo::purchasingtest {
 namespace {
 
-using purchasing::LoadedPurchase;
+using purchasing::PurchaseForReturn;
 using purchasing::ReturnDraft;
 using purchasing::ReturnLine;
 
 class ReturnStoreTest : public ReturnEntryTest {
  protected:
-  LoadedPurchase Purchase(const std::string& numero = "7") {
+  PurchaseForReturn Purchase(const std::string& numero = "7") {
     return purchasing::LoadPurchaseForReturn(m(), purchasing::ReadReturnTypes(m()), numero);
   }
   // A return of purchase 7 with these quantities of its lines (0 leaves a line out).
   ReturnDraft Draft(std::vector<double> cantidades) {
-    const LoadedPurchase p = Purchase();
+    const PurchaseForReturn p = Purchase();
     ReturnDraft d;
     d.compra = "7";
     d.fecha = hoy_;
@@ -55,7 +55,7 @@ class ReturnStoreTest : public ReturnEntryTest {
 };
 
 TEST_F(ReturnStoreTest, APurchaseIsCopiedWithItsOwnAmountsAndRates) {
-  const LoadedPurchase p = Purchase();
+  const PurchaseForReturn p = Purchase();
   ASSERT_TRUE(p.found) << p.message;
   EXPECT_TRUE(p.posted);
   EXPECT_EQ(p.header.supCodigo, "S1");
@@ -79,7 +79,7 @@ TEST_F(ReturnStoreTest, APurchaseIsCopiedWithItsOwnAmountsAndRates) {
   // Only the session location's purchase of that number is the purchase; a
   // number of another location, or not a number, is not found.
   m().gs_loc_codigo = "02";
-  const LoadedPurchase other = Purchase();
+  const PurchaseForReturn other = Purchase();
   ASSERT_TRUE(other.found);
   ASSERT_EQ(other.lines.size(), 1u);
   EXPECT_EQ(other.lines[0].artCodigo, "C");
@@ -167,7 +167,7 @@ TEST_F(ReturnStoreTest, TheAmountMayReachThePayableButNotPassIt) {
 TEST_F(ReturnStoreTest, StockIsCheckedPerArticleAndShortLinesAreNamedInGridOrder) {
   Exec(conn(), "update articulos_almacen set ara_existencia = 1 where art_codigo in ('A', 'B')");
   ReturnDraft d = Draft({0, 2});
-  const LoadedPurchase p = Purchase();
+  const PurchaseForReturn p = Purchase();
   ReturnLine a = p.lines[0];
   purchasing::Reprice(a, 2, p.header.pricing);
   d.lines.push_back(a);

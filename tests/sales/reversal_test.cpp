@@ -227,9 +227,8 @@ TEST_F(ReversalFormTest, AFailedReversalShowsTheConfirmationAgain) {
   d_.Type(fr().memcausa, "Error de digitación");
   d_.Click(fr().btnDesactualizar);
   d_.Click(fr().frameaceptar.btnAceptar);
-  EXPECT_EQ(d_.MessageTexts(),
-            (std::vector<std::string>{"El Balance de la factura es diferente a su monto original.",
-                                      "proceso cancelado: "}));
+  EXPECT_EQ(d_.MessageTexts(), (std::vector<std::string>{"El Balance de la factura es diferente a su monto "
+                                                         "original.\nproceso cancelado:"}));
   EXPECT_TRUE(fr().frameaceptar.Visible());
   EXPECT_FALSE(fr().btnDesactualizar.Enabled());
   ExpectUntouched();

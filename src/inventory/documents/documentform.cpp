@@ -7,6 +7,7 @@
 #include "core/uunimainmodule.h"
 #include "platform/db/transaction.h"
 #include "platform/report/query_rows.h"
+#include "platform/ui/failure.h"
 #include "platform/ui/layout.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
@@ -684,7 +685,7 @@ void TDocumentForm::UniButton8Click() {
   } catch (const std::exception& e) {
     if (!MarksPrinted()) throw;
     tx.reset();
-    ui::Refuse(m().mensajesistema("proceso cancelado") + ": " + e.what());
+    ui::Refuse(m().mensajesistema("proceso cancelado") + ": " + ui::FailureText(e));
   }
 }
 

@@ -7,6 +7,7 @@
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/failure.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 
@@ -137,7 +138,7 @@ SaveResult SaveInTransaction(core::TUniMainModule& m, const std::string& tdo, co
   } catch (const SaveRefusal& e) {
     r.message = e.message;
   } catch (const std::exception& e) {
-    r.message = m.mensajesistema("transaccion no grabada debido al siguiente mensaje: ") + e.what();
+    r.message = m.mensajesistema("transaccion no grabada debido al siguiente mensaje: ") + ui::FailureText(e);
   }
   return r;
 }

@@ -6,6 +6,7 @@
 #include "core/uunimainmodule.h"
 #include "masterdata/uarticulos.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/failure.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 
@@ -424,7 +425,7 @@ bool Tfdivisiondeproductos::CreateComponents() {
       tx.Commit();
       sgcomponentes.SetCell(kCodigo, r, codigo);
     } catch (const std::exception& e) {
-      ui::ShowMessage(m().mensajesistema("proceso cancelado: ") + e.what());
+      ui::ShowMessage(m().mensajesistema("proceso cancelado: ") + ui::FailureText(e));
     }
   }
   return found;

@@ -4,6 +4,7 @@
 
 #include "platform/db/claim.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/failure.h"
 
 namespace balemo::inventory {
 
@@ -77,7 +78,7 @@ DecisionOutcome Decide(core::TUniMainModule& m, const DocumentKey& key, Decision
     return {true, {"Proceso terminado"}};
   } catch (const std::exception& e) {
     m.gbContinuar = false;
-    return {false, {"Proceso cancelado", e.what()}};
+    return {false, {"Proceso cancelado", ui::FailureText(e)}};
   }
 }
 

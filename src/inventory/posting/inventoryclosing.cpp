@@ -4,6 +4,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/failure.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 
@@ -60,9 +61,9 @@ select cia_codigo, alm_codigo, :fecha, tpi_codigo, art_codigo, :hoy, :hora, :usr
   } catch (const db::DbError& e) {
     // Another session wrote the same closing first: its key refuses ours.
     if (e.kind() == db::DbError::Kind::Duplicate) return {false, 0, {yaCerrado}};
-    return {false, 0, {m.mensajesistema("Proceso cancelado"), e.what()}};
+    return {false, 0, {m.mensajesistema("Proceso cancelado"), ui::FailureText(e)}};
   } catch (const std::exception& e) {
-    return {false, 0, {m.mensajesistema("Proceso cancelado"), e.what()}};
+    return {false, 0, {m.mensajesistema("Proceso cancelado"), ui::FailureText(e)}};
   }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/db/claim.h"
 #include "platform/db/errors.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/failure.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 
@@ -240,7 +241,7 @@ CountSaveResult SaveCount(core::TUniMainModule& m, const CountDraft& d) {
     r.message = e.message;
   } catch (const std::exception& e) {
     r.numero = 0;
-    r.message = m.mensajesistema("conteo no grabado debido al siguiente mensaje: ") + e.what();
+    r.message = m.mensajesistema("conteo no grabado debido al siguiente mensaje: ") + ui::FailureText(e);
   }
   if (!r.saved) m.gsProceso = proceso;
   return r;
@@ -584,7 +585,7 @@ DecisionOutcome DecideCount(core::TUniMainModule& m, const CountKey& key, Decisi
         const CountPosting posted = PostCount(m, key, toma);
         if (!posted.posted) return {false, {posted.message, noAutorizada, cancelado}};
       } catch (const std::exception& e) {
-        return {false, {noAutorizada, cancelado, e.what()}};
+        return {false, {noAutorizada, cancelado, ui::FailureText(e)}};
       }
     }
     Query lines(&m.dbConnection);
@@ -604,7 +605,7 @@ DecisionOutcome DecideCount(core::TUniMainModule& m, const CountKey& key, Decisi
     tx.Commit();
     return {true, {m.mensajesistema("Proceso terminado")}};
   } catch (const std::exception& e) {
-    return {false, {m.mensajesistema("Proceso cancelado"), e.what()}};
+    return {false, {m.mensajesistema("Proceso cancelado"), ui::FailureText(e)}};
   }
 }
 

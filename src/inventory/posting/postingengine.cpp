@@ -12,6 +12,7 @@
 #include "core/stockledger.h"
 #include "inventory/documents/documentsave.h"
 #include "platform/db/query.h"
+#include "platform/ui/failure.h"
 
 namespace balemo::inventory {
 
@@ -763,7 +764,7 @@ PostingResult PostingEngine::Post(const DocumentKey& key) {
   try {
     Posting(m_, key).Run();
   } catch (const std::exception& e) {
-    m_.gsMensage += std::string(" |") + e.what();
+    m_.gsMensage += std::string(" |") + ui::FailureText(e);
     m_.gbContinuar = false;
   } catch (...) {
     m_.gsMensage += " |Error inesperado al actualizar la transaccion.";

@@ -6,6 +6,7 @@
 #include "core/stockledger.h"
 #include "inventory/posting/postingengine.h"
 #include "platform/db/query.h"
+#include "platform/ui/failure.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 
@@ -243,7 +244,7 @@ PostingResult PostingEngine::PostPurchaseReturn(const DocumentKey& key) {
   try {
     ReturnPosting(m_.dbConnection, key).Run();
   } catch (const std::exception& e) {
-    m_.gsMensage += std::string(" |") + e.what();
+    m_.gsMensage += std::string(" |") + ui::FailureText(e);
     m_.gbContinuar = false;
   }
   return {m_.gbContinuar, m_.gsMensage.substr(before)};

@@ -3,6 +3,7 @@
 #include "core/uunimainmodule.h"
 #include "inventory/posting/inventoryclosing.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/messages.h"
 #include "platform/util/parse.h"
 
 namespace balemo::inventory {
@@ -52,7 +53,7 @@ void Tfcierredeinventario::frameaceptarbtnAceptarClick() {
   if (util::IsBlank(dblalmacen.KeyValue()) || !fecha) return;
   const ClosingOutcome outcome = CloseInventory(core::UniMainModule(), dblalmacen.KeyValue(), *fecha);
   if (outcome.done) frameaceptar.Hide();
-  for (const std::string& text : outcome.messages) ui::ShowMessage(text);
+  ui::ShowMessages(outcome.messages);
 }
 
 }  // namespace balemo::inventory

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/db/backend.h"
+#include "platform/db/engineerror.h"
 
 namespace balemo::db {
 
@@ -32,7 +33,7 @@ void Connection::Connect() {
     // the caller must roll back, not go on in a fresh one.
     if (inTx_) {
       txFailed_ = true;
-      throw DbError(
+      throw LinkLostError(
           "The connection to the database was lost and the transaction with it; it can only be rolled back");
     }
     backend_.reset();
@@ -59,7 +60,7 @@ void Connection::Disconnect() {
 bool Connection::Connected() const { return backend_ != nullptr && backend_->Alive(); }
 
 Backend& Connection::backend() {
-  if (!backend_) throw DbError("The database connection is not open");
+  if (!backend_) throw EngineError("The database connection is not open");
   return *backend_;
 }
 
@@ -76,7 +77,8 @@ void Connection::StartTransaction() {
 
 void Connection::Commit() {
   if (!inTx_) throw DbError("There is no open transaction to commit");
-  if (txFailed_) throw DbError("The transaction was aborted by an earlier error and can only be rolled back");
+  if (txFailed_)
+    throw EngineError("The transaction was aborted by an earlier error and can only be rolled back");
   try {
     backend().Exec("COMMIT");
   } catch (...) {
@@ -150,7 +152,8 @@ void Connection::MarkTransactionFailed() {
 }
 
 void Connection::ExecScript(const std::string& sql) {
-  if (txFailed_) throw DbError("The transaction was aborted by an earlier error and can only be rolled back");
+  if (txFailed_)
+    throw EngineError("The transaction was aborted by an earlier error and can only be rolled back");
   try {
     backend().Exec(sql);
   } catch (const DbError&) {

@@ -12,6 +12,7 @@
 
 #include "platform/db/backend.h"
 #include "platform/db/conflicts.h"
+#include "platform/db/engineerror.h"
 #include "platform/db/schema.h"
 
 namespace balemo::db {
@@ -95,10 +96,12 @@ std::string QuotedLast(const char* detail) {
 }
 
 // The error of a failed command, with the kind of a refused write taken from
-// its SQLSTATE and the table, column and constraint the server reports.
-DbError Failure(PGconn* c, PGresult* r) {
+// its SQLSTATE and the table, column and constraint the server reports; a
+// link that is gone is thrown as such.
+EngineError Failure(PGconn* c, PGresult* r) {
   const std::string msg = Message(c, r);
-  if (!r) return DbError(msg);
+  if (PQstatus(c) != CONNECTION_OK) throw LinkLostError(msg);
+  if (!r) return EngineError(msg);
   auto field = [r](int code) {
     const char* v = PQresultErrorField(r, code);
     return std::string(v ? v : "");
@@ -106,31 +109,34 @@ DbError Failure(PGconn* c, PGresult* r) {
   const std::string state = field(PG_DIAG_SQLSTATE);
   // Deadlock detected, could not serialize access.
   if (state == "40P01" || state == "40001") CountConflict();
+  // A link the server dropped (shut down, the session ended by an
+  // administrator) or that broke on the way.
+  if (state.rfind("08", 0) == 0 || state.rfind("57P0", 0) == 0) throw LinkLostError(msg);
   const std::string table = field(PG_DIAG_TABLE_NAME);
   const char* detail = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL);
   if (state == "23505") {
     const auto cols = KeyColumns(detail);
-    return DbError(DbError::Kind::Duplicate, msg, table, cols.empty() ? "" : cols.back());
+    return EngineError(DbError::Kind::Duplicate, msg, table, cols.empty() ? "" : cols.back());
   }
-  if (state == "23502") return DbError(DbError::Kind::Required, msg, table, field(PG_DIAG_COLUMN_NAME));
+  if (state == "23502") return EngineError(DbError::Kind::Required, msg, table, field(PG_DIAG_COLUMN_NAME));
   if (state == "23503") {
     const auto cols = KeyColumns(detail);
-    return DbError(DbError::Kind::MissingReference, msg, table, cols.empty() ? "" : cols.back(), 0,
-                   QuotedLast(detail));
+    return EngineError(DbError::Kind::MissingReference, msg, table, cols.empty() ? "" : cols.back(), 0,
+                       QuotedLast(detail));
   }
   if (state == "22001") {
     // "value too long for type character varying(20)": no column is named.
     const size_t open = msg.rfind('(');
     const int max = open == std::string::npos ? 0 : std::atoi(msg.c_str() + open + 1);
-    return DbError(DbError::Kind::TooLong, msg, table, "", max);
+    return EngineError(DbError::Kind::TooLong, msg, table, "", max);
   }
   if (state == "23514") {
     std::string column;
     int max = 0;
     if (ReadLengthCheckName(field(PG_DIAG_CONSTRAINT_NAME), &column, &max))
-      return DbError(DbError::Kind::TooLong, msg, table, column, max);
+      return EngineError(DbError::Kind::TooLong, msg, table, column, max);
   }
-  return DbError(msg);
+  return EngineError(msg);
 }
 
 struct Result {
@@ -204,7 +210,7 @@ class PgStatement : public PreparedStatement {
 
   int64_t Run(const std::vector<Value>& params, ResultSet* out) override {
     auto link = link_.lock();
-    if (!link) throw DbError("The connection of this statement was closed");
+    if (!link) throw LinkLostError("The connection of this statement was closed");
     PGconn* conn = link->conn;
     std::vector<std::string> texts(params.size());
     std::vector<const char*> ptrs(params.size());
@@ -288,8 +294,8 @@ class PgBackend : public Backend {
       std::string msg = raw ? PQerrorMessage(raw) : "out of memory";
       while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
       PQfinish(raw);
-      throw DbError("Cannot connect to the PostgreSQL database \"" + c.Database + "\" on \"" +
-                    (c.Server.empty() ? std::string("localhost") : c.Server) + "\": " + msg);
+      throw LinkLostError("Cannot connect to the PostgreSQL database \"" + c.Database + "\" on \"" +
+                          (c.Server.empty() ? std::string("localhost") : c.Server) + "\": " + msg);
     }
     PQsetNoticeProcessor(
         raw, [](void*, const char*) {}, nullptr);
@@ -306,7 +312,7 @@ class PgBackend : public Backend {
   std::unique_ptr<PreparedStatement> Prepare(const std::string& sql, int paramCount) override {
     std::string name = "balemo_" + std::to_string(++gStatementSeq);
     Result r(PQprepare(link_->conn, name.c_str(), sql.c_str(), paramCount, nullptr));
-    if (PQresultStatus(r.r) != PGRES_COMMAND_OK) throw DbError(Message(link_->conn, r.r));
+    if (PQresultStatus(r.r) != PGRES_COMMAND_OK) throw Failure(link_->conn, r.r);
     return std::make_unique<PgStatement>(link_, std::move(name));
   }
 

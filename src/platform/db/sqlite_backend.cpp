@@ -8,6 +8,7 @@
 
 #include "platform/db/backend.h"
 #include "platform/db/conflicts.h"
+#include "platform/db/engineerror.h"
 #include "platform/db/schema.h"
 #include "platform/db/sqlfunctions.h"
 
@@ -161,7 +162,7 @@ void Register(sqlite3* db) {
 // The error of a failed call, with the kind of a refused write. SQLite names
 // what it refused after the colon: "UNIQUE constraint failed: t.a, t.b",
 // "NOT NULL constraint failed: t.c", "CHECK constraint failed: <name>".
-DbError Failure(sqlite3* db, const std::string& msg) {
+EngineError Failure(sqlite3* db, const std::string& msg) {
   const int code = sqlite3_extended_errcode(db);
   // Another connection held the database past the busy timeout.
   if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) CountConflict();
@@ -171,8 +172,9 @@ DbError Failure(sqlite3* db, const std::string& msg) {
     const size_t comma = what.rfind(", ");
     const std::string last = comma == std::string::npos ? what : what.substr(comma + 2);
     const size_t dot = last.find('.');
-    if (dot == std::string::npos || last.find(' ') != std::string::npos) return DbError(kind, msg, "", "");
-    return DbError(kind, msg, last.substr(0, dot), last.substr(dot + 1));
+    if (dot == std::string::npos || last.find(' ') != std::string::npos)
+      return EngineError(kind, msg, "", "");
+    return EngineError(kind, msg, last.substr(0, dot), last.substr(dot + 1));
   };
   switch (code) {
     case SQLITE_CONSTRAINT_UNIQUE:
@@ -181,16 +183,16 @@ DbError Failure(sqlite3* db, const std::string& msg) {
     case SQLITE_CONSTRAINT_NOTNULL:
       return lastColumn(DbError::Kind::Required);
     case SQLITE_CONSTRAINT_FOREIGNKEY:
-      return DbError(DbError::Kind::MissingReference, msg, "", "");
+      return EngineError(DbError::Kind::MissingReference, msg, "", "");
     case SQLITE_CONSTRAINT_CHECK: {
       std::string column;
       int max = 0;
       if (ReadLengthCheckName(what, &column, &max))
-        return DbError(DbError::Kind::TooLong, msg, "", column, max);
-      return DbError(msg);
+        return EngineError(DbError::Kind::TooLong, msg, "", column, max);
+      return EngineError(msg);
     }
     default:
-      return DbError(msg);
+      return EngineError(msg);
   }
 }
 
@@ -226,7 +228,7 @@ class SqliteStatement : public PreparedStatement {
       int rc = sqlite3_step(st_);
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) {
-        DbError error = Failure(db_, sqlite3_errmsg(db_));
+        EngineError error = Failure(db_, sqlite3_errmsg(db_));
         sqlite3_reset(st_);
         throw error;
       }
@@ -297,13 +299,13 @@ class SqliteStatement : public PreparedStatement {
 class SqliteBackend : public Backend {
  public:
   explicit SqliteBackend(const Connection& c) {
-    if (c.Database.empty()) throw DbError("No database file was given for the SQLite connection");
+    if (c.Database.empty()) throw EngineError("No database file was given for the SQLite connection");
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(c.Database.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
       std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
       sqlite3_close_v2(db_);
       db_ = nullptr;
-      throw DbError("Cannot open the database file \"" + c.Database + "\": " + msg);
+      throw EngineError("Cannot open the database file \"" + c.Database + "\": " + msg);
     }
     sqlite3_busy_timeout(db_, 30000);
     sqlite3_extended_result_codes(db_, 1);
@@ -314,7 +316,7 @@ class SqliteBackend : public Backend {
       } catch (const DbError& e) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        throw DbError("Cannot open the database file \"" + c.Database + "\": " + e.what());
+        throw EngineError("Cannot open the database file \"" + c.Database + "\": " + e.what());
       }
     }
   }
@@ -323,7 +325,7 @@ class SqliteBackend : public Backend {
   void Exec(const std::string& sql) override {
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-      DbError error = Failure(db_, err ? err : sqlite3_errmsg(db_));
+      EngineError error = Failure(db_, err ? err : sqlite3_errmsg(db_));
       sqlite3_free(err);
       throw error;
     }
@@ -334,8 +336,8 @@ class SqliteBackend : public Backend {
     const char* tail = nullptr;
     if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st,
                            &tail) != SQLITE_OK)
-      throw DbError(sqlite3_errmsg(db_));
-    if (!st) throw DbError("The SQL text holds no statement");
+      throw EngineError(sqlite3_errmsg(db_));
+    if (!st) throw EngineError("The SQL text holds no statement");
     return std::make_unique<SqliteStatement>(db_, st);
   }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "platform/ui/fieldcaptions.h"
 #include "platform/ui/form.h"
 #include "platform/ui/session.h"
 
@@ -58,7 +59,7 @@ Control::Control(Control* parent, std::string name, const char* type)
   form_->Register(this);
 }
 
-Control::~Control() = default;
+Control::~Control() { ForgetCaptionLabel(*this); }
 
 void Control::Changed(uint32_t bits) { dirty_ |= bits; }
 

@@ -1,15 +1,92 @@
 #include "platform/ui/failure.h"
 
+#include <cctype>
+
+#include "platform/db/engineerror.h"
 #include "platform/db/errors.h"
+#include "platform/ui/dbbound.h"
+#include "platform/ui/fieldcaptions.h"
+#include "platform/ui/session.h"
 
 namespace balemo::ui {
 
-std::string FailureText(const std::exception& e) {
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The column a data-aware control writes; empty for any other control.
+std::string BoundColumn(const Control& c) {
+  if (auto* e = dynamic_cast<const DBEdit*>(&c)) return e->DataField();
+  if (auto* e = dynamic_cast<const DBNumberEdit*>(&c)) return e->Link.DataField();
+  if (auto* e = dynamic_cast<const DBDateEdit*>(&c)) return e->Link.DataField();
+  if (auto* e = dynamic_cast<const DBCheckBox*>(&c)) return e->Link.DataField();
+  if (auto* e = dynamic_cast<const DBComboBox*>(&c)) return e->Link.DataField();
+  if (auto* e = dynamic_cast<const DBLookupCombo*>(&c)) return e->Link.DataField();
+  return {};
+}
+
+// Named after the column: a prefix of letters only ("edit", "dtp") and then
+// the column, so that "edittri_concepto" shows tri_concepto but not concepto.
+bool NamedAfter(const Control& c, const std::string& column) {
+  const std::string name = Lower(c.Name());
+  if (name.size() <= column.size() || name.compare(name.size() - column.size(), column.size(), column) != 0)
+    return false;
+  for (size_t i = 0; i < name.size() - column.size(); ++i)
+    if (!std::isalpha(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+std::string LabelText(const Control& label) {
+  std::string text;
+  if (auto* l = dynamic_cast<const Label*>(&label))
+    text = l->Caption();
+  else if (auto* e = dynamic_cast<const Edit*>(&label))
+    text = e->Text();
+  else if (auto* b = dynamic_cast<const CheckBox*>(&label))
+    text = b->Caption();
+  while (!text.empty() &&
+         (std::isspace(static_cast<unsigned char>(text.back())) || text.back() == ':' || text.back() == '*'))
+    text.pop_back();
+  size_t start = 0;
+  while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
+  return text.substr(start);
+}
+
+// The caption of `column` on the form whose event is running.
+std::string CaptionOnScreen(const std::string& column) {
+  if (column.empty()) return {};
+  const Form* f = RunningEventForm();
+  return f ? FieldCaption(*f, column) : std::string();
+}
+
+}  // namespace
+
+std::string FieldCaption(const Form& form, const std::string& column) {
+  const std::string col = Lower(column);
+  if (col.empty()) return {};
+  const Control* byName = nullptr;
+  for (const Control* c : form.AllControls()) {
+    const Control* label = CaptionLabel(*c);
+    if (!label) continue;
+    if (Lower(BoundColumn(*c)) == col) return LabelText(*label);
+    if (!byName && NamedAfter(*c, col)) byName = label;
+  }
+  return byName ? LabelText(*byName) : std::string();
+}
+
+namespace {
+
+std::string Shown(const std::exception& e) {
   const auto* db = dynamic_cast<const db::DbError*>(&e);
   if (!db) return e.what();
   if (dynamic_cast<const db::RowChangedError*>(db))
     return "Otro usuario modificó o eliminó el registro mientras lo editaba; vuelva a cargarlo";
-  const std::string& campo = db->column();
+  if (dynamic_cast<const db::LinkLostError*>(db))
+    return "Se perdió la conexión con el servidor de la base de datos; intente de nuevo";
+  const std::string campo = CaptionOnScreen(db->column());
   const std::string maximo =
       db->maxLength() > 0 ? " (máximo " + std::to_string(db->maxLength()) + " caracteres)" : std::string();
   switch (db->kind()) {
@@ -23,15 +100,31 @@ std::string FailureText(const std::exception& e) {
                             : "El texto es demasiado largo para el campo " + campo) +
              maximo;
     case db::DbError::Kind::MissingReference:
-      if (campo.empty() || db->referencedTable().empty())
-        return "Un valor indicado no existe en la tabla a la que se refiere";
-      return "El valor del campo " + campo + " no existe en " + db->referencedTable();
+      return campo.empty() ? "Un valor indicado no existe en la tabla a la que se refiere"
+                           : "El valor del campo " + campo + " no existe";
     case db::DbError::Kind::RowGone:
       return "El registro ya no existe; otro usuario lo eliminó";
     case db::DbError::Kind::Other:
       break;
   }
-  return e.what();
+  // Our own refusals carry their own Spanish text; the engine's words stay in the log.
+  if (!dynamic_cast<const db::EngineError*>(db)) return e.what();
+  return "La base de datos no pudo completar la operación; el detalle quedó en el registro del servidor";
+}
+
+}  // namespace
+
+// The engine's own words go to the server log, never to the user.
+std::string FailureText(const std::exception& e) {
+  std::string text = Shown(e);
+  if (text != e.what()) {
+    UiSession* s = CurrentSessionOrNull();
+    if (s && s->MainModule())
+      s->MainModule()->LogFailure(e.what());
+    else
+      MainModuleBase().LogFailure(e.what());
+  }
+  return text;
 }
 
 }  // namespace balemo::ui

@@ -5,9 +5,18 @@
 
 namespace balemo::ui {
 
-// A write the database refused, said in Spanish and naming the field
-// (duplicate, missing required value, text too long, missing reference);
-// any other failure's own text.
+class Form;
+
+// A failure of the database said in Spanish, without the engine's words:
+// a refused write names the field by its caption on the form whose event
+// failed, where that form shows the column (duplicate, missing required
+// value, text too long, missing reference); a lost server link says so
+// without naming the server. Any other failure's own text.
 std::string FailureText(const std::exception& e);
+
+// The caption under which the form shows a column: the label the layout
+// placed beside the control bound to the column, or beside the control
+// named after it ("edittri_concepto"); empty when the form does not show it.
+std::string FieldCaption(const Form& form, const std::string& column);
 
 }  // namespace balemo::ui

@@ -1,11 +1,38 @@
 #include "platform/ui/layout.h"
 
 #include <algorithm>
+#include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "platform/ui/control.h"
+#include "platform/ui/fieldcaptions.h"
 
 namespace balemo::ui {
+
+namespace {
+
+// Sessions lay their forms out on several threads.
+std::mutex gLabelsMutex;
+std::unordered_map<const Control*, const Control*> gLabels;
+
+}  // namespace
+
+void SetCaptionLabel(const Control& control, const Control& label) {
+  std::lock_guard lock(gLabelsMutex);
+  gLabels[&control] = &label;
+}
+
+const Control* CaptionLabel(const Control& control) {
+  std::lock_guard lock(gLabelsMutex);
+  auto it = gLabels.find(&control);
+  return it == gLabels.end() ? nullptr : it->second;
+}
+
+void ForgetCaptionLabel(const Control& control) {
+  std::lock_guard lock(gLabelsMutex);
+  gLabels.erase(&control);
+}
 
 Layout::Layout(const LayoutMetrics& m) : m_(m), left_(m.left), maxRight_(m.left) {}
 
@@ -42,6 +69,7 @@ Layout& Layout::Row(Control& label, Control& control, int width) {
   // text up with the control's.
   Place(label, left_, top + (m_.rowHeight - m_.labelHeight) / 2, m_.labelWidth, m_.labelHeight);
   Place(control, x, top, w, m_.rowHeight);
+  SetCaptionLabel(control, label);
   lineRight_ = x + w;
   return *this;
 }
@@ -74,6 +102,7 @@ Layout& Layout::Fields(std::initializer_list<Field> fields) {
     const int w = f.width > 0 ? f.width : m_.controlWidth;
     Place(f.label, x, top, w, m_.labelHeight);
     Place(f.control, x, controlTop, w, m_.rowHeight);
+    SetCaptionLabel(f.control, f.label);
     lineRight_ = x + w;
     x += w + m_.columnGap;
   }

@@ -15,6 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/ui/failure.h"
+#include "platform/ui/fieldcaptions.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/widgets.h"
 
 namespace balemo::ui {
@@ -156,6 +158,7 @@ struct UiSession::Task {
   enum class Wait { None, Question, Modal } wait = Wait::None;
   Question question{0, "", mtInformation, mbOK};
   Form* modal = nullptr;
+  Form* form = nullptr;  // whose event this is
   bool ready = false, cancelled = false, done = false;
   int result = 0;
   Outcome outcome = Outcome::Completed;
@@ -163,7 +166,8 @@ struct UiSession::Task {
 
 namespace {
 thread_local void* tlsTask = nullptr;
-}
+thread_local Form* tlsEventForm = nullptr;  // the running task's form
+}  // namespace
 
 // ---------------------------------------------------------------- current session
 
@@ -323,12 +327,17 @@ void UiSession::FlushReleased() {
 void UiSession::Resume(Task* t) {
   UiSession* prevSession = tlsSession;
   void* prevTask = tlsTask;
+  Form* prevForm = tlsEventForm;
   tlsSession = this;
   tlsTask = t;
+  tlsEventForm = t->form;
   t->fiber = std::move(t->fiber).resume();
   tlsSession = prevSession;
   tlsTask = prevTask;
+  tlsEventForm = prevForm;
 }
+
+Form* RunningEventForm() { return tlsEventForm; }
 
 UiSession::Outcome UiSession::RunTask(std::function<void()> fn) {
   auto owned = std::make_unique<Task>();
@@ -351,14 +360,7 @@ UiSession::Outcome UiSession::RunTask(std::function<void()> fn) {
       t->outcome = Outcome::Aborted;
     } catch (const std::exception& e) {
       t->outcome = Outcome::Failed;
-      const std::string text = FailureText(e);
-      if (text != e.what()) {
-        if (mainModule_)
-          mainModule_->LogFailure(e.what());
-        else
-          MainModuleBase().LogFailure(e.what());
-      }
-      AddNotice(Notice{Notice::Kind::Error, 0, text, mtError, mbOK, 0, ""});
+      AddNotice(Notice{Notice::Kind::Error, 0, FailureText(e), mtError, mbOK, 0, ""});
     } catch (...) {
       t->outcome = Outcome::Failed;
       AddNotice(Notice{Notice::Kind::Error, 0, "Error inesperado", mtError, mbOK, 0, ""});
@@ -529,7 +531,11 @@ void UiSession::Dispatch(const Batch& b) {
     }
     EventKind kind = e.kind;
     int64_t arg = e.arg;
-    if (RunTask([c, kind, arg] { c->Fire(kind, arg); }) != Outcome::Completed) break;
+    auto fire = [c, f, kind, arg] {
+      static_cast<Task*>(tlsTask)->form = tlsEventForm = f;
+      c->Fire(kind, arg);
+    };
+    if (RunTask(fire) != Outcome::Completed) break;
   }
   FlushReleased();
 }
@@ -660,6 +666,26 @@ void Refuse(const Control& at, const std::string& text) {
 
 void ShowMessage(const std::string& text) {
   CurrentSession().AddNotice(Notice{Notice::Kind::Message, 0, text, mtInformation, mbOK, 0, ""});
+}
+
+void ShowMessages(const std::vector<std::string>& texts) {
+  std::vector<std::string> lines;
+  auto add = [&lines](std::string line) {
+    const size_t first = line.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return;
+    line = line.substr(first, line.find_last_not_of(" \t\r\n") - first + 1);
+    if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(std::move(line));
+  };
+  for (const std::string& text : texts) {
+    size_t from = 0;
+    for (size_t bar; (bar = text.find(" |", from)) != std::string::npos; from = bar + 2)
+      add(text.substr(from, bar - from));
+    add(text.substr(from));
+  }
+  if (lines.empty()) return;
+  std::string text = lines[0];
+  for (size_t i = 1; i < lines.size(); ++i) text += "\n" + lines[i];
+  ShowMessage(text);
 }
 
 int MessageDlg(const std::string& text, MsgDlgType type, MsgDlgButtons buttons) {

@@ -94,8 +94,9 @@ TEST_F(CountMonitorTest, BadFiltersDecidedCountsAndRefusedPostingsSaySo) {
   d.ClearMessages();
   d.Click(f.btnaprobar);
   d.Click(f.frameproceso.btnAceptar);
-  EXPECT_EQ(d.MessageTexts(), (std::vector<std::string>{"parametros no definidos",
-                                                        "transaccion no autorizada", "Proceso cancelado"}));
+  EXPECT_EQ(
+      d.MessageTexts(),
+      (std::vector<std::string>{"parametros no definidos\ntransaccion no autorizada\nProceso cancelado"}));
   EXPECT_EQ(Q("select con_estado from conteo_fisico where con_codigo = 1"), "P");
 
   // Decided by another session meanwhile.

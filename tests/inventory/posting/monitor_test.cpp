@@ -99,15 +99,16 @@ TEST_F(MonitorTest, ApprovingPostsTheDocumentAndTakesItOffTheList) {
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado where proceso = 'autorizacion' and numero = 3"), "1");
 }
 
-TEST_F(MonitorTest, ARefusedPostingShowsTheFourMessagesAndKeepsTheDocumentPending) {
+TEST_F(MonitorTest, ARefusedPostingIsShownOnceInOneBoxAndKeepsTheDocumentPending) {
   UiDriver d;
   auto& f = OpenIn<Tfautorizaciontransaccionesinventario>(d, "ajustesalida", "01/02/2026");
   d.Choose(f.UniPageControl1, 2);  // AS6: 50 out of 10
   d.Click(f.btnaprobar);
   d.Click(f.frameproceso.btnAceptar);
-  const std::string why = " |No hay existencia para el o los siguientes articulos:A";
   EXPECT_EQ(d.MessageTexts(),
-            (std::vector<std::string>{"transaccion no autorizada: ", why, "Proceso cancelado", why}));
+            (std::vector<std::string>{"transaccion no autorizada:\n"
+                                      "No hay existencia para el o los siguientes articulos:A\n"
+                                      "Proceso cancelado"}));
   EXPECT_DOUBLE_EQ(StockA(), 10);
   EXPECT_EQ(Q("select tri_estado from transacciones_inv where tdo_codigo = 'AS' and tri_codigo = 6"), "P");
   EXPECT_TRUE(f.pnlProceso.Visible());

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "platform/db/errors.h"
+#include "platform/db/engineerror.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/ui.h"
 #include "testkit/uidriver.h"
 
@@ -187,40 +190,93 @@ struct LoggingModule : MainModuleBase {
   std::vector<std::string> logged;
 };
 
-TEST(FormEvents, ARefusedWriteIsShownInSpanishNamingTheFieldAndItsRawTextIsLogged) {
+// A form whose fields the layout labels: a text named after its column, one
+// bound to a column under another name, and a box of no row; its button
+// fails with whatever the test puts in `failure`.
+class Tfcampos : public Form {
+ public:
+  Label lblconcepto{this, "lblconcepto", "Concepto:"};
+  Edit edittri_concepto{this, "edittri_concepto"};
+  Label lblcodigo{this, "lblcodigo", "Código"};
+  DBEdit editcodigo{this, "editcodigo"};
+  Edit editobservacion{this, "editobservacion"};
+  Button btngrabar{this, "btngrabar"};
+  std::function<void()> failure;
+
+  Tfcampos() : Form("fcampos") {
+    editcodigo.SetDataField("usr_codigo");
+    Layout rows;
+    rows.Row(lblconcepto, edittri_concepto).Row(lblcodigo, editcodigo);
+    btngrabar.OnClick = [this](Control&) { failure(); };
+  }
+};
+
+TEST(FormEvents, ADatabaseFailureIsShownInSpanishNamingTheFieldByItsCaptionAndItsRawTextIsLogged) {
   using balemo::db::DbError;
   using K = DbError::Kind;
   struct Case {
-    DbError error;
+    std::exception_ptr error;  // as thrown: a lost link is a type of its own
     std::string shown;
   } cases[] = {
-      {DbError(K::Duplicate, "UNIQUE constraint failed: usuarios.usr_codigo", "usuarios", "usr_codigo"),
-       "Ya existe un registro con ese valor en el campo usr_codigo"},
-      {DbError(K::Required, "null value in column", "usuarios", "usr_nombre"),
-       "Debe indicar el campo usr_nombre"},
-      {DbError(K::TooLong, "CHECK constraint failed: maxlen_20_usr_codigo", "", "usr_codigo", 20),
-       "El texto es demasiado largo para el campo usr_codigo (máximo 20 caracteres)"},
-      {DbError(K::MissingReference, "violates foreign key", "grupo_opciones_usuario", "usuarioid", 0,
-               "usuarios"),
-       "El valor del campo usuarioid no existe en usuarios"},
-      {DbError(K::MissingReference, "FOREIGN KEY constraint failed", "", ""),
+      {std::make_exception_ptr(
+           DbError(K::TooLong, "CHECK constraint failed: maxlen_250_tri_concepto", "", "tri_concepto", 250)),
+       "El texto es demasiado largo para el campo Concepto (máximo 250 caracteres)"},
+      {std::make_exception_ptr(
+           DbError(K::Duplicate, "UNIQUE constraint failed: usuarios.usr_codigo", "usuarios", "usr_codigo")),
+       "Ya existe un registro con ese valor en el campo Código"},
+      {std::make_exception_ptr(DbError(K::Required, "null value in column", "usuarios", "USR_CODIGO")),
+       "Debe indicar el campo Código"},
+      {std::make_exception_ptr(DbError(K::MissingReference, "violates foreign key", "transacciones_inv",
+                                       "tri_concepto", 0, "conceptos")),
+       "El valor del campo Concepto no existe"},
+      // A column the form does not show under a caption, or shows under
+      // another column's name, is not named at all.
+      {std::make_exception_ptr(
+           DbError(K::TooLong, "CHECK constraint failed: maxlen_20_observacion", "", "observacion", 20)),
+       "Un texto es demasiado largo para su campo (máximo 20 caracteres)"},
+      {std::make_exception_ptr(DbError(K::Required, "null value in column", "usuarios", "concepto")),
+       "Falta un valor obligatorio"},
+      {std::make_exception_ptr(DbError(K::MissingReference, "violates foreign key", "grupo_opciones_usuario",
+                                       "usuarioid", 0, "usuarios")),
        "Un valor indicado no existe en la tabla a la que se refiere"},
-      {DbError(K::Duplicate, "UNIQUE constraint failed: index 'ux_x'", "", ""),
+      {std::make_exception_ptr(DbError(K::Duplicate, "UNIQUE constraint failed: index 'ux_x'", "", "")),
        "Ya existe un registro con esos valores"},
-      {DbError(K::RowGone, "Delete failed. Found 0 records", "unidades_medidas", ""),
+      {std::make_exception_ptr(DbError(K::RowGone, "Delete failed. Found 0 records", "unidades_medidas", "")),
        "El registro ya no existe; otro usuario lo eliminó"},
+      {std::make_exception_ptr(balemo::db::LinkLostError(
+           "Cannot connect to the PostgreSQL database \"empresa\" on \"/run/pg\": connection to server on "
+           "socket \"/run/pg/.s.PGSQL.5432\" failed: No such file or directory")),
+       "Se perdió la conexión con el servidor de la base de datos; intente de nuevo"},
+      {std::make_exception_ptr(balemo::db::EngineError("no such table: x")),
+       "La base de datos no pudo completar la operación; el detalle quedó en el registro del servidor"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.error.what());
+    std::string raw;
+    try {
+      std::rethrow_exception(c.error);
+    } catch (const std::exception& e) {
+      raw = e.what();
+    }
+    SCOPED_TRACE(raw);
     UiDriver d;
     auto module = std::make_unique<LoggingModule>();
     LoggingModule& m = *module;
     d.session().SetMainModule(std::move(module));
-    d.Run([&] { throw c.error; });
+    auto& f = d.Open<Tfcampos>();
+    f.failure = [&] { std::rethrow_exception(c.error); };
+    d.Click(f.btngrabar);
     ASSERT_EQ(d.Messages().size(), 1u);
     EXPECT_EQ(d.Messages()[0].kind, Notice::Kind::Error);
     EXPECT_EQ(d.Messages()[0].text, c.shown);
-    EXPECT_EQ(m.logged, std::vector<std::string>{c.error.what()});
+    EXPECT_EQ(m.logged, std::vector<std::string>{raw});
+  }
+  {
+    // Outside a form's event no caption is known: the code name is not shown either.
+    UiDriver d;
+    d.Run([] {
+      throw DbError(K::TooLong, "CHECK constraint failed: maxlen_250_tri_concepto", "", "tri_concepto", 250);
+    });
+    EXPECT_EQ(d.LastMessage(), "Un texto es demasiado largo para su campo (máximo 250 caracteres)");
   }
   {
     UiDriver d;
@@ -228,14 +284,39 @@ TEST(FormEvents, ARefusedWriteIsShownInSpanishNamingTheFieldAndItsRawTextIsLogge
     EXPECT_EQ(d.LastMessage(),
               "Otro usuario modificó o eliminó el registro mientras lo editaba; vuelva a cargarlo");
   }
-  // Any other failure, of the database too, is shown as it stands and not logged twice.
-  UiDriver d;
-  auto module = std::make_unique<LoggingModule>();
-  LoggingModule& m = *module;
-  d.session().SetMainModule(std::move(module));
-  d.Run([] { throw balemo::db::DbError("no such table: x"); });
-  EXPECT_EQ(d.LastMessage(), "no such table: x");
-  EXPECT_TRUE(m.logged.empty());
+  // Any other failure, our own refusals of the data layer too, is shown as
+  // it stands and not logged twice.
+  for (auto fail : std::vector<std::function<void()>>{
+           [] { throw std::runtime_error("sin conexion con la base de datos"); },
+           [] { throw DbError("sin conexion con la base de datos"); }}) {
+    UiDriver d;
+    auto module = std::make_unique<LoggingModule>();
+    LoggingModule& m = *module;
+    d.session().SetMainModule(std::move(module));
+    d.Run(fail);
+    EXPECT_EQ(d.LastMessage(), "sin conexion con la base de datos");
+    EXPECT_TRUE(m.logged.empty());
+  }
+}
+
+TEST(FormEvents, AProcessesTextsAreShownInOneBoxALineEachWithoutBlankOrRepeatedLines) {
+  struct Case {
+    std::vector<std::string> texts;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {{"transaccion no autorizada: ", " |sin existencia de A |sin costo de B", "Proceso cancelado",
+        " |sin existencia de A |sin costo de B"},
+       {"transaccion no autorizada:\nsin existencia de A\nsin costo de B\nProceso cancelado"}},
+      {{"transaccion no autorizada: ", "", "Proceso cancelado", ""},
+       {"transaccion no autorizada:\nProceso cancelado"}},
+      {{"Proceso terminado"}, {"Proceso terminado"}},
+      {{"", "  "}, {}},
+  };
+  for (const auto& c : cases) {
+    UiDriver d;
+    d.Run([&] { ShowMessages(c.texts); });
+    EXPECT_EQ(d.MessageTexts(), c.shown);
+  }
 }
 
 TEST(FormEvents, EventsOfHiddenOrDisabledControlsAreIgnored) {
