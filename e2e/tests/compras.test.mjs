@@ -10,8 +10,11 @@ import { launch, control, idle, toMenu, demoSql as sql, gridCell as cell, saveDo
   printDocument } from '../lib.mjs';
 
 let browser;
+// The demo's own parameters, given back when the file ends.
+let parametros;
 before(async () => {
   browser = await launch();
+  parametros = sql("select coalesce(tdo_compra, '') || '|' || coalesce(tdo_devolucion_compra, '') from parametros_inv where cia_codigo = '01'").split('|');
   sql(`insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_entrada_salida,
          tdo_afecta_existencia, tdo_afecta_costo, tdo_afecta_cxp, tdo_estado) values
          ('01', 'E2C', 'Compra e2e', 'CO', 'E', 'S', 'S', 'S', 'A'),
@@ -25,7 +28,10 @@ before(async () => {
        insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia, ara_costo_promedio)
          values ('01', '01', '01', 'E2CA', 1, 40), ('01', '01', '01', 'E2CB', 0, 5);`);
 });
-after(async () => { await browser.close(); });
+after(async () => {
+  await browser.close();
+  sql(`update parametros_inv set tdo_compra = nullif('${parametros[0]}', ''), tdo_devolucion_compra = nullif('${parametros[1]}', '') where cia_codigo = '01'`);
+});
 
 // "Compras" names a group and an item of it: the item is a row without children.
 async function openMenu(page, group, caption) {

@@ -7,8 +7,16 @@ import assert from 'node:assert/strict';
 import { launch, control, idle, toMenu, demoSql as sql, gridCell as cell, openInventoryProcess } from '../lib.mjs';
 
 let browser;
-before(async () => { browser = await launch(); });
-after(async () => { await browser.close(); });
+// The demo's own parameters, given back when the file ends.
+let parametros;
+before(async () => {
+  browser = await launch();
+  parametros = sql("select coalesce(par_tdo_entrada_fisico, '') || '|' || coalesce(par_tdo_salida_fisico, '') from parametros_inv where cia_codigo = '01'").split('|');
+});
+after(async () => {
+  await browser.close();
+  sql(`update parametros_inv set par_tdo_entrada_fisico = nullif('${parametros[0]}', ''), par_tdo_salida_fisico = nullif('${parametros[1]}', '') where cia_codigo = '01'`);
+});
 
 test('a count is entered, saved and approved', async () => {
   sql(`insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_entrada_salida, tdo_afecta_existencia)

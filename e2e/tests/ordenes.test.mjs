@@ -6,8 +6,16 @@ import assert from 'node:assert/strict';
 import { launch, control, idle, toMenu, demoSql as sql, gridCell as cell, saveDocument, printDocument } from '../lib.mjs';
 
 let browser;
-before(async () => { browser = await launch(); });
-after(async () => { await browser.close(); });
+// The demo's own parameters, given back when the file ends.
+let parametros;
+before(async () => {
+  browser = await launch();
+  parametros = sql("select coalesce(par_tdo_orden_compra, '') from parametros_inv where cia_codigo = '01'").split('|');
+});
+after(async () => {
+  await browser.close();
+  sql(`update parametros_inv set par_tdo_orden_compra = nullif('${parametros[0]}', '') where cia_codigo = '01'`);
+});
 
 async function openMenu(page, group, caption) {
   await page.locator('.tree-row', { has: page.locator('.tree-text b', { hasText: new RegExp(`^${group}$`) }) }).click();

@@ -5,7 +5,8 @@
 // invoice of the point-of-sale program posted and then reversed. Every figure
 // on screen is checked against the arithmetic worked out here. Runs on the
 // embedded demo and, when the run has one, on the demo built on PostgreSQL.
-// The file runs first, while the embedded demo is as its first run left it.
+// The file runs last: the other files leave the demo's parameters as they
+// found them, and its own supplier and article keep it clear of their rows.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launch, control, idle, gridCell as cell, saveDocument, APP } from '../lib.mjs';
