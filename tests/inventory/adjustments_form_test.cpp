@@ -268,10 +268,8 @@ TEST_F(AdjustmentsFormTest, ALostServerLinkIsToldInSpanishAndTheNextSaveGoesThro
   testkit::Scalar(*db_.OpenConnection(), "select pg_terminate_backend(" + pid + ")");
   d_.ClearMessages();
   d_.Click(f.btngrabar);
-  EXPECT_EQ(
-      d_.MessageTexts(),
-      std::vector<std::string>{"transaccion no grabada debido al siguiente mensaje: Se perdió la conexión "
-                               "con el servidor de la base de datos; intente de nuevo"});
+  EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"Se perdió la conexión con el servidor de la base de "
+                                                        "datos; intente de nuevo"});
   EXPECT_EQ(Count("transacciones_inv"), 0);
   d_.ClearMessages();
   d_.Click(f.btngrabar);
