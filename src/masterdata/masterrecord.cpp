@@ -28,9 +28,8 @@ void CheckCatalogueCodes(core::TUniMainModule& m, db::Query& row,
   for (const CatalogueCode& c : codes) {
     const std::string code = row.FieldByName(c.field).AsString();
     if (Blank(code)) continue;
-    const std::string column = c.column ? c.column : c.field;
     db::Query q(&m.dbConnection);
-    q.SQL.Add(std::string("select count(*) from ") + c.table + " where " + column + " = :code");
+    q.SQL.Add(std::string("select count(*) from ") + c.table + " where " + c.field + " = :code");
     if (c.perCompany) q.SQL.Add("and cia_codigo = :cia_codigo");
     if (c.parent) q.SQL.Add(std::string("and ") + c.parent + " = :parent");
     q.ParamByName("code").SetAsString(code);

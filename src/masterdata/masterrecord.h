@@ -61,10 +61,9 @@ struct MasterRecordKind {
 // A code of a master row that must name a row of a catalogue. The message
 // names what the code is ("el tipo de suplidor") and the code typed.
 struct CatalogueCode {
-  const char* field;             // column of the master row
+  const char* field;             // column of the master row and of the catalogue
   const char* table;             // the catalogue
   const char* what;              // for the message
-  const char* column = nullptr;  // the catalogue's code column when it is named otherwise
   bool perCompany = true;        // the catalogue keeps rows per company
   const char* parent = nullptr;  // a column the catalogue row shares with the master row
 };

@@ -797,11 +797,11 @@ void Tfarticulos::CheckRecord(db::Query& q) {
     throw db::DbError("STOP!!!");
   }
   CheckCatalogueCodes(m(), q,
-                      {{"unm_codigo", "unidades_medidas", "la unidad de medida", nullptr, false},
+                      {{"unm_codigo", "unidades_medidas", "la unidad de medida", false},
                        {"lin_codigo", "lineas", "la línea"},
-                       {"sbl_codigo", "sublineas", "la sublínea en la línea", nullptr, true, "lin_codigo"},
+                       {"sbl_codigo", "sublineas", "la sublínea en la línea", true, "lin_codigo"},
                        {"mar_codigo", "marcas", "la marca"},
-                       {"mod_codigo", "modelos", "el modelo en la marca", nullptr, true, "mar_codigo"}});
+                       {"mod_codigo", "modelos", "el modelo en la marca", true, "mar_codigo"}});
   // A changed account must be a detail account; the one the row had (or the
   // company's default, for a new article) stays as it is.
   if (q.FieldByName("cat_codigo").AsString() != cuentaAntes_) CheckChangedAccount("cat_codigo");

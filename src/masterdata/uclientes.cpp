@@ -408,7 +408,7 @@ void Tframemaestracliente::CheckCustomer(db::Query& q) {
   if (Blank(q.FieldByName("sec_codigo").AsString())) ui::Refuse(m().mensajesistema("digite un sector"));
   CheckCatalogueCodes(m(), q,
                       {{"pro_codigo", "provincias_pueblos", "la provincia"},
-                       {"sec_codigo", "sectores", "el sector en la provincia", nullptr, true, "pro_codigo"},
+                       {"sec_codigo", "sectores", "el sector en la provincia", true, "pro_codigo"},
                        {"tcl_codigo", "tipos_clientes", "el tipo de cliente"},
                        {"cgr_codigo", "clientes_grupos", "el grupo de clientes"},
                        {"stc_codigo", "status_clientes", "el status de cliente"},
