@@ -56,13 +56,35 @@ function stopBusy() {
 
 // Queues an event; requests leave one at a time so the server sees the
 // user's order (the exit of an edit before the click that left it).
-export function emit(f, c, e, a) {
-  if (ended) return;
+// `done` runs once the event's answer is drawn, or once it is dropped.
+export function emit(f, c, e, a, done) {
+  if (ended) {
+    if (done) done();
+    return;
+  }
   if (e === 'timer' && queue.some((q) => q.e === 'timer' && q.f === f && q.c === c)) return;
   const ev = { f, c, e };
   if (a !== undefined) ev.a = a;
+  if (done) ev.done = done;
   queue.push(ev);
   schedule();
+}
+
+function finished(events) {
+  for (const ev of events)
+    if (ev.done) {
+      try {
+        ev.done();
+      } catch (err) {
+        console.error(err);
+      }
+    }
+}
+
+function drop(keep) {
+  const gone = queue.filter((q) => !keep(q));
+  queue = queue.filter(keep);
+  finished(gone);
 }
 
 export function setValue(f, c, v) {
@@ -85,12 +107,13 @@ async function flush() {
   if (take === 0 && values.size === 0) return;
   const events = queue.splice(0, take);
   if (events.length === 0) return;  // typed values wait for the next event
-  const body = { values: [...values.values()], events };
+  const body = {values: [...values.values()], events: events.map(({done, ...ev}) => ev)};
   values.clear();
   startBusy();
   const data = await post('/api/event', JSON.stringify(body));
   stopBusy();
   if (data) apply(data.ops);
+  finished(events);
   if (queue.length) schedule();
 }
 
@@ -145,7 +168,7 @@ function apply(ops) {
       case 'close': {
         const view = forms.get(op.f);
         if (view) { view.destroy(); forms.delete(op.f); }
-        queue = queue.filter((q) => q.f !== op.f);
+        drop((q) => q.f !== op.f);
         break;
       }
       case 'front': {
@@ -158,7 +181,7 @@ function apply(ops) {
         break;
       case 'dialog':
         // Events the user caused before seeing the message no longer apply.
-        queue = [];
+        drop(() => false);
         showDialog(op);
         break;
       case 'open':
@@ -314,7 +337,7 @@ function nextDialog() {
 function sessionEnded(message) {
   if (ended) return;
   ended = true;
-  queue = [];
+  drop(() => false);
   stopBusy();
   for (const v of forms.values()) v.destroy();
   forms.clear();

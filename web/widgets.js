@@ -396,7 +396,14 @@ class ButtonCtl extends Ctl {
   build() {
     this.el = el('button', 'btn');
     this.el.type = 'button';
-    this.el.addEventListener('click', () => { if (this.has('click')) this.emit('click'); });
+    // A button whose request is on its way takes no second click until the
+    // answer is drawn: a double click saves once and asks once. It keeps the
+    // keyboard meanwhile, so the answer can move it on.
+    this.el.addEventListener('click', () => {
+      if (!this.has('click') || this.waiting) return;
+      this.setWaiting(true);
+      this.view.api.emit(this.view.id, this.path, 'click', undefined, () => this.setWaiting(false));
+    });
     this.watchFocus(this.el);
   }
   render(p) {
@@ -407,6 +414,14 @@ class ButtonCtl extends Ctl {
       if (!this.p.cap && this.p.icon) this.el.setAttribute('aria-label', this.p.icon);
     }
     if ('def' in p) this.el.classList.toggle('btn-primary', !!p.def);
+  }
+  setWaiting(on) {
+    this.waiting = on;
+    this.el.classList.toggle('waiting', on);
+    if (on)
+      this.el.setAttribute('aria-disabled', 'true');
+    else
+      this.el.removeAttribute('aria-disabled');
   }
   setEnabled(on) { this.el.disabled = !on; }
   focusTarget() { return this.el; }
@@ -882,6 +897,14 @@ const TYPES = {
 
 // ------------------------------------------------------------------ forms
 
+// Sizes the style sheet gives the parts of a window the server does not place.
+const TITLE_HEIGHT = 40, WINDOW_MARGIN = 8, WINDOW_BORDER = 1, PANEL_HEAD = 34, TABS_HEIGHT = 36,
+      CONTENT_PAD = 8;
+// Below this a window's text gets hard to read: its body scrolls instead.
+const MIN_SCALE = 0.7;
+// Captions shrink no further than this to fit.
+const MIN_FONT = 10.5;
+
 // What Tab stops at inside a window: the controls' own inputs and buttons, not
 // the folding arrows of panels, the page tabs or a grid's pager.
 const STOPS = 'input:not([type=file]):not([type=hidden]), select, textarea, button:not(.panel-fold, .tabs > .tab, .pager > .pager-btn)';
@@ -913,7 +936,9 @@ class FormCtl extends Ctl {
     // The body keeps the size the form asks for; a window larger than the page
     // scrolls here, under a title bar that stays in sight with its close button.
     this.scroller = el('div', 'win-scroll');
-    this.scroller.append(this.body);
+    this.sizer = el('div', 'win-sizer');
+    this.sizer.append(this.body);
+    this.scroller.append(this.sizer);
     this.el.append(this.title, this.scroller);
     this.drag(this.title);
   }
@@ -926,10 +951,6 @@ class FormCtl extends Ctl {
       this.el.classList.toggle('maximized', !!this.p.max);
     }
     if ('modal' in p) this.view.setModal(!!p.modal);
-    if ('b' in p) {
-      this.body.style.width = this.b[2] + 'px';
-      this.body.style.height = this.b[3] + 'px';
-    }
   }
   drag(handle) {
     handle.addEventListener('pointerdown', (e) => {
@@ -1025,30 +1046,156 @@ export class FormView {
     if (y !== r.top) w.style.top = y + 'px';
   }
   layout() {
+    this.fit();
     this.box(this.form);
     for (const c of this.ctls.values()) c.setEnabled(c.enabledTree());
     for (const c of this.ctls.values()) if (c instanceof PagesCtl) c.drawTabs();
+    this.fitCaptions();
   }
-  // Aligned children take the edges of their parent in order; the rest sit where the form put them.
+  // The room a window may take under the page's header.
+  room() {
+    if (this.isPage()) return {w: innerWidth, h: innerHeight};
+    const title = this.form.title.style.display === 'none' ? 0 : TITLE_HEIGHT;
+    const margin = this.form.p.max ? 0 : 2 * WINDOW_MARGIN + 2 * WINDOW_BORDER;
+    return {w: innerWidth - margin, h: innerHeight - this.api.pageTop() - margin - title};
+  }
+  // The window takes the size its controls need (never less than the form
+  // asks for) and, when that is more than the page has room for, is drawn
+  // smaller as a whole, so that its toolbar and its buttons show when it
+  // opens; only past a legible size does its body scroll.
+  fit() {
+    const f = this.form, room = this.room();
+    const need = this.need(f);
+    let w = Math.max(f.b[2], need.w), h = Math.max(f.b[3], need.h);
+    if (this.isPage()) {
+      w = room.w;
+      h = room.h;
+    } else if (f.p.max) {
+      w = Math.max(room.w, need.w);
+      h = Math.max(room.h, need.h);
+    }
+    // The page itself is never drawn smaller: its windows are.
+    const scale = this.isPage() ? 1 : Math.max(MIN_SCALE, Math.min(1, room.w / w, room.h / h));
+    // A full-page window fills the room at its scale.
+    if (f.p.max) {
+      w = Math.max(w, room.w / scale);
+      h = Math.max(h, room.h / scale);
+    }
+    this.scale = scale;
+    this.size = {w: Math.ceil(w), h: Math.ceil(h)};
+    f.body.style.width = this.size.w + 'px';
+    f.body.style.height = this.size.h + 'px';
+    f.body.style.transform = scale < 1 ? `scale(${scale})` : '';
+    f.sizer.style.width = Math.floor(this.size.w * scale) + 'px';
+    f.sizer.style.height = Math.floor(this.size.h * scale) + 'px';
+    f.el.classList.toggle('scaled', scale < 1);
+  }
+  // The size a control's inner area needs to show its visible children:
+  // those placed by coordinates where they stand, aligned ones stacked along
+  // their edges, containers as large as their own content needs.
+  need(ctl) {
+    let w = 0, h = 0, topH = 0, sideW = 0, stackW = 0, stackH = 0;
+    for (const c of ctl.children) {
+      if (c.isTimer || !c.vis || c.el.classList.contains('over')) continue;
+      const [x, y] = c.b;
+      const own = this.outer(c);
+      switch (c.al) {
+        case 'top':
+        case 'bottom':
+          topH += own.h;
+          stackW = Math.max(stackW, own.w);
+          break;
+        case 'left':
+        case 'right':
+          sideW += own.w;
+          stackH = Math.max(stackH, own.h);
+          break;
+        case 'client':
+          stackW = Math.max(stackW, own.w);
+          stackH = Math.max(stackH, own.h);
+          break;
+        default:
+          w = Math.max(w, x + own.w);
+          h = Math.max(h, y + own.h);
+      }
+    }
+    return {w: Math.max(w, sideW + stackW), h: Math.max(h, topH + stackH)};
+  }
+  // A child's outer size: what the form gave it, a container grown to hold
+  // its content (a page control's tab strip and a panel's title included).
+  outer(c) {
+    let [, , w, h] = c.b;
+    if (c.folded) return c.al === 'left' || c.al === 'right' ? {w: 36, h} : {w, h: 36};
+    if (!(c.body && c.children.length) || c.type === 'tab') return {w, h};
+    const inner = c instanceof PagesCtl ? this.pagesNeed(c) : this.need(c);
+    const head = c instanceof PagesCtl ? TABS_HEIGHT : c.el.classList.contains('has-head') ? PANEL_HEAD : 0;
+    // Only content that does not fit makes it grow, with a margin after it.
+    return {
+      w: inner.w > w ? inner.w + CONTENT_PAD : w,
+      h: inner.h + head > h ? inner.h + head + CONTENT_PAD : h,
+    };
+  }
+  pagesNeed(pages) {
+    let w = 0, h = 0;
+    for (const sheet of pages.children) {
+      if (!sheet.vis) continue;
+      const n = this.need(sheet);
+      w = Math.max(w, n.w);
+      h = Math.max(h, n.h);
+    }
+    return {w, h};
+  }
+  // Aligned children take the edges of their parent in order, the one that
+  // fills what is left once the others have taken theirs; a band along the
+  // top or bottom is never shorter than its content; the rest sit where the
+  // form put them, a list shown over the fields kept inside its parent.
   box(ctl) {
     const body = ctl.body;
     if (!body || ctl.el.style.display === 'none') return;
-    const W = body.clientWidth, H = body.clientHeight;
+    const W = ctl === this.form ? this.size.w : body.clientWidth;
+    const H = ctl === this.form ? this.size.h : body.clientHeight;
     let l = 0, t = 0, r = W, b = H;
+    const fill = [];
     for (const c of ctl.children) {
       if (c.isTimer || !c.vis) continue;
       let [x, y, w, h] = c.b;
-      if (c.folded) { if (c.al === 'left' || c.al === 'right') w = 36; else h = 36; }
+      if (c.al === 'top' || c.al === 'bottom' || c.al === 'left' || c.al === 'right')
+        ({w, h} = this.outer(c));
       switch (c.al) {
         case 'top': this.place(c, l, t, r - l, h); t += h; break;
         case 'bottom': this.place(c, l, b - h, r - l, h); b -= h; break;
         case 'left': this.place(c, l, t, w, b - t); l += w; break;
         case 'right': this.place(c, r - w, t, w, b - t); r -= w; break;
-        case 'client': this.place(c, l, t, r - l, b - t); break;
-        default: this.place(c, x, y, w, h);
+        case 'client':
+          fill.push(c);
+          break;
+        default:
+          if (c.el.classList.contains('over')) {
+            x = Math.max(0, Math.min(x, W - w));
+            y = Math.max(0, Math.min(y, H - h));
+          }
+          this.place(c, x, y, w, h);
       }
     }
+    for (const c of fill) this.place(c, l, t, r - l, b - t);
     for (const c of ctl.children) this.box(c);
+  }
+  // A caption a little too long for its button or label is drawn tighter and
+  // then smaller rather than cut short.
+  fitCaptions() {
+    for (const c of this.ctls.values()) {
+      if (!(c instanceof ButtonCtl || c instanceof LabelCtl) || !c.vis || c.el.offsetParent === null)
+        continue;
+      const e = c.el, fs = c.p.st && c.p.st.fs;
+      e.classList.remove('tight');
+      e.style.fontSize = fs ? fs + 'px' : '';
+      if (e.scrollWidth <= e.clientWidth + 1 || e.classList.contains('wrap')) continue;
+      e.classList.add('tight');
+      const base = parseFloat(getComputedStyle(e).fontSize);
+      for (let size = base - 0.5; e.scrollWidth > e.clientWidth + 1 && size >= MIN_FONT; size -= 0.5) {
+        e.style.fontSize = size + 'px';
+      }
+    }
   }
   place(c, x, y, w, h) {
     const s = c.el.style;

@@ -60,11 +60,12 @@ constexpr DashboardChart kGraficas[] = {{"Ventas", kVentasPorDivision, nullptr},
                                         {"Iniciales", kCreditosPorDivision, "FT"}};
 constexpr int kOcultar = static_cast<int>(std::size(kGraficas));
 
+// Only what the user may see goes into the tree, and so to the browser: a
+// hidden item is left out with its whole branch.
 void AddNodes(TreeView& tree, int parent, const TMenuItem& item) {
   for (const auto& child : item.Items) {
-    const int id = tree.AddNode(parent, child.Caption, child.Name);
-    tree.SetNodeVisible(id, child.Visible);
-    AddNodes(tree, id, child);
+    if (!child.Visible) continue;
+    AddNodes(tree, tree.AddNode(parent, child.Caption, child.Name), child);
   }
 }
 

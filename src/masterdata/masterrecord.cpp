@@ -55,7 +55,7 @@ TMasterRecordForm::TMasterRecordForm(std::string name, const std::string& captio
   qrydatos.UpdateCheck = db::UpdateMode::WhereChanged;
   dtsdatos.SetDataSet(&qrydatos);
   framenavegador1.dtsnavegador.SetDataSet(&qrydatos);
-  framenavegador1.btnnuevo.SetCaption(kind_.newCaption);
+  framenavegador1.SetNuevoCaption(kind_.newCaption);
   framenavegador1.btnguardar.OnClick = ui::Bind(this, &TMasterRecordForm::btnguardarClick);
   framenavegador1.btnborrar.OnClick = ui::Bind(this, &TMasterRecordForm::btnborrarClick);
   // The navigator's own rule first, then what needs a row or a state of it.

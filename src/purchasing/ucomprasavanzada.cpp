@@ -57,7 +57,8 @@ Tfcomprasavanzada::Tfcomprasavanzada()
       .Row(lblalmacen, editalm_codigo, 60)
       .Beside(UniButton3, 30)
       .Beside(editAlmacen, 170);
-  ui::Layout right({.left = 365, .top = 8, .labelWidth = 130, .controlWidth = 250, .rowGap = 4});
+  ui::Layout right(
+      {.left = left.Right() + 10, .top = 8, .labelWidth = 130, .controlWidth = 250, .rowGap = 4});
   right.Row(lblsuplidor, editsup_codigo, 70)
       .Beside(btnsuplidor, 30)
       .Beside(editsuplidor, 140)
@@ -67,7 +68,8 @@ Tfcomprasavanzada::Tfcomprasavanzada()
       .Row(lblreferencia, edittri_referencia, 150)
       .Row(lblncf, edittri_ncf, 190)
       .Row(lblconcepto, edittri_concepto, 240);
-  ui::Layout third({.left = 770, .top = 8, .labelWidth = 120, .controlWidth = 150, .rowGap = 4});
+  ui::Layout third(
+      {.left = right.Right() + 10, .top = 8, .labelWidth = 120, .controlWidth = 150, .rowGap = 4});
   third.Row(lblrecepcion, dtptri_Fecha_recepcion, 130)
       .Row(lblcuotas, editcuotas, 60)
       .Row(lblmontocuotas, editmontocuotas, 120)

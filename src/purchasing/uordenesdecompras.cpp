@@ -46,7 +46,8 @@ Tfordenesdecompras::Tfordenesdecompras() : TPurchaseDocumentForm("fordenesdecomp
       .Row(lblmoneda, editmon_codigo, 70)
       .Beside(lbltasa, 40)
       .Beside(editmon_tasa, 80);
-  ui::Layout third({.left = 730, .top = 8, .labelWidth = 110, .controlWidth = 150, .rowGap = 4});
+  ui::Layout third(
+      {.left = right.Right() + 10, .top = 8, .labelWidth = 110, .controlWidth = 150, .rowGap = 4});
   third.Row(lblentrega, edittri_fecha_estimada_entrega, 110)
       .Row(lblrequisicion, editrequisicion, 80)
       .Beside(UniButton1, 30)

@@ -1,6 +1,7 @@
 // The main menu: option-group permissions, the commands and their hand-over,
 // the company-change lock, the dashboard, the banner and the mailbox.
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "core/menucommands.h"
@@ -358,21 +359,51 @@ TEST_F(MenuFormTest, ActivationAfterACompanyChoiceFillsTheHeaderAndWritesOneAudi
   EXPECT_EQ(Q("select tdo_codigo from proceso_ejecutado where proceso = 'entradaalsistema'"), "wlun");
 }
 
-TEST_F(MenuFormTest, TheTreeShowsThePermittedItemsAndTheSupportUserSeesThemAll) {
+TEST_F(MenuFormTest, TheTreeHoldsOnlyThePermittedItemsAndTheSupportUserSeesThemAll) {
   Exec(conn(), "insert into grupo_opciones (companiaid, modulo, codigo) values (1, 'BMQLUN', 'G')");
-  auto& f = OpenMenu();
-  ASSERT_EQ(f.TreeViewmenu.Nodes().size(), 154u);
   // DEMO, in no group, is an administrator: he keeps only the users and their rights.
   const std::set<std::string> kept{"bUsuariosb1", "Usuariosygrupos1", "bUsuariosygruposEscritoriob1"};
-  for (const auto& n : f.TreeViewmenu.Nodes()) EXPECT_EQ(n.visible, kept.count(n.data) > 0) << n.data;
+  auto& none = OpenMenu();
+  std::set<std::string> shown;
+  for (const auto& n : none.TreeViewmenu.Nodes()) shown.insert(n.data);
+  EXPECT_EQ(shown, kept);
+  d_.CloseForm(none);
+
+  // Granted: a header with one of its leaves, and a leaf under a header that is not.
+  Exec(conn(),
+       "insert into grupo_opciones_detalle (id_grupo_opciones, item, id_opcion, opcion_visible) "
+       "select id_grupo_opciones, 1, 'Configuracin2', 'S' from grupo_opciones union all "
+       "select id_grupo_opciones, 2, 'Vendedores1', 'S' from grupo_opciones union all "
+       "select id_grupo_opciones, 3, 'Ventas1', 'S' from grupo_opciones");
+  Exec(conn(),
+       "insert into grupo_opciones_usuario (id_grupo_opciones, usuarioid) "
+       "select g.id_grupo_opciones, u.usuarioid from grupo_opciones g, usuarios u where u.usr_codigo = 'DEMO'");
+  auto& f = OpenMenu();
+  std::set<std::string> sent;
+  for (const auto& n : f.TreeViewmenu.Nodes()) {
+    EXPECT_TRUE(n.visible) << n.data;
+    sent.insert(n.data);
+  }
+  std::set<std::string> expected = kept;
+  expected.insert({"Configuracin2", "Vendedores1"});
+  EXPECT_EQ(sent, expected);
+  const ui::TreeNode* vendedores = f.TreeViewmenu.Node(f.TreeViewmenu.FindByData("Vendedores1"));
+  ASSERT_NE(vendedores, nullptr);
+  EXPECT_EQ(vendedores->parent, f.TreeViewmenu.FindByData("Configuracin2"));
   EXPECT_TRUE(f.TreeViewmenu.HtmlText());
   EXPECT_EQ(f.TreeViewmenu.Node(f.TreeViewmenu.FindByData("Configuracin2"))->text, "<b>Configuración</b>");
+  // What the browser gets: the two items and the administrator's, nothing else.
+  nlohmann::json p;
+  f.TreeViewmenu.WriteProps(p, ui::kAllProps);
+  ASSERT_EQ(p["nodes"].size(), expected.size());
+  EXPECT_EQ(p.dump().find("Ventas"), std::string::npos);
 
   UiDriver d;
   auto mod = SignedInModule(db_);
   mod->gs_usuario = "Balemo";
   d.session().SetMainModule(std::move(mod));
   auto& g = d.Open<Tfmenu>();
+  EXPECT_EQ(g.TreeViewmenu.Nodes().size(), 154u);
   for (const auto& n : g.TreeViewmenu.Nodes()) EXPECT_TRUE(n.visible) << n.data;
 }
 

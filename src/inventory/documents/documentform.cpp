@@ -20,7 +20,7 @@ using util::Trim;
 namespace {
 
 enum Column { kCodigo = 0, kDescripcion, kCantidad, kCosto, kTotal, kUnidad, kColumns };
-constexpr int kClientWidth = 745, kClientHeight = 494;
+constexpr int kClientWidth = 745, kClientHeight = 494, kItemTop = 160;
 
 // Adjustments store no kind; transfers store "NORMAL", which readers also take for a missing one.
 bool SameKind(const std::string& stored, const std::string& wanted) {
@@ -35,6 +35,8 @@ TDocumentForm::TDocumentForm(std::string name, const std::string& caption)
       qryconceptosdc(&m().dbConnection),
       qrybuscatransaccion(&m().dbConnection),
       rows_(qrybuscatransaccion) {
+  itemTop_ = kItemTop;
+  clientHeight_ = kClientHeight;
   SetCaption(caption);
   SetClientSize(kClientWidth, kClientHeight);
   SetBorderStyle(ui::BorderStyle::Dialog);
@@ -76,7 +78,6 @@ TDocumentForm::TDocumentForm(std::string name, const std::string& caption)
                              {&lblcantidad, &editdti_cantidad, 442, 80},
                              {&lblcosto, &editdti_costo, 524, 80},
                              {&lbltotal, &editdti_total, 606, 80}};
-  constexpr int kItemTop = 160;
   for (const auto& c : item) {
     c.caption->SetBounds(c.left, kItemTop, c.width, 24);
     c.caption->SetReadOnly(true);
@@ -107,6 +108,8 @@ TDocumentForm::TDocumentForm(std::string name, const std::string& caption)
   UniButton9.SetIcon("add");
   lbltotalgeneral.SetBounds(520, kBarTop + 6, 50, 24);
   edittotal.SetBounds(574, kBarTop, 164, 30);
+  for (ui::Control* c : Controls())
+    if (c->Top() >= kItemTop) body_.push_back(c);
 
   frametrs.SetLeft(3);
   frametrs.SetTop(3);
@@ -576,11 +579,20 @@ void TDocumentForm::UniButton4Click() {
 
 void TDocumentForm::ShowOver(ui::Control& frame) {
   SetClientSize(std::max(kClientWidth, frame.Left() + frame.Width() + 3),
-                std::max(kClientHeight, frame.Top() + frame.Height() + 3));
+                std::max(clientHeight_, frame.Top() + frame.Height() + 3));
   frame.Show();
 }
 
-void TDocumentForm::RestoreSize() { SetClientSize(kClientWidth, kClientHeight); }
+void TDocumentForm::RestoreSize() { SetClientSize(kClientWidth, clientHeight_); }
+
+void TDocumentForm::LowerBody(int top) {
+  const int dy = top - itemTop_;
+  if (dy <= 0) return;
+  for (ui::Control* c : body_) c->SetTop(c->Top() + dy);
+  itemTop_ = top;
+  clientHeight_ = std::max(clientHeight_, Height()) + dy;
+  SetClientSize(Width(), clientHeight_);
+}
 
 void TDocumentForm::frametrsUniButton2Click() {
   frametrs.UniButton2Click();

@@ -224,8 +224,16 @@ class TDocumentForm : public ui::Form {
   void BarSaveForType(bool barred);
   // Where the member's own header row goes: below the right header column.
   int memberRowTop_ = 0;
+  // Where the item row starts; the lines and the bar follow it.
+  int ItemTop() const { return itemTop_; }
+  // A member whose header ends lower moves the item row, the lines and the
+  // bar down to `top`; the form grows by as much.
+  void LowerBody(int top);
 
  private:
+  int itemTop_ = 0;
+  int clientHeight_ = 0;
+  std::vector<ui::Control*> body_;  // the item row, the lines and the bar
   // A number as typed or looked up, and the text the box shows for it: the
   // value is re-read only when the user changes that text.
   struct Kept {

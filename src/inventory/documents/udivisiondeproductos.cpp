@@ -7,6 +7,7 @@
 #include "masterdata/uarticulos.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
+#include "platform/ui/layout.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 
@@ -36,17 +37,23 @@ Tfdivisiondeproductos::Tfdivisiondeproductos()
   edittri_referencia.Hide();
   lblconceptodc.Hide();
   dblconceptodc.Hide();
-  lblorigen.SetBounds(380, 44, 90, 24);
-  editart_origen.SetBounds(470, 40, 90, 28);
+  // The location heads the right column; the origin and the number of
+  // components follow the concept.
+  ui::Layout right({.left = 380, .top = 8, .labelWidth = 90, .controlWidth = 265, .rowGap = 4});
+  right.Line(dbllocalidad, 355, 0)
+      .Row(lblconcepto, edittri_concepto)
+      .Row(lblorigen, editart_origen, 90)
+      .Beside(UniButton1, 30)
+      .Beside(editarticuloorigen, 141)
+      .NewRow()
+      .Beside(lblcomponentes, 160)
+      .Beside(editcomponentes, 60)
+      .Beside(UniButton2, 30);
+  LowerBody(right.Top());
   editart_origen.SetCharCaseUpper(true);
-  UniButton1.SetBounds(562, 40, 30, 28);
   UniButton1.SetIcon("search");
   UniButton1.SetTabStop(false);
-  editarticuloorigen.SetBounds(594, 40, 141, 28);
   editarticuloorigen.SetReadOnly(true);
-  lblcomponentes.SetBounds(380, 76, 160, 24);
-  editcomponentes.SetBounds(540, 72, 60, 28);
-  UniButton2.SetBounds(604, 72, 30, 28);
   UniButton2.SetIcon("cog");
 
   pnlcomponentes.SetBounds(3, 107, 736, 300);

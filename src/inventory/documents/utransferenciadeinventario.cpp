@@ -1,6 +1,7 @@
 #include "inventory/documents/utransferenciadeinventario.h"
 
 #include "core/uunimainmodule.h"
+#include "platform/ui/layout.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 
@@ -178,16 +179,20 @@ Tftransferenciadeinventario::Tftransferenciadeinventario(std::string name, const
   SetClientSize(745, 511);
   lblconceptodc.Hide();
   dblconceptodc.Hide();
-  lbllocalidaddestino.SetBounds(380, 44, 90, 24);
-  dbllocalidaddestino.SetBounds(470, 40, 265, 28);
-  lblalmacendestino.SetBounds(380, 76, 90, 24);
-  dblalmacendestino.SetBounds(470, 72, 265, 28);
-  lbltransporte.SetBounds(380, 108, 90, 24);
-  dbltransporte.SetBounds(470, 104, 110, 28);
-  lblchofer.SetBounds(585, 108, 45, 24);
-  dblchofer.SetBounds(630, 104, 105, 28);
-  btnmas.SetBounds(8, 128, 180, 26);
+  // The location heads the right column, the destination and the transport
+  // follow the document's own rows; "Más" goes under the left column.
+  ui::Layout right({.left = 380, .top = 8, .labelWidth = 90, .controlWidth = 265, .rowGap = 4});
+  right.Line(dbllocalidad, 355, 0)
+      .Row(lblreferencia, edittri_referencia)
+      .Row(lblconcepto, edittri_concepto)
+      .Row(lbllocalidaddestino, dbllocalidaddestino)
+      .Row(lblalmacendestino, dblalmacendestino)
+      .Row(lbltransporte, dbltransporte, 110)
+      .Beside(lblchofer, 45)
+      .Beside(dblchofer, 100);
+  btnmas.SetBounds(8, editalm_codigo.Top() + editalm_codigo.Height() + 4, 180, 26);
   btnmas.SetTabStop(false);
+  LowerBody(std::max(right.Top(), btnmas.Top() + btnmas.Height() + 4));
 
   dbllocalidaddestino.SetListSource(&qrylocalidades);
   dbllocalidaddestino.SetKeyField("loc_codigo");

@@ -1,6 +1,7 @@
 #include "inventory/documents/utransferenciadeinventarioporreevaluacion.h"
 
 #include "core/uunimainmodule.h"
+#include "platform/ui/layout.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 
@@ -62,13 +63,17 @@ Tftransferenciadeinventarioporreevaluacion::Tftransferenciadeinventarioporreeval
                                                             &dblchofer, &lblreferencia, &edittri_referencia,
                                                             &btnmas, &lbltotal, &editdti_total})
     c->Hide();
-  lblfactura.SetBounds(8, 128, 100, 24);
-  lbltdo_factura.SetBounds(110, 132, 30, 24);
-  edittdo_factura.SetBounds(140, 128, 60, 26);
+  // The customer invoice gets a row of its own above the item row.
+  ui::Layout factura({.left = 8, .top = ItemTop(), .rowHeight = 26});
+  factura.NewRow()
+      .Beside(lblfactura, 100)
+      .Beside(lbltdo_factura, 30)
+      .Beside(edittdo_factura, 60)
+      .Beside(lblnumerofactura, 56)
+      .Beside(editfactura, 90)
+      .Beside(UniButton5, 30);
   edittdo_factura.SetCharCaseUpper(true);
-  lblnumerofactura.SetBounds(210, 132, 50, 24);
-  editfactura.SetBounds(262, 128, 90, 26);
-  UniButton5.SetBounds(356, 128, 30, 26);
+  LowerBody(factura.Top() + 4);
   UniButton5.SetIcon("download");
   UniButton5.SetHint("Trae los productos de la factura");
   UniButton5.SetTabStop(false);
@@ -84,11 +89,10 @@ Tftransferenciadeinventarioporreevaluacion::Tftransferenciadeinventarioporreeval
                              {&lbldestino, &editart_destino, 436, 90},
                              {&lblcostonuevo, &editdti_costo_nuevo, 528, 78},
                              {&lblprecio, &editprecio, 608, 78}};
-  constexpr int kItemTop = 160;
   for (const auto& c : item) {
-    c.caption->SetBounds(c.left, kItemTop, c.width, 24);
+    c.caption->SetBounds(c.left, ItemTop(), c.width, 24);
     c.caption->SetReadOnly(true);
-    c.box->SetBounds(c.left, kItemTop + 26, c.width, 28);
+    c.box->SetBounds(c.left, ItemTop() + 26, c.width, 28);
   }
   editdti_costo.SetReadOnly(true);
   editdti_costo.SetTabStop(false);

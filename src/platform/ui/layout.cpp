@@ -7,6 +7,8 @@
 
 #include "platform/ui/control.h"
 #include "platform/ui/fieldcaptions.h"
+#include "platform/ui/widgets.h"
+#include "platform/util/utf8.h"
 
 namespace balemo::ui {
 
@@ -34,7 +36,30 @@ void ForgetCaptionLabel(const Control& control) {
   gLabels.erase(&control);
 }
 
-Layout::Layout(const LayoutMetrics& m) : m_(m), left_(m.left), maxRight_(m.left) {}
+int CaptionWidth(const std::string& text) {
+  // Advance widths of the widest common sans-serif face at 13 px, by kind of letter.
+  double w = 0;
+  for (char16_t c : util::Utf8ToUtf16(text)) {
+    if (c == ' ' || c == '.' || c == ',' || c == ':' || c == ';' || c == '\'' || c == '|' || c == '!')
+      w += 4.2;
+    else if (c == 'i' || c == 'l' || c == 'j' || c == 'I' || c == u'\u00ed' || c == u'\u00cd' || c == '(' ||
+             c == ')' || c == '[' || c == ']')
+      w += 4.2;
+    else if (c == 'f' || c == 't' || c == 'r' || c == '-' || c == '/')
+      w += 5.5;
+    else if (c == 'm' || c == 'w' || c == '%')
+      w += 11.5;
+    else if (c == 'M' || c == 'W')
+      w += 12.5;
+    else if (c >= 'A' && c <= 'Z')
+      w += 9.2;
+    else
+      w += 8.0;
+  }
+  return static_cast<int>(w + 0.999);
+}
+
+Layout::Layout(const LayoutMetrics& m) : m_(m), left_(m.left), maxRight_(m.left), labelWidth_(m.labelWidth) {}
 
 int Layout::Top() const { return (open_ ? rowBottom_ + m_.rowGap : m_.top) + gap_; }
 
@@ -46,6 +71,7 @@ int Layout::StartRow(int lineTop, int lineHeight) {
   lineHeight_ = lineHeight;
   lineRight_ = left_;
   atEnd_ = false;
+  labelRow_ = false;
   return lineTop;
 }
 
@@ -61,15 +87,33 @@ int Layout::RightEdge() const {
   return m_.right;
 }
 
+void Layout::WidenLabels(const Control& label) {
+  const auto* l = dynamic_cast<const Label*>(&label);
+  const int wanted = l ? CaptionWidth(l->Caption()) : 0;
+  if (wanted <= labelWidth_) return;
+  const int dx = wanted - labelWidth_;
+  labelWidth_ = wanted;
+  for (Control* c : labels_) c->SetWidth(labelWidth_);
+  for (Control* c : controls_) {
+    c->SetLeft(c->Left() + dx);
+    maxRight_ = std::max(maxRight_, c->Left() + c->Width());
+  }
+  lineRight_ += dx;
+}
+
 Layout& Layout::Row(Control& label, Control& control, int width) {
   const int w = width > 0 ? width : m_.controlWidth;
+  WidenLabels(label);
   const int top = StartRow(Top(), m_.rowHeight);
-  const int x = left_ + m_.labelWidth + m_.labelGap;
+  const int x = left_ + labelWidth_ + m_.labelGap;
   // Labels draw their text centred in their box: centring the box lines the
   // text up with the control's.
-  Place(label, left_, top + (m_.rowHeight - m_.labelHeight) / 2, m_.labelWidth, m_.labelHeight);
+  Place(label, left_, top + (m_.rowHeight - m_.labelHeight) / 2, labelWidth_, m_.labelHeight);
   Place(control, x, top, w, m_.rowHeight);
   SetCaptionLabel(control, label);
+  labels_.push_back(&label);
+  controls_.push_back(&control);
+  labelRow_ = true;
   lineRight_ = x + w;
   return *this;
 }
@@ -78,8 +122,10 @@ Layout& Layout::Row(Control& control, int width, int height) {
   const int w = width > 0 ? width : m_.controlWidth;
   const int h = height > 0 ? height : m_.rowHeight;
   const int top = StartRow(Top(), h);
-  const int x = left_ + m_.labelWidth + m_.labelGap;
+  const int x = left_ + labelWidth_ + m_.labelGap;
   Place(control, x, top, w, h);
+  controls_.push_back(&control);
+  labelRow_ = true;
   lineRight_ = x + w;
   return *this;
 }
@@ -120,6 +166,8 @@ Layout& Layout::Beside(Control& control, int width, int height) {
   const int x = lineRight_ + (lineRight_ > left_ ? m_.columnGap : 0);
   const int w = width > 0 ? width : RightEdge() - x;
   Place(control, x, lineTop_ + (lineHeight_ - h) / 2, w, h);
+  // What stands beside a control of the column moves with it.
+  if (labelRow_) controls_.push_back(&control);
   lineRight_ = x + w;
   return *this;
 }
@@ -143,6 +191,9 @@ Layout& Layout::NextColumn() {
   left_ = maxRight_ + m_.columnGap;
   open_ = false;
   gap_ = 0;
+  labelWidth_ = m_.labelWidth;
+  labels_.clear();
+  controls_.clear();
   return *this;
 }
 

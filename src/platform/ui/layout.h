@@ -11,16 +11,22 @@
 //   rows.Gap().Line(rgestado, 300, 56);
 //   rows.NextColumn().Line(pnlotros, 300, 330);
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace balemo::ui {
 
 class Control;
 
+// About how wide the browser draws a caption in the forms' font (13 px), a
+// little on the wide side so that a caption measured to fit does fit.
+int CaptionWidth(const std::string& text);
+
 struct LayoutMetrics {
   int left = 10;  // where the first column starts
   int top = 10;   // where the first row of every column starts
   int right = 0;  // right edge for spans and AtEnd (0: none given)
-  int labelWidth = 150;
+  int labelWidth = 150;  // at least: a longer caption widens the column
   int labelHeight = 22;
   int labelGap = 10;  // from a label to its control: across, or down when the label is above
   int controlWidth = 320;
@@ -42,7 +48,8 @@ class Layout {
   };
 
   // A new row: the label in the label column, the control after it. A width
-  // or height of 0 takes the usual one.
+  // or height of 0 takes the usual one. A caption wider than the label column
+  // widens it, and the controls of the column's rows move right with it.
   Layout& Row(Control& label, Control& control, int width = 0);
   // A new row with a control alone in the control column (a check box).
   Layout& Row(Control& control, int width = 0, int height = 0);
@@ -76,6 +83,8 @@ class Layout {
   int StartRow(int lineTop, int lineHeight);
   void Place(Control& c, int left, int top, int width, int height);
   int RightEdge() const;
+  // Makes the label column as wide as the label's caption needs.
+  void WidenLabels(const Control& label);
 
   LayoutMetrics m_;
   int left_;           // the current column's left edge
@@ -89,6 +98,10 @@ class Layout {
   bool atEnd_ = false;  // AtEnd has placed a control on the current row
   int endLeft_ = 0;     // the left edge of the last one
   int maxRight_ = 0;
+  bool labelRow_ = false;           // the current row is one of the label column's
+  int labelWidth_;                  // the current column's label column
+  std::vector<Control*> labels_;    // of the current column, as wide as it
+  std::vector<Control*> controls_;  // of the current column, right of its labels
 };
 
 }  // namespace balemo::ui

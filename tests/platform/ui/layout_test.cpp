@@ -130,6 +130,41 @@ TEST_F(LayoutTest, BesideOnAFreshColumnStartsARowAndCanFillIt) {
       {{&f_.btnuno, {20, 30, 80, 26}}, {&f_.chkuno, {110, 33, 60, 20}}, {&f_.pnluno, {180, 30, 220, 26}}});
 }
 
+// A caption longer than the label column widens it: the earlier labels of
+// the column widen too, every control of its rows (and what stands beside
+// them) moves right by as much, so no label runs into its field; a new column
+// starts right of the widened one, with the usual label width again.
+TEST_F(LayoutTest, ALongCaptionWidensItsLabelColumn) {
+  f_.lbluno.SetCaption("Código");
+  f_.lbldos.SetCaption("Tipo comprobante fiscal");
+  f_.lbltres.SetCaption("Nombre");
+  Layout rows({.left = 10, .top = 10, .labelWidth = 60, .labelGap = 10, .controlWidth = 100, .rowGap = 4});
+  rows.Row(f_.lbluno, f_.edituno).Beside(f_.btnuno, 30).Row(f_.chkuno, 80);
+  rows.Row(f_.lbldos, f_.editdos);
+  const int label = CaptionWidth("Tipo comprobante fiscal");
+  ASSERT_GT(label, 60);
+  EXPECT_GE(f_.lbldos.Width(), label);
+  for (const Control* l : std::initializer_list<const Control*>{&f_.lbluno, &f_.lbldos})
+    EXPECT_EQ(l->Width(), label) << l->Name();
+  const int x = 10 + label + 10;
+  for (const Control* c : std::initializer_list<const Control*>{&f_.edituno, &f_.chkuno, &f_.editdos})
+    EXPECT_EQ(c->Left(), x) << c->Name();
+  EXPECT_EQ(f_.btnuno.Left(), x + 100 + 10);
+  EXPECT_EQ(rows.Right(), x + 100 + 10 + 30);
+  rows.NextColumn().Row(f_.lbltres, f_.edittres);
+  EXPECT_EQ(f_.lbltres.Left(), x + 100 + 10 + 30 + 10);
+  EXPECT_EQ(f_.lbltres.Width(), 60);
+}
+
+// Captions measure longer with more and wider letters; an empty one takes nothing.
+TEST(CaptionWidths, GrowWithTheirLetters) {
+  EXPECT_EQ(CaptionWidth(""), 0);
+  EXPECT_LT(CaptionWidth("ili"), CaptionWidth("ooo"));
+  EXPECT_LT(CaptionWidth("ooo"), CaptionWidth("MWM"));
+  EXPECT_EQ(CaptionWidth("Días"), CaptionWidth("Dias"));  // an accented letter is one letter
+  EXPECT_LT(CaptionWidth("Fecha"), CaptionWidth("Fecha cancelación"));
+}
+
 constexpr CodedItem kEstados[] = {{"A", "Activo"}, {"I", "Inactivo"}, {"P", "Pendiente"}};
 
 TEST(CodedItems, CaptionsInOrderAndCodesBothWays) {
