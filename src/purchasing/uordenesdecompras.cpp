@@ -266,6 +266,7 @@ void Tfordenesdecompras::showRequisicion(db::Query& lineas) {
 }
 
 void Tfordenesdecompras::btngrabarClick() {
+  CheckPurchaseLines();
   OrderDraft d;
   d.tdoCodigo = OrderType();
   d.numero = edittri_codigo.Text();
