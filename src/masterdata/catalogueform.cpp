@@ -81,7 +81,12 @@ TCatalogueForm::TCatalogueForm(std::string name, const std::string& caption,
       }
       NewRecord(l, d);
     };
-    q.BeforePost = [this, l](db::Query& d) { BeforePost(l, d); };
+    q.BeforePost = [this, l](db::Query& d) {
+      // Numbers first, as typed or set: nothing the columns cannot hold is saved.
+      Grid(l).CheckRow();
+      ui::CheckNumberEntries(*this);
+      BeforePost(l, d);
+    };
     q.AfterPost = [this, l](db::Query& d) { AfterPost(l, d); };
     sources[l - 1]->SetDataSet(&q);
     sources[l - 1]->OnStateChange = [this, l](db::DataSource& ds) {

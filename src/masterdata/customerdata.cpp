@@ -133,6 +133,7 @@ void CustomerDataPanel::Bind(db::Query& q) {
   editclt_descuento.Link.SetDataField("clt_descuento");
   editclt_descuento.Mask = "#,0.00";
   editclt_descuento.Caption = "Descuento";
+  editclt_descuento.SetNumberRule(util::kPercentage);
   for (auto [c, f] : {std::pair{&cbestadocivil, "clt_estado_civil"},
                       {&cbestadocivil2, "clt_estado_civil"},
                       {&cbsexo, "clt_sexo"},

@@ -80,6 +80,7 @@ TMasterRecordForm::TMasterRecordForm(std::string name, const std::string& captio
     m().gsBeforeEdit = AuditImage();
   };
   qrydatos.BeforePost = [this](db::Query& q) {
+    ui::CheckNumberEntries(*this);
     CheckRecord(q);
     if (q.State() == db::DataSetState::Insert) AssignCode(q);
     if (Blank(q.FieldByName(kind_.codeField).AsString())) ui::Refuse(m().mensajesistema(kind_.blankCode));

@@ -121,21 +121,26 @@ Tfarticulos::Tfarticulos()
   // Classification and account come from their pick lists only.
   for (ui::DBEdit* e : {&dbCodigo, &editunm, &editlin, &editsbl, &editmar, &editmod, &UniDBEdit6})
     e->SetLocked(true);
-  for (auto [e, f, c] : {std::tuple{&editprecio, "art_precio", "Precio de venta"},
-                         {&editmarkupcosto, "art_markup_costo", "Margen sobre costo"},
-                         {&UniDBEdit11, "art_markup", "Margen de ventas"},
-                         {&editcontado, "art_margen_minimo_venta", "Al contado"},
-                         {&editcredito, "art_markup_credito", "A crédito"},
-                         {&edititbis, "art_porciento_itbis", "%ITBIS"},
-                         {&editotroprecio, "art_otro_precio", "Precio por mayor"},
-                         {&editpormayor, "art_margen_minimo_pormayor", "Al por mayor"},
-                         {&editmarkupvendedor, "art_markup_vendedor", "Margen para vendedores"},
-                         {&editdescuento, "art_descuento_maximo", "% Máximo"},
-                         {&editestandar, "art_porciento_estandar", "% Estándar"},
-                         {&editcomision, "art_comision", "Comisión"}}) {
+  // Prices and margins are never negative; rates and discounts are percentages.
+  using util::kPercentage;
+  const util::NumberRule precio = util::NotNegative(util::kCostColumn),
+                         margen = util::NotNegative(util::kPercentColumn);
+  for (auto [e, f, c, rule] : {std::tuple{&editprecio, "art_precio", "Precio de venta", precio},
+                               {&editmarkupcosto, "art_markup_costo", "Margen sobre costo", margen},
+                               {&UniDBEdit11, "art_markup", "Margen de ventas", margen},
+                               {&editcontado, "art_margen_minimo_venta", "Al contado", margen},
+                               {&editcredito, "art_markup_credito", "A crédito", margen},
+                               {&edititbis, "art_porciento_itbis", "%ITBIS", kPercentage},
+                               {&editotroprecio, "art_otro_precio", "Precio por mayor", precio},
+                               {&editpormayor, "art_margen_minimo_pormayor", "Al por mayor", margen},
+                               {&editmarkupvendedor, "art_markup_vendedor", "Margen para vendedores", margen},
+                               {&editdescuento, "art_descuento_maximo", "% Máximo", kPercentage},
+                               {&editestandar, "art_porciento_estandar", "% Estándar", kPercentage},
+                               {&editcomision, "art_comision", "Comisión", kPercentage}}) {
     e->Link.SetDataSource(&dtsdatos);
     e->Link.SetDataField(f);
     e->Caption = c;
+    e->SetNumberRule(rule);
   }
   for (auto [c, f] : {std::pair{&chkitbis, "art_ind_impuesto"},
                       {&chkdescuento, "art_aplica_descuento"},
@@ -370,8 +375,8 @@ Tfarticulos::Tfarticulos()
   grdcomponentes.AddColumn("art_codigo_componente", "Código", 80);
   grdcomponentes.AddColumn("art_descripcion", "Descripción del componente", 200).ReadOnly = true;
   // Masked when shown: amounts, and costs under the user's cost mask.
-  grdcomponentes.AddNumberColumn("art_cantidad", "Cantidad", 60, "");
-  grdcomponentes.AddNumberColumn("art_costo", "Costo", 60, "");
+  grdcomponentes.AddNumberColumn("art_cantidad", "Cantidad", 60, "").Rule = util::Positive(util::kCostColumn);
+  grdcomponentes.AddNumberColumn("art_costo", "Costo", 60, "").Rule = util::NotNegative(util::kCostColumn);
   PlacePanelButtons(btncompregresar, {&btncompnuevo, &btncompeditar, &btncompgrabar, &btncompcancelar,
                                       &btncompborrar, &btncompbuscar});
   FollowSubRecord(dtsarticulo_ensamblado, {.nuevo = &btncompnuevo,
@@ -420,7 +425,8 @@ Tfarticulos::Tfarticulos()
   grdpreciounm.SetDataSource(&dtsunidad_medida_articulo);
   grdpreciounm.AddLookUpColumn("unm_codigo", "Unidad de medida", &m().qryunidades_medidas, "unm_codigo",
                                "unm_descripcion", 160);
-  grdpreciounm.AddNumberColumn("art_precio", "Precio de venta", 100, "");
+  grdpreciounm.AddNumberColumn("art_precio", "Precio de venta", 100, "").Rule =
+      util::NotNegative(util::kAmountColumn);
   grdpreciounm.AddPickColumn("uma_estado", "Estado", {"Activo", "Inactivo"}, 80, ui::ColumnKind::FirstLetter);
   PlacePanelButtons(btnprecioregresar, {&btnprecionuevo, &btnprecioeditar, &btnpreciograbar,
                                         &btnpreciocancelar, &btnprecioborrar});

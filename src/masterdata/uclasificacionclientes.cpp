@@ -17,8 +17,8 @@ Tfclasificacionclientes::Tfclasificacionclientes()
   auto& g = Grid(1);
   g.AddColumn("ccl_codigo", "Código", 70);
   g.AddColumn("ccl_descripcion", "Descripción", 180);
-  g.AddNumberColumn("ccl_desde_dia", "Desde", 70, "0");
-  g.AddNumberColumn("ccl_hasta_dia", "Hasta", 70, "0");
+  g.AddNumberColumn("ccl_desde_dia", "Desde", 70, "0").Rule = util::NotNegative(util::kCountColumn);
+  g.AddNumberColumn("ccl_hasta_dia", "Hasta", 70, "0").Rule = util::NotNegative(util::kCountColumn);
   g.AddPickColumn("ccl_ind_default", "Por defecto", {"N", "S"}, 90);
   g.AddPickColumn("ccl_estado", "Estado", {"A", "I"}, 60);
   SetEnterMovesFocus(true);

@@ -20,8 +20,8 @@ Tfcobradores::Tfcobradores()
   g.AddColumn("cob_nombre", "Nombre", 180);
   g.AddColumn("cob_cedula", "Cédula", 100);
   g.AddColumn("cob_telefono", "Teléfono", 100);
-  g.AddNumberColumn("cob_comision", "% Comisión", 80, "#,0.00");
-  g.AddNumberColumn("cob_comision_mora", "% Mora", 80, "#,0.00");
+  g.AddNumberColumn("cob_comision", "% Comisión", 80, "#,0.00").Rule = util::kPercentage;
+  g.AddNumberColumn("cob_comision_mora", "% Mora", 80, "#,0.00").Rule = util::kPercentage;
   g.AddPickColumn("cob_estado", "Estado", {"A", "I"}, 60);
 }
 

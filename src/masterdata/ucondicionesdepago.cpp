@@ -20,7 +20,7 @@ Tfcondicionesdepago::Tfcondicionesdepago()
   g.AutoEdit = true;
   g.AddColumn("cpa_codigo", "Código", 70);
   g.AddColumn("cpa_descripcion", "Descripción", 200);
-  g.AddNumberColumn("cpa_dias", "Días", 60, "0");
+  g.AddNumberColumn("cpa_dias", "Días", 60, "0").Rule = util::NotNegative(util::kCountColumn);
   g.AddColumn("tdo_codigo", "Tipo documento", 90);
   g.AddColumn("cpa_afecta_cliente", "Afecta Cliente", 80, ui::ColumnKind::CheckBox);
   g.AddColumn("cpa_afecta_suplidor", "Afecta suplidor", 80, ui::ColumnKind::CheckBox);

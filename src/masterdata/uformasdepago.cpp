@@ -54,6 +54,7 @@ Tfformasdepago::Tfformasdepago()
     e->Link.SetDataField(f);
     e->Caption = c;
     e->Mask = "#,0.00";
+    e->SetNumberRule(util::kPercentage);
   }
   SetFormPanel(1, &pnlformulario);
   qrydatos.AfterScroll = [this](db::Query&) { qrydatosAfterScroll(); };

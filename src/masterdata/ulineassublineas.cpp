@@ -45,7 +45,8 @@ Tflineassublineas::Tflineassublineas()
   g2.AddColumn("sbl_codigo", "Código", 80);
   g2.AddColumn("sbl_descripcion", "Descripción", 220);
   g2.AddColumn("cat_inventario", "Cuenta contable", 110);
-  g2.AddNumberColumn("sbl_markup_vendedor", "Margen", 70, "#,0.00");
+  g2.AddNumberColumn("sbl_markup_vendedor", "Margen", 70, "#,0.00").Rule =
+      util::NotNegative(util::kPercentColumn);
   g2.AddColumn("sbl_estado", "Estado", 50);
 
   pnlformulario.SetBounds(0, 0, 556, 470);
@@ -75,6 +76,7 @@ Tflineassublineas::Tflineassublineas()
   editmargen.Link.SetDataField("sbl_markup_vendedor");
   editmargen.Mask = "#,0.00";
   editmargen.Caption = "Margen de venta";
+  editmargen.SetNumberRule(util::NotNegative(util::kPercentColumn));
   SetFormPanel(2, &pnlformulario);
 
   fracuentas.SetBounds(580, 48, 352, 500);

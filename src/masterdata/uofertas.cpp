@@ -114,6 +114,10 @@ Tfofertas::Tfofertas() : Form("fofertas") {
   rows.Gap().Row(btngenerar, 120).Beside(btnimprimir, 120);
   editart_descripcion.SetReadOnly(true);
   for (ui::Edit* e : {&editdescuento, &editmargen, &editcantidad}) e->SetNumeric(true);
+  // A quantity of 0 or less has its own message at generation.
+  editdescuento.SetNumberRule(util::kPercentage);
+  editmargen.SetNumberRule(util::NotNegative(util::kPercentColumn));
+  editcantidad.SetNumberRule(util::kCostColumn);
   rgsobre.SetItems({"Precio", "Costo", "Margen mínimo"});
   rgsobre.SetColumns(3);
   std::vector<std::string> efectos;
@@ -156,7 +160,8 @@ Tfofertas::Tfofertas() : Form("fofertas") {
          {"precio", "porciento_descuento", "cantidad_adicional", "cantidad_vendida", "margen_minimo_venta"})
       q.FieldByName(f).SetAsFloat(0);
   };
-  qryofertas.BeforePost = [](db::Query& q) {
+  qryofertas.BeforePost = [this](db::Query& q) {
+    grdofertas.CheckRow();
     TakeDate(q, "fecha_inicio", "Fecha inicio");
     TakeDate(q, "fecha_fin", "Fecha fin");
   };
@@ -167,10 +172,14 @@ Tfofertas::Tfofertas() : Form("fofertas") {
   grdofertas.SetDataSource(&framenavegador.dtsnavegador);
   grdofertas.AddColumn("fecha_inicio", "Fecha inicio", 90);
   grdofertas.AddColumn("fecha_fin", "Fecha fin", 90);
-  grdofertas.AddNumberColumn("cantidad_vendida", "Cantidad >=", 80, "#,0.00");
-  grdofertas.AddNumberColumn("porciento_descuento", "% Descto", 70, NumberMask(mm.gsFormat));
-  grdofertas.AddNumberColumn("precio", "Precio", 90, NumberMask(mm.gsFormat));
-  grdofertas.AddNumberColumn("margen_minimo_venta", "Margen mínimo", 90, "#,0.00");
+  grdofertas.AddNumberColumn("cantidad_vendida", "Cantidad >=", 80, "#,0.00").Rule =
+      util::NotNegative(util::kCostColumn);
+  grdofertas.AddNumberColumn("porciento_descuento", "% Descto", 70, NumberMask(mm.gsFormat)).Rule =
+      util::kPercentage;
+  grdofertas.AddNumberColumn("precio", "Precio", 90, NumberMask(mm.gsFormat)).Rule =
+      util::NotNegative(util::kCostColumn);
+  grdofertas.AddNumberColumn("margen_minimo_venta", "Margen mínimo", 90, "#,0.00").Rule =
+      util::NotNegative(util::kPercentColumn);
   grdofertas.AddColumn("estado", "Estado", 50).UpperCase = true;
 
   framearticulos.SetBounds(rows.Right() + 20, 10, 760, 470);
@@ -268,11 +277,14 @@ void Tfofertas::AddClassification(db::Query& q) {
 }
 
 double Tfofertas::Number(ui::Edit& box) {
+  double v = 0;
   try {
-    return m().ConvertString(box.Text());
+    v = m().ConvertString(box.Text());
   } catch (const db::ConversionError&) {
     ui::Refuse(box, "valor no valido: " + box.Text());
   }
+  box.CheckNumber(v);
+  return v;
 }
 
 void Tfofertas::frameaceptarcancelarbtnAceptarClick() { generar(); }
@@ -368,6 +380,11 @@ void Tfofertas::generar() {
           margenMinimo =
               efecto == 0 ? margen : art.FieldByName("art_margen_minimo_venta").AsFloat() + margen * efecto;
       }
+      // A decrease beyond the whole price or margin leaves nothing to sell at.
+      if (auto why = util::NotNegative(util::kCostColumn).Refusal(precio))
+        ui::Refuse(editmargen, "Precio de oferta del articulo " + articulo + ": " + *why);
+      if (auto why = util::NotNegative(util::kPercentColumn).Refusal(margenMinimo))
+        ui::Refuse(editmargen, "Margen mínimo del articulo " + articulo + ": " + *why);
       upsert.ParamByName("cia_codigo").SetAsString(mm.gs_cia_codigo);
       upsert.ParamByName("art_codigo").SetAsString(articulo);
       upsert.ParamByName("fecha_inicio").SetAsDateTime(*inicio);

@@ -76,13 +76,16 @@ Tfsuplidores::Tfsuplidores() : TMasterRecordForm("fsuplidores", "Suplidores", Su
     e->SetDataField(f);
   }
   editcodigo.SetLocked(true);
-  for (auto [e, f, c] : {std::tuple{&editretencion, "sup_retencion", "% de retención"},
-                         {&editdias, "sup_dias_entregar", "Días e."},
-                         {&editmargen, "sup_markup_adicional", "Margen de venta"},
-                         {&editcuotas, "sup_cantidad_cuotas", "Cantidad de cuotas"}}) {
+  // A supplier is paid in one instalment at least.
+  for (auto [e, f, c, rule] :
+       {std::tuple{&editretencion, "sup_retencion", "% de retención", util::kPercentage},
+        {&editdias, "sup_dias_entregar", "Días e.", util::NotNegative(util::kCountColumn)},
+        {&editmargen, "sup_markup_adicional", "Margen de venta", util::NotNegative(util::kPercentColumn)},
+        {&editcuotas, "sup_cantidad_cuotas", "Cantidad de cuotas", util::Positive(util::kCountColumn)}}) {
     e->Link.SetDataSource(&dtsdatos);
     e->Link.SetDataField(f);
     e->Caption = c;
+    e->SetNumberRule(rule);
   }
   for (auto [c, f] : {std::pair{&chkitbis, "sup_ind_itbis"},
                       {&chktransparentar, "sup_transparentar_itbis"},

@@ -21,8 +21,8 @@ Tfvendedores::Tfvendedores()
   g.AddColumn("ven_nombre", "Nombre", 180);
   g.AddColumn("ven_cedula", "Cédula", 100);
   g.AddColumn("ven_telefono", "Teléfono", 100);
-  g.AddNumberColumn("ven_comision", "Comisión contado", 80, "#,0.00");
-  g.AddNumberColumn("ven_comision_credito", "Comisión crédito", 80, "#,0.00");
+  g.AddNumberColumn("ven_comision", "Comisión contado", 80, "#,0.00").Rule = util::kPercentage;
+  g.AddNumberColumn("ven_comision_credito", "Comisión crédito", 80, "#,0.00").Rule = util::kPercentage;
   g.AddLookUpColumn("div_codigo", "División", &m().qrydivisiones, "div_codigo", "descripcion", 140);
   g.AddPickColumn("ven_estado", "Estado", {"A", "I"}, 60);
   g.SetWidth(900);

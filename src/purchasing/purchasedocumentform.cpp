@@ -24,6 +24,7 @@ TPurchaseDocumentForm::TPurchaseDocumentForm(std::string name, const std::string
     b->SetTabStop(false);
   }
   editdti_descuento.SetNumeric(true);
+  editdti_descuento.SetNumberRule(util::kPercentage);
   for (ui::Edit* e : {&editsubtotal, &edititbis}) e->SetNumeric(true);
   for (core::Tfframeconsultageneral* f : {&framesuplidores, &framecondiciones}) {
     f->SetBounds(216, 8, 504, 409);
@@ -240,6 +241,8 @@ double TPurchaseDocumentForm::LineRate() const {
 }
 
 void TPurchaseDocumentForm::gettotaldetalle(bool aShow) {
+  // An empty item row has nothing to compute; a line's figures are checked.
+  if (!aShow && IsBlank(editart_codigo.Text())) return;
   const double cantidad = LineQuantity(editdti_cantidad.Number()), costo = editdti_costo.Number(),
                descuento = editdti_descuento.Number();
   const double porciento = LineRate();
@@ -250,6 +253,7 @@ void TPurchaseDocumentForm::gettotaldetalle(bool aShow) {
                                               .localidadFiscal = m().gb_ind_ncf,
                                               .suplidorItbis = aSupItbis,
                                               .preciosIncluyenItbis = aSupTItbis});
+  CheckLineTotal(editdti_cantidad, l.total);
   costoUnitario_ = l.costoUnitario;
   editdti_costo.SetHint(util::FormatFloat("0.##########", l.costoUnitario));
   editdti_cantidad.SetText(Fmt(cantidad));
@@ -292,6 +296,16 @@ void TPurchaseDocumentForm::btnokClick() {
   if (IsBlank(editart_descripcion.Text())) ui::Refuse(m().mensajesistema("producto no valido"));
   gettotaldetalle(true);
   sgdetalle.SetEnabled(true);
+}
+
+void TPurchaseDocumentForm::CheckPurchaseLines() {
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const PurchaseEntryLine& l = lines_[i];
+    CheckLineFigures(i + 1, l.artCodigo, l.cantidad, l.costoDigitado, l.montos.total);
+    if (auto why = editdti_descuento.Rule().Refusal(l.descuento))
+      ui::Refuse(editdti_descuento, "Línea " + std::to_string(i + 1) + " (" + l.artCodigo + "): " + *why);
+  }
+  if (auto why = util::kAmountColumn.Refusal(tricostoneto)) ui::Refuse(edittotal, "Total: " + *why);
 }
 
 void TPurchaseDocumentForm::FillGrid() {

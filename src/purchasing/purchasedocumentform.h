@@ -128,6 +128,9 @@ class TPurchaseDocumentForm : public inventory::TDocumentForm {
   void ApplyItemBoxes();
   // A new document: the supplier's flags, the lines and the item row forgotten.
   void NewPurchaseDocument();
+  // Refuses a kept line whose figures the item boxes would not take, or a
+  // document total no column holds: the members' saves run it first.
+  void CheckPurchaseLines();
   // Empties the item row, keeping the discount for the next line.
   void ClearItemRow();
   // Puts other lines on screen (a reload or an import), with their totals.

@@ -83,6 +83,9 @@ Tfcomprasavanzada::Tfcomprasavanzada()
   for (ui::Edit* e :
        {&editcuotas, &editmontocuotas, &editbonificadas, &editmargen, &editprecioactual, &editpreciosugerido})
     e->SetNumeric(true);
+  editbonificadas.SetNumberRule(util::NotNegative(util::kLineQuantityColumn));
+  editmargen.SetNumberRule(util::NotNegative(util::kPercentColumn));
+  editpreciosugerido.SetNumberRule(util::NotNegative(util::kCostColumn));
 
   // Item row: code, description, quantity, bonus, cost, discount, total, margin, prices.
   PlaceItemRow({{&lblcodigo, &editart_codigo, 8, 90},
@@ -372,9 +375,15 @@ void Tfcomprasavanzada::TotalsShown() {
   editmontocuotas.SetText(Fmt(tricostoneto / std::max(1, Cuotas())));
 }
 
-void Tfcomprasavanzada::editcuotasExit() {
-  if (!IsBlank(editcuotas.Text()) && !util::ParseInteger(Trim(editcuotas.Text())))
+void Tfcomprasavanzada::CheckCuotas() {
+  if (IsBlank(editcuotas.Text())) return;
+  const auto n = util::ParseInteger(Trim(editcuotas.Text()));
+  if (!n || util::kCountColumn.Refusal(static_cast<double>(*n)))
     ui::Refuse(editcuotas, m().mensajesistema("cantidad de cuotas no valida"));
+}
+
+void Tfcomprasavanzada::editcuotasExit() {
+  CheckCuotas();
   if (Cuotas() <= 0) editcuotas.SetText("1");
   TotalsShown();
 }
@@ -552,6 +561,8 @@ void Tfcomprasavanzada::ShowLoaded(const inventory::LoadedDocument& doc) {
 
 void Tfcomprasavanzada::btngrabarClick() {
   gettotales();
+  CheckPurchaseLines();
+  CheckCuotas();
   PurchaseDraft d;
   d.doc = Draft();
   d.lines = PurchaseLines();

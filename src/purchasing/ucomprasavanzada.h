@@ -83,6 +83,8 @@ class Tfcomprasavanzada : public TPurchaseDocumentForm {
   void dbltipodocumentoChange();
   void editart_codigoExit();
   void editcuotasExit();
+  // Refuses an instalment count typed that is not a whole number a column holds.
+  void CheckCuotas();
   void editmargenExit();
   void editpreciosugeridoExit();
   void btnprecioactualClick();
@@ -109,7 +111,6 @@ class Tfcomprasavanzada : public TPurchaseDocumentForm {
   double ArticleCost(const std::string& alm, const std::string& art) override;
   void ItemRowReset() override;
 
-  double LineQuantity(double typed) const override { return typed <= 0 ? 1 : typed; }
   void LineComputed(const PurchaseLine& montos) override;
   void PurchaseLineExtras(PurchaseEntryLine& line) override;
   void TakeBackPurchaseLine(const PurchaseEntryLine& line) override;

@@ -317,6 +317,7 @@ void Tfdevoluciondecompra::btnokClick() {
 }
 
 void Tfdevoluciondecompra::btngrabarClick() {
+  CheckPurchaseLines();
   ReturnDraft d;
   d.numero = edittri_codigo.Text();
   d.compra = editnumero_compra.Text();

@@ -267,6 +267,7 @@ void Tfordenesdecompras::showRequisicion(db::Query& lineas) {
 }
 
 void Tfordenesdecompras::btngrabarClick() {
+  CheckPurchaseLines();
   OrderDraft d;
   d.tdoCodigo = OrderType();
   d.numero = edittri_codigo.Text();

@@ -46,11 +46,11 @@ TEST(EnLetrasTest, AmountsInSpanishWords) {
 
 TEST(ConvertStringTest, TypedNumbersWithThousandsSeparators) {
   TUniMainModule m;
-  const std::pair<const char*, double> good[] = {{"1,234.50", 1234.5}, {"", 0},       {"  ", 0},
-                                                 {"-12.5", -12.5},     {"1e3", 1000}, {"+7", 7},
-                                                 {" 1,000,000 ", 1e6}, {".5", 0.5}};
+  const std::pair<const char*, double> good[] = {{"1,234.50", 1234.5}, {"", 0},   {"  ", 0},
+                                                 {"-12.5", -12.5},     {"+7", 7}, {" 1,000,000 ", 1e6},
+                                                 {".5", 0.5}};
   for (const auto& [text, value] : good) EXPECT_DOUBLE_EQ(m.ConvertString(text), value) << text;
-  for (const char* bad : {"abc", "12abc", "1.2.3", "--1", "+-1", "inf", "1 2"})
+  for (const char* bad : {"abc", "12abc", "1.2.3", "--1", "+-1", "inf", "1 2", "1e3", "1e308"})
     EXPECT_THROW(m.ConvertString(bad), db::ConversionError) << bad;
 }
 

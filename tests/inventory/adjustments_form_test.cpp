@@ -25,6 +25,12 @@ class MarkingMember : public Tfajustesdeinventario {
   bool MarksPrinted() const override { return true; }
 };
 
+// A member whose lines may come from elsewhere (an import), as transfers' do.
+class ImportingMember : public Tfajustesdeinventario {
+ public:
+  using TDocumentForm::ReplaceLines;
+};
+
 class AdjustmentsFormTest : public CoreTest {
  protected:
   AdjustmentsFormTest() {
@@ -580,6 +586,79 @@ TEST_F(AdjustmentsFormTest, PrintsTheSavedDocumentWithTheTypesLayout) {
   EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"transaccion anulada"});
   EXPECT_EQ(d_.Focused(), &f.edittri_codigo);
   EXPECT_EQ(Count("proceso_ejecutado where proceso = 'impresion'"), 3);
+}
+
+TEST_F(AdjustmentsFormTest, FiguresNoBusinessHasAreRefusedAtTheItemRow) {
+  struct Case {
+    bool entry;
+    const char* tdo;
+    const char *cantidad, *costo;
+    const char* refusal;  // part of the message shown
+    bool atQuantity;      // refused on leaving the quantity already
+  } cases[] = {
+      {false, "AS", "-3", "", "debe ser mayor que cero", true},
+      {true, "AE", "0", "", "debe ser mayor que cero", true},
+      {true, "AE", "-1", "", "debe ser mayor que cero", true},
+      {true, "AE", "2", "-5", "no puede ser negativo", false},
+      {true, "AE", "1e308", "", "Valor numérico no válido", true},
+      {true, "AE", "99,999,999,999,999,999", "", "Valor fuera de rango", true},
+      {true, "AE", "999,999,999,999,999", "99,999,999,999", "Total de la línea", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tdo) + " " + c.cantidad + " x " + c.costo);
+    UiDriver d;  // each case on a fresh session and form
+    inventory::ApplyAdjustmentCommand(m(), c.entry);
+    auto& f = d.Open<Tfajustesdeinventario>();
+    d.ChooseKey(f.dbltipo, c.tdo);
+    d.ChooseKey(f.dblconceptodc, "C1");
+    d.Type(f.editart_codigo, "A");
+    d.Type(f.editdti_cantidad, c.cantidad);
+    d.ClearMessages();
+    d.Leave();
+    EXPECT_EQ(!d.Messages().empty(), c.atQuantity) << d.LastMessage();
+    if (c.atQuantity) {
+      EXPECT_NE(d.LastMessage().find(c.refusal), std::string::npos) << d.LastMessage();
+    }
+    if (*c.costo) d.Type(f.editdti_costo, c.costo);
+    d.ClearMessages();
+    d.Click(f.btnok);
+    ASSERT_FALSE(d.Messages().empty());
+    EXPECT_NE(d.LastMessage().find(c.refusal), std::string::npos) << d.LastMessage();
+    EXPECT_TRUE(f.Lines().empty());
+    d.Click(f.btngrabar);
+    EXPECT_EQ(Count("transacciones_inv_detalle"), 0);
+  }
+}
+
+TEST_F(AdjustmentsFormTest, TheSaveRefusesLinesThatReachedItWithoutTheBoxes) {
+  struct Case {
+    double cantidad, costo;
+    const char* refusal;
+  } cases[] = {
+      {-3, 10, "Línea 2 (A): El valor debe ser mayor que cero"},
+      {0, 10, "Línea 2 (A): El valor debe ser mayor que cero"},
+      {4, -1, "Línea 2 (A): El valor no puede ser negativo"},
+      {1e15, 1e11, "Línea 2 (A): Total de la línea: Valor fuera de rango"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    inventory::ApplyAdjustmentCommand(m(), true);
+    auto& f = d_.Open<ImportingMember>();
+    d_.Click(f.UniButton9);
+    Header(f, "AE");
+    inventory::DocumentLine good, bad;
+    good.artCodigo = "B";
+    good.cantidad = 1;
+    good.costo = 20;
+    bad.artCodigo = "A";
+    bad.cantidad = c.cantidad;
+    bad.costo = c.costo;
+    d_.Run([&] { f.ReplaceLines({good, bad}); });
+    d_.ClearMessages();
+    d_.Click(f.btngrabar);
+    EXPECT_NE(d_.LastMessage().find(c.refusal), std::string::npos) << d_.LastMessage();
+    EXPECT_EQ(Count("transacciones_inv"), 0);
+  }
 }
 
 }  // namespace

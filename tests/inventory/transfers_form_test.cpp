@@ -325,14 +325,21 @@ TEST_F(TransfersFormTest, OkChecksTheOriginStockUnderExitTypesAndRefusesAZeroTot
     const char* cantidad;
     const char* message;  // empty: the line goes in
     bool saveEnabled;
-  } cases[] = {{"TS", "6", "cantidad mayor que existencia", true},
-               {"TS", "5", "", true},
-               {"TE", "600", "", false},
-               {"TS", "0", "stop, total en cero(0)", true},
-               {"TE", "0", "stop, total en cero(0)", false}};
+    bool sinCosto = false;     // the article costs nothing in the warehouse
+    const char* alSalir = "";  // the refusal on leaving the quantity
+  } cases[] = {
+      {"TS", "6", "cantidad mayor que existencia", true},
+      {"TS", "5", "", true},
+      {"TE", "600", "", false},
+      {"TS", "1", "stop, total en cero(0)", true, true},
+      {"TE", "1", "stop, total en cero(0)", false, true},
+      // Last: a refused quantity keeps the focus until it is mended.
+      {"TE", "0", "El valor debe ser mayor que cero", false, false, "El valor debe ser mayor que cero"}};
   auto& f = Open();
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.tdo) + " " + c.cantidad);
+    Exec(conn(), std::string("update articulos_almacen set ara_costo_promedio = ") +
+                     (c.sinCosto ? "0" : "100") + " where art_codigo = 'A'");
     d_.Click(f.UniButton9);
     d_.ChooseKey(f.dbltipo, c.tdo);
     EXPECT_EQ(f.btngrabar.Enabled(), c.saveEnabled);
@@ -340,7 +347,12 @@ TEST_F(TransfersFormTest, OkChecksTheOriginStockUnderExitTypesAndRefusesAZeroTot
     d_.Type(f.editart_codigo, "A");
     d_.Type(f.editdti_cantidad, c.cantidad);
     d_.Leave();
-    EXPECT_TRUE(d_.Messages().empty()) << "leaving the quantity checks no stock: " << d_.LastMessage();
+    if (*c.alSalir) {
+      EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{c.alSalir});
+      d_.ClearMessages();
+    } else {
+      EXPECT_TRUE(d_.Messages().empty()) << "leaving the quantity checks no stock: " << d_.LastMessage();
+    }
     d_.Click(f.btnok);
     if (*c.message) {
       EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{c.message});
@@ -352,6 +364,7 @@ TEST_F(TransfersFormTest, OkChecksTheOriginStockUnderExitTypesAndRefusesAZeroTot
     }
   }
   // Each line on its own: two lines of 5 against a stock of 5 both go in.
+  d_.Type(f.editdti_cantidad, "1");
   d_.Click(f.UniButton9);
   d_.ChooseKey(f.dbltipo, "TS");
   AddLine(f, "A", "5");

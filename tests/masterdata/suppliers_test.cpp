@@ -329,5 +329,37 @@ TEST_F(SuppliersTest, ButtonsFollowTheStateOfTheSupplier) {
   EXPECT_EQ("..x....", EnabledMap(controls));
 }
 
+TEST_F(SuppliersTest, NumbersNoSupplierHasAreRefusedAndNeverSaved) {
+  struct Case {
+    ui::DBNumberEdit Tfsuplidores::*box;
+    const char *typed, *refusal;
+  } cases[] = {
+      {&Tfsuplidores::editcuotas, "dos", "\"dos\" no es un número válido para Cantidad de cuotas"},
+      {&Tfsuplidores::editcuotas, "0", "El valor debe ser mayor que cero para Cantidad de cuotas"},
+      {&Tfsuplidores::editcuotas, "2.5", "Número entero no válido para Cantidad de cuotas"},
+      {&Tfsuplidores::editmargen, "-5", "El valor no puede ser negativo para Margen de venta"},
+      {&Tfsuplidores::editmargen, "1e308", "\"1e308\" no es un número válido para Margen de venta"},
+      {&Tfsuplidores::editmargen, "100,000",
+       "Valor fuera de rango: debe ser menor que 100,000 para Margen de venta"},
+      {&Tfsuplidores::editretencion, "101", "El valor no puede ser mayor que 100 para % de retención"},
+  };
+  auto& f = OpenWithSupplier();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    d_.Click(f.framenavegador1.btneditar);
+    d_.ClearMessages();
+    d_.Type(f.*c.box, c.typed);
+    d_.Leave();
+    EXPECT_EQ(c.refusal, d_.LastMessage());
+    d_.ClearMessages();
+    d_.Click(f.framenavegador1.btnguardar);
+    EXPECT_EQ(c.refusal, d_.LastMessage());
+    EXPECT_TRUE(f.Editing());
+    EXPECT_EQ("1", Q("select count(*) from suplidores where sup_cantidad_cuotas = 1 "
+                     "and sup_markup_adicional = 0 and sup_retencion = 0"));
+    d_.Click(f.framenavegador1.btncancelar);
+  }
+}
+
 }  // namespace
 }  // namespace balemo::coretest

@@ -447,6 +447,45 @@ TEST_F(ReceiptFormTest, RowsAreTakenBackPricesKeptAndInstalmentsShared) {
   EXPECT_NEAR(Num("select art_precio_sugerido from transacciones_inv_detalle where dti_item = 1"), 150, 1e-9);
 }
 
+TEST_F(ReceiptFormTest, LineFiguresNoPurchaseHasAreRefusedNotMended) {
+  struct Case {
+    const char *cantidad, *costo, *descuento, *refusal;
+  } cases[] = {
+      {"0", "10", "0", "debe ser mayor que cero"},
+      {"-1", "10", "0", "debe ser mayor que cero"},
+      {"2", "-10", "0", "no puede ser negativo"},
+      {"2", "10", "150", "no puede ser mayor que 100"},
+      {"1e308", "10", "0", "Valor numérico no válido"},
+      {"999,999,999,999,999", "99,999,999,999", "0", "Total de la línea"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.cantidad) + " x " + c.costo + " - " + c.descuento);
+    d_.Click(f_->UniButton9);
+    Header("S1", "F-1");
+    d_.ClearMessages();
+    AddLine("A", c.cantidad, c.costo, c.descuento);
+    ASSERT_FALSE(d_.Messages().empty());
+    EXPECT_NE(d_.LastMessage().find(c.refusal), std::string::npos) << d_.LastMessage();
+    EXPECT_TRUE(f_->PurchaseLines().empty());
+  }
+  EXPECT_EQ(Num("select count(*) from transacciones_inv"), 0);
+}
+
+TEST_F(ReceiptFormTest, AnInstalmentCountInWordsIsRefusedOnLeavingAndAtSave) {
+  d_.Click(f_->UniButton9);
+  Header("S1", "F-1");
+  AddLine("A", "1", "100");
+  d_.ClearMessages();
+  d_.Type(f_->editcuotas, "dos");
+  d_.Leave();
+  EXPECT_EQ(d_.LastMessage(), "cantidad de cuotas no valida");
+  EXPECT_EQ(Save(), "cantidad de cuotas no valida");
+  EXPECT_EQ(Num("select count(*) from transacciones_inv"), 0);
+  d_.Type(f_->editcuotas, "2");
+  ASSERT_EQ(Save(), "transaccion grabada correctamente");
+  EXPECT_EQ(Num("select tri_cantidad_cuotas from transacciones_inv"), 2);
+}
+
 TEST_F(ReceiptFormTest, APurchasePostedOrAnnulledMeanwhileIsNotOverwritten) {
   ASSERT_EQ(SaveNew("S1", "F-1"), "transaccion grabada correctamente");
   for (const char* estado : {"A", "R"}) {

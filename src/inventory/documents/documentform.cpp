@@ -87,6 +87,10 @@ TDocumentForm::TDocumentForm(std::string name, const std::string& caption)
   btnok.SetBounds(688, kItemTop + 26, 50, 28);
   UniButton11.SetBounds(688, kItemTop + 60, 50, 28);
   for (ui::Edit* e : {&editdti_cantidad, &editdti_costo, &editdti_total, &edittotal}) e->SetNumeric(true);
+  // A line moves a quantity of goods at a cost; a member that takes zero or
+  // negative quantities (counts, requisitions) says so.
+  editdti_cantidad.SetNumberRule(util::Positive(util::kLineQuantityColumn));
+  editdti_costo.SetNumberRule(util::NotNegative(util::kLineQuantityColumn));
   editart_descripcion.SetReadOnly(true);
   editdti_total.SetReadOnly(true);
   edittotal.SetReadOnly(true);
@@ -363,9 +367,24 @@ void TDocumentForm::Load(const std::string& numero) {
   ShowLoaded(doc);
 }
 
-double TDocumentForm::Take(ui::Edit& box, Kept& kept) {
-  if (box.Text() != kept.shown) Put(box, kept, box.Number());
+double TDocumentForm::Take(ui::Edit& box, Kept& kept, bool check) {
+  // What is typed is refused as soon as it is read; a box left blank (or a
+  // value kept without typing) only when the line is checked.
+  if (box.Text() != kept.shown) Put(box, kept, IsBlank(box.Text()) ? 0 : box.Number());
+  if (check) box.CheckNumber(kept.value);
   return kept.value;
+}
+
+void TDocumentForm::CheckLineTotal(ui::Edit& box, double total) {
+  if (auto why = util::kCostColumn.Refusal(total)) ui::Refuse(box, "Total de la línea: " + *why);
+}
+
+void TDocumentForm::CheckLineFigures(size_t item, const std::string& art, double cantidad, double costo,
+                                     double total) {
+  const std::string linea = "Línea " + std::to_string(item) + " (" + Trim(art) + "): ";
+  for (auto [box, v] : {std::pair<ui::Edit*, double>{&editdti_cantidad, cantidad}, {&editdti_costo, costo}})
+    if (auto why = box->Rule().Refusal(v)) ui::Refuse(*box, linea + *why);
+  if (auto why = util::kCostColumn.Refusal(total)) ui::Refuse(linea + "Total de la línea: " + *why);
 }
 
 void TDocumentForm::Put(ui::Edit& box, Kept& kept, double value) {
@@ -420,7 +439,7 @@ void TDocumentForm::editdti_cantidadExit() {
   const std::string alm = Trim(editalm_codigo.Text()), art = Trim(editart_codigo.Text());
   if (alm.empty()) ui::Refuse(m().mensajesistema("almacen no valido"));
   if (art.empty()) ui::Refuse(m().mensajesistema("producto no valido"));
-  const double cantidad = Take(editdti_cantidad, cantidad_);
+  const double cantidad = Take(editdti_cantidad, cantidad_, false);
   CheckQuantity(alm, art, cantidad);
   gettotaldetalle(false);
 }
@@ -434,8 +453,9 @@ void TDocumentForm::gettotaldetalle(bool aShow) {
   DocumentLine line;
   line.artCodigo = Trim(editart_codigo.Text());
   line.descripcion = editart_descripcion.Text();
-  line.costo = Take(editdti_costo, costo_);
-  line.cantidad = Take(editdti_cantidad, cantidad_);
+  line.cantidad = Take(editdti_cantidad, cantidad_, aShow);
+  line.costo = Take(editdti_costo, costo_, aShow);
+  if (!line.artCodigo.empty()) CheckLineTotal(editdti_cantidad, line.CostoNeto());
   editdti_total.SetText(Fmt(line.CostoNeto()));
   if (!aShow) return;
   LineColumns(line);
@@ -629,6 +649,9 @@ DocumentDraft TDocumentForm::Draft() {
 
 void TDocumentForm::btngrabarClick() {
   gettotales();
+  for (size_t i = 0; i < lines_.size(); ++i)
+    CheckLineFigures(i + 1, lines_[i].artCodigo, lines_[i].cantidad, lines_[i].costo, lines_[i].CostoNeto());
+  if (auto why = util::kAmountColumn.Refusal(tricostoneto)) ui::Refuse(edittotal, "Total: " + *why);
   const DocumentDraft d = Draft();
   CheckSave(d);
   DocumentStore* store = OwnStore();

@@ -200,6 +200,13 @@ class TDocumentForm : public ui::Form {
   void ShowOver(ui::Control& frame);
   void RestoreSize();
 
+  // Refuses a figure of line `item` (from 1, naming its article) that its
+  // item box would not take, or a total no line column holds: a line may
+  // come from a reload or an import without passing through the boxes.
+  void CheckLineFigures(size_t item, const std::string& art, double cantidad, double costo, double total);
+  // Refuses a line total (quantity × cost) no line column holds, at `box`.
+  void CheckLineTotal(ui::Edit& box, double total);
+
   // Puts other lines in place of those on screen (an import), with their totals.
   void ReplaceLines(std::vector<DocumentLine> lines);
   // The posted customer invoice the two boxes name, at the document's location,
@@ -240,7 +247,9 @@ class TDocumentForm : public ui::Form {
     double value = 0;
     std::string shown;
   };
-  double Take(ui::Edit& box, Kept& kept);
+  // The box's value; `check` refuses it when the box's rule does not take it
+  // (a blank box reads 0 and is checked only then).
+  double Take(ui::Edit& box, Kept& kept, bool check);
   void Put(ui::Edit& box, Kept& kept, double value);
   std::string Fmt(double v) const;
   void ResetItemRow();

@@ -32,6 +32,8 @@ Tfrequisiciondeinventario::Tfrequisiciondeinventario()
   lbltotalgeneral.SetCaption("Item(s)");
   editart_codigo.SetClearButton(true);
   editdti_cantidad.SetClearButton(true);
+  // A requisition line may ask for nothing or give back (zero and negative quantities).
+  editdti_cantidad.SetNumberRule(util::kCostColumn);
   sgdetalle.SetColCount(kColumns);
   framerequisiciones.SetLeft(3);
   framerequisiciones.SetTop(3);

@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <map>
+#include <stdexcept>
 
 #include "core/services_internal.h"
 #include "core/stockledger.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 #include "platform/util/format.h"
+#include "platform/util/numberrule.h"
 #include "platform/util/parse.h"
 
 namespace balemo::inventory {
@@ -315,6 +317,16 @@ std::vector<DocumentKey> CambiarPrecios(TUniMainModule& m, const ChangeCriteria&
             ch.nuevo = c.monto > 0 ? c.monto : markup + s * c.porciento;
             break;
         }
+        // A decrease to or beyond the whole price leaves nothing to sell at:
+        // the change stops whole. A price that was 0 may stay so.
+        const bool precio0 = destino != Destino::MargenVenta && ch.anterior == 0 && ch.nuevo == 0;
+        const util::NumberRule regla = destino == Destino::MargenVenta || precio0
+                                           ? util::NotNegative(util::kPercentColumn)
+                                           : util::Positive(util::kCostColumn);
+        if (auto why = regla.Refusal(ch.nuevo))
+          throw std::runtime_error("el articulo " + art + " quedaria con " +
+                                   (destino == Destino::MargenVenta ? "margen " : "precio ") +
+                                   util::FormatFloat("#,0.00", ch.nuevo) + ": " + *why);
         bindArticle(write, art);
         write.ParamByName("valor").SetAsFloat(ch.nuevo);
         write.ExecSQL();

@@ -45,6 +45,8 @@ TMassChangeForm::TMassChangeForm(std::string name, std::string caption) : Form(s
     e->SetNumeric(true);
     e->SetText("0.00");
   }
+  editporciento.SetNumberRule(util::kPercentColumn);
+  editmonto.SetNumberRule(util::kCostColumn);
   // Two columns, code and description; the last row is always the empty slot.
   sgAlmacen.SetColCount(2);
   sgAlmacen.SetRowCount(1);
@@ -154,11 +156,14 @@ void TMassChangeForm::framealmacenunibutton2Click() {
 void TMassChangeForm::UniButton1Click() { m().DeleteRow(sgAlmacen, sgAlmacen.Row(), 0, false); }
 
 double TMassChangeForm::Valor(ui::Edit& box) {
+  double v = 0;
   try {
-    return m().ConvertString(box.Text());
+    v = m().ConvertString(box.Text());
   } catch (const db::ConversionError&) {
     ui::Refuse(box, "valor no valido: " + box.Text());
   }
+  box.CheckNumber(v);
+  return v;
 }
 
 void TMassChangeForm::Reformat(ui::Edit& box) { box.SetText(util::FormatFloat(NumberMask(), Valor(box))); }

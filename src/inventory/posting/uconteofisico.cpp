@@ -172,6 +172,8 @@ Tfconteofisico::Tfconteofisico()
   dbllinea.OnChange = ui::Bind(this, &Tfconteofisico::dbllineaChange);
   editart_codigo.OnExit = ui::Bind(this, &Tfconteofisico::editart_codigoExitConteo);
   editdti_cantidad.OnExit = ui::Bind(this, &Tfconteofisico::editdti_cantidadExitConteo);
+  // Nothing found on the shelf is a count of 0; a negative count is none.
+  editdti_cantidad.SetNumberRule(util::NotNegative(util::kLineQuantityColumn));
   lblcodigo.OnClick = ui::Bind(this, &Tfconteofisico::lblcodigoClick);
   UniButton1.OnClick = ui::Bind(this, &Tfconteofisico::UniButton1Click);
   UniButton2.OnClick = [this](ui::Control&) { pnlbuscar.Hide(); };

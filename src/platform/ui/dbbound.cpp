@@ -120,20 +120,53 @@ DBNumberEdit::DBNumberEdit(Control* parent, std::string name) : Edit(parent, std
 void DBNumberEdit::ApplyValue(const ClientValue& v) {
   if (!Link.Editing()) return Changed(kAllProps);
   Edit::ApplyValue(v);
+  refusal_.clear();
   const auto n = ParseTypedNumber(v.text);
+  const std::string named = Caption.empty() ? "" : " para " + Caption;
   if (!n) {
-    ShowMessage("\"" + v.text + "\" no es un número válido" + (Caption.empty() ? "" : " para " + Caption));
-    return;
+    refusal_ = "\"" + v.text + "\" no es un número válido" + named;
+  } else if (auto why = Rule().Refusal(*n)) {
+    refusal_ = *why + named;
+  } else {
+    Link.Write(db::Value(*n));
   }
-  Link.Write(db::Value(*n));
+}
+
+void DBNumberEdit::CheckEntry() const {
+  if (!Link.Editing()) return;
+  if (!refusal_.empty()) Refuse(*this, refusal_);
+  const db::Value& v = Link.Value();
+  if (v.IsNull()) return;
+  if (auto why = Rule().Refusal(v.AsFloat()))
+    Refuse(*this, *why + (Caption.empty() ? "" : " para " + Caption));
+}
+
+uint32_t DBNumberEdit::EventMask() const { return Edit::EventMask() | EventBit(EventKind::Exit); }
+
+bool DBNumberEdit::Fire(EventKind kind, int64_t arg) {
+  // Leaving says why the text was not taken without stopping what follows,
+  // so that "Cancelar" still works; the save refuses it again.
+  if (kind == EventKind::Exit && Link.Editing() && !refusal_.empty()) ShowMessage(refusal_);
+  return Edit::Fire(kind, arg) || kind == EventKind::Exit;
 }
 
 void DBNumberEdit::Poll() {
-  const db::Value& v = Link.Value();
-  SetText(v.IsNull()     ? ""
-          : Mask.empty() ? util::FloatToText(v.AsFloat())
-                         : util::FormatFloat(Mask, v.AsFloat()));
+  // A refused text stays in view while the row is edited, for the user to mend.
+  if (!Link.Editing()) refusal_.clear();
+  if (refusal_.empty()) {
+    const db::Value& v = Link.Value();
+    SetText(v.IsNull()     ? ""
+            : Mask.empty() ? util::FloatToText(v.AsFloat())
+                           : util::FormatFloat(Mask, v.AsFloat()));
+  }
   SetReadOnly(!Link.Editing());
+}
+
+void CheckNumberEntries(const Control& root) {
+  for (const Control* c : root.Controls()) {
+    if (auto* n = dynamic_cast<const DBNumberEdit*>(c)) n->CheckEntry();
+    CheckNumberEntries(*c);
+  }
 }
 
 }  // namespace balemo::ui

@@ -81,7 +81,10 @@ class DBDateEdit : public DateEdit {
 };
 
 // A number field shown with Mask ("#,0.00"); what is typed is read as a
-// number and a text that is none is refused with a message, the field kept.
+// number within the box's rule (SetNumberRule). A text that is none, or a
+// value the rule does not take, is not written: the box keeps showing it,
+// says so on leaving and refuses it at every CheckEntry (the save) until it
+// is mended or the edit ends, so the field's old value is never saved for it.
 class DBNumberEdit : public Edit {
  public:
   DBNumberEdit(Control* parent, std::string name);
@@ -89,9 +92,22 @@ class DBNumberEdit : public Edit {
   std::string Mask;
   std::string Caption;  // names the field in the refusal
 
+  // Refuses, the focus here, a typed text the field did not take, or a
+  // value of the field (set by code) the box's rule does not take.
+  void CheckEntry() const;
+
   bool TakesInput() const override { return true; }
   void ApplyValue(const ClientValue& v) override;
   void Poll() override;
+  uint32_t EventMask() const override;
+  bool Fire(EventKind kind, int64_t arg) override;
+
+ private:
+  std::string refusal_;  // why the text shown was not written
 };
+
+// Runs CheckEntry on every bound number box under root, in their order: a
+// save refuses what its boxes could not write.
+void CheckNumberEntries(const Control& root);
 
 }  // namespace balemo::ui

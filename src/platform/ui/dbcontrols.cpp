@@ -345,10 +345,16 @@ db::Value DBEdit::Typed(const db::Field& f, const std::string& text) const {
   if (util::IsBlank(text)) return db::Value();
   switch (kind) {
     case db::ValueKind::Integer:
-      if (auto n = util::ParseInteger(text)) return db::Value(static_cast<long long>(*n));
+      if (auto n = util::ParseInteger(text)) {
+        CheckNumber(static_cast<double>(*n));
+        return db::Value(static_cast<long long>(*n));
+      }
       Refuse(*this, "Número entero no válido");
     case db::ValueKind::Float:
-      if (auto n = util::ParseAmount(text)) return db::Value(*n);
+      if (auto n = util::ParseAmount(text)) {
+        CheckNumber(*n);
+        return db::Value(*n);
+      }
       Refuse(*this, "Valor numérico no válido");
     default:
       if (auto d = util::ParseDate(text, {.time = true})) return db::Value(*d);

@@ -288,8 +288,25 @@ void DBEditGrid::TypeCell(int row, int col, const std::string& text) {
     ShowMessage("\"" + text + "\" no es un valor válido para " + c.Title);
     return;
   }
+  if (c.Kind == ColumnKind::Number && !value->IsNull()) {
+    if (auto why = c.Rule.Refusal(value->AsFloat())) {
+      ShowMessage(*why + " para " + c.Title);
+      return;
+    }
+  }
   q->Fields(field).SetValue(*value);
   if (OnChange) OnChange(*this);
+}
+
+void DBEditGrid::CheckRow() const {
+  db::Query* q = DataSet();
+  if (!q || !q->Active() || q->State() == db::DataSetState::Browse) return;
+  for (const EditColumn& c : columns_) {
+    if (c.Kind != ColumnKind::Number || FieldIndex(*q, c.FieldName) < 0) continue;
+    const db::Value& v = q->FieldByName(c.FieldName).AsValue();
+    if (v.IsNull()) continue;
+    if (auto why = c.Rule.Refusal(v.AsFloat())) Refuse(*this, *why + " para " + c.Title);
+  }
 }
 
 bool DBEditGrid::Fire(EventKind kind, int64_t arg) {

@@ -10,6 +10,7 @@
 
 #include "platform/db/datasource.h"
 #include "platform/ui/control.h"
+#include "platform/util/numberrule.h"
 
 namespace balemo::ui {
 
@@ -34,6 +35,7 @@ struct EditColumn {
   bool UpperCase = false;
   std::vector<std::string> PickList;
   std::string Mask;
+  util::NumberRule Rule = util::kAmountColumn;  // what a number column takes
   db::Query* ListSource = nullptr;
   std::string KeyField, ListField;
 };
@@ -62,6 +64,9 @@ class DBEditGrid : public Control {
   // Typing into a row in browse state starts editing it; otherwise the form's
   // Edit or Insert must come first and typing into a row at rest is ignored.
   bool AutoEdit = false;
+  // Refuses, with the column's title, a number of the edited row that its
+  // column's rule does not take (one set by code rather than typed).
+  void CheckRow() const;
   // A read-only grid selects whole rows and takes no typing.
   void SetReadOnly(bool v);
   bool ReadOnly() const { return readOnly_; }

@@ -1,6 +1,7 @@
 #include "platform/ui/widgets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -126,14 +127,20 @@ void Edit::SetNumeric(bool v) {
   if (v) SetAlignment(TextAlign::Right);
 }
 double Edit::Number() const {
-  if (util::IsBlank(text_)) return 0;
-  if (auto v = util::ParseAmount(text_)) return *v;
-  Refuse(*this, "Valor numérico no válido");
+  const double v = util::IsBlank(text_) ? 0 : util::ParseAmount(text_).value_or(NAN);
+  CheckNumber(v);
+  return v;
 }
 int64_t Edit::Integer() const {
   if (util::IsBlank(text_)) return 0;
-  if (auto v = util::ParseInteger(text_)) return *v;
-  Refuse(*this, "Número entero no válido");
+  const auto v = util::ParseInteger(text_);
+  if (!v) Refuse(*this, "Número entero no válido");
+  CheckNumber(static_cast<double>(*v));
+  return *v;
+}
+void Edit::SetNumberRule(const util::NumberRule& rule) { rule_ = rule; }
+void Edit::CheckNumber(double v) const {
+  if (auto why = rule_.Refusal(v)) Refuse(*this, *why);
 }
 void Edit::SetCharCaseUpper(bool v) {
   if (Set(upper_, v)) Changed(kP1);

@@ -7,6 +7,7 @@
 
 #include "platform/ui/control.h"
 #include "platform/util/datetime.h"
+#include "platform/util/numberrule.h"
 
 namespace balemo::ui {
 
@@ -68,9 +69,17 @@ class Edit : public Control {
   // Right-aligned, with a numeric keyboard on touch devices; the text stays free.
   void SetNumeric(bool v);
   // The text read as an amount ("1,234.50"; blank is 0) or a whole number.
-  // Any other text is refused with a message, the focus put back here.
+  // Any other text, or a value the box's rule does not take, is refused with
+  // a message, the focus put back here.
   double Number() const;
   int64_t Integer() const;
+  // What the box takes: its column's room, its sign, its bound. A box without
+  // a rule of its own takes what an amount column holds.
+  void SetNumberRule(const util::NumberRule& rule);
+  const util::NumberRule& Rule() const { return rule_; }
+  // Refuses v here, as if typed, unless the box's rule takes it: a value that
+  // reached the document or the row without passing through the box.
+  void CheckNumber(double v) const;
   void SetCharCaseUpper(bool v);
 
   Handler OnChange;
@@ -90,6 +99,7 @@ class Edit : public Control {
   bool readOnly_ = false, password_ = false, clearButton_ = false, numeric_ = false, upper_ = false;
   int maxLength_ = 0;
   TextAlign alignment_ = TextAlign::Left;
+  util::NumberRule rule_ = util::kAmountColumn;
 };
 
 // A calendar date without time. The text form is the display format

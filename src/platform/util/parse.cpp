@@ -112,8 +112,11 @@ std::optional<double> ParseAmount(std::string_view text) {
     if (c != ',') plain += c;
   plain.append(s.substr(intEnd));
   if (plain.empty() || !(IsDigit(plain[0]) || plain[0] == '.')) return std::nullopt;
+  // Plain decimals only: an exponent ("1e308") would let a few keystrokes
+  // carry a value no column holds.
   double v = 0;
-  const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), v);
+  const auto [end, ec] =
+      std::from_chars(plain.data(), plain.data() + plain.size(), v, std::chars_format::fixed);
   if (ec != std::errc() || end != plain.data() + plain.size() || !std::isfinite(v)) return std::nullopt;
   return negative ? -v : v;
 }

@@ -24,8 +24,8 @@ std::string Lower(std::string text);
 
 // An amount as typed: '.' is the decimal point and ',' groups thousands in
 // the integer part ("1,234,567.50"); a comma anywhere else ("2,5", "1,23")
-// is refused rather than guessed at. A sign and an exponent ("1e3") are
-// taken; blanks around the text are ignored.
+// is refused rather than guessed at. A sign is taken; an exponent ("1e3"),
+// infinity and NaN are not; blanks around the text are ignored.
 std::optional<double> ParseAmount(std::string_view text);
 
 // A whole number: digits with an optional sign, blanks around ignored; no

@@ -250,5 +250,36 @@ TEST_F(MassChangeFormTest, AFailedPriceRunLeavesTheConfirmationOnlyToClose) {
   EXPECT_EQ(Traces(), "0/0");
 }
 
+TEST_F(MassChangeFormTest, APriceChangeLeavingNoPriceIsRefusedWhole) {
+  struct Case {
+    int destino;
+    const char *porciento, *message;
+  } cases[] = {
+      {1, "150",
+       "proceso cancelado: el articulo A quedaria con precio -50.00: El valor debe ser mayor que cero"},
+      {1, "100",
+       "proceso cancelado: el articulo A quedaria con precio 0.00: El valor debe ser mayor que cero"},
+      {1, "1e308", "valor no valido: 1e308"},
+      {1, "100,000", "Valor fuera de rango: debe ser menor que 100,000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.porciento);
+    UiDriver u;
+    auto& f = u.Open<Tfajustedeprecios>();
+    u.Choose(f.rgDestino, c.destino);
+    u.Choose(f.cbtipo, 1);  // "Disminuir"
+    u.ChooseRow(f.framealmacen.UniDBGrid1, 0);
+    u.Click(f.framealmacen.unibutton2);
+    u.Type(f.editart_codigo, "A");
+    u.Type(f.editporciento, c.porciento);
+    u.ClearMessages();
+    u.Click(f.btnimprimir);
+    if (f.frameokcancel.Visible()) u.Click(f.btnAceptar);
+    EXPECT_EQ(u.LastMessage(), c.message);
+    EXPECT_DOUBLE_EQ(Price("01", "A"), 100);
+    EXPECT_EQ(Q("select count(*) from transacciones_inv where tdo_codigo = 'CP'"), "0");
+  }
+}
+
 }  // namespace
 }  // namespace balemo::postingtest

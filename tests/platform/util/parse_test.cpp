@@ -5,15 +5,24 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/util/numberrule.h"
+
 namespace balemo::util {
 namespace {
 
 TEST(ParseAmount, ThousandsGroupsSignsAndRefusals) {
   const std::pair<const char*, double> good[] = {
-      {"1,234.50", 1234.5},  {"1234.5", 1234.5}, {" 1,000,000 ", 1e6}, {"12,345,678.9", 12345678.9},
-      {"-1,234.5", -1234.5}, {"+7", 7},          {".5", 0.5},          {"-.25", -0.25},
-      {"1e3", 1000},         {"0", 0},           {"999", 999},         {"\t42\n", 42},
-      {"1,000e-3", 1},
+      {"1,234.50", 1234.5},
+      {"1234.5", 1234.5},
+      {" 1,000,000 ", 1e6},
+      {"12,345,678.9", 12345678.9},
+      {"-1,234.5", -1234.5},
+      {"+7", 7},
+      {".5", 0.5},
+      {"-.25", -0.25},
+      {"0", 0},
+      {"999", 999},
+      {"\t42\n", 42},
   };
   for (const auto& [text, value] : good) {
     const auto v = ParseAmount(text);
@@ -23,8 +32,10 @@ TEST(ParseAmount, ThousandsGroupsSignsAndRefusals) {
   // "2,5" is a decimal comma or a slip, never 25; "1.234,5" is the other
   // convention, not ours.
   for (const char* bad :
-       {"",      "   ", "2,5", "1,23", "1,2345", ",123", "1,,234", "1,234,5", "1.234,5", "abc",   "12abc",
-        "1.2.3", "--1", "+-1", "-",    ".",      "e3",   "inf",    "nan",     "1 2",     "1e400", "0x10"})
+       {"", "   ", "2,5", "1,23", "1,2345", ",123", "1,,234", "1,234,5", "1.234,5", "abc", "12abc", "1.2.3",
+        "--1", "+-1", "-", ".", "e3", "inf", "nan", "1 2", "1e400", "0x10",
+        // No exponents: a few keystrokes would carry a value no column holds.
+        "1e3", "1,000e-3", "1e308", "1E5", "-infinity", "NaN"})
     EXPECT_FALSE(ParseAmount(bad).has_value()) << bad;
 }
 
@@ -100,6 +111,40 @@ TEST(ParseDate, CalendarDaysInTheFormsAsked) {
       {"2024-03-05 07:08:09.", stored, std::nullopt},
   };
   for (const DateCase& c : cases) EXPECT_EQ(ParseDate(c.text, c.forms), c.expected) << '"' << c.text << '"';
+}
+
+TEST(NumberRule, TakesWhatTheColumnHoldsWithItsSignAndBound) {
+  struct Case {
+    NumberRule rule;
+    double v;
+    const char* refusal;  // nullptr: taken
+  } cases[] = {
+      {kPercentColumn, 99999.9999, nullptr},
+      {kPercentColumn, 99999.99999, "Valor fuera de rango: debe ser menor que 100,000"},
+      {kPercentColumn, -100000, "Valor fuera de rango: debe ser menor que 100,000"},
+      {kAmountColumn, 9999999999999999.0 - 2, nullptr},
+      {kAmountColumn, 1e16, "Valor fuera de rango: debe ser menor que 10,000,000,000,000,000"},
+      {kCostColumn, 1e14, "Valor fuera de rango: debe ser menor que 100,000,000,000,000"},
+      {Positive(kLineQuantityColumn), 0, "El valor debe ser mayor que cero"},
+      {Positive(kLineQuantityColumn), -3, "El valor debe ser mayor que cero"},
+      {Positive(kLineQuantityColumn), 0.0001, nullptr},
+      {NotNegative(kCostColumn), 0, nullptr},
+      {NotNegative(kCostColumn), -0.01, "El valor no puede ser negativo"},
+      {kPercentage, 100, nullptr},
+      {kPercentage, 100.01, "El valor no puede ser mayor que 100"},
+      {Positive(kCountColumn), 2.5, "Número entero no válido"},
+      {Positive(kCountColumn), 3, nullptr},
+      {kAmountColumn, std::numeric_limits<double>::infinity(), "Valor numérico no válido"},
+      {kAmountColumn, std::numeric_limits<double>::quiet_NaN(), "Valor numérico no válido"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.v);
+    const auto why = c.rule.Refusal(c.v);
+    if (c.refusal)
+      EXPECT_EQ(why.value_or("taken"), c.refusal);
+    else
+      EXPECT_FALSE(why.has_value()) << *why;
+  }
 }
 
 }  // namespace
