@@ -45,8 +45,7 @@ bool ParseEventName(const std::string& s, EventKind& k) {
 Control::Control(Control* parent, std::string name, const char* type)
     : parent_(parent), name_(std::move(name)), type_(type) {
   if (!parent_) {
-    scope_ = true;  // only forms have no parent
-    form_ = static_cast<Form*>(this);
+    scope_ = true;  // only forms have no parent; the form names itself once it is one
     return;
   }
   form_ = parent_->form_;

@@ -12,6 +12,7 @@ constexpr uint32_t kCaption = kOwnProp, kFrame = kOwnProp << 1;
 }
 
 Form::Form(std::string name) : Control(nullptr, std::move(name), "form"), session_(&CurrentSession()) {
+  form_ = this;
   id_ = session_->NextFormId();
   SetBounds(0, 0, 640, 480);
   SetVisible(false);
