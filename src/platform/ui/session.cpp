@@ -1,5 +1,8 @@
 #include "platform/ui/session.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 #include <sys/mman.h>
 #include <sys/random.h>
 #include <unistd.h>
@@ -45,6 +48,14 @@ class StackPool {
         free_.pop_back();
       }
     }
+#if defined(__SANITIZE_ADDRESS__)
+    // A stack handed back keeps the poison of the frames that last ran on it;
+    // a fiber switch does not tell AddressSanitizer that they are gone.
+    if (base) {
+      const size_t guard = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+      __asan_unpoison_memory_region(static_cast<char*>(base) + guard, kSize - guard);
+    }
+#endif
     if (!base) {
       base = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
       if (base == MAP_FAILED) throw std::bad_alloc();
