@@ -49,6 +49,18 @@ export function idle(page) {
   return page.waitForFunction(() => (window.balemoSettled ? window.balemoSettled() : true));
 }
 
+// Types into a box as a person does: puts the keyboard there, waits for the
+// answer to the box it left (an exit may move the keyboard on, and typing
+// would land there), and types once the box keeps it.
+export async function typeInto(page, input, text) {
+  for (let i = 0; i < 5; i++) {
+    await input.focus();
+    await idle(page);
+    if (await input.evaluate((e) => e === document.activeElement)) break;
+  }
+  await input.fill(text);
+}
+
 // A new session of balemo itself signed in as the demo user, at the main menu.
 // Signs the demo user in and opens the main menu; waits for a header of it.
 export async function toMenu(browser, header = 'Estadísticas') {

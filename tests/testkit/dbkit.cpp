@@ -181,7 +181,10 @@ TestDatabase::TestDatabase(const std::string& kind) {
     ConfigurePg(admin, "postgres");
     admin.Connect();
     admin.ExecScript("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
-    admin.ExecScript("CREATE DATABASE " + name_ + " TEMPLATE " + tpl);
+    // A file copy of the small template costs half of writing it through the
+    // log, the default since PostgreSQL 15.
+    static const bool fileCopy = std::stoi(Scalar(admin, "show server_version_num")) >= 150000;
+    admin.ExecScript("CREATE DATABASE " + name_ + " TEMPLATE " + tpl + (fileCopy ? " STRATEGY FILE_COPY" : ""));
   } else {
     const std::string tpl = SqliteTemplate(kind);
     const fs::path dir = fs::temp_directory_path() / "balemo-test-dbs";
