@@ -20,12 +20,36 @@ export async function launch({ viewport = { width: 1366, height: 768 } } = {}) {
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--no-first-run'],
   });
+  typeWhereAsked(context);
   return {
     context,
     async close() {
       await context.close();
       rmSync(dir, { recursive: true, force: true });
     },
+  };
+}
+
+// Typing goes to the box that has the keyboard. A box filled while the answer
+// to the one it left is on its way would see that answer move the keyboard on
+// (a form's exit handler may) and the text land elsewhere: every fill first
+// puts the keyboard in its box, waits for that answer and types once the box
+// keeps it, as a person sees where the caret is before typing.
+let typingPatched = false;
+function typeWhereAsked(context) {
+  if (typingPatched) return;
+  const page = context.pages()[0];
+  if (!page) return;
+  typingPatched = true;
+  const proto = Object.getPrototypeOf(page.locator('body'));
+  const fill = proto.fill;
+  proto.fill = async function (value, options) {
+    for (let i = 0; i < 5; i++) {
+      await this.focus(options);
+      await idle(this.page());
+      if (await this.evaluate((e) => e === document.activeElement)) break;
+    }
+    return fill.call(this, value, options);
   };
 }
 
@@ -47,18 +71,6 @@ export function focusOn(page, name) {
 // Waits until every event sent so far is answered and drawn.
 export function idle(page) {
   return page.waitForFunction(() => (window.balemoSettled ? window.balemoSettled() : true));
-}
-
-// Types into a box as a person does: puts the keyboard there, waits for the
-// answer to the box it left (an exit may move the keyboard on, and typing
-// would land there), and types once the box keeps it.
-export async function typeInto(page, input, text) {
-  for (let i = 0; i < 5; i++) {
-    await input.focus();
-    await idle(page);
-    if (await input.evaluate((e) => e === document.activeElement)) break;
-  }
-  await input.fill(text);
 }
 
 // A new session of balemo itself signed in as the demo user, at the main menu.

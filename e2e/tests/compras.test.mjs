@@ -6,7 +6,7 @@
 // payable falls by the return.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, control, idle, toMenu, demoSql as sql, gridCell as cell, saveDocument, typeInto,
+import { launch, control, idle, toMenu, demoSql as sql, gridCell as cell, saveDocument,
   printDocument } from '../lib.mjs';
 
 let browser;
@@ -80,7 +80,7 @@ test('a purchase is entered, posted, partly returned and the return approved', a
   await idle(buyer);
   await compra.locator('[data-name="framecondiciones.unibutton2"]').click();
   await idle(buyer);
-  await typeInto(buyer, field('edittri_referencia'), 'FE-2E');
+  await field('edittri_referencia').fill('FE-2E');
   await field('edittri_referencia').press('Tab');
   await idle(buyer);
   for (const [i, [code, qty, cost]] of [['E2CA', '5', '40'], ['E2CB', '10', '5']].entries()) {

@@ -9,7 +9,7 @@
 // found them, and its own supplier and article keep it clear of their rows.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, control, idle, gridCell as cell, saveDocument, typeInto, APP } from '../lib.mjs';
+import { launch, control, idle, gridCell as cell, saveDocument, APP } from '../lib.mjs';
 
 const engines = [['SQLite', 'DEMO', 'J1']];
 if (process.env.BALEMO_APP_PG_TOKEN) engines.push(['PostgreSQL', process.env.BALEMO_APP_PG_TOKEN, 'J2']);
@@ -202,7 +202,7 @@ for (const [engine, token, tag] of engines) {
       await idle(page);
       await compra.locator('[data-name="framecondiciones.unibutton2"]').click();
       await idle(page);
-      await typeInto(page, field('edittri_referencia'), `F-${tag}-1`);
+      await field('edittri_referencia').fill(`F-${tag}-1`);
       await field('edittri_referencia').press('Tab');
       await idle(page);
       await field('edittri_ncf').fill('B0100000123');
@@ -400,7 +400,7 @@ for (const [engine, token, tag] of engines) {
       await idle(buyer);
       await cell(compra, 0, 0).filter({ hasText: day.article }).waitFor();
       assert.equal(await field('editsuplidor').inputValue(), `Importadora ${engine}, S.R.L.`);
-      await typeInto(buyer, field('edittri_referencia'), `F-${tag}-2`);
+      await field('edittri_referencia').fill(`F-${tag}-2`);
       await field('edittri_referencia').press('Tab');
       await idle(buyer);
       await field('edittri_ncf').fill('B0100000124');
