@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 
+#include "core/openitems.h"
 #include "core/services_internal.h"
 #include "core/stockledger.h"
 #include "platform/db/claim.h"
@@ -186,7 +187,11 @@ DateTime ServerDate(Statements& s) {
 class InvoicePosting {
  public:
   InvoicePosting(core::TUniMainModule& m, const InvoiceKey& key)
-      : m_(m), conn_(m.dbConnection), s_(m.dbConnection), key_(key) {}
+      : m_(m),
+        conn_(m.dbConnection),
+        s_(m.dbConnection),
+        cxc_(m.dbConnection, core::Side::Receivables),
+        key_(key) {}
 
   void Run();
 
@@ -205,9 +210,11 @@ class InvoicePosting {
   std::vector<Advance> PendingAdvances();
   void ConsumeAdvance(const Advance& a);
   long long NextDebitNote();
-  // A receivable row: the columns every row of the posting carries, plus `more`.
+  // A document's receivable rows from `item` on: the columns every row of the
+  // posting carries, plus `more`; with `diaPago`, each row's due day.
   void Receivable(const std::string& cia, const std::string& loc, const std::string& tdo, long long cxc,
-                  int item, std::vector<ColumnValue> more);
+                  int item, const std::vector<core::Cuota>& cuotas, std::vector<ColumnValue> more,
+                  bool diaPago = false);
   void Application(const std::string& tdo, long long cxc, int item, const std::string& tdoRef,
                    long long cxcRef, const std::string& pagRef, double monto);
   void Accounting(const std::string& tdo, long long cxc, int item, const std::string& cat, double debito,
@@ -217,6 +224,7 @@ class InvoicePosting {
   core::TUniMainModule& m_;
   db::Connection& conn_;
   Statements s_;
+  core::OpenItemLedger cxc_;
   InvoiceKey key_;
   Header h_;
   std::vector<Line> lines_;
@@ -483,19 +491,15 @@ void InvoicePosting::RecordBackorders(long long item, const core::StockMoves& mo
 }
 
 void InvoicePosting::Receivable(const std::string& cia, const std::string& loc, const std::string& tdo,
-                                long long cxc, int item, std::vector<ColumnValue> more) {
+                                long long cxc, int item, const std::vector<core::Cuota>& cuotas,
+                                std::vector<ColumnValue> more, bool diaPago) {
   more.push_back({"cob_codigo", cobrador_});
   more.push_back({"cxc_estado", "A"});
   more.push_back({"usr_codigo_add", m_.gs_usuario});
   more.push_back({"fecha_add", hoy_});
   more.push_back({"hora_add", hora_});
-  s_.Upsert("transacciones_cxc",
-            {{"cia_codigo", cia},
-             {"loc_codigo", loc},
-             {"tdo_codigo", tdo},
-             {"cxc_codigo", cxc},
-             {"cxc_item", item}},
-            more);
+  cxc_.Open({cia, loc, tdo, cxc}, cuotas,
+            {.primerItem = item, .diaPago = diaPago, .columnas = std::move(more)});
 }
 
 void InvoicePosting::Application(const std::string& tdo, long long cxc, int item, const std::string& tdoRef,
@@ -550,15 +554,10 @@ void InvoicePosting::CashReceipt() {
  where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo_referencia = :tdo and cxc_codigo_referencia = :fac)sql",
                        InvoiceWhere(key_));
   const double aplicado = Number(apl, "monto_aplicado");
-  Receivable(key_.cia, key_.loc, t, n, 1,
-             {{"pag_codigo", ""},
-              {"clt_codigo", h_.clt},
+  Receivable(key_.cia, key_.loc, t, n, 1, {{"", h_.fecha, h_.neto - aplicado, 0.0}},
+             {{"clt_codigo", h_.clt},
               {"cxc_fecha", h_.fecha},
-              {"cxc_fecha_vence", h_.fecha},
               {"caj_codigo", h_.caj},
-              {"cxc_monto_pagado", h_.neto - aplicado},
-              {"cxc_monto_original", h_.neto - aplicado},
-              {"cxc_balance", 0.0},
               {"cxc_dia_pago", 0},
               {"cxc_referencia", referencia},
               {"mon_codigo", h_.mon},
@@ -586,11 +585,9 @@ std::vector<Advance> InvoicePosting::PendingAdvances() {
 // The advance document's available row gives up the amount, relative to what
 // is stored, and the assignment is spent.
 void InvoicePosting::ConsumeAdvance(const Advance& a) {
-  s_.Exec(R"sql(update transacciones_cxc
-   set cxc_monto_pagado = coalesce(cxc_monto_pagado, 0) + :monto,
-       cxc_balance = coalesce(cxc_balance, 0) - :monto
- where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :cxc and cxc_item = 1)sql",
-          {{"monto", a.monto}, {"cia", key_.cia}, {"loc", key_.loc}, {"tdo", a.tdo}, {"cxc", a.cxc}});
+  const core::Aplicacion pago{
+      .doc = {key_.cia, key_.loc, a.tdo, a.cxc}, .item = 1, .monto = a.monto, .pago = true};
+  cxc_.Apply({&pago, 1});
   s_.Exec(R"sql(update anticipo_aplicado set ana_estado = 'A'
  where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :cxc
    and tdo_codigo_referencia = :tref and cxc_codigo_referencia = :fac and ana_estado = 'P')sql",
@@ -618,14 +615,9 @@ long long InvoicePosting::NextDebitNote() {
 
 void InvoicePosting::CreditDocuments() {
   const double a = credito_;
-  s_.Exec(R"sql(update clientes set clt_balance = coalesce(clt_balance, 0) + :monto
- where cia_codigo = :cia and clt_codigo = :clt)sql",
-          {{"monto", a}, {"cia", key_.cia}, {"clt", h_.clt}});
+  cxc_.MoveCustomerBalance(key_.cia, h_.clt, a);
 
   const bool pagares = h_.afectaPagares == "S";
-  DateTime vence = pagares ? b_.vencePrimeraCuota : h_.fecha.AddDays(cpaDias_);
-  const int cuotas = pagares ? b_.cuotas : 1;
-  const double montoCuota = pagares ? b_.montoCuotas : a;
   const std::vector<ColumnValue> comun{{"clt_codigo", h_.clt}, {"cxc_fecha", h_.fecha}};
   auto with = [&](std::vector<ColumnValue> more) {
     more.insert(more.begin(), comun.begin(), comun.end());
@@ -635,21 +627,12 @@ void InvoicePosting::CreditDocuments() {
 
   if (b_.inicial + b_.anticipo > 0) {
     item = 1;
-    Receivable(key_.cia, key_.loc, key_.tdo, key_.fac, 1,
-               with({{"pag_codigo", "INI"},
-                     {"cxc_fecha_vence", h_.fecha},
-                     {"cxc_monto_pagado", b_.inicial + b_.anticipo},
-                     {"cxc_monto_original", b_.inicial + b_.anticipo},
-                     {"cxc_balance", 0.0},
-                     {"cxc_dia_pago", h_.fecha.Day()}}));
+    Receivable(key_.cia, key_.loc, key_.tdo, key_.fac, 1, {{"INI", h_.fecha, b_.inicial + b_.anticipo, 0.0}},
+               with({}), true);
     if (b_.inicial > 0) {
       if (IsBlank(b_.cxcTdo) || b_.cxcCodigo < 1) Fail(m_.mensajesistema("falta tdo inicial"));
-      Receivable(key_.cia, key_.loc, b_.cxcTdo, b_.cxcCodigo, 1,
-                 with({{"pag_codigo", "INI"},
-                       {"cxc_fecha_vence", h_.fecha},
-                       {"cxc_monto_pagado", b_.inicial},
-                       {"cxc_monto_original", b_.inicial},
-                       {"cxc_balance", 0.0}}));
+      Receivable(key_.cia, key_.loc, b_.cxcTdo, b_.cxcCodigo, 1, {{"INI", h_.fecha, b_.inicial, 0.0}},
+                 with({}));
       Application(b_.cxcTdo, b_.cxcCodigo, 1, key_.tdo, key_.fac, "INI", b_.inicial);
     }
     if (b_.anticipo > 0) {
@@ -658,12 +641,7 @@ void InvoicePosting::CreditDocuments() {
       if (IsBlank(tdoNc_)) Fail(m_.mensajesistema("falta tdo credito"));
       const long long nc = m_.GetSecuenciaLocalidad(key_.loc, tdoNc_, false, "", "", key_.cia);
       if (nc < 1) Fail(m_.mensajesistema("falta tdo credito"));
-      Receivable(key_.cia, key_.loc, tdoNc_, nc, 1,
-                 with({{"pag_codigo", "INI"},
-                       {"cxc_fecha_vence", h_.fecha},
-                       {"cxc_monto_pagado", b_.anticipo},
-                       {"cxc_monto_original", b_.anticipo},
-                       {"cxc_balance", 0.0}}));
+      Receivable(key_.cia, key_.loc, tdoNc_, nc, 1, {{"INI", h_.fecha, b_.anticipo, 0.0}}, with({}));
       Application(tdoNc_, nc, 1, key_.tdo, key_.fac, "INI", b_.anticipo);
       const TypeRow nct = ReadType(s_, key_.cia, tdoNc_);
       if (nct.ediarioBanco == "E") {
@@ -674,12 +652,9 @@ void InvoicePosting::CreditDocuments() {
       if (advances.empty()) Fail(m_.mensajesistema("anticipo no encontrado"));
       const long long nd = NextDebitNote();
       // The concept names the invoice, so that its reversal finds the note.
-      Receivable(key_.cia, key_.loc, tdoNd_, nd, 1,
-                 with({{"cxc_concepto", "Aplicado en la Factura: " + key_.tdo + "-" + DecimalText(key_.fac)},
-                       {"cxc_fecha_vence", h_.fecha},
-                       {"cxc_monto_pagado", b_.anticipo},
-                       {"cxc_monto_original", b_.anticipo},
-                       {"cxc_balance", 0.0}}));
+      Receivable(
+          key_.cia, key_.loc, tdoNd_, nd, 1, {{"", h_.fecha, b_.anticipo, 0.0}},
+          with({{"cxc_concepto", "Aplicado en la Factura: " + key_.tdo + "-" + DecimalText(key_.fac)}}));
       int k = 0;
       for (const auto& adv : advances) {
         ConsumeAdvance(adv);
@@ -690,45 +665,30 @@ void InvoicePosting::CreditDocuments() {
   if (b_.completivo > 0) {
     item = 2;
     Receivable(ciaCuotas_, locCuotas_, key_.tdo, key_.fac, 2,
-               with({{"pag_codigo", "CIN"},
-                     {"cxc_fecha_vence", b_.venceCompletivo},
-                     {"cxc_monto_pagado", b_.completivo},
-                     {"cxc_monto_original", b_.completivo},
-                     {"cxc_balance", b_.completivo},
-                     {"cxc_dia_pago", b_.venceCompletivo.Day()}}));
+               {{"CIN", b_.venceCompletivo, b_.completivo, b_.completivo}},
+               with({{"cxc_monto_pagado", b_.completivo}}), true);
   }
   if (b_.inicialNoPagado > 0) {
     item = 3;
     Receivable(ciaCuotas_, locCuotas_, key_.tdo, key_.fac, 3,
-               with({{"pag_codigo", "INP"},
-                     {"cxc_fecha_vence", b_.venceInicialNoPagado},
-                     {"cxc_monto_pagado", b_.inicialNoPagado},
-                     {"cxc_monto_original", b_.inicialNoPagado},
-                     {"cxc_balance", b_.inicialNoPagado},
-                     {"cxc_dia_pago", b_.venceInicialNoPagado.Day()}}));
+               {{"INP", b_.venceInicialNoPagado, b_.inicialNoPagado, b_.inicialNoPagado}},
+               with({{"cxc_monto_pagado", b_.inicialNoPagado}}), true);
   }
-  for (int i = 1; i <= cuotas; ++i) {
-    ++item;
-    Value pag;
-    if (pagares) {
-      std::string n = std::to_string(i);
-      const size_t width = item >= 100 ? 3 : 2;
-      if (n.size() < width) n.insert(0, width - n.size(), '0');
-      pag = Value(n);
-    }
-    Receivable(ciaCuotas_, locCuotas_, key_.tdo, key_.fac, item,
-               with({{"pag_codigo", pag},
-                     {"cxc_fecha_vence", vence},
-                     {"cxc_monto_pagado", 0.0},
-                     {"cxc_monto_original", montoCuota},
-                     {"cxc_balance", montoCuota},
-                     {"cxc_dia_pago", vence.Day()},
-                     {"mon_codigo", h_.mon},
-                     {"mon_tasa", h_.monTasa},
-                     {"cxc_interes", b_.interes},
-                     {"cxc_capital", b_.capital}}));
-    vence = NextDueDate(vence, b_.diaPago, cpaDias_);
-  }
+  core::Condicion condicion{.cuotas = 1, .dias = cpaDias_, .primerItem = item + 1};
+  if (pagares)
+    condicion = {.cuotas = b_.cuotas,
+                 .dias = cpaDias_,
+                 .diaPago = b_.diaPago,
+                 .primera = b_.vencePrimeraCuota,
+                 .montoCuota = b_.montoCuotas,
+                 .rotulo = core::Condicion::Rotulo::Pagare,
+                 .primerItem = item + 1};
+  Receivable(ciaCuotas_, locCuotas_, key_.tdo, key_.fac, item + 1, core::Schedule(condicion, a, h_.fecha),
+             with({{"mon_codigo", h_.mon},
+                   {"mon_tasa", h_.monTasa},
+                   {"cxc_interes", b_.interes},
+                   {"cxc_capital", b_.capital}}),
+             true);
 }
 
 void InvoicePosting::CashInvoiceAdvances() {
@@ -738,14 +698,10 @@ void InvoicePosting::CashInvoiceAdvances() {
   const std::string concepto = "Aplicado en la Factura: " + key_.tdo + "-" + DecimalText(key_.fac);
   for (const auto& adv : advances) {
     const long long nd = NextDebitNote();
-    Receivable(key_.cia, key_.loc, tdoNd_, nd, 1,
+    Receivable(key_.cia, key_.loc, tdoNd_, nd, 1, {{"", h_.fecha, adv.monto, 0.0}},
                {{"clt_codigo", h_.clt},
                 {"cxc_fecha", h_.fecha},
                 {"cxc_concepto", concepto},
-                {"cxc_fecha_vence", h_.fecha},
-                {"cxc_monto_pagado", adv.monto},
-                {"cxc_monto_original", adv.monto},
-                {"cxc_balance", 0.0},
                 {"mon_codigo", IsBlank(h_.mon) ? m_.gs_mon_codigo : h_.mon},
                 {"mon_tasa", 1.0}});
     Application(tdoNd_, nd, 1, adv.tdo, adv.cxc, "", adv.monto);
@@ -847,33 +803,25 @@ void InsertAnticipo(core::TUniMainModule& m, Statements& s, const InvoiceKey& ke
                        {{"cia", key.cia}, {"loc", key.loc}, {"r", r}, {"ref", referencia}});
   const long long x = prev.IsEmpty() ? m.GetSecuenciaLocalidad(key.loc, r, false, "", "", key.cia)
                                      : prev.FieldByName("cxc_codigo").AsInteger();
-  s.Upsert("transacciones_cxc",
-           {{"cia_codigo", key.cia},
-            {"loc_codigo", key.loc},
-            {"tdo_codigo", r},
-            {"cxc_codigo", x},
-            {"cxc_item", 1}},
-           {{"pag_codigo", ""},
-            {"clt_codigo", clt},
-            {"cxc_fecha", hoy},
-            {"cxc_fecha_vence", hoy},
-            {"caj_codigo", caj},
-            {"cxc_monto_pagado", 0.0},
-            {"cxc_monto_original", monto},
-            {"cxc_balance", monto},
-            {"cob_codigo", cob},
-            {"cxc_estado", "A"},
-            {"cxc_dia_pago", 0},
-            {"cxc_referencia", referencia},
-            {"mon_codigo", mon},
-            {"mon_tasa", 1.0},
-            {"ven_codigo", ven},
-            {"cxc_concepto", "Anulación de la Factura " + referencia},
-            {"cxc_entrada_generada", "S"},
-            {"cxc_ind_impresa", "N"},
-            {"usr_codigo_add", m.gs_usuario},
-            {"fecha_add", hoy},
-            {"hora_add", hora}});
+  const core::Cuota credito{"", hoy, monto};
+  core::OpenItemLedger(m.dbConnection, core::Side::Receivables)
+      .Open({key.cia, key.loc, r, x}, {&credito, 1},
+            {.columnas = {{"clt_codigo", clt},
+                          {"cxc_fecha", hoy},
+                          {"caj_codigo", caj},
+                          {"cob_codigo", cob},
+                          {"cxc_estado", "A"},
+                          {"cxc_dia_pago", 0},
+                          {"cxc_referencia", referencia},
+                          {"mon_codigo", mon},
+                          {"mon_tasa", 1.0},
+                          {"ven_codigo", ven},
+                          {"cxc_concepto", "Anulación de la Factura " + referencia},
+                          {"cxc_entrada_generada", "S"},
+                          {"cxc_ind_impresa", "N"},
+                          {"usr_codigo_add", m.gs_usuario},
+                          {"fecha_add", hoy},
+                          {"hora_add", hora}}});
   if (!diario) return;
   for (int i = 1; i <= 2; ++i)
     s.Upsert("transacciones_cxc_contable",
@@ -891,21 +839,6 @@ void InsertAnticipo(core::TUniMainModule& m, Statements& s, const InvoiceKey& ke
 }
 
 }  // namespace
-
-DateTime NextDueDate(const DateTime& d, int diaPago, int cpaDias) {
-  if (diaPago < 1) return d.AddDays(cpaDias);
-  if (cpaDias == 1) return d.AddDays(1);
-  int y = d.Year(), mes = d.Month() + 1;
-  if (mes > 12) {
-    mes = 1;
-    ++y;
-  }
-  int dia = diaPago;
-  if (mes == 2 && dia > 28) dia = 28;
-  if ((mes == 4 || mes == 6 || mes == 9 || mes == 11) && dia > 30) dia = 30;
-  if (dia > DaysInMonth(y, mes)) dia = DaysInMonth(y, mes);
-  return DateTime::FromYMD(y, mes, dia);
-}
 
 InvoiceOutcome PostInvoice(core::TUniMainModule& m, const InvoiceKey& key) {
   return Decide(m, [&]() -> InvoiceOutcome {

@@ -39,10 +39,4 @@ InvoiceOutcome PostInvoice(core::TUniMainModule& m, const InvoiceKey& key);
 // invoices dated today (the server's date).
 InvoiceOutcome AnnulInvoice(core::TUniMainModule& m, const InvoiceKey& key);
 
-// The due date after `d` in an instalment schedule: every `cpaDias` days when
-// the day of payment is below 1, the next day when the condition is of one
-// day, else day `diaPago` of the next month (at most 28 in February and 30 in
-// April, June, September and November).
-DateTime NextDueDate(const DateTime& d, int diaPago, int cpaDias);
-
 }  // namespace balemo::sales

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
+#include "core/openitems.h"
 #include "core/stockledger.h"
 #include "platform/db/claim.h"
 #include "platform/db/transaction.h"
@@ -97,8 +99,9 @@ void PutStockBack(core::TUniMainModule& m, const SalesKey& k) {
 // accounting rows.
 void DeleteDocument(db::Connection& conn, const std::string& cia, const std::string& loc,
                     const std::string& tdo, long long cxc) {
+  core::OpenItemLedger(conn, core::Side::Receivables).Remove({cia, loc, tdo, cxc});
   const Params p{{"cia", cia}, {"loc", loc}, {"tdo", tdo}, {"cxc", db::Value(cxc)}};
-  for (const char* tabla : {"transacciones_cxc", "transacciones_cxc_detalle", "transacciones_cxc_contable"})
+  for (const char* tabla : {"transacciones_cxc_detalle", "transacciones_cxc_contable"})
     Exec(conn,
          std::string("delete from ") + tabla +
              " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :cxc",
@@ -151,12 +154,16 @@ void UndoReceivables(core::TUniMainModule& m, const SalesKey& k) {
   const std::string tdoNc = m.qryUtility.IsEmpty() ? "" : m.qryUtility.FieldByName("tdo_nc").AsString();
   const std::string tdoNd = m.qryUtility.IsEmpty() ? "" : m.qryUtility.FieldByName("tdo_nd").AsString();
 
+  core::OpenItemLedger cxc(conn, core::Side::Receivables);
   const double credito = CreditAmount(conn, k);
-  if (credito > 0)
-    Exec(conn, R"sql(update clientes set clt_balance = coalesce(clt_balance,0) - :monto
-      where cia_codigo = :cia and clt_codigo = (select clt_codigo from facturas
-        where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac))sql",
-         {{"monto", credito}, {"cia", k.cia}, {"loc", k.loc}, {"tdo", k.tdo}, {"fac", db::Value(k.numero)}});
+  if (credito > 0) {
+    db::Query f(&conn);
+    OpenWith(f,
+             "select clt_codigo from facturas where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = "
+             ":tdo and fac_codigo = :fac",
+             InvoiceParams(k));
+    if (!f.IsEmpty()) cxc.MoveCustomerBalance(k.cia, f.FieldByName("clt_codigo").AsString(), -credito);
+  }
 
   db::Query q(&conn);
   // The cash receipt and the credit note apply themselves to the invoice.
@@ -203,18 +210,10 @@ void UndoReceivables(core::TUniMainModule& m, const SalesKey& k) {
      where c.cia_codigo = :cia and c.loc_codigo = :loc and c.tdo_codigo = :nd and c.cxc_item = 1
        and c.cxc_concepto = :concepto)sql",
       {{"cia", k.cia}, {"loc", k.loc}, {"nd", tdoNd}, {"concepto", "Aplicado en la Factura: " + referencia}});
-  std::vector<long long> notas;
+  std::set<long long> notas;
   for (q.First(); !q.Eof(); q.Next()) {
     const std::string tdo = q.FieldByName("tdo_codigo_referencia").AsString();
     const long long cxc = q.FieldByName("cxc_codigo_referencia").AsInteger();
-    Exec(conn, R"sql(update transacciones_cxc
-        set cxc_monto_pagado = coalesce(cxc_monto_pagado,0) - :monto, cxc_balance = coalesce(cxc_balance,0) + :monto
-      where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :cxc and cxc_item = 1)sql",
-         {{"cia", k.cia},
-          {"loc", k.loc},
-          {"tdo", tdo},
-          {"cxc", db::Value(cxc)},
-          {"monto", q.FieldByName("dcc_monto").AsFloat()}});
     Exec(conn, R"sql(update anticipo_aplicado set ana_estado = 'P'
       where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :cxc
         and tdo_codigo_referencia = :ftdo and cxc_codigo_referencia = :fac)sql",
@@ -224,18 +223,19 @@ void UndoReceivables(core::TUniMainModule& m, const SalesKey& k) {
           {"cxc", db::Value(cxc)},
           {"ftdo", k.tdo},
           {"fac", db::Value(k.numero)}});
-    notas.push_back(q.FieldByName("cxc_codigo").AsInteger());
+    notas.insert(q.FieldByName("cxc_codigo").AsInteger());
   }
-  for (long long n : notas) DeleteDocument(conn, k.cia, k.loc, tdoNd, n);
+  for (long long n : notas) {
+    cxc.Undo({k.cia, k.loc, tdoNd, n}, true);
+    DeleteDocument(conn, k.cia, k.loc, tdoNd, n);
+  }
 }
 
 void DeletePostingRows(core::TUniMainModule& m, const SalesKey& k) {
   db::Connection& conn = m.dbConnection;
-  const char* kCuotas = R"sql(delete from transacciones_cxc
-    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :fac)sql";
-  Exec(conn, kCuotas, InvoiceParams(k));
-  Exec(conn, kCuotas,
-       {{"cia", m.gsCiaExterna}, {"loc", m.gsLocExterna}, {"tdo", k.tdo}, {"fac", db::Value(k.numero)}});
+  core::OpenItemLedger cxc(conn, core::Side::Receivables);
+  cxc.Remove({k.cia, k.loc, k.tdo, k.numero});
+  cxc.Remove({m.gsCiaExterna, m.gsLocExterna, k.tdo, k.numero});
   Exec(conn, R"sql(delete from transacciones_inv_backorder
     where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :fac)sql",
        InvoiceParams(k));

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 
+#include "core/openitems.h"
 #include "core/services_internal.h"
 #include "core/stockledger.h"
 #include "platform/db/claim.h"
@@ -108,6 +109,10 @@ std::optional<ReturnDocument> ReadReturn(db::Connection& conn, const SalesKey& k
   return d;
 }
 
+std::optional<DateTime> Date(const db::Value& v) {
+  return v.IsNull() ? std::nullopt : std::optional<DateTime>(v.AsDateTime());
+}
+
 // The return credited against the invoice's open instalments, from the last
 // one back, 'INI' left out; each instalment is lowered relative to what is
 // stored, by no more than it owes and never by 0. Then the return's own
@@ -124,36 +129,29 @@ void CreditInstalments(core::TUniMainModule& m, const SalesKey& k, const ReturnD
       tipo.FieldByName("tdo_afecta_pagares").AsString() != "S")
     return;
 
-  const Params factura{{"cia", m.gsCiaExterna},
-                       {"loc", m.gsLocExterna},
-                       {"tdo", d.tdoReferencia},
-                       {"fac", db::Value(d.facReferencia)}};
+  core::OpenItemLedger cxc(conn, core::Side::Receivables);
+  const core::DocKey factura{m.gsCiaExterna, m.gsLocExterna, d.tdoReferencia, d.facReferencia};
   // The invoice's instalments are locked before their balances are read.
-  Exec(conn, R"sql(update transacciones_cxc set cxc_balance = cxc_balance
-    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :fac)sql",
-       factura);
-  db::Query cuotas(&conn);
-  OpenWith(cuotas, R"sql(select cxc_item, pag_codigo, coalesce(cxc_balance,0) cxc_balance, cxc_fecha
-    from transacciones_cxc
-    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :fac
-    order by cxc_item desc)sql",
-           factura);
+  const auto cuotas = cxc.Lock(factura);
 
   double restante = d.neto, aplicado = 0;
-  for (cuotas.First(); !cuotas.Eof() && restante > 0; cuotas.Next()) {
-    const std::string pag = cuotas.FieldByName("pag_codigo").AsString();
+  for (auto c = cuotas.rbegin(); c != cuotas.rend() && restante > 0; ++c) {
+    const std::string& pag = c->codigo;
     if (pag == "INI") continue;
-    const double monto = std::min(cuotas.FieldByName("cxc_balance").AsFloat(), restante);
+    const double monto = std::min(c->balance, restante);
     if (monto <= 0) continue;
-    const long long item = cuotas.FieldByName("cxc_item").AsInteger();
-    const Params cuota{{"cia", m.gsCiaExterna},   {"loc", m.gsLocExterna},
-                       {"tdo", d.tdoReferencia},  {"fac", db::Value(d.facReferencia)},
-                       {"item", db::Value(item)}, {"monto", monto}};
-    if (Exec(conn, R"sql(update transacciones_cxc set cxc_balance = cxc_balance - :monto
-      where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :fac
-        and cxc_item = :item and cxc_balance >= :monto)sql",
-             cuota) != 1)
-      Fail(m, "El balance de la cuota " + pag + " cambió durante la devolución.");
+    const long long item = c->item;
+    const core::Aplicacion credito{
+        .doc = factura,
+        .item = c->item,
+        .monto = monto,
+        .piso = 0.0,
+        .rechazo = "El balance de la cuota " + pag + " cambió durante la devolución."};
+    try {
+      cxc.Apply({&credito, 1});
+    } catch (const core::ERefusal& r) {
+      Fail(m, r.text);
+    }
     Exec(conn, R"sql(insert into transacciones_cxc_detalle (
        cia_codigo,loc_codigo,tdo_codigo,cxc_codigo,dcc_item,dcc_fecha,dcc_monto,tdo_codigo_referencia,
        cxc_codigo_referencia,pag_codigo_referencia,dcc_estado)
@@ -173,24 +171,16 @@ void CreditInstalments(core::TUniMainModule& m, const SalesKey& k, const ReturnD
     restante -= monto;
   }
 
-  Exec(conn, R"sql(insert into transacciones_cxc (
-     cia_codigo,loc_codigo,tdo_codigo,cxc_codigo,cxc_item,clt_codigo,cob_codigo,cxc_referencia,
-     cxc_fecha,cxc_fecha_vence,cxc_monto_original,cxc_monto_pagado,cxc_balance,cxc_estado,
-     usr_codigo_add,fecha_add,hora_add)
-    values (:cia,:loc,:tdo,:dev,1,:clt,:cob,:referencia,:fecha,:fecha,:aplicado,:aplicado,0,'A',
-     :usuario,:hoy,:hora))sql",
-       {{"cia", m.gsCiaExterna},
-        {"loc", m.gsLocExterna},
-        {"tdo", k.tdo},
-        {"dev", db::Value(k.numero)},
-        {"clt", d.clt},
-        {"cob", d.cob},
-        {"referencia", std::to_string(d.facReferencia)},
-        {"fecha", d.fecha},
-        {"aplicado", aplicado},
-        {"usuario", m.gs_usuario},
-        {"hoy", core::detail::FechaOrThrow(m.GetFechaActual())},
-        {"hora", m.GetHoraActual()}});
+  const core::Cuota devuelto{"", Date(d.fecha), aplicado, 0.0};
+  cxc.Open({m.gsCiaExterna, m.gsLocExterna, k.tdo, k.numero}, {&devuelto, 1},
+           {.columnas = {{"clt_codigo", d.clt},
+                         {"cob_codigo", d.cob},
+                         {"cxc_referencia", std::to_string(d.facReferencia)},
+                         {"cxc_fecha", d.fecha},
+                         {"cxc_estado", "A"},
+                         {"usr_codigo_add", m.gs_usuario},
+                         {"fecha_add", core::detail::FechaOrThrow(m.GetFechaActual())},
+                         {"hora_add", m.GetHoraActual()}}});
 }
 
 // How many base units of the article one unit `unm` holds (1 for the base
@@ -367,27 +357,25 @@ void CreditReturnedPayments(core::TUniMainModule& m, const SalesKey& k, const Re
 
   const int numero = m.GetSecuenciaLocalidad(k.loc, recibo, false, "", "", k.cia);
   const DateTime hoy = core::detail::FechaOrThrow(m.GetFechaActual());
-  Exec(conn, R"sql(insert into transacciones_cxc (
-     cia_codigo,loc_codigo,tdo_codigo,cxc_codigo,cxc_item,pag_codigo,clt_codigo,cxc_fecha,cxc_fecha_vence,caj_codigo,
-     cxc_monto_pagado,cxc_monto_original,cxc_balance,cob_codigo,cxc_estado,cxc_dia_pago,cxc_referencia,mon_codigo,
-     mon_tasa,ven_codigo,cxc_concepto,cxc_entrada_generada,cxc_ind_impresa,usr_codigo_add,fecha_add,hora_add)
-    values (:cia,:loc,:tdo,:numero,1,'',:clt,:hoy,:hoy,:caj,0,:monto,:monto,:cob,'A',0,:referencia,:mon,1,:ven,
-     :concepto,'S','N',:usuario,:hoy,:hora))sql",
-       {{"cia", k.cia},
-        {"loc", k.loc},
-        {"tdo", recibo},
-        {"numero", numero},
-        {"clt", q.FieldByName("clt_codigo").AsString()},
-        {"hoy", hoy},
-        {"caj", q.FieldByName("caj_codigo").AsString()},
-        {"monto", monto},
-        {"cob", q.FieldByName("par_cob_codigo").AsString()},
-        {"referencia", k.tdo + "-" + std::to_string(k.numero)},
-        {"mon", q.FieldByName("mon_codigo").AsString()},
-        {"ven", q.FieldByName("par_ven_codigo").AsString()},
-        {"concepto", concepto},
-        {"usuario", m.gs_usuario},
-        {"hora", m.GetHoraActual()}});
+  const core::Cuota credito{"", hoy, monto};
+  core::OpenItemLedger(conn, core::Side::Receivables)
+      .Open({k.cia, k.loc, recibo, numero}, {&credito, 1},
+            {.columnas = {{"clt_codigo", q.FieldByName("clt_codigo").AsString()},
+                          {"cxc_fecha", hoy},
+                          {"caj_codigo", q.FieldByName("caj_codigo").AsString()},
+                          {"cob_codigo", q.FieldByName("par_cob_codigo").AsString()},
+                          {"cxc_estado", "A"},
+                          {"cxc_dia_pago", 0},
+                          {"cxc_referencia", k.tdo + "-" + std::to_string(k.numero)},
+                          {"mon_codigo", q.FieldByName("mon_codigo").AsString()},
+                          {"mon_tasa", 1},
+                          {"ven_codigo", q.FieldByName("par_ven_codigo").AsString()},
+                          {"cxc_concepto", concepto},
+                          {"cxc_entrada_generada", "S"},
+                          {"cxc_ind_impresa", "N"},
+                          {"usr_codigo_add", m.gs_usuario},
+                          {"fecha_add", hoy},
+                          {"hora_add", m.GetHoraActual()}}});
   if (q.FieldByName("tdo_ediario_banco").AsString() != "E") return;
   const struct {
     int item;

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "core/openitems.h"
 #include "core/services_internal.h"
 #include "core/stockledger.h"
 #include "inventory/documents/documentsave.h"
@@ -304,28 +305,21 @@ void Posting::LockRowsToWrite() {
 
 void Posting::Payables() {
   const int n = h_.cuotas >= 1 ? h_.cuotas : 1;
-  DateTime d = h_.fecha;
+  const auto cuotas =
+      core::Schedule({.cuotas = n, .dias = h_.cpaDias, .rotulo = core::Condicion::Rotulo::CeroDelante},
+                     h_.costoNeto, h_.fecha);
+  core::OpenItemLedger cxp(conn_, core::Side::Payables);
   Query exists(&conn_);
   exists.SQL.Add("select count(*) from transacciones_cxp");
   exists.SQL.Add(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo");
   exists.SQL.Add("   and cxp_codigo = :cxp_codigo and cxp_item = :cxp_item");
-  Query ins(&conn_);
-  ins.SQL.Add(R"sql(insert into transacciones_cxp (cia_codigo, loc_codigo, tdo_codigo, cxp_codigo, cxp_item,
-  pag_codigo, sup_codigo, cxp_referencia, cxp_fecha, cxp_fecha_vence, cxp_monto_original, cxp_balance,
-  cxp_estado, cxp_itbis, cxp_itbis_retenido, cpa_codigo, cxp_ncf, ccg_codigo, mon_codigo, mon_tasa)
-values (:cia_codigo, :loc_codigo, :tdo_codigo, :cxp_codigo, :cxp_item, :pag_codigo, :sup_codigo,
-  :cxp_referencia, :cxp_fecha, :cxp_fecha_vence, :monto, :monto, 'A', :itbis, 0, :cpa_codigo, :cxp_ncf,
-  :ccg_codigo, :mon_codigo, :mon_tasa))sql");
   for (int i = 1; i <= n; ++i) {
-    d = d.AddDays(h_.cpaDias);
-    for (Query* q : {&exists, &ins}) {
-      q->Close();
-      q->ParamByName("cia_codigo").SetAsString(key_.cia);
-      q->ParamByName("loc_codigo").SetAsString(key_.loc);
-      q->ParamByName("tdo_codigo").SetAsString(key_.tdo);
-      q->ParamByName("cxp_codigo").SetAsInteger(key_.tri);
-      q->ParamByName("cxp_item").SetAsInteger(i);
-    }
+    exists.Close();
+    exists.ParamByName("cia_codigo").SetAsString(key_.cia);
+    exists.ParamByName("loc_codigo").SetAsString(key_.loc);
+    exists.ParamByName("tdo_codigo").SetAsString(key_.tdo);
+    exists.ParamByName("cxp_codigo").SetAsInteger(key_.tri);
+    exists.ParamByName("cxp_item").SetAsInteger(i);
     exists.Open();
     // An instalment key already taken, by this supplier or another, would be
     // overwritten: the purchase is refused instead.
@@ -333,19 +327,19 @@ values (:cia_codigo, :loc_codigo, :tdo_codigo, :cxp_codigo, :cxp_item, :pag_codi
       Problem("TRS existe en CXP.");
       continue;
     }
-    ins.ParamByName("pag_codigo").SetAsString(n == 1 ? "" : "0" + std::to_string(i));
-    ins.ParamByName("sup_codigo").SetAsString(h_.supCodigo);
-    ins.ParamByName("cxp_referencia").SetAsString(h_.referencia);
-    ins.ParamByName("cxp_fecha").SetAsDateTime(h_.fecha);
-    ins.ParamByName("cxp_fecha_vence").SetAsDateTime(d);
-    ins.ParamByName("monto").SetAsFloat(h_.costoNeto / n);
-    ins.ParamByName("itbis").SetAsFloat(h_.totalItbis / n);
-    ins.ParamByName("cpa_codigo").SetAsString(h_.cpaCodigo);
-    ins.ParamByName("cxp_ncf").SetAsString(h_.ncf);
-    ins.ParamByName("ccg_codigo").SetAsString(h_.ccgCodigo);
-    ins.ParamByName("mon_codigo").SetAsString(h_.monCodigo);
-    ins.ParamByName("mon_tasa").SetAsFloat(h_.monTasa);
-    ins.ExecSQL();
+    cxp.Open({key_.cia, key_.loc, key_.tdo, key_.tri}, {&cuotas[i - 1], 1},
+             {.primerItem = i,
+              .columnas = {{"sup_codigo", h_.supCodigo},
+                           {"cxp_referencia", h_.referencia},
+                           {"cxp_fecha", h_.fecha},
+                           {"cxp_estado", "A"},
+                           {"cxp_itbis", h_.totalItbis / n},
+                           {"cxp_itbis_retenido", 0},
+                           {"cpa_codigo", h_.cpaCodigo},
+                           {"cxp_ncf", h_.ncf},
+                           {"ccg_codigo", h_.ccgCodigo},
+                           {"mon_codigo", h_.monCodigo},
+                           {"mon_tasa", h_.monTasa}}});
   }
 }
 

@@ -3,6 +3,7 @@
 // payables the other way round from a purchase.
 #include <map>
 
+#include "core/openitems.h"
 #include "core/stockledger.h"
 #include "inventory/posting/postingengine.h"
 #include "platform/db/query.h"
@@ -137,46 +138,22 @@ select cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, dti_fecha, alm_
   // The supplier's credit, applied to the purchase's open instalments in
   // instalment order, each lowered relative to what is stored.
   void CreditSupplier() {
-    Query q(&conn_);
-    const char* purchase = R"sql(
- where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
-   and tdo_codigo = :tdo_orden and cxp_codigo = :ord_codigo)sql";
-    auto bindPurchase = [&] {
-      q.ParamByName("cia_codigo").SetAsString(key_.cia);
-      q.ParamByName("loc_codigo").SetAsString(key_.loc);
-      q.ParamByName("tdo_orden").SetAsString(tdoOrden_);
-      q.ParamByName("ord_codigo") = ordCodigo_;
-    };
+    core::OpenItemLedger cxp(conn_, core::Side::Payables);
+    std::vector<core::Partida> cuotas;
     // Locked before they are read, so another credit waits for this one.
-    q.SQL.SetText(std::string("update transacciones_cxp set cxp_balance = cxp_balance") + purchase);
-    bindPurchase();
-    q.ExecSQL();
-    q.SQL.SetText(std::string("select cxp_item, pag_codigo, cxp_balance from transacciones_cxp") + purchase +
-                  "\n   and cxp_balance > 0 order by cxp_item");
-    bindPurchase();
-    q.Open();
-    struct Cuota {
-      db::Value item;
-      std::string pag;
-      double balance;
-    };
-    std::vector<Cuota> cuotas;
-    for (q.First(); !q.Eof(); q.Next())
-      cuotas.push_back({q.Fields(0).AsValue(), q.Fields(1).AsString(), q.Fields(2).AsFloat()});
-    q.Close();
+    if (!ordCodigo_.IsNull()) cuotas = cxp.Lock({key_.cia, key_.loc, tdoOrden_, ordCodigo_.AsInteger()});
 
-    Query apply(&conn_), lower(&conn_);
+    Query apply(&conn_);
     apply.SQL.SetText(
         R"sql(insert into transacciones_cxp_detalle (cia_codigo, loc_codigo, tdo_codigo, cxp_codigo,
   dcp_item, dcp_fecha, dcp_monto, tdo_codigo_referencia, cxp_codigo_referencia, pag_codigo_referencia,
   dcp_balance_actual, dcp_monto_descuento, dcp_cargo, dcp_estado)
 values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :item, :fecha, :monto, :tdo_orden, :ord_codigo,
   :pag, 0, 0, 0, 'A'))sql");
-    lower.SQL.SetText(std::string("update transacciones_cxp set cxp_balance = cxp_balance - :monto") +
-                      purchase + "\n   and cxp_item = :cxp_item");
     double restante = neto_, aplicado = 0;
     int n = 0;
     for (const auto& c : cuotas) {
+      if (c.balance <= 0) continue;
       if (restante <= 0) break;
       const double monto = std::min(c.balance, restante);
       BindKey(apply, key_);
@@ -185,46 +162,30 @@ values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :item, :fecha, :mont
       apply.ParamByName("monto").SetAsFloat(monto);
       apply.ParamByName("tdo_orden").SetAsString(tdoOrden_);
       apply.ParamByName("ord_codigo") = ordCodigo_;
-      if (util::IsBlank(c.pag))
+      if (util::IsBlank(c.codigo))
         apply.ParamByName("pag").Clear();
       else
-        apply.ParamByName("pag").SetAsString(c.pag);
+        apply.ParamByName("pag").SetAsString(c.codigo);
       apply.ExecSQL();
-      lower.ParamByName("monto").SetAsFloat(monto);
-      lower.ParamByName("cia_codigo").SetAsString(key_.cia);
-      lower.ParamByName("loc_codigo").SetAsString(key_.loc);
-      lower.ParamByName("tdo_orden").SetAsString(tdoOrden_);
-      lower.ParamByName("ord_codigo") = ordCodigo_;
-      lower.ParamByName("cxp_item") = c.item;
-      lower.ExecSQL();
+      const core::Aplicacion credito{
+          .doc = {key_.cia, key_.loc, tdoOrden_, ordCodigo_.AsInteger()}, .item = c.item, .monto = monto};
+      cxp.Apply({&credito, 1});
       restante -= monto;
       aplicado += monto;
     }
 
     // The credit keeps the return's amount; its balance is what was not applied.
-    Query credit(&conn_);
-    credit.SQL.SetText(R"sql(delete from transacciones_cxp
- where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo
-   and cxp_codigo = :tri_codigo and cxp_item = 1)sql");
-    BindKey(credit, key_);
-    credit.ExecSQL();
-    credit.SQL.SetText(
-        R"sql(insert into transacciones_cxp (cia_codigo, loc_codigo, tdo_codigo, cxp_codigo, cxp_item,
-  sup_codigo, cxp_referencia, cxp_fecha, cxp_monto_original, cxp_balance, cxp_estado, cxp_itbis,
-  cxp_itbis_retenido, ccg_codigo, mon_codigo, mon_tasa)
-values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, 1, :sup, :ref, :fecha, :original, :balance, 'A',
-  :itbis, 0, :ccg, :mon, :tasa))sql");
-    BindKey(credit, key_);
-    credit.ParamByName("sup").SetAsString(sup_);
-    credit.ParamByName("ref").SetAsString(referencia_);
-    credit.ParamByName("fecha") = fecha_;
-    credit.ParamByName("original").SetAsFloat(neto_);
-    credit.ParamByName("balance").SetAsFloat(std::max(0.0, neto_ - aplicado));
-    credit.ParamByName("itbis").SetAsFloat(itbis_);
-    credit.ParamByName("ccg") = ccg_;
-    credit.ParamByName("mon") = mon_;
-    credit.ParamByName("tasa") = tasa_;
-    credit.ExecSQL();
+    const core::Cuota credito{"", std::nullopt, neto_, std::max(0.0, neto_ - aplicado)};
+    cxp.Open({key_.cia, key_.loc, key_.tdo, key_.tri}, {&credito, 1},
+             {.columnas = {{"sup_codigo", sup_},
+                           {"cxp_referencia", referencia_},
+                           {"cxp_fecha", fecha_},
+                           {"cxp_estado", "A"},
+                           {"cxp_itbis", itbis_},
+                           {"cxp_itbis_retenido", 0},
+                           {"ccg_codigo", ccg_},
+                           {"mon_codigo", mon_},
+                           {"mon_tasa", tasa_}}});
   }
 
   db::Connection& conn_;
