@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 
+#include "core/parametros.h"
 #include "core/services_internal.h"
 #include "core/stockledger.h"
 #include "platform/db/claim.h"
@@ -189,7 +190,7 @@ void CreditInstalments(core::TUniMainModule& m, const SalesKey& k, const ReturnD
         {"fecha", d.fecha},
         {"aplicado", aplicado},
         {"usuario", m.gs_usuario},
-        {"hoy", core::detail::FechaOrThrow(m.GetFechaActual())},
+        {"hoy", m.ServerToday()},
         {"hora", m.GetHoraActual()}});
 }
 
@@ -366,7 +367,7 @@ void CreditReturnedPayments(core::TUniMainModule& m, const SalesKey& k, const Re
   if (previo.FieldByName("n").AsInteger() > 0) return;
 
   const int numero = m.GetSecuenciaLocalidad(k.loc, recibo, false, "", "", k.cia);
-  const DateTime hoy = core::detail::FechaOrThrow(m.GetFechaActual());
+  const DateTime hoy = m.ServerToday();
   Exec(conn, R"sql(insert into transacciones_cxc (
      cia_codigo,loc_codigo,tdo_codigo,cxc_codigo,cxc_item,pag_codigo,clt_codigo,cxc_fecha,cxc_fecha_vence,caj_codigo,
      cxc_monto_pagado,cxc_monto_original,cxc_balance,cob_codigo,cxc_estado,cxc_dia_pago,cxc_referencia,mon_codigo,
@@ -443,9 +444,7 @@ ReturnOutcome Cancelled(core::TUniMainModule& m, const std::string& reason) {
 }  // namespace
 
 ReturnOutcome PostReturn(core::TUniMainModule& m, const SalesKey& k) {
-  m.buscar_parametros("FAC", k.cia);
-  m.gbFinanciamientoExterno =
-      !m.qryUtility.IsEmpty() && m.qryUtility.FieldByName("par_ind_tres_d").AsString() == "S";
+  m.gbFinanciamientoExterno = core::LeerParametrosFac(m.dbConnection, k.cia).par_ind_tres_d == "S";
   if (m.gbFinanciamientoExterno) {
     ReceivablesScope(m, k.cia, k.loc);
   } else {
@@ -477,7 +476,7 @@ ReturnOutcome PostReturn(core::TUniMainModule& m, const SalesKey& k) {
             {"fecha", d->fecha},
             {"alm", d->almacen},
             {"costo", d->costo},
-            {"hoy", core::detail::FechaOrThrow(m.GetFechaActual())},
+            {"hoy", m.ServerToday()},
             {"hora", m.GetHoraActual()}});
     Statements s(m.dbConnection);
     core::StockPosting stock(m.dbConnection, k.cia);
