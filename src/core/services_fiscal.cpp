@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/openitems.h"
+#include "core/parametros.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 
@@ -72,9 +73,7 @@ bool TUniMainModule::actualizar_cxp(const std::string& aLoc, const std::string& 
   if (qryactualizacxp.IsEmpty()) Refuse("transasaccion no encontrada");
 
   if (qryactualizacxp.FieldByName("tdo_afecta_caja").AsString() == "S") {
-    buscar_parametros("FAC");
-    const std::string formaPago =
-        qryUtility.IsEmpty() ? "" : qryUtility.FieldByName("par_fpa_codigo").AsString();
+    const std::string formaPago = LeerParametrosFac(dbConnection, gs_cia_codigo).par_fpa_codigo;
     qryUtility.Close();
     qryUtility.SQL.SetText(R"sql(
       select * from cuadre_caja_detalle
@@ -103,7 +102,7 @@ bool TUniMainModule::actualizar_cxp(const std::string& aLoc, const std::string& 
     ins.ParamByName("tdo_codigo").SetAsString(aTdo);
     ins.ParamByName("trs_numero").SetAsInteger(numero);
     ins.ParamByName("usr_codigo").SetAsString(gs_usuario);
-    ins.ParamByName("trs_fecha").SetAsDateTime(FechaOrThrow(GetFechaActual()));
+    ins.ParamByName("trs_fecha").SetAsDateTime(ServerToday());
     const DateTime ahora = DateTime::Now();
     char hora[8];
     std::snprintf(hora, sizeof hora, "%02d%02d", static_cast<int>(ahora.TimeMillis() / 3600000),

@@ -6,9 +6,11 @@
 #include <sstream>
 
 #include "core/openitems.h"
+#include "core/parametros.h"
 #include "core/services_internal.h"
 #include "core/stockledger.h"
 #include "platform/db/claim.h"
+#include "platform/db/statements.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
 #include "platform/ui/session.h"
@@ -34,30 +36,10 @@ std::string Text(Query& q, const char* f) { return q.FieldByName(f).AsString(); 
 double Number(Query& q, const char* f) { return q.FieldByName(f).AsFloat(); }
 
 // Statements of one posting, each prepared once and run with bound values.
-class Statements {
+class Statements : public db::Statements {
  public:
-  explicit Statements(db::Connection& c) : c_(c) {}
+  using db::Statements::Statements;
 
-  Query& Prepare(const std::string& sql) {
-    auto& q = cache_[sql];
-    if (!q) {
-      q = std::make_unique<Query>(&c_);
-      q->SQL.SetText(sql);
-    }
-    q->Close();
-    return *q;
-  }
-  Query& Open(const std::string& sql, const std::vector<ColumnValue>& params) {
-    Query& q = Prepare(sql);
-    for (const auto& p : params) q.ParamByName(p.column) = p.value;
-    q.Open();
-    return q;
-  }
-  int64_t Exec(const std::string& sql, const std::vector<ColumnValue>& params) {
-    Query& q = Prepare(sql);
-    for (const auto& p : params) q.ParamByName(p.column) = p.value;
-    return q.ExecSQL();
-  }
   // Inserts the row of `key`, or overwrites `cols` of the row already there.
   void Upsert(const std::string& table, const std::vector<ColumnValue>& key,
               const std::vector<ColumnValue>& cols) {
@@ -75,10 +57,6 @@ class Statements {
              ") do update set " + set,
          all);
   }
-
- private:
-  db::Connection& c_;
-  std::map<std::string, std::unique_ptr<Query>> cache_;
 };
 
 // What the posting reads of the invoice, its type and its condition.
@@ -239,12 +217,10 @@ class InvoicePosting {
 };
 
 void InvoicePosting::LoadParameters() {
-  m_.buscar_parametros("FAC", key_.cia);
-  Query& fac = m_.qryUtility;
-  const bool sinFac = fac.IsEmpty();
-  m_.gbFinanciamientoExterno = !sinFac && Text(fac, "par_ind_tres_d") == "S";
-  desglozar_ = !sinFac && Upper(Text(fac, "par_desglozar_unm")) == "S";
-  tdoIniciales_ = sinFac ? "" : Upper(Text(fac, "par_tdo_iniciales"));
+  const core::ParametrosFac fac = core::LeerParametrosFac(m_.dbConnection, key_.cia);
+  m_.gbFinanciamientoExterno = fac.par_ind_tres_d == "S";
+  desglozar_ = Upper(fac.par_desglozar_unm) == "S";
+  tdoIniciales_ = Upper(fac.par_tdo_iniciales);
 
   // Instalments go to the external financing company of the location when it
   // names one; otherwise they stay in the invoice's own company and location.
@@ -268,12 +244,10 @@ void InvoicePosting::LoadParameters() {
   m_.buscar_parametros("CNT", key_.cia);
   catCxcClientes_ = m_.qryUtility.IsEmpty() ? "" : Text(m_.qryUtility, "cat_cxc_clientes");
   catEfectivo_ = m_.qryUtility.IsEmpty() ? "" : Text(m_.qryUtility, "cat_efectivo");
-  m_.buscar_parametros("CXC", key_.cia);
-  if (!m_.qryUtility.IsEmpty()) {
-    cobrador_ = Text(m_.qryUtility, "par_cob_codigo");
-    tdoNc_ = Text(m_.qryUtility, "tdo_nc");
-    tdoNd_ = Text(m_.qryUtility, "tdo_nd");
-  }
+  const core::ParametrosCxc cxc = core::LeerParametrosCxc(m_.dbConnection, key_.cia);
+  cobrador_ = cxc.par_cob_codigo;
+  tdoNc_ = cxc.tdo_nc;
+  tdoNd_ = cxc.tdo_nd;
 }
 
 void InvoicePosting::LoadLines() {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/openitems.h"
+#include "core/parametros.h"
 #include "core/stockledger.h"
 #include "platform/db/claim.h"
 #include "platform/db/transaction.h"
@@ -147,12 +148,10 @@ double CreditAmount(db::Connection& conn, const SalesKey& k) {
 void UndoReceivables(core::TUniMainModule& m, const SalesKey& k) {
   db::Connection& conn = m.dbConnection;
   const std::string referencia = k.tdo + "-" + std::to_string(k.numero);
-  m.buscar_parametros("FAC", k.cia);
-  const std::string iniciales =
-      m.qryUtility.IsEmpty() ? "" : util::Upper(m.qryUtility.FieldByName("par_tdo_iniciales").AsString());
-  m.buscar_parametros("CXC", k.cia);
-  const std::string tdoNc = m.qryUtility.IsEmpty() ? "" : m.qryUtility.FieldByName("tdo_nc").AsString();
-  const std::string tdoNd = m.qryUtility.IsEmpty() ? "" : m.qryUtility.FieldByName("tdo_nd").AsString();
+  const std::string iniciales = util::Upper(core::LeerParametrosFac(conn, k.cia).par_tdo_iniciales);
+  const core::ParametrosCxc parCxc = core::LeerParametrosCxc(conn, k.cia);
+  const std::string& tdoNc = parCxc.tdo_nc;
+  const std::string& tdoNd = parCxc.tdo_nd;
 
   core::OpenItemLedger cxc(conn, core::Side::Receivables);
   const double credito = CreditAmount(conn, k);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/openitems.h"
+#include "core/parametros.h"
 #include "core/services_internal.h"
 #include "core/stockledger.h"
 #include "platform/db/claim.h"
@@ -179,7 +180,7 @@ void CreditInstalments(core::TUniMainModule& m, const SalesKey& k, const ReturnD
                          {"cxc_fecha", d.fecha},
                          {"cxc_estado", "A"},
                          {"usr_codigo_add", m.gs_usuario},
-                         {"fecha_add", core::detail::FechaOrThrow(m.GetFechaActual())},
+                         {"fecha_add", m.ServerToday()},
                          {"hora_add", m.GetHoraActual()}}});
 }
 
@@ -356,7 +357,7 @@ void CreditReturnedPayments(core::TUniMainModule& m, const SalesKey& k, const Re
   if (previo.FieldByName("n").AsInteger() > 0) return;
 
   const int numero = m.GetSecuenciaLocalidad(k.loc, recibo, false, "", "", k.cia);
-  const DateTime hoy = core::detail::FechaOrThrow(m.GetFechaActual());
+  const DateTime hoy = m.ServerToday();
   const core::Cuota credito{"", hoy, monto};
   core::OpenItemLedger(conn, core::Side::Receivables)
       .Open({k.cia, k.loc, recibo, numero}, {&credito, 1},
@@ -431,9 +432,7 @@ ReturnOutcome Cancelled(core::TUniMainModule& m, const std::string& reason) {
 }  // namespace
 
 ReturnOutcome PostReturn(core::TUniMainModule& m, const SalesKey& k) {
-  m.buscar_parametros("FAC", k.cia);
-  m.gbFinanciamientoExterno =
-      !m.qryUtility.IsEmpty() && m.qryUtility.FieldByName("par_ind_tres_d").AsString() == "S";
+  m.gbFinanciamientoExterno = core::LeerParametrosFac(m.dbConnection, k.cia).par_ind_tres_d == "S";
   if (m.gbFinanciamientoExterno) {
     ReceivablesScope(m, k.cia, k.loc);
   } else {
@@ -465,7 +464,7 @@ ReturnOutcome PostReturn(core::TUniMainModule& m, const SalesKey& k) {
             {"fecha", d->fecha},
             {"alm", d->almacen},
             {"costo", d->costo},
-            {"hoy", core::detail::FechaOrThrow(m.GetFechaActual())},
+            {"hoy", m.ServerToday()},
             {"hora", m.GetHoraActual()}});
     Statements s(m.dbConnection);
     core::StockPosting stock(m.dbConnection, k.cia);

@@ -45,7 +45,7 @@ void TSalesMonitorForm::SetMode(const std::string& subject) {
 void TSalesMonitorForm::OpenList() {
   if (!filter_->inicio.Enabled()) {
     // The dates a user may not change are today's, whatever reached the boxes.
-    const DateTime hoy = core::detail::FechaOrThrow(core::UniMainModule().GetFechaActual());
+    const DateTime hoy = core::UniMainModule().ServerToday();
     filter_->inicio.SetDate(hoy.Year(), hoy.Month(), hoy.Day());
     filter_->fin.SetDate(hoy.Year(), hoy.Month(), hoy.Day());
   }

@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "core/parametros.h"
 #include "core/services_internal.h"
 #include "core/stockledger.h"
 #include "platform/db/connection.h"
@@ -21,7 +22,7 @@ using db::Query;
 using util::IsBlank;
 using util::Trim;
 
-// One parameter of a module ("INV", "CNT") of the session company.
+// One accounting parameter ("CNT") of the session company.
 std::string Parametro(TUniMainModule& m, const char* modulo, const char* campo) {
   m.buscar_parametros(modulo);
   if (m.qryUtility.IsEmpty()) return "";
@@ -77,9 +78,7 @@ struct Header {
 
 class DocumentWriter {
  public:
-  DocumentWriter(TUniMainModule& m, std::string tdo) : m_(m), tdo_(std::move(tdo)) {
-    hoy_ = core::detail::FechaOrThrow(m.GetFechaActual());
-  }
+  DocumentWriter(TUniMainModule& m, std::string tdo) : m_(m), tdo_(std::move(tdo)) { hoy_ = m.ServerToday(); }
 
   // The next document of the warehouse: its location and number.
   Header Next(const std::string& alm) {
@@ -172,7 +171,8 @@ std::vector<DocumentKey> GenerarSolicitudesCosto(TUniMainModule& m, const Change
   const std::string costo =
       core::CostColumnName(core::CostColumnFor(core::CostReading::CostChange, m.gs_tipo_costo));
   const std::string cuentaInventario = Parametro(m, "CNT", "cat_inventario");
-  const std::string tdo = Parametro(m, "INV", "par_tdo_ajuste_costos");
+  const std::string tdo =
+      Trim(core::LeerParametrosInv(m.dbConnection, m.gs_cia_codigo).par_tdo_ajuste_costos);
   const double s = c.aumentar ? 1 : -1;
 
   std::string concepto = Concepto("Aumentar de Costos en un ", "Disminuir Costos en un ", c);
@@ -227,7 +227,8 @@ std::vector<DocumentKey> GenerarSolicitudesCosto(TUniMainModule& m, const Change
 }
 
 std::vector<DocumentKey> CambiarPrecios(TUniMainModule& m, const ChangeCriteria& c, Destino destino) {
-  const std::string tdo = Parametro(m, "INV", "par_tdo_ajuste_precios");
+  const std::string tdo =
+      Trim(core::LeerParametrosInv(m.dbConnection, m.gs_cia_codigo).par_tdo_ajuste_precios);
   const bool sobreCosto = destino == Destino::PrecioSobreCosto;
   const std::string columna = destino == Destino::MargenVenta ? "art_markup" : "art_precio";
   const std::string costo =
