@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dockey.h"
 #include "platform/util/datetime.h"
 #include "purchasing/purchaseline.h"
 
@@ -17,11 +18,6 @@ class TUniMainModule;
 }
 
 namespace balemo::purchasing {
-
-struct OrderKey {
-  std::string cia, loc, tdo;
-  int64_t tri = 0;
-};
 
 // An order line: the purchase line as the form keeps it.
 using OrderLine = PurchaseEntryLine;
@@ -77,6 +73,6 @@ struct OrderDecisionOutcome {
 // Decline: flag 'D' (status stays 'P'), every line 'R' with its unreceived
 // quantity cancelled. Only a pending, undecided order moves; any other gets
 // "revise estado de la trs" and nothing is written.
-OrderDecisionOutcome DecideOrder(core::TUniMainModule& m, const OrderKey& key, OrderDecision decision);
+OrderDecisionOutcome DecideOrder(core::TUniMainModule& m, const core::DocKey& key, OrderDecision decision);
 
 }  // namespace balemo::purchasing

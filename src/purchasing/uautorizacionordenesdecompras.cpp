@@ -148,9 +148,9 @@ bool Tfautorizacionordenesdecompras::StatusAllows(db::Query& status) const {
 }
 
 core::MonitorOutcome Tfautorizacionordenesdecompras::Decide(int tag) {
-  const inventory::DocumentKey k = CurrentKey();
+  const core::DocKey k = CurrentKey();
   const OrderDecisionOutcome outcome =
-      DecideOrder(core::UniMainModule(), {Trim(k.cia), Trim(k.loc), Trim(k.tdo), k.tri},
+      DecideOrder(core::UniMainModule(), {Trim(k.cia), Trim(k.loc), Trim(k.tdo), k.numero},
                   tag == 1 ? OrderDecision::Aprobar : OrderDecision::Declinar);
   return {outcome.done, outcome.messages};
 }

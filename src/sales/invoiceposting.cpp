@@ -82,7 +82,7 @@ class Statements {
 
 // What the posting reads of the invoice, its type and its condition.
 struct Header {
-  InvoiceKey key;
+  core::DocKey key;
   DateTime fecha;
   double neto = 0, costo = 0, monTasa = 1;
   std::string clt, ven, caj, mon, cpa, orden, solicitud, facReferencia, tdoReferencia;
@@ -113,8 +113,8 @@ struct Advance {
   double monto = 0;
 };
 
-std::vector<ColumnValue> InvoiceWhere(const InvoiceKey& k) {
-  return {{"cia", k.cia}, {"loc", k.loc}, {"tdo", k.tdo}, {"fac", k.fac}};
+std::vector<ColumnValue> InvoiceWhere(const core::DocKey& k) {
+  return {{"cia", k.cia}, {"loc", k.loc}, {"tdo", k.tdo}, {"fac", k.numero}};
 }
 constexpr const char* kInvoiceWhere =
     " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac";
@@ -122,7 +122,7 @@ constexpr const char* kInvoiceWhere =
 std::string DecimalText(long long n) { return std::to_string(n); }
 
 // Why a claim found no pending invoice, read after the claim failed.
-std::string NotPendingReason(Statements& s, const InvoiceKey& k) {
+std::string NotPendingReason(Statements& s, const core::DocKey& k) {
   Query& q = s.Open(std::string("select fac_estado from facturas") + kInvoiceWhere, InvoiceWhere(k));
   if (q.IsEmpty()) return "la factura no existe";
   const std::string e = Upper(Trim(Text(q, "fac_estado")));
@@ -131,7 +131,7 @@ std::string NotPendingReason(Statements& s, const InvoiceKey& k) {
   return "la factura no esta pendiente";
 }
 
-Header LoadHeader(Statements& s, const InvoiceKey& k) {
+Header LoadHeader(Statements& s, const core::DocKey& k) {
   Query& q = s.Open(R"sql(select f.*, t.tdo_afecta_existencia, t.tdo_entrada_salida, t.tdo_afecta_cxc,
        t.tdo_afecta_pagares, t.tdo_presentar_desglose, t.cat_codigo
   from facturas f
@@ -185,7 +185,7 @@ DateTime ServerDate(Statements& s) {
 
 class InvoicePosting {
  public:
-  InvoicePosting(core::TUniMainModule& m, const InvoiceKey& key)
+  InvoicePosting(core::TUniMainModule& m, const core::DocKey& key)
       : m_(m), conn_(m.dbConnection), s_(m.dbConnection), key_(key) {}
 
   void Run();
@@ -217,7 +217,7 @@ class InvoicePosting {
   core::TUniMainModule& m_;
   db::Connection& conn_;
   Statements s_;
-  InvoiceKey key_;
+  core::DocKey key_;
   Header h_;
   std::vector<Line> lines_;
   Breakdown b_;
@@ -387,7 +387,7 @@ void InvoicePosting::Stock() {
             {{"cia_codigo", key_.cia},
              {"loc_codigo", key_.loc},
              {"tdo_codigo", key_.tdo},
-             {"tri_codigo", key_.fac}},
+             {"tri_codigo", key_.numero}},
             {{"fecha_add", hoy_},
              {"hora_add", hora_},
              {"usr_codigo_add", m_.gs_usuario},
@@ -421,7 +421,7 @@ void InvoicePosting::Stock() {
   // A posting after a reversal records its back orders anew.
   s_.Exec(R"sql(delete from transacciones_inv_backorder
     where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :fac)sql",
-          {{"cia", key_.cia}, {"loc", key_.loc}, {"tdo", key_.tdo}, {"fac", key_.fac}});
+          {{"cia", key_.cia}, {"loc", key_.loc}, {"tdo", key_.tdo}, {"fac", key_.numero}});
 
   for (const auto& l : lines_) {
     if (!moves(l)) continue;
@@ -446,7 +446,7 @@ void InvoicePosting::Stock() {
               {{"cia_codigo", key_.cia},
                {"loc_codigo", key_.loc},
                {"tdo_codigo", key_.tdo},
-               {"tri_codigo", key_.fac},
+               {"tri_codigo", key_.numero},
                {"dti_item", l.item}},
               {{"dti_fecha", l.fecha},
                {"alm_codigo", l.alm},
@@ -476,7 +476,7 @@ void InvoicePosting::RecordBackorders(long long item, const core::StockMoves& mo
             {{"cia", key_.cia},
              {"loc", key_.loc},
              {"tdo", key_.tdo},
-             {"fac", key_.fac},
+             {"fac", key_.numero},
              {"item", db::Value(item)},
              {"art", art},
              {"cantidad", cantidad}});
@@ -538,12 +538,12 @@ std::string InvoicePosting::AccountMessage(const std::string& tdo) const {
 
 void InvoicePosting::CashReceipt() {
   const std::string& t = tdoIniciales_;
-  const std::string referencia = key_.tdo + "-" + DecimalText(key_.fac);
+  const std::string referencia = key_.tdo + "-" + DecimalText(key_.numero);
   Query& prev =
       s_.Open(R"sql(select cxc_codigo from transacciones_cxc_detalle
  where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :t
    and tdo_codigo_referencia = :tdo and cxc_codigo_referencia = :fac)sql",
-              {{"cia", key_.cia}, {"loc", key_.loc}, {"t", t}, {"tdo", key_.tdo}, {"fac", key_.fac}});
+              {{"cia", key_.cia}, {"loc", key_.loc}, {"t", t}, {"tdo", key_.tdo}, {"fac", key_.numero}});
   const long long n = prev.IsEmpty() ? m_.GetSecuenciaLocalidad(key_.loc, t, false, "", "", key_.cia)
                                      : prev.FieldByName("cxc_codigo").AsInteger();
   Query& apl = s_.Open(R"sql(select sum(ana_monto) monto_aplicado from anticipo_aplicado
@@ -568,7 +568,7 @@ void InvoicePosting::CashReceipt() {
               {"cxc_entrada_generada", "S"},
               {"cxc_ind_impresa", "N"}});
   // The receipt applies the whole net amount to the invoice.
-  Application(t, n, 1, key_.tdo, key_.fac, "", h_.neto);
+  Application(t, n, 1, key_.tdo, key_.numero, "", h_.neto);
 }
 
 std::vector<Advance> InvoicePosting::PendingAdvances() {
@@ -599,7 +599,7 @@ void InvoicePosting::ConsumeAdvance(const Advance& a) {
            {"tdo", a.tdo},
            {"cxc", a.cxc},
            {"tref", key_.tdo},
-           {"fac", key_.fac}});
+           {"fac", key_.numero}});
 }
 
 // A new debit note number from the location's counter of the CXC debit type,
@@ -635,7 +635,7 @@ void InvoicePosting::CreditDocuments() {
 
   if (b_.inicial + b_.anticipo > 0) {
     item = 1;
-    Receivable(key_.cia, key_.loc, key_.tdo, key_.fac, 1,
+    Receivable(key_.cia, key_.loc, key_.tdo, key_.numero, 1,
                with({{"pag_codigo", "INI"},
                      {"cxc_fecha_vence", h_.fecha},
                      {"cxc_monto_pagado", b_.inicial + b_.anticipo},
@@ -650,7 +650,7 @@ void InvoicePosting::CreditDocuments() {
                        {"cxc_monto_pagado", b_.inicial},
                        {"cxc_monto_original", b_.inicial},
                        {"cxc_balance", 0.0}}));
-      Application(b_.cxcTdo, b_.cxcCodigo, 1, key_.tdo, key_.fac, "INI", b_.inicial);
+      Application(b_.cxcTdo, b_.cxcCodigo, 1, key_.tdo, key_.numero, "INI", b_.inicial);
     }
     if (b_.anticipo > 0) {
       // The advances pay their part of the initial payment through a credit
@@ -664,7 +664,7 @@ void InvoicePosting::CreditDocuments() {
                        {"cxc_monto_pagado", b_.anticipo},
                        {"cxc_monto_original", b_.anticipo},
                        {"cxc_balance", 0.0}}));
-      Application(tdoNc_, nc, 1, key_.tdo, key_.fac, "INI", b_.anticipo);
+      Application(tdoNc_, nc, 1, key_.tdo, key_.numero, "INI", b_.anticipo);
       const TypeRow nct = ReadType(s_, key_.cia, tdoNc_);
       if (nct.ediarioBanco == "E") {
         Accounting(tdoNc_, nc, 1, nct.catCodigo, b_.anticipo, 0, "P");
@@ -674,12 +674,13 @@ void InvoicePosting::CreditDocuments() {
       if (advances.empty()) Fail(m_.mensajesistema("anticipo no encontrado"));
       const long long nd = NextDebitNote();
       // The concept names the invoice, so that its reversal finds the note.
-      Receivable(key_.cia, key_.loc, tdoNd_, nd, 1,
-                 with({{"cxc_concepto", "Aplicado en la Factura: " + key_.tdo + "-" + DecimalText(key_.fac)},
-                       {"cxc_fecha_vence", h_.fecha},
-                       {"cxc_monto_pagado", b_.anticipo},
-                       {"cxc_monto_original", b_.anticipo},
-                       {"cxc_balance", 0.0}}));
+      Receivable(
+          key_.cia, key_.loc, tdoNd_, nd, 1,
+          with({{"cxc_concepto", "Aplicado en la Factura: " + key_.tdo + "-" + DecimalText(key_.numero)},
+                {"cxc_fecha_vence", h_.fecha},
+                {"cxc_monto_pagado", b_.anticipo},
+                {"cxc_monto_original", b_.anticipo},
+                {"cxc_balance", 0.0}}));
       int k = 0;
       for (const auto& adv : advances) {
         ConsumeAdvance(adv);
@@ -689,7 +690,7 @@ void InvoicePosting::CreditDocuments() {
   }
   if (b_.completivo > 0) {
     item = 2;
-    Receivable(ciaCuotas_, locCuotas_, key_.tdo, key_.fac, 2,
+    Receivable(ciaCuotas_, locCuotas_, key_.tdo, key_.numero, 2,
                with({{"pag_codigo", "CIN"},
                      {"cxc_fecha_vence", b_.venceCompletivo},
                      {"cxc_monto_pagado", b_.completivo},
@@ -699,7 +700,7 @@ void InvoicePosting::CreditDocuments() {
   }
   if (b_.inicialNoPagado > 0) {
     item = 3;
-    Receivable(ciaCuotas_, locCuotas_, key_.tdo, key_.fac, 3,
+    Receivable(ciaCuotas_, locCuotas_, key_.tdo, key_.numero, 3,
                with({{"pag_codigo", "INP"},
                      {"cxc_fecha_vence", b_.venceInicialNoPagado},
                      {"cxc_monto_pagado", b_.inicialNoPagado},
@@ -716,7 +717,7 @@ void InvoicePosting::CreditDocuments() {
       if (n.size() < width) n.insert(0, width - n.size(), '0');
       pag = Value(n);
     }
-    Receivable(ciaCuotas_, locCuotas_, key_.tdo, key_.fac, item,
+    Receivable(ciaCuotas_, locCuotas_, key_.tdo, key_.numero, item,
                with({{"pag_codigo", pag},
                      {"cxc_fecha_vence", vence},
                      {"cxc_monto_pagado", 0.0},
@@ -735,7 +736,7 @@ void InvoicePosting::CashInvoiceAdvances() {
   const auto advances = PendingAdvances();
   if (advances.empty()) return;
   const TypeRow tipo = ReadType(s_, key_.cia, advances.front().tdo);
-  const std::string concepto = "Aplicado en la Factura: " + key_.tdo + "-" + DecimalText(key_.fac);
+  const std::string concepto = "Aplicado en la Factura: " + key_.tdo + "-" + DecimalText(key_.numero);
   for (const auto& adv : advances) {
     const long long nd = NextDebitNote();
     Receivable(key_.cia, key_.loc, tdoNd_, nd, 1,
@@ -787,10 +788,10 @@ void InvoicePosting::Run() {
 
 // The claim every decision on an invoice starts with; the reason when the
 // invoice is no longer pending.
-std::optional<std::string> Claim(core::TUniMainModule& m, Statements& s, const InvoiceKey& key,
+std::optional<std::string> Claim(core::TUniMainModule& m, Statements& s, const core::DocKey& key,
                                  const std::string& to) {
   const std::vector<ColumnValue> keys{
-      {"cia_codigo", key.cia}, {"loc_codigo", key.loc}, {"tdo_codigo", key.tdo}, {"fac_codigo", key.fac}};
+      {"cia_codigo", key.cia}, {"loc_codigo", key.loc}, {"tdo_codigo", key.tdo}, {"fac_codigo", key.numero}};
   if (db::ClaimState(m.dbConnection, "facturas", "fac_estado", "P", to, keys)) return std::nullopt;
   return NotPendingReason(s, key);
 }
@@ -821,7 +822,7 @@ InvoiceOutcome Decide(core::TUniMainModule& m, Body&& body) {
 // The credit document that gives the customer back what an annulled invoice
 // had collected (initial payment and advances); an earlier one of the same
 // invoice is rewritten instead of a second being made.
-void InsertAnticipo(core::TUniMainModule& m, Statements& s, const InvoiceKey& key, double monto,
+void InsertAnticipo(core::TUniMainModule& m, Statements& s, const core::DocKey& key, double monto,
                     const DateTime& hoy, const std::string& hora) {
   Query& p = s.Open(R"sql(select fac.clt_codigo, fac.caj_codigo, pfac.par_ven_codigo, fac.mon_codigo,
        pfac.tdo_recibo_devolucion, pcxc.par_cob_codigo, pcon.cat_efectivo, tdo.cat_codigo, tdo.tdo_ediario_banco
@@ -839,7 +840,7 @@ void InsertAnticipo(core::TUniMainModule& m, Statements& s, const InvoiceKey& ke
   const std::string mon = Text(p, "mon_codigo"), cob = Text(p, "par_cob_codigo");
   const std::string catEfectivo = Text(p, "cat_efectivo"), catTipo = Text(p, "cat_codigo");
   const bool diario = Text(p, "tdo_ediario_banco") == "E";
-  const std::string referencia = key.tdo + "-" + DecimalText(key.fac);
+  const std::string referencia = key.tdo + "-" + DecimalText(key.numero);
 
   Query& prev = s.Open(R"sql(select cxc_codigo from transacciones_cxc
  where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :r and cxc_referencia = :ref
@@ -907,20 +908,20 @@ DateTime NextDueDate(const DateTime& d, int diaPago, int cpaDias) {
   return DateTime::FromYMD(y, mes, dia);
 }
 
-InvoiceOutcome PostInvoice(core::TUniMainModule& m, const InvoiceKey& key) {
+InvoiceOutcome PostInvoice(core::TUniMainModule& m, const core::DocKey& key) {
   return Decide(m, [&]() -> InvoiceOutcome {
     db::Transaction tx(m.dbConnection);
     Statements s(m.dbConnection);
     if (auto reason = Claim(m, s, key, "A")) return Cancelled(m, *reason);
     InvoicePosting(m, key).Run();
-    m.proceso_ejecutado("Autorizar", key.tdo, DecimalText(key.fac), "", true, key.loc, key.cia);
+    m.proceso_ejecutado("Autorizar", key.tdo, DecimalText(key.numero), "", true, key.loc, key.cia);
     tx.Commit();
     m.gsMensage.clear();
     return {true, {m.mensajesistema("proceso terminado")}};
   });
 }
 
-InvoiceOutcome AnnulInvoice(core::TUniMainModule& m, const InvoiceKey& key) {
+InvoiceOutcome AnnulInvoice(core::TUniMainModule& m, const core::DocKey& key) {
   return Decide(m, [&]() -> InvoiceOutcome {
     db::Transaction tx(m.dbConnection);
     Statements s(m.dbConnection);
@@ -943,7 +944,7 @@ InvoiceOutcome AnnulInvoice(core::TUniMainModule& m, const InvoiceKey& key) {
       const double monto = Number(d, "fac_inicial") + Number(d, "fac_anticipo");
       if (monto > 0) InsertAnticipo(m, s, key, monto, hoy, FormatHora(DateTime::Now()));
     }
-    m.proceso_ejecutado("Anular", key.tdo, DecimalText(key.fac), "", true, key.loc, key.cia);
+    m.proceso_ejecutado("Anular", key.tdo, DecimalText(key.numero), "", true, key.loc, key.cia);
     tx.Commit();
     m.gsMensage.clear();
     return {true, {m.mensajesistema("transaccion anulada")}};

@@ -16,14 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "core/dockey.h"
 #include "core/uunimainmodule.h"
 
 namespace balemo::sales {
-
-struct InvoiceKey {
-  std::string cia, loc, tdo;
-  long long fac = 0;
-};
 
 struct InvoiceOutcome {
   bool done = false;
@@ -33,11 +29,11 @@ struct InvoiceOutcome {
 };
 
 // Posts a pending invoice. The reason of a refusal is also left in gsMensage.
-InvoiceOutcome PostInvoice(core::TUniMainModule& m, const InvoiceKey& key);
+InvoiceOutcome PostInvoice(core::TUniMainModule& m, const core::DocKey& key);
 
 // Annuls a pending invoice. A user who is not an administrator may only annul
 // invoices dated today (the server's date).
-InvoiceOutcome AnnulInvoice(core::TUniMainModule& m, const InvoiceKey& key);
+InvoiceOutcome AnnulInvoice(core::TUniMainModule& m, const core::DocKey& key);
 
 // The due date after `d` in an instalment schedule: every `cpaDias` days when
 // the day of payment is below 1, the next day when the condition is of one

@@ -20,12 +20,12 @@ struct Refused {
   std::vector<std::string> messages;
 };
 
-Params InvoiceParams(const SalesKey& k) {
+Params InvoiceParams(const core::DocKey& k) {
   return {{"cia", k.cia}, {"loc", k.loc}, {"tdo", k.tdo}, {"fac", db::Value(k.numero)}};
 }
 
 // What was collected on the instalments, 'INI' aside, at most the tolerance.
-void CheckNothingCollected(core::TUniMainModule& m, const SalesKey& k) {
+void CheckNothingCollected(core::TUniMainModule& m, const core::DocKey& k) {
   db::Query q(&m.dbConnection);
   OpenWith(q, R"sql(select coalesce(sum(cxc_monto_original),0) original, coalesce(sum(cxc_balance),0) balance
     from transacciones_cxc
@@ -41,7 +41,7 @@ void CheckNothingCollected(core::TUniMainModule& m, const SalesKey& k) {
 // instalments were credited: reversing it as well would count them twice.
 // A return posted at the same time locks the invoice, so the claim above
 // waits for it and this count sees it.
-void RefusePostedReturns(core::TUniMainModule& m, const SalesKey& k) {
+void RefusePostedReturns(core::TUniMainModule& m, const core::DocKey& k) {
   db::Query q(&m.dbConnection);
   OpenWith(q, R"sql(select count(*) n from devoluciones_ventas
     where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo_referencia = :tdo
@@ -57,7 +57,7 @@ void RefusePostedReturns(core::TUniMainModule& m, const SalesKey& k) {
 // (which lines moved stock, in the article's base unit). What the posting
 // sent to the back order instead of taking out of stock goes back off the
 // back order, not into stock.
-void PutStockBack(core::TUniMainModule& m, const SalesKey& k) {
+void PutStockBack(core::TUniMainModule& m, const core::DocKey& k) {
   db::Query tipo(&m.dbConnection);
   OpenWith(tipo,
            "select tdo_entrada_salida from tipos_documentos where cia_codigo = :cia and tdo_codigo = :tdo",
@@ -107,7 +107,7 @@ void DeleteDocument(db::Connection& conn, const std::string& cia, const std::str
 
 // What the posting added to the customer's balance: the net amount, the
 // payment forms that leave it owed, or the financed part, as it computed it.
-double CreditAmount(db::Connection& conn, const SalesKey& k) {
+double CreditAmount(db::Connection& conn, const core::DocKey& k) {
   db::Query q(&conn);
   OpenWith(q, R"sql(select f.fac_neto, f.clt_codigo, upper(coalesce(t.tdo_afecta_cxc,'')) afecta_cxc,
       coalesce(t.tdo_presentar_desglose,'') desglose, coalesce(t.tdo_afecta_pagares,'') pagares
@@ -141,7 +141,7 @@ double CreditAmount(db::Connection& conn, const SalesKey& k) {
 // balance, the cash receipt, the credit note of the advances and the debit
 // notes that spent them, whose advances get their balance and their
 // pending assignment back. Receipts the point-of-sale program wrote stay.
-void UndoReceivables(core::TUniMainModule& m, const SalesKey& k) {
+void UndoReceivables(core::TUniMainModule& m, const core::DocKey& k) {
   db::Connection& conn = m.dbConnection;
   const std::string referencia = k.tdo + "-" + std::to_string(k.numero);
   m.buscar_parametros("FAC", k.cia);
@@ -229,7 +229,7 @@ void UndoReceivables(core::TUniMainModule& m, const SalesKey& k) {
   for (long long n : notas) DeleteDocument(conn, k.cia, k.loc, tdoNd, n);
 }
 
-void DeletePostingRows(core::TUniMainModule& m, const SalesKey& k) {
+void DeletePostingRows(core::TUniMainModule& m, const core::DocKey& k) {
   db::Connection& conn = m.dbConnection;
   const char* kCuotas = R"sql(delete from transacciones_cxc
     where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :fac)sql";
@@ -259,7 +259,8 @@ void DeletePostingRows(core::TUniMainModule& m, const SalesKey& k) {
 
 }  // namespace
 
-ReversalOutcome ReverseInvoice(core::TUniMainModule& m, const SalesKey& k, const std::string& comentario) {
+ReversalOutcome ReverseInvoice(core::TUniMainModule& m, const core::DocKey& k,
+                               const std::string& comentario) {
   ReceivablesScope(m, k.cia, k.loc);
   m.gsMensage.clear();
   try {

@@ -26,7 +26,8 @@ struct ReversalOutcome {
 
 // key: the invoice's company, location, type and number; comentario: the
 // audit comment (date, customer, amount and cause as the screen shows them).
-ReversalOutcome ReverseInvoice(core::TUniMainModule& m, const SalesKey& key, const std::string& comentario);
+ReversalOutcome ReverseInvoice(core::TUniMainModule& m, const core::DocKey& key,
+                               const std::string& comentario);
 
 // The most that may have been collected on an invoice's instalments for it
 // to be reversed.

@@ -30,7 +30,7 @@ constexpr double kQtyEpsilon = 1e-6;
   throw core::EAbort{};
 }
 
-std::vector<db::ColumnValue> ReturnKeyColumns(const SalesKey& k) {
+std::vector<db::ColumnValue> ReturnKeyColumns(const core::DocKey& k) {
   return {{"cia_codigo", k.cia},
           {"loc_codigo", k.loc},
           {"tdo_codigo", k.tdo},
@@ -55,7 +55,7 @@ struct ReturnDocument {
 
 // The return with its lines and articles, its type, its condition and the
 // company's receivables parameters; nothing when any of them is missing.
-std::optional<ReturnDocument> ReadReturn(db::Connection& conn, const SalesKey& k) {
+std::optional<ReturnDocument> ReadReturn(db::Connection& conn, const core::DocKey& k) {
   db::Query q(&conn);
   OpenWith(q, R"sql(
     select dev.clt_codigo, dev.dev_fecha, coalesce(dev.dev_neto,0) dev_neto, coalesce(dev.dev_costo,0) dev_costo,
@@ -112,7 +112,7 @@ std::optional<ReturnDocument> ReadReturn(db::Connection& conn, const SalesKey& k
 // one back, 'INI' left out; each instalment is lowered relative to what is
 // stored, by no more than it owes and never by 0. Then the return's own
 // receivable document, for what was applied.
-void CreditInstalments(core::TUniMainModule& m, const SalesKey& k, const ReturnDocument& d) {
+void CreditInstalments(core::TUniMainModule& m, const core::DocKey& k, const ReturnDocument& d) {
   db::Connection& conn = m.dbConnection;
   db::Query tipo(&conn);
   OpenWith(tipo,
@@ -225,7 +225,7 @@ using InvoiceLines = std::map<std::string, std::vector<InvoiceLine>>;
 
 // The invoice's lines, locked before they are read so that two returns of
 // one invoice take from them one after the other, in item order.
-InvoiceLines ReadInvoiceLines(db::Connection& conn, const SalesKey& k, const ReturnDocument& d) {
+InvoiceLines ReadInvoiceLines(db::Connection& conn, const core::DocKey& k, const ReturnDocument& d) {
   const Params factura{
       {"cia", k.cia}, {"loc", k.loc}, {"tdo", d.tdoReferencia}, {"fac", db::Value(d.facReferencia)}};
   Exec(conn, R"sql(update facturas_detalle set dfa_cantidad_devuelta = dfa_cantidad_devuelta
@@ -252,7 +252,7 @@ InvoiceLines ReadInvoiceLines(db::Connection& conn, const SalesKey& k, const Ret
 // when it passes what was delivered. An invoice line sold in another unit
 // than the return's is compared in the article's base unit and records the
 // quantity in its own unit.
-void RecordOnInvoice(core::TUniMainModule& m, Statements& s, const SalesKey& k, const ReturnDocument& d,
+void RecordOnInvoice(core::TUniMainModule& m, Statements& s, const core::DocKey& k, const ReturnDocument& d,
                      const ReturnLine& l, InvoiceLines& factura) {
   const auto norma = [&](const std::string& u) { return Upper(Trim(IsBlank(u) ? l.unmArticulo : u)); };
   struct Disponible {
@@ -300,7 +300,7 @@ void RecordOnInvoice(core::TUniMainModule& m, Statements& s, const SalesKey& k, 
   }
 }
 
-void PutBackInStock(core::TUniMainModule& m, Statements& s, core::StockPosting& stock, const SalesKey& k,
+void PutBackInStock(core::TUniMainModule& m, Statements& s, core::StockPosting& stock, const core::DocKey& k,
                     const ReturnDocument& d, const ReturnLine& l) {
   const double cantidad = l.cantidad * UnitFactor(m, l);
   m.gsMensage.clear();
@@ -329,7 +329,7 @@ void PutBackInStock(core::TUniMainModule& m, Statements& s, core::StockPosting& 
 
 // The invoice's initial payment and advances become one credit of the
 // customer, written by the first posted return of the invoice only.
-void CreditReturnedPayments(core::TUniMainModule& m, const SalesKey& k, const ReturnDocument& d) {
+void CreditReturnedPayments(core::TUniMainModule& m, const core::DocKey& k, const ReturnDocument& d) {
   db::Connection& conn = m.dbConnection;
   db::Query q(&conn);
   OpenWith(q, R"sql(select sum(ana_monto) anticipo from anticipo_aplicado
@@ -411,7 +411,7 @@ void CreditReturnedPayments(core::TUniMainModule& m, const SalesKey& k, const Re
           {"credito", a.credito}});
 }
 
-void SetLinesState(db::Connection& conn, const SalesKey& k, const char* estado) {
+void SetLinesState(db::Connection& conn, const core::DocKey& k, const char* estado) {
   const Params p{
       {"cia", k.cia}, {"loc", k.loc}, {"tdo", k.tdo}, {"dev", db::Value(k.numero)}, {"estado", estado}};
   Exec(conn, R"sql(update devoluciones_ventas_detalle set dde_estado = :estado
@@ -426,7 +426,7 @@ void SetLinesState(db::Connection& conn, const SalesKey& k, const char* estado) 
 // The invoice is locked and must still be posted: its reversal, run at the
 // same time, either waits for this return and then finds it posted, or
 // reverses the invoice first and this return is refused.
-void LockPostedInvoice(core::TUniMainModule& m, const SalesKey& k, const ReturnDocument& d) {
+void LockPostedInvoice(core::TUniMainModule& m, const core::DocKey& k, const ReturnDocument& d) {
   if (Exec(m.dbConnection, R"sql(update facturas set fac_estado = fac_estado
     where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac
       and fac_estado = 'A')sql",
@@ -442,7 +442,7 @@ ReturnOutcome Cancelled(core::TUniMainModule& m, const std::string& reason) {
 
 }  // namespace
 
-ReturnOutcome PostReturn(core::TUniMainModule& m, const SalesKey& k) {
+ReturnOutcome PostReturn(core::TUniMainModule& m, const core::DocKey& k) {
   m.buscar_parametros("FAC", k.cia);
   m.gbFinanciamientoExterno =
       !m.qryUtility.IsEmpty() && m.qryUtility.FieldByName("par_ind_tres_d").AsString() == "S";
@@ -498,7 +498,7 @@ ReturnOutcome PostReturn(core::TUniMainModule& m, const SalesKey& k) {
   return {true, {m.mensajesistema("proceso terminado")}};
 }
 
-ReturnOutcome AnnulReturn(core::TUniMainModule& m, const SalesKey& k) {
+ReturnOutcome AnnulReturn(core::TUniMainModule& m, const core::DocKey& k) {
   m.gsMensage.clear();
   try {
     db::Transaction tx(m.dbConnection);

@@ -27,7 +27,7 @@ struct ReturnOutcome {
 };
 
 // key.tdo and key.numero are the return's type and number.
-ReturnOutcome PostReturn(core::TUniMainModule& m, const SalesKey& key);
-ReturnOutcome AnnulReturn(core::TUniMainModule& m, const SalesKey& key);
+ReturnOutcome PostReturn(core::TUniMainModule& m, const core::DocKey& key);
+ReturnOutcome AnnulReturn(core::TUniMainModule& m, const core::DocKey& key);
 
 }  // namespace balemo::sales

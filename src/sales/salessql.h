@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/dockey.h"
 #include "platform/db/query.h"
 
 namespace balemo::sales {
@@ -33,12 +34,6 @@ class Statements {
 
   db::Connection& conn_;
   std::map<std::string, std::unique_ptr<db::Query>> cache_;
-};
-
-// A document of the sales subsystem: company, location, type and number.
-struct SalesKey {
-  std::string cia, loc, tdo;
-  long long numero = 0;
 };
 
 }  // namespace balemo::sales

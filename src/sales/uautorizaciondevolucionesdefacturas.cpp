@@ -72,7 +72,7 @@ Tfautorizaciondevolucionesdefacturas::Tfautorizaciondevolucionesdefacturas()
 
 void Tfautorizaciondevolucionesdefacturas::UniFormCreate() { SetMode("devoluciones de facturas"); }
 
-core::MonitorOutcome Tfautorizaciondevolucionesdefacturas::Process(const SalesKey& key, bool anular) {
+core::MonitorOutcome Tfautorizaciondevolucionesdefacturas::Process(const core::DocKey& key, bool anular) {
   core::TUniMainModule& m = core::UniMainModule();
   const ReturnOutcome o = anular ? AnnulReturn(m, key) : PostReturn(m, key);
   return {o.done, o.messages};

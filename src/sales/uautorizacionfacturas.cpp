@@ -80,10 +80,9 @@ void Tfautorizacionfacturas::UniFormCreate() {
   framefiltro.cbtipo.SetItemIndex(Tfframefiltrofac::TodosLosClientes);
 }
 
-core::MonitorOutcome Tfautorizacionfacturas::Process(const SalesKey& key, bool anular) {
+core::MonitorOutcome Tfautorizacionfacturas::Process(const core::DocKey& key, bool anular) {
   core::TUniMainModule& m = core::UniMainModule();
-  const InvoiceKey invoice{key.cia, key.loc, key.tdo, key.numero};
-  const InvoiceOutcome o = anular ? AnnulInvoice(m, invoice) : PostInvoice(m, invoice);
+  const InvoiceOutcome o = anular ? AnnulInvoice(m, key) : PostInvoice(m, key);
   return {o.done, o.messages};
 }
 

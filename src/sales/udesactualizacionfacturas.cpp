@@ -109,8 +109,8 @@ void Tfdesactualizacionfacturas::frameaceptarbtnAceptarClick() {
 void Tfdesactualizacionfacturas::desactualizar() {
   core::TUniMainModule& m = core::UniMainModule();
   Tfframefiltrodesactualizar& f = framefiltro;
-  const SalesKey key{f.dblcompania.KeyValue(), f.dbllocalidad.KeyValue(), f.dbltipodocmto.KeyValue(),
-                     TypedNumber(f.editnumero, "Número trs")};
+  const core::DocKey key{f.dblcompania.KeyValue(), f.dbllocalidad.KeyValue(), f.dbltipodocmto.KeyValue(),
+                         TypedNumber(f.editnumero, "Número trs")};
   const std::string cr2 = "\r\r";
   const std::string comentario = "CIA: " + key.cia + " | LOC: " + key.loc + " | " + cr2 +
                                  "De fecha: " + f.dtpfin.Text() + cr2 + "Cliente: (" +

@@ -20,7 +20,6 @@ using purchasing::LoadOrder;
 using purchasing::OrderDecision;
 using purchasing::OrderDecisionOutcome;
 using purchasing::OrderDraft;
-using purchasing::OrderKey;
 using purchasing::OrderLine;
 using purchasing::SaveOrder;
 

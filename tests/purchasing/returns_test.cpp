@@ -166,7 +166,7 @@ TEST_F(PurchaseReturnTest, AnnulmentOnlyMarksTheReturn) {
 }
 
 std::vector<DecisionOutcome> AtOnce(testkit::TestDatabase& db,
-                                    const std::vector<std::pair<inventory::DocumentKey, Decision>>& calls) {
+                                    const std::vector<std::pair<core::DocKey, Decision>>& calls) {
   return InSessionsAtOnce<DecisionOutcome>(db, calls.size(), [&](core::TUniMainModule& m, size_t i) {
     return DecidePurchaseReturn(m, calls[i].first, calls[i].second);
   });
@@ -174,7 +174,7 @@ std::vector<DecisionOutcome> AtOnce(testkit::TestDatabase& db,
 
 TEST_F(PurchaseReturnTest, OfEightSessionsDecidingOneReturnOnlyOneGoesOn) {
   Exec(conn(), Instalment(1, 50) + Return(7, 30) + ReturnLine(7, 1, "A", 3, 10));
-  std::vector<std::pair<inventory::DocumentKey, Decision>> calls(8, {Key("DC", 7), Decision::Aprobar});
+  std::vector<std::pair<core::DocKey, Decision>> calls(8, {Key("DC", 7), Decision::Aprobar});
   calls[3].second = calls[6].second = Decision::Anular;
   int done = 0;
   for (const auto& o : AtOnce(db_, calls)) done += o.done;

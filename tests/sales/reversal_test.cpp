@@ -18,7 +18,6 @@ namespace {
 using coretest::Exec;
 using sales::ReversalOutcome;
 using sales::ReverseInvoice;
-using sales::SalesKey;
 namespace kit = testkit::sales;
 
 class ReversalTest : public coretest::CoreTest {
@@ -44,7 +43,7 @@ update articulos_almacen set ara_existencia = 7 where art_codigo = 'TV';
 )sql");
   }
   ReversalOutcome Reverse(const std::string& comentario = "") {
-    return ReverseInvoice(m(), SalesKey{"01", "01", "FT", 1}, comentario);
+    return ReverseInvoice(m(), core::DocKey{"01", "01", "FT", 1}, comentario);
   }
   double N(const std::string& sql) { return std::stod(Q(sql)); }
   double StockTV() { return N("select ara_existencia from articulos_almacen where art_codigo = 'TV'"); }
@@ -139,7 +138,7 @@ TEST_F(ReversalTest, ALocationWithAnExternalCompanyIsCheckedThereAndCleanedInBot
 TEST_F(ReversalTest, OfEightSessionsReversingOneInvoiceExactlyOneDoes) {
   Instalment(1, "01", 300, 300);
   const int done = AtOnce<ReversalOutcome>(db_, 8, [](core::TUniMainModule& session, int) {
-    return ReverseInvoice(session, SalesKey{"01", "01", "FT", 1}, "");
+    return ReverseInvoice(session, core::DocKey{"01", "01", "FT", 1}, "");
   });
   EXPECT_EQ(done, 1);
   EXPECT_DOUBLE_EQ(StockTV(), 10);

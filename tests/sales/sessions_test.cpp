@@ -26,7 +26,7 @@ class SessionsTest : public SalesTest {
         session->gbUsradm = true;
         core::MainModuleScope scope(*session);
         start.arrive_and_wait();
-        const sales::InvoiceKey key{"01", "01", "FT", calls[i].first};
+        const core::DocKey key{"01", "01", "FT", calls[i].first};
         out[i] = calls[i].second == Act::Post ? sales::PostInvoice(*session, key)
                                               : sales::AnnulInvoice(*session, key);
       });

@@ -22,11 +22,8 @@ double RoundCents(double v) {
   return std::round(v * 100.0 + (v >= 0 ? 1e-7 : -1e-7)) / 100.0;
 }
 
-void DocumentSaver::BindKey(db::Query& q, const std::string& tdo, int64_t numero) const {
-  q.ParamByName("cia_codigo").SetAsString(m_.gs_cia_codigo);
-  q.ParamByName("loc_codigo").SetAsString(loc_);
-  q.ParamByName("tdo_codigo").SetAsString(tdo);
-  q.ParamByName("tri_codigo").SetAsInteger(numero);
+core::DocKey DocumentSaver::Key(const std::string& tdo, int64_t numero) const {
+  return {m_.gs_cia_codigo, loc_, tdo, numero};
 }
 
 bool HasLines(const DocumentDraft& d) {
@@ -166,7 +163,7 @@ void DocumentSaver::WriteHeader(const DocumentDraft& d, int64_t numero, bool isN
                               {"mon_tasa", ":mon_tasa"}};
   Assignments columns = WithMembers(common, d.extraHeader);
   if (!rules_.triTipo.empty()) columns.emplace_back("tri_tipo", ":tri_tipo");
-  BindKey(q, d.tdoCodigo, numero);
+  core::Bind(q, Key(d.tdoCodigo, numero));
   q.ParamByName("tri_referencia").SetAsString(d.referencia);
   q.ParamByName("cdc_codigo").SetAsString(d.cdcCodigo);
   q.ParamByName("tri_fecha").SetAsDateTime(d.fecha.DatePart());
@@ -216,7 +213,7 @@ void DocumentSaver::WriteHeader(const DocumentDraft& d, int64_t numero, bool isN
     select tri_estado from transacciones_inv
      where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
        and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo)sql");
-  BindKey(s, d.tdoCodigo, numero);
+  core::Bind(s, Key(d.tdoCodigo, numero));
   s.Open();
   if (s.Eof()) throw SaveRefusal{m_.mensajesistema("transaccion no encontrada")};
   if (Trimmed(s.FieldByName("tri_estado").AsString()) != "P")
@@ -235,7 +232,7 @@ void DocumentSaver::ClearLeftovers(const std::string& tdo, int64_t numero) {
         std::string("delete from ") + table +
         " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo"
         " and tri_codigo = :tri_codigo");
-    BindKey(del, tdo, numero);
+    core::Bind(del, Key(tdo, numero));
     del.ExecSQL();
   }
 }
@@ -278,7 +275,7 @@ int DocumentSaver::WriteLines(const DocumentDraft& d, int64_t numero, bool isNew
       vals += ", " + expr;
     }
     for (Query* q : {&upd, &ins}) {
-      BindKey(*q, d.tdoCodigo, numero);
+      core::Bind(*q, Key(d.tdoCodigo, numero));
       q->ParamByName("dti_item").SetAsInteger(item);
       q->ParamByName("dti_fecha").SetAsDateTime(d.fecha.DatePart());
       q->ParamByName("alm_codigo").SetAsString(Trimmed(d.almCodigo));
@@ -304,7 +301,7 @@ int DocumentSaver::WriteLines(const DocumentDraft& d, int64_t numero, bool isNew
   }
   Query del(&m_.dbConnection);
   del.SQL.SetText("delete from transacciones_inv_detalle where " + key + " and dti_item > :dti_item");
-  BindKey(del, d.tdoCodigo, numero);
+  core::Bind(del, Key(d.tdoCodigo, numero));
   del.ParamByName("dti_item").SetAsInteger(item);
   del.ExecSQL();
   return item;
@@ -341,7 +338,7 @@ void DocumentSaver::WriteSplit(const DocumentDraft& d, int64_t numero, bool isNe
        and tri.tdo_codigo = :tdo_codigo and tri.tri_codigo = :tri_codigo
      group by sbl.cat_inventario
      order by sbl.cat_inventario)sql");
-  BindKey(g, d.tdoCodigo, numero);
+  core::Bind(g, Key(d.tdoCodigo, numero));
   g.Open();
   struct Group {
     std::string account;
@@ -394,7 +391,7 @@ void DocumentSaver::WriteSplit(const DocumentDraft& d, int64_t numero, bool isNe
   for (const auto& e : entries) {
     ++item;
     for (Query* q : {&upd, &ins}) {
-      BindKey(*q, d.tdoCodigo, numero);
+      core::Bind(*q, Key(d.tdoCodigo, numero));
       q->ParamByName("tdc_item").SetAsInteger(item);
       q->ParamByName("tdc_fecha").SetAsDateTime(d.fecha.DatePart());
       q->ParamByName("cat_codigo").SetAsString(e.account);
@@ -406,7 +403,7 @@ void DocumentSaver::WriteSplit(const DocumentDraft& d, int64_t numero, bool isNe
   }
   Query del(&m_.dbConnection);
   del.SQL.SetText("delete from transacciones_inv_contable where " + key + " and tdc_item > :tdc_item");
-  BindKey(del, d.tdoCodigo, numero);
+  core::Bind(del, Key(d.tdoCodigo, numero));
   del.ParamByName("tdc_item").SetAsInteger(item);
   del.ExecSQL();
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/dockey.h"
 #include "platform/db/value.h"
 #include "platform/util/datetime.h"
 
@@ -140,8 +141,8 @@ class DocumentSaver {
   void ClearLeftovers(const std::string& tdo, int64_t numero);
   int WriteLines(const DocumentDraft& d, int64_t numero, bool isNew);
   void WriteSplit(const DocumentDraft& d, int64_t numero, bool isNew);
-  // The document key of the session's company and location.
-  void BindKey(db::Query& q, const std::string& tdo, int64_t numero) const;
+  // The document key of the session's company and the draft's location.
+  core::DocKey Key(const std::string& tdo, int64_t numero) const;
 
   core::TUniMainModule& m_;
   DocumentRules rules_;

@@ -16,7 +16,7 @@ namespace {
 struct DecisionKind {
   const char *header, *lines;
   bool setsFlags;
-  PostingResult (PostingEngine::*post)(const DocumentKey&);
+  PostingResult (PostingEngine::*post)(const core::DocKey&);
   std::vector<std::string> (*refused)(const std::string& mensaje);
 };
 
@@ -42,7 +42,7 @@ const DecisionKind kInventory{"transacciones_inv", "transacciones_inv_detalle", 
 const DecisionKind kPurchaseReturn{"devolucion_compra", "devolucion_compra_detalle", false,
                                    &PostingEngine::PostPurchaseReturn, ReturnRefusal};
 
-DecisionOutcome Decide(core::TUniMainModule& m, const DocumentKey& key, Decision decision,
+DecisionOutcome Decide(core::TUniMainModule& m, const core::DocKey& key, Decision decision,
                        const DecisionKind& kind) {
   const bool aprobar = decision == Decision::Aprobar;
   const std::string estado = aprobar ? "A" : "R";
@@ -53,7 +53,7 @@ DecisionOutcome Decide(core::TUniMainModule& m, const DocumentKey& key, Decision
     const std::vector<db::ColumnValue> keys{{"cia_codigo", key.cia},
                                             {"loc_codigo", key.loc},
                                             {"tdo_codigo", key.tdo},
-                                            {"tri_codigo", db::Value(key.tri)}};
+                                            {"tri_codigo", db::Value(key.numero)}};
     std::vector<db::ColumnValue> also;
     if (aprobar && kind.setsFlags) also = {{"tri_ind_revisada", "S"}, {"tri_ind_autorizada", "S"}};
     // Decided meanwhile by another session: nothing is written.
@@ -71,9 +71,9 @@ DecisionOutcome Decide(core::TUniMainModule& m, const DocumentKey& key, Decision
     lines.ParamByName("cia").SetAsString(key.cia);
     lines.ParamByName("loc").SetAsString(key.loc);
     lines.ParamByName("tdo").SetAsString(key.tdo);
-    lines.ParamByName("tri").SetAsInteger(key.tri);
+    lines.ParamByName("tri").SetAsInteger(key.numero);
     lines.ExecSQL();
-    m.proceso_ejecutado(aprobar ? "autorizacion" : "anulacion", key.tdo, std::to_string(key.tri), "");
+    m.proceso_ejecutado(aprobar ? "autorizacion" : "anulacion", key.tdo, std::to_string(key.numero), "");
     tx.Commit();
     return {true, {"Proceso terminado"}};
   } catch (const std::exception& e) {
@@ -84,11 +84,11 @@ DecisionOutcome Decide(core::TUniMainModule& m, const DocumentKey& key, Decision
 
 }  // namespace
 
-DecisionOutcome DecideDocument(core::TUniMainModule& m, const DocumentKey& key, Decision decision) {
+DecisionOutcome DecideDocument(core::TUniMainModule& m, const core::DocKey& key, Decision decision) {
   return Decide(m, key, decision, kInventory);
 }
 
-DecisionOutcome DecidePurchaseReturn(core::TUniMainModule& m, const DocumentKey& key, Decision decision) {
+DecisionOutcome DecidePurchaseReturn(core::TUniMainModule& m, const core::DocKey& key, Decision decision) {
   return Decide(m, key, decision, kPurchaseReturn);
 }
 

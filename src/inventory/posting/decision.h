@@ -19,10 +19,10 @@ struct DecisionOutcome {
   std::vector<std::string> messages;
 };
 
-DecisionOutcome DecideDocument(core::TUniMainModule& m, const DocumentKey& key, Decision decision);
+DecisionOutcome DecideDocument(core::TUniMainModule& m, const core::DocKey& key, Decision decision);
 
 // The same for a purchase return, kept in devolucion_compra: approval posts
 // it as a return (PostingEngine::PostPurchaseReturn).
-DecisionOutcome DecidePurchaseReturn(core::TUniMainModule& m, const DocumentKey& key, Decision decision);
+DecisionOutcome DecidePurchaseReturn(core::TUniMainModule& m, const core::DocKey& key, Decision decision);
 
 }  // namespace balemo::inventory

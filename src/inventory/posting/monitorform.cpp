@@ -217,7 +217,7 @@ void TDocumentMonitorForm::OpenLines(db::Query& row) {
   qrydetalle.Open();
 }
 
-DocumentKey TDocumentMonitorForm::CurrentKey() {
+core::DocKey TDocumentMonitorForm::CurrentKey() {
   return {qrytransaccion.FieldByName("cia_codigo").AsString(),
           qrytransaccion.FieldByName("loc_codigo").AsString(),
           qrytransaccion.FieldByName("tdo_codigo").AsString(),

@@ -72,7 +72,7 @@ class TDocumentMonitorForm : public core::TMonitorForm {
   virtual std::string StatusColumns() const { return "tri_estado"; }
   virtual bool StatusAllows(db::Query& status) const { return status.Fields(0).AsString() == "P"; }
   // The document of the current list row.
-  DocumentKey CurrentKey();
+  core::DocKey CurrentKey();
 
   void OpenList() override;
   void OpenLines(db::Query& row) override;

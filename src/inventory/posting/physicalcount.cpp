@@ -311,7 +311,7 @@ struct DocLine {
 
 class CountPoster {
  public:
-  CountPoster(core::TUniMainModule& m, const CountKey& key, int toma)
+  CountPoster(core::TUniMainModule& m, const core::DocKey& key, int toma)
       : m_(m), conn_(m.dbConnection), key_(key), toma_(toma), ledger_(m.dbConnection, key.cia) {}
 
   CountPosting Run() {
@@ -347,7 +347,7 @@ class CountPoster {
     Query q(&conn_);
     q.SQL.Add("select alm_codigo, con_tipo, con_sumar_existencia, lin_codigo, sbl_codigo, mar_codigo");
     q.SQL.Add("  from conteo_fisico where cia_codigo = :cia and loc_codigo = :loc and con_codigo = :con");
-    BindCount(q, key_.cia, key_.loc, key_.con);
+    BindCount(q, key_.cia, key_.loc, key_.numero);
     q.Open();
     if (q.IsEmpty()) throw db::DbError(m_.mensajesistema("conteo no encontrado"));
     h_ = {Trim(q.Fields(0).AsString()), Trim(q.Fields(1).AsString()), Trim(q.Fields(2).AsString()),
@@ -380,7 +380,7 @@ class CountPoster {
       q.SQL.Add("   and art.art_codigo = dco.art_codigo");
       q.SQL.Add(" order by dco.cia_codigo, dco.alm_codigo, dco.tpi_codigo, dco.art_codigo, dco.dco_item");
       q.ParamByName("loc").SetAsString(key_.loc);
-      q.ParamByName("con").SetAsInteger(key_.con);
+      q.ParamByName("con").SetAsInteger(key_.numero);
     }
     q.ParamByName("cia").SetAsString(key_.cia);
     q.ParamByName("alm").SetAsString(h_.alm);
@@ -406,7 +406,7 @@ class CountPoster {
     q.SQL.Add("   and art.cia_codigo = dco.cia_codigo and art.tpi_codigo = dco.tpi_codigo");
     q.SQL.Add("   and art.art_codigo = dco.art_codigo");
     q.SQL.Add(" order by dco.dco_item");
-    BindCount(q, key_.cia, key_.loc, key_.con);
+    BindCount(q, key_.cia, key_.loc, key_.numero);
     q.Open();
     std::vector<DocLine> lines;
     int j = 0;
@@ -462,7 +462,8 @@ values (:cia, :loc, :tdo, :tri, :fecha, :ref, :concepto, :alm, :suma, 0, 0, :sum
     q.ParamByName("tdo").SetAsString(tdo);
     q.ParamByName("tri").SetAsInteger(tri);
     q.ParamByName("fecha").SetAsDateTime(fecha);
-    q.ParamByName("ref").SetAsString("Conteo " + std::to_string(key_.con) + " Toma " + std::to_string(toma_));
+    q.ParamByName("ref").SetAsString("Conteo " + std::to_string(key_.numero) + " Toma " +
+                                     std::to_string(toma_));
     q.ParamByName("concepto").SetAsString(concepto);
     q.ParamByName("alm").SetAsString(h_.alm);
     q.ParamByName("suma").SetAsFloat(suma);
@@ -547,7 +548,7 @@ values (:cia, :loc, :tdo, :tri, :fecha, :ref, :concepto, :alm, :suma, 0, 0, :sum
 
   core::TUniMainModule& m_;
   db::Connection& conn_;
-  CountKey key_;
+  core::DocKey key_;
   int toma_;
   core::StockLedger ledger_;
   std::string tdoEntrada_, tdoSalida_;
@@ -561,19 +562,19 @@ values (:cia, :loc, :tdo, :tri, :fecha, :ref, :concepto, :alm, :suma, 0, 0, :sum
 
 }  // namespace
 
-CountPosting PostCount(core::TUniMainModule& m, const CountKey& key, int toma) {
+CountPosting PostCount(core::TUniMainModule& m, const core::DocKey& key, int toma) {
   if (toma < 1 || toma > 3) toma = 2;
   return CountPoster(m, key, toma).Run();
 }
 
-DecisionOutcome DecideCount(core::TUniMainModule& m, const CountKey& key, Decision decision, int toma) {
+DecisionOutcome DecideCount(core::TUniMainModule& m, const core::DocKey& key, Decision decision, int toma) {
   const bool aprobar = decision == Decision::Aprobar;
   const std::string estado = aprobar ? "A" : "R";
   try {
     db::Transaction tx(m.dbConnection);
     const std::vector<db::ColumnValue> keys{{"cia_codigo", key.cia},
                                             {"loc_codigo", key.loc},
-                                            {"con_codigo", db::Value(static_cast<long long>(key.con))}};
+                                            {"con_codigo", db::Value(static_cast<long long>(key.numero))}};
     // Decided meanwhile by another session: nothing is written.
     if (!db::ClaimState(m.dbConnection, "conteo_fisico", "con_estado", "P", estado, keys))
       return {false, {m.mensajesistema("revise estado de la trs")}};
@@ -592,16 +593,16 @@ DecisionOutcome DecideCount(core::TUniMainModule& m, const CountKey& key, Decisi
     lines.SQL.Add("update conteo_fisico_detalle set dco_estado = :estado");
     lines.SQL.Add(" where cia_codigo = :cia and loc_codigo = :loc and con_codigo = :con");
     lines.ParamByName("estado").SetAsString(estado);
-    BindCount(lines, key.cia, key.loc, key.con);
+    BindCount(lines, key.cia, key.loc, key.numero);
     lines.ExecSQL();
     Query alm(&m.dbConnection);
     alm.SQL.Add(
         "select alm_codigo from conteo_fisico where cia_codigo = :cia and loc_codigo = :loc and con_codigo = "
         ":con");
-    BindCount(alm, key.cia, key.loc, key.con);
+    BindCount(alm, key.cia, key.loc, key.numero);
     alm.Open();
     m.proceso_ejecutado(aprobar ? "autorizacion" : "anulacion", Trim(alm.Fields(0).AsString()),
-                        std::to_string(key.con), "");
+                        std::to_string(key.numero), "");
     tx.Commit();
     return {true, {m.mensajesistema("Proceso terminado")}};
   } catch (const std::exception& e) {

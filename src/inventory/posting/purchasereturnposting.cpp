@@ -24,20 +24,13 @@ struct ReturnRefused : std::runtime_error {
 
 constexpr const char* kShort = "Error. Cantidad Mayor que existencia.";
 
-void BindKey(Query& q, const DocumentKey& k) {
-  q.ParamByName("cia_codigo").SetAsString(k.cia);
-  q.ParamByName("loc_codigo").SetAsString(k.loc);
-  q.ParamByName("tdo_codigo").SetAsString(k.tdo);
-  q.ParamByName("tri_codigo").SetAsInteger(k.tri);
-}
-
 constexpr const char* kKeyWhere = R"sql(
  where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
    and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo)sql";
 
 class ReturnPosting {
  public:
-  ReturnPosting(db::Connection& conn, const DocumentKey& key) : conn_(conn), key_(key) {}
+  ReturnPosting(db::Connection& conn, const core::DocKey& key) : conn_(conn), key_(key) {}
 
   void Run() {
     LoadHeader();
@@ -60,7 +53,7 @@ class ReturnPosting {
   left join tipos_documentos tdo on tdo.cia_codigo = dev.cia_codigo and tdo.tdo_codigo = dev.tdo_codigo
  where dev.cia_codigo = :cia_codigo and dev.loc_codigo = :loc_codigo
    and dev.tdo_codigo = :tdo_codigo and dev.tri_codigo = :tri_codigo)sql");
-    BindKey(q, key_);
+    core::Bind(q, key_);
     q.Open();
     // A return without lines has nothing to post: it is refused like one
     // that does not exist.
@@ -94,7 +87,7 @@ select cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_fecha, tri_referencia
        tri_costo_bruto, tri_total_descuento, tri_total_itbis, tri_costo_neto, :fecha_add, :hora_add, 'A'
   from devolucion_compra)sql") +
         kKeyWhere);
-    BindKey(q, key_);
+    core::Bind(q, key_);
     q.ParamByName("fecha_add").SetAsDateTime(ahora_.DatePart());
     q.ParamByName("hora_add").SetAsString(util::FormatDateTime("hh:nn:ss", ahora_));
     q.ExecSQL();
@@ -105,7 +98,7 @@ select cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, dti_fecha, alm_
        dti_cantidad, dti_costo_unitario, dti_costo_total, dti_monto_descuento, dti_monto_itbis, dti_costo_neto, 'A'
   from devolucion_compra_detalle)sql") +
                   kKeyWhere);
-    BindKey(q, key_);
+    core::Bind(q, key_);
     q.ExecSQL();
   }
 
@@ -116,7 +109,7 @@ select cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, dti_fecha, alm_
     q.SQL.SetText(std::string(R"sql(select alm_codigo, tpi_codigo, art_codigo, sum(dti_cantidad) cantidad
   from devolucion_compra_detalle)sql") +
                   kKeyWhere + "\n group by alm_codigo, tpi_codigo, art_codigo");
-    BindKey(q, key_);
+    core::Bind(q, key_);
     q.Open();
     std::map<StockKey, double> salidas;
     for (q.First(); !q.Eof(); q.Next())
@@ -179,7 +172,7 @@ values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :item, :fecha, :mont
     for (const auto& c : cuotas) {
       if (restante <= 0) break;
       const double monto = std::min(c.balance, restante);
-      BindKey(apply, key_);
+      core::Bind(apply, key_);
       apply.ParamByName("item").SetAsInteger(++n);
       apply.ParamByName("fecha") = fecha_;
       apply.ParamByName("monto").SetAsFloat(monto);
@@ -206,7 +199,7 @@ values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :item, :fecha, :mont
     credit.SQL.SetText(R"sql(delete from transacciones_cxp
  where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo
    and cxp_codigo = :tri_codigo and cxp_item = 1)sql");
-    BindKey(credit, key_);
+    core::Bind(credit, key_);
     credit.ExecSQL();
     credit.SQL.SetText(
         R"sql(insert into transacciones_cxp (cia_codigo, loc_codigo, tdo_codigo, cxp_codigo, cxp_item,
@@ -214,7 +207,7 @@ values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :item, :fecha, :mont
   cxp_itbis_retenido, ccg_codigo, mon_codigo, mon_tasa)
 values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, 1, :sup, :ref, :fecha, :original, :balance, 'A',
   :itbis, 0, :ccg, :mon, :tasa))sql");
-    BindKey(credit, key_);
+    core::Bind(credit, key_);
     credit.ParamByName("sup").SetAsString(sup_);
     credit.ParamByName("ref").SetAsString(referencia_);
     credit.ParamByName("fecha") = fecha_;
@@ -228,7 +221,7 @@ values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, 1, :sup, :ref, :fech
   }
 
   db::Connection& conn_;
-  DocumentKey key_;
+  core::DocKey key_;
   db::Value fecha_, ordCodigo_, ccg_, mon_, tasa_;
   std::string referencia_, sup_, tdoOrden_;
   double neto_ = 0, itbis_ = 0;
@@ -238,7 +231,7 @@ values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, 1, :sup, :ref, :fech
 
 }  // namespace
 
-PostingResult PostingEngine::PostPurchaseReturn(const DocumentKey& key) {
+PostingResult PostingEngine::PostPurchaseReturn(const core::DocKey& key) {
   const size_t before = m_.gsMensage.size();
   m_.gbContinuar = true;
   try {

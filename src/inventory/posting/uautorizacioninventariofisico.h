@@ -52,7 +52,7 @@ class Tfautorizacioninventariofisico : public core::TMonitorForm {
   core::MonitorOutcome Decide(int tag) override;
 
  private:
-  CountKey Current();
+  core::DocKey Current();
   // Opens q on the current count: select, the key's condition, then order.
   void OpenOfCurrent(db::Query& q, const std::string& select, const std::string& order = "");
 };

@@ -212,7 +212,7 @@ insert into conteo_fisico (cia_codigo, loc_codigo, con_codigo, con_fecha, alm_co
 insert into conteo_fisico_detalle (cia_codigo, loc_codigo, con_codigo, dco_item, alm_codigo, tpi_codigo, art_codigo, unm_codigo,
   dco_toma1, dco_estado, ara_costo) values ('02', '01', 1, 1, '01', '01', 'A', 'UND', 3, 'P', 8);
 )sql");
-  EXPECT_EQ(DecideCount(m(), {"02", "01", 1}, Decision::Aprobar, 1).messages, kDone);
+  EXPECT_EQ(DecideCount(m(), {"02", "01", "", 1}, Decision::Aprobar, 1).messages, kDone);
   EXPECT_EQ(Q("select tdo_codigo || tri_codigo from transacciones_inv where cia_codigo = '02'"), "E241");
   EXPECT_EQ(Q("select count(*) from transacciones_inv where cia_codigo = '01'"), "0");
   EXPECT_DOUBLE_EQ(N("select ara_ultimo_costo from articulos_almacen where cia_codigo = '02'"), 8);
