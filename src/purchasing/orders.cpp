@@ -27,6 +27,9 @@ constexpr const char* kKeyClause =
     " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo"
     " and tri_codigo = :tri_codigo";
 
+// An order neither approved nor declined; a flag never written reads 'N'.
+const std::vector<db::ClaimCondition> kUndecided{{"tri_ind_autorizada", "N", "N"}};
+
 // Header columns every save writes; the state goes back to pending, undecided.
 void WriteHeader(core::TUniMainModule& m, const OrderDraft& d, const core::DocKey& k, bool isNew,
                  const std::optional<DateTime>& entrega) {
@@ -54,8 +57,9 @@ void WriteHeader(core::TUniMainModule& m, const OrderDraft& d, const core::DocKe
     q.SQL.Clear();
   }
   // The save of a loaded order holds only while nobody has decided it.
-  q.SQL.SetText("update orden_compra set " + set + kKeyClause +
-                " and tri_estado = 'P' and coalesce(tri_ind_autorizada, 'N') = 'N'");
+  if (!core::Transition(m.dbConnection, kPurchaseOrders, k, 'P', 'P', {}, kUndecided))
+    throw Refused{m.mensajesistema("stop. verifique status trs")};
+  q.SQL.SetText("update orden_compra set " + set + kKeyClause);
   core::Bind(q, k);
   const DateTime now = DateTime::Now();
   q.ParamByName("tri_fecha").SetAsDateTime(d.fecha.DatePart());
@@ -72,7 +76,7 @@ void WriteHeader(core::TUniMainModule& m, const OrderDraft& d, const core::DocKe
   q.ParamByName("usr").SetAsString(m.gs_usuario);
   q.ParamByName("fecha").SetAsDateTime(now.DatePart());
   q.ParamByName("hora").SetAsString(util::FormatDateTime("hh:nn:ss", now));
-  if (q.ExecSQL() != 1) throw Refused{m.mensajesistema("stop. verifique status trs")};
+  q.ExecSQL();
 }
 
 struct StoredLine {
@@ -281,15 +285,14 @@ OrderDecisionOutcome DecideOrder(core::TUniMainModule& m, const core::DocKey& ke
   const bool aprobar = decision == OrderDecision::Aprobar;
   try {
     db::Transaction tx(m.dbConnection);
-    Query q(&m.dbConnection);
-    q.SQL.SetText(std::string("update orden_compra set ") +
-                  (aprobar ? "tri_ind_autorizada = 'S', tri_estado = 'A', usr_codigo_autoriza = :usr"
-                           : "tri_ind_autorizada = 'D'") +
-                  kKeyClause + " and tri_estado = 'P' and coalesce(tri_ind_autorizada, 'N') = 'N'");
-    core::Bind(q, key);
-    if (aprobar) q.ParamByName("usr").SetAsString(m.gs_usuario);
+    const bool claimed =
+        aprobar ? core::Transition(m.dbConnection, kPurchaseOrders, key, 'P', 'A',
+                                   {{"tri_ind_autorizada", "S"}, {"usr_codigo_autoriza", m.gs_usuario}},
+                                   kUndecided)
+                : core::Transition(m.dbConnection, kPurchaseOrders, key, 'P', 'P',
+                                   {{"tri_ind_autorizada", "D"}}, kUndecided);
     // Decided by another session since it was listed: nothing is written.
-    if (q.ExecSQL() != 1) return {false, {m.mensajesistema("revise estado de la trs")}};
+    if (!claimed) return {false, {m.mensajesistema("revise estado de la trs")}};
     if (!aprobar) {
       Query lines(&m.dbConnection);
       lines.SQL.SetText(

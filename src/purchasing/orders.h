@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dockey.h"
+#include "core/dockind.h"
 #include "platform/util/datetime.h"
 #include "purchasing/purchaseline.h"
 
@@ -18,6 +18,11 @@ class TUniMainModule;
 }
 
 namespace balemo::purchasing {
+
+// Purchase orders: a save keeps a pending one pending, an approval posts it;
+// a decline leaves it pending with its flag set.
+inline const core::DocKind kPurchaseOrders{
+    "orden_compra", "tri_estado", "tri_codigo", {{'P', 'P'}, {'P', 'A'}}};
 
 // An order line: the purchase line as the form keeps it.
 using OrderLine = PurchaseEntryLine;

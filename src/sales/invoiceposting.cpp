@@ -7,7 +7,6 @@
 
 #include "core/services_internal.h"
 #include "core/stockledger.h"
-#include "platform/db/claim.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
 #include "platform/ui/session.h"
@@ -788,11 +787,8 @@ void InvoicePosting::Run() {
 
 // The claim every decision on an invoice starts with; the reason when the
 // invoice is no longer pending.
-std::optional<std::string> Claim(core::TUniMainModule& m, Statements& s, const core::DocKey& key,
-                                 const std::string& to) {
-  const std::vector<ColumnValue> keys{
-      {"cia_codigo", key.cia}, {"loc_codigo", key.loc}, {"tdo_codigo", key.tdo}, {"fac_codigo", key.numero}};
-  if (db::ClaimState(m.dbConnection, "facturas", "fac_estado", "P", to, keys)) return std::nullopt;
+std::optional<std::string> Claim(core::TUniMainModule& m, Statements& s, const core::DocKey& key, char to) {
+  if (core::Transition(m.dbConnection, kInvoices, key, 'P', to)) return std::nullopt;
   return NotPendingReason(s, key);
 }
 
@@ -912,7 +908,7 @@ InvoiceOutcome PostInvoice(core::TUniMainModule& m, const core::DocKey& key) {
   return Decide(m, [&]() -> InvoiceOutcome {
     db::Transaction tx(m.dbConnection);
     Statements s(m.dbConnection);
-    if (auto reason = Claim(m, s, key, "A")) return Cancelled(m, *reason);
+    if (auto reason = Claim(m, s, key, 'A')) return Cancelled(m, *reason);
     InvoicePosting(m, key).Run();
     m.proceso_ejecutado("Autorizar", key.tdo, DecimalText(key.numero), "", true, key.loc, key.cia);
     tx.Commit();
@@ -926,7 +922,7 @@ InvoiceOutcome AnnulInvoice(core::TUniMainModule& m, const core::DocKey& key) {
     db::Transaction tx(m.dbConnection);
     Statements s(m.dbConnection);
     const DateTime hoy = ServerDate(s);
-    if (auto reason = Claim(m, s, key, "R")) return Cancelled(m, *reason);
+    if (auto reason = Claim(m, s, key, 'R')) return Cancelled(m, *reason);
     Query& f = s.Open(std::string("select fac_fecha from facturas") + kInvoiceWhere, InvoiceWhere(key));
     // Only an administrator may annul an invoice of an earlier day.
     if (!m.gbUsradm && f.FieldByName("fac_fecha").AsDateTime().DatePart() != hoy)

@@ -16,10 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "core/dockey.h"
+#include "core/dockind.h"
 #include "core/uunimainmodule.h"
 
 namespace balemo::sales {
+
+// Invoices: pending to posted or annulled, and posted back to pending by a
+// reversal.
+inline const core::DocKind kInvoices{
+    "facturas", "fac_estado", "fac_codigo", {{'P', 'A'}, {'P', 'R'}, {'A', 'P'}}};
 
 struct InvoiceOutcome {
   bool done = false;

@@ -4,10 +4,10 @@
 #include <map>
 
 #include "core/stockledger.h"
-#include "platform/db/claim.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
 #include "platform/util/parse.h"
+#include "sales/invoiceposting.h"
 
 namespace balemo::sales {
 
@@ -265,12 +265,8 @@ ReversalOutcome ReverseInvoice(core::TUniMainModule& m, const core::DocKey& k,
   m.gsMensage.clear();
   try {
     db::Transaction tx(m.dbConnection);
-    const std::vector<db::ColumnValue> keys{{"cia_codigo", k.cia},
-                                            {"loc_codigo", k.loc},
-                                            {"tdo_codigo", k.tdo},
-                                            {"fac_codigo", db::Value(k.numero)}};
     // Reversed meanwhile, or never posted: nothing is written.
-    if (!db::ClaimState(m.dbConnection, "facturas", "fac_estado", "A", "P", keys))
+    if (!core::Transition(m.dbConnection, kInvoices, k, 'A', 'P'))
       throw Refused{{m.mensajesistema("Esta factura no está actualizada.")}};
     RefusePostedReturns(m, k);
     CheckNothingCollected(m, k);

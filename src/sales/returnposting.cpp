@@ -6,7 +6,6 @@
 
 #include "core/services_internal.h"
 #include "core/stockledger.h"
-#include "platform/db/claim.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
 #include "platform/util/format.h"
@@ -28,13 +27,6 @@ constexpr double kQtyEpsilon = 1e-6;
 [[noreturn]] void Fail(core::TUniMainModule& m, const std::string& text) {
   m.gsMensage = text;
   throw core::EAbort{};
-}
-
-std::vector<db::ColumnValue> ReturnKeyColumns(const core::DocKey& k) {
-  return {{"cia_codigo", k.cia},
-          {"loc_codigo", k.loc},
-          {"tdo_codigo", k.tdo},
-          {"dev_codigo", db::Value(k.numero)}};
 }
 
 struct ReturnLine {
@@ -457,8 +449,7 @@ ReturnOutcome PostReturn(core::TUniMainModule& m, const core::DocKey& k) {
   try {
     db::Transaction tx(m.dbConnection);
     // Posted or annulled meanwhile: nothing is written.
-    if (!db::ClaimState(m.dbConnection, "devoluciones_ventas", "dev_estado", "P", "A", ReturnKeyColumns(k)))
-      Fail(m, kNoEncontrada);
+    if (!core::Transition(m.dbConnection, kSalesReturns, k, 'P', 'A')) Fail(m, kNoEncontrada);
     const auto d = ReadReturn(m.dbConnection, k);
     if (!d) Fail(m, kNoEncontrada);
     LockPostedInvoice(m, k, *d);
@@ -502,8 +493,7 @@ ReturnOutcome AnnulReturn(core::TUniMainModule& m, const core::DocKey& k) {
   m.gsMensage.clear();
   try {
     db::Transaction tx(m.dbConnection);
-    if (!db::ClaimState(m.dbConnection, "devoluciones_ventas", "dev_estado", "P", "R", ReturnKeyColumns(k)))
-      Fail(m, kNoEncontrada);
+    if (!core::Transition(m.dbConnection, kSalesReturns, k, 'P', 'R')) Fail(m, kNoEncontrada);
     SetLinesState(m.dbConnection, k, "R");
     // The return's cash-register lines, whatever the register and item.
     Exec(m.dbConnection, R"sql(update cuadre_caja_detalle set ccd_estado = 'R'

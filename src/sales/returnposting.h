@@ -14,10 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "core/dockind.h"
 #include "core/uunimainmodule.h"
 #include "sales/salessql.h"
 
 namespace balemo::sales {
+
+// Sales returns: pending to posted or annulled.
+inline const core::DocKind kSalesReturns{
+    "devoluciones_ventas", "dev_estado", "dev_codigo", {{'P', 'A'}, {'P', 'R'}}};
 
 struct ReturnOutcome {
   bool done = false;

@@ -142,7 +142,7 @@ SaveResult SaveInTransaction(core::TUniMainModule& m, const std::string& tdo, co
 
 // The header is the save's first write, so a document posted, annulled or
 // saved by another session since it was loaded stops the save before any
-// line is touched: the update holds only while the row is pending and still
+// line is touched: the claim holds only while the row is pending and still
 // at the loaded version, and raises the version.
 void DocumentSaver::WriteHeader(const DocumentDraft& d, int64_t numero, bool isNew, int64_t* version) {
   const DateTime now = DateTime::Now();
@@ -197,14 +197,16 @@ void DocumentSaver::WriteHeader(const DocumentDraft& d, int64_t numero, bool isN
     *version = 1;
     return;
   }
-  q.ParamByName("version").SetAsInteger(d.version);
-  q.SQL.SetText("update transacciones_inv set " + set +
-                R"sql(, usr_codigo_mod = :usr, fecha_mod = :fecha, hora_mod = :hora,
-         tri_version = coalesce(tri_version, 0) + 1
+  if (core::Transition(m_.dbConnection, kInventoryDocuments, Key(d.tdoCodigo, numero), 'P', 'P',
+                       {{"tri_version", d.version + 1},
+                        {"usr_codigo_mod", m_.gs_usuario},
+                        {"fecha_mod", now.DatePart()},
+                        {"hora_mod", hora}},
+                       {{"tri_version", d.version, 0}})) {
+    q.SQL.SetText("update transacciones_inv set " + set + R"sql(
    where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
-     and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo
-     and tri_estado = 'P' and coalesce(tri_version, 0) = :version)sql");
-  if (q.ExecSQL() == 1) {
+     and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo)sql");
+    q.ExecSQL();
     *version = d.version + 1;
     return;
   }

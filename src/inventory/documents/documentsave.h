@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/dockey.h"
+#include "core/dockind.h"
 #include "platform/db/value.h"
 #include "platform/util/datetime.h"
 
@@ -91,6 +91,11 @@ struct LoadedDocument {
 // A location other than the session's is given by members that choose it on the form.
 LoadedDocument LoadDocument(core::TUniMainModule& m, const std::string& tdo, const std::string& numero,
                             const std::string& loc = "");
+
+// Inventory documents: a save keeps a pending one pending; a decision posts
+// or annuls it.
+inline const core::DocKind kInventoryDocuments{
+    "transacciones_inv", "tri_estado", "tri_codigo", {{'P', 'P'}, {'P', 'A'}, {'P', 'R'}}};
 
 // Thrown by a save's writes to stop it with a message of its own.
 struct SaveRefusal {

@@ -7,9 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "core/dockind.h"
+#include "inventory/documents/documentsave.h"
 #include "inventory/posting/postingengine.h"
 
 namespace balemo::inventory {
+
+// Purchase returns, kept in devolucion_compra: pending to posted or annulled.
+inline const core::DocKind kPurchaseReturns{
+    "devolucion_compra", "tri_estado", "tri_codigo", {{'P', 'A'}, {'P', 'R'}}};
 
 enum class Decision { Aprobar, Anular };
 

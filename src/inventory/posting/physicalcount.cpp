@@ -8,7 +8,6 @@
 
 #include "core/stockledger.h"
 #include "core/uunimainmodule.h"
-#include "platform/db/claim.h"
 #include "platform/db/errors.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
@@ -569,14 +568,11 @@ CountPosting PostCount(core::TUniMainModule& m, const core::DocKey& key, int tom
 
 DecisionOutcome DecideCount(core::TUniMainModule& m, const core::DocKey& key, Decision decision, int toma) {
   const bool aprobar = decision == Decision::Aprobar;
-  const std::string estado = aprobar ? "A" : "R";
+  const char estado = aprobar ? 'A' : 'R';
   try {
     db::Transaction tx(m.dbConnection);
-    const std::vector<db::ColumnValue> keys{{"cia_codigo", key.cia},
-                                            {"loc_codigo", key.loc},
-                                            {"con_codigo", db::Value(static_cast<long long>(key.numero))}};
     // Decided meanwhile by another session: nothing is written.
-    if (!db::ClaimState(m.dbConnection, "conteo_fisico", "con_estado", "P", estado, keys))
+    if (!core::Transition(m.dbConnection, kCounts, key, 'P', estado))
       return {false, {m.mensajesistema("revise estado de la trs")}};
     if (aprobar) {
       const std::string noAutorizada = m.mensajesistema("transaccion no autorizada");
@@ -592,7 +588,7 @@ DecisionOutcome DecideCount(core::TUniMainModule& m, const core::DocKey& key, De
     Query lines(&m.dbConnection);
     lines.SQL.Add("update conteo_fisico_detalle set dco_estado = :estado");
     lines.SQL.Add(" where cia_codigo = :cia and loc_codigo = :loc and con_codigo = :con");
-    lines.ParamByName("estado").SetAsString(estado);
+    lines.ParamByName("estado").SetAsString(std::string(1, estado));
     BindCount(lines, key.cia, key.loc, key.numero);
     lines.ExecSQL();
     Query alm(&m.dbConnection);

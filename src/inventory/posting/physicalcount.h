@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dockey.h"
+#include "core/dockind.h"
 #include "inventory/posting/decision.h"
 #include "platform/util/datetime.h"
 
@@ -67,6 +67,9 @@ LoadedCount LoadCount(core::TUniMainModule& m, const std::string& numero, int to
 // Posts pass `toma` of a count claimed by the caller, inside the caller's
 // transaction: exit, entry, stock and cost column. False with the reason in
 // `message` (the caller rolls back); never commits.
+// Counts, numbered without a type: pending to posted or annulled.
+inline const core::DocKind kCounts{"conteo_fisico", "con_estado", "con_codigo", {{'P', 'A'}, {'P', 'R'}}, ""};
+
 struct CountPosting {
   bool posted = false;
   std::string message;
