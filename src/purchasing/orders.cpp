@@ -281,7 +281,7 @@ LoadedOrder LoadOrder(core::TUniMainModule& m, const std::string& tdo, const std
   return o;
 }
 
-OrderDecisionOutcome DecideOrder(core::TUniMainModule& m, const core::DocKey& key, OrderDecision decision) {
+core::Outcome DecideOrder(core::TUniMainModule& m, const core::DocKey& key, OrderDecision decision) {
   const bool aprobar = decision == OrderDecision::Aprobar;
   try {
     db::Transaction tx(m.dbConnection);

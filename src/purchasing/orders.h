@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/dockind.h"
+#include "core/outcome.h"
 #include "platform/util/datetime.h"
 #include "purchasing/purchaseline.h"
 
@@ -69,15 +70,10 @@ LoadedOrder LoadOrder(core::TUniMainModule& m, const std::string& tdo, const std
 
 enum class OrderDecision { Aprobar, Declinar };
 
-struct OrderDecisionOutcome {
-  bool done = false;
-  std::vector<std::string> messages;  // what the supervisor is told, in order
-};
-
 // Approval: 'A' with flag 'S' and the approving user, lines untouched.
 // Decline: flag 'D' (status stays 'P'), every line 'R' with its unreceived
 // quantity cancelled. Only a pending, undecided order moves; any other gets
 // "revise estado de la trs" and nothing is written.
-OrderDecisionOutcome DecideOrder(core::TUniMainModule& m, const core::DocKey& key, OrderDecision decision);
+core::Outcome DecideOrder(core::TUniMainModule& m, const core::DocKey& key, OrderDecision decision);
 
 }  // namespace balemo::purchasing

@@ -147,12 +147,10 @@ bool Tfautorizacionordenesdecompras::StatusAllows(db::Query& status) const {
          Trim(status.FieldByName("tri_ind_autorizada").AsString()) == "N";
 }
 
-core::MonitorOutcome Tfautorizacionordenesdecompras::Decide(int tag) {
+core::Outcome Tfautorizacionordenesdecompras::Decide(int tag) {
   const core::DocKey k = CurrentKey();
-  const OrderDecisionOutcome outcome =
-      DecideOrder(core::UniMainModule(), {Trim(k.cia), Trim(k.loc), Trim(k.tdo), k.numero},
-                  tag == 1 ? OrderDecision::Aprobar : OrderDecision::Declinar);
-  return {outcome.done, outcome.messages};
+  return DecideOrder(core::UniMainModule(), {Trim(k.cia), Trim(k.loc), Trim(k.tdo), k.numero},
+                     tag == 1 ? OrderDecision::Aprobar : OrderDecision::Declinar);
 }
 
 void Tfautorizacionordenesdecompras::UniSpeedButton2Click() {

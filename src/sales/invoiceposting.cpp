@@ -792,7 +792,7 @@ std::optional<std::string> Claim(core::TUniMainModule& m, Statements& s, const c
   return NotPendingReason(s, key);
 }
 
-InvoiceOutcome Cancelled(core::TUniMainModule& m, const std::string& reason) {
+core::Outcome Cancelled(core::TUniMainModule& m, const std::string& reason) {
   m.gsMensage = reason;
   return {false, {"proceso cancelado: " + reason}};
 }
@@ -800,7 +800,7 @@ InvoiceOutcome Cancelled(core::TUniMainModule& m, const std::string& reason) {
 // The reason of a failure caught by a decision: the posting's own refusal,
 // the stock service's text in gsMensage, or the error's text.
 template <typename Body>
-InvoiceOutcome Decide(core::TUniMainModule& m, Body&& body) {
+core::Outcome Decide(core::TUniMainModule& m, Body&& body) {
   m.gsMensage.clear();
   try {
     return body();
@@ -904,8 +904,8 @@ DateTime NextDueDate(const DateTime& d, int diaPago, int cpaDias) {
   return DateTime::FromYMD(y, mes, dia);
 }
 
-InvoiceOutcome PostInvoice(core::TUniMainModule& m, const core::DocKey& key) {
-  return Decide(m, [&]() -> InvoiceOutcome {
+core::Outcome PostInvoice(core::TUniMainModule& m, const core::DocKey& key) {
+  return Decide(m, [&]() -> core::Outcome {
     db::Transaction tx(m.dbConnection);
     Statements s(m.dbConnection);
     if (auto reason = Claim(m, s, key, 'A')) return Cancelled(m, *reason);
@@ -917,8 +917,8 @@ InvoiceOutcome PostInvoice(core::TUniMainModule& m, const core::DocKey& key) {
   });
 }
 
-InvoiceOutcome AnnulInvoice(core::TUniMainModule& m, const core::DocKey& key) {
-  return Decide(m, [&]() -> InvoiceOutcome {
+core::Outcome AnnulInvoice(core::TUniMainModule& m, const core::DocKey& key) {
+  return Decide(m, [&]() -> core::Outcome {
     db::Transaction tx(m.dbConnection);
     Statements s(m.dbConnection);
     const DateTime hoy = ServerDate(s);

@@ -259,8 +259,7 @@ void DeletePostingRows(core::TUniMainModule& m, const core::DocKey& k) {
 
 }  // namespace
 
-ReversalOutcome ReverseInvoice(core::TUniMainModule& m, const core::DocKey& k,
-                               const std::string& comentario) {
+core::Outcome ReverseInvoice(core::TUniMainModule& m, const core::DocKey& k, const std::string& comentario) {
   ReceivablesScope(m, k.cia, k.loc);
   m.gsMensage.clear();
   try {

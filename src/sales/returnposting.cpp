@@ -428,13 +428,13 @@ void LockPostedInvoice(core::TUniMainModule& m, const core::DocKey& k, const Ret
                 " de esta devolución no está actualizada.");
 }
 
-ReturnOutcome Cancelled(core::TUniMainModule& m, const std::string& reason) {
+core::Outcome Cancelled(core::TUniMainModule& m, const std::string& reason) {
   return {false, {m.mensajesistema("proceso cancelado: ") + reason}};
 }
 
 }  // namespace
 
-ReturnOutcome PostReturn(core::TUniMainModule& m, const core::DocKey& k) {
+core::Outcome PostReturn(core::TUniMainModule& m, const core::DocKey& k) {
   m.buscar_parametros("FAC", k.cia);
   m.gbFinanciamientoExterno =
       !m.qryUtility.IsEmpty() && m.qryUtility.FieldByName("par_ind_tres_d").AsString() == "S";
@@ -489,7 +489,7 @@ ReturnOutcome PostReturn(core::TUniMainModule& m, const core::DocKey& k) {
   return {true, {m.mensajesistema("proceso terminado")}};
 }
 
-ReturnOutcome AnnulReturn(core::TUniMainModule& m, const core::DocKey& k) {
+core::Outcome AnnulReturn(core::TUniMainModule& m, const core::DocKey& k) {
   m.gsMensage.clear();
   try {
     db::Transaction tx(m.dbConnection);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/dockind.h"
+#include "core/outcome.h"
 #include "core/uunimainmodule.h"
 #include "sales/salessql.h"
 
@@ -24,15 +25,10 @@ namespace balemo::sales {
 inline const core::DocKind kSalesReturns{
     "devoluciones_ventas", "dev_estado", "dev_codigo", {{'P', 'A'}, {'P', 'R'}}};
 
-struct ReturnOutcome {
-  bool done = false;
-  // The messages to show, in order ("proceso terminado" or "transaccion
-  // anulada" on success, "proceso cancelado: " + the reason on failure).
-  std::vector<std::string> messages;
-};
-
-// key.tdo and key.numero are the return's type and number.
-ReturnOutcome PostReturn(core::TUniMainModule& m, const core::DocKey& key);
-ReturnOutcome AnnulReturn(core::TUniMainModule& m, const core::DocKey& key);
+// key.tdo and key.numero are the return's type and number. The outcome's
+// messages: "proceso terminado" or "transaccion anulada" on success,
+// "proceso cancelado: " + the reason on failure.
+core::Outcome PostReturn(core::TUniMainModule& m, const core::DocKey& key);
+core::Outcome AnnulReturn(core::TUniMainModule& m, const core::DocKey& key);
 
 }  // namespace balemo::sales

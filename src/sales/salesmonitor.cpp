@@ -78,12 +78,12 @@ void TSalesMonitorForm::frameprocesobtnCancelarClick() {
   btnproceso.SetEnabled(true);
 }
 
-core::MonitorOutcome TSalesMonitorForm::Decide(int) {
+core::Outcome TSalesMonitorForm::Decide(int) {
   if (!shown_) return {};
   return Process(*shown_, Anulacion());
 }
 
-void TSalesMonitorForm::AfterDecision(const core::MonitorOutcome& outcome) {
+void TSalesMonitorForm::AfterDecision(const core::Outcome& outcome) {
   if (outcome.done) {
     CloseFrame();
     btnproceso.SetEnabled(true);

@@ -70,13 +70,13 @@ class TSalesMonitorForm : public core::TMonitorForm {
   bool Anulacion() const { return gsProceso == "Anular"; }
 
   // Posts or annuls the document in its own transaction.
-  virtual core::MonitorOutcome Process(const core::DocKey& key, bool anular) = 0;
+  virtual core::Outcome Process(const core::DocKey& key, bool anular) = 0;
 
   void OpenList() override;
   void OpenLines(db::Query& row) override;
   void DocumentShown(bool rows) override;
-  core::MonitorOutcome Decide(int tag) override;
-  void AfterDecision(const core::MonitorOutcome& outcome) override;
+  core::Outcome Decide(int tag) override;
+  void AfterDecision(const core::Outcome& outcome) override;
   void SearchAfterDecision() override;
 
  private:

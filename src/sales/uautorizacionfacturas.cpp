@@ -80,10 +80,9 @@ void Tfautorizacionfacturas::UniFormCreate() {
   framefiltro.cbtipo.SetItemIndex(Tfframefiltrofac::TodosLosClientes);
 }
 
-core::MonitorOutcome Tfautorizacionfacturas::Process(const core::DocKey& key, bool anular) {
+core::Outcome Tfautorizacionfacturas::Process(const core::DocKey& key, bool anular) {
   core::TUniMainModule& m = core::UniMainModule();
-  const InvoiceOutcome o = anular ? AnnulInvoice(m, key) : PostInvoice(m, key);
-  return {o.done, o.messages};
+  return anular ? AnnulInvoice(m, key) : PostInvoice(m, key);
 }
 
 }  // namespace balemo::sales

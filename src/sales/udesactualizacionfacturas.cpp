@@ -117,7 +117,7 @@ void Tfdesactualizacionfacturas::desactualizar() {
                                  f.editclt_codigo.Text() + ") " + f.editcliente.Text() + cr2 + "Monto: RD$" +
                                  util::FormatFloat("#0.00", m.ConvertString(f.editmonto.Text())) + cr2 +
                                  "CAUSA: " + f.memcausa.Text() + cr2;
-  const ReversalOutcome o = ReverseInvoice(m, key, comentario);
+  const core::Outcome o = ReverseInvoice(m, key, comentario);
   if (!o.done) f.frameaceptar.Show();
   ui::ShowMessages(o.messages);
 }

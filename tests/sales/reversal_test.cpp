@@ -16,7 +16,6 @@ namespace balemo::salestest {
 namespace {
 
 using coretest::Exec;
-using sales::ReversalOutcome;
 using sales::ReverseInvoice;
 namespace kit = testkit::sales;
 
@@ -42,7 +41,7 @@ insert into conduces (cia_codigo, loc_codigo, tdo_codigo, con_codigo, tdo_codigo
 update articulos_almacen set ara_existencia = 7 where art_codigo = 'TV';
 )sql");
   }
-  ReversalOutcome Reverse(const std::string& comentario = "") {
+  core::Outcome Reverse(const std::string& comentario = "") {
     return ReverseInvoice(m(), core::DocKey{"01", "01", "FT", 1}, comentario);
   }
   double N(const std::string& sql) { return std::stod(Q(sql)); }
@@ -137,7 +136,7 @@ TEST_F(ReversalTest, ALocationWithAnExternalCompanyIsCheckedThereAndCleanedInBot
 
 TEST_F(ReversalTest, OfEightSessionsReversingOneInvoiceExactlyOneDoes) {
   Instalment(1, "01", 300, 300);
-  const int done = AtOnce<ReversalOutcome>(db_, 8, [](core::TUniMainModule& session, int) {
+  const int done = AtOnce<core::Outcome>(db_, 8, [](core::TUniMainModule& session, int) {
     return ReverseInvoice(session, core::DocKey{"01", "01", "FT", 1}, "");
   });
   EXPECT_EQ(done, 1);

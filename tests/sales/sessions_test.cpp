@@ -16,8 +16,8 @@ class SessionsTest : public SalesTest {
  protected:
   SessionsTest() { m().gbUsradm = true; }
   // Each call runs in its own session, all released at the same moment.
-  std::vector<sales::InvoiceOutcome> AtOnce(const std::vector<std::pair<int, Act>>& calls) {
-    std::vector<sales::InvoiceOutcome> out(calls.size());
+  std::vector<core::Outcome> AtOnce(const std::vector<std::pair<int, Act>>& calls) {
+    std::vector<core::Outcome> out(calls.size());
     std::latch start(static_cast<std::ptrdiff_t>(calls.size()));
     std::vector<std::thread> threads;
     for (size_t i = 0; i < calls.size(); ++i) {

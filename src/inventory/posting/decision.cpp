@@ -42,8 +42,8 @@ const DecisionKind kInventory{kInventoryDocuments, "transacciones_inv_detalle", 
 const DecisionKind kPurchaseReturn{kPurchaseReturns, "devolucion_compra_detalle", false,
                                    &PostingEngine::PostPurchaseReturn, ReturnRefusal};
 
-DecisionOutcome Decide(core::TUniMainModule& m, const core::DocKey& key, Decision decision,
-                       const DecisionKind& kind) {
+core::Outcome Decide(core::TUniMainModule& m, const core::DocKey& key, Decision decision,
+                     const DecisionKind& kind) {
   const bool aprobar = decision == Decision::Aprobar;
   const char estado = aprobar ? 'A' : 'R';
   m.gsMensage.clear();
@@ -80,11 +80,11 @@ DecisionOutcome Decide(core::TUniMainModule& m, const core::DocKey& key, Decisio
 
 }  // namespace
 
-DecisionOutcome DecideDocument(core::TUniMainModule& m, const core::DocKey& key, Decision decision) {
+core::Outcome DecideDocument(core::TUniMainModule& m, const core::DocKey& key, Decision decision) {
   return Decide(m, key, decision, kInventory);
 }
 
-DecisionOutcome DecidePurchaseReturn(core::TUniMainModule& m, const core::DocKey& key, Decision decision) {
+core::Outcome DecidePurchaseReturn(core::TUniMainModule& m, const core::DocKey& key, Decision decision) {
   return Decide(m, key, decision, kPurchaseReturn);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/dockind.h"
+#include "core/outcome.h"
 #include "inventory/documents/documentsave.h"
 #include "inventory/posting/postingengine.h"
 
@@ -19,16 +20,11 @@ inline const core::DocKind kPurchaseReturns{
 
 enum class Decision { Aprobar, Anular };
 
-struct DecisionOutcome {
-  bool done = false;
-  // The messages to show, in order ("Proceso terminado" on success).
-  std::vector<std::string> messages;
-};
-
-DecisionOutcome DecideDocument(core::TUniMainModule& m, const core::DocKey& key, Decision decision);
+// "Proceso terminado" is the message of success.
+core::Outcome DecideDocument(core::TUniMainModule& m, const core::DocKey& key, Decision decision);
 
 // The same for a purchase return, kept in devolucion_compra: approval posts
 // it as a return (PostingEngine::PostPurchaseReturn).
-DecisionOutcome DecidePurchaseReturn(core::TUniMainModule& m, const core::DocKey& key, Decision decision);
+core::Outcome DecidePurchaseReturn(core::TUniMainModule& m, const core::DocKey& key, Decision decision);
 
 }  // namespace balemo::inventory

@@ -284,9 +284,8 @@ void TInventoryMonitorForm::btnmasClick() {
 
 void TInventoryMonitorForm::Decidir() { StartDecision(decision_ == Decision::Aprobar ? 1 : 2); }
 
-core::MonitorOutcome TInventoryMonitorForm::Decide(int) {
-  const DecisionOutcome outcome = DecideDocument(core::UniMainModule(), CurrentKey(), decision_);
-  return {outcome.done, outcome.messages};
+core::Outcome TInventoryMonitorForm::Decide(int) {
+  return DecideDocument(core::UniMainModule(), CurrentKey(), decision_);
 }
 
 }  // namespace balemo::inventory

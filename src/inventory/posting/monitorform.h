@@ -100,7 +100,7 @@ class TInventoryMonitorForm : public TDocumentMonitorForm {
 
   std::string View() const override { return "vwtransacciones_inv"; }
   std::string ListConditions() const override { return aCondicion; }
-  core::MonitorOutcome Decide(int tag) override;
+  core::Outcome Decide(int tag) override;
   void DocumentShown(bool rows) override;
 
  private:

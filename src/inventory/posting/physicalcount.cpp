@@ -566,7 +566,7 @@ CountPosting PostCount(core::TUniMainModule& m, const core::DocKey& key, int tom
   return CountPoster(m, key, toma).Run();
 }
 
-DecisionOutcome DecideCount(core::TUniMainModule& m, const core::DocKey& key, Decision decision, int toma) {
+core::Outcome DecideCount(core::TUniMainModule& m, const core::DocKey& key, Decision decision, int toma) {
   const bool aprobar = decision == Decision::Aprobar;
   const char estado = aprobar ? 'A' : 'R';
   try {

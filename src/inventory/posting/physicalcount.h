@@ -79,6 +79,6 @@ CountPosting PostCount(core::TUniMainModule& m, const core::DocKey& key, int tom
 // A supervisor's decision on a count in its own transaction: the count is
 // claimed first ('P' to 'A' or 'R'), an approval then posts pass `toma`, the
 // lines follow, the audit row is written and everything commits.
-DecisionOutcome DecideCount(core::TUniMainModule& m, const core::DocKey& key, Decision decision, int toma);
+core::Outcome DecideCount(core::TUniMainModule& m, const core::DocKey& key, Decision decision, int toma);
 
 }  // namespace balemo::inventory

@@ -210,11 +210,10 @@ void Tfautorizacioninventariofisico::OpenLines(db::Query&) {
       "order by dco_item");
 }
 
-core::MonitorOutcome Tfautorizacioninventariofisico::Decide(int tag) {
+core::Outcome Tfautorizacioninventariofisico::Decide(int tag) {
   if (tag == 0 || !HasRow()) return {};
-  const DecisionOutcome outcome =
-      DecideCount(core::UniMainModule(), Current(), tag == 1 ? Decision::Aprobar : Decision::Anular, Toma());
-  return {outcome.done, outcome.messages};
+  return DecideCount(core::UniMainModule(), Current(), tag == 1 ? Decision::Aprobar : Decision::Anular,
+                     Toma());
 }
 
 }  // namespace balemo::inventory

@@ -49,7 +49,7 @@ class Tfautorizacioninventariofisico : public core::TMonitorForm {
   void OpenList() override;
   void OpenLines(db::Query& row) override;
   bool Pending(db::Query& row) override;
-  core::MonitorOutcome Decide(int tag) override;
+  core::Outcome Decide(int tag) override;
 
  private:
   core::DocKey Current();

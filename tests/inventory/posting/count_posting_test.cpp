@@ -11,7 +11,6 @@ namespace {
 
 using inventory::DecideCount;
 using inventory::Decision;
-using inventory::DecisionOutcome;
 
 const std::vector<std::string> kDone{"Proceso terminado"};
 
@@ -167,7 +166,7 @@ TEST_F(CountPostingTest, RefusedOrFailedApprovalsLeaveNothingAndSayWhy) {
     Exec(conn(), std::string(c.setup) + ";" + Stock("A", 10, 2, 2, 2) + CountRow(1) +
                      CountLineRow(1, 1, "A", 7, 0, 0, 2));
     const std::string before = Footprint();
-    const DecisionOutcome o = DecideCount(m(), Key(1), Decision::Aprobar, 1);
+    const core::Outcome o = DecideCount(m(), Key(1), Decision::Aprobar, 1);
     EXPECT_FALSE(o.done);
     ASSERT_EQ(o.messages.size(), c.messages.size());
     for (size_t i = 0; i < c.messages.size(); ++i) {
@@ -223,7 +222,7 @@ TEST_F(CountPostingTest, EightSupervisorsApprovingOneCountPostItOnce) {
   Exec(conn(), Stock("A", 10, 2, 2, 2) + CountRow(1) + CountLineRow(1, 1, "A", 7, 0, 0, 2));
   std::atomic<int> done{0}, refused{0};
   AtOnce(8, [&](core::TUniMainModule& s, int) {
-    const DecisionOutcome o = DecideCount(s, Key(1), Decision::Aprobar, 1);
+    const core::Outcome o = DecideCount(s, Key(1), Decision::Aprobar, 1);
     if (o.done && o.messages == kDone) ++done;
     if (!o.done && o.messages == std::vector<std::string>{"revise estado de la trs"}) ++refused;
   });

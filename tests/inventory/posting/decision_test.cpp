@@ -13,13 +13,12 @@ namespace {
 
 using inventory::DecideDocument;
 using inventory::Decision;
-using inventory::DecisionOutcome;
 
 class DecisionTest : public PostingTest {
  protected:
   // Each call runs in its own session, all released at the same moment.
-  std::vector<DecisionOutcome> AtOnce(const std::vector<std::pair<core::DocKey, Decision>>& calls) {
-    return InSessionsAtOnce<DecisionOutcome>(db_, calls.size(), [&](core::TUniMainModule& m, size_t i) {
+  std::vector<core::Outcome> AtOnce(const std::vector<std::pair<core::DocKey, Decision>>& calls) {
+    return InSessionsAtOnce<core::Outcome>(db_, calls.size(), [&](core::TUniMainModule& m, size_t i) {
       return DecideDocument(m, calls[i].first, calls[i].second);
     });
   }
