@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
+#include "platform/ui/session.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 
@@ -18,10 +19,6 @@ using util::IsBlank;
 using util::Trim;
 
 namespace {
-
-struct Refused {
-  std::string message;
-};
 
 constexpr const char* kKeyClause =
     " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo"
@@ -58,7 +55,7 @@ void WriteHeader(core::TUniMainModule& m, const OrderDraft& d, const core::DocKe
   }
   // The save of a loaded order holds only while nobody has decided it.
   if (!core::Transition(m.dbConnection, kPurchaseOrders, k, 'P', 'P', {}, kUndecided))
-    throw Refused{m.mensajesistema("stop. verifique status trs")};
+    ui::Refuse(m.mensajesistema("stop. verifique status trs"));
   q.SQL.SetText("update orden_compra set " + set + kKeyClause);
   core::Bind(q, k);
   const DateTime now = DateTime::Now();
@@ -85,8 +82,8 @@ struct StoredLine {
 };
 
 void RefuseReceived(core::TUniMainModule& m, int64_t item, const StoredLine& s) {
-  throw Refused{"La línea " + std::to_string(item) + " (" + s.art +
-                ") tiene cantidad recibida: no puede quitarse ni cambiarse de producto."};
+  ui::Refuse("La línea " + std::to_string(item) + " (" + s.art +
+             ") tiene cantidad recibida: no puede quitarse ni cambiarse de producto.");
 }
 
 // Lines go by item; an item keeps its received and cancelled quantities and
@@ -215,8 +212,8 @@ OrderSaveResult SaveOrder(core::TUniMainModule& m, const OrderDraft& d) {
     r.saved = true;
     r.numero = k.numero;
     r.message = m.mensajesistema("transaccion grabada correctamente");
-  } catch (const Refused& e) {
-    r.message = e.message;
+  } catch (const ui::ERefusal& e) {
+    r.message = e.text;
   } catch (const std::exception& e) {
     r.message = m.mensajesistema("transaccion no grabada debido al siguiente mensaje: ") + ui::FailureText(e);
   }

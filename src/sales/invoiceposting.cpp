@@ -23,10 +23,12 @@ using db::Value;
 
 namespace {
 
-// A refusal found by the posting itself: its text is the reason shown.
-struct Refusal {
-  std::string text;
-};
+// A refusal found by the posting itself: its text is the reason shown, and
+// the one left in gsMensage.
+[[noreturn]] void Refuse(core::TUniMainModule& m, const std::string& text) {
+  m.gsMensage = text;
+  ui::Refuse(text);
+}
 
 std::string Text(Query& q, const char* f) { return q.FieldByName(f).AsString(); }
 double Number(Query& q, const char* f) { return q.FieldByName(f).AsFloat(); }
@@ -190,7 +192,7 @@ class InvoicePosting {
   void Run();
 
  private:
-  [[noreturn]] void Fail(const std::string& text) { throw Refusal{text}; }
+  [[noreturn]] void Fail(const std::string& text) { Refuse(m_, text); }
   void LoadParameters();
   void LoadLines();
   void Projects();
@@ -804,8 +806,6 @@ core::Outcome Decide(core::TUniMainModule& m, Body&& body) {
   m.gsMensage.clear();
   try {
     return body();
-  } catch (const Refusal& r) {
-    return Cancelled(m, r.text);
   } catch (const ui::ERefusal& r) {
     return Cancelled(m, IsBlank(m.gsMensage) ? r.text : m.gsMensage);
   } catch (const ui::EAbort&) {
@@ -830,7 +830,7 @@ void InsertAnticipo(core::TUniMainModule& m, Statements& s, const core::DocKey& 
          on pfac.cia_codigo = tdo.cia_codigo and pfac.tdo_recibo_devolucion = tdo.tdo_codigo
  where fac.cia_codigo = :cia and fac.loc_codigo = :loc and fac.tdo_codigo = :tdo and fac.fac_codigo = :fac)sql",
                     InvoiceWhere(key));
-  if (p.IsEmpty()) throw Refusal{"faltan los parametros de facturacion de la compania " + key.cia};
+  if (p.IsEmpty()) Refuse(m, "faltan los parametros de facturacion de la compania " + key.cia);
   const std::string r = Text(p, "tdo_recibo_devolucion");
   const std::string clt = Text(p, "clt_codigo"), caj = Text(p, "caj_codigo"), ven = Text(p, "par_ven_codigo");
   const std::string mon = Text(p, "mon_codigo"), cob = Text(p, "par_cob_codigo");
@@ -926,7 +926,7 @@ core::Outcome AnnulInvoice(core::TUniMainModule& m, const core::DocKey& key) {
     Query& f = s.Open(std::string("select fac_fecha from facturas") + kInvoiceWhere, InvoiceWhere(key));
     // Only an administrator may annul an invoice of an earlier day.
     if (!m.gbUsradm && f.FieldByName("fac_fecha").AsDateTime().DatePart() != hoy)
-      throw Refusal{"solo un administrador puede anular facturas de dias anteriores"};
+      Refuse(m, "solo un administrador puede anular facturas de dias anteriores");
     for (const char* sql :
          {"update facturas_detalle set dfa_estado = 'R'", "update facturas_formas_pago set fpa_estado = 'R'",
           "update facturas_detalle_contable set tdc_estado = 'R'"})

@@ -6,6 +6,7 @@
 #include "core/stockledger.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
+#include "platform/ui/session.h"
 #include "platform/util/parse.h"
 #include "sales/invoiceposting.h"
 
@@ -15,17 +16,12 @@ using util::IsBlank;
 
 namespace {
 
-// A refusal of the reversal's own: its messages, already in their words.
-struct Refused {
-  std::vector<std::string> messages;
-};
-
 Params InvoiceParams(const core::DocKey& k) {
   return {{"cia", k.cia}, {"loc", k.loc}, {"tdo", k.tdo}, {"fac", db::Value(k.numero)}};
 }
 
-// What was collected on the instalments, 'INI' aside, at most the tolerance.
-void CheckNothingCollected(core::TUniMainModule& m, const core::DocKey& k) {
+// Whether what was collected on the instalments, 'INI' aside, is at most the tolerance.
+bool NothingCollected(core::TUniMainModule& m, const core::DocKey& k) {
   db::Query q(&m.dbConnection);
   OpenWith(q, R"sql(select coalesce(sum(cxc_monto_original),0) original, coalesce(sum(cxc_balance),0) balance
     from transacciones_cxc
@@ -33,8 +29,7 @@ void CheckNothingCollected(core::TUniMainModule& m, const core::DocKey& k) {
       and coalesce(pag_codigo,'') <> 'INI')sql",
            {{"cia", m.gsCiaExterna}, {"loc", m.gsLocExterna}, {"tdo", k.tdo}, {"fac", db::Value(k.numero)}});
   const double cobrado = q.FieldByName("original").AsFloat() - q.FieldByName("balance").AsFloat();
-  if (std::fabs(cobrado) > kReversalTolerance)
-    throw Refused{{"El Balance de la factura es diferente a su monto original.", ""}};
+  return std::fabs(cobrado) <= kReversalTolerance;
 }
 
 // Goods returned against the invoice went back into stock and its
@@ -48,8 +43,8 @@ void RefusePostedReturns(core::TUniMainModule& m, const core::DocKey& k) {
       and fac_codigo_referencia = :fac and dev_estado = 'A')sql",
            InvoiceParams(k));
   if (q.FieldByName("n").AsInteger() > 0)
-    throw Refused{{m.mensajesistema("proceso cancelado: ") +
-                   "La factura tiene devoluciones actualizadas; no puede ser desactualizada."}};
+    ui::Refuse(m.mensajesistema("proceso cancelado: ") +
+               "La factura tiene devoluciones actualizadas; no puede ser desactualizada.");
 }
 
 // The stock the posting moved, put back line by line from the inventory
@@ -89,7 +84,7 @@ void PutStockBack(core::TUniMainModule& m, const core::DocKey& k) {
                             lineas.FieldByName("dti_cantidad").AsFloat(), true,
                             lineas.FieldByName("tpi_codigo").AsString(),
                             {.posting = &stock, .backorders = b == backorders.end() ? nullptr : &b->second});
-    if (!IsBlank(m.gsMensage)) throw Refused{{m.mensajesistema("proceso cancelado: ") + m.gsMensage}};
+    if (!IsBlank(m.gsMensage)) ui::Refuse(m.mensajesistema("proceso cancelado: ") + m.gsMensage);
   }
 }
 
@@ -266,18 +261,19 @@ core::Outcome ReverseInvoice(core::TUniMainModule& m, const core::DocKey& k, con
     db::Transaction tx(m.dbConnection);
     // Reversed meanwhile, or never posted: nothing is written.
     if (!core::Transition(m.dbConnection, kInvoices, k, 'A', 'P'))
-      throw Refused{{m.mensajesistema("Esta factura no está actualizada.")}};
+      return {false, {m.mensajesistema("Esta factura no está actualizada.")}};
     RefusePostedReturns(m, k);
-    CheckNothingCollected(m, k);
+    if (!NothingCollected(m, k))
+      return {false,
+              {"El Balance de la factura es diferente a su monto original.",
+               m.mensajesistema("proceso cancelado: ")}};
     UndoReceivables(m, k);
     PutStockBack(m, k);
     DeletePostingRows(m, k);
     m.proceso_ejecutado("DesActualizacion", k.tdo, std::to_string(k.numero), comentario, true);
     tx.Commit();
-  } catch (Refused& r) {
-    if (r.messages.size() == 2 && r.messages[1].empty())
-      r.messages[1] = m.mensajesistema("proceso cancelado: ");
-    return {false, std::move(r.messages)};
+  } catch (const ui::ERefusal& r) {
+    return {false, {r.text}};
   } catch (const core::EAbort&) {
     return {false, {m.mensajesistema("proceso cancelado: ") + m.gsMensage}};
   } catch (const std::exception& e) {

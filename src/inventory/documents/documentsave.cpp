@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
+#include "platform/ui/session.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 
@@ -132,8 +133,8 @@ SaveResult SaveInTransaction(core::TUniMainModule& m, const std::string& tdo, co
     r.numero = saved.numero;
     r.version = saved.version;
     r.message = m.mensajesistema("transaccion grabada correctamente");
-  } catch (const SaveRefusal& e) {
-    r.message = e.message;
+  } catch (const ui::ERefusal& e) {
+    r.message = e.text;
   } catch (const std::exception& e) {
     r.message = m.mensajesistema("transaccion no grabada debido al siguiente mensaje: ") + ui::FailureText(e);
   }
@@ -217,11 +218,11 @@ void DocumentSaver::WriteHeader(const DocumentDraft& d, int64_t numero, bool isN
        and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo)sql");
   core::Bind(s, Key(d.tdoCodigo, numero));
   s.Open();
-  if (s.Eof()) throw SaveRefusal{m_.mensajesistema("transaccion no encontrada")};
+  if (s.Eof()) ui::Refuse(m_.mensajesistema("transaccion no encontrada"));
   if (Trimmed(s.FieldByName("tri_estado").AsString()) != "P")
-    throw SaveRefusal{m_.mensajesistema("stop. verifique status trs")};
-  throw SaveRefusal{m_.mensajesistema(
-      "La transacción fue grabada por otro usuario mientras la editaba; vuelva a cargarla.")};
+    ui::Refuse(m_.mensajesistema("stop. verifique status trs"));
+  ui::Refuse(m_.mensajesistema(
+      "La transacción fue grabada por otro usuario mientras la editaba; vuelva a cargarla."));
 }
 
 // Lines or split entries another program left under a number that has no
@@ -348,17 +349,17 @@ void DocumentSaver::WriteSplit(const DocumentDraft& d, int64_t numero, bool isNe
   };
   std::vector<Group> groups;
   std::string counter;
-  const SaveRefusal cannot{"No se puede generar el desglose contable."};
+  const char* cannot = "No se puede generar el desglose contable.";
   for (; !g.Eof(); g.Next()) {
     const std::string account = Trimmed(g.FieldByName("cat_inventario").AsString());
     counter = Trimmed(g.FieldByName("cat_concepto").AsString());
     if (account.empty() || counter.empty() ||
         g.FieldByName("lineas").AsInteger() != g.FieldByName("con_sublinea").AsInteger())
-      throw cannot;
+      ui::Refuse(cannot);
     groups.push_back({account, RoundCents(g.FieldByName("dti_costo_neto").AsFloat())});
   }
   g.Close();
-  if (groups.empty()) throw cannot;
+  if (groups.empty()) ui::Refuse(cannot);
 
   struct Entry {
     std::string account;

@@ -97,17 +97,14 @@ LoadedDocument LoadDocument(core::TUniMainModule& m, const std::string& tdo, con
 inline const core::DocKind kInventoryDocuments{
     "transacciones_inv", "tri_estado", "tri_codigo", {{'P', 'P'}, {'P', 'A'}, {'P', 'R'}}};
 
-// Thrown by a save's writes to stop it with a message of its own.
-struct SaveRefusal {
-  std::string message;
-};
 struct SavedNumber {
   int64_t numero = 0;
   int64_t version = 0;
 };
 // Runs a save's writes in the session's transaction (its own unless one is
 // open), writes the audit row of gsProceso under the number they return and
-// commits; a refusal or a failure rolls everything back and says why.
+// commits; a refusal (ui::Refuse) or a failure rolls everything back and
+// says why.
 // `auditLoc` empty audits under the session's location.
 SaveResult SaveInTransaction(core::TUniMainModule& m, const std::string& tdo, const std::string& auditLoc,
                              const std::function<SavedNumber()>& write);

@@ -6,6 +6,7 @@
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/session.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 
@@ -119,10 +120,10 @@ void OwnTablesStore::WriteHeader(const DocumentDraft& d, int64_t numero, bool is
   s.SQL.SetText("select " + t_.status + " from " + t_.header + " where " + KeyCondition());
   core::Bind(s, Key(d.tdoCodigo, numero), "numero");
   s.Open();
-  if (s.Eof()) throw SaveRefusal{m_.mensajesistema("transaccion no encontrada")};
-  if (Trim(s.Fields(0).AsString()) != "P") throw SaveRefusal{m_.mensajesistema("stop. verifique status trs")};
-  throw SaveRefusal{m_.mensajesistema(
-      "La transacción fue grabada por otro usuario mientras la editaba; vuelva a cargarla.")};
+  if (s.Eof()) ui::Refuse(m_.mensajesistema("transaccion no encontrada"));
+  if (Trim(s.Fields(0).AsString()) != "P") ui::Refuse(m_.mensajesistema("stop. verifique status trs"));
+  ui::Refuse(m_.mensajesistema(
+      "La transacción fue grabada por otro usuario mientras la editaba; vuelva a cargarla."));
 }
 
 // Lines are matched by their position: item n is the n-th row of the grid,

@@ -11,6 +11,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
+#include "platform/ui/session.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 
@@ -21,10 +22,6 @@ using util::IsBlank;
 using util::Trim;
 
 namespace {
-
-struct Refused {
-  std::string message;
-};
 
 const char* TomaColumn(int toma) { return toma == 1 ? "dco_toma1" : toma == 3 ? "dco_toma3" : "dco_toma2"; }
 
@@ -64,7 +61,7 @@ class CountSave {
       numero = NextNumber();
     } else {
       const auto n = util::ParseInteger(Trim(d_.numero));
-      if (!n || *n <= 0) throw Refused{m_.mensajesistema("numero de conteo no valido")};
+      if (!n || *n <= 0) ui::Refuse(m_.mensajesistema("numero de conteo no valido"));
       numero = *n;
     }
     const bool inserted = isNew || !UpdateHeader(numero);
@@ -128,7 +125,7 @@ class CountSave {
         ":con");
     BindCount(s, m_.gs_cia_codigo, m_.gs_loc_codigo, numero);
     s.Open();
-    if (!s.IsEmpty()) throw Refused{m_.mensajesistema("stop. verifique status trs")};
+    if (!s.IsEmpty()) ui::Refuse(m_.mensajesistema("stop. verifique status trs"));
     return false;
   }
 
@@ -235,9 +232,9 @@ CountSaveResult SaveCount(core::TUniMainModule& m, const CountDraft& d) {
     tx.Commit();
     r.saved = true;
     r.message = m.mensajesistema("conteo grabado correctamente");
-  } catch (const Refused& e) {
+  } catch (const ui::ERefusal& e) {
     r.numero = 0;
-    r.message = e.message;
+    r.message = e.text;
   } catch (const std::exception& e) {
     r.numero = 0;
     r.message = m.mensajesistema("conteo no grabado debido al siguiente mensaje: ") + ui::FailureText(e);

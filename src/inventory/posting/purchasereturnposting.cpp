@@ -7,6 +7,7 @@
 #include "inventory/posting/postingengine.h"
 #include "platform/db/query.h"
 #include "platform/ui/failure.h"
+#include "platform/ui/session.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 
@@ -16,11 +17,6 @@ namespace {
 
 using core::StockKey;
 using db::Query;
-
-// A refusal of the posting with the text the user is shown.
-struct ReturnRefused : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 constexpr const char* kShort = "Error. Cantidad Mayor que existencia.";
 
@@ -57,8 +53,7 @@ class ReturnPosting {
     q.Open();
     // A return without lines has nothing to post: it is refused like one
     // that does not exist.
-    if (q.IsEmpty() || q.FieldByName("lineas").AsInteger() == 0)
-      throw ReturnRefused("La transaccion no existe.");
+    if (q.IsEmpty() || q.FieldByName("lineas").AsInteger() == 0) ui::Refuse("La transaccion no existe.");
     fecha_ = q.FieldByName("tri_fecha").AsValue();
     referencia_ = q.FieldByName("tri_referencia").AsString();
     sup_ = q.FieldByName("sup_codigo").AsString();
@@ -120,9 +115,9 @@ select cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, dti_fecha, alm_
     std::vector<StockKey> keys;
     for (const auto& [k, cantidad] : salidas) keys.push_back(k);
     // A return never creates a stock row: an article without one is short.
-    if (!ledger.LockRows(keys).empty()) throw ReturnRefused(kShort);
+    if (!ledger.LockRows(keys).empty()) ui::Refuse(kShort);
     for (const auto& [k, cantidad] : salidas) {
-      if (cantidad > ledger.Read(k)->existencia) throw ReturnRefused(kShort);
+      if (cantidad > ledger.Read(k)->existencia) ui::Refuse(kShort);
       ledger.Move(k, -cantidad);
     }
   }
@@ -236,6 +231,9 @@ PostingResult PostingEngine::PostPurchaseReturn(const core::DocKey& key) {
   m_.gbContinuar = true;
   try {
     ReturnPosting(m_.dbConnection, key).Run();
+  } catch (const ui::ERefusal& r) {
+    m_.gsMensage += " |" + r.text;
+    m_.gbContinuar = false;
   } catch (const std::exception& e) {
     m_.gsMensage += std::string(" |") + ui::FailureText(e);
     m_.gbContinuar = false;
