@@ -43,11 +43,10 @@ void Tfautorizaciondevolucionescompras::UniFormCreate() {
   PresetFilter();
 }
 
-core::MonitorOutcome Tfautorizaciondevolucionescompras::Decide(int tag) {
-  const auto outcome =
-      inventory::DecidePurchaseReturn(core::UniMainModule(), CurrentKey(),
-                                      tag == 1 ? inventory::Decision::Aprobar : inventory::Decision::Anular);
-  return {outcome.done, outcome.messages};
+core::Outcome Tfautorizaciondevolucionescompras::Decide(int tag) {
+  return inventory::DecidePurchaseReturn(
+      core::UniMainModule(), CurrentKey(),
+      tag == 1 ? inventory::Decision::Aprobar : inventory::Decision::Anular);
 }
 
 }  // namespace balemo::purchasing

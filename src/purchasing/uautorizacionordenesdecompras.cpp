@@ -133,12 +133,10 @@ bool Tfautorizacionordenesdecompras::StatusAllows(db::Query& status) const {
          Trim(status.FieldByName("tri_ind_autorizada").AsString()) == "N";
 }
 
-core::MonitorOutcome Tfautorizacionordenesdecompras::Decide(int tag) {
-  const inventory::DocumentKey k = CurrentKey();
-  const OrderDecisionOutcome outcome =
-      DecideOrder(core::UniMainModule(), {Trim(k.cia), Trim(k.loc), Trim(k.tdo), k.tri},
-                  tag == 1 ? OrderDecision::Aprobar : OrderDecision::Declinar);
-  return {outcome.done, outcome.messages};
+core::Outcome Tfautorizacionordenesdecompras::Decide(int tag) {
+  const core::DocKey k = CurrentKey();
+  return DecideOrder(core::UniMainModule(), {Trim(k.cia), Trim(k.loc), Trim(k.tdo), k.numero},
+                     tag == 1 ? OrderDecision::Aprobar : OrderDecision::Declinar);
 }
 
 void Tfautorizacionordenesdecompras::UniSpeedButton2Click() {

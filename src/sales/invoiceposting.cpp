@@ -27,10 +27,12 @@ using db::Value;
 
 namespace {
 
-// A refusal found by the posting itself: its text is the reason shown.
-struct Refusal {
-  std::string text;
-};
+// A refusal found by the posting itself: its text is the reason shown, and
+// the one left in gsMensage.
+[[noreturn]] void Refuse(core::TUniMainModule& m, const std::string& text) {
+  m.gsMensage = text;
+  ui::Refuse(text);
+}
 
 std::string Text(Query& q, const char* f) { return q.FieldByName(f).AsString(); }
 double Number(Query& q, const char* f) { return q.FieldByName(f).AsFloat(); }
@@ -61,7 +63,7 @@ class Statements : public db::Statements {
 
 // What the posting reads of the invoice, its type and its condition.
 struct Header {
-  InvoiceKey key;
+  core::DocKey key;
   DateTime fecha;
   double neto = 0, costo = 0, monTasa = 1;
   std::string clt, ven, caj, mon, cpa, orden, solicitud, facReferencia, tdoReferencia;
@@ -92,8 +94,8 @@ struct Advance {
   double monto = 0;
 };
 
-std::vector<ColumnValue> InvoiceWhere(const InvoiceKey& k) {
-  return {{"cia", k.cia}, {"loc", k.loc}, {"tdo", k.tdo}, {"fac", k.fac}};
+std::vector<ColumnValue> InvoiceWhere(const core::DocKey& k) {
+  return {{"cia", k.cia}, {"loc", k.loc}, {"tdo", k.tdo}, {"fac", k.numero}};
 }
 constexpr const char* kInvoiceWhere =
     " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac";
@@ -101,7 +103,7 @@ constexpr const char* kInvoiceWhere =
 std::string DecimalText(long long n) { return std::to_string(n); }
 
 // Why a claim found no pending invoice, read after the claim failed.
-std::string NotPendingReason(Statements& s, const InvoiceKey& k) {
+std::string NotPendingReason(Statements& s, const core::DocKey& k) {
   Query& q = s.Open(std::string("select fac_estado from facturas") + kInvoiceWhere, InvoiceWhere(k));
   if (q.IsEmpty()) return "la factura no existe";
   const std::string e = Upper(Trim(Text(q, "fac_estado")));
@@ -110,7 +112,7 @@ std::string NotPendingReason(Statements& s, const InvoiceKey& k) {
   return "la factura no esta pendiente";
 }
 
-Header LoadHeader(Statements& s, const InvoiceKey& k) {
+Header LoadHeader(Statements& s, const core::DocKey& k) {
   Query& q = s.Open(R"sql(select f.*, t.tdo_afecta_existencia, t.tdo_entrada_salida, t.tdo_afecta_cxc,
        t.tdo_afecta_pagares, t.tdo_presentar_desglose, t.cat_codigo
   from facturas f
@@ -164,7 +166,7 @@ DateTime ServerDate(Statements& s) {
 
 class InvoicePosting {
  public:
-  InvoicePosting(core::TUniMainModule& m, const InvoiceKey& key)
+  InvoicePosting(core::TUniMainModule& m, const core::DocKey& key)
       : m_(m),
         conn_(m.dbConnection),
         s_(m.dbConnection),
@@ -174,7 +176,7 @@ class InvoicePosting {
   void Run();
 
  private:
-  [[noreturn]] void Fail(const std::string& text) { throw Refusal{text}; }
+  [[noreturn]] void Fail(const std::string& text) { Refuse(m_, text); }
   void LoadParameters();
   void LoadLines();
   void Projects();
@@ -203,7 +205,7 @@ class InvoicePosting {
   db::Connection& conn_;
   Statements s_;
   core::OpenItemLedger cxc_;
-  InvoiceKey key_;
+  core::DocKey key_;
   Header h_;
   std::vector<Line> lines_;
   Breakdown b_;
@@ -369,7 +371,7 @@ void InvoicePosting::Stock() {
             {{"cia_codigo", key_.cia},
              {"loc_codigo", key_.loc},
              {"tdo_codigo", key_.tdo},
-             {"tri_codigo", key_.fac}},
+             {"tri_codigo", key_.numero}},
             {{"fecha_add", hoy_},
              {"hora_add", hora_},
              {"usr_codigo_add", m_.gs_usuario},
@@ -403,7 +405,7 @@ void InvoicePosting::Stock() {
   // A posting after a reversal records its back orders anew.
   s_.Exec(R"sql(delete from transacciones_inv_backorder
     where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :fac)sql",
-          {{"cia", key_.cia}, {"loc", key_.loc}, {"tdo", key_.tdo}, {"fac", key_.fac}});
+          {{"cia", key_.cia}, {"loc", key_.loc}, {"tdo", key_.tdo}, {"fac", key_.numero}});
 
   for (const auto& l : lines_) {
     if (!moves(l)) continue;
@@ -428,7 +430,7 @@ void InvoicePosting::Stock() {
               {{"cia_codigo", key_.cia},
                {"loc_codigo", key_.loc},
                {"tdo_codigo", key_.tdo},
-               {"tri_codigo", key_.fac},
+               {"tri_codigo", key_.numero},
                {"dti_item", l.item}},
               {{"dti_fecha", l.fecha},
                {"alm_codigo", l.alm},
@@ -458,7 +460,7 @@ void InvoicePosting::RecordBackorders(long long item, const core::StockMoves& mo
             {{"cia", key_.cia},
              {"loc", key_.loc},
              {"tdo", key_.tdo},
-             {"fac", key_.fac},
+             {"fac", key_.numero},
              {"item", db::Value(item)},
              {"art", art},
              {"cantidad", cantidad}});
@@ -516,12 +518,12 @@ std::string InvoicePosting::AccountMessage(const std::string& tdo) const {
 
 void InvoicePosting::CashReceipt() {
   const std::string& t = tdoIniciales_;
-  const std::string referencia = key_.tdo + "-" + DecimalText(key_.fac);
+  const std::string referencia = key_.tdo + "-" + DecimalText(key_.numero);
   Query& prev =
       s_.Open(R"sql(select cxc_codigo from transacciones_cxc_detalle
  where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :t
    and tdo_codigo_referencia = :tdo and cxc_codigo_referencia = :fac)sql",
-              {{"cia", key_.cia}, {"loc", key_.loc}, {"t", t}, {"tdo", key_.tdo}, {"fac", key_.fac}});
+              {{"cia", key_.cia}, {"loc", key_.loc}, {"t", t}, {"tdo", key_.tdo}, {"fac", key_.numero}});
   const long long n = prev.IsEmpty() ? m_.GetSecuenciaLocalidad(key_.loc, t, false, "", "", key_.cia)
                                      : prev.FieldByName("cxc_codigo").AsInteger();
   Query& apl = s_.Open(R"sql(select sum(ana_monto) monto_aplicado from anticipo_aplicado
@@ -541,7 +543,7 @@ void InvoicePosting::CashReceipt() {
               {"cxc_entrada_generada", "S"},
               {"cxc_ind_impresa", "N"}});
   // The receipt applies the whole net amount to the invoice.
-  Application(t, n, 1, key_.tdo, key_.fac, "", h_.neto);
+  Application(t, n, 1, key_.tdo, key_.numero, "", h_.neto);
 }
 
 std::vector<Advance> InvoicePosting::PendingAdvances() {
@@ -570,7 +572,7 @@ void InvoicePosting::ConsumeAdvance(const Advance& a) {
            {"tdo", a.tdo},
            {"cxc", a.cxc},
            {"tref", key_.tdo},
-           {"fac", key_.fac}});
+           {"fac", key_.numero}});
 }
 
 // A new debit note number from the location's counter of the CXC debit type,
@@ -601,13 +603,13 @@ void InvoicePosting::CreditDocuments() {
 
   if (b_.inicial + b_.anticipo > 0) {
     item = 1;
-    Receivable(key_.cia, key_.loc, key_.tdo, key_.fac, 1, {{"INI", h_.fecha, b_.inicial + b_.anticipo, 0.0}},
+    Receivable(key_.cia, key_.loc, key_.tdo, key_.numero, 1, {{"INI", h_.fecha, b_.inicial + b_.anticipo, 0.0}},
                with({}), true);
     if (b_.inicial > 0) {
       if (IsBlank(b_.cxcTdo) || b_.cxcCodigo < 1) Fail(m_.mensajesistema("falta tdo inicial"));
       Receivable(key_.cia, key_.loc, b_.cxcTdo, b_.cxcCodigo, 1, {{"INI", h_.fecha, b_.inicial, 0.0}},
                  with({}));
-      Application(b_.cxcTdo, b_.cxcCodigo, 1, key_.tdo, key_.fac, "INI", b_.inicial);
+      Application(b_.cxcTdo, b_.cxcCodigo, 1, key_.tdo, key_.numero, "INI", b_.inicial);
     }
     if (b_.anticipo > 0) {
       // The advances pay their part of the initial payment through a credit
@@ -616,7 +618,7 @@ void InvoicePosting::CreditDocuments() {
       const long long nc = m_.GetSecuenciaLocalidad(key_.loc, tdoNc_, false, "", "", key_.cia);
       if (nc < 1) Fail(m_.mensajesistema("falta tdo credito"));
       Receivable(key_.cia, key_.loc, tdoNc_, nc, 1, {{"INI", h_.fecha, b_.anticipo, 0.0}}, with({}));
-      Application(tdoNc_, nc, 1, key_.tdo, key_.fac, "INI", b_.anticipo);
+      Application(tdoNc_, nc, 1, key_.tdo, key_.numero, "INI", b_.anticipo);
       const TypeRow nct = ReadType(s_, key_.cia, tdoNc_);
       if (nct.ediarioBanco == "E") {
         Accounting(tdoNc_, nc, 1, nct.catCodigo, b_.anticipo, 0, "P");
@@ -628,7 +630,7 @@ void InvoicePosting::CreditDocuments() {
       // The concept names the invoice, so that its reversal finds the note.
       Receivable(
           key_.cia, key_.loc, tdoNd_, nd, 1, {{"", h_.fecha, b_.anticipo, 0.0}},
-          with({{"cxc_concepto", "Aplicado en la Factura: " + key_.tdo + "-" + DecimalText(key_.fac)}}));
+          with({{"cxc_concepto", "Aplicado en la Factura: " + key_.tdo + "-" + DecimalText(key_.numero)}}));
       int k = 0;
       for (const auto& adv : advances) {
         ConsumeAdvance(adv);
@@ -638,13 +640,13 @@ void InvoicePosting::CreditDocuments() {
   }
   if (b_.completivo > 0) {
     item = 2;
-    Receivable(ciaCuotas_, locCuotas_, key_.tdo, key_.fac, 2,
+    Receivable(ciaCuotas_, locCuotas_, key_.tdo, key_.numero, 2,
                {{"CIN", b_.venceCompletivo, b_.completivo, b_.completivo}},
                with({{"cxc_monto_pagado", b_.completivo}}), true);
   }
   if (b_.inicialNoPagado > 0) {
     item = 3;
-    Receivable(ciaCuotas_, locCuotas_, key_.tdo, key_.fac, 3,
+    Receivable(ciaCuotas_, locCuotas_, key_.tdo, key_.numero, 3,
                {{"INP", b_.venceInicialNoPagado, b_.inicialNoPagado, b_.inicialNoPagado}},
                with({{"cxc_monto_pagado", b_.inicialNoPagado}}), true);
   }
@@ -657,7 +659,7 @@ void InvoicePosting::CreditDocuments() {
                  .montoCuota = b_.montoCuotas,
                  .rotulo = core::Condicion::Rotulo::Pagare,
                  .primerItem = item + 1};
-  Receivable(ciaCuotas_, locCuotas_, key_.tdo, key_.fac, item + 1, core::Schedule(condicion, a, h_.fecha),
+  Receivable(ciaCuotas_, locCuotas_, key_.tdo, key_.numero, item + 1, core::Schedule(condicion, a, h_.fecha),
              with({{"mon_codigo", h_.mon},
                    {"mon_tasa", h_.monTasa},
                    {"cxc_interes", b_.interes},
@@ -669,7 +671,7 @@ void InvoicePosting::CashInvoiceAdvances() {
   const auto advances = PendingAdvances();
   if (advances.empty()) return;
   const TypeRow tipo = ReadType(s_, key_.cia, advances.front().tdo);
-  const std::string concepto = "Aplicado en la Factura: " + key_.tdo + "-" + DecimalText(key_.fac);
+  const std::string concepto = "Aplicado en la Factura: " + key_.tdo + "-" + DecimalText(key_.numero);
   for (const auto& adv : advances) {
     const long long nd = NextDebitNote();
     Receivable(key_.cia, key_.loc, tdoNd_, nd, 1, {{"", h_.fecha, adv.monto, 0.0}},
@@ -717,15 +719,12 @@ void InvoicePosting::Run() {
 
 // The claim every decision on an invoice starts with; the reason when the
 // invoice is no longer pending.
-std::optional<std::string> Claim(core::TUniMainModule& m, Statements& s, const InvoiceKey& key,
-                                 const std::string& to) {
-  const std::vector<ColumnValue> keys{
-      {"cia_codigo", key.cia}, {"loc_codigo", key.loc}, {"tdo_codigo", key.tdo}, {"fac_codigo", key.fac}};
-  if (db::ClaimState(m.dbConnection, "facturas", "fac_estado", "P", to, keys)) return std::nullopt;
+std::optional<std::string> Claim(core::TUniMainModule& m, Statements& s, const core::DocKey& key, char to) {
+  if (core::Transition(m.dbConnection, kInvoices, key, 'P', to)) return std::nullopt;
   return NotPendingReason(s, key);
 }
 
-InvoiceOutcome Cancelled(core::TUniMainModule& m, const std::string& reason) {
+core::Outcome Cancelled(core::TUniMainModule& m, const std::string& reason) {
   m.gsMensage = reason;
   return {false, {"proceso cancelado: " + reason}};
 }
@@ -733,12 +732,10 @@ InvoiceOutcome Cancelled(core::TUniMainModule& m, const std::string& reason) {
 // The reason of a failure caught by a decision: the posting's own refusal,
 // the stock service's text in gsMensage, or the error's text.
 template <typename Body>
-InvoiceOutcome Decide(core::TUniMainModule& m, Body&& body) {
+core::Outcome Decide(core::TUniMainModule& m, Body&& body) {
   m.gsMensage.clear();
   try {
     return body();
-  } catch (const Refusal& r) {
-    return Cancelled(m, r.text);
   } catch (const ui::ERefusal& r) {
     return Cancelled(m, IsBlank(m.gsMensage) ? r.text : m.gsMensage);
   } catch (const ui::EAbort&) {
@@ -751,7 +748,7 @@ InvoiceOutcome Decide(core::TUniMainModule& m, Body&& body) {
 // The credit document that gives the customer back what an annulled invoice
 // had collected (initial payment and advances); an earlier one of the same
 // invoice is rewritten instead of a second being made.
-void InsertAnticipo(core::TUniMainModule& m, Statements& s, const InvoiceKey& key, double monto,
+void InsertAnticipo(core::TUniMainModule& m, Statements& s, const core::DocKey& key, double monto,
                     const DateTime& hoy, const std::string& hora) {
   Query& p = s.Open(R"sql(select fac.clt_codigo, fac.caj_codigo, pfac.par_ven_codigo, fac.mon_codigo,
        pfac.tdo_recibo_devolucion, pcxc.par_cob_codigo, pcon.cat_efectivo, tdo.cat_codigo, tdo.tdo_ediario_banco
@@ -763,13 +760,13 @@ void InsertAnticipo(core::TUniMainModule& m, Statements& s, const InvoiceKey& ke
          on pfac.cia_codigo = tdo.cia_codigo and pfac.tdo_recibo_devolucion = tdo.tdo_codigo
  where fac.cia_codigo = :cia and fac.loc_codigo = :loc and fac.tdo_codigo = :tdo and fac.fac_codigo = :fac)sql",
                     InvoiceWhere(key));
-  if (p.IsEmpty()) throw Refusal{"faltan los parametros de facturacion de la compania " + key.cia};
+  if (p.IsEmpty()) Refuse(m, "faltan los parametros de facturacion de la compania " + key.cia);
   const std::string r = Text(p, "tdo_recibo_devolucion");
   const std::string clt = Text(p, "clt_codigo"), caj = Text(p, "caj_codigo"), ven = Text(p, "par_ven_codigo");
   const std::string mon = Text(p, "mon_codigo"), cob = Text(p, "par_cob_codigo");
   const std::string catEfectivo = Text(p, "cat_efectivo"), catTipo = Text(p, "cat_codigo");
   const bool diario = Text(p, "tdo_ediario_banco") == "E";
-  const std::string referencia = key.tdo + "-" + DecimalText(key.fac);
+  const std::string referencia = key.tdo + "-" + DecimalText(key.numero);
 
   Query& prev = s.Open(R"sql(select cxc_codigo from transacciones_cxc
  where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :r and cxc_referencia = :ref
@@ -814,29 +811,29 @@ void InsertAnticipo(core::TUniMainModule& m, Statements& s, const InvoiceKey& ke
 
 }  // namespace
 
-InvoiceOutcome PostInvoice(core::TUniMainModule& m, const InvoiceKey& key) {
-  return Decide(m, [&]() -> InvoiceOutcome {
+core::Outcome PostInvoice(core::TUniMainModule& m, const core::DocKey& key) {
+  return Decide(m, [&]() -> core::Outcome {
     db::Transaction tx(m.dbConnection);
     Statements s(m.dbConnection);
-    if (auto reason = Claim(m, s, key, "A")) return Cancelled(m, *reason);
+    if (auto reason = Claim(m, s, key, 'A')) return Cancelled(m, *reason);
     InvoicePosting(m, key).Run();
-    m.proceso_ejecutado("Autorizar", key.tdo, DecimalText(key.fac), "", true, key.loc, key.cia);
+    m.proceso_ejecutado("Autorizar", key.tdo, DecimalText(key.numero), "", true, key.loc, key.cia);
     tx.Commit();
     m.gsMensage.clear();
     return {true, {m.mensajesistema("proceso terminado")}};
   });
 }
 
-InvoiceOutcome AnnulInvoice(core::TUniMainModule& m, const InvoiceKey& key) {
-  return Decide(m, [&]() -> InvoiceOutcome {
+core::Outcome AnnulInvoice(core::TUniMainModule& m, const core::DocKey& key) {
+  return Decide(m, [&]() -> core::Outcome {
     db::Transaction tx(m.dbConnection);
     Statements s(m.dbConnection);
     const DateTime hoy = ServerDate(s);
-    if (auto reason = Claim(m, s, key, "R")) return Cancelled(m, *reason);
+    if (auto reason = Claim(m, s, key, 'R')) return Cancelled(m, *reason);
     Query& f = s.Open(std::string("select fac_fecha from facturas") + kInvoiceWhere, InvoiceWhere(key));
     // Only an administrator may annul an invoice of an earlier day.
     if (!m.gbUsradm && f.FieldByName("fac_fecha").AsDateTime().DatePart() != hoy)
-      throw Refusal{"solo un administrador puede anular facturas de dias anteriores"};
+      Refuse(m, "solo un administrador puede anular facturas de dias anteriores");
     for (const char* sql :
          {"update facturas_detalle set dfa_estado = 'R'", "update facturas_formas_pago set fpa_estado = 'R'",
           "update facturas_detalle_contable set tdc_estado = 'R'"})
@@ -850,7 +847,7 @@ InvoiceOutcome AnnulInvoice(core::TUniMainModule& m, const InvoiceKey& key) {
       const double monto = Number(d, "fac_inicial") + Number(d, "fac_anticipo");
       if (monto > 0) InsertAnticipo(m, s, key, monto, hoy, FormatHora(DateTime::Now()));
     }
-    m.proceso_ejecutado("Anular", key.tdo, DecimalText(key.fac), "", true, key.loc, key.cia);
+    m.proceso_ejecutado("Anular", key.tdo, DecimalText(key.numero), "", true, key.loc, key.cia);
     tx.Commit();
     m.gsMensage.clear();
     return {true, {m.mensajesistema("transaccion anulada")}};

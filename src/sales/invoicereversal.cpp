@@ -7,10 +7,11 @@
 #include "core/openitems.h"
 #include "core/parametros.h"
 #include "core/stockledger.h"
-#include "platform/db/claim.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
+#include "platform/ui/session.h"
 #include "platform/util/parse.h"
+#include "sales/invoiceposting.h"
 
 namespace balemo::sales {
 
@@ -18,17 +19,12 @@ using util::IsBlank;
 
 namespace {
 
-// A refusal of the reversal's own: its messages, already in their words.
-struct Refused {
-  std::vector<std::string> messages;
-};
-
-Params InvoiceParams(const SalesKey& k) {
+Params InvoiceParams(const core::DocKey& k) {
   return {{"cia", k.cia}, {"loc", k.loc}, {"tdo", k.tdo}, {"fac", db::Value(k.numero)}};
 }
 
-// What was collected on the instalments, 'INI' aside, at most the tolerance.
-void CheckNothingCollected(core::TUniMainModule& m, const SalesKey& k) {
+// Whether what was collected on the instalments, 'INI' aside, is at most the tolerance.
+bool NothingCollected(core::TUniMainModule& m, const core::DocKey& k) {
   db::Query q(&m.dbConnection);
   OpenWith(q, R"sql(select coalesce(sum(cxc_monto_original),0) original, coalesce(sum(cxc_balance),0) balance
     from transacciones_cxc
@@ -36,23 +32,22 @@ void CheckNothingCollected(core::TUniMainModule& m, const SalesKey& k) {
       and coalesce(pag_codigo,'') <> 'INI')sql",
            {{"cia", m.gsCiaExterna}, {"loc", m.gsLocExterna}, {"tdo", k.tdo}, {"fac", db::Value(k.numero)}});
   const double cobrado = q.FieldByName("original").AsFloat() - q.FieldByName("balance").AsFloat();
-  if (std::fabs(cobrado) > kReversalTolerance)
-    throw Refused{{"El Balance de la factura es diferente a su monto original.", ""}};
+  return std::fabs(cobrado) <= kReversalTolerance;
 }
 
 // Goods returned against the invoice went back into stock and its
 // instalments were credited: reversing it as well would count them twice.
 // A return posted at the same time locks the invoice, so the claim above
 // waits for it and this count sees it.
-void RefusePostedReturns(core::TUniMainModule& m, const SalesKey& k) {
+void RefusePostedReturns(core::TUniMainModule& m, const core::DocKey& k) {
   db::Query q(&m.dbConnection);
   OpenWith(q, R"sql(select count(*) n from devoluciones_ventas
     where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo_referencia = :tdo
       and fac_codigo_referencia = :fac and dev_estado = 'A')sql",
            InvoiceParams(k));
   if (q.FieldByName("n").AsInteger() > 0)
-    throw Refused{{m.mensajesistema("proceso cancelado: ") +
-                   "La factura tiene devoluciones actualizadas; no puede ser desactualizada."}};
+    ui::Refuse(m.mensajesistema("proceso cancelado: ") +
+               "La factura tiene devoluciones actualizadas; no puede ser desactualizada.");
 }
 
 // The stock the posting moved, put back line by line from the inventory
@@ -60,7 +55,7 @@ void RefusePostedReturns(core::TUniMainModule& m, const SalesKey& k) {
 // (which lines moved stock, in the article's base unit). What the posting
 // sent to the back order instead of taking out of stock goes back off the
 // back order, not into stock.
-void PutStockBack(core::TUniMainModule& m, const SalesKey& k) {
+void PutStockBack(core::TUniMainModule& m, const core::DocKey& k) {
   db::Query tipo(&m.dbConnection);
   OpenWith(tipo,
            "select tdo_entrada_salida from tipos_documentos where cia_codigo = :cia and tdo_codigo = :tdo",
@@ -92,7 +87,7 @@ void PutStockBack(core::TUniMainModule& m, const SalesKey& k) {
                             lineas.FieldByName("dti_cantidad").AsFloat(), true,
                             lineas.FieldByName("tpi_codigo").AsString(),
                             {.posting = &stock, .backorders = b == backorders.end() ? nullptr : &b->second});
-    if (!IsBlank(m.gsMensage)) throw Refused{{m.mensajesistema("proceso cancelado: ") + m.gsMensage}};
+    if (!IsBlank(m.gsMensage)) ui::Refuse(m.mensajesistema("proceso cancelado: ") + m.gsMensage);
   }
 }
 
@@ -111,7 +106,7 @@ void DeleteDocument(db::Connection& conn, const std::string& cia, const std::str
 
 // What the posting added to the customer's balance: the net amount, the
 // payment forms that leave it owed, or the financed part, as it computed it.
-double CreditAmount(db::Connection& conn, const SalesKey& k) {
+double CreditAmount(db::Connection& conn, const core::DocKey& k) {
   db::Query q(&conn);
   OpenWith(q, R"sql(select f.fac_neto, f.clt_codigo, upper(coalesce(t.tdo_afecta_cxc,'')) afecta_cxc,
       coalesce(t.tdo_presentar_desglose,'') desglose, coalesce(t.tdo_afecta_pagares,'') pagares
@@ -145,7 +140,7 @@ double CreditAmount(db::Connection& conn, const SalesKey& k) {
 // balance, the cash receipt, the credit note of the advances and the debit
 // notes that spent them, whose advances get their balance and their
 // pending assignment back. Receipts the point-of-sale program wrote stay.
-void UndoReceivables(core::TUniMainModule& m, const SalesKey& k) {
+void UndoReceivables(core::TUniMainModule& m, const core::DocKey& k) {
   db::Connection& conn = m.dbConnection;
   const std::string referencia = k.tdo + "-" + std::to_string(k.numero);
   const std::string iniciales = util::Upper(core::LeerParametrosFac(conn, k.cia).par_tdo_iniciales);
@@ -230,7 +225,7 @@ void UndoReceivables(core::TUniMainModule& m, const SalesKey& k) {
   }
 }
 
-void DeletePostingRows(core::TUniMainModule& m, const SalesKey& k) {
+void DeletePostingRows(core::TUniMainModule& m, const core::DocKey& k) {
   db::Connection& conn = m.dbConnection;
   core::OpenItemLedger cxc(conn, core::Side::Receivables);
   cxc.Remove({k.cia, k.loc, k.tdo, k.numero});
@@ -258,29 +253,26 @@ void DeletePostingRows(core::TUniMainModule& m, const SalesKey& k) {
 
 }  // namespace
 
-ReversalOutcome ReverseInvoice(core::TUniMainModule& m, const SalesKey& k, const std::string& comentario) {
+core::Outcome ReverseInvoice(core::TUniMainModule& m, const core::DocKey& k, const std::string& comentario) {
   ReceivablesScope(m, k.cia, k.loc);
   m.gsMensage.clear();
   try {
     db::Transaction tx(m.dbConnection);
-    const std::vector<db::ColumnValue> keys{{"cia_codigo", k.cia},
-                                            {"loc_codigo", k.loc},
-                                            {"tdo_codigo", k.tdo},
-                                            {"fac_codigo", db::Value(k.numero)}};
     // Reversed meanwhile, or never posted: nothing is written.
-    if (!db::ClaimState(m.dbConnection, "facturas", "fac_estado", "A", "P", keys))
-      throw Refused{{m.mensajesistema("Esta factura no está actualizada.")}};
+    if (!core::Transition(m.dbConnection, kInvoices, k, 'A', 'P'))
+      return {false, {m.mensajesistema("Esta factura no está actualizada.")}};
     RefusePostedReturns(m, k);
-    CheckNothingCollected(m, k);
+    if (!NothingCollected(m, k))
+      return {false,
+              {"El Balance de la factura es diferente a su monto original.",
+               m.mensajesistema("proceso cancelado: ")}};
     UndoReceivables(m, k);
     PutStockBack(m, k);
     DeletePostingRows(m, k);
     m.proceso_ejecutado("DesActualizacion", k.tdo, std::to_string(k.numero), comentario, true);
     tx.Commit();
-  } catch (Refused& r) {
-    if (r.messages.size() == 2 && r.messages[1].empty())
-      r.messages[1] = m.mensajesistema("proceso cancelado: ");
-    return {false, std::move(r.messages)};
+  } catch (const ui::ERefusal& r) {
+    return {false, {r.text}};
   } catch (const core::EAbort&) {
     return {false, {m.mensajesistema("proceso cancelado: ") + m.gsMensage}};
   } catch (const std::exception& e) {

@@ -8,7 +8,6 @@
 #include "core/parametros.h"
 #include "core/services_internal.h"
 #include "core/stockledger.h"
-#include "platform/db/claim.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
 #include "platform/util/format.h"
@@ -32,13 +31,6 @@ constexpr double kQtyEpsilon = 1e-6;
   throw core::EAbort{};
 }
 
-std::vector<db::ColumnValue> ReturnKeyColumns(const SalesKey& k) {
-  return {{"cia_codigo", k.cia},
-          {"loc_codigo", k.loc},
-          {"tdo_codigo", k.tdo},
-          {"dev_codigo", db::Value(k.numero)}};
-}
-
 struct ReturnLine {
   long long item = 0;
   db::Value fecha;
@@ -57,7 +49,7 @@ struct ReturnDocument {
 
 // The return with its lines and articles, its type, its condition and the
 // company's receivables parameters; nothing when any of them is missing.
-std::optional<ReturnDocument> ReadReturn(db::Connection& conn, const SalesKey& k) {
+std::optional<ReturnDocument> ReadReturn(db::Connection& conn, const core::DocKey& k) {
   db::Query q(&conn);
   OpenWith(q, R"sql(
     select dev.clt_codigo, dev.dev_fecha, coalesce(dev.dev_neto,0) dev_neto, coalesce(dev.dev_costo,0) dev_costo,
@@ -118,7 +110,7 @@ std::optional<DateTime> Date(const db::Value& v) {
 // one back, 'INI' left out; each instalment is lowered relative to what is
 // stored, by no more than it owes and never by 0. Then the return's own
 // receivable document, for what was applied.
-void CreditInstalments(core::TUniMainModule& m, const SalesKey& k, const ReturnDocument& d) {
+void CreditInstalments(core::TUniMainModule& m, const core::DocKey& k, const ReturnDocument& d) {
   db::Connection& conn = m.dbConnection;
   db::Query tipo(&conn);
   OpenWith(tipo,
@@ -216,7 +208,7 @@ using InvoiceLines = std::map<std::string, std::vector<InvoiceLine>>;
 
 // The invoice's lines, locked before they are read so that two returns of
 // one invoice take from them one after the other, in item order.
-InvoiceLines ReadInvoiceLines(db::Connection& conn, const SalesKey& k, const ReturnDocument& d) {
+InvoiceLines ReadInvoiceLines(db::Connection& conn, const core::DocKey& k, const ReturnDocument& d) {
   const Params factura{
       {"cia", k.cia}, {"loc", k.loc}, {"tdo", d.tdoReferencia}, {"fac", db::Value(d.facReferencia)}};
   Exec(conn, R"sql(update facturas_detalle set dfa_cantidad_devuelta = dfa_cantidad_devuelta
@@ -243,7 +235,7 @@ InvoiceLines ReadInvoiceLines(db::Connection& conn, const SalesKey& k, const Ret
 // when it passes what was delivered. An invoice line sold in another unit
 // than the return's is compared in the article's base unit and records the
 // quantity in its own unit.
-void RecordOnInvoice(core::TUniMainModule& m, Statements& s, const SalesKey& k, const ReturnDocument& d,
+void RecordOnInvoice(core::TUniMainModule& m, Statements& s, const core::DocKey& k, const ReturnDocument& d,
                      const ReturnLine& l, InvoiceLines& factura) {
   const auto norma = [&](const std::string& u) { return Upper(Trim(IsBlank(u) ? l.unmArticulo : u)); };
   struct Disponible {
@@ -291,7 +283,7 @@ void RecordOnInvoice(core::TUniMainModule& m, Statements& s, const SalesKey& k, 
   }
 }
 
-void PutBackInStock(core::TUniMainModule& m, Statements& s, core::StockPosting& stock, const SalesKey& k,
+void PutBackInStock(core::TUniMainModule& m, Statements& s, core::StockPosting& stock, const core::DocKey& k,
                     const ReturnDocument& d, const ReturnLine& l) {
   const double cantidad = l.cantidad * UnitFactor(m, l);
   m.gsMensage.clear();
@@ -320,7 +312,7 @@ void PutBackInStock(core::TUniMainModule& m, Statements& s, core::StockPosting& 
 
 // The invoice's initial payment and advances become one credit of the
 // customer, written by the first posted return of the invoice only.
-void CreditReturnedPayments(core::TUniMainModule& m, const SalesKey& k, const ReturnDocument& d) {
+void CreditReturnedPayments(core::TUniMainModule& m, const core::DocKey& k, const ReturnDocument& d) {
   db::Connection& conn = m.dbConnection;
   db::Query q(&conn);
   OpenWith(q, R"sql(select sum(ana_monto) anticipo from anticipo_aplicado
@@ -400,7 +392,7 @@ void CreditReturnedPayments(core::TUniMainModule& m, const SalesKey& k, const Re
           {"credito", a.credito}});
 }
 
-void SetLinesState(db::Connection& conn, const SalesKey& k, const char* estado) {
+void SetLinesState(db::Connection& conn, const core::DocKey& k, const char* estado) {
   const Params p{
       {"cia", k.cia}, {"loc", k.loc}, {"tdo", k.tdo}, {"dev", db::Value(k.numero)}, {"estado", estado}};
   Exec(conn, R"sql(update devoluciones_ventas_detalle set dde_estado = :estado
@@ -415,7 +407,7 @@ void SetLinesState(db::Connection& conn, const SalesKey& k, const char* estado) 
 // The invoice is locked and must still be posted: its reversal, run at the
 // same time, either waits for this return and then finds it posted, or
 // reverses the invoice first and this return is refused.
-void LockPostedInvoice(core::TUniMainModule& m, const SalesKey& k, const ReturnDocument& d) {
+void LockPostedInvoice(core::TUniMainModule& m, const core::DocKey& k, const ReturnDocument& d) {
   if (Exec(m.dbConnection, R"sql(update facturas set fac_estado = fac_estado
     where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac
       and fac_estado = 'A')sql",
@@ -425,13 +417,13 @@ void LockPostedInvoice(core::TUniMainModule& m, const SalesKey& k, const ReturnD
                 " de esta devolución no está actualizada.");
 }
 
-ReturnOutcome Cancelled(core::TUniMainModule& m, const std::string& reason) {
+core::Outcome Cancelled(core::TUniMainModule& m, const std::string& reason) {
   return {false, {m.mensajesistema("proceso cancelado: ") + reason}};
 }
 
 }  // namespace
 
-ReturnOutcome PostReturn(core::TUniMainModule& m, const SalesKey& k) {
+core::Outcome PostReturn(core::TUniMainModule& m, const core::DocKey& k) {
   m.gbFinanciamientoExterno = core::LeerParametrosFac(m.dbConnection, k.cia).par_ind_tres_d == "S";
   if (m.gbFinanciamientoExterno) {
     ReceivablesScope(m, k.cia, k.loc);
@@ -444,8 +436,7 @@ ReturnOutcome PostReturn(core::TUniMainModule& m, const SalesKey& k) {
   try {
     db::Transaction tx(m.dbConnection);
     // Posted or annulled meanwhile: nothing is written.
-    if (!db::ClaimState(m.dbConnection, "devoluciones_ventas", "dev_estado", "P", "A", ReturnKeyColumns(k)))
-      Fail(m, kNoEncontrada);
+    if (!core::Transition(m.dbConnection, kSalesReturns, k, 'P', 'A')) Fail(m, kNoEncontrada);
     const auto d = ReadReturn(m.dbConnection, k);
     if (!d) Fail(m, kNoEncontrada);
     LockPostedInvoice(m, k, *d);
@@ -485,12 +476,11 @@ ReturnOutcome PostReturn(core::TUniMainModule& m, const SalesKey& k) {
   return {true, {m.mensajesistema("proceso terminado")}};
 }
 
-ReturnOutcome AnnulReturn(core::TUniMainModule& m, const SalesKey& k) {
+core::Outcome AnnulReturn(core::TUniMainModule& m, const core::DocKey& k) {
   m.gsMensage.clear();
   try {
     db::Transaction tx(m.dbConnection);
-    if (!db::ClaimState(m.dbConnection, "devoluciones_ventas", "dev_estado", "P", "R", ReturnKeyColumns(k)))
-      Fail(m, kNoEncontrada);
+    if (!core::Transition(m.dbConnection, kSalesReturns, k, 'P', 'R')) Fail(m, kNoEncontrada);
     SetLinesState(m.dbConnection, k, "R");
     // The return's cash-register lines, whatever the register and item.
     Exec(m.dbConnection, R"sql(update cuadre_caja_detalle set ccd_estado = 'R'

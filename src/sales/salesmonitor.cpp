@@ -53,8 +53,9 @@ void TSalesMonitorForm::OpenList() {
 }
 
 void TSalesMonitorForm::OpenLines(db::Query& row) {
-  shown_ = SalesKey{row.FieldByName("cia_codigo").AsString(), row.FieldByName("loc_codigo").AsString(),
-                    row.FieldByName("tdo_codigo").AsString(), row.FieldByName(document_.number).AsInteger()};
+  shown_ =
+      core::DocKey{row.FieldByName("cia_codigo").AsString(), row.FieldByName("loc_codigo").AsString(),
+                   row.FieldByName("tdo_codigo").AsString(), row.FieldByName(document_.number).AsInteger()};
   qrydetalle.ParamByName("cia_codigo").SetAsString(shown_->cia);
   qrydetalle.ParamByName("loc_codigo").SetAsString(shown_->loc);
   qrydetalle.ParamByName("tdo_codigo").SetAsString(shown_->tdo);
@@ -77,12 +78,12 @@ void TSalesMonitorForm::frameprocesobtnCancelarClick() {
   btnproceso.SetEnabled(true);
 }
 
-core::MonitorOutcome TSalesMonitorForm::Decide(int) {
+core::Outcome TSalesMonitorForm::Decide(int) {
   if (!shown_) return {};
   return Process(*shown_, Anulacion());
 }
 
-void TSalesMonitorForm::AfterDecision(const core::MonitorOutcome& outcome) {
+void TSalesMonitorForm::AfterDecision(const core::Outcome& outcome) {
   if (outcome.done) {
     CloseFrame();
     btnproceso.SetEnabled(true);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dockey.h"
 #include "platform/db/query.h"
 #include "platform/db/statements.h"
 
@@ -16,12 +17,6 @@ using db::Statements;
 int64_t Exec(db::Connection& conn, const std::string& sql, const Params& params = {});
 // Writes the statement and its values into q and opens it.
 void OpenWith(db::Query& q, const std::string& sql, const Params& params = {});
-
-// A document of the sales subsystem: company, location, type and number.
-struct SalesKey {
-  std::string cia, loc, tdo;
-  long long numero = 0;
-};
 
 }  // namespace balemo::sales
 

@@ -72,7 +72,7 @@ void AddCriteria(Query& q, TUniMainModule& m, const ChangeCriteria& c, const std
 }
 
 struct Header {
-  DocumentKey key;
+  core::DocKey key;
   std::string alm;
 };
 
@@ -150,7 +150,7 @@ class DocumentWriter {
     q.ParamByName("cia").SetAsString(h.key.cia);
     q.ParamByName("loc").SetAsString(h.key.loc);
     q.ParamByName("tdo").SetAsString(h.key.tdo);
-    q.ParamByName("tri").SetAsInteger(h.key.tri);
+    q.ParamByName("tri").SetAsInteger(h.key.numero);
     q.ParamByName("fecha").SetAsDateTime(hoy_);
   }
 
@@ -166,8 +166,8 @@ std::string Concepto(const char* aumentar, const char* disminuir, const ChangeCr
 
 }  // namespace
 
-std::vector<DocumentKey> GenerarSolicitudesCosto(TUniMainModule& m, const ChangeCriteria& c,
-                                                 const std::string& cuentaConcepto) {
+std::vector<core::DocKey> GenerarSolicitudesCosto(TUniMainModule& m, const ChangeCriteria& c,
+                                                  const std::string& cuentaConcepto) {
   const std::string costo =
       core::CostColumnName(core::CostColumnFor(core::CostReading::CostChange, m.gs_tipo_costo));
   const std::string cuentaInventario = Parametro(m, "CNT", "cat_inventario");
@@ -181,7 +181,7 @@ std::vector<DocumentKey> GenerarSolicitudesCosto(TUniMainModule& m, const Change
 
   db::Transaction tx(m.dbConnection);
   DocumentWriter w(m, tdo);
-  std::vector<DocumentKey> out;
+  std::vector<core::DocKey> out;
   for (const std::string& alm : c.almacenes) {
     const Header h = w.Next(alm);
     Query q(&m.dbConnection);
@@ -219,14 +219,14 @@ std::vector<DocumentKey> GenerarSolicitudesCosto(TUniMainModule& m, const Change
     const double valor = std::fabs(t);
     w.InsertAccount(h, 1, cuentaInventario, t > 0 ? t : 0, t > 0 ? 0 : valor);
     w.InsertAccount(h, 2, cuentaConcepto, t > 0 ? 0 : valor, t > 0 ? t : 0);
-    m.proceso_ejecutado("solicitudcambiocosto", tdo, std::to_string(h.key.tri), "");
+    m.proceso_ejecutado("solicitudcambiocosto", tdo, std::to_string(h.key.numero), "");
     out.push_back(h.key);
   }
   tx.Commit();
   return out;
 }
 
-std::vector<DocumentKey> CambiarPrecios(TUniMainModule& m, const ChangeCriteria& c, Destino destino) {
+std::vector<core::DocKey> CambiarPrecios(TUniMainModule& m, const ChangeCriteria& c, Destino destino) {
   const std::string tdo =
       Trim(core::LeerParametrosInv(m.dbConnection, m.gs_cia_codigo).par_tdo_ajuste_precios);
   const bool sobreCosto = destino == Destino::PrecioSobreCosto;
@@ -259,7 +259,7 @@ std::vector<DocumentKey> CambiarPrecios(TUniMainModule& m, const ChangeCriteria&
   // Articles already changed in this run, by code: later warehouses record the same change.
   std::map<std::string, Change> changed;
 
-  std::vector<DocumentKey> out;
+  std::vector<core::DocKey> out;
   for (const std::string& alm : c.almacenes) {
     const Header h = w.Next(alm);
     Query q(&m.dbConnection);
@@ -338,7 +338,7 @@ std::vector<DocumentKey> CambiarPrecios(TUniMainModule& m, const ChangeCriteria&
       descripcion = q.FieldByName("art_descripcion").AsString();
       ultimoAnterior = ch.anterior;
     }
-    m.proceso_ejecutado("cambiodeprecio", tdo, std::to_string(h.key.tri),
+    m.proceso_ejecutado("cambiodeprecio", tdo, std::to_string(h.key.numero),
                         "Producto: " + ultimo + " " + descripcion + " | " + columna +
                             " anterior: " + util::FormatFloat("#,0.00", ultimoAnterior));
     out.push_back(h.key);

@@ -219,7 +219,7 @@ void TDocumentMonitorForm::OpenLines(db::Query& row) {
   qrydetalle.Open();
 }
 
-DocumentKey TDocumentMonitorForm::CurrentKey() {
+core::DocKey TDocumentMonitorForm::CurrentKey() {
   return {qrytransaccion.FieldByName("cia_codigo").AsString(),
           qrytransaccion.FieldByName("loc_codigo").AsString(),
           qrytransaccion.FieldByName("tdo_codigo").AsString(),
@@ -295,9 +295,8 @@ void TInventoryMonitorForm::btnmasClick() {
 
 void TInventoryMonitorForm::Decidir() { StartDecision(decision_ == Decision::Aprobar ? 1 : 2); }
 
-core::MonitorOutcome TInventoryMonitorForm::Decide(int) {
-  const DecisionOutcome outcome = DecideDocument(core::UniMainModule(), CurrentKey(), decision_);
-  return {outcome.done, outcome.messages};
+core::Outcome TInventoryMonitorForm::Decide(int) {
+  return DecideDocument(core::UniMainModule(), CurrentKey(), decision_);
 }
 
 }  // namespace balemo::inventory

@@ -83,7 +83,7 @@ class TDocumentMonitorForm : public core::TMonitorForm {
   virtual std::string StatusColumns() const { return "tri_estado"; }
   virtual bool StatusAllows(db::Query& status) const { return status.Fields(0).AsString() == "P"; }
   // The document of the current list row.
-  DocumentKey CurrentKey();
+  core::DocKey CurrentKey();
 
   void OpenList() override;
   void OpenLines(db::Query& row) override;
@@ -111,7 +111,7 @@ class TInventoryMonitorForm : public TDocumentMonitorForm {
 
   std::string View() const override { return "vwtransacciones_inv"; }
   std::string ListConditions() const override { return aCondicion; }
-  core::MonitorOutcome Decide(int tag) override;
+  core::Outcome Decide(int tag) override;
   void DocumentShown(bool rows) override;
 
  private:

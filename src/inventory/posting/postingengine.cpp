@@ -31,7 +31,7 @@ namespace {
 
 // The header with its type's class, side and ledger flags, as one posting sees it.
 struct Header {
-  DocumentKey key;
+  core::DocKey key;
   std::string tdoTipo, entradaSalida, afectaExistencia, afectaCosto, afectaCxp;
   std::string triTipo, cambioCosto, supCodigo, referencia, ncf, cpaCodigo, ccgCodigo, monCodigo;
   std::string almCodigo, almDescripcion, almDestino, locDestino, tdoEntrada, tdoOrden, artOrigen;
@@ -54,21 +54,13 @@ struct Line {
 std::string Text(Query& q, const char* f) { return q.FieldByName(f).AsString(); }
 double Number(Query& q, const char* f) { return q.FieldByName(f).AsFloat(); }
 
-// Shortest decimal text of a number, as the order receipt writes quantities.
-void BindKey(Query& q, const DocumentKey& k) {
-  q.ParamByName("cia_codigo").SetAsString(k.cia);
-  q.ParamByName("loc_codigo").SetAsString(k.loc);
-  q.ParamByName("tdo_codigo").SetAsString(k.tdo);
-  q.ParamByName("tri_codigo").SetAsInteger(k.tri);
-}
-
 constexpr const char* kKeyWhere =
     " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo"
     " and tri_codigo = :tri_codigo";
 
 class Posting {
  public:
-  Posting(core::TUniMainModule& m, const DocumentKey& key)
+  Posting(core::TUniMainModule& m, const core::DocKey& key)
       : m_(m), conn_(m.dbConnection), key_(key), ledger_(m.dbConnection, key.cia) {}
 
   void Run();
@@ -113,7 +105,7 @@ class Posting {
 
   core::TUniMainModule& m_;
   db::Connection& conn_;
-  DocumentKey key_;
+  core::DocKey key_;
   StockLedger ledger_;
   Header h_;
   std::vector<Line> lines_;
@@ -139,7 +131,7 @@ bool Posting::LoadHeader() {
        left join almacenes a on a.cia_codigo = h.cia_codigo and a.alm_codigo = h.alm_codigo
  where h.cia_codigo = :cia_codigo and h.loc_codigo = :loc_codigo and h.tdo_codigo = :tdo_codigo
    and h.tri_codigo = :tri_codigo)sql");
-  BindKey(q, key_);
+  core::Bind(q, key_);
   q.Open();
   if (q.IsEmpty()) return false;
   h_.key = key_;
@@ -191,7 +183,7 @@ void Posting::LoadLines() {
  where d.cia_codigo = :cia_codigo and d.loc_codigo = :loc_codigo and d.tdo_codigo = :tdo_codigo
    and d.tri_codigo = :tri_codigo
  order by d.dti_item)sql");
-  BindKey(q, key_);
+  core::Bind(q, key_);
   q.Open();
   for (q.First(); !q.Eof(); q.Next()) {
     Line l;
@@ -318,7 +310,7 @@ void Posting::Payables() {
     exists.ParamByName("cia_codigo").SetAsString(key_.cia);
     exists.ParamByName("loc_codigo").SetAsString(key_.loc);
     exists.ParamByName("tdo_codigo").SetAsString(key_.tdo);
-    exists.ParamByName("cxp_codigo").SetAsInteger(key_.tri);
+    exists.ParamByName("cxp_codigo").SetAsInteger(key_.numero);
     exists.ParamByName("cxp_item").SetAsInteger(i);
     exists.Open();
     // An instalment key already taken, by this supplier or another, would be
@@ -327,7 +319,7 @@ void Posting::Payables() {
       Problem("TRS existe en CXP.");
       continue;
     }
-    cxp.Open({key_.cia, key_.loc, key_.tdo, key_.tri}, {&cuotas[i - 1], 1},
+    cxp.Open(key_, {&cuotas[i - 1], 1},
              {.primerItem = i,
               .columnas = {{"sup_codigo", h_.supCodigo},
                            {"cxp_referencia", h_.referencia},
@@ -481,7 +473,7 @@ values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :alm_codigo, :art_co
   for (others.First(); !others.Eof(); others.Next()) {
     const std::string alm = Text(others, "alm_codigo");
     for (Query* q : {&del, &ins}) {
-      BindKey(*q, key_);
+      core::Bind(*q, key_);
       q->ParamByName("alm_codigo").SetAsString(alm);
       q->ParamByName("art_codigo").SetAsString(l.art);
     }
@@ -547,7 +539,7 @@ void Posting::CopyAccounting(const std::string& loc, const std::string& tdo, lon
   Query src(&conn_);
   src.SQL.Add("select tdc_item, cat_codigo, tdc_debito from transacciones_inv_contable");
   src.SQL.Add(std::string(kKeyWhere) + " order by tdc_item");
-  BindKey(src, key_);
+  core::Bind(src, key_);
   src.Open();
   Query ins(&conn_);
   ins.SQL.Add(
@@ -623,7 +615,7 @@ void Posting::DestinationEntry() {
   g.tdo = h_.tdoEntrada;
   g.tri = NextNumber(h_.locDestino, h_.tdoEntrada);
   g.alm = h_.almDestino;
-  g.referencia = key_.tdo + "-" + std::to_string(key_.tri);
+  g.referencia = key_.tdo + "-" + std::to_string(key_.numero);
   g.concepto = "Enviada desde el almacén (" + h_.almCodigo + ") " + h_.almDescripcion;
   g.triTipo = h_.triTipo;
   g.estado = "P";
@@ -683,7 +675,7 @@ void Posting::DivisionExit() {
   g.tdo = h_.tdoEntrada;
   g.tri = NextNumber(key_.loc, h_.tdoEntrada);
   g.alm = h_.almCodigo;
-  g.referencia = key_.tdo + "-" + std::to_string(key_.tri);
+  g.referencia = key_.tdo + "-" + std::to_string(key_.numero);
   g.concepto = "Salida por division en componentes";
   g.estado = "A";
   g.autorizada = "S";
@@ -752,7 +744,7 @@ void Posting::Run() {
 
 }  // namespace
 
-PostingResult PostingEngine::Post(const DocumentKey& key) {
+PostingResult PostingEngine::Post(const core::DocKey& key) {
   const size_t before = m_.gsMensage.size();
   m_.gbContinuar = true;
   try {

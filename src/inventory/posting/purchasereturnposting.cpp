@@ -8,6 +8,7 @@
 #include "inventory/posting/postingengine.h"
 #include "platform/db/query.h"
 #include "platform/ui/failure.h"
+#include "platform/ui/session.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 
@@ -18,19 +19,7 @@ namespace {
 using core::StockKey;
 using db::Query;
 
-// A refusal of the posting with the text the user is shown.
-struct ReturnRefused : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 constexpr const char* kShort = "Error. Cantidad Mayor que existencia.";
-
-void BindKey(Query& q, const DocumentKey& k) {
-  q.ParamByName("cia_codigo").SetAsString(k.cia);
-  q.ParamByName("loc_codigo").SetAsString(k.loc);
-  q.ParamByName("tdo_codigo").SetAsString(k.tdo);
-  q.ParamByName("tri_codigo").SetAsInteger(k.tri);
-}
 
 constexpr const char* kKeyWhere = R"sql(
  where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
@@ -38,7 +27,7 @@ constexpr const char* kKeyWhere = R"sql(
 
 class ReturnPosting {
  public:
-  ReturnPosting(db::Connection& conn, const DocumentKey& key) : conn_(conn), key_(key) {}
+  ReturnPosting(db::Connection& conn, const core::DocKey& key) : conn_(conn), key_(key) {}
 
   void Run() {
     LoadHeader();
@@ -61,12 +50,11 @@ class ReturnPosting {
   left join tipos_documentos tdo on tdo.cia_codigo = dev.cia_codigo and tdo.tdo_codigo = dev.tdo_codigo
  where dev.cia_codigo = :cia_codigo and dev.loc_codigo = :loc_codigo
    and dev.tdo_codigo = :tdo_codigo and dev.tri_codigo = :tri_codigo)sql");
-    BindKey(q, key_);
+    core::Bind(q, key_);
     q.Open();
     // A return without lines has nothing to post: it is refused like one
     // that does not exist.
-    if (q.IsEmpty() || q.FieldByName("lineas").AsInteger() == 0)
-      throw ReturnRefused("La transaccion no existe.");
+    if (q.IsEmpty() || q.FieldByName("lineas").AsInteger() == 0) ui::Refuse("La transaccion no existe.");
     fecha_ = q.FieldByName("tri_fecha").AsValue();
     referencia_ = q.FieldByName("tri_referencia").AsString();
     sup_ = q.FieldByName("sup_codigo").AsString();
@@ -95,7 +83,7 @@ select cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_fecha, tri_referencia
        tri_costo_bruto, tri_total_descuento, tri_total_itbis, tri_costo_neto, :fecha_add, :hora_add, 'A'
   from devolucion_compra)sql") +
         kKeyWhere);
-    BindKey(q, key_);
+    core::Bind(q, key_);
     q.ParamByName("fecha_add").SetAsDateTime(ahora_.DatePart());
     q.ParamByName("hora_add").SetAsString(util::FormatDateTime("hh:nn:ss", ahora_));
     q.ExecSQL();
@@ -106,7 +94,7 @@ select cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, dti_fecha, alm_
        dti_cantidad, dti_costo_unitario, dti_costo_total, dti_monto_descuento, dti_monto_itbis, dti_costo_neto, 'A'
   from devolucion_compra_detalle)sql") +
                   kKeyWhere);
-    BindKey(q, key_);
+    core::Bind(q, key_);
     q.ExecSQL();
   }
 
@@ -117,7 +105,7 @@ select cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, dti_fecha, alm_
     q.SQL.SetText(std::string(R"sql(select alm_codigo, tpi_codigo, art_codigo, sum(dti_cantidad) cantidad
   from devolucion_compra_detalle)sql") +
                   kKeyWhere + "\n group by alm_codigo, tpi_codigo, art_codigo");
-    BindKey(q, key_);
+    core::Bind(q, key_);
     q.Open();
     std::map<StockKey, double> salidas;
     for (q.First(); !q.Eof(); q.Next())
@@ -128,9 +116,9 @@ select cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, dti_fecha, alm_
     std::vector<StockKey> keys;
     for (const auto& [k, cantidad] : salidas) keys.push_back(k);
     // A return never creates a stock row: an article without one is short.
-    if (!ledger.LockRows(keys).empty()) throw ReturnRefused(kShort);
+    if (!ledger.LockRows(keys).empty()) ui::Refuse(kShort);
     for (const auto& [k, cantidad] : salidas) {
-      if (cantidad > ledger.Read(k)->existencia) throw ReturnRefused(kShort);
+      if (cantidad > ledger.Read(k)->existencia) ui::Refuse(kShort);
       ledger.Move(k, -cantidad);
     }
   }
@@ -156,7 +144,7 @@ values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :item, :fecha, :mont
       if (c.balance <= 0) continue;
       if (restante <= 0) break;
       const double monto = std::min(c.balance, restante);
-      BindKey(apply, key_);
+      core::Bind(apply, key_);
       apply.ParamByName("item").SetAsInteger(++n);
       apply.ParamByName("fecha") = fecha_;
       apply.ParamByName("monto").SetAsFloat(monto);
@@ -176,7 +164,7 @@ values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :item, :fecha, :mont
 
     // The credit keeps the return's amount; its balance is what was not applied.
     const core::Cuota credito{"", std::nullopt, neto_, std::max(0.0, neto_ - aplicado)};
-    cxp.Open({key_.cia, key_.loc, key_.tdo, key_.tri}, {&credito, 1},
+    cxp.Open(key_, {&credito, 1},
              {.columnas = {{"sup_codigo", sup_},
                            {"cxp_referencia", referencia_},
                            {"cxp_fecha", fecha_},
@@ -189,7 +177,7 @@ values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :item, :fecha, :mont
   }
 
   db::Connection& conn_;
-  DocumentKey key_;
+  core::DocKey key_;
   db::Value fecha_, ordCodigo_, ccg_, mon_, tasa_;
   std::string referencia_, sup_, tdoOrden_;
   double neto_ = 0, itbis_ = 0;
@@ -199,11 +187,14 @@ values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :item, :fecha, :mont
 
 }  // namespace
 
-PostingResult PostingEngine::PostPurchaseReturn(const DocumentKey& key) {
+PostingResult PostingEngine::PostPurchaseReturn(const core::DocKey& key) {
   const size_t before = m_.gsMensage.size();
   m_.gbContinuar = true;
   try {
     ReturnPosting(m_.dbConnection, key).Run();
+  } catch (const ui::ERefusal& r) {
+    m_.gsMensage += " |" + r.text;
+    m_.gbContinuar = false;
   } catch (const std::exception& e) {
     m_.gsMensage += std::string(" |") + ui::FailureText(e);
     m_.gbContinuar = false;
