@@ -6,6 +6,15 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
+# Receivables and reports take results as return values: the session's
+# hand-over fields and scratch query are refused there.
+session_names='gsMensage|gbContinuar|gsCondicion|qryUtility'
+session_free=$(ls -d src/receivables src/reports 2>/dev/null)
+if [ -n "$session_free" ] && grep -rnwE "$session_names" $session_free; then
+  echo "FAILED: src/receivables and src/reports use a session name ($session_names), above" >&2
+  exit 1
+fi
+
 jobs=$(nproc)
 
 # --sanitize: the suite on SQLite only, built into build-sanitize with

@@ -50,7 +50,7 @@ update parametros_inv set par_tdo_entrada_fisico = 'EF', par_tdo_salida_fisico =
   }
 
   // A pending total count of warehouse 01 counting every article at 5.
-  inv::CountKey Pending() {
+  balemo::core::DocKey Pending() {
     const int con = ++next;
     const std::string key = "'01', '01', " + std::to_string(con);
     std::string sql =
@@ -66,7 +66,7 @@ update parametros_inv set par_tdo_entrada_fisico = 'EF', par_tdo_salida_fisico =
     db.conn().StartTransaction();
     db.conn().ExecScript(sql);
     db.conn().Commit();
-    return {"01", "01", con};
+    return {"01", "01", "", con};
   }
 };
 

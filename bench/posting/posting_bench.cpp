@@ -59,7 +59,7 @@ insert into condiciones_pago (cia_codigo, cpa_codigo, cpa_descripcion, cpa_dias)
   }
 
   // A pending document of 1,000 lines, one article each.
-  inv::DocumentKey Pending(const std::string& tdo) {
+  balemo::core::DocKey Pending(const std::string& tdo) {
     const int tri = ++next;
     const std::string key = "'01', '01', '" + tdo + "', " + std::to_string(tri);
     std::string sql =

@@ -122,7 +122,7 @@ void TMonitorForm::CloseFrame() {
   pnlProceso.Show();
 }
 
-void TMonitorForm::AfterDecision(const MonitorOutcome& outcome) {
+void TMonitorForm::AfterDecision(const core::Outcome& outcome) {
   CloseFrame();
   ui::ShowMessages(outcome.messages);
 }
@@ -140,7 +140,7 @@ constexpr const char* kConflicto =
 void TMonitorForm::frameprocesobtnAceptarClick() {
   const int tag = frameproceso.btnAceptar.Tag;
   db::Connection& conn = UniMainModule().dbConnection;
-  MonitorOutcome outcome;
+  core::Outcome outcome;
   for (int run = 1;; ++run) {
     const uint64_t conflicts = db::ConflictsOnThisThread();
     outcome = Decide(tag);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/outcome.h"
 #include "core/uframeaceptarcancelar.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
@@ -44,11 +45,6 @@ struct MonitorNames {
   const char* document = "tsDatos";
   const char* list = "gridtransacciones";
   const char* lines = "griddetalle";
-};
-
-struct MonitorOutcome {
-  bool done = false;
-  std::vector<std::string> messages;  // shown in order, done or not
 };
 
 class TMonitorForm : public ui::Form {
@@ -94,12 +90,12 @@ class TMonitorForm : public ui::Form {
   // check keep the default.
   virtual bool Pending(db::Query& row) { return true; }
   // The confirmed decision of the frame's tag, in its own transaction.
-  virtual MonitorOutcome Decide(int tag) = 0;
+  virtual core::Outcome Decide(int tag) = 0;
   // After the document tab loaded (rows: whether the list has a current row).
   virtual void DocumentShown(bool rows) {}
   // The frame after a decision: by default it goes away and the process
   // panel returns, done or not.
-  virtual void AfterDecision(const MonitorOutcome& outcome);
+  virtual void AfterDecision(const core::Outcome& outcome);
   // The wording of a notice ("no hay registros", "revise estado de la trs");
   // members that read it from the system's messages override it.
   virtual std::string Notice(const std::string& code) { return code; }

@@ -3,6 +3,8 @@
 // line). All run inside the caller's transaction.
 #include <cmath>
 
+#include "core/openitems.h"
+#include "core/parametros.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 
@@ -71,9 +73,7 @@ bool TUniMainModule::actualizar_cxp(const std::string& aLoc, const std::string& 
   if (qryactualizacxp.IsEmpty()) Refuse("transasaccion no encontrada");
 
   if (qryactualizacxp.FieldByName("tdo_afecta_caja").AsString() == "S") {
-    buscar_parametros("FAC");
-    const std::string formaPago =
-        qryUtility.IsEmpty() ? "" : qryUtility.FieldByName("par_fpa_codigo").AsString();
+    const std::string formaPago = LeerParametrosFac(dbConnection, gs_cia_codigo).par_fpa_codigo;
     qryUtility.Close();
     qryUtility.SQL.SetText(R"sql(
       select * from cuadre_caja_detalle
@@ -102,7 +102,7 @@ bool TUniMainModule::actualizar_cxp(const std::string& aLoc, const std::string& 
     ins.ParamByName("tdo_codigo").SetAsString(aTdo);
     ins.ParamByName("trs_numero").SetAsInteger(numero);
     ins.ParamByName("usr_codigo").SetAsString(gs_usuario);
-    ins.ParamByName("trs_fecha").SetAsDateTime(FechaOrThrow(GetFechaActual()));
+    ins.ParamByName("trs_fecha").SetAsDateTime(ServerToday());
     const DateTime ahora = DateTime::Now();
     char hora[8];
     std::snprintf(hora, sizeof hora, "%02d%02d", static_cast<int>(ahora.TimeMillis() / 3600000),
@@ -116,51 +116,28 @@ bool TUniMainModule::actualizar_cxp(const std::string& aLoc, const std::string& 
     ins.ExecSQL();
   }
 
+  // Each line applies its amount and discount to the supplier's instalment it
+  // names (its lowest when it names none): a credit lowers the balance, a
+  // debit raises it. Half a peso below zero is the most a payment may leave.
   const bool credito = qryactualizacxp.FieldByName("tdo_debito_credito").AsString() == "C";
+  std::vector<Aplicacion> lineas;
   for (qryactualizacxp.First(); !qryactualizacxp.Eof(); qryactualizacxp.Next()) {
     const double monto = qryactualizacxp.FieldByName("dcp_monto").AsFloat() +
                          qryactualizacxp.FieldByName("dcp_monto_descuento").AsFloat();
-    const std::string pagare = qryactualizacxp.FieldByName("pag_codigo_referencia").AsString();
-    Query& q = qryUtility;
-    q.Close();
-    q.SQL.SetText(R"sql(
-      select *
-        from transacciones_cxp
-       where cia_codigo = :cia_codigo
-         and loc_codigo = :loc_codigo
-         and tdo_codigo = :tdo_codigo
-         and cxp_codigo = :cxp_codigo
-         and sup_codigo = :sup_codigo)sql");
-    if (!IsBlank(pagare)) {
-      q.SQL.Add("   and pag_codigo = :pag_codigo");
-      q.ParamByName("pag_codigo").SetAsString(pagare);
-    }
-    q.SQL.Add(" order by cxp_item");
-    q.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
-    q.ParamByName("loc_codigo").SetAsString(aLoc);
-    q.ParamByName("tdo_codigo").SetAsString(qryactualizacxp.FieldByName("tdo_codigo_referencia").AsString());
-    q.ParamByName("cxp_codigo")
-        .SetAsInteger(qryactualizacxp.FieldByName("cxp_codigo_referencia").AsInteger());
-    q.ParamByName("sup_codigo").SetAsString(qryactualizacxp.FieldByName("sup_codigo").AsString());
-    q.Open();
-    if (q.IsEmpty()) Refuse("factura no existe");
-
-    // The balance moves by the amount relative to what is stored, so two
-    // postings against the same invoice both count.
-    Query upd(&dbConnection);
-    upd.SQL.Add(std::string("update transacciones_cxp set cxp_balance = coalesce(cxp_balance, 0) ") +
-                (credito ? "-" : "+") + " :monto");
-    upd.SQL.Add(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo");
-    upd.SQL.Add("   and cxp_codigo = :cxp_codigo and cxp_item = :cxp_item");
-    upd.SQL.Add("returning cxp_balance");
-    upd.ParamByName("monto").SetAsFloat(monto);
-    upd.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
-    upd.ParamByName("loc_codigo").SetAsString(aLoc);
-    upd.ParamByName("tdo_codigo").SetAsString(q.FieldByName("tdo_codigo").AsString());
-    upd.ParamByName("cxp_codigo").SetAsInteger(q.FieldByName("cxp_codigo").AsInteger());
-    upd.ParamByName("cxp_item").SetAsInteger(q.FieldByName("cxp_item").AsInteger());
-    upd.Open();
-    if (upd.FieldByName("cxp_balance").AsFloat() < -0.5) Refuse("Monto mayor al balance");
+    lineas.push_back(
+        {.doc = {gs_cia_codigo, aLoc, qryactualizacxp.FieldByName("tdo_codigo_referencia").AsString(),
+                 qryactualizacxp.FieldByName("cxp_codigo_referencia").AsInteger()},
+         .cuota = qryactualizacxp.FieldByName("pag_codigo_referencia").AsString(),
+         .monto = credito ? monto : -monto,
+         .parte = qryactualizacxp.FieldByName("sup_codigo").AsString(),
+         .piso = -0.5,
+         .rechazo = "Monto mayor al balance"});
+  }
+  try {
+    for (const auto& balance : OpenItemLedger(dbConnection, Side::Payables).Apply(lineas))
+      if (!balance) Refuse("factura no existe");
+  } catch (const ERefusal& r) {
+    Refuse(r.text);
   }
 
   for (const char* table : {"transacciones_cxp", "transacciones_cxp_detalle"}) {

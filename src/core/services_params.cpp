@@ -1,4 +1,5 @@
 // User-facing texts from mensaje_sistema and the per-module parameter rows.
+#include "core/parametros.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 
@@ -30,7 +31,7 @@ std::string TUniMainModule::mensajesistema(const std::string& aCodigo) {
   return qrymensaje_sistema.FieldByName("descripcion").AsString();
 }
 
-void TUniMainModule::buscar_parametros(const std::string& Modulo, const std::string& aCia) {
+void OpenParametros(Query& q, const std::string& modulo, const std::string& cia) {
   static const std::pair<const char*, const char*> kTables[] = {
       {"INV", "parametros_inv"}, {"FAC", "parametros_fac"}, {"CXC", "parametros_cxc"},
       {"CNT", "parametros_con"}, {"CON", "parametros_con"}, {"CXP", "parametros_cxp"},
@@ -38,15 +39,93 @@ void TUniMainModule::buscar_parametros(const std::string& Modulo, const std::str
       {"INM", "parametros_inm"}, {"CAJ", "parametro_caja"}};
   const char* table = nullptr;
   for (const auto& [code, name] : kTables)
-    if (Modulo == code) table = name;
-  qryUtility.Close();
-  if (!table) throw db::DbError("Modulo de parametros desconocido: \"" + Modulo + "\"");
-  qryUtility.SQL.Clear();
-  qryUtility.SQL.Add("select * from ");
-  qryUtility.SQL.Add(table);
-  qryUtility.SQL.Add("where cia_codigo = :cia_codigo");
-  qryUtility.ParamByName("cia_codigo").SetAsString(Company(aCia));
-  qryUtility.Open();
+    if (modulo == code) table = name;
+  q.Close();
+  if (!table) throw db::DbError("Modulo de parametros desconocido: \"" + modulo + "\"");
+  q.SQL.Clear();
+  q.SQL.Add("select * from ");
+  q.SQL.Add(table);
+  q.SQL.Add("where cia_codigo = :cia_codigo");
+  q.ParamByName("cia_codigo").SetAsString(cia);
+  q.Open();
+}
+
+void TUniMainModule::buscar_parametros(const std::string& Modulo, const std::string& aCia) {
+  OpenParametros(qryUtility, Modulo, Company(aCia));
+}
+
+namespace {
+
+// Reads the text columns of a parameter row into the struct's members of the same name.
+template <class P>
+P ReadRow(Query& q, const char* modulo, const std::string& cia,
+          std::initializer_list<std::pair<const char*, std::string P::*>> texts) {
+  P p;
+  OpenParametros(q, modulo, cia);
+  p.found = !q.IsEmpty();
+  if (p.found)
+    for (const auto& [column, member] : texts) p.*member = q.FieldByName(column).AsString();
+  return p;
+}
+
+}  // namespace
+
+ParametrosInv LeerParametrosInv(db::Connection& conn, const std::string& cia) {
+  using P = ParametrosInv;
+  Query q(&conn);
+  P p = ReadRow<P>(q, "INV", cia,
+                   {{"par_costo_utilizado", &P::par_costo_utilizado},
+                    {"par_formato_compra", &P::par_formato_compra},
+                    {"par_secuencia_articulos", &P::par_secuencia_articulos},
+                    {"par_puerto_salida_label", &P::par_puerto_salida_label},
+                    {"referencia_articulo_usado", &P::referencia_articulo_usado},
+                    {"par_tdo_entrada_fisico", &P::par_tdo_entrada_fisico},
+                    {"par_tdo_salida_fisico", &P::par_tdo_salida_fisico},
+                    {"par_tdo_ajuste_costos", &P::par_tdo_ajuste_costos},
+                    {"par_tdo_ajuste_precios", &P::par_tdo_ajuste_precios},
+                    {"par_tdo_orden_compra", &P::par_tdo_orden_compra},
+                    {"tdo_compra", &P::tdo_compra},
+                    {"tdo_devolucion_compra", &P::tdo_devolucion_compra},
+                    {"tdo_incaute", &P::tdo_incaute},
+                    {"tdo_entrega_voluntaria", &P::tdo_entrega_voluntaria},
+                    {"tdo_entrada_transferencia", &P::tdo_entrada_transferencia},
+                    {"tdo_salida_transferencia", &P::tdo_salida_transferencia}});
+  if (p.found) p.par_aproximacion = static_cast<int>(q.FieldByName("par_aproximacion").AsInteger());
+  return p;
+}
+
+ParametrosFac LeerParametrosFac(db::Connection& conn, const std::string& cia) {
+  using P = ParametrosFac;
+  Query q(&conn);
+  return ReadRow<P>(q, "FAC", cia,
+                    {{"par_ind_tres_d", &P::par_ind_tres_d},
+                     {"par_desglozar_unm", &P::par_desglozar_unm},
+                     {"par_tdo_iniciales", &P::par_tdo_iniciales},
+                     {"par_controlar_existencia_pos", &P::par_controlar_existencia_pos},
+                     {"par_ind_backorder", &P::par_ind_backorder},
+                     {"par_tdo_codigo", &P::par_tdo_codigo},
+                     {"par_cpa_codigo", &P::par_cpa_codigo},
+                     {"par_clt_codigo", &P::par_clt_codigo},
+                     {"par_fpa_codigo", &P::par_fpa_codigo},
+                     {"par_ven_codigo", &P::par_ven_codigo},
+                     {"tdo_recibo_devolucion", &P::tdo_recibo_devolucion}});
+}
+
+ParametrosCxc LeerParametrosCxc(db::Connection& conn, const std::string& cia) {
+  using P = ParametrosCxc;
+  Query q(&conn);
+  P p = ReadRow<P>(q, "CXC", cia,
+                   {{"par_cob_codigo", &P::par_cob_codigo},
+                    {"tdo_nc", &P::tdo_nc},
+                    {"tdo_nd", &P::tdo_nd},
+                    {"par_cargos_auto", &P::par_cargos_auto},
+                    {"cargo_acumulativo", &P::cargo_acumulativo},
+                    {"cargo_base_ultimo_pago", &P::cargo_base_ultimo_pago}});
+  if (p.found) {
+    p.par_cargos = q.FieldByName("par_cargos").AsFloat();
+    p.par_cargos_gracia = static_cast<int>(q.FieldByName("par_cargos_gracia").AsInteger());
+  }
+  return p;
 }
 
 }  // namespace balemo::core

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 
+#include "core/parametros.h"
 #include "core/services_internal.h"
 #include "core/stockledger.h"
 #include "core/uunimainmodule.h"
@@ -56,14 +57,8 @@ void TUniMainModule::actualizar_inventario(const std::string& compania, const st
   std::optional<StockPosting> propia;
   StockPosting* posting = opciones.posting;
   if (!posting || Lower(posting->Company()) != Lower(cia)) {
-    // A move of its own reads the parameters through the session's scratch
-    // query, which is left on them as callers have always found it.
-    buscar_parametros("FAC", cia);
-    const auto campo = [&](const char* nombre) {
-      return qryUtility.IsEmpty() ? std::string() : qryUtility.FieldByName(nombre).AsString();
-    };
-    posting =
-        &propia.emplace(dbConnection, cia, campo("par_controlar_existencia_pos"), campo("par_ind_backorder"));
+    const ParametrosFac fac = LeerParametrosFac(dbConnection, cia);
+    posting = &propia.emplace(dbConnection, cia, fac.par_controlar_existencia_pos, fac.par_ind_backorder);
   }
   gs_ind_backorder = posting->IndBackorder();
   gbCEPOS = posting->ControlPos() == "S";

@@ -88,7 +88,9 @@ std::string Miles(int n) {
 
 }  // namespace
 
-std::string TUniMainModule::GetFechaActual() { return FormatFecha(ServerNow(qryUtility1)); }
+DateTime TUniMainModule::ServerToday() { return ServerNow(qryUtility1).DatePart(); }
+
+std::string TUniMainModule::GetFechaActual() { return FormatFecha(ServerToday()); }
 
 std::string TUniMainModule::GetHoraActual() { return FormatHora(ServerNow(qryUtility1)); }
 

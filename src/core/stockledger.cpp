@@ -55,7 +55,8 @@ StockLedger::StockLedger(db::Connection& conn, std::string cia)
       read_(&conn),
       move_(&conn),
       moveSale_(&conn),
-      reduceBackorder_(&conn) {
+      reduceBackorder_(&conn),
+      setCosts_(conn) {
   // A no-op update takes the row's write lock on the server; on SQLite the
   // transaction already holds the database's.
   lock_.SQL.Add("update articulos_almacen set ara_existencia = ara_existencia");
@@ -162,15 +163,10 @@ void StockLedger::SetCosts(const StockKey& key, const std::vector<std::pair<Cost
   for (size_t i = 0; i < costs.size(); ++i)
     set += std::string(i ? ", " : "") + CostColumnName(costs[i].first) + " = :c" + std::to_string(i);
   // One statement per set of columns, prepared once.
-  auto& q = setCosts_[set];
-  if (!q) {
-    q = std::make_unique<db::Query>(&conn_);
-    q->SQL.Add("update articulos_almacen set " + set);
-    q->SQL.Add(kWhere);
-  }
+  db::Query& q = setCosts_.Prepare("update articulos_almacen set " + set + "\n" + kWhere);
   for (size_t i = 0; i < costs.size(); ++i)
-    q->ParamByName("c" + std::to_string(i)).SetAsFloat(costs[i].second);
-  Exec(*q, key);
+    q.ParamByName("c" + std::to_string(i)).SetAsFloat(costs[i].second);
+  Exec(q, key);
 }
 
 StockPosting::StockPosting(db::Connection& conn, std::string cia, std::string controlPos,

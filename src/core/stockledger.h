@@ -19,6 +19,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/db/statements.h"
 
 namespace balemo::core {
 
@@ -86,7 +87,7 @@ class StockLedger {
   db::Connection& conn_;
   std::string cia_;
   db::Query lock_, insert_, read_, move_, moveSale_, reduceBackorder_;
-  std::map<std::string, std::unique_ptr<db::Query>> setCosts_;
+  db::Statements setCosts_;
 };
 
 // One article's part of a sales stock move: the article sold, or each

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/markup.h"
+#include "core/parametros.h"
 #include "core/services_internal.h"
 #include "core/stockledger.h"
 #include "core/uunimainmodule.h"
@@ -192,14 +193,10 @@ void Tfmenu::UniFormCreate() {
   HTMLBannerFrame.SetColor("#ffffff");
   if (!m.qrymonedas.Active()) m.qrymonedas.Open();
 
-  m.buscar_parametros("INV");
-  Query& par = m.qryUtility;
-  auto parametro = [&par](const char* f) {
-    return par.IsEmpty() ? std::string() : par.FieldByName(f).AsString();
-  };
-  m.gbcompraavanzado = Lower(parametro("par_formato_compra")) == "avanzado";
-  m.gs_tipo_costo = parametro("par_costo_utilizado");
-  m.gsRefArtUs = Upper(parametro("referencia_articulo_usado"));
+  const ParametrosInv inv = LeerParametrosInv(m.dbConnection, m.gs_cia_codigo);
+  m.gbcompraavanzado = Lower(inv.par_formato_compra) == "avanzado";
+  m.gs_tipo_costo = inv.par_costo_utilizado;
+  m.gsRefArtUs = Upper(inv.referencia_articulo_usado);
   m.gsFieldCosto = CostColumnName(CostColumnFor(CostReading::Session, m.gs_tipo_costo));
 
   m.buscarSTR("companias", "cia_codigo", m.gs_cia_codigo, "cia_itbis");

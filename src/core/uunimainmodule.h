@@ -262,6 +262,9 @@ class TUniMainModule : public ui::MainModuleBase {
                              bool aAdo, const std::string& tpi, const StockMoveOptions& opciones);
 
   // ---- Server date and time, text utilities ----
+  // The server's date, at midnight.
+  DateTime ServerToday();
+  // The same as the forms write it (dd/mm/yyyy).
   std::string GetFechaActual();
   std::string GetHoraActual();
   std::string GetFechaHoraActual();

@@ -1,5 +1,6 @@
 #include "masterdata/uarticulos.h"
 
+#include "core/parametros.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/transaction.h"
@@ -678,12 +679,9 @@ void Tfarticulos::copiar(const std::string& aCodigo) {
 void Tfarticulos::UniFormCreate() {
   m().buscar_parametros("CNT");
   cuentaDefault_ = m().qryUtility.IsEmpty() ? "" : m().qryUtility.FieldByName("cat_inventario").AsString();
-  m().buscar_parametros("INV");
-  tipo_secuencia =
-      m().qryUtility.IsEmpty() ? "" : m().qryUtility.FieldByName("par_secuencia_articulos").AsString();
-  giAproximacion = m().qryUtility.IsEmpty()
-                       ? 0
-                       : static_cast<int>(m().qryUtility.FieldByName("par_aproximacion").AsInteger());
+  const core::ParametrosInv inv = core::LeerParametrosInv(m().dbConnection, m().gs_cia_codigo);
+  tipo_secuencia = inv.par_secuencia_articulos;
+  giAproximacion = inv.par_aproximacion;
   for (ui::DBNumberEdit* e :
        {&editprecio, &editmarkupcosto, &UniDBEdit11, &editcontado, &editcredito, &edititbis, &editotroprecio,
         &editpormayor, &editmarkupvendedor, &editdescuento, &editestandar, &editcomision})

@@ -197,7 +197,7 @@ void Tframecambiodatoscliente::NuevaSolicitud(db::Query& q) {
   q.FieldByName("cia_codigo").SetAsString(mm.gs_cia_codigo);
   q.FieldByName("clt_paga_itbis").SetAsString("S");
   q.FieldByName("clt_limite_credito").SetAsFloat(0);
-  q.FieldByName("clt_fecha_ingreso").SetAsDateTime(core::detail::FechaOrThrow(mm.GetFechaActual()));
+  q.FieldByName("clt_fecha_ingreso").SetAsDateTime(mm.ServerToday());
   q.FieldByName("loc_codigo").SetAsString(mm.gs_loc_codigo);
   q.FieldByName("clt_estado").SetAsString("P");
   q.FieldByName("clt_ind_Facturada").SetAsString("N");

@@ -47,7 +47,7 @@ Tframefiltrocambiodatos::Tframefiltrocambiodatos(ui::Control* parent, std::strin
 
 void Tframefiltrocambiodatos::UniFrameCreate() {
   core::TUniMainModule& mm = m();
-  const DateTime hoy = core::detail::FechaOrThrow(mm.GetFechaActual());
+  const DateTime hoy = mm.ServerToday();
   for (ui::DateEdit* e : {&editdesde, &edithasta}) e->SetDate(hoy.Year(), hoy.Month(), hoy.Day());
   mm.qrycompaniasusuario.Close();
   mm.qrycompaniasusuario.ParamByName("usr_codigo").SetAsString(mm.gs_usuario);

@@ -204,7 +204,7 @@ Tfofertas::Tfofertas() : Form("fofertas") {
 void Tfofertas::UniFormCreate() {
   core::TUniMainModule& mm = m();
   for (db::Query* q : {&mm.qryalmacenes, &mm.qrylineas, &mm.qrymarcas}) mm.Openquery(*q);
-  const DateTime hoy = core::detail::FechaOrThrow(mm.GetFechaActual());
+  const DateTime hoy = mm.ServerToday();
   for (ui::DateEdit* e : {&editfechainicio, &editfechafin}) e->SetDate(hoy.Year(), hoy.Month(), hoy.Day());
 }
 

@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
+#include "platform/ui/session.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 
@@ -19,23 +20,15 @@ using util::Trim;
 
 namespace {
 
-struct Refused {
-  std::string message;
-};
-
-void BindKey(Query& q, const OrderKey& k) {
-  q.ParamByName("cia_codigo").SetAsString(k.cia);
-  q.ParamByName("loc_codigo").SetAsString(k.loc);
-  q.ParamByName("tdo_codigo").SetAsString(k.tdo);
-  q.ParamByName("tri_codigo").SetAsInteger(k.tri);
-}
-
 constexpr const char* kKeyClause =
     " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo"
     " and tri_codigo = :tri_codigo";
 
+// An order neither approved nor declined; a flag never written reads 'N'.
+const std::vector<db::ClaimCondition> kUndecided{{"tri_ind_autorizada", "N", "N"}};
+
 // Header columns every save writes; the state goes back to pending, undecided.
-void WriteHeader(core::TUniMainModule& m, const OrderDraft& d, const OrderKey& k, bool isNew,
+void WriteHeader(core::TUniMainModule& m, const OrderDraft& d, const core::DocKey& k, bool isNew,
                  const std::optional<DateTime>& entrega) {
   const OrderTotals t = TotalsOf(d.lines);
   const std::string who = isNew ? "add" : "mod";
@@ -56,14 +49,15 @@ void WriteHeader(core::TUniMainModule& m, const OrderDraft& d, const OrderKey& k
     q.SQL.SetText(
         "insert into orden_compra (cia_codigo, loc_codigo, tdo_codigo, tri_codigo)"
         " values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo)");
-    BindKey(q, k);
+    core::Bind(q, k);
     q.ExecSQL();
     q.SQL.Clear();
   }
   // The save of a loaded order holds only while nobody has decided it.
-  q.SQL.SetText("update orden_compra set " + set + kKeyClause +
-                " and tri_estado = 'P' and coalesce(tri_ind_autorizada, 'N') = 'N'");
-  BindKey(q, k);
+  if (!core::Transition(m.dbConnection, kPurchaseOrders, k, 'P', 'P', {}, kUndecided))
+    ui::Refuse(m.mensajesistema("stop. verifique status trs"));
+  q.SQL.SetText("update orden_compra set " + set + kKeyClause);
+  core::Bind(q, k);
   const DateTime now = DateTime::Now();
   q.ParamByName("tri_fecha").SetAsDateTime(d.fecha.DatePart());
   q.ParamByName("tri_concepto").SetAsString(d.concepto);
@@ -79,7 +73,7 @@ void WriteHeader(core::TUniMainModule& m, const OrderDraft& d, const OrderKey& k
   q.ParamByName("usr").SetAsString(m.gs_usuario);
   q.ParamByName("fecha").SetAsDateTime(now.DatePart());
   q.ParamByName("hora").SetAsString(util::FormatDateTime("hh:nn:ss", now));
-  if (q.ExecSQL() != 1) throw Refused{m.mensajesistema("stop. verifique status trs")};
+  q.ExecSQL();
 }
 
 struct StoredLine {
@@ -88,21 +82,21 @@ struct StoredLine {
 };
 
 void RefuseReceived(core::TUniMainModule& m, int64_t item, const StoredLine& s) {
-  throw Refused{"La línea " + std::to_string(item) + " (" + s.art +
-                ") tiene cantidad recibida: no puede quitarse ni cambiarse de producto."};
+  ui::Refuse("La línea " + std::to_string(item) + " (" + s.art +
+             ") tiene cantidad recibida: no puede quitarse ni cambiarse de producto.");
 }
 
 // Lines go by item; an item keeps its received and cancelled quantities and
 // its status only while it holds the same article. A line that has received
 // goods is never dropped nor given another article.
-void WriteLines(core::TUniMainModule& m, const OrderDraft& d, const OrderKey& k) {
+void WriteLines(core::TUniMainModule& m, const OrderDraft& d, const core::DocKey& k) {
   std::map<int64_t, StoredLine> stored;
   {
     Query s(&m.dbConnection);
     s.SQL.SetText(std::string("select dti_item, art_codigo, coalesce(dti_cantidad_recibida, 0) recibida"
                               " from orden_compra_detalle") +
                   kKeyClause);
-    BindKey(s, k);
+    core::Bind(s, k);
     s.Open();
     for (; !s.Eof(); s.Next())
       stored[s.FieldByName("dti_item").AsInteger()] = {Trim(s.FieldByName("art_codigo").AsString()),
@@ -135,12 +129,12 @@ void WriteLines(core::TUniMainModule& m, const OrderDraft& d, const OrderKey& k)
     const bool same = it != stored.end() && util::Upper(it->second.art) == util::Upper(Trim(l.artCodigo));
     if (!same && it != stored.end()) {
       if (it->second.recibida > 0) RefuseReceived(m, item, it->second);
-      BindKey(del, k);
+      core::Bind(del, k);
       del.ParamByName("dti_item").SetAsInteger(item);
       del.ExecSQL();
     }
     Query& q = same ? upd : ins;
-    BindKey(q, k);
+    core::Bind(q, k);
     q.ParamByName("dti_item").SetAsInteger(item);
     q.ParamByName("dti_fecha").SetAsDateTime(d.fecha.DatePart());
     q.ParamByName("alm_codigo").SetAsString(d.almCodigo);
@@ -163,7 +157,7 @@ void WriteLines(core::TUniMainModule& m, const OrderDraft& d, const OrderKey& k)
   Query surplus(&m.dbConnection);
   surplus.SQL.SetText(std::string("delete from orden_compra_detalle") + kKeyClause +
                       " and dti_item > :ultimo");
-  BindKey(surplus, k);
+  core::Bind(surplus, k);
   surplus.ParamByName("ultimo").SetAsInteger(item);
   surplus.ExecSQL();
 }
@@ -208,18 +202,18 @@ OrderSaveResult SaveOrder(core::TUniMainModule& m, const OrderDraft& d) {
   m.gsProceso = isNew ? "insertando" : "modificando";
   try {
     db::Transaction tx(m.dbConnection);
-    OrderKey k{m.gs_cia_codigo, m.gs_loc_codigo, Trim(d.tdoCodigo), 0};
-    k.tri =
+    core::DocKey k{m.gs_cia_codigo, m.gs_loc_codigo, Trim(d.tdoCodigo), 0};
+    k.numero =
         isNew ? m.GetSecuenciaLocalidad(k.loc, k.tdo, true, "orden_compra", "tri_codigo", k.cia) : *numero;
     WriteHeader(m, d, k, isNew, entrega);
     WriteLines(m, d, k);
-    m.proceso_ejecutado(m.gsProceso, k.tdo, std::to_string(k.tri), "");
+    m.proceso_ejecutado(m.gsProceso, k.tdo, std::to_string(k.numero), "");
     tx.Commit();
     r.saved = true;
-    r.numero = k.tri;
+    r.numero = k.numero;
     r.message = m.mensajesistema("transaccion grabada correctamente");
-  } catch (const Refused& e) {
-    r.message = e.message;
+  } catch (const ui::ERefusal& e) {
+    r.message = e.text;
   } catch (const std::exception& e) {
     r.message = m.mensajesistema("transaccion no grabada debido al siguiente mensaje: ") + ui::FailureText(e);
   }
@@ -232,7 +226,7 @@ LoadedOrder LoadOrder(core::TUniMainModule& m, const std::string& tdo, const std
   if (!n) return o;
   Query q(&m.dbConnection);
   q.SQL.SetText(std::string("select * from vieworden_compra_detalle") + kKeyClause + " order by dti_item");
-  BindKey(q, {m.gs_cia_codigo, m.gs_loc_codigo, Trim(tdo), *n});
+  core::Bind(q, {m.gs_cia_codigo, m.gs_loc_codigo, Trim(tdo), *n});
   q.Open();
   if (q.IsEmpty()) return o;
   o.found = true;
@@ -284,19 +278,18 @@ LoadedOrder LoadOrder(core::TUniMainModule& m, const std::string& tdo, const std
   return o;
 }
 
-OrderDecisionOutcome DecideOrder(core::TUniMainModule& m, const OrderKey& key, OrderDecision decision) {
+core::Outcome DecideOrder(core::TUniMainModule& m, const core::DocKey& key, OrderDecision decision) {
   const bool aprobar = decision == OrderDecision::Aprobar;
   try {
     db::Transaction tx(m.dbConnection);
-    Query q(&m.dbConnection);
-    q.SQL.SetText(std::string("update orden_compra set ") +
-                  (aprobar ? "tri_ind_autorizada = 'S', tri_estado = 'A', usr_codigo_autoriza = :usr"
-                           : "tri_ind_autorizada = 'D'") +
-                  kKeyClause + " and tri_estado = 'P' and coalesce(tri_ind_autorizada, 'N') = 'N'");
-    BindKey(q, key);
-    if (aprobar) q.ParamByName("usr").SetAsString(m.gs_usuario);
+    const bool claimed =
+        aprobar ? core::Transition(m.dbConnection, kPurchaseOrders, key, 'P', 'A',
+                                   {{"tri_ind_autorizada", "S"}, {"usr_codigo_autoriza", m.gs_usuario}},
+                                   kUndecided)
+                : core::Transition(m.dbConnection, kPurchaseOrders, key, 'P', 'P',
+                                   {{"tri_ind_autorizada", "D"}}, kUndecided);
     // Decided by another session since it was listed: nothing is written.
-    if (q.ExecSQL() != 1) return {false, {m.mensajesistema("revise estado de la trs")}};
+    if (!claimed) return {false, {m.mensajesistema("revise estado de la trs")}};
     if (!aprobar) {
       Query lines(&m.dbConnection);
       lines.SQL.SetText(
@@ -304,10 +297,10 @@ OrderDecisionOutcome DecideOrder(core::TUniMainModule& m, const OrderKey& key, O
               "update orden_compra_detalle set dti_estado = 'R',"
               " dti_cantidad_cancelada = coalesce(dti_cantidad, 0) - coalesce(dti_cantidad_recibida, 0)") +
           kKeyClause);
-      BindKey(lines, key);
+      core::Bind(lines, key);
       lines.ExecSQL();
     }
-    m.proceso_ejecutado(aprobar ? "autorizacion" : "declinacion", key.tdo, std::to_string(key.tri), "");
+    m.proceso_ejecutado(aprobar ? "autorizacion" : "declinacion", key.tdo, std::to_string(key.numero), "");
     tx.Commit();
     return {true, {m.mensajesistema("proceso terminado")}};
   } catch (const std::exception& e) {

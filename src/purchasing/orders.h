@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/dockind.h"
+#include "core/outcome.h"
 #include "platform/util/datetime.h"
 #include "purchasing/purchaseline.h"
 
@@ -18,10 +20,10 @@ class TUniMainModule;
 
 namespace balemo::purchasing {
 
-struct OrderKey {
-  std::string cia, loc, tdo;
-  int64_t tri = 0;
-};
+// Purchase orders: a save keeps a pending one pending, an approval posts it;
+// a decline leaves it pending with its flag set.
+inline const core::DocKind kPurchaseOrders{
+    "orden_compra", "tri_estado", "tri_codigo", {{'P', 'P'}, {'P', 'A'}}};
 
 // An order line: the purchase line as the form keeps it.
 using OrderLine = PurchaseEntryLine;
@@ -68,15 +70,10 @@ LoadedOrder LoadOrder(core::TUniMainModule& m, const std::string& tdo, const std
 
 enum class OrderDecision { Aprobar, Declinar };
 
-struct OrderDecisionOutcome {
-  bool done = false;
-  std::vector<std::string> messages;  // what the supervisor is told, in order
-};
-
 // Approval: 'A' with flag 'S' and the approving user, lines untouched.
 // Decline: flag 'D' (status stays 'P'), every line 'R' with its unreceived
 // quantity cancelled. Only a pending, undecided order moves; any other gets
 // "revise estado de la trs" and nothing is written.
-OrderDecisionOutcome DecideOrder(core::TUniMainModule& m, const OrderKey& key, OrderDecision decision);
+core::Outcome DecideOrder(core::TUniMainModule& m, const core::DocKey& key, OrderDecision decision);
 
 }  // namespace balemo::purchasing

@@ -468,8 +468,7 @@ select upper(art_codigo) art, sum(comprada) comprada, sum(devuelta) devuelta
       dicho[key] = true;
     }
   }
-  if (!excedidos.empty())
-    throw inventory::SaveRefusal{m_.mensajesistema("cantidad mayor que la comprada") + ": " + excedidos};
+  if (!excedidos.empty()) ui::Refuse(m_.mensajesistema("cantidad mayor que la comprada") + ": " + excedidos);
 }
 
 // ---- Print ----

@@ -113,7 +113,7 @@ PurchaseSaveResult SavePurchase(core::TUniMainModule& m, PurchaseDraft d) {
                                                .numero = numero,
                                                .referencia = own.referencia,
                                                .ncf = ncf}))
-      throw inventory::SaveRefusal{m.mensajesistema("factura o ncf ya existe")};
+      ui::Refuse(m.mensajesistema("factura o ncf ya existe"));
   };
   steps.split = [&](const inventory::DocumentDraft& own, int64_t numero) {
     WriteSplit(m.dbConnection, SplitSide::Compra, {m.gs_cia_codigo, loc, own.tdoCodigo, numero}, own.monTasa);

@@ -21,13 +21,6 @@ Tables TablesOf(SplitSide side) {
   return {"devolucion_compra", "devolucion_compra_detalle", "devolucion_compra_detalle_cont"};
 }
 
-void BindKey(db::Query& q, const inventory::DocumentKey& key) {
-  q.ParamByName("cia_codigo").SetAsString(key.cia);
-  q.ParamByName("loc_codigo").SetAsString(key.loc);
-  q.ParamByName("tdo_codigo").SetAsString(key.tdo);
-  q.ParamByName("tri_codigo").SetAsInteger(key.tri);
-}
-
 const char* kKeyWhere = R"sql( where cia_codigo = :cia_codigo
    and loc_codigo = :loc_codigo
    and tdo_codigo = :tdo_codigo
@@ -75,7 +68,7 @@ std::vector<SplitRow> BuildSplit(SplitSide side, const SplitAccounts& cuentas,
   return rows;
 }
 
-void WriteSplit(db::Connection& conn, SplitSide side, const inventory::DocumentKey& key, double tasa) {
+void WriteSplit(db::Connection& conn, SplitSide side, const core::DocKey& key, double tasa) {
   const Tables t = TablesOf(side);
   db::Query q(&conn);
   q.SQL.SetText(std::string(R"sql(
@@ -105,7 +98,7 @@ select coalesce(sbl.cat_inventario, '') art_cuenta,
    and tri.tri_codigo = :tri_codigo
  group by coalesce(sbl.cat_inventario, '')
  order by 1)sql");
-  BindKey(q, key);
+  core::Bind(q, key);
   q.Open();
   SplitAccounts cuentas;
   std::vector<SplitGroup> grupos;
@@ -129,17 +122,17 @@ select coalesce(sbl.cat_inventario, '') art_cuenta,
   const std::vector<SplitRow> rows = BuildSplit(side, cuentas, grupos, tasa);
 
   q.SQL.SetText(std::string("delete from ") + t.split + kKeyWhere);
-  BindKey(q, key);
+  core::Bind(q, key);
   q.ExecSQL();
   q.SQL.SetText(std::string("insert into ") + t.split +
                 R"sql( (cia_codigo, loc_codigo, tdo_codigo, tri_codigo,
   tdc_item, tdc_fecha, cat_codigo, cco_codigo, tdc_debito, tdc_credito, tdc_referencia, tdc_estado)
 values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :tdc_item, :tdc_fecha, :cat_codigo, '',
   :tdc_debito, :tdc_credito, :tdc_referencia, 'P'))sql");
-  const std::string referencia = util::Trim(key.tdo) + "-" + std::to_string(key.tri);
+  const std::string referencia = util::Trim(key.tdo) + "-" + std::to_string(key.numero);
   int item = 0;
   for (const auto& r : rows) {
-    BindKey(q, key);
+    core::Bind(q, key);
     q.ParamByName("tdc_item").SetAsInteger(++item);
     q.ParamByName("tdc_fecha") = fecha;
     q.ParamByName("cat_codigo").SetAsString(r.cuenta);

@@ -49,6 +49,6 @@ std::vector<SplitRow> BuildSplit(SplitSide side, const SplitAccounts& cuentas,
 // (transacciones_inv_contable, or devolucion_compra_detalle_cont for a
 // return) under the document's key. Every line counts: an article without
 // a sub-line account goes to the company's inventory account.
-void WriteSplit(db::Connection& conn, SplitSide side, const inventory::DocumentKey& key, double tasa);
+void WriteSplit(db::Connection& conn, SplitSide side, const core::DocKey& key, double tasa);
 
 }  // namespace balemo::purchasing

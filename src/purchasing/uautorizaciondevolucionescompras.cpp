@@ -4,42 +4,6 @@
 
 namespace balemo::purchasing {
 
-namespace {
-
-using core::MonitorColumn;
-using core::MonitorField;
-using core::MonitorMask;
-
-const MonitorField kHeaderFields[] = {
-    {"Fecha", "tri_fecha"},
-    {"Tipo Trs.", "tdo_codigo"},
-    {"No. Trs", "tri_codigo"},
-    {"Suplidor", "sup_codigo"},
-    {"", "sup_nombre"},
-    {"Localidad", "loc_codigo"},
-    {"", "loc_descripcion"},
-    {"Solicitado por", "usr_codigo_add"},
-    {"Monto de la Trs.", "tri_costo_neto"},
-    {"Concepto", "tri_concepto"},
-    {"Almacén", "alm_codigo"},
-    {"", "alm_descripcion"},
-    {"Referencia", "tri_referencia"},
-    {"NCF", "tri_ncf"},
-};
-
-const MonitorColumn kLineColumns[] = {
-    {"art_codigo", "Producto", 90},
-    {"art_descripcion", "Descripción", 220},
-    {"unm_codigo", "UNM", 60},
-    {"dti_cantidad", "Cantidad", 80, MonitorMask::Format},
-    {"dti_costo_unitario", "Costo Unitario", 100, MonitorMask::Format},
-    {"dti_subtotal", "Subtotal", 100, MonitorMask::Format},
-    {"dti_monto_itbis", "ITBIS", 90, MonitorMask::Format},
-    {"dti_costo_neto", "Total", 100, MonitorMask::Format},
-};
-
-}  // namespace
-
 Tfautorizaciondevolucionescompras& fautorizaciondevolucionescompras() {
   return ui::GetFormInstance<Tfautorizaciondevolucionescompras>();
 }
@@ -49,7 +13,9 @@ Tfautorizaciondevolucionescompras::Tfautorizaciondevolucionescompras()
   SetCaption("Autorización de devoluciones de compras");
   // Costs of returns are shown to everyone, under the general mask.
   DescribeList(qrytransaccion, inventory::DocumentListColumns());
-  DescribeDocument(kHeaderFields, kLineColumns, 210);
+  DescribeDocument(inventory::PurchaseHeaderFields("Tipo Trs.", "No. Trs", "Monto de la Trs.",
+                                                   {{"Referencia", "tri_referencia"}, {"NCF", "tri_ncf"}}),
+                   inventory::DocumentLineColumns(core::MonitorMask::Format), 210);
   qrydetalle.SQL.SetText(R"sql(select *
 from viewdevolucion_compra_detalle
 where cia_codigo = :cia_codigo
@@ -77,11 +43,10 @@ void Tfautorizaciondevolucionescompras::UniFormCreate() {
   PresetFilter();
 }
 
-core::MonitorOutcome Tfautorizaciondevolucionescompras::Decide(int tag) {
-  const auto outcome =
-      inventory::DecidePurchaseReturn(core::UniMainModule(), CurrentKey(),
-                                      tag == 1 ? inventory::Decision::Aprobar : inventory::Decision::Anular);
-  return {outcome.done, outcome.messages};
+core::Outcome Tfautorizaciondevolucionescompras::Decide(int tag) {
+  return inventory::DecidePurchaseReturn(
+      core::UniMainModule(), CurrentKey(),
+      tag == 1 ? inventory::Decision::Aprobar : inventory::Decision::Anular);
 }
 
 }  // namespace balemo::purchasing

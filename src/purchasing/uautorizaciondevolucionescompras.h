@@ -19,7 +19,7 @@ class Tfautorizaciondevolucionescompras : public inventory::TDocumentMonitorForm
 
  protected:
   std::string View() const override { return "viewdevolucion_compra"; }
-  core::MonitorOutcome Decide(int tag) override;
+  core::Outcome Decide(int tag) override;
 };
 
 Tfautorizaciondevolucionescompras& fautorizaciondevolucionescompras();

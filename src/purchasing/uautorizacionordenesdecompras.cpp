@@ -14,21 +14,6 @@ using core::MonitorColumn;
 using core::MonitorField;
 using core::MonitorMask;
 
-const MonitorField kHeaderFields[] = {
-    {"Fecha", "tri_fecha"},
-    {"Tipo Orden", "tdo_codigo"},
-    {"No. Orden", "tri_codigo"},
-    {"Suplidor", "sup_codigo"},
-    {"", "sup_nombre"},
-    {"Localidad", "loc_codigo"},
-    {"", "loc_descripcion"},
-    {"Solicitado por", "usr_codigo_add"},
-    {"Monto de la orden", "tri_costo_neto"},
-    {"Concepto", "tri_concepto"},
-    {"Almacén", "alm_codigo"},
-    {"", "alm_descripcion"},
-};
-
 // Costs show to every user here.
 const MonitorColumn kLineColumns[] = {
     {"art_codigo", "Producto", 90},
@@ -55,7 +40,8 @@ Tfautorizacionordenesdecompras::Tfautorizacionordenesdecompras()
   tspendientes.SetCaption("Ordenes pendientes autorización");
   tsDatos.SetCaption("Datos de la orden");
   DescribeList(qrytransaccion, inventory::DocumentListColumns());
-  DescribeDocument(kHeaderFields, kLineColumns, 200);
+  DescribeDocument(inventory::PurchaseHeaderFields("Tipo Orden", "No. Orden", "Monto de la orden"),
+                   kLineColumns, 200);
 
   frameexistencia1.SetAlign(ui::Align::Right);
   frameexistencia1.SetWidth(420);
@@ -147,12 +133,10 @@ bool Tfautorizacionordenesdecompras::StatusAllows(db::Query& status) const {
          Trim(status.FieldByName("tri_ind_autorizada").AsString()) == "N";
 }
 
-core::MonitorOutcome Tfautorizacionordenesdecompras::Decide(int tag) {
-  const inventory::DocumentKey k = CurrentKey();
-  const OrderDecisionOutcome outcome =
-      DecideOrder(core::UniMainModule(), {Trim(k.cia), Trim(k.loc), Trim(k.tdo), k.tri},
-                  tag == 1 ? OrderDecision::Aprobar : OrderDecision::Declinar);
-  return {outcome.done, outcome.messages};
+core::Outcome Tfautorizacionordenesdecompras::Decide(int tag) {
+  const core::DocKey k = CurrentKey();
+  return DecideOrder(core::UniMainModule(), {Trim(k.cia), Trim(k.loc), Trim(k.tdo), k.numero},
+                     tag == 1 ? OrderDecision::Aprobar : OrderDecision::Declinar);
 }
 
 void Tfautorizacionordenesdecompras::UniSpeedButton2Click() {

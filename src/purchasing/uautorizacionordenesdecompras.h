@@ -56,7 +56,7 @@ class Tfautorizacionordenesdecompras : public inventory::TDocumentMonitorForm {
   bool StatusAllows(db::Query& status) const override;
   std::string Notice(const std::string& code) override;
   void OpenList() override;
-  core::MonitorOutcome Decide(int tag) override;
+  core::Outcome Decide(int tag) override;
 };
 
 Tfautorizacionordenesdecompras& fautorizacionordenesdecompras();

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "core/ncfform.h"
+#include "core/parametros.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "platform/ui/layout.h"
@@ -194,11 +195,10 @@ void Tfcomprasavanzada::PrepareTypes(db::Query& q) {
 
 void Tfcomprasavanzada::ReceiptFormCreate() {
   aRequiereNCF = lbLocalidadFiscal = true;
-  m().buscar_parametros("INV");
-  db::Query& p = m().qryUtility;
-  const std::string compra = p.IsEmpty() ? "" : Trim(p.FieldByName("tdo_compra").AsString());
-  editord_codigo.SetHint(p.IsEmpty() ? "" : Trim(p.FieldByName("par_tdo_orden_compra").AsString()));
-  giAproximacion = p.IsEmpty() ? 0 : static_cast<int>(p.FieldByName("par_aproximacion").AsInteger());
+  const core::ParametrosInv p = core::LeerParametrosInv(m().dbConnection, m().gs_cia_codigo);
+  const std::string compra = Trim(p.tdo_compra);
+  editord_codigo.SetHint(Trim(p.par_tdo_orden_compra));
+  giAproximacion = p.par_aproximacion;
   if (!compra.empty()) {
     dbltipo.SetKeyValue(compra);
     if (dbltipo.KeyValue() == compra) dbltipodocumentoChange();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/parametros.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "platform/ui/layout.h"
@@ -130,9 +131,8 @@ void Tfordenesdecompras::OrderFormCreate() {
   t.ParamByName("cia").SetAsString(m().gs_cia_codigo);
   t.Open();
   editrequisicion.SetHint(t.IsEmpty() ? "" : Trim(t.FieldByName("tdo_codigo").AsString()));
-  m().buscar_parametros("INV");
-  db::Query& p = m().qryUtility;
-  edittri_codigo.SetHint(p.IsEmpty() ? "" : Trim(p.FieldByName("par_tdo_orden_compra").AsString()));
+  const core::ParametrosInv inv = core::LeerParametrosInv(m().dbConnection, m().gs_cia_codigo);
+  edittri_codigo.SetHint(Trim(inv.par_tdo_orden_compra));
 
   PurchaseFormCreate();
 }

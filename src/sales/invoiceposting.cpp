@@ -5,9 +5,12 @@
 #include <optional>
 #include <sstream>
 
+#include "core/openitems.h"
+#include "core/parametros.h"
 #include "core/services_internal.h"
 #include "core/stockledger.h"
 #include "platform/db/claim.h"
+#include "platform/db/statements.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
 #include "platform/ui/session.h"
@@ -24,39 +27,21 @@ using db::Value;
 
 namespace {
 
-// A refusal found by the posting itself: its text is the reason shown.
-struct Refusal {
-  std::string text;
-};
+// A refusal found by the posting itself: its text is the reason shown, and
+// the one left in gsMensage.
+[[noreturn]] void Refuse(core::TUniMainModule& m, const std::string& text) {
+  m.gsMensage = text;
+  ui::Refuse(text);
+}
 
 std::string Text(Query& q, const char* f) { return q.FieldByName(f).AsString(); }
 double Number(Query& q, const char* f) { return q.FieldByName(f).AsFloat(); }
 
 // Statements of one posting, each prepared once and run with bound values.
-class Statements {
+class Statements : public db::Statements {
  public:
-  explicit Statements(db::Connection& c) : c_(c) {}
+  using db::Statements::Statements;
 
-  Query& Prepare(const std::string& sql) {
-    auto& q = cache_[sql];
-    if (!q) {
-      q = std::make_unique<Query>(&c_);
-      q->SQL.SetText(sql);
-    }
-    q->Close();
-    return *q;
-  }
-  Query& Open(const std::string& sql, const std::vector<ColumnValue>& params) {
-    Query& q = Prepare(sql);
-    for (const auto& p : params) q.ParamByName(p.column) = p.value;
-    q.Open();
-    return q;
-  }
-  int64_t Exec(const std::string& sql, const std::vector<ColumnValue>& params) {
-    Query& q = Prepare(sql);
-    for (const auto& p : params) q.ParamByName(p.column) = p.value;
-    return q.ExecSQL();
-  }
   // Inserts the row of `key`, or overwrites `cols` of the row already there.
   void Upsert(const std::string& table, const std::vector<ColumnValue>& key,
               const std::vector<ColumnValue>& cols) {
@@ -74,15 +59,11 @@ class Statements {
              ") do update set " + set,
          all);
   }
-
- private:
-  db::Connection& c_;
-  std::map<std::string, std::unique_ptr<Query>> cache_;
 };
 
 // What the posting reads of the invoice, its type and its condition.
 struct Header {
-  InvoiceKey key;
+  core::DocKey key;
   DateTime fecha;
   double neto = 0, costo = 0, monTasa = 1;
   std::string clt, ven, caj, mon, cpa, orden, solicitud, facReferencia, tdoReferencia;
@@ -113,8 +94,8 @@ struct Advance {
   double monto = 0;
 };
 
-std::vector<ColumnValue> InvoiceWhere(const InvoiceKey& k) {
-  return {{"cia", k.cia}, {"loc", k.loc}, {"tdo", k.tdo}, {"fac", k.fac}};
+std::vector<ColumnValue> InvoiceWhere(const core::DocKey& k) {
+  return {{"cia", k.cia}, {"loc", k.loc}, {"tdo", k.tdo}, {"fac", k.numero}};
 }
 constexpr const char* kInvoiceWhere =
     " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac";
@@ -122,7 +103,7 @@ constexpr const char* kInvoiceWhere =
 std::string DecimalText(long long n) { return std::to_string(n); }
 
 // Why a claim found no pending invoice, read after the claim failed.
-std::string NotPendingReason(Statements& s, const InvoiceKey& k) {
+std::string NotPendingReason(Statements& s, const core::DocKey& k) {
   Query& q = s.Open(std::string("select fac_estado from facturas") + kInvoiceWhere, InvoiceWhere(k));
   if (q.IsEmpty()) return "la factura no existe";
   const std::string e = Upper(Trim(Text(q, "fac_estado")));
@@ -131,7 +112,7 @@ std::string NotPendingReason(Statements& s, const InvoiceKey& k) {
   return "la factura no esta pendiente";
 }
 
-Header LoadHeader(Statements& s, const InvoiceKey& k) {
+Header LoadHeader(Statements& s, const core::DocKey& k) {
   Query& q = s.Open(R"sql(select f.*, t.tdo_afecta_existencia, t.tdo_entrada_salida, t.tdo_afecta_cxc,
        t.tdo_afecta_pagares, t.tdo_presentar_desglose, t.cat_codigo
   from facturas f
@@ -185,13 +166,17 @@ DateTime ServerDate(Statements& s) {
 
 class InvoicePosting {
  public:
-  InvoicePosting(core::TUniMainModule& m, const InvoiceKey& key)
-      : m_(m), conn_(m.dbConnection), s_(m.dbConnection), key_(key) {}
+  InvoicePosting(core::TUniMainModule& m, const core::DocKey& key)
+      : m_(m),
+        conn_(m.dbConnection),
+        s_(m.dbConnection),
+        cxc_(m.dbConnection, core::Side::Receivables),
+        key_(key) {}
 
   void Run();
 
  private:
-  [[noreturn]] void Fail(const std::string& text) { throw Refusal{text}; }
+  [[noreturn]] void Fail(const std::string& text) { Refuse(m_, text); }
   void LoadParameters();
   void LoadLines();
   void Projects();
@@ -205,9 +190,11 @@ class InvoicePosting {
   std::vector<Advance> PendingAdvances();
   void ConsumeAdvance(const Advance& a);
   long long NextDebitNote();
-  // A receivable row: the columns every row of the posting carries, plus `more`.
+  // A document's receivable rows from `item` on: the columns every row of the
+  // posting carries, plus `more`; with `diaPago`, each row's due day.
   void Receivable(const std::string& cia, const std::string& loc, const std::string& tdo, long long cxc,
-                  int item, std::vector<ColumnValue> more);
+                  int item, const std::vector<core::Cuota>& cuotas, std::vector<ColumnValue> more,
+                  bool diaPago = false);
   void Application(const std::string& tdo, long long cxc, int item, const std::string& tdoRef,
                    long long cxcRef, const std::string& pagRef, double monto);
   void Accounting(const std::string& tdo, long long cxc, int item, const std::string& cat, double debito,
@@ -217,7 +204,8 @@ class InvoicePosting {
   core::TUniMainModule& m_;
   db::Connection& conn_;
   Statements s_;
-  InvoiceKey key_;
+  core::OpenItemLedger cxc_;
+  core::DocKey key_;
   Header h_;
   std::vector<Line> lines_;
   Breakdown b_;
@@ -231,12 +219,10 @@ class InvoicePosting {
 };
 
 void InvoicePosting::LoadParameters() {
-  m_.buscar_parametros("FAC", key_.cia);
-  Query& fac = m_.qryUtility;
-  const bool sinFac = fac.IsEmpty();
-  m_.gbFinanciamientoExterno = !sinFac && Text(fac, "par_ind_tres_d") == "S";
-  desglozar_ = !sinFac && Upper(Text(fac, "par_desglozar_unm")) == "S";
-  tdoIniciales_ = sinFac ? "" : Upper(Text(fac, "par_tdo_iniciales"));
+  const core::ParametrosFac fac = core::LeerParametrosFac(m_.dbConnection, key_.cia);
+  m_.gbFinanciamientoExterno = fac.par_ind_tres_d == "S";
+  desglozar_ = Upper(fac.par_desglozar_unm) == "S";
+  tdoIniciales_ = Upper(fac.par_tdo_iniciales);
 
   // Instalments go to the external financing company of the location when it
   // names one; otherwise they stay in the invoice's own company and location.
@@ -260,12 +246,10 @@ void InvoicePosting::LoadParameters() {
   m_.buscar_parametros("CNT", key_.cia);
   catCxcClientes_ = m_.qryUtility.IsEmpty() ? "" : Text(m_.qryUtility, "cat_cxc_clientes");
   catEfectivo_ = m_.qryUtility.IsEmpty() ? "" : Text(m_.qryUtility, "cat_efectivo");
-  m_.buscar_parametros("CXC", key_.cia);
-  if (!m_.qryUtility.IsEmpty()) {
-    cobrador_ = Text(m_.qryUtility, "par_cob_codigo");
-    tdoNc_ = Text(m_.qryUtility, "tdo_nc");
-    tdoNd_ = Text(m_.qryUtility, "tdo_nd");
-  }
+  const core::ParametrosCxc cxc = core::LeerParametrosCxc(m_.dbConnection, key_.cia);
+  cobrador_ = cxc.par_cob_codigo;
+  tdoNc_ = cxc.tdo_nc;
+  tdoNd_ = cxc.tdo_nd;
 }
 
 void InvoicePosting::LoadLines() {
@@ -387,7 +371,7 @@ void InvoicePosting::Stock() {
             {{"cia_codigo", key_.cia},
              {"loc_codigo", key_.loc},
              {"tdo_codigo", key_.tdo},
-             {"tri_codigo", key_.fac}},
+             {"tri_codigo", key_.numero}},
             {{"fecha_add", hoy_},
              {"hora_add", hora_},
              {"usr_codigo_add", m_.gs_usuario},
@@ -421,7 +405,7 @@ void InvoicePosting::Stock() {
   // A posting after a reversal records its back orders anew.
   s_.Exec(R"sql(delete from transacciones_inv_backorder
     where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :fac)sql",
-          {{"cia", key_.cia}, {"loc", key_.loc}, {"tdo", key_.tdo}, {"fac", key_.fac}});
+          {{"cia", key_.cia}, {"loc", key_.loc}, {"tdo", key_.tdo}, {"fac", key_.numero}});
 
   for (const auto& l : lines_) {
     if (!moves(l)) continue;
@@ -446,7 +430,7 @@ void InvoicePosting::Stock() {
               {{"cia_codigo", key_.cia},
                {"loc_codigo", key_.loc},
                {"tdo_codigo", key_.tdo},
-               {"tri_codigo", key_.fac},
+               {"tri_codigo", key_.numero},
                {"dti_item", l.item}},
               {{"dti_fecha", l.fecha},
                {"alm_codigo", l.alm},
@@ -476,26 +460,22 @@ void InvoicePosting::RecordBackorders(long long item, const core::StockMoves& mo
             {{"cia", key_.cia},
              {"loc", key_.loc},
              {"tdo", key_.tdo},
-             {"fac", key_.fac},
+             {"fac", key_.numero},
              {"item", db::Value(item)},
              {"art", art},
              {"cantidad", cantidad}});
 }
 
 void InvoicePosting::Receivable(const std::string& cia, const std::string& loc, const std::string& tdo,
-                                long long cxc, int item, std::vector<ColumnValue> more) {
+                                long long cxc, int item, const std::vector<core::Cuota>& cuotas,
+                                std::vector<ColumnValue> more, bool diaPago) {
   more.push_back({"cob_codigo", cobrador_});
   more.push_back({"cxc_estado", "A"});
   more.push_back({"usr_codigo_add", m_.gs_usuario});
   more.push_back({"fecha_add", hoy_});
   more.push_back({"hora_add", hora_});
-  s_.Upsert("transacciones_cxc",
-            {{"cia_codigo", cia},
-             {"loc_codigo", loc},
-             {"tdo_codigo", tdo},
-             {"cxc_codigo", cxc},
-             {"cxc_item", item}},
-            more);
+  cxc_.Open({cia, loc, tdo, cxc}, cuotas,
+            {.primerItem = item, .diaPago = diaPago, .columnas = std::move(more)});
 }
 
 void InvoicePosting::Application(const std::string& tdo, long long cxc, int item, const std::string& tdoRef,
@@ -538,27 +518,22 @@ std::string InvoicePosting::AccountMessage(const std::string& tdo) const {
 
 void InvoicePosting::CashReceipt() {
   const std::string& t = tdoIniciales_;
-  const std::string referencia = key_.tdo + "-" + DecimalText(key_.fac);
+  const std::string referencia = key_.tdo + "-" + DecimalText(key_.numero);
   Query& prev =
       s_.Open(R"sql(select cxc_codigo from transacciones_cxc_detalle
  where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :t
    and tdo_codigo_referencia = :tdo and cxc_codigo_referencia = :fac)sql",
-              {{"cia", key_.cia}, {"loc", key_.loc}, {"t", t}, {"tdo", key_.tdo}, {"fac", key_.fac}});
+              {{"cia", key_.cia}, {"loc", key_.loc}, {"t", t}, {"tdo", key_.tdo}, {"fac", key_.numero}});
   const long long n = prev.IsEmpty() ? m_.GetSecuenciaLocalidad(key_.loc, t, false, "", "", key_.cia)
                                      : prev.FieldByName("cxc_codigo").AsInteger();
   Query& apl = s_.Open(R"sql(select sum(ana_monto) monto_aplicado from anticipo_aplicado
  where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo_referencia = :tdo and cxc_codigo_referencia = :fac)sql",
                        InvoiceWhere(key_));
   const double aplicado = Number(apl, "monto_aplicado");
-  Receivable(key_.cia, key_.loc, t, n, 1,
-             {{"pag_codigo", ""},
-              {"clt_codigo", h_.clt},
+  Receivable(key_.cia, key_.loc, t, n, 1, {{"", h_.fecha, h_.neto - aplicado, 0.0}},
+             {{"clt_codigo", h_.clt},
               {"cxc_fecha", h_.fecha},
-              {"cxc_fecha_vence", h_.fecha},
               {"caj_codigo", h_.caj},
-              {"cxc_monto_pagado", h_.neto - aplicado},
-              {"cxc_monto_original", h_.neto - aplicado},
-              {"cxc_balance", 0.0},
               {"cxc_dia_pago", 0},
               {"cxc_referencia", referencia},
               {"mon_codigo", h_.mon},
@@ -568,7 +543,7 @@ void InvoicePosting::CashReceipt() {
               {"cxc_entrada_generada", "S"},
               {"cxc_ind_impresa", "N"}});
   // The receipt applies the whole net amount to the invoice.
-  Application(t, n, 1, key_.tdo, key_.fac, "", h_.neto);
+  Application(t, n, 1, key_.tdo, key_.numero, "", h_.neto);
 }
 
 std::vector<Advance> InvoicePosting::PendingAdvances() {
@@ -586,11 +561,9 @@ std::vector<Advance> InvoicePosting::PendingAdvances() {
 // The advance document's available row gives up the amount, relative to what
 // is stored, and the assignment is spent.
 void InvoicePosting::ConsumeAdvance(const Advance& a) {
-  s_.Exec(R"sql(update transacciones_cxc
-   set cxc_monto_pagado = coalesce(cxc_monto_pagado, 0) + :monto,
-       cxc_balance = coalesce(cxc_balance, 0) - :monto
- where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :cxc and cxc_item = 1)sql",
-          {{"monto", a.monto}, {"cia", key_.cia}, {"loc", key_.loc}, {"tdo", a.tdo}, {"cxc", a.cxc}});
+  const core::Aplicacion pago{
+      .doc = {key_.cia, key_.loc, a.tdo, a.cxc}, .item = 1, .monto = a.monto, .pago = true};
+  cxc_.Apply({&pago, 1});
   s_.Exec(R"sql(update anticipo_aplicado set ana_estado = 'A'
  where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :cxc
    and tdo_codigo_referencia = :tref and cxc_codigo_referencia = :fac and ana_estado = 'P')sql",
@@ -599,7 +572,7 @@ void InvoicePosting::ConsumeAdvance(const Advance& a) {
            {"tdo", a.tdo},
            {"cxc", a.cxc},
            {"tref", key_.tdo},
-           {"fac", key_.fac}});
+           {"fac", key_.numero}});
 }
 
 // A new debit note number from the location's counter of the CXC debit type,
@@ -618,14 +591,9 @@ long long InvoicePosting::NextDebitNote() {
 
 void InvoicePosting::CreditDocuments() {
   const double a = credito_;
-  s_.Exec(R"sql(update clientes set clt_balance = coalesce(clt_balance, 0) + :monto
- where cia_codigo = :cia and clt_codigo = :clt)sql",
-          {{"monto", a}, {"cia", key_.cia}, {"clt", h_.clt}});
+  cxc_.MoveCustomerBalance(key_.cia, h_.clt, a);
 
   const bool pagares = h_.afectaPagares == "S";
-  DateTime vence = pagares ? b_.vencePrimeraCuota : h_.fecha.AddDays(cpaDias_);
-  const int cuotas = pagares ? b_.cuotas : 1;
-  const double montoCuota = pagares ? b_.montoCuotas : a;
   const std::vector<ColumnValue> comun{{"clt_codigo", h_.clt}, {"cxc_fecha", h_.fecha}};
   auto with = [&](std::vector<ColumnValue> more) {
     more.insert(more.begin(), comun.begin(), comun.end());
@@ -635,22 +603,13 @@ void InvoicePosting::CreditDocuments() {
 
   if (b_.inicial + b_.anticipo > 0) {
     item = 1;
-    Receivable(key_.cia, key_.loc, key_.tdo, key_.fac, 1,
-               with({{"pag_codigo", "INI"},
-                     {"cxc_fecha_vence", h_.fecha},
-                     {"cxc_monto_pagado", b_.inicial + b_.anticipo},
-                     {"cxc_monto_original", b_.inicial + b_.anticipo},
-                     {"cxc_balance", 0.0},
-                     {"cxc_dia_pago", h_.fecha.Day()}}));
+    Receivable(key_.cia, key_.loc, key_.tdo, key_.numero, 1, {{"INI", h_.fecha, b_.inicial + b_.anticipo, 0.0}},
+               with({}), true);
     if (b_.inicial > 0) {
       if (IsBlank(b_.cxcTdo) || b_.cxcCodigo < 1) Fail(m_.mensajesistema("falta tdo inicial"));
-      Receivable(key_.cia, key_.loc, b_.cxcTdo, b_.cxcCodigo, 1,
-                 with({{"pag_codigo", "INI"},
-                       {"cxc_fecha_vence", h_.fecha},
-                       {"cxc_monto_pagado", b_.inicial},
-                       {"cxc_monto_original", b_.inicial},
-                       {"cxc_balance", 0.0}}));
-      Application(b_.cxcTdo, b_.cxcCodigo, 1, key_.tdo, key_.fac, "INI", b_.inicial);
+      Receivable(key_.cia, key_.loc, b_.cxcTdo, b_.cxcCodigo, 1, {{"INI", h_.fecha, b_.inicial, 0.0}},
+                 with({}));
+      Application(b_.cxcTdo, b_.cxcCodigo, 1, key_.tdo, key_.numero, "INI", b_.inicial);
     }
     if (b_.anticipo > 0) {
       // The advances pay their part of the initial payment through a credit
@@ -658,13 +617,8 @@ void InvoicePosting::CreditDocuments() {
       if (IsBlank(tdoNc_)) Fail(m_.mensajesistema("falta tdo credito"));
       const long long nc = m_.GetSecuenciaLocalidad(key_.loc, tdoNc_, false, "", "", key_.cia);
       if (nc < 1) Fail(m_.mensajesistema("falta tdo credito"));
-      Receivable(key_.cia, key_.loc, tdoNc_, nc, 1,
-                 with({{"pag_codigo", "INI"},
-                       {"cxc_fecha_vence", h_.fecha},
-                       {"cxc_monto_pagado", b_.anticipo},
-                       {"cxc_monto_original", b_.anticipo},
-                       {"cxc_balance", 0.0}}));
-      Application(tdoNc_, nc, 1, key_.tdo, key_.fac, "INI", b_.anticipo);
+      Receivable(key_.cia, key_.loc, tdoNc_, nc, 1, {{"INI", h_.fecha, b_.anticipo, 0.0}}, with({}));
+      Application(tdoNc_, nc, 1, key_.tdo, key_.numero, "INI", b_.anticipo);
       const TypeRow nct = ReadType(s_, key_.cia, tdoNc_);
       if (nct.ediarioBanco == "E") {
         Accounting(tdoNc_, nc, 1, nct.catCodigo, b_.anticipo, 0, "P");
@@ -674,12 +628,9 @@ void InvoicePosting::CreditDocuments() {
       if (advances.empty()) Fail(m_.mensajesistema("anticipo no encontrado"));
       const long long nd = NextDebitNote();
       // The concept names the invoice, so that its reversal finds the note.
-      Receivable(key_.cia, key_.loc, tdoNd_, nd, 1,
-                 with({{"cxc_concepto", "Aplicado en la Factura: " + key_.tdo + "-" + DecimalText(key_.fac)},
-                       {"cxc_fecha_vence", h_.fecha},
-                       {"cxc_monto_pagado", b_.anticipo},
-                       {"cxc_monto_original", b_.anticipo},
-                       {"cxc_balance", 0.0}}));
+      Receivable(
+          key_.cia, key_.loc, tdoNd_, nd, 1, {{"", h_.fecha, b_.anticipo, 0.0}},
+          with({{"cxc_concepto", "Aplicado en la Factura: " + key_.tdo + "-" + DecimalText(key_.numero)}}));
       int k = 0;
       for (const auto& adv : advances) {
         ConsumeAdvance(adv);
@@ -689,63 +640,44 @@ void InvoicePosting::CreditDocuments() {
   }
   if (b_.completivo > 0) {
     item = 2;
-    Receivable(ciaCuotas_, locCuotas_, key_.tdo, key_.fac, 2,
-               with({{"pag_codigo", "CIN"},
-                     {"cxc_fecha_vence", b_.venceCompletivo},
-                     {"cxc_monto_pagado", b_.completivo},
-                     {"cxc_monto_original", b_.completivo},
-                     {"cxc_balance", b_.completivo},
-                     {"cxc_dia_pago", b_.venceCompletivo.Day()}}));
+    Receivable(ciaCuotas_, locCuotas_, key_.tdo, key_.numero, 2,
+               {{"CIN", b_.venceCompletivo, b_.completivo, b_.completivo}},
+               with({{"cxc_monto_pagado", b_.completivo}}), true);
   }
   if (b_.inicialNoPagado > 0) {
     item = 3;
-    Receivable(ciaCuotas_, locCuotas_, key_.tdo, key_.fac, 3,
-               with({{"pag_codigo", "INP"},
-                     {"cxc_fecha_vence", b_.venceInicialNoPagado},
-                     {"cxc_monto_pagado", b_.inicialNoPagado},
-                     {"cxc_monto_original", b_.inicialNoPagado},
-                     {"cxc_balance", b_.inicialNoPagado},
-                     {"cxc_dia_pago", b_.venceInicialNoPagado.Day()}}));
+    Receivable(ciaCuotas_, locCuotas_, key_.tdo, key_.numero, 3,
+               {{"INP", b_.venceInicialNoPagado, b_.inicialNoPagado, b_.inicialNoPagado}},
+               with({{"cxc_monto_pagado", b_.inicialNoPagado}}), true);
   }
-  for (int i = 1; i <= cuotas; ++i) {
-    ++item;
-    Value pag;
-    if (pagares) {
-      std::string n = std::to_string(i);
-      const size_t width = item >= 100 ? 3 : 2;
-      if (n.size() < width) n.insert(0, width - n.size(), '0');
-      pag = Value(n);
-    }
-    Receivable(ciaCuotas_, locCuotas_, key_.tdo, key_.fac, item,
-               with({{"pag_codigo", pag},
-                     {"cxc_fecha_vence", vence},
-                     {"cxc_monto_pagado", 0.0},
-                     {"cxc_monto_original", montoCuota},
-                     {"cxc_balance", montoCuota},
-                     {"cxc_dia_pago", vence.Day()},
-                     {"mon_codigo", h_.mon},
-                     {"mon_tasa", h_.monTasa},
-                     {"cxc_interes", b_.interes},
-                     {"cxc_capital", b_.capital}}));
-    vence = NextDueDate(vence, b_.diaPago, cpaDias_);
-  }
+  core::Condicion condicion{.cuotas = 1, .dias = cpaDias_, .primerItem = item + 1};
+  if (pagares)
+    condicion = {.cuotas = b_.cuotas,
+                 .dias = cpaDias_,
+                 .diaPago = b_.diaPago,
+                 .primera = b_.vencePrimeraCuota,
+                 .montoCuota = b_.montoCuotas,
+                 .rotulo = core::Condicion::Rotulo::Pagare,
+                 .primerItem = item + 1};
+  Receivable(ciaCuotas_, locCuotas_, key_.tdo, key_.numero, item + 1, core::Schedule(condicion, a, h_.fecha),
+             with({{"mon_codigo", h_.mon},
+                   {"mon_tasa", h_.monTasa},
+                   {"cxc_interes", b_.interes},
+                   {"cxc_capital", b_.capital}}),
+             true);
 }
 
 void InvoicePosting::CashInvoiceAdvances() {
   const auto advances = PendingAdvances();
   if (advances.empty()) return;
   const TypeRow tipo = ReadType(s_, key_.cia, advances.front().tdo);
-  const std::string concepto = "Aplicado en la Factura: " + key_.tdo + "-" + DecimalText(key_.fac);
+  const std::string concepto = "Aplicado en la Factura: " + key_.tdo + "-" + DecimalText(key_.numero);
   for (const auto& adv : advances) {
     const long long nd = NextDebitNote();
-    Receivable(key_.cia, key_.loc, tdoNd_, nd, 1,
+    Receivable(key_.cia, key_.loc, tdoNd_, nd, 1, {{"", h_.fecha, adv.monto, 0.0}},
                {{"clt_codigo", h_.clt},
                 {"cxc_fecha", h_.fecha},
                 {"cxc_concepto", concepto},
-                {"cxc_fecha_vence", h_.fecha},
-                {"cxc_monto_pagado", adv.monto},
-                {"cxc_monto_original", adv.monto},
-                {"cxc_balance", 0.0},
                 {"mon_codigo", IsBlank(h_.mon) ? m_.gs_mon_codigo : h_.mon},
                 {"mon_tasa", 1.0}});
     Application(tdoNd_, nd, 1, adv.tdo, adv.cxc, "", adv.monto);
@@ -787,15 +719,12 @@ void InvoicePosting::Run() {
 
 // The claim every decision on an invoice starts with; the reason when the
 // invoice is no longer pending.
-std::optional<std::string> Claim(core::TUniMainModule& m, Statements& s, const InvoiceKey& key,
-                                 const std::string& to) {
-  const std::vector<ColumnValue> keys{
-      {"cia_codigo", key.cia}, {"loc_codigo", key.loc}, {"tdo_codigo", key.tdo}, {"fac_codigo", key.fac}};
-  if (db::ClaimState(m.dbConnection, "facturas", "fac_estado", "P", to, keys)) return std::nullopt;
+std::optional<std::string> Claim(core::TUniMainModule& m, Statements& s, const core::DocKey& key, char to) {
+  if (core::Transition(m.dbConnection, kInvoices, key, 'P', to)) return std::nullopt;
   return NotPendingReason(s, key);
 }
 
-InvoiceOutcome Cancelled(core::TUniMainModule& m, const std::string& reason) {
+core::Outcome Cancelled(core::TUniMainModule& m, const std::string& reason) {
   m.gsMensage = reason;
   return {false, {"proceso cancelado: " + reason}};
 }
@@ -803,12 +732,10 @@ InvoiceOutcome Cancelled(core::TUniMainModule& m, const std::string& reason) {
 // The reason of a failure caught by a decision: the posting's own refusal,
 // the stock service's text in gsMensage, or the error's text.
 template <typename Body>
-InvoiceOutcome Decide(core::TUniMainModule& m, Body&& body) {
+core::Outcome Decide(core::TUniMainModule& m, Body&& body) {
   m.gsMensage.clear();
   try {
     return body();
-  } catch (const Refusal& r) {
-    return Cancelled(m, r.text);
   } catch (const ui::ERefusal& r) {
     return Cancelled(m, IsBlank(m.gsMensage) ? r.text : m.gsMensage);
   } catch (const ui::EAbort&) {
@@ -821,7 +748,7 @@ InvoiceOutcome Decide(core::TUniMainModule& m, Body&& body) {
 // The credit document that gives the customer back what an annulled invoice
 // had collected (initial payment and advances); an earlier one of the same
 // invoice is rewritten instead of a second being made.
-void InsertAnticipo(core::TUniMainModule& m, Statements& s, const InvoiceKey& key, double monto,
+void InsertAnticipo(core::TUniMainModule& m, Statements& s, const core::DocKey& key, double monto,
                     const DateTime& hoy, const std::string& hora) {
   Query& p = s.Open(R"sql(select fac.clt_codigo, fac.caj_codigo, pfac.par_ven_codigo, fac.mon_codigo,
        pfac.tdo_recibo_devolucion, pcxc.par_cob_codigo, pcon.cat_efectivo, tdo.cat_codigo, tdo.tdo_ediario_banco
@@ -833,13 +760,13 @@ void InsertAnticipo(core::TUniMainModule& m, Statements& s, const InvoiceKey& ke
          on pfac.cia_codigo = tdo.cia_codigo and pfac.tdo_recibo_devolucion = tdo.tdo_codigo
  where fac.cia_codigo = :cia and fac.loc_codigo = :loc and fac.tdo_codigo = :tdo and fac.fac_codigo = :fac)sql",
                     InvoiceWhere(key));
-  if (p.IsEmpty()) throw Refusal{"faltan los parametros de facturacion de la compania " + key.cia};
+  if (p.IsEmpty()) Refuse(m, "faltan los parametros de facturacion de la compania " + key.cia);
   const std::string r = Text(p, "tdo_recibo_devolucion");
   const std::string clt = Text(p, "clt_codigo"), caj = Text(p, "caj_codigo"), ven = Text(p, "par_ven_codigo");
   const std::string mon = Text(p, "mon_codigo"), cob = Text(p, "par_cob_codigo");
   const std::string catEfectivo = Text(p, "cat_efectivo"), catTipo = Text(p, "cat_codigo");
   const bool diario = Text(p, "tdo_ediario_banco") == "E";
-  const std::string referencia = key.tdo + "-" + DecimalText(key.fac);
+  const std::string referencia = key.tdo + "-" + DecimalText(key.numero);
 
   Query& prev = s.Open(R"sql(select cxc_codigo from transacciones_cxc
  where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :r and cxc_referencia = :ref
@@ -847,33 +774,25 @@ void InsertAnticipo(core::TUniMainModule& m, Statements& s, const InvoiceKey& ke
                        {{"cia", key.cia}, {"loc", key.loc}, {"r", r}, {"ref", referencia}});
   const long long x = prev.IsEmpty() ? m.GetSecuenciaLocalidad(key.loc, r, false, "", "", key.cia)
                                      : prev.FieldByName("cxc_codigo").AsInteger();
-  s.Upsert("transacciones_cxc",
-           {{"cia_codigo", key.cia},
-            {"loc_codigo", key.loc},
-            {"tdo_codigo", r},
-            {"cxc_codigo", x},
-            {"cxc_item", 1}},
-           {{"pag_codigo", ""},
-            {"clt_codigo", clt},
-            {"cxc_fecha", hoy},
-            {"cxc_fecha_vence", hoy},
-            {"caj_codigo", caj},
-            {"cxc_monto_pagado", 0.0},
-            {"cxc_monto_original", monto},
-            {"cxc_balance", monto},
-            {"cob_codigo", cob},
-            {"cxc_estado", "A"},
-            {"cxc_dia_pago", 0},
-            {"cxc_referencia", referencia},
-            {"mon_codigo", mon},
-            {"mon_tasa", 1.0},
-            {"ven_codigo", ven},
-            {"cxc_concepto", "Anulación de la Factura " + referencia},
-            {"cxc_entrada_generada", "S"},
-            {"cxc_ind_impresa", "N"},
-            {"usr_codigo_add", m.gs_usuario},
-            {"fecha_add", hoy},
-            {"hora_add", hora}});
+  const core::Cuota credito{"", hoy, monto};
+  core::OpenItemLedger(m.dbConnection, core::Side::Receivables)
+      .Open({key.cia, key.loc, r, x}, {&credito, 1},
+            {.columnas = {{"clt_codigo", clt},
+                          {"cxc_fecha", hoy},
+                          {"caj_codigo", caj},
+                          {"cob_codigo", cob},
+                          {"cxc_estado", "A"},
+                          {"cxc_dia_pago", 0},
+                          {"cxc_referencia", referencia},
+                          {"mon_codigo", mon},
+                          {"mon_tasa", 1.0},
+                          {"ven_codigo", ven},
+                          {"cxc_concepto", "Anulación de la Factura " + referencia},
+                          {"cxc_entrada_generada", "S"},
+                          {"cxc_ind_impresa", "N"},
+                          {"usr_codigo_add", m.gs_usuario},
+                          {"fecha_add", hoy},
+                          {"hora_add", hora}}});
   if (!diario) return;
   for (int i = 1; i <= 2; ++i)
     s.Upsert("transacciones_cxc_contable",
@@ -892,44 +811,29 @@ void InsertAnticipo(core::TUniMainModule& m, Statements& s, const InvoiceKey& ke
 
 }  // namespace
 
-DateTime NextDueDate(const DateTime& d, int diaPago, int cpaDias) {
-  if (diaPago < 1) return d.AddDays(cpaDias);
-  if (cpaDias == 1) return d.AddDays(1);
-  int y = d.Year(), mes = d.Month() + 1;
-  if (mes > 12) {
-    mes = 1;
-    ++y;
-  }
-  int dia = diaPago;
-  if (mes == 2 && dia > 28) dia = 28;
-  if ((mes == 4 || mes == 6 || mes == 9 || mes == 11) && dia > 30) dia = 30;
-  if (dia > DaysInMonth(y, mes)) dia = DaysInMonth(y, mes);
-  return DateTime::FromYMD(y, mes, dia);
-}
-
-InvoiceOutcome PostInvoice(core::TUniMainModule& m, const InvoiceKey& key) {
-  return Decide(m, [&]() -> InvoiceOutcome {
+core::Outcome PostInvoice(core::TUniMainModule& m, const core::DocKey& key) {
+  return Decide(m, [&]() -> core::Outcome {
     db::Transaction tx(m.dbConnection);
     Statements s(m.dbConnection);
-    if (auto reason = Claim(m, s, key, "A")) return Cancelled(m, *reason);
+    if (auto reason = Claim(m, s, key, 'A')) return Cancelled(m, *reason);
     InvoicePosting(m, key).Run();
-    m.proceso_ejecutado("Autorizar", key.tdo, DecimalText(key.fac), "", true, key.loc, key.cia);
+    m.proceso_ejecutado("Autorizar", key.tdo, DecimalText(key.numero), "", true, key.loc, key.cia);
     tx.Commit();
     m.gsMensage.clear();
     return {true, {m.mensajesistema("proceso terminado")}};
   });
 }
 
-InvoiceOutcome AnnulInvoice(core::TUniMainModule& m, const InvoiceKey& key) {
-  return Decide(m, [&]() -> InvoiceOutcome {
+core::Outcome AnnulInvoice(core::TUniMainModule& m, const core::DocKey& key) {
+  return Decide(m, [&]() -> core::Outcome {
     db::Transaction tx(m.dbConnection);
     Statements s(m.dbConnection);
     const DateTime hoy = ServerDate(s);
-    if (auto reason = Claim(m, s, key, "R")) return Cancelled(m, *reason);
+    if (auto reason = Claim(m, s, key, 'R')) return Cancelled(m, *reason);
     Query& f = s.Open(std::string("select fac_fecha from facturas") + kInvoiceWhere, InvoiceWhere(key));
     // Only an administrator may annul an invoice of an earlier day.
     if (!m.gbUsradm && f.FieldByName("fac_fecha").AsDateTime().DatePart() != hoy)
-      throw Refusal{"solo un administrador puede anular facturas de dias anteriores"};
+      Refuse(m, "solo un administrador puede anular facturas de dias anteriores");
     for (const char* sql :
          {"update facturas_detalle set dfa_estado = 'R'", "update facturas_formas_pago set fpa_estado = 'R'",
           "update facturas_detalle_contable set tdc_estado = 'R'"})
@@ -943,7 +847,7 @@ InvoiceOutcome AnnulInvoice(core::TUniMainModule& m, const InvoiceKey& key) {
       const double monto = Number(d, "fac_inicial") + Number(d, "fac_anticipo");
       if (monto > 0) InsertAnticipo(m, s, key, monto, hoy, FormatHora(DateTime::Now()));
     }
-    m.proceso_ejecutado("Anular", key.tdo, DecimalText(key.fac), "", true, key.loc, key.cia);
+    m.proceso_ejecutado("Anular", key.tdo, DecimalText(key.numero), "", true, key.loc, key.cia);
     tx.Commit();
     m.gsMensage.clear();
     return {true, {m.mensajesistema("transaccion anulada")}};

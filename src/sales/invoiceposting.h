@@ -16,33 +16,24 @@
 #include <string>
 #include <vector>
 
+#include "core/dockind.h"
+#include "core/outcome.h"
 #include "core/uunimainmodule.h"
 
 namespace balemo::sales {
 
-struct InvoiceKey {
-  std::string cia, loc, tdo;
-  long long fac = 0;
-};
+// Invoices: pending to posted or annulled, and posted back to pending by a
+// reversal.
+inline const core::DocKind kInvoices{
+    "facturas", "fac_estado", "fac_codigo", {{'P', 'A'}, {'P', 'R'}, {'A', 'P'}}};
 
-struct InvoiceOutcome {
-  bool done = false;
-  // The messages to show, in order: "proceso terminado" or "transaccion
-  // anulada" on success, "proceso cancelado: " + the reason otherwise.
-  std::vector<std::string> messages;
-};
-
-// Posts a pending invoice. The reason of a refusal is also left in gsMensage.
-InvoiceOutcome PostInvoice(core::TUniMainModule& m, const InvoiceKey& key);
+// Posts a pending invoice. The outcome's messages: "proceso terminado" or
+// "transaccion anulada" on success, "proceso cancelado: " + the reason
+// otherwise. The reason of a refusal is also left in gsMensage.
+core::Outcome PostInvoice(core::TUniMainModule& m, const core::DocKey& key);
 
 // Annuls a pending invoice. A user who is not an administrator may only annul
 // invoices dated today (the server's date).
-InvoiceOutcome AnnulInvoice(core::TUniMainModule& m, const InvoiceKey& key);
-
-// The due date after `d` in an instalment schedule: every `cpaDias` days when
-// the day of payment is below 1, the next day when the condition is of one
-// day, else day `diaPago` of the next month (at most 28 in February and 30 in
-// April, June, September and November).
-DateTime NextDueDate(const DateTime& d, int diaPago, int cpaDias);
+core::Outcome AnnulInvoice(core::TUniMainModule& m, const core::DocKey& key);
 
 }  // namespace balemo::sales

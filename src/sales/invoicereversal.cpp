@@ -2,12 +2,16 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
+#include "core/openitems.h"
+#include "core/parametros.h"
 #include "core/stockledger.h"
-#include "platform/db/claim.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
+#include "platform/ui/session.h"
 #include "platform/util/parse.h"
+#include "sales/invoiceposting.h"
 
 namespace balemo::sales {
 
@@ -15,17 +19,12 @@ using util::IsBlank;
 
 namespace {
 
-// A refusal of the reversal's own: its messages, already in their words.
-struct Refused {
-  std::vector<std::string> messages;
-};
-
-Params InvoiceParams(const SalesKey& k) {
+Params InvoiceParams(const core::DocKey& k) {
   return {{"cia", k.cia}, {"loc", k.loc}, {"tdo", k.tdo}, {"fac", db::Value(k.numero)}};
 }
 
-// What was collected on the instalments, 'INI' aside, at most the tolerance.
-void CheckNothingCollected(core::TUniMainModule& m, const SalesKey& k) {
+// Whether what was collected on the instalments, 'INI' aside, is at most the tolerance.
+bool NothingCollected(core::TUniMainModule& m, const core::DocKey& k) {
   db::Query q(&m.dbConnection);
   OpenWith(q, R"sql(select coalesce(sum(cxc_monto_original),0) original, coalesce(sum(cxc_balance),0) balance
     from transacciones_cxc
@@ -33,23 +32,22 @@ void CheckNothingCollected(core::TUniMainModule& m, const SalesKey& k) {
       and coalesce(pag_codigo,'') <> 'INI')sql",
            {{"cia", m.gsCiaExterna}, {"loc", m.gsLocExterna}, {"tdo", k.tdo}, {"fac", db::Value(k.numero)}});
   const double cobrado = q.FieldByName("original").AsFloat() - q.FieldByName("balance").AsFloat();
-  if (std::fabs(cobrado) > kReversalTolerance)
-    throw Refused{{"El Balance de la factura es diferente a su monto original.", ""}};
+  return std::fabs(cobrado) <= kReversalTolerance;
 }
 
 // Goods returned against the invoice went back into stock and its
 // instalments were credited: reversing it as well would count them twice.
 // A return posted at the same time locks the invoice, so the claim above
 // waits for it and this count sees it.
-void RefusePostedReturns(core::TUniMainModule& m, const SalesKey& k) {
+void RefusePostedReturns(core::TUniMainModule& m, const core::DocKey& k) {
   db::Query q(&m.dbConnection);
   OpenWith(q, R"sql(select count(*) n from devoluciones_ventas
     where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo_referencia = :tdo
       and fac_codigo_referencia = :fac and dev_estado = 'A')sql",
            InvoiceParams(k));
   if (q.FieldByName("n").AsInteger() > 0)
-    throw Refused{{m.mensajesistema("proceso cancelado: ") +
-                   "La factura tiene devoluciones actualizadas; no puede ser desactualizada."}};
+    ui::Refuse(m.mensajesistema("proceso cancelado: ") +
+               "La factura tiene devoluciones actualizadas; no puede ser desactualizada.");
 }
 
 // The stock the posting moved, put back line by line from the inventory
@@ -57,7 +55,7 @@ void RefusePostedReturns(core::TUniMainModule& m, const SalesKey& k) {
 // (which lines moved stock, in the article's base unit). What the posting
 // sent to the back order instead of taking out of stock goes back off the
 // back order, not into stock.
-void PutStockBack(core::TUniMainModule& m, const SalesKey& k) {
+void PutStockBack(core::TUniMainModule& m, const core::DocKey& k) {
   db::Query tipo(&m.dbConnection);
   OpenWith(tipo,
            "select tdo_entrada_salida from tipos_documentos where cia_codigo = :cia and tdo_codigo = :tdo",
@@ -89,7 +87,7 @@ void PutStockBack(core::TUniMainModule& m, const SalesKey& k) {
                             lineas.FieldByName("dti_cantidad").AsFloat(), true,
                             lineas.FieldByName("tpi_codigo").AsString(),
                             {.posting = &stock, .backorders = b == backorders.end() ? nullptr : &b->second});
-    if (!IsBlank(m.gsMensage)) throw Refused{{m.mensajesistema("proceso cancelado: ") + m.gsMensage}};
+    if (!IsBlank(m.gsMensage)) ui::Refuse(m.mensajesistema("proceso cancelado: ") + m.gsMensage);
   }
 }
 
@@ -97,8 +95,9 @@ void PutStockBack(core::TUniMainModule& m, const SalesKey& k) {
 // accounting rows.
 void DeleteDocument(db::Connection& conn, const std::string& cia, const std::string& loc,
                     const std::string& tdo, long long cxc) {
+  core::OpenItemLedger(conn, core::Side::Receivables).Remove({cia, loc, tdo, cxc});
   const Params p{{"cia", cia}, {"loc", loc}, {"tdo", tdo}, {"cxc", db::Value(cxc)}};
-  for (const char* tabla : {"transacciones_cxc", "transacciones_cxc_detalle", "transacciones_cxc_contable"})
+  for (const char* tabla : {"transacciones_cxc_detalle", "transacciones_cxc_contable"})
     Exec(conn,
          std::string("delete from ") + tabla +
              " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :cxc",
@@ -107,7 +106,7 @@ void DeleteDocument(db::Connection& conn, const std::string& cia, const std::str
 
 // What the posting added to the customer's balance: the net amount, the
 // payment forms that leave it owed, or the financed part, as it computed it.
-double CreditAmount(db::Connection& conn, const SalesKey& k) {
+double CreditAmount(db::Connection& conn, const core::DocKey& k) {
   db::Query q(&conn);
   OpenWith(q, R"sql(select f.fac_neto, f.clt_codigo, upper(coalesce(t.tdo_afecta_cxc,'')) afecta_cxc,
       coalesce(t.tdo_presentar_desglose,'') desglose, coalesce(t.tdo_afecta_pagares,'') pagares
@@ -141,22 +140,24 @@ double CreditAmount(db::Connection& conn, const SalesKey& k) {
 // balance, the cash receipt, the credit note of the advances and the debit
 // notes that spent them, whose advances get their balance and their
 // pending assignment back. Receipts the point-of-sale program wrote stay.
-void UndoReceivables(core::TUniMainModule& m, const SalesKey& k) {
+void UndoReceivables(core::TUniMainModule& m, const core::DocKey& k) {
   db::Connection& conn = m.dbConnection;
   const std::string referencia = k.tdo + "-" + std::to_string(k.numero);
-  m.buscar_parametros("FAC", k.cia);
-  const std::string iniciales =
-      m.qryUtility.IsEmpty() ? "" : util::Upper(m.qryUtility.FieldByName("par_tdo_iniciales").AsString());
-  m.buscar_parametros("CXC", k.cia);
-  const std::string tdoNc = m.qryUtility.IsEmpty() ? "" : m.qryUtility.FieldByName("tdo_nc").AsString();
-  const std::string tdoNd = m.qryUtility.IsEmpty() ? "" : m.qryUtility.FieldByName("tdo_nd").AsString();
+  const std::string iniciales = util::Upper(core::LeerParametrosFac(conn, k.cia).par_tdo_iniciales);
+  const core::ParametrosCxc parCxc = core::LeerParametrosCxc(conn, k.cia);
+  const std::string& tdoNc = parCxc.tdo_nc;
+  const std::string& tdoNd = parCxc.tdo_nd;
 
+  core::OpenItemLedger cxc(conn, core::Side::Receivables);
   const double credito = CreditAmount(conn, k);
-  if (credito > 0)
-    Exec(conn, R"sql(update clientes set clt_balance = coalesce(clt_balance,0) - :monto
-      where cia_codigo = :cia and clt_codigo = (select clt_codigo from facturas
-        where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac))sql",
-         {{"monto", credito}, {"cia", k.cia}, {"loc", k.loc}, {"tdo", k.tdo}, {"fac", db::Value(k.numero)}});
+  if (credito > 0) {
+    db::Query f(&conn);
+    OpenWith(f,
+             "select clt_codigo from facturas where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = "
+             ":tdo and fac_codigo = :fac",
+             InvoiceParams(k));
+    if (!f.IsEmpty()) cxc.MoveCustomerBalance(k.cia, f.FieldByName("clt_codigo").AsString(), -credito);
+  }
 
   db::Query q(&conn);
   // The cash receipt and the credit note apply themselves to the invoice.
@@ -203,18 +204,10 @@ void UndoReceivables(core::TUniMainModule& m, const SalesKey& k) {
      where c.cia_codigo = :cia and c.loc_codigo = :loc and c.tdo_codigo = :nd and c.cxc_item = 1
        and c.cxc_concepto = :concepto)sql",
       {{"cia", k.cia}, {"loc", k.loc}, {"nd", tdoNd}, {"concepto", "Aplicado en la Factura: " + referencia}});
-  std::vector<long long> notas;
+  std::set<long long> notas;
   for (q.First(); !q.Eof(); q.Next()) {
     const std::string tdo = q.FieldByName("tdo_codigo_referencia").AsString();
     const long long cxc = q.FieldByName("cxc_codigo_referencia").AsInteger();
-    Exec(conn, R"sql(update transacciones_cxc
-        set cxc_monto_pagado = coalesce(cxc_monto_pagado,0) - :monto, cxc_balance = coalesce(cxc_balance,0) + :monto
-      where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :cxc and cxc_item = 1)sql",
-         {{"cia", k.cia},
-          {"loc", k.loc},
-          {"tdo", tdo},
-          {"cxc", db::Value(cxc)},
-          {"monto", q.FieldByName("dcc_monto").AsFloat()}});
     Exec(conn, R"sql(update anticipo_aplicado set ana_estado = 'P'
       where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :cxc
         and tdo_codigo_referencia = :ftdo and cxc_codigo_referencia = :fac)sql",
@@ -224,18 +217,19 @@ void UndoReceivables(core::TUniMainModule& m, const SalesKey& k) {
           {"cxc", db::Value(cxc)},
           {"ftdo", k.tdo},
           {"fac", db::Value(k.numero)}});
-    notas.push_back(q.FieldByName("cxc_codigo").AsInteger());
+    notas.insert(q.FieldByName("cxc_codigo").AsInteger());
   }
-  for (long long n : notas) DeleteDocument(conn, k.cia, k.loc, tdoNd, n);
+  for (long long n : notas) {
+    cxc.Undo({k.cia, k.loc, tdoNd, n}, true);
+    DeleteDocument(conn, k.cia, k.loc, tdoNd, n);
+  }
 }
 
-void DeletePostingRows(core::TUniMainModule& m, const SalesKey& k) {
+void DeletePostingRows(core::TUniMainModule& m, const core::DocKey& k) {
   db::Connection& conn = m.dbConnection;
-  const char* kCuotas = R"sql(delete from transacciones_cxc
-    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :fac)sql";
-  Exec(conn, kCuotas, InvoiceParams(k));
-  Exec(conn, kCuotas,
-       {{"cia", m.gsCiaExterna}, {"loc", m.gsLocExterna}, {"tdo", k.tdo}, {"fac", db::Value(k.numero)}});
+  core::OpenItemLedger cxc(conn, core::Side::Receivables);
+  cxc.Remove({k.cia, k.loc, k.tdo, k.numero});
+  cxc.Remove({m.gsCiaExterna, m.gsLocExterna, k.tdo, k.numero});
   Exec(conn, R"sql(delete from transacciones_inv_backorder
     where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :fac)sql",
        InvoiceParams(k));
@@ -259,29 +253,26 @@ void DeletePostingRows(core::TUniMainModule& m, const SalesKey& k) {
 
 }  // namespace
 
-ReversalOutcome ReverseInvoice(core::TUniMainModule& m, const SalesKey& k, const std::string& comentario) {
+core::Outcome ReverseInvoice(core::TUniMainModule& m, const core::DocKey& k, const std::string& comentario) {
   ReceivablesScope(m, k.cia, k.loc);
   m.gsMensage.clear();
   try {
     db::Transaction tx(m.dbConnection);
-    const std::vector<db::ColumnValue> keys{{"cia_codigo", k.cia},
-                                            {"loc_codigo", k.loc},
-                                            {"tdo_codigo", k.tdo},
-                                            {"fac_codigo", db::Value(k.numero)}};
     // Reversed meanwhile, or never posted: nothing is written.
-    if (!db::ClaimState(m.dbConnection, "facturas", "fac_estado", "A", "P", keys))
-      throw Refused{{m.mensajesistema("Esta factura no está actualizada.")}};
+    if (!core::Transition(m.dbConnection, kInvoices, k, 'A', 'P'))
+      return {false, {m.mensajesistema("Esta factura no está actualizada.")}};
     RefusePostedReturns(m, k);
-    CheckNothingCollected(m, k);
+    if (!NothingCollected(m, k))
+      return {false,
+              {"El Balance de la factura es diferente a su monto original.",
+               m.mensajesistema("proceso cancelado: ")}};
     UndoReceivables(m, k);
     PutStockBack(m, k);
     DeletePostingRows(m, k);
     m.proceso_ejecutado("DesActualizacion", k.tdo, std::to_string(k.numero), comentario, true);
     tx.Commit();
-  } catch (Refused& r) {
-    if (r.messages.size() == 2 && r.messages[1].empty())
-      r.messages[1] = m.mensajesistema("proceso cancelado: ");
-    return {false, std::move(r.messages)};
+  } catch (const ui::ERefusal& r) {
+    return {false, {r.text}};
   } catch (const core::EAbort&) {
     return {false, {m.mensajesistema("proceso cancelado: ") + m.gsMensage}};
   } catch (const std::exception& e) {

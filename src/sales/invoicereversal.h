@@ -13,20 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "core/outcome.h"
 #include "core/uunimainmodule.h"
 #include "sales/salessql.h"
 
 namespace balemo::sales {
 
-struct ReversalOutcome {
-  bool done = false;
-  // The messages to show, in order ("Proceso Terminado" on success).
-  std::vector<std::string> messages;
-};
-
 // key: the invoice's company, location, type and number; comentario: the
 // audit comment (date, customer, amount and cause as the screen shows them).
-ReversalOutcome ReverseInvoice(core::TUniMainModule& m, const SalesKey& key, const std::string& comentario);
+// "Proceso Terminado" is the message of success.
+core::Outcome ReverseInvoice(core::TUniMainModule& m, const core::DocKey& key, const std::string& comentario);
 
 // The most that may have been collected on an invoice's instalments for it
 // to be reversed.

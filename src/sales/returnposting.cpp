@@ -4,9 +4,10 @@
 #include <map>
 #include <optional>
 
+#include "core/openitems.h"
+#include "core/parametros.h"
 #include "core/services_internal.h"
 #include "core/stockledger.h"
-#include "platform/db/claim.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
 #include "platform/util/format.h"
@@ -30,13 +31,6 @@ constexpr double kQtyEpsilon = 1e-6;
   throw core::EAbort{};
 }
 
-std::vector<db::ColumnValue> ReturnKeyColumns(const SalesKey& k) {
-  return {{"cia_codigo", k.cia},
-          {"loc_codigo", k.loc},
-          {"tdo_codigo", k.tdo},
-          {"dev_codigo", db::Value(k.numero)}};
-}
-
 struct ReturnLine {
   long long item = 0;
   db::Value fecha;
@@ -55,7 +49,7 @@ struct ReturnDocument {
 
 // The return with its lines and articles, its type, its condition and the
 // company's receivables parameters; nothing when any of them is missing.
-std::optional<ReturnDocument> ReadReturn(db::Connection& conn, const SalesKey& k) {
+std::optional<ReturnDocument> ReadReturn(db::Connection& conn, const core::DocKey& k) {
   db::Query q(&conn);
   OpenWith(q, R"sql(
     select dev.clt_codigo, dev.dev_fecha, coalesce(dev.dev_neto,0) dev_neto, coalesce(dev.dev_costo,0) dev_costo,
@@ -108,11 +102,15 @@ std::optional<ReturnDocument> ReadReturn(db::Connection& conn, const SalesKey& k
   return d;
 }
 
+std::optional<DateTime> Date(const db::Value& v) {
+  return v.IsNull() ? std::nullopt : std::optional<DateTime>(v.AsDateTime());
+}
+
 // The return credited against the invoice's open instalments, from the last
 // one back, 'INI' left out; each instalment is lowered relative to what is
 // stored, by no more than it owes and never by 0. Then the return's own
 // receivable document, for what was applied.
-void CreditInstalments(core::TUniMainModule& m, const SalesKey& k, const ReturnDocument& d) {
+void CreditInstalments(core::TUniMainModule& m, const core::DocKey& k, const ReturnDocument& d) {
   db::Connection& conn = m.dbConnection;
   db::Query tipo(&conn);
   OpenWith(tipo,
@@ -124,36 +122,29 @@ void CreditInstalments(core::TUniMainModule& m, const SalesKey& k, const ReturnD
       tipo.FieldByName("tdo_afecta_pagares").AsString() != "S")
     return;
 
-  const Params factura{{"cia", m.gsCiaExterna},
-                       {"loc", m.gsLocExterna},
-                       {"tdo", d.tdoReferencia},
-                       {"fac", db::Value(d.facReferencia)}};
+  core::OpenItemLedger cxc(conn, core::Side::Receivables);
+  const core::DocKey factura{m.gsCiaExterna, m.gsLocExterna, d.tdoReferencia, d.facReferencia};
   // The invoice's instalments are locked before their balances are read.
-  Exec(conn, R"sql(update transacciones_cxc set cxc_balance = cxc_balance
-    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :fac)sql",
-       factura);
-  db::Query cuotas(&conn);
-  OpenWith(cuotas, R"sql(select cxc_item, pag_codigo, coalesce(cxc_balance,0) cxc_balance, cxc_fecha
-    from transacciones_cxc
-    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :fac
-    order by cxc_item desc)sql",
-           factura);
+  const auto cuotas = cxc.Lock(factura);
 
   double restante = d.neto, aplicado = 0;
-  for (cuotas.First(); !cuotas.Eof() && restante > 0; cuotas.Next()) {
-    const std::string pag = cuotas.FieldByName("pag_codigo").AsString();
+  for (auto c = cuotas.rbegin(); c != cuotas.rend() && restante > 0; ++c) {
+    const std::string& pag = c->codigo;
     if (pag == "INI") continue;
-    const double monto = std::min(cuotas.FieldByName("cxc_balance").AsFloat(), restante);
+    const double monto = std::min(c->balance, restante);
     if (monto <= 0) continue;
-    const long long item = cuotas.FieldByName("cxc_item").AsInteger();
-    const Params cuota{{"cia", m.gsCiaExterna},   {"loc", m.gsLocExterna},
-                       {"tdo", d.tdoReferencia},  {"fac", db::Value(d.facReferencia)},
-                       {"item", db::Value(item)}, {"monto", monto}};
-    if (Exec(conn, R"sql(update transacciones_cxc set cxc_balance = cxc_balance - :monto
-      where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :fac
-        and cxc_item = :item and cxc_balance >= :monto)sql",
-             cuota) != 1)
-      Fail(m, "El balance de la cuota " + pag + " cambió durante la devolución.");
+    const long long item = c->item;
+    const core::Aplicacion credito{
+        .doc = factura,
+        .item = c->item,
+        .monto = monto,
+        .piso = 0.0,
+        .rechazo = "El balance de la cuota " + pag + " cambió durante la devolución."};
+    try {
+      cxc.Apply({&credito, 1});
+    } catch (const core::ERefusal& r) {
+      Fail(m, r.text);
+    }
     Exec(conn, R"sql(insert into transacciones_cxc_detalle (
        cia_codigo,loc_codigo,tdo_codigo,cxc_codigo,dcc_item,dcc_fecha,dcc_monto,tdo_codigo_referencia,
        cxc_codigo_referencia,pag_codigo_referencia,dcc_estado)
@@ -173,24 +164,16 @@ void CreditInstalments(core::TUniMainModule& m, const SalesKey& k, const ReturnD
     restante -= monto;
   }
 
-  Exec(conn, R"sql(insert into transacciones_cxc (
-     cia_codigo,loc_codigo,tdo_codigo,cxc_codigo,cxc_item,clt_codigo,cob_codigo,cxc_referencia,
-     cxc_fecha,cxc_fecha_vence,cxc_monto_original,cxc_monto_pagado,cxc_balance,cxc_estado,
-     usr_codigo_add,fecha_add,hora_add)
-    values (:cia,:loc,:tdo,:dev,1,:clt,:cob,:referencia,:fecha,:fecha,:aplicado,:aplicado,0,'A',
-     :usuario,:hoy,:hora))sql",
-       {{"cia", m.gsCiaExterna},
-        {"loc", m.gsLocExterna},
-        {"tdo", k.tdo},
-        {"dev", db::Value(k.numero)},
-        {"clt", d.clt},
-        {"cob", d.cob},
-        {"referencia", std::to_string(d.facReferencia)},
-        {"fecha", d.fecha},
-        {"aplicado", aplicado},
-        {"usuario", m.gs_usuario},
-        {"hoy", core::detail::FechaOrThrow(m.GetFechaActual())},
-        {"hora", m.GetHoraActual()}});
+  const core::Cuota devuelto{"", Date(d.fecha), aplicado, 0.0};
+  cxc.Open({m.gsCiaExterna, m.gsLocExterna, k.tdo, k.numero}, {&devuelto, 1},
+           {.columnas = {{"clt_codigo", d.clt},
+                         {"cob_codigo", d.cob},
+                         {"cxc_referencia", std::to_string(d.facReferencia)},
+                         {"cxc_fecha", d.fecha},
+                         {"cxc_estado", "A"},
+                         {"usr_codigo_add", m.gs_usuario},
+                         {"fecha_add", m.ServerToday()},
+                         {"hora_add", m.GetHoraActual()}}});
 }
 
 // How many base units of the article one unit `unm` holds (1 for the base
@@ -225,7 +208,7 @@ using InvoiceLines = std::map<std::string, std::vector<InvoiceLine>>;
 
 // The invoice's lines, locked before they are read so that two returns of
 // one invoice take from them one after the other, in item order.
-InvoiceLines ReadInvoiceLines(db::Connection& conn, const SalesKey& k, const ReturnDocument& d) {
+InvoiceLines ReadInvoiceLines(db::Connection& conn, const core::DocKey& k, const ReturnDocument& d) {
   const Params factura{
       {"cia", k.cia}, {"loc", k.loc}, {"tdo", d.tdoReferencia}, {"fac", db::Value(d.facReferencia)}};
   Exec(conn, R"sql(update facturas_detalle set dfa_cantidad_devuelta = dfa_cantidad_devuelta
@@ -252,7 +235,7 @@ InvoiceLines ReadInvoiceLines(db::Connection& conn, const SalesKey& k, const Ret
 // when it passes what was delivered. An invoice line sold in another unit
 // than the return's is compared in the article's base unit and records the
 // quantity in its own unit.
-void RecordOnInvoice(core::TUniMainModule& m, Statements& s, const SalesKey& k, const ReturnDocument& d,
+void RecordOnInvoice(core::TUniMainModule& m, Statements& s, const core::DocKey& k, const ReturnDocument& d,
                      const ReturnLine& l, InvoiceLines& factura) {
   const auto norma = [&](const std::string& u) { return Upper(Trim(IsBlank(u) ? l.unmArticulo : u)); };
   struct Disponible {
@@ -300,7 +283,7 @@ void RecordOnInvoice(core::TUniMainModule& m, Statements& s, const SalesKey& k, 
   }
 }
 
-void PutBackInStock(core::TUniMainModule& m, Statements& s, core::StockPosting& stock, const SalesKey& k,
+void PutBackInStock(core::TUniMainModule& m, Statements& s, core::StockPosting& stock, const core::DocKey& k,
                     const ReturnDocument& d, const ReturnLine& l) {
   const double cantidad = l.cantidad * UnitFactor(m, l);
   m.gsMensage.clear();
@@ -329,7 +312,7 @@ void PutBackInStock(core::TUniMainModule& m, Statements& s, core::StockPosting& 
 
 // The invoice's initial payment and advances become one credit of the
 // customer, written by the first posted return of the invoice only.
-void CreditReturnedPayments(core::TUniMainModule& m, const SalesKey& k, const ReturnDocument& d) {
+void CreditReturnedPayments(core::TUniMainModule& m, const core::DocKey& k, const ReturnDocument& d) {
   db::Connection& conn = m.dbConnection;
   db::Query q(&conn);
   OpenWith(q, R"sql(select sum(ana_monto) anticipo from anticipo_aplicado
@@ -366,28 +349,26 @@ void CreditReturnedPayments(core::TUniMainModule& m, const SalesKey& k, const Re
   if (previo.FieldByName("n").AsInteger() > 0) return;
 
   const int numero = m.GetSecuenciaLocalidad(k.loc, recibo, false, "", "", k.cia);
-  const DateTime hoy = core::detail::FechaOrThrow(m.GetFechaActual());
-  Exec(conn, R"sql(insert into transacciones_cxc (
-     cia_codigo,loc_codigo,tdo_codigo,cxc_codigo,cxc_item,pag_codigo,clt_codigo,cxc_fecha,cxc_fecha_vence,caj_codigo,
-     cxc_monto_pagado,cxc_monto_original,cxc_balance,cob_codigo,cxc_estado,cxc_dia_pago,cxc_referencia,mon_codigo,
-     mon_tasa,ven_codigo,cxc_concepto,cxc_entrada_generada,cxc_ind_impresa,usr_codigo_add,fecha_add,hora_add)
-    values (:cia,:loc,:tdo,:numero,1,'',:clt,:hoy,:hoy,:caj,0,:monto,:monto,:cob,'A',0,:referencia,:mon,1,:ven,
-     :concepto,'S','N',:usuario,:hoy,:hora))sql",
-       {{"cia", k.cia},
-        {"loc", k.loc},
-        {"tdo", recibo},
-        {"numero", numero},
-        {"clt", q.FieldByName("clt_codigo").AsString()},
-        {"hoy", hoy},
-        {"caj", q.FieldByName("caj_codigo").AsString()},
-        {"monto", monto},
-        {"cob", q.FieldByName("par_cob_codigo").AsString()},
-        {"referencia", k.tdo + "-" + std::to_string(k.numero)},
-        {"mon", q.FieldByName("mon_codigo").AsString()},
-        {"ven", q.FieldByName("par_ven_codigo").AsString()},
-        {"concepto", concepto},
-        {"usuario", m.gs_usuario},
-        {"hora", m.GetHoraActual()}});
+  const DateTime hoy = m.ServerToday();
+  const core::Cuota credito{"", hoy, monto};
+  core::OpenItemLedger(conn, core::Side::Receivables)
+      .Open({k.cia, k.loc, recibo, numero}, {&credito, 1},
+            {.columnas = {{"clt_codigo", q.FieldByName("clt_codigo").AsString()},
+                          {"cxc_fecha", hoy},
+                          {"caj_codigo", q.FieldByName("caj_codigo").AsString()},
+                          {"cob_codigo", q.FieldByName("par_cob_codigo").AsString()},
+                          {"cxc_estado", "A"},
+                          {"cxc_dia_pago", 0},
+                          {"cxc_referencia", k.tdo + "-" + std::to_string(k.numero)},
+                          {"mon_codigo", q.FieldByName("mon_codigo").AsString()},
+                          {"mon_tasa", 1},
+                          {"ven_codigo", q.FieldByName("par_ven_codigo").AsString()},
+                          {"cxc_concepto", concepto},
+                          {"cxc_entrada_generada", "S"},
+                          {"cxc_ind_impresa", "N"},
+                          {"usr_codigo_add", m.gs_usuario},
+                          {"fecha_add", hoy},
+                          {"hora_add", m.GetHoraActual()}}});
   if (q.FieldByName("tdo_ediario_banco").AsString() != "E") return;
   const struct {
     int item;
@@ -411,7 +392,7 @@ void CreditReturnedPayments(core::TUniMainModule& m, const SalesKey& k, const Re
           {"credito", a.credito}});
 }
 
-void SetLinesState(db::Connection& conn, const SalesKey& k, const char* estado) {
+void SetLinesState(db::Connection& conn, const core::DocKey& k, const char* estado) {
   const Params p{
       {"cia", k.cia}, {"loc", k.loc}, {"tdo", k.tdo}, {"dev", db::Value(k.numero)}, {"estado", estado}};
   Exec(conn, R"sql(update devoluciones_ventas_detalle set dde_estado = :estado
@@ -426,7 +407,7 @@ void SetLinesState(db::Connection& conn, const SalesKey& k, const char* estado) 
 // The invoice is locked and must still be posted: its reversal, run at the
 // same time, either waits for this return and then finds it posted, or
 // reverses the invoice first and this return is refused.
-void LockPostedInvoice(core::TUniMainModule& m, const SalesKey& k, const ReturnDocument& d) {
+void LockPostedInvoice(core::TUniMainModule& m, const core::DocKey& k, const ReturnDocument& d) {
   if (Exec(m.dbConnection, R"sql(update facturas set fac_estado = fac_estado
     where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac
       and fac_estado = 'A')sql",
@@ -436,16 +417,14 @@ void LockPostedInvoice(core::TUniMainModule& m, const SalesKey& k, const ReturnD
                 " de esta devolución no está actualizada.");
 }
 
-ReturnOutcome Cancelled(core::TUniMainModule& m, const std::string& reason) {
+core::Outcome Cancelled(core::TUniMainModule& m, const std::string& reason) {
   return {false, {m.mensajesistema("proceso cancelado: ") + reason}};
 }
 
 }  // namespace
 
-ReturnOutcome PostReturn(core::TUniMainModule& m, const SalesKey& k) {
-  m.buscar_parametros("FAC", k.cia);
-  m.gbFinanciamientoExterno =
-      !m.qryUtility.IsEmpty() && m.qryUtility.FieldByName("par_ind_tres_d").AsString() == "S";
+core::Outcome PostReturn(core::TUniMainModule& m, const core::DocKey& k) {
+  m.gbFinanciamientoExterno = core::LeerParametrosFac(m.dbConnection, k.cia).par_ind_tres_d == "S";
   if (m.gbFinanciamientoExterno) {
     ReceivablesScope(m, k.cia, k.loc);
   } else {
@@ -457,8 +436,7 @@ ReturnOutcome PostReturn(core::TUniMainModule& m, const SalesKey& k) {
   try {
     db::Transaction tx(m.dbConnection);
     // Posted or annulled meanwhile: nothing is written.
-    if (!db::ClaimState(m.dbConnection, "devoluciones_ventas", "dev_estado", "P", "A", ReturnKeyColumns(k)))
-      Fail(m, kNoEncontrada);
+    if (!core::Transition(m.dbConnection, kSalesReturns, k, 'P', 'A')) Fail(m, kNoEncontrada);
     const auto d = ReadReturn(m.dbConnection, k);
     if (!d) Fail(m, kNoEncontrada);
     LockPostedInvoice(m, k, *d);
@@ -477,7 +455,7 @@ ReturnOutcome PostReturn(core::TUniMainModule& m, const SalesKey& k) {
             {"fecha", d->fecha},
             {"alm", d->almacen},
             {"costo", d->costo},
-            {"hoy", core::detail::FechaOrThrow(m.GetFechaActual())},
+            {"hoy", m.ServerToday()},
             {"hora", m.GetHoraActual()}});
     Statements s(m.dbConnection);
     core::StockPosting stock(m.dbConnection, k.cia);
@@ -498,12 +476,11 @@ ReturnOutcome PostReturn(core::TUniMainModule& m, const SalesKey& k) {
   return {true, {m.mensajesistema("proceso terminado")}};
 }
 
-ReturnOutcome AnnulReturn(core::TUniMainModule& m, const SalesKey& k) {
+core::Outcome AnnulReturn(core::TUniMainModule& m, const core::DocKey& k) {
   m.gsMensage.clear();
   try {
     db::Transaction tx(m.dbConnection);
-    if (!db::ClaimState(m.dbConnection, "devoluciones_ventas", "dev_estado", "P", "R", ReturnKeyColumns(k)))
-      Fail(m, kNoEncontrada);
+    if (!core::Transition(m.dbConnection, kSalesReturns, k, 'P', 'R')) Fail(m, kNoEncontrada);
     SetLinesState(m.dbConnection, k, "R");
     // The return's cash-register lines, whatever the register and item.
     Exec(m.dbConnection, R"sql(update cuadre_caja_detalle set ccd_estado = 'R'

@@ -14,20 +14,21 @@
 #include <string>
 #include <vector>
 
+#include "core/dockind.h"
+#include "core/outcome.h"
 #include "core/uunimainmodule.h"
 #include "sales/salessql.h"
 
 namespace balemo::sales {
 
-struct ReturnOutcome {
-  bool done = false;
-  // The messages to show, in order ("proceso terminado" or "transaccion
-  // anulada" on success, "proceso cancelado: " + the reason on failure).
-  std::vector<std::string> messages;
-};
+// Sales returns: pending to posted or annulled.
+inline const core::DocKind kSalesReturns{
+    "devoluciones_ventas", "dev_estado", "dev_codigo", {{'P', 'A'}, {'P', 'R'}}};
 
-// key.tdo and key.numero are the return's type and number.
-ReturnOutcome PostReturn(core::TUniMainModule& m, const SalesKey& key);
-ReturnOutcome AnnulReturn(core::TUniMainModule& m, const SalesKey& key);
+// key.tdo and key.numero are the return's type and number. The outcome's
+// messages: "proceso terminado" or "transaccion anulada" on success,
+// "proceso cancelado: " + the reason on failure.
+core::Outcome PostReturn(core::TUniMainModule& m, const core::DocKey& key);
+core::Outcome AnnulReturn(core::TUniMainModule& m, const core::DocKey& key);
 
 }  // namespace balemo::sales

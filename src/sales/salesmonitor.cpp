@@ -45,7 +45,7 @@ void TSalesMonitorForm::SetMode(const std::string& subject) {
 void TSalesMonitorForm::OpenList() {
   if (!filter_->inicio.Enabled()) {
     // The dates a user may not change are today's, whatever reached the boxes.
-    const DateTime hoy = core::detail::FechaOrThrow(core::UniMainModule().GetFechaActual());
+    const DateTime hoy = core::UniMainModule().ServerToday();
     filter_->inicio.SetDate(hoy.Year(), hoy.Month(), hoy.Day());
     filter_->fin.SetDate(hoy.Year(), hoy.Month(), hoy.Day());
   }
@@ -53,8 +53,9 @@ void TSalesMonitorForm::OpenList() {
 }
 
 void TSalesMonitorForm::OpenLines(db::Query& row) {
-  shown_ = SalesKey{row.FieldByName("cia_codigo").AsString(), row.FieldByName("loc_codigo").AsString(),
-                    row.FieldByName("tdo_codigo").AsString(), row.FieldByName(document_.number).AsInteger()};
+  shown_ =
+      core::DocKey{row.FieldByName("cia_codigo").AsString(), row.FieldByName("loc_codigo").AsString(),
+                   row.FieldByName("tdo_codigo").AsString(), row.FieldByName(document_.number).AsInteger()};
   qrydetalle.ParamByName("cia_codigo").SetAsString(shown_->cia);
   qrydetalle.ParamByName("loc_codigo").SetAsString(shown_->loc);
   qrydetalle.ParamByName("tdo_codigo").SetAsString(shown_->tdo);
@@ -77,12 +78,12 @@ void TSalesMonitorForm::frameprocesobtnCancelarClick() {
   btnproceso.SetEnabled(true);
 }
 
-core::MonitorOutcome TSalesMonitorForm::Decide(int) {
+core::Outcome TSalesMonitorForm::Decide(int) {
   if (!shown_) return {};
   return Process(*shown_, Anulacion());
 }
 
-void TSalesMonitorForm::AfterDecision(const core::MonitorOutcome& outcome) {
+void TSalesMonitorForm::AfterDecision(const core::Outcome& outcome) {
   if (outcome.done) {
     CloseFrame();
     btnproceso.SetEnabled(true);

@@ -52,7 +52,7 @@ class TSalesMonitorForm : public core::TMonitorForm {
   ui::Button btnproceso{&pnlProceso, "btnproceso"};
 
   // The document whose lines were loaded when its tab was last entered.
-  const std::optional<SalesKey>& Shown() const { return shown_; }
+  const std::optional<core::DocKey>& Shown() const { return shown_; }
 
   void btnprocesoClick();
   void frameprocesobtnCancelarClick();
@@ -70,20 +70,20 @@ class TSalesMonitorForm : public core::TMonitorForm {
   bool Anulacion() const { return gsProceso == "Anular"; }
 
   // Posts or annuls the document in its own transaction.
-  virtual core::MonitorOutcome Process(const SalesKey& key, bool anular) = 0;
+  virtual core::Outcome Process(const core::DocKey& key, bool anular) = 0;
 
   void OpenList() override;
   void OpenLines(db::Query& row) override;
   void DocumentShown(bool rows) override;
-  core::MonitorOutcome Decide(int tag) override;
-  void AfterDecision(const core::MonitorOutcome& outcome) override;
+  core::Outcome Decide(int tag) override;
+  void AfterDecision(const core::Outcome& outcome) override;
   void SearchAfterDecision() override;
 
  private:
   SalesMonitorDocument document_;
   SalesMonitorColours colours_;
   std::optional<SalesMonitorFilter> filter_;
-  std::optional<SalesKey> shown_;
+  std::optional<core::DocKey> shown_;
 };
 
 }  // namespace balemo::sales

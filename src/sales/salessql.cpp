@@ -27,27 +27,6 @@ void OpenWith(db::Query& q, const std::string& sql, const Params& params) {
   q.Open();
 }
 
-db::Query& Statements::Prepared(const std::string& sql, const Params& params) {
-  auto& q = cache_[sql];
-  if (!q) {
-    q = std::make_unique<db::Query>(&conn_);
-    q->SQL.SetText(sql);
-  }
-  q->Close();
-  for (const auto& [name, value] : params) q->ParamByName(name) = value;
-  return *q;
-}
-
-int64_t Statements::Exec(const std::string& sql, const Params& params) {
-  return Prepared(sql, params).ExecSQL();
-}
-
-db::Query& Statements::Open(const std::string& sql, const Params& params) {
-  db::Query& q = Prepared(sql, params);
-  q.Open();
-  return q;
-}
-
 void ReceivablesScope(core::TUniMainModule& m, const std::string& cia, const std::string& loc) {
   m.GetDatosExternos(cia, loc);
   // The service falls back to the session's company and location; a

@@ -72,10 +72,9 @@ Tfautorizaciondevolucionesdefacturas::Tfautorizaciondevolucionesdefacturas()
 
 void Tfautorizaciondevolucionesdefacturas::UniFormCreate() { SetMode("devoluciones de facturas"); }
 
-core::MonitorOutcome Tfautorizaciondevolucionesdefacturas::Process(const SalesKey& key, bool anular) {
+core::Outcome Tfautorizaciondevolucionesdefacturas::Process(const core::DocKey& key, bool anular) {
   core::TUniMainModule& m = core::UniMainModule();
-  const ReturnOutcome o = anular ? AnnulReturn(m, key) : PostReturn(m, key);
-  return {o.done, o.messages};
+  return anular ? AnnulReturn(m, key) : PostReturn(m, key);
 }
 
 }  // namespace balemo::sales

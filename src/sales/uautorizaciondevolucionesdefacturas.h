@@ -17,7 +17,7 @@ class Tfautorizaciondevolucionesdefacturas : public TSalesMonitorForm {
   void UniFormCreate();
 
  protected:
-  core::MonitorOutcome Process(const SalesKey& key, bool anular) override;
+  core::Outcome Process(const core::DocKey& key, bool anular) override;
 };
 
 Tfautorizaciondevolucionesdefacturas& fautorizaciondevolucionesdefacturas();

@@ -80,11 +80,9 @@ void Tfautorizacionfacturas::UniFormCreate() {
   framefiltro.cbtipo.SetItemIndex(Tfframefiltrofac::TodosLosClientes);
 }
 
-core::MonitorOutcome Tfautorizacionfacturas::Process(const SalesKey& key, bool anular) {
+core::Outcome Tfautorizacionfacturas::Process(const core::DocKey& key, bool anular) {
   core::TUniMainModule& m = core::UniMainModule();
-  const InvoiceKey invoice{key.cia, key.loc, key.tdo, key.numero};
-  const InvoiceOutcome o = anular ? AnnulInvoice(m, invoice) : PostInvoice(m, invoice);
-  return {o.done, o.messages};
+  return anular ? AnnulInvoice(m, key) : PostInvoice(m, key);
 }
 
 }  // namespace balemo::sales

@@ -25,7 +25,7 @@ class Tfautorizacionfacturas : public TSalesMonitorForm {
   void UniFormCreate();
 
  protected:
-  core::MonitorOutcome Process(const SalesKey& key, bool anular) override;
+  core::Outcome Process(const core::DocKey& key, bool anular) override;
 };
 
 Tfautorizacionfacturas& fautorizacionfacturas();

@@ -109,15 +109,15 @@ void Tfdesactualizacionfacturas::frameaceptarbtnAceptarClick() {
 void Tfdesactualizacionfacturas::desactualizar() {
   core::TUniMainModule& m = core::UniMainModule();
   Tfframefiltrodesactualizar& f = framefiltro;
-  const SalesKey key{f.dblcompania.KeyValue(), f.dbllocalidad.KeyValue(), f.dbltipodocmto.KeyValue(),
-                     TypedNumber(f.editnumero, "Número trs")};
+  const core::DocKey key{f.dblcompania.KeyValue(), f.dbllocalidad.KeyValue(), f.dbltipodocmto.KeyValue(),
+                         TypedNumber(f.editnumero, "Número trs")};
   const std::string cr2 = "\r\r";
   const std::string comentario = "CIA: " + key.cia + " | LOC: " + key.loc + " | " + cr2 +
                                  "De fecha: " + f.dtpfin.Text() + cr2 + "Cliente: (" +
                                  f.editclt_codigo.Text() + ") " + f.editcliente.Text() + cr2 + "Monto: RD$" +
                                  util::FormatFloat("#0.00", m.ConvertString(f.editmonto.Text())) + cr2 +
                                  "CAUSA: " + f.memcausa.Text() + cr2;
-  const ReversalOutcome o = ReverseInvoice(m, key, comentario);
+  const core::Outcome o = ReverseInvoice(m, key, comentario);
   if (!o.done) f.frameaceptar.Show();
   ui::ShowMessages(o.messages);
 }

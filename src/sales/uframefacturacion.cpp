@@ -1,5 +1,6 @@
 #include "sales/uframefacturacion.h"
 
+#include "core/parametros.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
@@ -202,15 +203,15 @@ order by cpa_descripcion)sql");
 }
 
 void Tframefacturacion::ShowServerDate() {
-  const DateTime hoy = core::detail::FechaOrThrow(m().GetFechaActual());
+  const DateTime hoy = m().ServerToday();
   editfac_fecha.SetDate(hoy.Year(), hoy.Month(), hoy.Day());
 }
 
 void Tframefacturacion::UniFrameCreate() {
   core::TUniMainModule& mm = m();
-  mm.buscar_parametros("FAC");
-  aTdoDefault = Column(mm.qryUtility, "par_tdo_codigo");
-  aCpaDefault = Column(mm.qryUtility, "par_cpa_codigo");
+  const core::ParametrosFac fac = core::LeerParametrosFac(mm.dbConnection, mm.gs_cia_codigo);
+  aTdoDefault = fac.par_tdo_codigo;
+  aCpaDefault = fac.par_cpa_codigo;
 
   mm.qryUtility.Close();
   mm.qryUtility.SQL.SetText("select * from companias where cia_codigo = :cia_codigo");
@@ -479,8 +480,8 @@ void Tframefacturacion::editdti_cantidadExit() {
   core::TUniMainModule& mm = m();
   // The point-of-sale stock control is read here, not taken from whatever
   // an earlier posting left in the session.
-  mm.buscar_parametros("FAC");
-  const bool controlPos = Column(mm.qryUtility, "par_controlar_existencia_pos") == "S";
+  const bool controlPos =
+      core::LeerParametrosFac(mm.dbConnection, mm.gs_cia_codigo).par_controlar_existencia_pos == "S";
   if (!controlPos || !bTdoExistencia || !bArtCtrlExistencia) return;
   if (mm.hayExistencia(dblalmacen.KeyValue(), Trim(editart_codigo.Text()), editdti_cantidad.Number())) return;
   editdti_cantidad.Clear();

@@ -25,7 +25,7 @@ constexpr ModuleTypes kModuleTypes[] = {
 };
 
 void ShowServerDate(ui::DateEdit& e) {
-  const DateTime hoy = core::detail::FechaOrThrow(UniMainModule().GetFechaActual());
+  const DateTime hoy = UniMainModule().ServerToday();
   e.SetDate(hoy.Year(), hoy.Month(), hoy.Day());
 }
 

@@ -101,7 +101,7 @@ order by tdo_descripcion)sql");
   fracliente.Hide();
   fravendedor.Hide();
 
-  const DateTime hoy = core::detail::FechaOrThrow(m.GetFechaActual());
+  const DateTime hoy = m.ServerToday();
   for (ui::DateEdit* d : {&dtpinicio, &dtpfin}) d->SetDate(hoy.Year(), hoy.Month(), hoy.Day());
 }
 

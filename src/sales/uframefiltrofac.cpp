@@ -169,7 +169,7 @@ void Tfframefiltrofac::UniFrameCreate() {
   fravendedor.aCampoCodigo = "ven_codigo";
   fravendedor.aCampoDescripcion = "ven_nombre";
 
-  const DateTime hoy = core::detail::FechaOrThrow(mm.GetFechaActual());
+  const DateTime hoy = mm.ServerToday();
   ShowDate(dtpfin, hoy);
   ShowDate(dtpinicio, hoy);
 }

@@ -18,9 +18,7 @@ using purchasing::ComputePurchaseLine;
 using purchasing::DecideOrder;
 using purchasing::LoadOrder;
 using purchasing::OrderDecision;
-using purchasing::OrderDecisionOutcome;
 using purchasing::OrderDraft;
-using purchasing::OrderKey;
 using purchasing::OrderLine;
 using purchasing::SaveOrder;
 
@@ -232,7 +230,7 @@ TEST_F(OrdersTest, ADeclineCancelsWhatWasNotReceivedAndApprovalLeavesTheLines) {
 
 TEST_F(OrdersTest, OfEightSessionsDecidingOneOrderExactlyOneLands) {
   AddOrder({.loc = "01", .numero = 1, .dias = 0, .lines = {{"A", 10, 5, 3}}});
-  std::vector<OrderDecisionOutcome> out(8);
+  std::vector<core::Outcome> out(8);
   std::latch start(8);
   std::vector<std::thread> threads;
   for (int i = 0; i < 8; ++i)

@@ -12,7 +12,6 @@ namespace {
 
 using inventory::DecidePurchaseReturn;
 using inventory::Decision;
-using inventory::DecisionOutcome;
 
 // A pending return of purchase CO-1, amount `neto`, in warehouse 01.
 std::string Return(int tri, double neto, const std::string& tdo = "DC") {
@@ -53,7 +52,7 @@ insert into suplidores (cia_codigo, sup_codigo, sup_nombre) values ('01', 'S1', 
 )sql" + StockRow("01", "A", 10, 5, 5) +
                      StockRow("01", "B", 3, 5, 5));
   }
-  DecisionOutcome Approve(int tri, const std::string& tdo = "DC") {
+  core::Outcome Approve(int tri, const std::string& tdo = "DC") {
     return DecidePurchaseReturn(m(), Key(tdo, tri), Decision::Aprobar);
   }
   double Stock(const std::string& art) {
@@ -165,16 +164,16 @@ TEST_F(PurchaseReturnTest, AnnulmentOnlyMarksTheReturn) {
   EXPECT_EQ(Approve(6).messages, std::vector<std::string>{"revise estado de la trs"});
 }
 
-std::vector<DecisionOutcome> AtOnce(testkit::TestDatabase& db,
-                                    const std::vector<std::pair<inventory::DocumentKey, Decision>>& calls) {
-  return InSessionsAtOnce<DecisionOutcome>(db, calls.size(), [&](core::TUniMainModule& m, size_t i) {
+std::vector<core::Outcome> AtOnce(testkit::TestDatabase& db,
+                                  const std::vector<std::pair<core::DocKey, Decision>>& calls) {
+  return InSessionsAtOnce<core::Outcome>(db, calls.size(), [&](core::TUniMainModule& m, size_t i) {
     return DecidePurchaseReturn(m, calls[i].first, calls[i].second);
   });
 }
 
 TEST_F(PurchaseReturnTest, OfEightSessionsDecidingOneReturnOnlyOneGoesOn) {
   Exec(conn(), Instalment(1, 50) + Return(7, 30) + ReturnLine(7, 1, "A", 3, 10));
-  std::vector<std::pair<inventory::DocumentKey, Decision>> calls(8, {Key("DC", 7), Decision::Aprobar});
+  std::vector<std::pair<core::DocKey, Decision>> calls(8, {Key("DC", 7), Decision::Aprobar});
   calls[3].second = calls[6].second = Decision::Anular;
   int done = 0;
   for (const auto& o : AtOnce(db_, calls)) done += o.done;

@@ -50,7 +50,7 @@ insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) va
     Post({"01", "01", "FT", 1});
   }
 
-  void Post(const sales::InvoiceKey& k) {
+  void Post(const core::DocKey& k) {
     const auto o = sales::PostInvoice(m(), k);
     ASSERT_TRUE(o.done) << o.messages.front();
   }

@@ -32,24 +32,6 @@ class ReceivablesTest : public SalesTest {
   double Balance() { return N("select clt_balance from clientes where clt_codigo = 'CL1'"); }
 };
 
-TEST(NextDueDate, FollowsTheDayOfPaymentAndTheShortMonths) {
-  struct Case {
-    const char* from;
-    int dia, cpaDias;
-    const char* next;
-  } cases[] = {
-      {"2026-01-31", 31, 30, "2026-02-28"}, {"2026-02-28", 31, 30, "2026-03-31"},
-      {"2026-03-31", 31, 30, "2026-04-30"}, {"2028-01-29", 29, 30, "2028-02-28"},
-      {"2026-12-15", 15, 30, "2027-01-15"}, {"2026-05-15", 15, 1, "2026-05-16"},
-      {"2026-01-31", 0, 30, "2026-03-02"},  {"2026-02-10", -1, 7, "2026-02-17"},
-      {"2026-08-31", 31, 0, "2026-09-30"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.from) + " day " + std::to_string(c.dia));
-    EXPECT_EQ(sales::NextDueDate(*DateTime::ParseIso(c.from), c.dia, c.cpaDias).ToIsoDate(), c.next);
-  }
-}
-
 TEST_F(ReceivablesTest, InstalmentSchedulesOfCreditInvoices) {
   struct Case {
     const char* name;

@@ -16,7 +16,6 @@
 namespace balemo::salestest {
 namespace {
 
-using sales::SalesKey;
 namespace kit = testkit::sales;
 
 struct Outcome {
@@ -56,11 +55,11 @@ class ReturnAndReversalTest : public coretest::CoreTest, public ::testing::WithP
   bool Credit() const { return Tdo() == "FS"; }
 
   static Outcome PostReturn(core::TUniMainModule& session) {
-    const auto o = sales::PostReturn(session, SalesKey{"01", "01", "DV", 1});
+    const auto o = sales::PostReturn(session, core::DocKey{"01", "01", "DV", 1});
     return {o.done, o.messages};
   }
   Outcome Reverse(core::TUniMainModule& session) {
-    const auto o = sales::ReverseInvoice(session, SalesKey{"01", "01", Tdo(), 1}, "");
+    const auto o = sales::ReverseInvoice(session, core::DocKey{"01", "01", Tdo(), 1}, "");
     return {o.done, o.messages};
   }
 

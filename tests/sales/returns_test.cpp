@@ -18,8 +18,6 @@ namespace {
 
 using coretest::Exec;
 using sales::PostReturn;
-using sales::ReturnOutcome;
-using sales::SalesKey;
 namespace kit = testkit::sales;
 
 class ReturnPostingTest : public coretest::CoreTest {
@@ -60,8 +58,8 @@ class ReturnPostingTest : public coretest::CoreTest {
     r.lines = std::move(lines);
     kit::WriteReturn(conn(), r);
   }
-  ReturnOutcome Post(long long dev = 1, const std::string& tdo = "DV") {
-    return PostReturn(m(), SalesKey{"01", "01", tdo, dev});
+  core::Outcome Post(long long dev = 1, const std::string& tdo = "DV") {
+    return PostReturn(m(), core::DocKey{"01", "01", tdo, dev});
   }
   double N(const std::string& sql) { return std::stod(Q(sql)); }
   double Stock(const std::string& art) {
@@ -452,8 +450,8 @@ TEST_F(ReturnPostingTest, OfEightSessionsDecidingOneReturnExactlyOneDoes) {
   Instalments({{1, "01", 500, 500}});
   Return({{.art = "TV", .cantidad = 2, .precio = 100}});
   // Half post, half annul: whichever claims first decides.
-  const int done = AtOnce<ReturnOutcome>(db_, 8, [](core::TUniMainModule& session, int i) {
-    const SalesKey key{"01", "01", "DV", 1};
+  const int done = AtOnce<core::Outcome>(db_, 8, [](core::TUniMainModule& session, int i) {
+    const core::DocKey key{"01", "01", "DV", 1};
     return i % 2 ? sales::AnnulReturn(session, key) : PostReturn(session, key);
   });
   EXPECT_EQ(done, 1);
@@ -471,8 +469,8 @@ TEST_F(ReturnPostingTest, OfEightReturnsOfOneCashInvoiceOnlyWhatItSoldIsTakenBac
     kit::WriteReturn(
         conn(),
         {.key = {.dev = dev}, .tdoReferencia = "FC", .lines = {{.art = "TV", .cantidad = 3, .precio = 100}}});
-  const int done = AtOnce<ReturnOutcome>(db_, 8, [](core::TUniMainModule& session, int i) {
-    return PostReturn(session, SalesKey{"01", "01", "DV", i + 1});
+  const int done = AtOnce<core::Outcome>(db_, 8, [](core::TUniMainModule& session, int i) {
+    return PostReturn(session, core::DocKey{"01", "01", "DV", i + 1});
   });
   EXPECT_EQ(done, 1);
   EXPECT_DOUBLE_EQ(N("select dfa_cantidad_devuelta from facturas_detalle"), 3);

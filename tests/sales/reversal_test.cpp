@@ -16,9 +16,7 @@ namespace balemo::salestest {
 namespace {
 
 using coretest::Exec;
-using sales::ReversalOutcome;
 using sales::ReverseInvoice;
-using sales::SalesKey;
 namespace kit = testkit::sales;
 
 class ReversalTest : public coretest::CoreTest {
@@ -43,8 +41,8 @@ insert into conduces (cia_codigo, loc_codigo, tdo_codigo, con_codigo, tdo_codigo
 update articulos_almacen set ara_existencia = 7 where art_codigo = 'TV';
 )sql");
   }
-  ReversalOutcome Reverse(const std::string& comentario = "") {
-    return ReverseInvoice(m(), SalesKey{"01", "01", "FT", 1}, comentario);
+  core::Outcome Reverse(const std::string& comentario = "") {
+    return ReverseInvoice(m(), core::DocKey{"01", "01", "FT", 1}, comentario);
   }
   double N(const std::string& sql) { return std::stod(Q(sql)); }
   double StockTV() { return N("select ara_existencia from articulos_almacen where art_codigo = 'TV'"); }
@@ -138,8 +136,8 @@ TEST_F(ReversalTest, ALocationWithAnExternalCompanyIsCheckedThereAndCleanedInBot
 
 TEST_F(ReversalTest, OfEightSessionsReversingOneInvoiceExactlyOneDoes) {
   Instalment(1, "01", 300, 300);
-  const int done = AtOnce<ReversalOutcome>(db_, 8, [](core::TUniMainModule& session, int) {
-    return ReverseInvoice(session, SalesKey{"01", "01", "FT", 1}, "");
+  const int done = AtOnce<core::Outcome>(db_, 8, [](core::TUniMainModule& session, int) {
+    return ReverseInvoice(session, core::DocKey{"01", "01", "FT", 1}, "");
   });
   EXPECT_EQ(done, 1);
   EXPECT_DOUBLE_EQ(StockTV(), 10);

@@ -38,10 +38,10 @@ class SalesTest : public coretest::CoreTest {
     return Q("select fac_estado from facturas where tdo_codigo = '" + tdo +
              "' and fac_codigo = " + std::to_string(fac));
   }
-  sales::InvoiceOutcome Post(const std::string& tdo, int fac, const std::string& cia = "01") {
+  core::Outcome Post(const std::string& tdo, int fac, const std::string& cia = "01") {
     return sales::PostInvoice(m(), {cia, "01", tdo, fac});
   }
-  sales::InvoiceOutcome Annul(const std::string& tdo, int fac) {
+  core::Outcome Annul(const std::string& tdo, int fac) {
     return sales::AnnulInvoice(m(), {"01", "01", tdo, fac});
   }
   // A pending invoice dated 2 March with lines of 1 unit of each article at 100.

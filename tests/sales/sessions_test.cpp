@@ -16,8 +16,8 @@ class SessionsTest : public SalesTest {
  protected:
   SessionsTest() { m().gbUsradm = true; }
   // Each call runs in its own session, all released at the same moment.
-  std::vector<sales::InvoiceOutcome> AtOnce(const std::vector<std::pair<int, Act>>& calls) {
-    std::vector<sales::InvoiceOutcome> out(calls.size());
+  std::vector<core::Outcome> AtOnce(const std::vector<std::pair<int, Act>>& calls) {
+    std::vector<core::Outcome> out(calls.size());
     std::latch start(static_cast<std::ptrdiff_t>(calls.size()));
     std::vector<std::thread> threads;
     for (size_t i = 0; i < calls.size(); ++i) {
@@ -26,7 +26,7 @@ class SessionsTest : public SalesTest {
         session->gbUsradm = true;
         core::MainModuleScope scope(*session);
         start.arrive_and_wait();
-        const sales::InvoiceKey key{"01", "01", "FT", calls[i].first};
+        const core::DocKey key{"01", "01", "FT", calls[i].first};
         out[i] = calls[i].second == Act::Post ? sales::PostInvoice(*session, key)
                                               : sales::AnnulInvoice(*session, key);
       });

@@ -36,7 +36,7 @@ void DocumentFilterFrame::StartFilter(int diasAtras) {
   frasuplidor.unibutton1.SetEnabled(false);
   frasuplidor.Show();
 
-  const DateTime hoy = core::detail::FechaOrThrow(m.GetFechaActual());
+  const DateTime hoy = m.ServerToday();
   ShowDate(dtpfin, hoy);
   ShowDate(dtpinicio, hoy.AddDays(-diasAtras));
 }

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <optional>
 
+#include "core/parametros.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/transaction.h"
 #include "platform/report/query_rows.h"
@@ -313,10 +314,8 @@ void TDocumentForm::dbltipoChange() {
   aEd = flag("tdo_ediario_banco") == "E";
   editdti_costo.SetReadOnly(flag("tdo_afecta_costo") != "S");
   // The types physical counts generate are saved by the count, never typed here.
-  m().buscar_parametros("INV");
-  db::Query& p = m().qryUtility;
-  BarSaveForType(!p.IsEmpty() && (tdo == Trim(p.FieldByName("par_tdo_entrada_fisico").AsString()) ||
-                                  tdo == Trim(p.FieldByName("par_tdo_salida_fisico").AsString())));
+  const core::ParametrosInv p = core::LeerParametrosInv(m().dbConnection, m().gs_cia_codigo);
+  BarSaveForType(p.found && (tdo == Trim(p.par_tdo_entrada_fisico) || tdo == Trim(p.par_tdo_salida_fisico)));
 }
 
 void TDocumentForm::dblconceptodcChange() {

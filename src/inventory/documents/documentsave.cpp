@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
+#include "platform/ui/session.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 
@@ -22,11 +23,8 @@ double RoundCents(double v) {
   return std::round(v * 100.0 + (v >= 0 ? 1e-7 : -1e-7)) / 100.0;
 }
 
-void DocumentSaver::BindKey(db::Query& q, const std::string& tdo, int64_t numero) const {
-  q.ParamByName("cia_codigo").SetAsString(m_.gs_cia_codigo);
-  q.ParamByName("loc_codigo").SetAsString(loc_);
-  q.ParamByName("tdo_codigo").SetAsString(tdo);
-  q.ParamByName("tri_codigo").SetAsInteger(numero);
+core::DocKey DocumentSaver::Key(const std::string& tdo, int64_t numero) const {
+  return {m_.gs_cia_codigo, loc_, tdo, numero};
 }
 
 bool HasLines(const DocumentDraft& d) {
@@ -135,8 +133,8 @@ SaveResult SaveInTransaction(core::TUniMainModule& m, const std::string& tdo, co
     r.numero = saved.numero;
     r.version = saved.version;
     r.message = m.mensajesistema("transaccion grabada correctamente");
-  } catch (const SaveRefusal& e) {
-    r.message = e.message;
+  } catch (const ui::ERefusal& e) {
+    r.message = e.text;
   } catch (const std::exception& e) {
     r.message = m.mensajesistema("transaccion no grabada debido al siguiente mensaje: ") + ui::FailureText(e);
   }
@@ -145,7 +143,7 @@ SaveResult SaveInTransaction(core::TUniMainModule& m, const std::string& tdo, co
 
 // The header is the save's first write, so a document posted, annulled or
 // saved by another session since it was loaded stops the save before any
-// line is touched: the update holds only while the row is pending and still
+// line is touched: the claim holds only while the row is pending and still
 // at the loaded version, and raises the version.
 void DocumentSaver::WriteHeader(const DocumentDraft& d, int64_t numero, bool isNew, int64_t* version) {
   const DateTime now = DateTime::Now();
@@ -166,7 +164,7 @@ void DocumentSaver::WriteHeader(const DocumentDraft& d, int64_t numero, bool isN
                               {"mon_tasa", ":mon_tasa"}};
   Assignments columns = WithMembers(common, d.extraHeader);
   if (!rules_.triTipo.empty()) columns.emplace_back("tri_tipo", ":tri_tipo");
-  BindKey(q, d.tdoCodigo, numero);
+  core::Bind(q, Key(d.tdoCodigo, numero));
   q.ParamByName("tri_referencia").SetAsString(d.referencia);
   q.ParamByName("cdc_codigo").SetAsString(d.cdcCodigo);
   q.ParamByName("tri_fecha").SetAsDateTime(d.fecha.DatePart());
@@ -200,14 +198,16 @@ void DocumentSaver::WriteHeader(const DocumentDraft& d, int64_t numero, bool isN
     *version = 1;
     return;
   }
-  q.ParamByName("version").SetAsInteger(d.version);
-  q.SQL.SetText("update transacciones_inv set " + set +
-                R"sql(, usr_codigo_mod = :usr, fecha_mod = :fecha, hora_mod = :hora,
-         tri_version = coalesce(tri_version, 0) + 1
+  if (core::Transition(m_.dbConnection, kInventoryDocuments, Key(d.tdoCodigo, numero), 'P', 'P',
+                       {{"tri_version", d.version + 1},
+                        {"usr_codigo_mod", m_.gs_usuario},
+                        {"fecha_mod", now.DatePart()},
+                        {"hora_mod", hora}},
+                       {{"tri_version", d.version, 0}})) {
+    q.SQL.SetText("update transacciones_inv set " + set + R"sql(
    where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
-     and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo
-     and tri_estado = 'P' and coalesce(tri_version, 0) = :version)sql");
-  if (q.ExecSQL() == 1) {
+     and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo)sql");
+    q.ExecSQL();
     *version = d.version + 1;
     return;
   }
@@ -216,13 +216,13 @@ void DocumentSaver::WriteHeader(const DocumentDraft& d, int64_t numero, bool isN
     select tri_estado from transacciones_inv
      where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
        and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo)sql");
-  BindKey(s, d.tdoCodigo, numero);
+  core::Bind(s, Key(d.tdoCodigo, numero));
   s.Open();
-  if (s.Eof()) throw SaveRefusal{m_.mensajesistema("transaccion no encontrada")};
+  if (s.Eof()) ui::Refuse(m_.mensajesistema("transaccion no encontrada"));
   if (Trimmed(s.FieldByName("tri_estado").AsString()) != "P")
-    throw SaveRefusal{m_.mensajesistema("stop. verifique status trs")};
-  throw SaveRefusal{m_.mensajesistema(
-      "La transacción fue grabada por otro usuario mientras la editaba; vuelva a cargarla.")};
+    ui::Refuse(m_.mensajesistema("stop. verifique status trs"));
+  ui::Refuse(m_.mensajesistema(
+      "La transacción fue grabada por otro usuario mientras la editaba; vuelva a cargarla."));
 }
 
 // Lines or split entries another program left under a number that has no
@@ -235,7 +235,7 @@ void DocumentSaver::ClearLeftovers(const std::string& tdo, int64_t numero) {
         std::string("delete from ") + table +
         " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo"
         " and tri_codigo = :tri_codigo");
-    BindKey(del, tdo, numero);
+    core::Bind(del, Key(tdo, numero));
     del.ExecSQL();
   }
 }
@@ -278,7 +278,7 @@ int DocumentSaver::WriteLines(const DocumentDraft& d, int64_t numero, bool isNew
       vals += ", " + expr;
     }
     for (Query* q : {&upd, &ins}) {
-      BindKey(*q, d.tdoCodigo, numero);
+      core::Bind(*q, Key(d.tdoCodigo, numero));
       q->ParamByName("dti_item").SetAsInteger(item);
       q->ParamByName("dti_fecha").SetAsDateTime(d.fecha.DatePart());
       q->ParamByName("alm_codigo").SetAsString(Trimmed(d.almCodigo));
@@ -304,7 +304,7 @@ int DocumentSaver::WriteLines(const DocumentDraft& d, int64_t numero, bool isNew
   }
   Query del(&m_.dbConnection);
   del.SQL.SetText("delete from transacciones_inv_detalle where " + key + " and dti_item > :dti_item");
-  BindKey(del, d.tdoCodigo, numero);
+  core::Bind(del, Key(d.tdoCodigo, numero));
   del.ParamByName("dti_item").SetAsInteger(item);
   del.ExecSQL();
   return item;
@@ -341,7 +341,7 @@ void DocumentSaver::WriteSplit(const DocumentDraft& d, int64_t numero, bool isNe
        and tri.tdo_codigo = :tdo_codigo and tri.tri_codigo = :tri_codigo
      group by sbl.cat_inventario
      order by sbl.cat_inventario)sql");
-  BindKey(g, d.tdoCodigo, numero);
+  core::Bind(g, Key(d.tdoCodigo, numero));
   g.Open();
   struct Group {
     std::string account;
@@ -349,17 +349,17 @@ void DocumentSaver::WriteSplit(const DocumentDraft& d, int64_t numero, bool isNe
   };
   std::vector<Group> groups;
   std::string counter;
-  const SaveRefusal cannot{"No se puede generar el desglose contable."};
+  const char* cannot = "No se puede generar el desglose contable.";
   for (; !g.Eof(); g.Next()) {
     const std::string account = Trimmed(g.FieldByName("cat_inventario").AsString());
     counter = Trimmed(g.FieldByName("cat_concepto").AsString());
     if (account.empty() || counter.empty() ||
         g.FieldByName("lineas").AsInteger() != g.FieldByName("con_sublinea").AsInteger())
-      throw cannot;
+      ui::Refuse(cannot);
     groups.push_back({account, RoundCents(g.FieldByName("dti_costo_neto").AsFloat())});
   }
   g.Close();
-  if (groups.empty()) throw cannot;
+  if (groups.empty()) ui::Refuse(cannot);
 
   struct Entry {
     std::string account;
@@ -394,7 +394,7 @@ void DocumentSaver::WriteSplit(const DocumentDraft& d, int64_t numero, bool isNe
   for (const auto& e : entries) {
     ++item;
     for (Query* q : {&upd, &ins}) {
-      BindKey(*q, d.tdoCodigo, numero);
+      core::Bind(*q, Key(d.tdoCodigo, numero));
       q->ParamByName("tdc_item").SetAsInteger(item);
       q->ParamByName("tdc_fecha").SetAsDateTime(d.fecha.DatePart());
       q->ParamByName("cat_codigo").SetAsString(e.account);
@@ -406,7 +406,7 @@ void DocumentSaver::WriteSplit(const DocumentDraft& d, int64_t numero, bool isNe
   }
   Query del(&m_.dbConnection);
   del.SQL.SetText("delete from transacciones_inv_contable where " + key + " and tdc_item > :tdc_item");
-  BindKey(del, d.tdoCodigo, numero);
+  core::Bind(del, Key(d.tdoCodigo, numero));
   del.ParamByName("tdc_item").SetAsInteger(item);
   del.ExecSQL();
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/dockind.h"
 #include "platform/db/value.h"
 #include "platform/util/datetime.h"
 
@@ -91,17 +92,19 @@ struct LoadedDocument {
 LoadedDocument LoadDocument(core::TUniMainModule& m, const std::string& tdo, const std::string& numero,
                             const std::string& loc = "");
 
-// Thrown by a save's writes to stop it with a message of its own.
-struct SaveRefusal {
-  std::string message;
-};
+// Inventory documents: a save keeps a pending one pending; a decision posts
+// or annuls it.
+inline const core::DocKind kInventoryDocuments{
+    "transacciones_inv", "tri_estado", "tri_codigo", {{'P', 'P'}, {'P', 'A'}, {'P', 'R'}}};
+
 struct SavedNumber {
   int64_t numero = 0;
   int64_t version = 0;
 };
 // Runs a save's writes in the session's transaction (its own unless one is
 // open), writes the audit row of gsProceso under the number they return and
-// commits; a refusal or a failure rolls everything back and says why.
+// commits; a refusal (ui::Refuse) or a failure rolls everything back and
+// says why.
 // `auditLoc` empty audits under the session's location.
 SaveResult SaveInTransaction(core::TUniMainModule& m, const std::string& tdo, const std::string& auditLoc,
                              const std::function<SavedNumber()>& write);
@@ -140,8 +143,8 @@ class DocumentSaver {
   void ClearLeftovers(const std::string& tdo, int64_t numero);
   int WriteLines(const DocumentDraft& d, int64_t numero, bool isNew);
   void WriteSplit(const DocumentDraft& d, int64_t numero, bool isNew);
-  // The document key of the session's company and location.
-  void BindKey(db::Query& q, const std::string& tdo, int64_t numero) const;
+  // The document key of the session's company and the draft's location.
+  core::DocKey Key(const std::string& tdo, int64_t numero) const;
 
   core::TUniMainModule& m_;
   DocumentRules rules_;

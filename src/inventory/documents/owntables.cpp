@@ -6,6 +6,7 @@
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/session.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 
@@ -23,11 +24,8 @@ std::string OwnTablesStore::KeyCondition() const {
   return k + " and " + t_.number + " = :numero";
 }
 
-void OwnTablesStore::BindKey(Query& q, const std::string& tdo, int64_t numero) const {
-  q.ParamByName("cia_codigo").SetAsString(m_.gs_cia_codigo);
-  q.ParamByName("loc_codigo").SetAsString(loc_);
-  if (!t_.type.empty()) q.ParamByName("tdo_codigo").SetAsString(tdo);
-  q.ParamByName("numero").SetAsInteger(numero);
+core::DocKey OwnTablesStore::Key(const std::string& tdo, int64_t numero) const {
+  return {m_.gs_cia_codigo, loc_, tdo, numero};
 }
 
 std::string OwnTablesStore::Refusal(const DocumentDraft& d) {
@@ -72,7 +70,7 @@ void OwnTablesStore::WriteHeader(const DocumentDraft& d, int64_t numero, bool is
   ColumnValues always, onInsert;
   HeaderValues(d, always, onInsert);
   Query q(&m_.dbConnection);
-  BindKey(q, d.tdoCodigo, numero);
+  core::Bind(q, Key(d.tdoCodigo, numero), "numero");
   q.ParamByName("usr").SetAsString(m_.gs_usuario);
   q.ParamByName("fecha").SetAsDateTime(now.DatePart());
   q.ParamByName("hora").SetAsString(util::FormatDateTime("hh:nn:ss", now));
@@ -98,7 +96,7 @@ void OwnTablesStore::WriteHeader(const DocumentDraft& d, int64_t numero, bool is
     // Lines another program left under a number that has no header go first.
     Query del(&m_.dbConnection);
     del.SQL.SetText("delete from " + t_.lines + " where " + KeyCondition());
-    BindKey(del, d.tdoCodigo, numero);
+    core::Bind(del, Key(d.tdoCodigo, numero), "numero");
     del.ExecSQL();
     q.SQL.SetText("insert into " + t_.header + " (" + cols + ") values (" + vals + ")");
     q.ExecSQL();
@@ -120,12 +118,12 @@ void OwnTablesStore::WriteHeader(const DocumentDraft& d, int64_t numero, bool is
   }
   Query s(&m_.dbConnection);
   s.SQL.SetText("select " + t_.status + " from " + t_.header + " where " + KeyCondition());
-  BindKey(s, d.tdoCodigo, numero);
+  core::Bind(s, Key(d.tdoCodigo, numero), "numero");
   s.Open();
-  if (s.Eof()) throw SaveRefusal{m_.mensajesistema("transaccion no encontrada")};
-  if (Trim(s.Fields(0).AsString()) != "P") throw SaveRefusal{m_.mensajesistema("stop. verifique status trs")};
-  throw SaveRefusal{m_.mensajesistema(
-      "La transacción fue grabada por otro usuario mientras la editaba; vuelva a cargarla.")};
+  if (s.Eof()) ui::Refuse(m_.mensajesistema("transaccion no encontrada"));
+  if (Trim(s.Fields(0).AsString()) != "P") ui::Refuse(m_.mensajesistema("stop. verifique status trs"));
+  ui::Refuse(m_.mensajesistema(
+      "La transacción fue grabada por otro usuario mientras la editaba; vuelva a cargarla."));
 }
 
 // Lines are matched by their position: item n is the n-th row of the grid,
@@ -158,7 +156,7 @@ void OwnTablesStore::WriteLines(const DocumentDraft& d, int64_t numero, bool isN
       vals += ", :" + col;
     }
     for (Query* q : {&upd, &ins}) {
-      BindKey(*q, d.tdoCodigo, numero);
+      core::Bind(*q, Key(d.tdoCodigo, numero), "numero");
       q->ParamByName("item").SetAsInteger(item);
       for (const auto& [col, val] : always) q->ParamByName(col) = val;
     }
@@ -174,14 +172,14 @@ void OwnTablesStore::WriteLines(const DocumentDraft& d, int64_t numero, bool isN
   }
   Query del(&m_.dbConnection);
   del.SQL.SetText("delete from " + t_.lines + " where " + key + " and " + t_.item + " > :item");
-  BindKey(del, d.tdoCodigo, numero);
+  core::Bind(del, Key(d.tdoCodigo, numero), "numero");
   del.ParamByName("item").SetAsInteger(item);
   del.ExecSQL();
 }
 
 void OwnTablesStore::OpenView(Query& q, const std::string& tdo, int64_t numero) const {
   q.SQL.SetText("select * from " + t_.view + " where " + KeyCondition() + " order by " + t_.item);
-  BindKey(q, tdo, numero);
+  core::Bind(q, Key(tdo, numero), "numero");
   q.Open();
 }
 

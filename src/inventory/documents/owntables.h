@@ -84,7 +84,7 @@ class OwnTablesStore : public DocumentStore {
   virtual void Completed(const DocumentDraft& d, int64_t numero) {}
 
  private:
-  void BindKey(db::Query& q, const std::string& tdo, int64_t numero) const;
+  core::DocKey Key(const std::string& tdo, int64_t numero) const;
   std::string KeyCondition() const;
   void OpenView(db::Query& q, const std::string& tdo, int64_t numero) const;
   void WriteHeader(const DocumentDraft& d, int64_t numero, bool isNew, int64_t* version);

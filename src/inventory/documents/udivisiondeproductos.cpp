@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/parametros.h"
 #include "core/uunimainmodule.h"
 #include "masterdata/uarticulos.h"
 #include "platform/db/transaction.h"
@@ -108,11 +109,9 @@ Tfdivisiondeproductos::Tfdivisiondeproductos()
 }
 
 void Tfdivisiondeproductos::Created() {
-  m().buscar_parametros("INV");
-  tdoSalida_ =
-      m().qryUtility.IsEmpty() ? "" : Trim(m().qryUtility.FieldByName("tdo_salida_transferencia").AsString());
-  tipoSecuencia_ =
-      m().qryUtility.IsEmpty() ? "" : Trim(m().qryUtility.FieldByName("par_secuencia_articulos").AsString());
+  const core::ParametrosInv inv = core::LeerParametrosInv(m().dbConnection, m().gs_cia_codigo);
+  tdoSalida_ = Trim(inv.tdo_salida_transferencia);
+  tipoSecuencia_ = Trim(inv.par_secuencia_articulos);
   edittri_codigo.SetHint(tdoSalida_);
   // A single type is chosen at once with all that choosing it does.
   if (!IsBlank(dbltipo.KeyValue())) TypeChosenHere();
@@ -476,40 +475,24 @@ void Tfdivisiondeproductos::CheckSave(const DocumentDraft& d) {
 }
 
 std::string Tfdivisiondeproductos::PrintQuery() const {
-  return R"sql(
-    select v.*, h.art_codigo_origen, ao.art_descripcion art_descripcion_origen
-      from vwtransacciones_inv_detalle v
-           inner join transacciones_inv h
-                   on h.cia_codigo = v.cia_codigo and h.loc_codigo = v.loc_codigo
-                  and h.tdo_codigo = v.tdo_codigo and h.tri_codigo = v.tri_codigo
-           left join (select cia_codigo, art_codigo, max(art_descripcion) art_descripcion
+  return PrintLines("h.art_codigo_origen, ao.art_descripcion art_descripcion_origen",
+                    R"sql(left join (select cia_codigo, art_codigo, max(art_descripcion) art_descripcion
                         from articulos group by cia_codigo, art_codigo) ao
-                  on ao.cia_codigo = h.cia_codigo and ao.art_codigo = h.art_codigo_origen
-     where v.cia_codigo = :cia_codigo
-       and v.loc_codigo = :loc_codigo
-       and v.tdo_codigo = :tdo_codigo
-       and v.tri_codigo = :tri_codigo
-       and v.tri_tipo = 'DIVISION'
-     order by v.cia_codigo, v.loc_codigo, v.tdo_codigo, v.tri_codigo, v.dti_item)sql";
+                  on ao.cia_codigo = h.cia_codigo and ao.art_codigo = h.art_codigo_origen)sql",
+                    "v.tri_tipo = 'DIVISION'");
 }
 
 // The company name always; the source product under the date.
 void Tfdivisiondeproductos::LayoutReport(report::Report& r, const PrintPlan& plan) {
-  using report::LineStyle;
   auto& gh = LayoutDocumentReport(r, plan, 16);
-  gh.AddLabel("Almacen:", 105, 0, 32, 5).Bold();
-  gh.AddField("alm_codigo", 137, 0, 12, 5);
-  gh.AddField("alm_descripcion", 150, 0, 53, 5);
+  WarehouseRow(gh, "Almacen:", 0, "alm_codigo", "alm_descripcion");
   gh.AddLabel("Producto:", 0, 5, 22, 5).Bold();
   gh.AddField("art_descripcion_origen", 22, 5, 120, 5);
   gh.AddField("tri_concepto", 0, 10, 150, 5);
 
   auto& s = r.summary;
-  s.AddLabel(m().gs_nombre_usuario, 72, 26, 60, 5).Name("despachado_nombre").Center();
-  s.AddLine(72, 31, 60, LineStyle::Dotted);
-  s.AddLabel("Despachado por", 72, 32, 60, 5).Center();
-  s.AddLine(143, 31, 60, LineStyle::Dotted);
-  s.AddLabel("Revisado por", 143, 32, 60, 5).Center();
+  DispatchedBy(s, 72);
+  Signature(s, 143, "Revisado por");
 }
 
 }  // namespace balemo::inventory

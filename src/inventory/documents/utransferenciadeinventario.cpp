@@ -1,5 +1,6 @@
 #include "inventory/documents/utransferenciadeinventario.h"
 
+#include "core/parametros.h"
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
 #include "platform/util/format.h"
@@ -107,6 +108,43 @@ void TLocationDocumentForm::CheckStock(const DocumentLine& line) {
   if (tdoES_ != "S" || m().hayExistencia(Trim(editalm_codigo.Text()), line.artCodigo, line.cantidad)) return;
   editdti_cantidad.Clear();
   ui::Refuse(editdti_cantidad, m().mensajesistema("cantidad mayor que existencia"));
+}
+
+std::string TLocationDocumentForm::PrintLines(const std::string& columns, const std::string& joins,
+                                              const std::string& tipo) {
+  return R"sql(
+    select v.*, )sql" +
+         columns + R"sql(
+      from vwtransacciones_inv_detalle v
+           inner join transacciones_inv h
+                   on h.cia_codigo = v.cia_codigo and h.loc_codigo = v.loc_codigo
+                  and h.tdo_codigo = v.tdo_codigo and h.tri_codigo = v.tri_codigo
+           )sql" +
+         joins + R"sql(
+     where v.cia_codigo = :cia_codigo
+       and v.loc_codigo = :loc_codigo
+       and v.tdo_codigo = :tdo_codigo
+       and v.tri_codigo = :tri_codigo
+       and )sql" +
+         tipo + R"sql(
+     order by v.cia_codigo, v.loc_codigo, v.tdo_codigo, v.tri_codigo, v.dti_item)sql";
+}
+
+void TLocationDocumentForm::WarehouseRow(report::Band& gh, const std::string& caption, double top,
+                                         const char* codigo, const char* nombre) {
+  gh.AddLabel(caption, 105, top, 32, 5).Bold();
+  gh.AddField(codigo, 137, top, 12, 5);
+  gh.AddField(nombre, 150, top, 53, 5);
+}
+
+report::Element& TLocationDocumentForm::Signature(report::Band& s, double left, const std::string& caption) {
+  s.AddLine(left, 31, 60, report::LineStyle::Dotted);
+  return s.AddLabel(caption, left, 32, 60, 5).Center();
+}
+
+void TLocationDocumentForm::DispatchedBy(report::Band& s, double left) {
+  s.AddLabel(m().gs_nombre_usuario, left, 26, 60, 5).Name("despachado_nombre").Center();
+  Signature(s, left, "Despachado por");
 }
 
 report::Band& TLocationDocumentForm::LayoutDocumentReport(report::Report& r, const PrintPlan& plan,
@@ -337,9 +375,7 @@ const std::string& Tftransferenciadeinventario::CurrentEntryType() {
 }
 
 std::string Tftransferenciadeinventario::ReadEntryType() {
-  m().buscar_parametros("INV");
-  return m().qryUtility.IsEmpty() ? ""
-                                  : Trim(m().qryUtility.FieldByName("tdo_entrada_transferencia").AsString());
+  return Trim(core::LeerParametrosInv(m().dbConnection, m().gs_cia_codigo).tdo_entrada_transferencia);
 }
 
 void Tftransferenciadeinventario::HeaderColumns(ColumnValues& columns) {
@@ -437,51 +473,31 @@ void Tftransferenciadeinventario::getTransaccion(const std::string& aTipo, const
 }
 
 std::string Tftransferenciadeinventario::PrintQuery() const {
-  return R"sql(
-    select v.*, h.alm_destino alm_destino_trs, ad.alm_descripcion almacen_destino, mt.mtr_descripcion,
-           ch.cho_nombres
-      from vwtransacciones_inv_detalle v
-           inner join transacciones_inv h
-                   on h.cia_codigo = v.cia_codigo and h.loc_codigo = v.loc_codigo
-                  and h.tdo_codigo = v.tdo_codigo and h.tri_codigo = v.tri_codigo
-           left join almacenes ad on ad.cia_codigo = h.cia_codigo and ad.alm_codigo = h.alm_destino
+  return PrintLines(
+      "h.alm_destino alm_destino_trs, ad.alm_descripcion almacen_destino, mt.mtr_descripcion, ch.cho_nombres",
+      R"sql(left join almacenes ad on ad.cia_codigo = h.cia_codigo and ad.alm_codigo = h.alm_destino
            left join medios_transporte mt on mt.cia_codigo = h.cia_codigo and mt.mtr_codigo = h.mtr_codigo
-           left join choferes ch on ch.cia_codigo = h.cia_codigo and ch.cho_codigo = h.cho_codigo
-     where v.cia_codigo = :cia_codigo
-       and v.loc_codigo = :loc_codigo
-       and v.tdo_codigo = :tdo_codigo
-       and v.tri_codigo = :tri_codigo
-       and coalesce(v.tri_tipo, 'NORMAL') = ')sql" +
-         Rules().triTipo + R"sql('
-     order by v.cia_codigo, v.loc_codigo, v.tdo_codigo, v.tri_codigo, v.dti_item)sql";
+           left join choferes ch on ch.cia_codigo = h.cia_codigo and ch.cho_codigo = h.cho_codigo)sql",
+      "coalesce(v.tri_tipo, 'NORMAL') = '" + Rules().triTipo + "'");
 }
 
 // Letter width; quantities without decimals; costs only for types that
 // affect cost; the driver and the user who dispatches sign at the bottom.
 void Tftransferenciadeinventario::LayoutReport(report::Report& r, const PrintPlan& plan) {
-  using report::LineStyle;
   auto& gh = LayoutDocumentReport(r, plan, 16);
   gh.AddLabel("Referencia:", 0, 5, 22, 5).Bold();
   gh.AddField("tri_referencia", 22, 5, 70, 5);
   gh.AddField("tri_concepto", 0, 10, 100, 5);
-  gh.AddLabel("Almacen Origen:", 105, 0, 32, 5).Bold();
-  gh.AddField("alm_codigo", 137, 0, 12, 5);
-  gh.AddField("alm_descripcion", 150, 0, 53, 5);
-  gh.AddLabel("Almacen Destino:", 105, 5, 32, 5).Bold();
-  gh.AddField("alm_destino_trs", 137, 5, 12, 5);
-  gh.AddField("almacen_destino", 150, 5, 53, 5);
+  WarehouseRow(gh, "Almacen Origen:", 0, "alm_codigo", "alm_descripcion");
+  WarehouseRow(gh, "Almacen Destino:", 5, "alm_destino_trs", "almacen_destino");
 
   auto& s = r.summary;
   s.AddLabel("Transporte:", 0, 2, 22, 5).Name("lbltransporte").Bold();
   s.AddField("mtr_descripcion", 22, 2, 80, 5).Name("mtr_descripcion");
-  s.AddLabel(m().gs_nombre_usuario, 0, 26, 60, 5).Name("despachado_nombre").Center();
-  s.AddLine(0, 31, 60, LineStyle::Dotted);
-  s.AddLabel("Despachado por", 0, 32, 60, 5).Center();
+  DispatchedBy(s, 0);
   s.AddField("cho_nombres", 72, 26, 60, 5).Name("cho_nombres").Center();
-  s.AddLine(72, 31, 60, LineStyle::Dotted);
-  s.AddLabel("Nombre del Chofer", 72, 32, 60, 5).Name("lblchofer").Center();
-  s.AddLine(143, 31, 60, LineStyle::Dotted);
-  s.AddLabel("Revisado por", 143, 32, 60, 5).Center();
+  Signature(s, 72, "Nombre del Chofer").Name("lblchofer");
+  Signature(s, 143, "Revisado por");
 }
 
 }  // namespace balemo::inventory

@@ -47,6 +47,18 @@ class TLocationDocumentForm : public TDocumentForm {
   // summary's total and "Fecha de Entrega". Costs only where the plan shows them.
   report::Band& LayoutDocumentReport(report::Report& r, const PrintPlan& plan, double titlesTop);
   static constexpr double kReportWidth = 215.9 - 2 * 6.35;
+  // The print's lines of the document with its header "h": the line's
+  // columns and `columns`, the header's joins and `joins`, of lines whose
+  // v.tri_tipo meets `tipo`.
+  static std::string PrintLines(const std::string& columns, const std::string& joins,
+                                const std::string& tipo);
+  // A warehouse on the right of the group header at `top`: caption, code, name.
+  static void WarehouseRow(report::Band& gh, const std::string& caption, double top, const char* codigo,
+                           const char* nombre);
+  // A signature of the summary at `left`: a dotted line, `caption` centred below.
+  static report::Element& Signature(report::Band& s, double left, const std::string& caption);
+  // The user printing signs at `left` as the one who dispatches.
+  void DispatchedBy(report::Band& s, double left);
   // Runs once the base set-up is done.
   virtual void Created() {}
   // Runs after another origin location was chosen.

@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "core/parametros.h"
 #include "core/services_internal.h"
 #include "core/stockledger.h"
 #include "platform/db/connection.h"
@@ -21,7 +22,7 @@ using db::Query;
 using util::IsBlank;
 using util::Trim;
 
-// One parameter of a module ("INV", "CNT") of the session company.
+// One accounting parameter ("CNT") of the session company.
 std::string Parametro(TUniMainModule& m, const char* modulo, const char* campo) {
   m.buscar_parametros(modulo);
   if (m.qryUtility.IsEmpty()) return "";
@@ -71,15 +72,13 @@ void AddCriteria(Query& q, TUniMainModule& m, const ChangeCriteria& c, const std
 }
 
 struct Header {
-  DocumentKey key;
+  core::DocKey key;
   std::string alm;
 };
 
 class DocumentWriter {
  public:
-  DocumentWriter(TUniMainModule& m, std::string tdo) : m_(m), tdo_(std::move(tdo)) {
-    hoy_ = core::detail::FechaOrThrow(m.GetFechaActual());
-  }
+  DocumentWriter(TUniMainModule& m, std::string tdo) : m_(m), tdo_(std::move(tdo)) { hoy_ = m.ServerToday(); }
 
   // The next document of the warehouse: its location and number.
   Header Next(const std::string& alm) {
@@ -151,7 +150,7 @@ class DocumentWriter {
     q.ParamByName("cia").SetAsString(h.key.cia);
     q.ParamByName("loc").SetAsString(h.key.loc);
     q.ParamByName("tdo").SetAsString(h.key.tdo);
-    q.ParamByName("tri").SetAsInteger(h.key.tri);
+    q.ParamByName("tri").SetAsInteger(h.key.numero);
     q.ParamByName("fecha").SetAsDateTime(hoy_);
   }
 
@@ -167,12 +166,13 @@ std::string Concepto(const char* aumentar, const char* disminuir, const ChangeCr
 
 }  // namespace
 
-std::vector<DocumentKey> GenerarSolicitudesCosto(TUniMainModule& m, const ChangeCriteria& c,
-                                                 const std::string& cuentaConcepto) {
+std::vector<core::DocKey> GenerarSolicitudesCosto(TUniMainModule& m, const ChangeCriteria& c,
+                                                  const std::string& cuentaConcepto) {
   const std::string costo =
       core::CostColumnName(core::CostColumnFor(core::CostReading::CostChange, m.gs_tipo_costo));
   const std::string cuentaInventario = Parametro(m, "CNT", "cat_inventario");
-  const std::string tdo = Parametro(m, "INV", "par_tdo_ajuste_costos");
+  const std::string tdo =
+      Trim(core::LeerParametrosInv(m.dbConnection, m.gs_cia_codigo).par_tdo_ajuste_costos);
   const double s = c.aumentar ? 1 : -1;
 
   std::string concepto = Concepto("Aumentar de Costos en un ", "Disminuir Costos en un ", c);
@@ -181,7 +181,7 @@ std::vector<DocumentKey> GenerarSolicitudesCosto(TUniMainModule& m, const Change
 
   db::Transaction tx(m.dbConnection);
   DocumentWriter w(m, tdo);
-  std::vector<DocumentKey> out;
+  std::vector<core::DocKey> out;
   for (const std::string& alm : c.almacenes) {
     const Header h = w.Next(alm);
     Query q(&m.dbConnection);
@@ -219,15 +219,16 @@ std::vector<DocumentKey> GenerarSolicitudesCosto(TUniMainModule& m, const Change
     const double valor = std::fabs(t);
     w.InsertAccount(h, 1, cuentaInventario, t > 0 ? t : 0, t > 0 ? 0 : valor);
     w.InsertAccount(h, 2, cuentaConcepto, t > 0 ? 0 : valor, t > 0 ? t : 0);
-    m.proceso_ejecutado("solicitudcambiocosto", tdo, std::to_string(h.key.tri), "");
+    m.proceso_ejecutado("solicitudcambiocosto", tdo, std::to_string(h.key.numero), "");
     out.push_back(h.key);
   }
   tx.Commit();
   return out;
 }
 
-std::vector<DocumentKey> CambiarPrecios(TUniMainModule& m, const ChangeCriteria& c, Destino destino) {
-  const std::string tdo = Parametro(m, "INV", "par_tdo_ajuste_precios");
+std::vector<core::DocKey> CambiarPrecios(TUniMainModule& m, const ChangeCriteria& c, Destino destino) {
+  const std::string tdo =
+      Trim(core::LeerParametrosInv(m.dbConnection, m.gs_cia_codigo).par_tdo_ajuste_precios);
   const bool sobreCosto = destino == Destino::PrecioSobreCosto;
   const std::string columna = destino == Destino::MargenVenta ? "art_markup" : "art_precio";
   const std::string costo =
@@ -258,7 +259,7 @@ std::vector<DocumentKey> CambiarPrecios(TUniMainModule& m, const ChangeCriteria&
   // Articles already changed in this run, by code: later warehouses record the same change.
   std::map<std::string, Change> changed;
 
-  std::vector<DocumentKey> out;
+  std::vector<core::DocKey> out;
   for (const std::string& alm : c.almacenes) {
     const Header h = w.Next(alm);
     Query q(&m.dbConnection);
@@ -337,7 +338,7 @@ std::vector<DocumentKey> CambiarPrecios(TUniMainModule& m, const ChangeCriteria&
       descripcion = q.FieldByName("art_descripcion").AsString();
       ultimoAnterior = ch.anterior;
     }
-    m.proceso_ejecutado("cambiodeprecio", tdo, std::to_string(h.key.tri),
+    m.proceso_ejecutado("cambiodeprecio", tdo, std::to_string(h.key.numero),
                         "Producto: " + ultimo + " " + descripcion + " | " + columna +
                             " anterior: " + util::FormatFloat("#,0.00", ultimoAnterior));
     out.push_back(h.key);

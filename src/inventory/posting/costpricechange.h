@@ -43,8 +43,8 @@ class NoRecords : public std::runtime_error {
 // Writes one pending cost-change request per listed warehouse, its lines
 // holding the current and the new unit cost, and its two-row accounting split
 // against the concept's account. Commits when it opened the transaction.
-std::vector<DocumentKey> GenerarSolicitudesCosto(core::TUniMainModule& m, const ChangeCriteria& c,
-                                                 const std::string& cuentaConcepto);
+std::vector<core::DocKey> GenerarSolicitudesCosto(core::TUniMainModule& m, const ChangeCriteria& c,
+                                                  const std::string& cuentaConcepto);
 
 // What a price change sets, in the order of the form's choice.
 enum class Destino { PrecioSobreCosto = 0, PrecioVenta = 1, MargenVenta = 2 };
@@ -55,6 +55,6 @@ enum class Destino { PrecioSobreCosto = 0, PrecioVenta = 1, MargenVenta = 2 };
 // lock, so runs of several sessions at once all apply; every warehouse's
 // document records that change. Over the cost, each warehouse computes from
 // its own cost and the last one listed stays.
-std::vector<DocumentKey> CambiarPrecios(core::TUniMainModule& m, const ChangeCriteria& c, Destino destino);
+std::vector<core::DocKey> CambiarPrecios(core::TUniMainModule& m, const ChangeCriteria& c, Destino destino);
 
 }  // namespace balemo::inventory

@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include "platform/db/claim.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
 
@@ -14,9 +13,10 @@ namespace {
 // tables, the flags an approval sets, the posting and how a refused posting
 // is told.
 struct DecisionKind {
-  const char *header, *lines;
+  const core::DocKind& header;
+  const char* lines;
   bool setsFlags;
-  PostingResult (PostingEngine::*post)(const DocumentKey&);
+  PostingResult (PostingEngine::*post)(const core::DocKey&);
   std::vector<std::string> (*refused)(const std::string& mensaje);
 };
 
@@ -37,27 +37,23 @@ std::vector<std::string> ReturnRefusal(const std::string& mensaje) {
   return out;
 }
 
-const DecisionKind kInventory{"transacciones_inv", "transacciones_inv_detalle", true, &PostingEngine::Post,
+const DecisionKind kInventory{kInventoryDocuments, "transacciones_inv_detalle", true, &PostingEngine::Post,
                               InventoryRefusal};
-const DecisionKind kPurchaseReturn{"devolucion_compra", "devolucion_compra_detalle", false,
+const DecisionKind kPurchaseReturn{kPurchaseReturns, "devolucion_compra_detalle", false,
                                    &PostingEngine::PostPurchaseReturn, ReturnRefusal};
 
-DecisionOutcome Decide(core::TUniMainModule& m, const DocumentKey& key, Decision decision,
-                       const DecisionKind& kind) {
+core::Outcome Decide(core::TUniMainModule& m, const core::DocKey& key, Decision decision,
+                     const DecisionKind& kind) {
   const bool aprobar = decision == Decision::Aprobar;
-  const std::string estado = aprobar ? "A" : "R";
+  const char estado = aprobar ? 'A' : 'R';
   m.gsMensage.clear();
   try {
     db::Transaction tx(m.dbConnection);
     m.gbContinuar = true;
-    const std::vector<db::ColumnValue> keys{{"cia_codigo", key.cia},
-                                            {"loc_codigo", key.loc},
-                                            {"tdo_codigo", key.tdo},
-                                            {"tri_codigo", db::Value(key.tri)}};
     std::vector<db::ColumnValue> also;
     if (aprobar && kind.setsFlags) also = {{"tri_ind_revisada", "S"}, {"tri_ind_autorizada", "S"}};
     // Decided meanwhile by another session: nothing is written.
-    if (!db::ClaimState(m.dbConnection, kind.header, "tri_estado", "P", estado, keys, also))
+    if (!core::Transition(m.dbConnection, kind.header, key, 'P', estado, also))
       return {false, {"revise estado de la trs"}};
     if (aprobar) {
       PostingEngine engine(m);
@@ -67,13 +63,13 @@ DecisionOutcome Decide(core::TUniMainModule& m, const DocumentKey& key, Decision
     lines.SQL.Add(std::string("update ") + kind.lines + " set dti_estado = :estado");
     lines.SQL.Add(
         " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :tri");
-    lines.ParamByName("estado").SetAsString(estado);
+    lines.ParamByName("estado").SetAsString(std::string(1, estado));
     lines.ParamByName("cia").SetAsString(key.cia);
     lines.ParamByName("loc").SetAsString(key.loc);
     lines.ParamByName("tdo").SetAsString(key.tdo);
-    lines.ParamByName("tri").SetAsInteger(key.tri);
+    lines.ParamByName("tri").SetAsInteger(key.numero);
     lines.ExecSQL();
-    m.proceso_ejecutado(aprobar ? "autorizacion" : "anulacion", key.tdo, std::to_string(key.tri), "");
+    m.proceso_ejecutado(aprobar ? "autorizacion" : "anulacion", key.tdo, std::to_string(key.numero), "");
     tx.Commit();
     return {true, {"Proceso terminado"}};
   } catch (const std::exception& e) {
@@ -84,11 +80,11 @@ DecisionOutcome Decide(core::TUniMainModule& m, const DocumentKey& key, Decision
 
 }  // namespace
 
-DecisionOutcome DecideDocument(core::TUniMainModule& m, const DocumentKey& key, Decision decision) {
+core::Outcome DecideDocument(core::TUniMainModule& m, const core::DocKey& key, Decision decision) {
   return Decide(m, key, decision, kInventory);
 }
 
-DecisionOutcome DecidePurchaseReturn(core::TUniMainModule& m, const DocumentKey& key, Decision decision) {
+core::Outcome DecidePurchaseReturn(core::TUniMainModule& m, const core::DocKey& key, Decision decision) {
   return Decide(m, key, decision, kPurchaseReturn);
 }
 

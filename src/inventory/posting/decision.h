@@ -7,22 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "core/dockind.h"
+#include "core/outcome.h"
+#include "inventory/documents/documentsave.h"
 #include "inventory/posting/postingengine.h"
 
 namespace balemo::inventory {
 
+// Purchase returns, kept in devolucion_compra: pending to posted or annulled.
+inline const core::DocKind kPurchaseReturns{
+    "devolucion_compra", "tri_estado", "tri_codigo", {{'P', 'A'}, {'P', 'R'}}};
+
 enum class Decision { Aprobar, Anular };
 
-struct DecisionOutcome {
-  bool done = false;
-  // The messages to show, in order ("Proceso terminado" on success).
-  std::vector<std::string> messages;
-};
-
-DecisionOutcome DecideDocument(core::TUniMainModule& m, const DocumentKey& key, Decision decision);
+// "Proceso terminado" is the message of success.
+core::Outcome DecideDocument(core::TUniMainModule& m, const core::DocKey& key, Decision decision);
 
 // The same for a purchase return, kept in devolucion_compra: approval posts
 // it as a return (PostingEngine::PostPurchaseReturn).
-DecisionOutcome DecidePurchaseReturn(core::TUniMainModule& m, const DocumentKey& key, Decision decision);
+core::Outcome DecidePurchaseReturn(core::TUniMainModule& m, const core::DocKey& key, Decision decision);
 
 }  // namespace balemo::inventory

@@ -33,7 +33,7 @@ ClosingOutcome CloseInventory(core::TUniMainModule& m, const std::string& alm, c
   const std::string yaCerrado = m.mensajesistema("este almacen ya fue cerrado");
   try {
     db::Transaction tx(m.dbConnection);
-    if (InventoryClosed(m, alm, fecha)) return {false, 0, {yaCerrado}};
+    if (InventoryClosed(m, alm, fecha)) return {{false, {yaCerrado}}, 0};
     const DateTime now = DateTime::Now();
     db::Query ins(&m.dbConnection);
     ins.SQL.Add(
@@ -53,17 +53,17 @@ select cia_codigo, alm_codigo, :fecha, tpi_codigo, art_codigo, :hoy, :hora, :usr
     ins.ParamByName("hora").SetAsString(util::FormatDateTime("hh:nn", now));
     ins.ParamByName("usr").SetAsString(m.gs_usuario);
     const int rows = static_cast<int>(ins.ExecSQL());
-    if (rows == 0) return {false, 0, {m.mensajesistema("no hay registros")}};
+    if (rows == 0) return {{false, {m.mensajesistema("no hay registros")}}, 0};
     m.proceso_ejecutado("cierreinventario", util::Trim(alm), "0",
                         "fecha de cierre: " + util::FormatDateTime("dd/mm/yyyy", fecha));
     tx.Commit();
-    return {true, rows, {m.mensajesistema("Proceso terminado")}};
+    return {{true, {m.mensajesistema("Proceso terminado")}}, rows};
   } catch (const db::DbError& e) {
     // Another session wrote the same closing first: its key refuses ours.
-    if (e.kind() == db::DbError::Kind::Duplicate) return {false, 0, {yaCerrado}};
-    return {false, 0, {m.mensajesistema("Proceso cancelado"), ui::FailureText(e)}};
+    if (e.kind() == db::DbError::Kind::Duplicate) return {{false, {yaCerrado}}, 0};
+    return {{false, {m.mensajesistema("Proceso cancelado"), ui::FailureText(e)}}, 0};
   } catch (const std::exception& e) {
-    return {false, 0, {m.mensajesistema("Proceso cancelado"), ui::FailureText(e)}};
+    return {{false, {m.mensajesistema("Proceso cancelado"), ui::FailureText(e)}}, 0};
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/outcome.h"
 #include "platform/util/datetime.h"
 
 namespace balemo::core {
@@ -13,10 +14,8 @@ class TUniMainModule;
 
 namespace balemo::inventory {
 
-struct ClosingOutcome {
-  bool done = false;
-  int rows = 0;                       // snapshot rows written
-  std::vector<std::string> messages;  // what the user is told, in order
+struct ClosingOutcome : core::Outcome {
+  int rows = 0;  // snapshot rows written
 };
 
 // Whether the session company's warehouse already has a snapshot at `fecha`.

@@ -1,5 +1,6 @@
 #include "inventory/posting/monitorform.h"
 
+#include "core/parametros.h"
 #include "core/services_internal.h"
 #include "platform/ui/layout.h"
 #include "platform/util/format.h"
@@ -54,42 +55,43 @@ const MonitorColumn kListColumns[] = {
     {"loc_descripcion", "Localidad", 160},
 };
 
-const MonitorField kHeaderFields[] = {
-    {"Fecha", "tri_fecha"},
-    {"Tipo Trs.", "tdo_codigo"},
-    {"No. Trs", "tri_codigo"},
-    {"Suplidor", "sup_codigo"},
-    {"", "sup_nombre"},
-    {"Localidad", "loc_codigo"},
-    {"", "loc_descripcion"},
-    {"Almacén", "alm_codigo"},
-    {"", "alm_descripcion"},
-    {"Solicitado por", "usr_codigo_add"},
-    {"Monto", "tri_costo_neto"},
-    {"Concepto", "tri_concepto"},
-    {"Referencia", "tri_referencia"},
-    {"NCF", "tri_ncf"},
-    {"", "tri_tipo"},
-    {"Cuotas", "tri_cantidad_cuotas"},
-    {"Monto Cuota", "tri_monto_cuota"},
-};
-
-const MonitorColumn kLineColumns[] = {
-    {"art_codigo", "Producto", 90},
-    {"art_descripcion", "Descripción", 220},
-    {"unm_codigo", "UNM", 60},
-    {"dti_cantidad", "Cantidad", 80, MonitorMask::Format},
-    {"dti_costo_unitario", "Costo Unitario", 100, MonitorMask::Costo},
-    {"dti_subtotal", "Subtotal", 100, MonitorMask::Costo},
-    {"dti_monto_itbis", "ITBIS", 90, MonitorMask::Costo},
-    {"dti_costo_neto", "Total", 100, MonitorMask::Costo},
-};
-
 const char* const kKey[] = {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"};
 
 }  // namespace
 
 std::span<const MonitorColumn> DocumentListColumns() { return kListColumns; }
+
+std::vector<MonitorField> DocumentHeaderFields(const char* tipo, const char* numero,
+                                               std::initializer_list<MonitorField> rest) {
+  std::vector<MonitorField> fields{
+      {"Fecha", "tri_fecha"}, {tipo, "tdo_codigo"},        {numero, "tri_codigo"}, {"Suplidor", "sup_codigo"},
+      {"", "sup_nombre"},     {"Localidad", "loc_codigo"}, {"", "loc_descripcion"}};
+  fields.insert(fields.end(), rest);
+  return fields;
+}
+
+std::vector<MonitorField> PurchaseHeaderFields(const char* tipo, const char* numero, const char* monto,
+                                               std::initializer_list<MonitorField> rest) {
+  std::vector<MonitorField> fields = DocumentHeaderFields(tipo, numero,
+                                                          {{"Solicitado por", "usr_codigo_add"},
+                                                           {monto, "tri_costo_neto"},
+                                                           {"Concepto", "tri_concepto"},
+                                                           {"Almacén", "alm_codigo"},
+                                                           {"", "alm_descripcion"}});
+  fields.insert(fields.end(), rest);
+  return fields;
+}
+
+std::vector<MonitorColumn> DocumentLineColumns(MonitorMask costos) {
+  return {{"art_codigo", "Producto", 90},
+          {"art_descripcion", "Descripción", 220},
+          {"unm_codigo", "UNM", 60},
+          {"dti_cantidad", "Cantidad", 80, MonitorMask::Format},
+          {"dti_costo_unitario", "Costo Unitario", 100, costos},
+          {"dti_subtotal", "Subtotal", 100, costos},
+          {"dti_monto_itbis", "ITBIS", 90, costos},
+          {"dti_costo_neto", "Total", 100, costos}};
+}
 
 TDocumentMonitorForm::TDocumentMonitorForm(std::string name) : TMonitorForm(std::move(name)) {
   core::TUniMainModule& m = core::UniMainModule();
@@ -217,7 +219,7 @@ void TDocumentMonitorForm::OpenLines(db::Query& row) {
   qrydetalle.Open();
 }
 
-DocumentKey TDocumentMonitorForm::CurrentKey() {
+core::DocKey TDocumentMonitorForm::CurrentKey() {
   return {qrytransaccion.FieldByName("cia_codigo").AsString(),
           qrytransaccion.FieldByName("loc_codigo").AsString(),
           qrytransaccion.FieldByName("tdo_codigo").AsString(),
@@ -232,7 +234,18 @@ TInventoryMonitorForm::TInventoryMonitorForm(std::string name, std::string proce
     : TDocumentMonitorForm(std::move(name)), proceso_(std::move(proceso)), decision_(decision) {
   SetCaption(proceso_);
   DescribeList(qrytransaccion, DocumentListColumns());
-  DescribeDocument(kHeaderFields, kLineColumns);
+  DescribeDocument(DocumentHeaderFields("Tipo Trs.", "No. Trs",
+                                        {{"Almacén", "alm_codigo"},
+                                         {"", "alm_descripcion"},
+                                         {"Solicitado por", "usr_codigo_add"},
+                                         {"Monto", "tri_costo_neto"},
+                                         {"Concepto", "tri_concepto"},
+                                         {"Referencia", "tri_referencia"},
+                                         {"NCF", "tri_ncf"},
+                                         {"", "tri_tipo"},
+                                         {"Cuotas", "tri_cantidad_cuotas"},
+                                         {"Monto Cuota", "tri_monto_cuota"}}),
+                   DocumentLineColumns(MonitorMask::Costo));
   gridmas.SetAlign(ui::Align::Right);
   gridmas.SetWidth(260);
   gridmas.SetDataSource(&qrydetalle);
@@ -261,9 +274,7 @@ void TInventoryMonitorForm::UniFormCreate() {
   aCambioCosto = mode.cambioCosto;
   aAllAlm = false;
   if (mode.compras) {
-    m.buscar_parametros("INV");
-    aAllAlm = !m.qryUtility.IsEmpty() &&
-              Upper(m.qryUtility.FieldByName("par_puerto_salida_label").AsString()) == "S";
+    aAllAlm = Upper(core::LeerParametrosInv(m.dbConnection, m.gs_cia_codigo).par_puerto_salida_label) == "S";
   }
   SetCaption(proceso_ + mode.suffix);
   m.gsCondicion.clear();
@@ -284,9 +295,8 @@ void TInventoryMonitorForm::btnmasClick() {
 
 void TInventoryMonitorForm::Decidir() { StartDecision(decision_ == Decision::Aprobar ? 1 : 2); }
 
-core::MonitorOutcome TInventoryMonitorForm::Decide(int) {
-  const DecisionOutcome outcome = DecideDocument(core::UniMainModule(), CurrentKey(), decision_);
-  return {outcome.done, outcome.messages};
+core::Outcome TInventoryMonitorForm::Decide(int) {
+  return DecideDocument(core::UniMainModule(), CurrentKey(), decision_);
 }
 
 }  // namespace balemo::inventory

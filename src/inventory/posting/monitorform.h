@@ -10,6 +10,7 @@
 // menu's hand-over word and a decision claims, posts or annuls the document.
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/monitorbase.h"
 #include "core/uunimainmodule.h"
@@ -32,6 +33,16 @@ MonitorMode MonitorModeFor(const std::string& word);
 // The pending list's columns every document monitor shows: date, type,
 // number, supplier, amount under the general mask, location.
 std::span<const core::MonitorColumn> DocumentListColumns();
+// The header every document monitor starts with (date, type and number
+// captioned `tipo` and `numero`, supplier, location), then `rest`.
+std::vector<core::MonitorField> DocumentHeaderFields(const char* tipo, const char* numero,
+                                                     std::initializer_list<core::MonitorField> rest);
+// A purchase document's (an order, a return): the rows above, who asked for
+// it, its amount captioned `monto`, its concept and warehouse, then `rest`.
+std::vector<core::MonitorField> PurchaseHeaderFields(const char* tipo, const char* numero, const char* monto,
+                                                     std::initializer_list<core::MonitorField> rest = {});
+// A document's lines: product, unit, quantity, and its costs under `costos`.
+std::vector<core::MonitorColumn> DocumentLineColumns(core::MonitorMask costos);
 
 class TDocumentMonitorForm : public core::TMonitorForm {
  public:
@@ -72,7 +83,7 @@ class TDocumentMonitorForm : public core::TMonitorForm {
   virtual std::string StatusColumns() const { return "tri_estado"; }
   virtual bool StatusAllows(db::Query& status) const { return status.Fields(0).AsString() == "P"; }
   // The document of the current list row.
-  DocumentKey CurrentKey();
+  core::DocKey CurrentKey();
 
   void OpenList() override;
   void OpenLines(db::Query& row) override;
@@ -100,7 +111,7 @@ class TInventoryMonitorForm : public TDocumentMonitorForm {
 
   std::string View() const override { return "vwtransacciones_inv"; }
   std::string ListConditions() const override { return aCondicion; }
-  core::MonitorOutcome Decide(int tag) override;
+  core::Outcome Decide(int tag) override;
   void DocumentShown(bool rows) override;
 
  private:

@@ -8,10 +8,10 @@
 
 #include "core/stockledger.h"
 #include "core/uunimainmodule.h"
-#include "platform/db/claim.h"
 #include "platform/db/errors.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
+#include "platform/ui/session.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 
@@ -22,10 +22,6 @@ using util::IsBlank;
 using util::Trim;
 
 namespace {
-
-struct Refused {
-  std::string message;
-};
 
 const char* TomaColumn(int toma) { return toma == 1 ? "dco_toma1" : toma == 3 ? "dco_toma3" : "dco_toma2"; }
 
@@ -65,7 +61,7 @@ class CountSave {
       numero = NextNumber();
     } else {
       const auto n = util::ParseInteger(Trim(d_.numero));
-      if (!n || *n <= 0) throw Refused{m_.mensajesistema("numero de conteo no valido")};
+      if (!n || *n <= 0) ui::Refuse(m_.mensajesistema("numero de conteo no valido"));
       numero = *n;
     }
     const bool inserted = isNew || !UpdateHeader(numero);
@@ -129,7 +125,7 @@ class CountSave {
         ":con");
     BindCount(s, m_.gs_cia_codigo, m_.gs_loc_codigo, numero);
     s.Open();
-    if (!s.IsEmpty()) throw Refused{m_.mensajesistema("stop. verifique status trs")};
+    if (!s.IsEmpty()) ui::Refuse(m_.mensajesistema("stop. verifique status trs"));
     return false;
   }
 
@@ -236,9 +232,9 @@ CountSaveResult SaveCount(core::TUniMainModule& m, const CountDraft& d) {
     tx.Commit();
     r.saved = true;
     r.message = m.mensajesistema("conteo grabado correctamente");
-  } catch (const Refused& e) {
+  } catch (const ui::ERefusal& e) {
     r.numero = 0;
-    r.message = e.message;
+    r.message = e.text;
   } catch (const std::exception& e) {
     r.numero = 0;
     r.message = m.mensajesistema("conteo no grabado debido al siguiente mensaje: ") + ui::FailureText(e);
@@ -311,7 +307,7 @@ struct DocLine {
 
 class CountPoster {
  public:
-  CountPoster(core::TUniMainModule& m, const CountKey& key, int toma)
+  CountPoster(core::TUniMainModule& m, const core::DocKey& key, int toma)
       : m_(m), conn_(m.dbConnection), key_(key), toma_(toma), ledger_(m.dbConnection, key.cia) {}
 
   CountPosting Run() {
@@ -347,7 +343,7 @@ class CountPoster {
     Query q(&conn_);
     q.SQL.Add("select alm_codigo, con_tipo, con_sumar_existencia, lin_codigo, sbl_codigo, mar_codigo");
     q.SQL.Add("  from conteo_fisico where cia_codigo = :cia and loc_codigo = :loc and con_codigo = :con");
-    BindCount(q, key_.cia, key_.loc, key_.con);
+    BindCount(q, key_.cia, key_.loc, key_.numero);
     q.Open();
     if (q.IsEmpty()) throw db::DbError(m_.mensajesistema("conteo no encontrado"));
     h_ = {Trim(q.Fields(0).AsString()), Trim(q.Fields(1).AsString()), Trim(q.Fields(2).AsString()),
@@ -380,7 +376,7 @@ class CountPoster {
       q.SQL.Add("   and art.art_codigo = dco.art_codigo");
       q.SQL.Add(" order by dco.cia_codigo, dco.alm_codigo, dco.tpi_codigo, dco.art_codigo, dco.dco_item");
       q.ParamByName("loc").SetAsString(key_.loc);
-      q.ParamByName("con").SetAsInteger(key_.con);
+      q.ParamByName("con").SetAsInteger(key_.numero);
     }
     q.ParamByName("cia").SetAsString(key_.cia);
     q.ParamByName("alm").SetAsString(h_.alm);
@@ -406,7 +402,7 @@ class CountPoster {
     q.SQL.Add("   and art.cia_codigo = dco.cia_codigo and art.tpi_codigo = dco.tpi_codigo");
     q.SQL.Add("   and art.art_codigo = dco.art_codigo");
     q.SQL.Add(" order by dco.dco_item");
-    BindCount(q, key_.cia, key_.loc, key_.con);
+    BindCount(q, key_.cia, key_.loc, key_.numero);
     q.Open();
     std::vector<DocLine> lines;
     int j = 0;
@@ -462,7 +458,8 @@ values (:cia, :loc, :tdo, :tri, :fecha, :ref, :concepto, :alm, :suma, 0, 0, :sum
     q.ParamByName("tdo").SetAsString(tdo);
     q.ParamByName("tri").SetAsInteger(tri);
     q.ParamByName("fecha").SetAsDateTime(fecha);
-    q.ParamByName("ref").SetAsString("Conteo " + std::to_string(key_.con) + " Toma " + std::to_string(toma_));
+    q.ParamByName("ref").SetAsString("Conteo " + std::to_string(key_.numero) + " Toma " +
+                                     std::to_string(toma_));
     q.ParamByName("concepto").SetAsString(concepto);
     q.ParamByName("alm").SetAsString(h_.alm);
     q.ParamByName("suma").SetAsFloat(suma);
@@ -547,7 +544,7 @@ values (:cia, :loc, :tdo, :tri, :fecha, :ref, :concepto, :alm, :suma, 0, 0, :sum
 
   core::TUniMainModule& m_;
   db::Connection& conn_;
-  CountKey key_;
+  core::DocKey key_;
   int toma_;
   core::StockLedger ledger_;
   std::string tdoEntrada_, tdoSalida_;
@@ -561,21 +558,18 @@ values (:cia, :loc, :tdo, :tri, :fecha, :ref, :concepto, :alm, :suma, 0, 0, :sum
 
 }  // namespace
 
-CountPosting PostCount(core::TUniMainModule& m, const CountKey& key, int toma) {
+CountPosting PostCount(core::TUniMainModule& m, const core::DocKey& key, int toma) {
   if (toma < 1 || toma > 3) toma = 2;
   return CountPoster(m, key, toma).Run();
 }
 
-DecisionOutcome DecideCount(core::TUniMainModule& m, const CountKey& key, Decision decision, int toma) {
+core::Outcome DecideCount(core::TUniMainModule& m, const core::DocKey& key, Decision decision, int toma) {
   const bool aprobar = decision == Decision::Aprobar;
-  const std::string estado = aprobar ? "A" : "R";
+  const char estado = aprobar ? 'A' : 'R';
   try {
     db::Transaction tx(m.dbConnection);
-    const std::vector<db::ColumnValue> keys{{"cia_codigo", key.cia},
-                                            {"loc_codigo", key.loc},
-                                            {"con_codigo", db::Value(static_cast<long long>(key.con))}};
     // Decided meanwhile by another session: nothing is written.
-    if (!db::ClaimState(m.dbConnection, "conteo_fisico", "con_estado", "P", estado, keys))
+    if (!core::Transition(m.dbConnection, kCounts, key, 'P', estado))
       return {false, {m.mensajesistema("revise estado de la trs")}};
     if (aprobar) {
       const std::string noAutorizada = m.mensajesistema("transaccion no autorizada");
@@ -591,17 +585,17 @@ DecisionOutcome DecideCount(core::TUniMainModule& m, const CountKey& key, Decisi
     Query lines(&m.dbConnection);
     lines.SQL.Add("update conteo_fisico_detalle set dco_estado = :estado");
     lines.SQL.Add(" where cia_codigo = :cia and loc_codigo = :loc and con_codigo = :con");
-    lines.ParamByName("estado").SetAsString(estado);
-    BindCount(lines, key.cia, key.loc, key.con);
+    lines.ParamByName("estado").SetAsString(std::string(1, estado));
+    BindCount(lines, key.cia, key.loc, key.numero);
     lines.ExecSQL();
     Query alm(&m.dbConnection);
     alm.SQL.Add(
         "select alm_codigo from conteo_fisico where cia_codigo = :cia and loc_codigo = :loc and con_codigo = "
         ":con");
-    BindCount(alm, key.cia, key.loc, key.con);
+    BindCount(alm, key.cia, key.loc, key.numero);
     alm.Open();
     m.proceso_ejecutado(aprobar ? "autorizacion" : "anulacion", Trim(alm.Fields(0).AsString()),
-                        std::to_string(key.con), "");
+                        std::to_string(key.numero), "");
     tx.Commit();
     return {true, {m.mensajesistema("Proceso terminado")}};
   } catch (const std::exception& e) {

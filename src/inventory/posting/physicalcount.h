@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dockind.h"
 #include "inventory/posting/decision.h"
 #include "platform/util/datetime.h"
 
@@ -63,23 +64,21 @@ struct LoadedCount {
 // (1..3) in each line's quantity. A count without lines is not found.
 LoadedCount LoadCount(core::TUniMainModule& m, const std::string& numero, int toma);
 
-struct CountKey {
-  std::string cia, loc;
-  int64_t con = 0;
-};
-
 // Posts pass `toma` of a count claimed by the caller, inside the caller's
 // transaction: exit, entry, stock and cost column. False with the reason in
 // `message` (the caller rolls back); never commits.
+// Counts, numbered without a type: pending to posted or annulled.
+inline const core::DocKind kCounts{"conteo_fisico", "con_estado", "con_codigo", {{'P', 'A'}, {'P', 'R'}}, ""};
+
 struct CountPosting {
   bool posted = false;
   std::string message;
 };
-CountPosting PostCount(core::TUniMainModule& m, const CountKey& key, int toma);
+CountPosting PostCount(core::TUniMainModule& m, const core::DocKey& key, int toma);
 
 // A supervisor's decision on a count in its own transaction: the count is
 // claimed first ('P' to 'A' or 'R'), an approval then posts pass `toma`, the
 // lines follow, the audit row is written and everything commits.
-DecisionOutcome DecideCount(core::TUniMainModule& m, const CountKey& key, Decision decision, int toma);
+core::Outcome DecideCount(core::TUniMainModule& m, const core::DocKey& key, Decision decision, int toma);
 
 }  // namespace balemo::inventory

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "core/openitems.h"
 #include "core/services_internal.h"
 #include "core/stockledger.h"
 #include "inventory/documents/documentsave.h"
@@ -30,7 +31,7 @@ namespace {
 
 // The header with its type's class, side and ledger flags, as one posting sees it.
 struct Header {
-  DocumentKey key;
+  core::DocKey key;
   std::string tdoTipo, entradaSalida, afectaExistencia, afectaCosto, afectaCxp;
   std::string triTipo, cambioCosto, supCodigo, referencia, ncf, cpaCodigo, ccgCodigo, monCodigo;
   std::string almCodigo, almDescripcion, almDestino, locDestino, tdoEntrada, tdoOrden, artOrigen;
@@ -53,21 +54,13 @@ struct Line {
 std::string Text(Query& q, const char* f) { return q.FieldByName(f).AsString(); }
 double Number(Query& q, const char* f) { return q.FieldByName(f).AsFloat(); }
 
-// Shortest decimal text of a number, as the order receipt writes quantities.
-void BindKey(Query& q, const DocumentKey& k) {
-  q.ParamByName("cia_codigo").SetAsString(k.cia);
-  q.ParamByName("loc_codigo").SetAsString(k.loc);
-  q.ParamByName("tdo_codigo").SetAsString(k.tdo);
-  q.ParamByName("tri_codigo").SetAsInteger(k.tri);
-}
-
 constexpr const char* kKeyWhere =
     " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo"
     " and tri_codigo = :tri_codigo";
 
 class Posting {
  public:
-  Posting(core::TUniMainModule& m, const DocumentKey& key)
+  Posting(core::TUniMainModule& m, const core::DocKey& key)
       : m_(m), conn_(m.dbConnection), key_(key), ledger_(m.dbConnection, key.cia) {}
 
   void Run();
@@ -112,7 +105,7 @@ class Posting {
 
   core::TUniMainModule& m_;
   db::Connection& conn_;
-  DocumentKey key_;
+  core::DocKey key_;
   StockLedger ledger_;
   Header h_;
   std::vector<Line> lines_;
@@ -138,7 +131,7 @@ bool Posting::LoadHeader() {
        left join almacenes a on a.cia_codigo = h.cia_codigo and a.alm_codigo = h.alm_codigo
  where h.cia_codigo = :cia_codigo and h.loc_codigo = :loc_codigo and h.tdo_codigo = :tdo_codigo
    and h.tri_codigo = :tri_codigo)sql");
-  BindKey(q, key_);
+  core::Bind(q, key_);
   q.Open();
   if (q.IsEmpty()) return false;
   h_.key = key_;
@@ -190,7 +183,7 @@ void Posting::LoadLines() {
  where d.cia_codigo = :cia_codigo and d.loc_codigo = :loc_codigo and d.tdo_codigo = :tdo_codigo
    and d.tri_codigo = :tri_codigo
  order by d.dti_item)sql");
-  BindKey(q, key_);
+  core::Bind(q, key_);
   q.Open();
   for (q.First(); !q.Eof(); q.Next()) {
     Line l;
@@ -304,28 +297,21 @@ void Posting::LockRowsToWrite() {
 
 void Posting::Payables() {
   const int n = h_.cuotas >= 1 ? h_.cuotas : 1;
-  DateTime d = h_.fecha;
+  const auto cuotas =
+      core::Schedule({.cuotas = n, .dias = h_.cpaDias, .rotulo = core::Condicion::Rotulo::CeroDelante},
+                     h_.costoNeto, h_.fecha);
+  core::OpenItemLedger cxp(conn_, core::Side::Payables);
   Query exists(&conn_);
   exists.SQL.Add("select count(*) from transacciones_cxp");
   exists.SQL.Add(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo");
   exists.SQL.Add("   and cxp_codigo = :cxp_codigo and cxp_item = :cxp_item");
-  Query ins(&conn_);
-  ins.SQL.Add(R"sql(insert into transacciones_cxp (cia_codigo, loc_codigo, tdo_codigo, cxp_codigo, cxp_item,
-  pag_codigo, sup_codigo, cxp_referencia, cxp_fecha, cxp_fecha_vence, cxp_monto_original, cxp_balance,
-  cxp_estado, cxp_itbis, cxp_itbis_retenido, cpa_codigo, cxp_ncf, ccg_codigo, mon_codigo, mon_tasa)
-values (:cia_codigo, :loc_codigo, :tdo_codigo, :cxp_codigo, :cxp_item, :pag_codigo, :sup_codigo,
-  :cxp_referencia, :cxp_fecha, :cxp_fecha_vence, :monto, :monto, 'A', :itbis, 0, :cpa_codigo, :cxp_ncf,
-  :ccg_codigo, :mon_codigo, :mon_tasa))sql");
   for (int i = 1; i <= n; ++i) {
-    d = d.AddDays(h_.cpaDias);
-    for (Query* q : {&exists, &ins}) {
-      q->Close();
-      q->ParamByName("cia_codigo").SetAsString(key_.cia);
-      q->ParamByName("loc_codigo").SetAsString(key_.loc);
-      q->ParamByName("tdo_codigo").SetAsString(key_.tdo);
-      q->ParamByName("cxp_codigo").SetAsInteger(key_.tri);
-      q->ParamByName("cxp_item").SetAsInteger(i);
-    }
+    exists.Close();
+    exists.ParamByName("cia_codigo").SetAsString(key_.cia);
+    exists.ParamByName("loc_codigo").SetAsString(key_.loc);
+    exists.ParamByName("tdo_codigo").SetAsString(key_.tdo);
+    exists.ParamByName("cxp_codigo").SetAsInteger(key_.numero);
+    exists.ParamByName("cxp_item").SetAsInteger(i);
     exists.Open();
     // An instalment key already taken, by this supplier or another, would be
     // overwritten: the purchase is refused instead.
@@ -333,19 +319,19 @@ values (:cia_codigo, :loc_codigo, :tdo_codigo, :cxp_codigo, :cxp_item, :pag_codi
       Problem("TRS existe en CXP.");
       continue;
     }
-    ins.ParamByName("pag_codigo").SetAsString(n == 1 ? "" : "0" + std::to_string(i));
-    ins.ParamByName("sup_codigo").SetAsString(h_.supCodigo);
-    ins.ParamByName("cxp_referencia").SetAsString(h_.referencia);
-    ins.ParamByName("cxp_fecha").SetAsDateTime(h_.fecha);
-    ins.ParamByName("cxp_fecha_vence").SetAsDateTime(d);
-    ins.ParamByName("monto").SetAsFloat(h_.costoNeto / n);
-    ins.ParamByName("itbis").SetAsFloat(h_.totalItbis / n);
-    ins.ParamByName("cpa_codigo").SetAsString(h_.cpaCodigo);
-    ins.ParamByName("cxp_ncf").SetAsString(h_.ncf);
-    ins.ParamByName("ccg_codigo").SetAsString(h_.ccgCodigo);
-    ins.ParamByName("mon_codigo").SetAsString(h_.monCodigo);
-    ins.ParamByName("mon_tasa").SetAsFloat(h_.monTasa);
-    ins.ExecSQL();
+    cxp.Open(key_, {&cuotas[i - 1], 1},
+             {.primerItem = i,
+              .columnas = {{"sup_codigo", h_.supCodigo},
+                           {"cxp_referencia", h_.referencia},
+                           {"cxp_fecha", h_.fecha},
+                           {"cxp_estado", "A"},
+                           {"cxp_itbis", h_.totalItbis / n},
+                           {"cxp_itbis_retenido", 0},
+                           {"cpa_codigo", h_.cpaCodigo},
+                           {"cxp_ncf", h_.ncf},
+                           {"ccg_codigo", h_.ccgCodigo},
+                           {"mon_codigo", h_.monCodigo},
+                           {"mon_tasa", h_.monTasa}}});
   }
 }
 
@@ -487,7 +473,7 @@ values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :alm_codigo, :art_co
   for (others.First(); !others.Eof(); others.Next()) {
     const std::string alm = Text(others, "alm_codigo");
     for (Query* q : {&del, &ins}) {
-      BindKey(*q, key_);
+      core::Bind(*q, key_);
       q->ParamByName("alm_codigo").SetAsString(alm);
       q->ParamByName("art_codigo").SetAsString(l.art);
     }
@@ -553,7 +539,7 @@ void Posting::CopyAccounting(const std::string& loc, const std::string& tdo, lon
   Query src(&conn_);
   src.SQL.Add("select tdc_item, cat_codigo, tdc_debito from transacciones_inv_contable");
   src.SQL.Add(std::string(kKeyWhere) + " order by tdc_item");
-  BindKey(src, key_);
+  core::Bind(src, key_);
   src.Open();
   Query ins(&conn_);
   ins.SQL.Add(
@@ -629,7 +615,7 @@ void Posting::DestinationEntry() {
   g.tdo = h_.tdoEntrada;
   g.tri = NextNumber(h_.locDestino, h_.tdoEntrada);
   g.alm = h_.almDestino;
-  g.referencia = key_.tdo + "-" + std::to_string(key_.tri);
+  g.referencia = key_.tdo + "-" + std::to_string(key_.numero);
   g.concepto = "Enviada desde el almacén (" + h_.almCodigo + ") " + h_.almDescripcion;
   g.triTipo = h_.triTipo;
   g.estado = "P";
@@ -689,7 +675,7 @@ void Posting::DivisionExit() {
   g.tdo = h_.tdoEntrada;
   g.tri = NextNumber(key_.loc, h_.tdoEntrada);
   g.alm = h_.almCodigo;
-  g.referencia = key_.tdo + "-" + std::to_string(key_.tri);
+  g.referencia = key_.tdo + "-" + std::to_string(key_.numero);
   g.concepto = "Salida por division en componentes";
   g.estado = "A";
   g.autorizada = "S";
@@ -758,7 +744,7 @@ void Posting::Run() {
 
 }  // namespace
 
-PostingResult PostingEngine::Post(const DocumentKey& key) {
+PostingResult PostingEngine::Post(const core::DocKey& key) {
   const size_t before = m_.gsMensage.size();
   m_.gbContinuar = true;
   try {

@@ -9,14 +9,10 @@
 // of them; the caller then rolls back. The engine never commits.
 #include <string>
 
+#include "core/dockey.h"
 #include "core/uunimainmodule.h"
 
 namespace balemo::inventory {
-
-struct DocumentKey {
-  std::string cia, loc, tdo;
-  long long tri = 0;
-};
 
 struct PostingResult {
   bool posted = false;
@@ -31,14 +27,14 @@ class PostingEngine {
   // generated documents. The result is also left in gsMensage (appended)
   // and gbContinuar (cleared on refusal). An error raised inside refuses
   // the posting with its own text.
-  PostingResult Post(const DocumentKey& key);
+  PostingResult Post(const core::DocKey& key);
 
   // A purchase return (kept in devolucion_compra) sent back to its supplier:
   // copied into the ledger as a posted exit, its goods taken out of stock
   // (an article's lines together, never below what is stored), and, when its
   // type affects payables, a supplier credit applied to the purchase's open
   // instalments. Results as Post().
-  PostingResult PostPurchaseReturn(const DocumentKey& key);
+  PostingResult PostPurchaseReturn(const core::DocKey& key);
 
  private:
   core::TUniMainModule& m_;

@@ -3,10 +3,12 @@
 // payables the other way round from a purchase.
 #include <map>
 
+#include "core/openitems.h"
 #include "core/stockledger.h"
 #include "inventory/posting/postingengine.h"
 #include "platform/db/query.h"
 #include "platform/ui/failure.h"
+#include "platform/ui/session.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 
@@ -17,19 +19,7 @@ namespace {
 using core::StockKey;
 using db::Query;
 
-// A refusal of the posting with the text the user is shown.
-struct ReturnRefused : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 constexpr const char* kShort = "Error. Cantidad Mayor que existencia.";
-
-void BindKey(Query& q, const DocumentKey& k) {
-  q.ParamByName("cia_codigo").SetAsString(k.cia);
-  q.ParamByName("loc_codigo").SetAsString(k.loc);
-  q.ParamByName("tdo_codigo").SetAsString(k.tdo);
-  q.ParamByName("tri_codigo").SetAsInteger(k.tri);
-}
 
 constexpr const char* kKeyWhere = R"sql(
  where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
@@ -37,7 +27,7 @@ constexpr const char* kKeyWhere = R"sql(
 
 class ReturnPosting {
  public:
-  ReturnPosting(db::Connection& conn, const DocumentKey& key) : conn_(conn), key_(key) {}
+  ReturnPosting(db::Connection& conn, const core::DocKey& key) : conn_(conn), key_(key) {}
 
   void Run() {
     LoadHeader();
@@ -60,12 +50,11 @@ class ReturnPosting {
   left join tipos_documentos tdo on tdo.cia_codigo = dev.cia_codigo and tdo.tdo_codigo = dev.tdo_codigo
  where dev.cia_codigo = :cia_codigo and dev.loc_codigo = :loc_codigo
    and dev.tdo_codigo = :tdo_codigo and dev.tri_codigo = :tri_codigo)sql");
-    BindKey(q, key_);
+    core::Bind(q, key_);
     q.Open();
     // A return without lines has nothing to post: it is refused like one
     // that does not exist.
-    if (q.IsEmpty() || q.FieldByName("lineas").AsInteger() == 0)
-      throw ReturnRefused("La transaccion no existe.");
+    if (q.IsEmpty() || q.FieldByName("lineas").AsInteger() == 0) ui::Refuse("La transaccion no existe.");
     fecha_ = q.FieldByName("tri_fecha").AsValue();
     referencia_ = q.FieldByName("tri_referencia").AsString();
     sup_ = q.FieldByName("sup_codigo").AsString();
@@ -94,7 +83,7 @@ select cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_fecha, tri_referencia
        tri_costo_bruto, tri_total_descuento, tri_total_itbis, tri_costo_neto, :fecha_add, :hora_add, 'A'
   from devolucion_compra)sql") +
         kKeyWhere);
-    BindKey(q, key_);
+    core::Bind(q, key_);
     q.ParamByName("fecha_add").SetAsDateTime(ahora_.DatePart());
     q.ParamByName("hora_add").SetAsString(util::FormatDateTime("hh:nn:ss", ahora_));
     q.ExecSQL();
@@ -105,7 +94,7 @@ select cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, dti_fecha, alm_
        dti_cantidad, dti_costo_unitario, dti_costo_total, dti_monto_descuento, dti_monto_itbis, dti_costo_neto, 'A'
   from devolucion_compra_detalle)sql") +
                   kKeyWhere);
-    BindKey(q, key_);
+    core::Bind(q, key_);
     q.ExecSQL();
   }
 
@@ -116,7 +105,7 @@ select cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, dti_fecha, alm_
     q.SQL.SetText(std::string(R"sql(select alm_codigo, tpi_codigo, art_codigo, sum(dti_cantidad) cantidad
   from devolucion_compra_detalle)sql") +
                   kKeyWhere + "\n group by alm_codigo, tpi_codigo, art_codigo");
-    BindKey(q, key_);
+    core::Bind(q, key_);
     q.Open();
     std::map<StockKey, double> salidas;
     for (q.First(); !q.Eof(); q.Next())
@@ -127,9 +116,9 @@ select cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, dti_fecha, alm_
     std::vector<StockKey> keys;
     for (const auto& [k, cantidad] : salidas) keys.push_back(k);
     // A return never creates a stock row: an article without one is short.
-    if (!ledger.LockRows(keys).empty()) throw ReturnRefused(kShort);
+    if (!ledger.LockRows(keys).empty()) ui::Refuse(kShort);
     for (const auto& [k, cantidad] : salidas) {
-      if (cantidad > ledger.Read(k)->existencia) throw ReturnRefused(kShort);
+      if (cantidad > ledger.Read(k)->existencia) ui::Refuse(kShort);
       ledger.Move(k, -cantidad);
     }
   }
@@ -137,98 +126,58 @@ select cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, dti_fecha, alm_
   // The supplier's credit, applied to the purchase's open instalments in
   // instalment order, each lowered relative to what is stored.
   void CreditSupplier() {
-    Query q(&conn_);
-    const char* purchase = R"sql(
- where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
-   and tdo_codigo = :tdo_orden and cxp_codigo = :ord_codigo)sql";
-    auto bindPurchase = [&] {
-      q.ParamByName("cia_codigo").SetAsString(key_.cia);
-      q.ParamByName("loc_codigo").SetAsString(key_.loc);
-      q.ParamByName("tdo_orden").SetAsString(tdoOrden_);
-      q.ParamByName("ord_codigo") = ordCodigo_;
-    };
+    core::OpenItemLedger cxp(conn_, core::Side::Payables);
+    std::vector<core::Partida> cuotas;
     // Locked before they are read, so another credit waits for this one.
-    q.SQL.SetText(std::string("update transacciones_cxp set cxp_balance = cxp_balance") + purchase);
-    bindPurchase();
-    q.ExecSQL();
-    q.SQL.SetText(std::string("select cxp_item, pag_codigo, cxp_balance from transacciones_cxp") + purchase +
-                  "\n   and cxp_balance > 0 order by cxp_item");
-    bindPurchase();
-    q.Open();
-    struct Cuota {
-      db::Value item;
-      std::string pag;
-      double balance;
-    };
-    std::vector<Cuota> cuotas;
-    for (q.First(); !q.Eof(); q.Next())
-      cuotas.push_back({q.Fields(0).AsValue(), q.Fields(1).AsString(), q.Fields(2).AsFloat()});
-    q.Close();
+    if (!ordCodigo_.IsNull()) cuotas = cxp.Lock({key_.cia, key_.loc, tdoOrden_, ordCodigo_.AsInteger()});
 
-    Query apply(&conn_), lower(&conn_);
+    Query apply(&conn_);
     apply.SQL.SetText(
         R"sql(insert into transacciones_cxp_detalle (cia_codigo, loc_codigo, tdo_codigo, cxp_codigo,
   dcp_item, dcp_fecha, dcp_monto, tdo_codigo_referencia, cxp_codigo_referencia, pag_codigo_referencia,
   dcp_balance_actual, dcp_monto_descuento, dcp_cargo, dcp_estado)
 values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :item, :fecha, :monto, :tdo_orden, :ord_codigo,
   :pag, 0, 0, 0, 'A'))sql");
-    lower.SQL.SetText(std::string("update transacciones_cxp set cxp_balance = cxp_balance - :monto") +
-                      purchase + "\n   and cxp_item = :cxp_item");
     double restante = neto_, aplicado = 0;
     int n = 0;
     for (const auto& c : cuotas) {
+      if (c.balance <= 0) continue;
       if (restante <= 0) break;
       const double monto = std::min(c.balance, restante);
-      BindKey(apply, key_);
+      core::Bind(apply, key_);
       apply.ParamByName("item").SetAsInteger(++n);
       apply.ParamByName("fecha") = fecha_;
       apply.ParamByName("monto").SetAsFloat(monto);
       apply.ParamByName("tdo_orden").SetAsString(tdoOrden_);
       apply.ParamByName("ord_codigo") = ordCodigo_;
-      if (util::IsBlank(c.pag))
+      if (util::IsBlank(c.codigo))
         apply.ParamByName("pag").Clear();
       else
-        apply.ParamByName("pag").SetAsString(c.pag);
+        apply.ParamByName("pag").SetAsString(c.codigo);
       apply.ExecSQL();
-      lower.ParamByName("monto").SetAsFloat(monto);
-      lower.ParamByName("cia_codigo").SetAsString(key_.cia);
-      lower.ParamByName("loc_codigo").SetAsString(key_.loc);
-      lower.ParamByName("tdo_orden").SetAsString(tdoOrden_);
-      lower.ParamByName("ord_codigo") = ordCodigo_;
-      lower.ParamByName("cxp_item") = c.item;
-      lower.ExecSQL();
+      const core::Aplicacion credito{
+          .doc = {key_.cia, key_.loc, tdoOrden_, ordCodigo_.AsInteger()}, .item = c.item, .monto = monto};
+      cxp.Apply({&credito, 1});
       restante -= monto;
       aplicado += monto;
     }
 
     // The credit keeps the return's amount; its balance is what was not applied.
-    Query credit(&conn_);
-    credit.SQL.SetText(R"sql(delete from transacciones_cxp
- where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo
-   and cxp_codigo = :tri_codigo and cxp_item = 1)sql");
-    BindKey(credit, key_);
-    credit.ExecSQL();
-    credit.SQL.SetText(
-        R"sql(insert into transacciones_cxp (cia_codigo, loc_codigo, tdo_codigo, cxp_codigo, cxp_item,
-  sup_codigo, cxp_referencia, cxp_fecha, cxp_monto_original, cxp_balance, cxp_estado, cxp_itbis,
-  cxp_itbis_retenido, ccg_codigo, mon_codigo, mon_tasa)
-values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, 1, :sup, :ref, :fecha, :original, :balance, 'A',
-  :itbis, 0, :ccg, :mon, :tasa))sql");
-    BindKey(credit, key_);
-    credit.ParamByName("sup").SetAsString(sup_);
-    credit.ParamByName("ref").SetAsString(referencia_);
-    credit.ParamByName("fecha") = fecha_;
-    credit.ParamByName("original").SetAsFloat(neto_);
-    credit.ParamByName("balance").SetAsFloat(std::max(0.0, neto_ - aplicado));
-    credit.ParamByName("itbis").SetAsFloat(itbis_);
-    credit.ParamByName("ccg") = ccg_;
-    credit.ParamByName("mon") = mon_;
-    credit.ParamByName("tasa") = tasa_;
-    credit.ExecSQL();
+    const core::Cuota credito{"", std::nullopt, neto_, std::max(0.0, neto_ - aplicado)};
+    cxp.Open(key_, {&credito, 1},
+             {.columnas = {{"sup_codigo", sup_},
+                           {"cxp_referencia", referencia_},
+                           {"cxp_fecha", fecha_},
+                           {"cxp_estado", "A"},
+                           {"cxp_itbis", itbis_},
+                           {"cxp_itbis_retenido", 0},
+                           {"ccg_codigo", ccg_},
+                           {"mon_codigo", mon_},
+                           {"mon_tasa", tasa_}}});
   }
 
   db::Connection& conn_;
-  DocumentKey key_;
+  core::DocKey key_;
   db::Value fecha_, ordCodigo_, ccg_, mon_, tasa_;
   std::string referencia_, sup_, tdoOrden_;
   double neto_ = 0, itbis_ = 0;
@@ -238,11 +187,14 @@ values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, 1, :sup, :ref, :fech
 
 }  // namespace
 
-PostingResult PostingEngine::PostPurchaseReturn(const DocumentKey& key) {
+PostingResult PostingEngine::PostPurchaseReturn(const core::DocKey& key) {
   const size_t before = m_.gsMensage.size();
   m_.gbContinuar = true;
   try {
     ReturnPosting(m_.dbConnection, key).Run();
+  } catch (const ui::ERefusal& r) {
+    m_.gsMensage += " |" + r.text;
+    m_.gbContinuar = false;
   } catch (const std::exception& e) {
     m_.gsMensage += std::string(" |") + ui::FailureText(e);
     m_.gbContinuar = false;

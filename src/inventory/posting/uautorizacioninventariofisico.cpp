@@ -176,15 +176,15 @@ void Tfautorizacioninventariofisico::OpenList() {
   qrytransaccion.Open();
 }
 
-CountKey Tfautorizacioninventariofisico::Current() {
+core::DocKey Tfautorizacioninventariofisico::Current() {
   return {qrytransaccion.FieldByName("cia_codigo").AsString(),
-          qrytransaccion.FieldByName("loc_codigo").AsString(),
+          qrytransaccion.FieldByName("loc_codigo").AsString(), "",
           qrytransaccion.FieldByName("con_codigo").AsInteger()};
 }
 
 void Tfautorizacioninventariofisico::OpenOfCurrent(db::Query& q, const std::string& select,
                                                    const std::string& order) {
-  const CountKey k = Current();
+  const core::DocKey k = Current();
   q.Close();
   q.SQL.Clear();
   q.SQL.Add(select);
@@ -192,7 +192,7 @@ void Tfautorizacioninventariofisico::OpenOfCurrent(db::Query& q, const std::stri
   if (!order.empty()) q.SQL.Add(order);
   q.ParamByName("cia").SetAsString(k.cia);
   q.ParamByName("loc").SetAsString(k.loc);
-  q.ParamByName("con").SetAsInteger(k.con);
+  q.ParamByName("con").SetAsInteger(k.numero);
   q.Open();
 }
 
@@ -210,11 +210,10 @@ void Tfautorizacioninventariofisico::OpenLines(db::Query&) {
       "order by dco_item");
 }
 
-core::MonitorOutcome Tfautorizacioninventariofisico::Decide(int tag) {
+core::Outcome Tfautorizacioninventariofisico::Decide(int tag) {
   if (tag == 0 || !HasRow()) return {};
-  const DecisionOutcome outcome =
-      DecideCount(core::UniMainModule(), Current(), tag == 1 ? Decision::Aprobar : Decision::Anular, Toma());
-  return {outcome.done, outcome.messages};
+  return DecideCount(core::UniMainModule(), Current(), tag == 1 ? Decision::Aprobar : Decision::Anular,
+                     Toma());
 }
 
 }  // namespace balemo::inventory

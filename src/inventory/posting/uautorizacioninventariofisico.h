@@ -49,10 +49,10 @@ class Tfautorizacioninventariofisico : public core::TMonitorForm {
   void OpenList() override;
   void OpenLines(db::Query& row) override;
   bool Pending(db::Query& row) override;
-  core::MonitorOutcome Decide(int tag) override;
+  core::Outcome Decide(int tag) override;
 
  private:
-  CountKey Current();
+  core::DocKey Current();
   // Opens q on the current count: select, the key's condition, then order.
   void OpenOfCurrent(db::Query& q, const std::string& select, const std::string& order = "");
 };

@@ -166,7 +166,7 @@ void Tfpedidosugerido::UniFormCreate() {
   mm.Openquery(mm.qrymarcas);
   mm.qrysublineas.Close();
   for (auto* f : {&framesuplidor, &framelocalidad, &framealmacen}) f->OpenConsulta();
-  const DateTime hoy = core::detail::FechaOrThrow(mm.GetFechaActual());
+  const DateTime hoy = mm.ServerToday();
   for (ui::DateEdit* e : {&dtpinicio, &dtpfin}) e->SetDate(hoy.Year(), hoy.Month(), hoy.Day());
 }
 

@@ -7,15 +7,16 @@ namespace balemo::db {
 
 bool ClaimState(Connection& conn, const std::string& table, const std::string& statusColumn,
                 const Value& from, const Value& to, const std::vector<ColumnValue>& keys,
-                const std::vector<ColumnValue>& alsoSet) {
+                const std::vector<ColumnValue>& alsoSet, const std::vector<ClaimCondition>& conditions) {
   if (keys.empty()) throw DbError("A state change of " + table + " needs the key of its row");
   Query q(&conn);
   int n = 0;
-  auto assign = [&](const Value& v) {
+  auto param = [&](const Value& v) {
     const std::string p = "p" + std::to_string(++n);
     q.ParamByName(p) = v;
-    return " = :" + p;
+    return ":" + p;
   };
+  auto assign = [&](const Value& v) { return " = " + param(v); };
   auto compare = [&](const Value& v) { return v.IsNull() ? std::string(" is null") : assign(v); };
   const std::string& status = CheckIdentifier(statusColumn, "column name");
   std::string sql = "update " + CheckIdentifier(table, "table name") + " set " + status + assign(to);
@@ -24,6 +25,11 @@ bool ClaimState(Connection& conn, const std::string& table, const std::string& s
   sql += " where ";
   for (const ColumnValue& k : keys)
     sql += CheckIdentifier(k.column, "column name") + compare(k.value) + " and ";
+  for (const ClaimCondition& c : conditions) {
+    const std::string& column = CheckIdentifier(c.column, "column name");
+    sql += (c.whenNull.IsNull() ? column : "coalesce(" + column + ", " + param(c.whenNull) + ")") +
+           compare(c.value) + " and ";
+  }
   sql += status + compare(from);
   q.SQL.SetText(sql);
 

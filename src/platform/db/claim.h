@@ -13,14 +13,24 @@ namespace balemo::db {
 
 class Connection;
 
+// A further condition of a claim: the column holds `value`, a null in it
+// read as `whenNull` (a flag or version never written reads as its default).
+struct ClaimCondition {
+  std::string column;
+  Value value;
+  Value whenNull;
+};
+
 // True when exactly the one row of `keys` moved from `from` to `to`; false when
-// no row of those keys is in state `from`. `alsoSet` writes more columns of the
-// same row in the same statement (who authorised it, when). Values are bound;
-// table and column names must be plain identifiers. A null value compares as
-// "is null". Runs in the caller's transaction, or in one of its own. Keys
-// that match more than one row raise DbError, and the transaction undoes it.
+// no row of those keys is in state `from` (or fails one of `conditions`).
+// `alsoSet` writes more columns of the same row in the same statement (who
+// authorised it, when). Values are bound; table and column names must be
+// plain identifiers. A null value compares as "is null". Runs in the caller's
+// transaction, or in one of its own. Keys that match more than one row raise
+// DbError, and the transaction undoes it.
 bool ClaimState(Connection& conn, const std::string& table, const std::string& statusColumn,
                 const Value& from, const Value& to, const std::vector<ColumnValue>& keys,
-                const std::vector<ColumnValue>& alsoSet = {});
+                const std::vector<ColumnValue>& alsoSet = {},
+                const std::vector<ClaimCondition>& conditions = {});
 
 }  // namespace balemo::db

@@ -55,7 +55,7 @@ inline std::string Stock(const std::string& art, double e, double promedio, doub
          ", " + std::to_string(estandar) + ");\n";
 }
 
-inline inventory::CountKey Key(int con) { return {"01", "01", con}; }
+inline core::DocKey Key(int con) { return {"01", "01", "", con}; }
 
 class CountTest : public postingtest::PostingTest {
  protected:

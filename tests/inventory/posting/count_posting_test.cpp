@@ -11,7 +11,6 @@ namespace {
 
 using inventory::DecideCount;
 using inventory::Decision;
-using inventory::DecisionOutcome;
 
 const std::vector<std::string> kDone{"Proceso terminado"};
 
@@ -167,7 +166,7 @@ TEST_F(CountPostingTest, RefusedOrFailedApprovalsLeaveNothingAndSayWhy) {
     Exec(conn(), std::string(c.setup) + ";" + Stock("A", 10, 2, 2, 2) + CountRow(1) +
                      CountLineRow(1, 1, "A", 7, 0, 0, 2));
     const std::string before = Footprint();
-    const DecisionOutcome o = DecideCount(m(), Key(1), Decision::Aprobar, 1);
+    const core::Outcome o = DecideCount(m(), Key(1), Decision::Aprobar, 1);
     EXPECT_FALSE(o.done);
     ASSERT_EQ(o.messages.size(), c.messages.size());
     for (size_t i = 0; i < c.messages.size(); ++i) {
@@ -212,7 +211,7 @@ insert into conteo_fisico (cia_codigo, loc_codigo, con_codigo, con_fecha, alm_co
 insert into conteo_fisico_detalle (cia_codigo, loc_codigo, con_codigo, dco_item, alm_codigo, tpi_codigo, art_codigo, unm_codigo,
   dco_toma1, dco_estado, ara_costo) values ('02', '01', 1, 1, '01', '01', 'A', 'UND', 3, 'P', 8);
 )sql");
-  EXPECT_EQ(DecideCount(m(), {"02", "01", 1}, Decision::Aprobar, 1).messages, kDone);
+  EXPECT_EQ(DecideCount(m(), {"02", "01", "", 1}, Decision::Aprobar, 1).messages, kDone);
   EXPECT_EQ(Q("select tdo_codigo || tri_codigo from transacciones_inv where cia_codigo = '02'"), "E241");
   EXPECT_EQ(Q("select count(*) from transacciones_inv where cia_codigo = '01'"), "0");
   EXPECT_DOUBLE_EQ(N("select ara_ultimo_costo from articulos_almacen where cia_codigo = '02'"), 8);
@@ -223,7 +222,7 @@ TEST_F(CountPostingTest, EightSupervisorsApprovingOneCountPostItOnce) {
   Exec(conn(), Stock("A", 10, 2, 2, 2) + CountRow(1) + CountLineRow(1, 1, "A", 7, 0, 0, 2));
   std::atomic<int> done{0}, refused{0};
   AtOnce(8, [&](core::TUniMainModule& s, int) {
-    const DecisionOutcome o = DecideCount(s, Key(1), Decision::Aprobar, 1);
+    const core::Outcome o = DecideCount(s, Key(1), Decision::Aprobar, 1);
     if (o.done && o.messages == kDone) ++done;
     if (!o.done && o.messages == std::vector<std::string>{"revise estado de la trs"}) ++refused;
   });

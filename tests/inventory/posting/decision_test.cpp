@@ -13,13 +13,12 @@ namespace {
 
 using inventory::DecideDocument;
 using inventory::Decision;
-using inventory::DecisionOutcome;
 
 class DecisionTest : public PostingTest {
  protected:
   // Each call runs in its own session, all released at the same moment.
-  std::vector<DecisionOutcome> AtOnce(const std::vector<std::pair<inventory::DocumentKey, Decision>>& calls) {
-    return InSessionsAtOnce<DecisionOutcome>(db_, calls.size(), [&](core::TUniMainModule& m, size_t i) {
+  std::vector<core::Outcome> AtOnce(const std::vector<std::pair<core::DocKey, Decision>>& calls) {
+    return InSessionsAtOnce<core::Outcome>(db_, calls.size(), [&](core::TUniMainModule& m, size_t i) {
       return DecideDocument(m, calls[i].first, calls[i].second);
     });
   }
@@ -103,7 +102,7 @@ TEST_F(DecisionTest, EightDocumentsSharingArticlesInDifferentOrdersAllPost) {
   const char* arts[] = {"A", "B", "P", "Q"};
   std::string rows =
       StockRow("01", "A", 1, 1, 1) + StockRow("01", "B", 1, 1, 1) + StockRow("01", "P", 1, 1, 1);
-  std::vector<std::pair<inventory::DocumentKey, Decision>> calls;
+  std::vector<std::pair<core::DocKey, Decision>> calls;
   double total = 0;
   for (int d = 1; d <= 8; ++d) {
     rows += Doc("AE", d);
@@ -132,7 +131,7 @@ TEST_F(DecisionTest, EightDocumentsSharingArticlesInDifferentOrdersAllPost) {
 TEST_F(DecisionTest, SixteenPurchasesOfSharedNewArticlesAllPost) {
   const char* arts[] = {"A", "B", "P", "Q"};
   std::string rows;
-  std::vector<std::pair<inventory::DocumentKey, Decision>> calls;
+  std::vector<std::pair<core::DocKey, Decision>> calls;
   double cantidad = 0, costo = 0;
   for (int d = 1; d <= 16; ++d) {
     rows += Doc("CO", d, "tri_costo_neto, cpa_codigo, tri_margen_venta", "100, 'C30', 25");

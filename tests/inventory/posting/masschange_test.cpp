@@ -82,7 +82,7 @@ TEST_F(MassChangeTest, CostRequestsPerWarehouse) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     Reset();
-    std::vector<inventory::DocumentKey> keys;
+    std::vector<core::DocKey> keys;
     ASSERT_NO_THROW(keys = GenerarSolicitudesCosto(m(), k.c, "5-1-01"));
     EXPECT_EQ(Documents(), k.documents);
     EXPECT_EQ(keys.size(), k.c.almacenes.size());

@@ -78,7 +78,7 @@ inline std::string StockRow(const std::string& alm, const std::string& art, doub
          std::to_string(last) + ", " + std::to_string(last) + ");\n";
 }
 
-inline inventory::DocumentKey Key(const std::string& tdo, int tri) { return {"01", "01", tdo, tri}; }
+inline core::DocKey Key(const std::string& tdo, int tri) { return {"01", "01", tdo, tri}; }
 
 // Runs call(session, i) for i = 0..n-1, each in its own signed-in session,
 // all released at the same moment; answers what each returned.

@@ -78,6 +78,34 @@ TEST_F(ClaimTest, WritesTheExtraColumnsOnlyWithTheClaim) {
   EXPECT_EQ(Scalar(conn(), R"sql(select estado || usr from docs where cia = '01' and num = 1)sql"), "AANA");
 }
 
+// A condition on a column reads a null there as its default: a flag never
+// written counts as 'N', a version never written as 0.
+TEST_F(ClaimTest, ConditionsReadANullAsTheirDefault) {
+  const struct {
+    const char* usr;  // the row's column before the claim, null for none
+    ClaimCondition condition;
+    bool moved;
+  } cases[] = {
+      {nullptr, {"usr", "N", "N"}, true},
+      {"N", {"usr", "N", "N"}, true},
+      {"S", {"usr", "N", "N"}, false},
+      {nullptr, {"usr", "N", Value()}, false},  // no default: a null is no 'N'
+      {"N", {"usr", "N", Value()}, true},
+      {nullptr, {"usr", "S", "N"}, false},
+  };
+  for (const auto& c : cases) {
+    Query set(&conn());
+    set.SQL.SetText("update docs set estado = 'P', usr = :usr where cia = '01' and num = 1");
+    set.ParamByName("usr") = c.usr ? Value(c.usr) : Value();
+    set.ExecSQL();
+    EXPECT_EQ(ClaimState(conn(), "docs", "estado", "P", "A", {{"cia", "01"}, {"num", 1}}, {}, {c.condition}),
+              c.moved)
+        << (c.usr ? c.usr : "null") << " " << c.condition.value.AsString();
+    EXPECT_EQ(Scalar(conn(), R"sql(select estado from docs where cia = '01' and num = 1)sql"),
+              c.moved ? "A" : "P");
+  }
+}
+
 TEST_F(ClaimTest, RefusesNamesThatAreNotPlainAndKeysOfManyRows) {
   const struct {
     const char* table;
