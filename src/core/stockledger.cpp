@@ -306,12 +306,6 @@ std::optional<double> UnitFactors::Of(const std::string& unm, const std::string&
   return known->second;
 }
 
-StockPosting::StockPosting(db::Connection& conn, std::string cia, std::string controlPos,
-                           std::string indBackorder)
-    : ledger_(conn, std::move(cia)),
-      controlPos_(std::move(controlPos)),
-      indBackorder_(std::move(indBackorder)) {}
-
 StockPosting::StockPosting(db::Connection& conn, std::string cia) : ledger_(conn, std::move(cia)) {
   db::Query q(&conn);
   q.SQL.Add("select par_controlar_existencia_pos, par_ind_backorder from parametros_fac");

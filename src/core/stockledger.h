@@ -190,11 +190,8 @@ using StockMoves = std::vector<StockMove>;
 class StockPosting {
  public:
   StockPosting(db::Connection& conn, std::string cia);
-  // With the parameters already read.
-  StockPosting(db::Connection& conn, std::string cia, std::string controlPos, std::string indBackorder);
 
   const std::string& Company() const { return ledger_.Company(); }
-  std::set<StockKey> LockRows(const std::vector<StockKey>& keys) { return ledger_.LockRows(keys); }
   // parametros_fac.par_controlar_existencia_pos and par_ind_backorder as stored.
   const std::string& ControlPos() const { return controlPos_; }
   const std::string& IndBackorder() const { return indBackorder_; }

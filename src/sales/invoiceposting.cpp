@@ -419,7 +419,7 @@ void InvoicePosting::Stock() {
   core::StockPosting stock(conn_, key_.cia);
   const core::StockPolicy politica = stock.SalesPolicy(h_.entradaSalida, true);
   core::UnitFactors factores(conn_);
-  stock.LockRows(keys);
+  stock.Ledger().LockRows(keys);
   // A posting after a reversal records its back orders anew.
   s_.Exec(R"sql(delete from transacciones_inv_backorder
     where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :fac)sql",
