@@ -22,6 +22,11 @@ std::tuple<std::string, std::string, std::string> Folded(const StockKey& k) {
   return {Lower(k.alm), Lower(k.tpi), Lower(k.art)};
 }
 
+// The key as one text, codes folded as the database compares them.
+std::string FoldedText(const StockKey& k) {
+  return Lower(k.alm) + '\x1f' + Lower(k.tpi) + '\x1f' + Lower(k.art);
+}
+
 // Locks the rows of the moves, in key order before any is read, and answers
 // those missing.
 std::set<StockKey> LockMoves(StockLedger& ledger, const std::vector<LedgerMove>& moves) {
@@ -115,11 +120,12 @@ std::set<StockKey> StockLedger::LockRows(std::vector<StockKey> keys) {
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   std::set<StockKey> missing;
   for (const auto& k : keys) {
-    if (held_.count(k)) continue;
+    std::string folded = FoldedText(k);
+    if (held_.count(folded)) continue;
     if (Exec(lock_, k) == 0)
       missing.insert(k);
     else
-      held_.insert(k);
+      held_.insert(std::move(folded));
   }
   return missing;
 }
@@ -128,8 +134,9 @@ bool StockLedger::InsertIfAbsent(const StockKey& key) {
   const bool created = Exec(insert_, key) == 1;
   // Another session may have inserted it meanwhile: lock it all the same.
   if (!created) Exec(lock_, key);
-  held_.insert(key);
-  if (created) fresh_.insert(key);
+  std::string folded = FoldedText(key);
+  if (created) fresh_.insert(folded);
+  held_.insert(std::move(folded));
   return created;
 }
 
@@ -191,7 +198,8 @@ void StockLedger::SetCosts(const StockKey& key, const std::vector<std::pair<Cost
   Exec(*q, key);
 }
 
-StockPolicy StockPolicy::Sales(const std::string& origen, bool controlPos, bool backorder, bool createMissing) {
+StockPolicy StockPolicy::Sales(const std::string& origen, bool controlPos, bool backorder,
+                               bool createMissing) {
   StockPolicy p;
   p.rule = Rule::PointOfSale;
   p.createMissing = createMissing;
@@ -220,7 +228,7 @@ void StockLedger::PostAtPointOfSale(const std::vector<LedgerMove>& moves, const 
     if (!TryMoveSale(mov.key, mov.cantidad * mov.signo, 0, hoy)) {
       if (!policy.createMissing) throw StockRefusal("articulo no encontrado en almacén: " + mov.key.art);
       InsertIfAbsent(mov.key);
-      fresh_.erase(mov.key);
+      fresh_.erase(FoldedText(mov.key));
       MoveSale(mov.key, mov.cantidad * mov.signo, 0, hoy);
     }
     return;
@@ -234,7 +242,7 @@ void StockLedger::PostAtPointOfSale(const std::vector<LedgerMove>& moves, const 
       if (policy.controlPos) throw StockRefusal("producto no encontrado en almacén: " + key.art);
       InsertIfAbsent(key);
     }
-    fresh_.erase(key);
+    fresh_.erase(FoldedText(key));
     const double antes = policy.controlPos ? Read(key).value_or(StockRow{}).existencia : 0;
     const double q = mov.cantidad;
     double b = 0;
@@ -265,7 +273,7 @@ void StockLedger::PostRefusing(const std::vector<LedgerMove>& moves, const Stock
     if (faltan.erase(k)) InsertIfAbsent(k);
     const double move = (mov.cantidad + mov.bonificada) * mov.signo;
     const double c = mov.costo * policy.rate;
-    if (fresh_.erase(k)) {
+    if (fresh_.erase(FoldedText(k))) {
       // A row this posting made holds nothing of its own yet: the first move
       // into it gives it its costs as if no other posting had touched it.
       if (mov.signo < 0) shortages.push_back({i, mov.cantidad});
@@ -283,7 +291,9 @@ void StockLedger::PostRefusing(const std::vector<LedgerMove>& moves, const Stock
       const double divisor = mov.cantidad + std::fabs(e);
       std::vector<std::pair<CostColumn, double>> costs{{CostColumn::Ultimo, c}};
       // A bonus-only move into an empty row keeps the average.
-      if (divisor != 0) costs.push_back({CostColumn::Promedio, (std::fabs(e) * p + mov.cantidad * mov.costo * policy.rate) / divisor});
+      if (divisor != 0)
+        costs.push_back(
+            {CostColumn::Promedio, (std::fabs(e) * p + mov.cantidad * mov.costo * policy.rate) / divisor});
       SetCosts(k, costs);
     }
   }
@@ -302,7 +312,8 @@ std::optional<double> UnitFactors::Of(const std::string& unm, const std::string&
   q_.ParamByName("unm").SetAsString(unm);
   q_.ParamByName("base").SetAsString(base);
   q_.Open();
-  if (!q_.IsEmpty() && !q_.Fields(0).IsNull() && q_.Fields(0).AsFloat() > 0) known->second = q_.Fields(0).AsFloat();
+  if (!q_.IsEmpty() && !q_.Fields(0).IsNull() && q_.Fields(0).AsFloat() > 0)
+    known->second = q_.Fields(0).AsFloat();
   return known->second;
 }
 

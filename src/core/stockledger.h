@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/db/connection.h"
@@ -153,8 +154,9 @@ class StockLedger {
   std::string cia_;
   db::Query lock_, insert_, read_, move_, moveSale_, reduceBackorder_;
   std::map<std::string, std::unique_ptr<db::Query>> setCosts_;
-  std::set<StockKey> held_;   // rows locked or created by this ledger
-  std::set<StockKey> fresh_;  // rows it created that no move has filled yet
+  // Rows by their folded key (see Folded in the .cpp): those locked or
+  // created by this ledger, and those it created that no move has filled yet.
+  std::unordered_set<std::string> held_, fresh_;
 };
 
 // How many stock units one unit of a document line holds, from

@@ -264,8 +264,9 @@ class TUniMainModule : public ui::MainModuleBase {
   // leaving the session's fields alone. Unlike the move above it leaves
   // qryarticulo_almacen as it was when a posting is given.
   void actualizar_inventario(const StockPolicy& politica, const std::string& compania,
-                             const std::string& almacen, const std::string& articulo, const std::string& origen,
-                             double cantidad, const std::string& tpi, const StockMoveOptions& opciones);
+                             const std::string& almacen, const std::string& articulo,
+                             const std::string& origen, double cantidad, const std::string& tpi,
+                             const StockMoveOptions& opciones);
 
   // ---- Server date and time, text utilities ----
   std::string GetFechaActual();

@@ -87,7 +87,8 @@ void PutStockBack(core::TUniMainModule& m, const SalesKey& k) {
     m.gsMensage.clear();
     m.actualizar_inventario(politica, k.cia, lineas.FieldByName("alm_codigo").AsString(),
                             lineas.FieldByName("art_codigo").AsString(), vuelta,
-                            lineas.FieldByName("dti_cantidad").AsFloat(), lineas.FieldByName("tpi_codigo").AsString(),
+                            lineas.FieldByName("dti_cantidad").AsFloat(),
+                            lineas.FieldByName("tpi_codigo").AsString(),
                             {.posting = &stock, .backorders = b == backorders.end() ? nullptr : &b->second});
     if (!IsBlank(m.gsMensage)) throw Refused{{m.mensajesistema("proceso cancelado: ") + m.gsMensage}};
   }

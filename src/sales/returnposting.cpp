@@ -256,11 +256,10 @@ void RecordOnInvoice(core::TUniMainModule& m, core::UnitFactors& factores, State
   std::vector<Disponible> items;
   double disponible = 0;
   for (auto& linea : factura[util::Lower(l.art)]) {
-    const double razon =
-        norma(linea.unm) == norma(l.unm)
-            ? 1.0
-            : Factor(m, factores, linea.unm, l.unmArticulo, m.mensajesistema("error en unm")) /
-                  UnitFactor(m, factores, l);
+    const double razon = norma(linea.unm) == norma(l.unm) ? 1.0
+                                                          : Factor(m, factores, linea.unm, l.unmArticulo,
+                                                                   m.mensajesistema("error en unm")) /
+                                                                UnitFactor(m, factores, l);
     const double libre = std::max(0.0, linea.disponible) * razon;
     items.push_back({&linea, libre, razon});
     disponible += libre;
@@ -295,7 +294,8 @@ void RecordOnInvoice(core::TUniMainModule& m, core::UnitFactors& factores, State
 }
 
 void PutBackInStock(core::TUniMainModule& m, core::UnitFactors& factores, Statements& s,
-                    core::StockPosting& stock, const SalesKey& k, const ReturnDocument& d, const ReturnLine& l) {
+                    core::StockPosting& stock, const SalesKey& k, const ReturnDocument& d,
+                    const ReturnLine& l) {
   const double cantidad = l.cantidad * UnitFactor(m, factores, l);
   m.gsMensage.clear();
   // A return never creates a stock row.

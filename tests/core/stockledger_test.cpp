@@ -104,29 +104,58 @@ TEST(CostingLetter, EachProcessReadsItsOwnWay) {
 // made takes the entry's cost in its three columns.
 TEST_F(StockLedgerTest, PostAnswersShortagesAndKeepsTheCostsItsPolicyNames) {
   using Cost = core::StockPolicy::Cost;
+  using Row = std::vector<double>;  // stock, average, last and standard cost; -1s without a row
+  const StockKey a{"01", "01", "A"}, nueva{"01", "01", "N"};
   struct Case {
     const char* name;
     core::LedgerMove move;
     Cost cost;
     bool createMissing;
     std::vector<double> shortages;
-    double stock, average, last, standard;
+    Row row;
   } cases[] = {
-      {"exit within stock", {.key = {"01", "01", "A"}, .cantidad = 4, .signo = -1}, Cost::Average, true, {}, 6,
-       1.5, 1.75, 2},
+      {"exit within stock",
+       {.key = a, .cantidad = 4, .signo = -1},
+       Cost::Average,
+       true,
+       {},
+       {6, 1.5, 1.75, 2}},
       {"exit beyond stock, bonus aside",
-       {.key = {"01", "01", "A"}, .cantidad = 12, .signo = -1, .bonificada = 3},
-       Cost::Keep, true, {2}, -5, 1.5, 1.75, 2},
-      {"entry weighs the average", {.key = {"01", "01", "A"}, .cantidad = 30, .bonificada = 5, .costo = 2.5},
-       Cost::Average, true, {}, 45, (10 * 1.5 + 30 * 2.5 * 2) / 40, 5, 2},
-      {"entry keeping costs", {.key = {"01", "01", "A"}, .cantidad = 30, .costo = 2.5}, Cost::Start, true, {},
-       40, 1.5, 1.75, 2},
-      {"new row starts at the entry's cost", {.key = {"01", "01", "N"}, .cantidad = 3, .costo = 2.5},
-       Cost::Start, true, {}, 3, 5, 5, 5},
-      {"exit from a new row is short of all of it", {.key = {"01", "01", "N"}, .cantidad = 3, .signo = -1},
-       Cost::Keep, true, {3}, -3, 0, 0, 0},
-      {"missing row is not made", {.key = {"01", "01", "N"}, .cantidad = 3, .signo = -1}, Cost::Keep, false,
-       {3}, -1, -1, -1, -1},
+       {.key = a, .cantidad = 12, .signo = -1, .bonificada = 3},
+       Cost::Keep,
+       true,
+       {2},
+       {-5, 1.5, 1.75, 2}},
+      {"entry weighs the average",
+       {.key = a, .cantidad = 30, .bonificada = 5, .costo = 2.5},
+       Cost::Average,
+       true,
+       {},
+       {45, (10 * 1.5 + 30 * 2.5 * 2) / 40, 5, 2}},
+      {"entry keeping costs",
+       {.key = a, .cantidad = 30, .costo = 2.5},
+       Cost::Start,
+       true,
+       {},
+       {40, 1.5, 1.75, 2}},
+      {"new row starts at the entry's cost",
+       {.key = nueva, .cantidad = 3, .costo = 2.5},
+       Cost::Start,
+       true,
+       {},
+       {3, 5, 5, 5}},
+      {"exit from a new row is short of all of it",
+       {.key = nueva, .cantidad = 3, .signo = -1},
+       Cost::Keep,
+       true,
+       {3},
+       {-3, 0, 0, 0}},
+      {"missing row is not made",
+       {.key = nueva, .cantidad = 3, .signo = -1},
+       Cost::Keep,
+       false,
+       {3},
+       {-1, -1, -1, -1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,10 +172,9 @@ TEST_F(StockLedgerTest, PostAnswersShortagesAndKeepsTheCostsItsPolicyNames) {
     }
     EXPECT_EQ(shortages, c.shortages);
     const auto row = ledger.Read(c.move.key);
-    const std::vector<double> got =
-        row ? std::vector<double>{row->existencia, row->costoPromedio, row->ultimoCosto, row->costoEstandar}
-            : std::vector<double>{-1, -1, -1, -1};
-    EXPECT_EQ(got, (std::vector<double>{c.stock, c.average, c.last, c.standard}));
+    const Row got = row ? Row{row->existencia, row->costoPromedio, row->ultimoCosto, row->costoEstandar}
+                        : Row{-1, -1, -1, -1};
+    EXPECT_EQ(got, c.row);
     EXPECT_DOUBLE_EQ(Stock("01", "B"), 5);
   }
 }

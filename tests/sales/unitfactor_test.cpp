@@ -34,7 +34,8 @@ insert into unidades_medidas_conversion (unm_codigo, unm_codigo_base, unm_cantid
 )sql");
   }
   double Stock() {
-    return std::stod(Q("select ara_existencia from articulos_almacen where alm_codigo = '01' and art_codigo = 'TV'"));
+    return std::stod(
+        Q("select ara_existencia from articulos_almacen where alm_codigo = '01' and art_codigo = 'TV'"));
   }
   static std::string Joined(const std::vector<std::string>& messages) {
     std::string out;
@@ -48,14 +49,28 @@ insert into unidades_medidas_conversion (unm_codigo, unm_codigo_base, unm_cantid
   std::string InventoryEntry(long long n, const std::string& unm) {
     for (const auto& [item, u] : {std::pair{1, std::string("UND")}, {2, unm}})
       kit::Insert(conn(), "transacciones_inv_detalle",
-                  {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "AE"}, {"tri_codigo", n},
-                   {"dti_item", item}, {"alm_codigo", "01"}, {"tpi_codigo", "01"}, {"art_codigo", "TV"},
-                   {"unm_codigo", u}, {"dti_cantidad", 2.0 / item}, {"dti_costo_unitario", 7.0},
+                  {{"cia_codigo", "01"},
+                   {"loc_codigo", "01"},
+                   {"tdo_codigo", "AE"},
+                   {"tri_codigo", n},
+                   {"dti_item", item},
+                   {"alm_codigo", "01"},
+                   {"tpi_codigo", "01"},
+                   {"art_codigo", "TV"},
+                   {"unm_codigo", u},
+                   {"dti_cantidad", 2.0 / item},
+                   {"dti_costo_unitario", 7.0},
                    {"dti_estado", "P"}});
     kit::Insert(conn(), "transacciones_inv",
-                {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "AE"}, {"tri_codigo", n},
-                 {"tri_fecha", kit::Date("2026-03-01")}, {"alm_codigo", "01"}, {"mon_codigo", "DOP"},
-                 {"mon_tasa", 1.0}, {"tri_estado", "P"}});
+                {{"cia_codigo", "01"},
+                 {"loc_codigo", "01"},
+                 {"tdo_codigo", "AE"},
+                 {"tri_codigo", n},
+                 {"tri_fecha", kit::Date("2026-03-01")},
+                 {"alm_codigo", "01"},
+                 {"mon_codigo", "DOP"},
+                 {"mon_tasa", 1.0},
+                 {"tri_estado", "P"}});
     const auto o = inventory::DecideDocument(m(), {"01", "01", "AE", n}, inventory::Decision::Aprobar);
     return o.done ? "posted" : Joined(o.messages);
   }
@@ -87,18 +102,23 @@ insert into unidades_medidas_conversion (unm_codigo, unm_codigo_base, unm_cantid
     const char* name;
     Poster post;
     const char* refusal;
-    // What the document left behind: its state and what it wrote elsewhere.
+    // What the document left behind: its state and what it wrote elsewhere,
+    // and what a refused posting leaves there.
     const char* left;
+    const char* refused;
   };
   static constexpr Path kPaths[] = {
       {"inventory document", &UnitFactorTest::InventoryEntry, "Conversion no definida.",
-       "select tri_estado from transacciones_inv where tdo_codigo = 'AE' and tri_codigo = :n"},
+       "select tri_estado from transacciones_inv where tdo_codigo = 'AE' and tri_codigo = :n", "P"},
       {"invoice", &UnitFactorTest::Invoice, "error en unm",
        "select f.fac_estado || '/' || (select count(*) from transacciones_inv i where i.tri_codigo = :n)"
-       "  from facturas f where f.tdo_codigo = 'FT' and f.fac_codigo = :n"},
+       "  from facturas f where f.tdo_codigo = 'FT' and f.fac_codigo = :n",
+       "P/0"},
       {"sales return", &UnitFactorTest::Return, "Unidad de medida no valida",
        "select d.dev_estado || '/' || (select count(*) from facturas_detalle x"
-       "  where x.fac_codigo = :n and coalesce(x.dfa_cantidad_devuelta, 0) <> 0) from devoluciones_ventas d where d.tdo_codigo = 'DV' and d.dev_codigo = :n"},
+       "  where x.fac_codigo = :n and coalesce(x.dfa_cantidad_devuelta, 0) <> 0) from devoluciones_ventas d "
+       "where d.tdo_codigo = 'DV' and d.dev_codigo = :n",
+       "P/0"},
   };
   std::string Left(const Path& p, long long n) {
     db::Query q(&conn());
@@ -110,20 +130,15 @@ insert into unidades_medidas_conversion (unm_codigo, unm_codigo_base, unm_cantid
 };
 
 TEST_F(UnitFactorTest, EveryPostingPathRefusesALineItCannotMeasureAndWritesNothing) {
-  const struct {
-    const char* path;
-    const char* left;
-  } expected[] = {{"inventory document", "P"}, {"invoice", "P/0"}, {"sales return", "P/0"}};
   long long n = 0;
-  for (size_t p = 0; p < std::size(kPaths); ++p)
+  for (const Path& path : kPaths)
     for (const char* unm : {"FALTA", "NULA", "CERO", "NEGATIVA"}) {
-      const Path& path = kPaths[p];
       SCOPED_TRACE(std::string(path.name) + " in " + unm);
       ++n;
       const std::string out = (this->*path.post)(n, unm);
       EXPECT_NE(out.find(path.refusal), std::string::npos) << out;
       EXPECT_DOUBLE_EQ(Stock(), 10);
-      EXPECT_EQ(Left(path, n), expected[p].left);
+      EXPECT_EQ(Left(path, n), path.refused);
     }
 }
 

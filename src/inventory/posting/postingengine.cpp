@@ -118,8 +118,7 @@ class Posting {
   std::vector<Line> lines_;
   std::map<std::string, std::unique_ptr<Query>> stmts_;
   core::UnitFactors factors_;
-  std::map<std::string, double>
-      markups_;                 // article markups this posting has written
+  std::map<std::string, double> markups_;  // article markups this posting has written
   CostColumn costChangeColumn_ = CostColumn::Ultimo;
   CostColumn sessionColumn_ = CostColumn::Promedio;
   bool allAlm_ = false;
