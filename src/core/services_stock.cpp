@@ -53,16 +53,33 @@ void TUniMainModule::actualizar_inventario(const std::string& compania, const st
                                            double cantidad, bool aAdo, const std::string& tpi,
                                            const StockMoveOptions& opciones) {
   const std::string cia = Company(compania);
-  const std::string tipo = IsBlank(tpi) ? gs_tpi_codigo : tpi;
-  std::optional<StockPosting> propia;
-  StockPosting* posting = opciones.posting;
-  if (!posting || Lower(posting->Company()) != Lower(cia)) {
+  std::string control, backorder;
+  if (opciones.posting && Lower(opciones.posting->Company()) == Lower(cia)) {
+    control = opciones.posting->ControlPos();
+    backorder = opciones.posting->IndBackorder();
+  } else {
     const ParametrosFac fac = LeerParametrosFac(dbConnection, cia);
-    posting = &propia.emplace(dbConnection, cia, fac.par_controlar_existencia_pos, fac.par_ind_backorder);
+    control = fac.par_controlar_existencia_pos;
+    backorder = fac.par_ind_backorder;
   }
-  gs_ind_backorder = posting->IndBackorder();
-  gbCEPOS = posting->ControlPos() == "S";
-  const bool backorder = gs_ind_backorder == "S";
+  // The session service keeps the parameters of its last move in the
+  // session; postings pass their policy instead and leave these alone.
+  gs_ind_backorder = backorder;
+  gbCEPOS = control == "S";
+  actualizar_inventario(StockPolicy::Sales(origen, gbCEPOS, backorder == "S", aAdo), compania, almacen,
+                        articulo, origen, cantidad, tpi, opciones);
+}
+
+void TUniMainModule::actualizar_inventario(const StockPolicy& politica, const std::string& compania,
+                                           const std::string& almacen, const std::string& articulo,
+                                           const std::string& origen, double cantidad, const std::string& tpi,
+                                           const StockMoveOptions& opciones) {
+  const std::string cia = Company(compania);
+  const std::string tipo = IsBlank(tpi) ? gs_tpi_codigo : tpi;
+  std::optional<StockLedger> propio;
+  StockLedger& ledger = opciones.posting && Lower(opciones.posting->Company()) == Lower(cia)
+                            ? opciones.posting->Ledger()
+                            : propio.emplace(dbConnection, cia);
 
   qryArticulo.Close();
   qryArticulo.ParamByName("cia_codigo").SetAsString(cia);
@@ -73,7 +90,8 @@ void TUniMainModule::actualizar_inventario(const std::string& compania, const st
   const bool ensamblado =
       !qryArticulo.IsEmpty() && qryArticulo.FieldByName("art_ind_ensamblado").AsString() == "S";
 
-  StockMoves movimientos;
+  const int signo = origen == "E" ? 1 : -1;
+  std::vector<LedgerMove> movimientos;
   if (ensamblado) {
     qryArticulo_Ensamblado.Close();
     qryArticulo_Ensamblado.ParamByName("cia_codigo").SetAsString(cia);
@@ -82,70 +100,40 @@ void TUniMainModule::actualizar_inventario(const std::string& compania, const st
     qryArticulo_Ensamblado.Open();
     if (qryArticulo_Ensamblado.IsEmpty()) Refuse("producto ensamblado no encontrado: " + articulo);
     for (qryArticulo_Ensamblado.First(); !qryArticulo_Ensamblado.Eof(); qryArticulo_Ensamblado.Next())
-      movimientos.push_back({qryArticulo_Ensamblado.FieldByName("art_codigo_componente").AsString(),
-                             cantidad * qryArticulo_Ensamblado.FieldByName("art_cantidad").AsFloat()});
+      movimientos.push_back(
+          {.key = {almacen, tipo, qryArticulo_Ensamblado.FieldByName("art_codigo_componente").AsString()},
+           .cantidad = cantidad * qryArticulo_Ensamblado.FieldByName("art_cantidad").AsFloat(),
+           .signo = signo});
   } else {
-    movimientos.push_back({articulo, cantidad});
+    movimientos.push_back({.key = {almacen, tipo, articulo}, .cantidad = cantidad, .signo = signo});
   }
 
-  // The back-ordered part of the sale being undone, per article.
-  std::map<StockKey, double> pendiente;
-  if (origen == "E" && opciones.backorders)
+  // The back-ordered part of the sale being undone goes back to the back
+  // order; an article listed twice takes its part once.
+  if (origen == "E" && opciones.backorders) {
+    std::map<StockKey, double> pendiente;
     for (const auto& b : *opciones.backorders) pendiente[{almacen, tipo, b.articulo}] += b.backorder;
+    for (auto& mov : movimientos)
+      if (auto p = pendiente.find(mov.key); p != pendiente.end()) {
+        mov.vuelta = std::min(p->second, mov.cantidad);
+        p->second -= mov.vuelta;
+      }
+  }
 
-  const double signo = origen == "E" ? 1 : -1;
-  StockLedger& ledger = posting->Ledger();
-  const DateTime hoy = DateTime::Now().DatePart();
-  // Without point-of-sale control the stock on hand decides nothing: one
-  // article moves at once, and only a missing row needs more.
-  if (!gbCEPOS && movimientos.size() == 1 && pendiente.empty()) {
-    auto& mov = movimientos.front();
-    const StockKey key{almacen, tipo, mov.articulo};
-    if (!ledger.TryMoveSale(key, mov.cantidad * signo, 0, hoy)) {
-      if (!aAdo) Refuse("articulo no encontrado en almacén: " + mov.articulo);
-      posting->InsertIfAbsent(key);
-      ledger.MoveSale(key, mov.cantidad * signo, 0, hoy);
-    }
-  } else {
-    std::vector<StockKey> keys;
-    for (const auto& mov : movimientos) keys.push_back({almacen, tipo, mov.articulo});
-    // Every row of the document is locked before any is read, in key order.
-    const auto faltan = posting->LockRows(keys);
-    for (auto& mov : movimientos) {
-      const StockKey key{almacen, tipo, mov.articulo};
-      if (faltan.count(key)) {
-        if (!aAdo) Refuse("articulo no encontrado en almacén: " + mov.articulo);
-        if (gbCEPOS) Refuse("producto no encontrado en almacén: " + mov.articulo);
-        posting->InsertIfAbsent(key);
-      }
-      const double antes = gbCEPOS ? ledger.Read(key).value_or(StockRow{}).existencia : 0;
-      const double q = mov.cantidad;
-      double b = 0;
-      if (origen == "S" && antes < q && gbCEPOS) {
-        if (gs_ind_backorder != "S") Refuse("cantidad > que existencia: " + mov.articulo);
-        b = q - antes;
-      }
-      if (antes + q * signo < 0 && gbCEPOS && (!aAdo || !backorder))
-        Refuse("cantidad > que existencia: " + mov.articulo);
-      if (auto p = pendiente.find(key); p != pendiente.end()) {
-        // What never left stock goes back to the back order; an article
-        // listed twice takes its part once.
-        const double vuelta = std::min(p->second, q);
-        p->second -= vuelta;
-        ledger.MoveSale(key, q - vuelta, 0, hoy);
-        if (vuelta > 0) ledger.ReduceBackorder(key, vuelta);
-        mov.backorder = vuelta;
-      } else {
-        ledger.MoveSale(key, (q - b) * signo, b, hoy);
-        mov.backorder = b;
-      }
-    }
+  std::vector<Shortage> faltantes;
+  try {
+    faltantes = ledger.Post(movimientos, politica);
+  } catch (const StockRefusal& e) {
+    Refuse(e.what());
   }
   // A posting's moves leave the session's stock row query alone.
   if (!opciones.posting && !movimientos.empty())
-    OpenStockRow(qryarticulo_almacen, cia, tipo, almacen, movimientos.back().articulo);
-  if (opciones.movidos)
-    opciones.movidos->insert(opciones.movidos->end(), movimientos.begin(), movimientos.end());
+    OpenStockRow(qryarticulo_almacen, cia, tipo, almacen, movimientos.back().key.art);
+  if (opciones.movidos) {
+    const size_t primero = opciones.movidos->size();
+    for (const auto& mov : movimientos) opciones.movidos->push_back({mov.key.art, mov.cantidad, mov.vuelta});
+    for (const auto& f : faltantes) (*opciones.movidos)[primero + f.move].backorder = f.cantidad;
+  }
 }
 
 }  // namespace balemo::core

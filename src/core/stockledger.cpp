@@ -1,13 +1,16 @@
 #include "core/stockledger.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/services_internal.h"
 #include "platform/db/errors.h"
 
 namespace balemo::core {
 
+using detail::IsBlank;
 using detail::Lower;
+using detail::Trim;
 
 namespace {
 
@@ -17,6 +20,19 @@ constexpr const char* kWhere =
 
 std::tuple<std::string, std::string, std::string> Folded(const StockKey& k) {
   return {Lower(k.alm), Lower(k.tpi), Lower(k.art)};
+}
+
+// The key as one text, codes folded as the database compares them.
+std::string FoldedText(const StockKey& k) {
+  return Lower(k.alm) + '\x1f' + Lower(k.tpi) + '\x1f' + Lower(k.art);
+}
+
+// Locks the rows of the moves, in key order before any is read, and answers
+// those missing.
+std::set<StockKey> LockMoves(StockLedger& ledger, const std::vector<LedgerMove>& moves) {
+  std::vector<StockKey> keys;
+  for (const auto& mov : moves) keys.push_back(mov.key);
+  return ledger.LockRows(keys);
 }
 
 }  // namespace
@@ -104,8 +120,14 @@ std::set<StockKey> StockLedger::LockRows(std::vector<StockKey> keys) {
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   std::set<StockKey> missing;
-  for (const auto& k : keys)
-    if (Exec(lock_, k) == 0) missing.insert(k);
+  for (const auto& k : keys) {
+    std::string folded = FoldedText(k);
+    if (held_.count(folded)) continue;
+    if (Exec(lock_, k) == 0)
+      missing.insert(k);
+    else
+      held_.insert(std::move(folded));
+  }
   return missing;
 }
 
@@ -113,6 +135,9 @@ bool StockLedger::InsertIfAbsent(const StockKey& key) {
   const bool created = Exec(insert_, key) == 1;
   // Another session may have inserted it meanwhile: lock it all the same.
   if (!created) Exec(lock_, key);
+  std::string folded = FoldedText(key);
+  if (created) fresh_.insert(folded);
+  held_.insert(std::move(folded));
   return created;
 }
 
@@ -169,11 +194,124 @@ void StockLedger::SetCosts(const StockKey& key, const std::vector<std::pair<Cost
   Exec(q, key);
 }
 
-StockPosting::StockPosting(db::Connection& conn, std::string cia, std::string controlPos,
-                           std::string indBackorder)
-    : ledger_(conn, std::move(cia)),
-      controlPos_(std::move(controlPos)),
-      indBackorder_(std::move(indBackorder)) {}
+StockPolicy StockPolicy::Sales(const std::string& origen, bool controlPos, bool backorder,
+                               bool createMissing) {
+  StockPolicy p;
+  p.rule = Rule::PointOfSale;
+  p.createMissing = createMissing;
+  p.controlPos = controlPos;
+  p.backorder = backorder;
+  p.sale = origen == "S";
+  return p;
+}
+
+std::vector<Shortage> StockLedger::Post(const std::vector<LedgerMove>& moves, const StockPolicy& policy) {
+  std::vector<Shortage> shortages;
+  if (policy.rule == StockPolicy::Rule::PointOfSale)
+    PostAtPointOfSale(moves, policy, shortages);
+  else
+    PostRefusing(moves, policy, shortages);
+  return shortages;
+}
+
+void StockLedger::PostAtPointOfSale(const std::vector<LedgerMove>& moves, const StockPolicy& policy,
+                                    std::vector<Shortage>& shortages) {
+  const DateTime hoy = DateTime::Now().DatePart();
+  // Without point-of-sale control the stock on hand decides nothing: one
+  // move is made at once, and only a missing row needs more.
+  if (!policy.controlPos && moves.size() == 1 && moves.front().vuelta == 0) {
+    const auto& mov = moves.front();
+    if (!TryMoveSale(mov.key, mov.cantidad * mov.signo, 0, hoy)) {
+      if (!policy.createMissing) throw StockRefusal("articulo no encontrado en almacén: " + mov.key.art);
+      InsertIfAbsent(mov.key);
+      fresh_.erase(FoldedText(mov.key));
+      MoveSale(mov.key, mov.cantidad * mov.signo, 0, hoy);
+    }
+    return;
+  }
+  auto faltan = LockMoves(*this, moves);
+  for (size_t i = 0; i < moves.size(); ++i) {
+    const auto& mov = moves[i];
+    const StockKey& key = mov.key;
+    if (faltan.erase(key)) {
+      if (!policy.createMissing) throw StockRefusal("articulo no encontrado en almacén: " + key.art);
+      if (policy.controlPos) throw StockRefusal("producto no encontrado en almacén: " + key.art);
+      InsertIfAbsent(key);
+    }
+    fresh_.erase(FoldedText(key));
+    const double antes = policy.controlPos ? Read(key).value_or(StockRow{}).existencia : 0;
+    const double q = mov.cantidad;
+    double b = 0;
+    if (policy.sale && antes < q && policy.controlPos) {
+      if (!policy.backorder) throw StockRefusal("cantidad > que existencia: " + key.art);
+      b = q - antes;
+    }
+    if (antes + q * mov.signo < 0 && policy.controlPos && (!policy.createMissing || !policy.backorder))
+      throw StockRefusal("cantidad > que existencia: " + key.art);
+    // What never left stock goes back to the back order, not to stock.
+    MoveSale(key, (q - b - mov.vuelta) * mov.signo, b, hoy);
+    if (mov.vuelta > 0) ReduceBackorder(key, mov.vuelta);
+    if (b > 0) shortages.push_back({i, b});
+  }
+}
+
+void StockLedger::PostRefusing(const std::vector<LedgerMove>& moves, const StockPolicy& policy,
+                               std::vector<Shortage>& shortages) {
+  auto faltan = LockMoves(*this, moves);
+  for (size_t i = 0; i < moves.size(); ++i) {
+    const auto& mov = moves[i];
+    const StockKey& k = mov.key;
+    // Without leave to make a missing row, its moves are short of all they take.
+    if (faltan.count(k) && !policy.createMissing) {
+      shortages.push_back({i, mov.cantidad});
+      continue;
+    }
+    if (faltan.erase(k)) InsertIfAbsent(k);
+    const double move = (mov.cantidad + mov.bonificada) * mov.signo;
+    const double c = mov.costo * policy.rate;
+    if (fresh_.erase(FoldedText(k))) {
+      // A row this posting made holds nothing of its own yet: the first move
+      // into it gives it its costs as if no other posting had touched it.
+      if (mov.signo < 0) shortages.push_back({i, mov.cantidad});
+      Move(k, move);
+      if (policy.cost != StockPolicy::Cost::Keep)
+        SetCosts(k, {{CostColumn::Estandar, c}, {CostColumn::Promedio, c}, {CostColumn::Ultimo, c}});
+      continue;
+    }
+    const auto row = Read(k);
+    const double e = row->existencia, p = row->costoPromedio;
+    // The shortage compares what leaves, bonus aside, with what is in stock.
+    if (mov.signo < 0 && mov.cantidad > e) shortages.push_back({i, mov.cantidad - e});
+    Move(k, move);
+    if (policy.cost == StockPolicy::Cost::Average && c > 0 && mov.signo > 0) {
+      const double divisor = mov.cantidad + std::fabs(e);
+      std::vector<std::pair<CostColumn, double>> costs{{CostColumn::Ultimo, c}};
+      // A bonus-only move into an empty row keeps the average.
+      if (divisor != 0)
+        costs.push_back(
+            {CostColumn::Promedio, (std::fabs(e) * p + mov.cantidad * mov.costo * policy.rate) / divisor});
+      SetCosts(k, costs);
+    }
+  }
+}
+
+UnitFactors::UnitFactors(db::Connection& conn) : q_(&conn) {
+  q_.SQL.Add("select unm_cantidad from unidades_medidas_conversion");
+  q_.SQL.Add(" where unm_codigo = :unm and unm_codigo_base = :base");
+}
+
+std::optional<double> UnitFactors::Of(const std::string& unm, const std::string& base) {
+  if (IsBlank(unm) || Lower(Trim(unm)) == Lower(Trim(base))) return 1.0;
+  auto [known, nuevo] = known_.try_emplace({Lower(unm), Lower(base)});
+  if (!nuevo) return known->second;
+  q_.Close();
+  q_.ParamByName("unm").SetAsString(unm);
+  q_.ParamByName("base").SetAsString(base);
+  q_.Open();
+  if (!q_.IsEmpty() && !q_.Fields(0).IsNull() && q_.Fields(0).AsFloat() > 0)
+    known->second = q_.Fields(0).AsFloat();
+  return known->second;
+}
 
 StockPosting::StockPosting(db::Connection& conn, std::string cia) : ledger_(conn, std::move(cia)) {
   db::Query q(&conn);
@@ -184,22 +322,6 @@ StockPosting::StockPosting(db::Connection& conn, std::string cia) : ledger_(conn
   if (q.IsEmpty()) return;
   controlPos_ = q.Fields(0).AsString();
   indBackorder_ = q.Fields(1).AsString();
-}
-
-std::set<StockKey> StockPosting::LockRows(const std::vector<StockKey>& keys) {
-  std::vector<StockKey> nuevas;
-  for (const auto& k : keys)
-    if (!held_.count(k)) nuevas.push_back(k);
-  if (nuevas.empty()) return {};
-  auto missing = ledger_.LockRows(nuevas);
-  for (const auto& k : nuevas)
-    if (!missing.count(k)) held_.insert(k);
-  return missing;
-}
-
-void StockPosting::InsertIfAbsent(const StockKey& key) {
-  ledger_.InsertIfAbsent(key);
-  held_.insert(key);
 }
 
 }  // namespace balemo::core

@@ -13,8 +13,10 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/db/connection.h"
@@ -50,6 +52,60 @@ const char* CostColumnName(CostColumn c);
 enum class CostReading { Session, CostChange, PhysicalCount };
 CostColumn CostColumnFor(CostReading reading, const std::string& letter);
 
+// One move of a posting through the ledger.
+struct LedgerMove {
+  StockKey key;
+  double cantidad = 0;    // stock units, as the document gives them
+  int signo = 1;          // +1 into stock, -1 out of it
+  double bonificada = 0;  // bonus units moving with it, outside the shortage and the average
+  double costo = 0;       // the stock unit's cost in the document's currency, for the policy's cost rule
+  double vuelta = 0;      // of an entry undoing a sale: the part that goes back to the back order
+};
+
+// A move the stock did not cover: its place among the moves posted and the
+// quantity lacking (of a sale, what went to the back order).
+struct Shortage {
+  size_t move = 0;
+  double cantidad = 0;
+};
+
+// What a posting does about stock it lacks, and which costs it keeps.
+struct StockPolicy {
+  enum class Rule {
+    // Every move is made and every shortfall answered; the caller refuses
+    // the posting on any (inventory documents, purchase returns).
+    Refuse,
+    // The company's point-of-sale stock control decides: without it stock
+    // may go negative; with it a shortfall is refused, or, of a sale when the
+    // company allows back orders, goes to the back order. Refusals throw
+    // StockRefusal with their text.
+    PointOfSale,
+  };
+  enum class Cost {
+    Keep,     // costs are left as stored
+    Start,    // a row the posting created takes the move's cost as its three costs
+    Average,  // Start, and an entry with a cost sets the last cost and weighs the average
+  };
+  Rule rule = Rule::Refuse;
+  Cost cost = Cost::Keep;
+  double rate = 1;  // local currency per unit of the document's, for the costs kept
+  // A missing row is created with zero stock and costs; otherwise it is
+  // short (Refuse) or refused (PointOfSale).
+  bool createMissing = true;
+  // PointOfSale: par_controlar_existencia_pos and par_ind_backorder are 'S';
+  // the exits are a sale's (tdo_entrada_salida 'S'), whose shortfall may go
+  // to the back order.
+  bool controlPos = false, backorder = false, sale = false;
+
+  // The sales rule for a document of side `origen` under those parameters.
+  static StockPolicy Sales(const std::string& origen, bool controlPos, bool backorder, bool createMissing);
+};
+
+// A point-of-sale refusal; what() is the text shown to the user.
+struct StockRefusal : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 class StockLedger {
  public:
   StockLedger(db::Connection& conn, std::string cia);
@@ -59,7 +115,8 @@ class StockLedger {
   const std::string& Company() const { return cia_; }
 
   // Locks the rows of these keys in key order, each once, and answers the
-  // keys that have no row (nothing is inserted for them).
+  // keys that have no row (nothing is inserted for them). Rows this ledger
+  // already holds are skipped: locks last until the transaction ends.
   std::set<StockKey> LockRows(std::vector<StockKey> keys);
   // Inserts the row with zero stock and costs unless it exists; true when
   // this call created it. The row is locked afterwards either way.
@@ -68,26 +125,55 @@ class StockLedger {
   std::optional<StockRow> Read(const StockKey& key);
   // ara_existencia := ara_existencia + qty. DbError when the row is missing.
   void Move(const StockKey& key, double qty);
-  // A sales move: stock changes by qty, the backorder grows by `backorder`
-  // (or restarts from it when it was not positive), and the day the stock
-  // ran out is stamped with `today` when the new stock is not positive.
-  void MoveSale(const StockKey& key, double qty, double backorder, const DateTime& today);
-  // The same, false without a row (nothing written then).
-  bool TryMoveSale(const StockKey& key, double qty, double backorder, const DateTime& today);
-  // Lowers the back order by `backorder`, never below 0: the part of a sale
-  // being undone that never left stock.
-  void ReduceBackorder(const StockKey& key, double backorder);
   // Overwrites cost columns of the row.
   void SetCosts(const StockKey& key, const std::vector<std::pair<CostColumn, double>>& costs);
+
+  // Posts the moves of a posting, in their order, under the policy, and
+  // answers the moves short of stock. The rows are locked first (in key
+  // order); a row this ledger created and no move has filled yet counts as
+  // holding nothing.
+  std::vector<Shortage> Post(const std::vector<LedgerMove>& moves, const StockPolicy& policy);
 
  private:
   void Bind(db::Query& q, const StockKey& key);
   int64_t Exec(db::Query& q, const StockKey& key);
+  void PostAtPointOfSale(const std::vector<LedgerMove>& moves, const StockPolicy& policy,
+                         std::vector<Shortage>& shortages);
+  void PostRefusing(const std::vector<LedgerMove>& moves, const StockPolicy& policy,
+                    std::vector<Shortage>& shortages);
+  // A sales move: stock changes by qty, the backorder grows by `backorder`
+  // (or restarts from it when it was not positive), and the day the stock
+  // ran out is stamped with `today` when the new stock is not positive.
+  // False without a row (nothing written then).
+  bool TryMoveSale(const StockKey& key, double qty, double backorder, const DateTime& today);
+  void MoveSale(const StockKey& key, double qty, double backorder, const DateTime& today);
+  // Lowers the back order by `backorder`, never below 0: the part of a sale
+  // being undone that never left stock.
+  void ReduceBackorder(const StockKey& key, double backorder);
 
   db::Connection& conn_;
   std::string cia_;
   db::Query lock_, insert_, read_, move_, moveSale_, reduceBackorder_;
   db::Statements setCosts_;
+  // Rows by their folded key (see Folded in the .cpp): those locked or
+  // created by this ledger, and those it created that no move has filled yet.
+  std::unordered_set<std::string> held_, fresh_;
+};
+
+// How many stock units one unit of a document line holds, from
+// unidades_medidas_conversion: 1 for a blank unit or the article's own
+// (compared without regard to case or surrounding blanks). A missing
+// conversion, or one whose factor is not positive, answers nullopt: the
+// line measures nothing and its posting is refused. Each conversion is
+// read once per reader.
+class UnitFactors {
+ public:
+  explicit UnitFactors(db::Connection& conn);
+  std::optional<double> Of(const std::string& unm, const std::string& base);
+
+ private:
+  db::Query q_;
+  std::map<std::pair<std::string, std::string>, std::optional<double>> known_;
 };
 
 // One article's part of a sales stock move: the article sold, or each
@@ -107,24 +193,20 @@ using StockMoves = std::vector<StockMove>;
 class StockPosting {
  public:
   StockPosting(db::Connection& conn, std::string cia);
-  // With the parameters already read.
-  StockPosting(db::Connection& conn, std::string cia, std::string controlPos, std::string indBackorder);
 
   const std::string& Company() const { return ledger_.Company(); }
-  // Locks the rows through the ledger, skipping those this posting already
-  // holds (locks last until the transaction ends), and answers the missing ones.
-  std::set<StockKey> LockRows(const std::vector<StockKey>& keys);
-  // Inserts the row unless it exists; it is held afterwards.
-  void InsertIfAbsent(const StockKey& key);
   // parametros_fac.par_controlar_existencia_pos and par_ind_backorder as stored.
   const std::string& ControlPos() const { return controlPos_; }
   const std::string& IndBackorder() const { return indBackorder_; }
+  // The sales rule under these parameters (see StockPolicy::Sales).
+  StockPolicy SalesPolicy(const std::string& origen, bool createMissing) const {
+    return StockPolicy::Sales(origen, controlPos_ == "S", indBackorder_ == "S", createMissing);
+  }
   StockLedger& Ledger() { return ledger_; }
 
  private:
   StockLedger ledger_;
   std::string controlPos_, indBackorder_;
-  std::set<StockKey> held_;
 };
 
 // How a sales stock move runs beyond its article and quantity.

@@ -33,6 +33,7 @@ namespace balemo::core {
 
 struct TMenuItem;
 struct StockMoveOptions;
+struct StockPolicy;
 using db::Connection;
 using db::Query;
 
@@ -249,17 +250,23 @@ class TUniMainModule : public ui::MainModuleBase {
   // Moves the stock of a sold or returned article (its components when it is
   // assembled) in warehouse `almacen` of company `compania` (blank: the
   // session's), for inventory type `tpi` (blank: the session's), under the
-  // company's point-of-sale stock control and back-order parameters.
+  // company's point-of-sale stock control and back-order parameters, which
+  // it leaves in gbCEPOS and gs_ind_backorder; `aAdo` creates a missing
+  // stock row rather than refusing it. See StockMoveOptions for sharing a
+  // posting's parameters and ledger.
   void actualizar_inventario(const std::string& compania, const std::string& almacen,
                              const std::string& articulo, const std::string& origen, double cantidad,
                              bool aAdo, const std::string& tpi = "");
-  // The same move sharing a posting's parameters and ledger, reporting the
-  // moves made and, for an entry undoing a sale, taking its back-ordered part
-  // back off the back order (see StockMoveOptions). Unlike the move above it
-  // leaves qryarticulo_almacen as it was when a posting is given.
   void actualizar_inventario(const std::string& compania, const std::string& almacen,
                              const std::string& articulo, const std::string& origen, double cantidad,
                              bool aAdo, const std::string& tpi, const StockMoveOptions& opciones);
+  // The same move under the policy the caller chose (StockPosting::SalesPolicy),
+  // leaving the session's fields alone. Unlike the move above it leaves
+  // qryarticulo_almacen as it was when a posting is given.
+  void actualizar_inventario(const StockPolicy& politica, const std::string& compania,
+                             const std::string& almacen, const std::string& articulo,
+                             const std::string& origen, double cantidad, const std::string& tpi,
+                             const StockMoveOptions& opciones);
 
   // ---- Server date and time, text utilities ----
   // The server's date, at midnight.

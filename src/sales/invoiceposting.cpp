@@ -401,7 +401,9 @@ void InvoicePosting::Stock() {
     for (c.First(); !c.Eof(); c.Next()) keys.push_back({l.alm, l.tpi, Text(c, "art_codigo_componente")});
   }
   core::StockPosting stock(conn_, key_.cia);
-  stock.LockRows(keys);
+  const core::StockPolicy politica = stock.SalesPolicy(h_.entradaSalida, true);
+  core::UnitFactors factores(conn_);
+  stock.Ledger().LockRows(keys);
   // A posting after a reversal records its back orders anew.
   s_.Exec(R"sql(delete from transacciones_inv_backorder
     where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :fac)sql",
@@ -409,20 +411,13 @@ void InvoicePosting::Stock() {
 
   for (const auto& l : lines_) {
     if (!moves(l)) continue;
-    double factor = 1.0;
-    if (!IsBlank(l.unm) && Upper(Trim(l.unm)) != Upper(Trim(l.unmBase))) {
-      Query& q = s_.Open(
-          "select unm_cantidad from unidades_medidas_conversion where unm_codigo = :unm and unm_codigo_base "
-          "= :base",
-          {{"unm", l.unm}, {"base", l.unmBase}});
-      // A conversion without a positive factor measures nothing: the line would leave stock untouched.
-      factor = q.IsEmpty() ? 0 : Number(q, "unm_cantidad");
-      if (factor <= 0) Fail(m_.mensajesistema("error en unm"));
-    }
-    const double cantidad = l.cantidad * factor;
+    // A conversion without a positive factor measures nothing: the line would leave stock untouched.
+    const auto factor = factores.Of(l.unm, l.unmBase);
+    if (!factor) Fail(m_.mensajesistema("error en unm"));
+    const double cantidad = l.cantidad * *factor;
     m_.gsMensage.clear();
     core::StockMoves movidos;
-    m_.actualizar_inventario(key_.cia, l.alm, l.art, h_.entradaSalida, cantidad, true, l.tpi,
+    m_.actualizar_inventario(politica, key_.cia, l.alm, l.art, h_.entradaSalida, cantidad, l.tpi,
                              {.posting = &stock, .movidos = &movidos});
     if (!IsBlank(m_.gsMensage)) Fail(m_.gsMensage);
     RecordBackorders(l.item, movidos);

@@ -79,12 +79,13 @@ void PutStockBack(core::TUniMainModule& m, const core::DocKey& k) {
     order by dti_item)sql",
            InvoiceParams(k));
   core::StockPosting stock(m.dbConnection, k.cia);
+  const core::StockPolicy politica = stock.SalesPolicy(vuelta, true);
   for (lineas.First(); !lineas.Eof(); lineas.Next()) {
     const auto b = backorders.find(lineas.FieldByName("dti_item").AsInteger());
     m.gsMensage.clear();
-    m.actualizar_inventario(k.cia, lineas.FieldByName("alm_codigo").AsString(),
+    m.actualizar_inventario(politica, k.cia, lineas.FieldByName("alm_codigo").AsString(),
                             lineas.FieldByName("art_codigo").AsString(), vuelta,
-                            lineas.FieldByName("dti_cantidad").AsFloat(), true,
+                            lineas.FieldByName("dti_cantidad").AsFloat(),
                             lineas.FieldByName("tpi_codigo").AsString(),
                             {.posting = &stock, .backorders = b == backorders.end() ? nullptr : &b->second});
     if (!IsBlank(m.gsMensage)) ui::Refuse(m.mensajesistema("proceso cancelado: ") + m.gsMensage);

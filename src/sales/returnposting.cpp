@@ -176,25 +176,18 @@ void CreditInstalments(core::TUniMainModule& m, const core::DocKey& k, const Ret
                          {"hora_add", m.GetHoraActual()}}});
 }
 
-// How many base units of the article one unit `unm` holds (1 for the base
-// unit itself or a blank unit); without a conversion row, or with one whose
-// factor is not positive, the posting fails with `falta`.
-double Factor(core::TUniMainModule& m, const std::string& unm, const std::string& base,
-              const std::string& falta) {
-  if (IsBlank(unm) || Upper(Trim(unm)) == Upper(Trim(base))) return 1.0;
-  db::Query q(&m.dbConnection);
-  OpenWith(q,
-           "select unm_cantidad from unidades_medidas_conversion where unm_codigo = :unm and unm_codigo_base "
-           "= :base",
-           {{"unm", unm}, {"base", base}});
-  const double factor = q.IsEmpty() ? 0 : q.FieldByName("unm_cantidad").AsFloat();
-  if (factor <= 0) Fail(m, falta);
-  return factor;
+// How many base units of the article one unit `unm` holds; without a usable
+// conversion the posting fails with `falta`.
+double Factor(core::TUniMainModule& m, core::UnitFactors& factores, const std::string& unm,
+              const std::string& base, const std::string& falta) {
+  const auto factor = factores.Of(unm, base);
+  if (!factor) Fail(m, falta);
+  return *factor;
 }
 
 // How many base units of the article one unit of the return line holds.
-double UnitFactor(core::TUniMainModule& m, const ReturnLine& l) {
-  return Factor(m, l.unm, l.unmArticulo, "Unidad de medida no valida");
+double UnitFactor(core::TUniMainModule& m, core::UnitFactors& factores, const ReturnLine& l) {
+  return Factor(m, factores, l.unm, l.unmArticulo, "Unidad de medida no valida");
 }
 
 // The invoice's lines of each article (by its code, without regard to case,
@@ -235,8 +228,8 @@ InvoiceLines ReadInvoiceLines(db::Connection& conn, const core::DocKey& k, const
 // when it passes what was delivered. An invoice line sold in another unit
 // than the return's is compared in the article's base unit and records the
 // quantity in its own unit.
-void RecordOnInvoice(core::TUniMainModule& m, Statements& s, const core::DocKey& k, const ReturnDocument& d,
-                     const ReturnLine& l, InvoiceLines& factura) {
+void RecordOnInvoice(core::TUniMainModule& m, core::UnitFactors& factores, Statements& s, const core::DocKey& k,
+                     const ReturnDocument& d, const ReturnLine& l, InvoiceLines& factura) {
   const auto norma = [&](const std::string& u) { return Upper(Trim(IsBlank(u) ? l.unmArticulo : u)); };
   struct Disponible {
     InvoiceLine* linea;
@@ -246,10 +239,10 @@ void RecordOnInvoice(core::TUniMainModule& m, Statements& s, const core::DocKey&
   std::vector<Disponible> items;
   double disponible = 0;
   for (auto& linea : factura[util::Lower(l.art)]) {
-    const double razon =
-        norma(linea.unm) == norma(l.unm)
-            ? 1.0
-            : Factor(m, linea.unm, l.unmArticulo, m.mensajesistema("error en unm")) / UnitFactor(m, l);
+    const double razon = norma(linea.unm) == norma(l.unm) ? 1.0
+                                                          : Factor(m, factores, linea.unm, l.unmArticulo,
+                                                                   m.mensajesistema("error en unm")) /
+                                                                UnitFactor(m, factores, l);
     const double libre = std::max(0.0, linea.disponible) * razon;
     items.push_back({&linea, libre, razon});
     disponible += libre;
@@ -283,11 +276,14 @@ void RecordOnInvoice(core::TUniMainModule& m, Statements& s, const core::DocKey&
   }
 }
 
-void PutBackInStock(core::TUniMainModule& m, Statements& s, core::StockPosting& stock, const core::DocKey& k,
-                    const ReturnDocument& d, const ReturnLine& l) {
-  const double cantidad = l.cantidad * UnitFactor(m, l);
+void PutBackInStock(core::TUniMainModule& m, core::UnitFactors& factores, Statements& s,
+                    core::StockPosting& stock, const core::DocKey& k, const ReturnDocument& d,
+                    const ReturnLine& l) {
+  const double cantidad = l.cantidad * UnitFactor(m, factores, l);
   m.gsMensage.clear();
-  m.actualizar_inventario(k.cia, l.alm, l.art, d.entradaSalida, cantidad, false, l.tpi, {.posting = &stock});
+  // A return never creates a stock row.
+  m.actualizar_inventario(stock.SalesPolicy(d.entradaSalida, false), k.cia, l.alm, l.art, d.entradaSalida,
+                          cantidad, l.tpi, {.posting = &stock});
   if (!IsBlank(m.gsMensage)) Fail(m, m.gsMensage);
   s.Exec(R"sql(insert into transacciones_inv_detalle (
      cia_codigo,loc_codigo,tdo_codigo,tri_codigo,dti_item,dti_fecha,alm_codigo,alm_destino,tpi_codigo,art_codigo,
@@ -459,10 +455,11 @@ core::Outcome PostReturn(core::TUniMainModule& m, const core::DocKey& k) {
             {"hora", m.GetHoraActual()}});
     Statements s(m.dbConnection);
     core::StockPosting stock(m.dbConnection, k.cia);
+    core::UnitFactors factores(m.dbConnection);
     InvoiceLines factura = ReadInvoiceLines(m.dbConnection, k, *d);
     for (const ReturnLine& l : d->lines) {
-      RecordOnInvoice(m, s, k, *d, l, factura);
-      if (afectaExistencia && l.mueveExistencia) PutBackInStock(m, s, stock, k, *d, l);
+      RecordOnInvoice(m, factores, s, k, *d, l, factura);
+      if (afectaExistencia && l.mueveExistencia) PutBackInStock(m, factores, s, stock, k, *d, l);
     }
     CreditReturnedPayments(m, k, *d);
     m.proceso_ejecutado("Autorizar", k.tdo, std::to_string(k.numero), "", true, k.loc, k.cia);

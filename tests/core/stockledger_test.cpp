@@ -98,6 +98,87 @@ TEST(CostingLetter, EachProcessReadsItsOwnWay) {
   EXPECT_STREQ(core::CostColumnName(CostColumn::Estandar), "ara_costo_estandar");
 }
 
+// Posting under the refusing rule answers the moves short of stock, by
+// place and quantity, and keeps costs as the policy says: an entry weighs
+// the average over the stock before it (bonus aside), a row the posting
+// made takes the entry's cost in its three columns.
+TEST_F(StockLedgerTest, PostAnswersShortagesAndKeepsTheCostsItsPolicyNames) {
+  using Cost = core::StockPolicy::Cost;
+  using Row = std::vector<double>;  // stock, average, last and standard cost; -1s without a row
+  const StockKey a{"01", "01", "A"}, nueva{"01", "01", "N"};
+  struct Case {
+    const char* name;
+    core::LedgerMove move;
+    Cost cost;
+    bool createMissing;
+    std::vector<double> shortages;
+    Row row;
+  } cases[] = {
+      {"exit within stock",
+       {.key = a, .cantidad = 4, .signo = -1},
+       Cost::Average,
+       true,
+       {},
+       {6, 1.5, 1.75, 2}},
+      {"exit beyond stock, bonus aside",
+       {.key = a, .cantidad = 12, .signo = -1, .bonificada = 3},
+       Cost::Keep,
+       true,
+       {2},
+       {-5, 1.5, 1.75, 2}},
+      {"entry weighs the average",
+       {.key = a, .cantidad = 30, .bonificada = 5, .costo = 2.5},
+       Cost::Average,
+       true,
+       {},
+       {45, (10 * 1.5 + 30 * 2.5 * 2) / 40, 5, 2}},
+      {"entry keeping costs",
+       {.key = a, .cantidad = 30, .costo = 2.5},
+       Cost::Start,
+       true,
+       {},
+       {40, 1.5, 1.75, 2}},
+      {"new row starts at the entry's cost",
+       {.key = nueva, .cantidad = 3, .costo = 2.5},
+       Cost::Start,
+       true,
+       {},
+       {3, 5, 5, 5}},
+      {"exit from a new row is short of all of it",
+       {.key = nueva, .cantidad = 3, .signo = -1},
+       Cost::Keep,
+       true,
+       {3},
+       {-3, 0, 0, 0}},
+      {"missing row is not made",
+       {.key = nueva, .cantidad = 3, .signo = -1},
+       Cost::Keep,
+       false,
+       {3},
+       {-1, -1, -1, -1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db::Transaction tx(conn());
+    StockLedger ledger(conn(), "01");
+    core::StockPolicy policy;
+    policy.cost = c.cost;
+    policy.createMissing = c.createMissing;
+    policy.rate = 2;
+    std::vector<double> shortages;
+    for (const auto& s : ledger.Post({{.key = {"01", "01", "B"}, .cantidad = 1}, c.move}, policy)) {
+      EXPECT_EQ(s.move, 1u);
+      shortages.push_back(s.cantidad);
+    }
+    EXPECT_EQ(shortages, c.shortages);
+    const auto row = ledger.Read(c.move.key);
+    const Row got = row ? Row{row->existencia, row->costoPromedio, row->ultimoCosto, row->costoEstandar}
+                        : Row{-1, -1, -1, -1};
+    EXPECT_EQ(got, c.row);
+    EXPECT_DOUBLE_EQ(Stock("01", "B"), 5);
+  }
+}
+
 // Sessions moving the same rows, each naming them in its own order, all get
 // through and the stock is the sum of their moves.
 TEST_F(StockLedgerTest, SessionsSharingRowsInAnyOrderAddUp) {

@@ -61,7 +61,7 @@ constexpr const char* kKeyWhere =
 class Posting {
  public:
   Posting(core::TUniMainModule& m, const core::DocKey& key)
-      : m_(m), conn_(m.dbConnection), key_(key), ledger_(m.dbConnection, key.cia) {}
+      : m_(m), conn_(m.dbConnection), key_(key), ledger_(m.dbConnection, key.cia), factors_(m.dbConnection) {}
 
   void Run();
 
@@ -110,10 +110,8 @@ class Posting {
   Header h_;
   std::vector<Line> lines_;
   std::map<std::string, std::unique_ptr<Query>> stmts_;
-  std::map<std::string, std::optional<double>> factors_;
-  std::map<std::string, double>
-      markups_;                 // article markups this posting has written  // per line unit and base unit
-  std::set<StockKey> missing_;  // rows without stock of their own when locked, until a line fills them
+  core::UnitFactors factors_;
+  std::map<std::string, double> markups_;  // article markups this posting has written
   CostColumn costChangeColumn_ = CostColumn::Ultimo;
   CostColumn sessionColumn_ = CostColumn::Promedio;
   bool allAlm_ = false;
@@ -273,13 +271,10 @@ void Posting::LockRowsToWrite() {
   keys.insert(keys.end(), create.begin(), create.end());
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-  missing_.clear();
   for (const auto& k : keys) {
-    if (ledger_.LockRows({k}).empty()) continue;
-    // A row the lines move into is created in its turn; one created here
-    // holds nothing of its own yet, and the first line into it gives it its
-    // costs as if no other posting had touched it.
-    if (!create.count(k) || ledger_.InsertIfAbsent(k)) missing_.insert(k);
+    // A row the lines move into is created in its turn; the ledger counts
+    // one created here as holding nothing of its own until a line fills it.
+    if (!ledger_.LockRows({k}).empty() && create.count(k)) ledger_.InsertIfAbsent(k);
   }
 
   if (h_.tdoTipo != "CO" && !cambio) return;
@@ -354,20 +349,10 @@ void Posting::ReceiveOrder(const Line& l) {
 }
 
 // How many base units one unit of the line holds; nullopt when the
-// conversion is missing or unusable.
+// conversion is missing or unusable. A cost change ignores units.
 std::optional<double> Posting::Factor(const Line& l) {
-  if (Lower(Trim(l.unm)) == Lower(Trim(l.unmBase)) || IsBlank(l.unm) || h_.cambioCosto == "S") return 1.0;
-  const auto pair = Lower(l.unm) + "|" + Lower(l.unmBase);
-  if (const auto known = factors_.find(pair); known != factors_.end()) return known->second;
-  Query& q = Stmt("factor", {"select unm_cantidad from unidades_medidas_conversion",
-                             " where unm_codigo = :unm and unm_codigo_base = :base"});
-  q.Close();
-  q.ParamByName("unm").SetAsString(l.unm);
-  q.ParamByName("base").SetAsString(l.unmBase);
-  q.Open();
-  std::optional<double> f;
-  if (!q.IsEmpty() && !q.Fields(0).IsNull() && q.Fields(0).AsFloat() != 0) f = q.Fields(0).AsFloat();
-  return factors_[pair] = f;
+  if (h_.cambioCosto == "S") return 1.0;
+  return factors_.Of(l.unm, l.unmBase);
 }
 
 void Posting::SalePrice(const Line& l, double c) {
@@ -417,34 +402,18 @@ void Posting::CostChange(const Line& l, double c) {
 }
 
 void Posting::Stock(const Line& l, double f, double c) {
-  const StockKey k{l.alm, l.tpi, l.art};
-  const double q = l.cantidad, b = l.bonificada;
-  // The bonus moves in the document's direction, in base units as entered.
-  const double move = q * sign_ * f + b * sign_;
-  const bool absent = missing_.count(k) > 0;
-  if (!absent) {
-    const auto row = ledger_.Read(k);
-    const double e = row->existencia, p = row->costoPromedio;
-    // The shortage compares base units taken out with the base units in stock.
-    if (sign_ < 0 && q * f > e) Shortage(l.art);
-    ledger_.Move(k, move);
-    if (c > 0 && sign_ > 0 && h_.afectaCosto == "S") {
-      const double divisor = q * f + std::fabs(e);
-      std::vector<std::pair<CostColumn, double>> costs{{CostColumn::Ultimo, c * rate_}};
-      // A bonus-only line into an empty row keeps the average.
-      if (divisor != 0)
-        costs.push_back({CostColumn::Promedio, (std::fabs(e) * p + q * f * c * rate_) / divisor});
-      ledger_.SetCosts(k, costs);
-    }
-  } else {
-    if (sign_ < 0) Shortage(l.art);
-    ledger_.InsertIfAbsent(k);
-    missing_.erase(k);
-    ledger_.Move(k, move);
-    ledger_.SetCosts(k, {{CostColumn::Estandar, c * rate_},
-                         {CostColumn::Promedio, c * rate_},
-                         {CostColumn::Ultimo, c * rate_}});
-  }
+  // The shortage compares base units taken out with the base units in
+  // stock; the bonus moves in the document's direction, in base units as
+  // entered.
+  core::StockPolicy policy;
+  policy.cost = h_.afectaCosto == "S" ? core::StockPolicy::Cost::Average : core::StockPolicy::Cost::Start;
+  policy.rate = rate_;
+  const core::LedgerMove move{.key = {l.alm, l.tpi, l.art},
+                              .cantidad = l.cantidad * f,
+                              .signo = sign_ < 0 ? -1 : 1,
+                              .bonificada = l.bonificada,
+                              .costo = c};
+  if (!ledger_.Post({move}, policy).empty()) Shortage(l.art);
   if (allAlm_ && h_.tdoTipo == "CO") CopyCostsToOtherWarehouses(l);
 }
 

@@ -112,15 +112,12 @@ select cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, dti_fecha, alm_
       salidas[{q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString()}] +=
           q.Fields(3).AsFloat();
     q.Close();
-    core::StockLedger ledger(conn_, key_.cia);
-    std::vector<StockKey> keys;
-    for (const auto& [k, cantidad] : salidas) keys.push_back(k);
+    std::vector<core::LedgerMove> moves;
+    for (const auto& [k, cantidad] : salidas) moves.push_back({.key = k, .cantidad = cantidad, .signo = -1});
     // A return never creates a stock row: an article without one is short.
-    if (!ledger.LockRows(keys).empty()) ui::Refuse(kShort);
-    for (const auto& [k, cantidad] : salidas) {
-      if (cantidad > ledger.Read(k)->existencia) ui::Refuse(kShort);
-      ledger.Move(k, -cantidad);
-    }
+    core::StockPolicy policy;
+    policy.createMissing = false;
+    if (!core::StockLedger(conn_, key_.cia).Post(moves, policy).empty()) ui::Refuse(kShort);
   }
 
   // The supplier's credit, applied to the purchase's open instalments in
