@@ -72,6 +72,7 @@ StockLedger::StockLedger(db::Connection& conn, std::string cia)
       move_(&conn),
       moveSale_(&conn),
       reduceBackorder_(&conn),
+      notCounted_(&conn),
       setCosts_(conn) {
   // A no-op update takes the row's write lock on the server; on SQLite the
   // transaction already holds the database's.
@@ -102,6 +103,8 @@ StockLedger::StockLedger(db::Connection& conn, std::string cia)
       "   set ara_backorder = case when coalesce(ara_backorder, 0) - :b < 0 then 0 else ara_backorder - :b "
       "end");
   reduceBackorder_.SQL.Add(kWhere);
+  notCounted_.SQL.Add("update articulos_almacen set ara_ind_toma_fisica = 'N'");
+  notCounted_.SQL.Add(kWhere);
 }
 
 void StockLedger::Bind(db::Query& q, const StockKey& key) {
@@ -209,6 +212,8 @@ std::vector<Shortage> StockLedger::Post(const std::vector<LedgerMove>& moves, co
   std::vector<Shortage> shortages;
   if (policy.rule == StockPolicy::Rule::PointOfSale)
     PostAtPointOfSale(moves, policy, shortages);
+  else if (policy.rule == StockPolicy::Rule::Count)
+    PostCount(moves, policy);
   else
     PostRefusing(moves, policy, shortages);
   return shortages;
@@ -292,6 +297,18 @@ void StockLedger::PostRefusing(const std::vector<LedgerMove>& moves, const Stock
             {CostColumn::Promedio, (std::fabs(e) * p + mov.cantidad * mov.costo * policy.rate) / divisor});
       SetCosts(k, costs);
     }
+  }
+}
+
+void StockLedger::PostCount(const std::vector<LedgerMove>& moves, const StockPolicy& policy) {
+  auto faltan = LockMoves(*this, moves);
+  for (const auto& mov : moves) {
+    // A row the count makes starts outside any physical count, as rows made
+    // elsewhere do.
+    if (faltan.erase(mov.key) && InsertIfAbsent(mov.key)) Exec(notCounted_, mov.key);
+    fresh_.erase(FoldedText(mov.key));
+    if (mov.cantidad != 0) Move(mov.key, mov.cantidad * mov.signo);
+    if (mov.signo > 0) SetCosts(mov.key, {{policy.column, mov.costo * policy.rate}});
   }
 }
 

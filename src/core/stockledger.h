@@ -80,6 +80,12 @@ struct StockPolicy {
     // company allows back orders, goes to the back order. Refusals throw
     // StockRefusal with their text.
     PointOfSale,
+    // A physical count overwrites the stock: its exits take out the stock
+    // read under the lock, as stored (a negative one leaves as a negative
+    // quantity), and its entries bring in what was counted, each setting
+    // `column` to its cost, also one counted 0. A row the count makes is
+    // marked not counted (ara_ind_toma_fisica 'N'). Nothing is short.
+    Count,
   };
   enum class Cost {
     Keep,     // costs are left as stored
@@ -96,6 +102,8 @@ struct StockPolicy {
   // the exits are a sale's (tdo_entrada_salida 'S'), whose shortfall may go
   // to the back order.
   bool controlPos = false, backorder = false, sale = false;
+  // Count: the costing method's cost column the entries set.
+  CostColumn column = CostColumn::Estandar;
 
   // The sales rule for a document of side `origen` under those parameters.
   static StockPolicy Sales(const std::string& origen, bool controlPos, bool backorder, bool createMissing);
@@ -141,6 +149,7 @@ class StockLedger {
                          std::vector<Shortage>& shortages);
   void PostRefusing(const std::vector<LedgerMove>& moves, const StockPolicy& policy,
                     std::vector<Shortage>& shortages);
+  void PostCount(const std::vector<LedgerMove>& moves, const StockPolicy& policy);
   // A sales move: stock changes by qty, the backorder grows by `backorder`
   // (or restarts from it when it was not positive), and the day the stock
   // ran out is stamped with `today` when the new stock is not positive.
@@ -153,7 +162,7 @@ class StockLedger {
 
   db::Connection& conn_;
   std::string cia_;
-  db::Query lock_, insert_, read_, move_, moveSale_, reduceBackorder_;
+  db::Query lock_, insert_, read_, move_, moveSale_, reduceBackorder_, notCounted_;
   db::Statements setCosts_;
   // Rows by their folded key (see Folded in the .cpp): those locked or
   // created by this ledger, and those it created that no move has filled yet.

@@ -3,6 +3,7 @@
 #include "core/stockledger.h"
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -176,6 +177,62 @@ TEST_F(StockLedgerTest, PostAnswersShortagesAndKeepsTheCostsItsPolicyNames) {
                         : Row{-1, -1, -1, -1};
     EXPECT_EQ(got, c.row);
     EXPECT_DOUBLE_EQ(Stock("01", "B"), 5);
+  }
+}
+
+// A count overwrites the stock: the caller's exit takes out the stock it
+// read under the lock, whatever its sign, and the counted lines come in, each
+// setting the costing method's column to its cost, also one counted 0. An
+// uncounted row leaves whole and keeps its costs; a row the count makes is
+// marked not counted, one that existed keeps its mark.
+TEST_F(StockLedgerTest, CountOverwritesTheStockAndTheCostingMethodsColumn) {
+  using Row = std::vector<double>;  // stock, average, last and standard cost
+  struct Case {
+    const char* name;
+    std::optional<double> stored;                    // none: no row before the count
+    std::vector<std::pair<double, double>> counted;  // quantity and cost of each line
+    CostColumn column;
+    Row row;
+    const char* mark;
+  } cases[] = {
+      {"counted more than stored", 10, {{15, 3}}, CostColumn::Promedio, {15, 3, 1.75, 2}, "S"},
+      {"counted less than stored", 10, {{4, 3}}, CostColumn::Ultimo, {4, 1.5, 3, 2}, "S"},
+      {"counted zero", 10, {{0, 3}}, CostColumn::Estandar, {0, 1.5, 1.75, 3}, "S"},
+      {"negative stock", -3, {{5, 3}}, CostColumn::Promedio, {5, 3, 1.75, 2}, "S"},
+      {"two lines add up, the last cost stays",
+       10,
+       {{3, 7}, {2, 8}},
+       CostColumn::Ultimo,
+       {5, 1.5, 8, 2},
+       "S"},
+      {"uncounted row leaves whole", 10, {}, CostColumn::Promedio, {0, 1.5, 1.75, 2}, "S"},
+      {"missing row is made", std::nullopt, {{6, 3}}, CostColumn::Estandar, {6, 0, 0, 3}, "N"},
+      {"missing row counted zero", std::nullopt, {{0, 3}}, CostColumn::Promedio, {0, 3, 0, 0}, "N"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db::Transaction tx(conn());
+    const StockKey key{"01", "01", c.stored ? "A" : "N"};
+    if (c.stored)
+      Exec(conn(), "update articulos_almacen set ara_existencia = " + std::to_string(*c.stored) +
+                       ", ara_ind_toma_fisica = 'S' where cia_codigo = '01' and art_codigo = 'A'");
+    StockLedger ledger(conn(), "01");
+    ledger.LockRows({key});
+    std::vector<core::LedgerMove> moves;
+    if (const auto row = ledger.Read(key))
+      moves.push_back({.key = key, .cantidad = row->existencia, .signo = -1});
+    for (const auto& [cantidad, costo] : c.counted)
+      moves.push_back({.key = key, .cantidad = cantidad, .costo = costo});
+    EXPECT_TRUE(ledger.Post(moves, {.rule = core::StockPolicy::Rule::Count, .column = c.column}).empty());
+    const auto row = ledger.Read(key);
+    ASSERT_TRUE(row);
+    EXPECT_EQ((Row{row->existencia, row->costoPromedio, row->ultimoCosto, row->costoEstandar}), c.row);
+    EXPECT_EQ(
+        Q("select ara_ind_toma_fisica from articulos_almacen where cia_codigo = '01' and art_codigo = '" +
+          key.art + "'"),
+        c.mark);
+    EXPECT_DOUBLE_EQ(Stock("01", "B"), 4);
+    EXPECT_DOUBLE_EQ(Stock("02", "A"), 99);
   }
 }
 

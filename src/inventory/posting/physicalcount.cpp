@@ -332,9 +332,11 @@ class CountPoster {
     if (h_.sumar != "S") exitKeys = ExitKeys();
     std::vector<core::StockKey> all = exitKeys;
     for (const DocLine& l : entry) all.push_back(l.key);
-    missing_ = ledger_.LockRows(all);
-    if (h_.sumar != "S") Exit(exitKeys);
-    Entry(entry);
+    ledger_.LockRows(all);
+    std::vector<core::LedgerMove> moves;
+    if (h_.sumar != "S") Exit(exitKeys, moves);
+    Entry(entry, moves);
+    ledger_.Post(moves, {.rule = core::StockPolicy::Rule::Count, .column = costColumn_});
     return {true, ""};
   }
 
@@ -485,13 +487,16 @@ values (:cia, :loc, :tdo, :tri, :fecha, :ref, :concepto, :alm, :suma, 0, 0, :sum
 
   // The old stock leaves, dated the day before, valued at the costing
   // method's cost; a negative stock leaves as a positive quantity.
-  void Exit(const std::vector<core::StockKey>& keys) {
+  void Exit(const std::vector<core::StockKey>& keys, std::vector<core::LedgerMove>& moves) {
     const DateTime ayer = hoy_.AddDays(-1);
     long long tri = 0;
     double suma = 0;
     int i = 0;
+    std::set<core::StockKey> taken;
     for (size_t k = 0; k < keys.size(); ++k) {
-      const std::optional<core::StockRow> row = ledger_.Read(keys[k]);
+      std::optional<core::StockRow> row = ledger_.Read(keys[k]);
+      // An article counted on several lines leaves whole at the first.
+      if (row && !taken.insert(keys[k]).second) row->existencia = 0;
       // A total count takes out what still holds stock once locked.
       if (h_.tipo != "S" && (!row || row->existencia == 0)) continue;
       DocLine l;
@@ -506,37 +511,22 @@ values (:cia, :loc, :tdo, :tri, :fecha, :ref, :concepto, :alm, :suma, 0, 0, :sum
       if (i == 1) tri = Number(tdoSalida_);
       suma += l.total;
       InsertLine(tdoSalida_, tri, ayer, l);
-      if (row && row->existencia != 0) ledger_.Move(keys[k], -row->existencia);
+      if (row && row->existencia != 0)
+        moves.push_back({.key = keys[k], .cantidad = row->existencia, .signo = -1});
     }
     if (i > 0) InsertHeader(tdoSalida_, tri, ayer, "Salida de articulos por inventario fisico", suma);
   }
 
-  // A stock row the count makes starts outside any physical count, as rows
-  // made elsewhere do.
-  void MarkNotCounted(const core::StockKey& k) {
-    Query q(&conn_);
-    q.SQL.Add(R"sql(update articulos_almacen set ara_ind_toma_fisica = 'N'
- where cia_codigo = :cia and alm_codigo = :alm and tpi_codigo = :tpi and art_codigo = :art)sql");
-    q.ParamByName("cia").SetAsString(key_.cia);
-    q.ParamByName("alm").SetAsString(k.alm);
-    q.ParamByName("tpi").SetAsString(k.tpi);
-    q.ParamByName("art").SetAsString(k.art);
-    q.ExecSQL();
-  }
-
   // The counted quantities come in at the count's costs; every line sets the
   // costing method's cost column, also a line counted 0.
-  void Entry(const std::vector<DocLine>& lines) {
+  void Entry(const std::vector<DocLine>& lines, std::vector<core::LedgerMove>& moves) {
     long long tri = 0;
     double suma = 0;
     for (const DocLine& l : lines) {
       if (l.item == 1) tri = Number(tdoEntrada_);
       suma += l.total;
       if (l.cantidad > 0) InsertLine(tdoEntrada_, tri, hoy_, l);
-      // Rows found when locking exist still; only the others may need making.
-      if (missing_.count(l.key) && ledger_.InsertIfAbsent(l.key)) MarkNotCounted(l.key);
-      if (l.cantidad != 0) ledger_.Move(l.key, l.cantidad);
-      ledger_.SetCosts(l.key, {{costColumn_, l.costo}});
+      moves.push_back({.key = l.key, .cantidad = l.cantidad, .costo = l.costo});
     }
     if (!lines.empty())
       InsertHeader(tdoEntrada_, tri, hoy_, "Entrada de articulos por inventario fisico", suma);
@@ -552,7 +542,6 @@ values (:cia, :loc, :tdo, :tri, :fecha, :ref, :concepto, :alm, :suma, 0, 0, :sum
   DateTime hoy_;
   CountHeader h_;
   std::vector<std::string> exitUnits_;
-  std::set<core::StockKey> missing_;
   std::optional<Query> lineIns_;
 };
 

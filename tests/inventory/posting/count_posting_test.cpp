@@ -107,6 +107,18 @@ TEST_F(CountPostingTest, SumarExistenciaAddsTheCountWithoutAnExit) {
   EXPECT_DOUBLE_EQ(Stock01("A"), 17);
 }
 
+// An article on two lines of a selective count leaves whole at the first
+// (the second exit line takes out nothing) and comes in as both lines.
+TEST_F(CountPostingTest, AnArticleOnTwoLinesLeavesOnceAndComesInTwice) {
+  Exec(conn(), Stock("A", 10, 2, 2, 2) + CountRow(1) + CountLineRow(1, 1, "A", 3, 0, 0, 4) +
+                   CountLineRow(1, 2, "A", 4, 0, 0, 5));
+  EXPECT_EQ(DecideCount(m(), Key(1), Decision::Aprobar, 1).messages, kDone);
+  EXPECT_EQ(DocLines("SF"), "1:A 10x2=20A;2:A 0x2=0A;");
+  EXPECT_EQ(DocLines("EF"), "1:A 3x4=12A;2:A 4x5=20A;");
+  EXPECT_DOUBLE_EQ(Stock01("A"), 7);
+  EXPECT_DOUBLE_EQ(Stock01("A", "ara_costo_promedio"), 5);
+}
+
 // A line counted 0 skips its entry item but still gets its stock row and cost;
 // every quantity 0 still writes an entry header (a header without lines that
 // only the count writes, already posted).
