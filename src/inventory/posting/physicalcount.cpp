@@ -91,34 +91,29 @@ class CountSave {
     return q.Fields(0).AsInteger();
   }
 
-  void BindHeader(Query& q) {
-    q.ParamByName("fecha").SetAsDateTime(d_.fecha.DatePart());
-    q.ParamByName("alm").SetAsString(Trim(d_.almCodigo));
-    q.ParamByName("toma").SetAsInteger(d_.toma);
-    q.ParamByName("lin").SetAsString(d_.total ? "" : Trim(d_.linCodigo));
-    q.ParamByName("sbl").SetAsString(d_.total ? "" : Trim(d_.sblCodigo));
-    q.ParamByName("mar").SetAsString(d_.total ? "" : Trim(d_.marCodigo));
-    q.ParamByName("tipo").SetAsString(d_.total ? "G" : "S");
-    q.ParamByName("sumar").SetAsString(d_.sumarExistencia && !d_.total ? "S" : "N");
-    q.ParamByName("usr").SetAsString(m_.gs_usuario);
+  // The header's columns as the draft sets them, with who wrote them and
+  // when under `who` ("add" or "mod").
+  std::vector<db::ColumnValue> HeaderColumns(const std::string& who) {
     const DateTime now = DateTime::Now();
-    q.ParamByName("hoy").SetAsDateTime(now.DatePart());
-    q.ParamByName("hora").SetAsString(util::FormatDateTime("hh:nn:ss", now));
+    return {{"con_fecha", d_.fecha.DatePart()},
+            {"alm_codigo", Trim(d_.almCodigo)},
+            {"con_toma", d_.toma},
+            {"lin_codigo", d_.total ? "" : Trim(d_.linCodigo)},
+            {"sbl_codigo", d_.total ? "" : Trim(d_.sblCodigo)},
+            {"mar_codigo", d_.total ? "" : Trim(d_.marCodigo)},
+            {"con_tipo", d_.total ? "G" : "S"},
+            {"con_sumar_existencia", d_.sumarExistencia && !d_.total ? "S" : "N"},
+            {"usr_codigo_" + who, m_.gs_usuario},
+            {"fecha_" + who, now.DatePart()},
+            {"hora_" + who, util::FormatDateTime("hh:nn:ss", now)}};
   }
 
   // The status is re-read by the update itself: a count posted or annulled
   // meanwhile is refused and never set back to pending. False when the
   // count does not exist (the save then inserts it under that number).
   bool UpdateHeader(int64_t numero) {
-    Query u(&conn_);
-    u.SQL.Add(R"sql(update conteo_fisico
-   set con_fecha = :fecha, alm_codigo = :alm, con_toma = :toma, lin_codigo = :lin, sbl_codigo = :sbl,
-       mar_codigo = :mar, con_tipo = :tipo, con_sumar_existencia = :sumar, con_estado = 'P',
-       usr_codigo_mod = :usr, fecha_mod = :hoy, hora_mod = :hora
- where cia_codigo = :cia and loc_codigo = :loc and con_codigo = :con and con_estado = 'P')sql");
-    BindHeader(u);
-    BindCount(u, m_.gs_cia_codigo, m_.gs_loc_codigo, numero);
-    if (u.ExecSQL() == 1) return true;
+    const core::DocKey key{m_.gs_cia_codigo, m_.gs_loc_codigo, "", numero};
+    if (core::Transition(conn_, kCounts, key, 'P', 'P', HeaderColumns("mod"))) return true;
     Query s(&conn_);
     s.SQL.Add(
         "select con_estado from conteo_fisico where cia_codigo = :cia and loc_codigo = :loc and con_codigo = "
@@ -131,14 +126,19 @@ class CountSave {
 
   // An insert, never an edit: a number another session took meanwhile fails on the key.
   void InsertHeader(int64_t numero) {
+    auto row = HeaderColumns("add");
+    row.insert(row.begin(), {{"cia_codigo", m_.gs_cia_codigo},
+                             {"loc_codigo", m_.gs_loc_codigo},
+                             {"con_codigo", numero},
+                             {"con_estado", "P"}});
+    std::string names, values;
+    for (const auto& c : row) {
+      names += (names.empty() ? "" : ", ") + c.column;
+      values += (values.empty() ? ":" : ", :") + c.column;
+    }
     Query i(&conn_);
-    i.SQL.Add(
-        R"sql(insert into conteo_fisico (cia_codigo, loc_codigo, con_codigo, con_fecha, alm_codigo, con_toma,
-  lin_codigo, sbl_codigo, mar_codigo, con_tipo, con_sumar_existencia, con_estado, usr_codigo_add, fecha_add,
-  hora_add)
-values (:cia, :loc, :con, :fecha, :alm, :toma, :lin, :sbl, :mar, :tipo, :sumar, 'P', :usr, :hoy, :hora))sql");
-    BindHeader(i);
-    BindCount(i, m_.gs_cia_codigo, m_.gs_loc_codigo, numero);
+    i.SQL.Add("insert into conteo_fisico (" + names + ") values (" + values + ")");
+    for (const auto& c : row) i.ParamByName(c.column) = c.value;
     i.ExecSQL();
   }
 

@@ -64,12 +64,14 @@ struct LoadedCount {
 // (1..3) in each line's quantity. A count without lines is not found.
 LoadedCount LoadCount(core::TUniMainModule& m, const std::string& numero, int toma);
 
+// Counts, numbered without a type: saved again while pending, then posted or
+// annulled.
+inline const core::DocKind kCounts{
+    "conteo_fisico", "con_estado", "con_codigo", {{'P', 'P'}, {'P', 'A'}, {'P', 'R'}}, ""};
+
 // Posts pass `toma` of a count claimed by the caller, inside the caller's
 // transaction: exit, entry, stock and cost column. False with the reason in
 // `message` (the caller rolls back); never commits.
-// Counts, numbered without a type: pending to posted or annulled.
-inline const core::DocKind kCounts{"conteo_fisico", "con_estado", "con_codigo", {{'P', 'A'}, {'P', 'R'}}, ""};
-
 struct CountPosting {
   bool posted = false;
   std::string message;

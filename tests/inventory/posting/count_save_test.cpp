@@ -87,6 +87,10 @@ TEST_F(CountSaveTest, ASaveWritesOnlyItsPassAndRemovedRowsKeepPassesWithTheirArt
   ASSERT_TRUE(SaveCount(m(), d).saved);
   EXPECT_EQ(Lines(1), "1:A 5/8/0;2:B 6/9/0;3:Q 7/10/0;");
   EXPECT_EQ(Q("select con_toma from conteo_fisico"), "2");
+  EXPECT_EQ(
+      Q("select usr_codigo_mod || con_estado from conteo_fisico where fecha_mod is not null and hora_mod "
+        "is not null"),
+      "DEMOP");
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado where proceso = 'modificando'"), "1");
 
   // B goes: Q moves to item 2 with its own passes, item 3 is deleted.
