@@ -635,7 +635,7 @@ void Posting::DivisionExit() {
     return;
   }
   if (IsBlank(h_.tdoEntrada)) return;
-  ledger_.Move(k, -1);
+  ledger_.Post({{.key = k, .cantidad = 1, .signo = -1}}, {});
   const double t = sessionColumn_ == CostColumn::Ultimo     ? row->ultimoCosto
                    : sessionColumn_ == CostColumn::Estandar ? row->costoEstandar
                                                             : row->costoPromedio;
