@@ -303,8 +303,7 @@ void StockLedger::PostRefusing(const std::vector<LedgerMove>& moves, const Stock
 void StockLedger::PostCount(const std::vector<LedgerMove>& moves, const StockPolicy& policy) {
   auto faltan = LockMoves(*this, moves);
   for (const auto& mov : moves) {
-    // A row the count makes starts outside any physical count, as rows made
-    // elsewhere do.
+    // A row the count makes starts outside any count, as rows made elsewhere do.
     if (faltan.erase(mov.key) && InsertIfAbsent(mov.key)) Exec(notCounted_, mov.key);
     fresh_.erase(FoldedText(mov.key));
     if (mov.cantidad != 0) Move(mov.key, mov.cantidad * mov.signo);

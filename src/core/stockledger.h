@@ -80,11 +80,10 @@ struct StockPolicy {
     // company allows back orders, goes to the back order. Refusals throw
     // StockRefusal with their text.
     PointOfSale,
-    // A physical count overwrites the stock: its exits take out the stock
-    // read under the lock, as stored (a negative one leaves as a negative
-    // quantity), and its entries bring in what was counted, each setting
-    // `column` to its cost, also one counted 0. A row the count makes is
-    // marked not counted (ara_ind_toma_fisica 'N'). Nothing is short.
+    // A physical count: its exits take out the stock read under the lock, as
+    // stored (a negative one as a negative quantity); its entries bring in
+    // what was counted, each setting `column` to its cost, also one counted
+    // 0. A row it makes is marked not counted. Nothing is short.
     Count,
   };
   enum class Cost {

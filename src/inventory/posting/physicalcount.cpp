@@ -127,17 +127,15 @@ class CountSave {
   // An insert, never an edit: a number another session took meanwhile fails on the key.
   void InsertHeader(int64_t numero) {
     auto row = HeaderColumns("add");
-    row.insert(row.begin(), {{"cia_codigo", m_.gs_cia_codigo},
-                             {"loc_codigo", m_.gs_loc_codigo},
-                             {"con_codigo", numero},
-                             {"con_estado", "P"}});
+    row.insert(row.begin(),
+               {{"cia_codigo", m_.gs_cia_codigo}, {"loc_codigo", m_.gs_loc_codigo}, {"con_codigo", numero}});
     std::string names, values;
     for (const auto& c : row) {
-      names += (names.empty() ? "" : ", ") + c.column;
-      values += (values.empty() ? ":" : ", :") + c.column;
+      names += ", " + c.column;
+      values += ", :" + c.column;
     }
     Query i(&conn_);
-    i.SQL.Add("insert into conteo_fisico (" + names + ") values (" + values + ")");
+    i.SQL.Add("insert into conteo_fisico (con_estado" + names + ") values ('P'" + values + ")");
     for (const auto& c : row) i.ParamByName(c.column) = c.value;
     i.ExecSQL();
   }

@@ -64,8 +64,7 @@ struct LoadedCount {
 // (1..3) in each line's quantity. A count without lines is not found.
 LoadedCount LoadCount(core::TUniMainModule& m, const std::string& numero, int toma);
 
-// Counts, numbered without a type: saved again while pending, then posted or
-// annulled.
+// Counts, numbered without a type: saved again while pending, then posted or annulled.
 inline const core::DocKind kCounts{
     "conteo_fisico", "con_estado", "con_codigo", {{'P', 'P'}, {'P', 'A'}, {'P', 'R'}}, ""};
 
