@@ -22,7 +22,7 @@ jobs=$(nproc)
 # test and fails the run.
 if [ "${1:-}" = "--sanitize" ]; then
   bash scripts/deps.sh || exit 1
-  cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBALEMO_SANITIZE=ON \
+  cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBALEMO_SANITIZE=ON -DBALEMO_PCH=OFF \
     -DBALEMO_ODR_CHECK=OFF >/dev/null || exit 1
   cmake --build build-sanitize -j "$jobs" || exit 1
   echo "== tests on SQLite, sanitized"
@@ -33,17 +33,16 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 
 bash scripts/deps.sh --e2e || exit 1
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
+# A type of src/ defined twice under one name, differently, fails the build
+# (odr_check).
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBALEMO_ODR_CHECK=ON >/dev/null || exit 1
 cmake --build build -j "$jobs" || exit 1
-# A type of src/ defined twice under one name, differently, fails the run: a
-# folder of its own compiles src/ to intermediate code only and merges it.
-cmake -S . -B build-odr -G Ninja -DCMAKE_BUILD_TYPE=None -DBALEMO_ODR_CHECK=ON >/dev/null || exit 1
-cmake --build build-odr --target odr_check -j "$jobs" || exit 1
 
 status=0
 
 # The throwaway PostgreSQL cluster serves the browser test of a company on a
-# server and the second pass of the suite.
+# server and the second pass of the suite. It keeps nothing through a crash
+# and runs no autovacuum: a thousand short-lived databases need neither.
 # initdb refuses root: the cluster belongs to the postgres system user.
 pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 pgdir=$(mktemp -d /tmp/balemo-pg.XXXXXX)
@@ -59,7 +58,7 @@ port=54329
 as_pg "$pgbin/initdb" -D "$pgdir/data" -A trust -U postgres -E UTF8 --locale=C.UTF-8 >"$pgdir/initdb.log" 2>&1 \
   || { cat "$pgdir/initdb.log"; exit 1; }
 as_pg "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/server.log" -w \
-  -o "-k $pgdir -c listen_addresses='' -p $port -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
+  -o "-k $pgdir -c listen_addresses='' -p $port -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c autovacuum=off -c max_connections=300" \
   start >/dev/null || { cat "$pgdir/server.log"; exit 1; }
 
 if [ -x e2e/run.sh ]; then

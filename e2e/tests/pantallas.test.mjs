@@ -1,7 +1,8 @@
 // Every command of the main menu that opens a form, at the two usual laptop
 // screens: the window fits the page and its buttons and fields, toolbar and
-// confirm buttons included, show without scrolling when it opens. The
-// screenshots stay in the folder the test prints.
+// confirm buttons included, show without scrolling when it opens. A form
+// with a problem leaves its screenshot in the folder the test prints; with
+// BALEMO_SHOTS set, every form does, in that folder.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
@@ -11,6 +12,7 @@ import { launch, toMenu, idle } from '../lib.mjs';
 import { layoutProblems, windowNames } from '../layoutcheck.mjs';
 
 const SHOTS = process.env.BALEMO_SHOTS || join(tmpdir(), 'balemo-e2e-shots');
+const EVERY_SHOT = !!process.env.BALEMO_SHOTS;
 
 // Unfolds every branch of the menu tree; the leaves in display order with
 // the captions of their headers.
@@ -85,11 +87,13 @@ async function sweep(browser, screen) {
       }
     }
     const open = await windowNames(page);
+    const before = problems.length;
     for (const name of open) {
       forms.push(`${item.path} (${name})`);
       for (const p of await layoutProblems(page, name)) problems.push(`${item.path} (${name}): ${p}`);
     }
-    if (open.length) await page.screenshot({ path: join(dir, `${String(forms.length).padStart(3, '0')}-${slug(item.path)}.png`) });
+    if (open.length && (EVERY_SHOT || problems.length > before))
+      await page.screenshot({ path: join(dir, `${String(forms.length).padStart(3, '0')}-${slug(item.path)}.png`) });
     await closeAll(page);
   }
   await page.close();
@@ -104,7 +108,8 @@ for (const screen of [{ width: 1366, height: 768 }, { width: 1280, height: 720 }
     if (browser) await browser.close();
     browser = await launch({ viewport: screen });
     const { forms, problems, dir } = await sweep(browser, screen);
-    console.log(`${forms.length} forms checked at ${screen.width}×${screen.height}; screenshots in ${dir}`);
+    console.log(`${forms.length} forms checked at ${screen.width}×${screen.height}` +
+      (EVERY_SHOT || problems.length ? `; screenshots in ${dir}` : ''));
     assert.ok(forms.length > 0);
     assert.deepEqual(problems, []);
   });

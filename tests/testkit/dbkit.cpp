@@ -64,17 +64,21 @@ std::string ReadAll(const fs::path& p) {
   return ss.str();
 }
 
-// A fingerprint of the statements the recipe runs on the engine, so that a
-// changed schema, or a loader that translates it otherwise, gets a new template.
+// A fingerprint of the recipe's files, the engine and the loader's source, so
+// that a changed schema, or a loader that translates it otherwise, gets a new
+// template. Translating the schema only to hash it took a third of a second
+// in every test process.
 std::string Fingerprint(const std::string& kind, const Recipe& r) {
   uint64_t h = 1469598103934665603ULL;
   auto mix = [&h](const std::string& s) {
     for (unsigned char c : s) h = (h ^ c) * 1099511628211ULL;
   };
   mix(kind);
+  mix(TestProvider() == db::Provider::PostgreSQL ? "postgresql" : "sqlite");
+  mix(ReadAll(SourceDir() + "/src/platform/db/schema.cpp"));
   for (const auto& f : RecipeFiles(r)) {
     mix(f.filename().string());
-    for (const auto& st : db::SplitStatements(ReadAll(f), TestProvider())) mix(st);
+    mix(ReadAll(f));
   }
   char buf[20];
   std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
@@ -128,16 +132,13 @@ std::string SqliteTemplate(const std::string& kind) {
   return file.string();
 }
 
-std::string PgTemplate(const std::string& kind) {
+std::string PgTemplate(const std::string& kind, db::Connection& admin) {
   static std::mutex mu;
   std::lock_guard<std::mutex> lock(mu);
   const Recipe r = RecipeFor(kind);
   const std::string name = "tpl_" + kind.substr(0, 20) + "_" + Fingerprint(kind, r);
   std::string clean;
   for (char ch : name) clean.push_back(std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_');
-  db::Connection admin;
-  ConfigurePg(admin, "postgres");
-  admin.Connect();
   // Cluster-wide lock: the first process builds the template, the rest wait for it.
   admin.ExecScript("select pg_advisory_lock(4242)");
   try {
@@ -175,11 +176,12 @@ std::string SourceDir() { return Env("BALEMO_SOURCE_DIR", BALEMO_SOURCE_DIR); }
 TestDatabase::TestDatabase(const std::string& kind) {
   const int seq = ++gSeq;
   if (OnPostgres()) {
-    const std::string tpl = PgTemplate(kind);
-    name_ = "t_" + std::to_string(::getpid()) + "_" + std::to_string(seq);
-    db::Connection admin;
+    admin_ = std::make_unique<db::Connection>();
+    db::Connection& admin = *admin_;
     ConfigurePg(admin, "postgres");
     admin.Connect();
+    const std::string tpl = PgTemplate(kind, admin);
+    name_ = "t_" + std::to_string(::getpid()) + "_" + std::to_string(seq);
     admin.ExecScript("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
     // A file copy of the small template costs half of writing it through the
     // log, the default since PostgreSQL 15.
@@ -202,10 +204,7 @@ TestDatabase::~TestDatabase() {
   conn_.reset();
   try {
     if (OnPostgres()) {
-      db::Connection admin;
-      ConfigurePg(admin, "postgres");
-      admin.Connect();
-      admin.ExecScript("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+      if (admin_) admin_->ExecScript("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
     } else {
       std::error_code ec;
       fs::remove(name_, ec);

@@ -31,6 +31,9 @@ class TestDatabase {
 
  private:
   std::string name_;  // file path on SQLite, database name on PostgreSQL
+  // PostgreSQL: the one connection to the server's own database that finds
+  // the template, creates this database and drops it again.
+  std::unique_ptr<db::Connection> admin_;
   std::unique_ptr<db::Connection> conn_;
 };
 
