@@ -38,6 +38,12 @@ void SetSql(db::Query& q, std::initializer_list<std::string> lines) {
   for (const auto& l : lines) q.SQL.Add(l);
 }
 
+void Reopen(db::Query& q, std::initializer_list<std::pair<const char*, std::string>> values) {
+  q.Close();
+  for (const auto& [name, value] : values) q.ParamByName(name).SetAsString(value);
+  q.Open();
+}
+
 const std::string& CheckIdentifier(const std::string& name) {
   bool ok = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0]));
   for (char c : name) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.');

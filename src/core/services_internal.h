@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/query.h"
@@ -23,6 +24,9 @@ bool IsSupportUser(const std::string& usuario);
 // Gives the query this SQL text, leaving it alone when it already holds it,
 // so that a statement run over and over keeps its prepared form.
 void SetSql(db::Query& q, std::initializer_list<std::string> lines);
+
+// Closes q, binds the text values by name and opens it again.
+void Reopen(db::Query& q, std::initializer_list<std::pair<const char*, std::string>> values);
 
 // Table and column names that callers hand to a service go into the SQL text
 // as they are, so only plain identifiers are accepted (DbError otherwise).

@@ -13,12 +13,6 @@ using namespace detail;
 
 namespace {
 
-void Reopen(Query& q, std::initializer_list<std::pair<const char*, std::string>> params) {
-  q.Close();
-  for (const auto& [name, value] : params) q.ParamByName(name).SetAsString(value);
-  q.Open();
-}
-
 std::string ColumnOrEmpty(Query& q, const char* name) {
   return q.IsEmpty() ? std::string() : q.FieldByName(name).AsString();
 }

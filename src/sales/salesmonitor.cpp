@@ -9,6 +9,9 @@ namespace balemo::sales {
 TSalesMonitorForm::TSalesMonitorForm(std::string name, SalesMonitorDocument document,
                                      const core::MonitorNames& names, SalesMonitorColours colours)
     : TMonitorForm(std::move(name), names), document_(document), colours_(colours) {
+  SetClientSize(document_.width, 600);
+  tspendientes.SetCaption(document_.pendingTab);
+  tsDatos.SetCaption(document_.documentTab);
   btnproceso.SetBounds(10, 6, 120, 32);
   qrydetalle.SQL.SetText(std::string("select *\nfrom ") + document_.linesView +
                          "\nwhere cia_codigo = :cia_codigo\nand loc_codigo = :loc_codigo\n"
@@ -19,19 +22,19 @@ TSalesMonitorForm::TSalesMonitorForm(std::string name, SalesMonitorDocument docu
   OnClose = [this](ui::Control&, ui::CloseAction&) { UniFormClose(); };
 }
 
-void TSalesMonitorForm::AttachFilter(SalesMonitorFilter filter,
-                                     std::span<const core::MonitorColumn> columns) {
+void TSalesMonitorForm::AttachFilter(SalesMonitorFilter filter) {
   filter_.emplace(std::move(filter));
-  DescribeList(filter_->list, columns);
+  DescribeList(filter_->list, document_.list);
   filter_->estado.SetItemIndex(filter_->pendientes);
   filter_->estado.SetEnabled(false);
   filter_->buscar.OnClick = [this](ui::Control&) { buscar(); };
   filter_->cerrar.OnClick = [this](ui::Control&) { Close(); };
+  DescribeDocument(document_.header, document_.lines, 260);
 }
 
-void TSalesMonitorForm::SetMode(const std::string& subject) {
+void TSalesMonitorForm::SetMode() {
   core::TUniMainModule& m = core::UniMainModule();
-  SetCaption(m.gsProceso + " de " + subject);
+  SetCaption(m.gsProceso + " de " + document_.subject);
   const bool anular = m.gsProceso == "Anulación";
   gsProceso = anular ? "Anular" : "Autorizar";
   const bool fechas = !anular || m.gbUsradm;
@@ -80,7 +83,7 @@ void TSalesMonitorForm::frameprocesobtnCancelarClick() {
 
 core::Outcome TSalesMonitorForm::Decide(int) {
   if (!shown_) return {};
-  return Process(*shown_, Anulacion());
+  return (Anulacion() ? document_.annul : document_.post)(core::UniMainModule(), *shown_);
 }
 
 void TSalesMonitorForm::AfterDecision(const core::Outcome& outcome) {

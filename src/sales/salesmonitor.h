@@ -17,6 +17,11 @@
 
 namespace balemo::sales {
 
+// The words a member describes its list, header and lines in.
+using core::MonitorColumn;
+using core::MonitorField;
+using core::MonitorMask;
+
 // What a monitor takes from its filter frame.
 struct SalesMonitorFilter {
   ui::DateEdit& inicio;
@@ -29,13 +34,24 @@ struct SalesMonitorFilter {
   std::function<void()> search;  // the frame's own search into `list`
 };
 
-// The document kind: its number column, the view and order of its lines, and
-// the refusal of the button while no document has been shown.
+// What a member states: its caption's subject, width, tabs, list, header and
+// lines; the number column, view and order of the lines; the refusal of the
+// button while nothing is shown; and the posting and annulling transactions.
 struct SalesMonitorDocument {
+  using Step = core::Outcome (*)(core::TUniMainModule& m, const core::DocKey& key);
+  const char* subject;
+  int width;
+  const char* pendingTab;
+  const char* documentTab;
+  std::span<const MonitorColumn> list;
+  std::span<const MonitorField> header;
+  std::span<const MonitorColumn> lines;
   const char* number;
   const char* linesView;
   const char* lineOrder;
   const char* nothingShown;
+  Step post;
+  Step annul;
 };
 
 // The confirmation background of each mode.
@@ -62,15 +78,18 @@ class TSalesMonitorForm : public core::TMonitorForm {
   TSalesMonitorForm(std::string name, SalesMonitorDocument document, const core::MonitorNames& names = {},
                     SalesMonitorColours colours = {});
 
-  // Called from the member's constructor once its frame exists.
-  void AttachFilter(SalesMonitorFilter filter, std::span<const core::MonitorColumn> columns);
+  // Called from the member's constructor once its frame exists: the sales
+  // filter frames name their dates, status, buttons and search alike.
+  template <class Frame>
+  void AttachFilter(Frame& frame, db::Query& list) {
+    frame.SetAlign(ui::Align::Client);
+    AttachFilter({frame.dtpinicio, frame.dtpfin, frame.cbStatus, Frame::Pendientes, frame.UniButton1,
+                  frame.UniButton2, list, [&frame] { frame.buscar(); }});
+  }
   // The menu's mode (gsProceso): caption "<mode> de <subject>", the button
   // and which dates may change.
-  void SetMode(const std::string& subject);
+  void SetMode();
   bool Anulacion() const { return gsProceso == "Anular"; }
-
-  // Posts or annuls the document in its own transaction.
-  virtual core::Outcome Process(const core::DocKey& key, bool anular) = 0;
 
   void OpenList() override;
   void OpenLines(db::Query& row) override;
@@ -80,6 +99,8 @@ class TSalesMonitorForm : public core::TMonitorForm {
   void SearchAfterDecision() override;
 
  private:
+  void AttachFilter(SalesMonitorFilter filter);
+
   SalesMonitorDocument document_;
   SalesMonitorColours colours_;
   std::optional<SalesMonitorFilter> filter_;

@@ -1,13 +1,8 @@
 #include "sales/uautorizaciondevolucionesdefacturas.h"
 
-#include "core/uunimainmodule.h"
 #include "sales/returnposting.h"
 
 namespace balemo::sales {
-
-using core::MonitorColumn;
-using core::MonitorField;
-using core::MonitorMask;
 
 namespace {
 
@@ -46,6 +41,20 @@ constexpr MonitorColumn kLines[] = {
     {"dde_neto", "Total", 110, MonitorMask::Format},
 };
 
+constexpr SalesMonitorDocument kReturnMonitor{.subject = "devoluciones de facturas",
+                                              .width = 1000,
+                                              .pendingTab = "Devoluciones pendientes",
+                                              .documentTab = "Información de la devolución",
+                                              .list = kList,
+                                              .header = kHeader,
+                                              .lines = kLines,
+                                              .number = "dev_codigo",
+                                              .linesView = "viewdevoluciones_ventas_detalle",
+                                              .lineOrder = "dde_item",
+                                              .nothingShown = "revise estado de la trs",
+                                              .post = PostReturn,
+                                              .annul = AnnulReturn};
+
 }  // namespace
 
 Tfautorizaciondevolucionesdefacturas& fautorizaciondevolucionesdefacturas() {
@@ -53,28 +62,11 @@ Tfautorizaciondevolucionesdefacturas& fautorizaciondevolucionesdefacturas() {
 }
 
 Tfautorizaciondevolucionesdefacturas::Tfautorizaciondevolucionesdefacturas()
-    : TSalesMonitorForm("fautorizaciondevolucionesdefacturas",
-                        {.number = "dev_codigo",
-                         .linesView = "viewdevoluciones_ventas_detalle",
-                         .lineOrder = "dde_item",
-                         .nothingShown = "revise estado de la trs"}) {
-  SetClientSize(1000, 600);
-  tspendientes.SetCaption("Devoluciones pendientes");
-  tsDatos.SetCaption("Información de la devolución");
-  framefiltro.SetAlign(ui::Align::Client);
-  AttachFilter({framefiltro.dtpinicio, framefiltro.dtpfin, framefiltro.cbStatus, Tfframefiltrodev::Pendientes,
-                framefiltro.UniButton1, framefiltro.UniButton2, framefiltro.qrydevoluciones,
-                [this] { framefiltro.buscar(); }},
-               kList);
-  DescribeDocument(kHeader, kLines, 260);
+    : TSalesMonitorForm("fautorizaciondevolucionesdefacturas", kReturnMonitor) {
+  AttachFilter(framefiltro, framefiltro.qrydevoluciones);
   UniFormCreate();
 }
 
-void Tfautorizaciondevolucionesdefacturas::UniFormCreate() { SetMode("devoluciones de facturas"); }
-
-core::Outcome Tfautorizaciondevolucionesdefacturas::Process(const core::DocKey& key, bool anular) {
-  core::TUniMainModule& m = core::UniMainModule();
-  return anular ? AnnulReturn(m, key) : PostReturn(m, key);
-}
+void Tfautorizaciondevolucionesdefacturas::UniFormCreate() { SetMode(); }
 
 }  // namespace balemo::sales

@@ -15,9 +15,6 @@ class Tfautorizaciondevolucionesdefacturas : public TSalesMonitorForm {
   Tfframefiltrodev framefiltro{&tsFiltro, "framefiltro"};
 
   void UniFormCreate();
-
- protected:
-  core::Outcome Process(const core::DocKey& key, bool anular) override;
 };
 
 Tfautorizaciondevolucionesdefacturas& fautorizaciondevolucionesdefacturas();

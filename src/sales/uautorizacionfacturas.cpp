@@ -1,13 +1,8 @@
 #include "sales/uautorizacionfacturas.h"
 
-#include "core/uunimainmodule.h"
 #include "sales/invoiceposting.h"
 
 namespace balemo::sales {
-
-using core::MonitorColumn;
-using core::MonitorField;
-using core::MonitorMask;
 
 namespace {
 
@@ -46,43 +41,40 @@ constexpr MonitorColumn kLines[] = {
     {"dfa_sin_existencia", "Sin existencia", 90},
 };
 
+constexpr SalesMonitorDocument kInvoiceMonitor{.subject = "facturas",
+                                               .width = 900,
+                                               .pendingTab = "Facturas pendientes",
+                                               .documentTab = "Información de la factura",
+                                               .list = kList,
+                                               .header = kHeader,
+                                               .lines = kLines,
+                                               .number = "fac_codigo",
+                                               .linesView = "vwfacturas_detalle",
+                                               .lineOrder = "dfa_item",
+                                               .nothingShown = "seleccione una factura",
+                                               .post = PostInvoice,
+                                               .annul = AnnulInvoice};
+
 }  // namespace
 
 Tfautorizacionfacturas& fautorizacionfacturas() { return ui::GetFormInstance<Tfautorizacionfacturas>(); }
 
 Tfautorizacionfacturas::Tfautorizacionfacturas()
-    : TSalesMonitorForm("fautorizacionfacturas",
-                        {.number = "fac_codigo",
-                         .linesView = "vwfacturas_detalle",
-                         .lineOrder = "dfa_item",
-                         .nothingShown = "seleccione una factura"},
+    : TSalesMonitorForm("fautorizacionfacturas", kInvoiceMonitor,
                         {.pages = "upc",
                          .filter = "UniTabSheet1",
                          .document = "tsInformacion",
                          .list = "UniDBGrid1",
                          .lines = "UniDBGrid2"},
                         {.autorizar = "#005AB5", .anular = "#FF0000"}) {
-  SetClientSize(900, 600);
-  tspendientes.SetCaption("Facturas pendientes");
-  tsDatos.SetCaption("Información de la factura");
-  framefiltro.SetAlign(ui::Align::Client);
-  AttachFilter({framefiltro.dtpinicio, framefiltro.dtpfin, framefiltro.cbStatus, Tfframefiltrofac::Pendientes,
-                framefiltro.UniButton1, framefiltro.UniButton2, framefiltro.qryfacturas,
-                [this] { framefiltro.buscar(); }},
-               kList);
-  DescribeDocument(kHeader, kLines, 260);
+  AttachFilter(framefiltro, framefiltro.qryfacturas);
   OnCreate = ui::Bind(this, &Tfautorizacionfacturas::UniFormCreate);
 }
 
 void Tfautorizacionfacturas::UniFormCreate() {
   framefiltro.UniFrameCreate();
-  SetMode("facturas");
+  SetMode();
   framefiltro.cbtipo.SetItemIndex(Tfframefiltrofac::TodosLosClientes);
-}
-
-core::Outcome Tfautorizacionfacturas::Process(const core::DocKey& key, bool anular) {
-  core::TUniMainModule& m = core::UniMainModule();
-  return anular ? AnnulInvoice(m, key) : PostInvoice(m, key);
 }
 
 }  // namespace balemo::sales

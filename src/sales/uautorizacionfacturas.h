@@ -23,9 +23,6 @@ class Tfautorizacionfacturas : public TSalesMonitorForm {
   Tfframefiltrofac framefiltro{&tsFiltro, "framefiltro"};
 
   void UniFormCreate();
-
- protected:
-  core::Outcome Process(const core::DocKey& key, bool anular) override;
 };
 
 Tfautorizacionfacturas& fautorizacionfacturas();

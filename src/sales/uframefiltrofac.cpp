@@ -7,6 +7,7 @@
 
 namespace balemo::sales {
 
+using core::detail::Reopen;
 using util::IsBlank;
 using util::Trim;
 
@@ -26,12 +27,6 @@ std::string Lista(const std::string& inList) {
 }
 
 void ShowDate(ui::DateEdit& e, const DateTime& d) { e.SetDate(d.Year(), d.Month(), d.Day()); }
-
-void Reopen(db::Query& q, std::initializer_list<std::pair<const char*, std::string>> values) {
-  q.Close();
-  for (const auto& [name, value] : values) q.ParamByName(name).SetAsString(value);
-  q.Open();
-}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "core/core_fixture.h"
 #include "core/services_internal.h"
 #include "platform/util/format.h"
+#include "sales/uautorizaciondevolucionesdefacturas.h"
 #include "sales/uautorizacionfacturas.h"
 #include "testkit/saleskit.h"
 #include "testkit/uidriver.h"
@@ -98,6 +99,30 @@ TEST_F(MonitorTest, EachMenuEntryOpensItsMode) {
     EXPECT_FALSE(f.framefiltro.cbStatus.Enabled());
     EXPECT_EQ(f.framefiltro.cbtipo.ItemIndex(), sales::Tfframefiltrofac::TodosLosClientes);
     EXPECT_EQ(f.upc.ActivePageIndex(), 0);
+  }
+}
+
+// The invoice and return monitors share one form; each keeps its own width,
+// tab captions and header fields.
+TEST_F(MonitorTest, EachSalesMonitorKeepsItsWidthTabsAndHeader) {
+  m().gsProceso = "Autorización";
+  UiDriver d;
+  const struct {
+    sales::TSalesMonitorForm& form;
+    int width;
+    const char *pending, *document, *number;
+  } cases[] = {
+      {d.Open<Tfautorizacionfacturas>(), 900, "Facturas pendientes", "Información de la factura",
+       "dbeditfac_codigo"},
+      {d.Open<sales::Tfautorizaciondevolucionesdefacturas>(), 1000, "Devoluciones pendientes",
+       "Información de la devolución", "dbeditdev_codigo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    EXPECT_EQ(c.form.Width(), c.width);
+    EXPECT_EQ(c.form.tspendientes.Caption(), c.pending);
+    EXPECT_EQ(c.form.tsDatos.Caption(), c.document);
+    EXPECT_NE(dynamic_cast<ui::Edit*>(c.form.FindControl(c.number)), nullptr);
   }
 }
 

@@ -74,10 +74,4 @@ void ListOf(ui::DBLookupComboBox& l, db::Query& q, const char* key, const char* 
   l.SetListField(shown);
 }
 
-void Reopen(db::Query& q, std::initializer_list<std::pair<const char*, std::string>> values) {
-  q.Close();
-  for (const auto& [name, value] : values) q.ParamByName(name).SetAsString(value);
-  q.Open();
-}
-
 }  // namespace balemo::inventory

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "core/services_internal.h"
 #include "core/uframeconsultageneral.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
@@ -56,7 +57,6 @@ DateTime FechaOrRefuse(const ui::DateEdit& e);
 // A drop-down over q: keeps key, shows shown.
 void ListOf(ui::DBLookupComboBox& l, db::Query& q, const char* key, const char* shown);
 
-// Closes q, binds the values by name and opens it again.
-void Reopen(db::Query& q, std::initializer_list<std::pair<const char*, std::string>> values);
+using core::detail::Reopen;
 
 }  // namespace balemo::inventory

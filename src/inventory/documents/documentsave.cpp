@@ -211,17 +211,20 @@ void DocumentSaver::WriteHeader(const DocumentDraft& d, int64_t numero, bool isN
     *version = d.version + 1;
     return;
   }
-  Query s(&m_.dbConnection);
-  s.SQL.SetText(R"sql(
-    select tri_estado from transacciones_inv
-     where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
-       and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo)sql");
-  core::Bind(s, Key(d.tdoCodigo, numero));
+  RefuseUnclaimedSave(m_, kInventoryDocuments, Key(d.tdoCodigo, numero));
+}
+
+void RefuseUnclaimedSave(core::TUniMainModule& m, const core::DocKind& kind, const core::DocKey& key) {
+  Query s(&m.dbConnection);
+  std::string where = "cia_codigo = :cia_codigo and loc_codigo = :loc_codigo";
+  if (!kind.type.empty()) where += " and " + kind.type + " = :tdo_codigo";
+  s.SQL.SetText("select " + kind.status + " from " + kind.table + " where " + where + " and " + kind.number +
+                " = :numero");
+  core::Bind(s, key, "numero");
   s.Open();
-  if (s.Eof()) ui::Refuse(m_.mensajesistema("transaccion no encontrada"));
-  if (Trimmed(s.FieldByName("tri_estado").AsString()) != "P")
-    ui::Refuse(m_.mensajesistema("stop. verifique status trs"));
-  ui::Refuse(m_.mensajesistema(
+  if (s.Eof()) ui::Refuse(m.mensajesistema("transaccion no encontrada"));
+  if (Trimmed(s.Fields(0).AsString()) != "P") ui::Refuse(m.mensajesistema("stop. verifique status trs"));
+  ui::Refuse(m.mensajesistema(
       "La transacción fue grabada por otro usuario mientras la editaba; vuelva a cargarla."));
 }
 

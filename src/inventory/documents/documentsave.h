@@ -109,6 +109,12 @@ struct SavedNumber {
 SaveResult SaveInTransaction(core::TUniMainModule& m, const std::string& tdo, const std::string& auditLoc,
                              const std::function<SavedNumber()>& write);
 
+// Refuses a save whose claim of a pending header at its loaded version
+// failed, saying why: the document is gone, no longer pending, or was saved
+// by another session meanwhile.
+[[noreturn]] void RefuseUnclaimedSave(core::TUniMainModule& m, const core::DocKind& kind,
+                                      const core::DocKey& key);
+
 // What a save or a posting of a document that has no lines says: such a
 // document would take a number and pass approval while moving nothing.
 inline constexpr const char* kNoLinesMessage = "La transacción no tiene productos; agregue al menos uno.";

@@ -16,7 +16,8 @@ using db::Query;
 using util::IsBlank;
 using util::Trim;
 
-OwnTablesStore::OwnTablesStore(core::TUniMainModule& m, OwnTables tables) : m_(m), t_(std::move(tables)) {}
+OwnTablesStore::OwnTablesStore(core::TUniMainModule& m, OwnTables tables)
+    : m_(m), t_(std::move(tables)), kind_{t_.header, t_.status, t_.number, {{'P', 'P'}}, t_.type} {}
 
 std::string OwnTablesStore::KeyCondition() const {
   std::string k = "cia_codigo = :cia_codigo and loc_codigo = :loc_codigo";
@@ -67,63 +68,56 @@ SaveResult OwnTablesStore::Save(const DocumentDraft& d) {
 // another session since it was loaded stops the save before any line moves.
 void OwnTablesStore::WriteHeader(const DocumentDraft& d, int64_t numero, bool isNew, int64_t* version) {
   const DateTime now = DateTime::Now();
+  const std::string hora = util::FormatDateTime("hh:nn:ss", now);
   ColumnValues always, onInsert;
   HeaderValues(d, always, onInsert);
-  Query q(&m_.dbConnection);
-  core::Bind(q, Key(d.tdoCodigo, numero), "numero");
-  q.ParamByName("usr").SetAsString(m_.gs_usuario);
-  q.ParamByName("fecha").SetAsDateTime(now.DatePart());
-  q.ParamByName("hora").SetAsString(util::FormatDateTime("hh:nn:ss", now));
-  for (const auto& [col, val] : always) q.ParamByName(col) = val;
-  if (isNew) {
-    std::string cols = "cia_codigo, loc_codigo", vals = ":cia_codigo, :loc_codigo";
-    if (!t_.type.empty()) {
-      cols += ", " + t_.type;
-      vals += ", :tdo_codigo";
-    }
-    cols += ", " + t_.number + ", " + t_.status + ", usr_codigo_add, fecha_add, hora_add";
-    vals += ", :numero, 'P', :usr, :fecha, :hora";
+  const core::DocKey key = Key(d.tdoCodigo, numero);
+  if (!isNew) {
+    // The claim holds only while the header is pending and, where the table
+    // keeps one, still at the version loaded; it raises the version.
+    std::vector<db::ColumnValue> set{
+        {"usr_codigo_mod", m_.gs_usuario}, {"fecha_mod", now.DatePart()}, {"hora_mod", hora}};
+    for (const auto& [col, val] : always) set.push_back({col, val});
+    std::vector<db::ClaimCondition> loaded;
     if (!t_.version.empty()) {
-      cols += ", " + t_.version;
-      vals += ", 1";
+      set.push_back({t_.version, d.version + 1});
+      loaded.push_back({t_.version, d.version, 0});
     }
-    for (const auto& [col, val] : onInsert) q.ParamByName(col) = val;
-    for (const ColumnValues* list : {&always, &onInsert})
-      for (const auto& [col, val] : *list) {
-        cols += ", " + col;
-        vals += ", :" + col;
-      }
-    // Lines another program left under a number that has no header go first.
-    Query del(&m_.dbConnection);
-    del.SQL.SetText("delete from " + t_.lines + " where " + KeyCondition());
-    core::Bind(del, Key(d.tdoCodigo, numero), "numero");
-    del.ExecSQL();
-    q.SQL.SetText("insert into " + t_.header + " (" + cols + ") values (" + vals + ")");
-    q.ExecSQL();
-    *version = 1;
-    return;
-  }
-  std::string set = "usr_codigo_mod = :usr, fecha_mod = :fecha, hora_mod = :hora";
-  for (const auto& [col, val] : always) set += ", " + col + " = :" + col;
-  std::string where = KeyCondition() + " and " + t_.status + " = 'P'";
-  if (!t_.version.empty()) {
-    set += ", " + t_.version + " = coalesce(" + t_.version + ", 0) + 1";
-    where += " and coalesce(" + t_.version + ", 0) = :version";
-    q.ParamByName("version").SetAsInteger(d.version);
-  }
-  q.SQL.SetText("update " + t_.header + " set " + set + " where " + where);
-  if (q.ExecSQL() == 1) {
+    if (!core::Transition(m_.dbConnection, kind_, key, 'P', 'P', set, loaded))
+      RefuseUnclaimedSave(m_, kind_, key);
     *version = d.version + 1;
     return;
   }
-  Query s(&m_.dbConnection);
-  s.SQL.SetText("select " + t_.status + " from " + t_.header + " where " + KeyCondition());
-  core::Bind(s, Key(d.tdoCodigo, numero), "numero");
-  s.Open();
-  if (s.Eof()) ui::Refuse(m_.mensajesistema("transaccion no encontrada"));
-  if (Trim(s.Fields(0).AsString()) != "P") ui::Refuse(m_.mensajesistema("stop. verifique status trs"));
-  ui::Refuse(m_.mensajesistema(
-      "La transacción fue grabada por otro usuario mientras la editaba; vuelva a cargarla."));
+  Query q(&m_.dbConnection);
+  core::Bind(q, key, "numero");
+  q.ParamByName("usr").SetAsString(m_.gs_usuario);
+  q.ParamByName("fecha").SetAsDateTime(now.DatePart());
+  q.ParamByName("hora").SetAsString(hora);
+  std::string cols = "cia_codigo, loc_codigo", vals = ":cia_codigo, :loc_codigo";
+  if (!t_.type.empty()) {
+    cols += ", " + t_.type;
+    vals += ", :tdo_codigo";
+  }
+  cols += ", " + t_.number + ", " + t_.status + ", usr_codigo_add, fecha_add, hora_add";
+  vals += ", :numero, 'P', :usr, :fecha, :hora";
+  if (!t_.version.empty()) {
+    cols += ", " + t_.version;
+    vals += ", 1";
+  }
+  for (const ColumnValues* list : {&always, &onInsert})
+    for (const auto& [col, val] : *list) {
+      q.ParamByName(col) = val;
+      cols += ", " + col;
+      vals += ", :" + col;
+    }
+  // Lines another program left under a number that has no header go first.
+  Query del(&m_.dbConnection);
+  del.SQL.SetText("delete from " + t_.lines + " where " + KeyCondition());
+  core::Bind(del, key, "numero");
+  del.ExecSQL();
+  q.SQL.SetText("insert into " + t_.header + " (" + cols + ") values (" + vals + ")");
+  q.ExecSQL();
+  *version = 1;
 }
 
 // Lines are matched by their position: item n is the n-th row of the grid,

@@ -91,7 +91,8 @@ class OwnTablesStore : public DocumentStore {
   void WriteLines(const DocumentDraft& d, int64_t numero, bool isNew);
 
   OwnTables t_;
-  std::string loc_;  // the location of the document being saved or read
+  core::DocKind kind_;  // of the header: a save keeps a pending document pending
+  std::string loc_;     // the location of the document being saved or read
 };
 
 }  // namespace balemo::inventory
