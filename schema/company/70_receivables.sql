@@ -91,9 +91,11 @@ CREATE TABLE nota_cliente (
 CREATE INDEX ix_nota_cliente_cliente ON nota_cliente (cia_codigo, clt_codigo, ncl_fecha);
 
 -- Receivable instalments with their type, company, division and location,
--- customer (with collector, group and class), the collector and salesperson
--- of the document, and what a receipt collected besides capital, summed
--- over its lines.
+-- customer (with group, type and status), the collector and salesperson of
+-- the document, and what a receipt collected besides capital, summed over
+-- its lines. The customer's class is left out: the session start adds
+-- clientes.ccl_codigo to databases that lack it, which a view reading it
+-- would forbid.
 DROP VIEW vwtransacciones_cxc;
 CREATE VIEW vwtransacciones_cxc AS
 select cxc.*,
@@ -114,7 +116,6 @@ select cxc.*,
        clt.clt_telefono,
        clt.clt_celular,
        clt.clt_fecha_ultimo_pago,
-       clt.ccl_codigo,
        clt.tcl_codigo,
        clt.stc_codigo,
        clt.cgr_codigo,

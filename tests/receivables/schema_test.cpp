@@ -83,7 +83,6 @@ TEST_F(ReceivablesSchemaTest, ViewsCarryTheColumnsTheirReadersName) {
         "clt_telefono",
         "clt_celular",
         "clt_fecha_ultimo_pago",
-        "ccl_codigo",
         "tcl_codigo",
         "stc_codigo",
         "cgr_codigo",
