@@ -1,6 +1,7 @@
 #include "receivables/receivablesforms.h"
 
 #include "core/menucommands.h"
+#include "receivables/uanulacionrecibosdeingresos.h"
 #include "receivables/uautorizacionrecibosdeingresos.h"
 
 namespace balemo::receivables {
@@ -8,6 +9,8 @@ namespace balemo::receivables {
 void RegisterReceivablesForms() {
   core::RegisterMenuTarget("fautorizacionrecibosdeingresos",
                            []() -> ui::Form& { return fautorizacionrecibosdeingresos(); });
+  core::RegisterMenuTarget("fanulacionrecibosdeingresos",
+                           []() -> ui::Form& { return fanulacionrecibosdeingresos(); });
 }
 
 }  // namespace balemo::receivables

@@ -23,15 +23,12 @@ void ShowDate(ui::DateEdit& e, const DateTime& d) { e.SetDate(d.Year(), d.Month(
 
 }  // namespace
 
-TReceivablesMonitorForm::TReceivablesMonitorForm(std::string name, ReceivablesMonitorDocument document,
-                                                 std::span<const core::MonitorColumn> list,
-                                                 std::span<const core::MonitorField> header,
-                                                 std::span<const core::MonitorColumn> lines)
+TReceivablesMonitorForm::TReceivablesMonitorForm(std::string name, const ReceivablesScreen& screen)
     : TMonitorForm(std::move(name), {.pending = "tsscrpendientes", .document = "tsscr"}),
       qrytransacciones_cxc(&m().dbConnection),
-      document_(document) {
-  tspendientes.SetCaption(document_.pendingCaption);
-  tsDatos.SetCaption(document_.documentCaption);
+      screen_(screen) {
+  tspendientes.SetCaption(screen_.pendingCaption);
+  tsDatos.SetCaption(screen_.documentCaption);
   ui::Layout rows({.top = 8, .labelWidth = 110, .controlWidth = 300});
   rows.Row(lblcompania, dblcompania)
       .Row(lbldivision, dbldivision)
@@ -49,8 +46,8 @@ TReceivablesMonitorForm::TReceivablesMonitorForm(std::string name, ReceivablesMo
   ListOf(dblcompania, mm.qrycompaniasusuario, "cia_codigo", "cia_descripcion");
   ListOf(dbldivision, mm.qrydivisionesusuario, "div_codigo", "div_descripcion");
   ListOf(dbllocalidad, mm.qrylocalidadesusuario, "loc_codigo", "loc_descripcion");
-  DescribeList(qrytransacciones_cxc, list);
-  DescribeDocument(header, lines);
+  DescribeList(qrytransacciones_cxc, screen_.list);
+  DescribeDocument(screen_.header, screen_.lines);
   qrydetalle.SQL.SetText(R"sql(select *
   from transacciones_cxc_detalle
  where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo
@@ -97,7 +94,7 @@ void TReceivablesMonitorForm::OpenList() {
   db::Query& q = qrytransacciones_cxc;
   q.Close();
   q.SQL.SetText("select * from vwtransacciones_cxc\nwhere cxc_fecha between :dfecha and :hfecha");
-  for (const char* line : document_.condition) q.SQL.Add(line);
+  for (const char* line : screen_.condition) q.SQL.Add(line);
   // Each name, card or telephone typed narrows the list to what contains it.
   const std::pair<ui::Edit*, const char*> typed[] = {{&editnombre, "clt_nombres"},
                                                      {&editapellido, "clt_apellidos"},

@@ -16,12 +16,16 @@
 
 namespace balemo::receivables {
 
-// A member's documents: the fixed conditions its list adds ("and tdo_tipo =
-// 'RI'"), and the captions of its list and document tabs.
-struct ReceivablesMonitorDocument {
+// What a member shows: the fixed conditions its list adds ("and tdo_tipo =
+// 'RI'"), the captions of its list and document tabs, the list's columns,
+// the document's header fields and its lines' columns.
+struct ReceivablesScreen {
   std::span<const char* const> condition;
   const char* pendingCaption;
   const char* documentCaption;
+  std::span<const core::MonitorColumn> list;
+  std::span<const core::MonitorField> header;
+  std::span<const core::MonitorColumn> lines;
 };
 
 class TReceivablesMonitorForm : public core::TMonitorForm {
@@ -63,10 +67,7 @@ class TReceivablesMonitorForm : public core::TMonitorForm {
   void btnhistoricoClick();
 
  protected:
-  TReceivablesMonitorForm(std::string name, ReceivablesMonitorDocument document,
-                          std::span<const core::MonitorColumn> list,
-                          std::span<const core::MonitorField> header,
-                          std::span<const core::MonitorColumn> lines);
+  TReceivablesMonitorForm(std::string name, const ReceivablesScreen& screen);
 
   // The key of the list's current row.
   core::DocKey Current();
@@ -78,7 +79,7 @@ class TReceivablesMonitorForm : public core::TMonitorForm {
 
  private:
   void OpenNotes();
-  ReceivablesMonitorDocument document_;
+  const ReceivablesScreen& screen_;
 };
 
 }  // namespace balemo::receivables

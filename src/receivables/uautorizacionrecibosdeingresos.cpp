@@ -56,15 +56,22 @@ constexpr MonitorColumn kLines[] = {
 
 }  // namespace
 
+const ReceivablesScreen& PendingReceipts() {
+  static const ReceivablesScreen screen{kPendingReceipts,
+                                        "Recibos pendientes de autorización",
+                                        "Datos del recibo de ingreso",
+                                        kList,
+                                        kHeader,
+                                        kLines};
+  return screen;
+}
+
 Tfautorizacionrecibosdeingresos& fautorizacionrecibosdeingresos() {
   return ui::GetFormInstance<Tfautorizacionrecibosdeingresos>();
 }
 
 Tfautorizacionrecibosdeingresos::Tfautorizacionrecibosdeingresos()
-    : TReceivablesMonitorForm(
-          "fautorizacionrecibosdeingresos",
-          {kPendingReceipts, "Recibos pendientes de autorización", "Datos del recibo de ingreso"}, kList,
-          kHeader, kLines) {
+    : TReceivablesMonitorForm("fautorizacionrecibosdeingresos", PendingReceipts()) {
   SetCaption("Autorización de recibos de ingresos");
   btnaprobar.SetBounds(10, 6, 120, 32);
   btnaprobar.SetIcon("ok");

@@ -20,4 +20,8 @@ class Tfautorizacionrecibosdeingresos : public TReceivablesMonitorForm {
 
 Tfautorizacionrecibosdeingresos& fautorizacionrecibosdeingresos();
 
+// The pending receipts, their header and lines, as the receipt monitors
+// (authorisation and annulment) show them.
+const ReceivablesScreen& PendingReceipts();
+
 }  // namespace balemo::receivables

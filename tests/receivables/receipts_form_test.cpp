@@ -7,6 +7,8 @@
 
 #include "core/core_fixture.h"
 #include "core/menucommands.h"
+#include "receivables/receivablesforms.h"
+#include "receivables/uanulacionrecibosdeingresos.h"
 #include "receivables/uautorizacionrecibosdeingresos.h"
 #include "testkit/receivableskit.h"
 #include "testkit/returnkit.h"
@@ -45,6 +47,7 @@ class ReceiptsFormTest : public coretest::CoreTest {
     d.Choose(f.UniPageControl1, 2);
     d.Click(f.btnaprobar);
     ASSERT_TRUE(f.frameproceso.Visible()) << d.LastMessage();
+    EXPECT_EQ(f.frameproceso.Color(), "#005ab5");
     d.ClearMessages();
     d.Click(f.frameproceso.btnAceptar);
   }
@@ -234,6 +237,27 @@ TEST_F(ReceiptsFormTest, TheNotesTabIsTheReceiptCustomers) {
   EXPECT_EQ(Q("select ncl_codigo || '|' || cia_codigo || '|' || clt_codigo || '|' || usr_codigo || '|' || "
               "ncl_estado from nota_cliente where ncl_comentario = 'llamar el lunes'"),
             "42|01|CL1|DEMO|A");
+}
+
+// The authorisations' and annulments' "Recibos de ingresos" open their forms.
+TEST_F(ReceiptsFormTest, EachMenuItemOpensItsReceiptForm) {
+  receivables::RegisterReceivablesForms();
+  struct Case {
+    const char *item, *caption, *proceso;
+  } cases[] = {{"Recibosdeingresos1", "Autorización de recibos de ingresos", "Autorización"},
+               {"Recibosdeingresos2", "Anulación de recibos de ingresos", "Anulación"}};
+  UiDriver d;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    const core::MenuCommand* command = core::FindMenuCommand(c.item);
+    ASSERT_NE(command, nullptr);
+    core::ApplyHandOver(command->handover, m());
+    ui::Form* form = nullptr;
+    d.Run([&] { form = &core::FindMenuTarget(command->target)(); });
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Caption(), c.caption);
+    EXPECT_EQ(m().gsProceso, c.proceso);
+  }
 }
 
 TEST_F(ReceiptsFormTest, HistoricoBeforeTheInquiryExistsSaysSo) {

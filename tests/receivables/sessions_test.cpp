@@ -120,7 +120,7 @@ TEST_F(ReceiptSessionsTest, ARefusalAtLine150Of200LeavesEveryBalanceAsItWas) {
   for (int i = 1; i <= 200; ++i) {
     const std::string pag = std::to_string(i);
     sales::WriteInstalment(conn(), {.item = i, .pag = pag, .original = 10, .balance = 10});
-    lines.push_back({.pag = pag, .monto = i == 150 ? 11 : 10});
+    lines.push_back({.pag = pag, .monto = i == 150 ? 11.0 : 10.0});
   }
   kit::WriteReceipt(conn(), {.lines = lines});
   Prepare(m());

@@ -1,6 +1,7 @@
 #include "receivables/ledger/receiptposting.h"
 
 #include <cmath>
+#include <optional>
 
 #include "core/abort.h"
 #include "core/dockind.h"
@@ -15,7 +16,7 @@ using db::Query;
 
 namespace {
 
-enum class End { Posted, NotPending, BadBalance };
+enum class End { Done, NotPending, BadBalance };
 
 void BindKey(Query& q, const core::DocKey& k) {
   q.ParamByName("cia").SetAsString(k.cia);
@@ -27,22 +28,52 @@ void BindKey(Query& q, const core::DocKey& k) {
 constexpr const char* kKey =
     " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :num";
 
-End Post(core::TUniMainModule& m, const core::DocKey& key) {
-  db::Connection& conn = m.dbConnection;
-  db::Transaction tx(conn);
+// The receipt's first row as it was before the claim.
+struct FirstRow {
+  long long item = 0;
+  db::Value fecha;
+  std::string clt;
+};
+
+// Claims the receipt's first row (pending to `to`, flagging it `autorizada`)
+// and gives the rest of its rows, if it has any, the same status; nullopt
+// when the receipt is missing or no longer pending.
+std::optional<FirstRow> Claim(db::Connection& conn, const core::DocKey& key, char to,
+                              const char* autorizada) {
   Query q(&conn);
   q.SQL.SetText(std::string("select cxc_item, cxc_fecha, clt_codigo from transacciones_cxc") + kKey +
                 " order by cxc_item limit 1");
   BindKey(q, key);
   q.Open();
-  if (q.IsEmpty()) return End::NotPending;
-  const long long first = q.Fields(0).AsInteger();
-  const db::Value fecha = q.Fields(1).AsValue();
-  const std::string clt = q.Fields(2).AsString();
+  if (q.IsEmpty()) return std::nullopt;
+  FirstRow first{q.Fields(0).AsInteger(), q.Fields(1).AsValue(), q.Fields(2).AsString()};
   q.Close();
-  if (!core::Transition(conn, kReceivableDocs, key, 'P', 'A', {{"cxc_autorizada", "S"}},
-                        {{"cxc_item", first, db::Value()}}))
-    return End::NotPending;
+  if (!core::Transition(conn, kReceivableDocs, key, 'P', to, {{"cxc_autorizada", autorizada}},
+                        {{"cxc_item", first.item, db::Value()}}))
+    return std::nullopt;
+  q.SQL.SetText("update transacciones_cxc set cxc_autorizada = :autorizada, cxc_estado = :estado" +
+                std::string(kKey) + " and cxc_item <> :item");
+  BindKey(q, key);
+  q.ParamByName("autorizada").SetAsString(autorizada);
+  q.ParamByName("estado").SetAsString(std::string(1, to));
+  q.ParamByName("item").SetAsInteger(first.item);
+  q.ExecSQL();
+  return first;
+}
+
+void Exec(Query& q, const std::string& sql, const core::DocKey& key) {
+  q.SQL.SetText(sql);
+  BindKey(q, key);
+  q.ExecSQL();
+}
+
+End Post(core::TUniMainModule& m, const core::DocKey& key) {
+  db::Connection& conn = m.dbConnection;
+  db::Transaction tx(conn);
+  const auto first = Claim(conn, key, 'A', "S");
+  if (!first) return End::NotPending;
+  const db::Value& fecha = first->fecha;
+  Query q(&conn);
 
   const auto applied = ReceivablesLedger(conn).Apply(key, Applies::Receipt);
   // The instalments paid: the receipt's date is their last payment, and the
@@ -57,41 +88,51 @@ End Post(core::TUniMainModule& m, const core::DocKey& key) {
     BindKey(q, a.instalmentDoc);
     q.ParamByName("item").SetAsInteger(a.instalmentItem);
     q.ParamByName("fecha") = fecha;
-    q.ParamByName("dias") = a.vence && !fecha.IsNull()
-                                ? db::Value(std::lround(fecha.AsDateTime().Serial() - a.vence->Serial()))
-                                : db::Value();
+    if (a.vence && !fecha.IsNull())
+      q.ParamByName("dias").SetAsInteger(std::lround(fecha.AsDateTime().Serial() - a.vence->Serial()));
+    else
+      q.ParamByName("dias").Clear();
     q.ExecSQL();
   }
   if (!allowed) return End::BadBalance;
 
-  // The receipt's other rows, if it has any, follow its first.
-  q.SQL.SetText("update transacciones_cxc set cxc_autorizada = 'S', cxc_estado = 'A'" + std::string(kKey) +
-                " and cxc_item <> :item");
-  BindKey(q, key);
-  q.ParamByName("item").SetAsInteger(first);
-  q.ExecSQL();
-  q.SQL.SetText("update transacciones_cxc_detalle set dcc_estado = 'A'" + std::string(kKey));
-  BindKey(q, key);
-  q.ExecSQL();
+  Exec(q, "update transacciones_cxc_detalle set dcc_estado = 'A'" + std::string(kKey), key);
   q.SQL.SetText(
       "update clientes set clt_fecha_ultimo_pago = :fecha where cia_codigo = :cia and clt_codigo = :clt");
   q.ParamByName("fecha") = fecha;
   q.ParamByName("cia").SetAsString(key.cia);
-  q.ParamByName("clt").SetAsString(clt);
+  q.ParamByName("clt").SetAsString(first->clt);
   q.ExecSQL();
   // The audit row records the session's company, as it always has.
   m.proceso_ejecutado("autorizacion", key.tdo, std::to_string(key.numero), "", false, key.loc, "");
   tx.Commit();
-  return End::Posted;
+  return End::Done;
 }
 
-}  // namespace
+End Annul(core::TUniMainModule& m, const core::DocKey& key) {
+  db::Connection& conn = m.dbConnection;
+  db::Transaction tx(conn);
+  if (!Claim(conn, key, 'R', "D")) return End::NotPending;
+  Query q(&conn);
+  Exec(q, "update transacciones_cxc_formas_pago set fpa_estado = 'R'" + std::string(kKey), key);
+  Exec(q, "update transacciones_cxc_detalle set dcc_estado = 'R'" + std::string(kKey), key);
+  // Every cash register line of the receipt, whatever its cash box.
+  Exec(q,
+       "update cuadre_caja_detalle set ccd_estado = 'R'"
+       " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and trs_numero = :num",
+       key);
+  m.proceso_ejecutado("anulacion", key.tdo, std::to_string(key.numero), "", false, key.loc, "");
+  tx.Commit();
+  return End::Done;
+}
 
-core::Outcome PostReceipt(core::TUniMainModule& m, const core::DocKey& key) {
+// The messages of a decision's end, or of the failure that undid it.
+template <typename Body>
+core::Outcome Decide(core::TUniMainModule& m, Body&& body) {
   std::string reason;
   try {
-    switch (Post(m, key)) {
-      case End::Posted:
+    switch (body()) {
+      case End::Done:
         return {true, {m.mensajesistema("proceso terminado")}};
       case End::NotPending:
         return {false, {m.mensajesistema("revise estado de la trs")}};
@@ -105,6 +146,16 @@ core::Outcome PostReceipt(core::TUniMainModule& m, const core::DocKey& key) {
     reason = ui::FailureText(e);
   }
   return {false, {m.mensajesistema("Proceso cancelado"), reason}};
+}
+
+}  // namespace
+
+core::Outcome PostReceipt(core::TUniMainModule& m, const core::DocKey& key) {
+  return Decide(m, [&] { return Post(m, key); });
+}
+
+core::Outcome AnnulReceipt(core::TUniMainModule& m, const core::DocKey& key) {
+  return Decide(m, [&] { return Annul(m, key); });
 }
 
 }  // namespace balemo::receivables
