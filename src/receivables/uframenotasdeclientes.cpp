@@ -13,7 +13,9 @@ core::TUniMainModule& m() { return core::UniMainModule(); }
 }  // namespace
 
 Tfframenotasdeclientes::Tfframenotasdeclientes(ui::Control* parent, std::string instanceName)
-    : Frame(parent, std::move(instanceName)), qrynota_cliente(&m().dbConnection) {
+    : Frame(parent, std::move(instanceName)),
+      qrynota_cliente(&m().dbConnection),
+      qrycontactos(&m().dbConnection) {
   SetBounds(0, 0, 860, 420);
   SetVisible(false);
   ui::Layout rows({.top = 8, .labelWidth = 140, .controlWidth = 300});
@@ -29,6 +31,7 @@ Tfframenotasdeclientes::Tfframenotasdeclientes(ui::Control* parent, std::string 
       .Row(lblncl_referencia, dbeditncl_referencia)
       .Row(lblcomentario, dbeditncl_comentario, 560)
       .Row(lblcontacto, dbeditncl_contacto)
+      .Beside(btncontacto, 100)
       .Row(lblcompromiso, dbeditncl_fecha_relacion, 110)
       .Row(lblaccion, dblaccion)
       .Row(lblusuario, dbeditusr_codigo, 110)
@@ -61,6 +64,23 @@ Tfframenotasdeclientes::Tfframenotasdeclientes(ui::Control* parent, std::string 
   dblaccion.SetKeyField("codigo_accion");
   dblaccion.SetListField("descripcion_accion");
 
+  pnlcontactos.SetBounds(0, 100, 860, 300);
+  pnlcontactos.Hide();
+  gridcontactos.SetBounds(8, 8, 840, 240);
+  gridcontactos.SetDataSource(&qrycontactos);
+  for (auto [field, title] : {std::pair{"tipo", "Tipo"},
+                              {"nombre", "Nombre"},
+                              {"apodo", "Apodo"},
+                              {"telefono", "Teléfono"},
+                              {"telefono_trabajo", "Tel. Trabajo"},
+                              {"parentesco", "Parentesco"}})
+    gridcontactos.AddColumn(field, title, 130);
+  btnaceptarcontacto.SetBounds(8, 256, 110, 32);
+  btncancelarcontacto.SetBounds(126, 256, 110, 32);
+  qrycontactos.SQL.SetText(R"sql(select * from viewcontacto_relacionado_cliente
+ where cia_codigo = :cia and clt_codigo = :clt
+ order by tipo, nombre)sql");
+
   aCompania = m().gs_cia_codigo;
   qrynota_cliente.OnNewRecord = [this](db::Query& q) { NewNote(q); };
   qrynota_cliente.BeforePost = [this](db::Query& q) { BeforePost(q); };
@@ -69,6 +89,9 @@ Tfframenotasdeclientes::Tfframenotasdeclientes(ui::Control* parent, std::string 
   framenavegador.btnborrar.OnClick = [](ui::Control&) {};
   btnbuscar.OnClick = ui::Bind(this, &Tfframenotasdeclientes::btnbuscarClick);
   UniBitBtn4.OnClick = ui::Bind(this, &Tfframenotasdeclientes::UniBitBtn4Click);
+  btncontacto.OnClick = ui::Bind(this, &Tfframenotasdeclientes::btncontactoClick);
+  btnaceptarcontacto.OnClick = ui::Bind(this, &Tfframenotasdeclientes::btnaceptarcontactoClick);
+  btncancelarcontacto.OnClick = [this](ui::Control&) { pnlcontactos.Hide(); };
 }
 
 void Tfframenotasdeclientes::OpenNota() {
@@ -93,6 +116,23 @@ void Tfframenotasdeclientes::btnbuscarClick() {
 }
 
 void Tfframenotasdeclientes::UniBitBtn4Click() { Hide(); }
+
+void Tfframenotasdeclientes::btncontactoClick() {
+  qrycontactos.Close();
+  qrycontactos.ParamByName("cia").SetAsString(aCompania);
+  qrycontactos.ParamByName("clt").SetAsString(editcliente.Text());
+  qrycontactos.Open();
+  pnlcontactos.Show();
+}
+
+void Tfframenotasdeclientes::btnaceptarcontactoClick() {
+  if (dtsnota_cliente.Editing() && qrycontactos.Active() && !qrycontactos.IsEmpty()) {
+    const auto text = [&](const char* f) { return qrycontactos.FieldByName(f).AsString(); };
+    qrynota_cliente.FieldByName("ncl_contacto")
+        .SetAsString(text("nombre") + " " + text("telefono") + " (" + text("parentesco") + ")");
+  }
+  pnlcontactos.Hide();
+}
 
 void Tfframenotasdeclientes::NewNote(db::Query& q) {
   core::TUniMainModule& mm = m();

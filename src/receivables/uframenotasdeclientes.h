@@ -45,6 +45,7 @@ class Tfframenotasdeclientes : public ui::Frame {
   ui::DBEdit dbeditncl_comentario{this, "dbeditncl_comentario"};
   ui::Label lblcontacto{this, "lblcontacto", "Contacto"};
   ui::DBEdit dbeditncl_contacto{this, "dbeditncl_contacto"};
+  ui::Button btncontacto{this, "btncontacto", "Contacto"};
   ui::Label lblcompromiso{this, "lblcompromiso", "Fecha de compromiso"};
   ui::DBEdit dbeditncl_fecha_relacion{this, "dbeditncl_fecha_relacion"};
   ui::Label lblaccion{this, "lblaccion", "Próximo paso"};
@@ -54,6 +55,13 @@ class Tfframenotasdeclientes : public ui::Frame {
   ui::Button UniBitBtn3{this, "UniBitBtn3", "Imprimir"};
   ui::Button UniBitBtn4{this, "UniBitBtn4", "Cerrar"};
 
+  // The people related to the customer, laid over the note.
+  db::Query qrycontactos;
+  ui::Panel pnlcontactos{this, "pnlcontactos"};
+  ui::DBGrid gridcontactos{&pnlcontactos, "gridcontactos"};
+  ui::Button btnaceptarcontacto{&pnlcontactos, "btnaceptarcontacto", "Aceptar"};
+  ui::Button btncancelarcontacto{&pnlcontactos, "btncancelarcontacto", "Cancelar"};
+
   // The customer's notes, newest first; only those of the reference typed
   // when there is one.
   void OpenNota();
@@ -61,6 +69,11 @@ class Tfframenotasdeclientes : public ui::Frame {
   void btnbuscarClick();
   // "Cerrar" hides the frame; hosts take it over to show their own panel.
   void UniBitBtn4Click();
+  // "Contacto": the customer's related people in the contact panel.
+  void btncontactoClick();
+  // The chosen person becomes the contact of a note being written; the
+  // panel goes away either way.
+  void btnaceptarcontactoClick();
 
  private:
   void NewNote(db::Query& q);

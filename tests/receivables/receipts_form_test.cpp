@@ -239,6 +239,37 @@ TEST_F(ReceiptsFormTest, TheNotesTabIsTheReceiptCustomers) {
             "42|01|CL1|DEMO|A");
 }
 
+// A contact chosen for a note being written becomes its contact; chosen
+// while the note is only browsed, it changes nothing.
+TEST_F(ReceiptsFormTest, AContactIsTakenOnlyIntoANoteBeingWritten) {
+  sales::Insert(conn(), "referencias_clientes",
+                {{"cia_codigo", "01"},
+                 {"clt_codigo", "CL1"},
+                 {"rcl_codigo", 1},
+                 {"rcl_nombre", "Rosa Mena"},
+                 {"rcl_telefono", "809-555-0101"},
+                 {"rcl_parentesco", "Tia"}});
+  Exec(conn(),
+       "insert into nota_cliente (cia_codigo, loc_codigo, clt_codigo, ncl_codigo, ncl_fecha, ncl_contacto) "
+       "values ('01','01','CL1',1,'2026-03-01','nadie')");
+  kit::WriteReceipt(conn(), {});
+  UiDriver d;
+  auto& f = Open(d);
+  d.Click(f.UniSpeedButton1);
+  d.Choose(f.UniPageControl1, 3);
+  auto& notas = f.framenotas;
+  d.Click(notas.btncontacto);
+  ASSERT_TRUE(notas.pnlcontactos.Visible());
+  d.Click(notas.btnaceptarcontacto);
+  EXPECT_FALSE(notas.pnlcontactos.Visible());
+  EXPECT_EQ(notas.qrynota_cliente.FieldByName("ncl_contacto").AsString(), "nadie");
+  d.Click(notas.framenavegador.btneditar);
+  d.Click(notas.btncontacto);
+  d.Click(notas.btnaceptarcontacto);
+  d.Click(notas.framenavegador.btnguardar);
+  EXPECT_EQ(Q("select ncl_contacto from nota_cliente"), "Rosa Mena 809-555-0101 (Tia)");
+}
+
 // The authorisations' and annulments' "Recibos de ingresos" open their forms.
 TEST_F(ReceiptsFormTest, EachMenuItemOpensItsReceiptForm) {
   receivables::RegisterReceivablesForms();
