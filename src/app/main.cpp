@@ -27,6 +27,7 @@
 #include "platform/util/memory.h"
 #include "platform/web/server.h"
 #include "purchasing/purchasingforms.h"
+#include "receivables/receivablesforms.h"
 #include "sales/salesforms.h"
 
 namespace {
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
   balemo::inventory::RegisterPostingForms();
   balemo::purchasing::RegisterPurchasingForms();
   balemo::sales::RegisterSalesForms();
+  balemo::receivables::RegisterReceivablesForms();
   server.OnSessionStart([startPath](balemo::ui::UiSession& session) {
     auto module = std::make_unique<balemo::core::TUniMainModule>(startPath);
     balemo::core::TUniMainModule& m = *module;

@@ -16,7 +16,8 @@ bool Transition(db::Connection& conn, const DocKind& kind, const DocKey& key, ch
   if (!kind.type.empty()) keys.push_back({kind.type, key.tdo});
   keys.push_back({kind.number, key.numero});
   return db::ClaimState(conn, kind.table, kind.status, std::string(1, from), std::string(1, to), keys,
-                        alsoSet, conditions);
+                        alsoSet, conditions,
+                        kind.unset ? db::Value(std::string(1, kind.unset)) : db::Value());
 }
 
 }  // namespace balemo::core

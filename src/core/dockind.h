@@ -19,6 +19,8 @@ struct DocKind {
   std::vector<std::pair<char, char>> transitions;
   // The key's type column; empty for a kind numbered without a type.
   std::string type = "tdo_codigo";
+  // The status a row holding none is in; 0: a null status is no status.
+  char unset = 0;
 };
 
 // Moves the document of `key` from status `from` to `to` as a claim (see

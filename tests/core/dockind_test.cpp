@@ -78,5 +78,20 @@ TEST_F(DocKindTest, AKindWithoutTypeKeysByNumberAlone) {
   EXPECT_EQ(States(), "FC P, FT P, FT A");
 }
 
+// A kind whose unwritten status means pending claims a row holding none as
+// pending, and only as pending; a kind without one leaves such a row alone.
+TEST_F(DocKindTest, ANullStatusIsPendingOnlyWhereTheKindSaysSo) {
+  const DocKind kNullPending{"docs", "estado", "num", {{'P', 'A'}, {'A', 'P'}}, "tdo_codigo", 'P'};
+  db::Query q(&conn());
+  q.SQL.SetText("update docs set estado = null where tdo_codigo = 'FC'");
+  q.ExecSQL();
+  const DocKey fc{"01", "01", "FC", 1};
+  EXPECT_FALSE(Transition(conn(), kDocs, fc, 'P', 'A'));
+  EXPECT_FALSE(Transition(conn(), kNullPending, fc, 'A', 'P'));
+  EXPECT_TRUE(Transition(conn(), kNullPending, fc, 'P', 'A'));
+  EXPECT_FALSE(Transition(conn(), kNullPending, fc, 'P', 'A'));
+  EXPECT_EQ(States(), "FC A, FT P, FT P");
+}
+
 }  // namespace
 }  // namespace balemo::coretest

@@ -7,7 +7,8 @@ namespace balemo::db {
 
 bool ClaimState(Connection& conn, const std::string& table, const std::string& statusColumn,
                 const Value& from, const Value& to, const std::vector<ColumnValue>& keys,
-                const std::vector<ColumnValue>& alsoSet, const std::vector<ClaimCondition>& conditions) {
+                const std::vector<ColumnValue>& alsoSet, const std::vector<ClaimCondition>& conditions,
+                const Value& statusWhenNull) {
   if (keys.empty()) throw DbError("A state change of " + table + " needs the key of its row");
   Query q(&conn);
   int n = 0;
@@ -30,7 +31,8 @@ bool ClaimState(Connection& conn, const std::string& table, const std::string& s
     sql += (c.whenNull.IsNull() ? column : "coalesce(" + column + ", " + param(c.whenNull) + ")") +
            compare(c.value) + " and ";
   }
-  sql += status + compare(from);
+  sql += (statusWhenNull.IsNull() ? status : "coalesce(" + status + ", " + param(statusWhenNull) + ")") +
+         compare(from);
   q.SQL.SetText(sql);
 
   Transaction tx(conn);

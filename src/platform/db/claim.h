@@ -27,10 +27,12 @@ struct ClaimCondition {
 // authorised it, when). Values are bound; table and column names must be
 // plain identifiers. A null value compares as "is null". Runs in the caller's
 // transaction, or in one of its own. Keys that match more than one row raise
-// DbError, and the transaction undoes it.
+// DbError, and the transaction undoes it. A null status reads as
+// `statusWhenNull` when that is given (a document whose status was never
+// written is pending).
 bool ClaimState(Connection& conn, const std::string& table, const std::string& statusColumn,
                 const Value& from, const Value& to, const std::vector<ColumnValue>& keys,
                 const std::vector<ColumnValue>& alsoSet = {},
-                const std::vector<ClaimCondition>& conditions = {});
+                const std::vector<ClaimCondition>& conditions = {}, const Value& statusWhenNull = Value());
 
 }  // namespace balemo::db

@@ -1,0 +1,16 @@
+#include "receivables/receivablesforms.h"
+
+#include "core/menucommands.h"
+#include "receivables/uanulacionrecibosdeingresos.h"
+#include "receivables/uautorizacionrecibosdeingresos.h"
+
+namespace balemo::receivables {
+
+void RegisterReceivablesForms() {
+  core::RegisterMenuTarget("fautorizacionrecibosdeingresos",
+                           []() -> ui::Form& { return fautorizacionrecibosdeingresos(); });
+  core::RegisterMenuTarget("fanulacionrecibosdeingresos",
+                           []() -> ui::Form& { return fanulacionrecibosdeingresos(); });
+}
+
+}  // namespace balemo::receivables

@@ -1,0 +1,189 @@
+#include "receivables/receivablesmonitor.h"
+
+#include "core/menucommands.h"
+#include "core/uunimainmodule.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/messages.h"
+#include "platform/util/parse.h"
+
+namespace balemo::receivables {
+
+namespace {
+
+core::TUniMainModule& m() { return core::UniMainModule(); }
+
+void ListOf(ui::DBLookupComboBox& l, db::Query& q, const char* key, const char* shown) {
+  l.SetListSource(&q);
+  l.SetKeyField(key);
+  l.SetListField(shown);
+  l.SetEmptyText("Todas");
+}
+
+void ShowDate(ui::DateEdit& e, const DateTime& d) { e.SetDate(d.Year(), d.Month(), d.Day()); }
+
+}  // namespace
+
+TReceivablesMonitorForm::TReceivablesMonitorForm(std::string name, const ReceivablesScreen& screen)
+    : TMonitorForm(std::move(name), {.pending = "tsscrpendientes", .document = "tsscr"}),
+      qrytransacciones_cxc(&m().dbConnection),
+      screen_(screen) {
+  tspendientes.SetCaption(screen_.pendingCaption);
+  tsDatos.SetCaption(screen_.documentCaption);
+  ui::Layout rows({.top = 8, .labelWidth = 110, .controlWidth = 300});
+  rows.Row(lblcompania, dblcompania)
+      .Row(lbldivision, dbldivision)
+      .Row(lbllocalidad, dbllocalidad)
+      .Row(lblinicio, dtpinicio, 140)
+      .Row(lblfin, dtpfin, 140)
+      .Row(lblnombre, editnombre)
+      .Row(lblapellido, editapellido)
+      .Row(lblcedula, editcedula, 160)
+      .Row(lbltelefono, edittelefono, 160)
+      .Gap()
+      .Row(UniSpeedButton1, 110);
+  UniSpeedButton1.SetIcon("search");
+  core::TUniMainModule& mm = m();
+  ListOf(dblcompania, mm.qrycompaniasusuario, "cia_codigo", "cia_descripcion");
+  ListOf(dbldivision, mm.qrydivisionesusuario, "div_codigo", "div_descripcion");
+  ListOf(dbllocalidad, mm.qrylocalidadesusuario, "loc_codigo", "loc_descripcion");
+  DescribeList(qrytransacciones_cxc, screen_.list);
+  DescribeDocument(screen_.header, screen_.lines);
+  qrydetalle.SQL.SetText(R"sql(select *
+  from transacciones_cxc_detalle
+ where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo
+   and cxc_codigo = :cxc_codigo
+ order by dcc_item)sql");
+  btnhistorico.SetBounds(140, 6, 120, 32);
+
+  framenotas.SetAlign(ui::Align::Top);
+  framenotas.Show();
+  gridnotas.SetAlign(ui::Align::Client);
+  gridnotas.SetDataSource(&framenotas.qrynota_cliente);
+  gridnotas.AddColumn("ncl_fecha", "Fecha", 90);
+  gridnotas.AddColumn("ncl_codigo", "Número", 80);
+  gridnotas.AddColumn("ncl_fecha_relacion", "Compromiso", 90);
+  gridnotas.AddColumn("ncl_comentario", "Comentario", 400);
+
+  OnCreate = ui::Bind(this, &TReceivablesMonitorForm::UniFormCreate);
+  UniPageControl1.OnChange = ui::Bind(this, &TReceivablesMonitorForm::PageChange);
+  UniSpeedButton1.OnClick = ui::Bind(this, &TReceivablesMonitorForm::UniSpeedButton1Click);
+  btnhistorico.OnClick = ui::Bind(this, &TReceivablesMonitorForm::btnhistoricoClick);
+}
+
+void TReceivablesMonitorForm::UniFormCreate() {
+  core::TUniMainModule& mm = m();
+  if (!mm.qrycompaniasusuario.Active()) {
+    mm.qrycompaniasusuario.ParamByName("usr_codigo").SetAsString(mm.gs_usuario);
+    mm.qrycompaniasusuario.Open();
+  }
+  dblcompania.SetKeyValue(mm.gs_cia_codigo);
+  dbldivision.SetKeyValue(mm.gs_div_codigo);
+  const DateTime hoy = mm.ServerToday();
+  ShowDate(dtpinicio, hoy);
+  ShowDate(dtpfin, hoy);
+  UniPageControl1.SetActivePageIndex(0);
+}
+
+core::DocKey TReceivablesMonitorForm::Current() {
+  db::Query& row = List();
+  return {row.FieldByName("cia_codigo").AsString(), row.FieldByName("loc_codigo").AsString(),
+          row.FieldByName("tdo_codigo").AsString(), row.FieldByName("cxc_codigo").AsInteger()};
+}
+
+void TReceivablesMonitorForm::OpenList() {
+  db::Query& q = qrytransacciones_cxc;
+  q.Close();
+  q.SQL.SetText("select * from vwtransacciones_cxc\nwhere cxc_fecha between :dfecha and :hfecha");
+  for (const char* line : screen_.condition) q.SQL.Add(line);
+  // Each name, card or telephone typed narrows the list to what contains it.
+  const std::pair<ui::Edit*, const char*> typed[] = {{&editnombre, "clt_nombres"},
+                                                     {&editapellido, "clt_apellidos"},
+                                                     {&editcedula, "clt_cedula"},
+                                                     {&edittelefono, "clt_telefono"}};
+  for (const auto& [edit, column] : typed)
+    if (!util::IsBlank(edit->Text())) {
+      q.SQL.Add(std::string("and ") + column + " like :" + column);
+      q.ParamByName(column).SetAsString("%" + edit->Text() + "%");
+    }
+  if (!util::IsBlank(dbldivision.KeyValue())) {
+    q.SQL.Add("and div_codigo = :div_codigo");
+    q.ParamByName("div_codigo").SetAsString(dbldivision.KeyValue());
+  }
+  if (!util::IsBlank(dbllocalidad.KeyValue())) {
+    q.SQL.Add("and loc_codigo = :loc_codigo");
+    q.ParamByName("loc_codigo").SetAsString(dbllocalidad.KeyValue());
+  }
+  if (!util::IsBlank(dblcompania.KeyValue())) {
+    q.SQL.Add("and cia_codigo = :cia_codigo");
+    q.ParamByName("cia_codigo").SetAsString(dblcompania.KeyValue());
+  } else {
+    // The session's own list of the user's companies, never typed text.
+    const std::string& companias = m().gsciasusr;
+    q.SQL.Add("and cia_codigo in " +
+              (util::IsBlank(companias) ? std::string(core::TUniMainModule::kEmptyInList) : companias));
+  }
+  q.SQL.Add("order by cxc_fecha,cia_codigo,div_codigo,loc_codigo,tdo_codigo,cxc_codigo");
+  for (auto [name, edit] : {std::pair{"dfecha", &dtpinicio}, {"hfecha", &dtpfin}}) {
+    if (const auto d = edit->AsDateTime())
+      q.ParamByName(name).SetAsDateTime(*d);
+    else
+      q.ParamByName(name).Clear();
+  }
+  q.Open();
+}
+
+void TReceivablesMonitorForm::OpenLines(db::Query& row) {
+  core::Bind(qrydetalle, Current(), "cxc_codigo");
+  qrydetalle.Open();
+}
+
+bool TReceivablesMonitorForm::Pending(db::Query& row) {
+  qryCambiarestado.Close();
+  qryCambiarestado.SQL.SetText(R"sql(select coalesce(cxc_estado, 'P') cxc_estado
+  from transacciones_cxc
+ where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo
+   and cxc_codigo = :cxc_codigo
+ order by cxc_item
+ limit 1)sql");
+  core::Bind(qryCambiarestado, Current(), "cxc_codigo");
+  qryCambiarestado.Open();
+  const bool pending = !qryCambiarestado.IsEmpty() && qryCambiarestado.Fields(0).AsString() == "P";
+  qryCambiarestado.Close();
+  return pending;
+}
+
+std::string TReceivablesMonitorForm::Notice(const std::string& code) { return m().mensajesistema(code); }
+
+void TReceivablesMonitorForm::PageChange() {
+  if (UniPageControl1.ActivePage() == &tsNotas)
+    OpenNotes();
+  else
+    UniPageControl1Change();
+}
+
+void TReceivablesMonitorForm::OpenNotes() {
+  if (!HasRow()) {
+    framenotas.qrynota_cliente.Close();
+    ui::Abort();
+  }
+  core::TUniMainModule& mm = m();
+  db::Query& row = List();
+  const std::string cia = row.FieldByName("cia_codigo").AsString();
+  mm.Openquery(mm.qrystatusnota, "", cia);
+  mm.Openquery(mm.qryacciones, "", cia);
+  framenotas.aCompania = cia;
+  framenotas.aLocalidad = row.FieldByName("loc_codigo").AsString();
+  framenotas.editcliente.SetText(row.FieldByName("clt_codigo").AsString());
+  framenotas.editnombrecliente.SetText(row.FieldByName("clt_nombre_completo").AsString());
+  framenotas.OpenNota();
+}
+
+void TReceivablesMonitorForm::btnhistoricoClick() {
+  if (!HasRow()) ui::Abort();
+  const core::FormOpener open = core::FindMenuTarget("fconsultacuentasporcobrar");
+  if (!open) ui::Refuse("la consulta de cuentas por cobrar no está disponible");
+  m().gs_clt_codigo = List().FieldByName("clt_codigo").AsString();
+  open().Show();
+}
+
+}  // namespace balemo::receivables

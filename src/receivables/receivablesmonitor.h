@@ -1,0 +1,85 @@
+#pragma once
+// What the receivables authorisation monitors share: the filter of company,
+// division, location, period and the customer's names, card and telephone
+// (every value bound); the list of the member's pending documents from
+// vwtransacciones_cxc; the document with its application lines; the
+// customer's notes on a tab of their own; "Histórico", which opens the
+// customer's receivables inquiry. The status check reads the document's
+// first row (a status never written is pending); the decision itself is the
+// member's, one transaction of a ledger service.
+#include <span>
+#include <string>
+
+#include "core/dockey.h"
+#include "core/monitorbase.h"
+#include "receivables/uframenotasdeclientes.h"
+
+namespace balemo::receivables {
+
+// What a member shows: the fixed conditions its list adds ("and tdo_tipo =
+// 'RI'"), the captions of its list and document tabs, the list's columns,
+// the document's header fields and its lines' columns.
+struct ReceivablesScreen {
+  std::span<const char* const> condition;
+  const char* pendingCaption;
+  const char* documentCaption;
+  std::span<const core::MonitorColumn> list;
+  std::span<const core::MonitorField> header;
+  std::span<const core::MonitorColumn> lines;
+};
+
+class TReceivablesMonitorForm : public core::TMonitorForm {
+ public:
+  ui::TabSheet tsNotas{&UniPageControl1, "tsNotas", "Notas por cliente"};
+
+  ui::Label lblcompania{&tsFiltro, "lblcompania", "Compañía"};
+  ui::DBLookupComboBox dblcompania{&tsFiltro, "dblcompania"};
+  ui::Label lbldivision{&tsFiltro, "lbldivision", "División"};
+  ui::DBLookupComboBox dbldivision{&tsFiltro, "dbldivision"};
+  ui::Label lbllocalidad{&tsFiltro, "lbllocalidad", "Localidad"};
+  ui::DBLookupComboBox dbllocalidad{&tsFiltro, "dbllocalidad"};
+  ui::Label lblinicio{&tsFiltro, "lblinicio", "Desde fecha"};
+  ui::DateEdit dtpinicio{&tsFiltro, "dtpinicio"};
+  ui::Label lblfin{&tsFiltro, "lblfin", "Hasta fecha"};
+  ui::DateEdit dtpfin{&tsFiltro, "dtpfin"};
+  ui::Label lblnombre{&tsFiltro, "lblnombre", "Nombre(s)"};
+  ui::Edit editnombre{&tsFiltro, "editnombre"};
+  ui::Label lblapellido{&tsFiltro, "lblapellido", "Apellido(s)"};
+  ui::Edit editapellido{&tsFiltro, "editapellido"};
+  ui::Label lblcedula{&tsFiltro, "lblcedula", "Cédula"};
+  ui::Edit editcedula{&tsFiltro, "editcedula"};
+  ui::Label lbltelefono{&tsFiltro, "lbltelefono", "Teléfono"};
+  ui::Edit edittelefono{&tsFiltro, "edittelefono"};
+  ui::Button UniSpeedButton1{&tsFiltro, "UniSpeedButton1", "Buscar"};
+
+  Tfframenotasdeclientes framenotas{&tsNotas, "framenotas"};
+  ui::DBGrid gridnotas{&tsNotas, "gridnotas"};
+  ui::Button btnhistorico{&pnlProceso, "btnhistorico", "Histórico"};
+
+  db::Query qrytransacciones_cxc;
+
+  // Session company and division, both dates the server's today.
+  void UniFormCreate();
+  void UniSpeedButton1Click() { buscar(); }
+  // Tab change: the document tab loads the row, the notes tab the customer's notes.
+  void PageChange();
+  // The customer of the row in the receivables inquiry, when that form exists.
+  void btnhistoricoClick();
+
+ protected:
+  TReceivablesMonitorForm(std::string name, const ReceivablesScreen& screen);
+
+  // The key of the list's current row.
+  core::DocKey Current();
+
+  void OpenList() override;
+  void OpenLines(db::Query& row) override;
+  bool Pending(db::Query& row) override;
+  std::string Notice(const std::string& code) override;
+
+ private:
+  void OpenNotes();
+  const ReceivablesScreen& screen_;
+};
+
+}  // namespace balemo::receivables

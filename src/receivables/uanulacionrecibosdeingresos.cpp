@@ -1,0 +1,28 @@
+#include "receivables/uanulacionrecibosdeingresos.h"
+
+#include "core/uunimainmodule.h"
+#include "receivables/ledger/receiptposting.h"
+#include "receivables/uautorizacionrecibosdeingresos.h"
+
+namespace balemo::receivables {
+
+Tfanulacionrecibosdeingresos& fanulacionrecibosdeingresos() {
+  return ui::GetFormInstance<Tfanulacionrecibosdeingresos>();
+}
+
+Tfanulacionrecibosdeingresos::Tfanulacionrecibosdeingresos()
+    : TReceivablesMonitorForm("fanulacionrecibosdeingresos", PendingReceipts()) {
+  SetCaption("Anulación de recibos de ingresos");
+  btndeclinar.SetBounds(10, 6, 120, 32);
+  btndeclinar.SetIcon("delete");
+  btndeclinar.OnClick = ui::Bind(this, &Tfanulacionrecibosdeingresos::btndeclinarClick);
+}
+
+void Tfanulacionrecibosdeingresos::btndeclinarClick() { StartDecision(2, "#ff0000"); }
+
+core::Outcome Tfanulacionrecibosdeingresos::Decide(int tag) {
+  if (tag != 2 || !HasRow()) return {};
+  return AnnulReceipt(core::UniMainModule(), Current());
+}
+
+}  // namespace balemo::receivables

@@ -1,0 +1,88 @@
+#include "receivables/uautorizacionrecibosdeingresos.h"
+
+#include "core/uunimainmodule.h"
+#include "receivables/ledger/receiptposting.h"
+
+namespace balemo::receivables {
+
+using core::MonitorColumn;
+using core::MonitorField;
+using core::MonitorMask;
+
+namespace {
+
+constexpr const char* kPendingReceipts[] = {"and tdo_tipo = 'RI'", "and cxc_estado = 'P'"};
+
+constexpr MonitorColumn kList[] = {
+    {"cxc_fecha", "Fecha", 90},
+    {"tdo_codigo", "Tipo", 60},
+    {"cxc_codigo", "Número", 80},
+    {"clt_codigo", "Cliente", 80},
+    {"clt_nombre_completo", "Nombre del cliente", 240},
+    {"cxc_monto_original", "Monto", 110, MonitorMask::Format},
+    {"cxc_descuento", "Descuento", 100, MonitorMask::Format},
+    {"cxc_mora_cobrada", "Mora", 100, MonitorMask::Format},
+    {"loc_descripcion", "Localidad", 160},
+};
+
+constexpr MonitorField kHeader[] = {
+    {"Fecha", "cxc_fecha"},
+    {"Número recibo", "cxc_codigo"},
+    {"Cliente", "clt_codigo"},
+    {"Nombres", "clt_nombre_completo"},
+    {"Concepto", "cxc_concepto"},
+    {"Localidad", "loc_codigo"},
+    {"", "loc_descripcion"},
+    {"Vendedor", "ven_codigo"},
+    {"Cobrador", "cob_codigo_cxc"},
+    {"", "cob_nombre_cxc"},
+    {"Solicitado por", "usr_codigo_add"},
+    {"Monto del recibo", "cxc_monto_original", MonitorMask::Format},
+    {"Descuento sobre capital", "cxc_descuento", MonitorMask::Format},
+    {"Descuento sobre mora", "cxc_descuento_mora", MonitorMask::Format},
+    {"Mora cobrada", "cxc_mora_cobrada", MonitorMask::Format},
+};
+
+constexpr MonitorColumn kLines[] = {
+    {"tdo_codigo_referencia", "Tipo FT", 70},
+    {"cxc_codigo_referencia", "Número FT", 80},
+    {"pag_codigo_referencia", "No. Cuota", 70},
+    {"dcc_fecha_vence", "Fecha vence", 90},
+    {"dcc_monto", "Monto", 100, MonitorMask::Format},
+    {"dcc_descuento", "Descto capital", 100, MonitorMask::Format},
+    {"dcc_cargo", " Mora cobrada", 100, MonitorMask::Format},
+    {"dcc_descuento_cargo", "Descto mora", 100, MonitorMask::Format},
+};
+
+}  // namespace
+
+const ReceivablesScreen& PendingReceipts() {
+  static const ReceivablesScreen screen{kPendingReceipts,
+                                        "Recibos pendientes de autorización",
+                                        "Datos del recibo de ingreso",
+                                        kList,
+                                        kHeader,
+                                        kLines};
+  return screen;
+}
+
+Tfautorizacionrecibosdeingresos& fautorizacionrecibosdeingresos() {
+  return ui::GetFormInstance<Tfautorizacionrecibosdeingresos>();
+}
+
+Tfautorizacionrecibosdeingresos::Tfautorizacionrecibosdeingresos()
+    : TReceivablesMonitorForm("fautorizacionrecibosdeingresos", PendingReceipts()) {
+  SetCaption("Autorización de recibos de ingresos");
+  btnaprobar.SetBounds(10, 6, 120, 32);
+  btnaprobar.SetIcon("ok");
+  btnaprobar.OnClick = ui::Bind(this, &Tfautorizacionrecibosdeingresos::btnaprobarClick);
+}
+
+void Tfautorizacionrecibosdeingresos::btnaprobarClick() { StartDecision(1, "#005ab5"); }
+
+core::Outcome Tfautorizacionrecibosdeingresos::Decide(int tag) {
+  if (tag != 1 || !HasRow()) return {};
+  return PostReceipt(core::UniMainModule(), Current());
+}
+
+}  // namespace balemo::receivables

@@ -1,0 +1,84 @@
+#pragma once
+// A customer's follow-up notes: what was said, to whom, what was promised by
+// when and the next step. Hosts set the company and location the notes
+// belong to, the customer's code and name, and call OpenNota; new notes are
+// written at once, outside any transaction, numbered from the session
+// company's "CRM" counter. Notes are never deleted.
+#include <string>
+
+#include "core/uframenavegador.h"
+#include "platform/db/datasource.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+
+namespace balemo::receivables {
+
+class Tfframenotasdeclientes : public ui::Frame {
+ public:
+  explicit Tfframenotasdeclientes(ui::Control* parent, std::string instanceName = "framenotas");
+
+  // Company and location of the notes written; blank: the session's.
+  std::string aCompania, aLocalidad;
+
+  // The notes come first: the controls over them let go of them when destroyed.
+  db::Query qrynota_cliente;
+  db::DataSource dtsnota_cliente;
+
+  ui::Label lblcliente{this, "lblcliente", "Cliente"};
+  ui::Edit editcliente{this, "editcliente"};
+  ui::Button btncliente{this, "btncliente", "..."};
+  ui::Edit editnombrecliente{this, "editnombrecliente"};
+  ui::Label lblreferencia{this, "lblreferencia", "Referencia"};
+  ui::Edit editreferencia{this, "editreferencia"};
+  ui::Button btnbuscar{this, "btnbuscar", "Buscar"};
+  core::Tframenavegador framenavegador{this, "framenavegador"};
+
+  ui::Label lblstatus{this, "lblstatus", "Tipo de nota"};
+  ui::DBLookupComboBox dblstatus{this, "dblstatus"};
+  ui::Label lblnumero{this, "lblnumero", "Número"};
+  ui::DBEdit dbeditncl_codigo{this, "dbeditncl_codigo"};
+  ui::Label lblfecha{this, "lblfecha", "Fecha"};
+  ui::DBEdit dbeditncl_fecha{this, "dbeditncl_fecha"};
+  ui::Label lblncl_referencia{this, "lblncl_referencia", "Referencia"};
+  ui::DBEdit dbeditncl_referencia{this, "dbeditncl_referencia"};
+  ui::Label lblcomentario{this, "lblcomentario", "Comentario"};
+  ui::DBEdit dbeditncl_comentario{this, "dbeditncl_comentario"};
+  ui::Label lblcontacto{this, "lblcontacto", "Contacto"};
+  ui::DBEdit dbeditncl_contacto{this, "dbeditncl_contacto"};
+  ui::Button btncontacto{this, "btncontacto", "Contacto"};
+  ui::Label lblcompromiso{this, "lblcompromiso", "Fecha de compromiso"};
+  ui::DBEdit dbeditncl_fecha_relacion{this, "dbeditncl_fecha_relacion"};
+  ui::Label lblaccion{this, "lblaccion", "Próximo paso"};
+  ui::DBLookupComboBox dblaccion{this, "dblaccion"};
+  ui::Label lblusuario{this, "lblusuario", "Usuario"};
+  ui::DBEdit dbeditusr_codigo{this, "dbeditusr_codigo"};
+  ui::Button UniBitBtn3{this, "UniBitBtn3", "Imprimir"};
+  ui::Button UniBitBtn4{this, "UniBitBtn4", "Cerrar"};
+
+  // The people related to the customer, laid over the note.
+  db::Query qrycontactos;
+  ui::Panel pnlcontactos{this, "pnlcontactos"};
+  ui::DBGrid gridcontactos{&pnlcontactos, "gridcontactos"};
+  ui::Button btnaceptarcontacto{&pnlcontactos, "btnaceptarcontacto", "Aceptar"};
+  ui::Button btncancelarcontacto{&pnlcontactos, "btncancelarcontacto", "Cancelar"};
+
+  // The customer's notes, newest first; only those of the reference typed
+  // when there is one.
+  void OpenNota();
+  // "Buscar": a blank customer puts the focus on it and stops.
+  void btnbuscarClick();
+  // "Cerrar" hides the frame; hosts take it over to show their own panel.
+  void UniBitBtn4Click();
+  // "Contacto": the customer's related people in the contact panel.
+  void btncontactoClick();
+  // The chosen person becomes the contact of a note being written; the
+  // panel goes away either way.
+  void btnaceptarcontactoClick();
+
+ private:
+  void NewNote(db::Query& q);
+  void BeforePost(db::Query& q);
+  void Shown(db::Query& q);
+};
+
+}  // namespace balemo::receivables

@@ -1,0 +1,143 @@
+// Receipts approved by many sessions at once, each from its own form: one
+// receipt is posted exactly once, receipts sharing instalments all post
+// whatever order their lines name them in, and a receipt refused at its
+// 150th line of 200 leaves every balance as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <latch>
+#include <random>
+#include <thread>
+
+#include "core/core_fixture.h"
+#include "receivables/uautorizacionrecibosdeingresos.h"
+#include "testkit/receivableskit.h"
+#include "testkit/returnkit.h"
+#include "testkit/saleskit.h"
+#include "testkit/uidriver.h"
+
+namespace balemo::receivablestest {
+namespace {
+
+using receivables::Tfautorizacionrecibosdeingresos;
+using testkit::UiDriver;
+namespace kit = testkit::receivables;
+namespace sales = testkit::sales;
+
+class ReceiptSessionsTest : public coretest::CoreTest {
+ protected:
+  ReceiptSessionsTest() { sales::WriteSalesSetup(conn()); }
+
+  static void Prepare(core::TUniMainModule& s) {
+    s.gsFormat = "#,0.00";
+    s.gsciasusr = "('01')";
+  }
+  // Shows receipt `ri` on the form up to the confirmation.
+  static void ShowForApproval(UiDriver& d, Tfautorizacionrecibosdeingresos& f, long long ri) {
+    d.Type(f.dtpinicio, "01/01/2026");
+    d.Type(f.dtpfin, "31/12/2026");
+    d.Click(f.UniSpeedButton1);
+    auto& q = f.qrytransacciones_cxc;
+    int row = 0;
+    for (q.First(); !q.Eof() && q.FieldByName("cxc_codigo").AsInteger() != ri; q.Next()) ++row;
+    d.ChooseRow(f.gridtransacciones, row);
+    d.Choose(f.UniPageControl1, 2);
+    d.Click(f.btnaprobar);
+  }
+  // Each session approves receipts[i] from its own form, all accepting at
+  // one moment; the messages each was shown after "Aceptar".
+  std::vector<std::vector<std::string>> AtOnce(const std::vector<long long>& receipts) {
+    const auto n = static_cast<std::ptrdiff_t>(receipts.size());
+    std::vector<std::vector<std::string>> out(receipts.size());
+    std::latch ready(n);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < receipts.size(); ++i)
+      threads.emplace_back([&, i] {
+        auto session = coretest::SignedInModule(db_);
+        Prepare(*session);
+        core::MainModuleScope scope(*session);
+        UiDriver d;
+        auto& f = d.Open<Tfautorizacionrecibosdeingresos>();
+        ShowForApproval(d, f, receipts[i]);
+        const bool shown = f.frameproceso.Visible();
+        d.ClearMessages();
+        ready.arrive_and_wait();
+        if (shown) d.Click(f.frameproceso.btnAceptar);
+        out[i] = d.MessageTexts();
+      });
+    for (auto& t : threads) t.join();
+    return out;
+  }
+  double N(const std::string& sql) { return std::stod(Q(sql)); }
+};
+
+TEST_F(ReceiptSessionsTest, EightSessionsApprovingOneReceiptPostItOnce) {
+  sales::WriteInstalment(conn(), {.pag = "01", .original = 100, .balance = 100});
+  kit::WriteReceipt(conn(), {.lines = {{.pag = "01", .monto = 40, .descuento = 5}}});
+  const auto shown = AtOnce(std::vector<long long>(8, 1));
+  int posted = 0;
+  for (const auto& messages : shown) {
+    ASSERT_FALSE(messages.empty());
+    if (messages.front() == "proceso terminado")
+      ++posted;
+    else
+      EXPECT_EQ(messages.front(), "revise estado de la trs");
+  }
+  EXPECT_EQ(posted, 1);
+  EXPECT_DOUBLE_EQ(N("select cxc_balance from transacciones_cxc where tdo_codigo = 'FT'"), 55);
+  EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), "1");
+  EXPECT_EQ(Q("select cxc_estado || cxc_autorizada from transacciones_cxc where tdo_codigo = 'RI'"), "AS");
+}
+
+TEST_F(ReceiptSessionsTest, ReceiptsSharingInstalmentsInAnyOrderAllPost) {
+  sales::WriteInstalment(conn(), {.fac = 1, .item = 1, .pag = "01", .original = 1000, .balance = 1000});
+  sales::WriteInstalment(conn(), {.fac = 1, .item = 2, .pag = "02", .original = 1000, .balance = 1000});
+  sales::WriteInstalment(conn(), {.fac = 2, .item = 1, .pag = "01", .original = 1000, .balance = 1000});
+  constexpr int kReceipts = 8;
+  std::vector<long long> receipts;
+  for (int r = 1; r <= kReceipts; ++r) {
+    std::vector<kit::ApplicationLine> lines{{.cxc = 1, .pag = "01", .monto = 1.25},
+                                            {.cxc = 1, .pag = "02", .monto = 2.5},
+                                            {.cxc = 2, .pag = "01", .monto = 10},
+                                            {.cxc = 1, .pag = "02", .monto = 0.5, .descuento = 0.25}};
+    std::mt19937 rng(r);
+    std::shuffle(lines.begin(), lines.end(), rng);
+    kit::WriteReceipt(conn(), {.cxc = r, .lines = lines});
+    receipts.push_back(r);
+  }
+  for (const auto& messages : AtOnce(receipts)) EXPECT_EQ(messages.at(0), "proceso terminado");
+  const auto balance = [&](const char* where) {
+    return N(std::string("select cxc_balance from transacciones_cxc where tdo_codigo = 'FT' and ") + where);
+  };
+  EXPECT_DOUBLE_EQ(balance("cxc_codigo = 1 and cxc_item = 1"), 1000 - 1.25 * kReceipts);
+  EXPECT_DOUBLE_EQ(balance("cxc_codigo = 1 and cxc_item = 2"), 1000 - 3.25 * kReceipts);
+  EXPECT_DOUBLE_EQ(balance("cxc_codigo = 2"), 1000 - 10.0 * kReceipts);
+  EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), std::to_string(kReceipts));
+}
+
+TEST_F(ReceiptSessionsTest, ARefusalAtLine150Of200LeavesEveryBalanceAsItWas) {
+  std::vector<kit::ApplicationLine> lines;
+  for (int i = 1; i <= 200; ++i) {
+    const std::string pag = std::to_string(i);
+    sales::WriteInstalment(conn(), {.item = i, .pag = pag, .original = 10, .balance = 10});
+    lines.push_back({.pag = pag, .monto = i == 150 ? 11.0 : 10.0});
+  }
+  kit::WriteReceipt(conn(), {.lines = lines});
+  Prepare(m());
+  UiDriver d;
+  auto& f = d.Open<Tfautorizacionrecibosdeingresos>();
+  ShowForApproval(d, f, 1);
+  ASSERT_TRUE(f.frameproceso.Visible());
+  d.ClearMessages();
+  d.Click(f.frameproceso.btnAceptar);
+  EXPECT_EQ(d.MessageTexts(), std::vector<std::string>{"Balance no valido\nProceso cancelado"});
+  EXPECT_EQ(Q("select count(*) from transacciones_cxc where tdo_codigo = 'FT' and cxc_balance = 10 and "
+              "cxc_fecha_ultimo_pago is null"),
+            "200");
+  EXPECT_EQ(Q("select count(*) from transacciones_cxc_detalle where dcc_estado = 'P'"), "200");
+  EXPECT_EQ(Q("select cxc_estado || cxc_autorizada from transacciones_cxc where tdo_codigo = 'RI'"), "PN");
+  EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), "0");
+}
+
+}  // namespace
+}  // namespace balemo::receivablestest

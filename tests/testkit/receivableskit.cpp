@@ -1,0 +1,95 @@
+#include "testkit/receivableskit.h"
+
+#include "testkit/saleskit.h"
+
+namespace balemo::testkit::receivables {
+
+using db::Value;
+using sales::Date;
+using sales::Insert;
+
+void WriteReceivableDoc(db::Connection& c, const ReceivableDoc& d) {
+  double monto = 0;
+  for (const auto& l : d.lines) monto += l.monto;
+  if (d.monto >= 0) monto = d.monto;
+  Insert(c, "transacciones_cxc",
+         {{"cia_codigo", d.cia},
+          {"loc_codigo", d.loc},
+          {"tdo_codigo", d.tdo},
+          {"cxc_codigo", d.cxc},
+          {"cxc_item", 1},
+          {"clt_codigo", d.clt},
+          {"cob_codigo", d.cob},
+          {"ven_codigo", d.ven},
+          {"cxc_fecha", Date(d.fecha)},
+          {"cxc_concepto", d.concepto},
+          {"cxc_monto_original", monto},
+          {"cxc_monto_pagado", 0.0},
+          {"cxc_balance", monto},
+          {"cxc_estado", d.estado ? Value(*d.estado) : Value()},
+          {"cxc_autorizada", "N"},
+          {"cxc_entrada_generada", "N"},
+          {"usr_codigo_add", "COBROS"}});
+  int item = 0;
+  for (const auto& l : d.lines)
+    Insert(c, "transacciones_cxc_detalle",
+           {{"cia_codigo", d.cia},
+            {"loc_codigo", d.loc},
+            {"tdo_codigo", d.tdo},
+            {"cxc_codigo", d.cxc},
+            {"dcc_item", ++item},
+            {"dcc_fecha", Date(d.fecha)},
+            {"tdo_codigo_referencia", l.tdo},
+            {"cxc_codigo_referencia", l.cxc},
+            {"pag_codigo_referencia", l.pag.empty() ? Value() : Value(l.pag)},
+            {"dcc_fecha_vence", Date(l.vence)},
+            {"dcc_monto", l.monto},
+            {"dcc_descuento", l.descuento},
+            {"dcc_cargo", l.cargo},
+            {"dcc_descuento_cargo", l.descuentoCargo},
+            {"dcc_estado", "P"}});
+}
+
+void WritePaymentMean(db::Connection& c, const ReceivableDoc& d, int item, const std::string& fpa,
+                      double monto) {
+  Insert(c, "transacciones_cxc_formas_pago",
+         {{"cia_codigo", d.cia},
+          {"loc_codigo", d.loc},
+          {"tdo_codigo", d.tdo},
+          {"cxc_codigo", d.cxc},
+          {"fpa_item", item},
+          {"fpa_codigo", fpa},
+          {"fpa_monto", monto},
+          {"fpa_estado", "P"}});
+}
+
+void WriteAgreement(db::Connection& c, const Agreement& a) {
+  double monto = 0;
+  for (const auto& q : a.cuotas) monto += q.second;
+  Insert(c, "facturas_cxc",
+         {{"cia_codigo", a.cia},
+          {"loc_codigo", a.loc},
+          {"tdo_codigo", a.tdo},
+          {"fcc_codigo", a.fcc},
+          {"clt_codigo", a.clt},
+          {"cob_codigo", a.cob},
+          {"fcc_fecha", Date(a.fecha)},
+          {"fcc_monto", monto},
+          {"tdo_codigo_referencia", a.tdoReferencia},
+          {"cxc_codigo_referencia", a.cxcReferencia},
+          {"fcc_estado", a.estado},
+          {"usr_codigo_add", "COBROS"}});
+  int n = 0;
+  for (const auto& [vence, cuota] : a.cuotas)
+    Insert(c, "facturas_cxc_detalle",
+           {{"cia_codigo", a.cia},
+            {"loc_codigo", a.loc},
+            {"tdo_codigo", a.tdo},
+            {"fcc_codigo", a.fcc},
+            {"fcd_cuota_numero", ++n},
+            {"fcd_fecha_vence", Date(vence)},
+            {"fcd_monto_cuota", cuota},
+            {"fcd_estado", a.estado}});
+}
+
+}  // namespace balemo::testkit::receivables
