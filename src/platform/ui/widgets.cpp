@@ -41,6 +41,16 @@ bool FireHandler(const Handler& h, Control& c) {
 }
 }  // namespace
 
+// ---------------------------------------------------------------- ChangingControl
+
+uint32_t ChangingControl::EventMask() const {
+  return Control::EventMask() | (OnChange ? EventBit(EventKind::Change) : 0);
+}
+bool ChangingControl::Fire(EventKind kind, int64_t arg) {
+  if (kind == EventKind::Change) return FireHandler(OnChange, *this);
+  return Control::Fire(kind, arg);
+}
+
 // ---------------------------------------------------------------- Frame
 
 Frame::Frame(Control* parent, std::string instanceName) : Control(parent, std::move(instanceName), "frame") {
@@ -100,7 +110,7 @@ void Label::WriteProps(nlohmann::json& p, uint32_t mask) const {
 
 // ---------------------------------------------------------------- Edit
 
-Edit::Edit(Control* parent, std::string name) : Control(parent, std::move(name), "edit") {}
+Edit::Edit(Control* parent, std::string name) : ChangingControl(parent, std::move(name), "edit") {}
 void Edit::SetText(const std::string& v) {
   if (Set(text_, v)) Changed(kP0);
 }
@@ -162,10 +172,7 @@ void Edit::WriteProps(nlohmann::json& p, uint32_t mask) const {
   }
 }
 uint32_t Edit::EventMask() const {
-  uint32_t m = Control::EventMask();
-  if (OnChange) m |= EventBit(EventKind::Change);
-  if (OnKeyDown) m |= EventBit(EventKind::KeyDown);
-  return m;
+  return ChangingControl::EventMask() | (OnKeyDown ? EventBit(EventKind::KeyDown) : 0);
 }
 bool Edit::AcceptsValue(const ClientValue& v) const {
   return v.kind == ClientValue::Kind::Text && (maxLength_ <= 0 || Utf8Length(v.text) <= size_t(maxLength_));
@@ -176,14 +183,11 @@ void Edit::ApplyValue(const ClientValue& v) {
   text_ = v.text;
 }
 bool Edit::Fire(EventKind kind, int64_t arg) {
-  if (kind == EventKind::Change) return FireHandler(OnChange, *this);
-  if (kind == EventKind::KeyDown) {
-    if (!OnKeyDown) return false;
-    int key = static_cast<int>(arg);
-    OnKeyDown(*this, key);
-    return true;
-  }
-  return Control::Fire(kind, arg);
+  if (kind != EventKind::KeyDown) return ChangingControl::Fire(kind, arg);
+  if (!OnKeyDown) return false;
+  int key = static_cast<int>(arg);
+  OnKeyDown(*this, key);
+  return true;
 }
 
 // ---------------------------------------------------------------- DateEdit
@@ -199,7 +203,7 @@ std::optional<DateEdit::Ymd> ParseYmd(const std::string& s) {
 }
 }  // namespace
 
-DateEdit::DateEdit(Control* parent, std::string name) : Control(parent, std::move(name), "date") {}
+DateEdit::DateEdit(Control* parent, std::string name) : ChangingControl(parent, std::move(name), "date") {}
 void DateEdit::SetDate(int y, int m, int d) {
   if (!util::ValidDate(y, m, d)) throw std::invalid_argument("not a date");
   if (Set(date_, std::optional<Ymd>(Ymd{y, m, d}))) Changed(kP0);
@@ -241,21 +245,14 @@ void DateEdit::WriteProps(nlohmann::json& p, uint32_t mask) const {
   if (mask & kP0) p["date"] = IsoText();
   if (mask & kP1) p["ro"] = readOnly_;
 }
-uint32_t DateEdit::EventMask() const {
-  return Control::EventMask() | (OnChange ? EventBit(EventKind::Change) : 0);
-}
 bool DateEdit::AcceptsValue(const ClientValue& v) const {
   return v.kind == ClientValue::Kind::Text && (v.text.empty() || ParseYmd(v.text));
 }
 void DateEdit::ApplyValue(const ClientValue& v) { date_ = v.text.empty() ? std::nullopt : ParseYmd(v.text); }
-bool DateEdit::Fire(EventKind kind, int64_t arg) {
-  if (kind == EventKind::Change) return FireHandler(OnChange, *this);
-  return Control::Fire(kind, arg);
-}
 
 // ---------------------------------------------------------------- Memo
 
-Memo::Memo(Control* parent, std::string name) : Control(parent, std::move(name), "memo") {}
+Memo::Memo(Control* parent, std::string name) : ChangingControl(parent, std::move(name), "memo") {}
 void Memo::SetText(const std::string& v) {
   if (Set(text_, v)) Changed(kP0);
 }
@@ -288,20 +285,13 @@ void Memo::WriteProps(nlohmann::json& p, uint32_t mask) const {
     p["empty"] = emptyText_;
   }
 }
-uint32_t Memo::EventMask() const {
-  return Control::EventMask() | (OnChange ? EventBit(EventKind::Change) : 0);
-}
 bool Memo::AcceptsValue(const ClientValue& v) const { return v.kind == ClientValue::Kind::Text; }
 void Memo::ApplyValue(const ClientValue& v) { text_ = v.text; }
-bool Memo::Fire(EventKind kind, int64_t arg) {
-  if (kind == EventKind::Change) return FireHandler(OnChange, *this);
-  return Control::Fire(kind, arg);
-}
 
 // ---------------------------------------------------------------- CheckBox
 
 CheckBox::CheckBox(Control* parent, std::string name, std::string caption)
-    : Control(parent, std::move(name), "check"), caption_(std::move(caption)) {}
+    : ChangingControl(parent, std::move(name), "check"), caption_(std::move(caption)) {}
 void CheckBox::SetChecked(bool v) {
   if (Set(checked_, v)) Changed(kP0);
 }
@@ -319,20 +309,13 @@ void CheckBox::WriteProps(nlohmann::json& p, uint32_t mask) const {
     p["ro"] = readOnly_;
   }
 }
-uint32_t CheckBox::EventMask() const {
-  return Control::EventMask() | (OnChange ? EventBit(EventKind::Change) : 0);
-}
 bool CheckBox::AcceptsValue(const ClientValue& v) const { return v.kind == ClientValue::Kind::Bool; }
 void CheckBox::ApplyValue(const ClientValue& v) { checked_ = v.flag; }
-bool CheckBox::Fire(EventKind kind, int64_t arg) {
-  if (kind == EventKind::Change) return FireHandler(OnChange, *this);
-  return Control::Fire(kind, arg);
-}
 
 // ---------------------------------------------------------------- RadioGroup
 
 RadioGroup::RadioGroup(Control* parent, std::string name, std::string caption)
-    : Control(parent, std::move(name), "radio"), caption_(std::move(caption)) {}
+    : ChangingControl(parent, std::move(name), "radio"), caption_(std::move(caption)) {}
 void RadioGroup::SetCaption(const std::string& v) {
   if (Set(caption_, v)) Changed(kP1);
 }
@@ -356,21 +339,14 @@ void RadioGroup::WriteProps(nlohmann::json& p, uint32_t mask) const {
     p["cols"] = columns_;
   }
 }
-uint32_t RadioGroup::EventMask() const {
-  return Control::EventMask() | (OnChange ? EventBit(EventKind::Change) : 0);
-}
 bool RadioGroup::AcceptsValue(const ClientValue& v) const {
   return v.kind == ClientValue::Kind::Int && v.a >= -1 && v.a < static_cast<int64_t>(items_.size());
 }
 void RadioGroup::ApplyValue(const ClientValue& v) { index_ = static_cast<int>(v.a); }
-bool RadioGroup::Fire(EventKind kind, int64_t arg) {
-  if (kind == EventKind::Change) return FireHandler(OnChange, *this);
-  return Control::Fire(kind, arg);
-}
 
 // ---------------------------------------------------------------- ComboBox
 
-ComboBox::ComboBox(Control* parent, std::string name) : Control(parent, std::move(name), "combo") {}
+ComboBox::ComboBox(Control* parent, std::string name) : ChangingControl(parent, std::move(name), "combo") {}
 void ComboBox::SetItems(std::vector<std::string> items) {
   if (Set(items_, items)) Changed(kP1);
   if (index_ >= static_cast<int>(items_.size())) SetItemIndex(-1);
@@ -410,9 +386,6 @@ void ComboBox::WriteProps(nlohmann::json& p, uint32_t mask) const {
     p["text"] = text_;
   }
 }
-uint32_t ComboBox::EventMask() const {
-  return Control::EventMask() | (OnChange ? EventBit(EventKind::Change) : 0);
-}
 bool ComboBox::AcceptsValue(const ClientValue& v) const {
   if (v.kind == ClientValue::Kind::Int) return v.a >= -1 && v.a < static_cast<int64_t>(items_.size());
   return v.kind == ClientValue::Kind::Text && editable_;
@@ -426,10 +399,6 @@ void ComboBox::ApplyValue(const ClientValue& v) {
     index_ = it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
     text_ = v.text;
   }
-}
-bool ComboBox::Fire(EventKind kind, int64_t arg) {
-  if (kind == EventKind::Change) return FireHandler(OnChange, *this);
-  return Control::Fire(kind, arg);
 }
 
 // ---------------------------------------------------------------- Button
@@ -604,7 +573,7 @@ bool StringGrid::Fire(EventKind kind, int64_t arg) {
 
 // ---------------------------------------------------------------- TreeView
 
-TreeView::TreeView(Control* parent, std::string name) : Control(parent, std::move(name), "tree") {}
+TreeView::TreeView(Control* parent, std::string name) : ChangingControl(parent, std::move(name), "tree") {}
 int TreeView::AddNode(int parent, const std::string& text, const std::string& data) {
   if (parent != 0 && !Node(parent)) throw std::invalid_argument("no such tree node");
   TreeNode n;
@@ -662,17 +631,10 @@ void TreeView::WriteProps(nlohmann::json& p, uint32_t mask) const {
   }
   if (mask & (kP0 | kP1)) p["selnode"] = selected_;
 }
-uint32_t TreeView::EventMask() const {
-  return Control::EventMask() | (OnChange ? EventBit(EventKind::Change) : 0);
-}
 bool TreeView::AcceptsValue(const ClientValue& v) const {
   return v.kind == ClientValue::Kind::Int && (v.a == 0 || Node(static_cast<int>(v.a)));
 }
 void TreeView::ApplyValue(const ClientValue& v) { selected_ = static_cast<int>(v.a); }
-bool TreeView::Fire(EventKind kind, int64_t arg) {
-  if (kind == EventKind::Change) return FireHandler(OnChange, *this);
-  return Control::Fire(kind, arg);
-}
 
 // ---------------------------------------------------------------- PageControl
 
@@ -688,7 +650,8 @@ void TabSheet::WriteProps(nlohmann::json& p, uint32_t mask) const {
   if (mask & kP0) p["cap"] = caption_;
 }
 
-PageControl::PageControl(Control* parent, std::string name) : Control(parent, std::move(name), "pages") {}
+PageControl::PageControl(Control* parent, std::string name)
+    : ChangingControl(parent, std::move(name), "pages") {}
 void PageControl::SetActivePageIndex(int i) {
   if (i >= 0 && i < PageCount() && Set(active_, i)) Changed(kP0);
 }
@@ -699,17 +662,10 @@ void PageControl::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) p["page"] = active_;
 }
-uint32_t PageControl::EventMask() const {
-  return Control::EventMask() | (OnChange ? EventBit(EventKind::Change) : 0);
-}
 bool PageControl::AcceptsValue(const ClientValue& v) const {
   return v.kind == ClientValue::Kind::Int && v.a >= 0 && v.a < PageCount() && Controls()[v.a]->Visible();
 }
 void PageControl::ApplyValue(const ClientValue& v) { active_ = static_cast<int>(v.a); }
-bool PageControl::Fire(EventKind kind, int64_t arg) {
-  if (kind == EventKind::Change) return FireHandler(OnChange, *this);
-  return Control::Fire(kind, arg);
-}
 bool PageControl::ChildShowing(const Control* child) const { return child == ActivePage(); }
 
 // ---------------------------------------------------------------- Image, frames
