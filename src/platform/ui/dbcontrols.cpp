@@ -228,9 +228,7 @@ void DBLookupComboBox::SetListField(const std::string& f) {
   listField_ = f;
   Changed(kItems);
 }
-void DBLookupComboBox::SetEmptyText(const std::string& v) {
-  if (v != emptyText_) emptyText_ = v, Changed(kItems);
-}
+void DBLookupComboBox::SetEmptyText(const std::string& v) { SetProp(emptyText_, v, kItems); }
 
 void DBLookupComboBox::SetKeyValue(const std::string& key) {
   if (key != key_) key_ = key, Changed(kRows);

@@ -60,18 +60,10 @@ Frame::Frame(Control* parent, std::string instanceName) : Control(parent, std::m
 // ---------------------------------------------------------------- Panel
 
 Panel::Panel(Control* parent, std::string name) : Control(parent, std::move(name), "panel") {}
-void Panel::SetCaption(const std::string& v) {
-  if (Set(caption_, v)) Changed(kP0);
-}
-void Panel::SetCollapsible(bool v) {
-  if (Set(collapsible_, v)) Changed(kP0);
-}
-void Panel::SetCollapsed(bool v) {
-  if (Set(collapsed_, v)) Changed(kP1);
-}
-void Panel::SetBorder(bool v) {
-  if (Set(border_, v)) Changed(kP0);
-}
+void Panel::SetCaption(const std::string& v) { SetProp(caption_, v, kP0); }
+void Panel::SetCollapsible(bool v) { SetProp(collapsible_, v, kP0); }
+void Panel::SetCollapsed(bool v) { SetProp(collapsed_, v, kP1); }
+void Panel::SetBorder(bool v) { SetProp(border_, v, kP0); }
 void Panel::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) {
@@ -90,15 +82,9 @@ void Panel::ApplyValue(const ClientValue& v) { collapsed_ = v.flag; }
 
 Label::Label(Control* parent, std::string name, std::string caption)
     : Control(parent, std::move(name), "label"), caption_(std::move(caption)) {}
-void Label::SetCaption(const std::string& v) {
-  if (Set(caption_, v)) Changed(kP0);
-}
-void Label::SetAlignment(TextAlign a) {
-  if (Set(alignment_, a)) Changed(kP1);
-}
-void Label::SetWordWrap(bool v) {
-  if (Set(wordWrap_, v)) Changed(kP1);
-}
+void Label::SetCaption(const std::string& v) { SetProp(caption_, v, kP0); }
+void Label::SetAlignment(TextAlign a) { SetProp(alignment_, a, kP1); }
+void Label::SetWordWrap(bool v) { SetProp(wordWrap_, v, kP1); }
 void Label::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) p["cap"] = caption_;
@@ -111,27 +97,13 @@ void Label::WriteProps(nlohmann::json& p, uint32_t mask) const {
 // ---------------------------------------------------------------- Edit
 
 Edit::Edit(Control* parent, std::string name) : ChangingControl(parent, std::move(name), "edit") {}
-void Edit::SetText(const std::string& v) {
-  if (Set(text_, v)) Changed(kP0);
-}
-void Edit::SetReadOnly(bool v) {
-  if (Set(readOnly_, v)) Changed(kP1);
-}
-void Edit::SetEmptyText(const std::string& v) {
-  if (Set(emptyText_, v)) Changed(kP1);
-}
-void Edit::SetPassword(bool v) {
-  if (Set(password_, v)) Changed(kP0 | kP1);
-}
-void Edit::SetClearButton(bool v) {
-  if (Set(clearButton_, v)) Changed(kP1);
-}
-void Edit::SetMaxLength(int v) {
-  if (Set(maxLength_, v)) Changed(kP1);
-}
-void Edit::SetAlignment(TextAlign a) {
-  if (Set(alignment_, a)) Changed(kP1);
-}
+void Edit::SetText(const std::string& v) { SetProp(text_, v, kP0); }
+void Edit::SetReadOnly(bool v) { SetProp(readOnly_, v, kP1); }
+void Edit::SetEmptyText(const std::string& v) { SetProp(emptyText_, v, kP1); }
+void Edit::SetPassword(bool v) { SetProp(password_, v, kP0 | kP1); }
+void Edit::SetClearButton(bool v) { SetProp(clearButton_, v, kP1); }
+void Edit::SetMaxLength(int v) { SetProp(maxLength_, v, kP1); }
+void Edit::SetAlignment(TextAlign a) { SetProp(alignment_, a, kP1); }
 void Edit::SetNumeric(bool v) {
   if (Set(numeric_, v)) Changed(kP1);
   if (v) SetAlignment(TextAlign::Right);
@@ -152,9 +124,7 @@ void Edit::SetNumberRule(const util::NumberRule& rule) { rule_ = rule; }
 void Edit::CheckNumber(double v) const {
   if (auto why = rule_.Refusal(v)) Refuse(*this, *why);
 }
-void Edit::SetCharCaseUpper(bool v) {
-  if (Set(upper_, v)) Changed(kP1);
-}
+void Edit::SetCharCaseUpper(bool v) { SetProp(upper_, v, kP1); }
 void Edit::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   // A password never travels back to the browser: a change of it only
@@ -208,9 +178,7 @@ void DateEdit::SetDate(int y, int m, int d) {
   if (!util::ValidDate(y, m, d)) throw std::invalid_argument("not a date");
   if (Set(date_, std::optional<Ymd>(Ymd{y, m, d}))) Changed(kP0);
 }
-void DateEdit::ClearDate() {
-  if (Set(date_, std::optional<Ymd>())) Changed(kP0);
-}
+void DateEdit::ClearDate() { SetProp(date_, std::optional<Ymd>(), kP0); }
 std::string DateEdit::Text() const {
   if (!date_) return "";
   char buf[16];
@@ -237,9 +205,7 @@ bool DateEdit::SetText(const std::string& v) {
   if (Set(date_, d)) Changed(kP0);
   return true;
 }
-void DateEdit::SetReadOnly(bool v) {
-  if (Set(readOnly_, v)) Changed(kP1);
-}
+void DateEdit::SetReadOnly(bool v) { SetProp(readOnly_, v, kP1); }
 void DateEdit::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) p["date"] = IsoText();
@@ -253,9 +219,7 @@ void DateEdit::ApplyValue(const ClientValue& v) { date_ = v.text.empty() ? std::
 // ---------------------------------------------------------------- Memo
 
 Memo::Memo(Control* parent, std::string name) : ChangingControl(parent, std::move(name), "memo") {}
-void Memo::SetText(const std::string& v) {
-  if (Set(text_, v)) Changed(kP0);
-}
+void Memo::SetText(const std::string& v) { SetProp(text_, v, kP0); }
 void Memo::AddLine(const std::string& line) { SetText(text_.empty() ? line : text_ + "\n" + line); }
 std::vector<std::string> Memo::Lines() const {
   std::vector<std::string> out;
@@ -271,12 +235,8 @@ std::vector<std::string> Memo::Lines() const {
   }
   return out;
 }
-void Memo::SetReadOnly(bool v) {
-  if (Set(readOnly_, v)) Changed(kP1);
-}
-void Memo::SetEmptyText(const std::string& v) {
-  if (Set(emptyText_, v)) Changed(kP1);
-}
+void Memo::SetReadOnly(bool v) { SetProp(readOnly_, v, kP1); }
+void Memo::SetEmptyText(const std::string& v) { SetProp(emptyText_, v, kP1); }
 void Memo::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) p["text"] = text_;
@@ -292,15 +252,9 @@ void Memo::ApplyValue(const ClientValue& v) { text_ = v.text; }
 
 CheckBox::CheckBox(Control* parent, std::string name, std::string caption)
     : ChangingControl(parent, std::move(name), "check"), caption_(std::move(caption)) {}
-void CheckBox::SetChecked(bool v) {
-  if (Set(checked_, v)) Changed(kP0);
-}
-void CheckBox::SetCaption(const std::string& v) {
-  if (Set(caption_, v)) Changed(kP1);
-}
-void CheckBox::SetReadOnly(bool v) {
-  if (Set(readOnly_, v)) Changed(kP1);
-}
+void CheckBox::SetChecked(bool v) { SetProp(checked_, v, kP0); }
+void CheckBox::SetCaption(const std::string& v) { SetProp(caption_, v, kP1); }
+void CheckBox::SetReadOnly(bool v) { SetProp(readOnly_, v, kP1); }
 void CheckBox::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) p["checked"] = checked_;
@@ -316,9 +270,7 @@ void CheckBox::ApplyValue(const ClientValue& v) { checked_ = v.flag; }
 
 RadioGroup::RadioGroup(Control* parent, std::string name, std::string caption)
     : ChangingControl(parent, std::move(name), "radio"), caption_(std::move(caption)) {}
-void RadioGroup::SetCaption(const std::string& v) {
-  if (Set(caption_, v)) Changed(kP1);
-}
+void RadioGroup::SetCaption(const std::string& v) { SetProp(caption_, v, kP1); }
 void RadioGroup::SetItems(std::vector<std::string> items) {
   if (Set(items_, items)) Changed(kP1);
   if (index_ >= static_cast<int>(items_.size())) SetItemIndex(-1);
@@ -327,9 +279,7 @@ void RadioGroup::SetItemIndex(int i) {
   if (i < -1 || i >= static_cast<int>(items_.size())) i = -1;
   if (Set(index_, i)) Changed(kP0);
 }
-void RadioGroup::SetColumns(int n) {
-  if (Set(columns_, std::max(1, n))) Changed(kP1);
-}
+void RadioGroup::SetColumns(int n) { SetProp(columns_, std::max(1, n), kP1); }
 void RadioGroup::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) p["idx"] = index_;
@@ -368,12 +318,8 @@ void ComboBox::SetText(const std::string& v) {
   changed |= Set(text_, v);
   if (changed) Changed(kP0);
 }
-void ComboBox::SetEditable(bool v) {
-  if (Set(editable_, v)) Changed(kP1);
-}
-void ComboBox::SetEmptyText(const std::string& v) {
-  if (Set(emptyText_, v)) Changed(kP1);
-}
+void ComboBox::SetEditable(bool v) { SetProp(editable_, v, kP1); }
+void ComboBox::SetEmptyText(const std::string& v) { SetProp(emptyText_, v, kP1); }
 void ComboBox::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP1) {
@@ -405,15 +351,9 @@ void ComboBox::ApplyValue(const ClientValue& v) {
 
 Button::Button(Control* parent, std::string name, std::string caption)
     : Control(parent, std::move(name), "button"), caption_(std::move(caption)) {}
-void Button::SetCaption(const std::string& v) {
-  if (Set(caption_, v)) Changed(kP0);
-}
-void Button::SetIcon(const std::string& v) {
-  if (Set(icon_, v)) Changed(kP0);
-}
-void Button::SetDefault(bool v) {
-  if (Set(default_, v)) Changed(kP0);
-}
+void Button::SetCaption(const std::string& v) { SetProp(caption_, v, kP0); }
+void Button::SetIcon(const std::string& v) { SetProp(icon_, v, kP0); }
+void Button::SetDefault(bool v) { SetProp(default_, v, kP0); }
 void Button::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) {
@@ -467,12 +407,8 @@ void StringGrid::SetColCount(int n) {
 void StringGrid::SetRowCount(int n) {
   if (n != rows_) Resize(cols_, n);
 }
-void StringGrid::SetFixedRows(int n) {
-  if (Set(fixedRows_, std::max(0, n))) Changed(kP0);
-}
-void StringGrid::SetFixedCols(int n) {
-  if (Set(fixedCols_, std::max(0, n))) Changed(kP0);
-}
+void StringGrid::SetFixedRows(int n) { SetProp(fixedRows_, std::max(0, n), kP0); }
+void StringGrid::SetFixedCols(int n) { SetProp(fixedCols_, std::max(0, n), kP0); }
 const std::string& StringGrid::Cell(int col, int row) const {
   static const std::string empty;
   if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return empty;
@@ -518,9 +454,7 @@ void StringGrid::SetDefaultColWidth(int w) {
 void StringGrid::SetColAlignment(int c, TextAlign a) {
   if (c >= 0 && c < cols_ && Set(aligns_[c], static_cast<uint8_t>(a))) Changed(kP0);
 }
-void StringGrid::SetColumnTitles(std::vector<std::string> titles) {
-  if (Set(titles_, titles)) Changed(kP0);
-}
+void StringGrid::SetColumnTitles(std::vector<std::string> titles) { SetProp(titles_, titles, kP0); }
 void StringGrid::ClearDirty() {
   Control::ClearDirty();
   dirtyCells_.clear();
@@ -618,9 +552,7 @@ void TreeView::Clear() {
 void TreeView::SetSelected(int id) {
   if ((id == 0 || Node(id)) && Set(selected_, id)) Changed(kP1);
 }
-void TreeView::SetHtmlText(bool v) {
-  if (Set(htmlText_, v)) Changed(kP0);
-}
+void TreeView::SetHtmlText(bool v) { SetProp(htmlText_, v, kP0); }
 void TreeView::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) {
@@ -642,9 +574,7 @@ TabSheet::TabSheet(PageControl* parent, std::string name, std::string caption)
     : Control(parent, std::move(name), "tab"), caption_(std::move(caption)) {
   SetAlign(Align::Client);
 }
-void TabSheet::SetCaption(const std::string& v) {
-  if (Set(caption_, v)) Changed(kP0);
-}
+void TabSheet::SetCaption(const std::string& v) { SetProp(caption_, v, kP0); }
 void TabSheet::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) p["cap"] = caption_;
@@ -671,9 +601,7 @@ bool PageControl::ChildShowing(const Control* child) const { return child == Act
 // ---------------------------------------------------------------- Image, frames
 
 Image::Image(Control* parent, std::string name) : Control(parent, std::move(name), "image") {}
-void Image::SetUrl(const std::string& v) {
-  if (Set(url_, v)) Changed(kP0);
-}
+void Image::SetUrl(const std::string& v) { SetProp(url_, v, kP0); }
 bool Image::LoadFromFile(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
@@ -691,12 +619,8 @@ bool Image::LoadFromFile(const std::string& path) {
   SetUrl(url);
   return true;
 }
-void Image::SetStretch(bool v) {
-  if (Set(stretch_, v)) Changed(kP1);
-}
-void Image::SetProportional(bool v) {
-  if (Set(proportional_, v)) Changed(kP1);
-}
+void Image::SetStretch(bool v) { SetProp(stretch_, v, kP1); }
+void Image::SetProportional(bool v) { SetProp(proportional_, v, kP1); }
 void Image::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) p["url"] = url_;
@@ -705,9 +629,7 @@ void Image::WriteProps(nlohmann::json& p, uint32_t mask) const {
 
 URLFrame::URLFrame(Control* parent, std::string name, const char* type)
     : Control(parent, std::move(name), type) {}
-void URLFrame::SetUrl(const std::string& v) {
-  if (Set(url_, v)) Changed(kP0);
-}
+void URLFrame::SetUrl(const std::string& v) { SetProp(url_, v, kP0); }
 void URLFrame::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) p["url"] = url_;
@@ -715,9 +637,7 @@ void URLFrame::WriteProps(nlohmann::json& p, uint32_t mask) const {
 PDFFrame::PDFFrame(Control* parent, std::string name) : URLFrame(parent, std::move(name), "pdfframe") {}
 
 HTMLFrame::HTMLFrame(Control* parent, std::string name) : Control(parent, std::move(name), "htmlframe") {}
-void HTMLFrame::SetHtml(const std::string& v) {
-  if (Set(html_, v)) Changed(kP0);
-}
+void HTMLFrame::SetHtml(const std::string& v) { SetProp(html_, v, kP0); }
 void HTMLFrame::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) p["html"] = html_;
@@ -753,9 +673,7 @@ std::string HtmlEscape(const std::string& s) {
 // ---------------------------------------------------------------- Timer, FileUpload
 
 Timer::Timer(Control* parent, std::string name) : Control(parent, std::move(name), "timer") {}
-void Timer::SetInterval(int ms) {
-  if (Set(interval_, std::max(ms, 50))) Changed(kP0);
-}
+void Timer::SetInterval(int ms) { SetProp(interval_, std::max(ms, 50), kP0); }
 void Timer::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) p["interval"] = interval_;
@@ -765,12 +683,8 @@ bool Timer::Fire(EventKind kind, int64_t) { return kind == EventKind::Timer && F
 
 FileUpload::FileUpload(Control* parent, std::string name, std::string caption)
     : Control(parent, std::move(name), "upload"), caption_(std::move(caption)) {}
-void FileUpload::SetCaption(const std::string& v) {
-  if (Set(caption_, v)) Changed(kP0);
-}
-void FileUpload::SetAccept(const std::string& v) {
-  if (Set(accept_, v)) Changed(kP0);
-}
+void FileUpload::SetCaption(const std::string& v) { SetProp(caption_, v, kP0); }
+void FileUpload::SetAccept(const std::string& v) { SetProp(accept_, v, kP0); }
 void FileUpload::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) {
