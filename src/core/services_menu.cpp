@@ -68,6 +68,14 @@ std::vector<std::string> Mensajes(Query& q) {
   return out;
 }
 
+// The database's date today.
+DateTime Hoy(Query& q) {
+  q.Close();
+  q.SQL.SetText("select getdate() hoy");
+  q.Open();
+  return q.FieldByName("hoy").AsDateTime().DatePart();
+}
+
 }  // namespace
 
 void TUniMainModule::activa_menu(const std::string& aModulo, const std::string& usuario, TMenuItem& menu) {
@@ -78,14 +86,10 @@ void TUniMainModule::activa_menu(const std::string& aModulo, const std::string& 
   if (!companiaid) return;
 
   qryopciones_usuario.Close();
-  qryopciones_usuario.SQL.Clear();
-  qryopciones_usuario.SQL.Add("select usr.*");
-  qryopciones_usuario.SQL.Add("from usuarios usr inner join usuario_compania uci on");
-  qryopciones_usuario.SQL.Add("usr.usr_codigo = uci.usr_codigo");
-  qryopciones_usuario.SQL.Add("where uci.cia_codigo = :cia_codigo");
-  qryopciones_usuario.SQL.Add("and usr.usr_codigo = :usr_codigo");
-  qryopciones_usuario.SQL.Add("and upper(usr.usr_estado) = 'A'");
-  qryopciones_usuario.SQL.Add("order by usr_nombre, usuarioid");
+  qryopciones_usuario.SQL.SetText(R"sql(
+    select usr.* from usuarios usr inner join usuario_compania uci on usr.usr_codigo = uci.usr_codigo
+     where uci.cia_codigo = :cia_codigo and usr.usr_codigo = :usr_codigo and upper(usr.usr_estado) = 'A'
+     order by usr_nombre, usuarioid)sql");
   qryopciones_usuario.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
   qryopciones_usuario.ParamByName("usr_codigo").SetAsString(usuario);
   qryopciones_usuario.Open();
@@ -96,27 +100,20 @@ void TUniMainModule::activa_menu(const std::string& aModulo, const std::string& 
                              qryopciones_usuario.FieldByName("usr_ind_administrador").AsString() == "S";
 
   qryopciones_usuario.Close();
-  qryopciones_usuario.SQL.Clear();
-  qryopciones_usuario.SQL.Add("select id_grupo_opciones");
-  qryopciones_usuario.SQL.Add("  from grupo_opciones");
-  qryopciones_usuario.SQL.Add(" where companiaid = :companiaid");
-  qryopciones_usuario.SQL.Add("   and modulo     = :modulo");
+  qryopciones_usuario.SQL.SetText(
+      "select id_grupo_opciones from grupo_opciones where companiaid = :companiaid and modulo = :modulo");
   qryopciones_usuario.ParamByName("companiaid").SetAsInteger(*companiaid);
   qryopciones_usuario.ParamByName("modulo").SetAsString(aModulo);
   qryopciones_usuario.Open();
   if (qryopciones_usuario.IsEmpty()) return;
 
   qryopciones_usuario.Close();
-  qryopciones_usuario.SQL.Clear();
-  qryopciones_usuario.SQL.Add("select grd.id_opcion, grd.opcion_visible");
-  qryopciones_usuario.SQL.Add(" from grupo_opciones gru,");
-  qryopciones_usuario.SQL.Add("      grupo_opciones_detalle grd,");
-  qryopciones_usuario.SQL.Add("      grupo_opciones_usuario gou");
-  qryopciones_usuario.SQL.Add("where gru.companiaid = :companiaid");
-  qryopciones_usuario.SQL.Add("  and gru.modulo     = :modulo");
-  qryopciones_usuario.SQL.Add("  and grd.id_grupo_opciones = gru.id_grupo_opciones");
-  qryopciones_usuario.SQL.Add("  and gou.id_grupo_opciones = gru.id_grupo_opciones");
-  qryopciones_usuario.SQL.Add("  and gou.usuarioid = :usuarioid");
+  qryopciones_usuario.SQL.SetText(R"sql(
+    select grd.id_opcion, grd.opcion_visible
+      from grupo_opciones gru, grupo_opciones_detalle grd, grupo_opciones_usuario gou
+     where gru.companiaid = :companiaid and gru.modulo = :modulo
+       and grd.id_grupo_opciones = gru.id_grupo_opciones and gou.id_grupo_opciones = gru.id_grupo_opciones
+       and gou.usuarioid = :usuarioid)sql");
   qryopciones_usuario.ParamByName("companiaid").SetAsInteger(*companiaid);
   qryopciones_usuario.ParamByName("modulo").SetAsString(aModulo);
   qryopciones_usuario.ParamByName("usuarioid").SetAsInteger(usuarioid);
@@ -140,21 +137,14 @@ std::string TUniMainModule::buscamensaje() {
     // The maker's database is an outside service: when it fails, the banner
     // goes on with the company's own announcements.
     try {
-      qrybalemo.Close();
-      qrybalemo.SQL.Clear();
-      qrybalemo.SQL.Add("select getdate() hoy");
-      qrybalemo.Open();
-      const DateTime hoy = qrybalemo.FieldByName("hoy").AsDateTime().DatePart();
-      std::string global;
+      const DateTime hoy = Hoy(qrybalemo);
+      std::string global;  // all or nothing: a failure part way shows none of them
       for (const auto& p : kPrioridades) {
         qrybalemo.Close();
-        qrybalemo.SQL.Clear();
-        qrybalemo.SQL.Add("select * from mensaje_global");
-        qrybalemo.SQL.Add("where estado = 'Activo'");
-        qrybalemo.SQL.Add("and fecha_inicio <= :inicio");
-        qrybalemo.SQL.Add("and fecha_fin >= :fin");
-        qrybalemo.SQL.Add("and prioridad = :prioridad");
-        qrybalemo.SQL.Add("order by fecha_inicio, id_mensaje");
+        qrybalemo.SQL.SetText(R"sql(
+          select * from mensaje_global
+           where estado = 'Activo' and fecha_inicio <= :inicio and fecha_fin >= :fin and prioridad = :prioridad
+           order by fecha_inicio, id_mensaje)sql");
         qrybalemo.ParamByName("inicio").SetAsDateTime(hoy);
         qrybalemo.ParamByName("fin").SetAsDateTime(hoy);
         qrybalemo.ParamByName("prioridad").SetAsString(p.nombre);
@@ -167,52 +157,31 @@ std::string TUniMainModule::buscamensaje() {
     }
   }
 
-  qryUtility.Close();
-  qryUtility.SQL.Clear();
-  qryUtility.SQL.Add("select getdate() hoy");
-  qryUtility.Open();
-  const DateTime hoy = qryUtility.FieldByName("hoy").AsDateTime().DatePart();
+  // Announcements to everyone and to this user, open-ended or within their dates.
+  const DateTime hoy = Hoy(qryUtility);
   for (const auto& p : kPrioridades) {
     qryUtility.Close();
-    qryUtility.SQL.Clear();
-    qryUtility.SQL.Add("select *");
-    qryUtility.SQL.Add("from mensaje_interno");
-    qryUtility.SQL.Add("where estado = 'Activo'");
-    qryUtility.SQL.Add("and alcance = 'General'");
-    qryUtility.SQL.Add("and indefinido = 'S'");
-    qryUtility.SQL.Add("and prioridad = :prioridad");
-    qryUtility.SQL.Add("union");
-    qryUtility.SQL.Add("select *");
-    qryUtility.SQL.Add("from mensaje_interno");
-    qryUtility.SQL.Add("where estado = 'Activo'");
-    qryUtility.SQL.Add("and alcance = 'General'");
-    qryUtility.SQL.Add("and indefinido = 'N'");
-    qryUtility.SQL.Add("and fecha_inicio <= :inicio");
-    qryUtility.SQL.Add("and fecha_fin >= :fin");
-    qryUtility.SQL.Add("and prioridad = :prioridad");
-    qryUtility.SQL.Add("union");
-    qryUtility.SQL.Add("select m.*");
-    qryUtility.SQL.Add("from mensaje_interno m inner join mensaje_interno_detalle d on ");
-    qryUtility.SQL.Add("d.idmensaje = m.idmensaje inner join usuarios u on ");
-    qryUtility.SQL.Add("u.usuarioid = d.usuarioid");
-    qryUtility.SQL.Add("where m.estado = 'Activo'");
-    qryUtility.SQL.Add("and m.alcance = 'Usuario'");
-    qryUtility.SQL.Add("and m.indefinido = 'S'");
-    qryUtility.SQL.Add("and u.usr_codigo = :usr_codigo");
-    qryUtility.SQL.Add("and m.prioridad = :prioridad");
-    qryUtility.SQL.Add("union");
-    qryUtility.SQL.Add("select m.*");
-    qryUtility.SQL.Add("from mensaje_interno m inner join mensaje_interno_detalle d on ");
-    qryUtility.SQL.Add("d.idmensaje = m.idmensaje inner join usuarios u on ");
-    qryUtility.SQL.Add("u.usuarioid = d.usuarioid");
-    qryUtility.SQL.Add("where m.estado = 'Activo'");
-    qryUtility.SQL.Add("and m.alcance = 'Usuario'");
-    qryUtility.SQL.Add("and m.indefinido = 'N'");
-    qryUtility.SQL.Add("and u.usr_codigo = :usr_codigo");
-    qryUtility.SQL.Add("and m.fecha_inicio <= :inicio2");
-    qryUtility.SQL.Add("and m.fecha_fin >= :fin2");
-    qryUtility.SQL.Add("and m.prioridad = :prioridad");
-    qryUtility.SQL.Add("order by fecha_inicio, idmensaje");
+    qryUtility.SQL.SetText(R"sql(
+      select * from mensaje_interno
+       where estado = 'Activo' and alcance = 'General' and indefinido = 'S' and prioridad = :prioridad
+      union
+      select * from mensaje_interno
+       where estado = 'Activo' and alcance = 'General' and indefinido = 'N'
+         and fecha_inicio <= :inicio and fecha_fin >= :fin and prioridad = :prioridad
+      union
+      select m.* from mensaje_interno m
+             inner join mensaje_interno_detalle d on d.idmensaje = m.idmensaje
+             inner join usuarios u on u.usuarioid = d.usuarioid
+       where m.estado = 'Activo' and m.alcance = 'Usuario' and m.indefinido = 'S'
+         and u.usr_codigo = :usr_codigo and m.prioridad = :prioridad
+      union
+      select m.* from mensaje_interno m
+             inner join mensaje_interno_detalle d on d.idmensaje = m.idmensaje
+             inner join usuarios u on u.usuarioid = d.usuarioid
+       where m.estado = 'Activo' and m.alcance = 'Usuario' and m.indefinido = 'N'
+         and u.usr_codigo = :usr_codigo and m.fecha_inicio <= :inicio2 and m.fecha_fin >= :fin2
+         and m.prioridad = :prioridad
+       order by fecha_inicio, idmensaje)sql");
     qryUtility.ParamByName("prioridad").SetAsString(p.nombre);
     qryUtility.ParamByName("usr_codigo").SetAsString(gs_usuario);
     qryUtility.ParamByName("inicio").SetAsDateTime(hoy);

@@ -7,6 +7,23 @@ namespace balemo::core {
 
 using namespace detail;
 
+void OpenStockByWarehouse(db::Query& q, const std::string& cia, const std::string& art,
+                          const std::string& alm, const char* conItbis) {
+  // The session's own cost, whichever costing the company uses, as the stock
+  // panel shows it.
+  const std::string& costo = CostColumn(UniMainModule().gsFieldCosto);
+  q.Close();
+  q.SQL.SetText("select *, " + costo + " ara_costo_actual, " + costo + "*(1+(art_porciento_itbis/100.0)) " +
+                conItbis +
+                "\nfrom viewarticulos_almacen where cia_codigo = :cia_codigo and art_codigo = :art_codigo");
+  if (!IsBlank(alm)) q.SQL.Add("and alm_codigo = :alm_codigo");
+  q.SQL.Add("order by alm_codigo");
+  q.ParamByName("cia_codigo").SetAsString(cia);
+  q.ParamByName("art_codigo").SetAsString(art);
+  if (!IsBlank(alm)) q.ParamByName("alm_codigo").SetAsString(alm);
+  q.Open();
+}
+
 Tfframearticulosalmacen::Tfframearticulosalmacen(ui::Control* parent, std::string instanceName)
     : Frame(parent, std::move(instanceName)), qryConsulta(&UniMainModule().dbConnection) {
   SetBounds(0, 0, 640, 360);
@@ -34,21 +51,7 @@ void Tfframearticulosalmacen::OpenConsulta() {
   if (IsBlank(aCompania)) aCompania = m.gs_cia_codigo;
   UniDBGrid1.SetColumnVisible("ara_costo_actual", aVercosto);
   UniDBGrid1.SetColumnVisible("art_costo_masitbis", aVercosto);
-  // The session's own cost, whichever costing the company uses, as the stock
-  // panel shows it.
-  const std::string& costo = CostColumn(m.gsFieldCosto);
-  qryConsulta.Close();
-  qryConsulta.SQL.Clear();
-  qryConsulta.SQL.Add("select *,");
-  qryConsulta.SQL.Add(costo + " ara_costo_actual,");
-  qryConsulta.SQL.Add(costo + "*(1+(art_porciento_itbis/100.0)) art_costo_masitbis");
-  qryConsulta.SQL.Add("from viewarticulos_almacen");
-  qryConsulta.SQL.Add("where cia_codigo = :cia_codigo");
-  qryConsulta.SQL.Add("and art_codigo = :art_codigo");
-  qryConsulta.SQL.Add("order by alm_codigo");
-  qryConsulta.ParamByName("cia_codigo").SetAsString(aCompania);
-  qryConsulta.ParamByName("art_codigo").SetAsString(aCodigo);
-  qryConsulta.Open();
+  OpenStockByWarehouse(qryConsulta, aCompania, aCodigo, "", "art_costo_masitbis");
 }
 
 void Tfframearticulosalmacen::qryConsultaAfterOpen() {

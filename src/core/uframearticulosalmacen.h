@@ -9,6 +9,12 @@
 
 namespace balemo::core {
 
+// Opens q on an article's stock in each warehouse of a company (in one
+// warehouse when alm is not blank), by warehouse, with the session's cost as
+// ara_costo_actual and that cost with ITBIS under conItbis.
+void OpenStockByWarehouse(db::Query& q, const std::string& cia, const std::string& art,
+                          const std::string& alm, const char* conItbis);
+
 class Tfframearticulosalmacen : public ui::Frame {
  public:
   explicit Tfframearticulosalmacen(ui::Control* parent, std::string instanceName = "framearticulosalmacen");

@@ -1,6 +1,7 @@
 #include "core/uframeexistencia.h"
 
 #include "core/services_internal.h"
+#include "core/uframearticulosalmacen.h"
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
 
@@ -44,25 +45,8 @@ Tframeexistencia::Tframeexistencia(ui::Control* parent, std::string instanceName
 }
 
 void Tframeexistencia::buscar() {
-  TUniMainModule& m = UniMainModule();
-  // The session's own cost, whichever costing the company uses.
-  const std::string& costo = CostColumn(m.gsFieldCosto);
-  qryinventario.Close();
-  qryinventario.SQL.Clear();
-  qryinventario.SQL.Add("select *,");
-  qryinventario.SQL.Add(costo + " ara_costo_actual,");
-  qryinventario.SQL.Add(costo + "*(1+(art_porciento_itbis/100.0)) ara_costo_actual_masitbis");
-  qryinventario.SQL.Add("from viewarticulos_almacen");
-  qryinventario.SQL.Add("where cia_codigo = :cia_codigo");
-  qryinventario.SQL.Add("and art_codigo = :art_codigo");
-  qryinventario.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
-  qryinventario.ParamByName("art_codigo").SetAsString(lsArticulo);
-  if (!IsBlank(lsAlmacen)) {
-    qryinventario.SQL.Add("and alm_codigo = :alm_codigo");
-    qryinventario.ParamByName("alm_codigo").SetAsString(lsAlmacen);
-  }
-  qryinventario.SQL.Add("order by alm_codigo");
-  qryinventario.Open();
+  OpenStockByWarehouse(qryinventario, UniMainModule().gs_cia_codigo, lsArticulo, lsAlmacen,
+                       "ara_costo_actual_masitbis");
 }
 
 void Tframeexistencia::qryinventarioAfterOpen() {

@@ -71,37 +71,17 @@ void Control::SetLeft(int v) { SetBounds(v, top_, width_, height_); }
 void Control::SetTop(int v) { SetBounds(left_, v, width_, height_); }
 void Control::SetWidth(int v) { SetBounds(left_, top_, v, height_); }
 void Control::SetHeight(int v) { SetBounds(left_, top_, width_, v); }
-void Control::SetAlign(Align a) {
-  if (a != align_) align_ = a, Changed(kPropBounds);
-}
+void Control::SetAlign(Align a) { SetProp(align_, a, kPropBounds); }
 
-void Control::SetVisible(bool v) {
-  if (v != visible_) visible_ = v, Changed(kPropVisible);
-}
-void Control::SetEnabled(bool v) {
-  if (v != enabled_) enabled_ = v, Changed(kPropEnabled);
-}
-void Control::SetHint(const std::string& v) {
-  if (v != hint_) hint_ = v, Changed(kPropHint);
-}
-void Control::SetShowHint(bool v) {
-  if (v != showHint_) showHint_ = v, Changed(kPropHint);
-}
-void Control::SetColor(const std::string& css) {
-  if (css != color_) color_ = css, Changed(kPropStyle);
-}
-void Control::SetFontColor(const std::string& css) {
-  if (css != fontColor_) fontColor_ = css, Changed(kPropStyle);
-}
-void Control::SetFontSize(int px) {
-  if (px != fontSize_) fontSize_ = px, Changed(kPropStyle);
-}
-void Control::SetFontBold(bool b) {
-  if (b != fontBold_) fontBold_ = b, Changed(kPropStyle);
-}
-void Control::SetCssClass(const std::string& cls) {
-  if (cls != cssClass_) cssClass_ = cls, Changed(kPropStyle);
-}
+void Control::SetVisible(bool v) { SetProp(visible_, v, kPropVisible); }
+void Control::SetEnabled(bool v) { SetProp(enabled_, v, kPropEnabled); }
+void Control::SetHint(const std::string& v) { SetProp(hint_, v, kPropHint); }
+void Control::SetShowHint(bool v) { SetProp(showHint_, v, kPropHint); }
+void Control::SetColor(const std::string& css) { SetProp(color_, css, kPropStyle); }
+void Control::SetFontColor(const std::string& css) { SetProp(fontColor_, css, kPropStyle); }
+void Control::SetFontSize(int px) { SetProp(fontSize_, px, kPropStyle); }
+void Control::SetFontBold(bool b) { SetProp(fontBold_, b, kPropStyle); }
+void Control::SetCssClass(const std::string& cls) { SetProp(cssClass_, cls, kPropStyle); }
 
 void Control::SetFocus() const {
   if (!form_) return;

@@ -199,6 +199,13 @@ class Control {
 
  protected:
   void Changed(uint32_t bits);
+  // Takes v into a property's field and marks bits changed, when v differs.
+  template <class T>
+  void SetProp(T& field, const T& v, uint32_t bits) {
+    if (field == v) return;
+    field = v;
+    Changed(bits);
+  }
   // Frames and forms are naming scopes: names inside them are qualified by theirs.
   bool scope_ = false;
   static bool Has(const Handler& h) { return static_cast<bool>(h); }

@@ -214,7 +214,7 @@ bool DBGrid::Fire(EventKind kind, int64_t arg) {
 // ---------------------------------------------------------------- DBLookupComboBox
 
 DBLookupComboBox::DBLookupComboBox(Control* parent, std::string name)
-    : Control(parent, std::move(name), "lookup") {}
+    : ChangingControl(parent, std::move(name), "lookup") {}
 
 void DBLookupComboBox::SetListSource(db::Query* q) {
   query_ = q;
@@ -228,9 +228,7 @@ void DBLookupComboBox::SetListField(const std::string& f) {
   listField_ = f;
   Changed(kItems);
 }
-void DBLookupComboBox::SetEmptyText(const std::string& v) {
-  if (v != emptyText_) emptyText_ = v, Changed(kItems);
-}
+void DBLookupComboBox::SetEmptyText(const std::string& v) { SetProp(emptyText_, v, kItems); }
 
 void DBLookupComboBox::SetKeyValue(const std::string& key) {
   if (key != key_) key_ = key, Changed(kRows);
@@ -286,10 +284,6 @@ void DBLookupComboBox::WriteProps(nlohmann::json& p, uint32_t mask) const {
   if (mask & (kItems | kRows)) p["key"] = key_;
 }
 
-uint32_t DBLookupComboBox::EventMask() const {
-  return Control::EventMask() | (OnChange ? EventBit(EventKind::Change) : 0);
-}
-
 bool DBLookupComboBox::AcceptsValue(const ClientValue& v) const {
   if (v.kind != ClientValue::Kind::Text) return false;
   if (v.text.empty()) return true;
@@ -301,15 +295,6 @@ bool DBLookupComboBox::AcceptsValue(const ClientValue& v) const {
 void DBLookupComboBox::ApplyValue(const ClientValue& v) {
   key_ = v.text;
   Locate();
-}
-
-bool DBLookupComboBox::Fire(EventKind kind, int64_t arg) {
-  if (kind == EventKind::Change) {
-    if (!OnChange) return false;
-    OnChange(*this);
-    return true;
-  }
-  return Control::Fire(kind, arg);
 }
 
 // ---------------------------------------------------------------- DBEdit

@@ -68,7 +68,7 @@ class DBGrid : public Control {
 };
 
 // A drop-down list over a query: shows ListField, keeps KeyField.
-class DBLookupComboBox : public Control {
+class DBLookupComboBox : public ChangingControl {
  public:
   DBLookupComboBox(Control* parent, std::string name);
   void SetListSource(db::Query* q);
@@ -81,13 +81,10 @@ class DBLookupComboBox : public Control {
   // The list text of the chosen row; empty when nothing is chosen.
   std::string Text() const;
   void SetEmptyText(const std::string& v);
-  Handler OnChange;
 
   void WriteProps(nlohmann::json& p, uint32_t mask) const override;
-  uint32_t EventMask() const override;
   bool AcceptsValue(const ClientValue& v) const override;
   void ApplyValue(const ClientValue& v) override;
-  bool Fire(EventKind kind, int64_t arg) override;
   void Poll() override;
 
  private:

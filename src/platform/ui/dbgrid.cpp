@@ -108,9 +108,7 @@ EditColumn* DBEditGrid::Column(const std::string& field) {
   return nullptr;
 }
 
-void DBEditGrid::SetReadOnly(bool v) {
-  if (v != readOnly_) readOnly_ = v, Changed(kMode);
-}
+void DBEditGrid::SetReadOnly(bool v) { SetProp(readOnly_, v, kMode); }
 
 int DBEditGrid::EditingRow() const {
   db::Query* q = DataSet();

@@ -31,19 +31,11 @@ Control* Form::FindControl(const std::string& path) const {
   return it == byPath_.end() ? nullptr : it->second;
 }
 
-void Form::SetCaption(const std::string& v) {
-  if (v != caption_) caption_ = v, Changed(kCaption);
-}
+void Form::SetCaption(const std::string& v) { SetProp(caption_, v, kCaption); }
 void Form::SetClientSize(int width, int height) { SetBounds(Left(), Top(), width, height); }
-void Form::SetBorderStyle(BorderStyle v) {
-  if (v != border_) border_ = v, Changed(kFrame);
-}
-void Form::SetWindowState(WindowState v) {
-  if (v != windowState_) windowState_ = v, Changed(kFrame);
-}
-void Form::SetEnterMovesFocus(bool v) {
-  if (v != enterMovesFocus_) enterMovesFocus_ = v, Changed(kFrame);
-}
+void Form::SetBorderStyle(BorderStyle v) { SetProp(border_, v, kFrame); }
+void Form::SetWindowState(WindowState v) { SetProp(windowState_, v, kFrame); }
+void Form::SetEnterMovesFocus(bool v) { SetProp(enterMovesFocus_, v, kFrame); }
 
 void Form::SetShowing(bool v) {
   showing_ = v;

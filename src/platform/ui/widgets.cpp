@@ -41,6 +41,16 @@ bool FireHandler(const Handler& h, Control& c) {
 }
 }  // namespace
 
+// ---------------------------------------------------------------- ChangingControl
+
+uint32_t ChangingControl::EventMask() const {
+  return Control::EventMask() | (OnChange ? EventBit(EventKind::Change) : 0);
+}
+bool ChangingControl::Fire(EventKind kind, int64_t arg) {
+  if (kind == EventKind::Change) return FireHandler(OnChange, *this);
+  return Control::Fire(kind, arg);
+}
+
 // ---------------------------------------------------------------- Frame
 
 Frame::Frame(Control* parent, std::string instanceName) : Control(parent, std::move(instanceName), "frame") {
@@ -50,18 +60,10 @@ Frame::Frame(Control* parent, std::string instanceName) : Control(parent, std::m
 // ---------------------------------------------------------------- Panel
 
 Panel::Panel(Control* parent, std::string name) : Control(parent, std::move(name), "panel") {}
-void Panel::SetCaption(const std::string& v) {
-  if (Set(caption_, v)) Changed(kP0);
-}
-void Panel::SetCollapsible(bool v) {
-  if (Set(collapsible_, v)) Changed(kP0);
-}
-void Panel::SetCollapsed(bool v) {
-  if (Set(collapsed_, v)) Changed(kP1);
-}
-void Panel::SetBorder(bool v) {
-  if (Set(border_, v)) Changed(kP0);
-}
+void Panel::SetCaption(const std::string& v) { SetProp(caption_, v, kP0); }
+void Panel::SetCollapsible(bool v) { SetProp(collapsible_, v, kP0); }
+void Panel::SetCollapsed(bool v) { SetProp(collapsed_, v, kP1); }
+void Panel::SetBorder(bool v) { SetProp(border_, v, kP0); }
 void Panel::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) {
@@ -80,15 +82,9 @@ void Panel::ApplyValue(const ClientValue& v) { collapsed_ = v.flag; }
 
 Label::Label(Control* parent, std::string name, std::string caption)
     : Control(parent, std::move(name), "label"), caption_(std::move(caption)) {}
-void Label::SetCaption(const std::string& v) {
-  if (Set(caption_, v)) Changed(kP0);
-}
-void Label::SetAlignment(TextAlign a) {
-  if (Set(alignment_, a)) Changed(kP1);
-}
-void Label::SetWordWrap(bool v) {
-  if (Set(wordWrap_, v)) Changed(kP1);
-}
+void Label::SetCaption(const std::string& v) { SetProp(caption_, v, kP0); }
+void Label::SetAlignment(TextAlign a) { SetProp(alignment_, a, kP1); }
+void Label::SetWordWrap(bool v) { SetProp(wordWrap_, v, kP1); }
 void Label::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) p["cap"] = caption_;
@@ -100,28 +96,14 @@ void Label::WriteProps(nlohmann::json& p, uint32_t mask) const {
 
 // ---------------------------------------------------------------- Edit
 
-Edit::Edit(Control* parent, std::string name) : Control(parent, std::move(name), "edit") {}
-void Edit::SetText(const std::string& v) {
-  if (Set(text_, v)) Changed(kP0);
-}
-void Edit::SetReadOnly(bool v) {
-  if (Set(readOnly_, v)) Changed(kP1);
-}
-void Edit::SetEmptyText(const std::string& v) {
-  if (Set(emptyText_, v)) Changed(kP1);
-}
-void Edit::SetPassword(bool v) {
-  if (Set(password_, v)) Changed(kP0 | kP1);
-}
-void Edit::SetClearButton(bool v) {
-  if (Set(clearButton_, v)) Changed(kP1);
-}
-void Edit::SetMaxLength(int v) {
-  if (Set(maxLength_, v)) Changed(kP1);
-}
-void Edit::SetAlignment(TextAlign a) {
-  if (Set(alignment_, a)) Changed(kP1);
-}
+Edit::Edit(Control* parent, std::string name) : ChangingControl(parent, std::move(name), "edit") {}
+void Edit::SetText(const std::string& v) { SetProp(text_, v, kP0); }
+void Edit::SetReadOnly(bool v) { SetProp(readOnly_, v, kP1); }
+void Edit::SetEmptyText(const std::string& v) { SetProp(emptyText_, v, kP1); }
+void Edit::SetPassword(bool v) { SetProp(password_, v, kP0 | kP1); }
+void Edit::SetClearButton(bool v) { SetProp(clearButton_, v, kP1); }
+void Edit::SetMaxLength(int v) { SetProp(maxLength_, v, kP1); }
+void Edit::SetAlignment(TextAlign a) { SetProp(alignment_, a, kP1); }
 void Edit::SetNumeric(bool v) {
   if (Set(numeric_, v)) Changed(kP1);
   if (v) SetAlignment(TextAlign::Right);
@@ -142,9 +124,7 @@ void Edit::SetNumberRule(const util::NumberRule& rule) { rule_ = rule; }
 void Edit::CheckNumber(double v) const {
   if (auto why = rule_.Refusal(v)) Refuse(*this, *why);
 }
-void Edit::SetCharCaseUpper(bool v) {
-  if (Set(upper_, v)) Changed(kP1);
-}
+void Edit::SetCharCaseUpper(bool v) { SetProp(upper_, v, kP1); }
 void Edit::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   // A password never travels back to the browser: a change of it only
@@ -162,10 +142,7 @@ void Edit::WriteProps(nlohmann::json& p, uint32_t mask) const {
   }
 }
 uint32_t Edit::EventMask() const {
-  uint32_t m = Control::EventMask();
-  if (OnChange) m |= EventBit(EventKind::Change);
-  if (OnKeyDown) m |= EventBit(EventKind::KeyDown);
-  return m;
+  return ChangingControl::EventMask() | (OnKeyDown ? EventBit(EventKind::KeyDown) : 0);
 }
 bool Edit::AcceptsValue(const ClientValue& v) const {
   return v.kind == ClientValue::Kind::Text && (maxLength_ <= 0 || Utf8Length(v.text) <= size_t(maxLength_));
@@ -176,14 +153,11 @@ void Edit::ApplyValue(const ClientValue& v) {
   text_ = v.text;
 }
 bool Edit::Fire(EventKind kind, int64_t arg) {
-  if (kind == EventKind::Change) return FireHandler(OnChange, *this);
-  if (kind == EventKind::KeyDown) {
-    if (!OnKeyDown) return false;
-    int key = static_cast<int>(arg);
-    OnKeyDown(*this, key);
-    return true;
-  }
-  return Control::Fire(kind, arg);
+  if (kind != EventKind::KeyDown) return ChangingControl::Fire(kind, arg);
+  if (!OnKeyDown) return false;
+  int key = static_cast<int>(arg);
+  OnKeyDown(*this, key);
+  return true;
 }
 
 // ---------------------------------------------------------------- DateEdit
@@ -199,14 +173,12 @@ std::optional<DateEdit::Ymd> ParseYmd(const std::string& s) {
 }
 }  // namespace
 
-DateEdit::DateEdit(Control* parent, std::string name) : Control(parent, std::move(name), "date") {}
+DateEdit::DateEdit(Control* parent, std::string name) : ChangingControl(parent, std::move(name), "date") {}
 void DateEdit::SetDate(int y, int m, int d) {
   if (!util::ValidDate(y, m, d)) throw std::invalid_argument("not a date");
   if (Set(date_, std::optional<Ymd>(Ymd{y, m, d}))) Changed(kP0);
 }
-void DateEdit::ClearDate() {
-  if (Set(date_, std::optional<Ymd>())) Changed(kP0);
-}
+void DateEdit::ClearDate() { SetProp(date_, std::optional<Ymd>(), kP0); }
 std::string DateEdit::Text() const {
   if (!date_) return "";
   char buf[16];
@@ -233,32 +205,21 @@ bool DateEdit::SetText(const std::string& v) {
   if (Set(date_, d)) Changed(kP0);
   return true;
 }
-void DateEdit::SetReadOnly(bool v) {
-  if (Set(readOnly_, v)) Changed(kP1);
-}
+void DateEdit::SetReadOnly(bool v) { SetProp(readOnly_, v, kP1); }
 void DateEdit::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) p["date"] = IsoText();
   if (mask & kP1) p["ro"] = readOnly_;
 }
-uint32_t DateEdit::EventMask() const {
-  return Control::EventMask() | (OnChange ? EventBit(EventKind::Change) : 0);
-}
 bool DateEdit::AcceptsValue(const ClientValue& v) const {
   return v.kind == ClientValue::Kind::Text && (v.text.empty() || ParseYmd(v.text));
 }
 void DateEdit::ApplyValue(const ClientValue& v) { date_ = v.text.empty() ? std::nullopt : ParseYmd(v.text); }
-bool DateEdit::Fire(EventKind kind, int64_t arg) {
-  if (kind == EventKind::Change) return FireHandler(OnChange, *this);
-  return Control::Fire(kind, arg);
-}
 
 // ---------------------------------------------------------------- Memo
 
-Memo::Memo(Control* parent, std::string name) : Control(parent, std::move(name), "memo") {}
-void Memo::SetText(const std::string& v) {
-  if (Set(text_, v)) Changed(kP0);
-}
+Memo::Memo(Control* parent, std::string name) : ChangingControl(parent, std::move(name), "memo") {}
+void Memo::SetText(const std::string& v) { SetProp(text_, v, kP0); }
 void Memo::AddLine(const std::string& line) { SetText(text_.empty() ? line : text_ + "\n" + line); }
 std::vector<std::string> Memo::Lines() const {
   std::vector<std::string> out;
@@ -274,12 +235,8 @@ std::vector<std::string> Memo::Lines() const {
   }
   return out;
 }
-void Memo::SetReadOnly(bool v) {
-  if (Set(readOnly_, v)) Changed(kP1);
-}
-void Memo::SetEmptyText(const std::string& v) {
-  if (Set(emptyText_, v)) Changed(kP1);
-}
+void Memo::SetReadOnly(bool v) { SetProp(readOnly_, v, kP1); }
+void Memo::SetEmptyText(const std::string& v) { SetProp(emptyText_, v, kP1); }
 void Memo::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) p["text"] = text_;
@@ -288,29 +245,16 @@ void Memo::WriteProps(nlohmann::json& p, uint32_t mask) const {
     p["empty"] = emptyText_;
   }
 }
-uint32_t Memo::EventMask() const {
-  return Control::EventMask() | (OnChange ? EventBit(EventKind::Change) : 0);
-}
 bool Memo::AcceptsValue(const ClientValue& v) const { return v.kind == ClientValue::Kind::Text; }
 void Memo::ApplyValue(const ClientValue& v) { text_ = v.text; }
-bool Memo::Fire(EventKind kind, int64_t arg) {
-  if (kind == EventKind::Change) return FireHandler(OnChange, *this);
-  return Control::Fire(kind, arg);
-}
 
 // ---------------------------------------------------------------- CheckBox
 
 CheckBox::CheckBox(Control* parent, std::string name, std::string caption)
-    : Control(parent, std::move(name), "check"), caption_(std::move(caption)) {}
-void CheckBox::SetChecked(bool v) {
-  if (Set(checked_, v)) Changed(kP0);
-}
-void CheckBox::SetCaption(const std::string& v) {
-  if (Set(caption_, v)) Changed(kP1);
-}
-void CheckBox::SetReadOnly(bool v) {
-  if (Set(readOnly_, v)) Changed(kP1);
-}
+    : ChangingControl(parent, std::move(name), "check"), caption_(std::move(caption)) {}
+void CheckBox::SetChecked(bool v) { SetProp(checked_, v, kP0); }
+void CheckBox::SetCaption(const std::string& v) { SetProp(caption_, v, kP1); }
+void CheckBox::SetReadOnly(bool v) { SetProp(readOnly_, v, kP1); }
 void CheckBox::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) p["checked"] = checked_;
@@ -319,23 +263,14 @@ void CheckBox::WriteProps(nlohmann::json& p, uint32_t mask) const {
     p["ro"] = readOnly_;
   }
 }
-uint32_t CheckBox::EventMask() const {
-  return Control::EventMask() | (OnChange ? EventBit(EventKind::Change) : 0);
-}
 bool CheckBox::AcceptsValue(const ClientValue& v) const { return v.kind == ClientValue::Kind::Bool; }
 void CheckBox::ApplyValue(const ClientValue& v) { checked_ = v.flag; }
-bool CheckBox::Fire(EventKind kind, int64_t arg) {
-  if (kind == EventKind::Change) return FireHandler(OnChange, *this);
-  return Control::Fire(kind, arg);
-}
 
 // ---------------------------------------------------------------- RadioGroup
 
 RadioGroup::RadioGroup(Control* parent, std::string name, std::string caption)
-    : Control(parent, std::move(name), "radio"), caption_(std::move(caption)) {}
-void RadioGroup::SetCaption(const std::string& v) {
-  if (Set(caption_, v)) Changed(kP1);
-}
+    : ChangingControl(parent, std::move(name), "radio"), caption_(std::move(caption)) {}
+void RadioGroup::SetCaption(const std::string& v) { SetProp(caption_, v, kP1); }
 void RadioGroup::SetItems(std::vector<std::string> items) {
   if (Set(items_, items)) Changed(kP1);
   if (index_ >= static_cast<int>(items_.size())) SetItemIndex(-1);
@@ -344,9 +279,7 @@ void RadioGroup::SetItemIndex(int i) {
   if (i < -1 || i >= static_cast<int>(items_.size())) i = -1;
   if (Set(index_, i)) Changed(kP0);
 }
-void RadioGroup::SetColumns(int n) {
-  if (Set(columns_, std::max(1, n))) Changed(kP1);
-}
+void RadioGroup::SetColumns(int n) { SetProp(columns_, std::max(1, n), kP1); }
 void RadioGroup::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) p["idx"] = index_;
@@ -356,21 +289,14 @@ void RadioGroup::WriteProps(nlohmann::json& p, uint32_t mask) const {
     p["cols"] = columns_;
   }
 }
-uint32_t RadioGroup::EventMask() const {
-  return Control::EventMask() | (OnChange ? EventBit(EventKind::Change) : 0);
-}
 bool RadioGroup::AcceptsValue(const ClientValue& v) const {
   return v.kind == ClientValue::Kind::Int && v.a >= -1 && v.a < static_cast<int64_t>(items_.size());
 }
 void RadioGroup::ApplyValue(const ClientValue& v) { index_ = static_cast<int>(v.a); }
-bool RadioGroup::Fire(EventKind kind, int64_t arg) {
-  if (kind == EventKind::Change) return FireHandler(OnChange, *this);
-  return Control::Fire(kind, arg);
-}
 
 // ---------------------------------------------------------------- ComboBox
 
-ComboBox::ComboBox(Control* parent, std::string name) : Control(parent, std::move(name), "combo") {}
+ComboBox::ComboBox(Control* parent, std::string name) : ChangingControl(parent, std::move(name), "combo") {}
 void ComboBox::SetItems(std::vector<std::string> items) {
   if (Set(items_, items)) Changed(kP1);
   if (index_ >= static_cast<int>(items_.size())) SetItemIndex(-1);
@@ -392,12 +318,8 @@ void ComboBox::SetText(const std::string& v) {
   changed |= Set(text_, v);
   if (changed) Changed(kP0);
 }
-void ComboBox::SetEditable(bool v) {
-  if (Set(editable_, v)) Changed(kP1);
-}
-void ComboBox::SetEmptyText(const std::string& v) {
-  if (Set(emptyText_, v)) Changed(kP1);
-}
+void ComboBox::SetEditable(bool v) { SetProp(editable_, v, kP1); }
+void ComboBox::SetEmptyText(const std::string& v) { SetProp(emptyText_, v, kP1); }
 void ComboBox::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP1) {
@@ -409,9 +331,6 @@ void ComboBox::WriteProps(nlohmann::json& p, uint32_t mask) const {
     p["idx"] = index_;
     p["text"] = text_;
   }
-}
-uint32_t ComboBox::EventMask() const {
-  return Control::EventMask() | (OnChange ? EventBit(EventKind::Change) : 0);
 }
 bool ComboBox::AcceptsValue(const ClientValue& v) const {
   if (v.kind == ClientValue::Kind::Int) return v.a >= -1 && v.a < static_cast<int64_t>(items_.size());
@@ -427,24 +346,14 @@ void ComboBox::ApplyValue(const ClientValue& v) {
     text_ = v.text;
   }
 }
-bool ComboBox::Fire(EventKind kind, int64_t arg) {
-  if (kind == EventKind::Change) return FireHandler(OnChange, *this);
-  return Control::Fire(kind, arg);
-}
 
 // ---------------------------------------------------------------- Button
 
 Button::Button(Control* parent, std::string name, std::string caption)
     : Control(parent, std::move(name), "button"), caption_(std::move(caption)) {}
-void Button::SetCaption(const std::string& v) {
-  if (Set(caption_, v)) Changed(kP0);
-}
-void Button::SetIcon(const std::string& v) {
-  if (Set(icon_, v)) Changed(kP0);
-}
-void Button::SetDefault(bool v) {
-  if (Set(default_, v)) Changed(kP0);
-}
+void Button::SetCaption(const std::string& v) { SetProp(caption_, v, kP0); }
+void Button::SetIcon(const std::string& v) { SetProp(icon_, v, kP0); }
+void Button::SetDefault(bool v) { SetProp(default_, v, kP0); }
 void Button::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) {
@@ -498,12 +407,8 @@ void StringGrid::SetColCount(int n) {
 void StringGrid::SetRowCount(int n) {
   if (n != rows_) Resize(cols_, n);
 }
-void StringGrid::SetFixedRows(int n) {
-  if (Set(fixedRows_, std::max(0, n))) Changed(kP0);
-}
-void StringGrid::SetFixedCols(int n) {
-  if (Set(fixedCols_, std::max(0, n))) Changed(kP0);
-}
+void StringGrid::SetFixedRows(int n) { SetProp(fixedRows_, std::max(0, n), kP0); }
+void StringGrid::SetFixedCols(int n) { SetProp(fixedCols_, std::max(0, n), kP0); }
 const std::string& StringGrid::Cell(int col, int row) const {
   static const std::string empty;
   if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return empty;
@@ -549,9 +454,7 @@ void StringGrid::SetDefaultColWidth(int w) {
 void StringGrid::SetColAlignment(int c, TextAlign a) {
   if (c >= 0 && c < cols_ && Set(aligns_[c], static_cast<uint8_t>(a))) Changed(kP0);
 }
-void StringGrid::SetColumnTitles(std::vector<std::string> titles) {
-  if (Set(titles_, titles)) Changed(kP0);
-}
+void StringGrid::SetColumnTitles(std::vector<std::string> titles) { SetProp(titles_, titles, kP0); }
 void StringGrid::ClearDirty() {
   Control::ClearDirty();
   dirtyCells_.clear();
@@ -604,7 +507,7 @@ bool StringGrid::Fire(EventKind kind, int64_t arg) {
 
 // ---------------------------------------------------------------- TreeView
 
-TreeView::TreeView(Control* parent, std::string name) : Control(parent, std::move(name), "tree") {}
+TreeView::TreeView(Control* parent, std::string name) : ChangingControl(parent, std::move(name), "tree") {}
 int TreeView::AddNode(int parent, const std::string& text, const std::string& data) {
   if (parent != 0 && !Node(parent)) throw std::invalid_argument("no such tree node");
   TreeNode n;
@@ -649,9 +552,7 @@ void TreeView::Clear() {
 void TreeView::SetSelected(int id) {
   if ((id == 0 || Node(id)) && Set(selected_, id)) Changed(kP1);
 }
-void TreeView::SetHtmlText(bool v) {
-  if (Set(htmlText_, v)) Changed(kP0);
-}
+void TreeView::SetHtmlText(bool v) { SetProp(htmlText_, v, kP0); }
 void TreeView::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) {
@@ -662,17 +563,10 @@ void TreeView::WriteProps(nlohmann::json& p, uint32_t mask) const {
   }
   if (mask & (kP0 | kP1)) p["selnode"] = selected_;
 }
-uint32_t TreeView::EventMask() const {
-  return Control::EventMask() | (OnChange ? EventBit(EventKind::Change) : 0);
-}
 bool TreeView::AcceptsValue(const ClientValue& v) const {
   return v.kind == ClientValue::Kind::Int && (v.a == 0 || Node(static_cast<int>(v.a)));
 }
 void TreeView::ApplyValue(const ClientValue& v) { selected_ = static_cast<int>(v.a); }
-bool TreeView::Fire(EventKind kind, int64_t arg) {
-  if (kind == EventKind::Change) return FireHandler(OnChange, *this);
-  return Control::Fire(kind, arg);
-}
 
 // ---------------------------------------------------------------- PageControl
 
@@ -680,15 +574,14 @@ TabSheet::TabSheet(PageControl* parent, std::string name, std::string caption)
     : Control(parent, std::move(name), "tab"), caption_(std::move(caption)) {
   SetAlign(Align::Client);
 }
-void TabSheet::SetCaption(const std::string& v) {
-  if (Set(caption_, v)) Changed(kP0);
-}
+void TabSheet::SetCaption(const std::string& v) { SetProp(caption_, v, kP0); }
 void TabSheet::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) p["cap"] = caption_;
 }
 
-PageControl::PageControl(Control* parent, std::string name) : Control(parent, std::move(name), "pages") {}
+PageControl::PageControl(Control* parent, std::string name)
+    : ChangingControl(parent, std::move(name), "pages") {}
 void PageControl::SetActivePageIndex(int i) {
   if (i >= 0 && i < PageCount() && Set(active_, i)) Changed(kP0);
 }
@@ -699,25 +592,16 @@ void PageControl::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) p["page"] = active_;
 }
-uint32_t PageControl::EventMask() const {
-  return Control::EventMask() | (OnChange ? EventBit(EventKind::Change) : 0);
-}
 bool PageControl::AcceptsValue(const ClientValue& v) const {
   return v.kind == ClientValue::Kind::Int && v.a >= 0 && v.a < PageCount() && Controls()[v.a]->Visible();
 }
 void PageControl::ApplyValue(const ClientValue& v) { active_ = static_cast<int>(v.a); }
-bool PageControl::Fire(EventKind kind, int64_t arg) {
-  if (kind == EventKind::Change) return FireHandler(OnChange, *this);
-  return Control::Fire(kind, arg);
-}
 bool PageControl::ChildShowing(const Control* child) const { return child == ActivePage(); }
 
 // ---------------------------------------------------------------- Image, frames
 
 Image::Image(Control* parent, std::string name) : Control(parent, std::move(name), "image") {}
-void Image::SetUrl(const std::string& v) {
-  if (Set(url_, v)) Changed(kP0);
-}
+void Image::SetUrl(const std::string& v) { SetProp(url_, v, kP0); }
 bool Image::LoadFromFile(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
@@ -735,12 +619,8 @@ bool Image::LoadFromFile(const std::string& path) {
   SetUrl(url);
   return true;
 }
-void Image::SetStretch(bool v) {
-  if (Set(stretch_, v)) Changed(kP1);
-}
-void Image::SetProportional(bool v) {
-  if (Set(proportional_, v)) Changed(kP1);
-}
+void Image::SetStretch(bool v) { SetProp(stretch_, v, kP1); }
+void Image::SetProportional(bool v) { SetProp(proportional_, v, kP1); }
 void Image::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) p["url"] = url_;
@@ -749,9 +629,7 @@ void Image::WriteProps(nlohmann::json& p, uint32_t mask) const {
 
 URLFrame::URLFrame(Control* parent, std::string name, const char* type)
     : Control(parent, std::move(name), type) {}
-void URLFrame::SetUrl(const std::string& v) {
-  if (Set(url_, v)) Changed(kP0);
-}
+void URLFrame::SetUrl(const std::string& v) { SetProp(url_, v, kP0); }
 void URLFrame::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) p["url"] = url_;
@@ -759,9 +637,7 @@ void URLFrame::WriteProps(nlohmann::json& p, uint32_t mask) const {
 PDFFrame::PDFFrame(Control* parent, std::string name) : URLFrame(parent, std::move(name), "pdfframe") {}
 
 HTMLFrame::HTMLFrame(Control* parent, std::string name) : Control(parent, std::move(name), "htmlframe") {}
-void HTMLFrame::SetHtml(const std::string& v) {
-  if (Set(html_, v)) Changed(kP0);
-}
+void HTMLFrame::SetHtml(const std::string& v) { SetProp(html_, v, kP0); }
 void HTMLFrame::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) p["html"] = html_;
@@ -797,9 +673,7 @@ std::string HtmlEscape(const std::string& s) {
 // ---------------------------------------------------------------- Timer, FileUpload
 
 Timer::Timer(Control* parent, std::string name) : Control(parent, std::move(name), "timer") {}
-void Timer::SetInterval(int ms) {
-  if (Set(interval_, std::max(ms, 50))) Changed(kP0);
-}
+void Timer::SetInterval(int ms) { SetProp(interval_, std::max(ms, 50), kP0); }
 void Timer::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) p["interval"] = interval_;
@@ -809,12 +683,8 @@ bool Timer::Fire(EventKind kind, int64_t) { return kind == EventKind::Timer && F
 
 FileUpload::FileUpload(Control* parent, std::string name, std::string caption)
     : Control(parent, std::move(name), "upload"), caption_(std::move(caption)) {}
-void FileUpload::SetCaption(const std::string& v) {
-  if (Set(caption_, v)) Changed(kP0);
-}
-void FileUpload::SetAccept(const std::string& v) {
-  if (Set(accept_, v)) Changed(kP0);
-}
+void FileUpload::SetCaption(const std::string& v) { SetProp(caption_, v, kP0); }
+void FileUpload::SetAccept(const std::string& v) { SetProp(accept_, v, kP0); }
 void FileUpload::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
   if (mask & kP0) {

@@ -19,6 +19,16 @@ class Frame : public Control {
   Frame(Control* parent, std::string instanceName);
 };
 
+// A control the user changes (a date, a tick, a choice); OnChange runs after
+// each change the user makes.
+class ChangingControl : public Control {
+ public:
+  using Control::Control;
+  Handler OnChange;
+  uint32_t EventMask() const override;
+  bool Fire(EventKind kind, int64_t arg) override;
+};
+
 class Panel : public Control {
  public:
   Panel(Control* parent, std::string name);
@@ -53,7 +63,7 @@ class Label : public Control {
   bool wordWrap_ = false;
 };
 
-class Edit : public Control {
+class Edit : public ChangingControl {
  public:
   Edit(Control* parent, std::string name);
   const std::string& Text() const { return text_; }
@@ -82,7 +92,6 @@ class Edit : public Control {
   void CheckNumber(double v) const;
   void SetCharCaseUpper(bool v);
 
-  Handler OnChange;
   KeyHandler OnKeyDown;  // Enter and Escape only
 
   void WriteProps(nlohmann::json& p, uint32_t mask) const override;
@@ -104,7 +113,7 @@ class Edit : public Control {
 
 // A calendar date without time. The text form is the display format
 // ("dd/MM/yyyy"); empty when no date is set.
-class DateEdit : public Control {
+class DateEdit : public ChangingControl {
  public:
   DateEdit(Control* parent, std::string name);
   struct Ymd {
@@ -122,21 +131,18 @@ class DateEdit : public Control {
   std::string IsoText() const;  // "yyyy-MM-dd" or empty
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool v);
-  Handler OnChange;
 
   void WriteProps(nlohmann::json& p, uint32_t mask) const override;
-  uint32_t EventMask() const override;
   bool AcceptsValue(const ClientValue& v) const override;
   void ApplyValue(const ClientValue& v) override;
   bool TakesInput() const override { return !readOnly_; }
-  bool Fire(EventKind kind, int64_t arg) override;
 
  private:
   std::optional<Ymd> date_;
   bool readOnly_ = false;
 };
 
-class Memo : public Control {
+class Memo : public ChangingControl {
  public:
   Memo(Control* parent, std::string name);
   const std::string& Text() const { return text_; }
@@ -147,21 +153,18 @@ class Memo : public Control {
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool v);
   void SetEmptyText(const std::string& v);
-  Handler OnChange;
 
   void WriteProps(nlohmann::json& p, uint32_t mask) const override;
-  uint32_t EventMask() const override;
   bool AcceptsValue(const ClientValue& v) const override;
   void ApplyValue(const ClientValue& v) override;
   bool TakesInput() const override { return !readOnly_; }
-  bool Fire(EventKind kind, int64_t arg) override;
 
  private:
   std::string text_, emptyText_;
   bool readOnly_ = false;
 };
 
-class CheckBox : public Control {
+class CheckBox : public ChangingControl {
  public:
   CheckBox(Control* parent, std::string name, std::string caption = "");
   bool Checked() const { return checked_; }
@@ -170,14 +173,11 @@ class CheckBox : public Control {
   void SetCaption(const std::string& v);
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool v);
-  Handler OnChange;
 
   void WriteProps(nlohmann::json& p, uint32_t mask) const override;
-  uint32_t EventMask() const override;
   bool AcceptsValue(const ClientValue& v) const override;
   void ApplyValue(const ClientValue& v) override;
   bool TakesInput() const override { return !readOnly_; }
-  bool Fire(EventKind kind, int64_t arg) override;
 
  private:
   std::string caption_;
@@ -185,7 +185,7 @@ class CheckBox : public Control {
 };
 
 // Items with one chosen (ItemIndex -1 for none).
-class RadioGroup : public Control {
+class RadioGroup : public ChangingControl {
  public:
   RadioGroup(Control* parent, std::string name, std::string caption = "");
   void SetCaption(const std::string& v);
@@ -194,13 +194,10 @@ class RadioGroup : public Control {
   int ItemIndex() const { return index_; }
   void SetItemIndex(int i);
   void SetColumns(int n);
-  Handler OnChange;
 
   void WriteProps(nlohmann::json& p, uint32_t mask) const override;
-  uint32_t EventMask() const override;
   bool AcceptsValue(const ClientValue& v) const override;
   void ApplyValue(const ClientValue& v) override;
-  bool Fire(EventKind kind, int64_t arg) override;
 
  private:
   std::string caption_;
@@ -209,7 +206,7 @@ class RadioGroup : public Control {
 };
 
 // A drop-down list; with SetEditable(true) the user may also type free text.
-class ComboBox : public Control {
+class ComboBox : public ChangingControl {
  public:
   ComboBox(Control* parent, std::string name);
   void SetItems(std::vector<std::string> items);
@@ -221,13 +218,10 @@ class ComboBox : public Control {
   void SetText(const std::string& v);
   void SetEditable(bool v);
   void SetEmptyText(const std::string& v);
-  Handler OnChange;
 
   void WriteProps(nlohmann::json& p, uint32_t mask) const override;
-  uint32_t EventMask() const override;
   bool AcceptsValue(const ClientValue& v) const override;
   void ApplyValue(const ClientValue& v) override;
-  bool Fire(EventKind kind, int64_t arg) override;
 
  private:
   std::vector<std::string> items_;
@@ -312,7 +306,7 @@ struct TreeNode {
   bool visible = true, expanded = false;
 };
 
-class TreeView : public Control {
+class TreeView : public ChangingControl {
  public:
   TreeView(Control* parent, std::string name);
   // Returns the new node's id (ids start at 1); parent 0 adds a root node.
@@ -332,13 +326,10 @@ class TreeView : public Control {
   // HTML; never stored or typed text.
   void SetHtmlText(bool v);
   bool HtmlText() const { return htmlText_; }
-  Handler OnChange;  // selection changed by the user
 
   void WriteProps(nlohmann::json& p, uint32_t mask) const override;
-  uint32_t EventMask() const override;
   bool AcceptsValue(const ClientValue& v) const override;
   void ApplyValue(const ClientValue& v) override;
-  bool Fire(EventKind kind, int64_t arg) override;
 
  private:
   std::vector<TreeNode> nodes_;
@@ -358,20 +349,17 @@ class TabSheet : public Control {
   std::string caption_;
 };
 
-class PageControl : public Control {
+class PageControl : public ChangingControl {
  public:
   PageControl(Control* parent, std::string name);
   int ActivePageIndex() const { return active_; }
   void SetActivePageIndex(int i);
   TabSheet* ActivePage() const;
   int PageCount() const { return static_cast<int>(Controls().size()); }
-  Handler OnChange;
 
   void WriteProps(nlohmann::json& p, uint32_t mask) const override;
-  uint32_t EventMask() const override;
   bool AcceptsValue(const ClientValue& v) const override;
   void ApplyValue(const ClientValue& v) override;
-  bool Fire(EventKind kind, int64_t arg) override;
   bool ChildShowing(const Control* child) const override;
 
  private:

@@ -109,6 +109,43 @@ TEST(ComboBox, ChoosingAnItemSetsTextAndFiresChange) {
   EXPECT_EQ(d.Send(b), "valor no válido para cbtipo");
 }
 
+class Tfcambios : public Form {
+ public:
+  Edit edit{this, "edit"};
+  DateEdit date{this, "date"};
+  Memo memo{this, "memo"};
+  CheckBox check{this, "check"};
+  RadioGroup radio{this, "radio"};
+  ComboBox combo{this, "combo"};
+  TreeView tree{this, "tree"};
+  PageControl pages{this, "pages"};
+  DBLookupComboBox lookup{this, "lookup"};
+  Tfcambios() : Form("fcambios") {}
+};
+
+// Each control the user changes asks the browser for change events only while
+// it has a handler, and a change runs that handler once, with itself as sender.
+TEST(ChangingControl, AsksForChangesOnlyWithAHandlerAndRunsItOnce) {
+  UiDriver d;
+  auto& f = d.Open<Tfcambios>();
+  f.edit.OnKeyDown = [](Control&, int&) {};  // its own key event leaves the change alone
+  for (ChangingControl* c : std::initializer_list<ChangingControl*>{
+           &f.edit, &f.date, &f.memo, &f.check, &f.radio, &f.combo, &f.tree, &f.pages, &f.lookup}) {
+    SCOPED_TRACE(c->Name());
+    EXPECT_FALSE(c->EventMask() & EventBit(EventKind::Change));
+    EXPECT_FALSE(c->Fire(EventKind::Change, 0));
+    int runs = 0;
+    c->OnChange = [&](Control& sender) {
+      EXPECT_EQ(&sender, c);
+      ++runs;
+    };
+    EXPECT_TRUE(c->EventMask() & EventBit(EventKind::Change));
+    EXPECT_TRUE(c->Fire(EventKind::Change, 0));
+    EXPECT_EQ(runs, 1);
+  }
+  EXPECT_TRUE(f.edit.EventMask() & EventBit(EventKind::KeyDown));
+}
+
 TEST(PageControl, ControlsOfAnInactivePageTakeNoEvents) {
   UiDriver d;
   auto& f = d.Open<Tfwidgets>();
