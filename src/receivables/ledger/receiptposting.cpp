@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/abort.h"
+#include "core/dockey.h"
 #include "core/dockind.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -18,15 +19,9 @@ namespace {
 
 enum class End { Done, NotPending, BadBalance };
 
-void BindKey(Query& q, const core::DocKey& k) {
-  q.ParamByName("cia").SetAsString(k.cia);
-  q.ParamByName("loc").SetAsString(k.loc);
-  q.ParamByName("tdo").SetAsString(k.tdo);
-  q.ParamByName("num").SetAsInteger(k.numero);
-}
-
 constexpr const char* kKey =
-    " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :num";
+    " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo and "
+    "cxc_codigo = :cxc_codigo";
 
 // The receipt's first row as it was before the claim.
 struct FirstRow {
@@ -43,7 +38,7 @@ std::optional<FirstRow> Claim(db::Connection& conn, const core::DocKey& key, cha
   Query q(&conn);
   q.SQL.SetText(std::string("select cxc_item, cxc_fecha, clt_codigo from transacciones_cxc") + kKey +
                 " order by cxc_item limit 1");
-  BindKey(q, key);
+  core::Bind(q, key, "cxc_codigo");
   q.Open();
   if (q.IsEmpty()) return std::nullopt;
   FirstRow first{q.Fields(0).AsInteger(), q.Fields(1).AsValue(), q.Fields(2).AsString()};
@@ -53,7 +48,7 @@ std::optional<FirstRow> Claim(db::Connection& conn, const core::DocKey& key, cha
     return std::nullopt;
   q.SQL.SetText("update transacciones_cxc set cxc_autorizada = :autorizada, cxc_estado = :estado" +
                 std::string(kKey) + " and cxc_item <> :item");
-  BindKey(q, key);
+  core::Bind(q, key, "cxc_codigo");
   q.ParamByName("autorizada").SetAsString(autorizada);
   q.ParamByName("estado").SetAsString(std::string(1, to));
   q.ParamByName("item").SetAsInteger(first.item);
@@ -63,7 +58,7 @@ std::optional<FirstRow> Claim(db::Connection& conn, const core::DocKey& key, cha
 
 void Exec(Query& q, const std::string& sql, const core::DocKey& key) {
   q.SQL.SetText(sql);
-  BindKey(q, key);
+  core::Bind(q, key, "cxc_codigo");
   q.ExecSQL();
 }
 
@@ -85,7 +80,7 @@ End Post(core::TUniMainModule& m, const core::DocKey& key) {
   bool allowed = true;
   for (const Applied& a : applied) {
     allowed = allowed && BalanceAllowed(Applies::Receipt, a.balance);
-    BindKey(q, a.instalmentDoc);
+    core::Bind(q, a.instalmentDoc, "cxc_codigo");
     q.ParamByName("item").SetAsInteger(a.instalmentItem);
     q.ParamByName("fecha") = fecha;
     if (a.vence && !fecha.IsNull())
@@ -119,7 +114,8 @@ End Annul(core::TUniMainModule& m, const core::DocKey& key) {
   // Every cash register line of the receipt, whatever its cash box.
   Exec(q,
        "update cuadre_caja_detalle set ccd_estado = 'R'"
-       " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and trs_numero = :num",
+       " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo and "
+       "trs_numero = :cxc_codigo",
        key);
   m.proceso_ejecutado("anulacion", key.tdo, std::to_string(key.numero), "", false, key.loc, "");
   tx.Commit();

@@ -1,6 +1,7 @@
 #include "receivables/ledger/receivablesledger.h"
 
 #include "core/abort.h"
+#include "core/dockey.h"
 #include "platform/db/query.h"
 #include "platform/util/parse.h"
 
@@ -35,21 +36,14 @@ struct Line {
   double monto = 0, descuento = 0;
 };
 
-void BindKey(Query& q, const core::DocKey& k) {
-  q.ParamByName("cia").SetAsString(k.cia);
-  q.ParamByName("loc").SetAsString(k.loc);
-  q.ParamByName("tdo").SetAsString(k.tdo);
-  q.ParamByName("num").SetAsInteger(k.numero);
-}
-
 std::vector<Line> Lines(db::Connection& conn, const core::DocKey& by) {
   Query q(&conn);
   q.SQL.SetText(R"sql(select dcc_item, tdo_codigo_referencia, cxc_codigo_referencia,
        coalesce(pag_codigo_referencia, ''), coalesce(dcc_monto, 0), coalesce(dcc_descuento, 0)
   from transacciones_cxc_detalle
- where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :num
+ where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo and cxc_codigo = :cxc_codigo
  order by dcc_item)sql");
-  BindKey(q, by);
+  core::Bind(q, by, "cxc_codigo");
   q.Open();
   std::vector<Line> out;
   for (q.First(); !q.Eof(); q.Next())
@@ -93,10 +87,11 @@ std::vector<Applied> ReceivablesLedger::Move(const core::DocKey& by, Applies how
     find.Close();
     find.SQL.SetText(
         "select cxc_item, cxc_fecha_vence from transacciones_cxc"
-        " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :num");
+        " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo and "
+        "cxc_codigo = :cxc_codigo");
     if (!util::IsBlank(l.cuota)) find.SQL.Add(" and pag_codigo = :pag");
     find.SQL.Add(" order by cxc_item limit 1");
-    BindKey(find, l.doc);
+    core::Bind(find, l.doc, "cxc_codigo");
     if (!util::IsBlank(l.cuota)) find.ParamByName("pag").SetAsString(l.cuota);
     find.Open();
     if (find.IsEmpty()) Missing(l);
