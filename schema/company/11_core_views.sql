@@ -138,25 +138,6 @@ select tri.*,
   from transacciones_inv tri
        left join tipos_documentos tdo on tdo.cia_codigo = tri.cia_codigo and tdo.tdo_codigo = tri.tdo_codigo;
 
--- Receivable instalments with their type's class and side, the customer's
--- group (related-party groups are left out of the dashboards) and the
--- division of the location.
-CREATE VIEW vwtransacciones_cxc AS
-select cxc.*,
-       tdo.tdo_tipo,
-       tdo.tdo_debito_credito,
-       tdo.tdo_descripcion,
-       clt.cgr_codigo,
-       coalesce(cgr.cgr_indicador_relacionado, 'N') cgr_indicador_relacionado,
-       loc.div_codigo,
-       dvs.div_descripcion_corta
-  from transacciones_cxc cxc
-       left join tipos_documentos tdo on tdo.cia_codigo = cxc.cia_codigo and tdo.tdo_codigo = cxc.tdo_codigo
-       left join clientes clt on clt.cia_codigo = cxc.cia_codigo and clt.clt_codigo = cxc.clt_codigo
-       left join clientes_grupos cgr on cgr.cia_codigo = clt.cia_codigo and cgr.cgr_codigo = clt.cgr_codigo
-       left join localidades loc on loc.cia_codigo = cxc.cia_codigo and loc.loc_codigo = cxc.loc_codigo
-       left join divisiones dvs on dvs.cia_codigo = loc.cia_codigo and dvs.div_codigo = loc.div_codigo;
-
 -- Supplier invoices held in payables, one row per document, for the check
 -- that a supplier's invoice (by its reference or its fiscal receipt number)
 -- is not entered twice.

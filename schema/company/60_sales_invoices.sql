@@ -271,24 +271,6 @@ ALTER TABLE devoluciones_ventas ADD COLUMN dev_neto NUMERIC(18,2) DEFAULT 0;
 ALTER TABLE devoluciones_ventas ADD COLUMN dev_costo NUMERIC(18,4) DEFAULT 0;
 ALTER TABLE devoluciones_ventas ADD COLUMN dev_ncf VARCHAR(19);
 
--- The receivables view again, so that it carries the columns added above.
-DROP VIEW vwtransacciones_cxc;
-CREATE VIEW vwtransacciones_cxc AS
-select cxc.*,
-       tdo.tdo_tipo,
-       tdo.tdo_debito_credito,
-       tdo.tdo_descripcion,
-       clt.cgr_codigo,
-       coalesce(cgr.cgr_indicador_relacionado, 'N') cgr_indicador_relacionado,
-       loc.div_codigo,
-       dvs.div_descripcion_corta
-  from transacciones_cxc cxc
-       left join tipos_documentos tdo on tdo.cia_codigo = cxc.cia_codigo and tdo.tdo_codigo = cxc.tdo_codigo
-       left join clientes clt on clt.cia_codigo = cxc.cia_codigo and clt.clt_codigo = cxc.clt_codigo
-       left join clientes_grupos cgr on cgr.cia_codigo = clt.cia_codigo and cgr.cgr_codigo = clt.cgr_codigo
-       left join localidades loc on loc.cia_codigo = cxc.cia_codigo and loc.loc_codigo = cxc.loc_codigo
-       left join divisiones dvs on dvs.cia_codigo = loc.cia_codigo and dvs.div_codigo = loc.div_codigo;
-
 -- One row per invoice with its company, division, location, type, customer
 -- (a walk-in customer's name when the customer master has none), customer
 -- type and group, salesperson and payment condition.

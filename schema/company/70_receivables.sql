@@ -95,8 +95,8 @@ CREATE INDEX ix_nota_cliente_cliente ON nota_cliente (cia_codigo, clt_codigo, nc
 -- the document, and what a receipt collected besides capital, summed over
 -- its lines. The customer's class is left out: the session start adds
 -- clientes.ccl_codigo to databases that lack it, which a view reading it
--- would forbid.
-DROP VIEW vwtransacciones_cxc;
+-- would forbid. Defined here, after the last column the tables gain, since
+-- PostgreSQL fixes cxc.* when the view is made.
 CREATE VIEW vwtransacciones_cxc AS
 select cxc.*,
        tdo.tdo_tipo,
