@@ -95,6 +95,7 @@ void TReceivablesMonitorForm::OpenList() {
   q.Close();
   q.SQL.SetText("select * from vwtransacciones_cxc\nwhere cxc_fecha between :dfecha and :hfecha");
   for (const char* line : screen_.condition) q.SQL.Add(line);
+  ListConditions(q);
   // Each name, card or telephone typed narrows the list to what contains it.
   const std::pair<ui::Edit*, const char*> typed[] = {{&editnombre, "clt_nombres"},
                                                      {&editapellido, "clt_apellidos"},
@@ -137,19 +138,22 @@ void TReceivablesMonitorForm::OpenLines(db::Query& row) {
   qrydetalle.Open();
 }
 
-bool TReceivablesMonitorForm::Pending(db::Query& row) {
+bool TReceivablesMonitorForm::Pending(db::Query& row) { return FirstRowHolds("cxc_estado", "P"); }
+
+bool TReceivablesMonitorForm::FirstRowHolds(const std::string& column, const std::string& value) {
   qryCambiarestado.Close();
-  qryCambiarestado.SQL.SetText(R"sql(select coalesce(cxc_estado, 'P') cxc_estado
+  qryCambiarestado.SQL.SetText("select coalesce(" + column + R"sql(, :valor)
   from transacciones_cxc
  where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo
    and cxc_codigo = :cxc_codigo
  order by cxc_item
  limit 1)sql");
   core::Bind(qryCambiarestado, Current(), "cxc_codigo");
+  qryCambiarestado.ParamByName("valor").SetAsString(value);
   qryCambiarestado.Open();
-  const bool pending = !qryCambiarestado.IsEmpty() && qryCambiarestado.Fields(0).AsString() == "P";
+  const bool holds = !qryCambiarestado.IsEmpty() && qryCambiarestado.Fields(0).AsString() == value;
   qryCambiarestado.Close();
-  return pending;
+  return holds;
 }
 
 std::string TReceivablesMonitorForm::Notice(const std::string& code) { return m().mensajesistema(code); }

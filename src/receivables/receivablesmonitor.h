@@ -76,6 +76,12 @@ class TReceivablesMonitorForm : public core::TMonitorForm {
   void OpenLines(db::Query& row) override;
   bool Pending(db::Query& row) override;
   std::string Notice(const std::string& code) override;
+  // Conditions a member adds to its list after the fixed ones, every value
+  // bound to the list's parameters.
+  virtual void ListConditions(db::Query& list) {}
+  // Whether the current document's first row still holds `value` in
+  // `column` (code's own name); a value never written holds it too.
+  bool FirstRowHolds(const std::string& column, const std::string& value);
 
  private:
   void OpenNotes();

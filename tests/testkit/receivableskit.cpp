@@ -63,6 +63,19 @@ void WritePaymentMean(db::Connection& c, const ReceivableDoc& d, int item, const
           {"fpa_estado", "P"}});
 }
 
+void WriteCashLine(db::Connection& c, const ReceivableDoc& d, const std::string& caj, int item,
+                   double monto) {
+  Insert(c, "cuadre_caja_detalle",
+         {{"cia_codigo", d.cia},
+          {"loc_codigo", d.loc},
+          {"caj_codigo", caj},
+          {"tdo_codigo", d.tdo},
+          {"trs_numero", d.cxc},
+          {"ccd_item", item},
+          {"trs_monto", monto},
+          {"ccd_estado", "A"}});
+}
+
 void WriteAgreement(db::Connection& c, const Agreement& a) {
   double monto = 0;
   for (const auto& q : a.cuotas) monto += q.second;

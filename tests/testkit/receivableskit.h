@@ -45,6 +45,8 @@ inline void WriteNote(db::Connection& c, ReceivableDoc d) {
 // A payment mean of the document (item in order of calls from 1).
 void WritePaymentMean(db::Connection& c, const ReceivableDoc& d, int item, const std::string& fpa,
                       double monto);
+// A cash register line of the document in cash box caj, still standing ('A').
+void WriteCashLine(db::Connection& c, const ReceivableDoc& d, const std::string& caj, int item, double monto);
 
 // A payment agreement on an invoice, pending, with its instalments
 // (numbered 1, 2, ...): each is a due date (ISO) and an amount.

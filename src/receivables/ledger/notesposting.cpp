@@ -1,0 +1,38 @@
+#include "receivables/ledger/notesposting.h"
+
+#include "platform/db/transaction.h"
+#include "receivables/ledger/decision.h"
+#include "receivables/ledger/receivablesledger.h"
+
+namespace balemo::receivables {
+
+namespace {
+
+// A note is decided once it is authorised or declined; a flag never
+// written is waiting.
+const std::vector<db::ClaimCondition> kWaiting{{"cxc_autorizada", "N", "N"}};
+
+End Post(core::TUniMainModule& m, const core::DocKey& key) {
+  db::Connection& conn = m.dbConnection;
+  db::Transaction tx(conn);
+  if (!Claim(conn, key, 'A', "S", kWaiting)) return End::NotPending;
+  bool allowed = true;
+  for (const Applied& a : ReceivablesLedger(conn).Apply(key, Applies::Note))
+    allowed = allowed && BalanceAllowed(Applies::Note, a.balance);
+  if (!allowed) return End::BadBalance;
+  m.proceso_ejecutado("autorizacion", key.tdo, std::to_string(key.numero), "", false, "", "");
+  tx.Commit();
+  return End::Done;
+}
+
+}  // namespace
+
+core::Outcome PostNote(core::TUniMainModule& m, const core::DocKey& key) {
+  return Decide(m, Wording::Note, [&] { return Post(m, key); });
+}
+
+core::Outcome DeclineNote(core::TUniMainModule& m, const core::DocKey& key) {
+  return Decide(m, Wording::Note, [&] { return Annul(m, key, "declinacion", "", kWaiting); });
+}
+
+}  // namespace balemo::receivables

@@ -1,0 +1,148 @@
+#include "receivables/uautorizacionncndclientes.h"
+
+#include "core/uunimainmodule.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/messages.h"
+#include "platform/util/parse.h"
+#include "receivables/ledger/notesposting.h"
+#include "receivables/uautorizacionrecibosdeingresos.h"
+
+namespace balemo::receivables {
+
+using core::MonitorColumn;
+using core::MonitorField;
+using core::MonitorMask;
+
+namespace {
+
+core::TUniMainModule& m() { return core::UniMainModule(); }
+
+constexpr const char* kPendingNotes[] = {"and tdo_tipo in ('NC','ND')", "and cxc_estado = 'P'",
+                                         "and cxc_autorizada = 'N'"};
+
+constexpr MonitorColumn kList[] = {
+    {"cxc_fecha", "Fecha", 90},
+    {"tdo_codigo", "Tipo", 60},
+    {"cxc_codigo", "Número", 80},
+    {"clt_codigo", "Cliente", 80},
+    {"clt_nombre_completo", "Nombre del cliente", 240},
+    {"cxc_monto_original", "Monto", 110, MonitorMask::Format},
+    {"loc_descripcion", "Localidad", 160},
+};
+
+// The customer's code has no caption of its own: "Nombres" heads code and name.
+constexpr MonitorField kHeader[] = {
+    {"Fecha", "cxc_fecha"},
+    {"Tipo de TRS", "tdo_codigo"},
+    {"No. de TRS", "cxc_codigo"},
+    {"Nombres", "clt_codigo"},
+    {"", "clt_nombre_completo"},
+    {"Concepto", "cxc_concepto"},
+    {"Localidad", "loc_codigo"},
+    {"", "loc_descripcion"},
+    {"Vendedor", "ven_codigo_cxc"},
+    {"", "ven_nombre_cxc"},
+    {"Cobrador", "cob_codigo_cxc"},
+    {"", "cob_nombre_cxc"},
+    {"Solicitado por", "usr_codigo_add"},
+    {"Monto de la TRS", "cxc_monto_original", MonitorMask::Format},
+};
+
+// A note's lines show what a receipt's show up to the amount: notes grant
+// no discount and collect no late charge.
+const ReceivablesScreen& PendingNotes() {
+  static const ReceivablesScreen screen{kPendingNotes,
+                                        "Transacciones pendientes de autorización",
+                                        "Datos de la transacción",
+                                        kList,
+                                        kHeader,
+                                        PendingReceipts().lines.first(5)};
+  return screen;
+}
+
+}  // namespace
+
+Tfautorizacionncndclientes& fautorizacionncndclientes() {
+  return ui::GetFormInstance<Tfautorizacionncndclientes>();
+}
+
+Tfautorizacionncndclientes::Tfautorizacionncndclientes()
+    : TReceivablesMonitorForm("fautorizacionncndclientes", PendingNotes()) {
+  // The type and its pick list stand right of the base's filter column.
+  SetClientSize(980, 560);
+  ui::Layout tipo({.left = 450, .top = 8, .labelWidth = 90, .controlWidth = 90});
+  tipo.Row(lbltipodocmto, edittdo_codigo).Beside(editdocumento, 250).Gap().Line(frametipos, 520, 420);
+  editdocumento.SetReadOnly(true);
+  frametipos.lbltitulo.SetCaption("Tipos de documentos");
+  frametipos.unibutton1.SetEnabled(false);
+
+  btnaprobar.SetBounds(10, 6, 120, 32);
+  btnaprobar.SetIcon("ok");
+  btndeclinar.SetBounds(140, 6, 120, 32);
+  btndeclinar.SetIcon("delete");
+  btnhistorico.SetBounds(270, 6, 120, 32);
+
+  OnCreate = ui::Bind(this, &Tfautorizacionncndclientes::UniFormCreate);
+  frametipos.unibutton2.OnClick = ui::Bind(this, &Tfautorizacionncndclientes::frametiposunibutton2Click);
+  edittdo_codigo.OnExit = ui::Bind(this, &Tfautorizacionncndclientes::edittdo_codigoExit);
+  btnaprobar.OnClick = ui::Bind(this, &Tfautorizacionncndclientes::btnaprobarClick);
+  btndeclinar.OnClick = ui::Bind(this, &Tfautorizacionncndclientes::btndeclinarClick);
+}
+
+void Tfautorizacionncndclientes::UniFormCreate() {
+  TReceivablesMonitorForm::UniFormCreate();
+  const std::string& proceso = m().gsProceso;
+  btnaprobar.SetVisible(util::Lower(proceso) != "anulación");
+  SetCaption(proceso + " de notas de créditos y débitos a clientes");
+  frametipos.aTabla = "tipos_documentos";
+  frametipos.aCampoCodigo = "tdo_codigo";
+  frametipos.aCampoDescripcion = "tdo_descripcion";
+  frametipos.aCampoEstado.clear();
+  frametipos.aCondicion = "and tdo_tipo in ('ND','NC') and tdo_afecta_cxc = 'S'";
+  frametipos.acompania.clear();
+  frametipos.Show();
+  frametipos.OpenConsulta();
+}
+
+// The pick list stays open with its condition: it is the filter's own list.
+void Tfautorizacionncndclientes::frametiposunibutton2Click() {
+  db::Query& tipos = frametipos.qryConsulta;
+  if (!tipos.Active() || tipos.IsEmpty()) {
+    edittdo_codigo.Clear();
+    editdocumento.Clear();
+    ui::Abort();
+  }
+  edittdo_codigo.SetText(tipos.FieldByName("codigo").AsString());
+  editdocumento.SetText(tipos.FieldByName("descripcion").AsString());
+}
+
+// Any type of the company is taken here; the list shows only notes anyway.
+void Tfautorizacionncndclientes::edittdo_codigoExit() {
+  editdocumento.Clear();
+  if (util::IsBlank(edittdo_codigo.Text())) return;
+  core::TUniMainModule& mm = m();
+  editdocumento.SetText(
+      mm.buscarSTR("tipos_documentos", "tdo_codigo", edittdo_codigo.Text(), "tdo_descripcion"));
+  // Only said: the click that left the field still runs.
+  if (util::IsBlank(editdocumento.Text())) ui::ShowMessage(mm.mensajesistema("codigo no encontrado"));
+}
+
+void Tfautorizacionncndclientes::ListConditions(db::Query& list) {
+  if (util::IsBlank(edittdo_codigo.Text())) return;
+  list.SQL.Add("and tdo_codigo = :tdo_codigo");
+  list.ParamByName("tdo_codigo").SetAsString(edittdo_codigo.Text());
+}
+
+// A note is waiting while it is neither authorised nor declined.
+bool Tfautorizacionncndclientes::Pending(db::Query&) { return FirstRowHolds("cxc_autorizada", "N"); }
+
+void Tfautorizacionncndclientes::btnaprobarClick() { StartDecision(1, "#005ab5"); }
+
+void Tfautorizacionncndclientes::btndeclinarClick() { StartDecision(2, "#ff0000"); }
+
+core::Outcome Tfautorizacionncndclientes::Decide(int tag) {
+  if (!HasRow() || (tag != 1 && tag != 2)) return {};
+  return tag == 1 ? PostNote(m(), Current()) : DeclineNote(m(), Current());
+}
+
+}  // namespace balemo::receivables
