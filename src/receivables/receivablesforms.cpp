@@ -2,6 +2,7 @@
 
 #include "core/menucommands.h"
 #include "receivables/uanulacionrecibosdeingresos.h"
+#include "receivables/uautorizacionacuerdosdepago.h"
 #include "receivables/uautorizacionrecibosdeingresos.h"
 
 namespace balemo::receivables {
@@ -11,6 +12,8 @@ void RegisterReceivablesForms() {
                            []() -> ui::Form& { return fautorizacionrecibosdeingresos(); });
   core::RegisterMenuTarget("fanulacionrecibosdeingresos",
                            []() -> ui::Form& { return fanulacionrecibosdeingresos(); });
+  core::RegisterMenuTarget("fautorizacionacuerdosdepago",
+                           []() -> ui::Form& { return fautorizacionacuerdosdepago(); });
 }
 
 }  // namespace balemo::receivables

@@ -3,12 +3,11 @@
 #include <cmath>
 #include <optional>
 
-#include "core/abort.h"
 #include "core/dockey.h"
 #include "core/dockind.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
-#include "platform/ui/failure.h"
+#include "receivables/ledger/ledgerdecision.h"
 #include "receivables/ledger/receivablesledger.h"
 
 namespace balemo::receivables {
@@ -16,8 +15,6 @@ namespace balemo::receivables {
 using db::Query;
 
 namespace {
-
-enum class End { Done, NotPending, BadBalance };
 
 constexpr const char* kKey =
     " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo and "
@@ -120,28 +117,6 @@ End Annul(core::TUniMainModule& m, const core::DocKey& key) {
   m.proceso_ejecutado("anulacion", key.tdo, std::to_string(key.numero), "", false, key.loc, "");
   tx.Commit();
   return End::Done;
-}
-
-// The messages of a decision's end, or of the failure that undid it.
-template <typename Body>
-core::Outcome Decide(core::TUniMainModule& m, Body&& body) {
-  std::string reason;
-  try {
-    switch (body()) {
-      case End::Done:
-        return {true, {m.mensajesistema("proceso terminado")}};
-      case End::NotPending:
-        return {false, {m.mensajesistema("revise estado de la trs")}};
-      case End::BadBalance:
-        return {false, {m.mensajesistema("Balance no valido"), m.mensajesistema("Proceso cancelado")}};
-    }
-  } catch (const core::ERefusal& r) {
-    reason = r.text;
-  } catch (const core::EAbort&) {
-  } catch (const std::exception& e) {
-    reason = ui::FailureText(e);
-  }
-  return {false, {m.mensajesistema("Proceso cancelado"), reason}};
 }
 
 }  // namespace
