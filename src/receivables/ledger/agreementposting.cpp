@@ -93,16 +93,14 @@ void Reclassify(core::TUniMainModule& m, const core::DocKey& key, const Header& 
   // The invoice's instalments under their locks: what is open now is what
   // the note takes.
   core::OpenItemLedger ledger(conn, core::Side::Receivables);
-  std::vector<core::Partida> abiertas;
   std::vector<core::Aplicacion> aplicaciones;
   double total = 0;
   for (const core::Partida& p : ledger.Lock(h.factura))
     if (p.balance > 0.5) {
-      abiertas.push_back(p);
       aplicaciones.push_back({.doc = h.factura, .item = p.item, .monto = p.balance});
       total += p.balance;
     }
-  if (abiertas.empty()) return;
+  if (aplicaciones.empty()) return;
 
   // The note carries the invoice's customer, collector and salesperson.
   Query q(&conn);
@@ -134,23 +132,26 @@ void Reclassify(core::TUniMainModule& m, const core::DocKey& key, const Header& 
                             {"cxc_fecha_add", ahora.DatePart()},
                             {"cxc_hora_add", core::detail::FormatHora(ahora)}}});
 
-  // One line per open instalment, of its item, for its whole balance.
-  q.SQL.SetText(
-      "insert into transacciones_cxc_detalle (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, dcc_item,"
-      " dcc_fecha, dcc_monto, tdo_codigo_referencia, cxc_codigo_referencia, pag_codigo_referencia, dcc_cargo,"
-      " dcc_balance_actual, dcc_monto_pendiente, dcc_estado)"
-      " values (:cia_codigo, :loc_codigo, :tdo_codigo, :cxc_codigo, :item, :fecha, :monto, :tdo_ref, :cxc_ref,"
-      " :pag_ref, 0, 0, :monto, 'A')");
-  for (const core::Partida& p : abiertas) {
-    core::Bind(q, nota, "cxc_codigo");
-    q.ParamByName("item").SetAsInteger(p.item);
-    q.ParamByName("fecha") = h.fecha;
-    q.ParamByName("monto").SetAsFloat(p.balance);
-    q.ParamByName("tdo_ref").SetAsString(h.factura.tdo);
-    q.ParamByName("cxc_ref").SetAsInteger(h.factura.numero);
-    q.ParamByName("pag_ref") = p.codigo.empty() ? db::Value() : db::Value(p.codigo);
-    q.ExecSQL();
-  }
+  // One line per open instalment, of its item, for its whole balance, dated
+  // as the agreement.
+  q.SQL.SetText(R"sql(insert into transacciones_cxc_detalle (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, dcc_item,
+       dcc_fecha, dcc_monto, tdo_codigo_referencia, cxc_codigo_referencia, pag_codigo_referencia, dcc_cargo,
+       dcc_balance_actual, dcc_monto_pendiente, dcc_estado)
+select t.cia_codigo, t.loc_codigo, cast(:nota_tdo as varchar(10)), cast(:nota_numero as integer), t.cxc_item,
+       f.fcc_fecha, t.cxc_balance, t.tdo_codigo, t.cxc_codigo, t.pag_codigo, 0, 0, t.cxc_balance, 'A'
+  from transacciones_cxc t
+       inner join facturas_cxc f
+          on f.cia_codigo = t.cia_codigo and f.loc_codigo = t.loc_codigo and f.tdo_codigo = :tdo_codigo
+         and f.fcc_codigo = :fcc_codigo
+ where t.cia_codigo = :cia_codigo and t.loc_codigo = :loc_codigo and t.tdo_codigo = :tdo_ref
+   and t.cxc_codigo = :cxc_ref and t.cxc_balance > 0.5
+ order by t.cxc_item)sql");
+  core::Bind(q, key, "fcc_codigo");
+  q.ParamByName("nota_tdo").SetAsString(nota.tdo);
+  q.ParamByName("nota_numero").SetAsInteger(nota.numero);
+  q.ParamByName("tdo_ref").SetAsString(h.factura.tdo);
+  q.ParamByName("cxc_ref").SetAsInteger(h.factura.numero);
+  q.ExecSQL();
   // Each line takes its instalment down by what it applies, from the stored balance.
   ledger.Apply(aplicaciones);
 }
