@@ -2,6 +2,7 @@
 
 #include "core/menucommands.h"
 #include "receivables/uanulacionrecibosdeingresos.h"
+#include "receivables/uautorizacionacuerdosdepago.h"
 #include "receivables/uautorizacionncndclientes.h"
 #include "receivables/uautorizacionrecibosdeingresos.h"
 
@@ -14,6 +15,8 @@ void RegisterReceivablesForms() {
                            []() -> ui::Form& { return fanulacionrecibosdeingresos(); });
   core::RegisterMenuTarget("fautorizacionncndclientes",
                            []() -> ui::Form& { return fautorizacionncndclientes(); });
+  core::RegisterMenuTarget("fautorizacionacuerdosdepago",
+                           []() -> ui::Form& { return fautorizacionacuerdosdepago(); });
 }
 
 }  // namespace balemo::receivables

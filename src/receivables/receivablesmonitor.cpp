@@ -48,11 +48,7 @@ TReceivablesMonitorForm::TReceivablesMonitorForm(std::string name, const Receiva
   ListOf(dbllocalidad, mm.qrylocalidadesusuario, "loc_codigo", "loc_descripcion");
   DescribeList(qrytransacciones_cxc, screen_.list);
   DescribeDocument(screen_.header, screen_.lines);
-  qrydetalle.SQL.SetText(R"sql(select *
-  from transacciones_cxc_detalle
- where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo
-   and cxc_codigo = :cxc_codigo
- order by dcc_item)sql");
+  qrydetalle.SQL.SetText(screen_.source->lines);
   btnhistorico.SetBounds(140, 6, 120, 32);
 
   framenotas.SetAlign(ui::Align::Top);
@@ -87,13 +83,16 @@ void TReceivablesMonitorForm::UniFormCreate() {
 core::DocKey TReceivablesMonitorForm::Current() {
   db::Query& row = List();
   return {row.FieldByName("cia_codigo").AsString(), row.FieldByName("loc_codigo").AsString(),
-          row.FieldByName("tdo_codigo").AsString(), row.FieldByName("cxc_codigo").AsInteger()};
+          row.FieldByName("tdo_codigo").AsString(),
+          row.FieldByName(screen_.source->kind.number).AsInteger()};
 }
 
 void TReceivablesMonitorForm::OpenList() {
   db::Query& q = qrytransacciones_cxc;
   q.Close();
-  q.SQL.SetText("select * from vwtransacciones_cxc\nwhere cxc_fecha between :dfecha and :hfecha");
+  const ReceivablesSource& source = *screen_.source;
+  q.SQL.SetText(std::string("select * from ") + source.view + "\nwhere " + source.date +
+                " between :dfecha and :hfecha");
   for (const char* line : screen_.condition) q.SQL.Add(line);
   ListConditions(q);
   // Each name, card or telephone typed narrows the list to what contains it.
@@ -123,7 +122,8 @@ void TReceivablesMonitorForm::OpenList() {
     q.SQL.Add("and cia_codigo in " +
               (util::IsBlank(companias) ? std::string(core::TUniMainModule::kEmptyInList) : companias));
   }
-  q.SQL.Add("order by cxc_fecha,cia_codigo,div_codigo,loc_codigo,tdo_codigo,cxc_codigo");
+  q.SQL.Add(std::string("order by ") + source.date + ",cia_codigo,div_codigo,loc_codigo,tdo_codigo," +
+            source.kind.number);
   for (auto [name, edit] : {std::pair{"dfecha", &dtpinicio}, {"hfecha", &dtpfin}}) {
     if (const auto d = edit->AsDateTime())
       q.ParamByName(name).SetAsDateTime(*d);
@@ -134,22 +134,27 @@ void TReceivablesMonitorForm::OpenList() {
 }
 
 void TReceivablesMonitorForm::OpenLines(db::Query& row) {
-  core::Bind(qrydetalle, Current(), "cxc_codigo");
+  core::Bind(qrydetalle, Current(), screen_.source->kind.number.c_str());
   qrydetalle.Open();
 }
 
-bool TReceivablesMonitorForm::Pending(db::Query& row) { return FirstRowHolds("cxc_estado", "P"); }
+bool TReceivablesMonitorForm::Pending(db::Query& row) {
+  const core::DocKind& kind = screen_.source->kind;
+  return FirstRowHolds(kind.status, "P", kind.unset);
+}
 
-bool TReceivablesMonitorForm::FirstRowHolds(const std::string& column, const std::string& value) {
+bool TReceivablesMonitorForm::FirstRowHolds(const std::string& column, const std::string& value, char whenNull) {
+  const ReceivablesSource& source = *screen_.source;
+  const core::DocKind& kind = source.kind;
   qryCambiarestado.Close();
-  qryCambiarestado.SQL.SetText("select coalesce(" + column + R"sql(, :valor)
-  from transacciones_cxc
- where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo
-   and cxc_codigo = :cxc_codigo
- order by cxc_item
- limit 1)sql");
-  core::Bind(qryCambiarestado, Current(), "cxc_codigo");
-  qryCambiarestado.ParamByName("valor").SetAsString(value);
+  qryCambiarestado.SQL.SetText("select " +
+                               (whenNull ? "coalesce(" + column + ", '" + std::string(1, whenNull) + "')" : column) +
+                               " from " + kind.table +
+                               "\n where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and " + kind.type +
+                               " = :tdo_codigo\n   and " + kind.number + " = :" + kind.number);
+  if (source.firstRow) qryCambiarestado.SQL.Add(std::string(" order by ") + source.firstRow);
+  qryCambiarestado.SQL.Add(" limit 1");
+  core::Bind(qryCambiarestado, Current(), kind.number.c_str());
   qryCambiarestado.Open();
   const bool holds = !qryCambiarestado.IsEmpty() && qryCambiarestado.Fields(0).AsString() == value;
   qryCambiarestado.Close();

@@ -2,19 +2,40 @@
 // What the receivables authorisation monitors share: the filter of company,
 // division, location, period and the customer's names, card and telephone
 // (every value bound); the list of the member's pending documents from
-// vwtransacciones_cxc; the document with its application lines; the
-// customer's notes on a tab of their own; "Histórico", which opens the
-// customer's receivables inquiry. The status check reads the document's
-// first row (a status never written is pending); the decision itself is the
-// member's, one transaction of a ledger service.
+// vwtransacciones_cxc, or the view its source names; the document with its
+// lines; the customer's notes on a tab of their own; "Histórico", which
+// opens the customer's receivables inquiry. The status check reads the
+// document's first row (a status never written is pending); the decision
+// itself is the member's, one transaction of a ledger service.
 #include <span>
 #include <string>
 
 #include "core/dockey.h"
 #include "core/monitorbase.h"
+#include "receivables/ledger/receivablesledger.h"
 #include "receivables/uframenotasdeclientes.h"
 
 namespace balemo::receivables {
+
+// Where a member's documents are: the view its list reads and the list's
+// date column, the lines of one document (bound by its key, the number under
+// the kind's number column) and the kind whose status the check reads, on
+// the document's first row by `firstRow` when it has several.
+struct ReceivablesSource {
+  const char* view;
+  const char* date;
+  const char* lines;
+  const core::DocKind& kind;
+  const char* firstRow = nullptr;
+};
+
+// Receipts and notes: the ledger's own documents and application lines.
+inline const ReceivablesSource kLedgerDocuments{"vwtransacciones_cxc", "cxc_fecha", R"sql(select *
+  from transacciones_cxc_detalle
+ where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo
+   and cxc_codigo = :cxc_codigo
+ order by dcc_item)sql",
+                                                kReceivableDocs, "cxc_item"};
 
 // What a member shows: the fixed conditions its list adds ("and tdo_tipo =
 // 'RI'"), the captions of its list and document tabs, the list's columns,
@@ -26,6 +47,7 @@ struct ReceivablesScreen {
   std::span<const core::MonitorColumn> list;
   std::span<const core::MonitorField> header;
   std::span<const core::MonitorColumn> lines;
+  const ReceivablesSource* source = &kLedgerDocuments;
 };
 
 class TReceivablesMonitorForm : public core::TMonitorForm {
@@ -80,8 +102,9 @@ class TReceivablesMonitorForm : public core::TMonitorForm {
   // bound to the list's parameters.
   virtual void ListConditions(db::Query& list) {}
   // Whether the current document's first row still holds `value` in
-  // `column` (code's own name); a value never written holds it too.
-  bool FirstRowHolds(const std::string& column, const std::string& value);
+  // `column` (code's own name); a value never written reads as `whenNull`
+  // (0: it holds nothing).
+  bool FirstRowHolds(const std::string& column, const std::string& value, char whenNull);
 
  private:
   void OpenNotes();

@@ -134,7 +134,7 @@ void Tfautorizacionncndclientes::ListConditions(db::Query& list) {
 }
 
 // A note is waiting while it is neither authorised nor declined.
-bool Tfautorizacionncndclientes::Pending(db::Query&) { return FirstRowHolds("cxc_autorizada", "N"); }
+bool Tfautorizacionncndclientes::Pending(db::Query&) { return FirstRowHolds("cxc_autorizada", "N", 'N'); }
 
 void Tfautorizacionncndclientes::btnaprobarClick() { StartDecision(1, "#005ab5"); }
 

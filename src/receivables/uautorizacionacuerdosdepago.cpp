@@ -1,0 +1,101 @@
+#include "receivables/uautorizacionacuerdosdepago.h"
+
+#include "core/uunimainmodule.h"
+#include "platform/util/parse.h"
+#include "receivables/ledger/agreementposting.h"
+
+namespace balemo::receivables {
+
+using core::MonitorColumn;
+using core::MonitorField;
+using core::MonitorMask;
+
+namespace {
+
+constexpr const char* kPendingAgreements[] = {"and fcc_estado = 'P'"};
+
+const ReceivablesSource kAgreementSource{"viewfacturas_cxc", "fcc_fecha", R"sql(select *
+  from viewfacturas_cxc_detalle
+ where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo
+   and fcc_codigo = :fcc_codigo
+ order by fcd_cuota_numero)sql",
+                                         kAgreements};
+
+constexpr MonitorColumn kList[] = {
+    {"fcc_fecha", "Fecha", 90},
+    {"tdo_codigo", "Tipo", 60},
+    {"fcc_codigo", "Número", 80},
+    {"clt_codigo", "Cliente", 80},
+    {"clt_nombre_completo", "Nombre del cliente", 240},
+    {"fcc_monto", "Monto", 110, MonitorMask::Format},
+    {"loc_descripcion", "Localidad", 160},
+};
+
+constexpr MonitorField kHeader[] = {
+    {"Fecha", "fcc_fecha"},
+    {"Tipo de TRS", "tdo_codigo"},
+    {"No. de TRS", "fcc_codigo"},
+    {"Cliente", "clt_codigo"},
+    {"Nombres", "clt_nombre_completo"},
+    {"Concepto", "fcc_concepto"},
+    {"Localidad", "loc_codigo"},
+    {"", "loc_descripcion"},
+    {"Cobrador", "cob_codigo"},
+    {"", "cob_nombre"},
+    {"Solicitado por", "usr_codigo_add"},
+    {"Monto de la TRS", "fcc_monto", MonitorMask::Format},
+};
+
+constexpr MonitorColumn kInstalments[] = {
+    {"fcd_cuota_numero_s", "Número de cuota Cuota", 110},
+    {"fcd_fecha_vence", "Fecha de vencimiento", 120},
+    {"fcd_monto_cuota", "Monto por cuota", 120, MonitorMask::Format},
+};
+
+const ReceivablesScreen& PendingAgreements() {
+  static const ReceivablesScreen screen{kPendingAgreements,
+                                        "Transacciones pendientes de autorización",
+                                        "Datos de la transacción",
+                                        kList,
+                                        kHeader,
+                                        kInstalments,
+                                        &kAgreementSource};
+  return screen;
+}
+
+}  // namespace
+
+Tfautorizacionacuerdosdepago& fautorizacionacuerdosdepago() {
+  return ui::GetFormInstance<Tfautorizacionacuerdosdepago>();
+}
+
+Tfautorizacionacuerdosdepago::Tfautorizacionacuerdosdepago()
+    : TReceivablesMonitorForm("fautorizacionacuerdosdepago", PendingAgreements()) {
+  btnaprobar.SetBounds(10, 6, 120, 32);
+  btnaprobar.SetIcon("ok");
+  btndeclinar.SetBounds(140, 6, 120, 32);
+  btndeclinar.SetIcon("delete");
+  btnhistorico.SetBounds(270, 6, 120, 32);
+  OnCreate = ui::Bind(this, &Tfautorizacionacuerdosdepago::UniFormCreate);
+  btnaprobar.OnClick = ui::Bind(this, &Tfautorizacionacuerdosdepago::btnaprobarClick);
+  btndeclinar.OnClick = ui::Bind(this, &Tfautorizacionacuerdosdepago::btndeclinarClick);
+}
+
+void Tfautorizacionacuerdosdepago::UniFormCreate() {
+  TReceivablesMonitorForm::UniFormCreate();
+  const std::string& proceso = core::UniMainModule().gsProceso;
+  SetCaption(proceso + " " + "de acuerdos de pagos y reclasificación de cuentas por cobrar");
+  btnaprobar.SetVisible(util::Lower(proceso) != "anulación");
+}
+
+void Tfautorizacionacuerdosdepago::btnaprobarClick() { StartDecision(1, "#005ab5"); }
+
+void Tfautorizacionacuerdosdepago::btndeclinarClick() { StartDecision(2, "#ff0000"); }
+
+core::Outcome Tfautorizacionacuerdosdepago::Decide(int tag) {
+  if (!HasRow() || (tag != 1 && tag != 2)) return {};
+  return tag == 1 ? ApproveAgreement(core::UniMainModule(), Current())
+                  : DeclineAgreement(core::UniMainModule(), Current());
+}
+
+}  // namespace balemo::receivables
