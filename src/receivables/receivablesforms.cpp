@@ -3,6 +3,7 @@
 #include "core/menucommands.h"
 #include "receivables/uanulacionrecibosdeingresos.h"
 #include "receivables/uautorizacionrecibosdeingresos.h"
+#include "receivables/udesactualizaciontrscxc.h"
 
 namespace balemo::receivables {
 
@@ -11,6 +12,7 @@ void RegisterReceivablesForms() {
                            []() -> ui::Form& { return fautorizacionrecibosdeingresos(); });
   core::RegisterMenuTarget("fanulacionrecibosdeingresos",
                            []() -> ui::Form& { return fanulacionrecibosdeingresos(); });
+  core::RegisterMenuTarget("fdesactualizaciontrscxc", []() -> ui::Form& { return fdesactualizaciontrscxc(); });
 }
 
 }  // namespace balemo::receivables

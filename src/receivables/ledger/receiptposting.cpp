@@ -17,24 +17,14 @@ using db::Query;
 
 namespace {
 
-enum class End { Done, NotPending, BadBalance };
-
 constexpr const char* kKey =
     " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo and "
     "cxc_codigo = :cxc_codigo";
 
-// The receipt's first row as it was before the claim.
-struct FirstRow {
-  long long item = 0;
-  db::Value fecha;
-  std::string clt;
-};
+}  // namespace
 
-// Claims the receipt's first row (pending to `to`, flagging it `autorizada`)
-// and gives the rest of its rows, if it has any, the same status; nullopt
-// when the receipt is missing or no longer pending.
-std::optional<FirstRow> Claim(db::Connection& conn, const core::DocKey& key, char to,
-                              const char* autorizada) {
+std::optional<FirstRow> ClaimReceivable(db::Connection& conn, const core::DocKey& key, char from, char to,
+                                        const char* autorizada) {
   Query q(&conn);
   q.SQL.SetText(std::string("select cxc_item, cxc_fecha, clt_codigo from transacciones_cxc") + kKey +
                 " order by cxc_item limit 1");
@@ -43,7 +33,7 @@ std::optional<FirstRow> Claim(db::Connection& conn, const core::DocKey& key, cha
   if (q.IsEmpty()) return std::nullopt;
   FirstRow first{q.Fields(0).AsInteger(), q.Fields(1).AsValue(), q.Fields(2).AsString()};
   q.Close();
-  if (!core::Transition(conn, kReceivableDocs, key, 'P', to, {{"cxc_autorizada", autorizada}},
+  if (!core::Transition(conn, kReceivableDocs, key, from, to, {{"cxc_autorizada", autorizada}},
                         {{"cxc_item", first.item, db::Value()}}))
     return std::nullopt;
   q.SQL.SetText("update transacciones_cxc set cxc_autorizada = :autorizada, cxc_estado = :estado" +
@@ -56,6 +46,10 @@ std::optional<FirstRow> Claim(db::Connection& conn, const core::DocKey& key, cha
   return first;
 }
 
+namespace {
+
+enum class End { Done, NotPending, BadBalance };
+
 void Exec(Query& q, const std::string& sql, const core::DocKey& key) {
   q.SQL.SetText(sql);
   core::Bind(q, key, "cxc_codigo");
@@ -65,7 +59,7 @@ void Exec(Query& q, const std::string& sql, const core::DocKey& key) {
 End Post(core::TUniMainModule& m, const core::DocKey& key) {
   db::Connection& conn = m.dbConnection;
   db::Transaction tx(conn);
-  const auto first = Claim(conn, key, 'A', "S");
+  const auto first = ClaimReceivable(conn, key, 'P', 'A', "S");
   if (!first) return End::NotPending;
   const db::Value& fecha = first->fecha;
   Query q(&conn);
@@ -107,7 +101,7 @@ End Post(core::TUniMainModule& m, const core::DocKey& key) {
 End Annul(core::TUniMainModule& m, const core::DocKey& key) {
   db::Connection& conn = m.dbConnection;
   db::Transaction tx(conn);
-  if (!Claim(conn, key, 'R', "D")) return End::NotPending;
+  if (!ClaimReceivable(conn, key, 'P', 'R', "D")) return End::NotPending;
   Query q(&conn);
   Exec(q, "update transacciones_cxc_formas_pago set fpa_estado = 'R'" + std::string(kKey), key);
   Exec(q, "update transacciones_cxc_detalle set dcc_estado = 'R'" + std::string(kKey), key);
