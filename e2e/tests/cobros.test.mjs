@@ -5,16 +5,11 @@
 // instalment's balance is back and the receipt waits again.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, control, idle, toMenu, demoSql } from '../lib.mjs';
+import { launch, control, idle, toMenu, demoSql, openItem } from '../lib.mjs';
 
 let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser.close(); });
-
-async function openItem(page, branch, item) {
-  await page.locator('.tree-row', { has: page.locator('.tree-text b', { hasText: new RegExp(`^${branch}$`) }) }).click();
-  await page.locator('.tree-text:visible', { hasText: new RegExp(`^${item}$`) }).first().click();
-}
 
 // Checks the text of the dialog shown and closes it (another may follow).
 async function answer(page, text) {
