@@ -104,6 +104,12 @@ export function gridCell(form, r, c) {
   return form.locator(`[data-name="sgdetalle"] td[data-r="${r}"][data-c="${c}"]`);
 }
 
+// Opens an item of a branch of the main menu: "Autorizaciones", "Recibos de ingresos".
+export async function openItem(page, branch, item) {
+  await page.locator('.tree-row', { has: page.locator('.tree-text b', { hasText: new RegExp(`^${branch}$`) }) }).click();
+  await page.locator('.tree-text:visible', { hasText: new RegExp(`^${item}$`) }).first().click();
+}
+
 // Opens a command of Inventario, Procesos from the main menu.
 export async function openInventoryProcess(page, caption) {
   await page.locator('.tree-row', { has: page.locator('.tree-text b', { hasText: /^Inventario$/ }) }).click();

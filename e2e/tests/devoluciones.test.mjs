@@ -4,7 +4,7 @@
 // pending from DesActualizaciones > Facturas with a cause.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, control, idle, toMenu, demoSql } from '../lib.mjs';
+import { launch, control, idle, toMenu, demoSql, openItem } from '../lib.mjs';
 
 let browser;
 before(async () => {
@@ -39,11 +39,6 @@ before(async () => {
       values ('01', '01', 'EVD', 71, 1, date('now'), '01', '01', 'E2ER', 'UND', 2, 100, 200, 'P');`);
 });
 after(async () => { await browser.close(); });
-
-async function openItem(page, branch, item) {
-  await page.locator('.tree-row', { has: page.locator('.tree-text b', { hasText: new RegExp(`^${branch}$`) }) }).click();
-  await page.locator('.tree-text:visible', { hasText: new RegExp(`^${item}$`) }).first().click();
-}
 
 test('a pending return is posted from Autorizaciones > Devoluciones de facturas', async () => {
   const page = await toMenu(browser);

@@ -5,6 +5,7 @@
 #include "receivables/uautorizacionacuerdosdepago.h"
 #include "receivables/uautorizacionncndclientes.h"
 #include "receivables/uautorizacionrecibosdeingresos.h"
+#include "receivables/udesactualizaciontrscxc.h"
 
 namespace balemo::receivables {
 
@@ -17,6 +18,7 @@ void RegisterReceivablesForms() {
                            []() -> ui::Form& { return fautorizacionncndclientes(); });
   core::RegisterMenuTarget("fautorizacionacuerdosdepago",
                            []() -> ui::Form& { return fautorizacionacuerdosdepago(); });
+  core::RegisterMenuTarget("fdesactualizaciontrscxc", []() -> ui::Form& { return fdesactualizaciontrscxc(); });
 }
 
 }  // namespace balemo::receivables

@@ -5,26 +5,20 @@
 // and delivery notes undone) and leaves the cause in the audit log.
 #include <string>
 
-#include "sales/uframefiltrodesactualizar.h"
+#include "sales/reversalform.h"
 
 namespace balemo::sales {
 
-class Tfdesactualizacionfacturas : public ui::Form {
+class Tfdesactualizacionfacturas : public TReversalForm {
  public:
   Tfdesactualizacionfacturas();
 
-  Tfframefiltrodesactualizar framefiltro{this, "framefiltro"};
-
-  // Finds the invoice the filter names and shows it; true when it is posted
-  // and so may be reversed.
-  bool buscar();
-  void desactualizar();
-
-  void UniFormCreate();
-  void fframefiltrodesactualizar1UniButton3Click();
-  void fframefiltrodesactualizar1UniButton2Click();
-  void framefiltrobtnDesactualizarClick();
-  void frameaceptarbtnAceptarClick();
+ protected:
+  // The cash customer's name when the invoice has one.
+  std::string Cliente(db::Query& row) override;
+  // The invoice's company and location come first.
+  std::string CommentHead(const core::DocKey& key) override;
+  core::Outcome Reverse(core::TUniMainModule& m, const core::DocKey& key, const std::string& comentario) override;
 };
 
 Tfdesactualizacionfacturas& fdesactualizacionfacturas();

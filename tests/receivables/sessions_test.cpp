@@ -1,7 +1,9 @@
 // Receipts approved by many sessions at once, each from its own form: one
 // receipt is posted exactly once, receipts sharing instalments all post
 // whatever order their lines name them in, and a receipt refused at its
-// 150th line of 200 leaves every balance as it was.
+// 150th line of 200 leaves every balance as it was. Sessions reversing one
+// receipt reverse it once; approvals racing annulments of one receipt end
+// with one decision.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,10 @@
 #include <thread>
 
 #include "core/core_fixture.h"
+#include "receivables/ledger/receiptposting.h"
+#include "receivables/ledger/reversal.h"
 #include "receivables/uautorizacionrecibosdeingresos.h"
+#include "sales/sessions.h"
 #include "testkit/receivableskit.h"
 #include "testkit/returnkit.h"
 #include "testkit/saleskit.h"
@@ -137,6 +142,48 @@ TEST_F(ReceiptSessionsTest, ARefusalAtLine150Of200LeavesEveryBalanceAsItWas) {
   EXPECT_EQ(Q("select count(*) from transacciones_cxc_detalle where dcc_estado = 'P'"), "200");
   EXPECT_EQ(Q("select cxc_estado || cxc_autorizada from transacciones_cxc where tdo_codigo = 'RI'"), "PN");
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), "0");
+}
+
+TEST_F(ReceiptSessionsTest, EightSessionsReversingOneReceiptGiveItsBalanceBackOnce) {
+  sales::WriteInstalment(conn(), {.pag = "01", .original = 100, .balance = 100});
+  kit::WriteReceipt(conn(), {.lines = {{.pag = "01", .monto = 40, .descuento = 5}}});
+  const core::DocKey key{"01", "01", "RI", 1};
+  ASSERT_TRUE(receivables::PostReceipt(m(), key).done);
+  ASSERT_DOUBLE_EQ(N("select cxc_balance from transacciones_cxc where tdo_codigo = 'FT'"), 55);
+  const int done = salestest::AtOnce<core::Outcome>(db_, 8, [&](core::TUniMainModule& s, int) {
+    return receivables::ReverseReceivable(s, key, "duplicado");
+  });
+  EXPECT_EQ(done, 1);
+  EXPECT_DOUBLE_EQ(N("select cxc_balance from transacciones_cxc where tdo_codigo = 'FT'"), 100);
+  EXPECT_EQ(Q("select count(*) from proceso_ejecutado where proceso = 'DesActualizacion'"), "1");
+  EXPECT_EQ(Q("select cxc_estado || cxc_autorizada from transacciones_cxc where tdo_codigo = 'RI'"), "PN");
+}
+
+// Half the sessions approve one receipt while the other half annul it:
+// exactly one decision lands, and the ledger is that decision's.
+TEST_F(ReceiptSessionsTest, ApprovalsRacingAnnulmentsOfOneReceiptLeaveOneDecision) {
+  sales::WriteInstalment(conn(), {.pag = "01", .original = 100, .balance = 100});
+  kit::WriteReceipt(conn(), {.lines = {{.pag = "01", .monto = 40, .descuento = 5}}});
+  const core::DocKey key{"01", "01", "RI", 1};
+  const int done = salestest::AtOnce<core::Outcome>(db_, 8, [&](core::TUniMainModule& s, int i) {
+    return i % 2 ? receivables::AnnulReceipt(s, key) : receivables::PostReceipt(s, key);
+  });
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), "1");
+  const std::string estado =
+      Q("select cxc_estado || cxc_autorizada from transacciones_cxc where tdo_codigo = 'RI'");
+  const double balance = N("select cxc_balance from transacciones_cxc where tdo_codigo = 'FT'");
+  const std::string lines = Q("select min(dcc_estado) || max(dcc_estado) from transacciones_cxc_detalle");
+  if (estado == "AS") {
+    EXPECT_DOUBLE_EQ(balance, 55);
+    EXPECT_EQ(lines, "AA");
+    EXPECT_EQ(Q("select proceso from proceso_ejecutado"), "autorizacion");
+  } else {
+    EXPECT_EQ(estado, "RD");
+    EXPECT_DOUBLE_EQ(balance, 100);
+    EXPECT_EQ(lines, "RR");
+    EXPECT_EQ(Q("select proceso from proceso_ejecutado"), "anulacion");
+  }
 }
 
 }  // namespace

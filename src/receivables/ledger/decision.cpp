@@ -11,7 +11,8 @@ namespace balemo::receivables {
 
 using db::Query;
 
-std::optional<FirstRow> Claim(db::Connection& conn, const core::DocKey& key, char to, const char* autorizada,
+std::optional<FirstRow> Claim(db::Connection& conn, const core::DocKey& key, char from, char to,
+                              const char* autorizada,
                               const std::vector<db::ClaimCondition>& also) {
   Query q(&conn);
   q.SQL.SetText(std::string("select cxc_item, cxc_fecha, clt_codigo from transacciones_cxc") + kDocKey +
@@ -23,7 +24,7 @@ std::optional<FirstRow> Claim(db::Connection& conn, const core::DocKey& key, cha
   q.Close();
   std::vector<db::ClaimCondition> conditions{{"cxc_item", first.item, db::Value()}};
   conditions.insert(conditions.end(), also.begin(), also.end());
-  if (!core::Transition(conn, kReceivableDocs, key, 'P', to, {{"cxc_autorizada", autorizada}}, conditions))
+  if (!core::Transition(conn, kReceivableDocs, key, from, to, {{"cxc_autorizada", autorizada}}, conditions))
     return std::nullopt;
   q.SQL.SetText("update transacciones_cxc set cxc_autorizada = :autorizada, cxc_estado = :estado" +
                 std::string(kDocKey) + " and cxc_item <> :item");
@@ -45,7 +46,7 @@ End Annul(core::TUniMainModule& m, const core::DocKey& key, const char* proceso,
           const std::vector<db::ClaimCondition>& also) {
   db::Connection& conn = m.dbConnection;
   db::Transaction tx(conn);
-  if (!Claim(conn, key, 'R', "D", also)) return End::NotPending;
+  if (!Claim(conn, key, 'P', 'R', "D", also)) return End::NotPending;
   Query q(&conn);
   ExecFor(q, "update transacciones_cxc_formas_pago set fpa_estado = 'R'" + std::string(kDocKey), key);
   ExecFor(q, "update transacciones_cxc_detalle set dcc_estado = 'R'" + std::string(kDocKey), key);

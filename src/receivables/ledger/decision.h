@@ -28,11 +28,12 @@ struct FirstRow {
   std::string clt;
 };
 
-// Claims the document's first row (pending to `to`, flagging it
-// `autorizada`, while it also meets `also`) and gives the rest of its rows,
-// if it has any, the same status; nullopt when the document is missing or
-// no longer pending.
-std::optional<FirstRow> Claim(db::Connection& conn, const core::DocKey& key, char to, const char* autorizada,
+// Claims the document's first row (status `from` to `to`, a status never
+// written reading as pending, flagging it `autorizada`, while it also meets
+// `also`) and gives the rest of its rows, if it has any, the same status;
+// nullopt when the document is missing or no longer in `from`.
+std::optional<FirstRow> Claim(db::Connection& conn, const core::DocKey& key, char from, char to,
+                              const char* autorizada,
                               const std::vector<db::ClaimCondition>& also = {});
 
 // Runs `sql`, whose where clause is kDocKey or names the same parameters,

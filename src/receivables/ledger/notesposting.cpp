@@ -15,7 +15,7 @@ const std::vector<db::ClaimCondition> kWaiting{{"cxc_autorizada", "N", "N"}};
 End Post(core::TUniMainModule& m, const core::DocKey& key) {
   db::Connection& conn = m.dbConnection;
   db::Transaction tx(conn);
-  if (!Claim(conn, key, 'A', "S", kWaiting)) return End::NotPending;
+  if (!Claim(conn, key, 'P', 'A', "S", kWaiting)) return End::NotPending;
   bool allowed = true;
   for (const Applied& a : ReceivablesLedger(conn).Apply(key, Applies::Note))
     allowed = allowed && BalanceAllowed(Applies::Note, a.balance);

@@ -17,7 +17,7 @@ namespace {
 End Post(core::TUniMainModule& m, const core::DocKey& key) {
   db::Connection& conn = m.dbConnection;
   db::Transaction tx(conn);
-  const auto first = Claim(conn, key, 'A', "S");
+  const auto first = Claim(conn, key, 'P', 'A', "S");
   if (!first) return End::NotPending;
   const db::Value& fecha = first->fecha;
   Query q(&conn);

@@ -1,0 +1,103 @@
+#include "sales/reversalform.h"
+
+#include "platform/ui/messages.h"
+#include "platform/util/format.h"
+#include "platform/util/parse.h"
+#include "sales/typednumber.h"
+
+namespace balemo::sales {
+
+using util::IsBlank;
+
+TReversalForm::TReversalForm(std::string name, const ReversalSearch& search)
+    : Form(std::move(name)), search_(search) {
+  SetBorderStyle(ui::BorderStyle::Dialog);
+  SetClientSize(framefiltro.Width(), framefiltro.Height());
+  framefiltro.SetAlign(ui::Align::Client);
+  framefiltro.btnbuscar.OnClick = ui::Bind(this, &TReversalForm::fframefiltrodesactualizar1UniButton3Click);
+  framefiltro.UniButton2.OnClick = ui::Bind(this, &TReversalForm::fframefiltrodesactualizar1UniButton2Click);
+  framefiltro.btnDesactualizar.OnClick = ui::Bind(this, &TReversalForm::framefiltrobtnDesactualizarClick);
+  framefiltro.frameaceptar.btnAceptar.OnClick = ui::Bind(this, &TReversalForm::frameaceptarbtnAceptarClick);
+  UniFormCreate();
+}
+
+void TReversalForm::UniFormCreate() {
+  framefiltro.lModulo = search_.modulo;
+  framefiltro.opentdos(search_.modulo);
+  framefiltro.frameaceptar.UniLabel1.SetCaption(search_.confirmacion);
+  framefiltro.btnDesactualizar.SetEnabled(false);
+}
+
+std::string TReversalForm::Cliente(db::Query& row) {
+  return row.FieldByName("clt_nombres").AsString() + " " + row.FieldByName("clt_apellidos").AsString();
+}
+
+bool TReversalForm::buscar() {
+  core::TUniMainModule& m = core::UniMainModule();
+  Tfframefiltrodesactualizar& f = framefiltro;
+  if (IsBlank(f.dblcompania.KeyValue())) f.dblcompania.SetKeyValue(m.gs_cia_codigo);
+  if (IsBlank(f.dbldivision.KeyValue())) f.dbldivision.SetKeyValue(m.gs_div_codigo);
+  if (IsBlank(f.dbllocalidad.KeyValue())) f.dbllocalidad.SetKeyValue(m.gs_loc_codigo);
+  if (IsBlank(f.dbltipodocmto.KeyValue())) ui::Refuse(f.dbltipodocmto, m.mensajesistema("tipo no valido"));
+  if (IsBlank(f.editnumero.Text())) ui::Refuse(f.editnumero, m.mensajesistema("numero no valido"));
+  const long long numero = TypedNumber(f.editnumero, "Número trs");
+
+  db::Query& q = f.qrytransaccion;
+  q.Close();
+  q.SQL.SetText(search_.sql);
+  q.ParamByName("cia_codigo").SetAsString(f.dblcompania.KeyValue());
+  q.ParamByName("div_codigo").SetAsString(f.dbldivision.KeyValue());
+  q.ParamByName("loc_codigo").SetAsString(f.dbllocalidad.KeyValue());
+  q.ParamByName("tdo_codigo").SetAsString(f.dbltipodocmto.KeyValue());
+  q.ParamByName("numero").SetAsInteger(numero);
+  q.Open();
+  if (q.IsEmpty()) {
+    ui::ShowMessage(m.mensajesistema("no hay registros"));
+    return false;
+  }
+  f.editmonto.SetText(
+      util::FormatFloat(m.gsFormat.empty() ? "#,0.00" : m.gsFormat, q.FieldByName(search_.monto).AsFloat()));
+  f.editcliente.SetText(Cliente(q));
+  f.editclt_codigo.SetText(q.FieldByName("clt_codigo").AsString());
+  if (!q.FieldByName(search_.fecha).IsNull()) {
+    const DateTime d = q.FieldByName(search_.fecha).AsDateTime();
+    f.dtpfin.SetDate(d.Year(), d.Month(), d.Day());
+  }
+  const bool posted = q.FieldByName(search_.estado).AsString() == "A";
+  f.btnDesactualizar.SetEnabled(posted);
+  if (!posted) ui::ShowMessage(m.mensajesistema(search_.noActualizada));
+  return posted;
+}
+
+void TReversalForm::framefiltrobtnDesactualizarClick() {
+  if (!buscar()) return;
+  if (IsBlank(framefiltro.memcausa.Text())) {
+    ui::ShowMessage(core::UniMainModule().mensajesistema("Debe digitar una causa o motivo"));
+    return;
+  }
+  framefiltro.btnDesactualizar.SetEnabled(false);
+  framefiltro.frameaceptar.Show();
+}
+
+void TReversalForm::frameaceptarbtnAceptarClick() {
+  framefiltro.frameaceptar.Hide();
+  desactualizar();
+}
+
+// The audit comment keeps what the user saw and why, one item a paragraph.
+void TReversalForm::desactualizar() {
+  core::TUniMainModule& m = core::UniMainModule();
+  Tfframefiltrodesactualizar& f = framefiltro;
+  const core::DocKey key{f.dblcompania.KeyValue(), f.dbllocalidad.KeyValue(), f.dbltipodocmto.KeyValue(),
+                         TypedNumber(f.editnumero, "Número trs")};
+  const std::string cr2 = "\r\r";
+  const std::string comentario = CommentHead(key) + "De fecha: " + f.dtpfin.Text() + cr2 + "Cliente: (" +
+                                 f.editclt_codigo.Text() + ") " + f.editcliente.Text() + cr2 + "Monto: RD$" +
+                                 util::FormatFloat("#0.00", m.ConvertString(f.editmonto.Text())) + cr2 +
+                                 "CAUSA: " + f.memcausa.Text() + cr2;
+  const core::Outcome o = Reverse(m, key, comentario);
+  if (!o.done) f.frameaceptar.Show();
+  ui::ShowMessages(o.messages);
+}
+
+}  // namespace balemo::sales
