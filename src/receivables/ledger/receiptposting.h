@@ -11,30 +11,11 @@
 // Annulling a pending receipt claims it the same way (pending to annulled)
 // and marks its lines, payment means and cash register lines annulled; no
 // balance moves, since a pending receipt has applied none.
-#include <optional>
-#include <string>
-
 #include "core/dockey.h"
 #include "core/outcome.h"
 #include "core/uunimainmodule.h"
-#include "platform/db/connection.h"
-#include "platform/db/value.h"
 
 namespace balemo::receivables {
-
-// A receipt's or note's first row as it was before its claim.
-struct FirstRow {
-  long long item = 0;
-  db::Value fecha;
-  std::string clt;
-};
-
-// Claims the document's first row (status `from` to `to`, flagging it
-// `autorizada`) and gives the rest of its rows, if it has any, the same
-// status and flag; nullopt when the document is missing or no longer in
-// `from`. Runs in the caller's transaction.
-std::optional<FirstRow> ClaimReceivable(db::Connection& conn, const core::DocKey& key, char from, char to,
-                                        const char* autorizada);
 
 // The outcome's messages: "proceso terminado"; "revise estado de la trs"
 // when the receipt is not pending; "Balance no valido" then "Proceso
