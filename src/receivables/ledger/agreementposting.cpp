@@ -6,6 +6,7 @@
 #include "core/abort.h"
 #include "core/dockind.h"
 #include "core/openitems.h"
+#include "core/parametros.h"
 #include "core/services_internal.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -83,9 +84,7 @@ void OpenInstalments(core::TUniMainModule& m, const core::DocKey& key, const Hea
 // nothing open there is no note, though its number is spent.
 void Reclassify(core::TUniMainModule& m, const core::DocKey& key, const Header& h) {
   db::Connection& conn = m.dbConnection;
-  m.buscar_parametros("CXC", key.cia);
-  const std::string tdoNc = m.qryUtility.IsEmpty() ? "" : util::Trim(m.qryUtility.FieldByName("tdo_nc").AsString());
-  m.qryUtility.Close();
+  const std::string tdoNc = util::Trim(core::LeerParametrosCxc(conn, key.cia).tdo_nc);
   if (tdoNc.empty()) core::Refuse(m.mensajesistema("nota de credito no generada"));
   const core::DocKey nota{key.cia, key.loc, tdoNc,
                           m.GetSecuenciaLocalidad(key.loc, tdoNc, true, "transacciones_cxc", "cxc_codigo", key.cia)};
