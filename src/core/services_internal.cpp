@@ -86,7 +86,7 @@ std::function<std::string(const db::Value&)> MaskFormatter(const std::string& ma
   return [m](const db::Value& v) { return m.empty() ? v.AsString() : m.Format(v); };
 }
 
-const std::string& CostColumn(const std::string& gsFieldCosto) {
+const std::string& CheckedCostColumn(const std::string& gsFieldCosto) {
   if (gsFieldCosto != "ara_ultimo_costo" && gsFieldCosto != "ara_costo_estandar" &&
       gsFieldCosto != "ara_costo_promedio")
     throw db::DbError("La columna de costo de la sesion no esta definida (\"" + gsFieldCosto + "\")");

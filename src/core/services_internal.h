@@ -49,7 +49,7 @@ std::string FormatFechaHora(const DateTime& d);  // dd/mm/yyyy hh:mm:ss
 std::function<std::string(const db::Value&)> MaskFormatter(const std::string& mask);
 
 // The session's cost column (gsFieldCosto), checked: it goes into SQL text.
-const std::string& CostColumn(const std::string& gsFieldCosto);
+const std::string& CheckedCostColumn(const std::string& gsFieldCosto);
 
 // A counter row and the rows numbered from it.
 struct NumberCounter {

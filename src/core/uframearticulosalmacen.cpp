@@ -11,7 +11,7 @@ void OpenStockByWarehouse(db::Query& q, const std::string& cia, const std::strin
                           const std::string& alm, const char* conItbis) {
   // The session's own cost, whichever costing the company uses, as the stock
   // panel shows it.
-  const std::string& costo = CostColumn(UniMainModule().gsFieldCosto);
+  const std::string& costo = CheckedCostColumn(UniMainModule().gsFieldCosto);
   q.Close();
   q.SQL.SetText("select *, " + costo + " ara_costo_actual, " + costo + "*(1+(art_porciento_itbis/100.0)) " +
                 conItbis +

@@ -448,3 +448,8 @@ void ServerLog(const std::string& text);
 void SetServerLogSink(std::function<void(const std::string&)> sink);
 
 }  // namespace balemo::core
+
+namespace balemo {
+// The running session's module, as the forms of every subsystem call it.
+inline core::TUniMainModule& m() { return core::UniMainModule(); }
+}  // namespace balemo

@@ -11,7 +11,7 @@ using detail::Trim;
 
 namespace {
 
-constexpr const char* kModulo = "KTV";
+constexpr const char* kModuloCS = "KTV";
 
 // Descriptions the desktop editor once stored wrapped for display come back as text.
 std::string Descripcion(const std::string& stored) {
@@ -28,7 +28,7 @@ std::string Descripcion(const std::string& stored) {
 TfusuariosygruposCS& fusuariosygruposCS() { return GetFormInstance<TfusuariosygruposCS>(); }
 
 TfusuariosygruposCS::TfusuariosygruposCS()
-    : TOptionGroupForm("fusuariosygruposCS", kModulo, 1), qrymenu(&UniMainModule().dbConnection) {
+    : TOptionGroupForm("fusuariosygruposCS", kModuloCS, 1), qrymenu(&UniMainModule().dbConnection) {
   SetCaption("Usuarios y grupos de usuarios [Escritorio]");
   btnGrupo.SetBounds(356, 8, 34, 28);
   btnGrupo.SetIcon("search");
@@ -101,7 +101,7 @@ void TfusuariosygruposCS::btnGrupoClick() {
   framegrupos.SetLeft(5);
   framegrupos.SetHeight(tabgrupos.Height() - 10);
   framegrupos.aCondicion =
-      "and companiaid = " + std::to_string(CompaniaId()) + " and modulo = " + db::QuotedStr(kModulo);
+      "and companiaid = " + std::to_string(CompaniaId()) + " and modulo = " + db::QuotedStr(kModuloCS);
   framegrupos.OpenConsulta();
   framegrupos.Show();
 }

@@ -2,6 +2,7 @@
 
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
+#include "platform/util/parse.h"
 
 namespace balemo::masterdata {
 
@@ -14,7 +15,7 @@ const std::vector<std::string> kSexoOtras = {"Masculino", "Femenino"};
 
 namespace {
 
-bool Blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
+using util::IsBlank;
 
 core::TUniMainModule& M() { return core::UniMainModule(); }
 
@@ -214,9 +215,9 @@ void CustomerDataPanel::ShowPlace() {
   core::TUniMainModule& mm = M();
   const std::string pro = q->FieldByName("pro_codigo").AsString();
   const std::string sec = q->FieldByName("sec_codigo").AsString();
-  if (!Blank(pro))
+  if (!IsBlank(pro))
     editprovincia.SetText(mm.buscarSTR("provincias_pueblos", "pro_codigo", pro, "pro_descripcion"));
-  if (!Blank(sec)) {
+  if (!IsBlank(sec)) {
     mm.gsCondicion = "and pro_codigo = " + db::QuotedStr(pro);
     editsector.SetText(mm.buscarSTR("sectores", "sec_codigo", sec, "sec_descripcion"));
   }
@@ -263,7 +264,7 @@ void CustomerDataPanel::btnsectorClick() {
   if (!Editing()) return;
   frameprovincias.Hide();
   const std::string pro = Row().FieldByName("pro_codigo").AsString();
-  framesectores.aCondicion = Blank(pro) ? "" : "and pro_codigo = " + db::QuotedStr(pro);
+  framesectores.aCondicion = IsBlank(pro) ? "" : "and pro_codigo = " + db::QuotedStr(pro);
   framesectores.OpenConsulta();
   framesectores.Show();
 }

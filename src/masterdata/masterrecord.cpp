@@ -6,20 +6,15 @@
 
 #include "core/uunimainmodule.h"
 #include "platform/db/transaction.h"
+#include "platform/util/parse.h"
 
 namespace balemo::masterdata {
 
 namespace {
 
-bool Blank(const std::string& s) {
-  return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
-}
+using util::IsBlank;
 
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
+using util::Trim;
 
 }  // namespace
 
@@ -27,7 +22,7 @@ void CheckCatalogueCodes(core::TUniMainModule& m, db::Query& row,
                          std::initializer_list<CatalogueCode> codes) {
   for (const CatalogueCode& c : codes) {
     const std::string code = row.FieldByName(c.field).AsString();
-    if (Blank(code)) continue;
+    if (IsBlank(code)) continue;
     db::Query q(&m.dbConnection);
     q.SQL.Add(std::string("select count(*) from ") + c.table + " where " + c.field + " = :code");
     if (c.perCompany) q.SQL.Add("and cia_codigo = :cia_codigo");
@@ -83,7 +78,7 @@ TMasterRecordForm::TMasterRecordForm(std::string name, const std::string& captio
     ui::CheckNumberEntries(*this);
     CheckRecord(q);
     if (q.State() == db::DataSetState::Insert) AssignCode(q);
-    if (Blank(q.FieldByName(kind_.codeField).AsString())) ui::Refuse(m().mensajesistema(kind_.blankCode));
+    if (IsBlank(q.FieldByName(kind_.codeField).AsString())) ui::Refuse(m().mensajesistema(kind_.blankCode));
   };
   qrydatos.AfterWrite = [this](db::Query& q) {
     WriteDerived(q);
@@ -193,7 +188,7 @@ void TMasterRecordForm::Fill(const Description& d, bool fromRow) {
   d.box->Clear();
   if (!qrydatos.Active() || (fromRow && qrydatos.IsEmpty())) return;
   const std::string code = qrydatos.FieldByName(d.field).AsString();
-  if (!Blank(code)) d.box->SetText(d.lookup(code));
+  if (!IsBlank(code)) d.box->SetText(d.lookup(code));
 }
 
 void TMasterRecordForm::AfterScroll() {

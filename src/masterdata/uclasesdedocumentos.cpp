@@ -4,18 +4,13 @@
 #include <cctype>
 
 #include "core/uunimainmodule.h"
+#include "platform/util/parse.h"
 
 namespace balemo::masterdata {
 
 namespace {
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t");
-  return b == std::string::npos ? "" : s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
+using util::Trim;
+using util::Upper;
 }  // namespace
 
 Tfclasesdedocumentos& fclasesdedocumentos() { return ui::GetFormInstance<Tfclasesdedocumentos>(); }

@@ -6,12 +6,13 @@
 #include "platform/ui/failure.h"
 #include "platform/ui/layout.h"
 #include "platform/util/format.h"
+#include "platform/util/parse.h"
 
 namespace balemo::masterdata {
 
 namespace {
 
-bool Blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
+using util::IsBlank;
 
 MasterRecordKind CustomerKind() {
   return {.table = "clientes",
@@ -263,7 +264,8 @@ void Tframemaestracliente::SetIdentityLocked(bool locked) {
 }
 
 void Tframemaestracliente::ShowSubRecords(SubRecordPanel& panel) {
-  if (!qrycliente.Active() || qrycliente.IsEmpty() || Blank(qrycliente.FieldByName("clt_codigo").AsString()))
+  if (!qrycliente.Active() || qrycliente.IsEmpty() ||
+      IsBlank(qrycliente.FieldByName("clt_codigo").AsString()))
     return;
   for (SubRecordPanel* p : {&pnlreferencias, &pnlcodeudor, &pnlconyuge, &pnltrabajo, &pnlrefcomerciales})
     if (p != &panel) p->Hide();
@@ -284,7 +286,7 @@ void Tframemaestracliente::btnimprimirClick() {
   if (!qrycliente.Active() || qrycliente.IsEmpty()) return;
   const std::string cia = m().gs_cia_codigo;
   const std::string code = qrycliente.FieldByName("clt_codigo").AsString();
-  if (Blank(code)) return;
+  if (IsBlank(code)) return;
   for (SubRecordPanel* p : {&pnlconyuge, &pnlrefcomerciales, &pnlcodeudor, &pnltrabajo, &pnlreferencias})
     p->Reopen(cia, code);
   qryImprimir.Close();
@@ -403,9 +405,9 @@ std::string Tframemaestracliente::CustomerWithCedula(const std::string& cedula, 
 }
 
 void Tframemaestracliente::CheckCustomer(db::Query& q) {
-  if (Blank(q.FieldByName("clt_nombres").AsString())) ui::Refuse(m().mensajesistema("digite un nombre"));
-  if (Blank(q.FieldByName("pro_codigo").AsString())) ui::Refuse(m().mensajesistema("digite una provincia"));
-  if (Blank(q.FieldByName("sec_codigo").AsString())) ui::Refuse(m().mensajesistema("digite un sector"));
+  if (IsBlank(q.FieldByName("clt_nombres").AsString())) ui::Refuse(m().mensajesistema("digite un nombre"));
+  if (IsBlank(q.FieldByName("pro_codigo").AsString())) ui::Refuse(m().mensajesistema("digite una provincia"));
+  if (IsBlank(q.FieldByName("sec_codigo").AsString())) ui::Refuse(m().mensajesistema("digite un sector"));
   CheckCatalogueCodes(m(), q,
                       {{"pro_codigo", "provincias_pueblos", "la provincia"},
                        {"sec_codigo", "sectores", "el sector en la provincia", true, "pro_codigo"},
@@ -418,7 +420,7 @@ void Tframemaestracliente::CheckCustomer(db::Query& q) {
                        {"ncf_codigo", "comprobantes_fiscales", "el tipo de comprobante fiscal"},
                        {"loc_codigo", "localidades", "la localidad"}});
   const std::string cedula = q.FieldByName("clt_cedula").AsString();
-  if (Blank(cedula) || (q.State() != db::DataSetState::Insert && cedula == cedulaLeida_)) return;
+  if (IsBlank(cedula) || (q.State() != db::DataSetState::Insert && cedula == cedulaLeida_)) return;
   // Saves of a new or changed number queue per company (the company row is
   // held until the save commits), so the check below sees every number stored
   // before it and two sessions cannot store one number.
@@ -438,7 +440,7 @@ void Tframemaestracliente::Shown() {
 void Tframemaestracliente::editclt_cedulaExit() {
   if (!dts_.Editing()) return;
   const std::string cedula = qrycliente.FieldByName("clt_cedula").AsString();
-  if (Blank(cedula)) return;
+  if (IsBlank(cedula)) return;
   qrycliente.FieldByName("clt_rnc").SetAsString(cedula);
   const std::string other = CustomerWithCedula(cedula, qrycliente.FieldByName("clt_codigo").AsString());
   if (!other.empty()) {
@@ -479,7 +481,7 @@ void Tframemaestracliente::btndgiiClick() {
   // A locked identity changes only through a data-change request.
   if (!dts_.Editing() || locked_) return;
   const std::string cedula = qrycliente.FieldByName("clt_cedula").AsString();
-  if (Blank(cedula)) return;
+  if (IsBlank(cedula)) return;
   std::string digits;
   for (char c : cedula)
     if (c != '-') digits.push_back(c);

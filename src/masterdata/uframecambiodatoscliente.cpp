@@ -61,8 +61,6 @@ namespace {
 using core::detail::IsBlank;
 using core::detail::Trim;
 
-core::TUniMainModule& m() { return core::UniMainModule(); }
-
 bool Editing(const db::Query& q) {
   return q.State() == db::DataSetState::Edit || q.State() == db::DataSetState::Insert;
 }

@@ -10,8 +10,6 @@ namespace {
 
 using core::detail::IsBlank;
 
-core::TUniMainModule& m() { return core::UniMainModule(); }
-
 // A session access list, or one that matches nothing before the company choice made it.
 std::string Lista(const std::string& inList) {
   return IsBlank(inList) ? core::TUniMainModule::kEmptyInList : inList;

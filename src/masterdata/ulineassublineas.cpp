@@ -1,14 +1,12 @@
 #include "masterdata/ulineassublineas.h"
 
 #include "core/uunimainmodule.h"
+#include "platform/util/parse.h"
 
 namespace balemo::masterdata {
 
 namespace {
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t");
-  return b == std::string::npos ? "" : s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
+using util::Trim;
 // Sub-line accounts sit under the control account without its last two characters.
 std::string Prefix(const std::string& cuenta) {
   return cuenta.size() > 2 ? cuenta.substr(0, cuenta.size() - 2) : cuenta;

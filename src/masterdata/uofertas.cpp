@@ -18,8 +18,6 @@ namespace {
 using core::detail::IsBlank;
 using core::detail::Trim;
 
-core::TUniMainModule& m() { return core::UniMainModule(); }
-
 // "Sustituir" keeps the base value, "Aumentar" adds the margin, "Disminuir" takes it off.
 struct Efecto {
   const char* caption;

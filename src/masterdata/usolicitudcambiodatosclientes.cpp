@@ -8,12 +8,6 @@
 
 namespace balemo::masterdata {
 
-namespace {
-
-core::TUniMainModule& m() { return core::UniMainModule(); }
-
-}  // namespace
-
 Tfsolicitudcambiodatosclientes& fsolicitudcambiodatosclientes() {
   return ui::GetFormInstance<Tfsolicitudcambiodatosclientes>();
 }

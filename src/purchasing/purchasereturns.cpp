@@ -95,7 +95,7 @@ ReturnLine ReadStoredLine(db::Query& q, const ReturnPricing& p) {
   return l;
 }
 
-double Cents(double v) { return std::round(v * 100.0) / 100.0; }
+double ReturnCents(double v) { return std::round(v * 100.0) / 100.0; }
 
 // Opens one document's lines at the session's company and location; false
 // when it has none.
@@ -156,7 +156,7 @@ double StoredLineRate(double articleRate, const ReturnLine& stored, double store
 }
 
 PurchaseForReturn LoadPurchaseForReturn(core::TUniMainModule& m, const ReturnTypes& types,
-                                     const std::string& numero) {
+                                        const std::string& numero) {
   PurchaseForReturn out;
   const auto n = Digits(numero);
   if (!n) {
@@ -275,7 +275,8 @@ std::string PurchaseReturnStore::Checks(const ReturnDraft& d) {
   const OrderTotals t = TotalsOf(d.lines);
   if (types_.cxp) {
     const double pendiente = m_.getBalanceCXP(h.supCodigo, m_.gs_loc_codigo, types_.compra, h.compra, "");
-    if (Cents(t.neto) > Cents(pendiente)) return m_.mensajesistema("monto mayor que el pendiente");
+    if (ReturnCents(t.neto) > ReturnCents(pendiente))
+      return m_.mensajesistema("monto mayor que el pendiente");
   }
   // An article on several lines leaves the warehouse once, for their sum.
   std::vector<std::string> orden;

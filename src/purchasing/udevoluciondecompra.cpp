@@ -16,7 +16,7 @@ using util::Trim;
 
 namespace {
 
-constexpr int kWidth = 1000, kHeight = 560, kItemTop = 200;
+constexpr int kReturnWidth = 1000, kReturnHeight = 560, kReturnItemTop = 200;
 
 void ShowDate(ui::DateEdit& box, const std::optional<DateTime>& d) {
   if (d) box.SetDate(d->Year(), d->Month(), d->Day());
@@ -28,7 +28,7 @@ Tfdevoluciondecompra& fdevoluciondecompra() { return ui::GetFormInstance<Tfdevol
 
 Tfdevoluciondecompra::Tfdevoluciondecompra()
     : TPurchaseDocumentForm("fdevoluciondecompra", "Devolución de Compra"), store_(m()) {
-  SetClientSize(kWidth, kHeight);
+  SetClientSize(kReturnWidth, kReturnHeight);
   // The session location and the return type of the parameters are used
   // throughout; the warehouse is the purchase's.
   for (ui::Control* c : std::initializer_list<ui::Control*>{
@@ -68,10 +68,10 @@ Tfdevoluciondecompra::Tfdevoluciondecompra()
       {&lblcodigo, &editart_codigo, 100},      {&lbldescripcion, &editart_descripcion, 330},
       {&lblcantidad, &editdti_cantidad, 90},   {&lblcosto, &editdti_costo, 100},
       {&lbldescuento, &editdti_descuento, 80}, {&lbltotal, &editdti_total, 110}};
-  LayoutItemRow(kItemTop, item, kColumns - kItbis);
+  LayoutItemRow(kReturnItemTop, item, kColumns - kItbis);
   for (int c : {kCantidad, kCosto, kDescuento, kTotal}) sgdetalle.SetColAlignment(c, ui::TextAlign::Right);
 
-  constexpr int kBarTop = kHeight - 40;
+  constexpr int kBarTop = kReturnHeight - 40;
   btngrabar.SetBounds(8, kBarTop, 100, 32);
   btnimprimir.SetBounds(114, kBarTop, 100, 32);
   btnimprimir.SetIcon("print");

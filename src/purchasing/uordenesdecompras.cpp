@@ -17,7 +17,7 @@ using util::Trim;
 
 namespace {
 
-constexpr int kWidth = 1000, kHeight = 540, kItemTop = 176;
+constexpr int kOrderWidth = 1000, kOrderHeight = 540, kOrderItemTop = 176;
 
 std::string FechaTexto(const std::optional<DateTime>& d) {
   return d ? util::FormatDateTime("dd/mm/yyyy", *d) : "";
@@ -28,7 +28,7 @@ std::string FechaTexto(const std::optional<DateTime>& d) {
 Tfordenesdecompras& fordenesdecompras() { return ui::GetFormInstance<Tfordenesdecompras>(); }
 
 Tfordenesdecompras::Tfordenesdecompras() : TPurchaseDocumentForm("fordenesdecompras", "Ordenes de compras") {
-  SetClientSize(kWidth, kHeight);
+  SetClientSize(kOrderWidth, kOrderHeight);
   // The type is the company's purchase-order type; reference and concept do not apply.
   for (ui::Control* c : std::initializer_list<ui::Control*>{
            &lbltipo, &dbltipo, &lblreferencia, &edittri_referencia, &lblconceptodc, &dblconceptodc})
@@ -68,10 +68,10 @@ Tfordenesdecompras::Tfordenesdecompras() : TPurchaseDocumentForm("fordenesdecomp
                           {&lblcantidad, &editdti_cantidad, 80}, {&lblunidad, &editunm_codigo, 70},
                           {&lblcosto, &editdti_costo, 90},       {&lbldescuento, &editdti_descuento, 70},
                           {&lbltotal, &editdti_total, 100}};
-  LayoutItemRow(kItemTop, item, kColumns - kItbis);
+  LayoutItemRow(kOrderItemTop, item, kColumns - kItbis);
   for (int c : {kCantidad, kCosto, kDescuento, kTotal}) sgdetalle.SetColAlignment(c, ui::TextAlign::Right);
 
-  constexpr int kBarTop = kHeight - 40;
+  constexpr int kBarTop = kOrderHeight - 40;
   btngrabar.SetCaption("Grabar orden");
   btngrabar.SetBounds(8, kBarTop, 120, 32);
   UniButton8.SetCaption("Imprimir orden");

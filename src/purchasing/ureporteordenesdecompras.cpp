@@ -11,7 +11,7 @@ using util::IsBlank;
 
 namespace {
 
-constexpr double kWidth = 215.9 - 2 * 6.35;
+constexpr double kPageWidth = 215.9 - 2 * 6.35;
 
 std::string Lista(const std::string& inList) {
   return IsBlank(inList) ? core::TUniMainModule::kEmptyInList : inList;
@@ -35,9 +35,9 @@ void CommonLayout(report::Report& r, const std::string& rango, const char* rango
   ph.AddSystem(SystemValue::PageNumber, 165, 10, 38, 5);
   ph.AddLabel("Reporte de Ordenes de Compras", 0, 10, 140, 6).Bold().Size(11);
   ph.AddLabel(rango, 0, 16, 140, 5).Name(rangoName);
-  ph.AddLine(0, 22, kWidth);
+  ph.AddLine(0, 22, kPageWidth);
   for (const auto& [title, left] : titles) ph.AddLabel(title, left, 23, 0, 5).Bold();
-  ph.AddLine(0, 29, kWidth);
+  ph.AddLine(0, 29, kPageWidth);
   // Location codes repeat across companies: the company breaks the groups too.
   auto& cia = r.AddGroup("cia_codigo");
   cia.reprintHeader = false;
@@ -51,7 +51,7 @@ void CommonLayout(report::Report& r, const std::string& rango, const char* rango
 // The footer of a location: "TOTAL", its name and the sum of its amounts.
 void LocationTotal(report::Group& loc, const char* amount, double left) {
   auto& lf = loc.footer;
-  lf.AddLine(0, 0, kWidth);
+  lf.AddLine(0, 0, kPageWidth);
   lf.AddLabel("TOTAL", 70, 1, 20, 5).Bold();
   lf.AddField("loc_descripcion", 92, 1, left - 94, 5).Bold();
   lf.AddCalc(report::CalcFunc::Sum, amount, left, 1, 38, 5, &loc)

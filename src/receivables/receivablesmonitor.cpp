@@ -10,8 +10,6 @@ namespace balemo::receivables {
 
 namespace {
 
-core::TUniMainModule& m() { return core::UniMainModule(); }
-
 void ListOf(ui::DBLookupComboBox& l, db::Query& q, const char* key, const char* shown) {
   l.SetListSource(&q);
   l.SetKeyField(key);
@@ -83,8 +81,7 @@ void TReceivablesMonitorForm::UniFormCreate() {
 core::DocKey TReceivablesMonitorForm::Current() {
   db::Query& row = List();
   return {row.FieldByName("cia_codigo").AsString(), row.FieldByName("loc_codigo").AsString(),
-          row.FieldByName("tdo_codigo").AsString(),
-          row.FieldByName(screen_.source->kind.number).AsInteger()};
+          row.FieldByName("tdo_codigo").AsString(), row.FieldByName(screen_.source->kind.number).AsInteger()};
 }
 
 void TReceivablesMonitorForm::OpenList() {
@@ -143,15 +140,15 @@ bool TReceivablesMonitorForm::Pending(db::Query& row) {
   return FirstRowHolds(kind.status, "P", kind.unset);
 }
 
-bool TReceivablesMonitorForm::FirstRowHolds(const std::string& column, const std::string& value, char whenNull) {
+bool TReceivablesMonitorForm::FirstRowHolds(const std::string& column, const std::string& value,
+                                            char whenNull) {
   const ReceivablesSource& source = *screen_.source;
   const core::DocKind& kind = source.kind;
   qryCambiarestado.Close();
-  qryCambiarestado.SQL.SetText("select " +
-                               (whenNull ? "coalesce(" + column + ", '" + std::string(1, whenNull) + "')" : column) +
-                               " from " + kind.table +
-                               "\n where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and " + kind.type +
-                               " = :tdo_codigo\n   and " + kind.number + " = :" + kind.number);
+  qryCambiarestado.SQL.SetText(
+      "select " + (whenNull ? "coalesce(" + column + ", '" + std::string(1, whenNull) + "')" : column) +
+      " from " + kind.table + "\n where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and " +
+      kind.type + " = :tdo_codigo\n   and " + kind.number + " = :" + kind.number);
   if (source.firstRow) qryCambiarestado.SQL.Add(std::string(" order by ") + source.firstRow);
   qryCambiarestado.SQL.Add(" limit 1");
   core::Bind(qryCambiarestado, Current(), kind.number.c_str());

@@ -21,7 +21,7 @@ const ReceivablesSource kAgreementSource{"viewfacturas_cxc", "fcc_fecha", R"sql(
  order by fcd_cuota_numero)sql",
                                          kAgreements};
 
-constexpr MonitorColumn kList[] = {
+constexpr MonitorColumn kAgreementList[] = {
     {"fcc_fecha", "Fecha", 90},
     {"tdo_codigo", "Tipo", 60},
     {"fcc_codigo", "Número", 80},
@@ -31,7 +31,7 @@ constexpr MonitorColumn kList[] = {
     {"loc_descripcion", "Localidad", 160},
 };
 
-constexpr MonitorField kHeader[] = {
+constexpr MonitorField kAgreementHeader[] = {
     {"Fecha", "fcc_fecha"},
     {"Tipo de TRS", "tdo_codigo"},
     {"No. de TRS", "fcc_codigo"},
@@ -53,12 +53,9 @@ constexpr MonitorColumn kInstalments[] = {
 };
 
 const ReceivablesScreen& PendingAgreements() {
-  static const ReceivablesScreen screen{kPendingAgreements,
-                                        "Transacciones pendientes de autorización",
-                                        "Datos de la transacción",
-                                        kList,
-                                        kHeader,
-                                        kInstalments,
+  static const ReceivablesScreen screen{kPendingAgreements,        "Transacciones pendientes de autorización",
+                                        "Datos de la transacción", kAgreementList,
+                                        kAgreementHeader,          kInstalments,
                                         &kAgreementSource};
   return screen;
 }

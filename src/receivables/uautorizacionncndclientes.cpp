@@ -15,12 +15,10 @@ using core::MonitorMask;
 
 namespace {
 
-core::TUniMainModule& m() { return core::UniMainModule(); }
-
 constexpr const char* kPendingNotes[] = {"and tdo_tipo in ('NC','ND')", "and cxc_estado = 'P'",
                                          "and cxc_autorizada = 'N'"};
 
-constexpr MonitorColumn kList[] = {
+constexpr MonitorColumn kNoteList[] = {
     {"cxc_fecha", "Fecha", 90},
     {"tdo_codigo", "Tipo", 60},
     {"cxc_codigo", "Número", 80},
@@ -31,7 +29,7 @@ constexpr MonitorColumn kList[] = {
 };
 
 // The customer's code has no caption of its own: "Nombres" heads code and name.
-constexpr MonitorField kHeader[] = {
+constexpr MonitorField kNoteHeader[] = {
     {"Fecha", "cxc_fecha"},
     {"Tipo de TRS", "tdo_codigo"},
     {"No. de TRS", "cxc_codigo"},
@@ -54,8 +52,8 @@ const ReceivablesScreen& PendingNotes() {
   static const ReceivablesScreen screen{kPendingNotes,
                                         "Transacciones pendientes de autorización",
                                         "Datos de la transacción",
-                                        kList,
-                                        kHeader,
+                                        kNoteList,
+                                        kNoteHeader,
                                         PendingReceipts().lines.first(5)};
   return screen;
 }

@@ -6,12 +6,6 @@
 
 namespace balemo::receivables {
 
-namespace {
-
-core::TUniMainModule& m() { return core::UniMainModule(); }
-
-}  // namespace
-
 Tfframenotasdeclientes::Tfframenotasdeclientes(ui::Control* parent, std::string instanceName)
     : Frame(parent, std::move(instanceName)),
       qrynota_cliente(&m().dbConnection),

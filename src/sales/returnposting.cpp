@@ -17,7 +17,6 @@ namespace balemo::sales {
 
 using util::IsBlank;
 using util::Trim;
-using util::Upper;
 
 namespace {
 
@@ -228,9 +227,10 @@ InvoiceLines ReadInvoiceLines(db::Connection& conn, const core::DocKey& k, const
 // when it passes what was delivered. An invoice line sold in another unit
 // than the return's is compared in the article's base unit and records the
 // quantity in its own unit.
-void RecordOnInvoice(core::TUniMainModule& m, core::UnitFactors& factores, Statements& s, const core::DocKey& k,
-                     const ReturnDocument& d, const ReturnLine& l, InvoiceLines& factura) {
-  const auto norma = [&](const std::string& u) { return Upper(Trim(IsBlank(u) ? l.unmArticulo : u)); };
+void RecordOnInvoice(core::TUniMainModule& m, core::UnitFactors& factores, db::Statements& s,
+                     const core::DocKey& k, const ReturnDocument& d, const ReturnLine& l,
+                     InvoiceLines& factura) {
+  const auto norma = [&](const std::string& u) { return util::Upper(Trim(IsBlank(u) ? l.unmArticulo : u)); };
   struct Disponible {
     InvoiceLine* linea;
     double libre;  // what the line can still take, in the return line's unit
@@ -276,7 +276,7 @@ void RecordOnInvoice(core::TUniMainModule& m, core::UnitFactors& factores, State
   }
 }
 
-void PutBackInStock(core::TUniMainModule& m, core::UnitFactors& factores, Statements& s,
+void PutBackInStock(core::TUniMainModule& m, core::UnitFactors& factores, db::Statements& s,
                     core::StockPosting& stock, const core::DocKey& k, const ReturnDocument& d,
                     const ReturnLine& l) {
   const double cantidad = l.cantidad * UnitFactor(m, factores, l);
@@ -413,7 +413,7 @@ void LockPostedInvoice(core::TUniMainModule& m, const core::DocKey& k, const Ret
                 " de esta devolución no está actualizada.");
 }
 
-core::Outcome Cancelled(core::TUniMainModule& m, const std::string& reason) {
+core::Outcome ReturnCancelled(core::TUniMainModule& m, const std::string& reason) {
   return {false, {m.mensajesistema("proceso cancelado: ") + reason}};
 }
 
@@ -453,7 +453,7 @@ core::Outcome PostReturn(core::TUniMainModule& m, const core::DocKey& k) {
             {"costo", d->costo},
             {"hoy", m.ServerToday()},
             {"hora", m.GetHoraActual()}});
-    Statements s(m.dbConnection);
+    db::Statements s(m.dbConnection);
     core::StockPosting stock(m.dbConnection, k.cia);
     core::UnitFactors factores(m.dbConnection);
     InvoiceLines factura = ReadInvoiceLines(m.dbConnection, k, *d);
@@ -465,10 +465,10 @@ core::Outcome PostReturn(core::TUniMainModule& m, const core::DocKey& k) {
     m.proceso_ejecutado("Autorizar", k.tdo, std::to_string(k.numero), "", true, k.loc, k.cia);
     tx.Commit();
   } catch (const core::EAbort&) {
-    return Cancelled(m, m.gsMensage);
+    return ReturnCancelled(m, m.gsMensage);
   } catch (const std::exception& e) {
     if (IsBlank(m.gsMensage)) m.gsMensage = ui::FailureText(e);
-    return Cancelled(m, m.gsMensage);
+    return ReturnCancelled(m, m.gsMensage);
   }
   return {true, {m.mensajesistema("proceso terminado")}};
 }
@@ -486,9 +486,9 @@ core::Outcome AnnulReturn(core::TUniMainModule& m, const core::DocKey& k) {
     m.proceso_ejecutado("Anular", k.tdo, std::to_string(k.numero), "", true, k.loc, k.cia);
     tx.Commit();
   } catch (const core::EAbort&) {
-    return Cancelled(m, m.gsMensage);
+    return ReturnCancelled(m, m.gsMensage);
   } catch (const std::exception& e) {
-    return Cancelled(m, ui::FailureText(e));
+    return ReturnCancelled(m, ui::FailureText(e));
   }
   return {true, {m.mensajesistema("transaccion anulada")}};
 }

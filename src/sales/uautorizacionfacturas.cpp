@@ -6,7 +6,7 @@ namespace balemo::sales {
 
 namespace {
 
-constexpr MonitorColumn kList[] = {
+constexpr MonitorColumn kInvoiceList[] = {
     {"fac_fecha", "Fecha", 90},
     {"tdo_codigo", "Tipo FT", 70},
     {"fac_codigo", "Número", 80},
@@ -15,7 +15,7 @@ constexpr MonitorColumn kList[] = {
     {"loc_descripcion", "Localidad", 160},
 };
 
-constexpr MonitorField kHeader[] = {
+constexpr MonitorField kInvoiceHeader[] = {
     {"Fecha", "fac_fecha"},
     {"Tipo", "tdo_descripcion"},
     {"Número", "fac_codigo"},
@@ -30,7 +30,7 @@ constexpr MonitorField kHeader[] = {
     {"Total", "fac_neto", MonitorMask::Format},
 };
 
-constexpr MonitorColumn kLines[] = {
+constexpr MonitorColumn kInvoiceLines[] = {
     {"art_codigo", "Artículo", 90},
     {"art_descripcion", "Descripción", 220},
     {"art_referencia", "Referencia", 90},
@@ -45,9 +45,9 @@ constexpr SalesMonitorDocument kInvoiceMonitor{.subject = "facturas",
                                                .width = 900,
                                                .pendingTab = "Facturas pendientes",
                                                .documentTab = "Información de la factura",
-                                               .list = kList,
-                                               .header = kHeader,
-                                               .lines = kLines,
+                                               .list = kInvoiceList,
+                                               .header = kInvoiceHeader,
+                                               .lines = kInvoiceLines,
                                                .number = "fac_codigo",
                                                .linesView = "vwfacturas_detalle",
                                                .lineOrder = "dfa_item",

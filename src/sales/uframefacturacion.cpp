@@ -15,14 +15,6 @@ using util::Trim;
 
 namespace {
 
-core::TUniMainModule& m() { return core::UniMainModule(); }
-
-void ListOf(ui::DBLookupComboBox& l, db::Query* q, const char* key, const char* shown) {
-  l.SetListSource(q);
-  l.SetKeyField(key);
-  l.SetListField(shown);
-}
-
 // A list of exactly one row chooses it on its own.
 bool PickSingle(db::Query& q, ui::DBLookupComboBox& l, const char* key) {
   if (!q.Active() || q.RecordCount() != 1) return false;
@@ -145,13 +137,13 @@ Tframefacturacion::Tframefacturacion(ui::Control* parent, std::string instanceNa
     btn->SetEnabled(false);
   btndesglose.Hide();
 
-  ListOf(dbllocalidad, &qrylocalidadesusuario, "loc_codigo", "descripcion_codigo");
-  ListOf(dbltipo, &qrytiposdocumentos, "tdo_codigo", "tdo_descripcion_codigo");
-  ListOf(dbltipocf, &qrytipocf, "ncf_codigo", "ncf_descripcion");
-  ListOf(dblcpa, &qrycondicion, "cpa_codigo", "cpa_descripcion");
-  ListOf(dblvendedor, &mm.qryvendedoresdivision, "ven_codigo", "ven_nombre");
-  ListOf(dblmoneda, &mm.qrymonedas, "mon_codigo", "mon_simbolo");
-  ListOf(dblalmacen, &mm.qryalmaceneslocalidadesusuario, "alm_codigo", "codigo_descripcion");
+  dbllocalidad.SetList(&qrylocalidadesusuario, "loc_codigo", "descripcion_codigo");
+  dbltipo.SetList(&qrytiposdocumentos, "tdo_codigo", "tdo_descripcion_codigo");
+  dbltipocf.SetList(&qrytipocf, "ncf_codigo", "ncf_descripcion");
+  dblcpa.SetList(&qrycondicion, "cpa_codigo", "cpa_descripcion");
+  dblvendedor.SetList(&mm.qryvendedoresdivision, "ven_codigo", "ven_nombre");
+  dblmoneda.SetList(&mm.qrymonedas, "mon_codigo", "mon_simbolo");
+  dblalmacen.SetList(&mm.qryalmaceneslocalidadesusuario, "alm_codigo", "codigo_descripcion");
 
   qrylocalidadesusuario.SQL.SetText(R"sql(
 select *,

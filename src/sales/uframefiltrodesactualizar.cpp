@@ -29,12 +29,6 @@ void ShowServerDate(ui::DateEdit& e) {
   e.SetDate(hoy.Year(), hoy.Month(), hoy.Day());
 }
 
-void Lookup(ui::DBLookupComboBox& l, db::Query& q, const char* key, const char* shown) {
-  l.SetListSource(&q);
-  l.SetKeyField(key);
-  l.SetListField(shown);
-}
-
 }  // namespace
 
 Tfframefiltrodesactualizar::Tfframefiltrodesactualizar(ui::Control* parent, std::string instanceName)
@@ -91,10 +85,10 @@ where usr_codigo = :usr_codigo
 and cia_codigo = :cia_codigo
 and div_codigo = :div_codigo
 order by div_codigo,upper(loc_descripcion))sql");
-  Lookup(dblcompania, qryciasusr, "cia_codigo", "compania");
-  Lookup(dbldivision, qrydivsusr, "div_codigo", "division");
-  Lookup(dbllocalidad, qrylocsusr, "loc_codigo", "localidad");
-  Lookup(dbltipodocmto, qrytiposdocumentos, "tdo_codigo", "tdo_descripcion_codigo");
+  dblcompania.SetList(&qryciasusr, "cia_codigo", "compania");
+  dbldivision.SetList(&qrydivsusr, "div_codigo", "division");
+  dbllocalidad.SetList(&qrylocsusr, "loc_codigo", "localidad");
+  dbltipodocmto.SetList(&qrytiposdocumentos, "tdo_codigo", "tdo_descripcion_codigo");
 
   dblcompania.OnChange = ui::Bind(this, &Tfframefiltrodesactualizar::dblcompaniaChange);
   dbldivision.OnChange = ui::Bind(this, &Tfframefiltrodesactualizar::dbldivisionChange);

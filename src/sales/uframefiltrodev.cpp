@@ -13,12 +13,6 @@ using util::IsBlank;
 
 namespace {
 
-void Lookup(ui::DBLookupComboBox& l, db::Query& q, const char* key, const char* shown) {
-  l.SetListSource(&q);
-  l.SetKeyField(key);
-  l.SetListField(shown);
-}
-
 void BindDate(db::Query& q, const char* name, const ui::DateEdit& d) {
   if (const auto v = d.AsDateTime())
     q.ParamByName(name).SetAsDateTime(*v);
@@ -64,9 +58,9 @@ Tfframefiltrodev::Tfframefiltrodev(ui::Control* parent, std::string instanceName
     f->unibutton2.SetCaption("Seleccionar");
   }
 
-  Lookup(dbltipodocmto, qrytiposdocumentos, "tdo_codigo", "tdo_descripcion_codigo");
-  Lookup(dbldivision, m.qrydivisionesusuario, "div_codigo", "div_descripcion");
-  Lookup(dbllocalidad, m.qrylocalidadesusuario, "loc_codigo", "loc_descripcion");
+  dbltipodocmto.SetList(&qrytiposdocumentos, "tdo_codigo", "tdo_descripcion_codigo");
+  dbldivision.SetList(&m.qrydivisionesusuario, "div_codigo", "div_descripcion");
+  dbllocalidad.SetList(&m.qrylocalidadesusuario, "loc_codigo", "loc_descripcion");
 
   btncliente.OnClick = ui::Bind(this, &Tfframefiltrodev::btnclienteClick);
   UniButton4.OnClick = ui::Bind(this, &Tfframefiltrodev::UniButton4Click);

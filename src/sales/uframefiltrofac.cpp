@@ -13,14 +13,6 @@ using util::Trim;
 
 namespace {
 
-core::TUniMainModule& m() { return core::UniMainModule(); }
-
-void ListOf(ui::DBLookupComboBox& l, db::Query* q, const char* key, const char* shown) {
-  l.SetListSource(q);
-  l.SetKeyField(key);
-  l.SetListField(shown);
-}
-
 // A session access list, or one that matches nothing.
 std::string Lista(const std::string& inList) {
   return IsBlank(inList) ? core::TUniMainModule::kEmptyInList : inList;
@@ -116,13 +108,13 @@ from clientes_grupos
 where cia_codigo = :cia_codigo
 order by upper(cgr_descripcion))sql");
 
-  ListOf(dblcompania, &qryciasusr, "cia_codigo", "compania");
-  ListOf(dbldivision, &qrydivsusr, "div_codigo", "division");
-  ListOf(dbllocalidad, &qrylocsusr, "loc_codigo", "localidad");
-  ListOf(dbltipodocmto, &qrytiposdocumentos, "tdo_codigo", "tdo_descripcion_codigo");
-  ListOf(dbltipo, &qrytipos, "tcl_codigo", "tipo");
-  ListOf(dblgrupo, &qrygrupos, "cgr_codigo", "grupo");
-  ListOf(cbmoneda, &mm.qrymonedas, "mon_codigo", "mon_simbolo");
+  dblcompania.SetList(&qryciasusr, "cia_codigo", "compania");
+  dbldivision.SetList(&qrydivsusr, "div_codigo", "division");
+  dbllocalidad.SetList(&qrylocsusr, "loc_codigo", "localidad");
+  dbltipodocmto.SetList(&qrytiposdocumentos, "tdo_codigo", "tdo_descripcion_codigo");
+  dbltipo.SetList(&qrytipos, "tcl_codigo", "tipo");
+  dblgrupo.SetList(&qrygrupos, "cgr_codigo", "grupo");
+  cbmoneda.SetList(&mm.qrymonedas, "mon_codigo", "mon_simbolo");
 
   for (core::Tfframeconsultageneral* f : {&fracliente, &fravendedor}) {
     f->SetAlign(ui::Align::Client);

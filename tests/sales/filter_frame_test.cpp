@@ -18,7 +18,7 @@ using testkit::UiDriver;
 
 // A second division with its location, a company the user does not work in,
 // a related customer group, two customers and a second salesperson.
-const char* kRows = R"sql(
+const char* kFilterRows = R"sql(
 insert into divisiones (cia_codigo, div_codigo, descripcion) values ('01', '02', 'Norte');
 insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) values ('01', '02', '02', 'Santiago');
 insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('01', 'DEMO', '02');
@@ -50,7 +50,7 @@ std::string Invoice(const std::string& cia, const std::string& loc, const std::s
 class FilterFrameTest : public CoreTest {
  protected:
   FilterFrameTest() {
-    Exec(conn(), kRows);
+    Exec(conn(), kFilterRows);
     Exec(conn(),
          Invoice("01", "01", "FT", 1, "P", "C1", "V2") + Invoice("01", "01", "FT", 2, "A", "C2", "V1") +
              Invoice("01", "01", "FT", 3, "R", "C1", "V1") + Invoice("01", "01", "FT", 4, "N", "C1", "V1") +

@@ -13,7 +13,7 @@ using util::Trim;
 
 namespace {
 
-enum Column { kCodigo = 0, kDescripcion, kCantidad, kColumns };
+enum Column { kCodigo = 0, kDescripcion, kCantidad, kRequisicionColumns };
 
 }  // namespace
 
@@ -34,7 +34,7 @@ Tfrequisiciondeinventario::Tfrequisiciondeinventario()
   editdti_cantidad.SetClearButton(true);
   // A requisition line may ask for nothing or give back (zero and negative quantities).
   editdti_cantidad.SetNumberRule(util::kCostColumn);
-  sgdetalle.SetColCount(kColumns);
+  sgdetalle.SetColCount(kRequisicionColumns);
   framerequisiciones.SetLeft(3);
   framerequisiciones.SetTop(3);
   framerequisiciones.SetCssClass("over");

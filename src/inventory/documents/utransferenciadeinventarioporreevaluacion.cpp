@@ -12,7 +12,7 @@ using util::Trim;
 
 namespace {
 
-enum Column {
+enum ReevaluacionColumn {
   kCodigo = 0,
   kDescripcion,
   kCantidad,

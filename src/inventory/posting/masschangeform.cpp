@@ -15,8 +15,6 @@ namespace {
 using util::IsBlank;
 using util::Trim;
 
-core::TUniMainModule& m() { return core::UniMainModule(); }
-
 std::string NumberMask() { return m().gsFormat.empty() ? "#,0.00" : m().gsFormat; }
 
 }  // namespace

@@ -21,7 +21,7 @@ using db::Query;
 
 constexpr const char* kShort = "Error. Cantidad Mayor que existencia.";
 
-constexpr const char* kKeyWhere = R"sql(
+constexpr const char* kReturnKeyWhere = R"sql(
  where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
    and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo)sql";
 
@@ -82,7 +82,7 @@ class ReturnPosting {
 select cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_fecha, tri_referencia, tri_concepto, alm_codigo,
        tri_costo_bruto, tri_total_descuento, tri_total_itbis, tri_costo_neto, :fecha_add, :hora_add, 'A'
   from devolucion_compra)sql") +
-        kKeyWhere);
+        kReturnKeyWhere);
     core::Bind(q, key_);
     q.ParamByName("fecha_add").SetAsDateTime(ahora_.DatePart());
     q.ParamByName("hora_add").SetAsString(util::FormatDateTime("hh:nn:ss", ahora_));
@@ -93,7 +93,7 @@ select cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_fecha, tri_referencia
 select cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, dti_fecha, alm_codigo, tpi_codigo, art_codigo,
        dti_cantidad, dti_costo_unitario, dti_costo_total, dti_monto_descuento, dti_monto_itbis, dti_costo_neto, 'A'
   from devolucion_compra_detalle)sql") +
-                  kKeyWhere);
+                  kReturnKeyWhere);
     core::Bind(q, key_);
     q.ExecSQL();
   }
@@ -104,7 +104,7 @@ select cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, dti_fecha, alm_
     Query q(&conn_);
     q.SQL.SetText(std::string(R"sql(select alm_codigo, tpi_codigo, art_codigo, sum(dti_cantidad) cantidad
   from devolucion_compra_detalle)sql") +
-                  kKeyWhere + "\n group by alm_codigo, tpi_codigo, art_codigo");
+                  kReturnKeyWhere + "\n group by alm_codigo, tpi_codigo, art_codigo");
     core::Bind(q, key_);
     q.Open();
     std::map<StockKey, double> salidas;

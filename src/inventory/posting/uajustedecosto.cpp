@@ -5,12 +5,6 @@
 
 namespace balemo::inventory {
 
-namespace {
-
-core::TUniMainModule& m() { return core::UniMainModule(); }
-
-}  // namespace
-
 Tfajustedecosto& fajustedecosto() { return ui::GetFormInstance<Tfajustedecosto>(); }
 
 Tfajustedecosto::Tfajustedecosto() : TMassChangeForm("fajustedecosto", "Cambio de costos") {

@@ -5,12 +5,6 @@
 
 namespace balemo::inventory {
 
-namespace {
-
-core::TUniMainModule& m() { return core::UniMainModule(); }
-
-}  // namespace
-
 Tfajustedeprecios& fajustedeprecios() { return ui::GetFormInstance<Tfajustedeprecios>(); }
 
 Tfajustedeprecios::Tfajustedeprecios() : TMassChangeForm("fajustedeprecios", "Cambio de precios") {

@@ -6,14 +6,12 @@
 
 #include "platform/db/backend.h"
 #include "platform/db/datasource.h"
+#include "platform/util/parse.h"
 
 namespace balemo::db {
 namespace {
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
+using util::Lower;
 
 std::vector<std::string> SplitNames(const std::string& s) {
   std::vector<std::string> out;

@@ -1,17 +1,15 @@
 #include "platform/db/sqlfunctions.h"
 
-#include "platform/util/utf8.h"
-
 #include <cctype>
 #include <vector>
+
+#include "platform/util/parse.h"
+#include "platform/util/utf8.h"
 
 namespace balemo::db {
 namespace {
 
-std::string Lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+using util::Lower;
 
 enum class Part { Year, Quarter, Month, DayOfYear, Day, Week, Weekday, Hour, Minute, Second, Unknown };
 
@@ -40,7 +38,11 @@ std::vector<uint32_t> Decode(const std::string& s) {
   size_t i = 0;
   while (i < s.size()) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    const int n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    const int n = c < 0x80             ? 0
+                  : (c & 0xE0) == 0xC0 ? 1
+                  : (c & 0xF0) == 0xE0 ? 2
+                  : (c & 0xF8) == 0xF0 ? 3
+                                       : -1;
     bool ok = n >= 0 && i + static_cast<size_t>(n) < s.size();
     uint32_t cp = n <= 0 ? c : c & (0x3Fu >> n);
     for (int k = 1; ok && k <= n; ++k) {
@@ -88,36 +90,54 @@ uint32_t LowerCp(uint32_t c) {
 
 std::optional<DateTime> DateAdd(const std::string& part, int64_t n, DateTime d) {
   switch (ParsePart(part)) {
-    case Part::Year: return d.AddMonths(static_cast<int>(n * 12));
-    case Part::Quarter: return d.AddMonths(static_cast<int>(n * 3));
-    case Part::Month: return d.AddMonths(static_cast<int>(n));
+    case Part::Year:
+      return d.AddMonths(static_cast<int>(n * 12));
+    case Part::Quarter:
+      return d.AddMonths(static_cast<int>(n * 3));
+    case Part::Month:
+      return d.AddMonths(static_cast<int>(n));
     case Part::DayOfYear:
     case Part::Day:
-    case Part::Weekday: return d.AddDays(n);
-    case Part::Week: return d.AddDays(n * 7);
-    case Part::Hour: return d.AddMillis(n * 3600000LL);
-    case Part::Minute: return d.AddMillis(n * 60000LL);
-    case Part::Second: return d.AddMillis(n * 1000LL);
-    case Part::Unknown: break;
+    case Part::Weekday:
+      return d.AddDays(n);
+    case Part::Week:
+      return d.AddDays(n * 7);
+    case Part::Hour:
+      return d.AddMillis(n * 3600000LL);
+    case Part::Minute:
+      return d.AddMillis(n * 60000LL);
+    case Part::Second:
+      return d.AddMillis(n * 1000LL);
+    case Part::Unknown:
+      break;
   }
   return std::nullopt;
 }
 
 std::optional<int64_t> DateDiff(const std::string& part, DateTime a, DateTime b) {
   switch (ParsePart(part)) {
-    case Part::Year: return b.Year() - a.Year();
-    case Part::Quarter: return (b.Year() * 4 + (b.Month() - 1) / 3) - (a.Year() * 4 + (a.Month() - 1) / 3);
-    case Part::Month: return (b.Year() * 12 + b.Month()) - (a.Year() * 12 + a.Month());
+    case Part::Year:
+      return b.Year() - a.Year();
+    case Part::Quarter:
+      return (b.Year() * 4 + (b.Month() - 1) / 3) - (a.Year() * 4 + (a.Month() - 1) / 3);
+    case Part::Month:
+      return (b.Year() * 12 + b.Month()) - (a.Year() * 12 + a.Month());
     case Part::DayOfYear:
     case Part::Day:
-    case Part::Weekday: return b.DayNumber() - a.DayNumber();
+    case Part::Weekday:
+      return b.DayNumber() - a.DayNumber();
     case Part::Week:
       // Weeks start on Sunday: count the Sundays crossed.
-      return FloorDiv(b.DayNumber() - (b.DayOfWeek() - 1), 7) - FloorDiv(a.DayNumber() - (a.DayOfWeek() - 1), 7);
-    case Part::Hour: return FloorDiv(b.Millis(), 3600000LL) - FloorDiv(a.Millis(), 3600000LL);
-    case Part::Minute: return FloorDiv(b.Millis(), 60000LL) - FloorDiv(a.Millis(), 60000LL);
-    case Part::Second: return FloorDiv(b.Millis(), 1000LL) - FloorDiv(a.Millis(), 1000LL);
-    case Part::Unknown: break;
+      return FloorDiv(b.DayNumber() - (b.DayOfWeek() - 1), 7) -
+             FloorDiv(a.DayNumber() - (a.DayOfWeek() - 1), 7);
+    case Part::Hour:
+      return FloorDiv(b.Millis(), 3600000LL) - FloorDiv(a.Millis(), 3600000LL);
+    case Part::Minute:
+      return FloorDiv(b.Millis(), 60000LL) - FloorDiv(a.Millis(), 60000LL);
+    case Part::Second:
+      return FloorDiv(b.Millis(), 1000LL) - FloorDiv(a.Millis(), 1000LL);
+    case Part::Unknown:
+      break;
   }
   return std::nullopt;
 }
@@ -138,7 +158,10 @@ int64_t CharIndex(const std::string& needle, const std::string& haystack, int64_
   for (size_t i = static_cast<size_t>(start - 1); i + n.size() <= h.size(); ++i) {
     bool match = true;
     for (size_t k = 0; k < n.size(); ++k)
-      if (h[i + k] != n[k]) { match = false; break; }
+      if (h[i + k] != n[k]) {
+        match = false;
+        break;
+      }
     if (match) return static_cast<int64_t>(i) + 1;
   }
   return 0;

@@ -11,14 +11,12 @@
 #include "platform/db/engineerror.h"
 #include "platform/db/schema.h"
 #include "platform/db/sqlfunctions.h"
+#include "platform/util/parse.h"
 
 namespace balemo::db {
 namespace {
 
-std::string Lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+using util::Lower;
 
 bool IsDateDecl(const char* decl) {
   if (!decl) return false;

@@ -5,16 +5,14 @@
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/session.h"
 #include "platform/util/format.h"
+#include "platform/util/parse.h"
 
 namespace balemo::ui {
 
 namespace {
-const db::Value kNull;
+const db::Value kNoValue;
 
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+using util::Upper;
 }  // namespace
 
 db::Query* FieldLink::Bound() const {
@@ -24,7 +22,7 @@ db::Query* FieldLink::Bound() const {
 
 const db::Value& FieldLink::Value() const {
   db::Query* q = Bound();
-  return q ? q->FieldByName(field_).AsValue() : kNull;
+  return q ? q->FieldByName(field_).AsValue() : kNoValue;
 }
 
 bool FieldLink::Write(const db::Value& v) const {

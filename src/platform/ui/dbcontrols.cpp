@@ -27,7 +27,7 @@ int FieldIndex(const db::Query& q, const std::string& name) {
   return -1;
 }
 
-const char* AlignText(TextAlign a) {
+const char* ColumnAlignText(TextAlign a) {
   return a == TextAlign::Right ? "right" : a == TextAlign::Center ? "center" : "left";
 }
 
@@ -124,7 +124,7 @@ void DBGrid::Poll() {
         auto kind = query_->Cell(0, index[k]).Kind();
         if (kind == db::ValueKind::Integer || kind == db::ValueKind::Float) a = TextAlign::Right;
       }
-      aligns.push_back(AlignText(a));
+      aligns.push_back(ColumnAlignText(a));
     }
     const bool colored =
         std::any_of(cols.begin(), cols.end(), [](const GridColumn* c) { return !!c->Colors; });

@@ -74,6 +74,12 @@ class DBLookupComboBox : public ChangingControl {
   void SetListSource(db::Query* q);
   void SetKeyField(const std::string& f);
   void SetListField(const std::string& f);
+  // The list's query, the column it keeps and the one it shows, at once.
+  void SetList(db::Query* q, const std::string& key, const std::string& shown) {
+    SetListSource(q);
+    SetKeyField(key);
+    SetListField(shown);
+  }
   // Choosing a key (by code or by the user) moves the list query to its row,
   // so a handler reads the chosen row's other columns from the query.
   const std::string& KeyValue() const { return key_; }

@@ -27,10 +27,7 @@ int FieldIndex(const db::Query& q, const std::string& name) {
 
 std::string FirstLetter(const std::string& s) { return s.empty() ? s : s.substr(0, 1); }
 
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+using util::Upper;
 
 const char* KindName(ColumnKind k) {
   switch (k) {

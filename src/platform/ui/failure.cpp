@@ -7,15 +7,13 @@
 #include "platform/ui/dbbound.h"
 #include "platform/ui/fieldcaptions.h"
 #include "platform/ui/session.h"
+#include "platform/util/parse.h"
 
 namespace balemo::ui {
 
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+using util::Lower;
 
 // The column a data-aware control writes; empty for any other control.
 std::string BoundColumn(const Control& c) {

@@ -12,7 +12,7 @@ namespace {
 // written is waiting.
 const std::vector<db::ClaimCondition> kWaiting{{"cxc_autorizada", "N", "N"}};
 
-End Post(core::TUniMainModule& m, const core::DocKey& key) {
+End PostNoteLines(core::TUniMainModule& m, const core::DocKey& key) {
   db::Connection& conn = m.dbConnection;
   db::Transaction tx(conn);
   if (!Claim(conn, key, 'P', 'A', "S", kWaiting)) return End::NotPending;
@@ -28,7 +28,7 @@ End Post(core::TUniMainModule& m, const core::DocKey& key) {
 }  // namespace
 
 core::Outcome PostNote(core::TUniMainModule& m, const core::DocKey& key) {
-  return Decide(m, Wording::Note, [&] { return Post(m, key); });
+  return Decide(m, Wording::Note, [&] { return PostNoteLines(m, key); });
 }
 
 core::Outcome DeclineNote(core::TUniMainModule& m, const core::DocKey& key) {
