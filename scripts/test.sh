@@ -37,7 +37,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exi
 cmake --build build -j "$jobs" || exit 1
 # A type of src/ defined twice under one name, differently, fails the run: a
 # folder of its own compiles src/ to intermediate code only and merges it.
-cmake -S . -B build-odr -G Ninja -DCMAKE_BUILD_TYPE=None -DBALEMO_ODR_CHECK=ON -DBALEMO_PCH=OFF -DBALEMO_UNITY=OFF >/dev/null || exit 1
+cmake -S . -B build-odr -G Ninja -DCMAKE_BUILD_TYPE=None -DBALEMO_ODR_CHECK=ON -DBALEMO_PCH=OFF >/dev/null || exit 1
 cmake --build build-odr --target odr_check -j "$jobs" || exit 1
 
 status=0
