@@ -49,6 +49,9 @@ struct MonitorNames {
 
 class TMonitorForm : public ui::Form {
  public:
+  // A column display of the session's mask.
+  static std::function<std::string(const db::Value&)> Mask(MonitorMask mask);
+
   explicit TMonitorForm(std::string name, const MonitorNames& names = {});
 
   ui::PageControl UniPageControl1{this, "UniPageControl1"};
@@ -110,8 +113,6 @@ class TMonitorForm : public ui::Form {
   db::Query& List() { return *list_; }
   bool HasRow() const { return list_ && list_->Active() && !list_->IsEmpty(); }
   void CloseFrame();
-  // A column display of the session's mask.
-  static std::function<std::string(const db::Value&)> Mask(MonitorMask mask);
 
  private:
   db::Query* list_ = nullptr;

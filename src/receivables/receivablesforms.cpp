@@ -6,6 +6,7 @@
 #include "receivables/uautorizacionncndclientes.h"
 #include "receivables/uautorizacionrecibosdeingresos.h"
 #include "receivables/udesactualizaciontrscxc.h"
+#include "receivables/umonitoreorecibosingresos.h"
 
 namespace balemo::receivables {
 
@@ -19,6 +20,8 @@ void RegisterReceivablesForms() {
   core::RegisterMenuTarget("fautorizacionacuerdosdepago",
                            []() -> ui::Form& { return fautorizacionacuerdosdepago(); });
   core::RegisterMenuTarget("fdesactualizaciontrscxc", []() -> ui::Form& { return fdesactualizaciontrscxc(); });
+  core::RegisterMenuTarget("fmonitoreorecibosingresos", []() -> ui::Form& { return fmonitoreorecibosingresos(); });
+  core::RegisterMonitorRefresh("fmonitoreorecibosingresos", RefreshOpenReceiptsMonitor);
 }
 
 }  // namespace balemo::receivables

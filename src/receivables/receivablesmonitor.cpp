@@ -21,6 +21,52 @@ void ShowDate(ui::DateEdit& e, const DateTime& d) { e.SetDate(d.Year(), d.Month(
 
 }  // namespace
 
+void ListUserPlaces(ui::DBLookupComboBox& cia, ui::DBLookupComboBox& div, ui::DBLookupComboBox& loc) {
+  core::TUniMainModule& mm = core::UniMainModule();
+  ListOf(cia, mm.qrycompaniasusuario, "cia_codigo", "cia_descripcion");
+  ListOf(div, mm.qrydivisionesusuario, "div_codigo", "div_descripcion");
+  ListOf(loc, mm.qrylocalidadesusuario, "loc_codigo", "loc_descripcion");
+  if (!mm.qrycompaniasusuario.Active()) {
+    mm.qrycompaniasusuario.ParamByName("usr_codigo").SetAsString(mm.gs_usuario);
+    mm.qrycompaniasusuario.Open();
+  }
+}
+
+void ShowServerToday(ui::DateEdit& desde, ui::DateEdit& hasta) {
+  const DateTime hoy = core::UniMainModule().ServerToday();
+  ShowDate(desde, hoy);
+  ShowDate(hasta, hoy);
+}
+
+void AddPlaceConditions(db::Query& q, const std::string& cia, const std::string& div, const std::string& loc) {
+  if (!util::IsBlank(div)) {
+    q.SQL.Add("and div_codigo = :div_codigo");
+    q.ParamByName("div_codigo").SetAsString(div);
+  }
+  if (!util::IsBlank(loc)) {
+    q.SQL.Add("and loc_codigo = :loc_codigo");
+    q.ParamByName("loc_codigo").SetAsString(loc);
+  }
+  if (!util::IsBlank(cia)) {
+    q.SQL.Add("and cia_codigo = :cia_codigo");
+    q.ParamByName("cia_codigo").SetAsString(cia);
+  } else {
+    // The session's own list of the user's companies, never typed text.
+    const std::string& companias = core::UniMainModule().gsciasusr;
+    q.SQL.Add("and cia_codigo in " +
+              (util::IsBlank(companias) ? std::string(core::TUniMainModule::kEmptyInList) : companias));
+  }
+}
+
+void BindPeriod(db::Query& q, ui::DateEdit& desde, ui::DateEdit& hasta) {
+  for (auto [name, edit] : {std::pair{"dfecha", &desde}, {"hfecha", &hasta}}) {
+    if (const auto d = edit->AsDateTime())
+      q.ParamByName(name).SetAsDateTime(*d);
+    else
+      q.ParamByName(name).Clear();
+  }
+}
+
 TReceivablesMonitorForm::TReceivablesMonitorForm(std::string name, const ReceivablesScreen& screen)
     : TMonitorForm(std::move(name), {.pending = "tsscrpendientes", .document = "tsscr"}),
       qrytransacciones_cxc(&m().dbConnection),
@@ -40,10 +86,7 @@ TReceivablesMonitorForm::TReceivablesMonitorForm(std::string name, const Receiva
       .Gap()
       .Row(UniSpeedButton1, 110);
   UniSpeedButton1.SetIcon("search");
-  core::TUniMainModule& mm = m();
-  ListOf(dblcompania, mm.qrycompaniasusuario, "cia_codigo", "cia_descripcion");
-  ListOf(dbldivision, mm.qrydivisionesusuario, "div_codigo", "div_descripcion");
-  ListOf(dbllocalidad, mm.qrylocalidadesusuario, "loc_codigo", "loc_descripcion");
+  ListUserPlaces(dblcompania, dbldivision, dbllocalidad);
   DescribeList(qrytransacciones_cxc, screen_.list);
   DescribeDocument(screen_.header, screen_.lines);
   qrydetalle.SQL.SetText(screen_.source->lines);
@@ -66,15 +109,9 @@ TReceivablesMonitorForm::TReceivablesMonitorForm(std::string name, const Receiva
 
 void TReceivablesMonitorForm::UniFormCreate() {
   core::TUniMainModule& mm = m();
-  if (!mm.qrycompaniasusuario.Active()) {
-    mm.qrycompaniasusuario.ParamByName("usr_codigo").SetAsString(mm.gs_usuario);
-    mm.qrycompaniasusuario.Open();
-  }
   dblcompania.SetKeyValue(mm.gs_cia_codigo);
   dbldivision.SetKeyValue(mm.gs_div_codigo);
-  const DateTime hoy = mm.ServerToday();
-  ShowDate(dtpinicio, hoy);
-  ShowDate(dtpfin, hoy);
+  ShowServerToday(dtpinicio, dtpfin);
   UniPageControl1.SetActivePageIndex(0);
 }
 
@@ -102,31 +139,10 @@ void TReceivablesMonitorForm::OpenList() {
       q.SQL.Add(std::string("and ") + column + " like :" + column);
       q.ParamByName(column).SetAsString("%" + edit->Text() + "%");
     }
-  if (!util::IsBlank(dbldivision.KeyValue())) {
-    q.SQL.Add("and div_codigo = :div_codigo");
-    q.ParamByName("div_codigo").SetAsString(dbldivision.KeyValue());
-  }
-  if (!util::IsBlank(dbllocalidad.KeyValue())) {
-    q.SQL.Add("and loc_codigo = :loc_codigo");
-    q.ParamByName("loc_codigo").SetAsString(dbllocalidad.KeyValue());
-  }
-  if (!util::IsBlank(dblcompania.KeyValue())) {
-    q.SQL.Add("and cia_codigo = :cia_codigo");
-    q.ParamByName("cia_codigo").SetAsString(dblcompania.KeyValue());
-  } else {
-    // The session's own list of the user's companies, never typed text.
-    const std::string& companias = m().gsciasusr;
-    q.SQL.Add("and cia_codigo in " +
-              (util::IsBlank(companias) ? std::string(core::TUniMainModule::kEmptyInList) : companias));
-  }
+  AddPlaceConditions(q, dblcompania.KeyValue(), dbldivision.KeyValue(), dbllocalidad.KeyValue());
   q.SQL.Add(std::string("order by ") + source.date + ",cia_codigo,div_codigo,loc_codigo,tdo_codigo," +
             source.kind.number);
-  for (auto [name, edit] : {std::pair{"dfecha", &dtpinicio}, {"hfecha", &dtpfin}}) {
-    if (const auto d = edit->AsDateTime())
-      q.ParamByName(name).SetAsDateTime(*d);
-    else
-      q.ParamByName(name).Clear();
-  }
+  BindPeriod(q, dtpinicio, dtpfin);
   q.Open();
 }
 

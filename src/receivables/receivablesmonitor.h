@@ -50,6 +50,17 @@ struct ReceivablesScreen {
   const ReceivablesSource* source = &kLedgerDocuments;
 };
 
+// The user's companies, divisions and locations offered in the three lists
+// of a filter (blank: "Todas"); the companies are read when not yet open.
+void ListUserPlaces(ui::DBLookupComboBox& cia, ui::DBLookupComboBox& div, ui::DBLookupComboBox& loc);
+// Both pickers at the server's today.
+void ShowServerToday(ui::DateEdit& desde, ui::DateEdit& hasta);
+// The chosen division, location and company narrow the list, each bound; no
+// company: the session's own list of the user's companies.
+void AddPlaceConditions(db::Query& q, const std::string& cia, const std::string& div, const std::string& loc);
+// The picked dates bound to :dfecha and :hfecha (a blank picker: null).
+void BindPeriod(db::Query& q, ui::DateEdit& desde, ui::DateEdit& hasta);
+
 class TReceivablesMonitorForm : public core::TMonitorForm {
  public:
   ui::TabSheet tsNotas{&UniPageControl1, "tsNotas", "Notas por cliente"};
