@@ -91,7 +91,6 @@ TEST_F(ReceiptsMonitorTest, DatesNarrowTheListOnlyWhenTicked) {
 }
 
 TEST_F(ReceiptsMonitorTest, TheDatePickersStartAtTheServersToday) {
-  kit::WriteReceipt(conn(), {.cxc = 1, .fecha = "2025-01-05"});
   UiDriver d;
   auto& fr = d.Open<Tfmonitoreorecibosingresos>().fframemonitoreorecibosingresos1;
   const DateTime hoy = m().ServerToday();
