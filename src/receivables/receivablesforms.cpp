@@ -1,6 +1,7 @@
 #include "receivables/receivablesforms.h"
 
 #include "core/menucommands.h"
+#include "receivables/cash/uautorizarreimpresion.h"
 #include "receivables/uanulacionrecibosdeingresos.h"
 #include "receivables/uautorizacionacuerdosdepago.h"
 #include "receivables/uautorizacionncndclientes.h"
@@ -19,6 +20,7 @@ void RegisterReceivablesForms() {
   core::RegisterMenuTarget("fautorizacionacuerdosdepago",
                            []() -> ui::Form& { return fautorizacionacuerdosdepago(); });
   core::RegisterMenuTarget("fdesactualizaciontrscxc", []() -> ui::Form& { return fdesactualizaciontrscxc(); });
+  core::RegisterMenuTarget("fautorizarreimpresion", []() -> ui::Form& { return fautorizarreimpresion(); });
 }
 
 }  // namespace balemo::receivables
