@@ -5,6 +5,7 @@
 // request, and typed numbers that are no numbers.
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <regex>
 #include <thread>
 
@@ -262,6 +263,43 @@ TEST_F(ReprintTest, ARequestDecidedMeanwhileIsNotDecidedAgain) {
   EXPECT_EQ(Snapshot(), decided);
   EXPECT_EQ(Indicators(1), "XX");
   EXPECT_EQ(Q("select autorizada_por from autorizacion_reimpresion"), "OTRO");
+}
+
+// Six sessions accept a decision on one request at one moment, half of them
+// authorising and half declining: exactly one is written, and it is whole.
+TEST_F(ReprintTest, SessionsDecidingOneRequestAtOnceWriteOneDecision) {
+  Write({.numero = 1});
+  constexpr int kSessions = 6;
+  std::vector<std::string> shown(kSessions);
+  std::latch ready(kSessions);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kSessions; ++i)
+    threads.emplace_back([&, i] {
+      auto session = coretest::SignedInModule(db_);
+      session->gs_usuario = "U" + std::to_string(i);
+      core::MainModuleScope scope(*session);
+      UiDriver d;
+      auto& f = d.Open<Tfautorizarreimpresion>();
+      d.Click(f.btnbuscar);
+      d.Click(i % 2 ? f.btncancelar : f.btnautorizar);
+      const bool confirming = f.frameproceso.Visible();
+      ready.arrive_and_wait();
+      if (confirming) d.Click(f.frameproceso.btnAceptar);
+      shown[i] = d.LastMessage();
+    });
+  for (auto& t : threads) t.join();
+  int winner = -1;
+  for (int i = 0; i < kSessions; ++i) {
+    if (shown[i] == "proceso completado") {
+      EXPECT_EQ(winner, -1) << "sessions " << winner << " and " << i << " both decided";
+      winner = i;
+    } else {
+      EXPECT_EQ(shown[i], "proceso <<NO>> completado") << "session " << i;
+    }
+  }
+  ASSERT_NE(winner, -1);
+  EXPECT_EQ(Indicators(1), winner % 2 ? "XX" : "SN");
+  EXPECT_EQ(Q("select autorizada_por from autorizacion_reimpresion"), "U" + std::to_string(winner));
 }
 
 // Quotes, signs, letters and separators in the number: a message, no search,
