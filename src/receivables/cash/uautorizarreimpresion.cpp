@@ -1,0 +1,197 @@
+#include "receivables/cash/uautorizarreimpresion.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/services_internal.h"
+#include "platform/db/claim.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/failure.h"
+#include "platform/ui/layout.h"
+#include "platform/util/format.h"
+#include "platform/util/parse.h"
+
+namespace balemo::receivables {
+
+namespace {
+
+constexpr const char* kNumeroInvalido = "El número de la transacción sólo admite dígitos";
+
+// Document numbers are whole numbers: anything but digits is refused, and so
+// is a number too long to be one.
+bool SoloDigitos(const std::string& s) {
+  return !s.empty() && s.size() <= 18 &&
+         std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+std::string SinBlancos(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+Tfautorizarreimpresion& fautorizarreimpresion() { return ui::GetFormInstance<Tfautorizarreimpresion>(); }
+
+Tfautorizarreimpresion::Tfautorizarreimpresion() : Form("fautorizarreimpresion") {
+  SetCaption("Autorización de reimpresión de transacciones");
+  SetClientSize(900, 600);
+  pnlfiltro.SetBounds(0, 0, 900, 120);
+  ui::Layout rows({.top = 8, .labelWidth = 90, .controlWidth = 300});
+  rows.Row(lbldivision, dbldivision).Row(lbllocalidad, dbllocalidad).Row(lblnumero, editnumero, 140);
+  btnbuscar.SetBounds(rows.Right() + 20, 8, 110, 32);
+  btnbuscar.SetIcon("search");
+  UniDBGrid1.SetBounds(0, 124, 900, 330);
+  UniDBGrid1.SetDataSource(&qryAutorizacionReImpresion);
+  UniDBGrid1.AddColumn("tdo_codigo", "Tipo", 60);
+  UniDBGrid1.AddColumn("fecha_transaccion", "Fecha trs", 90);
+  UniDBGrid1.AddColumn("numero_transaccion", "Numero trs", 90);
+  UniDBGrid1.AddColumn("cliente", "Cliente", 220);
+  UniDBGrid1.AddColumn("monto_transaccion", "Monto", 110);
+  UniDBGrid1.AddColumn("solicitado_por", "Solicitador por", 110);
+  UniDBGrid1.AddColumn("fecha_solicitud", "Fecha", 90);
+  memcausa.SetBounds(0, 458, 900, 80);
+  memcausa.SetReadOnly(true);
+  btnautorizar.SetBounds(8, 548, 120, 34);
+  btnautorizar.SetIcon("ok");
+  btncancelar.SetBounds(136, 548, 120, 34);
+  btncancelar.SetIcon("delete");
+  btnautorizar.SetEnabled(false);
+  btncancelar.SetEnabled(false);
+  frameproceso.SetBounds(270, 420, 360, 110);
+  frameproceso.Hide();
+
+  core::TUniMainModule& mm = core::UniMainModule();
+  dbldivision.SetList(&mm.qrydivisionesusuario, "div_codigo", "div_descripcion");
+  dbllocalidad.SetList(&mm.qryLocalidadesdivisionesusuario, "loc_codigo", "loc_descripcion_codigo");
+
+  qryAutorizacionReImpresion.AfterOpen = [this](db::Query&) {
+    const std::string mascara = core::UniMainModule().gsFormat;
+    UniDBGrid1.SetColumnFormat("monto_transaccion", [mascara](const db::Value& v) {
+      return v.IsNull() ? std::string() : util::FormatFloat(mascara, v.AsFloat());
+    });
+    MostrarCausa();
+  };
+  qryAutorizacionReImpresion.AfterScroll = [this](db::Query&) { MostrarCausa(); };
+
+  OnCreate = ui::Bind(this, &Tfautorizarreimpresion::UniFormCreate);
+  OnClose = [this](ui::Control&, ui::CloseAction& action) {
+    qryAutorizacionReImpresion.Close();
+    action = ui::CloseAction::Free;
+  };
+  dbldivision.OnChange = ui::Bind(this, &Tfautorizarreimpresion::dbldivisionChange);
+  btnbuscar.OnClick = ui::Bind(this, &Tfautorizarreimpresion::btnbuscarClick);
+  btnautorizar.OnClick = ui::Bind(this, &Tfautorizarreimpresion::btnautorizarClick);
+  btncancelar.OnClick = ui::Bind(this, &Tfautorizarreimpresion::btncancelarClick);
+  frameproceso.btnAceptar.OnClick = ui::Bind(this, &Tfautorizarreimpresion::frameprocesobtnAceptarClick);
+  frameproceso.btnCancelar.OnClick = [this](ui::Control&) {
+    frameproceso.btnAceptar.Tag = Ninguna;
+    frameproceso.Hide();
+  };
+}
+
+// The user's divisions of the session company, starting at the session's
+// own; no location chosen, so a search covers every location.
+void Tfautorizarreimpresion::UniFormCreate() {
+  core::TUniMainModule& mm = core::UniMainModule();
+  core::detail::Reopen(mm.qrydivisionesusuario, {{"cia_codigo", mm.gs_cia_codigo}, {"usr_codigo", mm.gs_usuario}});
+  dbldivision.SetKeyValue(mm.gs_div_codigo);
+  dbldivisionChange();
+  dbllocalidad.SetKeyValue("");
+}
+
+void Tfautorizarreimpresion::dbldivisionChange() {
+  core::TUniMainModule& mm = core::UniMainModule();
+  core::detail::Reopen(mm.qryLocalidadesdivisionesusuario, {{"cia_codigo", mm.gs_cia_codigo},
+                                                            {"div_codigo", dbldivision.KeyValue()},
+                                                            {"usr_codigo", mm.gs_usuario}});
+}
+
+// The division only narrows the location list: it is no condition of its own.
+void Tfautorizarreimpresion::btnbuscarClick() {
+  core::TUniMainModule& mm = core::UniMainModule();
+  const std::string numero = SinBlancos(editnumero.Text());
+  if (!numero.empty() && !SoloDigitos(numero)) ui::Refuse(editnumero, kNumeroInvalido);
+  db::Query& q = qryAutorizacionReImpresion;
+  q.Close();
+  q.SQL.Clear();
+  q.SQL.Add("select * from autorizacion_reimpresion");
+  q.SQL.Add("where cia_codigo = :cia_codigo");
+  q.ParamByName("cia_codigo").SetAsString(mm.gs_cia_codigo);
+  if (!util::IsBlank(dbllocalidad.KeyValue())) {
+    q.SQL.Add("and loc_codigo = :loc_codigo");
+    q.ParamByName("loc_codigo").SetAsString(dbllocalidad.KeyValue());
+  }
+  if (!numero.empty()) {
+    q.SQL.Add("and numero_transaccion = :numero_transaccion");
+    q.ParamByName("numero_transaccion").SetAsInteger(std::stoll(numero));
+  }
+  q.SQL.Add("and indicador_impresa = 'N' and indicador_autorizada = 'N'");
+  q.SQL.Add("order by fecha_solicitud, fecha_transaccion, tdo_codigo, numero_transaccion, ari_id");
+  q.Open();
+  const bool hay = !q.IsEmpty();
+  btnautorizar.SetEnabled(hay);
+  btncancelar.SetEnabled(hay);
+}
+
+void Tfautorizarreimpresion::btnautorizarClick() { Confirmar(Autorizar, "#005ab5"); }
+
+void Tfautorizarreimpresion::btncancelarClick() { Confirmar(Declinar, "#ff0000"); }
+
+void Tfautorizarreimpresion::Confirmar(Pendiente decision, const std::string& color) {
+  db::Query& q = qryAutorizacionReImpresion;
+  if (!q.Active() || q.IsEmpty()) return;
+  frameproceso.SetColor(color);
+  frameproceso.btnAceptar.Tag = decision;
+  frameproceso.Show();
+}
+
+void Tfautorizarreimpresion::frameprocesobtnAceptarClick() {
+  const auto decision = static_cast<Pendiente>(frameproceso.btnAceptar.Tag);
+  frameproceso.btnAceptar.Tag = Ninguna;
+  frameproceso.Hide();
+  if (decision != Autorizar && decision != Declinar) return;
+  if (!Decidir(decision)) {
+    ui::ShowMessage("proceso <<NO>> completado");
+    return;
+  }
+  ui::ShowMessage("proceso completado");
+  btnbuscarClick();
+}
+
+// One conditional update: the request moves only while both indicators are
+// still 'N', so of two sessions deciding it at once only one writes.
+bool Tfautorizarreimpresion::Decidir(Pendiente decision) {
+  core::TUniMainModule& mm = core::UniMainModule();
+  db::Query& q = qryAutorizacionReImpresion;
+  if (!q.Active() || q.IsEmpty()) return false;
+  const bool autoriza = decision == Autorizar;
+  try {
+    const db::Value id = q.FieldByName("ari_id").AsValue();
+    const db::Value fecha(mm.ServerToday());
+    const db::Value hora(mm.GetHoraActual());
+    std::vector<db::ColumnValue> datos{
+        {"autorizada_por", db::Value(mm.gs_usuario)}, {"fecha_autorizacion", fecha}, {"hora_autorizacion", hora}};
+    if (!autoriza) datos.push_back({"indicador_impresa", db::Value("X")});
+    db::Transaction tx(mm.dbConnection);
+    if (!db::ClaimState(mm.dbConnection, "autorizacion_reimpresion", "indicador_autorizada", db::Value("N"),
+                        db::Value(autoriza ? "S" : "X"), {{"ari_id", id}}, datos,
+                        {{"indicador_impresa", db::Value("N"), db::Value()}}))
+      return false;
+    tx.Commit();
+    return true;
+  } catch (const ui::EAbort&) {
+    throw;
+  } catch (const std::exception& e) {
+    core::ServerLog(e.what());
+    return false;
+  }
+}
+
+void Tfautorizarreimpresion::MostrarCausa() {
+  db::Query& q = qryAutorizacionReImpresion;
+  memcausa.SetText(q.Active() && !q.IsEmpty() ? q.FieldByName("causa_reimpresion").AsString() : "");
+}
+
+}  // namespace balemo::receivables

@@ -1,0 +1,59 @@
+#pragma once
+// "Autorización de reimpresión de transacciones": the open reprint requests of
+// the session company (both indicators 'N'), narrowed by location and
+// document number; "Autorizar" consents to the reprint, "Cancelar" declines
+// it. The reprint itself and the requests are the point-of-sale programs'.
+#include <string>
+
+#include "core/uframeaceptarcancelar.h"
+#include "core/uunimainmodule.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+
+namespace balemo::receivables {
+
+class Tfautorizarreimpresion : public ui::Form {
+ public:
+  Tfautorizarreimpresion();
+
+  // What btnAceptar's Tag holds while the confirm frame is up.
+  enum Pendiente { Ninguna = 0, Autorizar = 1, Declinar = 2 };
+
+  ui::Panel pnlfiltro{this, "pnlfiltro"};
+  ui::Label lbldivision{&pnlfiltro, "lbldivision", "División"};
+  ui::DBLookupComboBox dbldivision{&pnlfiltro, "dbldivision"};
+  ui::Label lbllocalidad{&pnlfiltro, "lbllocalidad", "Localidad"};
+  ui::DBLookupComboBox dbllocalidad{&pnlfiltro, "dbllocalidad"};
+  ui::Label lblnumero{&pnlfiltro, "lblnumero", "No. trs"};
+  ui::Edit editnumero{&pnlfiltro, "editnumero"};
+  ui::Button btnbuscar{&pnlfiltro, "btnbuscar", "Buscar"};
+
+  db::Query qryAutorizacionReImpresion{&core::UniMainModule().dbConnection};
+  ui::DBGrid UniDBGrid1{this, "UniDBGrid1"};
+  ui::Memo memcausa{this, "memcausa"};
+  ui::Button btnautorizar{this, "btnautorizar", "Autorizar"};
+  ui::Button btncancelar{this, "btncancelar", "Cancelar"};
+  core::Tfframeaceptarcancelar frameproceso{this, "frameproceso"};
+
+  void UniFormCreate();
+  // The location list of the chosen division, for the session's user.
+  void dbldivisionChange();
+  void btnbuscarClick();
+  void btnautorizarClick();
+  void btncancelarClick();
+  // Records the decision the frame was opened for on the current request.
+  void frameprocesobtnAceptarClick();
+
+ private:
+  // The frame, tinted, with the decision it will record.
+  void Confirmar(Pendiente decision, const std::string& color);
+  // Writes the decision on the current request; false when it was no longer
+  // open (decided meanwhile by another session) or the write failed.
+  bool Decidir(Pendiente decision);
+  // The current request's reason, below the list.
+  void MostrarCausa();
+};
+
+Tfautorizarreimpresion& fautorizarreimpresion();
+
+}  // namespace balemo::receivables
