@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "core/services_internal.h"
 #include "platform/db/claim.h"
@@ -10,25 +11,13 @@
 #include "platform/ui/layout.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
+#include "sales/typednumber.h"
 
 namespace balemo::receivables {
 
 namespace {
 
 constexpr const char* kNumeroInvalido = "El número de la transacción sólo admite dígitos";
-
-// Document numbers are whole numbers: anything but digits is refused, and so
-// is a number too long to be one.
-bool SoloDigitos(const std::string& s) {
-  return !s.empty() && s.size() <= 18 &&
-         std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
-}
-
-std::string SinBlancos(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
 
 }  // namespace
 
@@ -111,8 +100,9 @@ void Tfautorizarreimpresion::dbldivisionChange() {
 // The division only narrows the location list: it is no condition of its own.
 void Tfautorizarreimpresion::btnbuscarClick() {
   core::TUniMainModule& mm = core::UniMainModule();
-  const std::string numero = SinBlancos(editnumero.Text());
-  if (!numero.empty() && !SoloDigitos(numero)) ui::Refuse(editnumero, kNumeroInvalido);
+  const bool porNumero = !util::IsBlank(editnumero.Text());
+  const std::optional<long long> numero = sales::DigitsNumber(editnumero.Text());
+  if (porNumero && !numero) ui::Refuse(editnumero, kNumeroInvalido);
   db::Query& q = qryAutorizacionReImpresion;
   q.Close();
   q.SQL.Clear();
@@ -123,9 +113,9 @@ void Tfautorizarreimpresion::btnbuscarClick() {
     q.SQL.Add("and loc_codigo = :loc_codigo");
     q.ParamByName("loc_codigo").SetAsString(dbllocalidad.KeyValue());
   }
-  if (!numero.empty()) {
+  if (porNumero) {
     q.SQL.Add("and numero_transaccion = :numero_transaccion");
-    q.ParamByName("numero_transaccion").SetAsInteger(std::stoll(numero));
+    q.ParamByName("numero_transaccion").SetAsInteger(*numero);
   }
   q.SQL.Add("and indicador_impresa = 'N' and indicador_autorizada = 'N'");
   q.SQL.Add("order by fecha_solicitud, fecha_transaccion, tdo_codigo, numero_transaccion, ari_id");
