@@ -207,56 +207,6 @@ CREATE TABLE transacciones_cxc_contable (
   PRIMARY KEY (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, tdc_item)
 );
 
--- Credit requests: clt_codigo is the request number (digits as text), the
--- customer is codigo_cliente; clt_estado 'P' pending, 'A' approved, 'N' declined.
-CREATE TABLE solicitud_credito (
-  cia_codigo VARCHAR(10) NOT NULL,
-  clt_codigo VARCHAR(20) NOT NULL,
-  codigo_cliente VARCHAR(20),
-  clt_fecha_ingreso DATE,
-  clt_nombres VARCHAR(100),
-  clt_apellidos VARCHAR(100),
-  clt_apodo VARCHAR(50),
-  clt_cedula VARCHAR(20),
-  clt_telefono VARCHAR(30),
-  clt_celular VARCHAR(30),
-  clt_direccion VARCHAR(250),
-  clt_descripcion VARCHAR(200),
-  loc_codigo VARCHAR(10),
-  pro_codigo VARCHAR(10),
-  sec_codigo VARCHAR(10),
-  cob_codigo VARCHAR(10),
-  ven_codigo VARCHAR(10),
-  tcl_codigo VARCHAR(10),
-  cgr_codigo VARCHAR(10),
-  stc_codigo VARCHAR(10),
-  cpa_codigo VARCHAR(10),
-  clt_paga_itbis VARCHAR(1),
-  clt_sexo VARCHAR(20),
-  clt_estado_civil VARCHAR(20),
-  clt_fecha_nacimiento DATE,
-  clt_casa_propia_alquilada VARCHAR(10),
-  clt_limite_credito NUMERIC(18,2) DEFAULT 0,
-  monto_inicial NUMERIC(18,2) DEFAULT 0,
-  monto_completivo_inicial NUMERIC(18,2) DEFAULT 0,
-  fecha_vence_completivo_inicial DATE,
-  monto_inicial_nopagado NUMERIC(18,2) DEFAULT 0,
-  fecha_vence_inicial_nopagado DATE,
-  monto_pendiente NUMERIC(18,2) DEFAULT 0,
-  cuotas INTEGER DEFAULT 1,
-  monto_cuota NUMERIC(18,2) DEFAULT 0,
-  clt_estado VARCHAR(1) DEFAULT 'P',
-  clt_iniciada VARCHAR(1) DEFAULT 'N',
-  clt_ind_facturada VARCHAR(1) DEFAULT 'N',
-  usr_codigo_add VARCHAR(20),
-  fecha_add DATE,
-  usr_codigo_mod VARCHAR(20),
-  fecha_mod DATE,
-  usr_codigo_iniciada VARCHAR(20),
-  clt_fecha_iniciada DATE,
-  PRIMARY KEY (cia_codigo, clt_codigo)
-);
-
 -- Sales returns: the invoice they return goods of, and their amounts.
 ALTER TABLE devoluciones_ventas ADD COLUMN ven_codigo VARCHAR(10);
 ALTER TABLE devoluciones_ventas ADD COLUMN mon_codigo VARCHAR(10);
