@@ -81,6 +81,7 @@ CREATE VIEW viewsolicitud_credito AS
 select scr.*,
        loc.div_codigo,
        loc.loc_descripcion,
+       coalesce(scr.clt_nombres, '') || ' ' || coalesce(scr.clt_apellidos, '') clt_nombre_completo,
        scr.usr_codigo_add usr_envia,
        scr.usr_codigo_iniciada usr_inicia,
        scr.usr_codigo_autoriza usr_autoriza,

@@ -2,6 +2,7 @@
 
 #include "core/menucommands.h"
 #include "receivables/cash/uautorizarreimpresion.h"
+#include "receivables/credit/uautorizacionsolicitudesdecreditos.h"
 #include "receivables/uanulacionrecibosdeingresos.h"
 #include "receivables/uautorizacionacuerdosdepago.h"
 #include "receivables/uautorizacionncndclientes.h"
@@ -23,6 +24,8 @@ void RegisterReceivablesForms() {
   core::RegisterMenuTarget("fdesactualizaciontrscxc", []() -> ui::Form& { return fdesactualizaciontrscxc(); });
   core::RegisterMenuTarget("fmonitoreorecibosingresos", []() -> ui::Form& { return fmonitoreorecibosingresos(); });
   core::RegisterMonitorRefresh("fmonitoreorecibosingresos", RefreshOpenReceiptsMonitor);
+  core::RegisterMenuTarget("fautorizacionsolicitudesdecreditos",
+                           []() -> ui::Form& { return fautorizacionsolicitudesdecreditos(); });
   core::RegisterMenuTarget("fautorizarreimpresion", []() -> ui::Form& { return fautorizarreimpresion(); });
 }
 

@@ -38,7 +38,8 @@ void ShowServerToday(ui::DateEdit& desde, ui::DateEdit& hasta) {
   ShowDate(hasta, hoy);
 }
 
-void AddPlaceConditions(db::Query& q, const std::string& cia, const std::string& div, const std::string& loc) {
+void AddPlaceConditions(db::Query& q, const std::string& cia, const std::string& div,
+                        const std::string& loc) {
   if (!util::IsBlank(div)) {
     q.SQL.Add("and div_codigo = :div_codigo");
     q.ParamByName("div_codigo").SetAsString(div);
@@ -140,8 +141,9 @@ void TReceivablesMonitorForm::OpenList() {
       q.ParamByName(column).SetAsString("%" + edit->Text() + "%");
     }
   AddPlaceConditions(q, dblcompania.KeyValue(), dbldivision.KeyValue(), dbllocalidad.KeyValue());
-  q.SQL.Add(std::string("order by ") + source.date + ",cia_codigo,div_codigo,loc_codigo,tdo_codigo," +
-            source.kind.number);
+  q.SQL.Add(std::string("order by ") + source.date + "," +
+            (source.order ? std::string(source.order)
+                          : "cia_codigo,div_codigo,loc_codigo,tdo_codigo," + source.kind.number));
   BindPeriod(q, dtpinicio, dtpfin);
   q.Open();
 }
@@ -195,7 +197,7 @@ void TReceivablesMonitorForm::OpenNotes() {
   mm.Openquery(mm.qryacciones, "", cia);
   framenotas.aCompania = cia;
   framenotas.aLocalidad = row.FieldByName("loc_codigo").AsString();
-  framenotas.editcliente.SetText(row.FieldByName("clt_codigo").AsString());
+  framenotas.editcliente.SetText(row.FieldByName(screen_.source->customer).AsString());
   framenotas.editnombrecliente.SetText(row.FieldByName("clt_nombre_completo").AsString());
   framenotas.OpenNota();
 }
@@ -204,7 +206,7 @@ void TReceivablesMonitorForm::btnhistoricoClick() {
   if (!HasRow()) ui::Abort();
   const core::FormOpener open = core::FindMenuTarget("fconsultacuentasporcobrar");
   if (!open) ui::Refuse("la consulta de cuentas por cobrar no está disponible");
-  m().gs_clt_codigo = List().FieldByName("clt_codigo").AsString();
+  m().gs_clt_codigo = List().FieldByName(screen_.source->customer).AsString();
   open().Show();
 }
 

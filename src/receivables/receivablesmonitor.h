@@ -20,13 +20,17 @@ namespace balemo::receivables {
 // Where a member's documents are: the view its list reads and the list's
 // date column, the lines of one document (bound by its key, the number under
 // the kind's number column) and the kind whose status the check reads, on
-// the document's first row by `firstRow` when it has several.
+// the document's first row by `firstRow` when it has several. The list is
+// ordered by its date, then by `order` (by default company, division,
+// location, type and number); `customer` is the column of its customer.
 struct ReceivablesSource {
   const char* view;
   const char* date;
   const char* lines;
   const core::DocKind& kind;
   const char* firstRow = nullptr;
+  const char* order = nullptr;
+  const char* customer = "clt_codigo";
 };
 
 // Receipts and notes: the ledger's own documents and application lines.

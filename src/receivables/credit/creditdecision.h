@@ -1,0 +1,37 @@
+#pragma once
+// What may happen to a credit request once it is registered: processing
+// starts ("Iniciar"), then it is approved ("Aprobar"); a pending request may
+// be declined ("Declinar") at any time. Each decision claims the stored
+// request from the state that allows it, inside one transaction with its
+// audit row, so two sessions acting on one request end with one decision.
+#include <string>
+
+#include "core/dockind.h"
+#include "core/outcome.h"
+
+namespace balemo::core {
+class TUniMainModule;
+}
+
+namespace balemo::receivables {
+
+// The requests as the monitors list them: numbered by clt_codigo within the
+// company, status in clt_estado.
+extern const core::DocKind kCreditRequests;
+
+// The confirm frame's tags.
+enum class CreditAction { None = 0, Start = 1, Approve = 2, Decline = 3 };
+
+// Whether a request in `estado` with processing `iniciada` allows `action`
+// ('P'/'N' start or decline; 'P'/'S' approve or decline; none once decided).
+bool CreditActionAllowed(CreditAction action, const std::string& estado, const std::string& iniciada);
+
+// Carries out `action` on the request (cia, scr): the claim, the user and
+// today's server date, the audit row with the session's company and
+// location. "proceso terminado"; "revise estado de la trs" when the stored
+// request no longer allows it; "Proceso cancelado" and the reason when it
+// failed. Nothing is written unless it is done.
+core::Outcome DecideCreditRequest(core::TUniMainModule& m, const std::string& cia, const std::string& scr,
+                                  CreditAction action);
+
+}  // namespace balemo::receivables

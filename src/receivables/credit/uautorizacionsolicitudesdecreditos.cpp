@@ -1,0 +1,191 @@
+#include "receivables/credit/uautorizacionsolicitudesdecreditos.h"
+
+#include "core/uunimainmodule.h"
+#include "platform/ui/layout.h"
+#include "platform/util/parse.h"
+
+namespace balemo::receivables {
+
+using core::MonitorColumn;
+using core::MonitorField;
+using core::MonitorMask;
+
+namespace {
+
+const ReceivablesSource kCreditRequestSource{.view = "viewsolicitud_credito",
+                                             .date = "clt_fecha_ingreso",
+                                             .lines = "",
+                                             .kind = kCreditRequests,
+                                             .order = "cia_codigo,div_codigo,loc_codigo,clt_codigo",
+                                             .customer = "codigo_cliente"};
+
+constexpr MonitorColumn kRequestList[] = {
+    {"clt_fecha_ingreso", "Fecha", 90},
+    {"clt_codigo", "No. Solicitud", 90},
+    {"codigo_cliente", "Cliente", 80},
+    {"clt_nombres", "Nombre(s)", 160},
+    {"clt_apellidos", "Apellido(s)", 160},
+    {"clt_cedula", "Cédula", 110},
+    {"clt_telefono", "Teléfono", 110},
+    {"clt_limite_credito", "Monto Solicitado", 120, MonitorMask::Format},
+    {"loc_descripcion", "Localidad", 160},
+};
+
+// The request's history, read from the list row.
+constexpr MonitorField kHistory[] = {
+    {"Enviada por", "usr_envia"},
+    {"Iniciada por", "usr_inicia"},
+    {"Autorizada por", "usr_autoriza"},
+    {"Declinada por", "usr_anula"},
+    {"Fecha inicio", "clt_fecha_iniciada"},
+    {"Fecha autorización", "clt_fecha_autorizacion"},
+    {"Estado", "estado"},
+};
+
+const ReceivablesScreen& CreditRequests() {
+  static const ReceivablesScreen screen{{},
+                                        "Solicitudes de créditos pendientes",
+                                        "Datos de la solicitud de crédito",
+                                        kRequestList,
+                                        kHistory,
+                                        {},
+                                        &kCreditRequestSource};
+  return screen;
+}
+
+const std::vector<std::string> kEstados = {"Todas", "Pendientes", "Aprobadas", "Declinadas"};
+const std::vector<std::string> kProcesos = {"Todas", "Iniciadas", "No iniciadas"};
+
+}  // namespace
+
+Tfautorizacionsolicitudesdecreditos& fautorizacionsolicitudesdecreditos() {
+  return ui::GetFormInstance<Tfautorizacionsolicitudesdecreditos>();
+}
+
+Tfautorizacionsolicitudesdecreditos::Tfautorizacionsolicitudesdecreditos()
+    : TReceivablesMonitorForm("fautorizacionsolicitudesdecreditos", CreditRequests()) {
+  SetCaption("Autorización de solicitudes de créditos");
+  ui::Layout rows({.left = 440, .top = 8, .labelWidth = 90, .controlWidth = 200});
+  rows.Row(lblstatus, cbEstado).Row(lblproceso, cbProceso);
+  rows.Row(lblusuario, editusuario, 160).Beside(chkusuario, 24);
+  cbEstado.SetItems(kEstados);
+  cbEstado.SetItemIndex(1);
+  cbProceso.SetItems(kProcesos);
+  cbProceso.SetItemIndex(2);
+  chkusuario.SetHint("Incluir en el filtro");
+
+  // The history beside the request; the request has no lines grid here.
+  pnlDatos.SetAlign(ui::Align::Right);
+  pnlDatos.SetWidth(360);
+  chkcasapropia.SetReadOnly(true);
+  chkcasapropia.SetBounds(10, 220, 200, 24);
+  griddetalle.Hide();
+  btnhistorico.Hide();
+  btniniciar.SetBounds(10, 6, 120, 32);
+  btniniciar.SetIcon("ok");
+  btnaprobar.SetBounds(140, 6, 120, 32);
+  btnaprobar.SetIcon("ok");
+  btndeclinar.SetBounds(270, 6, 120, 32);
+  btndeclinar.SetIcon("delete");
+
+  // The buttons follow the row the list stands on.
+  auto scrolled = qrytransacciones_cxc.AfterScroll;
+  qrytransacciones_cxc.AfterScroll = [this, scrolled](db::Query& q) {
+    if (scrolled) scrolled(q);
+    FollowRow();
+  };
+  OnCreate = ui::Bind(this, &Tfautorizacionsolicitudesdecreditos::UniFormCreate);
+  btniniciar.OnClick = ui::Bind(this, &Tfautorizacionsolicitudesdecreditos::btniniciarClick);
+  btnaprobar.OnClick = ui::Bind(this, &Tfautorizacionsolicitudesdecreditos::btnaprobarClick);
+  btndeclinar.OnClick = ui::Bind(this, &Tfautorizacionsolicitudesdecreditos::btndeclinarClick);
+}
+
+void Tfautorizacionsolicitudesdecreditos::UniFormCreate() {
+  TReceivablesMonitorForm::UniFormCreate();
+  core::TUniMainModule& mm = core::UniMainModule();
+  editusuario.SetText(mm.gs_usuario);
+  const std::string proceso = util::Lower(mm.gsProceso);
+  SetCaption(mm.gsProceso + " de solicitudes de créditos");
+  btniniciar.SetVisible(proceso != "anulación");
+  btnaprobar.SetVisible(proceso != "anulación");
+  btndeclinar.SetVisible(true);
+  if (proceso == "consulta")
+    for (ui::Button* b : {&btniniciar, &btnaprobar, &btndeclinar}) b->Hide();
+  FollowRow();
+}
+
+void Tfautorizacionsolicitudesdecreditos::OpenList() {
+  TReceivablesMonitorForm::OpenList();
+  FollowRow();
+}
+
+void Tfautorizacionsolicitudesdecreditos::ListConditions(db::Query& q) {
+  const std::string estado = cbEstado.Text();
+  if (estado == "Pendientes")
+    q.SQL.Add("and clt_estado = 'P'");
+  else if (estado == "Aprobadas")
+    q.SQL.Add("and clt_estado = 'A'");
+  else if (estado == "Declinadas")
+    q.SQL.Add("and clt_estado in ('R','N')");
+  const std::string proceso = cbProceso.Text();
+  if (proceso == "Iniciadas") {
+    q.SQL.Add("and clt_iniciada = 'S'");
+    // The user narrows only the started requests, and only when ticked.
+    if (chkusuario.Checked()) {
+      q.SQL.Add("and usr_codigo_iniciada = :usr_codigo_iniciada");
+      q.ParamByName("usr_codigo_iniciada").SetAsString(editusuario.Text());
+    }
+  } else if (proceso == "No iniciadas") {
+    q.SQL.Add("and clt_iniciada = 'N'");
+  }
+}
+
+void Tfautorizacionsolicitudesdecreditos::OpenLines(db::Query& row) {}
+
+void Tfautorizacionsolicitudesdecreditos::DocumentShown(bool rows) {
+  // A home stored as "Propia" (or its first letter) is the applicant's own.
+  const std::string casa = rows ? List().FieldByName("clt_casa_propia_alquilada").AsString() : "";
+  chkcasapropia.SetChecked(casa == "P" || util::Lower(casa) == "propia");
+}
+
+core::Outcome Tfautorizacionsolicitudesdecreditos::Decide(int tag) {
+  if (!HasRow()) return {};
+  db::Query& row = List();
+  return DecideCreditRequest(core::UniMainModule(), row.FieldByName("cia_codigo").AsString(),
+                             row.FieldByName("clt_codigo").AsString(), static_cast<CreditAction>(tag));
+}
+
+void Tfautorizacionsolicitudesdecreditos::AfterDecision(const core::Outcome& outcome) {
+  TReceivablesMonitorForm::AfterDecision(outcome);
+  if (!HasRow()) return;
+  db::Query& row = List();
+  db::Query stored(&core::UniMainModule().dbConnection);
+  stored.SQL.SetText(R"sql(select clt_estado, clt_iniciada
+  from solicitud_credito
+ where cia_codigo = :cia_codigo and clt_codigo = :clt_codigo)sql");
+  stored.ParamByName("cia_codigo").SetAsString(row.FieldByName("cia_codigo").AsString());
+  stored.ParamByName("clt_codigo").SetAsString(row.FieldByName("clt_codigo").AsString());
+  stored.Open();
+  if (stored.IsEmpty())
+    FollowState("", "");
+  else
+    FollowState(stored.FieldByName("clt_estado").AsString(), stored.FieldByName("clt_iniciada").AsString());
+}
+
+void Tfautorizacionsolicitudesdecreditos::FollowRow() {
+  if (!HasRow()) {
+    FollowState("", "");
+    return;
+  }
+  db::Query& row = List();
+  FollowState(row.FieldByName("clt_estado").AsString(), row.FieldByName("clt_iniciada").AsString());
+}
+
+void Tfautorizacionsolicitudesdecreditos::FollowState(const std::string& estado,
+                                                      const std::string& iniciada) {
+  btniniciar.SetEnabled(CreditActionAllowed(CreditAction::Start, estado, iniciada));
+  btnaprobar.SetEnabled(CreditActionAllowed(CreditAction::Approve, estado, iniciada));
+  btndeclinar.SetEnabled(CreditActionAllowed(CreditAction::Decline, estado, iniciada));
+}
+
+}  // namespace balemo::receivables

@@ -1,0 +1,58 @@
+#pragma once
+// The credit requests in process: found by date, status, processing state,
+// user, place and the applicant's names, card and telephone; one shown in
+// the request editor with its history; "Iniciar" starts processing a
+// pending request, "Aprobar" approves a started one, "Declinar" declines a
+// pending one. The menu opens it in three modes: "Autorización" offers the
+// three actions, "Anulación" only "Declinar", "Consulta" none.
+#include "receivables/credit/creditdecision.h"
+#include "receivables/receivablesmonitor.h"
+
+namespace balemo::receivables {
+
+class Tfautorizacionsolicitudesdecreditos : public TReceivablesMonitorForm {
+ public:
+  Tfautorizacionsolicitudesdecreditos();
+
+  ui::Label lblstatus{&tsFiltro, "lblstatus", "Estado"};
+  ui::ComboBox cbEstado{&tsFiltro, "cbEstado"};
+  ui::Label lblproceso{&tsFiltro, "lblproceso", "En proceso"};
+  ui::ComboBox cbProceso{&tsFiltro, "cbProceso"};
+  ui::Label lblusuario{&tsFiltro, "lblusuario", "Usuario"};
+  ui::Edit editusuario{&tsFiltro, "editusuario"};
+  ui::CheckBox chkusuario{&tsFiltro, "chkusuario"};
+
+  ui::CheckBox chkcasapropia{&pnlDatos, "chkcasapropia", "Casa propia"};
+  ui::Button btniniciar{&pnlProceso, "btniniciar", "Iniciar"};
+  ui::Button btnaprobar{&pnlProceso, "btnaprobar", "Aprobar"};
+  ui::Button btndeclinar{&pnlProceso, "btndeclinar", "Declinar"};
+
+  // The monitor's defaults and the session user, then the caption and
+  // buttons of the menu's mode.
+  void UniFormCreate();
+  void btniniciarClick() { StartDecision(static_cast<int>(CreditAction::Start), "#ff8040"); }
+  void btnaprobarClick() { StartDecision(static_cast<int>(CreditAction::Approve), "#005ab5"); }
+  void btndeclinarClick() { StartDecision(static_cast<int>(CreditAction::Decline), "#ff0000"); }
+
+ protected:
+  void OpenList() override;
+  void ListConditions(db::Query& list) override;
+  void OpenLines(db::Query& row) override;
+  // The claim inside the decision checks the stored request.
+  bool Pending(db::Query&) override { return true; }
+  void DocumentShown(bool rows) override;
+  core::Outcome Decide(int tag) override;
+  // Done or refused, the buttons follow the request as stored now.
+  void AfterDecision(const core::Outcome& outcome) override;
+  // The list stays as it was read.
+  void SearchAfterDecision() override {}
+
+ private:
+  // The buttons a request in this status and processing state allows.
+  void FollowState(const std::string& estado, const std::string& iniciada);
+  void FollowRow();
+};
+
+Tfautorizacionsolicitudesdecreditos& fautorizacionsolicitudesdecreditos();
+
+}  // namespace balemo::receivables
