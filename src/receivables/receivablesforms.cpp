@@ -2,6 +2,7 @@
 
 #include "core/menucommands.h"
 #include "receivables/cash/uautorizarreimpresion.h"
+#include "receivables/credit/usolicituddecredito.h"
 #include "receivables/uanulacionrecibosdeingresos.h"
 #include "receivables/uautorizacionacuerdosdepago.h"
 #include "receivables/uautorizacionncndclientes.h"
@@ -24,6 +25,7 @@ void RegisterReceivablesForms() {
   core::RegisterMenuTarget("fmonitoreorecibosingresos", []() -> ui::Form& { return fmonitoreorecibosingresos(); });
   core::RegisterMonitorRefresh("fmonitoreorecibosingresos", RefreshOpenReceiptsMonitor);
   core::RegisterMenuTarget("fautorizarreimpresion", []() -> ui::Form& { return fautorizarreimpresion(); });
+  core::RegisterMenuTarget("fsolicituddecredito", []() -> ui::Form& { return fsolicituddecredito(); });
 }
 
 }  // namespace balemo::receivables
