@@ -12,12 +12,12 @@ namespace balemo::receivables {
 
 namespace {
 
-constexpr const char* kStatusNoValido = "status no valido";
-constexpr const char* kCuotasNoValidas = "La cantidad de cuotas debe ser un número entero mayor que cero";
+constexpr const char* kScrStatusNoValido = "status no valido";
+constexpr const char* kScrCuotasNoValidas = "La cantidad de cuotas debe ser un número entero mayor que cero";
 
-bool Has(db::Query& q) { return q.Active() && (!q.IsEmpty() || q.State() == db::DataSetState::Insert); }
+bool HoldsRow(db::Query& q) { return q.Active() && (!q.IsEmpty() || q.State() == db::DataSetState::Insert); }
 
-double Amount(db::Query& q, const char* field) {
+double AmountIn(db::Query& q, const char* field) {
   const db::Field f = q.FieldByName(field);
   return f.IsNull() ? 0.0 : f.AsFloat();
 }
@@ -87,11 +87,11 @@ bool CreditRequest::openSCR(const std::string& aCia, const std::string& aSCR) {
 }
 
 std::string CreditRequest::Status() {
-  return Has(qrysolicitud_credito) ? qrysolicitud_credito.FieldByName("clt_estado").AsString() : "";
+  return HoldsRow(qrysolicitud_credito) ? qrysolicitud_credito.FieldByName("clt_estado").AsString() : "";
 }
 
 void CreditRequest::GuardStatus() {
-  if (Status() != "P") ui::Refuse(kStatusNoValido);
+  if (Status() != "P") ui::Refuse(kScrStatusNoValido);
 }
 
 void CreditRequest::NewRequest(db::Query& q) {
@@ -121,7 +121,7 @@ void CreditRequest::BeforeHeaderPost(db::Query& q) {
 
 void CreditRequest::NewArticle(db::Query& q) {
   db::Query& h = qrysolicitud_credito;
-  if (!Has(h)) ui::Abort();
+  if (!HoldsRow(h)) ui::Abort();
   q.FieldByName("cia_codigo").SetAsString(h.FieldByName("cia_codigo").AsString());
   q.FieldByName("clt_codigo").SetAsString(h.FieldByName("clt_codigo").AsString());
   q.FieldByName("alm_codigo").SetAsString(m_.gsAlmDefault);
@@ -134,7 +134,7 @@ void CreditRequest::OpenLines() {
   db::Query& h = qrysolicitud_credito;
   db::Query& l = qrysolicitud_credito_articulo;
   l.Close();
-  if (Has(h)) {
+  if (HoldsRow(h)) {
     l.ParamByName("cia_codigo").SetAsString(h.FieldByName("cia_codigo").AsString());
     l.ParamByName("clt_codigo").SetAsString(h.FieldByName("clt_codigo").AsString());
   } else {
@@ -147,7 +147,7 @@ void CreditRequest::OpenLines() {
 void CreditRequest::FollowRow() {
   db::Query& h = qrysolicitud_credito;
   db::Query& l = qrysolicitud_credito_articulo;
-  const bool shown = Has(h);
+  const bool shown = HoldsRow(h);
   if (!l.Active() || l.ParamByName("cia_codigo").value.AsString() !=
                          (shown ? h.FieldByName("cia_codigo").AsString() : "") ||
       l.ParamByName("clt_codigo").value.AsString() != (shown ? h.FieldByName("clt_codigo").AsString() : ""))
@@ -163,15 +163,15 @@ int64_t CreditRequest::Cuotas() {
     n = static_cast<int64_t>(v.AsFloat());
   else if (v.Kind() == db::ValueKind::Text)
     n = util::ParseInteger(v.AsString());
-  if (!n || *n < 1) ui::Refuse(kCuotasNoValidas);
+  if (!n || *n < 1) ui::Refuse(kScrCuotasNoValidas);
   return *n;
 }
 
 void CreditRequest::getTotal() {
   if (!HeaderEditing()) return;
   db::Query& h = qrysolicitud_credito;
-  const double pendiente = Amount(h, "clt_limite_credito") - Amount(h, "monto_completivo_inicial") -
-                           Amount(h, "monto_inicial_nopagado") - Amount(h, "monto_inicial");
+  const double pendiente = AmountIn(h, "clt_limite_credito") - AmountIn(h, "monto_completivo_inicial") -
+                           AmountIn(h, "monto_inicial_nopagado") - AmountIn(h, "monto_inicial");
   const int64_t cuotas = Cuotas();
   h.FieldByName("monto_pendiente").SetAsFloat(pendiente);
   h.FieldByName("monto_cuota").SetAsFloat(pendiente / static_cast<double>(cuotas));
@@ -179,7 +179,7 @@ void CreditRequest::getTotal() {
 
 void CreditRequest::getSuma() {
   db::Query& h = qrysolicitud_credito;
-  if (!Has(h)) return;
+  if (!HoldsRow(h)) return;
   db::Query suma(h.connection());
   suma.SQL.SetText(R"sql(
     select sum(art_total) total
@@ -189,7 +189,7 @@ void CreditRequest::getSuma() {
   suma.ParamByName("cia_codigo").SetAsString(h.FieldByName("cia_codigo").AsString());
   suma.ParamByName("clt_codigo").SetAsString(h.FieldByName("clt_codigo").AsString());
   suma.Open();
-  const double total = suma.IsEmpty() ? 0.0 : Amount(suma, "total");
+  const double total = suma.IsEmpty() ? 0.0 : AmountIn(suma, "total");
   h.Edit();
   h.FieldByName("clt_limite_credito").SetAsFloat(total);
   getTotal();
@@ -224,7 +224,7 @@ void CreditRequest::Write(const std::function<void()>& step, const std::function
   if (!pendiente) {
     // Changed by another session since it was read: show it as it is now.
     openSCR(h.FieldByName("cia_codigo").AsString(), h.FieldByName("clt_codigo").AsString());
-    ui::Refuse(kStatusNoValido);
+    ui::Refuse(kScrStatusNoValido);
   }
 }
 
@@ -262,7 +262,7 @@ void CreditRequest::ArticleEntered(const ui::Control* codeField) {
   const bool found = !a.IsEmpty();
   l.FieldByName("descripcion_articulo").SetAsString(found ? a.FieldByName("art_descripcion").AsString() : "");
   l.FieldByName("tpi_codigo").SetAsString(found ? a.FieldByName("tpi_codigo").AsString() : "");
-  l.FieldByName("art_precio").SetAsFloat(found ? Amount(a, "art_precio") : 0.0);
+  l.FieldByName("art_precio").SetAsFloat(found ? AmountIn(a, "art_precio") : 0.0);
   LineTotal();
   if (!found) {
     const std::string text = m_.mensajesistema("producto no encontrado");
@@ -274,7 +274,7 @@ void CreditRequest::ArticleEntered(const ui::Control* codeField) {
 void CreditRequest::LineTotal() {
   if (!LineEditing()) return;
   db::Query& l = qrysolicitud_credito_articulo;
-  l.FieldByName("art_total").SetAsFloat(Amount(l, "art_cantidad") * Amount(l, "art_precio"));
+  l.FieldByName("art_total").SetAsFloat(AmountIn(l, "art_cantidad") * AmountIn(l, "art_precio"));
 }
 
 }  // namespace balemo::receivables

@@ -8,16 +8,15 @@ namespace balemo::receivables {
 
 namespace {
 
-constexpr const char* kAmountMask = "#,0.00";
-constexpr const char* kSinCliente = "La solicitud no tiene código de cliente: escriba o busque el cliente primero.";
+constexpr const char* kScrAmountMask = "#,0.00";
+constexpr const char* kScrSinCliente = "La solicitud no tiene código de cliente: escriba o busque el cliente primero.";
 
-core::TUniMainModule& M() { return core::UniMainModule(); }
 
 }  // namespace
 
 Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::string instanceName)
     : Frame(parent, std::move(instanceName)),
-      scr(M()),
+      scr(core::UniMainModule()),
       pnlreferencias(this, "pnlreferencias", masterdata::Referencias()),
       pnlfiador(this, "pnlfiador", masterdata::Codeudor()),
       pnlconyugue(this, "pnlconyugue", masterdata::Conyuge()),
@@ -82,7 +81,7 @@ Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::str
   for (auto [e, f] : amounts) {
     e->Link.SetDataSource(&dtssolicitud_credito);
     e->Link.SetDataField(f);
-    e->Mask = kAmountMask;
+    e->Mask = kScrAmountMask;
     e->SetNumberRule(util::kAmountColumn);
   }
   // At least one instalment, whole.
@@ -134,7 +133,7 @@ Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::str
        {std::pair{&editart_cantidad, "art_cantidad"}, {&editart_precio, "art_precio"}, {&editart_total, "art_total"}}) {
     e->Link.SetDataSource(&dtssolicitud_credito_articulo);
     e->Link.SetDataField(f);
-    e->Mask = kAmountMask;
+    e->Mask = kScrAmountMask;
   }
   editart_cantidad.SetNumberRule(util::kLineQuantityColumn);
   editart_precio.SetNumberRule(util::kCostColumn);
@@ -281,7 +280,7 @@ void Tframesolicituddecredito::ShowSubRecords(masterdata::SubRecordPanel& panel)
   db::Query& q = qrysolicitud_credito;
   if (!q.Active() || (q.IsEmpty() && !scr.HeaderEditing())) return;
   if (util::IsBlank(CustomerCode()))
-    ui::Refuse(editcodigo_cliente, kSinCliente);
+    ui::Refuse(editcodigo_cliente, kScrSinCliente);
   for (masterdata::SubRecordPanel* p : {&pnlreferencias, &pnlfiador, &pnlconyugue, &pnltrabajo, &pnlrefcomercial})
     if (p != &panel) p->Hide();
   panel.OpenFor(q.FieldByName("cia_codigo").AsString(), CustomerCode());
@@ -293,7 +292,7 @@ void Tframesolicituddecredito::SavePendingRequest(masterdata::SubRecordPanel& pa
   scr.SaveHeader();  // a refused save ends the handler: no row is started
   const std::string code = CustomerCode();
   if (util::IsBlank(code))
-    ui::Refuse(editcodigo_cliente, kSinCliente);
+    ui::Refuse(editcodigo_cliente, kScrSinCliente);
   if (panel.qry.ParamByName("clt_codigo").value.AsString() != code)
     panel.OpenFor(qrysolicitud_credito.FieldByName("cia_codigo").AsString(), code);
 }
