@@ -23,7 +23,16 @@ struct SubRecordKind {
   std::string keyFields = {};  // "cia_codigo;clt_codigo;rcl_codigo", or the id the database fills
   std::string itemField = {};  // numbered within the customer from 0; empty: no item
   std::vector<std::pair<std::string, std::string>> defaults = {};  // text columns of a new row
+  std::function<void(ui::DBEditGrid&)> columns = {};                // the grid's columns
 };
+
+// The five kinds of a customer's sub-records, as every editor of a customer's
+// data shows them.
+SubRecordKind Referencias();
+SubRecordKind Codeudor();
+SubRecordKind Conyuge();
+SubRecordKind Trabajo();
+SubRecordKind RefComerciales();
 
 class SubRecordPanel : public ui::Frame {
  public:

@@ -52,41 +52,6 @@ MasterRecordKind CustomerKind() {
                     {"BURO CREDITO", "clt_indicador_datacredito"}}};
 }
 
-SubRecordKind Referencias() {
-  return {.table = "referencias_clientes",
-          .title = "Referencias personales",
-          .keyFields = "cia_codigo;clt_codigo;rcl_codigo",
-          .itemField = "rcl_codigo"};
-}
-SubRecordKind Codeudor() {
-  return {.table = "fiadores_clientes",
-          .title = "Codeudor, garante o Fiador",
-          .keyFields = "fcl_id",
-          .defaults = {{"fcl_tipo", "Persona"}}};
-}
-SubRecordKind Conyuge() {
-  return {.table = "clientes_conyuge",
-          .title = "Esposo(a)",
-          .keyFields = "clc_id",
-          .defaults = {{"clc_tipo", "Esposa"}}};
-}
-SubRecordKind Trabajo() {
-  return {.table = "clientes_trabajos",
-          .title = "Lugar de trabajo",
-          .keyFields = "cia_codigo;clt_codigo;tra_codigo",
-          .itemField = "tra_codigo"};
-}
-SubRecordKind RefComerciales() {
-  return {.table = "referencia_comercial_cliente",
-          .title = "Referencias comerciales",
-          .keyFields = "cia_codigo;clt_codigo;rcl_codigo",
-          .itemField = "rcl_codigo"};
-}
-
-void TextColumns(ui::DBEditGrid& g, std::initializer_list<std::pair<const char*, const char*>> columns) {
-  for (auto [field, title] : columns) g.AddColumn(field, title, 130);
-}
-
 }  // namespace
 
 Tfclientes& fclientes() { return ui::GetFormInstance<Tfclientes>(); }
@@ -170,54 +135,6 @@ Tframemaestracliente::Tframemaestracliente(Tfclientes& host, std::string instanc
      where cia.cia_codigo = :cia_codigo
        and clt.clt_codigo = :clt_codigo
      order by cre.rcl_codigo)sql");
-  pnlreferencias.grid.AddColumn("rcl_codigo", "Item", 50).ReadOnly = true;
-  TextColumns(pnlreferencias.grid, {{"rcl_nombre", "Nombre completo"},
-                                    {"rcl_apodo", "Apodo"},
-                                    {"rcl_parentesco", "Parentesco"},
-                                    {"rcl_telefono", "Teléfono"},
-                                    {"rcl_direccion", "Dirección"},
-                                    {"rcl_casa_propia", "Casa propia"},
-                                    {"rcl_cedula", "Cédula"},
-                                    {"rcl_lugar_trabajo", "Lugar de trabajo"},
-                                    {"rcl_telefono_trabajo", "Tel. del trabajo"}});
-  TextColumns(pnlcodeudor.grid, {{"fcl_nombre", "Nombre completo"},
-                                 {"fcl_apodo", "Apodo"},
-                                 {"fcl_cedula", "Cédula"},
-                                 {"fcl_direccion", "Dirección"},
-                                 {"fcl_descripcion_direccion", "Referencia"},
-                                 {"fcl_telefono", "Teléfono"}});
-  pnlcodeudor.grid.AddPickColumn("fcl_casa_propia_alquilada", "Casa P/A", {"Propia", "Alquilada"}, 90,
-                                 ui::ColumnKind::FirstLetter);
-  TextColumns(pnlcodeudor.grid, {{"fcl_tiempo_viviendo", "Tiempo"},
-                                 {"fcl_lugar_trabajo", "Lugar de trabajo"},
-                                 {"fcl_direccion_trabajo", "Dirección del trabajo"},
-                                 {"fcl_telefono_trabajo", "Tel. del trabajo"},
-                                 {"fcl_puesto", "Posición"}});
-  pnlcodeudor.grid.AddNumberColumn("fcl_sueldo", "Sueldo actual", 100, "#,0.00");
-  TextColumns(pnlcodeudor.grid, {{"fcl_parentesco", "Parentesco"}});
-  pnlcodeudor.grid.AddNumberColumn("fcl_tiempo_empresa", "Tiempo en el trabajo", 100, "#,0.00");
-  TextColumns(pnlconyuge.grid, {{"clc_nombres", "Nombres"},
-                                {"clc_apellidos", "Apellidos"},
-                                {"clc_apodo", "Apodo"},
-                                {"clc_cedula", "Cédula"},
-                                {"clc_direccion", "Dirección"},
-                                {"clc_telefono", "Teléfono"},
-                                {"clc_tiempo_casados", "Tiempo Juntos"},
-                                {"clc_lugar_trabajo", "Lugar de trabajo"},
-                                {"clc_direccion_trabajo", "Dirección del trabajo"},
-                                {"clc_telefono_trabajo", "Tel. del trabajo"},
-                                {"clc_hijos", "Cuantos hijos"}});
-  TextColumns(pnltrabajo.grid, {{"tra_descripcion", "Nombre de la empresa"}, {"tra_puesto", "Posición"}});
-  pnltrabajo.grid.AddNumberColumn("tra_sueldo", "Sueldo", 100, "#,0.00");
-  TextColumns(pnltrabajo.grid, {{"tra_tiempo", "Tiempo"},
-                                {"tra_supervisor_inmediato", "Jefe inmediato"},
-                                {"tra_telefono1", "Teléfono"},
-                                {"tra_direccion", "Dirección"}});
-  pnlrefcomerciales.grid.AddColumn("rcl_codigo", "Item", 50).ReadOnly = true;
-  TextColumns(pnlrefcomerciales.grid, {{"rcl_nombre", "Empresa o entidad comercial"},
-                                       {"rcl_telefono", "Teléfono"},
-                                       {"rcl_direccion", "Dirección"}});
-  pnlrefcomerciales.grid.AddNumberColumn("rcl_limite_credito", "Monto financiado", 120, "#,0.00");
   const std::pair<ui::Button*, SubRecordPanel*> subrecords[] = {{&btnrefpersonales, &pnlreferencias},
                                                                 {&btncodeudor, &pnlcodeudor},
                                                                 {&btnesposo, &pnlconyuge},

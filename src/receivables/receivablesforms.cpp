@@ -3,6 +3,7 @@
 #include "core/menucommands.h"
 #include "receivables/cash/uautorizarreimpresion.h"
 #include "receivables/credit/uautorizacionsolicitudesdecreditos.h"
+#include "receivables/credit/usolicituddecredito.h"
 #include "receivables/uanulacionrecibosdeingresos.h"
 #include "receivables/uautorizacionacuerdosdepago.h"
 #include "receivables/uautorizacionncndclientes.h"
@@ -27,6 +28,7 @@ void RegisterReceivablesForms() {
   core::RegisterMenuTarget("fautorizacionsolicitudesdecreditos",
                            []() -> ui::Form& { return fautorizacionsolicitudesdecreditos(); });
   core::RegisterMenuTarget("fautorizarreimpresion", []() -> ui::Form& { return fautorizarreimpresion(); });
+  core::RegisterMenuTarget("fsolicituddecredito", []() -> ui::Form& { return fsolicituddecredito(); });
 }
 
 }  // namespace balemo::receivables

@@ -1,0 +1,300 @@
+#include "receivables/credit/uframesolicituddecredito.h"
+
+#include "platform/ui/layout.h"
+#include "platform/util/numberrule.h"
+#include "platform/util/parse.h"
+
+namespace balemo::receivables {
+
+namespace {
+
+constexpr const char* kScrAmountMask = "#,0.00";
+constexpr const char* kScrSinCliente = "La solicitud no tiene código de cliente: escriba o busque el cliente primero.";
+
+
+}  // namespace
+
+Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::string instanceName)
+    : Frame(parent, std::move(instanceName)),
+      scr(core::UniMainModule()),
+      pnlreferencias(this, "pnlreferencias", masterdata::Referencias()),
+      pnlfiador(this, "pnlfiador", masterdata::Codeudor()),
+      pnlconyugue(this, "pnlconyugue", masterdata::Conyuge()),
+      pnltrabajo(this, "pnltrabajo", masterdata::Trabajo()),
+      pnlrefcomercial(this, "pnlrefcomercial", masterdata::RefComerciales()) {
+  SetBounds(0, 0, 1180, 720);
+  dtssolicitud_credito.SetDataSet(&qrysolicitud_credito);
+  dtssolicitud_credito_articulo.SetDataSet(&qrysolicitud_credito_articulo);
+
+  framenavegador1.dtsnavegador.SetDataSet(&qrysolicitud_credito);
+  framenavegador1.SetNuevoCaption("Nueva SCR");
+  framenavegador1.SetLeft(4);
+  framenavegador1.SetTop(4);
+  framenavegador1.btnguardar.OnClick = ui::Bind(this, &Tframesolicituddecredito::framenavegador1btnguardarClick);
+  // Requests are never deleted here.
+  framenavegador1.btnborrar.OnClick = [](ui::Control&) {};
+
+  ui::Layout rows({.top = 44, .labelWidth = 110, .controlWidth = 120});
+  rows.Row(lblclt_codigo, editclt_codigo).Beside(btnscr, 30).Beside(lblclt_fecha_ingreso, 50)
+      .Beside(editclt_fecha_ingreso, 110);
+  rows.Row(lblcodigo_cliente, editcodigo_cliente).Beside(btncliente, 30);
+  btnscr.SetIcon("search");
+  btncliente.SetIcon("search");
+  for (auto [e, f] : {std::pair{&editclt_codigo, "clt_codigo"},
+                      {&editclt_fecha_ingreso, "clt_fecha_ingreso"},
+                      {&editcodigo_cliente, "codigo_cliente"}}) {
+    e->SetDataSource(&dtssolicitud_credito);
+    e->SetDataField(f);
+  }
+  editclt_codigo.SetLocked(true);
+  editclt_fecha_ingreso.SetLocked(true);
+
+  // The customer's data as the customer master shows it, without what a
+  // request does not carry.
+  datos.SetTop(rows.Top());
+  datos.Bind(qrysolicitud_credito);
+  for (ui::Control* c : std::initializer_list<ui::Control*>{
+           &datos.lblemail, &datos.editclt_email, &datos.chkaplicadescuento, &datos.chkpagaitbis,
+           &datos.chkaplicaoferta, &datos.chkburo, &datos.chkpormayor, &datos.lbldescuento,
+           &datos.editclt_descuento, &datos.lblporciento, &datos.lblestadocivil, &datos.cbestadocivil,
+           &datos.lblsexo, &datos.cbsexo, &datos.lblncf, &datos.dblncf, &datos.btndgii})
+    c->SetVisible(false);
+
+  pnlmontos.SetBounds(470, datos.Top() + 160, 400, 310);
+  ui::Layout montos({.top = 4, .labelWidth = 160, .controlWidth = 140});
+  montos.Row(lblclt_limite_credito, editclt_limite_credito)
+      .Row(lblmonto_inicial, editmonto_inicial)
+      .Row(lblmonto_completivo_inicial, editmonto_completivo_inicial)
+      .Row(lblvence_completivo, dtvence_completivo)
+      .Row(lblmonto_inicial_nopagado, editmonto_inicial_nopagado)
+      .Row(lblvence_inicial_nopagado, dtvence_inicial_nopagado)
+      .Row(lblcuotas, editcuotas, 80)
+      .Row(lblmonto_cuota, editmonto_cuota)
+      .Row(lblmonto_pendiente, editmonto_pendiente);
+  const std::pair<ui::DBNumberEdit*, const char*> amounts[] = {
+      {&editclt_limite_credito, "clt_limite_credito"},
+      {&editmonto_inicial, "monto_inicial"},
+      {&editmonto_completivo_inicial, "monto_completivo_inicial"},
+      {&editmonto_inicial_nopagado, "monto_inicial_nopagado"},
+      {&editmonto_cuota, "monto_cuota"},
+      {&editmonto_pendiente, "monto_pendiente"}};
+  for (auto [e, f] : amounts) {
+    e->Link.SetDataSource(&dtssolicitud_credito);
+    e->Link.SetDataField(f);
+    e->Mask = kScrAmountMask;
+    e->SetNumberRule(util::kAmountColumn);
+  }
+  // At least one instalment, whole.
+  editcuotas.Link.SetDataSource(&dtssolicitud_credito);
+  editcuotas.Link.SetDataField("cuotas");
+  editcuotas.Mask = "0";
+  editcuotas.Caption = "Cantidad cuotas";
+  editcuotas.SetNumberRule(util::Positive(util::kCountColumn));
+  for (ui::DBNumberEdit* e : {&editclt_limite_credito, &editmonto_cuota, &editmonto_pendiente})
+    e->SetReadOnly(true);
+  dtvence_completivo.Link.SetDataSource(&dtssolicitud_credito);
+  dtvence_completivo.Link.SetDataField("fecha_vence_completivo_inicial");
+  dtvence_inicial_nopagado.Link.SetDataSource(&dtssolicitud_credito);
+  dtvence_inicial_nopagado.Link.SetDataField("fecha_vence_inicial_nopagado");
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&editclt_limite_credito, &editmonto_inicial,
+                                                            &editmonto_completivo_inicial,
+                                                            &editmonto_inicial_nopagado, &editcuotas})
+    c->OnExit = [this](ui::Control&) { AmountExit(); };
+
+  // The goods: the grid while browsing, the line panel while one is edited.
+  const int linesTop = datos.Top() + datos.Height() + 8;
+  btnaddart.SetBounds(4, linesTop, 120, 30);
+  btnmodart.SetBounds(128, linesTop, 120, 30);
+  btndelart.SetBounds(252, linesTop, 120, 30);
+  gridproductos.SetBounds(4, linesTop + 34, 860, 180);
+  gridproductos.SetDataSource(&qrysolicitud_credito_articulo);
+  gridproductos.AddColumn("art_codigo", "Código", 100);
+  gridproductos.AddColumn("descripcion_articulo", "Descripción del producto", 300);
+  gridproductos.AddColumn("referencia_articulo", "Referencia", 140);
+  for (auto [f, t] : {std::pair{"art_cantidad", "Cantidad"}, {"art_precio", "Precio"}, {"art_total", "Total"}})
+    gridproductos.AddColumn(f, t, 100);
+  pnlproductos.SetBounds(4, linesTop + 34, 520, 180);
+  ui::Layout linea({.top = 4, .labelWidth = 100, .controlWidth = 140});
+  linea.Row(lblart_codigo, editart_codigo).Beside(btnart, 30);
+  linea.Row(lblreferencia_articulo, editreferencia_articulo, 300)
+      .Row(lbldescripcion_articulo, editdescripcion_articulo, 300)
+      .Row(lblart_cantidad, editart_cantidad)
+      .Row(lblart_precio, editart_precio)
+      .Row(lblart_total, editart_total);
+  for (auto [e, f] : {std::pair{&editart_codigo, "art_codigo"},
+                      {&editreferencia_articulo, "referencia_articulo"},
+                      {&editdescripcion_articulo, "descripcion_articulo"}}) {
+    e->SetDataSource(&dtssolicitud_credito_articulo);
+    e->SetDataField(f);
+  }
+  editreferencia_articulo.SetLocked(true);
+  editdescripcion_articulo.SetLocked(true);
+  for (auto [e, f] :
+       {std::pair{&editart_cantidad, "art_cantidad"}, {&editart_precio, "art_precio"}, {&editart_total, "art_total"}}) {
+    e->Link.SetDataSource(&dtssolicitud_credito_articulo);
+    e->Link.SetDataField(f);
+    e->Mask = kScrAmountMask;
+  }
+  editart_cantidad.SetNumberRule(util::kLineQuantityColumn);
+  editart_precio.SetNumberRule(util::kCostColumn);
+  editart_total.SetReadOnly(true);
+  editart_codigo.OnExit = ui::Bind(this, &Tframesolicituddecredito::editart_codigoExit);
+  editart_cantidad.OnExit = ui::Bind(this, &Tframesolicituddecredito::LineAmountExit);
+  editart_precio.OnExit = ui::Bind(this, &Tframesolicituddecredito::LineAmountExit);
+  btnaddart.OnClick = ui::Bind(this, &Tframesolicituddecredito::btnaddartClick);
+  btnmodart.OnClick = ui::Bind(this, &Tframesolicituddecredito::btnmodartClick);
+  btndelart.OnClick = ui::Bind(this, &Tframesolicituddecredito::btndelartClick);
+  btnart.OnClick = ui::Bind(this, &Tframesolicituddecredito::btnartClick);
+  frameart.aCampoEstado = "A";
+  frameart.SetBounds(3, 3, Width() - 6, Height() - 6);
+  frameart.Hide();
+  frameart.UniButton2.OnClick = ui::Bind(this, &Tframesolicituddecredito::frameartAceptar);
+  frameart.UniDBGrid1.OnDblClick = frameart.UniButton2.OnClick;
+
+  framecliente.SetBounds(100, 44, 760, 460);
+  framecliente.Hide();
+  btncliente.OnClick = ui::Bind(this, &Tframesolicituddecredito::btnclienteClick);
+  framecliente.btnaceptar.OnClick = ui::Bind(this, &Tframesolicituddecredito::frameclienteAceptar);
+  framecliente.UniDBGrid1.OnDblClick = framecliente.btnaceptar.OnClick;
+
+  pnlbotones.SetBounds(880, 44, 150, 200);
+  int top = 4;
+  for (ui::Button* b : {&UniButton4, &UniButton5, &UniButton6, &UniButton7, &UniButton8}) {
+    b->SetBounds(4, top, 140, 32);
+    top += 36;
+  }
+  const std::pair<ui::Button*, masterdata::SubRecordPanel*> subrecords[] = {{&UniButton4, &pnlreferencias},
+                                                                            {&UniButton5, &pnlfiador},
+                                                                            {&UniButton6, &pnlconyugue},
+                                                                            {&UniButton7, &pnltrabajo},
+                                                                            {&UniButton8, &pnlrefcomercial}};
+  for (auto [button, panel] : subrecords) {
+    panel->SetBounds(0, 44, 860, 450);
+    button->OnClick = [this, panel](ui::Control&) { ShowSubRecords(*panel); };
+    panel->BeforeNewRow = [this, panel] { SavePendingRequest(*panel); };
+    panel->OnClose = [this] { pnlbotones.Show(); };
+  }
+
+  dtssolicitud_credito.OnStateChange = [this](db::DataSource&) { FollowHeader(); };
+  dtssolicitud_credito_articulo.OnStateChange = [this](db::DataSource&) { FollowLines(); };
+  FollowHeader();
+  FollowLines();
+}
+
+void Tframesolicituddecredito::UniFrameCreate() { datos.OpenLists(); }
+
+bool Tframesolicituddecredito::openSCR(const std::string& aCia, const std::string& aSCR) {
+  return scr.openSCR(aCia, aSCR);
+}
+
+void Tframesolicituddecredito::FollowHeader() {
+  const bool editing = scr.HeaderEditing();
+  btncliente.SetEnabled(editing);
+  btnscr.SetEnabled(!editing);
+  if (!editing) framecliente.Hide();
+}
+
+void Tframesolicituddecredito::FollowLines() {
+  const bool editing = scr.LineEditing();
+  pnlproductos.SetVisible(editing);
+  gridproductos.SetVisible(!editing);
+  btnaddart.SetEnabled(!editing);
+  btnmodart.SetCaption(editing ? "Guardar Prod." : "Editar Prod.");
+  btndelart.SetCaption(editing ? "Cancelar Prod." : "Borrar Prod.");
+  if (!editing) frameart.Hide();
+}
+
+void Tframesolicituddecredito::framenavegador1btnguardarClick() {
+  if (!scr.HeaderEditing()) return;
+  ui::CheckNumberEntries(pnlmontos);
+  scr.SaveHeader();
+}
+
+void Tframesolicituddecredito::btnclienteClick() {
+  if (!scr.HeaderEditing()) return;
+  framecliente.Show();
+}
+
+void Tframesolicituddecredito::frameclienteAceptar() {
+  framecliente.btnaceptarClick();
+  db::Query& c = framecliente.qryclientes;
+  if (!c.Active() || c.IsEmpty() || !scr.HeaderEditing()) return;
+  db::Query& q = qrysolicitud_credito;
+  q.FieldByName("clt_nombres").SetValue(c.FieldByName("clt_nombres").AsValue());
+  q.FieldByName("codigo_cliente").SetValue(c.FieldByName("clt_codigo").AsValue());
+  for (const char* column :
+       {"clt_apellidos", "clt_direccion", "clt_telefono", "clt_cedula", "clt_celular", "clt_descripcion",
+        "cob_codigo", "ven_codigo", "pro_codigo", "sec_codigo", "cpa_codigo", "cgr_codigo", "stc_codigo",
+        "clt_apodo", "tcl_codigo", "clt_paga_itbis", "clt_sexo", "clt_estado_civil"})
+    q.FieldByName(column).SetValue(c.FieldByName(column).AsValue());
+  datos.ShowPlace();
+}
+
+void Tframesolicituddecredito::btnaddartClick() { scr.NewLine(); }
+
+// One button edits the current line or saves the one being edited, by what it reads.
+void Tframesolicituddecredito::btnmodartClick() {
+  if (btnmodart.Caption().rfind("Editar", 0) == 0) {
+    if (qrysolicitud_credito_articulo.Active() && !qrysolicitud_credito_articulo.IsEmpty())
+      qrysolicitud_credito_articulo.Edit();
+    return;
+  }
+  ui::CheckNumberEntries(pnlproductos);
+  scr.SaveLine();
+}
+
+void Tframesolicituddecredito::btndelartClick() {
+  if (scr.LineEditing())
+    qrysolicitud_credito_articulo.Cancel();
+  else
+    scr.DeleteLine();
+}
+
+void Tframesolicituddecredito::btnartClick() {
+  if (!scr.LineEditing()) return;
+  frameart.Show();
+}
+
+void Tframesolicituddecredito::frameartAceptar() {
+  frameart.UniButton2Click();
+  if (!scr.LineEditing()) return;
+  qrysolicitud_credito_articulo.FieldByName("art_codigo")
+      .SetAsString(frameart.qryConsulta.FieldByName("art_codigo").AsString());
+  scr.ArticleEntered(&editart_codigo);
+}
+
+void Tframesolicituddecredito::editart_codigoExit() { scr.ArticleEntered(&editart_codigo); }
+
+void Tframesolicituddecredito::LineAmountExit() { scr.LineTotal(); }
+
+void Tframesolicituddecredito::AmountExit() { scr.getTotal(); }
+
+std::string Tframesolicituddecredito::CustomerCode() {
+  db::Query& q = qrysolicitud_credito;
+  if (!q.Active() || (q.IsEmpty() && !scr.HeaderEditing())) return "";
+  return q.FieldByName("codigo_cliente").AsString();
+}
+
+// The side records are the customer's own: without a customer code there are none to show.
+void Tframesolicituddecredito::ShowSubRecords(masterdata::SubRecordPanel& panel) {
+  db::Query& q = qrysolicitud_credito;
+  if (!q.Active() || (q.IsEmpty() && !scr.HeaderEditing())) return;
+  if (util::IsBlank(CustomerCode()))
+    ui::Refuse(editcodigo_cliente, kScrSinCliente);
+  for (masterdata::SubRecordPanel* p : {&pnlreferencias, &pnlfiador, &pnlconyugue, &pnltrabajo, &pnlrefcomercial})
+    if (p != &panel) p->Hide();
+  panel.OpenFor(q.FieldByName("cia_codigo").AsString(), CustomerCode());
+  pnlbotones.Hide();
+}
+
+void Tframesolicituddecredito::SavePendingRequest(masterdata::SubRecordPanel& panel) {
+  if (!scr.HeaderEditing()) return;
+  scr.SaveHeader();  // a refused save ends the handler: no row is started
+  const std::string code = CustomerCode();
+  if (util::IsBlank(code))
+    ui::Refuse(editcodigo_cliente, kScrSinCliente);
+  if (panel.qry.ParamByName("clt_codigo").value.AsString() != code)
+    panel.OpenFor(qrysolicitud_credito.FieldByName("cia_codigo").AsString(), code);
+}
+
+}  // namespace balemo::receivables
