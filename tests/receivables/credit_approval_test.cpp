@@ -320,6 +320,27 @@ TEST_F(CreditApprovalTest, DecliningInAnnulmentModeAndTheHomeShown) {
   EXPECT_EQ(Audit(), "anulacionSCR:SCR:3:01:" + m().gs_loc_codigo + " ");
 }
 
+// The document tab opens the row's request in the editor, whose customer
+// pick and request search do nothing here.
+TEST_F(CreditApprovalTest, TheDocumentTabShowsTheRowsRequestInTheEditor) {
+  Write({.scr = "1", .nombres = "Ana"});
+  Write({.scr = "2", .nombres = "Berta"});
+  UiDriver d;
+  auto& f = Open(d);
+  for (const char* scr : {"2", "1"}) {
+    Show(d, f, scr);
+    EXPECT_EQ(f.framescr.qrysolicitud_credito.FieldByName("clt_codigo").AsString(), scr);
+  }
+  EXPECT_EQ(f.framescr.datos.editclt_nombres.Text(), "Ana");
+  d.Click(f.framescr.framenavegador1.btneditar);
+  ASSERT_TRUE(f.framescr.btncliente.Enabled());
+  d.Click(f.framescr.btncliente);
+  EXPECT_FALSE(f.framescr.framecliente.Visible());
+  d.Click(f.framescr.framenavegador1.btncancelar);
+  d.Click(f.framescr.btnscr);
+  EXPECT_EQ(f.framescr.qrysolicitud_credito.FieldByName("clt_codigo").AsString(), "1");
+}
+
 // The notes tab shows the notes of the request's customer.
 TEST_F(CreditApprovalTest, TheNotesTabIsTheRequestsCustomers) {
   Write({.scr = "1"});

@@ -148,8 +148,8 @@ void CreditRequest::FollowRow() {
   db::Query& h = qrysolicitud_credito;
   db::Query& l = qrysolicitud_credito_articulo;
   const bool shown = HoldsRow(h);
-  if (!l.Active() || l.ParamByName("cia_codigo").value.AsString() !=
-                         (shown ? h.FieldByName("cia_codigo").AsString() : "") ||
+  if (!l.Active() ||
+      l.ParamByName("cia_codigo").value.AsString() != (shown ? h.FieldByName("cia_codigo").AsString() : "") ||
       l.ParamByName("clt_codigo").value.AsString() != (shown ? h.FieldByName("clt_codigo").AsString() : ""))
     OpenLines();
 }
@@ -206,10 +206,10 @@ void CreditRequest::Write(const std::function<void()>& step, const std::function
     // The stored request is taken (pending to pending) for the rest of the
     // transaction: an approval waits for it, and one that came first is seen.
     if (!nueva)
-      pendiente = db::ClaimState(*h.connection(), "solicitud_credito", "clt_estado", db::Value("P"),
-                                 db::Value("P"),
-                                 {{"cia_codigo", h.FieldByName("cia_codigo").AsValue()},
-                                  {"clt_codigo", h.FieldByName("clt_codigo").AsValue()}});
+      pendiente =
+          db::ClaimState(*h.connection(), "solicitud_credito", "clt_estado", db::Value("P"), db::Value("P"),
+                         {{"cia_codigo", h.FieldByName("cia_codigo").AsValue()},
+                          {"clt_codigo", h.FieldByName("clt_codigo").AsValue()}});
     if (pendiente) {
       step();
       tx.Commit();
@@ -256,8 +256,8 @@ void CreditRequest::ArticleEntered(const ui::Control* codeField) {
   db::Query& l = qrysolicitud_credito_articulo;
   // A blank code ends here without a word.
   l.FieldByName("referencia_articulo")
-      .SetAsString(m_.buscarSTR("articulos", "art_codigo", l.FieldByName("art_codigo").AsString(),
-                                "art_referencia"));
+      .SetAsString(
+          m_.buscarSTR("articulos", "art_codigo", l.FieldByName("art_codigo").AsString(), "art_referencia"));
   db::Query& a = m_.qryUtility1;
   const bool found = !a.IsEmpty();
   l.FieldByName("descripcion_articulo").SetAsString(found ? a.FieldByName("art_descripcion").AsString() : "");

@@ -80,6 +80,10 @@ Tfautorizacionsolicitudesdecreditos::Tfautorizacionsolicitudesdecreditos()
   chkcasapropia.SetReadOnly(true);
   chkcasapropia.SetBounds(10, 220, 200, 24);
   griddetalle.Hide();
+  framescr.SetAlign(ui::Align::Client);
+  // Here the request comes from the list: neither a customer pick nor a search.
+  framescr.btncliente.OnClick = [](ui::Control&) {};
+  framescr.btnscr.OnClick = [](ui::Control&) {};
   btnhistorico.Hide();
   btniniciar.SetBounds(10, 6, 120, 32);
   btniniciar.SetIcon("ok");
@@ -109,6 +113,7 @@ void Tfautorizacionsolicitudesdecreditos::UniFormCreate() {
   btniniciar.SetVisible(proceso != "anulación");
   btnaprobar.SetVisible(proceso != "anulación");
   btndeclinar.SetVisible(true);
+  framescr.btnscr.SetEnabled(false);
   if (proceso == "consulta")
     for (ui::Button* b : {&btniniciar, &btnaprobar, &btndeclinar}) b->Hide();
   FollowRow();
@@ -140,7 +145,9 @@ void Tfautorizacionsolicitudesdecreditos::ListConditions(db::Query& q) {
   }
 }
 
-void Tfautorizacionsolicitudesdecreditos::OpenLines(db::Query& row) {}
+void Tfautorizacionsolicitudesdecreditos::OpenLines(db::Query& row) {
+  framescr.openSCR(row.FieldByName("cia_codigo").AsString(), row.FieldByName("clt_codigo").AsString());
+}
 
 void Tfautorizacionsolicitudesdecreditos::DocumentShown(bool rows) {
   // A home stored as "Propia" (or its first letter) is the applicant's own.

@@ -6,6 +6,7 @@
 // pending one. The menu opens it in three modes: "Autorización" offers the
 // three actions, "Anulación" only "Declinar", "Consulta" none.
 #include "receivables/credit/creditdecision.h"
+#include "receivables/credit/uframesolicituddecredito.h"
 #include "receivables/receivablesmonitor.h"
 
 namespace balemo::receivables {
@@ -23,6 +24,8 @@ class Tfautorizacionsolicitudesdecreditos : public TReceivablesMonitorForm {
   ui::CheckBox chkusuario{&tsFiltro, "chkusuario"};
 
   ui::CheckBox chkcasapropia{&pnlDatos, "chkcasapropia", "Casa propia"};
+  // The request of the list's row, in the one editor of requests.
+  Tframesolicituddecredito framescr{&tsDatos, "framescr"};
   ui::Button btniniciar{&pnlProceso, "btniniciar", "Iniciar"};
   ui::Button btnaprobar{&pnlProceso, "btnaprobar", "Aprobar"};
   ui::Button btndeclinar{&pnlProceso, "btndeclinar", "Declinar"};

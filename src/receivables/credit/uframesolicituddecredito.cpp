@@ -9,8 +9,8 @@ namespace balemo::receivables {
 namespace {
 
 constexpr const char* kScrAmountMask = "#,0.00";
-constexpr const char* kScrSinCliente = "La solicitud no tiene código de cliente: escriba o busque el cliente primero.";
-
+constexpr const char* kScrSinCliente =
+    "La solicitud no tiene código de cliente: escriba o busque el cliente primero.";
 
 }  // namespace
 
@@ -30,12 +30,15 @@ Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::str
   framenavegador1.SetNuevoCaption("Nueva SCR");
   framenavegador1.SetLeft(4);
   framenavegador1.SetTop(4);
-  framenavegador1.btnguardar.OnClick = ui::Bind(this, &Tframesolicituddecredito::framenavegador1btnguardarClick);
+  framenavegador1.btnguardar.OnClick =
+      ui::Bind(this, &Tframesolicituddecredito::framenavegador1btnguardarClick);
   // Requests are never deleted here.
   framenavegador1.btnborrar.OnClick = [](ui::Control&) {};
 
   ui::Layout rows({.top = 44, .labelWidth = 110, .controlWidth = 120});
-  rows.Row(lblclt_codigo, editclt_codigo).Beside(btnscr, 30).Beside(lblclt_fecha_ingreso, 50)
+  rows.Row(lblclt_codigo, editclt_codigo)
+      .Beside(btnscr, 30)
+      .Beside(lblclt_fecha_ingreso, 50)
       .Beside(editclt_fecha_ingreso, 110);
   rows.Row(lblcodigo_cliente, editcodigo_cliente).Beside(btncliente, 30);
   btnscr.SetIcon("search");
@@ -53,6 +56,8 @@ Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::str
   // request does not carry.
   datos.SetTop(rows.Top());
   datos.Bind(qrysolicitud_credito);
+  // A request keeps the home as the word ("Propia", "Alquilada").
+  datos.cbcasa.StoreFirstLetter = false;
   for (ui::Control* c : std::initializer_list<ui::Control*>{
            &datos.lblemail, &datos.editclt_email, &datos.chkaplicadescuento, &datos.chkpagaitbis,
            &datos.chkaplicaoferta, &datos.chkburo, &datos.chkpormayor, &datos.lbldescuento,
@@ -111,7 +116,8 @@ Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::str
   gridproductos.AddColumn("art_codigo", "Código", 100);
   gridproductos.AddColumn("descripcion_articulo", "Descripción del producto", 300);
   gridproductos.AddColumn("referencia_articulo", "Referencia", 140);
-  for (auto [f, t] : {std::pair{"art_cantidad", "Cantidad"}, {"art_precio", "Precio"}, {"art_total", "Total"}})
+  for (auto [f, t] :
+       {std::pair{"art_cantidad", "Cantidad"}, {"art_precio", "Precio"}, {"art_total", "Total"}})
     gridproductos.AddColumn(f, t, 100);
   pnlproductos.SetBounds(4, linesTop + 34, 520, 180);
   ui::Layout linea({.top = 4, .labelWidth = 100, .controlWidth = 140});
@@ -129,8 +135,9 @@ Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::str
   }
   editreferencia_articulo.SetLocked(true);
   editdescripcion_articulo.SetLocked(true);
-  for (auto [e, f] :
-       {std::pair{&editart_cantidad, "art_cantidad"}, {&editart_precio, "art_precio"}, {&editart_total, "art_total"}}) {
+  for (auto [e, f] : {std::pair{&editart_cantidad, "art_cantidad"},
+                      {&editart_precio, "art_precio"},
+                      {&editart_total, "art_total"}}) {
     e->Link.SetDataSource(&dtssolicitud_credito_articulo);
     e->Link.SetDataField(f);
     e->Mask = kScrAmountMask;
@@ -279,9 +286,9 @@ std::string Tframesolicituddecredito::CustomerCode() {
 void Tframesolicituddecredito::ShowSubRecords(masterdata::SubRecordPanel& panel) {
   db::Query& q = qrysolicitud_credito;
   if (!q.Active() || (q.IsEmpty() && !scr.HeaderEditing())) return;
-  if (util::IsBlank(CustomerCode()))
-    ui::Refuse(editcodigo_cliente, kScrSinCliente);
-  for (masterdata::SubRecordPanel* p : {&pnlreferencias, &pnlfiador, &pnlconyugue, &pnltrabajo, &pnlrefcomercial})
+  if (util::IsBlank(CustomerCode())) ui::Refuse(editcodigo_cliente, kScrSinCliente);
+  for (masterdata::SubRecordPanel* p :
+       {&pnlreferencias, &pnlfiador, &pnlconyugue, &pnltrabajo, &pnlrefcomercial})
     if (p != &panel) p->Hide();
   panel.OpenFor(q.FieldByName("cia_codigo").AsString(), CustomerCode());
   pnlbotones.Hide();
@@ -291,8 +298,7 @@ void Tframesolicituddecredito::SavePendingRequest(masterdata::SubRecordPanel& pa
   if (!scr.HeaderEditing()) return;
   scr.SaveHeader();  // a refused save ends the handler: no row is started
   const std::string code = CustomerCode();
-  if (util::IsBlank(code))
-    ui::Refuse(editcodigo_cliente, kScrSinCliente);
+  if (util::IsBlank(code)) ui::Refuse(editcodigo_cliente, kScrSinCliente);
   if (panel.qry.ParamByName("clt_codigo").value.AsString() != code)
     panel.OpenFor(qrysolicitud_credito.FieldByName("cia_codigo").AsString(), code);
 }

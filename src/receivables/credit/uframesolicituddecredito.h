@@ -19,7 +19,8 @@ namespace balemo::receivables {
 
 class Tframesolicituddecredito : public ui::Frame {
  public:
-  explicit Tframesolicituddecredito(ui::Control* parent, std::string instanceName = "framesolicituddecredito");
+  explicit Tframesolicituddecredito(ui::Control* parent,
+                                    std::string instanceName = "framesolicituddecredito");
 
   // The rows come first: every control below lets go of them when destroyed.
   CreditRequest scr;

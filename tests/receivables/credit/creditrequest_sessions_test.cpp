@@ -21,9 +21,10 @@ TEST_F(CreditRequestTest, EightSessionsAddingAPersonalReferenceAtOnceTakeEightIt
   });
   ASSERT_TRUE(r.errors.empty()) << r.errors.front();
   ASSERT_TRUE(r.messages.empty()) << r.messages.front();
-  EXPECT_EQ(std::to_string(kSessions) + "|" + std::to_string(kSessions) + "|0|" + std::to_string(kSessions - 1),
-            Q("select count(*) || '|' || count(distinct rcl_codigo) || '|' || min(rcl_codigo) || '|' || "
-              "max(rcl_codigo) from referencias_clientes where cia_codigo = '01' and clt_codigo = '7'"));
+  EXPECT_EQ(
+      std::to_string(kSessions) + "|" + std::to_string(kSessions) + "|0|" + std::to_string(kSessions - 1),
+      Q("select count(*) || '|' || count(distinct rcl_codigo) || '|' || min(rcl_codigo) || '|' || "
+        "max(rcl_codigo) from referencias_clientes where cia_codigo = '01' and clt_codigo = '7'"));
 }
 
 }  // namespace

@@ -33,9 +33,11 @@ TEST_F(CreditRequestTest, ANewRequestHasNoNumberNorLinesUntilItsFirstLineSavesIt
   EXPECT_EQ("1|Ana O'Neil|P|N|N|01|DEMO",
             Q("select clt_codigo || '|' || clt_nombres || '|' || clt_estado || '|' || clt_iniciada || '|' || "
               "clt_ind_facturada || '|' || loc_codigo || '|' || usr_codigo_add from solicitud_credito"));
-  EXPECT_EQ("1", Q("select count(*) from solicitud_credito where hora_add is not null and fecha_add is not null"));
+  EXPECT_EQ("1",
+            Q("select count(*) from solicitud_credito where hora_add is not null and fecha_add is not null"));
   EXPECT_EQ("01|1|CR-1|Nevera|NV-10|01",
-            Q("select cia_codigo || '|' || clt_codigo || '|' || art_codigo || '|' || descripcion_articulo || '|' || "
+            Q("select cia_codigo || '|' || clt_codigo || '|' || art_codigo || '|' || descripcion_articulo || "
+              "'|' || "
               "referencia_articulo || '|' || tpi_codigo from solicitud_credito_articulo"));
   EXPECT_DOUBLE_EQ(500, Number("select art_total from solicitud_credito_articulo"));
   EXPECT_DOUBLE_EQ(500, Number("select clt_limite_credito from solicitud_credito"));
@@ -58,17 +60,20 @@ TEST_F(CreditRequestTest, ARequestSavedWithoutLinesAsksForNothing) {
 TEST_F(CreditRequestTest, EveryLineOfTheRequestCountsAndNoneOfAnotherCompanyAndDeletingTheLastLeavesZero) {
   Stored("5", "P");
   Stored("5", "P", "7", "02");
-  Exec(conn(),
-       "update solicitud_credito set monto_completivo_inicial = 5, monto_inicial_nopagado = 2.5;"
-       "insert into solicitud_credito_articulo (cia_codigo, clt_codigo, art_codigo, art_cantidad, art_precio, "
-       "art_total) values ('02', '5', 'X', 1, 999, 999)");
+  Exec(
+      conn(),
+      "update solicitud_credito set monto_completivo_inicial = 5, monto_inicial_nopagado = 2.5;"
+      "insert into solicitud_credito_articulo (cia_codigo, clt_codigo, art_codigo, art_cantidad, art_precio, "
+      "art_total) values ('02', '5', 'X', 1, 999, 999)");
   Show("5");
   auto& e = Editor();
   AddLine("CR-1");
   AddLine("CR-1", "3");
   ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
   const std::string of5 = " from solicitud_credito where cia_codigo = '01' and clt_codigo = '5'";
-  EXPECT_EQ("2", Q("select count(*) from solicitud_credito_articulo where cia_codigo = '01' and art_codigo = 'CR-1'"));
+  EXPECT_EQ(
+      "2",
+      Q("select count(*) from solicitud_credito_articulo where cia_codigo = '01' and art_codigo = 'CR-1'"));
   EXPECT_DOUBLE_EQ(1000, Number("select clt_limite_credito" + of5));
   EXPECT_DOUBLE_EQ(1000 - 10 - 5 - 2.5, Number("select monto_pendiente" + of5));
   EXPECT_DOUBLE_EQ((1000 - 17.5) / 2, Number("select monto_cuota" + of5));
@@ -103,7 +108,8 @@ TEST_F(CreditRequestTest, TheInstalmentIsTheAmountToFinanceOverTheCountUnrounded
     ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
     const double stored = Number("select monto_cuota from solicitud_credito where clt_codigo = '5'");
     EXPECT_NEAR(c.cuota, stored, 1e-6);
-    EXPECT_DOUBLE_EQ(100 - c.inicial, Number("select monto_pendiente from solicitud_credito where clt_codigo = '5'"));
+    EXPECT_DOUBLE_EQ(100 - c.inicial,
+                     Number("select monto_pendiente from solicitud_credito where clt_codigo = '5'"));
   }
   // Kept to six decimals, not to cents.
   EXPECT_GT(std::fabs(Number("select monto_cuota from solicitud_credito where clt_codigo = '5'") - 99.99) +
@@ -181,8 +187,9 @@ TEST_F(CreditRequestTest, ARequestApprovedOrDeclinedIsNotChanged) {
   for (const char* estado : {"A", "N"}) {
     Exec(conn(), std::string("delete from solicitud_credito_articulo; delete from solicitud_credito;"));
     Stored("5", estado);
-    Exec(conn(), "insert into solicitud_credito_articulo (cia_codigo, clt_codigo, art_codigo, art_cantidad, "
-                 "art_precio, art_total) values ('01', '5', 'CR-1', 1, 250, 250)");
+    Exec(conn(),
+         "insert into solicitud_credito_articulo (cia_codigo, clt_codigo, art_codigo, art_cantidad, "
+         "art_precio, art_total) values ('01', '5', 'CR-1', 1, 250, 250)");
     for (const Change& c : Changes()) {
       SCOPED_TRACE(std::string(estado) + " " + c.name);
       Show("5");
@@ -202,8 +209,9 @@ TEST_F(CreditRequestTest, ARequestApprovedElsewhereAfterItWasOpenedIsNotChanged)
     SCOPED_TRACE(c.name);
     Exec(conn(), "delete from solicitud_credito_articulo; delete from solicitud_credito;");
     Stored("5", "P");
-    Exec(conn(), "insert into solicitud_credito_articulo (cia_codigo, clt_codigo, art_codigo, art_cantidad, "
-                 "art_precio, art_total) values ('01', '5', 'CR-1', 1, 250, 250)");
+    Exec(conn(),
+         "insert into solicitud_credito_articulo (cia_codigo, clt_codigo, art_codigo, art_cantidad, "
+         "art_precio, art_total) values ('01', '5', 'CR-1', 1, 250, 250)");
     Show("5");
     // The editor still reads it pending; the approval is stored.
     Exec(conn(), "update solicitud_credito set clt_estado = 'A' where clt_codigo = '5'");
@@ -270,8 +278,9 @@ TEST_F(CreditRequestTest, AnUnknownArticleIsRefusedAndAQuoteInACodeIsJustACharac
   d_.Type(e.editart_cantidad, "2");
   d_.Click(e.btnmodart);
   ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
-  EXPECT_EQ("CR'2|Estufa|ES'4", Q("select art_codigo || '|' || descripcion_articulo || '|' || referencia_articulo "
-                                  "from solicitud_credito_articulo"));
+  EXPECT_EQ("CR'2|Estufa|ES'4",
+            Q("select art_codigo || '|' || descripcion_articulo || '|' || referencia_articulo "
+              "from solicitud_credito_articulo"));
   EXPECT_DOUBLE_EQ(200, Number("select art_total from solicitud_credito_articulo"));
 }
 
@@ -292,6 +301,19 @@ TEST_F(CreditRequestTest, TheLineButtonsFollowTheLineState) {
   EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
 }
 
+// The home is stored as the word the approval form reads.
+TEST_F(CreditRequestTest, TheHomeIsStoredAsItsWord) {
+  Stored("5", "P");
+  Show("5");
+  auto& e = Editor();
+  d_.Click(e.framenavegador1.btneditar);
+  d_.Click(e.datos.btnmas);
+  d_.Choose(e.datos.cbcasa, 1);
+  d_.Click(e.framenavegador1.btnguardar);
+  EXPECT_EQ(Q("select clt_casa_propia_alquilada from solicitud_credito where clt_codigo = '5'"), "Alquilada");
+  EXPECT_EQ(e.datos.cbcasa.Text(), "Alquilada");
+}
+
 TEST_F(CreditRequestTest, TheCustomerPickCopiesTheCustomerAndShowsItsPlace) {
   Open();
   auto& e = Editor();
@@ -303,12 +325,14 @@ TEST_F(CreditRequestTest, TheCustomerPickCopiesTheCustomerAndShowsItsPlace) {
   d_.Click(e.framecliente.btnaceptar);
   d_.Click(e.framenavegador1.btnguardar);
   ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
-  EXPECT_EQ("7|Marta|Pérez|001-1|809-1|829-1|Calle 1|Frente al parque|Tata|C2|V2|STI|CEN|P2|G2|S2|T2|N|Femenino|Casado",
-            Q("select codigo_cliente || '|' || clt_nombres || '|' || clt_apellidos || '|' || clt_cedula || '|' || "
-              "clt_telefono || '|' || clt_celular || '|' || clt_direccion || '|' || clt_descripcion || '|' || "
-              "clt_apodo || '|' || cob_codigo || '|' || ven_codigo || '|' || pro_codigo || '|' || sec_codigo || "
-              "'|' || cpa_codigo || '|' || cgr_codigo || '|' || stc_codigo || '|' || tcl_codigo || '|' || "
-              "clt_paga_itbis || '|' || clt_sexo || '|' || clt_estado_civil from solicitud_credito"));
+  EXPECT_EQ(
+      "7|Marta|Pérez|001-1|809-1|829-1|Calle 1|Frente al "
+      "parque|Tata|C2|V2|STI|CEN|P2|G2|S2|T2|N|Femenino|Casado",
+      Q("select codigo_cliente || '|' || clt_nombres || '|' || clt_apellidos || '|' || clt_cedula || '|' || "
+        "clt_telefono || '|' || clt_celular || '|' || clt_direccion || '|' || clt_descripcion || '|' || "
+        "clt_apodo || '|' || cob_codigo || '|' || ven_codigo || '|' || pro_codigo || '|' || sec_codigo || "
+        "'|' || cpa_codigo || '|' || cgr_codigo || '|' || stc_codigo || '|' || tcl_codigo || '|' || "
+        "clt_paga_itbis || '|' || clt_sexo || '|' || clt_estado_civil from solicitud_credito"));
   EXPECT_EQ("Santiago", e.datos.editprovincia.Text());
   EXPECT_EQ("Centro de la ciudad", e.datos.editsector.Text());
 }
@@ -330,7 +354,10 @@ TEST_F(CreditRequestTest, AnotherProvinceClearsTheSectorTheSameKeepsItAndASector
   EXPECT_EQ("", datos.editsector.Text());
   // A sector of another province takes its province along.
   d_.Run([&] { datos.framesectores.aCondicion.clear(); });
-  d_.Run([&] { datos.framesectores.OpenConsulta(); datos.framesectores.Show(); });
+  d_.Run([&] {
+    datos.framesectores.OpenConsulta();
+    datos.framesectores.Show();
+  });
   Pick(d_, datos.framesectores, "GAZ", "DN");
   d_.Click(e.framenavegador1.btnguardar);
   ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
@@ -352,21 +379,27 @@ TEST_F(CreditRequestTest, TheSidePanelsAreTheCustomersRowsNumberedFromZero) {
     d_.Click(p.navegador.btnguardar);
   }
   ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
-  EXPECT_EQ("0", Q("select rcl_codigo from referencias_clientes where clt_codigo = '7' and rcl_nombre = 'Primera'"));
-  EXPECT_EQ("1", Q("select rcl_codigo from referencias_clientes where clt_codigo = '7' and rcl_nombre = 'Segunda'"));
+  EXPECT_EQ(
+      "0",
+      Q("select rcl_codigo from referencias_clientes where clt_codigo = '7' and rcl_nombre = 'Primera'"));
+  EXPECT_EQ(
+      "1",
+      Q("select rcl_codigo from referencias_clientes where clt_codigo = '7' and rcl_nombre = 'Segunda'"));
   d_.Click(p.btncerrar);
   EXPECT_TRUE(e.pnlbotones.Visible());
   d_.Click(e.UniButton5);
   d_.Click(e.pnlfiador.navegador.btnnuevo);
   d_.TypeCell(e.pnlfiador.grid, e.pnlfiador.grid.EditingRow(), 0, "Fiador");
   d_.Click(e.pnlfiador.navegador.btnguardar);
-  EXPECT_EQ("01|7|Persona", Q("select cia_codigo || '|' || clt_codigo || '|' || fcl_tipo from fiadores_clientes"));
+  EXPECT_EQ("01|7|Persona",
+            Q("select cia_codigo || '|' || clt_codigo || '|' || fcl_tipo from fiadores_clientes"));
 }
 
 TEST_F(CreditRequestTest, ASidePanelOfARequestWithoutCustomerSaysSoAndShowsNoRows) {
   Stored("5", "P", "");
-  Exec(conn(), "update solicitud_credito set codigo_cliente = null;"
-               "insert into fiadores_clientes (cia_codigo, clt_codigo, fcl_nombre) values ('01', '', 'Nadie')");
+  Exec(conn(),
+       "update solicitud_credito set codigo_cliente = null;"
+       "insert into fiadores_clientes (cia_codigo, clt_codigo, fcl_nombre) values ('01', '', 'Nadie')");
   Show("5");
   auto& e = Editor();
   d_.Click(e.UniButton5);
