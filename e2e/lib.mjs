@@ -107,7 +107,8 @@ export function gridCell(form, r, c) {
 // Opens an item of a branch of the main menu: "Autorizaciones", "Recibos de ingresos".
 export async function openItem(page, branch, item) {
   await page.locator('.tree-row', { has: page.locator('.tree-text b', { hasText: new RegExp(`^${branch}$`) }) }).click();
-  await page.locator('.tree-text:visible', { hasText: new RegExp(`^${item}$`) }).first().click();
+  // An item's caption is plain; a branch of the same caption is bold.
+  await page.locator('.tree-text:visible:not(:has(b))', { hasText: new RegExp(`^${item}$`) }).first().click();
 }
 
 // Opens a command of Inventario, Procesos from the main menu.
