@@ -2,6 +2,7 @@
 
 #include "core/menucommands.h"
 #include "receivables/cash/uautorizarreimpresion.h"
+#include "receivables/credit/umonitoreoscr.h"
 #include "receivables/uanulacionrecibosdeingresos.h"
 #include "receivables/uautorizacionacuerdosdepago.h"
 #include "receivables/uautorizacionncndclientes.h"
@@ -24,6 +25,8 @@ void RegisterReceivablesForms() {
   core::RegisterMenuTarget("fmonitoreorecibosingresos", []() -> ui::Form& { return fmonitoreorecibosingresos(); });
   core::RegisterMonitorRefresh("fmonitoreorecibosingresos", RefreshOpenReceiptsMonitor);
   core::RegisterMenuTarget("fautorizarreimpresion", []() -> ui::Form& { return fautorizarreimpresion(); });
+  core::RegisterMenuTarget("fmonitoreoscr", []() -> ui::Form& { return fmonitoreoscr(); });
+  core::RegisterMonitorRefresh("fmonitoreoscr", RefreshOpenCreditRequestMonitor);
 }
 
 }  // namespace balemo::receivables
