@@ -90,6 +90,10 @@ CREATE TABLE nota_cliente (
 );
 CREATE INDEX ix_nota_cliente_cliente ON nota_cliente (cia_codigo, clt_codigo, ncl_fecha);
 
+-- The few documents waiting for a decision ('P': the receipts monitor and
+-- the authorisations list them) among the company's many decided ones.
+CREATE INDEX ix_transacciones_cxc_pendientes ON transacciones_cxc (cia_codigo, cxc_estado, cxc_autorizada, tdo_codigo);
+
 -- Receivable instalments with their type, company, division and location,
 -- customer (with group, type and status), the collector and salesperson of
 -- the document, and what a receipt collected besides capital, summed over

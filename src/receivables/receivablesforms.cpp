@@ -4,6 +4,7 @@
 #include "receivables/cash/uautorizarreimpresion.h"
 #include "receivables/credit/uautorizacionsolicitudesdecreditos.h"
 #include "receivables/credit/usolicituddecredito.h"
+#include "receivables/credit/umonitoreoscr.h"
 #include "receivables/uanulacionrecibosdeingresos.h"
 #include "receivables/uautorizacionacuerdosdepago.h"
 #include "receivables/uautorizacionncndclientes.h"
@@ -29,6 +30,8 @@ void RegisterReceivablesForms() {
                            []() -> ui::Form& { return fautorizacionsolicitudesdecreditos(); });
   core::RegisterMenuTarget("fautorizarreimpresion", []() -> ui::Form& { return fautorizarreimpresion(); });
   core::RegisterMenuTarget("fsolicituddecredito", []() -> ui::Form& { return fsolicituddecredito(); });
+  core::RegisterMenuTarget("fmonitoreoscr", []() -> ui::Form& { return fmonitoreoscr(); });
+  core::RegisterMonitorRefresh("fmonitoreoscr", RefreshOpenCreditRequestMonitor);
 }
 
 }  // namespace balemo::receivables

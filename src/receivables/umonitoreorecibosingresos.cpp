@@ -30,11 +30,8 @@ void Tfmonitoreorecibosingresos::fframemonitoreorecibosingresos1UniButton2Click(
 }
 
 void RefreshOpenReceiptsMonitor() {
-  for (ui::Form* f : ui::CurrentSession().Forms())
-    if (auto* monitor = dynamic_cast<Tfmonitoreorecibosingresos*>(f)) {
-      monitor->fframemonitoreorecibosingresos1.btnrefreshClick();
-      return;
-    }
+  if (auto* monitor = ui::FindFormInstance<Tfmonitoreorecibosingresos>())
+    monitor->fframemonitoreorecibosingresos1.btnrefreshClick();
 }
 
 }  // namespace balemo::receivables

@@ -105,4 +105,22 @@ void WriteAgreement(db::Connection& c, const Agreement& a) {
             {"fcd_estado", a.estado}});
 }
 
+void WriteCreditRequest(db::Connection& c, const CreditRequest& r) {
+  Insert(c, "solicitud_credito",
+         {{"cia_codigo", r.cia},
+          {"clt_codigo", r.scr},
+          {"codigo_cliente", r.clt},
+          {"clt_fecha_ingreso", Date(r.fecha)},
+          {"clt_nombres", r.nombres},
+          {"clt_apellidos", r.apellidos},
+          {"loc_codigo", r.loc},
+          {"clt_limite_credito", r.monto},
+          {"clt_estado", r.estado},
+          {"clt_iniciada", r.iniciada},
+          {"clt_ind_facturada", "N"},
+          {"usr_codigo_add", r.usr},
+          {"fecha_add", Date(r.fecha)},
+          {"hora_add", r.hora}});
+}
+
 }  // namespace balemo::testkit::receivables

@@ -62,4 +62,16 @@ struct Agreement {
 };
 void WriteAgreement(db::Connection& c, const Agreement& a);
 
+// A credit request as the request editor saves it: number scr of the
+// company, for customer clt, in status estado ('P', 'A', 'N' or the older
+// 'R'), started or not (iniciada 'S' / 'N').
+struct CreditRequest {
+  std::string cia = "01", scr = "1", clt = "CL1", loc = "01";
+  std::string fecha = "2026-03-10";  // ISO date
+  std::string estado = "P", iniciada = "N";
+  double monto = 1000;
+  std::string nombres = "Juan", apellidos = "Perez", usr = "DEMO", hora = "10:00:00";
+};
+void WriteCreditRequest(db::Connection& c, const CreditRequest& r);
+
 }  // namespace balemo::testkit::receivables

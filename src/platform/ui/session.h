@@ -128,6 +128,9 @@ class UiSession {
   // The session's single instance of T, made on first use (runs OnCreate).
   template <class T>
   T& GetFormInstance();
+  // That instance when it is made and not freed; nullptr otherwise, and none is made.
+  template <class T>
+  T* FindFormInstance() const;
   // A further instance of T, not registered under its type.
   template <class T, class... Args>
   T& CreateForm(Args&&... args);
@@ -233,6 +236,12 @@ T& UiSession::GetFormInstance() {
   return ref;
 }
 
+template <class T>
+T* UiSession::FindFormInstance() const {
+  static_assert(std::is_base_of_v<Form, T>, "forms derive from ui::Form");
+  return static_cast<T*>(FindRegistered(typeid(T)));
+}
+
 template <class T, class... Args>
 T& UiSession::CreateForm(Args&&... args) {
   SessionScope scope(this);
@@ -247,6 +256,13 @@ T& UiSession::CreateForm(Args&&... args) {
 template <class T>
 T& GetFormInstance() {
   return CurrentSession().GetFormInstance<T>();
+}
+
+// The running session's instance of T when it has one (a refresh of an open
+// form that must not open it); nullptr otherwise.
+template <class T>
+T* FindFormInstance() {
+  return CurrentSession().FindFormInstance<T>();
 }
 
 // The session data module of the running session; the session core wraps it

@@ -1,0 +1,88 @@
+#pragma once
+// A live list of documents for the people who work them: a title bar with
+// "Refresh", "Filtro" and "Cerrar", the filter of company, division,
+// location and period (the period only when "considerar fechas" is ticked),
+// and the read-only list over a view, 100 rows a page. The menu timer runs
+// "Refresh" while the member's session flag is set: a search clears the flag
+// while it runs and sets it again once the list is open, and the open filter
+// keeps it cleared. Members state their view, conditions, order and columns,
+// and whether a search drives the flag.
+#include <span>
+#include <string>
+
+#include "core/monitorbase.h"
+#include "core/uunimainmodule.h"
+#include "platform/db/query.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/ui.h"
+
+namespace balemo::receivables {
+
+// What a member lists: the title bar's caption, the view and its date
+// column, the conditions every search adds ("and tdo_tipo = 'RI'"), the
+// order, the columns, and the session flag the menu timer reads.
+struct LiveList {
+  const char* caption;
+  const char* view;
+  const char* date;
+  std::span<const char* const> condition;
+  const char* order;
+  std::span<const core::MonitorColumn> columns;
+  bool core::TUniMainModule::*flag;
+};
+
+class TLiveMonitorFrame : public ui::Frame {
+ public:
+  // The list comes first: the grid over it lets go of it when destroyed.
+  db::Query list;
+
+  ui::Panel pnltitulo{this, "pnltitulo"};
+  ui::Button btnrefresh{&pnltitulo, "btnrefresh", "Refresh"};
+  ui::Button btnfiltro{&pnltitulo, "btnfiltro", "Filtro"};
+  ui::Button UniButton2{&pnltitulo, "UniButton2", "Cerrar"};
+
+  ui::Panel pnlfiltro{this, "pnlfiltro"};
+  ui::Label lblcompania{&pnlfiltro, "lblcompania", "Compañía"};
+  ui::DBLookupComboBox dblcompania{&pnlfiltro, "dblcompania"};
+  ui::Label lbldivision{&pnlfiltro, "lbldivision", "División"};
+  ui::DBLookupComboBox dbldivision{&pnlfiltro, "dbldivision"};
+  ui::Label lbllocalidad{&pnlfiltro, "lbllocalidad", "Localidad"};
+  ui::DBLookupComboBox dbllocalidad{&pnlfiltro, "dbllocalidad"};
+  ui::Label lblinicio{&pnlfiltro, "lblinicio", "Desde fecha"};
+  ui::DateEdit dtpinicio{&pnlfiltro, "dtpinicio"};
+  ui::Label lblfin{&pnlfiltro, "lblfin", "Hasta fecha"};
+  ui::DateEdit dtpfin{&pnlfiltro, "dtpfin"};
+  ui::CheckBox chkfecha{&pnlfiltro, "chkfecha", "considerar fechas"};
+
+  ui::DBGrid UniDBGrid1{this, "UniDBGrid1"};
+
+  void btnrefreshClick() { buscar(); }
+  // The rows the filter chooses, every value bound.
+  void buscar();
+  // Shows or hides the filter; while it is shown the timer does not refresh.
+  void btnfiltroClick();
+  // Closes the list.
+  virtual void UniButton2Click() { list.Close(); }
+
+ protected:
+  // A member's own filter rows (`extraRows` of them) go between the places
+  // and the period, from `ExtraRows()` down.
+  TLiveMonitorFrame(ui::Control* parent, std::string instanceName, const LiveList& shown, int extraRows = 0);
+
+  // The metrics of the filter's rows, from where the member's rows start.
+  ui::LayoutMetrics ExtraRows() const;
+
+  // Conditions of the member's own filter, after the fixed ones, every value
+  // bound to the list's parameters.
+  virtual void FilterConditions(db::Query& q) {}
+  // Whether a search clears and sets the session flag.
+  virtual bool DrivesTimer() const { return true; }
+  // What follows a successful search.
+  virtual void Searched() {}
+
+ private:
+  const LiveList& shown_;
+  int extraTop_ = 0;
+};
+
+}  // namespace balemo::receivables
