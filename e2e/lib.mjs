@@ -106,9 +106,14 @@ export function gridCell(form, r, c) {
 
 // Opens an item of a branch of the main menu: "Autorizaciones", "Recibos de ingresos".
 export async function openItem(page, branch, item) {
-  await page.locator('.tree-row', { has: page.locator('.tree-text b', { hasText: new RegExp(`^${branch}$`) }) }).click();
-  // An item's caption is plain; a branch of the same caption is bold.
-  await page.locator('.tree-text:visible:not(:has(b))', { hasText: new RegExp(`^${item}$`) }).first().click();
+  // The item under that branch (an item's caption is plain, a branch's
+  // bold); the branch is unfolded when it is not yet.
+  const under = page.locator(`xpath=//li[div[contains(@class, "tree-row")]//b[normalize-space() = "${branch}"]]`);
+  const entry = under.locator('.tree-text:not(:has(b))', { hasText: new RegExp(`^${item}$`) }).first();
+  if (!(await entry.isVisible())) {
+    await page.locator('.tree-row', { has: page.locator('.tree-text b', { hasText: new RegExp(`^${branch}$`) }) }).click();
+  }
+  await entry.click();
 }
 
 // Opens a command of Inventario, Procesos from the main menu.

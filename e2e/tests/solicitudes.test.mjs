@@ -27,6 +27,22 @@ async function closeWindow(page, form) {
   await idle(page);
 }
 
+// Opens Monitoreo > "Solicitudes de créditos", refreshes it and tells
+// whether it lists the request of Carmen; closes it with its "Cerrar".
+async function monitorLists(page) {
+  await openItem(page, 'Monitoreo', 'Solicitudes de créditos');
+  const form = control(page, 'fmonitoreoscr');
+  await form.waitFor();
+  await idle(page);
+  await form.locator('[data-name="fframemonitoreoscr1.btnrefresh"]').click();
+  await idle(page);
+  const listed = await form.locator('[data-name="fframemonitoreoscr1.UniDBGrid1"] tbody tr', { hasText: 'Carmen' }).count();
+  await form.locator('[data-name="fframemonitoreoscr1.UniButton2"]').click();
+  await form.waitFor({ state: 'hidden' });
+  await idle(page);
+  return listed > 0;
+}
+
 test('a credit request is registered, started and approved', async () => {
   demoSql(`insert into clientes (cia_codigo, clt_codigo, clt_nombres, clt_apellidos, clt_estado)
              values ('01', 'E2ESCR', 'Carmen', 'Solicitud', 'A');`);
@@ -76,6 +92,9 @@ test('a credit request is registered, started and approved', async () => {
   assert.equal(demoSql("select rcl_codigo || ' ' || rcl_nombre from referencias_clientes where clt_codigo = 'E2ESCR'"), '0 Pedro Referencia');
   await closeWindow(page, form);
 
+  // The monitor lists it while it waits.
+  assert.equal(await monitorLists(page), true);
+
   await openItem(page, 'Autorizaciones', 'Solicitudes de créditos');
   const monitor = control(page, 'fautorizacionsolicitudesdecreditos');
   await monitor.waitFor();
@@ -95,4 +114,5 @@ test('a credit request is registered, started and approved', async () => {
   }
   assert.equal(demoSql(`select clt_estado || clt_iniciada || usr_codigo_autoriza from solicitud_credito where clt_codigo = '${scr}'`), 'ASDEMO');
   await closeWindow(page, monitor);
+  assert.equal(await monitorLists(page), false);
 });

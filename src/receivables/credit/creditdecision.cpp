@@ -1,5 +1,7 @@
 #include "receivables/credit/creditdecision.h"
 
+#include <vector>
+
 #include "core/uunimainmodule.h"
 #include "platform/db/claim.h"
 #include "platform/db/transaction.h"
@@ -46,7 +48,50 @@ const CreditStep* StepOf(CreditAction action) {
 // A processing state never written reads as not started.
 char Started(const std::string& iniciada) { return iniciada.empty() ? 'N' : iniciada[0]; }
 
+// The statuses each choice of a list stands for, by its place in the list;
+// none: any.
+struct Choice {
+  const char* caption;
+  std::vector<const char*> values;
+};
+const Choice kEstados[] = {
+    {"Todas", {}}, {"Pendientes", {"P"}}, {"Aprobadas", {"A"}}, {"Declinadas", {"R", "N"}}};
+const Choice kProcesos[] = {{"Todas", {}}, {"Iniciadas", {"S"}}, {"No iniciadas", {"N"}}};
+
+template <size_t N>
+void Offer(ui::ComboBox& c, const Choice (&choices)[N], int chosen) {
+  std::vector<std::string> items;
+  for (const Choice& ch : choices) items.push_back(ch.caption);
+  c.SetItems(std::move(items));
+  c.SetItemIndex(chosen);
+}
+
+// "and column in (:column1, ...)" with the chosen choice's values bound.
+template <size_t N>
+void AddChosen(db::Query& q, const char* column, const Choice (&choices)[N], int chosen) {
+  if (chosen < 0 || chosen >= static_cast<int>(N) || choices[chosen].values.empty()) return;
+  const auto& values = choices[chosen].values;
+  std::string in;
+  for (size_t i = 1; i <= values.size(); ++i)
+    in += (i > 1 ? ", :" : ":") + std::string(column) + std::to_string(i);
+  q.SQL.Add(std::string("and ") + column + " in (" + in + ")");
+  for (size_t i = 1; i <= values.size(); ++i)
+    q.ParamByName(std::string(column) + std::to_string(i)).SetAsString(values[i - 1]);
+}
+
 }  // namespace
+
+void OfferRequestStates(ui::ComboBox& estado, ui::ComboBox& proceso) {
+  Offer(estado, kEstados, 1);
+  Offer(proceso, kProcesos, 2);
+}
+
+void AddRequestStateConditions(db::Query& q, const ui::ComboBox& estado, const ui::ComboBox& proceso) {
+  AddChosen(q, "clt_estado", kEstados, estado.ItemIndex());
+  AddChosen(q, "clt_iniciada", kProcesos, proceso.ItemIndex());
+}
+
+bool StartedChosen(const ui::ComboBox& proceso) { return proceso.ItemIndex() == 1; }
 
 bool CreditActionAllowed(CreditAction action, const std::string& estado, const std::string& iniciada) {
   const CreditStep* s = StepOf(action);

@@ -8,6 +8,8 @@
 
 #include "core/dockind.h"
 #include "core/outcome.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
 
 namespace balemo::core {
 class TUniMainModule;
@@ -25,6 +27,15 @@ enum class CreditAction { None = 0, Start = 1, Approve = 2, Decline = 3 };
 // Whether a request in `estado` with processing `iniciada` allows `action`
 // ('P'/'N' start or decline; 'P'/'S' approve or decline; none once decided).
 bool CreditActionAllowed(CreditAction action, const std::string& estado, const std::string& iniciada);
+
+// The lists' choices of status ("Todas", "Pendientes", "Aprobadas",
+// "Declinadas": 'R' or 'N') and processing ("Todas", "Iniciadas", "No
+// iniciadas"), at "Pendientes" and "No iniciadas".
+void OfferRequestStates(ui::ComboBox& estado, ui::ComboBox& proceso);
+// The conditions on clt_estado and clt_iniciada of the two choices, values bound.
+void AddRequestStateConditions(db::Query& q, const ui::ComboBox& estado, const ui::ComboBox& proceso);
+// Whether the processing choice is "Iniciadas".
+bool StartedChosen(const ui::ComboBox& proceso);
 
 // Carries out `action` on the request (cia, scr): the claim, the user and
 // today's server date, the audit row with the session's company and

@@ -53,9 +53,6 @@ const ReceivablesScreen& CreditRequests() {
   return screen;
 }
 
-const std::vector<std::string> kEstados = {"Todas", "Pendientes", "Aprobadas", "Declinadas"};
-const std::vector<std::string> kProcesos = {"Todas", "Iniciadas", "No iniciadas"};
-
 }  // namespace
 
 Tfautorizacionsolicitudesdecreditos& fautorizacionsolicitudesdecreditos() {
@@ -68,10 +65,7 @@ Tfautorizacionsolicitudesdecreditos::Tfautorizacionsolicitudesdecreditos()
   ui::Layout rows({.left = 440, .top = 8, .labelWidth = 90, .controlWidth = 200});
   rows.Row(lblstatus, cbEstado).Row(lblproceso, cbProceso);
   rows.Row(lblusuario, editusuario, 160).Beside(chkusuario, 24);
-  cbEstado.SetItems(kEstados);
-  cbEstado.SetItemIndex(1);
-  cbProceso.SetItems(kProcesos);
-  cbProceso.SetItemIndex(2);
+  OfferRequestStates(cbEstado, cbProceso);
   chkusuario.SetHint("Incluir en el filtro");
 
   // The history beside the request; the request has no lines grid here.
@@ -125,23 +119,11 @@ void Tfautorizacionsolicitudesdecreditos::OpenList() {
 }
 
 void Tfautorizacionsolicitudesdecreditos::ListConditions(db::Query& q) {
-  const std::string estado = cbEstado.Text();
-  if (estado == "Pendientes")
-    q.SQL.Add("and clt_estado = 'P'");
-  else if (estado == "Aprobadas")
-    q.SQL.Add("and clt_estado = 'A'");
-  else if (estado == "Declinadas")
-    q.SQL.Add("and clt_estado in ('R','N')");
-  const std::string proceso = cbProceso.Text();
-  if (proceso == "Iniciadas") {
-    q.SQL.Add("and clt_iniciada = 'S'");
-    // The user narrows only the started requests, and only when ticked.
-    if (chkusuario.Checked()) {
-      q.SQL.Add("and usr_codigo_iniciada = :usr_codigo_iniciada");
-      q.ParamByName("usr_codigo_iniciada").SetAsString(editusuario.Text());
-    }
-  } else if (proceso == "No iniciadas") {
-    q.SQL.Add("and clt_iniciada = 'N'");
+  AddRequestStateConditions(q, cbEstado, cbProceso);
+  // The user narrows only the started requests, and only when ticked.
+  if (StartedChosen(cbProceso) && chkusuario.Checked()) {
+    q.SQL.Add("and usr_codigo_iniciada = :usr_codigo_iniciada");
+    q.ParamByName("usr_codigo_iniciada").SetAsString(editusuario.Text());
   }
 }
 

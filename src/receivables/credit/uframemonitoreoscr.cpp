@@ -1,6 +1,6 @@
 #include "receivables/credit/uframemonitoreoscr.h"
 
-#include <vector>
+#include "receivables/credit/creditdecision.h"
 
 namespace balemo::receivables {
 
@@ -32,35 +32,6 @@ const LiveList& Requests() {
   return shown;
 }
 
-// The statuses each choice of a list stands for, by its place in the list;
-// none: any.
-struct Choice {
-  const char* caption;
-  std::vector<const char*> values;
-};
-const Choice kEstados[] = {{"Todas", {}}, {"Pendientes", {"P"}}, {"Aprobadas", {"A"}}, {"Declinadas", {"R", "N"}}};
-const Choice kProcesos[] = {{"Todas", {}}, {"Iniciadas", {"S"}}, {"No iniciadas", {"N"}}};
-
-template <size_t N>
-void Offer(ui::ComboBox& c, const Choice (&choices)[N], int chosen) {
-  std::vector<std::string> items;
-  for (const Choice& ch : choices) items.push_back(ch.caption);
-  c.SetItems(std::move(items));
-  c.SetItemIndex(chosen);
-}
-
-// "and column in (:column1, ...)" with the chosen choice's values bound.
-template <size_t N>
-void AddChosen(db::Query& q, const char* column, const Choice (&choices)[N], int chosen) {
-  if (chosen < 0 || chosen >= static_cast<int>(N) || choices[chosen].values.empty()) return;
-  const auto& values = choices[chosen].values;
-  std::string in;
-  for (size_t i = 1; i <= values.size(); ++i) in += (i > 1 ? ", :" : ":") + std::string(column) + std::to_string(i);
-  q.SQL.Add(std::string("and ") + column + " in (" + in + ")");
-  for (size_t i = 1; i <= values.size(); ++i)
-    q.ParamByName(std::string(column) + std::to_string(i)).SetAsString(values[i - 1]);
-}
-
 }  // namespace
 
 Tframemonitoreoscr::Tframemonitoreoscr(ui::Control* parent, std::string instanceName)
@@ -68,8 +39,7 @@ Tframemonitoreoscr::Tframemonitoreoscr(ui::Control* parent, std::string instance
       aTimer(core::UniMainModule().gbMonitoreoSCR) {
   ui::Layout rows(ExtraRows());
   rows.Row(lblestado, cbEstado, 160).Row(lblproceso, cbProceso, 160);
-  Offer(cbEstado, kEstados, 1);
-  Offer(cbProceso, kProcesos, 2);
+  OfferRequestStates(cbEstado, cbProceso);
   // A week back from the server's today.
   if (const auto fin = dtpfin.AsDateTime()) {
     const DateTime inicio = fin->AddDays(-7);
@@ -87,9 +57,6 @@ void Tframemonitoreoscr::UniButton2Click() {
   Hide();
 }
 
-void Tframemonitoreoscr::FilterConditions(db::Query& q) {
-  AddChosen(q, "clt_estado", kEstados, cbEstado.ItemIndex());
-  AddChosen(q, "clt_iniciada", kProcesos, cbProceso.ItemIndex());
-}
+void Tframemonitoreoscr::FilterConditions(db::Query& q) { AddRequestStateConditions(q, cbEstado, cbProceso); }
 
 }  // namespace balemo::receivables

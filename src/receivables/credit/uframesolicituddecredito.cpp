@@ -158,6 +158,14 @@ Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::str
   frameart.UniButton2.OnClick = ui::Bind(this, &Tframesolicituddecredito::frameartAceptar);
   frameart.UniDBGrid1.OnDblClick = frameart.UniButton2.OnClick;
 
+  framefiltro.AsRequestSearch();
+  framefiltro.SetBounds(3, 3, Width() - 6, Height() - 6);
+  framefiltro.Hide();
+  btnscr.OnClick = ui::Bind(this, &Tframesolicituddecredito::btnscrClick);
+  framefiltro.UniDBGrid1.OnDblClick =
+      ui::Bind(this, &Tframesolicituddecredito::framefiltroUniDBGrid1DblClick);
+  framefiltro.UniButton2.OnClick = ui::Bind(this, &Tframesolicituddecredito::framefiltroUniButton2Click);
+
   framecliente.SetBounds(100, 44, 760, 460);
   framecliente.Hide();
   btncliente.OnClick = ui::Bind(this, &Tframesolicituddecredito::btnclienteClick);
@@ -235,6 +243,25 @@ void Tframesolicituddecredito::frameclienteAceptar() {
         "clt_apodo", "tcl_codigo", "clt_paga_itbis", "clt_sexo", "clt_estado_civil"})
     q.FieldByName(column).SetValue(c.FieldByName(column).AsValue());
   datos.ShowPlace();
+}
+
+void Tframesolicituddecredito::btnscrClick() {
+  gridproductos.Hide();
+  framefiltro.Show();
+  framefiltro.btnrefreshClick();
+}
+
+void Tframesolicituddecredito::framefiltroUniDBGrid1DblClick() {
+  db::Query& q = framefiltro.qryscr;
+  if (!q.Active() || q.IsEmpty()) return;
+  openSCR(q.FieldByName("cia_codigo").AsString(), q.FieldByName("clt_codigo").AsString());
+  framefiltro.Hide();
+  gridproductos.Show();
+}
+
+void Tframesolicituddecredito::framefiltroUniButton2Click() {
+  framefiltro.UniButton2Click();
+  gridproductos.Show();
 }
 
 void Tframesolicituddecredito::btnaddartClick() { scr.NewLine(); }

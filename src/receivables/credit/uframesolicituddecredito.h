@@ -14,6 +14,7 @@
 #include "masterdata/customersubrecords.h"
 #include "platform/ui/ui.h"
 #include "receivables/credit/creditrequest.h"
+#include "receivables/credit/uframemonitoreoscr.h"
 
 namespace balemo::receivables {
 
@@ -100,6 +101,8 @@ class Tframesolicituddecredito : public ui::Frame {
 
   core::Tfframeclientes framecliente{this, "framecliente"};
   core::Tfframearticulos frameart{this, "frameart"};
+  // The request search: the credit request monitor over the editor.
+  Tframemonitoreoscr framefiltro{this, "framefiltro"};
 
   // Reopens the session's lists for the session company.
   void UniFrameCreate();
@@ -112,6 +115,9 @@ class Tframesolicituddecredito : public ui::Frame {
   void frameclienteAceptar();
   // The request search (the credit request monitor, shown over the lines).
   void btnscrClick();
+  // A double click on a listed request opens it; "Cerrar" goes back to the lines.
+  void framefiltroUniDBGrid1DblClick();
+  void framefiltroUniButton2Click();
   void btnaddartClick();
   void btnmodartClick();
   void btndelartClick();

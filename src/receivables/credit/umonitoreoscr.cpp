@@ -11,7 +11,8 @@ Tfmonitoreoscr::Tfmonitoreoscr() : ui::Form("fmonitoreoscr") {
   SetClientSize(1100, 600);
   fframemonitoreoscr1.SetAlign(ui::Align::Client);
   fframemonitoreoscr1.pnlfiltro.Hide();
-  fframemonitoreoscr1.UniButton2.OnClick = ui::Bind(this, &Tfmonitoreoscr::fframemonitoreoscr1UniButton2Click);
+  fframemonitoreoscr1.UniButton2.OnClick =
+      ui::Bind(this, &Tfmonitoreoscr::fframemonitoreoscr1UniButton2Click);
   OnClose = [this](ui::Control&, ui::CloseAction&) { UniFormClose(); };
 }
 

@@ -439,5 +439,43 @@ TEST_F(CreditRequestTest, TheMenuOpensAnEmptyEditor) {
   EXPECT_EQ("1", Q("select count(*) from solicitud_credito"));
 }
 
+// The request search lists, by default, the pending requests not yet
+// started of the last seven days; a double click opens one, "Cerrar" goes
+// back to the lines.
+TEST_F(CreditRequestTest, TheRequestSearchFindsAndOpensARequest) {
+  Stored("5", "P");
+  Stored("6", "P");
+  Stored("7", "A");
+  Stored("8", "P");
+  Exec(conn(), "update solicitud_credito set clt_iniciada = 'S' where clt_codigo = '6'");
+  Exec(conn(), "update solicitud_credito set loc_codigo = '01'");
+  Exec(conn(), "update solicitud_credito set clt_fecha_ingreso = " + std::string("'") +
+                   m().ServerToday().ToIsoDate() + "'");
+  Exec(conn(), "update solicitud_credito set clt_fecha_ingreso = '2020-01-01' where clt_codigo = '8'");
+  m().gsciasusr = "('01')";
+  Open();
+  auto& e = Editor();
+  EXPECT_FALSE(e.framefiltro.Visible());
+  EXPECT_FALSE(e.framefiltro.aTimer);
+  d_.Click(e.btnscr);
+  ASSERT_TRUE(e.framefiltro.Visible());
+  EXPECT_FALSE(e.gridproductos.Visible());
+  EXPECT_TRUE(e.framefiltro.chkfecha.Checked());
+  std::string listed;
+  db::Query& q = e.framefiltro.qryscr;
+  for (q.First(); !q.Eof(); q.Next()) listed += q.FieldByName("clt_codigo").AsString() + " ";
+  EXPECT_EQ(listed, "5 ");
+  q.First();
+  d_.DblClick(e.framefiltro.UniDBGrid1);
+  EXPECT_FALSE(e.framefiltro.Visible());
+  EXPECT_TRUE(e.gridproductos.Visible());
+  EXPECT_EQ(e.qrysolicitud_credito.FieldByName("clt_codigo").AsString(), "5");
+  d_.Click(e.btnscr);
+  d_.Click(e.framefiltro.UniButton2);
+  EXPECT_FALSE(e.framefiltro.Visible());
+  EXPECT_FALSE(e.framefiltro.qryscr.Active());
+  EXPECT_TRUE(e.gridproductos.Visible());
+}
+
 }  // namespace
 }  // namespace balemo::coretest
