@@ -1,6 +1,7 @@
 #include "receivables/receivablesforms.h"
 
 #include "core/menucommands.h"
+#include "receivables/cash/uabrircaja.h"
 #include "receivables/cash/uautorizarreimpresion.h"
 #include "receivables/uanulacionrecibosdeingresos.h"
 #include "receivables/uautorizacionacuerdosdepago.h"
@@ -24,6 +25,7 @@ void RegisterReceivablesForms() {
   core::RegisterMenuTarget("fmonitoreorecibosingresos", []() -> ui::Form& { return fmonitoreorecibosingresos(); });
   core::RegisterMonitorRefresh("fmonitoreorecibosingresos", RefreshOpenReceiptsMonitor);
   core::RegisterMenuTarget("fautorizarreimpresion", []() -> ui::Form& { return fautorizarreimpresion(); });
+  core::RegisterMenuTarget("fabrircaja", []() -> ui::Form& { return fabrircaja(); });
 }
 
 }  // namespace balemo::receivables
