@@ -13,6 +13,7 @@
 #include "core/core_fixture.h"
 #include "core/menucommands.h"
 #include "platform/db/query.h"
+#include "receivables/cash/cashledger.h"
 #include "receivables/cash/uabrircaja.h"
 #include "receivables/receivablesforms.h"
 #include "testkit/uidriver.h"
@@ -326,6 +327,31 @@ TEST_F(CashBoxTest, SessionsOpeningOneBoxAtOnceWriteOneOpening) {
   EXPECT_EQ(Q("select cca_turno from cuadre_caja_moneda"), std::to_string(winner + 1));
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), "1");
   EXPECT_EQ(Q("select count(*) from caja where caj_codigo = 'C1' and caj_estado = 'A'"), winner % 2 ? "1" : "2");
+}
+
+// A box is the one of the chosen location: the same code elsewhere is
+// another row, and a location without the box finds none.
+TEST_F(CashBoxTest, ABoxIsLookedUpAtItsLocation) {
+  struct Case {
+    const char* loc;
+    const char* caj;
+    const char* found;
+  } cases[] = {
+      {"01", "C2", "01|C2|Caja dos|A|4"}, {"01", " C2 ", "01|C2|Caja dos|A|4"},
+      {"03", "C1", "03|C1|Caja norte|C|1"}, {"02", "C3", "(none)"}, {"01", "C2' or '1'='1", "(none)"},
+  };
+  for (const Case& c : cases) {
+    const auto box = receivables::FindCashBox(conn(), "01", c.loc, c.caj);
+    const std::string found =
+        box ? box->loc + "|" + box->caj + "|" + box->descripcion + "|" + box->estado + "|" + box->turno : "(none)";
+    EXPECT_EQ(found, c.found) << c.loc << "/" << c.caj;
+  }
+  Exec(conn(), "update caja set cat_codigo = '1-1-01' where caj_codigo = 'C2'");
+  const auto box = receivables::FindCashBox(conn(), "01", "01", "C2");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->cuenta, "1-1-01");
+  EXPECT_TRUE(box->Open());
+  EXPECT_FALSE(receivables::FindCashBox(conn(), "02", "01", "C2"));
 }
 
 // "Apertura de caja" under "Caja" opens this form.
