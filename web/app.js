@@ -187,6 +187,17 @@ function apply(ops) {
       case 'open':
         window.open(op.url, '_blank', 'noopener');
         break;
+      case 'download': {
+        // The server names the file (Content-Disposition); the link only fetches it.
+        const link = document.createElement('a');
+        link.href = op.url;
+        link.download = op.name || '';
+        link.rel = 'noopener';
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        break;
+      }
       case 'ended':
         sessionEnded();
         break;

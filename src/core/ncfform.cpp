@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/db/query.h"
 #include "platform/ui/session.h"
 #include "platform/ui/widgets.h"
 #include "platform/util/parse.h"
@@ -48,6 +49,15 @@ void CheckNcfBox(ui::Edit& box) {
   if (util::IsBlank(box.Text()) || NcfWellFormed(box.Text())) return;
   box.Clear();
   ui::Refuse(box, "NCF no valido");
+}
+
+bool LocationIsFiscal(db::Connection& conn, const std::string& cia, const std::string& loc) {
+  db::Query q(&conn);
+  q.SQL.SetText("select loc_tipo_impresion from localidades where cia_codigo = :cia and loc_codigo = :loc");
+  q.ParamByName("cia").SetAsString(cia);
+  q.ParamByName("loc").SetAsString(loc);
+  q.Open();
+  return q.IsEmpty() || util::Lower(q.Fields(0).AsString()) != "adm";
 }
 
 }  // namespace balemo::core

@@ -1,10 +1,14 @@
 #pragma once
 // The form of a fiscal receipt number (NCF) that a user types: every form
-// that takes one checks it here before it is stored or compared.
+// that takes one checks it here before it is stored or compared. And whether
+// a location issues fiscal documents at all.
 #include <string>
 
 namespace balemo::ui {
 class Edit;
+}
+namespace balemo::db {
+class Connection;
 }
 
 namespace balemo::core {
@@ -29,5 +33,9 @@ std::string NormalisedNcf(const std::string& typed);
 // and not a fiscal receipt number is refused with "NCF no valido", the box
 // cleared as the form's other typing-time checks clear theirs.
 void CheckNcfBox(ui::Edit& box);
+
+// A location whose printing type is 'adm' (in any letter case) issues no
+// fiscal documents; every other location, and one not found, does.
+bool LocationIsFiscal(db::Connection& conn, const std::string& cia, const std::string& loc);
 
 }  // namespace balemo::core

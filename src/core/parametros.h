@@ -33,10 +33,18 @@ struct ParametrosCxc {
   int par_cargos_gracia = 0;
 };
 
+// Cash: the default disbursement type, the other-income type and the
+// payment means written on cash documents and their register lines.
+struct ParametrosCaj {
+  bool found = false;
+  std::string tdo_codigo_desembolso, tdo_codigo_otroingreso, fpa_codigo;
+};
+
 // The row of company `cia` (no session default: callers name it).
 ParametrosInv LeerParametrosInv(db::Connection& conn, const std::string& cia);
 ParametrosFac LeerParametrosFac(db::Connection& conn, const std::string& cia);
 ParametrosCxc LeerParametrosCxc(db::Connection& conn, const std::string& cia);
+ParametrosCaj LeerParametrosCaj(db::Connection& conn, const std::string& cia);
 
 // Opens on `q` the parameter row of a module code ("INV", "FAC", "CXC",
 // "CNT"/"CON", "CXP", "BCO", "NOM", "ACF", "INM", "CAJ") for company `cia`;

@@ -3,6 +3,7 @@
 // line). All run inside the caller's transaction.
 #include <cmath>
 
+#include "core/cashregister.h"
 #include "core/openitems.h"
 #include "core/parametros.h"
 #include "core/services_internal.h"
@@ -74,46 +75,23 @@ bool TUniMainModule::actualizar_cxp(const std::string& aLoc, const std::string& 
 
   if (qryactualizacxp.FieldByName("tdo_afecta_caja").AsString() == "S") {
     const std::string formaPago = LeerParametrosFac(dbConnection, gs_cia_codigo).par_fpa_codigo;
-    qryUtility.Close();
-    qryUtility.SQL.SetText(R"sql(
-      select * from cuadre_caja_detalle
-      where cia_codigo = :cia_codigo
-      and loc_codigo = :loc_codigo
-      and tdo_codigo = :tdo_codigo
-      and trs_numero = :trs_numero
-      and ccd_item = 1)sql");
-    qryUtility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
-    qryUtility.ParamByName("loc_codigo").SetAsString(aLoc);
-    qryUtility.ParamByName("tdo_codigo").SetAsString(aTdo);
-    qryUtility.ParamByName("trs_numero").SetAsInteger(numero);
-    qryUtility.Open();
-    if (!qryUtility.IsEmpty()) Refuse("trs ya existe en la caja");
-
-    Query ins(&dbConnection);
-    ins.SQL.Add(R"sql(
-      insert into cuadre_caja_detalle (cia_codigo, loc_codigo, caj_codigo, tdo_codigo, trs_numero,
-        ccd_item, usr_codigo, trs_fecha, trs_hora, trs_monto, mon_codigo, fpa_codigo, ccd_estado,
-        ccd_turno, cliente_suplidor_beneficiario)
-      values (:cia_codigo, :loc_codigo, :caj_codigo, :tdo_codigo, :trs_numero, 1, :usr_codigo,
-        :trs_fecha, :trs_hora, :trs_monto, :mon_codigo, :fpa_codigo, 'A', :ccd_turno, :beneficiario))sql");
-    ins.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
-    ins.ParamByName("loc_codigo").SetAsString(aLoc);
-    ins.ParamByName("caj_codigo").SetAsString(qryactualizacxp.FieldByName("caj_codigo").AsString());
-    ins.ParamByName("tdo_codigo").SetAsString(aTdo);
-    ins.ParamByName("trs_numero").SetAsInteger(numero);
-    ins.ParamByName("usr_codigo").SetAsString(gs_usuario);
-    ins.ParamByName("trs_fecha").SetAsDateTime(ServerToday());
+    const DocKey doc{gs_cia_codigo, aLoc, aTdo, numero};
+    const std::string caja = qryactualizacxp.FieldByName("caj_codigo").AsString();
+    if (CashLineExists(dbConnection, doc)) Refuse("trs ya existe en la caja");
     const DateTime ahora = DateTime::Now();
     char hora[8];
     std::snprintf(hora, sizeof hora, "%02d%02d", static_cast<int>(ahora.TimeMillis() / 3600000),
                   static_cast<int>(ahora.TimeMillis() / 60000 % 60));
-    ins.ParamByName("trs_hora").SetAsString(hora);
-    ins.ParamByName("trs_monto").SetAsFloat(qryactualizacxp.FieldByName("cxp_monto_original").AsFloat());
-    ins.ParamByName("mon_codigo").SetAsString(gs_mon_codigo);
-    ins.ParamByName("fpa_codigo").SetAsString(formaPago);
-    ins.ParamByName("ccd_turno").SetAsString(qryactualizacxp.FieldByName("caj_turno").AsString());
-    ins.ParamByName("beneficiario").SetAsString(qryactualizacxp.FieldByName("sup_nombre").AsString());
-    ins.ExecSQL();
+    InsertCashLine(dbConnection, {.doc = doc,
+                                  .caj = caja,
+                                  .usr = gs_usuario,
+                                  .fecha = db::Value(ServerToday()),
+                                  .hora = hora,
+                                  .monto = qryactualizacxp.FieldByName("cxp_monto_original").AsFloat(),
+                                  .mon = gs_mon_codigo,
+                                  .fpa = formaPago,
+                                  .turno = qryactualizacxp.FieldByName("caj_turno").AsString(),
+                                  .beneficiario = qryactualizacxp.FieldByName("sup_nombre").AsString()});
   }
 
   // Each line applies its amount and discount to the supplier's instalment it

@@ -128,4 +128,13 @@ ParametrosCxc LeerParametrosCxc(db::Connection& conn, const std::string& cia) {
   return p;
 }
 
+ParametrosCaj LeerParametrosCaj(db::Connection& conn, const std::string& cia) {
+  using P = ParametrosCaj;
+  Query q(&conn);
+  return ReadRow<P>(q, "CAJ", cia,
+                    {{"tdo_codigo_desembolso", &P::tdo_codigo_desembolso},
+                     {"tdo_codigo_otroingreso", &P::tdo_codigo_otroingreso},
+                     {"fpa_codigo", &P::fpa_codigo}});
+}
+
 }  // namespace balemo::core

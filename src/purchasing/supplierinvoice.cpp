@@ -8,15 +8,6 @@ namespace balemo::purchasing {
 
 std::string NcfCodigo(const std::string& ncf) { return ncf.substr(0, 11); }
 
-bool LocationIsFiscal(db::Connection& conn, const std::string& cia, const std::string& loc) {
-  db::Query q(&conn);
-  q.SQL.SetText("select loc_tipo_impresion from localidades where cia_codigo = :cia and loc_codigo = :loc");
-  q.ParamByName("cia").SetAsString(cia);
-  q.ParamByName("loc").SetAsString(loc);
-  q.Open();
-  return q.IsEmpty() || util::Lower(q.Fields(0).AsString()) != "adm";
-}
-
 void CheckNcfRequirement(const std::string& ncf, bool localidadFiscal, bool requiereNcf) {
   const bool blank = util::IsBlank(ncf);
   if (localidadFiscal && blank && requiereNcf) ui::Refuse("digite un NCF");

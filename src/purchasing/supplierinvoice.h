@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ncfform.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/connection.h"
 
@@ -15,9 +16,8 @@ namespace balemo::purchasing {
 // The sequence an NCF belongs to: its first 11 characters.
 std::string NcfCodigo(const std::string& ncf);
 
-// A location whose printing type is 'adm' (in any letter case) issues no
-// fiscal documents.
-bool LocationIsFiscal(db::Connection& conn, const std::string& cia, const std::string& loc);
+// Purchases ask the core whether a location is fiscal, as the cash documents do.
+using core::LocationIsFiscal;
 
 // The location and the supplier against the NCF: "digite un NCF" when a
 // fiscal location and a supplier that requires one leave it blank, "NCF no

@@ -1,6 +1,7 @@
 #include "receivables/receivablesforms.h"
 
 #include "core/menucommands.h"
+#include "receivables/cash/uabrircaja.h"
 #include "receivables/cash/uautorizarreimpresion.h"
 #include "receivables/credit/uautorizacionsolicitudesdecreditos.h"
 #include "receivables/credit/usolicituddecredito.h"
@@ -32,6 +33,7 @@ void RegisterReceivablesForms() {
   core::RegisterMenuTarget("fsolicituddecredito", []() -> ui::Form& { return fsolicituddecredito(); });
   core::RegisterMenuTarget("fmonitoreoscr", []() -> ui::Form& { return fmonitoreoscr(); });
   core::RegisterMonitorRefresh("fmonitoreoscr", RefreshOpenCreditRequestMonitor);
+  core::RegisterMenuTarget("fabrircaja", []() -> ui::Form& { return fabrircaja(); });
 }
 
 }  // namespace balemo::receivables

@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 
+#include "core/cashregister.h"
 #include "core/openitems.h"
 #include "core/parametros.h"
 #include "core/services_internal.h"
@@ -833,9 +834,7 @@ core::Outcome AnnulInvoice(core::TUniMainModule& m, const core::DocKey& key) {
          {"update facturas_detalle set dfa_estado = 'R'", "update facturas_formas_pago set fpa_estado = 'R'",
           "update facturas_detalle_contable set tdc_estado = 'R'"})
       s.Exec(std::string(sql) + kInvoiceWhere, InvoiceWhere(key));
-    s.Exec(R"sql(update cuadre_caja_detalle set ccd_estado = 'R'
- where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and trs_numero = :fac)sql",
-           InvoiceWhere(key));
+    core::AnnulCashLines(m.dbConnection, key);
     Query& d = s.Open(std::string("select fac_inicial, fac_anticipo from facturas_desglose") + kInvoiceWhere,
                       InvoiceWhere(key));
     if (!d.IsEmpty()) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 
+#include "core/cashregister.h"
 #include "core/openitems.h"
 #include "core/parametros.h"
 #include "core/services_internal.h"
@@ -480,9 +481,7 @@ core::Outcome AnnulReturn(core::TUniMainModule& m, const core::DocKey& k) {
     if (!core::Transition(m.dbConnection, kSalesReturns, k, 'P', 'R')) Fail(m, kNoEncontrada);
     SetLinesState(m.dbConnection, k, "R");
     // The return's cash-register lines, whatever the register and item.
-    Exec(m.dbConnection, R"sql(update cuadre_caja_detalle set ccd_estado = 'R'
-      where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and trs_numero = :dev)sql",
-         {{"cia", k.cia}, {"loc", k.loc}, {"tdo", k.tdo}, {"dev", db::Value(k.numero)}});
+    core::AnnulCashLines(m.dbConnection, k);
     m.proceso_ejecutado("Anular", k.tdo, std::to_string(k.numero), "", true, k.loc, k.cia);
     tx.Commit();
   } catch (const core::EAbort&) {

@@ -645,6 +645,9 @@ void UiSession::WriteUpdates(nlohmann::json& ops) {
       case Notice::Kind::Script:
         ops.push_back({{"op", "script"}, {"js", n.text}});
         break;
+      case Notice::Kind::Download:
+        ops.push_back({{"op", "download"}, {"url", n.text}, {"name", n.path}});
+        break;
       case Notice::Kind::Ended:
         break;
     }
@@ -658,6 +661,17 @@ std::string UiSession::NewCacheName(const std::string& ext) {
     if (std::isalnum(static_cast<unsigned char>(c)) && clean.size() < 10) clean += c;
   if (clean.empty()) clean = "bin";
   return "f" + std::to_string(++cacheCounter_) + "_" + RandomHex(6) + "." + clean;
+}
+
+std::string UiSession::DownloadName(const std::string& cacheName) const {
+  std::lock_guard<std::mutex> lock(downloadMu_);
+  auto it = downloadNames_.find(cacheName);
+  return it == downloadNames_.end() ? std::string() : it->second;
+}
+
+void UiSession::NameDownload(const std::string& cacheName, const std::string& name) {
+  std::lock_guard<std::mutex> lock(downloadMu_);
+  downloadNames_[cacheName] = name;
 }
 
 // ---------------------------------------------------------------- free functions
@@ -721,6 +735,18 @@ std::string NewCacheFileUrl(const std::string& ext, std::string* path) {
   std::ofstream(full, std::ios::binary).flush();  // reserves the name
   if (path) *path = full;
   return h.CacheUrl() + name;
+}
+
+void SendFile(const std::string& cacheFile, const std::string& name) {
+  SessionHost& h = HostOrThrow();
+  const std::string folder = h.CachePath();
+  const std::string cacheName = cacheFile.substr(std::min(cacheFile.size(), folder.size()));
+  if (cacheFile.compare(0, folder.size(), folder) != 0 || cacheName.empty() ||
+      cacheName.find_first_of("/\\") != std::string::npos || cacheName.find("..") != std::string::npos)
+    throw std::logic_error("only a file of the session cache can be sent: " + cacheFile);
+  UiSession& s = CurrentSession();
+  s.NameDownload(cacheName, name);
+  s.AddNotice(Notice{Notice::Kind::Download, 0, h.CacheUrl() + cacheName, mtInformation, mbOK, 0, name});
 }
 
 void RenewSessionId() {

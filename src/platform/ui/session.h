@@ -6,6 +6,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
@@ -105,7 +106,7 @@ struct Batch {
 
 // Something the browser has to show besides property changes.
 struct Notice {
-  enum class Kind { Message, Question, Error, Focus, Open, Ended, Script };
+  enum class Kind { Message, Question, Error, Focus, Open, Ended, Script, Download };
   Kind kind = Kind::Message;
   int id = 0;  // question id
   std::string text;
@@ -183,6 +184,10 @@ class UiSession {
   void Terminate();
   int NextFormId() { return ++lastFormId_; }
   std::string NewCacheName(const std::string& ext);
+  // The name the browser saves a cache file under, when it was sent as a
+  // download (SendFile); empty otherwise.
+  std::string DownloadName(const std::string& cacheName) const;
+  void NameDownload(const std::string& cacheName, const std::string& name);
 
  private:
   struct Task;
@@ -206,6 +211,8 @@ class UiSession {
   std::list<std::unique_ptr<Task>> tasks_;
   std::vector<Notice> notices_;
   std::vector<int> closedIds_;  // freed forms the browser still shows
+  std::unordered_map<std::string, std::string> downloadNames_;  // cache file -> name given
+  mutable std::mutex downloadMu_;  // the web layer reads the names outside the session's events
   int lastFormId_ = 0, lastQuestionId_ = 0, cacheCounter_ = 0;
   int64_t seq_ = 0;
   bool terminated_ = false, closing_ = false;
@@ -286,6 +293,12 @@ std::string LocalCacheURL();
 // A new file name in the session cache with the extension ("pdf"); returns its
 // URL and puts the file's path into *path.
 std::string NewCacheFileUrl(const std::string& ext, std::string* path);
+// Sends a file of the session cache to the browser as a download saved under
+// `name` (as the user sees it: a stored attachment's own name), whatever the
+// cache file is called. The name is only ever a name: the browser gets it
+// quoted, with any folder part flattened. A file outside the session cache
+// is a programming error (std::logic_error).
+void SendFile(const std::string& cacheFile, const std::string& name);
 // Sign-in: give the browser a new session id.
 void RenewSessionId();
 // Sign-in: the session belongs to a user from now on (it outlives anonymous ones).

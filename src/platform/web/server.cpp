@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "platform/ui/protocol.h"
@@ -259,7 +261,15 @@ struct Server::Impl {
       // an uploaded page or drawing) is saved by the browser, never run as ours.
       std::string ext = fs::path(name).extension().string();
       for (auto& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-      if (ext != ".pdf" && ext != ".png" && ext != ".jpg" && ext != ".jpeg" && ext != ".gif")
+      // A file sent as a download is saved under the name it was given.
+      std::string given;
+      {
+        std::lock_guard<std::mutex> lock(s->mu);
+        if (!s->Ended() && s->ui) given = s->ui->DownloadName(name);
+      }
+      if (!given.empty())
+        res.set_header("Content-Disposition", AttachmentDisposition(given));
+      else if (ext != ".pdf" && ext != ".png" && ext != ".jpg" && ext != ".jpeg" && ext != ".gif")
         res.set_header("Content-Disposition", "attachment; filename=\"" + name + "\"");
       res.set_content(ReadFile(path), MimeOf(name));
     });
@@ -269,6 +279,28 @@ struct Server::Impl {
     });
   }
 };
+
+std::string AttachmentDisposition(const std::string& name) {
+  std::string clean;
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7f) continue;
+    clean += (c == '/' || c == '\\') ? '_' : static_cast<char>(c);
+  }
+  if (clean.empty() || clean == "." || clean == "..") clean = "archivo";
+  std::string ascii, encoded;
+  static const char* kHex = "0123456789ABCDEF";
+  for (unsigned char c : clean) {
+    ascii += (c >= 0x80 || c == '"' || c == '\\') ? '_' : static_cast<char>(c);
+    if (std::isalnum(c) || std::string_view("!#$&+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos) {
+      encoded += static_cast<char>(c);
+    } else {
+      encoded += '%';
+      encoded += kHex[c >> 4];
+      encoded += kHex[c & 15];
+    }
+  }
+  return "attachment; filename=\"" + ascii + "\"; filename*=UTF-8''" + encoded;
+}
 
 Server::Server(ServerOptions options, Clock clock)
     : impl_(std::make_unique<Impl>(std::move(options), std::move(clock))) {

@@ -45,6 +45,12 @@ struct ServerOptions {
 
 constexpr const char* kSessionCookie = "BALEMO_SID";
 
+// The Content-Disposition of a download saved under `name`: the name quoted
+// for old browsers (non-ASCII, quotes and backslashes as '_') and in full as
+// UTF-8; control characters dropped and folder separators flattened, so a
+// name never reaches beyond the browser's download folder.
+std::string AttachmentDisposition(const std::string& name);
+
 class Server {
  public:
   explicit Server(ServerOptions options, Clock clock = SteadyMillis);

@@ -1,6 +1,7 @@
 #include "receivables/ledger/decision.h"
 
 #include "core/abort.h"
+#include "core/cashregister.h"
 #include "core/dockind.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -51,11 +52,7 @@ End Annul(core::TUniMainModule& m, const core::DocKey& key, const char* proceso,
   ExecFor(q, "update transacciones_cxc_formas_pago set fpa_estado = 'R'" + std::string(kDocKey), key);
   ExecFor(q, "update transacciones_cxc_detalle set dcc_estado = 'R'" + std::string(kDocKey), key);
   // Every cash register line of the document, whatever its cash box.
-  ExecFor(q,
-          "update cuadre_caja_detalle set ccd_estado = 'R'"
-          " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo and "
-          "trs_numero = :cxc_codigo",
-          key);
+  core::AnnulCashLines(conn, key);
   m.proceso_ejecutado(proceso, key.tdo, std::to_string(key.numero), "", false, auditLoc, "");
   tx.Commit();
   return End::Done;

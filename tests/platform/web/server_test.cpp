@@ -38,6 +38,7 @@ class Tfsaludo : public ui::Form {
   ui::Button btnentrar{this, "btnentrar"};
   ui::Button btnsalir{this, "btnsalir"};
   ui::Button btnpreguntar{this, "btnpreguntar"};
+  ui::Button btndescargar{this, "btndescargar"};
   ui::FileUpload upadjunto{this, "upadjunto", "Adjuntar"};
   Tfsaludo() : Form("fsaludo") {
     ++alive;
@@ -62,6 +63,13 @@ class Tfsaludo : public ui::Form {
     btnsalir.OnClick = [](ui::Control&) { ui::TerminateSession(); };
     btnpreguntar.OnClick = [this](ui::Control&) {
       if (ui::MessageDlg("Seguro?", ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) lblsaludo.SetCaption("si");
+    };
+    // A stored file sent under the name typed, whatever the cache calls it.
+    btndescargar.OnClick = [this](ui::Control&) {
+      std::string path;
+      ui::NewCacheFileUrl("bin", &path);
+      std::ofstream(path) << "contenido";
+      ui::SendFile(path, editnombre.Text());
     };
     upadjunto.OnCompleted = [this](ui::Control&) {
       std::ifstream in(upadjunto.CacheFile());
@@ -514,6 +522,60 @@ TEST_F(ServerTest, ReportsAndPicturesShowInPlaceAndEverythingElseDownloads) {
   // A page in the cache (an uploaded one, say) is never run as the application's own.
   const std::string page = Caption(a.Click("btnarchivo", "pagina de Ana"));
   EXPECT_EQ(a.Get(page).disposition, "attachment; filename=\"" + page.substr(page.rfind('/') + 1) + "\"");
+}
+
+// Names as a download is sent under: the quoted name old browsers read and
+// the full one in UTF-8; a name with folders in it is flattened to a name,
+// never a path.
+struct DownloadName {
+  const char* name;
+  const char* quoted;
+  const char* disposition;
+};
+const DownloadName kDownloadNames[] = {
+    {"Recibo de caja.pdf", "Recibo de caja.pdf",
+     R"(attachment; filename="Recibo de caja.pdf"; filename*=UTF-8''Recibo%20de%20caja.pdf)"},
+    {"../../etc/passwd", ".._.._etc_passwd", R"(attachment; filename=".._.._etc_passwd"; filename*=UTF-8''.._.._etc_passwd)"},
+    {"..\\a.exe", ".._a.exe", R"(attachment; filename=".._a.exe"; filename*=UTF-8''.._a.exe)"},
+    {"fact\"ura\r\n.pdf", "fact_ura.pdf", R"(attachment; filename="fact_ura.pdf"; filename*=UTF-8''fact%22ura.pdf)"},
+    {"Señal; x=1.txt", "Se__al; x=1.txt",
+     R"(attachment; filename="Se__al; x=1.txt"; filename*=UTF-8''Se%C3%B1al%3B%20x%3D1.txt)"},
+    {"..", "archivo", R"(attachment; filename="archivo"; filename*=UTF-8''archivo)"},
+};
+
+TEST(AttachmentDisposition, QuotesTheNameAndKeepsItAName) {
+  for (const DownloadName& c : kDownloadNames) EXPECT_EQ(web::AttachmentDisposition(c.name), c.disposition) << c.name;
+}
+
+// A download reaches the browser as an operation naming its cache file, and
+// the file comes with the name it was sent under, to its own session only.
+TEST_F(ServerTest, ADownloadIsSavedUnderTheNameItWasGiven) {
+  Boot();
+  Browser a(Port()), b(Port());
+  a.Open();
+  b.Open();
+  for (const DownloadName& c : kDownloadNames) {
+    Reply r = a.Click("btndescargar", c.name);
+    ASSERT_EQ(r.status, 200) << c.name;
+    std::string url;
+    for (auto& op : r.body["ops"])
+      if (op["op"] == "download") {
+        url = op["url"];
+        EXPECT_EQ(op["name"], c.name);
+      }
+    ASSERT_EQ(url.rfind("/cache/", 0), 0u) << c.name;
+    EXPECT_EQ(url.find(c.quoted), std::string::npos) << c.name;
+    Reply got = a.Get(url);
+    EXPECT_EQ(got.status, 200) << c.name;
+    EXPECT_EQ(got.raw, "contenido") << c.name;
+    // The test client decodes the header's percent signs; the quoted part is as sent.
+    const std::string quoted = std::string("attachment; filename=\"") + c.quoted + "\"; filename*=UTF-8''";
+    EXPECT_EQ(got.disposition.substr(0, quoted.size()), quoted) << c.name;
+    EXPECT_EQ(b.Get(url).status, 404) << c.name;
+  }
+  // A cache file that was not sent as a download keeps its own name.
+  const std::string sheet = Caption(a.Click("btnarchivo", "hoja"));
+  EXPECT_EQ(a.Get(sheet).disposition, "attachment; filename=\"" + sheet.substr(sheet.rfind('/') + 1) + "\"");
 }
 
 TEST(SafeCacheName, OnlyPlainNames) {

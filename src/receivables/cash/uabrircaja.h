@@ -1,0 +1,56 @@
+#pragma once
+// "Abrir caja": opens a closed cash box of a division for a user and a shift,
+// at the chosen location or, with none chosen, at every location of the
+// division that keeps the box. Closing a box is the point-of-sale programs'.
+#include <string>
+
+#include "core/uframeaceptarcancelar.h"
+#include "core/uunimainmodule.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+
+namespace balemo::receivables {
+
+class Tfabrircaja : public ui::Form {
+ public:
+  Tfabrircaja();
+
+  ui::Label lbldivision{this, "lbldivision", "División"};
+  ui::DBLookupComboBox dbldivision{this, "dbldivision"};
+  ui::Label lbllocalidad{this, "lbllocalidad", "Localidad"};
+  ui::DBLookupComboBox dbllocalidad{this, "dbllocalidad"};
+  ui::Label lblcaja{this, "lblcaja", "Caja"};
+  ui::DBLookupComboBox dblcaja{this, "dblcaja"};
+  ui::Label lblturno{this, "lblturno", "Turno"};
+  ui::Edit editturno{this, "editturno"};
+  ui::Label lblusuario{this, "lblusuario", "Usuario"};
+  ui::Edit editusr_codigo{this, "editusr_codigo"};
+  ui::Label lblfecha{this, "lblfecha", "Fecha"};
+  ui::Edit editcca_fecha_inicio{this, "editcca_fecha_inicio"};
+  ui::Label lblhora{this, "lblhora", "Hora"};
+  ui::Edit edithora{this, "edithora"};
+  ui::Button UniButton1{this, "UniButton1", "Abrir"};
+  core::Tfframeaceptarcancelar frameaceptar{this, "frameaceptar"};
+
+  // The company's closed boxes of the chosen division.
+  db::Query qrycaja{&core::UniMainModule().dbConnection};
+
+  void UniFormCreate();
+  // Location and box cleared; the division's locations and closed boxes.
+  void dbldivisionChange();
+  void editturnoExit();
+  void UniButton1Click();
+  void frameaceptarbtnAceptarClick();
+  void frameaceptarbtnCancelarClick();
+
+ private:
+  // The server's date and time, shown and used by the opening.
+  void RefreshNow();
+  // False, with the focus moved, when the user or the box is missing.
+  bool Ready();
+  DateTime fecha_;
+};
+
+Tfabrircaja& fabrircaja();
+
+}  // namespace balemo::receivables
