@@ -2,6 +2,8 @@
 
 #include "core/menucommands.h"
 #include "receivables/cash/uautorizarreimpresion.h"
+#include "receivables/credit/uconsultacuentasporcobrar.h"
+#include "receivables/credit/unotasdeclientes.h"
 #include "receivables/uanulacionrecibosdeingresos.h"
 #include "receivables/uautorizacionacuerdosdepago.h"
 #include "receivables/uautorizacionncndclientes.h"
@@ -24,6 +26,9 @@ void RegisterReceivablesForms() {
   core::RegisterMenuTarget("fmonitoreorecibosingresos", []() -> ui::Form& { return fmonitoreorecibosingresos(); });
   core::RegisterMonitorRefresh("fmonitoreorecibosingresos", RefreshOpenReceiptsMonitor);
   core::RegisterMenuTarget("fautorizarreimpresion", []() -> ui::Form& { return fautorizarreimpresion(); });
+  core::RegisterMenuTarget("fconsultacuentasporcobrar",
+                           []() -> ui::Form& { return fconsultacuentasporcobrar(); });
+  core::RegisterMenuTarget("fnotasdeclientes", []() -> ui::Form& { return fnotasdeclientes(); });
 }
 
 }  // namespace balemo::receivables
