@@ -132,6 +132,11 @@ Tfconsultacuentasporcobrar::Tfconsultacuentasporcobrar()
   qrybalancecompania.AfterScroll = [this](db::Query&) {
     if (!opening_) MostrarCliente();
   };
+  // A click on the row already current moves nothing: it shows the customer
+  // when no other click or hand-over has yet.
+  gridclientes.OnClick = [this](ui::Control&) {
+    if (HasRow(qrybalancecompania) && qrybalancecompania.RecNo() != mostrado_) MostrarCliente();
+  };
 }
 
 void Tfconsultacuentasporcobrar::UniFormCreate() {
@@ -228,6 +233,7 @@ void Tfconsultacuentasporcobrar::buscar() {
     throw;
   }
   opening_ = false;
+  mostrado_ = 0;
   if (q.IsEmpty()) {
     m.gs_clt_codigo.clear();
     m.gi_trs_numero = 0;
@@ -245,6 +251,7 @@ void Tfconsultacuentasporcobrar::MostrarCliente() {
   const std::string cia = row.FieldByName("cia_codigo").AsString();
   const std::string clt = row.FieldByName("clt_codigo").AsString();
   const std::string nombre = row.FieldByName("nombre_cliente").AsString();
+  mostrado_ = row.RecNo();
   Tfframecuentasporcobrar& cxc = framecuentasporcobrar;
   cxc.aCompania = cia;
   cxc.aCodigo_cliente = clt;

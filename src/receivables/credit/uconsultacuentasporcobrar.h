@@ -109,6 +109,7 @@ class Tfconsultacuentasporcobrar : public ui::Form {
  private:
   FiltroClientes Filtro();
   bool opening_ = false;
+  int mostrado_ = 0;  // the list row shown last (1-based), 0 for none since the search
 };
 
 Tfconsultacuentasporcobrar& fconsultacuentasporcobrar();

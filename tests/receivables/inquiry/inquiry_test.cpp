@@ -64,7 +64,9 @@ TEST_F(InquiryTest, AnInstalmentDueTodayIsNotDueAndOneDueYesterdayIsWithItsCharg
   UiDriver d;
   auto& f = Buscar(d);
   EXPECT_EQ(Column(f.qrybalancecompania, "clt_codigo"), "CL1 ");
-  d.ChooseRow(f.gridclientes, 0);
+  EXPECT_EQ(f.editbalanceactual.Text(), "");
+  // A click on the row already current shows the customer.
+  d.Click(f.gridclientes);
   // 10 % of the 50 due yesterday; nothing on what falls due today.
   EXPECT_EQ(Resumen(f), (V{"155.00", "100.00", "50.00", "150.00", "5.00", "55.00", "2", "1", "1"}));
   EXPECT_FALSE(m().gbCltRelacionado);
