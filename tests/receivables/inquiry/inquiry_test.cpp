@@ -63,8 +63,8 @@ TEST_F(InquiryTest, AnInstalmentDueTodayIsNotDueAndOneDueYesterdayIsWithItsCharg
   Cuota({.fac = 2, .vence = -1, .balance = 50});
   UiDriver d;
   auto& f = Buscar(d);
-  EXPECT_EQ(Column(f.qrybalancecompania, "clt_codigo"), "CL1 ");
   EXPECT_EQ(f.editbalanceactual.Text(), "");
+  ASSERT_EQ(f.qrybalancecompania.RecordCount(), 1);
   // A click on the row already current shows the customer.
   d.Click(f.gridclientes);
   // 10 % of the 50 due yesterday; nothing on what falls due today.
