@@ -6,6 +6,8 @@
 #include "receivables/credit/uautorizacionsolicitudesdecreditos.h"
 #include "receivables/credit/usolicituddecredito.h"
 #include "receivables/credit/umonitoreoscr.h"
+#include "receivables/credit/uconsultacuentasporcobrar.h"
+#include "receivables/credit/unotasdeclientes.h"
 #include "receivables/uanulacionrecibosdeingresos.h"
 #include "receivables/uautorizacionacuerdosdepago.h"
 #include "receivables/uautorizacionncndclientes.h"
@@ -34,6 +36,9 @@ void RegisterReceivablesForms() {
   core::RegisterMenuTarget("fmonitoreoscr", []() -> ui::Form& { return fmonitoreoscr(); });
   core::RegisterMonitorRefresh("fmonitoreoscr", RefreshOpenCreditRequestMonitor);
   core::RegisterMenuTarget("fabrircaja", []() -> ui::Form& { return fabrircaja(); });
+  core::RegisterMenuTarget("fconsultacuentasporcobrar",
+                           []() -> ui::Form& { return fconsultacuentasporcobrar(); });
+  core::RegisterMenuTarget("fnotasdeclientes", []() -> ui::Form& { return fnotasdeclientes(); });
 }
 
 }  // namespace balemo::receivables

@@ -128,35 +128,45 @@ void Tfframenotasdeclientes::btnaceptarcontactoClick() {
   pnlcontactos.Hide();
 }
 
-void Tfframenotasdeclientes::NewNote(db::Query& q) {
-  core::TUniMainModule& mm = m();
+void StartNote(db::Query& q, std::string& aCompania, std::string& aLocalidad, const std::string& cliente,
+               const std::string& referencia) {
+  core::TUniMainModule& mm = core::UniMainModule();
   if (util::IsBlank(aCompania)) aCompania = mm.gs_cia_codigo;
   if (util::IsBlank(aLocalidad)) aLocalidad = mm.gs_loc_codigo;
   q.FieldByName("cia_codigo").SetAsString(aCompania);
   q.FieldByName("loc_codigo").SetAsString(aLocalidad);
-  q.FieldByName("clt_codigo").SetAsString(editcliente.Text());
-  q.FieldByName("ncl_referencia").SetAsString(editreferencia.Text());
+  q.FieldByName("clt_codigo").SetAsString(cliente);
+  q.FieldByName("ncl_referencia").SetAsString(referencia);
   q.FieldByName("ncl_fecha").SetValue(mm.ServerToday());
   q.FieldByName("ncl_estado").SetAsString("A");
   q.FieldByName("usr_codigo").SetAsString(mm.gs_usuario);
+}
+
+void PrepareNotePost(db::Query& q, const ui::DBLookupComboBox& status, const ui::DBLookupComboBox& accion) {
+  if (auto s = util::ParseInteger(status.KeyValue()))
+    q.FieldByName("status_notaid").SetAsInteger(*s);
+  else
+    q.FieldByName("status_notaid").Clear();
+  q.FieldByName("codigo_accion").SetAsString(accion.KeyValue());
+  // The number comes from the session company's counter, whatever company the note is for.
+  if (q.State() == db::DataSetState::Insert)
+    q.FieldByName("ncl_codigo").SetAsInteger(core::UniMainModule().b_siguiente("CRM"));
+}
+
+void ShowNoteLists(db::Query& q, ui::DBLookupComboBox& status, ui::DBLookupComboBox& accion) {
+  const bool row = q.Active() && !q.IsEmpty();
+  status.SetKeyValue(row ? q.FieldByName("status_notaid").AsString() : "");
+  accion.SetKeyValue(row ? q.FieldByName("codigo_accion").AsString() : "");
+}
+
+void Tfframenotasdeclientes::NewNote(db::Query& q) {
+  StartNote(q, aCompania, aLocalidad, editcliente.Text(), editreferencia.Text());
   dblstatus.SetKeyValue("");
   dblaccion.SetKeyValue("");
 }
 
-void Tfframenotasdeclientes::BeforePost(db::Query& q) {
-  if (auto status = util::ParseInteger(dblstatus.KeyValue()))
-    q.FieldByName("status_notaid").SetAsInteger(*status);
-  else
-    q.FieldByName("status_notaid").Clear();
-  q.FieldByName("codigo_accion").SetAsString(dblaccion.KeyValue());
-  // The number comes from the session company's counter, whatever company the note is for.
-  if (q.State() == db::DataSetState::Insert) q.FieldByName("ncl_codigo").SetAsInteger(m().b_siguiente("CRM"));
-}
+void Tfframenotasdeclientes::BeforePost(db::Query& q) { PrepareNotePost(q, dblstatus, dblaccion); }
 
-void Tfframenotasdeclientes::Shown(db::Query& q) {
-  const bool row = q.Active() && !q.IsEmpty();
-  dblstatus.SetKeyValue(row ? q.FieldByName("status_notaid").AsString() : "");
-  dblaccion.SetKeyValue(row ? q.FieldByName("codigo_accion").AsString() : "");
-}
+void Tfframenotasdeclientes::Shown(db::Query& q) { ShowNoteLists(q, dblstatus, dblaccion); }
 
 }  // namespace balemo::receivables

@@ -13,6 +13,17 @@
 
 namespace balemo::receivables {
 
+// What a new note is given wherever it is written: its company and location
+// (blank ones become the session's, kept in the caller's fields), customer,
+// reference, today's date, status "A" and the user.
+void StartNote(db::Query& q, std::string& aCompania, std::string& aLocalidad, const std::string& cliente,
+               const std::string& referencia);
+// Before a note is saved: its type and next step from the two lists, and a
+// new note's number from the session company's "CRM" counter.
+void PrepareNotePost(db::Query& q, const ui::DBLookupComboBox& status, const ui::DBLookupComboBox& accion);
+// The two lists show the current note's type and next step.
+void ShowNoteLists(db::Query& q, ui::DBLookupComboBox& status, ui::DBLookupComboBox& accion);
+
 class Tfframenotasdeclientes : public ui::Frame {
  public:
   explicit Tfframenotasdeclientes(ui::Control* parent, std::string instanceName = "framenotas");

@@ -397,6 +397,14 @@ void Query::SetCurrentValue(int col, const Value& v) {
   changed_[col] = true;
 }
 
+void Query::SetCalculated(const std::string& field, const Value& v) {
+  RequireOpen();
+  if (state_ != DataSetState::Browse || cur_ < 0) throw DbError("Cannot calculate: no row is browsed");
+  std::vector<Value> row = rows_.Copy(cur_);
+  row[ColumnIndex(field)] = v;
+  rows_.Set(cur_, row);
+}
+
 bool Query::Modified() const {
   return std::any_of(changed_.begin(), changed_.end(), [](bool b) { return b; });
 }

@@ -168,6 +168,11 @@ class Query {
   std::function<void(Query&)> BeforePost, AfterWrite, AfterPost, OnNewRecord, BeforeDelete, AfterDelete,
       AfterScroll, BeforeEdit, BeforeInsert, AfterInsert, AfterCancel, AfterOpen, BeforeClose;
 
+  // Replaces a column's value in the current row as fetched, in memory only:
+  // a figure the form works out after opening (a late charge). Nothing is
+  // written and the dataset stays browsing.
+  void SetCalculated(const std::string& field, const Value& v);
+
   // Called by Field.
   const Value& CurrentValue(int col) const;
   void SetCurrentValue(int col, const Value& v);

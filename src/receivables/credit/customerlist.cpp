@@ -1,0 +1,163 @@
+#include "receivables/credit/customerlist.h"
+
+#include "receivables/receivablesmonitor.h"
+
+namespace balemo::receivables {
+
+namespace {
+
+// The receipts posted in a period, of the chosen company when there is one.
+void PostedReceipts(db::Query& q, const char* desde, const char* hasta, bool porCompania) {
+  q.SQL.Add("select c.cia_codigo, c.clt_codigo");
+  q.SQL.Add("from transacciones_cxc c");
+  q.SQL.Add(std::string("where c.cxc_fecha between :") + desde + " and :" + hasta);
+  if (porCompania) q.SQL.Add("and c.cia_codigo = :cia_codigo");
+  q.SQL.Add(R"sql(and c.cxc_estado = 'A'
+and exists (select 1 from tipos_documentos t
+             where t.cia_codigo = c.cia_codigo and t.tdo_codigo = c.tdo_codigo and t.tdo_tipo = 'RI'))sql");
+}
+
+void BindDate(db::Query& q, const char* name, const std::optional<DateTime>& d) {
+  if (d)
+    q.ParamByName(name).SetAsDateTime(d->DatePart());
+  else
+    q.ParamByName(name).Clear();
+}
+
+// A customer listed in the common table `cte` is left out.
+void NotIn(db::Query& q, const char* cte) {
+  q.SQL.Add(std::string("and not exists (select 1 from ") + cte +
+            " s where s.cia_codigo = cxc.cia_codigo and s.clt_codigo = cxc.clt_codigo)");
+}
+
+}  // namespace
+
+double PrepararListaClientes(db::Query& q, const FiltroClientes& f) {
+  const bool porCompania = !f.cia.empty();
+  q.Close();
+  q.SQL.Clear();
+  q.ClearParams();
+  if (f.modo == ModoLista::SinPago) {
+    q.SQL.Add("with sinpago as (");
+    PostedReceipts(q, "dfecha", "hfecha", porCompania);
+    q.SQL.Add(")");
+    BindDate(q, "dfecha", f.desde);
+    BindDate(q, "hfecha", f.hasta);
+  } else if (f.modo == ModoLista::Seguimiento) {
+    q.SQL.Add("with seguimiento as (");
+    PostedReceipts(q, "hace15", "hoy", porCompania);
+    q.SQL.Add("union");
+    q.SQL.Add("select c.cia_codigo, c.clt_codigo from nota_cliente c");
+    q.SQL.Add("where c.ncl_fecha_relacion >= :hoy");
+    if (porCompania) q.SQL.Add("and c.cia_codigo = :cia_codigo");
+    q.SQL.Add(R"sql(and exists (select 1 from status_nota n
+             where n.cia_codigo = c.cia_codigo and n.status_notaid = c.status_notaid
+               and n.aplica_seguimiento_cliente = 'S'))sql");
+    q.SQL.Add(")");
+    q.ParamByName("hace15").SetAsDateTime(f.hoy.DatePart().AddDays(-kDiasSeguimiento));
+    q.ParamByName("hoy").SetAsDateTime(f.hoy.DatePart());
+  }
+  q.SQL.Add(R"sql(select max(cxc.cia_descripcion) cia_descripcion, max(cxc.loc_descripcion) loc_descripcion,
+       max(cxc.loc_codigo) loc_codigo, cxc.cia_codigo, cxc.clt_codigo,
+       max(coalesce(cxc.clt_nombres, '') || ' ' || coalesce(cxc.clt_apellidos, '')) nombre_cliente,
+       max(cxc.clt_cedula) clt_cedula, max(cxc.clt_telefono) clt_telefono, max(cxc.clt_celular) clt_celular,
+       sum(cxc.cxc_balance) cxc_balance, max(cxc.cxc_fecha_ultimo_pago) cxc_fecha_ultimo_pago,
+       max(cxc.cob_codigo) cob_codigo, max(cxc.cob_nombre) cob_nombre,
+       max(cxc.cgr_codigo) cgr_codigo, max(cxc.cgr_descripcion) cgr_descripcion,
+       (select k.ccl_codigo from clientes k
+         where k.cia_codigo = cxc.cia_codigo and k.clt_codigo = cxc.clt_codigo) ccl_codigo
+  from vwtransacciones_cxc cxc
+ where 1=1)sql");
+  if (f.modo == ModoLista::Seguimiento) {
+    q.SQL.Add("and cxc.cxc_fecha_vence <= :fechavence");
+    BindDate(q, "fechavence", f.hasta);
+    NotIn(q, "seguimiento");
+  }
+  if (f.modo == ModoLista::SinPago) NotIn(q, "sinpago");
+  if (f.filtrarPorFecha && f.modo != ModoLista::SinPago) {
+    q.SQL.Add("and cxc.cxc_fecha_vence between :dfecha and :hfecha");
+    BindDate(q, "dfecha", f.desde);
+    BindDate(q, "hfecha", f.hasta);
+  }
+  const double balance = f.balanceCero ? 0 : 0.5;
+  if (!f.balanceCero) q.SQL.Add("and cxc.cxc_balance > 0.5");
+  AddPlaceConditions(q, f.cia, f.div, f.loc, PlaceLists::Every);
+  for (auto [column, value] : {std::pair{"cob_codigo", &f.cob},
+                               {"cgr_codigo", &f.cgr},
+                               {"clt_codigo", &f.clt},
+                               {"clt_cedula", &f.cedula},
+                               {"pag_codigo", &f.cuota}}) {
+    if (value->empty()) continue;
+    q.SQL.Add(std::string("and cxc.") + column + " = :" + column);
+    q.ParamByName(column).SetAsString(*value);
+  }
+  if (f.factura) {
+    q.SQL.Add("and cxc.cxc_codigo = :cxc_codigo");
+    q.ParamByName("cxc_codigo").SetAsInteger(*f.factura);
+  }
+  q.SQL.Add(R"sql(and cxc.tdo_tipo = 'FT'
+and cxc.tdo_debito_credito = 'D'
+group by cxc.cia_codigo, cxc.clt_codigo
+order by cxc.cia_codigo, cxc.clt_codigo)sql");
+  return balance;
+}
+
+void PrepararResumen(db::Query& q, const FiltroResumen& f) {
+  q.Close();
+  q.SQL.Clear();
+  q.ClearParams();
+  q.SQL.Add(R"sql(select cxc.cia_codigo, cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item,
+       cxc.pag_codigo, cxc.cxc_fecha, cxc.cxc_fecha_vence, cxc.clt_codigo, cxc.cxc_mora_pendiente,
+       cxc.cxc_fecha_ultimo_pago, cxc.cxc_monto_original, cxc.cxc_balance, cxc.cxc_estado,
+       cxc.clt_fecha_ultimo_pago, cxc.cgr_indicador_relacionado
+  from vwtransacciones_cxc cxc
+ where cxc.tdo_tipo = 'FT' and cxc.tdo_debito_credito = 'D')sql");
+  if (!f.cedula.empty()) {
+    q.SQL.Add("and cxc.clt_cedula = :clt_cedula");
+    q.ParamByName("clt_cedula").SetAsString(f.cedula);
+  } else {
+    q.SQL.Add("and cxc.clt_codigo = :clt_codigo");
+    q.ParamByName("clt_codigo").SetAsString(f.clt);
+  }
+  q.SQL.Add("and cxc.cia_codigo = :cia_codigo");
+  q.ParamByName("cia_codigo").SetAsString(f.cia);
+  for (auto [column, value] : {std::pair{"div_codigo", &f.div}, {"loc_codigo", &f.loc}, {"pag_codigo", &f.cuota}}) {
+    if (value->empty()) continue;
+    q.SQL.Add(std::string("and cxc.") + column + " = :" + column);
+    q.ParamByName(column).SetAsString(*value);
+  }
+  if (f.factura) {
+    q.SQL.Add("and cxc.cxc_codigo = :cxc_codigo");
+    q.ParamByName("cxc_codigo").SetAsInteger(*f.factura);
+  }
+  q.SQL.Add("and cxc.cxc_balance > 0.5");
+  q.SQL.Add("order by cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item");
+}
+
+Resumen SumarResumen(db::Query& q, DateTime hoy, const ParametrosMora& p, bool& relacionado) {
+  Resumen r;
+  const int64_t dia = hoy.DayNumber();
+  for (q.First(); !q.Eof(); q.Next()) {
+    relacionado = q.FieldByName("cgr_indicador_relacionado").AsString() == "S";
+    const double balance = q.FieldByName("cxc_balance").AsFloat();
+    const DateTime vence = q.FieldByName("cxc_fecha_vence").AsDateTime();
+    if (balance > 0) {
+      if (vence.DayNumber() >= dia) {
+        r.noVencido += balance;
+        ++r.cuotasNoVencidas;
+      } else {
+        r.vencido += balance;
+        ++r.cuotasVencidas;
+      }
+    }
+    const db::Field pago = q.FieldByName("clt_fecha_ultimo_pago");
+    r.mora += Mora({.balance = balance,
+                    .vence = vence,
+                    .ultimoPago = pago.IsNull() ? std::nullopt : std::optional(pago.AsDateTime()),
+                    .moraPendiente = q.FieldByName("cxc_mora_pendiente").AsFloat()},
+                   hoy, p, relacionado);
+  }
+  return r;
+}
+
+}  // namespace balemo::receivables

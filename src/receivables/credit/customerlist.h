@@ -1,0 +1,69 @@
+#pragma once
+// The receivables inquiry's two statements: the customers with open invoice
+// instalments (plain, follow-up or without payment), and the open
+// instalments one customer's summary adds up. Both are built from a typed
+// filter and bind every value; the dates are the server's.
+#include <optional>
+#include <string>
+
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/util/datetime.h"
+#include "receivables/credit/latecharge.h"
+
+namespace balemo::receivables {
+
+enum class ModoLista {
+  Normal,
+  // Customers nobody has dealt with: no posted receipt in the last 15 days
+  // and no commitment from today on under a status that counts for follow-up.
+  Seguimiento,
+  // Customers without a posted receipt dated in the period.
+  SinPago,
+};
+
+struct FiltroClientes {
+  ModoLista modo = ModoLista::Seguimiento;
+  std::string cia, div, loc, cob, cgr, clt, cedula;
+  std::optional<long long> factura;
+  std::string cuota;
+  std::optional<DateTime> desde, hasta;
+  bool filtrarPorFecha = false;
+  // Lists customers whatever their balance, down to zero.
+  bool balanceCero = false;
+  DateTime hoy;  // the server's date
+};
+
+// Days back from today that a receipt keeps a customer off the follow-up list.
+inline constexpr int kDiasSeguimiento = 15;
+
+// Rebuilds `q` as the customer list of `f` and binds it (the company, division
+// and location lists of the session when none is chosen). Returns the
+// smallest instalment balance the list counts, which the receivables frame
+// then lists from too.
+double PrepararListaClientes(db::Query& q, const FiltroClientes& f);
+
+// The customer's open invoice instalments: of every customer with identity
+// card `cedula` when given, else of customer `clt`, in company `cia`.
+struct FiltroResumen {
+  std::string cia, clt, cedula, div, loc;
+  std::optional<long long> factura;
+  std::string cuota;
+};
+void PrepararResumen(db::Query& q, const FiltroResumen& f);
+
+struct Resumen {
+  double noVencido = 0, vencido = 0, mora = 0;
+  int cuotasNoVencidas = 0, cuotasVencidas = 0;
+  double BalanceSinMora() const { return noVencido + vencido; }
+  double BalanceActual() const { return BalanceSinMora() + mora; }
+  double MontoAPagar() const { return vencido + mora; }
+  int CuotasPendientes() const { return cuotasNoVencidas + cuotasVencidas; }
+};
+// Adds up the open rows of `q` (opened by PrepararResumen): an instalment due
+// today is not yet due; the charge runs from the customer's last payment and
+// is not computed for a related-party group. `relacionado` is left holding
+// the last row's related-party flag.
+Resumen SumarResumen(db::Query& q, DateTime hoy, const ParametrosMora& p, bool& relacionado);
+
+}  // namespace balemo::receivables

@@ -1,0 +1,324 @@
+#include "receivables/credit/uconsultacuentasporcobrar.h"
+
+#include "core/uunimainmodule.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/failure.h"
+#include "platform/ui/layout.h"
+#include "platform/util/format.h"
+#include "platform/util/parse.h"
+#include "receivables/receivablesmonitor.h"
+#include "sales/typednumber.h"
+
+namespace balemo::receivables {
+
+namespace {
+
+core::TUniMainModule& mm() { return core::UniMainModule(); }
+
+bool HasRow(db::Query& q) { return q.Active() && !q.IsEmpty(); }
+
+void Amount(ui::Edit& e, double v) { e.SetText(util::FormatFloat(mm().gsFormat, v)); }
+void Count(ui::Edit& e, double v) { e.SetText(util::FormatFloat("#,0", v)); }
+
+}  // namespace
+
+Tfconsultacuentasporcobrar& fconsultacuentasporcobrar() {
+  return ui::GetFormInstance<Tfconsultacuentasporcobrar>();
+}
+
+Tfconsultacuentasporcobrar::Tfconsultacuentasporcobrar()
+    : Form("fconsultacuentasporcobrar"), qrybalancecompania(&mm().dbConnection), qryresumen(&mm().dbConnection) {
+  SetCaption("Consulta de cuentas por cobrar");
+  SetClientSize(1240, 860);
+
+  pnlfiltro.SetBounds(0, 0, 1240, 250);
+  pnlfiltro.SetCaption("Filtro");
+  pnlfiltro.SetCollapsible(true);
+  ui::Layout rows({.top = 8, .labelWidth = 110, .controlWidth = 260});
+  rows.Row(lblcompania, dblcompania)
+      .Row(lbldivision, dbldivision)
+      .Row(lbllocalidad, dbllocalidad)
+      .Row(lblcliente, editcodigocliente, 90)
+      .Beside(btncliente, 32)
+      .Beside(editcliente, 260)
+      .Row(lblcedula, editcedula, 160)
+      .Row(lblcobrador, dblcobrador)
+      .NextColumn()
+      .Row(lblfactura, editfactura, 120)
+      .Row(lblcuota, editcuota, 120)
+      .Row(lbldesde, dtpdesde, 140)
+      .Row(lblhasta, dtphasta, 140)
+      .Row(lbldesdedias, editdesdedias, 80)
+      .Row(lblhastadias, edithastadias, 80)
+      .Row(lblgrupo, dblgrupo)
+      .NextColumn()
+      .Row(chksinpago, 200)
+      .Row(chkseguimiento, 200)
+      .Row(chkbalancecero, 200)
+      .Row(chkfiltrarfecha, 200)
+      .Gap()
+      .Row(btnbuscar, 120);
+  editcodigocliente.SetEmptyText("Código");
+  editcliente.SetReadOnly(true);
+  btnbuscar.SetIcon("search");
+  chkseguimiento.SetChecked(true);
+  frameclientes.SetBounds(0, 0, 860, 240);
+  frameclientes.Hide();
+  ListUserPlaces(dblcompania, dbldivision, dbllocalidad);
+  dblcobrador.SetList(&mm().qrycobradores, "cob_codigo", "cob_nombre");
+  dblcobrador.SetEmptyText("Todos");
+  dblgrupo.SetList(&mm().qrygruposclientes, "cgr_codigo", "cgr_descripcion");
+  dblgrupo.SetEmptyText("Todos");
+
+  gridclientes.SetBounds(0, 254, 800, 300);
+  gridclientes.SetDataSource(&qrybalancecompania);
+  gridclientes.SetPageSize(1000);
+  for (auto [field, title, width] : {std::tuple{"ccl_codigo", "Clasificación", 90},
+                                     {"clt_codigo", "Código", 80},
+                                     {"nombre_cliente", "Nombre del cliente", 220},
+                                     {"clt_telefono", "Teléfono", 100},
+                                     {"cxc_balance", "Balance", 110},
+                                     {"cxc_fecha_ultimo_pago", "Fecha Ult. Pago", 100},
+                                     {"cia_descripcion", "Compañía", 160},
+                                     {"cob_nombre", "Cobrador", 140},
+                                     {"cgr_descripcion", "Grupo", 120}})
+    gridclientes.AddColumn(field, title, width);
+  const std::string mascara = mm().gsFormat;
+  gridclientes.SetColumnFormat("cxc_balance", [mascara](const db::Value& v) {
+    return v.IsNull() ? std::string() : util::FormatFloat(mascara, v.AsFloat());
+  });
+
+  pnlnotas.SetBounds(804, 254, 436, 600);
+  pnlnotas.SetCaption("Notas de clientes");
+  gridnotas.SetBounds(4, 4, 428, 200);
+  gridnotas.SetDataSource(&framenotas.qrynota_cliente);
+  gridnotas.AddColumn("ncl_fecha", "Fecha", 90);
+  gridnotas.AddColumn("ncl_comentario", "Descripción de la nota", 220);
+  gridnotas.AddColumn("ncl_fecha_relacion", "Fecha compromiso", 110);
+  btnvernota.SetBounds(4, 208, 110, 30);
+  ui::Layout resumen({.left = 4, .top = 244, .labelWidth = 170, .controlWidth = 140});
+  resumen.Line(lblresumen, 300, 22);
+  for (auto [label, edit] : {std::pair{&lblbalanceactual, &editbalanceactual},
+                             {&lblnovencido, &editmontonovencido},
+                             {&lblvencido, &editmontovencido},
+                             {&lblsinmora, &editbalancesinmora},
+                             {&lblmora, &editmora},
+                             {&lblapagar, &editmontoapagar},
+                             {&lblpendientes, &editcuotaspendientes},
+                             {&lblnovencidas, &editcuotasnovencidas},
+                             {&lblvencidas, &editcuotasvencidas},
+                             {&lbldiasatraso, &editdiasatraso}}) {
+    resumen.Row(*label, *edit);
+    edit->SetReadOnly(true);
+  }
+  lblresumen.SetFontBold(true);
+
+  framenotas.SetBounds(0, 254, 800, 420);
+  framenotas.Hide();
+  framecuentasporcobrar.SetBounds(0, 558, 800, 300);
+  framecuentasporcobrar.Show();
+
+  OnCreate = ui::Bind(this, &Tfconsultacuentasporcobrar::UniFormCreate);
+  OnActivate = ui::Bind(this, &Tfconsultacuentasporcobrar::UniFormActivate);
+  OnClose = [](ui::Control&, ui::CloseAction& action) { action = ui::CloseAction::Free; };
+  editcodigocliente.OnExit = ui::Bind(this, &Tfconsultacuentasporcobrar::editcodigoclienteExit);
+  btncliente.OnClick = ui::Bind(this, &Tfconsultacuentasporcobrar::btnclienteClick);
+  frameclientes.btnaceptar.OnClick = ui::Bind(this, &Tfconsultacuentasporcobrar::frameclientesbtnaceptarClick);
+  frameclientes.UniDBGrid1.OnDblClick = frameclientes.btnaceptar.OnClick;
+  chksinpago.OnChange = ui::Bind(this, &Tfconsultacuentasporcobrar::chksinpagoChange);
+  btnbuscar.OnClick = ui::Bind(this, &Tfconsultacuentasporcobrar::btnbuscarClick);
+  btnvernota.OnClick = ui::Bind(this, &Tfconsultacuentasporcobrar::btnvernotaClick);
+  framenotas.UniBitBtn4.OnClick = ui::Bind(this, &Tfconsultacuentasporcobrar::framenotasCerrarClick);
+  qrybalancecompania.AfterScroll = [this](db::Query&) {
+    if (!opening_) MostrarCliente();
+  };
+  // A click on the row already current moves nothing: it shows the customer
+  // when no other click or hand-over has yet.
+  gridclientes.OnClick = [this](ui::Control&) {
+    if (HasRow(qrybalancecompania) && qrybalancecompania.RecNo() != mostrado_) MostrarCliente();
+  };
+}
+
+void Tfconsultacuentasporcobrar::UniFormCreate() {
+  ShowServerToday(dtpdesde, dtphasta);
+  mm().Openquery(mm().qrycobradores);
+  mm().Openquery(mm().qrygruposclientes);
+}
+
+void Tfconsultacuentasporcobrar::UniFormActivate() {
+  core::TUniMainModule& m = mm();
+  if (m.gi_trs_numero > 0) editfactura.SetText(std::to_string(m.gi_trs_numero));
+  if (util::IsBlank(m.gs_clt_codigo)) return;
+  editcodigocliente.SetText(m.gs_clt_codigo);
+  editcliente.SetText(m.buscarSTR("clientes", "clt_codigo", m.gs_clt_codigo, "clt_nombres"));
+  chkseguimiento.SetChecked(false);
+  chkbalancecero.SetChecked(true);
+  buscar();
+}
+
+void Tfconsultacuentasporcobrar::editcodigoclienteExit() {
+  editcliente.SetText(mm().buscarSTR("clientes", "clt_codigo", editcodigocliente.Text(), "clt_nombres"));
+}
+
+void Tfconsultacuentasporcobrar::btnclienteClick() { frameclientes.Show(); }
+
+void Tfconsultacuentasporcobrar::frameclientesbtnaceptarClick() {
+  db::Query& q = frameclientes.qryclientes;
+  if (HasRow(q)) {
+    editcodigocliente.SetText(q.FieldByName("clt_codigo").AsString());
+    editcliente.SetText(q.FieldByName("clt_nombres").AsString() + " " + q.FieldByName("clt_apellidos").AsString());
+  }
+  frameclientes.Hide();
+}
+
+void Tfconsultacuentasporcobrar::chksinpagoChange() {
+  if (chksinpago.Checked()) chkseguimiento.SetChecked(false);
+}
+
+void Tfconsultacuentasporcobrar::btnvernotaClick() {
+  pnlnotas.Hide();
+  framenotas.Show();
+}
+
+void Tfconsultacuentasporcobrar::framenotasCerrarClick() {
+  framenotas.Hide();
+  pnlnotas.Show();
+}
+
+FiltroClientes Tfconsultacuentasporcobrar::Filtro() {
+  FiltroClientes f;
+  if (chksinpago.Checked()) {
+    chkseguimiento.SetChecked(false);
+    chkfiltrarfecha.SetChecked(false);
+    f.modo = ModoLista::SinPago;
+  } else if (chkseguimiento.Checked()) {
+    chkbalancecero.SetChecked(false);
+    f.modo = ModoLista::Seguimiento;
+  } else {
+    f.modo = ModoLista::Normal;
+  }
+  f.cia = dblcompania.KeyValue();
+  f.div = dbldivision.KeyValue();
+  f.loc = dbllocalidad.KeyValue();
+  f.cob = dblcobrador.KeyValue();
+  f.cgr = dblgrupo.KeyValue();
+  f.clt = util::Trim(editcodigocliente.Text());
+  f.cedula = util::Trim(editcedula.Text());
+  if (!util::IsBlank(editfactura.Text())) f.factura = sales::TypedNumber(editfactura, "No. factura");
+  f.cuota = util::Trim(editcuota.Text());
+  f.desde = dtpdesde.AsDateTime();
+  f.hasta = dtphasta.AsDateTime();
+  f.filtrarPorFecha = chkfiltrarfecha.Checked();
+  f.balanceCero = chkbalancecero.Checked();
+  f.hoy = mm().ServerToday();
+  return f;
+}
+
+void Tfconsultacuentasporcobrar::buscar() {
+  core::TUniMainModule& m = mm();
+  // "Buscar" comes back however the search ends, a refusal or an error too.
+  struct Again {
+    ui::Button& b;
+    ~Again() { b.SetEnabled(true); }
+  } again{btnbuscar};
+  btnbuscar.SetEnabled(false);
+  const FiltroClientes f = Filtro();
+  db::Query& q = qrybalancecompania;
+  framecuentasporcobrar.aBalance = PrepararListaClientes(q, f);
+  opening_ = true;
+  try {
+    q.Open();
+  } catch (...) {
+    opening_ = false;
+    throw;
+  }
+  opening_ = false;
+  mostrado_ = 0;
+  if (q.IsEmpty()) {
+    m.gs_clt_codigo.clear();
+    m.gi_trs_numero = 0;
+    ui::ShowMessage(m.mensajesistema("no hay registros"));
+  }
+  pnlfiltro.SetCollapsed(true);
+  framecuentasporcobrar.UniPageControl1.SetActivePageIndex(0);
+  if (!util::IsBlank(m.gs_clt_codigo) && !q.IsEmpty()) MostrarCliente();
+}
+
+void Tfconsultacuentasporcobrar::MostrarCliente() {
+  db::Query& row = qrybalancecompania;
+  if (!HasRow(row)) return;
+  core::TUniMainModule& m = mm();
+  const std::string cia = row.FieldByName("cia_codigo").AsString();
+  const std::string clt = row.FieldByName("clt_codigo").AsString();
+  const std::string nombre = row.FieldByName("nombre_cliente").AsString();
+  mostrado_ = row.RecNo();
+  Tfframecuentasporcobrar& cxc = framecuentasporcobrar;
+  cxc.aCompania = cia;
+  cxc.aCodigo_cliente = clt;
+  cxc.aNombre_cliente = nombre;
+  cxc.UniPageControl1.SetActivePageIndex(0);
+  cxc.Balanceporlocalidad(clt);
+  // The notes of the customer's own company, written there too.
+  m.Openquery(m.qrystatusnota, "", cia);
+  m.Openquery(m.qryacciones, "", cia);
+  framenotas.aCompania = cia;
+  framenotas.aLocalidad = row.FieldByName("loc_codigo").AsString();
+  framenotas.editcliente.SetText(clt);
+  framenotas.editnombrecliente.SetText(nombre);
+  framenotas.OpenNota();
+  getresumen();
+}
+
+void Tfconsultacuentasporcobrar::getresumen() {
+  db::Query& row = qrybalancecompania;
+  if (!HasRow(row)) return;
+  core::TUniMainModule& m = mm();
+  const std::string cia = row.FieldByName("cia_codigo").AsString();
+  const std::string clt = row.FieldByName("clt_codigo").AsString();
+  const int dias = m.getDiasPromedioPago(clt);
+  Count(editdiasatraso, dias);
+  if (dias != 0 && util::IsBlank(row.FieldByName("ccl_codigo").AsString())) {
+    try {
+      db::Transaction tx(m.dbConnection);
+      // Read again inside: a customer classified since the list was read keeps its class.
+      db::Query actual(&m.dbConnection);
+      actual.SQL.SetText("select ccl_codigo from clientes where cia_codigo = :cia and clt_codigo = :clt");
+      actual.ParamByName("cia").SetAsString(m.gs_cia_codigo);
+      actual.ParamByName("clt").SetAsString(clt);
+      actual.Open();
+      if (actual.IsEmpty() || util::IsBlank(actual.FieldByName("ccl_codigo").AsString())) m.getClaseCliente(clt);
+      tx.Commit();
+    } catch (const ui::EAbort&) {
+      throw;
+    } catch (const std::exception& e) {
+      ui::ShowMessage(m.mensajesistema("Error actualizando lo dias promedio de atraso: ") + ui::FailureText(e));
+    }
+  }
+
+  FiltroResumen f{.cia = cia,
+                  .clt = clt,
+                  .cedula = util::Trim(editcedula.Text()),
+                  .div = dbldivision.KeyValue(),
+                  .loc = dbllocalidad.KeyValue(),
+                  .factura = std::nullopt,
+                  .cuota = util::Trim(editcuota.Text())};
+  if (!util::IsBlank(editfactura.Text())) f.factura = sales::TypedNumber(editfactura, "No. factura");
+  PrepararResumen(qryresumen, f);
+  qryresumen.Open();
+  // The charges of the row's company, as its instalments are.
+  const ParametrosMora parametros = LeerParametrosMora(m.dbConnection, cia);
+  bool relacionado = m.gbCltRelacionado;
+  const Resumen r = SumarResumen(qryresumen, m.ServerToday(), parametros, relacionado);
+  m.gbCltRelacionado = relacionado;
+  Amount(editmontonovencido, r.noVencido);
+  Amount(editmontovencido, r.vencido);
+  Amount(editbalancesinmora, r.BalanceSinMora());
+  Amount(editbalanceactual, r.BalanceActual());
+  Amount(editmora, r.mora);
+  Amount(editmontoapagar, r.MontoAPagar());
+  Count(editcuotasnovencidas, r.cuotasNoVencidas);
+  Count(editcuotasvencidas, r.cuotasVencidas);
+  Count(editcuotaspendientes, r.CuotasPendientes());
+}
+
+}  // namespace balemo::receivables

@@ -1,0 +1,399 @@
+// The receivables inquiry driven as a collector would: what each mode lists,
+// the zero-balance switch, the summary's due and not-due split, charges and
+// identity-card scope, a customer of another company, the classification,
+// the fixed ten invoices, typed numbers, a failing search, the hand-over of
+// "Histórico" from the note and agreement forms, and eight sessions
+// summarising one unclassified customer.
+#include <gtest/gtest.h>
+
+#include <latch>
+#include <thread>
+
+#include "core/menucommands.h"
+#include "inquiry_fixture.h"
+#include "receivables/credit/uconsultacuentasporcobrar.h"
+#include "receivables/receivablesforms.h"
+#include "receivables/uautorizacionacuerdosdepago.h"
+#include "receivables/uautorizacionncndclientes.h"
+#include "testkit/receivableskit.h"
+#include "platform/util/format.h"
+#include "testkit/uidriver.h"
+
+namespace balemo::receivablestest {
+namespace {
+
+using receivables::Tfconsultacuentasporcobrar;
+using testkit::UiDriver;
+using V = std::vector<std::string>;
+
+std::string Column(db::Query& q, const char* field) {
+  std::string out;
+  if (!q.Active()) return out;
+  for (q.First(); !q.Eof(); q.Next()) out += q.FieldByName(field).AsString() + " ";
+  q.First();
+  return out;
+}
+
+// The list with follow-up mode off unless asked.
+Tfconsultacuentasporcobrar& Buscar(UiDriver& d, bool seguimiento = false) {
+  auto& f = d.Open<Tfconsultacuentasporcobrar>();
+  d.Check(f.chkseguimiento, seguimiento);
+  d.Click(f.btnbuscar);
+  return f;
+}
+
+// One class for 1 to 30 days late on average, the only one of company 01.
+void Clases(db::Connection& c) {
+  coretest::Exec(c, R"sql(
+delete from clasificacion_cliente where cia_codigo = '01';
+insert into clasificacion_cliente (cia_codigo, ccl_codigo, ccl_descripcion, ccl_desde_dia, ccl_hasta_dia, ccl_ind_default, ccl_estado)
+values ('01', 'B', 'Bueno', 1, 30, 'N', 'A');
+)sql");
+}
+
+// The summary's figures, in the order the panel shows them.
+V Resumen(Tfconsultacuentasporcobrar& f) {
+  return {f.editbalanceactual.Text(),    f.editmontonovencido.Text(),   f.editmontovencido.Text(),
+          f.editbalancesinmora.Text(),   f.editmora.Text(),             f.editmontoapagar.Text(),
+          f.editcuotaspendientes.Text(), f.editcuotasnovencidas.Text(), f.editcuotasvencidas.Text()};
+}
+
+TEST_F(InquiryTest, AnInstalmentDueTodayIsNotDueAndOneDueYesterdayIsWithItsCharge) {
+  Cuota({.fac = 1, .vence = 0, .balance = 100});
+  Cuota({.fac = 2, .vence = -1, .balance = 50});
+  UiDriver d;
+  auto& f = Buscar(d);
+  EXPECT_EQ(f.editbalanceactual.Text(), "");
+  ASSERT_EQ(f.qrybalancecompania.RecordCount(), 1);
+  // A click on the row already current shows the customer.
+  d.Click(f.gridclientes);
+  // 10 % of the 50 due yesterday; nothing on what falls due today.
+  EXPECT_EQ(Resumen(f), (V{"155.00", "100.00", "50.00", "150.00", "5.00", "55.00", "2", "1", "1"}));
+  EXPECT_FALSE(m().gbCltRelacionado);
+}
+
+// The summary computes no charge for a related-party group, while the
+// instalment tab of the frame still shows one.
+TEST_F(InquiryTest, ARelatedPartyCustomerHasNoChargeInTheSummaryOnly) {
+  coretest::Exec(conn(), R"sql(insert into clientes_grupos (cia_codigo, cgr_codigo, cgr_descripcion, cgr_indicador_relacionado)
+values ('01', 'REL', 'Relacionados', 'S'))sql");
+  Cliente("CR", "Rel", "", "REL");
+  Cuota({.clt = "CR", .vence = -3, .balance = 100});
+  UiDriver d;
+  auto& f = Buscar(d);
+  d.ChooseRow(f.gridclientes, 0);
+  EXPECT_EQ(f.editmora.Text(), "0.00");
+  EXPECT_TRUE(m().gbCltRelacionado);
+  auto& cxc = f.framecuentasporcobrar;
+  d.Choose(cxc.UniPageControl1, 1);
+  d.Choose(cxc.UniPageControl1, 2);
+  ASSERT_EQ(cxc.qryBalanceporpagare.RecordCount(), 1);
+  EXPECT_DOUBLE_EQ(cxc.qryBalanceporpagare.FieldByName("mora").AsFloat(), 10);
+  EXPECT_DOUBLE_EQ(cxc.qryBalanceporpagare.FieldByName("balance_total").AsFloat(), 110);
+  EXPECT_EQ(cxc.qryBalanceporpagare.FieldByName("dias_vencidos").AsInteger(), 3);
+}
+
+TEST_F(InquiryTest, ElevenInvoicesInOneLocationShowTheSameOldestTenEveryTime) {
+  // Written newest first, so that the order they were written in is no help.
+  for (long long fac = 11; fac >= 1; --fac)
+    Cuota({.fac = fac, .emitida = -100 + static_cast<int>(fac), .balance = 10});
+  UiDriver d;
+  auto& f = Buscar(d);
+  d.ChooseRow(f.gridclientes, 0);
+  auto& cxc = f.framecuentasporcobrar;
+  for (int vez = 0; vez < 2; ++vez) {
+    d.Choose(cxc.UniPageControl1, 0);
+    d.Choose(cxc.UniPageControl1, 1);
+    EXPECT_EQ(Column(cxc.qrybalanceporfactura, "cxc_codigo"), "1 2 3 4 5 6 7 8 9 10 ");
+    EXPECT_EQ(cxc.lbllocfacturas.Caption(), cxc.qrybalanceporlocalidades.FieldByName("loc_descripcion").AsString());
+  }
+  EXPECT_EQ(f.editcuotaspendientes.Text(), "11");
+}
+
+TEST_F(InquiryTest, BalanceCeroListsAndSumsWhatIsLeftBelowHalf) {
+  Cuota({.fac = 1, .balance = 100});
+  Cuota({.fac = 2, .balance = 0.40});
+  struct Case {
+    bool cero;
+    const char* lista;
+    double frame;
+  } cases[] = {{false, "100", 100}, {true, "100.4", 100.4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cero);
+    UiDriver d;
+    auto& f = d.Open<Tfconsultacuentasporcobrar>();
+    d.Check(f.chkseguimiento, false);
+    d.Check(f.chkbalancecero, c.cero);
+    d.Click(f.btnbuscar);
+    EXPECT_NEAR(f.qrybalancecompania.FieldByName("cxc_balance").AsFloat(), std::stod(c.lista), 1e-9);
+    d.ChooseRow(f.gridclientes, 0);
+    EXPECT_DOUBLE_EQ(f.framecuentasporcobrar.aBalance, c.cero ? 0 : 0.5);
+    EXPECT_NEAR(f.framecuentasporcobrar.qrybalanceporlocalidades.FieldByName("cxc_balance").AsFloat(), c.frame,
+                1e-9);
+    d.Run([&] { f.Close(); });
+  }
+}
+
+// A receipt 15 days ago still counts as dealt with, 16 days ago no longer; a
+// commitment from today counts under a follow-up status only.
+TEST_F(InquiryTest, EachModeListsItsCustomers) {
+  Estados();
+  for (const char* clt : {"R15", "R16", "NS", "NN", "RX"}) Cliente(clt, clt);
+  long long fac = 0;
+  for (const char* clt : {"R15", "R16", "NS", "NN", "RX"}) Cuota({.fac = ++fac, .clt = clt});
+  Recibo("R15", 1, -15);
+  Recibo("R16", 2, -16);
+  Recibo("RX", 3, -1, "P");  // not posted: no receipt at all
+  Compromiso("NS", 1, 0);
+  Compromiso("NN", 2, 0);
+  struct Case {
+    const char* modo;
+    bool seguimiento, sinPago;
+    const char* listados;
+  } cases[] = {
+      {"normal", false, false, "NN NS R15 R16 RX "},
+      {"seguimiento", true, false, "NN R16 RX "},
+      // Receipts between 15 days ago and today.
+      {"sin pago", false, true, "NN NS R16 RX "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.modo);
+    UiDriver d;
+    auto& f = d.Open<Tfconsultacuentasporcobrar>();
+    d.Check(f.chkseguimiento, c.seguimiento);
+    d.Check(f.chksinpago, c.sinPago);
+    if (c.sinPago) {
+      EXPECT_FALSE(f.chkseguimiento.Checked());
+      d.Check(f.chkfiltrarfecha, true);
+      d.Type(f.dtpdesde, util::FormatDateTime("dd/mm/yyyy", hoy_.AddDays(-15)));
+    }
+    d.Click(f.btnbuscar);
+    EXPECT_EQ(Column(f.qrybalancecompania, "clt_codigo"), c.listados);
+    EXPECT_FALSE(f.chkfiltrarfecha.Checked());
+    d.Run([&] { f.Close(); });
+  }
+}
+
+// Follow-up mode lists what falls due up to "Hasta fecha" only.
+TEST_F(InquiryTest, FollowUpListsWhatIsDueUpToTheLastDate) {
+  Cliente("FUT", "Futuro");
+  Cuota({.fac = 1, .clt = "FUT", .vence = 5});
+  Cuota({.fac = 2, .clt = "CL1", .vence = 0});
+  UiDriver d;
+  auto& f = Buscar(d, true);
+  EXPECT_EQ(Column(f.qrybalancecompania, "clt_codigo"), "CL1 ");
+}
+
+TEST_F(InquiryTest, WithAnIdentityCardTheSummaryCoversEveryCustomerHoldingIt) {
+  Cliente("A1", "Uno", "001-1");
+  Cliente("A2", "Dos", "001-1");
+  Cliente("B1", "Otro", "002-2");
+  Cuota({.fac = 1, .clt = "A1", .vence = 3, .balance = 100});
+  Cuota({.fac = 2, .clt = "A2", .vence = 3, .balance = 30});
+  Cuota({.fac = 3, .clt = "B1", .vence = 3, .balance = 7});
+  UiDriver d;
+  auto& f = d.Open<Tfconsultacuentasporcobrar>();
+  d.Check(f.chkseguimiento, false);
+  d.Type(f.editcedula, "001-1");
+  d.Click(f.btnbuscar);
+  EXPECT_EQ(Column(f.qrybalancecompania, "clt_codigo"), "A1 A2 ");
+  d.ChooseRow(f.gridclientes, 0);
+  EXPECT_EQ(f.editbalanceactual.Text(), "130.00");
+  EXPECT_EQ(f.editcuotaspendientes.Text(), "2");
+}
+
+// The row's company gives the charges, the notes shown and where a new one goes.
+TEST_F(InquiryTest, ACustomerOfAnotherCompanyShowsItsChargesAndItsNotes) {
+  Cliente("X2", "Segundo", "", "", "02");
+  Cuota({.cia = "02", .clt = "X2", .vence = -2, .balance = 100});
+  sales::Insert(conn(), "nota_cliente",
+                {{"cia_codigo", "02"}, {"clt_codigo", "X2"}, {"ncl_codigo", 9}, {"ncl_comentario", "de la 02"}});
+  sales::Insert(conn(), "nota_cliente",
+                {{"cia_codigo", "01"}, {"clt_codigo", "X2"}, {"ncl_codigo", 8}, {"ncl_comentario", "de la 01"}});
+  UiDriver d;
+  auto& f = Buscar(d);
+  ASSERT_EQ(Column(f.qrybalancecompania, "cia_codigo"), "02 ");
+  d.ChooseRow(f.gridclientes, 0);
+  EXPECT_EQ(f.editmora.Text(), "20.00");
+  auto& cxc = f.framecuentasporcobrar;
+  d.Choose(cxc.UniPageControl1, 1);
+  d.Choose(cxc.UniPageControl1, 2);
+  EXPECT_DOUBLE_EQ(cxc.qryBalanceporpagare.FieldByName("mora").AsFloat(), 20);
+  EXPECT_EQ(Column(f.framenotas.qrynota_cliente, "ncl_comentario"), "de la 02 ");
+
+  d.Click(f.btnvernota);
+  EXPECT_TRUE(f.framenotas.Visible());
+  EXPECT_FALSE(f.pnlnotas.Visible());
+  d.Click(f.framenotas.framenavegador.btnnuevo);
+  d.Type(f.framenotas.dbeditncl_comentario, "llamar el lunes");
+  d.Click(f.framenotas.framenavegador.btnguardar);
+  EXPECT_EQ(Q("select cia_codigo || '|' || loc_codigo from nota_cliente where ncl_comentario = 'llamar el lunes'"),
+            "02|01");
+  d.Click(f.framenotas.UniBitBtn4);
+  EXPECT_FALSE(f.framenotas.Visible());
+  EXPECT_TRUE(f.pnlnotas.Visible());
+}
+
+// The classification is stored once: a customer classified since the list
+// was read keeps the class it has.
+TEST_F(InquiryTest, TheClassificationIsWrittenOnce) {
+  Cuota({.fac = 1, .balance = 100});
+  coretest::Exec(conn(), "update transacciones_cxc set cxc_dia_atrazo_pago = 12 where cxc_codigo = 1");
+  Clases(conn());
+  UiDriver d;
+  auto& f = Buscar(d);
+  d.ChooseRow(f.gridclientes, 0);
+  EXPECT_EQ(f.editdiasatraso.Text(), "12");
+  EXPECT_EQ(Q("select ccl_codigo from clientes where cia_codigo = '01' and clt_codigo = 'CL1'"), "B");
+  EXPECT_EQ(d.MessageTexts(), V{});
+  coretest::Exec(conn(), "update clientes set ccl_codigo = 'Z' where cia_codigo = '01' and clt_codigo = 'CL1'");
+  d.ChooseRow(f.gridclientes, 0);
+  EXPECT_EQ(Q("select ccl_codigo from clientes where cia_codigo = '01' and clt_codigo = 'CL1'"), "Z");
+}
+
+TEST_F(InquiryTest, EightSessionsSummarisingOneUnclassifiedCustomerStoreOneClass) {
+  Cuota({.fac = 1, .balance = 100});
+  Clases(conn());
+  coretest::Exec(conn(), "update transacciones_cxc set cxc_dia_atrazo_pago = 12 where cxc_codigo = 1");
+  constexpr int kSessions = 8;
+  std::vector<V> shown(kSessions);
+  std::latch ready(kSessions);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kSessions; ++i)
+    threads.emplace_back([&, i] {
+      auto session = coretest::SignedInModule(db_);
+      session->gsFormat = "#,0.00";
+      session->gsciasusr = "('01')";
+      session->gsdivsusr = "('01')";
+      session->gslocsusr = "('01')";
+      core::MainModuleScope scope(*session);
+      UiDriver d;
+      auto& f = Buscar(d);
+      ready.arrive_and_wait();
+      d.ChooseRow(f.gridclientes, 0);
+      shown[i] = d.MessageTexts();
+      shown[i].push_back(f.editbalanceactual.Text());
+    });
+  for (auto& t : threads) t.join();
+  for (const auto& s : shown) EXPECT_EQ(s, V{"110.00"});
+  EXPECT_EQ(Q("select ccl_codigo from clientes where cia_codigo = '01' and clt_codigo = 'CL1'"), "B");
+}
+
+// Letters and quotes in the number boxes reach no SQL: the invoice number is
+// refused, the instalment code is bound and finds nothing.
+TEST_F(InquiryTest, TypedNumbersAreBoundOrRefused) {
+  Cuota({.fac = 7, .pag = "02", .balance = 100});
+  struct Case {
+    const char *factura, *cuota;
+    V messages;
+    const char* listados;
+  } cases[] = {
+      {"7", "02", {}, "CL1 "},
+      {" 7 ", "", {}, "CL1 "},
+      {"8", "", {"no hay registros"}, ""},
+      {"7' or '1'='1", "", {"\"No. factura\" debe ser un número de solo dígitos."}, ""},
+      {"7a", "", {"\"No. factura\" debe ser un número de solo dígitos."}, ""},
+      {"", "02' or '1'='1", {"no hay registros"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.factura) + "|" + c.cuota);
+    UiDriver d;
+    auto& f = d.Open<Tfconsultacuentasporcobrar>();
+    d.Check(f.chkseguimiento, false);
+    d.Type(f.editfactura, c.factura);
+    d.Type(f.editcuota, c.cuota);
+    d.Click(f.btnbuscar);
+    EXPECT_EQ(d.MessageTexts(), c.messages);
+    EXPECT_EQ(Column(f.qrybalancecompania, "clt_codigo"), c.listados);
+    EXPECT_TRUE(f.btnbuscar.Enabled());
+    d.Run([&] { f.Close(); });
+  }
+  EXPECT_EQ(Q("select count(*) from transacciones_cxc"), "1");
+  EXPECT_EQ(Q("select cxc_balance from transacciones_cxc"), Q("select cxc_monto_original from transacciones_cxc"));
+}
+
+TEST_F(InquiryTest, AFailingSearchIsShownAndBuscarComesBack) {
+  Cuota({.fac = 1});
+  coretest::Exec(conn(), "drop view vwtransacciones_cxc");
+  UiDriver d;
+  auto& f = Buscar(d);
+  ASSERT_EQ(d.Messages().size(), 1u);
+  EXPECT_EQ(d.Messages()[0].kind, ui::Notice::Kind::Error);
+  EXPECT_TRUE(f.btnbuscar.Enabled());
+}
+
+// A customer handed over is searched for with balance zero and without
+// follow-up mode, shown without a click, and stays until a search finds nothing.
+TEST_F(InquiryTest, AHandedOverCustomerIsShownUntilASearchFindsNothing) {
+  Cliente("OTRO", "Otro");
+  Cuota({.fac = 1, .clt = "OTRO"});
+  Cuota({.fac = 2, .clt = "CL1", .vence = 0, .balance = 0.2});
+  m().gs_clt_codigo = "CL1";
+  UiDriver d;
+  auto& f = d.Open<Tfconsultacuentasporcobrar>();
+  EXPECT_EQ(f.editcodigocliente.Text(), "CL1");
+  EXPECT_EQ(f.editcliente.Text(), "Ana");
+  EXPECT_FALSE(f.chkseguimiento.Checked());
+  EXPECT_TRUE(f.chkbalancecero.Checked());
+  EXPECT_EQ(Column(f.qrybalancecompania, "clt_codigo"), "CL1 ");
+  EXPECT_EQ(f.framecuentasporcobrar.aCodigo_cliente, "CL1");
+  EXPECT_DOUBLE_EQ(f.framecuentasporcobrar.qrybalanceporlocalidades.FieldByName("cxc_balance").AsFloat(), 0.2);
+  // The summary counts open instalments only, whatever the list shows.
+  EXPECT_EQ(f.editcuotaspendientes.Text(), "0");
+  EXPECT_EQ(m().gs_clt_codigo, "CL1");
+  d.Type(f.editcodigocliente, "NADIE");
+  d.Click(f.btnbuscar);
+  EXPECT_EQ(d.MessageTexts(), V{"no hay registros"});
+  EXPECT_EQ(m().gs_clt_codigo, "");
+}
+
+// "Histórico" of the note and agreement authorisations opens the inquiry on
+// the customer of the row.
+TEST_F(InquiryTest, HistoricoOfTheNoteAndAgreementFormsOpensTheInquiryOnThatCustomer) {
+  receivables::RegisterReceivablesForms();
+  coretest::Exec(conn(), "update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo in ('NC', 'ND')");
+  Cliente("CN", "Notas");
+  Cuota({.fac = 1, .clt = "CN"});
+  Cuota({.fac = 2, .clt = "CL1"});
+  testkit::receivables::WriteNote(conn(), {.clt = "CN", .lines = {{.cxc = 1, .pag = "01", .monto = 5}}});
+  testkit::receivables::WriteAgreement(conn(), {.clt = "CN", .cuotas = {{"2026-12-30", 50}}});
+  m().gsProceso = "Autorización";
+  const auto historico = [&](UiDriver& d, receivables::TReceivablesMonitorForm& f) {
+    d.Type(f.dtpinicio, "01/01/2026");
+    d.Type(f.dtpfin, "31/12/2026");
+    d.Click(f.UniSpeedButton1);
+    d.Choose(f.UniPageControl1, 2);
+    d.Click(f.btnhistorico);
+  };
+  for (int form = 0; form < 2; ++form) {
+    SCOPED_TRACE(form);
+    UiDriver d;
+    if (form == 0)
+      historico(d, d.Open<receivables::Tfautorizacionncndclientes>());
+    else
+      historico(d, d.Open<receivables::Tfautorizacionacuerdosdepago>());
+    auto& f = d.Form<Tfconsultacuentasporcobrar>();
+    EXPECT_TRUE(f.Showing());
+    EXPECT_EQ(f.editcodigocliente.Text(), "CN");
+    EXPECT_EQ(Column(f.qrybalancecompania, "clt_codigo"), "CN ");
+    EXPECT_EQ(f.framecuentasporcobrar.aCodigo_cliente, "CN");
+    EXPECT_EQ(f.framenotas.editcliente.Text(), "CN");
+    m().gs_clt_codigo.clear();
+  }
+}
+
+TEST_F(InquiryTest, TheMenuItemOpensTheInquiry) {
+  receivables::RegisterReceivablesForms();
+  const core::MenuCommand* command = core::FindMenuCommand("Cuentasporcobrar2");
+  ASSERT_NE(command, nullptr);
+  UiDriver d;
+  ui::Form* form = nullptr;
+  d.Run([&] { form = &core::FindMenuTarget(command->target)(); });
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Caption(), "Consulta de cuentas por cobrar");
+  d.Run([&] { form = &core::FindMenuTarget("fnotasdeclientes")(); });
+  EXPECT_EQ(form->Caption(), "Notas de clientes");
+}
+
+}  // namespace
+}  // namespace balemo::receivablestest
