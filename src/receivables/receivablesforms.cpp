@@ -4,10 +4,10 @@
 #include "receivables/cash/uabrircaja.h"
 #include "receivables/cash/uautorizarreimpresion.h"
 #include "receivables/credit/uautorizacionsolicitudesdecreditos.h"
-#include "receivables/credit/usolicituddecredito.h"
-#include "receivables/credit/umonitoreoscr.h"
 #include "receivables/credit/uconsultacuentasporcobrar.h"
+#include "receivables/credit/umonitoreoscr.h"
 #include "receivables/credit/unotasdeclientes.h"
+#include "receivables/credit/usolicituddecredito.h"
 #include "receivables/uanulacionrecibosdeingresos.h"
 #include "receivables/uautorizacionacuerdosdepago.h"
 #include "receivables/uautorizacionncndclientes.h"
@@ -26,8 +26,10 @@ void RegisterReceivablesForms() {
                            []() -> ui::Form& { return fautorizacionncndclientes(); });
   core::RegisterMenuTarget("fautorizacionacuerdosdepago",
                            []() -> ui::Form& { return fautorizacionacuerdosdepago(); });
-  core::RegisterMenuTarget("fdesactualizaciontrscxc", []() -> ui::Form& { return fdesactualizaciontrscxc(); });
-  core::RegisterMenuTarget("fmonitoreorecibosingresos", []() -> ui::Form& { return fmonitoreorecibosingresos(); });
+  core::RegisterMenuTarget("fdesactualizaciontrscxc",
+                           []() -> ui::Form& { return fdesactualizaciontrscxc(); });
+  core::RegisterMenuTarget("fmonitoreorecibosingresos",
+                           []() -> ui::Form& { return fmonitoreorecibosingresos(); });
   core::RegisterMonitorRefresh("fmonitoreorecibosingresos", RefreshOpenReceiptsMonitor);
   core::RegisterMenuTarget("fautorizacionsolicitudesdecreditos",
                            []() -> ui::Form& { return fautorizacionsolicitudesdecreditos(); });
