@@ -27,7 +27,9 @@ Tfconsultacuentasporcobrar& fconsultacuentasporcobrar() {
 }
 
 Tfconsultacuentasporcobrar::Tfconsultacuentasporcobrar()
-    : Form("fconsultacuentasporcobrar"), qrybalancecompania(&mm().dbConnection), qryresumen(&mm().dbConnection) {
+    : Form("fconsultacuentasporcobrar"),
+      qrybalancecompania(&mm().dbConnection),
+      qryresumen(&mm().dbConnection) {
   SetCaption("Consulta de cuentas por cobrar");
   SetClientSize(1240, 860);
 
@@ -50,8 +52,8 @@ Tfconsultacuentasporcobrar::Tfconsultacuentasporcobrar()
       .Row(lblhasta, dtphasta, 140)
       .Row(lbldesdedias, editdesdedias, 80)
       .Row(lblhastadias, edithastadias, 80)
-      .Row(lblgrupo, dblgrupo)
       .NextColumn()
+      .Row(lblgrupo, dblgrupo, 200)
       .Row(chksinpago, 200)
       .Row(chkseguimiento, 200)
       .Row(chkbalancecero, 200)
@@ -96,7 +98,8 @@ Tfconsultacuentasporcobrar::Tfconsultacuentasporcobrar()
   gridnotas.AddColumn("ncl_comentario", "Descripción de la nota", 220);
   gridnotas.AddColumn("ncl_fecha_relacion", "Fecha compromiso", 110);
   btnvernota.SetBounds(4, 208, 110, 30);
-  ui::Layout resumen({.left = 4, .top = 244, .labelWidth = 170, .controlWidth = 140});
+  ui::Layout resumen(
+      {.left = 4, .top = 244, .labelWidth = 170, .controlWidth = 140, .rowHeight = 24, .rowGap = 4});
   resumen.Line(lblresumen, 300, 22);
   for (auto [label, edit] : {std::pair{&lblbalanceactual, &editbalanceactual},
                              {&lblnovencido, &editmontonovencido},
@@ -123,7 +126,8 @@ Tfconsultacuentasporcobrar::Tfconsultacuentasporcobrar()
   OnClose = [](ui::Control&, ui::CloseAction& action) { action = ui::CloseAction::Free; };
   editcodigocliente.OnExit = ui::Bind(this, &Tfconsultacuentasporcobrar::editcodigoclienteExit);
   btncliente.OnClick = ui::Bind(this, &Tfconsultacuentasporcobrar::btnclienteClick);
-  frameclientes.btnaceptar.OnClick = ui::Bind(this, &Tfconsultacuentasporcobrar::frameclientesbtnaceptarClick);
+  frameclientes.btnaceptar.OnClick =
+      ui::Bind(this, &Tfconsultacuentasporcobrar::frameclientesbtnaceptarClick);
   frameclientes.UniDBGrid1.OnDblClick = frameclientes.btnaceptar.OnClick;
   chksinpago.OnChange = ui::Bind(this, &Tfconsultacuentasporcobrar::chksinpagoChange);
   btnbuscar.OnClick = ui::Bind(this, &Tfconsultacuentasporcobrar::btnbuscarClick);
@@ -166,7 +170,8 @@ void Tfconsultacuentasporcobrar::frameclientesbtnaceptarClick() {
   db::Query& q = frameclientes.qryclientes;
   if (HasRow(q)) {
     editcodigocliente.SetText(q.FieldByName("clt_codigo").AsString());
-    editcliente.SetText(q.FieldByName("clt_nombres").AsString() + " " + q.FieldByName("clt_apellidos").AsString());
+    editcliente.SetText(q.FieldByName("clt_nombres").AsString() + " " +
+                        q.FieldByName("clt_apellidos").AsString());
   }
   frameclientes.Hide();
 }
@@ -286,12 +291,14 @@ void Tfconsultacuentasporcobrar::getresumen() {
       actual.ParamByName("cia").SetAsString(m.gs_cia_codigo);
       actual.ParamByName("clt").SetAsString(clt);
       actual.Open();
-      if (actual.IsEmpty() || util::IsBlank(actual.FieldByName("ccl_codigo").AsString())) m.getClaseCliente(clt);
+      if (actual.IsEmpty() || util::IsBlank(actual.FieldByName("ccl_codigo").AsString()))
+        m.getClaseCliente(clt);
       tx.Commit();
     } catch (const ui::EAbort&) {
       throw;
     } catch (const std::exception& e) {
-      ui::ShowMessage(m.mensajesistema("Error actualizando lo dias promedio de atraso: ") + ui::FailureText(e));
+      ui::ShowMessage(m.mensajesistema("Error actualizando lo dias promedio de atraso: ") +
+                      ui::FailureText(e));
     }
   }
 

@@ -65,7 +65,11 @@ Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::str
            &datos.lblsexo, &datos.cbsexo, &datos.lblncf, &datos.dblncf, &datos.btndgii})
     c->SetVisible(false);
 
-  pnlmontos.SetBounds(470, datos.Top() + 160, 400, 310);
+  // "Mas informaciones..." takes the row of the hidden e-mail; the amounts
+  // stand right of the address.
+  datos.btnmas.SetBounds(datos.editclt_email.Left(), datos.editclt_email.Top(), 180,
+                         datos.editclt_email.Height());
+  pnlmontos.SetBounds(560, datos.Top() + 160, 400, 310);
   ui::Layout montos({.top = 4, .labelWidth = 160, .controlWidth = 140});
   montos.Row(lblclt_limite_credito, editclt_limite_credito)
       .Row(lblmonto_inicial, editmonto_inicial)
