@@ -59,7 +59,9 @@ void TLiveMonitorFrame::buscar() {
   if (drives) m.*shown_.flag = false;
   db::Query& q = list;
   q.Close();
-  q.SQL.SetText(std::string("select * from ") + shown_.view);
+  std::string columns = shown_.keys;
+  for (const auto& c : shown_.columns) columns += std::string(",") + c.field;
+  q.SQL.SetText("select " + columns + " from " + shown_.view);
   q.SQL.Add("where 1=1");
   if (chkfecha.Checked()) {
     q.SQL.Add(std::string("and ") + shown_.date + " between :dfecha and :hfecha");
@@ -72,7 +74,8 @@ void TLiveMonitorFrame::buscar() {
   q.Open();
   // Amounts in the session's mask as it is now.
   for (const auto& c : shown_.columns)
-    if (c.mask != core::MonitorMask::None) UniDBGrid1.SetColumnFormat(c.field, core::TMonitorForm::Mask(c.mask));
+    if (c.mask != core::MonitorMask::None)
+      UniDBGrid1.SetColumnFormat(c.field, core::TMonitorForm::Mask(c.mask));
   if (drives) m.*shown_.flag = true;
   Searched();
 }

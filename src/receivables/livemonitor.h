@@ -29,6 +29,10 @@ struct LiveList {
   const char* order;
   std::span<const core::MonitorColumn> columns;
   bool core::TUniMainModule::*flag;
+  // The columns read besides those shown (the row's key for its host);
+  // a list reads no more than these and its columns, so the view computes
+  // nothing the list does not show.
+  const char* keys = "cia_codigo";
 };
 
 class TLiveMonitorFrame : public ui::Frame {

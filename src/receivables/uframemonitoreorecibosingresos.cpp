@@ -17,7 +17,8 @@ const LiveList& Receipts() {
                               .condition = kPendingReceipt,
                               .order = "cxc_fecha,cia_codigo,div_codigo,loc_codigo,tdo_codigo,cxc_codigo",
                               .columns = PendingReceipts().list,
-                              .flag = &core::TUniMainModule::gbMonitoreoRecibos};
+                              .flag = &core::TUniMainModule::gbMonitoreoRecibos,
+                              .keys = "cia_codigo,loc_codigo"};
   return shown;
 }
 

@@ -28,7 +28,8 @@ const LiveList& Requests() {
                               .condition = {},
                               .order = "clt_fecha_ingreso,cia_codigo,div_codigo,loc_codigo,clt_codigo",
                               .columns = kRequests,
-                              .flag = &core::TUniMainModule::gbMonitoreoSCR};
+                              .flag = &core::TUniMainModule::gbMonitoreoSCR,
+                              .keys = "cia_codigo,loc_codigo"};
   return shown;
 }
 
