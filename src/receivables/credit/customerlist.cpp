@@ -57,17 +57,18 @@ double PrepararListaClientes(db::Query& q, const FiltroClientes& f) {
     q.ParamByName("hace15").SetAsDateTime(f.hoy.DatePart().AddDays(-kDiasSeguimiento));
     q.ParamByName("hoy").SetAsDateTime(f.hoy.DatePart());
   }
-  q.SQL.Add(R"sql(select max(cxc.cia_descripcion) cia_descripcion, max(cxc.loc_descripcion) loc_descripcion,
-       max(cxc.loc_codigo) loc_codigo, cxc.cia_codigo, cxc.clt_codigo,
-       max(coalesce(cxc.clt_nombres, '') || ' ' || coalesce(cxc.clt_apellidos, '')) nombre_cliente,
-       max(cxc.clt_cedula) clt_cedula, max(cxc.clt_telefono) clt_telefono, max(cxc.clt_celular) clt_celular,
-       sum(cxc.cxc_balance) cxc_balance, max(cxc.cxc_fecha_ultimo_pago) cxc_fecha_ultimo_pago,
-       max(cxc.cob_codigo) cob_codigo, max(cxc.cob_nombre) cob_nombre,
-       max(cxc.cgr_codigo) cgr_codigo, max(cxc.cgr_descripcion) cgr_descripcion,
-       (select k.ccl_codigo from clientes k
-         where k.cia_codigo = cxc.cia_codigo and k.clt_codigo = cxc.clt_codigo) ccl_codigo
-  from vwtransacciones_cxc cxc
- where 1=1)sql");
+  // The instalments are summed per customer first; what belongs to the
+  // customer (the same on every instalment) is joined to the sums after.
+  q.SQL.Add(R"sql(select cia.cia_descripcion, g.loc_descripcion, g.loc_codigo, g.cia_codigo, g.clt_codigo,
+       coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, '') nombre_cliente,
+       clt.clt_cedula, clt.clt_telefono, clt.clt_celular, g.cxc_balance, g.cxc_fecha_ultimo_pago,
+       g.cob_codigo, g.cob_nombre, clt.cgr_codigo, cgr.cgr_descripcion, clt.ccl_codigo
+  from (select cxc.cia_codigo, cxc.clt_codigo, max(cxc.loc_descripcion) loc_descripcion,
+               max(cxc.loc_codigo) loc_codigo, sum(cxc.cxc_balance) cxc_balance,
+               max(cxc.cxc_fecha_ultimo_pago) cxc_fecha_ultimo_pago, max(cxc.cob_codigo) cob_codigo,
+               max(cxc.cob_nombre) cob_nombre
+          from vwtransacciones_cxc cxc
+         where 1=1)sql");
   if (f.modo == ModoLista::Seguimiento) {
     q.SQL.Add("and cxc.cxc_fecha_vence <= :fechavence");
     BindDate(q, "fechavence", f.hasta);
@@ -97,8 +98,11 @@ double PrepararListaClientes(db::Query& q, const FiltroClientes& f) {
   }
   q.SQL.Add(R"sql(and cxc.tdo_tipo = 'FT'
 and cxc.tdo_debito_credito = 'D'
-group by cxc.cia_codigo, cxc.clt_codigo
-order by cxc.cia_codigo, cxc.clt_codigo)sql");
+group by cxc.cia_codigo, cxc.clt_codigo) g
+  left join companias cia on cia.cia_codigo = g.cia_codigo
+  left join clientes clt on clt.cia_codigo = g.cia_codigo and clt.clt_codigo = g.clt_codigo
+  left join clientes_grupos cgr on cgr.cia_codigo = clt.cia_codigo and cgr.cgr_codigo = clt.cgr_codigo
+order by g.cia_codigo, g.clt_codigo)sql");
   return balance;
 }
 
@@ -121,7 +125,8 @@ void PrepararResumen(db::Query& q, const FiltroResumen& f) {
   }
   q.SQL.Add("and cxc.cia_codigo = :cia_codigo");
   q.ParamByName("cia_codigo").SetAsString(f.cia);
-  for (auto [column, value] : {std::pair{"div_codigo", &f.div}, {"loc_codigo", &f.loc}, {"pag_codigo", &f.cuota}}) {
+  for (auto [column, value] :
+       {std::pair{"div_codigo", &f.div}, {"loc_codigo", &f.loc}, {"pag_codigo", &f.cuota}}) {
     if (value->empty()) continue;
     q.SQL.Add(std::string("and cxc.") + column + " = :" + column);
     q.ParamByName(column).SetAsString(*value);
