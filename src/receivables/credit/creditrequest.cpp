@@ -7,6 +7,7 @@
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
 #include "platform/util/parse.h"
+#include "receivables/credit/creditdecision.h"
 
 namespace balemo::receivables {
 
@@ -206,10 +207,10 @@ void CreditRequest::Write(const std::function<void()>& step, const std::function
     // The stored request is taken (pending to pending) for the rest of the
     // transaction: an approval waits for it, and one that came first is seen.
     if (!nueva)
-      pendiente =
-          db::ClaimState(*h.connection(), "solicitud_credito", "clt_estado", db::Value("P"), db::Value("P"),
-                         {{"cia_codigo", h.FieldByName("cia_codigo").AsValue()},
-                          {"clt_codigo", h.FieldByName("clt_codigo").AsValue()}});
+      pendiente = db::ClaimState(*h.connection(), kCreditRequests.table, kCreditRequests.status,
+                                 db::Value("P"), db::Value("P"),
+                                 {{"cia_codigo", h.FieldByName("cia_codigo").AsValue()},
+                                  {"clt_codigo", h.FieldByName("clt_codigo").AsValue()}});
     if (pendiente) {
       step();
       tx.Commit();
