@@ -439,5 +439,73 @@ TEST_F(CashSaveTest, TheFormTakesItsKindFromTheCaptionAndSaves) {
             "DES|1|250; OI|1|250; ");
 }
 
+// The line editor: an account's line is stored only with an amount on one
+// side, letters store nothing, a double click takes a line back into the
+// editor and "Ok" writes it into the same row, "Del" removes it.
+TEST_F(CashSaveTest, TheLineEditorStoresEditsAndDeletesLines) {
+  m().gsCondicion = "Desembolsos de caja";
+  testkit::UiDriver d;
+  auto& f = d.Open<receivables::Tfdesembolsosotrosingresos>();
+  auto line = [&](const char* cuenta, const char* debito, const char* credito) {
+    d.Type(f.editcuenta, cuenta);
+    d.Leave();
+    d.Type(f.editdebito, debito);
+    d.Type(f.editcredito, credito);
+    d.Click(f.btnOk);
+  };
+  auto grid = [&] {
+    std::string out;
+    for (int r = 0; r < f.sgDetalle.RowCount(); ++r)
+      out += f.sgDetalle.Cell(0, r) + "|" + f.sgDetalle.Cell(2, r) + "|" + f.sgDetalle.Cell(3, r) + "; ";
+    return out + f.edittotaldebito.Text() + "/" + f.edittotalcredito.Text();
+  };
+  struct Case {
+    const char* name;
+    const char *cuenta, *debito, *credito;
+    const char* grid;
+  } cases[] = {
+      {"both sides", "6101", "50.00", "50.00", "||; 0.00/0.00"},
+      {"letters", "6101", "5O", "", "||; 0.00/0.00"},
+      {"no account of the catalogue", "9999", "50", "", "||; 0.00/0.00"},
+      {"a debit", "6101", "50", "", "6101|50.00|; ||; 50.00/0.00"},
+      {"a credit", "1101", "0", "50.00", "6101|50.00|; 1101||50.00; ||; 50.00/50.00"},
+  };
+  for (const Case& c : cases) {
+    line(c.cuenta, c.debito, c.credito);
+    EXPECT_EQ(grid(), c.grid) << c.name;
+  }
+  d.SelectCell(f.sgDetalle, 0, 0);
+  d.DblClick(f.sgDetalle);
+  EXPECT_EQ(f.editcuenta.Text(), "6101");
+  d.Type(f.editdebito, "75");
+  d.Click(f.btnOk);
+  EXPECT_EQ(grid(), "6101|75.00|; 1101||50.00; ||; 75.00/50.00");
+  d.SelectCell(f.sgDetalle, 0, 0);
+  d.Click(f.btnCancel);
+  EXPECT_EQ(grid(), "1101||50.00; ||; 0.00/50.00");
+}
+
+// "Itbis incluido" takes the tax off the subtotal once, and only when both are above 0.
+TEST_F(CashSaveTest, TheTotalTakesTheIncludedTaxOffTheSubtotalOnce) {
+  m().gsCondicion = "Desembolsos de caja";
+  testkit::UiDriver d;
+  auto& f = d.Open<receivables::Tfdesembolsosotrosingresos>();
+  struct Case {
+    const char *subtotal, *itbis;
+    const char *shownSubtotal, *total;
+    bool stillChecked;
+  } cases[] = {{"118.00", "18.00", "100.00", "118.00", false}, {"118.00", "0", "118.00", "118.00", true}};
+  for (const Case& c : cases) {
+    d.Type(f.editsubtotal, c.subtotal);
+    d.Type(f.editItbis, c.itbis);
+    d.Check(f.cbItbis, true);
+    d.Type(f.editotrosImpuestos, "0");
+    d.Leave();
+    EXPECT_EQ(f.editsubtotal.Text(), c.shownSubtotal) << c.subtotal << "/" << c.itbis;
+    EXPECT_EQ(f.editdec_monto.Text(), c.total) << c.subtotal << "/" << c.itbis;
+    EXPECT_EQ(f.cbItbis.Checked(), c.stillChecked) << c.subtotal << "/" << c.itbis;
+  }
+}
+
 }  // namespace
 }  // namespace balemo::receivablestest
