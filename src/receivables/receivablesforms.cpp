@@ -3,6 +3,7 @@
 #include "core/menucommands.h"
 #include "receivables/cash/uabrircaja.h"
 #include "receivables/cash/uautorizarreimpresion.h"
+#include "receivables/cash/udesembolsosotrosingresos.h"
 #include "receivables/credit/uautorizacionsolicitudesdecreditos.h"
 #include "receivables/credit/uconsultacuentasporcobrar.h"
 #include "receivables/credit/umonitoreoscr.h"
@@ -41,6 +42,8 @@ void RegisterReceivablesForms() {
   core::RegisterMenuTarget("fconsultacuentasporcobrar",
                            []() -> ui::Form& { return fconsultacuentasporcobrar(); });
   core::RegisterMenuTarget("fnotasdeclientes", []() -> ui::Form& { return fnotasdeclientes(); });
+  core::RegisterMenuTarget("fdesembolsosotrosingresos",
+                           []() -> ui::Form& { return fdesembolsosotrosingresos(); });
 }
 
 }  // namespace balemo::receivables

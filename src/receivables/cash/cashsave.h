@@ -1,0 +1,87 @@
+#pragma once
+// The save and the reload of a cash document (a disbursement or other
+// income) without a screen: the entry form hands over what it shows, and the
+// save writes the header, the register line and the distribution in one
+// transaction, all or nothing.
+//
+// The save keeps the shape of the inventory entry form's own-tables store:
+// the number drawn inside the transaction, the header written only while it
+// is pending, the lines matched by their position with the surplus items of
+// an earlier save deleted, the audit row, and a completing step (here the
+// fiscal receipt number and the cash register line). What differs: an
+// authorised document rewrites only its lines, and only while its header is
+// still authorised and none of its lines carries a journal entry ('G').
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/dockind.h"
+#include "core/uunimainmodule.h"
+#include "platform/util/datetime.h"
+#include "receivables/cash/cashrules.h"
+
+namespace balemo::receivables {
+
+// Cash documents: a save keeps a pending document pending and an authorised
+// one authorised.
+inline const core::DocKind kCashDocuments{"desembolsos_caja", "dec_estado", "dec_codigo", {{'P', 'P'}, {'A', 'A'}}};
+
+// What the form shows, as typed.
+struct CashDraft {
+  CashKind kind = CashKind::Disbursement;
+  std::string loc, tdo;
+  std::string numero;       // blank: a new document
+  std::string estado;       // the status word shown: "Pendiente", "Autorizado", "Anulado" or blank
+  std::string caj;
+  DateTime fecha;
+  std::string beneficiario, rnc, ncf, ccg, cdc, concepto;
+  std::string subtotal, itbis, otrosImpuestos;  // amounts as typed; blank is 0
+  bool itbisIncluido = false;
+  std::vector<AccountLine> lines;  // the grid, empty rows included
+  std::string fpa;                 // payment means of the cash parameters
+};
+
+struct CashSaveResult {
+  bool saved = false;
+  // The numbers as saved. A new document whose save failed gets none: its
+  // next save draws them again.
+  std::string numero, ncf;
+  std::string rnc, concepto;        // as written (the taxpayer without dashes)
+  std::vector<AccountLine> lines;   // as written (the default distribution when built)
+  double subtotal = 0, total = 0;
+  std::string message;              // "trs grabada" or the refusal
+  bool error = true;                // the message is an error rather than information
+  std::string detail;               // the failure's own text, shown in a second box
+};
+
+CashSaveResult SaveCashDocument(core::TUniMainModule& m, const CashDraft& d);
+
+// A saved document as the form shows it again.
+struct LoadedCash {
+  std::string message;  // "trs no encontrada"; blank when found
+  std::string estado;   // the header's letter
+  bool lineasGeneradas = false;  // the first line read carries 'G'
+  std::string caj, beneficiario, rnc, ncf, ccg, cdc, concepto;
+  DateTime fecha;
+  double subtotal = 0, itbis = 0, otrosImpuestos = 0, monto = 0;
+  std::vector<AccountLine> lines;
+};
+
+LoadedCash LoadCashDocument(core::TUniMainModule& m, const std::string& loc, const std::string& tdo,
+                            int64_t numero);
+
+// An amount as a user types it: blank is 0, letters are no amount.
+std::optional<double> TypedAmount(const std::string& text);
+
+// The name a taxpayer number was saved under, in the taxpayer register or on
+// a cash document of one of the user's companies; blank when none.
+std::string BeneficiaryOfTaxpayer(core::TUniMainModule& m, const std::string& rnc);
+
+// Another document of the company with this taxpayer and fiscal receipt
+// number, as "type-number"; blank when none.
+std::string FiscalReceiptTaken(db::Connection& conn, const std::string& cia, const std::string& rnc,
+                               const std::string& ncf, const std::string& loc, const std::string& tdo,
+                               int64_t numero);
+
+}  // namespace balemo::receivables

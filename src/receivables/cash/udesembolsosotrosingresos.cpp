@@ -1,0 +1,528 @@
+#include "receivables/cash/udesembolsosotrosingresos.h"
+
+#include "core/ncfform.h"
+#include "core/parametros.h"
+#include "core/services_internal.h"
+#include "platform/ui/layout.h"
+#include "platform/util/format.h"
+#include "platform/util/parse.h"
+#include "receivables/cash/cashledger.h"
+#include "receivables/cash/cashsave.h"
+
+namespace balemo::receivables {
+
+using util::IsBlank;
+using util::Trim;
+
+namespace {
+
+core::TUniMainModule& mm() { return core::UniMainModule(); }
+
+void Error(const std::string& text) { ui::MessageDlg(text, ui::mtError, ui::mbOK); }
+void Tell(const CashRefusal& r) {
+  if (r.error)
+    Error(r.text);
+  else
+    ui::ShowMessage(r.text);
+}
+
+}  // namespace
+
+Tfdesembolsosotrosingresos& fdesembolsosotrosingresos() {
+  return ui::GetFormInstance<Tfdesembolsosotrosingresos>();
+}
+
+Tfdesembolsosotrosingresos::Tfdesembolsosotrosingresos() : Form("fdesembolsosotrosingresos") {
+  SetClientSize(900, 640);
+  ui::Layout rows({.top = 12, .labelWidth = 130, .controlWidth = 320});
+  rows.Row(lbltipo, dbltipo)
+      .Row(lbllocalidad, dbllocalidad)
+      .Row(lblnumero, editdec_codigo, 110)
+      .Row(lblcaja, editcaj_codigo, 110)
+      .Row(lblfecha, editdec_fecha, 110)
+      .Row(lblbeneficiario, editdec_beneficiario)
+      .Row(lblrnc, editrnc, 160)
+      .Row(lblncf, editdec_ncf, 200)
+      .Row(lblccg, dblccg)
+      .Row(lblconcepto, dblconcepto)
+      .Row(lblcomentario, editdec_concepto)
+      .Row(lblsubtotal, editsubtotal, 120)
+      .Row(lblitbis, editItbis, 120)
+      .Row(lblotros, editotrosImpuestos, 120)
+      .Row(lblmonto, editdec_monto, 120);
+  lblestado.SetBounds(260, 76, 120, 22);
+  btnbuscar.SetBounds(390, 76, 30, 24);
+  btnbuscar.SetIcon("search");
+  UniButton2.SetBounds(260, 110, 30, 24);
+  UniButton2.SetIcon("search");
+  editcaja.SetBounds(296, 110, 160, 24);
+  editcaja.SetReadOnly(true);
+  cbItbis.SetBounds(270, 12 + 11 * 34, 140, 24);
+  editdec_monto.SetReadOnly(true);
+
+  lblcuenta.SetBounds(480, 12, 60, 22);
+  editcuenta.SetBounds(540, 12, 110, 24);
+  UniButton5.SetBounds(655, 12, 30, 24);
+  UniButton5.SetIcon("search");
+  editdescripcioncuenta.SetBounds(690, 12, 200, 24);
+  editdescripcioncuenta.SetReadOnly(true);
+  lbldebito.SetBounds(480, 44, 60, 22);
+  editdebito.SetBounds(540, 44, 110, 24);
+  lblcredito.SetBounds(660, 44, 60, 22);
+  editcredito.SetBounds(720, 44, 110, 24);
+  btnOk.SetBounds(540, 76, 60, 26);
+  btnCancel.SetBounds(605, 76, 60, 26);
+  btndc.SetBounds(670, 76, 60, 26);
+  btndc.SetHint("Detalle contable");
+  sgDetalle.SetBounds(480, 110, 410, 380);
+  sgDetalle.SetColCount(4);
+  sgDetalle.SetRowCount(1);
+  sgDetalle.SetColumnTitles({"Cuenta", "Descripción", "Débito", "Crédito"});
+  sgDetalle.SetColWidth(1, 160);
+  sgDetalle.SetColAlignment(2, ui::TextAlign::Right);
+  sgDetalle.SetColAlignment(3, ui::TextAlign::Right);
+  edittotaldebito.SetBounds(640, 496, 120, 24);
+  edittotalcredito.SetBounds(766, 496, 120, 24);
+  edittotaldebito.SetReadOnly(true);
+  edittotalcredito.SetReadOnly(true);
+  pnlfooter.SetBounds(0, 590, 900, 50);
+  btnnuevo.SetBounds(660, 8, 110, 34);
+  btngrabar.SetBounds(780, 8, 110, 34);
+
+  core::TUniMainModule& m = mm();
+  dbltipo.SetList(&m.qryTiposDocumentos, "TDO_CODIGO", "descripcion");
+  dbllocalidad.SetList(&m.qryLocalidadesdivisionesusuario, "loc_codigo", "loc_descripcion_codigo");
+  dblccg.SetList(&m.qryClasesCostosGastos, "CCG_CODIGO", "descripcion");
+  dblconcepto.SetList(&m.qryconceptosdesembolsos, "CDC_CODIGO", "descripcion_codigo");
+
+  OnCreate = ui::Bind(this, &Tfdesembolsosotrosingresos::UniFormCreate);
+  OnActivate = ui::Bind(this, &Tfdesembolsosotrosingresos::UniFormActivate);
+  OnClose = [](ui::Control&, ui::CloseAction& action) { action = ui::CloseAction::Free; };
+  dbltipo.OnChange = ui::Bind(this, &Tfdesembolsosotrosingresos::dbltipoChange);
+  dbllocalidad.OnChange = ui::Bind(this, &Tfdesembolsosotrosingresos::dbllocalidadChange);
+  editcaj_codigo.OnChange = ui::Bind(this, &Tfdesembolsosotrosingresos::editcaj_codigoChange);
+  editcaj_codigo.OnExit = ui::Bind(this, &Tfdesembolsosotrosingresos::editcaj_codigoExit);
+  dblconcepto.OnChange = ui::Bind(this, &Tfdesembolsosotrosingresos::dblconceptoChange);
+  editdec_codigo.OnExit = ui::Bind(this, &Tfdesembolsosotrosingresos::editdec_codigoExit);
+  editsubtotal.OnExit = ui::Bind(this, &Tfdesembolsosotrosingresos::gettotal);
+  editItbis.OnExit = ui::Bind(this, &Tfdesembolsosotrosingresos::gettotal);
+  editotrosImpuestos.OnExit = ui::Bind(this, &Tfdesembolsosotrosingresos::gettotal);
+  editrnc.OnExit = ui::Bind(this, &Tfdesembolsosotrosingresos::editrncExit);
+  editdec_ncf.OnExit = ui::Bind(this, &Tfdesembolsosotrosingresos::editdec_ncfExit);
+  editcuenta.OnExit = ui::Bind(this, &Tfdesembolsosotrosingresos::editcuentaExit);
+  editdebito.OnExit = [this](ui::Control&) {
+    if (auto v = TypedAmount(editdebito.Text())) editdebito.SetText(Money(*v));
+  };
+  editcredito.OnExit = [this](ui::Control&) {
+    if (auto v = TypedAmount(editcredito.Text())) editcredito.SetText(Money(*v));
+  };
+  btnOk.OnClick = ui::Bind(this, &Tfdesembolsosotrosingresos::btnOkClick);
+  sgDetalle.OnDblClick = ui::Bind(this, &Tfdesembolsosotrosingresos::sgDetalleDblClick);
+  btnCancel.OnClick = ui::Bind(this, &Tfdesembolsosotrosingresos::btnCancelClick);
+  btndc.OnClick = ui::Bind(this, &Tfdesembolsosotrosingresos::btndcClick);
+  btnnuevo.OnClick = ui::Bind(this, &Tfdesembolsosotrosingresos::btnnuevoClick);
+  btngrabar.OnClick = ui::Bind(this, &Tfdesembolsosotrosingresos::btngrabarClick);
+  // The search button waits for the document search frame.
+}
+
+std::string Tfdesembolsosotrosingresos::Money(double v) const {
+  return util::FormatFloat(IsBlank(mm().gsFormat) ? "#,0.00" : mm().gsFormat, v);
+}
+
+void Tfdesembolsosotrosingresos::UniFormCreate() {
+  core::TUniMainModule& m = mm();
+  aLocalidadFiscal = m.gbLocalidadFiscal;
+  editdec_fecha.SetDate(m.ServerToday().Year(), m.ServerToday().Month(), m.ServerToday().Day());
+  SetCaption(m.gsCondicion);
+  kind_ = KindOfCaption(m.gsCondicion);
+  for (ui::Edit* e : {&editsubtotal, &editItbis, &editotrosImpuestos}) e->SetText("0.00");
+
+  const core::ParametrosCaj p = core::LeerParametrosCaj(m.dbConnection, m.gs_cia_codigo);
+  aFormaPago = "";
+  std::string defecto;
+  if (p.found) {
+    if (kind_ == CashKind::OtherIncome) {
+      // The type list takes a condition as text: a parameter code carrying a
+      // quote names no type rather than reaching the statement.
+      defecto = p.tdo_codigo_otroingreso;
+      if (defecto.find('\'') != std::string::npos) defecto.clear();
+      m.gsCondicionTiposDocumentos = defecto.empty() ? "and 1 = 0" : "and tdo_codigo = '" + defecto + "'";
+    } else {
+      m.gsCondicionTiposDocumentos =
+          "and tdo_tipo = 'DV' and tdo_debito_credito = 'C' and tdo_afecta_existencia = 'N'"
+          " and tdo_ind_cuadre_caja = 'S' and tdo_afecta_cxc = 'N' and tdo_afecta_cxp = 'N'";
+      defecto = p.tdo_codigo_desembolso;
+    }
+    aFormaPago = p.fpa_codigo;
+  }
+  m.OpenTiposDocumentos(m.gsCondicionTiposDocumentos);
+  if (m.qryTiposDocumentos.RecordCount() == 1) {
+    m.qryTiposDocumentos.First();
+    defecto = m.qryTiposDocumentos.FieldByName("tdo_codigo").AsString();
+  }
+  m.gsCondicion.clear();
+  m.gsCondicionTiposDocumentos.clear();
+
+  core::detail::Reopen(m.qryLocalidadesdivisionesusuario,
+                       {{"cia_codigo", m.gs_cia_codigo}, {"div_codigo", m.gs_div_codigo}, {"usr_codigo", m.gs_usuario}});
+  dbllocalidad.SetKeyValue(m.gs_loc_codigo);
+  dbllocalidadChange();
+  m.Openquery(m.qryconceptosdesembolsos, "", m.gs_cia_codigo);
+  m.Openquery(m.qryClasesCostosGastos, "", m.gs_cia_codigo);
+  if (!defecto.empty()) {
+    dbltipo.SetKeyValue(defecto);
+    dbltipoChange();
+  }
+  ShowLines({AccountLine{}});
+}
+
+void Tfdesembolsosotrosingresos::UniFormActivate() {
+  core::TUniMainModule& m = mm();
+  if (m.gi_trs_numero <= 0) return;
+  core::detail::Reopen(m.qryLocalidadesdivisionesusuario,
+                       {{"cia_codigo", m.gs_cia_codigo},
+                        {"div_codigo", IsBlank(m.gsdivtrs) ? m.gs_div_codigo : m.gsdivtrs},
+                        {"usr_codigo", m.gs_usuario}});
+  dbllocalidad.SetKeyValue(IsBlank(m.gsloctrs) ? m.gs_loc_codigo : m.gsloctrs);
+  dbllocalidadChange();
+  dbltipo.SetKeyValue(m.gs_tdo_codigo);
+  dbltipoChange();
+  editdec_codigo.SetText(std::to_string(m.gi_trs_numero));
+  m.gi_trs_numero = 0;
+  m.gs_tdo_codigo.clear();
+  m.gsdivtrs.clear();
+  m.gsloctrs.clear();
+  editdec_codigoExit();
+}
+
+void Tfdesembolsosotrosingresos::dbltipoChange() {
+  core::TUniMainModule& m = mm();
+  editdec_codigo.SetText("");
+  estado_.clear();
+  lblestado.SetCaption("");
+  editdec_fecha.SetDate(m.ServerToday().Year(), m.ServerToday().Month(), m.ServerToday().Day());
+  editdec_ncf.SetText("");
+  ncfCodigo_ = IsBlank(dbltipo.KeyValue()) || m.qryTiposDocumentos.IsEmpty()
+                   ? ""
+                   : Trim(m.qryTiposDocumentos.FieldByName("ncf_codigo").AsString());
+  editdec_ncf.SetReadOnly(!ncfCodigo_.empty());
+}
+
+void Tfdesembolsosotrosingresos::dbllocalidadChange() {
+  core::TUniMainModule& m = mm();
+  editdec_codigo.SetText("");
+  estado_.clear();
+  lblestado.SetCaption("");
+  editdec_fecha.SetDate(m.ServerToday().Year(), m.ServerToday().Month(), m.ServerToday().Day());
+  editdec_ncf.SetText("");
+  aLocalidadFiscal = IsBlank(dbllocalidad.KeyValue()) ||
+                     core::LocationIsFiscal(m.dbConnection, m.gs_cia_codigo, dbllocalidad.KeyValue());
+}
+
+void Tfdesembolsosotrosingresos::editcaj_codigoChange() {
+  core::TUniMainModule& m = mm();
+  editdec_codigo.SetText("");
+  estado_.clear();
+  lblestado.SetCaption("");
+  editdec_fecha.SetDate(m.ServerToday().Year(), m.ServerToday().Month(), m.ServerToday().Day());
+}
+
+void Tfdesembolsosotrosingresos::editcaj_codigoExit() {
+  core::TUniMainModule& m = mm();
+  if (IsBlank(editcaj_codigo.Text())) {
+    editcaja.SetText("");
+    cuentaCaja_.clear();
+    turno_.clear();
+    return;
+  }
+  // The box is the one kept at the chosen location.
+  const auto box = FindCashBox(m.dbConnection, m.gs_cia_codigo, dbllocalidad.KeyValue(), editcaj_codigo.Text());
+  if (!box) {
+    editcaj_codigo.SetText("");
+    ui::ShowMessage(m.mensajesistema("Caja no encontrada"));
+    return;
+  }
+  if (IsBlank(editdec_codigo.Text()) && !box->Open()) {
+    editcaj_codigo.SetText("");
+    ui::ShowMessage(m.mensajesistema("Caja no abierta"));
+    return;
+  }
+  editcaja.SetText(box->descripcion);
+  cuentaCaja_ = box->cuenta;
+  turno_ = box->turno;
+}
+
+void Tfdesembolsosotrosingresos::dblconceptoChange() {
+  core::TUniMainModule& m = mm();
+  cuentaConcepto_ = IsBlank(dblconcepto.KeyValue()) || m.qryconceptosdesembolsos.IsEmpty()
+                        ? ""
+                        : Trim(m.qryconceptosdesembolsos.FieldByName("cat_codigo").AsString());
+}
+
+void Tfdesembolsosotrosingresos::editdec_codigoExit() {
+  core::TUniMainModule& m = mm();
+  if (IsBlank(editdec_codigo.Text())) {
+    editdec_fecha.SetDate(m.ServerToday().Year(), m.ServerToday().Month(), m.ServerToday().Day());
+    editdec_ncf.SetText("");
+    btngrabar.SetEnabled(true);
+    estado_.clear();
+    lblestado.SetCaption("");
+    return;
+  }
+  LoadDocument();
+}
+
+void Tfdesembolsosotrosingresos::LoadDocument() {
+  core::TUniMainModule& m = mm();
+  dblconcepto.SetKeyValue("");
+  if (IsBlank(dbllocalidad.KeyValue())) return Error(m.mensajesistema("localidad no valida"));
+  if (IsBlank(dbltipo.KeyValue())) return Error(m.mensajesistema("tipo no valido"));
+  const auto n = util::ParseInteger(Trim(editdec_codigo.Text()));
+  LoadedCash doc = n ? LoadCashDocument(m, dbllocalidad.KeyValue(), dbltipo.KeyValue(), *n) : LoadedCash{};
+  if (!n) doc.message = m.mensajesistema("trs no encontrada");
+  if (!doc.message.empty()) {
+    editdec_codigo.SetText("");
+    return Error(doc.message);
+  }
+  btngrabar.SetEnabled(doc.estado != "R" && !doc.lineasGeneradas);
+  estado_ = doc.estado == "R" ? "Anulado" : doc.estado == "A" ? "Autorizado" : "Pendiente";
+  lblestado.SetCaption(estado_);
+  if (doc.estado == "R") ui::ShowMessage(m.mensajesistema("trs anulada"));
+  if (doc.estado == "A") ui::ShowMessage(m.mensajesistema("trs autorizada"));
+  if (!doc.ccg.empty()) dblccg.SetKeyValue(doc.ccg);
+  if (!doc.cdc.empty()) dblconcepto.SetKeyValue(doc.cdc);
+  editrnc.SetText(doc.rnc);
+  editdec_ncf.SetText(doc.ncf);
+  editdec_fecha.SetDate(doc.fecha.Year(), doc.fecha.Month(), doc.fecha.Day());
+  editdec_concepto.SetText(doc.concepto);
+  editdec_beneficiario.SetText(doc.beneficiario);
+  editdec_monto.SetText(Money(doc.monto));
+  editsubtotal.SetText(Money(doc.subtotal));
+  editItbis.SetText(Money(doc.itbis));
+  editotrosImpuestos.SetText(Money(doc.otrosImpuestos));
+  const std::string numero = editdec_codigo.Text();
+  editcaj_codigo.SetText(doc.caj);
+  editdec_codigo.SetText(numero);  // typing the box clears the number; loading it does not
+  dblconceptoChange();
+  editcaj_codigoExit();
+  ShowLines(doc.lines);
+}
+
+CashHeader Tfdesembolsosotrosingresos::Header() const {
+  return CashHeader{.kind = kind_,
+                    .localidadFiscal = aLocalidadFiscal,
+                    .ncfCodigo = ncfCodigo_,
+                    .rnc = Trim(editrnc.Text()),
+                    .ncf = Trim(editdec_ncf.Text()),
+                    .ccg = dblccg.KeyValue(),
+                    .subtotal = TypedAmount(editsubtotal.Text()).value_or(0),
+                    .itbis = TypedAmount(editItbis.Text()).value_or(0),
+                    .otrosImpuestos = TypedAmount(editotrosImpuestos.Text()).value_or(0),
+                    .itbisIncluido = cbItbis.Checked(),
+                    .cuentaCaja = cuentaCaja_,
+                    .cuentaConcepto = cuentaConcepto_};
+}
+
+std::vector<AccountLine> Tfdesembolsosotrosingresos::Lines() const {
+  std::vector<AccountLine> out;
+  for (int r = 0; r < sgDetalle.RowCount(); ++r)
+    out.push_back({Trim(sgDetalle.Cell(0, r)), sgDetalle.Cell(1, r), TypedAmount(sgDetalle.Cell(2, r)).value_or(0),
+                   TypedAmount(sgDetalle.Cell(3, r)).value_or(0)});
+  return out;
+}
+
+void Tfdesembolsosotrosingresos::ShowLines(const std::vector<AccountLine>& lines) {
+  sgDetalle.ClearCells();
+  sgDetalle.SetRowCount(static_cast<int>(std::max<size_t>(lines.size(), 1)));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const AccountLine& l = lines[i];
+    if (IsBlank(l.cuenta)) continue;
+    const int r = static_cast<int>(i);
+    sgDetalle.SetCell(0, r, l.cuenta);
+    sgDetalle.SetCell(1, r, l.descripcion);
+    sgDetalle.SetCell(2, r, l.debito > 0 ? Money(l.debito) : "");
+    sgDetalle.SetCell(3, r, l.credito > 0 ? Money(l.credito) : "");
+  }
+  sgDetalle.SetRow(sgDetalle.RowCount() - 1);
+  RefreshTotals();
+}
+
+void Tfdesembolsosotrosingresos::RefreshTotals() {
+  const CashDocumentRules rules(Header(), Lines());
+  edittotaldebito.SetText(Money(rules.TotalDebit()));
+  edittotalcredito.SetText(Money(rules.TotalCredit()));
+}
+
+void Tfdesembolsosotrosingresos::gettotal() {
+  CashDocumentRules rules(Header());
+  rules.ApplyItbisIncluded();
+  if (cbItbis.Checked() && !rules.Header().itbisIncluido) {
+    editsubtotal.SetText(Money(rules.Header().subtotal));
+    cbItbis.SetChecked(false);
+  }
+  editdec_monto.SetText(Money(rules.Total()));
+}
+
+void Tfdesembolsosotrosingresos::editrncExit() {
+  core::TUniMainModule& m = mm();
+  if (IsBlank(editrnc.Text())) return;
+  CashDocumentRules rules(Header());
+  const auto no = rules.TaxpayerCheck();
+  editrnc.SetText(rules.Header().rnc);
+  if (no) {
+    editrnc.SetFocus();
+    return ui::ShowMessage(no->text);
+  }
+  const std::string nombre = BeneficiaryOfTaxpayer(m, rules.Header().rnc);
+  if (!nombre.empty()) editdec_beneficiario.SetText(nombre);
+  if (!IsBlank(editdec_ncf.Text())) editdec_ncfExit();
+}
+
+void Tfdesembolsosotrosingresos::editdec_ncfExit() {
+  core::TUniMainModule& m = mm();
+  if (IsBlank(editdec_ncf.Text())) return;
+  CashDocumentRules rules(Header());
+  if (const auto no = rules.FiscalReceiptCheck()) {
+    if (IsBlank(editrnc.Text())) editrnc.SetFocus();
+    return Tell({m.mensajesistema(no->text), no->error});
+  }
+  editdec_ncf.SetText(rules.Header().ncf);
+  const auto n = util::ParseInteger(Trim(editdec_codigo.Text()));
+  const std::string otro = FiscalReceiptTaken(m.dbConnection, m.gs_cia_codigo, rules.Header().rnc,
+                                              rules.Header().ncf, dbllocalidad.KeyValue(), dbltipo.KeyValue(),
+                                              n.value_or(0));
+  if (!otro.empty()) {
+    editdec_ncf.SetText("");
+    editrnc.SetFocus();
+    ui::ShowMessage(m.mensajesistema("ncf existe") + ": " + otro);
+  }
+}
+
+void Tfdesembolsosotrosingresos::editcuentaExit() {
+  core::TUniMainModule& m = mm();
+  if (IsBlank(editcuenta.Text())) {
+    editdescripcioncuenta.SetText("");
+    return;
+  }
+  const std::string descripcion = m.bCuentaContable(Trim(editcuenta.Text()));
+  editdescripcioncuenta.SetText(descripcion);
+  if (IsBlank(descripcion)) return ui::ShowMessage(m.mensajesistema("cuenta contable"));
+  if (Trim(m.qryCuenta.FieldByName("cat_tipo").AsString()) != "D") {
+    editdescripcioncuenta.SetText("");
+    ui::ShowMessage(m.mensajesistema("tipo de cuenta"));
+  }
+}
+
+void Tfdesembolsosotrosingresos::btnOkClick() {
+  const auto debito = TypedAmount(editdebito.Text()), credito = TypedAmount(editcredito.Text());
+  if (!debito || !credito) return;  // letters are no amount
+  const AccountLine l{Trim(editcuenta.Text()), editdescripcioncuenta.Text(), *debito, *credito};
+  if (!LineStorable(l)) return;
+  const int r = sgDetalle.Row();
+  sgDetalle.SetCell(0, r, l.cuenta);
+  sgDetalle.SetCell(1, r, l.descripcion);
+  sgDetalle.SetCell(2, r, l.debito > 0 ? Money(l.debito) : "");
+  sgDetalle.SetCell(3, r, l.credito > 0 ? Money(l.credito) : "");
+  if (r == sgDetalle.RowCount() - 1) sgDetalle.SetRowCount(sgDetalle.RowCount() + 1);
+  sgDetalle.SetRow(sgDetalle.RowCount() - 1);
+  RefreshTotals();
+  for (ui::Edit* e : {&editcuenta, &editdescripcioncuenta, &editdebito, &editcredito}) e->SetText("");
+  editing_ = false;
+  sgDetalle.SetEnabled(true);
+  editcuenta.SetFocus();
+}
+
+void Tfdesembolsosotrosingresos::sgDetalleDblClick() {
+  const int r = sgDetalle.Row();
+  if (IsBlank(sgDetalle.Cell(0, r))) return;
+  editcuenta.SetText(sgDetalle.Cell(0, r));
+  editdescripcioncuenta.SetText(sgDetalle.Cell(1, r));
+  editdebito.SetText(sgDetalle.Cell(2, r));
+  editcredito.SetText(sgDetalle.Cell(3, r));
+  editing_ = true;
+  sgDetalle.SetEnabled(false);
+}
+
+void Tfdesembolsosotrosingresos::btnCancelClick() {
+  editing_ = false;
+  sgDetalle.SetEnabled(true);
+  mm().DeleteRow(sgDetalle, sgDetalle.Row(), 0, false);
+  if (sgDetalle.RowCount() == 0 || !IsBlank(sgDetalle.Cell(0, sgDetalle.RowCount() - 1)))
+    sgDetalle.SetRowCount(sgDetalle.RowCount() + 1);
+  RefreshTotals();
+}
+
+void Tfdesembolsosotrosingresos::btndcClick() {
+  core::TUniMainModule& m = mm();
+  const CashDocumentRules rules(Header());
+  const auto lines = rules.DefaultDistribution([&](const std::string& cat) {
+    return m.buscarSTR("catalogo_cuentas", "cat_codigo", cat, "cat_descripcion");
+  });
+  if (lines) ShowLines(*lines);
+}
+
+void Tfdesembolsosotrosingresos::btnnuevoClick() {
+  const std::string caja = editcaj_codigo.Text();
+  for (ui::Edit* e : {&editdec_codigo, &editcaja, &editdec_beneficiario, &editrnc, &editdec_ncf, &editcuenta,
+                      &editdescripcioncuenta, &editdebito, &editcredito, &editdec_monto})
+    e->SetText("");
+  for (ui::Edit* e : {&editsubtotal, &editItbis, &editotrosImpuestos}) e->SetText("0.00");
+  editdec_concepto.SetText("");
+  dblccg.SetKeyValue("");
+  dblconcepto.SetKeyValue("");
+  cuentaConcepto_.clear();
+  cbItbis.SetChecked(false);
+  estado_.clear();
+  lblestado.SetCaption("");
+  btngrabar.SetEnabled(true);
+  editdec_fecha.SetDate(mm().ServerToday().Year(), mm().ServerToday().Month(), mm().ServerToday().Day());
+  ShowLines({AccountLine{}});
+  editcaj_codigo.SetText(caja);
+  editcaj_codigoExit();
+}
+
+void Tfdesembolsosotrosingresos::btngrabarClick() {
+  core::TUniMainModule& m = mm();
+  CashDraft d{.kind = kind_,
+              .loc = dbllocalidad.KeyValue(),
+              .tdo = dbltipo.KeyValue(),
+              .numero = Trim(editdec_codigo.Text()),
+              .estado = estado_,
+              .caj = Trim(editcaj_codigo.Text()),
+              .fecha = editdec_fecha.AsDateTime().value_or(m.ServerToday()),
+              .beneficiario = editdec_beneficiario.Text(),
+              .rnc = editrnc.Text(),
+              .ncf = editdec_ncf.Text(),
+              .ccg = dblccg.KeyValue(),
+              .cdc = dblconcepto.KeyValue(),
+              .concepto = editdec_concepto.Text(),
+              .subtotal = editsubtotal.Text(),
+              .itbis = editItbis.Text(),
+              .otrosImpuestos = editotrosImpuestos.Text(),
+              .itbisIncluido = cbItbis.Checked(),
+              .lines = Lines(),
+              .fpa = aFormaPago};
+  pnlfooter.SetEnabled(false);
+  const CashSaveResult r = SaveCashDocument(m, d);
+  pnlfooter.SetEnabled(true);
+  editdec_codigo.SetText(r.numero);
+  editdec_ncf.SetText(r.ncf);
+  if (!r.saved) {
+    Tell({r.message, r.error});
+    if (!r.detail.empty()) Error(r.detail);
+    return;
+  }
+  editrnc.SetText(r.rnc);
+  editdec_concepto.SetText(r.concepto);
+  editsubtotal.SetText(Money(r.subtotal));
+  editdec_monto.SetText(Money(r.total));
+  cbItbis.SetChecked(false);
+  if (IsBlank(estado_)) {
+    estado_ = "Pendiente";
+    lblestado.SetCaption(estado_);
+  }
+  ShowLines(r.lines);
+  ui::ShowMessage(r.message);
+}
+
+}  // namespace balemo::receivables

@@ -1,0 +1,116 @@
+#pragma once
+// "Desembolsos de caja" and "Otros ingresos": one form enters, shows and
+// saves the cash documents of both kinds, the kind taken from the caption the
+// menu hands over. A document has a header (type, location, number, box,
+// date, beneficiary, taxpayer and fiscal receipt, class, concept, amounts)
+// and an accounting distribution edited line by line in a grid. The save is
+// cashsave's; the fiscal and distribution rules are cashrules'.
+#include <string>
+
+#include "core/uunimainmodule.h"
+#include "platform/ui/ui.h"
+#include "receivables/cash/cashrules.h"
+
+namespace balemo::receivables {
+
+class Tfdesembolsosotrosingresos : public ui::Form {
+ public:
+  Tfdesembolsosotrosingresos();
+
+  ui::Label lbltipo{this, "lbltipo", "Tipo"};
+  ui::DBLookupComboBox dbltipo{this, "dbltipo"};
+  ui::Label lbllocalidad{this, "lbllocalidad", "Localidad"};
+  ui::DBLookupComboBox dbllocalidad{this, "dbllocalidad"};
+  ui::Label lblnumero{this, "lblnumero", "Número"};
+  ui::Edit editdec_codigo{this, "editdec_codigo"};
+  ui::Label lblestado{this, "lblestado", ""};
+  ui::Button btnbuscar{this, "btnbuscar", ""};
+  ui::Label lblcaja{this, "lblcaja", "Caja"};
+  ui::Edit editcaj_codigo{this, "editcaj_codigo"};
+  ui::Button UniButton2{this, "UniButton2", ""};
+  ui::Edit editcaja{this, "editcaja"};
+  ui::Label lblfecha{this, "lblfecha", "Fecha"};
+  ui::DateEdit editdec_fecha{this, "editdec_fecha"};
+  ui::Label lblbeneficiario{this, "lblbeneficiario", "Beneficiario"};
+  ui::Edit editdec_beneficiario{this, "editdec_beneficiario"};
+  ui::Label lblrnc{this, "lblrnc", "RNC"};
+  ui::Edit editrnc{this, "editrnc"};
+  ui::Label lblncf{this, "lblncf", "NCF"};
+  ui::Edit editdec_ncf{this, "editdec_ncf"};
+  ui::Label lblccg{this, "lblccg", "Clase costos y gastos"};
+  ui::DBLookupComboBox dblccg{this, "dblccg"};
+  ui::Label lblconcepto{this, "lblconcepto", "Concepto"};
+  ui::DBLookupComboBox dblconcepto{this, "dblconcepto"};
+  ui::Label lblcomentario{this, "lblcomentario", "Comentario"};
+  ui::Memo editdec_concepto{this, "editdec_concepto"};
+  ui::Label lblsubtotal{this, "lblsubtotal", "Subtotal"};
+  ui::Edit editsubtotal{this, "editsubtotal"};
+  ui::CheckBox cbItbis{this, "cbItbis", "Itbis incluido"};
+  ui::Label lblitbis{this, "lblitbis", "Itbis"};
+  ui::Edit editItbis{this, "editItbis"};
+  ui::Label lblotros{this, "lblotros", "Otros impuestos"};
+  ui::Edit editotrosImpuestos{this, "editotrosImpuestos"};
+  ui::Label lblmonto{this, "lblmonto", "Total"};
+  ui::Edit editdec_monto{this, "editdec_monto"};
+
+  // The distribution and its line editor.
+  ui::Label lblcuenta{this, "lblcuenta", "Cuenta"};
+  ui::Edit editcuenta{this, "editcuenta"};
+  ui::Button UniButton5{this, "UniButton5", ""};
+  ui::Edit editdescripcioncuenta{this, "editdescripcioncuenta"};
+  ui::Label lbldebito{this, "lbldebito", "Débito"};
+  ui::Edit editdebito{this, "editdebito"};
+  ui::Label lblcredito{this, "lblcredito", "Crédito"};
+  ui::Edit editcredito{this, "editcredito"};
+  ui::Button btnOk{this, "btnOk", "Ok"};
+  ui::Button btnCancel{this, "btnCancel", "Del"};
+  ui::Button btndc{this, "btndc", "DC"};
+  ui::StringGrid sgDetalle{this, "sgDetalle"};
+  ui::Edit edittotaldebito{this, "edittotaldebito"};
+  ui::Edit edittotalcredito{this, "edittotalcredito"};
+
+  ui::Panel pnlfooter{this, "pnlfooter"};
+  ui::Button btnnuevo{&pnlfooter, "btnnuevo", "Nuevo"};
+  ui::Button btngrabar{&pnlfooter, "btngrabar", "Grabar"};
+
+  void UniFormCreate();
+  void UniFormActivate();
+  void dbltipoChange();
+  void dbllocalidadChange();
+  void editcaj_codigoChange();
+  void editcaj_codigoExit();
+  void dblconceptoChange();
+  void editdec_codigoExit();
+  void gettotal();
+  void editrncExit();
+  void editdec_ncfExit();
+  void editcuentaExit();
+  void btnOkClick();
+  void sgDetalleDblClick();
+  void btnCancelClick();
+  void btndcClick();
+  void btnnuevoClick();
+  void btngrabarClick();
+
+  CashKind Kind() const { return kind_; }
+
+ private:
+  // The form's values as the rules read them, and the grid as lines.
+  CashHeader Header() const;
+  std::vector<AccountLine> Lines() const;
+  void ShowLines(const std::vector<AccountLine>& lines);
+  void RefreshTotals();
+  void Reset(bool keepNumber);
+  void LoadDocument();
+  std::string Money(double v) const;
+
+  CashKind kind_ = CashKind::Disbursement;
+  std::string ncfCodigo_, estado_, turno_, cuentaCaja_, cuentaConcepto_;
+  std::string aFormaPago;
+  bool aLocalidadFiscal = true;
+  bool editing_ = false;  // the editor holds a line of the grid: "Ok" writes it back there
+};
+
+Tfdesembolsosotrosingresos& fdesembolsosotrosingresos();
+
+}  // namespace balemo::receivables
