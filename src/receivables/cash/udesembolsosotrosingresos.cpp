@@ -1,5 +1,7 @@
 #include "receivables/cash/udesembolsosotrosingresos.h"
 
+#include <algorithm>
+
 #include "core/ncfform.h"
 #include "core/parametros.h"
 #include "core/services_internal.h"
@@ -33,8 +35,7 @@ Tfdesembolsosotrosingresos& fdesembolsosotrosingresos() {
 }
 
 Tfdesembolsosotrosingresos::Tfdesembolsosotrosingresos() : Form("fdesembolsosotrosingresos") {
-  SetClientSize(900, 640);
-  ui::Layout rows({.top = 12, .labelWidth = 130, .controlWidth = 320});
+  ui::Layout rows({.top = 12, .labelWidth = 130, .controlWidth = 300});
   rows.Row(lbltipo, dbltipo)
       .Row(lbllocalidad, dbllocalidad)
       .Row(lblnumero, editdec_codigo, 110)
@@ -50,44 +51,51 @@ Tfdesembolsosotrosingresos::Tfdesembolsosotrosingresos() : Form("fdesembolsosotr
       .Row(lblitbis, editItbis, 120)
       .Row(lblotros, editotrosImpuestos, 120)
       .Row(lblmonto, editdec_monto, 120);
-  lblestado.SetBounds(260, 76, 120, 22);
-  btnbuscar.SetBounds(390, 76, 30, 24);
+  // Beside the short fields of the column: the status and the search, the
+  // box's name, the tax check box.
+  const int x = editdec_codigo.Left();
+  lblestado.SetBounds(x + 120, editdec_codigo.Top(), 120, 22);
+  btnbuscar.SetBounds(x + 250, editdec_codigo.Top(), 30, 24);
   btnbuscar.SetIcon("search");
-  UniButton2.SetBounds(260, 110, 30, 24);
+  UniButton2.SetBounds(x + 116, editcaj_codigo.Top(), 30, 24);
   UniButton2.SetIcon("search");
-  editcaja.SetBounds(296, 110, 160, 24);
+  editcaja.SetBounds(x + 152, editcaj_codigo.Top(), 148, 24);
   editcaja.SetReadOnly(true);
-  cbItbis.SetBounds(270, 12 + 11 * 34, 140, 24);
+  cbItbis.SetBounds(x + 130, editsubtotal.Top(), 140, 24);
   editdec_monto.SetReadOnly(true);
 
-  lblcuenta.SetBounds(480, 12, 60, 22);
-  editcuenta.SetBounds(540, 12, 110, 24);
-  UniButton5.SetBounds(655, 12, 30, 24);
+  // The distribution, right of the header's column.
+  const int r = rows.Right() + 20;
+  lblcuenta.SetBounds(r, 12, 60, 22);
+  editcuenta.SetBounds(r + 60, 12, 110, 24);
+  UniButton5.SetBounds(r + 175, 12, 30, 24);
   UniButton5.SetIcon("search");
-  editdescripcioncuenta.SetBounds(690, 12, 200, 24);
+  editdescripcioncuenta.SetBounds(r + 210, 12, 200, 24);
   editdescripcioncuenta.SetReadOnly(true);
-  lbldebito.SetBounds(480, 44, 60, 22);
-  editdebito.SetBounds(540, 44, 110, 24);
-  lblcredito.SetBounds(660, 44, 60, 22);
-  editcredito.SetBounds(720, 44, 110, 24);
-  btnOk.SetBounds(540, 76, 60, 26);
-  btnCancel.SetBounds(605, 76, 60, 26);
-  btndc.SetBounds(670, 76, 60, 26);
+  lbldebito.SetBounds(r, 44, 60, 22);
+  editdebito.SetBounds(r + 60, 44, 110, 24);
+  lblcredito.SetBounds(r + 180, 44, 60, 22);
+  editcredito.SetBounds(r + 240, 44, 110, 24);
+  btnOk.SetBounds(r + 60, 76, 60, 26);
+  btnCancel.SetBounds(r + 125, 76, 60, 26);
+  btndc.SetBounds(r + 190, 76, 60, 26);
   btndc.SetHint("Detalle contable");
-  sgDetalle.SetBounds(480, 110, 410, 380);
+  sgDetalle.SetBounds(r, 110, 410, 380);
   sgDetalle.SetColCount(4);
   sgDetalle.SetRowCount(1);
   sgDetalle.SetColumnTitles({"Cuenta", "Descripción", "Débito", "Crédito"});
   sgDetalle.SetColWidth(1, 160);
   sgDetalle.SetColAlignment(2, ui::TextAlign::Right);
   sgDetalle.SetColAlignment(3, ui::TextAlign::Right);
-  edittotaldebito.SetBounds(640, 496, 120, 24);
-  edittotalcredito.SetBounds(766, 496, 120, 24);
+  edittotaldebito.SetBounds(r + 160, 496, 120, 24);
+  edittotalcredito.SetBounds(r + 286, 496, 120, 24);
   edittotaldebito.SetReadOnly(true);
   edittotalcredito.SetReadOnly(true);
-  pnlfooter.SetBounds(0, 590, 900, 50);
-  btnnuevo.SetBounds(660, 8, 110, 34);
-  btngrabar.SetBounds(780, 8, 110, 34);
+  const int width = std::max(900, r + 420);
+  SetClientSize(width, 640);
+  pnlfooter.SetBounds(0, 590, width, 50);
+  btnnuevo.SetBounds(width - 240, 8, 110, 34);
+  btngrabar.SetBounds(width - 120, 8, 110, 34);
 
   core::TUniMainModule& m = mm();
   dbltipo.SetList(&m.qryTiposDocumentos, "TDO_CODIGO", "descripcion");
@@ -163,8 +171,9 @@ void Tfdesembolsosotrosingresos::UniFormCreate() {
   m.gsCondicion.clear();
   m.gsCondicionTiposDocumentos.clear();
 
-  core::detail::Reopen(m.qryLocalidadesdivisionesusuario,
-                       {{"cia_codigo", m.gs_cia_codigo}, {"div_codigo", m.gs_div_codigo}, {"usr_codigo", m.gs_usuario}});
+  core::detail::Reopen(
+      m.qryLocalidadesdivisionesusuario,
+      {{"cia_codigo", m.gs_cia_codigo}, {"div_codigo", m.gs_div_codigo}, {"usr_codigo", m.gs_usuario}});
   dbllocalidad.SetKeyValue(m.gs_loc_codigo);
   dbllocalidadChange();
   m.Openquery(m.qryconceptosdesembolsos, "", m.gs_cia_codigo);
@@ -236,7 +245,8 @@ void Tfdesembolsosotrosingresos::editcaj_codigoExit() {
     return;
   }
   // The box is the one kept at the chosen location.
-  const auto box = FindCashBox(m.dbConnection, m.gs_cia_codigo, dbllocalidad.KeyValue(), editcaj_codigo.Text());
+  const auto box =
+      FindCashBox(m.dbConnection, m.gs_cia_codigo, dbllocalidad.KeyValue(), editcaj_codigo.Text());
   if (!box) {
     editcaj_codigo.SetText("");
     ui::ShowMessage(m.mensajesistema("Caja no encontrada"));
@@ -326,7 +336,8 @@ CashHeader Tfdesembolsosotrosingresos::Header() const {
 std::vector<AccountLine> Tfdesembolsosotrosingresos::Lines() const {
   std::vector<AccountLine> out;
   for (int r = 0; r < sgDetalle.RowCount(); ++r)
-    out.push_back({Trim(sgDetalle.Cell(0, r)), sgDetalle.Cell(1, r), TypedAmount(sgDetalle.Cell(2, r)).value_or(0),
+    out.push_back({Trim(sgDetalle.Cell(0, r)), sgDetalle.Cell(1, r),
+                   TypedAmount(sgDetalle.Cell(2, r)).value_or(0),
                    TypedAmount(sgDetalle.Cell(3, r)).value_or(0)});
   return out;
 }
@@ -388,9 +399,9 @@ void Tfdesembolsosotrosingresos::editdec_ncfExit() {
   }
   editdec_ncf.SetText(rules.Header().ncf);
   const auto n = util::ParseInteger(Trim(editdec_codigo.Text()));
-  const std::string otro = FiscalReceiptTaken(m.dbConnection, m.gs_cia_codigo, rules.Header().rnc,
-                                              rules.Header().ncf, dbllocalidad.KeyValue(), dbltipo.KeyValue(),
-                                              n.value_or(0));
+  const std::string otro =
+      FiscalReceiptTaken(m.dbConnection, m.gs_cia_codigo, rules.Header().rnc, rules.Header().ncf,
+                         dbllocalidad.KeyValue(), dbltipo.KeyValue(), n.value_or(0));
   if (!otro.empty()) {
     editdec_ncf.SetText("");
     editrnc.SetFocus();
