@@ -1,6 +1,8 @@
 #include "receivables/cash/udesembolsosotrosingresos.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "core/ncfform.h"
 #include "core/parametros.h"
@@ -8,6 +10,7 @@
 #include "platform/ui/layout.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
+#include "receivables/cash/cashattachments.h"
 #include "receivables/cash/cashledger.h"
 #include "receivables/cash/cashsave.h"
 
@@ -131,6 +134,7 @@ Tfdesembolsosotrosingresos::Tfdesembolsosotrosingresos() : Form("fdesembolsosotr
   btnnuevo.OnClick = ui::Bind(this, &Tfdesembolsosotrosingresos::btnnuevoClick);
   btngrabar.OnClick = ui::Bind(this, &Tfdesembolsosotrosingresos::btngrabarClick);
   // The search button waits for the document search frame.
+  SetUpAttachments();
 }
 
 std::string Tfdesembolsosotrosingresos::Money(double v) const {
@@ -534,6 +538,124 @@ void Tfdesembolsosotrosingresos::btngrabarClick() {
   }
   ShowLines(r.lines);
   ui::ShowMessage(r.message);
+}
+
+// ---- Attachments, the voucher and the picture print ----
+
+void Tfdesembolsosotrosingresos::SetUpAttachments() {
+  core::TUniMainModule& m = mm();
+  const int y = pnlfooter.Height() / 2 - 17;
+  btnadjunto.SetBounds(btnnuevo.Left() - 240, y, 110, 34);
+  btnimprimir.SetBounds(btnnuevo.Left() - 120, y, 110, 34);
+  btnadjunto.SetEnabled(m.gbAdjunto);
+  qrydocumento_adjunto.SetConnection(&m.dbDocumentos);
+  pnladjunto.SetBounds(40, 40, 620, 460);
+  pnladjunto.SetVisible(false);
+  lbladjunto.SetBounds(10, 8, 400, 22);
+  UniDBGrid1.SetBounds(10, 36, 250, 370);
+  UniDBGrid1.SetDataSource(&qrydocumento_adjunto);
+  UniDBGrid1.AddColumn("NOMBRE_ARCHIVO", "Archivo", 230);
+  UniImage1.SetBounds(270, 36, 340, 370);
+  UniImage1.SetStretch(true);
+  btnDescargar.SetBounds(10, 414, 90, 32);
+  ufupload.SetBounds(105, 414, 90, 32);
+  btnborrar.SetBounds(200, 414, 90, 32);
+  btnimprimirimg.SetBounds(295, 414, 90, 32);
+  btnimprimirimg.SetVisible(false);
+  UniButton1.SetBounds(520, 414, 90, 32);
+  btnadjunto.OnClick = ui::Bind(this, &Tfdesembolsosotrosingresos::btnadjuntoClick);
+  btnimprimir.OnClick = ui::Bind(this, &Tfdesembolsosotrosingresos::btnimprimirClick);
+  ufupload.OnCompleted = ui::Bind(this, &Tfdesembolsosotrosingresos::ufuploadCompleted);
+  UniDBGrid1.OnClick = ui::Bind(this, &Tfdesembolsosotrosingresos::UniDBGrid1CellClick);
+  btnDescargar.OnClick = ui::Bind(this, &Tfdesembolsosotrosingresos::btnDescargarClick);
+  btnborrar.OnClick = ui::Bind(this, &Tfdesembolsosotrosingresos::btnborrarClick);
+  btnimprimirimg.OnClick = ui::Bind(this, &Tfdesembolsosotrosingresos::btnimprimirimgClick);
+  UniButton1.OnClick = ui::Bind(this, &Tfdesembolsosotrosingresos::UniButton1Click);
+}
+
+core::DocKey Tfdesembolsosotrosingresos::Document() const {
+  return {mm().gs_cia_codigo, dbllocalidad.KeyValue(), dbltipo.KeyValue(),
+          util::ParseInteger(Trim(editdec_codigo.Text())).value_or(0)};
+}
+
+void Tfdesembolsosotrosingresos::ShowPicture(const std::string& cacheFile, const std::string& name) {
+  picture_.clear();
+  UniImage1.SetUrl("");
+  btnimprimirimg.SetVisible(false);
+  if (!IsPicture(name) || !UniImage1.LoadFromFile(cacheFile)) return;
+  picture_ = cacheFile;
+  btnimprimirimg.SetVisible(true);
+}
+
+void Tfdesembolsosotrosingresos::btnadjuntoClick() {
+  if (IsBlank(editdec_codigo.Text())) return Error(mm().mensajesistema("digite un numero de trs"));
+  OpenAttachments(qrydocumento_adjunto, Document());
+  ShowPicture("", "");
+  pnladjunto.SetVisible(true);
+}
+
+void Tfdesembolsosotrosingresos::ufuploadCompleted() {
+  std::ifstream in(ufupload.CacheFile(), std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  const std::string name = UploadedName(ufupload.FileName());
+  StoreAttachment(mm().dbDocumentos, Document(), name, content.str());
+  OpenAttachments(qrydocumento_adjunto, Document());
+  qrydocumento_adjunto.Last();
+  ShowPicture(ufupload.CacheFile(), name);
+}
+
+void Tfdesembolsosotrosingresos::UniDBGrid1CellClick() {
+  if (!qrydocumento_adjunto.Active() || qrydocumento_adjunto.IsEmpty()) return;
+  const std::string name = qrydocumento_adjunto.FieldByName("nombre_archivo").AsString();
+  const int64_t id = qrydocumento_adjunto.FieldByName("id_documento").AsInteger();
+  ShowPicture(AttachmentToCache(mm().dbDocumentos, id, name), name);
+}
+
+void Tfdesembolsosotrosingresos::btnDescargarClick() {
+  if (!qrydocumento_adjunto.Active() || qrydocumento_adjunto.IsEmpty()) return;
+  const std::string name = qrydocumento_adjunto.FieldByName("nombre_archivo").AsString();
+  if (IsBlank(name)) return;
+  const int64_t id = qrydocumento_adjunto.FieldByName("id_documento").AsInteger();
+  ui::SendFile(AttachmentToCache(mm().dbDocumentos, id, name), name);
+}
+
+void Tfdesembolsosotrosingresos::btnborrarClick() {
+  if (!qrydocumento_adjunto.Active() || qrydocumento_adjunto.IsEmpty()) return;
+  if (ui::MessageDlg("Desea borrar este documento?", ui::mtConfirmation, ui::mbYesNo) == ui::mrYes)
+    frameborrarbtnAceptarClick();
+}
+
+void Tfdesembolsosotrosingresos::frameborrarbtnAceptarClick() {
+  DeleteAttachment(mm().dbDocumentos, qrydocumento_adjunto.FieldByName("id_documento").AsInteger());
+  OpenAttachments(qrydocumento_adjunto, Document());
+  ShowPicture("", "");
+}
+
+void Tfdesembolsosotrosingresos::btnimprimirimgClick() {
+  if (picture_.empty()) return;
+  // One letter page with the picture in its middle.
+  picturePrint_ = std::make_unique<report::Report>();
+  report::Report& r = *picturePrint_;
+  r.name = "ppReport2";
+  r.page = report::PageSetup::Letter();
+  const double w = r.page.width - r.page.marginLeft - r.page.marginRight;
+  const double h = r.page.height - r.page.marginTop - r.page.marginBottom - 2;
+  r.title.AddImage(picture_, 0, 0, w, h).Center();
+  mm().imprimirPDF(r, false);
+}
+
+void Tfdesembolsosotrosingresos::UniButton1Click() { pnladjunto.SetVisible(false); }
+
+void Tfdesembolsosotrosingresos::btnimprimirClick() {
+  core::TUniMainModule& m = mm();
+  voucher_ = std::make_unique<CashVoucher>(m);
+  const std::string refusal = voucher_->Prepare(Document());
+  if (!refusal.empty()) {
+    voucher_.reset();
+    return ui::ShowMessage(refusal);
+  }
+  m.imprimirPDF(voucher_->Report(), false);
 }
 
 }  // namespace balemo::receivables

@@ -5,11 +5,16 @@
 // date, beneficiary, taxpayer and fiscal receipt, class, concept, amounts)
 // and an accounting distribution edited line by line in a grid. The save is
 // cashsave's; the fiscal and distribution rules are cashrules'.
+#include <memory>
 #include <string>
 
+#include "core/dockey.h"
 #include "core/uunimainmodule.h"
+#include "platform/db/query.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/ui.h"
 #include "receivables/cash/cashrules.h"
+#include "receivables/cash/cashvoucher.h"
 
 namespace balemo::receivables {
 
@@ -109,6 +114,44 @@ class Tfdesembolsosotrosingresos : public ui::Form {
   std::string aFormaPago;
   bool aLocalidadFiscal = true;
   bool editing_ = false;  // the editor holds a line of the grid: "Ok" writes it back there
+
+  // ---- Attachments, the voucher and the picture print ----
+ public:
+  ui::Button btnadjunto{&pnlfooter, "btnadjunto", "Adjuntos"};
+  ui::Button btnimprimir{&pnlfooter, "btnimprimir", "Imprimir"};
+  ui::Panel pnladjunto{this, "pnladjunto"};
+  ui::Label lbladjunto{&pnladjunto, "lbladjunto", "Imágenes y documentos adjuntos"};
+  db::Query qrydocumento_adjunto;
+  ui::DBGrid UniDBGrid1{&pnladjunto, "UniDBGrid1"};
+  ui::Button btnDescargar{&pnladjunto, "btnDescargar", "Descargar"};
+  ui::FileUpload ufupload{&pnladjunto, "ufupload", "Subir"};  // the button opens the upload dialog
+  ui::Button btnborrar{&pnladjunto, "btnborrar", "Borrar"};
+  ui::Button btnimprimirimg{&pnladjunto, "btnimprimirimg", "Imprimir"};
+  ui::Button UniButton1{&pnladjunto, "UniButton1", "Cerrar"};
+  ui::Image UniImage1{&pnladjunto, "UniImage1"};
+
+  void btnadjuntoClick();
+  void ufuploadCompleted();
+  void UniDBGrid1CellClick();
+  void btnDescargarClick();
+  void btnborrarClick();
+  void frameborrarbtnAceptarClick();
+  void btnimprimirimgClick();
+  void UniButton1Click();
+  void btnimprimirClick();
+
+  // What the last print laid out (null before one): the voucher, the picture.
+  report::Report* Voucher() { return voucher_ ? &voucher_->Report() : nullptr; }
+  report::Report* PicturePrint() { return picturePrint_.get(); }
+
+ private:
+  void SetUpAttachments();
+  core::DocKey Document() const;
+  void ShowPicture(const std::string& cacheFile, const std::string& name);
+
+  std::unique_ptr<CashVoucher> voucher_;
+  std::unique_ptr<report::Report> picturePrint_;
+  std::string picture_;  // the cache file of the picture shown; blank when none
 };
 
 Tfdesembolsosotrosingresos& fdesembolsosotrosingresos();
