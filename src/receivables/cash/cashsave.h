@@ -24,8 +24,9 @@
 namespace balemo::receivables {
 
 // Cash documents: a save keeps a pending document pending and an authorised
-// one authorised.
-inline const core::DocKind kCashDocuments{"desembolsos_caja", "dec_estado", "dec_codigo", {{'P', 'P'}, {'A', 'A'}}};
+// one authorised; a pending one is authorised or annulled.
+inline const core::DocKind kCashDocuments{
+    "desembolsos_caja", "dec_estado", "dec_codigo", {{'P', 'P'}, {'A', 'A'}, {'P', 'A'}, {'P', 'R'}}};
 
 // What the form shows, as typed.
 struct CashDraft {
