@@ -166,6 +166,31 @@ TEST_F(CashSearchTest, ThePickerHandsAPendingDocumentToTheFormWhichDecidesIt) {
   }
 }
 
+// A document decided by another session after the picker handed it over:
+// the form says so and stays open, nothing written.
+TEST_F(CashSearchTest, TheFormStaysOpenWithTheReasonWhenTheDocumentWasDecidedMeanwhile) {
+  receivables::RegisterReceivablesForms();
+  Exec(conn(), "delete from desembolsos_caja");
+  ASSERT_TRUE(SaveCashDocument(m(), Disbursement()).saved);
+  m().gbAutorizarTrs = true;
+  m().gbanulartrs = false;
+  testkit::UiDriver d;
+  auto& p = d.Open<receivables::Tfautorizardesembolsos>();
+  d.Click(p.framedesembolso.btnbuscar);
+  d.Click(p.framedesembolso.Aceptar);
+  auto& e = d.Form<receivables::Tfdesembolsosotrosingresos>();
+  ASSERT_EQ(e.editdec_codigo.Text(), "1");
+  Exec(conn(), "update desembolsos_caja set dec_estado = 'R'");
+  d.ClearMessages();
+  d.Click(e.btnautorizar);
+  d.Click(e.frameproceso.btnAceptar);
+  EXPECT_EQ(d.LastMessage(), "status trs no valido");
+  EXPECT_TRUE(e.Visible());
+  EXPECT_EQ(Rows("select dec_estado from desembolsos_caja"), "R; ");
+  EXPECT_EQ(Rows("select distinct dec_estado from desembolsos_caja_dcontable"), "P; ");
+  EXPECT_EQ(Rows("select coalesce(trs_estado, '-') from cuadre_caja_detalle"), "-; ");
+}
+
 // The entry form's search finds a document of the form's kind and loads it.
 TEST_F(CashSearchTest, TheEntryFormsSearchLoadsTheChosenDocument) {
   receivables::RegisterReceivablesForms();
