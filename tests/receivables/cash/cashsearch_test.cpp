@@ -157,6 +157,7 @@ TEST_F(CashSearchTest, ThePickerHandsAPendingDocumentToTheFormWhichDecidesIt) {
     d.Click(c.autorizar ? e.btnautorizar : e.btnanular);
     EXPECT_TRUE(e.frameproceso.Visible());
     d.Click(e.frameproceso.btnAceptar);
+    EXPECT_EQ(d.session().FindFormInstance<receivables::Tfdesembolsosotrosingresos>(), nullptr) << c.caption;
     EXPECT_EQ(Rows("select dec_estado from desembolsos_caja where dec_codigo = 1"), std::string(c.estado) + "; ");
     EXPECT_EQ(Rows("select trs_estado, trs_monto from cuadre_caja_detalle where trs_numero = 1"),
               std::string(c.trs) + "; ");
@@ -185,6 +186,7 @@ TEST_F(CashSearchTest, TheFormStaysOpenWithTheReasonWhenTheDocumentWasDecidedMea
   d.Click(e.btnautorizar);
   d.Click(e.frameproceso.btnAceptar);
   EXPECT_EQ(d.LastMessage(), "status trs no valido");
+  EXPECT_EQ(d.session().FindFormInstance<receivables::Tfdesembolsosotrosingresos>(), &e);
   EXPECT_TRUE(e.Visible());
   EXPECT_EQ(Rows("select dec_estado from desembolsos_caja"), "R; ");
   EXPECT_EQ(Rows("select distinct dec_estado from desembolsos_caja_dcontable"), "P; ");
