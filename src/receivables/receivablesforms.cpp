@@ -2,6 +2,7 @@
 
 #include "core/menucommands.h"
 #include "receivables/cash/uabrircaja.h"
+#include "receivables/cash/uautorizardesembolsos.h"
 #include "receivables/cash/uautorizarreimpresion.h"
 #include "receivables/cash/udesembolsosotrosingresos.h"
 #include "receivables/credit/uautorizacionsolicitudesdecreditos.h"
@@ -44,6 +45,7 @@ void RegisterReceivablesForms() {
   core::RegisterMenuTarget("fnotasdeclientes", []() -> ui::Form& { return fnotasdeclientes(); });
   core::RegisterMenuTarget("fdesembolsosotrosingresos",
                            []() -> ui::Form& { return fdesembolsosotrosingresos(); });
+  core::RegisterMenuTarget("fautorizardesembolsos", []() -> ui::Form& { return fautorizardesembolsos(); });
 }
 
 }  // namespace balemo::receivables

@@ -54,7 +54,8 @@ std::string CacheExtension(const std::string& name) {
                      std::all_of(ext.begin(), ext.end(), [](unsigned char ch) { return std::isalnum(ch); });
   if (!plain) return "bin";
   std::string lower = ext;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char ch) { return std::tolower(ch); });
   return lower;
 }
 

@@ -40,7 +40,8 @@ std::string AttachmentContent(db::Connection& c, int64_t id);
 // Writes the attachment into the session cache under a server-made name
 // (keeping the stored name's extension when it is a plain one) and returns
 // the cache file's path; its URL goes into *url when asked.
-std::string AttachmentToCache(db::Connection& c, int64_t id, const std::string& name, std::string* url = nullptr);
+std::string AttachmentToCache(db::Connection& c, int64_t id, const std::string& name,
+                              std::string* url = nullptr);
 
 void DeleteAttachment(db::Connection& c, int64_t id);
 

@@ -65,12 +65,14 @@ void Open(core::TUniMainModule& m, const BoxOpening& o) {
   if (locs.empty()) throw std::runtime_error("la caja " + o.caj + " no existe en la division " + o.div);
   for (const std::string& loc : locs)
     if (!db::ClaimState(conn, "caja", "caj_estado", db::Value("C"), db::Value("A"),
-                        {{"cia_codigo", db::Value(o.cia)}, {"loc_codigo", db::Value(loc)},
+                        {{"cia_codigo", db::Value(o.cia)},
+                         {"loc_codigo", db::Value(loc)},
                          {"caj_codigo", db::Value(o.caj)}},
                         {{"caj_turno", db::Value(turno)}}))
       throw std::runtime_error("la caja " + o.caj + " de la localidad " + loc + " no estaba cerrada");
 
-  q.SQL.SetText(R"sql(insert into cuadre_caja_moneda (cia_codigo, div_codigo, loc_codigo, usr_codigo, caj_codigo,
+  q.SQL.SetText(
+      R"sql(insert into cuadre_caja_moneda (cia_codigo, div_codigo, loc_codigo, usr_codigo, caj_codigo,
   mon_codigo, cca_fecha_inicio, cca_hora_inicio, cca_total_ingreso, cca_balance_inicial, cca_estado, cca_turno)
 values (:cia, :div, :loc, :usr, :caj, :mon, :fecha, :hora, 0, 0, 'A', :turno))sql");
   q.ParamByName("cia").SetAsString(o.cia);

@@ -99,7 +99,8 @@ bool CashDocumentRules::DistributionValid() const {
   const double total = Total();
   const bool desembolso = h_.kind == CashKind::Disbursement;
   const bool caja = std::any_of(lines_.begin(), lines_.end(), [&](const AccountLine& l) {
-    return !IsBlank(l.cuenta) && util::Upper(util::Trim(l.cuenta)) == util::Upper(util::Trim(h_.cuentaCaja)) &&
+    return !IsBlank(l.cuenta) &&
+           util::Upper(util::Trim(l.cuenta)) == util::Upper(util::Trim(h_.cuentaCaja)) &&
            Cents(desembolso ? l.credito : l.debito) == total;
   });
   return caja && TotalDebit() == TotalCredit();

@@ -32,11 +32,11 @@ inline constexpr const char* kRncNoValido = "STOP!!! Este RNC no es válido";
 // The header values the rules read. Amounts are already numbers.
 struct CashHeader {
   CashKind kind = CashKind::Disbursement;
-  bool localidadFiscal = true;  // the location prints fiscal documents
-  std::string ncfCodigo{};        // the type's fiscal receipt code; blank: none
+  bool localidadFiscal = true;      // the location prints fiscal documents
+  std::string ncfCodigo{};          // the type's fiscal receipt code; blank: none
   std::string rnc{}, ncf{}, ccg{};  // taxpayer, fiscal receipt, cost and expense class
   double subtotal = 0, itbis = 0, otrosImpuestos = 0;
-  bool itbisIncluido = false;  // the typed subtotal carries the sales tax
+  bool itbisIncluido = false;    // the typed subtotal carries the sales tax
   std::string cuentaCaja{};      // the box's account
   std::string cuentaConcepto{};  // the concept's account
 };

@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "core/cashregister.h"
-#include "core/ncfform.h"
 #include "core/dockey.h"
+#include "core/ncfform.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
@@ -97,7 +97,8 @@ void Write(core::TUniMainModule& m, const CashDraft& d, CashSaveResult& r, bool&
 
   Query q(&conn);
   q.SQL.SetText(
-      "select cat_codigo, cdc_descripcion from desembolsos_conceptos where cia_codigo = :cia and cdc_codigo = :cdc");
+      "select cat_codigo, cdc_descripcion from desembolsos_conceptos where cia_codigo = :cia and cdc_codigo "
+      "= :cdc");
   q.ParamByName("cia").SetAsString(cia);
   q.ParamByName("cdc").SetAsString(Trim(d.cdc));
   if (!IsBlank(d.cdc)) q.Open();
@@ -115,7 +116,8 @@ void Write(core::TUniMainModule& m, const CashDraft& d, CashSaveResult& r, bool&
   CashDocumentRules rules(h, d.lines);
   rules.ApplyItbisIncluded();
   if (rules.DistributionEmpty()) {
-    auto lines = rules.DefaultDistribution([&](const std::string& cat) { return AccountDescription(conn, cia, cat); });
+    auto lines =
+        rules.DefaultDistribution([&](const std::string& cat) { return AccountDescription(conn, cia, cat); });
     if (lines) rules.SetLines(std::move(*lines));
   }
   if (!rules.DistributionValid()) Refuse(m, "detalle no valido");
@@ -170,8 +172,10 @@ void Write(core::TUniMainModule& m, const CashDraft& d, CashSaveResult& r, bool&
       if (!core::Transition(conn, kCashDocuments, key, 'P', 'P', set)) Refuse(m, "status trs no valido");
       proceso = "modificando";
     } else {
-      std::string cols = "cia_codigo, loc_codigo, tdo_codigo, dec_codigo, dec_estado, usr_codigo_add, fecha_add, hora_add";
-      std::string vals = ":cia_codigo, :loc_codigo, :tdo_codigo, :dec_codigo, 'P', :usr_add, :fecha_add, :hora_add";
+      std::string cols =
+          "cia_codigo, loc_codigo, tdo_codigo, dec_codigo, dec_estado, usr_codigo_add, fecha_add, hora_add";
+      std::string vals =
+          ":cia_codigo, :loc_codigo, :tdo_codigo, :dec_codigo, 'P', :usr_add, :fecha_add, :hora_add";
       Query ins(&conn);
       for (const auto& [col, val] : set) {
         cols += ", " + col;
@@ -203,7 +207,8 @@ void Write(core::TUniMainModule& m, const CashDraft& d, CashSaveResult& r, bool&
     // authorised and no line has gone to the journal.
     if (!numero || !core::Transition(conn, kCashDocuments, key, 'A', 'A')) Refuse(m, "status trs no valido");
     Query g(&conn);
-    g.SQL.SetText(std::string("select 1 from desembolsos_caja_dcontable") + kDocKey + " and dec_estado = 'G'");
+    g.SQL.SetText(std::string("select 1 from desembolsos_caja_dcontable") + kDocKey +
+                  " and dec_estado = 'G'");
     core::Bind(g, key, "dec_codigo");
     g.Open();
     if (!g.IsEmpty()) Refuse(m, "status trs no valido");
@@ -217,7 +222,8 @@ void Write(core::TUniMainModule& m, const CashDraft& d, CashSaveResult& r, bool&
    set caj_codigo = :caj_codigo, cat_codigo = :cat_codigo, cco_codigo = '', dec_fecha = :dec_fecha,
        dec_debito = :dec_debito, dec_credito = :dec_credito, dec_entrada_generada = 'N', dec_estado = 'P')sql") +
                   kDocKey + " and dcd_item = :dcd_item");
-  ins.SQL.SetText(R"sql(insert into desembolsos_caja_dcontable (cia_codigo, loc_codigo, tdo_codigo, dec_codigo,
+  ins.SQL.SetText(
+      R"sql(insert into desembolsos_caja_dcontable (cia_codigo, loc_codigo, tdo_codigo, dec_codigo,
   dcd_item, caj_codigo, cat_codigo, cco_codigo, dec_fecha, dec_debito, dec_credito, dec_entrada_generada, dec_estado)
 values (:cia_codigo, :loc_codigo, :tdo_codigo, :dec_codigo, :dcd_item, :caj_codigo, :cat_codigo, '', :dec_fecha,
   :dec_debito, :dec_credito, 'N', 'P'))sql");
@@ -243,8 +249,8 @@ values (:cia_codigo, :loc_codigo, :tdo_codigo, :dec_codigo, :dcd_item, :caj_codi
   del.ParamByName("item").SetAsInteger(item);
   del.ExecSQL();
 
-  m.proceso_ejecutado(proceso, d.tdo, std::to_string(key.numero), "CAJA: " + Trim(d.caj), false, m.gs_loc_codigo,
-                      cia);
+  m.proceso_ejecutado(proceso, d.tdo, std::to_string(key.numero), "CAJA: " + Trim(d.caj), false,
+                      m.gs_loc_codigo, cia);
   r.numero = std::to_string(key.numero);
 }
 
@@ -288,9 +294,11 @@ LoadedCash LoadCashDocument(core::TUniMainModule& m, const std::string& loc, con
   db::Connection& conn = m.dbConnection;
   const core::DocKey key{m.gs_cia_codigo, loc, tdo, numero};
   Query q(&conn);
-  q.SQL.SetText(std::string(R"sql(select dec_estado, caj_codigo, dec_beneficiario, dec_rnc, dec_ncf, ccg_codigo,
+  q.SQL.SetText(
+      std::string(R"sql(select dec_estado, caj_codigo, dec_beneficiario, dec_rnc, dec_ncf, ccg_codigo,
        cdc_codigo, dec_concepto, dec_fecha, dec_subtotal, dec_itbis, dec_otros_impuestos, dec_monto
-  from desembolsos_caja)sql") + kDocKey);
+  from desembolsos_caja)sql") +
+      kDocKey);
   core::Bind(q, key, "dec_codigo");
   q.Open();
   if (q.IsEmpty()) {
@@ -321,8 +329,8 @@ LoadedCash LoadCashDocument(core::TUniMainModule& m, const std::string& loc, con
   q.Open();
   for (q.First(); !q.Eof(); q.Next()) {
     if (out.lines.empty()) out.lineasGeneradas = Trim(q.Fields(4).AsString()) == "G";
-    out.lines.push_back({Trim(q.Fields(0).AsString()), q.Fields(1).AsString(), q.Fields(2).AsFloat(),
-                         q.Fields(3).AsFloat()});
+    out.lines.push_back(
+        {Trim(q.Fields(0).AsString()), q.Fields(1).AsString(), q.Fields(2).AsFloat(), q.Fields(3).AsFloat()});
   }
   out.lines.push_back(AccountLine{});
   return out;

@@ -24,15 +24,16 @@
 namespace balemo::receivables {
 
 // Cash documents: a save keeps a pending document pending and an authorised
-// one authorised.
-inline const core::DocKind kCashDocuments{"desembolsos_caja", "dec_estado", "dec_codigo", {{'P', 'P'}, {'A', 'A'}}};
+// one authorised; a pending one is authorised or annulled.
+inline const core::DocKind kCashDocuments{
+    "desembolsos_caja", "dec_estado", "dec_codigo", {{'P', 'P'}, {'A', 'A'}, {'P', 'A'}, {'P', 'R'}}};
 
 // What the form shows, as typed.
 struct CashDraft {
   CashKind kind = CashKind::Disbursement;
   std::string loc, tdo;
-  std::string numero;       // blank: a new document
-  std::string estado;       // the status word shown: "Pendiente", "Autorizado", "Anulado" or blank
+  std::string numero;  // blank: a new document
+  std::string estado;  // the status word shown: "Pendiente", "Autorizado", "Anulado" or blank
   std::string caj;
   DateTime fecha;
   std::string beneficiario, rnc, ncf, ccg, cdc, concepto;
@@ -47,20 +48,20 @@ struct CashSaveResult {
   // The numbers as saved. A new document whose save failed gets none: its
   // next save draws them again.
   std::string numero, ncf;
-  std::string rnc, concepto;        // as written (the taxpayer without dashes)
-  std::vector<AccountLine> lines;   // as written (the default distribution when built)
+  std::string rnc, concepto;       // as written (the taxpayer without dashes)
+  std::vector<AccountLine> lines;  // as written (the default distribution when built)
   double subtotal = 0, total = 0;
-  std::string message;              // "trs grabada" or the refusal
-  bool error = true;                // the message is an error rather than information
-  std::string detail;               // the failure's own text, shown in a second box
+  std::string message;  // "trs grabada" or the refusal
+  bool error = true;    // the message is an error rather than information
+  std::string detail;   // the failure's own text, shown in a second box
 };
 
 CashSaveResult SaveCashDocument(core::TUniMainModule& m, const CashDraft& d);
 
 // A saved document as the form shows it again.
 struct LoadedCash {
-  std::string message;  // "trs no encontrada"; blank when found
-  std::string estado;   // the header's letter
+  std::string message;           // "trs no encontrada"; blank when found
+  std::string estado;            // the header's letter
   bool lineasGeneradas = false;  // the first line read carries 'G'
   std::string caj, beneficiario, rnc, ncf, ccg, cdc, concepto;
   DateTime fecha;

@@ -99,11 +99,18 @@ void CashVoucher::Layout() {
   d.detail.AddField("DEC_DEBITO", 139, 0, 31, 5).Mask("#,0.00").Right();
   d.detail.AddField("DEC_CREDITO", 172, 0, 31, 5).Mask("#,0.00").Right();
   d.summary.AddLine(139, 0.5, 64);
-  d.summary.AddCalc(report::CalcFunc::Sum, "DEC_DEBITO", 139, 1, 31, 5).Mask("#,0.00").Right().Name("totaldebito");
-  d.summary.AddCalc(report::CalcFunc::Sum, "DEC_CREDITO", 172, 1, 31, 5).Mask("#,0.00").Right().Name("totalcredito");
+  d.summary.AddCalc(report::CalcFunc::Sum, "DEC_DEBITO", 139, 1, 31, 5)
+      .Mask("#,0.00")
+      .Right()
+      .Name("totaldebito");
+  d.summary.AddCalc(report::CalcFunc::Sum, "DEC_CREDITO", 172, 1, 31, 5)
+      .Mask("#,0.00")
+      .Right()
+      .Name("totalcredito");
 
   report::Band& s = r.summary;
-  for (const auto& [x, text] : {std::pair{0.0, "Autorizado Por"}, {70.0, "Recibido Por"}, {140.0, "Entregado por"}}) {
+  for (const auto& [x, text] :
+       {std::pair{0.0, "Autorizado Por"}, {70.0, "Recibido Por"}, {140.0, "Entregado por"}}) {
     s.AddLine(x, 15, 60);
     s.AddLabel(text, x, 16, 60, 5).Center();
   }

@@ -36,7 +36,8 @@ Tfabrircaja::Tfabrircaja() : Form("fabrircaja") {
   dbldivision.SetList(&mm.qrydivisionesusuario, "div_codigo", "div_descripcion");
   dbllocalidad.SetList(&mm.qryLocalidadesdivisionesusuario, "loc_codigo", "loc_descripcion_codigo");
   dblcaja.SetList(&qrycaja, "CAJ_CODIGO", "caj_descripcion");
-  qrycaja.SQL.SetText(R"sql(select cia_codigo, div_codigo, caj_codigo, max(caj_descripcion_codigo) caj_descripcion,
+  qrycaja.SQL.SetText(
+      R"sql(select cia_codigo, div_codigo, caj_codigo, max(caj_descripcion_codigo) caj_descripcion,
        max(caj_estado) caj_estado
   from viewcaja
  where cia_codigo = :cia_codigo and div_codigo = :div_codigo and caj_estado = 'C'
@@ -60,7 +61,8 @@ void Tfabrircaja::UniFormCreate() {
   RefreshNow();
   editusr_codigo.SetText(mm.gs_usuario);
   editturno.SetText("1");
-  core::detail::Reopen(mm.qrydivisionesusuario, {{"cia_codigo", mm.gs_cia_codigo}, {"usr_codigo", mm.gs_usuario}});
+  core::detail::Reopen(mm.qrydivisionesusuario,
+                       {{"cia_codigo", mm.gs_cia_codigo}, {"usr_codigo", mm.gs_usuario}});
   dbldivision.SetKeyValue(mm.gs_div_codigo);
   dbldivisionChange();
 }

@@ -84,7 +84,8 @@ Tfautorizarreimpresion::Tfautorizarreimpresion() : Form("fautorizarreimpresion")
 // own; no location chosen, so a search covers every location.
 void Tfautorizarreimpresion::UniFormCreate() {
   core::TUniMainModule& mm = core::UniMainModule();
-  core::detail::Reopen(mm.qrydivisionesusuario, {{"cia_codigo", mm.gs_cia_codigo}, {"usr_codigo", mm.gs_usuario}});
+  core::detail::Reopen(mm.qrydivisionesusuario,
+                       {{"cia_codigo", mm.gs_cia_codigo}, {"usr_codigo", mm.gs_usuario}});
   dbldivision.SetKeyValue(mm.gs_div_codigo);
   dbldivisionChange();
   dbllocalidad.SetKeyValue("");
@@ -161,8 +162,9 @@ bool Tfautorizarreimpresion::Decidir(Pendiente decision) {
     const db::Value id = q.FieldByName("ari_id").AsValue();
     const db::Value fecha(mm.ServerToday());
     const db::Value hora(mm.GetHoraActual());
-    std::vector<db::ColumnValue> datos{
-        {"autorizada_por", db::Value(mm.gs_usuario)}, {"fecha_autorizacion", fecha}, {"hora_autorizacion", hora}};
+    std::vector<db::ColumnValue> datos{{"autorizada_por", db::Value(mm.gs_usuario)},
+                                       {"fecha_autorizacion", fecha},
+                                       {"hora_autorizacion", hora}};
     if (!autoriza) datos.push_back({"indicador_impresa", db::Value("X")});
     db::Transaction tx(mm.dbConnection);
     if (!db::ClaimState(mm.dbConnection, "autorizacion_reimpresion", "indicador_autorizada", db::Value("N"),

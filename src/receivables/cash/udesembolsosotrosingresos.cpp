@@ -8,10 +8,12 @@
 #include "core/parametros.h"
 #include "core/services_internal.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/messages.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 #include "receivables/cash/cashattachments.h"
 #include "receivables/cash/cashledger.h"
+#include "receivables/cash/cashposting.h"
 #include "receivables/cash/cashsave.h"
 
 namespace balemo::receivables {
@@ -133,8 +135,8 @@ Tfdesembolsosotrosingresos::Tfdesembolsosotrosingresos() : Form("fdesembolsosotr
   btndc.OnClick = ui::Bind(this, &Tfdesembolsosotrosingresos::btndcClick);
   btnnuevo.OnClick = ui::Bind(this, &Tfdesembolsosotrosingresos::btnnuevoClick);
   btngrabar.OnClick = ui::Bind(this, &Tfdesembolsosotrosingresos::btngrabarClick);
-  // The search button waits for the document search frame.
   SetUpAttachments();
+  BindDecisionAndSearch();
 }
 
 std::string Tfdesembolsosotrosingresos::Money(double v) const {
@@ -187,6 +189,7 @@ void Tfdesembolsosotrosingresos::UniFormCreate() {
     dbltipoChange();
   }
   ShowLines({AccountLine{}});
+  ShowMode();
 }
 
 void Tfdesembolsosotrosingresos::UniFormActivate() {
@@ -655,7 +658,105 @@ void Tfdesembolsosotrosingresos::btnimprimirClick() {
     voucher_.reset();
     return ui::ShowMessage(refusal);
   }
+  // A type authorised by its print is authorised first; a refusal stops the print.
+  if (voucher_->AuthorisesOnPrint()) {
+    const core::Outcome authorised = AuthoriseCashDocument(m, Document());
+    if (!authorised.done) {
+      voucher_.reset();
+      return ui::ShowMessages(authorised.messages);
+    }
+    voucher_->Prepare(Document());
+  }
   m.imprimirPDF(voucher_->Report(), false);
+}
+
+// The authorise and annul mode and the document search.
+
+void Tfdesembolsosotrosingresos::BindDecisionAndSearch() {
+  pnlautorizaranular.SetBounds(0, 560, 300, 44);
+  btnautorizar.SetBounds(8, 6, 120, 32);
+  btnautorizar.SetIcon("ok");
+  btnanular.SetBounds(136, 6, 120, 32);
+  btnanular.SetIcon("delete");
+  pnlautorizaranular.Hide();
+  frameproceso.SetBounds(270, 300, 360, 110);
+  frameproceso.Hide();
+  framefiltro.SetBounds(0, 0, 498, 520);
+  framefiltro.Hide();
+  btnautorizar.OnClick = ui::Bind(this, &Tfdesembolsosotrosingresos::btnautorizarClick);
+  btnanular.OnClick = ui::Bind(this, &Tfdesembolsosotrosingresos::btnanularClick);
+  frameproceso.btnAceptar.OnClick = ui::Bind(this, &Tfdesembolsosotrosingresos::frameprocesobtnAceptarClick);
+  frameproceso.btnCancelar.OnClick = [this](ui::Control&) { frameproceso.Hide(); };
+  btnbuscar.OnClick = ui::Bind(this, &Tfdesembolsosotrosingresos::btnbuscarClick);
+  framefiltro.Aceptar.OnClick = ui::Bind(this, &Tfdesembolsosotrosingresos::framefiltroAceptarClick);
+}
+
+void Tfdesembolsosotrosingresos::ShowMode() {
+  core::TUniMainModule& m = mm();
+  const bool decide = m.gbAutorizarTrs || m.gbanulartrs;
+  pnlautorizaranular.SetVisible(decide);
+  btnautorizar.SetVisible(m.gbAutorizarTrs);
+  btnanular.SetVisible(!m.gbAutorizarTrs && m.gbanulartrs);
+  btnbuscar.SetEnabled(!decide);
+  editdec_codigo.SetEnabled(!decide);
+  framefiltro.rgtipo.SetItemIndex(kind_ == CashKind::OtherIncome ? CashSearch::OtrosIngresos
+                                                                 : CashSearch::Desembolsos);
+  framefiltro.rgtipo.SetEnabled(false);
+}
+
+void Tfdesembolsosotrosingresos::btnautorizarClick() {
+  frameproceso.SetColor("#005ab5");
+  frameproceso.Show();
+}
+
+void Tfdesembolsosotrosingresos::btnanularClick() {
+  frameproceso.SetColor("#ff0000");
+  frameproceso.Show();
+}
+
+void Tfdesembolsosotrosingresos::frameprocesobtnAceptarClick() {
+  core::TUniMainModule& m = mm();
+  frameproceso.Hide();
+  const auto numero = util::ParseInteger(Trim(editdec_codigo.Text()));
+  if (!numero || *numero <= 0) {
+    Error(m.mensajesistema("trs no encontrada"));
+    return;
+  }
+  const core::DocKey key{m.gs_cia_codigo, dbllocalidad.KeyValue(), dbltipo.KeyValue(), *numero};
+  const core::Outcome o = btnautorizar.Visible() ? AuthoriseCashDocument(m, key) : AnnulCashDocument(m, key);
+  if (!o.done) {
+    for (const std::string& text : o.messages) Error(text);
+    return;
+  }
+  btngrabar.SetEnabled(false);
+  Close();
+}
+
+void Tfdesembolsosotrosingresos::btnbuscarClick() {
+  framefiltro.rgtipo.SetItemIndex(kind_ == CashKind::OtherIncome ? CashSearch::OtrosIngresos
+                                                                 : CashSearch::Desembolsos);
+  framefiltro.rgtipo.SetEnabled(false);
+  framefiltro.Show();
+}
+
+void Tfdesembolsosotrosingresos::framefiltroAceptarClick() {
+  core::TUniMainModule& m = mm();
+  db::Query& q = framefiltro.qrydatos;
+  framefiltro.AceptarClick();
+  if (!q.Active() || q.IsEmpty()) return;
+  const std::string loc = Trim(q.FieldByName("loc_codigo").AsString());
+  const std::string tdo = Trim(q.FieldByName("tdo_codigo").AsString());
+  const std::string numero = Trim(q.FieldByName("dec_codigo").AsString());
+  core::detail::Reopen(m.qryLocalidadesdivisionesusuario,
+                       {{"cia_codigo", m.gs_cia_codigo},
+                        {"div_codigo", Trim(q.FieldByName("div_codigo").AsString())},
+                        {"usr_codigo", m.gs_usuario}});
+  dbllocalidad.SetKeyValue(loc);
+  dbllocalidadChange();
+  dbltipo.SetKeyValue(tdo);
+  dbltipoChange();
+  editdec_codigo.SetText(numero);
+  editdec_codigoExit();
 }
 
 }  // namespace balemo::receivables

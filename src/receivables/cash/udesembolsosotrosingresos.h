@@ -9,12 +9,14 @@
 #include <string>
 
 #include "core/dockey.h"
+#include "core/uframeaceptarcancelar.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/ui.h"
 #include "receivables/cash/cashrules.h"
 #include "receivables/cash/cashvoucher.h"
+#include "receivables/cash/uframedesembolsosotrosingresos.h"
 
 namespace balemo::receivables {
 
@@ -99,6 +101,22 @@ class Tfdesembolsosotrosingresos : public ui::Form {
 
   CashKind Kind() const { return kind_; }
 
+  // Authorise or annul mode, opened from the authorisation picker: one of
+  // the two buttons, confirmed in the tinted frame; the form closes once the
+  // decision is made and stays open, with the reason shown, when it is not.
+  ui::Panel pnlautorizaranular{this, "pnlautorizaranular"};
+  ui::Button btnautorizar{&pnlautorizaranular, "btnautorizar", "Autorizar"};
+  ui::Button btnanular{&pnlautorizaranular, "btnanular", "Anular"};
+  core::Tfframeaceptarcancelar frameproceso{this, "frameproceso"};
+  void btnautorizarClick();
+  void btnanularClick();
+  void frameprocesobtnAceptarClick();
+
+  // The document search, its kind preset by the form.
+  Tframedesembolsosotrosingresos framefiltro{this, "framefiltro"};
+  void btnbuscarClick();
+  void framefiltroAceptarClick();
+
  private:
   // The form's values as the rules read them, and the grid as lines.
   CashHeader Header() const;
@@ -114,6 +132,8 @@ class Tfdesembolsosotrosingresos : public ui::Form {
   std::string aFormaPago;
   bool aLocalidadFiscal = true;
   bool editing_ = false;  // the editor holds a line of the grid: "Ok" writes it back there
+  void BindDecisionAndSearch();
+  void ShowMode();  // the mode handed over by the picker
 
   // ---- Attachments, the voucher and the picture print ----
  public:

@@ -24,28 +24,33 @@ TEST_F(CashSchemaTest, TablesAndViewsCarryTheColumnsTheCashFormsName) {
     std::vector<const char*> columns;
   } cases[] = {
       {"desembolsos_caja",
-       {"cia_codigo", "loc_codigo", "tdo_codigo", "dec_codigo", "caj_codigo", "caj_turno", "dec_fecha",
-        "dec_beneficiario", "dec_rnc", "dec_ncf", "cdc_codigo", "ccg_codigo", "dec_concepto", "dec_subtotal",
-        "dec_itbis", "dec_otros_impuestos", "dec_monto", "fpa_codigo", "dec_estado", "usr_codigo_add", "fecha_add",
-        "hora_add", "usr_codigo_mod", "fecha_mod", "hora_mod"}},
+       {"cia_codigo",          "loc_codigo", "tdo_codigo",       "dec_codigo",   "caj_codigo",
+        "caj_turno",           "dec_fecha",  "dec_beneficiario", "dec_rnc",      "dec_ncf",
+        "cdc_codigo",          "ccg_codigo", "dec_concepto",     "dec_subtotal", "dec_itbis",
+        "dec_otros_impuestos", "dec_monto",  "fpa_codigo",       "dec_estado",   "usr_codigo_add",
+        "fecha_add",           "hora_add",   "usr_codigo_mod",   "fecha_mod",    "hora_mod"}},
       {"desembolsos_caja_dcontable",
        {"cia_codigo", "loc_codigo", "tdo_codigo", "dec_codigo", "dcd_item", "caj_codigo", "cat_codigo",
         "cco_codigo", "dec_fecha", "dec_debito", "dec_credito", "dec_entrada_generada", "dec_estado"}},
       {"cuadre_caja_moneda",
-       {"cia_codigo", "div_codigo", "loc_codigo", "usr_codigo", "caj_codigo", "mon_codigo", "cca_fecha_inicio",
-        "cca_hora_inicio", "cca_total_ingreso", "cca_balance_inicial", "cca_estado", "cca_turno"}},
+       {"cia_codigo", "div_codigo", "loc_codigo", "usr_codigo", "caj_codigo", "mon_codigo",
+        "cca_fecha_inicio", "cca_hora_inicio", "cca_total_ingreso", "cca_balance_inicial", "cca_estado",
+        "cca_turno"}},
       {"cuadre_caja_detalle",
        {"cia_codigo", "loc_codigo", "caj_codigo", "tdo_codigo", "trs_numero", "ccd_item", "usr_codigo",
         "trs_fecha", "trs_hora", "trs_monto", "mon_codigo", "fpa_codigo", "ccd_estado", "ccd_turno",
         "cliente_suplidor_beneficiario", "trs_estado"}},
-      {"caja", {"cia_codigo", "loc_codigo", "caj_codigo", "caj_descripcion", "caj_estado", "caj_turno", "cat_codigo"}},
+      {"caja",
+       {"cia_codigo", "loc_codigo", "caj_codigo", "caj_descripcion", "caj_estado", "caj_turno",
+        "cat_codigo"}},
       {"parametro_caja", {"cia_codigo", "tdo_codigo_desembolso", "tdo_codigo_otroingreso", "fpa_codigo"}},
       {"usuarios", {"cia_codigo", "usr_codigo", "caj_codigo"}},
-      {"viewcaja", {"cia_codigo", "div_codigo", "loc_codigo", "caj_codigo", "caj_descripcion_codigo", "caj_estado"}},
+      {"viewcaja",
+       {"cia_codigo", "div_codigo", "loc_codigo", "caj_codigo", "caj_descripcion_codigo", "caj_estado"}},
       {"viewdesembolso_caja",
        {"cia_codigo", "cia_descripcion", "div_codigo", "loc_codigo", "loc_descripcion", "caj_codigo",
-        "caj_descripcion", "tdo_codigo", "tdo_descripcion", "tdo_tipo", "cdc_codigo", "dec_codigo", "dec_fecha",
-        "dec_beneficiario", "dec_concepto", "dec_monto", "dec_estado", "dec_ncf"}},
+        "caj_descripcion", "tdo_codigo", "tdo_descripcion", "tdo_tipo", "cdc_codigo", "dec_codigo",
+        "dec_fecha", "dec_beneficiario", "dec_concepto", "dec_monto", "dec_estado", "dec_ncf"}},
   };
   for (const Case& c : cases)
     for (const char* column : c.columns)
@@ -67,16 +72,18 @@ insert into desembolsos_caja (cia_codigo, loc_codigo, tdo_codigo, dec_codigo, ca
 
 TEST_F(CashSchemaTest, ADocumentReadsBackWithItsNames) {
   db_.conn().ExecScript(kDocument);
-  EXPECT_EQ(Q("select cia_descripcion || '|' || div_codigo || '|' || loc_descripcion || '|' || caj_descripcion || "
-              "'|' || tdo_descripcion || '|' || tdo_tipo || '|' || cdc_descripcion || '|' || dec_beneficiario || "
-              "'|' || dec_estado || '|' || dec_ncf from viewdesembolso_caja"),
-            Q("select cia_descripcion from companias where cia_codigo = '01'") +
-                "|01|Tienda|Caja tienda|Desembolso|DV|Gastos varios|Ferretería Ochoa|P|B010000000000000001");
+  EXPECT_EQ(
+      Q("select cia_descripcion || '|' || div_codigo || '|' || loc_descripcion || '|' || caj_descripcion || "
+        "'|' || tdo_descripcion || '|' || tdo_tipo || '|' || cdc_descripcion || '|' || dec_beneficiario || "
+        "'|' || dec_estado || '|' || dec_ncf from viewdesembolso_caja"),
+      Q("select cia_descripcion from companias where cia_codigo = '01'") +
+          "|01|Tienda|Caja tienda|Desembolso|DV|Gastos varios|Ferretería Ochoa|P|B010000000000000001");
   EXPECT_EQ(Q("select dec_monto from viewdesembolso_caja"), Q("select dec_monto from desembolsos_caja"));
   // A box kept at two locations of a division is one box of the division.
-  EXPECT_EQ(Q("select count(*) from (select cia_codigo, div_codigo, caj_codigo from viewcaja group by cia_codigo, "
-              "div_codigo, caj_codigo) x"),
-            "1");
+  EXPECT_EQ(
+      Q("select count(*) from (select cia_codigo, div_codigo, caj_codigo from viewcaja group by cia_codigo, "
+        "div_codigo, caj_codigo) x"),
+      "1");
   EXPECT_EQ(Q("select caj_descripcion_codigo from viewcaja where loc_codigo = '01'"), "[C1] Caja uno");
   // A second line of one item is refused by the key; the next item is not.
   db_.conn().ExecScript(
@@ -91,7 +98,8 @@ TEST_F(CashSchemaTest, ADocumentReadsBackWithItsNames) {
 TEST_F(CashSchemaTest, TheSameBoxMayBeOpenedAgainForAnotherShift) {
   for (int i = 0; i < 2; ++i)
     db_.conn().ExecScript(
-        "insert into cuadre_caja_moneda (cia_codigo, div_codigo, loc_codigo, usr_codigo, caj_codigo, cca_turno) "
+        "insert into cuadre_caja_moneda (cia_codigo, div_codigo, loc_codigo, usr_codigo, caj_codigo, "
+        "cca_turno) "
         "values ('01', '01', '01', 'DEMO', 'C1', '1')");
   EXPECT_EQ(Q("select count(*) from cuadre_caja_moneda where cca_estado = 'A'"), "2");
 }

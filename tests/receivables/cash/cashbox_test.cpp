@@ -77,7 +77,8 @@ class CashBoxTest : public coretest::CoreTest {
     return out;
   }
   std::string Boxes() {
-    return Rows("select loc_codigo, caj_codigo, caj_estado, caj_turno from caja order by caj_codigo, loc_codigo");
+    return Rows(
+        "select loc_codigo, caj_codigo, caj_estado, caj_turno from caja order by caj_codigo, loc_codigo");
   }
   std::string Openings() {
     return Rows(
@@ -86,8 +87,9 @@ class CashBoxTest : public coretest::CoreTest {
   }
   // Everything an opening writes.
   std::string Snapshot() {
-    return Boxes() + "\n" + Openings() + "\n" + Rows("select usr_codigo, caj_codigo from usuarios order by 1") +
-           "\n" + Rows("select count(*) from proceso_ejecutado");
+    return Boxes() + "\n" + Openings() + "\n" +
+           Rows("select usr_codigo, caj_codigo from usuarios order by 1") + "\n" +
+           Rows("select count(*) from proceso_ejecutado");
   }
   // Chooses and confirms an opening; the message shown after it.
   static std::string OpenBox(UiDriver& d, Tfabrircaja& f, const char* div, const char* loc, const char* caj,
@@ -167,9 +169,10 @@ TEST_F(CashBoxTest, OpeningClaimsTheBoxAtTheLocationOrAcrossTheDivision) {
        "01|01|01|OTRO|C1|DOP|0|0|A|7; "},
   };
   for (const Case& c : cases) {
-    Exec(conn(), "update caja set caj_estado = 'C', caj_turno = '1' where caj_codigo = 'C1';"
-                 "delete from cuadre_caja_moneda; delete from proceso_ejecutado;"
-                 "update usuarios set caj_codigo = null");
+    Exec(conn(),
+         "update caja set caj_estado = 'C', caj_turno = '1' where caj_codigo = 'C1';"
+         "delete from cuadre_caja_moneda; delete from proceso_ejecutado;"
+         "update usuarios set caj_codigo = null");
     m().gs_mon_codigo = "dop";
     UiDriver d;
     auto& f = d.Open<Tfabrircaja>();
@@ -179,7 +182,8 @@ TEST_F(CashBoxTest, OpeningClaimsTheBoxAtTheLocationOrAcrossTheDivision) {
     EXPECT_EQ(Rows("select cca_fecha_inicio, cca_hora_inicio from cuadre_caja_moneda").substr(0, 10),
               m().ServerToday().ToIsoDate())
         << c.name;
-    EXPECT_NE(Rows("select cca_hora_inicio from cuadre_caja_moneda").find(f.edithora.Text()), std::string::npos)
+    EXPECT_NE(Rows("select cca_hora_inicio from cuadre_caja_moneda").find(f.edithora.Text()),
+              std::string::npos)
         << c.name;
     EXPECT_EQ(Rows("select usr_codigo, coalesce(caj_codigo, '-') from usuarios order by 1"),
               "DEMO|-; FUERA|-; OTRO|C1; ")
@@ -264,10 +268,12 @@ TEST_F(CashBoxTest, ARefusedOpeningWritesNothing) {
     EXPECT_NE(Log().find(c.logged), std::string::npos) << c.name << ": " << Log();
     EXPECT_FALSE(m().dbConnection.InTransaction()) << c.name;
     d.CloseForm(f);
-    Exec(conn(), "delete from caja where caj_codigo = 'C1';"
-                 "insert into caja (cia_codigo, loc_codigo, caj_codigo, caj_descripcion, caj_estado, caj_turno) values"
-                 " ('01', '01', 'C1', 'Caja uno', 'C', '1'), ('01', '02', 'C1', 'Caja uno', 'C', '1'),"
-                 " ('01', '03', 'C1', 'Caja norte', 'C', '1')");
+    Exec(
+        conn(),
+        "delete from caja where caj_codigo = 'C1';"
+        "insert into caja (cia_codigo, loc_codigo, caj_codigo, caj_descripcion, caj_estado, caj_turno) values"
+        " ('01', '01', 'C1', 'Caja uno', 'C', '1'), ('01', '02', 'C1', 'Caja uno', 'C', '1'),"
+        " ('01', '03', 'C1', 'Caja norte', 'C', '1')");
   }
 }
 
@@ -326,7 +332,8 @@ TEST_F(CashBoxTest, SessionsOpeningOneBoxAtOnceWriteOneOpening) {
   EXPECT_EQ(Q("select count(*) from cuadre_caja_moneda"), "1");
   EXPECT_EQ(Q("select cca_turno from cuadre_caja_moneda"), std::to_string(winner + 1));
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), "1");
-  EXPECT_EQ(Q("select count(*) from caja where caj_codigo = 'C1' and caj_estado = 'A'"), winner % 2 ? "1" : "2");
+  EXPECT_EQ(Q("select count(*) from caja where caj_codigo = 'C1' and caj_estado = 'A'"),
+            winner % 2 ? "1" : "2");
 }
 
 // A box is the one of the chosen location: the same code elsewhere is
@@ -337,13 +344,15 @@ TEST_F(CashBoxTest, ABoxIsLookedUpAtItsLocation) {
     const char* caj;
     const char* found;
   } cases[] = {
-      {"01", "C2", "01|C2|Caja dos|A|4"}, {"01", " C2 ", "01|C2|Caja dos|A|4"},
-      {"03", "C1", "03|C1|Caja norte|C|1"}, {"02", "C3", "(none)"}, {"01", "C2' or '1'='1", "(none)"},
+      {"01", "C2", "01|C2|Caja dos|A|4"},   {"01", " C2 ", "01|C2|Caja dos|A|4"},
+      {"03", "C1", "03|C1|Caja norte|C|1"}, {"02", "C3", "(none)"},
+      {"01", "C2' or '1'='1", "(none)"},
   };
   for (const Case& c : cases) {
     const auto box = receivables::FindCashBox(conn(), "01", c.loc, c.caj);
     const std::string found =
-        box ? box->loc + "|" + box->caj + "|" + box->descripcion + "|" + box->estado + "|" + box->turno : "(none)";
+        box ? box->loc + "|" + box->caj + "|" + box->descripcion + "|" + box->estado + "|" + box->turno
+            : "(none)";
     EXPECT_EQ(found, c.found) << c.loc << "/" << c.caj;
   }
   Exec(conn(), "update caja set cat_codigo = '1-1-01' where caj_codigo = 'C2'");

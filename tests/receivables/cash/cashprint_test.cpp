@@ -30,7 +30,8 @@ insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,
   tdo_ind_cuadre_caja, tdo_estado, tdo_formato_impresion, tdo_autorizar_imprimir, tdo_autorizar)
   values ('01', 'DES', 'Desembolso de caja', 'DV', 'C', 'S', 'A', 'C', 'N', 'N'),
          ('01', 'HM', 'Desembolso media carta', 'DV', 'C', 'S', 'A', 'M', 'N', 'N'),
-         ('01', 'AP', 'Desembolso autorizado', 'DV', 'C', 'S', 'A', 'C', 'S', 'N');
+         ('01', 'AP', 'Desembolso autorizado', 'DV', 'C', 'S', 'A', 'C', 'S', 'N'),
+         ('01', 'AI', 'Desembolso que se autoriza al imprimir', 'DV', 'C', 'S', 'A', 'C', 'N', 'S');
 insert into catalogo_cuentas (cia_codigo, cat_codigo, cat_descripcion, cat_tipo) values
   ('01', '1101', 'Caja general', 'D'), ('01', '6101', 'Gastos varios', 'D');
 insert into caja (cia_codigo, loc_codigo, caj_codigo, caj_descripcion, caj_estado, caj_turno, cat_codigo) values
@@ -40,12 +41,14 @@ insert into desembolsos_caja (cia_codigo, loc_codigo, tdo_codigo, dec_codigo, ca
   ('01', '01', 'DES', 7, 'C1', '2026-03-05', 'Juan Perez', '101010101', 'B1300000041', 'Compra de agua', 1234.56, 1234.56, 'P'),
   ('01', '01', 'HM', 8, 'C1', '2026-03-05', 'Ana Gil', null, null, 'Mensajeria', 500, 500, 'P'),
   ('01', '01', 'AP', 9, 'C1', '2026-03-05', 'Luis Mota', null, null, 'Limpieza', 100, 100, 'P'),
-  ('01', '01', 'AP', 10, 'C1', '2026-03-05', 'Luis Mota', null, null, 'Limpieza', 115, 115, 'A');
+  ('01', '01', 'AP', 10, 'C1', '2026-03-05', 'Luis Mota', null, null, 'Limpieza', 115, 115, 'A'),
+  ('01', '01', 'AI', 11, 'C1', '2026-03-05', 'Rosa Paz', null, null, 'Pintura', 200, 200, 'P');
 insert into desembolsos_caja_dcontable (cia_codigo, loc_codigo, tdo_codigo, dec_codigo, dcd_item, caj_codigo,
   cat_codigo, dec_debito, dec_credito) values
   ('01', '01', 'DES', 7, 1, 'C1', '6101', 1234.56, 0), ('01', '01', 'DES', 7, 2, 'C1', '1101', 0, 1234.56),
   ('01', '01', 'HM', 8, 1, 'C1', '6101', 500, 0), ('01', '01', 'HM', 8, 2, 'C1', '1101', 0, 500),
-  ('01', '01', 'AP', 9, 1, 'C1', '6101', 100, 0), ('01', '01', 'AP', 10, 1, 'C1', '6101', 115, 0);
+  ('01', '01', 'AP', 9, 1, 'C1', '6101', 100, 0), ('01', '01', 'AP', 10, 1, 'C1', '6101', 115, 0),
+  ('01', '01', 'AI', 11, 1, 'C1', '6101', 200, 0), ('01', '01', 'AI', 11, 2, 'C1', '1101', 0, 200);
 )sql";
 
 class CashPrintTest : public coretest::CoreTest {
@@ -114,9 +117,18 @@ TEST(CashPictureTest, APictureIsNamedByItsLastThreeLetters) {
     const char* name;
     bool picture;
   } cases[] = {
-      {"recibo.jpg", true},   {"FOTO.JPEG", true}, {"plano.PNG", true}, {"scan.bmp", true},
-      {" factura.jpg  ", true}, {"recibo.pdf", false}, {"hoja.xlsx", false}, {"jpg", true},
-      {"pg", false},          {"", false},         {"foto.jpg.pdf", false}, {"notas.txt", false},
+      {"recibo.jpg", true},
+      {"FOTO.JPEG", true},
+      {"plano.PNG", true},
+      {"scan.bmp", true},
+      {" factura.jpg  ", true},
+      {"recibo.pdf", false},
+      {"hoja.xlsx", false},
+      {"jpg", true},
+      {"pg", false},
+      {"", false},
+      {"foto.jpg.pdf", false},
+      {"notas.txt", false},
   };
   for (const auto& c : cases) EXPECT_EQ(receivables::IsPicture(c.name), c.picture) << '"' << c.name << '"';
 }
@@ -157,7 +169,8 @@ TEST_F(CashPrintTest, AttachmentsAreStoredSentUnderTheirOwnNameAndDeleted) {
   EXPECT_EQ(sent[0].first.find(".."), std::string::npos) << sent[0].first;
   std::ifstream in(d_.CachePath() + sent[0].first, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(d_.CachePath()).parent_path().parent_path() / "x.pdf"));
+  EXPECT_FALSE(
+      std::filesystem::exists(std::filesystem::path(d_.CachePath()).parent_path().parent_path() / "x.pdf"));
 
   d_.ChooseRow(f.UniDBGrid1, 1);
   d_.Answer(ui::mrYes);
@@ -250,6 +263,36 @@ TEST_F(CashPrintTest, APendingDocumentOfATypeAuthorisedBeforePrintingIsNotPrinte
     EXPECT_EQ(m().gsReportname.empty(), !std::string(c.message).empty()) << c.tdo << c.numero;
   }
   EXPECT_EQ(Q("select dec_estado from desembolsos_caja where tdo_codigo = 'AP' and dec_codigo = 9"), "P");
+}
+
+// A type authorised by its print: the pending document is authorised, then
+// printed; when the authorisation fails nothing is printed and it stays
+// pending.
+TEST_F(CashPrintTest, APrintThatAuthorisesStopsWhenTheAuthorisationFails) {
+  const std::string estado =
+      "select dec_estado from desembolsos_caja where tdo_codigo = 'AI' and dec_codigo = 11";
+  Exec(conn(), "drop table proceso_ejecutado");
+  {
+    auto& f = Show("AI", "11");
+    PrintVoucher(f);
+    EXPECT_EQ(d_.MessageTexts().front().rfind("proceso cancelado:", 0), 0u) << d_.LastMessage();
+    EXPECT_EQ(f.Voucher(), nullptr);
+    EXPECT_TRUE(m().gsReportname.empty());
+    EXPECT_EQ(Q(estado), "P");
+  }
+  Exec(conn(),
+       "create table proceso_ejecutado (id_proceso integer, proceso varchar(50), cia_codigo varchar(10), "
+       "loc_codigo varchar(10), tdo_codigo varchar(20), numero bigint, numero_documento varchar(30), "
+       "fecha date, hora varchar(8), usr_codigo varchar(20), nombre_equipo varchar(50), ip_equipo "
+       "varchar(50), comentario varchar(500), enviar_notificacion varchar(1))");
+  d_.ClearMessages();
+  auto& f = Show("AI", "11");
+  const auto texts = PrintVoucher(f);
+  EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_NE(f.Voucher(), nullptr);
+  EXPECT_FALSE(m().gsReportname.empty());
+  EXPECT_EQ(Q(estado), "A");
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "DOSCIENTOS PESOS CON 00/100"), texts.end());
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 // item 1 and rewritten by its next save, annulled as a cash movement across
 // boxes and items, and marked with the document's own decision, which leaves
 // the line in place.
+#include "core/cashregister.h"
+
 #include <gtest/gtest.h>
 
-#include "core/cashregister.h"
 #include "core/core_fixture.h"
 #include "platform/db/transaction.h"
 #include "platform/util/format.h"
@@ -47,9 +48,10 @@ class CashRegisterTest : public coretest::CoreTest {
 TEST_F(CashRegisterTest, ADocumentKeepsOneLineThatItsNextSaveRewrites) {
   core::WriteCashLine(conn(), Line(1, "01", 150));
   EXPECT_EQ(Lines(), "DC/1/01/1 150.00 A-; ");
-  EXPECT_EQ(Q("select cliente_suplidor_beneficiario || ' ' || usr_codigo || ' ' || trs_hora || ' ' || ccd_turno "
-              "|| ' ' || fpa_codigo || ' ' || mon_codigo from cuadre_caja_detalle"),
-            "Ferretería Ochoa DEMO 10:15:00 2 EF DOP");
+  EXPECT_EQ(
+      Q("select cliente_suplidor_beneficiario || ' ' || usr_codigo || ' ' || trs_hora || ' ' || ccd_turno "
+        "|| ' ' || fpa_codigo || ' ' || mon_codigo from cuadre_caja_detalle"),
+      "Ferretería Ochoa DEMO 10:15:00 2 EF DOP");
   EXPECT_EQ(Q("select trs_fecha from cuadre_caja_detalle").substr(0, 10), "2026-03-02");
   Exec(conn(), "update cuadre_caja_detalle set ccd_estado = 'R'");
   core::WriteCashLine(conn(), Line(1, "01", 175.5));
@@ -64,8 +66,9 @@ TEST_F(CashRegisterTest, ADocumentKeepsOneLineThatItsNextSaveRewrites) {
 TEST_F(CashRegisterTest, AnnulmentReachesEveryLineOfTheDocumentOnly) {
   core::WriteCashLine(conn(), Line(1, "01", 10));
   core::WriteCashLine(conn(), Line(1, "02", 20));
-  Exec(conn(), "insert into cuadre_caja_detalle (cia_codigo, loc_codigo, caj_codigo, tdo_codigo, trs_numero, "
-               "ccd_item, trs_monto, ccd_estado) values ('01', '01', '01', 'DC', 1, 2, 5, 'A')");
+  Exec(conn(),
+       "insert into cuadre_caja_detalle (cia_codigo, loc_codigo, caj_codigo, tdo_codigo, trs_numero, "
+       "ccd_item, trs_monto, ccd_estado) values ('01', '01', '01', 'DC', 1, 2, 5, 'A')");
   core::WriteCashLine(conn(), Line(2, "01", 30));
   core::AnnulCashLines(conn(), {"01", "01", "DC", 1});
   EXPECT_EQ(Lines(), "DC/1/01/1 10.00 R-; DC/1/01/2 5.00 R-; DC/1/02/1 20.00 R-; DC/2/01/1 30.00 A-; ");

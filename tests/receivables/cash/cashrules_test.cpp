@@ -2,11 +2,11 @@
 // taxpayer and fiscal receipt numbers as typed, the save's fiscal checks by
 // location and kind, the sales tax taken off an amount that included it,
 // the default distribution and the distribution check.
+#include "receivables/cash/cashrules.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
-
-#include "receivables/cash/cashrules.h"
 
 namespace balemo::receivablestest {
 namespace {
@@ -105,13 +105,17 @@ TEST(CashRulesTest, TheSaveChecksADisbursementsTaxpayerAndReceiptByLocation) {
       {"adm: both", CashKind::Disbursement, false, "101000001", "00000000B0100000001", "G1", "",
        "info: RNC no requerido"},
       {"adm: nothing", CashKind::Disbursement, false, "", "", "", "B11", ""},
-      {"other income is not checked", CashKind::OtherIncome, false, "101000001", "00000000B0100000001", "", "",
-       ""},
+      {"other income is not checked", CashKind::OtherIncome, false, "101000001", "00000000B0100000001", "",
+       "", ""},
       {"other income at a fiscal location", CashKind::OtherIncome, true, "101000001", "", "", "", ""},
   };
   for (const Case& c : cases) {
-    CashDocumentRules r(CashHeader{
-        .kind = c.kind, .localidadFiscal = c.fiscal, .ncfCodigo = c.codigo, .rnc = c.rnc, .ncf = c.ncf, .ccg = c.ccg});
+    CashDocumentRules r(CashHeader{.kind = c.kind,
+                                   .localidadFiscal = c.fiscal,
+                                   .ncfCodigo = c.codigo,
+                                   .rnc = c.rnc,
+                                   .ncf = c.ncf,
+                                   .ccg = c.ccg});
     EXPECT_EQ(Text(r.FiscalChecks()), c.refusal) << c.name;
   }
 }
@@ -130,8 +134,8 @@ TEST(CashRulesTest, ItbisIncludedComesOffTheSubtotalOnce) {
       {1000.10, 180.02, 0.01, true, 820.08, 1000.11, false},
   };
   for (const Case& c : cases) {
-    CashDocumentRules r(
-        CashHeader{.subtotal = c.subtotal, .itbis = c.itbis, .otrosImpuestos = c.otros, .itbisIncluido = c.incluido});
+    CashDocumentRules r(CashHeader{
+        .subtotal = c.subtotal, .itbis = c.itbis, .otrosImpuestos = c.otros, .itbisIncluido = c.incluido});
     r.ApplyItbisIncluded();
     EXPECT_DOUBLE_EQ(r.Header().subtotal, c.subtotalAfter) << c.subtotal << "/" << c.itbis;
     EXPECT_DOUBLE_EQ(r.Total(), c.total) << c.subtotal << "/" << c.itbis;
@@ -147,12 +151,9 @@ TEST(CashRulesTest, TheLineEditorStoresAnAmountOnExactlyOneSide) {
     AccountLine line;
     bool storable;
   } cases[] = {
-      {{"5-1-01", "Gastos", 50, 0}, true},
-      {{"5-1-01", "Gastos", 0, 50}, true},
-      {{"5-1-01", "Gastos", 50, 50}, false},
-      {{"5-1-01", "Gastos", 0, 0}, false},
-      {{"5-1-01", "Gastos", -50, 0}, false},
-      {{"5-1-01", "", 50, 0}, false},
+      {{"5-1-01", "Gastos", 50, 0}, true},   {{"5-1-01", "Gastos", 0, 50}, true},
+      {{"5-1-01", "Gastos", 50, 50}, false}, {{"5-1-01", "Gastos", 0, 0}, false},
+      {{"5-1-01", "Gastos", -50, 0}, false}, {{"5-1-01", "", 50, 0}, false},
       {{"", "Gastos", 50, 0}, false},
   };
   for (const Case& c : cases)
@@ -160,7 +161,8 @@ TEST(CashRulesTest, TheLineEditorStoresAnAmountOnExactlyOneSide) {
         << c.line.cuenta << "|" << c.line.descripcion << "|" << c.line.debito << "|" << c.line.credito;
 }
 
-const std::map<std::string, std::string> kAccounts{{"1-1-01", "Efectivo en caja"}, {"5-1-01", "Gastos varios"}};
+const std::map<std::string, std::string> kAccounts{{"1-1-01", "Efectivo en caja"},
+                                                   {"5-1-01", "Gastos varios"}};
 
 std::string Describe(const std::string& cuenta) {
   auto it = kAccounts.find(cuenta);
@@ -168,7 +170,8 @@ std::string Describe(const std::string& cuenta) {
 }
 
 CashHeader Header(CashKind kind, double subtotal, const char* cuentaConcepto = "5-1-01") {
-  return CashHeader{.kind = kind, .subtotal = subtotal, .cuentaCaja = "1-1-01", .cuentaConcepto = cuentaConcepto};
+  return CashHeader{
+      .kind = kind, .subtotal = subtotal, .cuentaCaja = "1-1-01", .cuentaConcepto = cuentaConcepto};
 }
 
 TEST(CashRulesTest, TheDefaultDistributionPutsTheCashOnItsSide) {
@@ -205,22 +208,37 @@ TEST(CashRulesTest, TheDistributionBalancesAndCarriesTheTotalOnTheCashSide) {
     std::vector<AccountLine> lines;
     bool valid;
   } cases[] = {
-      {"disbursement, cash credited", CashKind::Disbursement,
-       {{"5-1-01", "", 100, 0}, {"1-1-01", "", 0, 100}, {}}, true},
-      {"disbursement, cash line on the wrong side", CashKind::Disbursement,
-       {{"1-1-01", "", 100, 0}, {"5-1-01", "", 0, 100}}, false},
-      {"other income, cash debited", CashKind::OtherIncome, {{"1-1-01", "", 100, 0}, {"5-1-01", "", 0, 100}}, true},
-      {"other income, cash line on the wrong side", CashKind::OtherIncome,
-       {{"5-1-01", "", 100, 0}, {"1-1-01", "", 0, 100}}, false},
-      {"split expense, blank row between", CashKind::Disbursement,
-       {{"5-1-01", "", 60.10, 0}, {}, {"5-1-02", "", 39.90, 0}, {"1-1-01", "", 0, 100}}, true},
-      {"cash line short of the total", CashKind::Disbursement,
-       {{"5-1-01", "", 90, 0}, {"1-1-01", "", 0, 90}}, false},
+      {"disbursement, cash credited",
+       CashKind::Disbursement,
+       {{"5-1-01", "", 100, 0}, {"1-1-01", "", 0, 100}, {}},
+       true},
+      {"disbursement, cash line on the wrong side",
+       CashKind::Disbursement,
+       {{"1-1-01", "", 100, 0}, {"5-1-01", "", 0, 100}},
+       false},
+      {"other income, cash debited",
+       CashKind::OtherIncome,
+       {{"1-1-01", "", 100, 0}, {"5-1-01", "", 0, 100}},
+       true},
+      {"other income, cash line on the wrong side",
+       CashKind::OtherIncome,
+       {{"5-1-01", "", 100, 0}, {"1-1-01", "", 0, 100}},
+       false},
+      {"split expense, blank row between",
+       CashKind::Disbursement,
+       {{"5-1-01", "", 60.10, 0}, {}, {"5-1-02", "", 39.90, 0}, {"1-1-01", "", 0, 100}},
+       true},
+      {"cash line short of the total",
+       CashKind::Disbursement,
+       {{"5-1-01", "", 90, 0}, {"1-1-01", "", 0, 90}},
+       false},
       {"unbalanced", CashKind::Disbursement, {{"5-1-01", "", 90, 0}, {"1-1-01", "", 0, 100}}, false},
       {"no cash line", CashKind::Disbursement, {{"5-1-01", "", 100, 0}, {"2-1-01", "", 0, 100}}, false},
       {"empty", CashKind::Disbursement, {}, false},
-      {"the account with a trailing blank", CashKind::Disbursement,
-       {{"5-1-01", "", 100, 0}, {"1-1-01 ", "", 0, 100}}, true},
+      {"the account with a trailing blank",
+       CashKind::Disbursement,
+       {{"5-1-01", "", 100, 0}, {"1-1-01 ", "", 0, 100}},
+       true},
   };
   for (const Case& c : cases) {
     CashDocumentRules r(Header(c.kind, 100), c.lines);
@@ -231,9 +249,10 @@ TEST(CashRulesTest, TheDistributionBalancesAndCarriesTheTotalOnTheCashSide) {
 // Each partial sum is kept on cents, as the screen shows it: three thirds of
 // a peso make 0.99, not 1.00.
 TEST(CashRulesTest, TotalsAddTheLinesAsShown) {
-  CashDocumentRules r(Header(CashKind::Disbursement, 0.99),
-                      {{"5-1-01", "", 0.333, 0}, {"5-1-01", "", 0.333, 0}, {"5-1-01", "", 0.333, 0},
-                       {"1-1-01", "", 0, 0.99}});
+  CashDocumentRules r(Header(CashKind::Disbursement, 0.99), {{"5-1-01", "", 0.333, 0},
+                                                             {"5-1-01", "", 0.333, 0},
+                                                             {"5-1-01", "", 0.333, 0},
+                                                             {"1-1-01", "", 0, 0.99}});
   EXPECT_DOUBLE_EQ(r.TotalDebit(), 0.99);
   EXPECT_DOUBLE_EQ(r.TotalCredit(), 0.99);
   EXPECT_TRUE(r.DistributionValid());

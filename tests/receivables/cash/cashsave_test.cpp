@@ -3,123 +3,23 @@
 // register line; the authorised document rewriting only its lines; every
 // refusal and failure writing nothing; sessions saving at once each getting
 // numbers of their own. And the entry form taking its kind from its caption.
+#include "receivables/cash/cashsave.h"
+
 #include <gtest/gtest.h>
 
 #include <latch>
 #include <set>
 #include <thread>
 
+#include "cash_fixture.h"
 #include "core/core_fixture.h"
 #include "platform/db/query.h"
-#include "receivables/cash/cashsave.h"
 #include "receivables/cash/udesembolsosotrosingresos.h"
 #include "receivables/receivablesforms.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::receivablestest {
 namespace {
-
-using coretest::Exec;
-using receivables::AccountLine;
-using receivables::CashDraft;
-using receivables::CashKind;
-using receivables::CashSaveResult;
-using receivables::SaveCashDocument;
-
-// Location 01 prints fiscal documents, 02 is an office ('adm'). Box C1 is
-// kept at both, with its own account at each; C9 is closed. DES is a plain
-// disbursement type, DGM one with fiscal receipts (minor expenses), OI the
-// other-income type.
-constexpr const char* kCash = R"sql(
-update localidades set loc_tipo_impresion = 'FISCAL', loc_ind_ncf = 'S' where cia_codigo = '01';
-insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion, loc_tipo_impresion)
-  values ('01', '02', '01', 'Oficina', 'ADM');
-update companias set cia_ncf_cialoc = 'L', cia_ncf_tiposecuencia = 'D' where cia_codigo = '01';
-insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_ind_ncf, ncf_codigo,
-  tdo_debito_credito, tdo_ind_cuadre_caja, tdo_estado)
-  values ('01', 'DES', 'Desembolso', 'DV', 'N', null, 'C', 'S', 'A'),
-         ('01', 'DGM', 'Gasto menor', 'DV', 'S', 'B1300000000', 'C', 'S', 'A'),
-         ('01', 'OI', 'Otro ingreso', 'OI', 'N', null, 'D', 'S', 'A');
-insert into comprobantes_fiscales (cia_codigo, ncf_codigo, ncf_descripcion, ncf_ind_credito_fiscal)
-  values ('01', 'B1300000000', 'Gastos menores', 'N');
-insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, ncf_codigo, ncf_secuencia, sdl_estado)
-  values ('01', '01', 'DGM', 'B1300000000', '00000040', 'A');
-insert into catalogo_cuentas (cia_codigo, cat_codigo, cat_descripcion, cat_tipo) values
-  ('01', '1101', 'Caja general', 'D'), ('01', '1102', 'Caja oficina', 'D'), ('01', '6101', 'Gastos varios', 'D'),
-  ('01', '4101', 'Otros ingresos', 'D');
-insert into caja (cia_codigo, loc_codigo, caj_codigo, caj_descripcion, caj_estado, caj_turno, cat_codigo) values
-  ('01', '01', 'C1', 'Caja uno', 'A', '3', '1101'),
-  ('01', '02', 'C1', 'Caja oficina', 'A', '1', '1102'),
-  ('01', '01', 'C9', 'Caja cerrada', 'C', '1', '1101');
-insert into desembolsos_conceptos (cia_codigo, cdc_codigo, cdc_descripcion, cat_codigo)
-  values ('01', 'GV', 'Gastos varios', '6101'), ('01', 'VR', 'Venta de reciclaje', '4101');
-insert into clasificacion_costos_gastos (cia_codigo, ccg_codigo, ccg_descripcion, ccg_estado)
-  values ('01', 'G1', 'Gastos de oficina', 'A');
-insert into parametro_caja (cia_codigo, tdo_codigo_desembolso, tdo_codigo_otroingreso, fpa_codigo)
-  values ('01', 'DES', 'OI', 'EF');
-)sql";
-
-class CashSaveTest : public coretest::CoreTest {
- protected:
-  CashSaveTest() {
-    Exec(conn(), kCash);
-    m().gs_mon_codigo = "DOP";
-  }
-
-  CashDraft Disbursement() {
-    CashDraft d;
-    d.kind = CashKind::Disbursement;
-    d.loc = "01";
-    d.tdo = "DES";
-    d.caj = "C1";
-    d.fecha = m().ServerToday();
-    d.beneficiario = "Juan Perez";
-    d.cdc = "GV";
-    d.subtotal = "1,500.00";
-    d.itbis = "0.00";
-    d.otrosImpuestos = "0.00";
-    d.fpa = "EF";
-    return d;
-  }
-
-  std::string Rows(const std::string& sql) {
-    db::Query q(&conn());
-    q.SQL.SetText(sql);
-    q.Open();
-    std::string out;
-    for (q.First(); !q.Eof(); q.Next()) {
-      for (int i = 0; i < q.FieldCount(); ++i) out += (i ? "|" : "") + q.Fields(i).AsString();
-      out += "; ";
-    }
-    return out;
-  }
-  std::string Header() {
-    return Rows(
-        "select loc_codigo, tdo_codigo, dec_codigo, caj_codigo, caj_turno, dec_beneficiario, coalesce(dec_rnc, ''),"
-        " coalesce(dec_ncf, ''), cdc_codigo, dec_concepto, dec_subtotal, dec_monto, fpa_codigo, dec_estado"
-        " from desembolsos_caja order by loc_codigo, tdo_codigo, dec_codigo");
-  }
-  std::string Lines() {
-    return Rows(
-        "select dec_codigo, dcd_item, cat_codigo, dec_debito, dec_credito, dec_estado, caj_codigo"
-        " from desembolsos_caja_dcontable order by dec_codigo, dcd_item");
-  }
-  std::string Register() {
-    return Rows(
-        "select loc_codigo, caj_codigo, tdo_codigo, trs_numero, ccd_item, usr_codigo, trs_monto, mon_codigo,"
-        " fpa_codigo, ccd_estado, coalesce(trs_estado, '-'), ccd_turno, cliente_suplidor_beneficiario"
-        " from cuadre_caja_detalle order by trs_numero");
-  }
-  std::string Audit() {
-    return Rows("select coalesce(proceso, ''), tdo_codigo, numero, comentario from proceso_ejecutado order by 1, 3");
-  }
-  // Everything a save writes, counters included.
-  std::string Snapshot() {
-    return Header() + "\n" + Lines() + "\n" + Register() + "\n" + Audit() + "\n" +
-           Rows("select tdo_codigo, tdo_secuencia, coalesce(ncf_secuencia, '') from secuencia_documentos_loc"
-                " order by tdo_codigo");
-  }
-};
 
 TEST_F(CashSaveTest, ANewDisbursementWritesHeaderRegisterLineDefaultDistributionAndAudit) {
   const CashSaveResult r = SaveCashDocument(m(), Disbursement());
@@ -138,7 +38,8 @@ TEST_F(CashSaveTest, ANewDisbursementWritesHeaderRegisterLineDefaultDistribution
 // new values, the lines are matched by position and the surplus item goes.
 TEST_F(CashSaveTest, ASecondSaveRewritesThePendingDocumentAndDropsSurplusLines) {
   CashDraft d = Disbursement();
-  d.lines = {{"6101", "Gastos varios", 1000, 0}, {"6101", "Gastos varios", 500, 0}, {"1101", "Caja", 0, 1500}, {}};
+  d.lines = {
+      {"6101", "Gastos varios", 1000, 0}, {"6101", "Gastos varios", 500, 0}, {"1101", "Caja", 0, 1500}, {}};
   ASSERT_TRUE(SaveCashDocument(m(), d).saved);
   EXPECT_EQ(Lines(), "1|1|6101|1000|0|P|C1; 1|2|6101|500|0|P|C1; 1|3|1101|0|1500|P|C1; ");
   d.numero = "1";
@@ -181,7 +82,8 @@ TEST_F(CashSaveTest, AFiscalTypeDrawsItsReceiptNumberAndWritesNoRegisterLine) {
   ASSERT_TRUE(r.saved) << r.message << r.detail;
   EXPECT_EQ(r.ncf, "B130000000000000041");
   EXPECT_EQ(r.rnc, "101000001");
-  EXPECT_EQ(Header(), "01|DGM|1|C1|3|Juan Perez|101000001|B130000000000000041|GV|Gastos varios|1500|1500|EF|P; ");
+  EXPECT_EQ(Header(),
+            "01|DGM|1|C1|3|Juan Perez|101000001|B130000000000000041|GV|Gastos varios|1500|1500|EF|P; ");
   EXPECT_EQ(Register(), "");
   EXPECT_EQ(Audit(), "insertando|DGM|1|CAJA: C1; ");
 }
@@ -190,7 +92,8 @@ TEST_F(CashSaveTest, AFiscalTypeDrawsItsReceiptNumberAndWritesNoRegisterLine) {
 // included.
 TEST_F(CashSaveTest, RefusalsWriteNothing) {
   Exec(conn(),
-       "insert into desembolsos_caja (cia_codigo, loc_codigo, tdo_codigo, dec_codigo, dec_rnc, dec_ncf, dec_estado)"
+       "insert into desembolsos_caja (cia_codigo, loc_codigo, tdo_codigo, dec_codigo, dec_rnc, dec_ncf, "
+       "dec_estado)"
        " values ('01', '02', 'DES', 7, '101000001', '00000000B0100000005', 'P')");
   struct Case {
     const char* name;
@@ -224,18 +127,36 @@ TEST_F(CashSaveTest, RefusalsWriteNothing) {
          d.ncf = "B0100000005";
        },
        "ncf existe: DES-7"},
-      {"a taxpayer at an office", [](CashDraft& d) { d.loc = "02"; d.rnc = "101000001"; }, "RNC no requerido"},
+      {"a taxpayer at an office",
+       [](CashDraft& d) {
+         d.loc = "02";
+         d.rnc = "101000001";
+       },
+       "RNC no requerido"},
       {"no concept", [](CashDraft& d) { d.cdc = ""; }, "digite un concepto "},
-      {"a box kept only at another location", [](CashDraft& d) { d.caj = "C9"; d.loc = "02"; }, "Caja no encontrada"},
+      {"a box kept only at another location",
+       [](CashDraft& d) {
+         d.caj = "C9";
+         d.loc = "02";
+       },
+       "Caja no encontrada"},
       {"a closed box", [](CashDraft& d) { d.caj = "C9"; }, "Caja no abierta"},
       {"the box's line on the wrong side",
-       [](CashDraft& d) { d.lines = {{"6101", "Gastos", 0, 1500}, {"1101", "Caja", 1500, 0}, {}}; },
+       [](CashDraft& d) {
+         d.lines = {{"6101", "Gastos", 0, 1500}, {"1101", "Caja", 1500, 0}, {}};
+       },
        "detalle no valido"},
       {"debits not equal to credits",
-       [](CashDraft& d) { d.lines = {{"6101", "Gastos", 1400, 0}, {"1101", "Caja", 0, 1500}, {}}; },
+       [](CashDraft& d) {
+         d.lines = {{"6101", "Gastos", 1400, 0}, {"1101", "Caja", 0, 1500}, {}};
+       },
        "detalle no valido"},
       {"nothing to distribute", [](CashDraft& d) { d.subtotal = "0"; }, "detalle no valido"},
-      {"a pending document that is gone", [](CashDraft& d) { d.numero = "99"; d.estado = "Pendiente"; },
+      {"a pending document that is gone",
+       [](CashDraft& d) {
+         d.numero = "99";
+         d.estado = "Pendiente";
+       },
        "status trs no valido"},
   };
   const std::string before = Snapshot();
@@ -300,8 +221,9 @@ TEST_F(CashSaveTest, AFailureAfterTheRegisterLineLeavesNothingAndNoNumber) {
 TEST_F(CashSaveTest, AnAuthorisedDocumentRewritesOnlyItsLinesWhileStillAuthorised) {
   CashDraft d = Disbursement();
   ASSERT_TRUE(SaveCashDocument(m(), d).saved);
-  Exec(conn(), "update desembolsos_caja set dec_estado = 'A'; update desembolsos_caja_dcontable set dec_estado = 'A';"
-               "update cuadre_caja_detalle set trs_estado = 'A'");
+  Exec(conn(),
+       "update desembolsos_caja set dec_estado = 'A'; update desembolsos_caja_dcontable set dec_estado = 'A';"
+       "update cuadre_caja_detalle set trs_estado = 'A'");
   const std::string header = Header(), reg = Register();
   d.numero = "1";
   d.estado = "Autorizado";
@@ -388,17 +310,20 @@ TEST_F(CashSaveTest, EightSessionsSavingAtOnceGetNumbersOfTheirOwn) {
 // of one of the user's companies only.
 TEST_F(CashSaveTest, ATaxpayerIsNamedFromTheRegisterOrTheUsersCompaniesOnly) {
   testkit::TestDatabase dgii("dgii");
-  dgii.conn().ExecScript("insert into identificacion (identificacion, descripcion) values ('101000001', 'FERRETERIA DEMO SRL')");
+  dgii.conn().ExecScript(
+      "insert into identificacion (identificacion, descripcion) values ('101000001', 'FERRETERIA DEMO SRL')");
   dgii.Configure(m().DBConnectionDGII);
   m().DBConnectionDGII.Connect();
   EXPECT_EQ(receivables::BeneficiaryOfTaxpayer(m(), "101000001"), "FERRETERIA DEMO SRL");
   Exec(conn(),
        "insert into companias (cia_codigo, cia_descripcion) values ('02', 'Ajena');"
-       "insert into desembolsos_caja (cia_codigo, loc_codigo, tdo_codigo, dec_codigo, dec_rnc, dec_beneficiario)"
+       "insert into desembolsos_caja (cia_codigo, loc_codigo, tdo_codigo, dec_codigo, dec_rnc, "
+       "dec_beneficiario)"
        " values ('02', '01', 'DES', 1, '131000002', 'Nombre ajeno');");
   EXPECT_EQ(receivables::BeneficiaryOfTaxpayer(m(), "131000002"), "");
   Exec(conn(),
-       "insert into desembolsos_caja (cia_codigo, loc_codigo, tdo_codigo, dec_codigo, dec_rnc, dec_beneficiario)"
+       "insert into desembolsos_caja (cia_codigo, loc_codigo, tdo_codigo, dec_codigo, dec_rnc, "
+       "dec_beneficiario)"
        " values ('01', '01', 'DES', 1, '131000002', 'Ferreteria Central')");
   EXPECT_EQ(receivables::BeneficiaryOfTaxpayer(m(), "131000002"), "Ferreteria Central");
 }
@@ -411,7 +336,8 @@ TEST_F(CashSaveTest, TheFormTakesItsKindFromTheCaptionAndSaves) {
     const char* caption;
     CashKind kind;
     const char* tipo;
-  } cases[] = {{"Desembolsos de caja", CashKind::Disbursement, "DES"}, {"Otros ingresos", CashKind::OtherIncome, "OI"}};
+  } cases[] = {{"Desembolsos de caja", CashKind::Disbursement, "DES"},
+               {"Otros ingresos", CashKind::OtherIncome, "OI"}};
   for (const Case& c : cases) {
     m().gsCondicion = c.caption;
     testkit::UiDriver d;

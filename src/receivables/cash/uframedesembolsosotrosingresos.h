@@ -1,0 +1,83 @@
+#pragma once
+// The search of saved cash documents, in the view of the documents with
+// their names: kind, division, location, box, concept, beneficiary, a date
+// range, status and whether a fiscal receipt number is present, in a chosen
+// order. The entry form embeds it to find a document, the authorisation
+// picker to list the pending ones.
+#include <string>
+
+#include "core/uunimainmodule.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+#include "platform/util/datetime.h"
+
+namespace balemo::receivables {
+
+// The choices of a search; blank codes choose nothing.
+struct CashSearch {
+  enum Tipo { Desembolsos = 0, OtrosIngresos };
+  enum Estado { Todas = 0, Pendientes, Autorizadas, Anuladas };
+  enum Ncf { NcfTodas = 0, ConNcf, SinNcf };
+  enum Orden { PorFecha = 0, PorNumero, PorConcepto };
+  Tipo tipo = Desembolsos;
+  std::string div, loc, caj, cdc, beneficiario;
+  DateTime desde, hasta;
+  Estado estado = Todas;
+  Ncf ncf = NcfTodas;
+  Orden orden = PorFecha;
+};
+
+// Sets `q`'s statement and binds every value of `s`: an empty division or
+// location looks in the user's own.
+void PrepareCashSearch(db::Query& q, const CashSearch& s, const core::TUniMainModule& m);
+
+class Tframedesembolsosotrosingresos : public ui::Frame {
+ public:
+  explicit Tframedesembolsosotrosingresos(ui::Control* parent,
+                                          std::string instanceName = "framedesembolsosotrosingresos");
+
+  ui::RadioGroup rgtipo{this, "rgtipo", "Tipo"};
+  ui::Label lbldivision{this, "lbldivision", "División"};
+  ui::DBLookupComboBox dbldivision{this, "dbldivision"};
+  ui::Label lbllocalidad{this, "lbllocalidad", "Localidad"};
+  ui::DBLookupComboBox dbllocalidad{this, "dbllocalidad"};
+  ui::Label lblcaja{this, "lblcaja", "Caja"};
+  ui::DBLookupComboBox dblcaja{this, "dblcaja"};
+  ui::Label lblconcepto{this, "lblconcepto", "Concepto"};
+  ui::DBLookupComboBox dblconcepto{this, "dblconcepto"};
+  ui::Label lblbeneficiario{this, "lblbeneficiario", "Beneficiario"};
+  ui::Edit editbeneficiario{this, "editbeneficiario"};
+  ui::Label lbldesde{this, "lbldesde", "Desde fecha"};
+  ui::DateEdit dtpfechainicio{this, "dtpfechainicio"};
+  ui::Label lblhasta{this, "lblhasta", "Hasta fecha"};
+  ui::DateEdit dtpfechafin{this, "dtpfechafin"};
+  ui::RadioGroup rgestado{this, "rgestado", "Estado trs"};
+  ui::RadioGroup rgncf{this, "rgncf", "NCF"};
+  ui::RadioGroup rgorden{this, "rgorden", "Ordenado por"};
+  ui::Button btnbuscar{this, "btnbuscar", "Buscar"};
+  ui::Button UniButton2{this, "UniButton2", "Ocultar"};
+
+  db::Query qrycaja{&core::UniMainModule().dbConnection};
+  db::Query qrydatos{&core::UniMainModule().dbConnection};
+  ui::Panel pnldesembolso{this, "pnldesembolso"};
+  ui::DBGrid gridDatos{&pnldesembolso, "gridDatos"};
+  ui::Button Aceptar{&pnldesembolso, "Aceptar", "Aceptar"};
+  ui::Button UniButton1{&pnldesembolso, "UniButton1", "Atrás"};
+
+  // Whether a search that finds rows shows them.
+  bool aShowGrid = true;
+
+  // The frame's own handlers; a host that binds a button to its own handler
+  // runs these first.
+  void UniFrameCreate();
+  void dbldivisionChange();
+  void btnbuscarClick();
+  void AceptarClick() { Hide(); }
+  void UniButton1Click();
+  void UniButton2Click() { Hide(); }
+
+  // The choices on the frame as a search.
+  CashSearch Choices() const;
+};
+
+}  // namespace balemo::receivables
