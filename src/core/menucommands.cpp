@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 #include "core/uunimainmodule.h"
 #include "platform/db/connection.h"
@@ -303,5 +304,9 @@ std::function<void()> FindMonitorRefresh(const std::string& accessor) {
   auto it = Monitors().find(accessor);
   return it == Monitors().end() ? std::function<void()>() : it->second;
 }
+
+void HandCaptionOver(TUniMainModule& m, const std::string& caption) { m.gsCondicion = caption; }
+
+std::string TakeCaptionHandOver(TUniMainModule& m) { return std::exchange(m.gsCondicion, std::string()); }
 
 }  // namespace balemo::core

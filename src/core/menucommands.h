@@ -66,6 +66,10 @@ bool MenuItemReachable(const TMenuItem& root, const std::string& name);
 
 // Writes the command's hand-over fields into the module.
 void ApplyHandOver(const HandOver& h, TUniMainModule& m);
+// The caption a menu item hands to the form it opens (as another form may
+// hand it too): given, then taken once by the form, which clears it.
+void HandCaptionOver(TUniMainModule& m, const std::string& caption);
+std::string TakeCaptionHandOver(TUniMainModule& m);
 
 // ---- Forms the menu opens, by accessor name ----
 using FormOpener = std::function<ui::Form&()>;

@@ -1,5 +1,6 @@
 #include "receivables/cash/uautorizardesembolsos.h"
 
+#include "core/menucommands.h"
 #include "core/uunimainmodule.h"
 #include "platform/util/parse.h"
 #include "receivables/cash/udesembolsosotrosingresos.h"
@@ -66,12 +67,12 @@ void Tfautorizardesembolsos::framedesembolsoAceptarClick() {
   m.gi_trs_numero = q.FieldByName("dec_codigo").AsInteger();
   if (framedesembolso.rgtipo.ItemIndex() == CashSearch::OtrosIngresos) {
     m.gsCondicionTiposDocumentos = "and tdo_tipo = 'OI'";
-    m.gsCondicion = "Otros ingresos";
+    core::HandCaptionOver(m, "Otros ingresos");
   } else {
     m.gsCondicionTiposDocumentos =
         "and tdo_tipo = 'DV' and tdo_ind_cuadre_caja = 'S' and tdo_afecta_cxc = 'N' and "
         "tdo_afecta_existencia = 'N'";
-    m.gsCondicion = "Desembolsos de caja";
+    core::HandCaptionOver(m, "Desembolsos de caja");
   }
   framedesembolsoUniButton1Click();
   fdesembolsosotrosingresos().ShowModal();

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/menucommands.h"
 #include "core/ncfform.h"
 #include "core/parametros.h"
 #include "core/services_internal.h"
@@ -147,8 +148,9 @@ void Tfdesembolsosotrosingresos::UniFormCreate() {
   core::TUniMainModule& m = mm();
   aLocalidadFiscal = m.gbLocalidadFiscal;
   editdec_fecha.SetDate(m.ServerToday().Year(), m.ServerToday().Month(), m.ServerToday().Day());
-  SetCaption(m.gsCondicion);
-  kind_ = KindOfCaption(m.gsCondicion);
+  const std::string caption = core::TakeCaptionHandOver(m);
+  SetCaption(caption);
+  kind_ = KindOfCaption(caption);
   for (ui::Edit* e : {&editsubtotal, &editItbis, &editotrosImpuestos}) e->SetText("0.00");
 
   const core::ParametrosCaj p = core::LeerParametrosCaj(m.dbConnection, m.gs_cia_codigo);
@@ -174,7 +176,6 @@ void Tfdesembolsosotrosingresos::UniFormCreate() {
     m.qryTiposDocumentos.First();
     defecto = m.qryTiposDocumentos.FieldByName("tdo_codigo").AsString();
   }
-  m.gsCondicion.clear();
   m.gsCondicionTiposDocumentos.clear();
 
   core::detail::Reopen(
