@@ -28,6 +28,7 @@
 #include "platform/web/server.h"
 #include "purchasing/purchasingforms.h"
 #include "receivables/receivablesforms.h"
+#include "reports/reportsforms.h"
 #include "sales/salesforms.h"
 
 namespace {
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
   balemo::purchasing::RegisterPurchasingForms();
   balemo::sales::RegisterSalesForms();
   balemo::receivables::RegisterReceivablesForms();
+  balemo::reports::RegisterReportForms();
   server.OnSessionStart([startPath](balemo::ui::UiSession& session) {
     auto module = std::make_unique<balemo::core::TUniMainModule>(startPath);
     balemo::core::TUniMainModule& m = *module;

@@ -1,0 +1,10 @@
+#include "reports/reportsforms.h"
+
+#include "core/menucommands.h"
+
+namespace balemo::reports {
+
+void RegisterReportForms() {
+}
+
+}  // namespace balemo::reports
