@@ -1,0 +1,68 @@
+#pragma once
+// The statement of a report form, rebuilt on every run: the member's fixed
+// lines, then one line per filter that holds a value (the value bound, never
+// written into the text), the scope lines of the member's policy, dates as
+// parameters, then grouping and ordering.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/util/datetime.h"
+
+namespace balemo::db {
+class Query;
+}
+
+namespace balemo::reports {
+
+// What stands in for an empty company, division, location or warehouse filter.
+enum class ScopePolicy : uint8_t {
+  UserCompanies,                         // the user's companies
+  UserCompaniesDivisionsLocations,       // ... and the user's divisions and locations
+  SessionCompanyUserDivisionsLocations,  // the session company, the user's divisions and locations
+  SessionCompanyUserWarehouses,          // the session company, the user's warehouses
+  SessionCompany,                        // the session company, no list
+  ChosenOnly,                            // what is chosen; nothing when empty
+  ChosenCompany,                         // a company must be chosen
+};
+
+// The scope filters as chosen on the form (blank: none chosen).
+struct ScopeChoice {
+  std::string cia, div, loc, alm;
+};
+
+// The statement's columns for the scope (with the member's table alias).
+struct ScopeColumns {
+  std::string cia = "cia_codigo", div = "div_codigo", loc = "loc_codigo", alm = "alm_codigo";
+};
+
+class Statement {
+ public:
+  // Closes the query and clears its text and parameters.
+  explicit Statement(db::Query& q);
+
+  // A fixed line, as it stands.
+  Statement& Line(std::string_view text);
+  // "and <column> = :<param>" with the value bound, when the value is not blank.
+  Statement& Equals(std::string_view column, const std::string& value);
+  // "and <column> like :<param>" matching the typed text anywhere, literally.
+  Statement& Contains(std::string_view column, const std::string& text);
+  // "and <column> in (...)" over bound values; an empty list selects no row.
+  Statement& In(std::string_view column, const std::vector<std::string>& values);
+  // The scope lines of a policy for the chosen filters: a chosen value as
+  // Equals, an empty one by the user's access list of the policy.
+  Statement& Scope(ScopePolicy policy, const ScopeChoice& chosen, const ScopeColumns& columns = {});
+  // A date parameter named in a fixed line (":dfecha").
+  Statement& Date(const std::string& name, const DateTime& d);
+
+  db::Query& query() { return q_; }
+  void Open();
+  int64_t Exec();
+
+ private:
+  std::string NextParam();
+  db::Query& q_;
+  int params_ = 0;
+};
+
+}  // namespace balemo::reports
