@@ -2,6 +2,8 @@
 // element once and applies the properties the server sends, whole or as
 // changes; what the user types goes back through api.setValue and api.emit.
 
+import { drawBarChart } from './chart.js';
+
 const EV = { click: 0, dblclick: 1, change: 2, exit: 3, enter: 4, keydown: 5, timer: 6, close: 7, ready: 8, page: 9, upload: 10 };
 
 const ICONS = {
@@ -855,6 +857,14 @@ class HtmlFrameCtl extends Ctl {
   render(p) { if ('html' in p) this.el.innerHTML = p.html; }  // composed by the server's own code
 }
 
+// The bars come as data and are drawn as SVG in the control's own units.
+class ChartCtl extends Ctl {
+  build() { this.el = el('div'); this.clickable(this.el); }
+  render(p) {
+    if ('title' in p || 'bars' in p || 'b' in p) drawBarChart(this.el, this.p, this.b[2], this.b[3]);
+  }
+}
+
 class TimerCtl extends Ctl {
   build() { this.el = el('div'); this.el.hidden = true; this.isTimer = true; }
   render() { this.view.retime(this); }
@@ -893,6 +903,7 @@ const TYPES = {
   radio: RadioCtl, combo: ComboCtl, lookup: LookupCtl, button: ButtonCtl, grid: GridCtl, dbgrid: DbGridCtl, dbeditgrid: DbEditGridCtl,
   tree: TreeCtl, pages: PagesCtl, tab: TabCtl, image: ImageCtl, urlframe: UrlFrameCtl, pdfframe: UrlFrameCtl,
   htmlframe: HtmlFrameCtl, timer: TimerCtl, upload: UploadCtl,
+  chart: ChartCtl,
 };
 
 // ------------------------------------------------------------------ forms

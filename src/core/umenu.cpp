@@ -1,6 +1,5 @@
 #include "core/umenu.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <memory>
@@ -12,7 +11,6 @@
 #include "core/services_internal.h"
 #include "core/stockledger.h"
 #include "core/uunimainmodule.h"
-#include "platform/util/format.h"
 
 namespace balemo::core {
 
@@ -133,10 +131,8 @@ Tfmenu::Tfmenu() : Form("fmenu"), menu111(BuildMainMenu()) {
   pnlGrafica.SetColor("#ffffff");
   imgfondopantalla.SetAlign(Align::Client);
   imgfondopantalla.SetStretch(true);
-  lblTitulo.SetBounds(20, 10, 700, 24);
-  lblTitulo.SetFontBold(true);
-  lblTitulo.Hide();
-  charGrafica.SetBounds(20, 40, 800, 460);
+  charGrafica.SetBounds(20, 10, 800, 490);
+  charGrafica.SetSeriesColors({std::begin(kColoresBarras), std::end(kColoresBarras)});
   charGrafica.Hide();
   pnlpopup.SetBounds(20, 20, 300, 210);
   pnlpopup.SetBorder(true);
@@ -384,7 +380,6 @@ void Tfmenu::pnlGraficaDblClick() {
 void Tfmenu::UniBitBtn1Click() {
   if (rgpopup.ItemIndex() == kOcultar) {
     charGrafica.Hide();
-    lblTitulo.Hide();
     pnlGrafica.SetColor("#ffffff");
     imgfondopantalla.SetVisible(aFondoPantalla);
   } else {
@@ -410,9 +405,8 @@ void Tfmenu::Grafica() {
   }
   const DateTime hasta = DateTime::FromYMD(d->y, d->m, d->d);
   const DateTime desde = DateTime::FromYMD(d->y, d->m, 1);
-  lblTitulo.SetCaption(std::string(grafica.caption) + "   [ " + detail::FormatFecha(desde) + "  al  " +
+  charGrafica.SetTitle(std::string(grafica.caption) + "   [ " + detail::FormatFecha(desde) + "  al  " +
                        dtpfecha.Text() + " ]");
-  lblTitulo.Show();
   pnlGrafica.SetColor(kColorCielo);
 
   qryGrafica.Close();
@@ -423,24 +417,8 @@ void Tfmenu::Grafica() {
   qryGrafica.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
   qryGrafica.Open();
 
-  barras_.clear();
-  double maximo = 0;
-  for (qryGrafica.First(); !qryGrafica.Eof(); qryGrafica.Next()) {
-    barras_.push_back(
-        {qryGrafica.FieldByName("division").AsString(), qryGrafica.FieldByName("monto").AsFloat()});
-    maximo = std::max(maximo, barras_.back().monto);
-  }
-  std::string html = "<div class=\"dash-chart\">";
-  for (size_t i = 0; i < barras_.size(); ++i) {
-    const Barra& b = barras_[i];
-    const int ancho = maximo > 0 ? static_cast<int>(std::max(0.0, b.monto) * 100 / maximo) : 0;
-    html += "<div class=\"dash-row\"><span class=\"dash-label\">" + HtmlEscape(b.division) +
-            "</span><span class=\"dash-bar\" style=\"width:" + std::to_string(ancho) +
-            "%;background:" + kColoresBarras[i % std::size(kColoresBarras)] + "\">" +
-            HtmlEscape(util::FormatFloat(m.gsFormat, b.monto)) + "</span></div>";
-  }
-  html += "</div>";
-  charGrafica.SetHtml(html);
+  charGrafica.SetValueFormat(m.gsFormat);
+  charGrafica.LoadBars(qryGrafica, "division", "monto");
   charGrafica.Show();
 }
 

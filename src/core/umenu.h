@@ -10,6 +10,7 @@
 #include "core/menucommands.h"
 #include "core/ufrabuzon.h"
 #include "platform/db/query.h"
+#include "platform/ui/chart.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::core {
@@ -43,8 +44,7 @@ class Tfmenu : public ui::Form {
   // Dashboard
   ui::Panel pnlGrafica{this, "pnlGrafica"};
   ui::Image imgfondopantalla{&pnlGrafica, "imgfondopantalla"};
-  ui::Label lblTitulo{&pnlGrafica, "lblTitulo"};
-  ui::HTMLFrame charGrafica{&pnlGrafica, "charGrafica"};
+  ui::Chart charGrafica{&pnlGrafica, "charGrafica"};
   ui::Panel pnlpopup{&pnlGrafica, "pnlpopup"};
   ui::RadioGroup rgpopup{&pnlpopup, "rgpopup"};
   ui::DateEdit dtpfecha{&pnlpopup, "dtpfecha"};
@@ -66,12 +66,6 @@ class Tfmenu : public ui::Form {
   bool cambiarcialoc();
   // Runs the command of a menu item; refused when the item is hidden to the user.
   void RunCommand(const std::string& itemName);
-  // Bars of the last dashboard run: division label and amount.
-  struct Barra {
-    std::string division;
-    double monto;
-  };
-  const std::vector<Barra>& Barras() const { return barras_; }
 
   void UniFormCreate();
   void UniFormActivate();
@@ -93,7 +87,6 @@ class Tfmenu : public ui::Form {
   void SetBuzon(bool rojo);
   void BindTree();
   std::string ImagePath(const std::string& file) const;
-  std::vector<Barra> barras_;
   std::shared_ptr<ui::Label*> link_ = std::make_shared<ui::Label*>(&lblcambiarcompania);
 };
 

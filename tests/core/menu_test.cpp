@@ -584,17 +584,118 @@ TEST_F(MenuFormTest, TheDashboardChartsOnlyTheUsersCompaniesInTheMonthUpToTheDat
   d_.Choose(f.rgpopup, 1);
   d_.Type(f.dtpfecha, "15/03/2024");
   d_.Click(f.UniBitBtn1);
-  ASSERT_EQ(f.Barras().size(), 1u);
-  EXPECT_EQ(f.Barras()[0].division, "Principal");
-  EXPECT_DOUBLE_EQ(f.Barras()[0].monto, 150);
-  EXPECT_EQ(f.lblTitulo.Caption(), "Cobros   [ 01/03/2024  al  15/03/2024 ]");
+  const std::vector<ui::ChartBar> bars = f.charGrafica.Bars();
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_EQ(bars[0].label, "Principal");
+  EXPECT_DOUBLE_EQ(bars[0].value, 150);
+  EXPECT_EQ(f.charGrafica.Title(), "Cobros   [ 01/03/2024  al  15/03/2024 ]");
   EXPECT_TRUE(f.charGrafica.Visible());
   EXPECT_FALSE(f.pnlpopup.Visible());
-  EXPECT_NE(f.charGrafica.Html().find("150.00"), std::string::npos);
+  EXPECT_EQ(bars[0].text, "150.00");
 
   d_.DblClick(f.pnlGrafica);
   d_.Choose(f.rgpopup, 3);
   d_.Click(f.UniBitBtn1);
+  EXPECT_FALSE(f.charGrafica.Visible());
+}
+
+TEST_F(MenuFormTest, TheSalesChartShowsABarPerDivisionWithItsMonthsSalesInTheColoursInTurn) {
+  // Eight divisions, each with a location; the eighth has no counted sale.
+  const char* nombres[] = {"Principal", "<b>x</b>", "Norte", "Sur", "Este", "Oeste", "Centro", "Vacía"};
+  Exec(conn(), "update divisiones set div_descripcion_corta = 'Principal'");
+  for (int i = 2; i <= 8; ++i) {
+    const std::string div = "'0" + std::to_string(i) + "'";
+    Exec(conn(),
+         "insert into divisiones (cia_codigo, div_codigo, descripcion, div_descripcion_corta) "
+         "values ('01', " +
+             div + ", 'División', " + db::QuotedStr(nombres[i - 1]) + ")");
+    Exec(conn(),
+         "insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) "
+         "values ('01', " +
+             div + ", " + div + ", 'Local')");
+  }
+  Exec(conn(),
+       "insert into clientes_grupos (cia_codigo, cgr_codigo, cgr_indicador_relacionado) "
+       "values ('01', 'REL', 'S')");
+  Exec(conn(), "insert into clientes (cia_codigo, clt_codigo, cgr_codigo) values ('01', 'SOCIO', 'REL')");
+  int n = 0;
+  auto factura = [&](const std::string& loc, const char* fecha, double neto, const char* estado = "A",
+                     const char* cliente = "") {
+    Exec(conn(),
+         "insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, fac_estado, "
+         "clt_codigo, fac_fecha, fac_neto) values ('01', '" +
+             loc + "', 'FT', " + std::to_string(++n) + ", '" + estado + "', '" + cliente + "', '" + fecha +
+             "', " + std::to_string(neto) + ")");
+  };
+  // February of a leap year, up to its last day.
+  factura("01", "2024-02-01", 1000);
+  factura("01", "2024-02-29", 234.5);
+  factura("01", "2024-01-31", 999);                // the month before
+  factura("01", "2024-03-01", 999);                // after the date
+  factura("01", "2024-02-10", 999, "P");           // not posted
+  factura("01", "2024-02-10", 999, "N");           // voided
+  factura("01", "2024-02-10", 999, "A", "SOCIO");  // a related customer
+  for (int i = 2; i <= 7; ++i) factura("0" + std::to_string(i), "2024-02-15", 100.0 * i);
+  factura("08", "2024-02-15", 999, "P");
+
+  auto& f = OpenMenu();
+  f.aFondoPantalla = true;  // as with a background picture in the images folder
+  d_.DblClick(f.pnlGrafica);
+  EXPECT_FALSE(f.imgfondopantalla.Visible());
+  EXPECT_EQ(f.pnlGrafica.Color(), "#f0f0f0");
+  d_.Choose(f.rgpopup, 0);
+  d_.Type(f.dtpfecha, "29/02/2024");
+  d_.Click(f.UniBitBtn1);
+  EXPECT_EQ(f.charGrafica.Title(), "Ventas   [ 01/02/2024  al  29/02/2024 ]");
+  EXPECT_TRUE(f.charGrafica.Visible());
+  EXPECT_EQ(f.pnlGrafica.Color(), "#A6CAF0");
+
+  struct Expected {
+    const char* label;
+    double value;
+    const char* text;
+    const char* color;
+  };
+  const Expected expected[] = {
+      {"Principal", 1234.5, "1,234.50", "#0000FF"}, {"<b>x</b>", 200, "200.00", "#00FF00"},
+      {"Norte", 300, "300.00", "#FF0000"},          {"Sur", 400, "400.00", "#00FFFF"},
+      {"Este", 500, "500.00", "#FFFF00"},           {"Oeste", 600, "600.00", "#FF00FF"},
+      {"Centro", 700, "700.00", "#0000FF"}};
+  const std::vector<ui::ChartBar> bars = f.charGrafica.Bars();
+  ASSERT_EQ(bars.size(), std::size(expected));
+  for (size_t i = 0; i < bars.size(); ++i) {
+    EXPECT_EQ(bars[i].label, expected[i].label) << i;
+    EXPECT_DOUBLE_EQ(bars[i].value, expected[i].value) << i;
+    EXPECT_EQ(bars[i].text, expected[i].text) << i;
+    EXPECT_EQ(bars[i].color, expected[i].color) << i;
+  }
+
+  // Cancel leaves the chart and keeps the picture hidden behind it.
+  d_.DblClick(f.pnlGrafica);
+  d_.Click(f.UniBitBtn2);
+  EXPECT_FALSE(f.pnlpopup.Visible());
+  EXPECT_TRUE(f.charGrafica.Visible());
+  EXPECT_FALSE(f.imgfondopantalla.Visible());
+
+  // Another chart of the same period puts its own bars in place of these.
+  d_.DblClick(f.pnlGrafica);
+  d_.Choose(f.rgpopup, 2);
+  d_.Click(f.UniBitBtn1);
+  EXPECT_EQ(f.charGrafica.Title(), "Iniciales   [ 01/02/2024  al  29/02/2024 ]");
+  EXPECT_TRUE(f.charGrafica.Bars().empty());
+  EXPECT_TRUE(f.charGrafica.Visible());
+
+  // "Ocultar" hides the chart and brings the picture back; Cancel then keeps it.
+  d_.DblClick(f.pnlGrafica);
+  d_.Choose(f.rgpopup, 3);
+  d_.Click(f.UniBitBtn1);
+  EXPECT_FALSE(f.charGrafica.Visible());
+  EXPECT_TRUE(f.imgfondopantalla.Visible());
+  EXPECT_EQ(f.pnlGrafica.Color(), "#ffffff");
+  d_.DblClick(f.pnlGrafica);
+  EXPECT_FALSE(f.imgfondopantalla.Visible());
+  d_.Click(f.UniBitBtn2);
+  EXPECT_TRUE(f.imgfondopantalla.Visible());
   EXPECT_FALSE(f.charGrafica.Visible());
 }
 
