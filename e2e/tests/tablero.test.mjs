@@ -1,0 +1,152 @@
+// The dashboard of the main menu: "Ventas" of a month drawn as an SVG bar
+// chart, a bar per division with its length in proportion to the division's
+// sales, and a division's stored name shown as the text it is. Runs on the
+// embedded demo and, when the run has one, on the demo built on PostgreSQL.
+import { test, describe, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
+import { launch, control, idle, demoSql, APP } from '../lib.mjs';
+
+const engines = [['SQLite', 'DEMO']];
+if (process.env.BALEMO_APP_PG_TOKEN) engines.push(['PostgreSQL', process.env.BALEMO_APP_PG_TOKEN]);
+
+function sql(token, q) {
+  if (token === 'DEMO') return demoSql(q);
+  return execFileSync('psql', ['-At', '-v', 'ON_ERROR_STOP=1', '-h', process.env.BALEMO_TEST_PG_HOST,
+    '-p', process.env.BALEMO_TEST_PG_PORT || '5432', '-U', process.env.BALEMO_APP_PG_USER,
+    '-d', process.env.BALEMO_APP_PG_DATABASE, '-c', q]).toString().trim();
+}
+
+// Three divisions of their own with a location each, and their invoices of
+// May 2031, a month no other test sells in.
+const divisions = [
+  { div: '91', name: 'Norte', sales: [600, 400] },
+  { div: '92', name: '<b>x</b>', sales: [250] },
+  { div: '93', name: 'Sur', sales: [4000] },
+];
+const total = (d) => d.sales.reduce((a, b) => a + b, 0);
+const money = (v) => v.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+const quoted = (s) => `'${s.replace(/'/g, "''")}'`;
+
+function setUp(token) {
+  tearDown(token);
+  const statements = [];
+  let n = 9100;
+  for (const d of divisions) {
+    statements.push(`insert into divisiones (cia_codigo, div_codigo, descripcion, div_descripcion_corta)
+      values ('01', '${d.div}', 'División de prueba', ${quoted(d.name)})`);
+    statements.push(`insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion)
+      values ('01', '${d.div}', '${d.div}', 'Local de prueba')`);
+    for (const v of d.sales) {
+      statements.push(`insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, fac_estado, fac_fecha, fac_neto)
+        values ('01', '${d.div}', 'FT', ${++n}, 'A', '2031-05-${10 + (n % 5)}', ${v})`);
+    }
+  }
+  // Not counted: a pending invoice, and one after the chosen day.
+  statements.push(`insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, fac_estado, fac_fecha, fac_neto)
+    values ('01', '91', 'FT', ${++n}, 'P', '2031-05-10', 99999), ('01', '93', 'FT', ${++n}, 'A', '2031-05-16', 99999)`);
+  sql(token, statements.join(';\n'));
+}
+
+function tearDown(token) {
+  const codes = divisions.map((d) => `'${d.div}'`).join(', ');
+  sql(token, `delete from facturas where cia_codigo = '01' and loc_codigo in (${codes});
+    delete from localidades where cia_codigo = '01' and loc_codigo in (${codes});
+    delete from divisiones where cia_codigo = '01' and div_codigo in (${codes})`);
+}
+
+async function signIn(browser, token) {
+  await browser.context.clearCookies();
+  const page = await browser.context.newPage();
+  await page.goto(APP + '/');
+  const input = (name) => control(page, name).locator('input');
+  await input('edittoken').waitFor();
+  await input('edittoken').fill(token);
+  await control(page, 'btntoken').click();
+  await input('editusuario').waitFor({ state: 'visible' });
+  await input('editusuario').fill('DEMO');
+  await input('editpassword').fill('demo');
+  await control(page, 'UniButton1').click();
+  await control(page, 'dblcompania').locator('select').waitFor();
+  await idle(page);
+  await control(page, 'btnaceptar').click();
+  await control(page, 'dblcompania').waitFor({ state: 'detached' });
+  await page.locator('.tree-text b', { hasText: 'Estadísticas' }).waitFor();
+  await idle(page);
+  return page;
+}
+
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser.close(); });
+
+for (const [engine, token] of engines) {
+  describe(engine, () => {
+    before(() => setUp(token));
+    after(() => tearDown(token));
+
+    test('the sales of the month are a bar per division, in proportion, names shown as text', async () => {
+      const page = await signIn(browser, token);
+      const chart = control(page, 'charGrafica');
+      assert.equal(await chart.isVisible(), false);
+
+      await control(page, 'pnlGrafica').dblclick({ position: { x: 600, y: 400 } });
+      const popup = control(page, 'pnlpopup');
+      await popup.waitFor({ state: 'visible' });
+      await control(page, 'rgpopup').getByRole('radio', { name: 'Ventas' }).check();
+      await control(page, 'dtpfecha').locator('input[type=text]').fill('15/05/2031');
+      await control(page, 'UniBitBtn1').click();
+      await popup.waitFor({ state: 'hidden' });
+      await chart.locator('svg rect.chart-bar').nth(divisions.length - 1).waitFor();
+      await idle(page);
+      if (process.env.BALEMO_SHOTS) await page.screenshot({ path: join(process.env.BALEMO_SHOTS, `tablero-${engine}.png`) });
+
+      const drawn = await chart.evaluate((host) => {
+        const svg = host.querySelector('svg');
+        const box = svg.getBoundingClientRect();
+        const bars = [...svg.querySelectorAll('rect.chart-bar')].map((r) => {
+          const b = r.getBoundingClientRect();
+          return { left: b.left, right: b.right, top: b.top, bottom: b.bottom, width: b.width, fill: r.getAttribute('fill') };
+        });
+        return {
+          svg: svg.namespaceURI,
+          box: { left: box.left, right: box.right, top: box.top, bottom: box.bottom },
+          title: svg.querySelector('.chart-title')?.textContent,
+          labels: [...svg.querySelectorAll('.chart-label')].map((t) => t.textContent),
+          values: [...svg.querySelectorAll('.chart-value')].map((t) => t.textContent),
+          bars,
+          elements: [...host.querySelectorAll('*')].map((e) => e.localName),
+        };
+      });
+      assert.equal(drawn.svg, 'http://www.w3.org/2000/svg');
+      assert.equal(drawn.title, 'Ventas   [ 01/05/2031  al  15/05/2031 ]');
+      assert.deepEqual(drawn.labels, divisions.map((d) => d.name));
+      assert.deepEqual(drawn.values, divisions.map((d) => money(total(d))));
+      assert.deepEqual(drawn.bars.map((b) => b.fill), ['#0000FF', '#00FF00', '#FF0000']);
+      // The stored name is the text of its label, not an element of the page.
+      assert.ok(!drawn.elements.includes('b'), drawn.elements.join(' '));
+
+      // Lengths in proportion to the sums, every bar inside the chart's box.
+      const widest = Math.max(...drawn.bars.map((b) => b.width));
+      const highest = Math.max(...divisions.map(total));
+      assert.ok(widest > 100, `the longest bar is ${widest} pixels wide`);
+      divisions.forEach((d, i) => {
+        const b = drawn.bars[i];
+        assert.ok(Math.abs(b.width / widest - total(d) / highest) < 0.01, `${d.name}: ${b.width} of ${widest}`);
+        assert.ok(b.left >= drawn.box.left - 0.5 && b.right <= drawn.box.right + 0.5, `${d.name} is inside`);
+        assert.ok(b.top >= drawn.box.top - 0.5 && b.bottom <= drawn.box.bottom + 0.5, `${d.name} is inside`);
+      });
+      // The bars start at one line.
+      assert.ok(drawn.bars.every((b) => Math.abs(b.left - drawn.bars[0].left) < 0.5));
+
+      // "Ocultar" hides the chart again.
+      await control(page, 'pnlGrafica').dblclick({ position: { x: 600, y: 400 } });
+      await popup.waitFor({ state: 'visible' });
+      await control(page, 'rgpopup').getByRole('radio', { name: 'Ocultar' }).check();
+      await control(page, 'UniBitBtn1').click();
+      await chart.waitFor({ state: 'hidden' });
+      await page.close();
+    });
+  });
+}
