@@ -81,6 +81,46 @@ let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser.close(); });
 
+// The drawing alone, on values a month can give: zeros, returns above sales,
+// a value that is no number; every bar stays in the box and no attribute is NaN.
+test('zero, negative and missing values draw inside the box', async () => {
+  const page = await browser.context.newPage();
+  await page.goto(APP + '/');
+  const cases = [
+    { name: 'mixed', values: [100, 0, -50, null], lengths: [100, 0, 50, 0] },
+    { name: 'all zero', values: [0, 0], lengths: [0, 0] },
+    { name: 'all negative', values: [-10, -40], lengths: [10, 40] },
+    { name: 'one bar', values: [7], lengths: [7] },
+  ];
+  for (const c of cases) {
+    const got = await page.evaluate(async (values) => {
+      const { drawBarChart } = await import('/web/chart.js');
+      const host = document.createElement('div');
+      host.style.cssText = 'position:fixed;left:0;top:0;width:400px;height:200px';
+      document.body.append(host);
+      const bars = values.map((v, i) => ({ label: 'b' + i, value: v, color: '#0000FF', text: String(v) }));
+      drawBarChart(host, { title: 'T', bars }, 400, 200);
+      const svg = host.querySelector('svg');
+      const attrs = [...svg.querySelectorAll('*')].flatMap((e) => [...e.attributes].map((a) => a.value));
+      const rects = [...svg.querySelectorAll('rect.chart-bar')].map((r) => ({
+        x: +r.getAttribute('x'), w: +r.getAttribute('width'), y: +r.getAttribute('y'), h: +r.getAttribute('height'),
+      }));
+      host.remove();
+      return { attrs, rects };
+    }, c.values);
+    assert.ok(!got.attrs.some((v) => /NaN|Infinity/.test(v)), `${c.name}: ${got.attrs.join(' ')}`);
+    assert.equal(got.rects.length, c.values.length, c.name);
+    const longest = Math.max(...c.lengths);
+    const widest = Math.max(...got.rects.map((r) => r.w));
+    got.rects.forEach((r, i) => {
+      assert.ok(r.x >= 0 && r.x + r.w <= 400 && r.y >= 0 && r.y + r.h <= 200, `${c.name} bar ${i}: ${JSON.stringify(r)}`);
+      const expected = longest ? c.lengths[i] / longest : 0;
+      assert.ok(Math.abs((widest ? r.w / widest : 0) - expected) < 0.01, `${c.name} bar ${i}: ${r.w} of ${widest}`);
+    });
+  }
+  await page.close();
+});
+
 for (const [engine, token] of engines) {
   describe(engine, () => {
     before(() => setUp(token));
