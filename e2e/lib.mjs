@@ -75,12 +75,14 @@ export function idle(page) {
 
 // A new session of balemo itself signed in as the demo user, at the main menu.
 // Signs the demo user in and opens the main menu; waits for a header of it.
-export async function toMenu(browser, header = 'Estadísticas') {
+// Another token than the one the page offers (the demo on a server) is typed.
+export async function toMenu(browser, header = 'Estadísticas', token = 'DEMO') {
   await browser.context.clearCookies();
   const page = await browser.context.newPage();
   await page.goto(APP + '/');
   const input = (name) => control(page, name).locator('input');
   await page.waitForFunction(() => document.querySelector('[data-name="edittoken"] input')?.value === 'DEMO');
+  if (token !== 'DEMO') await input('edittoken').fill(token);
   await control(page, 'btntoken').click();
   await input('editusuario').waitFor({ state: 'visible' });
   await input('editusuario').fill('DEMO');

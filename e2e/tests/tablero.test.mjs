@@ -6,7 +6,7 @@ import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { launch, control, idle, demoSql, APP } from '../lib.mjs';
+import { launch, control, idle, demoSql, toMenu, APP } from '../lib.mjs';
 
 const engines = [['SQLite', 'DEMO']];
 if (process.env.BALEMO_APP_PG_TOKEN) engines.push(['PostgreSQL', process.env.BALEMO_APP_PG_TOKEN]);
@@ -54,27 +54,6 @@ function tearDown(token) {
   sql(token, `delete from facturas where cia_codigo = '01' and loc_codigo in (${codes});
     delete from localidades where cia_codigo = '01' and loc_codigo in (${codes});
     delete from divisiones where cia_codigo = '01' and div_codigo in (${codes})`);
-}
-
-async function signIn(browser, token) {
-  await browser.context.clearCookies();
-  const page = await browser.context.newPage();
-  await page.goto(APP + '/');
-  const input = (name) => control(page, name).locator('input');
-  await input('edittoken').waitFor();
-  await input('edittoken').fill(token);
-  await control(page, 'btntoken').click();
-  await input('editusuario').waitFor({ state: 'visible' });
-  await input('editusuario').fill('DEMO');
-  await input('editpassword').fill('demo');
-  await control(page, 'UniButton1').click();
-  await control(page, 'dblcompania').locator('select').waitFor();
-  await idle(page);
-  await control(page, 'btnaceptar').click();
-  await control(page, 'dblcompania').waitFor({ state: 'detached' });
-  await page.locator('.tree-text b', { hasText: 'Estadísticas' }).waitFor();
-  await idle(page);
-  return page;
 }
 
 let browser;
@@ -127,7 +106,7 @@ for (const [engine, token] of engines) {
     after(() => tearDown(token));
 
     test('the sales of the month are a bar per division, in proportion, names shown as text', async () => {
-      const page = await signIn(browser, token);
+      const page = await toMenu(browser, 'Estadísticas', token);
       const chart = control(page, 'charGrafica');
       assert.equal(await chart.isVisible(), false);
 
