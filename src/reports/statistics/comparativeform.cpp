@@ -22,8 +22,9 @@ const char* const TComparativeForm::kCalendarColumns =
     "c.diadelasemanaletra,c.mesenletra,c.semanaenletra,c.trimestreenletra,\n";
 
 TComparativeForm::TComparativeForm(std::string name, std::string caption, std::string_view prefix,
-                                   std::vector<ComparativeGrid> grids, bool startOfMonth)
+                                   std::vector<ComparativeGrid> grids, bool startOfMonth, bool more)
     : Form(std::move(name)),
+      more_(more),
       work(prefix, core::UniMainModule().gs_usuario),
       grids_(std::move(grids)),
       startOfMonth_(startOfMonth) {
@@ -37,6 +38,13 @@ TComparativeForm::TComparativeForm(std::string name, std::string caption, std::s
   for (const Intervalo& i : kIntervalos) items.emplace_back(i.item);
   cbIntervalo.SetItems(std::move(items));
   UniButton1.SetIcon("search");
+  UniButton6.SetIcon("add");
+  UniButton5.SetIcon("close");
+  UniButton6.SetVisible(more_);
+  pnlmas.SetVisible(false);
+  pnlmas.SetBorder(true);
+  UniButton6.OnClick = [this](ui::Control&) { pnlmas.Show(); };
+  UniButton5.OnClick = [this](ui::Control&) { pnlmas.Hide(); };
   dblcompania.SetList(&m.qrycompaniasusuario, "cia_codigo", "cia_descripcion");
   dbldivision.SetList(&qrydivision, "div_codigo", "div_descripcion");
 
@@ -82,12 +90,23 @@ TComparativeForm::~TComparativeForm() = default;
 
 void TComparativeForm::PlaceFilters(std::initializer_list<ui::Layout::Field> choices) {
   ui::Layout rows({.labelHeight = 18, .labelGap = 2, .rowHeight = 26});
-  rows.Fields({{lblinicio, dtpinicio, 110}, {lblfin, dtpfin, 110}, {lblintervalo, cbIntervalo, 150}});
+  if (more_)
+    rows.Fields({{lblinicio, dtpinicio, 110}, {lblfin, dtpfin, 110}});
+  else
+    rows.Fields({{lblinicio, dtpinicio, 110}, {lblfin, dtpfin, 110}, {lblintervalo, cbIntervalo, 150}});
   rows.Beside(cbanoanterior, ui::CaptionWidth(cbanoanterior.Caption()) + 30, 24);
   rows.Beside(UniButton1, 40, 28);
   rows.Beside(UniButton2, 70, 28);
+  if (more_) rows.Beside(UniButton6, 40, 28);
   if (choices.size() > 0) rows.Fields(choices);
   pnlfiltro.SetHeight(rows.Top() + 4);
+}
+
+void TComparativeForm::PlaceMore(std::initializer_list<ui::Layout::Field> choices) {
+  ui::Layout rows({.labelHeight = 18, .labelGap = 2, .rowHeight = 26});
+  rows.Fields(choices);
+  rows.Beside(UniButton5, 40, 28);
+  pnlmas.SetBounds(136, 3, rows.Right() + 10, rows.Top() + 6);
 }
 
 ui::PivotGrid& TComparativeForm::Grid(const std::string& name) {

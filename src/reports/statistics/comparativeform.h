@@ -51,12 +51,18 @@ class TComparativeForm : public ui::Form {
  public:
   // prefix: of the work table ("tbl_ventas_"); startOfMonth: whether the
   // start date opens on the first day of the server date's month (else on
-  // the server date itself).
+  // the server date itself); more: whether the branch, the interval and the
+  // member's further choices wait in the extra panel pnlmas.
   TComparativeForm(std::string name, std::string caption, std::string_view prefix,
-                   std::vector<ComparativeGrid> grids, bool startOfMonth);
+                   std::vector<ComparativeGrid> grids, bool startOfMonth, bool more = false);
   ~TComparativeForm() override;
 
+ private:
+  const bool more_;
+
+ public:
   ui::Panel pnlfiltro{this, "pnlfiltro"};
+  ui::Panel pnlmas{this, "pnlmas"};
   ui::Label lblinicio{&pnlfiltro, "lblinicio", "Fecha inicio"};
   ui::DateEdit dtpinicio{&pnlfiltro, "dtpinicio"};
   ui::Label lblfin{&pnlfiltro, "lblfin", "Fecha fin"};
@@ -64,12 +70,15 @@ class TComparativeForm : public ui::Form {
   ui::CheckBox cbanoanterior{&pnlfiltro, "cbanoanterior", "Año anterior"};
   ui::Label lblcompania{&pnlfiltro, "lblcompania", "Compañía"};
   ui::DBLookupComboBox dblcompania{&pnlfiltro, "dblcompania"};
-  ui::Label lbldivision{&pnlfiltro, "lbldivision", "Sucursal"};
-  ui::DBLookupComboBox dbldivision{&pnlfiltro, "dbldivision"};
-  ui::Label lblintervalo{&pnlfiltro, "lblintervalo", "Intévalo"};
-  ui::ComboBox cbIntervalo{&pnlfiltro, "cbIntervalo"};
+  ui::Label lbldivision{MoreParent(), "lbldivision", "Sucursal"};
+  ui::DBLookupComboBox dbldivision{MoreParent(), "dbldivision"};
+  ui::Label lblintervalo{MoreParent(), "lblintervalo", "Intévalo"};
+  ui::ComboBox cbIntervalo{MoreParent(), "cbIntervalo"};
   ui::Button UniButton1{&pnlfiltro, "UniButton1"};
   ui::Button UniButton2{&pnlfiltro, "UniButton2", "Print"};
+  // Show and hide pnlmas, on the members that have it.
+  ui::Button UniButton6{&pnlfiltro, "UniButton6"};
+  ui::Button UniButton5{&pnlmas, "UniButton5"};
   ui::PageControl pcgrids{this, "pcgrids"};
 
   db::Query qrydatos;
@@ -102,6 +111,10 @@ class TComparativeForm : public ui::Form {
   void UniFormClose();
 
  protected:
+  // Where the branch, the interval and the further choices stand.
+  ui::Panel* MoreParent() { return more_ ? &pnlmas : &pnlfiltro; }
+  // The extra panel: its choices in a row and its close button.
+  void PlaceMore(std::initializer_list<ui::Layout::Field> choices);
   // The filter panel: dates, interval, the previous-year box and the
   // buttons on the first row, the member's look-up choices on the second.
   void PlaceFilters(std::initializer_list<ui::Layout::Field> choices);

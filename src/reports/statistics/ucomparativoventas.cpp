@@ -7,7 +7,7 @@ namespace balemo::reports {
 
 namespace {
 
-const std::vector<ComparativeGrid> kGrids = {
+const std::vector<ComparativeGrid> kVentasGrids = {
     {.name = "ptCIA", .title = "COMPANIA", .rowField = "cia_descripcion", .rowHeader = "COMPAÑIA",
      .check = "cbcia", .checkCaption = "Compañías", .checked = false, .exportTitle = "VENTAS POR COMPAÑIAS"},
     {.name = "ptLOC", .title = "SUCURSAL", .rowField = "div_descripcion", .rowHeader = "SUCURSAL",
@@ -27,25 +27,21 @@ const std::vector<ComparativeGrid> kGrids = {
 
 Tfcomparativoventas& fcomparativoventas() { return ui::GetFormInstance<Tfcomparativoventas>(); }
 
-void OpenVendedores(db::Query& q, const std::string& cia, const std::string& div) {
-  Statement s(q);
-  s.Line("select * from bi_vendedores where 1=1");
-  s.Equals("cia_codigo", cia);
-  s.Equals("div_codigo", div);
-  s.Line("order by ven_nombre");
-  s.Open();
-}
-
 Tfcomparativoventas::Tfcomparativoventas()
-    : TComparativeForm("fcomparativoventas", "Comparativo de ventas", "tbl_ventas_", kGrids, true) {
-  qryvendedor.SetConnection(&core::UniMainModule().dbConnection);
-  cbtipoventa.SetItems({"Todas", "CREDITO", "CONTADO"});
-  cbtipoventa.SetItemIndex(0);
-  dblvendedor.SetList(&qryvendedor, "ven_codigo", "ven_nombre");
+    : Tfcomparativoventas("fcomparativoventas", "Comparativo de ventas", "tbl_ventas_", kVentasGrids, false) {
   PlaceFilters({{lbltipoventa, cbtipoventa, 110},
                 {lblcompania, dblcompania, 220},
                 {lbldivision, dbldivision, 200},
                 {lblvendedor, dblvendedor, 220}});
+}
+
+Tfcomparativoventas::Tfcomparativoventas(std::string name, std::string caption, std::string_view prefix,
+                                         std::vector<ComparativeGrid> grids, bool more)
+    : TComparativeForm(std::move(name), std::move(caption), prefix, std::move(grids), true, more) {
+  qryvendedor.SetConnection(&core::UniMainModule().dbConnection);
+  cbtipoventa.SetItems({"Todas", "CREDITO", "CONTADO"});
+  cbtipoventa.SetItemIndex(0);
+  dblvendedor.SetList(&qryvendedor, "ven_codigo", "ven_nombre");
   dbldivision.OnChange = ui::Bind(this, &Tfcomparativoventas::dbldivisionChange);
 }
 
@@ -64,7 +60,12 @@ void Tfcomparativoventas::dbldivisionChange() { openvendedor(); }
 
 void Tfcomparativoventas::openvendedor() {
   dblvendedor.SetKeyValue("");
-  OpenVendedores(qryvendedor, dblcompania.KeyValue(), dbldivision.KeyValue());
+  Statement s(qryvendedor);
+  s.Line("select * from bi_vendedores where 1=1");
+  s.Equals("cia_codigo", dblcompania.KeyValue());
+  s.Equals("div_codigo", dbldivision.KeyValue());
+  s.Line("order by ven_nombre");
+  s.Open();
 }
 
 std::string Tfcomparativoventas::YearSelect(bool previous, const std::string& range) const {

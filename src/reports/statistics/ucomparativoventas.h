@@ -11,10 +11,10 @@ class Tfcomparativoventas : public TComparativeForm {
  public:
   Tfcomparativoventas();
 
-  ui::Label lbltipoventa{&pnlfiltro, "lbltipoventa", "Tipo de venta"};
-  ui::ComboBox cbtipoventa{&pnlfiltro, "cbtipoventa"};
-  ui::Label lblvendedor{&pnlfiltro, "lblvendedor", "Vendedor"};
-  ui::DBLookupComboBox dblvendedor{&pnlfiltro, "dblvendedor"};
+  ui::Label lbltipoventa{MoreParent(), "lbltipoventa", "Tipo de venta"};
+  ui::ComboBox cbtipoventa{MoreParent(), "cbtipoventa"};
+  ui::Label lblvendedor{MoreParent(), "lblvendedor", "Vendedor"};
+  ui::DBLookupComboBox dblvendedor{MoreParent(), "dblvendedor"};
 
   db::Query qryvendedor;
 
@@ -24,15 +24,15 @@ class Tfcomparativoventas : public TComparativeForm {
   void openvendedor();
 
  protected:
+  // A comparative of the sales facts with other grids and a work table of
+  // its own (the lines comparative).
+  Tfcomparativoventas(std::string name, std::string caption, std::string_view prefix,
+                      std::vector<ComparativeGrid> grids, bool more);
   std::string YearSelect(bool previous, const std::string& range) const override;
   void ReadFilters(Statement& s) override;
   void ReadTail(Statement& s) override;
 };
 
 Tfcomparativoventas& fcomparativoventas();
-
-// The salespeople of the chosen company and division (either may be blank):
-// the list the sales comparatives offer.
-void OpenVendedores(db::Query& q, const std::string& cia, const std::string& div);
 
 }  // namespace balemo::reports
