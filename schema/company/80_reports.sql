@@ -323,7 +323,7 @@ select d.cxc_fecha fecha,
 
 -- Open receivables: every posted instalment with a balance, dated by its
 -- document. Credit-side documents (returns, credit notes, advances not yet
--- applied) lower the portfolio, so their balance is negated. EDAD bands the
+-- applied) lower the portfolio, so their balance is negated. edad bands the
 -- days past the due date at the time of reading.
 CREATE VIEW bi_cartera AS
 select x.fecha,
@@ -341,7 +341,7 @@ select x.fecha,
             when x.atraso <= 60 then 'C. 31 a 60 días'
             when x.atraso <= 90 then 'D. 61 a 90 días'
             when x.atraso <= 120 then 'E. 91 a 120 días'
-            else 'F. Más de 120 días' end EDAD
+            else 'F. Más de 120 días' end edad
   from (select c.cxc_fecha fecha,
                c.cia_codigo,
                c.loc_codigo,
