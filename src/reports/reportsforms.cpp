@@ -1,6 +1,8 @@
 #include "reports/reportsforms.h"
 
 #include "core/menucommands.h"
+#include "reports/statistics/ucomparativocobros.h"
+#include "reports/statistics/ucomparativoingresos.h"
 #include "reports/statistics/ucomparativoventas.h"
 #include "reports/statistics/ucomparativoventasporlineas.h"
 
@@ -10,6 +12,8 @@ void RegisterReportForms() {
   core::RegisterMenuTarget("fcomparativoventas", []() -> ui::Form& { return fcomparativoventas(); });
   core::RegisterMenuTarget("fcomparativoventasporlineas",
                            []() -> ui::Form& { return fcomparativoventasporlineas(); });
+  core::RegisterMenuTarget("fcomparativoingresos", []() -> ui::Form& { return fcomparativoingresos(); });
+  core::RegisterMenuTarget("fcomparativocobros", []() -> ui::Form& { return fcomparativocobros(); });
 }
 
 }  // namespace balemo::reports

@@ -15,6 +15,50 @@ namespace balemo::reportstest {
 
 namespace sales = testkit::sales;
 
+// The grid's texts, row by row, header rows first.
+inline std::vector<std::vector<std::string>> Texts(const ui::PivotGrid& g) {
+  std::vector<std::vector<std::string>> out;
+  for (const auto& r : g.Shown().rows) {
+    std::vector<std::string> row;
+    for (const auto& c : r.cells) row.push_back(c.text);
+    out.push_back(row);
+  }
+  return out;
+}
+// The header row's texts after the row labels (the last header row when
+// `last`, else the first).
+inline std::vector<std::string> Header(const ui::PivotGrid& g, bool last = false) {
+  const auto shown = g.Shown();
+  const ui::PivotShown::Row* h = nullptr;
+  for (const auto& r : shown.rows)
+    if (r.kind == ui::PivotShown::RowKind::Header && (!h || last)) h = &r;
+  std::vector<std::string> out;
+  if (!h) return out;
+  for (size_t i = g.Rows().levels.size(); i < h->cells.size(); ++i) out.push_back(h->cells[i].text);
+  return out;
+}
+// The numbers of the data row labelled `label` (or the grand total row
+// when the label is empty), after the row labels.
+inline std::vector<double> Values(const ui::PivotGrid& g, const std::string& label) {
+  for (const auto& r : g.Shown().rows) {
+    const bool match = label.empty() ? r.kind == ui::PivotShown::RowKind::GrandTotal
+                                     : r.kind == ui::PivotShown::RowKind::Data && r.cells.at(0).text == label;
+    if (!match) continue;
+    std::vector<double> out;
+    for (size_t i = g.Rows().levels.size(); i < r.cells.size(); ++i) out.push_back(r.cells[i].value);
+    return out;
+  }
+  return {};
+}
+inline std::string Dump(const ui::PivotGrid& g) {
+  std::string s;
+  for (const auto& r : Texts(g)) {
+    for (const auto& c : r) s += c + " | ";
+    s += "\n";
+  }
+  return s;
+}
+
 class ComparativeTest : public coretest::CoreTest {
  protected:
   ComparativeTest() {
@@ -42,49 +86,6 @@ class ComparativeTest : public coretest::CoreTest {
     sales::WriteInvoice(conn(), f);
   }
 
-  // The grid's texts, row by row, header rows first.
-  static std::vector<std::vector<std::string>> Texts(const ui::PivotGrid& g) {
-    std::vector<std::vector<std::string>> out;
-    for (const auto& r : g.Shown().rows) {
-      std::vector<std::string> row;
-      for (const auto& c : r.cells) row.push_back(c.text);
-      out.push_back(row);
-    }
-    return out;
-  }
-  // The header row's texts after the row labels (the last header row when
-  // `last`, else the first).
-  static std::vector<std::string> Header(const ui::PivotGrid& g, bool last = false) {
-    const auto shown = g.Shown();
-    const ui::PivotShown::Row* h = nullptr;
-    for (const auto& r : shown.rows)
-      if (r.kind == ui::PivotShown::RowKind::Header && (!h || last)) h = &r;
-    std::vector<std::string> out;
-    if (!h) return out;
-    for (size_t i = g.Rows().levels.size(); i < h->cells.size(); ++i) out.push_back(h->cells[i].text);
-    return out;
-  }
-  // The numbers of the data row labelled `label` (or the grand total row
-  // when the label is empty), after the row labels.
-  static std::vector<double> Values(const ui::PivotGrid& g, const std::string& label) {
-    for (const auto& r : g.Shown().rows) {
-      const bool match = label.empty() ? r.kind == ui::PivotShown::RowKind::GrandTotal
-                                       : r.kind == ui::PivotShown::RowKind::Data && r.cells.at(0).text == label;
-      if (!match) continue;
-      std::vector<double> out;
-      for (size_t i = g.Rows().levels.size(); i < r.cells.size(); ++i) out.push_back(r.cells[i].value);
-      return out;
-    }
-    return {};
-  }
-  static std::string Dump(const ui::PivotGrid& g) {
-    std::string s;
-    for (const auto& r : Texts(g)) {
-      for (const auto& c : r) s += c + " | ";
-      s += "\n";
-    }
-    return s;
-  }
 };
 
 }  // namespace balemo::reportstest

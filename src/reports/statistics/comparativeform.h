@@ -104,7 +104,7 @@ class TComparativeForm : public ui::Form {
 
   // Opens the lists; the member's own lists after the branches.
   virtual void UniFormCreate();
-  void opendivisiones();
+  virtual void opendivisiones();
   // A date or an inclusion box changed: the next run rebuilds.
   void MarkRebuild();
   virtual void dblcompaniaChange();
