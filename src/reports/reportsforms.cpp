@@ -5,10 +5,16 @@
 #include "reports/statistics/ucomparativoingresos.h"
 #include "reports/statistics/ucomparativoventas.h"
 #include "reports/statistics/ucomparativoventasporlineas.h"
+#include "reports/statistics/uconsultaestadisticasdecobros.h"
+#include "reports/statistics/uconsultaestadisticasdeventas.h"
 
 namespace balemo::reports {
 
 void RegisterReportForms() {
+  core::RegisterMenuTarget("fconsultaestadisticasdeventas",
+                           []() -> ui::Form& { return fconsultaestadisticasdeventas(); });
+  core::RegisterMenuTarget("fconsultaestadisticasdecobros",
+                           []() -> ui::Form& { return fconsultaestadisticasdecobros(); });
   core::RegisterMenuTarget("fcomparativoventas", []() -> ui::Form& { return fcomparativoventas(); });
   core::RegisterMenuTarget("fcomparativoventasporlineas",
                            []() -> ui::Form& { return fcomparativoventasporlineas(); });

@@ -137,6 +137,10 @@ void UiDriver::SelectCell(ui::StringGrid& g, int col, int row) {
 }
 
 void UiDriver::ShowPage(ui::DBGrid& g, int page) { Event(g, EventKind::Page, page); }
+void UiDriver::ShowPage(ui::PivotGrid& g, int page) { Event(g, EventKind::Page, page); }
+void UiDriver::SortRows(ui::PivotGrid& g, ui::PivotOrder order) {
+  Event(g, EventKind::Click, order == ui::PivotOrder::Descending ? 1 : 0);
+}
 
 void UiDriver::ChooseKey(ui::DBLookupComboBox& c, const std::string& key) {
   pending_.push_back(ui::ValueChange{FormId(c), c.Path(), ClientValue::Of(key)});

@@ -58,6 +58,34 @@ std::string KeyOf(const db::Value& v) {
 }
 
 std::string LabelOf(const db::Value& v) { return util::FormatValue(v); }
+
+// A pivot's number format marks thousands with its integer zeros rather than
+// padding with them ("0,0" shows 7 as "7" and 1234 as "1,234"): as a display
+// mask, every integer zero of a section but the last is a '#'.
+std::string CellMask(std::string format) {
+  size_t start = 0;
+  while (start <= format.size()) {
+    size_t end = format.find(';', start);
+    if (end == std::string::npos) end = format.size();
+    std::vector<size_t> zeros;
+    char quote = 0;
+    for (size_t i = start; i < end; ++i) {
+      const char c = format[i];
+      if (quote) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '.') {
+        break;
+      } else if (c == '0') {
+        zeros.push_back(i);
+      }
+    }
+    for (size_t k = 0; k + 1 < zeros.size(); ++k) format[zeros[k]] = '#';
+    start = end + 1;
+  }
+  return format;
+}
 }  // namespace
 
 // One value of a level, under the value of the level above it; node 0 is the
@@ -331,8 +359,12 @@ void PivotGrid::Arrange() {
   const std::vector<Entry> rowEntries = Lay(g.rows, rows_), colEntries = Lay(g.columns, columns_);
 
   const size_t labels = rows_.levels.size(), colLevels = columns_.levels.size(), nd = data_.size();
+  std::vector<std::string> formats;
   std::vector<util::DisplayMask> masks;
-  for (const PivotDataField& f : data_) masks.push_back(util::DisplayMask::AsNumber(f.format));
+  for (const PivotDataField& f : data_) {
+    formats.push_back(CellMask(f.format));
+    masks.push_back(util::DisplayMask::AsNumber(formats.back()));
+  }
 
   PivotShown s;
   for (size_t i = 0; i < labels; ++i) s.widths.push_back(kLabelWidth);
@@ -377,7 +409,7 @@ void PivotGrid::Arrange() {
             case PivotAggregate::Average: cell.value = f.sum / f.count; break;
           }
           cell.isNumber = true;
-          cell.format = data_[d].format;
+          cell.format = formats[d];
           cell.text = masks[d].Format(cell.value);
         }
         row.cells.push_back(std::move(cell));

@@ -40,7 +40,9 @@ struct PivotDataField {
   std::string header;
   PivotAggregate aggregate = PivotAggregate::Sum;
   int width = 100;
-  std::string format = "0,0";  // a display mask of platform/util/format
+  // A display mask of platform/util/format, but for its integer zeros: they
+  // only group thousands ("0,0" shows 7 as "7").
+  std::string format = "0,0";
   TextAlign align = TextAlign::Right;
 };
 
@@ -59,7 +61,7 @@ struct PivotShown {
     std::string text;         // as shown, with the field's format
     double value = 0;         // the number behind it
     bool isNumber = false;    // false for header and row-label cells and empty cells
-    std::string format;       // the data field's format, for a number
+    std::string format;       // the display mask of the text, from the data field's format
   };
   enum class RowKind : uint8_t { Header, Data, Subtotal, GrandTotal };
   struct Row {

@@ -1,0 +1,88 @@
+#include "reports/common/reportform.h"
+
+#include <stdexcept>
+
+#include "core/services_internal.h"
+#include "core/umenu.h"
+#include "core/uunimainmodule.h"
+#include "platform/db/query.h"
+
+namespace balemo::reports {
+
+void StopWhenEmpty(db::Query& q, EmptyResult how) {
+  if (!q.IsEmpty() || how == EmptyResult::Ignore) return;
+  if (how == EmptyResult::Silent) ui::Abort();
+  ui::Refuse(core::UniMainModule().mensajesistema("no hay registros"));
+}
+
+void SetMasks(ui::DBGrid& grid, std::initializer_list<const char*> amounts, std::initializer_list<const char*> costs) {
+  const core::TUniMainModule& m = core::UniMainModule();
+  for (const char* f : amounts) grid.SetColumnFormat(f, core::detail::MaskFormatter(m.gsFormat));
+  for (const char* f : costs) grid.SetColumnFormat(f, core::detail::MaskFormatter(m.gsFormatCosto));
+}
+
+namespace {
+
+GridExporter& Exporter() {
+  static GridExporter e;
+  return e;
+}
+
+}  // namespace
+
+void SetGridExporter(GridExporter e) { Exporter() = std::move(e); }
+
+void ExportGrid(ui::DBGrid& grid, const std::string& fileName, const std::string& title) {
+  if (!Exporter()) throw std::logic_error("no grid exporter is installed");
+  Exporter()(grid, fileName, title);
+}
+
+void ExpandMenuPanel() {
+  if (auto* menu = ui::FindFormInstance<core::Tfmenu>()) menu->pnlmenu.SetCollapsed(false);
+}
+
+PrintPanel::PrintPanel(ui::Control* parent, std::string name) : Panel(parent, std::move(name)) {
+  SetBounds(0, 0, 260, 120);
+  SetBorder(true);
+  lbltitulo.SetBounds(8, 8, 240, 20);
+  btnaceptar.SetBounds(8, 92, 100, 24);
+  btncerrar.SetBounds(116, 92, 100, 24);
+  btnaceptar.OnClick = ui::Bind(this, &PrintPanel::btnaceptarClick);
+  btncerrar.OnClick = ui::Bind(this, &PrintPanel::btncerrarClick);
+  Hide();
+}
+
+ui::CheckBox& PrintPanel::AddChoice(const std::string& name, const std::string& caption, bool checked,
+                                    std::function<void()> exportIt) {
+  auto check = std::make_unique<ui::CheckBox>(this, name, caption);
+  check->SetChecked(checked);
+  const int row = static_cast<int>(choices_.size());
+  check->SetBounds(8, 32 + 24 * row, 240, 20);
+  SetBounds(Left(), Top(), 260, 104 + 24 * (row + 1));
+  btnaceptar.SetBounds(8, 72 + 24 * (row + 1), 100, 24);
+  btncerrar.SetBounds(116, 72 + 24 * (row + 1), 100, 24);
+  ui::CheckBox& ref = *check;
+  choices_.push_back({std::move(check), std::move(exportIt)});
+  return ref;
+}
+
+void PrintPanel::btnaceptarClick() {
+  if (data_ && (!data_->Active() || data_->IsEmpty())) ui::Abort();
+  for (Choice& c : choices_)
+    if (c.check->Checked()) c.exportIt();
+  Hide();
+}
+
+void PrintPanel::btncerrarClick() { Hide(); }
+
+ReportForm::ReportForm(std::string name) : Form(std::move(name)) {
+  OnClose = [this](ui::Control&, ui::CloseAction&) {
+    Closing();
+    for (db::Query* q : queries_) q->Close();
+    if (expandMenu_) ExpandMenuPanel();
+  };
+}
+
+void ReportForm::CloseOnExit(std::initializer_list<db::Query*> queries) { queries_.assign(queries); }
+
+}  // namespace balemo::reports
