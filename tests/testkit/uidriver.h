@@ -87,6 +87,8 @@ class UiDriver : public ui::SessionHost {
   const std::vector<Shown>& Messages() const { return messages_; }
   std::vector<std::string> MessageTexts() const;
   std::string LastMessage() const { return messages_.empty() ? "" : messages_.back().text; }
+  // The session cache's files sent as downloads, with the name each is saved under.
+  std::vector<std::pair<std::string, std::string>> Downloads() const;
   void ClearMessages() { messages_.clear(); }
   ui::Control* Focused() const { return focused_; }
   // The last answer the browser would have received (JSON).
