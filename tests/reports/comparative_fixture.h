@@ -3,11 +3,14 @@
 // of a pivot grid as shown, for the comparatives' tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/core_fixture.h"
 #include "platform/ui/pivotgrid.h"
+#include "reports/statistics/comparativeform.h"
 #include "testkit/saleskit.h"
 #include "testkit/uidriver.h"
 
@@ -57,6 +60,21 @@ inline std::string Dump(const ui::PivotGrid& g) {
     s += "\n";
   }
   return s;
+}
+
+// A print check box of the form's print panel.
+inline ui::CheckBox& PrintCheck(reports::TComparativeForm& f, const std::string& name) {
+  for (ui::Control* c : f.pnlprint.Controls())
+    if (c->Name() == name) return dynamic_cast<ui::CheckBox&>(*c);
+  throw std::logic_error("no check box " + name);
+}
+
+// The names the downloads are saved under, sorted.
+inline std::vector<std::string> SavedNames(const testkit::UiDriver& d) {
+  std::vector<std::string> out;
+  for (const auto& [cache, name] : d.Downloads()) out.push_back(name);
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 class ComparativeTest : public coretest::CoreTest {

@@ -7,6 +7,7 @@
 #include "comparative_fixture.h"
 #include "testkit/historykit.h"
 #include "testkit/receivableskit.h"
+#include "testkit/xlsxread.h"
 
 namespace balemo::reportstest {
 namespace {
@@ -153,6 +154,20 @@ TEST_F(CollectionsComparativeTest, AGroupKeepsItsCustomersAndACompanyClearsTheCh
   d_.ChooseKey(f.dbldivision, "01");
   d_.ChooseKey(f.dblcompania, "02");
   EXPECT_EQ(f.dbldivision.KeyValue(), "");
+}
+
+TEST_F(CollectionsComparativeTest, TheCollectorsExportKeepsItsFileNameUnderItsOwnTitle) {
+  Receipt(1, "2024-03-05", 7, 100, 10);
+  auto& f = d_.Open<Tfcomparativocobros>();
+  Run(f);
+  d_.Click(f.UniButton2);
+  for (const char* c : {"cbcia", "cbsuc", "cbgru"}) d_.Check(PrintCheck(f, c), false);
+  d_.Click(f.pnlprint.btnaceptar);
+  const auto sent = d_.Downloads();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].second, "COBROS POR CORADORES.xlsx");
+  const auto sheet = testkit::Read(d_.CachePath() + sent[0].first);
+  EXPECT_EQ(sheet.Row(sheet.rows.begin()->first), Strings{"COBROS POR COBRADORES"});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "reports/statistics/ucomparativoventas.h"
 
 #include "comparative_fixture.h"
+#include "testkit/xlsxread.h"
 
 namespace balemo::reportstest {
 namespace {
@@ -212,6 +213,58 @@ TEST_F(SalesComparativeTest, FiltersReadTheTableWithBoundValuesWithinTheUsersCom
     EXPECT_EQ(v.empty() ? 0 : v.front(), c.total) << Dump(f.Grid("ptVEN"));
   }
   EXPECT_EQ(Q("select count(*) from tbl_ventas_DEMO"), "3");
+}
+
+TEST_F(SalesComparativeTest, PrintWithoutRowsDoesNothingAndLeavesThePanelOpen) {
+  auto& f = Open();
+  d_.Click(f.UniButton2);
+  ASSERT_TRUE(f.pnlprint.Visible());
+  d_.Click(f.pnlprint.btnaceptar);
+  EXPECT_TRUE(f.pnlprint.Visible());
+  EXPECT_EQ(SavedNames(d_), Strings{});
+
+  Run(f, "01/03/2024", "31/03/2024");  // no sales in the range
+  d_.Click(f.pnlprint.btnaceptar);
+  EXPECT_TRUE(f.pnlprint.Visible());
+  EXPECT_EQ(SavedNames(d_), Strings{});
+  EXPECT_EQ(d_.MessageTexts(), Strings{});
+  d_.Click(f.pnlprint.btncerrar);
+  EXPECT_FALSE(f.pnlprint.Visible());
+}
+
+TEST_F(SalesComparativeTest, PrintExportsEachCheckedGridAsShownUnderItsTitle) {
+  Sale(1, "2024-03-05", 1234.4);
+  Sale(2, "2023-03-05", 1000);
+  auto& f = Open();
+  Run(f, "01/03/2024", "31/03/2024", true);
+  d_.Click(f.UniButton2);
+  EXPECT_FALSE(PrintCheck(f, "cbcia").Checked());
+  EXPECT_TRUE(PrintCheck(f, "cbsuc").Checked());
+  EXPECT_TRUE(PrintCheck(f, "cbven").Checked());
+  d_.Check(PrintCheck(f, "cbven"), false);
+  d_.Check(PrintCheck(f, "cbtdo"), true);
+  d_.Click(f.pnlprint.btnaceptar);
+  EXPECT_FALSE(f.pnlprint.Visible());
+  EXPECT_EQ(SavedNames(d_), (Strings{"VENTAS POR SUCURSALES.xlsx", "VENTAS POR TIPOS DE DOCUMENTOS.xlsx"}));
+
+  for (const auto& [cache, name] : d_.Downloads()) {
+    if (name != "VENTAS POR SUCURSALES.xlsx") continue;
+    const auto sheet = testkit::Read(d_.CachePath() + cache);
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& [r, cells] : sheet.rows) rows.push_back(sheet.Row(r));
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows.front(), Strings{"VENTAS POR SUCURSALES"});
+    bool found = false;
+    for (const auto& r : rows)
+      if (!r.empty() && r[0] == "División Principal") {
+        found = true;
+        ASSERT_EQ(r.size(), 4u);
+        EXPECT_EQ(r[1].substr(0, r[1].find('|')), "1234.4");
+        EXPECT_EQ(r[2].substr(0, r[2].find('|')), "1000");
+        EXPECT_EQ(r[3].substr(0, r[3].find('|')), "234.4");
+      }
+    EXPECT_TRUE(found);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "reports/statistics/comparativeform.h"
 
+
+#include "core/gridexport.h"
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
 #include "platform/util/parse.h"
@@ -23,7 +25,7 @@ const char* const TComparativeForm::kCalendarColumns =
 
 TComparativeForm::TComparativeForm(std::string name, std::string caption, std::string_view prefix,
                                    std::vector<ComparativeGrid> grids, bool startOfMonth, bool more)
-    : Form(std::move(name)),
+    : ReportForm(std::move(name)),
       more_(more),
       work(prefix, core::UniMainModule().gs_usuario),
       grids_(std::move(grids)),
@@ -61,7 +63,13 @@ TComparativeForm::TComparativeForm(std::string name, std::string caption, std::s
     g->Columns().subtotals = spec.columnSubtotals ? ui::TotalsPosition::Last : ui::TotalsPosition::None;
     g->AddDataField("ano_actual", "");
     pivots_.push_back(std::move(g));
+    pnlprint.AddChoice(spec.check, spec.checkCaption, spec.checked, [this, &spec] { Exportar(spec); });
   }
+  pnlprint.SetData(&qrydatos);
+  pnlprint.SetBounds(420, 70, pnlprint.Width(), pnlprint.Height());
+  UniButton2.OnClick = [this](ui::Control&) { pnlprint.Show(); };
+  CloseOnExit({&qrydivision, &qrydatos});
+  ExpandMenuOnExit();
 
   OnCreate = [this](ui::Control&) {
     core::TUniMainModule& m = core::UniMainModule();
@@ -74,10 +82,6 @@ TComparativeForm::TComparativeForm(std::string name, std::string caption, std::s
       m.qrycompaniasusuario.Open();
     }
     UniFormCreate();
-  };
-  OnClose = [this](ui::Control&, ui::CloseAction& action) {
-    UniFormClose();
-    action = ui::CloseAction::Free;
   };
   UniButton1.OnClick = ui::Bind(this, &TComparativeForm::UniButton1Click);
   dtpinicio.OnChange = ui::Bind(this, &TComparativeForm::MarkRebuild);
@@ -188,7 +192,20 @@ void TComparativeForm::createtable() {
       q.ParamByName("hfechaa").SetAsDateTime(ha);
     }
     q.ExecSQL();
+    // Each grid groups the table by its row field and the month over the
+    // user's companies: an index holding just those columns and the grid's
+    // figures lets the database read it in that order, with no sort of the
+    // whole table on every run.
+    for (size_t i = 0; i < pivots_.size(); ++i) {
+      std::string columns = std::string(grids_[i].rowField) + ",mesenletra,mes,cia_codigo";
+      for (const ui::PivotDataField& fd : pivots_[i]->DataFields()) columns += "," + fd.field;
+      m.dbConnection.ExecScript("create index " + IndexName(i) + " on " + aTable() + " (" + columns + ")");
+    }
   });
+}
+
+std::string TComparativeForm::IndexName(size_t grid) const {
+  return WorkTableName("ix" + std::to_string(grid + 1) + "_", aTable());
 }
 
 void TComparativeForm::openquery() {
@@ -210,9 +227,8 @@ void TComparativeForm::openquery() {
   for (auto& g : pivots_) g->Refresh();
 }
 
-void TComparativeForm::UniFormClose() {
-  qrydivision.Close();
-  qrydatos.Close();
+void TComparativeForm::Exportar(const ComparativeGrid& spec) {
+  core::ExportToExcel(spec.fileName ? spec.fileName : spec.exportTitle, {spec.exportTitle}, Grid(spec.name));
 }
 
 }  // namespace balemo::reports

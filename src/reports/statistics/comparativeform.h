@@ -16,6 +16,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/pivotgrid.h"
 #include "platform/ui/ui.h"
+#include "reports/common/reportform.h"
 #include "reports/common/worktable.h"
 
 namespace balemo::reports {
@@ -47,7 +48,7 @@ struct Intervalo {
 };
 extern const Intervalo kIntervalos[6];
 
-class TComparativeForm : public ui::Form {
+class TComparativeForm : public ReportForm {
  public:
   // prefix: of the work table ("tbl_ventas_"); startOfMonth: whether the
   // start date opens on the first day of the server date's month (else on
@@ -80,6 +81,8 @@ class TComparativeForm : public ui::Form {
   ui::Button UniButton6{&pnlfiltro, "UniButton6"};
   ui::Button UniButton5{&pnlmas, "UniButton5"};
   ui::PageControl pcgrids{this, "pcgrids"};
+  // One check box per grid, in the member's export order.
+  PrintPanel pnlprint{this};
 
   db::Query qrydatos;
   db::Query qrydivision;
@@ -98,9 +101,8 @@ class TComparativeForm : public ui::Form {
   void showheader();
   void createtable();
   void openquery();
-  // "Aceptar" of the print panel: each checked grid to an ".xlsx" under its
-  // title, in the member's order; nothing without rows.
-  void Exportar();
+  // A grid as shown to an ".xlsx" download under its export title.
+  void Exportar(const ComparativeGrid& spec);
 
   // Opens the lists; the member's own lists after the branches.
   virtual void UniFormCreate();
@@ -108,7 +110,6 @@ class TComparativeForm : public ui::Form {
   // A date or an inclusion box changed: the next run rebuilds.
   void MarkRebuild();
   virtual void dblcompaniaChange();
-  void UniFormClose();
 
  protected:
   // Where the branch, the interval and the further choices stand.
@@ -135,7 +136,8 @@ class TComparativeForm : public ui::Form {
   static const char* const kCalendarColumns;
 
  private:
-  void PlaceControls();
+  // The name of a grid's index on the work table.
+  std::string IndexName(size_t grid) const;
 
   std::vector<ComparativeGrid> grids_;
   std::vector<std::unique_ptr<ui::TabSheet>> tabs_;

@@ -31,6 +31,7 @@ Tfcomparativocobros::Tfcomparativocobros()
   qrygrupo.SetConnection(&m.dbConnection);
   dblcobrador.SetList(&qrycobrador, "cob_codigo", "cob_nombre");
   dblgrupo.SetList(&qrygrupo, "cgr_codigo", "cgr_descripcion");
+  CloseOnExit({&qrydivision, &qrydatos, &qrycobrador, &qrygrupo});
   PlaceFilters({{lblcompania, dblcompania, 220},
                 {lbldivision, dbldivision, 200},
                 {lblcobrador, dblcobrador, 200},

@@ -90,9 +90,10 @@ void Tfcomparativoventas::ReadFilters(Statement& s) {
   s.Equals("div_codigo", dbldivision.KeyValue());
 }
 
+// No ordering: the grids order their own rows and columns, and a sorted
+// sub-select would make the database sort the whole table for each grid.
 void Tfcomparativoventas::ReadTail(Statement& s) {
   s.Equals("ven_codigo", dblvendedor.KeyValue());
-  s.Line("order by mes,cia_codigo");
 }
 
 }  // namespace balemo::reports

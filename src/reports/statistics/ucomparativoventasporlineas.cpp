@@ -102,12 +102,12 @@ and f.fac_estado = 'A'
 and l.loc_indicador_estadisticas = 'S')sql";
 }
 
-// The sub-line filter compares the sub-line code alone.
+// The sub-line filter compares the sub-line code alone. No ordering: the
+// grids order their own rows and columns.
 void Tfcomparativoventasporlineas::ReadTail(Statement& s) {
   s.Equals("ven_codigo", dblvendedor.KeyValue());
   s.Equals("lin_codigo", dbllinea.KeyValue());
   s.Equals("sbl_codigo", dblsublinea.KeyValue());
-  s.Line("order by mes,cia_codigo");
 }
 
 void Tfcomparativoventasporlineas::DataFields(ui::PivotGrid& g, const ComparativeGrid& spec,
