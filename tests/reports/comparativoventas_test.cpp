@@ -4,6 +4,7 @@
 #include "reports/statistics/ucomparativoventas.h"
 
 #include "comparative_fixture.h"
+#include "core/umenu.h"
 #include "testkit/xlsxread.h"
 
 namespace balemo::reportstest {
@@ -213,6 +214,23 @@ TEST_F(SalesComparativeTest, FiltersReadTheTableWithBoundValuesWithinTheUsersCom
     EXPECT_EQ(v.empty() ? 0 : v.front(), c.total) << Dump(f.Grid("ptVEN"));
   }
   EXPECT_EQ(Q("select count(*) from tbl_ventas_DEMO"), "3");
+}
+
+TEST_F(SalesComparativeTest, ClosingOpensTheMenuPanelAgainAndTheNextOpeningRebuilds) {
+  auto& menu = d_.Form<core::Tfmenu>();
+  menu.pnlmenu.SetCollapsed(true);
+  Sale(1, "2024-03-05", 100);
+  auto& f = Open();
+  Run(f, "01/03/2024", "31/03/2024");
+  d_.CloseForm(f);
+  EXPECT_FALSE(menu.pnlmenu.Collapsed());
+  EXPECT_EQ(Q("select count(*) from tbl_ventas_DEMO"), "1") << "the work table outlives the form";
+
+  Sale(2, "2024-03-06", 50);
+  auto& again = Open();
+  EXPECT_TRUE(again.aSubirDatos());
+  Run(again, "01/03/2024", "31/03/2024");
+  EXPECT_EQ(Values(again.Grid("ptCIA"), kCia), (Numbers{150}));
 }
 
 TEST_F(SalesComparativeTest, PrintWithoutRowsDoesNothingAndLeavesThePanelOpen) {
