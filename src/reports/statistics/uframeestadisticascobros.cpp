@@ -125,7 +125,8 @@ void Tfframeestadisticascobros::getreporte() {
     alcance();
     s.Line(std::string("group by ") + a.groupBy);
   }
-  s.Line(std::string("order by ") + a.groupBy);
+  // Named by the result's columns, which both parts of the union share.
+  s.Line("order by cia_codigo,codigo,tdo_codigo");
   const DateTime desde = dtpinicio.AsDateTime().value_or(DateTime());
   const DateTime hasta = dtpfecha.AsDateTime().value_or(DateTime());
   s.Date("dfecha", desde).Date("hfecha", hasta).Date("fechainicio", desde).Date("fechafin", hasta);
