@@ -37,6 +37,8 @@ void ExportGrid(ui::DBGrid& grid, const std::string& fileName, const std::string
   Exporter()(grid, fileName, title);
 }
 
+void ShowDate(ui::DateEdit& e, const DateTime& d) { e.SetDate(d.Year(), d.Month(), d.Day()); }
+
 void ExpandMenuPanel() {
   if (auto* menu = ui::FindFormInstance<core::Tfmenu>()) menu->pnlmenu.SetCollapsed(false);
 }

@@ -41,6 +41,9 @@ using GridExporter = std::function<void(ui::DBGrid& grid, const std::string& fil
 void SetGridExporter(GridExporter e);
 void ExportGrid(ui::DBGrid& grid, const std::string& fileName, const std::string& title);
 
+// Shows a date in a date picker (the server's date at start).
+void ShowDate(ui::DateEdit& e, const DateTime& d);
+
 // Opens the main menu's panel again (the menu collapses it for some forms).
 void ExpandMenuPanel();
 

@@ -26,8 +26,6 @@ constexpr AgrupacionCobros kAgrupacionesCobros[] = {
      "c.cia_codigo,c.cob_codigo_cxc,c.tdo_codigo", false},
 };
 
-void ShowDate(ui::DateEdit& e, const DateTime& d) { e.SetDate(d.Year(), d.Month(), d.Day()); }
-
 }  // namespace
 
 Tfframeestadisticascobros::Tfframeestadisticascobros(ui::Control* parent, std::string instanceName)

@@ -29,8 +29,6 @@ constexpr Agrupacion kAgrupaciones[] = {
      "f.cia_codigo,sum(f.fac_neto) desc,f.ven_codigo"},
 };
 
-void ShowDate(ui::DateEdit& e, const DateTime& d) { e.SetDate(d.Year(), d.Month(), d.Day()); }
-
 }  // namespace
 
 Tfframeestadisticasventas::Tfframeestadisticasventas(ui::Control* parent, std::string instanceName)
