@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "core/core_fixture.h"
+#include "core/menucommands.h"
+#include "reports/reportsforms.h"
+#include "reports/statistics/uconsultaestadisticasdeventas.h"
 #include "reports/statistics/uconsultaestadisticasdecobros.h"
 #include "testkit/historykit.h"
 #include "testkit/receivableskit.h"
@@ -119,6 +122,22 @@ TEST_F(CollectionsStatisticsTest, OpensOnTodayAndCloses) {
   d.Click(f.fframeestadisticascobros1.UniButton1);
   for (ui::Form* form : d.session().Forms())
     EXPECT_EQ(dynamic_cast<Tfconsultaestadisticasdecobros*>(form), nullptr);
+}
+
+TEST_F(CollectionsStatisticsTest, TheMenuItemsVentasAndCobrosOpenTheStatistics) {
+  reports::RegisterReportForms();
+  UiDriver d;
+  for (const char* item : {"Ventas1", "Cobros1"}) {
+    SCOPED_TRACE(item);
+    const core::MenuCommand* command = core::FindMenuCommand(item);
+    ASSERT_NE(command, nullptr);
+    ui::Form* form = nullptr;
+    d.Run([&] { form = &core::FindMenuTarget(command->target)(); });
+    if (std::string(item) == "Ventas1")
+      EXPECT_NE(dynamic_cast<reports::Tfconsultaestadisticasdeventas*>(form), nullptr);
+    else
+      EXPECT_NE(dynamic_cast<Tfconsultaestadisticasdecobros*>(form), nullptr);
+  }
 }
 
 }  // namespace
