@@ -574,6 +574,11 @@ class DbGridCtl extends Ctl {
     });
     this.body_ = body;
     this.table.replaceChildren(colgroup, head, body);
+    this.drawPager();
+  }
+  // The page buttons under the rows, when there is more than one page.
+  drawPager() {
+    const p = this.p;
     const size = p.psize > 0 ? p.psize : Math.max(1, p.total || 0);
     const pages = Math.max(1, Math.ceil((p.total || 0) / size));
     const page = Math.floor((p.first || 0) / size);
@@ -601,6 +606,71 @@ class DbGridCtl extends Ctl {
     if (tr) tr.classList.add('sel');
   }
   focusTarget() { return this.scroll; }
+}
+
+// A pivot grid as the server lays it out: its title, the header rows of the
+// column axis, a page of rows with subtotals and the grand total set apart.
+// A click on the row labels' header asks the server for the other order.
+class PivotGridCtl extends DbGridCtl {
+  build() {
+    super.build();
+    this.caption = el('div', 'pivot-title');
+    this.el.prepend(this.caption);
+  }
+  pick(e, kind) {
+    if (kind !== 'click' || !this.enabledTree() || !e.target.closest('th.pivot-sort')) return;
+    this.emit('click', this.p.ord === 'desc' ? 0 : 1);
+  }
+  render(p) {
+    if ('title' in p) this.caption.textContent = p.title || '';
+    if ('hdr' in p || 'rows' in p || 'w' in p) this.draw();
+  }
+  draw() {
+    const p = this.p, hdr = p.hdr || [], w = p.w || [], ca = p.ca || [], tc = p.tc || [], nl = p.nl || 0;
+    const total = (c) => c >= nl && tc[c - nl] === 1;
+    const colgroup = el('colgroup');
+    w.forEach((width) => {
+      const col = el('col');
+      col.style.width = width + 'px';
+      colgroup.append(col);
+    });
+    const head = el('thead');
+    hdr.forEach((row, h) => {
+      const tr = el('tr');
+      row.forEach((t, c) => {
+        const th = el('th');
+        th.textContent = t;
+        if (c >= nl) th.style.textAlign = ca[c] || 'right';
+        if (total(c)) th.classList.add('pivot-total');
+        // The row labels' header sorts the rows.
+        if (h === hdr.length - 1 && c < nl && this.has('click')) {
+          th.classList.add('pivot-sort');
+          if (c === 0) th.textContent = t + (p.ord === 'desc' ? ' ▼' : ' ▲');
+        }
+        tr.append(th);
+      });
+      head.append(tr);
+    });
+    const body = el('tbody');
+    (p.rows || []).forEach((row, i) => {
+      const tr = el('tr');
+      const kind = (p.kinds || [])[i];
+      if (kind === 's') tr.classList.add('pivot-subtotal');
+      if (kind === 'g') tr.classList.add('pivot-grandtotal');
+      row.forEach((t, c) => {
+        const td = el('td');
+        td.textContent = t;
+        if (ca[c] && ca[c] !== 'left') td.style.textAlign = ca[c];
+        if (total(c)) td.classList.add('pivot-total');
+        tr.append(td);
+      });
+      body.append(tr);
+    });
+    this.body_ = body;
+    this.table.replaceChildren(colgroup, head, body);
+    this.drawPager();
+  }
+  markCur() {}
 }
 
 // Rows of a dataset with the row being edited typed into in place: inputs,
@@ -890,7 +960,7 @@ class UploadCtl extends Ctl {
 
 const TYPES = {
   frame: FrameCtl, panel: PanelCtl, label: LabelCtl, edit: EditCtl, date: DateCtl, memo: MemoCtl, check: CheckCtl,
-  radio: RadioCtl, combo: ComboCtl, lookup: LookupCtl, button: ButtonCtl, grid: GridCtl, dbgrid: DbGridCtl, dbeditgrid: DbEditGridCtl,
+  radio: RadioCtl, combo: ComboCtl, lookup: LookupCtl, button: ButtonCtl, grid: GridCtl, dbgrid: DbGridCtl, dbeditgrid: DbEditGridCtl, pivotgrid: PivotGridCtl,
   tree: TreeCtl, pages: PagesCtl, tab: TabCtl, image: ImageCtl, urlframe: UrlFrameCtl, pdfframe: UrlFrameCtl,
   htmlframe: HtmlFrameCtl, timer: TimerCtl, upload: UploadCtl,
 };

@@ -136,7 +136,21 @@ void UiDriver::SelectCell(ui::StringGrid& g, int col, int row) {
   Event(g, EventKind::Click);
 }
 
+std::vector<std::pair<std::string, std::string>> UiDriver::Downloads() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& e : std::filesystem::directory_iterator(CachePath())) {
+    const std::string cache = e.path().filename().string();
+    const std::string name = session_->DownloadName(cache);
+    if (!name.empty()) out.emplace_back(cache, name);
+  }
+  return out;
+}
+
 void UiDriver::ShowPage(ui::DBGrid& g, int page) { Event(g, EventKind::Page, page); }
+void UiDriver::ShowPage(ui::PivotGrid& g, int page) { Event(g, EventKind::Page, page); }
+void UiDriver::SortRows(ui::PivotGrid& g, ui::PivotOrder order) {
+  Event(g, EventKind::Click, order == ui::PivotOrder::Descending ? 1 : 0);
+}
 
 void UiDriver::ChooseKey(ui::DBLookupComboBox& c, const std::string& key) {
   pending_.push_back(ui::ValueChange{FormId(c), c.Path(), ClientValue::Of(key)});

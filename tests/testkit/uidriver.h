@@ -50,6 +50,9 @@ class UiDriver : public ui::SessionHost {
   // Data-aware controls: a grid row (0-based, over all rows), a grid page, a key of a look-up list.
   void ChooseRow(ui::DBGrid& g, int row) { Choose(g, row); }
   void ShowPage(ui::DBGrid& g, int page);
+  void ShowPage(ui::PivotGrid& g, int page);
+  // A click on a pivot grid's row header asking for that order.
+  void SortRows(ui::PivotGrid& g, ui::PivotOrder order);
   void ChooseKey(ui::DBLookupComboBox& c, const std::string& key);
   // An editable grid: a row chosen (0-based), text typed into a cell (column as added).
   void ChooseRow(ui::DBEditGrid& g, int row) { Choose(g, row); }
@@ -84,6 +87,8 @@ class UiDriver : public ui::SessionHost {
   const std::vector<Shown>& Messages() const { return messages_; }
   std::vector<std::string> MessageTexts() const;
   std::string LastMessage() const { return messages_.empty() ? "" : messages_.back().text; }
+  // The session cache's files sent as downloads, with the name each is saved under.
+  std::vector<std::pair<std::string, std::string>> Downloads() const;
   void ClearMessages() { messages_.clear(); }
   ui::Control* Focused() const { return focused_; }
   // The last answer the browser would have received (JSON).

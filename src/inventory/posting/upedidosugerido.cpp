@@ -2,11 +2,10 @@
 
 #include <tuple>
 
+#include "core/gridexport.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "inventory/posting/criteriafields.h"
-#include "platform/report/query_rows.h"
-#include "platform/report/report.h"
 #include "platform/ui/layout.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
@@ -22,17 +21,16 @@ std::string NumberMask() { return m().gsFormat.empty() ? "#,0.00" : m().gsFormat
 
 struct Column {
   const char *field, *title;
-  int width;       // pixels on the screen
-  double mmWidth;  // millimetres in the export
+  int width;  // pixels on the screen
   bool number;
 };
 constexpr Column kColumns[] = {
-    {"art_codigo", "Código", 90, 22, false},         {"art_descripcion", "Descripción", 220, 50, false},
-    {"art_referencia", "Referencia", 90, 22, false}, {"existencia", "Existencia", 80, 20, true},
-    {"ultimo_costo", "Ultimo costo", 90, 22, true},  {"ordenadas", "Ordenadas", 80, 20, true},
-    {"compradas", "Compradas", 80, 20, true},        {"vendidas", "Vendidas", 80, 20, true},
-    {"venta_diaria", "Vta por día", 80, 20, true},   {"dias_cobertura", "Cobertura(días)", 90, 22, true},
-    {"cantidad_sugerida", "Sugerido", 80, 20, true},
+    {"art_codigo", "Código", 90, false},         {"art_descripcion", "Descripción", 220, false},
+    {"art_referencia", "Referencia", 90, false}, {"existencia", "Existencia", 80, true},
+    {"ultimo_costo", "Ultimo costo", 90, true},  {"ordenadas", "Ordenadas", 80, true},
+    {"compradas", "Compradas", 80, true},        {"vendidas", "Vendidas", 80, true},
+    {"venta_diaria", "Vta por día", 80, true},   {"dias_cobertura", "Cobertura(días)", 90, true},
+    {"cantidad_sugerida", "Sugerido", 80, true},
 };
 
 }  // namespace
@@ -272,33 +270,10 @@ std::vector<std::string> Tfpedidosugerido::TitleLines() const {
   return lines;
 }
 
-void Tfpedidosugerido::BuildExport(report::Report& r) const {
-  r.name = "pedido sugerido";
-  r.page = report::PageSetup::LetterLandscape();
-  double top = 0;
-  for (const std::string& line : TitleLines()) {
-    r.title.AddLabel(line, 0, top, 200, 5);
-    top += 5;
-  }
-  double left = 0;
-  for (const Column& c : kColumns) {
-    // Under the title lines, not in a page header, which the sheet would put first.
-    auto& title = r.title.AddLabel(c.title, left, top + 2, c.mmWidth, 5).Bold();
-    auto& field = r.detail.AddField(c.field, left, 0, c.mmWidth, 5);
-    if (c.number) {
-      title.Right();
-      field.Mask(NumberMask()).Right();
-    }
-    left += c.mmWidth + 1;
-  }
-}
-
 void Tfpedidosugerido::btngrabarClick() {
-  report::QueryRows rows(qrysugerido);
-  report::Report r;
-  BuildExport(r);
-  r.SetData(&rows);
-  m().imprimirPDF(r, true);
+  std::vector<core::ExportColumn> columns;
+  for (const Column& c : kColumns) columns.push_back({c.field, c.title, c.width, c.number ? NumberMask() : ""});
+  core::ExportToExcel("pedido sugerido", TitleLines(), qrysugerido, columns);
 }
 
 }  // namespace balemo::inventory

@@ -11,10 +11,6 @@
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 
-namespace balemo::report {
-class Report;
-}  // namespace balemo::report
-
 namespace balemo::inventory {
 
 class Tfpedidosugerido : public ui::Form {
@@ -89,7 +85,6 @@ class Tfpedidosugerido : public ui::Form {
   void ClosePicker(core::Tfframeconsultageneral& frame);
   // A day count typed: a whole or decimal number, else refused there.
   double Days(ui::Edit& box);
-  void BuildExport(report::Report& r) const;
 };
 
 Tfpedidosugerido& fpedidosugerido();

@@ -102,6 +102,9 @@ class Query {
   Param& ParamByName(const std::string& name);
   bool HasParam(const std::string& name) const;
   void ClearParams();
+  // Every parameter set so far, by lower-cased name: what a statement wrapped
+  // around this one binds to run over the same rows.
+  const std::map<std::string, Param>& Params() const { return params_; }
 
   // Runs the statement and fetches all its rows; the first row is current.
   void Open();

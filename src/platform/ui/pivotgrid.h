@@ -6,6 +6,7 @@
 // totals; the browser gets a page of rows at a time.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,9 @@ struct PivotDataField {
   std::string header;
   PivotAggregate aggregate = PivotAggregate::Sum;
   int width = 100;
-  std::string format = "0,0";  // a display mask of platform/util/format
+  // A display mask of platform/util/format, but for its integer zeros: they
+  // only group thousands ("0,0" shows 7 as "7").
+  std::string format = "0,0";
   TextAlign align = TextAlign::Right;
 };
 
@@ -58,7 +61,7 @@ struct PivotShown {
     std::string text;         // as shown, with the field's format
     double value = 0;         // the number behind it
     bool isNumber = false;    // false for header and row-label cells and empty cells
-    std::string format;       // the data field's format, for a number
+    std::string format;       // the display mask of the text, from the data field's format
   };
   enum class RowKind : uint8_t { Header, Data, Subtotal, GrandTotal };
   struct Row {
@@ -98,12 +101,17 @@ class PivotGrid : public Control {
   void Refresh();
   void Clear();
 
-  // The user's sort of the row labels (the browser's header click).
+  // The user's sort of the row labels (the browser's header click): every
+  // row level in that order.
   void SetRowOrder(PivotOrder o);
+  // The order the rows are shown in: the user's, else the outermost level's.
+  PivotOrder RowOrder() const;
 
   PivotShown Shown() const;
-  // The text of one cell as shown (row and column over Shown().rows).
+  // The text of one cell as shown (row and column over Shown().rows, header
+  // rows included); empty outside the grid.
   std::string CellText(size_t row, size_t col) const;
+  // Rows below the header: values, subtotals and grand total.
   size_t RowCount() const;
 
   // Rows per page sent to the browser; 0 sends all rows.
@@ -121,9 +129,13 @@ class PivotGrid : public Control {
   PivotAxis rows_, columns_;
   std::vector<PivotDataField> data_;
   int pageSize_ = 100, page_ = 0;
+  // The user's sort of the rows; unset, every row level keeps its own order.
+  std::optional<PivotOrder> userRowOrder_;
   // What the last Refresh found, kept in the session.
   struct Grouped;
   std::shared_ptr<Grouped> grouped_;
+  // Orders the grouped values and lays out the rows and columns shown.
+  void Arrange();
 };
 
 }  // namespace balemo::ui

@@ -5,5 +5,6 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/form.h"
+#include "platform/ui/pivotgrid.h"
 #include "platform/ui/session.h"
 #include "platform/ui/widgets.h"

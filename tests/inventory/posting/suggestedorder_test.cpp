@@ -183,9 +183,10 @@ TEST_F(SuggestedOrderTest, TheScreenSearchesAndExportsItsTitleAndNumbers) {
   EXPECT_EQ(colors[2], nlohmann::json({"", "", "", "", "", "", "", "", "", red, ""}));
 
   d.Click(f.btngrabar);
-  const std::string url = m().gsReportname;
-  ASSERT_EQ(url.rfind(d.CacheUrl(), 0), 0u) << url;
-  const auto sheet = testkit::Read(d.CachePath() + url.substr(d.CacheUrl().size()));
+  const auto sent = d.Downloads();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].second, "pedido sugerido.xlsx");
+  const auto sheet = testkit::Read(d.CachePath() + sent[0].first);
   EXPECT_EQ(sheet.Row(1), std::vector<std::string>{" Pedido sugerido"});
   EXPECT_EQ(sheet.Row(2), std::vector<std::string>{"Almacén: Almacén Principal"});
   EXPECT_EQ(sheet.Row(3), std::vector<std::string>{"Desde el 01/03/2026 hasta el 31/03/2026"});

@@ -97,15 +97,7 @@ class CashPrintTest : public coretest::CoreTest {
   }
 
   // The cache files sent as downloads, with the name each is saved under.
-  std::vector<std::pair<std::string, std::string>> Downloads() {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (const auto& e : std::filesystem::directory_iterator(d_.CachePath())) {
-      const std::string cache = e.path().filename().string();
-      const std::string name = d_.session().DownloadName(cache);
-      if (!name.empty()) out.emplace_back(cache, name);
-    }
-    return out;
-  }
+  std::vector<std::pair<std::string, std::string>> Downloads() { return d_.Downloads(); }
 
   testkit::TestDatabase docs_{"documentos"};
   testkit::UiDriver d_;

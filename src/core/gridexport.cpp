@@ -1,0 +1,165 @@
+#include "core/gridexport.h"
+
+#include <cstdio>
+
+#include "platform/db/query.h"
+#include "platform/report/render.h"
+#include "platform/report/report.h"
+#include "platform/ui/session.h"
+#include "platform/util/format.h"
+#include "platform/util/parse.h"
+
+namespace balemo::core {
+
+namespace {
+using ShownKind = ui::PivotShown::RowKind;
+
+// Screen pixels to the layout's millimetres, and the gap that keeps a
+// right-aligned column's edge apart from the next column's start.
+constexpr double kExportMmPerPixel = 0.25, kExportGapMm = 3, kExportLineMm = 5;
+
+bool IsExportTotalRow(ShownKind k) { return k == ShownKind::Subtotal || k == ShownKind::GrandTotal; }
+}  // namespace
+
+ui::PivotShown ShownRows(db::Query& q, const std::vector<ExportColumn>& columns) {
+  ui::PivotShown s;
+  ui::PivotShown::Row header;
+  header.kind = ShownKind::Header;
+  std::vector<util::DisplayMask> masks;
+  for (const ExportColumn& c : columns) {
+    ui::PivotShown::Cell cell;
+    cell.text = c.title;
+    header.cells.push_back(std::move(cell));
+    s.widths.push_back(c.width);
+    masks.push_back(c.mask.empty() ? util::DisplayMask() : util::DisplayMask::AsNumber(c.mask));
+  }
+  s.rows.push_back(std::move(header));
+  if (!q.Active()) return s;
+  std::vector<int> index(columns.size(), -1);  // -1: the query lacks the column, shown empty
+  for (size_t k = 0; k < columns.size(); ++k)
+    for (int i = 0; i < q.FieldCount() && index[k] < 0; ++i)
+      if (util::Lower(q.FieldName(i)) == util::Lower(columns[k].field)) index[k] = i;
+  for (int r = 0; r < q.RecordCount(); ++r) {
+    ui::PivotShown::Row row;
+    for (size_t k = 0; k < columns.size(); ++k) {
+      ui::PivotShown::Cell cell;
+      if (index[k] >= 0) {
+        const db::Value& v = q.Cell(r, index[k]);
+        if (!columns[k].mask.empty() && !v.IsNull()) {
+          cell.isNumber = true;
+          cell.value = v.AsFloat();
+          cell.format = columns[k].mask;
+          cell.text = masks[k].Format(cell.value);
+        } else {
+          cell.text = util::FormatValue(v);
+        }
+      }
+      row.cells.push_back(std::move(cell));
+    }
+    s.rows.push_back(std::move(row));
+  }
+  return s;
+}
+
+struct GridReport::Parts {
+  report::Report r;
+  report::MemoryRows rows;
+  std::vector<ShownKind> kinds;
+};
+
+GridReport::GridReport(const std::vector<std::string>& titleLines, const ui::PivotShown& shown)
+    : parts_(std::make_unique<Parts>()) {
+  report::Report& r = parts_->r;
+  r.page = report::PageSetup::LetterLandscape();
+  double top = 0;
+  for (const std::string& line : titleLines) {
+    r.title.AddLabel(line, 0, top, 200, kExportLineMm);
+    top += kExportLineMm;
+  }
+  top += 2;
+
+  // A column is a number column when any of its cells holds a number; its
+  // format is that of its first number.
+  const size_t columns = shown.widths.size();
+  std::vector<std::string> formats(columns);
+  std::vector<bool> numeric(columns, false);
+  for (const auto& row : shown.rows)
+    for (size_t c = 0; c < row.cells.size() && c < columns; ++c)
+      if (row.cells[c].isNumber && !numeric[c]) numeric[c] = true, formats[c] = row.cells[c].format;
+
+  std::vector<std::string> names;
+  for (size_t c = 0; c < columns; ++c) names.push_back("c" + std::to_string(c));
+  parts_->rows.SetColumns(names);
+
+  std::vector<double> lefts, widths;
+  double left = 0;
+  for (size_t c = 0; c < columns; ++c) {
+    lefts.push_back(left);
+    widths.push_back(shown.widths[c] * kExportMmPerPixel);
+    left += widths.back() + kExportGapMm;
+  }
+  for (const auto& row : shown.rows) {
+    if (row.kind == ShownKind::Header) {
+      // Under the title lines rather than in a page header, which the sheet would put first.
+      for (size_t c = 0; c < columns && c < row.cells.size(); ++c) {
+        if (row.cells[c].text.empty()) continue;
+        auto& label = r.title.AddLabel(row.cells[c].text, lefts[c], top, widths[c], kExportLineMm).Bold();
+        if (numeric[c]) label.Right();
+      }
+      top += kExportLineMm;
+      continue;
+    }
+    std::vector<db::Value> values;
+    for (size_t c = 0; c < columns; ++c) {
+      const ui::PivotShown::Cell* cell = c < row.cells.size() ? &row.cells[c] : nullptr;
+      if (!cell || (!cell->isNumber && cell->text.empty()))
+        values.emplace_back();
+      else if (cell->isNumber)
+        values.emplace_back(cell->value);
+      else
+        values.emplace_back(cell->text);
+    }
+    parts_->rows.Add(std::move(values));
+    parts_->kinds.push_back(row.kind);
+  }
+  for (size_t c = 0; c < columns; ++c) {
+    auto& field = r.detail.AddField(names[c], lefts[c], 0, widths[c], kExportLineMm);
+    if (numeric[c]) field.Mask(formats[c]).Right();
+  }
+  r.detail.beforePrint = [this](report::PrintContext& ctx) {
+    const bool bold = ctx.HasRow() && IsExportTotalRow(parts_->kinds[static_cast<size_t>(ctx.row())]);
+    for (auto& e : ctx.band().elements) e->font.bold = bold;
+  };
+  r.SetData(&parts_->rows);
+}
+
+GridReport::~GridReport() = default;
+
+report::Report& GridReport::Report() { return parts_->r; }
+
+void ExportToExcel(const std::string& name, const std::vector<std::string>& titleLines, const ui::PivotShown& shown) {
+  GridReport g(titleLines, shown);
+  g.Report().name = name;
+  std::string path;
+  ui::NewCacheFileUrl(report::Extension(report::OutputFormat::Xlsx), &path);
+  report::RenderOptions opts;
+  opts.title = name;
+  try {
+    report::Render(g.Report(), report::OutputFormat::Xlsx, path, opts);
+  } catch (...) {
+    std::remove(path.c_str());  // the reserved name stays empty otherwise
+    throw;
+  }
+  ui::SendFile(path, name + ".xlsx");
+}
+
+void ExportToExcel(const std::string& name, const std::vector<std::string>& titleLines, const ui::PivotGrid& grid) {
+  ExportToExcel(name, titleLines, grid.Shown());
+}
+
+void ExportToExcel(const std::string& name, const std::vector<std::string>& titleLines, db::Query& q,
+                   const std::vector<ExportColumn>& columns) {
+  ExportToExcel(name, titleLines, ShownRows(q, columns));
+}
+
+}  // namespace balemo::core
