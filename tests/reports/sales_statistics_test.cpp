@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "core/core_fixture.h"
-#include "reports/common/reportform.h"
 #include "reports/statistics/uconsultaestadisticasdeventas.h"
 #include "testkit/historykit.h"
 #include "testkit/uidriver.h"
+#include "testkit/xlsxread.h"
 
 namespace balemo::reportstest {
 namespace {
@@ -139,28 +139,48 @@ TEST_F(SalesStatisticsTest, ADivisionOrSalespersonNarrowsAndAFilterChangeEmpties
 }
 
 TEST_F(SalesStatisticsTest, ExportsTheGridAsShownUnderTheGroupingsTitle) {
-  struct Exported {
-    std::string file, title;
-    int rows;
-  };
-  std::vector<Exported> exported;
-  reports::SetGridExporter([&](ui::DBGrid& g, const std::string& file, const std::string& title) {
-    exported.push_back({file, title, g.DataSource()->RecordCount()});
-  });
-  UiDriver d;
-  auto& fr = Open(d).fframeestadisticasventas1;
   const char* titles[] = {"VENTAS POR COMPAÑÍA", "VENTAS POR DIVISIÓN", "VENTAS POR LOCALIDAD",
                           "VENTAS POR VENDEDOR"};
   for (int g = 0; g < 4; ++g) {
+    SCOPED_TRACE(g);
+    UiDriver d;
+    auto& fr = Open(d).fframeestadisticasventas1;
     d.Choose(fr.rgGrupo, g);
     d.Click(fr.UniButton2);
     d.Click(fr.UniButton3);
-    ASSERT_EQ(exported.size(), static_cast<size_t>(g + 1));
-    EXPECT_EQ(exported.back().file, "RESUMEN DE VENTAS");
-    EXPECT_EQ(exported.back().title, titles[g]);
-    EXPECT_EQ(exported.back().rows, fr.qryventas.RecordCount());
+    const auto sent = d.Downloads();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent.back().second, "RESUMEN DE VENTAS.xlsx");
+    const auto sheet = testkit::Read(d.CachePath() + sent.back().first);
+    EXPECT_EQ(sheet.Row(1), std::vector<std::string>{titles[g]});
   }
-  reports::SetGridExporter({});
+}
+
+TEST_F(SalesStatisticsTest, TheExportKeepsNumbersAndHidesCostsFromAUserWithoutCostRights) {
+  struct Case {
+    const char* formatoCosto;
+    std::vector<std::string> row;
+  } cases[] = {
+      {"#,0.00", {"Compañía Demo, S.R.L.", "Crédito", "220|#,##0.00", "30|#,##0.00", "250|#,##0.00", "200|#,##0.00",
+                  "50|#,##0.00", "25|#,##0.00"}},
+      {"*", {"Compañía Demo, S.R.L.", "Crédito", "220|#,##0.00", "30|#,##0.00", "250|#,##0.00", "*", "*", "25|#,##0.00"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formatoCosto);
+    m().gsFormatCosto = c.formatoCosto;
+    UiDriver d;
+    auto& fr = Open(d).fframeestadisticasventas1;
+    d.Choose(fr.rgtipo, 1);
+    d.Click(fr.UniButton2);
+    d.Click(fr.UniButton3);
+    const auto sent = d.Downloads();
+    ASSERT_EQ(sent.size(), 1u);
+    const auto sheet = testkit::Read(d.CachePath() + sent[0].first);
+    std::vector<std::string> found;
+    for (const auto& [n, cells] : sheet.rows)
+      if (!sheet.Row(n).empty() && sheet.Row(n)[0] == "Compañía Demo, S.R.L.") found = sheet.Row(n);
+    EXPECT_EQ(found, c.row);
+  }
 }
 
 TEST_F(SalesStatisticsTest, OpensFromTheMenuOnTodaysSalesOfTheSessionCompany) {
