@@ -12,19 +12,19 @@
 namespace balemo::core {
 
 namespace {
-using Kind = ui::PivotShown::RowKind;
+using ShownKind = ui::PivotShown::RowKind;
 
 // Screen pixels to the layout's millimetres, and the gap that keeps a
 // right-aligned column's edge apart from the next column's start.
-constexpr double kMmPerPixel = 0.25, kGapMm = 3, kLineMm = 5;
+constexpr double kExportMmPerPixel = 0.25, kExportGapMm = 3, kExportLineMm = 5;
 
-bool IsTotal(Kind k) { return k == Kind::Subtotal || k == Kind::GrandTotal; }
+bool IsExportTotalRow(ShownKind k) { return k == ShownKind::Subtotal || k == ShownKind::GrandTotal; }
 }  // namespace
 
 ui::PivotShown ShownRows(db::Query& q, const std::vector<ExportColumn>& columns) {
   ui::PivotShown s;
   ui::PivotShown::Row header;
-  header.kind = Kind::Header;
+  header.kind = ShownKind::Header;
   std::vector<util::DisplayMask> masks;
   for (const ExportColumn& c : columns) {
     ui::PivotShown::Cell cell;
@@ -64,7 +64,7 @@ ui::PivotShown ShownRows(db::Query& q, const std::vector<ExportColumn>& columns)
 struct GridReport::Parts {
   report::Report r;
   report::MemoryRows rows;
-  std::vector<Kind> kinds;
+  std::vector<ShownKind> kinds;
 };
 
 GridReport::GridReport(const std::vector<std::string>& titleLines, const ui::PivotShown& shown)
@@ -73,8 +73,8 @@ GridReport::GridReport(const std::vector<std::string>& titleLines, const ui::Piv
   r.page = report::PageSetup::LetterLandscape();
   double top = 0;
   for (const std::string& line : titleLines) {
-    r.title.AddLabel(line, 0, top, 200, kLineMm);
-    top += kLineMm;
+    r.title.AddLabel(line, 0, top, 200, kExportLineMm);
+    top += kExportLineMm;
   }
   top += 2;
 
@@ -95,18 +95,18 @@ GridReport::GridReport(const std::vector<std::string>& titleLines, const ui::Piv
   double left = 0;
   for (size_t c = 0; c < columns; ++c) {
     lefts.push_back(left);
-    widths.push_back(shown.widths[c] * kMmPerPixel);
-    left += widths.back() + kGapMm;
+    widths.push_back(shown.widths[c] * kExportMmPerPixel);
+    left += widths.back() + kExportGapMm;
   }
   for (const auto& row : shown.rows) {
-    if (row.kind == Kind::Header) {
+    if (row.kind == ShownKind::Header) {
       // Under the title lines rather than in a page header, which the sheet would put first.
       for (size_t c = 0; c < columns && c < row.cells.size(); ++c) {
         if (row.cells[c].text.empty()) continue;
-        auto& label = r.title.AddLabel(row.cells[c].text, lefts[c], top, widths[c], kLineMm).Bold();
+        auto& label = r.title.AddLabel(row.cells[c].text, lefts[c], top, widths[c], kExportLineMm).Bold();
         if (numeric[c]) label.Right();
       }
-      top += kLineMm;
+      top += kExportLineMm;
       continue;
     }
     std::vector<db::Value> values;
@@ -123,11 +123,11 @@ GridReport::GridReport(const std::vector<std::string>& titleLines, const ui::Piv
     parts_->kinds.push_back(row.kind);
   }
   for (size_t c = 0; c < columns; ++c) {
-    auto& field = r.detail.AddField(names[c], lefts[c], 0, widths[c], kLineMm);
+    auto& field = r.detail.AddField(names[c], lefts[c], 0, widths[c], kExportLineMm);
     if (numeric[c]) field.Mask(formats[c]).Right();
   }
   r.detail.beforePrint = [this](report::PrintContext& ctx) {
-    const bool bold = ctx.HasRow() && IsTotal(parts_->kinds[static_cast<size_t>(ctx.row())]);
+    const bool bold = ctx.HasRow() && IsExportTotalRow(parts_->kinds[static_cast<size_t>(ctx.row())]);
     for (auto& e : ctx.band().elements) e->font.bold = bold;
   };
   r.SetData(&parts_->rows);

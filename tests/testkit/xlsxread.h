@@ -35,6 +35,7 @@ struct Cell {
   double number = 0;  // numbers
   bool isNumber = false;
   std::string format;  // number format code
+  bool bold = false;
 };
 
 // The first sheet as rows of cells keyed by column letter.
@@ -79,6 +80,21 @@ inline Sheet Read(const std::string& path) {
   for (std::sregex_iterator i(cellXfs.begin(), cellXfs.end(), xf), e; i != e; ++i)
     xfFormats.push_back(codes[std::stoi((*i)[1])]);
 
+  // Bold fonts, and the bold of each cell style.
+  std::vector<bool> boldFonts, xfBold;
+  const size_t fonts = styles.find("<fonts");
+  if (fonts != std::string::npos) {
+    const std::string list = styles.substr(fonts, styles.find("</fonts>") - fonts);
+    static const std::regex font(R"re(<font>(.*?)</font>)re");
+    for (std::sregex_iterator i(list.begin(), list.end(), font), e; i != e; ++i)
+      boldFonts.push_back((*i)[1].str().find("<b/>") != std::string::npos);
+  }
+  static const std::regex xfFont(R"re(<xf numFmtId="\d+" fontId="(\d+)")re");
+  for (std::sregex_iterator i(cellXfs.begin(), cellXfs.end(), xfFont), e; i != e; ++i) {
+    const size_t f = std::stoul((*i)[1]);
+    xfBold.push_back(f < boldFonts.size() && boldFonts[f]);
+  }
+
   const std::string shared = Unzip(path, "xl/sharedStrings.xml");
   sheet.sharedStrings = !shared.empty();
   std::vector<std::string> strings;
@@ -103,6 +119,7 @@ inline Sheet Read(const std::string& path) {
       c.number = std::stod(sm[1]);
       c.format = m[4].matched ? xfFormats.at(std::stoul(m[4])) : "General";
     }
+    if (m[4].matched && std::stoul(m[4]) < xfBold.size()) c.bold = xfBold[std::stoul(m[4])];
     sheet.rows[std::stoi(m[2])][m[1]] = c;
   }
   return sheet;

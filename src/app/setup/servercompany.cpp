@@ -276,6 +276,9 @@ std::vector<TableCopied> CopyFromSqlite(const std::string& file, db::Connection&
   for (const auto& t : tables) {
     if (!db::IsPlainIdentifier(t))
       throw CompanyRefused("La tabla \"" + t + "\" no tiene un nombre que se pueda copiar");
+    // Rows the schema writes itself (the calendar's days) give way to the
+    // embedded database's own.
+    pg.ExecScript("delete from " + t);
     out.push_back({t, CopyTable(lite, pg, t)});
   }
   ContinueCounters(lite, pg);

@@ -14,15 +14,15 @@
 namespace balemo::ui {
 
 namespace {
-constexpr uint32_t kTitle = kOwnProp, kGrid = kOwnProp << 1;
+constexpr uint32_t kPivotTitle = kOwnProp, kPivotGrid = kOwnProp << 1;
 
-constexpr const char* kTotalText = "Total";
-constexpr const char* kGrandTotalText = "Total general";
-constexpr int kLabelWidth = 150;
+constexpr const char* kPivotTotalText = "Total";
+constexpr const char* kPivotGrandTotalText = "Total general";
+constexpr int kPivotLabelWidth = 150;
 
 // Text folded for a comparison that ignores case: ASCII letters and the
 // accented capitals of Latin-1 (Á, É, Ñ ...) lower-cased.
-std::string Folded(const std::string& s) {
+std::string PivotFolded(const std::string& s) {
   std::string out = util::Lower(s);
   for (size_t i = 0; i + 1 < out.size(); ++i) {
     const auto lead = static_cast<unsigned char>(out[i]);
@@ -32,37 +32,37 @@ std::string Folded(const std::string& s) {
   return out;
 }
 
-bool IsNumber(const db::Value& v) {
+bool PivotIsNumber(const db::Value& v) {
   return v.Kind() == db::ValueKind::Integer || v.Kind() == db::ValueKind::Float;
 }
 
 // Nulls first, numbers by size, text without regard to case (then with it,
 // so that the order is total), anything else by its text.
-int Compare(const db::Value& a, const db::Value& b) {
+int PivotCompare(const db::Value& a, const db::Value& b) {
   if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull() ? 0 : a.IsNull() ? -1 : 1;
-  if (IsNumber(a) && IsNumber(b)) {
+  if (PivotIsNumber(a) && PivotIsNumber(b)) {
     const double x = a.AsFloat(), y = b.AsFloat();
     return x < y ? -1 : x > y ? 1 : 0;
   }
   const std::string s = a.AsString(), t = b.AsString();
   if (a.Kind() == db::ValueKind::Text || b.Kind() == db::ValueKind::Text) {
-    const std::string fs = Folded(s), ft = Folded(t);
+    const std::string fs = PivotFolded(s), ft = PivotFolded(t);
     if (fs != ft) return fs < ft ? -1 : 1;
   }
   return s < t ? -1 : s > t ? 1 : 0;
 }
 
 // A value of a level as a key: its kind and its text.
-std::string KeyOf(const db::Value& v) {
+std::string PivotKeyOf(const db::Value& v) {
   return std::string(1, static_cast<char>('0' + static_cast<int>(v.Kind()))) + v.AsString();
 }
 
-std::string LabelOf(const db::Value& v) { return util::FormatValue(v); }
+std::string PivotLabel(const db::Value& v) { return util::FormatValue(v); }
 
 // A pivot's number format marks thousands with its integer zeros rather than
 // padding with them ("0,0" shows 7 as "7" and 1234 as "1,234"): as a display
 // mask, every integer zero of a section but the last is a '#'.
-std::string CellMask(std::string format) {
+std::string PivotCellMask(std::string format) {
   size_t start = 0;
   while (start <= format.size()) {
     size_t end = format.find(';', start);
@@ -90,7 +90,7 @@ std::string CellMask(std::string format) {
 
 // One value of a level, under the value of the level above it; node 0 is the
 // whole axis (the grand total).
-struct AxisNode {
+struct PivotAxisNode {
   db::Value value, order;
   int parent = -1;
   int depth = 0;  // 0 for the whole axis, 1 for the outermost level ...
@@ -98,18 +98,18 @@ struct AxisNode {
   std::map<std::string, int> index;
 };
 
-struct AxisTree {
-  std::vector<AxisNode> nodes{1};
+struct PivotAxisTree {
+  std::vector<PivotAxisNode> nodes{1};
 
   int Child(int node, const db::Value& v, const db::Value& order) {
-    const std::string key = KeyOf(v);
+    const std::string key = PivotKeyOf(v);
     if (auto it = nodes[node].index.find(key); it != nodes[node].index.end()) {
-      AxisNode& n = nodes[it->second];
-      if (Compare(order, n.order) < 0) n.order = order;
+      PivotAxisNode& n = nodes[it->second];
+      if (PivotCompare(order, n.order) < 0) n.order = order;
       return it->second;
     }
     const int id = static_cast<int>(nodes.size());
-    AxisNode n;
+    PivotAxisNode n;
     n.value = v;
     n.order = order;
     n.parent = node;
@@ -121,8 +121,8 @@ struct AxisTree {
   }
 
   // The values from the outermost level down to the node.
-  std::vector<const AxisNode*> Path(int node) const {
-    std::vector<const AxisNode*> path;
+  std::vector<const PivotAxisNode*> Path(int node) const {
+    std::vector<const PivotAxisNode*> path;
     for (int n = node; n > 0; n = nodes[n].parent) path.push_back(&nodes[n]);
     std::reverse(path.begin(), path.end());
     return path;
@@ -130,12 +130,12 @@ struct AxisTree {
 
   // Orders every node's values; levels[d] is the order of depth d + 1.
   void Sort(const std::vector<PivotOrder>& levels) {
-    for (AxisNode& n : nodes) {
+    for (PivotAxisNode& n : nodes) {
       if (n.children.empty() || n.depth >= static_cast<int>(levels.size())) continue;
       const bool descending = levels[n.depth] == PivotOrder::Descending;
       std::stable_sort(n.children.begin(), n.children.end(), [&](int a, int b) {
-        int c = Compare(nodes[a].order, nodes[b].order);
-        if (c == 0) c = Compare(nodes[a].value, nodes[b].value);
+        int c = PivotCompare(nodes[a].order, nodes[b].order);
+        if (c == 0) c = PivotCompare(nodes[a].value, nodes[b].value);
         return descending ? c > 0 : c < 0;
       });
     }
@@ -144,14 +144,14 @@ struct AxisTree {
 
 // The running figures of one data field over the grouped cells that make up
 // one shown cell.
-struct Figure {
+struct PivotFigure {
   double sum = 0, count = 0, min = 0, max = 0;
   bool has = false;
 };
 
 struct PivotGrid::Grouped {
-  AxisTree rows, columns;
-  std::unordered_map<uint64_t, std::vector<Figure>> cells;
+  PivotAxisTree rows, columns;
+  std::unordered_map<uint64_t, std::vector<PivotFigure>> cells;
   PivotShown shown;
   size_t headerRows = 0;
 
@@ -160,7 +160,7 @@ struct PivotGrid::Grouped {
 
 PivotGrid::PivotGrid(Control* parent, std::string name) : Control(parent, std::move(name), "pivotgrid") {}
 
-void PivotGrid::SetTitle(const std::string& v) { SetProp(title_, v, kTitle); }
+void PivotGrid::SetTitle(const std::string& v) { SetProp(title_, v, kPivotTitle); }
 
 void PivotGrid::SetDataSource(db::Query* q) { source_ = q; }
 
@@ -180,7 +180,7 @@ void PivotGrid::KeepDataFields(size_t n) {
 void PivotGrid::Clear() {
   grouped_.reset();
   page_ = 0;
-  Changed(kGrid);
+  Changed(kPivotGrid);
 }
 
 void PivotGrid::Refresh() {
@@ -259,10 +259,10 @@ void PivotGrid::Refresh() {
     for (int n = colNode; n >= 0; n = g->columns.nodes[n].parent) colLine.push_back(n);
     for (int rn : rowLine)
       for (int cn : colLine) {
-        std::vector<Figure>& figs = g->cells[Grouped::Key(rn, cn)];
+        std::vector<PivotFigure>& figs = g->cells[Grouped::Key(rn, cn)];
         if (figs.empty()) figs.resize(nd);
         for (size_t d = 0; d < nd; ++d) {
-          Figure& f = figs[d];
+          PivotFigure& f = figs[d];
           const db::Value& v = q.Cell(r, firstAgg[d]);
           switch (data_[d].aggregate) {
             case PivotAggregate::Sum:
@@ -302,22 +302,22 @@ void PivotGrid::SetRowOrder(PivotOrder o) {
   if (userRowOrder_ == o) return;
   userRowOrder_ = o;
   if (grouped_) Arrange();
-  Changed(kGrid);
+  Changed(kPivotGrid);
 }
 
 namespace {
-struct Entry {
+struct PivotEntry {
   int node;
   PivotShown::RowKind kind;
 };
 
 // The rows (or columns) of an axis in the order shown, with their subtotals
 // and grand total where the axis puts them.
-std::vector<Entry> Lay(const AxisTree& tree, const PivotAxis& axis) {
+std::vector<PivotEntry> PivotLay(const PivotAxisTree& tree, const PivotAxis& axis) {
   const int levels = static_cast<int>(axis.levels.size());
-  std::vector<Entry> out;
+  std::vector<PivotEntry> out;
   auto walk = [&](auto&& self, int node) -> void {
-    const AxisNode& n = tree.nodes[node];
+    const PivotAxisNode& n = tree.nodes[node];
     if (n.depth == levels) {
       out.push_back({node, PivotShown::RowKind::Data});
       return;
@@ -334,15 +334,15 @@ std::vector<Entry> Lay(const AxisTree& tree, const PivotAxis& axis) {
 }
 
 // The text a row or column of an axis shows for one level (0 outermost).
-std::string AxisText(const AxisTree& tree, const Entry& e, size_t level) {
+std::string PivotAxisText(const PivotAxisTree& tree, const PivotEntry& e, size_t level) {
   const auto path = tree.Path(e.node);
-  if (e.kind == PivotShown::RowKind::GrandTotal) return level == 0 ? kGrandTotalText : "";
-  if (level < path.size()) return LabelOf(path[level]->value);
-  if (e.kind == PivotShown::RowKind::Subtotal && level == path.size()) return kTotalText;
+  if (e.kind == PivotShown::RowKind::GrandTotal) return level == 0 ? kPivotGrandTotalText : "";
+  if (level < path.size()) return PivotLabel(path[level]->value);
+  if (e.kind == PivotShown::RowKind::Subtotal && level == path.size()) return kPivotTotalText;
   return "";
 }
 
-PivotShown::Cell TextCell(std::string text) {
+PivotShown::Cell PivotTextCell(std::string text) {
   PivotShown::Cell c;
   c.text = std::move(text);
   return c;
@@ -356,18 +356,18 @@ void PivotGrid::Arrange() {
   for (const PivotLevel& l : columns_.levels) colOrders.push_back(l.order);
   g.rows.Sort(rowOrders);
   g.columns.Sort(colOrders);
-  const std::vector<Entry> rowEntries = Lay(g.rows, rows_), colEntries = Lay(g.columns, columns_);
+  const std::vector<PivotEntry> rowEntries = PivotLay(g.rows, rows_), colEntries = PivotLay(g.columns, columns_);
 
   const size_t labels = rows_.levels.size(), colLevels = columns_.levels.size(), nd = data_.size();
   std::vector<std::string> formats;
   std::vector<util::DisplayMask> masks;
   for (const PivotDataField& f : data_) {
-    formats.push_back(CellMask(f.format));
+    formats.push_back(PivotCellMask(f.format));
     masks.push_back(util::DisplayMask::AsNumber(formats.back()));
   }
 
   PivotShown s;
-  for (size_t i = 0; i < labels; ++i) s.widths.push_back(kLabelWidth);
+  for (size_t i = 0; i < labels; ++i) s.widths.push_back(kPivotLabelWidth);
   for (size_t c = 0; c < colEntries.size(); ++c)
     for (const PivotDataField& f : data_) s.widths.push_back(f.width);
 
@@ -383,24 +383,24 @@ void PivotGrid::Arrange() {
         text = rows_.levels[i].header;
       else if (i + 1 == labels)
         text = columns_.levels[h].header;
-      row.cells.push_back(TextCell(std::move(text)));
+      row.cells.push_back(PivotTextCell(std::move(text)));
     }
-    for (const Entry& e : colEntries)
+    for (const PivotEntry& e : colEntries)
       for (size_t d = 0; d < nd; ++d)
-        row.cells.push_back(TextCell(h < colLevels ? AxisText(g.columns, e, h) : data_[d].header));
+        row.cells.push_back(PivotTextCell(h < colLevels ? PivotAxisText(g.columns, e, h) : data_[d].header));
     s.rows.push_back(std::move(row));
   }
 
-  for (const Entry& r : rowEntries) {
+  for (const PivotEntry& r : rowEntries) {
     PivotShown::Row row;
     row.kind = r.kind;
-    for (size_t i = 0; i < labels; ++i) row.cells.push_back(TextCell(AxisText(g.rows, r, i)));
-    for (const Entry& c : colEntries) {
+    for (size_t i = 0; i < labels; ++i) row.cells.push_back(PivotTextCell(PivotAxisText(g.rows, r, i)));
+    for (const PivotEntry& c : colEntries) {
       auto it = g.cells.find(Grouped::Key(r.node, c.node));
       for (size_t d = 0; d < nd; ++d) {
         PivotShown::Cell cell;
         if (it != g.cells.end() && it->second[d].has) {
-          const Figure& f = it->second[d];
+          const PivotFigure& f = it->second[d];
           switch (data_[d].aggregate) {
             case PivotAggregate::Sum: cell.value = f.sum; break;
             case PivotAggregate::Count: cell.value = f.count; break;
@@ -419,7 +419,7 @@ void PivotGrid::Arrange() {
   }
   g.shown = std::move(s);
   g.headerRows = headerRows;
-  Changed(kGrid);
+  Changed(kPivotGrid);
 }
 
 PivotShown PivotGrid::Shown() const { return grouped_ ? grouped_->shown : PivotShown{}; }
@@ -434,13 +434,13 @@ size_t PivotGrid::RowCount() const { return grouped_ ? grouped_->shown.rows.size
 
 void PivotGrid::SetPageSize(int n) {
   n = std::max(0, n);
-  if (n != pageSize_) pageSize_ = n, Changed(kGrid);
+  if (n != pageSize_) pageSize_ = n, Changed(kPivotGrid);
 }
 
 void PivotGrid::WriteProps(nlohmann::json& p, uint32_t mask) const {
   Control::WriteProps(p, mask);
-  if (mask & kTitle) p["title"] = title_;
-  if (!(mask & kGrid)) return;
+  if (mask & kPivotTitle) p["title"] = title_;
+  if (!(mask & kPivotGrid)) return;
   const PivotShown empty;
   const PivotShown& s = grouped_ ? grouped_->shown : empty;
   const size_t header = grouped_ ? grouped_->headerRows : 0;
@@ -477,8 +477,8 @@ void PivotGrid::WriteProps(nlohmann::json& p, uint32_t mask) const {
   }
   std::vector<int> totalCols;
   if (grouped_) {
-    const auto colEntries = Lay(grouped_->columns, columns_);
-    for (const Entry& e : colEntries)
+    const auto colEntries = PivotLay(grouped_->columns, columns_);
+    for (const PivotEntry& e : colEntries)
       for (size_t d = 0; d < data_.size(); ++d) totalCols.push_back(e.kind == PivotShown::RowKind::Data ? 0 : 1);
   }
   p["hdr"] = std::move(hdr);
@@ -505,7 +505,7 @@ void PivotGrid::ApplyValue(const ClientValue&) {}
 bool PivotGrid::Fire(EventKind kind, int64_t arg) {
   if (kind == EventKind::Page) {
     page_ = static_cast<int>(std::clamp<int64_t>(arg, 0, 1 << 30));
-    Changed(kGrid);
+    Changed(kPivotGrid);
     return true;
   }
   if (kind == EventKind::Click) {

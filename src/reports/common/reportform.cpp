@@ -1,11 +1,11 @@
 #include "reports/common/reportform.h"
 
-#include <stdexcept>
-
+#include "core/gridexport.h"
 #include "core/services_internal.h"
 #include "core/umenu.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
+#include "platform/util/format.h"
 
 namespace balemo::reports {
 
@@ -15,27 +15,50 @@ void StopWhenEmpty(db::Query& q, EmptyResult how) {
   ui::Refuse(core::UniMainModule().mensajesistema("no hay registros"));
 }
 
-void SetMasks(ui::DBGrid& grid, std::initializer_list<const char*> amounts, std::initializer_list<const char*> costs) {
-  const core::TUniMainModule& m = core::UniMainModule();
-  for (const char* f : amounts) grid.SetColumnFormat(f, core::detail::MaskFormatter(m.gsFormat));
-  for (const char* f : costs) grid.SetColumnFormat(f, core::detail::MaskFormatter(m.gsFormatCosto));
-}
-
 namespace {
 
-GridExporter& Exporter() {
-  static GridExporter e;
-  return e;
+std::string MaskText(Mask mask) {
+  const core::TUniMainModule& m = core::UniMainModule();
+  return mask == Mask::Amount ? m.gsFormat : mask == Mask::Cost ? m.gsFormatCosto : std::string();
+}
+
+bool ShowsNumbers(const std::string& mask) {
+  return util::DisplayMask(mask).kind() == util::DisplayMask::Kind::Number;
 }
 
 }  // namespace
 
-void SetGridExporter(GridExporter e) { Exporter() = std::move(e); }
-
-void ExportGrid(ui::DBGrid& grid, const std::string& fileName, const std::string& title) {
-  if (!Exporter()) throw std::logic_error("no grid exporter is installed");
-  Exporter()(grid, fileName, title);
+void AddColumns(ui::DBGrid& grid, std::span<const ReportColumn> columns) {
+  for (const ReportColumn& c : columns) {
+    auto& column = grid.AddColumn(c.field, c.title, c.width);
+    if (c.mask != Mask::None) column.Format = core::detail::MaskFormatter(MaskText(c.mask));
+  }
 }
+
+void ExportGrid(db::Query& q, std::span<const ReportColumn> columns, const std::string& fileName,
+                const std::string& title) {
+  std::vector<core::ExportColumn> shownColumns;
+  std::vector<size_t> hidden;
+  for (const ReportColumn& c : columns) {
+    std::string mask = MaskText(c.mask);
+    if (!mask.empty() && !ShowsNumbers(mask)) {
+      hidden.push_back(shownColumns.size());
+      mask.clear();
+    }
+    shownColumns.push_back({c.field, c.title, c.width, mask});
+  }
+  ui::PivotShown shown = core::ShownRows(q, shownColumns);
+  for (size_t r = 1; r < shown.rows.size(); ++r)
+    for (size_t k : hidden) {
+      auto& cell = shown.rows[r].cells[k];
+      if (cell.text.empty()) continue;
+      cell = {};
+      cell.text = MaskText(columns[k].mask);
+    }
+  core::ExportToExcel(fileName, {title}, shown);
+}
+
+void ShowDate(ui::DateEdit& e, const DateTime& d) { e.SetDate(d.Year(), d.Month(), d.Day()); }
 
 void ExpandMenuPanel() {
   if (auto* menu = ui::FindFormInstance<core::Tfmenu>()) menu->pnlmenu.SetCollapsed(false);

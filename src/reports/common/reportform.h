@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,18 +29,26 @@ enum class EmptyResult {
 // when it has rows.
 void StopWhenEmpty(db::Query& q, EmptyResult how = EmptyResult::Message);
 
-// Amount columns take the session's amount mask, cost columns (costs, gross
-// profit, cost totals) its cost mask, which is "*" for a user who may not see
-// costs. A null shows empty.
-void SetMasks(ui::DBGrid& grid, std::initializer_list<const char*> amounts,
-              std::initializer_list<const char*> costs = {});
+// A grid column of a report form. Amount columns take the session's amount
+// mask, cost columns (costs, gross profit, cost totals) its cost mask, which
+// is "*" for a user who may not see costs. A null shows empty.
+enum class Mask { None, Amount, Cost };
+struct ReportColumn {
+  const char* field;
+  const char* title;
+  int width = 100;
+  Mask mask = Mask::None;
+};
+// Adds the columns to the grid with their masks.
+void AddColumns(ui::DBGrid& grid, std::span<const ReportColumn> columns);
+// Exports the query's rows as those columns show them to a spreadsheet the
+// browser saves as fileName + ".xlsx", the title above them; hidden costs
+// go as "*", never as the figure.
+void ExportGrid(db::Query& q, std::span<const ReportColumn> columns, const std::string& fileName,
+                const std::string& title);
 
-// Exports a grid as it shows to an Excel file the browser downloads under
-// fileName, with the title above the rows.
-using GridExporter = std::function<void(ui::DBGrid& grid, const std::string& fileName, const std::string& title)>;
-// The exporter the report forms use; the application installs it at start-up.
-void SetGridExporter(GridExporter e);
-void ExportGrid(ui::DBGrid& grid, const std::string& fileName, const std::string& title);
+// Shows a date in a date picker (the server's date at start).
+void ShowDate(ui::DateEdit& e, const DateTime& d);
 
 // Opens the main menu's panel again (the menu collapses it for some forms).
 void ExpandMenuPanel();

@@ -26,7 +26,14 @@ constexpr AgrupacionCobros kAgrupacionesCobros[] = {
      "c.cia_codigo,c.cob_codigo_cxc,c.tdo_codigo", false},
 };
 
-void ShowDate(ui::DateEdit& e, const DateTime& d) { e.SetDate(d.Year(), d.Month(), d.Day()); }
+constexpr ReportColumn kColumnasCobros[] = {
+    {"descripcion", "Compañía", 260},
+    {"tdo_codigo", "Tipo", 60},
+    {"tdo_descripcion", "Descripción", 220},
+    {"cxc_subtotal", "Subtotal", 110, Mask::Amount},
+    {"cxc_mora", "Mora", 100, Mask::Amount},
+    {"cxc_total", "Total", 110, Mask::Amount},
+};
 
 }  // namespace
 
@@ -53,13 +60,7 @@ Tfframeestadisticascobros::Tfframeestadisticascobros(ui::Control* parent, std::s
 
   gridcobros.SetAlign(ui::Align::Client);
   gridcobros.SetDataSource(&qrycobros);
-  gridcobros.AddColumn("descripcion", "Compañía", 260);
-  gridcobros.AddColumn("tdo_codigo", "Tipo", 60);
-  gridcobros.AddColumn("tdo_descripcion", "Descripción", 220);
-  gridcobros.AddColumn("cxc_subtotal", "Subtotal", 110);
-  gridcobros.AddColumn("cxc_mora", "Mora", 100);
-  gridcobros.AddColumn("cxc_total", "Total", 110);
-  SetMasks(gridcobros, {"cxc_subtotal", "cxc_total", "cxc_mora"});
+  AddColumns(gridcobros, kColumnasCobros);
 
   UniButton2.OnClick = ui::Bind(this, &Tfframeestadisticascobros::getreporte);
   // What was received without the late charges.
@@ -125,7 +126,8 @@ void Tfframeestadisticascobros::getreporte() {
     alcance();
     s.Line(std::string("group by ") + a.groupBy);
   }
-  s.Line(std::string("order by ") + a.groupBy);
+  // Named by the result's columns, which both parts of the union share.
+  s.Line("order by cia_codigo,codigo,tdo_codigo");
   const DateTime desde = dtpinicio.AsDateTime().value_or(DateTime());
   const DateTime hasta = dtpfecha.AsDateTime().value_or(DateTime());
   s.Date("dfecha", desde).Date("hfecha", hasta).Date("fechainicio", desde).Date("fechafin", hasta);

@@ -29,7 +29,16 @@ constexpr Agrupacion kAgrupaciones[] = {
      "f.cia_codigo,sum(f.fac_neto) desc,f.ven_codigo"},
 };
 
-void ShowDate(ui::DateEdit& e, const DateTime& d) { e.SetDate(d.Year(), d.Month(), d.Day()); }
+constexpr ReportColumn kColumnas[] = {
+    {"descripcion", "Compañía", 260},
+    {"tdo_codigo", "Tipo FT", 80},
+    {"fac_subtotal", "Subtotal", 110, Mask::Amount},
+    {"fac_itbis", "ITBIS", 100, Mask::Amount},
+    {"fac_neto", "Neto", 110, Mask::Amount},
+    {"fac_costo", "Costo", 110, Mask::Cost},
+    {"fac_utilidad_bruta", "Utilidad", 110, Mask::Cost},
+    {"fac_margen_bruto", "Utilidad/Costo", 100, Mask::Amount},
+};
 
 }  // namespace
 
@@ -77,16 +86,7 @@ Tfframeestadisticasventas::Tfframeestadisticasventas(ui::Control* parent, std::s
 
   gridventas.SetAlign(ui::Align::Client);
   gridventas.SetDataSource(&qryventas);
-  gridventas.AddColumn("descripcion", "Compañía", 260);
-  gridventas.AddColumn("tdo_codigo", "Tipo FT", 80);
-  gridventas.AddColumn("fac_subtotal", "Subtotal", 110);
-  gridventas.AddColumn("fac_itbis", "ITBIS", 100);
-  gridventas.AddColumn("fac_neto", "Neto", 110);
-  gridventas.AddColumn("fac_costo", "Costo", 110);
-  gridventas.AddColumn("fac_utilidad_bruta", "Utilidad", 110);
-  gridventas.AddColumn("fac_margen_bruto", "Utilidad/Costo", 100);
-  SetMasks(gridventas, {"fac_subtotal", "fac_neto", "fac_margen_bruto", "fac_itbis"},
-           {"fac_costo", "fac_utilidad_bruta"});
+  AddColumns(gridventas, kColumnas);
 
   dblcompania.OnChange = ui::Bind(this, &Tfframeestadisticasventas::dblcompaniaChange);
   dbldivision.OnChange = ui::Bind(this, &Tfframeestadisticasventas::dbldivisionChange);
@@ -179,7 +179,7 @@ std::string Tfframeestadisticasventas::TituloExportacion() const {
 }
 
 void Tfframeestadisticasventas::UniButton3Click() {
-  ExportGrid(gridventas, "RESUMEN DE VENTAS", TituloExportacion());
+  ExportGrid(qryventas, kColumnas, "RESUMEN DE VENTAS", TituloExportacion());
 }
 
 void Tfframeestadisticasventas::UniButton4Click() { pnlmas.Show(); }
