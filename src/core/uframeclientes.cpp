@@ -10,7 +10,7 @@ using namespace detail;
 
 namespace {
 
-constexpr SearchOrder kOrdenesClientes[] = {{"Código", "clt_codigo"},
+constexpr SearchOrder kOrdenes[] = {{"Código", "clt_codigo"},
                                     {"Nombre", "clt_nombres"},
                                     {"Cedula", "clt_cedula"},
                                     {"Dirección", "clt_direccion"}};
@@ -25,7 +25,7 @@ Tfframeclientes::Tfframeclientes(ui::Control* parent, std::string instanceName)
                     .height = 470,
                     .buscarWidth = 400,
                     .ordenHeight = 48,
-                    .ordenes = kOrdenesClientes,
+                    .ordenes = kOrdenes,
                     .ordenInicial = kPorNombre,
                     .gridHint = "Doble click para seleccionar",
                     .gridHeight = 360});
@@ -56,7 +56,7 @@ void Tfframeclientes::editbuscarKeyDown(ui::Control&, int& key) {
   for (const char* c : {"clt_apellidos", "clt_codigo", "clt_cedula", "clt_telefono"})
     qryclientes.SQL.Add(std::string("or ") + c + p);
   qryclientes.SQL.Add("or clt_celular" + p + ")");
-  qryclientes.SQL.Add(std::string(" order by ") + ChosenOrder(rgOrden, kOrdenesClientes, kPorNombre).column);
+  qryclientes.SQL.Add(std::string(" order by ") + ChosenOrder(rgOrden, kOrdenes, kPorNombre).column);
   qryclientes.ParamByName("cia_codigo").SetAsString(UniMainModule().gs_cia_codigo);
   qryclientes.ParamByName("buscar").SetAsString(db::LikeContains(editbuscar.Text()));
   qryclientes.Open();
