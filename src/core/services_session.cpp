@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "core/accesslists.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/schema.h"
@@ -385,17 +386,13 @@ std::string TUniMainModule::InList(Query& q, const std::string& campo) {
   return list.empty() ? std::string() : "(" + list + ")";
 }
 
-namespace {
-std::string OrNothing(const std::string& list) { return list.empty() ? TUniMainModule::kEmptyInList : list; }
-}  // namespace
-
 void TUniMainModule::GetDivisionesUsuario(const std::string& aCompania) {
   gsdivsusr.clear();
   qrydivisionesusuario.Close();
   qrydivisionesusuario.ParamByName("cia_codigo").SetAsString(aCompania);
   qrydivisionesusuario.ParamByName("usr_codigo").SetAsString(gs_usuario);
   qrydivisionesusuario.Open();
-  gsdivsusr = OrNothing(InList(qrydivisionesusuario, "div_codigo"));
+  gsdivsusr = InListOrNothing(InList(qrydivisionesusuario, "div_codigo"));
 }
 
 void TUniMainModule::GetLocalidadesUsuario(const std::string& aCompania) {
@@ -404,7 +401,7 @@ void TUniMainModule::GetLocalidadesUsuario(const std::string& aCompania) {
   qrylocalidadesusuario.ParamByName("cia_codigo").SetAsString(aCompania);
   qrylocalidadesusuario.ParamByName("usr_codigo").SetAsString(gs_usuario);
   qrylocalidadesusuario.Open();
-  gslocsusr = OrNothing(InList(qrylocalidadesusuario, "loc_codigo"));
+  gslocsusr = InListOrNothing(InList(qrylocalidadesusuario, "loc_codigo"));
 }
 
 void TUniMainModule::getalmacenesUsuario(const std::string& /*aCompania*/) {
@@ -414,7 +411,7 @@ void TUniMainModule::getalmacenesUsuario(const std::string& /*aCompania*/) {
   qryalmacenesusuarios.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
   qryalmacenesusuarios.ParamByName("usr_codigo").SetAsString(gs_usuario);
   qryalmacenesusuarios.Open();
-  gsalmsusr = OrNothing(InList(qryalmacenesusuarios, "alm_codigo"));
+  gsalmsusr = InListOrNothing(InList(qryalmacenesusuarios, "alm_codigo"));
 }
 
 std::string TUniMainModule::getAlmacenDefault(const std::string& aCia, const std::string& aLoc) {

@@ -1,5 +1,6 @@
 #include "core/ucambiocompania.h"
 
+#include "core/accesslists.h"
 #include "core/services_internal.h"
 
 namespace balemo::core {
@@ -132,8 +133,7 @@ void Tfcambiocompania::btnaceptarClick() {
   m.gsciasusr.clear();
   m.gsdivsusr.clear();
   m.gslocsusr.clear();
-  const std::string cias = TUniMainModule::InList(m.qrycompaniasusuario, "cia_codigo");
-  m.gsciasusr = cias.empty() ? TUniMainModule::kEmptyInList : cias;
+  m.gsciasusr = InListOrNothing(TUniMainModule::InList(m.qrycompaniasusuario, "cia_codigo"));
 
   m.GetDivisionesUsuario(m.gs_cia_codigo);
   m.GetLocalidadesUsuario(m.gs_cia_codigo);

@@ -1,5 +1,6 @@
 #include "masterdata/uframefiltrocambiodatos.h"
 
+#include "core/accesslists.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
@@ -9,11 +10,6 @@ namespace balemo::masterdata {
 namespace {
 
 using core::detail::IsBlank;
-
-// A session access list, or one that matches nothing before the company choice made it.
-std::string Lista(const std::string& inList) {
-  return IsBlank(inList) ? core::TUniMainModule::kEmptyInList : inList;
-}
 
 }  // namespace
 
@@ -69,14 +65,14 @@ std::string Tframefiltrocambiodatos::Statement() const {
   const std::string cia = dblcompania.KeyValue(), div = dbldivision.KeyValue(), loc = dbllocalidad.KeyValue();
   std::string s = "select * from viewsolicitud_cambio_datos_cliente";
   s += " where clt_fecha_ingreso between :dfecha and :hfecha";
-  s += IsBlank(cia) ? " and cia_codigo in " + Lista(mm.gsciasusr) : " and cia_codigo = " + db::QuotedStr(cia);
+  s += IsBlank(cia) ? " and cia_codigo in " + core::InListOrNothing(mm.gsciasusr) : " and cia_codigo = " + db::QuotedStr(cia);
   // With no company chosen the locations of the user's companies are the ones to look in.
   s += " and loc_codigo in (select loc.loc_codigo from localidades loc";
-  s += IsBlank(cia) ? " where loc.cia_codigo in " + Lista(mm.gsciasusr)
+  s += IsBlank(cia) ? " where loc.cia_codigo in " + core::InListOrNothing(mm.gsciasusr)
                     : " where loc.cia_codigo = " + db::QuotedStr(cia);
-  s += IsBlank(div) ? " and loc.div_codigo in " + Lista(mm.gsdivsusr) + ")"
+  s += IsBlank(div) ? " and loc.div_codigo in " + core::InListOrNothing(mm.gsdivsusr) + ")"
                     : " and loc.div_codigo = " + db::QuotedStr(div) + ")";
-  s += IsBlank(loc) ? " and loc_codigo in " + Lista(mm.gslocsusr) : " and loc_codigo = " + db::QuotedStr(loc);
+  s += IsBlank(loc) ? " and loc_codigo in " + core::InListOrNothing(mm.gslocsusr) : " and loc_codigo = " + db::QuotedStr(loc);
   static const char* const kLetras[] = {"", "P", "A", "N"};
   const int estado = cbestado.ItemIndex();
   if (estado > Todas && estado <= Nulas) s += std::string(" and clt_estado = '") + kLetras[estado] + "'";

@@ -1,5 +1,6 @@
 #include "purchasing/ureporteordenesdecompras.h"
 
+#include "core/accesslists.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/connection.h"
 #include "platform/util/parse.h"
@@ -12,10 +13,6 @@ using util::IsBlank;
 namespace {
 
 constexpr double kPageWidth = 215.9 - 2 * 6.35;
-
-std::string Lista(const std::string& inList) {
-  return IsBlank(inList) ? core::TUniMainModule::kEmptyInList : inList;
-}
 
 // What both layouts share: letter paper, the page header with the company,
 // print date, time and page, the title and the range; the location outside
@@ -94,10 +91,10 @@ std::string Tfreporteordenesdecompras::Statement() const {
   s += "\nwhere oc.tri_fecha between :dfecha and :hfecha";
   if (!IsBlank(f.dblalmacen.KeyValue()))
     s += "\nand oc.alm_codigo = " + db::QuotedStr(f.dblalmacen.KeyValue());
-  s += IsBlank(f.dbldivision.KeyValue()) ? "\nand oc.div_codigo in " + Lista(m.gsdivsusr)
+  s += IsBlank(f.dbldivision.KeyValue()) ? "\nand oc.div_codigo in " + core::InListOrNothing(m.gsdivsusr)
                                          : "\nand oc.div_codigo = " + db::QuotedStr(f.dbldivision.KeyValue());
   s += IsBlank(f.dbllocalidad.KeyValue())
-           ? "\nand oc.loc_codigo in " + Lista(m.gslocsusr)
+           ? "\nand oc.loc_codigo in " + core::InListOrNothing(m.gslocsusr)
            : "\nand oc.loc_codigo = " + db::QuotedStr(f.dbllocalidad.KeyValue());
   // Clearing the supplier or the article leaves the last code in the hint: the text decides.
   if (!IsBlank(f.editsuplidor.Text())) s += "\nand oc.sup_codigo = " + db::QuotedStr(f.editsuplidor.Hint());
@@ -124,7 +121,7 @@ std::string Tfreporteordenesdecompras::Statement() const {
     default:
       break;
   }
-  s += "\nand oc.cia_codigo in " + Lista(m.gsciasusr);
+  s += "\nand oc.cia_codigo in " + core::InListOrNothing(m.gsciasusr);
   if (!IsBlank(f.dbltipodocmto.KeyValue()))
     s += "\nand oc.tdo_codigo = " + db::QuotedStr(f.dbltipodocmto.KeyValue());
   // Location before date, so that each location makes one group with one total.

@@ -1,5 +1,6 @@
 #include "receivables/receivablesmonitor.h"
 
+#include "core/accesslists.h"
 #include "core/menucommands.h"
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
@@ -41,10 +42,8 @@ void ShowServerToday(ui::DateEdit& desde, ui::DateEdit& hasta) {
 void AddPlaceConditions(db::Query& q, const std::string& cia, const std::string& div, const std::string& loc,
                         PlaceLists lists) {
   const core::TUniMainModule& mm = core::UniMainModule();
-  // A session list, never typed text; a user without one matches nothing.
-  const auto inList = [](const std::string& l) {
-    return util::IsBlank(l) ? std::string(core::TUniMainModule::kEmptyInList) : l;
-  };
+  // The session's lists, never typed text; a user without one matches nothing.
+  const auto inList = core::InListOrNothing;
   if (!util::IsBlank(div)) {
     q.SQL.Add("and div_codigo = :div_codigo");
     q.ParamByName("div_codigo").SetAsString(div);
@@ -63,8 +62,7 @@ void AddPlaceConditions(db::Query& q, const std::string& cia, const std::string&
   } else {
     // The session's own list of the user's companies, never typed text.
     const std::string& companias = core::UniMainModule().gsciasusr;
-    q.SQL.Add("and cia_codigo in " +
-              (util::IsBlank(companias) ? std::string(core::TUniMainModule::kEmptyInList) : companias));
+    q.SQL.Add("and cia_codigo in " + core::InListOrNothing(companias));
   }
 }
 

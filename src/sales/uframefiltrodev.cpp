@@ -1,5 +1,6 @@
 #include "sales/uframefiltrodev.h"
 
+#include "core/accesslists.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
@@ -118,11 +119,11 @@ void Tfframefiltrodev::buscar() {
   q.SQL.Add("where cia_codigo = :cia_codigo");
   // Without a choice the list keeps to the user's own divisions and locations.
   if (IsBlank(dbldivision.KeyValue()))
-    q.SQL.Add("and div_codigo in " + (IsBlank(m.gsdivsusr) ? std::string(m.kEmptyInList) : m.gsdivsusr));
+    q.SQL.Add("and div_codigo in " + core::InListOrNothing(m.gsdivsusr));
   else
     q.SQL.Add("and div_codigo = :div_codigo");
   if (IsBlank(dbllocalidad.KeyValue()))
-    q.SQL.Add("and loc_codigo in " + (IsBlank(m.gslocsusr) ? std::string(m.kEmptyInList) : m.gslocsusr));
+    q.SQL.Add("and loc_codigo in " + core::InListOrNothing(m.gslocsusr));
   else
     q.SQL.Add("and loc_codigo = :loc_codigo");
   if (!IsBlank(dbltipodocmto.KeyValue())) q.SQL.Add("and tdo_codigo = :tdo_codigo");

@@ -1,5 +1,6 @@
 #include "sales/uframefiltrofac.h"
 
+#include "core/accesslists.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
@@ -12,11 +13,6 @@ using util::IsBlank;
 using util::Trim;
 
 namespace {
-
-// A session access list, or one that matches nothing.
-std::string Lista(const std::string& inList) {
-  return IsBlank(inList) ? core::TUniMainModule::kEmptyInList : inList;
-}
 
 void ShowDate(ui::DateEdit& e, const DateTime& d) { e.SetDate(d.Year(), d.Month(), d.Day()); }
 
@@ -253,9 +249,9 @@ void Tfframefiltrofac::AddChoices(db::Query& q, bool devoluciones) {
   core::TUniMainModule& mm = m();
   const std::string cia = dblcompania.KeyValue(), div = dbldivision.KeyValue(), loc = dbllocalidad.KeyValue();
   std::vector<std::pair<const char*, std::string>> texts;
-  q.SQL.Add(IsBlank(cia) ? "and cia_codigo in " + Lista(mm.gsciasusr) : "and cia_codigo = :cia_codigo");
-  q.SQL.Add(IsBlank(div) ? "and div_codigo in " + Lista(mm.gsdivsusr) : "and div_codigo = :div_codigo");
-  q.SQL.Add(IsBlank(loc) ? "and loc_codigo in " + Lista(mm.gslocsusr) : "and loc_codigo = :loc_codigo");
+  q.SQL.Add(IsBlank(cia) ? "and cia_codigo in " + core::InListOrNothing(mm.gsciasusr) : "and cia_codigo = :cia_codigo");
+  q.SQL.Add(IsBlank(div) ? "and div_codigo in " + core::InListOrNothing(mm.gsdivsusr) : "and div_codigo = :div_codigo");
+  q.SQL.Add(IsBlank(loc) ? "and loc_codigo in " + core::InListOrNothing(mm.gslocsusr) : "and loc_codigo = :loc_codigo");
   if (!IsBlank(cia)) texts.emplace_back("cia_codigo", cia);
   if (!IsBlank(div)) texts.emplace_back("div_codigo", div);
   if (!IsBlank(loc)) texts.emplace_back("loc_codigo", loc);

@@ -83,6 +83,20 @@ std::string Upper(std::string text) {
   return text;
 }
 
+std::string UpperAccented(std::string text) {
+  text = Upper(std::move(text));
+  // Latin-1 small letters U+00E0..U+00FE (but the division sign U+00F7) are
+  // C3 A0..C3 BE in UTF-8; their capitals are 0x20 lower in the second byte.
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(text[i]), next = static_cast<unsigned char>(text[i + 1]);
+    if (lead == 0xC3 && next >= 0xA0 && next <= 0xBE && next != 0xB7) {
+      text[i + 1] = static_cast<char>(next - 0x20);
+      ++i;
+    }
+  }
+  return text;
+}
+
 std::string Lower(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

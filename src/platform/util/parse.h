@@ -21,6 +21,8 @@ std::string Trim(std::string_view text);
 // ASCII letters upper- or lower-cased; other bytes (UTF-8 accents) kept.
 std::string Upper(std::string text);
 std::string Lower(std::string text);
+// Capitals of UTF-8 text, accented letters included ("compañía" -> "COMPAÑÍA").
+std::string UpperAccented(std::string text);
 
 // An amount as typed: '.' is the decimal point and ',' groups thousands in
 // the integer part ("1,234,567.50"); a comma anywhere else ("2,5", "1,23")

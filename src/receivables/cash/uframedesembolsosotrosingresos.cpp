@@ -1,5 +1,6 @@
 #include "receivables/cash/uframedesembolsosotrosingresos.h"
 
+#include "core/accesslists.h"
 #include "core/services_internal.h"
 #include "platform/ui/layout.h"
 #include "platform/util/format.h"
@@ -11,10 +12,6 @@ namespace {
 
 constexpr int kWidth = 498, kWidthWithList = 701;
 
-std::string Lista(const std::string& inList) {
-  return util::IsBlank(inList) ? core::TUniMainModule::kEmptyInList : inList;
-}
-
 }  // namespace
 
 void PrepareCashSearch(db::Query& q, const CashSearch& s, const core::TUniMainModule& m) {
@@ -23,9 +20,9 @@ void PrepareCashSearch(db::Query& q, const CashSearch& s, const core::TUniMainMo
   q.SQL.Add("select * from viewdesembolso_caja");
   q.SQL.Add("where cia_codigo = :cia_codigo");
   // The user's access lists are the session's own, never typed.
-  q.SQL.Add(util::IsBlank(s.div) ? "and div_codigo in " + Lista(m.gsdivsusr)
+  q.SQL.Add(util::IsBlank(s.div) ? "and div_codigo in " + core::InListOrNothing(m.gsdivsusr)
                                  : "and div_codigo = :div_codigo");
-  q.SQL.Add(util::IsBlank(s.loc) ? "and loc_codigo in " + Lista(m.gslocsusr)
+  q.SQL.Add(util::IsBlank(s.loc) ? "and loc_codigo in " + core::InListOrNothing(m.gslocsusr)
                                  : "and loc_codigo = :loc_codigo");
   if (!util::IsBlank(s.caj)) q.SQL.Add("and caj_codigo = :caj_codigo");
   if (!util::IsBlank(s.cdc)) q.SQL.Add("and cdc_codigo = :cdc_codigo");

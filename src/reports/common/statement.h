@@ -3,6 +3,7 @@
 // lines, then one line per filter that holds a value (the value bound, never
 // written into the text), the scope lines of the member's policy, dates as
 // parameters, then grouping and ordering.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,0 +1,32 @@
+#include "reports/common/pageheader.h"
+
+#include "core/uunimainmodule.h"
+#include "platform/db/query.h"
+
+namespace balemo::reports {
+
+double AddPageHeader(report::Report& r, const PageHeader& h, double width) {
+  using report::SystemValue;
+  auto& ph = r.pageHeader;
+  const double right = width - 53;
+  ph.AddLabel(h.compania, 0, 0, right - 2, 6).Name("lblcompania").Bold().Size(11);
+  ph.AddLabel("Fecha:", right, 0, 15, 5);
+  ph.AddSystem(SystemValue::PrintDate, right + 15, 0, 38, 5);
+  ph.AddLabel("Pagina:", right, 5, 15, 5);
+  ph.AddSystem(SystemValue::PageNumber, right + 15, 5, 38, 5);
+  ph.AddLabel(h.titulo, 0, 7, right - 2, 6).Name("lbltitulo").Bold().Size(11);
+  ph.AddLabel(h.filtro, 0, 13, width, 5).Name("lblfiltro");
+  ph.AddLine(0, 19, width);
+  return 20;
+}
+
+std::string SessionCompanyName() {
+  core::TUniMainModule& m = core::UniMainModule();
+  db::Query q(&m.dbConnection);
+  q.SQL.SetText("select cia_descripcion from companias where cia_codigo = :cia_codigo");
+  q.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
+  q.Open();
+  return q.IsEmpty() ? std::string() : q.FieldByName("cia_descripcion").AsString();
+}
+
+}  // namespace balemo::reports

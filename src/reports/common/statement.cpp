@@ -1,0 +1,141 @@
+#include "reports/common/statement.h"
+
+#include "core/abort.h"
+#include "core/accesslists.h"
+#include "core/uunimainmodule.h"
+#include "platform/db/query.h"
+#include "platform/util/parse.h"
+
+namespace balemo::reports {
+
+namespace {
+
+bool Chosen(const std::string& value) { return !util::IsBlank(value); }
+
+}  // namespace
+
+Statement::Statement(db::Query& q) : q_(q) {
+  q_.Close();
+  q_.SQL.Clear();
+  q_.ClearParams();
+}
+
+std::string Statement::NextParam() { return "p" + std::to_string(++params_); }
+
+Statement& Statement::Line(std::string_view text) {
+  q_.SQL.Add(std::string(text));
+  return *this;
+}
+
+Statement& Statement::Equals(std::string_view column, const std::string& value) {
+  if (!Chosen(value)) return *this;
+  const std::string p = NextParam();
+  q_.SQL.Add("and " + std::string(column) + " = :" + p);
+  q_.ParamByName(p).SetAsString(value);
+  return *this;
+}
+
+Statement& Statement::Contains(std::string_view column, const std::string& text) {
+  if (!Chosen(text)) return *this;
+  const std::string p = NextParam();
+  q_.SQL.Add("and " + std::string(column) + " like :" + p + db::kLikeEscape);
+  q_.ParamByName(p).SetAsString(db::LikeContains(text));
+  return *this;
+}
+
+Statement& Statement::In(std::string_view column, const std::vector<std::string>& values) {
+  if (values.empty()) {
+    // Nobody may see anything of it: a condition no row meets, still valid SQL.
+    q_.SQL.Add("and 1 = 0");
+    return *this;
+  }
+  std::string list;
+  for (const std::string& v : values) {
+    const std::string p = NextParam();
+    if (!list.empty()) list += ",";
+    list += ":" + p;
+    q_.ParamByName(p).SetAsString(v);
+  }
+  q_.SQL.Add("and " + std::string(column) + " in (" + list + ")");
+  return *this;
+}
+
+Statement& Statement::Scope(ScopePolicy policy, const ScopeChoice& chosen, const ScopeColumns& columns) {
+  core::TUniMainModule& m = core::UniMainModule();
+  // A column the member does not name is not filtered.
+  const auto equals = [&](const std::string& column, const std::string& value) {
+    if (!column.empty()) Equals(column, value);
+  };
+  const auto chosenOr = [&](const std::string& column, const std::string& value,
+                            const std::vector<std::string>& list) {
+    if (column.empty()) return;
+    if (Chosen(value))
+      Equals(column, value);
+    else
+      In(column, list);
+  };
+
+  switch (policy) {
+    case ScopePolicy::UserCompanies: {
+      chosenOr(columns.cia, chosen.cia, core::InListValues(m.gsciasusr));
+      equals(columns.div, chosen.div);
+      equals(columns.loc, chosen.loc);
+      equals(columns.alm, chosen.alm);
+      break;
+    }
+    case ScopePolicy::UserCompaniesDivisionsLocations: {
+      // The divisions and locations are those of the chosen company when
+      // there is one, the session company's otherwise.
+      const core::AccessLists lists = Chosen(chosen.cia) ? core::CompanyAccessLists(m, chosen.cia)
+                                                          : core::SessionAccessLists(m);
+      chosenOr(columns.cia, chosen.cia, lists.cias);
+      chosenOr(columns.div, chosen.div, lists.divs);
+      chosenOr(columns.loc, chosen.loc, lists.locs);
+      equals(columns.alm, chosen.alm);
+      break;
+    }
+    case ScopePolicy::SessionCompanyUserDivisionsLocations: {
+      const core::AccessLists lists = core::SessionAccessLists(m);
+      equals(columns.cia, m.gs_cia_codigo);
+      chosenOr(columns.div, chosen.div, lists.divs);
+      chosenOr(columns.loc, chosen.loc, lists.locs);
+      equals(columns.alm, chosen.alm);
+      break;
+    }
+    case ScopePolicy::SessionCompanyUserWarehouses: {
+      const core::AccessLists lists = core::SessionAccessLists(m);
+      equals(columns.cia, m.gs_cia_codigo);
+      equals(columns.div, chosen.div);
+      equals(columns.loc, chosen.loc);
+      chosenOr(columns.alm, chosen.alm, lists.alms);
+      break;
+    }
+    case ScopePolicy::SessionCompany:
+      equals(columns.cia, m.gs_cia_codigo);
+      equals(columns.div, chosen.div);
+      equals(columns.loc, chosen.loc);
+      equals(columns.alm, chosen.alm);
+      break;
+    case ScopePolicy::ChosenCompany:
+      if (!Chosen(chosen.cia)) ui::Refuse("Seleccione la compañía");
+      [[fallthrough]];
+    case ScopePolicy::ChosenOnly:
+      equals(columns.cia, chosen.cia);
+      equals(columns.div, chosen.div);
+      equals(columns.loc, chosen.loc);
+      equals(columns.alm, chosen.alm);
+      break;
+  }
+  return *this;
+}
+
+Statement& Statement::Date(const std::string& name, const DateTime& d) {
+  q_.ParamByName(name).SetAsDateTime(d);
+  return *this;
+}
+
+void Statement::Open() { q_.Open(); }
+
+int64_t Statement::Exec() { return q_.ExecSQL(); }
+
+}  // namespace balemo::reports

@@ -1,0 +1,234 @@
+#include "reports/statistics/comparativeform.h"
+
+
+#include "core/gridexport.h"
+#include "core/uunimainmodule.h"
+#include "platform/ui/layout.h"
+#include "platform/util/parse.h"
+#include "reports/common/statement.h"
+
+namespace balemo::reports {
+
+const Intervalo kIntervalos[6] = {
+    {"Semestre", "semestreenletra", "semestre", false},
+    {"Trimestre", "trimestreenletra", "trimestre", false},
+    {"Mes", "mesenletra", "mes", false},
+    {"Semana", "semanaenletra", "semana", true},
+    {"Dia de la semana", "diadelasemanaletra", "diadelasemana", true},
+    {"Dia del mes", "dia", "", true},
+};
+constexpr int kMes = 2;
+
+const char* const TComparativeForm::kCalendarColumns =
+    "c.ano,c.mes,c.dia,c.semana,c.diadelasemana,c.trimestre,c.semestre,\n"
+    "c.diadelasemanaletra,c.mesenletra,c.semanaenletra,c.trimestreenletra,\n";
+
+TComparativeForm::TComparativeForm(std::string name, std::string caption, std::string_view prefix,
+                                   std::vector<ComparativeGrid> grids, bool startOfMonth, bool more)
+    : ReportForm(std::move(name)),
+      more_(more),
+      work(prefix, core::UniMainModule().gs_usuario),
+      grids_(std::move(grids)),
+      startOfMonth_(startOfMonth) {
+  core::TUniMainModule& m = core::UniMainModule();
+  qrydatos.SetConnection(&m.dbConnection);
+  qrydivision.SetConnection(&m.dbConnection);
+  SetCaption(std::move(caption));
+  SetClientSize(1100, 640);
+
+  std::vector<std::string> items;
+  for (const Intervalo& i : kIntervalos) items.emplace_back(i.item);
+  cbIntervalo.SetItems(std::move(items));
+  UniButton1.SetIcon("search");
+  UniButton6.SetIcon("add");
+  UniButton5.SetIcon("close");
+  UniButton6.SetVisible(more_);
+  pnlmas.SetVisible(false);
+  pnlmas.SetBorder(true);
+  UniButton6.OnClick = [this](ui::Control&) { pnlmas.Show(); };
+  UniButton5.OnClick = [this](ui::Control&) { pnlmas.Hide(); };
+  dblcompania.SetList(&m.qrycompaniasusuario, "cia_codigo", "cia_descripcion");
+  dbldivision.SetList(&qrydivision, "div_codigo", "div_descripcion");
+
+  pnlfiltro.SetAlign(ui::Align::Top);
+  pcgrids.SetAlign(ui::Align::Client);
+  for (const ComparativeGrid& spec : grids_) {
+    tabs_.push_back(std::make_unique<ui::TabSheet>(&pcgrids, std::string("ts") + spec.name, spec.title));
+    auto g = std::make_unique<ui::PivotGrid>(tabs_.back().get(), spec.name);
+    g->SetAlign(ui::Align::Client);
+    g->SetTitle(spec.title);
+    g->SetDataSource(&qrydatos);
+    g->Rows().levels = {{.field = spec.rowField, .header = spec.rowHeader, .orderField = "", .order = spec.order}};
+    g->Columns().levels = {{.field = "mesenletra", .header = "Almacen", .orderField = "mes"}};
+    g->Columns().subtotals = spec.columnSubtotals ? ui::TotalsPosition::Last : ui::TotalsPosition::None;
+    g->AddDataField("ano_actual", "");
+    pivots_.push_back(std::move(g));
+    pnlprint.AddChoice(spec.check, spec.checkCaption, spec.checked, [this, &spec] { Exportar(spec); });
+  }
+  pnlprint.SetData(&qrydatos);
+  pnlprint.SetBounds(420, 70, pnlprint.Width(), pnlprint.Height());
+  UniButton2.OnClick = [this](ui::Control&) { pnlprint.Show(); };
+  CloseOnExit({&qrydivision, &qrydatos});
+  ExpandMenuOnExit();
+
+  OnCreate = [this](ui::Control&) {
+    core::TUniMainModule& m = core::UniMainModule();
+    const DateTime hoy = m.ServerToday();
+    dtpfin.SetDate(hoy.Year(), hoy.Month(), hoy.Day());
+    dtpinicio.SetDate(hoy.Year(), hoy.Month(), startOfMonth_ ? 1 : hoy.Day());
+    cbIntervalo.SetItemIndex(kMes);
+    if (!m.qrycompaniasusuario.Active()) {
+      m.qrycompaniasusuario.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
+      m.qrycompaniasusuario.Open();
+    }
+    UniFormCreate();
+  };
+  UniButton1.OnClick = ui::Bind(this, &TComparativeForm::UniButton1Click);
+  dtpinicio.OnChange = ui::Bind(this, &TComparativeForm::MarkRebuild);
+  dtpfin.OnChange = ui::Bind(this, &TComparativeForm::MarkRebuild);
+  cbanoanterior.OnChange = ui::Bind(this, &TComparativeForm::MarkRebuild);
+  dblcompania.OnChange = [this](ui::Control&) { dblcompaniaChange(); };
+}
+
+TComparativeForm::~TComparativeForm() = default;
+
+void TComparativeForm::PlaceFilters(std::initializer_list<ui::Layout::Field> choices) {
+  ui::Layout rows({.labelHeight = 18, .labelGap = 2, .rowHeight = 26});
+  if (more_)
+    rows.Fields({{lblinicio, dtpinicio, 110}, {lblfin, dtpfin, 110}});
+  else
+    rows.Fields({{lblinicio, dtpinicio, 110}, {lblfin, dtpfin, 110}, {lblintervalo, cbIntervalo, 150}});
+  rows.Beside(cbanoanterior, ui::CaptionWidth(cbanoanterior.Caption()) + 30, 24);
+  rows.Beside(UniButton1, 40, 28);
+  rows.Beside(UniButton2, 70, 28);
+  if (more_) rows.Beside(UniButton6, 40, 28);
+  if (choices.size() > 0) rows.Fields(choices);
+  pnlfiltro.SetHeight(rows.Top() + 4);
+}
+
+void TComparativeForm::PlaceMore(std::initializer_list<ui::Layout::Field> choices) {
+  ui::Layout rows({.labelHeight = 18, .labelGap = 2, .rowHeight = 26});
+  rows.Fields(choices);
+  rows.Beside(UniButton5, 40, 28);
+  pnlmas.SetBounds(136, 3, rows.Right() + 10, rows.Top() + 6);
+}
+
+ui::PivotGrid& TComparativeForm::Grid(const std::string& name) {
+  for (auto& g : pivots_)
+    if (g->Name() == name) return *g;
+  throw std::logic_error("No grid " + name);
+}
+
+void TComparativeForm::UniFormCreate() { opendivisiones(); }
+
+void TComparativeForm::MarkRebuild() { work.MarkChanged(); }
+
+void TComparativeForm::opendivisiones() {
+  dbldivision.SetKeyValue("");
+  Statement s(qrydivision);
+  s.Line("select * from bi_divisiones where 1=1");
+  s.Equals("cia_codigo", dblcompania.KeyValue());
+  s.Line("order by div_descripcion");
+  s.Open();
+}
+
+void TComparativeForm::dblcompaniaChange() { opendivisiones(); }
+
+void TComparativeForm::UniButton1Click() {
+  showheader();
+  createtable();
+  openquery();
+}
+
+void TComparativeForm::showheader() {
+  const auto ini = dtpinicio.Date(), fin = dtpfin.Date();
+  if (!ini || !fin) ui::Abort();
+  aGrandTotal = ini->m != fin->m;
+  const int idx = cbIntervalo.ItemIndex();
+  const Intervalo& iv = idx >= 0 && idx < 6 ? kIntervalos[idx] : kIntervalos[kMes];
+  if (idx >= 0 && iv.grandTotal) aGrandTotal = true;
+  const std::string year = std::to_string(ini->y), previousYear = std::to_string(ini->y - 1);
+  for (size_t i = 0; i < pivots_.size(); ++i) {
+    ui::PivotGrid& g = *pivots_[i];
+    g.Columns().levels = {{.field = iv.field, .header = "Almacen", .orderField = iv.orderField}};
+    g.Columns().grandTotals = aGrandTotal ? ui::TotalsPosition::Last : ui::TotalsPosition::None;
+    DataFields(g, grids_[i], year, previousYear, cbanoanterior.Checked());
+  }
+}
+
+void TComparativeForm::DataFields(ui::PivotGrid& g, const ComparativeGrid&, const std::string& year,
+                                  const std::string& previousYear, bool anterior) {
+  g.KeepDataFields(1);
+  g.DataFields()[0].header = year;
+  if (!anterior) return;
+  g.AddDataField("ano_anterior", previousYear);
+  g.AddDataField("diferencia", "Diferencia");
+}
+
+void TComparativeForm::createtable() {
+  if (!work.RebuildDue()) return;
+  core::TUniMainModule& m = core::UniMainModule();
+  const DateTime d = *dtpinicio.AsDateTime(), h = *dtpfin.AsDateTime();
+  const bool anterior = cbanoanterior.Checked();
+  // The same dates a year earlier by the database's own arithmetic, so that
+  // 29 February becomes 28 February.
+  DateTime da, ha;
+  if (anterior) {
+    da = *util::ParseDate(m.getdateadd("year", -1, dtpinicio.Text()));
+    ha = *util::ParseDate(m.getdateadd("year", -1, dtpfin.Text()));
+  }
+  qrydatos.Close();
+  work.Rebuild(m.dbConnection, [&](const std::string& createAs) {
+    db::Query q(&m.dbConnection);
+    q.SQL.Add(createAs);
+    q.SQL.Add(YearSelect(false, ":dfecha and :hfecha"));
+    q.ParamByName("dfecha").SetAsDateTime(d);
+    q.ParamByName("hfecha").SetAsDateTime(h);
+    if (anterior) {
+      // Every row carries its document's key, so the two years never merge.
+      q.SQL.Add("union all");
+      q.SQL.Add(YearSelect(true, ":dfechaa and :hfechaa"));
+      q.ParamByName("dfechaa").SetAsDateTime(da);
+      q.ParamByName("hfechaa").SetAsDateTime(ha);
+    }
+    q.ExecSQL();
+    // Each grid groups the table by its row field and the month over the
+    // user's companies: an index holding just those columns and the grid's
+    // figures lets the database read it in that order, with no sort of the
+    // whole table on every run.
+    for (size_t i = 0; i < pivots_.size(); ++i) {
+      std::string columns = std::string(grids_[i].rowField) + ",mesenletra,mes,cia_codigo";
+      for (const ui::PivotDataField& fd : pivots_[i]->DataFields()) columns += "," + fd.field;
+      m.dbConnection.ExecScript("create index " + IndexName(i) + " on " + aTable() + " (" + columns + ")");
+    }
+  });
+}
+
+std::string TComparativeForm::IndexName(size_t grid) const {
+  return WorkTableName("ix" + std::to_string(grid + 1) + "_", aTable());
+}
+
+void TComparativeForm::openquery() {
+  Statement s(qrydatos);
+  s.Line("select * from " + aTable());
+  s.Line("where 1=1");
+  ReadFilters(s);
+  ScopeChoice chosen;
+  chosen.cia = dblcompania.KeyValue();
+  s.Scope(ScopePolicy::UserCompanies, chosen);
+  ReadTail(s);
+  // The grids sum the rows in the database: the session fetches only
+  // whether there is one, and the data query keeps the whole statement for
+  // the grids to group.
+  const std::string text = qrydatos.SQL.Text();
+  qrydatos.SQL.SetText("select * from (\n" + text + "\n) datos limit 1");
+  qrydatos.Open();
+  qrydatos.SQL.SetText(text);
+  for (auto& g : pivots_) g->Refresh();
+}
+
+void TComparativeForm::Exportar(const ComparativeGrid& spec) {
+  core::ExportToExcel(spec.fileName ? spec.fileName : spec.exportTitle, {spec.exportTitle}, Grid(spec.name));
+}
+
+}  // namespace balemo::reports

@@ -1,0 +1,38 @@
+#pragma once
+// "Comparativo de cobros": the receipts applied in receivables, with their
+// late charges, by company, branch, customer group and collector, per
+// calendar interval, with the previous year's applied amount on request.
+#include "reports/statistics/comparativeform.h"
+
+namespace balemo::reports {
+
+class Tfcomparativocobros : public TComparativeForm {
+ public:
+  Tfcomparativocobros();
+
+  ui::Label lblcobrador{&pnlfiltro, "lblcobrador", "Cobrador"};
+  ui::DBLookupComboBox dblcobrador{&pnlfiltro, "dblcobrador"};
+  ui::Label lblgrupo{&pnlfiltro, "lblgrupo", "Grupo"};
+  ui::DBLookupComboBox dblgrupo{&pnlfiltro, "dblgrupo"};
+
+  db::Query qrycobrador;
+  db::Query qrygrupo;
+
+  void UniFormCreate() override;
+  void dblcompaniaChange() override;
+  // Branches of the chosen company; none before a company is chosen.
+  void opendivisiones() override;
+
+ protected:
+  std::string YearSelect(bool previous, const std::string& range) const override;
+  void ReadFilters(Statement& s) override;
+  void DataFields(ui::PivotGrid& g, const ComparativeGrid& spec, const std::string& year,
+                  const std::string& previousYear, bool anterior) override;
+
+ private:
+  void OpenLists();
+};
+
+Tfcomparativocobros& fcomparativocobros();
+
+}  // namespace balemo::reports

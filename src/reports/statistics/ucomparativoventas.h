@@ -1,0 +1,38 @@
+#pragma once
+// "Comparativo de ventas": net sales of the statistics locations by company,
+// branch, salesperson, sale type and document type, per calendar interval,
+// with the previous year on request. The reference member of the
+// comparatives.
+#include "reports/statistics/comparativeform.h"
+
+namespace balemo::reports {
+
+class Tfcomparativoventas : public TComparativeForm {
+ public:
+  Tfcomparativoventas();
+
+  ui::Label lbltipoventa{MoreParent(), "lbltipoventa", "Tipo de venta"};
+  ui::ComboBox cbtipoventa{MoreParent(), "cbtipoventa"};
+  ui::Label lblvendedor{MoreParent(), "lblvendedor", "Vendedor"};
+  ui::DBLookupComboBox dblvendedor{MoreParent(), "dblvendedor"};
+
+  db::Query qryvendedor;
+
+  void UniFormCreate() override;
+  void dblcompaniaChange() override;
+  void dbldivisionChange();
+  void openvendedor();
+
+ protected:
+  // A comparative of the sales facts with other grids and a work table of
+  // its own (the lines comparative).
+  Tfcomparativoventas(std::string name, std::string caption, std::string_view prefix,
+                      std::vector<ComparativeGrid> grids, bool more);
+  std::string YearSelect(bool previous, const std::string& range) const override;
+  void ReadFilters(Statement& s) override;
+  void ReadTail(Statement& s) override;
+};
+
+Tfcomparativoventas& fcomparativoventas();
+
+}  // namespace balemo::reports

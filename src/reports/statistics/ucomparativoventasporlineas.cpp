@@ -1,0 +1,127 @@
+#include "reports/statistics/ucomparativoventasporlineas.h"
+
+#include "core/uunimainmodule.h"
+#include "reports/common/statement.h"
+
+namespace balemo::reports {
+
+namespace {
+
+const std::vector<ComparativeGrid> kLineasGrids = {
+    {.name = "ptLIN", .title = "LINEAS DE PRODUCTOS", .rowField = "lin_descripcion", .rowHeader = "LINEA",
+     .check = "cblin", .checkCaption = "Lineas", .checked = false, .exportTitle = "VENTAS POR LINEAS DE PRODUCTOS"},
+    {.name = "ptLOC", .title = "SUCURSAL", .rowField = "div_descripcion", .rowHeader = "SUCURSAL",
+     .check = "cbsuc", .checkCaption = "Sucursales", .checked = true, .exportTitle = "VENTAS POR SUCURSALES"},
+    {.name = "ptVEN", .title = "VENDEDOR", .rowField = "ven_nombre", .rowHeader = "VENDEDOR", .check = "cbven",
+     .checkCaption = "Vendedores", .checked = true, .exportTitle = "VENTAS POR VENDEDORES",
+     .columnSubtotals = true},
+    {.name = "ptsbl", .title = "SUBLINEAS", .rowField = "descripcion_linea_sublinea", .rowHeader = "SUBLINEA",
+     .check = "cbsbl", .checkCaption = "SubLineas", .checked = false, .exportTitle = "VENTAS POR SUBLINEAS"},
+};
+
+}  // namespace
+
+Tfcomparativoventasporlineas& fcomparativoventasporlineas() {
+  return ui::GetFormInstance<Tfcomparativoventasporlineas>();
+}
+
+Tfcomparativoventasporlineas::Tfcomparativoventasporlineas()
+    : Tfcomparativoventas("fcomparativoventasporlineas", "Comparativo de ventas por lineas", "tbl_ventas_lineas_",
+                          kLineasGrids, true) {
+  core::TUniMainModule& m = core::UniMainModule();
+  qrylineas.SetConnection(&m.dbConnection);
+  qrysublineas.SetConnection(&m.dbConnection);
+  dbllinea.SetList(&qrylineas, "lin_codigo", "lin_descripcion");
+  dblsublinea.SetList(&qrysublineas, "sbl_codigo", "descripcion_linea_sublinea");
+  PlaceFilters({{lblcompania, dblcompania, 220}, {lbllinea, dbllinea, 200}, {lblsublinea, dblsublinea, 220}});
+  PlaceMore({{lbltipoventa, cbtipoventa, 110},
+             {lblvendedor, dblvendedor, 200},
+             {lbldivision, dbldivision, 180},
+             {lblintervalo, cbIntervalo, 140}});
+  dbllinea.OnChange = ui::Bind(this, &Tfcomparativoventasporlineas::dbllineaChange);
+}
+
+void Tfcomparativoventasporlineas::UniFormCreate() {
+  Tfcomparativoventas::UniFormCreate();
+  openLineas();
+  openSubLineas();
+}
+
+void Tfcomparativoventasporlineas::dblcompaniaChange() {
+  Tfcomparativoventas::dblcompaniaChange();
+  openLineas();
+  openSubLineas();
+}
+
+void Tfcomparativoventasporlineas::dbllineaChange() { openSubLineas(); }
+
+// Without a company each line code is listed once.
+void Tfcomparativoventasporlineas::openLineas() {
+  dbllinea.SetKeyValue("");
+  Statement s(qrylineas);
+  s.Line("select lin_codigo,max(lin_descripcion) lin_descripcion from bi_lineas where 1=1");
+  s.Equals("cia_codigo", dblcompania.KeyValue());
+  s.Line("group by lin_codigo");
+  s.Line("order by lin_descripcion");
+  s.Open();
+}
+
+void Tfcomparativoventasporlineas::openSubLineas() {
+  dblsublinea.SetKeyValue("");
+  Statement s(qrysublineas);
+  s.Line("select lin_codigo,sbl_codigo,descripcion_linea_sublinea from bi_sublineas where 1=1");
+  s.Equals("cia_codigo", dblcompania.KeyValue());
+  s.Equals("lin_codigo", dbllinea.KeyValue());
+  s.Line("group by lin_codigo,sbl_codigo,descripcion_linea_sublinea");
+  s.Line("order by descripcion_linea_sublinea");
+  s.Open();
+}
+
+std::string Tfcomparativoventasporlineas::YearSelect(bool previous, const std::string& range) const {
+  return std::string("select f.*,l.div_codigo,\n") + kCalendarColumns +
+         (previous ? "c.semestreenletra,0 ano_actual,0 cantidad_ano_actual,\n"
+                     "f.dfa_neto ano_anterior,f.dfa_cantidad cantidad_ano_anterior,"
+                     "f.dfa_neto*-1 diferencia,f.dfa_cantidad*-1 diferencia_cantidad,\n"
+                   : "c.semestreenletra,f.dfa_neto ano_actual,f.dfa_cantidad cantidad_ano_actual,\n"
+                     "0.00 ano_anterior,0.00 cantidad_ano_anterior,"
+                     "f.dfa_neto diferencia,f.dfa_cantidad diferencia_cantidad,\n") +
+         R"sql(cia.cia_descripcion,l.loc_descripcion,d.div_descripcion,v.ven_nombre,
+art.lin_codigo,art.sbl_codigo,art.mar_codigo,
+art.art_descripcion,art.art_referencia,art.lin_descripcion,art.sbl_descripcion,art.mar_descripcion,
+art.descripcion_linea_sublinea
+from bi_facturas_detalle_devoluciones f inner join calendario c on c.fecha = f.fecha
+inner join bi_vendedores v on f.ven_codigo = v.ven_codigo
+inner join bi_localidades l on f.loc_codigo = l.loc_codigo
+inner join bi_divisiones d on l.div_codigo = d.div_codigo
+inner join companias cia on f.cia_codigo = cia.cia_codigo
+inner join bi_articulos art on art.cia_codigo = f.cia_codigo and
+art.art_codigo = f.art_codigo
+where f.fecha between )sql" +
+         range + R"sql(
+and f.fac_estado = 'A'
+and l.loc_indicador_estadisticas = 'S')sql";
+}
+
+// The sub-line filter compares the sub-line code alone. No ordering: the
+// grids order their own rows and columns.
+void Tfcomparativoventasporlineas::ReadTail(Statement& s) {
+  s.Equals("ven_codigo", dblvendedor.KeyValue());
+  s.Equals("lin_codigo", dbllinea.KeyValue());
+  s.Equals("sbl_codigo", dblsublinea.KeyValue());
+}
+
+void Tfcomparativoventasporlineas::DataFields(ui::PivotGrid& g, const ComparativeGrid& spec,
+                                              const std::string& year, const std::string& previousYear,
+                                              bool anterior) {
+  const bool lineas = std::string_view(spec.name) == "ptLIN" || std::string_view(spec.name) == "ptsbl";
+  g.KeepDataFields(1);
+  g.DataFields()[0].header = lineas ? "TOTAL " + year : year;
+  g.AddDataField("cantidad_ano_actual", "CANT. " + year);
+  if (!anterior) return;
+  g.AddDataField("ano_anterior", "TOTAL " + previousYear);
+  g.AddDataField("cantidad_ano_anterior", "CANT. " + previousYear);
+  g.AddDataField("diferencia", "DIF. MONTO");
+  g.AddDataField("diferencia_cantidad", "DIF. CANT.");
+}
+
+}  // namespace balemo::reports

@@ -1,0 +1,38 @@
+#pragma once
+// "Estadísticas de Ingresos": the money received in a date range per
+// document type, summed per company, division, location or collector: the
+// receipts and cash-paid credit documents of receivables and the invoices
+// that never went to receivables, with the late charges collected set apart.
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+
+namespace balemo::reports {
+
+class Tfframeestadisticascobros : public ui::Frame {
+ public:
+  Tfframeestadisticascobros(ui::Control* parent, std::string instanceName);
+
+  enum Grupo { Compania, Division, Localidad, Cobrador };
+
+  ui::Panel pnlfiltro{this, "pnlfiltro"};
+  ui::Label UniLabel1{&pnlfiltro, "UniLabel1", "Estadísticas de Ingresos"};
+  ui::RadioGroup rgGrupo{&pnlfiltro, "rgGrupo", "Agrupado por"};
+  ui::Label lblinicio{&pnlfiltro, "lblinicio", "Fecha inicio"};
+  ui::DateEdit dtpinicio{&pnlfiltro, "dtpinicio"};
+  ui::Label lblfecha{&pnlfiltro, "lblfecha", "Fecha fin"};
+  ui::DateEdit dtpfecha{&pnlfiltro, "dtpfecha"};
+  ui::CheckBox chkcompania{&pnlfiltro, "chkcompania", "Todas las cias"};
+  ui::Button UniButton2{&pnlfiltro, "UniButton2"};
+  ui::Button UniButton1{&pnlfiltro, "UniButton1", "Cerrar"};
+
+  ui::DBGrid gridcobros{this, "gridcobros"};
+
+  db::Query qrycobros;
+
+  void UniFrameCreate();
+  // Runs the statistic of the chosen grouping.
+  void getreporte();
+  void UniButton1Click();
+};
+
+}  // namespace balemo::reports

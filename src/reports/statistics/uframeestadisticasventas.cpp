@@ -1,0 +1,199 @@
+#include "reports/statistics/uframeestadisticasventas.h"
+
+#include "core/uunimainmodule.h"
+#include "platform/ui/layout.h"
+#include "platform/util/parse.h"
+#include "reports/common/reportform.h"
+#include "reports/common/statement.h"
+
+namespace balemo::reports {
+
+namespace {
+
+// What each grouping shows as its code and name, and how it sums and orders.
+struct Agrupacion {
+  const char* caption;
+  const char* codigo;
+  const char* descripcion;
+  const char* groupBy;
+  const char* orderBy;
+};
+constexpr Agrupacion kAgrupaciones[] = {
+    {"Compañía", "f.cia_codigo codigo", "max(cia.cia_descripcion)", "f.cia_codigo",
+     "sum(f.fac_neto) desc,f.cia_codigo"},
+    {"División", "d.div_codigo codigo", "max(d.div_descripcion)", "f.cia_codigo,d.div_codigo",
+     "f.cia_codigo,sum(f.fac_neto) desc,d.div_codigo"},
+    {"Localidad", "f.loc_codigo codigo", "max(l.loc_descripcion)", "f.cia_codigo,f.loc_codigo",
+     "f.cia_codigo,sum(f.fac_neto) desc,f.loc_codigo"},
+    {"Vendedor", "f.ven_codigo codigo", "max(v.ven_nombre)", "f.cia_codigo,f.ven_codigo",
+     "f.cia_codigo,sum(f.fac_neto) desc,f.ven_codigo"},
+};
+
+constexpr ReportColumn kColumnas[] = {
+    {"descripcion", "Compañía", 260},
+    {"tdo_codigo", "Tipo FT", 80},
+    {"fac_subtotal", "Subtotal", 110, Mask::Amount},
+    {"fac_itbis", "ITBIS", 100, Mask::Amount},
+    {"fac_neto", "Neto", 110, Mask::Amount},
+    {"fac_costo", "Costo", 110, Mask::Cost},
+    {"fac_utilidad_bruta", "Utilidad", 110, Mask::Cost},
+    {"fac_margen_bruto", "Utilidad/Costo", 100, Mask::Amount},
+};
+
+}  // namespace
+
+Tfframeestadisticasventas::Tfframeestadisticasventas(ui::Control* parent, std::string instanceName)
+    : Frame(parent, std::move(instanceName)) {
+  core::TUniMainModule& mm = core::UniMainModule();
+  for (db::Query* q : {&qryventas, &qrydivision, &qryvendedor}) q->SetConnection(&mm.dbConnection);
+  SetBounds(0, 0, 1000, 560);
+
+  pnlfiltro.SetAlign(ui::Align::Top);
+  pnlfiltro.SetHeight(120);
+  UniLabel1.SetBounds(8, 4, 300, 22);
+  UniLabel1.SetFontBold(true);
+  rgGrupo.SetBounds(8, 30, 380, 44);
+  rgGrupo.SetItems({"Compañía", "División", "Localidad", "Vendedor"});
+  rgGrupo.SetColumns(4);
+  rgGrupo.SetItemIndex(Compania);
+  lblinicio.SetBounds(400, 30, 90, 20);
+  dtpinicio.SetBounds(490, 30, 120, 24);
+  lblfin.SetBounds(400, 58, 90, 20);
+  dtpfin.SetBounds(490, 58, 120, 24);
+  rgtipo.SetBounds(8, 76, 300, 40);
+  rgtipo.SetItems({"Todas", "Crédito", "Contado"});
+  rgtipo.SetColumns(3);
+  rgtipo.SetItemIndex(Todas);
+  UniButton2.SetBounds(630, 30, 40, 28);
+  UniButton2.SetIcon("search");
+  UniButton3.SetBounds(680, 30, 90, 28);
+  UniButton4.SetBounds(780, 30, 70, 28);
+  UniButton1.SetBounds(860, 30, 90, 28);
+
+  pnlmas.SetBounds(400, 90, 380, 140);
+  pnlmas.SetBorder(true);
+  ui::Layout rows({.top = 8, .labelWidth = 80, .controlWidth = 280});
+  rows.Row(lblcompania, dblcompania).Row(lbldivision, dbldivision).Row(lblvendedor, dblvendedor);
+  UniButton5.SetBounds(8, 100, 40, 28);
+  UniButton5.SetIcon("ok");
+  UniButton6.SetBounds(56, 100, 40, 28);
+  UniButton6.SetIcon("close");
+  pnlmas.Hide();
+
+  dblcompania.SetList(&mm.qrycompaniasusuario, "cia_codigo", "cia_descripcion");
+  dbldivision.SetList(&qrydivision, "div_codigo", "div_descripcion");
+  dblvendedor.SetList(&qryvendedor, "ven_codigo", "ven_nombre");
+
+  gridventas.SetAlign(ui::Align::Client);
+  gridventas.SetDataSource(&qryventas);
+  AddColumns(gridventas, kColumnas);
+
+  dblcompania.OnChange = ui::Bind(this, &Tfframeestadisticasventas::dblcompaniaChange);
+  dbldivision.OnChange = ui::Bind(this, &Tfframeestadisticasventas::dbldivisionChange);
+  for (ui::ChangingControl* c : std::initializer_list<ui::ChangingControl*>{&dtpinicio, &dtpfin, &rgGrupo, &rgtipo})
+    c->OnChange = ui::Bind(this, &Tfframeestadisticasventas::FiltroChange);
+  UniButton2.OnClick = ui::Bind(this, &Tfframeestadisticasventas::getreporte);
+  UniButton3.OnClick = ui::Bind(this, &Tfframeestadisticasventas::UniButton3Click);
+  UniButton4.OnClick = ui::Bind(this, &Tfframeestadisticasventas::UniButton4Click);
+  UniButton5.OnClick = ui::Bind(this, &Tfframeestadisticasventas::UniButton5Click);
+  UniButton6.OnClick = ui::Bind(this, &Tfframeestadisticasventas::UniButton6Click);
+}
+
+void Tfframeestadisticasventas::UniFrameCreate() {
+  core::TUniMainModule& mm = core::UniMainModule();
+  const DateTime hoy = mm.ServerToday();
+  ShowDate(dtpinicio, hoy);
+  ShowDate(dtpfin, hoy);
+  mm.qrycompaniasusuario.Close();
+  mm.qrycompaniasusuario.ParamByName("usr_codigo").SetAsString(mm.gs_usuario);
+  mm.qrycompaniasusuario.Open();
+  dblcompania.SetKeyValue(mm.gs_cia_codigo);
+  OpenDivisiones();
+  openvendedores();
+  getreporte();
+}
+
+void Tfframeestadisticasventas::getreporte() {
+  const int grupo = rgGrupo.ItemIndex() < 0 ? Compania : rgGrupo.ItemIndex();
+  const Agrupacion& a = kAgrupaciones[grupo];
+  const int tipo = rgtipo.ItemIndex() < 0 ? Todas : rgtipo.ItemIndex();
+  Statement s(qryventas);
+  s.Line(std::string("select f.cia_codigo,") + a.codigo + ",")
+      .Line("max(cast(:tipo as varchar(20))) tdo_codigo,")
+      .Line("sum(f.fac_subtotal) fac_subtotal,sum(f.fac_neto) fac_neto,")
+      .Line("sum(f.fac_costo_tienda) fac_costo,")
+      .Line("sum(f.fac_neto)-sum(f.fac_costo_tienda) fac_utilidad_bruta,")
+      // A group without cost has no percentage; the other groups still show.
+      .Line("((sum(f.fac_neto)-sum(f.fac_costo_tienda))*1.0/nullif(sum(f.fac_costo_tienda),0))*100 "
+            "fac_margen_bruto,")
+      .Line(std::string(a.descripcion) + " descripcion,sum(f.fac_impuesto) fac_itbis")
+      .Line("from bi_facturas_devoluciones f")
+      .Line("inner join bi_vendedores v on f.ven_codigo = v.ven_codigo")
+      .Line("inner join bi_localidades l on f.loc_codigo = l.loc_codigo")
+      .Line("inner join bi_divisiones d on l.div_codigo = d.div_codigo")
+      .Line("inner join companias cia on f.cia_codigo = cia.cia_codigo")
+      .Line("where f.fecha between :fechainicio and :fechafin")
+      .Line("and f.fac_estado = 'A'")
+      .Line("and coalesce(l.loc_indicador_estadisticas,'N') = 'S'")
+      .Scope(ScopePolicy::UserCompanies, {.cia = dblcompania.KeyValue(), .div = dbldivision.KeyValue()},
+             {.cia = "f.cia_codigo", .div = "l.div_codigo", .loc = "", .alm = ""})
+      .Equals("f.ven_codigo", dblvendedor.KeyValue());
+  if (tipo == Credito) s.Line("and f.fac_condicion_venta = 'CREDITO'");
+  if (tipo == Contado) s.Line("and f.fac_condicion_venta = 'CONTADO'");
+  s.Line(std::string("group by ") + a.groupBy).Line(std::string("order by ") + a.orderBy);
+  s.query().ParamByName("tipo").SetAsString(rgtipo.Items()[tipo]);
+  s.Date("fechainicio", dtpinicio.AsDateTime().value_or(DateTime()))
+      .Date("fechafin", dtpfin.AsDateTime().value_or(DateTime()));
+  s.Open();
+}
+
+void Tfframeestadisticasventas::OpenDivisiones() {
+  dbldivision.SetKeyValue("");
+  Statement s(qrydivision);
+  s.Line("select * from bi_divisiones").Line("where 1=1").Equals("cia_codigo", dblcompania.KeyValue());
+  s.Line("order by div_descripcion").Open();
+}
+
+void Tfframeestadisticasventas::openvendedores() {
+  dblvendedor.SetKeyValue("");
+  Statement s(qryvendedor);
+  s.Line("select * from bi_vendedores where 1=1")
+      .Equals("cia_codigo", dblcompania.KeyValue())
+      .Equals("div_codigo", dbldivision.KeyValue())
+      .Line("order by ven_nombre")
+      .Open();
+}
+
+void Tfframeestadisticasventas::dblcompaniaChange() {
+  OpenDivisiones();
+  openvendedores();
+}
+
+void Tfframeestadisticasventas::dbldivisionChange() { openvendedores(); }
+
+void Tfframeestadisticasventas::FiltroChange() { qryventas.Close(); }
+
+std::string Tfframeestadisticasventas::TituloExportacion() const {
+  const int grupo = rgGrupo.ItemIndex() < 0 ? Compania : rgGrupo.ItemIndex();
+  return "VENTAS POR " + util::UpperAccented(kAgrupaciones[grupo].caption);
+}
+
+void Tfframeestadisticasventas::UniButton3Click() {
+  ExportGrid(qryventas, kColumnas, "RESUMEN DE VENTAS", TituloExportacion());
+}
+
+void Tfframeestadisticasventas::UniButton4Click() { pnlmas.Show(); }
+
+void Tfframeestadisticasventas::UniButton5Click() {
+  pnlmas.Hide();
+  getreporte();
+}
+
+void Tfframeestadisticasventas::UniButton6Click() { pnlmas.Hide(); }
+
+void Tfframeestadisticasventas::UniButton1Click() {
+  qryventas.Close();
+  Hide();
+}
+
+}  // namespace balemo::reports

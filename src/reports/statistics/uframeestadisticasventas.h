@@ -1,0 +1,64 @@
+#pragma once
+// "Estadísticas de ventas": the authorised sales of the statistics locations
+// in a date range, summed per company, division, location or salesperson,
+// with subtotal, sales tax, net, cost, gross profit and the profit as a
+// percentage of cost; exported to Excel as shown.
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+
+namespace balemo::reports {
+
+class Tfframeestadisticasventas : public ui::Frame {
+ public:
+  Tfframeestadisticasventas(ui::Control* parent, std::string instanceName);
+
+  enum Grupo { Compania, Division, Localidad, Vendedor };
+  enum Tipo { Todas, Credito, Contado };
+
+  ui::Panel pnlfiltro{this, "pnlfiltro"};
+  ui::Label UniLabel1{&pnlfiltro, "UniLabel1", "Estadísticas de ventas"};
+  ui::RadioGroup rgGrupo{&pnlfiltro, "rgGrupo", "Agrupado por"};
+  ui::Label lblinicio{&pnlfiltro, "lblinicio", "Fecha inicio"};
+  ui::DateEdit dtpinicio{&pnlfiltro, "dtpinicio"};
+  ui::Label lblfin{&pnlfiltro, "lblfin", "Fecha fin"};
+  ui::DateEdit dtpfin{&pnlfiltro, "dtpfin"};
+  ui::RadioGroup rgtipo{&pnlfiltro, "rgtipo", "Tipo FT"};
+  ui::Button UniButton2{&pnlfiltro, "UniButton2"};
+  ui::Button UniButton3{&pnlfiltro, "UniButton3", "Imprimir"};
+  ui::Button UniButton4{&pnlfiltro, "UniButton4", "Mas"};
+  ui::Button UniButton1{&pnlfiltro, "UniButton1", "Cerrar"};
+
+  ui::Panel pnlmas{this, "pnlmas"};
+  ui::Label lblcompania{&pnlmas, "lblcompania", "Compañía"};
+  ui::DBLookupComboBox dblcompania{&pnlmas, "dblcompania"};
+  ui::Label lbldivision{&pnlmas, "lbldivision", "Sucursal"};
+  ui::DBLookupComboBox dbldivision{&pnlmas, "dbldivision"};
+  ui::Label lblvendedor{&pnlmas, "lblvendedor", "Vendedor"};
+  ui::DBLookupComboBox dblvendedor{&pnlmas, "dblvendedor"};
+  ui::Button UniButton5{&pnlmas, "UniButton5"};
+  ui::Button UniButton6{&pnlmas, "UniButton6"};
+
+  ui::DBGrid gridventas{this, "gridventas"};
+
+  db::Query qryventas, qrydivision, qryvendedor;
+
+  void UniFrameCreate();
+  // Runs the statistic of the chosen grouping.
+  void getreporte();
+  void OpenDivisiones();
+  void openvendedores();
+  void dblcompaniaChange();
+  void dbldivisionChange();
+  // A date, grouping or sale type changed: the grid empties until the next run.
+  void FiltroChange();
+  void UniButton3Click();
+  void UniButton4Click();
+  void UniButton5Click();
+  void UniButton6Click();
+  void UniButton1Click();
+
+  // The export's title: "VENTAS POR " and the grouping's caption in capitals.
+  std::string TituloExportacion() const;
+};
+
+}  // namespace balemo::reports
