@@ -124,6 +124,21 @@ TEST_F(CollectionsStatisticsTest, OpensOnTodayAndCloses) {
     EXPECT_EQ(dynamic_cast<Tfconsultaestadisticasdecobros*>(form), nullptr);
 }
 
+TEST_F(CollectionsStatisticsTest, LateChargesOfEveryLocationCountWhileTheTotalCountsStatisticsLocations) {
+  // 30 received at 01/03, not a statistics location, 5 of it late charge.
+  cxc::WriteReceipt(conn(), {.cia = "01", .loc = "03", .tdo = "RI", .cxc = 9, .fecha = "2026-03-10", .estado = "A",
+                             .monto = 30, .lines = {{.cxc = 1, .monto = 25, .cargo = 5}}});
+  UiDriver d;
+  auto& fr = d.Open<Tfconsultaestadisticasdecobros>().fframeestadisticascobros1;
+  d.Type(fr.dtpinicio, "10/03/2026");
+  d.Type(fr.dtpfecha, "10/03/2026");
+  d.Click(fr.UniButton2);
+  EXPECT_EQ(Shown(fr), "01/01 FC 70.00 0.00 70.00; 01/01 RI 95.00 15.00 110.00; ");
+  d.Choose(fr.rgGrupo, 2);
+  d.Click(fr.UniButton2);
+  EXPECT_EQ(Shown(fr), "01/01 FC 70.00 0.00 70.00; 01/01 RI 100.00 10.00 110.00; 01/02 AN 50.00 0.00 50.00; ");
+}
+
 TEST_F(CollectionsStatisticsTest, TheMenuItemsVentasAndCobrosOpenTheStatistics) {
   reports::RegisterReportForms();
   UiDriver d;
