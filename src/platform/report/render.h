@@ -11,7 +11,7 @@ enum class OutputFormat { Pdf, Xlsx };
 
 struct RenderOptions {
   DateTime printTime = DateTime::Now();  // what the print date and time elements show
-  std::string title;                     // document title; the report's name when empty
+  std::string title{};                   // document title; the report's name when empty
 };
 
 // Writes the report to `path`. The file appears only once it is complete: on

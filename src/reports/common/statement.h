@@ -29,7 +29,7 @@ enum class ScopePolicy : uint8_t {
 
 // The scope filters as chosen on the form (blank: none chosen).
 struct ScopeChoice {
-  std::string cia, div, loc, alm;
+  std::string cia{}, div{}, loc{}, alm{};
 };
 
 // The statement's columns for the scope (with the member's table alias).
