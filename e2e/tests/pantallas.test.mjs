@@ -53,7 +53,11 @@ async function closeAll(page) {
       }
       return best;
     });
-    await page.locator(`.win[data-name="${top}"] > .win-title .win-close`).click();
+    // A window without a title bar closes by its own "Cerrar".
+    const win = page.locator(`.win[data-name="${top}"]`);
+    const close = win.locator(':scope > .win-title .win-close');
+    if (await close.isVisible()) await close.click();
+    else await win.getByRole('button', { name: 'Cerrar', exact: true }).first().click();
   }
   assert.fail('the windows would not close: ' + (await windowNames(page)).join(', '));
 }
