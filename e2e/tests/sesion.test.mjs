@@ -57,10 +57,10 @@ test('token, demo user and company choice lead into the demo company and its men
   // A command whose form is not built yet says so and the menu stays.
   await page.locator('.tree-row', { has: page.locator('.tree-text b', { hasText: 'Estadísticas' }) })
     .locator('.tree-caret').click();
-  await page.locator('.tree-text', { hasText: /^Ventas$/ }).first().click();
+  await page.locator('.tree-text', { hasText: /^Productos mas vendidos$/ }).first().click();
   const dlg = page.locator('.dlg');
   await dlg.waitFor();
-  assert.equal(await dlg.locator('.dlg-text').textContent(), 'Opción no disponible todavía: Ventas');
+  assert.equal(await dlg.locator('.dlg-text').textContent(), 'Opción no disponible todavía: Productos mas vendidos');
   await dlg.getByRole('button').first().click();
   await dlg.waitFor({ state: 'detached' });
   // "Cambiar compañía" opens the company choice again.
