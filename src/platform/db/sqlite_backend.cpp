@@ -310,7 +310,9 @@ class SqliteBackend : public Backend {
     Register(db_);
     if (c.Database != ":memory:") {
       try {
-        Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+        // Reads through a shared memory map rather than a copy per page: a
+        // statistic's grouped scans over a large work table take half the time.
+        Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA mmap_size=1073741824;");
       } catch (const DbError& e) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
