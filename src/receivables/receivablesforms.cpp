@@ -5,6 +5,7 @@
 #include "receivables/cash/uautorizardesembolsos.h"
 #include "receivables/cash/uautorizarreimpresion.h"
 #include "receivables/cash/udesembolsosotrosingresos.h"
+#include "receivables/cash/ureportedesembolsos.h"
 #include "receivables/credit/uautorizacionsolicitudesdecreditos.h"
 #include "receivables/credit/uconsultacuentasporcobrar.h"
 #include "receivables/credit/umonitoreoscr.h"
@@ -46,6 +47,7 @@ void RegisterReceivablesForms() {
   core::RegisterMenuTarget("fdesembolsosotrosingresos",
                            []() -> ui::Form& { return fdesembolsosotrosingresos(); });
   core::RegisterMenuTarget("fautorizardesembolsos", []() -> ui::Form& { return fautorizardesembolsos(); });
+  core::RegisterMenuTarget("freportedesembolsos", []() -> ui::Form& { return freportedesembolsos(); });
 }
 
 }  // namespace balemo::receivables
