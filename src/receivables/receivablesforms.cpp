@@ -6,6 +6,7 @@
 #include "receivables/cash/uautorizarreimpresion.h"
 #include "receivables/cash/udesembolsosotrosingresos.h"
 #include "receivables/cash/ureportedesembolsos.h"
+#include "receivables/reports/ur_recibosdecobradores.h"
 #include "receivables/credit/uautorizacionsolicitudesdecreditos.h"
 #include "receivables/credit/uconsultacuentasporcobrar.h"
 #include "receivables/credit/umonitoreoscr.h"
@@ -48,6 +49,7 @@ void RegisterReceivablesForms() {
                            []() -> ui::Form& { return fdesembolsosotrosingresos(); });
   core::RegisterMenuTarget("fautorizardesembolsos", []() -> ui::Form& { return fautorizardesembolsos(); });
   core::RegisterMenuTarget("freportedesembolsos", []() -> ui::Form& { return freportedesembolsos(); });
+  core::RegisterMenuTarget("fr_recibosdecobradores", []() -> ui::Form& { return fr_recibosdecobradores(); });
 }
 
 }  // namespace balemo::receivables
