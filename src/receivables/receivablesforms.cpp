@@ -5,6 +5,8 @@
 #include "receivables/cash/uautorizardesembolsos.h"
 #include "receivables/cash/uautorizarreimpresion.h"
 #include "receivables/cash/udesembolsosotrosingresos.h"
+#include "receivables/cash/ureportedesembolsos.h"
+#include "receivables/reports/ur_recibosdecobradores.h"
 #include "receivables/credit/uautorizacionsolicitudesdecreditos.h"
 #include "receivables/credit/uconsultacuentasporcobrar.h"
 #include "receivables/credit/umonitoreoscr.h"
@@ -46,6 +48,8 @@ void RegisterReceivablesForms() {
   core::RegisterMenuTarget("fdesembolsosotrosingresos",
                            []() -> ui::Form& { return fdesembolsosotrosingresos(); });
   core::RegisterMenuTarget("fautorizardesembolsos", []() -> ui::Form& { return fautorizardesembolsos(); });
+  core::RegisterMenuTarget("freportedesembolsos", []() -> ui::Form& { return freportedesembolsos(); });
+  core::RegisterMenuTarget("fr_recibosdecobradores", []() -> ui::Form& { return fr_recibosdecobradores(); });
 }
 
 }  // namespace balemo::receivables

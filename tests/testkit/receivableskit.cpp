@@ -123,4 +123,33 @@ void WriteCreditRequest(db::Connection& c, const CreditRequest& r) {
           {"hora_add", r.hora}});
 }
 
+void WriteCollectorReceipt(db::Connection& c, const CollectorReceipt& r) {
+  double monto = 0;
+  for (const auto& l : r.lines) monto += l.monto;
+  Insert(c, "cobrador_recibo",
+         {{"cia_codigo", r.cia},
+          {"loc_codigo", r.loc},
+          {"tdo_codigo", r.tdo},
+          {"cre_codigo", r.cre},
+          {"cob_codigo", r.cob},
+          {"cre_fecha", Date(r.fecha)},
+          {"cre_estado", r.estado},
+          {"cre_monto", monto},
+          {"usr_codigo_add", "COBROS"}});
+  int item = 0;
+  for (const auto& l : r.lines)
+    Insert(c, "cobrador_recibo_detalle",
+           {{"cia_codigo", r.cia},
+            {"loc_codigo", r.loc},
+            {"tdo_codigo", r.tdo},
+            {"cre_codigo", r.cre},
+            {"crd_item", ++item},
+            {"clt_codigo", l.clt},
+            {"crd_numero_manual", l.manual.empty() ? std::to_string(r.cre) + "-" + std::to_string(item) : l.manual},
+            {"tdo_codigo_referencia", l.tdo},
+            {"cxc_codigo_referencia", l.cxc},
+            {"pag_codigo_referencia", l.pag},
+            {"crd_monto", l.monto}});
+}
+
 }  // namespace balemo::testkit::receivables

@@ -74,4 +74,24 @@ struct CreditRequest {
 };
 void WriteCreditRequest(db::Connection& c, const CreditRequest& r);
 
+// A receipt a collector handed in, as the collectors' program writes it:
+// status 'P' pending, 'A' authorised or 'R' annulled, with its lines (items
+// 1, 2, ... in order), each paying an invoice instalment of a customer.
+struct CollectorReceiptLine {
+  std::string clt = "CL1", manual = "";
+  std::string tdo = "FT";
+  long long cxc = 1;
+  std::string pag = "1";
+  double monto = 0;
+};
+struct CollectorReceipt {
+  std::string cia = "01", loc = "01", tdo = "RC";
+  long long cre = 1;
+  std::string cob = "C01";
+  std::string fecha = "2026-03-10";  // ISO date
+  std::string estado = "P";
+  std::vector<CollectorReceiptLine> lines{};
+};
+void WriteCollectorReceipt(db::Connection& c, const CollectorReceipt& r);
+
 }  // namespace balemo::testkit::receivables

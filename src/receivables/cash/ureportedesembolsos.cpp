@@ -1,0 +1,119 @@
+#include "receivables/cash/ureportedesembolsos.h"
+
+#include "core/uunimainmodule.h"
+#include "reports/common/pageheader.h"
+
+namespace balemo::receivables {
+
+namespace {
+
+constexpr double kMargin = report::Inches(0.25);
+constexpr double kPageWidth = 215.9 - 2 * kMargin;
+constexpr const char* kTitulo = "Reporte de desembolsos y otros ingresos";
+
+}  // namespace
+
+void LayoutCashDocuments(report::Report& r, const std::string& compania) {
+  using report::CalcFunc;
+  using report::LineStyle;
+  r.page = report::PageSetup::Letter();
+  r.page.SetMargins(kMargin);
+  r.name = kTitulo;
+  double top = reports::AddPageHeader(r, {.compania = compania, .titulo = kTitulo, .filtro = ""}, kPageWidth);
+  auto& ph = r.pageHeader;
+  // The shared header has no time of day; it goes under the page number.
+  ph.AddLabel("Hora:", kPageWidth - 53, 10, 15, 3);
+  ph.AddSystem(report::SystemValue::PrintTime, kPageWidth - 38, 10, 38, 3);
+  ph.AddField("loc_descripcion", 0, top, 120, 5).Bold();
+  ph.AddLabel("", 125, top, kPageWidth - 125, 5).Name("lblEstado");
+  top += 5;
+  ph.AddLabel("", 0, top, 120, 10).Name("memfiltro").Wrap();
+  top += 11;
+  for (const auto& [title, left] : std::initializer_list<std::pair<const char*, double>>{
+           {"Numero", 0}, {"Beneficiario", 20}, {"Fecha", 85}, {"Monto", 120}, {"Concepto", 142}})
+    ph.AddLabel(title, left, top, 0, 5).Bold();
+  ph.AddLine(0, top + 6, kPageWidth);
+
+  // A new group at every change of type from one row to the next: the rows
+  // keep the search's order.
+  auto& tipo = r.AddGroup("tdo_codigo");
+  tipo.name = "tipo";
+  tipo.keepTogether = true;
+  tipo.header.AddField("tdo_descripcion", 0, 0, 120, 6).Bold();
+  auto& documento = r.AddGroup("dec_codigo");
+  documento.keepTogether = true;
+
+  auto& d = r.detail;
+  d.AddField("dec_codigo", 0, 0, 18, 5);
+  d.AddField("dec_beneficiario", 20, 0, 63, 5);
+  d.AddField("dec_fecha", 85, 0, 22, 5).Mask("dd/mm/yyyy");
+  d.AddField("dec_monto", 108, 0, 32, 5).Mask("#,###,##0.00").Right();
+  d.AddField("dec_concepto", 142, 0, kPageWidth - 142, 5);
+
+  tipo.footer.AddCalc(CalcFunc::Sum, "dec_monto", 100, 0, 40, 5, &tipo)
+      .Name("total_tipo")
+      .Mask("###,###,##0.00")
+      .Right()
+      .Bold();
+  tipo.footer.AddLine(100, 6, 40);
+  r.summary.AddLine(100, 0, 40, LineStyle::Double);
+  r.summary.AddCalc(CalcFunc::Sum, "dec_monto", 100, 2, 40, 5)
+      .Name("total_general")
+      .Mask("###,###,##0.00")
+      .Right()
+      .Bold();
+}
+
+Tfreportedesembolsos& freportedesembolsos() { return ui::GetFormInstance<Tfreportedesembolsos>(); }
+
+Tfreportedesembolsos::Tfreportedesembolsos()
+    : ReportForm("freportedesembolsos"), rows_(framedesembolsosotrosingresos1.qrydatos) {
+  SetCaption(kTitulo);
+  SetClientSize(510, 530);
+  framedesembolsosotrosingresos1.SetBounds(0, 0, 498, 520);
+  framesendto.SetLeft(120);
+  framesendto.SetTop(180);
+  framedesembolsosotrosingresos1.btnbuscar.OnClick =
+      ui::Bind(this, &Tfreportedesembolsos::framedesembolsosotrosingresos1btnbuscarClick);
+  framedesembolsosotrosingresos1.UniButton2.OnClick =
+      ui::Bind(this, &Tfreportedesembolsos::framedesembolsosotrosingresos1UniButton2Click);
+  CloseOnExit({&framedesembolsosotrosingresos1.qrydatos, &framedesembolsosotrosingresos1.qrycaja});
+  UniFormCreate();
+}
+
+void Tfreportedesembolsos::UniFormCreate() { framedesembolsosotrosingresos1.Show(); }
+
+void Tfreportedesembolsos::framedesembolsosotrosingresos1btnbuscarClick() {
+  Tframedesembolsosotrosingresos& f = framedesembolsosotrosingresos1;
+  framesendto.Hide();
+  f.aShowGrid = false;
+  f.btnbuscarClick();
+  f.aShowGrid = true;
+  // The frame has told the user when nothing was found.
+  if (!f.qrydatos.Active() || f.qrydatos.IsEmpty()) return;
+
+  // The search is of the session company: its name heads every page.
+  ppReport1 = std::make_unique<report::Report>();
+  LayoutCashDocuments(*ppReport1, f.qrydatos.FieldByName("cia_descripcion").AsString());
+  ppReport1->Find("memfiltro").text =
+      "Desde el " + f.dtpfechainicio.Text() + "\nHasta el " + f.dtpfechafin.Text();
+  const int estado = f.rgestado.ItemIndex();
+  ppReport1->Find("lblEstado").text =
+      "Estado: (" + (estado >= 0 ? f.rgestado.Items().at(estado) : std::string()) + ")";
+  ppReport1->SetData(&rows_);
+
+  framesendto.aenviarlog = true;
+  framesendto.aproceso = "reporte_dcaj_oi";
+  framesendto.atdo = "DCOI";
+  framesendto.anumero = "0";
+  framesendto.acomentariolog = kTitulo;
+  framesendto.aReporte = ppReport1.get();
+  framesendto.Show();
+}
+
+void Tfreportedesembolsos::framedesembolsosotrosingresos1UniButton2Click() {
+  framedesembolsosotrosingresos1.UniButton2Click();
+  Close();
+}
+
+}  // namespace balemo::receivables

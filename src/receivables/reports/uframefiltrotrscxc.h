@@ -1,0 +1,61 @@
+#pragma once
+// The filter of the collector receipts report: document type (shown, never
+// a filter there), division and location from the user's lists, customer and
+// collector with their pick lists, a period that starts a week back, and the
+// receipts' status. "Buscar" and "Cerrar" belong to the host.
+#include <string>
+
+#include "core/uframeconsultageneral.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+
+namespace balemo::receivables {
+
+class Tfframefiltrotrscxc : public ui::Frame {
+ public:
+  explicit Tfframefiltrotrscxc(ui::Control* parent, std::string instanceName = "frafiltrotrs");
+
+  // Items of "Status TRS", in order.
+  enum Status { Todos = 0, Pendientes, Autorizados, Nulos };
+
+  ui::Panel pnlfiltro{this, "pnlfiltro"};
+  ui::Label lbltipodocmto{&pnlfiltro, "lbltipodocmto", "Tipo Doc."};
+  ui::DBLookupComboBox dbltipodocmto{&pnlfiltro, "dbltipodocmto"};
+  ui::Label lbldivision{&pnlfiltro, "lbldivision", "División"};
+  ui::DBLookupComboBox dbldivision{&pnlfiltro, "dbldivision"};
+  ui::Label lbllocalidad{&pnlfiltro, "lbllocalidad", "Localidad"};
+  ui::DBLookupComboBox dbllocalidad{&pnlfiltro, "dbllocalidad"};
+  ui::Label lblcliente{&pnlfiltro, "lblcliente", "Cliente"};
+  ui::Edit editclt_codigo{&pnlfiltro, "editclt_codigo"};
+  ui::Button btncliente{&pnlfiltro, "btncliente"};
+  ui::Edit editcliente{&pnlfiltro, "editcliente"};
+  ui::Label lblinicio{&pnlfiltro, "lblinicio", "Desde fecha"};
+  ui::DateEdit dtpinicio{&pnlfiltro, "dtpinicio"};
+  ui::Label lblfin{&pnlfiltro, "lblfin", "Hasta fecha"};
+  ui::DateEdit dtpfin{&pnlfiltro, "dtpfin"};
+  ui::Label lblcobrador{&pnlfiltro, "lblcobrador", "Cobrador"};
+  ui::Edit editcob_codigo{&pnlfiltro, "editcob_codigo"};
+  ui::Button UniButton4{&pnlfiltro, "UniButton4"};
+  ui::Edit editcobrador{&pnlfiltro, "editcobrador"};
+  ui::Label lblstatus{&pnlfiltro, "lblstatus", "Status TRS"};
+  ui::ComboBox cbStatus{&pnlfiltro, "cbStatus"};
+  ui::Panel pnlbotones{this, "pnlbotones"};
+  ui::Button UniButton1{&pnlbotones, "UniButton1", "Buscar"};
+  ui::Button UniButton2{&pnlbotones, "UniButton2", "Cerrar"};
+
+  core::Tfframeconsultageneral fracliente{this, "fracliente"};
+  core::Tfframeconsultageneral fracobrador{this, "fracobrador"};
+
+  db::Query qrytiposdocumentos;
+
+  void UniFrameCreate();
+  void UniFrameDestroy();
+  void btnclienteClick();
+  void UniButton4Click();
+  void editclt_codigoExit();
+  void editcob_codigoExit();
+  void fraclienteunibutton2Click();
+  void fracobradorunibutton2Click();
+};
+
+}  // namespace balemo::receivables
