@@ -16,6 +16,7 @@
 #include "receivables/uautorizacionrecibosdeingresos.h"
 #include "receivables/udesactualizaciontrscxc.h"
 #include "receivables/umonitoreorecibosingresos.h"
+#include "receivables/reports/ufr_antiguedadsaldoscxc.h"
 
 namespace balemo::receivables {
 
@@ -46,6 +47,7 @@ void RegisterReceivablesForms() {
   core::RegisterMenuTarget("fdesembolsosotrosingresos",
                            []() -> ui::Form& { return fdesembolsosotrosingresos(); });
   core::RegisterMenuTarget("fautorizardesembolsos", []() -> ui::Form& { return fautorizardesembolsos(); });
+  core::RegisterMenuTarget("fr_antiguedadsaldoscxc", []() -> ui::Form& { return fr_antiguedadsaldoscxc(); });
 }
 
 }  // namespace balemo::receivables
