@@ -94,6 +94,32 @@ class AgingTest : public InquiryTest {
     return out;
   }
 
+  // The closing of `cierre` days from today kept instalment `fac` (due
+  // `age` days before today) with `corte` open as of that day.
+  void Cierre(int cierre, long long fac, int age, double corte) {
+    sales::Insert(conn(), "transacciones_cxc_historico",
+                  {{"cia_codigo", "01"},
+                   {"loc_codigo", "01"},
+                   {"fecha_cierre", Dia(cierre)},
+                   {"tdo_codigo", "FT"},
+                   {"cxc_codigo", fac},
+                   {"cxc_item", 1},
+                   {"pag_codigo", "01"},
+                   {"clt_codigo", "CANA"},
+                   {"cxc_fecha", Dia(-500)},
+                   {"cxc_fecha_vence", Dia(-age)},
+                   {"cxc_monto_original", 200.0},
+                   {"cxc_balance", 100.0},
+                   {"cxc_balance_corte", corte},
+                   {"cxc_estado", "A"}});
+  }
+  double Balance(const std::string& fac) {
+    auto& q = f_->qrytransacciones;
+    for (q.First(); !q.Eof(); q.Next())
+      if (q.FieldByName("cxc_codigo").AsString() == fac) return q.FieldByName("cxc_balance").AsFloat();
+    return -1;
+  }
+
   UiDriver d_;
   Tfr_antiguedadsaldoscxc* f_ = nullptr;
 };
@@ -164,6 +190,38 @@ TEST_F(AgingTest, TheDayRangeIsReadAsAWholeNumberAndBound) {
   }
 }
 
+TEST_F(AgingTest, TodayReadsTheLedgerAnEarlierDayTheClosingOfThatDay) {
+  Vence(1, 10);
+  Cierre(-1, 1, 10, 140);
+  Cierre(-2, 1, 10, 160);
+  Cierre(-1, 2, 0, 0.05);  // paid down to the threshold by the closing day
+
+  Run("1,000");
+  EXPECT_EQ(d_.MessageTexts(), V{"no hay registros"}) << "today: the live ledger and its day range";
+  Run();
+  EXPECT_FALSE(f_->Historico());
+  EXPECT_EQ(Listed(), V{"1"});
+  EXPECT_DOUBLE_EQ(Balance("1"), 100);
+  const auto live = report::testing::Texts(report::testing::Lay(*f_->ppReport1));
+  EXPECT_EQ(std::find(live.begin(), live.end(), "Histórico"), live.end());
+
+  // Yesterday: that closing's balance as of yesterday, its age counted to
+  // yesterday (9 days), and the day range left aside.
+  Run("1,000", "", 0, -1);
+  EXPECT_TRUE(f_->Historico());
+  EXPECT_EQ(Listed(), V{"1"});
+  EXPECT_DOUBLE_EQ(Balance("1"), 140);
+  EXPECT_EQ(BucketOf("1"), "d0130");
+  const auto closing = report::testing::Texts(report::testing::Lay(*f_->ppReport1));
+  EXPECT_NE(std::find(closing.begin(), closing.end(), "Histórico"), closing.end());
+
+  Run("", "", 0, -2);
+  EXPECT_DOUBLE_EQ(Balance("1"), 160);
+  EXPECT_EQ(BucketOf("1"), "d0130");
+  Run("", "", 0, -3);
+  EXPECT_EQ(d_.MessageTexts(), V{"no hay registros"}) << "no closing on that day";
+}
+
 TEST_F(AgingTest, NoRowsSaysSoAndPrintsNothing) {
   Vence(1, 10, 0, 0.05);
   Run();
@@ -176,12 +234,14 @@ TEST_F(AgingTest, AChosenCompanyWithoutDivisionTakesItsOwnDivisionsAndLocations)
 insert into divisiones (cia_codigo, div_codigo, descripcion) values ('02', '05', 'Norte');
 insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) values ('02', '07', '05', 'Santiago');
 insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('02', 'DEMO', '07');
+insert into usuario_compania (usr_codigo, cia_codigo) values ('DEMO', '02');
 )sql");
   Cliente("CCARLA", "Carla", "", "", "02");
   Cuota({.cia = "02", .loc = "07", .fac = 70, .clt = "CCARLA", .vence = -3});
   // A location of company 02 the user may not see, with the session's codes.
   Cuota({.cia = "02", .loc = "01", .fac = 10, .clt = "CCARLA", .vence = -3});
   Vence(1, 3);
+  d_.Run([&] { f_->frafiltrotrs.opencias(); });
   d_.ChooseKey(f_->frafiltrotrs.dblcompania, "02");
   d_.Run([&] {
     f_->frafiltrotrs.dbldivision.SetKeyValue("");
