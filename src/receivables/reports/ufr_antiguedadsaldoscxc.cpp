@@ -71,7 +71,7 @@ void Tfr_antiguedadsaldoscxc::Closing() { frafiltrotrs.UniFrameDestroy(); }
 
 void Tfr_antiguedadsaldoscxc::fframefiltrotrscxc1UniButton2Click() { Close(); }
 
-void Tfr_antiguedadsaldoscxc::fframefiltrotrscxc1UniButton1Click() {
+void Tfr_antiguedadsaldoscxc::AbrirTransacciones() {
   core::TUniMainModule& mm = m();
   Tfframefiltrocxc& f = frafiltrotrs;
   const auto fecha = dtpfecha.AsDateTime();
@@ -125,13 +125,19 @@ void Tfr_antiguedadsaldoscxc::fframefiltrotrscxc1UniButton1Click() {
   s.Date("hasta", corte.AddDays(1));
   s.Open();
   historico_ = historico;
-  reports::StopWhenEmpty(q);
+}
+
+void Tfr_antiguedadsaldoscxc::fframefiltrotrscxc1UniButton1Click() {
+  core::TUniMainModule& mm = m();
+  Tfframefiltrocxc& f = frafiltrotrs;
+  AbrirTransacciones();
+  reports::StopWhenEmpty(qrytransacciones);
 
   const std::string grupo = IsBlank(f.dblgrupo.KeyValue()) ? std::string() : f.dblgrupo.Text();
   const std::string estado = IsBlank(f.dblstatus.KeyValue()) ? std::string() : f.dblstatus.Text();
   ppReport1 = std::make_unique<report::Report>();
   ppReport1->name = Caption();
-  LayoutAging(*ppReport1, dtpfecha.Text(), historico, cbformato.ItemIndex() == Detallado, f.editcobrador.Text(),
+  LayoutAging(*ppReport1, dtpfecha.Text(), historico_, cbformato.ItemIndex() == Detallado, f.editcobrador.Text(),
               grupo, estado);
   ppReport1->SetData(&rows_);
   mm.imprimirPDF(*ppReport1, false);

@@ -40,6 +40,9 @@ class Tfr_antiguedadsaldoscxc : public reports::ReportForm {
   // "Buscar": builds the statement for the filters and prints.
   void fframefiltrotrscxc1UniButton1Click();
   void fframefiltrotrscxc1UniButton2Click();
+  // Builds the statement for the filters and the cut-off and opens
+  // qrytransacciones; a day limit that is no number stops it first.
+  void AbrirTransacciones();
 
   // True when the last run read the closing's snapshot.
   bool Historico() const { return historico_; }
