@@ -61,7 +61,7 @@ values ('01', '01', 'FT', :cxc, :item, :pag, :clt, :fecha, :vence, 100, :balance
         q.ParamByName("clt").SetAsString(Customer(i));
         // Due dates from 150 days back to 120 ahead: every bucket holds some.
         const int vence = 30 * item - 150 + i % 30;
-        q.ParamByName("fecha").SetAsDateTime(hoy.AddDays(vence - 30));
+        q.ParamByName("fecha").SetAsDateTime(hoy.AddDays(-200));
         q.ParamByName("vence").SetAsDateTime(hoy.AddDays(vence));
         q.ParamByName("balance").SetAsFloat(10 + (i + item) % 90);
         q.ExecSQL();
@@ -123,7 +123,9 @@ void BM_AgingRows(benchmark::State& state) {
     state.ResumeTiming();
   }
   if (rows != int64_t{kCustomers} * kPerCustomer || plainRows != rows)
-    state.SkipWithError("the aging does not list every open instalment");
+    state.SkipWithError(("the aging listed " + std::to_string(rows) + " rows, the plain select " +
+                         std::to_string(plainRows))
+                            .c_str());
   state.counters["rows"] = static_cast<double>(rows);
   state.counters["ratio_to_plain_select"] = select > 0 ? aging / select : 0;
 }

@@ -19,6 +19,12 @@ constexpr double kPageWidth = 215.9 - 2 * 6.35;
 // time and any hour of the server's day give the same age.
 constexpr const char* kEdad = "datediff('day',cxc.cxc_fecha_vence,:corte)";
 
+constexpr const char* kColumnas =
+    "cxc.cia_codigo,cxc.div_codigo,cxc.loc_codigo,cxc.cia_descripcion,cxc.tdo_codigo,cxc.cxc_codigo,"
+    "cxc.pag_codigo,cxc.cxc_item,cxc.tdo_tipo,cxc.tdo_debito_credito,cxc.cxc_estado,cxc.cxc_fecha,"
+    "cxc.cxc_fecha_vence,cxc.cxc_balance,cxc.clt_codigo,cxc.clt_nombres,cxc.clt_apellidos,cxc.clt_telefono,"
+    "cxc.cob_codigo,cxc.cgr_codigo,cxc.tcl_codigo,cxc.stc_codigo";
+
 struct Bucket {
   const char* column;
   const char* condition;  // on the age
@@ -90,7 +96,9 @@ void Tfr_antiguedadsaldoscxc::AbrirTransacciones() {
   for (const Bucket& b : kBuckets)
     s.Line(std::string("case when a.edad ") + b.condition + " then a.cxc_balance else 0 end " + b.column +
            (&b == &kBuckets[4] ? "" : ","));
-  s.Line(std::string("from (select cxc.*,") + kEdad + " edad,");
+  // The columns the report reads, named: the live view's other columns sum
+  // applications per row, which a "cxc.*" would make every row pay for.
+  s.Line(std::string("from (select ") + kColumnas + (historico ? ",cxc.fecha_cierre," : ",") + kEdad + " edad,");
   s.Line("trim(coalesce(cxc.clt_nombres,'') || ' ' || coalesce(cxc.clt_apellidos,'')) clt_nombre");
   s.Line(historico ? "from vwtransacciones_cxc_historico cxc" : "from vwtransacciones_cxc cxc");
   // Every document of the cut-off day counts, whatever its hour.
