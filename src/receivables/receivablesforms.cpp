@@ -18,6 +18,7 @@
 #include "receivables/uautorizacionrecibosdeingresos.h"
 #include "receivables/udesactualizaciontrscxc.h"
 #include "receivables/umonitoreorecibosingresos.h"
+#include "receivables/reports/ufr_antiguedadsaldoscxc.h"
 
 namespace balemo::receivables {
 
@@ -50,6 +51,7 @@ void RegisterReceivablesForms() {
   core::RegisterMenuTarget("fautorizardesembolsos", []() -> ui::Form& { return fautorizardesembolsos(); });
   core::RegisterMenuTarget("freportedesembolsos", []() -> ui::Form& { return freportedesembolsos(); });
   core::RegisterMenuTarget("fr_recibosdecobradores", []() -> ui::Form& { return fr_recibosdecobradores(); });
+  core::RegisterMenuTarget("fr_antiguedadsaldoscxc", []() -> ui::Form& { return fr_antiguedadsaldoscxc(); });
 }
 
 }  // namespace balemo::receivables

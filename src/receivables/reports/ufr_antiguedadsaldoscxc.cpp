@@ -1,0 +1,247 @@
+#include "receivables/reports/ufr_antiguedadsaldoscxc.h"
+
+#include "core/uunimainmodule.h"
+#include "platform/util/format.h"
+#include "platform/util/parse.h"
+#include "reports/common/pageheader.h"
+#include "reports/common/statement.h"
+
+namespace balemo::receivables {
+
+using util::IsBlank;
+
+namespace {
+
+constexpr double kPageWidth = 215.9 - 2 * 6.35;
+
+// The age in whole calendar days from the due date to the cut-off: the
+// database's datediff counts days by date alone, so a due date stored with a
+// time and any hour of the server's day give the same age.
+constexpr const char* kEdad = "datediff('day',cxc.cxc_fecha_vence,:corte)";
+
+constexpr const char* kColumnas =
+    "cxc.cia_codigo,cxc.div_codigo,cxc.loc_codigo,cxc.cia_descripcion,cxc.tdo_codigo,cxc.cxc_codigo,"
+    "cxc.pag_codigo,cxc.cxc_item,cxc.tdo_tipo,cxc.tdo_debito_credito,cxc.cxc_estado,cxc.cxc_fecha,"
+    "cxc.cxc_fecha_vence,cxc.cxc_balance,cxc.clt_codigo,cxc.clt_nombres,cxc.clt_apellidos,cxc.clt_telefono,"
+    "cxc.cob_codigo,cxc.cgr_codigo,cxc.tcl_codigo,cxc.stc_codigo";
+
+struct Bucket {
+  const char* column;
+  const char* condition;  // on the age
+  const char* heading;
+};
+constexpr Bucket kBuckets[] = {
+    {"novencido", "<= 0", "No Vencido"},
+    {"d0130", "between 1 and 30", "01-30 Dias"},
+    {"d3160", "between 31 and 60", "31-60 Dias"},
+    {"d6190", "between 61 and 90", "61-90 Dias"},
+    {"d91120", ">= 91", "Mas de 90 días"},
+};
+
+// Columns of the layout, mm from the left.
+constexpr double kBucketLeft = 72, kBucketWidth = 22;
+constexpr double kBalanceLeft = kBucketLeft + 5 * kBucketWidth;
+constexpr const char* kMonto = "#,0.00";
+
+}  // namespace
+
+Tfr_antiguedadsaldoscxc& fr_antiguedadsaldoscxc() { return ui::GetFormInstance<Tfr_antiguedadsaldoscxc>(); }
+
+Tfr_antiguedadsaldoscxc::Tfr_antiguedadsaldoscxc()
+    : ReportForm("fr_antiguedadsaldoscxc"), qrytransacciones(&core::UniMainModule().dbConnection),
+      rows_(qrytransacciones) {
+  SetCaption("Reporte de antiguedad de saldos  de cuentas por cobrar");
+  SetClientSize(870, 330);
+  frafiltrotrs.SetLeft(4);
+  frafiltrotrs.SetTop(4);
+  lblfecha.SetBounds(8, 262, 60, 20);
+  dtpfecha.SetBounds(70, 260, 140, 24);
+  lblformato.SetBounds(230, 262, 60, 20);
+  cbformato.SetBounds(292, 260, 140, 24);
+  cbformato.SetItems({"Resumido", "Detallado"});
+  cbformato.SetItemIndex(Resumido);
+  UniButton1.SetBounds(8, 292, 110, 30);
+  UniButton2.SetBounds(124, 292, 110, 30);
+  UniButton1.SetIcon("print");
+  UniButton2.SetIcon("close");
+  UniButton1.OnClick = ui::Bind(this, &Tfr_antiguedadsaldoscxc::fframefiltrotrscxc1UniButton1Click);
+  UniButton2.OnClick = ui::Bind(this, &Tfr_antiguedadsaldoscxc::fframefiltrotrscxc1UniButton2Click);
+  CloseOnExit({&qrytransacciones});
+  frafiltrotrs.UniFrameCreate();
+  UniFormCreate();
+}
+
+void Tfr_antiguedadsaldoscxc::UniFormCreate() { reports::ShowDate(dtpfecha, m().ServerToday()); }
+
+void Tfr_antiguedadsaldoscxc::Closing() { frafiltrotrs.UniFrameDestroy(); }
+
+void Tfr_antiguedadsaldoscxc::fframefiltrotrscxc1UniButton2Click() { Close(); }
+
+void Tfr_antiguedadsaldoscxc::AbrirTransacciones() {
+  core::TUniMainModule& mm = m();
+  Tfframefiltrocxc& f = frafiltrotrs;
+  const auto fecha = dtpfecha.AsDateTime();
+  if (!fecha) ui::Refuse(dtpfecha, "Seleccione la fecha");
+  const DateTime corte = fecha->DatePart();
+  const bool historico = corte < mm.ServerToday();
+  // The day range only narrows the live ledger; each is read before any query.
+  std::optional<int64_t> desde, hasta;
+  if (!historico) {
+    desde = f.Dias(f.editddia);
+    hasta = f.Dias(f.edithdia);
+  }
+
+  reports::Statement s(qrytransacciones);
+  s.Line("select a.*,0 mora,a.cxc_balance balance_mas_mora,");
+  for (const Bucket& b : kBuckets)
+    s.Line(std::string("case when a.edad ") + b.condition + " then a.cxc_balance else 0 end " + b.column +
+           (&b == &kBuckets[4] ? "" : ","));
+  // The columns the report reads, named: the live view's other columns sum
+  // applications per row, which a "cxc.*" would make every row pay for.
+  s.Line(std::string("from (select ") + kColumnas + (historico ? ",cxc.fecha_cierre," : ",") + kEdad + " edad,");
+  s.Line("trim(coalesce(cxc.clt_nombres,'') || ' ' || coalesce(cxc.clt_apellidos,'')) clt_nombre");
+  s.Line(historico ? "from vwtransacciones_cxc_historico cxc" : "from vwtransacciones_cxc cxc");
+  // Every document of the cut-off day counts, whatever its hour.
+  s.Line("where cxc.cxc_fecha < :hasta");
+  s.Scope(reports::ScopePolicy::UserCompaniesDivisionsLocations,
+          {.cia = f.dblcompania.KeyValue(), .div = f.dbldivision.KeyValue(), .loc = f.dbllocalidad.KeyValue()},
+          {.cia = "cxc.cia_codigo", .div = "cxc.div_codigo", .loc = "cxc.loc_codigo", .alm = ""});
+  if (historico) s.Line("and cxc.fecha_cierre = :corte");
+  s.Equals("cxc.clt_codigo", util::Trim(f.editclt_codigo.Text()));
+  s.Equals("cxc.cob_codigo", util::Trim(f.editcob_codigo.Text()));
+  s.Equals("cxc.cgr_codigo", f.dblgrupo.KeyValue());
+  s.Equals("cxc.tcl_codigo", f.dbltipo.KeyValue());
+  s.Equals("cxc.stc_codigo", f.dblstatus.KeyValue());
+  s.Equals("cxc.tdo_codigo", f.dbltipodocmto.KeyValue());
+  s.Line("and cxc.tdo_tipo = 'FT'");
+  s.Line("and cxc.tdo_debito_credito = 'D'");
+  s.Line("and cxc.cxc_balance > 0.05");
+  s.Line("and cxc.cxc_estado = 'A') a");
+  s.Line("where 1 = 1");
+  db::Query& q = s.query();
+  if (desde && *desde > 0) {
+    s.Line("and a.edad >= :ddia");
+    q.ParamByName("ddia").SetAsInteger(*desde);
+  }
+  if (hasta && *hasta > 0) {
+    s.Line("and a.edad <= :hdia");
+    q.ParamByName("hdia").SetAsInteger(*hasta);
+  }
+  s.Line("order by a.cia_codigo,a.clt_nombres,a.clt_apellidos,a.clt_codigo,a.loc_codigo,a.tdo_codigo,"
+         "a.cxc_codigo,a.cxc_item");
+  s.Date("corte", corte);
+  s.Date("hasta", corte.AddDays(1));
+  s.Open();
+  historico_ = historico;
+}
+
+void Tfr_antiguedadsaldoscxc::fframefiltrotrscxc1UniButton1Click() {
+  core::TUniMainModule& mm = m();
+  Tfframefiltrocxc& f = frafiltrotrs;
+  AbrirTransacciones();
+  reports::StopWhenEmpty(qrytransacciones);
+
+  const std::string grupo = IsBlank(f.dblgrupo.KeyValue()) ? std::string() : f.dblgrupo.Text();
+  const std::string estado = IsBlank(f.dblstatus.KeyValue()) ? std::string() : f.dblstatus.Text();
+  ppReport1 = std::make_unique<report::Report>();
+  ppReport1->name = Caption();
+  LayoutAging(*ppReport1, dtpfecha.Text(), historico_, cbformato.ItemIndex() == Detallado, f.editcobrador.Text(),
+              grupo, estado);
+  ppReport1->SetData(&rows_);
+  mm.imprimirPDF(*ppReport1, false);
+}
+
+void LayoutAging(report::Report& r, const std::string& corte, bool historico, bool detallado,
+                 const std::string& cobrador, const std::string& grupo, const std::string& estado) {
+  using report::CalcFunc;
+  using report::SystemValue;
+  r.page = report::PageSetup::Letter();
+  r.page.SetMargins(6.35);
+
+  const double top = reports::AddPageHeader(
+      r, {.compania = reports::SessionCompanyName(), .titulo = "Antiguedad de Saldos", .filtro = ""}, kPageWidth);
+  auto& ph = r.pageHeader;
+  // The company of the rows, over the session company's name.
+  for (auto& e : ph.elements)
+    if (e->name == "lblcompania") {
+      e->kind = report::ElementKind::Field;
+      e->field = "cia_descripcion";
+      e->text.clear();
+    }
+  ph.AddLabel("Hora:", kPageWidth - 53, 10, 15, 5);
+  ph.AddSystem(SystemValue::PrintTime, kPageWidth - 38, 10, 38, 5);
+  ph.AddLabel(cobrador.empty() ? "Cobrador" : "Cobrador: " + cobrador, 0, top, 90, 5).Name("lblcobrador");
+  ph.AddLabel(grupo.empty() ? "Grupo" : "Grupo: " + grupo, 0, top + 5, 90, 5).Name("lblgrupo");
+  ph.AddLabel(estado.empty() ? "Estado" : "Estado: " + estado, 0, top + 10, 90, 5).Name("lblestado");
+  ph.AddLabel("Fecha de Corte " + corte, 90, top, 60, 5).Name("lblcorte").Bold().Center();
+  auto& marca = ph.AddLabel("Histórico", kPageWidth - 30, top, 30, 5).Name("lblhistorico").Bold().Underline().Right();
+  marca.visible = historico;
+  const double titles = top + 16;
+  ph.AddLine(0, titles, kPageWidth);
+  ph.AddLabel("Cliente", 0, titles + 1, 20, 5).Bold();
+  ph.AddLabel("Numero", 14, titles + 1, 20, 5).Bold();
+  ph.AddLabel("Pag", 36, titles + 1, 10, 5).Bold();
+  ph.AddLabel("Fecha Vence", 48, titles + 1, 22, 5).Bold();
+  for (int i = 0; i < 5; ++i)
+    ph.AddLabel(kBuckets[i].heading, kBucketLeft + i * kBucketWidth, titles + 1, kBucketWidth, 5).Bold().Right();
+  ph.AddLabel("Balance", kBalanceLeft, titles + 1, 24, 5).Bold().Right();
+  ph.AddLine(0, titles + 7, kPageWidth);
+
+  // Company codes repeat customers' codes across companies: both break.
+  auto& cia = r.AddGroup("cia_codigo");
+  cia.reprintHeader = false;
+  auto& cliente = r.AddGroup("clt_codigo");
+  cliente.name = "cliente";
+  cliente.reprintHeader = false;
+  auto& ch = cliente.header;
+  ch.AddField("clt_codigo", 0, 0, 20, 5).Bold();
+  ch.AddField("clt_nombre", 22, 0, 100, 5).Bold();
+  ch.AddField("clt_telefono", 124, 0, 40, 5);
+  ch.visible = detallado;
+  auto& documento = r.AddGroup("cxc_codigo");
+  documento.name = "documento";
+
+  auto& d = r.detail;
+  d.AddField("tdo_codigo", 0, 0, 12, 5);
+  d.AddField("cxc_codigo", 14, 0, 20, 5);
+  d.AddField("pag_codigo", 36, 0, 10, 5);
+  d.AddField("cxc_fecha_vence", 48, 0, 22, 5).Mask("dd/mm/yy");
+  for (int i = 0; i < 5; ++i)
+    d.AddField(kBuckets[i].column, kBucketLeft + i * kBucketWidth, 0, kBucketWidth, 5).Mask(kMonto).Right();
+  // The customer's balance so far, restarting with each customer.
+  d.AddCalc(CalcFunc::Sum, "balance_mas_mora", kBalanceLeft, 0, 24, 5, &cliente)
+      .Name("balance_acumulado")
+      .Mask(kMonto)
+      .Right();
+  d.visible = detallado;
+
+  auto& cf = cliente.footer;
+  cf.autoHeight = true;
+  auto& regla = cf.AddLine(kBucketLeft, 0, kPageWidth - kBucketLeft);
+  regla.visible = detallado;
+  auto& codigo = cf.AddField("clt_codigo", 0, 1, 14, 5);
+  auto& nombre = cf.AddField("clt_nombre", 14, 1, kBucketLeft - 16, 5);
+  codigo.visible = nombre.visible = !detallado;
+  for (int i = 0; i < 5; ++i)
+    cf.AddCalc(CalcFunc::Sum, kBuckets[i].column, kBucketLeft + i * kBucketWidth, 1, kBucketWidth, 5, &cliente)
+        .Mask(kMonto)
+        .Right()
+        .Bold();
+  cf.AddCalc(CalcFunc::Sum, "balance_mas_mora", kBalanceLeft, 1, 24, 5, &cliente)
+      .Name("balance_cliente")
+      .Mask(kMonto)
+      .Right()
+      .Bold();
+
+  auto& s = r.summary;
+  s.AddLine(0, 0, kPageWidth);
+  for (int i = 0; i < 5; ++i)
+    s.AddCalc(CalcFunc::Sum, kBuckets[i].column, kBucketLeft + i * kBucketWidth, 1, kBucketWidth, 5)
+        .Name(std::string("total_") + kBuckets[i].column)
+        .Mask(kMonto)
+        .Right()
+        .Bold();
+  s.AddCalc(CalcFunc::Sum, "balance_mas_mora", kBalanceLeft, 1, 24, 5).Name("total_balance").Mask(kMonto).Right().Bold();
+}
+
+}  // namespace balemo::receivables

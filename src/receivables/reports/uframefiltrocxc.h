@@ -1,0 +1,81 @@
+#pragma once
+// The receivables filter of the aging report: company, division, location,
+// invoice type, customer, collector, customer type, group and status, and
+// the range of days overdue ("Entre" ... "y" ... "días vencidos"). The host
+// reads the choices and builds its own statement.
+#include <optional>
+#include <string>
+
+#include "core/uframeconsultageneral.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+
+namespace balemo::receivables {
+
+class Tfframefiltrocxc : public ui::Frame {
+ public:
+  explicit Tfframefiltrocxc(ui::Control* parent, std::string instanceName = "frafiltrotrs");
+
+  ui::Panel pnlfiltro{this, "pnlfiltro"};
+  ui::Label lbltitulo{&pnlfiltro, "lbltitulo", "Filtro"};
+  ui::Label lblcompania{&pnlfiltro, "lblcompania", "Compañía"};
+  ui::DBLookupComboBox dblcompania{&pnlfiltro, "dblcompania"};
+  ui::Label lbldivision{&pnlfiltro, "lbldivision", "División"};
+  ui::DBLookupComboBox dbldivision{&pnlfiltro, "dbldivision"};
+  ui::Label lbllocalidad{&pnlfiltro, "lbllocalidad", "Localidad"};
+  ui::DBLookupComboBox dbllocalidad{&pnlfiltro, "dbllocalidad"};
+  ui::Label lbltipodocmto{&pnlfiltro, "lbltipodocmto", "Tipo Doc."};
+  ui::DBLookupComboBox dbltipodocmto{&pnlfiltro, "dbltipodocmto"};
+  ui::Label lblcliente{&pnlfiltro, "lblcliente", "Cliente"};
+  ui::Edit editclt_codigo{&pnlfiltro, "editclt_codigo"};
+  ui::Button btncliente{&pnlfiltro, "btncliente"};
+  ui::Edit editcliente{&pnlfiltro, "editcliente"};
+  ui::Label lblcobrador{&pnlfiltro, "lblcobrador", "Cobrador"};
+  ui::Edit editcob_codigo{&pnlfiltro, "editcob_codigo"};
+  ui::Button UniButton4{&pnlfiltro, "UniButton4"};
+  ui::Edit editcobrador{&pnlfiltro, "editcobrador"};
+  ui::Label lbltipo{&pnlfiltro, "lbltipo", "Tipo clt."};
+  ui::DBLookupComboBox dbltipo{&pnlfiltro, "dbltipo"};
+  ui::Label lblgrupo{&pnlfiltro, "lblgrupo", "Grupo clt."};
+  ui::DBLookupComboBox dblgrupo{&pnlfiltro, "dblgrupo"};
+  ui::Label lblstatus{&pnlfiltro, "lblstatus", "Status clt."};
+  ui::DBLookupComboBox dblstatus{&pnlfiltro, "dblstatus"};
+  ui::Label lblentre{&pnlfiltro, "lblentre", "Entre "};
+  ui::Edit editddia{&pnlfiltro, "editddia"};
+  ui::Label lbly{&pnlfiltro, "lbly", "y"};
+  ui::Edit edithdia{&pnlfiltro, "edithdia"};
+  ui::Label lbldias{&pnlfiltro, "lbldias", "días vencidos"};
+
+  core::Tfframeconsultageneral fracliente{this, "fracliente"};
+  core::Tfframeconsultageneral fracobrador{this, "fracobrador"};
+
+  db::Query qryciasusr, qrydivsusr, qrylocsusr, qrytiposdocumentos, qrytipos, qrygrupos, qrystatus;
+
+  // Lists of the user's companies with the session company and division chosen.
+  void UniFrameCreate();
+  void UniFrameDestroy();
+
+  void opencias();
+  void opendivs();
+  void openlocs();
+  void opentdos();
+  void opentipos();
+  void opengrupos();
+  void openstatus();
+
+  void dblcompaniaChange();
+  void dbldivisionChange();
+  void btnclienteClick();
+  void UniButton4Click();
+  void editclt_codigoExit();
+  void editcob_codigoExit();
+  void fraclienteunibutton2Click();
+  void fracobradorunibutton2Click();
+
+  // A day limit as typed: none when blank, thousands separators allowed
+  // ("1,000"); text that is no whole number is refused with a message on
+  // the edit, before any query runs.
+  std::optional<int64_t> Dias(ui::Edit& e) const;
+};
+
+}  // namespace balemo::receivables

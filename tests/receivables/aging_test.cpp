@@ -1,0 +1,276 @@
+// The receivables aging report: the bucket of each age whatever the hour a
+// due date carries, the open-balance threshold, the day range as typed, the
+// live ledger against the closing's snapshot, a chosen company's own
+// divisions and locations, and both formats read back from the layout with
+// the same totals and the running balance per customer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/services_internal.h"
+#include "core/ushowimpresion.h"
+#include "inquiry/inquiry_fixture.h"
+#include "platform/report/report_fixture.h"
+#include "receivables/reports/ufr_antiguedadsaldoscxc.h"
+#include "testkit/uidriver.h"
+
+namespace balemo::receivablestest {
+namespace {
+
+using receivables::Tfr_antiguedadsaldoscxc;
+using testkit::UiDriver;
+using V = std::vector<std::string>;
+
+constexpr const char* kBuckets[] = {"novencido", "d0130", "d3160", "d6190", "d91120"};
+
+class AgingTest : public InquiryTest {
+ protected:
+  AgingTest() {
+    Cliente("CANA", "Ana");
+    Cliente("CBETO", "Beto");
+    f_ = &d_.Open<Tfr_antiguedadsaldoscxc>();
+  }
+  // An open instalment of Ana in company 01 due `age` days before today, at
+  // `ms` milliseconds into that day.
+  void Vence(long long fac, int age, int64_t ms = 0, double balance = 100, const std::string& clt = "CANA") {
+    sales::Insert(conn(), "transacciones_cxc",
+                  {{"cia_codigo", "01"},
+                   {"loc_codigo", "01"},
+                   {"tdo_codigo", "FT"},
+                   {"cxc_codigo", fac},
+                   {"cxc_item", 1},
+                   {"pag_codigo", "01"},
+                   {"clt_codigo", clt},
+                   {"cxc_fecha", Dia(-500)},
+                   {"cxc_fecha_vence", db::Value(hoy_.AddDays(-age).AddMillis(ms))},
+                   {"cxc_monto_original", balance},
+                   {"cxc_balance", balance},
+                   {"cxc_estado", "A"}});
+  }
+  void Run(const std::string& entre = "", const std::string& y = "", int formato = 0, int corte = 0) {
+    d_.Run([&] {
+      f_->frafiltrotrs.editddia.SetText(entre);
+      f_->frafiltrotrs.edithdia.SetText(y);
+      f_->cbformato.SetItemIndex(formato);
+    });
+    d_.Type(f_->dtpfecha, core::detail::FormatFecha(hoy_.AddDays(corte)));
+    d_.ClearMessages();
+    f_->qrytransacciones.Close();
+    d_.Click(f_->UniButton1);
+  }
+  // Number of each listed instalment.
+  V Listed() {
+    V out;
+    auto& q = f_->qrytransacciones;
+    if (!q.Active()) return out;
+    for (q.First(); !q.Eof(); q.Next()) out.push_back(q.FieldByName("cxc_codigo").AsString());
+    return out;
+  }
+  // The bucket holding the instalment's balance; "" unless exactly one does
+  // and the others hold 0.
+  std::string BucketOf(const std::string& fac) {
+    auto& q = f_->qrytransacciones;
+    for (q.First(); !q.Eof(); q.Next()) {
+      if (q.FieldByName("cxc_codigo").AsString() != fac) continue;
+      std::string found;
+      int holding = 0;
+      for (const char* b : kBuckets) {
+        const double v = q.FieldByName(b).AsFloat();
+        if (v == 0) continue;
+        ++holding;
+        if (std::abs(v - q.FieldByName("cxc_balance").AsFloat()) < 1e-9) found = b;
+      }
+      return holding == 1 ? found : "";
+    }
+    return "missing";
+  }
+  // The texts the layout prints in the "Balance" column, in order.
+  V BalanceColumn() {
+    const auto drawn = report::testing::Lay(*f_->ppReport1);
+    V out;
+    for (const auto& x : drawn)
+      if (std::abs(x.x - (6.35 + 182)) < 0.5 && !x.text.empty() && x.text[0] != '<') out.push_back(x.text);
+    return out;
+  }
+
+  // The closing of `cierre` days from today kept instalment `fac` (due
+  // `age` days before today) with `corte` open as of that day.
+  void Cierre(int cierre, long long fac, int age, double corte) {
+    sales::Insert(conn(), "transacciones_cxc_historico",
+                  {{"cia_codigo", "01"},
+                   {"loc_codigo", "01"},
+                   {"fecha_cierre", Dia(cierre)},
+                   {"tdo_codigo", "FT"},
+                   {"cxc_codigo", fac},
+                   {"cxc_item", 1},
+                   {"pag_codigo", "01"},
+                   {"clt_codigo", "CANA"},
+                   {"cxc_fecha", Dia(-500)},
+                   {"cxc_fecha_vence", Dia(-age)},
+                   {"cxc_monto_original", 200.0},
+                   {"cxc_balance", 100.0},
+                   {"cxc_balance_corte", corte},
+                   {"cxc_estado", "A"}});
+  }
+  double Balance(const std::string& fac) {
+    auto& q = f_->qrytransacciones;
+    for (q.First(); !q.Eof(); q.Next())
+      if (q.FieldByName("cxc_codigo").AsString() == fac) return q.FieldByName("cxc_balance").AsFloat();
+    return -1;
+  }
+
+  UiDriver d_;
+  Tfr_antiguedadsaldoscxc* f_ = nullptr;
+};
+
+TEST_F(AgingTest, EachAgeFallsInOneBucketWhateverTheHourOfItsDueDate) {
+  const struct {
+    int age;
+    const char* bucket;
+  } cases[] = {{-1, "novencido"}, {0, "novencido"}, {1, "d0130"},  {30, "d0130"},  {31, "d3160"},
+               {60, "d3160"},     {61, "d6190"},    {90, "d6190"}, {91, "d91120"}, {400, "d91120"}};
+  // Midnight, a second after it, noon and the day's last second.
+  const int64_t hours[] = {0, 1000, 12 * 3600000LL, 86399000};
+  long long fac = 0;
+  for (const auto& c : cases)
+    for (int64_t ms : hours) Vence(++fac, c.age, ms);
+  Run();
+  ASSERT_EQ(Listed().size(), std::size(cases) * std::size(hours));
+  fac = 0;
+  for (const auto& c : cases)
+    for (int64_t ms : hours) {
+      SCOPED_TRACE("age " + std::to_string(c.age) + ", " + std::to_string(ms / 1000) + " s into the day");
+      EXPECT_EQ(BucketOf(std::to_string(++fac)), c.bucket);
+    }
+  auto& q = f_->qrytransacciones;
+  q.First();
+  EXPECT_EQ(q.FieldByName("mora").AsFloat(), 0) << "no late charge in this report";
+  EXPECT_EQ(q.FieldByName("balance_mas_mora").AsFloat(), q.FieldByName("cxc_balance").AsFloat());
+}
+
+TEST_F(AgingTest, OnlyBalancesAboveFiveCentsAreOpen) {
+  Vence(1, 10, 0, 0.05);
+  Vence(2, 10, 0, 0.06);
+  Run();
+  EXPECT_EQ(Listed(), V{"2"});
+}
+
+TEST_F(AgingTest, TheDayRangeIsReadAsAWholeNumberAndBound) {
+  Vence(1, -5);
+  Vence(2, 0);
+  Vence(3, 1);
+  Vence(4, 45);
+  Vence(5, 1200);
+  const struct {
+    const char* entre;
+    const char* y;
+    V listed;
+  } cases[] = {
+      {"1", "", {"3", "4", "5"}},            // the default: overdue only
+      {"", "", {"1", "2", "3", "4", "5"}},   // blank: not yet due as well
+      {"0", "", {"1", "2", "3", "4", "5"}},  // 0 sets no bound
+      {"1,000", "", {"5"}},                  // thousands separators are taken
+      {"1", "45", {"3", "4"}},
+      {"", "1,000", {"1", "2", "3", "4"}},
+      {" 31 ", "0", {"4", "5"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.entre) + " / " + c.y);
+    Run(c.entre, c.y);
+    EXPECT_EQ(Listed(), c.listed);
+    EXPECT_EQ(d_.MessageTexts(), V{});
+  }
+  for (const auto& [entre, y] : std::vector<std::pair<const char*, const char*>>{
+           {"abc", ""}, {"", "abc"}, {"1.5", ""}, {"' or 1=1 --", ""}}) {
+    SCOPED_TRACE(std::string(entre) + " / " + y);
+    Run(entre, y);
+    EXPECT_EQ(d_.MessageTexts(), V{"Los días vencidos deben ser un número entero"});
+    EXPECT_FALSE(f_->qrytransacciones.Active()) << "no query runs";
+  }
+}
+
+TEST_F(AgingTest, TodayReadsTheLedgerAnEarlierDayTheClosingOfThatDay) {
+  Vence(1, 10);
+  Cierre(-1, 1, 10, 140);
+  Cierre(-2, 1, 10, 160);
+  Cierre(-1, 2, 0, 0.05);  // paid down to the threshold by the closing day
+
+  Run("1,000");
+  EXPECT_EQ(d_.MessageTexts(), V{"no hay registros"}) << "today: the live ledger and its day range";
+  Run();
+  EXPECT_FALSE(f_->Historico());
+  EXPECT_EQ(Listed(), V{"1"});
+  EXPECT_DOUBLE_EQ(Balance("1"), 100);
+  const auto live = report::testing::Texts(report::testing::Lay(*f_->ppReport1));
+  EXPECT_EQ(std::find(live.begin(), live.end(), "Histórico"), live.end());
+
+  // Yesterday: that closing's balance as of yesterday, its age counted to
+  // yesterday (9 days), and the day range left aside.
+  Run("1,000", "", 0, -1);
+  EXPECT_TRUE(f_->Historico());
+  EXPECT_EQ(Listed(), V{"1"});
+  EXPECT_DOUBLE_EQ(Balance("1"), 140);
+  EXPECT_EQ(BucketOf("1"), "d0130");
+  const auto closing = report::testing::Texts(report::testing::Lay(*f_->ppReport1));
+  EXPECT_NE(std::find(closing.begin(), closing.end(), "Histórico"), closing.end());
+
+  Run("", "", 0, -2);
+  EXPECT_DOUBLE_EQ(Balance("1"), 160);
+  EXPECT_EQ(BucketOf("1"), "d0130");
+  Run("", "", 0, -3);
+  EXPECT_EQ(d_.MessageTexts(), V{"no hay registros"}) << "no closing on that day";
+}
+
+TEST_F(AgingTest, NoRowsSaysSoAndPrintsNothing) {
+  Vence(1, 10, 0, 0.05);
+  Run();
+  EXPECT_EQ(d_.MessageTexts(), V{"no hay registros"});
+  EXPECT_FALSE(f_->ppReport1);
+}
+
+TEST_F(AgingTest, AChosenCompanyWithoutDivisionTakesItsOwnDivisionsAndLocations) {
+  coretest::Exec(conn(), R"sql(
+insert into divisiones (cia_codigo, div_codigo, descripcion) values ('02', '05', 'Norte');
+insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) values ('02', '07', '05', 'Santiago');
+insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('02', 'DEMO', '07');
+insert into usuario_compania (usr_codigo, cia_codigo) values ('DEMO', '02');
+)sql");
+  Cliente("CCARLA", "Carla", "", "", "02");
+  Cuota({.cia = "02", .loc = "07", .fac = 70, .clt = "CCARLA", .vence = -3});
+  // A location of company 02 the user may not see, with the session's codes.
+  Cuota({.cia = "02", .loc = "01", .fac = 10, .clt = "CCARLA", .vence = -3});
+  Vence(1, 3);
+  d_.Run([&] { f_->frafiltrotrs.opencias(); });
+  d_.ChooseKey(f_->frafiltrotrs.dblcompania, "02");
+  d_.Run([&] {
+    f_->frafiltrotrs.dbldivision.SetKeyValue("");
+    f_->frafiltrotrs.dbllocalidad.SetKeyValue("");
+  });
+  Run();
+  EXPECT_EQ(Listed(), V{"70"});
+}
+
+TEST_F(AgingTest, BothFormatsPrintTheSameTotalsAndTheDetailARunningBalance) {
+  Vence(1, 10, 0, 100);
+  Vence(2, 40, 0, 50);
+  Vence(3, 100, 0, 30, "CBETO");
+  Run("", "", Tfr_antiguedadsaldoscxc::Detallado);
+  ASSERT_TRUE(f_->ppReport1);
+  EXPECT_TRUE(d_.Form<core::Tfshowimpresion>().Showing());
+  // Ana: 100 then 150 running, her footer 150; Beto: 30 and 30; all 180.
+  EXPECT_EQ(BalanceColumn(), (V{"Balance", "100.00", "150.00", "150.00", "30.00", "30.00", "180.00"}));
+  const auto detalle = report::testing::Texts(report::testing::Lay(*f_->ppReport1));
+  EXPECT_NE(std::find(detalle.begin(), detalle.end(), "Ana Apellido"), detalle.end());
+
+  Run("", "", Tfr_antiguedadsaldoscxc::Resumido);
+  EXPECT_EQ(BalanceColumn(), (V{"Balance", "150.00", "30.00", "180.00"}));
+  const auto resumen = report::testing::Texts(report::testing::Lay(*f_->ppReport1));
+  EXPECT_EQ(std::count(resumen.begin(), resumen.end(), "Ana Apellido"), 1) << "the footer names the customer";
+  for (const char* t : {"01-30 Dias", "31-60 Dias", "Mas de 90 días", "Antiguedad de Saldos", "100.00", "50.00"})
+    EXPECT_NE(std::find(resumen.begin(), resumen.end(), t), resumen.end()) << t;
+  EXPECT_EQ(std::find(resumen.begin(), resumen.end(), "Histórico"), resumen.end());
+}
+
+}  // namespace
+}  // namespace balemo::receivablestest
