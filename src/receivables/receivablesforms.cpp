@@ -10,6 +10,7 @@
 #include "receivables/credit/umonitoreoscr.h"
 #include "receivables/credit/unotasdeclientes.h"
 #include "receivables/credit/usolicituddecredito.h"
+#include "receivables/ledger/ucierredecuentasporcobrar.h"
 #include "receivables/uanulacionrecibosdeingresos.h"
 #include "receivables/uautorizacionacuerdosdepago.h"
 #include "receivables/uautorizacionncndclientes.h"
@@ -46,6 +47,8 @@ void RegisterReceivablesForms() {
   core::RegisterMenuTarget("fdesembolsosotrosingresos",
                            []() -> ui::Form& { return fdesembolsosotrosingresos(); });
   core::RegisterMenuTarget("fautorizardesembolsos", []() -> ui::Form& { return fautorizardesembolsos(); });
+  core::RegisterMenuTarget("fcierredecuentasporcobrar",
+                           []() -> ui::Form& { return fcierredecuentasporcobrar(); });
 }
 
 }  // namespace balemo::receivables

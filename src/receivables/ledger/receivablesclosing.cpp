@@ -1,0 +1,158 @@
+#include "receivables/ledger/receivablesclosing.h"
+
+#include <cmath>
+
+#include "core/uunimainmodule.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/failure.h"
+#include "platform/util/format.h"
+#include "platform/util/parse.h"
+
+namespace balemo::receivables {
+
+namespace {
+
+// The invoice instalments a closing examines: those of the division's
+// locations, of a type of tipo 'FT', dated on or before the closing date.
+constexpr const char* kInstalments = R"sql(
+  from transacciones_cxc c
+       inner join localidades l on l.cia_codigo = c.cia_codigo and l.loc_codigo = c.loc_codigo
+       inner join tipos_documentos t on t.cia_codigo = c.cia_codigo and t.tdo_codigo = c.tdo_codigo)sql";
+constexpr const char* kExamined = R"sql(
+ where c.cia_codigo = :cia and l.div_codigo = :div and t.tdo_tipo = 'FT' and c.cxc_fecha <= :fecha)sql";
+
+// What the posted applications dated after the closing date took off each
+// examined instalment, in one grouped pass over them. An instalment with a
+// code gathers the lines naming that code, one without a code every line
+// naming its document. A line counts as the open-item ledger applied it: a
+// receipt took dcc_monto + dcc_descuento, a note moved the balance by
+// dcc_monto times its sign (+1 for a debit type), so giving it back is the
+// opposite. The applying document's date and status are those of its first
+// row.
+constexpr const char* kLater = R"sql(
+select c.loc_codigo, c.tdo_codigo, c.cxc_codigo, c.cxc_item,
+       sum(case when dt.tdo_tipo = 'RI' then coalesce(d.dcc_monto, 0) + coalesce(d.dcc_descuento, 0)
+                when dt.tdo_debito_credito = 'D' then 0 - coalesce(d.dcc_monto, 0)
+                else coalesce(d.dcc_monto, 0) end) devuelto)sql";
+constexpr const char* kLaterJoins = R"sql(
+       inner join transacciones_cxc_detalle d
+          on d.cia_codigo = c.cia_codigo and d.loc_codigo = c.loc_codigo
+         and d.tdo_codigo_referencia = c.tdo_codigo and d.cxc_codigo_referencia = c.cxc_codigo
+         and (trim(coalesce(c.pag_codigo, '')) = '' or d.pag_codigo_referencia = c.pag_codigo)
+       inner join transacciones_cxc h
+          on h.cia_codigo = d.cia_codigo and h.loc_codigo = d.loc_codigo and h.tdo_codigo = d.tdo_codigo
+         and h.cxc_codigo = d.cxc_codigo
+         and h.cxc_item = (select min(f.cxc_item) from transacciones_cxc f
+                            where f.cia_codigo = d.cia_codigo and f.loc_codigo = d.loc_codigo
+                              and f.tdo_codigo = d.tdo_codigo and f.cxc_codigo = d.cxc_codigo)
+       left join tipos_documentos dt on dt.cia_codigo = d.cia_codigo and dt.tdo_codigo = d.tdo_codigo)sql";
+constexpr const char* kLaterWhere = R"sql(
+   and h.cxc_fecha > :fecha and h.cxc_estado = 'A'
+ group by c.loc_codigo, c.tdo_codigo, c.cxc_codigo, c.cxc_item)sql";
+
+void BindDivision(db::Query& q, core::TUniMainModule& m, const std::string& div, const DateTime& fecha) {
+  q.ParamByName("cia").SetAsString(m.gs_cia_codigo);
+  q.ParamByName("div").SetAsString(util::Trim(div));
+  q.ParamByName("fecha").SetAsDateTime(fecha.DatePart());
+}
+
+int Examined(core::TUniMainModule& m, const std::string& div, const DateTime& fecha) {
+  db::Query q(&m.dbConnection);
+  q.SQL.Add("select count(*)");
+  q.SQL.Add(kInstalments);
+  q.SQL.Add(kExamined);
+  BindDivision(q, m, div, fecha);
+  q.Open();
+  return static_cast<int>(q.Fields(0).AsInteger());
+}
+
+// Copies the instalments open above 0.5 at the closing date; answers how
+// many it wrote.
+int WriteSnapshot(core::TUniMainModule& m, const std::string& div, const DateTime& fecha) {
+  const DateTime now = DateTime::Now();
+  db::Query ins(&m.dbConnection);
+  ins.SQL.Add(R"sql(insert into transacciones_cxc_historico (cia_codigo, loc_codigo, fecha_cierre, tdo_codigo,
+  cxc_codigo, cxc_item, fecha_proceso, hora_proceso, usr_codigo_cierre, pag_codigo, clt_codigo, cob_codigo,
+  ven_codigo, cxc_referencia, cxc_concepto, cxc_fecha, cxc_fecha_vence, cxc_monto_original, cxc_monto_pagado,
+  cxc_balance, cxc_balance_corte, cxc_estado, mon_codigo, mon_tasa, ncf_codigo, cxc_ncf, caj_codigo,
+  cxc_dia_pago, tdo_cotizacion, cot_codigo, cxc_ind_impresa, usr_codigo_add, usr_codigo_mod, fecha_add,
+  hora_mod)
+select x.cia_codigo, x.loc_codigo, :fecha, x.tdo_codigo, x.cxc_codigo, x.cxc_item, :hoy, :hora, :usr,
+       x.pag_codigo, x.clt_codigo, x.cob_codigo, x.ven_codigo, x.cxc_referencia, x.cxc_concepto, x.cxc_fecha,
+       x.cxc_fecha_vence, x.cxc_monto_original, x.cxc_monto_pagado, x.cxc_balance, x.balance_corte,
+       x.cxc_estado, x.mon_codigo, x.mon_tasa, x.ncf_codigo, x.cxc_ncf, x.caj_codigo, x.cxc_dia_pago,
+       x.tdo_cotizacion, x.cot_codigo, x.cxc_ind_impresa, x.usr_codigo_add, x.usr_codigo_mod, x.fecha_add,
+       x.hora_mod
+  from (select c.*, coalesce(c.cxc_balance, 0) + coalesce(p.devuelto, 0) balance_corte)sql");
+  ins.SQL.Add(kInstalments);
+  // The grouped applications, joined in by the instalment's key.
+  ins.SQL.Add("       left join (");
+  ins.SQL.Add(kLater);
+  ins.SQL.Add(kInstalments);
+  ins.SQL.Add(kLaterJoins);
+  ins.SQL.Add(kExamined);
+  ins.SQL.Add(kLaterWhere);
+  ins.SQL.Add(") p on p.loc_codigo = c.loc_codigo and p.tdo_codigo = c.tdo_codigo");
+  ins.SQL.Add("        and p.cxc_codigo = c.cxc_codigo and p.cxc_item = c.cxc_item");
+  ins.SQL.Add(kExamined);
+  ins.SQL.Add(") x");
+  ins.SQL.Add(" where x.balance_corte > 0.5");
+  BindDivision(ins, m, div, fecha);
+  ins.ParamByName("hoy").SetAsDateTime(now.DatePart());
+  ins.ParamByName("hora").SetAsString(util::FormatDateTime("hh:nn", now));
+  ins.ParamByName("usr").SetAsString(m.gs_usuario);
+  return static_cast<int>(ins.ExecSQL());
+}
+
+}  // namespace
+
+bool ReceivablesClosed(core::TUniMainModule& m, const std::string& div, const DateTime& fecha) {
+  db::Query q(&m.dbConnection);
+  q.SQL.Add("select count(*) from transacciones_cxc_historico");
+  q.SQL.Add(" where cia_codigo = :cia");
+  q.SQL.Add("   and loc_codigo in (select l.loc_codigo from localidades l");
+  q.SQL.Add("                       where l.cia_codigo = :cia and l.div_codigo = :div)");
+  q.SQL.Add("   and fecha_cierre = :fecha");
+  BindDivision(q, m, div, fecha);
+  q.Open();
+  return q.Fields(0).AsInteger() > 0;
+}
+
+ReceivablesClosingOutcome CloseReceivables(core::TUniMainModule& m, const std::string& div,
+                                           const DateTime& fecha) {
+  const std::string yaCerrada = m.mensajesistema("esta division ya fue cerrada");
+  try {
+    db::Transaction tx(m.dbConnection);
+    // Closings of one division queue on its row until the first commits, so
+    // the look for a snapshot below sees any written before.
+    db::Query lock(&m.dbConnection);
+    lock.SQL.Add("update divisiones set div_codigo = div_codigo where cia_codigo = :cia and div_codigo = :div");
+    lock.ParamByName("cia").SetAsString(m.gs_cia_codigo);
+    lock.ParamByName("div").SetAsString(util::Trim(div));
+    lock.ExecSQL();
+    if (ReceivablesClosed(m, div, fecha)) return {{false, {yaCerrada}}};
+    ReceivablesClosingOutcome out;
+    out.examined = Examined(m, div, fecha);
+    if (out.examined == 0) return {{false, {m.mensajesistema("no hay registros")}}};
+    out.rows = WriteSnapshot(m, div, fecha);
+    out.progress = static_cast<int>(std::lround(100.0 * out.rows / out.examined));
+    m.proceso_ejecutado("cierrecuentaporcobrar", util::Trim(div), "0",
+                        "division: " + util::Trim(div) +
+                            ", fecha de cierre: " + util::FormatDateTime("dd/mm/yyyy", fecha),
+                        false, "", "");
+    tx.Commit();
+    out.done = true;
+    out.messages = {m.mensajesistema("Proceso terminado")};
+    return out;
+  } catch (const db::DbError& e) {
+    // Another session wrote the same closing first: its key refuses ours.
+    if (e.kind() == db::DbError::Kind::Duplicate) return {{false, {yaCerrada}}};
+    return {{false, {m.mensajesistema("Proceso cancelado"), ui::FailureText(e)}}};
+  } catch (const std::exception& e) {
+    return {{false, {m.mensajesistema("Proceso cancelado"), ui::FailureText(e)}}};
+  }
+}
+
+}  // namespace balemo::receivables
