@@ -23,33 +23,39 @@ constexpr const char* kInstalments = R"sql(
 constexpr const char* kExamined = R"sql(
  where c.cia_codigo = :cia and l.div_codigo = :div and t.tdo_tipo = 'FT' and c.cxc_fecha <= :fecha)sql";
 
-// What the posted applications dated after the closing date took off each
-// examined instalment, in one grouped pass over them. An instalment with a
-// code gathers the lines naming that code, one without a code every line
-// naming its document. A line counts as the open-item ledger applied it: a
+// The posted applications dated after the closing date, in one grouped
+// pass over the application lines: what they took off each instalment code
+// of each invoice. A line counts as the open-item ledger applied it: a
 // receipt took dcc_monto + dcc_descuento, a note moved the balance by
 // dcc_monto times its sign (+1 for a debit type), so giving it back is the
 // opposite. The applying document's date and status are those of its first
 // row.
 constexpr const char* kLater = R"sql(
-select c.loc_codigo, c.tdo_codigo, c.cxc_codigo, c.cxc_item,
+select d.loc_codigo, d.tdo_codigo_referencia, d.cxc_codigo_referencia, d.pag_codigo_referencia,
        sum(case when dt.tdo_tipo = 'RI' then coalesce(d.dcc_monto, 0) + coalesce(d.dcc_descuento, 0)
                 when dt.tdo_debito_credito = 'D' then 0 - coalesce(d.dcc_monto, 0)
-                else coalesce(d.dcc_monto, 0) end) devuelto)sql";
-constexpr const char* kLaterJoins = R"sql(
-       inner join transacciones_cxc_detalle d
-          on d.cia_codigo = c.cia_codigo and d.loc_codigo = c.loc_codigo
-         and d.tdo_codigo_referencia = c.tdo_codigo and d.cxc_codigo_referencia = c.cxc_codigo
-         and (trim(coalesce(c.pag_codigo, '')) = '' or d.pag_codigo_referencia = c.pag_codigo)
+                else coalesce(d.dcc_monto, 0) end) devuelto
+  from transacciones_cxc_detalle d
        inner join transacciones_cxc h
           on h.cia_codigo = d.cia_codigo and h.loc_codigo = d.loc_codigo and h.tdo_codigo = d.tdo_codigo
          and h.cxc_codigo = d.cxc_codigo
-         and h.cxc_item = (select min(f.cxc_item) from transacciones_cxc f
-                            where f.cia_codigo = d.cia_codigo and f.loc_codigo = d.loc_codigo
-                              and f.tdo_codigo = d.tdo_codigo and f.cxc_codigo = d.cxc_codigo)
-       left join tipos_documentos dt on dt.cia_codigo = d.cia_codigo and dt.tdo_codigo = d.tdo_codigo)sql";
-constexpr const char* kLaterWhere = R"sql(
-   and h.cxc_fecha > :fecha and h.cxc_estado = 'A'
+       left join tipos_documentos dt on dt.cia_codigo = d.cia_codigo and dt.tdo_codigo = d.tdo_codigo
+ where d.cia_codigo = :cia and h.cxc_fecha > :fecha and h.cxc_estado = 'A'
+   and not exists (select 1 from transacciones_cxc f
+                    where f.cia_codigo = h.cia_codigo and f.loc_codigo = h.loc_codigo
+                      and f.tdo_codigo = h.tdo_codigo and f.cxc_codigo = h.cxc_codigo
+                      and f.cxc_item < h.cxc_item)
+ group by d.loc_codigo, d.tdo_codigo_referencia, d.cxc_codigo_referencia, d.pag_codigo_referencia)sql";
+
+// Those sums joined to the examined instalments: an instalment with a code
+// takes the sum of that code, one without a code every sum of its invoice.
+constexpr const char* kGivenBack = R"sql(
+select c.loc_codigo, c.tdo_codigo, c.cxc_codigo, c.cxc_item, sum(a.devuelto) devuelto)sql";
+constexpr const char* kGivenBackJoin = R"sql(
+          on a.loc_codigo = c.loc_codigo and a.tdo_codigo_referencia = c.tdo_codigo
+         and a.cxc_codigo_referencia = c.cxc_codigo
+         and (trim(coalesce(c.pag_codigo, '')) = '' or a.pag_codigo_referencia = c.pag_codigo))sql";
+constexpr const char* kGivenBackGroup = R"sql(
  group by c.loc_codigo, c.tdo_codigo, c.cxc_codigo, c.cxc_item)sql";
 
 void BindDivision(db::Query& q, core::TUniMainModule& m, const std::string& div, const DateTime& fecha) {
@@ -79,26 +85,31 @@ int WriteSnapshot(core::TUniMainModule& m, const std::string& div, const DateTim
   cxc_balance, cxc_balance_corte, cxc_estado, mon_codigo, mon_tasa, ncf_codigo, cxc_ncf, caj_codigo,
   cxc_dia_pago, tdo_cotizacion, cot_codigo, cxc_ind_impresa, usr_codigo_add, usr_codigo_mod, fecha_add,
   hora_mod)
-select x.cia_codigo, x.loc_codigo, :fecha, x.tdo_codigo, x.cxc_codigo, x.cxc_item, :hoy, :hora, :usr,
-       x.pag_codigo, x.clt_codigo, x.cob_codigo, x.ven_codigo, x.cxc_referencia, x.cxc_concepto, x.cxc_fecha,
-       x.cxc_fecha_vence, x.cxc_monto_original, x.cxc_monto_pagado, x.cxc_balance, x.balance_corte,
-       x.cxc_estado, x.mon_codigo, x.mon_tasa, x.ncf_codigo, x.cxc_ncf, x.caj_codigo, x.cxc_dia_pago,
-       x.tdo_cotizacion, x.cot_codigo, x.cxc_ind_impresa, x.usr_codigo_add, x.usr_codigo_mod, x.fecha_add,
-       x.hora_mod
-  from (select c.*, coalesce(c.cxc_balance, 0) + coalesce(p.devuelto, 0) balance_corte)sql");
+select c.cia_codigo, c.loc_codigo, :fecha, c.tdo_codigo, c.cxc_codigo, c.cxc_item, :hoy, :hora, :usr,
+       c.pag_codigo, c.clt_codigo, c.cob_codigo, c.ven_codigo, c.cxc_referencia, c.cxc_concepto, c.cxc_fecha,
+       c.cxc_fecha_vence, c.cxc_monto_original, c.cxc_monto_pagado, c.cxc_balance,
+       coalesce(c.cxc_balance, 0) + coalesce(p.devuelto, 0),
+       c.cxc_estado, c.mon_codigo, c.mon_tasa, c.ncf_codigo, c.cxc_ncf, c.caj_codigo, c.cxc_dia_pago,
+       c.tdo_cotizacion, c.cot_codigo, c.cxc_ind_impresa, c.usr_codigo_add, c.usr_codigo_mod, c.fecha_add,
+       c.hora_mod)sql");
   ins.SQL.Add(kInstalments);
   // The grouped applications, joined in by the instalment's key.
   ins.SQL.Add("       left join (");
-  ins.SQL.Add(kLater);
+  ins.SQL.Add(kGivenBack);
   ins.SQL.Add(kInstalments);
-  ins.SQL.Add(kLaterJoins);
+  ins.SQL.Add("       inner join (");
+  ins.SQL.Add(kLater);
+  ins.SQL.Add(") a");
+  ins.SQL.Add(kGivenBackJoin);
   ins.SQL.Add(kExamined);
-  ins.SQL.Add(kLaterWhere);
+  ins.SQL.Add(kGivenBackGroup);
   ins.SQL.Add(") p on p.loc_codigo = c.loc_codigo and p.tdo_codigo = c.tdo_codigo");
   ins.SQL.Add("        and p.cxc_codigo = c.cxc_codigo and p.cxc_item = c.cxc_item");
   ins.SQL.Add(kExamined);
-  ins.SQL.Add(") x");
-  ins.SQL.Add(" where x.balance_corte > 0.5");
+  ins.SQL.Add("   and coalesce(c.cxc_balance, 0) + coalesce(p.devuelto, 0) > 0.5");
+  // In the snapshot's key order: the instalments are read along their own
+  // key and each row lands after the one before.
+  ins.SQL.Add(" order by c.loc_codigo, c.tdo_codigo, c.cxc_codigo, c.cxc_item");
   BindDivision(ins, m, div, fecha);
   ins.ParamByName("hoy").SetAsDateTime(now.DatePart());
   ins.ParamByName("hora").SetAsString(util::FormatDateTime("hh:nn", now));
