@@ -12,6 +12,7 @@
 #include "receivables/credit/umonitoreoscr.h"
 #include "receivables/credit/unotasdeclientes.h"
 #include "receivables/credit/usolicituddecredito.h"
+#include "receivables/ledger/ucierredecuentasporcobrar.h"
 #include "receivables/uanulacionrecibosdeingresos.h"
 #include "receivables/uautorizacionacuerdosdepago.h"
 #include "receivables/uautorizacionncndclientes.h"
@@ -52,6 +53,8 @@ void RegisterReceivablesForms() {
   core::RegisterMenuTarget("freportedesembolsos", []() -> ui::Form& { return freportedesembolsos(); });
   core::RegisterMenuTarget("fr_recibosdecobradores", []() -> ui::Form& { return fr_recibosdecobradores(); });
   core::RegisterMenuTarget("fr_antiguedadsaldoscxc", []() -> ui::Form& { return fr_antiguedadsaldoscxc(); });
+  core::RegisterMenuTarget("fcierredecuentasporcobrar",
+                           []() -> ui::Form& { return fcierredecuentasporcobrar(); });
 }
 
 }  // namespace balemo::receivables

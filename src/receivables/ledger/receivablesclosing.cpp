@@ -1,0 +1,169 @@
+#include "receivables/ledger/receivablesclosing.h"
+
+#include <cmath>
+
+#include "core/uunimainmodule.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/failure.h"
+#include "platform/util/format.h"
+#include "platform/util/parse.h"
+
+namespace balemo::receivables {
+
+namespace {
+
+// The invoice instalments a closing examines: those of the division's
+// locations, of a type of tipo 'FT', dated on or before the closing date.
+constexpr const char* kInstalments = R"sql(
+  from transacciones_cxc c
+       inner join localidades l on l.cia_codigo = c.cia_codigo and l.loc_codigo = c.loc_codigo
+       inner join tipos_documentos t on t.cia_codigo = c.cia_codigo and t.tdo_codigo = c.tdo_codigo)sql";
+constexpr const char* kExamined = R"sql(
+ where c.cia_codigo = :cia and l.div_codigo = :div and t.tdo_tipo = 'FT' and c.cxc_fecha <= :fecha)sql";
+
+// The posted applications dated after the closing date, in one grouped
+// pass over the application lines: what they took off each instalment code
+// of each invoice. A line counts as the open-item ledger applied it: a
+// receipt took dcc_monto + dcc_descuento, a note moved the balance by
+// dcc_monto times its sign (+1 for a debit type), so giving it back is the
+// opposite. The applying document's date and status are those of its first
+// row.
+constexpr const char* kLater = R"sql(
+select d.loc_codigo, d.tdo_codigo_referencia, d.cxc_codigo_referencia, d.pag_codigo_referencia,
+       sum(case when dt.tdo_tipo = 'RI' then coalesce(d.dcc_monto, 0) + coalesce(d.dcc_descuento, 0)
+                when dt.tdo_debito_credito = 'D' then 0 - coalesce(d.dcc_monto, 0)
+                else coalesce(d.dcc_monto, 0) end) devuelto
+  from transacciones_cxc_detalle d
+       inner join transacciones_cxc h
+          on h.cia_codigo = d.cia_codigo and h.loc_codigo = d.loc_codigo and h.tdo_codigo = d.tdo_codigo
+         and h.cxc_codigo = d.cxc_codigo
+       left join tipos_documentos dt on dt.cia_codigo = d.cia_codigo and dt.tdo_codigo = d.tdo_codigo
+ where d.cia_codigo = :cia and h.cxc_fecha > :fecha and h.cxc_estado = 'A'
+   and not exists (select 1 from transacciones_cxc f
+                    where f.cia_codigo = h.cia_codigo and f.loc_codigo = h.loc_codigo
+                      and f.tdo_codigo = h.tdo_codigo and f.cxc_codigo = h.cxc_codigo
+                      and f.cxc_item < h.cxc_item)
+ group by d.loc_codigo, d.tdo_codigo_referencia, d.cxc_codigo_referencia, d.pag_codigo_referencia)sql";
+
+// Those sums joined to the examined instalments: an instalment with a code
+// takes the sum of that code, one without a code every sum of its invoice.
+constexpr const char* kGivenBack = R"sql(
+select c.loc_codigo, c.tdo_codigo, c.cxc_codigo, c.cxc_item, sum(a.devuelto) devuelto)sql";
+constexpr const char* kGivenBackJoin = R"sql(
+          on a.loc_codigo = c.loc_codigo and a.tdo_codigo_referencia = c.tdo_codigo
+         and a.cxc_codigo_referencia = c.cxc_codigo
+         and (trim(coalesce(c.pag_codigo, '')) = '' or a.pag_codigo_referencia = c.pag_codigo))sql";
+constexpr const char* kGivenBackGroup = R"sql(
+ group by c.loc_codigo, c.tdo_codigo, c.cxc_codigo, c.cxc_item)sql";
+
+void BindDivision(db::Query& q, core::TUniMainModule& m, const std::string& div, const DateTime& fecha) {
+  q.ParamByName("cia").SetAsString(m.gs_cia_codigo);
+  q.ParamByName("div").SetAsString(util::Trim(div));
+  q.ParamByName("fecha").SetAsDateTime(fecha.DatePart());
+}
+
+int Examined(core::TUniMainModule& m, const std::string& div, const DateTime& fecha) {
+  db::Query q(&m.dbConnection);
+  q.SQL.Add("select count(*)");
+  q.SQL.Add(kInstalments);
+  q.SQL.Add(kExamined);
+  BindDivision(q, m, div, fecha);
+  q.Open();
+  return static_cast<int>(q.Fields(0).AsInteger());
+}
+
+// Copies the instalments open above 0.5 at the closing date; answers how
+// many it wrote.
+int WriteSnapshot(core::TUniMainModule& m, const std::string& div, const DateTime& fecha) {
+  const DateTime now = DateTime::Now();
+  db::Query ins(&m.dbConnection);
+  ins.SQL.Add(R"sql(insert into transacciones_cxc_historico (cia_codigo, loc_codigo, fecha_cierre, tdo_codigo,
+  cxc_codigo, cxc_item, fecha_proceso, hora_proceso, usr_codigo_cierre, pag_codigo, clt_codigo, cob_codigo,
+  ven_codigo, cxc_referencia, cxc_concepto, cxc_fecha, cxc_fecha_vence, cxc_monto_original, cxc_monto_pagado,
+  cxc_balance, cxc_balance_corte, cxc_estado, mon_codigo, mon_tasa, ncf_codigo, cxc_ncf, caj_codigo,
+  cxc_dia_pago, tdo_cotizacion, cot_codigo, cxc_ind_impresa, usr_codigo_add, usr_codigo_mod, fecha_add,
+  hora_mod)
+select c.cia_codigo, c.loc_codigo, :fecha, c.tdo_codigo, c.cxc_codigo, c.cxc_item, :hoy, :hora, :usr,
+       c.pag_codigo, c.clt_codigo, c.cob_codigo, c.ven_codigo, c.cxc_referencia, c.cxc_concepto, c.cxc_fecha,
+       c.cxc_fecha_vence, c.cxc_monto_original, c.cxc_monto_pagado, c.cxc_balance,
+       coalesce(c.cxc_balance, 0) + coalesce(p.devuelto, 0),
+       c.cxc_estado, c.mon_codigo, c.mon_tasa, c.ncf_codigo, c.cxc_ncf, c.caj_codigo, c.cxc_dia_pago,
+       c.tdo_cotizacion, c.cot_codigo, c.cxc_ind_impresa, c.usr_codigo_add, c.usr_codigo_mod, c.fecha_add,
+       c.hora_mod)sql");
+  ins.SQL.Add(kInstalments);
+  // The grouped applications, joined in by the instalment's key.
+  ins.SQL.Add("       left join (");
+  ins.SQL.Add(kGivenBack);
+  ins.SQL.Add(kInstalments);
+  ins.SQL.Add("       inner join (");
+  ins.SQL.Add(kLater);
+  ins.SQL.Add(") a");
+  ins.SQL.Add(kGivenBackJoin);
+  ins.SQL.Add(kExamined);
+  ins.SQL.Add(kGivenBackGroup);
+  ins.SQL.Add(") p on p.loc_codigo = c.loc_codigo and p.tdo_codigo = c.tdo_codigo");
+  ins.SQL.Add("        and p.cxc_codigo = c.cxc_codigo and p.cxc_item = c.cxc_item");
+  ins.SQL.Add(kExamined);
+  ins.SQL.Add("   and coalesce(c.cxc_balance, 0) + coalesce(p.devuelto, 0) > 0.5");
+  // In the snapshot's key order: the instalments are read along their own
+  // key and each row lands after the one before.
+  ins.SQL.Add(" order by c.loc_codigo, c.tdo_codigo, c.cxc_codigo, c.cxc_item");
+  BindDivision(ins, m, div, fecha);
+  ins.ParamByName("hoy").SetAsDateTime(now.DatePart());
+  ins.ParamByName("hora").SetAsString(util::FormatDateTime("hh:nn", now));
+  ins.ParamByName("usr").SetAsString(m.gs_usuario);
+  return static_cast<int>(ins.ExecSQL());
+}
+
+}  // namespace
+
+bool ReceivablesClosed(core::TUniMainModule& m, const std::string& div, const DateTime& fecha) {
+  db::Query q(&m.dbConnection);
+  q.SQL.Add("select count(*) from transacciones_cxc_historico");
+  q.SQL.Add(" where cia_codigo = :cia");
+  q.SQL.Add("   and loc_codigo in (select l.loc_codigo from localidades l");
+  q.SQL.Add("                       where l.cia_codigo = :cia and l.div_codigo = :div)");
+  q.SQL.Add("   and fecha_cierre = :fecha");
+  BindDivision(q, m, div, fecha);
+  q.Open();
+  return q.Fields(0).AsInteger() > 0;
+}
+
+ReceivablesClosingOutcome CloseReceivables(core::TUniMainModule& m, const std::string& div,
+                                           const DateTime& fecha) {
+  const std::string yaCerrada = m.mensajesistema("esta division ya fue cerrada");
+  try {
+    db::Transaction tx(m.dbConnection);
+    // Closings of one division queue on its row until the first commits, so
+    // the look for a snapshot below sees any written before.
+    db::Query lock(&m.dbConnection);
+    lock.SQL.Add("update divisiones set div_codigo = div_codigo where cia_codigo = :cia and div_codigo = :div");
+    lock.ParamByName("cia").SetAsString(m.gs_cia_codigo);
+    lock.ParamByName("div").SetAsString(util::Trim(div));
+    lock.ExecSQL();
+    if (ReceivablesClosed(m, div, fecha)) return {{false, {yaCerrada}}};
+    ReceivablesClosingOutcome out;
+    out.examined = Examined(m, div, fecha);
+    if (out.examined == 0) return {{false, {m.mensajesistema("no hay registros")}}};
+    out.rows = WriteSnapshot(m, div, fecha);
+    out.progress = static_cast<int>(std::lround(100.0 * out.rows / out.examined));
+    m.proceso_ejecutado("cierrecuentaporcobrar", util::Trim(div), "0",
+                        "division: " + util::Trim(div) +
+                            ", fecha de cierre: " + util::FormatDateTime("dd/mm/yyyy", fecha),
+                        false, "", "");
+    tx.Commit();
+    out.done = true;
+    out.messages = {m.mensajesistema("Proceso terminado")};
+    return out;
+  } catch (const db::DbError& e) {
+    // Another session wrote the same closing first: its key refuses ours.
+    if (e.kind() == db::DbError::Kind::Duplicate) return {{false, {yaCerrada}}};
+    return {{false, {m.mensajesistema("Proceso cancelado"), ui::FailureText(e)}}};
+  } catch (const std::exception& e) {
+    return {{false, {m.mensajesistema("Proceso cancelado"), ui::FailureText(e)}}};
+  }
+}
+
+}  // namespace balemo::receivables
