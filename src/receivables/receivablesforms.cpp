@@ -16,6 +16,7 @@
 #include "receivables/uautorizacionrecibosdeingresos.h"
 #include "receivables/udesactualizaciontrscxc.h"
 #include "receivables/umonitoreorecibosingresos.h"
+#include "receivables/reports/uestadisticadecartera.h"
 
 namespace balemo::receivables {
 
@@ -46,6 +47,7 @@ void RegisterReceivablesForms() {
   core::RegisterMenuTarget("fdesembolsosotrosingresos",
                            []() -> ui::Form& { return fdesembolsosotrosingresos(); });
   core::RegisterMenuTarget("fautorizardesembolsos", []() -> ui::Form& { return fautorizardesembolsos(); });
+  core::RegisterMenuTarget("festadisticadecartera", []() -> ui::Form& { return festadisticadecartera(); });
 }
 
 }  // namespace balemo::receivables
