@@ -31,6 +31,9 @@ class Tfestadisticadecartera : public reports::TComparativeForm {
   // The whole portfolio, with no date and no parameter.
   void WorkTableSelect(db::Query& q) override;
   void ReadFilters(reports::Statement& s) override;
+  // None: one row per open instalment is grouped whole by the database in
+  // less time than six indexes take to build on every opening.
+  std::string IndexColumns(size_t) const override { return {}; }
 
  private:
   void OpenLists();

@@ -184,11 +184,17 @@ void TComparativeForm::createtable() {
     // figures lets the database read it in that order, with no sort of the
     // whole table on every run.
     for (size_t i = 0; i < pivots_.size(); ++i) {
-      std::string columns = std::string(grids_[i].rowField) + ",mesenletra,mes,cia_codigo";
-      for (const ui::PivotDataField& fd : pivots_[i]->DataFields()) columns += "," + fd.field;
+      const std::string columns = IndexColumns(i);
+      if (columns.empty()) continue;
       m.dbConnection.ExecScript("create index " + IndexName(i) + " on " + aTable() + " (" + columns + ")");
     }
   });
+}
+
+std::string TComparativeForm::IndexColumns(size_t grid) const {
+  std::string columns = std::string(grids_[grid].rowField) + ",mesenletra,mes,cia_codigo";
+  for (const ui::PivotDataField& fd : pivots_[grid]->DataFields()) columns += "," + fd.field;
+  return columns;
 }
 
 void TComparativeForm::WorkTableSelect(db::Query& q) {

@@ -127,6 +127,10 @@ class TComparativeForm : public ReportForm {
   // ... as") and binds it: by default this year's select over the chosen
   // dates and, with "Año anterior", the same dates a year earlier.
   virtual void WorkTableSelect(db::Query& q);
+  // The columns of the index the build puts on the work table for a grid
+  // (none when empty): by default its row field, the month and the
+  // company, then its figures.
+  virtual std::string IndexColumns(size_t grid) const;
   // The member's filters of the read step, before the company scope.
   virtual void ReadFilters(Statement& s) = 0;
   // The filters after the company scope and the ordering.
