@@ -20,6 +20,7 @@
 #include "receivables/udesactualizaciontrscxc.h"
 #include "receivables/umonitoreorecibosingresos.h"
 #include "receivables/reports/ufr_antiguedadsaldoscxc.h"
+#include "receivables/reports/uestadisticadecartera.h"
 
 namespace balemo::receivables {
 
@@ -55,6 +56,7 @@ void RegisterReceivablesForms() {
   core::RegisterMenuTarget("fr_antiguedadsaldoscxc", []() -> ui::Form& { return fr_antiguedadsaldoscxc(); });
   core::RegisterMenuTarget("fcierredecuentasporcobrar",
                            []() -> ui::Form& { return fcierredecuentasporcobrar(); });
+  core::RegisterMenuTarget("festadisticadecartera", []() -> ui::Form& { return festadisticadecartera(); });
 }
 
 }  // namespace balemo::receivables

@@ -87,7 +87,7 @@ struct OpenItem {
   std::string cia = "01", loc = "01", tdo = "FT";
   long long numero = 1;
   int item = 1;
-  std::string fecha, vence{};
+  std::string fecha{}, vence{};
   std::string clt = "CL1", cob = "C01";
   double original = 0, balance = 0;
   std::string estado = "A";

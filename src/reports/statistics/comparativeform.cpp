@@ -124,11 +124,16 @@ void TComparativeForm::UniFormCreate() { opendivisiones(); }
 void TComparativeForm::MarkRebuild() { work.MarkChanged(); }
 
 void TComparativeForm::opendivisiones() {
-  dbldivision.SetKeyValue("");
-  Statement s(qrydivision);
-  s.Line("select * from bi_divisiones where 1=1");
+  OpenCompanyList(dbldivision, qrydivision, "bi_divisiones", "div_descripcion");
+}
+
+void TComparativeForm::OpenCompanyList(ui::DBLookupComboBox& box, db::Query& q, std::string_view view,
+                                       std::string_view order) {
+  box.SetKeyValue("");
+  Statement s(q);
+  s.Line("select * from " + std::string(view) + " where 1=1");
   s.Equals("cia_codigo", dblcompania.KeyValue());
-  s.Line("order by div_descripcion");
+  s.Line("order by " + std::string(order));
   s.Open();
 }
 
@@ -168,40 +173,44 @@ void TComparativeForm::DataFields(ui::PivotGrid& g, const ComparativeGrid&, cons
 void TComparativeForm::createtable() {
   if (!work.RebuildDue()) return;
   core::TUniMainModule& m = core::UniMainModule();
-  const DateTime d = *dtpinicio.AsDateTime(), h = *dtpfin.AsDateTime();
-  const bool anterior = cbanoanterior.Checked();
-  // The same dates a year earlier by the database's own arithmetic, so that
-  // 29 February becomes 28 February.
-  DateTime da, ha;
-  if (anterior) {
-    da = *util::ParseDate(m.getdateadd("year", -1, dtpinicio.Text()));
-    ha = *util::ParseDate(m.getdateadd("year", -1, dtpfin.Text()));
-  }
   qrydatos.Close();
   work.Rebuild(m.dbConnection, [&](const std::string& createAs) {
     db::Query q(&m.dbConnection);
     q.SQL.Add(createAs);
-    q.SQL.Add(YearSelect(false, ":dfecha and :hfecha"));
-    q.ParamByName("dfecha").SetAsDateTime(d);
-    q.ParamByName("hfecha").SetAsDateTime(h);
-    if (anterior) {
-      // Every row carries its document's key, so the two years never merge.
-      q.SQL.Add("union all");
-      q.SQL.Add(YearSelect(true, ":dfechaa and :hfechaa"));
-      q.ParamByName("dfechaa").SetAsDateTime(da);
-      q.ParamByName("hfechaa").SetAsDateTime(ha);
-    }
+    WorkTableSelect(q);
     q.ExecSQL();
     // Each grid groups the table by its row field and the month over the
     // user's companies: an index holding just those columns and the grid's
     // figures lets the database read it in that order, with no sort of the
     // whole table on every run.
     for (size_t i = 0; i < pivots_.size(); ++i) {
-      std::string columns = std::string(grids_[i].rowField) + ",mesenletra,mes,cia_codigo";
-      for (const ui::PivotDataField& fd : pivots_[i]->DataFields()) columns += "," + fd.field;
+      const std::string columns = IndexColumns(i);
+      if (columns.empty()) continue;
       m.dbConnection.ExecScript("create index " + IndexName(i) + " on " + aTable() + " (" + columns + ")");
     }
   });
+}
+
+std::string TComparativeForm::IndexColumns(size_t grid) const {
+  std::string columns = std::string(grids_[grid].rowField) + ",mesenletra,mes,cia_codigo";
+  for (const ui::PivotDataField& fd : pivots_[grid]->DataFields()) columns += "," + fd.field;
+  return columns;
+}
+
+void TComparativeForm::WorkTableSelect(db::Query& q) {
+  core::TUniMainModule& m = core::UniMainModule();
+  const DateTime d = *dtpinicio.AsDateTime(), h = *dtpfin.AsDateTime();
+  q.SQL.Add(YearSelect(false, ":dfecha and :hfecha"));
+  q.ParamByName("dfecha").SetAsDateTime(d);
+  q.ParamByName("hfecha").SetAsDateTime(h);
+  if (!cbanoanterior.Checked()) return;
+  // The same dates a year earlier by the database's own arithmetic, so that
+  // 29 February becomes 28 February; every row carries its document's key,
+  // so the two years never merge.
+  q.SQL.Add("union all");
+  q.SQL.Add(YearSelect(true, ":dfechaa and :hfechaa"));
+  q.ParamByName("dfechaa").SetAsDateTime(*util::ParseDate(m.getdateadd("year", -1, dtpinicio.Text())));
+  q.ParamByName("hfechaa").SetAsDateTime(*util::ParseDate(m.getdateadd("year", -1, dtpfin.Text())));
 }
 
 std::string TComparativeForm::IndexName(size_t grid) const {

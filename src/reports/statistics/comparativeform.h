@@ -98,7 +98,7 @@ class TComparativeForm : public ReportForm {
 
   // The run: showheader, createtable, openquery.
   void UniButton1Click();
-  void showheader();
+  virtual void showheader();
   void createtable();
   void openquery();
   // A grid as shown to an ".xlsx" download under its export title.
@@ -123,6 +123,14 @@ class TComparativeForm : public ReportForm {
   // hasta, with the current year's figures or (previous) the previous
   // year's and the negated difference.
   virtual std::string YearSelect(bool previous, const std::string& range) const = 0;
+  // Completes the work table's statement q (its first line "create table
+  // ... as") and binds it: by default this year's select over the chosen
+  // dates and, with "Año anterior", the same dates a year earlier.
+  virtual void WorkTableSelect(db::Query& q);
+  // The columns of the index the build puts on the work table for a grid
+  // (none when empty): by default its row field, the month and the
+  // company, then its figures.
+  virtual std::string IndexColumns(size_t grid) const;
   // The member's filters of the read step, before the company scope.
   virtual void ReadFilters(Statement& s) = 0;
   // The filters after the company scope and the ordering.
@@ -132,6 +140,10 @@ class TComparativeForm : public ReportForm {
   // year, that year's figure and "Diferencia".
   virtual void DataFields(ui::PivotGrid& g, const ComparativeGrid& spec, const std::string& year,
                           const std::string& previousYear, bool anterior);
+  // Clears the choice and reopens its list q over a dimension view, the
+  // chosen company's rows when one is chosen, else every row, ordered by
+  // the given column.
+  void OpenCompanyList(ui::DBLookupComboBox& box, db::Query& q, std::string_view view, std::string_view order);
   // The calendar columns each work table takes.
   static const char* const kCalendarColumns;
 

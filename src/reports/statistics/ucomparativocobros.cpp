@@ -60,18 +60,8 @@ void Tfcomparativocobros::opendivisiones() {
 }
 
 void Tfcomparativocobros::OpenLists() {
-  dblcobrador.SetKeyValue("");
-  dblgrupo.SetKeyValue("");
-  Statement c(qrycobrador);
-  c.Line("select * from bi_cobradores where 1=1");
-  c.Equals("cia_codigo", dblcompania.KeyValue());
-  c.Line("order by cob_nombre");
-  c.Open();
-  Statement g(qrygrupo);
-  g.Line("select * from bi_grupos_clientes where 1=1");
-  g.Equals("cia_codigo", dblcompania.KeyValue());
-  g.Line("order by cgr_descripcion");
-  g.Open();
+  OpenCompanyList(dblcobrador, qrycobrador, "bi_cobradores", "cob_nombre");
+  OpenCompanyList(dblgrupo, qrygrupo, "bi_grupos_clientes", "cgr_descripcion");
 }
 
 // Posted receipts only; the previous year carries only the applied amount.

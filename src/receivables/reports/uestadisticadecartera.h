@@ -1,0 +1,44 @@
+#pragma once
+// "Cartera de crédito": the open receivables balance of every company by
+// company, branch, customer group, collector, document type and age band,
+// the age bands across. No date range: the work table holds the whole
+// portfolio and is built on the first run after the form opened; later
+// runs only read it again with other filters.
+#include "reports/statistics/comparativeform.h"
+
+namespace balemo::receivables {
+
+class Tfestadisticadecartera : public reports::TComparativeForm {
+ public:
+  Tfestadisticadecartera();
+
+  ui::Label lblcobrador{&pnlfiltro, "lblcobrador", "Cobrador"};
+  ui::DBLookupComboBox dblcobrador{&pnlfiltro, "dblcobrador"};
+  ui::Label lblgrupo{&pnlfiltro, "lblgrupo", "Grupo"};
+  ui::DBLookupComboBox dblgrupo{&pnlfiltro, "dblgrupo"};
+
+  db::Query qrycobrador;
+  db::Query qrygrupo;
+
+  void UniFormCreate() override;
+  void dblcompaniaChange() override;
+  // The grids keep the age bands across and their total as set when the
+  // form was made; a run changes none of it.
+  void showheader() override {}
+
+ protected:
+  std::string YearSelect(bool previous, const std::string& range) const override;
+  // The whole portfolio, with no date and no parameter.
+  void WorkTableSelect(db::Query& q) override;
+  void ReadFilters(reports::Statement& s) override;
+  // None: one row per open instalment is grouped whole by the database in
+  // less time than six indexes take to build on every opening.
+  std::string IndexColumns(size_t) const override { return {}; }
+
+ private:
+  void OpenLists();
+};
+
+Tfestadisticadecartera& festadisticadecartera();
+
+}  // namespace balemo::receivables
