@@ -8,7 +8,14 @@ let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser.close(); });
 
+// What the demo company already holds (other browser tests leave open items
+// behind), so the checks below count only this test's balances on top.
+const held = (where) => Number(demoSql(`select coalesce(sum(cxc_balance), 0) from bi_cartera where cia_codigo = '01'${where}`));
+const shown = (n) => n.toLocaleString('en-US', { maximumFractionDigits: 0 });
+
 test('the portfolio statistic shows its grids with the age bands across', async () => {
+  const overdueBefore = held(" and edad = 'F. Más de 120 días'");
+  const totalBefore = held('');
   demoSql(`insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, cxc_item, clt_codigo,
                                           cob_codigo, cxc_fecha, cxc_fecha_vence, cxc_monto_original, cxc_balance,
                                           cxc_estado)
@@ -34,11 +41,11 @@ test('the portfolio statistic shows its grids with the age bands across', async 
   assert.ok(bands.includes('A. Por vencer'), bands.join(', '));
   assert.ok(bands.includes('F. Más de 120 días'), bands.join(', '));
   const overdue = await grid.locator('tbody tr', { hasText: 'F. Más de 120 días' }).locator('td').allTextContents();
-  assert.equal(overdue.at(-1), '1,234');
+  assert.equal(overdue.at(-1), shown(overdueBefore + 1234));
 
   const company = form.locator('[data-name="ptCIA"]');
   await form.locator('.tabs > .tab', { hasText: 'COMPANIA' }).click();
   await idle(page);
   const total = await company.locator('tbody tr.pivot-grandtotal td').allTextContents();
-  assert.equal(total.at(-1), '1,734');
+  assert.equal(total.at(-1), shown(totalBefore + 1734));
 });
