@@ -75,8 +75,8 @@ struct Fixture {
   // One run; every grid must show rows.
   void Run(benchmark::State& state) {
     d.Click(f->UniButton1);
-    for (const auto& spec : f->Grids())
-      if (f->Grid(spec.name).RowCount() < 2) state.SkipWithError((std::string("no rows in ") + spec.name).c_str());
+    for (const auto& desc : f->Grids())
+      if (f->Grid(desc.name).RowCount() < 2) state.SkipWithError((std::string("no rows in ") + desc.name).c_str());
   }
 };
 

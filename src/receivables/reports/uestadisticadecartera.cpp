@@ -57,8 +57,8 @@ Tfestadisticadecartera::Tfestadisticadecartera()
   rows.Beside(UniButton2, 70, 28);
   pnlfiltro.SetHeight(rows.Top() + 4);
 
-  for (const ComparativeGrid& spec : Grids()) {
-    ui::PivotGrid& g = Grid(spec.name);
+  for (const ComparativeGrid& desc : Grids()) {
+    ui::PivotGrid& g = Grid(desc.name);
     g.Columns().levels = {{.field = "edad", .header = "EDAD", .orderField = ""}};
     g.DataFields()[0].header = "TOTAL";
   }

@@ -52,18 +52,18 @@ TComparativeForm::TComparativeForm(std::string name, std::string caption, std::s
 
   pnlfiltro.SetAlign(ui::Align::Top);
   pcgrids.SetAlign(ui::Align::Client);
-  for (const ComparativeGrid& spec : grids_) {
-    tabs_.push_back(std::make_unique<ui::TabSheet>(&pcgrids, std::string("ts") + spec.name, spec.title));
-    auto g = std::make_unique<ui::PivotGrid>(tabs_.back().get(), spec.name);
+  for (const ComparativeGrid& desc : grids_) {
+    tabs_.push_back(std::make_unique<ui::TabSheet>(&pcgrids, std::string("ts") + desc.name, desc.title));
+    auto g = std::make_unique<ui::PivotGrid>(tabs_.back().get(), desc.name);
     g->SetAlign(ui::Align::Client);
-    g->SetTitle(spec.title);
+    g->SetTitle(desc.title);
     g->SetDataSource(&qrydatos);
-    g->Rows().levels = {{.field = spec.rowField, .header = spec.rowHeader, .orderField = "", .order = spec.order}};
+    g->Rows().levels = {{.field = desc.rowField, .header = desc.rowHeader, .orderField = "", .order = desc.order}};
     g->Columns().levels = {{.field = "mesenletra", .header = "Almacen", .orderField = "mes"}};
-    g->Columns().subtotals = spec.columnSubtotals ? ui::TotalsPosition::Last : ui::TotalsPosition::None;
+    g->Columns().subtotals = desc.columnSubtotals ? ui::TotalsPosition::Last : ui::TotalsPosition::None;
     g->AddDataField("ano_actual", "");
     pivots_.push_back(std::move(g));
-    pnlprint.AddChoice(spec.check, spec.checkCaption, spec.checked, [this, &spec] { Exportar(spec); });
+    pnlprint.AddChoice(desc.check, desc.checkCaption, desc.checked, [this, &desc] { Exportar(desc); });
   }
   pnlprint.SetData(&qrydatos);
   pnlprint.SetBounds(420, 70, pnlprint.Width(), pnlprint.Height());
@@ -236,8 +236,8 @@ void TComparativeForm::openquery() {
   for (auto& g : pivots_) g->Refresh();
 }
 
-void TComparativeForm::Exportar(const ComparativeGrid& spec) {
-  core::ExportToExcel(spec.fileName ? spec.fileName : spec.exportTitle, {spec.exportTitle}, Grid(spec.name));
+void TComparativeForm::Exportar(const ComparativeGrid& desc) {
+  core::ExportToExcel(desc.fileName ? desc.fileName : desc.exportTitle, {desc.exportTitle}, Grid(desc.name));
 }
 
 }  // namespace balemo::reports
