@@ -220,10 +220,10 @@ TEST_F(CarteraTest, OnlyTheGroupGridSubtotalsItsColumns) {
   Balance(1, 100);
   auto& f = d_.Open<Tfestadisticadecartera>();
   Run(f);
-  for (const reports::ComparativeGrid& spec : f.Grids()) {
-    SCOPED_TRACE(spec.name);
-    const ui::PivotGrid& g = f.Grid(spec.name);
-    EXPECT_EQ(g.Columns().subtotals == ui::TotalsPosition::None, std::string(spec.name) != "ptGRU");
+  for (const reports::ComparativeGrid& desc : f.Grids()) {
+    SCOPED_TRACE(desc.name);
+    const ui::PivotGrid& g = f.Grid(desc.name);
+    EXPECT_EQ(g.Columns().subtotals == ui::TotalsPosition::None, std::string(desc.name) != "ptGRU");
     EXPECT_EQ(Header(g).front(), kVencido) << "the age bands across";
   }
 }

@@ -102,7 +102,7 @@ class TComparativeForm : public ReportForm {
   void createtable();
   void openquery();
   // A grid as shown to an ".xlsx" download under its export title.
-  void Exportar(const ComparativeGrid& spec);
+  void Exportar(const ComparativeGrid& desc);
 
   // Opens the lists; the member's own lists after the branches.
   virtual void UniFormCreate();
@@ -138,7 +138,7 @@ class TComparativeForm : public ReportForm {
   // The data fields of a grid once the interval is on its columns; by
   // default the current year headed with its year and, with the previous
   // year, that year's figure and "Diferencia".
-  virtual void DataFields(ui::PivotGrid& g, const ComparativeGrid& spec, const std::string& year,
+  virtual void DataFields(ui::PivotGrid& g, const ComparativeGrid& desc, const std::string& year,
                           const std::string& previousYear, bool anterior);
   // Clears the choice and reopens its list q over a dimension view, the
   // chosen company's rows when one is chosen, else every row, ordered by

@@ -26,7 +26,7 @@ class Tfcomparativocobros : public TComparativeForm {
  protected:
   std::string YearSelect(bool previous, const std::string& range) const override;
   void ReadFilters(Statement& s) override;
-  void DataFields(ui::PivotGrid& g, const ComparativeGrid& spec, const std::string& year,
+  void DataFields(ui::PivotGrid& g, const ComparativeGrid& desc, const std::string& year,
                   const std::string& previousYear, bool anterior) override;
 
  private:

@@ -110,10 +110,10 @@ void Tfcomparativoventasporlineas::ReadTail(Statement& s) {
   s.Equals("sbl_codigo", dblsublinea.KeyValue());
 }
 
-void Tfcomparativoventasporlineas::DataFields(ui::PivotGrid& g, const ComparativeGrid& spec,
+void Tfcomparativoventasporlineas::DataFields(ui::PivotGrid& g, const ComparativeGrid& desc,
                                               const std::string& year, const std::string& previousYear,
                                               bool anterior) {
-  const bool lineas = std::string_view(spec.name) == "ptLIN" || std::string_view(spec.name) == "ptsbl";
+  const bool lineas = std::string_view(desc.name) == "ptLIN" || std::string_view(desc.name) == "ptsbl";
   g.KeepDataFields(1);
   g.DataFields()[0].header = lineas ? "TOTAL " + year : year;
   g.AddDataField("cantidad_ano_actual", "CANT. " + year);

@@ -28,7 +28,7 @@ class Tfcomparativoventasporlineas : public Tfcomparativoventas {
  protected:
   std::string YearSelect(bool previous, const std::string& range) const override;
   void ReadTail(Statement& s) override;
-  void DataFields(ui::PivotGrid& g, const ComparativeGrid& spec, const std::string& year,
+  void DataFields(ui::PivotGrid& g, const ComparativeGrid& desc, const std::string& year,
                   const std::string& previousYear, bool anterior) override;
 };
 
