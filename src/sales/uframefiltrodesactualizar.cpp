@@ -34,8 +34,7 @@ void ShowServerDate(ui::DateEdit& e) {
 Tfframefiltrodesactualizar::Tfframefiltrodesactualizar(ui::Control* parent, std::string instanceName)
     : Frame(parent, std::move(instanceName)) {
   core::TUniMainModule& m = UniMainModule();
-  for (db::Query* q : {&qryciasusr, &qrydivsusr, &qrylocsusr, &qrytiposdocumentos, &qrytransaccion})
-    q->SetConnection(&m.dbConnection);
+  for (db::Query* q : {&qrytiposdocumentos, &qrytransaccion}) q->SetConnection(&m.dbConnection);
   SetBounds(0, 0, 620, 470);
   pnlfiltro.SetCaption("Filtro");
   pnlfiltro.SetBounds(0, 0, 620, 400);
@@ -67,27 +66,6 @@ Tfframefiltrodesactualizar::Tfframefiltrodesactualizar(ui::Control* parent, std:
     e->SetEnabled(false);
   }
 
-  qryciasusr.SQL.SetText(R"sql(select *,concat('[',cia_codigo,'] ',cia_descripcion) compania
-from viewcompania_usuario
-where usr_codigo = :usr_codigo
-order by upper(cia_descripcion))sql");
-  qrydivsusr.SQL.SetText(
-      R"sql(select cia_codigo,max(cia_descripcion) cia_descripcion,usr_codigo,max(usr_nombre) usr_nombre,
-div_codigo,max(div_descripcion) div_descripcion,
-concat('[',max(div_codigo),'] ',max(div_descripcion)) division
-from viewlocalidad_usuario
-where cia_codigo = :cia_codigo
-and usr_codigo = :usr_codigo
-group by cia_codigo,usr_codigo,div_codigo)sql");
-  qrylocsusr.SQL.SetText(R"sql(select *,concat('[',loc_codigo,'] ',loc_descripcion) localidad
-from viewlocalidad_usuario
-where usr_codigo = :usr_codigo
-and cia_codigo = :cia_codigo
-and div_codigo = :div_codigo
-order by div_codigo,upper(loc_descripcion))sql");
-  dblcompania.SetList(&qryciasusr, "cia_codigo", "compania");
-  dbldivision.SetList(&qrydivsusr, "div_codigo", "division");
-  dbllocalidad.SetList(&qrylocsusr, "loc_codigo", "localidad");
   dbltipodocmto.SetList(&qrytiposdocumentos, "tdo_codigo", "tdo_descripcion_codigo");
 
   dblcompania.OnChange = ui::Bind(this, &Tfframefiltrodesactualizar::dblcompaniaChange);
@@ -102,9 +80,9 @@ order by div_codigo,upper(loc_descripcion))sql");
 
 void Tfframefiltrodesactualizar::UniFrameCreate() {
   core::TUniMainModule& m = UniMainModule();
-  opencias();
-  opendivs();
-  openlocs();
+  lugares.opencias();
+  lugares.opendivs();
+  lugares.openlocs();
   dblcompania.SetKeyValue(m.gs_cia_codigo);
   dbldivision.SetKeyValue(m.gs_div_codigo);
   dbllocalidad.SetKeyValue(m.gs_loc_codigo);
@@ -113,34 +91,8 @@ void Tfframefiltrodesactualizar::UniFrameCreate() {
 }
 
 void Tfframefiltrodesactualizar::UniFrameDestroy() {
-  for (db::Query* q : {&qryciasusr, &qrydivsusr, &qrylocsusr, &qrytiposdocumentos, &qrytransaccion})
-    q->Close();
-}
-
-void Tfframefiltrodesactualizar::opencias() {
-  core::TUniMainModule& m = UniMainModule();
-  qryciasusr.Close();
-  qryciasusr.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
-  qryciasusr.Open();
-  dblcompania.SetKeyValue(m.gs_cia_codigo);
-}
-
-void Tfframefiltrodesactualizar::opendivs() {
-  core::TUniMainModule& m = UniMainModule();
-  qrydivsusr.Close();
-  qrydivsusr.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
-  qrydivsusr.ParamByName("cia_codigo").SetAsString(dblcompania.KeyValue());
-  qrydivsusr.Open();
-  dbldivision.SetKeyValue(m.gs_div_codigo);
-}
-
-void Tfframefiltrodesactualizar::openlocs() {
-  core::TUniMainModule& m = UniMainModule();
-  qrylocsusr.Close();
-  qrylocsusr.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
-  qrylocsusr.ParamByName("cia_codigo").SetAsString(dblcompania.KeyValue());
-  qrylocsusr.ParamByName("div_codigo").SetAsString(dbldivision.KeyValue());
-  qrylocsusr.Open();
+  lugares.Close();
+  for (db::Query* q : {&qrytiposdocumentos, &qrytransaccion}) q->Close();
 }
 
 void Tfframefiltrodesactualizar::opentdos(const std::string& aModulo) {
@@ -168,8 +120,8 @@ void Tfframefiltrodesactualizar::ResetShown() {
 void Tfframefiltrodesactualizar::dblcompaniaChange() {
   ResetShown();
   editnumero.Clear();
-  opendivs();
-  qrylocsusr.Close();
+  lugares.opendivs();
+  lugares.qrylocsusr.Close();
   dbllocalidad.SetKeyValue("");
   opentdos(lModulo);
 }
@@ -177,7 +129,7 @@ void Tfframefiltrodesactualizar::dblcompaniaChange() {
 void Tfframefiltrodesactualizar::dbldivisionChange() {
   ResetShown();
   editnumero.Clear();
-  openlocs();
+  lugares.openlocs();
 }
 
 void Tfframefiltrodesactualizar::dbllocalidadChange() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/uframeaceptarcancelar.h"
+#include "core/userplaces.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 
@@ -48,13 +49,11 @@ class Tfframefiltrodesactualizar : public ui::Frame {
   ui::Button UniButton2{&UniPanel1, "UniButton2", "Cerrar"};
   core::Tfframeaceptarcancelar frameaceptar{&UniPanel1, "frameaceptar"};
 
-  db::Query qryciasusr, qrydivsusr, qrylocsusr, qrytiposdocumentos;
+  core::UserPlaceLists lugares{dblcompania, dbldivision, dbllocalidad};
+  db::Query qrytiposdocumentos;
   // The host's search: it writes the statement and reads the row found.
   db::Query qrytransaccion;
 
-  void opencias();
-  void opendivs();
-  void openlocs();
   // The company's active document types of a module ("INV", "FAC", "CXC",
   // "CXP"); any other word lists every active type.
   void opentdos(const std::string& aModulo);

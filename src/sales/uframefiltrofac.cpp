@@ -21,8 +21,7 @@ void ShowDate(ui::DateEdit& e, const DateTime& d) { e.SetDate(d.Year(), d.Month(
 Tfframefiltrofac::Tfframefiltrofac(ui::Control* parent, std::string instanceName)
     : Frame(parent, std::move(instanceName)) {
   core::TUniMainModule& mm = m();
-  for (db::Query* q : {&qryciasusr, &qrydivsusr, &qrylocsusr, &qrytiposdocumentos, &qrytipos, &qrygrupos,
-                       &qryfacturas, &qrydevoluciones})
+  for (db::Query* q : {&qrytiposdocumentos, &qrytipos, &qrygrupos, &qryfacturas, &qrydevoluciones})
     q->SetConnection(&mm.dbConnection);
   SetBounds(0, 0, 860, 420);
 
@@ -65,26 +64,6 @@ Tfframefiltrofac::Tfframefiltrofac(ui::Control* parent, std::string instanceName
        {&dblcompania, &dbldivision, &dbllocalidad, &dbltipodocmto, &dbltipo, &dblgrupo})
     l->SetEmptyText("Todas");
 
-  qryciasusr.SQL.SetText(R"sql(
-select *,concat('[',cia_codigo,'] ',cia_descripcion) compania
-from viewcompania_usuario
-where usr_codigo = :usr_codigo
-order by upper(cia_descripcion))sql");
-  qrydivsusr.SQL.SetText(R"sql(
-select cia_codigo,max(cia_descripcion) cia_descripcion,usr_codigo,max(usr_nombre) usr_nombre,
-div_codigo,max(div_descripcion) div_descripcion,
-concat('[',max(div_codigo),'] ',max(div_descripcion)) division
-from viewlocalidad_usuario
-where cia_codigo = :cia_codigo
-and usr_codigo = :usr_codigo
-group by cia_codigo,usr_codigo,div_codigo)sql");
-  qrylocsusr.SQL.SetText(R"sql(
-select *,concat('[',loc_codigo,'] ',loc_descripcion) localidad
-from viewlocalidad_usuario
-where usr_codigo = :usr_codigo
-and cia_codigo = :cia_codigo
-and div_codigo = :div_codigo
-order by div_codigo,upper(loc_descripcion))sql");
   qrytiposdocumentos.SQL.SetText(R"sql(
 select *,concat('[',tdo_codigo,'] ',tdo_descripcion) tdo_descripcion_codigo
 from tipos_documentos
@@ -104,9 +83,6 @@ from clientes_grupos
 where cia_codigo = :cia_codigo
 order by upper(cgr_descripcion))sql");
 
-  dblcompania.SetList(&qryciasusr, "cia_codigo", "compania");
-  dbldivision.SetList(&qrydivsusr, "div_codigo", "division");
-  dbllocalidad.SetList(&qrylocsusr, "loc_codigo", "localidad");
   dbltipodocmto.SetList(&qrytiposdocumentos, "tdo_codigo", "tdo_descripcion_codigo");
   dbltipo.SetList(&qrytipos, "tcl_codigo", "tipo");
   dblgrupo.SetList(&qrygrupos, "cgr_codigo", "grupo");
@@ -135,9 +111,9 @@ void Tfframefiltrofac::UniFrameCreate() {
   core::TUniMainModule& mm = m();
   aCondicion.clear();
   aReporte = "ventas";
-  opencias();
-  opendivs();
-  openlocs();
+  lugares.opencias();
+  lugares.opendivs();
+  lugares.openlocs();
   opentdos();
   opentipos();
   opengrupos();
@@ -158,30 +134,15 @@ void Tfframefiltrofac::UniFrameCreate() {
 }
 
 void Tfframefiltrofac::UniFrameDestroy() {
-  for (db::Query* q : {&qryciasusr, &qrydivsusr, &qrylocsusr, &qrytiposdocumentos, &qrytipos, &qrygrupos,
-                       &qryfacturas, &qrydevoluciones, &fracliente.qryConsulta, &fravendedor.qryConsulta})
+  lugares.Close();
+  for (db::Query* q : {&qrytiposdocumentos, &qrytipos, &qrygrupos, &qryfacturas, &qrydevoluciones,
+                       &fracliente.qryConsulta, &fravendedor.qryConsulta})
     q->Close();
 }
 
 void Tfframefiltrofac::UniButton2Click() {
   UniFrameDestroy();
   Hide();
-}
-
-void Tfframefiltrofac::opencias() {
-  Reopen(qryciasusr, {{"usr_codigo", m().gs_usuario}});
-  dblcompania.SetKeyValue(m().gs_cia_codigo);
-}
-
-void Tfframefiltrofac::opendivs() {
-  Reopen(qrydivsusr, {{"cia_codigo", dblcompania.KeyValue()}, {"usr_codigo", m().gs_usuario}});
-  dbldivision.SetKeyValue(m().gs_div_codigo);
-}
-
-void Tfframefiltrofac::openlocs() {
-  Reopen(qrylocsusr, {{"usr_codigo", m().gs_usuario},
-                      {"cia_codigo", dblcompania.KeyValue()},
-                      {"div_codigo", dbldivision.KeyValue()}});
 }
 
 void Tfframefiltrofac::opentdos() { Reopen(qrytiposdocumentos, {{"cia_codigo", dblcompania.KeyValue()}}); }
@@ -192,13 +153,13 @@ void Tfframefiltrofac::dblcompaniaChange() {
   for (ui::Edit* e : {&editven_codigo, &editvendedor, &editclt_codigo, &editcliente}) e->Clear();
   opentipos();
   opengrupos();
-  opendivs();
-  qrylocsusr.Close();
+  lugares.opendivs();
+  lugares.qrylocsusr.Close();
   dbllocalidad.SetKeyValue("");
   opentdos();
 }
 
-void Tfframefiltrofac::dbldivisionChange() { openlocs(); }
+void Tfframefiltrofac::dbldivisionChange() { lugares.openlocs(); }
 
 void Tfframefiltrofac::btnclienteClick() {
   fracliente.acompania = dblcompania.KeyValue();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/uframeconsultageneral.h"
+#include "core/userplaces.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 
@@ -65,7 +66,8 @@ class Tfframefiltrofac : public ui::Frame {
   core::Tfframeconsultageneral fracliente{this, "fracliente"};
   core::Tfframeconsultageneral fravendedor{this, "fravendedor"};
 
-  db::Query qryciasusr, qrydivsusr, qrylocsusr, qrytiposdocumentos, qrytipos, qrygrupos;
+  core::UserPlaceLists lugares{dblcompania, dbldivision, dbllocalidad};
+  db::Query qrytiposdocumentos, qrytipos, qrygrupos;
   db::Query qryfacturas, qrydevoluciones;
 
   // Lists of the session company and division, both dates at the server's date.
@@ -77,9 +79,6 @@ class Tfframefiltrofac : public ui::Frame {
   // "Cerrar" of a report host: the lists are closed and the frame put away.
   void UniButton2Click();
 
-  void opencias();
-  void opendivs();
-  void openlocs();
   void opentdos();
   void opentipos();
   void opengrupos();

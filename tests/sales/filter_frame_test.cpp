@@ -103,12 +103,12 @@ TEST_F(FilterFrameTest, StartsOnTheSessionCompanyDivisionAndTodayWithItsLists) {
   EXPECT_EQ(f.cbStatus.ItemIndex(), -1);
   EXPECT_EQ(f.aReporte, "ventas");
   EXPECT_EQ(f.dtpinicio.Text(), f.dtpfin.Text());
-  EXPECT_EQ(f.qryciasusr.RecordCount(), 1);
-  EXPECT_EQ(f.qrydivsusr.RecordCount(), 2);
-  EXPECT_EQ(f.qrylocsusr.RecordCount(), 1);  // the locations of division 01
+  EXPECT_EQ(f.lugares.qryciasusr.RecordCount(), 1);
+  EXPECT_EQ(f.lugares.qrydivsusr.RecordCount(), 2);
+  EXPECT_EQ(f.lugares.qrylocsusr.RecordCount(), 1);  // the locations of division 01
   EXPECT_EQ(f.qrytiposdocumentos.RecordCount(), 2);
   d_.ChooseKey(f.dbldivision, "02");
-  EXPECT_EQ(f.qrylocsusr.FieldByName("loc_codigo").AsString(), "02");
+  EXPECT_EQ(f.lugares.qrylocsusr.FieldByName("loc_codigo").AsString(), "02");
 }
 
 TEST_F(FilterFrameTest, EachChoiceNarrowsTheInvoiceList) {
@@ -242,7 +242,7 @@ TEST_F(FilterFrameTest, ChangingTheCompanyClearsCustomerAndSalesperson) {
   d_.ChooseKey(f.dblcompania, "");
   EXPECT_EQ(f.editclt_codigo.Text() + f.editcliente.Text() + f.editven_codigo.Text() + f.editvendedor.Text(),
             "");
-  EXPECT_FALSE(f.qrylocsusr.Active());
+  EXPECT_FALSE(f.lugares.qrylocsusr.Active());
 }
 
 }  // namespace

@@ -118,14 +118,14 @@ TEST_F(ReversalFrameTest, ChangingTheCompanyEmptiesTheLocationsAndReloadsItsType
   EXPECT_EQ(fr.editclt_codigo.Text(), "");
   EXPECT_EQ(fr.editcliente.Text(), "");
   EXPECT_FALSE(fr.btnDesactualizar.Enabled());
-  EXPECT_FALSE(fr.qrylocsusr.Active());
+  EXPECT_FALSE(fr.lugares.qrylocsusr.Active());
   EXPECT_EQ(fr.dbllocalidad.KeyValue(), "");
   // The division goes back to the session's code, which company 02 also has.
   EXPECT_EQ(fr.dbldivision.KeyValue(), "01");
-  EXPECT_EQ(Keys(fr.qrydivsusr, "div_descripcion"), V{"Este"});
+  EXPECT_EQ(Keys(fr.lugares.qrydivsusr, "div_descripcion"), V{"Este"});
   EXPECT_EQ(Keys(fr.qrytiposdocumentos, "tdo_codigo"), V{"G1"});
   d_.ChooseKey(fr.dbldivision, "01");
-  EXPECT_EQ(Keys(fr.qrylocsusr, "loc_codigo"), V{"07"});
+  EXPECT_EQ(Keys(fr.lugares.qrylocsusr, "loc_codigo"), V{"07"});
 }
 
 TEST_F(ReversalFrameTest, EditingTheNumberKeepsItButForgetsTheDocumentShown) {

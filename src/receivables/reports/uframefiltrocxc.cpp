@@ -14,9 +14,7 @@ using util::Trim;
 Tfframefiltrocxc::Tfframefiltrocxc(ui::Control* parent, std::string instanceName)
     : Frame(parent, std::move(instanceName)) {
   core::TUniMainModule& mm = m();
-  for (db::Query* q : {&qryciasusr, &qrydivsusr, &qrylocsusr, &qrytiposdocumentos, &qrytipos, &qrygrupos,
-                       &qrystatus})
-    q->SetConnection(&mm.dbConnection);
+  for (db::Query* q : {&qrytiposdocumentos, &qrytipos, &qrygrupos, &qrystatus}) q->SetConnection(&mm.dbConnection);
   SetBounds(0, 0, 860, 250);
   pnlfiltro.SetBounds(0, 0, 860, 250);
   pnlfiltro.SetBorder(true);
@@ -51,25 +49,6 @@ Tfframefiltrocxc::Tfframefiltrocxc(ui::Control* parent, std::string instanceName
        {&dblcompania, &dbldivision, &dbllocalidad, &dbltipodocmto, &dbltipo, &dblgrupo, &dblstatus})
     l->SetEmptyText("Todas");
 
-  qryciasusr.SQL.SetText(R"sql(
-select *,concat('[',cia_codigo,'] ',cia_descripcion) compania
-from viewcompania_usuario
-where usr_codigo = :usr_codigo
-order by upper(cia_descripcion))sql");
-  qrydivsusr.SQL.SetText(R"sql(
-select cia_codigo,usr_codigo,div_codigo,
-concat('[',max(div_codigo),'] ',max(div_descripcion)) division
-from viewlocalidad_usuario
-where cia_codigo = :cia_codigo
-and usr_codigo = :usr_codigo
-group by cia_codigo,usr_codigo,div_codigo)sql");
-  qrylocsusr.SQL.SetText(R"sql(
-select *,concat('[',loc_codigo,'] ',loc_descripcion) localidad
-from viewlocalidad_usuario
-where usr_codigo = :usr_codigo
-and cia_codigo = :cia_codigo
-and div_codigo = :div_codigo
-order by div_codigo,upper(loc_descripcion))sql");
   qrytiposdocumentos.SQL.SetText(R"sql(
 select *,concat('[',tdo_codigo,'] ',tdo_descripcion) documento
 from tipos_documentos
@@ -94,9 +73,6 @@ from status_clientes
 where cia_codigo = :cia_codigo
 order by upper(stc_descripcion))sql");
 
-  dblcompania.SetList(&qryciasusr, "cia_codigo", "compania");
-  dbldivision.SetList(&qrydivsusr, "div_codigo", "division");
-  dbllocalidad.SetList(&qrylocsusr, "loc_codigo", "localidad");
   dbltipodocmto.SetList(&qrytiposdocumentos, "tdo_codigo", "documento");
   dbltipo.SetList(&qrytipos, "tcl_codigo", "tipo");
   dblgrupo.SetList(&qrygrupos, "cgr_codigo", "grupo");
@@ -121,9 +97,9 @@ order by upper(stc_descripcion))sql");
 }
 
 void Tfframefiltrocxc::UniFrameCreate() {
-  opencias();
-  opendivs();
-  openlocs();
+  lugares.opencias();
+  lugares.opendivs();
+  lugares.openlocs();
   opentdos();
   opentipos();
   opengrupos();
@@ -139,25 +115,10 @@ void Tfframefiltrocxc::UniFrameCreate() {
 }
 
 void Tfframefiltrocxc::UniFrameDestroy() {
-  for (db::Query* q : {&qryciasusr, &qrydivsusr, &qrylocsusr, &qrytiposdocumentos, &qrytipos, &qrygrupos,
-                       &qrystatus, &fracliente.qryConsulta, &fracobrador.qryConsulta})
+  lugares.Close();
+  for (db::Query* q : {&qrytiposdocumentos, &qrytipos, &qrygrupos, &qrystatus, &fracliente.qryConsulta,
+                       &fracobrador.qryConsulta})
     q->Close();
-}
-
-void Tfframefiltrocxc::opencias() {
-  Reopen(qryciasusr, {{"usr_codigo", m().gs_usuario}});
-  dblcompania.SetKeyValue(m().gs_cia_codigo);
-}
-
-void Tfframefiltrocxc::opendivs() {
-  Reopen(qrydivsusr, {{"cia_codigo", dblcompania.KeyValue()}, {"usr_codigo", m().gs_usuario}});
-  dbldivision.SetKeyValue(m().gs_div_codigo);
-}
-
-void Tfframefiltrocxc::openlocs() {
-  Reopen(qrylocsusr, {{"usr_codigo", m().gs_usuario},
-                      {"cia_codigo", dblcompania.KeyValue()},
-                      {"div_codigo", dbldivision.KeyValue()}});
 }
 
 void Tfframefiltrocxc::opentdos() { Reopen(qrytiposdocumentos, {{"cia_codigo", dblcompania.KeyValue()}}); }
@@ -170,13 +131,13 @@ void Tfframefiltrocxc::dblcompaniaChange() {
   opentipos();
   opengrupos();
   openstatus();
-  opendivs();
-  qrylocsusr.Close();
+  lugares.opendivs();
+  lugares.qrylocsusr.Close();
   dbllocalidad.SetKeyValue("");
   opentdos();
 }
 
-void Tfframefiltrocxc::dbldivisionChange() { openlocs(); }
+void Tfframefiltrocxc::dbldivisionChange() { lugares.openlocs(); }
 
 void Tfframefiltrocxc::btnclienteClick() {
   fracliente.acompania = dblcompania.KeyValue();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/uframeconsultageneral.h"
+#include "core/userplaces.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 
@@ -49,15 +50,13 @@ class Tfframefiltrocxc : public ui::Frame {
   core::Tfframeconsultageneral fracliente{this, "fracliente"};
   core::Tfframeconsultageneral fracobrador{this, "fracobrador"};
 
-  db::Query qryciasusr, qrydivsusr, qrylocsusr, qrytiposdocumentos, qrytipos, qrygrupos, qrystatus;
+  core::UserPlaceLists lugares{dblcompania, dbldivision, dbllocalidad};
+  db::Query qrytiposdocumentos, qrytipos, qrygrupos, qrystatus;
 
   // Lists of the user's companies with the session company and division chosen.
   void UniFrameCreate();
   void UniFrameDestroy();
 
-  void opencias();
-  void opendivs();
-  void openlocs();
   void opentdos();
   void opentipos();
   void opengrupos();
