@@ -106,6 +106,12 @@ void Tfframeconsultageneral::unibutton2Click() {
   Hide();
 }
 
+void Tfframeconsultageneral::Choose(ui::Edit& code, ui::Edit& name) {
+  unibutton2Click();
+  code.SetText(qryConsulta.FieldByName("codigo").AsString());
+  name.SetText(qryConsulta.FieldByName("descripcion").AsString());
+}
+
 void Tfframeconsultageneral::unibutton1Click() {
   aCondicion.clear();
   Hide();

@@ -39,6 +39,9 @@ class Tfframeconsultageneral : public ui::Frame {
   // The company argument is not read: the company comes from acompania.
   void OpenConsulta(const std::string& aCompania = "");
   void unibutton2Click();
+  // Accepts the current row (stopping as unibutton2Click does) and puts its
+  // code and description into a host's two edits.
+  void Choose(ui::Edit& code, ui::Edit& name);
   void unibutton1Click();
   void UniDBGrid1DblClick();
   void editbuscarKeyDown(ui::Control& sender, int& key);

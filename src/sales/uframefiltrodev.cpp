@@ -174,15 +174,11 @@ void Tfframefiltrodev::UniButton4Click() {
 }
 
 void Tfframefiltrodev::fraclienteunibutton2Click() {
-  fracliente.unibutton2Click();
-  editclt_codigo.SetText(fracliente.qryConsulta.FieldByName("codigo").AsString());
-  editcliente.SetText(fracliente.qryConsulta.FieldByName("descripcion").AsString());
+  fracliente.Choose(editclt_codigo, editcliente);
 }
 
 void Tfframefiltrodev::fravendedorunibutton2Click() {
-  fravendedor.unibutton2Click();
-  editven_codigo.SetText(fravendedor.qryConsulta.FieldByName("codigo").AsString());
-  editvendedor.SetText(fravendedor.qryConsulta.FieldByName("descripcion").AsString());
+  fravendedor.Choose(editven_codigo, editvendedor);
 }
 
 void Tfframefiltrodev::editclt_codigoExit() {

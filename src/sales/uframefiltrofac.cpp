@@ -173,15 +173,11 @@ void Tfframefiltrofac::UniButton4Click() {
 }
 
 void Tfframefiltrofac::fraclienteunibutton2Click() {
-  fracliente.unibutton2Click();
-  editclt_codigo.SetText(fracliente.qryConsulta.FieldByName("codigo").AsString());
-  editcliente.SetText(fracliente.qryConsulta.FieldByName("descripcion").AsString());
+  fracliente.Choose(editclt_codigo, editcliente);
 }
 
 void Tfframefiltrofac::fravendedorunibutton2Click() {
-  fravendedor.unibutton2Click();
-  editven_codigo.SetText(fravendedor.qryConsulta.FieldByName("codigo").AsString());
-  editvendedor.SetText(fravendedor.qryConsulta.FieldByName("descripcion").AsString());
+  fravendedor.Choose(editven_codigo, editvendedor);
 }
 
 void Tfframefiltrofac::editclt_codigoExit() {

@@ -569,9 +569,7 @@ void TDocumentForm::UniButton3Click() {
 }
 
 void TDocumentForm::framealmacenunibutton2Click() {
-  framealmacen.unibutton2Click();
-  editalm_codigo.SetText(framealmacen.qryConsulta.FieldByName("codigo").AsString());
-  editAlmacen.SetText(framealmacen.qryConsulta.FieldByName("descripcion").AsString());
+  framealmacen.Choose(editalm_codigo, editAlmacen);
   if (!IsBlank(editalm_codigo.Text())) editart_codigo.SetFocus();
 }
 

@@ -131,9 +131,7 @@ void TMassChangeForm::UniButton2Click() {
 }
 
 void TMassChangeForm::framearticulounibutton2Click() {
-  framearticulo.unibutton2Click();
-  editart_codigo.SetText(framearticulo.qryConsulta.FieldByName("codigo").AsString());
-  editart_descripcion.SetText(framearticulo.qryConsulta.FieldByName("descripcion").AsString());
+  framearticulo.Choose(editart_codigo, editart_descripcion);
 }
 
 void TMassChangeForm::framearticulounibutton1Click() { framearticulo.unibutton1Click(); }

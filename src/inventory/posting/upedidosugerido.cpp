@@ -200,9 +200,7 @@ void Tfpedidosugerido::Pick(core::Tfframeconsultageneral& frame) {
 }
 
 void Tfpedidosugerido::Picked(core::Tfframeconsultageneral& frame, ui::Edit& code, ui::Edit& name) {
-  frame.unibutton2Click();
-  code.SetText(frame.qryConsulta.FieldByName("codigo").AsString());
-  name.SetText(frame.qryConsulta.FieldByName("descripcion").AsString());
+  frame.Choose(code, name);
   dbgrid.Show();
 }
 

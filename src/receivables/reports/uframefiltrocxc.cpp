@@ -152,15 +152,11 @@ void Tfframefiltrocxc::UniButton4Click() {
 }
 
 void Tfframefiltrocxc::fraclienteunibutton2Click() {
-  fracliente.unibutton2Click();
-  editclt_codigo.SetText(fracliente.qryConsulta.FieldByName("codigo").AsString());
-  editcliente.SetText(fracliente.qryConsulta.FieldByName("descripcion").AsString());
+  fracliente.Choose(editclt_codigo, editcliente);
 }
 
 void Tfframefiltrocxc::fracobradorunibutton2Click() {
-  fracobrador.unibutton2Click();
-  editcob_codigo.SetText(fracobrador.qryConsulta.FieldByName("codigo").AsString());
-  editcobrador.SetText(fracobrador.qryConsulta.FieldByName("descripcion").AsString());
+  fracobrador.Choose(editcob_codigo, editcobrador);
 }
 
 void Tfframefiltrocxc::editclt_codigoExit() {

@@ -108,15 +108,11 @@ void Tfframefiltrotrscxc::UniButton4Click() {
 }
 
 void Tfframefiltrotrscxc::fraclienteunibutton2Click() {
-  fracliente.unibutton2Click();
-  editclt_codigo.SetText(fracliente.qryConsulta.FieldByName("codigo").AsString());
-  editcliente.SetText(fracliente.qryConsulta.FieldByName("descripcion").AsString());
+  fracliente.Choose(editclt_codigo, editcliente);
 }
 
 void Tfframefiltrotrscxc::fracobradorunibutton2Click() {
-  fracobrador.unibutton2Click();
-  editcob_codigo.SetText(fracobrador.qryConsulta.FieldByName("codigo").AsString());
-  editcobrador.SetText(fracobrador.qryConsulta.FieldByName("descripcion").AsString());
+  fracobrador.Choose(editcob_codigo, editcobrador);
 }
 
 void Tfframefiltrotrscxc::editclt_codigoExit() {
