@@ -64,9 +64,9 @@ std::string ReadAll(const fs::path& p) {
   return ss.str();
 }
 
-// A fingerprint of the recipe's files, the engine and the loader's source, so
-// that a changed schema, or a loader that translates it otherwise, gets a new
-// template. Translating the schema only to hash it took a third of a second
+// A fingerprint of the recipe's files, the engine and the loader's source
+// with the functions it creates, so that a changed schema, or a loader that
+// translates it otherwise, gets a new template. Translating the schema only to hash it took a third of a second
 // in every test process.
 std::string Fingerprint(const std::string& kind, const Recipe& r) {
   uint64_t h = 1469598103934665603ULL;
@@ -76,6 +76,7 @@ std::string Fingerprint(const std::string& kind, const Recipe& r) {
   mix(kind);
   mix(TestProvider() == db::Provider::PostgreSQL ? "postgresql" : "sqlite");
   mix(ReadAll(SourceDir() + "/src/platform/db/schema.cpp"));
+  mix(ReadAll(SourceDir() + "/src/platform/db/sqlfunctions.cpp"));
   for (const auto& f : RecipeFiles(r)) {
     mix(f.filename().string());
     mix(ReadAll(f));

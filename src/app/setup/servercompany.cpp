@@ -200,10 +200,9 @@ int64_t CopyTable(db::Connection& lite, db::Connection& pg, const std::string& t
     const int count = rs.rows.Count();
     if (count == 0) break;
     const int cols = static_cast<int>(columns.size());
-    auto& cells = rs.rows.cells();
     for (int r = 0; r < count; ++r) {
       for (int c = 0; c < cols; ++c) {
-        db::Value& v = cells[static_cast<size_t>(r) * (cols + 1) + c + 1];
+        db::Value& v = rs.rows.At(r, c + 1);
         const std::string why = Carry(v, kinds[c]);
         if (!why.empty())
           throw CompanyRefused("Tabla " + table + ", fila " + std::to_string(copied + r + 1) + " (rowid " +
@@ -216,7 +215,7 @@ int64_t CopyTable(db::Connection& lite, db::Connection& pg, const std::string& t
       values.clear();
       for (int r = start; r < start + rows; ++r)
         for (int c = 0; c < cols; ++c)
-          values.push_back(std::move(cells[static_cast<size_t>(r) * (cols + 1) + c + 1]));
+          values.push_back(std::move(rs.rows.At(r, c + 1)));
       if (rows == perInsert) {
         if (!full) full = insertFor(rows);
         full->Run(values, nullptr);

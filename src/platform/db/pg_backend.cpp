@@ -238,21 +238,22 @@ class PgStatement : public PreparedStatement {
       out->types.clear();
       const int cols = PQnfields(res.r), nrows = PQntuples(res.r);
       out->rows.Reset(cols);
-      auto& cells = out->rows.cells();
       std::vector<Oid> types(cols);
       for (int c = 0; c < cols; ++c) {
         out->names.emplace_back(PQfname(res.r, c));
         types[c] = PQftype(res.r, c);
         out->types.push_back(DeclaredKind(types[c]));
       }
-      cells.reserve(static_cast<size_t>(nrows) * cols);
+      out->rows.Reserve(static_cast<size_t>(nrows));
       for (int r = 0; r < nrows; ++r) {
+        auto& cells = out->rows.RowTarget();
         for (int c = 0; c < cols; ++c) {
           if (PQgetisnull(res.r, r, c))
             cells.emplace_back();
           else
             cells.push_back(Convert(PQgetvalue(res.r, r, c), PQgetlength(res.r, r, c), types[c]));
         }
+        out->rows.RowAdded();
       }
     }
     const char* n = PQcmdTuples(res.r);

@@ -208,20 +208,27 @@ BEGIN
     ELSE RAISE EXCEPTION 'dateadd: unknown date part %', part;
   END CASE;
 END $$;
-CREATE OR REPLACE FUNCTION datediff(part text, a timestamp, b timestamp) RETURNS bigint LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+CREATE OR REPLACE FUNCTION datediff_unknown_part(part text) RETURNS bigint LANGUAGE plpgsql IMMUTABLE AS $$
 BEGIN
-  CASE lower(part)
-    WHEN 'year', 'yy', 'yyyy' THEN RETURN extract(year FROM b) - extract(year FROM a);
-    WHEN 'quarter', 'qq', 'q' THEN RETURN (extract(year FROM b) * 4 + extract(quarter FROM b)) - (extract(year FROM a) * 4 + extract(quarter FROM a));
-    WHEN 'month', 'mm', 'm' THEN RETURN (extract(year FROM b) * 12 + extract(month FROM b)) - (extract(year FROM a) * 12 + extract(month FROM a));
-    WHEN 'dayofyear', 'dy', 'y', 'day', 'dd', 'd', 'weekday', 'dw', 'w' THEN RETURN b::date - a::date;
-    WHEN 'week', 'wk', 'ww' THEN RETURN ((b::date - extract(dow FROM b)::integer) - (a::date - extract(dow FROM a)::integer)) / 7;
-    WHEN 'hour', 'hh' THEN RETURN floor(extract(epoch FROM date_trunc('hour', b)) / 3600) - floor(extract(epoch FROM date_trunc('hour', a)) / 3600);
-    WHEN 'minute', 'mi', 'n' THEN RETURN floor(extract(epoch FROM date_trunc('minute', b)) / 60) - floor(extract(epoch FROM date_trunc('minute', a)) / 60);
-    WHEN 'second', 'ss', 's' THEN RETURN floor(extract(epoch FROM date_trunc('second', b))) - floor(extract(epoch FROM date_trunc('second', a)));
-    ELSE RAISE EXCEPTION 'datediff: unknown date part %', part;
-  END CASE;
+  RAISE EXCEPTION 'datediff: unknown date part %', part;
 END $$;
+-- A plain expression the planner inlines: with the part written as a constant
+-- only its own arm is left, so a report computing an age on every row pays
+-- for a date subtraction, not for a procedural call. Not STRICT, since that
+-- would keep it from being inlined; null dates give null all the same.
+CREATE OR REPLACE FUNCTION datediff(part text, a timestamp, b timestamp) RETURNS bigint LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE
+    WHEN lower(part) IN ('year', 'yy', 'yyyy') THEN (extract(year FROM b) - extract(year FROM a))::bigint
+    WHEN lower(part) IN ('quarter', 'qq', 'q') THEN ((extract(year FROM b) * 4 + extract(quarter FROM b)) - (extract(year FROM a) * 4 + extract(quarter FROM a)))::bigint
+    WHEN lower(part) IN ('month', 'mm', 'm') THEN ((extract(year FROM b) * 12 + extract(month FROM b)) - (extract(year FROM a) * 12 + extract(month FROM a)))::bigint
+    WHEN lower(part) IN ('dayofyear', 'dy', 'y', 'day', 'dd', 'd', 'weekday', 'dw', 'w') THEN (b::date - a::date)::bigint
+    WHEN lower(part) IN ('week', 'wk', 'ww') THEN (((b::date - extract(dow FROM b)::integer) - (a::date - extract(dow FROM a)::integer)) / 7)::bigint
+    WHEN lower(part) IN ('hour', 'hh') THEN (floor(extract(epoch FROM date_trunc('hour', b)) / 3600) - floor(extract(epoch FROM date_trunc('hour', a)) / 3600))::bigint
+    WHEN lower(part) IN ('minute', 'mi', 'n') THEN (floor(extract(epoch FROM date_trunc('minute', b)) / 60) - floor(extract(epoch FROM date_trunc('minute', a)) / 60))::bigint
+    WHEN lower(part) IN ('second', 'ss', 's') THEN (floor(extract(epoch FROM date_trunc('second', b))) - floor(extract(epoch FROM date_trunc('second', a))))::bigint
+    WHEN part IS NULL THEN NULL
+    ELSE datediff_unknown_part(part)
+  END $$;
 )SQL";
 }
 

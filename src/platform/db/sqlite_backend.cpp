@@ -231,7 +231,7 @@ class SqliteStatement : public PreparedStatement {
         throw error;
       }
       if (!out) continue;
-      auto& row = out->rows.cells();
+      auto& row = out->rows.RowTarget();
       for (int c = 0; c < cols; ++c) {
         switch (sqlite3_column_type(st_, c)) {
           case SQLITE_INTEGER:
@@ -259,6 +259,7 @@ class SqliteStatement : public PreparedStatement {
           }
         }
       }
+      out->rows.RowAdded();
     }
     // changes64 keeps the count of the last DML; a DDL or a select changed nothing.
     const int64_t changed = sqlite3_total_changes64(db_) == totalBefore ? 0 : sqlite3_changes64(db_);

@@ -53,35 +53,70 @@ struct ColumnValue {
   Value value;
 };
 
-// Rows of a result kept in one flat block: one allocation for all the cells.
+// Rows of a result kept in blocks of whole rows. A result of a few rows is
+// one small block; a large one grows by adding blocks, so reading a hundred
+// thousand rows never moves the cells already read.
 class RowStore {
  public:
   void Reset(int cols) {
     cols_ = cols;
-    cells_.clear();
+    rowsPerBlock_ = cols > 0 ? std::max<size_t>(1, kCellsPerBlock / static_cast<size_t>(cols)) : 1;
+    blocks_.clear();
+    count_ = 0;
   }
   int Cols() const { return cols_; }
-  int Count() const { return cols_ ? static_cast<int>(cells_.size() / cols_) : 0; }
-  bool Empty() const { return cells_.empty(); }
-  const Value& At(int row, int col) const { return cells_[static_cast<size_t>(row) * cols_ + col]; }
+  int Count() const { return static_cast<int>(count_); }
+  bool Empty() const { return count_ == 0; }
+  const Value& At(int row, int col) const { return Cell(row, col); }
+  Value& At(int row, int col) { return Cell(row, col); }
   std::vector<Value> Copy(int row) const {
-    auto b = cells_.begin() + static_cast<ptrdiff_t>(row) * cols_;
+    const Value* b = &Cell(row, 0);
     return std::vector<Value>(b, b + cols_);
   }
-  void Set(int row, const std::vector<Value>& values) {
-    std::copy(values.begin(), values.end(), cells_.begin() + static_cast<ptrdiff_t>(row) * cols_);
+  void Set(int row, const std::vector<Value>& values) { std::copy(values.begin(), values.end(), &Cell(row, 0)); }
+  void Append(const std::vector<Value>& values) {
+    std::vector<Value>& b = RowTarget();
+    b.insert(b.end(), values.begin(), values.end());
+    ++count_;
   }
-  void Append(const std::vector<Value>& values) { cells_.insert(cells_.end(), values.begin(), values.end()); }
+  // Moves every later row up by one, across blocks.
   void Erase(int row) {
-    auto b = cells_.begin() + static_cast<ptrdiff_t>(row) * cols_;
-    cells_.erase(b, b + cols_);
+    for (size_t r = static_cast<size_t>(row); r + 1 < count_; ++r)
+      std::move(&Cell(r + 1, 0), &Cell(r + 1, 0) + cols_, &Cell(r, 0));
+    std::vector<Value>& last = blocks_.back();
+    last.resize(last.size() - static_cast<size_t>(cols_));
+    if (last.empty()) blocks_.pop_back();
+    --count_;
   }
-  // For the engines filling a result: cells row after row.
-  std::vector<Value>& cells() { return cells_; }
+  // For the engines filling a result: the block to emplace the next row's
+  // cells into, all of them, then RowAdded().
+  std::vector<Value>& RowTarget() {
+    const size_t cells = rowsPerBlock_ * static_cast<size_t>(cols_);
+    if (blocks_.empty() || blocks_.back().size() >= cells) {
+      blocks_.emplace_back();
+      // The first block grows as needed: most results are a row or a few.
+      if (blocks_.size() > 1) blocks_.back().reserve(cells);
+    }
+    return blocks_.back();
+  }
+  void RowAdded() { ++count_; }
+  // Room for rows known in advance (a server's result arrives whole).
+  void Reserve(size_t rows) {
+    if (blocks_.empty()) blocks_.emplace_back().reserve(std::min(rows, rowsPerBlock_) * static_cast<size_t>(cols_));
+  }
 
  private:
+  static constexpr size_t kCellsPerBlock = 16384;
+  const Value& Cell(size_t row, int col) const {
+    return blocks_[row / rowsPerBlock_][(row % rowsPerBlock_) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
+  }
+  Value& Cell(size_t row, int col) {
+    return blocks_[row / rowsPerBlock_][(row % rowsPerBlock_) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
+  }
   int cols_ = 0;
-  std::vector<Value> cells_;
+  size_t rowsPerBlock_ = 1;
+  size_t count_ = 0;
+  std::vector<std::vector<Value>> blocks_;
 };
 
 // Shortest text that reads back as the same double ("12.5", "3", "0.1").

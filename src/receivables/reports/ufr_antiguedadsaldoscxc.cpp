@@ -19,11 +19,11 @@ constexpr double kPageWidth = 215.9 - 2 * 6.35;
 // time and any hour of the server's day give the same age.
 constexpr const char* kEdad = "datediff('day',cxc.cxc_fecha_vence,:corte)";
 
+// What the layout prints and the order needs; the filters read the view's
+// other columns in the where clause alone.
 constexpr const char* kColumnas =
-    "cxc.cia_codigo,cxc.div_codigo,cxc.loc_codigo,cxc.cia_descripcion,cxc.tdo_codigo,cxc.cxc_codigo,"
-    "cxc.pag_codigo,cxc.cxc_item,cxc.tdo_tipo,cxc.tdo_debito_credito,cxc.cxc_estado,cxc.cxc_fecha,"
-    "cxc.cxc_fecha_vence,cxc.cxc_balance,cxc.clt_codigo,cxc.clt_nombres,cxc.clt_apellidos,cxc.clt_telefono,"
-    "cxc.cob_codigo,cxc.cgr_codigo,cxc.tcl_codigo,cxc.stc_codigo";
+    "cxc.cia_codigo,cxc.loc_codigo,cxc.cia_descripcion,cxc.tdo_codigo,cxc.cxc_codigo,cxc.pag_codigo,cxc.cxc_item,"
+    "cxc.cxc_fecha_vence,cxc.cxc_balance,cxc.clt_codigo,cxc.clt_nombres,cxc.clt_apellidos,cxc.clt_telefono";
 
 struct Bucket {
   const char* column;
@@ -97,7 +97,8 @@ void Tfr_antiguedadsaldoscxc::AbrirTransacciones() {
     s.Line(std::string("case when a.edad ") + b.condition + " then a.cxc_balance else 0 end " + b.column +
            (&b == &kBuckets[4] ? "" : ","));
   // The columns the report reads, named: the live view's other columns sum
-  // applications per row, which a "cxc.*" would make every row pay for.
+  // applications per row, which a "cxc.*" would make every row pay for, and
+  // every column more is a hundred thousand cells more to read.
   s.Line(std::string("from (select ") + kColumnas + (historico ? ",cxc.fecha_cierre," : ",") + kEdad + " edad,");
   s.Line("trim(coalesce(cxc.clt_nombres,'') || ' ' || coalesce(cxc.clt_apellidos,'')) clt_nombre");
   s.Line(historico ? "from vwtransacciones_cxc_historico cxc" : "from vwtransacciones_cxc cxc");

@@ -52,6 +52,10 @@ const Case kCases[] = {
     {"coalesce(len(null), -1)", "-1"},
     {"coalesce(charindex(null, 'a'), -1)", "-1"},
     {"case when dateadd('day', 1, null) is null then 'nulo' end", "nulo"},
+    {"case when datediff('day', null, '2024-01-01') is null then 'nulo' end", "nulo"},
+    {"datediff('DAY', '2024-12-31 23:00:00', '2025-01-01 01:00:00')", "1"},
+    {"datediff('q', '2024-03-31', '2024-04-01')", "1"},
+    {"datediff('ss', '2024-01-01 10:00:00.900', '2024-01-01 10:00:01.100')", "1"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.expr; }
@@ -85,6 +89,9 @@ TEST(SqlFunctions, UnknownDatePartIsAnError) {
   testkit::TestDatabase db("empty");
   Query q(&db.conn());
   q.SQL.Add("select dateadd('fortnight', 1, '2024-01-01') as r");
+  EXPECT_THROW(q.Open(), DbError);
+  q.SQL.Clear();
+  q.SQL.Add("select datediff('decade', '2024-01-01', '2034-01-01') as r");
   EXPECT_THROW(q.Open(), DbError);
   EXPECT_FALSE(DateDiff("decade", DateTime(), DateTime()).has_value());
 }

@@ -31,6 +31,48 @@ TEST(ValueTest, ConversionsFollowTheFieldRules) {
   EXPECT_TRUE(Value(1).AsBoolean());
 }
 
+// A large result spans several blocks of rows: reading, changing and
+// deleting a row reach the same row whichever block holds it.
+TEST(RowStoreTest, RowsKeepTheirOrderAcrossBlocksThroughEditsAndDeletes) {
+  constexpr int kRows = 20000;  // three blocks of two-column rows
+  RowStore rows;
+  rows.Reset(2);
+  for (int i = 0; i < kRows; ++i) {
+    auto& cells = rows.RowTarget();
+    cells.emplace_back(i);
+    cells.emplace_back("fila " + std::to_string(i));
+    rows.RowAdded();
+  }
+  ASSERT_EQ(kRows, rows.Count());
+  EXPECT_EQ("fila 8192", rows.At(8192, 1).AsString());
+  EXPECT_EQ(kRows - 1, rows.At(kRows - 1, 0).AsInteger());
+
+  rows.Set(8191, {Value(-1), Value("cambiada")});
+  EXPECT_EQ((std::vector<Value>{Value(-1), Value("cambiada")}), rows.Copy(8191));
+
+  // The first row, the last of a block and the last of all.
+  for (int r : {kRows - 1, 8191, 0}) rows.Erase(r);
+  ASSERT_EQ(kRows - 3, rows.Count());
+  std::vector<int64_t> expected;
+  for (int i = 1; i < kRows - 1; ++i)
+    if (i != 8191) expected.push_back(i);
+  std::vector<int64_t> read;
+  for (int r = 0; r < rows.Count(); ++r) {
+    read.push_back(rows.At(r, 0).AsInteger());
+    ASSERT_EQ("fila " + std::to_string(read.back()), rows.At(r, 1).AsString()) << "row " << r;
+  }
+  EXPECT_EQ(expected, read);
+
+  rows.Append({Value(99999), Value("nueva")});
+  ASSERT_EQ(kRows - 2, rows.Count());
+  EXPECT_EQ("nueva", rows.At(kRows - 3, 1).AsString());
+
+  while (!rows.Empty()) rows.Erase(rows.Count() - 1);
+  rows.Append({Value(1), Value("sola")});
+  EXPECT_EQ(1, rows.Count());
+  EXPECT_EQ("sola", rows.At(0, 1).AsString());
+}
+
 TEST(SchemaTest, PortableTypesBecomeEachEnginesOwn) {
   const std::string ddl =
       "CREATE TABLE t (id AUTOID, c VARCHAR(10) NOT NULL, m TEXT, f DATETIME, b BLOB, d DATE, n NUMERIC(18,2));\n";
