@@ -57,6 +57,8 @@ CostColumn CostColumnFor(CostReading reading, const std::string& letter) {
       return letter == "U" ? CostColumn::Ultimo : letter == "E" ? CostColumn::Estandar : CostColumn::Promedio;
     case CostReading::CostChange:
       return Lower(letter) == "p" ? CostColumn::Promedio : CostColumn::Ultimo;
+    case CostReading::StockList:
+      return letter == "P" ? CostColumn::Promedio : CostColumn::Ultimo;
     case CostReading::PhysicalCount:
       break;
   }

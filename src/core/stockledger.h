@@ -48,8 +48,10 @@ const char* CostColumnName(CostColumn c);
 // read three ways, each by its own process:
 //  - Session: the cost in use everywhere (gsFieldCosto): 'U' last, 'E' standard, else average;
 //  - CostChange: the column a cost-change request writes: 'p' (any case) average, else last;
-//  - PhysicalCount: the column a count's cost goes to: 'U' last, 'P' average, else standard.
-enum class CostReading { Session, CostChange, PhysicalCount };
+//  - PhysicalCount: the column a count's cost goes to: 'U' last, 'P' average, else standard;
+//  - StockList: the cost the stock lists and queries show: 'P' average, else last (a
+//    standard costing shows the last cost there).
+enum class CostReading { Session, CostChange, PhysicalCount, StockList };
 CostColumn CostColumnFor(CostReading reading, const std::string& letter);
 
 // One move of a posting through the ledger.

@@ -82,19 +82,20 @@ TEST_F(StockLedgerTest, CostsKeepEveryDecimal) {
 TEST(CostingLetter, EachProcessReadsItsOwnWay) {
   struct Case {
     const char* letter;
-    CostColumn session, costChange, count;
+    CostColumn session, costChange, count, stockList;
   } cases[] = {
-      {"U", CostColumn::Ultimo, CostColumn::Ultimo, CostColumn::Ultimo},
-      {"E", CostColumn::Estandar, CostColumn::Ultimo, CostColumn::Estandar},
-      {"P", CostColumn::Promedio, CostColumn::Promedio, CostColumn::Promedio},
-      {"p", CostColumn::Promedio, CostColumn::Promedio, CostColumn::Estandar},
-      {"", CostColumn::Promedio, CostColumn::Ultimo, CostColumn::Estandar},
+      {"U", CostColumn::Ultimo, CostColumn::Ultimo, CostColumn::Ultimo, CostColumn::Ultimo},
+      {"E", CostColumn::Estandar, CostColumn::Ultimo, CostColumn::Estandar, CostColumn::Ultimo},
+      {"P", CostColumn::Promedio, CostColumn::Promedio, CostColumn::Promedio, CostColumn::Promedio},
+      {"p", CostColumn::Promedio, CostColumn::Promedio, CostColumn::Estandar, CostColumn::Ultimo},
+      {"", CostColumn::Promedio, CostColumn::Ultimo, CostColumn::Estandar, CostColumn::Ultimo},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.letter);
     EXPECT_EQ(core::CostColumnFor(CostReading::Session, c.letter), c.session);
     EXPECT_EQ(core::CostColumnFor(CostReading::CostChange, c.letter), c.costChange);
     EXPECT_EQ(core::CostColumnFor(CostReading::PhysicalCount, c.letter), c.count);
+    EXPECT_EQ(core::CostColumnFor(CostReading::StockList, c.letter), c.stockList);
   }
   EXPECT_STREQ(core::CostColumnName(CostColumn::Estandar), "ara_costo_estandar");
 }

@@ -8,6 +8,9 @@
 #include "core/accesslists.h"
 #include "core/core_fixture.h"
 #include "reports/common/statement.h"
+#include "reports/common/unitcost.h"
+#include "platform/db/schema.h"
+#include "testkit/dbkit.h"
 
 namespace balemo::reportstest {
 namespace {
@@ -180,6 +183,35 @@ TEST(AccessListValues, ReadsTheSessionsInListText) {
   for (const auto& c : cases) EXPECT_EQ(core::InListValues(c.list), c.values) << c.list;
   EXPECT_EQ(core::InListOrNothing(""), core::TUniMainModule::kEmptyInList);
   EXPECT_EQ(core::InListOrNothing("('01')"), "('01')");
+}
+
+// The database computes the raised cost in the order the report names the
+// percentages; an empty percentage empties the cost.
+TEST_F(StatementTest, AUnitCostIsRaisedByEachPercentageAndEmptiedByANullOne) {
+  using reports::CostFactor;
+  db::ApplySchemaText(conn(), R"sql(
+create table costos (fila varchar(4), ara_costo_promedio numeric(18,4), art_porciento_itbis numeric(9,2),
+                     art_markup_costo numeric(9,2), art_markup_vendedor numeric(9,2));
+insert into costos values ('a', 100, 18, 10, 20);
+insert into costos values ('b', 100, 18, 10, 0);
+insert into costos values ('c', 100, null, 10, null);
+)sql");
+  auto cost = [&](const std::string& fila, std::initializer_list<CostFactor> factors) {
+    const std::string v = testkit::Scalar(conn(), "select " + reports::UnitCost("art.ara_costo_promedio", "art", factors) +
+                                                      " from costos art where fila = '" + fila + "'");
+    if (v.empty()) return std::string("vacío");
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", std::stod(v));
+    return std::string(buf);
+  };
+  EXPECT_EQ(cost("a", {CostFactor::CostMarkup, CostFactor::SalespeopleMarkup}), "132.00");
+  EXPECT_EQ(cost("b", {CostFactor::CostMarkup, CostFactor::SalespeopleMarkup}), "110.00");
+  EXPECT_EQ(cost("a", {CostFactor::SalesTax}), "118.00");
+  EXPECT_EQ(cost("a", {CostFactor::SalespeopleMarkup, CostFactor::SalesTax}), "141.60");
+  EXPECT_EQ(cost("a", {}), "100.00");
+  EXPECT_EQ(cost("c", {CostFactor::SalesTax}), "vacío");
+  EXPECT_EQ(cost("c", {CostFactor::CostMarkup}), "110.00");
+  EXPECT_EQ(cost("c", {CostFactor::CostMarkup, CostFactor::SalespeopleMarkup}), "vacío");
 }
 
 }  // namespace
