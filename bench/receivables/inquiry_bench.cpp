@@ -113,7 +113,9 @@ Fixture& Shared() {
 void BM_CustomerList(benchmark::State& state) {
   Fixture& f = Shared();
   const auto modo = static_cast<rcv::ModoLista>(state.range(0));
-  rcv::FiltroClientes filtro{.modo = modo, .hoy = f.hoy};
+  rcv::FiltroClientes filtro;
+  filtro.modo = modo;
+  filtro.hoy = f.hoy;
   filtro.desde = f.hoy.AddDays(-15);
   filtro.hasta = f.hoy;
   db::Query q(&f.m->dbConnection);

@@ -282,12 +282,10 @@ core::Outcome DecideOrder(core::TUniMainModule& m, const core::DocKey& key, Orde
   const bool aprobar = decision == OrderDecision::Aprobar;
   try {
     db::Transaction tx(m.dbConnection);
+    std::vector<db::ColumnValue> set{{"tri_ind_autorizada", aprobar ? "S" : "D"}};
+    if (aprobar) set.push_back({"usr_codigo_autoriza", m.gs_usuario});
     const bool claimed =
-        aprobar ? core::Transition(m.dbConnection, kPurchaseOrders, key, 'P', 'A',
-                                   {{"tri_ind_autorizada", "S"}, {"usr_codigo_autoriza", m.gs_usuario}},
-                                   kUndecided)
-                : core::Transition(m.dbConnection, kPurchaseOrders, key, 'P', 'P',
-                                   {{"tri_ind_autorizada", "D"}}, kUndecided);
+        core::Transition(m.dbConnection, kPurchaseOrders, key, 'P', aprobar ? 'A' : 'P', set, kUndecided);
     // Decided by another session since it was listed: nothing is written.
     if (!claimed) return {false, {m.mensajesistema("revise estado de la trs")}};
     if (!aprobar) {

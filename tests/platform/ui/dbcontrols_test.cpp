@@ -162,8 +162,6 @@ TEST_F(DbControls, TheLookUpListMovesItsQueryToTheChosenKey) {
   EXPECT_EQ(f->dbltipo.KeyValue(), "AJ");
 }
 
-}  // namespace
-
 // A catalogue editor: bound edits and the standard navigator over one dataset.
 class Tfalmacen : public Form {
  public:
@@ -294,8 +292,6 @@ TEST_F(DbControls, TheNavigatorEnablesWhatTheDatasetAllows) {
   });
   EXPECT_EQ(Enabled(nav), "0011000001");
 }
-
-namespace {
 
 // A price list editor: bound edits over an amount, a whole number, a date and
 // a text column.

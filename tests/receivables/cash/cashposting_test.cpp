@@ -189,7 +189,9 @@ TEST_F(CashPostingTest, AnAuthorisationRacingASaveLeavesTheDocumentWhole) {
     save.join();
     authorise.join();
     ASSERT_TRUE(authorised.done) << authorised.messages.size();
-    if (!saved.saved) EXPECT_EQ(saved.message, "status trs no valido");
+    if (!saved.saved) {
+      EXPECT_EQ(saved.message, "status trs no valido");
+    }
     const std::string monto = saved.saved ? "900" : "1500";
     const std::string where = " where dec_codigo = " + numero;
     EXPECT_EQ(Rows("select dec_estado, dec_monto from desembolsos_caja" + where), "A|" + monto + "; ")

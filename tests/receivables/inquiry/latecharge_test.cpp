@@ -22,7 +22,7 @@ TEST(LateCharge, FollowsTheCompanysRuleDayByDay) {
   const ParametrosMora conBase{.cargosAuto = true, .baseUltimoPago = true, .cargo = 10, .gracia = 5};
   const ParametrosMora apagadoConBase{.cargosAuto = false, .baseUltimoPago = true, .cargo = 10, .gracia = 5};
   const ParametrosMora apagado{.cargosAuto = false, .cargo = 10, .gracia = 5};
-  const CuotaMora marzo{.balance = 200, .vence = Dia(3, 1), .moraPendiente = 7};
+  const CuotaMora marzo{.balance = 200, .vence = Dia(3, 1), .ultimoPago = std::nullopt, .moraPendiente = 7};
   CuotaMora pagada = marzo;
   pagada.ultimoPago = Dia(3, 20);
   CuotaMora pagadaAntes = marzo;
@@ -62,7 +62,7 @@ TEST(LateCharge, FollowsTheCompanysRuleDayByDay) {
 // Nothing is rounded: a third of a cent stays.
 TEST(LateCharge, IsNotRounded) {
   const ParametrosMora p{.cargosAuto = true, .cargo = 1.0 / 3.0};
-  EXPECT_DOUBLE_EQ(Mora({.balance = 1, .vence = Dia(3, 1)}, Dia(3, 2), p), 1.0 / 300.0);
+  EXPECT_DOUBLE_EQ(Mora({.balance = 1, .vence = Dia(3, 1), .ultimoPago = std::nullopt}, Dia(3, 2), p), 1.0 / 300.0);
 }
 
 }  // namespace
