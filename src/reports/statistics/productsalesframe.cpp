@@ -253,4 +253,35 @@ std::vector<std::string> ProductSalesFrame::FilterLines() const {
   return lines;
 }
 
+// The tables rather than vwfacturas_detalle: an aggregate keeps every join
+// of the view for every line, and the customer's group is reached from the
+// invoice here, once per invoice instead of once per line.
+void ProductSalesFrame::SalesLines(Statement& s, const Filters& f, SalesRule rule, const std::string& extraJoins) {
+  const bool porArticulo = !f.lin.empty() || !f.sbl.empty() ||
+                           (rule.descriptionSearch && f.art.empty() && !util::IsBlank(f.descripcion));
+  s.Line("from facturas fac")
+      .Line("inner join localidades loc on loc.cia_codigo = fac.cia_codigo and loc.loc_codigo = fac.loc_codigo")
+      .Line("left join clientes clt on clt.cia_codigo = fac.cia_codigo and clt.clt_codigo = fac.clt_codigo")
+      .Line("left join clientes_grupos cgr on cgr.cia_codigo = clt.cia_codigo and cgr.cgr_codigo = clt.cgr_codigo")
+      .Line("inner join facturas_detalle ft on ft.cia_codigo = fac.cia_codigo and ft.loc_codigo = fac.loc_codigo")
+      .Line("and ft.tdo_codigo = fac.tdo_codigo and ft.fac_codigo = fac.fac_codigo");
+  if (rule.withArticle || porArticulo)
+    s.Line("left join articulos art on art.cia_codigo = ft.cia_codigo and art.tpi_codigo = ft.tpi_codigo")
+        .Line("and art.art_codigo = ft.art_codigo");
+  if (!extraJoins.empty()) s.Line(extraJoins);
+  s.Line("where loc.loc_indicador_estadisticas = 'S'")
+      .Line("and coalesce(cgr.cgr_indicador_relacionado, 'N') = 'N'");
+  if (rule.authorisedOnly) s.Line("and fac.fac_estado = 'A'");
+  s.Line("and fac.fac_fecha between :dfecha and :hfecha")
+      .Scope(ScopePolicy::UserCompanies, {.cia = f.cia, .div = f.div, .alm = f.alm},
+             {.cia = "fac.cia_codigo", .div = "loc.div_codigo", .loc = "", .alm = "ft.alm_codigo"})
+      .Equals("art.lin_codigo", f.lin)
+      .Equals("art.sbl_codigo", f.sbl);
+  // A description is a search only when no code is given.
+  if (!f.art.empty())
+    s.Equals("ft.art_codigo", f.art);
+  else if (rule.descriptionSearch)
+    s.Contains("art.art_descripcion", f.descripcion);
+}
+
 }  // namespace balemo::reports

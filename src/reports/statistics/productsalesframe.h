@@ -16,6 +16,8 @@
 
 namespace balemo::reports {
 
+class Statement;
+
 class ProductSalesFrame : public ui::Frame {
  public:
   // costAlias: the alias of viewarticulos_almacen in the member's statements.
@@ -97,6 +99,19 @@ class ProductSalesFrame : public ui::Frame {
   // The heading lines after a spreadsheet's first: the chosen company,
   // division and warehouse as their lists show them, then the dates.
   std::vector<std::string> FilterLines() const;
+
+  // Which invoice lines a member counts as sold.
+  struct SalesRule {
+    bool authorisedOnly;     // only invoices in status 'A'
+    bool descriptionSearch;  // a typed description (without a code) narrows them
+    bool withArticle;        // the article's row is joined as art
+  };
+  // "from ... where ..." of the invoice lines that count: ft the line, fac
+  // its invoice, loc its location, art its article when joined or filtered
+  // on; statistics locations only, related-party customers left out, the
+  // dates as :dfecha and :hfecha, the chosen company or else the user's, and
+  // the panel's filters. extraJoins come after the line's own joins.
+  static void SalesLines(Statement& s, const Filters& f, SalesRule rule, const std::string& extraJoins = "");
 
  protected:
   // Places the side panel's controls from top down (the member's own

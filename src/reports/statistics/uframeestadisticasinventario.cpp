@@ -12,6 +12,10 @@ namespace balemo::reports {
 
 namespace {
 
+// Authorised invoices; a typed description narrows them.
+constexpr ProductSalesFrame::SalesRule kVentasContadas{
+    .authorisedOnly = true, .descriptionSearch = true, .withArticle = false};
+
 constexpr ReportColumn kMasVendidosLista[] = {
     {"art_codigo", "Código", 110},
     {"art_descripcion", "Descripción", 300},
@@ -30,40 +34,28 @@ constexpr ReportColumn kMasVendidosDetalle[] = {
     {"ara_costo_articulo", "Costo Actual", 110, Mask::Cost},
 };
 
-// What each grouping of the breakdown shows and sums by. The company and
-// division groupings show the stock of the whole company (or of the chosen
-// warehouse); the warehouse grouping that of the warehouse of the sale.
+// What each grouping of the breakdown shows and sums by, and the table that
+// names its groups. The company and division groupings show the stock of
+// the whole company (or of the chosen warehouse); the warehouse grouping
+// that of the warehouse of the sale.
 struct GrupoMasVendidos {
   const char* titulo;
   const char* codigo;
   const char* descripcion;
+  const char* join;
   const char* grupo;
   bool almacenDeLaVenta;
 };
 constexpr GrupoMasVendidos kMasVendidosGrupos[] = {
-    {"Compañía", "ft.cia_codigo", "max(ft.cia_descripcion)", "ft.cia_codigo", false},
-    {"División/Sucursal", "ft.div_codigo", "max(ft.div_descripcion)", "ft.cia_codigo,ft.div_codigo", false},
-    {"Almacén", "ft.alm_codigo", "max(ft.alm_descripcion)", "ft.cia_codigo,ft.alm_codigo", true},
+    {"Compañía", "fac.cia_codigo", "max(cia.cia_descripcion)",
+     "left join companias cia on cia.cia_codigo = fac.cia_codigo", "fac.cia_codigo", false},
+    {"División/Sucursal", "loc.div_codigo", "max(dvs.descripcion)",
+     "left join divisiones dvs on dvs.cia_codigo = loc.cia_codigo and dvs.div_codigo = loc.div_codigo",
+     "fac.cia_codigo,loc.div_codigo", false},
+    {"Almacén", "ft.alm_codigo", "max(alm.alm_descripcion)",
+     "left join almacenes alm on alm.cia_codigo = ft.cia_codigo and alm.alm_codigo = ft.alm_codigo",
+     "fac.cia_codigo,ft.alm_codigo", true},
 };
-
-// The sales that count and the panel's filters, over vwfacturas_detalle ft;
-// no company chosen stands for the user's companies.
-void VentasQueCuentan(Statement& s, const ProductSalesFrame::Filters& f) {
-  s.Line("from vwfacturas_detalle ft")
-      .Line("where ft.fac_estado = 'A'")
-      .Line("and ft.loc_indicador_estadisticas = 'S'")
-      .Line("and ft.fac_fecha between :dfecha and :hfecha")
-      .Scope(ScopePolicy::UserCompanies, {.cia = f.cia, .div = f.div, .alm = f.alm},
-             {.cia = "ft.cia_codigo", .div = "ft.div_codigo", .loc = "", .alm = "ft.alm_codigo"})
-      .Equals("ft.lin_codigo", f.lin)
-      .Equals("ft.sbl_codigo", f.sbl);
-  // A description is a search only when no code is given.
-  if (!f.art.empty())
-    s.Equals("ft.art_codigo", f.art);
-  else
-    s.Contains("ft.art_descripcion", f.descripcion);
-  s.Line("and ft.cgr_indicador_relacionado = 'N'");
-}
 
 }  // namespace
 
@@ -97,16 +89,21 @@ void Tfframeestadisticasinventario::Refresh() {
   // company, division or warehouse narrows the sales.
   const std::vector<std::string> companias = core::InListValues(core::UniMainModule().gsciasusr);
   Statement s(qryinventario);
-  s.Line("select t.art_codigo, t.art_descripcion, t.art_referencia, t.dfa_cantidad,")
+  s.Line("select t.art_codigo,")
+      .Line("(select max(art.art_descripcion) from articulos art where art.cia_codigo = t.cia_codigo")
+      .Line("and art.art_codigo = t.art_codigo) art_descripcion,")
+      .Line("(select max(art.art_referencia) from articulos art where art.cia_codigo = t.cia_codigo")
+      .Line("and art.art_codigo = t.art_codigo) art_referencia,")
+      .Line("t.dfa_cantidad,")
       .Line("(select sum(aa.ara_existencia) from viewarticulos_almacen aa where aa.art_codigo = t.art_codigo")
       .In("aa.cia_codigo", companias)
       .Line(") ara_existencia_articulo,")
       .Line("(select max(" + lFieldCosto + ") from viewarticulos_almacen aa where aa.art_codigo = t.art_codigo")
       .In("aa.cia_codigo", companias)
       .Line(") ara_costo_articulo")
-      .Line("from (select ft.art_codigo, max(ft.art_descripcion) art_descripcion,")
-      .Line("max(ft.art_referencia) art_referencia, sum(ft.dfa_cantidad) dfa_cantidad");
-  VentasQueCuentan(s, f);
+      // The article's names as a company that sold it keeps them.
+      .Line("from (select ft.art_codigo, min(fac.cia_codigo) cia_codigo, sum(ft.dfa_cantidad) dfa_cantidad");
+  SalesLines(s, f, kVentasContadas);
   s.Line("group by ft.art_codigo")
       .Line("order by sum(ft.dfa_cantidad) desc, ft.art_codigo")
       .Line("limit :top) t")
@@ -124,22 +121,22 @@ void Tfframeestadisticasinventario::getreporte() {
   const Filters f = Chosen();
   // The stock rows beside each group: its company, and its warehouse.
   const auto stockRows = [&](Statement& s) {
-    s.Line("where aa.art_codigo = ft.art_codigo and aa.cia_codigo = ft.cia_codigo");
+    s.Line("where aa.art_codigo = ft.art_codigo and aa.cia_codigo = fac.cia_codigo");
     if (a.almacenDeLaVenta)
       s.Line("and aa.alm_codigo = ft.alm_codigo");
     else
       s.Equals("aa.alm_codigo", f.alm);
   };
   Statement s(qrydetalle);
-  s.Line(std::string("select ft.art_codigo, ft.cia_codigo, ") + a.codigo + " codigo, " + a.descripcion +
+  s.Line(std::string("select ft.art_codigo, fac.cia_codigo, ") + a.codigo + " codigo, " + a.descripcion +
          " descripcion,")
-      .Line("sum(ft.dfa_cantidad) dfa_cantidad, max(ft.art_descripcion) art_descripcion,")
+      .Line("sum(ft.dfa_cantidad) dfa_cantidad, max(art.art_descripcion) art_descripcion,")
       .Line("(select sum(aa.ara_existencia) from viewarticulos_almacen aa");
   stockRows(s);
   s.Line(") ara_existencia_articulo,").Line("(select max(" + lFieldCosto + ") from viewarticulos_almacen aa");
   stockRows(s);
   s.Line(") ara_costo_articulo");
-  VentasQueCuentan(s, f);
+  SalesLines(s, f, {.authorisedOnly = true, .descriptionSearch = true, .withArticle = true}, a.join);
   // Bound even when empty: an empty list gives an empty breakdown.
   s.Line("and ft.art_codigo = :art_codigo");
   s.Line(std::string("group by ft.art_codigo,") + a.grupo)

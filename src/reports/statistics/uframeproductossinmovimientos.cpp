@@ -72,21 +72,11 @@ void Tfframeproductossinmovimientos::Refresh() {
   }
   s.Line("group by dti.art_codigo) c on c.art_codigo = ara.art_codigo");
 
-  // Sold in the range: an article whose counted lines add up to more than
-  // zero, in any company of the list, is left out of every company's rows.
-  s.Line("left join (select ft.art_codigo from vwfacturas_detalle ft")
-      .Line("where ft.cgr_indicador_relacionado = 'N'")
-      .Line("and ft.loc_indicador_estadisticas = 'S'")
-      .Line("and ft.fac_fecha between :dfecha and :hfecha")
-      .Scope(ScopePolicy::UserCompanies, scope, {.cia = "ft.cia_codigo", .div = "", .loc = "", .alm = "ft.alm_codigo"})
-      .Equals("ft.lin_codigo", f.lin)
-      .Equals("ft.sbl_codigo", f.sbl)
-      .Equals("ft.art_codigo", f.art);
-  if (!f.div.empty()) {
-    s.Line("and ft.loc_codigo in (select loc.loc_codigo from localidades loc")
-        .Line("where loc.cia_codigo = ft.cia_codigo and loc.div_codigo = :div_ventas)");
-    s.query().ParamByName("div_ventas").SetAsString(f.div);
-  }
+  // Sold in the range, whatever the invoice's status: an article whose
+  // counted lines add up to more than zero, in any company of the list, is
+  // left out of every company's rows.
+  s.Line("left join (select ft.art_codigo");
+  SalesLines(s, f, {.authorisedOnly = false, .descriptionSearch = false, .withArticle = false});
   s.Line("group by ft.art_codigo")
       .Line("having sum(ft.dfa_cantidad) > 0) v on v.art_codigo = ara.art_codigo");
 
