@@ -31,7 +31,7 @@ test('the best sellers of a month, an article broken down by warehouse and expor
   const form = control(page, 'fconsultaestadisticasdeinventario');
   await form.waitFor();
   await idle(page);
-  const c = (name) => form.locator(`[data-name="${name}"]`);
+  const c = (name) => form.locator(`[data-name="fframeestadisticasinventario1.${name}"]`);
 
   await c('dtpfecha').locator('input[type=text]').fill('01/05/2019');
   await c('dtpfechafin').locator('input[type=text]').fill('31/05/2019');
