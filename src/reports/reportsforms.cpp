@@ -7,6 +7,8 @@
 #include "reports/statistics/ucomparativoventasporlineas.h"
 #include "reports/statistics/uconsultaestadisticasdecobros.h"
 #include "reports/statistics/uconsultaestadisticasdeventas.h"
+#include "reports/statistics/uconsultaestadisticasdeinventario.h"
+#include "reports/statistics/uconsultaestadisticalentomovimiento.h"
 
 namespace balemo::reports {
 
@@ -20,6 +22,10 @@ void RegisterReportForms() {
                            []() -> ui::Form& { return fcomparativoventasporlineas(); });
   core::RegisterMenuTarget("fcomparativoingresos", []() -> ui::Form& { return fcomparativoingresos(); });
   core::RegisterMenuTarget("fcomparativocobros", []() -> ui::Form& { return fcomparativocobros(); });
+  core::RegisterMenuTarget("fconsultaestadisticasdeinventario",
+                           []() -> ui::Form& { return fconsultaestadisticasdeinventario(); });
+  core::RegisterMenuTarget("fconsultaestadisticalentomovimiento",
+                           []() -> ui::Form& { return fconsultaestadisticalentomovimiento(); });
 }
 
 }  // namespace balemo::reports

@@ -37,6 +37,11 @@ void AddColumns(ui::DBGrid& grid, std::span<const ReportColumn> columns) {
 
 void ExportGrid(db::Query& q, std::span<const ReportColumn> columns, const std::string& fileName,
                 const std::string& title) {
+  ExportGrid(q, columns, fileName, std::vector<std::string>{title});
+}
+
+void ExportGrid(db::Query& q, std::span<const ReportColumn> columns, const std::string& fileName,
+                const std::vector<std::string>& headingLines) {
   std::vector<core::ExportColumn> shownColumns;
   std::vector<size_t> hidden;
   for (const ReportColumn& c : columns) {
@@ -55,7 +60,7 @@ void ExportGrid(db::Query& q, std::span<const ReportColumn> columns, const std::
       cell = {};
       cell.text = MaskText(columns[k].mask);
     }
-  core::ExportToExcel(fileName, {title}, shown);
+  core::ExportToExcel(fileName, headingLines, shown);
 }
 
 void ShowDate(ui::DateEdit& e, const DateTime& d) { e.SetDate(d.Year(), d.Month(), d.Day()); }

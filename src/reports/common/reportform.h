@@ -46,6 +46,9 @@ void AddColumns(ui::DBGrid& grid, std::span<const ReportColumn> columns);
 // go as "*", never as the figure.
 void ExportGrid(db::Query& q, std::span<const ReportColumn> columns, const std::string& fileName,
                 const std::string& title);
+// The same under a heading of several lines (a title, then the filters).
+void ExportGrid(db::Query& q, std::span<const ReportColumn> columns, const std::string& fileName,
+                const std::vector<std::string>& headingLines);
 
 // Shows a date in a date picker (the server's date at start).
 void ShowDate(ui::DateEdit& e, const DateTime& d);

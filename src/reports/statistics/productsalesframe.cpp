@@ -1,0 +1,287 @@
+#include "reports/statistics/productsalesframe.h"
+
+#include "core/uunimainmodule.h"
+#include "platform/db/connection.h"
+#include "platform/util/parse.h"
+#include "reports/common/reportform.h"
+#include "reports/common/statement.h"
+#include "reports/common/unitcost.h"
+
+namespace balemo::reports {
+
+namespace {
+
+// Where the filter panel and its pickers stand in the frame.
+constexpr int kPanelLeft = 147, kPanelTop = 60;
+
+struct PickerSetting {
+  const char* titulo;
+  const char* tabla;
+  const char* codigo;
+  const char* descripcion;
+  const char* estado;
+  const char* campo3;
+};
+constexpr PickerSetting kPickerLineas{"Lineas", "lineas", "lin_codigo", "lin_descripcion", "lin_estado", ""};
+constexpr PickerSetting kPickerSublineas{"SubLineas", "sublineas", "sbl_codigo", "sbl_descripcion", "sbl_estado", ""};
+constexpr PickerSetting kPickerArticulos{"Produtos", "articulos", "art_codigo", "art_descripcion", "art_estado",
+                            "art_referencia Referencia"};
+
+void SetUpPicker(core::Tfframeconsultageneral& f, const PickerSetting& p) {
+  f.lbltitulo.SetCaption(p.titulo);
+  f.aTabla = p.tabla;
+  f.aCampoCodigo = p.codigo;
+  f.aCampoDescripcion = p.descripcion;
+  f.aCampoEstado = p.estado;
+  f.aCampo3 = p.campo3;
+}
+
+}  // namespace
+
+ProductSalesFrame::ProductSalesFrame(ui::Control* parent, std::string instanceName, std::string costAlias)
+    : Frame(parent, std::move(instanceName)), costAlias_(std::move(costAlias)) {
+  core::TUniMainModule& mm = core::UniMainModule();
+  for (db::Query* q : {&qrycompanias, &qrydivisiones, &qryalmacenes}) q->SetConnection(&mm.dbConnection);
+  SetBounds(0, 0, 1000, 560);
+
+  UniPanel2.SetAlign(ui::Align::Left);
+  UniPanel2.SetWidth(kPanelLeft - 2);
+  UniPanel3.SetAlign(ui::Align::Client);
+
+  pnlmas.SetBounds(kPanelLeft, kPanelTop, 480, 250);
+  pnlmas.SetBorder(true);
+  const struct {
+    ui::Label& label;
+    ui::DBLookupComboBox& combo;
+  } combos[] = {{lblcompania, dblcompania}, {lbldivision, dbldivision}, {lblalmacen, dblalmacen}};
+  int y = 10;
+  for (const auto& c : combos) {
+    c.label.SetBounds(10, y + 3, 120, 22);
+    c.combo.SetBounds(130, y, 330, 26);
+    y += 32;
+  }
+  const struct {
+    ui::Label& label;
+    ui::Edit& codigo;
+    ui::Edit& nombre;
+    ui::Button& buscar;
+  } edits[] = {{lbllinea, editlin_codigo, editlinea, UniButton3},
+               {lblsublinea, editsbl_codigo, editsublinea, UniButton4},
+               {lblproducto, editart_codigo, editarticulo, UniButton5}};
+  for (const auto& e : edits) {
+    e.label.SetBounds(10, y + 3, 120, 22);
+    e.codigo.SetBounds(130, y, 90, 26);
+    e.nombre.SetBounds(224, y, 200, 26);
+    e.buscar.SetBounds(430, y, 30, 26);
+    e.buscar.SetIcon("search");
+    y += 32;
+  }
+  editlin_codigo.SetReadOnly(true);
+  editlinea.SetEnabled(false);
+  editsbl_codigo.SetReadOnly(true);
+  editsublinea.SetEnabled(false);
+  UniButton6.SetBounds(250, y + 6, 100, 30);
+  UniButton7.SetBounds(360, y + 6, 100, 30);
+  pnlmas.Hide();
+  for (core::Tfframeconsultageneral* f : {&framelineas, &framesublinea, &framearticulo})
+    f->SetBounds(kPanelLeft, kPanelTop, 520, 420);
+
+  dblcompania.SetList(&qrycompanias, "cia_codigo", "descripcion");
+  dbldivision.SetList(&qrydivisiones, "div_codigo", "descripcion");
+  dblalmacen.SetList(&qryalmacenes, "alm_codigo", "alm_descripcion");
+
+  edittop.SetNumeric(true);
+  edittop.SetText("10");
+  btnrefresh.SetIcon("refresh");
+  btnmas.SetIcon("filter");
+
+  btnrefresh.OnClick = ui::Bind(this, &ProductSalesFrame::btnrefreshClick);
+  btnmas.OnClick = ui::Bind(this, &ProductSalesFrame::btnmasClick);
+  dblcompania.OnChange = ui::Bind(this, &ProductSalesFrame::dblcompaniaChange);
+  UniButton3.OnClick = ui::Bind(this, &ProductSalesFrame::UniButton3Click);
+  UniButton4.OnClick = ui::Bind(this, &ProductSalesFrame::UniButton4Click);
+  UniButton5.OnClick = ui::Bind(this, &ProductSalesFrame::UniButton5Click);
+  framelineas.unibutton2.OnClick = ui::Bind(this, &ProductSalesFrame::framelineasunibutton2Click);
+  framesublinea.unibutton2.OnClick = ui::Bind(this, &ProductSalesFrame::framesublineaunibutton2Click);
+  framearticulo.unibutton2.OnClick = ui::Bind(this, &ProductSalesFrame::framearticulounibutton2Click);
+  UniButton6.OnClick = ui::Bind(this, &ProductSalesFrame::UniButton6Click);
+  UniButton7.OnClick = ui::Bind(this, &ProductSalesFrame::UniButton7Click);
+}
+
+void ProductSalesFrame::PlaceSidePanel(int top) {
+  int y = top;
+  for (auto [label, date] : {std::pair{&lblfecha, &dtpfecha}, {&lblfechafin, &dtpfechafin}}) {
+    label->SetBounds(8, y, 128, 20);
+    date->SetBounds(8, y + 20, 128, 26);
+    y += 52;
+  }
+  lbltop.SetBounds(8, y, 128, 20);
+  edittop.SetBounds(8, y + 20, 60, 26);
+  y += 54;
+  btnrefresh.SetBounds(8, y, 40, 30);
+  btnmas.SetBounds(56, y, 40, 30);
+  UniButton2.SetBounds(8, y + 38, 128, 30);
+  UniButton1.SetBounds(8, y + 74, 128, 30);
+}
+
+void ProductSalesFrame::UniFrameCreate() {
+  SetUpPicker(framelineas, kPickerLineas);
+  SetUpPicker(framesublinea, kPickerSublineas);
+  SetUpPicker(framearticulo, kPickerArticulos);
+  inicializar();
+}
+
+void ProductSalesFrame::inicializar() {
+  core::TUniMainModule& mm = core::UniMainModule();
+  lFieldCosto = UnitCost(costAlias_ + "." + mm.gsFieldCosto, costAlias_, {CostFactor::SalesTax});
+  pnlmas.SetLeft(kPanelLeft);
+  pnlmas.SetTop(kPanelTop);
+  for (core::Tfframeconsultageneral* f : {&framelineas, &framesublinea, &framearticulo}) {
+    f->SetLeft(kPanelLeft);
+    f->SetTop(kPanelTop);
+  }
+  OpenCompanyLists();
+  dbldivision.SetKeyValue(mm.gs_div_codigo);
+  const DateTime hoy = mm.ServerToday();
+  ShowDate(dtpfecha, DateTime::FromYMD(hoy.Year(), hoy.Month(), 1));
+  ShowDate(dtpfechafin, hoy.AddDays(-1));
+  CloseQueries();
+}
+
+// The user's companies with the session company chosen, and its divisions
+// and warehouses.
+void ProductSalesFrame::OpenCompanyLists() {
+  core::TUniMainModule& mm = core::UniMainModule();
+  Statement s(qrycompanias);
+  s.Line("select cia_codigo, concat('[', cia_codigo, '] ', cia_descripcion) descripcion")
+      .Line("from viewcompania_usuario where usr_codigo = :usr_codigo")
+      .Line("order by cia_codigo");
+  s.query().ParamByName("usr_codigo").SetAsString(mm.gs_usuario);
+  s.Open();
+  dblcompania.SetKeyValue(mm.gs_cia_codigo);
+  dblcompaniaChange();
+}
+
+void ProductSalesFrame::btnmasClick() {
+  ShowGrids(false);
+  pnlmas.Show();
+  dblcompania.SetFocus();
+  if (!qrycompanias.Active()) OpenCompanyLists();
+}
+
+void ProductSalesFrame::dblcompaniaChange() {
+  qrydivisiones.Close();
+  qryalmacenes.Close();
+  dbldivision.SetKeyValue("");
+  dblalmacen.SetKeyValue("");
+  for (ui::Edit* e : {&editlin_codigo, &editlinea, &editsbl_codigo, &editsublinea, &editart_codigo, &editarticulo})
+    e->Clear();
+  const std::string cia = util::Trim(dblcompania.KeyValue());
+  if (cia.empty()) return;
+  Statement d(qrydivisiones);
+  d.Line("select div_codigo, descripcion from divisiones where cia_codigo = :cia_codigo order by div_codigo");
+  d.query().ParamByName("cia_codigo").SetAsString(cia);
+  d.Open();
+  Statement a(qryalmacenes);
+  a.Line("select alm_codigo, alm_descripcion from almacenes where cia_codigo = :cia_codigo order by alm_codigo");
+  a.query().ParamByName("cia_codigo").SetAsString(cia);
+  a.Open();
+}
+
+void ProductSalesFrame::UniButton3Click() {
+  editsbl_codigo.Clear();
+  editsublinea.Clear();
+  framelineas.Show();
+  framelineas.OpenConsulta(dblcompania.KeyValue());
+}
+
+void ProductSalesFrame::UniButton4Click() {
+  framesublinea.Show();
+  // Without a line the condition meets no sub-line.
+  framesublinea.aCondicion = "and lin_codigo = " + db::QuotedStr(editlin_codigo.Text());
+  framesublinea.OpenConsulta(dblcompania.KeyValue());
+}
+
+void ProductSalesFrame::UniButton5Click() {
+  framearticulo.Show();
+  framearticulo.OpenConsulta(dblcompania.KeyValue());
+}
+
+void ProductSalesFrame::framelineasunibutton2Click() { framelineas.Choose(editlin_codigo, editlinea); }
+void ProductSalesFrame::framesublineaunibutton2Click() { framesublinea.Choose(editsbl_codigo, editsublinea); }
+void ProductSalesFrame::framearticulounibutton2Click() { framearticulo.Choose(editart_codigo, editarticulo); }
+
+void ProductSalesFrame::UniButton6Click() {
+  pnlmas.Hide();
+  ShowGrids(true);
+  Refresh();
+}
+
+void ProductSalesFrame::UniButton7Click() {
+  pnlmas.Hide();
+  ShowGrids(true);
+}
+
+ProductSalesFrame::Filters ProductSalesFrame::Chosen() const {
+  using util::Trim;
+  return {.cia = Trim(dblcompania.KeyValue()),
+          .div = Trim(dbldivision.KeyValue()),
+          .alm = Trim(dblalmacen.KeyValue()),
+          .lin = Trim(editlin_codigo.Text()),
+          .sbl = Trim(editsbl_codigo.Text()),
+          .art = Trim(editart_codigo.Text()),
+          .descripcion = Trim(editarticulo.Text())};
+}
+
+int64_t ProductSalesFrame::Top() {
+  if (util::IsBlank(edittop.Text())) edittop.SetText("10");
+  const auto top = util::ParseInteger(edittop.Text());
+  if (!top || *top < 1) ui::Refuse(edittop, "El Top debe ser un número entero mayor que cero");
+  return *top;
+}
+
+DateTime ProductSalesFrame::Desde() const { return dtpfecha.AsDateTime().value_or(DateTime()); }
+DateTime ProductSalesFrame::Hasta() const { return dtpfechafin.AsDateTime().value_or(DateTime()); }
+
+std::vector<std::string> ProductSalesFrame::FilterLines() const {
+  std::vector<std::string> lines;
+  const Filters f = Chosen();
+  if (!f.cia.empty()) lines.push_back("COMPAÑIA: " + dblcompania.Text());
+  if (!f.div.empty()) lines.push_back("DIVISION/SUCURSAL: " + dbldivision.Text());
+  if (!f.alm.empty()) lines.push_back("ALMACEN: " + dblalmacen.Text());
+  lines.push_back("Desde el " + dtpfecha.Text() + " hasta el " + dtpfechafin.Text());
+  return lines;
+}
+
+// The tables rather than vwfacturas_detalle: an aggregate keeps every join
+// of the view for every line, and the customer's group is reached from the
+// invoice here, once per invoice instead of once per line.
+void ProductSalesFrame::SalesLines(Statement& s, const Filters& f, SalesRule rule, const std::string& extraJoins) {
+  const bool porArticulo = !f.lin.empty() || !f.sbl.empty() ||
+                           (rule.descriptionSearch && f.art.empty() && !util::IsBlank(f.descripcion));
+  s.Line("from facturas fac")
+      .Line("inner join localidades loc on loc.cia_codigo = fac.cia_codigo and loc.loc_codigo = fac.loc_codigo")
+      .Line("left join clientes clt on clt.cia_codigo = fac.cia_codigo and clt.clt_codigo = fac.clt_codigo")
+      .Line("left join clientes_grupos cgr on cgr.cia_codigo = clt.cia_codigo and cgr.cgr_codigo = clt.cgr_codigo")
+      .Line("inner join facturas_detalle ft on ft.cia_codigo = fac.cia_codigo and ft.loc_codigo = fac.loc_codigo")
+      .Line("and ft.tdo_codigo = fac.tdo_codigo and ft.fac_codigo = fac.fac_codigo");
+  if (rule.withArticle || porArticulo)
+    s.Line("left join articulos art on art.cia_codigo = ft.cia_codigo and art.tpi_codigo = ft.tpi_codigo")
+        .Line("and art.art_codigo = ft.art_codigo");
+  if (!extraJoins.empty()) s.Line(extraJoins);
+  s.Line("where loc.loc_indicador_estadisticas = 'S'")
+      .Line("and coalesce(cgr.cgr_indicador_relacionado, 'N') = 'N'");
+  if (rule.authorisedOnly) s.Line("and fac.fac_estado = 'A'");
+  s.Line("and fac.fac_fecha between :dfecha and :hfecha")
+      .Scope(ScopePolicy::UserCompanies, {.cia = f.cia, .div = f.div, .alm = f.alm},
+             {.cia = "fac.cia_codigo", .div = "loc.div_codigo", .loc = "", .alm = "ft.alm_codigo"})
+      .Equals("art.lin_codigo", f.lin)
+      .Equals("art.sbl_codigo", f.sbl);
+  // A description is a search only when no code is given.
+  if (!f.art.empty())
+    s.Equals("ft.art_codigo", f.art);
+  else if (rule.descriptionSearch)
+    s.Contains("art.art_descripcion", f.descripcion);
+}
+
+}  // namespace balemo::reports

@@ -1,0 +1,129 @@
+#pragma once
+// What the best-selling products and the products without sales share: the
+// side panel (dates, "Top", refresh, filter, Excel and close), the filter
+// panel pnlmas (the user's companies, the chosen company's divisions and
+// warehouses, the line, sub-line and article pickers), the start values, the
+// checked "Top", the cost with sales tax and the filter lines that head both
+// forms' spreadsheets. Each member adds its grids and its statement.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/uframeconsultageneral.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+#include "platform/util/datetime.h"
+
+namespace balemo::reports {
+
+class Statement;
+
+class ProductSalesFrame : public ui::Frame {
+ public:
+  // costAlias: the alias of viewarticulos_almacen in the member's statements.
+  ProductSalesFrame(ui::Control* parent, std::string instanceName, std::string costAlias);
+
+  // The cost with sales tax of the member's statements: the session's cost
+  // column raised by the article's tax rate (set by inicializar).
+  std::string lFieldCosto;
+
+  ui::Panel UniPanel2{this, "UniPanel2"};
+  ui::Label lblfecha{&UniPanel2, "lblfecha", "Fecha Inicio"};
+  ui::DateEdit dtpfecha{&UniPanel2, "dtpfecha"};
+  ui::Label lblfechafin{&UniPanel2, "lblfechafin", "Fecha Fin"};
+  ui::DateEdit dtpfechafin{&UniPanel2, "dtpfechafin"};
+  ui::Label lbltop{&UniPanel2, "lbltop", "Top"};
+  ui::Edit edittop{&UniPanel2, "edittop"};
+  ui::Button btnrefresh{&UniPanel2, "btnrefresh"};
+  ui::Button btnmas{&UniPanel2, "btnmas"};
+  ui::Button UniButton2{&UniPanel2, "UniButton2", "Excel"};
+  ui::Button UniButton1{&UniPanel2, "UniButton1", "Cerrar"};
+  // Where the member's grids go.
+  ui::Panel UniPanel3{this, "UniPanel3"};
+
+  ui::Panel pnlmas{this, "pnlmas"};
+  ui::Label lblcompania{&pnlmas, "lblcompania", "Compañía"};
+  ui::DBLookupComboBox dblcompania{&pnlmas, "dblcompania"};
+  ui::Label lbldivision{&pnlmas, "lbldivision", "División/Sucursal"};
+  ui::DBLookupComboBox dbldivision{&pnlmas, "dbldivision"};
+  ui::Label lblalmacen{&pnlmas, "lblalmacen", "Almacén"};
+  ui::DBLookupComboBox dblalmacen{&pnlmas, "dblalmacen"};
+  ui::Label lbllinea{&pnlmas, "lbllinea", "Linea"};
+  ui::Edit editlin_codigo{&pnlmas, "editlin_codigo"};
+  ui::Edit editlinea{&pnlmas, "editlinea"};
+  ui::Button UniButton3{&pnlmas, "UniButton3"};
+  ui::Label lblsublinea{&pnlmas, "lblsublinea", "Sublinea"};
+  ui::Edit editsbl_codigo{&pnlmas, "editsbl_codigo"};
+  ui::Edit editsublinea{&pnlmas, "editsublinea"};
+  ui::Button UniButton4{&pnlmas, "UniButton4"};
+  ui::Label lblproducto{&pnlmas, "lblproducto", "Producto"};
+  ui::Edit editart_codigo{&pnlmas, "editart_codigo"};
+  ui::Edit editarticulo{&pnlmas, "editarticulo"};
+  ui::Button UniButton5{&pnlmas, "UniButton5"};
+  ui::Button UniButton6{&pnlmas, "UniButton6", "Aceptar"};
+  ui::Button UniButton7{&pnlmas, "UniButton7", "Cancelar"};
+
+  core::Tfframeconsultageneral framelineas{this, "framelineas"};
+  core::Tfframeconsultageneral framesublinea{this, "framesublinea"};
+  core::Tfframeconsultageneral framearticulo{this, "framearticulo"};
+
+  db::Query qrycompanias, qrydivisiones, qryalmacenes;
+
+  // Sets the pickers up, then inicializar.
+  void UniFrameCreate();
+  // The start values: the session company and division, from the first of
+  // the server's month to yesterday; the member's queries closed.
+  void inicializar();
+  void btnrefreshClick() { Refresh(); }
+  void btnmasClick();
+  void dblcompaniaChange();
+  void UniButton3Click();
+  void UniButton4Click();
+  void UniButton5Click();
+  void framelineasunibutton2Click();
+  void framesublineaunibutton2Click();
+  void framearticulounibutton2Click();
+  void UniButton6Click();
+  void UniButton7Click();
+
+  // The filters as chosen (trimmed; blank when not chosen).
+  struct Filters {
+    std::string cia, div, alm, lin, sbl, art, descripcion;
+  };
+  Filters Chosen() const;
+  // "Top" as a whole number of at least 1; blank becomes "10". Refuses
+  // anything else before any query runs.
+  int64_t Top();
+  DateTime Desde() const;
+  DateTime Hasta() const;
+  // The heading lines after a spreadsheet's first: the chosen company,
+  // division and warehouse as their lists show them, then the dates.
+  std::vector<std::string> FilterLines() const;
+
+  // Which invoice lines a member counts as sold.
+  struct SalesRule {
+    bool authorisedOnly;     // only invoices in status 'A'
+    bool descriptionSearch;  // a typed description (without a code) narrows them
+    bool withArticle;        // the article's row is joined as art
+  };
+  // "from ... where ..." of the invoice lines that count: ft the line, fac
+  // its invoice, loc its location, art its article when joined or filtered
+  // on; statistics locations only, related-party customers left out, the
+  // dates as :dfecha and :hfecha, the chosen company or else the user's, and
+  // the panel's filters. extraJoins come after the line's own joins.
+  static void SalesLines(Statement& s, const Filters& f, SalesRule rule, const std::string& extraJoins = "");
+
+ protected:
+  // Places the side panel's controls from top down (the member's own
+  // controls stand above).
+  void PlaceSidePanel(int top);
+  virtual void Refresh() = 0;
+  virtual void CloseQueries() = 0;
+  virtual void ShowGrids(bool shown) = 0;
+
+ private:
+  void OpenCompanyLists();
+  std::string costAlias_;
+};
+
+}  // namespace balemo::reports

@@ -1,0 +1,179 @@
+#include "reports/statistics/uframeestadisticasinventario.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "core/accesslists.h"
+#include "core/uunimainmodule.h"
+#include "reports/common/reportform.h"
+#include "reports/common/statement.h"
+
+namespace balemo::reports {
+
+namespace {
+
+// Authorised invoices; a typed description narrows them.
+constexpr ProductSalesFrame::SalesRule kVentasContadas{
+    .authorisedOnly = true, .descriptionSearch = true, .withArticle = false};
+
+constexpr ReportColumn kMasVendidosLista[] = {
+    {"art_codigo", "Código", 110},
+    {"art_descripcion", "Descripción", 300},
+    {"art_referencia", "Referencia", 120},
+    {"dfa_cantidad", "Vendidas", 100, Mask::Amount},
+    {"ara_existencia_articulo", "Existencia", 100, Mask::Amount},
+    {"ara_costo_articulo", "Costo Actual", 110, Mask::Cost},
+};
+
+// The breakdown's second column takes the grouping's title.
+constexpr ReportColumn kMasVendidosDetalle[] = {
+    {"codigo", "Código", 90},
+    {"descripcion", "Compañía", 300},
+    {"dfa_cantidad", "Vendidas", 100, Mask::Amount},
+    {"ara_existencia_articulo", "Existencia", 100, Mask::Amount},
+    {"ara_costo_articulo", "Costo Actual", 110, Mask::Cost},
+};
+
+// What each grouping of the breakdown shows and sums by, and the table that
+// names its groups. The company and division groupings show the stock of
+// the whole company (or of the chosen warehouse); the warehouse grouping
+// that of the warehouse of the sale.
+struct GrupoMasVendidos {
+  const char* titulo;
+  const char* codigo;
+  const char* descripcion;
+  const char* join;
+  const char* grupo;
+  bool almacenDeLaVenta;
+};
+constexpr GrupoMasVendidos kMasVendidosGrupos[] = {
+    {"Compañía", "fac.cia_codigo", "max(cia.cia_descripcion)",
+     "left join companias cia on cia.cia_codigo = fac.cia_codigo", "fac.cia_codigo", false},
+    {"División/Sucursal", "loc.div_codigo", "max(dvs.descripcion)",
+     "left join divisiones dvs on dvs.cia_codigo = loc.cia_codigo and dvs.div_codigo = loc.div_codigo",
+     "fac.cia_codigo,loc.div_codigo", false},
+    {"Almacén", "ft.alm_codigo", "max(alm.alm_descripcion)",
+     "left join almacenes alm on alm.cia_codigo = ft.cia_codigo and alm.alm_codigo = ft.alm_codigo",
+     "fac.cia_codigo,ft.alm_codigo", true},
+};
+
+}  // namespace
+
+Tfframeestadisticasinventario::Tfframeestadisticasinventario(ui::Control* parent, std::string instanceName)
+    : ProductSalesFrame(parent, std::move(instanceName), "aa") {
+  core::TUniMainModule& mm = core::UniMainModule();
+  for (db::Query* q : {&qryinventario, &qrydetalle}) q->SetConnection(&mm.dbConnection);
+  rgGrupo.SetBounds(8, 8, 128, 100);
+  rgGrupo.SetItems({"Compañía", "División", "Almacén"});
+  rgGrupo.SetItemIndex(Compania);
+  PlaceSidePanel(116);
+
+  UniDBGrid1.SetAlign(ui::Align::Top);
+  UniDBGrid1.SetHeight(280);
+  UniDBGrid1.SetDataSource(&qryinventario);
+  AddColumns(UniDBGrid1, kMasVendidosLista);
+  UniDBGrid2.SetAlign(ui::Align::Client);
+  UniDBGrid2.SetDataSource(&qrydetalle);
+  AddColumns(UniDBGrid2, kMasVendidosDetalle);
+
+  rgGrupo.OnChange = ui::Bind(this, &Tfframeestadisticasinventario::getreporte);
+  UniDBGrid1.OnClick = ui::Bind(this, &Tfframeestadisticasinventario::getreporte);
+  UniButton2.OnClick = ui::Bind(this, &Tfframeestadisticasinventario::UniButton2Click);
+}
+
+void Tfframeestadisticasinventario::Refresh() {
+  const int64_t top = Top();
+  UniDBGrid1.SetPageSize(static_cast<int>(std::min<int64_t>(top, INT_MAX)));
+  const Filters f = Chosen();
+  // The stock and cost of an article cover the user's companies, whatever
+  // company, division or warehouse narrows the sales.
+  const std::vector<std::string> companias = core::InListValues(core::UniMainModule().gsciasusr);
+  Statement s(qryinventario);
+  s.Line("select t.art_codigo,")
+      .Line("(select max(art.art_descripcion) from articulos art where art.cia_codigo = t.cia_codigo")
+      .Line("and art.art_codigo = t.art_codigo) art_descripcion,")
+      .Line("(select max(art.art_referencia) from articulos art where art.cia_codigo = t.cia_codigo")
+      .Line("and art.art_codigo = t.art_codigo) art_referencia,")
+      .Line("t.dfa_cantidad,")
+      .Line("(select sum(aa.ara_existencia) from viewarticulos_almacen aa where aa.art_codigo = t.art_codigo")
+      .In("aa.cia_codigo", companias)
+      .Line(") ara_existencia_articulo,")
+      .Line("(select max(" + lFieldCosto + ") from viewarticulos_almacen aa where aa.art_codigo = t.art_codigo")
+      .In("aa.cia_codigo", companias)
+      .Line(") ara_costo_articulo")
+      // The article's names as a company that sold it keeps them.
+      .Line("from (select ft.art_codigo, min(fac.cia_codigo) cia_codigo, sum(ft.dfa_cantidad) dfa_cantidad");
+  SalesLines(s, f, kVentasContadas);
+  s.Line("group by ft.art_codigo")
+      .Line("order by sum(ft.dfa_cantidad) desc, ft.art_codigo")
+      .Line("limit :top) t")
+      .Line("order by t.dfa_cantidad desc, t.art_codigo");
+  s.query().ParamByName("top").SetAsInteger(top);
+  s.Date("dfecha", Desde()).Date("hfecha", Hasta()).Open();
+  getreporte();
+}
+
+void Tfframeestadisticasinventario::getreporte() {
+  if (!qryinventario.Active()) return;
+  const int grupo = std::clamp(rgGrupo.ItemIndex(), 0, static_cast<int>(Almacen));
+  const GrupoMasVendidos& a = kMasVendidosGrupos[grupo];
+  UniDBGrid2.SetColumnTitle("descripcion", a.titulo);
+  const Filters f = Chosen();
+  // The stock rows beside each group: its company, and its warehouse.
+  const auto stockRows = [&](Statement& s) {
+    s.Line("where aa.art_codigo = ft.art_codigo and aa.cia_codigo = fac.cia_codigo");
+    if (a.almacenDeLaVenta)
+      s.Line("and aa.alm_codigo = ft.alm_codigo");
+    else
+      s.Equals("aa.alm_codigo", f.alm);
+  };
+  Statement s(qrydetalle);
+  s.Line(std::string("select ft.art_codigo, fac.cia_codigo, ") + a.codigo + " codigo, " + a.descripcion +
+         " descripcion,")
+      .Line("sum(ft.dfa_cantidad) dfa_cantidad, max(art.art_descripcion) art_descripcion,")
+      .Line("(select sum(aa.ara_existencia) from viewarticulos_almacen aa");
+  stockRows(s);
+  s.Line(") ara_existencia_articulo,").Line("(select max(" + lFieldCosto + ") from viewarticulos_almacen aa");
+  stockRows(s);
+  s.Line(") ara_costo_articulo");
+  SalesLines(s, f, {.authorisedOnly = true, .descriptionSearch = true, .withArticle = true}, a.join);
+  // Bound even when empty: an empty list gives an empty breakdown.
+  s.Line("and ft.art_codigo = :art_codigo");
+  s.Line(std::string("group by ft.art_codigo,") + a.grupo)
+      .Line(std::string("order by sum(ft.dfa_cantidad) desc, ft.art_codigo,") + a.grupo);
+  s.query().ParamByName("art_codigo").SetAsString(
+      qryinventario.IsEmpty() ? std::string() : qryinventario.FieldByName("art_codigo").AsString());
+  s.Date("dfecha", Desde()).Date("hfecha", Hasta()).Open();
+}
+
+void Tfframeestadisticasinventario::UniButton2Click() {
+  if (!qryinventario.Active()) ui::Abort();
+  const std::vector<std::string> filtros = FilterLines();
+  std::vector<std::string> lista{"PRODUCTOS MAS VENDIDOS"};
+  lista.insert(lista.end(), filtros.begin(), filtros.end());
+  ExportGrid(qryinventario, kMasVendidosLista, "PRODUCTOS MAS VENDIDOS", lista);
+  if (!qrydetalle.Active()) return;
+
+  std::vector<std::string> detalle{
+      qryinventario.IsEmpty() ? std::string()
+                              : qryinventario.FieldByName("art_codigo").AsString() + " " +
+                                    qryinventario.FieldByName("art_descripcion").AsString() + " " +
+                                    qryinventario.FieldByName("art_referencia").AsString()};
+  detalle.insert(detalle.end(), filtros.begin(), filtros.end());
+  ReportColumn columnas[std::size(kMasVendidosDetalle)];
+  std::copy(std::begin(kMasVendidosDetalle), std::end(kMasVendidosDetalle), columnas);
+  columnas[1].title = kMasVendidosGrupos[std::clamp(rgGrupo.ItemIndex(), 0, static_cast<int>(Almacen))].titulo;
+  ExportGrid(qrydetalle, columnas, "DETALLE DE PRODUCTOS MAS VENDIDOS", detalle);
+}
+
+void Tfframeestadisticasinventario::CloseQueries() {
+  qrydetalle.Close();
+  qryinventario.Close();
+}
+
+void Tfframeestadisticasinventario::ShowGrids(bool shown) {
+  UniDBGrid1.SetVisible(shown);
+  UniDBGrid2.SetVisible(shown);
+}
+
+}  // namespace balemo::reports

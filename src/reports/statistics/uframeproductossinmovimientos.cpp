@@ -1,0 +1,113 @@
+#include "reports/statistics/uframeproductossinmovimientos.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "core/uunimainmodule.h"
+#include "reports/common/reportform.h"
+#include "reports/common/statement.h"
+
+namespace balemo::reports {
+
+namespace {
+
+constexpr ReportColumn kSinVentasColumnas[] = {
+    {"art_codigo", "Código", 110},
+    {"art_descripcion", "Descripción del producto", 300},
+    {"art_referencia", "Referencia", 120},
+    {"ara_existencia", "Existencia", 100, Mask::Amount},
+    {"ara_costo", "Costo", 110, Mask::Cost},
+    {"art_compradas", "Compradas", 100, Mask::Amount},
+};
+
+constexpr const char* kSinVentasTitulo = "PRODUCTOS SIN VENTAS";
+
+}  // namespace
+
+Tfframeproductossinmovimientos::Tfframeproductossinmovimientos(ui::Control* parent, std::string instanceName)
+    : ProductSalesFrame(parent, std::move(instanceName), "ara") {
+  qryinventario.SetConnection(&core::UniMainModule().dbConnection);
+  PlaceSidePanel(8);
+  lblencabezado.SetAlign(ui::Align::Top);
+  lblencabezado.SetHeight(24);
+  lblencabezado.SetFontBold(true);
+  UniDBGrid2.SetAlign(ui::Align::Client);
+  UniDBGrid2.SetDataSource(&qryinventario);
+  AddColumns(UniDBGrid2, kSinVentasColumnas);
+  UniButton2.OnClick = ui::Bind(this, &Tfframeproductossinmovimientos::UniButton2Click);
+}
+
+void Tfframeproductossinmovimientos::Refresh() {
+  const int64_t top = Top();
+  const Filters f = Chosen();
+  std::string encabezado = f.cia.empty() ? "TODAS LAS COMPANIAS" : "COMPAÑIA: " + dblcompania.Text();
+  if (!f.div.empty()) encabezado += " | SUCURSAL: " + f.div;
+  if (!f.alm.empty()) encabezado += " | ALMACEN: " + f.alm;
+  if (!f.lin.empty()) encabezado += " | LINEA: " + editlinea.Text();
+  if (!f.sbl.empty()) encabezado += " | SUBLINEA: " + editsublinea.Text();
+  lblencabezado.SetCaption(encabezado);
+  UniDBGrid2.SetPageSize(static_cast<int>(std::min<int64_t>(top, INT_MAX)));
+
+  const ScopeChoice scope{.cia = f.cia, .alm = f.alm};
+  Statement s(qryinventario);
+  s.Line("select ara.cia_codigo, ara.art_codigo, max(ara.art_descripcion) art_descripcion,")
+      .Line("max(ara.art_referencia) art_referencia, sum(ara.ara_existencia) ara_existencia,")
+      .Line("max(" + lFieldCosto + ") ara_costo, coalesce(max(c.cantidad), 0) art_compradas")
+      .Line("from viewarticulos_almacen ara");
+
+  // Bought in the range, whatever the document's status: a warehouse, or
+  // else a division, narrows the purchases.
+  s.Line("left join (select dti.art_codigo, sum(dti.dti_cantidad) cantidad")
+      .Line("from vwtransacciones_inv_detalle dti")
+      .Line("where dti.tdo_tipo = 'CO'")
+      .Line("and dti.tri_fecha between :dfecha and :hfecha")
+      .Scope(ScopePolicy::UserCompanies, scope, {.cia = "dti.cia_codigo", .div = "", .loc = "", .alm = "dti.alm_codigo"})
+      .Equals("dti.lin_codigo", f.lin)
+      .Equals("dti.sbl_codigo", f.sbl)
+      .Equals("dti.art_codigo", f.art);
+  if (f.alm.empty() && !f.div.empty()) {
+    s.Line("and dti.loc_codigo in (select loc.loc_codigo from localidades loc")
+        .Line("where loc.cia_codigo = dti.cia_codigo and loc.div_codigo = :div_compras)");
+    s.query().ParamByName("div_compras").SetAsString(f.div);
+  }
+  s.Line("group by dti.art_codigo) c on c.art_codigo = ara.art_codigo");
+
+  // Sold in the range, whatever the invoice's status: an article whose
+  // counted lines add up to more than zero, in any company of the list, is
+  // left out of every company's rows.
+  s.Line("left join (select ft.art_codigo");
+  SalesLines(s, f, {.authorisedOnly = false, .descriptionSearch = false, .withArticle = false});
+  s.Line("group by ft.art_codigo")
+      .Line("having sum(ft.dfa_cantidad) > 0) v on v.art_codigo = ara.art_codigo");
+
+  // The stock rows: positive stock, narrowed by everything but the division;
+  // a description is a search only when no code is given.
+  s.Line("where ara.ara_existencia > 0")
+      .Line("and v.art_codigo is null")
+      .Scope(ScopePolicy::UserCompanies, scope, {.cia = "ara.cia_codigo", .div = "", .loc = "", .alm = "ara.alm_codigo"})
+      .Equals("ara.lin_codigo", f.lin)
+      .Equals("ara.sbl_codigo", f.sbl);
+  if (!f.art.empty())
+    s.Equals("ara.art_codigo", f.art);
+  else
+    s.Contains("ara.art_descripcion", f.descripcion);
+  s.Line("group by ara.cia_codigo, ara.art_codigo")
+      .Line("order by ara.cia_codigo, ara.art_codigo")
+      .Line("limit :top");
+  s.query().ParamByName("top").SetAsInteger(top);
+  s.Date("dfecha", Desde()).Date("hfecha", Hasta()).Open();
+}
+
+void Tfframeproductossinmovimientos::UniButton2Click() {
+  if (!qryinventario.Active()) ui::Abort();
+  std::vector<std::string> encabezado{kSinVentasTitulo};
+  const std::vector<std::string> filtros = FilterLines();
+  encabezado.insert(encabezado.end(), filtros.begin(), filtros.end());
+  ExportGrid(qryinventario, kSinVentasColumnas, kSinVentasTitulo, encabezado);
+}
+
+void Tfframeproductossinmovimientos::CloseQueries() { qryinventario.Close(); }
+
+void Tfframeproductossinmovimientos::ShowGrids(bool shown) { UniDBGrid2.SetVisible(shown); }
+
+}  // namespace balemo::reports
