@@ -1,6 +1,8 @@
 #include "reports/reportsforms.h"
 
 #include "core/menucommands.h"
+#include "reports/sales/ucomisionporventas.h"
+#include "reports/sales/uventas.h"
 #include "reports/statistics/ucomparativocobros.h"
 #include "reports/statistics/ucomparativoingresos.h"
 #include "reports/statistics/ucomparativoventas.h"
@@ -20,6 +22,9 @@ void RegisterReportForms() {
                            []() -> ui::Form& { return fcomparativoventasporlineas(); });
   core::RegisterMenuTarget("fcomparativoingresos", []() -> ui::Form& { return fcomparativoingresos(); });
   core::RegisterMenuTarget("fcomparativocobros", []() -> ui::Form& { return fcomparativocobros(); });
+  core::RegisterMenuTarget("fr_ventas", []() -> ui::Form& { return fr_ventas(); });
+  core::RegisterMenuTarget("fr_ventasporvendedores", []() -> ui::Form& { return fr_ventasporvendedores(); });
+  core::RegisterMenuTarget("fr_comisionporventas", []() -> ui::Form& { return fr_comisionporventas(); });
 }
 
 }  // namespace balemo::reports
