@@ -3,6 +3,7 @@
 #include "core/menucommands.h"
 #include "reports/sales/ucomisionporventas.h"
 #include "reports/sales/uventas.h"
+#include "reports/sales/uventasporproductos.h"
 #include "reports/statistics/ucomparativocobros.h"
 #include "reports/statistics/ucomparativoingresos.h"
 #include "reports/statistics/ucomparativoventas.h"
@@ -24,6 +25,7 @@ void RegisterReportForms() {
   core::RegisterMenuTarget("fcomparativocobros", []() -> ui::Form& { return fcomparativocobros(); });
   core::RegisterMenuTarget("fr_ventas", []() -> ui::Form& { return fr_ventas(); });
   core::RegisterMenuTarget("fr_ventasporvendedores", []() -> ui::Form& { return fr_ventasporvendedores(); });
+  core::RegisterMenuTarget("fr_ventasporproductos", []() -> ui::Form& { return fr_ventasporproductos(); });
   core::RegisterMenuTarget("fr_comisionporventas", []() -> ui::Form& { return fr_comisionporventas(); });
 }
 
