@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <latch>
+#include <thread>
 
 #include "core/core_fixture.h"
 #include "core/menucommands.h"
@@ -302,6 +304,49 @@ TEST_F(SalesReportsTest, EachCompanysSalespersonGetsItsOwnPageAndDeductions) {
   EXPECT_TRUE(Has(pages[2], "TOTAL 450.00 13.50")) << All(pages[2]);
 }
 
+TEST_F(SalesReportsTest, TwoSessionsPrintingAtOnceEachGetTheirOwnFooterFigures) {
+  // Session 0 prints company 01, session 1 company 02, five times each, at once.
+  struct Session {
+    const char* cia;
+    const char* devoluciones;
+    std::vector<std::string> pages;
+    std::vector<std::string> failures;
+  } sessions[] = {{"01", "DEVOLUCIONES 150.00 4.00", {}, {}}, {"02", "DEVOLUCIONES 50.00 1.50", {}, {}}};
+  std::latch start(2);
+  std::vector<std::thread> threads;
+  for (Session& s : sessions)
+    threads.emplace_back([&, sp = &s] {
+      auto module = coretest::SignedInModule(db_);
+      core::MainModuleScope scope(*module);
+      module->gsciasusr = "('01','02')";
+      module->gsdivsusr = "('01','02','03')";
+      module->gslocsusr = "('01','02','04')";
+      UiDriver d;
+      auto& f = d.Open<Tfr_comisionporventas>();
+      auto& fr = f.frafiltro;
+      d.Type(fr.dtpinicio, "10/03/2026");
+      d.Type(fr.dtpfin, "10/03/2026");
+      d.Run([&] { fr.cbtipo.SetItemIndex(Tfframefiltrofac::TodosLosClientes); });
+      d.ChooseKey(fr.dblcompania, sp->cia);
+      d.ChooseKey(fr.dbldivision, "");
+      start.arrive_and_wait();
+      for (int i = 0; i < 5; ++i) {
+        d.Click(fr.UniButton1);
+        if (!d.Messages().empty()) sp->failures.push_back(d.LastMessage());
+        const std::string url = module->gsReportname;
+        const auto pages = testkit::PdfPages(d.CachePath() + url.substr(url.rfind('/') + 1));
+        sp->pages.push_back(pages.empty() ? "" : pages[0]);
+      }
+    });
+  for (auto& t : threads) t.join();
+  for (const Session& s : sessions) {
+    SCOPED_TRACE(s.cia);
+    EXPECT_TRUE(s.failures.empty()) << s.failures.front();
+    ASSERT_EQ(s.pages.size(), 5u);
+    for (const auto& page : s.pages) EXPECT_TRUE(Has(testkit::PdfLines(page), s.devoluciones)) << page;
+  }
+}
+
 TEST_F(SalesReportsTest, AnEmptyCommissionReportPrintsWithoutLines) {
   auto& f = d_.Open<Tfr_comisionporventas>();
   auto& fr = f.frafiltro;
@@ -343,6 +388,7 @@ TEST_F(SalesReportsTest, TheMenuItemsOpenTheReports) {
   const std::pair<const char*, const char*> items[] = {
       {"Ventas2", "Reporte de ventas"},
       {"Ventasporvendedores1", "Reporte de ventas por vendedores"},
+      {"Ventasporproductos1", "Reporte de ventas por productos"},
       {"Comisinporventas1", "Reporte de comisión por ventas"}};
   for (const auto& [name, caption] : items) {
     SCOPED_TRACE(name);
