@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/core_fixture.h"
+#include "platform/report/report_fixture.h"
 #include "reports/sales/uventasporproductos.h"
 #include "testkit/historykit.h"
 #include "testkit/pdftext.h"
@@ -215,6 +216,25 @@ TEST_F(SalesByProductTest, ASubLineIsNamedByItsCodeAloneAndTypedCodesGoAsTyped) 
   d_.Type(fr.editart_codigo, "A2");
   const Lines p = Print(Tfframefiltrofacart::ResumidoProducto);
   EXPECT_TRUE(Has(p, "Total General 99.70")) << All(p);
+}
+
+TEST(SalesByProductLayout, AnyItemButTheFirstTwoPrintsTheDetailedLayout) {
+  report::MemoryRows rows({"cia_codigo", "cia_descripcion", "art_codigo", "art_descripcion", "art_referencia",
+                           "loc_codigo", "loc_descripcion", "tdo_codigo", "fac_codigo", "fac_fecha", "clt_codigo",
+                           "dfa_cantidad", "dfa_precio", "dfa_neto"});
+  rows.Add({"01", "Compañía", "A1", "Nevera", "REF-1", "01", "Principal", "FT", 7, "2026-03-10", "CL1", 2, 10.5, 21});
+  auto texts = [&](int formato) {
+    report::Report r;
+    reports::LayoutSalesByProduct(r, formato, "Desde el 10/03/2026 hasta el 10/03/2026");
+    r.SetData(&rows);
+    return report::testing::Texts(report::testing::Lay(r));
+  };
+  const auto detallado = texts(Tfframefiltrofacart::Detallado);
+  EXPECT_NE(std::find(detallado.begin(), detallado.end(), "Precio"), detallado.end());
+  EXPECT_NE(std::find(detallado.begin(), detallado.end(), "10.50"), detallado.end());
+  EXPECT_EQ(texts(3), detallado);
+  EXPECT_EQ(texts(-1), detallado);
+  EXPECT_NE(texts(Tfframefiltrofacart::ResumidoProducto), detallado);
 }
 
 }  // namespace
