@@ -360,3 +360,8 @@ select x.fecha,
 -- The name the collections statistics read for the application lines.
 CREATE VIEW viewtransaccion_cxc_detalle AS
 select * from viewtransacciones_cxc_detalle;
+
+-- A salesperson's returns and credit notes of a period, read once per
+-- salesperson as the sales and commission reports close each one.
+CREATE INDEX ix_devoluciones_ventas_vendedor ON devoluciones_ventas (cia_codigo, ven_codigo, dev_fecha);
+CREATE INDEX ix_transacciones_cxc_vendedor ON transacciones_cxc (cia_codigo, ven_codigo, cxc_fecha);

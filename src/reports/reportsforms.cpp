@@ -1,6 +1,9 @@
 #include "reports/reportsforms.h"
 
 #include "core/menucommands.h"
+#include "reports/sales/ucomisionporventas.h"
+#include "reports/sales/uventas.h"
+#include "reports/sales/uventasporproductos.h"
 #include "reports/statistics/ucomparativocobros.h"
 #include "reports/statistics/ucomparativoingresos.h"
 #include "reports/statistics/ucomparativoventas.h"
@@ -26,6 +29,10 @@ void RegisterReportForms() {
                            []() -> ui::Form& { return fconsultaestadisticasdeinventario(); });
   core::RegisterMenuTarget("fconsultaestadisticalentomovimiento",
                            []() -> ui::Form& { return fconsultaestadisticalentomovimiento(); });
+  core::RegisterMenuTarget("fr_ventas", []() -> ui::Form& { return fr_ventas(); });
+  core::RegisterMenuTarget("fr_ventasporvendedores", []() -> ui::Form& { return fr_ventasporvendedores(); });
+  core::RegisterMenuTarget("fr_ventasporproductos", []() -> ui::Form& { return fr_ventasporproductos(); });
+  core::RegisterMenuTarget("fr_comisionporventas", []() -> ui::Form& { return fr_comisionporventas(); });
 }
 
 }  // namespace balemo::reports

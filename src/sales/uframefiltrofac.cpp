@@ -202,9 +202,13 @@ void Tfframefiltrofac::CheckChoices() {
   if (!dtpfin.AsDateTime()) ui::Refuse(dtpfin, "Indique la fecha hasta");
 }
 
-void Tfframefiltrofac::AddChoices(db::Query& q, bool devoluciones) {
+void Tfframefiltrofac::AddChoices(db::Query& q, Documentos documentos, const Grupo& grupo) {
   core::TUniMainModule& mm = m();
-  const std::string cia = dblcompania.KeyValue(), div = dbldivision.KeyValue(), loc = dbllocalidad.KeyValue();
+  const bool devoluciones = documentos == Documentos::Devoluciones;
+  const bool notas = documentos == Documentos::NotasCredito;
+  // A printed group's company stands for the company chosen (or the user's).
+  const std::string cia = IsBlank(grupo.cia) ? dblcompania.KeyValue() : grupo.cia;
+  const std::string div = dbldivision.KeyValue(), loc = dbllocalidad.KeyValue();
   std::vector<std::pair<const char*, std::string>> texts;
   q.SQL.Add(IsBlank(cia) ? "and cia_codigo in " + core::InListOrNothing(mm.gsciasusr) : "and cia_codigo = :cia_codigo");
   q.SQL.Add(IsBlank(div) ? "and div_codigo in " + core::InListOrNothing(mm.gsdivsusr) : "and div_codigo = :div_codigo");
@@ -218,23 +222,43 @@ void Tfframefiltrofac::AddChoices(db::Query& q, bool devoluciones) {
     q.SQL.Add(std::string("and ") + column + " = :" + param);
     texts.emplace_back(param, Trim(value));
   };
-  choice(dbltipodocmto.KeyValue(), devoluciones ? "tdo_codigo_referencia" : "tdo_codigo", "tdo_codigo");
-  choice(editclt_codigo.Text(), "clt_codigo", "clt_codigo");
-  choice(editven_codigo.Text(), "ven_codigo", "ven_codigo");
-  const bool numero = !IsBlank(editnumero.Text());
-  if (numero)
-    q.SQL.Add(devoluciones ? "and fac_codigo_referencia = :fac_codigo" : "and fac_codigo = :fac_codigo");
-  choice(dbltipo.KeyValue(), "tcl_codigo", "tcl_codigo");
-  choice(dblgrupo.KeyValue(), "cgr_codigo", "cgr_codigo");
-  if (cbtipo.ItemIndex() == NoRelacionados) q.SQL.Add("and coalesce(cgr_indicador_relacionado,'N') = 'N'");
-  if (cbtipo.ItemIndex() == Relacionados) q.SQL.Add("and coalesce(cgr_indicador_relacionado,'N') = 'S'");
-  choice(cbmoneda.KeyValue(), "mon_codigo", "mon_codigo");
-  if (!IsBlank(aCondicion)) q.SQL.Add(aCondicion);
+  bool numero = false;
+  if (notas) {
+    // A credit note counts for its own salesperson whoever its customer is:
+    // no customer, type, number, relation or currency choice applies.
+    choice(IsBlank(grupo.ven) ? editven_codigo.Text() : grupo.ven, "ven_codigo_cxc", "ven_codigo");
+  } else {
+    choice(dbltipodocmto.KeyValue(), devoluciones ? "tdo_codigo_referencia" : "tdo_codigo", "tdo_codigo");
+    choice(editclt_codigo.Text(), "clt_codigo", "clt_codigo");
+    choice(IsBlank(editven_codigo.Text()) ? grupo.ven : editven_codigo.Text(), "ven_codigo", "ven_codigo");
+    numero = !IsBlank(editnumero.Text());
+    if (numero)
+      q.SQL.Add(devoluciones ? "and fac_codigo_referencia = :fac_codigo" : "and fac_codigo = :fac_codigo");
+    choice(dbltipo.KeyValue(), "tcl_codigo", "tcl_codigo");
+    choice(dblgrupo.KeyValue(), "cgr_codigo", "cgr_codigo");
+    if (cbtipo.ItemIndex() == NoRelacionados) q.SQL.Add("and coalesce(cgr_indicador_relacionado,'N') = 'N'");
+    if (cbtipo.ItemIndex() == Relacionados) q.SQL.Add("and coalesce(cgr_indicador_relacionado,'N') = 'S'");
+    choice(cbmoneda.KeyValue(), "mon_codigo", "mon_codigo");
+    if (!IsBlank(aCondicion)) q.SQL.Add(aCondicion);
+  }
 
   for (const auto& [param, value] : texts) q.ParamByName(param).SetAsString(value);
   if (numero) q.ParamByName("fac_codigo").SetAsInteger(*util::ParseInteger(editnumero.Text()));
   q.ParamByName("dfecha").SetAsDateTime(*dtpinicio.AsDateTime());
   q.ParamByName("hfecha").SetAsDateTime(*dtpfin.AsDateTime());
+}
+
+std::string Tfframefiltrofac::EstadoLine(const std::string& column) const {
+  switch (cbStatus.ItemIndex()) {
+    case Pendientes:
+      return "and " + column + " = 'P'";
+    case Autorizadas:
+      return "and " + column + " = 'A'";
+    case Nulas:
+      return "and " + column + " in ('R','N')";
+    default:
+      return "and " + column + " not in ('R','N')";
+  }
 }
 
 void Tfframefiltrofac::buscar() {
@@ -246,16 +270,9 @@ void Tfframefiltrofac::buscar() {
   qryfacturas.ClearParams();
   qryfacturas.SQL.Add("select * from viewfacturas");
   qryfacturas.SQL.Add("where fac_fecha between :dfecha and :hfecha");
-  AddChoices(qryfacturas, false);
+  AddChoices(qryfacturas, Documentos::Facturas);
   // Annulled and null invoices show only when asked for.
-  if (estado == Pendientes)
-    qryfacturas.SQL.Add("and fac_estado = 'P'");
-  else if (estado == Autorizadas)
-    qryfacturas.SQL.Add("and fac_estado = 'A'");
-  else if (estado == Nulas)
-    qryfacturas.SQL.Add("and fac_estado in ('R','N')");
-  else
-    qryfacturas.SQL.Add("and fac_estado not in ('R','N')");
+  qryfacturas.SQL.Add(EstadoLine("fac_estado"));
   qryfacturas.SQL.Add("order by cia_codigo,");
   if (aReporte == "ventas") qryfacturas.SQL.Add("loc_codigo,");
   if (aReporte == "por vendedores") qryfacturas.SQL.Add("ven_codigo,");
@@ -268,7 +285,7 @@ void Tfframefiltrofac::buscar() {
   qrydevoluciones.ClearParams();
   qrydevoluciones.SQL.Add("select * from viewdevoluciones_ventas");
   qrydevoluciones.SQL.Add("where dev_fecha between :dfecha and :hfecha");
-  AddChoices(qrydevoluciones, true);
+  AddChoices(qrydevoluciones, Documentos::Devoluciones);
   if (estado == Pendientes)
     qrydevoluciones.SQL.Add("and dev_estado = 'P'");
   else if (estado == Autorizadas)

@@ -28,6 +28,18 @@ class Tfframefiltrofac : public ui::Frame {
   enum Estado { Todas = 0, Pendientes, Autorizadas, Nulas };
   enum Relacion { NoRelacionados = 0, Relacionados, TodosLosClientes };
 
+  // The documents a list reads: invoices of viewfacturas, returns of
+  // viewdevoluciones_ventas (by the type and number of the invoice they
+  // return goods of), credit notes of vwtransacciones_cxc (their own
+  // salesperson, and no customer, type, number or currency choice applies).
+  enum class Documentos { Facturas, Devoluciones, NotasCredito };
+  // The company and salesperson of a printed group whose figures a report
+  // reads: the company replaces the chosen one (or the user's list); the
+  // salesperson stands in for a blank salesperson code.
+  struct Grupo {
+    std::string cia, ven;
+  };
+
   ui::Label lblcompania{this, "lblcompania", "Compañía"};
   ui::DBLookupComboBox dblcompania{this, "dblcompania"};
   ui::Label lbldivision{this, "lbldivision", "División"};
@@ -92,11 +104,15 @@ class Tfframefiltrofac : public ui::Frame {
   void fraclienteunibutton2Click();
   void fravendedorunibutton2Click();
 
- private:
   // Refuses a number that is not all digits and a missing date.
   void CheckChoices();
-  // The lines every list shares after its date line, with their values bound.
-  void AddChoices(db::Query& q, bool devoluciones);
+  // The lines every list shares after its date line (":dfecha" and
+  // ":hfecha", both bound here), with their values bound.
+  void AddChoices(db::Query& q, Documentos documentos, const Grupo& grupo);
+  void AddChoices(db::Query& q, Documentos documentos) { AddChoices(q, documentos, Grupo()); }
+  // The status line of "Estado" over a status column; "Todas" leaves the
+  // annulled and void documents out.
+  std::string EstadoLine(const std::string& column) const;
 };
 
 }  // namespace balemo::sales

@@ -9,11 +9,19 @@ double AddPageHeader(report::Report& r, const PageHeader& h, double width) {
   using report::SystemValue;
   auto& ph = r.pageHeader;
   const double right = width - 53;
-  ph.AddLabel(h.compania, 0, 0, right - 2, 6).Name("lblcompania").Bold().Size(11);
+  if (h.campoCompania.empty())
+    ph.AddLabel(h.compania, 0, 0, right - 2, 6).Name("lblcompania").Bold().Size(11);
+  else
+    ph.AddField(h.campoCompania, 0, 0, right - 2, 6).Name("lblcompania").Bold().Size(11);
   ph.AddLabel("Fecha:", right, 0, 15, 5);
   ph.AddSystem(SystemValue::PrintDate, right + 15, 0, 38, 5);
-  ph.AddLabel("Pagina:", right, 5, 15, 5);
-  ph.AddSystem(SystemValue::PageNumber, right + 15, 5, 38, 5);
+  const double pagina = h.hora ? 10 : 5;
+  if (h.hora) {
+    ph.AddLabel("Hora:", right, 5, 15, 5);
+    ph.AddSystem(SystemValue::PrintTime, right + 15, 5, 38, 5);
+  }
+  ph.AddLabel("Pagina:", right, pagina, 15, 5);
+  ph.AddSystem(SystemValue::PageNumber, right + 15, pagina, 38, 5);
   ph.AddLabel(h.titulo, 0, 7, right - 2, 6).Name("lbltitulo").Bold().Size(11);
   ph.AddLabel(h.filtro, 0, 13, width, 5).Name("lblfiltro");
   ph.AddLine(0, 19, width);

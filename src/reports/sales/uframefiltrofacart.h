@@ -1,0 +1,94 @@
+#pragma once
+// The filter of the sales-by-product reports: the invoice lines of a period
+// by company, division, location, invoice type, customer, salesperson,
+// article, line and sub-line, customer relation and currency (hidden, the
+// session's), with the layout choice the host reads. Annulled and void
+// invoices never count; pending ones do. "Buscar" belongs to the host,
+// which runs buscar and prints qryfacturas.
+#include <string>
+
+#include "core/uframeconsultageneral.h"
+#include "core/userplaces.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+
+namespace balemo::reports {
+
+class Tfframefiltrofacart : public ui::Frame {
+ public:
+  explicit Tfframefiltrofacart(ui::Control* parent, std::string instanceName = "frafiltro");
+
+  enum Relacion { NoRelacionados = 0, Relacionados, TodosLosClientes };
+  enum Formato { ResumidoProducto = 0, ResumidoLocalidad, Detallado };
+
+  ui::Panel pnlfiltro{this, "pnlfiltro"};
+  ui::Label lblcompania{this, "lblcompania", "Compañía"};
+  ui::DBLookupComboBox dblcompania{this, "dblcompania"};
+  ui::Label lbldivision{this, "lbldivision", "División"};
+  ui::DBLookupComboBox dbldivision{this, "dbldivision"};
+  ui::Label lbllocalidad{this, "lbllocalidad", "Localidad"};
+  ui::DBLookupComboBox dbllocalidad{this, "dbllocalidad"};
+  ui::Label lbltipodocmto{this, "lbltipodocmto", "Tipo Doc."};
+  ui::DBLookupComboBox dbltipodocmto{this, "dbltipodocmto"};
+  ui::Label lblinicio{this, "lblinicio", "Desde"};
+  ui::DateEdit dtpinicio{this, "dtpinicio"};
+  ui::Label lblfin{this, "lblfin", "Hasta"};
+  ui::DateEdit dtpfin{this, "dtpfin"};
+  ui::Label lblcliente{this, "lblcliente", "Cliente"};
+  ui::Edit editclt_codigo{this, "editclt_codigo"};
+  ui::Button btncliente{this, "btncliente"};
+  ui::Edit editcliente{this, "editcliente"};
+  ui::Label lblvendedor{this, "lblvendedor", "Vendedor"};
+  ui::Edit editven_codigo{this, "editven_codigo"};
+  ui::Button btnvendedor{this, "btnvendedor"};
+  ui::Edit editvendedor{this, "editvendedor"};
+  ui::Label lblproducto{this, "lblproducto", "Producto"};
+  ui::Edit editart_codigo{this, "editart_codigo"};
+  ui::Button btnproducto{this, "btnproducto"};
+  ui::Edit editarticulo{this, "editarticulo"};
+  ui::Label lbllinea{this, "lbllinea", "Linea"};
+  ui::Edit editlin_codigo{this, "editlin_codigo"};
+  ui::Button btnlinea{this, "btnlinea"};
+  ui::Edit editlinea{this, "editlinea"};
+  ui::Label lblsublinea{this, "lblsublinea", "Sublinea"};
+  ui::Edit editsbl_codigo{this, "editsbl_codigo"};
+  ui::Button btnsublinea{this, "btnsublinea"};
+  ui::Edit editsublinea{this, "editsublinea"};
+  ui::ComboBox cbtipo{this, "cbtipo"};
+  ui::Label lblmoneda{this, "lblmoneda", "Moneda"};
+  ui::DBLookupComboBox cbmoneda{this, "cbmoneda"};
+  ui::ComboBox cbFormato{this, "cbFormato"};
+  ui::Button UniButton1{this, "UniButton1", "Buscar"};
+  ui::Button UniButton2{this, "UniButton2", "Cerrar"};
+
+  core::Tfframeconsultageneral fracliente{this, "fracliente"};
+  core::Tfframeconsultageneral fravendedor{this, "fravendedor"};
+  core::Tfframeconsultageneral fraart{this, "fraart"};
+  core::Tfframeconsultageneral fralineas{this, "fralineas"};
+  core::Tfframeconsultageneral frasublinea{this, "frasublinea"};
+
+  core::UserPlaceLists lugares{dblcompania, dbldivision, dbllocalidad};
+  db::Query qrytiposdocumentos;
+  // The invoice lines of the last search, one row per line of vwfacturas_detalle.
+  db::Query qryfacturas;
+
+  void UniFrameCreate();
+  void UniFrameDestroy();
+  // Rebuilds and opens qryfacturas from the choices; the host tests for rows.
+  void buscar();
+  void UniButton2Click();
+
+  void dblcompaniaChange();
+  void dbldivisionChange();
+  void editclt_codigoExit();
+  void editven_codigoExit();
+  void editart_codigoExit();
+  void editlin_codigoExit();
+  void editsbl_codigoExit();
+
+ private:
+  void opendivs();
+  void opentdos();
+};
+
+}  // namespace balemo::reports
