@@ -10,7 +10,7 @@
 namespace balemo::reports {
 
 struct PageHeader {
-  std::string compania, titulo, filtro;
+  std::string compania{}, titulo{}, filtro{};
   // A column of the rows whose text prints in place of `compania` (the
   // company or division of the page's rows); blank: `compania` as given.
   std::string campoCompania{};
