@@ -7,6 +7,9 @@
 #include "reports/statistics/ucomparativoventasporlineas.h"
 #include "reports/statistics/uconsultaestadisticasdecobros.h"
 #include "reports/statistics/uconsultaestadisticasdeventas.h"
+#include "reports/statistics/uestadisticasdeinventario.h"
+#include "reports/stock/uconsultaexistenciasprecioscostos.h"
+#include "reports/stock/ureporteexistenciayprecio.h"
 
 namespace balemo::reports {
 
@@ -20,6 +23,14 @@ void RegisterReportForms() {
                            []() -> ui::Form& { return fcomparativoventasporlineas(); });
   core::RegisterMenuTarget("fcomparativoingresos", []() -> ui::Form& { return fcomparativoingresos(); });
   core::RegisterMenuTarget("fcomparativocobros", []() -> ui::Form& { return fcomparativocobros(); });
+  core::RegisterMenuTarget("festadisticasdeinventario", []() -> ui::Form& { return festadisticasdeinventario(); });
+  core::RegisterMenuTarget("fconsultaexistenciasprecioscostos",
+                           []() -> ui::Form& { return fconsultaexistenciasprecioscostos(); });
+  core::RegisterMenuTarget("fconsultaexistenciasprecioscostosvendedores",
+                           []() -> ui::Form& { return fconsultaexistenciasprecioscostosvendedores(); });
+  core::RegisterMenuTarget("freporteexistenciayprecio", []() -> ui::Form& { return freporteexistenciayprecio(); });
+  core::RegisterMenuTarget("freporteexistenciaycostovendedores",
+                           []() -> ui::Form& { return freporteexistenciaycostovendedores(); });
 }
 
 }  // namespace balemo::reports

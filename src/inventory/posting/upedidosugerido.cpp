@@ -2,10 +2,10 @@
 
 #include <tuple>
 
+#include "core/articlecriteria.h"
 #include "core/gridexport.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
-#include "inventory/posting/criteriafields.h"
 #include "platform/ui/layout.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
@@ -170,9 +170,9 @@ void Tfpedidosugerido::UniFormClose() {
   for (auto* f : {&framearticulo, &framesuplidor, &framelocalidad, &framealmacen}) f->qryConsulta.Close();
 }
 
-void Tfpedidosugerido::dbllineaChange() { OpenSublines(dbllinea); }
+void Tfpedidosugerido::dbllineaChange() { core::OpenSublines(dbllinea); }
 
-void Tfpedidosugerido::editart_codigoExit() { ShowArticleName(editart_codigo, editart_descripcion); }
+void Tfpedidosugerido::editart_codigoExit() { core::ShowArticleName(editart_codigo, editart_descripcion); }
 
 void Tfpedidosugerido::editsup_codigoExit() {
   editsuplidor.Clear();

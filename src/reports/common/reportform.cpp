@@ -37,6 +37,11 @@ void AddColumns(ui::DBGrid& grid, std::span<const ReportColumn> columns) {
 
 void ExportGrid(db::Query& q, std::span<const ReportColumn> columns, const std::string& fileName,
                 const std::string& title) {
+  ExportGrid(q, columns, fileName, std::vector<std::string>{title});
+}
+
+void ExportGrid(db::Query& q, std::span<const ReportColumn> columns, const std::string& fileName,
+                const std::vector<std::string>& titleLines) {
   std::vector<core::ExportColumn> shownColumns;
   std::vector<size_t> hidden;
   for (const ReportColumn& c : columns) {
@@ -55,7 +60,7 @@ void ExportGrid(db::Query& q, std::span<const ReportColumn> columns, const std::
       cell = {};
       cell.text = MaskText(columns[k].mask);
     }
-  core::ExportToExcel(fileName, {title}, shown);
+  core::ExportToExcel(fileName, titleLines, shown);
 }
 
 void ShowDate(ui::DateEdit& e, const DateTime& d) { e.SetDate(d.Year(), d.Month(), d.Day()); }
@@ -106,6 +111,8 @@ ReportForm::ReportForm(std::string name) : Form(std::move(name)) {
   };
 }
 
-void ReportForm::CloseOnExit(std::initializer_list<db::Query*> queries) { queries_.assign(queries); }
+void ReportForm::CloseOnExit(std::initializer_list<db::Query*> queries) {
+  queries_.insert(queries_.end(), queries.begin(), queries.end());
+}
 
 }  // namespace balemo::reports

@@ -46,6 +46,9 @@ void AddColumns(ui::DBGrid& grid, std::span<const ReportColumn> columns);
 // go as "*", never as the figure.
 void ExportGrid(db::Query& q, std::span<const ReportColumn> columns, const std::string& fileName,
                 const std::string& title);
+// The same under a heading of several lines.
+void ExportGrid(db::Query& q, std::span<const ReportColumn> columns, const std::string& fileName,
+                const std::vector<std::string>& titleLines);
 
 // Shows a date in a date picker (the server's date at start).
 void ShowDate(ui::DateEdit& e, const DateTime& d);
@@ -91,6 +94,7 @@ class ReportForm : public ui::Form {
  protected:
   // The member's own close steps, before the queries close.
   virtual void Closing() {}
+  // Adds queries to those closed with the form.
   void CloseOnExit(std::initializer_list<db::Query*> queries);
   void ExpandMenuOnExit() { expandMenu_ = true; }
 
