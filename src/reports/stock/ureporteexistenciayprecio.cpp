@@ -128,7 +128,10 @@ void Tfreporteexistenciayprecio::UniFormCreate() {
 void Tfreporteexistenciayprecio::PrepareStatement() {
   const bool codigo = cborden.ItemIndex() == 0;
   std::string order = "ara.cia_codigo,ara.alm_codigo,ara.tpi_codigo,";
-  if (cblinea.Checked()) order += codigo ? "art.lin_codigo,art.sbl_codigo," : "lin.lin_descripcion,sbl.sbl_descripcion,";
+  // Articles without a line or sub-line come first on both engines.
+  if (cblinea.Checked())
+    order += codigo ? "coalesce(art.lin_codigo,''),coalesce(art.sbl_codigo,''),"
+                    : "coalesce(lin.lin_descripcion,''),coalesce(sbl.sbl_descripcion,''),";
   order += codigo ? "art.art_codigo" : "art.art_descripcion,art.art_codigo";
   StockList(qryinventario, {.scope = ScopePolicy::SessionCompanyUserWarehouses,
                             .chosen = {.alm = dblalmacen.KeyValue()},
