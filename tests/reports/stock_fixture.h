@@ -1,9 +1,9 @@
 #pragma once
 // Two companies' stock for the stock statistics, queries and printed lists.
 // Company 01 (the session's) has warehouses 01 and 02, the user's, and 03,
-// which is not (nor served by the user's location); company 02 has warehouse 01. A1 is stocked everywhere with
-// costs that differ by warehouse, A2 has stock 0 and -2 and no tax rate or
-// salespeople's markup, A3 has 0.01, A4 has no line, sub-line or brand.
+// which is not (nor served by the user's location); company 02 has warehouse 01. A1 is stocked everywhere
+// with costs that differ by warehouse, A2 has stock 0 and -2 and no tax rate or salespeople's markup, A3 has
+// 0.01, A4 has no line, sub-line or brand.
 #include <string>
 
 #include "core/core_fixture.h"

@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <latch>
+#include <thread>
 
 #include "core/menucommands.h"
 #include "platform/report/report_fixture.h"
+#include "platform/util/format.h"
 #include "reports/reportsforms.h"
 #include "reports/stock/ureporteexistenciayprecio.h"
 #include "stock_fixture.h"
-#include "platform/util/format.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::reportstest {
@@ -128,7 +132,8 @@ TEST_F(StockPrintTest, TheSalespeoplesListPrintsTheCostRaisedByBothMarkupsUnderP
                            : util::FormatFloat("#,0.00", q.FieldByName("ara_costo_unitario").AsFloat()));
     EXPECT_EQ(prices, c.prices);
     const Strings texts = Printed(f);
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "Reporte de existencias y costos para vendedores"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Reporte de existencias y costos para vendedores"),
+              texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), c.prices[0]), texts.end());
   }
 }
@@ -177,8 +182,8 @@ TEST_F(StockPrintTest, AClearedCodeKeepsTheDescriptionAsASearchOnlyInThePriceLis
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.vendedores);
-    Tfreporteexistenciayprecio& f = c.vendedores ? d_.Open<Tfreporteexistenciaycostovendedores>()
-                                                 : d_.Open<Tfreporteexistenciayprecio>();
+    Tfreporteexistenciayprecio& f =
+        c.vendedores ? d_.Open<Tfreporteexistenciaycostovendedores>() : d_.Open<Tfreporteexistenciayprecio>();
     d_.Type(f.editart_codigo, "A1");
     d_.Leave();
     EXPECT_EQ(f.editart_descripcion.Text(), "Martillo");
@@ -211,7 +216,9 @@ TEST_F(StockPrintTest, ThePickListOpensOnItsButtonAndAChoiceFillsBothEditsAndClo
 }
 
 TEST_F(StockPrintTest, AQuotedReferenceMatchesLiterallyAndTheMenuOpensBothLists) {
-  coretest::Exec(conn(), "update articulos_almacen set ara_existencia = 1 where art_codigo = 'A2' and alm_codigo = '01'");
+  coretest::Exec(
+      conn(),
+      "update articulos_almacen set ara_existencia = 1 where art_codigo = 'A2' and alm_codigo = '01'");
   auto& f = d_.Open<Tfreporteexistenciayprecio>();
   d_.Type(f.editart_descripcion, "O'B");
   d_.Click(f.UniButton1);
@@ -227,6 +234,33 @@ TEST_F(StockPrintTest, AQuotedReferenceMatchesLiterallyAndTheMenuOpensBothLists)
     d_.Run([&] { form = &open(); });
     EXPECT_NE(dynamic_cast<Tfreporteexistenciayprecio*>(form), nullptr);
   }
+}
+
+TEST_F(StockPrintTest, TwoSessionsPrintingAtOnceEachGetAWholeFileAndOneAuditRow) {
+  constexpr int kSessions = 2;
+  std::latch ready(kSessions);
+  std::vector<std::string> files(kSessions);
+  std::vector<std::string> heads(kSessions);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kSessions; ++i)
+    threads.emplace_back([&, i] {
+      auto session = coretest::SignedInModule(db_);
+      session->gsalmsusr = "('01','02')";
+      session->gsFormat = "#,0.00";
+      core::MainModuleScope scope(*session);
+      testkit::UiDriver d;
+      auto& f = d.Open<Tfreporteexistenciayprecio>();
+      ready.arrive_and_wait();
+      d.Click(f.UniButton1);
+      const std::string url = session->gsReportname;
+      files[i] = d.CachePath() + url.substr(url.find_last_of('/') + 1);
+      std::ifstream in(files[i], std::ios::binary);
+      std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      heads[i] = all.substr(0, 5) + (all.find("%%EOF") != std::string::npos ? " whole" : " cut");
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(AuditRows(), kSessions);
+  for (int i = 0; i < kSessions; ++i) EXPECT_EQ(heads[i], "%PDF- whole") << files[i];
 }
 
 }  // namespace

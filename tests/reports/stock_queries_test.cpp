@@ -28,7 +28,9 @@ std::string Shown(TStockGridForm& f, const char* last) {
   auto& q = f.qryinventario;
   if (!q.Active()) return "closed";
   std::string rows;
-  const auto cell = [&](const char* field) { return f.UniDBGrid1.Column(field)->Format(q.FieldByName(field).AsValue()); };
+  const auto cell = [&](const char* field) {
+    return f.UniDBGrid1.Column(field)->Format(q.FieldByName(field).AsValue());
+  };
   for (q.First(); !q.Eof(); q.Next())
     rows += q.FieldByName(last).AsString() + " " + q.FieldByName("art_codigo").AsString() + " " +
             cell("ara_existencia") + " " + cell("ara_costo_unitario") + " " + cell("art_precio") + "; ";
@@ -53,18 +55,23 @@ TEST_F(InventoryStatisticsTest, EachGroupingSumsTheStockWithTheHighestCostAndPri
     const char* rows;
   } cases[] = {
       // Every company of the user: A1's stock of four warehouses, the highest average cost with tax.
-      {0, "", false, "Todas las compañías A1 26.00 354.00 200.00; Todas las compañías A3 0.01 1.00 5.00; "
-                     "Todas las compañías A4 3.00 11.80 10.00; "},
+      {0, "", false,
+       "Todas las compañías A1 26.00 354.00 200.00; Todas las compañías A3 0.01 1.00 5.00; "
+       "Todas las compañías A4 3.00 11.80 10.00; "},
       // Zero and negative stock summed in; A2 has no tax rate, so no cost.
-      {0, "", true, "Todas las compañías A1 26.00 354.00 200.00; Todas las compañías A2 -2.00  80.00; "
-                    "Todas las compañías A3 0.01 1.00 5.00; Todas las compañías A4 3.00 11.80 10.00; "},
-      {0, "01", false, "Todas las compañías A1 22.00 354.00 150.00; Todas las compañías A3 0.01 1.00 5.00; "
-                       "Todas las compañías A4 3.00 11.80 10.00; "},
-      {1, "", false, "Compañía Demo, S.R.L. A1 22.00 354.00 150.00; Otra compañía A1 4.00 236.00 200.00; "
-                     "Compañía Demo, S.R.L. A3 0.01 1.00 5.00; Compañía Demo, S.R.L. A4 3.00 11.80 10.00; "},
-      {2, "01", false, "Almacén Principal A1 10.00 118.00 150.00; Almacén Norte A1 5.00 141.60 150.00; "
-                       "Almacén Sur A1 7.00 354.00 150.00; Almacén Principal A3 0.01 1.00 5.00; "
-                       "Almacén Norte A4 3.00 11.80 10.00; "},
+      {0, "", true,
+       "Todas las compañías A1 26.00 354.00 200.00; Todas las compañías A2 -2.00  80.00; "
+       "Todas las compañías A3 0.01 1.00 5.00; Todas las compañías A4 3.00 11.80 10.00; "},
+      {0, "01", false,
+       "Todas las compañías A1 22.00 354.00 150.00; Todas las compañías A3 0.01 1.00 5.00; "
+       "Todas las compañías A4 3.00 11.80 10.00; "},
+      {1, "", false,
+       "Compañía Demo, S.R.L. A1 22.00 354.00 150.00; Otra compañía A1 4.00 236.00 200.00; "
+       "Compañía Demo, S.R.L. A3 0.01 1.00 5.00; Compañía Demo, S.R.L. A4 3.00 11.80 10.00; "},
+      {2, "01", false,
+       "Almacén Principal A1 10.00 118.00 150.00; Almacén Norte A1 5.00 141.60 150.00; "
+       "Almacén Sur A1 7.00 354.00 150.00; Almacén Principal A3 0.01 1.00 5.00; "
+       "Almacén Norte A4 3.00 11.80 10.00; "},
       {2, "02", true, "Otro almacén A1 4.00 236.00 200.00; "},
   };
   auto& f = Open();
@@ -85,9 +92,10 @@ TEST_F(InventoryStatisticsTest, AnEmptyCompanyStandsForTheUsersCompaniesOnly) {
   d_.ChooseKey(f.dblcompania, "");
   d_.Choose(f.cbgrupo, Tfestadisticasdeinventario::Compania);
   d_.Click(f.UniButton1);
-  EXPECT_EQ(Shown(f, "descripcion"), "Compañía Demo, S.R.L. A1 22.00 354.00 150.00; "
-                                     "Compañía Demo, S.R.L. A3 0.01 1.00 5.00; "
-                                     "Compañía Demo, S.R.L. A4 3.00 11.80 10.00; ");
+  EXPECT_EQ(Shown(f, "descripcion"),
+            "Compañía Demo, S.R.L. A1 22.00 354.00 150.00; "
+            "Compañía Demo, S.R.L. A3 0.01 1.00 5.00; "
+            "Compañía Demo, S.R.L. A4 3.00 11.80 10.00; ");
 }
 
 TEST_F(InventoryStatisticsTest, TheCostingLetterPicksAverageOrLastWithOrWithoutTax) {
@@ -184,6 +192,22 @@ TEST_F(InventoryStatisticsTest, TheSubLinesFollowTheChosenCompanyAndLine) {
   EXPECT_EQ(m().qrysublineas.RecordCount(), 2);
 }
 
+TEST_F(InventoryStatisticsTest, ThePickListStaysInThePanelWhateverItsButtonsDo) {
+  auto& f = Open();
+  EXPECT_TRUE(f.framearticulo.Visible());
+  d_.Click(f.framearticulo.unibutton1);
+  EXPECT_TRUE(f.framearticulo.Visible());
+  d_.Type(f.framearticulo.editbuscar, "Clav");
+  d_.PressKey(f.framearticulo.editbuscar, ui::VK_RETURN);
+  d_.ChooseRow(f.framearticulo.UniDBGrid1, 0);
+  d_.Click(f.framearticulo.unibutton2);
+  EXPECT_TRUE(f.framearticulo.Visible());
+  EXPECT_EQ(f.editart_codigo.Text(), "A3");
+  EXPECT_EQ(f.editart_descripcion.Text(), "Clavo R-3");
+  d_.Click(f.UniButton1);
+  EXPECT_EQ(Shown(f, "descripcion"), "Todas las compañías A3 0.01 1.00 5.00; ");
+}
+
 TEST_F(InventoryStatisticsTest, ADescriptionWithAQuoteMatchesDescriptionOrReferenceLiterally) {
   auto& f = Open();
   d_.Check(f.cbexistenciacero, true);
@@ -237,10 +261,12 @@ TEST_F(StockQueryTest, TheUsersWarehousesStandForAnEmptyOneInWarehouseThenNameOr
     int orden;
     const char* rows;
   } cases[] = {
-      {"('01','02')", "", 1, "Almacén Principal A3 0.01 1.00 5.00; Almacén Principal A1 10.00 118.00 150.00; "
-                             "Almacén Norte A4 3.00 11.80 10.00; Almacén Norte A1 5.00 141.60 150.00; "},
-      {"('01','02')", "", 0, "Almacén Principal A1 10.00 118.00 150.00; Almacén Principal A3 0.01 1.00 5.00; "
-                             "Almacén Norte A1 5.00 141.60 150.00; Almacén Norte A4 3.00 11.80 10.00; "},
+      {"('01','02')", "", 1,
+       "Almacén Principal A3 0.01 1.00 5.00; Almacén Principal A1 10.00 118.00 150.00; "
+       "Almacén Norte A4 3.00 11.80 10.00; Almacén Norte A1 5.00 141.60 150.00; "},
+      {"('01','02')", "", 0,
+       "Almacén Principal A1 10.00 118.00 150.00; Almacén Principal A3 0.01 1.00 5.00; "
+       "Almacén Norte A1 5.00 141.60 150.00; Almacén Norte A4 3.00 11.80 10.00; "},
       {"('01','02')", "02", 1, "Almacén Norte A4 3.00 11.80 10.00; Almacén Norte A1 5.00 141.60 150.00; "},
       {"('02')", "", 2, "Almacén Norte A1 5.00 141.60 150.00; Almacén Norte A4 3.00 11.80 10.00; "},
       // No warehouse of the user: nothing qualifies.
@@ -269,8 +295,9 @@ TEST_F(StockQueryTest, TheSalespeoplesCostIsRaisedByTheirMarkupAndTaxAndEmptyWit
   d_.Choose(f.cborden, 0);
   d_.Click(f.UniButton1);
   // A1: 100 x 1.20 x 1.18; A2 has no markup; A3 has 0% of each.
-  EXPECT_EQ(Shown(f, "alm_descripcion"), "Almacén Principal A1 10.00 141.60 150.00; "
-                                         "Almacén Principal A2 0.00  80.00; Almacén Principal A3 0.01 1.00 5.00; ");
+  EXPECT_EQ(Shown(f, "alm_descripcion"),
+            "Almacén Principal A1 10.00 141.60 150.00; "
+            "Almacén Principal A2 0.00  80.00; Almacén Principal A3 0.01 1.00 5.00; ");
   // Each activation clears a condition left by another menu item.
   m().gsCondicion = "and lin_codigo = 'L1'";
   d_.Open<Tfconsultaexistenciasprecioscostosvendedores>();

@@ -30,7 +30,6 @@ ArticleFilter::ArticleFilter(ArticleFilterSettings settings, ui::DBLookupComboBo
   linea.OnChange = [this](ui::Control&) { LineChange(); };
   codigo.OnExit = [this](ui::Control&) { CodeExit(); };
   picker.unibutton2.OnClick = [this](ui::Control&) { Accept(); };
-  picker.UniDBGrid1.OnDblClick = [this](ui::Control&) { Accept(); };
   picker.unibutton1.OnClick = [this](ui::Control&) { Close(); };
 }
 

@@ -24,7 +24,8 @@ struct ArticleFilterSettings {
 // The forms' rows.
 inline constexpr ArticleFilterSettings kInventoryStatisticsFilter{};
 inline constexpr ArticleFilterSettings kStockQueryFilter{};
-inline constexpr ArticleFilterSettings kStockPriceReportFilter{.codeExitClearsName = false, .pickerInPanel = false};
+inline constexpr ArticleFilterSettings kStockPriceReportFilter{.codeExitClearsName = false,
+                                                               .pickerInPanel = false};
 inline constexpr ArticleFilterSettings kSalespeopleCostReportFilter{.pickerInPanel = false};
 
 class ArticleFilter {

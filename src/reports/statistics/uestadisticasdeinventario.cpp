@@ -8,14 +8,6 @@ namespace {
 
 constexpr const char* kCaption = "Reporte de existencias, precios y costos";
 
-const ReportColumn kColumns[] = {{"art_codigo", "Código", 110},
-                                 {"art_descripcion", "Descripción del producto", 280},
-                                 {"art_referencia", "Referencia", 120},
-                                 {"ara_existencia", "Existencia", 100, Mask::Amount},
-                                 {"ara_costo_unitario", "Costo", 110, Mask::Cost},
-                                 {"art_precio", "Precio", 110, Mask::Amount},
-                                 {"descripcion", "Descripción", 200}};
-
 }  // namespace
 
 Tfestadisticasdeinventario& festadisticasdeinventario() {
@@ -26,7 +18,7 @@ Tfestadisticasdeinventario::Tfestadisticasdeinventario()
     : TStockGridForm("festadisticasdeinventario", kCaption, kInventoryStatisticsFilter),
       qrycompanias(&core::UniMainModule().dbConnection) {
   core::TUniMainModule& m = core::UniMainModule();
-  AddColumns(UniDBGrid1, kColumns);
+  SetGridColumns("Descripción del producto", "descripcion", "Descripción");
   // A list of its own: the session's list of the user's companies moves the
   // session's divisions and locations with its row.
   qrycompanias.SQL.SetText(R"sql(
@@ -91,7 +83,7 @@ std::vector<std::string> Tfestadisticasdeinventario::ExportHeading() const {
 
 void Tfestadisticasdeinventario::btnexcelClick() {
   if (!qryinventario.Active()) return;
-  ExportGrid(qryinventario, kColumns, "CONSULTA DE INVENTARIO", ExportHeading());
+  ExportGrid(qryinventario, GridColumns(), "CONSULTA DE INVENTARIO", ExportHeading());
 }
 
 }  // namespace balemo::reports

@@ -33,7 +33,9 @@ void TStockGridForm::PlaceFilters(std::initializer_list<ui::Layout::Field> first
                                   std::initializer_list<ui::Control*> buttons) {
   ui::Layout rows({.labelHeight = 18, .labelGap = 2, .rowHeight = 26});
   if (first.size() > 0) rows.Fields(first);
-  rows.Fields({{lblalmacen, dblalmacen, 220}, {lbllinea, dbllinea, 200}, {lblsublinea, dblsublinea, 200},
+  rows.Fields({{lblalmacen, dblalmacen, 220},
+               {lbllinea, dbllinea, 200},
+               {lblsublinea, dblsublinea, 200},
                {lblmarca, dblmarca, 200}});
   rows.Fields({{lblproducto, editart_codigo, 110}, {lblorden, cborden, 130}});
   rows.Beside(editart_descripcion, 260).Beside(cbexistenciacero, 220).Beside(cbitbis, 170);
@@ -75,15 +77,15 @@ StockListFilter TStockGridForm::SharedFilter(std::initializer_list<CostFactor> f
           .unitCost = UnitCost(StockListCostColumn(m.gs_tipo_costo), "art", factors)};
 }
 
-void TStockGridForm::AddGridColumns(const char* descripcionTitle, const char* last, const char* lastTitle) {
-  const ReportColumn columns[] = {{"art_codigo", "Código", 110},
-                                  {"art_descripcion", descripcionTitle, 280},
-                                  {"art_referencia", "Referencia", 120},
-                                  {"ara_existencia", "Existencia", 100, Mask::Amount},
-                                  {"ara_costo_unitario", "Costo", 110, Mask::Cost},
-                                  {"art_precio", "Precio", 110, Mask::Amount},
-                                  {last, lastTitle, 200}};
-  AddColumns(UniDBGrid1, columns);
+void TStockGridForm::SetGridColumns(const char* descripcionTitle, const char* last, const char* lastTitle) {
+  columns_ = {{"art_codigo", "Código", 110},
+              {"art_descripcion", descripcionTitle, 280},
+              {"art_referencia", "Referencia", 120},
+              {"ara_existencia", "Existencia", 100, Mask::Amount},
+              {"ara_costo_unitario", "Costo", 110, Mask::Cost},
+              {"art_precio", "Precio", 110, Mask::Amount},
+              {last, lastTitle, 200}};
+  AddColumns(UniDBGrid1, columns_);
 }
 
 void TStockGridForm::UniButton1Click() {

@@ -4,6 +4,7 @@
 // article, zero stock, sales tax on the cost, order) over a grid of the stock
 // list; each member states its scope, grouping, cost and captions.
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -64,12 +65,15 @@ class TStockGridForm : public ReportForm {
   StockListFilter SharedFilter(std::initializer_list<CostFactor> factors);
   // The grid's columns: the article's, its stock, cost and price, and the
   // warehouse's or group's name last.
-  void AddGridColumns(const char* descripcionTitle, const char* last, const char* lastTitle);
+  void SetGridColumns(const char* descripcionTitle, const char* last, const char* lastTitle);
+  std::span<const ReportColumn> GridColumns() const { return columns_; }
   // The panel's rows, the member's own fields first and its buttons last.
-  void PlaceFilters(std::initializer_list<ui::Layout::Field> first, std::initializer_list<ui::Control*> buttons);
+  void PlaceFilters(std::initializer_list<ui::Layout::Field> first,
+                    std::initializer_list<ui::Control*> buttons);
 
  private:
   ArticleFilter filter_;
+  std::vector<ReportColumn> columns_;
 };
 
 }  // namespace balemo::reports

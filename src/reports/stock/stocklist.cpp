@@ -28,11 +28,13 @@ std::string GroupSuffix(StockGrouping g) {
 }  // namespace
 
 std::string StockListCostColumn(const std::string& letter) {
-  return std::string("ara.") + core::CostColumnName(core::CostColumnFor(core::CostReading::StockList, letter));
+  return std::string("ara.") +
+         core::CostColumnName(core::CostColumnFor(core::CostReading::StockList, letter));
 }
 
 std::string GroupedOrder(int index, StockGrouping g) {
-  static const char* const kOrder[] = {"ara.art_codigo", "max(art.art_descripcion)", "max(art.art_referencia)"};
+  static const char* const kOrder[] = {"ara.art_codigo", "max(art.art_descripcion)",
+                                       "max(art.art_referencia)"};
   return std::string(kOrder[index >= 0 && index <= 2 ? index : 0]) + GroupSuffix(g);
 }
 
@@ -67,10 +69,10 @@ void StockList(db::Query& q, const StockListFilter& f) {
          Col(g, "ara.ara_costo_promedio", "ara_costo_promedio") + ",");
   if (!f.unitCost.empty()) s.Line(Col(g, f.unitCost, "") + " ara_costo_unitario,");
   std::string cols;
-  for (const char* c : {"art.art_precio", "art.art_descripcion", "art.art_referencia", "art.art_porciento_itbis",
-                        "art.art_markup_vendedor", "art.art_markup_costo", "art.lin_codigo", "art.sbl_codigo",
-                        "art.mar_codigo", "lin.lin_descripcion", "sbl.sbl_descripcion", "mar.mar_descripcion",
-                        "alm.alm_descripcion"}) {
+  for (const char* c : {"art.art_precio", "art.art_descripcion", "art.art_referencia",
+                        "art.art_porciento_itbis", "art.art_markup_vendedor", "art.art_markup_costo",
+                        "art.lin_codigo", "art.sbl_codigo", "art.mar_codigo", "lin.lin_descripcion",
+                        "sbl.sbl_descripcion", "mar.mar_descripcion", "alm.alm_descripcion"}) {
     const std::string column = c;
     if (!cols.empty()) cols += ",";
     cols += Col(g, column, column.substr(4));

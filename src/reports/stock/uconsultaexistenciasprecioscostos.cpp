@@ -19,7 +19,7 @@ Tfconsultaexistenciasprecioscostos::Tfconsultaexistenciasprecioscostos()
 Tfconsultaexistenciasprecioscostos::Tfconsultaexistenciasprecioscostos(std::string name,
                                                                        const std::string& caption)
     : TStockGridForm(std::move(name), caption, kStockQueryFilter) {
-  AddGridColumns("Descripción", "alm_descripcion", "Almacén");
+  SetGridColumns("Descripción", "alm_descripcion", "Almacén");
   PlaceFilters({}, {&UniButton1});
 }
 

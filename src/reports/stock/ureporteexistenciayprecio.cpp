@@ -85,8 +85,8 @@ Tfreporteexistenciaycostovendedores& freporteexistenciaycostovendedores() {
 }
 
 Tfreporteexistenciayprecio::Tfreporteexistenciayprecio()
-    : Tfreporteexistenciayprecio("freporteexistenciayprecio", "Reporte de existencias y precios por productos",
-                                 kStockPriceReportFilter) {}
+    : Tfreporteexistenciayprecio("freporteexistenciayprecio",
+                                 "Reporte de existencias y precios por productos", kStockPriceReportFilter) {}
 
 Tfreporteexistenciayprecio::Tfreporteexistenciayprecio(std::string name, const std::string& caption,
                                                        ArticleFilterSettings filter)
@@ -105,7 +105,10 @@ Tfreporteexistenciayprecio::Tfreporteexistenciayprecio(std::string name, const s
   cborden.SetItemIndex(1);
   UniButton2.SetIcon("search");
   ui::Layout rows({.labelWidth = 110, .controlWidth = 340});
-  rows.Row(lblalmacen, dblalmacen).Row(lbllinea, dbllinea).Row(lblsublinea, dblsublinea).Row(lblmarca, dblmarca);
+  rows.Row(lblalmacen, dblalmacen)
+      .Row(lbllinea, dbllinea)
+      .Row(lblsublinea, dblsublinea)
+      .Row(lblmarca, dblmarca);
   rows.Row(cblinea).Row(lblorden, cborden, 160);
   rows.Row(lblproducto, editart_codigo, 100).Beside(editart_descripcion, 200).Beside(UniButton2, 30);
   UniButton1.SetBounds(10, rows.Top() + 10, 150, 32);
@@ -173,7 +176,8 @@ void Tfreporteexistenciayprecio::UniButton1Click() {
 
 Tfreporteexistenciaycostovendedores::Tfreporteexistenciaycostovendedores()
     : Tfreporteexistenciayprecio("freporteexistenciaycostovendedores",
-                                 "Reporte de existencias y costos para vendedores", kSalespeopleCostReportFilter) {}
+                                 "Reporte de existencias y costos para vendedores",
+                                 kSalespeopleCostReportFilter) {}
 
 std::string Tfreporteexistenciaycostovendedores::UnitCostExpression() const {
   return UnitCost(StockListCostColumn(core::UniMainModule().gs_tipo_costo), "art",
