@@ -206,6 +206,12 @@ TEST_F(InventoryStatisticsTest, ThePickListStaysInThePanelWhateverItsButtonsDo) 
   EXPECT_EQ(f.editart_descripcion.Text(), "Clavo R-3");
   d_.Click(f.UniButton1);
   EXPECT_EQ(Shown(f, "descripcion"), "Todas las compañías A3 0.01 1.00 5.00; ");
+  // Escape hides it, and nothing but a new form shows it again.
+  d_.PressKey(f.framearticulo.editbuscar, ui::VK_ESCAPE);
+  EXPECT_FALSE(f.framearticulo.Visible());
+  d_.ChooseKey(f.dblcompania, "02");
+  d_.Click(f.UniButton1);
+  EXPECT_FALSE(f.framearticulo.Visible());
 }
 
 TEST_F(InventoryStatisticsTest, ADescriptionWithAQuoteMatchesDescriptionOrReferenceLiterally) {

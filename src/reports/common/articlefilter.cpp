@@ -34,12 +34,16 @@ ArticleFilter::ArticleFilter(ArticleFilterSettings settings, ui::DBLookupComboBo
 }
 
 void ArticleFilter::Create() {
+  OpenLists();
+  if (settings_.pickerInPanel) picker_.Show();
+}
+
+void ArticleFilter::OpenLists() {
   core::TUniMainModule& m = core::UniMainModule();
   const std::string cia = company_ ? company_() : std::string();
   m.Openquery(m.qrylineas, "", cia);
   m.Openquery(m.qrymarcas, "", cia);
   m.qrysublineas.Close();
-  if (settings_.pickerInPanel) picker_.Show();
 }
 
 void ArticleFilter::ShowPicker() { picker_.Show(); }

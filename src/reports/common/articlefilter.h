@@ -37,9 +37,11 @@ class ArticleFilter {
                 ui::Edit& codigo, ui::Edit& descripcion, core::Tfframeconsultageneral& picker,
                 std::function<std::string()> company = {});
 
-  // At the form's creation: the session's line and brand lists of the
-  // company, no sub-lines, and the pick list set up (shown in the panel).
+  // At the form's creation: the lists of the company, and the pick list
+  // shown when it sits in the panel.
   void Create();
+  // The session's line and brand lists of the company, and no sub-lines.
+  void OpenLists();
   // The form's search button of a pick list outside the panel.
   void ShowPicker();
   // The company of the sub-line list from now on.

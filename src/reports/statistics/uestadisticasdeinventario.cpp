@@ -56,7 +56,7 @@ void Tfestadisticasdeinventario::UniFormActivate() {
 void Tfestadisticasdeinventario::dblcompaniaChange() {
   core::TUniMainModule& m = core::UniMainModule();
   m.Openquery(m.qryalmacenes, "", Company());
-  articleFilter().Create();
+  articleFilter().OpenLists();
 }
 
 StockListFilter Tfestadisticasdeinventario::Filter() {
