@@ -128,5 +128,5 @@ void BM_StockPriceListPdf(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_StockPriceListPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StockPriceListPdf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_MAIN();
