@@ -12,6 +12,9 @@
 #include "reports/statistics/uconsultaestadisticasdeventas.h"
 #include "reports/statistics/uconsultaestadisticasdeinventario.h"
 #include "reports/statistics/uconsultaestadisticalentomovimiento.h"
+#include "reports/statistics/uestadisticasdeinventario.h"
+#include "reports/stock/uconsultaexistenciasprecioscostos.h"
+#include "reports/stock/ureporteexistenciayprecio.h"
 
 namespace balemo::reports {
 
@@ -33,6 +36,14 @@ void RegisterReportForms() {
   core::RegisterMenuTarget("fr_ventasporvendedores", []() -> ui::Form& { return fr_ventasporvendedores(); });
   core::RegisterMenuTarget("fr_ventasporproductos", []() -> ui::Form& { return fr_ventasporproductos(); });
   core::RegisterMenuTarget("fr_comisionporventas", []() -> ui::Form& { return fr_comisionporventas(); });
+  core::RegisterMenuTarget("festadisticasdeinventario", []() -> ui::Form& { return festadisticasdeinventario(); });
+  core::RegisterMenuTarget("fconsultaexistenciasprecioscostos",
+                           []() -> ui::Form& { return fconsultaexistenciasprecioscostos(); });
+  core::RegisterMenuTarget("fconsultaexistenciasprecioscostosvendedores",
+                           []() -> ui::Form& { return fconsultaexistenciasprecioscostosvendedores(); });
+  core::RegisterMenuTarget("freporteexistenciayprecio", []() -> ui::Form& { return freporteexistenciayprecio(); });
+  core::RegisterMenuTarget("freporteexistenciaycostovendedores",
+                           []() -> ui::Form& { return freporteexistenciaycostovendedores(); });
 }
 
 }  // namespace balemo::reports

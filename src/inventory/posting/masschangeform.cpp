@@ -1,8 +1,8 @@
 #include "inventory/posting/masschangeform.h"
 
+#include "core/articlecriteria.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
-#include "inventory/posting/criteriafields.h"
 #include "platform/db/errors.h"
 #include "platform/ui/failure.h"
 #include "platform/util/format.h"
@@ -121,9 +121,9 @@ void TMassChangeForm::UniFormClose() {
   framealmacen.qryConsulta.Close();
 }
 
-void TMassChangeForm::dbllineaChange() { OpenSublines(dbllinea); }
+void TMassChangeForm::dbllineaChange() { core::OpenSublines(dbllinea); }
 
-void TMassChangeForm::editart_codigoExit() { ShowArticleName(editart_codigo, editart_descripcion); }
+void TMassChangeForm::editart_codigoExit() { core::ShowArticleName(editart_codigo, editart_descripcion); }
 
 void TMassChangeForm::UniButton2Click() {
   framearticulo.OpenConsulta();

@@ -2,10 +2,10 @@
 
 #include <tuple>
 
+#include "core/articlecriteria.h"
 #include "core/gridexport.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
-#include "inventory/posting/criteriafields.h"
 #include "platform/ui/layout.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
@@ -19,12 +19,12 @@ using util::Trim;
 
 std::string NumberMask() { return m().gsFormat.empty() ? "#,0.00" : m().gsFormat; }
 
-struct Column {
+struct OrderColumn {
   const char *field, *title;
   int width;  // pixels on the screen
   bool number;
 };
-constexpr Column kColumns[] = {
+constexpr OrderColumn kColumns[] = {
     {"art_codigo", "Código", 90, false},         {"art_descripcion", "Descripción", 220, false},
     {"art_referencia", "Referencia", 90, false}, {"existencia", "Existencia", 80, true},
     {"ultimo_costo", "Ultimo costo", 90, true},  {"ordenadas", "Ordenadas", 80, true},
@@ -91,7 +91,7 @@ Tfpedidosugerido::Tfpedidosugerido() : Form("fpedidosugerido") {
   dbgrid.SetAlign(ui::Align::Client);
   dbgrid.SetBounds(0, pnlfiltro.Height(), 1100, 640 - pnlfiltro.Height());
   dbgrid.SetDataSource(&qrysugerido);
-  for (const Column& c : kColumns) {
+  for (const OrderColumn& c : kColumns) {
     ui::GridColumn& col = dbgrid.AddColumn(c.field, c.title, c.width);
     if (c.number) col.Format = core::detail::MaskFormatter(NumberMask());
   }
@@ -170,9 +170,9 @@ void Tfpedidosugerido::UniFormClose() {
   for (auto* f : {&framearticulo, &framesuplidor, &framelocalidad, &framealmacen}) f->qryConsulta.Close();
 }
 
-void Tfpedidosugerido::dbllineaChange() { OpenSublines(dbllinea); }
+void Tfpedidosugerido::dbllineaChange() { core::OpenSublines(dbllinea); }
 
-void Tfpedidosugerido::editart_codigoExit() { ShowArticleName(editart_codigo, editart_descripcion); }
+void Tfpedidosugerido::editart_codigoExit() { core::ShowArticleName(editart_codigo, editart_descripcion); }
 
 void Tfpedidosugerido::editsup_codigoExit() {
   editsuplidor.Clear();
@@ -270,7 +270,7 @@ std::vector<std::string> Tfpedidosugerido::TitleLines() const {
 
 void Tfpedidosugerido::btngrabarClick() {
   std::vector<core::ExportColumn> columns;
-  for (const Column& c : kColumns) columns.push_back({c.field, c.title, c.width, c.number ? NumberMask() : ""});
+  for (const OrderColumn& c : kColumns) columns.push_back({c.field, c.title, c.width, c.number ? NumberMask() : ""});
   core::ExportToExcel("pedido sugerido", TitleLines(), qrysugerido, columns);
 }
 

@@ -43,6 +43,15 @@ Statement& Statement::Contains(std::string_view column, const std::string& text)
   return *this;
 }
 
+Statement& Statement::ContainsEither(std::string_view a, std::string_view b, const std::string& text) {
+  if (!Chosen(text)) return *this;
+  const std::string p = NextParam();
+  q_.SQL.Add("and (" + std::string(a) + " like :" + p + db::kLikeEscape);
+  q_.SQL.Add("or " + std::string(b) + " like :" + p + db::kLikeEscape + ")");
+  q_.ParamByName(p).SetAsString(db::LikeContains(text));
+  return *this;
+}
+
 Statement& Statement::In(std::string_view column, const std::vector<std::string>& values) {
   if (values.empty()) {
     // Nobody may see anything of it: a condition no row meets, still valid SQL.

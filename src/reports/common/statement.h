@@ -48,6 +48,8 @@ class Statement {
   Statement& Equals(std::string_view column, const std::string& value);
   // "and <column> like :<param>" matching the typed text anywhere, literally.
   Statement& Contains(std::string_view column, const std::string& text);
+  // "and (<a> like :<param> or <b> like :<param>)": the text in either column.
+  Statement& ContainsEither(std::string_view a, std::string_view b, const std::string& text);
   // "and <column> in (...)" over bound values; an empty list selects no row.
   Statement& In(std::string_view column, const std::vector<std::string>& values);
   // The scope lines of a policy for the chosen filters: a chosen value as

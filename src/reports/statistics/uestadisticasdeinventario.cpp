@@ -1,0 +1,89 @@
+#include "reports/statistics/uestadisticasdeinventario.h"
+
+#include "core/uunimainmodule.h"
+
+namespace balemo::reports {
+
+namespace {
+
+constexpr const char* kCaption = "Reporte de existencias, precios y costos";
+
+}  // namespace
+
+Tfestadisticasdeinventario& festadisticasdeinventario() {
+  return ui::GetFormInstance<Tfestadisticasdeinventario>();
+}
+
+Tfestadisticasdeinventario::Tfestadisticasdeinventario()
+    : TStockGridForm("festadisticasdeinventario", kCaption, kInventoryStatisticsFilter),
+      qrycompanias(&core::UniMainModule().dbConnection) {
+  core::TUniMainModule& m = core::UniMainModule();
+  SetGridColumns("Descripción del producto", "descripcion", "Descripción");
+  // A list of its own: the session's list of the user's companies moves the
+  // session's divisions and locations with its row.
+  qrycompanias.SQL.SetText(R"sql(
+select cia_codigo, '[' || cia_codigo || '] ' || coalesce(cia_descripcion, '') codigo_descripcion, cia_descripcion
+from viewcompania_usuario
+where usr_codigo = :usr_codigo
+order by cia_codigo)sql");
+  lblorden.SetCaption("Ordenado");
+  dblcompania.SetList(&qrycompanias, "cia_codigo", "codigo_descripcion");
+  dblalmacen.SetList(&m.qryalmacenes, "alm_codigo", "descripcion");
+  cbgrupo.SetItems({"Todas", "Compañía", "Almacén"});
+  cbgrupo.SetItemIndex(Todas);
+  btnexcel.SetIcon("excel");
+  PlaceFilters({{lblcompania, dblcompania, 220}, {lblgrupo, cbgrupo, 130}}, {&UniButton1, &btnexcel});
+  articleFilter().SetCompany([this] { return Company(); });
+  dblcompania.OnChange = ui::Bind(this, &Tfestadisticasdeinventario::dblcompaniaChange);
+  btnexcel.OnClick = ui::Bind(this, &Tfestadisticasdeinventario::btnexcelClick);
+  CloseOnExit({&qrycompanias});
+}
+
+void Tfestadisticasdeinventario::OpenWarehouses() {
+  core::TUniMainModule& m = core::UniMainModule();
+  qrycompanias.Close();
+  qrycompanias.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
+  qrycompanias.Open();
+  dblcompania.SetKeyValue(m.gs_cia_codigo);
+  m.Openquery(m.qryalmacenes, "", Company());
+}
+
+void Tfestadisticasdeinventario::UniFormActivate() {
+  TStockGridForm::UniFormActivate();
+  SetCaption(kCaption);
+}
+
+void Tfestadisticasdeinventario::dblcompaniaChange() {
+  core::TUniMainModule& m = core::UniMainModule();
+  m.Openquery(m.qryalmacenes, "", Company());
+  articleFilter().OpenLists();
+}
+
+StockListFilter Tfestadisticasdeinventario::Filter() {
+  StockListFilter f = cbitbis.Checked() ? SharedFilter({CostFactor::SalesTax}) : SharedFilter({});
+  // An empty company stands for the user's companies, never every company of the database.
+  f.scope = ScopePolicy::UserCompanies;
+  f.chosen.cia = Company();
+  const int g = cbgrupo.ItemIndex();
+  f.grouping = g == Compania  ? StockGrouping::PerCompany
+               : g == Almacen ? StockGrouping::PerWarehouse
+                              : StockGrouping::AllCompanies;
+  f.order = GroupedOrder(cborden.ItemIndex(), f.grouping);
+  return f;
+}
+
+void Tfestadisticasdeinventario::Opened() { UniDBGrid1.SetPageSize(qryinventario.RecordCount()); }
+
+std::vector<std::string> Tfestadisticasdeinventario::ExportHeading() const {
+  std::vector<std::string> lines{"CONSULTA DE INVENTARIO"};
+  if (!dblcompania.KeyValue().empty()) lines.push_back("COMPAÑIA: " + dblcompania.Text());
+  if (!dblalmacen.KeyValue().empty()) lines.push_back("ALMACEN: " + dblalmacen.Text());
+  return lines;
+}
+
+void Tfestadisticasdeinventario::btnexcelClick() {
+  if (!qryinventario.Active()) return;
+  ExportGrid(qryinventario, GridColumns(), "CONSULTA DE INVENTARIO", ExportHeading());
+}
+
+}  // namespace balemo::reports

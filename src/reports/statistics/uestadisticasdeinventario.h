@@ -1,0 +1,46 @@
+#pragma once
+// "Reporte de existencias, precios y costos": per article the stock summed
+// over the filters, the highest unit cost and price, over all the user's
+// companies together, per company or per warehouse; exported to Excel.
+#include <string>
+#include <vector>
+
+#include "reports/stock/stockgridform.h"
+
+namespace balemo::reports {
+
+class Tfestadisticasdeinventario : public TStockGridForm {
+ public:
+  Tfestadisticasdeinventario();
+
+  enum Grupo { Todas, Compania, Almacen };
+
+  ui::Label lblcompania{&pnlfiltro, "lblcompania", "Compañía"};
+  ui::DBLookupComboBox dblcompania{&pnlfiltro, "dblcompania"};
+  ui::Label lblgrupo{&pnlfiltro, "lblgrupo", "Agrupado"};
+  ui::ComboBox cbgrupo{&pnlfiltro, "cbgrupo"};
+  ui::Button btnexcel{&pnlfiltro, "btnexcel", "Excel"};
+
+  // The user's companies.
+  db::Query qrycompanias;
+
+  void UniFormActivate() override;
+  // The warehouses, lines and brands of the chosen company; the other choices stay.
+  void dblcompaniaChange();
+  void btnexcelClick();
+
+  // The heading of the export, one line each.
+  std::vector<std::string> ExportHeading() const;
+
+ protected:
+  StockListFilter Filter() override;
+  void OpenWarehouses() override;
+  void Opened() override;
+
+ private:
+  std::string Company() const { return dblcompania.KeyValue(); }
+};
+
+Tfestadisticasdeinventario& festadisticasdeinventario();
+
+}  // namespace balemo::reports

@@ -1,0 +1,50 @@
+#pragma once
+// The stock list every stock statistic, query and printed list reads: the
+// stock rows of articulos_almacen with their article, line, sub-line, brand,
+// company and warehouse, either one row per stock row or summed per article
+// over all companies, per company or per warehouse. Every filter value is
+// bound; the unit cost is an expression the database computes.
+#include <string>
+
+#include "reports/common/statement.h"
+
+namespace balemo::db {
+class Query;
+}
+
+namespace balemo::reports {
+
+enum class StockGrouping {
+  PerRow,        // one row per stock row (company, warehouse, inventory type, article)
+  AllCompanies,  // per article, "Todas las compañías"
+  PerCompany,    // per article and company, the company's name
+  PerWarehouse,  // per article, company and warehouse, the warehouse's name
+};
+
+struct StockListFilter {
+  StockGrouping grouping = StockGrouping::PerRow;
+  ScopePolicy scope = ScopePolicy::SessionCompanyUserWarehouses;
+  ScopeChoice chosen{};  // company and warehouse
+  std::string lin{}, sbl{}, mar{};
+  // An article code; without one, a text matched in description or reference.
+  std::string art{}, descripcion{};
+  bool includeZero = false;  // else only stock above zero
+  // The unit cost (UnitCost over a cost column), listed as ara_costo_unitario; none when empty.
+  std::string unitCost{};
+  // The order columns after "order by", fixed text of the member.
+  std::string order{};
+};
+
+// Rebuilds q as the stock list of the filter; does not open it.
+void StockList(db::Query& q, const StockListFilter& f);
+
+// The warehouse cost column the stock lists raise: average for the costing
+// letter 'P', the last cost for any other.
+std::string StockListCostColumn(const std::string& letter);
+
+// The article's name for a grouped list's order choice (0 code, 1
+// description, 2 reference) and the per-row list's.
+std::string GroupedOrder(int index, StockGrouping g);
+std::string PerRowOrder(int index);
+
+}  // namespace balemo::reports

@@ -1,0 +1,191 @@
+#include "reports/stock/ureporteexistenciayprecio.h"
+
+#include "core/uunimainmodule.h"
+#include "platform/ui/layout.h"
+#include "reports/common/pageheader.h"
+#include "reports/common/unitcost.h"
+
+namespace balemo::reports {
+
+namespace {
+
+constexpr double kMargin = 6.35;
+constexpr double kPageWidth = 215.9 - 2 * kMargin;
+
+// The audit service writes in a transaction of its own while the flag is set.
+class OwnAuditTransaction {
+ public:
+  explicit OwnAuditTransaction(core::TUniMainModule& m) : m_(m) { m_.gbTransaccionDB = true; }
+  ~OwnAuditTransaction() { m_.gbTransaccionDB = false; }
+  OwnAuditTransaction(const OwnAuditTransaction&) = delete;
+  OwnAuditTransaction& operator=(const OwnAuditTransaction&) = delete;
+
+ private:
+  core::TUniMainModule& m_;
+};
+
+}  // namespace
+
+void LayoutStockList(report::Report& r, const StockListLayout& l) {
+  using report::CalcFunc;
+  r.page = report::PageSetup::Letter();
+  r.page.SetMargins(kMargin);
+  r.name = l.titulo;
+  const double top = AddPageHeader(r, {.compania = l.compania, .titulo = l.titulo, .filtro = ""}, kPageWidth);
+  auto& ph = r.pageHeader;
+  ph.AddLabel("Hora:", kPageWidth - 53, 10, 15, 3);
+  ph.AddSystem(report::SystemValue::PrintTime, kPageWidth - 38, 10, 38, 3);
+  ph.AddLabel("CODIGO", 0, top + 1, 25, 5).Bold();
+  ph.AddLabel("DESCRIPCION", 27, top + 1, 90, 5).Bold();
+  ph.AddLabel("REFERENCIA", 119, top + 1, 30, 5).Bold();
+  ph.AddLabel("EXISTENCIA", 150, top + 1, 22, 5).Bold().Right();
+  ph.AddLabel("PRECIO", 174, top + 1, kPageWidth - 174, 5).Bold().Right();
+  ph.AddLine(0, top + 7, kPageWidth);
+
+  auto& almacen = r.AddGroup("alm_codigo");
+  almacen.name = "almacen";
+  almacen.header.AddField("alm_codigo", 0, 0, 25, 6).Bold();
+  almacen.header.AddField("alm_descripcion", 27, 0, 120, 6).Bold();
+  almacen.footer.AddLabel("Total", 27, 1, 15, 5).Bold();
+  almacen.footer.AddCalc(CalcFunc::Count, "art_codigo", 43, 1, 20, 5, &almacen)
+      .Name("productos")
+      .Mask("#,##0")
+      .Right()
+      .Bold();
+  almacen.footer.AddLabel("producto(s)", 65, 1, 30, 5).Bold();
+  auto& linea = r.AddGroup("lin_codigo");
+  linea.name = "linea";
+  linea.reprintHeader = false;
+  linea.header.AddField("lin_codigo", 5, 0, 20, 5).Bold();
+  linea.header.AddField("lin_descripcion", 27, 0, 120, 5).Bold();
+  auto& sublinea = r.AddGroup("sbl_codigo");
+  sublinea.name = "sublinea";
+  sublinea.reprintHeader = false;
+  sublinea.header.AddField("sbl_codigo", 10, 0, 15, 5).Bold();
+  sublinea.header.AddField("sbl_descripcion", 27, 0, 120, 5).Bold();
+  for (report::Group* g : {&linea, &sublinea}) {
+    g->header.visible = l.byLine;
+    g->footer.visible = l.byLine;
+  }
+
+  auto& d = r.detail;
+  d.AddField("art_codigo", 0, 0, 25, 5);
+  d.AddField("art_descripcion", 27, 0, 90, 5);
+  d.AddField("art_referencia", 119, 0, 30, 5);
+  d.AddField("ara_existencia", 150, 0, 22, 5).Mask("#0.00").Right();
+  d.AddField(l.priceField, 174, 0, kPageWidth - 174, 5).Name("dbtCostoUnitario").Mask(l.priceMask).Right();
+}
+
+Tfreporteexistenciayprecio& freporteexistenciayprecio() {
+  return ui::GetFormInstance<Tfreporteexistenciayprecio>();
+}
+
+Tfreporteexistenciaycostovendedores& freporteexistenciaycostovendedores() {
+  return ui::GetFormInstance<Tfreporteexistenciaycostovendedores>();
+}
+
+Tfreporteexistenciayprecio::Tfreporteexistenciayprecio()
+    : Tfreporteexistenciayprecio("freporteexistenciayprecio",
+                                 "Reporte de existencias y precios por productos", kStockPriceReportFilter) {}
+
+Tfreporteexistenciayprecio::Tfreporteexistenciayprecio(std::string name, const std::string& caption,
+                                                       ArticleFilterSettings filter)
+    : ReportForm(std::move(name)),
+      qryinventario(&core::UniMainModule().dbConnection),
+      filter_(filter, dbllinea, dblsublinea, editart_codigo, editart_descripcion, framearticulo),
+      rows_(qryinventario) {
+  core::TUniMainModule& m = core::UniMainModule();
+  SetCaption(caption);
+  SetClientSize(620, 300);
+  pnlfiltro.SetAlign(ui::Align::Client);
+  dblalmacen.SetList(&m.qryalmacenesusuarios, "alm_codigo", "alm_descripcion_codigo");
+  dblmarca.SetList(&m.qrymarcas, "MAR_CODIGO", "MAR_DESCRIPCION");
+  cblinea.SetChecked(true);
+  cborden.SetItems({"Código", "Descripción"});
+  cborden.SetItemIndex(1);
+  UniButton2.SetIcon("search");
+  ui::Layout rows({.labelWidth = 110, .controlWidth = 340});
+  rows.Row(lblalmacen, dblalmacen)
+      .Row(lbllinea, dbllinea)
+      .Row(lblsublinea, dblsublinea)
+      .Row(lblmarca, dblmarca);
+  rows.Row(cblinea).Row(lblorden, cborden, 160);
+  rows.Row(lblproducto, editart_codigo, 100).Beside(editart_descripcion, 200).Beside(UniButton2, 30);
+  UniButton1.SetBounds(10, rows.Top() + 10, 150, 32);
+  framearticulo.SetAlign(ui::Align::Client);
+  OnCreate = ui::Bind(this, &Tfreporteexistenciayprecio::UniFormCreate);
+  UniButton1.OnClick = ui::Bind(this, &Tfreporteexistenciayprecio::UniButton1Click);
+  UniButton2.OnClick = ui::Bind(this, &Tfreporteexistenciayprecio::UniButton2Click);
+  CloseOnExit({&qryinventario, &framearticulo.qryConsulta});
+}
+
+void Tfreporteexistenciayprecio::UniFormCreate() {
+  core::TUniMainModule& m = core::UniMainModule();
+  m.qryalmacenesusuarios.Close();
+  m.qryalmacenesusuarios.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
+  m.qryalmacenesusuarios.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
+  m.qryalmacenesusuarios.Open();
+  filter_.Create();
+}
+
+void Tfreporteexistenciayprecio::PrepareStatement() {
+  const bool codigo = cborden.ItemIndex() == 0;
+  std::string order = "ara.cia_codigo,ara.alm_codigo,ara.tpi_codigo,";
+  // Articles without a line or sub-line come first on both engines.
+  if (cblinea.Checked())
+    order += codigo ? "coalesce(art.lin_codigo,''),coalesce(art.sbl_codigo,''),"
+                    : "coalesce(lin.lin_descripcion,''),coalesce(sbl.sbl_descripcion,''),";
+  order += codigo ? "art.art_codigo" : "art.art_descripcion,art.art_codigo";
+  StockList(qryinventario, {.scope = ScopePolicy::SessionCompanyUserWarehouses,
+                            .chosen = {.alm = dblalmacen.KeyValue()},
+                            .lin = dbllinea.KeyValue(),
+                            .sbl = dblsublinea.KeyValue(),
+                            .mar = dblmarca.KeyValue(),
+                            .art = editart_codigo.Text(),
+                            .descripcion = editart_descripcion.Text(),
+                            .unitCost = UnitCostExpression(),
+                            .order = order});
+}
+
+StockListLayout Tfreporteexistenciayprecio::Layout() const {
+  return {.titulo = "Reporte de existencias y precios"};
+}
+
+std::string Tfreporteexistenciayprecio::AuditComment() const {
+  return "Almacen: " + dblalmacen.KeyValue() + " Linea: " + dbllinea.KeyValue() +
+         " SubLinea: " + dblsublinea.KeyValue() + " Marca: " + dblmarca.KeyValue();
+}
+
+void Tfreporteexistenciayprecio::UniButton1Click() {
+  core::TUniMainModule& m = core::UniMainModule();
+  PrepareStatement();
+  qryinventario.Open();
+  StopWhenEmpty(qryinventario);
+  StockListLayout l = Layout();
+  l.compania = qryinventario.FieldByName("cia_descripcion").AsString();
+  l.priceMask = m.gsFormat;
+  l.byLine = cblinea.Checked();
+  ppReport1 = std::make_unique<report::Report>();
+  LayoutStockList(*ppReport1, l);
+  ppReport1->SetData(&rows_);
+  m.imprimirPDF(*ppReport1, false);
+  // Only a file that was written is logged.
+  OwnAuditTransaction own(m);
+  m.proceso_ejecutado("impresionexistenciacosto", "INV", "0", AuditComment(), false, "", "");
+}
+
+Tfreporteexistenciaycostovendedores::Tfreporteexistenciaycostovendedores()
+    : Tfreporteexistenciayprecio("freporteexistenciaycostovendedores",
+                                 "Reporte de existencias y costos para vendedores",
+                                 kSalespeopleCostReportFilter) {}
+
+std::string Tfreporteexistenciaycostovendedores::UnitCostExpression() const {
+  return UnitCost(StockListCostColumn(core::UniMainModule().gs_tipo_costo), "art",
+                  {CostFactor::CostMarkup, CostFactor::SalespeopleMarkup});
+}
+
+StockListLayout Tfreporteexistenciaycostovendedores::Layout() const {
+  return {.titulo = "Reporte de existencias y costos para vendedores", .priceField = "ara_costo_unitario"};
+}
+
+}  // namespace balemo::reports
