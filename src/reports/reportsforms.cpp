@@ -1,6 +1,8 @@
 #include "reports/reportsforms.h"
 
 #include "core/menucommands.h"
+#include "reports/accounting/ureportescontables.h"
+#include "reports/accounting/ureportescontablescomparativos.h"
 #include "reports/statistics/ucomparativocobros.h"
 #include "reports/statistics/ucomparativoingresos.h"
 #include "reports/statistics/ucomparativoventas.h"
@@ -20,6 +22,9 @@ void RegisterReportForms() {
                            []() -> ui::Form& { return fcomparativoventasporlineas(); });
   core::RegisterMenuTarget("fcomparativoingresos", []() -> ui::Form& { return fcomparativoingresos(); });
   core::RegisterMenuTarget("fcomparativocobros", []() -> ui::Form& { return fcomparativocobros(); });
+  core::RegisterMenuTarget("freportescontables", []() -> ui::Form& { return accounting::freportescontables(); });
+  core::RegisterMenuTarget("freportescontablescomparativos",
+                           []() -> ui::Form& { return accounting::freportescontablescomparativos(); });
 }
 
 }  // namespace balemo::reports
