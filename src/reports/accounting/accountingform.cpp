@@ -116,7 +116,10 @@ void TAccountingForm::btnokClick() {
   const RunLog log = Compute(Choice());
   if (!log.empty()) {
     std::string text;
-    for (const std::string& l : log) text += (text.empty() && &l == &log.front() ? "" : "\n") + l;
+    for (const std::string& l : log) {
+      if (&l != &log.front()) text += '\n';
+      text += l;
+    }
     membuzon.SetText(text);
     imgbuzon.SetEnabled(true);
   }

@@ -1,22 +1,18 @@
 #include "reports/accounting/formula.h"
 
+#include "platform/util/format.h"
+#include "platform/util/parse.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 
 namespace balemo::reports::accounting {
 
 namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
 
 std::string ReplaceAll(std::string s, std::string_view from, std::string_view to) {
   std::string out;
@@ -27,17 +23,6 @@ std::string ReplaceAll(std::string s, std::string_view from, std::string_view to
   }
   out.append(s, pos, std::string::npos);
   return out;
-}
-
-// "#0.00": the point whatever the machine's locale.
-std::string TwoDecimals(double v) {
-  double r = std::round(v * 100) / 100;
-  if (r == 0) r = 0;  // no "-0.00"
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", r);
-  for (char* c = buf; *c; ++c)
-    if (*c == ',') *c = '.';
-  return buf;
 }
 
 // A number as the database reads the literal: whole when written without a
@@ -224,8 +209,8 @@ class Reader {
 
 }  // namespace
 
-std::vector<FormulaPiece> ScanFormula(std::string_view formula) {
-  formula = Trim(formula);
+std::vector<FormulaPiece> ScanFormula(std::string_view text) {
+  const std::string formula = util::Trim(text);
   std::vector<FormulaPiece> pieces;
   bool open = false;
   std::string text, code;
@@ -258,7 +243,7 @@ std::string BuildExpression(const std::vector<FormulaPiece>& pieces,
     if (!p.reference)
       e += p.text;
     else if (balance)
-      e += TwoDecimals(balance(p.text));
+      e += util::FormatFloat("#0.00", balance(p.text));
   }
   if (e.empty()) return "0";
   e = ReplaceAll(std::move(e), "--", "-");

@@ -8,6 +8,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/util/parse.h"
 #include "reports/accounting/formula.h"
 #include "reports/common/statement.h"
 #include "reports/common/worktable.h"
@@ -21,12 +22,6 @@ struct Line {
   std::string descripcion, formula, negrita;
 };
 
-std::string Trimmed(const std::string& s) {
-  const size_t a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return {};
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
-
 std::vector<Line> ReadLines(db::Connection& conn, int64_t rc) {
   db::Query q(&conn);
   q.SQL.SetText(R"sql(select rcd_orden, rcd_descripcion, rcd_formula, rcd_indicador_negrita
@@ -39,7 +34,7 @@ std::vector<Line> ReadLines(db::Connection& conn, int64_t rc) {
   lines.reserve(q.RecordCount());
   for (q.First(); !q.Eof(); q.Next())
     lines.push_back({q.FieldByName("rcd_orden").AsValue(), q.FieldByName("rcd_descripcion").AsString(),
-                     Trimmed(q.FieldByName("rcd_formula").AsString()),
+                     util::Trim(q.FieldByName("rcd_formula").AsString()),
                      q.FieldByName("rcd_indicador_negrita").AsString()});
   return lines;
 }
