@@ -209,8 +209,8 @@ class Reader {
 
 }  // namespace
 
-std::vector<FormulaPiece> ScanFormula(std::string_view text) {
-  const std::string formula = util::Trim(text);
+std::vector<FormulaPiece> ScanFormula(std::string_view written) {
+  const std::string formula = util::Trim(written);
   std::vector<FormulaPiece> pieces;
   bool open = false;
   std::string text, code;
