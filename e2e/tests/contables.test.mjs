@@ -13,7 +13,9 @@ let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser.close(); });
 
+// A fresh session of the host, the form opened by its name.
 async function openForm(name) {
+  await browser.context.clearCookies();
   const page = await browser.context.newPage();
   await page.goto(HOST + '/');
   const host = control(page, 'fanfitrion');
@@ -56,7 +58,10 @@ test('a statement over a range is computed, drawn and printed', async () => {
   assert.equal(await row(1).first().evaluate((td) => getComputedStyle(td).fontWeight), '400');
   assert.equal(await form.locator('[data-name="pnlanterior"]').textContent(), 'Año 2024');
 
-  // The rejected line waits in the log behind the mailbox.
+  // The filters fold away once there are rows; unfolded, the rejected line
+  // waits in the log behind the mailbox.
+  await form.locator('[data-name="pnlfiltro"] > .panel-head .panel-fold').click();
+  await idle(page);
   await form.locator('[data-name="imgbuzon"]').click();
   await idle(page);
   const log = await form.locator('[data-name="membuzon"] textarea').inputValue();
@@ -66,11 +71,12 @@ test('a statement over a range is computed, drawn and printed', async () => {
 
   await form.locator('[data-name="btnprint"]').click();
   await form.locator('[data-name="framesendto"]').waitFor();
-  await form.locator('[data-name="framesendto"] [data-name="btnxls"]').click();
+  await form.locator('[data-name="framesendto.btnpdf"]').click();
   await idle(page);
-  const download = page.waitForEvent('download');
-  await form.locator('[data-name="framesendto"] [data-name="UniButton3"]').click();
-  assert.match((await download).suggestedFilename(), /\.xlsx$/);
+  await form.locator('[data-name="framesendto.UniButton3"]').click();
+  // The print opens in the preview window as the user's PDF.
+  await page.waitForFunction(() => /DEMO_report_\d{6}_\d{6}\.pdf$/.test(
+    document.querySelector('[data-name="urlframeimpresion"] iframe')?.getAttribute('src') || ''));
   await page.close();
 });
 
@@ -95,6 +101,8 @@ test('a monthly statement shows its month ends across the pivot', async () => {
   assert.equal(doble[0], '2            Doble');
   assert.deepEqual(doble.slice(1, 5), ['20', '20', '20', '20']);
 
+  await form.locator('[data-name="pnlfiltro"] > .panel-head .panel-fold').click();
+  await idle(page);
   const download = page.waitForEvent('download');
   await form.locator('[data-name="btnprint"]').click();
   assert.equal((await download).suggestedFilename(), 'Mensual de prueba.xlsx');

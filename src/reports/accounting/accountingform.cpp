@@ -17,8 +17,10 @@ TAccountingForm::TAccountingForm(std::string name, std::string tipo, std::string
   pnlfiltro.SetAlign(ui::Align::Top);
   pnlfiltro.SetCollapsible(true);
   btnok.SetIcon("refresh");
+  // The log takes a band of its own, so the result never covers it.
   pnlbuzon.SetBorder(true);
-  pnlbuzon.SetBounds(10, 10, 620, 300);
+  pnlbuzon.SetAlign(ui::Align::Bottom);
+  pnlbuzon.SetBounds(0, 0, 620, 300);
   membuzon.SetBounds(8, 8, 604, 248);
   membuzon.SetReadOnly(true);
   UniButton1.SetBounds(8, 264, 100, 26);
