@@ -43,9 +43,31 @@ CREATE TABLE bi_reporte_contable (
 CREATE INDEX ix_bi_reporte_contable ON bi_reporte_contable (usr_codigo, rc_codigo, rcd_orden);
 
 -- Every accounting line this system writes (inventory documents, receivable
--- documents, invoices, purchase returns, cash documents), with the division
--- and statistics mark of its location and the class of its account.
+-- documents, invoices, purchase returns, cash documents) as it is stored;
 -- trs_estado is the line's own status ('A' posted).
+CREATE VIEW viewmovimientos_contables AS
+select cia_codigo, loc_codigo, 'INV' origen, tdo_codigo, tri_codigo numero, tdc_item item, cat_codigo,
+       tdc_fecha fecha, coalesce(tdc_debito, 0) debito, coalesce(tdc_credito, 0) credito, tdc_estado trs_estado
+  from transacciones_inv_contable
+union all
+select cia_codigo, loc_codigo, 'CXC', tdo_codigo, cxc_codigo, tdc_item, cat_codigo,
+       tdc_fecha, coalesce(tdc_debito, 0), coalesce(tdc_credito, 0), tdc_estado
+  from transacciones_cxc_contable
+union all
+select cia_codigo, loc_codigo, 'FAC', tdo_codigo, fac_codigo, tdc_item, cat_codigo,
+       tdc_fecha, coalesce(tdc_debito, 0), coalesce(tdc_credito, 0), tdc_estado
+  from facturas_detalle_contable
+union all
+select cia_codigo, loc_codigo, 'DVC', tdo_codigo, tri_codigo, tdc_item, cat_codigo,
+       tdc_fecha, coalesce(tdc_debito, 0), coalesce(tdc_credito, 0), tdc_estado
+  from devolucion_compra_detalle_cont
+union all
+select cia_codigo, loc_codigo, 'CAJ', tdo_codigo, dec_codigo, dcd_item, cat_codigo,
+       dec_fecha, coalesce(dec_debito, 0), coalesce(dec_credito, 0), dec_estado
+  from desembolsos_caja_dcontable;
+
+-- The same lines with the division and statistics mark of their location and
+-- the class of their account.
 CREATE VIEW viewdetalle_contable_auxiliar AS
 select m.cia_codigo,
        l.div_codigo,
@@ -62,26 +84,7 @@ select m.cia_codigo,
        m.credito,
        m.trs_estado,
        l.loc_indicador_estadisticas
-  from (select cia_codigo, loc_codigo, 'INV' origen, tdo_codigo, tri_codigo numero, tdc_item item, cat_codigo,
-               tdc_fecha fecha, coalesce(tdc_debito, 0) debito, coalesce(tdc_credito, 0) credito,
-               tdc_estado trs_estado
-          from transacciones_inv_contable
-        union all
-        select cia_codigo, loc_codigo, 'CXC', tdo_codigo, cxc_codigo, tdc_item, cat_codigo,
-               tdc_fecha, coalesce(tdc_debito, 0), coalesce(tdc_credito, 0), tdc_estado
-          from transacciones_cxc_contable
-        union all
-        select cia_codigo, loc_codigo, 'FAC', tdo_codigo, fac_codigo, tdc_item, cat_codigo,
-               tdc_fecha, coalesce(tdc_debito, 0), coalesce(tdc_credito, 0), tdc_estado
-          from facturas_detalle_contable
-        union all
-        select cia_codigo, loc_codigo, 'DVC', tdo_codigo, tri_codigo, tdc_item, cat_codigo,
-               tdc_fecha, coalesce(tdc_debito, 0), coalesce(tdc_credito, 0), tdc_estado
-          from devolucion_compra_detalle_cont
-        union all
-        select cia_codigo, loc_codigo, 'CAJ', tdo_codigo, dec_codigo, dcd_item, cat_codigo,
-               dec_fecha, coalesce(dec_debito, 0), coalesce(dec_credito, 0), dec_estado
-          from desembolsos_caja_dcontable) m
+  from viewmovimientos_contables m
   left join localidades l on l.cia_codigo = m.cia_codigo and l.loc_codigo = m.loc_codigo
   left join catalogo_cuentas cat on cat.cia_codigo = m.cia_codigo and cat.cat_codigo = m.cat_codigo;
 

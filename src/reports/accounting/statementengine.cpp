@@ -165,39 +165,55 @@ RunLog ComputeRangeStatement(db::Connection& conn, WorkTable& work, const RangeR
   const StatementChoice& c = run.choice;
   const DateTime desde = run.desde.DatePart(), hasta = run.hasta.DatePart();
   const DateTime desdeA = YearBefore(desde), hastaA = YearBefore(hasta);
+  // The work table holds the posted lines of both ranges summed per
+  // company, division and account: each range's debit less credit and how
+  // many lines it had (an account with none in a range takes no part in
+  // that range's class). The lines are summed per location and account
+  // first, so the location and the account are looked up once per sum, not
+  // once per line.
   const auto build = [&](const std::string& createAs) {
     db::Query q(&conn);
     Statement s(q);
     s.Line(createAs);
-    s.Line("select * from viewdetalle_contable_auxiliar");
+    s.Line("select m.cia_codigo, l.div_codigo, m.cat_codigo, max(cat.cat_clase) cat_clase,");
+    s.Line("sum(m.actual) actual, sum(m.lineas_actual) lineas_actual,");
+    s.Line("sum(m.anterior) anterior, sum(m.lineas_anterior) lineas_anterior");
+    s.Line("from (select cia_codigo, loc_codigo, cat_codigo,");
+    s.Line("sum(case when fecha between :dfecha and :hfecha then debito - credito else 0 end) actual,");
+    s.Line("sum(case when fecha between :dfecha and :hfecha then 1 else 0 end) lineas_actual,");
+    s.Line("sum(case when fecha between :dfechaa and :hfechaa then debito - credito else 0 end) anterior,");
+    s.Line("sum(case when fecha between :dfechaa and :hfechaa then 1 else 0 end) lineas_anterior");
+    s.Line("from viewmovimientos_contables");
     s.Line("where trs_estado = 'A'");
     s.Line("and ((fecha between :dfecha and :hfecha) or (fecha between :dfechaa and :hfechaa))");
-    s.Line("and loc_indicador_estadisticas = 'S'");
     s.Equals("cia_codigo", c.cia);
+    s.Line("group by cia_codigo, loc_codigo, cat_codigo) m");
+    s.Line("join localidades l on l.cia_codigo = m.cia_codigo and l.loc_codigo = m.loc_codigo");
+    s.Line("left join catalogo_cuentas cat on cat.cia_codigo = m.cia_codigo and cat.cat_codigo = m.cat_codigo");
+    s.Line("where l.loc_indicador_estadisticas = 'S'");
+    s.Line("group by m.cia_codigo, l.div_codigo, m.cat_codigo");
     s.Date("dfecha", desde).Date("hfecha", hasta).Date("dfechaa", desdeA).Date("hfechaa", hastaA);
     s.Exec();
   };
   return InOneTransaction(conn, work, build, [&](const std::string& table) {
-    // Both ranges in one grouped read; a line may fall in both when the
-    // range is longer than a year.
+    // Both ranges per account of the chosen place in one grouped read.
     Balances ranges[2];
     db::Query q(&conn);
     Statement s(q);
-    for (int r = 0; r < 2; ++r) {
-      const std::string d = r == 0 ? "dfecha" : "dfechaa", h = r == 0 ? "hfecha" : "hfechaa";
-      if (r == 1) s.Line("union all");
-      s.Line("select " + std::to_string(r) + " rango, cat_codigo, max(cat_clase) cat_clase, sum(debito - credito) total");
-      s.Line("from " + table + " where fecha between :" + d + " and :" + h);
-      s.Equals("cia_codigo", c.cia);
-      s.Equals("div_codigo", c.div);
-      s.Line("group by cat_codigo");
-    }
-    s.Date("dfecha", desde).Date("hfecha", hasta).Date("dfechaa", desdeA).Date("hfechaa", hastaA);
+    s.Line("select cat_codigo, max(cat_clase) cat_clase, sum(actual) actual, sum(lineas_actual) lineas_actual,");
+    s.Line("sum(anterior) anterior, sum(lineas_anterior) lineas_anterior");
+    s.Line("from " + table + " where 1=1");
+    s.Equals("cia_codigo", c.cia);
+    s.Equals("div_codigo", c.div);
+    s.Line("group by cat_codigo");
     s.Open();
-    for (q.First(); !q.Eof(); q.Next())
-      ranges[q.FieldByName("rango").AsInteger()].Add(q.FieldByName("cat_codigo").AsString(),
-                                                     q.FieldByName("cat_clase").AsString(),
-                                                     q.FieldByName("total").AsFloat());
+    for (q.First(); !q.Eof(); q.Next()) {
+      const std::string code = q.FieldByName("cat_codigo").AsString();
+      const std::string clase = q.FieldByName("cat_clase").AsString();
+      if (q.FieldByName("lineas_actual").AsInteger() > 0) ranges[0].Add(code, clase, q.FieldByName("actual").AsFloat());
+      if (q.FieldByName("lineas_anterior").AsInteger() > 0)
+        ranges[1].Add(code, clase, q.FieldByName("anterior").AsFloat());
+    }
     for (Balances& b : ranges) b.Sort();
 
     RunLog log;

@@ -1,7 +1,8 @@
 #pragma once
 // The engine of the accounting statements. A run rebuilds the user's work
-// table of ledger lines, reads its balances once, aggregated per account and
-// range (or month end), works out every line's formula over sums of those
+// table from the ledger (the balances of both ranges per account, or the
+// monthly balances), reads it once, aggregated per account and range (or
+// month end), works out every line's formula over sums of those
 // balances in memory, and replaces the user's result rows of the statement
 // in bi_reporte_contable. All of it is one transaction: a failure leaves the
 // previous result whole, and two sessions of one user computing at once
