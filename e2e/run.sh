@@ -9,11 +9,12 @@ cd "$(dirname "$0")"
 root=$(cd .. && pwd)
 server="${BALEMO_UIDEMO:-$root/build/tests/uidemo/balemo_uidemo}"
 app="${BALEMO_APP:-$root/build/src/app/balemo}"
+host="${BALEMO_FORMHOST:-$root/build/tests/uidemo/balemo_formhost}"
 
 if [ ! -d node_modules/playwright-core ]; then
   npm ci --prefer-offline --no-audit --no-fund >/dev/null
 fi
-for exe in "$server" "$app"; do
+for exe in "$server" "$app" "$host"; do
   if [ ! -x "$exe" ]; then
     echo "e2e: $exe is missing (build first)" >&2
     exit 1
@@ -60,5 +61,10 @@ fi
 pids+=($!)
 app_url=$(address_of "${pids[-1]}" "$cache/app.log")
 
-env "${pg_env[@]}" BALEMO_URL="$demo_url" BALEMO_APP_URL="$app_url" BALEMO_APP_DATA="$cache/data" \
+# The forms no menu item opens, on the demo company of the same data folder.
+"$host" --port 0 --web "$root/web" --cache "$cache/host" --db "$cache/data/empresa_demo.db" >"$cache/host.log" 2>&1 &
+pids+=($!)
+host_url=$(address_of "${pids[-1]}" "$cache/host.log")
+
+env "${pg_env[@]}" BALEMO_URL="$demo_url" BALEMO_APP_URL="$app_url" BALEMO_HOST_URL="$host_url" BALEMO_APP_DATA="$cache/data" \
   node --test --test-concurrency=1 "${@:-tests/}"

@@ -570,6 +570,13 @@ class DbGridCtl extends Ctl {
           if (bg) td.style.background = bg;
           if (fg) td.style.color = fg;
         }
+        // "b|10": a bold cell and its font size in points, from the row it stands on.
+        const style = ((p.styles || [])[i] || [])[c];
+        if (style) {
+          const [bold, size] = style.split('|');
+          if (bold === 'b') td.style.fontWeight = 'bold';
+          if (size) td.style.fontSize = Number(size) + 'pt';
+        }
         tr.append(td);
       });
       body.append(tr);

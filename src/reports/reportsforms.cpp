@@ -4,6 +4,8 @@
 #include "reports/sales/ucomisionporventas.h"
 #include "reports/sales/uventas.h"
 #include "reports/sales/uventasporproductos.h"
+#include "reports/accounting/ureportescontables.h"
+#include "reports/accounting/ureportescontablescomparativos.h"
 #include "reports/statistics/ucomparativocobros.h"
 #include "reports/statistics/ucomparativoingresos.h"
 #include "reports/statistics/ucomparativoventas.h"
@@ -44,6 +46,9 @@ void RegisterReportForms() {
   core::RegisterMenuTarget("freporteexistenciayprecio", []() -> ui::Form& { return freporteexistenciayprecio(); });
   core::RegisterMenuTarget("freporteexistenciaycostovendedores",
                            []() -> ui::Form& { return freporteexistenciaycostovendedores(); });
+  core::RegisterMenuTarget("freportescontables", []() -> ui::Form& { return accounting::freportescontables(); });
+  core::RegisterMenuTarget("freportescontablescomparativos",
+                           []() -> ui::Form& { return accounting::freportescontablescomparativos(); });
 }
 
 }  // namespace balemo::reports

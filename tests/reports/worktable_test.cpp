@@ -48,6 +48,18 @@ TEST(WorkTableNameTest, LongCodesStayWithinTheEnginesNameLengthAndDistinct) {
   EXPECT_NE(na, nb);
 }
 
+TEST(WorkTableNameTest, ASuffixFollowsTheCodeAndSurvivesALongOne) {
+  constexpr std::string_view kSuffix = "reporte_contable_auxiliar";
+  EXPECT_EQ(WorkTableName("", "DEMO", kSuffix), "DEMOreporte_contable_auxiliar");
+  EXPECT_EQ(WorkTableName("", "a.b", kSuffix), "a__2eb" + std::string(kSuffix));
+  const std::string a(60, 'a'), b = std::string(59, 'a') + "b";
+  const std::string na = WorkTableName("", a, kSuffix), nb = WorkTableName("", b, kSuffix);
+  EXPECT_LE(na.size(), 63u);
+  EXPECT_TRUE(db::IsPlainIdentifier(na));
+  EXPECT_TRUE(na.ends_with(kSuffix)) << na;
+  EXPECT_NE(na, nb);
+}
+
 class WorkTableTest : public ::testing::Test {
  protected:
   WorkTableTest() {

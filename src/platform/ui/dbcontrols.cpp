@@ -27,6 +27,15 @@ int FieldIndex(const db::Query& q, const std::string& name) {
   return -1;
 }
 
+}  // namespace
+
+db::Value GridRow::operator[](const std::string& field) const {
+  const int k = FieldIndex(query, field);
+  return k < 0 ? db::Value() : query.Cell(row, k);
+}
+
+namespace {
+
 const char* ColumnAlignText(TextAlign a) {
   return a == TextAlign::Right ? "right" : a == TextAlign::Center ? "center" : "left";
 }
@@ -84,7 +93,7 @@ void DBGrid::SetPageSize(int n) {
 // Reads the page around the query's current row and marks what differs from
 // what the browser holds.
 void DBGrid::Poll() {
-  std::vector<std::string> titles, aligns, cells, colors;
+  std::vector<std::string> titles, aligns, cells, colors, styles;
   std::vector<int> widths;
   int total = 0, rec = -1;
   if (query_ && query_->Active()) {
@@ -126,23 +135,28 @@ void DBGrid::Poll() {
       }
       aligns.push_back(ColumnAlignText(a));
     }
+    const bool styled = std::any_of(cols.begin(), cols.end(), [](const GridColumn* c) { return !!c->Style; });
     const bool colored =
-        std::any_of(cols.begin(), cols.end(), [](const GridColumn* c) { return !!c->Colors; });
+        styled || std::any_of(cols.begin(), cols.end(), [](const GridColumn* c) { return !!c->Colors; });
     for (int r = firstRow_; r < last; ++r) {
       for (size_t k = 0; k < cols.size(); ++k) {
         if (index[k] < 0) {
           cells.emplace_back();
           if (colored) colors.emplace_back();
+          if (styled) styles.emplace_back();
           continue;
         }
         const db::Value& v = query_->Cell(r, index[k]);
-        cells.push_back(cols[k]->Format ? cols[k]->Format(v) : v.AsString());
+        const CellStyle style = cols[k]->Style ? cols[k]->Style(GridRow{*query_, r}) : CellStyle{};
+        cells.push_back(style.blank ? std::string() : cols[k]->Format ? cols[k]->Format(v) : v.AsString());
+        if (styled)
+          styles.push_back(!style.bold && style.fontSize <= 0
+                               ? ""
+                               : std::string(style.bold ? "b" : "") + "|" +
+                                     (style.fontSize > 0 ? std::to_string(style.fontSize) : ""));
         if (!colored) continue;
-        if (!cols[k]->Colors) {
-          colors.emplace_back();
-          continue;
-        }
-        const CellColors c = cols[k]->Colors(v);
+        CellColors c = cols[k]->Colors ? cols[k]->Colors(v) : CellColors{};
+        if (!style.color.empty()) c.text = style.color;
         colors.push_back(c.background.empty() && c.text.empty() ? "" : c.background + "|" + c.text);
       }
     }
@@ -158,9 +172,10 @@ void DBGrid::Poll() {
     aligns_ = std::move(aligns);
     Changed(kColumns);
   }
-  if (cells != cells_ || total != total_ || colors != colors_) {
+  if (cells != cells_ || total != total_ || colors != colors_ || styles != styles_) {
     cells_ = std::move(cells);
     colors_ = std::move(colors);
+    styles_ = std::move(styles);
     total_ = total;
     Changed(kRows | kCursor);
   }
@@ -186,6 +201,10 @@ void DBGrid::WriteProps(nlohmann::json& p, uint32_t mask) const {
     for (size_t i = 0; shownCols_ > 0 && i < colors_.size(); i += shownCols_)
       colors.push_back(std::vector<std::string>(colors_.begin() + i, colors_.begin() + i + shownCols_));
     p["colors"] = std::move(colors);
+    nlohmann::json styles = nlohmann::json::array();
+    for (size_t i = 0; shownCols_ > 0 && i < styles_.size(); i += shownCols_)
+      styles.push_back(std::vector<std::string>(styles_.begin() + i, styles_.begin() + i + shownCols_));
+    p["styles"] = std::move(styles);
     p["total"] = total_;
     p["first"] = firstRow_;
     p["psize"] = pageSize_;

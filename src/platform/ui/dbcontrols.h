@@ -19,6 +19,24 @@ struct CellColors {
   std::string background, text;
 };
 
+// A cell's look from its whole row: bold, a font size in points (0: the
+// grid's), a text colour (CSS; empty: the grid's or Colors'), and blank
+// to show no text at all.
+struct CellStyle {
+  bool bold = false;
+  int fontSize = 0;
+  std::string color;
+  bool blank = false;
+};
+
+// The row a cell stands on, for a style that reads other columns.
+struct GridRow {
+  const db::Query& query;
+  int row;
+  // The row's value of a field; null when the query has no such field.
+  db::Value operator[](const std::string& field) const;
+};
+
 struct GridColumn {
   std::string FieldName, Title;
   int Width = 100;
@@ -29,6 +47,8 @@ struct GridColumn {
   std::function<std::string(const db::Value&)> Format;
   // Colours of a cell from its value; none when unset.
   std::function<CellColors(const db::Value&)> Colors;
+  // The cell's look from its row; none when unset.
+  std::function<CellStyle(const GridRow&)> Style;
 };
 
 // The rows of a query, a page at a time; the current row is the query's.
@@ -64,6 +84,7 @@ class DBGrid : public Control {
   std::vector<std::string> aligns_;
   std::vector<std::string> cells_;   // the page shown, row-major over the shown columns
   std::vector<std::string> colors_;  // "background|text" per cell of the page; empty when no column colours
+  std::vector<std::string> styles_;  // "b" (bold) and the font size, "b|10", per cell; empty when no column styles
   int shownCols_ = 0, firstRow_ = 0;
 };
 

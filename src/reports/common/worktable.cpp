@@ -25,7 +25,7 @@ constexpr size_t kMaxIdentifier = 63;
 
 }  // namespace
 
-std::string WorkTableName(std::string_view prefix, std::string_view user) {
+std::string WorkTableName(std::string_view prefix, std::string_view user, std::string_view suffix) {
   static const char* const kHex = "0123456789abcdef";
   std::string name(prefix);
   if (KeptAsTyped(user)) {
@@ -42,6 +42,7 @@ std::string WorkTableName(std::string_view prefix, std::string_view user) {
       }
     }
   }
+  name += suffix;
   if (name.size() <= kMaxIdentifier) return name;
   // Too long to stay distinct when cut: the prefix and a hash of the code
   // ("__h" is no encoded character, so it meets no name above).
@@ -49,10 +50,11 @@ std::string WorkTableName(std::string_view prefix, std::string_view user) {
   for (const char ch : user) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ULL;
   std::string tail = "__h";
   for (int shift = 60; shift >= 0; shift -= 4) tail += kHex[(h >> shift) & 15];
-  return std::string(prefix) + tail;
+  return std::string(prefix) + tail + std::string(suffix);
 }
 
-WorkTable::WorkTable(std::string_view prefix, std::string_view user) : name_(WorkTableName(prefix, user)) {}
+WorkTable::WorkTable(std::string_view prefix, std::string_view user, std::string_view suffix)
+    : name_(WorkTableName(prefix, user, suffix)) {}
 
 bool WorkTable::Rebuild(db::Connection& conn, const std::function<void(const std::string& createAs)>& build) {
   if (!rebuildDue_) return false;

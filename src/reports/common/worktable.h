@@ -25,11 +25,12 @@ namespace balemo::reports {
 // ("tbl_ventas_DEMO"); in any other code every character but a letter or a
 // digit becomes "__" and its bytes in hex, so distinct codes never meet in
 // one table and no code reaches the SQL text as typed.
-std::string WorkTableName(std::string_view prefix, std::string_view user);
+// A suffix, when given, follows the code ("DEMOreporte_contable_mayor").
+std::string WorkTableName(std::string_view prefix, std::string_view user, std::string_view suffix = {});
 
 class WorkTable {
  public:
-  WorkTable(std::string_view prefix, std::string_view user);
+  WorkTable(std::string_view prefix, std::string_view user, std::string_view suffix = {});
 
   // aTable
   const std::string& Name() const { return name_; }

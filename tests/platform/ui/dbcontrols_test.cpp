@@ -141,6 +141,36 @@ TEST_F(DbControls, ColumnsColourTheirCellsFromTheirValues) {
   EXPECT_EQ(GridProps(d)["colors"], json({{"", "", ""}, {"", "", ""}, {"", "", "#ff0000|#ffffff"}}));
 }
 
+TEST_F(DbControls, AColumnStylesItsCellsFromTheWholeRow) {
+  UiDriver d;
+  Tfconsulta* f = nullptr;
+  d.Run([&] {
+    f = &d.session().CreateForm<Tfconsulta>(&db_.conn());
+    f->UniDBGrid1.SetPageSize(3);
+    f->qryConsulta.Open();
+    f->Show();
+  });
+  EXPECT_EQ(GridProps(d)["styles"], json::array());
+  // The quantity's look follows the code on its row: A001 blank, A002 bold
+  // in size 10 and red, A003 as the grid draws it.
+  d.Run([&] {
+    f->UniDBGrid1.Column("art_existencia")->Style = [](const GridRow& row) {
+      CellStyle s;
+      const std::string code = row["art_codigo"].AsString();
+      s.blank = code == "A001";
+      s.bold = code == "A002";
+      s.fontSize = code == "A002" ? 10 : 0;
+      s.color = code == "A002" ? "#ff0000" : "";
+      EXPECT_TRUE(row["no_such_field"].IsNull());
+      return s;
+    };
+  });
+  const json p = GridProps(d);
+  EXPECT_EQ(p["rows"], json({{"A001", "Articulo 1", ""}, {"A002", "Articulo 2", "4"}, {"A003", "Articulo 3", "6"}}));
+  EXPECT_EQ(p["styles"], json({{"", "", ""}, {"", "", "b|10"}, {"", "", ""}}));
+  EXPECT_EQ(p["colors"], json({{"", "", ""}, {"", "", "|#ff0000"}, {"", "", ""}}));
+}
+
 TEST_F(DbControls, TheLookUpListMovesItsQueryToTheChosenKey) {
   UiDriver d;
   Tfconsulta* f = nullptr;

@@ -1,0 +1,301 @@
+#include "reports/accounting/statementengine.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/util/parse.h"
+#include "reports/accounting/formula.h"
+#include "reports/common/statement.h"
+#include "reports/common/worktable.h"
+
+namespace balemo::reports::accounting {
+
+namespace {
+
+struct Line {
+  db::Value orden;
+  std::string descripcion, formula, negrita;
+};
+
+std::vector<Line> ReadLines(db::Connection& conn, int64_t rc) {
+  db::Query q(&conn);
+  q.SQL.SetText(R"sql(select rcd_orden, rcd_descripcion, rcd_formula, rcd_indicador_negrita
+  from reporte_contable_detalle
+ where rc_codigo = :rc_codigo
+ order by rcd_orden)sql");
+  q.ParamByName("rc_codigo").SetAsInteger(rc);
+  q.Open();
+  std::vector<Line> lines;
+  lines.reserve(q.RecordCount());
+  for (q.First(); !q.Eof(); q.Next())
+    lines.push_back({q.FieldByName("rcd_orden").AsValue(), q.FieldByName("rcd_descripcion").AsString(),
+                     util::Trim(q.FieldByName("rcd_formula").AsString()),
+                     q.FieldByName("rcd_indicador_negrita").AsString()});
+  return lines;
+}
+
+// The balances of one range or month end: per account, debit less credit
+// and the account's class, sorted by code, so a reference's accounts are one
+// run of neighbours.
+class Balances {
+ public:
+  void Add(std::string code, std::string clase, double total) {
+    rows_.push_back({std::move(code), std::move(clase), total});
+  }
+  void Sort() {
+    std::sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) { return a.code < b.code; });
+  }
+  // Sum of the accounts whose code begins with the reference (prefix) or is
+  // it (exact), negated when the largest class among them is 2, 3 or 4.
+  double Of(const std::string& ref, bool prefix) const {
+    auto it = std::lower_bound(rows_.begin(), rows_.end(), ref,
+                               [](const Row& r, const std::string& k) { return r.code < k; });
+    double total = 0;
+    std::optional<std::string> clase;
+    for (; it != rows_.end(); ++it) {
+      const bool match = prefix ? it->code.compare(0, ref.size(), ref) == 0 : it->code == ref;
+      if (!match) break;
+      total += it->total;
+      if (!clase || it->clase > *clase) clase = it->clase;
+    }
+    if (clase && (*clase == "2" || *clase == "3" || *clase == "4")) return -total;
+    return total;
+  }
+
+ private:
+  struct Row {
+    std::string code, clase;
+    double total;
+  };
+  std::vector<Row> rows_;
+};
+
+// The result rows of a run, written after the user's old rows of the
+// statement are deleted.
+class ResultWriter {
+ public:
+  ResultWriter(db::Connection& conn, const StatementChoice& c) : c_(c), q_(&conn) {
+    db::Query del(&conn);
+    del.SQL.SetText("delete from bi_reporte_contable where rc_codigo = :rc_codigo and usr_codigo = :usr_codigo");
+    del.ParamByName("rc_codigo").SetAsInteger(c.rc);
+    del.ParamByName("usr_codigo").SetAsString(c.usr);
+    del.ExecSQL();
+    q_.SQL.SetText(R"sql(insert into bi_reporte_contable
+  (cia_codigo, div_codigo, usr_codigo, rc_codigo, rcd_orden, rcd_descripcion, rcd_formula,
+   rcd_indicador_negrita, fecha, ano_actual, ano_anterior, diferencia, porciento)
+values (:cia_codigo, :div_codigo, :usr_codigo, :rc_codigo, :rcd_orden, :rcd_descripcion, :rcd_formula,
+        :rcd_indicador_negrita, :fecha, :ano_actual, :ano_anterior, :diferencia, :porciento))sql");
+  }
+
+  // A line's row; without values (a rejected formula) the figures stay null.
+  void Write(const Line& l, const DateTime& fecha, std::optional<double> actual, std::optional<double> anterior) {
+    q_.ParamByName("cia_codigo").SetAsString(c_.cia);
+    q_.ParamByName("div_codigo").SetAsString(c_.div);
+    q_.ParamByName("usr_codigo").SetAsString(c_.usr);
+    q_.ParamByName("rc_codigo").SetAsInteger(c_.rc);
+    q_.ParamByName("rcd_orden").value = l.orden;
+    q_.ParamByName("rcd_descripcion").SetAsString(l.descripcion);
+    q_.ParamByName("rcd_formula").SetAsString(l.formula);
+    q_.ParamByName("rcd_indicador_negrita").SetAsString(l.negrita);
+    q_.ParamByName("fecha").SetAsDateTime(fecha.DatePart());
+    if (actual && anterior) {
+      q_.ParamByName("ano_actual").SetAsFloat(*actual);
+      q_.ParamByName("ano_anterior").SetAsFloat(*anterior);
+      q_.ParamByName("diferencia").SetAsFloat(*actual - *anterior);
+      q_.ParamByName("porciento").SetAsFloat(Variation(*actual, *anterior));
+    } else {
+      for (const char* f : {"ano_actual", "ano_anterior", "diferencia", "porciento"}) q_.ParamByName(f).Clear();
+    }
+    q_.ExecSQL();
+  }
+
+ private:
+  const StatementChoice& c_;
+  db::Query q_;
+};
+
+void Log(RunLog& log, const Line& l, const std::string& actual, const std::string& anterior) {
+  log.push_back("ITEM: " + l.orden.AsString());
+  log.push_back("R Actual: " + actual + " | RAnterior: " + anterior + " | Formula: " + l.formula);
+  log.emplace_back();
+}
+
+// Work table, balances and result rows of a run, in one transaction.
+template <typename Compute>
+RunLog InOneTransaction(db::Connection& conn, WorkTable& work, const std::function<void(const std::string&)>& build,
+                        Compute compute) {
+  db::Transaction tx(conn);
+  // Two sessions of one user take turns on the table: SQLite's writer lock
+  // does it there; on PostgreSQL a "drop table if exists" of a table not yet
+  // there waits for nobody, so a lock on the table's name does.
+  if (conn.provider() == db::Provider::PostgreSQL) {
+    db::Query lock(&conn);
+    lock.SQL.SetText("select pg_advisory_xact_lock(hashtext(:name))");
+    lock.ParamByName("name").SetAsString(work.Name());
+    lock.Open();
+  }
+  work.MarkChanged();
+  work.Rebuild(conn, build);
+  RunLog log = compute(db::CheckIdentifier(work.Name(), "table"));
+  tx.Commit();
+  return log;
+}
+
+}  // namespace
+
+DateTime YearBefore(const DateTime& d) { return d.DatePart().AddYears(-1); }
+
+std::vector<DateTime> MonthlyPeriods(const DateTime& desde, const DateTime& hasta, bool acumulados) {
+  const auto monthEnd = [](const DateTime& d, int months) {
+    const DateTime first = DateTime::FromYMD(d.Year(), d.Month(), 1).AddMonths(months + 1);
+    return first.AddDays(-1);
+  };
+  std::vector<DateTime> out;
+  for (DateTime p = monthEnd(desde, acumulados ? -1 : 0); p <= hasta.DatePart(); p = monthEnd(p, 1))
+    out.push_back(p);
+  return out;
+}
+
+RunLog ComputeRangeStatement(db::Connection& conn, WorkTable& work, const RangeRun& run) {
+  const StatementChoice& c = run.choice;
+  const DateTime desde = run.desde.DatePart(), hasta = run.hasta.DatePart();
+  const DateTime desdeA = YearBefore(desde), hastaA = YearBefore(hasta);
+  // The work table holds the posted lines of both ranges summed per
+  // company, division and account: each range's debit less credit and how
+  // many lines it had (an account with none in a range takes no part in
+  // that range's class). The lines are summed per location and account
+  // first, so the location and the account are looked up once per sum, not
+  // once per line.
+  const auto build = [&](const std::string& createAs) {
+    db::Query q(&conn);
+    Statement s(q);
+    s.Line(createAs);
+    s.Line("select m.cia_codigo, l.div_codigo, m.cat_codigo, max(cat.cat_clase) cat_clase,");
+    s.Line("sum(m.actual) actual, sum(m.lineas_actual) lineas_actual,");
+    s.Line("sum(m.anterior) anterior, sum(m.lineas_anterior) lineas_anterior");
+    s.Line("from (select cia_codigo, loc_codigo, cat_codigo,");
+    s.Line("sum(case when fecha between :dfecha and :hfecha then debito - credito else 0 end) actual,");
+    s.Line("sum(case when fecha between :dfecha and :hfecha then 1 else 0 end) lineas_actual,");
+    s.Line("sum(case when fecha between :dfechaa and :hfechaa then debito - credito else 0 end) anterior,");
+    s.Line("sum(case when fecha between :dfechaa and :hfechaa then 1 else 0 end) lineas_anterior");
+    s.Line("from viewmovimientos_contables");
+    s.Line("where trs_estado = 'A'");
+    s.Line("and ((fecha between :dfecha and :hfecha) or (fecha between :dfechaa and :hfechaa))");
+    s.Equals("cia_codigo", c.cia);
+    s.Line("group by cia_codigo, loc_codigo, cat_codigo) m");
+    s.Line("join localidades l on l.cia_codigo = m.cia_codigo and l.loc_codigo = m.loc_codigo");
+    s.Line("left join catalogo_cuentas cat on cat.cia_codigo = m.cia_codigo and cat.cat_codigo = m.cat_codigo");
+    s.Line("where l.loc_indicador_estadisticas = 'S'");
+    s.Line("group by m.cia_codigo, l.div_codigo, m.cat_codigo");
+    s.Date("dfecha", desde).Date("hfecha", hasta).Date("dfechaa", desdeA).Date("hfechaa", hastaA);
+    s.Exec();
+  };
+  return InOneTransaction(conn, work, build, [&](const std::string& table) {
+    // Both ranges per account of the chosen place in one grouped read.
+    Balances ranges[2];
+    db::Query q(&conn);
+    Statement s(q);
+    s.Line("select cat_codigo, max(cat_clase) cat_clase, sum(actual) actual, sum(lineas_actual) lineas_actual,");
+    s.Line("sum(anterior) anterior, sum(lineas_anterior) lineas_anterior");
+    s.Line("from " + table + " where 1=1");
+    s.Equals("cia_codigo", c.cia);
+    s.Equals("div_codigo", c.div);
+    s.Line("group by cat_codigo");
+    s.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+      const std::string code = q.FieldByName("cat_codigo").AsString();
+      const std::string clase = q.FieldByName("cat_clase").AsString();
+      if (q.FieldByName("lineas_actual").AsInteger() > 0) ranges[0].Add(code, clase, q.FieldByName("actual").AsFloat());
+      if (q.FieldByName("lineas_anterior").AsInteger() > 0)
+        ranges[1].Add(code, clase, q.FieldByName("anterior").AsFloat());
+    }
+    for (Balances& b : ranges) b.Sort();
+
+    RunLog log;
+    ResultWriter out(conn, c);
+    for (const Line& l : ReadLines(conn, c.rc)) {
+      const auto pieces = ScanFormula(l.formula);
+      const std::string actual =
+          BuildExpression(pieces, [&](const std::string& ref) { return ranges[0].Of(ref, true); });
+      const std::string anterior =
+          BuildExpression(pieces, [&](const std::string& ref) { return ranges[1].Of(ref, true); });
+      std::optional<double> a = EvaluateExpression(actual), p = EvaluateExpression(anterior);
+      if (!a || !p) {
+        Log(log, l, actual, anterior);
+        a.reset();
+        p.reset();
+      }
+      out.Write(l, hasta, a, p);
+    }
+    return log;
+  });
+}
+
+RunLog ComputeMonthlyStatement(db::Connection& conn, WorkTable& work, const MonthlyRun& run) {
+  const StatementChoice& c = run.choice;
+  const std::vector<DateTime> periods = MonthlyPeriods(run.desde, run.hasta, run.acumulados);
+  const DateTime desde = run.desde.DatePart(), hasta = run.hasta.DatePart();
+  // The opening period, the month end before the start month.
+  const DateTime apertura = MonthlyPeriods(desde, desde, true).front();
+  const auto build = [&](const std::string& createAs) {
+    db::Query q(&conn);
+    Statement s(q);
+    s.Line(createAs);
+    s.Line("select * from viewacumulados_cuentas_localidad where 1=1");
+    s.Equals("cia_codigo", c.cia);
+    s.Equals("div_codigo", c.div);
+    s.Line("and ((dpf_fecha_fin between :dfecha and :hfecha) or (dpf_fecha_fin = :fechafin))");
+    s.Line("and loc_indicador_estadisticas = 'S'");
+    s.Date("dfecha", desde).Date("hfecha", hasta).Date("fechafin", apertura);
+    s.Exec();
+  };
+  return InOneTransaction(conn, work, build, [&](const std::string& table) {
+    // Per month end: the month's balances, and the accumulated ones for the
+    // opening period.
+    std::map<std::string, Balances> byPeriod;
+    db::Query q(&conn);
+    Statement s(q);
+    s.Line("select dpf_fecha_fin, cat_codigo, max(cat_clase) cat_clase,");
+    s.Line("sum(acc_balance_mes) mes, sum(acc_balance_actual) acumulado");
+    s.Line("from " + table + " where 1=1");
+    s.Equals("cia_codigo", c.cia);
+    s.Equals("div_codigo", c.div);
+    s.Line("group by dpf_fecha_fin, cat_codigo");
+    s.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+      const DateTime fin = q.FieldByName("dpf_fecha_fin").AsDateTime().DatePart();
+      const bool opening = fin == apertura;
+      byPeriod[fin.ToIsoDate()].Add(q.FieldByName("cat_codigo").AsString(), q.FieldByName("cat_clase").AsString(),
+                                    q.FieldByName(opening ? "acumulado" : "mes").AsFloat());
+    }
+    for (auto& [fin, b] : byPeriod) b.Sort();
+
+    RunLog log;
+    ResultWriter out(conn, c);
+    const std::vector<Line> lines = ReadLines(conn, c.rc);
+    static const Balances kNone;
+    for (const DateTime& period : periods) {
+      const auto found = byPeriod.find(period.ToIsoDate());
+      const Balances& b = found == byPeriod.end() ? kNone : found->second;
+      for (const Line& l : lines) {
+        const auto pieces = ScanFormula(l.formula);
+        const std::string actual =
+            BuildExpression(pieces, [&](const std::string& ref) { return b.Of(ref, false); });
+        std::optional<double> a = EvaluateExpression(actual), p;
+        if (a)
+          p = 0.0;
+        else
+          Log(log, l, actual, BuildExpression(pieces, {}));
+        out.Write(l, period, a, p);
+      }
+    }
+    return log;
+  });
+}
+
+}  // namespace balemo::reports::accounting

@@ -1,0 +1,131 @@
+#include "reports/accounting/ureportescontables.h"
+
+#include "core/uunimainmodule.h"
+#include "platform/util/parse.h"
+
+namespace balemo::reports::accounting {
+
+namespace {
+
+constexpr double kMargin = 6.35;
+constexpr double kPageWidth = 215.9 - 2 * kMargin;
+
+constexpr ReportColumn kColumns[] = {
+    {"RCD_DESCRIPCION", "RCD_DESCRIPCION", 420, Mask::None},
+    {"ANO_ACTUAL", "ANO_ACTUAL", 150, Mask::Amount},
+    {"ANO_ANTERIOR", "ANO_ANTERIOR", 150, Mask::Amount},
+    {"PORCIENTO", "PORCIENTO", 110, Mask::Amount},
+};
+
+bool Bold(const std::string& negrita) { return util::Trim(negrita) == "S"; }
+
+}  // namespace
+
+ui::CellStyle StatementCellStyle(const ui::GridRow& row, int column) {
+  ui::CellStyle s;
+  if (Bold(row["rcd_indicador_negrita"].AsString())) {
+    s.bold = true;
+    s.fontSize = 10;
+  }
+  if (column == 0) return s;
+  // A heading line, and a line whose formula was rejected, show no figures.
+  if (util::IsBlank(row["rcd_formula"].AsString()) || row["ano_actual"].IsNull()) s.blank = true;
+  if (column == 3 && row["porciento"].AsFloat() < 0) s.color = "#ff0000";
+  return s;
+}
+
+void LayoutAccountingStatement(report::Report& r) {
+  r.page = report::PageSetup::Letter();
+  r.page.SetMargins(kMargin);
+  r.name = "Reportes preconfigurados";
+  auto& h = r.pageHeader;
+  h.AddLabel("", 0, 0, kPageWidth, 7).Name("lblCompania").Bold().Size(14);
+  h.AddLabel("", 0, 7, kPageWidth, 7).Name("lblreporte").Bold().Size(14);
+  h.AddLabel("", 0, 14, kPageWidth, 7).Name("lblfecha").Size(14);
+  h.AddLabel("", 100, 23, 35, 7).Name("lblanoactual").Bold().Size(14).Right();
+  h.AddLabel("", 137, 23, 35, 7).Name("lblanoanterior").Bold().Size(14).Right();
+  h.AddLabel("", 174, 23, kPageWidth - 174, 7).Name("lblvariacion").Bold().Size(14).Center();
+  h.AddLine(0, 31, kPageWidth);
+
+  auto& d = r.detail;
+  d.autoHeight = true;
+  d.AddField("rcd_descripcion", 0, 0, 98, 5).Name("RCD_DESCRIPCION").Size(12).Wrap();
+  d.AddField("ano_actual", 100, 0, 35, 5).Name("ANO_ACTUAL").Size(12).Mask("#,0").Right();
+  d.AddField("ano_anterior", 137, 0, 35, 5).Name("ANO_ANTERIOR").Size(12).Mask("#,0").Right();
+  d.AddField("porciento", 174, 0, kPageWidth - 174, 5).Name("PORCIENTO").Size(12).Mask("#,0.00").Center();
+  d.beforePrint = [](report::PrintContext& p) {
+    const bool bold = Bold(p.AsString("rcd_indicador_negrita"));
+    const bool figures = !util::IsBlank(p.AsString("rcd_formula")) && !p.Field("ano_actual").IsNull();
+    for (const char* name : {"RCD_DESCRIPCION", "ANO_ACTUAL", "ANO_ANTERIOR", "PORCIENTO"}) p[name].Bold(bold);
+    for (const char* name : {"ANO_ACTUAL", "ANO_ANTERIOR", "PORCIENTO"}) p[name].visible = figures;
+  };
+}
+
+Tfreportescontables& freportescontables() { return ui::GetFormInstance<Tfreportescontables>(); }
+
+Tfreportescontables::Tfreportescontables()
+    : TAccountingForm("freportescontables", "auxiliar", kRangeWorkTable), rows_(qrydatos) {
+  PlaceFilters();
+  pnlencabezado.SetAlign(ui::Align::Top);
+  pnlencabezado.SetHeight(56);
+  pnlreporte.SetBounds(0, 0, 500, 26);
+  pnlcia.SetBounds(500, 0, 300, 26);
+  pnlmes.SetBounds(800, 0, 180, 26);
+  pnlactual.SetBounds(420, 28, 150, 26);
+  pnlanterior.SetBounds(570, 28, 150, 26);
+  pnlvariacion.SetBounds(720, 28, 110, 26);
+  pnlvariacion.SetCaption("Variación%");
+  for (ui::Panel* p : {&pnlreporte, &pnlcia, &pnlmes, &pnlactual, &pnlanterior, &pnlvariacion}) p->SetFontBold(true);
+  dbgrid.SetAlign(ui::Align::Client);
+  dbgrid.SetPageSize(100);
+  qrydatos.SQL.SetText(R"sql(select bi.*, c.mesenletra
+  from bi_reporte_contable bi
+ inner join calendario c on c.fecha = bi.fecha
+ where bi.usr_codigo = :usr_codigo
+   and bi.rc_codigo = :rc_codigo
+ order by rcd_orden)sql");
+  dbgrid.SetDataSource(&qrydatos);
+  AddColumns(dbgrid, kColumns);
+  for (int k = 0; k < 4; ++k)
+    dbgrid.Column(kColumns[k].field)->Style = [k](const ui::GridRow& row) { return StatementCellStyle(row, k); };
+  framesendto.SetTop(3);
+  framesendto.SetLeft(552);
+  framesendto.Hide();
+  btnprint.OnClick = ui::Bind(this, &Tfreportescontables::btnprintClick);
+}
+
+RunLog Tfreportescontables::Compute(const StatementChoice& choice) {
+  showheader();
+  return ComputeRangeStatement(core::UniMainModule().dbConnection, work, {choice, Desde(), Hasta()});
+}
+
+void Tfreportescontables::showheader() {
+  pnlreporte.SetCaption(dblreporte.Text());
+  pnlcia.SetCaption(util::IsBlank(dbldivision.KeyValue()) ? dblcompania.Text() : dbldivision.Text());
+  const int ano = Desde().Year();
+  pnlactual.SetCaption("Año " + std::to_string(ano));
+  pnlanterior.SetCaption("Año " + std::to_string(ano - 1));
+}
+
+void Tfreportescontables::Display() {
+  OpenDatos();
+  pnlmes.SetCaption(qrydatos.IsEmpty() ? std::string() : qrydatos.FieldByName("mesenletra").AsString());
+}
+
+void Tfreportescontables::btnprintClick() {
+  if (!qrydatos.Active() || qrydatos.IsEmpty()) ui::Abort();
+  ppReport1 = std::make_unique<report::Report>();
+  LayoutAccountingStatement(*ppReport1);
+  ppReport1->Find("lblfecha").text = "Desde el " + dtpinicio.Text() + " hasta el " + dtpfin.Text();
+  ppReport1->Find("lblCompania").text = pnlcia.Caption();
+  ppReport1->Find("lblanoactual").text = pnlactual.Caption();
+  ppReport1->Find("lblanoanterior").text = pnlanterior.Caption();
+  ppReport1->Find("lblvariacion").text = "Variación %";
+  ppReport1->Find("lblreporte").text = dblreporte.Text();
+  ppReport1->SetData(&rows_);
+  framesendto.aenviarlog = false;
+  framesendto.aReporte = ppReport1.get();
+  framesendto.Show();
+}
+
+}  // namespace balemo::reports::accounting

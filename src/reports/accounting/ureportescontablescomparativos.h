@@ -1,0 +1,29 @@
+#pragma once
+// "Reportes preconfigurados" of the general ledger: a statement of kind
+// "mayor" month by month from the monthly account balances, optionally
+// after an opening column of accumulated balances, as a pivot of lines
+// down and month ends across.
+#include "platform/ui/pivotgrid.h"
+#include "reports/accounting/accountingform.h"
+
+namespace balemo::reports::accounting {
+
+class Tfreportescontablescomparativos : public TAccountingForm {
+ public:
+  Tfreportescontablescomparativos();
+
+  ui::CheckBox chkacumulado{&pnlfiltro, "chkacumulado", "Incluir acumulados"};
+  ui::Memo memtitle{this, "memtitle"};
+  ui::PivotGrid pivotG{this, "pivotG"};
+
+  // The pivot as shown, to a spreadsheet named after the statement.
+  void btnprintClick();
+
+ protected:
+  RunLog Compute(const StatementChoice& choice) override;
+  void Display() override;
+};
+
+Tfreportescontablescomparativos& freportescontablescomparativos();
+
+}  // namespace balemo::reports::accounting
