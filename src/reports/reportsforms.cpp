@@ -1,11 +1,11 @@
 #include "reports/reportsforms.h"
 
 #include "core/menucommands.h"
+#include "reports/accounting/ureportescontables.h"
+#include "reports/accounting/ureportescontablescomparativos.h"
 #include "reports/sales/ucomisionporventas.h"
 #include "reports/sales/uventas.h"
 #include "reports/sales/uventasporproductos.h"
-#include "reports/accounting/ureportescontables.h"
-#include "reports/accounting/ureportescontablescomparativos.h"
 #include "reports/statistics/ucomparativocobros.h"
 #include "reports/statistics/ucomparativoingresos.h"
 #include "reports/statistics/ucomparativoventas.h"
