@@ -54,15 +54,16 @@ test('token, demo user and company choice lead into the demo company and its men
   // The main menu follows, with the demo user's items and the session's header.
   await assert.doesNotReject(page.locator('.tree-text b', { hasText: 'Estadísticas' }).waitFor());
   assert.match(await control(page, 'lblCompania').textContent(), /Oficina Principal/);
-  // A command whose form is not built yet says so and the menu stays.
+  // A command opens its form over the menu, and closing it leaves the menu.
   await page.locator('.tree-row', { has: page.locator('.tree-text b', { hasText: 'Estadísticas' }) })
     .locator('.tree-caret').click();
   await page.locator('.tree-text', { hasText: /^Productos mas vendidos$/ }).first().click();
-  const dlg = page.locator('.dlg');
-  await dlg.waitFor();
-  assert.equal(await dlg.locator('.dlg-text').textContent(), 'Opción no disponible todavía: Productos mas vendidos');
-  await dlg.getByRole('button').first().click();
-  await dlg.waitFor({ state: 'detached' });
+  const form = control(page, 'fconsultaestadisticasdeinventario');
+  await form.waitFor();
+  await idle(page);
+  await form.locator('[data-name="fframeestadisticasinventario1.UniButton1"]').click();
+  await form.waitFor({ state: 'detached' });
+  assert.equal(await page.locator('.dlg').count(), 0);
   // "Cambiar compañía" opens the company choice again.
   await control(page, 'lblcambiarcompania').click();
   await assert.doesNotReject(control(page, 'dblcompania').locator('select').waitFor());
