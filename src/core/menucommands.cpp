@@ -307,6 +307,9 @@ std::function<void()> FindMonitorRefresh(const std::string& accessor) {
 
 void HandCaptionOver(TUniMainModule& m, const std::string& caption) { m.gsCondicion = caption; }
 
-std::string TakeCaptionHandOver(TUniMainModule& m) { return std::exchange(m.gsCondicion, std::string()); }
+std::string TakeConditionHandOver(TUniMainModule& m) { return std::exchange(m.gsCondicion, std::string()); }
+
+// The caption travels in the condition's field.
+std::string TakeCaptionHandOver(TUniMainModule& m) { return TakeConditionHandOver(m); }
 
 }  // namespace balemo::core

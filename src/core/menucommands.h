@@ -70,6 +70,10 @@ void ApplyHandOver(const HandOver& h, TUniMainModule& m);
 // hand it too): given, then taken once by the form, which clears it.
 void HandCaptionOver(TUniMainModule& m, const std::string& caption);
 std::string TakeCaptionHandOver(TUniMainModule& m);
+// The one-shot condition a menu item hands to the form it opens, taken by the
+// form at activation: it is cleared, so a later activation finds none unless
+// another command handed one again.
+std::string TakeConditionHandOver(TUniMainModule& m);
 
 // ---- Forms the menu opens, by accessor name ----
 using FormOpener = std::function<ui::Form&()>;

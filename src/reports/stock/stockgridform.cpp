@@ -1,5 +1,6 @@
 #include "reports/stock/stockgridform.h"
 
+#include "core/menucommands.h"
 #include "core/uunimainmodule.h"
 #include "platform/util/parse.h"
 
@@ -59,8 +60,7 @@ void TStockGridForm::OpenWarehouses() {
 
 void TStockGridForm::UniFormActivate() {
   core::TUniMainModule& m = core::UniMainModule();
-  aCondicion = m.gsCondicion;
-  m.gsCondicion.clear();
+  aCondicion = core::TakeConditionHandOver(m);
   cbitbis.SetChecked(true);
   cbitbis.SetVisible(aCondicion.empty());
 }

@@ -44,7 +44,7 @@ class TStockGridForm : public ReportForm {
   ui::DBGrid UniDBGrid1{this, "UniDBGrid1"};
 
   db::Query qryinventario;
-  // The condition taken over from gsCondicion at activation.
+  // The condition the menu handed over, taken at activation.
   std::string aCondicion;
 
   void UniFormCreate();

@@ -1,5 +1,6 @@
 #include "reports/stock/uconsultaexistenciasprecioscostos.h"
 
+#include "core/menucommands.h"
 #include "core/uunimainmodule.h"
 
 namespace balemo::reports {
@@ -39,7 +40,7 @@ Tfconsultaexistenciasprecioscostosvendedores::Tfconsultaexistenciasprecioscostos
 }
 
 void Tfconsultaexistenciasprecioscostosvendedores::UniFormActivate() {
-  core::UniMainModule().gsCondicion.clear();
+  core::TakeConditionHandOver(core::UniMainModule());
   cbitbis.SetChecked(true);
 }
 
