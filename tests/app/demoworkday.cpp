@@ -158,10 +158,16 @@ void ExpectDemoWorkdayReady(db::Connection& cia) {
           .empty());
 
   // Work for today: pending invoices and a pending return whose headers add
-  // up their lines, ITBIS at 18 %, out of stock that is there.
+  // up their lines, ITBIS at 18 %, out of stock that is there. "Today" is the
+  // day the demo was loaded, which is today or, when the run crossed
+  // midnight after loading, yesterday.
+  const std::string workday = "(select max(fac_fecha) from facturas where fac_estado = 'P')";
+  EXPECT_EQ(1u, Column(cia, "select 1 from facturas where fac_fecha = " + workday +
+                                " and datediff('day', fac_fecha, current_date) in (0, 1) group by fac_fecha")
+                    .size());
   const auto today = Column(cia,
                             "select tdo_codigo || '-' || fac_codigo from facturas where fac_estado = 'P' "
-                            "and fac_fecha = current_date");
+                            "and fac_fecha = " + workday);
   EXPECT_LE(2u, today.size());
   EXPECT_EQ(
       1u,
@@ -169,12 +175,12 @@ void ExpectDemoWorkdayReady(db::Connection& cia) {
              "select dev_codigo from devoluciones_ventas d join facturas f on f.cia_codigo = d.cia_codigo "
              "and f.loc_codigo = d.loc_codigo and f.tdo_codigo = d.tdo_codigo_referencia "
              "and f.fac_codigo = d.fac_codigo_referencia where d.dev_estado = 'P' and f.fac_estado = 'A' "
-             "and d.dev_fecha = current_date")
+             "and d.dev_fecha = " + workday)
           .size());
   EXPECT_EQ(
       std::vector<std::string>{},
       Column(cia,
-             "select f.tdo_codigo || '-' || f.fac_codigo from facturas f where f.fac_fecha = current_date "
+             "select f.tdo_codigo || '-' || f.fac_codigo from facturas f where f.fac_fecha = " + workday + " "
              "and (abs(f.fac_neto - (select sum(d.dfa_neto) from facturas_detalle d where d.cia_codigo = "
              "f.cia_codigo and d.loc_codigo = f.loc_codigo and d.tdo_codigo = f.tdo_codigo and d.fac_codigo "
              "= f.fac_codigo)) > 0.005 or abs(f.fac_impuesto - f.fac_subtotal * 0.18) > 0.005 "
