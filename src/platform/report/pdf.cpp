@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <glib.h>
+#include <hb.h>
 #include <pango/pangocairo.h>
 
 #include <csetjmp>
@@ -131,6 +132,9 @@ class PdfCanvas : public Canvas, public Measurer {
 
   ~PdfCanvas() override {
     ClearShaped();
+    for (auto& f : faces_)
+      if (f.font) g_object_unref(f.font);
+    if (buffer_) hb_buffer_destroy(buffer_);
     for (auto* l : layouts_)
       if (l) g_object_unref(l);
     for (auto& [k, s] : images_)
@@ -224,8 +228,12 @@ class PdfCanvas : public Canvas, public Measurer {
       cairo_rectangle(cr_, left, top, width, std::max(height, LineHeight(it.font) * kPt));
       cairo_clip(cr_);
     }
-    cairo_move_to(cr_, tx, top);
-    pango_cairo_show_layout(cr_, l);
+    if (l) {
+      cairo_move_to(cr_, tx, top);
+      pango_cairo_show_layout(cr_, l);
+    } else {
+      ShowGlyphs(Single(it.font, it.text), it.font, tx, top);
+    }
     if (clip) {
       cairo_restore(cr_);
       color_ = ~0u;
@@ -253,11 +261,93 @@ class PdfCanvas : public Canvas, public Measurer {
   }
 
   // A line of text shaped once and kept: reports repeat the same codes,
-  // descriptions and amounts, and shaping is most of the cost of a page.
+  // descriptions and amounts. Text the font covers without help (Latin
+  // letters, digits, punctuation) is shaped by HarfBuzz straight into glyphs
+  // for Cairo, as Pango would shape it, without building a layout; anything
+  // else (other scripts, control characters, a fallback font, underlined
+  // fonts) goes through a Pango layout.
   struct Shaped {
-    PangoLayout* layout;
-    double width;  // points
+    PangoLayout* layout;  // null when the glyphs below draw the text
+    double width;         // points
+    std::vector<cairo_glyph_t> glyphs{};
+    std::vector<cairo_text_cluster_t> clusters{};
+    std::string utf8{};
   };
+
+  // What the direct path needs of a font: the face Pango would pick first,
+  // its HarfBuzz font and Cairo scaled font, and where the baseline sits.
+  struct Face {
+    bool loaded = false;
+    PangoFont* font = nullptr;
+    hb_font_t* hb = nullptr;
+    cairo_scaled_font_t* scaled = nullptr;
+    double baseline = 0;  // points below the top of the line
+  };
+
+  const Face& FaceOf(int font) {
+    if (font >= static_cast<int>(faces_.size())) faces_.resize(font + 1);
+    Face& f = faces_[font];
+    if (f.loaded) return f;
+    f.loaded = true;
+    if (fonts_[font].underline) return f;
+    PangoLayout* probe = pango_layout_copy(Layout(font));
+    pango_layout_set_text(probe, "Ág", -1);
+    f.baseline = pango_layout_get_baseline(probe) / double(PANGO_SCALE);
+    g_object_unref(probe);
+    f.font = pango_context_load_font(ctx_, pango_layout_get_font_description(Layout(font)));
+    if (!f.font || !PANGO_IS_CAIRO_FONT(f.font)) return f;
+    f.hb = pango_font_get_hb_font(f.font);
+    f.scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(f.font));
+    if (!f.hb || !f.scaled || cairo_scaled_font_status(f.scaled) != CAIRO_STATUS_SUCCESS) f.hb = nullptr;
+    return f;
+  }
+
+  // Latin text that needs no script, direction or font decision of Pango's.
+  static bool PlainLatin(const std::string& text) {
+    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return false;
+    for (const char* p = text.data(); p < text.data() + text.size(); p = g_utf8_next_char(p)) {
+      const gunichar c = g_utf8_get_char(p);
+      if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD || c > 0x24F) return false;
+    }
+    return true;
+  }
+
+  // Shapes text with the face's HarfBuzz font into sh; false when the face
+  // misses a character or a glyph stands for more than one character, which
+  // Pango's layout handles.
+  bool ShapeDirect(const Face& f, const std::string& text, Shaped& sh) {
+    if (!f.hb || !PlainLatin(text)) return false;
+    if (!buffer_) buffer_ = hb_buffer_create();
+    hb_buffer_clear_contents(buffer_);
+    hb_buffer_add_utf8(buffer_, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+    hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer_, HB_SCRIPT_LATIN);
+    hb_buffer_set_language(buffer_, language_);
+    hb_buffer_set_flags(buffer_, hb_buffer_flags_t(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT));
+    hb_shape(f.hb, buffer_, nullptr, 0);
+    unsigned int n = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &n);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, nullptr);
+    if (n != static_cast<unsigned int>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())))) return false;
+    const bool round = pango_context_get_round_glyph_positions(ctx_);
+    auto units = [round](int v) { return round ? PANGO_UNITS_ROUND(v) : v; };
+    sh.glyphs.resize(n);
+    sh.clusters.resize(n);
+    long x = 0;
+    for (unsigned int i = 0; i < n; ++i) {
+      if (info[i].codepoint == 0) return false;
+      const unsigned int next = i + 1 < n ? info[i + 1].cluster : static_cast<unsigned int>(text.size());
+      if (next <= info[i].cluster) return false;
+      sh.glyphs[i] = {info[i].codepoint, (x + units(pos[i].x_offset)) / double(PANGO_SCALE),
+                      -units(pos[i].y_offset) / double(PANGO_SCALE)};
+      sh.clusters[i] = {static_cast<int>(next - info[i].cluster), 1};
+      x += units(pos[i].x_advance);
+    }
+    sh.layout = nullptr;
+    sh.width = x / double(PANGO_SCALE);
+    sh.utf8 = text;
+    return true;
+  }
 
   const Shaped& Single(int font, const std::string& text) {
     key_.assign(reinterpret_cast<const char*>(&font), sizeof font);
@@ -265,6 +355,8 @@ class PdfCanvas : public Canvas, public Measurer {
     auto found = shaped_.find(key_);
     if (found != shaped_.end()) return found->second;
     if (shaped_.size() >= kShapedMax) ClearShaped();
+    Shaped sh{nullptr, 0};
+    if (ShapeDirect(FaceOf(font), text, sh)) return shaped_.emplace(key_, std::move(sh)).first->second;
     PangoLayout* l = pango_layout_copy(Layout(font));
     SetText(l, text);
     pango_layout_set_width(l, -1);
@@ -273,8 +365,22 @@ class PdfCanvas : public Canvas, public Measurer {
     return shaped_.emplace(key_, Shaped{l, logical.width / double(PANGO_SCALE)}).first->second;
   }
 
+  // Draws directly shaped text with its top left corner at (x, top), in points.
+  void ShowGlyphs(const Shaped& sh, int font, double x, double top) {
+    const Face& f = faces_[font];
+    const double y = top + f.baseline;
+    placed_.resize(sh.glyphs.size());
+    for (size_t i = 0; i < sh.glyphs.size(); ++i)
+      placed_[i] = {sh.glyphs[i].index, x + sh.glyphs[i].x, y + sh.glyphs[i].y};
+    cairo_set_scaled_font(cr_, f.scaled);
+    cairo_show_text_glyphs(cr_, sh.utf8.data(), static_cast<int>(sh.utf8.size()), placed_.data(),
+                           static_cast<int>(placed_.size()), sh.clusters.data(),
+                           static_cast<int>(sh.clusters.size()), cairo_text_cluster_flags_t(0));
+  }
+
   void ClearShaped() {
-    for (auto& [k, v] : shaped_) g_object_unref(v.layout);
+    for (auto& [k, v] : shaped_)
+      if (v.layout) g_object_unref(v.layout);
     shaped_.clear();
   }
 
@@ -384,6 +490,10 @@ class PdfCanvas : public Canvas, public Measurer {
   static constexpr size_t kShapedMax = 8192;
   std::unordered_map<std::string, Shaped> shaped_;
   std::string key_;
+  std::vector<Face> faces_;
+  hb_buffer_t* buffer_ = nullptr;
+  hb_language_t language_ = hb_language_from_string(pango_language_to_string(pango_language_get_default()), -1);
+  std::vector<cairo_glyph_t> placed_;
   std::vector<double> lineHeights_;
   std::map<std::string, cairo_surface_t*> images_;
   uint32_t color_ = ~0u;

@@ -10,6 +10,7 @@
 #include <jpeglib.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "platform/report/render.h"
@@ -73,6 +74,55 @@ TEST(Pdf, SpanishTextRoundTripsWithAnEmbeddedFont) {
   const std::string fonts = Shell("pdffonts '" + path + "'");
   EXPECT_THAT(fonts, HasSubstr("DejaVu"));
   EXPECT_THAT(fonts, Not(HasSubstr(" no  ")));  // every font embedded
+}
+
+// Latin text and text with other letters are shaped by different paths;
+// both must end where right alignment put them and sit on one baseline, in
+// every style.
+TEST(Pdf, TextOfEveryScriptEndsAtItsRightEdgeOnOneBaseline) {
+  struct Style {
+    const char* name;
+    void (*apply)(Element&);
+  };
+  const Style styles[] = {
+      {"normal", [](Element&) {}},
+      {"bold", [](Element& e) { e.Bold(); }},
+      {"italic 12", [](Element& e) { e.Italic().Size(12); }},
+      {"underlined", [](Element& e) { e.Underline(); }},
+  };
+  for (const auto& st : styles) {
+    SCOPED_TRACE(st.name);
+    TempDir dir;
+    Report r;
+    // Two amounts right-aligned in one box, one line after a Latin word and
+    // one after a Greek one; then both words side by side on one line.
+    st.apply(r.title.AddLabel("Total 1,234.50", 0, 0, 100).Right());
+    st.apply(r.title.AddLabel("\u03a9mega 1,234.50", 0, 8, 100).Right());
+    st.apply(r.title.AddLabel("Total", 0, 16, 40));
+    st.apply(r.title.AddLabel("\u03a9mega", 50, 16, 40));
+    const std::string path = dir / "edges.pdf";
+    RenderPdf(r, path, At());
+    const std::string html = Shell("pdftotext -bbox '" + path + "' -");
+    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    struct Box {
+      double xMin, yMin, xMax, yMax;
+      std::string text;
+    };
+    std::vector<Box> boxes;
+    for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it)
+      boxes.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), (*it)[5]});
+    ASSERT_EQ(6u, boxes.size()) << html;
+    EXPECT_EQ("1,234.50", boxes[1].text);
+    EXPECT_EQ("1,234.50", boxes[3].text);
+    const double mm = 72.0 / 25.4;
+    // poppler measures words from the embedded widths, rounded to a
+    // thousandth of the size: edges agree to a few hundredths of a point.
+    EXPECT_NEAR(boxes[1].xMax, boxes[4].xMin + 100 * mm, 1.0);
+    EXPECT_NEAR(boxes[1].xMax, boxes[3].xMax, 0.05);
+    EXPECT_NEAR(boxes[4].yMax, boxes[5].yMax, 0.01);
+    EXPECT_NEAR(boxes[4].yMin, boxes[5].yMin, 0.01);
+    EXPECT_NEAR(boxes[5].xMin - boxes[4].xMin, 50 * mm, 0.05);
+  }
 }
 
 // The adjustments document print: company header, kept-together document
