@@ -296,6 +296,39 @@ TEST_F(RangeStatementTest, ARangeFromTheTwentyNinthOfFebruaryComparesFromTheTwen
   EXPECT_DOUBLE_EQ(rows[14].anterior, 25);
 }
 
+// Each ledger table is summed on its own: in every one only the posted
+// lines of the two ranges count, debit less credit.
+TEST_F(RangeStatementTest, EveryLedgerTableCountsItsPostedLinesOfBothRanges) {
+  const std::vector<std::pair<Source, std::string>> sources = {{Source::Inventory, "1201"},
+                                                               {Source::Receivable, "1202"},
+                                                               {Source::Invoice, "1203"},
+                                                               {Source::PurchaseReturn, "1204"},
+                                                               {Source::Cash, "1205"}};
+  std::vector<acc::StatementLine> lines;
+  for (size_t i = 0; i < sources.size(); ++i) {
+    const auto& [source, cat] = sources[i];
+    acc::WriteAccount(conn(), "01", cat, "1");
+    const double n = static_cast<double>(i + 1);
+    Line(cat, "2024-02-15", 100 * n, 1, source);
+    Line(cat, "2024-03-31", 10 * n, 0, source);
+    Line(cat, "2023-01-01", n, 0, source);
+    Line(cat, "2024-02-15", 5000, 0, source, "01", "P");  // not posted
+    Line(cat, "2023-04-01", 7000, 0, source);              // after the previous range
+    Line(cat, "2024-02-15", 9000, 0, source, "03");        // a location out of the statistics
+    lines.push_back({static_cast<long long>(i + 1), cat, "@" + cat + "@"});
+  }
+  acc::WriteStatement(conn(), 3, "Por tabla", "auxiliar", lines);
+  Run("01/01/2024", "31/03/2024", "01", "3");
+  const auto rows = Results(3);
+  ASSERT_EQ(rows.size(), sources.size());
+  for (size_t i = 0; i < sources.size(); ++i) {
+    SCOPED_TRACE(sources[i].second);
+    const double n = static_cast<double>(i + 1);
+    EXPECT_DOUBLE_EQ(rows[i].actual, 110 * n - 1);
+    EXPECT_DOUBLE_EQ(rows[i].anterior, n);
+  }
+}
+
 TEST_F(RangeStatementTest, AnEndDateMissingFromTheCalendarStoresRowsTheGridDoesNotShow) {
   coretest::Exec(conn(), "delete from calendario where fecha = '2024-03-31'");
   auto& f = Run("01/01/2024", "31/03/2024");

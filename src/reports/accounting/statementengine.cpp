@@ -39,6 +39,21 @@ std::vector<Line> ReadLines(db::Connection& conn, int64_t rc) {
   return lines;
 }
 
+// The tables of accounting lines this system writes, the ones
+// viewmovimientos_contables lists, with their date, amount and status
+// columns; each has an index on company, location, account and date that
+// carries the status and the amounts.
+struct LedgerTable {
+  const char *table, *fecha, *debito, *credito, *estado;
+};
+constexpr LedgerTable kLedgerTables[] = {
+    {"transacciones_inv_contable", "tdc_fecha", "tdc_debito", "tdc_credito", "tdc_estado"},
+    {"transacciones_cxc_contable", "tdc_fecha", "tdc_debito", "tdc_credito", "tdc_estado"},
+    {"facturas_detalle_contable", "tdc_fecha", "tdc_debito", "tdc_credito", "tdc_estado"},
+    {"devolucion_compra_detalle_cont", "tdc_fecha", "tdc_debito", "tdc_credito", "tdc_estado"},
+    {"desembolsos_caja_dcontable", "dec_fecha", "dec_debito", "dec_credito", "dec_estado"},
+};
+
 // The balances of one range or month end: per account, debit less credit
 // and the account's class, sorted by code, so a reference's accounts are one
 // run of neighbours.
@@ -168,9 +183,10 @@ RunLog ComputeRangeStatement(db::Connection& conn, WorkTable& work, const RangeR
   // The work table holds the posted lines of both ranges summed per
   // company, division and account: each range's debit less credit and how
   // many lines it had (an account with none in a range takes no part in
-  // that range's class). The lines are summed per location and account
-  // first, so the location and the account are looked up once per sum, not
-  // once per line.
+  // that range's class). Each ledger table is summed per location and
+  // account on its own, along its index in that order, so no line is sorted
+  // and none is read from the table's rows; only those sums meet in the
+  // union, where the location and the account are looked up once per sum.
   const auto build = [&](const std::string& createAs) {
     db::Query q(&conn);
     Statement s(q);
@@ -178,16 +194,28 @@ RunLog ComputeRangeStatement(db::Connection& conn, WorkTable& work, const RangeR
     s.Line("select m.cia_codigo, l.div_codigo, m.cat_codigo, max(cat.cat_clase) cat_clase,");
     s.Line("sum(m.actual) actual, sum(m.lineas_actual) lineas_actual,");
     s.Line("sum(m.anterior) anterior, sum(m.lineas_anterior) lineas_anterior");
-    s.Line("from (select cia_codigo, loc_codigo, cat_codigo,");
-    s.Line("sum(case when fecha between :dfecha and :hfecha then debito - credito else 0 end) actual,");
-    s.Line("sum(case when fecha between :dfecha and :hfecha then 1 else 0 end) lineas_actual,");
-    s.Line("sum(case when fecha between :dfechaa and :hfechaa then debito - credito else 0 end) anterior,");
-    s.Line("sum(case when fecha between :dfechaa and :hfechaa then 1 else 0 end) lineas_anterior");
-    s.Line("from viewmovimientos_contables");
-    s.Line("where trs_estado = 'A'");
-    s.Line("and ((fecha between :dfecha and :hfecha) or (fecha between :dfechaa and :hfechaa))");
-    s.Equals("cia_codigo", c.cia);
-    s.Line("group by cia_codigo, loc_codigo, cat_codigo) m");
+    s.Line("from (");
+    bool first = true;
+    for (const LedgerTable& t : kLedgerTables) {
+      if (!first) s.Line("union all");
+      first = false;
+      const std::string fecha(t.fecha);
+      const std::string amount =
+          "coalesce(" + std::string(t.debito) + ", 0) - coalesce(" + std::string(t.credito) + ", 0)";
+      const std::string actual = fecha + " between :dfecha and :hfecha";
+      const std::string anterior = fecha + " between :dfechaa and :hfechaa";
+      s.Line("select cia_codigo, loc_codigo, cat_codigo,");
+      s.Line("sum(case when " + actual + " then " + amount + " else 0 end) actual,");
+      s.Line("sum(case when " + actual + " then 1 else 0 end) lineas_actual,");
+      s.Line("sum(case when " + anterior + " then " + amount + " else 0 end) anterior,");
+      s.Line("sum(case when " + anterior + " then 1 else 0 end) lineas_anterior");
+      s.Line("from " + std::string(t.table));
+      s.Line("where " + std::string(t.estado) + " = 'A'");
+      s.Line("and ((" + actual + ") or (" + anterior + "))");
+      s.Equals("cia_codigo", c.cia);
+      s.Line("group by cia_codigo, loc_codigo, cat_codigo");
+    }
+    s.Line(") m");
     s.Line("join localidades l on l.cia_codigo = m.cia_codigo and l.loc_codigo = m.loc_codigo");
     s.Line("left join catalogo_cuentas cat on cat.cia_codigo = m.cia_codigo and cat.cat_codigo = m.cat_codigo");
     s.Line("where l.loc_indicador_estadisticas = 'S'");
