@@ -239,6 +239,25 @@ TEST_F(PhysicalPerpetualFormTest, SalesTaxRaisesCostsAndValuesButNotQuantities) 
   }
 }
 
+TEST_F(PhysicalPerpetualFormTest, TheTakeChosenIsTheQuantityCountedAndCompared) {
+  Exec(conn(),
+       "update conteo_fisico set con_toma = 2;"
+       "update conteo_fisico_detalle set dco_toma2 = 6 where art_codigo = 'A';"
+       "update conteo_fisico_detalle set dco_toma2 = 3 where art_codigo = 'Q';");
+  d_.Type(f_->edittoma, "1");
+  Print();
+  EXPECT_EQ(d_.LastMessage(), m().mensajesistema("no hay registros"));
+  EXPECT_EQ(Lines1(), 2);
+  d_.Type(f_->edittoma, "2");
+  const Lines p = Print();
+  ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_EQ(f_->ppReport1->Find("dbtcantidad").field, "dco_toma2");
+  EXPECT_TRUE(std::any_of(p.begin(), p.end(), [](const std::string& l) {
+    return l.find("A Tornillo 6.00 5.90 35.40 10.00 5.90 59.00 -4.00") != std::string::npos;
+  })) << All(p);
+  EXPECT_EQ(Lines1(), 4);
+}
+
 TEST_F(PhysicalPerpetualFormTest, TheFiltersAreCheckedBeforeAnythingIsRead) {
   struct Case {
     const char* alm;

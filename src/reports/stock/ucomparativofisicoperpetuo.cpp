@@ -121,7 +121,7 @@ Tfcomparativofisicoperpetuo::Tfcomparativofisicoperpetuo()
       qrybuscar(&core::UniMainModule().dbConnection),
       rows_(qrybuscar) {
   SetCaption("Reporte comparativo físico y perpetuo");
-  SetClientSize(600, 380);
+  SetClientSize(600, 430);
   pnlfiltro.SetAlign(ui::Align::Client);
   editalmacen.SetReadOnly(true);
   UniButton2.SetIcon("search");

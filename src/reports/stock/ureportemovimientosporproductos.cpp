@@ -24,7 +24,7 @@ Tfreportemovimientosporproductos::Tfreportemovimientosporproductos()
       rows_(qrytransacciones) {
   core::TUniMainModule& m = core::UniMainModule();
   SetCaption("Reporte de movimientos por productos");
-  SetClientSize(560, 330);
+  SetClientSize(560, 430);
   pnlfiltro.SetCaption("Filtro");
   pnlfiltro.SetAlign(ui::Align::Client);
   dbldivision.SetList(&m.qrydivisionesusuario, "div_codigo", "div_descripcion");
