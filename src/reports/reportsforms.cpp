@@ -15,8 +15,10 @@
 #include "reports/statistics/uconsultaestadisticasdeinventario.h"
 #include "reports/statistics/uconsultaestadisticalentomovimiento.h"
 #include "reports/statistics/uestadisticasdeinventario.h"
+#include "reports/stock/ucomparativofisicoperpetuo.h"
 #include "reports/stock/uconsultaexistenciasprecioscostos.h"
 #include "reports/stock/ureporteexistenciayprecio.h"
+#include "reports/stock/ureportemovimientosporproductos.h"
 
 namespace balemo::reports {
 
@@ -46,6 +48,10 @@ void RegisterReportForms() {
   core::RegisterMenuTarget("freporteexistenciayprecio", []() -> ui::Form& { return freporteexistenciayprecio(); });
   core::RegisterMenuTarget("freporteexistenciaycostovendedores",
                            []() -> ui::Form& { return freporteexistenciaycostovendedores(); });
+  core::RegisterMenuTarget("freportemovimientosporproductos",
+                           []() -> ui::Form& { return freportemovimientosporproductos(); });
+  core::RegisterMenuTarget("fcomparativofisicoperpetuo",
+                           []() -> ui::Form& { return fcomparativofisicoperpetuo(); });
   core::RegisterMenuTarget("freportescontables", []() -> ui::Form& { return accounting::freportescontables(); });
   core::RegisterMenuTarget("freportescontablescomparativos",
                            []() -> ui::Form& { return accounting::freportescontablescomparativos(); });

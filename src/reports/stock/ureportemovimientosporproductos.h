@@ -1,0 +1,74 @@
+#pragma once
+// "Reporte de movimientos por productos": one article's posted inventory
+// lines of a date range, one section per warehouse with its entries, exits
+// and a running balance from zero. With "Considerar cierre" a section also
+// shows the stock of the warehouse's last closing before the range and that
+// stock plus the section's balance; every section ends with the stock of now.
+#include <memory>
+
+#include "core/uframeconsultageneral.h"
+#include "platform/db/query.h"
+#include "platform/report/query_rows.h"
+#include "platform/report/report.h"
+#include "platform/ui/ui.h"
+#include "reports/common/reportform.h"
+
+namespace balemo::core {
+class StockLedger;
+}
+
+namespace balemo::reports {
+
+class Tfreportemovimientosporproductos : public ReportForm {
+ public:
+  Tfreportemovimientosporproductos();
+  ~Tfreportemovimientosporproductos() override;
+
+  ui::Panel pnlfiltro{this, "pnlfiltro"};
+  ui::Label lbldivision{&pnlfiltro, "lbldivision", "División"};
+  ui::DBLookupComboBox dbldivision{&pnlfiltro, "dbldivision"};
+  ui::Label lbllocalidad{&pnlfiltro, "lbllocalidad", "Localidad"};
+  ui::DBLookupComboBox dbllocalidad{&pnlfiltro, "dbllocalidad"};
+  ui::Label lbldesde{&pnlfiltro, "lbldesde", "Desde fecha"};
+  ui::DateEdit dtpinicio{&pnlfiltro, "dtpinicio"};
+  ui::Label lblhasta{&pnlfiltro, "lblhasta", "Hasta fecha"};
+  ui::DateEdit dtpfin{&pnlfiltro, "dtpfin"};
+  ui::Label lblalmacen{&pnlfiltro, "lblalmacen", "Almacén"};
+  ui::DBLookupComboBox dblalmacen{&pnlfiltro, "dblalmacen"};
+  ui::Label lblproducto{&pnlfiltro, "lblproducto", "Producto"};
+  // The article: its code in the hint, "code | name" as text, set only by the pick list.
+  ui::Edit editproducto{&pnlfiltro, "editproducto"};
+  ui::Button UniButton2{&pnlfiltro, "UniButton2"};
+  ui::CheckBox cbcierre{&pnlfiltro, "cbcierre", "Considerar cierre"};
+  ui::Button UniButton1{&pnlfiltro, "UniButton1", "Imprimir"};
+  core::Tfframeconsultageneral framearticulo{this, "framearticulo"};
+
+  db::Query qrytransacciones;
+  // The layout of the last print.
+  std::unique_ptr<report::Report> repMovimientos;
+
+  void UniFormCreate();
+  void dbldivisionChange();
+  void UniButton2Click() { framearticulo.Show(); }
+  void framearticulounibutton2Click();
+  // "Imprimir": no article: "seleccione un producto"; no line: "no hay registros"; else the PDF.
+  void UniButton1Click();
+  // Rebuilds qrytransacciones from the filters.
+  void PrepareStatement();
+
+ private:
+  void Layout(report::Report& r);
+  // The section's opening balance from the last closing before the range.
+  void SectionHeader(report::PrintContext& c);
+  // The section's balance with the opening one, and the stock of now.
+  void SectionFooter(report::PrintContext& c);
+
+  db::Query qrycierre;
+  // Reads the stock of now of each section while a print runs.
+  std::unique_ptr<core::StockLedger> existencias_;
+  report::QueryRows rows_;
+};
+
+Tfreportemovimientosporproductos& freportemovimientosporproductos();
+
+}  // namespace balemo::reports
