@@ -16,6 +16,9 @@
 #include "reports/statistics/uconsultaestadisticalentomovimiento.h"
 #include "reports/statistics/uestadisticasdeinventario.h"
 #include "reports/stock/uconsultaexistenciasprecioscostos.h"
+#include "reports/stock/ureportedelineas.h"
+#include "reports/stock/ureportedeproductos.h"
+#include "reports/stock/ureporteexistenciapreciocosto.h"
 #include "reports/stock/ureporteexistenciayprecio.h"
 
 namespace balemo::reports {
@@ -46,6 +49,11 @@ void RegisterReportForms() {
   core::RegisterMenuTarget("freporteexistenciayprecio", []() -> ui::Form& { return freporteexistenciayprecio(); });
   core::RegisterMenuTarget("freporteexistenciaycostovendedores",
                            []() -> ui::Form& { return freporteexistenciaycostovendedores(); });
+  core::RegisterMenuTarget("freporteexistenciapreciocosto",
+                           []() -> ui::Form& { return freporteexistenciapreciocosto(); });
+  core::RegisterMenuTarget("freportedeproductos", []() -> ui::Form& { return freportedeproductos(); });
+  core::RegisterMenuTarget("freportedelineas", []() -> ui::Form& { return freportedelineas(); });
+  core::RegisterMenuTarget("freportedemarcas", []() -> ui::Form& { return freportedemarcas(); });
   core::RegisterMenuTarget("freportescontables", []() -> ui::Form& { return accounting::freportescontables(); });
   core::RegisterMenuTarget("freportescontablescomparativos",
                            []() -> ui::Form& { return accounting::freportescontablescomparativos(); });
