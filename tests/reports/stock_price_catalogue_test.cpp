@@ -281,6 +281,32 @@ TEST_F(PriceCatalogueTest, TheArticleAndClassificationFiltersAreBound) {
   }
 }
 
+TEST_F(PriceCatalogueTest, AClearedCodeLeavesTheDescriptionToSearchByAndThePickListFillsBoth) {
+  auto& stock = d_.Open<Tfreporteexistenciapreciocosto>();
+  auto& catalogue = d_.Open<Tfreportedeproductos>();
+  for (TStockPrintForm* f :
+       {static_cast<TStockPrintForm*>(&stock), static_cast<TStockPrintForm*>(&catalogue)}) {
+    SCOPED_TRACE(f->Caption());
+    EXPECT_FALSE(f->framearticulo.Visible());
+    d_.Click(f->UniButton2);
+    d_.Type(f->framearticulo.editbuscar, "Marti");
+    d_.PressKey(f->framearticulo.editbuscar, ui::VK_RETURN);
+    d_.ChooseRow(f->framearticulo.UniDBGrid1, 0);
+    d_.Click(f->framearticulo.unibutton2);
+    EXPECT_FALSE(f->framearticulo.Visible());
+    EXPECT_EQ(f->editart_codigo.Text(), "A1");
+    EXPECT_EQ(f->editart_descripcion.Text(), "Martillo R-1");
+    d_.Type(f->editart_codigo, "A1");
+    d_.Leave();
+    EXPECT_EQ(f->editart_descripcion.Text(), "Martillo");
+    d_.Type(f->editart_codigo, "");
+    d_.Leave();
+    EXPECT_EQ(f->editart_descripcion.Text(), "Martillo");
+    d_.Click(f->UniButton1);
+    EXPECT_EQ(Rows(*f), f == &stock ? (Strings{"01/A1", "02/A1"}) : (Strings{"A1"}));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The product catalogue.
 
