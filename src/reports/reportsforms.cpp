@@ -17,6 +17,9 @@
 #include "reports/statistics/uestadisticasdeinventario.h"
 #include "reports/stock/ucomparativofisicoperpetuo.h"
 #include "reports/stock/uconsultaexistenciasprecioscostos.h"
+#include "reports/stock/ureportedelineas.h"
+#include "reports/stock/ureportedeproductos.h"
+#include "reports/stock/ureporteexistenciapreciocosto.h"
 #include "reports/stock/ureporteexistenciayprecio.h"
 #include "reports/stock/ureportemovimientosporproductos.h"
 
@@ -52,6 +55,11 @@ void RegisterReportForms() {
                            []() -> ui::Form& { return freportemovimientosporproductos(); });
   core::RegisterMenuTarget("fcomparativofisicoperpetuo",
                            []() -> ui::Form& { return fcomparativofisicoperpetuo(); });
+  core::RegisterMenuTarget("freporteexistenciapreciocosto",
+                           []() -> ui::Form& { return freporteexistenciapreciocosto(); });
+  core::RegisterMenuTarget("freportedeproductos", []() -> ui::Form& { return freportedeproductos(); });
+  core::RegisterMenuTarget("freportedelineas", []() -> ui::Form& { return freportedelineas(); });
+  core::RegisterMenuTarget("freportedemarcas", []() -> ui::Form& { return freportedemarcas(); });
   core::RegisterMenuTarget("freportescontables", []() -> ui::Form& { return accounting::freportescontables(); });
   core::RegisterMenuTarget("freportescontablescomparativos",
                            []() -> ui::Form& { return accounting::freportescontablescomparativos(); });

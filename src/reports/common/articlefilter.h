@@ -27,6 +27,8 @@ inline constexpr ArticleFilterSettings kStockQueryFilter{};
 inline constexpr ArticleFilterSettings kStockPriceReportFilter{.codeExitClearsName = false,
                                                                .pickerInPanel = false};
 inline constexpr ArticleFilterSettings kSalespeopleCostReportFilter{.pickerInPanel = false};
+inline constexpr ArticleFilterSettings kStockPriceCostReportFilter = kStockPriceReportFilter;
+inline constexpr ArticleFilterSettings kProductCatalogueFilter = kStockPriceReportFilter;
 
 class ArticleFilter {
  public:

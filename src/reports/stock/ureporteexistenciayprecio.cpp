@@ -1,7 +1,6 @@
 #include "reports/stock/ureporteexistenciayprecio.h"
 
 #include "core/uunimainmodule.h"
-#include "platform/ui/layout.h"
 #include "reports/common/pageheader.h"
 #include "reports/common/unitcost.h"
 
@@ -25,6 +24,24 @@ class OwnAuditTransaction {
 };
 
 }  // namespace
+
+LineGroups AddLineGroups(report::Report& r, bool byLine) {
+  auto& linea = r.AddGroup("lin_codigo");
+  linea.name = "linea";
+  linea.reprintHeader = false;
+  linea.header.AddField("lin_codigo", 5, 0, 20, 5).Bold();
+  linea.header.AddField("lin_descripcion", 27, 0, 120, 5).Bold();
+  auto& sublinea = r.AddGroup("sbl_codigo");
+  sublinea.name = "sublinea";
+  sublinea.reprintHeader = false;
+  sublinea.header.AddField("sbl_codigo", 10, 0, 15, 5).Bold();
+  sublinea.header.AddField("sbl_descripcion", 27, 0, 120, 5).Bold();
+  for (report::Group* g : {&linea, &sublinea}) {
+    g->header.visible = byLine;
+    g->footer.visible = byLine;
+  }
+  return {linea, sublinea};
+}
 
 void LayoutStockList(report::Report& r, const StockListLayout& l) {
   using report::CalcFunc;
@@ -53,20 +70,7 @@ void LayoutStockList(report::Report& r, const StockListLayout& l) {
       .Right()
       .Bold();
   almacen.footer.AddLabel("producto(s)", 65, 1, 30, 5).Bold();
-  auto& linea = r.AddGroup("lin_codigo");
-  linea.name = "linea";
-  linea.reprintHeader = false;
-  linea.header.AddField("lin_codigo", 5, 0, 20, 5).Bold();
-  linea.header.AddField("lin_descripcion", 27, 0, 120, 5).Bold();
-  auto& sublinea = r.AddGroup("sbl_codigo");
-  sublinea.name = "sublinea";
-  sublinea.reprintHeader = false;
-  sublinea.header.AddField("sbl_codigo", 10, 0, 15, 5).Bold();
-  sublinea.header.AddField("sbl_descripcion", 27, 0, 120, 5).Bold();
-  for (report::Group* g : {&linea, &sublinea}) {
-    g->header.visible = l.byLine;
-    g->footer.visible = l.byLine;
-  }
+  AddLineGroups(r, l.byLine);
 
   auto& d = r.detail;
   d.AddField("art_codigo", 0, 0, 25, 5);
@@ -90,52 +94,16 @@ Tfreporteexistenciayprecio::Tfreporteexistenciayprecio()
 
 Tfreporteexistenciayprecio::Tfreporteexistenciayprecio(std::string name, const std::string& caption,
                                                        ArticleFilterSettings filter)
-    : ReportForm(std::move(name)),
-      qryinventario(&core::UniMainModule().dbConnection),
-      filter_(filter, dbllinea, dblsublinea, editart_codigo, editart_descripcion, framearticulo),
-      rows_(qryinventario) {
-  core::TUniMainModule& m = core::UniMainModule();
-  SetCaption(caption);
-  SetClientSize(620, 300);
-  pnlfiltro.SetAlign(ui::Align::Client);
-  dblalmacen.SetList(&m.qryalmacenesusuarios, "alm_codigo", "alm_descripcion_codigo");
-  dblmarca.SetList(&m.qrymarcas, "MAR_CODIGO", "MAR_DESCRIPCION");
-  cblinea.SetChecked(true);
-  cborden.SetItems({"Código", "Descripción"});
-  cborden.SetItemIndex(1);
-  UniButton2.SetIcon("search");
-  ui::Layout rows({.labelWidth = 110, .controlWidth = 340});
-  rows.Row(lblalmacen, dblalmacen)
-      .Row(lbllinea, dbllinea)
-      .Row(lblsublinea, dblsublinea)
-      .Row(lblmarca, dblmarca);
-  rows.Row(cblinea).Row(lblorden, cborden, 160);
-  rows.Row(lblproducto, editart_codigo, 100).Beside(editart_descripcion, 200).Beside(UniButton2, 30);
-  UniButton1.SetBounds(10, rows.Top() + 10, 150, 32);
-  framearticulo.SetAlign(ui::Align::Client);
-  OnCreate = ui::Bind(this, &Tfreporteexistenciayprecio::UniFormCreate);
-  UniButton1.OnClick = ui::Bind(this, &Tfreporteexistenciayprecio::UniButton1Click);
-  UniButton2.OnClick = ui::Bind(this, &Tfreporteexistenciayprecio::UniButton2Click);
-  CloseOnExit({&qryinventario, &framearticulo.qryConsulta});
-}
-
-void Tfreporteexistenciayprecio::UniFormCreate() {
-  core::TUniMainModule& m = core::UniMainModule();
-  m.qryalmacenesusuarios.Close();
-  m.qryalmacenesusuarios.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
-  m.qryalmacenesusuarios.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
-  m.qryalmacenesusuarios.Open();
-  filter_.Create();
-}
+    : TStockPrintForm(std::move(name), caption, true, filter) {}
 
 void Tfreporteexistenciayprecio::PrepareStatement() {
-  const bool codigo = cborden.ItemIndex() == 0;
-  std::string order = "ara.cia_codigo,ara.alm_codigo,ara.tpi_codigo,";
-  // Articles without a line or sub-line come first on both engines.
-  if (cblinea.Checked())
-    order += codigo ? "coalesce(art.lin_codigo,''),coalesce(art.sbl_codigo,''),"
-                    : "coalesce(lin.lin_descripcion,''),coalesce(sbl.sbl_descripcion,''),";
-  order += codigo ? "art.art_codigo" : "art.art_descripcion,art.art_codigo";
+  const std::string order = "ara.cia_codigo,ara.alm_codigo,ara.tpi_codigo," +
+                            ArticleOrder({.lin = "art.lin_codigo",
+                                          .sbl = "art.sbl_codigo",
+                                          .linName = "lin.lin_descripcion",
+                                          .sblName = "sbl.sbl_descripcion",
+                                          .code = "art.art_codigo",
+                                          .name = "art.art_descripcion"});
   StockList(qryinventario, {.scope = ScopePolicy::SessionCompanyUserWarehouses,
                             .chosen = {.alm = dblalmacen.KeyValue()},
                             .lin = dbllinea.KeyValue(),
@@ -167,7 +135,7 @@ void Tfreporteexistenciayprecio::UniButton1Click() {
   l.byLine = cblinea.Checked();
   ppReport1 = std::make_unique<report::Report>();
   LayoutStockList(*ppReport1, l);
-  ppReport1->SetData(&rows_);
+  ppReport1->SetData(&rows());
   m.imprimirPDF(*ppReport1, false);
   // Only a file that was written is logged.
   OwnAuditTransaction own(m);

@@ -5,17 +5,11 @@
 // price, printed as PDF; each print leaves one audit row after its file.
 // The salespeople's variant prints the cost raised by the cost and the
 // salespeople's markups in the price column.
-#include <memory>
 #include <string>
 
-#include "core/uframeconsultageneral.h"
-#include "platform/db/query.h"
-#include "platform/report/query_rows.h"
 #include "platform/report/report.h"
-#include "platform/ui/ui.h"
-#include "reports/common/articlefilter.h"
-#include "reports/common/reportform.h"
 #include "reports/stock/stocklist.h"
+#include "reports/stock/stockprintform.h"
 
 namespace balemo::reports {
 
@@ -28,37 +22,21 @@ struct StockListLayout {
 };
 void LayoutStockList(report::Report& r, const StockListLayout& l);
 
-class Tfreporteexistenciayprecio : public ReportForm {
+// The line and sub-line groups of the printed lists, inside the groups added
+// before: code and name in bold, headers not repeated on following pages,
+// empty footers; headers and footers shown only when byLine. The member adds
+// what its footers print.
+struct LineGroups {
+  report::Group &linea, &sublinea;
+};
+LineGroups AddLineGroups(report::Report& r, bool byLine);
+
+class Tfreporteexistenciayprecio : public TStockPrintForm {
  public:
   Tfreporteexistenciayprecio();
 
-  ui::Panel pnlfiltro{this, "pnlfiltro"};
-  ui::Label lblalmacen{&pnlfiltro, "lblalmacen", "Almacén"};
-  ui::DBLookupComboBox dblalmacen{&pnlfiltro, "dblalmacen"};
-  ui::Label lbllinea{&pnlfiltro, "lbllinea", "Linea"};
-  ui::DBLookupComboBox dbllinea{&pnlfiltro, "dbllinea"};
-  ui::Label lblsublinea{&pnlfiltro, "lblsublinea", "Sublinea"};
-  ui::DBLookupComboBox dblsublinea{&pnlfiltro, "dblsublinea"};
-  ui::Label lblmarca{&pnlfiltro, "lblmarca", "Marca"};
-  ui::DBLookupComboBox dblmarca{&pnlfiltro, "dblmarca"};
-  ui::CheckBox cblinea{&pnlfiltro, "cblinea", "Agrupar por linea"};
-  ui::Label lblorden{&pnlfiltro, "lblorden", "Ordenador por"};
-  ui::ComboBox cborden{&pnlfiltro, "cborden"};
-  ui::Label lblproducto{&pnlfiltro, "lblproducto", "Producto"};
-  ui::Edit editart_codigo{&pnlfiltro, "editart_codigo"};
-  ui::Edit editart_descripcion{&pnlfiltro, "editart_descripcion"};
-  ui::Button UniButton2{&pnlfiltro, "UniButton2"};
-  ui::Button UniButton1{&pnlfiltro, "UniButton1", "Imprimir"};
-  core::Tfframeconsultageneral framearticulo{this, "framearticulo"};
-
-  db::Query qryinventario;
-  // The layout of the last print.
-  std::unique_ptr<report::Report> ppReport1;
-
-  void UniFormCreate();
-  void UniButton2Click() { filter_.ShowPicker(); }
   // "Imprimir": the list as PDF, then its audit row; no row: a message, no file, no row.
-  void UniButton1Click();
+  void UniButton1Click() override;
   // Rebuilds qryinventario from the filters.
   void PrepareStatement();
   // The audit row's comment: the chosen keys.
@@ -69,10 +47,6 @@ class Tfreporteexistenciayprecio : public ReportForm {
   // The member's cost (none here) and its print: title and price column.
   virtual std::string UnitCostExpression() const { return ""; }
   virtual StockListLayout Layout() const;
-
- private:
-  ArticleFilter filter_;
-  report::QueryRows rows_;
 };
 
 class Tfreporteexistenciaycostovendedores : public Tfreporteexistenciayprecio {

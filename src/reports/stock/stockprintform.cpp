@@ -1,0 +1,79 @@
+#include "reports/stock/stockprintform.h"
+
+#include "core/uunimainmodule.h"
+#include "platform/ui/layout.h"
+#include "platform/util/parse.h"
+
+namespace balemo::reports {
+
+TStockPrintForm::TStockPrintForm(std::string name, const std::string& caption, bool almacen,
+                                 ArticleFilterSettings filter)
+    : ReportForm(std::move(name)),
+      qryinventario(&core::UniMainModule().dbConnection),
+      almacen_(almacen),
+      filter_(filter, dbllinea, dblsublinea, editart_codigo, editart_descripcion, framearticulo),
+      rows_(qryinventario) {
+  core::TUniMainModule& m = core::UniMainModule();
+  SetCaption(caption);
+  SetClientSize(620, 300);
+  pnlfiltro.SetAlign(ui::Align::Client);
+  dblalmacen.SetList(&m.qryalmacenesusuarios, "alm_codigo", "alm_descripcion_codigo");
+  dblmarca.SetList(&m.qrymarcas, "MAR_CODIGO", "MAR_DESCRIPCION");
+  cblinea.SetChecked(true);
+  cborden.SetItems({"Código", "Descripción"});
+  cborden.SetItemIndex(1);
+  UniButton2.SetIcon("search");
+  ui::Layout rows({.labelWidth = 110, .controlWidth = 340});
+  if (almacen) {
+    rows.Row(lblalmacen, dblalmacen);
+  } else {
+    lblalmacen.Hide();
+    dblalmacen.Hide();
+  }
+  rows.Row(lbllinea, dbllinea).Row(lblsublinea, dblsublinea).Row(lblmarca, dblmarca);
+  rows.Row(cblinea).Row(lblorden, cborden, 160);
+  rows.Row(lblproducto, editart_codigo, 100).Beside(editart_descripcion, 200).Beside(UniButton2, 30);
+  UniButton1.SetBounds(10, rows.Top() + 10, 150, 32);
+  framearticulo.SetAlign(ui::Align::Client);
+  OnCreate = ui::Bind(this, &TStockPrintForm::UniFormCreate);
+  UniButton1.OnClick = ui::Bind(this, &TStockPrintForm::UniButton1Click);
+  UniButton2.OnClick = ui::Bind(this, &TStockPrintForm::UniButton2Click);
+  CloseOnExit({&qryinventario, &framearticulo.qryConsulta});
+}
+
+void TStockPrintForm::UniFormCreate() {
+  core::TUniMainModule& m = core::UniMainModule();
+  if (almacen_) {
+    m.qryalmacenesusuarios.Close();
+    m.qryalmacenesusuarios.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
+    m.qryalmacenesusuarios.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
+    m.qryalmacenesusuarios.Open();
+  }
+  filter_.Create();
+}
+
+std::string TStockPrintForm::ArticleOrder(const ArticleOrderColumns& c) const {
+  const bool codigo = cborden.ItemIndex() == 0;
+  std::string order;
+  if (cblinea.Checked())
+    order = codigo ? "coalesce(" + c.lin + ",''),coalesce(" + c.sbl + ",''),"
+                   : "coalesce(" + c.linName + ",''),coalesce(" + c.sblName + ",''),";
+  return order + (codigo ? c.code : c.name + "," + c.code);
+}
+
+void TStockPrintForm::ChosenFilters(Statement& s) const {
+  const ScopeChoice chosen{.alm = dblalmacen.KeyValue()};
+  if (almacen_)
+    s.Scope(ScopePolicy::SessionCompanyUserWarehouses, chosen, {.div = "", .loc = ""});
+  else
+    s.Scope(ScopePolicy::SessionCompany, {}, {.div = "", .loc = "", .alm = ""});
+  const std::string art = util::Trim(editart_codigo.Text());
+  if (!art.empty())
+    s.Equals("art_codigo", art);
+  else
+    s.ContainsEither("art_descripcion", "art_referencia", editart_descripcion.Text());
+  s.Equals("lin_codigo", dbllinea.KeyValue()).Equals("sbl_codigo", dblsublinea.KeyValue());
+  s.Equals("mar_codigo", dblmarca.KeyValue());
+}
+
+}  // namespace balemo::reports

@@ -1,0 +1,77 @@
+#pragma once
+// The printed stock and article lists' filter panel: warehouse (for the
+// members that filter by it), line, sub-line, brand, grouping by line, order,
+// the article with its pick list, and "Imprimir". Each member states its
+// statement, its layout and what its print does.
+#include <memory>
+#include <string>
+
+#include "core/uframeconsultageneral.h"
+#include "platform/db/query.h"
+#include "platform/report/query_rows.h"
+#include "platform/report/report.h"
+#include "platform/ui/ui.h"
+#include "reports/common/articlefilter.h"
+#include "reports/common/reportform.h"
+#include "reports/common/statement.h"
+
+namespace balemo::reports {
+
+// The columns a member's order names, with their aliases.
+struct ArticleOrderColumns {
+  std::string lin = "lin_codigo", sbl = "sbl_codigo", linName = "lin_descripcion",
+              sblName = "sbl_descripcion", code = "art_codigo", name = "art_descripcion";
+};
+
+class TStockPrintForm : public ReportForm {
+ public:
+  ui::Panel pnlfiltro{this, "pnlfiltro"};
+  ui::Label lblalmacen{&pnlfiltro, "lblalmacen", "Almacén"};
+  ui::DBLookupComboBox dblalmacen{&pnlfiltro, "dblalmacen"};
+  ui::Label lbllinea{&pnlfiltro, "lbllinea", "Linea"};
+  ui::DBLookupComboBox dbllinea{&pnlfiltro, "dbllinea"};
+  ui::Label lblsublinea{&pnlfiltro, "lblsublinea", "Sublinea"};
+  ui::DBLookupComboBox dblsublinea{&pnlfiltro, "dblsublinea"};
+  ui::Label lblmarca{&pnlfiltro, "lblmarca", "Marca"};
+  ui::DBLookupComboBox dblmarca{&pnlfiltro, "dblmarca"};
+  ui::CheckBox cblinea{&pnlfiltro, "cblinea", "Agrupar por linea"};
+  ui::Label lblorden{&pnlfiltro, "lblorden", "Ordenador por"};
+  ui::ComboBox cborden{&pnlfiltro, "cborden"};
+  ui::Label lblproducto{&pnlfiltro, "lblproducto", "Producto"};
+  ui::Edit editart_codigo{&pnlfiltro, "editart_codigo"};
+  ui::Edit editart_descripcion{&pnlfiltro, "editart_descripcion"};
+  ui::Button UniButton2{&pnlfiltro, "UniButton2"};
+  ui::Button UniButton1{&pnlfiltro, "UniButton1", "Imprimir"};
+  core::Tfframeconsultageneral framearticulo{this, "framearticulo"};
+
+  db::Query qryinventario;
+  // The layout of the last print.
+  std::unique_ptr<report::Report> ppReport1;
+
+  void UniFormCreate();
+  void UniButton2Click() { filter_.ShowPicker(); }
+  // "Imprimir": the member's statement and print.
+  virtual void UniButton1Click() = 0;
+
+ protected:
+  // almacen: the member filters by warehouse (else the warehouse row is not shown).
+  TStockPrintForm(std::string name, const std::string& caption, bool almacen, ArticleFilterSettings filter);
+
+  // The order after the member's leading columns: line and sub-line when
+  // grouped by line (by code or by name, articles without either first on
+  // both engines), then the article by code or by description.
+  std::string ArticleOrder(const ArticleOrderColumns& c = {}) const;
+  // The chosen filters over a view whose columns go without alias: the
+  // session company, and the chosen warehouse or the user's warehouses when
+  // the member filters by warehouse; the article's code, or without one its
+  // text in description or reference; line, sub-line and brand.
+  void ChosenFilters(Statement& s) const;
+  report::QueryRows& rows() { return rows_; }
+
+ private:
+  bool almacen_;
+  ArticleFilter filter_;
+  report::QueryRows rows_;
+};
+
+}  // namespace balemo::reports
