@@ -7,8 +7,9 @@
 namespace balemo::reports {
 
 TStockPrintForm::TStockPrintForm(std::string name, const std::string& caption, bool almacen,
-                                 ArticleFilterSettings filter)
+                                 ArticleFilterSettings filter, const std::string& printButton)
     : ReportForm(std::move(name)),
+      UniButton1(&pnlfiltro, printButton, "Imprimir"),
       qryinventario(&core::UniMainModule().dbConnection),
       almacen_(almacen),
       filter_(filter, dbllinea, dblsublinea, editart_codigo, editart_descripcion, framearticulo),

@@ -41,7 +41,8 @@ class TStockPrintForm : public ReportForm {
   ui::Edit editart_codigo{&pnlfiltro, "editart_codigo"};
   ui::Edit editart_descripcion{&pnlfiltro, "editart_descripcion"};
   ui::Button UniButton2{&pnlfiltro, "UniButton2"};
-  ui::Button UniButton1{&pnlfiltro, "UniButton1", "Imprimir"};
+  // "Imprimir", under the name the member gives it.
+  ui::Button UniButton1;
   core::Tfframeconsultageneral framearticulo{this, "framearticulo"};
 
   db::Query qryinventario;
@@ -55,7 +56,8 @@ class TStockPrintForm : public ReportForm {
 
  protected:
   // almacen: the member filters by warehouse (else the warehouse row is not shown).
-  TStockPrintForm(std::string name, const std::string& caption, bool almacen, ArticleFilterSettings filter);
+  TStockPrintForm(std::string name, const std::string& caption, bool almacen, ArticleFilterSettings filter,
+                  const std::string& printButton = "UniButton1");
 
   // The order after the member's leading columns: line and sub-line when
   // grouped by line (by code or by name, articles without either first on

@@ -52,7 +52,8 @@ void LayoutProductCatalogue(report::Report& r, bool byLine) {
 Tfreportedeproductos& freportedeproductos() { return ui::GetFormInstance<Tfreportedeproductos>(); }
 
 Tfreportedeproductos::Tfreportedeproductos()
-    : TStockPrintForm("freportedeproductos", "Reporte de productos", false, kProductCatalogueFilter) {
+    : TStockPrintForm("freportedeproductos", "Reporte de productos", false, kProductCatalogueFilter,
+                      "btnimprimir") {
   framesendto.SetLeft(136);
   framesendto.SetTop(195);
   framesendto.Hide();

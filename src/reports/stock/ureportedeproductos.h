@@ -18,6 +18,8 @@ class Tfreportedeproductos : public TStockPrintForm {
   Tfreportedeproductos();
 
   core::Tfframesendto framesendto{this, "framesendto"};
+  // The catalogue's own name for "Imprimir".
+  ui::Button& btnimprimir = UniButton1;
 
   // "Imprimir": the catalogue, then the output box; no row: a message and no box.
   void UniButton1Click() override;

@@ -84,7 +84,7 @@ Tfreporteexistenciapreciocosto::Tfreporteexistenciapreciocosto()
 }
 
 void Tfreporteexistenciapreciocosto::PrepareStatement() {
-  Statement s(qryinventario);
+  Statement s(qryreporte);
   s.Line("select * from viewprecio_venta").Line("where 1=1");
   ChosenFilters(s);
   s.Line(cbExistenciacero.Checked() ? "and ara_existencia = 0" : "and ara_existencia > 0");
@@ -96,10 +96,10 @@ void Tfreporteexistenciapreciocosto::UniButton1Click() {
   // The box of an earlier run would print the rows of this one.
   framesendto.Hide();
   PrepareStatement();
-  qryinventario.Open();
-  StopWhenEmpty(qryinventario);
+  qryreporte.Open();
+  StopWhenEmpty(qryreporte);
   ppReport1 = std::make_unique<report::Report>();
-  LayoutStockPriceCost(*ppReport1, qryinventario.FieldByName("cia_descripcion").AsString(), m.gsFormatCosto);
+  LayoutStockPriceCost(*ppReport1, qryreporte.FieldByName("cia_descripcion").AsString(), m.gsFormatCosto);
   ppReport1->SetData(&rows());
   framesendto.aenviarlog = false;
   framesendto.aproceso.clear();

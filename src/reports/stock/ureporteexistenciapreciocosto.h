@@ -22,10 +22,12 @@ class Tfreporteexistenciapreciocosto : public TStockPrintForm {
 
   ui::CheckBox cbExistenciacero{&pnlfiltro, "cbExistenciacero", "Solo existencia cero(0)"};
   core::Tfframesendto framesendto{this, "framesendto"};
+  // The list's own name for the result query.
+  db::Query& qryreporte = qryinventario;
 
   // "Imprimir": the list, then the output box; no row: a message and no box.
   void UniButton1Click() override;
-  // Rebuilds qryinventario from the filters.
+  // Rebuilds qryreporte from the filters.
   void PrepareStatement();
 };
 
