@@ -9,8 +9,7 @@ namespace balemo::reports {
 
 namespace {
 
-constexpr double kMargin = 6.35;
-constexpr double kPageWidth = 215.9 - 2 * kMargin;
+constexpr double kMargin = (215.9 - kStockListWidth) / 2;
 
 // The audit service writes in a transaction of its own while the flag is set.
 class OwnAuditTransaction {
@@ -26,33 +25,22 @@ class OwnAuditTransaction {
 
 }  // namespace
 
-void LayoutStockList(report::Report& r, const StockListLayout& l) {
-  using report::CalcFunc;
+double AddStockListPage(report::Report& r, const std::string& compania, const std::string& titulo) {
   r.page = report::PageSetup::Letter();
   r.page.SetMargins(kMargin);
-  r.name = l.titulo;
-  const double top = AddPageHeader(r, {.compania = l.compania, .titulo = l.titulo, .filtro = ""}, kPageWidth);
+  r.name = titulo;
+  const double top = AddPageHeader(r, {.compania = compania, .titulo = titulo, .filtro = ""}, kStockListWidth);
   auto& ph = r.pageHeader;
-  ph.AddLabel("Hora:", kPageWidth - 53, 10, 15, 3);
-  ph.AddSystem(report::SystemValue::PrintTime, kPageWidth - 38, 10, 38, 3);
-  ph.AddLabel("CODIGO", 0, top + 1, 25, 5).Bold();
-  ph.AddLabel("DESCRIPCION", 27, top + 1, 90, 5).Bold();
-  ph.AddLabel("REFERENCIA", 119, top + 1, 30, 5).Bold();
-  ph.AddLabel("EXISTENCIA", 150, top + 1, 22, 5).Bold().Right();
-  ph.AddLabel("PRECIO", 174, top + 1, kPageWidth - 174, 5).Bold().Right();
-  ph.AddLine(0, top + 7, kPageWidth);
+  ph.AddLabel("Hora:", kStockListWidth - 53, 10, 15, 3);
+  ph.AddSystem(report::SystemValue::PrintTime, kStockListWidth - 38, 10, 38, 3);
+  return top;
+}
 
+StockListGroups AddStockListGroups(report::Report& r, bool byLine) {
   auto& almacen = r.AddGroup("alm_codigo");
   almacen.name = "almacen";
   almacen.header.AddField("alm_codigo", 0, 0, 25, 6).Bold();
   almacen.header.AddField("alm_descripcion", 27, 0, 120, 6).Bold();
-  almacen.footer.AddLabel("Total", 27, 1, 15, 5).Bold();
-  almacen.footer.AddCalc(CalcFunc::Count, "art_codigo", 43, 1, 20, 5, &almacen)
-      .Name("productos")
-      .Mask("#,##0")
-      .Right()
-      .Bold();
-  almacen.footer.AddLabel("producto(s)", 65, 1, 30, 5).Bold();
   auto& linea = r.AddGroup("lin_codigo");
   linea.name = "linea";
   linea.reprintHeader = false;
@@ -64,16 +52,43 @@ void LayoutStockList(report::Report& r, const StockListLayout& l) {
   sublinea.header.AddField("sbl_codigo", 10, 0, 15, 5).Bold();
   sublinea.header.AddField("sbl_descripcion", 27, 0, 120, 5).Bold();
   for (report::Group* g : {&linea, &sublinea}) {
-    g->header.visible = l.byLine;
-    g->footer.visible = l.byLine;
+    g->header.visible = byLine;
+    g->footer.visible = byLine;
   }
+  return {almacen, linea, sublinea};
+}
+
+void LayoutStockList(report::Report& r, const StockListLayout& l) {
+  using report::CalcFunc;
+  const double top = AddStockListPage(r, l.compania, l.titulo);
+  auto& ph = r.pageHeader;
+  ph.AddLabel("CODIGO", 0, top + 1, 25, 5).Bold();
+  ph.AddLabel("DESCRIPCION", 27, top + 1, 90, 5).Bold();
+  ph.AddLabel("REFERENCIA", 119, top + 1, 30, 5).Bold();
+  ph.AddLabel("EXISTENCIA", 150, top + 1, 22, 5).Bold().Right();
+  ph.AddLabel("PRECIO", 174, top + 1, kStockListWidth - 174, 5).Bold().Right();
+  ph.AddLine(0, top + 7, kStockListWidth);
+
+  auto& almacen = AddStockListGroups(r, l.byLine).almacen;
+  almacen.footer.AddLabel("Total", 27, 1, 15, 5).Bold();
+  almacen.footer.AddCalc(CalcFunc::Count, "art_codigo", 43, 1, 20, 5, &almacen)
+      .Name("productos")
+      .Mask("#,##0")
+      .Right()
+      .Bold();
+  almacen.footer.AddLabel("producto(s)", 65, 1, 30, 5).Bold();
 
   auto& d = r.detail;
   d.AddField("art_codigo", 0, 0, 25, 5);
   d.AddField("art_descripcion", 27, 0, 90, 5);
   d.AddField("art_referencia", 119, 0, 30, 5);
   d.AddField("ara_existencia", 150, 0, 22, 5).Mask("#0.00").Right();
-  d.AddField(l.priceField, 174, 0, kPageWidth - 174, 5).Name("dbtCostoUnitario").Mask(l.priceMask).Right();
+  d.AddField(l.priceField, 174, 0, kStockListWidth - 174, 5).Name("dbtCostoUnitario").Mask(l.priceMask).Right();
+}
+
+std::string StockFilterComment(const std::string& alm, const std::string& lin, const std::string& sbl,
+                               const std::string& mar) {
+  return "Almacen: " + alm + " Linea: " + lin + " SubLinea: " + sbl + " Marca: " + mar;
 }
 
 Tfreporteexistenciayprecio& freporteexistenciayprecio() {
@@ -119,23 +134,20 @@ Tfreporteexistenciayprecio::Tfreporteexistenciayprecio(std::string name, const s
   CloseOnExit({&qryinventario, &framearticulo.qryConsulta});
 }
 
-void Tfreporteexistenciayprecio::UniFormCreate() {
+void OpenSessionWarehouses() {
   core::TUniMainModule& m = core::UniMainModule();
   m.qryalmacenesusuarios.Close();
   m.qryalmacenesusuarios.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
   m.qryalmacenesusuarios.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
   m.qryalmacenesusuarios.Open();
+}
+
+void Tfreporteexistenciayprecio::UniFormCreate() {
+  OpenSessionWarehouses();
   filter_.Create();
 }
 
 void Tfreporteexistenciayprecio::PrepareStatement() {
-  const bool codigo = cborden.ItemIndex() == 0;
-  std::string order = "ara.cia_codigo,ara.alm_codigo,ara.tpi_codigo,";
-  // Articles without a line or sub-line come first on both engines.
-  if (cblinea.Checked())
-    order += codigo ? "coalesce(art.lin_codigo,''),coalesce(art.sbl_codigo,''),"
-                    : "coalesce(lin.lin_descripcion,''),coalesce(sbl.sbl_descripcion,''),";
-  order += codigo ? "art.art_codigo" : "art.art_descripcion,art.art_codigo";
   StockList(qryinventario, {.scope = ScopePolicy::SessionCompanyUserWarehouses,
                             .chosen = {.alm = dblalmacen.KeyValue()},
                             .lin = dbllinea.KeyValue(),
@@ -144,7 +156,7 @@ void Tfreporteexistenciayprecio::PrepareStatement() {
                             .art = editart_codigo.Text(),
                             .descripcion = editart_descripcion.Text(),
                             .unitCost = UnitCostExpression(),
-                            .order = order});
+                            .order = PrintedStockOrder(cblinea.Checked(), cborden.ItemIndex() == 0)});
 }
 
 StockListLayout Tfreporteexistenciayprecio::Layout() const {
@@ -152,8 +164,8 @@ StockListLayout Tfreporteexistenciayprecio::Layout() const {
 }
 
 std::string Tfreporteexistenciayprecio::AuditComment() const {
-  return "Almacen: " + dblalmacen.KeyValue() + " Linea: " + dbllinea.KeyValue() +
-         " SubLinea: " + dblsublinea.KeyValue() + " Marca: " + dblmarca.KeyValue();
+  return StockFilterComment(dblalmacen.KeyValue(), dbllinea.KeyValue(), dblsublinea.KeyValue(),
+                            dblmarca.KeyValue());
 }
 
 void Tfreporteexistenciayprecio::UniButton1Click() {

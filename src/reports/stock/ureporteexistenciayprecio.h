@@ -28,6 +28,26 @@ struct StockListLayout {
 };
 void LayoutStockList(report::Report& r, const StockListLayout& l);
 
+// What the printed stock lists share: the Letter page, 6.35 mm margins and
+// kStockListWidth mm of print, with the shared page header and the print
+// time (returns where the column titles start), and the warehouse group
+// with, inside it, the line and sub-line groups, whose bands show when
+// byLine. Each list adds its own column titles, footers and detail.
+inline constexpr double kStockListWidth = 215.9 - 2 * 6.35;
+double AddStockListPage(report::Report& r, const std::string& compania, const std::string& titulo);
+struct StockListGroups {
+  report::Group &almacen, &linea, &sublinea;
+};
+StockListGroups AddStockListGroups(report::Report& r, bool byLine);
+
+// The warehouse list of the printed stock lists: the user's warehouses of
+// the session company.
+void OpenSessionWarehouses();
+
+// The audit comment of the printed stock lists: the chosen keys, blank when none.
+std::string StockFilterComment(const std::string& alm, const std::string& lin, const std::string& sbl,
+                               const std::string& mar);
+
 class Tfreporteexistenciayprecio : public ReportForm {
  public:
   Tfreporteexistenciayprecio();
