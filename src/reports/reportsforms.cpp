@@ -17,6 +17,7 @@
 #include "reports/statistics/uestadisticasdeinventario.h"
 #include "reports/stock/uconsultaexistenciasprecioscostos.h"
 #include "reports/stock/ureporteexistenciayprecio.h"
+#include "reports/stock/ureporteinventarioactual.h"
 
 namespace balemo::reports {
 
@@ -46,6 +47,7 @@ void RegisterReportForms() {
   core::RegisterMenuTarget("freporteexistenciayprecio", []() -> ui::Form& { return freporteexistenciayprecio(); });
   core::RegisterMenuTarget("freporteexistenciaycostovendedores",
                            []() -> ui::Form& { return freporteexistenciaycostovendedores(); });
+  core::RegisterMenuTarget("freporteinventarioactual", []() -> ui::Form& { return freporteinventarioactual(); });
   core::RegisterMenuTarget("freportescontables", []() -> ui::Form& { return accounting::freportescontables(); });
   core::RegisterMenuTarget("freportescontablescomparativos",
                            []() -> ui::Form& { return accounting::freportescontablescomparativos(); });

@@ -27,6 +27,7 @@ inline constexpr ArticleFilterSettings kStockQueryFilter{};
 inline constexpr ArticleFilterSettings kStockPriceReportFilter{.codeExitClearsName = false,
                                                                .pickerInPanel = false};
 inline constexpr ArticleFilterSettings kSalespeopleCostReportFilter{.pickerInPanel = false};
+inline constexpr ArticleFilterSettings kCurrentStockReportFilter{.pickerInPanel = false, .campo3 = "art_referencia"};
 
 class ArticleFilter {
  public:
