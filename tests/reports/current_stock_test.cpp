@@ -174,6 +174,16 @@ TEST_F(CurrentStockTest, NowFindsTheTextInTheReferenceTooTheSnapshotOnlyInTheDes
   }
 }
 
+TEST_F(CurrentStockTest, AnUnknownCodeIsReportedAndStillFilters) {
+  d_.Type(f_->editart_codigo, "NOEXISTE");
+  d_.Leave();
+  EXPECT_EQ(d_.LastMessage(), m().mensajesistema("codigo no encontrado"));
+  EXPECT_EQ(f_->editart_codigo.Text(), "NOEXISTE");
+  d_.Click(f_->btnimprimir);
+  EXPECT_EQ(d_.LastMessage(), m().mensajesistema("no hay registros"));
+  EXPECT_FALSE(f_->framesendto.Visible());
+}
+
 TEST_F(CurrentStockTest, EachLineIsRoundedToCentsBeforeTheTotalsAddThem) {
   // Four lines of 1.004: each prints 1.00, so the warehouses add 2.00 and the
   // report 4.00, not 2.01 and 4.02.
@@ -224,8 +234,9 @@ TEST_F(CurrentStockTest, ThePdfPrintsGroupsLineAndSubLineTotalsAndHidesCostsBehi
       at = std::find(at, lines.end(), want);
       ASSERT_NE(at, lines.end()) << want << " in " << testing::PrintToString(lines);
     }
-    if (*c.hidden)
+    if (*c.hidden) {
       for (const std::string& line : lines) EXPECT_EQ(line.find(c.hidden), std::string::npos) << line;
+    }
   }
 }
 
@@ -244,6 +255,8 @@ TEST_F(CurrentStockTest, TheXlsxHoldsTheSameLinesAndTotals) {
   for (const char* want : {"Reporte de Inventario Actual", "A1 Martillo R-1 99 1 99", "A4 Destornillador R-4 3 10 30",
                            "Total Almacén Norte 2 producto(s) 630", "TOTAL GENERAL 729.01"})
     EXPECT_TRUE(Has(rows, want)) << want << " in " << testing::PrintToString(rows);
+  // Not grouped by line: no line or sub-line bands.
+  for (const std::string& row : rows) EXPECT_EQ(row.find("Ferretería"), std::string::npos) << row;
   EXPECT_EQ(Audit("impresioninvactual"), 1);
 }
 

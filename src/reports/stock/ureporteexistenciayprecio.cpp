@@ -1,7 +1,6 @@
 #include "reports/stock/ureporteexistenciayprecio.h"
 
 #include "core/uunimainmodule.h"
-#include "platform/ui/layout.h"
 #include "reports/common/pageheader.h"
 #include "reports/common/unitcost.h"
 
@@ -86,11 +85,6 @@ void LayoutStockList(report::Report& r, const StockListLayout& l) {
   d.AddField(l.priceField, 174, 0, kStockListWidth - 174, 5).Name("dbtCostoUnitario").Mask(l.priceMask).Right();
 }
 
-std::string StockFilterComment(const std::string& alm, const std::string& lin, const std::string& sbl,
-                               const std::string& mar) {
-  return "Almacen: " + alm + " Linea: " + lin + " SubLinea: " + sbl + " Marca: " + mar;
-}
-
 Tfreporteexistenciayprecio& freporteexistenciayprecio() {
   return ui::GetFormInstance<Tfreporteexistenciayprecio>();
 }
@@ -105,67 +99,20 @@ Tfreporteexistenciayprecio::Tfreporteexistenciayprecio()
 
 Tfreporteexistenciayprecio::Tfreporteexistenciayprecio(std::string name, const std::string& caption,
                                                        ArticleFilterSettings filter)
-    : ReportForm(std::move(name)),
-      qryinventario(&core::UniMainModule().dbConnection),
-      filter_(filter, dbllinea, dblsublinea, editart_codigo, editart_descripcion, framearticulo),
-      rows_(qryinventario) {
-  core::TUniMainModule& m = core::UniMainModule();
-  SetCaption(caption);
+    : StockListForm(std::move(name), caption, filter) {
   SetClientSize(620, 300);
-  pnlfiltro.SetAlign(ui::Align::Client);
-  dblalmacen.SetList(&m.qryalmacenesusuarios, "alm_codigo", "alm_descripcion_codigo");
-  dblmarca.SetList(&m.qrymarcas, "MAR_CODIGO", "MAR_DESCRIPCION");
-  cblinea.SetChecked(true);
-  cborden.SetItems({"Código", "Descripción"});
-  cborden.SetItemIndex(1);
-  UniButton2.SetIcon("search");
-  ui::Layout rows({.labelWidth = 110, .controlWidth = 340});
-  rows.Row(lblalmacen, dblalmacen)
-      .Row(lbllinea, dbllinea)
-      .Row(lblsublinea, dblsublinea)
-      .Row(lblmarca, dblmarca);
-  rows.Row(cblinea).Row(lblorden, cborden, 160);
-  rows.Row(lblproducto, editart_codigo, 100).Beside(editart_descripcion, 200).Beside(UniButton2, 30);
-  UniButton1.SetBounds(10, rows.Top() + 10, 150, 32);
-  framearticulo.SetAlign(ui::Align::Client);
-  OnCreate = ui::Bind(this, &Tfreporteexistenciayprecio::UniFormCreate);
+  UniButton1.SetBounds(10, rows_.Top() + 10, 150, 32);
   UniButton1.OnClick = ui::Bind(this, &Tfreporteexistenciayprecio::UniButton1Click);
-  UniButton2.OnClick = ui::Bind(this, &Tfreporteexistenciayprecio::UniButton2Click);
-  CloseOnExit({&qryinventario, &framearticulo.qryConsulta});
-}
-
-void OpenSessionWarehouses() {
-  core::TUniMainModule& m = core::UniMainModule();
-  m.qryalmacenesusuarios.Close();
-  m.qryalmacenesusuarios.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
-  m.qryalmacenesusuarios.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
-  m.qryalmacenesusuarios.Open();
-}
-
-void Tfreporteexistenciayprecio::UniFormCreate() {
-  OpenSessionWarehouses();
-  filter_.Create();
 }
 
 void Tfreporteexistenciayprecio::PrepareStatement() {
-  StockList(qryinventario, {.scope = ScopePolicy::SessionCompanyUserWarehouses,
-                            .chosen = {.alm = dblalmacen.KeyValue()},
-                            .lin = dbllinea.KeyValue(),
-                            .sbl = dblsublinea.KeyValue(),
-                            .mar = dblmarca.KeyValue(),
-                            .art = editart_codigo.Text(),
-                            .descripcion = editart_descripcion.Text(),
-                            .unitCost = UnitCostExpression(),
-                            .order = PrintedStockOrder(cblinea.Checked(), cborden.ItemIndex() == 0)});
+  StockListFilter f = ChosenFilter();
+  f.unitCost = UnitCostExpression();
+  StockList(qryinventario, f);
 }
 
 StockListLayout Tfreporteexistenciayprecio::Layout() const {
   return {.titulo = "Reporte de existencias y precios"};
-}
-
-std::string Tfreporteexistenciayprecio::AuditComment() const {
-  return StockFilterComment(dblalmacen.KeyValue(), dbllinea.KeyValue(), dblsublinea.KeyValue(),
-                            dblmarca.KeyValue());
 }
 
 void Tfreporteexistenciayprecio::UniButton1Click() {
@@ -179,7 +126,7 @@ void Tfreporteexistenciayprecio::UniButton1Click() {
   l.byLine = cblinea.Checked();
   ppReport1 = std::make_unique<report::Report>();
   LayoutStockList(*ppReport1, l);
-  ppReport1->SetData(&rows_);
+  ppReport1->SetData(&data_);
   m.imprimirPDF(*ppReport1, false);
   // Only a file that was written is logged.
   OwnAuditTransaction own(m);

@@ -1,7 +1,6 @@
 #include "reports/stock/ureporteinventarioactual.h"
 
 #include "core/uunimainmodule.h"
-#include "platform/ui/layout.h"
 #include "platform/util/utf8.h"
 #include "reports/common/statement.h"
 #include "reports/common/unitcost.h"
@@ -70,61 +69,29 @@ void LayoutCurrentStock(report::Report& r, const CurrentStockLayout& l) {
 Tfreporteinventarioactual& freporteinventarioactual() { return ui::GetFormInstance<Tfreporteinventarioactual>(); }
 
 Tfreporteinventarioactual::Tfreporteinventarioactual()
-    : ReportForm("freporteinventarioactual"),
-      qryinventario(&core::UniMainModule().dbConnection),
-      filter_(kCurrentStockReportFilter, dbllinea, dblsublinea, editart_codigo, editart_descripcion, framearticulo),
-      rows_(qryinventario) {
-  core::TUniMainModule& m = core::UniMainModule();
-  SetCaption("Reporte de inventario");
+    : StockListForm("freporteinventarioactual", "Reporte de inventario", kCurrentStockReportFilter) {
   SetClientSize(620, 390);
-  pnlfiltro.SetAlign(ui::Align::Client);
-  dblalmacen.SetList(&m.qryalmacenesusuarios, "alm_codigo", "alm_descripcion_codigo");
-  dblmarca.SetList(&m.qrymarcas, "MAR_CODIGO", "MAR_DESCRIPCION");
-  cblinea.SetChecked(true);
   cbitbis.SetChecked(true);
-  cborden.SetItems({"Código", "Descripción"});
-  cborden.SetItemIndex(1);
-  UniButton2.SetIcon("search");
-  ui::Layout rows({.labelWidth = 110, .controlWidth = 340});
-  rows.Row(lblalmacen, dblalmacen)
-      .Row(lbllinea, dbllinea)
-      .Row(lblsublinea, dblsublinea)
-      .Row(lblmarca, dblmarca);
-  rows.Row(lblproducto, editart_codigo, 100).Beside(editart_descripcion, 200).Beside(UniButton2, 30);
-  rows.Row(lblfecha, dtpfecha, 120).Beside(cbfecha, 160);
-  rows.Row(cbexistencia, 150).Beside(cbexistenciacero, 150);
-  rows.Row(cblinea, 150).Beside(cbitbis, 150);
-  rows.Row(lblorden, cborden, 160);
-  btnimprimir.SetBounds(10, rows.Top() + 10, 150, 32);
-  framearticulo.SetAlign(ui::Align::Client);
+  rows_.Row(lblfecha, dtpfecha, 120).Beside(cbfecha, 160);
+  rows_.Row(cbexistencia, 150).Beside(cbexistenciacero, 150);
+  rows_.Row(cbitbis, 150);
+  btnimprimir.SetBounds(10, rows_.Top() + 10, 150, 32);
   framesendto.SetLeft(180);
   framesendto.SetTop(120);
-  OnCreate = ui::Bind(this, &Tfreporteinventarioactual::UniFormCreate);
   btnimprimir.OnClick = ui::Bind(this, &Tfreporteinventarioactual::btnimprimirClick);
-  UniButton2.OnClick = ui::Bind(this, &Tfreporteinventarioactual::UniButton2Click);
-  CloseOnExit({&qryinventario, &framearticulo.qryConsulta});
 }
 
 void Tfreporteinventarioactual::UniFormCreate() {
+  StockListForm::UniFormCreate();
   ShowDate(dtpfecha, core::UniMainModule().ServerToday());
-  OpenSessionWarehouses();
-  filter_.Create();
 }
 
 void Tfreporteinventarioactual::PrepareStatement() {
   core::TUniMainModule& m = core::UniMainModule();
-  const bool cierre = cbfecha.Checked();
   const std::string column = StockListCostColumn(m.gs_tipo_costo);
-  StockListFilter f{.scope = ScopePolicy::SessionCompanyUserWarehouses,
-                    .chosen = {.alm = dblalmacen.KeyValue()},
-                    .lin = dbllinea.KeyValue(),
-                    .sbl = dblsublinea.KeyValue(),
-                    .mar = dblmarca.KeyValue(),
-                    .art = editart_codigo.Text(),
-                    .descripcion = editart_descripcion.Text(),
-                    .lineValue = true,
-                    .order = PrintedStockOrder(cblinea.Checked(), cborden.ItemIndex() == 0)};
-  if (cierre) {
+  StockListFilter f = ChosenFilter();
+  f.lineValue = true;
+  if (cbfecha.Checked()) {
     // The snapshot keeps no cost with tax: today's rate of the article
     // raises it. "Existencia = 0" plays no part in it.
     f.source = StockSource::Closing;
@@ -160,15 +127,13 @@ void Tfreporteinventarioactual::btnimprimirClick() {
                                   .itbis = itbis,
                                   .fechaCorte = corte,
                                   .byLine = cblinea.Checked()});
-  ppReport1->SetData(&rows_);
+  ppReport1->SetData(&data_);
   framesendto.aReporte = ppReport1.get();
   framesendto.aenviarlog = true;
   framesendto.aproceso = "impresioninvactual";
   framesendto.atdo = "INV";
   framesendto.anumero = "0";
-  framesendto.acomentariolog = StockFilterComment(dblalmacen.KeyValue(), dbllinea.KeyValue(),
-                                                  dblsublinea.KeyValue(), dblmarca.KeyValue()) +
-                               " " + itbis;
+  framesendto.acomentariolog = AuditComment() + " " + itbis;
   framesendto.Show();
 }
 

@@ -6,17 +6,11 @@
 // sub-line, line, warehouse and for the whole report. "Imprimir" reads it and
 // leaves an audit row with the statement read; the output box then writes it
 // as PDF or XLSX and leaves a second row.
-#include <memory>
 #include <string>
 
-#include "core/uframeconsultageneral.h"
 #include "core/uframesendto.h"
-#include "platform/db/query.h"
-#include "platform/report/query_rows.h"
 #include "platform/report/report.h"
-#include "platform/ui/ui.h"
-#include "reports/common/articlefilter.h"
-#include "reports/common/reportform.h"
+#include "reports/stock/stocklistform.h"
 
 namespace balemo::reports {
 
@@ -30,51 +24,26 @@ struct CurrentStockLayout {
 };
 void LayoutCurrentStock(report::Report& r, const CurrentStockLayout& l);
 
-class Tfreporteinventarioactual : public ReportForm {
+class Tfreporteinventarioactual : public StockListForm {
  public:
   Tfreporteinventarioactual();
 
-  ui::Panel pnlfiltro{this, "pnlfiltro"};
-  ui::Label lblalmacen{&pnlfiltro, "lblalmacen", "Almacén"};
-  ui::DBLookupComboBox dblalmacen{&pnlfiltro, "dblalmacen"};
-  ui::Label lbllinea{&pnlfiltro, "lbllinea", "Linea"};
-  ui::DBLookupComboBox dbllinea{&pnlfiltro, "dbllinea"};
-  ui::Label lblsublinea{&pnlfiltro, "lblsublinea", "Sublinea"};
-  ui::DBLookupComboBox dblsublinea{&pnlfiltro, "dblsublinea"};
-  ui::Label lblmarca{&pnlfiltro, "lblmarca", "Marca"};
-  ui::DBLookupComboBox dblmarca{&pnlfiltro, "dblmarca"};
-  ui::Label lblproducto{&pnlfiltro, "lblproducto", "Producto"};
-  ui::Edit editart_codigo{&pnlfiltro, "editart_codigo"};
-  ui::Edit editart_descripcion{&pnlfiltro, "editart_descripcion"};
-  ui::Button UniButton2{&pnlfiltro, "UniButton2"};
   ui::Label lblfecha{&pnlfiltro, "lblfecha", "Fecha"};
   ui::DateEdit dtpfecha{&pnlfiltro, "dtpfecha"};
   ui::CheckBox cbfecha{&pnlfiltro, "cbfecha", "Considerar fecha"};
   ui::CheckBox cbexistencia{&pnlfiltro, "cbexistencia", "Existencia < 0"};
   ui::CheckBox cbexistenciacero{&pnlfiltro, "cbexistenciacero", "Existencia = 0"};
-  ui::CheckBox cblinea{&pnlfiltro, "cblinea", "Agrupar por linea"};
   ui::CheckBox cbitbis{&pnlfiltro, "cbitbis", "Incluir itbis"};
-  ui::Label lblorden{&pnlfiltro, "lblorden", "Ordenador por"};
-  ui::ComboBox cborden{&pnlfiltro, "cborden"};
   ui::Button btnimprimir{&pnlfiltro, "btnimprimir", "Imprimir"};
-  core::Tfframeconsultageneral framearticulo{this, "framearticulo"};
   core::Tfframesendto framesendto{this, "framesendto"};
 
-  db::Query qryinventario;
-  // The layout of the last read, which the output box prints.
-  std::unique_ptr<report::Report> ppReport1;
-
-  void UniFormCreate();
-  void UniButton2Click() { filter_.ShowPicker(); }
+  // The lists, and the server's date as the closing date.
+  void UniFormCreate() override;
   // "Imprimir": reads the stock, leaves the read's audit row and offers the
   // output box; no row: a message, no audit row, no box.
   void btnimprimirClick();
   // Rebuilds qryinventario from the filters.
   void PrepareStatement();
-
- private:
-  ArticleFilter filter_;
-  report::QueryRows rows_;
 };
 
 Tfreporteinventarioactual& freporteinventarioactual();
