@@ -66,8 +66,9 @@ insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_
                                           : util::FormatFloat("0.00##", q.FieldByName(name).AsFloat());
     };
     for (q.First(); !q.Eof(); q.Next())
-      out.push_back(q.FieldByName("alm_codigo").AsString() + "/" + q.FieldByName("art_codigo").AsString() + " " +
-                    cell("ara_existencia") + " " + cell("ara_costo_unitario") + " " + cell("costo_total"));
+      out.push_back(q.FieldByName("alm_codigo").AsString() + "/" + q.FieldByName("art_codigo").AsString() +
+                    " " + cell("ara_existencia") + " " + cell("ara_costo_unitario") + " " +
+                    cell("costo_total"));
     return out;
   }
   // The file the output box wrote last.
@@ -118,7 +119,8 @@ TEST_F(CurrentStockTest, TheStockBoxesChooseTheRowsOfNowAndOfTheSnapshot) {
 
 TEST_F(CurrentStockTest, TheUnitCostFollowsTheCostingAndTheTaxWithTodaysRateOnTheSnapshot) {
   // A1 now: stock 99 at cost 1 in warehouse 01; at the closing: 10 at 100 average, 110 last.
-  coretest::Exec(conn(), "update articulos set art_porciento_itbis = 10 where tpi_codigo = '01' and art_codigo = 'A1'");
+  coretest::Exec(
+      conn(), "update articulos set art_porciento_itbis = 10 where tpi_codigo = '01' and art_codigo = 'A1'");
   struct Case {
     Filters filters;
     const char* costo;
@@ -249,11 +251,13 @@ TEST_F(CurrentStockTest, TheXlsxHoldsTheSameLinesAndTotals) {
   Strings rows;
   for (const auto& [r, cells] : sheet.rows) {
     std::string line;
-    for (const std::string& cell : sheet.Row(r)) line += (line.empty() ? "" : " ") + cell.substr(0, cell.find('|'));
+    for (const std::string& cell : sheet.Row(r))
+      line += (line.empty() ? "" : " ") + cell.substr(0, cell.find('|'));
     rows.push_back(line);
   }
-  for (const char* want : {"Reporte de Inventario Actual", "A1 Martillo R-1 99 1 99", "A4 Destornillador R-4 3 10 30",
-                           "Total Almacén Norte 2 producto(s) 630", "TOTAL GENERAL 729.01"})
+  for (const char* want :
+       {"Reporte de Inventario Actual", "A1 Martillo R-1 99 1 99", "A4 Destornillador R-4 3 10 30",
+        "Total Almacén Norte 2 producto(s) 630", "TOTAL GENERAL 729.01"})
     EXPECT_TRUE(Has(rows, want)) << want << " in " << testing::PrintToString(rows);
   // Not grouped by line: no line or sub-line bands.
   for (const std::string& row : rows) EXPECT_EQ(row.find("Ferretería"), std::string::npos) << row;
@@ -272,8 +276,7 @@ TEST_F(CurrentStockTest, TheReadLeavesTheStatementWithItsValuesAndTheFileTheChos
   d_.Click(f_->framesendto.UniButton4);
   EXPECT_EQ(Audit("inventarioactual"), 1);
   EXPECT_EQ(Audit("impresioninvactual"), 0);
-  const std::string read =
-      Q("select comentario from proceso_ejecutado where proceso = 'inventarioactual'");
+  const std::string read = Q("select comentario from proceso_ejecutado where proceso = 'inventarioactual'");
   const std::string statement = reports::TextWithValues(f_->qryinventario);
   EXPECT_EQ(Q("select tdo_codigo from proceso_ejecutado where proceso = 'inventarioactual'"), "wrep");
   // The statement is longer than the column: its first 500 characters.

@@ -28,7 +28,8 @@ double AddStockListPage(report::Report& r, const std::string& compania, const st
   r.page = report::PageSetup::Letter();
   r.page.SetMargins(kMargin);
   r.name = titulo;
-  const double top = AddPageHeader(r, {.compania = compania, .titulo = titulo, .filtro = ""}, kStockListWidth);
+  const double top =
+      AddPageHeader(r, {.compania = compania, .titulo = titulo, .filtro = ""}, kStockListWidth);
   auto& ph = r.pageHeader;
   ph.AddLabel("Hora:", kStockListWidth - 53, 10, 15, 3);
   ph.AddSystem(report::SystemValue::PrintTime, kStockListWidth - 38, 10, 38, 3);
@@ -82,7 +83,10 @@ void LayoutStockList(report::Report& r, const StockListLayout& l) {
   d.AddField("art_descripcion", 27, 0, 90, 5);
   d.AddField("art_referencia", 119, 0, 30, 5);
   d.AddField("ara_existencia", 150, 0, 22, 5).Mask("#0.00").Right();
-  d.AddField(l.priceField, 174, 0, kStockListWidth - 174, 5).Name("dbtCostoUnitario").Mask(l.priceMask).Right();
+  d.AddField(l.priceField, 174, 0, kStockListWidth - 174, 5)
+      .Name("dbtCostoUnitario")
+      .Mask(l.priceMask)
+      .Right();
 }
 
 Tfreporteexistenciayprecio& freporteexistenciayprecio() {

@@ -66,7 +66,9 @@ void LayoutCurrentStock(report::Report& r, const CurrentStockLayout& l) {
   value(r.summary, "dbccostototal", nullptr);
 }
 
-Tfreporteinventarioactual& freporteinventarioactual() { return ui::GetFormInstance<Tfreporteinventarioactual>(); }
+Tfreporteinventarioactual& freporteinventarioactual() {
+  return ui::GetFormInstance<Tfreporteinventarioactual>();
+}
 
 Tfreporteinventarioactual::Tfreporteinventarioactual()
     : StockListForm("freporteinventarioactual", "Reporte de inventario", kCurrentStockReportFilter) {
@@ -117,8 +119,8 @@ void Tfreporteinventarioactual::btnimprimirClick() {
   qryinventario.Open();
   StopWhenEmpty(qryinventario);
   // The read is logged even when no file follows.
-  m.proceso_ejecutado("inventarioactual", "wrep", "0", util::Utf8Prefix(TextWithValues(qryinventario), kCommentWidth),
-                      false, "", "");
+  m.proceso_ejecutado("inventarioactual", "wrep", "0",
+                      util::Utf8Prefix(TextWithValues(qryinventario), kCommentWidth), false, "", "");
 
   const std::string itbis = cbitbis.Checked() ? "CON ITBIS" : "SIN ITBIS";
   ppReport1 = std::make_unique<report::Report>();
