@@ -22,6 +22,7 @@
 #include "reports/stock/ureporteexistenciapreciocosto.h"
 #include "reports/stock/ureporteexistenciayprecio.h"
 #include "reports/stock/ureportemovimientosporproductos.h"
+#include "reports/stock/ureporteinventarioactual.h"
 
 namespace balemo::reports {
 
@@ -60,6 +61,7 @@ void RegisterReportForms() {
   core::RegisterMenuTarget("freportedeproductos", []() -> ui::Form& { return freportedeproductos(); });
   core::RegisterMenuTarget("freportedelineas", []() -> ui::Form& { return freportedelineas(); });
   core::RegisterMenuTarget("freportedemarcas", []() -> ui::Form& { return freportedemarcas(); });
+  core::RegisterMenuTarget("freporteinventarioactual", []() -> ui::Form& { return freporteinventarioactual(); });
   core::RegisterMenuTarget("freportescontables", []() -> ui::Form& { return accounting::freportescontables(); });
   core::RegisterMenuTarget("freportescontablescomparativos",
                            []() -> ui::Form& { return accounting::freportescontablescomparativos(); });

@@ -214,5 +214,36 @@ insert into costos values ('c', 100, null, 10, null);
   EXPECT_EQ(cost("c", {CostFactor::CostMarkup, CostFactor::SalespeopleMarkup}), "vacío");
 }
 
+// The statement written out with its values reads the rows the bound one
+// reads: quotes doubled, dates as dates, a colon inside a literal left alone.
+TEST_F(StatementTest, TheTextWithValuesSelectsWhatTheBoundStatementSelects) {
+  const DateTime d = DateTime::FromYMD(2026, 3, 2), h = DateTime::FromYMD(2026, 3, 5);
+  const std::function<void(Statement&)> cases[] = {
+      [](Statement& s) { s.Equals("texto", "O'Neil"); },
+      [](Statement& s) { s.Contains("texto", "50%"); },
+      [&](Statement& s) { s.Line("and fecha between :dfecha and :hfecha").Date("dfecha", d).Date("hfecha", h); },
+      [](Statement& s) { s.Line("and texto <> 'a:p1'").In("cia_codigo", {"02", "Q'1"}); },
+      [](Statement& s) { s.Scope(ScopePolicy::SessionCompanyUserWarehouses, {}); },
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    db::Query q(&conn());
+    Statement s(q);
+    s.Line("select fila from alcance").Line("where 1=1");
+    cases[i](s);
+    s.Line("order by fila");
+    const std::string text = reports::TextWithValues(q);
+    s.Open();
+    std::string bound, written;
+    for (; !q.Eof(); q.Next()) bound += q.FieldByName("fila").AsString();
+    db::Query w(&conn());
+    w.SQL.SetText(text);
+    w.Open();
+    for (; !w.Eof(); w.Next()) written += w.FieldByName("fila").AsString();
+    EXPECT_FALSE(bound.empty());
+    EXPECT_EQ(written, bound) << text;
+  }
+}
+
 }  // namespace
 }  // namespace balemo::reportstest

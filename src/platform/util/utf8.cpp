@@ -83,4 +83,14 @@ std::string Utf16ToUtf8(const std::u16string& s) {
   return out;
 }
 
+std::string Utf8Prefix(const std::string& s, size_t chars) {
+  size_t at = 0;
+  for (size_t n = 0; at < s.size() && n < chars; ++n) {
+    // Continuation bytes (10xxxxxx) belong to the character before them.
+    ++at;
+    while (at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) ++at;
+  }
+  return s.substr(0, at);
+}
+
 }  // namespace balemo::util

@@ -29,6 +29,7 @@ inline constexpr ArticleFilterSettings kStockPriceReportFilter{.codeExitClearsNa
 inline constexpr ArticleFilterSettings kSalespeopleCostReportFilter{.pickerInPanel = false};
 inline constexpr ArticleFilterSettings kStockPriceCostReportFilter = kStockPriceReportFilter;
 inline constexpr ArticleFilterSettings kProductCatalogueFilter = kStockPriceReportFilter;
+inline constexpr ArticleFilterSettings kCurrentStockReportFilter{.pickerInPanel = false, .campo3 = "art_referencia"};
 
 class ArticleFilter {
  public:

@@ -68,4 +68,9 @@ class Statement {
   int params_ = 0;
 };
 
+// The query's text with each parameter written as the literal of its value
+// (text quoted, dates as 'yyyy-mm-dd', null as null): what an audit row
+// keeps of the statement a report read.
+std::string TextWithValues(const db::Query& q);
+
 }  // namespace balemo::reports

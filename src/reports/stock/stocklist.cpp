@@ -45,6 +45,34 @@ std::string PerRowOrder(int index) {
          ",ara.art_codigo,ara.tpi_codigo";
 }
 
+namespace {
+
+const char* SourceTable(StockSource source) {
+  switch (source) {
+    case StockSource::StockView:
+      return "viewarticulos_almacen";
+    case StockSource::Closing:
+      return "articulos_almacen_historico";
+    default:
+      return "articulos_almacen";
+  }
+}
+
+const char* StockCondition(StockRows rows) {
+  switch (rows) {
+    case StockRows::Zero:
+      return "and ara.ara_existencia = 0";
+    case StockRows::BelowZero:
+      return "and ara.ara_existencia < 0";
+    case StockRows::Any:
+      return "";
+    default:
+      return "and ara.ara_existencia > 0";
+  }
+}
+
+}  // namespace
+
 void StockList(db::Query& q, const StockListFilter& f) {
   const StockGrouping g = f.grouping;
   Statement s(q);
@@ -68,6 +96,9 @@ void StockList(db::Query& q, const StockListFilter& f) {
   s.Line(Col(g, "ara.ara_ultimo_costo", "ara_ultimo_costo") + "," +
          Col(g, "ara.ara_costo_promedio", "ara_costo_promedio") + ",");
   if (!f.unitCost.empty()) s.Line(Col(g, f.unitCost, "") + " ara_costo_unitario,");
+  // Rounded on each line, so that the totals add what the lines print.
+  if (f.lineValue && g == StockGrouping::PerRow && !f.unitCost.empty())
+    s.Line("round(cast(" + f.unitCost + "*ara.ara_existencia as numeric),2) costo_total,");
   std::string cols;
   for (const char* c : {"art.art_precio", "art.art_descripcion", "art.art_referencia",
                         "art.art_porciento_itbis", "art.art_markup_vendedor", "art.art_markup_costo",
@@ -78,7 +109,7 @@ void StockList(db::Query& q, const StockListFilter& f) {
     cols += Col(g, column, column.substr(4));
   }
   s.Line(cols)
-      .Line("from articulos_almacen ara")
+      .Line(std::string("from ") + SourceTable(f.source) + " ara")
       .Line("inner join articulos art on art.cia_codigo = ara.cia_codigo and art.tpi_codigo = ara.tpi_codigo")
       .Line("  and art.art_codigo = ara.art_codigo")
       .Line("left join lineas lin on lin.cia_codigo = art.cia_codigo and lin.lin_codigo = art.lin_codigo")
@@ -92,10 +123,13 @@ void StockList(db::Query& q, const StockListFilter& f) {
   const std::string art = util::Trim(f.art);
   if (!art.empty())
     s.Equals("ara.art_codigo", art);
-  else
+  else if (f.searchReference)
     s.ContainsEither("art.art_descripcion", "art.art_referencia", f.descripcion);
+  else
+    s.Contains("art.art_descripcion", f.descripcion);
   s.Equals("art.lin_codigo", f.lin).Equals("art.sbl_codigo", f.sbl).Equals("art.mar_codigo", f.mar);
-  if (!f.includeZero) s.Line("and ara.ara_existencia > 0");
+  if (!f.includeZero && f.stock != StockRows::Any) s.Line(StockCondition(f.stock));
+  if (f.source == StockSource::Closing) s.Line("and ara.fecha_cierre = :fecha").Date("fecha", f.closing);
   if (g != StockGrouping::PerRow) s.Line("group by ara.art_codigo" + GroupSuffix(g));
   if (!f.order.empty()) s.Line("order by " + f.order);
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The stock list every stock statistic, query and printed list reads: the
-// stock rows of articulos_almacen with their article, line, sub-line, brand,
-// company and warehouse, either one row per stock row or summed per article
-// over all companies, per company or per warehouse. Every filter value is
-// bound; the unit cost is an expression the database computes.
+// stock rows of articulos_almacen (or of a closing's snapshot) with their
+// article, line, sub-line, brand, company and warehouse, either one row per
+// stock row or summed per article over all companies, per company or per
+// warehouse. Every filter value is bound; the unit cost is an expression the
+// database computes.
 #include <string>
 
+#include "platform/util/datetime.h"
 #include "reports/common/statement.h"
 
 namespace balemo::db {
@@ -21,6 +23,16 @@ enum class StockGrouping {
   PerWarehouse,  // per article, company and warehouse, the warehouse's name
 };
 
+// Where the stock rows come from.
+enum class StockSource {
+  Stock,      // articulos_almacen, the stock of now
+  StockView,  // viewarticulos_almacen: the same rows with their costs including sales tax (*_masitbis)
+  Closing,    // articulos_almacen_historico: a closing's snapshot, of the closing date given
+};
+
+// The stock rows listed, by their quantity.
+enum class StockRows { AboveZero, Zero, BelowZero, Any };
+
 struct StockListFilter {
   StockGrouping grouping = StockGrouping::PerRow;
   ScopePolicy scope = ScopePolicy::SessionCompanyUserWarehouses;
@@ -28,9 +40,17 @@ struct StockListFilter {
   std::string lin{}, sbl{}, mar{};
   // An article code; without one, a text matched in description or reference.
   std::string art{}, descripcion{};
-  bool includeZero = false;  // else only stock above zero
+  bool includeZero = false;  // every row whatever its stock; else as `stock` says
+  StockRows stock = StockRows::AboveZero;
+  // The description text is looked for in the reference too.
+  bool searchReference = true;
+  StockSource source = StockSource::Stock;
+  DateTime closing{};  // the snapshot's closing date, bound as :fecha
   // The unit cost (UnitCost over a cost column), listed as ara_costo_unitario; none when empty.
   std::string unitCost{};
+  // The line's value: the unit cost times the stock rounded to cents on each
+  // line, listed as costo_total.
+  bool lineValue = false;
   // The order columns after "order by", fixed text of the member.
   std::string order{};
 };

@@ -24,17 +24,16 @@ TStockPrintForm::TStockPrintForm(std::string name, const std::string& caption, b
   cborden.SetItems({"Código", "Descripción"});
   cborden.SetItemIndex(1);
   UniButton2.SetIcon("search");
-  ui::Layout rows({.labelWidth = 110, .controlWidth = 340});
   if (almacen) {
-    rows.Row(lblalmacen, dblalmacen);
+    panel_.Row(lblalmacen, dblalmacen);
   } else {
     lblalmacen.Hide();
     dblalmacen.Hide();
   }
-  rows.Row(lbllinea, dbllinea).Row(lblsublinea, dblsublinea).Row(lblmarca, dblmarca);
-  rows.Row(cblinea).Row(lblorden, cborden, 160);
-  rows.Row(lblproducto, editart_codigo, 100).Beside(editart_descripcion, 200).Beside(UniButton2, 30);
-  UniButton1.SetBounds(10, rows.Top() + 10, 150, 32);
+  panel_.Row(lbllinea, dbllinea).Row(lblsublinea, dblsublinea).Row(lblmarca, dblmarca);
+  panel_.Row(cblinea).Row(lblorden, cborden, 160);
+  panel_.Row(lblproducto, editart_codigo, 100).Beside(editart_descripcion, 200).Beside(UniButton2, 30);
+  UniButton1.SetBounds(10, panel_.Top() + 10, 150, 32);
   framearticulo.SetAlign(ui::Align::Client);
   OnCreate = ui::Bind(this, &TStockPrintForm::UniFormCreate);
   UniButton1.OnClick = ui::Bind(this, &TStockPrintForm::UniButton1Click);
@@ -60,6 +59,27 @@ std::string TStockPrintForm::ArticleOrder(const ArticleOrderColumns& c) const {
     order = codigo ? "coalesce(" + c.lin + ",''),coalesce(" + c.sbl + ",''),"
                    : "coalesce(" + c.linName + ",''),coalesce(" + c.sblName + ",''),";
   return order + (codigo ? c.code : c.name + "," + c.code);
+}
+
+StockListFilter TStockPrintForm::ChosenFilter() const {
+  return {.scope = ScopePolicy::SessionCompanyUserWarehouses,
+          .chosen = {.alm = dblalmacen.KeyValue()},
+          .lin = dbllinea.KeyValue(),
+          .sbl = dblsublinea.KeyValue(),
+          .mar = dblmarca.KeyValue(),
+          .art = editart_codigo.Text(),
+          .descripcion = editart_descripcion.Text(),
+          .order = "ara.cia_codigo,ara.alm_codigo,ara.tpi_codigo," + ArticleOrder({.lin = "art.lin_codigo",
+                                                                                   .sbl = "art.sbl_codigo",
+                                                                                   .linName = "lin.lin_descripcion",
+                                                                                   .sblName = "sbl.sbl_descripcion",
+                                                                                   .code = "art.art_codigo",
+                                                                                   .name = "art.art_descripcion"})};
+}
+
+std::string TStockPrintForm::AuditComment() const {
+  return "Almacen: " + dblalmacen.KeyValue() + " Linea: " + dbllinea.KeyValue() +
+         " SubLinea: " + dblsublinea.KeyValue() + " Marca: " + dblmarca.KeyValue();
 }
 
 void TStockPrintForm::ChosenFilters(Statement& s) const {

@@ -10,10 +10,12 @@
 #include "platform/db/query.h"
 #include "platform/report/query_rows.h"
 #include "platform/report/report.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/ui.h"
 #include "reports/common/articlefilter.h"
 #include "reports/common/reportform.h"
 #include "reports/common/statement.h"
+#include "reports/stock/stocklist.h"
 
 namespace balemo::reports {
 
@@ -49,8 +51,12 @@ class TStockPrintForm : public ReportForm {
   // The layout of the last print.
   std::unique_ptr<report::Report> ppReport1;
 
-  void UniFormCreate();
+  // The user's warehouses of the session company (for the members that
+  // filter by warehouse) and the article filter's lists.
+  virtual void UniFormCreate();
   void UniButton2Click() { filter_.ShowPicker(); }
+  // The audit comment: the chosen keys, each blank when none is chosen.
+  std::string AuditComment() const;
   // "Imprimir": the member's statement and print.
   virtual void UniButton1Click() = 0;
 
@@ -68,7 +74,14 @@ class TStockPrintForm : public ReportForm {
   // the member filters by warehouse; the article's code, or without one its
   // text in description or reference; line, sub-line and brand.
   void ChosenFilters(Statement& s) const;
+  // The same choices for the stock-list statement, in the printed lists'
+  // order: company, warehouse and inventory type, then ArticleOrder.
+  StockListFilter ChosenFilter() const;
   report::QueryRows& rows() { return rows_; }
+
+  // The panel's rows so far; a member adds its own below and places
+  // "Imprimir" under them.
+  ui::Layout panel_{{.labelWidth = 110, .controlWidth = 340}};
 
  private:
   bool almacen_;

@@ -8,8 +8,7 @@ namespace balemo::reports {
 
 namespace {
 
-constexpr double kMargin = 6.35;
-constexpr double kPageWidth = 215.9 - 2 * kMargin;
+constexpr double kMargin = (215.9 - kStockListWidth) / 2;
 
 // The audit service writes in a transaction of its own while the flag is set.
 class OwnAuditTransaction {
@@ -43,26 +42,39 @@ LineGroups AddLineGroups(report::Report& r, bool byLine) {
   return {linea, sublinea};
 }
 
-void LayoutStockList(report::Report& r, const StockListLayout& l) {
-  using report::CalcFunc;
+double AddStockListPage(report::Report& r, const std::string& compania, const std::string& titulo) {
   r.page = report::PageSetup::Letter();
   r.page.SetMargins(kMargin);
-  r.name = l.titulo;
-  const double top = AddPageHeader(r, {.compania = l.compania, .titulo = l.titulo, .filtro = ""}, kPageWidth);
+  r.name = titulo;
+  const double top =
+      AddPageHeader(r, {.compania = compania, .titulo = titulo, .filtro = ""}, kStockListWidth);
   auto& ph = r.pageHeader;
-  ph.AddLabel("Hora:", kPageWidth - 53, 10, 15, 3);
-  ph.AddSystem(report::SystemValue::PrintTime, kPageWidth - 38, 10, 38, 3);
-  ph.AddLabel("CODIGO", 0, top + 1, 25, 5).Bold();
-  ph.AddLabel("DESCRIPCION", 27, top + 1, 90, 5).Bold();
-  ph.AddLabel("REFERENCIA", 119, top + 1, 30, 5).Bold();
-  ph.AddLabel("EXISTENCIA", 150, top + 1, 22, 5).Bold().Right();
-  ph.AddLabel("PRECIO", 174, top + 1, kPageWidth - 174, 5).Bold().Right();
-  ph.AddLine(0, top + 7, kPageWidth);
+  ph.AddLabel("Hora:", kStockListWidth - 53, 10, 15, 3);
+  ph.AddSystem(report::SystemValue::PrintTime, kStockListWidth - 38, 10, 38, 3);
+  return top;
+}
 
+StockListGroups AddStockListGroups(report::Report& r, bool byLine) {
   auto& almacen = r.AddGroup("alm_codigo");
   almacen.name = "almacen";
   almacen.header.AddField("alm_codigo", 0, 0, 25, 6).Bold();
   almacen.header.AddField("alm_descripcion", 27, 0, 120, 6).Bold();
+  const LineGroups lines = AddLineGroups(r, byLine);
+  return {almacen, lines.linea, lines.sublinea};
+}
+
+void LayoutStockList(report::Report& r, const StockListLayout& l) {
+  using report::CalcFunc;
+  const double top = AddStockListPage(r, l.compania, l.titulo);
+  auto& ph = r.pageHeader;
+  ph.AddLabel("CODIGO", 0, top + 1, 25, 5).Bold();
+  ph.AddLabel("DESCRIPCION", 27, top + 1, 90, 5).Bold();
+  ph.AddLabel("REFERENCIA", 119, top + 1, 30, 5).Bold();
+  ph.AddLabel("EXISTENCIA", 150, top + 1, 22, 5).Bold().Right();
+  ph.AddLabel("PRECIO", 174, top + 1, kStockListWidth - 174, 5).Bold().Right();
+  ph.AddLine(0, top + 7, kStockListWidth);
+
+  auto& almacen = AddStockListGroups(r, l.byLine).almacen;
   almacen.footer.AddLabel("Total", 27, 1, 15, 5).Bold();
   almacen.footer.AddCalc(CalcFunc::Count, "art_codigo", 43, 1, 20, 5, &almacen)
       .Name("productos")
@@ -70,14 +82,16 @@ void LayoutStockList(report::Report& r, const StockListLayout& l) {
       .Right()
       .Bold();
   almacen.footer.AddLabel("producto(s)", 65, 1, 30, 5).Bold();
-  AddLineGroups(r, l.byLine);
 
   auto& d = r.detail;
   d.AddField("art_codigo", 0, 0, 25, 5);
   d.AddField("art_descripcion", 27, 0, 90, 5);
   d.AddField("art_referencia", 119, 0, 30, 5);
   d.AddField("ara_existencia", 150, 0, 22, 5).Mask("#0.00").Right();
-  d.AddField(l.priceField, 174, 0, kPageWidth - 174, 5).Name("dbtCostoUnitario").Mask(l.priceMask).Right();
+  d.AddField(l.priceField, 174, 0, kStockListWidth - 174, 5)
+      .Name("dbtCostoUnitario")
+      .Mask(l.priceMask)
+      .Right();
 }
 
 Tfreporteexistenciayprecio& freporteexistenciayprecio() {
@@ -97,31 +111,13 @@ Tfreporteexistenciayprecio::Tfreporteexistenciayprecio(std::string name, const s
     : TStockPrintForm(std::move(name), caption, true, filter) {}
 
 void Tfreporteexistenciayprecio::PrepareStatement() {
-  const std::string order = "ara.cia_codigo,ara.alm_codigo,ara.tpi_codigo," +
-                            ArticleOrder({.lin = "art.lin_codigo",
-                                          .sbl = "art.sbl_codigo",
-                                          .linName = "lin.lin_descripcion",
-                                          .sblName = "sbl.sbl_descripcion",
-                                          .code = "art.art_codigo",
-                                          .name = "art.art_descripcion"});
-  StockList(qryinventario, {.scope = ScopePolicy::SessionCompanyUserWarehouses,
-                            .chosen = {.alm = dblalmacen.KeyValue()},
-                            .lin = dbllinea.KeyValue(),
-                            .sbl = dblsublinea.KeyValue(),
-                            .mar = dblmarca.KeyValue(),
-                            .art = editart_codigo.Text(),
-                            .descripcion = editart_descripcion.Text(),
-                            .unitCost = UnitCostExpression(),
-                            .order = order});
+  StockListFilter f = ChosenFilter();
+  f.unitCost = UnitCostExpression();
+  StockList(qryinventario, f);
 }
 
 StockListLayout Tfreporteexistenciayprecio::Layout() const {
   return {.titulo = "Reporte de existencias y precios"};
-}
-
-std::string Tfreporteexistenciayprecio::AuditComment() const {
-  return "Almacen: " + dblalmacen.KeyValue() + " Linea: " + dbllinea.KeyValue() +
-         " SubLinea: " + dblsublinea.KeyValue() + " Marca: " + dblmarca.KeyValue();
 }
 
 void Tfreporteexistenciayprecio::UniButton1Click() {

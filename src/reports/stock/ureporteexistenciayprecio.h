@@ -22,6 +22,12 @@ struct StockListLayout {
 };
 void LayoutStockList(report::Report& r, const StockListLayout& l);
 
+// What the printed stock lists share: the Letter page, 6.35 mm margins and
+// kStockListWidth mm of print, with the shared page header and the print
+// time (returns where the column titles start).
+inline constexpr double kStockListWidth = 215.9 - 2 * 6.35;
+double AddStockListPage(report::Report& r, const std::string& compania, const std::string& titulo);
+
 // The line and sub-line groups of the printed lists, inside the groups added
 // before: code and name in bold, headers not repeated on following pages,
 // empty footers; headers and footers shown only when byLine. The member adds
@@ -31,6 +37,12 @@ struct LineGroups {
 };
 LineGroups AddLineGroups(report::Report& r, bool byLine);
 
+// The warehouse group with the line groups inside it.
+struct StockListGroups {
+  report::Group &almacen, &linea, &sublinea;
+};
+StockListGroups AddStockListGroups(report::Report& r, bool byLine);
+
 class Tfreporteexistenciayprecio : public TStockPrintForm {
  public:
   Tfreporteexistenciayprecio();
@@ -39,8 +51,6 @@ class Tfreporteexistenciayprecio : public TStockPrintForm {
   void UniButton1Click() override;
   // Rebuilds qryinventario from the filters.
   void PrepareStatement();
-  // The audit row's comment: the chosen keys.
-  std::string AuditComment() const;
 
  protected:
   Tfreporteexistenciayprecio(std::string name, const std::string& caption, ArticleFilterSettings filter);

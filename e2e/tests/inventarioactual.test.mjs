@@ -1,0 +1,51 @@
+// The demo user opens Inventario > Reportes > Inventario actual, narrows it
+// to one article of the demo company's main warehouse, reads it and has the
+// output box write it as XLSX, which the preview serves.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { launch, control, idle, toMenu, demoSql } from '../lib.mjs';
+
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser.close(); });
+
+test('the current stock report is written as XLSX', async () => {
+  demoSql(`insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_referencia, art_precio, art_estado)
+             values ('01', '01', 'E2EIA1', 'Artículo de inventario actual', 'E2E-IA', 125, 'A');
+           insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia,
+                                          ara_costo_promedio, ara_ultimo_costo)
+             values ('01', '01', '01', 'E2EIA1', 6, 80, 90);`);
+  const audit = (proceso) => Number(demoSql(`select count(*) from proceso_ejecutado where proceso = '${proceso}'`));
+  const before = { read: audit('inventarioactual'), file: audit('impresioninvactual') };
+  const page = await toMenu(browser);
+
+  const inventario = page.locator('xpath=//li[div[contains(@class, "tree-row")]//b[normalize-space() = "Inventario"]]');
+  await inventario.locator('.tree-row').first().click();
+  await inventario.locator('.tree-row:visible', { has: page.locator('.tree-text b', { hasText: /^Reportes$/ }) }).first().click();
+  await inventario.locator('.tree-text:visible:not(:has(b))', { hasText: /^Inventario actual$/ }).first().click();
+  const form = control(page, 'freporteinventarioactual');
+  await form.waitFor();
+  await idle(page);
+
+  await form.locator('[data-name="editart_codigo"] input').fill('E2EIA1');
+  await form.locator('[data-name="editart_codigo"] input').press('Tab');
+  await idle(page);
+  assert.equal(await form.locator('[data-name="editart_descripcion"] input').inputValue(), 'Artículo de inventario actual');
+  await form.locator('[data-name="btnimprimir"]').click();
+  await form.locator('[data-name="framesendto"]').waitFor();
+  await idle(page);
+  assert.equal(audit('inventarioactual'), before.read + 1);
+  await form.locator('[data-name="framesendto.btnxls"]').click();
+  await idle(page);
+  await form.locator('[data-name="framesendto.UniButton3"]').click();
+
+  await page.waitForFunction(() => /_report_\d{6}_\d{6}(_\d+)?\.xlsx$/.test(
+    document.querySelector('[data-name="urlframeimpresion"] iframe')?.getAttribute('src') || ''));
+  const src = await control(page, 'urlframeimpresion').locator('iframe').getAttribute('src');
+  const res = await page.request.get(new URL(src, page.url()).href);
+  assert.equal(res.status(), 200);
+  // An XLSX file is a zip.
+  assert.equal((await res.body()).subarray(0, 2).toString(), 'PK');
+  assert.equal(audit('impresioninvactual'), before.file + 1);
+  await page.close();
+});
