@@ -17,6 +17,7 @@
 #include "reports/statistics/uestadisticasdeinventario.h"
 #include "reports/stock/uconsultaexistenciasprecioscostos.h"
 #include "reports/stock/ureporteexistenciayprecio.h"
+#include "reports/stock/ureportetransaccionesinventario.h"
 
 namespace balemo::reports {
 
@@ -49,6 +50,8 @@ void RegisterReportForms() {
   core::RegisterMenuTarget("freportescontables", []() -> ui::Form& { return accounting::freportescontables(); });
   core::RegisterMenuTarget("freportescontablescomparativos",
                            []() -> ui::Form& { return accounting::freportescontablescomparativos(); });
+  core::RegisterMenuTarget("freportetransaccionesinventario",
+                           []() -> ui::Form& { return freportetransaccionesinventario(); });
 }
 
 }  // namespace balemo::reports
