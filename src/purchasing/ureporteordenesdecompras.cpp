@@ -36,7 +36,8 @@ void Tfreporteordenesdecompras::PrepareStatement() {
   const Tfframefiltrotransaccionesinventario& f = framefiltro;
   const bool detalle = f.cbFormato.ItemIndex() == Tfframefiltrotransaccionesinventario::Detallado;
   reports::Statement s(qrytransacciones);
-  s.Line(detalle ? "select tri.* from vieworden_compra_detalle tri" : "select tri.* from vieworden_compra tri");
+  s.Line(detalle ? "select tri.* from vieworden_compra_detalle tri"
+                 : "select tri.* from vieworden_compra tri");
   s.Line("where tri.tri_fecha between :dfecha and :hfecha");
   reports::AddDocumentFilters(s, f,
                               {.linesTable = "orden_compra_detalle",
@@ -44,8 +45,10 @@ void Tfreporteordenesdecompras::PrepareStatement() {
                                .articleLines = detalle});
   s.Equals("tri.tdo_codigo", f.dbltipodocmto.KeyValue());
   // Location before date, so that each location makes one group with one total.
-  s.Line(detalle ? "order by tri.cia_codigo,tri.loc_codigo,tri.tri_fecha,tri.tdo_codigo,tri.tri_codigo,tri.dti_item"
-                 : "order by tri.cia_codigo,tri.loc_codigo,tri.tri_fecha,tri.tdo_codigo,tri.tri_codigo");
+  s.Line(
+      detalle
+          ? "order by tri.cia_codigo,tri.loc_codigo,tri.tri_fecha,tri.tdo_codigo,tri.tri_codigo,tri.dti_item"
+          : "order by tri.cia_codigo,tri.loc_codigo,tri.tri_fecha,tri.tdo_codigo,tri.tri_codigo");
   s.Date("dfecha", FechaOrRefuse(f.dtpinicio).DatePart()).Date("hfecha", FechaOrRefuse(f.dtpfin).DatePart());
 }
 
@@ -70,14 +73,16 @@ void Tfreporteordenesdecompras::UniButton1Click() {
 
 void LayoutOrderSummary(report::Report& r, const std::string& rango) {
   using report::CalcFunc;
-  const auto g = reports::LayoutDocumentPage(
-      r, {.titulo = "Reporte de Ordenes de Compras", .rango = rango, .rangoName = "lblFechaResumen", .columns = {{"Fecha", 0},
-                {"Numero", 25},
-                {"Suplidor", 45},
-                {"Nombre Suplidor", 70},
-                {"Aut.", 140},
-                {"Status", 152},
-                {"Total", 185}}});
+  const auto g = reports::LayoutDocumentPage(r, {.titulo = "Reporte de Ordenes de Compras",
+                                                 .rango = rango,
+                                                 .rangoName = "lblFechaResumen",
+                                                 .columns = {{"Fecha", 0},
+                                                             {"Numero", 25},
+                                                             {"Suplidor", 45},
+                                                             {"Nombre Suplidor", 70},
+                                                             {"Aut.", 140},
+                                                             {"Status", 152},
+                                                             {"Total", 185}}});
   report::Group& loc = g.location;
   report::Group& order = g.document;
   auto& of = order.footer;
@@ -94,15 +99,17 @@ void LayoutOrderSummary(report::Report& r, const std::string& rango) {
 
 void LayoutOrderDetail(report::Report& r, const std::string& rango) {
   using report::CalcFunc;
-  const auto g = reports::LayoutDocumentPage(
-      r, {.titulo = "Reporte de Ordenes de Compras", .rango = rango, .rangoName = "lblfecha", .columns = {{"Fecha", 0},
-                {"Numero", 22},
-                {"Articulo", 40},
-                {"Descripcion", 62},
-                {"Cant. Orden", 120},
-                {"Costo", 142},
-                {"Total", 162},
-                {"Cant. Recibida", 180}}});
+  const auto g = reports::LayoutDocumentPage(r, {.titulo = "Reporte de Ordenes de Compras",
+                                                 .rango = rango,
+                                                 .rangoName = "lblfecha",
+                                                 .columns = {{"Fecha", 0},
+                                                             {"Numero", 22},
+                                                             {"Articulo", 40},
+                                                             {"Descripcion", 62},
+                                                             {"Cant. Orden", 120},
+                                                             {"Costo", 142},
+                                                             {"Total", 162},
+                                                             {"Cant. Recibida", 180}}});
   report::Group& loc = g.location;
   report::Group& order = g.document;
   auto& oh = order.header;

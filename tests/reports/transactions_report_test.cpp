@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/menucommands.h"
 #include "core/core_fixture.h"
+#include "core/menucommands.h"
 #include "reports/reportsforms.h"
 #include "reports/stock/ureportetransaccionesinventario.h"
 #include "testkit/pdftext.h"
@@ -66,29 +66,83 @@ insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_
     hoy_ = m().ServerToday();
     // Adjustments: day -2 and -1 in location 01, day -1 in 02; one in a
     // location the user lacks, one of the other company, one of last month.
-    Add({.loc = "01", .tdo = "AE", .numero = 1, .dias = -2, .sup = "S1", .lines = {{"A", 2, 10}, {"B", 1, 5}}});
+    Add({.loc = "01",
+         .tdo = "AE",
+         .numero = 1,
+         .dias = -2,
+         .sup = "S1",
+         .lines = {{"A", 2, 10}, {"B", 1, 5}}});
     Add({.loc = "01", .tdo = "AS", .numero = 1, .dias = -1, .estado = "P", .lines = {{"C", 1, 7}}});
-    Add({.loc = "02", .tdo = "AE", .numero = 1, .dias = -1, .estado = "N", .alm = "02", .lines = {{"B", 3, 4}}});
+    Add({.loc = "02",
+         .tdo = "AE",
+         .numero = 1,
+         .dias = -1,
+         .estado = "N",
+         .alm = "02",
+         .lines = {{"B", 3, 4}}});
     Add({.loc = "01", .tdo = "AE", .numero = 2, .dias = -1, .estado = "R", .lines = {{"A", 1, 100}}});
     Add({.loc = "03", .tdo = "AE", .numero = 1, .dias = 0, .alm = "03"});
     Add({.loc = "01", .tdo = "AE", .numero = 5, .dias = 0, .cia = "02"});
     Add({.loc = "01", .tdo = "AE", .numero = 9, .dias = -30});
     // Transfers: in location 01 a TE, a TS and a TE again, day after day.
-    Add({.loc = "01", .tdo = "TE", .numero = 1, .dias = -2, .locDestino = "02", .almDestino = "02",
+    Add({.loc = "01",
+         .tdo = "TE",
+         .numero = 1,
+         .dias = -2,
+         .locDestino = "02",
+         .almDestino = "02",
          .lines = {{"A", 2, 10}, {"B", 1, 5}}});
-    Add({.loc = "01", .tdo = "TS", .numero = 1, .dias = -1, .locDestino = "01", .almDestino = "03",
+    Add({.loc = "01",
+         .tdo = "TS",
+         .numero = 1,
+         .dias = -1,
+         .locDestino = "01",
+         .almDestino = "03",
          .lines = {{"A", 1, 3}}});
-    Add({.loc = "01", .tdo = "TE", .numero = 2, .dias = 0, .estado = "P", .locDestino = "02", .almDestino = "02",
+    Add({.loc = "01",
+         .tdo = "TE",
+         .numero = 2,
+         .dias = 0,
+         .estado = "P",
+         .locDestino = "02",
+         .almDestino = "02",
          .lines = {{"C", 1, 7}}});
-    Add({.loc = "02", .tdo = "TE", .numero = 1, .dias = -1, .alm = "02", .locDestino = "01", .almDestino = "01",
+    Add({.loc = "02",
+         .tdo = "TE",
+         .numero = 1,
+         .dias = -1,
+         .alm = "02",
+         .locDestino = "01",
+         .almDestino = "01",
          .lines = {{"B", 2, 4}}});
     // Purchases: CO-1 and CL-1 share their number on following days.
-    Add({.loc = "01", .tdo = "CO", .numero = 1, .dias = -2, .sup = "S1", .lines = {{"A", 9, 10}},
-         .bruto = 100, .descuento = 10, .itbis = 16.2});
-    Add({.loc = "01", .tdo = "CL", .numero = 1, .dias = -1, .sup = "S2", .lines = {{"B", 10, 5}}, .bruto = 50,
+    Add({.loc = "01",
+         .tdo = "CO",
+         .numero = 1,
+         .dias = -2,
+         .sup = "S1",
+         .lines = {{"A", 9, 10}},
+         .bruto = 100,
+         .descuento = 10,
+         .itbis = 16.2});
+    Add({.loc = "01",
+         .tdo = "CL",
+         .numero = 1,
+         .dias = -1,
+         .sup = "S2",
+         .lines = {{"B", 10, 5}},
+         .bruto = 50,
          .itbis = 9});
-    Add({.loc = "02", .tdo = "CO", .numero = 1, .dias = -1, .estado = "P", .sup = "S1", .alm = "02",
-         .lines = {{"C", 2, 10}}, .bruto = 20, .itbis = 3.6});
+    Add({.loc = "02",
+         .tdo = "CO",
+         .numero = 1,
+         .dias = -1,
+         .estado = "P",
+         .sup = "S1",
+         .alm = "02",
+         .lines = {{"C", 2, 10}},
+         .bruto = 20,
+         .itbis = 3.6});
     Return("01", 1, -1, "S1", "A", 10, 1, 1.62);
     Return("02", 1, -1, "S2", "B", 5, 0, 0.9);
     Return("01", 2, -30, "S1", "A", 99, 0, 0);
@@ -234,8 +288,8 @@ values ('01', :loc, 'DC', :num, 1, '01', :art, 1, :neto))sql");
     if (!q.Active()) return out;
     const bool lineas = q.FindField("art_codigo");
     for (q.First(); !q.Eof(); q.Next())
-      out.push_back(q.FieldByName("loc_codigo").AsString() + "/" + q.FieldByName("tdo_codigo").AsString() + "/" +
-                    q.FieldByName("tri_codigo").AsString() +
+      out.push_back(q.FieldByName("loc_codigo").AsString() + "/" + q.FieldByName("tdo_codigo").AsString() +
+                    "/" + q.FieldByName("tri_codigo").AsString() +
                     (lineas ? "/" + q.FieldByName("art_codigo").AsString() : ""));
     return out;
   }
@@ -252,11 +306,12 @@ values ('01', :loc, 'DC', :num, 1, '01', :art, 1, :neto))sql");
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
   static bool Shows(const V& lines, const std::string& text) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != l.npos; });
   }
   static int Count(const V& lines, const std::string& text) {
-    return static_cast<int>(
-        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; }));
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const std::string& l) { return l.find(text) != l.npos; }));
   }
   V Types() {
     V out;
@@ -279,14 +334,17 @@ TEST_F(TransactionReportTest, EachCommandShowsItsModeAlsoOverTheOpenForm) {
     const char* titulo;  // of the summary
     V read;
   };
-  const Mode ajuste{"Entradasysalidasdeproductos2", "Reporte de entradas y salidas de inventario", V{"AE", "AS"},
-                    false, "Reporte de entradas y salidas",
-                    V{"01/AE/1", "01/AE/2", "01/AS/1", "02/AE/1"}};
-  const Mode transferencia{"ransferencias3", "Reporte de transferencias de inventario", V{"TE", "TS"}, true,
+  const Mode ajuste{
+      "Entradasysalidasdeproductos2",  "Reporte de entradas y salidas de inventario", V{"AE", "AS"}, false,
+      "Reporte de entradas y salidas", V{"01/AE/1", "01/AE/2", "01/AS/1", "02/AE/1"}};
+  const Mode transferencia{"ransferencias3",
+                           "Reporte de transferencias de inventario",
+                           V{"TE", "TS"},
+                           true,
                            "Reporte de Transferencias entre almacenes",
                            V{"01/TE/1/A", "01/TE/1/B", "01/TS/1/A", "01/TE/2/C", "02/TE/1/B"}};
-  const Mode compra{"Compras5", "Reporte de compras", V{"CL", "CO"}, false, "Reporte de Compras",
-                    V{"01/CO/1", "01/CL/1", "02/CO/1"}};
+  const Mode compra{"Compras5", "Reporte de compras", V{"CL", "CO"},
+                    false,      "Reporte de Compras", V{"01/CO/1", "01/CL/1", "02/CO/1"}};
   Tfreportetransaccionesinventario* first = nullptr;
   for (const Mode* mode : {&compra, &ajuste, &transferencia, &compra, &transferencia, &ajuste, &ajuste}) {
     SCOPED_TRACE(mode->item);
@@ -346,8 +404,8 @@ TEST_F(TransactionReportTest, EachFilterKeepsItsDocuments) {
          d_.Run([&] { fr.editsuplidor.SetText(" "); });
        },
        V{"01/AE/1", "01/AE/2", "01/AS/1", "02/AE/1"}},
-      {"summary with an article: whole documents holding it", [&] { Pick(fr.editproducto, "Tuerca T-2", "B"); },
-       V{"01/AE/1", "02/AE/1"}},
+      {"summary with an article: whole documents holding it",
+       [&] { Pick(fr.editproducto, "Tuerca T-2", "B"); }, V{"01/AE/1", "02/AE/1"}},
       {"detail with an article: only its lines",
        [&] {
          d_.Choose(fr.cbFormato, 1);
@@ -410,10 +468,11 @@ TEST_F(TransactionReportTest, TransfersPrintTheirLinesAndTypeTotalsLocationAndEn
     bool locTotal;  // location footers and the closing total
     const char* fin;
   } cases[] = {
-      {"", 0, V{"TOTAL POR TE 25.00", "TOTAL POR TS 3.00", "TOTAL POR TE 7.00", "TOTAL POR TE 8.00"}, false, ""},
-      {"", 1, V{"TOTAL POR TE 25.00", "TOTAL POR TS 3.00", "TOTAL POR TE 7.00", "TOTAL POR TE 8.00"}, false, ""},
-      {"TE", 0, V{"TOTAL POR TE 32.00", "TOTAL POR TE 8.00"}, true,
-       "Fin del Reporte -----> 40.00"},
+      {"", 0, V{"TOTAL POR TE 25.00", "TOTAL POR TS 3.00", "TOTAL POR TE 7.00", "TOTAL POR TE 8.00"}, false,
+       ""},
+      {"", 1, V{"TOTAL POR TE 25.00", "TOTAL POR TS 3.00", "TOTAL POR TE 7.00", "TOTAL POR TE 8.00"}, false,
+       ""},
+      {"TE", 0, V{"TOTAL POR TE 32.00", "TOTAL POR TE 8.00"}, true, "Fin del Reporte -----> 40.00"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.tipo) + "/" + std::to_string(c.formato));
@@ -455,7 +514,8 @@ TEST_F(TransactionReportTest, PurchasesSummaryNetsTheReturnsOfTheSameChoiceColum
       {"the supplier narrows both", [&] { Pick(f_->framefiltro.editsuplidor, "Ferretería Ochoa", "S1"); },
        "Total Compras 120.00 10.00 110.00 19.80 129.80", "Total Devoluciones 10.00 1.00 9.00 1.62 10.62",
        "Total Neto 110.00 9.00 101.00 18.18 119.18"},
-      {"the article keeps the returns holding it", [&] { Pick(f_->framefiltro.editproducto, "Tuerca T-2", "B"); },
+      {"the article keeps the returns holding it",
+       [&] { Pick(f_->framefiltro.editproducto, "Tuerca T-2", "B"); },
        "Total Compras 50.00 0.00 50.00 9.00 59.00", "Total Devoluciones 5.00 0.00 5.00 0.90 5.90",
        "Total Neto 45.00 0.00 45.00 8.10 53.10"},
       {"updated documents only", [&] { d_.Choose(f_->framefiltro.cbestado, 2); },

@@ -7,11 +7,13 @@ namespace balemo::reports {
 
 using inventory::Tfframefiltrotransaccionesinventario;
 
-void AddDocumentFilters(Statement& s, const Tfframefiltrotransaccionesinventario& f, const DocumentFilterLines& o) {
+void AddDocumentFilters(Statement& s, const Tfframefiltrotransaccionesinventario& f,
+                        const DocumentFilterLines& o) {
   const std::string a = o.alias + ".";
-  s.Scope(o.scope,
-          {.div = f.dbldivision.KeyValue(), .loc = f.dbllocalidad.KeyValue(), .alm = f.dblalmacen.KeyValue()},
-          {.cia = a + "cia_codigo", .div = a + "div_codigo", .loc = a + "loc_codigo", .alm = a + "alm_codigo"});
+  s.Scope(
+      o.scope,
+      {.div = f.dbldivision.KeyValue(), .loc = f.dbllocalidad.KeyValue(), .alm = f.dblalmacen.KeyValue()},
+      {.cia = a + "cia_codigo", .div = a + "div_codigo", .loc = a + "loc_codigo", .alm = a + "alm_codigo"});
   if (!util::IsBlank(f.editsuplidor.Text())) s.Equals(a + "sup_codigo", f.editsuplidor.Hint());
   if (!util::IsBlank(f.editproducto.Text())) {
     if (o.articleLines) {
@@ -73,13 +75,17 @@ DocumentGroups LayoutDocumentPage(report::Report& r, const DocumentPage& p) {
   return {loc, type, document};
 }
 
-void LocationTotal(report::Group& loc, const char* label, const char* textField, const char* amount, double left,
-                   const char* mask) {
+void LocationTotal(report::Group& loc, const char* label, const char* textField, const char* amount,
+                   double left, const char* mask) {
   auto& lf = loc.footer;
   lf.AddLine(0, 0, kDocumentPageWidth);
   lf.AddLabel(label, 60, 1, 30, 5).Bold();
   lf.AddField(textField, 92, 1, left - 94, 5).Bold();
-  lf.AddCalc(report::CalcFunc::Sum, amount, left, 1, 38, 5, &loc).Name("total_localidad").Mask(mask).Right().Bold();
+  lf.AddCalc(report::CalcFunc::Sum, amount, left, 1, 38, 5, &loc)
+      .Name("total_localidad")
+      .Mask(mask)
+      .Right()
+      .Bold();
 }
 
 }  // namespace balemo::reports

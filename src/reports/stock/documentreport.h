@@ -59,7 +59,7 @@ DocumentGroups LayoutDocumentPage(report::Report& r, const DocumentPage& p);
 
 // The footer of a location: a rule, the label and the group's text field,
 // then the sum of its amount at `left`.
-void LocationTotal(report::Group& loc, const char* label, const char* textField, const char* amount, double left,
-                   const char* mask = "##,###,##0.00");
+void LocationTotal(report::Group& loc, const char* label, const char* textField, const char* amount,
+                   double left, const char* mask = "##,###,##0.00");
 
 }  // namespace balemo::reports

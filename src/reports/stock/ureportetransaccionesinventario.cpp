@@ -48,7 +48,8 @@ void PurchaseIdentity(report::Band& b) {
 
 // The five sums of a band, reset at `reset` (the whole report when null),
 // each named by `name` of its amount when given.
-void PurchaseSums(report::Band& b, double top, const report::Group* reset, const char* Amount::*name = nullptr) {
+void PurchaseSums(report::Band& b, double top, const report::Group* reset,
+                  const char* Amount::*name = nullptr) {
   for (const Amount& a : kAmounts) {
     auto& e = b.AddCalc(CalcFunc::Sum, a.field, a.left, top, kAmountWidth, 5, reset).Mask(a.mask).Right();
     if (name) e.Name(a.*name);
@@ -112,9 +113,9 @@ void Tfreportetransaccionesinventario::SetMode(const TransactionMode& mode) {
   mode_ = &mode;
   SetCaption(mode.caption);
   framefiltro.dbltipodocmto.SetHint(mode.palabra);
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&framefiltro.lbllocdestino,
-                                                            &framefiltro.dbllocalidaddestino,
-                                                            &framefiltro.lblalmdestino, &framefiltro.dblalmacendestino})
+  for (ui::Control* c :
+       std::initializer_list<ui::Control*>{&framefiltro.lbllocdestino, &framefiltro.dbllocalidaddestino,
+                                           &framefiltro.lblalmdestino, &framefiltro.dblalmacendestino})
     c->SetVisible(mode.transferencia);
   framefiltro.frasuplidor.SetVisible(!mode.transferencia);
   if (!mode.transferencia) {
@@ -132,7 +133,8 @@ void Tfreportetransaccionesinventario::PrepareStatement() {
   const Tfframefiltrotransaccionesinventario& f = framefiltro;
   const bool lineas = Detallado() || mode_->transferencia;
   Statement s(qrytransacciones);
-  s.Line(lineas ? "select tri.* from vwtransacciones_inv_detalle tri" : "select tri.* from vwtransacciones_inv tri");
+  s.Line(lineas ? "select tri.* from vwtransacciones_inv_detalle tri"
+                : "select tri.* from vwtransacciones_inv tri");
   s.Line("where tri.tri_fecha between :dfecha and :hfecha");
   AddDocumentFilters(s, f, {.articleLines = Detallado()});
   if (mode_->transferencia) {
@@ -141,9 +143,11 @@ void Tfreportetransaccionesinventario::PrepareStatement() {
   }
   s.Equals("tri.tdo_tipo", mode_->clase);
   s.Equals("tri.tdo_codigo", f.dbltipodocmto.KeyValue());
-  s.Line(lineas ? "order by tri.cia_codigo,tri.div_codigo,tri.loc_codigo,tri.tri_fecha,tri.tdo_codigo,tri.tri_codigo,"
+  s.Line(lineas ? "order by "
+                  "tri.cia_codigo,tri.div_codigo,tri.loc_codigo,tri.tri_fecha,tri.tdo_codigo,tri.tri_codigo,"
                   "tri.dti_item"
-                : "order by tri.cia_codigo,tri.div_codigo,tri.loc_codigo,tri.tri_fecha,tri.tdo_codigo,tri.tri_codigo");
+                : "order by "
+                  "tri.cia_codigo,tri.div_codigo,tri.loc_codigo,tri.tri_fecha,tri.tdo_codigo,tri.tri_codigo");
   s.Date("dfecha", FechaOrRefuse(f.dtpinicio).DatePart()).Date("hfecha", FechaOrRefuse(f.dtpfin).DatePart());
 }
 
@@ -181,15 +185,13 @@ void Tfreportetransaccionesinventario::UniButton1Click() {
 }
 
 void LayoutAdjustmentSummary(report::Report& r, const TransactionPrint& p) {
-  const auto g = LayoutDocumentPage(r, {.titulo = "Reporte de entradas y salidas",
-                                        .rango = "Desde el " + p.desde + " hasta el " + p.hasta,
-                                        .rangoName = "lblFechaResumen",
-                                        .columns = {{"Fecha", 0},
-                                                    {"Numero", 22},
-                                                    {"Tipo", 40},
-                                                    {"Concepto", 56},
-                                                    {"Status", 150},
-                                                    {"Total", 190}}});
+  const auto g = LayoutDocumentPage(
+      r,
+      {.titulo = "Reporte de entradas y salidas",
+       .rango = "Desde el " + p.desde + " hasta el " + p.hasta,
+       .rangoName = "lblFechaResumen",
+       .columns = {
+           {"Fecha", 0}, {"Numero", 22}, {"Tipo", 40}, {"Concepto", 56}, {"Status", 150}, {"Total", 190}}});
   g.location.header.AddField("loc_descripcion", 0, 0, 120, 6).Bold();
   auto& df = g.document.footer;
   df.AddField("tri_fecha", 0, 0, 20, 5).Mask("dd/mm/yyyy");
@@ -202,14 +204,12 @@ void LayoutAdjustmentSummary(report::Report& r, const TransactionPrint& p) {
 }
 
 void LayoutAdjustmentDetail(report::Report& r, const TransactionPrint& p) {
-  const auto g = LayoutDocumentPage(r, {.titulo = "Reporte de entradas y salidas",
-                                        .rango = "Desde el " + p.desde + " hasta el " + p.hasta,
-                                        .rangoName = "lblfecha",
-                                        .columns = {{"Articulo", 0},
-                                                    {"Descripcion", 30},
-                                                    {"Cantidad", 128},
-                                                    {"Costo", 155},
-                                                    {"Total", 190}}});
+  const auto g = LayoutDocumentPage(
+      r,
+      {.titulo = "Reporte de entradas y salidas",
+       .rango = "Desde el " + p.desde + " hasta el " + p.hasta,
+       .rangoName = "lblfecha",
+       .columns = {{"Articulo", 0}, {"Descripcion", 30}, {"Cantidad", 128}, {"Costo", 155}, {"Total", 190}}});
   g.location.header.AddField("loc_descripcion", 0, 0, 120, 6).Bold();
   auto& dh = g.document.header;
   dh.AddField("tri_fecha", 0, 0, 20, 5).Mask("dd/mm/yyyy");
@@ -274,12 +274,10 @@ void LayoutPurchaseSummary(report::Report& r, const TransactionPrint& p) {
 }
 
 void LayoutPurchaseDetail(report::Report& r, const TransactionPrint&) {
-  const auto g = LayoutDocumentPage(r, {.titulo = "Reporte de Transaccines (Detallado)",
-                                        .columns = {{"Articulo", 0},
-                                                    {"Descripcion", 28},
-                                                    {"Cantidad", 118},
-                                                    {"Costo", 145},
-                                                    {"Total", 170}}});
+  const auto g = LayoutDocumentPage(
+      r,
+      {.titulo = "Reporte de Transaccines (Detallado)",
+       .columns = {{"Articulo", 0}, {"Descripcion", 28}, {"Cantidad", 118}, {"Costo", 145}, {"Total", 170}}});
   // Date and reference head the document's line above its articles.
   r.pageHeader.AddLabel("Fecha", 0, 17, 20, 5).Bold();
   r.pageHeader.AddLabel("Referencia", 40, 17, 30, 5).Bold();
@@ -322,7 +320,11 @@ void LayoutTransfers(report::Report& r, const TransactionPrint& p) {
   auto& tf = g.type.footer;
   tf.AddLabel("TOTAL POR", 60, 0, 30, 5).Bold();
   tf.AddField("tdo_codigo", 92, 0, 20, 5).Bold();
-  tf.AddCalc(CalcFunc::Sum, "dti_costo_neto", 165, 0, 38, 5, &g.type).Name("total_tipo").Mask("#,0.00").Right().Bold();
+  tf.AddCalc(CalcFunc::Sum, "dti_costo_neto", 165, 0, 38, 5, &g.type)
+      .Name("total_tipo")
+      .Mask("#,0.00")
+      .Right()
+      .Bold();
   auto& dh = g.document.header;
   dh.AddField("tri_codigo", 0, 0, 15, 5).Bold();
   dh.AddField("tri_fecha", 16, 0, 18, 5).Mask("dd/mm/yyyy");
@@ -343,7 +345,11 @@ void LayoutTransfers(report::Report& r, const TransactionPrint& p) {
   s.name = "psmrybnd1";
   s.AddLine(0, 0, kWidth);
   s.AddLabel("Fin del Reporte ----->", 60, 1, 60, 5).Bold();
-  s.AddCalc(CalcFunc::Sum, "dti_costo_neto", 165, 1, 38, 5).Name("total_reporte").Mask("#,0.00").Right().Bold();
+  s.AddCalc(CalcFunc::Sum, "dti_costo_neto", 165, 1, 38, 5)
+      .Name("total_reporte")
+      .Mask("#,0.00")
+      .Right()
+      .Bold();
   s.visible = p.conTipo;
 }
 
