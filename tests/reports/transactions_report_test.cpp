@@ -487,7 +487,9 @@ TEST_F(TransactionReportTest, TransfersPrintTheirLinesAndTypeTotalsLocationAndEn
     EXPECT_EQ(totals, c.totals);
     EXPECT_EQ(Shows(lines, "TOTAL POR Santiago 8.00"), c.locTotal);
     EXPECT_EQ(Shows(lines, "Fin del Reporte"), c.locTotal);
-    if (c.locTotal) EXPECT_TRUE(Has(lines, c.fin));
+    if (c.locTotal) {
+      EXPECT_TRUE(Has(lines, c.fin));
+    }
     // The lines print in both formats.
     EXPECT_TRUE(Shows(lines, "B Tuerca 1 5.00 5.00"));
   }

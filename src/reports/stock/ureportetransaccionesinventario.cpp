@@ -56,6 +56,7 @@ void PurchaseSums(report::Band& b, double top, const report::Group* reset,
   }
 }
 
+// The first serves a form opened without a kind word.
 const std::vector<TransactionMode> kModes = {
     {"ajuste", "Reporte de entradas y salidas de inventario", "AJ", false, LayoutAdjustmentSummary,
      LayoutAdjustmentDetail, false},
@@ -65,8 +66,6 @@ const std::vector<TransactionMode> kModes = {
 };
 
 }  // namespace
-
-const std::vector<TransactionMode>& TransactionModes() { return kModes; }
 
 const TransactionMode* FindTransactionMode(const std::string& palabra) {
   for (const TransactionMode& m : kModes)

@@ -7,6 +7,7 @@
 // company only, within the user's divisions and locations.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "inventory/documents/uframefiltrotransaccionesinventario.h"
 #include "platform/db/query.h"
@@ -39,9 +40,8 @@ struct TransactionMode {
   bool devoluciones;
 };
 
-// The modes; the first also serves a form opened without a kind word.
-const std::vector<TransactionMode>& TransactionModes();
-// The mode of a kind word; nullptr for any other text.
+// The mode of a kind word; nullptr for any other text. A form opened without
+// a kind word starts in the entries and exits.
 const TransactionMode* FindTransactionMode(const std::string& palabra);
 
 void LayoutAdjustmentSummary(report::Report& r, const TransactionPrint& p);
