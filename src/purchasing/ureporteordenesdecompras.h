@@ -28,10 +28,9 @@ class Tfreporteordenesdecompras : public ui::Form {
 
   void UniButton1Click();
 
-  // The statement of a print from the filters as they stand, with :dfecha and
-  // :hfecha left to bind. Typed and chosen codes go in as literals with their
-  // quotes doubled.
-  std::string Statement() const;
+  // Rebuilds qrytransacciones from the filters as they stand, every chosen
+  // code and the period bound.
+  void PrepareStatement();
 
  private:
   report::QueryRows rows_;

@@ -23,6 +23,7 @@
 #include "reports/stock/ureporteexistenciayprecio.h"
 #include "reports/stock/ureportemovimientosporproductos.h"
 #include "reports/stock/ureporteinventarioactual.h"
+#include "reports/stock/ureportetransaccionesinventario.h"
 
 namespace balemo::reports {
 
@@ -65,6 +66,8 @@ void RegisterReportForms() {
   core::RegisterMenuTarget("freportescontables", []() -> ui::Form& { return accounting::freportescontables(); });
   core::RegisterMenuTarget("freportescontablescomparativos",
                            []() -> ui::Form& { return accounting::freportescontablescomparativos(); });
+  core::RegisterMenuTarget("freportetransaccionesinventario",
+                           []() -> ui::Form& { return freportetransaccionesinventario(); });
 }
 
 }  // namespace balemo::reports
