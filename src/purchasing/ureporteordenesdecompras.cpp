@@ -93,7 +93,6 @@ void LayoutOrderSummary(report::Report& r, const std::string& rango) {
   of.AddField("tri_ind_autorizada", 142, 0, 8, 5);
   of.AddField("tri_estado", 155, 0, 8, 5);
   of.AddCalc(CalcFunc::Sum, "tri_costo_neto", 165, 0, 38, 5, &order).Mask("###,###,##0.00").Right();
-  loc.header.AddField("loc_descripcion", 0, 0, 120, 6).Bold();
   reports::LocationTotal(loc, "TOTAL", "loc_descripcion", "tri_costo_neto", 165);
 }
 
@@ -125,7 +124,6 @@ void LayoutOrderDetail(report::Report& r, const std::string& rango) {
   d.AddField("dti_costo_neto", 162, 0, 18, 5).Mask("##,###,##0.00").Right();
   d.AddField("dti_cantidad_recibida", 182, 0, 20, 5).Mask("#,0.00").Right();
   order.footer.AddCalc(CalcFunc::Sum, "dti_costo_neto", 142, 0, 38, 5, &order).Mask("###,###,##0.00").Right();
-  loc.header.AddField("loc_descripcion", 0, 0, 120, 6).Bold();
   reports::LocationTotal(loc, "TOTAL", "loc_descripcion", "dti_costo_neto", 142);
 }
 

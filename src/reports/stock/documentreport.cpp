@@ -67,6 +67,7 @@ DocumentGroups LayoutDocumentPage(report::Report& r, const DocumentPage& p) {
   cia.reprintHeader = false;
   auto& loc = r.AddGroup("loc_codigo");
   loc.name = "location";
+  loc.header.AddField("loc_descripcion", 0, 0, 120, 6).Bold();
   auto& type = r.AddGroup("tdo_codigo");
   type.name = "type";
   type.reprintHeader = false;

@@ -191,7 +191,6 @@ void LayoutAdjustmentSummary(report::Report& r, const TransactionPrint& p) {
        .rangoName = "lblFechaResumen",
        .columns = {
            {"Fecha", 0}, {"Numero", 22}, {"Tipo", 40}, {"Concepto", 56}, {"Status", 150}, {"Total", 190}}});
-  g.location.header.AddField("loc_descripcion", 0, 0, 120, 6).Bold();
   auto& df = g.document.footer;
   df.AddField("tri_fecha", 0, 0, 20, 5).Mask("dd/mm/yyyy");
   df.AddField("tri_codigo", 22, 0, 16, 5);
@@ -209,7 +208,6 @@ void LayoutAdjustmentDetail(report::Report& r, const TransactionPrint& p) {
        .rango = "Desde el " + p.desde + " hasta el " + p.hasta,
        .rangoName = "lblfecha",
        .columns = {{"Articulo", 0}, {"Descripcion", 30}, {"Cantidad", 128}, {"Costo", 155}, {"Total", 190}}});
-  g.location.header.AddField("loc_descripcion", 0, 0, 120, 6).Bold();
   auto& dh = g.document.header;
   dh.AddField("tri_fecha", 0, 0, 20, 5).Mask("dd/mm/yyyy");
   dh.AddField("tdo_codigo", 22, 0, 14, 5);
@@ -239,7 +237,6 @@ void LayoutPurchaseSummary(report::Report& r, const TransactionPrint& p) {
                                                     {"Itbis", 170},
                                                     {"Costo Neto", 184}}});
   r.pageHeader.AddLabel(p.estado, 150, 16, 50, 5).Name("lblEstado");
-  g.location.header.AddField("loc_descripcion", 0, 0, 120, 6).Bold();
   auto& lf = g.location.footer;
   lf.AddLine(kAmounts[0].left, 0, kWidth - kAmounts[0].left);
   PurchaseSums(lf, 1, &g.location);
@@ -280,7 +277,6 @@ void LayoutPurchaseDetail(report::Report& r, const TransactionPrint&) {
   // Date and reference head the document's line above its articles.
   r.pageHeader.AddLabel("Fecha", 0, 17, 20, 5).Bold();
   r.pageHeader.AddLabel("Referencia", 40, 17, 30, 5).Bold();
-  g.location.header.AddField("loc_descripcion", 0, 0, 120, 6).Bold();
   auto& dh = g.document.header;
   dh.AddField("tri_fecha", 0, 0, 20, 5).Mask("dd/mm/yyyy");
   dh.AddField("tri_codigo", 22, 0, 16, 5);
@@ -311,7 +307,6 @@ void LayoutTransfers(report::Report& r, const TransactionPrint& p) {
   // Quantity and cost head the lines, under the document's columns.
   r.pageHeader.AddLabel("Cant", 110, 17, 20, 5).Bold().Right();
   r.pageHeader.AddLabel("Costo", 135, 17, 25, 5).Bold().Right();
-  g.location.header.AddField("loc_descripcion", 0, 0, 120, 6).Bold();
   // Without a chosen type the location's and the report's totals stay out.
   g.location.footer.name = "gfbLocalidad";
   LocationTotal(g.location, "TOTAL POR", "loc_descripcion", "dti_costo_neto", 165, "#,0.00");
