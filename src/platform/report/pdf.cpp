@@ -197,6 +197,7 @@ class PdfCanvas : public Canvas, public Measurer {
     }
     if (it.text.empty()) return;
     PangoLayout* l;
+    const Shaped* shaped = nullptr;
     double tx = left;
     bool clip = false;
     if (it.wrap) {
@@ -209,6 +210,7 @@ class PdfCanvas : public Canvas, public Measurer {
                                                                 : PANGO_ALIGN_LEFT);
     } else {
       const Shaped& sh = Single(it.font, it.text);
+      shaped = &sh;
       l = sh.layout;
       if (width > 0) {
         if (it.align == Align::Right)
@@ -232,7 +234,7 @@ class PdfCanvas : public Canvas, public Measurer {
       cairo_move_to(cr_, tx, top);
       pango_cairo_show_layout(cr_, l);
     } else {
-      ShowGlyphs(Single(it.font, it.text), it.font, tx, top);
+      ShowGlyphs(*shaped, it.font, it.text, tx, top);
     }
     if (clip) {
       cairo_restore(cr_);
@@ -271,7 +273,6 @@ class PdfCanvas : public Canvas, public Measurer {
     double width;         // points
     std::vector<cairo_glyph_t> glyphs{};
     std::vector<cairo_text_cluster_t> clusters{};
-    std::string utf8{};
   };
 
   // What the direct path needs of a font: the face Pango would pick first,
@@ -345,7 +346,6 @@ class PdfCanvas : public Canvas, public Measurer {
     }
     sh.layout = nullptr;
     sh.width = x / double(PANGO_SCALE);
-    sh.utf8 = text;
     return true;
   }
 
@@ -365,15 +365,15 @@ class PdfCanvas : public Canvas, public Measurer {
     return shaped_.emplace(key_, Shaped{l, logical.width / double(PANGO_SCALE)}).first->second;
   }
 
-  // Draws directly shaped text with its top left corner at (x, top), in points.
-  void ShowGlyphs(const Shaped& sh, int font, double x, double top) {
+  // Draws text shaped directly with its top left corner at (x, top), in points.
+  void ShowGlyphs(const Shaped& sh, int font, const std::string& text, double x, double top) {
     const Face& f = faces_[font];
     const double y = top + f.baseline;
     placed_.resize(sh.glyphs.size());
     for (size_t i = 0; i < sh.glyphs.size(); ++i)
       placed_[i] = {sh.glyphs[i].index, x + sh.glyphs[i].x, y + sh.glyphs[i].y};
     cairo_set_scaled_font(cr_, f.scaled);
-    cairo_show_text_glyphs(cr_, sh.utf8.data(), static_cast<int>(sh.utf8.size()), placed_.data(),
+    cairo_show_text_glyphs(cr_, text.data(), static_cast<int>(text.size()), placed_.data(),
                            static_cast<int>(placed_.size()), sh.clusters.data(),
                            static_cast<int>(sh.clusters.size()), cairo_text_cluster_flags_t(0));
   }
