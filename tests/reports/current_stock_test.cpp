@@ -73,14 +73,10 @@ insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_
   }
   // The file the output box wrote last.
   std::string File() {
-    const std::string url = m().gsReportname;
-    return d_.CachePath() + url.substr(url.rfind('/') + 1);
+    return testkit::PreviewFile(d_.CachePath(), m().gsReportname);
   }
   Strings PdfLines() {
-    Strings out;
-    for (const auto& page : testkit::PdfPages(File()))
-      for (auto& line : testkit::PdfLines(page)) out.push_back(line);
-    return out;
+    return testkit::PdfAllLines(File());
   }
   static bool Has(const Strings& lines, const std::string& text) {
     return std::find(lines.begin(), lines.end(), text) != lines.end();

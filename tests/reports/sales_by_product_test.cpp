@@ -60,12 +60,7 @@ class SalesByProductTest : public coretest::CoreTest {
   }
   // All printed lines of the last print, blanks collapsed.
   Lines Printed() {
-    const std::string url = m().gsReportname;
-    Lines out;
-    if (url.empty()) return out;
-    for (const auto& page : testkit::PdfPages(d_.CachePath() + url.substr(url.rfind('/') + 1)))
-      for (const auto& l : testkit::PdfLines(page)) out.push_back(l);
-    return out;
+    return testkit::PdfAllLines(testkit::PreviewFile(d_.CachePath(), m().gsReportname));
   }
   static bool Has(const Lines& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();

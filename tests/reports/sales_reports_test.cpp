@@ -99,7 +99,7 @@ class SalesReportsTest : public coretest::CoreTest {
     const std::string url = m().gsReportname;
     std::vector<Lines> out;
     if (url.empty()) return out;
-    for (const auto& page : testkit::PdfPages(d_.CachePath() + url.substr(url.rfind('/') + 1)))
+    for (const auto& page : testkit::PdfPages(testkit::PreviewFile(d_.CachePath(), url)))
       out.push_back(testkit::PdfLines(page));
     return out;
   }
@@ -334,7 +334,7 @@ TEST_F(SalesReportsTest, TwoSessionsPrintingAtOnceEachGetTheirOwnFooterFigures) 
         d.Click(fr.UniButton1);
         if (!d.Messages().empty()) sp->failures.push_back(d.LastMessage());
         const std::string url = module->gsReportname;
-        const auto pages = testkit::PdfPages(d.CachePath() + url.substr(url.rfind('/') + 1));
+        const auto pages = testkit::PdfPages(testkit::PreviewFile(d.CachePath(), url));
         sp->pages.push_back(pages.empty() ? "" : pages[0]);
       }
     });

@@ -95,12 +95,7 @@ class StockMovementsTest : public postingtest::PostingTest {
     m().gsReportname.clear();
     d_.ClearMessages();
     d_.Click(f_->UniButton1);
-    Lines out;
-    const std::string url = m().gsReportname;
-    if (url.empty()) return out;
-    for (const auto& page : testkit::PdfPages(d_.CachePath() + url.substr(url.rfind('/') + 1)))
-      for (const auto& l : testkit::PdfLines(page)) out.push_back(l);
-    return out;
+    return testkit::PdfAllLines(testkit::PreviewFile(d_.CachePath(), m().gsReportname));
   }
   static std::string All(const Lines& lines) {
     std::string s;

@@ -53,8 +53,7 @@ update articulos_almacen set ara_costo_estandar = 95 where cia_codigo = '01' and
   }
   // The file of the last print.
   std::string LastFile() {
-    const std::string url = m().gsReportname;
-    return url.empty() ? std::string() : d_.CachePath() + url.substr(url.rfind('/') + 1);
+    return testkit::PreviewFile(d_.CachePath(), m().gsReportname);
   }
   // Each page's printed lines.
   std::vector<Strings> Pages() {

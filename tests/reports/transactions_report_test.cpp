@@ -295,12 +295,7 @@ values ('01', :loc, 'DC', :num, 1, '01', :art, 1, :neto))sql");
   }
   // The printed lines of the last print, all pages together.
   V Printed() {
-    const std::string url = m().gsReportname;
-    V out;
-    if (url.empty()) return out;
-    for (const auto& page : testkit::PdfPages(d_.CachePath() + url.substr(url.rfind('/') + 1)))
-      for (auto& l : testkit::PdfLines(page)) out.push_back(l);
-    return out;
+    return testkit::PdfAllLines(testkit::PreviewFile(d_.CachePath(), m().gsReportname));
   }
   static bool Has(const V& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();

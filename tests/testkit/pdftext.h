@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace balemo::testkit {
@@ -42,6 +43,21 @@ inline std::vector<std::string> PdfLines(const std::string& page) {
     while (!collapsed.empty() && collapsed.back() == ' ') collapsed.pop_back();
     if (!collapsed.empty()) out.push_back(collapsed);
   }
+  return out;
+}
+
+// The file behind a preview URL the print service handed over: its last
+// part in the session's cache folder; empty when nothing was printed.
+inline std::string PreviewFile(const std::string& cachePath, const std::string& url) {
+  return url.empty() ? std::string() : cachePath + url.substr(url.rfind('/') + 1);
+}
+
+// Every printed line of a PDF, page after page; none for an empty path.
+inline std::vector<std::string> PdfAllLines(const std::string& path) {
+  std::vector<std::string> out;
+  if (path.empty()) return out;
+  for (const auto& page : PdfPages(path))
+    for (auto& l : PdfLines(page)) out.push_back(std::move(l));
   return out;
 }
 
