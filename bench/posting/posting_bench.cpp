@@ -4,12 +4,18 @@
 // sale prices from markups and twelve instalments, and a transfer exit with
 // its pending destination entry. Each posting is one decision: claim,
 // engine, lines, audit row and commit. BM_RawInsert writes the same 1,000
-// lines with one prepared insert in one transaction, for the ratio.
-// Targets: under 100 ms on SQLite, under 1 s on PostgreSQL.
+// lines with one prepared insert in one transaction; BM_RawMultiRowInsert
+// writes them with multi-row inserts, the reference of the ratios printed
+// after the runs. Targets: each posting at most twice the multi-row insert,
+// on each engine.
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
 
 #include "core/uunimainmodule.h"
 #include "inventory/posting/decision.h"
+#include "platform/db/statements.h"
 #include "testkit/dbkit.h"
 #include "testkit/signedin.h"
 
@@ -119,9 +125,71 @@ void BM_RawInsert(benchmark::State& state) {
   }
 }
 
+void BM_RawMultiRowInsert(benchmark::State& state) {
+  Fixture f;
+  balemo::db::Statements stmts(f.m->dbConnection);
+  const std::vector<std::string> columns{"cia_codigo", "loc_codigo",  "tdo_codigo",   "tri_codigo",
+                                         "dti_item",   "alm_codigo",  "tpi_codigo",   "art_codigo",
+                                         "unm_codigo", "dti_cantidad", "dti_costo_unitario", "dti_estado"};
+  using balemo::db::Value;
+  int tri = 0;
+  for (auto _ : state) {
+    ++tri;
+    std::vector<std::vector<Value>> rows;
+    rows.reserve(kLines);
+    for (int i = 0; i < kLines; ++i)
+      rows.push_back({Value("01"), Value("01"), Value("XM"), Value(static_cast<long long>(tri)),
+                      Value(static_cast<long long>(i + 1)), Value("01"), Value("01"),
+                      Value("A" + std::to_string(i)), Value("UND"), Value(10.0), Value(120.0), Value("P")});
+    f.m->dbConnection.StartTransaction();
+    stmts.InsertRows("transacciones_inv_detalle", columns, rows);
+    f.m->dbConnection.Commit();
+  }
+}
+
+// Prints the runs as usual and keeps each one's time per iteration, for the
+// ratios of each posting to the multi-row insert of the same lines.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    // Each repetition's own time, or the median when only aggregates are shown.
+    for (const auto& r : runs)
+      if (!r.error_occurred && (r.run_type == Run::RT_Iteration || r.aggregate_name == "median"))
+        times_[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
+  }
+  void PrintRatios() const {
+    const auto reference = Best("BM_RawMultiRowInsert");
+    if (reference <= 0) return;
+    std::printf("\nPosting / multi-row insert of the same %d lines (best of the runs shown for each, same process):\n", kLines);
+    for (const char* name : {"BM_PostPurchase", "BM_PostTransferExit", "BM_RawInsert"})
+      if (Best(name) > 0) std::printf("  %-22s %6.2fx\n", name, Best(name) / reference);
+  }
+
+ private:
+  double Best(const std::string& name) const {
+    const auto it = times_.find(name);
+    if (it == times_.end() || it->second.empty()) return 0;
+    double best = it->second.front();
+    for (double t : it->second) best = std::min(best, t);
+    return best;
+  }
+  std::map<std::string, std::vector<double>> times_;
+};
+
 }  // namespace
 
 BENCHMARK(BM_PostPurchase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PostTransferExit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_RawMultiRowInsert)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,6 +1,7 @@
 #include "core/stockledger.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "core/services_internal.h"
@@ -18,8 +19,16 @@ constexpr const char* kWhere =
     "where cia_codigo = :cia_codigo and alm_codigo = :alm_codigo and tpi_codigo = :tpi_codigo "
     "and art_codigo = :art_codigo";
 
-std::tuple<std::string, std::string, std::string> Folded(const StockKey& k) {
-  return {Lower(k.alm), Lower(k.tpi), Lower(k.art)};
+// Lower(a) compared with Lower(b), without the copies: keys are compared
+// thousands of times a posting.
+int CompareFolded(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+    const int cb = std::tolower(static_cast<unsigned char>(b[i]));
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 // The key as one text, codes folded as the database compares them.
@@ -37,7 +46,11 @@ std::set<StockKey> LockMoves(StockLedger& ledger, const std::vector<LedgerMove>&
 
 }  // namespace
 
-bool StockKey::operator<(const StockKey& o) const { return Folded(*this) < Folded(o); }
+bool StockKey::operator<(const StockKey& o) const {
+  if (const int c = CompareFolded(alm, o.alm)) return c < 0;
+  if (const int c = CompareFolded(tpi, o.tpi)) return c < 0;
+  return CompareFolded(art, o.art) < 0;
+}
 
 const char* CostColumnName(CostColumn c) {
   switch (c) {
@@ -75,7 +88,7 @@ StockLedger::StockLedger(db::Connection& conn, std::string cia)
       moveSale_(&conn),
       reduceBackorder_(&conn),
       notCounted_(&conn),
-      setCosts_(conn) {
+      stmts_(conn) {
   // A no-op update takes the row's write lock on the server; on SQLite the
   // transaction already holds the database's.
   lock_.SQL.Add("update articulos_almacen set ara_existencia = ara_existencia");
@@ -124,16 +137,144 @@ int64_t StockLedger::Exec(db::Query& q, const StockKey& key) {
 std::set<StockKey> StockLedger::LockRows(std::vector<StockKey> keys) {
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  std::erase_if(keys, [&](const StockKey& k) { return held_.count(FoldedText(k)) > 0; });
+  std::map<StockKey, StockRow> found;
+  SelectRows(keys, true, found);
   std::set<StockKey> missing;
   for (const auto& k : keys) {
-    std::string folded = FoldedText(k);
-    if (held_.count(folded)) continue;
-    if (Exec(lock_, k) == 0)
-      missing.insert(k);
+    if (found.count(k))
+      held_.insert(FoldedText(k));
     else
-      held_.insert(std::move(folded));
+      missing.insert(k);
   }
   return missing;
+}
+
+std::map<StockKey, StockRow> StockLedger::ReadRows(const std::vector<StockKey>& keys) {
+  std::map<StockKey, StockRow> found;
+  SelectRows(keys, false, found);
+  return found;
+}
+
+namespace {
+
+// The codes of the keys, a column at a time, as array literals.
+std::vector<std::string> KeyArrays(const std::vector<StockKey>& keys) {
+  std::vector<db::Value> alm, tpi, art;
+  for (const auto& k : keys) {
+    alm.emplace_back(k.alm);
+    tpi.emplace_back(k.tpi);
+    art.emplace_back(k.art);
+  }
+  return {db::ArrayLiteral(alm), db::ArrayLiteral(tpi), db::ArrayLiteral(art)};
+}
+
+}  // namespace
+
+void StockLedger::SelectRows(const std::vector<StockKey>& keys, bool lock,
+                             std::map<StockKey, StockRow>& found) {
+  if (keys.empty()) return;
+  auto collect = [&](db::Query& q) {
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+      StockRow r;
+      r.existencia = q.Fields(3).AsFloat();
+      r.ultimoCosto = q.Fields(4).AsFloat();
+      r.costoPromedio = q.Fields(5).AsFloat();
+      r.costoEstandar = q.Fields(6).AsFloat();
+      r.backorder = q.Fields(7).AsFloat();
+      found[{q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString()}] = r;
+    }
+    q.Close();
+  };
+  static const std::string kColumns =
+      "select a.alm_codigo, a.tpi_codigo, a.art_codigo, a.ara_existencia, a.ara_ultimo_costo,\n"
+      "       a.ara_costo_promedio, a.ara_costo_estandar, a.ara_backorder\n"
+      "  from articulos_almacen a\n";
+  if (conn_.provider() == db::Provider::PostgreSQL) {
+    // The keys go as three arrays; the server locks the rows in the order
+    // the statement hands them out.
+    db::Query& q = stmts_.Prepare(kColumns + R"sql(       join unnest(cast(:alm as citext[]), cast(:tpi as citext[]), cast(:art as citext[]))
+              as k(alm, tpi, art)
+         on a.alm_codigo = k.alm and a.tpi_codigo = k.tpi and a.art_codigo = k.art
+ where a.cia_codigo = :cia)sql" + (lock ? "\n order by a.alm_codigo, a.tpi_codigo, a.art_codigo\n for update of a" : ""));
+    const auto arrays = KeyArrays(keys);
+    q.ParamByName("cia").SetAsString(cia_);
+    q.ParamByName("alm").SetAsString(arrays[0]);
+    q.ParamByName("tpi").SetAsString(arrays[1]);
+    q.ParamByName("art").SetAsString(arrays[2]);
+    collect(q);
+    return;
+  }
+  // SQLite's transaction holds the whole database already: a set of keys
+  // at a time only finds the rows.
+  const size_t chunk = db::RowsPerStatement(3);
+  std::vector<std::vector<db::Value>> rows;
+  rows.reserve(keys.size());
+  for (const auto& k : keys) rows.push_back({db::Value(k.alm), db::Value(k.tpi), db::Value(k.art)});
+  for (size_t from = 0; from < rows.size(); from += chunk) {
+    const size_t count = std::min(chunk, rows.size() - from);
+    db::Query& q = stmts_.Prepare(kColumns +
+                                  " where a.cia_codigo = :cia and (a.alm_codigo, a.tpi_codigo, a.art_codigo) in (values " +
+                                  db::RowPlaceholders(count, 3) + ")");
+    q.ParamByName("cia").SetAsString(cia_);
+    db::BindRows(q, rows, from, count);
+    collect(q);
+  }
+}
+
+void StockLedger::WriteRows(const std::vector<RowWrite>& writes) {
+  if (writes.empty()) return;
+  auto number = [](const std::optional<double>& v) { return v ? db::Value(*v) : db::Value(); };
+  if (conn_.provider() != db::Provider::PostgreSQL) {
+    db::Query& q = stmts_.Prepare(std::string(R"sql(update articulos_almacen
+   set ara_existencia = case when :q is null then ara_existencia else coalesce(ara_existencia, 0) + :q end,
+       ara_ultimo_costo = coalesce(:u, ara_ultimo_costo),
+       ara_costo_promedio = coalesce(:p, ara_costo_promedio),
+       ara_costo_estandar = coalesce(:e, ara_costo_estandar)
+)sql") + kWhere);
+    for (const auto& w : writes) {
+      q.ParamByName("q") = number(w.cantidad);
+      q.ParamByName("u") = number(w.ultimo);
+      q.ParamByName("p") = number(w.promedio);
+      q.ParamByName("e") = number(w.estandar);
+      if (Exec(q, w.key) != 1)
+        throw db::DbError("No existe el registro de existencia del articulo " + w.key.art + " en el almacen " +
+                          w.key.alm);
+    }
+    return;
+  }
+  // On the server one statement takes every row, its values as arrays.
+  std::vector<StockKey> keys;
+  std::vector<db::Value> q, u, p, e;
+  for (const auto& w : writes) {
+    keys.push_back(w.key);
+    q.push_back(number(w.cantidad));
+    u.push_back(number(w.ultimo));
+    p.push_back(number(w.promedio));
+    e.push_back(number(w.estandar));
+  }
+  const auto arrays = KeyArrays(keys);
+  db::Query& upd = stmts_.Prepare(R"sql(update articulos_almacen a
+   set ara_existencia = case when v.q is null then a.ara_existencia else coalesce(a.ara_existencia, 0) + v.q end,
+       ara_ultimo_costo = coalesce(v.u, a.ara_ultimo_costo),
+       ara_costo_promedio = coalesce(v.p, a.ara_costo_promedio),
+       ara_costo_estandar = coalesce(v.e, a.ara_costo_estandar)
+  from unnest(cast(:alm as citext[]), cast(:tpi as citext[]), cast(:art as citext[]),
+              cast(:q as double precision[]), cast(:u as double precision[]), cast(:p as double precision[]),
+              cast(:e as double precision[])) as v(alm, tpi, art, q, u, p, e)
+ where a.cia_codigo = :cia and a.alm_codigo = v.alm and a.tpi_codigo = v.tpi and a.art_codigo = v.art)sql");
+  upd.ParamByName("cia").SetAsString(cia_);
+  upd.ParamByName("alm").SetAsString(arrays[0]);
+  upd.ParamByName("tpi").SetAsString(arrays[1]);
+  upd.ParamByName("art").SetAsString(arrays[2]);
+  upd.ParamByName("q").SetAsString(db::ArrayLiteral(q));
+  upd.ParamByName("u").SetAsString(db::ArrayLiteral(u));
+  upd.ParamByName("p").SetAsString(db::ArrayLiteral(p));
+  upd.ParamByName("e").SetAsString(db::ArrayLiteral(e));
+  if (upd.ExecSQL() != static_cast<int64_t>(writes.size()))
+    throw db::DbError("No existe el registro de existencia de alguno de los articulos del almacen " +
+                      writes.front().key.alm);
 }
 
 bool StockLedger::InsertIfAbsent(const StockKey& key) {
@@ -193,7 +334,7 @@ void StockLedger::SetCosts(const StockKey& key, const std::vector<std::pair<Cost
   for (size_t i = 0; i < costs.size(); ++i)
     set += std::string(i ? ", " : "") + CostColumnName(costs[i].first) + " = :c" + std::to_string(i);
   // One statement per set of columns, prepared once.
-  db::Query& q = setCosts_.Prepare("update articulos_almacen set " + set + "\n" + kWhere);
+  db::Query& q = stmts_.Prepare("update articulos_almacen set " + set + "\n" + kWhere);
   for (size_t i = 0; i < costs.size(); ++i)
     q.ParamByName("c" + std::to_string(i)).SetAsFloat(costs[i].second);
   Exec(q, key);
@@ -262,54 +403,103 @@ void StockLedger::PostAtPointOfSale(const std::vector<LedgerMove>& moves, const 
   }
 }
 
+namespace {
+
+// The moves in rounds: the n-th move of each row goes in the n-th round, so
+// a round touches each row once and a later move of a row finds what the
+// rounds before it wrote.
+std::vector<std::vector<size_t>> Rounds(const std::vector<LedgerMove>& moves) {
+  std::map<StockKey, size_t> seen;
+  std::vector<std::vector<size_t>> rounds;
+  for (size_t i = 0; i < moves.size(); ++i) {
+    const size_t r = seen[moves[i].key]++;
+    if (rounds.size() <= r) rounds.emplace_back();
+    rounds[r].push_back(i);
+  }
+  return rounds;
+}
+
+}  // namespace
+
 void StockLedger::PostRefusing(const std::vector<LedgerMove>& moves, const StockPolicy& policy,
                                std::vector<Shortage>& shortages) {
   auto faltan = LockMoves(*this, moves);
-  for (size_t i = 0; i < moves.size(); ++i) {
-    const auto& mov = moves[i];
-    const StockKey& k = mov.key;
-    // Without leave to make a missing row, its moves are short of all they take.
-    if (faltan.count(k) && !policy.createMissing) {
-      shortages.push_back({i, mov.cantidad});
-      continue;
+  for (const auto& round : Rounds(moves)) {
+    // Rows missing are made in key order; without leave to make them,
+    // their moves are short of all they take.
+    std::set<StockKey> make;
+    for (size_t i : round)
+      if (faltan.count(moves[i].key) && policy.createMissing) make.insert(moves[i].key);
+    for (const auto& k : make) {
+      faltan.erase(k);
+      InsertIfAbsent(k);
     }
-    if (faltan.erase(k)) InsertIfAbsent(k);
-    const double move = (mov.cantidad + mov.bonificada) * mov.signo;
-    const double c = mov.costo * policy.rate;
-    if (fresh_.erase(FoldedText(k))) {
-      // A row this posting made holds nothing of its own yet: the first move
-      // into it gives it its costs as if no other posting had touched it.
-      if (mov.signo < 0) shortages.push_back({i, mov.cantidad});
-      Move(k, move);
-      if (policy.cost != StockPolicy::Cost::Keep)
-        SetCosts(k, {{CostColumn::Estandar, c}, {CostColumn::Promedio, c}, {CostColumn::Ultimo, c}});
-      continue;
+    std::vector<StockKey> toRead;
+    for (size_t i : round)
+      if (!faltan.count(moves[i].key) && !fresh_.count(FoldedText(moves[i].key))) toRead.push_back(moves[i].key);
+    const auto rows = ReadRows(toRead);
+    std::vector<RowWrite> writes;
+    writes.reserve(round.size());
+    for (size_t i : round) {
+      const auto& mov = moves[i];
+      const StockKey& k = mov.key;
+      if (faltan.count(k)) {
+        shortages.push_back({i, mov.cantidad});
+        continue;
+      }
+      RowWrite w;
+      w.key = k;
+      w.cantidad = (mov.cantidad + mov.bonificada) * mov.signo;
+      const double c = mov.costo * policy.rate;
+      if (fresh_.erase(FoldedText(k))) {
+        // A row this posting made holds nothing of its own yet: the first move
+        // into it gives it its costs as if no other posting had touched it.
+        if (mov.signo < 0) shortages.push_back({i, mov.cantidad});
+        if (policy.cost != StockPolicy::Cost::Keep) w.ultimo = w.promedio = w.estandar = c;
+        writes.push_back(std::move(w));
+        continue;
+      }
+      const auto row = rows.find(k);
+      if (row == rows.end())
+        throw db::DbError("No existe el registro de existencia del articulo " + k.art + " en el almacen " + k.alm);
+      const double e = row->second.existencia, p = row->second.costoPromedio;
+      // The shortage compares what leaves, bonus aside, with what is in stock.
+      if (mov.signo < 0 && mov.cantidad > e) shortages.push_back({i, mov.cantidad - e});
+      if (policy.cost == StockPolicy::Cost::Average && c > 0 && mov.signo > 0) {
+        w.ultimo = c;
+        // A bonus-only move into an empty row keeps the average.
+        const double divisor = mov.cantidad + std::fabs(e);
+        if (divisor != 0) w.promedio = (std::fabs(e) * p + mov.cantidad * mov.costo * policy.rate) / divisor;
+      }
+      writes.push_back(std::move(w));
     }
-    const auto row = Read(k);
-    const double e = row->existencia, p = row->costoPromedio;
-    // The shortage compares what leaves, bonus aside, with what is in stock.
-    if (mov.signo < 0 && mov.cantidad > e) shortages.push_back({i, mov.cantidad - e});
-    Move(k, move);
-    if (policy.cost == StockPolicy::Cost::Average && c > 0 && mov.signo > 0) {
-      const double divisor = mov.cantidad + std::fabs(e);
-      std::vector<std::pair<CostColumn, double>> costs{{CostColumn::Ultimo, c}};
-      // A bonus-only move into an empty row keeps the average.
-      if (divisor != 0)
-        costs.push_back(
-            {CostColumn::Promedio, (std::fabs(e) * p + mov.cantidad * mov.costo * policy.rate) / divisor});
-      SetCosts(k, costs);
-    }
+    WriteRows(writes);
   }
+  std::sort(shortages.begin(), shortages.end(),
+            [](const Shortage& a, const Shortage& b) { return a.move < b.move; });
 }
 
 void StockLedger::PostCount(const std::vector<LedgerMove>& moves, const StockPolicy& policy) {
   auto faltan = LockMoves(*this, moves);
-  for (const auto& mov : moves) {
-    // A row the count makes starts outside any count, as rows made elsewhere do.
-    if (faltan.erase(mov.key) && InsertIfAbsent(mov.key)) Exec(notCounted_, mov.key);
-    fresh_.erase(FoldedText(mov.key));
-    if (mov.cantidad != 0) Move(mov.key, mov.cantidad * mov.signo);
-    if (mov.signo > 0) SetCosts(mov.key, {{policy.column, mov.costo * policy.rate}});
+  for (const auto& round : Rounds(moves)) {
+    std::vector<RowWrite> writes;
+    for (size_t i : round) {
+      const auto& mov = moves[i];
+      // A row the count makes starts outside any count, as rows made elsewhere do.
+      if (faltan.erase(mov.key) && InsertIfAbsent(mov.key)) Exec(notCounted_, mov.key);
+      fresh_.erase(FoldedText(mov.key));
+      RowWrite w;
+      w.key = mov.key;
+      if (mov.cantidad != 0) w.cantidad = mov.cantidad * mov.signo;
+      if (mov.signo > 0) {
+        const double c = mov.costo * policy.rate;
+        (policy.column == CostColumn::Ultimo     ? w.ultimo
+         : policy.column == CostColumn::Promedio ? w.promedio
+                                                 : w.estandar) = c;
+      }
+      if (w.cantidad || w.ultimo || w.promedio || w.estandar) writes.push_back(std::move(w));
+    }
+    WriteRows(writes);
   }
 }
 

@@ -125,8 +125,13 @@ class StockLedger {
 
   // Locks the rows of these keys in key order, each once, and answers the
   // keys that have no row (nothing is inserted for them). Rows this ledger
-  // already holds are skipped: locks last until the transaction ends.
+  // already holds are skipped: locks last until the transaction ends. The
+  // server takes them all in one statement; SQLite, whose transaction holds
+  // the whole database, finds them a few hundred at a time.
   std::set<StockKey> LockRows(std::vector<StockKey> keys);
+  // The rows of these keys as stored now, read together; a key without a
+  // row is left out. Read them after LockRows().
+  std::map<StockKey, StockRow> ReadRows(const std::vector<StockKey>& keys);
   // Inserts the row with zero stock and costs unless it exists; true when
   // this call created it. The row is locked afterwards either way.
   bool InsertIfAbsent(const StockKey& key);
@@ -151,6 +156,18 @@ class StockLedger {
   void PostRefusing(const std::vector<LedgerMove>& moves, const StockPolicy& policy,
                     std::vector<Shortage>& shortages);
   void PostCount(const std::vector<LedgerMove>& moves, const StockPolicy& policy);
+  // What a posting writes to one row: the stock moves by `cantidad` (left
+  // alone when absent) and each cost given overwrites its column.
+  struct RowWrite {
+    StockKey key;
+    std::optional<double> cantidad, ultimo, promedio, estandar;
+  };
+  // Writes rows of distinct keys: on the server one statement for them all,
+  // on SQLite one prepared statement per row, which is as quick there.
+  void WriteRows(const std::vector<RowWrite>& writes);
+  // The rows of these keys into `found`; `lock` takes them in key order for
+  // the rest of the transaction.
+  void SelectRows(const std::vector<StockKey>& keys, bool lock, std::map<StockKey, StockRow>& found);
   // A sales move: stock changes by qty, the backorder grows by `backorder`
   // (or restarts from it when it was not positive), and the day the stock
   // ran out is stamped with `today` when the new stock is not positive.
@@ -164,7 +181,7 @@ class StockLedger {
   db::Connection& conn_;
   std::string cia_;
   db::Query lock_, insert_, read_, move_, moveSale_, reduceBackorder_, notCounted_;
-  db::Statements setCosts_;
+  db::Statements stmts_;
   // Rows by their folded key (see Folded in the .cpp): those locked or
   // created by this ledger, and those it created that no move has filled yet.
   std::unordered_set<std::string> held_, fresh_;

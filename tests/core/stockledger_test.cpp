@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core_fixture.h"
+#include "platform/db/statements.h"
 #include "platform/db/transaction.h"
 
 namespace balemo::coretest {
@@ -235,6 +236,96 @@ TEST_F(StockLedgerTest, CountOverwritesTheStockAndTheCostingMethodsColumn) {
     EXPECT_DOUBLE_EQ(Stock("01", "B"), 4);
     EXPECT_DOUBLE_EQ(Stock("02", "A"), 99);
   }
+}
+
+// Moves of one row in one posting apply in their order, each seeing the
+// stock and average the one before it left: an entry weighs the average,
+// an exit beyond the stock is short of the difference, and a later entry
+// weighs the negative stock by its size.
+TEST_F(StockLedgerTest, MovesOfOneRowInOnePostingApplyInTheirOrder) {
+  db::Transaction tx(conn());
+  StockLedger ledger(conn(), "01");
+  const StockKey a{"01", "01", "A"};
+  core::StockPolicy policy;
+  policy.cost = core::StockPolicy::Cost::Average;
+  policy.rate = 2;
+  const auto shortages = ledger.Post({{.key = a, .cantidad = 30, .costo = 2.5},
+                                      {.key = {"01", "01", "B"}, .cantidad = 1, .signo = -1},
+                                      {.key = {"01", "01", "a"}, .cantidad = 50, .signo = -1},
+                                      {.key = a, .cantidad = 10, .costo = 1}},
+                                     policy);
+  ASSERT_EQ(shortages.size(), 1u);
+  EXPECT_EQ(shortages[0].move, 2u);
+  EXPECT_DOUBLE_EQ(shortages[0].cantidad, 10);
+  const auto row = ledger.Read(a);
+  ASSERT_TRUE(row);
+  // 10 at 1.5 and 30 at 5 average 4.125 over 40; 50 leave (-10); 10 at 2
+  // weigh against those 10: (10 * 4.125 + 10 * 2) / 20.
+  EXPECT_DOUBLE_EQ(row->existencia, 0);
+  EXPECT_DOUBLE_EQ(row->costoPromedio, (10 * 4.125 + 10 * 2.0) / 20);
+  EXPECT_DOUBLE_EQ(row->ultimoCosto, 2);
+  EXPECT_DOUBLE_EQ(Stock("01", "B"), 3);
+}
+
+// More rows than one statement carries, some stored and some missing, with
+// exits short of stock on both sides of the boundary: every row moves once,
+// with its own stock and costs, and each shortage names its own move.
+TEST_F(StockLedgerTest, APostingOfMoreRowsThanOneSetMovesEachRowOnce) {
+  const size_t n = db::RowsPerStatement(3) + 1;
+  ASSERT_GE(n, db::RowsPerStatement(7) + 1);
+  auto code = [](size_t i) { return "K" + std::to_string(1000 + i); };
+  {
+    db::Transaction tx(conn());
+    std::string sql;
+    for (size_t i = 0; i < n; i += 2)
+      sql += "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia,"
+             " ara_costo_promedio, ara_ultimo_costo, ara_costo_estandar) values ('01', '01', '01', '" +
+             code(i) + "', " + std::to_string(i) + ", 1, 1, 1);";
+    Exec(conn(), sql);
+    tx.Commit();
+  }
+  std::vector<core::LedgerMove> moves;
+  std::vector<size_t> expectedShort;
+  for (size_t i = 0; i < n; ++i) {
+    // Around the boundary the moves are exits of more than the stock.
+    const bool exit = i + 3 >= db::RowsPerStatement(3) && i <= db::RowsPerStatement(3) + 1;
+    if (exit) expectedShort.push_back(i);
+    moves.push_back({.key = {"01", "01", code(i)},
+                     .cantidad = static_cast<double>(i + 1),
+                     .signo = exit ? -1 : 1,
+                     .costo = 3});
+  }
+  db::Transaction tx(conn());
+  StockLedger ledger(conn(), "01");
+  core::StockPolicy policy;
+  policy.cost = core::StockPolicy::Cost::Average;
+  std::vector<size_t> gotShort;
+  for (const auto& s : ledger.Post(moves, policy)) {
+    gotShort.push_back(s.move);
+    // A stored row lacks one unit more than it holds; a new one all it takes.
+    EXPECT_DOUBLE_EQ(s.cantidad, s.move % 2 == 0 ? 1 : static_cast<double>(s.move + 1)) << s.move;
+  }
+  EXPECT_EQ(gotShort, expectedShort);
+  tx.Commit();
+  db::Query q(&conn());
+  q.SQL.Add("select art_codigo, ara_existencia, ara_costo_promedio, ara_ultimo_costo from articulos_almacen");
+  q.SQL.Add(" where cia_codigo = '01' and art_codigo like 'K%' order by art_codigo");
+  q.Open();
+  size_t i = 0;
+  for (q.First(); !q.Eof(); q.Next(), ++i) {
+    SCOPED_TRACE(code(i));
+    ASSERT_EQ(q.Fields(0).AsString(), code(i));
+    const bool stored = i % 2 == 0;
+    const bool exit = std::count(expectedShort.begin(), expectedShort.end(), i) > 0;
+    const double before = stored ? static_cast<double>(i) : 0;
+    EXPECT_DOUBLE_EQ(q.Fields(1).AsFloat(), before + (exit ? -1.0 : 1.0) * static_cast<double>(i + 1));
+    // An entry into a stored row weighs the average; a new row starts at its
+    // cost, also when an exit makes it; an exit from a stored row keeps it.
+    const double average = !stored ? 3 : exit ? 1 : (before * 1 + (i + 1) * 3.0) / (before + i + 1);
+    EXPECT_DOUBLE_EQ(q.Fields(2).AsFloat(), average);
+    EXPECT_DOUBLE_EQ(q.Fields(3).AsFloat(), stored && exit ? 1 : 3);
+  }
+  EXPECT_EQ(i, n);
 }
 
 // Sessions moving the same rows, each naming them in its own order, all get

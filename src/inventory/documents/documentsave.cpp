@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
 
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
+#include "platform/db/statements.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
 #include "platform/ui/session.h"
@@ -265,6 +267,15 @@ int DocumentSaver::WriteLines(const DocumentDraft& d, int64_t numero, bool isNew
       "cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo and tri_codigo = "
       ":tri_codigo";
   int item = 0;
+  // A new document's lines go in with multi-row inserts, a run of lines
+  // sharing their columns at a time; a saved one's are updated by item.
+  std::vector<std::string> runColumns;
+  std::vector<std::vector<Value>> run;
+  db::Statements inserts(m_.dbConnection);
+  auto flush = [&] {
+    if (!run.empty()) inserts.InsertRows("transacciones_inv_detalle", runColumns, run);
+    run.clear();
+  };
   for (size_t i = 0; i < d.lines.size(); ++i) {
     const DocumentLine& l = d.lines[i];
     if (IsBlank(l.descripcion)) continue;
@@ -274,8 +285,37 @@ int DocumentSaver::WriteLines(const DocumentDraft& d, int64_t numero, bool isNew
     if (std::none_of(extra.begin(), extra.end(),
                      [](const auto& e) { return e.first == "art_precio_sugerido"; }))
       extra.emplace_back("art_precio_sugerido", db::Value(0.0));
+    const Assignments assignments = WithMembers(common, extra);
+    // The line's values by the names its statements bind them as.
+    std::map<std::string, Value> named{{"dti_fecha", Value(d.fecha.DatePart())},
+                                       {"alm_codigo", Value(Trimmed(d.almCodigo))},
+                                       {"tpi_codigo", Value(m_.gs_tpi_codigo)},
+                                       {"art_codigo", Value(l.artCodigo)},
+                                       {"unm_codigo", Value(l.unmCodigo)},
+                                       {"dti_cantidad", Value(l.cantidad)},
+                                       {"dti_costo", Value(l.costo)},
+                                       {"dti_costo_total", Value(l.CostoTotal())},
+                                       {"dti_costo_neto", Value(l.CostoNeto())}};
+    for (const auto& [col, val] : extra) named[col] = val;
+    if (isNew) {
+      std::vector<std::string> columns{"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item",
+                                       "dti_estado"};
+      std::vector<Value> row{Value(m_.gs_cia_codigo), Value(loc_), Value(d.tdoCodigo), Value(numero),
+                             Value(item), Value("P")};
+      for (const auto& [col, expr] : assignments) {
+        columns.push_back(col);
+        // Every expression is a bound name or the literal 0.
+        row.push_back(expr == "0" ? Value(0) : named.at(expr.substr(1)));
+      }
+      if (columns != runColumns) {
+        flush();
+        runColumns = std::move(columns);
+      }
+      run.push_back(std::move(row));
+      continue;
+    }
     std::string set, cols, vals;
-    for (const auto& [col, expr] : WithMembers(common, extra)) {
+    for (const auto& [col, expr] : assignments) {
       set += (set.empty() ? "" : ", ") + col + " = " + expr;
       cols += ", " + col;
       vals += ", " + expr;
@@ -283,21 +323,12 @@ int DocumentSaver::WriteLines(const DocumentDraft& d, int64_t numero, bool isNew
     for (Query* q : {&upd, &ins}) {
       core::Bind(*q, Key(d.tdoCodigo, numero));
       q->ParamByName("dti_item").SetAsInteger(item);
-      q->ParamByName("dti_fecha").SetAsDateTime(d.fecha.DatePart());
-      q->ParamByName("alm_codigo").SetAsString(Trimmed(d.almCodigo));
-      q->ParamByName("tpi_codigo").SetAsString(m_.gs_tpi_codigo);
-      q->ParamByName("art_codigo").SetAsString(l.artCodigo);
-      q->ParamByName("unm_codigo").SetAsString(l.unmCodigo);
-      q->ParamByName("dti_cantidad").SetAsFloat(l.cantidad);
-      q->ParamByName("dti_costo").SetAsFloat(l.costo);
-      q->ParamByName("dti_costo_total").SetAsFloat(l.CostoTotal());
-      q->ParamByName("dti_costo_neto").SetAsFloat(l.CostoNeto());
-      for (const auto& [col, val] : extra) q->ParamByName(col) = val;
+      for (const auto& [name, val] : named) q->ParamByName(name) = val;
     }
     const std::string updText =
         "update transacciones_inv_detalle set " + set + " where " + key + " and dti_item = :dti_item";
     if (upd.SQL.Text() != updText) upd.SQL.SetText(updText);
-    if (!isNew && upd.ExecSQL() == 1) continue;
+    if (upd.ExecSQL() == 1) continue;
     const std::string insText =
         "insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, "
         "dti_estado" +
@@ -305,6 +336,7 @@ int DocumentSaver::WriteLines(const DocumentDraft& d, int64_t numero, bool isNew
     if (ins.SQL.Text() != insText) ins.SQL.SetText(insText);
     ins.ExecSQL();
   }
+  flush();
   Query del(&m_.dbConnection);
   del.SQL.SetText("delete from transacciones_inv_detalle where " + key + " and dti_item > :dti_item");
   core::Bind(del, Key(d.tdoCodigo, numero));

@@ -13,6 +13,7 @@
 #include "core/stockledger.h"
 #include "inventory/documents/documentsave.h"
 #include "platform/db/query.h"
+#include "platform/db/statements.h"
 #include "platform/ui/failure.h"
 
 namespace balemo::inventory {
@@ -88,6 +89,10 @@ class Posting {
   void SalePrice(const Line& l, double c);
   void CostChange(const Line& l, double c);
   void Stock(const Line& l, double f, double c);
+  core::StockPolicy StockRule() const;
+  core::LedgerMove MoveOf(const Line& l, double f, double c) const;
+  std::vector<bool> StockTogether();
+  void WritePrices();
   void CopyCostsToOtherWarehouses(const Line& l);
   void Revaluation(const Line& l);
   void DestinationEntry();
@@ -111,7 +116,14 @@ class Posting {
   std::vector<Line> lines_;
   std::map<std::string, std::unique_ptr<Query>> stmts_;
   core::UnitFactors factors_;
-  std::map<std::string, double> markups_;  // article markups this posting has written
+  std::map<std::string, double> markups_;  // article markups this posting has set
+  // The sale price and markup each article ends with, by folded tpi|art,
+  // written together once the lines are through.
+  struct Price {
+    std::string tpi, art;
+    double precio = 0, markup = 0;
+  };
+  std::map<std::string, Price> prices_;
   CostColumn costChangeColumn_ = CostColumn::Ultimo;
   CostColumn sessionColumn_ = CostColumn::Promedio;
   bool allAlm_ = false;
@@ -269,25 +281,32 @@ void Posting::LockRowsToWrite() {
   }
   if (IsDivision(h_)) keys.push_back({h_.almCodigo, m_.gs_tpi_codigo, h_.artOrigen});
   keys.insert(keys.end(), create.begin(), create.end());
-  std::sort(keys.begin(), keys.end());
-  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-  for (const auto& k : keys) {
-    // A row the lines move into is created in its turn; the ledger counts
-    // one created here as holding nothing of its own until a line fills it.
-    if (!ledger_.LockRows({k}).empty() && create.count(k)) ledger_.InsertIfAbsent(k);
-  }
+  // The rows the lines move into and lack are then created in key order;
+  // the ledger counts one created here as holding nothing of its own until
+  // a line fills it.
+  for (const auto& k : ledger_.LockRows(keys))
+    if (create.count(k)) ledger_.InsertIfAbsent(k);
 
-  if (h_.tdoTipo != "CO" && !cambio) return;
+  // SQLite's transaction holds the whole database: only the server needs
+  // the articles' rows locked.
+  if ((h_.tdoTipo != "CO" && !cambio) || conn_.provider() != db::Provider::PostgreSQL) return;
   std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> articulos;
   for (const auto& l : lines_) articulos[{Lower(l.tpi), Lower(l.art)}] = {l.tpi, l.art};
-  Query& lock = Stmt("lockarticle", {"update articulos set art_precio = art_precio",
-                                     " where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art"});
+  std::vector<db::Value> tpi, art;
   for (const auto& [folded, codes] : articulos) {
-    lock.ParamByName("cia").SetAsString(key_.cia);
-    lock.ParamByName("tpi").SetAsString(codes.first);
-    lock.ParamByName("art").SetAsString(codes.second);
-    lock.ExecSQL();
+    tpi.emplace_back(codes.first);
+    art.emplace_back(codes.second);
   }
+  Query& lock = Stmt("lockarticles", {"select a.art_codigo from articulos a",
+                                      "  join unnest(cast(:tpi as citext[]), cast(:art as citext[])) as k(tpi, art)",
+                                      "    on a.tpi_codigo = k.tpi and a.art_codigo = k.art",
+                                      " where a.cia_codigo = :cia",
+                                      " order by a.tpi_codigo, a.art_codigo for update of a"});
+  lock.ParamByName("cia").SetAsString(key_.cia);
+  lock.ParamByName("tpi").SetAsString(db::ArrayLiteral(tpi));
+  lock.ParamByName("art").SetAsString(db::ArrayLiteral(art));
+  lock.Open();
+  lock.Close();
 }
 
 void Posting::Payables() {
@@ -371,15 +390,44 @@ void Posting::SalePrice(const Line& l, double c) {
     precio = c * rate_ * (1 + l.markupCosto / 100) * (1 + m / 100);
     markup = m;
   }
-  Query& u = Stmt("price", {"update articulos set art_precio = :precio, art_markup = :markup",
-                            " where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art"});
-  u.ParamByName("precio").SetAsFloat(precio);
-  u.ParamByName("markup").SetAsFloat(markup);
+  const std::string folded = Lower(l.tpi) + "|" + Lower(l.art);
+  markups_[folded] = markup;
+  prices_[folded] = {l.tpi, l.art, precio, markup};
+}
+
+// Each article's last price and markup, set by the lines in their order.
+void Posting::WritePrices() {
+  if (conn_.provider() != db::Provider::PostgreSQL) {
+    Query& u = Stmt("price", {"update articulos set art_precio = :precio, art_markup = :markup",
+                              " where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art"});
+    for (const auto& [folded, p] : prices_) {
+      u.ParamByName("precio").SetAsFloat(p.precio);
+      u.ParamByName("markup").SetAsFloat(p.markup);
+      u.ParamByName("cia").SetAsString(key_.cia);
+      u.ParamByName("tpi").SetAsString(p.tpi);
+      u.ParamByName("art").SetAsString(p.art);
+      u.ExecSQL();
+    }
+    return;
+  }
+  if (prices_.empty()) return;
+  std::vector<db::Value> tpi, art, precio, markup;
+  for (const auto& [folded, p] : prices_) {
+    tpi.emplace_back(p.tpi);
+    art.emplace_back(p.art);
+    precio.emplace_back(p.precio);
+    markup.emplace_back(p.markup);
+  }
+  Query& u = Stmt("prices", {"update articulos a set art_precio = v.precio, art_markup = v.markup",
+                             "  from unnest(cast(:tpi as citext[]), cast(:art as citext[]), cast(:precio as numeric[]),",
+                             "              cast(:markup as numeric[])) as v(tpi, art, precio, markup)",
+                             " where a.cia_codigo = :cia and a.tpi_codigo = v.tpi and a.art_codigo = v.art"});
   u.ParamByName("cia").SetAsString(key_.cia);
-  u.ParamByName("tpi").SetAsString(l.tpi);
-  u.ParamByName("art").SetAsString(l.art);
+  u.ParamByName("tpi").SetAsString(db::ArrayLiteral(tpi));
+  u.ParamByName("art").SetAsString(db::ArrayLiteral(art));
+  u.ParamByName("precio").SetAsString(db::ArrayLiteral(precio));
+  u.ParamByName("markup").SetAsString(db::ArrayLiteral(markup));
   u.ExecSQL();
-  markups_[Lower(l.tpi) + "|" + Lower(l.art)] = markup;
 }
 
 void Posting::CostChange(const Line& l, double c) {
@@ -401,20 +449,42 @@ void Posting::CostChange(const Line& l, double c) {
   u.ExecSQL();
 }
 
-void Posting::Stock(const Line& l, double f, double c) {
-  // The shortage compares base units taken out with the base units in
-  // stock; the bonus moves in the document's direction, in base units as
-  // entered.
+core::StockPolicy Posting::StockRule() const {
   core::StockPolicy policy;
   policy.cost = h_.afectaCosto == "S" ? core::StockPolicy::Cost::Average : core::StockPolicy::Cost::Start;
   policy.rate = rate_;
-  const core::LedgerMove move{.key = {l.alm, l.tpi, l.art},
-                              .cantidad = l.cantidad * f,
-                              .signo = sign_ < 0 ? -1 : 1,
-                              .bonificada = l.bonificada,
-                              .costo = c};
-  if (!ledger_.Post({move}, policy).empty()) Shortage(l.art);
+  return policy;
+}
+
+// The shortage compares base units taken out with the base units in stock;
+// the bonus moves in the document's direction, in base units as entered.
+core::LedgerMove Posting::MoveOf(const Line& l, double f, double c) const {
+  return {.key = {l.alm, l.tpi, l.art},
+          .cantidad = l.cantidad * f,
+          .signo = sign_ < 0 ? -1 : 1,
+          .bonificada = l.bonificada,
+          .costo = c};
+}
+
+void Posting::Stock(const Line& l, double f, double c) {
+  if (!ledger_.Post({MoveOf(l, f, c)}, StockRule()).empty()) Shortage(l.art);
   if (allAlm_ && h_.tdoTipo == "CO") CopyCostsToOtherWarehouses(l);
+}
+
+// The stock moves of every line that measures, posted in one pass through
+// the ledger; answers, by line, those short of stock.
+std::vector<bool> Posting::StockTogether() {
+  std::vector<core::LedgerMove> moves;
+  std::vector<size_t> lineOf;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const auto f = Factor(lines_[i]);
+    if (!f) continue;
+    moves.push_back(MoveOf(lines_[i], *f, lines_[i].costoUnitario / *f));
+    lineOf.push_back(i);
+  }
+  std::vector<bool> short_(lines_.size());
+  for (const auto& s : ledger_.Post(moves, StockRule())) short_[lineOf[s.move]] = true;
+  return short_;
 }
 
 // The purchase's new costs go to every other warehouse holding the article,
@@ -595,34 +665,23 @@ void Posting::DestinationEntry() {
   InsertHeader(conn_, key_.cia, g, today_, core::detail::FormatHora(now_), m_.gs_mon_codigo, h_.tdoEntrada);
 
   // The lines carry their unit, so the destination receives what the source gave.
-  Query lq(&conn_);
-  lq.SQL.Add(
-      R"sql(insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item,
-  dti_fecha, alm_codigo, tpi_codigo, dti_cantidad, art_codigo, unm_codigo, dti_costo_unitario, dti_costo_total,
-  dti_costo_neto, dti_monto_descuento, dti_monto_itbis, dti_costo_unitario_nuevo, art_precio_sugerido, dti_estado)
-values (:cia, :loc, :tdo, :tri, :item, :hoy, :alm, :tpi, :cantidad, :art, :unm, :costo, :total, :neto,
-  :descuento, :itbis, :nuevo, :sugerido, 'P'))sql");
-  for (const auto& l : lines_) {
-    lq.ParamByName("cia").SetAsString(key_.cia);
-    lq.ParamByName("loc").SetAsString(g.loc);
-    lq.ParamByName("tdo").SetAsString(g.tdo);
-    lq.ParamByName("tri").SetAsInteger(g.tri);
-    lq.ParamByName("item").SetAsInteger(l.item);
-    lq.ParamByName("hoy").SetAsDateTime(today_);
-    lq.ParamByName("alm").SetAsString(h_.almDestino);
-    lq.ParamByName("tpi").SetAsString(l.tpi);
-    lq.ParamByName("cantidad").SetAsFloat(l.cantidad);
-    lq.ParamByName("art").SetAsString(reval ? l.artDestino : l.art);
-    lq.ParamByName("unm").SetAsString(l.unm);
-    lq.ParamByName("costo").SetAsFloat(reval ? l.costoNuevo : l.costoUnitario);
-    lq.ParamByName("total") = reval ? db::Value(l.costoNuevo * l.cantidad) : l.costoTotal;
-    lq.ParamByName("neto") = reval ? db::Value(l.costoNuevo * l.cantidad) : l.costoNeto;
-    lq.ParamByName("descuento") = reval ? db::Value(0.0) : l.montoDescuento;
-    lq.ParamByName("itbis") = reval ? db::Value(0.0) : l.montoItbis;
-    lq.ParamByName("nuevo") = l.costoNuevoValue;
-    lq.ParamByName("sugerido") = l.precioSugeridoValue;
-    lq.ExecSQL();
-  }
+  std::vector<std::vector<db::Value>> rows;
+  rows.reserve(lines_.size());
+  for (const auto& l : lines_)
+    rows.push_back({db::Value(key_.cia), db::Value(g.loc), db::Value(g.tdo), db::Value(g.tri),
+                    db::Value(static_cast<long long>(l.item)), db::Value(today_), db::Value(h_.almDestino),
+                    db::Value(l.tpi), db::Value(l.cantidad), db::Value(reval ? l.artDestino : l.art),
+                    db::Value(l.unm), db::Value(reval ? l.costoNuevo : l.costoUnitario),
+                    reval ? db::Value(l.costoNuevo * l.cantidad) : l.costoTotal,
+                    reval ? db::Value(l.costoNuevo * l.cantidad) : l.costoNeto,
+                    reval ? db::Value(0.0) : l.montoDescuento, reval ? db::Value(0.0) : l.montoItbis,
+                    l.costoNuevoValue, l.precioSugeridoValue, db::Value("P")});
+  db::Statements(conn_).InsertRows(
+      "transacciones_inv_detalle",
+      {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item", "dti_fecha", "alm_codigo", "tpi_codigo",
+       "dti_cantidad", "art_codigo", "unm_codigo", "dti_costo_unitario", "dti_costo_total", "dti_costo_neto",
+       "dti_monto_descuento", "dti_monto_itbis", "dti_costo_unitario_nuevo", "art_precio_sugerido", "dti_estado"},
+      rows);
   CopyAccounting(g.loc, g.tdo, g.tri, total_);
 }
 
@@ -693,7 +752,12 @@ void Posting::Run() {
   if (!lines_.empty()) {
     if (purchase && h_.afectaCxp == "S" && !cambio) Payables();
     const bool order = purchase && !IsBlank(h_.tdoOrden) && !IsBlank(h_.ordCodigo);
-    for (const auto& l : lines_) {
+    const bool stock = h_.afectaExistencia == "S" && !cambio;
+    // Unless each line's new costs go on to the other warehouses, the lines
+    // move stock together, ahead of their other work.
+    const std::vector<bool> short_ = stock && !allAlm_ ? StockTogether() : std::vector<bool>{};
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      const Line& l = lines_[i];
       if (order && !reval) ReceiveOrder(l);
       const auto f = Factor(l);
       if (!f) {
@@ -703,9 +767,11 @@ void Posting::Run() {
       const double c = l.costoUnitario / *f;
       if (purchase && !cambio) SalePrice(l, c);
       if (cambio) CostChange(l, c);
-      if (h_.afectaExistencia == "S" && !cambio) Stock(l, *f, c);
+      if (stock && allAlm_) Stock(l, *f, c);
+      if (stock && !allAlm_ && short_[i]) Shortage(l.art);
       if (reval && h_.tdoTipo == "TR" && h_.entradaSalida != "E") Revaluation(l);
     }
+    WritePrices();
   }
   if (h_.tdoTipo == "TR" && h_.entradaSalida != "E" && !cambio) DestinationEntry();
   if (IsDivision(h_)) DivisionExit();

@@ -33,6 +33,9 @@ class Backend {
   // False once the server has dropped the link.
   virtual bool Alive() const { return true; }
   virtual std::string PositionalMarker(int n) const = 0;  // 1-based
+  // The marker of a value bound for the first time, numbered one past every
+  // marker before it.
+  virtual std::string NextMarker(int n) const { return PositionalMarker(n); }
 };
 
 std::unique_ptr<Backend> OpenSqlite(const Connection& settings);

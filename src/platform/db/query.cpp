@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/db/backend.h"
 #include "platform/db/datasource.h"
@@ -37,6 +38,8 @@ std::string TranslateParams(const std::string& sql, const Backend& be, std::vect
   std::string out;
   out.reserve(sql.size() + 16);
   order.clear();
+  // Positions by name: a multi-row statement binds thousands of values.
+  std::unordered_map<std::string, int> positions;
   const size_t n = sql.size();
   for (size_t i = 0; i < n;) {
     const char c = sql[i];
@@ -72,15 +75,9 @@ std::string TranslateParams(const std::string& sql, const Backend& be, std::vect
       size_t j = i + 1;
       while (j < n && IdentChar(sql[j])) ++j;
       const std::string name = Lower(sql.substr(i + 1, j - i - 1));
-      auto it = std::find(order.begin(), order.end(), name);
-      int pos;
-      if (it == order.end()) {
-        order.push_back(name);
-        pos = static_cast<int>(order.size());
-      } else {
-        pos = static_cast<int>(it - order.begin()) + 1;
-      }
-      out += be.PositionalMarker(pos);
+      const auto [it, added] = positions.try_emplace(name, static_cast<int>(order.size()) + 1);
+      if (added) order.push_back(name);
+      out += added ? be.NextMarker(it->second) : be.PositionalMarker(it->second);
       i = j;
     } else {
       out.push_back(c);

@@ -347,6 +347,10 @@ class SqliteBackend : public Backend {
   void Begin() override { Exec("BEGIN IMMEDIATE"); }
 
   std::string PositionalMarker(int n) const override { return "?" + std::to_string(n); }
+  // A bare "?" takes the next number without the lookup SQLite makes of
+  // every "?N", which grows with the markers before it: a multi-row
+  // statement binds thousands.
+  std::string NextMarker(int) const override { return "?"; }
 
  private:
   sqlite3* db_ = nullptr;

@@ -23,10 +23,29 @@ class Statements {
   int64_t Exec(const std::string& sql, const std::vector<ColumnValue>& params = {});
   // Opens it; it stays open until the same text is asked for again.
   Query& Open(const std::string& sql, const std::vector<ColumnValue>& params = {});
+  // Inserts the rows, each a value per column in the columns' order, with
+  // one statement per chunk of rows (see RowsPerStatement); answers how
+  // many rows were written.
+  int64_t InsertRows(const std::string& table, const std::vector<std::string>& columns,
+                     const std::vector<std::vector<Value>>& rows);
 
  private:
   Connection& conn_;
   std::map<std::string, std::unique_ptr<Query>> cache_;
 };
+
+// How many rows of `width` values one multi-row statement carries: a few
+// hundred, well inside both engines' limits on bound values.
+size_t RowsPerStatement(size_t width);
+// The placeholders of `rows` rows of `width` values, "(:v0, :v1), (:v2, :v3)",
+// numbered in the order BindRows fills them. A column given a type in `types`
+// is cast to it (a PostgreSQL VALUES list otherwise takes its values as text).
+std::string RowPlaceholders(size_t rows, size_t width, const std::vector<std::string>& types = {});
+// Binds rows[from, from + count) to the placeholders of RowPlaceholders(count, width).
+void BindRows(Query& q, const std::vector<std::vector<Value>>& rows, size_t from, size_t count);
+// The values as one PostgreSQL array literal ({"a","b",NULL}), to bind as a
+// single value and cast to an array type: a statement over thousands of
+// rows then binds a handful of values, whatever their number.
+std::string ArrayLiteral(const std::vector<Value>& values);
 
 }  // namespace balemo::db

@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "inventory/posting/posting_fixture.h"
+#include "platform/db/query.h"
+#include "platform/db/statements.h"
 
 namespace balemo::postingtest {
 namespace {
@@ -164,6 +166,70 @@ TEST_F(DecisionTest, SixteenPurchasesOfSharedNewArticlesAllPost) {
   }
   EXPECT_EQ(Q("select count(*) from transacciones_inv where tri_estado = 'A'"), "16");
   EXPECT_EQ(Q("select count(*) from transacciones_cxp"), "16");
+}
+
+// A purchase and a transfer of more lines than one statement carries: every
+// line moves its stock once, half into stored rows and half into rows the
+// purchase makes, sale prices and the transfer's entry lines are all
+// written, and an article on a second line weighs its cost after the first.
+TEST_F(DecisionTest, DocumentsOfMoreLinesThanOneSetPostEveryLineOnce) {
+  const int n = static_cast<int>(db::RowsPerStatement(3)) + 1;
+  auto art = [](int i) { return "K" + std::to_string(1000 + i); };
+  std::string rows = Doc("CO", 1, "tri_costo_neto, tri_cantidad_cuotas, cpa_codigo", "100, 1, 'C30'") +
+                     Doc("TR", 2, "loc_destino, alm_destino, tdo_codigo_entrada", "'02', '05', 'TE'");
+  for (int i = 0; i < n; ++i) {
+    rows += "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, unm_codigo, art_markup,"
+            " art_markup_costo) values ('01', '01', '" + art(i) + "', 'Articulo', 'UND', 10, 0);\n";
+    if (i % 2 == 0) rows += StockRow("01", art(i), 4, 5, 5) + StockRow("03", art(i), 7, 1, 1);
+    rows += Line("CO", 1, i + 1, art(i), "UND", 2, 10 + i);
+  }
+  // The first article again, at a higher cost.
+  rows += Line("CO", 1, n + 1, art(0), "UND", 3, 40);
+  Exec(conn(), rows);
+  ASSERT_EQ(AtOnce({{Key("CO", 1), Decision::Aprobar}})[0].messages, std::vector<std::string>{"Proceso terminado"});
+  db::Query q(&conn());
+  q.SQL.Add(R"sql(select s.art_codigo, s.ara_existencia, s.ara_costo_promedio, s.ara_ultimo_costo, a.art_precio
+  from articulos_almacen s join articulos a on a.cia_codigo = s.cia_codigo and a.tpi_codigo = s.tpi_codigo
+                                           and a.art_codigo = s.art_codigo
+ where s.cia_codigo = '01' and s.alm_codigo = '01' and s.art_codigo like 'K%' order by s.art_codigo)sql");
+  q.Open();
+  int i = 0;
+  for (q.First(); !q.Eof(); q.Next(), ++i) {
+    SCOPED_TRACE(art(i));
+    ASSERT_EQ(q.Fields(0).AsString(), art(i));
+    const double c = 10 + i;
+    double stock = 2, average = c, last = c;
+    if (i == 0) {
+      stock = 9;  // 4 + 2 + 3: (4 * 5 + 2 * 10) / 6, then with 3 at 40
+      average = ((4 * 5 + 2 * 10) / 6.0 * 6 + 3 * 40) / 9;
+      last = 40;
+    } else if (i % 2 == 0) {
+      stock = 6;
+      average = (4 * 5 + 2 * c) / 6;
+    }
+    EXPECT_DOUBLE_EQ(q.Fields(1).AsFloat(), stock);
+    EXPECT_NEAR(q.Fields(2).AsFloat(), average, 1e-9);
+    EXPECT_DOUBLE_EQ(q.Fields(3).AsFloat(), last);
+    EXPECT_NEAR(q.Fields(4).AsFloat(), last * 1.1, 1e-4);
+  }
+  EXPECT_EQ(i, n);
+
+  // The transfer takes one unit of each article out again.
+  rows.clear();
+  for (int i = 0; i < n; ++i) rows += Line("TR", 2, i + 1, art(i), "UND", 1, 3);
+  Exec(conn(), rows);
+  ASSERT_EQ(AtOnce({{Key("TR", 2), Decision::Aprobar}})[0].messages, std::vector<std::string>{"Proceso terminado"});
+  EXPECT_EQ(Q("select count(*) from articulos_almacen where alm_codigo = '01' and art_codigo like 'K%' and"
+              " ara_existencia = case when art_codigo = 'K1000' then 8 when art_codigo in"
+              " (select art_codigo from articulos_almacen where alm_codigo = '03') then 5 else 1 end"),
+            std::to_string(n));
+  EXPECT_EQ(Q("select count(*) from articulos_almacen where alm_codigo = '03' and ara_existencia = 7"),
+            std::to_string((n + 1) / 2));
+  EXPECT_EQ(Q("select count(*) from transacciones_inv_detalle where tdo_codigo = 'TE' and alm_codigo = '05'"
+              " and dti_cantidad = 1 and dti_costo_unitario = 3 and dti_estado = 'P'"),
+            std::to_string(n));
+  EXPECT_EQ(Q("select count(distinct dti_item) from transacciones_inv_detalle where tdo_codigo = 'TE'"),
+            std::to_string(n));
 }
 
 TEST_F(DecisionTest, AnnulmentMarksDocumentAndLinesAndTouchesNothingElse) {

@@ -8,6 +8,7 @@
 
 #include "platform/db/datasource.h"
 #include "platform/db/schema.h"
+#include "platform/db/statements.h"
 #include "testkit/dbkit.h"
 
 using namespace balemo;
@@ -156,6 +157,71 @@ TEST_F(QueryTest, TextCodesCompareWithoutRegardToCase) {
   Query ins(&conn());
   ins.SQL.Add("insert into articulos (cia_codigo, art_codigo) values ('01', 'a1')");
   EXPECT_THROW(ins.ExecSQL(), DbError);
+}
+
+// More rows than one statement carries go in sets, each row once and each
+// value as bound: quotes, colons and nulls included. A row of the wrong
+// width is refused before anything is written.
+TEST_F(QueryTest, InsertRowsWritesEveryRowOnceInSets) {
+  const size_t n = RowsPerStatement(4) + 1;
+  std::vector<std::vector<Value>> rows;
+  for (size_t i = 0; i < n; ++i)
+    rows.push_back({Value("02"), Value("R" + std::to_string(10000 + i)),
+                    i % 3 == 0 ? Value() : Value("d'o :x " + std::to_string(i)), Value(static_cast<double>(i) / 4)});
+  Statements stmts(conn());
+  const std::vector<std::string> columns{"cia_codigo", "art_codigo", "art_descripcion", "art_precio"};
+  EXPECT_THROW(stmts.InsertRows("articulos", columns, {rows[0], {Value("02"), Value("X")}}), DbError);
+  EXPECT_EQ(Scalar(conn(), "select count(*) from articulos where cia_codigo = '02'"), "0");
+  EXPECT_EQ(stmts.InsertRows("articulos", columns, rows), static_cast<int64_t>(n));
+  Query q(&conn());
+  q.SQL.Add("select art_codigo, art_descripcion, art_precio from articulos where cia_codigo = :c order by art_codigo");
+  q.ParamByName("c").SetAsString("02");
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), static_cast<int>(n));
+  size_t i = 0;
+  for (q.First(); !q.Eof(); q.Next(), ++i) {
+    EXPECT_EQ(q.Fields(0).AsString(), rows[i][1].AsString());
+    EXPECT_EQ(q.Fields(1).IsNull(), i % 3 == 0) << i;
+    if (i % 3) {
+      EXPECT_EQ(q.Fields(1).AsString(), rows[i][2].AsString());
+    }
+    EXPECT_DOUBLE_EQ(q.Fields(2).AsFloat(), static_cast<double>(i) / 4);
+  }
+}
+
+// A value named again after thousands of others binds the same value, and
+// each of the others keeps its own place.
+TEST_F(QueryTest, ANameUsedAgainBindsTheSameValueInALongStatement) {
+  std::string sql = "select art_codigo from articulos where art_existencia in (:a";
+  for (int i = 0; i < 3000; ++i) sql += ", :p" + std::to_string(i);
+  sql += ") and art_existencia <> :a";
+  Query q(&conn());
+  q.SQL.Add(sql);
+  q.ParamByName("a").SetAsInteger(100);
+  for (int i = 0; i < 3000; ++i) q.ParamByName("p" + std::to_string(i)).SetAsInteger(-1 - i);
+  q.ParamByName("p1234").SetAsInteger(3);
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 1);
+  EXPECT_EQ(q.Fields(0).AsString(), "A1");
+}
+
+// Values bound as one array literal come back from the server each as it
+// was: quotes, backslashes, commas, braces, blanks, the word NULL and a null.
+TEST_F(QueryTest, AnArrayLiteralCarriesEveryValueAsItWas) {
+  if (!testkit::OnPostgres()) GTEST_SKIP() << "array literals are bound on the server only";
+  const std::vector<Value> values{Value("d'o\"s\\"), Value("a,b"), Value("{x}"), Value(" "), Value(""),
+                                  Value("NULL"), Value(), Value(2.5)};
+  Query q(&conn());
+  q.SQL.Add("select v from unnest(cast(:a as text[])) with ordinality as t(v, n) order by n");
+  q.ParamByName("a").SetAsString(ArrayLiteral(values));
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), static_cast<int>(values.size()));
+  for (size_t i = 0; i < values.size(); ++i, q.Next()) {
+    EXPECT_EQ(q.Fields(0).IsNull(), values[i].IsNull()) << i;
+    if (!values[i].IsNull()) {
+      EXPECT_EQ(q.Fields(0).AsString(), values[i].AsString()) << i;
+    }
+  }
 }
 
 TEST_F(QueryTest, ExecSqlReportsRowsAffected) {
