@@ -31,6 +31,19 @@ int CompareFolded(const std::string& a, const std::string& b) {
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+// The stock and costs of a row read in this order from column `first` on:
+// ara_existencia, ara_ultimo_costo, ara_costo_promedio, ara_costo_estandar,
+// ara_backorder.
+StockRow RowAt(db::Query& q, int first) {
+  StockRow r;
+  r.existencia = q.Fields(first).AsFloat();
+  r.ultimoCosto = q.Fields(first + 1).AsFloat();
+  r.costoPromedio = q.Fields(first + 2).AsFloat();
+  r.costoEstandar = q.Fields(first + 3).AsFloat();
+  r.backorder = q.Fields(first + 4).AsFloat();
+  return r;
+}
+
 // The key as one text, codes folded as the database compares them.
 std::string FoldedText(const StockKey& k) {
   return Lower(k.alm) + '\x1f' + Lower(k.tpi) + '\x1f' + Lower(k.art);
@@ -177,13 +190,7 @@ void StockLedger::SelectRows(const std::vector<StockKey>& keys, bool lock,
   auto collect = [&](db::Query& q) {
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
-      StockRow r;
-      r.existencia = q.Fields(3).AsFloat();
-      r.ultimoCosto = q.Fields(4).AsFloat();
-      r.costoPromedio = q.Fields(5).AsFloat();
-      r.costoEstandar = q.Fields(6).AsFloat();
-      r.backorder = q.Fields(7).AsFloat();
-      found[{q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString()}] = r;
+      found[{q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString()}] = RowAt(q, 3);
     }
     q.Close();
   };
@@ -292,13 +299,7 @@ std::optional<StockRow> StockLedger::Read(const StockKey& key) {
   Bind(read_, key);
   read_.Open();
   if (read_.IsEmpty()) return std::nullopt;
-  StockRow r;
-  r.existencia = read_.Fields(0).AsFloat();
-  r.ultimoCosto = read_.Fields(1).AsFloat();
-  r.costoPromedio = read_.Fields(2).AsFloat();
-  r.costoEstandar = read_.Fields(3).AsFloat();
-  r.backorder = read_.Fields(4).AsFloat();
-  return r;
+  return RowAt(read_, 0);
 }
 
 void StockLedger::Move(const StockKey& key, double qty) {

@@ -195,6 +195,7 @@ void Posting::LoadLines() {
  order by d.dti_item)sql");
   core::Bind(q, key_);
   q.Open();
+  lines_.reserve(q.RecordCount());
   for (q.First(); !q.Eof(); q.Next()) {
     Line l;
     l.item = static_cast<int>(q.FieldByName("dti_item").AsInteger());
