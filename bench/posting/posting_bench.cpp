@@ -132,6 +132,9 @@ void BM_RawMultiRowInsert(benchmark::State& state) {
                                          "dti_item",   "alm_codigo",  "tpi_codigo",   "art_codigo",
                                          "unm_codigo", "dti_cantidad", "dti_costo_unitario", "dti_estado"};
   using balemo::db::Value;
+  std::string names = "insert into transacciones_inv_detalle (";
+  for (size_t c = 0; c < columns.size(); ++c) names += (c ? ", " : "") + columns[c];
+  names += ") values ";
   int tri = 0;
   for (auto _ : state) {
     ++tri;
@@ -142,7 +145,13 @@ void BM_RawMultiRowInsert(benchmark::State& state) {
                       Value(static_cast<long long>(i + 1)), Value("01"), Value("01"),
                       Value("A" + std::to_string(i)), Value("UND"), Value(10.0), Value(120.0), Value("P")});
     f.m->dbConnection.StartTransaction();
-    stmts.InsertRows("transacciones_inv_detalle", columns, rows);
+    const size_t chunk = balemo::db::RowsPerStatement(columns.size());
+    for (size_t from = 0; from < rows.size(); from += chunk) {
+      const size_t count = std::min(chunk, rows.size() - from);
+      auto& q = stmts.Prepare(names + balemo::db::RowPlaceholders(count, columns.size()));
+      balemo::db::BindRows(q, rows, from, count);
+      q.ExecSQL();
+    }
     f.m->dbConnection.Commit();
   }
 }

@@ -32,7 +32,9 @@ int64_t Statements::InsertRows(const std::string& table, const std::vector<std::
                                const std::vector<std::vector<Value>>& rows) {
   std::string names;
   for (const auto& c : columns) names += (names.empty() ? "" : ", ") + c;
-  const size_t chunk = RowsPerStatement(columns.size());
+  // The server saves a round trip per row; SQLite, in process, runs one
+  // prepared single-row insert per row faster than it binds a multi-row one.
+  const size_t chunk = conn_.provider() == Provider::PostgreSQL ? RowsPerStatement(columns.size()) : 1;
   int64_t written = 0;
   for (const auto& row : rows)
     if (row.size() != columns.size())

@@ -23,9 +23,9 @@ class Statements {
   int64_t Exec(const std::string& sql, const std::vector<ColumnValue>& params = {});
   // Opens it; it stays open until the same text is asked for again.
   Query& Open(const std::string& sql, const std::vector<ColumnValue>& params = {});
-  // Inserts the rows, each a value per column in the columns' order, with
-  // one statement per chunk of rows (see RowsPerStatement); answers how
-  // many rows were written.
+  // Inserts the rows, each a value per column in the columns' order: on
+  // the server one statement per chunk of rows (see RowsPerStatement), on
+  // SQLite one prepared statement per row. Answers how many were written.
   int64_t InsertRows(const std::string& table, const std::vector<std::string>& columns,
                      const std::vector<std::vector<Value>>& rows);
 
