@@ -35,6 +35,8 @@ insert into sublineas (cia_codigo, lin_codigo, sbl_codigo, cat_inventario) value
           "sbl_codigo) "
           "values ('01', '01', 'A" +
           std::to_string(i) + "', 'Articulo', 'L', '" + (i % 2 ? "X" : "Y") + "')");
+    // Statistics as a live database has them, so the server looks rows up by key.
+    db.conn().ExecScript("analyze");
     m = balemo::testkit::SignedInModule(db);
     scope = std::make_unique<balemo::core::MainModuleScope>(*m);
   }
