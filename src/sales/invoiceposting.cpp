@@ -178,7 +178,8 @@ class InvoicePosting {
   // Everything of the posting but the rows other postings share.
   void Run();
   // The shared rows, last, so that they stay locked only until the commit:
-  // the stock the goods leave, then the customer's balance.
+  // the stock the goods leave, the customer's balance, then the location's
+  // counters and the documents numbered from them.
   void Settle();
 
  private:
