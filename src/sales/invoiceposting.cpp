@@ -1,5 +1,6 @@
 #include "sales/invoiceposting.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -47,19 +48,41 @@ class Statements : public db::Statements {
   // Inserts the row of `key`, or overwrites `cols` of the row already there.
   void Upsert(const std::string& table, const std::vector<ColumnValue>& key,
               const std::vector<ColumnValue>& cols) {
-    std::string names, values, keyNames, set;
+    std::vector<std::string> keyNames, colNames;
+    std::vector<Value> row;
+    for (const auto& cv : key) keyNames.push_back(cv.column), row.push_back(cv.value);
+    for (const auto& cv : cols) colNames.push_back(cv.column), row.push_back(cv.value);
+    UpsertRows(table, keyNames, colNames, {row});
+  }
+
+  // Upsert of many rows, each its key's values and then its columns', a
+  // block of rows per statement: a posting's lines cost a round trip or two,
+  // not one each.
+  void UpsertRows(const std::string& table, const std::vector<std::string>& key,
+                  const std::vector<std::string>& cols, const std::vector<std::vector<Value>>& rows) {
+    constexpr size_t kRowsPerStatement = 50;
+    std::string names, keyNames, set;
     for (const auto* part : {&key, &cols})
-      for (const auto& cv : *part) {
-        names += (names.empty() ? "" : ", ") + cv.column;
-        values += (values.empty() ? ":" : ", :") + cv.column;
+      for (const auto& c : *part) names += (names.empty() ? "" : ", ") + c;
+    for (const auto& c : key) keyNames += (keyNames.empty() ? "" : ", ") + c;
+    for (const auto& c : cols) set += (set.empty() ? "" : ", ") + c + " = excluded." + c;
+    for (size_t from = 0; from < rows.size(); from += kRowsPerStatement) {
+      const size_t count = std::min(kRowsPerStatement, rows.size() - from);
+      std::string values;
+      std::vector<ColumnValue> params;
+      for (size_t r = from; r < from + count; ++r) {
+        values += values.empty() ? "(" : ", (";
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+          const std::string name = "v" + std::to_string(params.size());
+          values += (c ? ", :" : ":") + name;
+          params.push_back({name, rows[r][c]});
+        }
+        values += ")";
       }
-    for (const auto& cv : key) keyNames += (keyNames.empty() ? "" : ", ") + cv.column;
-    for (const auto& cv : cols) set += (set.empty() ? "" : ", ") + cv.column + " = excluded." + cv.column;
-    std::vector<ColumnValue> all = key;
-    all.insert(all.end(), cols.begin(), cols.end());
-    Exec("insert into " + table + " (" + names + ") values (" + values + ") on conflict (" + keyNames +
-             ") do update set " + set,
-         all);
+      Exec("insert into " + table + " (" + names + ") values " + values + " on conflict (" + keyNames +
+               ") do update set " + set,
+           params);
+    }
   }
 };
 
@@ -415,6 +438,7 @@ void InvoicePosting::Stock() {
   stock_.emplace(conn_, key_.cia);
   core::UnitFactors factores(conn_);
   const int signo = h_.entradaSalida == "E" ? 1 : -1;
+  std::vector<std::vector<Value>> detalle;
   // A posting after a reversal records its back orders anew.
   s_.Exec(R"sql(delete from transacciones_inv_backorder
     where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :fac)sql",
@@ -439,25 +463,15 @@ void InvoicePosting::Stock() {
                                .cantidad = cantidad * Number(c, "art_cantidad"),
                                .signo = signo});
     }
-    s_.Upsert("transacciones_inv_detalle",
-              {{"cia_codigo", key_.cia},
-               {"loc_codigo", key_.loc},
-               {"tdo_codigo", key_.tdo},
-               {"tri_codigo", key_.numero},
-               {"dti_item", l.item}},
-              {{"dti_fecha", l.fecha},
-               {"alm_codigo", l.alm},
-               {"tpi_codigo", l.tpi},
-               {"art_codigo", l.art},
-               {"unm_codigo", l.unmBase},
-               {"dti_cantidad", cantidad},
-               {"dti_costo_unitario", l.costoUnitario},
-               {"dti_costo_total", l.costoTotal},
-               {"dti_costo_neto", l.costoTotal},
-               {"dti_monto_descuento", 0.0},
-               {"dti_monto_itbis", 0.0},
-               {"dti_estado", "A"}});
+    detalle.push_back({key_.cia, key_.loc, key_.tdo, key_.numero, l.item, l.fecha, l.alm, l.tpi, l.art,
+                       l.unmBase, cantidad, l.costoUnitario, l.costoTotal, l.costoTotal, 0.0, 0.0, "A"});
   }
+  s_.UpsertRows("transacciones_inv_detalle",
+                {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"},
+                {"dti_fecha", "alm_codigo", "tpi_codigo", "art_codigo", "unm_codigo", "dti_cantidad",
+                 "dti_costo_unitario", "dti_costo_total", "dti_costo_neto", "dti_monto_descuento",
+                 "dti_monto_itbis", "dti_estado"},
+                detalle);
 }
 
 // The goods leave stock, and what stock lacked goes to the back order of
