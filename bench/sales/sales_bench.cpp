@@ -6,11 +6,21 @@
 // inventory document, receivables, audit row and commit. Targets: under
 // 40 ms on SQLite, under 300 ms on PostgreSQL.
 // BM_EightSessions: 8 sessions each posting its own 20-line invoices over the
-// same 40 articles; reports invoices per second.
+// same 40 articles; reports invoices per second. It runs on SQLite and, when
+// BALEMO_TEST_PG_HOST names a server, on PostgreSQL too, and then prints the
+// ratio of the two rates measured in the same run. Target: PostgreSQL at
+// least SQLite's rate.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <latch>
+#include <map>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core/uunimainmodule.h"
 #include "sales/invoiceposting.h"
@@ -94,12 +104,17 @@ void BM_PostInvoice200(benchmark::State& state) {
   }
 }
 
-void BM_EightSessions(benchmark::State& state) {
+// The best rate of each engine's run of BM_EightSessions.
+std::map<std::string, double> gRates;
+
+void BM_EightSessions(benchmark::State& state, const char* engine) {
   constexpr int kSessions = 8, kPerSession = 5;
+  setenv("BALEMO_TEST_BACKEND", engine, 1);
   Fixture f;
   std::vector<std::unique_ptr<TUniMainModule>> sessions;
   for (int i = 0; i < kSessions; ++i) sessions.push_back(balemo::testkit::SignedInModule(f.db));
   long long posted = 0;
+  double seconds = 0, best = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::vector<std::vector<kit::InvoiceKey>> keys(kSessions);
@@ -117,17 +132,38 @@ void BM_EightSessions(benchmark::State& state) {
           if (!balemo::sales::PostInvoice(*sessions[s], {k.cia, k.loc, k.tdo, k.fac}).done) ++failed;
       });
     state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
     start.arrive_and_wait();
     for (auto& t : threads) t.join();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (failed) state.SkipWithError("an invoice was refused");
     posted += kSessions * kPerSession;
+    seconds += s;
+    best = std::max(best, kSessions * kPerSession / s);
   }
-  state.counters["invoices_per_s"] =
-      benchmark::Counter(static_cast<double>(posted), benchmark::Counter::kIsRate);
+  state.counters["invoices_per_s"] = posted / seconds;
+  state.counters["best_invoices_per_s"] = best;
+  gRates[engine] = best;
 }
 
 }  // namespace
 
 BENCHMARK(BM_PostInvoice200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EightSessions)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  // BM_PostInvoice200, registered first, runs on the engine the environment names.
+  std::vector<const char*> engines{"sqlite"};
+  if (std::getenv("BALEMO_TEST_PG_HOST")) engines.push_back("postgresql");
+  for (const char* e : engines)
+    benchmark::RegisterBenchmark((std::string("BM_EightSessions/") + e).c_str(), BM_EightSessions, e)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(2);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (gRates.count("sqlite") && gRates.count("postgresql"))
+    std::printf("eight sessions, PostgreSQL / SQLite invoices per second: %.0f / %.0f = %.2f (target >= 1)\n",
+                gRates["postgresql"], gRates["sqlite"], gRates["postgresql"] / gRates["sqlite"]);
+  return 0;
+}

@@ -1,5 +1,7 @@
 #include "sales/invoiceposting.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,19 +48,41 @@ class Statements : public db::Statements {
   // Inserts the row of `key`, or overwrites `cols` of the row already there.
   void Upsert(const std::string& table, const std::vector<ColumnValue>& key,
               const std::vector<ColumnValue>& cols) {
-    std::string names, values, keyNames, set;
+    std::vector<std::string> keyNames, colNames;
+    std::vector<Value> row;
+    for (const auto& cv : key) keyNames.push_back(cv.column), row.push_back(cv.value);
+    for (const auto& cv : cols) colNames.push_back(cv.column), row.push_back(cv.value);
+    UpsertRows(table, keyNames, colNames, {row});
+  }
+
+  // Upsert of many rows, each its key's values and then its columns', a
+  // block of rows per statement: a posting's lines cost a round trip or two,
+  // not one each.
+  void UpsertRows(const std::string& table, const std::vector<std::string>& key,
+                  const std::vector<std::string>& cols, const std::vector<std::vector<Value>>& rows) {
+    constexpr size_t kRowsPerStatement = 50;
+    std::string names, keyNames, set;
     for (const auto* part : {&key, &cols})
-      for (const auto& cv : *part) {
-        names += (names.empty() ? "" : ", ") + cv.column;
-        values += (values.empty() ? ":" : ", :") + cv.column;
+      for (const auto& c : *part) names += (names.empty() ? "" : ", ") + c;
+    for (const auto& c : key) keyNames += (keyNames.empty() ? "" : ", ") + c;
+    for (const auto& c : cols) set += (set.empty() ? "" : ", ") + c + " = excluded." + c;
+    for (size_t from = 0; from < rows.size(); from += kRowsPerStatement) {
+      const size_t count = std::min(kRowsPerStatement, rows.size() - from);
+      std::string values;
+      std::vector<ColumnValue> params;
+      for (size_t r = from; r < from + count; ++r) {
+        values += values.empty() ? "(" : ", (";
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+          const std::string name = "v" + std::to_string(params.size());
+          values += (c ? ", :" : ":") + name;
+          params.push_back({name, rows[r][c]});
+        }
+        values += ")";
       }
-    for (const auto& cv : key) keyNames += (keyNames.empty() ? "" : ", ") + cv.column;
-    for (const auto& cv : cols) set += (set.empty() ? "" : ", ") + cv.column + " = excluded." + cv.column;
-    std::vector<ColumnValue> all = key;
-    all.insert(all.end(), cols.begin(), cols.end());
-    Exec("insert into " + table + " (" + names + ") values (" + values + ") on conflict (" + keyNames +
-             ") do update set " + set,
-         all);
+      Exec("insert into " + table + " (" + names + ") values " + values + " on conflict (" + keyNames +
+               ") do update set " + set,
+           params);
+    }
   }
 };
 
@@ -174,7 +198,12 @@ class InvoicePosting {
         cxc_(m.dbConnection, core::Side::Receivables),
         key_(key) {}
 
+  // Everything of the posting but the rows other postings share.
   void Run();
+  // The shared rows, last, so that they stay locked only until the commit:
+  // the stock the goods leave, the customer's balance, then the location's
+  // counters and the documents numbered from them.
+  void Settle();
 
  private:
   [[noreturn]] void Fail(const std::string& text) { Refuse(m_, text); }
@@ -184,13 +213,19 @@ class InvoicePosting {
   void CreditRequest();
   void CreditAmount();
   void Stock();
+  void MoveStock();
   void RecordBackorders(long long item, const core::StockMoves& movidos);
   void CashReceipt();
   void CreditDocuments();
   void CashInvoiceAdvances();
   std::vector<Advance> PendingAdvances();
   void ConsumeAdvance(const Advance& a);
-  long long NextDebitNote();
+  // Refuses the posting unless the location counts debit notes.
+  void CheckDebitNotes();
+  // Writes a document of type `tdo` once Settle() has taken its number from
+  // the location's counter; `falta` names the message of a counter that
+  // gives none.
+  void Numbered(const std::string& tdo, const char* falta, std::function<void(long long)> write);
   // A document's receivable rows from `item` on: the columns every row of the
   // posting carries, plus `more`; with `diaPago`, each row's due day.
   void Receivable(const std::string& cia, const std::string& loc, const std::string& tdo, long long cxc,
@@ -215,6 +250,19 @@ class InvoicePosting {
   std::string ciaCuotas_, locCuotas_;
   int cpaDias_ = 0;
   double credito_ = 0;
+  // What the customer's balance moves by.
+  double balance_ = 0;
+  std::optional<core::StockPosting> stock_;
+  std::vector<core::LedgerMove> stockMoves_;
+  // Each line that moves stock: its item and the first of its moves.
+  std::vector<std::pair<int, size_t>> lineMoves_;
+  // The documents waiting for a number, in the order they take it.
+  struct Pending {
+    std::string tdo;
+    const char* falta;
+    std::function<void(long long)> write;
+  };
+  std::vector<Pending> numbered_;
   DateTime hoy_;
   std::string hora_;
 };
@@ -385,61 +433,67 @@ void InvoicePosting::Stock() {
     // A delivery note takes its line out; a service has no stock.
     return l.despachoConduce != "S" && (l.controla == "S" || l.ensamblado == "S");
   };
-  // Every stock row the invoice moves is locked before any moves, in key
-  // order, so invoices sharing articles wait for one another whatever the
-  // order of their lines.
-  std::vector<core::StockKey> keys;
-  for (const auto& l : lines_) {
-    if (!moves(l)) continue;
-    if (l.ensamblado != "S") {
-      keys.push_back({l.alm, l.tpi, l.art});
-      continue;
-    }
-    Query& c = s_.Open(
-        "select art_codigo_componente from articulos_ensamblados"
-        " where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art",
-        {{"cia", key_.cia}, {"tpi", l.tpi}, {"art", l.art}});
-    for (c.First(); !c.Eof(); c.Next()) keys.push_back({l.alm, l.tpi, Text(c, "art_codigo_componente")});
-  }
-  core::StockPosting stock(conn_, key_.cia);
-  const core::StockPolicy politica = stock.SalesPolicy(h_.entradaSalida, true);
+  // The moves are made last (MoveStock), so that the stock rows other
+  // invoices share stay locked only from there to the commit.
+  stock_.emplace(conn_, key_.cia);
   core::UnitFactors factores(conn_);
-  stock.Ledger().LockRows(keys);
+  const int signo = h_.entradaSalida == "E" ? 1 : -1;
+  std::vector<std::vector<Value>> detalle;
   // A posting after a reversal records its back orders anew.
   s_.Exec(R"sql(delete from transacciones_inv_backorder
     where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :fac)sql",
           {{"cia", key_.cia}, {"loc", key_.loc}, {"tdo", key_.tdo}, {"fac", key_.numero}});
-
   for (const auto& l : lines_) {
     if (!moves(l)) continue;
     // A conversion without a positive factor measures nothing: the line would leave stock untouched.
     const auto factor = factores.Of(l.unm, l.unmBase);
     if (!factor) Fail(m_.mensajesistema("error en unm"));
     const double cantidad = l.cantidad * *factor;
-    m_.gsMensage.clear();
+    lineMoves_.push_back({l.item, stockMoves_.size()});
+    if (l.ensamblado != "S") {
+      stockMoves_.push_back({.key = {l.alm, l.tpi, l.art}, .cantidad = cantidad, .signo = signo});
+    } else {
+      Query& c = s_.Open(
+          "select art_codigo_componente, art_cantidad from articulos_ensamblados"
+          " where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art",
+          {{"cia", key_.cia}, {"tpi", l.tpi}, {"art", l.art}});
+      if (c.IsEmpty()) Fail("producto ensamblado no encontrado: " + l.art);
+      for (c.First(); !c.Eof(); c.Next())
+        stockMoves_.push_back({.key = {l.alm, l.tpi, Text(c, "art_codigo_componente")},
+                               .cantidad = cantidad * Number(c, "art_cantidad"),
+                               .signo = signo});
+    }
+    detalle.push_back({key_.cia, key_.loc, key_.tdo, key_.numero, l.item, l.fecha, l.alm, l.tpi, l.art,
+                       l.unmBase, cantidad, l.costoUnitario, l.costoTotal, l.costoTotal, 0.0, 0.0, "A"});
+  }
+  s_.UpsertRows("transacciones_inv_detalle",
+                {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"},
+                {"dti_fecha", "alm_codigo", "tpi_codigo", "art_codigo", "unm_codigo", "dti_cantidad",
+                 "dti_costo_unitario", "dti_costo_total", "dti_costo_neto", "dti_monto_descuento",
+                 "dti_monto_itbis", "dti_estado"},
+                detalle);
+}
+
+// The goods leave stock, and what stock lacked goes to the back order of
+// its line. The ledger locks every row the invoice moves before any move, in
+// key order, so invoices sharing articles wait for one another whatever the
+// order of their lines.
+void InvoicePosting::MoveStock() {
+  if (!stock_ || stockMoves_.empty()) return;
+  std::vector<core::Shortage> faltantes;
+  try {
+    faltantes = stock_->Ledger().Post(stockMoves_, stock_->SalesPolicy(h_.entradaSalida, true));
+  } catch (const core::StockRefusal& e) {
+    Fail(e.what());
+  }
+  std::vector<double> backorder(stockMoves_.size(), 0.0);
+  for (const auto& f : faltantes) backorder[f.move] = f.cantidad;
+  for (size_t i = 0; i < lineMoves_.size(); ++i) {
+    const size_t end = i + 1 < lineMoves_.size() ? lineMoves_[i + 1].second : stockMoves_.size();
     core::StockMoves movidos;
-    m_.actualizar_inventario(politica, key_.cia, l.alm, l.art, h_.entradaSalida, cantidad, l.tpi,
-                             {.posting = &stock, .movidos = &movidos});
-    if (!IsBlank(m_.gsMensage)) Fail(m_.gsMensage);
-    RecordBackorders(l.item, movidos);
-    s_.Upsert("transacciones_inv_detalle",
-              {{"cia_codigo", key_.cia},
-               {"loc_codigo", key_.loc},
-               {"tdo_codigo", key_.tdo},
-               {"tri_codigo", key_.numero},
-               {"dti_item", l.item}},
-              {{"dti_fecha", l.fecha},
-               {"alm_codigo", l.alm},
-               {"tpi_codigo", l.tpi},
-               {"art_codigo", l.art},
-               {"unm_codigo", l.unmBase},
-               {"dti_cantidad", cantidad},
-               {"dti_costo_unitario", l.costoUnitario},
-               {"dti_costo_total", l.costoTotal},
-               {"dti_costo_neto", l.costoTotal},
-               {"dti_monto_descuento", 0.0},
-               {"dti_monto_itbis", 0.0},
-               {"dti_estado", "A"}});
+    for (size_t j = lineMoves_[i].second; j < end; ++j)
+      movidos.push_back({stockMoves_[j].key.art, stockMoves_[j].cantidad, backorder[j]});
+    RecordBackorders(lineMoves_[i].first, movidos);
   }
 }
 
@@ -520,26 +574,32 @@ void InvoicePosting::CashReceipt() {
  where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :t
    and tdo_codigo_referencia = :tdo and cxc_codigo_referencia = :fac)sql",
               {{"cia", key_.cia}, {"loc", key_.loc}, {"t", t}, {"tdo", key_.tdo}, {"fac", key_.numero}});
-  const long long n = prev.IsEmpty() ? m_.GetSecuenciaLocalidad(key_.loc, t, false, "", "", key_.cia)
-                                     : prev.FieldByName("cxc_codigo").AsInteger();
+  const long long previo = prev.IsEmpty() ? 0 : prev.FieldByName("cxc_codigo").AsInteger();
   Query& apl = s_.Open(R"sql(select sum(ana_monto) monto_aplicado from anticipo_aplicado
  where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo_referencia = :tdo and cxc_codigo_referencia = :fac)sql",
                        InvoiceWhere(key_));
   const double aplicado = Number(apl, "monto_aplicado");
-  Receivable(key_.cia, key_.loc, t, n, 1, {{"", h_.fecha, h_.neto - aplicado, 0.0}},
-             {{"clt_codigo", h_.clt},
-              {"cxc_fecha", h_.fecha},
-              {"caj_codigo", h_.caj},
-              {"cxc_dia_pago", 0},
-              {"cxc_referencia", referencia},
-              {"mon_codigo", h_.mon},
-              {"mon_tasa", 1.0},
-              {"ven_codigo", h_.ven},
-              {"cxc_concepto", "Factura Contado: " + referencia},
-              {"cxc_entrada_generada", "S"},
-              {"cxc_ind_impresa", "N"}});
-  // The receipt applies the whole net amount to the invoice.
-  Application(t, n, 1, key_.tdo, key_.numero, "", h_.neto);
+  auto write = [this, t, referencia, aplicado](long long n) {
+    Receivable(key_.cia, key_.loc, t, n, 1, {{"", h_.fecha, h_.neto - aplicado, 0.0}},
+               {{"clt_codigo", h_.clt},
+                {"cxc_fecha", h_.fecha},
+                {"caj_codigo", h_.caj},
+                {"cxc_dia_pago", 0},
+                {"cxc_referencia", referencia},
+                {"mon_codigo", h_.mon},
+                {"mon_tasa", 1.0},
+                {"ven_codigo", h_.ven},
+                {"cxc_concepto", "Factura Contado: " + referencia},
+                {"cxc_entrada_generada", "S"},
+                {"cxc_ind_impresa", "N"}});
+    // The receipt applies the whole net amount to the invoice.
+    Application(t, n, 1, key_.tdo, key_.numero, "", h_.neto);
+  };
+  // A posting after a reversal keeps the receipt its first posting numbered.
+  if (previo != 0)
+    write(previo);
+  else
+    Numbered(t, nullptr, write);
 }
 
 std::vector<Advance> InvoicePosting::PendingAdvances() {
@@ -571,27 +631,30 @@ void InvoicePosting::ConsumeAdvance(const Advance& a) {
            {"fac", key_.numero}});
 }
 
-// A new debit note number from the location's counter of the CXC debit type,
-// which must exist: a note never takes over another document's number.
-long long InvoicePosting::NextDebitNote() {
+// Debit notes take their numbers from the location's counter of the CXC
+// debit type, which must exist: a note never takes over another document's
+// number.
+void InvoicePosting::CheckDebitNotes() {
   if (IsBlank(tdoNd_)) Fail(m_.mensajesistema("falta tdo debito"));
   Query& q = s_.Open(
       "select count(*) from secuencia_documentos_loc where cia_codigo = :cia and loc_codigo = :loc and "
       "tdo_codigo = :tdo",
       {{"cia", key_.cia}, {"loc", key_.loc}, {"tdo", tdoNd_}});
   if (q.Fields(0).AsInteger() == 0) Fail(m_.mensajesistema("falta tdo debito"));
-  const long long nd = m_.GetSecuenciaLocalidad(key_.loc, tdoNd_, false, "", "", key_.cia);
-  if (nd < 1) Fail(m_.mensajesistema("falta tdo debito"));
-  return nd;
+}
+
+void InvoicePosting::Numbered(const std::string& tdo, const char* falta,
+                              std::function<void(long long)> write) {
+  numbered_.push_back({tdo, falta, std::move(write)});
 }
 
 void InvoicePosting::CreditDocuments() {
   const double a = credito_;
-  cxc_.MoveCustomerBalance(key_.cia, h_.clt, a);
+  balance_ = a;
 
   const bool pagares = h_.afectaPagares == "S";
   const std::vector<ColumnValue> comun{{"clt_codigo", h_.clt}, {"cxc_fecha", h_.fecha}};
-  auto with = [&](std::vector<ColumnValue> more) {
+  auto with = [comun](std::vector<ColumnValue> more) {
     more.insert(more.begin(), comun.begin(), comun.end());
     return more;
   };
@@ -599,8 +662,8 @@ void InvoicePosting::CreditDocuments() {
 
   if (b_.inicial + b_.anticipo > 0) {
     item = 1;
-    Receivable(key_.cia, key_.loc, key_.tdo, key_.numero, 1, {{"INI", h_.fecha, b_.inicial + b_.anticipo, 0.0}},
-               with({}), true);
+    Receivable(key_.cia, key_.loc, key_.tdo, key_.numero, 1,
+               {{"INI", h_.fecha, b_.inicial + b_.anticipo, 0.0}}, with({}), true);
     if (b_.inicial > 0) {
       if (IsBlank(b_.cxcTdo) || b_.cxcCodigo < 1) Fail(m_.mensajesistema("falta tdo inicial"));
       Receivable(key_.cia, key_.loc, b_.cxcTdo, b_.cxcCodigo, 1, {{"INI", h_.fecha, b_.inicial, 0.0}},
@@ -611,27 +674,27 @@ void InvoicePosting::CreditDocuments() {
       // The advances pay their part of the initial payment through a credit
       // note to the invoice and a debit note to the advances.
       if (IsBlank(tdoNc_)) Fail(m_.mensajesistema("falta tdo credito"));
-      const long long nc = m_.GetSecuenciaLocalidad(key_.loc, tdoNc_, false, "", "", key_.cia);
-      if (nc < 1) Fail(m_.mensajesistema("falta tdo credito"));
-      Receivable(key_.cia, key_.loc, tdoNc_, nc, 1, {{"INI", h_.fecha, b_.anticipo, 0.0}}, with({}));
-      Application(tdoNc_, nc, 1, key_.tdo, key_.numero, "INI", b_.anticipo);
       const TypeRow nct = ReadType(s_, key_.cia, tdoNc_);
-      if (nct.ediarioBanco == "E") {
-        Accounting(tdoNc_, nc, 1, nct.catCodigo, b_.anticipo, 0, "P");
-        Accounting(tdoNc_, nc, 2, catCxcClientes_, 0, b_.anticipo, "P");
-      }
+      Numbered(tdoNc_, "falta tdo credito", [this, with, nct](long long nc) {
+        Receivable(key_.cia, key_.loc, tdoNc_, nc, 1, {{"INI", h_.fecha, b_.anticipo, 0.0}}, with({}));
+        Application(tdoNc_, nc, 1, key_.tdo, key_.numero, "INI", b_.anticipo);
+        if (nct.ediarioBanco == "E") {
+          Accounting(tdoNc_, nc, 1, nct.catCodigo, b_.anticipo, 0, "P");
+          Accounting(tdoNc_, nc, 2, catCxcClientes_, 0, b_.anticipo, "P");
+        }
+      });
       const auto advances = PendingAdvances();
       if (advances.empty()) Fail(m_.mensajesistema("anticipo no encontrado"));
-      const long long nd = NextDebitNote();
-      // The concept names the invoice, so that its reversal finds the note.
-      Receivable(
-          key_.cia, key_.loc, tdoNd_, nd, 1, {{"", h_.fecha, b_.anticipo, 0.0}},
-          with({{"cxc_concepto", "Aplicado en la Factura: " + key_.tdo + "-" + DecimalText(key_.numero)}}));
-      int k = 0;
-      for (const auto& adv : advances) {
-        ConsumeAdvance(adv);
-        Application(tdoNd_, nd, ++k, adv.tdo, adv.cxc, "", adv.monto);
-      }
+      CheckDebitNotes();
+      for (const auto& adv : advances) ConsumeAdvance(adv);
+      Numbered(tdoNd_, "falta tdo debito", [this, with, advances](long long nd) {
+        // The concept names the invoice, so that its reversal finds the note.
+        Receivable(
+            key_.cia, key_.loc, tdoNd_, nd, 1, {{"", h_.fecha, b_.anticipo, 0.0}},
+            with({{"cxc_concepto", "Aplicado en la Factura: " + key_.tdo + "-" + DecimalText(key_.numero)}}));
+        int k = 0;
+        for (const auto& adv : advances) Application(tdoNd_, nd, ++k, adv.tdo, adv.cxc, "", adv.monto);
+      });
     }
   }
   if (b_.completivo > 0) {
@@ -669,20 +732,24 @@ void InvoicePosting::CashInvoiceAdvances() {
   const TypeRow tipo = ReadType(s_, key_.cia, advances.front().tdo);
   const std::string concepto = "Aplicado en la Factura: " + key_.tdo + "-" + DecimalText(key_.numero);
   for (const auto& adv : advances) {
-    const long long nd = NextDebitNote();
-    Receivable(key_.cia, key_.loc, tdoNd_, nd, 1, {{"", h_.fecha, adv.monto, 0.0}},
-               {{"clt_codigo", h_.clt},
-                {"cxc_fecha", h_.fecha},
-                {"cxc_concepto", concepto},
-                {"mon_codigo", IsBlank(h_.mon) ? m_.gs_mon_codigo : h_.mon},
-                {"mon_tasa", 1.0}});
-    Application(tdoNd_, nd, 1, adv.tdo, adv.cxc, "", adv.monto);
+    CheckDebitNotes();
     if (tipo.ediarioBanco == "E") {
       if (IsBlank(tipo.catCodigo)) Fail(AccountMessage(adv.tdo));
       if (IsBlank(h_.catCodigo)) Fail(AccountMessage(key_.tdo));
-      Accounting(tdoNd_, nd, 1, tipo.catCodigo, adv.monto, 0, "A");
-      Accounting(tdoNd_, nd, 2, catEfectivo_, 0, adv.monto, "A");
     }
+    Numbered(tdoNd_, "falta tdo debito", [this, adv, tipo, concepto](long long nd) {
+      Receivable(key_.cia, key_.loc, tdoNd_, nd, 1, {{"", h_.fecha, adv.monto, 0.0}},
+                 {{"clt_codigo", h_.clt},
+                  {"cxc_fecha", h_.fecha},
+                  {"cxc_concepto", concepto},
+                  {"mon_codigo", IsBlank(h_.mon) ? m_.gs_mon_codigo : h_.mon},
+                  {"mon_tasa", 1.0}});
+      Application(tdoNd_, nd, 1, adv.tdo, adv.cxc, "", adv.monto);
+      if (tipo.ediarioBanco == "E") {
+        Accounting(tdoNd_, nd, 1, tipo.catCodigo, adv.monto, 0, "A");
+        Accounting(tdoNd_, nd, 2, catEfectivo_, 0, adv.monto, "A");
+      }
+    });
     ConsumeAdvance(adv);
   }
 }
@@ -711,6 +778,18 @@ void InvoicePosting::Run() {
   for (const char* sql : {"update facturas_detalle set dfa_estado = 'A'",
                           "update facturas_detalle_contable set tdc_estado = 'A'"})
     s_.Exec(std::string(sql) + kInvoiceWhere, InvoiceWhere(key_));
+}
+
+void InvoicePosting::Settle() {
+  MoveStock();
+  if (balance_ != 0) cxc_.MoveCustomerBalance(key_.cia, h_.clt, balance_);
+  // The counters last of all: every posting of the location numbers from the
+  // same rows, which stay locked from the number to the commit.
+  for (const auto& p : numbered_) {
+    const long long n = m_.GetSecuenciaLocalidad(key_.loc, p.tdo, false, "", "", key_.cia);
+    if (n < 1 && p.falta) Fail(m_.mensajesistema(p.falta));
+    p.write(n);
+  }
 }
 
 // The claim every decision on an invoice starts with; the reason when the
@@ -812,8 +891,10 @@ core::Outcome PostInvoice(core::TUniMainModule& m, const core::DocKey& key) {
     db::Transaction tx(m.dbConnection);
     Statements s(m.dbConnection);
     if (auto reason = Claim(m, s, key, 'A')) return Cancelled(m, *reason);
-    InvoicePosting(m, key).Run();
+    InvoicePosting posting(m, key);
+    posting.Run();
     m.proceso_ejecutado("Autorizar", key.tdo, DecimalText(key.numero), "", true, key.loc, key.cia);
+    posting.Settle();
     tx.Commit();
     m.gsMensage.clear();
     return {true, {m.mensajesistema("proceso terminado")}};

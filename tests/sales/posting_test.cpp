@@ -22,6 +22,9 @@ class InvoicePostingTest : public SalesTest {
 };
 
 TEST_F(InvoicePostingTest, StockLeavesPerLineAsTheLineAndItsReferenceSay) {
+  // More lines than one statement writes: 17 each of A, B and C.
+  std::vector<InvoiceLine> many;
+  for (int i = 0; i < 51; ++i) many.push_back({.art = std::string(1, "ABC"[i % 3]), .cantidad = 1});
   struct Case {
     const char* name;
     std::vector<InvoiceLine> lines;
@@ -44,6 +47,7 @@ TEST_F(InvoicePostingTest, StockLeavesPerLineAsTheLineAndItsReferenceSay) {
       {"assembled of three", {{.art = "K", .cantidad = 2}}, "", "", 96, 98, 94, "A", "1"},
       {"made from a dispatched order", {{.art = "A", .cantidad = 4}}, "PE", "17", 100, 100, 100, "", "0"},
       {"reference number zero", {{.art = "A", .cantidad = 4}}, "PE", " 0", 96, 100, 100, "A", "1"},
+      {"fifty-one lines", many, "", "", 83, 83, 83, "A", "51"},
   };
   int fac = 0;
   for (const auto& c : cases) {

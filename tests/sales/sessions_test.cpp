@@ -122,5 +122,55 @@ TEST_F(SessionsTest, EightSessionsPostingInvoicesOverTheSameArticlesAllPost) {
   EXPECT_EQ(Q("select count(*) from transacciones_inv where tri_estado = 'A'"), "8");
 }
 
+TEST_F(SessionsTest, SessionsPostingAtOnceNumberTheirDocumentsWithoutGapsOrRepeats) {
+  // Credit invoices 1-4 give a credit note and a debit note each, cash
+  // invoices 5-8 a receipt and a debit note: both kinds number debit notes
+  // from the same counter. Invoice 8 asks for more A than there is and is
+  // refused after all its documents were prepared.
+  Exec(conn(), "update parametros_fac set par_controlar_existencia_pos = 'S';");
+  for (int fac = 1; fac <= 4; ++fac) CreditInvoice(fac);
+  for (int fac = 5; fac <= 8; ++fac) {
+    Invoice f = Simple("FC", fac, {"A", "B"});
+    if (fac == 8) f.lines.push_back({.art = "A", .cantidad = 1000, .precio = 1});
+    WriteInvoice(conn(), f);
+    WriteAdvance(conn(), f.key, {.cxc = fac * 10, .saldo = 100, .monto = 40});
+  }
+  std::vector<core::Outcome> out(8);
+  std::latch start(8);
+  std::vector<std::thread> threads;
+  for (int fac = 1; fac <= 8; ++fac)
+    threads.emplace_back([&, fac] {
+      auto session = coretest::SignedInModule(db_);
+      core::MainModuleScope scope(*session);
+      start.arrive_and_wait();
+      out[fac - 1] = sales::PostInvoice(*session, {"01", "01", fac <= 4 ? "FT" : "FC", fac});
+    });
+  for (auto& t : threads) t.join();
+  for (int fac = 1; fac <= 7; ++fac)
+    EXPECT_TRUE(out[fac - 1].done) << fac << ": " << out[fac - 1].messages.front();
+  EXPECT_EQ(out[7].messages, std::vector<std::string>{"proceso cancelado: cantidad > que existencia: A"});
+
+  // Per type: how many documents, how many distinct numbers, the lowest and
+  // the highest, and the counter as stored. The credit invoices' initial
+  // payments came with receipts numbered by the point of sale (101-104).
+  const auto numbers = [&](const std::string& tdo) {
+    return Q(
+        "select count(*) || '|' || count(distinct cxc_codigo) || '|' || min(cxc_codigo) || '|' || "
+        "max(cxc_codigo) || '|' || (select tdo_secuencia from secuencia_documentos_loc where tdo_codigo = '" +
+        tdo + "') from transacciones_cxc where tdo_codigo = '" + tdo + "' and cxc_codigo < 100");
+  };
+  EXPECT_EQ(numbers("NC"), "4|4|1|4|4");
+  EXPECT_EQ(numbers("ND"), "7|7|1|7|7");
+  EXPECT_EQ(numbers("RI"), "3|3|1|3|3");
+  // Each note and receipt belongs to an invoice of its own.
+  EXPECT_EQ(Q("select count(distinct cxc_concepto) from transacciones_cxc where tdo_codigo = 'ND'"), "7");
+  EXPECT_EQ(Q("select count(distinct cxc_referencia) from transacciones_cxc where tdo_codigo = 'RI' "
+              "and cxc_codigo < 100"),
+            "3");
+  EXPECT_EQ(Q("select count(distinct cxc_codigo_referencia) from transacciones_cxc_detalle "
+              "where tdo_codigo = 'NC' and tdo_codigo_referencia = 'FT'"),
+            "4");
+}
+
 }  // namespace
 }  // namespace balemo::salestest

@@ -174,8 +174,11 @@ Value Convert(const char* text, int len, Oid type) {
 
 std::atomic<uint64_t> gStatementSeq{0};
 
-// The server link and the prepared statements whose DEALLOCATE must wait:
-// a failed transaction refuses every command until it is rolled back.
+// The server link and the prepared statements whose DEALLOCATE must wait.
+// Inside a transaction it waits for the transaction's end, so that a posting
+// holding row locks spends no round trips on it (and a failed transaction
+// refuses every command until it is rolled back); the names left are then
+// sent together in one round trip.
 struct PgLink {
   explicit PgLink(PGconn* c) : conn(c) {}
   ~PgLink() { PQfinish(conn); }
@@ -186,25 +189,25 @@ struct PgLink {
 
   void Deallocate(const std::string& name) {
     if (PQstatus(conn) != CONNECTION_OK) return;
-    if (PQtransactionStatus(conn) == PQTRANS_INERROR) {
-      pendingDeallocate.push_back(name);
-      return;
-    }
-    // DEALLOCATE is not transactional: it is safe inside an open transaction.
-    PQclear(PQexec(conn, ("DEALLOCATE " + name).c_str()));
+    pendingDeallocate.push_back(name);
     DeallocatePending();
   }
   void DeallocatePending() {
-    for (const auto& n : pendingDeallocate) PQclear(PQexec(conn, ("DEALLOCATE " + n).c_str()));
+    if (pendingDeallocate.empty() || PQtransactionStatus(conn) != PQTRANS_IDLE) return;
+    std::string sql;
+    for (const auto& n : pendingDeallocate) sql += "DEALLOCATE " + n + ";";
     pendingDeallocate.clear();
+    // DEALLOCATE is not transactional; a name the server no longer knows
+    // (its session was reset) is no loss.
+    PQclear(PQexec(conn, sql.c_str()));
   }
 };
 
 class PgStatement : public PreparedStatement {
  public:
-  PgStatement(std::weak_ptr<PgLink> link, std::string name)
-      : link_(std::move(link)), name_(std::move(name)) {}
+  PgStatement(std::weak_ptr<PgLink> link, std::string sql) : link_(std::move(link)), sql_(std::move(sql)) {}
   ~PgStatement() override {
+    if (name_.empty()) return;
     if (auto l = link_.lock()) l->Deallocate(name_);
   }
 
@@ -229,8 +232,7 @@ class PgStatement : public PreparedStatement {
       }
       ptrs[i] = texts[i].c_str();
     }
-    Result res(PQexecPrepared(conn, name_.c_str(), static_cast<int>(params.size()), ptrs.data(), nullptr,
-                              nullptr, 0));
+    Result res(Send(conn, static_cast<int>(params.size()), ptrs.data()));
     const auto st = PQresultStatus(res.r);
     if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) throw Failure(conn, res.r);
     if (out) {
@@ -261,8 +263,22 @@ class PgStatement : public PreparedStatement {
   }
 
  private:
+  // A statement run once costs one round trip as the unnamed statement; one
+  // run again is prepared under a name on its second run and reused after.
+  PGresult* Send(PGconn* conn, int n, const char* const* values) {
+    if (runs_++ == 0) return PQexecParams(conn, sql_.c_str(), n, nullptr, values, nullptr, nullptr, 0);
+    if (name_.empty()) {
+      std::string name = "balemo_" + std::to_string(++gStatementSeq);
+      Result r(PQprepare(conn, name.c_str(), sql_.c_str(), n, nullptr));
+      if (PQresultStatus(r.r) != PGRES_COMMAND_OK) throw Failure(conn, r.r);
+      name_ = std::move(name);
+    }
+    return PQexecPrepared(conn, name_.c_str(), n, values, nullptr, nullptr, 0);
+  }
+
   std::weak_ptr<PgLink> link_;
-  std::string name_;
+  std::string sql_, name_;
+  int runs_ = 0;
 };
 
 class PgBackend : public Backend {
@@ -308,13 +324,11 @@ class PgBackend : public Backend {
     const auto st = PQresultStatus(r.r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY)
       throw Failure(link_->conn, r.r);
+    link_->DeallocatePending();
   }
 
-  std::unique_ptr<PreparedStatement> Prepare(const std::string& sql, int paramCount) override {
-    std::string name = "balemo_" + std::to_string(++gStatementSeq);
-    Result r(PQprepare(link_->conn, name.c_str(), sql.c_str(), paramCount, nullptr));
-    if (PQresultStatus(r.r) != PGRES_COMMAND_OK) throw Failure(link_->conn, r.r);
-    return std::make_unique<PgStatement>(link_, std::move(name));
+  std::unique_ptr<PreparedStatement> Prepare(const std::string& sql, int) override {
+    return std::make_unique<PgStatement>(link_, sql);
   }
 
   void Begin() override { Exec("BEGIN"); }

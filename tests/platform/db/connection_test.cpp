@@ -91,20 +91,28 @@ TEST_F(ConnectionTest, StatementsFreedInsideATransactionLeaveNothingOnTheServer)
   if (!testkit::OnPostgres()) GTEST_SKIP() << "prepared statements live on the server only on PostgreSQL";
   auto c = db_.OpenConnection();
   c->StartTransaction();
+  // A statement run once goes unnamed; one run again is kept on the server
+  // under a name while its query lives.
   for (int i = 0; i < 50; ++i) {
     Query q(c.get());
     q.SQL.Add("insert into t (id) values (:id)");
-    q.ParamByName("id").SetAsInteger(i);
-    q.ExecSQL();
+    for (int j : {2 * i, 2 * i + 1}) {
+      q.ParamByName("id").SetAsInteger(j);
+      q.ExecSQL();
+    }
+    if (i == 0) EXPECT_EQ("1", Scalar(*c, "select count(*) from pg_prepared_statements"));
   }
   // Also after a failed statement, once the transaction is rolled back.
   {
     Query bad(c.get());
-    bad.SQL.Add("insert into t (id) values (1)");
+    bad.SQL.Add("insert into t (id) values (:id)");
+    bad.ParamByName("id").SetAsInteger(1000);
+    bad.ExecSQL();
+    bad.ParamByName("id").SetAsInteger(1);
     EXPECT_THROW(bad.ExecSQL(), DbError);
   }
   c->Rollback();
-  EXPECT_EQ("1", Scalar(*c, "select count(*) from pg_prepared_statements"));  // this very query
+  EXPECT_EQ("0", Scalar(*c, "select count(*) from pg_prepared_statements"));
 }
 
 }  // namespace
