@@ -66,6 +66,8 @@ update parametros_inv set par_tdo_entrada_fisico = 'EF', par_tdo_salida_fisico =
     db.conn().StartTransaction();
     db.conn().ExecScript(sql);
     db.conn().Commit();
+    // A count of this size has been analysed by the time it is approved.
+    if (balemo::testkit::OnPostgres()) db.conn().ExecScript("analyze conteo_fisico_detalle");
     return {"01", "01", "", con};
   }
 };

@@ -1,5 +1,6 @@
 #include "inventory/posting/physicalcount.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -9,6 +10,7 @@
 #include "core/stockledger.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/errors.h"
+#include "platform/db/statements.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
 #include "platform/ui/session.h"
@@ -419,31 +421,41 @@ class CountPoster {
     return lines;
   }
 
-  void InsertLine(const std::string& tdo, long long tri, const DateTime& fecha, const DocLine& l) {
-    if (!lineIns_) {
-      lineIns_.emplace(&conn_);
-      lineIns_->SQL.Add(
+  // Writes the document's lines a block of rows per statement: a count of
+  // ten thousand articles would otherwise pay a server round trip per line.
+  void InsertLines(const std::string& tdo, long long tri, const DateTime& fecha,
+                   const std::vector<DocLine>& lines) {
+    constexpr size_t kBlock = 250;
+    for (size_t from = 0; from < lines.size(); from += kBlock) {
+      const size_t n = std::min(kBlock, lines.size() - from);
+      std::string sql =
           R"sql(insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo,
   dti_item, dti_fecha, alm_codigo, tpi_codigo, art_codigo, unm_codigo, dti_cantidad, dti_costo_unitario,
   dti_costo_total, dti_monto_descuento, dti_monto_itbis, dti_costo_neto, dti_estado)
-values (:cia, :loc, :tdo, :tri, :item, :fecha, :alm, :tpi, :art, :unm, :cantidad, :costo, :total, 0, 0, :total,
-  'A'))sql");
+values )sql";
+      std::vector<db::ColumnValue> params = {{"cia", db::Value(key_.cia)},
+                                             {"loc", db::Value(key_.loc)},
+                                             {"tdo", db::Value(tdo)},
+                                             {"tri", db::Value(tri)},
+                                             {"fecha", db::Value(fecha)}};
+      for (size_t i = 0; i < n; ++i) {
+        const DocLine& l = lines[from + i];
+        const std::string r = std::to_string(i);
+        if (i > 0) sql += ",\n";
+        sql += "(:cia, :loc, :tdo, :tri, :item" + r + ", :fecha, :alm" + r + ", :tpi" + r + ", :art" + r +
+               ", :unm" + r + ", :cantidad" + r + ", :costo" + r + ", :total" + r + ", 0, 0, :total" + r +
+               ", 'A')";
+        params.push_back({"item" + r, db::Value(static_cast<long long>(l.item))});
+        params.push_back({"alm" + r, db::Value(l.key.alm)});
+        params.push_back({"tpi" + r, db::Value(l.key.tpi)});
+        params.push_back({"art" + r, db::Value(l.key.art)});
+        params.push_back({"unm" + r, db::Value(l.unm)});
+        params.push_back({"cantidad" + r, db::Value(l.cantidad)});
+        params.push_back({"costo" + r, db::Value(l.costo)});
+        params.push_back({"total" + r, db::Value(l.total)});
+      }
+      lineIns_.Exec(sql, params);
     }
-    Query& q = *lineIns_;
-    q.ParamByName("cia").SetAsString(key_.cia);
-    q.ParamByName("loc").SetAsString(key_.loc);
-    q.ParamByName("tdo").SetAsString(tdo);
-    q.ParamByName("tri").SetAsInteger(tri);
-    q.ParamByName("item").SetAsInteger(l.item);
-    q.ParamByName("fecha").SetAsDateTime(fecha);
-    q.ParamByName("alm").SetAsString(l.key.alm);
-    q.ParamByName("tpi").SetAsString(l.key.tpi);
-    q.ParamByName("art").SetAsString(l.key.art);
-    q.ParamByName("unm").SetAsString(l.unm);
-    q.ParamByName("cantidad").SetAsFloat(l.cantidad);
-    q.ParamByName("costo").SetAsFloat(l.costo);
-    q.ParamByName("total").SetAsFloat(l.total);
-    q.ExecSQL();
   }
 
   void InsertHeader(const std::string& tdo, long long tri, const DateTime& fecha, const std::string& concepto,
@@ -491,6 +503,7 @@ values (:cia, :loc, :tdo, :tri, :fecha, :ref, :concepto, :alm, :suma, 0, 0, :sum
     double suma = 0;
     int i = 0;
     std::set<core::StockKey> taken;
+    std::vector<DocLine> written;
     for (size_t k = 0; k < keys.size(); ++k) {
       std::optional<core::StockRow> row = ledger_.Read(keys[k]);
       // An article counted on several lines leaves whole at the first.
@@ -508,10 +521,11 @@ values (:cia, :loc, :tdo, :tri, :fecha, :ref, :concepto, :alm, :suma, 0, 0, :sum
       l.item = ++i;
       if (i == 1) tri = Number(tdoSalida_);
       suma += l.total;
-      InsertLine(tdoSalida_, tri, ayer, l);
+      written.push_back(std::move(l));
       if (row && row->existencia != 0)
         moves.push_back({.key = keys[k], .cantidad = row->existencia, .signo = -1});
     }
+    InsertLines(tdoSalida_, tri, ayer, written);
     if (i > 0) InsertHeader(tdoSalida_, tri, ayer, "Salida de articulos por inventario fisico", suma);
   }
 
@@ -520,12 +534,14 @@ values (:cia, :loc, :tdo, :tri, :fecha, :ref, :concepto, :alm, :suma, 0, 0, :sum
   void Entry(const std::vector<DocLine>& lines, std::vector<core::LedgerMove>& moves) {
     long long tri = 0;
     double suma = 0;
+    std::vector<DocLine> written;
     for (const DocLine& l : lines) {
       if (l.item == 1) tri = Number(tdoEntrada_);
       suma += l.total;
-      if (l.cantidad > 0) InsertLine(tdoEntrada_, tri, hoy_, l);
+      if (l.cantidad > 0) written.push_back(l);
       moves.push_back({.key = l.key, .cantidad = l.cantidad, .costo = l.costo});
     }
+    InsertLines(tdoEntrada_, tri, hoy_, written);
     if (!lines.empty())
       InsertHeader(tdoEntrada_, tri, hoy_, "Entrada de articulos por inventario fisico", suma);
   }
@@ -540,7 +556,7 @@ values (:cia, :loc, :tdo, :tri, :fecha, :ref, :concepto, :alm, :suma, 0, 0, :sum
   DateTime hoy_;
   CountHeader h_;
   std::vector<std::string> exitUnits_;
-  std::optional<Query> lineIns_;
+  db::Statements lineIns_{conn_};
 };
 
 }  // namespace

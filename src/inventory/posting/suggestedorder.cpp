@@ -38,22 +38,28 @@ void AbrirPedidoSugerido(core::TUniMainModule& m, db::Query& q, const PedidoFilt
     return "where " + column + " = :cia" + part;
   };
 
+  // Grouped and joined by the folded code: on a server the citext compares
+  // would otherwise fold both codes at every step of four sorts and three joins.
+  const std::string artS = db::FoldedKey(m.dbConnection, "ara.art_codigo");
+  const std::string art = db::FoldedKey(m.dbConnection, "art_codigo");
   q.SQL.Add(R"sql(
-    select t.*,
+    select t.art_codigo, t.art_descripcion, t.art_referencia, t.existencia, t.ultimo_costo, t.ordenadas,
+           t.compradas, t.vendidas, t.venta_diaria,
            case when t.venta_diaria > 0 then t.existencia / t.venta_diaria
                 when t.existencia > 0 then cast(:dias_historia as double precision)
                 else 0 end dias_cobertura,
            case when t.venta_diaria * cast(:dias_deseados as double precision) - t.existencia > 0
                 then t.venta_diaria * cast(:dias_deseados as double precision) - t.existencia
                 else 0 end cantidad_sugerida
-      from (select s.art_codigo, s.art_descripcion, s.art_referencia, s.existencia, s.ultimo_costo,
+      from (select s.k, s.art_codigo, s.art_descripcion, s.art_referencia, s.existencia, s.ultimo_costo,
                    coalesce(o.ordenadas, 0) ordenadas,
                    coalesce(c.cantidad, 0) compradas,
-                   case when v.art_codigo is null then 0 else coalesce(v.cantidad, 0) end vendidas,
-                   case when v.art_codigo is null then 0
+                   case when v.k is null then 0 else coalesce(v.cantidad, 0) end vendidas,
+                   case when v.k is null then 0
                         else cast(coalesce(v.cantidad, 0) as double precision) / cast(:dias_historia as double precision) end venta_diaria
-              from (select ara.art_codigo, max(ara.art_descripcion) art_descripcion,
-                           max(ara.art_referencia) art_referencia, sum(ara.ara_existencia) existencia,
+              from (select )sql" +
+            artS + R"sql( k, max(ara.art_codigo) art_codigo,
+                           max(ara.art_descripcion) art_descripcion, max(ara.art_referencia) art_referencia, sum(ara.ara_existencia) existencia,
                            max(ara.ara_ultimo_costo) ultimo_costo
                       from viewarticulos_almacen ara)sql");
   if (!IsBlank(f.suplidor)) {
@@ -70,18 +76,18 @@ void AbrirPedidoSugerido(core::TUniMainModule& m, db::Query& q, const PedidoFilt
   AndEqual(q, "ara.lin_codigo", "lin", f.linea);
   AndEqual(q, "ara.sbl_codigo", "sbl", f.sublinea);
   AndEqual(q, "ara.mar_codigo", "mar", f.marca);
-  q.SQL.Add("group by ara.art_codigo) s");
+  q.SQL.Add("group by " + artS + ") s");
 
   // Still open on purchase orders, whatever the location, warehouse or dates.
-  q.SQL.Add("left join (select art_codigo, sum(dti_cantidad_pendiente) ordenadas");
+  q.SQL.Add("left join (select " + art + " k, sum(dti_cantidad_pendiente) ordenadas");
   q.SQL.Add("             from vieworden_compra_detalle");
   q.SQL.Add(companias("cia_codigo", "_o"));
   AndEqual(q, "art_codigo", "art_o", f.articulo);
   q.SQL.Add("and dti_cantidad_pendiente > 0 and tri_estado in ('P','A')");
-  q.SQL.Add("group by art_codigo) o on o.art_codigo = s.art_codigo");
+  q.SQL.Add("group by " + art + ") o on o.k = s.k");
 
   // Bought in the window: posted purchases only.
-  q.SQL.Add("left join (select art_codigo, sum(dti_cantidad) cantidad");
+  q.SQL.Add("left join (select " + art + " k, sum(dti_cantidad) cantidad");
   q.SQL.Add("             from vwtransacciones_inv_detalle");
   q.SQL.Add(companias("cia_codigo", "_c"));
   AndEqual(q, "loc_codigo", "loc_c", f.localidad);
@@ -90,17 +96,17 @@ void AbrirPedidoSugerido(core::TUniMainModule& m, db::Query& q, const PedidoFilt
   AndEqual(q, "alm_codigo", "alm_c", f.almacen);
   AndEqual(q, "sup_codigo", "sup_c", f.suplidor);
   q.SQL.Add("and tdo_tipo = 'CO'");
-  q.SQL.Add("group by art_codigo) c on c.art_codigo = s.art_codigo");
+  q.SQL.Add("group by " + art + ") c on c.k = s.k");
 
   // Sold in the window: posted invoices only.
-  q.SQL.Add("left join (select art_codigo, sum(dfa_cantidad) cantidad");
+  q.SQL.Add("left join (select " + art + " k, sum(dfa_cantidad) cantidad");
   q.SQL.Add("             from vwfacturas_detalle");
   q.SQL.Add(companias("cia_codigo", "_v"));
   AndEqual(q, "loc_codigo", "loc_v", f.localidad);
   AndEqual(q, "art_codigo", "art_v", f.articulo);
   q.SQL.Add("and fac_estado = 'A' and fac_fecha between :inicio_v and :fin_v");
-  q.SQL.Add("group by art_codigo) v on v.art_codigo = s.art_codigo) t");
-  q.SQL.Add("order by t.art_codigo");
+  q.SQL.Add("group by " + art + ") v on v.k = s.k) t");
+  q.SQL.Add("order by t.k");
 
   for (const char* part : {"_c", "_v"}) {
     q.ParamByName(std::string("inicio") + part).SetAsDateTime(f.inicio);

@@ -162,6 +162,11 @@ void Connection::ExecScript(const std::string& sql) {
   }
 }
 
+std::string FoldedKey(const Connection& conn, const std::string& column) {
+  if (conn.provider() == Provider::PostgreSQL) return "lower(cast(" + column + " as text)) collate \"C\"";
+  return column;
+}
+
 std::string LikeEscape(const std::string& text) {
   std::string out;
   out.reserve(text.size() + 4);

@@ -92,4 +92,11 @@ std::string LikeEscape(const std::string& text);
 inline std::string LikeContains(const std::string& text) { return "%" + LikeEscape(text) + "%"; }
 inline std::string LikeStartsWith(const std::string& text) { return LikeEscape(text) + "%"; }
 
+// A case-insensitive code column as a key to group, join and sort a large
+// result by: on PostgreSQL the citext folded once to plain text in byte order
+// (citext folds both sides of every comparison), on SQLite the NOCASE column
+// itself. Equal keys are the codes the column holds equal; the order is
+// SQLite's on both engines.
+std::string FoldedKey(const Connection& conn, const std::string& column);
+
 }  // namespace balemo::db

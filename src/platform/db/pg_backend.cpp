@@ -296,16 +296,14 @@ class PgBackend : public Backend {
                           "options",
                           "application_name",
                           nullptr};
-    const char* vals[] = {c.Server.empty() ? nullptr : c.Server.c_str(),
-                          port.empty() ? nullptr : port.c_str(),
-                          c.Database.empty() ? nullptr : c.Database.c_str(),
-                          c.Username.empty() ? nullptr : c.Username.c_str(),
-                          c.Password.empty() ? nullptr : c.Password.c_str(),
-                          timeout.c_str(),
-                          "UTF8",
-                          "-c DateStyle=ISO,YMD -c extra_float_digits=3",
-                          "balemo",
-                          nullptr};
+    const char* vals[] = {
+        c.Server.empty() ? nullptr : c.Server.c_str(), port.empty() ? nullptr : port.c_str(),
+        c.Database.empty() ? nullptr : c.Database.c_str(), c.Username.empty() ? nullptr : c.Username.c_str(),
+        c.Password.empty() ? nullptr : c.Password.c_str(), timeout.c_str(), "UTF8",
+        // Compiling a plan to machine code costs seconds on a statement
+        // the server runs in milliseconds: the planner's cost of a report
+        // over a few thousand rows crosses the threshold without paying it back.
+        "-c DateStyle=ISO,YMD -c extra_float_digits=3 -c jit=off", "balemo", nullptr};
     PGconn* raw = PQconnectdbParams(keys, vals, 0);
     if (!raw || PQstatus(raw) != CONNECTION_OK) {
       std::string msg = raw ? PQerrorMessage(raw) : "out of memory";

@@ -230,6 +230,57 @@ insert into conteo_fisico_detalle (cia_codigo, loc_codigo, con_codigo, dco_item,
   EXPECT_EQ(Q("select count(*) from secuencia_documentos_loc where cia_codigo = '01'"), "0");
 }
 
+// A count of many hundred lines is written in blocks of rows: every line of
+// both documents arrives once, numbered in order, with its own values.
+TEST_F(CountPostingTest, ALongCountWritesEveryLineOnceAndInOrder) {
+  constexpr int kLines = 613;
+  std::string rows = CountRow(1);
+  for (int i = 1; i <= kLines; ++i) {
+    const std::string art = "L" + std::to_string(i);
+    rows +=
+        "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, unm_codigo) values "
+        "('01', '01', '" +
+        art + "', 'Articulo', 'UND');\n";
+    rows += Stock(art, i, 1, 1, 1);
+    // Every seventh line counted 0: its entry item is skipped.
+    rows += CountLineRow(1, i, art, i % 7 == 0 ? 0 : 2 * i, 0, 0, 3);
+  }
+  Exec(conn(), rows);
+  EXPECT_EQ(DecideCount(m(), Key(1), Decision::Aprobar, 1).messages, kDone);
+  const int zeros = kLines / 7;
+  // Items run 1..n without gaps or repeats.
+  const std::string lines =
+      "select count(*) || ' ' || count(distinct dti_item) || ' ' || min(dti_item) || ' ' || max(dti_item) "
+      "from transacciones_inv_detalle where tdo_codigo = ";
+  EXPECT_EQ(Q(lines + "'SF'"), "613 613 1 613");
+  EXPECT_EQ(Q(lines + "'EF'"), std::to_string(kLines - zeros) + " " + std::to_string(kLines - zeros) + " 1 " +
+                                   std::to_string(kLines));
+  // The exit runs in stock key order, each article once with its whole stock at cost 1.
+  EXPECT_EQ(Q("select count(distinct art_codigo) from transacciones_inv_detalle where tdo_codigo = 'SF'"),
+            "613");
+  EXPECT_EQ(Q("select count(*) from transacciones_inv_detalle where tdo_codigo = 'SF' and "
+              "(dti_costo_neto <> dti_cantidad or dti_costo_unitario <> 1)"),
+            "0");
+  EXPECT_DOUBLE_EQ(N("select sum(dti_cantidad) from transacciones_inv_detalle where tdo_codigo = 'SF'"),
+                   kLines * (kLines + 1) / 2);
+  // The entry follows the count's lines, each with its own figures.
+  EXPECT_EQ(Q("select count(*) from transacciones_inv_detalle where tdo_codigo = 'EF' and (art_codigo <> 'L' "
+              "|| dti_item or dti_cantidad <> 2 * dti_item or dti_costo_neto <> 6 * dti_item)"),
+            "0");
+  for (const char* tdo : {"SF", "EF"}) {
+    SCOPED_TRACE(tdo);
+    EXPECT_DOUBLE_EQ(
+        N(std::string("select tri_costo_neto from transacciones_inv where tdo_codigo = '") + tdo + "'"),
+        N(std::string("select sum(dti_costo_neto) from transacciones_inv_detalle where "
+                      "tdo_codigo = '") +
+          tdo + "'"));
+  }
+  EXPECT_DOUBLE_EQ(Stock01("L250"), 500);
+  EXPECT_DOUBLE_EQ(Stock01("L251"), 502);
+  EXPECT_DOUBLE_EQ(Stock01("L252"), 0);
+  EXPECT_DOUBLE_EQ(Stock01("L613"), 1226);
+}
+
 TEST_F(CountPostingTest, EightSupervisorsApprovingOneCountPostItOnce) {
   Exec(conn(), Stock("A", 10, 2, 2, 2) + CountRow(1) + CountLineRow(1, 1, "A", 7, 0, 0, 2));
   std::atomic<int> done{0}, refused{0};

@@ -142,6 +142,38 @@ TEST_F(SuggestedOrderTest, FiguresPerArticle) {
   EXPECT_TRUE(q.IsEmpty());
 }
 
+// Codes of mixed case list in the order users see them, without regard to
+// case, and an article's sales and purchases are found whatever case their
+// lines were typed in.
+TEST_F(SuggestedOrderTest, MixedCaseCodesSortAndMatchWithoutRegardToCase) {
+  Exec(conn(), R"sql(
+insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, unm_codigo) values
+ ('01', '01', 'b1', 'Clavo', 'UND'), ('01', '01', 'a2', 'Clavo', 'UND'), ('01', '01', 'Ab', 'Clavo', 'UND'),
+ ('01', '01', 'C', 'Clavo', 'UND'), ('01', '01', 'a10', 'Clavo', 'UND');
+insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia, ara_ultimo_costo) values
+ ('01', '01', '01', 'b1', 1, 1), ('01', '01', '01', 'a2', 1, 1), ('01', '01', '01', 'Ab', 1, 1),
+ ('01', '01', '01', 'C', 1, 1), ('01', '01', '01', 'a10', 1, 1);
+insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, dfa_item, tpi_codigo, art_codigo,
+ dfa_cantidad) values ('01', '01', 'FT', 1, 2, '01', 'c', 30), ('01', '01', 'FT', 1, 3, '01', 'AB', 15);
+insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, alm_codigo,
+ tpi_codigo, art_codigo, dti_cantidad) values ('01', '01', 'CO', 1, 2, '01', '01', 'b1', 4);
+insert into orden_compra_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, tpi_codigo, art_codigo,
+ dti_cantidad, dti_cantidad_recibida) values ('01', '01', 'OC', 1, 2, '01', 'A2', 8, 0);
+)sql");
+  db::Query q(&conn());
+  AbrirPedidoSugerido(m(), q, March(45));
+  EXPECT_EQ(Rows(q),
+            "A 30 o6 c10 v60 r2 d15 s60\n"
+            "a10 1 o0 c0 v0 r0 d30 s0\n"
+            "a2 1 o8 c0 v0 r0 d30 s0\n"
+            "Ab 1 o0 c0 v15 r0.5 d2 s21.5\n"
+            "B 12 o0 c0 v0 r0 d30 s0\n"
+            "b1 1 o0 c4 v0 r0 d30 s0\n"
+            "C 1 o0 c0 v30 r1 d1 s44\n"
+            "Q 4 o0 c0 v0 r0 d30 s0\n"
+            "X -5 o0 c0 v0 r0 d0 s5\n");
+}
+
 TEST_F(SuggestedOrderTest, TheScreenSearchesAndExportsItsTitleAndNumbers) {
   UiDriver d;
   auto& f = d.Open<Tfpedidosugerido>();
