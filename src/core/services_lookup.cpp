@@ -179,6 +179,9 @@ bool TUniMainModule::GetRNCDGII(const std::string& aRnc) {
     DBConnectionDGII.Connect();
   }
   Reopen(qryrncdgii, {{"identificacion", rnc}});
+  // The register is read now and then: the rows are in the query, and the
+  // session holds no link to it between look-ups.
+  DBConnectionDGII.Disconnect();
   return !qryrncdgii.IsEmpty();
 }
 

@@ -276,7 +276,10 @@ bool TUniMainModule::GetConnection(const std::string& aToken) {
       }
       ReopenToken(row, Encrypt("helpdesk_documento"));
       if (row.IsEmpty()) throw db::DbError("the help-desk documents row is missing");
+      // Nothing reads the help-desk documents: their row only has to lead
+      // to a database that opens, and the session holds no link to it.
       ConnectFromRow(*this, row, dbhelpdesk_documento, true);
+      dbhelpdesk_documento.Disconnect();
       gbHelpDesk = true;
     }
   } catch (const std::exception& e) {

@@ -184,6 +184,8 @@ void Tflogin::UniButton1Click() {
       m.qryutilityHD.Open();
       if (!m.qryutilityHD.IsEmpty())
         m.gs_usuario_helpdesk = m.qryutilityHD.FieldByName("usr_codigo").AsString();
+      // The mailbox opens the help desk again when it reads it.
+      m.dbhelpdesk.Disconnect();
     } catch (const std::exception& e) {
       ServerLog("Sign-in of " + m.gs_usuario + ": the help-desk user cannot be looked up: " + e.what());
     }
