@@ -185,8 +185,10 @@ void TUniMainModule::RestoreTokenLinks(const TokenLinks& links) {
   RestoreLink(dbDocumentos, links.documents, "attachments");
   RestoreLink(dbhelpdesk, links.helpdesk, "help-desk");
   RestoreLink(dbhelpdesk_documento, links.helpdeskDocuments, "help-desk documents");
-  gbAdjunto = links.gbAdjunto && dbDocumentos.Connected();
-  gbHelpDesk = links.gbHelpDesk && dbhelpdesk.Connected();
+  // A link closed while idle opens again on use; one that was open must
+  // open again now.
+  gbAdjunto = links.gbAdjunto && (!links.documents.connected || dbDocumentos.Connected());
+  gbHelpDesk = links.gbHelpDesk && (!links.helpdesk.connected || dbhelpdesk.Connected());
 }
 
 bool TUniMainModule::GetConnection(const std::string& aToken) {

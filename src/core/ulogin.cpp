@@ -191,6 +191,10 @@ void Tflogin::UniButton1Click() {
     }
   }
 
+  // A signed-in session holds only its company database: the attachments
+  // form opens its database again when it reads it.
+  m.dbDocumentos.Disconnect();
+
   m.proceso_ejecutado("entradaalsistema", "wlun", "0", m.gs_nombre_usuario, false, "", "");
   fcambiocompania().Show();
 }
