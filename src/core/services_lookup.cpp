@@ -157,9 +157,10 @@ bool TUniMainModule::GetRNCDGII(const std::string& aRnc) {
   std::string rnc;
   for (char c : aRnc)
     if (c != '-') rnc.push_back(c);
-  if (!DBConnectionDGII.Connected()) {
+  if (!DBConnectionDGII.Connected() && DBConnectionDGII.Database.empty()) {
     // The taxpayer register copy lives beside the company database: same
     // engine and server; its name and login come from the [DGII] section.
+    // Set once; the look-up below opens the link when it is closed.
     DBConnectionDGII.SetProviderName(dbConnection.ProviderName());
     DBConnectionDGII.Server = dbConnection.Server;
     DBConnectionDGII.Port = dbConnection.Port;
@@ -176,9 +177,11 @@ bool TUniMainModule::GetRNCDGII(const std::string& aRnc) {
     DBConnectionDGII.Database = database;
     DBConnectionDGII.Username = config_.ReadString("DGII", "Username");
     DBConnectionDGII.Password = config_.ReadString("DGII", "Password");
-    DBConnectionDGII.Connect();
   }
   Reopen(qryrncdgii, {{"identificacion", rnc}});
+  // The register is read now and then: the rows are in the query, and the
+  // session holds no link to it between look-ups.
+  DBConnectionDGII.Disconnect();
   return !qryrncdgii.IsEmpty();
 }
 

@@ -210,6 +210,8 @@ bool TUniMainModule::buzon(const std::string& aUsuario) {
     qryComentariosticketusuarios.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
     qryComentariosticketusuarios.ParamByName("usr_codigo").SetAsString(aUsuario);
     qryComentariosticketusuarios.Open();
+    // The rows are read: the link is not held until the next tick.
+    dbhelpdesk.Disconnect();
   } catch (const db::DbError& e) {
     ServerLog(std::string("help-desk mailbox: ") + e.what());
     return false;

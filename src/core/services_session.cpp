@@ -185,8 +185,10 @@ void TUniMainModule::RestoreTokenLinks(const TokenLinks& links) {
   RestoreLink(dbDocumentos, links.documents, "attachments");
   RestoreLink(dbhelpdesk, links.helpdesk, "help-desk");
   RestoreLink(dbhelpdesk_documento, links.helpdeskDocuments, "help-desk documents");
-  gbAdjunto = links.gbAdjunto && dbDocumentos.Connected();
-  gbHelpDesk = links.gbHelpDesk && dbhelpdesk.Connected();
+  // A link closed while idle opens again on use; one that was open must
+  // open again now.
+  gbAdjunto = links.gbAdjunto && (!links.documents.connected || dbDocumentos.Connected());
+  gbHelpDesk = links.gbHelpDesk && (!links.helpdesk.connected || dbhelpdesk.Connected());
 }
 
 bool TUniMainModule::GetConnection(const std::string& aToken) {
@@ -276,7 +278,10 @@ bool TUniMainModule::GetConnection(const std::string& aToken) {
       }
       ReopenToken(row, Encrypt("helpdesk_documento"));
       if (row.IsEmpty()) throw db::DbError("the help-desk documents row is missing");
+      // Nothing reads the help-desk documents: their row only has to lead
+      // to a database that opens, and the session holds no link to it.
       ConnectFromRow(*this, row, dbhelpdesk_documento, true);
+      dbhelpdesk_documento.Disconnect();
       gbHelpDesk = true;
     }
   } catch (const std::exception& e) {

@@ -184,10 +184,16 @@ void Tflogin::UniButton1Click() {
       m.qryutilityHD.Open();
       if (!m.qryutilityHD.IsEmpty())
         m.gs_usuario_helpdesk = m.qryutilityHD.FieldByName("usr_codigo").AsString();
+      // The mailbox opens the help desk again when it reads it.
+      m.dbhelpdesk.Disconnect();
     } catch (const std::exception& e) {
       ServerLog("Sign-in of " + m.gs_usuario + ": the help-desk user cannot be looked up: " + e.what());
     }
   }
+
+  // A signed-in session holds only its company database: the attachments
+  // form opens its database again when it reads it.
+  m.dbDocumentos.Disconnect();
 
   m.proceso_ejecutado("entradaalsistema", "wlun", "0", m.gs_nombre_usuario, false, "", "");
   fcambiocompania().Show();

@@ -326,7 +326,9 @@ class TUniMainModule : public ui::MainModuleBase {
     bool gbAdjunto = false, gbHelpDesk = false;
   };
   TokenLinks SaveTokenLinks() const;
-  // Reconnects what was connected; a link that cannot be reached again stays closed.
+  // Reconnects what was connected; a link that cannot be reached again stays
+  // closed and its service off. A link the session had closed while idle
+  // keeps its service on: it opens again on use.
   void RestoreTokenLinks(const TokenLinks& links);
   // Creates one of the tables the token step looks after when it is missing
   // (mensaje_interno, mensaje_interno_detalle, clasificacion_cliente with its

@@ -239,6 +239,53 @@ TEST_F(SessionStartTest, AFailingTokenLeavesTheSessionAsItWas) {
   EXPECT_EQ(login().lblinicio.Caption(), "Ferretería La Económica");
 }
 
+// Every signed-in user holds his links as long as he stays: only the company
+// database stays open; the help desk and the attachments open again on use.
+TEST_F(SessionStartTest, ASignedInSessionHoldsOnlyItsCompanyDatabase) {
+  AddHelpDesk();
+  testkit::TestDatabase docs("documentos");
+  db::Connection good;
+  docs.Configure(good);
+  AddToken("DEMO_DOCUMENTO", good);
+  auto hd = HelpDeskConnection();
+  hd->ExecScript(
+      "insert into usuarios (usr_codigo, usr_nombre, identificacion) values ('hd07', 'Ana', '00112345678');"
+      "insert into status_ticket (sti_codigo, sti_descripcion) values ('P', 'En proceso');"
+      "insert into ticket (cia_codigo, tic_numero, tic_fecha, tic_descripcion, sti_codigo, usr_codigo, "
+      "tic_prioridad) values ('01', 77, '2024-03-01', 'No imprime', 'P', 'hd07', 'Alta');"
+      "insert into comentario_ticket_usuario (cia_codigo, tic_id, usr_codigo, usr_codigo_envia, comentario, "
+      "fecha_envio, indicador_lectura) select '01', tic_id, 'hd07', 'soporte', 'Revisado', "
+      "'2024-03-02 10:00:00', 'N' from ticket");
+  Exec("update usuarios set identificacion = '00112345678' where usr_codigo = 'DEMO'");
+  Start();
+  EnterToken("DEMO");
+  ASSERT_TRUE(m().gbHelpDesk) << log_;
+  ASSERT_TRUE(m().gbAdjunto) << log_;
+  SignIn("DEMO", "demo");
+  NoErrorBoxes();
+  ASSERT_NE(CompanyForm(), nullptr);
+  EXPECT_EQ(m().gs_usuario_helpdesk, "hd07");
+  EXPECT_TRUE(m().dbConnection.Connected());
+  for (const db::Connection* c : {&m().dbToken, &m().dbBALEMO, &m().dbDocumentos, &m().dbhelpdesk,
+                                  &m().dbhelpdesk_documento, &m().DBConnectionDGII})
+    EXPECT_FALSE(c->Connected()) << c->Database;
+
+  // The mailbox reads the help desk and lets it go again.
+  m().gs_cia_codigo = "01";
+  {
+    core::MainModuleScope scope(m());
+    EXPECT_TRUE(m().buzon("hd07")) << log_;
+  }
+  EXPECT_EQ(m().qryComentariosticketusuarios.FieldByName("comentario").AsString(), "Revisado");
+  EXPECT_FALSE(m().dbhelpdesk.Connected());
+  // The attachments' link opens on the first read.
+  db::Query adjuntos(&m().dbDocumentos);
+  adjuntos.SQL.Add("select count(*) from documento_adjunto");
+  adjuntos.Open();
+  EXPECT_EQ(adjuntos.Fields(0).AsInteger(), 0);
+  EXPECT_EQ(m().dbDocumentos.Database, good.Database);
+}
+
 TEST_F(SessionStartTest, UnreachableTokenDirectoryStopsTheTokenStepWithItsMessages) {
   std::ofstream(dir_ + "/files/configuration.ini") << "[DBCONNECTION]\nDatabase=no/such/dir/token.db\n";
   d_.session().SetMainModule(std::make_unique<TUniMainModule>(dir_));

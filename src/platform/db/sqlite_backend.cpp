@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/db/backend.h"
@@ -198,10 +199,16 @@ EngineError Failure(sqlite3* db, const std::string& msg) {
 
 class SqliteStatement : public PreparedStatement {
  public:
-  SqliteStatement(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st) {}
-  ~SqliteStatement() override { sqlite3_finalize(st_); }
+  // `open` expires when the connection closes; it has finalized the
+  // statement by then.
+  SqliteStatement(sqlite3* db, sqlite3_stmt* st, std::weak_ptr<const bool> open)
+      : db_(db), st_(st), open_(std::move(open)) {}
+  ~SqliteStatement() override {
+    if (!open_.expired()) sqlite3_finalize(st_);
+  }
 
   int64_t Run(const std::vector<Value>& params, ResultSet* out) override {
+    if (open_.expired()) throw LinkLostError("The connection of this statement was closed");
     sqlite3_reset(st_);
     sqlite3_clear_bindings(st_);
     const int64_t totalBefore = sqlite3_total_changes64(db_);
@@ -293,6 +300,7 @@ class SqliteStatement : public PreparedStatement {
   }
   sqlite3* db_;
   sqlite3_stmt* st_;
+  std::weak_ptr<const bool> open_;
 };
 
 class SqliteBackend : public Backend {
@@ -313,7 +321,11 @@ class SqliteBackend : public Backend {
       try {
         // Reads through a shared memory map rather than a copy per page: a
         // statistic's grouped scans over a large work table take half the time.
-        Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA mmap_size=1073741824;");
+        // A page cache of 256 KB (the default grows to 2 MB): every signed-in
+        // session keeps its own connection, and reads come from the map.
+        Exec(
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA mmap_size=1073741824; "
+            "PRAGMA cache_size=-256;");
       } catch (const DbError& e) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -321,7 +333,13 @@ class SqliteBackend : public Backend {
       }
     }
   }
-  ~SqliteBackend() override { sqlite3_close_v2(db_); }
+  // A statement a query still keeps must not hold the file open (its
+  // descriptors, its schema and cache) after the connection is closed.
+  ~SqliteBackend() override {
+    open_.reset();
+    while (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr)) sqlite3_finalize(st);
+    sqlite3_close_v2(db_);
+  }
 
   void Exec(const std::string& sql) override {
     char* err = nullptr;
@@ -339,7 +357,7 @@ class SqliteBackend : public Backend {
                            &tail) != SQLITE_OK)
       throw EngineError(sqlite3_errmsg(db_));
     if (!st) throw EngineError("The SQL text holds no statement");
-    return std::make_unique<SqliteStatement>(db_, st);
+    return std::make_unique<SqliteStatement>(db_, st, open_);
   }
 
   // IMMEDIATE takes the write lock at once: two sessions that read and then
@@ -354,6 +372,7 @@ class SqliteBackend : public Backend {
 
  private:
   sqlite3* db_ = nullptr;
+  std::shared_ptr<const bool> open_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace

@@ -97,10 +97,12 @@ int64_t SessionRegistry::ShortestTimeoutMs() const {
   return std::min(options_.anonymousTimeoutMs, options_.timeoutMs);
 }
 
-std::shared_ptr<WebSession> SessionRegistry::LongestIdleAnonymous() const {
+// A page-only session has not been seen since it was made, so its last-seen
+// time is its birth.
+std::shared_ptr<WebSession> SessionRegistry::OldestPageOnly() const {
   std::shared_ptr<WebSession> oldest;
   for (const auto& [id, s] : byId_)
-    if (!s->signedIn_ && (!oldest || s->lastSeen_ < oldest->lastSeen_)) oldest = s;
+    if (!s->signedIn_ && !s->returned_ && (!oldest || s->lastSeen_ < oldest->lastSeen_)) oldest = s;
   return oldest;
 }
 
@@ -111,8 +113,9 @@ std::shared_ptr<WebSession> SessionRegistry::Create() {
   {
     std::lock_guard<std::mutex> lock(mu_);
     if (byId_.size() >= options_.maxSessions) {
-      // Page loads alone must not lock a newcomer out.
-      evicted = LongestIdleAnonymous();
+      // Page loads alone must not lock a newcomer out, and a newcomer must
+      // not throw out someone who is typing his password.
+      evicted = OldestPageOnly();
       if (!evicted) return nullptr;
       byId_.erase(evicted->id_);
     }
@@ -142,6 +145,7 @@ std::shared_ptr<WebSession> SessionRegistry::Find(const std::string& id) {
     s = it->second;
     if (!Expired(*s, now)) {
       s->lastSeen_ = now;
+      s->returned_ = true;
       return s;
     }
   }

@@ -18,8 +18,10 @@ struct SessionOptions {
   // A page that never signed in is left soon: loading the page must not hold
   // a place for hours (never longer than timeoutMs).
   int64_t anonymousTimeoutMs = 300000;
-  // When this many sessions live, the longest idle one that has not signed in
-  // makes room for a newcomer; signed-in sessions are never pushed out.
+  // When this many sessions live, the oldest page load that never came back
+  // (no start, no event) makes room for a newcomer. A user in the middle of
+  // signing in and a signed-in user are never pushed out: the newcomer is
+  // refused instead.
   size_t maxSessions = 1000;
   std::string cacheRoot;  // one folder per session below it
 };
@@ -60,7 +62,9 @@ class WebSession : public ui::SessionHost {
   std::string id_, cacheId_, cacheDir_;
   std::atomic<int64_t> lastSeen_{0};
   bool ended_ = false, renewed_ = false, terminate_ = false;
-  bool signedIn_ = false;  // guarded by the registry's mutex
+  // Guarded by the registry's mutex.
+  bool signedIn_ = false;
+  bool returned_ = false;  // found again after the page load that made it
 };
 
 class SessionRegistry {
@@ -69,8 +73,8 @@ class SessionRegistry {
   ~SessionRegistry();
 
   // A new session. At the cap on live sessions, those that timed out end
-  // first, then the longest idle one that has not signed in makes room;
-  // nullptr when every place belongs to a signed-in user.
+  // first, then the oldest page load never found since makes room; nullptr
+  // when every place belongs to a user signing in or signed in.
   std::shared_ptr<WebSession> Create();
   // The live session with this id, marked as seen now; nullptr when unknown,
   // ended or timed out.
@@ -96,7 +100,7 @@ class SessionRegistry {
   void MarkSignedIn(WebSession& s);
   // Needs mu_.
   bool Expired(const WebSession& s, int64_t now) const;
-  std::shared_ptr<WebSession> LongestIdleAnonymous() const;
+  std::shared_ptr<WebSession> OldestPageOnly() const;
   void Finish(WebSession& s);
 
   SessionOptions options_;

@@ -1,6 +1,10 @@
 // Connection upkeep: dropped links, closing with work open, statements freed
 // inside transactions, settings replayed on every connect.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
 
 #include "platform/db/query.h"
 #include "platform/db/schema.h"
@@ -27,6 +31,18 @@ class ConnectionTest : public ::testing::Test {
   TestDatabase db_;
 };
 
+// Descriptors this process holds on an embedded database's files (the file,
+// its log).
+size_t OpenFilesOf(const std::string& database) {
+  size_t n = 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = std::filesystem::read_symlink(e.path(), ec).string();
+    if (!ec && target.rfind(database, 0) == 0) ++n;
+  }
+  return n;
+}
+
 TEST_F(ConnectionTest, ClosingWithATransactionOpenGivesItsWorkAndLocksBack) {
   auto a = db_.OpenConnection();
   a->StartTransaction();
@@ -40,6 +56,40 @@ TEST_F(ConnectionTest, ClosingWithATransactionOpenGivesItsWorkAndLocksBack) {
   other.SQL.Add("insert into t (id) values (2)");
   EXPECT_EQ(1, other.ExecSQL());
   EXPECT_EQ("2", Scalar(*b, "select coalesce(sum(id), 0) from t"));
+}
+
+TEST_F(ConnectionTest, ClosingLetsTheFileGoWhileQueriesKeepTheirStatements) {
+  if (testkit::OnPostgres()) GTEST_SKIP() << "a server link is one socket, closed with the link";
+  // A file of its own: no other connection of this process keeps it open.
+  const auto dir = std::filesystem::temp_directory_path() / ("balemo-close-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  Connection c;
+  c.Database = (dir / "cierre.db").string();
+  c.Connect();
+  c.ExecScript("create table t (id integer primary key, nombre varchar(20))");
+  auto read = std::make_unique<Query>(&c);
+  auto write = std::make_unique<Query>(&c);
+  read->SQL.Add("select count(*) from t");
+  write->SQL.Add("insert into t (nombre) values (:n)");
+  write->ParamByName("n").SetAsString("uno");
+  write->ExecSQL();
+  read->Open();
+  ASSERT_GT(OpenFilesOf(c.Database), 0u);
+  // Both queries still hold a prepared statement: the close must not wait for them.
+  c.Disconnect();
+  EXPECT_EQ(OpenFilesOf(c.Database), 0u);
+  // They run again on a fresh link.
+  write->ExecSQL();
+  read->Open();
+  EXPECT_EQ(read->Fields(0).AsInteger(), 2);
+  // A statement outliving its closed link is let go without touching it.
+  c.Disconnect();
+  read.reset();
+  write.reset();
+  EXPECT_EQ(OpenFilesOf(c.Database), 0u);
+  EXPECT_EQ("2", Scalar(c, "select count(*) from t"));
+  c.Disconnect();
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ConnectionTest, SettingsForEveryConnectAreReplayed) {

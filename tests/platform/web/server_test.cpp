@@ -358,25 +358,25 @@ TEST_F(ServerTest, PageLoadsThatNeverSignInCannotLockANewcomerOut) {
   user.Open();
   ASSERT_EQ(user.Click("btnentrar").status, 200);
   now_ += 10;
-  early.Open();
+  ASSERT_EQ(early.Get("/").status, 200);  // page loads that never start
   now_ += 10;
-  late.Open();
-  now_ += 10;
-  ASSERT_EQ(early.Click("btnsaludar").status, 200);  // the late one is now the longest idle
+  ASSERT_EQ(late.Get("/").status, 200);
   now_ += 10;
   Browser newcomer(Port());
-  EXPECT_EQ(newcomer.Open().status, 200);
+  EXPECT_EQ(newcomer.Open().status, 200);  // the earlier page load made room
   EXPECT_FALSE(newcomer.cookie.empty());
-  EXPECT_EQ(late.Post("/api/start", "{}").status, 410);
-  EXPECT_EQ(early.Click("btnsaludar").status, 200);
-  // A flood of page loads takes turns among the anonymous places only.
+  EXPECT_EQ(early.Post("/api/start", "{}").status, 410);
+  // A flood of page loads takes turns among the page-only places: neither
+  // the signed-in user nor the one signing in is pushed out.
   for (int i = 0; i < 50; ++i) {
     now_ += 1;
     Browser visitor(Port());
     ASSERT_EQ(visitor.Get("/").status, 200) << i;
   }
   EXPECT_EQ(server_->Sessions().Count(), 3u);
+  EXPECT_EQ(late.Post("/api/start", "{}").status, 410);
   EXPECT_EQ(Caption(user.Click("btnsaludar", "Eva")), "Hola Eva");
+  EXPECT_EQ(Caption(newcomer.Click("btnsaludar", "Ana")), "Hola Ana");
 }
 
 TEST_F(ServerTest, ASessionThatNeverSignedInEndsSoonWhenIdle) {
