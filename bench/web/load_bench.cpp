@@ -22,7 +22,8 @@
 //
 // Environment: BALEMO_LOAD_USERS (50), BALEMO_LOAD_SECONDS of steady load (3),
 // BALEMO_LOAD_PER_ADDRESS users per loopback client address (50; a server
-// limits the connections of one address), BALEMO_LOAD_SERVER another balemo
+// limits the connections of one address), BALEMO_LOAD_SIGNING users signing
+// in at once (8), BALEMO_LOAD_SERVER another balemo
 // executable, BALEMO_LOAD_SERVER_ARGS more words for its command line, and
 // BALEMO_TEST_BACKEND / BALEMO_TEST_PG_HOST / _PORT / _USER for PostgreSQL.
 #include <benchmark/benchmark.h>
@@ -43,6 +44,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -311,6 +313,7 @@ struct Load {
   tcp::endpoint server;
   std::string token;
   std::atomic<int> settled{0};     // users done with signing in, well or not
+  std::function<void()> nextUser;  // lets the next user start signing in
   std::atomic<bool> steady{false};  // every user has settled: round trips count
   std::atomic<bool> stop{false};
 };
@@ -342,6 +345,7 @@ class User {
       Fail(std::string("sign-in: ") + e.what());
     }
     ++run_.settled;
+    run_.nextUser();
     if (t_.signedIn) co_await Work();
     beast::error_code ignored;
     stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
@@ -617,6 +621,7 @@ void BM_SignedInUsers(benchmark::State& state) {
   const int users = EnvInt("BALEMO_LOAD_USERS", 50);
   const int seconds = EnvInt("BALEMO_LOAD_SECONDS", 3);
   const int perAddress = EnvInt("BALEMO_LOAD_PER_ADDRESS", 50);
+  const int signing = EnvInt("BALEMO_LOAD_SIGNING", 8);
   RaiseFileLimit();
   for (auto _ : state) {
     ServerProcess server;
@@ -633,10 +638,15 @@ void BM_SignedInUsers(benchmark::State& state) {
     asio::io_context io;
     std::vector<std::unique_ptr<User>> all;
     const uint32_t loopback = asio::ip::make_address_v4("127.0.0.1").to_uint();
-    for (int i = 0; i < users; ++i) {
+    for (int i = 0; i < users; ++i)
       all.push_back(std::make_unique<User>(io, run, asio::ip::make_address_v4(loopback + i / perAddress), i));
-      asio::co_spawn(io, all.back()->Live(), asio::detached);
-    }
+    // Users arrive as fast as the server signs them in, a few at a time:
+    // a burst of thousands at once would measure only the queue.
+    std::atomic<int> started{0};
+    run.nextUser = [&] {
+      if (const int i = started++; i < users) asio::co_spawn(io, all[i]->Live(), asio::detached);
+    };
+    for (int i = 0; i < signing; ++i) run.nextUser();
     auto work = asio::make_work_guard(io);
     std::vector<std::thread> threads;
     for (int i = 0; i < 2; ++i) threads.emplace_back([&] { io.run(); });
