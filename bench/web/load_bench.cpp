@@ -429,7 +429,9 @@ class User {
   }
 
   void Broken(const beast::error_code& ec, const std::string& where) {
-    if (ec == beast::error::timeout) ++t_.timeouts;
+    // The stream's own deadline ends an operation as a time-out, or as
+    // cancelled when it ends while another one was still under way.
+    if (ec == beast::error::timeout || ec == asio::error::operation_aborted) ++t_.timeouts;
     Fail(where + ": " + ec.message());
     Drop();
   }
