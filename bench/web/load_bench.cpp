@@ -58,7 +58,6 @@
 
 #include "app/setup/setup.h"
 #include "platform/db/connection.h"
-#include "platform/db/query.h"
 #include "testkit/dbkit.h"
 
 namespace {
@@ -80,11 +79,13 @@ std::string Env(const char* name, const std::string& otherwise) {
   return v && *v ? v : otherwise;
 }
 
-int EnvInt(const char* name, int otherwise) { return std::max(1, std::atoi(Env(name, std::to_string(otherwise)).c_str())); }
+int EnvInt(const char* name, int otherwise) {
+  return std::max(1, std::atoi(Env(name, std::to_string(otherwise)).c_str()));
+}
 
-constexpr int kArticles = 10000, kLines = 20, kSublines = 5, kUnits = 10;
 constexpr auto kRequestTimeout = 10s;
-const std::string kPagePath = "/", kStartPath = "/api/start", kEventPath = "/api/event", kNoBody, kEmptyObject = "{}";
+const std::string kPagePath = "/", kStartPath = "/api/start", kEventPath = "/api/event", kNoBody,
+                  kEmptyObject = "{}";
 
 // The three forms every user keeps open, by their place in the menu.
 struct MenuItem {
@@ -134,47 +135,23 @@ int Wait(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The demo company with a catalogue as large as a store's.
+// The demo company with a catalogue as large as a store's: 10 units of
+// measure, 20 lines of 5 sub-lines each and 10,000 articles spread over them,
+// each table filled by one statement over a counting query.
 void FillCompany(balemo::db::Connection& c) {
-  namespace db = balemo::db;
   c.StartTransaction();
-  db::Query q(&c);
-  q.SQL.SetText("insert into unidades_medidas (unm_codigo, unm_descripcion) values (:unm, :nombre)");
-  for (int u = 0; u < kUnits; ++u) {
-    q.ParamByName("unm").SetAsString("U" + std::to_string(u));
-    q.ParamByName("nombre").SetAsString("Unidad de carga " + std::to_string(u));
-    q.ExecSQL();
-  }
-  q.SQL.SetText("insert into lineas (cia_codigo, lin_codigo, lin_descripcion) values ('01', :lin, :nombre)");
-  for (int l = 0; l < kLines; ++l) {
-    q.ParamByName("lin").SetAsString("L" + std::to_string(l));
-    q.ParamByName("nombre").SetAsString("Línea " + std::to_string(l));
-    q.ExecSQL();
-  }
-  q.SQL.SetText(
-      "insert into sublineas (cia_codigo, lin_codigo, sbl_codigo, sbl_descripcion) values ('01', :lin, :sbl, "
-      ":nombre)");
-  for (int l = 0; l < kLines; ++l)
-    for (int s = 0; s < kSublines; ++s) {
-      q.ParamByName("lin").SetAsString("L" + std::to_string(l));
-      q.ParamByName("sbl").SetAsString("S" + std::to_string(s));
-      q.ParamByName("nombre").SetAsString("Sublínea " + std::to_string(l) + "." + std::to_string(s));
-      q.ExecSQL();
-    }
-  q.SQL.SetText(
-      R"sql(insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_referencia,
- lin_codigo, sbl_codigo, art_precio, art_porciento_itbis) values ('01', '01', :art, :nombre, :ref, :lin, :sbl, :precio, 18))sql");
-  for (int i = 0; i < kArticles; ++i) {
-    char code[16];
-    std::snprintf(code, sizeof code, "C%05d", i);
-    q.ParamByName("art").SetAsString(code);
-    q.ParamByName("nombre").SetAsString("Artículo de carga número " + std::to_string(i));
-    q.ParamByName("ref").SetAsString("REF-" + std::to_string(i));
-    q.ParamByName("lin").SetAsString("L" + std::to_string(i % kLines));
-    q.ParamByName("sbl").SetAsString("S" + std::to_string(i / kLines % kSublines));
-    q.ParamByName("precio").SetAsFloat(10 + i % 990);
-    q.ExecSQL();
-  }
+  c.ExecScript(R"sql(with recursive n(i) as (select 0 union all select i + 1 from n where i < 9)
+insert into unidades_medidas (unm_codigo, unm_descripcion) select 'U' || i, 'Unidad de carga ' || i from n)sql");
+  c.ExecScript(R"sql(with recursive n(i) as (select 0 union all select i + 1 from n where i < 19)
+insert into lineas (cia_codigo, lin_codigo, lin_descripcion) select '01', 'L' || i, 'Línea ' || i from n)sql");
+  c.ExecScript(R"sql(with recursive n(i) as (select 0 union all select i + 1 from n where i < 99)
+insert into sublineas (cia_codigo, lin_codigo, sbl_codigo, sbl_descripcion)
+select '01', 'L' || (i / 5), 'S' || (i % 5), 'Sublínea ' || i from n)sql");
+  c.ExecScript(R"sql(with recursive n(i) as (select 0 union all select i + 1 from n where i < 9999)
+insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_referencia, lin_codigo,
+ sbl_codigo, art_precio, art_porciento_itbis)
+select '01', '01', 'C' || (100000 + i), 'Artículo de carga número ' || i, 'REF-' || i, 'L' || (i % 20),
+ 'S' || (i / 20 % 5), 10 + i % 990, 18 from n)sql");
   c.Commit();
   c.ExecScript("analyze");
 }
@@ -216,15 +193,16 @@ class ServerProcess {
       if (OnPostgres()) {
         token_ = "CARGA";
         const std::string db = "balemo_load_" + std::to_string(getpid());
-        const int rc = Wait(Spawn({app, "create-company", "--data", data, "--server", pg_.host, "--pg-port",
-                                 std::to_string(pg_.port), "--user", pg_.user, "--database", db, "--token",
-                                 token_, "--demo"},
-                                dir_ + "/create-company.log"));
+        const int rc = Wait(Spawn(
+            {app, "create-company", "--data", data, "--server", pg_.host, "--pg-port",
+             std::to_string(pg_.port), "--user", pg_.user, "--database", db, "--token", token_, "--demo"},
+            dir_ + "/create-company.log"));
         if (rc != 0) return "create-company failed:\n" + Slurp(dir_ + "/create-company.log");
         pgDatabase_ = db;
         pg_.Configure(c, db);
       } else {
-        c.Database = balemo::app::PrepareDataFolder(data, balemo::testkit::SourceDir() + "/schema").companyDatabase;
+        c.Database =
+            balemo::app::PrepareDataFolder(data, balemo::testkit::SourceDir() + "/schema").companyDatabase;
       }
       c.Connect();
       FillCompany(c);
@@ -312,8 +290,8 @@ class ServerProcess {
 struct Load {
   tcp::endpoint server;
   std::string token;
-  std::atomic<int> settled{0};     // users done with signing in, well or not
-  std::function<void()> nextUser;  // lets the next user start signing in
+  std::atomic<int> settled{0};      // users done with signing in, well or not
+  std::function<void()> nextUser;   // lets the next user start signing in
   std::atomic<bool> steady{false};  // every user has settled: round trips count
   std::atomic<bool> stop{false};
 };
@@ -415,7 +393,8 @@ class User {
       }
       if (!res.keep_alive()) Drop();
       if (res.result() != http::status::ok) {
-        Fail(std::string(target) + ": HTTP " + std::to_string(res.result_int()) + " " + res.body().substr(0, 200));
+        Fail(std::string(target) + ": HTTP " + std::to_string(res.result_int()) + " " +
+             res.body().substr(0, 200));
         co_return std::nullopt;
       }
       co_return std::move(res.body());
@@ -520,7 +499,7 @@ class User {
     json batch = Batch(Value(login, "edittoken", run_.token), Ev(login, "btntoken", "click"));
     if (!co_await Send(std::move(batch))) co_return false;
     batch = BatchOf(json::array({Value(login, "editusuario", "DEMO"), Value(login, "editpassword", "demo")}),
-                  json::array({Ev(login, "UniButton1", "click")}));
+                    json::array({Ev(login, "UniButton1", "click")}));
     auto ops = co_await Send(std::move(batch));
     const int company = ops ? Shown(*ops, "fcambiocompania") : -1;
     if (company < 0) co_return false;
@@ -577,9 +556,11 @@ class User {
         return BatchOf(std::move(values), json::array({Ev(articles_, "framearticulos.UniButton2", "click")}));
       }
       case 3:  // another line in the lines' navigator
-        return Batch(Value(lines_, "UniDBGrid1", step / 5 % std::max(1, lineRows_)), Ev(lines_, "UniDBGrid1", "change"));
+        return Batch(Value(lines_, "UniDBGrid1", step / 5 % std::max(1, lineRows_)),
+                     Ev(lines_, "UniDBGrid1", "change"));
       default:  // another unit in the units' navigator
-        return Batch(Value(units_, "UniDBGrid1", step / 5 % std::max(1, unitRows_)), Ev(units_, "UniDBGrid1", "change"));
+        return Batch(Value(units_, "UniDBGrid1", step / 5 % std::max(1, unitRows_)),
+                     Ev(units_, "UniDBGrid1", "change"));
     }
   }
 
@@ -590,7 +571,8 @@ class User {
     // The rows the search found, for the next step to pick from.
     found_ = 0;
     for (const auto& op : *ops)
-      if (op.value("op", "") == "set" && op.value("c", "") == "framearticulos.UniDBGrid1" && op["p"].contains("rows"))
+      if (op.value("op", "") == "set" && op.value("c", "") == "framearticulos.UniDBGrid1" &&
+          op["p"].contains("rows"))
         found_ = static_cast<int>(op["p"]["rows"].size());
     if (found_ == 0) Fail("the search for " + typed_ + " found nothing");
   }
@@ -699,8 +681,10 @@ void BM_SignedInUsers(benchmark::State& state) {
     c["fds_after"] = fds1;
     c["fds_per_user"] = (fds1 - fds0) / per;
     std::printf(
-        "load (%s, server on %d cores): users %d signed in %d in %.1f s; %.0f events/s; round trip p50 %.1f ms "
-        "p95 %.1f ms p99 %.1f ms; errors %ld (time-outs %ld, reconnections %ld); server RSS %.1f MB -> %.1f MB "
+        "load (%s, server on %d cores): users %d signed in %d in %.1f s; %.0f events/s; round trip p50 %.1f "
+        "ms "
+        "p95 %.1f ms p99 %.1f ms; errors %ld (time-outs %ld, reconnections %ld); server RSS %.1f MB -> %.1f "
+        "MB "
         "(%.0f kB per user); open files %ld -> %ld (%.2f per user)\n",
         OnPostgres() ? "PostgreSQL" : "SQLite", server.CoresGiven(), users, signedIn, signInSeconds,
         events / steadySeconds, Pct(ms, 0.50), Pct(ms, 0.95), Pct(ms, 0.99), errors, timeouts, reconnects,
