@@ -23,9 +23,10 @@
 // Environment: BALEMO_LOAD_USERS (50), BALEMO_LOAD_SECONDS of steady load (3),
 // BALEMO_LOAD_PER_ADDRESS users per loopback client address (50; a server
 // limits the connections of one address), BALEMO_LOAD_SIGNING users signing
-// in at once (8), BALEMO_LOAD_SERVER another balemo
-// executable, BALEMO_LOAD_SERVER_ARGS more words for its command line, and
-// BALEMO_TEST_BACKEND / BALEMO_TEST_PG_HOST / _PORT / _USER for PostgreSQL.
+// in at once (8), BALEMO_LOAD_SERVER another balemo executable,
+// BALEMO_LOAD_SERVER_ARGS more words for its command line (--max-sessions
+// 2500), and BALEMO_TEST_BACKEND / BALEMO_TEST_PG_HOST / _PORT / _USER for
+// PostgreSQL.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
