@@ -68,20 +68,11 @@ class Statements : public db::Statements {
     for (const auto& c : cols) set += (set.empty() ? "" : ", ") + c + " = excluded." + c;
     for (size_t from = 0; from < rows.size(); from += kRowsPerStatement) {
       const size_t count = std::min(kRowsPerStatement, rows.size() - from);
-      std::string values;
-      std::vector<ColumnValue> params;
-      for (size_t r = from; r < from + count; ++r) {
-        values += values.empty() ? "(" : ", (";
-        for (size_t c = 0; c < rows[r].size(); ++c) {
-          const std::string name = "v" + std::to_string(params.size());
-          values += (c ? ", :" : ":") + name;
-          params.push_back({name, rows[r][c]});
-        }
-        values += ")";
-      }
-      Exec("insert into " + table + " (" + names + ") values " + values + " on conflict (" + keyNames +
-               ") do update set " + set,
-           params);
+      Query& q = Prepare("insert into " + table + " (" + names + ") values " +
+                         db::RowPlaceholders(count, key.size() + cols.size()) + " on conflict (" + keyNames +
+                         ") do update set " + set);
+      db::BindRows(q, rows, from, count);
+      q.ExecSQL();
     }
   }
 };

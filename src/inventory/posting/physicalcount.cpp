@@ -425,6 +425,320 @@ class CountPoster {
   // ten thousand articles would otherwise pay a server round trip per line.
   void InsertLines(const std::string& tdo, long long tri, const DateTime& fecha,
                    const std::vector<DocLine>& lines) {
+    std::vector<std::vector<db::Value>> rows;
+    rows.reserve(lines.size());
+    for (const DocLine& l : lines)
+      rows.push_back({db::Value(key_.cia), db::Value(key_.loc), db::Value(tdo), db::Value(tri),
+                      db::Value(static_cast<long long>(l.item)), db::Value(fecha), db::Value(l.key.alm),
+                      db::Value(l.key.tpi), db::Value(l.key.art), db::Value(l.unm), db::Value(l.cantidad),
+                      db::Value(l.costo), db::Value(l.total), db::Value(0.0), db::Value(0.0), db::Value(l.total),
+                      db::Value(std::string("A"))});
+    lineIns_.InsertRows("transacciones_inv_detalle",
+                        {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item", "dti_fecha",
+                         "alm_codigo", "tpi_codigo", "art_codigo", "unm_codigo", "dti_cantidad",
+                         "dti_costo_unitario", "dti_costo_total", "dti_monto_descuento", "dti_monto_itbis",
+                         "dti_costo_neto", "dti_estado"},
+                        rows);
+  }
+
+  void InsertHeader(int64_t numero) {
+    auto row = HeaderColumns("add");
+    row.insert(row.begin(),
+               {{"cia_codigo", m_.gs_cia_codigo}, {"loc_codigo", m_.gs_loc_codigo}, {"con_codigo", numero}});
+    std::string names, values;
+    for (const auto& c : row) {
+      names += ", " + c.column;
+      values += ", :" + c.column;
+    }
+    Query i(&conn_);
+    i.SQL.Add("insert into conteo_fisico (con_estado" + names + ") values ('P'" + values + ")");
+    for (const auto& c : row) i.ParamByName(c.column) = c.value;
+    i.ExecSQL();
+  }
+
+  // The lines are written anew in grid order. Each keeps the other passes
+  // of its article as stored, read inside this transaction: the n-th line
+  // of an article takes those of the article's n-th stored line, whatever
+  // item number it moves to when rows above it go.
+  void WriteLines(int64_t numero) {
+    std::map<std::string, std::deque<std::array<double, 3>>> stored;
+    Query s(&conn_);
+    s.SQL.Add("select art_codigo, dco_toma1, dco_toma2, dco_toma3 from conteo_fisico_detalle");
+    s.SQL.Add(" where cia_codigo = :cia and loc_codigo = :loc and con_codigo = :con order by dco_item");
+    BindCount(s, m_.gs_cia_codigo, m_.gs_loc_codigo, numero);
+    s.Open();
+    for (; !s.Eof(); s.Next())
+      stored[util::Upper(Trim(s.Fields(0).AsString()))].push_back(
+          {s.Fields(1).AsFloat(), s.Fields(2).AsFloat(), s.Fields(3).AsFloat()});
+    Query del(&conn_);
+    del.SQL.Add(
+        "delete from conteo_fisico_detalle where cia_codigo = :cia and loc_codigo = :loc and con_codigo = "
+        ":con");
+    BindCount(del, m_.gs_cia_codigo, m_.gs_loc_codigo, numero);
+    del.ExecSQL();
+
+    const std::string costColumn = SessionCostColumn(m_);
+    Query stock(&conn_);
+    stock.SQL.Add("select ara_existencia, " + costColumn + " costo from articulos_almacen");
+    stock.SQL.Add(
+        " where cia_codigo = :cia and alm_codigo = :alm and tpi_codigo = :tpi and art_codigo = :art");
+    Query ins(&conn_);
+    ins.SQL.Add(
+        R"sql(insert into conteo_fisico_detalle (cia_codigo, loc_codigo, con_codigo, dco_item, dco_fecha,
+  alm_codigo, tpi_codigo, art_codigo, unm_codigo, dco_toma1, dco_toma2, dco_toma3, dco_estado, ara_costo,
+  ara_costo_total, ara_existencia, ara_costo_actual)
+values (:cia, :loc, :con, :item, :fecha, :alm, :tpi, :art, :unm, :t1, :t2, :t3, 'P', :costo, :total, :existencia,
+  :actual))sql");
+    int n = 0;
+    for (const CountLine& l : d_.lines) {
+      if (IsBlank(l.descripcion)) continue;
+      ++n;
+      stock.Close();
+      stock.ParamByName("cia").SetAsString(m_.gs_cia_codigo);
+      stock.ParamByName("alm").SetAsString(Trim(d_.almCodigo));
+      stock.ParamByName("tpi").SetAsString(m_.gs_tpi_codigo);
+      stock.ParamByName("art").SetAsString(Trim(l.artCodigo));
+      stock.Open();
+      std::array<double, 3> tomas{};
+      if (auto& same = stored[util::Upper(Trim(l.artCodigo))]; !same.empty()) {
+        tomas = same.front();
+        same.pop_front();
+      }
+      const double cantidad = Shown(m_, l.cantidad), costo = Shown(m_, l.costo);
+      tomas[d_.toma - 1] = cantidad;
+      BindCount(ins, m_.gs_cia_codigo, m_.gs_loc_codigo, numero);
+      ins.ParamByName("item").SetAsInteger(n);
+      ins.ParamByName("fecha").SetAsDateTime(d_.fecha.DatePart());
+      ins.ParamByName("alm").SetAsString(Trim(d_.almCodigo));
+      ins.ParamByName("tpi").SetAsString(m_.gs_tpi_codigo);
+      ins.ParamByName("art").SetAsString(Trim(l.artCodigo));
+      ins.ParamByName("unm").SetAsString(Trim(l.unmCodigo));
+      ins.ParamByName("t1").SetAsFloat(tomas[0]);
+      ins.ParamByName("t2").SetAsFloat(tomas[1]);
+      ins.ParamByName("t3").SetAsFloat(tomas[2]);
+      ins.ParamByName("costo").SetAsFloat(costo);
+      ins.ParamByName("total").SetAsFloat(cantidad * costo);
+      ins.ParamByName("existencia").SetAsFloat(stock.IsEmpty() ? 0 : stock.Fields(0).AsFloat());
+      ins.ParamByName("actual").SetAsFloat(stock.IsEmpty() ? 0 : stock.Fields(1).AsFloat());
+      ins.ExecSQL();
+    }
+  }
+
+  core::TUniMainModule& m_;
+  const CountDraft& d_;
+  db::Connection& conn_;
+};
+
+}  // namespace
+
+CountSaveResult SaveCount(core::TUniMainModule& m, const CountDraft& d) {
+  CountSaveResult r;
+  if (IsBlank(d.almCodigo)) {
+    r.message = m.mensajesistema("almacen no valido");
+    return r;
+  }
+  const std::string proceso = m.gsProceso;
+  try {
+    db::Transaction tx(m.dbConnection);
+    CountDraft draft = d;
+    if (draft.toma < 1 || draft.toma > 3) draft.toma = 2;
+    r.numero = CountSave(m, draft).Run();
+    tx.Commit();
+    r.saved = true;
+    r.message = m.mensajesistema("conteo grabado correctamente");
+  } catch (const ui::ERefusal& e) {
+    r.numero = 0;
+    r.message = e.text;
+  } catch (const std::exception& e) {
+    r.numero = 0;
+    r.message = m.mensajesistema("conteo no grabado debido al siguiente mensaje: ") + ui::FailureText(e);
+  }
+  if (!r.saved) m.gsProceso = proceso;
+  return r;
+}
+
+LoadedCount LoadCount(core::TUniMainModule& m, const std::string& numero, int toma) {
+  LoadedCount out;
+  if (toma < 1 || toma > 3) toma = 2;
+  const auto n = util::ParseInteger(Trim(numero));
+  if (!n || *n <= 0) {
+    out.message = m.mensajesistema("numero de conteo no valido");
+    return out;
+  }
+  Query q(&m.dbConnection);
+  q.SQL.Add("select * from vwconteo_fisico_detalle");
+  q.SQL.Add(" where cia_codigo = :cia and loc_codigo = :loc and con_codigo = :con");
+  q.SQL.Add(" order by cia_codigo, loc_codigo, con_codigo, dco_item");
+  BindCount(q, m.gs_cia_codigo, m.gs_loc_codigo, *n);
+  q.Open();
+  if (q.IsEmpty()) {
+    out.message = m.mensajesistema("conteo no encontrado");
+    return out;
+  }
+  out.found = true;
+  out.estado = Trim(q.FieldByName("con_estado").AsString());
+  CountDraft& d = out.draft;
+  d.numero = std::to_string(*n);
+  d.fecha = q.FieldByName("con_fecha").AsDateTime();
+  d.almCodigo = Trim(q.FieldByName("alm_codigo").AsString());
+  d.toma = toma;
+  d.total = Trim(q.FieldByName("con_tipo").AsString()) != "S";
+  d.sumarExistencia = !d.total && Trim(q.FieldByName("con_sumar_existencia").AsString()) == "S";
+  if (!d.total) {
+    d.linCodigo = Trim(q.FieldByName("lin_codigo").AsString());
+    d.sblCodigo = Trim(q.FieldByName("sbl_codigo").AsString());
+    d.marCodigo = Trim(q.FieldByName("mar_codigo").AsString());
+  }
+  for (; !q.Eof(); q.Next()) {
+    CountLine l;
+    l.artCodigo = q.FieldByName("art_codigo").AsString();
+    l.descripcion =
+        q.FieldByName("art_descripcion").AsString() + " " + q.FieldByName("art_referencia").AsString();
+    l.unmCodigo = q.FieldByName("unm_codigo").AsString();
+    l.tomas = {q.FieldByName("dco_toma1").AsFloat(), q.FieldByName("dco_toma2").AsFloat(),
+               q.FieldByName("dco_toma3").AsFloat()};
+    l.cantidad = l.tomas[toma - 1];
+    l.costo = q.FieldByName("ara_costo").AsFloat();
+    d.lines.push_back(std::move(l));
+  }
+  return out;
+}
+
+// ---- Posting ----
+
+namespace {
+
+struct CountHeader {
+  std::string alm, tipo, sumar, lin, sbl, mar;
+};
+
+struct DocLine {
+  core::StockKey key;
+  std::string unm;
+  double cantidad = 0, costo = 0, total = 0;
+  int item = 0;
+};
+
+class CountPoster {
+ public:
+  CountPoster(core::TUniMainModule& m, const core::DocKey& key, int toma)
+      : m_(m), conn_(m.dbConnection), key_(key), toma_(toma), ledger_(m.dbConnection, key.cia) {}
+
+  CountPosting Run() {
+    Query p(&conn_);
+    p.SQL.Add(
+        "select par_tdo_entrada_fisico, par_tdo_salida_fisico, par_costo_utilizado from parametros_inv");
+    p.SQL.Add(" where cia_codigo = :cia");
+    p.ParamByName("cia").SetAsString(key_.cia);
+    p.Open();
+    if (!p.IsEmpty()) {
+      tdoEntrada_ = Trim(p.Fields(0).AsString());
+      tdoSalida_ = Trim(p.Fields(1).AsString());
+    }
+    if (tdoEntrada_.empty() || tdoSalida_.empty())
+      return {false, m_.mensajesistema("parametros no definidos")};
+    costColumn_ = core::CostColumnFor(core::CostReading::PhysicalCount,
+                                      p.IsEmpty() ? "" : Trim(p.Fields(2).AsString()));
+    hoy_ = ServerToday(conn_);
+    ReadHeader();
+    const std::vector<DocLine> entry = EntryLines();
+    std::vector<core::StockKey> exitKeys;
+    if (h_.sumar != "S") exitKeys = ExitKeys();
+    std::vector<core::StockKey> all = exitKeys;
+    for (const DocLine& l : entry) all.push_back(l.key);
+    ledger_.LockRows(all);
+    std::vector<core::LedgerMove> moves;
+    if (h_.sumar != "S") Exit(exitKeys, moves);
+    Entry(entry, moves);
+    ledger_.Post(moves, {.rule = core::StockPolicy::Rule::Count, .column = costColumn_});
+    return {true, ""};
+  }
+
+ private:
+  void ReadHeader() {
+    Query q(&conn_);
+    q.SQL.Add("select alm_codigo, con_tipo, con_sumar_existencia, lin_codigo, sbl_codigo, mar_codigo");
+    q.SQL.Add("  from conteo_fisico where cia_codigo = :cia and loc_codigo = :loc and con_codigo = :con");
+    BindCount(q, key_.cia, key_.loc, key_.numero);
+    q.Open();
+    if (q.IsEmpty()) throw db::DbError(m_.mensajesistema("conteo no encontrado"));
+    h_ = {Trim(q.Fields(0).AsString()), Trim(q.Fields(1).AsString()), Trim(q.Fields(2).AsString()),
+          Trim(q.Fields(3).AsString()), Trim(q.Fields(4).AsString()), Trim(q.Fields(5).AsString())};
+  }
+
+  // The rows whose old stock leaves: a total count's stock rows of the
+  // warehouse inside its filters (those still holding stock once locked),
+  // a selective count's counted articles.
+  std::vector<core::StockKey> ExitKeys() {
+    Query q(&conn_);
+    if (h_.tipo != "S") {
+      q.SQL.Add("select ara.alm_codigo, ara.tpi_codigo, ara.art_codigo, art.unm_codigo");
+      q.SQL.Add("  from articulos_almacen ara, articulos art");
+      q.SQL.Add(" where ara.cia_codigo = :cia and ara.tpi_codigo = :tpi and ara.alm_codigo = :alm");
+      q.SQL.Add("   and ara.ara_existencia <> 0");
+      q.SQL.Add("   and art.cia_codigo = ara.cia_codigo and art.tpi_codigo = ara.tpi_codigo");
+      q.SQL.Add("   and art.art_codigo = ara.art_codigo");
+      if (!h_.lin.empty()) q.SQL.Add("   and art.lin_codigo = :lin");
+      if (!h_.sbl.empty()) q.SQL.Add("   and art.sbl_codigo = :sbl");
+      if (!h_.mar.empty()) q.SQL.Add("   and art.mar_codigo = :mar");
+      q.SQL.Add(" order by ara.cia_codigo, ara.alm_codigo, ara.tpi_codigo, ara.art_codigo");
+      q.ParamByName("tpi").SetAsString(m_.gs_tpi_codigo);
+    } else {
+      q.SQL.Add("select dco.alm_codigo, dco.tpi_codigo, dco.art_codigo, dco.unm_codigo");
+      q.SQL.Add("  from conteo_fisico_detalle dco, articulos art");
+      q.SQL.Add(" where dco.cia_codigo = :cia and dco.loc_codigo = :loc and dco.con_codigo = :con");
+      q.SQL.Add("   and dco.alm_codigo = :alm");
+      q.SQL.Add("   and art.cia_codigo = dco.cia_codigo and art.tpi_codigo = dco.tpi_codigo");
+      q.SQL.Add("   and art.art_codigo = dco.art_codigo");
+      q.SQL.Add(" order by dco.cia_codigo, dco.alm_codigo, dco.tpi_codigo, dco.art_codigo, dco.dco_item");
+      q.ParamByName("loc").SetAsString(key_.loc);
+      q.ParamByName("con").SetAsInteger(key_.numero);
+    }
+    q.ParamByName("cia").SetAsString(key_.cia);
+    q.ParamByName("alm").SetAsString(h_.alm);
+    if (!h_.lin.empty()) q.ParamByName("lin").SetAsString(h_.lin);
+    if (!h_.sbl.empty()) q.ParamByName("sbl").SetAsString(h_.sbl);
+    if (!h_.mar.empty()) q.ParamByName("mar").SetAsString(h_.mar);
+    q.Open();
+    std::vector<core::StockKey> keys;
+    for (; !q.Eof(); q.Next()) {
+      keys.push_back({q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString()});
+      exitUnits_.push_back(q.Fields(3).AsString());
+    }
+    return keys;
+  }
+
+  std::vector<DocLine> EntryLines() {
+    Query q(&conn_);
+    q.SQL.Add("select dco.alm_codigo, dco.tpi_codigo, dco.art_codigo, dco.unm_codigo, dco." +
+              std::string(TomaColumn(toma_)) + " cantidad, dco.ara_costo, dco.dco_item");
+    q.SQL.Add("  from conteo_fisico_detalle dco, almacenes alm, articulos art");
+    q.SQL.Add(" where dco.cia_codigo = :cia and dco.loc_codigo = :loc and dco.con_codigo = :con");
+    q.SQL.Add("   and alm.cia_codigo = dco.cia_codigo and alm.alm_codigo = dco.alm_codigo");
+    q.SQL.Add("   and art.cia_codigo = dco.cia_codigo and art.tpi_codigo = dco.tpi_codigo");
+    q.SQL.Add("   and art.art_codigo = dco.art_codigo");
+    q.SQL.Add(" order by dco.dco_item");
+    BindCount(q, key_.cia, key_.loc, key_.numero);
+    q.Open();
+    std::vector<DocLine> lines;
+    int j = 0;
+    for (; !q.Eof(); q.Next()) {
+      DocLine l;
+      l.key = {q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString()};
+      l.unm = q.Fields(3).AsString();
+      l.cantidad = q.Fields(4).AsFloat();
+      l.costo = q.Fields(5).AsFloat();
+      l.total = l.cantidad * l.costo;
+      l.item = ++j;
+      lines.push_back(std::move(l));
+    }
+    return lines;
+  }
+
+  // Writes the document's lines a block of rows per statement: a count of
+  // ten thousand articles would otherwise pay a server round trip per line.
+  void InsertLines(const std::string& tdo, long long tri, const DateTime& fecha,
+                   const std::vector<DocLine>& lines) {
     constexpr size_t kBlock = 250;
     for (size_t from = 0; from < lines.size(); from += kBlock) {
       const size_t n = std::min(kBlock, lines.size() - from);
