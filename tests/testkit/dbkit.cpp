@@ -140,10 +140,13 @@ std::string PgTemplate(const std::string& kind, db::Connection& admin) {
   const std::string name = "tpl_" + kind.substr(0, 20) + "_" + Fingerprint(kind, r);
   std::string clean;
   for (char ch : name) clean.push_back(std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_');
+  const std::string exists = "select count(*) from pg_database where datname = '" + clean + "'";
+  // A template appears under its name only once it is whole.
+  if (Scalar(admin, exists) == "1") return clean;
   // Cluster-wide lock: the first process builds the template, the rest wait for it.
   admin.ExecScript("select pg_advisory_lock(4242)");
   try {
-    if (Scalar(admin, "select count(*) from pg_database where datname = '" + clean + "'") == "0") {
+    if (Scalar(admin, exists) == "0") {
       admin.ExecScript("DROP DATABASE IF EXISTS " + clean + "_build");
       admin.ExecScript("CREATE DATABASE " + clean + "_build");
       {
@@ -205,7 +208,13 @@ TestDatabase::~TestDatabase() {
   conn_.reset();
   try {
     if (OnPostgres()) {
-      if (admin_) admin_->ExecScript("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+      // A session just closed takes a moment to leave the server, and a
+      // drop that finds one there sleeps a tenth of a second before it looks
+      // again: wait for them here in steps of a millisecond, for a while; a
+      // session still open after that is ended by the drop.
+      const std::string sessions = "select count(*) from pg_stat_activity where datname = '" + name_ + "'";
+      for (int i = 0; i < 150 && Scalar(*admin_, sessions) != "0"; ++i) ::usleep(1000);
+      admin_->ExecScript("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
     } else {
       std::error_code ec;
       fs::remove(name_, ec);
