@@ -434,9 +434,16 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
 
   void Send(bool keepAlive) {
     if (srv_.stopping) return;
+    head_ = parser_ && parser_->is_header_done() && parser_->get().method() == http::verb::head;
     res_->version(11);
     res_->keep_alive(keepAlive);
-    res_->prepare_payload();
+    if (head_) {
+      const size_t length = res_->body().size();
+      res_->body().clear();
+      res_->content_length(length);
+    } else {
+      res_->prepare_payload();
+    }
     stream_.expires_after(kWriteTimeout);
     http::async_write(stream_, *res_, [self = shared_from_this(), keepAlive](beast::error_code ec, size_t) {
       if (self->srv_.stopping) return;
@@ -469,6 +476,7 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
   std::string client_;   // the current request's client
   std::string counted_;  // the forwarded client counted while its request runs
   size_t served_ = 0;
+  bool head_ = false;  // the answer being written is to a HEAD request
 };
 
 void Server::Impl::Accept() {
@@ -505,7 +513,8 @@ void Server::Impl::Handle(const Request& req, Response& res) {
   const std::string& path = req.path;
   if (HasControlCharacter(path)) return JsonError(res, 400, "ruta no válida");
   const auto verb = req.msg.method();
-  if (verb == http::verb::get) {
+  // HEAD is GET without the body (Send leaves the length as GET's).
+  if (verb == http::verb::get || verb == http::verb::head) {
     if (path == "/") return Page(req, res);
     if (path.rfind("/web/", 0) == 0) return StaticFile(path.substr(5), res);
     if (path.rfind("/cache/", 0) == 0) return CacheFile(req, res);

@@ -604,8 +604,17 @@ TEST_F(ServerTest, TheClientFolderServesItsOwnFilesOnly) {
     const std::string answer = conn.ReadAll();
     EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 " + std::to_string(c.status)) << c.path;
     EXPECT_EQ(answer.find("secreto"), std::string::npos) << c.path;
-    if (c.type) EXPECT_NE(answer.find(std::string("Content-Type: ") + c.type + "\r\n"), std::string::npos) << c.path;
+    if (c.type) {
+      EXPECT_NE(answer.find(std::string("Content-Type: ") + c.type + "\r\n"), std::string::npos) << c.path;
+    }
   }
+  // HEAD tells the length of what GET would send, without sending it.
+  RawConnection head(Port());
+  head.Send("HEAD /web/estilo.css HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  const std::string answer = head.ReadAll();
+  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 200");
+  EXPECT_NE(answer.find("Content-Length: 6\r\n"), std::string::npos) << answer;
+  EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), "");
   server_.reset();
   fs::remove_all(top);
 }
