@@ -213,6 +213,11 @@ struct Server::Impl {
       : opts(std::move(o)),
         sessions(opts.sessions, std::move(clock)),
         pool(static_cast<size_t>(WorkerCount(opts))) {
+    // One event loop per I/O thread, each run by its thread alone: a
+    // connection's operations never hop between threads.
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    for (int i = std::clamp(cores / 2, 1, 4); i > 0; --i) loops.push_back(std::make_unique<asio::io_context>(1));
+    acceptor.emplace(*loops.front());
     for (const std::string& text : opts.trustedProxies) {
       boost::system::error_code ec;
       const auto a = asio::ip::make_address(text, ec);
@@ -245,9 +250,10 @@ struct Server::Impl {
 
   // Declared after what the connections touch as they go, so that the
   // connections still queued in it are freed first.
-  asio::io_context io;
-  tcp::acceptor acceptor{io};
-  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+  std::vector<std::unique_ptr<asio::io_context>> loops;
+  size_t nextLoop = 0;  // where the next accepted connection goes
+  std::optional<tcp::acceptor> acceptor;
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
   std::vector<std::thread> ioThreads;
   asio::thread_pool pool;
 
@@ -429,35 +435,67 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
       JsonError(*res_, 500, "error interno del servidor");
     }
     const bool keep = msg.keep_alive() && ++served_ < srv_.opts.keepAliveMaxCount;
-    asio::post(stream_.get_executor(), [self = shared_from_this(), keep] { self->Send(keep); });
+    Prepare(keep);
+    // The answer goes out from here as far as the socket takes it without
+    // waiting (all of it, for most): the I/O thread is not woken for it. Safe
+    // because nothing else is pending on the connection while a worker has it.
+    beast::error_code ec;
+    while (!sr_->is_done()) {
+      http::write_some(stream_.socket(), *sr_, ec);
+      if (ec) break;
+    }
+    if (ec == asio::error::would_block || ec == asio::error::try_again) {
+      asio::post(stream_.get_executor(), [self = shared_from_this()] { self->WriteRest(); });
+      return;
+    }
+    asio::post(stream_.get_executor(), [self = shared_from_this(), ec] { self->Written(ec); });
   }
 
+  // On the strand: an answer of the connection itself (a refusal).
   void Send(bool keepAlive) {
     if (srv_.stopping) return;
-    head_ = parser_ && parser_->is_header_done() && parser_->get().method() == http::verb::head;
+    Prepare(keepAlive);
+    WriteRest();
+  }
+
+  void Prepare(bool keepAlive) {
+    const bool head = parser_ && parser_->is_header_done() && parser_->get().method() == http::verb::head;
     res_->version(11);
     res_->keep_alive(keepAlive);
-    if (head_) {
+    if (head) {
       const size_t length = res_->body().size();
       res_->body().clear();
       res_->content_length(length);
     } else {
       res_->prepare_payload();
     }
+    sr_.emplace(*res_);
+  }
+
+  // What is left of the answer, waiting for the client as long as the
+  // write time-out allows.
+  void WriteRest() {
+    if (srv_.stopping) return;
     stream_.expires_after(kWriteTimeout);
-    http::async_write(stream_, *res_, [self = shared_from_this(), keepAlive](beast::error_code ec, size_t) {
-      if (self->srv_.stopping) return;
-      self->res_.reset();
-      self->parser_.reset();
-      self->ReleaseForwarded();
-      if (ec) return;
-      if (!keepAlive) {
-        boost::system::error_code ignored;
-        self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        return;
-      }
-      self->AwaitRequest();
+    http::async_write(stream_, *sr_, [self = shared_from_this()](beast::error_code ec, size_t) {
+      self->Written(ec);
     });
+  }
+
+  void Written(beast::error_code ec) {
+    if (srv_.stopping) return;
+    const bool keepAlive = res_->keep_alive();
+    sr_.reset();
+    res_.reset();
+    parser_.reset();
+    ReleaseForwarded();
+    if (ec) return;
+    if (!keepAlive) {
+      boost::system::error_code ignored;
+      stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+      return;
+    }
+    AwaitRequest();
   }
 
   void ReleaseForwarded() {
@@ -471,20 +509,21 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::optional<Response> res_;
+  std::optional<http::response_serializer<http::string_body>> sr_;
   const std::string peer_;
   const bool proxied_;   // the peer is a trusted reverse proxy
   std::string client_;   // the current request's client
   std::string counted_;  // the forwarded client counted while its request runs
   size_t served_ = 0;
-  bool head_ = false;  // the answer being written is to a HEAD request
 };
 
 void Server::Impl::Accept() {
-  acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+  asio::io_context& loop = *loops[nextLoop++ % loops.size()];
+  acceptor->async_accept(loop, [this](beast::error_code ec, tcp::socket socket) {
     if (stopping) return;
     if (ec) {
       // Out of descriptors, most likely: try again shortly rather than spin.
-      auto timer = std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(50));
+      auto timer = std::make_shared<asio::steady_timer>(*loops.front(), std::chrono::milliseconds(50));
       timer->async_wait([this, timer](beast::error_code) {
         if (!stopping) Accept();
       });
@@ -497,6 +536,7 @@ void Server::Impl::Accept() {
       const bool proxied = Trusted(peer);
       if (proxied || Admit(peer.to_string())) {
         socket.set_option(tcp::no_delay(true), e);
+        socket.non_blocking(true, e);  // the workers' writes never wait
         std::make_shared<Connection>(*this, std::move(socket), peer, proxied)->Begin();
       } else {
         socket.non_blocking(true, e);
@@ -718,18 +758,18 @@ int Server::Bind() {
   const auto address = asio::ip::make_address(d.opts.address, ec);
   if (ec || d.opts.port < 0 || d.opts.port > 65535) return -1;
   const tcp::endpoint endpoint(address, static_cast<unsigned short>(d.opts.port));
-  d.acceptor.open(endpoint.protocol(), ec);
-  if (!ec) d.acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
-  if (!ec) d.acceptor.bind(endpoint, ec);
+  d.acceptor->open(endpoint.protocol(), ec);
+  if (!ec) d.acceptor->set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) d.acceptor->bind(endpoint, ec);
   // As many connections not accepted yet as the kernel allows: a burst of
   // browsers must not wait on retried handshakes.
-  if (!ec) d.acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (!ec) d.acceptor->listen(asio::socket_base::max_listen_connections, ec);
   if (ec) {
     boost::system::error_code ignored;
-    d.acceptor.close(ignored);
+    d.acceptor->close(ignored);
     return -1;
   }
-  d.port = d.acceptor.local_endpoint(ec).port();
+  d.port = d.acceptor->local_endpoint(ec).port();
   d.bound = true;
   return d.port;
 }
@@ -739,11 +779,9 @@ bool Server::Start() {
   if (d.started) return !d.stopped;
   if (d.stopped || Bind() < 0) return false;
   d.started = true;
-  d.work.emplace(d.io.get_executor());
+  for (auto& loop : d.loops) d.work.push_back(asio::make_work_guard(*loop));
   d.Accept();
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  const int ioThreads = std::clamp(cores / 2, 1, 4);
-  for (int i = 0; i < ioThreads; ++i) d.ioThreads.emplace_back([&d] { d.io.run(); });
+  for (auto& loop : d.loops) d.ioThreads.emplace_back([&l = *loop] { l.run(); });
   const int64_t every = std::clamp<int64_t>(d.sessions.ShortestTimeoutMs() / 4, 1000, 60000);
   d.sweeper = std::thread([&d, every] {
     std::unique_lock<std::mutex> lock(d.stopMu);
@@ -775,20 +813,22 @@ void Server::Stop() {
   // Nothing waits on slow clients: the I/O threads stop where they are, the
   // workers finish the handlers that run (the rest are skipped), and then
   // every connection is closed.
-  d.io.stop();
+  for (auto& loop : d.loops) loop->stop();
   for (auto& t : d.ioThreads) t.join();
   d.pool.join();
   if (d.sweeper.joinable()) d.sweeper.join();
   boost::system::error_code ec;
-  d.acceptor.close(ec);
+  d.acceptor->close(ec);
   {
     std::lock_guard<std::mutex> lock(d.liveMu);
     for (auto* c : d.live) c->Close();
   }
   // The operations the closing aborted end at once and free their connections.
-  d.work.reset();
-  d.io.restart();
-  d.io.poll();
+  d.work.clear();
+  for (auto& loop : d.loops) {
+    loop->restart();
+    loop->poll();
+  }
 }
 
 }  // namespace balemo::web
