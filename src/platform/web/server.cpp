@@ -307,9 +307,9 @@ struct Server::Impl {
   void StaticFile(const std::string& relative, Response& res);
 };
 
-// One client connection. Its socket operations run on the connection's
-// strand on the I/O threads; a request read whole goes to a worker, and the
-// answer comes back to the strand to be written. Between requests nothing
+// One client connection. Its socket operations run on the event loop of one
+// I/O thread; a request read whole goes to a worker, which writes the answer
+// (or hands what the socket would not take yet back to the loop). Between requests nothing
 // but the pending read refers to it: an idle connection holds no thread.
 class Server::Impl::Connection : public std::enable_shared_from_this<Connection> {
  public:
@@ -418,7 +418,7 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
     asio::post(srv_.pool, [self = shared_from_this()] { self->Serve(); });
   }
 
-  // On a worker: runs the route and hands the answer back to the strand.
+  // On a worker: runs the route and writes the answer.
   void Serve() {
     if (srv_.stopping) return;
     const Message& msg = parser_->get();
@@ -451,7 +451,7 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
     asio::post(stream_.get_executor(), [self = shared_from_this(), ec] { self->Written(ec); });
   }
 
-  // On the strand: an answer of the connection itself (a refusal).
+  // On the loop: an answer of the connection itself (a refusal).
   void Send(bool keepAlive) {
     if (srv_.stopping) return;
     Prepare(keepAlive);
