@@ -9,6 +9,9 @@
 // "balemo create-company ..." builds a company database on a PostgreSQL
 // server (empty, the demo company, or a copy of an embedded one) and points a
 // token of the data folder's token directory at it.
+#include <arpa/inet.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include "sourcedir.h"
 #include <cstring>
@@ -35,6 +38,12 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: balemo [--data DIR] [--root DIR] [--address 127.0.0.1] [--port 8076]\n"
+    "              [--max-sessions N] [--max-per-address N] [--threads N] [--trusted-proxy ADDR]...\n"
+    "  --max-sessions     browser sessions open at once (1000)\n"
+    "  --max-per-address  connections one client address may hold at once (64)\n"
+    "  --threads          workers running requests (twice the cores, at least 4)\n"
+    "  --trusted-proxy    a reverse proxy in front of the server, whose X-Forwarded-For\n"
+    "                     names the client (repeat for each proxy)\n"
     "       balemo create-company --server HOST|SOCKETDIR [--pg-port 5432] --database NAME --user LOGIN\n"
     "                             [--password PASSWORD] --token TOKEN [--demo | --from COMPANY.db]\n"
     "                             [--data DIR] [--root DIR]\n"
@@ -99,6 +108,21 @@ int CreateCompany(int argc, char** argv, std::string dataDir, std::string root) 
   }
 }
 
+// A whole number from 1 to a million, nothing else.
+bool PositiveNumber(const char* text, size_t& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0' || v < 1 || v > 1000000) return false;
+  out = static_cast<size_t>(v);
+  return true;
+}
+
+bool IpAddress(const char* text) {
+  unsigned char raw[sizeof(in6_addr)];
+  return ::inet_pton(AF_INET, text, raw) == 1 || ::inet_pton(AF_INET6, text, raw) == 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,6 +132,8 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "create-company") == 0)
     return CreateCompany(argc, argv, dataDir, root);
   balemo::web::ServerOptions web;
+  size_t number = 0;
+  bool good = true;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--data" && i + 1 < argc)
@@ -118,6 +144,17 @@ int main(int argc, char** argv) {
       web.address = argv[++i];
     else if (a == "--port" && i + 1 < argc)
       web.port = std::atoi(argv[++i]);
+    else if (a == "--max-sessions" && i + 1 < argc)
+      good = PositiveNumber(argv[++i], web.sessions.maxSessions) && good;
+    else if (a == "--max-per-address" && i + 1 < argc)
+      good = PositiveNumber(argv[++i], web.maxConnectionsPerAddress) && good;
+    else if (a == "--threads" && i + 1 < argc) {
+      good = PositiveNumber(argv[++i], number) && good;
+      web.threads = static_cast<int>(number);
+    } else if (a == "--trusted-proxy" && i + 1 < argc) {
+      good = IpAddress(argv[++i]) && good;
+      web.trustedProxies.push_back(argv[i]);
+    }
     else if (a == "--help" || a == "-h") {
       std::cout << kUsage;
       return 0;
@@ -125,6 +162,12 @@ int main(int argc, char** argv) {
       std::cerr << kUsage;
       return 2;
     }
+  }
+  if (!good) {
+    std::cerr << "balemo: --max-sessions, --max-per-address and --threads take a number from 1 to 1000000, "
+                 "--trusted-proxy an IP address\n"
+              << kUsage;
+    return 2;
   }
   // Held until the process ends: no second server on the same folder.
   balemo::app::Installation installation;

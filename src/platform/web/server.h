@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/web/sessions.h"
 
@@ -20,22 +21,26 @@ namespace balemo::web {
 struct ServerOptions {
   std::string address = "127.0.0.1";
   int port = 8076;  // 0: any free port
-  // Each open keep-alive connection holds a pool thread until it closes, so
-  // the pool is sized for the connections of a busy office, and idle
-  // connections are closed soon.
-  int threads = 0;  // 0: max(128, 16 per core, twice the connections per address)
+  // A few I/O threads read and write every connection; a request read whole
+  // runs on one of `threads` workers, which it holds only while its handler
+  // runs. An idle keep-alive connection holds no thread.
+  int threads = 0;  // 0: max(4, twice the cores)
   size_t keepAliveMaxCount = 1000;
   int keepAliveTimeoutSec = 3;
   // A request's line and headers must arrive whole within the first time,
-  // its body within the second after them: a client trickling bytes cannot
-  // hold a thread longer.
+  // from their first byte, its body within the second after them: a client
+  // trickling bytes cannot hold a connection longer.
   int requestHeaderTimeoutMs = 10000;
   int requestBodyTimeoutMs = 120000;
-  // Connections one address may hold at once; more are refused at once, so
-  // that one slow or greedy client cannot take every thread. The pool is
-  // always larger. Behind a reverse proxy every browser shares the proxy's
-  // address: raise it there.
+  // Connections one address may hold at once; more are refused at once with
+  // 503, so that one slow or greedy client cannot take every descriptor.
   size_t maxConnectionsPerAddress = 64;
+  // Reverse proxies in front of the server. A request from one of them comes
+  // from the address the proxy appended last to X-Forwarded-For: that is the
+  // client the per-address cap counts (while the request runs), the session
+  // records and the sign-in throttles. From any other peer the header is
+  // ignored.
+  std::vector<std::string> trustedProxies;
   size_t maxEventBytes = 1 << 20;
   size_t maxUploadBytes = 32u << 20;
   std::string webRoot;  // folder of index.html and the client's modules

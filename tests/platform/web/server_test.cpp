@@ -178,6 +178,31 @@ class RawConnection {
     pollfd p{fd_, POLLIN, 0};
     return ::poll(&p, 1, waitMs) > 0;
   }
+  // One whole answer on a connection the server keeps open (headers and the
+  // body its Content-Length announces); what came when the server closed or
+  // guardMs passed otherwise.
+  std::string ReadAnswer(int guardMs = 5000) {
+    std::string out;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(guardMs);
+    for (;;) {
+      const size_t end = out.find("\r\n\r\n");
+      if (end != std::string::npos) {
+        std::smatch m;
+        const std::string head = out.substr(0, end);
+        const size_t length = std::regex_search(head, m, std::regex("Content-Length: *([0-9]+)", std::regex::icase))
+                                  ? std::stoul(m[1])
+                                  : 0;
+        if (out.size() >= end + 4 + length) return out;
+      }
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || !ServerSpoke(static_cast<int>(left.count()))) return out;
+      char buf[4096];
+      const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) return out;
+      out.append(buf, static_cast<size_t>(n));
+    }
+  }
   // Everything the server sends until it closes, or what came within guardMs.
   std::string ReadAll(int guardMs = 5000) {
     std::string out;
@@ -489,6 +514,111 @@ TEST_F(ServerTest, ThreeHundredTricklingConnectionsDoNotStarveAnotherClient) {
   EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 200") << answer.substr(0, 200);
 }
 
+// Idle keep-alive connections wait without a worker: with four workers and
+// six hundred browsers that have each had their answer and keep their
+// connection, a newcomer is still answered at once, and so are they again.
+TEST_F(ServerTest, IdleKeepAliveConnectionsHoldNoWorker) {
+  BootWith([](web::ServerOptions& o) {
+    o.threads = 4;
+    o.maxConnectionsPerAddress = 1000;
+    o.keepAliveTimeoutSec = 60;
+  });
+  const std::string request = "GET /web/index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  std::vector<std::unique_ptr<RawConnection>> idle;
+  for (int i = 0; i < 600; ++i) {
+    idle.push_back(std::make_unique<RawConnection>(Port()));
+    ASSERT_TRUE(idle.back()->Connected()) << i;
+    ASSERT_TRUE(idle.back()->Send(request)) << i;
+  }
+  for (size_t i = 0; i < idle.size(); ++i) ASSERT_EQ(idle[i]->ReadAnswer().substr(0, 12), "HTTP/1.1 200") << i;
+  RawConnection newcomer(Port(), "127.0.0.2");
+  ASSERT_TRUE(newcomer.Connected());
+  newcomer.Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  // A server that gives each open connection a thread never answers here.
+  const std::string answer = newcomer.ReadAll(1000);
+  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 200") << answer.substr(0, 200);
+  for (size_t i = 0; i < idle.size(); i += 50) {
+    ASSERT_TRUE(idle[i]->Send(request)) << i;
+    EXPECT_EQ(idle[i]->ReadAnswer().substr(0, 12), "HTTP/1.1 200") << i;
+  }
+}
+
+// Stopping the server does not wait for its clients: idle ones and one in
+// the middle of its headers are all hung up on.
+TEST_F(ServerTest, StopClosesEveryConnectionAtOnce) {
+  BootWith([](web::ServerOptions& o) {
+    o.keepAliveTimeoutSec = 60;
+    o.requestHeaderTimeoutMs = 60000;
+  });
+  RawConnection idle(Port()), trickling(Port()), silent(Port());
+  idle.Send("GET /web/index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  ASSERT_EQ(idle.ReadAnswer().substr(0, 12), "HTTP/1.1 200");
+  trickling.Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Lento: a");
+  ASSERT_FALSE(trickling.ServerSpoke(50));
+  server_->Stop();
+  for (RawConnection* c : {&idle, &trickling, &silent}) {
+    EXPECT_TRUE(c->ServerSpoke(1000));
+    EXPECT_EQ(c->ReadAll(1000), "");
+  }
+}
+
+// The browser client's files: what the folder holds, with the type the
+// browser needs, and nothing outside it, hidden or reached through a link.
+TEST_F(ServerTest, TheClientFolderServesItsOwnFilesOnly) {
+  const fs::path top = fs::temp_directory_path() / ("balemo-webroot-" + web::RandomId());
+  const fs::path root = top / "web";
+  fs::create_directories(root / "modulos");
+  std::ofstream(root / "index.html") << "<title>Balemo</title>";
+  std::ofstream(root / "modulos" / "app.mjs") << "export const a = 1;";
+  std::ofstream(root / "estilo.css") << "body{}";
+  std::ofstream(root / "logo.svg") << "<svg/>";
+  std::ofstream(root / "letra.woff2") << "wOF2";
+  std::ofstream(root / "app.js.map") << "{}";
+  std::ofstream(root / ".oculto") << "secreto";
+  std::ofstream(top / "fuera.txt") << "secreto";
+  fs::create_symlink(top / "fuera.txt", root / "enlace.txt");
+  BootWith([&](web::ServerOptions& o) { o.webRoot = root.string(); });
+  struct Case {
+    const char* path;
+    int status;
+    const char* type;
+  };
+  for (const Case& c : {
+           Case{"/web/index.html", 200, "text/html; charset=utf-8"},
+           Case{"/web/modulos/app.mjs", 200, "text/javascript; charset=utf-8"},
+           Case{"/web/estilo.css", 200, "text/css; charset=utf-8"},
+           Case{"/web/logo.svg", 200, "image/svg+xml"},
+           Case{"/web/letra.woff2", 200, "font/woff2"},
+           Case{"/web/app.js.map", 200, "application/json"},
+           Case{"/web/.oculto", 404, nullptr},
+           Case{"/web/modulos/../../fuera.txt", 404, nullptr},
+           Case{"/web/%2e%2e/fuera.txt", 404, nullptr},
+           Case{"/web/modulos/%2E%2E%2F..%2Ffuera.txt", 404, nullptr},
+           Case{"/web/enlace.txt", 404, nullptr},
+           Case{"/web//etc/passwd", 404, nullptr},
+           Case{"/web/modulos", 404, nullptr},
+           Case{"/web/nada.js", 404, nullptr},
+       }) {
+    RawConnection conn(Port());
+    conn.Send(std::string("GET ") + c.path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    const std::string answer = conn.ReadAll();
+    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 " + std::to_string(c.status)) << c.path;
+    EXPECT_EQ(answer.find("secreto"), std::string::npos) << c.path;
+    if (c.type) {
+      EXPECT_NE(answer.find(std::string("Content-Type: ") + c.type + "\r\n"), std::string::npos) << c.path;
+    }
+  }
+  // HEAD tells the length of what GET would send, without sending it.
+  RawConnection head(Port());
+  head.Send("HEAD /web/estilo.css HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  const std::string answer = head.ReadAll();
+  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 200");
+  EXPECT_NE(answer.find("Content-Length: 6\r\n"), std::string::npos) << answer;
+  EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), "");
+  server_.reset();
+  fs::remove_all(top);
+}
+
 TEST_F(ServerTest, CacheFilesGoOnlyToTheirOwnSession) {
   Boot();
   Browser a(Port()), b(Port()), nobody(Port());
@@ -619,6 +749,70 @@ TEST_F(ServerTest, AHandlerKnowsTheAddressItsEventCameFrom) {
   Browser a(Port());
   a.Open();
   EXPECT_EQ(Caption(a.Click("btnver"), "lbldireccion"), "127.0.0.1");
+}
+
+// Behind a reverse proxy the client is the address the proxy appended last to
+// X-Forwarded-For; from anybody else the header is ignored, so that a client
+// cannot choose the address its failed sign-ins are counted under.
+TEST_F(ServerTest, OnlyATrustedProxyNamesTheClient) {
+  BootWith([](web::ServerOptions& o) { o.trustedProxies = {"127.0.0.3", "::1"}; });
+  server_->OnSessionStart([](ui::UiSession& s) { s.GetFormInstance<Tfdireccion>().Show(); });
+  Browser a(Port());
+  a.Open();
+  const std::string click =
+      json({{"events", {{{"f", a.formId}, {"c", "btnver"}, {"e", "click"}}}}}).dump();
+  struct Case {
+    const char* from;
+    std::string headers;
+    const char* client;  // each unlike the one before, so that the label changes
+  };
+  for (const Case& c : {
+           Case{"127.0.0.3", "X-Forwarded-For: 198.51.100.7\r\n", "198.51.100.7"},
+           Case{"127.0.0.3", "", "127.0.0.3"},
+           Case{"127.0.0.3", "X-Forwarded-For: 10.9.9.9, 203.0.113.5 , 198.51.100.7\r\n", "198.51.100.7"},
+           Case{"127.0.0.3", "X-Forwarded-For: 198.51.100.7, nada\r\n", "127.0.0.3"},
+           Case{"127.0.0.3", "X-Forwarded-For: 10.9.9.9\r\nX-Forwarded-For: 2001:db8::7\r\n", "2001:db8::7"},
+           Case{"127.0.0.2", "X-Forwarded-For: 198.51.100.7\r\n", "127.0.0.2"},
+           Case{"127.0.0.1", "X-Forwarded-For: 127.0.0.3\r\n", "127.0.0.1"},
+       }) {
+    RawConnection conn(Port(), c.from);
+    ASSERT_TRUE(conn.Connected()) << c.from;
+    conn.Send("POST /api/event HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nCookie: " +
+              std::string(web::kSessionCookie) + "=" + a.cookie + "\r\n" + c.headers +
+              "Content-Type: application/json\r\nContent-Length: " + std::to_string(click.size()) + "\r\n\r\n" +
+              click);
+    const std::string answer = conn.ReadAll();
+    ASSERT_EQ(answer.substr(0, 12), "HTTP/1.1 200") << c.from << " " << c.headers << answer;
+    Reply r;
+    r.body = json::parse(answer.substr(answer.find("\r\n\r\n") + 4), nullptr, false);
+    EXPECT_EQ(Caption(r, "lbldireccion"), c.client) << c.from << " " << c.headers;
+  }
+}
+
+// A proxy carries many browsers: its connections are not capped as one
+// client's, while an untrusted address still is.
+TEST_F(ServerTest, TheConnectionCapCountsClientsBehindATrustedProxy) {
+  BootWith([](web::ServerOptions& o) {
+    o.trustedProxies = {"127.0.0.3"};
+    o.maxConnectionsPerAddress = 2;
+    o.keepAliveTimeoutSec = 60;
+  });
+  for (const char* from : {"127.0.0.3", "127.0.0.2"}) {
+    std::vector<std::unique_ptr<RawConnection>> held;
+    int served = 0, refused = 0;
+    for (int i = 0; i < 5; ++i) {
+      held.push_back(std::make_unique<RawConnection>(Port(), from));
+      held.back()->Send("GET /web/index.html HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Forwarded-For: 198.51.100." +
+                        std::to_string(i) + "\r\n\r\n");
+      const std::string answer = held.back()->ReadAnswer();
+      served += answer.rfind("HTTP/1.1 200", 0) == 0;
+      refused += answer.rfind("HTTP/1.1 503", 0) == 0 &&
+                 answer.find("Demasiadas conexiones desde esta dirección.") != std::string::npos;
+    }
+    const bool proxy = std::string(from) == "127.0.0.3";
+    EXPECT_EQ(served, proxy ? 5 : 2) << from;
+    EXPECT_EQ(refused, proxy ? 0 : 3) << from;
+  }
 }
 
 }  // namespace
