@@ -225,14 +225,16 @@ TestDatabase::~TestDatabase() {
   }
 }
 
-void TestDatabase::Configure(db::Connection& c) const {
+void ConfigureDatabase(db::Connection& c, const std::string& name) {
   if (OnPostgres()) {
-    ConfigurePg(c, name_);
+    ConfigurePg(c, name);
   } else {
     c.SetProviderName("SQLite");
-    c.Database = name_;
+    c.Database = name;
   }
 }
+
+void TestDatabase::Configure(db::Connection& c) const { ConfigureDatabase(c, name_); }
 
 std::unique_ptr<db::Connection> TestDatabase::OpenConnection() const {
   auto c = std::make_unique<db::Connection>();

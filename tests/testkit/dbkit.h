@@ -37,6 +37,11 @@ class TestDatabase {
   std::unique_ptr<db::Connection> conn_;
 };
 
+// Points a connection's settings at the test database of that name (a file
+// path on SQLite, a database name on PostgreSQL), as another process that
+// works on a test's database finds it.
+void ConfigureDatabase(db::Connection& c, const std::string& name);
+
 // Runs a statement and returns the first column of the first row as text.
 std::string Scalar(db::Connection& c, const std::string& sql);
 

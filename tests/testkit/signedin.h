@@ -10,9 +10,10 @@
 
 namespace balemo::testkit {
 
-inline std::unique_ptr<core::TUniMainModule> SignedInModule(const TestDatabase& db) {
+// The database by its name: see ConfigureDatabase.
+inline std::unique_ptr<core::TUniMainModule> SignedInModule(const std::string& databaseName) {
   auto m = std::make_unique<core::TUniMainModule>();
-  db.Configure(m->dbConnection);
+  ConfigureDatabase(m->dbConnection, databaseName);
   m->dbConnection.Connect();
   m->gs_cia_codigo = "01";
   m->gs_loc_codigo = "01";
@@ -22,6 +23,10 @@ inline std::unique_ptr<core::TUniMainModule> SignedInModule(const TestDatabase& 
   m->gs_mon_codigo = "DOP";
   m->gsFieldCosto = "ara_costo_promedio";
   return m;
+}
+
+inline std::unique_ptr<core::TUniMainModule> SignedInModule(const TestDatabase& db) {
+  return SignedInModule(db.name());
 }
 
 }  // namespace balemo::testkit
