@@ -1002,6 +1002,14 @@ CREATE TABLE articulos_almacen (
   PRIMARY KEY (cia_codigo, alm_codigo, tpi_codigo, art_codigo)
 );
 CREATE INDEX ix_articulos_almacen_art ON articulos_almacen (cia_codigo, art_codigo);
+-- @postgresql
+-- Every posting rewrites its stock rows (a large purchase or a count all of a
+-- warehouse page at once) and a purchase its articles' prices: half of each
+-- page kept free lets the server rewrite a row in its own page, without
+-- touching the indexes.
+ALTER TABLE articulos_almacen SET (fillfactor = 50);
+ALTER TABLE articulos SET (fillfactor = 50);
+-- @end
 
 -- ---------------------------------------------------------------------------
 -- Documents and ledgers the shared services read and write.

@@ -143,6 +143,9 @@ void StockLedger::Bind(db::Query& q, const StockKey& key) {
 }
 
 int64_t StockLedger::Exec(db::Query& q, const StockKey& key) {
+  // Every write of a row goes through here or WriteRows: what was read
+  // of it under the lock is stale from now on.
+  locked_.erase(FoldedText(key));
   Bind(q, key);
   return q.ExecSQL();
 }
@@ -155,17 +158,29 @@ std::set<StockKey> StockLedger::LockRows(std::vector<StockKey> keys) {
   SelectRows(keys, true, found);
   std::set<StockKey> missing;
   for (const auto& k : keys) {
-    if (found.count(k))
-      held_.insert(FoldedText(k));
-    else
+    const auto row = found.find(k);
+    if (row == found.end()) {
       missing.insert(k);
+      continue;
+    }
+    std::string folded = FoldedText(k);
+    locked_[folded] = row->second;
+    held_.insert(std::move(folded));
   }
   return missing;
 }
 
 std::map<StockKey, StockRow> StockLedger::ReadRows(const std::vector<StockKey>& keys) {
   std::map<StockKey, StockRow> found;
-  SelectRows(keys, false, found);
+  std::vector<StockKey> toSelect;
+  for (const auto& k : keys) {
+    const auto row = locked_.find(FoldedText(k));
+    if (row != locked_.end())
+      found[k] = row->second;
+    else
+      toSelect.push_back(k);
+  }
+  SelectRows(toSelect, false, found);
   return found;
 }
 
@@ -232,6 +247,7 @@ void StockLedger::SelectRows(const std::vector<StockKey>& keys, bool lock,
 
 void StockLedger::WriteRows(const std::vector<RowWrite>& writes) {
   if (writes.empty()) return;
+  for (const auto& w : writes) locked_.erase(FoldedText(w.key));
   auto number = [](const std::optional<double>& v) { return v ? db::Value(*v) : db::Value(); };
   if (conn_.provider() != db::Provider::PostgreSQL) {
     db::Query& q = stmts_.Prepare(std::string(R"sql(update articulos_almacen
@@ -295,6 +311,7 @@ bool StockLedger::InsertIfAbsent(const StockKey& key) {
 }
 
 std::optional<StockRow> StockLedger::Read(const StockKey& key) {
+  if (const auto row = locked_.find(FoldedText(key)); row != locked_.end()) return row->second;
   read_.Close();
   Bind(read_, key);
   read_.Open();

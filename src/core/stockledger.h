@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -185,6 +186,9 @@ class StockLedger {
   // Rows by their folded key (see Folded in the .cpp): those locked or
   // created by this ledger, and those it created that no move has filled yet.
   std::unordered_set<std::string> held_, fresh_;
+  // The rows as LockRows() read them, by folded key, until this ledger
+  // writes them: a read right after the lock needs no second trip.
+  std::unordered_map<std::string, StockRow> locked_;
 };
 
 // How many stock units one unit of a document line holds, from

@@ -3,6 +3,7 @@
 #include "core/stockledger.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <random>
 #include <thread>
@@ -265,6 +266,40 @@ TEST_F(StockLedgerTest, MovesOfOneRowInOnePostingApplyInTheirOrder) {
   EXPECT_DOUBLE_EQ(row->costoPromedio, (10 * 4.125 + 10 * 2.0) / 20);
   EXPECT_DOUBLE_EQ(row->ultimoCosto, 2);
   EXPECT_DOUBLE_EQ(Stock("01", "B"), 3);
+}
+
+// The rows the lock read answer the reads that follow it; once the ledger
+// writes a row, by any of its writes, a read answers what is stored.
+TEST_F(StockLedgerTest, ARowTheLedgerWroteIsReadAsStored) {
+  core::StockPolicy average;
+  average.cost = core::StockPolicy::Cost::Average;
+  struct Case {
+    const char* write;
+    std::function<void(StockLedger&)> run;
+    double existencia, promedio;
+  };
+  const std::vector<Case> cases{
+      {"move", [](StockLedger& l) { l.Move({"01", "01", "a"}, -2.5); }, 7.5, 1.5},
+      {"costs", [](StockLedger& l) { l.SetCosts({"01", "01", "A"}, {{CostColumn::Promedio, 3}}); }, 10, 3},
+      // 10 at 1.5 and 10 at 3.5 average 2.5.
+      {"post", [&](StockLedger& l) { l.Post({{.key = {"01", "01", "A"}, .cantidad = 10, .costo = 3.5}}, average); },
+       20, 2.5},
+  };
+  for (const auto& c : cases) {
+    db::Transaction tx(conn());
+    StockLedger ledger(conn(), "01");
+    ASSERT_TRUE(ledger.LockRows({{"01", "01", "A"}}).empty()) << c.write;
+    ASSERT_DOUBLE_EQ(ledger.ReadRows({{"01", "01", "A"}}).at({"01", "01", "A"}).existencia, 10) << c.write;
+    c.run(ledger);
+    const auto row = ledger.Read({"01", "01", "A"});
+    ASSERT_TRUE(row) << c.write;
+    EXPECT_DOUBLE_EQ(row->existencia, c.existencia) << c.write;
+    EXPECT_DOUBLE_EQ(row->costoPromedio, c.promedio) << c.write;
+    const auto rows = ledger.ReadRows({{"01", "01", "A"}, {"01", "01", "B"}});
+    ASSERT_EQ(rows.size(), 2u) << c.write;
+    EXPECT_DOUBLE_EQ(rows.at({"01", "01", "A"}).existencia, c.existencia) << c.write;
+    EXPECT_DOUBLE_EQ(rows.at({"01", "01", "B"}).existencia, 4) << c.write;
+  }
 }
 
 // More rows than one statement carries, some stored and some missing, with

@@ -30,24 +30,54 @@ Query& Statements::Open(const std::string& sql, const std::vector<ColumnValue>& 
 
 int64_t Statements::InsertRows(const std::string& table, const std::vector<std::string>& columns,
                                const std::vector<std::vector<Value>>& rows) {
-  std::string names;
-  for (const auto& c : columns) names += (names.empty() ? "" : ", ") + c;
-  // The server saves a round trip per row; SQLite, in process, runs one
-  // prepared single-row insert per row faster than it binds a multi-row one.
-  const size_t chunk = conn_.provider() == Provider::PostgreSQL ? RowsPerStatement(columns.size()) : 1;
-  int64_t written = 0;
   for (const auto& row : rows)
     if (row.size() != columns.size())
       throw DbError("A row to insert into " + table + " has " + std::to_string(row.size()) + " values for " +
                     std::to_string(columns.size()) + " columns");
-  for (size_t from = 0; from < rows.size(); from += chunk) {
-    const size_t count = std::min(chunk, rows.size() - from);
-    Query& q = Prepare("insert into " + table + " (" + names + ") values " +
-                       RowPlaceholders(count, columns.size()));
-    BindRows(q, rows, from, count);
+  if (rows.empty()) return 0;
+  std::string names;
+  for (const auto& c : columns) names += (names.empty() ? "" : ", ") + c;
+  if (conn_.provider() == Provider::PostgreSQL) {
+    // One array per column, each cast to its column's type: the same text
+    // and plan serve every number of rows, and the server parses a handful
+    // of values instead of one per cell.
+    const auto& types = ColumnTypes(table);
+    std::string arrays;
+    for (size_t c = 0; c < columns.size(); ++c) {
+      const auto type = types.find(columns[c]);
+      if (type == types.end()) throw DbError("The table " + table + " has no column " + columns[c]);
+      arrays += (c ? ", cast(:v" : "cast(:v") + std::to_string(c) + " as " + type->second + "[])";
+    }
+    Query& q = Prepare("insert into " + table + " (" + names + ") select * from unnest(" + arrays + ")");
+    std::vector<Value> column(rows.size());
+    for (size_t c = 0; c < columns.size(); ++c) {
+      for (size_t r = 0; r < rows.size(); ++r) column[r] = rows[r][c];
+      q.ParamByName("v" + std::to_string(c)).SetAsString(ArrayLiteral(column));
+    }
+    return q.ExecSQL();
+  }
+  // SQLite, in process, runs one prepared single-row insert per row faster
+  // than it binds a multi-row one.
+  Query& q = Prepare("insert into " + table + " (" + names + ") values " + RowPlaceholders(1, columns.size()));
+  int64_t written = 0;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    BindRows(q, rows, r, 1);
     written += q.ExecSQL();
   }
   return written;
+}
+
+const std::map<std::string, std::string>& Statements::ColumnTypes(const std::string& table) {
+  auto [known, added] = columnTypes_.try_emplace(table);
+  if (!added) return known->second;
+  // The type without its length or scale: a value too long or too precise
+  // is then refused or rounded by the column itself, as a plain insert does.
+  Query& q = Open(R"sql(select a.attname, format_type(a.atttypid, null) from pg_attribute a
+ where a.attrelid = cast(:t as regclass) and a.attnum > 0 and not a.attisdropped)sql",
+                  {{"t", Value(table)}});
+  for (q.First(); !q.Eof(); q.Next()) known->second[q.Fields(0).AsString()] = q.Fields(1).AsString();
+  q.Close();
+  return known->second;
 }
 
 size_t RowsPerStatement(size_t width) { return std::clamp<size_t>(10000 / std::max<size_t>(width, 1), 1, 500); }

@@ -24,14 +24,20 @@ class Statements {
   // Opens it; it stays open until the same text is asked for again.
   Query& Open(const std::string& sql, const std::vector<ColumnValue>& params = {});
   // Inserts the rows, each a value per column in the columns' order: on
-  // the server one statement per chunk of rows (see RowsPerStatement), on
-  // SQLite one prepared statement per row. Answers how many were written.
+  // the server one statement of one array per column, whatever the number
+  // of rows; on SQLite one prepared statement per row. Answers how many
+  // were written.
   int64_t InsertRows(const std::string& table, const std::vector<std::string>& columns,
                      const std::vector<std::vector<Value>>& rows);
 
  private:
+  // The server's type of each column of the table, by column name; read
+  // once per table.
+  const std::map<std::string, std::string>& ColumnTypes(const std::string& table);
+
   Connection& conn_;
   std::map<std::string, std::unique_ptr<Query>> cache_;
+  std::map<std::string, std::map<std::string, std::string>> columnTypes_;
 };
 
 // How many rows of `width` values one multi-row statement carries: a few

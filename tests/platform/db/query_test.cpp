@@ -9,6 +9,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/schema.h"
 #include "platform/db/statements.h"
+#include "platform/db/transaction.h"
 #include "testkit/dbkit.h"
 
 using namespace balemo;
@@ -187,6 +188,41 @@ TEST_F(QueryTest, InsertRowsWritesEveryRowOnceInSets) {
     }
     EXPECT_DOUBLE_EQ(q.Fields(2).AsFloat(), static_cast<double>(i) / 4);
   }
+}
+
+// Each column takes its own type whatever value kind comes for it (a date,
+// a whole number as text, a null); a column left out keeps its default; a
+// value too long for its column is refused as a plain insert refuses it.
+TEST_F(QueryTest, InsertRowsStoresEachColumnAsItsOwnType) {
+  Statements stmts(conn());
+  const std::vector<std::string> columns{"cia_codigo", "art_codigo", "art_precio", "art_existencia", "art_fecha"};
+  const Value fecha(DateTime::FromYMD(2024, 3, 5));
+  try {
+    Transaction tx(conn());
+    stmts.InsertRows("articulos", columns,
+                     {{Value("03"), Value("X1"), Value(1.0), Value(1LL), fecha},
+                      {Value("03"), Value(std::string(21, 'L')), Value(1.0), Value(1LL), fecha}});
+    ADD_FAILURE() << "a code of 21 characters was stored";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.kind(), DbError::Kind::TooLong) << e.what();
+  }
+  EXPECT_EQ(stmts.InsertRows("articulos", columns,
+                             {{Value("03"), Value("X1"), Value(2.25), Value("7"), fecha},
+                              {Value("03"), Value("X2"), Value(), Value(-3LL), Value()}}),
+            2);
+  Query q(&conn());
+  q.SQL.Add("select art_precio, art_existencia, art_fecha, art_descripcion from articulos");
+  q.SQL.Add(" where cia_codigo = '03' order by art_codigo");
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 2);
+  EXPECT_DOUBLE_EQ(q.Fields(0).AsFloat(), 2.25);
+  EXPECT_EQ(q.Fields(1).AsInteger(), 7);
+  EXPECT_EQ(q.Fields(2).AsDateTime(), DateTime::FromYMD(2024, 3, 5));
+  EXPECT_TRUE(q.Fields(3).IsNull());
+  q.Next();
+  EXPECT_TRUE(q.Fields(0).IsNull());
+  EXPECT_EQ(q.Fields(1).AsInteger(), -3);
+  EXPECT_TRUE(q.Fields(2).IsNull());
 }
 
 // A value named again after thousands of others binds the same value, and
