@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <unordered_map>
 
 #include "core/services_internal.h"
 #include "platform/db/errors.h"
@@ -491,21 +492,23 @@ void StockLedger::PostCount(const std::vector<LedgerMove>& moves, const StockPol
   // the entry of a counted row are one update of it. Each further write of a
   // row goes in the next round, after the one before it.
   std::vector<std::vector<RowWrite>> rounds;
-  std::map<StockKey, std::pair<size_t, size_t>> last;  // a row's latest write: round, place
+  // A row's latest write, round and place, by its folded key.
+  std::unordered_map<std::string, std::pair<size_t, size_t>> last;
   for (const auto& mov : moves) {
     // A row the count makes starts outside any count, as rows made elsewhere do.
     if (faltan.erase(mov.key) && InsertIfAbsent(mov.key)) Exec(notCounted_, mov.key);
-    fresh_.erase(FoldedText(mov.key));
+    std::string folded = FoldedText(mov.key);
+    fresh_.erase(folded);
     const std::optional<double> q =
         mov.cantidad != 0 ? std::optional<double>(mov.cantidad * mov.signo) : std::nullopt;
     if (!q && mov.signo < 0) continue;
-    const auto at = last.find(mov.key);
+    const auto at = last.find(folded);
     RowWrite* w = at == last.end() ? nullptr : &rounds[at->second.first][at->second.second];
     if (!w || (q && w->luego)) {
       const size_t round = w ? at->second.first + 1 : 0;
       if (rounds.size() <= round) rounds.emplace_back();
       rounds[round].push_back({.key = mov.key});
-      last[mov.key] = {round, rounds[round].size() - 1};
+      last[std::move(folded)] = {round, rounds[round].size() - 1};
       w = &rounds[round].back();
     }
     if (q) (w->cantidad ? w->luego : w->cantidad) = q;
