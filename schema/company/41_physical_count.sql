@@ -49,6 +49,12 @@ CREATE TABLE conteo_fisico_detalle (
   ara_costo_actual DOUBLE PRECISION DEFAULT 0,
   PRIMARY KEY (cia_codigo, loc_codigo, con_codigo, dco_item)
 );
+-- @postgresql
+-- Deciding a count sets the state of every line: with room left on each page
+-- the new versions stay beside the old ones and the key's index is not
+-- written again.
+ALTER TABLE conteo_fisico_detalle SET (fillfactor = 50);
+-- @end
 
 CREATE VIEW vwconteo_fisico AS
 select con.cia_codigo, con.loc_codigo, con.con_codigo, con.con_fecha, con.alm_codigo, con.con_toma,

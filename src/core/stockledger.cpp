@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <unordered_map>
 
 #include "core/services_internal.h"
 #include "platform/db/errors.h"
@@ -251,13 +252,15 @@ void StockLedger::WriteRows(const std::vector<RowWrite>& writes) {
   auto number = [](const std::optional<double>& v) { return v ? db::Value(*v) : db::Value(); };
   if (conn_.provider() != db::Provider::PostgreSQL) {
     db::Query& q = stmts_.Prepare(std::string(R"sql(update articulos_almacen
-   set ara_existencia = case when :q is null then ara_existencia else coalesce(ara_existencia, 0) + :q end,
+   set ara_existencia = case when :q is null then ara_existencia
+                             else coalesce(ara_existencia, 0) + :q + coalesce(:r, 0) end,
        ara_ultimo_costo = coalesce(:u, ara_ultimo_costo),
        ara_costo_promedio = coalesce(:p, ara_costo_promedio),
        ara_costo_estandar = coalesce(:e, ara_costo_estandar)
 )sql") + kWhere);
     for (const auto& w : writes) {
       q.ParamByName("q") = number(w.cantidad);
+      q.ParamByName("r") = number(w.luego);
       q.ParamByName("u") = number(w.ultimo);
       q.ParamByName("p") = number(w.promedio);
       q.ParamByName("e") = number(w.estandar);
@@ -269,29 +272,32 @@ void StockLedger::WriteRows(const std::vector<RowWrite>& writes) {
   }
   // On the server one statement takes every row, its values as arrays.
   std::vector<StockKey> keys;
-  std::vector<db::Value> q, u, p, e;
+  std::vector<db::Value> q, r, u, p, e;
   for (const auto& w : writes) {
     keys.push_back(w.key);
     q.push_back(number(w.cantidad));
+    r.push_back(number(w.luego));
     u.push_back(number(w.ultimo));
     p.push_back(number(w.promedio));
     e.push_back(number(w.estandar));
   }
   const auto arrays = KeyArrays(keys);
   db::Query& upd = stmts_.Prepare(R"sql(update articulos_almacen a
-   set ara_existencia = case when v.q is null then a.ara_existencia else coalesce(a.ara_existencia, 0) + v.q end,
+   set ara_existencia = case when v.q is null then a.ara_existencia
+                             else coalesce(a.ara_existencia, 0) + v.q + coalesce(v.r, 0) end,
        ara_ultimo_costo = coalesce(v.u, a.ara_ultimo_costo),
        ara_costo_promedio = coalesce(v.p, a.ara_costo_promedio),
        ara_costo_estandar = coalesce(v.e, a.ara_costo_estandar)
   from unnest(cast(:alm as citext[]), cast(:tpi as citext[]), cast(:art as citext[]),
-              cast(:q as double precision[]), cast(:u as double precision[]), cast(:p as double precision[]),
-              cast(:e as double precision[])) as v(alm, tpi, art, q, u, p, e)
+              cast(:q as double precision[]), cast(:r as double precision[]), cast(:u as double precision[]),
+              cast(:p as double precision[]), cast(:e as double precision[])) as v(alm, tpi, art, q, r, u, p, e)
  where a.cia_codigo = :cia and a.alm_codigo = v.alm and a.tpi_codigo = v.tpi and a.art_codigo = v.art)sql");
   upd.ParamByName("cia").SetAsString(cia_);
   upd.ParamByName("alm").SetAsString(arrays[0]);
   upd.ParamByName("tpi").SetAsString(arrays[1]);
   upd.ParamByName("art").SetAsString(arrays[2]);
   upd.ParamByName("q").SetAsString(db::ArrayLiteral(q));
+  upd.ParamByName("r").SetAsString(db::ArrayLiteral(r));
   upd.ParamByName("u").SetAsString(db::ArrayLiteral(u));
   upd.ParamByName("p").SetAsString(db::ArrayLiteral(p));
   upd.ParamByName("e").SetAsString(db::ArrayLiteral(e));
@@ -499,26 +505,37 @@ void StockLedger::PostRefusing(const std::vector<LedgerMove>& moves, const Stock
 
 void StockLedger::PostCount(const std::vector<LedgerMove>& moves, const StockPolicy& policy) {
   auto faltan = LockMoves(*this, moves);
-  for (const auto& round : Rounds(moves)) {
-    std::vector<RowWrite> writes;
-    for (size_t i : round) {
-      const auto& mov = moves[i];
-      // A row the count makes starts outside any count, as rows made elsewhere do.
-      if (faltan.erase(mov.key) && InsertIfAbsent(mov.key)) Exec(notCounted_, mov.key);
-      fresh_.erase(FoldedText(mov.key));
-      RowWrite w;
-      w.key = mov.key;
-      if (mov.cantidad != 0) w.cantidad = mov.cantidad * mov.signo;
-      if (mov.signo > 0) {
-        const double c = mov.costo * policy.rate;
-        (policy.column == CostColumn::Ultimo     ? w.ultimo
-         : policy.column == CostColumn::Promedio ? w.promedio
-                                                 : w.estandar) = c;
-      }
-      if (w.cantidad || w.ultimo || w.promedio || w.estandar) writes.push_back(std::move(w));
+  // A row's moves go two quantities to a write, in their order: the exit and
+  // the entry of a counted row are one update of it. Each further write of a
+  // row goes in the next round, after the one before it.
+  std::vector<std::vector<RowWrite>> rounds;
+  // A row's latest write, round and place, by its folded key.
+  std::unordered_map<std::string, std::pair<size_t, size_t>> last;
+  for (const auto& mov : moves) {
+    // A row the count makes starts outside any count, as rows made elsewhere do.
+    if (faltan.erase(mov.key) && InsertIfAbsent(mov.key)) Exec(notCounted_, mov.key);
+    std::string folded = FoldedText(mov.key);
+    fresh_.erase(folded);
+    const std::optional<double> q =
+        mov.cantidad != 0 ? std::optional<double>(mov.cantidad * mov.signo) : std::nullopt;
+    if (!q && mov.signo < 0) continue;
+    const auto at = last.find(folded);
+    RowWrite* w = at == last.end() ? nullptr : &rounds[at->second.first][at->second.second];
+    if (!w || (q && w->luego)) {
+      const size_t round = w ? at->second.first + 1 : 0;
+      if (rounds.size() <= round) rounds.emplace_back();
+      rounds[round].push_back({.key = mov.key});
+      last[std::move(folded)] = {round, rounds[round].size() - 1};
+      w = &rounds[round].back();
     }
-    WriteRows(writes);
+    if (q) (w->cantidad ? w->luego : w->cantidad) = q;
+    // An entry sets the costing method's cost, a later one over an earlier.
+    if (mov.signo > 0)
+      (policy.column == CostColumn::Ultimo     ? w->ultimo
+       : policy.column == CostColumn::Promedio ? w->promedio
+                                               : w->estandar) = mov.costo * policy.rate;
   }
+  for (const auto& writes : rounds) WriteRows(writes);
 }
 
 UnitFactors::UnitFactors(db::Connection& conn) : q_(&conn) {

@@ -158,10 +158,11 @@ class StockLedger {
                     std::vector<Shortage>& shortages);
   void PostCount(const std::vector<LedgerMove>& moves, const StockPolicy& policy);
   // What a posting writes to one row: the stock moves by `cantidad` (left
-  // alone when absent) and each cost given overwrites its column.
+  // alone when absent), then by `luego` when given, each added in turn as two
+  // writes would add them, and each cost given overwrites its column.
   struct RowWrite {
     StockKey key;
-    std::optional<double> cantidad, ultimo, promedio, estandar;
+    std::optional<double> cantidad, luego, ultimo, promedio, estandar;
   };
   // Writes rows of distinct keys: on the server one statement for them all,
   // on SQLite one prepared statement per row, which is as quick there.

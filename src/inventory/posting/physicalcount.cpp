@@ -487,8 +487,11 @@ values (:cia, :loc, :tdo, :tri, :fecha, :ref, :concepto, :alm, :suma, 0, 0, :sum
     int i = 0;
     std::set<core::StockKey> taken;
     std::vector<DocLine> written;
+    // Read together: the rows are locked already and nothing moves before the ledger posts.
+    const std::map<core::StockKey, core::StockRow> stored = ledger_.ReadRows(keys);
     for (size_t k = 0; k < keys.size(); ++k) {
-      std::optional<core::StockRow> row = ledger_.Read(keys[k]);
+      std::optional<core::StockRow> row;
+      if (const auto found = stored.find(keys[k]); found != stored.end()) row = found->second;
       // An article counted on several lines leaves whole at the first.
       if (row && !taken.insert(keys[k]).second) row->existencia = 0;
       // A total count takes out what still holds stock once locked.
