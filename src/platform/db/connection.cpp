@@ -7,6 +7,7 @@
 #include <cctype>
 #include <deque>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -42,16 +43,27 @@ class LinkPool {
       idle_.erase(idle_.begin() + static_cast<std::ptrdiff_t>(i));
       // A file put in the place of the one the link opened (a database
       // built again) is not what the link reads.
-      if (sameFile) return link;
+      if (sameFile) {
+        lent_[link.get()] = file;
+        return link;
+      }
       stale.push_back(std::move(link));
     }
     return nullptr;
   }
+  // A link just opened under `key`, lent from now on.
+  void Opened(const std::string& key, const Backend& link) {
+    const FileId file = FileOf(key);
+    std::lock_guard<std::mutex> lock(mu_);
+    lent_[&link] = file;
+  }
   void Give(const std::string& key, std::unique_ptr<Backend> link) {
-    Idle entry{key, FileOf(key), std::move(link)};
     std::unique_ptr<Backend> surplus;  // closed after the lock
     std::lock_guard<std::mutex> lock(mu_);
-    idle_.push_back(std::move(entry));
+    const auto lent = lent_.find(link.get());
+    const FileId file = lent == lent_.end() ? FileId{0, 0} : lent->second;
+    if (lent != lent_.end()) lent_.erase(lent);
+    idle_.push_back(Idle{key, file, std::move(link)});
     if (idle_.size() > kIdleLinks) {
       surplus = std::move(idle_.front().link);
       idle_.pop_front();
@@ -73,6 +85,9 @@ class LinkPool {
   };
   std::mutex mu_;
   std::deque<Idle> idle_;  // the most recently given back last
+  // The file each lent link opened, found when it was taken or opened: a
+  // link given back costs no look at the file.
+  std::unordered_map<const Backend*, FileId> lent_;
 };
 
 LinkPool& Pool() {
@@ -115,6 +130,7 @@ void Connection::TakeLink() {
   if (!link) {
     link = OpenSqlite(*this);
     if (!OnConnectSql.empty()) link->Exec(OnConnectSql);
+    Pool().Opened(key, *link);
   }
   backend_ = std::move(link);
   linkKey_ = std::move(key);
