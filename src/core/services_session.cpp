@@ -298,9 +298,16 @@ bool TUniMainModule::GetConnection(const std::string& aToken) {
       dbhelpdesk.provider() == db::Provider::SQLite) {
     const std::string attach = "attach database " + db::QuotedStr(dbhelpdesk.Database) + " as helpdesk";
     try {
-      dbConnection.ExecScript(attach);
+      // A lent link goes back as it is and the next one comes attached; a
+      // link of the connection's own attaches now.
       dbConnection.OnConnectSql = attach;
+      dbConnection.ReleaseLink();
+      if (dbConnection.HoldsLink())
+        dbConnection.ExecScript(attach);
+      else
+        dbConnection.Connect();
     } catch (const std::exception& e) {
+      dbConnection.OnConnectSql.clear();
       ServerLog("Token " + id + ": the help desk is not reachable from the company database: " + e.what());
     }
   }

@@ -74,7 +74,18 @@ TUniMainModule::TUniMainModule(std::string startPath) : startPath_(std::move(sta
   // provider is the default of the token directory's settings.
   dbConnection.SetProviderName("SQLite");
   dbToken.SetProviderName("SQLite");
+  // Between its events a session holds no link to an embedded database.
+  for (Connection* c : Connections()) c->LendLinks = true;
   SetDesignTimeSql();
+}
+
+std::array<Connection*, 7> TUniMainModule::Connections() {
+  return {&dbConnection, &dbToken,    &dbhelpdesk, &dbhelpdesk_documento, &DBConnectionDGII,
+          &dbDocumentos, &dbBALEMO};
+}
+
+void TUniMainModule::EventEnded() {
+  for (Connection* c : Connections()) c->ReleaseLink();
 }
 
 // The session ends (sign-out, time-out, closed login form) by freeing its module.

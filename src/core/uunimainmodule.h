@@ -10,6 +10,7 @@
 // No service starts, commits or rolls back a transaction on dbConnection,
 // except proceso_ejecutado while gbTransaccionDB is set; what a service writes
 // belongs to the caller's transaction.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -45,6 +46,8 @@ class TUniMainModule : public ui::MainModuleBase {
   ~TUniMainModule() override;
   // Failures shown to the user in plain words keep their raw text in the server log.
   void LogFailure(const std::string& text) override;
+  // Gives the embedded databases' links back to the process's pool.
+  void EventEnded() override;
   TUniMainModule(const TUniMainModule&) = delete;
   TUniMainModule& operator=(const TUniMainModule&) = delete;
 
@@ -404,6 +407,7 @@ class TUniMainModule : public ui::MainModuleBase {
   void DeleteGroupRows(int64_t idGrupo);
 
  private:
+  std::array<Connection*, 7> Connections();
   void SetDesignTimeSql();
   void ConfigureTokenDirectory();
   void ConnectMaker();

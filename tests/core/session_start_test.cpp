@@ -12,6 +12,7 @@
 #include "core/ulogin.h"
 #include "core_fixture.h"
 #include "platform/db/schema.h"
+#include "platform/db/transaction.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::coretest {
@@ -284,6 +285,59 @@ TEST_F(SessionStartTest, ASignedInSessionHoldsOnlyItsCompanyDatabase) {
   adjuntos.Open();
   EXPECT_EQ(adjuntos.Fields(0).AsInteger(), 0);
   EXPECT_EQ(m().dbDocumentos.Database, good.Database);
+}
+
+// Between its events a session holds no link to an embedded database; a
+// handler that waits for an answer inside its transaction keeps its own, and
+// another session sees its work only once it commits.
+TEST_F(SessionStartTest, AHandlerWaitingOnAQuestionInsideATransactionKeepsItsLink) {
+  if (testkit::OnPostgres()) GTEST_SKIP() << "a server database keeps one link per session";
+  AddHelpDesk();
+  Start();
+  EnterToken("DEMO");
+  SignIn("DEMO", "demo");
+  ASSERT_NE(CompanyForm(), nullptr);
+  ASSERT_TRUE(m().gbHelpDesk) << log_;
+  for (const db::Connection* c : {&m().dbConnection, &m().dbToken, &m().dbBALEMO, &m().dbDocumentos,
+                                  &m().dbhelpdesk, &m().dbhelpdesk_documento, &m().DBConnectionDGII})
+    EXPECT_FALSE(c->HoldsLink()) << c->Database;
+  EXPECT_TRUE(m().dbConnection.Connected());
+
+  testkit::UiDriver other;
+  other.session().SetMainModule(testkit::SignedInModule(company_));
+  auto& theirs = dynamic_cast<TUniMainModule&>(*other.session().MainModule());
+  auto saved = [&] {
+    std::string n;
+    other.Run([&] { n = Scalar(theirs.dbConnection, "select count(*) from mensaje_sistema where codigo = 'x'"); });
+    return n;
+  };
+  std::string tickets;
+  d_.Run([&] {
+    db::Transaction tx(m().dbConnection);
+    m().dbConnection.ExecScript("insert into mensaje_sistema (codigo, descripcion) values ('x', 'Prueba')");
+    if (ui::MessageDlg("¿Grabar el mensaje?", ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
+    // The link lent for the answer's event came with the help desk attached.
+    tickets = Scalar(m().dbConnection, "select count(*) from helpdesk.ticket");
+    tx.Commit();
+  });
+  const auto asked = d_.PendingQuestions();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(m().dbConnection.HoldsLink());
+  const uint64_t link = m().dbConnection.generation();
+  EXPECT_EQ(saved(), "0");
+  EXPECT_FALSE(theirs.dbConnection.HoldsLink());
+
+  ui::Batch answer;
+  answer.answer = ui::Answer{asked.front().id, ui::mrYes};
+  ASSERT_EQ(d_.Send(answer), "");
+  NoErrorBoxes();
+  EXPECT_EQ(tickets, "0");
+  EXPECT_EQ(m().dbConnection.generation(), link);
+  EXPECT_FALSE(m().dbConnection.HoldsLink());
+  EXPECT_EQ(saved(), "1");
+  // A later event reaches the help desk through whatever link it is lent.
+  d_.Run([&] { tickets = Scalar(m().dbConnection, "select count(*) from helpdesk.ticket"); });
+  EXPECT_EQ(tickets, "0");
 }
 
 TEST_F(SessionStartTest, UnreachableTokenDirectoryStopsTheTokenStepWithItsMessages) {

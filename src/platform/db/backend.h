@@ -1,5 +1,6 @@
 #pragma once
 // What each database engine offers the Connection and Query; internal to the layer.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,9 +23,14 @@ class PreparedStatement {
   virtual int64_t Run(const std::vector<Value>& params, ResultSet* out) = 0;
 };
 
+// A number no other link of this process had: tells the statements prepared
+// on one link from those of another.
+uint64_t NewLinkId();
+
 class Backend {
  public:
   virtual ~Backend() = default;
+  const uint64_t id = NewLinkId();
   virtual void Exec(const std::string& sql) = 0;
   // sql uses the engine's positional markers (?N on SQLite, $N on PostgreSQL).
   virtual std::unique_ptr<PreparedStatement> Prepare(const std::string& sql, int paramCount) = 0;

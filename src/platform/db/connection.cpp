@@ -1,15 +1,109 @@
 #include "platform/db/connection.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/db/backend.h"
 #include "platform/db/engineerror.h"
 
 namespace balemo::db {
 
+uint64_t NewLinkId() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+namespace {
+
+// Idle links to embedded databases, shared by every lending connection of the
+// process: a link waits here between the events of the sessions that use it,
+// so a server holds about as many links as it runs events at once, not one
+// per signed-in session. A few dozen stay open; the one given back longest ago
+// closes first.
+class LinkPool {
+ public:
+  // A link opened on the database file under `key` (file and OnConnectSql);
+  // none when none waits.
+  std::unique_ptr<Backend> Take(const std::string& key) {
+    const FileId file = FileOf(key);
+    std::vector<std::unique_ptr<Backend>> stale;  // closed after the lock
+    std::lock_guard<std::mutex> lock(mu_);
+    for (size_t i = idle_.size(); i-- > 0;) {
+      if (idle_[i].key != key) continue;
+      auto link = std::move(idle_[i].link);
+      const bool sameFile = idle_[i].file == file;
+      idle_.erase(idle_.begin() + static_cast<std::ptrdiff_t>(i));
+      // A file put in the place of the one the link opened (a database
+      // built again) is not what the link reads.
+      if (sameFile) {
+        lent_[link.get()] = file;
+        return link;
+      }
+      stale.push_back(std::move(link));
+    }
+    return nullptr;
+  }
+  // A link just opened under `key`, lent from now on.
+  void Opened(const std::string& key, const Backend& link) {
+    const FileId file = FileOf(key);
+    std::lock_guard<std::mutex> lock(mu_);
+    lent_[&link] = file;
+  }
+  void Give(const std::string& key, std::unique_ptr<Backend> link) {
+    std::unique_ptr<Backend> surplus;  // closed after the lock
+    std::lock_guard<std::mutex> lock(mu_);
+    const auto lent = lent_.find(link.get());
+    const FileId file = lent == lent_.end() ? FileId{0, 0} : lent->second;
+    if (lent != lent_.end()) lent_.erase(lent);
+    idle_.push_back(Idle{key, file, std::move(link)});
+    if (idle_.size() > kIdleLinks) {
+      surplus = std::move(idle_.front().link);
+      idle_.pop_front();
+    }
+  }
+
+ private:
+  static constexpr size_t kIdleLinks = 32;
+  using FileId = std::pair<dev_t, ino_t>;
+  static FileId FileOf(const std::string& key) {
+    struct stat st {};
+    if (::stat(key.substr(0, key.find('\0')).c_str(), &st) != 0) return {0, 0};
+    return {st.st_dev, st.st_ino};
+  }
+  struct Idle {
+    std::string key;
+    FileId file;
+    std::unique_ptr<Backend> link;
+  };
+  std::mutex mu_;
+  std::deque<Idle> idle_;  // the most recently given back last
+  // The file each lent link opened, found when it was taken or opened: a
+  // link given back costs no look at the file.
+  std::unordered_map<const Backend*, FileId> lent_;
+};
+
+LinkPool& Pool() {
+  static LinkPool pool;
+  return pool;
+}
+
+}  // namespace
+
 Connection::Connection() = default;
-Connection::~Connection() = default;
+Connection::~Connection() {
+  try {
+    Disconnect();
+  } catch (...) {
+  }
+}
 
 void Connection::SetProviderName(const std::string& name) {
   std::string n = name;
@@ -26,7 +120,34 @@ std::string Connection::ProviderName() const {
   return provider_ == Provider::SQLite ? "SQLite" : "PostgreSQL";
 }
 
+bool Connection::Lends() const {
+  return LendLinks && provider_ == Provider::SQLite && !Database.empty() && Database != ":memory:";
+}
+
+void Connection::TakeLink() {
+  std::string key = Database + '\0' + OnConnectSql;
+  auto link = Pool().Take(key);
+  if (!link) {
+    link = OpenSqlite(*this);
+    if (!OnConnectSql.empty()) link->Exec(OnConnectSql);
+    Pool().Opened(key, *link);
+  }
+  backend_ = std::move(link);
+  linkKey_ = std::move(key);
+  generation_ = backend_->id;
+}
+
+void Connection::GiveLinkBack() {
+  Pool().Give(linkKey_, std::move(backend_));
+  linkKey_.clear();
+}
+
 void Connection::Connect() {
+  if (Lends()) {
+    if (!backend_) TakeLink();
+    open_ = true;
+    return;
+  }
   if (backend_) {
     if (backend_->Alive()) return;
     // The server dropped the link. Inside a transaction its work is gone:
@@ -41,25 +162,37 @@ void Connection::Connect() {
   auto fresh = provider_ == Provider::SQLite ? OpenSqlite(*this) : OpenPostgres(*this);
   if (!OnConnectSql.empty()) fresh->Exec(OnConnectSql);
   backend_ = std::move(fresh);
-  ++generation_;
+  generation_ = backend_->id;
   inTx_ = txFailed_ = false;
 }
 
 void Connection::Disconnect() {
   // Closing with a transaction open gives its work back and its locks up.
+  bool clean = true;
   if (backend_ && inTx_) {
     try {
       backend_->Rollback();
     } catch (...) {
+      clean = false;
     }
   }
-  backend_.reset();
+  if (backend_ && !linkKey_.empty() && clean)
+    GiveLinkBack();
+  else
+    backend_.reset();
+  linkKey_.clear();
+  open_ = false;
   inTx_ = txFailed_ = false;
 }
 
-bool Connection::Connected() const { return backend_ != nullptr && backend_->Alive(); }
+void Connection::ReleaseLink() {
+  if (backend_ && !linkKey_.empty() && !inTx_) GiveLinkBack();
+}
+
+bool Connection::Connected() const { return open_ || (backend_ != nullptr && backend_->Alive()); }
 
 Backend& Connection::backend() {
+  if (!backend_ && open_) TakeLink();
   if (!backend_) throw EngineError("The database connection is not open");
   return *backend_;
 }

@@ -34,10 +34,22 @@ class Connection {
   std::string Password;
   int ConnectTimeoutSeconds = 15;
   // Statements run after every Connect() (session settings such as a search path).
+  // On a lent link they ran when the link opened: whatever a script changes
+  // on a link (an attach) must be here, not run on the side.
   std::string OnConnectSql;
+  // An embedded database file is reached through links lent from a pool the
+  // whole process shares: the connection holds one from its first statement
+  // until ReleaseLink(), and a session between events holds none. Connected()
+  // answers whether the connection is open, whether or not it holds a link.
+  bool LendLinks = false;
 
   void Connect();
+  // Closes; a lent link goes back to the pool.
   void Disconnect();
+  // The event is over: a lent link goes back to the pool unless a transaction
+  // (and with it any savepoint) is open on it. The next statement takes one.
+  void ReleaseLink();
+  bool HoldsLink() const { return backend_ != nullptr; }
   void Close() { Disconnect(); }
   bool Connected() const;
 
@@ -59,8 +71,9 @@ class Connection {
   // Runs one or more statements that return no rows (DDL scripts).
   void ExecScript(const std::string& sql);
 
-  Backend& backend();  // connected backend or DbError
-  // Changes with every Connect(): statements prepared on an older link are dropped.
+  Backend& backend();  // connected backend (taking a lent link) or DbError
+  // Names the link the connection holds or last held; changes when it holds
+  // another one: statements prepared on another link are prepared again.
   uint64_t generation() const { return generation_; }
   // A statement failed inside the open transaction: only Rollback() is allowed.
   bool TransactionFailed() const { return txFailed_; }
@@ -68,7 +81,13 @@ class Connection {
 
  private:
   Provider provider_ = Provider::SQLite;
+  bool Lends() const;
+  void TakeLink();
+  void GiveLinkBack();
+
   std::unique_ptr<Backend> backend_;
+  std::string linkKey_;  // of the lent link held
+  bool open_ = false;    // a lending connection between Connect() and Disconnect()
   uint64_t generation_ = 0;
   bool inTx_ = false;
   bool txFailed_ = false;

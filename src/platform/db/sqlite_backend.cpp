@@ -4,8 +4,12 @@
 
 #include <cctype>
 #include <cstring>
+#include <iterator>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "platform/db/backend.h"
 #include "platform/db/conflicts.h"
@@ -197,21 +201,38 @@ EngineError Failure(sqlite3* db, const std::string& msg) {
 
 // ---- engine --------------------------------------------------------------
 
+// The handle of one open link, shared with the statements prepared on it: a
+// statement freed after its link closed finds the handle empty and frees
+// nothing. The mutex orders a statement freed by one thread against the
+// link closed by another (a pooled link outlives the session that used it).
+struct SqliteLink {
+  std::mutex mu;
+  sqlite3* db = nullptr;
+};
+
+// One prepared statement of a link, kept by the link's cache and by every
+// query that holds it. A statement runs to its end in one call, so two
+// queries of the same text on the same link can share it.
+struct SharedStatement {
+  SharedStatement(std::shared_ptr<SqliteLink> l, sqlite3_stmt* s) : link(std::move(l)), st(s) {}
+  ~SharedStatement() {
+    std::lock_guard<std::mutex> lock(link->mu);
+    if (link->db) sqlite3_finalize(st);
+  }
+  std::shared_ptr<SqliteLink> link;
+  sqlite3_stmt* st;
+};
+
 class SqliteStatement : public PreparedStatement {
  public:
-  // `open` expires when the connection closes; it has finalized the
-  // statement by then.
-  SqliteStatement(sqlite3* db, sqlite3_stmt* st, std::weak_ptr<const bool> open)
-      : db_(db), st_(st), open_(std::move(open)) {}
-  ~SqliteStatement() override {
-    if (!open_.expired()) sqlite3_finalize(st_);
-  }
+  explicit SqliteStatement(std::shared_ptr<SharedStatement> s) : shared_(std::move(s)), st_(shared_->st) {}
 
   int64_t Run(const std::vector<Value>& params, ResultSet* out) override {
-    if (open_.expired()) throw LinkLostError("The connection of this statement was closed");
+    sqlite3* const db = shared_->link->db;
+    if (!db) throw LinkLostError("The connection of this statement was closed");
     sqlite3_reset(st_);
     sqlite3_clear_bindings(st_);
-    const int64_t totalBefore = sqlite3_total_changes64(db_);
+    const int64_t totalBefore = sqlite3_total_changes64(db);
     for (size_t i = 0; i < params.size(); ++i) Bind(static_cast<int>(i) + 1, params[i]);
     const int cols = sqlite3_column_count(st_);
     if (out) {
@@ -233,7 +254,7 @@ class SqliteStatement : public PreparedStatement {
       int rc = sqlite3_step(st_);
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) {
-        EngineError error = Failure(db_, sqlite3_errmsg(db_));
+        EngineError error = Failure(db, sqlite3_errmsg(db));
         sqlite3_reset(st_);
         throw error;
       }
@@ -269,7 +290,7 @@ class SqliteStatement : public PreparedStatement {
       out->rows.RowAdded();
     }
     // changes64 keeps the count of the last DML; a DDL or a select changed nothing.
-    const int64_t changed = sqlite3_total_changes64(db_) == totalBefore ? 0 : sqlite3_changes64(db_);
+    const int64_t changed = sqlite3_total_changes64(db) == totalBefore ? 0 : sqlite3_changes64(db);
     sqlite3_reset(st_);
     return changed;
   }
@@ -298,9 +319,8 @@ class SqliteStatement : public PreparedStatement {
       }
     }
   }
-  sqlite3* db_;
+  std::shared_ptr<SharedStatement> shared_;
   sqlite3_stmt* st_;
-  std::weak_ptr<const bool> open_;
 };
 
 class SqliteBackend : public Backend {
@@ -314,6 +334,7 @@ class SqliteBackend : public Backend {
       db_ = nullptr;
       throw EngineError("Cannot open the database file \"" + c.Database + "\": " + msg);
     }
+    link_->db = db_;
     sqlite3_busy_timeout(db_, 30000);
     sqlite3_extended_result_codes(db_, 1);
     Register(db_);
@@ -321,14 +342,14 @@ class SqliteBackend : public Backend {
       try {
         // Reads through a shared memory map rather than a copy per page: a
         // statistic's grouped scans over a large work table take half the time.
-        // A page cache of 256 KB (the default grows to 2 MB): every signed-in
-        // session keeps its own connection, and reads come from the map.
+        // A page cache of 256 KB (the default grows to 2 MB): reads come from
+        // the map, and a busy server holds a link per running event.
         Exec(
             "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA mmap_size=1073741824; "
             "PRAGMA cache_size=-256;");
       } catch (const DbError& e) {
         sqlite3_close_v2(db_);
-        db_ = nullptr;
+        db_ = link_->db = nullptr;
         throw EngineError("Cannot open the database file \"" + c.Database + "\": " + e.what());
       }
     }
@@ -336,7 +357,8 @@ class SqliteBackend : public Backend {
   // A statement a query still keeps must not hold the file open (its
   // descriptors, its schema and cache) after the connection is closed.
   ~SqliteBackend() override {
-    open_.reset();
+    std::lock_guard<std::mutex> lock(link_->mu);
+    link_->db = nullptr;
     while (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr)) sqlite3_finalize(st);
     sqlite3_close_v2(db_);
   }
@@ -350,14 +372,27 @@ class SqliteBackend : public Backend {
     }
   }
 
+  // A text prepared before on this link hands back the statement it has: a
+  // link lent to one session after another prepares what they share once.
   std::unique_ptr<PreparedStatement> Prepare(const std::string& sql, int) override {
+    if (auto it = cached_.find(sql); it != cached_.end()) {
+      recent_.splice(recent_.end(), recent_, it->second.order);
+      return std::make_unique<SqliteStatement>(it->second.statement);
+    }
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st,
                            &tail) != SQLITE_OK)
       throw EngineError(sqlite3_errmsg(db_));
     if (!st) throw EngineError("The SQL text holds no statement");
-    return std::make_unique<SqliteStatement>(db_, st, open_);
+    auto shared = std::make_shared<SharedStatement>(link_, st);
+    if (cached_.size() >= kCachedStatements) {
+      cached_.erase(recent_.front());
+      recent_.pop_front();
+    }
+    recent_.push_back(sql);
+    cached_.emplace(sql, Cached{shared, std::prev(recent_.end())});
+    return std::make_unique<SqliteStatement>(std::move(shared));
   }
 
   // IMMEDIATE takes the write lock at once: two sessions that read and then
@@ -371,8 +406,17 @@ class SqliteBackend : public Backend {
   std::string NextMarker(int) const override { return "?"; }
 
  private:
+  // Enough for the statements of a few forms' events; the least recently
+  // asked for goes first (a query still holding it keeps it).
+  static constexpr size_t kCachedStatements = 64;
+  struct Cached {
+    std::shared_ptr<SharedStatement> statement;
+    std::list<std::string>::iterator order;
+  };
   sqlite3* db_ = nullptr;
-  std::shared_ptr<const bool> open_ = std::make_shared<const bool>(true);
+  std::shared_ptr<SqliteLink> link_ = std::make_shared<SqliteLink>();
+  std::unordered_map<std::string, Cached> cached_;
+  std::list<std::string> recent_;  // texts of cached_, least recently asked for first
 };
 
 }  // namespace

@@ -443,7 +443,19 @@ int UiSession::SuspendedHandlers() const { return static_cast<int>(tasks_.size()
 
 // ---------------------------------------------------------------- events
 
+namespace {
+// Tells the session data module the request's handlers are over, however the
+// request ends.
+struct EventEnd {
+  const UiSession* session;
+  ~EventEnd() {
+    if (MainModuleBase* m = session->MainModule()) m->EventEnded();
+  }
+};
+}  // namespace
+
 void UiSession::Run(const std::function<void()>& fn) {
+  EventEnd end{this};
   RunTask(fn);
   FlushReleased();
 }
@@ -492,6 +504,7 @@ std::string UiSession::Validate(const Batch& b) const {
 }
 
 void UiSession::Dispatch(const Batch& b) {
+  EventEnd end{this};
   ++seq_;
   if (b.answer) {
     for (auto& t : tasks_) {

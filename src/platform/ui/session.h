@@ -74,6 +74,10 @@ class MainModuleBase {
   virtual ~MainModuleBase() = default;
   // The raw text of a failure the user was shown in other words.
   virtual void LogFailure(const std::string& text);
+  // The browser's request is answered: the session lets go of what it needs
+  // only while its handlers run (database links). A handler waiting for an
+  // answer may still hold what it must keep.
+  virtual void EventEnded() {}
 };
 
 // What the browser sent, already decoded; see protocol.h for the wire form.

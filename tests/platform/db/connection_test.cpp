@@ -165,4 +165,84 @@ TEST_F(ConnectionTest, StatementsFreedInsideATransactionLeaveNothingOnTheServer)
   EXPECT_EQ("0", Scalar(*c, "select count(*) from pg_prepared_statements"));
 }
 
+// A connection that borrows its links from the process's pool, opened.
+std::unique_ptr<Connection> Lending(const TestDatabase& db) {
+  auto c = std::make_unique<Connection>();
+  db.Configure(*c);
+  c->LendLinks = true;
+  c->Connect();
+  return c;
+}
+
+TEST_F(ConnectionTest, SessionsShareLinksBetweenEventsButNeverAnOpenTransaction) {
+  if (testkit::OnPostgres()) GTEST_SKIP() << "a server database keeps one link per session";
+  auto a = Lending(db_);
+  auto b = Lending(db_);
+  // The events that opened them are over.
+  a->ReleaseLink();
+  b->ReleaseLink();
+  Query countA(a.get());
+  countA.SQL.Add("select count(*) from t");
+  countA.Open();
+  const uint64_t first = a->generation();
+
+  // a's event is over: b's next event runs on the link a gave back.
+  a->ReleaseLink();
+  EXPECT_FALSE(a->HoldsLink());
+  EXPECT_TRUE(a->Connected());
+  EXPECT_EQ("0", Scalar(*b, "select count(*) from t"));
+  EXPECT_EQ(first, b->generation());
+
+  // While b holds that link, a writes in a transaction on another; its
+  // query reads through the link a holds now and sees a's own row.
+  a->StartTransaction();
+  EXPECT_NE(first, a->generation());
+  Query insert(a.get());
+  insert.SQL.Add("insert into t (id) values (7)");
+  insert.ExecSQL();
+  countA.Open();
+  EXPECT_EQ(1, countA.Fields(0).AsInteger());
+
+  // An open transaction keeps its link when the event ends; b, lent the
+  // link back, does not see the uncommitted row.
+  const uint64_t writing = a->generation();
+  a->ReleaseLink();
+  b->ReleaseLink();
+  EXPECT_TRUE(a->HoldsLink());
+  EXPECT_EQ("0", Scalar(*b, "select count(*) from t"));
+  EXPECT_NE(writing, b->generation());
+  b->ReleaseLink();
+  a->Commit();
+  a->ReleaseLink();
+  EXPECT_EQ("1", Scalar(*b, "select count(*) from t"));
+
+  // A savepoint lives in its transaction: the link stays with it too.
+  a->StartTransaction();
+  a->Savepoint("nota");
+  a->ReleaseLink();
+  EXPECT_TRUE(a->HoldsLink());
+  a->Rollback();
+  a->ReleaseLink();
+  EXPECT_FALSE(a->HoldsLink());
+}
+
+TEST_F(ConnectionTest, ALinkToAFileSinceReplacedIsNotLentAgain) {
+  if (testkit::OnPostgres()) GTEST_SKIP() << "a server database keeps one link per session";
+  const auto dir = std::filesystem::temp_directory_path() / ("balemo-relent-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "empresa.db").string();
+  for (const char* name : {"vieja", "nueva"}) {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
+    Connection c;
+    c.Database = file;
+    c.LendLinks = true;
+    c.Connect();
+    c.ExecScript(std::string("create table marca (nombre varchar(10)); insert into marca values ('") + name +
+                 "')");
+    EXPECT_EQ(name, Scalar(c, "select nombre from marca"));
+    c.ReleaseLink();  // the link waits in the pool for the next event
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
