@@ -133,16 +133,21 @@ std::string SqliteTemplate(const std::string& kind) {
   return file.string();
 }
 
-std::string PgTemplate(const std::string& kind, db::Connection& admin) {
+std::string PgTemplateName(const std::string& kind) {
+  const std::string name = "tpl_" + kind.substr(0, 20) + "_" + Fingerprint(kind, RecipeFor(kind));
+  std::string clean;
+  for (char ch : name) clean.push_back(std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_');
+  return clean;
+}
+
+// Builds the template of that kind under its name unless it is there already.
+void EnsurePgTemplate(const std::string& kind, const std::string& clean, db::Connection& admin) {
   static std::mutex mu;
   std::lock_guard<std::mutex> lock(mu);
   const Recipe r = RecipeFor(kind);
-  const std::string name = "tpl_" + kind.substr(0, 20) + "_" + Fingerprint(kind, r);
-  std::string clean;
-  for (char ch : name) clean.push_back(std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_');
   const std::string exists = "select count(*) from pg_database where datname = '" + clean + "'";
   // A template appears under its name only once it is whole.
-  if (Scalar(admin, exists) == "1") return clean;
+  if (Scalar(admin, exists) == "1") return;
   // Cluster-wide lock: the first process builds the template, the rest wait for it.
   admin.ExecScript("select pg_advisory_lock(4242)");
   try {
@@ -162,7 +167,6 @@ std::string PgTemplate(const std::string& kind, db::Connection& admin) {
     throw;
   }
   admin.ExecScript("select pg_advisory_unlock(4242)");
-  return clean;
 }
 
 }  // namespace
@@ -184,13 +188,24 @@ TestDatabase::TestDatabase(const std::string& kind) {
     db::Connection& admin = *admin_;
     ConfigurePg(admin, "postgres");
     admin.Connect();
-    const std::string tpl = PgTemplate(kind, admin);
+    const std::string tpl = PgTemplateName(kind);
     name_ = "t_" + std::to_string(::getpid()) + "_" + std::to_string(seq);
-    admin.ExecScript("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
     // A file copy of the small template costs half of writing it through the
     // log, the default since PostgreSQL 15.
     static const bool fileCopy = std::stoi(Scalar(admin, "show server_version_num")) >= 150000;
-    admin.ExecScript("CREATE DATABASE " + name_ + " TEMPLATE " + tpl + (fileCopy ? " STRATEGY FILE_COPY" : ""));
+    const std::string create =
+        "CREATE DATABASE " + name_ + " TEMPLATE " + tpl + (fileCopy ? " STRATEGY FILE_COPY" : "");
+    // Every statement here is a round trip that waits its turn on a busy
+    // machine: the copy is tried first, and only a refusal looks for why.
+    try {
+      admin.ExecScript(create);
+    } catch (const db::DbError&) {
+      // The first test of a schema builds its template; a process that died
+      // earlier under the same id may have left its database behind.
+      EnsurePgTemplate(kind, tpl, admin);
+      admin.ExecScript("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+      admin.ExecScript(create);
+    }
   } else {
     const std::string tpl = SqliteTemplate(kind);
     const fs::path dir = fs::temp_directory_path() / "balemo-test-dbs";
@@ -201,7 +216,11 @@ TestDatabase::TestDatabase(const std::string& kind) {
     for (const char* suffix : {"-wal", "-shm", "-journal"}) fs::remove(name_ + suffix);
     fs::copy_file(tpl, name_, fs::copy_options::overwrite_existing);
   }
-  conn_ = OpenConnection();
+}
+
+db::Connection& TestDatabase::conn() {
+  if (!conn_) conn_ = OpenConnection();
+  return *conn_;
 }
 
 TestDatabase::~TestDatabase() {

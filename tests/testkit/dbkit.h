@@ -22,7 +22,9 @@ class TestDatabase {
   TestDatabase(const TestDatabase&) = delete;
   TestDatabase& operator=(const TestDatabase&) = delete;
 
-  db::Connection& conn() { return *conn_; }
+  // The test's own connection, opened on first use: a test that works only
+  // through a signed-in session never pays for it.
+  db::Connection& conn();
   // Another connection to the same database (for sessions running side by side).
   std::unique_ptr<db::Connection> OpenConnection() const;
   // Points a connection's settings at this database.
