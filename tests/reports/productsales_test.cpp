@@ -5,6 +5,9 @@
 // filters, hidden costs, and the spreadsheets' headings.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "core/core_fixture.h"
 #include "reports/statistics/uconsultaestadisticalentomovimiento.h"
 #include "reports/statistics/uconsultaestadisticasdeinventario.h"
@@ -487,6 +490,56 @@ TEST_F(ProductSalesTest, TheUnsoldListsHeadingNamesTheFiltersAndARefusedTopRunsN
   d.Click(f.btnrefresh);
   EXPECT_EQ(d.LastMessage(), "El Top debe ser un número entero mayor que cero");
   EXPECT_EQ(SinVentas(f), "01 A5 2.00 40.00 7.00; ");
+}
+
+// Codes kept in another case than their master's: the lines of invoice 9
+// spell the document type "ft" and "Ft" and sell a20 (master A20) and B30
+// and b30 (master b30); the stock rows of a9 and B1 are unsold, and a9 was
+// bought as A9.
+const char* kMixedCase = R"sql(
+insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_referencia, unm_codigo, lin_codigo,
+ sbl_codigo, art_porciento_itbis) values
+ ('01', '01', 'A20', 'Cuna', 'R-A20', 'UND', 'MU', 'SAL', 18), ('01', '01', 'b30', 'Cama', 'R-b30', 'UND', 'MU', 'SAL', 18),
+ ('01', '01', 'a9', 'Banco', 'R-a9', 'UND', 'MU', 'SAL', 18), ('01', '01', 'B1', 'Baúl', 'R-B1', 'UND', 'MU', 'SAL', 18);
+insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia, ara_costo_promedio,
+ ara_ultimo_costo) values
+ ('01', '01', '01', 'A20', 2, 10, 1), ('01', '01', '01', 'b30', 1, 10, 1), ('01', '01', '01', 'a9', 4, 10, 1),
+ ('01', '01', '01', 'B1', 1, 20, 1);
+insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, fac_estado, fac_fecha, clt_codigo) values
+ ('01', '01', 'FT', 9, 'A', '2026-03-11', 'CL1');
+insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, dfa_item, alm_codigo, tpi_codigo,
+ art_codigo, dfa_cantidad) values
+ ('01', '01', 'ft', 9, 1, '01', '01', 'a20', 9), ('01', '01', 'ft', 9, 2, '01', '01', 'B30', 5),
+ ('01', '01', 'Ft', 9, 3, '01', '01', 'b30', 4);
+insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_fecha, alm_codigo, tri_estado) values
+ ('01', '01', 'CO', 6, '2026-03-08', '01', 'A');
+insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, alm_codigo,
+ tpi_codigo, art_codigo, dti_cantidad) values ('01', '01', 'CO', 6, 1, '01', '01', 'A9', 2);
+)sql";
+
+std::string Lowered(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+TEST_F(ProductSalesTest, CodesInEitherCaseAreOneArticleAndSortAsTheyCompareWithoutCase) {
+  coretest::Exec(conn(), kMixedCase);
+  UiDriver d;
+  auto& f = OpenBest(d);
+  // Ties on 9 sold in the order of the codes without case (a1, a20, b30;
+  // in byte order B30 would come first); the list's spelling of a code
+  // sold in two spellings is either of them.
+  EXPECT_EQ(Lowered(Lista(f)),
+            "a1 9.00 15.00 236.00; a20 9.00 2.00 11.80; b30 9.00 1.00 11.80; a2 6.00 13.00 10.00; "
+            "a3 6.00 2.00 23.60; a4 1.00  ; a8 1.00 1.00 5.90; a7 0.00 8.00 5.90; ");
+  d.ChooseRow(f.UniDBGrid1, 2);
+  d.Click(f.UniDBGrid1);
+  EXPECT_EQ(Detalle(f), "01 9.00 1.00 11.80; ");
+
+  auto& u = OpenUnsold(d);
+  EXPECT_EQ(SinVentas(u),
+            "01 A5 5.00 40.00 12.00; 01 A7 8.00 5.90 0.00; 01 a9 4.00 11.80 2.00; 01 B1 1.00 23.60 0.00; "
+            "02 A5 6.00 30.00 12.00; ");
 }
 
 }  // namespace

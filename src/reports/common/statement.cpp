@@ -5,6 +5,7 @@
 #include "core/abort.h"
 #include "core/accesslists.h"
 #include "core/uunimainmodule.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/util/parse.h"
 
@@ -191,6 +192,12 @@ std::string TextWithValues(const db::Query& q) {
     ++i;
   }
   return out;
+}
+
+std::string FoldedMin(const db::Connection& conn, const std::string& column) {
+  if (conn.provider() == db::Provider::PostgreSQL)
+    return "cast(min(cast(" + column + " as text) collate \"C\") as citext) collate \"default\"";
+  return "min(" + column + ")";
 }
 
 }  // namespace balemo::reports

@@ -5,6 +5,7 @@
 
 #include "core/accesslists.h"
 #include "core/uunimainmodule.h"
+#include "platform/db/connection.h"
 #include "reports/common/reportform.h"
 #include "reports/common/statement.h"
 
@@ -88,6 +89,10 @@ void Tfframeestadisticasinventario::Refresh() {
   // The stock and cost of an article cover the user's companies, whatever
   // company, division or warehouse narrows the sales.
   const std::vector<std::string> companias = core::InListValues(core::UniMainModule().gsciasusr);
+  // The sales are summed per folded code: on a server a citext group would
+  // fold the code at every line.
+  const db::Connection& conn = core::UniMainModule().dbConnection;
+  const std::string articulo = db::FoldedKey(conn, "ft.art_codigo");
   Statement s(qryinventario);
   s.Line("select t.art_codigo,")
       .Line("(select max(art.art_descripcion) from articulos art where art.cia_codigo = t.cia_codigo")
@@ -102,10 +107,11 @@ void Tfframeestadisticasinventario::Refresh() {
       .In("aa.cia_codigo", companias)
       .Line(") ara_costo_articulo")
       // The article's names as a company that sold it keeps them.
-      .Line("from (select ft.art_codigo, min(fac.cia_codigo) cia_codigo, sum(ft.dfa_cantidad) dfa_cantidad");
+      .Line("from (select " + FoldedMin(conn, "ft.art_codigo") + " art_codigo, " +
+            FoldedMin(conn, "fac.cia_codigo") + " cia_codigo, sum(ft.dfa_cantidad) dfa_cantidad");
   SalesLines(s, f, kVentasContadas);
-  s.Line("group by ft.art_codigo")
-      .Line("order by sum(ft.dfa_cantidad) desc, ft.art_codigo")
+  s.Line("group by " + articulo)
+      .Line("order by sum(ft.dfa_cantidad) desc, " + articulo)
       .Line("limit :top) t")
       .Line("order by t.dfa_cantidad desc, t.art_codigo");
   s.query().ParamByName("top").SetAsInteger(top);

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "core/uunimainmodule.h"
+#include "platform/db/connection.h"
 #include "reports/common/reportform.h"
 #include "reports/common/statement.h"
 
@@ -49,15 +50,21 @@ void Tfframeproductossinmovimientos::Refresh() {
   UniDBGrid2.SetPageSize(static_cast<int>(std::min<int64_t>(top, INT_MAX)));
 
   const ScopeChoice scope{.cia = f.cia, .alm = f.alm};
+  // Grouped, joined and sorted by the folded codes: on a server citext
+  // would fold both codes at every step over the stock rows and the lines.
+  const db::Connection& conn = core::UniMainModule().dbConnection;
+  const std::string compania = db::FoldedKey(conn, "ara.cia_codigo");
+  const std::string articulo = db::FoldedKey(conn, "ara.art_codigo");
   Statement s(qryinventario);
-  s.Line("select ara.cia_codigo, ara.art_codigo, max(ara.art_descripcion) art_descripcion,")
+  s.Line("select " + FoldedMin(conn, "ara.cia_codigo") + " cia_codigo, " +
+         FoldedMin(conn, "ara.art_codigo") + " art_codigo, max(ara.art_descripcion) art_descripcion,")
       .Line("max(ara.art_referencia) art_referencia, sum(ara.ara_existencia) ara_existencia,")
       .Line("max(" + lFieldCosto + ") ara_costo, coalesce(max(c.cantidad), 0) art_compradas")
       .Line("from viewarticulos_almacen ara");
 
   // Bought in the range, whatever the document's status: a warehouse, or
   // else a division, narrows the purchases.
-  s.Line("left join (select dti.art_codigo, sum(dti.dti_cantidad) cantidad")
+  s.Line("left join (select " + db::FoldedKey(conn, "dti.art_codigo") + " k, sum(dti.dti_cantidad) cantidad")
       .Line("from vwtransacciones_inv_detalle dti")
       .Line("where dti.tdo_tipo = 'CO'")
       .Line("and dti.tri_fecha between :dfecha and :hfecha")
@@ -70,20 +77,21 @@ void Tfframeproductossinmovimientos::Refresh() {
         .Line("where loc.cia_codigo = dti.cia_codigo and loc.div_codigo = :div_compras)");
     s.query().ParamByName("div_compras").SetAsString(f.div);
   }
-  s.Line("group by dti.art_codigo) c on c.art_codigo = ara.art_codigo");
+  s.Line("group by " + db::FoldedKey(conn, "dti.art_codigo") + ") c on c.k = " + articulo);
 
   // Sold in the range, whatever the invoice's status: an article whose
   // counted lines add up to more than zero, in any company of the list, is
   // left out of every company's rows.
-  s.Line("left join (select ft.art_codigo");
+  const std::string vendido = db::FoldedKey(conn, "ft.art_codigo");
+  s.Line("left join (select " + vendido + " k");
   SalesLines(s, f, {.authorisedOnly = false, .descriptionSearch = false, .withArticle = false});
-  s.Line("group by ft.art_codigo")
-      .Line("having sum(ft.dfa_cantidad) > 0) v on v.art_codigo = ara.art_codigo");
+  s.Line("group by " + vendido)
+      .Line("having sum(ft.dfa_cantidad) > 0) v on v.k = " + articulo);
 
   // The stock rows: positive stock, narrowed by everything but the division;
   // a description is a search only when no code is given.
   s.Line("where ara.ara_existencia > 0")
-      .Line("and v.art_codigo is null")
+      .Line("and v.k is null")
       .Scope(ScopePolicy::UserCompanies, scope, {.cia = "ara.cia_codigo", .div = "", .loc = "", .alm = "ara.alm_codigo"})
       .Equals("ara.lin_codigo", f.lin)
       .Equals("ara.sbl_codigo", f.sbl);
@@ -91,8 +99,8 @@ void Tfframeproductossinmovimientos::Refresh() {
     s.Equals("ara.art_codigo", f.art);
   else
     s.Contains("ara.art_descripcion", f.descripcion);
-  s.Line("group by ara.cia_codigo, ara.art_codigo")
-      .Line("order by ara.cia_codigo, ara.art_codigo")
+  s.Line("group by " + compania + ", " + articulo)
+      .Line("order by " + compania + ", " + articulo)
       .Line("limit :top");
   s.query().ParamByName("top").SetAsInteger(top);
   s.Date("dfecha", Desde()).Date("hfecha", Hasta()).Open();
