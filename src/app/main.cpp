@@ -41,7 +41,7 @@ constexpr const char* kUsage =
     "              [--max-sessions N] [--max-per-address N] [--threads N] [--trusted-proxy ADDR]...\n"
     "  --max-sessions     browser sessions open at once (1000)\n"
     "  --max-per-address  connections one client address may hold at once (64)\n"
-    "  --threads          workers running requests (twice the cores, at least 4)\n"
+    "  --threads          workers running requests (four times the cores, at least 64)\n"
     "  --trusted-proxy    a reverse proxy in front of the server, whose X-Forwarded-For\n"
     "                     names the client (repeat for each proxy)\n"
     "       balemo create-company --server HOST|SOCKETDIR [--pg-port 5432] --database NAME --user LOGIN\n"

@@ -9,6 +9,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <cctype>
+#include <cerrno>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,10 @@
 #include <string_view>
 #include <thread>
 #include <unordered_set>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include "platform/ui/protocol.h"
 #include "platform/ui/widgets.h"
@@ -179,6 +184,49 @@ constexpr const char* kTooManyText = "Demasiadas conexiones desde esta direcci\x
 
 constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
 
+// How long a worker that has just answered waits for the same connection's
+// next request before it gives the connection back to its loop.
+constexpr std::chrono::microseconds kLinger{2000};
+
+// A connection's socket (non-blocking) read by the worker that holds it as a
+// blocking stream. It gives up with timed_out at a deadline, or as soon as
+// it takes the call of `wake` (an eventfd counting requests that wait for a
+// worker): a worker waiting on its own connection never keeps another
+// request waiting.
+struct LingeringSocket {
+  tcp::socket& socket;
+  int wake;
+  std::chrono::steady_clock::time_point deadline;
+
+  template <class Buffers>
+  size_t read_some(const Buffers& buffers, beast::error_code& ec) {
+    for (;;) {
+      const size_t n = socket.read_some(buffers, ec);
+      if (ec != asio::error::would_block && ec != asio::error::try_again) return n;
+      const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now());
+      uint64_t call = 0;
+      if (left.count() <= 0 || ::read(wake, &call, sizeof call) == sizeof call) {
+        ec = asio::error::timed_out;
+        return 0;
+      }
+      const timespec wait{static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};
+      pollfd fds[2] = {{socket.native_handle(), POLLIN, 0}, {wake, POLLIN, 0}};
+      if (::ppoll(fds, 2, &wait, nullptr) < 0 && errno != EINTR) {
+        ec.assign(errno, boost::system::system_category());
+        return 0;
+      }
+    }
+  }
+
+  template <class Buffers>
+  size_t read_some(const Buffers& buffers) {
+    beast::error_code ec;
+    const size_t n = read_some(buffers, ec);
+    if (ec) throw boost::system::system_error(ec);
+    return n;
+  }
+};
+
 // An answer is written whole within this time, or the connection closes.
 constexpr std::chrono::seconds kWriteTimeout{60};
 
@@ -212,7 +260,8 @@ struct Server::Impl {
   explicit Impl(ServerOptions o, Clock clock)
       : opts(std::move(o)),
         sessions(opts.sessions, std::move(clock)),
-        pool(static_cast<size_t>(WorkerCount(opts))) {
+        workers(WorkerCount(opts)),
+        pool(static_cast<size_t>(workers)) {
     // One event loop per I/O thread, each run by its thread alone: a
     // connection's operations never hop between threads.
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
@@ -225,8 +274,12 @@ struct Server::Impl {
     }
   }
 
+  ~Impl() {
+    if (wakeFd >= 0) ::close(wakeFd);
+  }
+
   static int WorkerCount(const ServerOptions& o) {
-    return o.threads > 0 ? o.threads : std::max(4, 2 * static_cast<int>(std::thread::hardware_concurrency()));
+    return o.threads > 0 ? o.threads : std::max(64, 4 * static_cast<int>(std::thread::hardware_concurrency()));
   }
 
   ServerOptions opts;
@@ -240,6 +293,17 @@ struct Server::Impl {
   std::mutex stopMu;
   std::condition_variable stopCv;
   std::thread sweeper;
+
+  // Requests handed to the workers and not taken yet, the workers that hold
+  // a connection (serving it or waiting on it), and those of them waiting a
+  // moment for their connection's next request (never all of them).
+  const int workers;
+  std::atomic<int> queued{0};
+  std::atomic<int> held{0};
+  std::atomic<int> lingering{0};
+  // One count for each request queued while workers waited: each call sends
+  // one of them back to the queue.
+  const int wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_SEMAPHORE | EFD_CLOEXEC);
 
   // Connections open per client address.
   std::mutex addressMu;
@@ -337,9 +401,7 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
   // Waits for the first byte of the next request, no longer than the
   // keep-alive time.
   void AwaitRequest() {
-    parser_.emplace();
-    parser_->header_limit(16 * 1024);
-    parser_->body_limit(srv_.opts.maxUploadBytes + (1u << 20));
+    NewParser();
     if (buffer_.size() > 0) return ReadHeader();
     buffer_.shrink_to_fit();  // an idle connection keeps no buffer
     stream_.expires_after(std::chrono::seconds(srv_.opts.keepAliveTimeoutSec));
@@ -348,6 +410,12 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
       self->buffer_.commit(n);
       self->ReadHeader();
     });
+  }
+
+  void NewParser() {
+    parser_.emplace();
+    parser_->header_limit(16 * 1024);
+    parser_->body_limit(srv_.opts.maxUploadBytes + (1u << 20));
   }
 
   void ReadHeader() {
@@ -359,22 +427,28 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
     });
   }
 
+  // Names the request's client; false, with the refusal in res_, when a
+  // client behind the proxy already holds its share of connections.
+  bool Admitted() {
+    client_ = peer_;
+    if (!proxied_) return true;
+    const std::string forwarded = ForwardedFor(parser_->get());
+    if (!forwarded.empty()) client_ = forwarded;
+    // Behind the proxy each request counts against its own client while it runs.
+    if (!srv_.Admit(client_)) {
+      res_.emplace();
+      res_->result(http::status::service_unavailable);
+      res_->set(http::field::retry_after, "5");
+      SetContent(*res_, kTooManyText, "text/plain; charset=utf-8");
+      return false;
+    }
+    counted_ = client_;
+    return true;
+  }
+
   void OnHeader() {
     const Message& msg = parser_->get();
-    client_ = peer_;
-    if (proxied_) {
-      const std::string forwarded = ForwardedFor(msg);
-      if (!forwarded.empty()) client_ = forwarded;
-      // Behind the proxy each request counts against its own client while it runs.
-      if (!srv_.Admit(client_)) {
-        res_.emplace();
-        res_->result(http::status::service_unavailable);
-        res_->set(http::field::retry_after, "5");
-        SetContent(*res_, kTooManyText, "text/plain; charset=utf-8");
-        return Send(false);
-      }
-      counted_ = client_;
-    }
+    if (!Admitted()) return Send(false);
     if (parser_->is_done()) return Work();
     stream_.expires_after(std::chrono::milliseconds(srv_.opts.requestBodyTimeoutMs));
     if (beast::iequals(msg[http::field::expect], "100-continue")) {
@@ -415,12 +489,24 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
 
   void Work() {
     stream_.expires_never();
-    asio::post(srv_.pool, [self = shared_from_this()] { self->Serve(); });
+    // Every worker taken: one that waits on its own connection gives it back.
+    if (++srv_.queued + srv_.held > srv_.workers && srv_.lingering > 0) {
+      const uint64_t one = 1;
+      [[maybe_unused]] const auto n = ::write(srv_.wakeFd, &one, sizeof one);
+    }
+    asio::post(srv_.pool, [self = shared_from_this()] {
+      ++self->srv_.held;
+      --self->srv_.queued;
+      while (self->Serve() && self->NextRequestSoon()) {
+      }
+      --self->srv_.held;
+    });
   }
 
-  // On a worker: runs the route and writes the answer.
-  void Serve() {
-    if (srv_.stopping) return;
+  // On a worker: runs the route and writes the answer. True when it went out
+  // whole and the connection stays open, the worker still holding it.
+  bool Serve() {
+    if (srv_.stopping) return false;
     const Message& msg = parser_->get();
     res_.emplace();
     try {
@@ -446,9 +532,62 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
     }
     if (ec == asio::error::would_block || ec == asio::error::try_again) {
       asio::post(stream_.get_executor(), [self = shared_from_this()] { self->WriteRest(); });
-      return;
+      return false;
     }
-    asio::post(stream_.get_executor(), [self = shared_from_this(), ec] { self->Written(ec); });
+    if (ec || !keep) {
+      asio::post(stream_.get_executor(), [self = shared_from_this(), ec] { self->Written(ec); });
+      return false;
+    }
+    sr_.reset();
+    res_.reset();
+    ReleaseForwarded();
+    return true;
+  }
+
+  // On the worker that has just answered: a browser busy with its user sends
+  // its next event within moments, and waiting here for it a little spares
+  // the trip from the I/O thread to a worker and back that every request
+  // would otherwise take. Only while no other request waits for a worker and
+  // while a worker stays free for the rest: then the connection goes back to
+  // its loop, with whatever part of a request it has sent. True when a whole
+  // request has arrived and may be served here.
+  bool NextRequestSoon() {
+    NewParser();
+    if (srv_.stopping) return false;
+    // Counted first and the queue looked at after, so that a request queued
+    // meanwhile either is seen here or calls this worker away.
+    if (++srv_.lingering >= srv_.workers || srv_.queued + srv_.held > srv_.workers) {
+      --srv_.lingering;
+      return HandBack({});
+    }
+    beast::error_code ec;
+    LingeringSocket in{stream_.socket(), srv_.wakeFd, std::chrono::steady_clock::now() + kLinger};
+    http::read_header(in, buffer_, *parser_, ec);
+    if (!ec && !parser_->is_done() && !beast::iequals(parser_->get()[http::field::expect], "100-continue"))
+      http::read(in, buffer_, *parser_, ec);
+    --srv_.lingering;
+    if (srv_.stopping) return false;
+    if (ec == asio::error::timed_out) return HandBack({});
+    if (ec) return HandBack(ec);
+    if (!parser_->is_done()) return HandBack({});
+    if (!Admitted()) {
+      asio::post(stream_.get_executor(), [self = shared_from_this()] { self->Send(false); });
+      return false;
+    }
+    return true;
+  }
+
+  // The connection back to its loop, where its request is read on (or its
+  // next one awaited), or the error reading it is dealt with. Always false.
+  bool HandBack(beast::error_code ec) {
+    asio::post(stream_.get_executor(), [self = shared_from_this(), ec] {
+      if (self->srv_.stopping) return;
+      if (ec) return self->Refuse(ec);
+      if (self->parser_->is_header_done()) return self->OnHeader();
+      if (self->buffer_.size() > 0) return self->ReadHeader();
+      self->AwaitRequest();
+    });
+    return false;
   }
 
   // On the loop: an answer of the connection itself (a refusal).

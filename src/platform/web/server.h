@@ -22,9 +22,10 @@ struct ServerOptions {
   std::string address = "127.0.0.1";
   int port = 8076;  // 0: any free port
   // A few I/O threads read and write every connection; a request read whole
-  // runs on one of `threads` workers, which it holds only while its handler
-  // runs. An idle keep-alive connection holds no thread.
-  int threads = 0;  // 0: max(4, twice the cores)
+  // runs on one of `threads` workers, which it holds while its handler runs
+  // and, while other workers are free, a moment longer for the connection's
+  // next request. An idle keep-alive connection holds no thread.
+  int threads = 0;  // 0: max(64, four times the cores)
   size_t keepAliveMaxCount = 1000;
   int keepAliveTimeoutSec = 3;
   // A request's line and headers must arrive whole within the first time,

@@ -18,6 +18,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <thread>
+#include <vector>
 
 #include "platform/ui/ui.h"
 
@@ -541,6 +543,61 @@ TEST_F(ServerTest, IdleKeepAliveConnectionsHoldNoWorker) {
     ASSERT_TRUE(idle[i]->Send(request)) << i;
     EXPECT_EQ(idle[i]->ReadAnswer().substr(0, 12), "HTTP/1.1 200") << i;
   }
+}
+
+// After an answer the next request on the same connection is read whichever
+// way it comes: at once or in pieces, some after a pause long enough for
+// the connection to go back to waiting, malformed, or behind another.
+TEST_F(ServerTest, TheNextRequestOnAKeptConnectionIsReadHoweverItArrives) {
+  Boot();
+  const std::string get = "GET /web/index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  const std::string post =
+      "POST /api/event HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> pieces;  // sent one by one, a pause between them
+    int pauseMs;
+    std::vector<std::string> answers;  // the status lines, in order
+  };
+  // A POST without a session is read whole and then told the session ended.
+  for (const Case& c : {
+           Case{"whole", {get}, 0, {"HTTP/1.1 200"}},
+           Case{"headers in two pieces", {get.substr(0, 20), get.substr(20)}, 30, {"HTTP/1.1 200"}},
+           Case{"headers then body at once", {post, "{}"}, 0, {"HTTP/1.1 410"}},
+           Case{"headers then body later", {post, "{}"}, 30, {"HTTP/1.1 410"}},
+           Case{"half the body later", {post + "{", "}"}, 30, {"HTTP/1.1 410"}},
+           Case{"two behind each other", {get + post + "{}"}, 0, {"HTTP/1.1 200", "HTTP/1.1 410"}},
+           Case{"malformed", {"NO ES HTTP\r\n\r\n"}, 0, {"HTTP/1.1 400"}},
+       }) {
+    RawConnection conn(Port());
+    ASSERT_TRUE(conn.Send(get)) << c.what;
+    ASSERT_EQ(conn.ReadAnswer().substr(0, 12), "HTTP/1.1 200") << c.what;
+    for (size_t i = 0; i < c.pieces.size(); ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
+      ASSERT_TRUE(conn.Send(c.pieces[i])) << c.what;
+    }
+    std::string answers;
+    for (size_t i = 0; i < c.answers.size() && answers.find(c.answers.back()) == std::string::npos; ++i)
+      answers += conn.ReadAnswer();
+    size_t at = 0;
+    for (const std::string& status : c.answers) {
+      at = answers.find(status, at);
+      ASSERT_NE(at, std::string::npos) << c.what << ": " << status << "\n" << answers.substr(0, 300);
+      ++at;
+    }
+    if (c.answers.back() == "HTTP/1.1 400") continue;  // that one closes the connection
+    // The connection still reads its requests where they begin.
+    ASSERT_TRUE(conn.Send(get)) << c.what;
+    EXPECT_EQ(conn.ReadAnswer().substr(0, 12), "HTTP/1.1 200") << c.what;
+  }
+  // A client that waits to be asked for its body is asked.
+  RawConnection conn(Port());
+  ASSERT_TRUE(conn.Send(get));
+  ASSERT_EQ(conn.ReadAnswer().substr(0, 12), "HTTP/1.1 200");
+  ASSERT_TRUE(conn.Send(post.substr(0, post.size() - 2) + "Expect: 100-continue\r\n\r\n"));
+  ASSERT_EQ(conn.ReadAnswer().substr(0, 12), "HTTP/1.1 100");
+  ASSERT_TRUE(conn.Send("{}"));
+  EXPECT_EQ(conn.ReadAnswer().substr(0, 12), "HTTP/1.1 410");
 }
 
 // Stopping the server does not wait for its clients: idle ones and one in
