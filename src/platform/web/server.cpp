@@ -22,6 +22,7 @@
 #include <unordered_set>
 
 #include <poll.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -252,6 +253,15 @@ std::string ForwardedFor(const Message& msg) {
   return ec ? std::string() : Plain(a).to_string();
 }
 
+// The cores this process may run on: a server pinned to two cores (taskset,
+// a container's cpuset) sizes its loops and workers for two, not for the machine.
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 }  // namespace
 
 struct Server::Impl {
@@ -264,8 +274,7 @@ struct Server::Impl {
         pool(static_cast<size_t>(workers)) {
     // One event loop per I/O thread, each run by its thread alone: a
     // connection's operations never hop between threads.
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    for (int i = std::clamp(cores / 2, 1, 4); i > 0; --i) loops.push_back(std::make_unique<asio::io_context>(1));
+    for (int i = std::clamp(UsableCores() / 2, 1, 4); i > 0; --i) loops.push_back(std::make_unique<asio::io_context>(1));
     acceptor.emplace(*loops.front());
     for (const std::string& text : opts.trustedProxies) {
       boost::system::error_code ec;
@@ -279,7 +288,7 @@ struct Server::Impl {
   }
 
   static int WorkerCount(const ServerOptions& o) {
-    return o.threads > 0 ? o.threads : std::max(64, 4 * static_cast<int>(std::thread::hardware_concurrency()));
+    return o.threads > 0 ? o.threads : std::max(64, 4 * UsableCores());
   }
 
   ServerOptions opts;
