@@ -63,6 +63,10 @@ bool WorkTable::Rebuild(db::Connection& conn, const std::function<void(const std
     const std::string& table = db::CheckIdentifier(name_, "table");
     conn.ExecScript("drop table if exists " + table);
     build("create table " + table + " as");
+    // PostgreSQL plans the reads of a new table blind until it is analysed:
+    // a million rows taken for a few thousand get sorted where they should be
+    // hashed.
+    if (conn.provider() == db::Provider::PostgreSQL) conn.ExecScript("analyze " + table);
     tx.Commit();
   }
   rebuildDue_ = false;
