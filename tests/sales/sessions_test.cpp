@@ -11,12 +11,18 @@ namespace balemo::salestest {
 namespace {
 
 enum class Act { Post, Annul };
+// One session's call: post or annul invoice fac of type tdo.
+struct Call {
+  int fac;
+  Act act;
+  const char* tdo = "FT";
+};
 
 class SessionsTest : public SalesTest {
  protected:
   SessionsTest() { m().gbUsradm = true; }
   // Each call runs in its own session, all released at the same moment.
-  std::vector<core::Outcome> AtOnce(const std::vector<std::pair<int, Act>>& calls) {
+  std::vector<core::Outcome> AtOnce(const std::vector<Call>& calls) {
     std::vector<core::Outcome> out(calls.size());
     std::latch start(static_cast<std::ptrdiff_t>(calls.size()));
     std::vector<std::thread> threads;
@@ -26,9 +32,8 @@ class SessionsTest : public SalesTest {
         session->gbUsradm = true;
         core::MainModuleScope scope(*session);
         start.arrive_and_wait();
-        const core::DocKey key{"01", "01", "FT", calls[i].first};
-        out[i] = calls[i].second == Act::Post ? sales::PostInvoice(*session, key)
-                                              : sales::AnnulInvoice(*session, key);
+        const core::DocKey key{"01", "01", calls[i].tdo, calls[i].fac};
+        out[i] = calls[i].act == Act::Post ? sales::PostInvoice(*session, key) : sales::AnnulInvoice(*session, key);
       });
     }
     for (auto& t : threads) t.join();
@@ -59,7 +64,7 @@ class SessionsTest : public SalesTest {
 
 TEST_F(SessionsTest, OfEightSessionsPostingOneInvoiceOnlyOnePostsIt) {
   CreditInvoice(1);
-  const auto outcomes = AtOnce(std::vector(8, std::pair{1, Act::Post}));
+  const auto outcomes = AtOnce(std::vector(8, Call{1, Act::Post}));
   int done = 0;
   for (const auto& o : outcomes) {
     if (o.done) {
@@ -82,13 +87,13 @@ TEST_F(SessionsTest, OfEightSessionsPostingOneInvoiceOnlyOnePostsIt) {
 
 TEST_F(SessionsTest, PostingRacingAnnulmentDecidesEachInvoiceOnce) {
   for (int fac = 1; fac <= 4; ++fac) CreditInvoice(fac);
-  std::vector<std::pair<int, Act>> calls;
+  std::vector<Call> calls;
   for (int fac = 1; fac <= 4; ++fac)
     for (Act a : {Act::Post, Act::Annul, Act::Post, Act::Annul}) calls.push_back({fac, a});
   const auto outcomes = AtOnce(calls);
   int posted = 0, annulled = 0;
   for (size_t i = 0; i < calls.size(); ++i)
-    if (outcomes[i].done) (calls[i].second == Act::Post ? posted : annulled)++;
+    if (outcomes[i].done) (calls[i].act == Act::Post ? posted : annulled)++;
   EXPECT_EQ(posted + annulled, 4);
   EXPECT_EQ(N("select count(*) from facturas where fac_estado = 'A'"), posted);
   EXPECT_EQ(N("select count(*) from facturas where fac_estado = 'R'"), annulled);
@@ -109,7 +114,7 @@ TEST_F(SessionsTest, EightSessionsPostingInvoicesOverTheSameArticlesAllPost) {
       f.lines.push_back({.art = i % 2 ? "K" : (i % 3 ? "B" : "A"), .cantidad = 1.0 + fac % 2, .precio = 10});
     WriteInvoice(conn(), f);
   }
-  std::vector<std::pair<int, Act>> calls;
+  std::vector<Call> calls;
   for (int fac = 8; fac >= 1; --fac) calls.push_back({fac, Act::Post});
   for (const auto& o : AtOnce(calls)) EXPECT_TRUE(o.done) << o.messages.front();
   // Per invoice: A once on its own and twice in each of two kits, B twice
@@ -135,17 +140,9 @@ TEST_F(SessionsTest, SessionsPostingAtOnceNumberTheirDocumentsWithoutGapsOrRepea
     WriteInvoice(conn(), f);
     WriteAdvance(conn(), f.key, {.cxc = fac * 10, .saldo = 100, .monto = 40});
   }
-  std::vector<core::Outcome> out(8);
-  std::latch start(8);
-  std::vector<std::thread> threads;
-  for (int fac = 1; fac <= 8; ++fac)
-    threads.emplace_back([&, fac] {
-      auto session = coretest::SignedInModule(db_);
-      core::MainModuleScope scope(*session);
-      start.arrive_and_wait();
-      out[fac - 1] = sales::PostInvoice(*session, {"01", "01", fac <= 4 ? "FT" : "FC", fac});
-    });
-  for (auto& t : threads) t.join();
+  std::vector<Call> calls;
+  for (int fac = 1; fac <= 8; ++fac) calls.push_back({fac, Act::Post, fac <= 4 ? "FT" : "FC"});
+  const auto out = AtOnce(calls);
   for (int fac = 1; fac <= 7; ++fac)
     EXPECT_TRUE(out[fac - 1].done) << fac << ": " << out[fac - 1].messages.front();
   EXPECT_EQ(out[7].messages, std::vector<std::string>{"proceso cancelado: cantidad > que existencia: A"});
