@@ -44,7 +44,8 @@ status=0
 
 # The throwaway PostgreSQL cluster serves the browser test of a company on a
 # server and the second pass of the suite. It keeps nothing through a crash
-# and runs no autovacuum: a thousand short-lived databases need neither.
+# and runs no autovacuum: a thousand short-lived databases need neither. The
+# libraries every test database uses are loaded once, not by each session.
 # initdb refuses root: the cluster belongs to the postgres system user.
 pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 pgdir=$(mktemp -d /tmp/balemo-pg.XXXXXX)
@@ -60,7 +61,7 @@ port=54329
 as_pg "$pgbin/initdb" -D "$pgdir/data" -A trust -U postgres -E UTF8 --locale=C.UTF-8 >"$pgdir/initdb.log" 2>&1 \
   || { cat "$pgdir/initdb.log"; exit 1; }
 as_pg "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/server.log" -w \
-  -o "-k $pgdir -c listen_addresses='' -p $port -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c autovacuum=off -c max_connections=300" \
+  -o "-k $pgdir -c listen_addresses='' -p $port -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c autovacuum=off -c max_connections=300 -c shared_preload_libraries=plpgsql,citext" \
   start >/dev/null || { cat "$pgdir/server.log"; exit 1; }
 
 if [ -x e2e/run.sh ]; then

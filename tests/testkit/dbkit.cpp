@@ -160,6 +160,8 @@ void EnsurePgTemplate(const std::string& kind, const std::string& clean, db::Con
         c.Connect();
         Build(c, r);
       }
+      // The build's session would wait for reuse on the database renamed next.
+      db::Connection::CloseIdleServerLinks();
       admin.ExecScript("ALTER DATABASE " + clean + "_build RENAME TO " + clean);
     }
   } catch (...) {
@@ -231,6 +233,7 @@ TestDatabase::~TestDatabase() {
       // drop that finds one there sleeps a tenth of a second before it looks
       // again: wait for them here in steps of a millisecond, for a while; a
       // session still open after that is ended by the drop.
+      db::Connection::CloseIdleServerLinks();
       const std::string sessions = "select count(*) from pg_stat_activity where datname = '" + name_ + "'";
       for (int i = 0; i < 150 && Scalar(*admin_, sessions) != "0"; ++i) ::usleep(1000);
       admin_->ExecScript("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");

@@ -38,6 +38,12 @@ class Backend {
   virtual void Rollback() { Exec("ROLLBACK"); }
   // False once the server has dropped the link.
   virtual bool Alive() const { return true; }
+  // The same server session for another connection to use, its session state
+  // reset and no statement prepared through this one valid on it; none when
+  // the link cannot be handed on (it is busy, broken, or embedded).
+  virtual std::unique_ptr<Backend> HandOn() { return nullptr; }
+  // Whether the server still answers on the link: a round trip.
+  virtual bool Answers() { return Alive(); }
   virtual std::string PositionalMarker(int n) const = 0;  // 1-based
   // The marker of a value bound for the first time, numbered one past every
   // marker before it.

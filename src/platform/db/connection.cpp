@@ -95,6 +95,61 @@ LinkPool& Pool() {
   return pool;
 }
 
+// Server sessions that connections closed, kept for the next connection to
+// the same database as the same user: opening one costs the server a new
+// process and tens of milliseconds, handing one on costs a round trip. A few
+// stay open; the one given back longest ago closes first.
+class ServerLinkPool {
+ public:
+  std::unique_ptr<Backend> Take(const std::string& key) {
+    for (;;) {
+      std::unique_ptr<Backend> link;
+      {
+        std::lock_guard<std::mutex> lock(mu_);
+        for (size_t i = idle_.size(); i-- > 0;) {
+          if (idle_[i].key != key) continue;
+          link = std::move(idle_[i].link);
+          idle_.erase(idle_.begin() + static_cast<std::ptrdiff_t>(i));
+          break;
+        }
+      }
+      if (!link) return nullptr;
+      // The server may have ended the session while it waited here.
+      if (link->Answers()) return link;
+    }
+  }
+  void Give(const std::string& key, std::unique_ptr<Backend> link) {
+    std::unique_ptr<Backend> surplus;  // closed after the lock
+    std::lock_guard<std::mutex> lock(mu_);
+    idle_.push_back(Idle{key, std::move(link)});
+    if (idle_.size() > kIdleLinks) {
+      surplus = std::move(idle_.front().link);
+      idle_.pop_front();
+    }
+  }
+  void CloseAll() {
+    std::deque<Idle> gone;  // closed after the lock
+    std::lock_guard<std::mutex> lock(mu_);
+    gone.swap(idle_);
+  }
+
+ private:
+  static constexpr size_t kIdleLinks = 16;
+  struct Idle {
+    std::string key;
+    std::unique_ptr<Backend> link;
+  };
+  std::mutex mu_;
+  std::deque<Idle> idle_;  // the most recently given back last
+};
+
+// Never destroyed: a connection closed while the process ends may still hand
+// its session on.
+ServerLinkPool& ServerLinks() {
+  static auto* pool = new ServerLinkPool;
+  return *pool;
+}
+
 }  // namespace
 
 Connection::Connection() = default;
@@ -159,7 +214,14 @@ void Connection::Connect() {
     }
     backend_.reset();
   }
-  auto fresh = provider_ == Provider::SQLite ? OpenSqlite(*this) : OpenPostgres(*this);
+  std::unique_ptr<Backend> fresh;
+  if (provider_ == Provider::PostgreSQL) {
+    serverKey_ = Server + '\0' + std::to_string(Port) + '\0' + Database + '\0' + Username + '\0' + Password;
+    fresh = ServerLinks().Take(serverKey_);
+    if (!fresh) fresh = OpenPostgres(*this);
+  } else {
+    fresh = OpenSqlite(*this);
+  }
   if (!OnConnectSql.empty()) fresh->Exec(OnConnectSql);
   backend_ = std::move(fresh);
   generation_ = backend_->id;
@@ -176,14 +238,20 @@ void Connection::Disconnect() {
       clean = false;
     }
   }
-  if (backend_ && !linkKey_.empty() && clean)
+  if (backend_ && !linkKey_.empty() && clean) {
     GiveLinkBack();
-  else
+  } else if (backend_ && clean && provider_ == Provider::PostgreSQL) {
+    if (auto next = backend_->HandOn()) ServerLinks().Give(serverKey_, std::move(next));
     backend_.reset();
+  } else {
+    backend_.reset();
+  }
   linkKey_.clear();
   open_ = false;
   inTx_ = txFailed_ = false;
 }
+
+void Connection::CloseIdleServerLinks() { ServerLinks().CloseAll(); }
 
 void Connection::ReleaseLink() {
   if (backend_ && !linkKey_.empty() && !inTx_) GiveLinkBack();

@@ -43,9 +43,15 @@ class Connection {
   // answers whether the connection is open, whether or not it holds a link.
   bool LendLinks = false;
 
+  // On a server, a session another connection closed with the same server,
+  // database and user is taken up again when one waits, reset as if new.
   void Connect();
-  // Closes; a lent link goes back to the pool.
+  // Closes; a lent link goes back to the pool, and a server session with no
+  // transaction open waits for the next Connect() to the same database.
   void Disconnect();
+  // Closes every server session waiting to be taken up (before the database
+  // is dropped or copied).
+  static void CloseIdleServerLinks();
   // The event is over: a lent link goes back to the pool unless a transaction
   // (and with it any savepoint) is open on it. The next statement takes one.
   void ReleaseLink();
@@ -87,6 +93,7 @@ class Connection {
 
   std::unique_ptr<Backend> backend_;
   std::string linkKey_;  // of the lent link held
+  std::string serverKey_;  // the server, database and user of the server link held
   bool open_ = false;    // a lending connection between Connect() and Disconnect()
   uint64_t generation_ = 0;
   bool inTx_ = false;

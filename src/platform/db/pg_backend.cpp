@@ -181,7 +181,9 @@ std::atomic<uint64_t> gStatementSeq{0};
 // sent together in one round trip.
 struct PgLink {
   explicit PgLink(PGconn* c) : conn(c) {}
-  ~PgLink() { PQfinish(conn); }
+  ~PgLink() {
+    if (conn) PQfinish(conn);
+  }
   PgLink(const PgLink&) = delete;
   PgLink& operator=(const PgLink&) = delete;
   PGconn* conn;
@@ -283,6 +285,7 @@ class PgStatement : public PreparedStatement {
 
 class PgBackend : public Backend {
  public:
+  explicit PgBackend(PGconn* open) : link_(std::make_shared<PgLink>(open)) {}
   explicit PgBackend(const Connection& c) {
     const std::string port = c.Port > 0 ? std::to_string(c.Port) : "";
     const std::string timeout = std::to_string(c.ConnectTimeoutSeconds > 0 ? c.ConnectTimeoutSeconds : 15);
@@ -335,6 +338,27 @@ class PgBackend : public Backend {
     link_->DeallocatePending();
   }
   bool Alive() const override { return PQstatus(link_->conn) == CONNECTION_OK; }
+
+  std::unique_ptr<Backend> HandOn() override {
+    PGconn* conn = link_->conn;
+    if (PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) != PQTRANS_IDLE) return nullptr;
+    // Whatever this session left on the server (prepared statements, settings
+    // changed since it connected, cursors, temporary tables, advisory locks)
+    // goes; the settings given when it connected stay.
+    Result r(PQexec(conn, "DISCARD ALL"));
+    if (PQresultStatus(r.r) != PGRES_COMMAND_OK) return nullptr;
+    // The statements prepared through this backend keep the old link, now
+    // empty: run again, they say the connection was closed.
+    link_->pendingDeallocate.clear();
+    link_->conn = nullptr;
+    return std::make_unique<PgBackend>(conn);
+  }
+
+  bool Answers() override {
+    if (PQstatus(link_->conn) != CONNECTION_OK) return false;
+    Result r(PQexec(link_->conn, ""));
+    return PQresultStatus(r.r) == PGRES_EMPTY_QUERY;
+  }
 
   std::string PositionalMarker(int n) const override { return "$" + std::to_string(n); }
 

@@ -165,6 +165,35 @@ TEST_F(ConnectionTest, StatementsFreedInsideATransactionLeaveNothingOnTheServer)
   EXPECT_EQ("0", Scalar(*c, "select count(*) from pg_prepared_statements"));
 }
 
+TEST_F(ConnectionTest, AClosedServerSessionIsTakenUpByTheNextConnectAsIfNew) {
+  if (!testkit::OnPostgres()) GTEST_SKIP() << "an embedded database keeps no server session";
+  auto a = db_.OpenConnection();
+  const std::string pid = Scalar(*a, "select pg_backend_pid()");
+  const std::string workMem = Scalar(*a, "show work_mem");
+  // What a session can leave on the server: a setting, a temporary table, a
+  // prepared statement, an advisory lock.
+  a->ExecScript(
+      "set work_mem = '7MB'; create temporary table tmp_x (i int); prepare p1 as select 1;"
+      "select pg_advisory_lock(4711)");
+  a->Disconnect();
+
+  auto b = db_.OpenConnection();
+  EXPECT_EQ(pid, Scalar(*b, "select pg_backend_pid()"));
+  EXPECT_EQ(workMem, Scalar(*b, "show work_mem"));
+  EXPECT_EQ("0", Scalar(*b, "select count(*) from pg_prepared_statements"));
+  EXPECT_EQ("0", Scalar(*b, "select count(*) from pg_class where relname = 'tmp_x'"));
+  EXPECT_EQ("0", Scalar(*b, "select count(*) from pg_locks where locktype = 'advisory'"));
+  // The settings the link was opened with stay.
+  EXPECT_EQ("ISO, YMD", Scalar(*b, "show DateStyle"));
+
+  // A session the server ended while it waited is not handed on.
+  b->Disconnect();
+  Scalar(db_.conn(), "select pg_terminate_backend(" + pid + ")");
+  auto c = db_.OpenConnection();
+  EXPECT_EQ("0", Scalar(*c, "select count(*) from t"));
+  EXPECT_NE(pid, Scalar(*c, "select pg_backend_pid()"));
+}
+
 // A connection that borrows its links from the process's pool, opened.
 std::unique_ptr<Connection> Lending(const TestDatabase& db) {
   auto c = std::make_unique<Connection>();
