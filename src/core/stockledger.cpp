@@ -216,11 +216,14 @@ void StockLedger::SelectRows(const std::vector<StockKey>& keys, bool lock,
       "  from articulos_almacen a\n";
   if (conn_.provider() == db::Provider::PostgreSQL) {
     // The keys go as three arrays; the server locks the rows in the order
-    // the statement hands them out.
+    // the statement hands them out, sorted on codes folded once per row.
+    const std::string lockOrder = "\n order by " + db::FoldedKey(conn_, "a.alm_codigo") + ", " +
+                                          db::FoldedKey(conn_, "a.tpi_codigo") + ", " +
+                                          db::FoldedKey(conn_, "a.art_codigo") + "\n for update of a";
     db::Query& q = stmts_.Prepare(kColumns + R"sql(       join unnest(cast(:alm as citext[]), cast(:tpi as citext[]), cast(:art as citext[]))
               as k(alm, tpi, art)
          on a.alm_codigo = k.alm and a.tpi_codigo = k.tpi and a.art_codigo = k.art
- where a.cia_codigo = :cia)sql" + (lock ? "\n order by a.alm_codigo, a.tpi_codigo, a.art_codigo\n for update of a" : ""));
+ where a.cia_codigo = :cia)sql" + (lock ? lockOrder : ""));
     const auto arrays = KeyArrays(keys);
     q.ParamByName("cia").SetAsString(cia_);
     q.ParamByName("alm").SetAsString(arrays[0]);
@@ -524,7 +527,7 @@ void StockLedger::PostCount(const std::vector<LedgerMove>& moves, const StockPol
     if (!w || (q && w->luego)) {
       const size_t round = w ? at->second.first + 1 : 0;
       if (rounds.size() <= round) rounds.emplace_back();
-      rounds[round].push_back({.key = mov.key});
+      rounds[round].push_back(RowWrite{mov.key, {}, {}, {}, {}, {}});
       last[std::move(folded)] = {round, rounds[round].size() - 1};
       w = &rounds[round].back();
     }

@@ -367,7 +367,8 @@ class CountPoster {
       if (!h_.lin.empty()) q.SQL.Add("   and art.lin_codigo = :lin");
       if (!h_.sbl.empty()) q.SQL.Add("   and art.sbl_codigo = :sbl");
       if (!h_.mar.empty()) q.SQL.Add("   and art.mar_codigo = :mar");
-      q.SQL.Add(" order by ara.cia_codigo, ara.alm_codigo, ara.tpi_codigo, ara.art_codigo");
+      // The company, warehouse and type are fixed: the article orders them.
+      q.SQL.Add(" order by " + db::FoldedKey(conn_, "ara.art_codigo"));
       q.ParamByName("tpi").SetAsString(m_.gs_tpi_codigo);
     } else {
       q.SQL.Add("select dco.alm_codigo, dco.tpi_codigo, dco.art_codigo, dco.unm_codigo");
