@@ -355,6 +355,62 @@ void StockLedger::ReduceBackorder(const StockKey& key, double backorder) {
                       key.alm);
 }
 
+void StockLedger::WriteSales(const std::vector<SaleWrite>& sales, const DateTime& today) {
+  if (conn_.provider() != db::Provider::PostgreSQL) {
+    for (const auto& w : sales) {
+      MoveSale(w.key, w.cantidad, w.backorder, today);
+      if (w.vuelta > 0) ReduceBackorder(w.key, w.vuelta);
+    }
+    return;
+  }
+  // The n-th move of each row goes in the n-th round: a round writes each
+  // row once, the moves of one row in the order they were made. A round is
+  // MoveSale then ReduceBackorder of every row, as one statement.
+  std::map<StockKey, size_t> seen;
+  std::vector<std::vector<const SaleWrite*>> rounds;
+  for (const auto& w : sales) {
+    const size_t r = seen[w.key]++;
+    if (rounds.size() <= r) rounds.emplace_back();
+    rounds[r].push_back(&w);
+  }
+  static const std::string kMoved =
+      "(case when coalesce(a.ara_backorder, 0) <= 0 then v.b else a.ara_backorder + v.b end)";
+  db::Query& upd = stmts_.Prepare(R"sql(update articulos_almacen a
+   set ara_existencia = coalesce(a.ara_existencia, 0) + v.q,
+       ara_backorder = case when v.r > 0 and )sql" + kMoved + R"sql( - v.r < 0 then 0
+                            when v.r > 0 then )sql" + kMoved + R"sql( - v.r
+                            else )sql" + kMoved + R"sql( end,
+       ara_fecha_fin_existencia = case when coalesce(a.ara_existencia, 0) + v.q <= 0 then :hoy
+                                       else a.ara_fecha_fin_existencia end
+  from unnest(cast(:alm as citext[]), cast(:tpi as citext[]), cast(:art as citext[]),
+              cast(:q as double precision[]), cast(:b as double precision[]), cast(:r as double precision[]))
+         as v(alm, tpi, art, q, b, r)
+ where a.cia_codigo = :cia and a.alm_codigo = v.alm and a.tpi_codigo = v.tpi and a.art_codigo = v.art)sql");
+  for (const auto& round : rounds) {
+    std::vector<StockKey> keys;
+    std::vector<db::Value> q, b, r;
+    for (const SaleWrite* w : round) {
+      locked_.erase(FoldedText(w->key));
+      keys.push_back(w->key);
+      q.emplace_back(w->cantidad);
+      b.emplace_back(w->backorder);
+      r.emplace_back(w->vuelta);
+    }
+    const auto arrays = KeyArrays(keys);
+    upd.ParamByName("cia").SetAsString(cia_);
+    upd.ParamByName("alm").SetAsString(arrays[0]);
+    upd.ParamByName("tpi").SetAsString(arrays[1]);
+    upd.ParamByName("art").SetAsString(arrays[2]);
+    upd.ParamByName("q").SetAsString(db::ArrayLiteral(q));
+    upd.ParamByName("b").SetAsString(db::ArrayLiteral(b));
+    upd.ParamByName("r").SetAsString(db::ArrayLiteral(r));
+    upd.ParamByName("hoy").SetAsDateTime(today);
+    if (upd.ExecSQL() != static_cast<int64_t>(round.size()))
+      throw db::DbError("No existe el registro de existencia de alguno de los articulos del almacen " +
+                        round.front()->key.alm);
+  }
+}
+
 void StockLedger::SetCosts(const StockKey& key, const std::vector<std::pair<CostColumn, double>>& costs) {
   if (costs.empty()) return;
   std::string set;
@@ -405,6 +461,17 @@ void StockLedger::PostAtPointOfSale(const std::vector<LedgerMove>& moves, const 
     return;
   }
   auto faltan = LockMoves(*this, moves);
+  // Under point-of-sale control each move weighs the stock the moves before
+  // it left: the rows as locked, then followed here move by move.
+  std::map<StockKey, double> stock;
+  if (policy.controlPos) {
+    std::vector<StockKey> keys;
+    for (const auto& mov : moves)
+      if (!faltan.count(mov.key)) keys.push_back(mov.key);
+    for (const auto& [k, row] : ReadRows(keys)) stock[k] = row.existencia;
+  }
+  std::vector<SaleWrite> sales;
+  sales.reserve(moves.size());
   for (size_t i = 0; i < moves.size(); ++i) {
     const auto& mov = moves[i];
     const StockKey& key = mov.key;
@@ -414,7 +481,7 @@ void StockLedger::PostAtPointOfSale(const std::vector<LedgerMove>& moves, const 
       InsertIfAbsent(key);
     }
     fresh_.erase(FoldedText(key));
-    const double antes = policy.controlPos ? Read(key).value_or(StockRow{}).existencia : 0;
+    const double antes = policy.controlPos ? stock[key] : 0;
     const double q = mov.cantidad;
     double b = 0;
     if (policy.sale && antes < q && policy.controlPos) {
@@ -424,10 +491,11 @@ void StockLedger::PostAtPointOfSale(const std::vector<LedgerMove>& moves, const 
     if (antes + q * mov.signo < 0 && policy.controlPos && (!policy.createMissing || !policy.backorder))
       throw StockRefusal("cantidad > que existencia: " + key.art);
     // What never left stock goes back to the back order, not to stock.
-    MoveSale(key, (q - b - mov.vuelta) * mov.signo, b, hoy);
-    if (mov.vuelta > 0) ReduceBackorder(key, mov.vuelta);
+    sales.push_back({key, (q - b - mov.vuelta) * mov.signo, b, mov.vuelta});
+    if (policy.controlPos) stock[key] += sales.back().cantidad;
     if (b > 0) shortages.push_back({i, b});
   }
+  WriteSales(sales, hoy);
 }
 
 namespace {

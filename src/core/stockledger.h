@@ -179,6 +179,16 @@ class StockLedger {
   // Lowers the back order by `backorder`, never below 0: the part of a sale
   // being undone that never left stock.
   void ReduceBackorder(const StockKey& key, double backorder);
+  // The sales moves of one posting, in the order they were made: each a
+  // MoveSale of `cantidad` and `backorder`, then a ReduceBackorder of
+  // `vuelta` when positive.
+  struct SaleWrite {
+    StockKey key;
+    double cantidad = 0, backorder = 0, vuelta = 0;
+  };
+  // On the server one statement per round of distinct rows; on SQLite one
+  // prepared statement per move.
+  void WriteSales(const std::vector<SaleWrite>& sales, const DateTime& today);
 
   db::Connection& conn_;
   std::string cia_;

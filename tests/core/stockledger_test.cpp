@@ -277,6 +277,44 @@ TEST_F(StockLedgerTest, MovesOfOneRowInOnePostingApplyInTheirOrder) {
   EXPECT_DOUBLE_EQ(Stock("01", "B"), 3);
 }
 
+// Under point-of-sale control a sale weighs the stock the sales before it in
+// the same posting left, also those of the same row spelled otherwise: what
+// it lacks goes to the back order, or, without leave, refuses the posting.
+TEST_F(StockLedgerTest, ASaleWeighsTheStockTheSalesBeforeItLeft) {
+  const StockKey a{"01", "01", "A"}, b{"01", "01", "B"};
+  const std::vector<core::LedgerMove> moves{{.key = a, .cantidad = 6, .signo = -1},
+                                            {.key = b, .cantidad = 1, .signo = -1},
+                                            {.key = {"01", "01", "a"}, .cantidad = 7, .signo = -1},
+                                            {.key = a, .cantidad = 2, .signo = -1}};
+  {
+    db::Transaction tx(conn());
+    StockLedger ledger(conn(), "01");
+    const auto shortages = ledger.Post(moves, core::StockPolicy::Sales("S", true, true, true));
+    tx.Commit();
+    ASSERT_EQ(shortages.size(), 2u);
+    EXPECT_EQ(shortages[0].move, 2u);
+    EXPECT_DOUBLE_EQ(shortages[0].cantidad, 3);  // 4 left of 10
+    EXPECT_EQ(shortages[1].move, 3u);
+    EXPECT_DOUBLE_EQ(shortages[1].cantidad, 2);  // none left
+  }
+  EXPECT_DOUBLE_EQ(Stock("01", "A"), 0);
+  EXPECT_DOUBLE_EQ(Stock("01", "B"), 3);
+  EXPECT_EQ(Q("select ara_backorder from articulos_almacen where cia_codigo = '01' and art_codigo = 'A'"), "5");
+  EXPECT_EQ(Q("select count(*) from articulos_almacen where cia_codigo = '01' and art_codigo = 'A'"
+              " and ara_fecha_fin_existencia is not null"),
+            "1");
+
+  db::Transaction tx(conn());
+  StockLedger ledger(conn(), "01");
+  try {
+    ledger.Post({{.key = b, .cantidad = 2, .signo = -1}, {.key = b, .cantidad = 2, .signo = -1}},
+                core::StockPolicy::Sales("S", true, false, false));
+    ADD_FAILURE() << "the second sale of B found more stock than the first left";
+  } catch (const core::StockRefusal& e) {
+    EXPECT_STREQ(e.what(), "cantidad > que existencia: B");
+  }
+}
+
 // The rows the lock read answer the reads that follow it; once the ledger
 // writes a row, by any of its writes, a read answers what is stored.
 TEST_F(StockLedgerTest, ARowTheLedgerWroteIsReadAsStored) {
