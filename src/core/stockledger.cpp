@@ -187,15 +187,19 @@ std::map<StockKey, StockRow> StockLedger::ReadRows(const std::vector<StockKey>& 
 
 namespace {
 
-// The codes of the keys, a column at a time, as array literals.
-std::vector<std::string> KeyArrays(const std::vector<StockKey>& keys) {
+// Binds the company and the codes of the keys, a column at a time as array
+// literals, to :cia, :alm, :tpi and :art.
+void BindKeyArrays(db::Query& q, const std::string& cia, const std::vector<StockKey>& keys) {
   std::vector<db::Value> alm, tpi, art;
   for (const auto& k : keys) {
     alm.emplace_back(k.alm);
     tpi.emplace_back(k.tpi);
     art.emplace_back(k.art);
   }
-  return {db::ArrayLiteral(alm), db::ArrayLiteral(tpi), db::ArrayLiteral(art)};
+  q.ParamByName("cia").SetAsString(cia);
+  q.ParamByName("alm").SetAsString(db::ArrayLiteral(alm));
+  q.ParamByName("tpi").SetAsString(db::ArrayLiteral(tpi));
+  q.ParamByName("art").SetAsString(db::ArrayLiteral(art));
 }
 
 }  // namespace
@@ -224,11 +228,7 @@ void StockLedger::SelectRows(const std::vector<StockKey>& keys, bool lock,
               as k(alm, tpi, art)
          on a.alm_codigo = k.alm and a.tpi_codigo = k.tpi and a.art_codigo = k.art
  where a.cia_codigo = :cia)sql" + (lock ? lockOrder : ""));
-    const auto arrays = KeyArrays(keys);
-    q.ParamByName("cia").SetAsString(cia_);
-    q.ParamByName("alm").SetAsString(arrays[0]);
-    q.ParamByName("tpi").SetAsString(arrays[1]);
-    q.ParamByName("art").SetAsString(arrays[2]);
+    BindKeyArrays(q, cia_, keys);
     collect(q);
     return;
   }
@@ -284,7 +284,6 @@ void StockLedger::WriteRows(const std::vector<RowWrite>& writes) {
     p.push_back(number(w.promedio));
     e.push_back(number(w.estandar));
   }
-  const auto arrays = KeyArrays(keys);
   db::Query& upd = stmts_.Prepare(R"sql(update articulos_almacen a
    set ara_existencia = case when v.q is null then a.ara_existencia
                              else coalesce(a.ara_existencia, 0) + v.q + coalesce(v.r, 0) end,
@@ -295,10 +294,7 @@ void StockLedger::WriteRows(const std::vector<RowWrite>& writes) {
               cast(:q as double precision[]), cast(:r as double precision[]), cast(:u as double precision[]),
               cast(:p as double precision[]), cast(:e as double precision[])) as v(alm, tpi, art, q, r, u, p, e)
  where a.cia_codigo = :cia and a.alm_codigo = v.alm and a.tpi_codigo = v.tpi and a.art_codigo = v.art)sql");
-  upd.ParamByName("cia").SetAsString(cia_);
-  upd.ParamByName("alm").SetAsString(arrays[0]);
-  upd.ParamByName("tpi").SetAsString(arrays[1]);
-  upd.ParamByName("art").SetAsString(arrays[2]);
+  BindKeyArrays(upd, cia_, keys);
   upd.ParamByName("q").SetAsString(db::ArrayLiteral(q));
   upd.ParamByName("r").SetAsString(db::ArrayLiteral(r));
   upd.ParamByName("u").SetAsString(db::ArrayLiteral(u));
@@ -396,11 +392,7 @@ void StockLedger::WriteSales(const std::vector<SaleWrite>& sales, const DateTime
       b.emplace_back(w->backorder);
       r.emplace_back(w->vuelta);
     }
-    const auto arrays = KeyArrays(keys);
-    upd.ParamByName("cia").SetAsString(cia_);
-    upd.ParamByName("alm").SetAsString(arrays[0]);
-    upd.ParamByName("tpi").SetAsString(arrays[1]);
-    upd.ParamByName("art").SetAsString(arrays[2]);
+    BindKeyArrays(upd, cia_, keys);
     upd.ParamByName("q").SetAsString(db::ArrayLiteral(q));
     upd.ParamByName("b").SetAsString(db::ArrayLiteral(b));
     upd.ParamByName("r").SetAsString(db::ArrayLiteral(r));
