@@ -7,6 +7,7 @@
 #include "core/abort.h"
 #include "core/services_internal.h"
 #include "platform/db/query.h"
+#include "platform/db/statements.h"
 
 namespace balemo::core {
 
@@ -116,33 +117,45 @@ void OpenItemLedger::Open(const DocKey& key, std::span<const Cuota> cuotas, cons
   if (pagado) cols.push_back("cxc_monto_pagado");
   if (diaPago) cols.push_back("cxc_dia_pago");
   for (const auto& cv : a.columnas) cols.push_back(cv.column);
-  std::string names, values, set;
+  std::string names, set;
   for (size_t i = 0; i < cols.size(); ++i) {
     names += (i ? ", " : "") + cols[i];
-    values += (i ? ", :" : ":") + cols[i];
     if (i >= keyCount) set += (set.empty() ? "" : ", ") + cols[i] + " = excluded." + cols[i];
   }
-  Query q(&conn_);
-  q.SQL.Add("insert into " + std::string(n.table) + " (" + names + ") values (" + values + ")");
-  q.SQL.Add("on conflict (cia_codigo, loc_codigo, tdo_codigo, " + p + "_codigo, " + p + "_item)");
-  q.SQL.Add("do update set " + set);
+  // The instalments go as rows of one statement, as many as a statement
+  // takes; the values of row r are named after their column and r.
+  const size_t perStatement = db::RowsPerStatement(cols.size());
   int item = a.primerItem;
-  for (const auto& c : cuotas) {
-    const double balance = c.balance ? *c.balance : c.monto;
-    const Value values[] = {key.cia,
-                            key.loc,
-                            key.tdo,
-                            static_cast<long long>(key.numero),
-                            item++,
-                            IsBlank(c.codigo) ? Value() : Value(c.codigo),
-                            c.vence ? Value(*c.vence) : Value(),
-                            c.monto,
-                            balance};
-    size_t i = 0;
-    for (const auto& v : values) q.ParamByName(cols[i++]) = v;
-    if (pagado) q.ParamByName("cxc_monto_pagado").SetAsFloat(c.monto - balance);
-    if (diaPago) q.ParamByName("cxc_dia_pago").SetAsInteger(c.vence ? c.vence->Day() : 0);
-    for (const auto& cv : a.columnas) q.ParamByName(cv.column) = cv.value;
+  for (size_t from = 0; from < cuotas.size(); from += perStatement) {
+    const auto part = cuotas.subspan(from, std::min(perStatement, cuotas.size() - from));
+    Query q(&conn_);
+    q.SQL.Add("insert into " + std::string(n.table) + " (" + names + ") values");
+    for (size_t r = 0; r < part.size(); ++r) {
+      std::string row;
+      for (size_t i = 0; i < cols.size(); ++i) row += (i ? ", :" : ":") + cols[i] + "_" + std::to_string(r);
+      q.SQL.Add(std::string(r ? ", (" : " (") + row + ")");
+    }
+    q.SQL.Add("on conflict (cia_codigo, loc_codigo, tdo_codigo, " + p + "_codigo, " + p + "_item)");
+    q.SQL.Add("do update set " + set);
+    for (size_t r = 0; r < part.size(); ++r) {
+      const Cuota& c = part[r];
+      const std::string at = "_" + std::to_string(r);
+      const double balance = c.balance ? *c.balance : c.monto;
+      const Value values[] = {key.cia,
+                              key.loc,
+                              key.tdo,
+                              static_cast<long long>(key.numero),
+                              item++,
+                              IsBlank(c.codigo) ? Value() : Value(c.codigo),
+                              c.vence ? Value(*c.vence) : Value(),
+                              c.monto,
+                              balance};
+      size_t i = 0;
+      for (const auto& v : values) q.ParamByName(cols[i++] + at) = v;
+      if (pagado) q.ParamByName("cxc_monto_pagado" + at).SetAsFloat(c.monto - balance);
+      if (diaPago) q.ParamByName("cxc_dia_pago" + at).SetAsInteger(c.vence ? c.vence->Day() : 0);
+      for (const auto& cv : a.columnas) q.ParamByName(cv.column + at) = cv.value;
+    }
     q.ExecSQL();
   }
 }

@@ -316,25 +316,28 @@ void Posting::Payables() {
       core::Schedule({.cuotas = n, .dias = h_.cpaDias, .rotulo = core::Condicion::Rotulo::CeroDelante},
                      h_.costoNeto, h_.fecha);
   core::OpenItemLedger cxp(conn_, core::Side::Payables);
-  Query exists(&conn_);
-  exists.SQL.Add("select count(*) from transacciones_cxp");
-  exists.SQL.Add(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo");
-  exists.SQL.Add("   and cxp_codigo = :cxp_codigo and cxp_item = :cxp_item");
-  for (int i = 1; i <= n; ++i) {
-    exists.Close();
-    exists.ParamByName("cia_codigo").SetAsString(key_.cia);
-    exists.ParamByName("loc_codigo").SetAsString(key_.loc);
-    exists.ParamByName("tdo_codigo").SetAsString(key_.tdo);
-    exists.ParamByName("cxp_codigo").SetAsInteger(key_.numero);
-    exists.ParamByName("cxp_item").SetAsInteger(i);
-    exists.Open();
-    // An instalment key already taken, by this supplier or another, would be
-    // overwritten: the purchase is refused instead.
-    if (exists.Fields(0).AsInteger() > 0) {
+  // An instalment key already taken, by this supplier or another, would be
+  // overwritten: the purchase is refused instead.
+  Query taken(&conn_);
+  taken.SQL.Add("select cxp_item from transacciones_cxp");
+  taken.SQL.Add(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo");
+  taken.SQL.Add("   and cxp_codigo = :cxp_codigo and cxp_item between 1 and :n");
+  taken.ParamByName("cia_codigo").SetAsString(key_.cia);
+  taken.ParamByName("loc_codigo").SetAsString(key_.loc);
+  taken.ParamByName("tdo_codigo").SetAsString(key_.tdo);
+  taken.ParamByName("cxp_codigo").SetAsInteger(key_.numero);
+  taken.ParamByName("n").SetAsInteger(n);
+  taken.Open();
+  std::set<long long> ocupados;
+  for (; !taken.Eof(); taken.Next()) ocupados.insert(taken.Fields(0).AsInteger());
+  // Without a key taken the instalments go together.
+  const int porVez = ocupados.empty() ? n : 1;
+  for (int i = 1; i <= n; i += porVez) {
+    if (ocupados.count(i)) {
       Problem("TRS existe en CXP.");
       continue;
     }
-    cxp.Open(key_, {&cuotas[i - 1], 1},
+    cxp.Open(key_, {&cuotas[i - 1], static_cast<size_t>(porVez)},
              {.primerItem = i,
               .columnas = {{"sup_codigo", h_.supCodigo},
                            {"cxp_referencia", h_.referencia},
