@@ -322,10 +322,7 @@ void Posting::Payables() {
   taken.SQL.Add("select cxp_item from transacciones_cxp");
   taken.SQL.Add(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo");
   taken.SQL.Add("   and cxp_codigo = :cxp_codigo and cxp_item between 1 and :n");
-  taken.ParamByName("cia_codigo").SetAsString(key_.cia);
-  taken.ParamByName("loc_codigo").SetAsString(key_.loc);
-  taken.ParamByName("tdo_codigo").SetAsString(key_.tdo);
-  taken.ParamByName("cxp_codigo").SetAsInteger(key_.numero);
+  core::Bind(taken, key_, "cxp_codigo");
   taken.ParamByName("n").SetAsInteger(n);
   taken.Open();
   std::set<long long> ocupados;
