@@ -40,19 +40,38 @@ int64_t Statements::InsertRows(const std::string& table, const std::vector<std::
   if (conn_.provider() == Provider::PostgreSQL) {
     // One array per column, each cast to its column's type: the same text
     // and plan serve every number of rows, and the server parses a handful
-    // of values instead of one per cell.
+    // of values instead of one per cell. A column holding one value in
+    // every row (the document's key, its date) goes as that value alone.
     const auto& types = ColumnTypes(table);
-    std::string arrays;
+    std::vector<bool> same(columns.size());
+    size_t varying = 0;
+    for (size_t c = 0; c < columns.size(); ++c) {
+      same[c] = std::all_of(rows.begin(), rows.end(), [&](const auto& row) { return row[c] == rows[0][c]; });
+      if (!same[c]) ++varying;
+    }
+    // The rows are counted by an array: one column goes as one, however alike.
+    if (varying == 0) same[0] = false;
+    std::string select, arrays, aliases;
     for (size_t c = 0; c < columns.size(); ++c) {
       const auto type = types.find(columns[c]);
       if (type == types.end()) throw DbError("The table " + table + " has no column " + columns[c]);
-      arrays += (c ? ", cast(:v" : "cast(:v") + std::to_string(c) + " as " + type->second + "[])";
+      const std::string v = "v" + std::to_string(c);
+      select += (c ? ", " : "") + (same[c] ? "cast(:" + v + " as " + type->second + ")" : "u." + v);
+      if (same[c]) continue;
+      arrays += (arrays.empty() ? "cast(:" : ", cast(:") + v + " as " + type->second + "[])";
+      aliases += (aliases.empty() ? "" : ", ") + v;
     }
-    Query& q = Prepare("insert into " + table + " (" + names + ") select * from unnest(" + arrays + ")");
+    Query& q = Prepare("insert into " + table + " (" + names + ") select " + select + " from unnest(" + arrays +
+                       ") as u(" + aliases + ")");
     std::vector<Value> column(rows.size());
     for (size_t c = 0; c < columns.size(); ++c) {
+      Param& p = q.ParamByName("v" + std::to_string(c));
+      if (same[c]) {
+        p = rows[0][c];
+        continue;
+      }
       for (size_t r = 0; r < rows.size(); ++r) column[r] = rows[r][c];
-      q.ParamByName("v" + std::to_string(c)).SetAsString(ArrayLiteral(column));
+      p.SetAsString(ArrayLiteral(column));
     }
     return q.ExecSQL();
   }

@@ -206,6 +206,22 @@ TEST_F(QueryTest, InsertRowsStoresEachColumnAsItsOwnType) {
   } catch (const DbError& e) {
     EXPECT_EQ(e.kind(), DbError::Kind::TooLong) << e.what();
   }
+  // Also where every row holds the same value, and in a single row.
+  for (const auto& rows : std::vector<std::vector<std::vector<Value>>>{
+           {{Value("03"), Value(std::string(21, 'L')), Value(1.0), Value(1LL), fecha},
+            {Value("03"), Value(std::string(21, 'L')), Value(2.0), Value(1LL), fecha}},
+           {{Value("03"), Value(std::string(21, 'L')), Value(1.0), Value(1LL), fecha}}}) {
+    try {
+      Transaction tx(conn());
+      stmts.InsertRows("articulos", columns, rows);
+      ADD_FAILURE() << "a code of 21 characters was stored in " << rows.size() << " rows";
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.kind(), DbError::Kind::TooLong) << e.what();
+    }
+  }
+  EXPECT_EQ(stmts.InsertRows("articulos", columns, {{Value("03"), Value("X0"), Value(0.5), Value(2LL), fecha}}), 1);
+  EXPECT_EQ(Scalar(conn(), "select art_precio from articulos where cia_codigo = '03' and art_codigo = 'X0'"), "0.5");
+  conn().ExecScript("delete from articulos where cia_codigo = '03'");
   EXPECT_EQ(stmts.InsertRows("articulos", columns,
                              {{Value("03"), Value("X1"), Value(2.25), Value("7"), fecha},
                               {Value("03"), Value("X2"), Value(), Value(-3LL), Value()}}),
