@@ -16,9 +16,10 @@
 // else, a time-out (10 s) included, counts as an error.
 //
 // Printed as counters and as one line: users, events per second, event round
-// trips (p50/p95/p99, only once every user has signed in), errors, and the
-// server's resident memory and open files before sign-in and with every user
-// signed in and his three forms open, per signed-in user.
+// trips (p50/p95/p99, only once every user has signed in), the server's CPU
+// time per event over the steady load, errors, and the server's resident
+// memory and open files before sign-in and with every user signed in and his
+// three forms open, per signed-in user.
 //
 // Environment: BALEMO_LOAD_USERS (50), BALEMO_LOAD_SECONDS of steady load (3),
 // BALEMO_LOAD_PER_ADDRESS users per loopback client address (50; a server
@@ -243,6 +244,20 @@ class ServerProcess {
     for (std::string line; std::getline(in, line);)
       if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
     return 0;
+  }
+  // CPU time the server has used so far, user and system, in seconds.
+  double CpuSeconds() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The fields after the command's name, which is in parentheses and may hold spaces.
+    std::istringstream rest(stat.substr(std::min(stat.size(), stat.rfind(')') + 1)));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+      if (i == 14) utime = std::stoull(field);
+      if (i == 15) stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
   }
   long OpenFiles() const {
     std::error_code ec;
@@ -642,7 +657,9 @@ void BM_SignedInUsers(benchmark::State& state) {
     const long rss1 = server.Rss(), fds1 = server.OpenFiles();
     run.steady = true;
     const auto s0 = Clock::now();
+    const double cpu0 = server.CpuSeconds();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double cpu1 = server.CpuSeconds();
     run.steady = false;
     const double steadySeconds = std::chrono::duration<double>(Clock::now() - s0).count();
     run.stop = true;
@@ -673,6 +690,8 @@ void BM_SignedInUsers(benchmark::State& state) {
     c["p50_ms"] = Pct(ms, 0.50);
     c["p95_ms"] = Pct(ms, 0.95);
     c["p99_ms"] = Pct(ms, 0.99);
+    const double cpuMsPerEvent = events > 0 ? (cpu1 - cpu0) * 1000 / events : 0;
+    c["cpu_ms_per_event"] = cpuMsPerEvent;
     c["errors"] = errors;
     c["timeouts"] = timeouts;
     c["rss_before_mb"] = rss0 / 1024.0;
@@ -684,11 +703,11 @@ void BM_SignedInUsers(benchmark::State& state) {
     std::printf(
         "load (%s, server on %d cores): users %d signed in %d in %.1f s; %.0f events/s; round trip p50 %.1f "
         "ms "
-        "p95 %.1f ms p99 %.1f ms; errors %ld (time-outs %ld, reconnections %ld); server RSS %.1f MB -> %.1f "
+        "p95 %.1f ms p99 %.1f ms; server CPU %.3f ms per event; errors %ld (time-outs %ld, reconnections %ld); server RSS %.1f MB -> %.1f "
         "MB "
         "(%.0f kB per user); open files %ld -> %ld (%.2f per user)\n",
         OnPostgres() ? "PostgreSQL" : "SQLite", server.CoresGiven(), users, signedIn, signInSeconds,
-        events / steadySeconds, Pct(ms, 0.50), Pct(ms, 0.95), Pct(ms, 0.99), errors, timeouts, reconnects,
+        events / steadySeconds, Pct(ms, 0.50), Pct(ms, 0.95), Pct(ms, 0.99), cpuMsPerEvent, errors, timeouts, reconnects,
         rss0 / 1024.0, rss1 / 1024.0, (rss1 - rss0) / per, fds0, fds1, (fds1 - fds0) / per);
     for (const auto& e : firstErrors) std::printf("  first error of a user: %s\n", e.c_str());
     std::fflush(stdout);

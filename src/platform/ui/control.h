@@ -227,4 +227,27 @@ class Control {
 
 constexpr uint32_t EventBit(EventKind k) { return 1u << static_cast<uint32_t>(k); }
 
+// Data-aware controls read what they show again for every answer. They
+// rebuild their lists in place, item by item: an unchanged list costs no
+// allocation, and the control learns whether anything differed.
+// Puts v as item i (the items before it are already in place); true when it
+// differs from what was there.
+template <class T>
+bool KeepItem(std::vector<T>& list, size_t i, T&& v) {
+  if (i < list.size()) {
+    if (list[i] == v) return false;
+    list[i] = std::move(v);
+  } else {
+    list.push_back(std::move(v));
+  }
+  return true;
+}
+// Drops the items after the first n; true when there were any.
+template <class T>
+bool KeepItems(std::vector<T>& list, size_t n) {
+  if (list.size() <= n) return false;
+  list.resize(n);
+  return true;
+}
+
 }  // namespace balemo::ui

@@ -91,11 +91,12 @@ void DBGrid::SetPageSize(int n) {
 }
 
 // Reads the page around the query's current row and marks what differs from
-// what the browser holds.
+// what the browser holds. The lists are refreshed in place, so a page that
+// did not change costs no allocation but the cells' own texts.
 void DBGrid::Poll() {
-  std::vector<std::string> titles, aligns, cells, colors, styles;
-  std::vector<int> widths;
   int total = 0, rec = -1;
+  bool columnsChanged = false, rowsChanged = false;
+  size_t shownCols = 0, cellCount = 0, colorCount = 0, styleCount = 0;
   if (query_ && query_->Active()) {
     total = query_->RecordCount();
     rec = query_->IsEmpty() ? -1 : query_->RecNo() - 1;
@@ -112,12 +113,8 @@ void DBGrid::Poll() {
       for (auto& c : columns_)
         if (c.Visible) cols.push_back(&c);
     }
+    shownCols = cols.size();
     std::vector<int> index;
-    for (auto* c : cols) {
-      index.push_back(FieldIndex(*query_, c->FieldName));
-      titles.push_back(c->Title);
-      widths.push_back(c->Width);
-    }
     const int size = pageSize_ > 0 ? pageSize_ : std::max(total, 1);
     // Follow the cursor when the form moved it; otherwise stay on the page the user chose.
     if (rec != lastRec_ && rec >= 0) page_ = rec / size;
@@ -126,6 +123,9 @@ void DBGrid::Poll() {
     firstRow_ = page_ * size;
     const int last = std::min(total, firstRow_ + size);
     for (size_t k = 0; k < cols.size(); ++k) {
+      index.push_back(FieldIndex(*query_, cols[k]->FieldName));
+      columnsChanged |= KeepItem(titles_, k, std::string(cols[k]->Title));
+      columnsChanged |= KeepItem(widths_, k, int(cols[k]->Width));
       TextAlign a = TextAlign::Left;
       if (cols[k]->Alignment)
         a = *cols[k]->Alignment;
@@ -133,7 +133,7 @@ void DBGrid::Poll() {
         auto kind = query_->Cell(0, index[k]).Kind();
         if (kind == db::ValueKind::Integer || kind == db::ValueKind::Float) a = TextAlign::Right;
       }
-      aligns.push_back(ColumnAlignText(a));
+      columnsChanged |= KeepItem(aligns_, k, std::string(ColumnAlignText(a)));
     }
     const bool styled = std::any_of(cols.begin(), cols.end(), [](const GridColumn* c) { return !!c->Style; });
     const bool colored =
@@ -141,41 +141,44 @@ void DBGrid::Poll() {
     for (int r = firstRow_; r < last; ++r) {
       for (size_t k = 0; k < cols.size(); ++k) {
         if (index[k] < 0) {
-          cells.emplace_back();
-          if (colored) colors.emplace_back();
-          if (styled) styles.emplace_back();
+          rowsChanged |= KeepItem(cells_, cellCount++, std::string());
+          if (colored) rowsChanged |= KeepItem(colors_, colorCount++, std::string());
+          if (styled) rowsChanged |= KeepItem(styles_, styleCount++, std::string());
           continue;
         }
         const db::Value& v = query_->Cell(r, index[k]);
         const CellStyle style = cols[k]->Style ? cols[k]->Style(GridRow{*query_, r}) : CellStyle{};
-        cells.push_back(style.blank ? std::string() : cols[k]->Format ? cols[k]->Format(v) : v.AsString());
+        rowsChanged |= KeepItem(cells_, cellCount++,
+                                style.blank         ? std::string()
+                                : cols[k]->Format ? cols[k]->Format(v)
+                                                    : v.AsString());
         if (styled)
-          styles.push_back(!style.bold && style.fontSize <= 0
-                               ? ""
-                               : std::string(style.bold ? "b" : "") + "|" +
-                                     (style.fontSize > 0 ? std::to_string(style.fontSize) : ""));
+          rowsChanged |= KeepItem(styles_, styleCount++,
+                                  !style.bold && style.fontSize <= 0
+                                      ? std::string()
+                                      : std::string(style.bold ? "b" : "") + "|" +
+                                            (style.fontSize > 0 ? std::to_string(style.fontSize) : ""));
         if (!colored) continue;
         CellColors c = cols[k]->Colors ? cols[k]->Colors(v) : CellColors{};
         if (!style.color.empty()) c.text = style.color;
-        colors.push_back(c.background.empty() && c.text.empty() ? "" : c.background + "|" + c.text);
+        rowsChanged |= KeepItem(colors_, colorCount++,
+                                c.background.empty() && c.text.empty() ? std::string()
+                                                                       : c.background + "|" + c.text);
       }
     }
-    shownCols_ = static_cast<int>(cols.size());
   } else {
     firstRow_ = 0;
     page_ = 0;
-    shownCols_ = 0;
   }
-  if (titles != titles_ || widths != widths_ || aligns != aligns_) {
-    titles_ = std::move(titles);
-    widths_ = std::move(widths);
-    aligns_ = std::move(aligns);
-    Changed(kColumns);
-  }
-  if (cells != cells_ || total != total_ || colors != colors_ || styles != styles_) {
-    cells_ = std::move(cells);
-    colors_ = std::move(colors);
-    styles_ = std::move(styles);
+  columnsChanged |= KeepItems(titles_, shownCols);
+  columnsChanged |= KeepItems(widths_, shownCols);
+  columnsChanged |= KeepItems(aligns_, shownCols);
+  rowsChanged |= KeepItems(cells_, cellCount);
+  rowsChanged |= KeepItems(colors_, colorCount);
+  rowsChanged |= KeepItems(styles_, styleCount);
+  shownCols_ = static_cast<int>(shownCols);
+  if (columnsChanged) Changed(kColumns);
+  if (rowsChanged || total != total_) {
     total_ = total;
     Changed(kRows | kCursor);
   }

@@ -190,38 +190,65 @@ std::optional<db::Value> DBEditGrid::Stored(const EditColumn& c, const std::stri
 
 void DBEditGrid::Poll() {
   db::Query* q = DataSet();
-  nlohmann::json cols = nlohmann::json::array();
+  // The column descriptions are written out only when what goes into them
+  // (titles, widths, kinds, pick and look-up lists) changed.
+  std::string key;
+  auto add = [&key](const std::string& text) { key.append(std::to_string(text.size())).append(":").append(text); };
   for (const auto& c : columns_) {
-    nlohmann::json d = {{"t", c.Title}, {"w", c.Width}, {"k", KindName(c.Kind)}, {"ro", c.ReadOnly}};
-    if (c.Kind == ColumnKind::PickList || c.Kind == ColumnKind::FirstLetter) d["items"] = c.PickList;
-    if (c.Kind == ColumnKind::LookUp) {
-      nlohmann::json items = nlohmann::json::array();
-      if (c.ListSource && c.ListSource->Active()) {
-        const int k = FieldIndex(*c.ListSource, c.KeyField), l = FieldIndex(*c.ListSource, c.ListField);
-        for (int r = 0; k >= 0 && l >= 0 && r < c.ListSource->RecordCount(); ++r)
-          items.push_back({c.ListSource->Cell(r, k).AsString(), c.ListSource->Cell(r, l).AsString()});
+    add(c.Title);
+    key.append(std::to_string(c.Width)).append(KindName(c.Kind)).append(c.ReadOnly ? "r" : "w").append(c.UpperCase ? "u" : "n");
+    if (c.Kind == ColumnKind::PickList || c.Kind == ColumnKind::FirstLetter)
+      for (const auto& item : c.PickList) add(item);
+    if (c.Kind == ColumnKind::LookUp && c.ListSource && c.ListSource->Active()) {
+      const int k = FieldIndex(*c.ListSource, c.KeyField), l = FieldIndex(*c.ListSource, c.ListField);
+      for (int r = 0; k >= 0 && l >= 0 && r < c.ListSource->RecordCount(); ++r) {
+        add(c.ListSource->Cell(r, k).AsString());
+        add(c.ListSource->Cell(r, l).AsString());
       }
-      d["items"] = std::move(items);
     }
-    if (c.UpperCase) d["up"] = true;
-    cols.push_back(std::move(d));
+    key.append("|");
   }
-  std::string dump = cols.dump();
-  if (dump != colsDump_) colsDump_ = std::move(dump), Changed(kCols);
+  if (key != colsKey_) {
+    colsKey_ = std::move(key);
+    nlohmann::json cols = nlohmann::json::array();
+    for (const auto& c : columns_) {
+      nlohmann::json d = {{"t", c.Title}, {"w", c.Width}, {"k", KindName(c.Kind)}, {"ro", c.ReadOnly}};
+      if (c.Kind == ColumnKind::PickList || c.Kind == ColumnKind::FirstLetter) d["items"] = c.PickList;
+      if (c.Kind == ColumnKind::LookUp) {
+        nlohmann::json items = nlohmann::json::array();
+        if (c.ListSource && c.ListSource->Active()) {
+          const int k = FieldIndex(*c.ListSource, c.KeyField), l = FieldIndex(*c.ListSource, c.ListField);
+          for (int r = 0; k >= 0 && l >= 0 && r < c.ListSource->RecordCount(); ++r)
+            items.push_back({c.ListSource->Cell(r, k).AsString(), c.ListSource->Cell(r, l).AsString()});
+        }
+        d["items"] = std::move(items);
+      }
+      if (c.UpperCase) d["up"] = true;
+      cols.push_back(std::move(d));
+    }
+    std::string dump = cols.dump();
+    if (dump != colsDump_) colsDump_ = std::move(dump), Changed(kCols);
+  }
 
-  std::vector<std::vector<std::string>> rows;
   int cur = -1, editing = -1;
+  bool changed = false;
+  size_t count = 0;
   if (q && q->Active()) {
     editing = EditingRow();
-    const int count = q->RecordCount() + (q->State() == db::DataSetState::Insert ? 1 : 0);
-    for (int r = 0; r < count; ++r) {
-      std::vector<std::string> row;
-      for (int c = 0; c < static_cast<int>(columns_.size()); ++c) row.push_back(CellText(r, c));
-      rows.push_back(std::move(row));
+    count = static_cast<size_t>(q->RecordCount() + (q->State() == db::DataSetState::Insert ? 1 : 0));
+    std::vector<int> fields;
+    for (const auto& c : columns_) fields.push_back(FieldIndex(*q, c.FieldName));
+    for (size_t r = 0; r < count; ++r) {
+      if (r == rows_.size()) rows_.emplace_back(), changed = true;
+      std::vector<std::string>& row = rows_[r];
+      for (size_t c = 0; c < columns_.size(); ++c)
+        changed |= KeepItem(row, c, Display(columns_[c], RowValue(static_cast<int>(r), fields[c])));
+      changed |= KeepItems(row, columns_.size());
     }
     cur = editing >= 0 ? editing : (q->IsEmpty() ? -1 : q->RecNo() - 1);
   }
-  if (rows != rows_) rows_ = std::move(rows), Changed(kRows);
+  changed |= KeepItems(rows_, count);
+  if (changed) Changed(kRows);
   if (cur != cur_ || editing != editing_) cur_ = cur, editing_ = editing, Changed(kCursor);
 }
 

@@ -99,6 +99,7 @@ class DBEditGrid : public Control {
   bool readOnly_ = false;
   // What the browser holds.
   std::string colsDump_;  // the column descriptions, as sent
+  std::string colsKey_;   // what they were made from
   std::vector<std::vector<std::string>> rows_;
   int cur_ = -2, editing_ = -2;
 };

@@ -590,6 +590,18 @@ void UiSession::ResendAll() {
   }
 }
 
+namespace {
+// Data-aware controls compare what they show with their data. Those the user
+// cannot see (a hidden frame, a page control's other pages) are left until
+// they are shown: the answer that shows them reads their data then, and an
+// answer to a common event does not read every hidden grid of every open form.
+void PollShowing(Control& c) {
+  c.Poll();
+  for (Control* child : c.Controls())
+    if (child->Visible() && c.ChildShowing(child)) PollShowing(*child);
+}
+}  // namespace
+
 void UiSession::WriteUpdates(nlohmann::json& ops) {
   if (!ops.is_array()) ops = nlohmann::json::array();
   for (int id : closedIds_) ops.push_back({{"op", "close"}, {"f", id}});
@@ -609,7 +621,7 @@ void UiSession::WriteUpdates(nlohmann::json& ops) {
       }
       continue;
     }
-    for (Control* c : f->AllControls()) c->Poll();
+    PollShowing(*f);
     if (!f->clientHas) {
       ops.push_back({{"op", "form"}, {"f", f->Id()}, {"def", Describe(*f)}});
       f->clientHas = true;

@@ -1,6 +1,8 @@
 // Grids and look-up lists over a query, on the test database engine.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/db/query.h"
@@ -190,6 +192,122 @@ TEST_F(DbControls, TheLookUpListMovesItsQueryToTheChosenKey) {
   b.values.push_back({f->Id(), "dbltipo", ClientValue::Of(std::string("ZZ"))});
   EXPECT_EQ(d.Send(b), "valor no válido para dbltipo");
   EXPECT_EQ(f->dbltipo.KeyValue(), "AJ");
+}
+
+// A grid and an editable grid over the same rows, on a panel of one page of
+// two, with an edit outside them that events can change.
+class Tfexistencias : public Form {
+ public:
+  db::Query qryExistencias;
+  db::DataSource dtsExistencias;
+  PageControl paginas{this, "paginas"};
+  TabSheet tabexistencias{&paginas, "tabexistencias"}, tabotros{&paginas, "tabotros"};
+  Panel pnlgrids{&tabexistencias, "pnlgrids"};
+  DBGrid grdexistencias{&pnlgrids, "grdexistencias"};
+  DBEditGrid grdeditar{&pnlgrids, "grdeditar"};
+  Edit editnota{this, "editnota"};
+
+  explicit Tfexistencias(db::Connection* c) : Form("fexistencias"), qryExistencias(c) {
+    qryExistencias.SQL.Add(
+        "select art_codigo, art_descripcion, art_existencia from art_prueba where art_codigo <= 'A003' "
+        "order by art_codigo");
+    dtsExistencias.SetDataSet(&qryExistencias);
+    grdexistencias.SetDataSource(&qryExistencias);
+    grdexistencias.AddColumn("art_codigo", "Código", 80);
+    grdexistencias.AddColumn("art_existencia", "Existencia", 90);
+    grdeditar.SetDataSource(&dtsExistencias);
+    grdeditar.AddColumn("art_codigo", "Código", 80);
+    grdeditar.AddNumberColumn("art_existencia", "Existencia", 90, "#,0.00");
+  }
+};
+
+// Rows as a grid sends them.
+json Rows(const std::vector<std::vector<std::string>>& rows) { return rows; }
+
+// The "set" ops of the last answer, by control path.
+std::map<std::string, json> SetOps(UiDriver& d) {
+  std::map<std::string, json> out;
+  const json update = json::parse(d.LastUpdate());
+  for (auto& op : update["ops"])
+    if (op["op"] == "set") out[op["c"].get<std::string>()] = op["p"];
+  return out;
+}
+
+TEST_F(DbControls, GridsAreWrittenWhenTheirRowsChangeAndOnlyThen) {
+  UiDriver d;
+  Tfexistencias* f = nullptr;
+  d.Run([&] {
+    f = &d.session().CreateForm<Tfexistencias>(&db_.conn());
+    f->qryExistencias.Open();
+    f->Show();
+  });
+  // An event that leaves the rows alone writes neither grid.
+  d.Run([&] { f->editnota.SetText("conteo de enero"); });
+  auto ops = SetOps(d);
+  EXPECT_TRUE(ops.count("editnota"));
+  EXPECT_FALSE(ops.count("grdexistencias"));
+  EXPECT_FALSE(ops.count("grdeditar"));
+  // A stock changed in the database and read again reaches both grids.
+  d.Run([&] {
+    db_.conn().ExecScript("update art_prueba set art_existencia = 77 where art_codigo = 'A002'");
+    f->qryExistencias.Refresh();
+  });
+  ops = SetOps(d);
+  ASSERT_TRUE(ops.count("grdexistencias"));
+  EXPECT_EQ(ops["grdexistencias"]["rows"], Rows({{"A001", "2"}, {"A002", "77"}, {"A003", "6"}}));
+  ASSERT_TRUE(ops.count("grdeditar"));
+  EXPECT_EQ(ops["grdeditar"]["rows"], Rows({{"A001", "2.00"}, {"A002", "77.00"}, {"A003", "6.00"}}));
+  EXPECT_FALSE(ops["grdeditar"].contains("cols"));
+  // Fewer rows: the rows that went are gone from both.
+  d.Run([&] {
+    db_.conn().ExecScript("delete from art_prueba where art_codigo = 'A003'");
+    f->qryExistencias.Refresh();
+  });
+  ops = SetOps(d);
+  EXPECT_EQ(ops["grdexistencias"]["rows"], Rows({{"A001", "2"}, {"A002", "77"}}));
+  EXPECT_EQ(ops["grdeditar"]["rows"], Rows({{"A001", "2.00"}, {"A002", "77.00"}}));
+  // Read again with nothing changed: nothing is written.
+  d.Run([&] { f->qryExistencias.Refresh(); });
+  ops = SetOps(d);
+  EXPECT_FALSE(ops.count("grdexistencias"));
+  EXPECT_FALSE(ops.count("grdeditar"));
+}
+
+TEST_F(DbControls, AGridOutOfSightShowsItsCurrentRowsWhenItComesIntoSight) {
+  struct Case {
+    const char* how;
+    std::function<void(Tfexistencias&, bool)> show;
+    int stock;  // what A001 comes to while the grids are out of sight
+  } cases[] = {
+      {"on a hidden panel", [](Tfexistencias& f, bool v) { f.pnlgrids.SetVisible(v); }, 55},
+      {"on another page", [](Tfexistencias& f, bool v) { f.paginas.SetActivePageIndex(v ? 0 : 1); }, 56},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    UiDriver d;
+    Tfexistencias* f = nullptr;
+    d.Run([&] {
+      f = &d.session().CreateForm<Tfexistencias>(&db_.conn());
+      f->qryExistencias.Open();
+      f->Show();
+    });
+    d.Run([&] { c.show(*f, false); });
+    d.Run([&] {
+      db_.conn().ExecScript("update art_prueba set art_existencia = " + std::to_string(c.stock) +
+                            " where art_codigo = 'A001'");
+      f->qryExistencias.Refresh();
+      f->qryExistencias.Last();
+    });
+    d.Run([&] { c.show(*f, true); });
+    auto ops = SetOps(d);
+    ASSERT_TRUE(ops.count("grdexistencias"));
+    const std::string stock = std::to_string(c.stock);
+    EXPECT_EQ(ops["grdexistencias"]["rows"], Rows({{"A001", stock}, {"A002", "4"}, {"A003", "6"}}));
+    EXPECT_EQ(ops["grdexistencias"]["cur"], 2);
+    ASSERT_TRUE(ops.count("grdeditar"));
+    EXPECT_EQ(ops["grdeditar"]["rows"], Rows({{"A001", stock + ".00"}, {"A002", "4.00"}, {"A003", "6.00"}}));
+    EXPECT_EQ(ops["grdeditar"]["cur"], 2);
+  }
 }
 
 // A catalogue editor: bound edits and the standard navigator over one dataset.
