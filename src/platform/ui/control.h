@@ -194,6 +194,9 @@ class Control {
   virtual bool Fire(EventKind kind, int64_t arg);
   // Data-aware controls compare what they show with their data here.
   virtual void Poll() {}
+  // A control whose poll may wait until the user can see it (a grid: only
+  // what it shows depends on its data).
+  virtual bool PollsOnlyInSight() const { return false; }
   // Children that are not on the active page of a page control are hidden.
   virtual bool ChildShowing(const Control* child) const { return true; }
 

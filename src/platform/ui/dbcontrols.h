@@ -74,6 +74,7 @@ class DBGrid : public Control {
   void ApplyValue(const ClientValue& v) override;
   bool Fire(EventKind kind, int64_t arg) override;
   void Poll() override;
+  bool PollsOnlyInSight() const override { return true; }
 
  private:
   std::vector<GridColumn> columns_;

@@ -86,6 +86,7 @@ class DBEditGrid : public Control {
   bool TakesInput() const override { return true; }
   bool Fire(EventKind kind, int64_t arg) override;
   void Poll() override;
+  bool PollsOnlyInSight() const override { return true; }
 
  private:
   const db::Value& RowValue(int row, int fieldIndex) const;

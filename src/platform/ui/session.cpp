@@ -591,14 +591,15 @@ void UiSession::ResendAll() {
 }
 
 namespace {
-// Data-aware controls compare what they show with their data. Those the user
-// cannot see (a hidden frame, a page control's other pages) are left until
-// they are shown: the answer that shows them reads their data then, and an
-// answer to a common event does not read every hidden grid of every open form.
-void PollShowing(Control& c) {
-  c.Poll();
-  for (Control* child : c.Controls())
-    if (child->Visible() && c.ChildShowing(child)) PollShowing(*child);
+// Data-aware controls compare what they show with their data. A grid the
+// user cannot see (on a hidden frame, on a page control's other pages) is
+// left until it is shown: the answer that shows it reads its rows then, and
+// an answer to a common event does not read every hidden grid of every open
+// form. Every other control is polled, seen or not: a hidden box's value and
+// list are read by the code behind the form.
+void PollShowing(Control& c, bool showing) {
+  if (showing || !c.PollsOnlyInSight()) c.Poll();
+  for (Control* child : c.Controls()) PollShowing(*child, showing && child->Visible() && c.ChildShowing(child));
 }
 }  // namespace
 
@@ -621,7 +622,7 @@ void UiSession::WriteUpdates(nlohmann::json& ops) {
       }
       continue;
     }
-    PollShowing(*f);
+    PollShowing(*f, true);
     if (!f->clientHas) {
       ops.push_back({{"op", "form"}, {"f", f->Id()}, {"def", Describe(*f)}});
       f->clientHas = true;
