@@ -1,5 +1,7 @@
 #include "core/uframearticulos.h"
 
+#include <algorithm>
+
 #include "core/searchframe.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
@@ -16,6 +18,21 @@ constexpr SearchOrder kOrdenes[] = {{"Código", "art.art_codigo", true},
                                     {"Referencia", "art.art_referencia"},
                                     {"Codigo barra", "art.art_codigo_barra", true},
                                     {"Ubicación", "art.art_ubicacion"}};
+
+size_t Utf8Length(const std::string& s) {
+  return std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+}
+
+// The index's query for the text as one phrase in the column ("art.art_referencia"
+// searches art_referencia): the text's letters in a row, quotes doubled.
+std::string TrigramPhrase(const std::string& column, const std::string& text) {
+  std::string q = column.substr(column.find('.') + 1) + " : \"";
+  for (char c : text) {
+    if (c == '"') q += '"';
+    q += c;
+  }
+  return q + "\"";
+}
 
 }  // namespace
 
@@ -74,6 +91,16 @@ void Tfframearticulos::OpenConsulta() {
     qryConsulta.SQL.Add(std::string("and ") + mode.column + " = :buscar");
     qryConsulta.ParamByName("buscar").SetAsString(t);
   } else {
+    // On the embedded engine the trigram index narrows the search to the
+    // articles holding the text (it folds more letters than LIKE does, so it
+    // finds every one LIKE would); LIKE still decides. The index leads the
+    // join: led by the keys, it would be asked once per article.
+    if (qryConsulta.connection()->provider() == db::Provider::SQLite && Utf8Length(t) >= 3) {
+      qryConsulta.SQL.Add(
+          "and art.art_codigo in (select k.art_codigo from articulos_busqueda b cross join articulos_busqueda_clave k "
+          "where articulos_busqueda match :trigramas and k.id = b.rowid and k.cia_codigo = :cia_codigo)");
+      qryConsulta.ParamByName("trigramas").SetAsString(TrigramPhrase(mode.column, t));
+    }
     qryConsulta.SQL.Add(std::string("and ") + mode.column + " like :buscar" + db::kLikeEscape);
     qryConsulta.ParamByName("buscar").SetAsString(db::LikeContains(t));
   }

@@ -208,12 +208,19 @@ TEST_F(ServerCompanyTest, AnEmbeddedCompanyIsCopiedWithEveryRowAndItsCountersGoO
   auto pg = Open(name);
   std::map<std::string, int64_t> reported;
   for (const auto& t : result.copied) reported[t.table] = t.rows;
-  db::Query tables(&lite);
-  tables.SQL.Add("select name from sqlite_master where type = 'table' and name not like 'sqlite%'");
-  tables.Open();
+  // Only the embedded engine's article search index stays behind.
+  const std::vector<std::string> carried = app::CompanyTablesOf(lite);
+  db::Query all(&lite);
+  all.SQL.Add("select lower(name) from sqlite_master where type = 'table' and name not like 'sqlite%'");
+  all.Open();
+  for (; !all.Eof(); all.Next()) {
+    const std::string t = all.Fields(0).AsString();
+    if (std::find(carried.begin(), carried.end(), t) == carried.end())
+      EXPECT_EQ(0u, t.rfind("articulos_busqueda", 0)) << t << " was not carried";
+  }
+  EXPECT_NE(std::find(carried.begin(), carried.end(), "articulos"), carried.end());
   int nonEmpty = 0;
-  for (; !tables.Eof(); tables.Next()) {
-    const std::string t = tables.Fields(0).AsString();
+  for (const std::string& t : carried) {
     const std::string count = testkit::Scalar(lite, "select count(*) from " + t);
     EXPECT_EQ(std::to_string(reported[t]), count) << t;
     db::Query shape(pg.get());

@@ -85,6 +85,43 @@ TEST_F(ArticulosTest, TheFiveSearchModes) {
   }
 }
 
+// A search for text anywhere goes through an index of its own on the
+// embedded engine; what it finds follows every change to the articles, and
+// quotes and letters outside ASCII are only letters to it.
+TEST_F(ArticulosTest, TheSearchFollowsEveryChangeToTheArticles) {
+  using F = core::Tfframearticulos;
+  Exec(conn(),
+       "update articulos set art_descripcion = 'Mortero gris \"fino\"' where art_codigo = 'A001';"
+       "update articulos set art_referencia = 'PIN-2', art_precio = 1200 where art_codigo = 'A003';"
+       "update articulos set art_codigo = 'A022' where art_codigo = 'A002';"
+       "delete from articulos where art_codigo = 'A005';"
+       "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_referencia, "
+       "art_ubicacion, art_estado) values ('01', '01', 'A006', 'Cemento rápido', 'CEM-R', 'P9', 'A'),"
+       "('02', '01', 'B001', 'Cemento de otra compañía', 'CEM-X', 'P1', 'A');");
+  struct Case {
+    int modo;
+    const char* texto;
+    V expected;
+  } cases[] = {
+      {F::Descripcion, "cemento", V{"A006"}},  // A001 is no longer cement, B001 is another company's
+      {F::Descripcion, "MORTERO", V{"A001"}},
+      {F::Descripcion, "gris \"fino\"", V{"A001"}},
+      {F::Descripcion, "\"\"\"", V{}},
+      {F::Descripcion, "rápido", V{"A006"}},
+      {F::Descripcion, "Brien", V{}},  // deleted
+      {F::Descripcion, "varilla", V{"A022"}},
+      {F::Descripcion, "gr", V{"A001"}},  // too short for the index
+      {F::Referencia, "PIN-1", V{}},
+      {F::Referencia, "pin-2", V{"A003"}},
+      {F::Ubicacion, "P9", V{"A006"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.modo) + " " + c.texto);
+    EXPECT_EQ(Buscar(c.modo, c.texto), c.expected);
+    EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  }
+}
+
 TEST_F(ArticulosTest, TotalStockAndPriceAreShownWithTheSessionFormat) {
   ASSERT_EQ(Buscar(core::Tfframearticulos::Ubicacion, "P"), (V{"A001", "A003", "A002", "A005"}));
   auto& q = fr_->qryConsulta;

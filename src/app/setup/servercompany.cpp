@@ -259,20 +259,33 @@ void ContinueCounters(db::Connection& lite, db::Connection& pg) {
   }
 }
 
+}  // namespace
+
+std::vector<std::string> CompanyTablesOf(db::Connection& lite) {
+  // A search index of the embedded engine alone (a virtual table, with the
+  // tables named after it that hold its rows and keys) has no counterpart on
+  // the server, which searches without one.
+  db::Query q(&lite);
+  q.SQL.Add(
+      "select name from sqlite_master m where type = 'table' and name not like 'sqlite%' "
+      "and sql not like 'create virtual table%' "
+      "and not exists (select 1 from sqlite_master v where v.type = 'table' "
+      "and v.sql like 'create virtual table%' and m.name like v.name || '\\_%' escape '\\') "
+      "order by name");
+  q.Open();
+  std::vector<std::string> tables;
+  for (; !q.Eof(); q.Next()) tables.push_back(Lower(q.Fields(0).AsString()));
+  return tables;
+}
+
+namespace {
+
 std::vector<TableCopied> CopyFromSqlite(const std::string& file, db::Connection& pg) {
   db::Connection lite;
   lite.Database = file;
   lite.Connect();
-  std::vector<std::string> tables;
-  {
-    db::Query q(&lite);
-    q.SQL.Add(
-        "select name from sqlite_master where type = 'table' and name not like 'sqlite%' order by name");
-    q.Open();
-    for (; !q.Eof(); q.Next()) tables.push_back(Lower(q.Fields(0).AsString()));
-  }
   std::vector<TableCopied> out;
-  for (const auto& t : tables) {
+  for (const auto& t : CompanyTablesOf(lite)) {
     if (!db::IsPlainIdentifier(t))
       throw CompanyRefused("La tabla \"" + t + "\" no tiene un nombre que se pueda copiar");
     // Rows the schema writes itself (the calendar's days) give way to the

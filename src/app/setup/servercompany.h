@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace balemo::db {
+class Connection;
+}
+
 namespace balemo::app {
 
 struct ServerCompanyOrder {
@@ -43,5 +47,9 @@ class CompanyRefused : public std::runtime_error {
 // exists and holds tables, the login may not create a database, or a row of
 // the embedded database cannot be carried (naming table and row).
 ServerCompanyResult CreateServerCompany(const ServerCompanyOrder& order);
+
+// The tables of an embedded company database that a server company holds
+// too, in name order and lower case.
+std::vector<std::string> CompanyTablesOf(db::Connection& lite);
 
 }  // namespace balemo::app

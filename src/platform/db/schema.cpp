@@ -159,6 +159,10 @@ std::vector<std::string> SplitStatements(const std::string& script, Provider pro
     size_t first = t.find_first_not_of(" \t");
     if (first == std::string::npos || t.compare(first, 2, "--") == 0) continue;
     cur += t + "\n";
+    // A trigger's body holds statements of its own: it ends at its "END;".
+    static const std::regex kTrigger(R"(^\s*CREATE\s+(TEMP\s+|TEMPORARY\s+)?TRIGGER\b)", std::regex::icase);
+    static const std::regex kEnd(R"((^|\s)END\s*;$)", std::regex::icase);
+    if (std::regex_search(cur, kTrigger) && !std::regex_search(t, kEnd)) continue;
     if (!t.empty() && t.back() == ';') {
       out.push_back(TranslateDdl(cur, provider));
       cur.clear();

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/db/backend.h"
 #include "platform/db/conflicts.h"
@@ -208,6 +209,9 @@ EngineError Failure(sqlite3* db, const std::string& msg) {
 struct SqliteLink {
   std::mutex mu;
   sqlite3* db = nullptr;
+  // The statements prepared here and not yet freed. The engine's own (a
+  // full-text index prepares some) are its to free.
+  std::unordered_set<sqlite3_stmt*> ours;
 };
 
 // One prepared statement of a link, kept by the link's cache and by every
@@ -217,7 +221,9 @@ struct SharedStatement {
   SharedStatement(std::shared_ptr<SqliteLink> l, sqlite3_stmt* s) : link(std::move(l)), st(s) {}
   ~SharedStatement() {
     std::lock_guard<std::mutex> lock(link->mu);
-    if (link->db) sqlite3_finalize(st);
+    if (!link->db) return;
+    link->ours.erase(st);
+    sqlite3_finalize(st);
   }
   std::shared_ptr<SqliteLink> link;
   sqlite3_stmt* st;
@@ -359,7 +365,8 @@ class SqliteBackend : public Backend {
   ~SqliteBackend() override {
     std::lock_guard<std::mutex> lock(link_->mu);
     link_->db = nullptr;
-    while (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr)) sqlite3_finalize(st);
+    for (sqlite3_stmt* st : link_->ours) sqlite3_finalize(st);
+    link_->ours.clear();
     sqlite3_close_v2(db_);
   }
 
@@ -385,6 +392,10 @@ class SqliteBackend : public Backend {
                            &tail) != SQLITE_OK)
       throw EngineError(sqlite3_errmsg(db_));
     if (!st) throw EngineError("The SQL text holds no statement");
+    {
+      std::lock_guard<std::mutex> lock(link_->mu);
+      link_->ours.insert(st);
+    }
     auto shared = std::make_shared<SharedStatement>(link_, st);
     if (cached_.size() >= kCachedStatements) {
       cached_.erase(recent_.front());

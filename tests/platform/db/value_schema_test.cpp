@@ -110,4 +110,20 @@ TEST(SchemaTest, StatementsSplitAndEngineSectionsApply) {
   EXPECT_NE(pg[1].find("only_pg"), std::string::npos);
 }
 
+TEST(SchemaTest, ATriggerRunsToItsEnd) {
+  const std::string script =
+      "CREATE TRIGGER t_ai AFTER INSERT ON a BEGIN\n"
+      "  DELETE FROM b WHERE x = new.x;\n"
+      "  INSERT INTO b (x) VALUES (new.x);\n"
+      "END;\n"
+      "create trigger t_ad after delete on a begin delete from b where x = old.x; end;\n"
+      "CREATE TABLE c (x INTEGER);\n";
+  const auto st = SplitStatements(script, Provider::SQLite);
+  ASSERT_EQ(3u, st.size());
+  EXPECT_NE(st[0].find("INSERT INTO b"), std::string::npos);
+  EXPECT_NE(st[0].find("END;"), std::string::npos);
+  EXPECT_NE(st[1].find("old.x; end;"), std::string::npos);
+  EXPECT_EQ(0u, st[2].find("CREATE TABLE c"));
+}
+
 }  // namespace
