@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cctype>
 #include <deque>
 #include <mutex>
@@ -26,8 +27,10 @@ namespace {
 // Idle links to embedded databases, shared by every lending connection of the
 // process: a link waits here between the events of the sessions that use it,
 // so a server holds about as many links as it runs events at once, not one
-// per signed-in session. A few dozen stay open; the one given back longest ago
-// closes first.
+// per signed-in session. Opening a link reads the whole schema again, so the
+// links a busy moment needed stay for the next one: only links idle for a
+// minute close (a few always stay), and beyond a ceiling the one given back
+// longest ago closes first.
 class LinkPool {
  public:
   // A link opened on the database file under `key` (file and OnConnectSql);
@@ -63,15 +66,17 @@ class LinkPool {
     const auto lent = lent_.find(link.get());
     const FileId file = lent == lent_.end() ? FileId{0, 0} : lent->second;
     if (lent != lent_.end()) lent_.erase(lent);
-    idle_.push_back(Idle{key, file, std::move(link)});
-    if (idle_.size() > kIdleLinks) {
+    const auto now = std::chrono::steady_clock::now();
+    idle_.push_back(Idle{key, file, std::move(link), now});
+    if (idle_.size() > kMaxIdle || (idle_.size() > kKeptIdle && now - idle_.front().since > kIdleFor)) {
       surplus = std::move(idle_.front().link);
       idle_.pop_front();
     }
   }
 
  private:
-  static constexpr size_t kIdleLinks = 32;
+  static constexpr size_t kKeptIdle = 8, kMaxIdle = 256;
+  static constexpr std::chrono::seconds kIdleFor{60};
   using FileId = std::pair<dev_t, ino_t>;
   static FileId FileOf(const std::string& key) {
     struct stat st {};
@@ -82,6 +87,7 @@ class LinkPool {
     std::string key;
     FileId file;
     std::unique_ptr<Backend> link;
+    std::chrono::steady_clock::time_point since;  // given back
   };
   std::mutex mu_;
   std::deque<Idle> idle_;  // the most recently given back last

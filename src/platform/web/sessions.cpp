@@ -42,7 +42,12 @@ bool SafeCacheName(const std::string& name) {
 
 // ---------------------------------------------------------------- WebSession
 
-std::string WebSession::CachePath() const { return cacheDir_ + "/"; }
+// Most sessions never put a file in their folder (a page load that never
+// signs in, a user who prints nothing): it is made at the first file.
+std::string WebSession::CachePath() const {
+  std::call_once(cacheMade_, [this] { fs::create_directories(cacheDir_); });
+  return cacheDir_ + "/";
+}
 std::string WebSession::CacheUrl() const { return "/cache/" + cacheId_ + "/"; }
 
 void WebSession::RenewId() {
@@ -130,7 +135,6 @@ std::shared_ptr<WebSession> SessionRegistry::Create() {
     std::lock_guard<std::mutex> lock(evicted->mu);
     Finish(*evicted);
   }
-  fs::create_directories(s->cacheDir_);
   s->ui = std::make_unique<ui::UiSession>(s.get());
   return s;
 }

@@ -60,6 +60,7 @@ class WebSession : public ui::SessionHost {
   friend class SessionRegistry;
   SessionRegistry* registry_ = nullptr;
   std::string id_, cacheId_, cacheDir_;
+  mutable std::once_flag cacheMade_;  // the folder is made when first asked for
   std::atomic<int64_t> lastSeen_{0};
   bool ended_ = false, renewed_ = false, terminate_ = false;
   // Guarded by the registry's mutex.

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "platform/db/query.h"
 #include "platform/db/schema.h"
@@ -253,6 +254,25 @@ TEST_F(ConnectionTest, SessionsShareLinksBetweenEventsButNeverAnOpenTransaction)
   a->Rollback();
   a->ReleaseLink();
   EXPECT_FALSE(a->HoldsLink());
+}
+
+// A busy moment of many events at once leaves its links for the next one:
+// opening a link again would read the whole schema again.
+TEST_F(ConnectionTest, TheLinksOfABusyMomentWaitForTheNext) {
+  if (testkit::OnPostgres()) GTEST_SKIP() << "a server database keeps one link per session";
+  std::vector<std::unique_ptr<Connection>> events;
+  std::set<uint64_t> links;
+  for (int i = 0; i < 100; ++i) {
+    events.push_back(Lending(db_));
+    EXPECT_EQ("0", Scalar(*events.back(), "select count(*) from t"));
+    links.insert(events.back()->generation());
+  }
+  ASSERT_EQ(100u, links.size());
+  for (auto& e : events) e->ReleaseLink();
+  for (auto& e : events) {
+    EXPECT_EQ("0", Scalar(*e, "select count(*) from t"));
+    EXPECT_TRUE(links.count(e->generation())) << "a link was opened again";
+  }
 }
 
 TEST_F(ConnectionTest, ALinkToAFileSinceReplacedIsNotLentAgain) {

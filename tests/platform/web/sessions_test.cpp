@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -160,6 +161,30 @@ TEST_F(SignInUnderTheCapTest, TheServerAnswersTheBusyPageWhenNobodyMayGo) {
     EXPECT_EQ(server.Sessions().Count(), 2u);
     server.Stop();
   }
+}
+
+// A session's cache folder exists only once it holds a file, and goes with
+// the session: thousands of page loads and signed-in users who print nothing
+// leave no folders behind.
+TEST_F(SignInUnderTheCapTest, ACacheFolderIsMadeForTheFirstFileAndGoesWithTheSession) {
+  web::SessionRegistry reg(Options(10), [this] { return now_; });
+  auto folders = [this] {
+    size_t n = 0;
+    for (const auto& e : fs::directory_iterator(cacheRoot_)) n += e.is_directory();
+    return n;
+  };
+  std::vector<std::shared_ptr<web::WebSession>> all;
+  for (int i = 0; i < 5; ++i) all.push_back(reg.Create());
+  EXPECT_EQ(0u, folders());
+  const std::string path = all[2]->CachePath();
+  EXPECT_EQ(path, all[2]->CachePath());
+  std::ofstream(path + "listado.pdf") << "%PDF";
+  EXPECT_TRUE(fs::exists(path + "listado.pdf"));
+  EXPECT_EQ(1u, folders());
+  reg.End(all[2]);
+  EXPECT_FALSE(fs::exists(path));
+  reg.End(all[0]);
+  EXPECT_EQ(0u, folders());
 }
 
 }  // namespace
