@@ -315,6 +315,7 @@ struct Load {
 struct Tally {
   bool signedIn = false;
   std::vector<double> ms;  // round trips of the steady load
+  std::vector<double> byKind[5];  // the same, by the event of the cycle
   long events = 0, errors = 0, timeouts = 0, reconnects = 0;
   std::string firstError;
 };
@@ -549,8 +550,11 @@ class User {
       co_await Step(step);
       if (counted && !run_.stop) {
         ++t_.events;
-        if (t_.errors == errorsBefore)
-          t_.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (t_.errors == errorsBefore) {
+          const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+          t_.ms.push_back(ms);
+          t_.byKind[step % 5].push_back(ms);
+        }
       }
       if (next < Clock::now()) next = Clock::now();
     }
@@ -668,7 +672,7 @@ void BM_SignedInUsers(benchmark::State& state) {
 
     int signedIn = 0;
     long events = 0, errors = 0, timeouts = 0, reconnects = 0;
-    std::vector<double> ms;
+    std::vector<double> ms, byKind[5];
     std::vector<std::string> firstErrors;
     for (const auto& u : all) {
       const Tally& t = u->tally();
@@ -678,6 +682,7 @@ void BM_SignedInUsers(benchmark::State& state) {
       timeouts += t.timeouts;
       reconnects += t.reconnects;
       ms.insert(ms.end(), t.ms.begin(), t.ms.end());
+      for (int k = 0; k < 5; ++k) byKind[k].insert(byKind[k].end(), t.byKind[k].begin(), t.byKind[k].end());
       if (!t.firstError.empty() && firstErrors.size() < 5) firstErrors.push_back(t.firstError);
     }
     std::sort(ms.begin(), ms.end());
@@ -709,6 +714,13 @@ void BM_SignedInUsers(benchmark::State& state) {
         OnPostgres() ? "PostgreSQL" : "SQLite", server.CoresGiven(), users, signedIn, signInSeconds,
         events / steadySeconds, Pct(ms, 0.50), Pct(ms, 0.95), Pct(ms, 0.99), cpuMsPerEvent, errors, timeouts, reconnects,
         rss0 / 1024.0, rss1 / 1024.0, (rss1 - rss0) / per, fds0, fds1, (fds1 - fds0) / per);
+    static const char* const kKinds[5] = {"pick list opened", "search typed and left", "row accepted",
+                                          "line moved", "unit moved"};
+    for (int k = 0; k < 5; ++k) {
+      std::sort(byKind[k].begin(), byKind[k].end());
+      std::printf("  %-22s p50 %.1f ms p95 %.1f ms p99 %.1f ms\n", kKinds[k], Pct(byKind[k], 0.50),
+                  Pct(byKind[k], 0.95), Pct(byKind[k], 0.99));
+    }
     for (const auto& e : firstErrors) std::printf("  first error of a user: %s\n", e.c_str());
     std::fflush(stdout);
   }

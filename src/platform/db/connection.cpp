@@ -310,6 +310,22 @@ void Connection::Rollback() {
   backend_->Rollback();
 }
 
+MappedReads::MappedReads(Connection& c) {
+  if (c.provider() != Provider::SQLite) return;
+  c.ExecScript("PRAGMA mmap_size=1073741824");
+  conn_ = &c;
+}
+
+MappedReads::~MappedReads() {
+  if (!conn_) return;
+  try {
+    conn_->ExecScript("PRAGMA mmap_size=0");
+  } catch (...) {
+    // A link that cannot unmap keeps reading through its map: slower for
+    // the many, never wrong.
+  }
+}
+
 bool IsPlainIdentifier(const std::string& name) {
   bool partStart = true;
   for (char c : name) {

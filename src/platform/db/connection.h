@@ -101,6 +101,22 @@ class Connection {
   uint64_t txSerial_ = 0;
 };
 
+// While it lives, the embedded engine reads the connection's database file
+// through a memory map: a long grouped scan of a large work table runs
+// faster. Links do not map the file otherwise: with many of them open at
+// once, each mapping the file page by page costs more than it saves.
+// Nothing on a server.
+class MappedReads {
+ public:
+  explicit MappedReads(Connection& c);
+  ~MappedReads();
+  MappedReads(const MappedReads&) = delete;
+  MappedReads& operator=(const MappedReads&) = delete;
+
+ private:
+  Connection* conn_ = nullptr;
+};
+
 // Names written into SQL text (tables, columns, savepoints) must be plain
 // identifiers: letters, digits and '_', not starting with a digit, optionally
 // qualified by a schema ("helpdesk.proceso_ejecutado").

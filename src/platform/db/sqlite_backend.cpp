@@ -346,13 +346,10 @@ class SqliteBackend : public Backend {
     Register(db_);
     if (c.Database != ":memory:") {
       try {
-        // Reads through a shared memory map rather than a copy per page: a
-        // statistic's grouped scans over a large work table take half the time.
-        // A page cache of 256 KB (the default grows to 2 MB): reads come from
-        // the map, and a busy server holds a link per running event.
-        Exec(
-            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA mmap_size=1073741824; "
-            "PRAGMA cache_size=-256;");
+        // A page cache of 256 KB (the default grows to 2 MB): a busy server
+        // holds a link per running event. Reads copy pages rather than map
+        // the file (see MappedReads).
+        Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-256;");
       } catch (const DbError& e) {
         sqlite3_close_v2(db_);
         db_ = link_->db = nullptr;

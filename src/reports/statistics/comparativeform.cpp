@@ -140,6 +140,7 @@ void TComparativeForm::OpenCompanyList(ui::DBLookupComboBox& box, db::Query& q, 
 void TComparativeForm::dblcompaniaChange() { opendivisiones(); }
 
 void TComparativeForm::UniButton1Click() {
+  const db::MappedReads mapped(core::UniMainModule().dbConnection);
   showheader();
   createtable();
   openquery();

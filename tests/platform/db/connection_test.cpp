@@ -275,6 +275,24 @@ TEST_F(ConnectionTest, TheLinksOfABusyMomentWaitForTheNext) {
   }
 }
 
+// A long scan maps the file for itself; the link goes back to the pool
+// unmapped, so the next event on it copies pages as every link does.
+TEST_F(ConnectionTest, MappedReadsLastAsLongAsTheirScan) {
+  if (testkit::OnPostgres()) GTEST_SKIP() << "a server has no file to map";
+  auto a = Lending(db_);
+  EXPECT_EQ("0", Scalar(*a, "pragma mmap_size"));
+  const uint64_t link = a->generation();
+  {
+    const MappedReads mapped(*a);
+    EXPECT_EQ("1073741824", Scalar(*a, "pragma mmap_size"));
+    EXPECT_EQ("0", Scalar(*a, "select count(*) from t"));
+  }
+  a->ReleaseLink();
+  auto b = Lending(db_);
+  EXPECT_EQ("0", Scalar(*b, "pragma mmap_size"));
+  EXPECT_EQ(link, b->generation());
+}
+
 TEST_F(ConnectionTest, ALinkToAFileSinceReplacedIsNotLentAgain) {
   if (testkit::OnPostgres()) GTEST_SKIP() << "a server database keeps one link per session";
   const auto dir = std::filesystem::temp_directory_path() / ("balemo-relent-" + std::to_string(::getpid()));
