@@ -78,6 +78,7 @@ std::string ReadAll(const fs::path& p) {
 //   of every sequence, as the template holds them;
 // - created: the tables, indexes, sequences and views a test made outside
 //   the temporary schemas (a report's work table), and may change or drop;
+//   a view of the template replaced in place is no test's own;
 // - spoiled: a mark left by any other change of the schema (a column added
 //   to a table of the template, a table of it dropped): such a database is
 //   made again from its template, not put back;
@@ -172,7 +173,8 @@ declare
   r record;
 begin
   for r in select * from pg_event_trigger_ddl_commands() where schema_name is distinct from 'pg_temp' loop
-    if r.command_tag like 'CREATE%' and r.object_type in ('table', 'index', 'sequence', 'view') then
+    if r.command_tag like 'CREATE%' and r.object_type in ('table', 'index', 'sequence', 'view')
+       and r.classid = 'pg_class'::regclass and r.objid > (select oid from testpool.watermark) then
       insert into testpool.created values (r.classid, r.objid);
     elsif not exists (select from testpool.created c where c.classid = r.classid and c.objid = r.objid) then
       insert into testpool.spoiled values (r.command_tag);
@@ -190,6 +192,9 @@ begin
     insert into testpool.spoiled values (tg_tag);
   end if;
 end $$;
+
+-- Relations numbered above the last one of the template are a test's own.
+create table testpool.watermark as select max(oid) as oid from pg_class;
 
 create event trigger testpool_ddl_done on ddl_command_end execute function testpool.ddl_done();
 create event trigger testpool_dropped on sql_drop execute function testpool.dropped();

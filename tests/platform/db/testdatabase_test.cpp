@@ -144,6 +144,10 @@ TEST(TestDatabaseTest, ADatabaseKeptForTheNextTestIsBackToItsTemplate) {
        false, true, false},
       {"an index on a table of the template", {"create index monedas_simbolo on monedas (mon_simbolo)"}, false, true,
        false},
+      {"a view of the template replaced by the same text",
+       {"do $$ begin execute 'create or replace view viewcompania_usuario as '"
+        " || pg_get_viewdef('viewcompania_usuario'); end $$"},
+       false, false, true},
       {"a column added", {"alter table monedas add column mon_extra int"}, false, true, true},
       {"a table dropped", {"drop table mensaje_interno"}, false, true, true},
   };
