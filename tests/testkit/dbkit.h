@@ -1,8 +1,11 @@
 #pragma once
 // Fresh databases for tests, on the engine named by BALEMO_TEST_BACKEND
 // ("sqlite", the default, or "postgresql" with BALEMO_TEST_PG_HOST/PORT).
-// A database is copied from a template built once from schema/ and kept until
-// the schema files change, so each test starts from a clean copy in milliseconds.
+// A database starts as a template built once from schema/ and kept until the
+// schema files change. On SQLite each test gets a copy of the template's file;
+// on PostgreSQL a test takes a database kept from an earlier test, which it
+// first puts back to the template's state (a copy is made only when none is
+// free, or when the earlier test changed the schema).
 #include <memory>
 #include <string>
 
@@ -16,7 +19,9 @@ std::string SourceDir();
 
 class TestDatabase {
  public:
-  // kind: "company" (schema/company plus the demo seed), "token", "empty", ...
+  // kind: "company" (schema/company plus the demo seed), "token", "empty", ...;
+  // a tag after '#' ("company#mine") keeps the test's databases apart from
+  // every other test's.
   explicit TestDatabase(const std::string& kind = "company");
   ~TestDatabase();
   TestDatabase(const TestDatabase&) = delete;
@@ -33,9 +38,8 @@ class TestDatabase {
 
  private:
   std::string name_;  // file path on SQLite, database name on PostgreSQL
-  // PostgreSQL: the one connection to the server's own database that finds
-  // the template, creates this database and drops it again.
-  std::unique_ptr<db::Connection> admin_;
+  // PostgreSQL: the lock file held while this test has the pooled database.
+  int claim_ = -1;
   std::unique_ptr<db::Connection> conn_;
 };
 
