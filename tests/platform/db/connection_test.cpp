@@ -183,7 +183,8 @@ TEST_F(ConnectionTest, AClosedServerSessionIsTakenUpByTheNextConnectAsIfNew) {
   EXPECT_EQ(workMem, Scalar(*b, "show work_mem"));
   EXPECT_EQ("0", Scalar(*b, "select count(*) from pg_prepared_statements"));
   EXPECT_EQ("0", Scalar(*b, "select count(*) from pg_class where relname = 'tmp_x'"));
-  EXPECT_EQ("0", Scalar(*b, "select count(*) from pg_locks where locktype = 'advisory'"));
+  // The session's own locks: other tests lock on the same server meanwhile.
+  EXPECT_EQ("0", Scalar(*b, "select count(*) from pg_locks where locktype = 'advisory' and pid = " + pid));
   // The settings the link was opened with stay.
   EXPECT_EQ("ISO, YMD", Scalar(*b, "show DateStyle"));
 
