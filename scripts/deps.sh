@@ -12,11 +12,12 @@ PACKAGES=(
   postgresql postgresql-contrib
   poppler-utils unzip
 )
-# Browser tests only: chromium and node for playwright-core.
-E2E_PACKAGES=(chromium nodejs npm)
+# The test command only: chromium and node for playwright-core in the browser
+# tests, and the connection pooler in front of the PostgreSQL test cluster.
+TEST_PACKAGES=(chromium nodejs npm pgbouncer)
 
 want=("${PACKAGES[@]}")
-if [ "${1:-}" = "--e2e" ]; then want+=("${E2E_PACKAGES[@]}"); fi
+if [ "${1:-}" = "--test" ]; then want+=("${TEST_PACKAGES[@]}"); fi
 
 missing=()
 for p in "${want[@]}"; do

@@ -32,7 +32,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   exit $?
 fi
 
-bash scripts/deps.sh --e2e || exit 1
+bash scripts/deps.sh --test || exit 1
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
 cmake --build build -j "$jobs" || exit 1
 # A type of src/ defined twice under one name, differently, fails the run: a
@@ -53,6 +53,7 @@ chmod 755 "$pgdir"
 chown postgres:postgres "$pgdir"
 as_pg() { if [ "$(id -un)" = postgres ]; then "$@"; else runuser -u postgres -- "$@"; fi; }
 stop_pg() {
+  [ -f "$pgdir/pgbouncer.pid" ] && kill "$(cat "$pgdir/pgbouncer.pid")" 2>/dev/null
   as_pg "$pgbin/pg_ctl" -D "$pgdir/data" -m immediate stop >/dev/null 2>&1 || true
   rm -rf "$pgdir"
 }
@@ -61,8 +62,38 @@ port=54329
 as_pg "$pgbin/initdb" -D "$pgdir/data" -A trust -U postgres -E UTF8 --locale=C.UTF-8 >"$pgdir/initdb.log" 2>&1 \
   || { cat "$pgdir/initdb.log"; exit 1; }
 as_pg "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/server.log" -w \
-  -o "-k $pgdir -c listen_addresses='' -p $port -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c autovacuum=off -c max_connections=300 -c shared_preload_libraries=plpgsql,citext" \
+  -o "-k $pgdir -c listen_addresses='' -p $port -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c autovacuum=off -c max_connections=500 -c shared_preload_libraries=plpgsql,citext -c jit=off -c extra_float_digits=3" \
   start >/dev/null || { cat "$pgdir/server.log"; exit 1; }
+
+# Each test is a process of its own, and a new server session costs more
+# than most tests spend: a pooler keeps the sessions of the kept test
+# databases for the next test (see tests/testkit/dbkit.cpp). It empties a
+# session the way DISCARD ALL does, step by step (DISCARD ALL cannot share a
+# query with the mark that follows), and marks it idle in the pool. It passes
+# on no "options" from the client: the server takes the application's own
+# settings (DateStyle from the pooler, jit and extra_float_digits above).
+pool_port=54330
+cat >"$pgdir/pgbouncer.ini" <<EOF
+[databases]
+* = host=$pgdir port=$port datestyle=ISO,YMD
+[pgbouncer]
+listen_addr =
+unix_socket_dir = $pgdir
+listen_port = $pool_port
+auth_type = trust
+auth_file = $pgdir/pgbouncer.users
+pool_mode = session
+server_reset_query = CLOSE ALL; SET SESSION AUTHORIZATION DEFAULT; RESET ALL; DEALLOCATE ALL; UNLISTEN *; SELECT pg_advisory_unlock_all(); DISCARD PLANS; DISCARD TEMP; DISCARD SEQUENCES; SET application_name = 'testpool idle'
+ignore_startup_parameters = options,extra_float_digits
+max_client_conn = 2000
+default_pool_size = 200
+server_idle_timeout = 30
+logfile = $pgdir/pgbouncer.log
+pidfile = $pgdir/pgbouncer.pid
+EOF
+echo '"postgres" ""' >"$pgdir/pgbouncer.users"
+chown postgres:postgres "$pgdir/pgbouncer.ini" "$pgdir/pgbouncer.users"
+as_pg /usr/sbin/pgbouncer -d "$pgdir/pgbouncer.ini" || { cat "$pgdir/pgbouncer.log"; exit 1; }
 
 if [ -x e2e/run.sh ]; then
   echo "== browser tests"
@@ -74,6 +105,7 @@ BALEMO_TEST_BACKEND=sqlite ctest --test-dir build -j "$jobs" --output-on-failure
 
 echo "== tests on PostgreSQL"
 BALEMO_TEST_BACKEND=postgresql BALEMO_TEST_PG_HOST="$pgdir" BALEMO_TEST_PG_PORT=$port \
+  BALEMO_TEST_PG_POOL_HOST="$pgdir" BALEMO_TEST_PG_POOL_PORT=$pool_port \
   ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300 || status=1
 
 exit $status

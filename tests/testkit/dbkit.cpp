@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -82,7 +83,8 @@ std::string ReadAll(const fs::path& p) {
 // - spoiled: a mark left by any other change of the schema (a column added
 //   to a table of the template, a table of it dropped): such a database is
 //   made again from its template, not put back;
-// - reset(): ends the sessions an earlier test left, drops what it made,
+// - reset(): ends the sessions an earlier test left (not those a pooler keeps
+//   for the next test), drops what it made,
 //   truncates each marked table and copies its rows back, and sets each
 //   sequence back; false for a spoiled database.
 constexpr const char* kPoolSql = R"sql(
@@ -137,10 +139,14 @@ declare
 begin
   -- A session an earlier test left open, or one still on its way out, is
   -- ended and waited for: none commits after the marks are read.
+  -- A session a connection pooler keeps idle for the next test is none of
+  -- them: the pooler emptied it (DISCARD ALL) and marked it so.
   perform pg_terminate_backend(pid, 10000) from pg_stat_activity
-   where datname = current_database() and pid <> pg_backend_pid();
+   where datname = current_database() and pid <> pg_backend_pid()
+     and not (state = 'idle' and application_name = 'testpool idle');
   perform pg_stat_clear_snapshot();
-  if exists (select from pg_stat_activity where datname = current_database() and pid <> pg_backend_pid())
+  if exists (select from pg_stat_activity where datname = current_database() and pid <> pg_backend_pid()
+                                            and not (state = 'idle' and application_name = 'testpool idle'))
      or exists (select from testpool.spoiled) then
     return false;
   end if;
@@ -236,10 +242,31 @@ void Build(db::Connection& c, const Recipe& r) {
 
 std::atomic<int> gSeq{0};
 
+// The kept test databases (see TestDatabase) are named "p_<template>_<n>".
+bool IsPooledName(const std::string& database) { return database.rfind("p_", 0) == 0; }
+
+// Kept databases this process reaches past the pooler: the pooler refused
+// them (a database dropped since it was made), and refuses every session to
+// them for a while after.
+std::mutex gPastPoolerMu;
+std::set<std::string> gPastPooler;
+
+bool ThroughPooler(const std::string& database) {
+  if (!IsPooledName(database) || Env("BALEMO_TEST_PG_POOL_PORT").empty()) return false;
+  std::lock_guard<std::mutex> lock(gPastPoolerMu);
+  return gPastPooler.count(database) == 0;
+}
+
 void ConfigurePg(db::Connection& c, const std::string& database) {
   c.SetProviderName("PostgreSQL");
-  c.Server = Env("BALEMO_TEST_PG_HOST", "/var/run/postgresql");
-  c.Port = std::atoi(Env("BALEMO_TEST_PG_PORT", "5432").c_str());
+  // A connection pooler in front of the server keeps the server sessions of
+  // the kept test databases from one test process to the next. Everything
+  // else (templates, copies, databases a test makes itself) goes straight to
+  // the server, which refuses to copy or drop a database anyone is on.
+  const bool pooled = ThroughPooler(database);
+  c.Server = pooled ? Env("BALEMO_TEST_PG_POOL_HOST", Env("BALEMO_TEST_PG_HOST", "/var/run/postgresql"))
+                    : Env("BALEMO_TEST_PG_HOST", "/var/run/postgresql");
+  c.Port = std::atoi((pooled ? Env("BALEMO_TEST_PG_POOL_PORT") : Env("BALEMO_TEST_PG_PORT", "5432")).c_str());
   c.Username = Env("BALEMO_TEST_PG_USER", "postgres");
   c.Database = database;
 }
@@ -323,10 +350,16 @@ fs::path PoolClaims() {
 // Puts the pooled database back to its template's state; false when it is
 // not there yet, or spoiled, and must be made.
 bool ResetPooled(const std::string& name) {
+  db::Connection c;
+  ConfigurePg(c, name);
   try {
-    db::Connection c;
-    ConfigurePg(c, name);
     c.Connect();
+  } catch (const db::DbError&) {
+    std::lock_guard<std::mutex> lock(gPastPoolerMu);
+    gPastPooler.insert(name);
+    return false;
+  }
+  try {
     // The session waits for the test, which takes it up instead of opening one.
     return Scalar(c, "select testpool.reset()") == "1";
   } catch (const db::DbError&) {
@@ -389,7 +422,13 @@ TestDatabase::TestDatabase(const std::string& kind) {
         ::close(fd);
     }
     try {
-      if (!ResetPooled(name_)) MakePooled(kind, tpl, name_);
+      // A pooler that is asked for a database that is not there refuses
+      // every session to it for a while: only a database made here is tried.
+      const fs::path made = claims / (name_ + ".made");
+      if (!fs::exists(made) || !ResetPooled(name_)) {
+        MakePooled(kind, tpl, name_);
+        std::ofstream{made};
+      }
     } catch (...) {
       ::close(claim_);
       throw;
@@ -439,6 +478,11 @@ void ConfigureDatabase(db::Connection& c, const std::string& name) {
 }
 
 void TestDatabase::Configure(db::Connection& c) const { ConfigureDatabase(c, name_); }
+
+void ReachPastPooler(const TestDatabase& db) {
+  std::lock_guard<std::mutex> lock(gPastPoolerMu);
+  gPastPooler.insert(db.name());
+}
 
 std::unique_ptr<db::Connection> TestDatabase::OpenConnection() const {
   auto c = std::make_unique<db::Connection>();

@@ -48,6 +48,12 @@ class TestDatabase {
 // works on a test's database finds it.
 void ConfigureDatabase(db::Connection& c, const std::string& name);
 
+// Sends this process's sessions on the test's database to the server itself,
+// past the connection pooler that may stand in front of it: for tests of
+// what a pooler stands between (the settings a session opens with, a
+// session the server ends).
+void ReachPastPooler(const TestDatabase& db);
+
 // Runs a statement and returns the first column of the first row as text.
 std::string Scalar(db::Connection& c, const std::string& sql);
 

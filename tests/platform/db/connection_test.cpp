@@ -21,6 +21,8 @@ namespace {
 class ConnectionTest : public ::testing::Test {
  protected:
   ConnectionTest() : db_("empty") {
+    // These tests are of the application's own sessions on the server.
+    testkit::ReachPastPooler(db_);
     ApplySchemaText(db_.conn(), "CREATE TABLE t (id AUTOID, nombre VARCHAR(20) DEFAULT 'sin nombre');\n");
   }
   // Ends the server side of c's link the way a server restart would.

@@ -65,11 +65,13 @@ TEST(TestDatabaseTest, NothingOfATestsDatabaseOutlivesTheTest) {
     }
     if (OnPostgres()) {
       // On a server the database waits for the next test, which finds no
-      // session of the last one on it: one left open has been ended.
+      // session of the last one on it: one left open has been ended. A
+      // connection pooler may keep emptied sessions for the next test.
       TestDatabase next(kind);
       ASSERT_EQ(next.name(), name);
       EXPECT_EQ(Scalar(next.conn(), "select count(*) from pg_stat_activity "
-                                    "where datname = current_database() and pid <> pg_backend_pid()"),
+                                    "where datname = current_database() and pid <> pg_backend_pid() "
+                                    "and not (state = 'idle' and application_name = 'testpool idle')"),
                 "0");
       if (other) {
         EXPECT_ANY_THROW(Scalar(*other, "select 1"));
