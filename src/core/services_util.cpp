@@ -7,6 +7,7 @@
 
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
+#include "platform/util/utf8.h"
 
 namespace balemo::core {
 
@@ -20,23 +21,6 @@ DateTime ServerNow(Query& q) {
   q.SQL.Add("select getdate() fecha");
   q.Open();
   return q.FieldByName("fecha").AsDateTime();
-}
-
-size_t Utf8Length(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-  return n;
-}
-
-std::string Utf8Prefix(const std::string& s, size_t chars) {
-  size_t n = 0, i = 0;
-  for (; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-      if (n == chars) break;
-      ++n;
-    }
-  }
-  return s.substr(0, i);
 }
 
 const char* const kUnidades[] = {"",          "UN",         "DOS",     "TRES",   "CUATRO",    "CINCO",
@@ -165,8 +149,8 @@ std::string TUniMainModule::getmesenletra(const std::string& aMes) {
 
 std::string TUniMainModule::justificar(char Caracter, const std::string& Texto, unsigned char Lado,
                                        unsigned short Longitud) {
-  const size_t len = Utf8Length(Texto);
-  if (len >= Longitud) return Utf8Prefix(Texto, Longitud);
+  const size_t len = util::Utf8Length(Texto);
+  if (len >= Longitud) return util::Utf8Prefix(Texto, Longitud);
   const size_t diferencia = Longitud - len;
   const size_t pad = (Lado >= 1 && Lado <= 4) ? diferencia : diferencia / 2;
   const std::string relleno(pad, Caracter);

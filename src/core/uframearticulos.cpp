@@ -1,10 +1,9 @@
 #include "core/uframearticulos.h"
 
-#include <algorithm>
-
 #include "core/searchframe.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
+#include "platform/util/utf8.h"
 
 namespace balemo::core {
 
@@ -18,10 +17,6 @@ constexpr SearchOrder kOrdenes[] = {{"Código", "art.art_codigo", true},
                                     {"Referencia", "art.art_referencia"},
                                     {"Codigo barra", "art.art_codigo_barra", true},
                                     {"Ubicación", "art.art_ubicacion"}};
-
-size_t Utf8Length(const std::string& s) {
-  return std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-}
 
 // The index's query for the text as one phrase in the column ("art.art_referencia"
 // searches art_referencia): the text's letters in a row, quotes doubled.
@@ -95,7 +90,7 @@ void Tfframearticulos::OpenConsulta() {
     // articles holding the text (it folds more letters than LIKE does, so it
     // finds every one LIKE would); LIKE still decides. The index leads the
     // join: led by the keys, it would be asked once per article.
-    if (qryConsulta.connection()->provider() == db::Provider::SQLite && Utf8Length(t) >= 3) {
+    if (qryConsulta.connection()->provider() == db::Provider::SQLite && util::Utf8Length(t) >= 3) {
       qryConsulta.SQL.Add(
           "and art.art_codigo in (select k.art_codigo from articulos_busqueda b cross join articulos_busqueda_clave k "
           "where articulos_busqueda match :trigramas and k.id = b.rowid and k.cia_codigo = :cia_codigo)");

@@ -3,16 +3,11 @@
 #include <cctype>
 
 #include "core/uunimainmodule.h"
+#include "platform/util/utf8.h"
 
 namespace balemo::masterdata {
 
 namespace {
-// Characters, not bytes, of a UTF-8 text.
-size_t Characters(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-  return n;
-}
 std::string Upper(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -45,7 +40,7 @@ void Tfcomprobantesfiscales::NewRecord(int, db::Query& q) { q.FieldByName("ncf_e
 // that does not fit in eleven characters would make wrong numbers.
 void Tfcomprobantesfiscales::NormalizeCode(int, db::Query& q) {
   const std::string code = Upper(q.FieldByName("ncf_codigo").AsString());
-  if (Characters(code) > 11) {
+  if (util::Utf8Length(code) > 11) {
     ui::Refuse(m().mensajesistema("El código del tipo de comprobante no puede pasar de 11 caracteres") +
                ": " + code);
   }

@@ -14,6 +14,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/schema.h"
+#include "platform/util/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -94,10 +95,6 @@ std::map<std::string, TargetColumn> TargetColumns(db::Connection& pg, const std:
   return out;
 }
 
-size_t CharCount(const std::string& s) {
-  return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
 bool WholeInteger(const std::string& text) {
   int64_t v = 0;
   const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -143,7 +140,7 @@ std::string Carry(db::Value& v, const TargetColumn& col) {
       return "\"" + v.AsString() + "\" no es una fecha";
     case Kind::Text:
       if (v.Kind() != db::ValueKind::Text) v = db::Value(v.AsString());
-      if (col.maxLength > 0 && CharCount(v.AsString()) > static_cast<size_t>(col.maxLength))
+      if (col.maxLength > 0 && util::Utf8Length(v.AsString()) > static_cast<size_t>(col.maxLength))
         return "el texto \"" + v.AsString() + "\" pasa de " + std::to_string(col.maxLength) + " caracteres";
       return {};
   }

@@ -390,6 +390,12 @@ std::string FoldedKey(const Connection& conn, const std::string& column) {
   return column;
 }
 
+std::string FoldedMin(const Connection& conn, const std::string& column) {
+  if (conn.provider() == Provider::PostgreSQL)
+    return "cast(min(cast(" + column + " as text) collate \"C\") as citext) collate \"default\"";
+  return "min(" + column + ")";
+}
+
 std::string LikeEscape(const std::string& text) {
   std::string out;
   out.reserve(text.size() + 4);

@@ -141,4 +141,12 @@ inline std::string LikeStartsWith(const std::string& text) { return LikeEscape(t
 // SQLite's on both engines.
 std::string FoldedKey(const Connection& conn, const std::string& column);
 
+// The code an aggregate keeps for a group formed on FoldedKey(column):
+// on PostgreSQL the first of the group's spellings in byte order, as citext
+// of the database's collation again, so that it compares and finds rows
+// along the indexes as the column does (citext's own min would fold both
+// codes at every row); on SQLite min() of the NOCASE column. One spelling
+// of the group either way.
+std::string FoldedMin(const Connection& conn, const std::string& column);
+
 }  // namespace balemo::db

@@ -10,6 +10,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/session.h"
 #include "platform/util/parse.h"
+#include "platform/util/utf8.h"
 
 namespace balemo::ui {
 
@@ -18,13 +19,6 @@ constexpr uint32_t kP0 = kOwnProp, kP1 = kOwnProp << 1, kP2 = kOwnProp << 2, kP3
 
 const char* AlignText(TextAlign a) {
   return a == TextAlign::Right ? "right" : a == TextAlign::Center ? "center" : "left";
-}
-
-// Counts code points, so that a limit means characters, not bytes.
-size_t Utf8Length(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-  return n;
 }
 
 template <class T>
@@ -145,7 +139,8 @@ uint32_t Edit::EventMask() const {
   return ChangingControl::EventMask() | (OnKeyDown ? EventBit(EventKind::KeyDown) : 0);
 }
 bool Edit::AcceptsValue(const ClientValue& v) const {
-  return v.kind == ClientValue::Kind::Text && (maxLength_ <= 0 || Utf8Length(v.text) <= size_t(maxLength_));
+  return v.kind == ClientValue::Kind::Text &&
+         (maxLength_ <= 0 || util::Utf8Length(v.text) <= size_t(maxLength_));
 }
 void Edit::ApplyValue(const ClientValue& v) {
   // A read-only field with a clear button takes the clearing only.

@@ -83,6 +83,13 @@ std::string Utf16ToUtf8(const std::u16string& s) {
   return out;
 }
 
+size_t Utf8Length(const std::string& s) {
+  size_t n = 0;
+  // Continuation bytes (10xxxxxx) belong to the character before them.
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
 std::string Utf8Prefix(const std::string& s, size_t chars) {
   size_t at = 0;
   for (size_t n = 0; at < s.size() && n < chars; ++n) {

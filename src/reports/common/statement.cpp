@@ -194,10 +194,4 @@ std::string TextWithValues(const db::Query& q) {
   return out;
 }
 
-std::string FoldedMin(const db::Connection& conn, const std::string& column) {
-  if (conn.provider() == db::Provider::PostgreSQL)
-    return "cast(min(cast(" + column + " as text) collate \"C\") as citext) collate \"default\"";
-  return "min(" + column + ")";
-}
-
 }  // namespace balemo::reports

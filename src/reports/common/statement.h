@@ -11,7 +11,6 @@
 #include "platform/util/datetime.h"
 
 namespace balemo::db {
-class Connection;
 class Query;
 }
 
@@ -73,13 +72,5 @@ class Statement {
 // (text quoted, dates as 'yyyy-mm-dd', null as null): what an audit row
 // keeps of the statement a report read.
 std::string TextWithValues(const db::Query& q);
-
-// The code an aggregate keeps for a group formed on db::FoldedKey(column):
-// on PostgreSQL the first of the group's spellings in byte order, as citext
-// of the database's collation again, so that it compares and finds rows
-// along the indexes as the column does (citext's own min would fold both
-// codes at every row); on SQLite min() of the NOCASE column. One spelling
-// of the group either way.
-std::string FoldedMin(const db::Connection& conn, const std::string& column);
 
 }  // namespace balemo::reports

@@ -107,8 +107,8 @@ void Tfframeestadisticasinventario::Refresh() {
       .In("aa.cia_codigo", companias)
       .Line(") ara_costo_articulo")
       // The article's names as a company that sold it keeps them.
-      .Line("from (select " + FoldedMin(conn, "ft.art_codigo") + " art_codigo, " +
-            FoldedMin(conn, "fac.cia_codigo") + " cia_codigo, sum(ft.dfa_cantidad) dfa_cantidad");
+      .Line("from (select " + db::FoldedMin(conn, "ft.art_codigo") + " art_codigo, " +
+            db::FoldedMin(conn, "fac.cia_codigo") + " cia_codigo, sum(ft.dfa_cantidad) dfa_cantidad");
   SalesLines(s, f, kVentasContadas);
   s.Line("group by " + articulo)
       .Line("order by sum(ft.dfa_cantidad) desc, " + articulo)

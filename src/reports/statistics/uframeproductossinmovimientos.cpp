@@ -56,8 +56,8 @@ void Tfframeproductossinmovimientos::Refresh() {
   const std::string compania = db::FoldedKey(conn, "ara.cia_codigo");
   const std::string articulo = db::FoldedKey(conn, "ara.art_codigo");
   Statement s(qryinventario);
-  s.Line("select " + FoldedMin(conn, "ara.cia_codigo") + " cia_codigo, " +
-         FoldedMin(conn, "ara.art_codigo") + " art_codigo, max(ara.art_descripcion) art_descripcion,")
+  s.Line("select " + db::FoldedMin(conn, "ara.cia_codigo") + " cia_codigo, " +
+         db::FoldedMin(conn, "ara.art_codigo") + " art_codigo, max(ara.art_descripcion) art_descripcion,")
       .Line("max(ara.art_referencia) art_referencia, sum(ara.ara_existencia) ara_existencia,")
       .Line("max(" + lFieldCosto + ") ara_costo, coalesce(max(c.cantidad), 0) art_compradas")
       .Line("from viewarticulos_almacen ara");

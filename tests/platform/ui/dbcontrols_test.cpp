@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
@@ -65,6 +66,21 @@ class DbControls : public ::testing::Test {
     }
     c.ExecScript("insert into art_prueba values " + rows + ";");
   }
+  // A form of type F on the test database, shown in d's session: `change`
+  // (what the test sets up differently) first, then its query `open` opened
+  // when one is given.
+  template <class F>
+  F& ShowForm(UiDriver& d, db::Query F::*open,
+              const std::type_identity_t<std::function<void(F&)>>& change = {}) {
+    F* f = nullptr;
+    d.Run([&] {
+      f = &d.session().CreateForm<F>(&db_.conn());
+      if (change) change(*f);
+      if (open) (f->*open).Open();
+      f->Show();
+    });
+    return *f;
+  }
   testkit::TestDatabase db_{"empty"};
 };
 
@@ -82,42 +98,37 @@ json GridProps(UiDriver& d) {
 
 TEST_F(DbControls, TheGridSendsAPageAndFollowsTheCursor) {
   UiDriver d;
-  Tfconsulta* f = nullptr;
-  d.Run([&] {
-    f = &d.session().CreateForm<Tfconsulta>(&db_.conn());
-    f->qryConsulta.Open();
-    f->Show();
-  });
+  Tfconsulta& f = ShowForm(d, &Tfconsulta::qryConsulta);
   json p = GridProps(d);
   ASSERT_EQ(p["rows"].size(), 100u);
   EXPECT_EQ(p["total"], 250);
   EXPECT_EQ(p["rows"][0], json({"A001", "Articulo 1", "2"}));
   EXPECT_EQ(p["ca"], json({"left", "left", "right"}));
 
-  d.ShowPage(f->UniDBGrid1, 2);
+  d.ShowPage(f.UniDBGrid1, 2);
   p = GridProps(d);
   EXPECT_EQ(p["first"], 200);
   ASSERT_EQ(p["rows"].size(), 50u);
   EXPECT_EQ(p["rows"][49][0], "A250");
 
-  const int scrolls = f->scrolls;
-  d.ChooseRow(f->UniDBGrid1, 120);
-  EXPECT_EQ(f->qryConsulta.RecNo(), 121);
-  EXPECT_EQ(f->scrolls, scrolls + 1);
+  const int scrolls = f.scrolls;
+  d.ChooseRow(f.UniDBGrid1, 120);
+  EXPECT_EQ(f.qryConsulta.RecNo(), 121);
+  EXPECT_EQ(f.scrolls, scrolls + 1);
   EXPECT_EQ(GridProps(d)["first"], 100);
 
-  d.Run([&] { f->qryConsulta.Last(); });
+  d.Run([&] { f.qryConsulta.Last(); });
   p = GridProps(d);
   EXPECT_EQ(p["first"], 200);
   EXPECT_EQ(p["cur"], 249);
 
   // Reopened on fewer rows: the browser gets the new rows.
   d.Run([&] {
-    f->qryConsulta.Close();
-    f->qryConsulta.SQL.Clear();
-    f->qryConsulta.SQL.Add(
+    f.qryConsulta.Close();
+    f.qryConsulta.SQL.Clear();
+    f.qryConsulta.SQL.Add(
         "select art_codigo, art_descripcion, art_existencia from art_prueba where art_codigo < 'A003'");
-    f->qryConsulta.Open();
+    f.qryConsulta.Open();
   });
   p = GridProps(d);
   EXPECT_EQ(p["total"], 2);
@@ -127,16 +138,11 @@ TEST_F(DbControls, TheGridSendsAPageAndFollowsTheCursor) {
 
 TEST_F(DbControls, ColumnsColourTheirCellsFromTheirValues) {
   UiDriver d;
-  Tfconsulta* f = nullptr;
-  d.Run([&] {
-    f = &d.session().CreateForm<Tfconsulta>(&db_.conn());
-    f->UniDBGrid1.SetPageSize(3);
-    f->qryConsulta.Open();
-    f->Show();
-  });
+  Tfconsulta& f =
+      ShowForm(d, &Tfconsulta::qryConsulta, [](Tfconsulta& form) { form.UniDBGrid1.SetPageSize(3); });
   EXPECT_EQ(GridProps(d)["colors"], json::array());
   d.Run([&] {
-    f->UniDBGrid1.Column("art_existencia")->Colors = [](const db::Value& v) {
+    f.UniDBGrid1.Column("art_existencia")->Colors = [](const db::Value& v) {
       return v.AsFloat() > 4 ? CellColors{"#ff0000", "#ffffff"} : CellColors{};
     };
   });
@@ -145,18 +151,13 @@ TEST_F(DbControls, ColumnsColourTheirCellsFromTheirValues) {
 
 TEST_F(DbControls, AColumnStylesItsCellsFromTheWholeRow) {
   UiDriver d;
-  Tfconsulta* f = nullptr;
-  d.Run([&] {
-    f = &d.session().CreateForm<Tfconsulta>(&db_.conn());
-    f->UniDBGrid1.SetPageSize(3);
-    f->qryConsulta.Open();
-    f->Show();
-  });
+  Tfconsulta& f =
+      ShowForm(d, &Tfconsulta::qryConsulta, [](Tfconsulta& form) { form.UniDBGrid1.SetPageSize(3); });
   EXPECT_EQ(GridProps(d)["styles"], json::array());
   // The quantity's look follows the code on its row: A001 blank, A002 bold
   // in size 10 and red, A003 as the grid draws it.
   d.Run([&] {
-    f->UniDBGrid1.Column("art_existencia")->Style = [](const GridRow& row) {
+    f.UniDBGrid1.Column("art_existencia")->Style = [](const GridRow& row) {
       CellStyle s;
       const std::string code = row["art_codigo"].AsString();
       s.blank = code == "A001";
@@ -175,23 +176,18 @@ TEST_F(DbControls, AColumnStylesItsCellsFromTheWholeRow) {
 
 TEST_F(DbControls, TheLookUpListMovesItsQueryToTheChosenKey) {
   UiDriver d;
-  Tfconsulta* f = nullptr;
-  d.Run([&] {
-    f = &d.session().CreateForm<Tfconsulta>(&db_.conn());
-    f->qrytipos.Open();
-    f->Show();
-  });
-  d.ChooseKey(f->dbltipo, "TR");
-  EXPECT_EQ(f->dbltipo.KeyValue(), "TR");
-  EXPECT_EQ(f->dbltipo.Text(), "Transferencia (TR)");
-  EXPECT_EQ(f->lbltipo.Caption(), "N");
-  d.Run([&] { f->dbltipo.SetKeyValue("AJ"); });
-  EXPECT_EQ(f->qrytipos.FieldByName("tdo_afecta_costo").AsString(), "S");
+  Tfconsulta& f = ShowForm(d, &Tfconsulta::qrytipos);
+  d.ChooseKey(f.dbltipo, "TR");
+  EXPECT_EQ(f.dbltipo.KeyValue(), "TR");
+  EXPECT_EQ(f.dbltipo.Text(), "Transferencia (TR)");
+  EXPECT_EQ(f.lbltipo.Caption(), "N");
+  d.Run([&] { f.dbltipo.SetKeyValue("AJ"); });
+  EXPECT_EQ(f.qrytipos.FieldByName("tdo_afecta_costo").AsString(), "S");
 
   Batch b;
-  b.values.push_back({f->Id(), "dbltipo", ClientValue::Of(std::string("ZZ"))});
+  b.values.push_back({f.Id(), "dbltipo", ClientValue::Of(std::string("ZZ"))});
   EXPECT_EQ(d.Send(b), "valor no válido para dbltipo");
-  EXPECT_EQ(f->dbltipo.KeyValue(), "AJ");
+  EXPECT_EQ(f.dbltipo.KeyValue(), "AJ");
 }
 
 // A grid and an editable grid over the same rows, on a panel of one page of
@@ -235,14 +231,9 @@ std::map<std::string, json> SetOps(UiDriver& d) {
 
 TEST_F(DbControls, GridsAreWrittenWhenTheirRowsChangeAndOnlyThen) {
   UiDriver d;
-  Tfexistencias* f = nullptr;
-  d.Run([&] {
-    f = &d.session().CreateForm<Tfexistencias>(&db_.conn());
-    f->qryExistencias.Open();
-    f->Show();
-  });
+  Tfexistencias& f = ShowForm(d, &Tfexistencias::qryExistencias);
   // An event that leaves the rows alone writes neither grid.
-  d.Run([&] { f->editnota.SetText("conteo de enero"); });
+  d.Run([&] { f.editnota.SetText("conteo de enero"); });
   auto ops = SetOps(d);
   EXPECT_TRUE(ops.count("editnota"));
   EXPECT_FALSE(ops.count("grdexistencias"));
@@ -250,7 +241,7 @@ TEST_F(DbControls, GridsAreWrittenWhenTheirRowsChangeAndOnlyThen) {
   // A stock changed in the database and read again reaches both grids.
   d.Run([&] {
     db_.conn().ExecScript("update art_prueba set art_existencia = 77 where art_codigo = 'A002'");
-    f->qryExistencias.Refresh();
+    f.qryExistencias.Refresh();
   });
   ops = SetOps(d);
   ASSERT_TRUE(ops.count("grdexistencias"));
@@ -261,13 +252,13 @@ TEST_F(DbControls, GridsAreWrittenWhenTheirRowsChangeAndOnlyThen) {
   // Fewer rows: the rows that went are gone from both.
   d.Run([&] {
     db_.conn().ExecScript("delete from art_prueba where art_codigo = 'A003'");
-    f->qryExistencias.Refresh();
+    f.qryExistencias.Refresh();
   });
   ops = SetOps(d);
   EXPECT_EQ(ops["grdexistencias"]["rows"], Rows({{"A001", "2"}, {"A002", "77"}}));
   EXPECT_EQ(ops["grdeditar"]["rows"], Rows({{"A001", "2.00"}, {"A002", "77.00"}}));
   // Read again with nothing changed: nothing is written.
-  d.Run([&] { f->qryExistencias.Refresh(); });
+  d.Run([&] { f.qryExistencias.Refresh(); });
   ops = SetOps(d);
   EXPECT_FALSE(ops.count("grdexistencias"));
   EXPECT_FALSE(ops.count("grdeditar"));
@@ -285,20 +276,15 @@ TEST_F(DbControls, AGridOutOfSightShowsItsCurrentRowsWhenItComesIntoSight) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     UiDriver d;
-    Tfexistencias* f = nullptr;
-    d.Run([&] {
-      f = &d.session().CreateForm<Tfexistencias>(&db_.conn());
-      f->qryExistencias.Open();
-      f->Show();
-    });
-    d.Run([&] { c.show(*f, false); });
+    Tfexistencias& f = ShowForm(d, &Tfexistencias::qryExistencias);
+    d.Run([&] { c.show(f, false); });
     d.Run([&] {
       db_.conn().ExecScript("update art_prueba set art_existencia = " + std::to_string(c.stock) +
                             " where art_codigo = 'A001'");
-      f->qryExistencias.Refresh();
-      f->qryExistencias.Last();
+      f.qryExistencias.Refresh();
+      f.qryExistencias.Last();
     });
-    d.Run([&] { c.show(*f, true); });
+    d.Run([&] { c.show(f, true); });
     auto ops = SetOps(d);
     ASSERT_TRUE(ops.count("grdexistencias"));
     const std::string stock = std::to_string(c.stock);
@@ -344,82 +330,68 @@ std::string Enabled(const DBNavigator& n) {
 
 TEST_F(DbControls, BoundEditsTakeTypingOnlyWhileTheRowIsBeingEdited) {
   UiDriver d;
-  Tfalmacen* f = nullptr;
-  d.Run([&] {
-    f = &d.session().CreateForm<Tfalmacen>(&db_.conn());
-    f->qryAlmacen.Open();
-    f->Show();
-  });
-  EXPECT_EQ(f->editdescripcion.Text(), "Articulo 1");
-  EXPECT_TRUE(f->editdescripcion.ReadOnly());
+  Tfalmacen& f = ShowForm(d, &Tfalmacen::qryAlmacen);
+  EXPECT_EQ(f.editdescripcion.Text(), "Articulo 1");
+  EXPECT_TRUE(f.editdescripcion.ReadOnly());
   // Typing while browsing changes nothing.
-  d.Type(f->editdescripcion, "Otro");
+  d.Type(f.editdescripcion, "Otro");
   d.Leave();
-  EXPECT_EQ(f->editdescripcion.Text(), "Articulo 1");
-  EXPECT_FALSE(f->qryAlmacen.Modified());
+  EXPECT_EQ(f.editdescripcion.Text(), "Articulo 1");
+  EXPECT_FALSE(f.qryAlmacen.Modified());
 
-  d.Click(f->UniDBNavigator1.btnEdit);
-  EXPECT_FALSE(f->editdescripcion.ReadOnly());
-  d.Type(f->editdescripcion, "Cemento gris");
-  d.Click(f->UniDBNavigator1.btnPost);
+  d.Click(f.UniDBNavigator1.btnEdit);
+  EXPECT_FALSE(f.editdescripcion.ReadOnly());
+  d.Type(f.editdescripcion, "Cemento gris");
+  d.Click(f.UniDBNavigator1.btnPost);
   EXPECT_EQ(testkit::Scalar(db_.conn(), "select art_descripcion from art_prueba where art_codigo = 'A001'"),
             "Cemento gris");
-  EXPECT_TRUE(f->editdescripcion.ReadOnly());
+  EXPECT_TRUE(f.editdescripcion.ReadOnly());
 
   // The edits follow the current row.
-  d.Click(f->UniDBNavigator1.btnNext);
-  EXPECT_EQ(f->editcodigo.Text(), "A002");
-  EXPECT_EQ(f->editdescripcion.Text(), "Articulo 2");
+  d.Click(f.UniDBNavigator1.btnNext);
+  EXPECT_EQ(f.editcodigo.Text(), "A002");
+  EXPECT_EQ(f.editdescripcion.Text(), "Articulo 2");
 }
 
 TEST_F(DbControls, ALockedEditKeepsItsFieldWhileTheRowIsEdited) {
   UiDriver d;
-  Tfalmacen* f = nullptr;
-  d.Run([&] {
-    f = &d.session().CreateForm<Tfalmacen>(&db_.conn());
-    f->qryAlmacen.Open();
-    f->editcodigo.SetLocked(true);
-    f->Show();
-  });
-  d.Click(f->UniDBNavigator1.btnEdit);
-  EXPECT_TRUE(f->editcodigo.ReadOnly());
-  EXPECT_FALSE(f->editdescripcion.ReadOnly());
+  Tfalmacen& f =
+      ShowForm(d, &Tfalmacen::qryAlmacen, [](Tfalmacen& form) { form.editcodigo.SetLocked(true); });
+  d.Click(f.UniDBNavigator1.btnEdit);
+  EXPECT_TRUE(f.editcodigo.ReadOnly());
+  EXPECT_FALSE(f.editdescripcion.ReadOnly());
   // A browser that sends the value anyway changes nothing.
   Batch b;
-  b.values.push_back({f->Id(), "editcodigo", ClientValue::Of(std::string("A999"))});
-  b.values.push_back({f->Id(), "editdescripcion", ClientValue::Of(std::string("Cal"))});
+  b.values.push_back({f.Id(), "editcodigo", ClientValue::Of(std::string("A999"))});
+  b.values.push_back({f.Id(), "editdescripcion", ClientValue::Of(std::string("Cal"))});
   EXPECT_EQ(d.Send(b), "");
-  d.Click(f->UniDBNavigator1.btnPost);
+  d.Click(f.UniDBNavigator1.btnPost);
   EXPECT_EQ(testkit::Scalar(db_.conn(), "select art_descripcion from art_prueba where art_codigo = 'A001'"),
             "Cal");
   EXPECT_EQ(testkit::Scalar(db_.conn(), "select count(*) from art_prueba where art_codigo = 'A999'"), "0");
 
-  d.Run([&] { f->editcodigo.SetLocked(false); });
-  d.Click(f->UniDBNavigator1.btnInsert);
-  EXPECT_FALSE(f->editcodigo.ReadOnly());
-  d.Type(f->editcodigo, "A000");
-  d.Click(f->UniDBNavigator1.btnPost);
+  d.Run([&] { f.editcodigo.SetLocked(false); });
+  d.Click(f.UniDBNavigator1.btnInsert);
+  EXPECT_FALSE(f.editcodigo.ReadOnly());
+  d.Type(f.editcodigo, "A000");
+  d.Click(f.UniDBNavigator1.btnPost);
   EXPECT_EQ(testkit::Scalar(db_.conn(), "select count(*) from art_prueba where art_codigo = 'A000'"), "1");
 }
 
 TEST_F(DbControls, TheNavigatorEnablesWhatTheDatasetAllows) {
   UiDriver d;
-  Tfalmacen* f = nullptr;
-  d.Run([&] {
-    f = &d.session().CreateForm<Tfalmacen>(&db_.conn());
-    f->Show();
-  });
-  auto& nav = f->UniDBNavigator1;
+  Tfalmacen& f = ShowForm<Tfalmacen>(d, nullptr);
+  auto& nav = f.UniDBNavigator1;
   EXPECT_EQ(Enabled(nav), "0000000000");  // closed
-  d.Run([&] { f->qryAlmacen.Open(); });
+  d.Run([&] { f.qryAlmacen.Open(); });
   EXPECT_EQ(Enabled(nav), "0011111001");  // first row of three
   d.Click(nav.btnLast);
-  EXPECT_EQ(f->editcodigo.Text(), "A003");
+  EXPECT_EQ(f.editcodigo.Text(), "A003");
   EXPECT_EQ(Enabled(nav), "1100111001");
   d.Click(nav.btnInsert);
   EXPECT_EQ(Enabled(nav), "1100000110");
-  d.Type(f->editcodigo, "A000");
-  d.Type(f->editdescripcion, "Nuevo");
+  d.Type(f.editcodigo, "A000");
+  d.Type(f.editdescripcion, "Nuevo");
   d.Click(nav.btnCancel);
   EXPECT_EQ(testkit::Scalar(db_.conn(), "select count(*) from art_prueba where art_codigo = 'A000'"), "0");
 
@@ -431,12 +403,12 @@ TEST_F(DbControls, TheNavigatorEnablesWhatTheDatasetAllows) {
   d.Answer(mrOk);
   d.Click(nav.btnDelete);
   EXPECT_EQ(testkit::Scalar(db_.conn(), "select count(*) from art_prueba where art_codigo <= 'A003'"), "2");
-  EXPECT_EQ(f->qryAlmacen.RecordCount(), 2);
+  EXPECT_EQ(f.qryAlmacen.RecordCount(), 2);
 
   // Without a table to write, only moving and refreshing.
   d.Run([&] {
-    f->qryAlmacen.UpdateTable.clear();
-    f->qryAlmacen.First();
+    f.qryAlmacen.UpdateTable.clear();
+    f.qryAlmacen.First();
   });
   EXPECT_EQ(Enabled(nav), "0011000001");
 }
@@ -486,15 +458,6 @@ class TypedEdits : public DbControls {
     q.Open();
     return q.FieldByName("n").AsInteger();
   }
-  Tfprecios& OpenForm(UiDriver& d) {
-    Tfprecios* f = nullptr;
-    d.Run([&] {
-      f = &d.session().CreateForm<Tfprecios>(&db_.conn());
-      f->qryPrecios.Open();
-      f->Show();
-    });
-    return *f;
-  }
 };
 
 TEST_F(TypedEdits, TheQueryKnowsWhatItsColumnsHold) {
@@ -508,7 +471,7 @@ TEST_F(TypedEdits, TheQueryKnowsWhatItsColumnsHold) {
 
 TEST_F(TypedEdits, ANewRowGetsNumbersAndDatesAsTheirColumnsHoldThem) {
   UiDriver d;
-  Tfprecios& f = OpenForm(d);
+  Tfprecios& f = ShowForm(d, &Tfprecios::qryPrecios);
   d.Click(f.UniDBNavigator1.btnInsert);
   d.Type(f.editcodigo, "P1");
   d.Type(f.editmonto, "1,234.50");
@@ -546,7 +509,7 @@ TEST_F(TypedEdits, TextThatIsNotANumberOrDateIsRefusedAtItsEdit) {
   db_.conn().ExecScript("insert into precio_prueba values ('P1', 10.5, 3, '2024-01-15', 'original');");
   for (const Case& c : cases) {
     UiDriver d;
-    Tfprecios& f = OpenForm(d);
+    Tfprecios& f = ShowForm(d, &Tfprecios::qryPrecios);
     DBEdit& edit = f.*c.edit;
     const std::string shown = edit.Text();
     d.Click(f.UniDBNavigator1.btnEdit);
