@@ -1101,6 +1101,13 @@ CREATE TABLE transacciones_inv_detalle (
   PRIMARY KEY (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item)
 );
 CREATE INDEX ix_transacciones_inv_detalle_art ON transacciones_inv_detalle (cia_codigo, art_codigo);
+-- @postgresql
+-- Approving or voiding a document rewrites the state of each of its lines, a
+-- purchase their new costs too: as for the stock rows, half of each page kept
+-- free lets the server rewrite a line in its own page, without new entries in
+-- the indexes. The lines take twice the pages they would packed full.
+ALTER TABLE transacciones_inv_detalle SET (fillfactor = 50);
+-- @end
 
 CREATE TABLE transacciones_inv_contable (
   cia_codigo VARCHAR(10) NOT NULL,
