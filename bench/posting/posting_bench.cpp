@@ -7,7 +7,10 @@
 // lines with one prepared insert in one transaction; BM_RawMultiRowInsert
 // writes them with multi-row inserts, the reference of the ratios printed
 // after the runs. Targets: each posting at most twice the multi-row insert,
-// on each engine.
+// on each engine. Each runs on a catalogue of the document's own 1,000
+// articles and on one twenty times as large, where the document takes every
+// twentieth article: in the second, finding a document's articles and stock
+// rows costs what it does in a live database, not a pass over a small table.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -30,9 +33,14 @@ struct Fixture {
   balemo::testkit::TestDatabase db;
   std::unique_ptr<TUniMainModule> m;
   std::unique_ptr<balemo::core::MainModuleScope> scope;
+  int spread;
   int next = 0;
 
-  Fixture() {
+  // The article of line i (from 0): every spread-th of the catalogue.
+  std::string Article(int i) const { return "A" + std::to_string(i * spread); }
+
+  // `spread` articles in the catalogue for every line of a document.
+  explicit Fixture(int spread) : spread(spread) {
     db.conn().ExecScript(R"sql(
 insert into almacenes (cia_codigo, alm_codigo, alm_descripcion) values ('01', '05', 'Destino');
 insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion, alm_default)
@@ -45,18 +53,19 @@ insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,
 insert into unidades_medidas_conversion (unm_codigo, unm_codigo_base, unm_cantidad) values ('CAJA', 'UND', 12);
 insert into condiciones_pago (cia_codigo, cpa_codigo, cpa_descripcion, cpa_dias) values ('01', 'C30', '30 dias', 30);
 )sql");
+    // Each article of the catalogue in stock in the source warehouse.
     db.conn().StartTransaction();
-    for (int i = 0; i < kLines; ++i) {
-      const std::string art = "A" + std::to_string(i);
-      db.conn().ExecScript(
-          "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, unm_codigo, "
-          "art_markup, art_markup_costo) values ('01', '01', '" +
-          art +
-          "', 'Articulo', 'UND', 0, 10);"
-          "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, "
-          "ara_existencia, ara_costo_promedio, ara_ultimo_costo) values ('01', '01', '01', '" +
-          art + "', 1000000, 9, 9)");
-    }
+    db.conn().ExecScript("with recursive n(i) as (select 0 union all select i + 1 from n where i < " +
+                         std::to_string(spread * kLines - 1) +
+                         ")\n"
+                         "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, unm_codigo, "
+                         "art_markup, art_markup_costo) select '01', '01', 'A' || i, 'Articulo', 'UND', 0, 10 from n");
+    db.conn().ExecScript("with recursive n(i) as (select 0 union all select i + 1 from n where i < " +
+                         std::to_string(spread * kLines - 1) +
+                         ")\n"
+                         "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, "
+                         "ara_existencia, ara_costo_promedio, ara_ultimo_costo) "
+                         "select '01', '01', '01', 'A' || i, 1000000, 9, 9 from n");
     db.conn().Commit();
     // Statistics as a live database has them, so the server looks rows up by key.
     db.conn().ExecScript("analyze");
@@ -80,7 +89,7 @@ insert into condiciones_pago (cia_codigo, cpa_codigo, cpa_descripcion, cpa_dias)
           "alm_codigo, tpi_codigo, art_codigo, unm_codigo, dti_cantidad, dti_costo_unitario, "
           "dti_costo_total, "
           "dti_costo_neto, dti_estado) values (" +
-          key + ", " + std::to_string(i + 1) + ", '01', '01', 'A" + std::to_string(i) + "', '" +
+          key + ", " + std::to_string(i + 1) + ", '01', '01', '" + Article(i) + "', '" +
           (tdo == "CO" ? "CAJA" : "UND") + "', 10, 120, 1200, 1200, 'P');";
     db.conn().StartTransaction();
     db.conn().ExecScript(sql);
@@ -90,7 +99,7 @@ insert into condiciones_pago (cia_codigo, cpa_codigo, cpa_descripcion, cpa_dias)
 };
 
 void Post(benchmark::State& state, const std::string& tdo) {
-  Fixture f;
+  Fixture f(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
     const auto key = f.Pending(tdo);
@@ -104,7 +113,7 @@ void BM_PostPurchase(benchmark::State& state) { Post(state, "CO"); }
 void BM_PostTransferExit(benchmark::State& state) { Post(state, "TR"); }
 
 void BM_RawInsert(benchmark::State& state) {
-  Fixture f;
+  Fixture f(static_cast<int>(state.range(0)));
   balemo::db::Query ins(&f.m->dbConnection);
   ins.SQL.Add(
       "insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item,");
@@ -118,7 +127,7 @@ void BM_RawInsert(benchmark::State& state) {
     for (int i = 0; i < kLines; ++i) {
       ins.ParamByName("tri").SetAsInteger(tri);
       ins.ParamByName("item").SetAsInteger(i + 1);
-      ins.ParamByName("art").SetAsString("A" + std::to_string(i));
+      ins.ParamByName("art").SetAsString(f.Article(i));
       ins.ExecSQL();
     }
     f.m->dbConnection.Commit();
@@ -126,7 +135,7 @@ void BM_RawInsert(benchmark::State& state) {
 }
 
 void BM_RawMultiRowInsert(benchmark::State& state) {
-  Fixture f;
+  Fixture f(static_cast<int>(state.range(0)));
   balemo::db::Statements stmts(f.m->dbConnection);
   const std::vector<std::string> columns{"cia_codigo", "loc_codigo",  "tdo_codigo",   "tri_codigo",
                                          "dti_item",   "alm_codigo",  "tpi_codigo",   "art_codigo",
@@ -143,7 +152,7 @@ void BM_RawMultiRowInsert(benchmark::State& state) {
     for (int i = 0; i < kLines; ++i)
       rows.push_back({Value("01"), Value("01"), Value("XM"), Value(static_cast<long long>(tri)),
                       Value(static_cast<long long>(i + 1)), Value("01"), Value("01"),
-                      Value("A" + std::to_string(i)), Value("UND"), Value(10.0), Value(120.0), Value("P")});
+                      Value(f.Article(i)), Value("UND"), Value(10.0), Value(120.0), Value("P")});
     f.m->dbConnection.StartTransaction();
     const size_t chunk = balemo::db::RowsPerStatement(columns.size());
     for (size_t from = 0; from < rows.size(); from += chunk) {
@@ -165,33 +174,42 @@ class RatioReporter : public benchmark::ConsoleReporter {
     // Each repetition's own time, or the median when only aggregates are shown.
     for (const auto& r : runs)
       if (!r.error_occurred && (r.run_type == Run::RT_Iteration || r.aggregate_name == "median"))
-        times_[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
+        times_[r.run_name.args][r.run_name.function_name].push_back(r.GetAdjustedRealTime());
   }
   void PrintRatios() const {
-    const auto reference = Best("BM_RawMultiRowInsert");
-    if (reference <= 0) return;
-    std::printf("\nPosting / multi-row insert of the same %d lines (best of the runs shown for each, same process):\n", kLines);
-    for (const char* name : {"BM_PostPurchase", "BM_PostTransferExit", "BM_RawInsert"})
-      if (Best(name) > 0) std::printf("  %-22s %6.2fx\n", name, Best(name) / reference);
+    for (const auto& [catalogue, runs] : times_) {
+      const auto reference = Best(runs, "BM_RawMultiRowInsert");
+      if (reference <= 0) continue;
+      std::printf("\nPosting / multi-row insert of the same %d lines, %s (best of the runs shown for each, same process):\n",
+                  kLines, catalogue.c_str());
+      for (const char* name : {"BM_PostPurchase", "BM_PostTransferExit", "BM_RawInsert"})
+        if (Best(runs, name) > 0) std::printf("  %-22s %6.2fx\n", name, Best(runs, name) / reference);
+    }
   }
 
  private:
-  double Best(const std::string& name) const {
-    const auto it = times_.find(name);
-    if (it == times_.end() || it->second.empty()) return 0;
+  using Runs = std::map<std::string, std::vector<double>>;
+  static double Best(const Runs& runs, const std::string& name) {
+    const auto it = runs.find(name);
+    if (it == runs.end() || it->second.empty()) return 0;
     double best = it->second.front();
     for (double t : it->second) best = std::min(best, t);
     return best;
   }
-  std::map<std::string, std::vector<double>> times_;
+  std::map<std::string, Runs> times_;  // by catalogue, then by benchmark
 };
 
 }  // namespace
 
-BENCHMARK(BM_PostPurchase)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PostTransferExit)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawMultiRowInsert)->Unit(benchmark::kMillisecond);
+// Catalogues of as many articles as the document has lines, and of twenty
+// times as many.
+void Catalogues(benchmark::internal::Benchmark* b) {
+  b->ArgName("catalogue")->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_PostPurchase)->Apply(Catalogues);
+BENCHMARK(BM_PostTransferExit)->Apply(Catalogues);
+BENCHMARK(BM_RawInsert)->Apply(Catalogues);
+BENCHMARK(BM_RawMultiRowInsert)->Apply(Catalogues);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -205,6 +205,35 @@ void BindKeyArrays(db::Query& q, const std::string& cia, const std::vector<Stock
   q.ParamByName("art").SetAsString(db::ArrayLiteral(art));
 }
 
+// On the server: the key arrays bound by BindKeyArrays, with more arrays
+// after them if any (`more`: ", cast(:q as double precision[])", named
+// `names`: ", q"), as rows v(alm, tpi, art, ...), each joined to its stock
+// row x (the columns `selected` of it). Every key finds its row by a look-up
+// of its own in the index on the folded codes, and the rows come, and are
+// locked, in the order the keys were sent. A plain join would let the server
+// hash the whole table once a document has a few hundred lines.
+std::string RowPerKey(const db::Connection& conn, const std::string& selected, const std::string& more,
+                      const std::string& names, bool lock) {
+  const auto same = [&](const std::string& column, const std::string& other) {
+    return db::FoldedEquals(conn, "x." + column, other);
+  };
+  return "unnest(cast(:alm as citext[]), cast(:tpi as citext[]), cast(:art as citext[])" + more +
+         ") as v(alm, tpi, art" + names + ")\n cross join lateral (select " + selected +
+         " from articulos_almacen x\n   where " + same("cia_codigo", ":cia") + " and " +
+         same("alm_codigo", "v.alm") + " and " + same("tpi_codigo", "v.tpi") + " and " +
+         same("art_codigo", "v.art") + (lock ? " for update" : " offset 0") + ") x";
+}
+
+// The tail of an update of the stock rows `a` from the key arrays and the
+// value arrays `more` named `names` (see RowPerKey): each row is found
+// through its key and rewritten where it lies. The posting holds the rows'
+// locks already; a row another session had moved would be missed, and the
+// count of rows written refuse the posting.
+std::string FromRowPerKey(const db::Connection& conn, const std::string& more, const std::string& names) {
+  return "  from (select v.*, x.ctid fila from " + RowPerKey(conn, "x.ctid", more, names, false) +
+         ") v\n where a.ctid = v.fila";
+}
+
 }  // namespace
 
 void StockLedger::SelectRows(const std::vector<StockKey>& keys, bool lock,
@@ -218,34 +247,28 @@ void StockLedger::SelectRows(const std::vector<StockKey>& keys, bool lock,
     q.Close();
   };
   static const std::string kColumns =
-      "select a.alm_codigo, a.tpi_codigo, a.art_codigo, a.ara_existencia, a.ara_ultimo_costo,\n"
-      "       a.ara_costo_promedio, a.ara_costo_estandar, a.ara_backorder\n"
-      "  from articulos_almacen a\n";
+      "x.alm_codigo, x.tpi_codigo, x.art_codigo, x.ara_existencia, x.ara_ultimo_costo,\n"
+      "       x.ara_costo_promedio, x.ara_costo_estandar, x.ara_backorder";
   if (conn_.provider() == db::Provider::PostgreSQL) {
-    // The keys go as three arrays; the server locks the rows in the order
-    // the statement hands them out, sorted on codes folded once per row.
-    const std::string lockOrder = "\n order by " + db::FoldedKey(conn_, "a.alm_codigo") + ", " +
-                                          db::FoldedKey(conn_, "a.tpi_codigo") + ", " +
-                                          db::FoldedKey(conn_, "a.art_codigo") + "\n for update of a";
-    db::Query& q = stmts_.Prepare(kColumns + R"sql(       join unnest(cast(:alm as citext[]), cast(:tpi as citext[]), cast(:art as citext[]))
-              as k(alm, tpi, art)
-         on a.alm_codigo = k.alm and a.tpi_codigo = k.tpi and a.art_codigo = k.art
- where a.cia_codigo = :cia)sql" + (lock ? lockOrder : ""));
+    // LockRows sends the keys in key order: the server locks them in it.
+    db::Query& q = stmts_.Prepare("select x.* from " + RowPerKey(conn_, kColumns, "", "", lock));
     BindKeyArrays(q, cia_, keys);
     collect(q);
     return;
   }
   // SQLite's transaction holds the whole database already: a set of keys
-  // at a time only finds the rows.
+  // at a time only finds the rows, each by its own look-up in the key (a
+  // list on the right of an IN is searched row by row of the company's
+  // whole stock).
   const size_t chunk = db::RowsPerStatement(3);
   std::vector<std::vector<db::Value>> rows;
   rows.reserve(keys.size());
   for (const auto& k : keys) rows.push_back({db::Value(k.alm), db::Value(k.tpi), db::Value(k.art)});
   for (size_t from = 0; from < rows.size(); from += chunk) {
     const size_t count = std::min(chunk, rows.size() - from);
-    db::Query& q = stmts_.Prepare(kColumns +
-                                  " where a.cia_codigo = :cia and (a.alm_codigo, a.tpi_codigo, a.art_codigo) in (values " +
-                                  db::RowPlaceholders(count, 3) + ")");
+    db::Query& q = stmts_.Prepare("select " + kColumns + "\n  from (values " + db::RowPlaceholders(count, 3) +
+                                  ") v\n cross join articulos_almacen x\n where x.cia_codigo = :cia and "
+                                  "x.alm_codigo = v.column1 and x.tpi_codigo = v.column2 and x.art_codigo = v.column3");
     q.ParamByName("cia").SetAsString(cia_);
     db::BindRows(q, rows, from, count);
     collect(q);
@@ -293,10 +316,10 @@ void StockLedger::WriteRows(const std::vector<RowWrite>& writes) {
        ara_ultimo_costo = coalesce(v.u, a.ara_ultimo_costo),
        ara_costo_promedio = coalesce(v.p, a.ara_costo_promedio),
        ara_costo_estandar = coalesce(v.e, a.ara_costo_estandar)
-  from unnest(cast(:alm as citext[]), cast(:tpi as citext[]), cast(:art as citext[]),
+)sql" + FromRowPerKey(conn_, R"sql(,
               cast(:q as double precision[]), cast(:r as double precision[]), cast(:u as double precision[]),
-              cast(:p as double precision[]), cast(:e as double precision[])) as v(alm, tpi, art, q, r, u, p, e)
- where a.cia_codigo = :cia and a.alm_codigo = v.alm and a.tpi_codigo = v.tpi and a.art_codigo = v.art)sql");
+              cast(:p as double precision[]), cast(:e as double precision[]))sql",
+                                                      ", q, r, u, p, e"));
   BindKeyArrays(upd, cia_, keys);
   upd.ParamByName("q").SetAsString(db::ArrayLiteral(q));
   upd.ParamByName("r").SetAsString(db::ArrayLiteral(r));
@@ -381,10 +404,9 @@ void StockLedger::WriteSales(const std::vector<SaleWrite>& sales, const DateTime
                             else )sql" + kMoved + R"sql( end,
        ara_fecha_fin_existencia = case when coalesce(a.ara_existencia, 0) + v.q <= 0 then :hoy
                                        else a.ara_fecha_fin_existencia end
-  from unnest(cast(:alm as citext[]), cast(:tpi as citext[]), cast(:art as citext[]),
-              cast(:q as double precision[]), cast(:b as double precision[]), cast(:r as double precision[]))
-         as v(alm, tpi, art, q, b, r)
- where a.cia_codigo = :cia and a.alm_codigo = v.alm and a.tpi_codigo = v.tpi and a.art_codigo = v.art)sql");
+)sql" + FromRowPerKey(conn_, R"sql(,
+              cast(:q as double precision[]), cast(:b as double precision[]), cast(:r as double precision[]))sql",
+                                                      ", q, b, r"));
   for (const auto& round : rounds) {
     std::vector<StockKey> keys;
     std::vector<db::Value> q, b, r;

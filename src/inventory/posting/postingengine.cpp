@@ -182,46 +182,59 @@ bool Posting::LoadHeader() {
 
 void Posting::LoadLines() {
   Query q(&conn_);
+  // Each line finds its article on the folded codes (the index of the
+  // server's articles on them).
+  auto same = [&](const std::string& column) { return db::FoldedEquals(conn_, "a." + column, "d." + column); };
   q.SQL.Add(R"sql(select d.dti_item, d.alm_codigo, d.tpi_codigo, d.art_codigo, d.unm_codigo,
        a.unm_codigo unm_codigo_base, a.art_codigo art_encontrado, a.art_markup art_markup_articulo,
        a.art_markup_costo, d.dti_cantidad, d.dti_cantidad_bonificada, d.dti_costo_unitario,
        d.dti_costo_unitario_nuevo, d.art_precio_sugerido, d.art_markup, d.art_codigo_destino,
        d.dti_crear_articulo, d.dti_costo_total, d.dti_costo_neto, d.dti_monto_descuento, d.dti_monto_itbis
   from transacciones_inv_detalle d
-       left join articulos a on a.cia_codigo = d.cia_codigo and a.tpi_codigo = d.tpi_codigo
-                            and a.art_codigo = d.art_codigo
+       left join articulos a on )sql" + same("cia_codigo") + " and " + same("tpi_codigo") + " and " +
+            same("art_codigo") + R"sql(
  where d.cia_codigo = :cia_codigo and d.loc_codigo = :loc_codigo and d.tdo_codigo = :tdo_codigo
    and d.tri_codigo = :tri_codigo
  order by d.dti_item)sql");
   core::Bind(q, key_);
   q.Open();
   lines_.reserve(q.RecordCount());
+  // Each column looked up once: a handle follows the current row.
+  const auto f = [&](const char* name) { return q.FieldByName(name); };
+  const db::Field item = f("dti_item"), alm = f("alm_codigo"), tpi = f("tpi_codigo"), art = f("art_codigo"),
+                  unm = f("unm_codigo"), unmBase = f("unm_codigo_base"), encontrado = f("art_encontrado"),
+                  markupArticulo = f("art_markup_articulo"), markupCosto = f("art_markup_costo"),
+                  cantidad = f("dti_cantidad"), bonificada = f("dti_cantidad_bonificada"),
+                  costoUnitario = f("dti_costo_unitario"), costoNuevo = f("dti_costo_unitario_nuevo"),
+                  precioSugerido = f("art_precio_sugerido"), markup = f("art_markup"),
+                  artDestino = f("art_codigo_destino"), crearArticulo = f("dti_crear_articulo"),
+                  costoTotal = f("dti_costo_total"), costoNeto = f("dti_costo_neto"),
+                  montoDescuento = f("dti_monto_descuento"), montoItbis = f("dti_monto_itbis");
   for (q.First(); !q.Eof(); q.Next()) {
-    Line l;
-    l.item = static_cast<int>(q.FieldByName("dti_item").AsInteger());
-    l.alm = Text(q, "alm_codigo");
-    l.tpi = Text(q, "tpi_codigo");
-    l.art = Text(q, "art_codigo");
-    l.unm = Text(q, "unm_codigo");
-    l.unmBase = Text(q, "unm_codigo_base");
-    l.articulo = !q.FieldByName("art_encontrado").IsNull();
-    l.markupArticulo = Number(q, "art_markup_articulo");
-    l.markupCosto = Number(q, "art_markup_costo");
-    l.cantidad = Number(q, "dti_cantidad");
-    l.bonificada = Number(q, "dti_cantidad_bonificada");
-    l.costoUnitario = Number(q, "dti_costo_unitario");
-    l.costoNuevo = Number(q, "dti_costo_unitario_nuevo");
-    l.precioSugerido = Number(q, "art_precio_sugerido");
-    l.markup = Number(q, "art_markup");
-    l.artDestino = Text(q, "art_codigo_destino");
-    l.crearArticulo = Text(q, "dti_crear_articulo");
-    l.costoTotal = q.FieldByName("dti_costo_total").AsValue();
-    l.costoNeto = q.FieldByName("dti_costo_neto").AsValue();
-    l.montoDescuento = q.FieldByName("dti_monto_descuento").AsValue();
-    l.montoItbis = q.FieldByName("dti_monto_itbis").AsValue();
-    l.costoNuevoValue = q.FieldByName("dti_costo_unitario_nuevo").AsValue();
-    l.precioSugeridoValue = q.FieldByName("art_precio_sugerido").AsValue();
-    lines_.push_back(std::move(l));
+    Line& l = lines_.emplace_back();
+    l.item = static_cast<int>(item.AsInteger());
+    l.alm = alm.AsString();
+    l.tpi = tpi.AsString();
+    l.art = art.AsString();
+    l.unm = unm.AsString();
+    l.unmBase = unmBase.AsString();
+    l.articulo = !encontrado.IsNull();
+    l.markupArticulo = markupArticulo.AsFloat();
+    l.markupCosto = markupCosto.AsFloat();
+    l.cantidad = cantidad.AsFloat();
+    l.bonificada = bonificada.AsFloat();
+    l.costoUnitario = costoUnitario.AsFloat();
+    l.costoNuevo = costoNuevo.AsFloat();
+    l.precioSugerido = precioSugerido.AsFloat();
+    l.markup = markup.AsFloat();
+    l.artDestino = artDestino.AsString();
+    l.crearArticulo = crearArticulo.AsString();
+    l.costoTotal = costoTotal.AsValue();
+    l.costoNeto = costoNeto.AsValue();
+    l.montoDescuento = montoDescuento.AsValue();
+    l.montoItbis = montoItbis.AsValue();
+    l.costoNuevoValue = costoNuevo.AsValue();
+    l.precioSugeridoValue = precioSugerido.AsValue();
   }
 }
 
@@ -298,11 +311,15 @@ void Posting::LockRowsToWrite() {
     tpi.emplace_back(codes.first);
     art.emplace_back(codes.second);
   }
-  Query& lock = Stmt("lockarticles", {"select a.art_codigo from articulos a",
-                                      "  join unnest(cast(:tpi as citext[]), cast(:art as citext[])) as k(tpi, art)",
-                                      "    on a.tpi_codigo = k.tpi and a.art_codigo = k.art",
-                                      " where a.cia_codigo = :cia",
-                                      " order by a.tpi_codigo, a.art_codigo for update of a"});
+  // Each article locked by a look-up of its own on the folded codes, in
+  // the order sent (a join would hash the whole catalogue for a long
+  // purchase).
+  Query& lock = Stmt("lockarticles",
+                     {"select a.art_codigo from unnest(cast(:tpi as citext[]), cast(:art as citext[])) as k(tpi, art)",
+                      " cross join lateral (select a.art_codigo from articulos a",
+                      "   where " + db::FoldedEquals(conn_, "a.cia_codigo", ":cia") + " and " +
+                          db::FoldedEquals(conn_, "a.tpi_codigo", "k.tpi") + " and " +
+                          db::FoldedEquals(conn_, "a.art_codigo", "k.art") + " for update) a"});
   lock.ParamByName("cia").SetAsString(key_.cia);
   lock.ParamByName("tpi").SetAsString(db::ArrayLiteral(tpi));
   lock.ParamByName("art").SetAsString(db::ArrayLiteral(art));

@@ -390,6 +390,10 @@ std::string FoldedKey(const Connection& conn, const std::string& column) {
   return column;
 }
 
+std::string FoldedEquals(const Connection& conn, const std::string& left, const std::string& right) {
+  return FoldedKey(conn, left) + " = " + FoldedKey(conn, right);
+}
+
 std::string FoldedMin(const Connection& conn, const std::string& column) {
   if (conn.provider() == Provider::PostgreSQL)
     return "cast(min(cast(" + column + " as text) collate \"C\") as citext) collate \"default\"";

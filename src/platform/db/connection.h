@@ -141,6 +141,10 @@ inline std::string LikeStartsWith(const std::string& text) { return LikeEscape(t
 // SQLite's on both engines.
 std::string FoldedKey(const Connection& conn, const std::string& column);
 
+// FoldedKey(left) = FoldedKey(right): on PostgreSQL a look-up along an index
+// on the folded codes, at a fraction of the cost of a citext comparison.
+std::string FoldedEquals(const Connection& conn, const std::string& left, const std::string& right);
+
 // The code an aggregate keeps for a group formed on FoldedKey(column):
 // on PostgreSQL the first of the group's spellings in byte order, as citext
 // of the database's collation again, so that it compares and finds rows
