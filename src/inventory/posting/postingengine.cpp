@@ -436,10 +436,17 @@ void Posting::WritePrices() {
     precio.emplace_back(p.precio);
     markup.emplace_back(p.markup);
   }
+  // Each article found by its own look-up on the folded codes and rewritten
+  // where it lies (its lock is held since LockRowsToWrite).
   Query& u = Stmt("prices", {"update articulos a set art_precio = v.precio, art_markup = v.markup",
-                             "  from unnest(cast(:tpi as citext[]), cast(:art as citext[]), cast(:precio as numeric[]),",
-                             "              cast(:markup as numeric[])) as v(tpi, art, precio, markup)",
-                             " where a.cia_codigo = :cia and a.tpi_codigo = v.tpi and a.art_codigo = v.art"});
+                             "  from (select v.*, x.ctid fila",
+                             "          from unnest(cast(:tpi as citext[]), cast(:art as citext[]), cast(:precio as numeric[]),",
+                             "                      cast(:markup as numeric[])) as v(tpi, art, precio, markup)",
+                             "         cross join lateral (select x.ctid from articulos x where " +
+                                 db::FoldedEquals(conn_, "x.cia_codigo", ":cia") + " and " +
+                                 db::FoldedEquals(conn_, "x.tpi_codigo", "v.tpi") + " and " +
+                                 db::FoldedEquals(conn_, "x.art_codigo", "v.art") + " offset 0) x) v",
+                             " where a.ctid = v.fila"});
   u.ParamByName("cia").SetAsString(key_.cia);
   u.ParamByName("tpi").SetAsString(db::ArrayLiteral(tpi));
   u.ParamByName("art").SetAsString(db::ArrayLiteral(art));
