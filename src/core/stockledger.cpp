@@ -205,33 +205,54 @@ void BindKeyArrays(db::Query& q, const std::string& cia, const std::vector<Stock
   q.ParamByName("art").SetAsString(db::ArrayLiteral(art));
 }
 
-// On the server: the key arrays bound by BindKeyArrays, with more arrays
-// after them if any (`more`: ", cast(:q as double precision[])", named
-// `names`: ", q"), as rows v(alm, tpi, art, ...), each joined to its stock
-// row x (the columns `selected` of it). Every key finds its row by a look-up
-// of its own in the index on the folded codes, and the rows come, and are
-// locked, in the order the keys were sent. A plain join would let the server
-// hash the whole table once a document has a few hundred lines.
-std::string RowPerKey(const db::Connection& conn, const std::string& selected, const std::string& more,
-                      const std::string& names, bool lock) {
+// The key arrays bound by BindKeyArrays, with more arrays after them if any
+// (`more`: ", cast(:q as double precision[])", named `names`: ", q"), as rows
+// v(alm, tpi, art, ...).
+std::string KeyArrays(const std::string& more, const std::string& names, bool numbered) {
+  return "unnest(cast(:alm as citext[]), cast(:tpi as citext[]), cast(:art as citext[])" + more + ")" +
+         (numbered ? " with ordinality" : "") + " as v(alm, tpi, art" + names + (numbered ? ", n)" : ")");
+}
+
+// Each key's stock row x as a look-up of its own in the index on the folded
+// codes (a join would let the server hash the whole table once a document
+// has a few hundred lines): the columns `selected` of it, locked (`lock`) in
+// the order the keys were sent.
+std::string LookedUp(const db::Connection& conn, const std::string& selected, bool lock) {
   const auto same = [&](const std::string& column, const std::string& other) {
     return db::FoldedEquals(conn, "x." + column, other);
   };
-  return "unnest(cast(:alm as citext[]), cast(:tpi as citext[]), cast(:art as citext[])" + more +
-         ") as v(alm, tpi, art" + names + ")\n cross join lateral (select " + selected +
-         " from articulos_almacen x\n   where " + same("cia_codigo", ":cia") + " and " +
-         same("alm_codigo", "v.alm") + " and " + same("tpi_codigo", "v.tpi") + " and " +
-         same("art_codigo", "v.art") + (lock ? " for update" : " offset 0") + ") x";
+  return "\n cross join lateral (select " + selected + " from articulos_almacen x\n   where " +
+         same("cia_codigo", ":cia") + " and " + same("alm_codigo", "v.alm") + " and " +
+         same("tpi_codigo", "v.tpi") + " and " + same("art_codigo", "v.art") +
+         (lock ? " for update" : " offset 0") + ") x";
 }
 
-// The tail of an update of the stock rows `a` from the key arrays and the
-// value arrays `more` named `names` (see RowPerKey): each row is found
-// through its key and rewritten where it lies. The posting holds the rows'
-// locks already; a row another session had moved would be missed, and the
-// count of rows written refuse the posting.
-std::string FromRowPerKey(const db::Connection& conn, const std::string& more, const std::string& names) {
-  return "  from (select v.*, x.ctid fila from " + RowPerKey(conn, "x.ctid", more, names, false) +
-         ") v\n where a.ctid = v.fila";
+// The stock row `row` of the key v, compared as citext.
+std::string SameKey(const std::string& row) {
+  return row + ".cia_codigo = :cia and " + row + ".alm_codigo = v.alm and " + row + ".tpi_codigo = v.tpi and " +
+         row + ".art_codigo = v.art";
+}
+
+// The stock rows x of the `keys` keys of the arrays, with the columns
+// `selected`, locked (`lock`) in the order the keys were sent.
+std::string KeyedRows(const db::Connection& conn, size_t keys, const std::string& selected, bool lock) {
+  if (keys <= StockLedger::kKeysLookedUpOneByOne)
+    return "select x.* from " + KeyArrays("", "", false) + LookedUp(conn, selected, lock);
+  return "select " + selected + " from " + KeyArrays("", "", true) + "\n join articulos_almacen x on " +
+         SameKey("x") + (lock ? "\n order by v.n for update of x" : "");
+}
+
+// The tail of an update of `keys` stock rows `a` from the key arrays and the
+// value arrays `more` named `names` (see KeyArrays). Rows looked up one by one
+// are rewritten where they lie: the posting holds their locks already; a row
+// another session had moved would be missed, and the count of rows written
+// refuse the posting.
+std::string FromKeyedRows(const db::Connection& conn, size_t keys, const std::string& more,
+                          const std::string& names) {
+  if (keys <= StockLedger::kKeysLookedUpOneByOne)
+    return "  from (select v.*, x.ctid fila from " + KeyArrays(more, names, false) + LookedUp(conn, "x.ctid", false) +
+           ") v\n where a.ctid = v.fila";
+  return "  from " + KeyArrays(more, names, false) + "\n where " + SameKey("a");
 }
 
 }  // namespace
@@ -251,7 +272,7 @@ void StockLedger::SelectRows(const std::vector<StockKey>& keys, bool lock,
       "       x.ara_costo_promedio, x.ara_costo_estandar, x.ara_backorder";
   if (conn_.provider() == db::Provider::PostgreSQL) {
     // LockRows sends the keys in key order: the server locks them in it.
-    db::Query& q = stmts_.Prepare("select x.* from " + RowPerKey(conn_, kColumns, "", "", lock));
+    db::Query& q = stmts_.Prepare(KeyedRows(conn_, keys.size(), kColumns, lock));
     BindKeyArrays(q, cia_, keys);
     collect(q);
     return;
@@ -316,7 +337,7 @@ void StockLedger::WriteRows(const std::vector<RowWrite>& writes) {
        ara_ultimo_costo = coalesce(v.u, a.ara_ultimo_costo),
        ara_costo_promedio = coalesce(v.p, a.ara_costo_promedio),
        ara_costo_estandar = coalesce(v.e, a.ara_costo_estandar)
-)sql" + FromRowPerKey(conn_, R"sql(,
+)sql" + FromKeyedRows(conn_, writes.size(), R"sql(,
               cast(:q as double precision[]), cast(:r as double precision[]), cast(:u as double precision[]),
               cast(:p as double precision[]), cast(:e as double precision[]))sql",
                                                       ", q, r, u, p, e"));
@@ -397,17 +418,18 @@ void StockLedger::WriteSales(const std::vector<SaleWrite>& sales, const DateTime
   }
   static const std::string kMoved =
       "(case when coalesce(a.ara_backorder, 0) <= 0 then v.b else a.ara_backorder + v.b end)";
-  db::Query& upd = stmts_.Prepare(R"sql(update articulos_almacen a
+  static const std::string kSet = R"sql(update articulos_almacen a
    set ara_existencia = coalesce(a.ara_existencia, 0) + v.q,
        ara_backorder = case when v.r > 0 and )sql" + kMoved + R"sql( - v.r < 0 then 0
                             when v.r > 0 then )sql" + kMoved + R"sql( - v.r
                             else )sql" + kMoved + R"sql( end,
        ara_fecha_fin_existencia = case when coalesce(a.ara_existencia, 0) + v.q <= 0 then :hoy
                                        else a.ara_fecha_fin_existencia end
-)sql" + FromRowPerKey(conn_, R"sql(,
-              cast(:q as double precision[]), cast(:b as double precision[]), cast(:r as double precision[]))sql",
-                                                      ", q, b, r"));
+)sql";
   for (const auto& round : rounds) {
+    db::Query& upd = stmts_.Prepare(kSet + FromKeyedRows(conn_, round.size(), R"sql(,
+              cast(:q as double precision[]), cast(:b as double precision[]), cast(:r as double precision[]))sql",
+                                                         ", q, b, r"));
     std::vector<StockKey> keys;
     std::vector<db::Value> q, b, r;
     for (const SaleWrite* w : round) {

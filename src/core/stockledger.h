@@ -124,6 +124,11 @@ class StockLedger {
 
   const std::string& Company() const { return cia_; }
 
+  // Up to this many keys a statement on the server finds each stock row by
+  // a look-up of its own; past it (the count of a whole warehouse) one pass
+  // over the company's stock rows costs less.
+  static constexpr size_t kKeysLookedUpOneByOne = 2000;
+
   // Locks the rows of these keys in key order, each once, and answers the
   // keys that have no row (nothing is inserted for them). Rows this ledger
   // already holds are skipped: locks last until the transaction ends. The

@@ -349,65 +349,74 @@ TEST_F(StockLedgerTest, ARowTheLedgerWroteIsReadAsStored) {
   }
 }
 
-// More rows than one statement carries, some stored and some missing, with
-// exits short of stock on both sides of the boundary: every row moves once,
-// with its own stock and costs, and each shortage names its own move.
+// More rows than one statement carries, and more than the server looks up
+// one by one, some stored and some missing, with exits short of stock on
+// both sides of the boundary: every row moves once, with its own stock and
+// costs, and each shortage names its own move.
 TEST_F(StockLedgerTest, APostingOfMoreRowsThanOneSetMovesEachRowOnce) {
-  const size_t n = db::RowsPerStatement(3) + 1;
-  ASSERT_GE(n, db::RowsPerStatement(7) + 1);
-  auto code = [](size_t i) { return "K" + std::to_string(1000 + i); };
-  {
+  ASSERT_GE(db::RowsPerStatement(3), db::RowsPerStatement(7));
+  const struct {
+    const char* prefix;
+    size_t boundary;
+  } cases[] = {{"K", db::RowsPerStatement(3)}, {"L", StockLedger::kKeysLookedUpOneByOne}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    const size_t n = c.boundary + 1;
+    auto code = [&](size_t i) { return c.prefix + std::to_string(10000 + i); };
+    {
+      db::Transaction tx(conn());
+      std::string sql;
+      for (size_t i = 0; i < n; i += 2)
+        sql += "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia,"
+               " ara_costo_promedio, ara_ultimo_costo, ara_costo_estandar) values ('01', '01', '01', '" +
+               code(i) + "', " + std::to_string(i) + ", 1, 1, 1);";
+      Exec(conn(), sql);
+      tx.Commit();
+    }
+    std::vector<core::LedgerMove> moves;
+    std::vector<size_t> expectedShort;
+    for (size_t i = 0; i < n; ++i) {
+      // Around the boundary the moves are exits of more than the stock.
+      const bool exit = i + 3 >= c.boundary && i <= c.boundary + 1;
+      if (exit) expectedShort.push_back(i);
+      moves.push_back({.key = {"01", "01", code(i)},
+                       .cantidad = static_cast<double>(i + 1),
+                       .signo = exit ? -1 : 1,
+                       .costo = 3});
+    }
     db::Transaction tx(conn());
-    std::string sql;
-    for (size_t i = 0; i < n; i += 2)
-      sql += "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia,"
-             " ara_costo_promedio, ara_ultimo_costo, ara_costo_estandar) values ('01', '01', '01', '" +
-             code(i) + "', " + std::to_string(i) + ", 1, 1, 1);";
-    Exec(conn(), sql);
+    StockLedger ledger(conn(), "01");
+    core::StockPolicy policy;
+    policy.cost = core::StockPolicy::Cost::Average;
+    std::vector<size_t> gotShort;
+    for (const auto& s : ledger.Post(moves, policy)) {
+      gotShort.push_back(s.move);
+      // A stored row lacks one unit more than it holds; a new one all it takes.
+      EXPECT_DOUBLE_EQ(s.cantidad, s.move % 2 == 0 ? 1 : static_cast<double>(s.move + 1)) << s.move;
+    }
+    EXPECT_EQ(gotShort, expectedShort);
     tx.Commit();
+    db::Query q(&conn());
+    q.SQL.Add("select art_codigo, ara_existencia, ara_costo_promedio, ara_ultimo_costo from articulos_almacen");
+    q.SQL.Add(" where cia_codigo = '01' and art_codigo like :prefix order by art_codigo");
+    q.ParamByName("prefix").SetAsString(std::string(c.prefix) + "%");
+    q.Open();
+    size_t i = 0;
+    for (q.First(); !q.Eof(); q.Next(), ++i) {
+      SCOPED_TRACE(code(i));
+      ASSERT_EQ(q.Fields(0).AsString(), code(i));
+      const bool stored = i % 2 == 0;
+      const bool exit = std::count(expectedShort.begin(), expectedShort.end(), i) > 0;
+      const double before = stored ? static_cast<double>(i) : 0;
+      EXPECT_DOUBLE_EQ(q.Fields(1).AsFloat(), before + (exit ? -1.0 : 1.0) * static_cast<double>(i + 1));
+      // An entry into a stored row weighs the average; a new row starts at its
+      // cost, also when an exit makes it; an exit from a stored row keeps it.
+      const double average = !stored ? 3 : exit ? 1 : (before * 1 + (i + 1) * 3.0) / (before + i + 1);
+      EXPECT_DOUBLE_EQ(q.Fields(2).AsFloat(), average);
+      EXPECT_DOUBLE_EQ(q.Fields(3).AsFloat(), stored && exit ? 1 : 3);
+    }
+    EXPECT_EQ(i, n);
   }
-  std::vector<core::LedgerMove> moves;
-  std::vector<size_t> expectedShort;
-  for (size_t i = 0; i < n; ++i) {
-    // Around the boundary the moves are exits of more than the stock.
-    const bool exit = i + 3 >= db::RowsPerStatement(3) && i <= db::RowsPerStatement(3) + 1;
-    if (exit) expectedShort.push_back(i);
-    moves.push_back({.key = {"01", "01", code(i)},
-                     .cantidad = static_cast<double>(i + 1),
-                     .signo = exit ? -1 : 1,
-                     .costo = 3});
-  }
-  db::Transaction tx(conn());
-  StockLedger ledger(conn(), "01");
-  core::StockPolicy policy;
-  policy.cost = core::StockPolicy::Cost::Average;
-  std::vector<size_t> gotShort;
-  for (const auto& s : ledger.Post(moves, policy)) {
-    gotShort.push_back(s.move);
-    // A stored row lacks one unit more than it holds; a new one all it takes.
-    EXPECT_DOUBLE_EQ(s.cantidad, s.move % 2 == 0 ? 1 : static_cast<double>(s.move + 1)) << s.move;
-  }
-  EXPECT_EQ(gotShort, expectedShort);
-  tx.Commit();
-  db::Query q(&conn());
-  q.SQL.Add("select art_codigo, ara_existencia, ara_costo_promedio, ara_ultimo_costo from articulos_almacen");
-  q.SQL.Add(" where cia_codigo = '01' and art_codigo like 'K%' order by art_codigo");
-  q.Open();
-  size_t i = 0;
-  for (q.First(); !q.Eof(); q.Next(), ++i) {
-    SCOPED_TRACE(code(i));
-    ASSERT_EQ(q.Fields(0).AsString(), code(i));
-    const bool stored = i % 2 == 0;
-    const bool exit = std::count(expectedShort.begin(), expectedShort.end(), i) > 0;
-    const double before = stored ? static_cast<double>(i) : 0;
-    EXPECT_DOUBLE_EQ(q.Fields(1).AsFloat(), before + (exit ? -1.0 : 1.0) * static_cast<double>(i + 1));
-    // An entry into a stored row weighs the average; a new row starts at its
-    // cost, also when an exit makes it; an exit from a stored row keeps it.
-    const double average = !stored ? 3 : exit ? 1 : (before * 1 + (i + 1) * 3.0) / (before + i + 1);
-    EXPECT_DOUBLE_EQ(q.Fields(2).AsFloat(), average);
-    EXPECT_DOUBLE_EQ(q.Fields(3).AsFloat(), stored && exit ? 1 : 3);
-  }
-  EXPECT_EQ(i, n);
 }
 
 // Sessions moving the same rows, each naming them in its own order, all get
