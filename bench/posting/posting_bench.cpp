@@ -202,9 +202,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 // Catalogues of as many articles as the document has lines, and of twenty
-// times as many.
+// times as many; three runs of each, whose best the ratios compare (a single
+// run of the reference insert varies by a third from one to the next).
 void Catalogues(benchmark::internal::Benchmark* b) {
-  b->ArgName("catalogue")->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+  b->ArgName("catalogue")->Arg(1)->Arg(20)->Repetitions(3)->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_PostPurchase)->Apply(Catalogues);
 BENCHMARK(BM_PostTransferExit)->Apply(Catalogues);
