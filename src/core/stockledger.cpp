@@ -205,54 +205,40 @@ void BindKeyArrays(db::Query& q, const std::string& cia, const std::vector<Stock
   q.ParamByName("art").SetAsString(db::ArrayLiteral(art));
 }
 
-// The key arrays bound by BindKeyArrays, with more arrays after them if any
-// (`more`: ", cast(:q as double precision[])", named `names`: ", q"), as rows
-// v(alm, tpi, art, ...).
-std::string KeyArrays(const std::string& more, const std::string& names, bool numbered) {
-  return "unnest(cast(:alm as citext[]), cast(:tpi as citext[]), cast(:art as citext[])" + more + ")" +
-         (numbered ? " with ordinality" : "") + " as v(alm, tpi, art" + names + (numbered ? ", n)" : ")");
-}
-
-// Each key's stock row x as a look-up of its own in the index on the folded
-// codes (a join would let the server hash the whole table once a document
-// has a few hundred lines): the columns `selected` of it, locked (`lock`) in
-// the order the keys were sent.
-std::string LookedUp(const db::Connection& conn, const std::string& selected, bool lock) {
-  const auto same = [&](const std::string& column, const std::string& other) {
-    return db::FoldedEquals(conn, "x." + column, other);
+// The key arrays bound by BindKeyArrays, then the arrays of numbers named
+// `numbers` if any, as rows v(alm, tpi, art, <numbers>, n), n counting the
+// keys from 1 in the order sent. Up to kKeysLookedUpOneByOne keys each array
+// goes in a sub-select: the server then plans for a handful of keys and looks
+// each row up in the index on the folded codes, where shown a thousand keys
+// it would hash the whole table. Past it (the count of a whole warehouse),
+// one pass over the company's stock rows costs less, and the server is left
+// to choose it.
+std::string KeyArrays(size_t keys, std::initializer_list<const char*> numbers = {}) {
+  const bool hidden = keys <= StockLedger::kKeysLookedUpOneByOne;
+  std::string arrays, names;
+  const auto add = [&](const std::string& name, const std::string& type) {
+    const std::string array = "cast(:" + name + " as " + type + "[])";
+    arrays += (arrays.empty() ? "" : ", ") + (hidden ? "(select " + array + ")" : array);
+    names += name + ", ";
   };
-  return "\n cross join lateral (select " + selected + " from articulos_almacen x\n   where " +
-         same("cia_codigo", ":cia") + " and " + same("alm_codigo", "v.alm") + " and " +
-         same("tpi_codigo", "v.tpi") + " and " + same("art_codigo", "v.art") +
-         (lock ? " for update" : " offset 0") + ") x";
+  for (const char* code : {"alm", "tpi", "art"}) add(code, "citext");
+  for (const char* number : numbers) add(number, "double precision");
+  return "unnest(" + arrays + ") with ordinality as v(" + names + "n)";
 }
 
-// The stock row `row` of the key v, compared as citext.
-std::string SameKey(const std::string& row) {
-  return row + ".cia_codigo = :cia and " + row + ".alm_codigo = v.alm and " + row + ".tpi_codigo = v.tpi and " +
-         row + ".art_codigo = v.art";
-}
-
-// The stock rows x of the `keys` keys of the arrays, with the columns
-// `selected`, locked (`lock`) in the order the keys were sent.
-std::string KeyedRows(const db::Connection& conn, size_t keys, const std::string& selected, bool lock) {
-  if (keys <= StockLedger::kKeysLookedUpOneByOne)
-    return "select x.* from " + KeyArrays("", "", false) + LookedUp(conn, selected, lock);
-  return "select " + selected + " from " + KeyArrays("", "", true) + "\n join articulos_almacen x on " +
-         SameKey("x") + (lock ? "\n order by v.n for update of x" : "");
+// The stock row `row` of the company whose codes the key row v holds,
+// compared folded.
+std::string SameKey(const db::Connection& conn, const std::string& row) {
+  return db::FoldedEquals(conn, row + ".cia_codigo", ":cia") + " and " +
+         db::FoldedEquals(conn, row + ".alm_codigo", "v.alm") + " and " +
+         db::FoldedEquals(conn, row + ".tpi_codigo", "v.tpi") + " and " +
+         db::FoldedEquals(conn, row + ".art_codigo", "v.art");
 }
 
 // The tail of an update of `keys` stock rows `a` from the key arrays and the
-// value arrays `more` named `names` (see KeyArrays). Rows looked up one by one
-// are rewritten where they lie: the posting holds their locks already; a row
-// another session had moved would be missed, and the count of rows written
-// refuse the posting.
-std::string FromKeyedRows(const db::Connection& conn, size_t keys, const std::string& more,
-                          const std::string& names) {
-  if (keys <= StockLedger::kKeysLookedUpOneByOne)
-    return "  from (select v.*, x.ctid fila from " + KeyArrays(more, names, false) + LookedUp(conn, "x.ctid", false) +
-           ") v\n where a.ctid = v.fila";
-  return "  from " + KeyArrays(more, names, false) + "\n where " + SameKey("a");
+// arrays of numbers `numbers` (see KeyArrays).
+std::string FromKeyArrays(const db::Connection& conn, size_t keys, std::initializer_list<const char*> numbers) {
+  return "  from " + KeyArrays(keys, numbers) + "\n where " + SameKey(conn, "a");
 }
 
 }  // namespace
@@ -272,7 +258,9 @@ void StockLedger::SelectRows(const std::vector<StockKey>& keys, bool lock,
       "       x.ara_costo_promedio, x.ara_costo_estandar, x.ara_backorder";
   if (conn_.provider() == db::Provider::PostgreSQL) {
     // LockRows sends the keys in key order: the server locks them in it.
-    db::Query& q = stmts_.Prepare(KeyedRows(conn_, keys.size(), kColumns, lock));
+    db::Query& q = stmts_.Prepare("select " + kColumns + "\n  from " + KeyArrays(keys.size()) +
+                                  "\n join articulos_almacen x on " + SameKey(conn_, "x") +
+                                  (lock ? "\n order by v.n for update of x" : ""));
     BindKeyArrays(q, cia_, keys);
     collect(q);
     return;
@@ -337,10 +325,7 @@ void StockLedger::WriteRows(const std::vector<RowWrite>& writes) {
        ara_ultimo_costo = coalesce(v.u, a.ara_ultimo_costo),
        ara_costo_promedio = coalesce(v.p, a.ara_costo_promedio),
        ara_costo_estandar = coalesce(v.e, a.ara_costo_estandar)
-)sql" + FromKeyedRows(conn_, writes.size(), R"sql(,
-              cast(:q as double precision[]), cast(:r as double precision[]), cast(:u as double precision[]),
-              cast(:p as double precision[]), cast(:e as double precision[]))sql",
-                                                      ", q, r, u, p, e"));
+)sql" + FromKeyArrays(conn_, writes.size(), {"q", "r", "u", "p", "e"}));
   BindKeyArrays(upd, cia_, keys);
   upd.ParamByName("q").SetAsString(db::ArrayLiteral(q));
   upd.ParamByName("r").SetAsString(db::ArrayLiteral(r));
@@ -427,9 +412,7 @@ void StockLedger::WriteSales(const std::vector<SaleWrite>& sales, const DateTime
                                        else a.ara_fecha_fin_existencia end
 )sql";
   for (const auto& round : rounds) {
-    db::Query& upd = stmts_.Prepare(kSet + FromKeyedRows(conn_, round.size(), R"sql(,
-              cast(:q as double precision[]), cast(:b as double precision[]), cast(:r as double precision[]))sql",
-                                                         ", q, b, r"));
+    db::Query& upd = stmts_.Prepare(kSet + FromKeyArrays(conn_, round.size(), {"q", "b", "r"}));
     std::vector<StockKey> keys;
     std::vector<db::Value> q, b, r;
     for (const SaleWrite* w : round) {

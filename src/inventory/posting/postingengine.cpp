@@ -311,15 +311,17 @@ void Posting::LockRowsToWrite() {
     tpi.emplace_back(codes.first);
     art.emplace_back(codes.second);
   }
-  // Each article locked by a look-up of its own on the folded codes, in
-  // the order sent (a join would hash the whole catalogue for a long
-  // purchase).
+  // Each array in a sub-select: the server plans for a handful of articles
+  // and looks each one up on the folded codes, where shown a thousand it
+  // would hash the whole catalogue. Locked in the order sent.
   Query& lock = Stmt("lockarticles",
-                     {"select a.art_codigo from unnest(cast(:tpi as citext[]), cast(:art as citext[])) as k(tpi, art)",
-                      " cross join lateral (select a.art_codigo from articulos a",
-                      "   where " + db::FoldedEquals(conn_, "a.cia_codigo", ":cia") + " and " +
+                     {"select a.art_codigo",
+                      "  from unnest((select cast(:tpi as citext[])), (select cast(:art as citext[])))",
+                      "       with ordinality as k(tpi, art, n)",
+                      "  join articulos a on " + db::FoldedEquals(conn_, "a.cia_codigo", ":cia") + " and " +
                           db::FoldedEquals(conn_, "a.tpi_codigo", "k.tpi") + " and " +
-                          db::FoldedEquals(conn_, "a.art_codigo", "k.art") + " for update) a"});
+                          db::FoldedEquals(conn_, "a.art_codigo", "k.art"),
+                      " order by k.n for update of a"});
   lock.ParamByName("cia").SetAsString(key_.cia);
   lock.ParamByName("tpi").SetAsString(db::ArrayLiteral(tpi));
   lock.ParamByName("art").SetAsString(db::ArrayLiteral(art));
@@ -436,17 +438,14 @@ void Posting::WritePrices() {
     precio.emplace_back(p.precio);
     markup.emplace_back(p.markup);
   }
-  // Each article found by its own look-up on the folded codes and rewritten
-  // where it lies (its lock is held since LockRowsToWrite).
+  // Each article looked up on the folded codes (see LockRowsToWrite).
   Query& u = Stmt("prices", {"update articulos a set art_precio = v.precio, art_markup = v.markup",
-                             "  from (select v.*, x.ctid fila",
-                             "          from unnest(cast(:tpi as citext[]), cast(:art as citext[]), cast(:precio as numeric[]),",
-                             "                      cast(:markup as numeric[])) as v(tpi, art, precio, markup)",
-                             "         cross join lateral (select x.ctid from articulos x where " +
-                                 db::FoldedEquals(conn_, "x.cia_codigo", ":cia") + " and " +
-                                 db::FoldedEquals(conn_, "x.tpi_codigo", "v.tpi") + " and " +
-                                 db::FoldedEquals(conn_, "x.art_codigo", "v.art") + " offset 0) x) v",
-                             " where a.ctid = v.fila"});
+                             "  from unnest((select cast(:tpi as citext[])), (select cast(:art as citext[])),",
+                             "              (select cast(:precio as numeric[])), (select cast(:markup as numeric[])))",
+                             "       as v(tpi, art, precio, markup)",
+                             " where " + db::FoldedEquals(conn_, "a.cia_codigo", ":cia") + " and " +
+                                 db::FoldedEquals(conn_, "a.tpi_codigo", "v.tpi") + " and " +
+                                 db::FoldedEquals(conn_, "a.art_codigo", "v.art")});
   u.ParamByName("cia").SetAsString(key_.cia);
   u.ParamByName("tpi").SetAsString(db::ArrayLiteral(tpi));
   u.ParamByName("art").SetAsString(db::ArrayLiteral(art));
