@@ -1011,7 +1011,7 @@ ALTER TABLE articulos_almacen SET (fillfactor = 50);
 ALTER TABLE articulos SET (fillfactor = 50);
 -- A posting finds its articles and stock rows a thousand at a time. Each
 -- look-up on the citext keys folds both codes at every step down the tree;
--- on the codes folded once and compared byte by byte it costs a fifth.
+-- on the codes folded once and compared byte by byte it costs a quarter.
 CREATE INDEX ix_articulos_plegado ON articulos ((lower(cast(cia_codigo as text)) collate "C"),
   (lower(cast(tpi_codigo as text)) collate "C"), (lower(cast(art_codigo as text)) collate "C"));
 CREATE INDEX ix_articulos_almacen_plegado ON articulos_almacen ((lower(cast(cia_codigo as text)) collate "C"),

@@ -207,18 +207,16 @@ void BindKeyArrays(db::Query& q, const std::string& cia, const std::vector<Stock
 
 // The key arrays bound by BindKeyArrays, then the arrays of numbers named
 // `numbers` if any, as rows v(alm, tpi, art, <numbers>, n), n counting the
-// keys from 1 in the order sent. Up to kKeysLookedUpOneByOne keys each array
-// goes in a sub-select: the server then plans for a handful of keys and looks
-// each row up in the index on the folded codes, where shown a thousand keys
-// it would hash the whole table. Past it (the count of a whole warehouse),
-// one pass over the company's stock rows costs less, and the server is left
-// to choose it.
+// keys from 1 in the order sent. Up to kKeysLookedUpOneByOne keys the server
+// does not see the arrays' length and looks each row up in the index on the
+// folded codes. Past it (the count of a whole warehouse), one pass over the
+// company's stock rows costs less, and the server is left to choose it.
 std::string KeyArrays(size_t keys, std::initializer_list<const char*> numbers = {}) {
-  const bool hidden = keys <= StockLedger::kKeysLookedUpOneByOne;
+  const bool unseen = keys <= StockLedger::kKeysLookedUpOneByOne;
   std::string arrays, names;
   const auto add = [&](const std::string& name, const std::string& type) {
-    const std::string array = "cast(:" + name + " as " + type + "[])";
-    arrays += (arrays.empty() ? "" : ", ") + (hidden ? "(select " + array + ")" : array);
+    arrays += (arrays.empty() ? "" : ", ") +
+              (unseen ? db::ArrayOfUnseenLength(":" + name, type) : "cast(:" + name + " as " + type + "[])");
     names += name + ", ";
   };
   for (const char* code : {"alm", "tpi", "art"}) add(code, "citext");

@@ -55,6 +55,14 @@ struct Line {
 std::string Text(Query& q, const char* f) { return q.FieldByName(f).AsString(); }
 double Number(Query& q, const char* f) { return q.FieldByName(f).AsFloat(); }
 
+// The article `a` of the codes cia, tpi and art, compared folded (along the
+// server's index on the folded codes).
+std::string SameArticle(const db::Connection& conn, const std::string& cia, const std::string& tpi,
+                        const std::string& art) {
+  return db::FoldedEquals(conn, "a.cia_codigo", cia) + " and " + db::FoldedEquals(conn, "a.tpi_codigo", tpi) +
+         " and " + db::FoldedEquals(conn, "a.art_codigo", art);
+}
+
 constexpr const char* kKeyWhere =
     " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo"
     " and tri_codigo = :tri_codigo";
@@ -182,17 +190,14 @@ bool Posting::LoadHeader() {
 
 void Posting::LoadLines() {
   Query q(&conn_);
-  // Each line finds its article on the folded codes (the index of the
-  // server's articles on them).
-  auto same = [&](const std::string& column) { return db::FoldedEquals(conn_, "a." + column, "d." + column); };
   q.SQL.Add(R"sql(select d.dti_item, d.alm_codigo, d.tpi_codigo, d.art_codigo, d.unm_codigo,
        a.unm_codigo unm_codigo_base, a.art_codigo art_encontrado, a.art_markup art_markup_articulo,
        a.art_markup_costo, d.dti_cantidad, d.dti_cantidad_bonificada, d.dti_costo_unitario,
        d.dti_costo_unitario_nuevo, d.art_precio_sugerido, d.art_markup, d.art_codigo_destino,
        d.dti_crear_articulo, d.dti_costo_total, d.dti_costo_neto, d.dti_monto_descuento, d.dti_monto_itbis
   from transacciones_inv_detalle d
-       left join articulos a on )sql" + same("cia_codigo") + " and " + same("tpi_codigo") + " and " +
-            same("art_codigo") + R"sql(
+       left join articulos a on )sql" + SameArticle(conn_, "d.cia_codigo", "d.tpi_codigo", "d.art_codigo") +
+            R"sql(
  where d.cia_codigo = :cia_codigo and d.loc_codigo = :loc_codigo and d.tdo_codigo = :tdo_codigo
    and d.tri_codigo = :tri_codigo
  order by d.dti_item)sql");
@@ -311,17 +316,13 @@ void Posting::LockRowsToWrite() {
     tpi.emplace_back(codes.first);
     art.emplace_back(codes.second);
   }
-  // Each array in a sub-select: the server plans for a handful of articles
-  // and looks each one up on the folded codes, where shown a thousand it
-  // would hash the whole catalogue. Locked in the order sent.
-  Query& lock = Stmt("lockarticles",
-                     {"select a.art_codigo",
-                      "  from unnest((select cast(:tpi as citext[])), (select cast(:art as citext[])))",
-                      "       with ordinality as k(tpi, art, n)",
-                      "  join articulos a on " + db::FoldedEquals(conn_, "a.cia_codigo", ":cia") + " and " +
-                          db::FoldedEquals(conn_, "a.tpi_codigo", "k.tpi") + " and " +
-                          db::FoldedEquals(conn_, "a.art_codigo", "k.art"),
-                      " order by k.n for update of a"});
+  // Each article looked up on the folded codes, and locked in the order sent.
+  Query& lock = Stmt("lockarticles", {"select a.art_codigo",
+                                      "  from unnest(" + db::ArrayOfUnseenLength(":tpi", "citext") + ", " +
+                                          db::ArrayOfUnseenLength(":art", "citext") + ")",
+                                      "       with ordinality as k(tpi, art, n)",
+                                      "  join articulos a on " + SameArticle(conn_, ":cia", "k.tpi", "k.art"),
+                                      " order by k.n for update of a"});
   lock.ParamByName("cia").SetAsString(key_.cia);
   lock.ParamByName("tpi").SetAsString(db::ArrayLiteral(tpi));
   lock.ParamByName("art").SetAsString(db::ArrayLiteral(art));
@@ -438,14 +439,14 @@ void Posting::WritePrices() {
     precio.emplace_back(p.precio);
     markup.emplace_back(p.markup);
   }
-  // Each article looked up on the folded codes (see LockRowsToWrite).
+  // Each article looked up on the folded codes.
   Query& u = Stmt("prices", {"update articulos a set art_precio = v.precio, art_markup = v.markup",
-                             "  from unnest((select cast(:tpi as citext[])), (select cast(:art as citext[])),",
-                             "              (select cast(:precio as numeric[])), (select cast(:markup as numeric[])))",
+                             "  from unnest(" + db::ArrayOfUnseenLength(":tpi", "citext") + ", " +
+                                 db::ArrayOfUnseenLength(":art", "citext") + ", " +
+                                 db::ArrayOfUnseenLength(":precio", "numeric") + ", " +
+                                 db::ArrayOfUnseenLength(":markup", "numeric") + ")",
                              "       as v(tpi, art, precio, markup)",
-                             " where " + db::FoldedEquals(conn_, "a.cia_codigo", ":cia") + " and " +
-                                 db::FoldedEquals(conn_, "a.tpi_codigo", "v.tpi") + " and " +
-                                 db::FoldedEquals(conn_, "a.art_codigo", "v.art")});
+                             " where " + SameArticle(conn_, ":cia", "v.tpi", "v.art")});
   u.ParamByName("cia").SetAsString(key_.cia);
   u.ParamByName("tpi").SetAsString(db::ArrayLiteral(tpi));
   u.ParamByName("art").SetAsString(db::ArrayLiteral(art));

@@ -126,6 +126,10 @@ void BindRows(Query& q, const std::vector<std::vector<Value>>& rows, size_t from
     for (const auto& v : rows[r]) q.ParamByName("v" + std::to_string(n++)) = v;
 }
 
+std::string ArrayOfUnseenLength(const std::string& param, const std::string& type) {
+  return "(select cast(" + param + " as " + type + "[]))";
+}
+
 std::string ArrayLiteral(const std::vector<Value>& values) {
   std::string out = "{";
   for (size_t i = 0; i < values.size(); ++i) {

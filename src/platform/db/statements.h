@@ -53,5 +53,10 @@ void BindRows(Query& q, const std::vector<std::vector<Value>>& rows, size_t from
 // single value and cast to an array type: a statement over thousands of
 // rows then binds a handful of values, whatever their number.
 std::string ArrayLiteral(const std::vector<Value>& values);
+// The parameter `param` (":art") cast to an array of `type`, in a sub-select
+// that hides its length from the server's planner: a join of such arrays to
+// a table is then planned for a handful of elements, each looked up along an
+// index, where shown a thousand the server would read the whole table.
+std::string ArrayOfUnseenLength(const std::string& param, const std::string& type);
 
 }  // namespace balemo::db
