@@ -689,24 +689,31 @@ void Posting::DestinationEntry() {
   g.neto = reval ? db::Value(total_) : h_.netoValue;
   InsertHeader(conn_, key_.cia, g, today_, core::detail::FormatHora(now_), m_.gs_mon_codigo, h_.tdoEntrada);
 
-  // The lines carry their unit, so the destination receives what the source gave.
-  std::vector<std::vector<db::Value>> rows;
-  rows.reserve(lines_.size());
-  for (const auto& l : lines_)
-    rows.push_back({db::Value(key_.cia), db::Value(g.loc), db::Value(g.tdo), db::Value(g.tri),
-                    db::Value(static_cast<long long>(l.item)), db::Value(today_), db::Value(h_.almDestino),
-                    db::Value(l.tpi), db::Value(l.cantidad), db::Value(reval ? l.artDestino : l.art),
-                    db::Value(l.unm), db::Value(reval ? l.costoNuevo : l.costoUnitario),
-                    reval ? db::Value(l.costoNuevo * l.cantidad) : l.costoTotal,
-                    reval ? db::Value(l.costoNuevo * l.cantidad) : l.costoNeto,
-                    reval ? db::Value(0.0) : l.montoDescuento, reval ? db::Value(0.0) : l.montoItbis,
-                    l.costoNuevoValue, l.precioSugeridoValue, db::Value("P")});
-  db::Statements(conn_).InsertRows(
-      "transacciones_inv_detalle",
-      {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item", "dti_fecha", "alm_codigo", "tpi_codigo",
-       "dti_cantidad", "art_codigo", "unm_codigo", "dti_costo_unitario", "dti_costo_total", "dti_costo_neto",
-       "dti_monto_descuento", "dti_monto_itbis", "dti_costo_unitario_nuevo", "art_precio_sugerido", "dti_estado"},
-      rows);
+  // The lines carry their unit, so the destination receives what the source
+  // gave. The database copies them: they are the source's lines as stored,
+  // a revaluation's valued at their new cost, blanks as the loaded lines
+  // read them (an empty code, a zero quantity or cost).
+  const char* cost = reval ? "coalesce(dti_costo_unitario_nuevo, 0)" : "coalesce(dti_costo_unitario, 0)";
+  const std::string value = std::string(cost) + " * coalesce(dti_cantidad, 0)";
+  Query lines(&conn_);
+  lines.SQL.Add(R"sql(insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item,
+  dti_fecha, alm_codigo, tpi_codigo, dti_cantidad, art_codigo, unm_codigo, dti_costo_unitario, dti_costo_total,
+  dti_costo_neto, dti_monto_descuento, dti_monto_itbis, dti_costo_unitario_nuevo, art_precio_sugerido, dti_estado)
+select :cia, :loc, :tdo, :tri, dti_item, :hoy, :alm, coalesce(tpi_codigo, ''), coalesce(dti_cantidad, 0),)sql");
+  lines.SQL.Add(reval ? "  coalesce(art_codigo_destino, '')," : "  coalesce(art_codigo, ''),");
+  lines.SQL.Add("  coalesce(unm_codigo, ''), " + std::string(cost) + ",");
+  lines.SQL.Add(reval ? "  " + value + ", " + value + ", 0, 0,"
+                      : "  dti_costo_total, dti_costo_neto, dti_monto_descuento, dti_monto_itbis,");
+  lines.SQL.Add("  dti_costo_unitario_nuevo, art_precio_sugerido, 'P'");
+  lines.SQL.Add(std::string("  from transacciones_inv_detalle") + kKeyWhere);
+  core::Bind(lines, key_);
+  lines.ParamByName("cia").SetAsString(key_.cia);
+  lines.ParamByName("loc").SetAsString(g.loc);
+  lines.ParamByName("tdo").SetAsString(g.tdo);
+  lines.ParamByName("tri").SetAsInteger(g.tri);
+  lines.ParamByName("hoy").SetAsDateTime(today_);
+  lines.ParamByName("alm").SetAsString(h_.almDestino);
+  lines.ExecSQL();
   CopyAccounting(g.loc, g.tdo, g.tri, total_);
 }
 

@@ -271,7 +271,10 @@ std::vector<Case> Cases() {
         {"select dti_cantidad_recibida from orden_compra_detalle where dti_item = 3", "0"}}},
       {"transfer exit TR-10 leaves a pending entry at the destination",
        box + Doc("TR", 10, "loc_destino, alm_destino, tdo_codigo_entrada", "'02', '05', 'TE'") +
-           Line("TR", 10, 1, "A", "CAJA", 1, 108) + Line("TR", 10, 2, "A", "UND", 3, 9) +
+           Line("TR", 10, 1, "A", "CAJA", 1, 108) +
+           Line("TR", 10, 2, "A", "UND", 3, 9,
+                "dti_monto_descuento, dti_monto_itbis, dti_costo_unitario_nuevo, art_precio_sugerido",
+                "1.5, 2.25, 11, 14") +
            "insert into transacciones_inv_contable (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tdc_item,"
            " cat_codigo, tdc_debito, tdc_credito) values ('01', '01', 'TR', 10, 1, '1101', 135, 0);",
        "TR",
@@ -290,6 +293,13 @@ std::vector<Case> Cases() {
          "A/CAJA/05/P"},
         {GeneratedLine("TE", 2, "dti_cantidad"), "3"},
         {GeneratedLine("TE", 2, "dti_costo_unitario"), "9"},
+        {GeneratedLine("TE", 2, "dti_costo_total"), "27"},
+        {GeneratedLine("TE", 2, "dti_costo_neto"), "27"},
+        {GeneratedLine("TE", 2, "dti_monto_descuento"), "1.5"},
+        {GeneratedLine("TE", 2, "dti_monto_itbis"), "2.25"},
+        {GeneratedLine("TE", 2, "dti_costo_unitario_nuevo"), "11"},
+        {GeneratedLine("TE", 2, "art_precio_sugerido"), "14"},
+        {GeneratedLine("TE", 1, "dti_costo_unitario_nuevo is null and dti_fecha is not null"), "1"},
         {"select tdc_debito + tdc_credito from transacciones_inv_contable where tdo_codigo = 'TE'", "0"},
         {"select tdo_secuencia from secuencia_documentos_loc where loc_codigo = '02' and tdo_codigo = 'TE'",
          "1"}}},
