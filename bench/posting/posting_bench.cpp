@@ -29,6 +29,7 @@ namespace inv = balemo::inventory;
 namespace {
 
 constexpr int kLines = 1000;
+constexpr int kPosted = 20;  // documents posted before the runs
 
 struct Fixture {
   balemo::testkit::TestDatabase db;
@@ -56,17 +57,32 @@ insert into condiciones_pago (cia_codigo, cpa_codigo, cpa_descripcion, cpa_dias)
 )sql");
     // Each article of the catalogue in stock in the source warehouse.
     db.conn().StartTransaction();
-    db.conn().ExecScript("with recursive n(i) as (select 0 union all select i + 1 from n where i < " +
-                         std::to_string(spread * kLines - 1) +
-                         ")\n"
-                         "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, unm_codigo, "
-                         "art_markup, art_markup_costo) select '01', '01', 'A' || i, 'Articulo', 'UND', 0, 10 from n");
+    db.conn().ExecScript(
+        "with recursive n(i) as (select 0 union all select i + 1 from n where i < " +
+        std::to_string(spread * kLines - 1) +
+        ")\n"
+        "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, unm_codigo, "
+        "art_markup, art_markup_costo) select '01', '01', 'A' || i, 'Articulo', 'UND', 0, 10 from n");
     db.conn().ExecScript("with recursive n(i) as (select 0 union all select i + 1 from n where i < " +
                          std::to_string(spread * kLines - 1) +
                          ")\n"
                          "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, "
                          "ara_existencia, ara_costo_promedio, ara_ultimo_costo) "
                          "select '01', '01', '01', 'A' || i, 1000000, 9, 9 from n");
+    // Documents of the same kinds posted before, as long as those to come:
+    // the statistics then know a document of a thousand lines.
+    const std::string lines = std::to_string(kLines);
+    db.conn().ExecScript(
+        "with recursive n(i) as (select 0 union all select i + 1 from n where i < " +
+        std::to_string(kPosted * kLines - 1) +
+        ")\n"
+        "insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item,\n"
+        "  alm_codigo, tpi_codigo, art_codigo, unm_codigo, dti_cantidad, dti_costo_unitario, dti_costo_total,\n"
+        "  dti_costo_neto, dti_estado)\n"
+        "select '01', '01', case when i / " + lines + " % 2 = 0 then 'CO' else 'TR' end, 1000000 + i / " +
+        lines + ", i % " + lines + " + 1,\n"
+        "  '01', '01', 'A' || ((i % " + lines + ") * " + std::to_string(spread) +
+        "), 'UND', 10, 120, 1200, 1200, 'A' from n");
     db.conn().Commit();
     // Statistics as a live database has them, so the server looks rows up by key.
     db.conn().ExecScript("analyze");
@@ -138,8 +154,8 @@ void BM_RawInsert(benchmark::State& state) {
 void BM_RawMultiRowInsert(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)));
   balemo::db::Statements stmts(f.m->dbConnection);
-  const std::vector<std::string> columns{"cia_codigo", "loc_codigo",  "tdo_codigo",   "tri_codigo",
-                                         "dti_item",   "alm_codigo",  "tpi_codigo",   "art_codigo",
+  const std::vector<std::string> columns{"cia_codigo", "loc_codigo",   "tdo_codigo",         "tri_codigo",
+                                         "dti_item",   "alm_codigo",   "tpi_codigo",         "art_codigo",
                                          "unm_codigo", "dti_cantidad", "dti_costo_unitario", "dti_estado"};
   using balemo::db::Value;
   std::string names = "insert into transacciones_inv_detalle (";
@@ -152,8 +168,8 @@ void BM_RawMultiRowInsert(benchmark::State& state) {
     rows.reserve(kLines);
     for (int i = 0; i < kLines; ++i)
       rows.push_back({Value("01"), Value("01"), Value("XM"), Value(static_cast<long long>(tri)),
-                      Value(static_cast<long long>(i + 1)), Value("01"), Value("01"),
-                      Value(f.Article(i)), Value("UND"), Value(10.0), Value(120.0), Value("P")});
+                      Value(static_cast<long long>(i + 1)), Value("01"), Value("01"), Value(f.Article(i)),
+                      Value("UND"), Value(10.0), Value(120.0), Value("P")});
     f.m->dbConnection.StartTransaction();
     const size_t chunk = balemo::db::RowsPerStatement(columns.size());
     for (size_t from = 0; from < rows.size(); from += chunk) {
@@ -181,8 +197,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const auto& [catalogue, runs] : times_) {
       const auto reference = Best(runs, "BM_RawMultiRowInsert");
       if (reference <= 0) continue;
-      std::printf("\nPosting / multi-row insert of the same %d lines, %s (best of the runs shown for each, same process):\n",
-                  kLines, catalogue.c_str());
+      std::printf(
+          "\nPosting / multi-row insert of the same %d lines, %s (best of the runs shown for each, same "
+          "process):\n",
+          kLines, catalogue.c_str());
       for (const char* name : {"BM_PostPurchase", "BM_PostTransferExit", "BM_RawInsert"})
         if (Best(runs, name) > 0) std::printf("  %-22s %6.2fx\n", name, Best(runs, name) / reference);
     }

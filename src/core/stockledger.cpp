@@ -20,17 +20,19 @@ constexpr const char* kWhere =
     "where cia_codigo = :cia_codigo and alm_codigo = :alm_codigo and tpi_codigo = :tpi_codigo "
     "and art_codigo = :art_codigo";
 
-// Lower(a) compared with Lower(b), without the copies: keys are compared
-// thousands of times a posting.
+// ASCII letters fold, as the engines' case-blind codes do; other bytes
+// stay as they are.
+unsigned char Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+// a and b compared with their letters folded, without copies: keys are
+// compared thousands of times a posting.
 int CompareFolded(const std::string& a, const std::string& b) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    // ASCII letters fold, as the engines' case-blind codes do; other bytes
-    // compare as they are.
-    const auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : int{c}; };
-    const int ca = fold(static_cast<unsigned char>(a[i]));
-    const int cb = fold(static_cast<unsigned char>(b[i]));
-    if (ca != cb) return ca < cb ? -1 : 1;
+    const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+    if (ca == cb) continue;
+    const int fa = Fold(ca), fb = Fold(cb);
+    if (fa != fb) return fa < fb ? -1 : 1;
   }
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
@@ -48,9 +50,20 @@ StockRow RowAt(db::Query& q, int first) {
   return r;
 }
 
-// The key as one text, codes folded as the database compares them.
+// The key as one text, codes folded as CompareFolded folds them: two keys
+// have the same text when neither orders before the other.
 std::string FoldedText(const StockKey& k) {
-  return Lower(k.alm) + '\x1f' + Lower(k.tpi) + '\x1f' + Lower(k.art);
+  std::string text;
+  text.reserve(k.alm.size() + k.tpi.size() + k.art.size() + 2);
+  const auto add = [&](const std::string& code) {
+    for (const char c : code) text += static_cast<char>(Fold(static_cast<unsigned char>(c)));
+  };
+  add(k.alm);
+  text += '\x1f';
+  add(k.tpi);
+  text += '\x1f';
+  add(k.art);
+  return text;
 }
 
 // Locks the rows of the moves, in key order before any is read, and answers

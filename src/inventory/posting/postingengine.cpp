@@ -89,6 +89,7 @@ class Posting {
 
   bool LoadHeader();
   void LoadLines();
+  std::string LineArticle() const;
   void LoadParameters();
   void LockRowsToWrite();
   void Payables();
@@ -188,6 +189,18 @@ bool Posting::LoadHeader() {
   return true;
 }
 
+// The join of each line d to its article a. On the server each line's
+// article is its own look-up on the folded codes: shown documents of a
+// thousand lines, the planner would read and hash the whole catalogue for
+// each posting instead.
+std::string Posting::LineArticle() const {
+  const std::string same = SameArticle(conn_, "d.cia_codigo", "d.tpi_codigo", "d.art_codigo");
+  if (conn_.provider() != db::Provider::PostgreSQL) return "left join articulos a on " + same;
+  // A limited sub-select is never merged into a join; the codes find one article at most.
+  return "left join lateral (select a.unm_codigo, a.art_codigo, a.art_markup, a.art_markup_costo\n"
+         "                     from articulos a where " + same + " limit 1) a on true";
+}
+
 void Posting::LoadLines() {
   Query q(&conn_);
   q.SQL.Add(R"sql(select d.dti_item, d.alm_codigo, d.tpi_codigo, d.art_codigo, d.unm_codigo,
@@ -196,8 +209,7 @@ void Posting::LoadLines() {
        d.dti_costo_unitario_nuevo, d.art_precio_sugerido, d.art_markup, d.art_codigo_destino,
        d.dti_crear_articulo, d.dti_costo_total, d.dti_costo_neto, d.dti_monto_descuento, d.dti_monto_itbis
   from transacciones_inv_detalle d
-       left join articulos a on )sql" + SameArticle(conn_, "d.cia_codigo", "d.tpi_codigo", "d.art_codigo") +
-            R"sql(
+       )sql" + LineArticle() + R"sql(
  where d.cia_codigo = :cia_codigo and d.loc_codigo = :loc_codigo and d.tdo_codigo = :tdo_codigo
    and d.tri_codigo = :tri_codigo
  order by d.dti_item)sql");
