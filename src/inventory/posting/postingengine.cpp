@@ -49,7 +49,7 @@ struct Line {
   bool articulo = false;  // found in the article master
   double markupArticulo = 0, markupCosto = 0;
   double cantidad = 0, bonificada = 0, costoUnitario = 0, costoNuevo = 0, precioSugerido = 0, markup = 0;
-  db::Value costoTotal, costoNeto, montoDescuento, montoItbis, costoNuevoValue, precioSugeridoValue;
+  db::Value precioSugeridoValue;
 };
 
 std::string Text(Query& q, const char* f) { return q.FieldByName(f).AsString(); }
@@ -207,7 +207,7 @@ void Posting::LoadLines() {
        a.unm_codigo unm_codigo_base, a.art_codigo art_encontrado, a.art_markup art_markup_articulo,
        a.art_markup_costo, d.dti_cantidad, d.dti_cantidad_bonificada, d.dti_costo_unitario,
        d.dti_costo_unitario_nuevo, d.art_precio_sugerido, d.art_markup, d.art_codigo_destino,
-       d.dti_crear_articulo, d.dti_costo_total, d.dti_costo_neto, d.dti_monto_descuento, d.dti_monto_itbis
+       d.dti_crear_articulo
   from transacciones_inv_detalle d
        )sql" + LineArticle() + R"sql(
  where d.cia_codigo = :cia_codigo and d.loc_codigo = :loc_codigo and d.tdo_codigo = :tdo_codigo
@@ -224,9 +224,7 @@ void Posting::LoadLines() {
                   cantidad = f("dti_cantidad"), bonificada = f("dti_cantidad_bonificada"),
                   costoUnitario = f("dti_costo_unitario"), costoNuevo = f("dti_costo_unitario_nuevo"),
                   precioSugerido = f("art_precio_sugerido"), markup = f("art_markup"),
-                  artDestino = f("art_codigo_destino"), crearArticulo = f("dti_crear_articulo"),
-                  costoTotal = f("dti_costo_total"), costoNeto = f("dti_costo_neto"),
-                  montoDescuento = f("dti_monto_descuento"), montoItbis = f("dti_monto_itbis");
+                  artDestino = f("art_codigo_destino"), crearArticulo = f("dti_crear_articulo");
   for (q.First(); !q.Eof(); q.Next()) {
     Line& l = lines_.emplace_back();
     l.item = static_cast<int>(item.AsInteger());
@@ -246,11 +244,6 @@ void Posting::LoadLines() {
     l.markup = markup.AsFloat();
     l.artDestino = artDestino.AsString();
     l.crearArticulo = crearArticulo.AsString();
-    l.costoTotal = costoTotal.AsValue();
-    l.costoNeto = costoNeto.AsValue();
-    l.montoDescuento = montoDescuento.AsValue();
-    l.montoItbis = montoItbis.AsValue();
-    l.costoNuevoValue = costoNuevo.AsValue();
     l.precioSugeridoValue = precioSugerido.AsValue();
   }
 }
