@@ -5,16 +5,18 @@
 // its pending destination entry. Each posting is one decision: claim,
 // engine, lines, audit row and commit. BM_RawInsert writes the same 1,000
 // lines with one prepared insert in one transaction; BM_RawMultiRowInsert
-// writes them with multi-row inserts, the reference of the ratios printed
-// after the runs. Targets: each posting at most twice the multi-row insert,
-// on each engine. Each runs on a catalogue of the document's own 1,000
-// articles and on one twenty times as large, where the document takes every
-// twentieth article: in the second, finding a document's articles and stock
-// rows costs what it does in a live database, not a pass over a small table.
+// writes them with multi-row inserts: the reference each posting runs
+// beside its own iterations, printing the ratio of the two. Targets: each
+// posting at most twice the multi-row insert, on each engine. Each runs on
+// a catalogue of the document's own 1,000 articles and on one twenty times
+// as large, where the document takes every twentieth article: in the
+// second, finding a document's articles and stock rows costs what it does
+// in a live database, not a pass over a small table.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include "core/uunimainmodule.h"
 #include "inventory/posting/decision.h"
@@ -115,15 +117,86 @@ insert into condiciones_pago (cia_codigo, cpa_codigo, cpa_descripcion, cpa_dias)
   }
 };
 
+// The reference: one transaction that writes the lines of a pending
+// document, the same columns of the same articles, with multi-row inserts.
+// The rows go under their own document type.
+class MultiRowInsert {
+ public:
+  explicit MultiRowInsert(Fixture& f) : f_(f), stmts_(f.m->dbConnection) {
+    names_ = "insert into transacciones_inv_detalle (";
+    for (size_t c = 0; c < kColumns.size(); ++c) names_ += (c ? ", " : "") + kColumns[c];
+    names_ += ") values ";
+  }
+  void Run() {
+    using balemo::db::Value;
+    ++tri_;
+    std::vector<std::vector<Value>> rows;
+    rows.reserve(kLines);
+    for (int i = 0; i < kLines; ++i)
+      rows.push_back({Value("01"), Value("01"), Value("XM"), Value(static_cast<long long>(tri_)),
+                      Value(static_cast<long long>(i + 1)), Value("01"), Value("01"), Value(f_.Article(i)),
+                      Value("UND"), Value(10.0), Value(120.0), Value(1200.0), Value(1200.0), Value("P")});
+    f_.m->dbConnection.StartTransaction();
+    const size_t chunk = balemo::db::RowsPerStatement(kColumns.size());
+    for (size_t from = 0; from < rows.size(); from += chunk) {
+      const size_t count = std::min(chunk, rows.size() - from);
+      auto& q = stmts_.Prepare(names_ + balemo::db::RowPlaceholders(count, kColumns.size()));
+      balemo::db::BindRows(q, rows, from, count);
+      q.ExecSQL();
+    }
+    f_.m->dbConnection.Commit();
+  }
+
+ private:
+  inline static const std::vector<std::string> kColumns{
+      "cia_codigo",         "loc_codigo",      "tdo_codigo",     "tri_codigo", "dti_item",
+      "alm_codigo",         "tpi_codigo",      "art_codigo",     "unm_codigo", "dti_cantidad",
+      "dti_costo_unitario", "dti_costo_total", "dti_costo_neto", "dti_estado"};
+  Fixture& f_;
+  balemo::db::Statements stmts_;
+  std::string names_;
+  int tri_ = 0;
+};
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Each iteration posts a pending document and, just before or just after it
+// by turns, runs the reference insert in the same database: the ratio of
+// their medians is then taken under the same load, which between two runs
+// a minute apart varies by up to half on a busy machine. The time shown is
+// the posting's alone; the CPU time, the whole iteration's.
 void Post(benchmark::State& state, const std::string& tdo) {
   Fixture f(static_cast<int>(state.range(0)));
+  MultiRowInsert reference(f);
+  std::vector<double> posting, insert;
   for (auto _ : state) {
-    state.PauseTiming();
     const auto key = f.Pending(tdo);
-    state.ResumeTiming();
+    const bool insertFirst = posting.size() % 2 == 0;
+    if (insertFirst) {
+      const auto t = std::chrono::steady_clock::now();
+      reference.Run();
+      insert.push_back(Seconds(t));
+    }
+    const auto t = std::chrono::steady_clock::now();
     const auto outcome = inv::DecideDocument(*f.m, key, inv::Decision::Aprobar);
+    posting.push_back(Seconds(t));
+    state.SetIterationTime(posting.back());
     if (!outcome.done) state.SkipWithError(outcome.messages.back().c_str());
+    if (!insertFirst) {
+      const auto t2 = std::chrono::steady_clock::now();
+      reference.Run();
+      insert.push_back(Seconds(t2));
+    }
   }
+  state.counters["insert_ms"] = Median(insert) * 1e3;
+  state.counters["ratio"] = Median(insert) > 0 ? Median(posting) / Median(insert) : 0;
 }
 
 void BM_PostPurchase(benchmark::State& state) { Post(state, "CO"); }
@@ -153,81 +226,19 @@ void BM_RawInsert(benchmark::State& state) {
 
 void BM_RawMultiRowInsert(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)));
-  balemo::db::Statements stmts(f.m->dbConnection);
-  const std::vector<std::string> columns{"cia_codigo", "loc_codigo",   "tdo_codigo",         "tri_codigo",
-                                         "dti_item",   "alm_codigo",   "tpi_codigo",         "art_codigo",
-                                         "unm_codigo", "dti_cantidad", "dti_costo_unitario", "dti_estado"};
-  using balemo::db::Value;
-  std::string names = "insert into transacciones_inv_detalle (";
-  for (size_t c = 0; c < columns.size(); ++c) names += (c ? ", " : "") + columns[c];
-  names += ") values ";
-  int tri = 0;
-  for (auto _ : state) {
-    ++tri;
-    std::vector<std::vector<Value>> rows;
-    rows.reserve(kLines);
-    for (int i = 0; i < kLines; ++i)
-      rows.push_back({Value("01"), Value("01"), Value("XM"), Value(static_cast<long long>(tri)),
-                      Value(static_cast<long long>(i + 1)), Value("01"), Value("01"), Value(f.Article(i)),
-                      Value("UND"), Value(10.0), Value(120.0), Value("P")});
-    f.m->dbConnection.StartTransaction();
-    const size_t chunk = balemo::db::RowsPerStatement(columns.size());
-    for (size_t from = 0; from < rows.size(); from += chunk) {
-      const size_t count = std::min(chunk, rows.size() - from);
-      auto& q = stmts.Prepare(names + balemo::db::RowPlaceholders(count, columns.size()));
-      balemo::db::BindRows(q, rows, from, count);
-      q.ExecSQL();
-    }
-    f.m->dbConnection.Commit();
-  }
+  MultiRowInsert reference(f);
+  for (auto _ : state) reference.Run();
 }
-
-// Prints the runs as usual and keeps each one's time per iteration, for the
-// ratios of each posting to the multi-row insert of the same lines.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    // Each repetition's own time, or the median when only aggregates are shown.
-    for (const auto& r : runs)
-      if (!r.error_occurred && (r.run_type == Run::RT_Iteration || r.aggregate_name == "median"))
-        times_[r.run_name.args][r.run_name.function_name].push_back(r.GetAdjustedRealTime());
-  }
-  void PrintRatios() const {
-    for (const auto& [catalogue, runs] : times_) {
-      const auto reference = Best(runs, "BM_RawMultiRowInsert");
-      if (reference <= 0) continue;
-      std::printf(
-          "\nPosting / multi-row insert of the same %d lines, %s (best of the runs shown for each, same "
-          "process):\n",
-          kLines, catalogue.c_str());
-      for (const char* name : {"BM_PostPurchase", "BM_PostTransferExit", "BM_RawInsert"})
-        if (Best(runs, name) > 0) std::printf("  %-22s %6.2fx\n", name, Best(runs, name) / reference);
-    }
-  }
-
- private:
-  using Runs = std::map<std::string, std::vector<double>>;
-  static double Best(const Runs& runs, const std::string& name) {
-    const auto it = runs.find(name);
-    if (it == runs.end() || it->second.empty()) return 0;
-    double best = it->second.front();
-    for (double t : it->second) best = std::min(best, t);
-    return best;
-  }
-  std::map<std::string, Runs> times_;  // by catalogue, then by benchmark
-};
 
 }  // namespace
 
 // Catalogues of as many articles as the document has lines, and of twenty
-// times as many; three runs of each, whose best the ratios compare (a single
-// run of the reference insert varies by a third from one to the next).
+// times as many.
 void Catalogues(benchmark::internal::Benchmark* b) {
-  b->ArgName("catalogue")->Arg(1)->Arg(20)->Repetitions(3)->Unit(benchmark::kMillisecond);
+  b->ArgName("catalogue")->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 }
-BENCHMARK(BM_PostPurchase)->Apply(Catalogues);
-BENCHMARK(BM_PostTransferExit)->Apply(Catalogues);
+BENCHMARK(BM_PostPurchase)->Apply(Catalogues)->UseManualTime();
+BENCHMARK(BM_PostTransferExit)->Apply(Catalogues)->UseManualTime();
 BENCHMARK(BM_RawInsert)->Apply(Catalogues);
 BENCHMARK(BM_RawMultiRowInsert)->Apply(Catalogues);
 
@@ -236,9 +247,7 @@ int main(int argc, char** argv) {
   balemo::TuneAllocator();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
 }

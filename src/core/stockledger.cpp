@@ -16,9 +16,10 @@ using detail::Trim;
 
 namespace {
 
-constexpr const char* kWhere =
-    "where cia_codigo = :cia_codigo and alm_codigo = :alm_codigo and tpi_codigo = :tpi_codigo "
+constexpr const char* kKey =
+    "cia_codigo = :cia_codigo and alm_codigo = :alm_codigo and tpi_codigo = :tpi_codigo "
     "and art_codigo = :art_codigo";
+const std::string kWhere = std::string("where ") + kKey;
 
 // ASCII letters fold, as the engines' case-blind codes do; other bytes
 // stay as they are.
@@ -257,10 +258,14 @@ std::string FromKeyArrays(const db::Connection& conn, size_t keys, std::initiali
 void StockLedger::SelectRows(const std::vector<StockKey>& keys, bool lock,
                              std::map<StockKey, StockRow>& found) {
   if (keys.empty()) return;
+  // On SQLite each row's number follows its columns, kept for WriteRows.
+  const bool numbered = conn_.provider() != db::Provider::PostgreSQL;
   auto collect = [&](db::Query& q) {
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
-      found[{q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString()}] = RowAt(q, 3);
+      StockKey k{q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString()};
+      if (numbered) rowids_[FoldedText(k)] = q.Fields(8).AsInteger();
+      found[std::move(k)] = RowAt(q, 3);
     }
     q.Close();
   };
@@ -286,7 +291,8 @@ void StockLedger::SelectRows(const std::vector<StockKey>& keys, bool lock,
   for (const auto& k : keys) rows.push_back({db::Value(k.alm), db::Value(k.tpi), db::Value(k.art)});
   for (size_t from = 0; from < rows.size(); from += chunk) {
     const size_t count = std::min(chunk, rows.size() - from);
-    db::Query& q = stmts_.Prepare("select " + kColumns + "\n  from (values " + db::RowPlaceholders(count, 3) +
+    db::Query& q = stmts_.Prepare("select " + kColumns + ", x.rowid\n  from (values " +
+                                  db::RowPlaceholders(count, 3) +
                                   ") v\n cross join articulos_almacen x\n where x.cia_codigo = :cia and "
                                   "x.alm_codigo = v.column1 and x.tpi_codigo = v.column2 and x.art_codigo = v.column3");
     q.ParamByName("cia").SetAsString(cia_);
@@ -300,20 +306,33 @@ void StockLedger::WriteRows(const std::vector<RowWrite>& writes) {
   for (const auto& w : writes) locked_.erase(FoldedText(w.key));
   auto number = [](const std::optional<double>& v) { return v ? db::Value(*v) : db::Value(); };
   if (conn_.provider() != db::Provider::PostgreSQL) {
-    db::Query& q = stmts_.Prepare(std::string(R"sql(update articulos_almacen
+    static const std::string kSet = R"sql(update articulos_almacen
    set ara_existencia = case when :q is null then ara_existencia
                              else coalesce(ara_existencia, 0) + :q + coalesce(:r, 0) end,
        ara_ultimo_costo = coalesce(:u, ara_ultimo_costo),
        ara_costo_promedio = coalesce(:p, ara_costo_promedio),
        ara_costo_estandar = coalesce(:e, ara_costo_estandar)
-)sql") + kWhere);
+)sql";
+    // A row this ledger has read is found by its number, without a walk
+    // down the key's index; the key is still compared, so a number gone
+    // stale finds nothing and the key then finds the row.
+    db::Query& byKey = stmts_.Prepare(kSet + kWhere);
+    db::Query& byNumber = stmts_.Prepare(kSet + "where rowid = :fila and " + kKey);
     for (const auto& w : writes) {
-      q.ParamByName("q") = number(w.cantidad);
-      q.ParamByName("r") = number(w.luego);
-      q.ParamByName("u") = number(w.ultimo);
-      q.ParamByName("p") = number(w.promedio);
-      q.ParamByName("e") = number(w.estandar);
-      if (Exec(q, w.key) != 1)
+      const auto write = [&](db::Query& q) {
+        q.ParamByName("q") = number(w.cantidad);
+        q.ParamByName("r") = number(w.luego);
+        q.ParamByName("u") = number(w.ultimo);
+        q.ParamByName("p") = number(w.promedio);
+        q.ParamByName("e") = number(w.estandar);
+        return Exec(q, w.key) == 1;
+      };
+      const auto row = rowids_.find(FoldedText(w.key));
+      if (row != rowids_.end()) {
+        byNumber.ParamByName("fila").SetAsInteger(row->second);
+        if (write(byNumber)) continue;
+      }
+      if (!write(byKey))
         throw db::DbError("No existe el registro de existencia del articulo " + w.key.art + " en el almacen " +
                           w.key.alm);
     }

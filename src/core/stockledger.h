@@ -205,6 +205,8 @@ class StockLedger {
   // The rows as LockRows() read them, by folded key, until this ledger
   // writes them: a read right after the lock needs no second trip.
   std::unordered_map<std::string, StockRow> locked_;
+  // On SQLite, the row number of each row read, by folded key.
+  std::unordered_map<std::string, int64_t> rowids_;
 };
 
 // How many stock units one unit of a document line holds, from

@@ -349,6 +349,32 @@ TEST_F(StockLedgerTest, ARowTheLedgerWroteIsReadAsStored) {
   }
 }
 
+// A row deleted and stored again after the ledger read it, while on SQLite
+// another row takes the row number it had: the write finds the row by its
+// key and leaves the other alone.
+TEST_F(StockLedgerTest, ARowStoredAgainAfterTheReadIsWrittenByItsKey) {
+  db::Transaction tx(conn());
+  StockLedger ledger(conn(), "01");
+  ASSERT_TRUE(ledger.LockRows({{"01", "01", "B"}}).empty());
+  const std::string where = " where cia_codigo = '01' and alm_codigo = '01' and art_codigo = 'B'";
+  const bool sqlite = conn().provider() == db::Provider::SQLite;
+  const std::string number = sqlite ? Q("select rowid from articulos_almacen" + where) : "";
+  Exec(conn(), "delete from articulos_almacen" + where);
+  if (sqlite)
+    Exec(conn(),
+         "insert into articulos_almacen (rowid, cia_codigo, alm_codigo, tpi_codigo, art_codigo,"
+         " ara_existencia) values (" + number + ", '01', '01', '01', 'C', 7)");
+  Exec(conn(),
+       "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia)"
+       " values ('01', '01', '01', 'B', 4)");
+  EXPECT_TRUE(ledger.Post({{.key = {"01", "01", "b"}, .cantidad = 2}}, {}).empty());
+  tx.Commit();
+  EXPECT_DOUBLE_EQ(Stock("01", "B"), 6);
+  if (sqlite) {
+    EXPECT_DOUBLE_EQ(Stock("01", "C"), 7);
+  }
+}
+
 // More rows than one statement carries, and more than the server looks up
 // one by one, some stored and some missing, with exits short of stock on
 // both sides of the boundary: every row moves once, with its own stock and
