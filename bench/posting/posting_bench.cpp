@@ -117,9 +117,9 @@ insert into condiciones_pago (cia_codigo, cpa_codigo, cpa_descripcion, cpa_dias)
   }
 };
 
-// The reference: one transaction that writes the lines of a pending
-// document, the same columns of the same articles, with multi-row inserts.
-// The rows go under their own document type.
+// The reference: one transaction that writes 1,000 lines of the same
+// articles as a document's, with multi-row inserts, under a document type
+// of their own.
 class MultiRowInsert {
  public:
   explicit MultiRowInsert(Fixture& f) : f_(f), stmts_(f.m->dbConnection) {
@@ -135,7 +135,7 @@ class MultiRowInsert {
     for (int i = 0; i < kLines; ++i)
       rows.push_back({Value("01"), Value("01"), Value("XM"), Value(static_cast<long long>(tri_)),
                       Value(static_cast<long long>(i + 1)), Value("01"), Value("01"), Value(f_.Article(i)),
-                      Value("UND"), Value(10.0), Value(120.0), Value(1200.0), Value(1200.0), Value("P")});
+                      Value("UND"), Value(10.0), Value(120.0), Value("P")});
     f_.m->dbConnection.StartTransaction();
     const size_t chunk = balemo::db::RowsPerStatement(kColumns.size());
     for (size_t from = 0; from < rows.size(); from += chunk) {
@@ -149,9 +149,8 @@ class MultiRowInsert {
 
  private:
   inline static const std::vector<std::string> kColumns{
-      "cia_codigo",         "loc_codigo",      "tdo_codigo",     "tri_codigo", "dti_item",
-      "alm_codigo",         "tpi_codigo",      "art_codigo",     "unm_codigo", "dti_cantidad",
-      "dti_costo_unitario", "dti_costo_total", "dti_costo_neto", "dti_estado"};
+      "cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo",   "dti_item",           "alm_codigo",
+      "tpi_codigo", "art_codigo", "unm_codigo", "dti_cantidad", "dti_costo_unitario", "dti_estado"};
   Fixture& f_;
   balemo::db::Statements stmts_;
   std::string names_;
