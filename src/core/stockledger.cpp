@@ -169,37 +169,48 @@ int64_t StockLedger::Exec(db::Query& q, const StockKey& key) {
 }
 
 std::set<StockKey> StockLedger::LockRows(std::vector<StockKey> keys) {
+  // Rows held already go first: a posting locks all its rows up front, and
+  // its moves then ask for them again.
+  std::erase_if(keys, [&](const StockKey& k) { return held_.count(FoldedText(k)) > 0; });
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-  std::erase_if(keys, [&](const StockKey& k) { return held_.count(FoldedText(k)) > 0; });
-  std::map<StockKey, StockRow> found;
+  FoldedRows found;
   SelectRows(keys, true, found);
   std::set<StockKey> missing;
   for (const auto& k : keys) {
-    const auto row = found.find(k);
+    std::string folded = FoldedText(k);
+    const auto row = found.find(folded);
     if (row == found.end()) {
       missing.insert(k);
       continue;
     }
-    std::string folded = FoldedText(k);
     locked_[folded] = row->second;
     held_.insert(std::move(folded));
   }
   return missing;
 }
 
-std::map<StockKey, StockRow> StockLedger::ReadRows(const std::vector<StockKey>& keys) {
-  std::map<StockKey, StockRow> found;
+StockLedger::FoldedRows StockLedger::ReadFolded(const std::vector<StockKey>& keys) {
+  FoldedRows found;
   std::vector<StockKey> toSelect;
   for (const auto& k : keys) {
-    const auto row = locked_.find(FoldedText(k));
+    std::string folded = FoldedText(k);
+    const auto row = locked_.find(folded);
     if (row != locked_.end())
-      found[k] = row->second;
+      found.emplace(std::move(folded), row->second);
     else
       toSelect.push_back(k);
   }
   SelectRows(toSelect, false, found);
   return found;
+}
+
+std::map<StockKey, StockRow> StockLedger::ReadRows(const std::vector<StockKey>& keys) {
+  const FoldedRows found = ReadFolded(keys);
+  std::map<StockKey, StockRow> rows;
+  for (const auto& k : keys)
+    if (const auto row = found.find(FoldedText(k)); row != found.end()) rows.emplace(k, row->second);
+  return rows;
 }
 
 namespace {
@@ -255,17 +266,16 @@ std::string FromKeyArrays(const db::Connection& conn, size_t keys, std::initiali
 
 }  // namespace
 
-void StockLedger::SelectRows(const std::vector<StockKey>& keys, bool lock,
-                             std::map<StockKey, StockRow>& found) {
+void StockLedger::SelectRows(const std::vector<StockKey>& keys, bool lock, FoldedRows& found) {
   if (keys.empty()) return;
   // On SQLite each row's number follows its columns, kept for WriteRows.
   const bool numbered = conn_.provider() != db::Provider::PostgreSQL;
   auto collect = [&](db::Query& q) {
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
-      StockKey k{q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString()};
-      if (numbered) rowids_[FoldedText(k)] = q.Fields(8).AsInteger();
-      found[std::move(k)] = RowAt(q, 3);
+      std::string folded = FoldedText({q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString()});
+      if (numbered) rowids_[folded] = q.Fields(8).AsInteger();
+      found[std::move(folded)] = RowAt(q, 3);
     }
     q.Close();
   };
@@ -556,10 +566,10 @@ namespace {
 // a round touches each row once and a later move of a row finds what the
 // rounds before it wrote.
 std::vector<std::vector<size_t>> Rounds(const std::vector<LedgerMove>& moves) {
-  std::map<StockKey, size_t> seen;
+  std::unordered_map<std::string, size_t> seen;  // by folded key
   std::vector<std::vector<size_t>> rounds;
   for (size_t i = 0; i < moves.size(); ++i) {
-    const size_t r = seen[moves[i].key]++;
+    const size_t r = seen[FoldedText(moves[i].key)]++;
     if (rounds.size() <= r) rounds.emplace_back();
     rounds[r].push_back(i);
   }
@@ -584,7 +594,7 @@ void StockLedger::PostRefusing(const std::vector<LedgerMove>& moves, const Stock
     std::vector<StockKey> toRead;
     for (size_t i : round)
       if (!faltan.count(moves[i].key) && !fresh_.count(FoldedText(moves[i].key))) toRead.push_back(moves[i].key);
-    const auto rows = ReadRows(toRead);
+    const auto rows = ReadFolded(toRead);
     std::vector<RowWrite> writes;
     writes.reserve(round.size());
     for (size_t i : round) {
@@ -598,7 +608,8 @@ void StockLedger::PostRefusing(const std::vector<LedgerMove>& moves, const Stock
       w.key = k;
       w.cantidad = (mov.cantidad + mov.bonificada) * mov.signo;
       const double c = mov.costo * policy.rate;
-      if (fresh_.erase(FoldedText(k))) {
+      const std::string folded = FoldedText(k);
+      if (fresh_.erase(folded)) {
         // A row this posting made holds nothing of its own yet: the first move
         // into it gives it its costs as if no other posting had touched it.
         if (mov.signo < 0) shortages.push_back({i, mov.cantidad});
@@ -606,7 +617,7 @@ void StockLedger::PostRefusing(const std::vector<LedgerMove>& moves, const Stock
         writes.push_back(std::move(w));
         continue;
       }
-      const auto row = rows.find(k);
+      const auto row = rows.find(folded);
       if (row == rows.end())
         throw db::DbError("No existe el registro de existencia del articulo " + k.art + " en el almacen " + k.alm);
       const double e = row->second.existencia, p = row->second.costoPromedio;

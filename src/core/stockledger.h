@@ -172,9 +172,13 @@ class StockLedger {
   // Writes rows of distinct keys: on the server one statement for them all,
   // on SQLite one prepared statement per row, which is as quick there.
   void WriteRows(const std::vector<RowWrite>& writes);
+  // Rows by their folded key (see FoldedText in the .cpp).
+  using FoldedRows = std::unordered_map<std::string, StockRow>;
   // The rows of these keys into `found`; `lock` takes them in key order for
   // the rest of the transaction.
-  void SelectRows(const std::vector<StockKey>& keys, bool lock, std::map<StockKey, StockRow>& found);
+  void SelectRows(const std::vector<StockKey>& keys, bool lock, FoldedRows& found);
+  // ReadRows by folded key.
+  FoldedRows ReadFolded(const std::vector<StockKey>& keys);
   // A sales move: stock changes by qty, the backorder grows by `backorder`
   // (or restarts from it when it was not positive), and the day the stock
   // ran out is stamped with `today` when the new stock is not positive.
@@ -199,7 +203,7 @@ class StockLedger {
   std::string cia_;
   db::Query lock_, insert_, read_, move_, moveSale_, reduceBackorder_, notCounted_;
   db::Statements stmts_;
-  // Rows by their folded key (see Folded in the .cpp): those locked or
+  // Rows by their folded key (see FoldedText in the .cpp): those locked or
   // created by this ledger, and those it created that no move has filled yet.
   std::unordered_set<std::string> held_, fresh_;
   // The rows as LockRows() read them, by folded key, until this ledger
