@@ -169,8 +169,8 @@ int64_t StockLedger::Exec(db::Query& q, const StockKey& key) {
 }
 
 std::set<StockKey> StockLedger::LockRows(std::vector<StockKey> keys) {
-  // Rows held already go first: a posting locks all its rows up front, and
-  // its moves then ask for them again.
+  // Rows held already are left out before the sort: a posting locks all its
+  // rows up front, and its moves then ask for them again.
   std::erase_if(keys, [&](const StockKey& k) { return held_.count(FoldedText(k)) > 0; });
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
