@@ -8,6 +8,7 @@
 #include "core/ushowimpresion.h"
 #include "inventory/documents/urequisiciondeinventario.h"
 #include "inventory_fixture.h"
+#include "testkit/articlepick.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::inventorytest {
@@ -115,6 +116,18 @@ TEST_F(RequisitionsFormTest, LinesGoInWithoutCostOrQuestionAndTheFooterCountsThe
   d_.Leave();
   EXPECT_EQ(d_.LastMessage(), "codigo no encontrado");
   EXPECT_EQ(f_->editart_codigo.Text(), "");
+}
+
+// The article's tax flag and rate ride with a picked code as with a typed one.
+TEST_F(RequisitionsFormTest, APickedArticleFillsTheItemRowAsTheTypedCodeDoes) {
+  d_.ChooseKey(f_->dbltipo, "RQ");
+  testkit::PickArticle(d_, f_->btnarticulo, f_->framearticulo, "A");
+  EXPECT_EQ(f_->editart_codigo.Hint() + "/" + f_->editart_descripcion.Hint(), "S/18");
+  const auto picked = testkit::EditBoxes(*f_);
+  d_.Click(f_->UniButton9);
+  d_.Type(f_->editart_codigo, "A");
+  d_.Leave();
+  EXPECT_EQ(testkit::EditBoxes(*f_), picked);
 }
 
 TEST_F(RequisitionsFormTest, SavedReloadedAndSavedAgainWithARowRemoved) {

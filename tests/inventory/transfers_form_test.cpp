@@ -11,6 +11,7 @@
 #include "inventory/documents/inventorydocumentforms.h"
 #include "inventory/documents/utransferenciadeinventario.h"
 #include "inventory/documents/utransferenciadeinventarioporreevaluacion.h"
+#include "testkit/articlepick.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::inventorytest {
@@ -679,6 +680,22 @@ TEST_F(RevaluationFormTest, TheDestinationArticleIsFlaggedForCreationOnlyWhenMis
   d_.Leave();
   EXPECT_EQ(f.editart_destino.Text(), "");
   EXPECT_EQ(f.CreationFlag(), "N");
+}
+
+// A picked article gets its destination code and creation flag as a typed one does.
+TEST_F(RevaluationFormTest, APickedArticleGetsItsDestinationAsTheTypedCodeDoes) {
+  auto& f = OpenR();
+  HeaderR(f);
+  d_.Type(f.editart_codigo, "B");
+  d_.Leave();
+  const auto typed = testkit::EditBoxes(f);
+  EXPECT_EQ(f.editart_destino.Text() + "/" + f.CreationFlag(), "BU/S");
+  d_.Type(f.editart_codigo, "");
+  d_.Leave();
+  ASSERT_EQ(f.editart_destino.Text(), "");
+  testkit::PickArticle(d_, f.btnarticulo, f.framearticulo, "B");
+  EXPECT_EQ(testkit::EditBoxes(f), typed);
+  EXPECT_EQ(f.CreationFlag(), "S");
 }
 
 TEST_F(RevaluationFormTest, OkNeedsANewCostAndAPriceAndTheLineKeepsThemAsTyped) {

@@ -11,6 +11,7 @@
 #include "purchasing/uordenesdecompras.h"
 #include "purchasing/ureporteordenesdecompras.h"
 #include "purchasing_fixture.h"
+#include "testkit/articlepick.h"
 
 namespace balemo::purchasingtest {
 namespace {
@@ -72,6 +73,32 @@ TEST_F(OrderFormTest, TheMenuOpensTheOrderFormAndTheReport) {
   EXPECT_EQ(f_->OrderType(), "OC");
   EXPECT_EQ(f_->editrequisicion.Hint(), "RM");
   EXPECT_EQ(f_->Caption(), "Ordenes de compras");
+}
+
+// The article's ITBIS rate and flag come with a picked code as with a typed one.
+TEST_F(OrderFormTest, APickedArticleCompletesTheLineAsTheTypedCodeDoes) {
+  std::map<std::string, std::string> itemRow[2];
+  V line[2];
+  for (int picked = 0; picked < 2; ++picked) {
+    SCOPED_TRACE(picked ? "picked" : "typed");
+    d_.Click(f_->UniButton9);
+    Header("S1");
+    if (picked) {
+      testkit::PickArticle(d_, f_->btnarticulo, f_->framearticulo, "A");
+    } else {
+      d_.Type(f_->editart_codigo, "A");
+      d_.Leave();
+    }
+    itemRow[picked] = testkit::EditBoxes(*f_);
+    d_.Type(f_->editdti_cantidad, "10");
+    d_.Type(f_->editdti_costo, "118");
+    d_.Click(f_->btnok);
+    ASSERT_EQ(f_->PurchaseLines().size(), 1u);
+    for (int c = 0; c < f_->sgdetalle.ColCount(); ++c) line[picked].push_back(f_->sgdetalle.Cell(c, 0));
+  }
+  EXPECT_EQ(itemRow[1], itemRow[0]);
+  EXPECT_EQ(line[1], line[0]);
+  EXPECT_EQ(f_->edititbis.Text(), "180.00") << "ITBIS inside 1,180";
 }
 
 TEST_F(OrderFormTest, LinesArePricedByTheSupplierAndTheLocation) {

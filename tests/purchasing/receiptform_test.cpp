@@ -16,6 +16,7 @@
 #include "purchasing/purchasingforms.h"
 #include "purchasing/ucomprasavanzada.h"
 #include "purchasing_fixture.h"
+#include "testkit/articlepick.h"
 
 namespace balemo::purchasingtest {
 namespace {
@@ -484,6 +485,37 @@ TEST_F(ReceiptFormTest, AnInstalmentCountInWordsIsRefusedOnLeavingAndAtSave) {
   d_.Type(f_->editcuotas, "2");
   ASSERT_EQ(Save(), "transaccion grabada correctamente");
   EXPECT_EQ(Num("select tri_cantidad_cuotas from transacciones_inv"), 2);
+}
+
+// 10 at 1,800 from a supplier who adds 18 % ITBIS on top: picked or typed,
+// the item row and the line come out the same.
+TEST_F(ReceiptFormTest, APickedArticleCompletesTheLineAsTheTypedCodeDoes) {
+  std::map<std::string, std::string> itemRow[2];
+  V line[2];
+  for (int picked = 0; picked < 2; ++picked) {
+    SCOPED_TRACE(picked ? "picked" : "typed");
+    d_.Click(f_->UniButton9);
+    Header("S4", "F-1");
+    if (picked) {
+      testkit::PickArticle(d_, f_->btnarticulo, f_->framearticulo, "A");
+      EXPECT_FALSE(f_->framearticulo.Visible());
+    } else {
+      d_.Type(f_->editart_codigo, "A");
+      d_.Leave();
+    }
+    itemRow[picked] = testkit::EditBoxes(*f_);
+    d_.Type(f_->editdti_cantidad, "10");
+    d_.Type(f_->editdti_costo, "1800");
+    d_.Click(f_->btnok);
+    ASSERT_EQ(f_->PurchaseLines().size(), 1u);
+    line[picked] = Row(0, {C::kCodigo, C::kCantidad, C::kCosto, C::kTotal, C::kItbis, C::kGravado, C::kUnidad,
+                           C::kMargen, C::kPrecioActual, C::kPrecioSugerido, C::kSubtotal});
+  }
+  EXPECT_EQ(itemRow[1], itemRow[0]);
+  EXPECT_EQ(line[0], (V{"A", "10.00", "1,800.00", "21,240.00", "3,240.00", "S", "UND", "30.00", "150.00",
+                        "2,867.40", "18000"}));
+  EXPECT_EQ(line[1], line[0]);
+  EXPECT_EQ(f_->edititbis.Text(), "3,240.00");
 }
 
 TEST_F(ReceiptFormTest, APurchasePostedOrAnnulledMeanwhileIsNotOverwritten) {

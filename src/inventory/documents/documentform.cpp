@@ -585,7 +585,9 @@ void TDocumentForm::framearticuloUniButton2Click() {
   framearticulo.UniButton2Click();
   if (!framearticulo.qryConsulta.Active() || framearticulo.qryConsulta.IsEmpty()) return;
   editart_codigo.SetText(framearticulo.qryConsulta.FieldByName("art_codigo").AsString());
-  editart_codigoExit();
+  // The code box's own exit, as leaving it after typing runs: a member's
+  // exit (tax data, unit, margin, prices) completes a picked line too.
+  if (editart_codigo.OnExit) editart_codigo.OnExit(editart_codigo);
 }
 
 void TDocumentForm::UniButton4Click() {
