@@ -369,9 +369,12 @@ void Tfcomprasavanzada::ShowItemCaptions() {
   lblmargen.SetText("Margen");
 }
 
-// A blank box stays blank until the supplier gives its instalments; the amount counts one.
+// A blank box stays blank until the supplier gives its instalments; the amount
+// counts one. A count of 0 or less becomes one; a text that is no whole number
+// stays as typed, for the box and the save to refuse.
 void Tfcomprasavanzada::TotalsShown() {
-  if (!IsBlank(editcuotas.Text()) && Cuotas() <= 0) editcuotas.SetText("1");
+  const auto typed = util::ParseInteger(Trim(editcuotas.Text()));
+  if (typed && *typed <= 0) editcuotas.SetText("1");
   editmontocuotas.SetText(Fmt(tricostoneto / std::max(1, Cuotas())));
 }
 
@@ -560,9 +563,10 @@ void Tfcomprasavanzada::ShowLoaded(const inventory::LoadedDocument& doc) {
 }
 
 void Tfcomprasavanzada::btngrabarClick() {
+  // What the user typed is checked before the totals run again over the box.
+  CheckCuotas();
   gettotales();
   CheckPurchaseLines();
-  CheckCuotas();
   PurchaseDraft d;
   d.doc = Draft();
   d.lines = PurchaseLines();

@@ -487,6 +487,26 @@ TEST_F(ReceiptFormTest, AnInstalmentCountInWordsIsRefusedOnLeavingAndAtSave) {
   EXPECT_EQ(Num("select tri_cantidad_cuotas from transacciones_inv"), 2);
 }
 
+// The box keeps "dos" after its refusal; "Grabar" pressed from elsewhere must
+// judge that text, not the "1" the totals would put in its place.
+TEST_F(ReceiptFormTest, TheSaveJudgesTheInstalmentCountAsTypedBeforeTheTotalsRun) {
+  d_.Click(f_->UniButton9);
+  Header("S1", "F-1");
+  AddLine("A", "1", "100");
+  for (const char* typed : {"dos", "2.5", "1e3"}) {
+    SCOPED_TRACE(typed);
+    d_.Run([&] { f_->editcuotas.SetText(typed); });
+    EXPECT_EQ(Save(), "cantidad de cuotas no valida");
+    EXPECT_EQ(f_->editcuotas.Text(), typed);
+    EXPECT_EQ(f_->edittri_codigo.Text(), "");
+  }
+  EXPECT_EQ(Count("transacciones_inv"), 0);
+  EXPECT_EQ(
+      Num("select tdo_secuencia from secuencia_documentos_loc where loc_codigo = '01' and tdo_codigo = 'CO'"),
+      0)
+      << "no number used up";
+}
+
 // 10 at 1,800 from a supplier who adds 18 % ITBIS on top: picked or typed,
 // the item row and the line come out the same.
 TEST_F(ReceiptFormTest, APickedArticleCompletesTheLineAsTheTypedCodeDoes) {
