@@ -29,6 +29,11 @@ struct CashRefusal {
 // Shown as it stands, never through the message table.
 inline constexpr const char* kRncNoValido = "STOP!!! Este RNC no es válido";
 
+// The header's typed amounts, as the form labels them and the refusals name them.
+inline constexpr const char* kSubtotalCaption = "Subtotal";
+inline constexpr const char* kItbisCaption = "Itbis";
+inline constexpr const char* kOtrosImpuestosCaption = "Otros impuestos";
+
 // The header values the rules read. Amounts are already numbers.
 struct CashHeader {
   CashKind kind = CashKind::Disbursement;

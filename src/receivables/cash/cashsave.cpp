@@ -9,6 +9,7 @@
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
 #include "platform/ui/session.h"
+#include "platform/util/numberrule.h"
 #include "platform/util/parse.h"
 #include "receivables/cash/cashledger.h"
 
@@ -42,10 +43,9 @@ std::string AccountDescription(db::Connection& conn, const std::string& cia, con
   return q.IsEmpty() ? "" : q.Fields(0).AsString();
 }
 
-double Amount(core::TUniMainModule& m, const std::string& typed) {
-  const auto v = TypedAmount(typed);
-  if (!v) throw Refused{{m.mensajesistema("valor no valido") + ": " + typed, true}};
-  return *v;
+double Amount(core::TUniMainModule& m, const std::string& field, const std::string& typed) {
+  if (auto no = HeaderAmountRefusal(m, field, typed)) throw Refused{{*no, true}};
+  return *TypedAmount(typed);
 }
 
 // The whole save; a refusal or a failure leaves through an exception and the
@@ -74,9 +74,9 @@ void Write(core::TUniMainModule& m, const CashDraft& d, CashSaveResult& r, bool&
                .rnc = Trim(d.rnc),
                .ncf = Trim(d.ncf),
                .ccg = Trim(d.ccg),
-               .subtotal = Amount(m, d.subtotal),
-               .itbis = Amount(m, d.itbis),
-               .otrosImpuestos = Amount(m, d.otrosImpuestos),
+               .subtotal = Amount(m, kSubtotalCaption, d.subtotal),
+               .itbis = Amount(m, kItbisCaption, d.itbis),
+               .otrosImpuestos = Amount(m, kOtrosImpuestosCaption, d.otrosImpuestos),
                .itbisIncluido = d.itbisIncluido};
   std::optional<int64_t> numero;
   if (!IsBlank(d.numero)) {
@@ -259,6 +259,14 @@ values (:cia_codigo, :loc_codigo, :tdo_codigo, :dec_codigo, :dcd_item, :caj_codi
 std::optional<double> TypedAmount(const std::string& text) {
   if (IsBlank(text)) return 0.0;
   return util::ParseAmount(text);
+}
+
+std::optional<std::string> HeaderAmountRefusal(core::TUniMainModule& m, const std::string& field,
+                                               const std::string& typed) {
+  const auto v = TypedAmount(typed);
+  if (!v) return m.mensajesistema("valor no valido") + " para " + field + ": " + Trim(typed);
+  if (auto why = util::NotNegative(util::kAmountColumn).Refusal(*v)) return *why + " para " + field;
+  return std::nullopt;
 }
 
 CashSaveResult SaveCashDocument(core::TUniMainModule& m, const CashDraft& d) {

@@ -75,6 +75,12 @@ LoadedCash LoadCashDocument(core::TUniMainModule& m, const std::string& loc, con
 // An amount as a user types it: blank is 0, letters are no amount.
 std::optional<double> TypedAmount(const std::string& text);
 
+// A typed amount of the header (subtotal, ITBIS, other taxes): blank is 0;
+// anything else must be a number, not negative, that its column holds.
+// Nothing when it may be saved; otherwise the refusal, naming `field`.
+std::optional<std::string> HeaderAmountRefusal(core::TUniMainModule& m, const std::string& field,
+                                               const std::string& typed);
+
 // The name a taxpayer number was saved under, in the taxpayer register or on
 // a cash document of one of the user's companies; blank when none.
 std::string BeneficiaryOfTaxpayer(core::TUniMainModule& m, const std::string& rnc);

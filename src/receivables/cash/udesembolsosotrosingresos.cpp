@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "core/menucommands.h"
 #include "core/ncfform.h"
@@ -118,9 +119,14 @@ Tfdesembolsosotrosingresos::Tfdesembolsosotrosingresos() : Form("fdesembolsosotr
   editcaj_codigo.OnExit = ui::Bind(this, &Tfdesembolsosotrosingresos::editcaj_codigoExit);
   dblconcepto.OnChange = ui::Bind(this, &Tfdesembolsosotrosingresos::dblconceptoChange);
   editdec_codigo.OnExit = ui::Bind(this, &Tfdesembolsosotrosingresos::editdec_codigoExit);
-  editsubtotal.OnExit = ui::Bind(this, &Tfdesembolsosotrosingresos::gettotal);
-  editItbis.OnExit = ui::Bind(this, &Tfdesembolsosotrosingresos::gettotal);
-  editotrosImpuestos.OnExit = ui::Bind(this, &Tfdesembolsosotrosingresos::gettotal);
+  // Each amount is judged as it is left, with the words the save uses.
+  for (auto [box, field] : {std::pair{&editsubtotal, kSubtotalCaption},
+                            {&editItbis, kItbisCaption},
+                            {&editotrosImpuestos, kOtrosImpuestosCaption}})
+    box->OnExit = [this, box, field](ui::Control&) {
+      if (auto no = HeaderAmountRefusal(mm(), field, box->Text())) ui::Refuse(*box, *no);
+      gettotal();
+    };
   editrnc.OnExit = ui::Bind(this, &Tfdesembolsosotrosingresos::editrncExit);
   editdec_ncf.OnExit = ui::Bind(this, &Tfdesembolsosotrosingresos::editdec_ncfExit);
   editcuenta.OnExit = ui::Bind(this, &Tfdesembolsosotrosingresos::editcuentaExit);

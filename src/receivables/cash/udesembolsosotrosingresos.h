@@ -50,12 +50,12 @@ class Tfdesembolsosotrosingresos : public ui::Form {
   ui::DBLookupComboBox dblconcepto{this, "dblconcepto"};
   ui::Label lblcomentario{this, "lblcomentario", "Comentario"};
   ui::Memo editdec_concepto{this, "editdec_concepto"};
-  ui::Label lblsubtotal{this, "lblsubtotal", "Subtotal"};
+  ui::Label lblsubtotal{this, "lblsubtotal", kSubtotalCaption};
   ui::Edit editsubtotal{this, "editsubtotal"};
   ui::CheckBox cbItbis{this, "cbItbis", "Itbis incluido"};
-  ui::Label lblitbis{this, "lblitbis", "Itbis"};
+  ui::Label lblitbis{this, "lblitbis", kItbisCaption};
   ui::Edit editItbis{this, "editItbis"};
-  ui::Label lblotros{this, "lblotros", "Otros impuestos"};
+  ui::Label lblotros{this, "lblotros", kOtrosImpuestosCaption};
   ui::Edit editotrosImpuestos{this, "editotrosImpuestos"};
   ui::Label lblmonto{this, "lblmonto", "Total"};
   ui::Edit editdec_monto{this, "editdec_monto"};

@@ -103,8 +103,17 @@ TEST_F(CashSaveTest, RefusalsWriteNothing) {
       {"no box", [](CashDraft& d) { d.caj = ""; }, "digite una caja"},
       {"no type", [](CashDraft& d) { d.tdo = ""; }, "digite un tipo"},
       {"no beneficiary", [](CashDraft& d) { d.beneficiario = " "; }, "digite un beneficiario"},
-      {"letters as an amount", [](CashDraft& d) { d.subtotal = "15OO"; }, "valor no valido: 15OO"},
-      {"letters as a tax", [](CashDraft& d) { d.itbis = "abc"; }, "valor no valido: abc"},
+      {"letters as an amount", [](CashDraft& d) { d.subtotal = "15OO"; },
+       "valor no valido para Subtotal: 15OO"},
+      {"letters as a tax", [](CashDraft& d) { d.itbis = "abc"; }, "valor no valido para Itbis: abc"},
+      {"a negative subtotal", [](CashDraft& d) { d.subtotal = "-1500"; },
+       "El valor no puede ser negativo para Subtotal"},
+      {"a negative ITBIS", [](CashDraft& d) { d.itbis = "-50"; },
+       "El valor no puede ser negativo para Itbis"},
+      {"negative other taxes", [](CashDraft& d) { d.otrosImpuestos = "-50"; },
+       "El valor no puede ser negativo para Otros impuestos"},
+      {"a tax no column holds", [](CashDraft& d) { d.itbis = "10,000,000,000,000,000"; },
+       "Valor fuera de rango: debe ser menor que 10,000,000,000,000,000 para Itbis"},
       {"a short taxpayer", [](CashDraft& d) { d.rnc = "12345"; }, "STOP!!! Este RNC no es válido"},
       {"an NCF of 20 characters is not cut",
        [](CashDraft& d) {
@@ -363,6 +372,49 @@ TEST_F(CashSaveTest, TheFormTakesItsKindFromTheCaptionAndSaves) {
   }
   EXPECT_EQ(Rows("select tdo_codigo, dec_codigo, dec_monto from desembolsos_caja order by 1"),
             "DES|1|250; OI|1|250; ");
+}
+
+// A negative tax is refused as the box is left and again at "Grabar" (the
+// box keeps what was typed): nothing is saved, no number drawn.
+TEST_F(CashSaveTest, TheFormRefusesANegativeAmountAtTheBoxAndAtTheSave) {
+  m().gsCondicion = "Desembolsos de caja";
+  testkit::UiDriver d;
+  auto& f = d.Open<receivables::Tfdesembolsosotrosingresos>();
+  d.Type(f.editcaj_codigo, "C1");
+  d.Leave();
+  d.Type(f.editdec_beneficiario, "Juan Perez");
+  d.ChooseKey(f.dblconcepto, "GV");
+  d.Type(f.editsubtotal, "250");
+  d.Leave();
+  const std::string before = Snapshot();
+  struct Case {
+    ui::Edit* box;
+    const char *typed, *message;
+  } cases[] = {{&f.editItbis, "-50", "El valor no puede ser negativo para Itbis"},
+               {&f.editotrosImpuestos, "-50", "El valor no puede ser negativo para Otros impuestos"},
+               {&f.editsubtotal, "-0.01", "El valor no puede ser negativo para Subtotal"},
+               {&f.editItbis, "cincuenta", "valor no valido para Itbis: cincuenta"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    d.ClearMessages();
+    d.Type(*c.box, c.typed);
+    d.Leave();
+    EXPECT_EQ(d.MessageTexts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(d.Focused(), c.box);
+    d.ClearMessages();
+    d.Answer(ui::mrOk);
+    d.Run([&] { f.btngrabarClick(); });
+    EXPECT_EQ(d.MessageTexts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(f.editdec_codigo.Text(), "");
+    EXPECT_EQ(Snapshot(), before);
+    d.Type(*c.box, c.box == &f.editsubtotal ? "250" : "0");
+    d.Leave();
+  }
+  d.ClearMessages();
+  d.Click(f.btngrabar);
+  EXPECT_EQ(d.LastMessage(), "trs grabada");
+  EXPECT_EQ(Rows("select dec_subtotal, dec_itbis, dec_otros_impuestos, dec_monto from desembolsos_caja"),
+            "250|0|0|250; ");
 }
 
 // The line editor: an account's line is stored only with an amount on one
