@@ -1,6 +1,7 @@
 #include "receivables/credit/creditrequest.h"
 
 #include <cmath>
+#include <span>
 
 #include "platform/db/claim.h"
 #include "platform/db/errors.h"
@@ -69,6 +70,7 @@ CreditRequest::CreditRequest(core::TUniMainModule& m)
   l.OnNewRecord = [this](db::Query& q) { NewArticle(q); };
   l.BeforeEdit = [this](db::Query&) { GuardStatus(); };
   l.BeforeDelete = [this](db::Query&) { GuardStatus(); };
+  l.BeforePost = [this](db::Query& q) { CheckLine(q); };
   l.AfterWrite = [this](db::Query&) { getSuma(); };
   l.AfterDelete = [this](db::Query&) { getSuma(); };
   lines_.SetDataSet(&l);
@@ -114,10 +116,59 @@ void CreditRequest::NewRequest(db::Query& q) {
 // The number comes from the session company's counter, inside the save's
 // transaction: a failed save gives it back.
 void CreditRequest::BeforeHeaderPost(db::Query& q) {
+  CheckHeader(q);
   Cuotas();
   if (q.State() != db::DataSetState::Insert) return;
   q.FieldByName("clt_codigo").SetAsString(std::to_string(m_.b_siguiente("SCR")));
   q.FieldByName("hora_add").SetAsString(m_.GetHoraActual());
+}
+
+namespace {
+
+[[noreturn]] void RefuseField(const char* caption, const std::string& why) {
+  ui::Refuse(why + " para " + caption);
+}
+
+void CheckFigures(db::Query& q, std::span<const ScrFigure> figures) {
+  for (const ScrFigure& f : figures)
+    if (auto why = f.rule.Refusal(AmountIn(q, f.column))) RefuseField(f.caption, *why);
+}
+
+}  // namespace
+
+void CreditRequest::CheckHeader(db::Query& q) {
+  const std::string code = util::Trim(q.FieldByName("codigo_cliente").AsString());
+  if (code.empty()) ui::Refuse(std::string("Debe indicar el campo ") + kScrCustomerCaption);
+  db::Query c(q.connection());
+  if (!FindCustomer(code, c))
+    ui::Refuse(std::string("El valor del campo ") + kScrCustomerCaption + " no existe");
+  if (util::IsBlank(q.FieldByName("clt_nombres").AsString()))
+    ui::Refuse(std::string("Debe indicar el campo ") + kScrNameCaption);
+  CheckFigures(q, kScrInitialParts);
+}
+
+void CreditRequest::CheckLine(db::Query& q) { CheckFigures(q, kScrLineFigures); }
+
+bool CreditRequest::FindCustomer(const std::string& code, db::Query& row) {
+  db::Query& h = qrysolicitud_credito;
+  row.Close();
+  row.SQL.SetText("select * from clientes where cia_codigo = :cia_codigo and clt_codigo = :clt_codigo");
+  row.ParamByName("cia_codigo")
+      .SetAsString(HoldsRow(h) ? h.FieldByName("cia_codigo").AsString() : m_.gs_cia_codigo);
+  row.ParamByName("clt_codigo").SetAsString(util::Trim(code));
+  row.Open();
+  return !row.IsEmpty();
+}
+
+void CreditRequest::CopyCustomer(db::Query& c) {
+  db::Query& q = qrysolicitud_credito;
+  q.FieldByName("clt_nombres").SetValue(c.FieldByName("clt_nombres").AsValue());
+  q.FieldByName("codigo_cliente").SetValue(c.FieldByName("clt_codigo").AsValue());
+  for (const char* column :
+       {"clt_apellidos", "clt_direccion", "clt_telefono", "clt_cedula", "clt_celular", "clt_descripcion",
+        "cob_codigo", "ven_codigo", "pro_codigo", "sec_codigo", "cpa_codigo", "cgr_codigo", "stc_codigo",
+        "clt_apodo", "tcl_codigo", "clt_paga_itbis", "clt_sexo", "clt_estado_civil"})
+    q.FieldByName(column).SetValue(c.FieldByName(column).AsValue());
 }
 
 void CreditRequest::NewArticle(db::Query& q) {

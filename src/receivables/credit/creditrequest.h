@@ -17,8 +17,28 @@
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
+#include "platform/util/numberrule.h"
 
 namespace balemo::receivables {
+
+// A typed figure of a request and what it may hold, under the caption the
+// editor shows it with: the box and the save refuse alike.
+struct ScrFigure {
+  const char* column;
+  const char* caption;
+  util::NumberRule rule;
+};
+// The three parts of the initial payment: none below zero.
+inline constexpr ScrFigure kScrInitialParts[] = {
+    {"monto_inicial", "Monto inicial", util::NotNegative(util::kAmountColumn)},
+    {"monto_completivo_inicial", "Completivo de inicial", util::NotNegative(util::kAmountColumn)},
+    {"monto_inicial_nopagado", "Inicial no pagado", util::NotNegative(util::kAmountColumn)}};
+// A line asks for some of an article, at a price that is not below zero.
+inline constexpr ScrFigure kScrLineFigures[] = {
+    {"art_cantidad", "Cantidad", util::Positive(util::kLineQuantityColumn)},
+    {"art_precio", "Precio", util::NotNegative(util::kCostColumn)}};
+inline constexpr const char* kScrCustomerCaption = "Código de cliente";
+inline constexpr const char* kScrNameCaption = "Nombre";
 
 class CreditRequest {
  public:
@@ -51,6 +71,11 @@ class CreditRequest {
   void ArticleEntered(const ui::Control* codeField = nullptr);
   // The line total after its quantity or price changed.
   void LineTotal();
+  // The customer of `code` in the request's company: its row in `row`, false
+  // when there is none.
+  bool FindCustomer(const std::string& code, db::Query& row);
+  // Copies the customer's data from its row (of clientes) into the request.
+  void CopyCustomer(db::Query& row);
 
   bool HeaderEditing() const { return header_.Editing(); }
   bool LineEditing() const { return lines_.Editing(); }
@@ -60,6 +85,11 @@ class CreditRequest {
  private:
   void NewRequest(db::Query& q);
   void BeforeHeaderPost(db::Query& q);
+  // Refuses, naming the field, a header without customer or name, a
+  // customer that does not exist, or an initial part below zero.
+  void CheckHeader(db::Query& q);
+  // Refuses, naming the field, a quantity or price the line may not hold.
+  void CheckLine(db::Query& q);
   void NewArticle(db::Query& q);
   void OpenLines();
   // The lines of the current header row, read again only when it changed.

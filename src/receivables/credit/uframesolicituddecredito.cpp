@@ -93,6 +93,13 @@ Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::str
     e->Mask = kScrAmountMask;
     e->SetNumberRule(util::kAmountColumn);
   }
+  // The initial parts take what the save takes, and say which box refused.
+  for (auto [e, figure] : {std::pair{&editmonto_inicial, kScrInitialParts[0]},
+                           {&editmonto_completivo_inicial, kScrInitialParts[1]},
+                           {&editmonto_inicial_nopagado, kScrInitialParts[2]}}) {
+    e->SetNumberRule(figure.rule);
+    e->Caption = figure.caption;
+  }
   // At least one instalment, whole.
   editcuotas.Link.SetDataSource(&dtssolicitud_credito);
   editcuotas.Link.SetDataField("cuotas");
@@ -146,8 +153,11 @@ Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::str
     e->Link.SetDataField(f);
     e->Mask = kScrAmountMask;
   }
-  editart_cantidad.SetNumberRule(util::kLineQuantityColumn);
-  editart_precio.SetNumberRule(util::kCostColumn);
+  for (auto [e, figure] :
+       {std::pair{&editart_cantidad, kScrLineFigures[0]}, {&editart_precio, kScrLineFigures[1]}}) {
+    e->SetNumberRule(figure.rule);
+    e->Caption = figure.caption;
+  }
   editart_total.SetReadOnly(true);
   editart_codigo.OnExit = ui::Bind(this, &Tframesolicituddecredito::editart_codigoExit);
   editart_cantidad.OnExit = ui::Bind(this, &Tframesolicituddecredito::LineAmountExit);
@@ -170,6 +180,7 @@ Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::str
       ui::Bind(this, &Tframesolicituddecredito::framefiltroUniDBGrid1DblClick);
   framefiltro.UniButton2.OnClick = ui::Bind(this, &Tframesolicituddecredito::framefiltroUniButton2Click);
 
+  editcodigo_cliente.OnExit = ui::Bind(this, &Tframesolicituddecredito::editcodigo_clienteExit);
   framecliente.SetBounds(100, 44, 760, 460);
   framecliente.Hide();
   btncliente.OnClick = ui::Bind(this, &Tframesolicituddecredito::btnclienteClick);
@@ -208,6 +219,8 @@ bool Tframesolicituddecredito::openSCR(const std::string& aCia, const std::strin
 
 void Tframesolicituddecredito::FollowHeader() {
   const bool editing = scr.HeaderEditing();
+  // The customer the request holds as its editing starts is already copied.
+  shownCustomer_ = editing ? util::Trim(qrysolicitud_credito.FieldByName("codigo_cliente").AsString()) : "";
   btncliente.SetEnabled(editing);
   btnscr.SetEnabled(!editing);
   if (!editing) framecliente.Hide();
@@ -238,14 +251,24 @@ void Tframesolicituddecredito::frameclienteAceptar() {
   framecliente.btnaceptarClick();
   db::Query& c = framecliente.qryclientes;
   if (!c.Active() || c.IsEmpty() || !scr.HeaderEditing()) return;
-  db::Query& q = qrysolicitud_credito;
-  q.FieldByName("clt_nombres").SetValue(c.FieldByName("clt_nombres").AsValue());
-  q.FieldByName("codigo_cliente").SetValue(c.FieldByName("clt_codigo").AsValue());
-  for (const char* column :
-       {"clt_apellidos", "clt_direccion", "clt_telefono", "clt_cedula", "clt_celular", "clt_descripcion",
-        "cob_codigo", "ven_codigo", "pro_codigo", "sec_codigo", "cpa_codigo", "cgr_codigo", "stc_codigo",
-        "clt_apodo", "tcl_codigo", "clt_paga_itbis", "clt_sexo", "clt_estado_civil"})
-    q.FieldByName(column).SetValue(c.FieldByName(column).AsValue());
+  TakeCustomer(c);
+}
+
+// A typed code brings the customer's data as the pick does; a code of no
+// customer is refused here, and again by the save.
+void Tframesolicituddecredito::editcodigo_clienteExit() {
+  if (!scr.HeaderEditing()) return;
+  const std::string code = util::Trim(qrysolicitud_credito.FieldByName("codigo_cliente").AsString());
+  if (code.empty() || code == shownCustomer_) return;
+  db::Query c(qrysolicitud_credito.connection());
+  if (!scr.FindCustomer(code, c))
+    ui::Refuse(editcodigo_cliente, std::string("El valor del campo ") + kScrCustomerCaption + " no existe");
+  TakeCustomer(c);
+}
+
+void Tframesolicituddecredito::TakeCustomer(db::Query& row) {
+  scr.CopyCustomer(row);
+  shownCustomer_ = util::Trim(qrysolicitud_credito.FieldByName("codigo_cliente").AsString());
   datos.ShowPlace();
 }
 

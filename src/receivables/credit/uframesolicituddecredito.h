@@ -113,6 +113,7 @@ class Tframesolicituddecredito : public ui::Frame {
   void framenavegador1btnguardarClick();
   void btnclienteClick();
   void frameclienteAceptar();
+  void editcodigo_clienteExit();
   // The request search (the credit request monitor, shown over the lines).
   void btnscrClick();
   // A double click on a listed request opens it; "Cerrar" goes back to the lines.
@@ -137,6 +138,9 @@ class Tframesolicituddecredito : public ui::Frame {
   // A request being edited or new is saved before a side-panel row is started.
   void SavePendingRequest(masterdata::SubRecordPanel& panel);
   std::string CustomerCode();
+  // Copies a customer row into the request: the pick and a typed code alike.
+  void TakeCustomer(db::Query& row);
+  std::string shownCustomer_;  // the customer whose data the request holds
 };
 
 }  // namespace balemo::receivables

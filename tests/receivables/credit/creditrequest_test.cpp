@@ -24,6 +24,7 @@ TEST_F(CreditRequestTest, ANewRequestHasNoNumberNorLinesUntilItsFirstLineSavesIt
   EXPECT_TRUE(e.qrysolicitud_credito_articulo.IsEmpty());
   EXPECT_TRUE(e.btncliente.Enabled());
   EXPECT_FALSE(e.btnscr.Enabled());
+  d_.Type(e.editcodigo_cliente, "7");
   d_.Type(e.datos.editclt_nombres, "Ana O'Neil");
   EXPECT_EQ("0", Q("select count(*) from solicitud_credito"));
 
@@ -50,6 +51,7 @@ TEST_F(CreditRequestTest, ARequestSavedWithoutLinesAsksForNothing) {
   Open();
   auto& e = Editor();
   d_.Click(e.framenavegador1.btnnuevo);
+  d_.Type(e.editcodigo_cliente, "7");
   d_.Type(e.datos.editclt_nombres, "Ana");
   d_.Click(e.framenavegador1.btnguardar);
   ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
@@ -153,6 +155,133 @@ TEST_F(CreditRequestTest, TheRecordRefusesACountSetByCodeBelowOne) {
     d_.Click(e.framenavegador1.btncancelar);
     d_.ClearMessages();
   }
+}
+
+// A request names an existing customer and a name; "Nueva SCR" saved as it
+// comes is refused, and nothing (not even a number) is used up.
+TEST_F(CreditRequestTest, ARequestWithoutCustomerNameOrWithAnUnknownCustomerIsNotSaved) {
+  Open();
+  auto& e = Editor();
+  struct Case {
+    const char *code, *name, *message;
+  } cases[] = {{"", "", "Debe indicar el campo Código de cliente"},
+               {"", "Ana", "Debe indicar el campo Código de cliente"},
+               {"' or 1=1 --", "Ana", "El valor del campo Código de cliente no existe"},
+               {"7", " ", "Debe indicar el campo Nombre"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + "/" + c.name);
+    d_.Click(e.framenavegador1.btnnuevo);
+    d_.Run([&] {
+      e.qrysolicitud_credito.FieldByName("codigo_cliente").SetAsString(c.code);
+      e.qrysolicitud_credito.FieldByName("clt_nombres").SetAsString(c.name);
+    });
+    d_.ClearMessages();
+    d_.Click(e.framenavegador1.btnguardar);
+    EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{c.message});
+    EXPECT_EQ("0", Q("select count(*) from solicitud_credito"));
+    EXPECT_EQ("0", Q("select count(*) from secuencias where sec_codigo = 'SCR'"));
+    d_.Click(e.framenavegador1.btncancelar);
+  }
+}
+
+// A typed code is looked up as it is left: an unknown one is refused there,
+// a known one brings the customer's data as the pick does.
+TEST_F(CreditRequestTest, ATypedCustomerCodeIsCheckedAndFillsTheCustomer) {
+  Open();
+  auto& e = Editor();
+  d_.Click(e.framenavegador1.btnnuevo);
+  d_.Type(e.editcodigo_cliente, "' or 1=1 --");
+  d_.Leave();
+  EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"El valor del campo Código de cliente no existe"});
+  EXPECT_EQ(d_.Focused(), &e.editcodigo_cliente);
+  EXPECT_EQ("", e.datos.editclt_nombres.Text());
+  d_.ClearMessages();
+  d_.Type(e.editcodigo_cliente, "7");
+  d_.Leave();
+  EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_EQ("Marta|Pérez|001-1|Santiago",
+            e.datos.editclt_nombres.Text() + "|" + e.datos.editclt_apellidos.Text() + "|" +
+                e.datos.editclt_cedula.Text() + "|" + e.datos.editprovincia.Text());
+  // What the user types afterwards stays; leaving the same code again copies nothing.
+  d_.Type(e.datos.editclt_nombres, "Marta Luisa");
+  d_.Type(e.editcodigo_cliente, "7");
+  d_.Leave();
+  d_.Click(e.framenavegador1.btnguardar);
+  ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_EQ("7|Marta Luisa|Pérez", Q("select codigo_cliente || '|' || clt_nombres || '|' || clt_apellidos "
+                                     "from solicitud_credito"));
+}
+
+// Initial parts below zero, and a quantity not above zero or a negative
+// price, are refused as the box is left and again at the save, naming the
+// field; a value set without the box is refused by the save.
+TEST_F(CreditRequestTest, NegativeInitialPartsAndLineFiguresAreRefusedAtTheBoxAndAtTheSave) {
+  Stored("5", "P");
+  Show("5");
+  auto& e = Editor();
+  const std::string before = Stored();
+  struct Case {
+    ui::DBNumberEdit* box;
+    const char *typed, *message;
+    double byCode;  // the same fault, set without the box
+  } header[] = {{&e.editmonto_inicial, "-50", "El valor no puede ser negativo para Monto inicial", -50},
+                {&e.editmonto_completivo_inicial, "-50",
+                 "El valor no puede ser negativo para Completivo de inicial", -50},
+                {&e.editmonto_inicial_nopagado, "-0.01",
+                 "El valor no puede ser negativo para Inicial no pagado", -0.01}};
+  for (const Case& c : header) {
+    SCOPED_TRACE(c.message);
+    d_.Click(e.framenavegador1.btneditar);
+    d_.ClearMessages();
+    d_.Type(*c.box, c.typed);
+    d_.Leave();
+    EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{c.message});
+    d_.ClearMessages();
+    d_.Click(e.framenavegador1.btnguardar);
+    EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(before, Stored());
+    d_.Click(e.framenavegador1.btncancelar);
+    // Set by code, past the box: the record refuses it.
+    d_.ClearMessages();
+    d_.Run([&] {
+      e.qrysolicitud_credito.Edit();
+      e.qrysolicitud_credito.FieldByName(c.box->Link.DataField()).SetAsFloat(c.byCode);
+    });
+    d_.Run([&] { e.scr.SaveHeader(); });
+    EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(before, Stored());
+    d_.Click(e.framenavegador1.btncancelar);
+  }
+  const Case lines[] = {{&e.editart_cantidad, "-50", "El valor debe ser mayor que cero para Cantidad", -50},
+                        {&e.editart_cantidad, "-0", "El valor debe ser mayor que cero para Cantidad", -0.0},
+                        {&e.editart_cantidad, "0", "El valor debe ser mayor que cero para Cantidad", 0},
+                        {&e.editart_precio, "-1", "El valor no puede ser negativo para Precio", -1}};
+  for (const Case& c : lines) {
+    SCOPED_TRACE(std::string(c.typed) + " " + c.message);
+    d_.Click(e.btnaddart);
+    d_.Type(e.editart_codigo, "CR-1");
+    d_.ClearMessages();
+    d_.Type(*c.box, c.typed);
+    d_.Leave();
+    EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{c.message});
+    d_.ClearMessages();
+    d_.Click(e.btnmodart);
+    EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(before, Stored());
+    d_.Click(e.btndelart);  // cancels the line
+    d_.ClearMessages();
+    d_.Click(e.btnaddart);
+    d_.Type(e.editart_codigo, "CR-1");
+    d_.Leave();
+    d_.Run(
+        [&] { e.qrysolicitud_credito_articulo.FieldByName(c.box->Link.DataField()).SetAsFloat(c.byCode); });
+    d_.ClearMessages();
+    d_.Run([&] { e.scr.SaveLine(); });
+    EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(before, Stored());
+    d_.Click(e.btndelart);
+  }
+  EXPECT_EQ("0", Q("select count(*) from solicitud_credito_articulo"));
 }
 
 // What a user may try on a request that left the pending status.
