@@ -75,8 +75,9 @@ export function idle(page) {
 
 // A new session of balemo itself signed in as the demo user, at the main menu.
 // Signs the demo user in and opens the main menu; waits for a header of it.
-// Another token than the one the page offers (the demo on a server) is typed.
-export async function toMenu(browser, header = 'Estadísticas', token = 'DEMO') {
+// Another token than the one the page offers (the demo on a server) is typed;
+// a location other than the preselected one is chosen before "Aceptar".
+export async function toMenu(browser, header = 'Estadísticas', token = 'DEMO', location = '') {
   await browser.context.clearCookies();
   const page = await browser.context.newPage();
   await page.goto(APP + '/');
@@ -89,6 +90,11 @@ export async function toMenu(browser, header = 'Estadísticas', token = 'DEMO') 
   await input('editpassword').fill('demo');
   await control(page, 'UniButton1').click();
   await control(page, 'dblcompania').locator('select').waitFor();
+  if (location) {
+    await idle(page);
+    await control(page, 'dbllocalidad').locator('select').selectOption(location);
+    await idle(page);
+  }
   await control(page, 'btnaceptar').click();
   await control(page, 'dblcompania').waitFor({ state: 'detached' });
   await page.locator('.tree-text b', { hasText: header }).waitFor();

@@ -26,7 +26,13 @@ before(async () => {
        insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_referencia, unm_codigo)
          values ('01', '01', 'E2CA', 'Taladro e2e', 'T-9', 'UND'), ('01', '01', 'E2CB', 'Broca e2e', 'B-9', 'UND');
        insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia, ara_costo_promedio)
-         values ('01', '01', '01', 'E2CA', 1, 40), ('01', '01', '01', 'E2CB', 0, 5);`);
+         values ('01', '01', '01', 'E2CA', 1, 40), ('01', '01', '01', 'E2CB', 0, 5);
+       insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, tdo_secuencia) values ('01', '02', 'E2C', 0);
+       insert into suplidores (cia_codigo, sup_codigo, sup_nombre, sup_ind_itbis, sup_transparentar_itbis, sup_estado,
+         sup_cantidad_cuotas, sup_requiere_ncf, sup_markup_adicional) values ('01', 'E2I', 'Ferreteria ITBIS e2e', 'S', 'N', 'A', 1, 'N', 0);
+       insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_referencia, unm_codigo,
+         art_ind_impuesto, art_porciento_itbis, art_markup, art_precio, art_estado)
+         values ('01', '01', 'E2CI', 'Sierra e2e', 'S-9', 'UND', 'S', 18, 30, 2500, 'A');`);
 });
 after(async () => {
   await browser.close();
@@ -58,22 +64,42 @@ async function approve(page, form, tdo, article) {
   assert.equal(await dlg.locator('.dlg-text').textContent(), 'Proceso terminado');
 }
 
+// "Compras" opened at `location` (blank: the preselected one) with the supplier typed.
+async function openPurchase(location, supplier, name) {
+  const page = await toMenu(browser, 'Estadísticas', 'DEMO', location);
+  await openMenu(page, 'Compras', 'Compras');
+  const compra = control(page, 'fcomprasavanzada');
+  await compra.waitFor();
+  await idle(page);
+  const field = (box) => compra.locator(`[data-name="${box}"] input`);
+  await field('editsup_codigo').fill(supplier);
+  await field('editsup_codigo').press('Tab');
+  await idle(page);
+  assert.equal(await field('editsuplidor').inputValue(), name);
+  return { page, compra, field };
+}
+
+// Quantity and cost typed into the item row with an article in it, then "OK":
+// the line lands in grid row `row`.
+async function keepLine(page, form, row, code, qty, cost) {
+  const field = (name) => form.locator(`[data-name="${name}"] input`);
+  for (const [name, value] of [['editdti_cantidad', qty], ['editdti_costo', cost]]) {
+    await field(name).fill(value);
+    await field(name).press('Tab');
+    await idle(page);
+  }
+  await form.locator('[data-name="btnok"]').click();
+  await idle(page);
+  await cell(form, row, 0).filter({ hasText: code }).waitFor();
+}
+
 const stock = (art) => Number(sql(`select ara_existencia from articulos_almacen where art_codigo = '${art}'`));
 const payable = (numero) => Number(sql(`select sum(cxp_balance) from transacciones_cxp
   where tdo_codigo = 'E2C' and cxp_codigo = ${numero}`));
 
 test('a purchase is entered, posted, partly returned and the return approved', async () => {
   // The purchase: 5 drills at 40.00 and 10 bits at 5.00, 250.00 owed.
-  const buyer = await toMenu(browser);
-  await openMenu(buyer, 'Compras', 'Compras');
-  const compra = control(buyer, 'fcomprasavanzada');
-  await compra.waitFor();
-  await idle(buyer);
-  const field = (name) => compra.locator(`[data-name="${name}"] input`);
-  await field('editsup_codigo').fill('E2P');
-  await field('editsup_codigo').press('Tab');
-  await idle(buyer);
-  assert.equal(await field('editsuplidor').inputValue(), 'Importadora e2e');
+  const { page: buyer, compra, field } = await openPurchase('', 'E2P', 'Importadora e2e');
   await compra.locator('[data-name="UniButton2"]').click();
   await idle(buyer);
   await compra.locator('[data-name="framecondiciones.UniDBGrid1"] tbody tr', { hasText: 'Contado' }).first().click();
@@ -87,15 +113,7 @@ test('a purchase is entered, posted, partly returned and the return approved', a
     await field('editart_codigo').fill(code);
     await field('editart_codigo').press('Tab');
     await idle(buyer);
-    await field('editdti_cantidad').fill(qty);
-    await field('editdti_cantidad').press('Tab');
-    await idle(buyer);
-    await field('editdti_costo').fill(cost);
-    await field('editdti_costo').press('Tab');
-    await idle(buyer);
-    await compra.locator('[data-name="btnok"]').click();
-    await idle(buyer);
-    await cell(compra, i, 0).filter({ hasText: code }).waitFor();
+    await keepLine(buyer, compra, i, code, qty, cost);
   }
   assert.equal(await field('edittotal').inputValue(), '250.00');
   const numero = await saveDocument(buyer, compra);
@@ -157,4 +175,46 @@ test('a purchase is entered, posted, partly returned and the return approved', a
   assert.equal(stock('E2CB'), 10);
   assert.equal(payable(numero), 170);
   await sup.close();
+});
+
+// At a fiscal location, from a supplier who adds 18 % ITBIS: the article typed
+// and the same article picked with the magnifier give the same line.
+test('an article picked with the magnifier gives the line its typed code gives', async () => {
+  const { page, compra, field } = await openPurchase('02', 'E2I', 'Ferreteria ITBIS e2e');
+
+  const line = async (row) => {
+    await keepLine(page, compra, row, 'E2CI', '10', '1800');
+    const cells = [];
+    for (let c = 0; c < 10; c++) cells.push((await cell(compra, row, c).textContent()).trim());
+    return cells;
+  };
+
+  await field('editart_codigo').fill('E2CI');
+  await field('editart_codigo').press('Tab');
+  await idle(page);
+  const typed = await line(0);
+
+  await compra.locator('[data-name="btnarticulo"]').click();
+  await idle(page);
+  const search = compra.locator('[data-name="framearticulo"]');
+  await search.waitFor();
+  await search.locator('[data-name="framearticulo.editbuscar"] input').fill('Sierra e2e');
+  await search.locator('[data-name="framearticulo.editbuscar"] input').press('Tab');
+  await idle(page);
+  await search.locator('[data-name="framearticulo.UniDBGrid1"] tbody tr', { hasText: 'E2CI' }).first().click();
+  await idle(page);
+  await search.locator('[data-name="framearticulo.UniButton2"]').click();
+  await idle(page);
+  await search.waitFor({ state: 'hidden' });
+  assert.equal(await field('editart_codigo').inputValue(), 'E2CI');
+  assert.equal(await field('editunm_codigo').inputValue(), 'UND');
+  assert.equal(await field('editmargen').inputValue(), '30.00');
+  assert.equal(await field('editprecioactual').inputValue(), '2,500.00');
+  const picked = await line(1);
+
+  assert.equal(typed[6], '21,240.00');
+  assert.deepEqual(picked, typed);
+  assert.equal(await field('edititbis').inputValue(), '6,480.00');
+  assert.equal(await field('edittotal').inputValue(), '42,480.00');
+  await page.close();
 });

@@ -83,12 +83,7 @@ TEST_F(OrderFormTest, APickedArticleCompletesTheLineAsTheTypedCodeDoes) {
     SCOPED_TRACE(picked ? "picked" : "typed");
     d_.Click(f_->UniButton9);
     Header("S1");
-    if (picked) {
-      testkit::PickArticle(d_, f_->btnarticulo, f_->framearticulo, "A");
-    } else {
-      d_.Type(f_->editart_codigo, "A");
-      d_.Leave();
-    }
+    testkit::EnterArticle(d_, f_->editart_codigo, f_->btnarticulo, f_->framearticulo, "A", picked);
     itemRow[picked] = testkit::EditBoxes(*f_);
     d_.Type(f_->editdti_cantidad, "10");
     d_.Type(f_->editdti_costo, "118");

@@ -516,13 +516,8 @@ TEST_F(ReceiptFormTest, APickedArticleCompletesTheLineAsTheTypedCodeDoes) {
     SCOPED_TRACE(picked ? "picked" : "typed");
     d_.Click(f_->UniButton9);
     Header("S4", "F-1");
-    if (picked) {
-      testkit::PickArticle(d_, f_->btnarticulo, f_->framearticulo, "A");
-      EXPECT_FALSE(f_->framearticulo.Visible());
-    } else {
-      d_.Type(f_->editart_codigo, "A");
-      d_.Leave();
-    }
+    testkit::EnterArticle(d_, f_->editart_codigo, f_->btnarticulo, f_->framearticulo, "A", picked);
+    EXPECT_FALSE(f_->framearticulo.Visible());
     itemRow[picked] = testkit::EditBoxes(*f_);
     d_.Type(f_->editdti_cantidad, "10");
     d_.Type(f_->editdti_costo, "1800");

@@ -22,6 +22,15 @@ inline void PickArticle(UiDriver& d, ui::Button& opener, core::Tfframearticulos&
   d.Click(frame.UniButton2);
 }
 
+// Puts `code` into the item row one way or the other: typed into `box` and
+// left, or picked with `opener`'s search.
+inline void EnterArticle(UiDriver& d, ui::Edit& box, ui::Button& opener, core::Tfframearticulos& frame,
+                         const std::string& code, bool picked) {
+  if (picked) return PickArticle(d, opener, frame, code);
+  d.Type(box, code);
+  d.Leave();
+}
+
 // Text and hint of every edit box directly on `root` (the item row lives
 // there; the search frames' own boxes do not), by name.
 inline std::map<std::string, std::string> EditBoxes(const ui::Control& root) {
