@@ -6,6 +6,9 @@
 // the configuration names (token.db) lies there too. The source tree keeps
 // the defaults, which the first run copies in.
 //
+// "balemo load-taxpayers FILE ..." replaces the taxpayer register copy with
+// the tax office's published file.
+//
 // "balemo create-company ..." builds a company database on a PostgreSQL
 // server (empty, the demo company, or a copy of an embedded one) and points a
 // token of the data folder's token directory at it.
@@ -15,12 +18,14 @@
 #include <cstdlib>
 #include "sourcedir.h"
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "app/setup/servercompany.h"
 #include "app/setup/setup.h"
+#include "app/setup/taxpayers.h"
 #include "core/coreforms.h"
 #include "core/ulogin.h"
 #include "core/uunimainmodule.h"
@@ -49,7 +54,13 @@ constexpr const char* kUsage =
     "                             [--data DIR] [--root DIR]\n"
     "  create-company builds a company database on a PostgreSQL server (empty, the demo company\n"
     "  with --demo, or every table and row of an embedded company database with --from) and\n"
-    "  points TOKEN in the data folder's token directory at it.\n";
+    "  points TOKEN in the data folder's token directory at it.\n"
+    "       balemo load-taxpayers FILE [--data DIR]\n"
+    "       balemo load-taxpayers FILE --server HOST|SOCKETDIR [--pg-port 5432] [--user LOGIN]\n"
+    "                             [--password PASSWORD] [--database dgii]\n"
+    "  load-taxpayers replaces the taxpayer register with the tax office's file (one taxpayer a\n"
+    "  line, \"|\" between fields, the number first and the name second; Latin-1 or UTF-8): the\n"
+    "  data folder's embedded register, or with --server the register database on that server.\n";
 
 int CreateCompany(int argc, char** argv, std::string dataDir, std::string root) {
   balemo::app::ServerCompanyOrder order;
@@ -108,6 +119,65 @@ int CreateCompany(int argc, char** argv, std::string dataDir, std::string root) 
   }
 }
 
+int LoadTaxpayerFile(int argc, char** argv, std::string dataDir, const std::string& root) {
+  if (argc < 3) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  const std::string file = argv[2];
+  balemo::db::Connection target;
+  std::string server, database = "dgii", user = "postgres", password;
+  int port = 5432;
+  for (int i = 3; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool more = i + 1 < argc;
+    if (a == "--data" && more)
+      dataDir = argv[++i];
+    else if (a == "--server" && more)
+      server = argv[++i];
+    else if (a == "--pg-port" && more)
+      port = std::atoi(argv[++i]);
+    else if (a == "--user" && more)
+      user = argv[++i];
+    else if (a == "--password" && more)
+      password = argv[++i];
+    else if (a == "--database" && more)
+      database = argv[++i];
+    else {
+      std::cerr << kUsage;
+      return 2;
+    }
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::cerr << "balemo: no se pudo abrir " << file << "\n";
+    return 1;
+  }
+  try {
+    if (server.empty()) {
+      target.Database = balemo::app::PrepareDataFolder(dataDir, root + "/schema").dgiiDatabase;
+    } else {
+      target.SetProviderName("PostgreSQL");
+      target.Server = server;
+      target.Port = port;
+      target.Username = user;
+      target.Password = password;
+      target.Database = database;
+    }
+    target.Connect();
+    const int64_t rows = balemo::app::LoadTaxpayers(target, in);
+    std::cout << rows << " contribuyentes cargados en " << (server.empty() ? target.Database : server + "/" + database)
+              << "\n";
+    return 0;
+  } catch (const balemo::app::TaxpayerFileRefused& e) {
+    std::cerr << "balemo: " << file << ", " << e.what() << "; el registro quedó como estaba\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "balemo: " << e.what() << "\n";
+    return 1;
+  }
+}
+
 // A whole number from 1 to a million, nothing else.
 bool PositiveNumber(const char* text, size_t& out) {
   char* end = nullptr;
@@ -131,6 +201,7 @@ int main(int argc, char** argv) {
   std::string root = BALEMO_SOURCE_DIR;
   if (argc > 1 && std::strcmp(argv[1], "create-company") == 0)
     return CreateCompany(argc, argv, dataDir, root);
+  if (argc > 1 && std::strcmp(argv[1], "load-taxpayers") == 0) return LoadTaxpayerFile(argc, argv, dataDir, root);
   balemo::web::ServerOptions web;
   size_t number = 0;
   bool good = true;

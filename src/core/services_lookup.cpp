@@ -6,6 +6,8 @@
 
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
+#include "platform/db/errors.h"
+#include "platform/ui/session.h"
 
 namespace balemo::core {
 
@@ -177,8 +179,23 @@ bool TUniMainModule::GetRNCDGII(const std::string& aRnc) {
     DBConnectionDGII.Database = database;
     DBConnectionDGII.Username = config_.ReadString("DGII", "Username");
     DBConnectionDGII.Password = config_.ReadString("DGII", "Password");
+    // Without a login of its own the register is read with the company's,
+    // as "balemo create-company" makes it on the same server.
+    if (DBConnectionDGII.Username.empty()) {
+      DBConnectionDGII.Username = dbConnection.Username;
+      DBConnectionDGII.Password = dbConnection.Password;
+    }
   }
-  Reopen(qryrncdgii, {{"identificacion", rnc}});
+  try {
+    Reopen(qryrncdgii, {{"identificacion", rnc}});
+  } catch (const db::DbError&) {
+    // A register that is missing, unreachable or without its table: the
+    // user is told in a sentence, not with the engine's words.
+    qryrncdgii.Close();
+    DBConnectionDGII.Disconnect();
+    ui::Refuse("No se pudo consultar el registro de contribuyentes de la DGII; intente más tarde o avise al "
+               "administrador.");
+  }
   // The register is read now and then: the rows are in the query, and the
   // session holds no link to it between look-ups.
   DBConnectionDGII.Disconnect();

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <vector>
 
 #include "app/setup/setup.h"
+#include "app/setup/taxpayers.h"
 #include "core/coreforms.h"
 #include "core/ucambiocompania.h"
 #include "core/ulogin.h"
@@ -153,6 +156,44 @@ TEST_F(ServerCompanyTest, TheDemoCompanyOnTheServerIsReachedThroughItsToken) {
   for (const auto& s : d.Messages()) EXPECT_NE(s.kind, ui::Notice::Kind::Error) << s.text;
   // The same working day as on the embedded demo, dates and all.
   testkit::ExpectDemoWorkdayReady(m.dbConnection);
+}
+
+// The server gets its taxpayer register beside the company, which a session
+// reads with the company's login once the published file is loaded; a
+// second company on the same server keeps what was loaded.
+TEST_F(ServerCompanyTest, TheTaxpayerRegisterIsMadeBesideTheCompanyAndAnswersItsSessions) {
+  const std::string registerDb = Name("dgii");
+  auto order = Order(Name("reg"));
+  order.registerDatabase = registerDb;
+  app::CreateServerCompany(order);
+  ASSERT_TRUE(DatabaseExists(registerDb));
+  {
+    std::istringstream file("101000001|FERRETERIA EL CLAVO SRL|EL CLAVO|\n");
+    auto reg = Open(registerDb);
+    EXPECT_EQ(app::LoadTaxpayers(*reg, file), 1);
+  }
+  auto second = Order(Name("reg2"));
+  second.registerDatabase = registerDb;
+  second.token = "pgdos";
+  app::CreateServerCompany(second);
+  EXPECT_EQ(testkit::Scalar(*Open(registerDb), "select count(*) from identificacion"), "1");
+
+  // A session on the company finds the taxpayer, the register named by
+  // the installation's configuration and no login of its own.
+  {
+    std::ofstream ini(dir_ / "files" / "configuration.ini", std::ios::app);
+    ini << "\n[DGII]\nDatabase=" << registerDb << "\n";
+  }
+  core::TUniMainModule m(dir_.string());
+  core::MainModuleScope scope(m);
+  m.UniGUIMainModuleCreate();
+  m.dbConnection.SetProviderName("PostgreSQL");
+  m.dbConnection.Server = admin_.Server;
+  m.dbConnection.Port = admin_.Port;
+  m.dbConnection.Username = admin_.Username;
+  m.dbConnection.Database = order.database;
+  EXPECT_TRUE(m.GetRNCDGII("1-01-00000-1"));
+  EXPECT_EQ(m.qryrncdgii.FieldByName("descripcion").AsString(), "FERRETERIA EL CLAVO SRL");
 }
 
 // Every value of a row, compared as the server column's kind reads it:

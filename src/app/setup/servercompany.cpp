@@ -12,8 +12,10 @@
 #include "core/uunimainmodule.h"
 #include "platform/db/backend.h"
 #include "platform/db/connection.h"
+#include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/db/schema.h"
+#include "platform/db/transaction.h"
 #include "platform/util/utf8.h"
 
 namespace fs = std::filesystem;
@@ -294,6 +296,40 @@ std::vector<TableCopied> CopyFromSqlite(const std::string& file, db::Connection&
   return out;
 }
 
+// The taxpayer register beside the company: every company of the server
+// reads the same one, so one that is there already is left as it is. Two
+// commands at once may both find it missing: the loser of the race takes
+// what the winner made.
+void EnsureRegister(db::Connection& admin, const ServerCompanyOrder& o) {
+  const std::string name = Lower(o.registerDatabase);
+  if (!db::IsPlainIdentifier(name) || name.find('.') != std::string::npos)
+    throw CompanyRefused("El nombre del registro de contribuyentes \"" + name + "\" no sirve");
+  const auto exists = [&] { return One(admin, "select count(*) from pg_database where datname = :p", name) != "0"; };
+  if (!exists()) {
+    try {
+      admin.ExecScript("CREATE DATABASE " + name);
+    } catch (const db::DbError& e) {
+      if (!exists()) throw CompanyRefused("No se pudo crear el registro de contribuyentes " + name + ": " + e.what());
+    }
+  }
+  db::Connection reg;
+  Configure(reg, o, name);
+  reg.Connect();
+  const auto hasTable = [&] {
+    return One(reg,
+               "select count(*) from information_schema.tables where table_schema = current_schema() "
+               "and table_name = 'identificacion'") != "0";
+  };
+  if (hasTable()) return;
+  try {
+    db::Transaction tx(reg);
+    db::ApplySchemaDir(reg, (fs::path(o.schemaDir) / "dgii").string());
+    tx.Commit();
+  } catch (const db::DbError&) {
+    if (!hasTable()) throw;
+  }
+}
+
 void RegisterToken(const ServerCompanyOrder& o, const std::string& cliente) {
   db::Connection tok;
   tok.Database = o.tokenDatabase;
@@ -381,6 +417,7 @@ ServerCompanyResult CreateServerCompany(const ServerCompanyOrder& o) {
       pg.Commit();
       cliente = One(pg, "select min(cia_descripcion) from companias");
     }
+    EnsureRegister(admin, o);
     RegisterToken(o, cliente.empty() ? Upper(o.token) : cliente);
   } catch (...) {
     if (result.createdDatabase) {

@@ -24,6 +24,9 @@ struct ServerCompanyOrder {
   std::string fromSqlite;     // an embedded company database to copy, or empty
   std::string schemaDir;      // the folder holding company/ and seed/
   std::string tokenDatabase;  // the token directory (SQLite file)
+  // The taxpayer register copy that the server's companies share, made
+  // beside the company when the server lacks it.
+  std::string registerDatabase = "dgii";
 };
 
 // Rows copied into one table, in the order the tables were copied.
@@ -43,7 +46,8 @@ class CompanyRefused : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Throws CompanyRefused when the server cannot be reached, the database
+// Also makes the server's taxpayer register database, with its table, when
+// it is not there yet. Throws CompanyRefused when the server cannot be reached, the database
 // exists and holds tables, the login may not create a database, or a row of
 // the embedded database cannot be carried (naming table and row).
 ServerCompanyResult CreateServerCompany(const ServerCompanyOrder& order);
