@@ -14,6 +14,7 @@
 #include "core/ucambiocompania.h"
 #include "core/ulogin.h"
 #include "core/umenu.h"
+#include "demomonth.h"
 #include "demoworkday.h"
 #include "platform/db/query.h"
 #include "testkit/dbkit.h"
@@ -153,6 +154,7 @@ TEST_F(ServerCompanyTest, TheDemoCompanyOnTheServerIsReachedThroughItsToken) {
   for (const auto& s : d.Messages()) EXPECT_NE(s.kind, ui::Notice::Kind::Error) << s.text;
   // The same working day as on the embedded demo, dates and all.
   testkit::ExpectDemoWorkdayReady(m.dbConnection);
+  testkit::ExpectDemoMonthReady(m.dbConnection);
 }
 
 // Every value of a row, compared as the server column's kind reads it:
