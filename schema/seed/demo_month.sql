@@ -214,15 +214,18 @@ INSERT INTO conteo_fisico_detalle (cia_codigo, loc_codigo, con_codigo, dco_item,
          ('01', '01', 1, 3, CURRENT_DATE, '01', '01', 'BOM-9', 'UND', 252, 'P'),
          ('01', '01', 1, 4, CURRENT_DATE, '01', '01', 'MIC-1', 'UND', 12, 'P');
 
--- The new types numbered at both locations; the counters stand past the
--- documents above.
+-- Every type numbered at both locations; the invoice counters stand where
+-- the point-of-sale program left them, the others past the documents above.
 INSERT INTO secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, tdo_secuencia)
   SELECT t.cia_codigo, l.loc_codigo, t.tdo_codigo, 0
     FROM tipos_documentos t
     JOIN localidades l ON l.cia_codigo = t.cia_codigo
    WHERE t.cia_codigo = '01'
   ON CONFLICT DO NOTHING;
-UPDATE secuencia_documentos_loc SET tdo_secuencia = 3
- WHERE cia_codigo = '01' AND loc_codigo = '01' AND tdo_codigo = 'FT';
+UPDATE secuencia_documentos_loc SET tdo_secuencia = 102 WHERE cia_codigo = '01' AND loc_codigo = '01' AND tdo_codigo = 'FC';
+UPDATE secuencia_documentos_loc SET tdo_secuencia = 203 WHERE cia_codigo = '01' AND loc_codigo = '02' AND tdo_codigo = 'FC';
+UPDATE secuencia_documentos_loc SET tdo_secuencia = 202 WHERE cia_codigo = '01' AND loc_codigo = '02' AND tdo_codigo = 'FT';
+UPDATE secuencia_documentos_loc SET tdo_secuencia = 3 WHERE cia_codigo = '01' AND loc_codigo = '01' AND tdo_codigo = 'FT';
+UPDATE secuencia_documentos_loc SET tdo_secuencia = 201 WHERE cia_codigo = '01' AND loc_codigo = '02' AND tdo_codigo = 'DV';
 UPDATE secuencia_documentos_loc SET tdo_secuencia = 1
  WHERE cia_codigo = '01' AND loc_codigo = '01' AND tdo_codigo IN ('RI', 'NC', 'ND', 'AC', 'RC', 'DE');
