@@ -78,7 +78,10 @@ test('a count is entered, saved and approved', async () => {
   await monitor.locator('[data-name="dtpfin"] input[type=text]').fill('31/12/2099');
   await monitor.locator('[data-name="UniSpeedButton1"]').click();
   await idle(page);
-  await monitor.locator('[data-name="gridtransacciones"] tbody tr', { hasText: numero }).first().click();
+  // The row whose cell is the number itself: the demo's own count of the
+  // warehouse is listed too.
+  await monitor.locator('[data-name="gridtransacciones"] tbody tr',
+    { has: page.locator('td', { hasText: new RegExp(`^${numero}$`) }) }).first().click();
   await idle(page);
   await monitor.locator('.tabs > .tab', { hasText: 'Información de la transacción' }).click();
   await idle(page);

@@ -28,7 +28,7 @@ test('a disbursement is saved, printed, given an attachment and authorised', asy
              values ('01', 'DE2', 'Desembolso e2e', 'DV', 'N', 'C', 'S', 'N', 'N', 'A', 'C');
            insert into caja (cia_codigo, loc_codigo, caj_codigo, caj_descripcion, caj_estado, caj_turno, cat_codigo)
              values ('01', '01', 'E2', 'Caja e2e', 'A', '1', '1-1-01');
-           insert into parametro_caja (cia_codigo, tdo_codigo_desembolso, tdo_codigo_otroingreso, fpa_codigo)
+           insert or replace into parametro_caja (cia_codigo, tdo_codigo_desembolso, tdo_codigo_otroingreso, fpa_codigo)
              values ('01', 'DE2', 'DE2', 'EF');`);
   let page = await toMenu(browser);
 

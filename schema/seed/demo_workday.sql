@@ -87,19 +87,8 @@ INSERT INTO tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,
   ON CONFLICT DO NOTHING;
 UPDATE tipos_documentos SET tdo_ind_ncf = 'S' WHERE cia_codigo = '01' AND tdo_codigo = 'FC';
 
--- Every type numbered at both locations; the invoice counters stand where
--- the point-of-sale program left them.
-INSERT INTO secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, tdo_secuencia)
-  SELECT t.cia_codigo, l.loc_codigo, t.tdo_codigo, 0
-    FROM tipos_documentos t
-    JOIN localidades l ON l.cia_codigo = t.cia_codigo
-   WHERE t.cia_codigo = '01'
-  ON CONFLICT DO NOTHING;
-UPDATE secuencia_documentos_loc SET tdo_secuencia = 102 WHERE cia_codigo = '01' AND loc_codigo = '01' AND tdo_codigo = 'FC';
-UPDATE secuencia_documentos_loc SET tdo_secuencia = 203 WHERE cia_codigo = '01' AND loc_codigo = '02' AND tdo_codigo = 'FC';
-UPDATE secuencia_documentos_loc SET tdo_secuencia = 202 WHERE cia_codigo = '01' AND loc_codigo = '02' AND tdo_codigo = 'FT';
-UPDATE secuencia_documentos_loc SET tdo_secuencia = 1 WHERE cia_codigo = '01' AND loc_codigo = '01' AND tdo_codigo = 'FT';
-UPDATE secuencia_documentos_loc SET tdo_secuencia = 201 WHERE cia_codigo = '01' AND loc_codigo = '02' AND tdo_codigo = 'DV';
+-- Every type is numbered at both locations by demo_month.sql, which adds
+-- the month's types.
 
 -- The module parameters the forms and postings read.
 UPDATE parametros_inv

@@ -1,5 +1,6 @@
 #include "core/menucommands.h"
 
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -40,6 +41,9 @@ const std::vector<MenuCommand> kCommands = {
     {.name = "Carteradecrdito1", .caption = "Cartera de crédito", .level = 2, .target = "festadisticadecartera", .mode = OpenMode::Show},
     {.name = "Comparativodecobros1", .caption = "Comparativo de cobros", .level = 2, .target = "fcomparativocobros", .mode = OpenMode::Show},
     {.name = "Productosyservicios3", .caption = "Productos y servicios", .level = 2, .target = "farticulos", .mode = OpenMode::Show},
+    {.name = "bReportescontablesb1", .caption = "<b>Reportes contables</b>", .level = 2, .rightsOf = "Comparativodeingresos1"},
+    {.name = "Reportescontables1", .caption = "Reportes preconfigurados", .level = 3, .target = "freportescontables", .mode = OpenMode::Show, .rightsOf = "Comparativodeingresos1"},
+    {.name = "Reportescontablescomparativos1", .caption = "Reportes preconfigurados por mes", .level = 3, .target = "freportescontablescomparativos", .mode = OpenMode::Show, .rightsOf = "Comparativodeingresos1"},
     {.name = "Configuracin2", .caption = "<b>Configuración</b>", .level = 1},
     {.name = "Vendedores1", .caption = "Vendedores", .level = 2, .target = "fvendedores", .mode = OpenMode::Show},
     {.name = "Cobradores1", .caption = "Cobradores", .level = 2, .target = "fcobradores", .mode = OpenMode::Show},
@@ -128,6 +132,7 @@ const std::vector<MenuCommand> kCommands = {
     {.name = "bReportes1", .caption = "<b>Reportes", .level = 2},
     {.name = "Recibosdecobradores1", .caption = "Recibos de cobradores", .level = 3, .target = "fr_recibosdecobradores", .mode = OpenMode::Show},
     {.name = "Antiguedaddesaldos1", .caption = "Antiguedad de saldos", .level = 3, .target = "fr_antiguedadsaldoscxc", .mode = OpenMode::Show},
+    {.name = "Cierredecuentasporcobrar1", .caption = "Cierre de cuentas por cobrar", .level = 2, .target = "fcierredecuentasporcobrar", .mode = OpenMode::Modal, .rightsOf = "Antiguedaddesaldos1"},
     {.name = "bCajab1", .caption = "<b>Caja</b>", .level = 1},
     {.name = "Abrircaja1", .caption = "Apertura de caja", .level = 2, .target = "fabrircaja", .mode = OpenMode::Modal},
     {.name = "Cierredecaja1", .caption = "Cierre de caja", .level = 2},
@@ -187,9 +192,7 @@ const std::vector<MenuCommand> kCommands = {
 
 // Forms opened from the menu form itself rather than from an item, and the
 // forms whose commands hang on no item (kept reachable for a later item).
-const char* const kOtherTargets[] = {"fcambiocompania",           "fnotasdeclientes",
-                                     "freportescontables",        "freportescontablescomparativos",
-                                     "fcierredecuentasporcobrar", "fcierredeinventario"};
+const char* const kOtherTargets[] = {"fcambiocompania", "fnotasdeclientes", "fcierredeinventario"};
 
 std::mutex gTargetsMutex;
 std::map<std::string, FormOpener>& Targets() {
@@ -218,6 +221,12 @@ const MenuCommand* FindMenuCommand(const std::string& name) {
   for (const auto& c : kCommands)
     if (name == c.name) return &c;
   return nullptr;
+}
+
+bool IsMenuHeader(const std::string& name) {
+  for (auto c = kCommands.begin(); c != kCommands.end(); ++c)
+    if (name == c->name) return std::next(c) != kCommands.end() && std::next(c)->level > c->level;
+  return false;
 }
 
 TMenuItem BuildMainMenu() {

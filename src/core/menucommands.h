@@ -45,11 +45,16 @@ struct MenuCommand {
   bool gated = false;     // refused while a document form holds the company-change lock
   bool collapse = false;  // the menu panel folds away first
   HandOver handover = {};
+  // An item added after companies set up their option groups: while a group
+  // holds no row of its own for it, it shows wherever this item shows.
+  const char* rightsOf = nullptr;
 };
 
 // Every menu item in display order.
 const std::vector<MenuCommand>& MenuCommands();
 const MenuCommand* FindMenuCommand(const std::string& name);
+// True for an item with items below it; false for a leaf, commands or not.
+bool IsMenuHeader(const std::string& name);
 
 // The menu item tree the permission pass works on (the menu's menu111).
 struct TMenuItem {

@@ -18,6 +18,10 @@ namespace {
 void SetVisibility(TMenuItem& item, const std::map<std::string, bool>& granted) {
   for (auto& child : item.Items) {
     auto it = granted.find(child.Name);  // option keys compare exactly, letter case included
+    // Groups written before a later item existed grant it as they grant the item it follows.
+    if (it == granted.end())
+      if (const MenuCommand* c = FindMenuCommand(child.Name); c && c->rightsOf)
+        it = granted.find(c->rightsOf);
     child.Visible = it != granted.end() && it->second;
     SetVisibility(child, granted);
   }

@@ -304,15 +304,19 @@ void Tfmenu::RunCommand(const std::string& itemName) {
     Salir1Click();
     return;
   }
-  if (c->mode == OpenMode::None || !c->target) return;
+  // A header only unfolds its branch.
+  if (IsMenuHeader(itemName)) return;
   TUniMainModule& m = UniMainModule();
+  auto notYet = [&] {
+    ShowMessage(m.mensajesistema("Opción no disponible todavía") + ": " + Trim(PlainText(c->caption)));
+    Abort();
+  };
+  // An item without a command still answers, so that no click goes unheard.
+  if (c->mode == OpenMode::None || !c->target) notYet();
   // A refused command leaves the hand-over of the previous one as it was.
   if (c->gated && !cambiarcialoc()) Abort();
   FormOpener open = FindMenuTarget(c->target);
-  if (!open) {
-    ShowMessage(m.mensajesistema("Opción no disponible todavía") + ": " + Trim(PlainText(c->caption)));
-    Abort();
-  }
+  if (!open) notYet();
   ApplyHandOver(c->handover, m);
   if (c->collapse) pnlmenu.SetCollapsed(true);
   Form& form = open();

@@ -17,6 +17,7 @@
 #include "core/ucambiocompania.h"
 #include "core/ulogin.h"
 #include "core/umenu.h"
+#include "demomonth.h"
 #include "demoworkday.h"
 #include "platform/db/query.h"
 #include "testkit/dbkit.h"
@@ -156,6 +157,7 @@ TEST_F(ServerCompanyTest, TheDemoCompanyOnTheServerIsReachedThroughItsToken) {
   for (const auto& s : d.Messages()) EXPECT_NE(s.kind, ui::Notice::Kind::Error) << s.text;
   // The same working day as on the embedded demo, dates and all.
   testkit::ExpectDemoWorkdayReady(m.dbConnection);
+  testkit::ExpectDemoMonthReady(m.dbConnection);
 }
 
 // The server gets its taxpayer register beside the company, which a session

@@ -12,6 +12,7 @@
 
 #include "core/ucambiocompania.h"
 #include "core/ulogin.h"
+#include "demomonth.h"
 #include "demoworkday.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -186,6 +187,7 @@ TEST_F(FirstRunTest, TheDemoCompanyIsReadyForAWorkingDayAtItsFiscalStore) {
     db::Connection cia;
     cia.Database = folder_.companyDatabase;
     testkit::ExpectDemoWorkdayReady(cia);
+    testkit::ExpectDemoMonthReady(cia);
   }
   testkit::UiDriver d;
   d.session().SetMainModule(std::make_unique<core::TUniMainModule>(dir_.string()));

@@ -70,7 +70,7 @@ TEST(MenuTable, ItemsKeepTheirStoredNamesAndNestUnderTheirHeaders) {
   EXPECT_EQ(CountItems(menu), core::MenuCommands().size());
   std::set<std::string> names;
   for (const auto& c : core::MenuCommands()) EXPECT_TRUE(names.insert(c.name).second) << c.name;
-  EXPECT_EQ(names.size(), 154u);
+  EXPECT_EQ(names.size(), 158u);
 
   std::vector<std::string> top;
   for (const auto& i : menu.Items) top.push_back(i.Name);
@@ -95,6 +95,11 @@ TEST(MenuTable, ItemsKeepTheirStoredNamesAndNestUnderTheirHeaders) {
       {"Inventario1", {}, "<b>Inventario"},
       {"UniMenuItem91", {}, "<b style=\"color:blue\">Autorizaciones</b>"},
       {"Cuadredecaja2", {"bCajab1", "bReportes2"}, "Cuadre de caja"},
+      {"Cierredecuentasporcobrar1", {"Cuentasporcobrar1"}, "Cierre de cuentas por cobrar"},
+      {"Reportescontables1", {"bEstadsticasdeventasb1", "bReportescontablesb1"}, "Reportes preconfigurados"},
+      {"Reportescontablescomparativos1",
+       {"bEstadsticasdeventasb1", "bReportescontablesb1"},
+       "Reportes preconfigurados por mes"},
   };
   for (const auto& c : cases) {
     std::vector<const TMenuItem*> path;
@@ -161,7 +166,7 @@ class MenuPermissionTest : public CoreTest {
 
 TEST_F(MenuPermissionTest, WithoutGroupsOfTheProgramEveryUserSeesTheWholeMenu) {
   Group("KTV", {{"Ventas1", "N"}}, {"DEMO"});  // the desktop program's groups do not count
-  EXPECT_EQ(Apply().size(), 154u);
+  EXPECT_EQ(Apply().size(), 158u);
 }
 
 TEST_F(MenuPermissionTest, GroupsShowOnlyWhatTheyGrantExactly) {
@@ -212,6 +217,37 @@ TEST_F(MenuPermissionTest, AnyGroupGrantingAnOptionShowsIt) {
 }
 
 // Groups can never lock a company out of its users and their access rights.
+TEST_F(MenuPermissionTest, ALaterItemFollowsTheItemItStandsBesideUntilAGroupNamesIt) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> opciones;
+    bool shown;
+  };
+  const Case cases[] = {
+      {{{"Cuentasporcobrar1", "S"}, {"bReportes1", "S"}, {"Antiguedaddesaldos1", "S"}}, true},
+      {{{"Cuentasporcobrar1", "S"}, {"bReportes1", "S"}, {"Antiguedaddesaldos1", "N"}}, false},
+      {{{"Cuentasporcobrar1", "S"}, {"Recibosdecobradores1", "S"}}, false},
+      // A row of its own decides, either way.
+      {{{"Cuentasporcobrar1", "S"}, {"Antiguedaddesaldos1", "S"}, {"Cierredecuentasporcobrar1", "N"}}, false},
+      {{{"Cuentasporcobrar1", "S"}, {"Antiguedaddesaldos1", "N"}, {"Cierredecuentasporcobrar1", "S"}}, true},
+  };
+  for (const Case& c : cases) {
+    Exec(conn(), "delete from grupo_opciones_usuario");
+    Exec(conn(), "delete from grupo_opciones_detalle");
+    Exec(conn(), "delete from grupo_opciones");
+    Group("BMQLUN", c.opciones, {"DEMO"});
+    EXPECT_EQ(Apply().count("Cierredecuentasporcobrar1"), c.shown ? 1u : 0u) << c.opciones.back().first;
+  }
+  // The accounting statements, header and both forms, show where the income comparative does.
+  Exec(conn(), "delete from grupo_opciones_usuario");
+  Exec(conn(), "delete from grupo_opciones_detalle");
+  Exec(conn(), "delete from grupo_opciones");
+  Group("BMQLUN", {{"bEstadsticasdeventasb1", "S"}, {"Comparativodeingresos1", "S"}}, {"DEMO"});
+  const std::set<std::string> shown = Apply();
+  for (const char* item : {"bReportescontablesb1", "Reportescontables1", "Reportescontablescomparativos1"})
+    EXPECT_EQ(shown.count(item), 1u) << item;
+  EXPECT_EQ(shown.count("Comparativodeventas1"), 0u);
+}
+
 TEST_F(MenuPermissionTest, AnAdministratorAlwaysKeepsUsersAndTheirAccessRights) {
   const std::set<std::string> siempre{"bUsuariosb1", "Usuariosygrupos1", "bUsuariosygruposEscritoriob1"};
   Group("BMQLUN", {{"Configuracin2", "S"}, {"bUsuariosb1", "N"}}, {"DEMO"});
@@ -248,7 +284,7 @@ TEST_F(MenuPermissionTest, ACompanyCodeThatIsNoNumberCannotHaveGroups) {
   Group("BMQLUN", {{"Configuracin2", "S"}}, {"DEMO"}, 1);
   for (const char* cia : {"0'1", "A1", ""}) {
     m().gs_cia_codigo = cia;
-    EXPECT_EQ(Apply().size(), 154u) << cia;
+    EXPECT_EQ(Apply().size(), 158u) << cia;
   }
   m().gs_cia_codigo = "1";        // read as the number 1, like "01"
   EXPECT_EQ(Apply().size(), 0u);  // DEMO is not linked to a company "1"
@@ -377,7 +413,8 @@ TEST_F(MenuFormTest, TheTreeHoldsOnlyThePermittedItemsAndTheSupportUserSeesThemA
        "select id_grupo_opciones, 3, 'Ventas1', 'S' from grupo_opciones");
   Exec(conn(),
        "insert into grupo_opciones_usuario (id_grupo_opciones, usuarioid) "
-       "select g.id_grupo_opciones, u.usuarioid from grupo_opciones g, usuarios u where u.usr_codigo = 'DEMO'");
+       "select g.id_grupo_opciones, u.usuarioid from grupo_opciones g, usuarios u where u.usr_codigo = "
+       "'DEMO'");
   auto& f = OpenMenu();
   std::set<std::string> sent;
   for (const auto& n : f.TreeViewmenu.Nodes()) {
@@ -403,7 +440,7 @@ TEST_F(MenuFormTest, TheTreeHoldsOnlyThePermittedItemsAndTheSupportUserSeesThemA
   mod->gs_usuario = "Balemo";
   d.session().SetMainModule(std::move(mod));
   auto& g = d.Open<Tfmenu>();
-  EXPECT_EQ(g.TreeViewmenu.Nodes().size(), 154u);
+  EXPECT_EQ(g.TreeViewmenu.Nodes().size(), 158u);
   for (const auto& n : g.TreeViewmenu.Nodes()) EXPECT_TRUE(n.visible) << n.data;
 }
 
@@ -459,9 +496,13 @@ TEST_F(MenuFormTest, ACommandWhoseFormIsNotBuiltSaysSoAndChangesNothing) {
   EXPECT_EQ(HandOver(), "p0|c0|t0|k0|---");
   EXPECT_EQ(d_.session().Forms().size(), 1u);
   d_.ClearMessages();
-  Pick(f, "Inicialesyapartados1");  // an item without a command does nothing
-  Pick(f, "bCompras1");             // nor does a header
+  // An item without a command answers the same; a header only unfolds.
+  Pick(f, "Inicialesyapartados1");
+  EXPECT_EQ(d_.LastMessage(), "Opción no disponible todavía: Iniciales y apartados");
+  d_.ClearMessages();
+  Pick(f, "bCompras1");
   EXPECT_TRUE(d_.Messages().empty());
+  EXPECT_EQ(HandOver(), "p0|c0|t0|k0|---");
 }
 
 TEST_F(MenuFormTest, AGatedCommandIsRefusedWhileADocumentFormHoldsTheLock) {
@@ -852,8 +893,8 @@ TEST_F(MailboxTest, AHelpDeskOutageLeavesTheMenuWorkingAndTheNextTickRecovers) {
   auto& f = OpenMenu();
   const std::string database = m().dbhelpdesk.Database;
   m().dbhelpdesk.Disconnect();
-  m().dbhelpdesk.Database = m().dbhelpdesk.provider() == db::Provider::SQLite ? "/no/such/folder/helpdesk.db"
-                                                                             : "no_such_database";
+  m().dbhelpdesk.Database =
+      m().dbhelpdesk.provider() == db::Provider::SQLite ? "/no/such/folder/helpdesk.db" : "no_such_database";
   Comentario("soporte", "ana", "Revisado");
   d_.Tick(f.uTimer);
   EXPECT_TRUE(d_.MessageTexts().empty());
@@ -935,8 +976,8 @@ TEST_F(MailboxTest, CerrarMarksAllReadUnlessItFails) {
   // The help desk cannot be reached (a dropped link alone is reconnected).
   const std::string database = m().dbhelpdesk.Database;
   m().dbhelpdesk.Disconnect();
-  m().dbhelpdesk.Database = m().dbhelpdesk.provider() == db::Provider::SQLite ? "/no/such/folder/helpdesk.db"
-                                                                             : "no_such_database";
+  m().dbhelpdesk.Database =
+      m().dbhelpdesk.provider() == db::Provider::SQLite ? "/no/such/folder/helpdesk.db" : "no_such_database";
   d_.Click(f.fraBuzon.UniButton4);
   EXPECT_EQ(d_.MessageTexts().at(d_.MessageTexts().size() - 2), "Proceso cancelado");
   EXPECT_EQ(f.imgbuzon.Hint(), "rojo");

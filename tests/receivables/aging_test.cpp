@@ -197,7 +197,10 @@ TEST_F(AgingTest, TodayReadsTheLedgerAnEarlierDayTheClosingOfThatDay) {
   Cierre(-1, 2, 0, 0.05);  // paid down to the threshold by the closing day
 
   Run("1,000");
-  EXPECT_EQ(d_.MessageTexts(), V{"no hay registros"}) << "today: the live ledger and its day range";
+  EXPECT_EQ(d_.MessageTexts(),
+            V{"no hay registros. Hay saldos abiertos fuera de los días vencidos indicados; deje "
+              "los días vacíos para ver también los que no han vencido"})
+      << "today: the live ledger and its day range";
   Run();
   EXPECT_FALSE(f_->Historico());
   EXPECT_EQ(Listed(), V{"1"});
@@ -219,7 +222,14 @@ TEST_F(AgingTest, TodayReadsTheLedgerAnEarlierDayTheClosingOfThatDay) {
   EXPECT_DOUBLE_EQ(Balance("1"), 160);
   EXPECT_EQ(BucketOf("1"), "d0130");
   Run("", "", 0, -3);
-  EXPECT_EQ(d_.MessageTexts(), V{"no hay registros"}) << "no closing on that day";
+  EXPECT_EQ(d_.MessageTexts(), V{"no hay registros. No se ha hecho el cierre de cuentas por cobrar del " +
+                                 core::detail::FormatFecha(hoy_.AddDays(-3)) +
+                                 " (Cuentas por cobrar > Cierre de cuentas por cobrar)"})
+      << "no closing on that day";
+  // A closing that kept nothing of this customer: the day was closed, nothing to explain.
+  d_.Run([&] { f_->frafiltrotrs.editclt_codigo.SetText("CBETO"); });
+  Run("", "", 0, -1);
+  EXPECT_EQ(d_.MessageTexts(), V{"no hay registros"});
 }
 
 TEST_F(AgingTest, NoRowsSaysSoAndPrintsNothing) {
@@ -227,6 +237,15 @@ TEST_F(AgingTest, NoRowsSaysSoAndPrintsNothing) {
   Run();
   EXPECT_EQ(d_.MessageTexts(), V{"no hay registros"});
   EXPECT_FALSE(f_->ppReport1);
+  // The first run's default day range, 1 and up, with only balances not yet
+  // due: it says that the range left them out.
+  Vence(2, -5);
+  Run("1");
+  EXPECT_EQ(d_.MessageTexts(),
+            V{"no hay registros. Hay saldos abiertos fuera de los días vencidos indicados; deje "
+              "los días vacíos para ver también los que no han vencido"});
+  Run("");
+  EXPECT_EQ(Listed(), V{"2"});
 }
 
 TEST_F(AgingTest, AChosenCompanyWithoutDivisionTakesItsOwnDivisionsAndLocations) {
@@ -267,7 +286,8 @@ TEST_F(AgingTest, BothFormatsPrintTheSameTotalsAndTheDetailARunningBalance) {
   EXPECT_EQ(BalanceColumn(), (V{"Balance", "150.00", "30.00", "180.00"}));
   const auto resumen = report::testing::Texts(report::testing::Lay(*f_->ppReport1));
   EXPECT_EQ(std::count(resumen.begin(), resumen.end(), "Ana Apellido"), 1) << "the footer names the customer";
-  for (const char* t : {"01-30 Dias", "31-60 Dias", "Mas de 90 días", "Antiguedad de Saldos", "100.00", "50.00"})
+  for (const char* t :
+       {"01-30 Dias", "31-60 Dias", "Mas de 90 días", "Antiguedad de Saldos", "100.00", "50.00"})
     EXPECT_NE(std::find(resumen.begin(), resumen.end(), t), resumen.end()) << t;
   EXPECT_EQ(std::find(resumen.begin(), resumen.end(), "Histórico"), resumen.end());
 }

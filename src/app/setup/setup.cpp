@@ -132,9 +132,10 @@ void BuildCompanyDatabase(db::Connection& c, const std::string& schemaDir, bool 
   db::ApplySchemaDir(c, (schema / "company").string());
   if (!demo) return;
   db::ApplySchemaText(c, ReadAll(schema / "seed" / "demo_company.sql"));
-  // The demo's catalogue rows and what a working day needs on top of them;
-  // the tests' fixture leaves both out.
-  for (const char* file : {"demo_catalogues.sql", "demo_workday.sql"})
+  // The demo's catalogue rows, what a working day needs on top of them and
+  // a month's receivables, cash and accounting; the tests' fixture leaves
+  // them out.
+  for (const char* file : {"demo_catalogues.sql", "demo_workday.sql", "demo_month.sql"})
     if (const fs::path rows = schema / "seed" / file; fs::exists(rows)) db::ApplySchemaText(c, ReadAll(rows));
 }
 

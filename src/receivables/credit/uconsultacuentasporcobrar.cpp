@@ -242,11 +242,27 @@ void Tfconsultacuentasporcobrar::buscar() {
   if (q.IsEmpty()) {
     m.gs_clt_codigo.clear();
     m.gi_trs_numero = 0;
-    ui::ShowMessage(m.mensajesistema("no hay registros"));
+    ui::ShowMessage(m.mensajesistema("no hay registros") + PorQueVacio(f));
   }
   pnlfiltro.SetCollapsed(true);
   framecuentasporcobrar.UniPageControl1.SetActivePageIndex(0);
   if (!util::IsBlank(m.gs_clt_codigo) && !q.IsEmpty()) MostrarCliente();
+}
+
+std::string Tfconsultacuentasporcobrar::PorQueVacio(const FiltroClientes& f) {
+  if (f.modo != ModoLista::Seguimiento) return "";
+  // Follow-up mode, ticked at start, leaves out balances not yet due and the
+  // customers someone dealt with lately: say so when the same filter without
+  // it finds customers.
+  FiltroClientes todos = f;
+  todos.modo = ModoLista::Normal;
+  db::Query q(&mm().dbConnection);
+  PrepararListaClientes(q, todos);
+  q.Open();
+  if (q.IsEmpty()) return "";
+  return ". \"Modo seguimiento\" deja fuera los saldos que vencen después de \"Hasta fecha\" y los clientes "
+         "con un "
+         "recibo en los últimos 15 días o un compromiso pendiente; desmárquelo para verlos";
 }
 
 void Tfconsultacuentasporcobrar::MostrarCliente() {

@@ -108,6 +108,8 @@ class Tfconsultacuentasporcobrar : public ui::Form {
 
  private:
   FiltroClientes Filtro();
+  // Why a search found nothing, when follow-up mode left customers out.
+  std::string PorQueVacio(const FiltroClientes& f);
   bool opening_ = false;
   int mostrado_ = 0;  // the list row shown last (1-based), 0 for none since the search
 };

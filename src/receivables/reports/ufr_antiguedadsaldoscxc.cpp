@@ -22,7 +22,8 @@ constexpr const char* kEdad = "datediff('day',cxc.cxc_fecha_vence,:corte)";
 // What the layout prints and the order needs; the filters read the view's
 // other columns in the where clause alone.
 constexpr const char* kColumnas =
-    "cxc.cia_codigo,cxc.loc_codigo,cxc.cia_descripcion,cxc.tdo_codigo,cxc.cxc_codigo,cxc.pag_codigo,cxc.cxc_item,"
+    "cxc.cia_codigo,cxc.loc_codigo,cxc.cia_descripcion,cxc.tdo_codigo,cxc.cxc_codigo,cxc.pag_codigo,cxc.cxc_"
+    "item,"
     "cxc.cxc_fecha_vence,cxc.cxc_balance,cxc.clt_codigo,cxc.clt_nombres,cxc.clt_apellidos,cxc.clt_telefono";
 
 struct Bucket {
@@ -31,10 +32,8 @@ struct Bucket {
   const char* heading;
 };
 constexpr Bucket kBuckets[] = {
-    {"novencido", "<= 0", "No Vencido"},
-    {"d0130", "between 1 and 30", "01-30 Dias"},
-    {"d3160", "between 31 and 60", "31-60 Dias"},
-    {"d6190", "between 61 and 90", "61-90 Dias"},
+    {"novencido", "<= 0", "No Vencido"},          {"d0130", "between 1 and 30", "01-30 Dias"},
+    {"d3160", "between 31 and 60", "31-60 Dias"}, {"d6190", "between 61 and 90", "61-90 Dias"},
     {"d91120", ">= 91", "Mas de 90 días"},
 };
 
@@ -48,7 +47,8 @@ constexpr const char* kMonto = "#,0.00";
 Tfr_antiguedadsaldoscxc& fr_antiguedadsaldoscxc() { return ui::GetFormInstance<Tfr_antiguedadsaldoscxc>(); }
 
 Tfr_antiguedadsaldoscxc::Tfr_antiguedadsaldoscxc()
-    : ReportForm("fr_antiguedadsaldoscxc"), qrytransacciones(&core::UniMainModule().dbConnection),
+    : ReportForm("fr_antiguedadsaldoscxc"),
+      qrytransacciones(&core::UniMainModule().dbConnection),
       rows_(qrytransacciones) {
   SetCaption("Reporte de antiguedad de saldos  de cuentas por cobrar");
   SetClientSize(870, 330);
@@ -77,7 +77,9 @@ void Tfr_antiguedadsaldoscxc::Closing() { frafiltrotrs.UniFrameDestroy(); }
 
 void Tfr_antiguedadsaldoscxc::fframefiltrotrscxc1UniButton2Click() { Close(); }
 
-void Tfr_antiguedadsaldoscxc::AbrirTransacciones() {
+void Tfr_antiguedadsaldoscxc::AbrirTransacciones() { AbrirTransacciones(true); }
+
+void Tfr_antiguedadsaldoscxc::AbrirTransacciones(bool conDias) {
   core::TUniMainModule& mm = m();
   Tfframefiltrocxc& f = frafiltrotrs;
   const auto fecha = dtpfecha.AsDateTime();
@@ -86,7 +88,7 @@ void Tfr_antiguedadsaldoscxc::AbrirTransacciones() {
   const bool historico = corte < mm.ServerToday();
   // The day range only narrows the live ledger; each is read before any query.
   std::optional<int64_t> desde, hasta;
-  if (!historico) {
+  if (!historico && conDias) {
     desde = f.Dias(f.editddia);
     hasta = f.Dias(f.edithdia);
   }
@@ -99,14 +101,16 @@ void Tfr_antiguedadsaldoscxc::AbrirTransacciones() {
   // The columns the report reads, named: the live view's other columns sum
   // applications per row, which a "cxc.*" would make every row pay for, and
   // every column more is a hundred thousand cells more to read.
-  s.Line(std::string("from (select ") + kColumnas + (historico ? ",cxc.fecha_cierre," : ",") + kEdad + " edad,");
+  s.Line(std::string("from (select ") + kColumnas + (historico ? ",cxc.fecha_cierre," : ",") + kEdad +
+         " edad,");
   s.Line("trim(coalesce(cxc.clt_nombres,'') || ' ' || coalesce(cxc.clt_apellidos,'')) clt_nombre");
   s.Line(historico ? "from vwtransacciones_cxc_historico cxc" : "from vwtransacciones_cxc cxc");
   // Every document of the cut-off day counts, whatever its hour.
   s.Line("where cxc.cxc_fecha < :hasta");
-  s.Scope(reports::ScopePolicy::UserCompaniesDivisionsLocations,
-          {.cia = f.dblcompania.KeyValue(), .div = f.dbldivision.KeyValue(), .loc = f.dbllocalidad.KeyValue()},
-          {.cia = "cxc.cia_codigo", .div = "cxc.div_codigo", .loc = "cxc.loc_codigo", .alm = ""});
+  s.Scope(
+      reports::ScopePolicy::UserCompaniesDivisionsLocations,
+      {.cia = f.dblcompania.KeyValue(), .div = f.dbldivision.KeyValue(), .loc = f.dbllocalidad.KeyValue()},
+      {.cia = "cxc.cia_codigo", .div = "cxc.div_codigo", .loc = "cxc.loc_codigo", .alm = ""});
   if (historico) s.Line("and cxc.fecha_cierre = :corte");
   s.Equals("cxc.clt_codigo", util::Trim(f.editclt_codigo.Text()));
   s.Equals("cxc.cob_codigo", util::Trim(f.editcob_codigo.Text()));
@@ -128,8 +132,9 @@ void Tfr_antiguedadsaldoscxc::AbrirTransacciones() {
     s.Line("and a.edad <= :hdia");
     q.ParamByName("hdia").SetAsInteger(*hasta);
   }
-  s.Line("order by a.cia_codigo,a.clt_nombres,a.clt_apellidos,a.clt_codigo,a.loc_codigo,a.tdo_codigo,"
-         "a.cxc_codigo,a.cxc_item");
+  s.Line(
+      "order by a.cia_codigo,a.clt_nombres,a.clt_apellidos,a.clt_codigo,a.loc_codigo,a.tdo_codigo,"
+      "a.cxc_codigo,a.cxc_item");
   s.Date("corte", corte);
   s.Date("hasta", corte.AddDays(1));
   s.Open();
@@ -140,16 +145,42 @@ void Tfr_antiguedadsaldoscxc::fframefiltrotrscxc1UniButton1Click() {
   core::TUniMainModule& mm = m();
   Tfframefiltrocxc& f = frafiltrotrs;
   AbrirTransacciones();
-  reports::StopWhenEmpty(qrytransacciones);
+  if (qrytransacciones.IsEmpty()) ui::Refuse(mm.mensajesistema("no hay registros") + PorQueVacio());
 
   const std::string grupo = IsBlank(f.dblgrupo.KeyValue()) ? std::string() : f.dblgrupo.Text();
   const std::string estado = IsBlank(f.dblstatus.KeyValue()) ? std::string() : f.dblstatus.Text();
   ppReport1 = std::make_unique<report::Report>();
   ppReport1->name = Caption();
-  LayoutAging(*ppReport1, dtpfecha.Text(), historico_, cbformato.ItemIndex() == Detallado, f.editcobrador.Text(),
-              grupo, estado);
+  LayoutAging(*ppReport1, dtpfecha.Text(), historico_, cbformato.ItemIndex() == Detallado,
+              f.editcobrador.Text(), grupo, estado);
   ppReport1->SetData(&rows_);
   mm.imprimirPDF(*ppReport1, false);
+}
+
+std::string Tfr_antiguedadsaldoscxc::PorQueVacio() {
+  const auto fecha = dtpfecha.AsDateTime();
+  if (!fecha) return "";
+  if (historico_) {
+    // A past day reads only what a closing of that day froze.
+    db::Query q(&m().dbConnection);
+    q.SQL.SetText("select count(*) from transacciones_cxc_historico where fecha_cierre = :corte");
+    q.ParamByName("corte").SetAsDateTime(fecha->DatePart());
+    q.Open();
+    if (q.Fields(0).AsInteger() > 0) return "";
+    return ". No se ha hecho el cierre de cuentas por cobrar del " + dtpfecha.Text() +
+           " (Cuentas por cobrar > Cierre de cuentas por cobrar)";
+  }
+  const auto desde = frafiltrotrs.Dias(frafiltrotrs.editddia),
+             hasta = frafiltrotrs.Dias(frafiltrotrs.edithdia);
+  if (!(desde && *desde > 0) && !(hasta && *hasta > 0)) return "";
+  // The same filters without the day range: were there balances it left out?
+  AbrirTransacciones(false);
+  const bool fuera = !qrytransacciones.IsEmpty();
+  qrytransacciones.Close();
+  if (!fuera) return "";
+  return ". Hay saldos abiertos fuera de los días vencidos indicados; deje los días vacíos para ver también "
+         "los que "
+         "no han vencido";
 }
 
 void LayoutAging(report::Report& r, const std::string& corte, bool historico, bool detallado,
@@ -160,7 +191,8 @@ void LayoutAging(report::Report& r, const std::string& corte, bool historico, bo
   r.page.SetMargins(6.35);
 
   const double top = reports::AddPageHeader(
-      r, {.compania = reports::SessionCompanyName(), .titulo = "Antiguedad de Saldos", .filtro = ""}, kPageWidth);
+      r, {.compania = reports::SessionCompanyName(), .titulo = "Antiguedad de Saldos", .filtro = ""},
+      kPageWidth);
   auto& ph = r.pageHeader;
   // The company of the rows, over the session company's name.
   for (auto& e : ph.elements)
@@ -175,7 +207,8 @@ void LayoutAging(report::Report& r, const std::string& corte, bool historico, bo
   ph.AddLabel(grupo.empty() ? "Grupo" : "Grupo: " + grupo, 0, top + 5, 90, 5).Name("lblgrupo");
   ph.AddLabel(estado.empty() ? "Estado" : "Estado: " + estado, 0, top + 10, 90, 5).Name("lblestado");
   ph.AddLabel("Fecha de Corte " + corte, 90, top, 60, 5).Name("lblcorte").Bold().Center();
-  auto& marca = ph.AddLabel("Histórico", kPageWidth - 30, top, 30, 5).Name("lblhistorico").Bold().Underline().Right();
+  auto& marca =
+      ph.AddLabel("Histórico", kPageWidth - 30, top, 30, 5).Name("lblhistorico").Bold().Underline().Right();
   marca.visible = historico;
   const double titles = top + 16;
   ph.AddLine(0, titles, kPageWidth);
@@ -184,7 +217,9 @@ void LayoutAging(report::Report& r, const std::string& corte, bool historico, bo
   ph.AddLabel("Pag", 36, titles + 1, 10, 5).Bold();
   ph.AddLabel("Fecha Vence", 48, titles + 1, 22, 5).Bold();
   for (int i = 0; i < 5; ++i)
-    ph.AddLabel(kBuckets[i].heading, kBucketLeft + i * kBucketWidth, titles + 1, kBucketWidth, 5).Bold().Right();
+    ph.AddLabel(kBuckets[i].heading, kBucketLeft + i * kBucketWidth, titles + 1, kBucketWidth, 5)
+        .Bold()
+        .Right();
   ph.AddLabel("Balance", kBalanceLeft, titles + 1, 24, 5).Bold().Right();
   ph.AddLine(0, titles + 7, kPageWidth);
 
@@ -224,7 +259,8 @@ void LayoutAging(report::Report& r, const std::string& corte, bool historico, bo
   auto& nombre = cf.AddField("clt_nombre", 14, 1, kBucketLeft - 16, 5);
   codigo.visible = nombre.visible = !detallado;
   for (int i = 0; i < 5; ++i)
-    cf.AddCalc(CalcFunc::Sum, kBuckets[i].column, kBucketLeft + i * kBucketWidth, 1, kBucketWidth, 5, &cliente)
+    cf.AddCalc(CalcFunc::Sum, kBuckets[i].column, kBucketLeft + i * kBucketWidth, 1, kBucketWidth, 5,
+               &cliente)
         .Mask(kMonto)
         .Right()
         .Bold();
@@ -242,7 +278,11 @@ void LayoutAging(report::Report& r, const std::string& corte, bool historico, bo
         .Mask(kMonto)
         .Right()
         .Bold();
-  s.AddCalc(CalcFunc::Sum, "balance_mas_mora", kBalanceLeft, 1, 24, 5).Name("total_balance").Mask(kMonto).Right().Bold();
+  s.AddCalc(CalcFunc::Sum, "balance_mas_mora", kBalanceLeft, 1, 24, 5)
+      .Name("total_balance")
+      .Mask(kMonto)
+      .Right()
+      .Bold();
 }
 
 }  // namespace balemo::receivables

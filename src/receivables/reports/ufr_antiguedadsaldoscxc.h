@@ -43,6 +43,11 @@ class Tfr_antiguedadsaldoscxc : public reports::ReportForm {
   // Builds the statement for the filters and the cut-off and opens
   // qrytransacciones; a day limit that is no number stops it first.
   void AbrirTransacciones();
+  // Without the day range when conDias is false.
+  void AbrirTransacciones(bool conDias);
+  // Why a run found nothing, when a filter the user may not think of left
+  // balances out: the day range, or a past day without its closing.
+  std::string PorQueVacio();
 
   // True when the last run read the closing's snapshot.
   bool Historico() const { return historico_; }

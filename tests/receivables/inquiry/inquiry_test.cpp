@@ -11,12 +11,12 @@
 
 #include "core/menucommands.h"
 #include "inquiry_fixture.h"
+#include "platform/util/format.h"
 #include "receivables/credit/uconsultacuentasporcobrar.h"
 #include "receivables/receivablesforms.h"
 #include "receivables/uautorizacionacuerdosdepago.h"
 #include "receivables/uautorizacionncndclientes.h"
 #include "testkit/receivableskit.h"
-#include "platform/util/format.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::receivablestest {
@@ -53,9 +53,15 @@ values ('01', 'B', 'Bueno', 1, 30, 'N', 'A');
 
 // The summary's figures, in the order the panel shows them.
 V Resumen(Tfconsultacuentasporcobrar& f) {
-  return {f.editbalanceactual.Text(),    f.editmontonovencido.Text(),   f.editmontovencido.Text(),
-          f.editbalancesinmora.Text(),   f.editmora.Text(),             f.editmontoapagar.Text(),
-          f.editcuotaspendientes.Text(), f.editcuotasnovencidas.Text(), f.editcuotasvencidas.Text()};
+  return {f.editbalanceactual.Text(),
+          f.editmontonovencido.Text(),
+          f.editmontovencido.Text(),
+          f.editbalancesinmora.Text(),
+          f.editmora.Text(),
+          f.editmontoapagar.Text(),
+          f.editcuotaspendientes.Text(),
+          f.editcuotasnovencidas.Text(),
+          f.editcuotasvencidas.Text()};
 }
 
 TEST_F(InquiryTest, AnInstalmentDueTodayIsNotDueAndOneDueYesterdayIsWithItsCharge) {
@@ -75,7 +81,9 @@ TEST_F(InquiryTest, AnInstalmentDueTodayIsNotDueAndOneDueYesterdayIsWithItsCharg
 // The summary computes no charge for a related-party group, while the
 // instalment tab of the frame still shows one.
 TEST_F(InquiryTest, ARelatedPartyCustomerHasNoChargeInTheSummaryOnly) {
-  coretest::Exec(conn(), R"sql(insert into clientes_grupos (cia_codigo, cgr_codigo, cgr_descripcion, cgr_indicador_relacionado)
+  coretest::Exec(
+      conn(),
+      R"sql(insert into clientes_grupos (cia_codigo, cgr_codigo, cgr_descripcion, cgr_indicador_relacionado)
 values ('01', 'REL', 'Relacionados', 'S'))sql");
   Cliente("CR", "Rel", "", "REL");
   Cuota({.clt = "CR", .vence = -3, .balance = 100});
@@ -105,7 +113,8 @@ TEST_F(InquiryTest, ElevenInvoicesInOneLocationShowTheSameOldestTenEveryTime) {
     d.Choose(cxc.UniPageControl1, 0);
     d.Choose(cxc.UniPageControl1, 1);
     EXPECT_EQ(Column(cxc.qrybalanceporfactura, "cxc_codigo"), "1 2 3 4 5 6 7 8 9 10 ");
-    EXPECT_EQ(cxc.lbllocfacturas.Caption(), cxc.qrybalanceporlocalidades.FieldByName("loc_descripcion").AsString());
+    EXPECT_EQ(cxc.lbllocfacturas.Caption(),
+              cxc.qrybalanceporlocalidades.FieldByName("loc_descripcion").AsString());
   }
   EXPECT_EQ(f.editcuotaspendientes.Text(), "11");
 }
@@ -128,8 +137,8 @@ TEST_F(InquiryTest, BalanceCeroListsAndSumsWhatIsLeftBelowHalf) {
     EXPECT_NEAR(f.qrybalancecompania.FieldByName("cxc_balance").AsFloat(), std::stod(c.lista), 1e-9);
     d.ChooseRow(f.gridclientes, 0);
     EXPECT_DOUBLE_EQ(f.framecuentasporcobrar.aBalance, c.cero ? 0 : 0.5);
-    EXPECT_NEAR(f.framecuentasporcobrar.qrybalanceporlocalidades.FieldByName("cxc_balance").AsFloat(), c.frame,
-                1e-9);
+    EXPECT_NEAR(f.framecuentasporcobrar.qrybalanceporlocalidades.FieldByName("cxc_balance").AsFloat(),
+                c.frame, 1e-9);
     d.Run([&] { f.Close(); });
   }
 }
@@ -184,6 +193,28 @@ TEST_F(InquiryTest, FollowUpListsWhatIsDueUpToTheLastDate) {
   EXPECT_EQ(Column(f.qrybalancecompania, "clt_codigo"), "CL1 ");
 }
 
+// Follow-up mode, ticked when the form opens, leaves out an invoice posted
+// today: the empty answer names the mode, and only when it left rows out.
+TEST_F(InquiryTest, AnEmptyFollowUpSaysItLeftCustomersOut) {
+  UiDriver d;
+  auto& vacia = d.Open<Tfconsultacuentasporcobrar>();
+  EXPECT_TRUE(vacia.chkseguimiento.Checked());
+  d.Click(vacia.btnbuscar);
+  EXPECT_EQ(d.MessageTexts(), V{"no hay registros"});
+  d.ClearMessages();
+  Cuota({.fac = 1, .clt = "CL1", .vence = 30});
+  d.Click(vacia.btnbuscar);
+  EXPECT_EQ(d.MessageTexts(), V{"no hay registros. \"Modo seguimiento\" deja fuera los saldos que vencen "
+                                "después de \"Hasta fecha\" y "
+                                "los clientes con un recibo en los últimos 15 días o un compromiso "
+                                "pendiente; desmárquelo para verlos"});
+  d.ClearMessages();
+  d.Check(vacia.chkseguimiento, false);
+  d.Click(vacia.btnbuscar);
+  EXPECT_TRUE(d.MessageTexts().empty());
+  EXPECT_EQ(Column(vacia.qrybalancecompania, "clt_codigo"), "CL1 ");
+}
+
 TEST_F(InquiryTest, WithAnIdentityCardTheSummaryCoversEveryCustomerHoldingIt) {
   Cliente("A1", "Uno", "001-1");
   Cliente("A2", "Dos", "001-1");
@@ -206,10 +237,12 @@ TEST_F(InquiryTest, WithAnIdentityCardTheSummaryCoversEveryCustomerHoldingIt) {
 TEST_F(InquiryTest, ACustomerOfAnotherCompanyShowsItsChargesAndItsNotes) {
   Cliente("X2", "Segundo", "", "", "02");
   Cuota({.cia = "02", .clt = "X2", .vence = -2, .balance = 100});
-  sales::Insert(conn(), "nota_cliente",
-                {{"cia_codigo", "02"}, {"clt_codigo", "X2"}, {"ncl_codigo", 9}, {"ncl_comentario", "de la 02"}});
-  sales::Insert(conn(), "nota_cliente",
-                {{"cia_codigo", "01"}, {"clt_codigo", "X2"}, {"ncl_codigo", 8}, {"ncl_comentario", "de la 01"}});
+  sales::Insert(
+      conn(), "nota_cliente",
+      {{"cia_codigo", "02"}, {"clt_codigo", "X2"}, {"ncl_codigo", 9}, {"ncl_comentario", "de la 02"}});
+  sales::Insert(
+      conn(), "nota_cliente",
+      {{"cia_codigo", "01"}, {"clt_codigo", "X2"}, {"ncl_codigo", 8}, {"ncl_comentario", "de la 01"}});
   UiDriver d;
   auto& f = Buscar(d);
   ASSERT_EQ(Column(f.qrybalancecompania, "cia_codigo"), "02 ");
@@ -227,8 +260,9 @@ TEST_F(InquiryTest, ACustomerOfAnotherCompanyShowsItsChargesAndItsNotes) {
   d.Click(f.framenotas.framenavegador.btnnuevo);
   d.Type(f.framenotas.dbeditncl_comentario, "llamar el lunes");
   d.Click(f.framenotas.framenavegador.btnguardar);
-  EXPECT_EQ(Q("select cia_codigo || '|' || loc_codigo from nota_cliente where ncl_comentario = 'llamar el lunes'"),
-            "02|01");
+  EXPECT_EQ(
+      Q("select cia_codigo || '|' || loc_codigo from nota_cliente where ncl_comentario = 'llamar el lunes'"),
+      "02|01");
   d.Click(f.framenotas.UniBitBtn4);
   EXPECT_FALSE(f.framenotas.Visible());
   EXPECT_TRUE(f.pnlnotas.Visible());
@@ -246,7 +280,8 @@ TEST_F(InquiryTest, TheClassificationIsWrittenOnce) {
   EXPECT_EQ(f.editdiasatraso.Text(), "12");
   EXPECT_EQ(Q("select ccl_codigo from clientes where cia_codigo = '01' and clt_codigo = 'CL1'"), "B");
   EXPECT_EQ(d.MessageTexts(), V{});
-  coretest::Exec(conn(), "update clientes set ccl_codigo = 'Z' where cia_codigo = '01' and clt_codigo = 'CL1'");
+  coretest::Exec(conn(),
+                 "update clientes set ccl_codigo = 'Z' where cia_codigo = '01' and clt_codigo = 'CL1'");
   d.ChooseRow(f.gridclientes, 0);
   EXPECT_EQ(Q("select ccl_codigo from clientes where cia_codigo = '01' and clt_codigo = 'CL1'"), "Z");
 }
@@ -309,7 +344,8 @@ TEST_F(InquiryTest, TypedNumbersAreBoundOrRefused) {
     d.Run([&] { f.Close(); });
   }
   EXPECT_EQ(Q("select count(*) from transacciones_cxc"), "1");
-  EXPECT_EQ(Q("select cxc_balance from transacciones_cxc"), Q("select cxc_monto_original from transacciones_cxc"));
+  EXPECT_EQ(Q("select cxc_balance from transacciones_cxc"),
+            Q("select cxc_monto_original from transacciones_cxc"));
 }
 
 TEST_F(InquiryTest, AFailingSearchIsShownAndBuscarComesBack) {
@@ -337,7 +373,8 @@ TEST_F(InquiryTest, AHandedOverCustomerIsShownUntilASearchFindsNothing) {
   EXPECT_TRUE(f.chkbalancecero.Checked());
   EXPECT_EQ(Column(f.qrybalancecompania, "clt_codigo"), "CL1 ");
   EXPECT_EQ(f.framecuentasporcobrar.aCodigo_cliente, "CL1");
-  EXPECT_DOUBLE_EQ(f.framecuentasporcobrar.qrybalanceporlocalidades.FieldByName("cxc_balance").AsFloat(), 0.2);
+  EXPECT_DOUBLE_EQ(f.framecuentasporcobrar.qrybalanceporlocalidades.FieldByName("cxc_balance").AsFloat(),
+                   0.2);
   // The summary counts open instalments only, whatever the list shows.
   EXPECT_EQ(f.editcuotaspendientes.Text(), "0");
   EXPECT_EQ(m().gs_clt_codigo, "CL1");
