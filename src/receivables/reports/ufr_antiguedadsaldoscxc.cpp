@@ -1,6 +1,7 @@
 #include "receivables/reports/ufr_antiguedadsaldoscxc.h"
 
 #include "core/uunimainmodule.h"
+#include "platform/report/columns.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 #include "reports/common/pageheader.h"
@@ -22,7 +23,8 @@ constexpr const char* kEdad = "datediff('day',cxc.cxc_fecha_vence,:corte)";
 // What the layout prints and the order needs; the filters read the view's
 // other columns in the where clause alone.
 constexpr const char* kColumnas =
-    "cxc.cia_codigo,cxc.loc_codigo,cxc.cia_descripcion,cxc.tdo_codigo,cxc.cxc_codigo,cxc.pag_codigo,cxc.cxc_item,"
+    "cxc.cia_codigo,cxc.loc_codigo,cxc.cia_descripcion,cxc.tdo_codigo,cxc.cxc_codigo,cxc.pag_codigo,cxc.cxc_"
+    "item,"
     "cxc.cxc_fecha_vence,cxc.cxc_balance,cxc.clt_codigo,cxc.clt_nombres,cxc.clt_apellidos,cxc.clt_telefono";
 
 struct Bucket {
@@ -31,16 +33,12 @@ struct Bucket {
   const char* heading;
 };
 constexpr Bucket kBuckets[] = {
-    {"novencido", "<= 0", "No Vencido"},
-    {"d0130", "between 1 and 30", "01-30 Dias"},
-    {"d3160", "between 31 and 60", "31-60 Dias"},
-    {"d6190", "between 61 and 90", "61-90 Dias"},
+    {"novencido", "<= 0", "No Vencido"},          {"d0130", "between 1 and 30", "01-30 Dias"},
+    {"d3160", "between 31 and 60", "31-60 Dias"}, {"d6190", "between 61 and 90", "61-90 Dias"},
     {"d91120", ">= 91", "Mas de 90 días"},
 };
 
 // Columns of the layout, mm from the left.
-constexpr double kBucketLeft = 72, kBucketWidth = 22;
-constexpr double kBalanceLeft = kBucketLeft + 5 * kBucketWidth;
 constexpr const char* kMonto = "#,0.00";
 
 }  // namespace
@@ -48,7 +46,8 @@ constexpr const char* kMonto = "#,0.00";
 Tfr_antiguedadsaldoscxc& fr_antiguedadsaldoscxc() { return ui::GetFormInstance<Tfr_antiguedadsaldoscxc>(); }
 
 Tfr_antiguedadsaldoscxc::Tfr_antiguedadsaldoscxc()
-    : ReportForm("fr_antiguedadsaldoscxc"), qrytransacciones(&core::UniMainModule().dbConnection),
+    : ReportForm("fr_antiguedadsaldoscxc"),
+      qrytransacciones(&core::UniMainModule().dbConnection),
       rows_(qrytransacciones) {
   SetCaption("Reporte de antiguedad de saldos  de cuentas por cobrar");
   SetClientSize(870, 330);
@@ -99,14 +98,16 @@ void Tfr_antiguedadsaldoscxc::AbrirTransacciones() {
   // The columns the report reads, named: the live view's other columns sum
   // applications per row, which a "cxc.*" would make every row pay for, and
   // every column more is a hundred thousand cells more to read.
-  s.Line(std::string("from (select ") + kColumnas + (historico ? ",cxc.fecha_cierre," : ",") + kEdad + " edad,");
+  s.Line(std::string("from (select ") + kColumnas + (historico ? ",cxc.fecha_cierre," : ",") + kEdad +
+         " edad,");
   s.Line("trim(coalesce(cxc.clt_nombres,'') || ' ' || coalesce(cxc.clt_apellidos,'')) clt_nombre");
   s.Line(historico ? "from vwtransacciones_cxc_historico cxc" : "from vwtransacciones_cxc cxc");
   // Every document of the cut-off day counts, whatever its hour.
   s.Line("where cxc.cxc_fecha < :hasta");
-  s.Scope(reports::ScopePolicy::UserCompaniesDivisionsLocations,
-          {.cia = f.dblcompania.KeyValue(), .div = f.dbldivision.KeyValue(), .loc = f.dbllocalidad.KeyValue()},
-          {.cia = "cxc.cia_codigo", .div = "cxc.div_codigo", .loc = "cxc.loc_codigo", .alm = ""});
+  s.Scope(
+      reports::ScopePolicy::UserCompaniesDivisionsLocations,
+      {.cia = f.dblcompania.KeyValue(), .div = f.dbldivision.KeyValue(), .loc = f.dbllocalidad.KeyValue()},
+      {.cia = "cxc.cia_codigo", .div = "cxc.div_codigo", .loc = "cxc.loc_codigo", .alm = ""});
   if (historico) s.Line("and cxc.fecha_cierre = :corte");
   s.Equals("cxc.clt_codigo", util::Trim(f.editclt_codigo.Text()));
   s.Equals("cxc.cob_codigo", util::Trim(f.editcob_codigo.Text()));
@@ -128,8 +129,9 @@ void Tfr_antiguedadsaldoscxc::AbrirTransacciones() {
     s.Line("and a.edad <= :hdia");
     q.ParamByName("hdia").SetAsInteger(*hasta);
   }
-  s.Line("order by a.cia_codigo,a.clt_nombres,a.clt_apellidos,a.clt_codigo,a.loc_codigo,a.tdo_codigo,"
-         "a.cxc_codigo,a.cxc_item");
+  s.Line(
+      "order by a.cia_codigo,a.clt_nombres,a.clt_apellidos,a.clt_codigo,a.loc_codigo,a.tdo_codigo,"
+      "a.cxc_codigo,a.cxc_item");
   s.Date("corte", corte);
   s.Date("hasta", corte.AddDays(1));
   s.Open();
@@ -146,8 +148,8 @@ void Tfr_antiguedadsaldoscxc::fframefiltrotrscxc1UniButton1Click() {
   const std::string estado = IsBlank(f.dblstatus.KeyValue()) ? std::string() : f.dblstatus.Text();
   ppReport1 = std::make_unique<report::Report>();
   ppReport1->name = Caption();
-  LayoutAging(*ppReport1, dtpfecha.Text(), historico_, cbformato.ItemIndex() == Detallado, f.editcobrador.Text(),
-              grupo, estado);
+  LayoutAging(*ppReport1, dtpfecha.Text(), historico_, cbformato.ItemIndex() == Detallado,
+              f.editcobrador.Text(), grupo, estado);
   ppReport1->SetData(&rows_);
   mm.imprimirPDF(*ppReport1, false);
 }
@@ -160,7 +162,8 @@ void LayoutAging(report::Report& r, const std::string& corte, bool historico, bo
   r.page.SetMargins(6.35);
 
   const double top = reports::AddPageHeader(
-      r, {.compania = reports::SessionCompanyName(), .titulo = "Antiguedad de Saldos", .filtro = ""}, kPageWidth);
+      r, {.compania = reports::SessionCompanyName(), .titulo = "Antiguedad de Saldos", .filtro = ""},
+      kPageWidth);
   auto& ph = r.pageHeader;
   // The company of the rows, over the session company's name.
   for (auto& e : ph.elements)
@@ -175,17 +178,28 @@ void LayoutAging(report::Report& r, const std::string& corte, bool historico, bo
   ph.AddLabel(grupo.empty() ? "Grupo" : "Grupo: " + grupo, 0, top + 5, 90, 5).Name("lblgrupo");
   ph.AddLabel(estado.empty() ? "Estado" : "Estado: " + estado, 0, top + 10, 90, 5).Name("lblestado");
   ph.AddLabel("Fecha de Corte " + corte, 90, top, 60, 5).Name("lblcorte").Bold().Center();
-  auto& marca = ph.AddLabel("Histórico", kPageWidth - 30, top, 30, 5).Name("lblhistorico").Bold().Underline().Right();
+  auto& marca =
+      ph.AddLabel("Histórico", kPageWidth - 30, top, 30, 5).Name("lblhistorico").Bold().Underline().Right();
   marca.visible = historico;
+  // The document's columns, then one per age and the customer's running
+  // balance; amounts as wide as the largest balance a page may total.
+  std::vector<report::Column> cols{
+      {.field = "tdo_codigo", .title = "Cliente", .width = 10},
+      {.field = "cxc_codigo", .title = "Numero", .width = 15},
+      {.field = "pag_codigo", .title = "Pag", .width = 7},
+      {.field = "cxc_fecha_vence", .title = "Fecha Vence", .width = 17, .mask = "dd/mm/yyyy"}};
+  for (const auto& b : kBuckets)
+    cols.push_back({.field = b.column, .title = b.heading, .mask = kMonto, .align = report::Align::Right});
+  cols.push_back({.field = "balance_mas_mora",
+                  .title = "Balance",
+                  .mask = kMonto,
+                  .align = report::Align::Right,
+                  .name = "balance"});
+  report::Columns list(std::move(cols), kPageWidth, 0, 1);
+  list.fontSize = 7.5;
   const double titles = top + 16;
   ph.AddLine(0, titles, kPageWidth);
-  ph.AddLabel("Cliente", 0, titles + 1, 20, 5).Bold();
-  ph.AddLabel("Numero", 14, titles + 1, 20, 5).Bold();
-  ph.AddLabel("Pag", 36, titles + 1, 10, 5).Bold();
-  ph.AddLabel("Fecha Vence", 48, titles + 1, 22, 5).Bold();
-  for (int i = 0; i < 5; ++i)
-    ph.AddLabel(kBuckets[i].heading, kBucketLeft + i * kBucketWidth, titles + 1, kBucketWidth, 5).Bold().Right();
-  ph.AddLabel("Balance", kBalanceLeft, titles + 1, 24, 5).Bold().Right();
+  list.AddTitles(ph, titles + 1);
   ph.AddLine(0, titles + 7, kPageWidth);
 
   // Company codes repeat customers' codes across companies: both break.
@@ -195,54 +209,36 @@ void LayoutAging(report::Report& r, const std::string& corte, bool historico, bo
   cliente.name = "cliente";
   cliente.reprintHeader = false;
   auto& ch = cliente.header;
-  ch.AddField("clt_codigo", 0, 0, 20, 5).Bold();
-  ch.AddField("clt_nombre", 22, 0, 100, 5).Bold();
-  ch.AddField("clt_telefono", 124, 0, 40, 5);
+  ch.AddField("clt_codigo", 0, 0, list.Span("tdo_codigo", "cxc_codigo"), 5).Bold().Wrap();
+  ch.AddField("clt_nombre", list.Left("pag_codigo"), 0, list.Span("pag_codigo", "d3160"), 5).Bold().Wrap();
+  ch.AddField("clt_telefono", list.Left("d6190"), 0, list.Span("d6190", "balance"), 5).Wrap();
   ch.visible = detallado;
   auto& documento = r.AddGroup("cxc_codigo");
   documento.name = "documento";
 
   auto& d = r.detail;
-  d.AddField("tdo_codigo", 0, 0, 12, 5);
-  d.AddField("cxc_codigo", 14, 0, 20, 5);
-  d.AddField("pag_codigo", 36, 0, 10, 5);
-  d.AddField("cxc_fecha_vence", 48, 0, 22, 5).Mask("dd/mm/yy");
-  for (int i = 0; i < 5; ++i)
-    d.AddField(kBuckets[i].column, kBucketLeft + i * kBucketWidth, 0, kBucketWidth, 5).Mask(kMonto).Right();
+  for (size_t i = 0; i + 1 < list.size(); ++i) list.AddField(d, list[i].field, list[i].field, 0);
   // The customer's balance so far, restarting with each customer.
-  d.AddCalc(CalcFunc::Sum, "balance_mas_mora", kBalanceLeft, 0, 24, 5, &cliente)
-      .Name("balance_acumulado")
-      .Mask(kMonto)
-      .Right();
+  list.AddTotal(d, "balance", 0, &cliente).Name("balance_acumulado");
   d.visible = detallado;
 
   auto& cf = cliente.footer;
   cf.autoHeight = true;
-  auto& regla = cf.AddLine(kBucketLeft, 0, kPageWidth - kBucketLeft);
+  const double buckets = list.Left(kBuckets[0].column);
+  auto& regla = cf.AddLine(buckets, 0, kPageWidth - buckets);
   regla.visible = detallado;
-  auto& codigo = cf.AddField("clt_codigo", 0, 1, 14, 5);
-  auto& nombre = cf.AddField("clt_nombre", 14, 1, kBucketLeft - 16, 5);
+  auto& codigo = cf.AddField("clt_codigo", 0, 1, list.Width("tdo_codigo"), 5).Wrap();
+  auto& nombre =
+      cf.AddField("clt_nombre", list.Left("cxc_codigo"), 1, list.Span("cxc_codigo", "cxc_fecha_vence"), 5)
+          .Wrap();
   codigo.visible = nombre.visible = !detallado;
-  for (int i = 0; i < 5; ++i)
-    cf.AddCalc(CalcFunc::Sum, kBuckets[i].column, kBucketLeft + i * kBucketWidth, 1, kBucketWidth, 5, &cliente)
-        .Mask(kMonto)
-        .Right()
-        .Bold();
-  cf.AddCalc(CalcFunc::Sum, "balance_mas_mora", kBalanceLeft, 1, 24, 5, &cliente)
-      .Name("balance_cliente")
-      .Mask(kMonto)
-      .Right()
-      .Bold();
+  for (const auto& b : kBuckets) list.AddTotal(cf, b.column, 1, &cliente).Bold();
+  list.AddTotal(cf, "balance", 1, &cliente).Name("balance_cliente").Bold();
 
   auto& s = r.summary;
   s.AddLine(0, 0, kPageWidth);
-  for (int i = 0; i < 5; ++i)
-    s.AddCalc(CalcFunc::Sum, kBuckets[i].column, kBucketLeft + i * kBucketWidth, 1, kBucketWidth, 5)
-        .Name(std::string("total_") + kBuckets[i].column)
-        .Mask(kMonto)
-        .Right()
-        .Bold();
-  s.AddCalc(CalcFunc::Sum, "balance_mas_mora", kBalanceLeft, 1, 24, 5).Name("total_balance").Mask(kMonto).Right().Bold();
+  for (const auto& b : kBuckets) list.AddTotal(s, b.column, 1).Name(std::string("total_") + b.column).Bold();
+  list.AddTotal(s, "balance", 1).Name("total_balance").Bold();
 }
 
 }  // namespace balemo::receivables
