@@ -25,9 +25,13 @@ void TUniMainModule::imprimirPDF(report::Report& reporte, bool aXLSX) {
   const std::string name = report::FreeReportFileName(folder, gs_usuario, format, now);
   report::RenderOptions opts;
   opts.printTime = now;
-  report::RenderToFolder(reporte, format, folder, name, opts);
+  opts.title = reporte.name;
+  const std::string path = report::RenderToFolder(reporte, format, folder, name, opts);
   gsReportname = ui::LocalCacheURL() + name;
-  fshowimpresion().Show();
+  if (!aXLSX) return fshowimpresion().Show();
+  // A spreadsheet has nothing to preview: it downloads under the report's
+  // name, as the grids' exports do.
+  ui::SendFile(path, (reporte.name.empty() ? std::string("Reporte") : reporte.name) + ".xlsx");
 }
 
 void TUniMainModule::printtodevice(report::Report& aReport, bool aXLSX) {
