@@ -1,6 +1,6 @@
 // The demo user opens Inventario > Reportes > Inventario actual, narrows it
 // to one article of the demo company's main warehouse, reads it and has the
-// output box write it as XLSX, which the preview serves.
+// output box write it as XLSX, which downloads under the report's title.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launch, control, idle, toMenu, demoSql } from '../lib.mjs';
@@ -37,15 +37,15 @@ test('the current stock report is written as XLSX', async () => {
   assert.equal(audit('inventarioactual'), before.read + 1);
   await form.locator('[data-name="framesendto.btnxls"]').click();
   await idle(page);
+  // A spreadsheet downloads under the report's title; no preview opens.
+  const download = page.waitForEvent('download');
   await form.locator('[data-name="framesendto.UniButton3"]').click();
-
-  await page.waitForFunction(() => /_report_\d{6}_\d{6}(_\d+)?\.xlsx$/.test(
-    document.querySelector('[data-name="urlframeimpresion"] iframe')?.getAttribute('src') || ''));
-  const src = await control(page, 'urlframeimpresion').locator('iframe').getAttribute('src');
-  const res = await page.request.get(new URL(src, page.url()).href);
-  assert.equal(res.status(), 200);
+  const file = await download;
+  assert.match(file.suggestedFilename(), /^[^_]+\.xlsx$/);
+  const fs = await import('node:fs/promises');
   // An XLSX file is a zip.
-  assert.equal((await res.body()).subarray(0, 2).toString(), 'PK');
+  assert.equal((await fs.readFile(await file.path())).subarray(0, 2).toString(), 'PK');
+  await idle(page);
   assert.equal(audit('impresioninvactual'), before.file + 1);
   await page.close();
 });

@@ -14,6 +14,13 @@ namespace {
 report::OutputFormat FormatOf(bool aXLSX) {
   return aXLSX ? report::OutputFormat::Xlsx : report::OutputFormat::Pdf;
 }
+
+// The report's title: its name, else the title its page header prints.
+std::string TitleOf(report::Report& r) {
+  if (!r.name.empty()) return r.name;
+  if (const report::Element* t = r.FindOrNull("lbltitulo"); t && !t->text.empty()) return t->text;
+  return "Reporte";
+}
 }  // namespace
 
 void TUniMainModule::imprimirPDF(report::Report& reporte, bool aXLSX) {
@@ -25,9 +32,13 @@ void TUniMainModule::imprimirPDF(report::Report& reporte, bool aXLSX) {
   const std::string name = report::FreeReportFileName(folder, gs_usuario, format, now);
   report::RenderOptions opts;
   opts.printTime = now;
-  report::RenderToFolder(reporte, format, folder, name, opts);
+  opts.title = TitleOf(reporte);
+  const std::string path = report::RenderToFolder(reporte, format, folder, name, opts);
   gsReportname = ui::LocalCacheURL() + name;
-  fshowimpresion().Show();
+  if (!aXLSX) return fshowimpresion().Show();
+  // A spreadsheet has nothing to preview: it downloads under the report's
+  // name, as the grids' exports do.
+  ui::SendFile(path, opts.title + ".xlsx");
 }
 
 void TUniMainModule::printtodevice(report::Report& aReport, bool aXLSX) {
@@ -36,6 +47,7 @@ void TUniMainModule::printtodevice(report::Report& aReport, bool aXLSX) {
   const std::string url = ui::NewCacheFileUrl(report::Extension(format), &path);
   report::RenderOptions opts;
   opts.printTime = ReportClock ? ReportClock() : DateTime::Now();
+  opts.title = TitleOf(aReport);
   try {
     report::Render(aReport, format, path, opts);
   } catch (...) {

@@ -74,6 +74,20 @@ TEST_F(SendtoTest, TheXlsxChoiceIsKeptAfterGoingBack) {
   EXPECT_EQ(Tail(m().gsReportname, 4), ".pdf");
 }
 
+// A spreadsheet downloads under the report's name and opens no preview.
+TEST_F(SendtoTest, AnXlsxDownloadsUnderTheReportsNameWithoutAPreview) {
+  f_->reporte.name = "Lineas de productos";
+  d_.Click(f_->btnimprimir);
+  d_.Click(fr_->btnxls);
+  d_.Click(fr_->UniButton3);
+  EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  const auto sent = d_.Downloads();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].second, "Lineas de productos.xlsx");
+  EXPECT_EQ(Tail(sent[0].first, 5), ".xlsx");
+  EXPECT_FALSE(d_.Form<core::Tfshowimpresion>().Showing());
+}
+
 TEST_F(SendtoTest, TheAuditRowCommitsOnItsOwnOrJoinsTheHostsTransaction) {
   PedirAuditoria();
   d_.Click(f_->btnimprimir);

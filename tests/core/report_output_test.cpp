@@ -75,6 +75,12 @@ TEST_F(ReportOutputTest, FileNameIsUserReportAndTheServersTimeInTheSessionCache)
     EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
     EXPECT_EQ(m().gsReportname, "/cache/test/" + std::string(c.name));
     EXPECT_EQ(Head(Cache() + c.name, 4).substr(0, std::strlen(c.magic)), c.magic);
+    if (c.xlsx) {
+      // A spreadsheet downloads under the report's name instead of a preview.
+      ASSERT_FALSE(d_.Downloads().empty());
+      EXPECT_EQ(d_.Downloads().back().second, "Reporte.xlsx");
+      continue;
+    }
     auto& preview = d_.Form<core::Tfshowimpresion>();
     EXPECT_TRUE(preview.Showing());
     EXPECT_EQ(preview.urlframeimpresion.Url(), m().gsReportname);
@@ -104,9 +110,15 @@ TEST_F(ReportOutputTest, ClosingThePreviewFreesItAndTheNextPrintShowsItsOwnFile)
   d_.CloseForm(*preview);
   EXPECT_FALSE(FormShowing(d_.session(), "fshowimpresion"));
   now_ = now_.AddMillis(1000);
-  d_.Run([&] { m().imprimirPDF(rep.r, true); });
+  d_.Run([&] { m().imprimirPDF(rep.r, false); });
   EXPECT_EQ(d_.Form<core::Tfshowimpresion>().urlframeimpresion.Url(),
-            "/cache/test/ANA_report_050324_140710.xlsx");
+            "/cache/test/ANA_report_050324_140710.pdf");
+  // A spreadsheet opens no preview of its own.
+  d_.CloseForm(d_.Form<core::Tfshowimpresion>());
+  now_ = now_.AddMillis(1000);
+  d_.Run([&] { m().imprimirPDF(rep.r, true); });
+  EXPECT_EQ(m().gsReportname, "/cache/test/ANA_report_050324_140711.xlsx");
+  EXPECT_FALSE(FormShowing(d_.session(), "fshowimpresion"));
 }
 
 TEST_F(ReportOutputTest, AFailedPrintKeepsTheLastFileAndOpensNoPreview) {

@@ -11,8 +11,10 @@
 #include "core/services_internal.h"
 #include "core/ushowimpresion.h"
 #include "inquiry/inquiry_fixture.h"
+#include "platform/report/render.h"
 #include "platform/report/report_fixture.h"
 #include "receivables/reports/ufr_antiguedadsaldoscxc.h"
+#include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::receivablestest {
@@ -88,9 +90,11 @@ class AgingTest : public InquiryTest {
   // The texts the layout prints in the "Balance" column, in order.
   V BalanceColumn() {
     const auto drawn = report::testing::Lay(*f_->ppReport1);
+    auto title = std::find_if(drawn.begin(), drawn.end(), [](const auto& x) { return x.text == "Balance"; });
     V out;
+    if (title == drawn.end()) return out;
     for (const auto& x : drawn)
-      if (std::abs(x.x - (6.35 + 182)) < 0.5 && !x.text.empty() && x.text[0] != '<') out.push_back(x.text);
+      if (std::abs(x.x - title->x) < 0.5 && !x.text.empty() && x.text[0] != '<') out.push_back(x.text);
     return out;
   }
 
@@ -290,6 +294,29 @@ TEST_F(AgingTest, BothFormatsPrintTheSameTotalsAndTheDetailARunningBalance) {
        {"01-30 Dias", "31-60 Dias", "Mas de 90 días", "Antiguedad de Saldos", "100.00", "50.00"})
     EXPECT_NE(std::find(resumen.begin(), resumen.end(), t), resumen.end()) << t;
   EXPECT_EQ(std::find(resumen.begin(), resumen.end(), "Histórico"), resumen.end());
+}
+
+// Balances in the millions in every age, negative ones too: each column
+// holds its total, headings stay apart, the due date keeps its four-digit year.
+TEST_F(AgingTest, WideBalancesFitTheirColumnsAndDatesKeepTheirYear) {
+  const int ages[] = {-5, 10, 40, 70, 100};
+  long long fac = 1;
+  for (int age : ages) {
+    Vence(fac++, age, 0, 9999999.99);
+    Vence(fac++, age, 0, -8888888.88, "CBETO");
+  }
+  for (int formato : {Tfr_antiguedadsaldoscxc::Detallado, Tfr_antiguedadsaldoscxc::Resumido}) {
+    Run("", "", formato);
+    ASSERT_TRUE(f_->ppReport1);
+    EXPECT_EQ(report::PdfLayoutProblems(*f_->ppReport1), V{}) << formato;
+    // And with every value as wide as its column holds.
+    EXPECT_EQ(testkit::LayoutProblems(*f_->ppReport1, false), V{}) << formato;
+  }
+  Run("", "", Tfr_antiguedadsaldoscxc::Detallado);
+  const auto texts = report::testing::Texts(report::testing::Lay(*f_->ppReport1));
+  const std::string vence = core::detail::FormatFecha(hoy_.AddDays(-100));
+  EXPECT_EQ(vence.size(), 10u);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), vence), texts.end()) << vence;
 }
 
 }  // namespace

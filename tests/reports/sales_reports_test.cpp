@@ -18,6 +18,7 @@
 #include "reports/sales/uventas.h"
 #include "testkit/historykit.h"
 #include "testkit/pdftext.h"
+#include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::reportstest {
@@ -66,23 +67,43 @@ class SalesReportsTest : public coretest::CoreTest {
     m().gsFormat = "#,0.00";
   }
 
-  void Sale(const char* cia, const char* loc, const char* tdo, long long n, const char* ven, const char* estado,
-            double neto, double impuesto) {
-    history::WriteSale(conn(), {.cia = cia, .loc = loc, .tdo = tdo, .numero = n, .fecha = kDia, .ven = ven,
-                                .estado = estado, .neto = neto, .impuesto = impuesto});
+  void Sale(const char* cia, const char* loc, const char* tdo, long long n, const char* ven,
+            const char* estado, double neto, double impuesto) {
+    history::WriteSale(conn(), {.cia = cia,
+                                .loc = loc,
+                                .tdo = tdo,
+                                .numero = n,
+                                .fecha = kDia,
+                                .ven = ven,
+                                .estado = estado,
+                                .neto = neto,
+                                .impuesto = impuesto});
   }
   void Return(const char* cia, const char* loc, long long n, const char* estado, const char* tdoFactura,
               long long factura, double neto, double impuesto) {
-    history::WriteSaleReturn(conn(), {.cia = cia, .loc = loc, .numero = n, .fecha = kDia, .estado = estado,
-                                      .tdoFactura = tdoFactura, .factura = factura, .neto = neto,
+    history::WriteSaleReturn(conn(), {.cia = cia,
+                                      .loc = loc,
+                                      .numero = n,
+                                      .fecha = kDia,
+                                      .estado = estado,
+                                      .tdoFactura = tdoFactura,
+                                      .factura = factura,
+                                      .neto = neto,
                                       .impuesto = impuesto});
   }
   void Note(const char* cia, const char* loc, long long n, const char* ven, const char* clt, double monto,
             const char* estado) {
-    history::WriteOpenItem(conn(), {.cia = cia, .loc = loc, .tdo = "NC", .numero = n, .fecha = kDia, .clt = clt,
-                                    .original = monto, .balance = monto, .estado = estado});
-    Exec(conn(), std::string("update transacciones_cxc set ven_codigo = '") + ven + "' where tdo_codigo = 'NC'" +
-                     " and cxc_codigo = " + std::to_string(n));
+    history::WriteOpenItem(conn(), {.cia = cia,
+                                    .loc = loc,
+                                    .tdo = "NC",
+                                    .numero = n,
+                                    .fecha = kDia,
+                                    .clt = clt,
+                                    .original = monto,
+                                    .balance = monto,
+                                    .estado = estado});
+    Exec(conn(), std::string("update transacciones_cxc set ven_codigo = '") + ven +
+                     "' where tdo_codigo = 'NC'" + " and cxc_codigo = " + std::to_string(n));
   }
 
   // The 10th of March, every customer, company cia (blank: all the user's)
@@ -108,7 +129,8 @@ class SalesReportsTest : public coretest::CoreTest {
   }
   // Whether a printed line holds the text.
   static bool Shows(const Lines& lines, const std::string& text) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != l.npos; });
   }
   static std::string All(const Lines& lines) {
     std::string s;
@@ -151,9 +173,12 @@ TEST_F(SalesReportsTest, EachStatusListsItsInvoicesAndDeductsItsReturnsPerSalesp
     ASSERT_FALSE(pages.empty());
     const Lines& p = pages[0];
     EXPECT_TRUE(Has(p, "VENDEDOR: V01 Ana Vendedora")) << All(p);
-    EXPECT_EQ(LineOf(p, "TOTAL VENTAS Ana Vendedora"), std::string("TOTAL VENTAS Ana Vendedora ") +
-                                                           (c.estado == Tfframefiltrofac::Todas ? "3" : c.estado == Tfframefiltrofac::Autorizadas ? "2" : "1") +
-                                                           " FACTURAS " + c.ventas)
+    EXPECT_EQ(LineOf(p, "TOTAL VENTAS Ana Vendedora"),
+              std::string("TOTAL VENTAS Ana Vendedora ") +
+                  (c.estado == Tfframefiltrofac::Todas         ? "3"
+                   : c.estado == Tfframefiltrofac::Autorizadas ? "2"
+                                                               : "1") +
+                  " FACTURAS " + c.ventas)
         << All(p);
     EXPECT_TRUE(Has(p, std::string("TOTAL DEVOLUCIONES ") + c.devoluciones)) << All(p);
     EXPECT_TRUE(Has(p, std::string("TOTAL NETO VENDEDOR ") + c.neto)) << All(p);
@@ -170,9 +195,9 @@ TEST_F(SalesReportsTest, ASalespersonCodeOfTwoCompaniesIsDeductedOnceInEach) {
   Lines all;
   for (const auto& p : Printed()) all.insert(all.end(), p.begin(), p.end());
   // 01/V01 returns 118 + 59, 02/V01 50; V02 has none.
-  const std::vector<std::string> expected = {
-      "TOTAL DEVOLUCIONES 177.00", "TOTAL NETO VENDEDOR 2,183.00", "TOTAL DEVOLUCIONES 0.00",
-      "TOTAL NETO VENDEDOR 100.00", "TOTAL DEVOLUCIONES 50.00", "TOTAL NETO VENDEDOR 450.00"};
+  const std::vector<std::string> expected = {"TOTAL DEVOLUCIONES 177.00", "TOTAL NETO VENDEDOR 2,183.00",
+                                             "TOTAL DEVOLUCIONES 0.00",   "TOTAL NETO VENDEDOR 100.00",
+                                             "TOTAL DEVOLUCIONES 50.00",  "TOTAL NETO VENDEDOR 450.00"};
   std::vector<std::string> footers;
   for (const auto& l : all)
     if (l.rfind("TOTAL DEVOLUCIONES", 0) == 0 || l.rfind("TOTAL NETO VENDEDOR", 0) == 0) footers.push_back(l);
@@ -212,6 +237,19 @@ TEST_F(SalesReportsTest, TheSalesListingNetsTheReturnsOfTheSameChoice) {
     EXPECT_TRUE(devoluciones.ends_with(std::string(" ") + c.devoluciones)) << All(all);
     EXPECT_TRUE(neto.ends_with(std::string(" ") + c.neto)) << All(all);
   }
+}
+
+// The returns' date and the invoice they apply to stood on each other; every
+// column of both lists now keeps its values, however wide, in its own box.
+TEST_F(SalesReportsTest, TheSalesListingKeepsEachValueInItsColumn) {
+  auto& f = d_.Open<Tfr_ventas>();
+  auto& fr = f.fframefiltrofac1;
+  Period(fr);
+  d_.Run([&] { fr.cbStatus.SetItemIndex(Tfframefiltrofac::Todas); });
+  d_.Click(fr.UniButton1);
+  ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  ASSERT_TRUE(f.reporteDocumento);
+  EXPECT_EQ(testkit::LayoutProblems(*f.reporteDocumento, false), Lines{});
 }
 
 TEST_F(SalesReportsTest, TheMemoNamesTheChoicesOnceAndReturnsAloneMakeNoReport) {
@@ -254,17 +292,22 @@ TEST_F(SalesReportsTest, CommissionsByDocumentTypeAndBaseWithTheFourFooterLines)
     const char* grupo;
     Lines v01, v02;
   } cases[] = {
-      {false, "",
-       {"1,000.00 30.00", "1,000.00 20.00", "TOTAL Ana Vendedora VENTA 2,000.00 50.00", "DEVOLUCIONES 150.00 4.00",
-        "NOTAS DE CREDITOS 200.00 6.00", "TOTAL 1,650.00 40.00"},
-       {"VENTA 100.00 2.00", "DEVOLUCIONES 0.00 0.00", "NOTAS DE CREDITOS 1,000.00 30.00", "TOTAL -900.00 -28.00"}},
+      {false,
+       "",
+       {"1,000.00 30.00", "1,000.00 20.00", "TOTAL Ana Vendedora VENTA 2,000.00 50.00",
+        "DEVOLUCIONES 150.00 4.00", "NOTAS DE CREDITOS 200.00 6.00", "TOTAL 1,650.00 40.00"},
+       {"VENTA 100.00 2.00", "DEVOLUCIONES 0.00 0.00", "NOTAS DE CREDITOS 1,000.00 30.00",
+        "TOTAL -900.00 -28.00"}},
       // Tax included: the invoices' and returns' net; credit notes as recorded.
-      {true, "",
-       {"1,180.00 35.40", "1,180.00 23.60", "TOTAL Ana Vendedora VENTA 2,360.00 59.00", "DEVOLUCIONES 177.00 4.72",
-        "NOTAS DE CREDITOS 200.00 6.00", "TOTAL 1,983.00 48.28", "ITBIS Incluido"},
+      {true,
+       "",
+       {"1,180.00 35.40", "1,180.00 23.60", "TOTAL Ana Vendedora VENTA 2,360.00 59.00",
+        "DEVOLUCIONES 177.00 4.72", "NOTAS DE CREDITOS 200.00 6.00", "TOTAL 1,983.00 48.28",
+        "ITBIS Incluido"},
        {"NOTAS DE CREDITOS 1,000.00 30.00", "TOTAL -900.00 -28.00"}},
       // Credit notes of a customer outside the chosen group still count.
-      {false, "GEN",
+      {false,
+       "GEN",
        {"[GEN] General", "TOTAL Ana Vendedora VENTA 2,000.00 50.00", "NOTAS DE CREDITOS 200.00 6.00",
         "TOTAL 1,650.00 40.00"},
        {"TOTAL -900.00 -28.00"}},

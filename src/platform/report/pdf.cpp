@@ -156,6 +156,9 @@ class PdfCanvas : public Canvas, public Measurer {
 
   void EndPage() override { cairo_show_page(cr_); }
 
+  // The width of a line of text as it prints, mm.
+  double TextWidth(int font, const std::string& text) { return Single(font, text).width / kPt; }
+
   double LineHeight(int font) override {
     if (font < static_cast<int>(lineHeights_.size()) && lineHeights_[font] > 0) return lineHeights_[font];
     PangoLayout* l = Layout(font);
@@ -329,7 +332,8 @@ class PdfCanvas : public Canvas, public Measurer {
     unsigned int n = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &n);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, nullptr);
-    if (n != static_cast<unsigned int>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())))) return false;
+    if (n != static_cast<unsigned int>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size()))))
+      return false;
     const bool round = pango_context_get_round_glyph_positions(ctx_);
     auto units = [round](int v) { return round ? PANGO_UNITS_ROUND(v) : v; };
     sh.glyphs.resize(n);
@@ -492,7 +496,8 @@ class PdfCanvas : public Canvas, public Measurer {
   std::string key_;
   std::vector<Face> faces_;
   hb_buffer_t* buffer_ = nullptr;
-  hb_language_t language_ = hb_language_from_string(pango_language_to_string(pango_language_get_default()), -1);
+  hb_language_t language_ =
+      hb_language_from_string(pango_language_to_string(pango_language_get_default()), -1);
   std::vector<cairo_glyph_t> placed_;
   std::vector<double> lineHeights_;
   std::map<std::string, cairo_surface_t*> images_;
@@ -500,8 +505,112 @@ class PdfCanvas : public Canvas, public Measurer {
   bool writeFailed_ = false;
 };
 
+bool IsTextItem(ElementKind k) {
+  return k == ElementKind::Label || k == ElementKind::Field || k == ElementKind::Calc ||
+         k == ElementKind::Variable || k == ElementKind::System;
+}
+
+// Draws nothing: measures each item as the PDF would print it and notes what
+// does not fit its box, overlaps another box or leaves the printable area.
+class CheckingCanvas : public Canvas {
+ public:
+  CheckingCanvas(PdfCanvas& pdf, const PageSetup& page) : pdf_(pdf), page_(page) {}
+
+  void BeginPage(double, double) override {
+    ++pageNo_;
+    boxes_.clear();
+  }
+
+  void Draw(const Item& it, double x, double y) override {
+    if (it.kind == ElementKind::SubReport) return;
+    const bool text = IsTextItem(it.kind);
+    if (text && it.text.empty()) return;
+    Box b{x + it.left, y + it.top, it.width, it.height};
+    b.what = text ? "\"" + it.text + "\"" : it.kind == ElementKind::Line ? "una línea" : "un recuadro";
+    if (it.el && !it.el->field.empty()) b.what += " (" + it.el->field + ")";
+    if (text) {
+      const double measured = pdf_.TextWidth(it.font, it.text);
+      const double line = pdf_.LineHeight(it.font);
+      if (it.wrap) {
+        b.h = std::max(line, pdf_.WrappedHeight(it.font, it.text, it.width));
+      } else {
+        b.h = line;
+        if (it.width <= 0) {
+          b.w = measured;
+        } else if (measured > it.width + kSlackMm) {
+          Note(b, "mide " + Mm(measured) + " mm en una caja de " + Mm(it.width) + " mm");
+        }
+      }
+      if (it.width > 0 && !it.wrap && it.align != Align::Left && measured > it.width) {
+        // Right or centred text that does not fit spills to the left too.
+        if (it.align == Align::Right) b.x -= measured - it.width;
+      }
+    }
+    if (b.x < page_.marginLeft - kSlackMm || b.y < page_.marginTop - kSlackMm ||
+        b.x + b.w > page_.width - page_.marginRight + kSlackMm ||
+        b.y + b.h > page_.height - page_.marginBottom + kSlackMm)
+      Note(b, "sale del área imprimible");
+    if (!text) return;
+    for (const Box& o : boxes_) {
+      const double dx = std::min(b.x + b.w, o.x + o.w) - std::max(b.x, o.x);
+      const double dy = std::min(b.y + b.h, o.y + o.h) - std::max(b.y, o.y);
+      if (dx > kSlackMm && dy > kSlackMm) Note(b, "se encima con " + o.what);
+    }
+    boxes_.push_back(std::move(b));
+  }
+
+  void EndPage() override {}
+
+  std::vector<std::string> problems;
+
+ private:
+  static constexpr double kSlackMm = 0.1;
+  struct Box {
+    double x, y, w, h;
+    std::string what{};
+  };
+
+  static std::string Mm(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
+  }
+
+  void Note(const Box& b, const std::string& why) {
+    if (problems.size() < kMaxProblems)
+      problems.push_back("página " + std::to_string(pageNo_) + ", " + Mm(b.x) + " mm, " + Mm(b.y) +
+                         " mm: " + b.what + " " + why);
+  }
+
+  static constexpr size_t kMaxProblems = 200;
+  PdfCanvas& pdf_;
+  PageSetup page_;
+  int pageNo_ = 0;
+  std::vector<Box> boxes_;
+};
+
 }  // namespace
 }  // namespace detail
+
+std::vector<std::string> PdfLayoutProblems(Report& r, const RenderOptions& opts) {
+  detail::Engine::Validate(r);
+  FILE* sink = std::fopen("/dev/null", "wb");
+  if (!sink) throw ReportError("No se puede abrir /dev/null");
+  std::vector<std::string> out;
+  {
+    detail::FontTable fonts;
+    detail::PdfCanvas pdf(sink, fonts, r.page, r.name);
+    detail::CheckingCanvas check(pdf, r.page);
+    detail::Paginator counter(r.page, nullptr, 0);
+    detail::Engine(r, counter, pdf, fonts, opts.printTime).Run();
+    detail::Paginator paginator(r.page, &check, counter.pages());
+    detail::Engine(r, paginator, pdf, fonts, opts.printTime).Run();
+    pdf.Finish();
+    out = std::move(check.problems);
+  }
+  std::fclose(sink);
+  return out;
+}
 
 void RenderPdf(Report& r, const std::string& path, const RenderOptions& opts) {
   detail::Engine::Validate(r);

@@ -2,6 +2,7 @@
 // Turning a report into a file: PDF (pages as laid out) or XLSX (the same
 // bands as sheet rows), and the names of report files in a session's cache.
 #include <string>
+#include <vector>
 
 #include "platform/report/report.h"
 
@@ -26,6 +27,15 @@ void Render(Report& r, OutputFormat format, const std::string& path, const Rende
 // and returns the file's full path.
 std::string RenderToFolder(Report& r, OutputFormat format, const std::string& folder,
                            const std::string& fileName, const RenderOptions& opts = {});
+
+// The layout check: what is wrong with the report as it prints from its
+// current data, one line each, empty when nothing is. On the PDF's pages:
+// text wider than its box (measured with the fonts the PDF uses), two text
+// boxes overlapping, anything outside the printable area. In the
+// spreadsheet: a value in a column with no title above it, or under the
+// title of another column of its list.
+std::vector<std::string> PdfLayoutProblems(Report& r, const RenderOptions& opts = {});
+std::vector<std::string> XlsxLayoutProblems(Report& r, const RenderOptions& opts = {});
 
 const char* Extension(OutputFormat format);  // "pdf" or "xlsx"
 

@@ -111,6 +111,12 @@ class Element {
   std::string imageData;  // or its bytes
   bool keepAspect = true;
   std::unique_ptr<Report> subReport;
+  // Set for the elements a column list (columns.h) placed: the list, the
+  // column, and whether the element is the column's title. A spreadsheet
+  // puts them in the column's cells whatever their alignment.
+  int columnList = 0;
+  int column = -1;
+  bool columnTitle = false;
 
   // Fluent setters for declaring layouts.
   Element& Name(std::string n) {

@@ -3,10 +3,12 @@
 // cell in the column its horizontal position falls in; numbers and dates stay
 // numbers with their display mask as the cell's number format. Rows stream to
 // disk (constant-memory mode), so long reports need little memory.
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <tuple>
 
@@ -33,10 +35,14 @@ double Anchor(Align align, double left, double width) {
   return left;
 }
 
+// Elements of a column list stand at their column's left edge, title and
+// values alike, whatever their alignment.
+double AnchorOf(const Element& e) { return e.columnList ? e.left : Anchor(e.align, e.left, e.width); }
+
 void CollectAnchors(const Report& r, std::vector<double>& out) {
   auto band = [&](const Band& b) {
     for (const auto& e : b.elements) {
-      if (IsTextKind(e->kind)) out.push_back(Anchor(e->align, e->left, e->width));
+      if (IsTextKind(e->kind)) out.push_back(AnchorOf(*e));
       if (e->subReport) CollectAnchors(*e->subReport, out);
     }
   };
@@ -72,10 +78,20 @@ std::string SheetName(std::string name) {
   return name;
 }
 
+// A cell as written, for the layout check.
+struct PlacedCell {
+  lxw_row_t row;
+  size_t col;
+  BandKind band;
+  const Element* el;
+  std::string text;
+};
+
 class XlsxSink : public Sink {
  public:
-  XlsxSink(lxw_workbook* wb, lxw_worksheet* ws, const FontTable& fonts, std::vector<double> columns)
-      : wb_(wb), ws_(ws), fonts_(fonts), columns_(std::move(columns)) {}
+  XlsxSink(lxw_workbook* wb, lxw_worksheet* ws, const FontTable& fonts, std::vector<double> columns,
+           std::vector<PlacedCell>* record = nullptr)
+      : wb_(wb), ws_(ws), fonts_(fonts), columns_(std::move(columns)), record_(record) {}
 
   bool typedValues() const override { return true; }
   void Begin(Engine& e) override {
@@ -97,7 +113,7 @@ class XlsxSink : public Sink {
   };
 
   int ColumnOf(const Item& it) const {
-    const double a = Anchor(it.align, it.left, it.width);
+    const double a = it.el && it.el->columnList ? it.left : Anchor(it.align, it.left, it.width);
     auto pos = std::lower_bound(columns_.begin(), columns_.end(), a - kSameColumnMm / 2);
     if (pos == columns_.end()) --pos;
     if (pos != columns_.begin() && std::fabs(*(pos - 1) - a) < std::fabs(*pos - a)) --pos;
@@ -165,6 +181,7 @@ class XlsxSink : public Sink {
     while (i < items.size()) {
       const double rowTop = items[i]->top;
       std::vector<Cell> cells(columns_.size());
+      std::vector<const Item*> from(columns_.size(), nullptr);
       for (; i < items.size() && items[i]->top < rowTop + kSameRowMm; ++i) {
         Cell c;
         if (!Fill(*items[i], c)) continue;
@@ -174,9 +191,10 @@ class XlsxSink : public Sink {
           continue;
         }
         while (col < cells.size() && cells[col].used) ++col;
-        if (col == cells.size()) cells.emplace_back();
+        if (col == cells.size()) cells.emplace_back(), from.emplace_back();
         c.used = true;
         cells[col] = std::move(c);
+        from[col] = items[i];
       }
       bool any = false;
       for (size_t col = 0; col < cells.size(); ++col) {
@@ -192,6 +210,9 @@ class XlsxSink : public Sink {
                             std::to_string(LXW_ROW_MAX) + " filas");
         if (err != LXW_NO_ERROR)
           throw ReportError(std::string("No se pudo escribir la hoja: ") + lxw_strerror(err));
+        if (record_)
+          record_->push_back({row_, col, b.band->kind, from[col]->el,
+                              c.number ? util::FormatValue(from[col]->value) : c.text});
       }
       if (any) ++row_;
     }
@@ -203,12 +224,11 @@ class XlsxSink : public Sink {
   std::vector<double> columns_;
   std::map<std::tuple<int, int, std::string>, lxw_format*> formats_;
   lxw_row_t row_ = 0;
+  std::vector<PlacedCell>* record_;
 };
 
-}  // namespace
-}  // namespace detail
-
-void RenderXlsx(Report& r, const std::string& path, const RenderOptions& opts) {
+void WriteXlsx(Report& r, const std::string& path, const RenderOptions& opts,
+               std::vector<PlacedCell>* record) {
   detail::Engine::Validate(r);
   detail::OutputFile file(path);
   file.CloseStream();  // libxlsxwriter writes the file by name when the workbook closes
@@ -241,12 +261,63 @@ void RenderXlsx(Report& r, const std::string& path, const RenderOptions& opts) {
   }
   detail::FontTable fonts;
   detail::NominalMeasurer measurer(fonts);
-  detail::XlsxSink sink(wb, ws, fonts, columns);
+  detail::XlsxSink sink(wb, ws, fonts, columns, record);
   detail::Engine(r, sink, measurer, fonts, opts.printTime).Run();
   closer.closed = true;
   const lxw_error err = workbook_close(wb);
   if (err != LXW_NO_ERROR) file.Fail(lxw_strerror(err));
   file.Commit();
+}
+
+bool IsValue(const Element& e) {
+  return e.kind == ElementKind::Field || e.kind == ElementKind::Calc || e.kind == ElementKind::Variable;
+}
+
+}  // namespace
+}  // namespace detail
+
+void RenderXlsx(Report& r, const std::string& path, const RenderOptions& opts) {
+  detail::WriteXlsx(r, path, opts, nullptr);
+}
+
+std::vector<std::string> XlsxLayoutProblems(Report& r, const RenderOptions& opts) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("balemo-check-" + std::to_string(::getpid()) + "-" +
+                                                 std::to_string(reinterpret_cast<uintptr_t>(&r)) + ".xlsx"))
+          .string();
+  std::vector<detail::PlacedCell> cells;
+  detail::WriteXlsx(r, path, opts, &cells);
+  std::filesystem::remove(path);
+  // The titles of the lists, by sheet column.
+  std::map<size_t, std::vector<const detail::PlacedCell*>> titles;
+  for (const auto& c : cells)
+    if (c.el && c.el->columnTitle) titles[c.col].push_back(&c);
+  std::vector<std::string> out;
+  auto name = [](size_t col) {
+    std::string n;
+    for (size_t v = col + 1; v > 0; v = (v - 1) / 26)
+      n.insert(n.begin(), static_cast<char>('A' + (v - 1) % 26));
+    return n;
+  };
+  for (const auto& c : cells) {
+    if (!c.el || !detail::IsValue(*c.el) || c.band == BandKind::PageHeader || c.band == BandKind::Title ||
+        c.band == BandKind::PageFooter)
+      continue;
+    const std::string where =
+        "fila " + std::to_string(c.row + 1) + ", columna " + name(c.col) + ": \"" + c.text + "\"";
+    auto found = titles.find(c.col);
+    if (found == titles.end()) {
+      out.push_back(where + " no tiene título encima");
+      continue;
+    }
+    if (c.el->columnList == 0 || c.el->column < 0) continue;
+    bool own = false;
+    for (const auto* t : found->second)
+      own |= t->el->columnList == c.el->columnList && t->el->column == c.el->column;
+    if (!own)
+      out.push_back(where + " está bajo el título \"" + found->second.front()->text + "\", no bajo el suyo");
+  }
+  return out;
 }
 
 }  // namespace balemo::report

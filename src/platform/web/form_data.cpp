@@ -59,7 +59,8 @@ bool ParseHeaderValue(std::string_view value, std::string& type, std::map<std::s
 }
 
 bool BoundaryChar(unsigned char c) {
-  return std::isalnum(c) || std::string_view("'()+_,-./:=? ").find(static_cast<char>(c)) != std::string_view::npos;
+  return std::isalnum(c) ||
+         std::string_view("'()+_,-./:=? ").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 }  // namespace
@@ -108,6 +109,32 @@ std::string MultipartBoundary(std::string_view contentType) {
   if (!std::all_of(b.begin(), b.end(), [](unsigned char c) { return BoundaryChar(c); })) return {};
   return b;
 }
+
+namespace {
+
+// Browsers send a quote, a carriage return and a line feed in a part's name
+// or file name as %22, %0D and %0A, and every other character as it is.
+std::string BrowserUnescape(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size()) {
+      const std::string code = s.substr(i + 1, 2);
+      const char c = code == "22"                     ? '"'
+                     : (code == "0D" || code == "0d") ? '\r'
+                     : (code == "0A" || code == "0a") ? '\n'
+                                                      : 0;
+      if (c) {
+        out += c;
+        i += 2;
+        continue;
+      }
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+}  // namespace
 
 bool ParseMultipart(std::string_view body, const std::string& boundary, std::vector<FormPart>& parts,
                     std::string& error) {
@@ -179,8 +206,8 @@ bool ParseMultipart(std::string_view body, const std::string& boundary, std::vec
         std::map<std::string, std::string> params;
         if (!ParseHeaderValue(value, type, params) || type != "form-data") break;
         disposition = true;
-        part.name = params["name"];
-        part.filename = params["filename"];
+        part.name = BrowserUnescape(params["name"]);
+        part.filename = BrowserUnescape(params["filename"]);
       } else if (name == "content-type") {
         part.contentType = value;
       }

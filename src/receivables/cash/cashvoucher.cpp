@@ -44,6 +44,9 @@ std::string CashVoucher::Prepare(const core::DocKey& doc) {
     authorisesOnPrint_ = flag("tdo_autorizar") == "S";
   }
   Layout();
+  // The PDF's title names the document, as its heading does.
+  report_->name = util::Trim(qryrecibo_.FieldByName("tdo_descripcion").AsString()) + " " +
+                  qryrecibo_.FieldByName("dec_codigo").AsString();
   const std::string formato = flag("tdo_formato_impresion");
   if (formato == "M") report_->page.height = Inches(5.5);
   if (formato == "C") report_->page.height = Inches(11);
@@ -53,7 +56,6 @@ std::string CashVoucher::Prepare(const core::DocKey& doc) {
 void CashVoucher::Layout() {
   report_ = std::make_unique<report::Report>();
   report::Report& r = *report_;
-  r.name = "ppReport1";
   r.page = report::PageSetup::Letter();  // 8.5 by 11 inches, margins of a quarter inch
   r.SetData(&header_);
 

@@ -647,7 +647,7 @@ void Tfdesembolsosotrosingresos::btnimprimirimgClick() {
   // One letter page with the picture in its middle.
   picturePrint_ = std::make_unique<report::Report>();
   report::Report& r = *picturePrint_;
-  r.name = "ppReport2";
+  r.name = "Imagen del documento";
   r.page = report::PageSetup::Letter();
   const double w = r.page.width - r.page.marginLeft - r.page.marginRight;
   const double h = r.page.height - r.page.marginTop - r.page.marginBottom - 2;

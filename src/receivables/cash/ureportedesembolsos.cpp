@@ -1,6 +1,7 @@
 #include "receivables/cash/ureportedesembolsos.h"
 
 #include "core/uunimainmodule.h"
+#include "platform/report/columns.h"
 #include "reports/common/pageheader.h"
 
 namespace balemo::receivables {
@@ -10,11 +11,11 @@ namespace {
 constexpr double kMargin = report::Inches(0.25);
 constexpr double kPageWidth = 215.9 - 2 * kMargin;
 constexpr const char* kTitulo = "Reporte de desembolsos y otros ingresos";
+constexpr const char* kMonto = "#,##0.00";
 
 }  // namespace
 
 void LayoutCashDocuments(report::Report& r, const std::string& compania) {
-  using report::CalcFunc;
   using report::LineStyle;
   r.page = report::PageSetup::Letter();
   r.page.SetMargins(kMargin);
@@ -24,14 +25,19 @@ void LayoutCashDocuments(report::Report& r, const std::string& compania) {
   // The shared header has no time of day; it goes under the page number.
   ph.AddLabel("Hora:", kPageWidth - 53, 10, 15, 3);
   ph.AddSystem(report::SystemValue::PrintTime, kPageWidth - 38, 10, 38, 3);
-  ph.AddField("loc_descripcion", 0, top, 120, 5).Bold();
+  ph.AddField("loc_descripcion", 0, top, 120, 5).Bold().Wrap();
   ph.AddLabel("", 125, top, kPageWidth - 125, 5).Name("lblEstado");
   top += 5;
   ph.AddLabel("", 0, top, 120, 10).Name("memfiltro").Wrap();
   top += 11;
-  for (const auto& [title, left] : std::initializer_list<std::pair<const char*, double>>{
-           {"Numero", 0}, {"Beneficiario", 20}, {"Fecha", 85}, {"Monto", 120}, {"Concepto", 142}})
-    ph.AddLabel(title, left, top, 0, 5).Bold();
+  const report::Columns list(
+      {{.field = "dec_codigo", .title = "Numero", .width = 18},
+       {.field = "dec_beneficiario", .title = "Beneficiario", .wrap = true},
+       {.field = "dec_fecha", .title = "Fecha", .width = 19, .mask = "dd/mm/yyyy"},
+       {.field = "dec_monto", .title = "Monto", .width = 30, .mask = kMonto, .align = report::Align::Right},
+       {.field = "dec_concepto", .title = "Concepto", .wrap = true}},
+      kPageWidth);
+  list.AddTitles(ph, top);
   ph.AddLine(0, top + 6, kPageWidth);
 
   // A new group at every change of type from one row to the next: the rows
@@ -39,29 +45,22 @@ void LayoutCashDocuments(report::Report& r, const std::string& compania) {
   auto& tipo = r.AddGroup("tdo_codigo");
   tipo.name = "tipo";
   tipo.keepTogether = true;
-  tipo.header.AddField("tdo_descripcion", 0, 0, 120, 6).Bold();
+  tipo.header.AddField("tdo_descripcion", 0, 0, 120, 6).Bold().Wrap();
   auto& documento = r.AddGroup("dec_codigo");
   documento.keepTogether = true;
 
-  auto& d = r.detail;
-  d.AddField("dec_codigo", 0, 0, 18, 5);
-  d.AddField("dec_beneficiario", 20, 0, 63, 5);
-  d.AddField("dec_fecha", 85, 0, 22, 5).Mask("dd/mm/yyyy");
-  d.AddField("dec_monto", 108, 0, 32, 5).Mask("#,###,##0.00").Right();
-  d.AddField("dec_concepto", 142, 0, kPageWidth - 142, 5);
+  list.AddValues(r.detail, 0);
 
-  tipo.footer.AddCalc(CalcFunc::Sum, "dec_monto", 100, 0, 40, 5, &tipo)
-      .Name("total_tipo")
-      .Mask("###,###,##0.00")
-      .Right()
-      .Bold();
-  tipo.footer.AddLine(100, 6, 40);
-  r.summary.AddLine(100, 0, 40, LineStyle::Double);
-  r.summary.AddCalc(CalcFunc::Sum, "dec_monto", 100, 2, 40, 5)
-      .Name("total_general")
-      .Mask("###,###,##0.00")
-      .Right()
-      .Bold();
+  const double monto = list.Left("Monto"), ancho = list.Width("Monto");
+  tipo.footer.AddLine(monto, 0, ancho);
+  list.AddLabelAcross(tipo.footer, "Numero", "Fecha", "Total", 1).Bold().Wrap().Name("lbltotal_tipo");
+  list.AddTotal(tipo.footer, "Monto", 1, &tipo).Name("total_tipo").Bold();
+  tipo.footer.beforePrint = [](report::PrintContext& c) {
+    c["lbltotal_tipo"].text = "Total " + c.AsString("tdo_descripcion");
+  };
+  r.summary.AddLine(monto, 1, ancho, LineStyle::Double);
+  list.AddLabelAcross(r.summary, "Numero", "Fecha", "Total general", 3).Bold();
+  list.AddTotal(r.summary, "Monto", 3).Name("total_general").Bold();
 }
 
 Tfreportedesembolsos& freportedesembolsos() { return ui::GetFormInstance<Tfreportedesembolsos>(); }

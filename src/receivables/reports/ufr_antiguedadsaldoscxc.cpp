@@ -1,6 +1,7 @@
 #include "receivables/reports/ufr_antiguedadsaldoscxc.h"
 
 #include "core/uunimainmodule.h"
+#include "platform/report/columns.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 #include "reports/common/pageheader.h"
@@ -38,8 +39,6 @@ constexpr Bucket kBuckets[] = {
 };
 
 // Columns of the layout, mm from the left.
-constexpr double kBucketLeft = 72, kBucketWidth = 22;
-constexpr double kBalanceLeft = kBucketLeft + 5 * kBucketWidth;
 constexpr const char* kMonto = "#,0.00";
 
 }  // namespace
@@ -210,17 +209,25 @@ void LayoutAging(report::Report& r, const std::string& corte, bool historico, bo
   auto& marca =
       ph.AddLabel("Histórico", kPageWidth - 30, top, 30, 5).Name("lblhistorico").Bold().Underline().Right();
   marca.visible = historico;
+  // The document's columns, then one per age and the customer's running
+  // balance; amounts as wide as the largest balance a page may total.
+  std::vector<report::Column> cols{
+      {.field = "tdo_codigo", .title = "Cliente", .width = 10},
+      {.field = "cxc_codigo", .title = "Numero", .width = 15},
+      {.field = "pag_codigo", .title = "Pag", .width = 7},
+      {.field = "cxc_fecha_vence", .title = "Fecha Vence", .width = 17, .mask = "dd/mm/yyyy"}};
+  for (const auto& b : kBuckets)
+    cols.push_back({.field = b.column, .title = b.heading, .mask = kMonto, .align = report::Align::Right});
+  cols.push_back({.field = "balance_mas_mora",
+                  .title = "Balance",
+                  .mask = kMonto,
+                  .align = report::Align::Right,
+                  .name = "balance"});
+  report::Columns list(std::move(cols), kPageWidth, 0, 1);
+  list.fontSize = 7.5;
   const double titles = top + 16;
   ph.AddLine(0, titles, kPageWidth);
-  ph.AddLabel("Cliente", 0, titles + 1, 20, 5).Bold();
-  ph.AddLabel("Numero", 14, titles + 1, 20, 5).Bold();
-  ph.AddLabel("Pag", 36, titles + 1, 10, 5).Bold();
-  ph.AddLabel("Fecha Vence", 48, titles + 1, 22, 5).Bold();
-  for (int i = 0; i < 5; ++i)
-    ph.AddLabel(kBuckets[i].heading, kBucketLeft + i * kBucketWidth, titles + 1, kBucketWidth, 5)
-        .Bold()
-        .Right();
-  ph.AddLabel("Balance", kBalanceLeft, titles + 1, 24, 5).Bold().Right();
+  list.AddTitles(ph, titles + 1);
   ph.AddLine(0, titles + 7, kPageWidth);
 
   // Company codes repeat customers' codes across companies: both break.
@@ -230,59 +237,36 @@ void LayoutAging(report::Report& r, const std::string& corte, bool historico, bo
   cliente.name = "cliente";
   cliente.reprintHeader = false;
   auto& ch = cliente.header;
-  ch.AddField("clt_codigo", 0, 0, 20, 5).Bold();
-  ch.AddField("clt_nombre", 22, 0, 100, 5).Bold();
-  ch.AddField("clt_telefono", 124, 0, 40, 5);
+  ch.AddField("clt_codigo", 0, 0, list.Span("tdo_codigo", "cxc_codigo"), 5).Bold().Wrap();
+  ch.AddField("clt_nombre", list.Left("pag_codigo"), 0, list.Span("pag_codigo", "d3160"), 5).Bold().Wrap();
+  ch.AddField("clt_telefono", list.Left("d6190"), 0, list.Span("d6190", "balance"), 5).Wrap();
   ch.visible = detallado;
   auto& documento = r.AddGroup("cxc_codigo");
   documento.name = "documento";
 
   auto& d = r.detail;
-  d.AddField("tdo_codigo", 0, 0, 12, 5);
-  d.AddField("cxc_codigo", 14, 0, 20, 5);
-  d.AddField("pag_codigo", 36, 0, 10, 5);
-  d.AddField("cxc_fecha_vence", 48, 0, 22, 5).Mask("dd/mm/yy");
-  for (int i = 0; i < 5; ++i)
-    d.AddField(kBuckets[i].column, kBucketLeft + i * kBucketWidth, 0, kBucketWidth, 5).Mask(kMonto).Right();
+  for (size_t i = 0; i + 1 < list.size(); ++i) list.AddField(d, list[i].field, list[i].field, 0);
   // The customer's balance so far, restarting with each customer.
-  d.AddCalc(CalcFunc::Sum, "balance_mas_mora", kBalanceLeft, 0, 24, 5, &cliente)
-      .Name("balance_acumulado")
-      .Mask(kMonto)
-      .Right();
+  list.AddTotal(d, "balance", 0, &cliente).Name("balance_acumulado");
   d.visible = detallado;
 
   auto& cf = cliente.footer;
   cf.autoHeight = true;
-  auto& regla = cf.AddLine(kBucketLeft, 0, kPageWidth - kBucketLeft);
+  const double buckets = list.Left(kBuckets[0].column);
+  auto& regla = cf.AddLine(buckets, 0, kPageWidth - buckets);
   regla.visible = detallado;
-  auto& codigo = cf.AddField("clt_codigo", 0, 1, 14, 5);
-  auto& nombre = cf.AddField("clt_nombre", 14, 1, kBucketLeft - 16, 5);
+  auto& codigo = cf.AddField("clt_codigo", 0, 1, list.Width("tdo_codigo"), 5).Wrap();
+  auto& nombre =
+      cf.AddField("clt_nombre", list.Left("cxc_codigo"), 1, list.Span("cxc_codigo", "cxc_fecha_vence"), 5)
+          .Wrap();
   codigo.visible = nombre.visible = !detallado;
-  for (int i = 0; i < 5; ++i)
-    cf.AddCalc(CalcFunc::Sum, kBuckets[i].column, kBucketLeft + i * kBucketWidth, 1, kBucketWidth, 5,
-               &cliente)
-        .Mask(kMonto)
-        .Right()
-        .Bold();
-  cf.AddCalc(CalcFunc::Sum, "balance_mas_mora", kBalanceLeft, 1, 24, 5, &cliente)
-      .Name("balance_cliente")
-      .Mask(kMonto)
-      .Right()
-      .Bold();
+  for (const auto& b : kBuckets) list.AddTotal(cf, b.column, 1, &cliente).Bold();
+  list.AddTotal(cf, "balance", 1, &cliente).Name("balance_cliente").Bold();
 
   auto& s = r.summary;
   s.AddLine(0, 0, kPageWidth);
-  for (int i = 0; i < 5; ++i)
-    s.AddCalc(CalcFunc::Sum, kBuckets[i].column, kBucketLeft + i * kBucketWidth, 1, kBucketWidth, 5)
-        .Name(std::string("total_") + kBuckets[i].column)
-        .Mask(kMonto)
-        .Right()
-        .Bold();
-  s.AddCalc(CalcFunc::Sum, "balance_mas_mora", kBalanceLeft, 1, 24, 5)
-      .Name("total_balance")
-      .Mask(kMonto)
-      .Right()
-      .Bold();
+  for (const auto& b : kBuckets) list.AddTotal(s, b.column, 1).Name(std::string("total_") + b.column).Bold();
+  list.AddTotal(s, "balance", 1).Name("total_balance").Bold();
 }
 
 }  // namespace balemo::receivables

@@ -1,6 +1,7 @@
 #include "reports/sales/uventas.h"
 
 #include "core/uunimainmodule.h"
+#include "platform/report/columns.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 #include "reports/common/pageheader.h"
@@ -16,28 +17,13 @@ namespace {
 
 constexpr double kPageWidth = 215.9 - 2 * 6.35;
 constexpr const char* kLinea = "#,###,##0.00";
-constexpr const char* kTotal = "###,###,##0.00";
 constexpr const char* kGeneral = "##,###,##0.00";
 
-// The columns of the sales listing, mm from the left.
-constexpr double kNumero = 12, kFecha = 30, kCliente = 50, kNombre = 66;
-constexpr double kMonto = 23;
-constexpr double kBruto = 108, kDescuento = kBruto + 24, kImpuesto = kDescuento + 24, kNeto = kImpuesto + 24;
+// The width of an amount's column, mm.
+constexpr double kMonto = 25;
 
 std::string Periodo(const Tfframefiltrofac& f) {
   return "Desde el " + f.dtpinicio.Text() + " hasta el " + f.dtpfin.Text();
-}
-
-// The four amounts of a document side by side, as sums over `reset` (the
-// whole report when null) named prefix + column.
-void Sums(report::Band& b, double top, const char* bruto, const char* descuento, const char* impuesto,
-          const char* neto, const char* mask, const report::Group* reset, const std::string& prefix = "") {
-  const std::pair<const char*, double> columns[] = {
-      {bruto, kBruto}, {descuento, kDescuento}, {impuesto, kImpuesto}, {neto, kNeto}};
-  for (const auto& [field, left] : columns) {
-    auto& e = b.AddCalc(CalcFunc::Sum, field, left, top, kMonto, 5, reset).Mask(mask).Right().Bold();
-    if (!prefix.empty()) e.Name(prefix + field);
-  }
 }
 
 }  // namespace
@@ -111,6 +97,38 @@ void Tfr_ventas::AfterSearch() {
   s.Open();
 }
 
+namespace {
+
+// The four amounts of a document, as the invoices and the returns print them.
+void AddAmounts(std::vector<report::Column>& cols, const char* prefix) {
+  const std::pair<const char*, const char*> amounts[] = {{"_bruto", "Valor Bruto"},
+                                                         {"_descuento", "Descuento"},
+                                                         {"_impuesto", "Impuesto"},
+                                                         {"_neto", "Valor Neto"}};
+  for (const auto& [suffix, title] : amounts)
+    cols.push_back({.field = std::string(prefix) + suffix,
+                    .title = title,
+                    .width = kMonto,
+                    .mask = kLinea,
+                    .align = report::Align::Right});
+}
+
+// A document type's or the whole list's line of totals: its caption, the
+// count of documents and the four sums.
+void AddTotals(const report::Columns& list, report::Band& b, double top, const char* count,
+               const char* counted, const char* prefix, const report::Group* reset,
+               const std::string& name = "") {
+  list.AddTotal(b, count, top, reset, CalcFunc::Count).Mask("#,##0").Bold();
+  list.AddLabel(b, "nombre_completo", counted, top);
+  for (const char* suffix : {"_bruto", "_descuento", "_impuesto", "_neto"}) {
+    const std::string field = std::string(prefix) + suffix;
+    auto& e = list.AddTotal(b, field, top, reset).Bold();
+    if (!name.empty()) e.Name(name + field);
+  }
+}
+
+}  // namespace
+
 void Tfr_ventas::Layout(report::Report& r) {
   Tfframefiltrofac& f = fframefiltrofac1;
   const double top = AddPageHeader(
@@ -119,14 +137,16 @@ void Tfr_ventas::Layout(report::Report& r) {
   ph.AddLabel("", 0, top, kPageWidth, 5).Name("lblFecha").Bold();
   auto& memo = ph.AddLabel("", 0, top + 5, kPageWidth, 16).Name("memfiltro").Wrap();
   const double titles = top + 22;
-  ph.AddLabel("Tipo", 0, titles, kNumero, 5).Bold();
-  ph.AddLabel("Numero", kNumero, titles, kFecha - kNumero, 5).Bold();
-  ph.AddLabel("Fecha", kFecha, titles, kCliente - kFecha, 5).Bold();
-  ph.AddLabel("Cliente", kCliente, titles, 40, 5).Bold();
-  ph.AddLabel("Valor Bruto", kBruto, titles, kMonto, 5).Bold().Right();
-  ph.AddLabel("Descuento", kDescuento, titles, kMonto, 5).Bold().Right();
-  ph.AddLabel("Impuesto", kImpuesto, titles, kMonto, 5).Bold().Right();
-  ph.AddLabel("Valor Neto", kNeto, titles, kMonto, 5).Bold().Right();
+  std::vector<report::Column> facturas{
+      {.field = "tdo_codigo", .title = "Tipo", .width = 9},
+      {.field = "fac_codigo", .title = "Numero", .width = 18},
+      {.field = "fac_fecha", .title = "Fecha", .width = 17, .mask = "dd/mm/yyyy"},
+      {.field = "clt_codigo", .title = "Cliente", .width = 16},
+      {.field = "nombre_completo", .title = "Nombre", .wrap = true}};
+  AddAmounts(facturas, "fac");
+  report::Columns list(std::move(facturas), kPageWidth, 0, 1);
+  list.fontSize = 7.5;
+  list.AddTitles(ph, titles);
   ph.AddLine(0, titles + 6, kPageWidth);
   // The memo is filled once per print, at the first page.
   const std::string filtro = MemoFiltro(f), periodo = Periodo(f);
@@ -141,74 +161,58 @@ void Tfr_ventas::Layout(report::Report& r) {
   r.AddGroup("cia_codigo");
   auto& loc = r.AddGroup("loc_codigo");
   loc.keepTogether = true;
-  loc.header.AddField("loc_descripcion", 0, 1, 100, 5).Bold();
+  loc.header.AddField("loc_descripcion", 0, 1, 120, 5).Bold().Wrap();
   auto& tdo = r.AddGroup("tdo_codigo");
   auto& tf = tdo.footer;
-  tf.AddLine(kBruto, 0, kPageWidth - kBruto);
-  tf.AddLabel("Total", 0, 1, kNumero, 5).Bold();
-  tf.AddField("tdo_descripcion", kNumero, 1, 40, 5).Bold();
-  tf.AddCalc(CalcFunc::Count, "fac_codigo", kNombre - 14, 1, 12, 5, &tdo).Mask("#,##0").Right();
-  tf.AddLabel("Factura(s)", kNombre, 1, 25, 5);
-  Sums(tf, 1, "fac_bruto", "fac_descuento", "fac_impuesto", "fac_neto", kTotal, &tdo);
+  const double amounts = list.Left("fac_bruto");
+  tf.AddLine(amounts, 0, kPageWidth - amounts);
+  list.AddLabel(tf, "Tipo", "Total", 1).Bold();
+  list.AddField(tf, "Numero", "tdo_descripcion", 1).Bold().width = list.Span("Numero", "Fecha");
+  AddTotals(list, tf, 1, "clt_codigo", "Factura(s)", "fac", &tdo);
 
   // One row per invoice: the invoice's line.
-  auto& d = r.detail;
-  d.AddField("tdo_codigo", 0, 0, kNumero, 5);
-  d.AddField("fac_codigo", kNumero, 0, kFecha - kNumero - 1, 5);
-  d.AddField("fac_fecha", kFecha, 0, kCliente - kFecha, 5).Mask("dd/mm/yyyy");
-  d.AddField("clt_codigo", kCliente, 0, kNombre - kCliente, 5);
-  d.AddField("nombre_completo", kNombre, 0, kBruto - kNombre - 1, 5);
-  const std::pair<const char*, double> amounts[] = {
-      {"fac_bruto", kBruto}, {"fac_descuento", kDescuento}, {"fac_impuesto", kImpuesto}, {"fac_neto", kNeto}};
-  for (const auto& [field, left] : amounts) d.AddField(field, left, 0, kMonto, 5).Mask(kLinea).Right();
+  list.AddValues(r.detail, 0);
 
   auto& s = r.summary;
   s.AddLine(0, 0, kPageWidth);
-  s.AddLabel("Total Ventas", 0, 1, 40, 5).Bold();
-  s.AddCalc(CalcFunc::Count, "fac_codigo", kNombre - 14, 1, 12, 5).Mask("##,##0").Right().Bold();
-  s.AddLabel("Factura(s)", kNombre, 1, 25, 5);
-  Sums(s, 1, "fac_bruto", "fac_descuento", "fac_impuesto", "fac_neto", kGeneral, nullptr, "t");
+  list.AddLabelAcross(s, "Tipo", "Fecha", "Total Ventas", 1).Bold();
+  AddTotals(list, s, 1, "clt_codigo", "Factura(s)", "fac", nullptr, "t");
 
   // The returns of the same choice, with the sales net of them.
+  std::vector<report::Column> returned{
+      {.field = "dev_codigo", .title = "Numero", .width = 18},
+      {.field = "dev_fecha", .title = "Fecha", .width = 17, .mask = "dd/mm/yyyy"},
+      {.field = "fac_codigo_referencia", .title = "Aplica A", .width = 18},
+      {.field = "clt_codigo", .title = "Codigo", .width = 16},
+      {.field = "nombre_completo", .title = "Nombre", .wrap = true}};
+  AddAmounts(returned, "dev");
+  report::Columns rlist(std::move(returned), kPageWidth, 0, 1);
+  rlist.fontSize = 7.5;
   auto& dev = s.AddSubReport(8);
   dev.name = "devoluciones";
   dev.SetData(&devoluciones_);
   dev.title.AddLabel("Devolucion(es)", 0, 2, 60, 6).Bold().Size(10);
-  dev.title.AddLabel("Numero", kNumero, 8, kFecha - kNumero, 5).Bold();
-  dev.title.AddLabel("Fecha", kFecha, 8, 20, 5).Bold();
-  dev.title.AddLabel("Aplica A", kCliente - 14, 8, 14, 5).Bold();
-  dev.title.AddLabel("Codigo", kCliente, 8, 16, 5).Bold();
+  rlist.AddTitles(dev.title, 8);
   dev.AddGroup("cia_codigo");
   auto& dt = dev.AddGroup("tdo_codigo");
-  dt.header.AddField("tdo_descripcion", 0, 1, 80, 5).Bold();
-  dt.footer.AddLine(kBruto, 0, kPageWidth - kBruto);
-  dt.footer.AddLabel("Total", 0, 1, kNumero, 5).Bold();
-  dt.footer.AddField("tdo_descripcion", kNumero, 1, 40, 5).Bold();
-  dt.footer.AddCalc(CalcFunc::Count, "dev_codigo", kNombre - 14, 1, 12, 5, &dt).Mask("#,##0").Right();
-  dt.footer.AddLabel("Devolucion(es)", kNombre, 1, 30, 5);
-  Sums(dt.footer, 1, "dev_bruto", "dev_descuento", "dev_impuesto", "dev_neto", kTotal, &dt);
-  auto& dd = dev.detail;
-  dd.AddField("dev_codigo", kNumero, 0, kFecha - kNumero - 1, 5);
-  dd.AddField("dev_fecha", kFecha, 0, 18, 5).Mask("dd/mm/yyyy");
-  dd.AddField("fac_codigo_referencia", kCliente - 14, 0, 13, 5);
-  dd.AddField("clt_codigo", kCliente, 0, kNombre - kCliente, 5);
-  dd.AddField("nombre_completo", kNombre, 0, kBruto - kNombre - 1, 5);
-  const std::pair<const char*, double> returned[] = {
-      {"dev_bruto", kBruto}, {"dev_descuento", kDescuento}, {"dev_impuesto", kImpuesto}, {"dev_neto", kNeto}};
-  for (const auto& [field, left] : returned) dd.AddField(field, left, 0, kMonto, 5).Mask(kLinea).Right();
+  dt.header.AddField("tdo_descripcion", 0, 1, 120, 5).Bold().Wrap();
+  dt.footer.AddLine(amounts, 0, kPageWidth - amounts);
+  rlist.AddLabelAcross(dt.footer, "Numero", "Aplica A", "", 1).Bold().Wrap().Name("lbltotal_devoluciones");
+  dt.footer.beforePrint = [](report::PrintContext& c) {
+    c["lbltotal_devoluciones"].text = "Total " + c.AsString("tdo_descripcion");
+  };
+  AddTotals(rlist, dt.footer, 1, "clt_codigo", "Devolucion(es)", "dev", &dt);
+  rlist.AddValues(dev.detail, 0);
   auto& ds = dev.summary;
   ds.AddLine(0, 0, kPageWidth);
-  ds.AddLabel("Total Devoluciones", 0, 1, 50, 5).Bold();
-  ds.AddCalc(CalcFunc::Count, "dev_codigo", kNombre - 14, 1, 12, 5).Mask("##,##0").Right().Bold();
-  ds.AddLabel("Devolucion(es)", kNombre, 1, 30, 5);
-  Sums(ds, 1, "dev_bruto", "dev_descuento", "dev_impuesto", "dev_neto", kGeneral, nullptr, "t");
-  ds.AddLabel("Total General Ventas Menos Devoluciones", 0, 8, kBruto - 2, 5).Bold();
+  rlist.AddLabelAcross(ds, "Numero", "Aplica A", "Total Devoluciones", 1).Bold();
+  AddTotals(rlist, ds, 1, "clt_codigo", "Devolucion(es)", "dev", nullptr, "t");
+  rlist.AddLabelAcross(ds, "Numero", "nombre_completo", "Total General Ventas Menos Devoluciones", 8).Bold();
   const char* const nets[][3] = {{"lbltdev_bruto", "tfac_bruto", "tdev_bruto"},
                                  {"lbltdev_descuento", "tfac_descuento", "tdev_descuento"},
                                  {"lbltdev_impuesto", "tfac_impuesto", "tdev_impuesto"},
                                  {"lbltdev_neto", "tfac_neto", "tdev_neto"}};
-  for (int i = 0; i < 4; ++i)
-    ds.AddLabel("", amounts[i].second, 8, kMonto, 5).Name(nets[i][0]).Right().Bold();
+  for (const auto& n : nets) rlist.AddLabel(ds, n[2] + 1, "", 8).Name(n[0]).Bold();
   const std::string mask = m().gsFormat;
   ds.beforePrint = [nets, mask](report::PrintContext& c) {
     for (const auto& n : nets) c[n[0]].text = util::FormatFloat(mask, c.Total(n[1]) - c.Total(n[2]));
@@ -256,7 +260,11 @@ void Tfr_ventasporvendedores::Layout(report::Report& r) {
   vf.AddField("ven_nombre", 72, 1, 60, 5).Bold();
   vf.AddCalc(CalcFunc::Count, "fac_codigo", 134, 1, 14, 5, &ven).Mask("###,###").Right();
   vf.AddLabel("FACTURAS", 149, 1, 20, 5);
-  vf.AddCalc(CalcFunc::Sum, "fac_neto", kNetoV, 1, w, 5, &ven).Name("dbcvendedor").Mask(kGeneral).Right().Bold();
+  vf.AddCalc(CalcFunc::Sum, "fac_neto", kNetoV, 1, w, 5, &ven)
+      .Name("dbcvendedor")
+      .Mask(kGeneral)
+      .Right()
+      .Bold();
   vf.AddLabel("TOTAL DEVOLUCIONES", 40, 6, 60, 5).Bold();
   vf.AddVariable("vdevVendedor", kNetoV, 6, w, 5).Mask("#,0.00").Right().Bold();
   vf.AddLabel("TOTAL NETO VENDEDOR", 40, 11, 60, 5).Bold();

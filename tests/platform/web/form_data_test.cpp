@@ -18,7 +18,9 @@ TEST(UrlDecode, DecodesEscapesAndLeavesBrokenOnesAlone) {
            Case{"upadjunto", true, "upadjunto"},
            Case{"a%20b+c", true, "a b c"},
            Case{"a%20b+c", false, "a b+c"},
-           Case{"%C3%B1and%c3%BA", true, "\xc3\xb1" "and\xc3\xba"},
+           Case{"%C3%B1and%c3%BA", true,
+                "\xc3\xb1"
+                "and\xc3\xba"},
            Case{"%00x", false, std::string("\0x", 2)},
            Case{"100%", true, "100%"},
            Case{"%4", true, "%4"},
@@ -81,7 +83,9 @@ std::vector<BodyCase> BodyCases() {
       "Content-Disposition: form-data; name=\"file\"; filename=\"notas.txt\"\r\n"
       "Content-Type: text/plain\r\n\r\n";
   std::vector<BodyCase> cases = {
-      {"one file", "--XyZ\r\n" + file + "hola mundo\r\n--XyZ--\r\n", {{"file", "notas.txt", "text/plain", "hola mundo"}}},
+      {"one file",
+       "--XyZ\r\n" + file + "hola mundo\r\n--XyZ--\r\n",
+       {{"file", "notas.txt", "text/plain", "hola mundo"}}},
       {"a field and a file; content with line breaks and a near-boundary",
        "--XyZ\r\nContent-Disposition: form-data; name=\"nota\"\r\n\r\nuno\r\n--XyZ\r\n" + file +
            "a\r\n--XyY\r\n--Xy\r\nb\r\n\r\n--XyZ--",
@@ -93,19 +97,43 @@ std::vector<BodyCase> BodyCases() {
        "preambulo\r\n--XyZ\r\n" + file + "\r\n--XyZ--\r\nepilogo",
        {{"file", "notas.txt", "text/plain", ""}}},
       {"header names in any case, a folder in the file name, a semicolon in it",
-       "--XyZ\r\ncontent-disposition: FORM-DATA; filename=\"C:\\docs\\a;b.pdf\"; name=file\r\n\r\n%PDF\r\n--XyZ--",
+       "--XyZ\r\ncontent-disposition: FORM-DATA; filename=\"C:\\docs\\a;b.pdf\"; "
+       "name=file\r\n\r\n%PDF\r\n--XyZ--",
        {{"file", "C:\\docs\\a;b.pdf", "", "%PDF"}}},
+      {"a quote in the file name, as browsers send it",
+       "--XyZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"Factura %22a\xc3\xb1o%22 "
+       "\xc3\xb1; 1.pdf\"\r\n\r\nx\r\n--XyZ--",
+       {{"file", "Factura \"a\xc3\xb1o\" \xc3\xb1; 1.pdf", "", "x"}}},
       {"no parts at all", "--XyZ--\r\n", {}},
       {"missing the closing boundary", "--XyZ\r\n" + file + "hola mundo", {}, false},
       {"cut inside the closing boundary", "--XyZ\r\n" + file + "hola\r\n--Xy", {}, false},
       {"no boundary anywhere", "hola mundo", {}, false},
       {"another boundary", "--Otro\r\n" + file + "hola\r\n--Otro--", {}, false},
-      {"a part without a name", "--XyZ\r\nContent-Disposition: form-data; filename=\"a.txt\"\r\n\r\nx\r\n--XyZ--", {}, false},
-      {"a part without Content-Disposition", "--XyZ\r\nContent-Type: text/plain\r\n\r\nx\r\n--XyZ--", {}, false},
-      {"not form-data", "--XyZ\r\nContent-Disposition: attachment; name=\"file\"\r\n\r\nx\r\n--XyZ--", {}, false},
-      {"an open quote", "--XyZ\r\nContent-Disposition: form-data; name=\"file\r\n\r\nx\r\n--XyZ--", {}, false},
-      {"a header line without a colon", "--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\nbasura\r\n\r\nx\r\n--XyZ--", {}, false},
-      {"headers that never end", "--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\nX: " + std::string(9000, 'h') + "\r\n\r\nx\r\n--XyZ--", {}, false},
+      {"a part without a name",
+       "--XyZ\r\nContent-Disposition: form-data; filename=\"a.txt\"\r\n\r\nx\r\n--XyZ--",
+       {},
+       false},
+      {"a part without Content-Disposition",
+       "--XyZ\r\nContent-Type: text/plain\r\n\r\nx\r\n--XyZ--",
+       {},
+       false},
+      {"not form-data",
+       "--XyZ\r\nContent-Disposition: attachment; name=\"file\"\r\n\r\nx\r\n--XyZ--",
+       {},
+       false},
+      {"an open quote",
+       "--XyZ\r\nContent-Disposition: form-data; name=\"file\r\n\r\nx\r\n--XyZ--",
+       {},
+       false},
+      {"a header line without a colon",
+       "--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\nbasura\r\n\r\nx\r\n--XyZ--",
+       {},
+       false},
+      {"headers that never end",
+       "--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\nX: " + std::string(9000, 'h') +
+           "\r\n\r\nx\r\n--XyZ--",
+       {},
+       false},
       {"garbage after the boundary", "--XyZbasura\r\n" + file + "x\r\n--XyZ--", {}, false},
   };
   std::string many;
@@ -138,7 +166,8 @@ TEST(ParseMultipart, GoodAndMalformedBodies) {
 TEST(ParseMultipart, NeedsABoundary) {
   std::vector<FormPart> parts;
   std::string error;
-  EXPECT_FALSE(ParseMultipart("--\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nx\r\n----", "", parts, error));
+  EXPECT_FALSE(
+      ParseMultipart("--\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nx\r\n----", "", parts, error));
   EXPECT_FALSE(error.empty());
 }
 

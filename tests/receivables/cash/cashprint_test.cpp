@@ -229,6 +229,12 @@ TEST_F(CashPrintTest, TheVoucherPrintsTheAmountInWordsAndTheAccountingLines) {
     EXPECT_EQ(has(t), 1) << t;
   EXPECT_EQ(f.Voucher()->page.height, report::Inches(11));
   EXPECT_NE(m().gsReportname, "");
+  // The PDF is titled after the document, not after the layout's component.
+  EXPECT_EQ(f.Voucher()->name, "Desembolso de caja 7");
+  const std::string pdf = d_.CachePath() + m().gsReportname.substr(d_.CacheUrl().size());
+  std::ifstream in(pdf, std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(bytes.find("/Title (Desembolso de caja 7)"), std::string::npos);
 }
 
 TEST_F(CashPrintTest, TheVoucherOfAHalfLetterTypeIsFiveAndAHalfInchesTall) {

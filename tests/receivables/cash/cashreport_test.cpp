@@ -10,8 +10,10 @@
 
 #include "cash_fixture.h"
 #include "core/menucommands.h"
+#include "platform/report/render.h"
 #include "receivables/cash/ureportedesembolsos.h"
 #include "receivables/receivablesforms.h"
+#include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
 #include "testkit/xlsxread.h"
 
@@ -34,7 +36,8 @@ class CashReportTest : public CashSaveTest {
   void Doc(const char* tdo, int numero, int dias, double monto, const char* estado = "P") {
     db::Query q(&conn());
     q.SQL.SetText(
-        "insert into desembolsos_caja (cia_codigo, loc_codigo, tdo_codigo, dec_codigo, caj_codigo, cdc_codigo,"
+        "insert into desembolsos_caja (cia_codigo, loc_codigo, tdo_codigo, dec_codigo, caj_codigo, "
+        "cdc_codigo,"
         " dec_fecha, dec_beneficiario, dec_concepto, dec_estado, dec_monto)"
         " values ('01', '01', :tdo, :numero, 'C1', 'GV', :fecha, :beneficiario, 'Pago', :estado, :monto)");
     q.ParamByName("tdo").SetAsString(tdo);
@@ -133,10 +136,11 @@ TEST_F(CashReportTest, EachRunOfOneTypeHasItsOwnSubtotalAndTheGrandTotalCoversAl
   Strings groups;
   for (const std::string& r : rows) {
     if (r == "Desembolso" || r == "Gasto menor") groups.push_back(r);
-    if (r.find(' ') == std::string::npos && r.find("|#,##0.00") != std::string::npos) groups.push_back(r);
+    if (r.rfind("Total", 0) == 0) groups.push_back(r);
   }
-  EXPECT_EQ(groups, (Strings{"Desembolso", "100|#,##0.00", "Gasto menor", "20|#,##0.00",
-                             "Desembolso", "3.5|#,##0.00", "123.5|#,##0.00"}))
+  EXPECT_EQ(groups, (Strings{"Desembolso", "Total Desembolso 100|#,##0.00", "Gasto menor",
+                             "Total Gasto menor 20|#,##0.00", "Desembolso", "Total Desembolso 3.5|#,##0.00",
+                             "Total general 123.5|#,##0.00"}))
       << ::testing::PrintToString(rows);
   const auto beneficiarios = [&] {
     Strings out;
@@ -146,6 +150,31 @@ TEST_F(CashReportTest, EachRunOfOneTypeHasItsOwnSubtotalAndTheGrandTotalCoversAl
     return out;
   }();
   EXPECT_EQ(beneficiarios, (Strings{"DES1", "DGM1", "DES2", "DES3"}));
+}
+
+// Every amount, the document's and the totals', stands in the column headed
+// "Monto", and the amount keeps its cents in the cell's format.
+TEST_F(CashReportTest, AmountsStandUnderTheirHeaderInTheSpreadsheet) {
+  Doc("DES", 1, -4, -1234567.5);
+  Doc("DGM", 1, -3, 20);
+  auto& f = Open();
+  d_.Click(f.framedesembolsosotrosingresos1.btnbuscar);
+  ASSERT_TRUE(f.framesendto.Visible());
+  PrintXlsx();
+  const testkit::Sheet sheet = testkit::Read(path_);
+  std::string monto;
+  int numbers = 0;
+  for (const auto& [r, cells] : sheet.rows)
+    for (const auto& [col, c] : cells) {
+      if (c.text == "Monto") monto = col;
+      // The amounts, the subtotals and the total; codes and dates are numbers too.
+      if (!c.isNumber || (c.number != -1234567.5 && c.number != 20 && c.number != -1234547.5)) continue;
+      ++numbers;
+      EXPECT_EQ(col, monto) << "row " << r << ": " << c.number;
+      EXPECT_EQ(c.format, "#,##0.00");
+    }
+  EXPECT_EQ(numbers, 5) << "two documents, two subtotals, the total";
+  EXPECT_EQ(testkit::LayoutProblems(*f.ppReport1, true), Strings{});
 }
 
 TEST_F(CashReportTest, TheStatusLabelNamesTheChoiceAndAnnulledListsBothAnnulledStatuses) {
@@ -159,18 +188,18 @@ TEST_F(CashReportTest, TheStatusLabelNamesTheChoiceAndAnnulledListsBothAnnulledS
     int estado;
     const char* label;
     const char* total;
-  } cases[] = {{CashSearch::Todas, "Estado: (Todas)", "15|#,##0.00"},
-               {CashSearch::Pendientes, "Estado: (Pendientes)", "1|#,##0.00"},
-               {CashSearch::Autorizadas, "Estado: (Autorizadas)", "2|#,##0.00"},
-               {CashSearch::Anuladas, "Estado: (Anuladas)", "12|#,##0.00"}};
+  } cases[] = {{CashSearch::Todas, "Estado: (Todas)", "Total general 15|#,##0.00"},
+               {CashSearch::Pendientes, "Estado: (Pendientes)", "Total general 1|#,##0.00"},
+               {CashSearch::Autorizadas, "Estado: (Autorizadas)", "Total general 2|#,##0.00"},
+               {CashSearch::Anuladas, "Estado: (Anuladas)", "Total general 12|#,##0.00"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     d_.Choose(fr.rgestado, c.estado);
     d_.Click(fr.btnbuscar);
     const Strings rows = PrintXlsx();
-    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
-                            [&](const std::string& r) { return r.find(c.label) != std::string::npos; }))
-        << ::testing::PrintToString(rows);
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const std::string& r) {
+      return r.find(c.label) != std::string::npos;
+    })) << ::testing::PrintToString(rows);
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.back(), c.total) << "the grand total is the last line";
     EXPECT_EQ(f.ppReport1->Find("memfiltro").text,
@@ -191,7 +220,6 @@ TEST_F(CashReportTest, ThePrintIsRecordedOnceTheFileIsWritten) {
   ASSERT_EQ(url.rfind(d_.CacheUrl(), 0), 0u) << url;
   EXPECT_TRUE(std::filesystem::exists(d_.CachePath() + url.substr(d_.CacheUrl().size())));
   EXPECT_EQ(Audit(), "reporte_dcaj_oi|DCOI|0|Reporte de desembolsos y otros ingresos; ");
-
 }
 
 }  // namespace
