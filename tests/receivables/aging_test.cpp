@@ -14,6 +14,7 @@
 #include "platform/report/render.h"
 #include "platform/report/report_fixture.h"
 #include "receivables/reports/ufr_antiguedadsaldoscxc.h"
+#include "testkit/dbkit.h"
 #include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
 
@@ -151,6 +152,38 @@ TEST_F(AgingTest, EachAgeFallsInOneBucketWhateverTheHourOfItsDueDate) {
   q.First();
   EXPECT_EQ(q.FieldByName("mora").AsFloat(), 0) << "no late charge in this report";
   EXPECT_EQ(q.FieldByName("balance_mas_mora").AsFloat(), q.FieldByName("cxc_balance").AsFloat());
+}
+
+// An instalment without a due date is aged from its document's date, as the
+// portfolio statistics age it, so the buckets still add up to the balance.
+TEST_F(AgingTest, AnInstalmentWithoutDueDateIsAgedFromItsDocumentAsThePortfolioDoes) {
+  const struct {
+    long long fac;
+    int fecha;
+    const char* bucket;
+    const char* edad;
+  } cases[] = {{1, 0, "novencido", "A. Por vencer"}, {2, -45, "d3160", "C. 31 a 60 días"}};
+  for (const auto& c : cases)
+    sales::Insert(conn(), "transacciones_cxc",
+                  {{"cia_codigo", "01"},
+                   {"loc_codigo", "01"},
+                   {"tdo_codigo", "FT"},
+                   {"cxc_codigo", c.fac},
+                   {"cxc_item", 1},
+                   {"pag_codigo", "01"},
+                   {"clt_codigo", "CANA"},
+                   {"cxc_fecha", Dia(c.fecha)},
+                   {"cxc_monto_original", 100.0},
+                   {"cxc_balance", 100.0},
+                   {"cxc_estado", "A"}});
+  Run();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fac);
+    EXPECT_EQ(BucketOf(std::to_string(c.fac)), c.bucket);
+    EXPECT_EQ(
+        testkit::Scalar(conn(), "select edad from bi_cartera where doc_numero = " + std::to_string(c.fac)),
+        c.edad);
+  }
 }
 
 TEST_F(AgingTest, OnlyBalancesAboveFiveCentsAreOpen) {

@@ -27,7 +27,8 @@ std::string PivotFolded(const std::string& s) {
   for (size_t i = 0; i + 1 < out.size(); ++i) {
     const auto lead = static_cast<unsigned char>(out[i]);
     const auto next = static_cast<unsigned char>(out[i + 1]);
-    if (lead == 0xC3 && next >= 0x80 && next <= 0x9E && next != 0x97) out[i + 1] = static_cast<char>(next + 0x20);
+    if (lead == 0xC3 && next >= 0x80 && next <= 0x9E && next != 0x97)
+      out[i + 1] = static_cast<char>(next + 0x20);
   }
   return out;
 }
@@ -155,7 +156,9 @@ struct PivotGrid::Grouped {
   PivotShown shown;
   size_t headerRows = 0;
 
-  static uint64_t Key(int row, int col) { return (static_cast<uint64_t>(row) << 32) | static_cast<uint32_t>(col); }
+  static uint64_t Key(int row, int col) {
+    return (static_cast<uint64_t>(row) << 32) | static_cast<uint32_t>(col);
+  }
 };
 
 PivotGrid::PivotGrid(Control* parent, std::string name) : Control(parent, std::move(name), "pivotgrid") {}
@@ -164,7 +167,8 @@ void PivotGrid::SetTitle(const std::string& v) { SetProp(title_, v, kPivotTitle)
 
 void PivotGrid::SetDataSource(db::Query* q) { source_ = q; }
 
-PivotDataField& PivotGrid::AddDataField(const std::string& field, const std::string& header, PivotAggregate a) {
+PivotDataField& PivotGrid::AddDataField(const std::string& field, const std::string& header,
+                                        PivotAggregate a) {
   PivotDataField f;
   f.field = field;
   f.header = header;
@@ -222,12 +226,23 @@ void PivotGrid::Refresh() {
     firstAgg.push_back(next);
     std::string agg;
     switch (f.aggregate) {
-      case PivotAggregate::Sum: agg = "sum(" + name + ")"; break;
-      case PivotAggregate::Count: agg = "count(" + name + ")"; break;
-      case PivotAggregate::Min: agg = "min(" + name + ")"; break;
-      case PivotAggregate::Max: agg = "max(" + name + ")"; break;
+      case PivotAggregate::Sum:
+        agg = "sum(" + name + ")";
+        break;
+      case PivotAggregate::Count:
+        agg = "count(" + name + ")";
+        break;
+      case PivotAggregate::Min:
+        agg = "min(" + name + ")";
+        break;
+      case PivotAggregate::Max:
+        agg = "max(" + name + ")";
+        break;
       // Totals of an average are the sum over the count of all their rows.
-      case PivotAggregate::Average: agg = "sum(" + name + "), count(" + name + ")"; ++next; break;
+      case PivotAggregate::Average:
+        agg = "sum(" + name + "), count(" + name + ")";
+        ++next;
+        break;
     }
     ++next;
     select += (select.empty() ? "" : ", ") + agg;
@@ -250,8 +265,10 @@ void PivotGrid::Refresh() {
   std::vector<int> rowLine, colLine;
   for (int r = 0; r < q.RecordCount(); ++r) {
     int rowNode = 0, colNode = 0;
-    for (const LevelCols& l : rowCols) rowNode = g->rows.Child(rowNode, q.Cell(r, l.value), q.Cell(r, l.order));
-    for (const LevelCols& l : colCols) colNode = g->columns.Child(colNode, q.Cell(r, l.value), q.Cell(r, l.order));
+    for (const LevelCols& l : rowCols)
+      rowNode = g->rows.Child(rowNode, q.Cell(r, l.value), q.Cell(r, l.order));
+    for (const LevelCols& l : colCols)
+      colNode = g->columns.Child(colNode, q.Cell(r, l.value), q.Cell(r, l.order));
     // The grouped cell counts in every total above it on both axes.
     rowLine.clear();
     colLine.clear();
@@ -356,7 +373,8 @@ void PivotGrid::Arrange() {
   for (const PivotLevel& l : columns_.levels) colOrders.push_back(l.order);
   g.rows.Sort(rowOrders);
   g.columns.Sort(colOrders);
-  const std::vector<PivotEntry> rowEntries = PivotLay(g.rows, rows_), colEntries = PivotLay(g.columns, columns_);
+  const std::vector<PivotEntry> rowEntries = PivotLay(g.rows, rows_),
+                                colEntries = PivotLay(g.columns, columns_);
 
   const size_t labels = rows_.levels.size(), colLevels = columns_.levels.size(), nd = data_.size();
   std::vector<std::string> formats;
@@ -372,8 +390,8 @@ void PivotGrid::Arrange() {
     for (const PivotDataField& f : data_) s.widths.push_back(f.width);
 
   // Header: a row per column level, then the data fields' headers when there
-  // are several (or no column level to name the cells).
-  const size_t headerRows = colLevels + ((nd > 1 || colLevels == 0) ? 1 : 0);
+  // are several (or no column level to name the cells, or the grid asks).
+  const size_t headerRows = colLevels + ((nd > 1 || colLevels == 0 || dataHeadersAlways_) ? 1 : 0);
   for (size_t h = 0; h < headerRows; ++h) {
     PivotShown::Row row;
     row.kind = PivotShown::RowKind::Header;
@@ -402,11 +420,21 @@ void PivotGrid::Arrange() {
         if (it != g.cells.end() && it->second[d].has) {
           const PivotFigure& f = it->second[d];
           switch (data_[d].aggregate) {
-            case PivotAggregate::Sum: cell.value = f.sum; break;
-            case PivotAggregate::Count: cell.value = f.count; break;
-            case PivotAggregate::Min: cell.value = f.min; break;
-            case PivotAggregate::Max: cell.value = f.max; break;
-            case PivotAggregate::Average: cell.value = f.sum / f.count; break;
+            case PivotAggregate::Sum:
+              cell.value = f.sum;
+              break;
+            case PivotAggregate::Count:
+              cell.value = f.count;
+              break;
+            case PivotAggregate::Min:
+              cell.value = f.min;
+              break;
+            case PivotAggregate::Max:
+              cell.value = f.max;
+              break;
+            case PivotAggregate::Average:
+              cell.value = f.sum / f.count;
+              break;
           }
           cell.isNumber = true;
           cell.format = formats[d];
@@ -430,7 +458,9 @@ std::string PivotGrid::CellText(size_t row, size_t col) const {
   return col < cells.size() ? cells[col].text : "";
 }
 
-size_t PivotGrid::RowCount() const { return grouped_ ? grouped_->shown.rows.size() - grouped_->headerRows : 0; }
+size_t PivotGrid::RowCount() const {
+  return grouped_ ? grouped_->shown.rows.size() - grouped_->headerRows : 0;
+}
 
 void PivotGrid::SetPageSize(int n) {
   n = std::max(0, n);
@@ -450,7 +480,8 @@ void PivotGrid::WriteProps(nlohmann::json& p, uint32_t mask) const {
   const int page = std::clamp(page_, 0, pages - 1);
   const int first = page * size, last = std::min(total, first + size);
 
-  nlohmann::json hdr = nlohmann::json::array(), rows = nlohmann::json::array(), kinds = nlohmann::json::array();
+  nlohmann::json hdr = nlohmann::json::array(), rows = nlohmann::json::array(),
+                 kinds = nlohmann::json::array();
   auto texts = [](const PivotShown::Row& r) {
     std::vector<std::string> out;
     for (const auto& c : r.cells) out.push_back(c.text);
@@ -479,7 +510,8 @@ void PivotGrid::WriteProps(nlohmann::json& p, uint32_t mask) const {
   if (grouped_) {
     const auto colEntries = PivotLay(grouped_->columns, columns_);
     for (const PivotEntry& e : colEntries)
-      for (size_t d = 0; d < data_.size(); ++d) totalCols.push_back(e.kind == PivotShown::RowKind::Data ? 0 : 1);
+      for (size_t d = 0; d < data_.size(); ++d)
+        totalCols.push_back(e.kind == PivotShown::RowKind::Data ? 0 : 1);
   }
   p["hdr"] = std::move(hdr);
   p["rows"] = std::move(rows);

@@ -58,10 +58,10 @@ struct PivotAxis {
 // value (and per subtotal and total). Exports and tests read this.
 struct PivotShown {
   struct Cell {
-    std::string text;         // as shown, with the field's format
-    double value = 0;         // the number behind it
-    bool isNumber = false;    // false for header and row-label cells and empty cells
-    std::string format;       // the display mask of the text, from the data field's format
+    std::string text;       // as shown, with the field's format
+    double value = 0;       // the number behind it
+    bool isNumber = false;  // false for header and row-label cells and empty cells
+    std::string format;     // the display mask of the text, from the data field's format
   };
   enum class RowKind : uint8_t { Header, Data, Subtotal, GrandTotal };
   struct Row {
@@ -69,7 +69,7 @@ struct PivotShown {
     std::vector<Cell> cells;  // row labels first, then one cell per column and data field
   };
   std::vector<Row> rows;
-  std::vector<int> widths;    // one per cell of a row
+  std::vector<int> widths;  // one per cell of a row
 };
 
 class PivotGrid : public Control {
@@ -95,6 +95,9 @@ class PivotGrid : public Control {
                                PivotAggregate a = PivotAggregate::Sum);
   // Removes every data field after the first n.
   void KeepDataFields(size_t n);
+  // Heads the figures with a row of their own even when there is only one,
+  // for a grid whose figure's header says what its column axis does not.
+  void SetDataHeadersAlways(bool v) { dataHeadersAlways_ = v; }
 
   // Runs the grouped statement and rebuilds the cells; an empty or closed
   // source shows no rows.
@@ -129,6 +132,7 @@ class PivotGrid : public Control {
   PivotAxis rows_, columns_;
   std::vector<PivotDataField> data_;
   int pageSize_ = 100, page_ = 0;
+  bool dataHeadersAlways_ = false;
   // The user's sort of the rows; unset, every row level keeps its own order.
   std::optional<PivotOrder> userRowOrder_;
   // What the last Refresh found, kept in the session.

@@ -1,6 +1,5 @@
 #include "reports/statistics/comparativeform.h"
 
-
 #include "core/gridexport.h"
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
@@ -58,7 +57,8 @@ TComparativeForm::TComparativeForm(std::string name, std::string caption, std::s
     g->SetAlign(ui::Align::Client);
     g->SetTitle(desc.title);
     g->SetDataSource(&qrydatos);
-    g->Rows().levels = {{.field = desc.rowField, .header = desc.rowHeader, .orderField = "", .order = desc.order}};
+    g->Rows().levels = {
+        {.field = desc.rowField, .header = desc.rowHeader, .orderField = "", .order = desc.order}};
     g->Columns().levels = {{.field = "mesenletra", .header = "Almacen", .orderField = "mes"}};
     g->Columns().subtotals = desc.columnSubtotals ? ui::TotalsPosition::Last : ui::TotalsPosition::None;
     g->AddDataField("ano_actual", "");
@@ -149,6 +149,14 @@ void TComparativeForm::UniButton1Click() {
 void TComparativeForm::showheader() {
   const auto ini = dtpinicio.Date(), fin = dtpfin.Date();
   if (!ini || !fin) ui::Abort();
+  // The columns are the calendar's intervals of one year, compared with the
+  // year before: a range of a year or more would sum two years' sales in
+  // one column and count them again as the previous year's.
+  const DateTime desde = *dtpinicio.AsDateTime(), hasta = *dtpfin.AsDateTime();
+  if (hasta < desde)
+    ui::Refuse(dtpfin, "La fecha fin es anterior a la fecha inicio; corrija el rango de fechas.");
+  if (!(hasta.DatePart() < desde.DatePart().AddYears(1)))
+    ui::Refuse(dtpfin, "El rango de fechas no puede pasar de un año; acorte el rango para comparar.");
   aGrandTotal = ini->m != fin->m;
   const int idx = cbIntervalo.ItemIndex();
   const Intervalo& iv = idx >= 0 && idx < 6 ? kIntervalos[idx] : kIntervalos[kMes];
@@ -158,6 +166,8 @@ void TComparativeForm::showheader() {
     ui::PivotGrid& g = *pivots_[i];
     g.Columns().levels = {{.field = iv.field, .header = "Almacen", .orderField = iv.orderField}};
     g.Columns().grandTotals = aGrandTotal ? ui::TotalsPosition::Last : ui::TotalsPosition::None;
+    // The figures' headers carry the year, which the intervals above do not.
+    g.SetDataHeadersAlways(true);
     DataFields(g, grids_[i], year, previousYear, cbanoanterior.Checked());
   }
 }
