@@ -241,11 +241,15 @@ TEST_F(CashPrintTest, TheVoucherOfAHalfLetterTypeIsFiveAndAHalfInchesTall) {
 }
 
 // A type that must be authorised before printing refuses its pending
-// documents and prints its authorised ones; an unknown number is not found.
+// documents and prints its authorised ones; an unknown number is not found,
+// nor one beyond what the number column holds.
 TEST_F(CashPrintTest, APendingDocumentOfATypeAuthorisedBeforePrintingIsNotPrinted) {
   const struct {
     const char *tdo, *numero, *message;
-  } cases[] = {{"AP", "9", "trs no autorizada"}, {"AP", "10", ""}, {"DES", "99", "trs no encontrada"}};
+  } cases[] = {{"AP", "9", "trs no autorizada"},
+               {"AP", "10", ""},
+               {"DES", "99", "trs no encontrada"},
+               {"AP", "4294967306", "trs no encontrada"}};
   for (const auto& c : cases) {
     m().gsReportname.clear();
     auto& f = Show(c.tdo, c.numero);
