@@ -155,3 +155,11 @@ export async function printDocument(page, form, button = 'UniButton8') {
   assert.equal(res.status(), 200);
   assert.equal((await res.body()).subarray(0, 5).toString(), '%PDF-');
 }
+
+// Closes the print preview by its title bar and waits until it is gone.
+export async function closePreview(page) {
+  const preview = control(page, 'fshowimpresion');
+  await preview.locator('.win-close').click();
+  await preview.waitFor({ state: 'detached' });
+  await idle(page);
+}

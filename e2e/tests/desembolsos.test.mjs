@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { writeFileSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launch, control, idle, toMenu, demoSql, openItem, printDocument } from '../lib.mjs';
+import { launch, control, idle, toMenu, demoSql, openItem, printDocument, closePreview } from '../lib.mjs';
 
 let browser;
 before(async () => { browser = await launch(); });
@@ -69,8 +69,15 @@ test('a disbursement is saved, printed, given an attachment and authorised', asy
   assert.equal((await download).suggestedFilename(), 'factura luz.pdf');
   await c('UniButton1').click();
   await idle(page);
-  // The voucher's preview fills the page; the authorisation is another visit.
+  // The voucher's preview fills the page over the modal form; its title bar
+  // closes it for good, so a reload does not bring it back.
   await printDocument(page, form, 'btnimprimir');
+  await closePreview(page);
+  await page.reload();
+  await form.waitFor();
+  await idle(page);
+  assert.equal(await control(page, 'fshowimpresion').count(), 0);
+  // The authorisation is another visit.
   await page.close();
 
   page = await toMenu(browser);

@@ -1,12 +1,18 @@
 #include "core/signinthrottle.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/services_internal.h"
 
 namespace balemo::core {
 
-using Time = std::chrono::steady_clock::time_point;
+namespace {
+std::string PairKey(const std::string& userKey, const std::string& address) {
+  return "p:" + address + "\n" + userKey;
+}
+std::string AddressKey(const std::string& address) { return "a:" + address; }
+}  // namespace
 
 SignInThrottle::SignInThrottle(Clock clock) : SignInThrottle(std::move(clock), Limits{}) {}
 
@@ -32,12 +38,26 @@ size_t SignInThrottle::KeyCount() {
   return entries_.size();
 }
 
-// The key's entry, or nullptr when it has none or has been quiet long enough
-// to be forgotten.
+// A ceiling first gives back what the time since it was last drained takes
+// off. A counter is forgotten after a quiet while counted from the end of its
+// last delay, so that sitting out the longest delay does not start it afresh.
+bool SignInThrottle::Forgotten(Entry& e, Time now) const {
+  if (e.ceiling) {
+    const auto steps = (now - e.drained) / limits_.userRelief;
+    if (steps > 0) {
+      e.failures = static_cast<int>(std::max<int64_t>(0, e.failures - steps));
+      e.drained += steps * limits_.userRelief;
+    }
+    return e.failures == 0;
+  }
+  return now - std::max(e.last, e.until) >= limits_.forgetAfter;
+}
+
+// The key's entry, or nullptr when it has none or it has been forgotten.
 SignInThrottle::Entry* SignInThrottle::Current(const std::string& key, Time now) {
   auto it = entries_.find(key);
   if (it == entries_.end()) return nullptr;
-  if (now - it->second.last >= limits_.forgetAfter) {
+  if (Forgotten(it->second, now)) {
     entries_.erase(it);
     return nullptr;
   }
@@ -49,9 +69,11 @@ std::chrono::steady_clock::duration SignInThrottle::Wait(const std::string& user
   std::lock_guard<std::mutex> lock(mu_);
   const Time now = clock_();
   Time until = now;
-  if (Entry* e = Current(userKey, now)) until = std::max(until, e->until);
+  if (Entry* e = Current(PairKey(userKey, address), now)) until = std::max(until, e->until);
   if (!address.empty())
-    if (Entry* e = Current("a:" + address, now)) until = std::max(until, e->until);
+    if (Entry* e = Current(AddressKey(address), now)) until = std::max(until, e->until);
+  if (Entry* e = Current(userKey, now); e && e->failures >= limits_.userCeiling)
+    until = std::max(until, e->drained + limits_.userRelief);
   return until - now;
 }
 
@@ -68,23 +90,36 @@ void SignInThrottle::Count(const std::string& key, int threshold, Time now) {
   e->until = now + delay;
 }
 
+void SignInThrottle::Rise(const std::string& userKey, Time now) {
+  Entry* e = Current(userKey, now);
+  if (!e) {
+    e = &entries_[userKey];
+    e->ceiling = true;
+    e->drained = now;
+  }
+  ++e->failures;
+  e->last = now;
+}
+
 void SignInThrottle::Failed(const std::string& userKey, const std::string& address) {
   std::lock_guard<std::mutex> lock(mu_);
   const Time now = clock_();
-  Count(userKey, limits_.userFailures, now);
-  if (!address.empty()) Count("a:" + address, limits_.addressFailures, now);
+  Count(PairKey(userKey, address), limits_.pairFailures, now);
+  if (!address.empty()) Count(AddressKey(address), limits_.addressFailures, now);
+  Rise(userKey, now);
   if (entries_.size() > limits_.maxKeys) Trim(now);
 }
 
-void SignInThrottle::Succeeded(const std::string& userKey) {
+void SignInThrottle::Succeeded(const std::string& userKey, const std::string& address) {
   std::lock_guard<std::mutex> lock(mu_);
-  entries_.erase(userKey);
+  entries_.erase(PairKey(userKey, address));
 }
 
 // Drops the forgotten keys; when guessing filled the table with live ones,
 // the oldest go first.
 void SignInThrottle::Trim(Time now) {
-  std::erase_if(entries_, [&](const auto& kv) { return now - kv.second.last >= limits_.forgetAfter; });
+  for (auto it = entries_.begin(); it != entries_.end();)
+    it = Forgotten(it->second, now) ? entries_.erase(it) : std::next(it);
   while (entries_.size() > limits_.maxKeys) {
     auto oldest = std::min_element(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) {
       return a.second.last < b.second.last;

@@ -131,8 +131,9 @@ void Tflogin::UniButton1Click() {
   TUniMainModule& m = UniMainModule();
   if (m.SignedIn()) StartOver();
   m.gs_usuario = editusuario.Text();
-  // Guesses are slowed down per user and per address; a refused attempt
-  // checks nothing.
+  // Guesses are slowed down for the address they come from (per user and
+  // over all names), never for the user elsewhere; a refused attempt checks
+  // nothing.
   SignInThrottle& throttle = SignInThrottle::Shared();
   const std::string who = SignInThrottle::UserKey(
       m.dbConnection.Server + ":" + std::to_string(m.dbConnection.Port) + "/" + m.dbConnection.Database,
@@ -158,7 +159,7 @@ void Tflogin::UniButton1Click() {
     ShowMessage(m.mensajesistema("contrasena incorrecta"));
     Abort();
   }
-  throttle.Succeeded(who);
+  throttle.Succeeded(who, address);
   // The password has done its work: the form keeps it no longer, so going
   // back to this form never shows it filled.
   editpassword.Clear();

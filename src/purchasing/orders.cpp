@@ -190,7 +190,7 @@ OrderSaveResult SaveOrder(core::TUniMainModule& m, const OrderDraft& d) {
     return refuse(inventory::kNoLinesMessage);
   std::optional<int64_t> numero;
   if (!IsBlank(d.numero)) {
-    numero = util::ParseInteger(Trim(d.numero));
+    numero = util::ParseDocumentNumber(Trim(d.numero));
     if (!numero || *numero <= 0) return refuse("numero de orden no valido");
   }
   std::optional<DateTime> entrega;
@@ -222,7 +222,7 @@ OrderSaveResult SaveOrder(core::TUniMainModule& m, const OrderDraft& d) {
 
 LoadedOrder LoadOrder(core::TUniMainModule& m, const std::string& tdo, const std::string& numero) {
   LoadedOrder o;
-  const auto n = util::ParseInteger(Trim(numero));
+  const auto n = util::ParseDocumentNumber(Trim(numero));
   if (!n) return o;
   Query q(&m.dbConnection);
   q.SQL.SetText(std::string("select * from vieworden_compra_detalle") + kKeyClause + " order by dti_item");

@@ -416,7 +416,7 @@ void Tfcomprasavanzada::CheckTypedInvoice(ui::Edit& own, const char* message) {
     own.Clear();
     ui::Refuse(editsup_codigo, m().mensajesistema("suplidor no valido"));
   }
-  const int64_t numero = util::ParseInteger(Trim(edittri_codigo.Text())).value_or(0);
+  const int64_t numero = util::ParseDocumentNumber(Trim(edittri_codigo.Text())).value_or(0);
   if (SupplierInvoiceExists(m().dbConnection, {.cia = m().gs_cia_codigo,
                                                .sup = Trim(editsup_codigo.Text()),
                                                .loc = DocumentLocation(),
@@ -454,7 +454,7 @@ void Tfcomprasavanzada::frameordenesUniButton2Click() {
 void Tfcomprasavanzada::editord_codigoExit() {
   const std::string typed = Trim(editord_codigo.Text());
   if (typed.empty()) return;
-  const auto numero = util::ParseInteger(typed);
+  const auto numero = util::ParseDocumentNumber(typed);
   if (!numero) ui::Refuse(editord_codigo, m().mensajesistema("numero de orden no valido"));
   db::Query q(&m().dbConnection);
   q.SQL.SetText(R"sql(
@@ -539,7 +539,7 @@ void Tfcomprasavanzada::editord_codigoExit() {
 }
 
 void Tfcomprasavanzada::ShowLoaded(const inventory::LoadedDocument& doc) {
-  const auto numero = util::ParseInteger(Trim(doc.draft.numero));
+  const auto numero = util::ParseDocumentNumber(Trim(doc.draft.numero));
   const LoadedPurchase p = LoadPurchase(m(), DocumentLocation(), doc.draft.tdoCodigo, numero.value_or(0));
   if (!p.found) return;
   if (p.fechaRecepcion) SetDate(dtptri_Fecha_recepcion, *p.fechaRecepcion);

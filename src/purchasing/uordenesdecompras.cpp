@@ -216,7 +216,7 @@ void Tfordenesdecompras::edittri_codigoExit() {
 
 void Tfordenesdecompras::editrequisicionExit() {
   if (IsBlank(editrequisicion.Text())) return;
-  const auto numero = util::ParseInteger(Trim(editrequisicion.Text()));
+  const auto numero = util::ParseDocumentNumber(Trim(editrequisicion.Text()));
   if (!numero) ui::Refuse(editrequisicion, m().mensajesistema("numero de requisicion no valido"));
   inventory::Tfframefiltrorequisiciones& f = framerequisiciones;
   f.aCompania = m().gs_cia_codigo;
@@ -288,7 +288,7 @@ void Tfordenesdecompras::btngrabarClick() {
 void Tfordenesdecompras::UniButton8Click() {
   const std::string numero = Trim(edittri_codigo.Text());
   if (numero.empty()) return;
-  const auto n = util::ParseInteger(numero);
+  const auto n = util::ParseDocumentNumber(numero);
   if (!n) ui::Refuse(edittri_codigo, m().mensajesistema("numero de orden no valido"));
   qrybuscatransaccion.Close();
   qrybuscatransaccion.SQL.SetText(R"sql(

@@ -3,6 +3,7 @@
 #include "core/accesslists.h"
 #include "core/menucommands.h"
 #include "core/uunimainmodule.h"
+#include "platform/db/connection.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/messages.h"
 #include "platform/util/parse.h"
@@ -144,8 +145,8 @@ void TReceivablesMonitorForm::OpenList() {
                                                      {&edittelefono, "clt_telefono"}};
   for (const auto& [edit, column] : typed)
     if (!util::IsBlank(edit->Text())) {
-      q.SQL.Add(std::string("and ") + column + " like :" + column);
-      q.ParamByName(column).SetAsString("%" + edit->Text() + "%");
+      q.SQL.Add(std::string("and ") + column + " like :" + column + db::kLikeEscape);
+      q.ParamByName(column).SetAsString(db::LikeContains(edit->Text()));
     }
   AddPlaceConditions(q, dblcompania.KeyValue(), dbldivision.KeyValue(), dbllocalidad.KeyValue());
   q.SQL.Add(std::string("order by ") + source.date + "," +

@@ -194,10 +194,12 @@ void Tfframefiltrofac::editven_codigoExit() {
 }
 
 void Tfframefiltrofac::CheckChoices() {
-  if (!IsBlank(editnumero.Text()) &&
-      (Trim(editnumero.Text()).find_first_not_of("0123456789") != std::string::npos ||
-       !util::ParseInteger(editnumero.Text())))
-    ui::Refuse(editnumero, "El número de factura solo admite dígitos");
+  if (!IsBlank(editnumero.Text())) {
+    if (Trim(editnumero.Text()).find_first_not_of("0123456789") != std::string::npos)
+      ui::Refuse(editnumero, "El número de factura solo admite dígitos");
+    if (!util::ParseDocumentNumber(editnumero.Text()))
+      ui::Refuse(editnumero, "No hay facturas con un número tan grande");
+  }
   if (!dtpinicio.AsDateTime()) ui::Refuse(dtpinicio, "Indique la fecha desde");
   if (!dtpfin.AsDateTime()) ui::Refuse(dtpfin, "Indique la fecha hasta");
 }
@@ -243,7 +245,7 @@ void Tfframefiltrofac::AddChoices(db::Query& q, Documentos documentos, const Gru
   }
 
   for (const auto& [param, value] : texts) q.ParamByName(param).SetAsString(value);
-  if (numero) q.ParamByName("fac_codigo").SetAsInteger(*util::ParseInteger(editnumero.Text()));
+  if (numero) q.ParamByName("fac_codigo").SetAsInteger(*util::ParseDocumentNumber(editnumero.Text()));
   q.ParamByName("dfecha").SetAsDateTime(*dtpinicio.AsDateTime());
   q.ParamByName("hfecha").SetAsDateTime(*dtpfin.AsDateTime());
 }

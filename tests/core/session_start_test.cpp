@@ -4,6 +4,7 @@
 #include <barrier>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -118,6 +119,14 @@ class SessionStartTest : public ::testing::Test {
   }
   std::string Q(const std::string& sql) { return Scalar(company_.conn(), sql); }
   void Exec(const std::string& sql) { company_.conn().ExecScript(sql); }
+  // A sign-in from the driver's address: the text shown, or "entra".
+  std::string Attempt(const std::string& user, const std::string& password) {
+    d_.ClearMessages();
+    SignIn(user, password);
+    const std::string shown = d_.LastMessage();
+    if (CompanyForm()) d_.CloseForm(*CompanyForm());
+    return shown.empty() ? std::string("entra") : shown;
+  }
   void NoErrorBoxes() {
     for (const auto& s : d_.Messages()) EXPECT_NE(s.kind, ui::Notice::Kind::Error) << s.text;
   }
@@ -552,11 +561,7 @@ TEST_F(SessionStartTest, FailedSignInsAreSlowedDownPerUserAndPerAddress) {
   Start();
   EnterToken("DEMO");
   auto attempt = [&](const std::string& user, const std::string& password) {
-    d_.ClearMessages();
-    SignIn(user, password);
-    const std::string shown = d_.LastMessage();
-    if (CompanyForm()) d_.CloseForm(*CompanyForm());
-    return shown.empty() ? std::string("entra") : shown;
+    return Attempt(user, password);
   };
   // Five failures go by with the usual texts; then the user waits, and each
   // further failure doubles the wait.
@@ -586,11 +591,39 @@ TEST_F(SessionStartTest, FailedSignInsAreSlowedDownPerUserAndPerAddress) {
   EXPECT_EQ(attempt("DEMO", "demo"), "entra");
 }
 
+// Bursts of wrong passwords for one user from one address hold back only
+// that address: from another one the user signs in meanwhile, and a wrong
+// password there gets its usual text.
+TEST_F(SessionStartTest, WrongPasswordsFromOneAddressHoldBackOnlyThatAddress) {
+  using std::chrono::minutes;
+  using std::chrono::seconds;
+  const std::string espere = "Demasiados intentos fallidos; espere un momento e intente de nuevo";
+  Start();
+  EnterToken("DEMO");
+  for (int burst = 0; burst < 3; ++burst) {
+    SCOPED_TRACE(burst);
+    d_.clientAddress = "127.0.0.7";
+    std::map<std::string, int> answers;
+    for (int i = 0; i < 30; ++i) {
+      ++answers[Attempt("DEMO", "mala")];
+      now_ += seconds(30);
+    }
+    EXPECT_GE(answers["contrasena incorrecta"], 5);
+    EXPECT_GT(answers[espere], 0);
+    EXPECT_EQ(answers.size(), 2u);
+    EXPECT_EQ(Attempt("DEMO", "demo"), espere);
+    d_.clientAddress = "127.0.0.8";
+    EXPECT_EQ(Attempt("DEMO", "mala"), "contrasena incorrecta");
+    EXPECT_EQ(Attempt("DEMO", "demo"), "entra");
+    now_ += minutes(60);
+  }
+}
+
 TEST(SignInThrottleTest, TheWaitDoublesUpToItsCapAndGuessedNamesCostBoundedMemory) {
   using std::chrono::seconds;
   std::chrono::steady_clock::time_point now{};
   core::SignInThrottle::Limits limits;
-  limits.userFailures = 3;
+  limits.pairFailures = 3;
   limits.maxDelay = seconds(8);
   limits.maxKeys = 50;
   core::SignInThrottle t([&] { return now; }, limits);
@@ -610,8 +643,69 @@ TEST(SignInThrottleTest, TheWaitDoublesUpToItsCapAndGuessedNamesCostBoundedMemor
   }
   EXPECT_LE(t.KeyCount(), 50u);
   EXPECT_EQ(t.Wait(ana, ""), seconds(0));  // the oldest went first
-  for (int i = 0; i < 2; ++i) t.Failed(core::SignInThrottle::UserKey("db", "u199"), "");
-  EXPECT_EQ(t.Wait(core::SignInThrottle::UserKey("db", "u199"), ""), seconds(1));
+  for (int i = 0; i < 2; ++i) t.Failed(core::SignInThrottle::UserKey("db", "u199"), "a199");
+  EXPECT_EQ(t.Wait(core::SignInThrottle::UserKey("db", "u199"), "a199"), seconds(1));
+}
+
+// Someone guessing at one user from one address, as fast as he is let, in
+// bursts: he waits, the user signing in from elsewhere never does.
+TEST(SignInThrottleTest, ThreeHundredGuessesFromOneAddressNeverHoldTheUserBackElsewhere) {
+  using std::chrono::hours;
+  const auto zero = std::chrono::steady_clock::duration::zero();
+  std::chrono::steady_clock::time_point now{};
+  core::SignInThrottle t([&] { return now; });
+  const std::string ana = core::SignInThrottle::UserKey("db", "ana");
+  for (int burst = 0; burst < 3; ++burst) {
+    for (int i = 0; i < 100; ++i) {
+      now += t.Wait(ana, "10.0.0.66");
+      t.Failed(ana, "10.0.0.66");
+      ASSERT_EQ(t.Wait(ana, "10.0.0.1"), zero) << burst << " " << i;
+    }
+    EXPECT_GT(t.Wait(ana, "10.0.0.66"), zero);
+    now += hours(1);
+  }
+}
+
+// Sitting out the longest wait does not start the count afresh: the next
+// failure waits as long again.
+TEST(SignInThrottleTest, TheLongestWaitStaysOnceReached) {
+  using std::chrono::seconds;
+  std::chrono::steady_clock::time_point now{};
+  core::SignInThrottle t([&] { return now; });
+  const std::string ana = core::SignInThrottle::UserKey("db", "ana");
+  const auto longest = core::SignInThrottle::Limits{}.maxDelay;
+  while (t.Wait(ana, "10.0.0.66") < longest) {
+    now += t.Wait(ana, "10.0.0.66");
+    t.Failed(ana, "10.0.0.66");
+  }
+  for (int i = 0; i < 3; ++i) {
+    now += longest;
+    ASSERT_EQ(t.Wait(ana, "10.0.0.66"), seconds(0));
+    t.Failed(ana, "10.0.0.66");
+    EXPECT_EQ(t.Wait(ana, "10.0.0.66"), longest) << i;
+  }
+}
+
+// Guessing at one user from many addresses at once reaches his ceiling: he
+// is held back everywhere until one failure drains, and nobody else is.
+TEST(SignInThrottleTest, GuessesFromManyAddressesReachTheUsersCeilingAndDrainAway) {
+  using std::chrono::minutes;
+  using std::chrono::seconds;
+  std::chrono::steady_clock::time_point now{};
+  core::SignInThrottle t([&] { return now; });
+  const core::SignInThrottle::Limits limits;
+  const std::string ana = core::SignInThrottle::UserKey("db", "ana");
+  for (int i = 0; i < limits.userCeiling - 1; ++i) t.Failed(ana, "10.0.1." + std::to_string(i));
+  EXPECT_EQ(t.Wait(ana, "10.0.2.1"), seconds(0));
+  t.Failed(ana, "10.0.1.200");
+  EXPECT_EQ(t.Wait(ana, "10.0.2.1"), limits.userRelief);
+  EXPECT_EQ(t.Wait(core::SignInThrottle::UserKey("db", "bob"), "10.0.2.1"), seconds(0));
+  now += limits.userRelief;
+  EXPECT_EQ(t.Wait(ana, "10.0.2.1"), seconds(0));
+  t.Failed(ana, "10.0.2.1");
+  EXPECT_EQ(t.Wait(ana, "10.0.2.2"), limits.userRelief);
+  now += minutes(limits.userCeiling);
+  EXPECT_EQ(t.Wait(ana, "10.0.2.2"), seconds(0));
 }
 
 TEST_F(SessionStartTest, CostFormatAndAdministratorFollowTheirFlagsExactly) {

@@ -215,6 +215,8 @@ TEST_F(AdjustmentsFormTest, BadInputGivesAMessageAndWritesNothing) {
   const Case cases[] = {
       {"number", [&](auto& f) { d_.Run([&] { f.edittri_codigo.SetText("12a"); }); },
        "numero de transaccion no valido"},
+      {"number beyond the column", [&](auto& f) { d_.Run([&] { f.edittri_codigo.SetText("4294967296"); }); },
+       "numero de transaccion no valido"},
       {"type", [&](auto& f) { d_.Run([&] { f.dbltipo.SetKeyValue(""); }); }, "tipo no valido"},
       {"concept", [&](auto& f) { d_.Run([&] { f.dblconceptodc.SetKeyValue(""); }); }, "concepto no valido"},
       {"warehouse", [&](auto& f) { d_.Run([&] { f.editalm_codigo.SetText(" "); }); }, "almacen no valido"},
@@ -223,9 +225,12 @@ TEST_F(AdjustmentsFormTest, BadInputGivesAMessageAndWritesNothing) {
   auto& f = Open(true);
   // A number that is not one is not loaded either: leaving it empties it.
   Header(f, "AE");
-  Reload(f, "12a");
-  EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"numero de transaccion no valido"});
-  EXPECT_EQ(f.edittri_codigo.Text(), "");
+  for (const char* typed : {"12a", "2147483648"}) {
+    d_.ClearMessages();
+    Reload(f, typed);
+    EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"numero de transaccion no valido"}) << typed;
+    EXPECT_EQ(f.edittri_codigo.Text(), "") << typed;
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     d_.Click(f.UniButton9);

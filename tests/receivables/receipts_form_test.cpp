@@ -157,21 +157,29 @@ TEST_F(ReceiptsFormTest, ALineNamingNoInstalmentRefusesTheReceiptWithNothingWrit
   EXPECT_EQ(Q("select count(*) from clientes where clt_fecha_ultimo_pago is not null"), "0");
 }
 
-// Quotes typed into the filter are text to look for, nothing more.
-TEST_F(ReceiptsFormTest, TypedQuotesAreOnlyLookedFor) {
+// Quotes and LIKE wildcards typed into the filter are text to look for,
+// nothing more.
+TEST_F(ReceiptsFormTest, TypedQuotesAndWildcardsAreOnlyLookedFor) {
   sales::Insert(conn(), "clientes",
                 {{"cia_codigo", "01"},
                  {"clt_codigo", "CL2"},
                  {"clt_nombres", "Juan D'Oleo"},
                  {"clt_apellidos", "Paz"}});
+  sales::Insert(conn(), "clientes",
+                {{"cia_codigo", "01"},
+                 {"clt_codigo", "CL3"},
+                 {"clt_nombres", "Colmado 50%_Sur"},
+                 {"clt_apellidos", "Paz"}});
   kit::WriteReceipt(conn(), {.cxc = 1});
   kit::WriteReceipt(conn(), {.cxc = 2, .clt = "CL2"});
+  kit::WriteReceipt(conn(), {.cxc = 3, .clt = "CL3"});
   UiDriver d;
   auto& f = Open(d);
   struct Case {
     const char* typed;
     const char* found;
-  } cases[] = {{"D'Ol", "2 "}, {"' or '1'='1", ""}, {"", "1 2 "}};
+  } cases[] = {{"D'Ol", "2 "}, {"' or '1'='1", ""}, {"%", "3 "},   {"_", "3 "},
+               {"D_Ol", ""},   {"0%_S", "3 "},      {"", "1 2 3 "}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     d.Choose(f.UniPageControl1, 0);
@@ -182,8 +190,8 @@ TEST_F(ReceiptsFormTest, TypedQuotesAreOnlyLookedFor) {
     for (q.First(); !q.Eof(); q.Next()) found += q.FieldByName("cxc_codigo").AsString() + " ";
     EXPECT_EQ(found, c.found);
   }
-  EXPECT_EQ(Q("select count(*) from clientes"), "2");
-  EXPECT_EQ(Q("select count(*) from transacciones_cxc where cxc_estado = 'P'"), "2");
+  EXPECT_EQ(Q("select count(*) from clientes"), "3");
+  EXPECT_EQ(Q("select count(*) from transacciones_cxc where cxc_estado = 'P'"), "3");
 }
 
 TEST_F(ReceiptsFormTest, AReceiptDecidedMeanwhileIsNotApprovedAgain) {

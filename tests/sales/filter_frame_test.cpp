@@ -159,17 +159,26 @@ TEST_F(FilterFrameTest, EachChoiceNarrowsTheInvoiceList) {
   }
 }
 
-TEST_F(FilterFrameTest, ANumberThatIsNotDigitsIsRefusedAndTheListStays) {
+TEST_F(FilterFrameTest, ANumberThatIsNotDigitsOrTooLargeIsRefusedAndTheListStays) {
   UiDriver d_;
   auto& f = Open(d_);
   d_.Click(f.UniButton1);
   ASSERT_EQ(Listed(f.qryfacturas), "1 2 9 6 ");
-  for (const char* typed : {"6 or 1=1", "-6", "6.0", "seis"}) {
+  const std::string digits = "El número de factura solo admite dígitos",
+                    tooLarge = "No hay facturas con un número tan grande";
+  const std::pair<const char*, std::string> cases[] = {{"6 or 1=1", digits},
+                                                       {"-6", digits},
+                                                       {"6.0", digits},
+                                                       {"seis", digits},
+                                                       {"2147483648", tooLarge},
+                                                       {"4294967302", tooLarge},
+                                                       {"99999999999999999999", tooLarge}};
+  for (const auto& [typed, message] : cases) {
     SCOPED_TRACE(typed);
     d_.ClearMessages();
     d_.Type(f.editnumero, typed);
     d_.Click(f.UniButton1);
-    EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"El número de factura solo admite dígitos"});
+    EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{message});
     EXPECT_EQ(Listed(f.qryfacturas), "1 2 9 6 ");
   }
 }

@@ -52,7 +52,7 @@ PrintPlan PlanPrint(core::TUniMainModule& m, const std::string& tdo, const std::
                     const std::string& loc, const PrintRules& rules) {
   PrintPlan p;
   if (util::IsBlank(tdo) || util::IsBlank(numero)) return p;
-  const auto n = util::ParseInteger(Flag(numero));
+  const auto n = util::ParseDocumentNumber(Flag(numero));
   if (!n) {
     p.message = m.mensajesistema("numero de transaccion no valido");
     return p;

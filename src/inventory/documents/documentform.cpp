@@ -174,7 +174,7 @@ std::optional<int64_t> InvoiceNumber(const std::string& text) {
   std::string s;
   for (char c : Trim(text))
     if (c != ',') s.push_back(c);
-  return util::ParseInteger(s);
+  return util::ParseDocumentNumber(s);
 }
 
 void TDocumentForm::OpenByInvoice(db::Query& q, const std::string& sql, const ui::Edit& tdo,

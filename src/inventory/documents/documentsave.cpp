@@ -82,7 +82,7 @@ SaveResult DocumentSaver::Save(const DocumentDraft& d) {
   if (!HasLines(d)) return refuse(kNoLinesMessage);
   std::optional<int64_t> numero;
   if (!IsBlank(d.numero)) {
-    numero = util::ParseInteger(Trimmed(d.numero));
+    numero = util::ParseDocumentNumber(Trimmed(d.numero));
     if (!numero || *numero <= 0) return refuse("numero de transaccion no valido");
   }
   {
@@ -449,7 +449,7 @@ void DocumentSaver::WriteSplit(const DocumentDraft& d, int64_t numero, bool isNe
 LoadedDocument LoadDocument(core::TUniMainModule& m, const std::string& tdo, const std::string& numero,
                             const std::string& loc) {
   LoadedDocument out;
-  const auto n = util::ParseInteger(Trimmed(numero));
+  const auto n = util::ParseDocumentNumber(Trimmed(numero));
   if (!n || *n <= 0) {
     out.message = m.mensajesistema("numero de transaccion no valido");
     return out;

@@ -45,7 +45,7 @@ SaveResult OwnTablesStore::Save(const DocumentDraft& d) {
   if (!r.message.empty()) return r;
   std::optional<int64_t> numero;
   if (!IsBlank(d.numero)) {
-    numero = util::ParseInteger(Trim(d.numero));
+    numero = util::ParseDocumentNumber(Trim(d.numero));
     if (!numero || *numero <= 0) {
       r.message = m_.mensajesistema("numero de transaccion no valido");
       return r;
@@ -180,7 +180,7 @@ void OwnTablesStore::OpenView(Query& q, const std::string& tdo, int64_t numero) 
 LoadedDocument OwnTablesStore::Load(const std::string& tdo, const std::string& numero,
                                     const std::string& loc) {
   LoadedDocument out;
-  const auto n = util::ParseInteger(Trim(numero));
+  const auto n = util::ParseDocumentNumber(Trim(numero));
   if (!n || *n <= 0) {
     out.message = m_.mensajesistema("numero de transaccion no valido");
     return out;
@@ -209,7 +209,7 @@ LoadedDocument OwnTablesStore::Load(const std::string& tdo, const std::string& n
 PrintPlan OwnTablesStore::Plan(const std::string& tdo, const std::string& numero, const std::string& loc) {
   PrintPlan p;
   if ((!t_.type.empty() && IsBlank(tdo)) || IsBlank(numero)) return p;
-  const auto n = util::ParseInteger(Trim(numero));
+  const auto n = util::ParseDocumentNumber(Trim(numero));
   if (!n) {
     p.message = m_.mensajesistema("numero de transaccion no valido");
     return p;

@@ -59,7 +59,7 @@ void Tfframefiltrorequisiciones::UniButton3Click() {
 
 void Tfframefiltrorequisiciones::OpenDetalle() {
   qryRequisicionDetalle.Close();
-  const auto n = util::ParseInteger(util::Trim(aRequisicion));
+  const auto n = util::ParseDocumentNumber(util::Trim(aRequisicion));
   if (!n) return;
   qryRequisicionDetalle.ParamByName("cia_codigo").SetAsString(aCompania);
   qryRequisicionDetalle.ParamByName("loc_codigo").SetAsString(aLocalidad);

@@ -427,7 +427,7 @@ void Tftransferenciadeinventario::UniButton1Click() {
 // Each line's unit cost is its net amount less ITBIS per unit, kept exact:
 // the line total is rounded once from quantity × cost.
 void Tftransferenciadeinventario::getTransaccion(const std::string& aTipo, const std::string& aNumero) {
-  const auto n = util::ParseInteger(Trim(aNumero));
+  const auto n = util::ParseDocumentNumber(Trim(aNumero));
   if (!n) ui::Refuse(editnumero, "Valor numérico no válido");
   db::Query q(&m().dbConnection);
   q.SQL.SetText(R"sql(

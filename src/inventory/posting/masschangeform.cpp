@@ -181,7 +181,7 @@ ChangeCriteria TMassChangeForm::Criteria() {
   c.descripcion = Trim(editart_descripcion.Text());
   if (!IsBlank(edittdo_codigo.Text()) && !IsBlank(editnumero.Text())) {
     c.tdoCompra = Trim(edittdo_codigo.Text());
-    c.triCompra = util::ParseInteger(editnumero.Text());
+    c.triCompra = util::ParseDocumentNumber(editnumero.Text());
     if (!c.triCompra) ui::Refuse(editnumero, "numero de compra no valido: " + editnumero.Text());
   }
   for (int r = 0; r < sgAlmacen.RowCount(); ++r)

@@ -62,7 +62,7 @@ class CountSave {
     if (isNew) {
       numero = NextNumber();
     } else {
-      const auto n = util::ParseInteger(Trim(d_.numero));
+      const auto n = util::ParseDocumentNumber(Trim(d_.numero));
       if (!n || *n <= 0) ui::Refuse(m_.mensajesistema("numero de conteo no valido"));
       numero = *n;
     }
@@ -246,7 +246,7 @@ CountSaveResult SaveCount(core::TUniMainModule& m, const CountDraft& d) {
 LoadedCount LoadCount(core::TUniMainModule& m, const std::string& numero, int toma) {
   LoadedCount out;
   if (toma < 1 || toma > 3) toma = 2;
-  const auto n = util::ParseInteger(Trim(numero));
+  const auto n = util::ParseDocumentNumber(Trim(numero));
   if (!n || *n <= 0) {
     out.message = m.mensajesistema("numero de conteo no valido");
     return out;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/ui/session.h"
@@ -273,9 +274,11 @@ uint32_t DBEditGrid::EventMask() const {
 }
 
 bool DBEditGrid::AcceptsValue(const ClientValue& v) const {
-  if (v.kind == ClientValue::Kind::Int) return v.a >= 0;
+  // Rows are ints here: a larger number is no row, not the one it wraps to.
+  const bool row = v.a >= 0 && v.a <= std::numeric_limits<int>::max();
+  if (v.kind == ClientValue::Kind::Int) return row;
   if (v.kind != ClientValue::Kind::Cell) return false;
-  return v.a >= 0 && v.b >= 0 && v.b < static_cast<int64_t>(columns_.size());
+  return row && v.b >= 0 && v.b < static_cast<int64_t>(columns_.size());
 }
 
 void DBEditGrid::ApplyValue(const ClientValue& v) {

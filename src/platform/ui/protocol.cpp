@@ -1,5 +1,6 @@
 #include "platform/ui/protocol.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace balemo::ui {
@@ -39,6 +40,12 @@ bool GetInt(const json& o, const char* key, int64_t& out) {
   return true;
 }
 
+// Rows, columns, items and nodes are ints on the server: a number beyond
+// them names none, and must not wrap round to one that exists.
+bool FitsIndex(int64_t v) {
+  return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
+
 bool ParseValue(const json& v, ClientValue& out) {
   if (v.is_string()) {
     out.kind = ClientValue::Kind::Text;
@@ -62,7 +69,7 @@ bool ParseValue(const json& v, ClientValue& out) {
   } else {
     return false;
   }
-  return true;
+  return FitsIndex(out.a) && FitsIndex(out.b);
 }
 
 bool FitsInt(int64_t v) { return v >= 0 && v <= 0x7fffffff; }

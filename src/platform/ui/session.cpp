@@ -464,7 +464,14 @@ bool UiSession::AcceptsEvent(Form* f, Control* c, EventKind k) const {
   if (!f || !f->Showing() || f->Released() || terminated_) return false;
   for (auto& t : tasks_)
     if (t->wait == Task::Wait::Question) return false;  // a message box covers the page
-  if (k != EventKind::Timer && !modalStack_.empty() && modalStack_.back() != f) return false;
+  // A modal form keeps the forms under it out of reach; one shown since
+  // (the preview of what it prints) is over it and answers.
+  if (k != EventKind::Timer && !modalStack_.empty() && modalStack_.back() != f) {
+    auto at = [this](const Form* x) {
+      return std::find_if(forms_.begin(), forms_.end(), [x](const auto& p) { return p.get() == x; });
+    };
+    if (at(f) < at(modalStack_.back())) return false;
+  }
   if (c == f) return f->Enabled();
   return c->IsShowing() && c->IsEnabledTree();
 }

@@ -559,7 +559,8 @@ void TreeView::WriteProps(nlohmann::json& p, uint32_t mask) const {
   if (mask & (kP0 | kP1)) p["selnode"] = selected_;
 }
 bool TreeView::AcceptsValue(const ClientValue& v) const {
-  return v.kind == ClientValue::Kind::Int && (v.a == 0 || Node(static_cast<int>(v.a)));
+  // Checked before it is narrowed to a node id, which a larger number would wrap to.
+  return v.kind == ClientValue::Kind::Int && v.a >= 0 && v.a <= static_cast<int64_t>(nodes_.size());
 }
 void TreeView::ApplyValue(const ClientValue& v) { selected_ = static_cast<int>(v.a); }
 

@@ -34,6 +34,12 @@ std::optional<double> ParseAmount(std::string_view text);
 // separators, no decimals, nothing beyond the 64-bit range.
 std::optional<int64_t> ParseInteger(std::string_view text);
 
+// A document number as typed (a transaction, a count, an order): a whole
+// number as ParseInteger reads it that the INTEGER key columns can hold.
+// A larger one is no number at all, so a screen answers it as any other
+// number it does not know, on both engines, instead of the database failing.
+std::optional<int64_t> ParseDocumentNumber(std::string_view text);
+
 // The date texts a reader takes.
 struct DateForms {
   bool dmy = true;    // "dd/MM/yyyy", as screens show dates and users type them

@@ -80,7 +80,7 @@ void Write(core::TUniMainModule& m, const CashDraft& d, CashSaveResult& r, bool&
                .itbisIncluido = d.itbisIncluido};
   std::optional<int64_t> numero;
   if (!IsBlank(d.numero)) {
-    numero = util::ParseInteger(Trim(d.numero));
+    numero = util::ParseDocumentNumber(Trim(d.numero));
     if (!numero || *numero <= 0) Refuse(m, "trs no encontrada");
   }
 

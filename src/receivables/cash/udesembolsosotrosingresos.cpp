@@ -301,7 +301,7 @@ void Tfdesembolsosotrosingresos::LoadDocument() {
   dblconcepto.SetKeyValue("");
   if (IsBlank(dbllocalidad.KeyValue())) return Error(m.mensajesistema("localidad no valida"));
   if (IsBlank(dbltipo.KeyValue())) return Error(m.mensajesistema("tipo no valido"));
-  const auto n = util::ParseInteger(Trim(editdec_codigo.Text()));
+  const auto n = util::ParseDocumentNumber(Trim(editdec_codigo.Text()));
   LoadedCash doc = n ? LoadCashDocument(m, dbllocalidad.KeyValue(), dbltipo.KeyValue(), *n) : LoadedCash{};
   if (!n) doc.message = m.mensajesistema("trs no encontrada");
   if (!doc.message.empty()) {
@@ -412,7 +412,7 @@ void Tfdesembolsosotrosingresos::editdec_ncfExit() {
     return Tell({m.mensajesistema(no->text), no->error});
   }
   editdec_ncf.SetText(rules.Header().ncf);
-  const auto n = util::ParseInteger(Trim(editdec_codigo.Text()));
+  const auto n = util::ParseDocumentNumber(Trim(editdec_codigo.Text()));
   const std::string otro =
       FiscalReceiptTaken(m.dbConnection, m.gs_cia_codigo, rules.Header().rnc, rules.Header().ncf,
                          dbllocalidad.KeyValue(), dbltipo.KeyValue(), n.value_or(0));
@@ -585,7 +585,7 @@ void Tfdesembolsosotrosingresos::SetUpAttachments() {
 
 core::DocKey Tfdesembolsosotrosingresos::Document() const {
   return {mm().gs_cia_codigo, dbllocalidad.KeyValue(), dbltipo.KeyValue(),
-          util::ParseInteger(Trim(editdec_codigo.Text())).value_or(0)};
+          util::ParseDocumentNumber(Trim(editdec_codigo.Text())).value_or(0)};
 }
 
 void Tfdesembolsosotrosingresos::ShowPicture(const std::string& cacheFile, const std::string& name) {
@@ -724,7 +724,7 @@ void Tfdesembolsosotrosingresos::btnanularClick() {
 void Tfdesembolsosotrosingresos::frameprocesobtnAceptarClick() {
   core::TUniMainModule& m = mm();
   frameproceso.Hide();
-  const auto numero = util::ParseInteger(Trim(editdec_codigo.Text()));
+  const auto numero = util::ParseDocumentNumber(Trim(editdec_codigo.Text()));
   if (!numero || *numero <= 0) {
     Error(m.mensajesistema("trs no encontrada"));
     return;

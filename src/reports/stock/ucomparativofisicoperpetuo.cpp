@@ -172,7 +172,8 @@ CountChoice Tfcomparativofisicoperpetuo::Choice() {
   // A count keeps three takes: another number names no column.
   const auto toma = util::ParseInteger(edittoma.Text());
   if (!toma || *toma < 1 || *toma > 3) ui::Refuse(edittoma, m.mensajesistema("numero de toma no valido"));
-  const auto desde = util::ParseInteger(editdesde.Text()), hasta = util::ParseInteger(edithasta.Text());
+  const auto desde = util::ParseDocumentNumber(editdesde.Text()),
+             hasta = util::ParseDocumentNumber(edithasta.Text());
   if (!desde) ui::Refuse(editdesde, m.mensajesistema("numero de conteo no valido"));
   if (!hasta) ui::Refuse(edithasta, m.mensajesistema("numero de conteo no valido"));
   return {.alm = util::Trim(editalm_codigo.Text()),

@@ -232,6 +232,28 @@ TEST_F(DbEditGridTest, BoundControlsShowTheRowAndWriteOnlyWhileItIsEdited) {
   EXPECT_EQ("7.50", f.editcomision.Text());
 }
 
+// A row number past the 32-bit range is no row: choosing it or typing into
+// it changes nothing, where it wrapped round to the first rows before.
+TEST_F(DbEditGridTest, ARowBeyondTheIntRangeIsRefused) {
+  UiDriver d;
+  auto& f = Open(d, true);
+  const int64_t wraps = int64_t{1} << 32;
+  for (int64_t row : {wraps, wraps + 1, int64_t{-1}}) {
+    SCOPED_TRACE(row);
+    for (const ClientValue& v : {ClientValue::Of(row), ClientValue::OfCell(row, 1, "Pedro")}) {
+      Batch b;
+      b.values.push_back(ValueChange{f.Id(), f.UniDBGrid1.Path(), v});
+      EXPECT_EQ(d.Send(b), "valor no válido para UniDBGrid1");
+      EXPECT_EQ(db::DataSetState::Browse, f.qrydatos.State());
+      EXPECT_EQ(1, f.qrydatos.RecNo());
+    }
+  }
+  d.TypeCell(f.UniDBGrid1, 1, 1, "Pedro");
+  d.ChooseRow(f.UniDBGrid1, 0);
+  EXPECT_EQ("Ana", Stored("ven_nombre", "V1"));
+  EXPECT_EQ("Pedro", Stored("ven_nombre", "V2"));
+}
+
 TEST(TypedNumbers, ReadAsTheScreensWriteThem) {
   const std::pair<const char*, std::optional<double>> cases[] = {{"1,234.50", 1234.5},
                                                                  {"", 0.0},

@@ -564,6 +564,49 @@ TEST(ModalForms, ShowModalReturnsTheResultOfTheButton) {
   EXPECT_EQ(f.otros, 1);
 }
 
+// A window a modal form opens (the preview of what it prints) comes up over
+// it: it takes its clicks and closes, while the form under the modal one
+// stays out of reach.
+class Tfvista : public Form {
+ public:
+  Button btnmarcar{this, "btnmarcar"};
+  int marcas = 0;
+  Tfvista() : Form("fvista") {
+    btnmarcar.OnClick = [this](Control&) { ++marcas; };
+  }
+};
+
+class Tfconvista : public Form {
+ public:
+  Button btnver{this, "btnver"};
+  Tfconvista() : Form("fconvista") {
+    btnver.OnClick = [](Control&) { GetFormInstance<Tfvista>().Show(); };
+  }
+};
+
+TEST(ModalForms, AWindowOpenedOverAModalFormTakesItsEventsAndCloses) {
+  UiDriver d;
+  auto& f = d.Open<Tfprincipal>();
+  Tfconvista* modal = nullptr;
+  d.Run([&] {
+    modal = &GetFormInstance<Tfconvista>();
+    modal->ShowModal();
+  });
+  d.Click(modal->btnver);
+  auto& vista = d.Form<Tfvista>();
+  ASSERT_TRUE(vista.Showing());
+  d.Click(vista.btnmarcar);
+  EXPECT_EQ(vista.marcas, 1);
+  d.Click(f.btnotro);  // under the modal form: still ignored
+  EXPECT_EQ(f.otros, 0);
+  d.CloseForm(vista);
+  for (Form* form : d.session().Forms()) EXPECT_FALSE(dynamic_cast<Tfvista*>(form) && form->Showing());
+  EXPECT_TRUE(modal->Showing());
+  d.CloseForm(*modal);
+  d.Click(f.btnotro);
+  EXPECT_EQ(f.otros, 1);
+}
+
 TEST(TestDriver, AFreedFormTakesTheFocusWithIt) {
   UiDriver d;
   auto& f = d.Open<Tfprincipal>();

@@ -264,6 +264,42 @@ class Tftree : public Form {
   Tftree() : Form("ftree") { tree.AddNode(0, "<b>Compras</b>"); }
 };
 
+// A node number past the 32-bit range is no node, not the one it wraps to.
+TEST(Protocol, ANodeNumberBeyondTheIntRangeIsRefused) {
+  UiDriver d;
+  auto& f = d.Open<Tftree>();
+  const int64_t wraps = int64_t{1} << 32;
+  for (int64_t node : {wraps + 1, wraps, -wraps + 1, int64_t{2}, int64_t{-1}}) {
+    Batch b;
+    b.values.push_back(ValueChange{f.Id(), f.tree.Path(), ClientValue::Of(node)});
+    EXPECT_EQ(d.Send(b), "valor no válido para tree") << node;
+    EXPECT_EQ(f.tree.Selected(), 0) << node;
+  }
+  Batch b;
+  b.values.push_back(ValueChange{f.Id(), f.tree.Path(), ClientValue::Of(int64_t{1})});
+  EXPECT_EQ(d.Send(b), "");
+  EXPECT_EQ(f.tree.Selected(), 1);
+}
+
+// Every number a value carries is an index the server keeps as an int: one
+// beyond that range makes the request malformed, whatever control it names.
+TEST(Protocol, IndexesBeyondTheIntRangeAreMalformed) {
+  const struct {
+    const char* value;
+    bool fits;
+  } cases[] = {{"2147483647", true},           {"-1", true},
+               {"2147483648", false},          {"4294967296", false},
+               {"-2147483649", false},         {"[4294967296,0]", false},
+               {"[0,4294967297]", false},      {"[4294967296,1,\"x\"]", false},
+               {"[2147483647,1,\"x\"]", true}, {"9223372036854775807", false}};
+  for (const auto& c : cases) {
+    const std::string body = std::string(R"({"values":[{"f":1,"c":"g","v":)") + c.value + "}]}";
+    Batch b;
+    std::string err;
+    EXPECT_EQ(ParseBatch(body, b, err), c.fits) << body;
+  }
+}
+
 TEST(Protocol, ATreeSaysWhenItsTextsAreMarkup) {
   UiDriver d;
   auto& f = d.Open<Tftree>();

@@ -55,6 +55,23 @@ TEST(ParseInteger, WholeNumbersOnly) {
     EXPECT_FALSE(ParseInteger(bad).has_value()) << bad;
 }
 
+// Document numbers are INTEGER columns: what they cannot hold is no number.
+TEST(ParseDocumentNumber, WholeNumbersTheKeyColumnsHold) {
+  const std::pair<const char*, std::optional<int64_t>> cases[] = {
+      {" 42 ", 42},
+      {"-7", -7},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483648LL},
+      {"2147483648", std::nullopt},
+      {"4294967296", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {"9223372036854775807", std::nullopt},
+      {"12a", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(ParseDocumentNumber(text), value) << text;
+}
+
 struct DateCase {
   const char* text;
   DateForms forms;

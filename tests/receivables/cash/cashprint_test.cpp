@@ -11,6 +11,7 @@
 
 #include "../../platform/report/report_fixture.h"
 #include "core/core_fixture.h"
+#include "core/ushowimpresion.h"
 #include "receivables/cash/cashattachments.h"
 #include "receivables/cash/udesembolsosotrosingresos.h"
 #include "testkit/uidriver.h"
@@ -246,12 +247,44 @@ TEST_F(CashPrintTest, TheVoucherOfAHalfLetterTypeIsFiveAndAHalfInchesTall) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), "QUINIENTOS PESOS CON 00/100"), texts.end());
 }
 
+// The menu opens the form modal; the preview of a voucher, pending or
+// authorised, opens over it, and its title bar closes it.
+TEST_F(CashPrintTest, TheVoucherPreviewOverTheModalFormCloses) {
+  auto previewShowing = [&] {
+    for (ui::Form* form : d_.session().Forms())
+      if (dynamic_cast<core::Tfshowimpresion*>(form) && form->Showing()) return true;
+    return false;
+  };
+  Tfdesembolsosotrosingresos* f = nullptr;
+  d_.Run([&] {
+    f = &receivables::fdesembolsosotrosingresos();
+    f->ShowModal();
+  });
+  ASSERT_TRUE(f->IsModal());
+  for (const char* doc : {"DES/7", "AP/10"}) {
+    SCOPED_TRACE(doc);
+    const std::string tdo = std::string(doc).substr(0, std::string(doc).find('/'));
+    d_.ChooseKey(f->dbltipo, tdo);
+    d_.Run([&] { f->editdec_codigo.SetText(std::string(doc).substr(tdo.size() + 1)); });
+    PrintVoucher(*f);
+    ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+    ASSERT_TRUE(previewShowing());
+    d_.CloseForm(d_.Form<core::Tfshowimpresion>());
+    EXPECT_FALSE(previewShowing());
+    EXPECT_TRUE(f->Showing());
+  }
+}
+
 // A type that must be authorised before printing refuses its pending
-// documents and prints its authorised ones; an unknown number is not found.
+// documents and prints its authorised ones; an unknown number is not found,
+// nor one beyond what the number column holds.
 TEST_F(CashPrintTest, APendingDocumentOfATypeAuthorisedBeforePrintingIsNotPrinted) {
   const struct {
     const char *tdo, *numero, *message;
-  } cases[] = {{"AP", "9", "trs no autorizada"}, {"AP", "10", ""}, {"DES", "99", "trs no encontrada"}};
+  } cases[] = {{"AP", "9", "trs no autorizada"},
+               {"AP", "10", ""},
+               {"DES", "99", "trs no encontrada"},
+               {"AP", "4294967306", "trs no encontrada"}};
   for (const auto& c : cases) {
     m().gsReportname.clear();
     auto& f = Show(c.tdo, c.numero);
