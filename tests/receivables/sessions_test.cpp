@@ -3,7 +3,8 @@
 // whatever order their lines name them in, and a receipt refused at its
 // 150th line of 200 leaves every balance as it was. Sessions reversing one
 // receipt reverse it once; approvals racing annulments of one receipt end
-// with one decision.
+// with one decision; debit notes reversed while receipts post on the same
+// instalments never leave one owing less than nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "core/core_fixture.h"
+#include "receivables/ledger/notesposting.h"
 #include "receivables/ledger/receiptposting.h"
 #include "receivables/ledger/reversal.h"
 #include "receivables/uautorizacionrecibosdeingresos.h"
@@ -183,6 +185,39 @@ TEST_F(ReceiptSessionsTest, ApprovalsRacingAnnulmentsOfOneReceiptLeaveOneDecisio
     EXPECT_DOUBLE_EQ(balance, 100);
     EXPECT_EQ(lines, "RR");
     EXPECT_EQ(Q("select proceso from proceso_ejecutado"), "anulacion");
+  }
+}
+
+// Half the sessions reverse debit notes while the other half post receipts
+// that pay what the notes raised, two of each on each instalment: in
+// whatever order they land, no instalment ends owing less than nothing, and
+// each owes what the documents left posted make it.
+TEST_F(ReceiptSessionsTest, NotesReversedWhileReceiptsPostNeverTakeAnInstalmentBelowZero) {
+  constexpr long long kInstalments = 2;
+  for (long long fac = 1; fac <= kInstalments; ++fac) {
+    sales::WriteInstalment(conn(), {.fac = fac, .pag = "01", .original = 100, .balance = 100});
+    for (long long n : {2 * fac - 1, 2 * fac}) {
+      kit::WriteNote(conn(), {.tdo = "ND", .cxc = n, .lines = {{.cxc = fac, .pag = "01", .monto = 50}}});
+      ASSERT_TRUE(receivables::PostNote(m(), {"01", "01", "ND", n}).done);
+      kit::WriteReceipt(conn(), {.cxc = n, .lines = {{.cxc = fac, .pag = "01", .monto = 100}}});
+    }
+  }
+  salestest::AtOnce<core::Outcome>(db_, 4 * kInstalments, [&](core::TUniMainModule& s, int i) {
+    const long long n = i / 2 + 1;
+    return i % 2 ? receivables::ReverseReceivable(s, {"01", "01", "ND", n}, "duplicada")
+                 : receivables::PostReceipt(s, {"01", "01", "RI", n});
+  });
+  for (long long fac = 1; fac <= kInstalments; ++fac) {
+    SCOPED_TRACE(fac);
+    const std::string docs = " where cxc_estado = 'A' and cxc_codigo in (" + std::to_string(2 * fac - 1) +
+                             ", " + std::to_string(2 * fac) + ")";
+    const double balance =
+        N("select cxc_balance from transacciones_cxc where tdo_codigo = 'FT' and cxc_codigo = " +
+          std::to_string(fac));
+    EXPECT_GE(balance, 0);
+    EXPECT_DOUBLE_EQ(
+        balance, 100 + 50 * N("select count(*) from transacciones_cxc" + docs + " and tdo_codigo = 'ND'") -
+                     100 * N("select count(*) from transacciones_cxc" + docs + " and tdo_codigo = 'RI'"));
   }
 }
 
