@@ -4,10 +4,13 @@
 // 150th line of 200 leaves every balance as it was. Sessions reversing one
 // receipt reverse it once; approvals racing annulments of one receipt end
 // with one decision; debit notes reversed while receipts post on the same
-// instalments never leave one owing less than nothing.
+// instalments never leave one owing less than nothing. A server link lost
+// while the session sat idle costs no posting, and one lost in the middle
+// of a posting ends it in its failure outcome.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <latch>
 #include <random>
 #include <thread>
@@ -219,6 +222,66 @@ TEST_F(ReceiptSessionsTest, NotesReversedWhileReceiptsPostNeverTakeAnInstalmentB
         balance, 100 + 50 * N("select count(*) from transacciones_cxc" + docs + " and tdo_codigo = 'ND'") -
                      100 * N("select count(*) from transacciones_cxc" + docs + " and tdo_codigo = 'RI'"));
   }
+}
+
+class ServerLinkTest : public ReceiptSessionsTest {
+ protected:
+  ServerLinkTest() {
+    sales::WriteInstalment(conn(), {.pag = "01", .original = 100, .balance = 100});
+    kit::WriteReceipt(conn(), {.lines = {{.pag = "01", .monto = 40}}});
+    kit::WriteNote(conn(), {.tdo = "ND", .lines = {{.pag = "01", .monto = 10}}});
+  }
+  // Ends the server side of the session's link, as a restart would, and
+  // waits until it is gone.
+  void DropSessionLink() {
+    const std::string pid = testkit::Scalar(m().dbConnection, "select pg_backend_pid()");
+    testkit::Scalar(*db_.OpenConnection(), "select pg_terminate_backend(" + pid + ", 10000)");
+  }
+  static constexpr core::DocKey kReceipt{"01", "01", "RI", 1}, kNote{"01", "01", "ND", 1};
+};
+
+// Each posting right after the server dropped the session's idle link goes
+// through on a new one.
+TEST_F(ServerLinkTest, APostingAfterTheIdleLinkWasDroppedGoesThrough) {
+  if (!testkit::OnPostgres()) GTEST_SKIP() << "an embedded database has no server link";
+  const std::function<core::Outcome()> postings[] = {
+      [&] { return receivables::PostReceipt(m(), kReceipt); },
+      [&] { return receivables::PostNote(m(), kNote); },
+      [&] { return receivables::ReverseReceivable(m(), kReceipt, "duplicado"); },
+  };
+  for (const auto& post : postings) {
+    DropSessionLink();
+    const core::Outcome o = post();
+    EXPECT_TRUE(o.done) << o.messages.at(0);
+  }
+  EXPECT_DOUBLE_EQ(N("select cxc_balance from transacciones_cxc where tdo_codigo = 'FT'"), 110);
+}
+
+// The link dies in the middle of a posting and the server cannot be reached
+// again at once: the posting still answers its failure, with nothing
+// written, and posts once the server is back.
+TEST_F(ServerLinkTest, APostingWhoseLinkDiesMidwayAnswersItsFailure) {
+  if (!testkit::OnPostgres()) GTEST_SKIP() << "an embedded database has no server link";
+  coretest::Exec(conn(),
+                 "create function corta_enlace() returns trigger language plpgsql as $$ begin "
+                 "perform pg_terminate_backend(pg_backend_pid()); return new; end $$;"
+                 "create trigger corta_enlace before update on transacciones_cxc_detalle for each row "
+                 "execute function corta_enlace();");
+  db::Connection& link = m().dbConnection;
+  const std::string server = link.Server;
+  link.Server = "/nonexistent/balemo";  // the link open now keeps working until it dies
+  const core::Outcome o = receivables::PostReceipt(m(), kReceipt);
+  link.Server = server;
+  coretest::Exec(conn(),
+                 "drop trigger corta_enlace on transacciones_cxc_detalle; drop function corta_enlace()");
+  EXPECT_FALSE(o.done);
+  EXPECT_EQ(o.messages, (std::vector<std::string>{
+                            "Proceso cancelado",
+                            "Se perdió la conexión con el servidor de la base de datos; intente de nuevo"}));
+  EXPECT_DOUBLE_EQ(N("select cxc_balance from transacciones_cxc where tdo_codigo = 'FT'"), 100);
+  EXPECT_EQ(Q("select cxc_estado || cxc_autorizada from transacciones_cxc where tdo_codigo = 'RI'"), "PN");
+  EXPECT_TRUE(receivables::PostReceipt(m(), kReceipt).done);
+  EXPECT_DOUBLE_EQ(N("select cxc_balance from transacciones_cxc where tdo_codigo = 'FT'"), 60);
 }
 
 }  // namespace
