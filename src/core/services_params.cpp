@@ -2,6 +2,7 @@
 #include "core/parametros.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
+#include "platform/db/engineerror.h"
 
 namespace balemo::core {
 
@@ -12,23 +13,28 @@ std::string TUniMainModule::mensajesistema(const std::string& aCodigo) {
   // message must still reach the user, in its default wording.
   if (dbConnection.TransactionFailed()) return aCodigo;
   const std::string codigo = Upper(aCodigo);
-  qrymensaje_sistema.Close();
-  qrymensaje_sistema.ParamByName("codigo").SetAsString(codigo);
-  qrymensaje_sistema.Open();
-  if (qrymensaje_sistema.IsEmpty()) {
-    // Two sessions may add the same new message at once: the second insert
-    // finds the row and does nothing.
-    Query ins(&dbConnection);
-    ins.SQL.Add("insert into mensaje_sistema (codigo, descripcion)");
-    ins.SQL.Add("values (:codigo, :descripcion)");
-    ins.SQL.Add("on conflict (codigo) do nothing");
-    ins.ParamByName("codigo").SetAsString(codigo);
-    ins.ParamByName("descripcion").SetAsString(aCodigo);
-    ins.ExecSQL();
+  try {
+    qrymensaje_sistema.Close();
+    qrymensaje_sistema.ParamByName("codigo").SetAsString(codigo);
     qrymensaje_sistema.Open();
-    if (qrymensaje_sistema.IsEmpty()) return aCodigo;
+    if (qrymensaje_sistema.IsEmpty()) {
+      // Two sessions may add the same new message at once: the second insert
+      // finds the row and does nothing.
+      Query ins(&dbConnection);
+      ins.SQL.Add("insert into mensaje_sistema (codigo, descripcion)");
+      ins.SQL.Add("values (:codigo, :descripcion)");
+      ins.SQL.Add("on conflict (codigo) do nothing");
+      ins.ParamByName("codigo").SetAsString(codigo);
+      ins.ParamByName("descripcion").SetAsString(aCodigo);
+      ins.ExecSQL();
+      qrymensaje_sistema.Open();
+      if (qrymensaje_sistema.IsEmpty()) return aCodigo;
+    }
+    return qrymensaje_sistema.FieldByName("descripcion").AsString();
+  } catch (const db::LinkLostError&) {
+    // The server out of reach: a failure is still told, in the default wording.
+    return aCodigo;
   }
-  return qrymensaje_sistema.FieldByName("descripcion").AsString();
 }
 
 void OpenParametros(Query& q, const std::string& modulo, const std::string& cia) {

@@ -276,12 +276,14 @@ struct Refusal {
   const char* name;
   const char* fault;  // statements that make it
   const char* reason;
+  bool embeddedOnly = false;  // a server's column refuses to hold the fault at all
 };
 
 class AgreementRefusalTest : public AgreementsTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(AgreementRefusalTest, LeavesEveryRowAsItWas) {
   Invoice(1, {300, 200});
+  if (GetParam().embeddedOnly && testkit::OnPostgres()) GTEST_SKIP() << "the column holds no such amount";
   Agreement(1, 1);
   Exec(conn(), GetParam().fault);
   const std::string before = Snapshot(conn());
@@ -298,7 +300,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "factura ya existe en cxc"},
         Refusal{"NoInstalments", "delete from facturas_cxc_detalle", "transaccion no actualizada"},
         Refusal{"NoReceivablesParameters", "delete from parametros_cxc", "nota de credito no generada"},
-        Refusal{"BlankNoteType", "update parametros_cxc set tdo_nc = ' '", "nota de credito no generada"}),
+        Refusal{"BlankNoteType", "update parametros_cxc set tdo_nc = ' '", "nota de credito no generada"},
+        // The collection program writes the instalments' amounts.
+        Refusal{"ANegativeInstalment",
+                "update facturas_cxc_detalle set fcd_monto_cuota = -50 where fcd_cuota_numero = 2",
+                "Cuota 2, monto por cuota: El valor debe ser mayor que cero"},
+        Refusal{"AnInstalmentOfNothing",
+                "update facturas_cxc_detalle set fcd_monto_cuota = 0 where fcd_cuota_numero = 1",
+                "Cuota 1, monto por cuota: El valor debe ser mayor que cero"},
+        Refusal{"AnInstalmentBeyondTheColumn",
+                "update facturas_cxc_detalle set fcd_monto_cuota = 1e308 where fcd_cuota_numero = 2",
+                "Cuota 2, monto por cuota: Valor fuera de rango: debe ser menor que 10,000,000,000,000,000",
+                true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Each menu item opens the form in its mode; from the annulments menu only

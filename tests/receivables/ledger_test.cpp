@@ -1,11 +1,14 @@
 // The receivables ledger: what a receipt's and a note's lines do to the
 // instalments they name, undone exactly, the limits a posting may leave, the
-// instalment a blank code reaches, and a line naming no instalment.
+// instalment a blank code reaches, a line naming no instalment, and amounts
+// no posting takes.
 #include <gtest/gtest.h>
 
 #include "core/abort.h"
 #include "core/core_fixture.h"
 #include "platform/db/transaction.h"
+#include "receivables/ledger/notesposting.h"
+#include "receivables/ledger/receiptposting.h"
 #include "receivables/ledger/receivablesledger.h"
 #include "testkit/receivableskit.h"
 #include "testkit/returnkit.h"
@@ -93,6 +96,62 @@ TEST_F(LedgerTest, ALineNamingNoInstalmentIsRefusedBeforeAnythingMoves) {
     EXPECT_EQ(r.text, "no existe la cuota de la linea 2: FT 7 cuota 03 en la localidad 01");
   }
   EXPECT_DOUBLE_EQ(Balance(1), 500);
+}
+
+// The collection program writes the amounts: a posting refuses a line of
+// nothing, one that would turn a payment or a note around, or one the
+// amount columns cannot hold, naming the line, with nothing written.
+TEST_F(LedgerTest, APostingRefusesAmountsNoBusinessHas) {
+  struct Case {
+    const char* tdo;
+    std::vector<kit::ApplicationLine> lines;
+    std::string reason;
+    bool embeddedOnly = false;  // a server's column refuses to hold the amount at all
+  } cases[] = {
+      {"RI",
+       {{.pag = "02", .monto = -50}},
+       "Línea 1 (FT 1 cuota 02), monto: El valor debe ser mayor que cero"},
+      {"RI", {{.pag = "02", .monto = 0}}, "Línea 1 (FT 1 cuota 02), monto: El valor debe ser mayor que cero"},
+      {"NC",
+       {{.pag = "02", .monto = -50}},
+       "Línea 1 (FT 1 cuota 02), monto: El valor debe ser mayor que cero"},
+      {"ND", {{.monto = 0}}, "Línea 1 (FT 1), monto: El valor debe ser mayor que cero"},
+      {"RI",
+       {{.pag = "01", .monto = 20}, {.pag = "02", .monto = 10, .descuento = -50}},
+       "Línea 2 (FT 1 cuota 02), monto más descuento: El valor no puede ser negativo"},
+      {"ND",
+       {{.pag = "01", .monto = 20}, {.pag = "02", .monto = 1e308}},
+       "Línea 2 (FT 1 cuota 02), monto: Valor fuera de rango: debe ser menor que 10,000,000,000,000,000",
+       true},
+      {"RI",
+       {{.pag = "02", .monto = 10, .descuento = 1e16}},
+       "Línea 1 (FT 1 cuota 02), descuento: Valor fuera de rango: debe ser menor que 10,000,000,000,000,000",
+       true},
+  };
+  long long n = 0;
+  for (const auto& c : cases) {
+    if (c.embeddedOnly && testkit::OnPostgres()) continue;
+    SCOPED_TRACE(std::string(c.tdo) + " " + c.reason);
+    kit::WriteReceivableDoc(conn(), {.tdo = c.tdo, .cxc = ++n, .lines = c.lines});
+    const core::DocKey key{"01", "01", c.tdo, n};
+    const bool receipt = std::string(c.tdo) == "RI";
+    const core::Outcome o = receipt ? receivables::PostReceipt(m(), key) : receivables::PostNote(m(), key);
+    EXPECT_FALSE(o.done);
+    // Both wordings read one system message, whose text the first use stores.
+    const std::string cancelado = m().mensajesistema("proceso cancelado");
+    const std::vector<std::string> expected =
+        receipt ? std::vector<std::string>{cancelado, c.reason}
+                : std::vector<std::string>{cancelado + ": " + c.reason, c.reason};
+    EXPECT_EQ(o.messages, expected);
+    EXPECT_DOUBLE_EQ(Balance(1), 500);
+    EXPECT_DOUBLE_EQ(Balance(2), 400);
+    EXPECT_EQ(
+        Q("select coalesce(cxc_estado, '') || coalesce(cxc_autorizada, '') from transacciones_cxc where "
+          "tdo_codigo = '" +
+          std::string(c.tdo) + "' and cxc_codigo = " + std::to_string(n)),
+        "PN");
+    EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), "0");
+  }
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 // exactly what its posting moved, on the one instalment it reached; posting
 // again after a reversal ends as one posting did; documents not posted and
 // failures leave everything as it was; and the screen with its search, its
-// cause, its confirmation and its audit comment.
+// cause, its confirmation and its audit comment. A debit note whose amount
+// another document has since taken is not reversed before that one.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "core/core_fixture.h"
 #include "core/menucommands.h"
+#include "receivables/ledger/agreementposting.h"
 #include "receivables/ledger/receiptposting.h"
 #include "receivables/ledger/receivablesledger.h"
 #include "receivables/ledger/reversal.h"
@@ -212,6 +216,67 @@ TEST_F(ReceivableReversalTest, AFailureLeavesTheDocumentPostedAndEveryBalanceAsI
   EXPECT_EQ(Q("select cxc_estado || cxc_autorizada from transacciones_cxc where tdo_codigo = 'RI'"), "AS");
   EXPECT_EQ(Q("select count(*) from transacciones_cxc_detalle where dcc_estado = 'A'"), "2");
   EXPECT_EQ(Audits(), "0");
+}
+
+// A debit note raised the instalment and another document has since taken
+// that amount too: reversing the note first would leave the instalment owing
+// less than nothing. It is refused, naming that document; reversed in the
+// other order, both go through.
+TEST_F(ReceivableReversalTest, ADebitNoteWhoseAmountWasTakenSinceWaitsForThatDocument) {
+  struct Case {
+    const char* taker;
+    // Takes instalment 2 to zero; answers the document that did.
+    std::function<core::DocKey(long long n)> take;
+  } cases[] = {
+      {"receipt",
+       [&](long long n) {
+         kit::WriteReceipt(conn(), {.cxc = n, .lines = {{.pag = "02", .monto = 440, .descuento = 10}}});
+         Post(Key("RI", n));
+         return Key("RI", n);
+       }},
+      {"credit note",
+       [&](long long n) {
+         kit::WriteNote(conn(), {.cxc = n, .lines = {{.pag = "02", .monto = 450}}});
+         Post(Key("NC", n));
+         return Key("NC", n);
+       }},
+      {"agreement",
+       [&](long long n) {
+         kit::WriteAgreement(conn(), {.fcc = n, .cuotas = {{"2026-04-10", 950}}});
+         const core::Outcome o = receivables::ApproveAgreement(m(), {"01", "01", "AC", n});
+         EXPECT_TRUE(o.done) << o.messages.at(0);
+         // The reclassification note the approval posted.
+         return Key("NC", std::stoll(Q("select cxc_codigo from transacciones_cxc where tdo_codigo = 'NC' and "
+                                       "cxc_concepto = 'AC-" +
+                                       std::to_string(n) + " para el documento: FT-1'")));
+       }},
+  };
+  long long n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.taker);
+    const core::DocKey nota = Key("ND", ++n);
+    kit::WriteNote(conn(), {.tdo = "ND", .cxc = n, .lines = {{.pag = "02", .monto = 50}}});
+    Post(nota);
+    ASSERT_DOUBLE_EQ(Balance(2), 450);
+    const core::DocKey taker = c.take(++n);
+    ASSERT_DOUBLE_EQ(Balance(2), 0);
+    const std::string audits = Audits();
+
+    const core::Outcome refused = Reverse(nota);
+    EXPECT_FALSE(refused.done);
+    EXPECT_EQ(refused.messages, V{"proceso cancelado: la cuota FT 1 cuota 02 quedaría con balance -50.00: el "
+                                  "documento " +
+                                  taker.tdo + " " + std::to_string(taker.numero) +
+                                  " le aplicó ese monto; desactualice ese documento primero"});
+    EXPECT_DOUBLE_EQ(Balance(2), 0);
+    EXPECT_EQ(Estado(nota), "AS|1");
+    EXPECT_EQ(Audits(), audits);
+
+    ASSERT_TRUE(Reverse(taker).done);
+    ASSERT_TRUE(Reverse(nota).done);
+    EXPECT_DOUBLE_EQ(Balance(2), 400);
+    EXPECT_DOUBLE_EQ(Balance(1), 500);
+  }
 }
 
 // Reversed, a receipt waits again in its authorisation and its annulment.

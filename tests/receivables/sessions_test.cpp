@@ -3,15 +3,20 @@
 // whatever order their lines name them in, and a receipt refused at its
 // 150th line of 200 leaves every balance as it was. Sessions reversing one
 // receipt reverse it once; approvals racing annulments of one receipt end
-// with one decision.
+// with one decision; debit notes reversed while receipts post on the same
+// instalments never leave one owing less than nothing. A server link lost
+// while the session sat idle costs no posting, and one lost in the middle
+// of a posting ends it in its failure outcome.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <latch>
 #include <random>
 #include <thread>
 
 #include "core/core_fixture.h"
+#include "receivables/ledger/notesposting.h"
 #include "receivables/ledger/receiptposting.h"
 #include "receivables/ledger/reversal.h"
 #include "receivables/uautorizacionrecibosdeingresos.h"
@@ -184,6 +189,99 @@ TEST_F(ReceiptSessionsTest, ApprovalsRacingAnnulmentsOfOneReceiptLeaveOneDecisio
     EXPECT_EQ(lines, "RR");
     EXPECT_EQ(Q("select proceso from proceso_ejecutado"), "anulacion");
   }
+}
+
+// Half the sessions reverse debit notes while the other half post receipts
+// that pay what the notes raised, two of each on each instalment: in
+// whatever order they land, no instalment ends owing less than nothing, and
+// each owes what the documents left posted make it.
+TEST_F(ReceiptSessionsTest, NotesReversedWhileReceiptsPostNeverTakeAnInstalmentBelowZero) {
+  constexpr long long kInstalments = 2;
+  for (long long fac = 1; fac <= kInstalments; ++fac) {
+    sales::WriteInstalment(conn(), {.fac = fac, .pag = "01", .original = 100, .balance = 100});
+    for (long long n : {2 * fac - 1, 2 * fac}) {
+      kit::WriteNote(conn(), {.tdo = "ND", .cxc = n, .lines = {{.cxc = fac, .pag = "01", .monto = 50}}});
+      ASSERT_TRUE(receivables::PostNote(m(), {"01", "01", "ND", n}).done);
+      kit::WriteReceipt(conn(), {.cxc = n, .lines = {{.cxc = fac, .pag = "01", .monto = 100}}});
+    }
+  }
+  salestest::AtOnce<core::Outcome>(db_, 4 * kInstalments, [&](core::TUniMainModule& s, int i) {
+    const long long n = i / 2 + 1;
+    return i % 2 ? receivables::ReverseReceivable(s, {"01", "01", "ND", n}, "duplicada")
+                 : receivables::PostReceipt(s, {"01", "01", "RI", n});
+  });
+  for (long long fac = 1; fac <= kInstalments; ++fac) {
+    SCOPED_TRACE(fac);
+    const std::string docs = " where cxc_estado = 'A' and cxc_codigo in (" + std::to_string(2 * fac - 1) +
+                             ", " + std::to_string(2 * fac) + ")";
+    const double balance =
+        N("select cxc_balance from transacciones_cxc where tdo_codigo = 'FT' and cxc_codigo = " +
+          std::to_string(fac));
+    EXPECT_GE(balance, 0);
+    EXPECT_DOUBLE_EQ(
+        balance, 100 + 50 * N("select count(*) from transacciones_cxc" + docs + " and tdo_codigo = 'ND'") -
+                     100 * N("select count(*) from transacciones_cxc" + docs + " and tdo_codigo = 'RI'"));
+  }
+}
+
+class ServerLinkTest : public ReceiptSessionsTest {
+ protected:
+  ServerLinkTest() {
+    sales::WriteInstalment(conn(), {.pag = "01", .original = 100, .balance = 100});
+    kit::WriteReceipt(conn(), {.lines = {{.pag = "01", .monto = 40}}});
+    kit::WriteNote(conn(), {.tdo = "ND", .lines = {{.pag = "01", .monto = 10}}});
+  }
+  // Ends the server side of the session's link, as a restart would, and
+  // waits until it is gone.
+  void DropSessionLink() {
+    const std::string pid = testkit::Scalar(m().dbConnection, "select pg_backend_pid()");
+    testkit::Scalar(*db_.OpenConnection(), "select pg_terminate_backend(" + pid + ", 10000)");
+  }
+  static constexpr core::DocKey kReceipt{"01", "01", "RI", 1}, kNote{"01", "01", "ND", 1};
+};
+
+// Each posting right after the server dropped the session's idle link goes
+// through on a new one.
+TEST_F(ServerLinkTest, APostingAfterTheIdleLinkWasDroppedGoesThrough) {
+  if (!testkit::OnPostgres()) GTEST_SKIP() << "an embedded database has no server link";
+  const std::function<core::Outcome()> postings[] = {
+      [&] { return receivables::PostReceipt(m(), kReceipt); },
+      [&] { return receivables::PostNote(m(), kNote); },
+      [&] { return receivables::ReverseReceivable(m(), kReceipt, "duplicado"); },
+  };
+  for (const auto& post : postings) {
+    DropSessionLink();
+    const core::Outcome o = post();
+    EXPECT_TRUE(o.done) << o.messages.at(0);
+  }
+  EXPECT_DOUBLE_EQ(N("select cxc_balance from transacciones_cxc where tdo_codigo = 'FT'"), 110);
+}
+
+// The link dies in the middle of a posting and the server cannot be reached
+// again at once: the posting still answers its failure, with nothing
+// written, and posts once the server is back.
+TEST_F(ServerLinkTest, APostingWhoseLinkDiesMidwayAnswersItsFailure) {
+  if (!testkit::OnPostgres()) GTEST_SKIP() << "an embedded database has no server link";
+  coretest::Exec(conn(),
+                 "create function corta_enlace() returns trigger language plpgsql as $$ begin "
+                 "perform pg_terminate_backend(pg_backend_pid()); return new; end $$;"
+                 "create trigger corta_enlace before update on transacciones_cxc_detalle for each row "
+                 "execute function corta_enlace();");
+  db::Connection& link = m().dbConnection;
+  const std::string server = link.Server;
+  link.Server = "/nonexistent/balemo";  // the link open now keeps working until it dies
+  const core::Outcome o = receivables::PostReceipt(m(), kReceipt);
+  link.Server = server;
+  coretest::Exec(conn(),
+                 "drop trigger corta_enlace on transacciones_cxc_detalle; drop function corta_enlace()");
+  EXPECT_FALSE(o.done);
+  EXPECT_EQ(o.messages, (std::vector<std::string>{
+                            "Proceso cancelado",
+                            "Se perdió la conexión con el servidor de la base de datos; intente de nuevo"}));
+  EXPECT_DOUBLE_EQ(N("select cxc_balance from transacciones_cxc where tdo_codigo = 'FT'"), 100);
+  EXPECT_EQ(Q("select cxc_estado || cxc_autorizada from transacciones_cxc where tdo_codigo = 'RI'"), "PN");
+  EXPECT_TRUE(receivables::PostReceipt(m(), kReceipt).done);
+  EXPECT_DOUBLE_EQ(N("select cxc_balance from transacciones_cxc where tdo_codigo = 'FT'"), 60);
 }
 
 }  // namespace

@@ -276,7 +276,15 @@ bool Connection::InTransaction() const { return inTx_; }
 void Connection::StartTransaction() {
   if (inTx_) throw DbError("A transaction is already open on this connection");
   if (!Connected()) Connect();
-  backend().Begin();
+  try {
+    backend().Begin();
+  } catch (const LinkLostError&) {
+    // The server dropped the link while it sat idle (a restart, an
+    // administrator): nothing was lost, so the transaction begins on a new one.
+    backend_.reset();
+    Connect();
+    backend().Begin();
+  }
   inTx_ = true;
   ++txSerial_;
   txFailed_ = false;

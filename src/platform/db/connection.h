@@ -63,6 +63,8 @@ class Connection {
   // Counts the transactions started on this connection: tells one apart from
   // a later one (db::Transaction ends only its own).
   uint64_t transactionSerial() const { return txSerial_; }
+  // A server link dropped while idle is opened again before the transaction
+  // begins; once it has begun, a dropped link ends it.
   void StartTransaction();
   void Commit();
   void Rollback();

@@ -10,6 +10,7 @@
 #include "core/services_internal.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/util/numberrule.h"
 #include "platform/util/parse.h"
 #include "receivables/ledger/decision.h"
 #include "receivables/ledger/receivablesledger.h"
@@ -63,6 +64,10 @@ void OpenInstalments(core::TUniMainModule& m, const core::DocKey& key, const Hea
   std::vector<core::Cuota> cuotas;
   for (q.First(); !q.Eof(); q.Next()) {
     core::Cuota c{.codigo = q.Fields(0).AsString(), .monto = q.Fields(2).AsFloat()};
+    // The collection program writes the instalments; none opens owing
+    // nothing, less than nothing or more than the ledger's columns hold.
+    if (auto why = util::Positive(util::kAmountColumn).Refusal(c.monto))
+      core::Refuse("Cuota " + c.codigo + ", monto por cuota: " + *why);
     if (!q.Fields(1).IsNull()) c.vence = q.Fields(1).AsDateTime();
     cuotas.push_back(c);
   }

@@ -25,8 +25,9 @@ namespace balemo::receivables {
 // when the agreement is no longer pending; otherwise "Proceso cancelado" and
 // the reason, nothing written: "factura ya existe en cxc" (its first
 // instalment is already in the ledger), "transaccion no actualizada" (it has
-// no instalments), "nota de credito no generada" (the company has no
-// reclassification note type), or a database failure.
+// no instalments), an instalment whose amount is not above zero or beyond
+// what the ledger holds (named), "nota de credito no generada" (the company
+// has no reclassification note type), or a database failure.
 core::Outcome ApproveAgreement(core::TUniMainModule& m, const core::DocKey& key);
 // The same messages, for a pending agreement only.
 core::Outcome DeclineAgreement(core::TUniMainModule& m, const core::DocKey& key);

@@ -5,8 +5,9 @@
 // waiting), applies every line to the instalment it adjusts, by the note's
 // sign: a debit note raises the balance, a credit note lowers it. The lines
 // keep their status; no cash register line and no customer is touched. A
-// note no longer waiting, a line whose instalment does not exist or a
-// balance left below -0.5 leave nothing written.
+// note no longer waiting, a line whose instalment does not exist, a line of
+// an amount no note has (see ReceivablesLedger::Apply) or a balance left
+// below -0.5 leave nothing written.
 //
 // Declining it annuls the note, its lines, payment means and cash register
 // lines, as a receipt's annulment does; no balance moves.

@@ -5,8 +5,9 @@
 // instalments paid take the receipt's date as their last payment and the
 // days it came late, the receipt and its lines become posted, the customer's
 // last payment date becomes the receipt's and an audit row is written. A
-// receipt no longer pending, a line whose instalment does not exist or a
-// balance left at -1.0 or below leave nothing written.
+// receipt no longer pending, a line whose instalment does not exist, a line
+// of an amount no receipt has (see ReceivablesLedger::Apply) or a balance
+// left at -1.0 or below leave nothing written.
 //
 // Annulling a pending receipt claims it the same way (pending to annulled)
 // and marks its lines, payment means and cash register lines annulled; no

@@ -3,6 +3,8 @@
 #include "core/abort.h"
 #include "core/dockey.h"
 #include "platform/db/query.h"
+#include "platform/util/format.h"
+#include "platform/util/numberrule.h"
 #include "platform/util/parse.h"
 
 namespace balemo::receivables {
@@ -66,17 +68,76 @@ int Sign(db::Connection& conn, const core::DocKey& by) {
   return !q.IsEmpty() && q.Fields(0).AsString() == "D" ? 1 : -1;
 }
 
-[[noreturn]] void Missing(const Line& l) {
-  std::string text = "no existe la cuota de la linea " + std::to_string(l.item) + ": " + l.doc.tdo + " " +
-                     std::to_string(l.doc.numero);
+// The instalment a line names: "FT 7 cuota 03", or "FT 7" for a blank code.
+std::string Named(const Line& l) {
+  std::string text = l.doc.tdo + " " + std::to_string(l.doc.numero);
   if (!util::IsBlank(l.cuota)) text += " cuota " + l.cuota;
-  core::Refuse(text + " en la localidad " + l.doc.loc);
+  return text;
+}
+
+[[noreturn]] void Missing(const Line& l) {
+  core::Refuse("no existe la cuota de la linea " + std::to_string(l.item) + ": " + Named(l) +
+               " en la localidad " + l.doc.loc);
+}
+
+// The collection program writes the lines; a posting takes no amount a
+// business never has: nothing, a negative one that would turn a payment or
+// a note around, or one the amount columns cannot hold.
+void CheckAmounts(Applies how, const Line& l) {
+  const std::string linea = "Línea " + std::to_string(l.item) + " (" + Named(l) + "), ";
+  if (auto why = util::Positive(util::kAmountColumn).Refusal(l.monto)) core::Refuse(linea + "monto: " + *why);
+  // A note's discount moves nothing; a receipt's may be negative, but may
+  // not turn what the line pays into a charge.
+  if (how != Applies::Receipt) return;
+  if (auto why = util::kAmountColumn.Refusal(l.descuento)) core::Refuse(linea + "descuento: " + *why);
+  if (auto why = util::NotNegative(util::kAmountColumn).Refusal(l.monto + l.descuento))
+    core::Refuse(linea + "monto más descuento: " + *why);
+}
+
+// An undo that would leave an instalment below what its posting allows:
+// another posted document took the amount since. Names the latest one, to
+// be reversed first.
+[[noreturn]] void Overdrawn(db::Connection& conn, const core::DocKey& by, const Line& l, const Applied& a) {
+  Query q(&conn);
+  q.SQL.SetText(R"sql(select d.tdo_codigo, d.cxc_codigo
+  from transacciones_cxc_detalle d
+       inner join transacciones_cxc h
+          on h.cia_codigo = d.cia_codigo and h.loc_codigo = d.loc_codigo and h.tdo_codigo = d.tdo_codigo
+         and h.cxc_codigo = d.cxc_codigo
+       inner join transacciones_cxc i
+          on i.cia_codigo = d.cia_codigo and i.loc_codigo = d.loc_codigo and i.tdo_codigo = d.tdo_codigo_referencia
+         and i.cxc_codigo = d.cxc_codigo_referencia and i.cxc_item = :item
+       left join tipos_documentos t on t.cia_codigo = d.cia_codigo and t.tdo_codigo = d.tdo_codigo
+ where d.cia_codigo = :cia_codigo and d.loc_codigo = :loc_codigo and d.tdo_codigo_referencia = :tdo_codigo
+   and d.cxc_codigo_referencia = :cxc_codigo and h.cxc_estado = 'A' and coalesce(t.tdo_debito_credito, '') <> 'D'
+   and not (d.tdo_codigo = :by_tdo and d.cxc_codigo = :by_numero)
+   and (d.pag_codigo_referencia = i.pag_codigo
+        or (trim(coalesce(d.pag_codigo_referencia, '')) = ''
+            and i.cxc_item = (select min(f.cxc_item) from transacciones_cxc f
+                               where f.cia_codigo = i.cia_codigo and f.loc_codigo = i.loc_codigo
+                                 and f.tdo_codigo = i.tdo_codigo and f.cxc_codigo = i.cxc_codigo)))
+ order by h.cxc_fecha desc, d.cxc_codigo desc
+ limit 1)sql");
+  core::Bind(q, a.instalmentDoc, "cxc_codigo");
+  q.ParamByName("item").SetAsInteger(a.instalmentItem);
+  q.ParamByName("by_tdo").SetAsString(by.tdo);
+  q.ParamByName("by_numero").SetAsInteger(by.numero);
+  q.Open();
+  std::string text =
+      "la cuota " + Named(l) + " quedaría con balance " + util::FormatFloat("#,0.00", a.balance);
+  if (!q.IsEmpty())
+    text += ": el documento " + q.Fields(0).AsString() + " " + q.Fields(1).AsString() +
+            " le aplicó ese monto; desactualice ese documento primero";
+  core::Refuse(text);
 }
 
 }  // namespace
 
 std::vector<Applied> ReceivablesLedger::Move(const core::DocKey& by, Applies how, bool undo) {
   const std::vector<Line> lines = Lines(conn_, by);
+  // An undo gives back what was posted, whatever it was.
+  if (!undo)
+    for (const Line& l : lines) CheckAmounts(how, l);
   const int sign = how == Applies::Note ? Sign(conn_, by) : -1;
   // Each line's instalment: of its code, or the document's first row when
   // the code is blank. Every one must exist before anything moves.
@@ -108,6 +169,12 @@ std::vector<Applied> ReceivablesLedger::Move(const core::DocKey& by, Applies how
     if (!balances[i]) Missing(lines[i]);
     out[i].balance = *balances[i];
   }
+  // An undo that lowers a balance (a debit note given back) meets the floor
+  // its posting met, read under the rows' locks: what others have paid
+  // since stays paid.
+  if (undo)
+    for (size_t i = 0; i < out.size(); ++i)
+      if (moves[i].monto > 0 && !BalanceAllowed(how, out[i].balance)) Overdrawn(conn_, by, lines[i], out[i]);
   return out;
 }
 

@@ -53,10 +53,15 @@ class ReceivablesLedger {
   // dcc_item order) to the instalment it names in the document's own
   // company and location: the instalment of that code, or the document's
   // first one when the code is blank. A line whose instalment does not
-  // exist refuses (ERefusal naming it) before any balance moves.
-  // A note's sign is read from its type.
+  // exist refuses (ERefusal naming it) before any balance moves, and so
+  // does a line whose amount is not above zero, a receipt's line whose
+  // amount and discount together are negative, or an amount beyond what the
+  // ledger's amount columns hold. A note's sign is read from its type.
   std::vector<Applied> Apply(const core::DocKey& by, Applies how);
-  // Gives back what Apply took, line by line.
+  // Gives back what Apply took, line by line. A balance it lowers (a debit
+  // note's) may go no further than the posting allows (BalanceAllowed):
+  // below that it refuses, naming the posted document that took the amount
+  // since, to be reversed first.
   std::vector<Applied> Undo(const core::DocKey& by, Applies how);
 
  private:

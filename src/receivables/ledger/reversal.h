@@ -5,8 +5,10 @@
 // Every application line gives back what the posting took, on the very
 // instalment the posting reached (for a blank instalment code, the
 // referenced document's lowest row), so that posting the document again
-// ends as one posting did. Its lines return to pending and an audit row
-// with the cause goes to the help desk too. The instalments' and the
+// ends as one posting did. A debit note whose amount another posted
+// document has since taken is refused until that one is reversed: no
+// instalment goes below what a posting may leave. Its lines return to
+// pending and an audit row with the cause goes to the help desk too. The instalments' and the
 // customer's last payment, the payment means and the cash register lines
 // keep what the posting wrote.
 #include <string>

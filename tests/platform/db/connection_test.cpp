@@ -25,11 +25,12 @@ class ConnectionTest : public ::testing::Test {
     testkit::ReachPastPooler(db_);
     ApplySchemaText(db_.conn(), "CREATE TABLE t (id AUTOID, nombre VARCHAR(20) DEFAULT 'sin nombre');\n");
   }
-  // Ends the server side of c's link the way a server restart would.
+  // Ends the server side of c's link the way a server restart would, and
+  // waits until it is gone.
   void DropLink(Connection& c) {
     const std::string pid = Scalar(c, "select pg_backend_pid()");
     auto admin = db_.OpenConnection();
-    Scalar(*admin, "select pg_terminate_backend(" + pid + ")");
+    Scalar(*admin, "select pg_terminate_backend(" + pid + ", 10000)");
   }
   TestDatabase db_;
 };
@@ -138,6 +139,20 @@ TEST_F(ConnectionTest, ADroppedServerLinkIsOpenedAgainByTheNextStatementOutsideA
   EXPECT_THROW(c->Commit(), DbError);
   c->Rollback();
   EXPECT_EQ("0", Scalar(*c, "select count(*) from t"));
+}
+
+// Nothing was under way when the link went: a transaction begins on a new
+// one, and its work is kept.
+TEST_F(ConnectionTest, ATransactionBegunAfterTheIdleLinkWasDroppedBeginsOnANewOne) {
+  if (!testkit::OnPostgres()) GTEST_SKIP() << "an embedded database has no link to drop";
+  auto c = db_.OpenConnection();
+  const std::string pid = Scalar(*c, "select pg_backend_pid()");
+  DropLink(*c);
+  c->StartTransaction();
+  EXPECT_NE(pid, Scalar(*c, "select pg_backend_pid()"));
+  Scalar(*c, "insert into t (id) values (5) returning id");
+  c->Commit();
+  EXPECT_EQ("1", Scalar(*db_.OpenConnection(), "select count(*) from t"));
 }
 
 TEST_F(ConnectionTest, StatementsFreedInsideATransactionLeaveNothingOnTheServer) {
