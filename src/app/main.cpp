@@ -44,7 +44,7 @@ constexpr const char* kUsage =
     "  --max-per-address  connections one client address may hold at once (64)\n"
     "  --sign-ins-per-address  sessions not signed in yet that one client address may\n"
     "                     hold at once (16)\n"
-    "  --threads          workers running requests (four times the cores, at least 64)\n"
+    "  --threads          workers running requests (four times the cores, at least 8)\n"
     "  --trusted-proxy    a reverse proxy in front of the server, whose X-Forwarded-For\n"
     "                     names the client (repeat for each proxy)\n"
     "       balemo create-company --server HOST|SOCKETDIR [--pg-port 5432] --database NAME --user LOGIN\n"

@@ -276,8 +276,11 @@ struct Server::Impl {
         workers(WorkerCount(opts)),
         pool(static_cast<size_t>(workers)) {
     // One event loop per I/O thread, each run by its thread alone: a
-    // connection's operations never hop between threads.
-    for (int i = std::clamp(UsableCores() / 2, 1, 4); i > 0; --i) loops.push_back(std::make_unique<asio::io_context>(1));
+    // connection's operations never hop between threads. One per core: the
+    // workers hand connections back to their loops, and one loop for many
+    // workers has them queue on its lock.
+    for (int i = std::clamp(UsableCores(), 1, 8); i > 0; --i)
+      loops.push_back(std::make_unique<asio::io_context>(1));
     acceptor.emplace(*loops.front());
     for (const std::string& text : opts.trustedProxies) {
       boost::system::error_code ec;
@@ -291,7 +294,10 @@ struct Server::Impl {
   }
 
   static int WorkerCount(const ServerOptions& o) {
-    return o.threads > 0 ? o.threads : std::max(64, 4 * UsableCores());
+    // A handler waiting for its user holds no worker, and the rest run on the
+    // cores or wait on a database server: a few per core keep the cores busy
+    // without dozens of threads contending for the same locks.
+    return o.threads > 0 ? o.threads : std::max(8, 4 * UsableCores());
   }
 
   ServerOptions opts;

@@ -28,7 +28,7 @@ struct ServerOptions {
   // runs on one of `threads` workers, which it holds while its handler runs
   // and, while other workers are free, a moment longer for the connection's
   // next request. An idle keep-alive connection holds no thread.
-  int threads = 0;  // 0: max(64, four times the cores)
+  int threads = 0;  // 0: four times the cores, at least 8
   size_t keepAliveMaxCount = 1000;
   int keepAliveTimeoutSec = 3;
   // A request's line and headers must arrive whole within the first time,
