@@ -4,14 +4,11 @@
 // user who got in keeps working.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
-import { cpSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launch, control } from '../lib.mjs';
+import { launch, control, startServer, copyDataFolder, toMenu } from '../lib.mjs';
 
-const DATA = process.env.BALEMO_APP_DATA;
 const ROOT = fileURLToPath(new URL('../..', import.meta.url));
 const BALEMO = process.env.BALEMO_APP || join(ROOT, 'build/src/app/balemo');
 const MAX_SESSIONS = 24;
@@ -22,28 +19,14 @@ let folder;
 let server;
 let url;
 
-const input = (page, name) => control(page, name).locator('input');
-
 before(async () => {
   browser = await launch();
-  folder = mkdtempSync(join(tmpdir(), 'balemo-puerta-'));
-  for (const name of readdirSync(DATA).filter((n) => n.endsWith('.db')))
-    execFileSync('sqlite3', [join(DATA, name), `.backup '${join(folder, name)}'`]);
-  for (const dir of ['files', 'images']) cpSync(join(DATA, dir), join(folder, dir), { recursive: true });
+  folder = copyDataFolder('balemo-puerta-');
   // The test itself stands for a reverse proxy: what it sends with an
   // X-Forwarded-For comes from that address, the browser from loopback.
-  server = spawn(BALEMO, ['--data', folder, '--root', ROOT, '--port', '0',
+  ({ server, url } = await startServer(BALEMO, ['--data', folder, '--root', ROOT, '--port', '0',
     '--max-sessions', String(MAX_SESSIONS), '--sign-ins-per-address', String(PER_ADDRESS),
-    '--trusted-proxy', '127.0.0.1'], { stdio: ['ignore', 'pipe', 'pipe'] });
-  url = await new Promise((resolve, reject) => {
-    let out = '';
-    server.stdout.on('data', (chunk) => {
-      out += chunk;
-      const m = out.match(/http:\/\/[0-9.:]+/);
-      if (m) resolve(m[0]);
-    });
-    server.on('exit', (code) => reject(new Error(`the server stopped (${code}): ${out}`)));
-  });
+    '--trusted-proxy', '127.0.0.1']));
 });
 
 after(async () => {
@@ -72,20 +55,6 @@ const startFrom = (address) => fetch(url + '/api/start', {
   method: 'POST', body: '{}', headers: { 'Content-Type': 'application/json', 'X-Forwarded-For': address },
 });
 
-async function signIn(page) {
-  await page.goto(url + '/');
-  await page.waitForFunction(() => document.querySelector('[data-name="edittoken"] input')?.value === 'DEMO');
-  await control(page, 'btntoken').click();
-  await input(page, 'editusuario').waitFor({ state: 'visible' });
-  await input(page, 'editusuario').fill('DEMO');
-  await input(page, 'editpassword').fill('demo');
-  await control(page, 'UniButton1').click();
-  await control(page, 'dblcompania').locator('select').waitFor();
-  await control(page, 'btnaceptar').click();
-  await control(page, 'dblcompania').waitFor({ state: 'detached' });
-  await page.locator('.tree-text b', { hasText: 'Estadísticas' }).waitFor();
-}
-
 let user;
 
 test('two thousand page loads and a flood of starts from one address leave room for a newcomer', async () => {
@@ -95,8 +64,7 @@ test('two thousand page loads and a flood of starts from one address leave room 
   assert.equal(starts.filter((a) => a.status === 200 && a.cookie).length, PER_ADDRESS);
   assert.equal(starts.filter((a) => a.status === 503 && !a.cookie).length, 200 - PER_ADDRESS);
 
-  user = await browser.context.newPage();
-  await signIn(user);
+  user = await toMenu(browser, 'Estadísticas', 'DEMO', url);
 });
 
 test('with every place taken a newcomer sees the busy page and the user inside keeps working', async () => {
