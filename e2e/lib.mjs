@@ -1,7 +1,7 @@
 // Shared set-up of the browser tests: a fresh Chromium profile per test file,
 // driven headless through playwright-core.
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { cpSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
@@ -77,10 +77,11 @@ export function idle(page) {
 // Signs the demo user in and opens the main menu; waits for a header of it.
 // Another token than the one the page offers (the demo on a server) is typed;
 // a location other than the preselected one is chosen before "Aceptar".
-export async function toMenu(browser, header = 'Estadísticas', token = 'DEMO', location = '') {
+// `base` is the address of another balemo than the one under test.
+export async function toMenu(browser, header = 'Estadísticas', token = 'DEMO', location = '', base = APP) {
   await browser.context.clearCookies();
   const page = await browser.context.newPage();
-  await page.goto(APP + '/');
+  await page.goto(base + '/');
   const input = (name) => control(page, name).locator('input');
   await page.waitForFunction(() => document.querySelector('[data-name="edittoken"] input')?.value === 'DEMO');
   if (token !== 'DEMO') await input('edittoken').fill(token);
@@ -162,4 +163,32 @@ export async function closePreview(page) {
   await preview.locator('.win-close').click();
   await preview.waitFor({ state: 'detached' });
   await idle(page);
+}
+
+// Another balemo server, started with these words on its command line; its
+// process and the address it prints once it listens.
+export async function startServer(executable, args) {
+  const server = spawn(executable, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+  const url = await new Promise((resolve, reject) => {
+    let out = '';
+    server.stdout.on('data', (chunk) => {
+      out += chunk;
+      const m = out.match(/http:\/\/[0-9.:]+/);
+      if (m) resolve(m[0]);
+    });
+    server.on('exit', (code) => reject(new Error(`the server stopped (${code}): ${out}`)));
+  });
+  return { server, url };
+}
+
+// A copy of the data folder under test in a new folder named from `prefix`:
+// the databases through SQLite's own backup (its server may be writing), the
+// configuration and the pictures.
+export function copyDataFolder(prefix) {
+  const data = process.env.BALEMO_APP_DATA;
+  const copy = mkdtempSync(join(tmpdir(), prefix));
+  for (const name of readdirSync(data).filter((n) => n.endsWith('.db')))
+    execFileSync('sqlite3', [join(data, name), `.backup '${join(copy, name)}'`]);
+  for (const dir of ['files', 'images']) cpSync(join(data, dir), join(copy, dir), { recursive: true });
+  return copy;
 }

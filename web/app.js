@@ -32,14 +32,43 @@ async function post(url, body, isForm) {
     showDialog({ text: 'No hay conexión con el servidor.', type: 'error', buttons: [1] });
     return null;
   }
+  keepPlace(res);
   let data = null;
   try { data = await res.json(); } catch (e) { data = null; }
   if (res.status === 410) { sessionEnded(data && data.error); return null; }
+  if (res.status === 503 && data && data.busy) { serverBusy(data.busy); return null; }
   if (!res.ok) {
     showDialog({ text: (data && data.error) || ('Error ' + res.status), type: 'error', buttons: [1] });
     return null;
   }
   return data;
+}
+
+// Until the user signs in the server keeps the session only seconds without
+// a request; while it asks, the page tells it every so often that it is
+// still open, and a closed page frees its place soon.
+let aliveTimer = 0;
+function keepPlace(res) {
+  clearTimeout(aliveTimer);
+  const every = Number(res.headers.get('X-Balemo-Alive')) || 0;
+  if (every > 0 && !ended) aliveTimer = setTimeout(stillHere, every);
+}
+
+async function stillHere() {
+  let res;
+  try {
+    res = await fetch('/api/alive', { method: 'POST', credentials: 'same-origin' });
+  } catch (e) {
+    aliveTimer = setTimeout(stillHere, 5000);
+    return;
+  }
+  if (res.status === 410) {
+    let data = null;
+    try { data = await res.json(); } catch (e) { data = null; }
+    sessionEnded(data && data.error);
+    return;
+  }
+  keepPlace(res);
 }
 
 function startBusy() {
@@ -346,8 +375,20 @@ function nextDialog() {
 }
 
 function sessionEnded(message) {
+  farewell('Balemo', [message || 'La sesión ha terminado.'], 'Iniciar una nueva sesión');
+}
+
+// Every place on the server is taken: nothing of a session was made.
+function serverBusy(busy) {
+  document.title = busy.title;
+  farewell(busy.title, busy.text, 'Intentar de nuevo');
+}
+
+// The page gives way to a card: the session ended, or there was none to have.
+function farewell(title, lines, action) {
   if (ended) return;
   ended = true;
+  clearTimeout(aliveTimer);
   drop(() => false);
   stopBusy();
   for (const v of forms.values()) v.destroy();
@@ -355,9 +396,23 @@ function sessionEnded(message) {
   dialogs.replaceChildren();
   const box = document.createElement('div');
   box.className = 'ended';
-  box.innerHTML = '<div class="ended-card"><h1>Balemo</h1><p></p><button type="button" class="btn btn-primary">Iniciar una nueva sesión</button></div>';
-  box.querySelector('p').textContent = message || 'La sesión ha terminado.';
-  box.querySelector('button').addEventListener('click', () => location.reload());
+  const card = document.createElement('div');
+  card.className = 'ended-card';
+  const h = document.createElement('h1');
+  h.textContent = title;
+  card.append(h);
+  for (const line of lines) {
+    const p = document.createElement('p');
+    p.textContent = line;
+    card.append(p);
+  }
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.className = 'btn btn-primary';
+  button.textContent = action;
+  button.addEventListener('click', () => location.reload());
+  card.append(button);
+  box.append(card);
   desk.replaceChildren(box);
 }
 

@@ -79,6 +79,8 @@ std::unique_ptr<web::Server> StartServer(size_t maxSessions = 5000) {
   web::ServerOptions o;
   o.port = 0;
   o.sessions.maxSessions = maxSessions;
+  // Every browser of the bench comes from one address and never signs in.
+  o.sessions.anonymousPerAddress = maxSessions;
   auto s = std::make_unique<web::Server>(o);
   s->OnSessionStart([](ui::UiSession& u) { u.GetFormInstance<Tfeco>().Show(); });
   if (!s->Start()) return nullptr;
@@ -90,12 +92,12 @@ struct Browser {
   explicit Browser(int port) : cli("127.0.0.1", port) {
     cli.set_keep_alive(true);
     cli.set_tcp_nodelay(true);
-    auto r = cli.Get("/");
+    cli.Get("/");
+    auto start = cli.Post("/api/start", headers, "{}", "application/json");
     std::smatch m;
-    std::string sc = r ? r->get_header_value("Set-Cookie") : "";
+    std::string sc = start ? start->get_header_value("Set-Cookie") : "";
     if (std::regex_search(sc, m, std::regex("BALEMO_SID=([0-9a-f]+)")))
       headers.emplace("Cookie", "BALEMO_SID=" + m[1].str());
-    auto start = cli.Post("/api/start", headers, "{}", "application/json");
     if (start) {
       auto j = nlohmann::json::parse(start->body);
       for (auto& op : j["ops"])
@@ -255,13 +257,14 @@ void BM_IdleSessionMemory(benchmark::State& state) {
   constexpr int kSessions = 1000;
   web::SessionOptions o;
   o.maxSessions = kSessions + 10;
+  o.anonymousPerAddress = o.maxSessions;
   double perSession = 0;
   for (auto _ : state) {
     web::SessionRegistry registry(o);
     std::vector<std::shared_ptr<web::WebSession>> keep;
     const size_t before = ResidentBytes();
     for (int i = 0; i < kSessions; ++i) {
-      auto s = registry.Create();
+      auto s = registry.Create("127.0.0.1");
       s->ui->Run([&] { s->ui->GetFormInstance<Tfgrande>().Show(); });
       (void)ui::EncodeUpdates(*s->ui);
       keep.push_back(std::move(s));

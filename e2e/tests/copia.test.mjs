@@ -4,12 +4,11 @@
 // is refused at the token step with a message saying why.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
-import { cpSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { execFileSync } from 'node:child_process';
+import { rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launch, control } from '../lib.mjs';
+import { launch, control, startServer, copyDataFolder } from '../lib.mjs';
 
 const DATA = process.env.BALEMO_APP_DATA;
 const ROOT = fileURLToPath(new URL('../..', import.meta.url));
@@ -27,21 +26,8 @@ const input = (page, name) => control(page, name).locator('input');
 
 before(async () => {
   browser = await launch();
-  copy = mkdtempSync(join(tmpdir(), 'balemo-copia-'));
-  // The databases through SQLite's own backup, as the original's server is writing.
-  for (const name of readdirSync(DATA).filter((n) => n.endsWith('.db')))
-    sqlite(join(DATA, name), `.backup '${join(copy, name)}'`);
-  for (const dir of ['files', 'images']) cpSync(join(DATA, dir), join(copy, dir), { recursive: true });
-  server = spawn(BALEMO, ['--data', copy, '--root', ROOT, '--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
-  url = await new Promise((resolve, reject) => {
-    let out = '';
-    server.stdout.on('data', (chunk) => {
-      out += chunk;
-      const m = out.match(/http:\/\/[0-9.:]+/);
-      if (m) resolve(m[0]);
-    });
-    server.on('exit', (code) => reject(new Error(`the server on the copy stopped (${code}): ${out}`)));
-  });
+  copy = copyDataFolder('balemo-copia-');
+  ({ server, url } = await startServer(BALEMO, ['--data', copy, '--root', ROOT, '--port', '0']));
 });
 
 after(async () => {

@@ -52,3 +52,17 @@ SELECT k.id, a.art_descripcion, a.art_referencia, a.art_ubicacion
 FROM articulos_busqueda_clave k
 JOIN articulos a ON a.cia_codigo = k.cia_codigo AND a.tpi_codigo = k.tpi_codigo AND a.art_codigo = k.art_codigo;
 -- @end
+
+-- On a server the same searches are served by trigram indexes over the
+-- columns' text: the search asks on the server for the text case-folded
+-- (ILIKE), which is what LIKE on these case-insensitive columns does.
+-- Articles change seldom: each change goes into the index at once rather
+-- than into a list of pending rows that every search would read too.
+-- @postgresql
+CREATE INDEX IF NOT EXISTS ix_articulos_descripcion_trgm ON articulos USING gin ((art_descripcion::text) gin_trgm_ops)
+  WITH (fastupdate = off);
+CREATE INDEX IF NOT EXISTS ix_articulos_referencia_trgm ON articulos USING gin ((art_referencia::text) gin_trgm_ops)
+  WITH (fastupdate = off);
+CREATE INDEX IF NOT EXISTS ix_articulos_ubicacion_trgm ON articulos USING gin ((art_ubicacion::text) gin_trgm_ops)
+  WITH (fastupdate = off);
+-- @end

@@ -43,10 +43,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: balemo [--data DIR] [--root DIR] [--address 127.0.0.1] [--port 8076]\n"
-    "              [--max-sessions N] [--max-per-address N] [--threads N] [--trusted-proxy ADDR]...\n"
+    "              [--max-sessions N] [--max-per-address N] [--sign-ins-per-address N]\n"
+    "              [--threads N] [--trusted-proxy ADDR]...\n"
     "  --max-sessions     browser sessions open at once (1000)\n"
     "  --max-per-address  connections one client address may hold at once (64)\n"
-    "  --threads          workers running requests (four times the cores, at least 64)\n"
+    "  --sign-ins-per-address  sessions not signed in yet that one client address may\n"
+    "                     hold at once (16)\n"
+    "  --threads          workers running requests (four times the cores, at least 8)\n"
     "  --trusted-proxy    a reverse proxy in front of the server, whose X-Forwarded-For\n"
     "                     names the client (repeat for each proxy)\n"
     "       balemo create-company --server HOST|SOCKETDIR [--pg-port 5432] --database NAME --user LOGIN\n"
@@ -219,6 +222,8 @@ int main(int argc, char** argv) {
       good = PositiveNumber(argv[++i], web.sessions.maxSessions) && good;
     else if (a == "--max-per-address" && i + 1 < argc)
       good = PositiveNumber(argv[++i], web.maxConnectionsPerAddress) && good;
+    else if (a == "--sign-ins-per-address" && i + 1 < argc)
+      good = PositiveNumber(argv[++i], web.sessions.anonymousPerAddress) && good;
     else if (a == "--threads" && i + 1 < argc) {
       good = PositiveNumber(argv[++i], number) && good;
       web.threads = static_cast<int>(number);
@@ -235,7 +240,8 @@ int main(int argc, char** argv) {
     }
   }
   if (!good) {
-    std::cerr << "balemo: --max-sessions, --max-per-address and --threads take a number from 1 to 1000000, "
+    std::cerr << "balemo: --max-sessions, --max-per-address, --sign-ins-per-address and --threads take a "
+                 "number from 1 to 1000000, "
                  "--trusted-proxy an IP address\n"
               << kUsage;
     return 2;

@@ -96,7 +96,11 @@ void Tfframearticulos::OpenConsulta() {
           "where articulos_busqueda match :trigramas and k.id = b.rowid and k.cia_codigo = :cia_codigo)");
       qryConsulta.ParamByName("trigramas").SetAsString(TrigramPhrase(mode.column, t));
     }
-    qryConsulta.SQL.Add(std::string("and ") + mode.column + " like :buscar" + db::kLikeEscape);
+    // On the server the column's text is matched case-folded, as LIKE on the
+    // case-insensitive column matches it, so that its trigram index serves it.
+    const bool server = qryConsulta.connection()->provider() == db::Provider::PostgreSQL;
+    qryConsulta.SQL.Add(std::string("and ") + mode.column +
+                        (server ? "::text ilike :buscar" : " like :buscar") + db::kLikeEscape);
     qryConsulta.ParamByName("buscar").SetAsString(db::LikeContains(t));
   }
   qryConsulta.SQL.Add(std::string("order by ") + mode.column);

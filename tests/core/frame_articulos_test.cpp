@@ -88,6 +88,42 @@ TEST_F(ArticulosTest, TheFiveSearchModes) {
 // A search for text anywhere goes through an index of its own on the
 // embedded engine; what it finds follows every change to the articles, and
 // quotes and letters outside ASCII are only letters to it.
+// Each search of a session runs the statement its link already compiled,
+// whatever the text typed.
+TEST_F(ArticulosTest, EverySearchAfterTheFirstRunsTheStatementAlreadyCompiled) {
+  if (testkit::OnPostgres()) GTEST_SKIP() << "the count is the embedded engine's";
+  using F = core::Tfframearticulos;
+  ASSERT_EQ(Buscar(F::Descripcion, "cemento"), V{"A001"});
+  const int64_t compiled = db::EmbeddedCompilations();
+  EXPECT_EQ(Buscar(F::Descripcion, "varilla"), V{"A002"});
+  EXPECT_EQ(Buscar(F::Descripcion, "100%"), V{"A003"});
+  EXPECT_EQ(Buscar(F::Descripcion, "brien"), V{"A005"});
+  EXPECT_EQ(db::EmbeddedCompilations(), compiled);
+}
+
+// On a server a search for a text anywhere in the description reads the
+// articles its trigram index names, not every article of the company.
+TEST_F(ArticulosTest, OnTheServerTheSearchIsServedByATrigramIndex) {
+  if (!testkit::OnPostgres()) GTEST_SKIP() << "the embedded engine has its own index";
+  using F = core::Tfframearticulos;
+  Exec(conn(),
+       "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_referencia, "
+       "art_codigo_barra, art_ubicacion, art_precio, art_porciento_itbis, art_estado) "
+       "select '01', '01', 'X' || g, 'Tornillo ' || g, 'T-' || g, '99' || g, 'Z' || g, 1, 18, 'A' "
+       "from generate_series(1, 3000) g;"
+       "analyze articulos;");
+  ASSERT_EQ(Buscar(F::Descripcion, "CEMENTO"), V{"A001"});
+  db::Query plan(&conn());
+  plan.SQL.SetText("explain " + fr_->qryConsulta.SQL.Text());
+  plan.ParamByName("cia_codigo").SetAsString("01");
+  plan.ParamByName("art_estado").SetAsString("A");
+  plan.ParamByName("buscar").SetAsString(db::LikeContains("CEMENTO"));
+  plan.Open();
+  std::string text;
+  for (plan.First(); !plan.Eof(); plan.Next()) text += plan.Fields(0).AsString() + "\n";
+  EXPECT_NE(text.find("ix_articulos_descripcion_trgm"), std::string::npos) << text;
+}
+
 TEST_F(ArticulosTest, TheSearchFollowsEveryChangeToTheArticles) {
   using F = core::Tfframearticulos;
   Exec(conn(),

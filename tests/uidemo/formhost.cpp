@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
     m->gs_mon_codigo = "DOP";
     m->gsFormat = "#,0.00";
     s.SetMainModule(std::move(m));
+    // Nobody signs in here: every session is a user's from its start.
+    balemo::ui::MarkSessionSignedIn();
     balemo::ui::GetFormInstance<Tfanfitrion>().Show();
   });
   if (server.Bind() < 0) {

@@ -6,6 +6,7 @@
 
 #include "core/uunimainmodule.h"
 #include "demo_forms.h"
+#include "platform/ui/session.h"
 #include "platform/web/server.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     auto m = std::make_unique<balemo::core::TUniMainModule>();
     m->gs_usuario = "ANA";
     s.SetMainModule(std::move(m));
+    // Nobody signs in here: every session is a user's from its start.
+    balemo::ui::MarkSessionSignedIn();
     balemo::uidemo::fmenudemo().Show();
   });
   if (server.Bind() < 0) {

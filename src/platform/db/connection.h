@@ -136,6 +136,11 @@ std::string LikeEscape(const std::string& text);
 inline std::string LikeContains(const std::string& text) { return "%" + LikeEscape(text) + "%"; }
 inline std::string LikeStartsWith(const std::string& text) { return LikeEscape(text) + "%"; }
 
+// How many statements the embedded engine has compiled in this process: each
+// first prepare on a link, and each time a prepared statement had to be
+// compiled again. For tests and benchmarks.
+int64_t EmbeddedCompilations();
+
 // A case-insensitive code column as a key to group, join and sort a large
 // result by: on PostgreSQL the citext folded once to plain text in byte order
 // (citext folds both sides of every comparison), on SQLite the NOCASE column

@@ -176,6 +176,8 @@ void PrepareDatabase(Connection& conn) {
   if (!conn.Connected()) conn.Connect();
   if (conn.provider() != Provider::PostgreSQL) return;
   conn.ExecScript("CREATE EXTENSION IF NOT EXISTS citext;");
+  // Trigram indexes serve searches for a text anywhere in a column.
+  conn.ExecScript("CREATE EXTENSION IF NOT EXISTS pg_trgm;");
   conn.ExecScript(PostgresFunctionsSql());
 }
 

@@ -2,6 +2,7 @@
 // functions that the queries keep, so the same SQL runs here and on PostgreSQL.
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <iterator>
@@ -206,6 +207,8 @@ EngineError Failure(sqlite3* db, const std::string& msg) {
 // statement freed after its link closed finds the handle empty and frees
 // nothing. The mutex orders a statement freed by one thread against the
 // link closed by another (a pooled link outlives the session that used it).
+std::atomic<int64_t> gCompilations{0};
+
 struct SqliteLink {
   std::mutex mu;
   sqlite3* db = nullptr;
@@ -297,6 +300,7 @@ class SqliteStatement : public PreparedStatement {
     }
     // changes64 keeps the count of the last DML; a DDL or a select changed nothing.
     const int64_t changed = sqlite3_total_changes64(db) == totalBefore ? 0 : sqlite3_changes64(db);
+    if (const int again = sqlite3_stmt_status(st_, SQLITE_STMTSTATUS_REPREPARE, 1)) gCompilations += again;
     sqlite3_reset(st_);
     return changed;
   }
@@ -329,10 +333,22 @@ class SqliteStatement : public PreparedStatement {
   sqlite3_stmt* st_;
 };
 
+// Set once, before the engine's first use. Memory statistics, which nothing
+// here reads, would put every allocation of every link in the process
+// behind one lock: the workers of a busy server would queue on it.
+void ConfigureEngine() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    sqlite3_initialize();
+  });
+}
+
 class SqliteBackend : public Backend {
  public:
   explicit SqliteBackend(const Connection& c) {
     if (c.Database.empty()) throw EngineError("No database file was given for the SQLite connection");
+    ConfigureEngine();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(c.Database.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
       std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -343,6 +359,11 @@ class SqliteBackend : public Backend {
     link_->db = db_;
     sqlite3_busy_timeout(db_, 30000);
     sqlite3_extended_result_codes(db_, 1);
+    // A statement is planned once, whatever values it is given later: with a
+    // parameter after LIKE the engine would otherwise plan it anew for every
+    // pattern (to look for a prefix to search an index by, which a search
+    // for a text anywhere in a column never has).
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
     Register(db_);
     if (c.Database != ":memory:") {
       try {
@@ -388,6 +409,7 @@ class SqliteBackend : public Backend {
     if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st,
                            &tail) != SQLITE_OK)
       throw EngineError(sqlite3_errmsg(db_));
+    ++gCompilations;
     if (!st) throw EngineError("The SQL text holds no statement");
     {
       std::lock_guard<std::mutex> lock(link_->mu);
@@ -428,6 +450,8 @@ class SqliteBackend : public Backend {
 };
 
 }  // namespace
+
+int64_t EmbeddedCompilations() { return gCompilations; }
 
 std::unique_ptr<Backend> OpenSqlite(const Connection& settings) {
   return std::make_unique<SqliteBackend>(settings);

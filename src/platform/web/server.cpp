@@ -106,20 +106,23 @@ void JsonError(Response& res, int status, const std::string& message) {
              "application/json");
 }
 
+constexpr const char* kAliveHeader = "X-Balemo-Alive";
+
 constexpr const char* kEnded = "La sesión ha terminado. Recargue la página para iniciar una nueva.";
 
-std::string BusyPage(const std::string& title) {
-  return "<!doctype html><html lang=\"es\"><head><meta charset=\"utf-8\"><title>" + ui::HtmlEscape(title) +
-         "</title><style>body{font-family:system-ui,sans-serif;background:#eef2f7;color:#1f2937;display:flex;"
-         "align-items:center;justify-content:center;height:100vh;margin:0}main{background:#fff;padding:40px "
-         "48px;"
-         "border-radius:12px;box-shadow:0 10px 30px "
-         "rgba(0,0,0,.08);max-width:460px}h1{font-size:20px;margin:0 0 "
-         "12px;color:#005ab5}</style></head><body><main><h1>" +
-         ui::HtmlEscape(title) +
-         "</h1><p>El servidor atiende en este momento el número máximo de sesiones.</p><p>Intente de nuevo "
-         "en "
-         "unos minutos.</p></main></body></html>";
+// The answer to a start that found no room: the page shows it in place of
+// the forms, so that nothing of a session is left to lose.
+void Busy(Response& res, Refusal why, const std::string& title) {
+  const nlohmann::json text =
+      why == Refusal::AddressFull
+          ? nlohmann::json{"Hay demasiadas sesiones sin iniciar desde esta dirección.",
+                           "Intente de nuevo en unos segundos."}
+          : nlohmann::json{"El servidor atiende en este momento el número máximo de sesiones.",
+                           "Intente de nuevo en unos minutos."};
+  res.result(http::status::service_unavailable);
+  res.set(http::field::cache_control, "no-store");
+  res.set(http::field::retry_after, why == Refusal::AddressFull ? "10" : "60");
+  SetContent(res, nlohmann::json({{"busy", {{"title", title}, {"text", text}}}}).dump(), "application/json");
 }
 
 const char* MimeOf(const std::string& name) {
@@ -273,8 +276,11 @@ struct Server::Impl {
         workers(WorkerCount(opts)),
         pool(static_cast<size_t>(workers)) {
     // One event loop per I/O thread, each run by its thread alone: a
-    // connection's operations never hop between threads.
-    for (int i = std::clamp(UsableCores() / 2, 1, 4); i > 0; --i) loops.push_back(std::make_unique<asio::io_context>(1));
+    // connection's operations never hop between threads. One per core: the
+    // workers hand connections back to their loops, and one loop for many
+    // workers has them queue on its lock.
+    for (int i = std::clamp(UsableCores(), 1, 8); i > 0; --i)
+      loops.push_back(std::make_unique<asio::io_context>(1));
     acceptor.emplace(*loops.front());
     for (const std::string& text : opts.trustedProxies) {
       boost::system::error_code ec;
@@ -288,7 +294,10 @@ struct Server::Impl {
   }
 
   static int WorkerCount(const ServerOptions& o) {
-    return o.threads > 0 ? o.threads : std::max(64, 4 * UsableCores());
+    // A handler waiting for its user holds no worker, and the rest run on the
+    // cores or wait on a database server: a few per core keep the cores busy
+    // without dozens of threads contending for the same locks.
+    return o.threads > 0 ? o.threads : std::max(8, 4 * UsableCores());
   }
 
   ServerOptions opts;
@@ -364,6 +373,7 @@ struct Server::Impl {
   void Respond(const std::shared_ptr<WebSession>& s, Response& res) {
     std::string body = ui::EncodeUpdates(*s->ui);
     if (s->TakeRenewal()) SetSessionCookie(res, s->Id());
+    KeepPlace(*s, res);
     if (s->TerminateRequested()) {
       sessions.End(s, true);
       ClearSessionCookie(res);
@@ -372,7 +382,15 @@ struct Server::Impl {
     SetContent(res, std::move(body), "application/json");
   }
 
-  void Page(const Request& req, Response& res);
+  // Until its user signs in, a session lives only seconds without a
+  // request: the page is told how often to say it is still there.
+  void KeepPlace(const WebSession& s, Response& res) const {
+    if (!s.SignedIn())
+      res.set(kAliveHeader, std::to_string(std::max<int64_t>(1000, sessions.ShortestTimeoutMs() / 3)));
+  }
+
+  void Page(Response& res);
+  void Alive(const Request& req, Response& res);
   void Draw(const Request& req, Response& res);
   void Event(const Request& req, Response& res);
   void Upload(const Request& req, Response& res);
@@ -703,35 +721,43 @@ void Server::Impl::Handle(const Request& req, Response& res) {
   const auto verb = req.msg.method();
   // HEAD is GET without the body (Send leaves the length as GET's).
   if (verb == http::verb::get || verb == http::verb::head) {
-    if (path == "/") return Page(req, res);
+    if (path == "/") return Page(res);
     if (path.rfind("/web/", 0) == 0) return StaticFile(path.substr(5), res);
     if (path.rfind("/cache/", 0) == 0) return CacheFile(req, res);
   } else if (verb == http::verb::post) {
     if (path == "/api/start") return Draw(req, res);
+    if (path == "/api/alive") return Alive(req, res);
     if (path == "/api/event") return Event(req, res);
     if (path == "/api/upload") return Upload(req, res);
   }
   JsonError(res, 404, "no encontrado");
 }
 
-void Server::Impl::Page(const Request& req, Response& res) {
-  auto s = SessionOf(req);
-  if (!s) {
-    s = sessions.Create();
-    if (!s) {
-      res.result(http::status::service_unavailable);
-      SetContent(res, BusyPage(opts.title), "text/html; charset=utf-8");
-      return;
-    }
-    SetSessionCookie(res, s->Id());
-  }
+// The page makes no session: one is made by its first request to the API,
+// so a page load, or two thousand, holds no place.
+void Server::Impl::Page(Response& res) {
   res.set(http::field::cache_control, "no-store");
   SetContent(res, indexHtml, "text/html; charset=utf-8");
 }
 
-void Server::Impl::Draw(const Request& req, Response& res) {
+void Server::Impl::Alive(const Request& req, Response& res) {
   auto s = SessionOf(req);
   if (!s) return JsonError(res, 410, kEnded);
+  res.result(http::status::no_content);
+  res.set(http::field::cache_control, "no-store");
+  KeepPlace(*s, res);
+}
+
+// The forms of the session, made here when the request brings none (a first
+// visit, a reload after the session ended); or the busy page.
+void Server::Impl::Draw(const Request& req, Response& res) {
+  auto s = SessionOf(req);
+  if (!s) {
+    Refusal why = Refusal::None;
+    s = sessions.Create(req.clientAddress, &why);
+    if (!s) return Busy(res, why, opts.title);
+    SetSessionCookie(res, s->Id());
+  }
   std::lock_guard<std::mutex> lock(s->mu);
   if (s->Ended()) return JsonError(res, 410, kEnded);
   if (!s->started) {

@@ -2,9 +2,12 @@
 // The HTTP server on loopback: the client's static files, the event end
 // point, uploads and the session cache.
 //
-//   GET  /                   the page (a session cookie is made when missing)
+//   GET  /                   the page (it makes no session)
 //   GET  /web/...            the browser client
-//   POST /api/start          everything the page must draw (also after a reload)
+//   POST /api/start          everything the page must draw (also after a reload);
+//                            makes the session and its cookie when the request
+//                            brings none, or answers 503 with the busy page
+//   POST /api/alive          a page that has not signed in says it is still there
 //   POST /api/event          values and events; answers with the changes
 //   POST /api/upload?f=&c=   a file for a FileUpload control (multipart "file")
 //   GET  /cache/<id>/<name>  a session cache file, only to its own session
@@ -25,7 +28,7 @@ struct ServerOptions {
   // runs on one of `threads` workers, which it holds while its handler runs
   // and, while other workers are free, a moment longer for the connection's
   // next request. An idle keep-alive connection holds no thread.
-  int threads = 0;  // 0: max(64, four times the cores)
+  int threads = 0;  // 0: four times the cores, at least 8
   size_t keepAliveMaxCount = 1000;
   int keepAliveTimeoutSec = 3;
   // A request's line and headers must arrive whole within the first time,

@@ -78,6 +78,7 @@ SessionRegistry::~SessionRegistry() {
   {
     std::lock_guard<std::mutex> lock(mu_);
     all.swap(byId_);
+    anonymous_.clear();
   }
   for (auto& [id, s] : all) {
     std::lock_guard<std::mutex> lock(s->mu);
@@ -102,38 +103,47 @@ int64_t SessionRegistry::ShortestTimeoutMs() const {
   return std::min(options_.anonymousTimeoutMs, options_.timeoutMs);
 }
 
-// A page-only session has not been seen since it was made, so its last-seen
-// time is its birth.
-std::shared_ptr<WebSession> SessionRegistry::OldestPageOnly() const {
-  std::shared_ptr<WebSession> oldest;
-  for (const auto& [id, s] : byId_)
-    if (!s->signedIn_ && !s->returned_ && (!oldest || s->lastSeen_ < oldest->lastSeen_)) oldest = s;
-  return oldest;
+Refusal SessionRegistry::Room(const std::string& address) const {
+  if (byId_.size() >= options_.maxSessions) return Refusal::Full;
+  auto it = anonymous_.find(address);
+  if (it != anonymous_.end() && it->second >= options_.anonymousPerAddress) return Refusal::AddressFull;
+  return Refusal::None;
 }
 
-std::shared_ptr<WebSession> SessionRegistry::Create() {
-  if (Count() >= options_.maxSessions) Sweep();
-  auto s = std::make_shared<WebSession>();
-  std::shared_ptr<WebSession> evicted;
+// Out of the registry, and out of its address's count while not signed in.
+void SessionRegistry::Unlist(WebSession& s) {
+  if (!s.listed_) return;
+  s.listed_ = false;
+  byId_.erase(s.id_);
+  if (s.signedIn_) return;
+  auto it = anonymous_.find(s.address_);
+  if (it != anonymous_.end() && --it->second == 0) anonymous_.erase(it);
+}
+
+std::shared_ptr<WebSession> SessionRegistry::Create(const std::string& address, Refusal* refused) {
+  bool full;
   {
     std::lock_guard<std::mutex> lock(mu_);
-    if (byId_.size() >= options_.maxSessions) {
-      // Page loads alone must not lock a newcomer out, and a newcomer must
-      // not throw out someone who is typing his password.
-      evicted = OldestPageOnly();
-      if (!evicted) return nullptr;
-      byId_.erase(evicted->id_);
-    }
+    full = Room(address) != Refusal::None;
+  }
+  if (full) Sweep();
+  auto s = std::make_shared<WebSession>();
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    // Nobody makes room for a newcomer: a place once given is kept until its
+    // owner signs out or stays away past the time-out.
+    const Refusal why = Room(address);
+    if (refused) *refused = why;
+    if (why != Refusal::None) return nullptr;
     s->registry_ = this;
     s->id_ = NewId();
     s->cacheId_ = RandomId();
     s->cacheDir_ = (fs::path(options_.cacheRoot) / s->cacheId_).string();
+    s->address_ = address;
     s->lastSeen_ = clock_();
+    s->listed_ = true;
     byId_[s->id_] = s;
-  }
-  if (evicted) {
-    std::lock_guard<std::mutex> lock(evicted->mu);
-    Finish(*evicted);
+    ++anonymous_[address];
   }
   s->ui = std::make_unique<ui::UiSession>(s.get());
   return s;
@@ -149,7 +159,6 @@ std::shared_ptr<WebSession> SessionRegistry::Find(const std::string& id) {
     s = it->second;
     if (!Expired(*s, now)) {
       s->lastSeen_ = now;
-      s->returned_ = true;
       return s;
     }
   }
@@ -169,14 +178,18 @@ void SessionRegistry::Rekey(WebSession& s) {
 
 void SessionRegistry::MarkSignedIn(WebSession& s) {
   std::lock_guard<std::mutex> lock(mu_);
+  if (s.signedIn_) return;
+  if (s.listed_) {
+    auto it = anonymous_.find(s.address_);
+    if (it != anonymous_.end() && --it->second == 0) anonymous_.erase(it);
+  }
   s.signedIn_ = true;
 }
 
 void SessionRegistry::End(const std::shared_ptr<WebSession>& s, bool locked) {
   {
     std::lock_guard<std::mutex> lock(mu_);
-    auto it = byId_.find(s->id_);
-    if (it != byId_.end() && it->second == s) byId_.erase(it);
+    Unlist(*s);
   }
   if (locked) {
     Finish(*s);
@@ -199,14 +212,9 @@ size_t SessionRegistry::Sweep() {
   const int64_t now = clock_();
   {
     std::lock_guard<std::mutex> lock(mu_);
-    for (auto it = byId_.begin(); it != byId_.end();) {
-      if (Expired(*it->second, now)) {
-        expired.push_back(it->second);
-        it = byId_.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    for (const auto& [id, s] : byId_)
+      if (Expired(*s, now)) expired.push_back(s);
+    for (auto& s : expired) Unlist(*s);
   }
   for (auto& s : expired) {
     std::lock_guard<std::mutex> lock(s->mu);

@@ -15,14 +15,16 @@ namespace balemo::web {
 
 struct SessionOptions {
   int64_t timeoutMs = 7200000;  // two hours without a request
-  // A page that never signed in is left soon: loading the page must not hold
-  // a place for hours (never longer than timeoutMs).
-  int64_t anonymousTimeoutMs = 300000;
-  // When this many sessions live, the oldest page load that never came back
-  // (no start, no event) makes room for a newcomer. A user in the middle of
-  // signing in and a signed-in user are never pushed out: the newcomer is
-  // refused instead.
+  // A session that has not signed in yet is left after this long without a
+  // request (never longer than timeoutMs); its page asks again every third of
+  // it while the sign-in is on screen, so a closed tab frees its place soon.
+  int64_t anonymousTimeoutMs = 45000;
+  // Sessions live at once. At the cap a newcomer is refused (the busy page):
+  // nobody who holds a place is ever pushed out for him.
   size_t maxSessions = 1000;
+  // Sessions not signed in yet that one client address may hold at once, so
+  // that one address cannot take every place by asking for sessions.
+  size_t anonymousPerAddress = 16;
   std::string cacheRoot;  // one folder per session below it
 };
 
@@ -55,6 +57,7 @@ class WebSession : public ui::SessionHost {
   // The address of the request whose events run now; set and read under mu.
   std::string clientAddress;
   std::string ClientAddress() const override { return clientAddress; }
+  bool SignedIn() const { return signedIn_; }
 
  private:
   friend class SessionRegistry;
@@ -63,20 +66,24 @@ class WebSession : public ui::SessionHost {
   mutable std::once_flag cacheMade_;  // the folder is made when first asked for
   std::atomic<int64_t> lastSeen_{0};
   bool ended_ = false, renewed_ = false, terminate_ = false;
-  // Guarded by the registry's mutex.
-  bool signedIn_ = false;
-  bool returned_ = false;  // found again after the page load that made it
+  // Written under the registry's mutex.
+  std::atomic<bool> signedIn_{false};
+  bool listed_ = false;  // still in the registry
+  std::string address_;  // of the request that made it
 };
+
+// Why Create made no session.
+enum class Refusal { None, Full, AddressFull };
 
 class SessionRegistry {
  public:
   explicit SessionRegistry(SessionOptions options, Clock clock = SteadyMillis);
   ~SessionRegistry();
 
-  // A new session. At the cap on live sessions, those that timed out end
-  // first, then the oldest page load never found since makes room; nullptr
-  // when every place belongs to a user signing in or signed in.
-  std::shared_ptr<WebSession> Create();
+  // A new session for a request from `address`. At a cap (every place, or the
+  // address's share of sessions not signed in), those that timed out end
+  // first; nullptr, and why in `refused`, when there is still no room.
+  std::shared_ptr<WebSession> Create(const std::string& address, Refusal* refused = nullptr);
   // The live session with this id, marked as seen now; nullptr when unknown,
   // ended or timed out.
   std::shared_ptr<WebSession> Find(const std::string& id);
@@ -99,15 +106,17 @@ class SessionRegistry {
   std::string NewId() const;
   void Rekey(WebSession& s);
   void MarkSignedIn(WebSession& s);
-  // Needs mu_.
+  // Need mu_.
   bool Expired(const WebSession& s, int64_t now) const;
-  std::shared_ptr<WebSession> OldestPageOnly() const;
+  Refusal Room(const std::string& address) const;
+  void Unlist(WebSession& s);
   void Finish(WebSession& s);
 
   SessionOptions options_;
   Clock clock_;
   mutable std::mutex mu_;
   std::map<std::string, std::shared_ptr<WebSession>> byId_;
+  std::map<std::string, size_t> anonymous_;  // sessions not signed in, by address
 };
 
 // 32 lower-case hex digits of fresh randomness (128 bits).

@@ -1,6 +1,7 @@
 // Connection upkeep: dropped links, closing with work open, statements freed
 // inside transactions, settings replayed on every connect.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -326,6 +327,52 @@ TEST_F(ConnectionTest, ALinkToAFileSinceReplacedIsNotLentAgain) {
                  "')");
     EXPECT_EQ(name, Scalar(c, "select nombre from marca"));
     c.ReleaseLink();  // the link waits in the pool for the next event
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The engine runs many links at once on a server's workers: it keeps no
+// process-wide memory statistics (one lock around every allocation), and a
+// statement with a pattern after LIKE is compiled once, not again for every
+// pattern it is given.
+TEST(EmbeddedEngineTest, KeepsNoMemoryStatisticsAndCompilesALikeSearchOnce) {
+  const auto dir = std::filesystem::temp_directory_path() / ("balemo-engine-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    Connection c;
+    c.SetProviderName("SQLite");
+    c.Database = (dir / "motor.db").string();
+    c.Connect();
+    ApplySchemaText(c,
+                    "CREATE TABLE art (codigo VARCHAR(10), descripcion VARCHAR(60));\n"
+                    "CREATE INDEX ix_art_descripcion ON art (descripcion);\n");
+    c.ExecScript(
+        "insert into art values ('A1', 'Cemento gris'), ('A2', 'Varilla'), ('A3', 'Cemento blanco')");
+    Query q(&c);
+    q.SQL.Add("select codigo from art where descripcion like :p" + std::string(kLikeEscape) +
+              " order by codigo");
+    struct Case {
+      std::string pattern;
+      int rows;
+    } cases[] = {{LikeContains("cemento"), 2},
+                 {LikeStartsWith("var"), 1},
+                 {LikeContains("gris"), 1},
+                 {LikeStartsWith("Cem"), 2},
+                 {LikeContains("100%"), 0}};
+    int64_t afterFirst = -1;
+    for (const Case& k : cases) {
+      q.Close();
+      q.ParamByName("p").SetAsString(k.pattern);
+      q.Open();
+      EXPECT_EQ(q.RecordCount(), k.rows) << k.pattern;
+      if (afterFirst < 0) afterFirst = EmbeddedCompilations();
+    }
+    EXPECT_EQ(EmbeddedCompilations(), afterFirst);
+    EXPECT_EQ(sqlite3_memory_used(), 0);
   }
   std::filesystem::remove_all(dir);
 }

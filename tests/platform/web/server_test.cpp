@@ -260,15 +260,18 @@ class ServerTest : public ::testing::Test {
 TEST_F(ServerTest, TheSessionCookieIsRandomHttpOnlyAndStrict) {
   Boot();
   Browser a(Port()), b(Port());
-  Reply ra = a.Get("/"), rb = b.Get("/");
+  Reply page = a.Get("/");
+  EXPECT_EQ(page.status, 200);
+  EXPECT_NE(page.raw.find("<title>Balemo</title>"), std::string::npos);
+  Reply ra = a.Post("/api/start", "{}"), rb = b.Post("/api/start", "{}");
   EXPECT_EQ(ra.status, 200);
-  EXPECT_NE(ra.raw.find("<title>Balemo</title>"), std::string::npos);
   EXPECT_TRUE(std::regex_match(ra.setCookie,
                                std::regex("BALEMO_SID=[0-9a-f]{32}; Path=/; HttpOnly; SameSite=Strict")))
       << ra.setCookie;
   EXPECT_NE(a.cookie, b.cookie);
   // A page reload keeps the session.
   EXPECT_EQ(a.Get("/").setCookie, "");
+  EXPECT_EQ(a.Post("/api/start", "{}").setCookie, "");
 }
 
 TEST_F(ServerTest, AnEventRoundTrip) {
@@ -315,7 +318,11 @@ TEST_F(ServerTest, AStaleSessionIdIsRefusedClearly) {
   Reply r = a.Post("/api/event", "{}");
   EXPECT_EQ(r.status, 410);
   EXPECT_EQ(r.body["error"], "La sesión ha terminado. Recargue la página para iniciar una nueva.");
-  EXPECT_EQ(a.Post("/api/start", "{}").status, 410);
+  // The reload it asks for starts a new session under a new id.
+  const std::string stale = a.cookie;
+  EXPECT_EQ(a.Post("/api/start", "{}").status, 200);
+  EXPECT_NE(a.cookie, stale);
+  EXPECT_EQ(server_->Sessions().Count(), 1u);
 }
 
 TEST_F(ServerTest, SignInRenewsTheIdAndSignOutEndsTheSession) {
@@ -371,39 +378,54 @@ TEST_F(ServerTest, TheCapOnSessionsShowsAClearPage) {
     EXPECT_EQ(user->Open().status, 200);
     EXPECT_EQ(user->Click("btnentrar").status, 200);
   }
-  Reply full = c.Get("/");
+  EXPECT_EQ(c.Get("/").status, 200);  // the page itself loads, and asks for a place
+  Reply full = c.Post("/api/start", "{}");
   EXPECT_EQ(full.status, 503);
-  EXPECT_NE(full.raw.find("número máximo de sesiones"), std::string::npos);
+  EXPECT_EQ(full.body["busy"]["title"], "Balemo");
+  EXPECT_EQ(full.body["busy"]["text"][0],
+            "El servidor atiende en este momento el número máximo de sesiones.");
   EXPECT_TRUE(c.cookie.empty());
+  EXPECT_EQ(Caption(a.Click("btnsaludar", "Eva")), "Hola Eva");
   now_ += 2000;  // both time out: room again
-  EXPECT_EQ(c.Get("/").status, 200);
+  EXPECT_EQ(c.Open().status, 200);
+  EXPECT_FALSE(c.cookie.empty());
 }
 
-TEST_F(ServerTest, PageLoadsThatNeverSignInCannotLockANewcomerOut) {
-  Boot(3);
-  Browser user(Port()), early(Port()), late(Port());
+// Page loads hold no place, and one address asking for sessions again and
+// again holds only its few: a newcomer from elsewhere signs in at once, and
+// nobody who asked for a place before him loses it.
+TEST_F(ServerTest, AFloodFromOneAddressCannotLockANewcomerOut) {
+  BootWith([](web::ServerOptions& o) {
+    o.sessions.maxSessions = 6;
+    o.sessions.anonymousPerAddress = 3;
+    o.trustedProxies = {"127.0.0.1"};
+  });
+  Browser user(Port()), early(Port());
   user.Open();
   ASSERT_EQ(user.Click("btnentrar").status, 200);
-  now_ += 10;
-  ASSERT_EQ(early.Get("/").status, 200);  // page loads that never start
-  now_ += 10;
-  ASSERT_EQ(late.Get("/").status, 200);
-  now_ += 10;
-  Browser newcomer(Port());
-  EXPECT_EQ(newcomer.Open().status, 200);  // the earlier page load made room
-  EXPECT_FALSE(newcomer.cookie.empty());
-  EXPECT_EQ(early.Post("/api/start", "{}").status, 410);
-  // A flood of page loads takes turns among the page-only places: neither
-  // the signed-in user nor the one signing in is pushed out.
-  for (int i = 0; i < 50; ++i) {
-    now_ += 1;
-    Browser visitor(Port());
-    ASSERT_EQ(visitor.Get("/").status, 200) << i;
+  ASSERT_EQ(early.Open().status, 200);  // signing in, slowly
+  httplib::Client flood("127.0.0.1", Port());
+  flood.set_keep_alive(true);
+  flood.set_tcp_nodelay(true);
+  const httplib::Headers from{{"X-Forwarded-For", "198.51.100.7"}};
+  int refused = 0;
+  for (int i = 0; i < 300; ++i) {
+    auto page = flood.Get("/", from);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->status, 200);
+    auto start = flood.Post("/api/start", from, "{}", "application/json");
+    ASSERT_TRUE(start);
+    refused += start->status == 503;
   }
-  EXPECT_EQ(server_->Sessions().Count(), 3u);
-  EXPECT_EQ(late.Post("/api/start", "{}").status, 410);
-  EXPECT_EQ(Caption(user.Click("btnsaludar", "Eva")), "Hola Eva");
+  EXPECT_EQ(refused, 297);
+  EXPECT_EQ(server_->Sessions().Count(), 5u);
+  Browser newcomer(Port());
+  EXPECT_EQ(newcomer.Open().status, 200);
+  EXPECT_FALSE(newcomer.cookie.empty());
+  EXPECT_EQ(newcomer.Click("btnentrar").status, 200);
   EXPECT_EQ(Caption(newcomer.Click("btnsaludar", "Ana")), "Hola Ana");
+  EXPECT_EQ(Caption(early.Click("btnsaludar", "Beto")), "Hola Beto");
+  EXPECT_EQ(Caption(user.Click("btnsaludar", "Eva")), "Hola Eva");
 }
 
 TEST_F(ServerTest, ASessionThatNeverSignedInEndsSoonWhenIdle) {
@@ -416,13 +438,50 @@ TEST_F(ServerTest, ASessionThatNeverSignedInEndsSoonWhenIdle) {
   now_ += 150;
   EXPECT_EQ(found.Click("btnsaludar").status, 410);  // refused on its next request
   EXPECT_EQ(server_->Sessions().Sweep(), 1u);        // and the other by the sweep
-  EXPECT_EQ(swept.Post("/api/start", "{}").status, 410);
+  EXPECT_EQ(swept.Click("btnsaludar").status, 410);
   EXPECT_EQ(Caption(user.Click("btnsaludar", "Eva")), "Hola Eva");
   now_ += 900;  // the signed-in time-out still holds
   EXPECT_EQ(server_->Sessions().Sweep(), 0u);
   now_ += 200;
   EXPECT_EQ(server_->Sessions().Sweep(), 1u);
   EXPECT_EQ(user.Click("btnsaludar").status, 410);
+}
+
+// A page waiting for its user to sign in keeps its place by saying so, as
+// often as its answers ask; once signed in it is told to stop, and the
+// signed-in time-out is the one that counts.
+TEST_F(ServerTest, APageNotSignedInKeepsItsPlaceByAskingAgain) {
+  BootWith([](web::ServerOptions& o) {
+    o.sessions.anonymousTimeoutMs = 3000;
+    o.sessions.timeoutMs = 100000;
+  });
+  Browser page(Port());
+  page.Open();
+  auto alive = [&page] { return page.client().Post("/api/alive", page.Headers(), "", "text/plain"); };
+  auto first = alive();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->status, 204);
+  EXPECT_EQ(first->get_header_value("X-Balemo-Alive"), "1000");
+  for (int i = 0; i < 5; ++i) {
+    now_ += 2000;  // each step within the time-out, all of them well past it
+    auto r = alive();
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 204) << i;
+  }
+  EXPECT_EQ(server_->Sessions().Sweep(), 0u);
+  ASSERT_EQ(page.Click("btnentrar").status, 200);
+  auto after = alive();
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->status, 204);
+  EXPECT_FALSE(after->has_header("X-Balemo-Alive"));
+  now_ += 50000;  // long past the time-out of a session not signed in
+  EXPECT_EQ(Caption(page.Click("btnsaludar", "Eva")), "Hola Eva");
+  // A page whose session is gone is told so.
+  Browser stranger(Port());
+  stranger.cookie = std::string(32, 'b');
+  auto gone = stranger.client().Post("/api/alive", stranger.Headers(), "", "text/plain");
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(gone->status, 410);
 }
 
 TEST_F(ServerTest, APathWithAControlCharacterGets400) {

@@ -1,17 +1,20 @@
-// Who makes room at the cap on sessions: only page loads that never came
-// back, oldest first. Users signing in and signed-in users keep their places,
-// and a newcomer is refused (the busy page) when nobody else may go.
+// The door: nobody who holds a place is pushed out for a newcomer, who is
+// refused instead (the busy page); one address holds only a few sessions
+// that have not signed in; and a page load makes no session at all.
+#include "platform/web/sessions.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "platform/web/server.h"
-#include "platform/web/sessions.h"
 
 namespace {
 
@@ -36,131 +39,144 @@ class SignInUnderTheCapTest : public ::testing::Test {
   int64_t now_ = 50000;
 };
 
-enum class Stage { PageOnly, SigningIn, SignedIn };
-
-TEST_F(SignInUnderTheCapTest, OnlyPageLoadsMakeRoomOldestFirst) {
-  web::SessionRegistry reg(Options(6), [this] { return now_; });
-  // Made in this order, one millisecond apart; the page-only ones are
-  // interleaved so that "oldest first" is not the order of the map.
-  const std::vector<std::pair<std::string, Stage>> seats = {
-      {"ana", Stage::SignedIn},  {"pagina1", Stage::PageOnly}, {"beto", Stage::SigningIn},
-      {"carla", Stage::SignedIn}, {"pagina2", Stage::PageOnly}, {"dario", Stage::SigningIn},
-  };
+TEST_F(SignInUnderTheCapTest, AtTheCapNewcomersAreRefusedAndNobodyIsPushedOut) {
+  web::SessionRegistry reg(Options(4), [this] { return now_; });
+  // Every stage a place may be in: just made, back with a request, signed in.
   std::map<std::string, std::shared_ptr<web::WebSession>> s;
-  for (const auto& [name, stage] : seats) {
+  for (const char* name : {"recien", "volvio", "dentro", "dentro2"}) {
     ++now_;
-    s[name] = reg.Create();
+    s[name] = reg.Create(std::string("10.0.0.") + std::to_string(s.size() + 1));
     ASSERT_TRUE(s[name]) << name;
   }
-  // The ones signing in come back later than the page loads that followed
-  // them: their last request is newer, their birth is not what counts.
-  now_ += 10;
-  for (const auto& [name, stage] : seats) {
-    if (stage == Stage::PageOnly) continue;
-    ASSERT_EQ(reg.Find(s[name]->Id()), s[name]) << name;
-    if (stage == Stage::SignedIn) s[name]->MarkSignedIn();
-  }
-  ASSERT_EQ(reg.Count(), 6u);
+  ++now_;
+  for (const char* name : {"volvio", "dentro", "dentro2"}) ASSERT_EQ(reg.Find(s[name]->Id()), s[name]);
+  s["dentro"]->MarkSignedIn();
+  s["dentro2"]->MarkSignedIn();
 
-  // Two newcomers take the two page-only places, the older first.
-  ++now_;
-  auto first = reg.Create();
-  ASSERT_TRUE(first);
-  EXPECT_TRUE(s["pagina1"]->Ended());
-  EXPECT_FALSE(s["pagina2"]->Ended());
-  ++now_;
-  auto second = reg.Create();
-  ASSERT_TRUE(second);
-  EXPECT_TRUE(s["pagina2"]->Ended());
-  // A third newcomer pushes out the first, still only a page load.
-  ++now_;
-  auto third = reg.Create();
-  ASSERT_TRUE(third);
-  EXPECT_TRUE(first->Ended());
-  EXPECT_FALSE(second->Ended());
-
-  // Once both newcomers start signing in, nobody may go.
-  ASSERT_EQ(reg.Find(second->Id()), second);
-  ASSERT_EQ(reg.Find(third->Id()), third);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(reg.Create(), nullptr) << i;
-  EXPECT_EQ(reg.Count(), 6u);
-  for (const auto& [name, stage] : seats) {
-    if (stage == Stage::PageOnly) continue;
-    EXPECT_FALSE(s[name]->Ended()) << name;
-    EXPECT_EQ(reg.Find(s[name]->Id()), s[name]) << name;
+  for (int i = 0; i < 20; ++i) {
+    ++now_;
+    web::Refusal why = web::Refusal::None;
+    EXPECT_EQ(reg.Create("10.0.1." + std::to_string(i), &why), nullptr) << i;
+    EXPECT_EQ(why, web::Refusal::Full) << i;
   }
-  EXPECT_FALSE(second->Ended());
-  EXPECT_FALSE(third->Ended());
+  EXPECT_EQ(reg.Count(), 4u);
+  for (const auto& [name, session] : s) {
+    EXPECT_FALSE(session->Ended()) << name;
+    EXPECT_EQ(reg.Find(session->Id()), session) << name;
+  }
+  // A user who signs out makes room for the next one.
+  reg.End(s["dentro"]);
+  web::Refusal why = web::Refusal::Full;
+  EXPECT_TRUE(reg.Create("10.0.1.99", &why));
+  EXPECT_EQ(why, web::Refusal::None);
+}
+
+TEST_F(SignInUnderTheCapTest, OneAddressHoldsOnlyAFewSessionsThatHaveNotSignedIn) {
+  web::SessionOptions o = Options(20);
+  o.anonymousPerAddress = 3;
+  web::SessionRegistry reg(o, [this] { return now_; });
+  std::vector<std::shared_ptr<web::WebSession>> mine;
+  for (int i = 0; i < 3; ++i) mine.push_back(reg.Create("192.0.2.7"));
+  ASSERT_TRUE(mine[0] && mine[1] && mine[2]);
+  web::Refusal why = web::Refusal::None;
+  EXPECT_EQ(reg.Create("192.0.2.7", &why), nullptr);
+  EXPECT_EQ(why, web::Refusal::AddressFull);
+  EXPECT_TRUE(reg.Create("192.0.2.8"));  // another address is not held back
+
+  // Signing in, signing out and staying away each give the address a place back.
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+  } steps[] = {
+      {"one signs in", [&] { mine[0]->MarkSignedIn(); }},
+      {"one ends", [&] { reg.End(mine[1]); }},
+      {"one stays away", [&] { now_ += 1001; }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    // Every place of the address taken again, then freed by the step.
+    while (auto more = reg.Create("192.0.2.7")) mine.push_back(more);
+    EXPECT_EQ(reg.Create("192.0.2.7"), nullptr);
+    step.act();
+    auto next = reg.Create("192.0.2.7", &why);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(why, web::Refusal::None);
+    mine.push_back(next);
+  }
+  // The signed-in user was never counted again, nor timed out with the rest.
+  EXPECT_FALSE(mine[0]->Ended());
+  EXPECT_EQ(reg.Find(mine[0]->Id()), mine[0]);
 }
 
 TEST_F(SignInUnderTheCapTest, ASignInLeftHalfWayStillTimesOut) {
   web::SessionRegistry reg(Options(2), [this] { return now_; });
-  auto user = reg.Create(), halfway = reg.Create();
+  auto user = reg.Create("10.0.0.1"), halfway = reg.Create("10.0.0.2");
   ASSERT_TRUE(user && halfway);
   reg.Find(user->Id());
   user->MarkSignedIn();
   reg.Find(halfway->Id());
-  EXPECT_EQ(reg.Create(), nullptr);
+  EXPECT_EQ(reg.Create("10.0.0.3"), nullptr);
   now_ += 1001;  // past the time-out of a session that never signed in
-  auto newcomer = reg.Create();
+  auto newcomer = reg.Create("10.0.0.3");
   ASSERT_TRUE(newcomer);
   EXPECT_TRUE(halfway->Ended());
   EXPECT_FALSE(user->Ended());
   EXPECT_EQ(reg.Find(user->Id()), user);
 }
 
-// The same rule seen from a browser: a page load answers the busy page while
-// every place belongs to someone signing in, and a normal page once one of
-// the places is only a page load.
-TEST_F(SignInUnderTheCapTest, TheServerAnswersTheBusyPageWhenNobodyMayGo) {
-  struct Case {
-    const char* what;
-    bool secondStarts;  // the second browser also asks for its forms
-    int newcomerStatus;
-    int secondAfter;  // the second browser's /api/start afterwards
-  } cases[] = {
-      {"both signing in", true, 503, 200},
-      {"one page load only", false, 200, 410},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    web::ServerOptions o;
-    o.port = 0;
-    o.threads = 4;
-    o.sessions = Options(2);
-    web::Server server(o, [this] { return now_; });
-    ASSERT_TRUE(server.Start());
-    httplib::Client cli("127.0.0.1", server.Port());
-
-    auto pageLoad = [&cli]() -> std::pair<int, std::string> {
-      auto r = cli.Get("/");
-      if (!r) return {0, ""};
-      std::string cookie = r->get_header_value("Set-Cookie");
-      cookie = cookie.substr(0, cookie.find(';'));
-      return {r->status, cookie};
-    };
-    auto start = [&cli](const std::string& cookie) {
-      auto r = cli.Post("/api/start", httplib::Headers{{"Cookie", cookie}}, "{}", "application/json");
-      return r ? r->status : 0;
-    };
-    auto [s1, first] = pageLoad();
-    auto [s2, second] = pageLoad();
-    ASSERT_EQ(s1, 200);
-    ASSERT_EQ(s2, 200);
-    ASSERT_EQ(start(first), 200);
-    if (c.secondStarts) ASSERT_EQ(start(second), 200);
-
+// The same door seen from a browser: loading the page makes no session; the
+// first request to the API makes one, or answers the busy page, and those
+// who got in keep working.
+TEST_F(SignInUnderTheCapTest, ThePageMakesNoSessionAndTheFirstStartGetsAPlaceOrTheBusyPage) {
+  web::ServerOptions o;
+  o.port = 0;
+  o.threads = 4;
+  o.sessions = Options(2);
+  web::Server server(o, [this] { return now_; });
+  ASSERT_TRUE(server.Start());
+  httplib::Client cli("127.0.0.1", server.Port());
+  for (int i = 0; i < 200; ++i) {
     auto r = cli.Get("/");
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->status, c.newcomerStatus);
-    const bool busy = r->body.find("el número máximo de sesiones") != std::string::npos;
-    EXPECT_EQ(busy, c.newcomerStatus == 503) << r->body.substr(0, 300);
-    EXPECT_EQ(r->has_header("Set-Cookie"), c.newcomerStatus == 200);
-    EXPECT_EQ(start(first), 200);
-    EXPECT_EQ(start(second), c.secondAfter);
-    EXPECT_EQ(server.Sessions().Count(), 2u);
-    server.Stop();
+    ASSERT_EQ(r->status, 200);
+    ASSERT_FALSE(r->has_header("Set-Cookie")) << i;
   }
+  EXPECT_EQ(server.Sessions().Count(), 0u);
+
+  auto start = [&cli](const std::string& cookie) {
+    httplib::Headers h;
+    if (!cookie.empty()) h.emplace("Cookie", cookie);
+    return cli.Post("/api/start", h, "{}", "application/json");
+  };
+  auto cookieOf = [](const httplib::Result& r) {
+    std::string c = r->get_header_value("Set-Cookie");
+    return c.substr(0, c.find(';'));
+  };
+  auto first = start(""), second = start("");
+  ASSERT_TRUE(first && second);
+  ASSERT_EQ(first->status, 200);
+  ASSERT_EQ(second->status, 200);
+  const std::string one = cookieOf(first), two = cookieOf(second);
+  ASSERT_FALSE(one.empty());
+  ASSERT_NE(one, two);
+
+  for (int i = 0; i < 3; ++i) {
+    auto r = start("");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 503);
+    EXPECT_FALSE(r->has_header("Set-Cookie"));
+    const auto body = nlohmann::json::parse(r->body, nullptr, false);
+    ASSERT_TRUE(body.contains("busy")) << r->body;
+    EXPECT_EQ(body["busy"]["text"][0], "El servidor atiende en este momento el número máximo de sesiones.");
+  }
+  for (const std::string& cookie : {one, two}) {
+    auto r = start(cookie);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_FALSE(r->has_header("Set-Cookie"));
+  }
+  EXPECT_EQ(server.Sessions().Count(), 2u);
+  server.Stop();
 }
 
 // A session's cache folder exists only once it holds a file, and goes with
@@ -174,7 +190,7 @@ TEST_F(SignInUnderTheCapTest, ACacheFolderIsMadeForTheFirstFileAndGoesWithTheSes
     return n;
   };
   std::vector<std::shared_ptr<web::WebSession>> all;
-  for (int i = 0; i < 5; ++i) all.push_back(reg.Create());
+  for (int i = 0; i < 5; ++i) all.push_back(reg.Create("10.0.0." + std::to_string(i)));
   EXPECT_EQ(0u, folders());
   const std::string path = all[2]->CachePath();
   EXPECT_EQ(path, all[2]->CachePath());
