@@ -1,6 +1,5 @@
 #include "reports/statistics/comparativeform.h"
 
-
 #include "core/gridexport.h"
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
@@ -58,7 +57,8 @@ TComparativeForm::TComparativeForm(std::string name, std::string caption, std::s
     g->SetAlign(ui::Align::Client);
     g->SetTitle(desc.title);
     g->SetDataSource(&qrydatos);
-    g->Rows().levels = {{.field = desc.rowField, .header = desc.rowHeader, .orderField = "", .order = desc.order}};
+    g->Rows().levels = {
+        {.field = desc.rowField, .header = desc.rowHeader, .orderField = "", .order = desc.order}};
     g->Columns().levels = {{.field = "mesenletra", .header = "Almacen", .orderField = "mes"}};
     g->Columns().subtotals = desc.columnSubtotals ? ui::TotalsPosition::Last : ui::TotalsPosition::None;
     g->AddDataField("ano_actual", "");
@@ -140,6 +140,12 @@ void TComparativeForm::OpenCompanyList(ui::DBLookupComboBox& box, db::Query& q, 
 void TComparativeForm::dblcompaniaChange() { opendivisiones(); }
 
 void TComparativeForm::UniButton1Click() {
+  // The calendar starts in year 1: that year has no previous one to compare.
+  if (cbanoanterior.Visible() && cbanoanterior.Checked())
+    for (ui::DateEdit* box : {&dtpinicio, &dtpfin})
+      if (const auto d = box->Date(); d && d->y < 2)
+        ui::Refuse(*box,
+                   "El año 1 no tiene año anterior: indique fechas desde el año 2 o quite «Año anterior»");
   const db::MappedReads mapped(core::UniMainModule().dbConnection);
   showheader();
   createtable();
