@@ -41,7 +41,7 @@ class TLiveMonitorFrame : public ui::Frame {
   db::Query list;
 
   ui::Panel pnltitulo{this, "pnltitulo"};
-  ui::Button btnrefresh{&pnltitulo, "btnrefresh", "Refresh"};
+  ui::Button btnrefresh{&pnltitulo, "btnrefresh", "Actualizar"};
   ui::Button btnfiltro{&pnltitulo, "btnfiltro", "Filtro"};
   ui::Button UniButton2{&pnltitulo, "UniButton2", "Cerrar"};
 
