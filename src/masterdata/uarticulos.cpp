@@ -628,7 +628,14 @@ void Tfarticulos::cambiarestado(const std::string& aCodigo) {
     }
     if (qrydatos.State() != db::DataSetState::Edit) qrydatos.Edit();
     qrydatos.FieldByName("art_estado").SetAsString(target);
-    qrydatos.Post();
+    try {
+      qrydatos.Post();
+    } catch (const ui::ERefusal& r) {
+      // The save's own checks cancel the change as any failure of the save does.
+      qrydatos.Cancel();
+      ui::ShowMessage(m().mensajesistema("proceso cancelado") + " :" + r.text);
+      return;
+    }
     m().proceso_ejecutado(caption, "art", aCodigo, "");
     tx.Commit();
   } catch (const ui::EAbort&) {
