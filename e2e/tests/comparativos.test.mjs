@@ -1,6 +1,6 @@
 // "Comparativo de ventas" is opened from Estadísticas with "Año anterior":
 // the months come in calendar order, the rows turn over on a click of their
-// header, and "Print" downloads the checked grids as spreadsheets.
+// header, and "Imprimir" downloads the checked grids as spreadsheets.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launch, control, idle, toMenu, demoSql, openItem } from '../lib.mjs';

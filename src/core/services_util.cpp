@@ -201,7 +201,9 @@ double TUniMainModule::ConvertString(const std::string& cadena) {
     if (c != ',') s.push_back(c);
   if (IsBlank(s)) return 0;
   auto v = util::ParseAmount(s);
-  if (!v) throw db::ConversionError("'" + cadena + "' is not a valid floating point value");
+  if (!v)
+    throw db::ConversionError("Un valor no es un número válido; revise los números indicados",
+                              "'" + cadena + "' is not a valid floating point value");
   return *v;
 }
 

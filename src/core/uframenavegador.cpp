@@ -50,10 +50,18 @@ db::Query& Tframenavegador::DataSet() {
 }
 
 void Tframenavegador::btnnuevoClick() { DataSet().Insert(); }
-void Tframenavegador::btneditarClick() { DataSet().Edit(); }
+void Tframenavegador::btneditarClick() { RowToActOn(db::kNoRowToEdit).Edit(); }
 void Tframenavegador::btnguardarClick() { DataSet().Post(); }
 void Tframenavegador::btncancelarClick() { DataSet().Cancel(); }
-void Tframenavegador::btnborrarClick() { DataSet().Delete(); }
+void Tframenavegador::btnborrarClick() { RowToActOn(db::kNoRowToDelete).Delete(); }
+
+// A list not open yet, or empty, has no row for "Editar" or "Borrar": the
+// user is told so instead of the step failing.
+db::Query& Tframenavegador::RowToActOn(const char* nothing) {
+  db::Query& q = DataSet();
+  if (!q.Active() || q.IsEmpty()) ui::Refuse(nothing);
+  return q;
+}
 
 void Tframenavegador::dtsnavegadorStateChange(db::DataSource& sender) {
   const bool editing = sender.Editing();

@@ -36,6 +36,8 @@ class Tframenavegador : public ui::Frame {
 
   // The dataset the buttons act on; a data-access error when none is bound.
   db::Query& DataSet();
+  // The dataset when it shows a row; otherwise refuses with `nothing`.
+  db::Query& RowToActOn(const char* nothing);
   // The host's own caption of "Nuevo" ("Nuevo usuario"); the buttons make room for it.
   void SetNuevoCaption(const std::string& caption);
 

@@ -49,7 +49,7 @@ class Tfmenu : public ui::Form {
   ui::RadioGroup rgpopup{&pnlpopup, "rgpopup"};
   ui::DateEdit dtpfecha{&pnlpopup, "dtpfecha"};
   ui::Button UniBitBtn1{&pnlpopup, "UniBitBtn1", "Ok"};
-  ui::Button UniBitBtn2{&pnlpopup, "UniBitBtn2", "Cancel"};
+  ui::Button UniBitBtn2{&pnlpopup, "UniBitBtn2", "Cancelar"};
 
   TfraBuzon fraBuzon{this, "fraBuzon"};
   ui::Timer uTimer{this, "uTimer"};

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/uunimainmodule.h"
+#include "platform/db/errors.h"
 #include "platform/db/schema.h"
 #include "platform/db/transaction.h"
 
@@ -245,9 +246,8 @@ void TCatalogueForm::CheckReferences(int level, db::Query& q) {
 }
 
 void TCatalogueForm::btnborrarClick() {
-  db::Query& q = framenavegador1.DataSet();
+  db::Query& q = framenavegador1.RowToActOn(db::kNoRowToDelete);
   const int level = LevelOf(q);
-  if (!q.Active() || q.IsEmpty()) return;
   if (ui::MessageDlg(m().mensajesistema("¿Desea borrar el registro?"), ui::mtConfirmation, ui::mbYesNo) !=
       ui::mrYes)
     return;

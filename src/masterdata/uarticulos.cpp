@@ -628,7 +628,14 @@ void Tfarticulos::cambiarestado(const std::string& aCodigo) {
     }
     if (qrydatos.State() != db::DataSetState::Edit) qrydatos.Edit();
     qrydatos.FieldByName("art_estado").SetAsString(target);
-    qrydatos.Post();
+    try {
+      qrydatos.Post();
+    } catch (const ui::ERefusal& r) {
+      // The save's own checks cancel the change as any failure of the save does.
+      qrydatos.Cancel();
+      ui::ShowMessage(m().mensajesistema("proceso cancelado") + " :" + r.text);
+      return;
+    }
     m().proceso_ejecutado(caption, "art", aCodigo, "");
     tx.Commit();
   } catch (const ui::EAbort&) {
@@ -790,15 +797,20 @@ void Tfarticulos::CheckRecord(db::Query& q) {
     for (ui::Edit* box : automatic ? withModel : withLine) d += (d.empty() ? "" : " ") + box->Text();
     q.FieldByName("art_descripcion").SetAsString(d);
   }
-  const std::pair<const char*, const char*> required[] = {{"unm_codigo", "unidad de medida"},
-                                                          {"lin_codigo", "linea"},
-                                                          {"sbl_codigo", "sublinea"},
-                                                          {"mar_codigo", "marca"},
-                                                          {"mod_codigo", "modelo"}};
-  for (const auto& [field, message] : required) {
-    if (!Blank(q.FieldByName(field).AsString())) continue;
-    ui::ShowMessage(m().mensajesistema(message));
-    throw db::DbError("STOP!!!");
+  // The system's message names the code; the box that stops the save says
+  // what to do, so that "STOP!!!" never stands alone.
+  struct Required {
+    const char *field, *message, *what;
+  };
+  const Required required[] = {{"unm_codigo", "unidad de medida", "la unidad de medida"},
+                               {"lin_codigo", "linea", "la línea"},
+                               {"sbl_codigo", "sublinea", "la sublínea"},
+                               {"mar_codigo", "marca", "la marca"},
+                               {"mod_codigo", "modelo", "el modelo"}};
+  for (const Required& r : required) {
+    if (!Blank(q.FieldByName(r.field).AsString())) continue;
+    ui::ShowMessage(m().mensajesistema(r.message));
+    ui::Refuse(std::string("STOP!!! El artículo no se grabó: indique ") + r.what + " y grabe de nuevo");
   }
   CheckCatalogueCodes(m(), q,
                       {{"unm_codigo", "unidades_medidas", "la unidad de medida", false},

@@ -1,9 +1,9 @@
 #pragma once
 // A live list of documents for the people who work them: a title bar with
-// "Refresh", "Filtro" and "Cerrar", the filter of company, division,
+// "Actualizar", "Filtro" and "Cerrar", the filter of company, division,
 // location and period (the period only when "considerar fechas" is ticked),
 // and the read-only list over a view, 100 rows a page. The menu timer runs
-// "Refresh" while the member's session flag is set: a search clears the flag
+// "Actualizar" while the member's session flag is set: a search clears the flag
 // while it runs and sets it again once the list is open, and the open filter
 // keeps it cleared. Members state their view, conditions, order and columns,
 // and whether a search drives the flag.
@@ -41,7 +41,7 @@ class TLiveMonitorFrame : public ui::Frame {
   db::Query list;
 
   ui::Panel pnltitulo{this, "pnltitulo"};
-  ui::Button btnrefresh{&pnltitulo, "btnrefresh", "Refresh"};
+  ui::Button btnrefresh{&pnltitulo, "btnrefresh", "Actualizar"};
   ui::Button btnfiltro{&pnltitulo, "btnfiltro", "Filtro"};
   ui::Button UniButton2{&pnltitulo, "UniButton2", "Cerrar"};
 

@@ -1,7 +1,7 @@
 #pragma once
 // "Monitoreo de recibos de ingresos": a live list of the receipts waiting for
 // authorisation in the user's companies, for the people who post them. While
-// gbMonitoreoRecibos is true the menu timer runs "Refresh"; every search
+// gbMonitoreoRecibos is true the menu timer runs "Actualizar"; every search
 // drives the flag, and the filter stays open after it.
 #include <string>
 

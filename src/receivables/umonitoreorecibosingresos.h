@@ -20,7 +20,7 @@ class Tfmonitoreorecibosingresos : public ui::Form {
 
 Tfmonitoreorecibosingresos& fmonitoreorecibosingresos();
 
-// What the menu timer runs: "Refresh" of the open monitor of the running
+// What the menu timer runs: "Actualizar" of the open monitor of the running
 // session; nothing when none is open.
 void RefreshOpenReceiptsMonitor();
 

@@ -697,5 +697,47 @@ TEST_F(DivisionsFormTest, TheMenuCommandShowsTheForm) {
     core::UnregisterMenuTarget(target);
 }
 
+// A number box of the component panel that holds no number refuses at the
+// box, in Spanish, and never echoes what was typed.
+TEST_F(DivisionsFormTest, ANumberBoxOfTheComponentsRefusesTextThatIsNoNumberInSpanish) {
+  struct Case {
+    const char* what;
+    ui::Edit& (*box)(Tfdivisiondeproductos&);
+    bool panel;  // typed in the component panel, then OK (else before it opens)
+  };
+  const Case cases[] = {
+      {"components", [](Tfdivisiondeproductos& f) -> ui::Edit& { return f.editcomponentes; }, false},
+      {"quantity", [](Tfdivisiondeproductos& f) -> ui::Edit& { return f.editcantidadC; }, true},
+      {"cost", [](Tfdivisiondeproductos& f) -> ui::Edit& { return f.editcostoC; }, true},
+      {"price", [](Tfdivisiondeproductos& f) -> ui::Edit& { return f.editprecioC; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UiDriver d;
+    d.session().SetMainModule(Session());
+    auto& f = d.Open<Tfdivisiondeproductos>();
+    if (c.panel) {
+      PanelIn(d, f, "2");
+      ASSERT_TRUE(f.pnlcomponentes.Visible());
+      d.Type(f.editart_codigoC, "A");
+      d.Leave();
+      d.Type(f.editcantidadC, "1");
+      d.Type(f.editcostoC, "100");
+      d.Type(f.editprecioC, "150");
+      d.ClearMessages();
+      d.Type(c.box(f), "_");
+      d.Click(f.btnokC);
+      EXPECT_EQ(f.sgcomponentes.Cell(0, 0), "") << "no line is added";
+    } else {
+      SourceIn(d, f, "S");
+      d.Type(f.editcomponentes, "_");
+      d.Click(f.UniButton2);
+      EXPECT_FALSE(f.pnlcomponentes.Visible());
+    }
+    EXPECT_EQ(d.MessageTexts(), std::vector<std::string>{"Valor numérico no válido"});
+    EXPECT_EQ(d.Focused(), &c.box(f));
+  }
+}
+
 }  // namespace
 }  // namespace balemo::inventorytest

@@ -132,15 +132,22 @@ TEST_F(ArticlesTest, ManualNumberingAsksForTheCodeFirst) {
   }
 }
 
+// The system's message names the code; the box that stops the save keeps
+// its "STOP!!!" and says what to do.
 TEST_F(ArticlesTest, RequiredCodesAreCheckedInOrder) {
   struct Case {
     std::vector<const char*> blank;
     const char* message;
+    const char* stop;
   };
   const Case cases[] = {
-      {{"mod_codigo"}, "modelo"},
-      {{"sbl_codigo", "mar_codigo"}, "sublinea"},
-      {{"unm_codigo", "lin_codigo"}, "unidad de medida"},
+      {{"mod_codigo"}, "modelo", "STOP!!! El artículo no se grabó: indique el modelo y grabe de nuevo"},
+      {{"sbl_codigo", "mar_codigo"},
+       "sublinea",
+       "STOP!!! El artículo no se grabó: indique la sublínea y grabe de nuevo"},
+      {{"unm_codigo", "lin_codigo"},
+       "unidad de medida",
+       "STOP!!! El artículo no se grabó: indique la unidad de medida y grabe de nuevo"},
   };
   Exec(conn(), "insert into secuencias values ('01', 'ART', 0)");
   auto& f = d_.Open<Tfarticulos>();
@@ -154,7 +161,7 @@ TEST_F(ArticlesTest, RequiredCodesAreCheckedInOrder) {
     d_.Click(f.framenavegador1.btnguardar);
     ASSERT_EQ(2u, d_.Messages().size());
     EXPECT_EQ(c.message, d_.Messages()[0].text);
-    EXPECT_NE(std::string::npos, d_.LastMessage().find("STOP!!!")) << d_.LastMessage();
+    EXPECT_EQ(c.stop, d_.LastMessage());
     EXPECT_EQ(db::DataSetState::Insert, f.qrydatos.State());
     d_.Click(f.framenavegador1.btncancelar);
   }

@@ -102,6 +102,36 @@ TEST_F(CustomerSubRecordsTest, SpouseAndCoDebtorRowsTakeTheirKindAndAnIdOfTheirO
             Q("select cia_codigo || '|' || clt_codigo || '|' || fcl_tipo from fiadores_clientes"));
 }
 
+// A customer with no rows of a kind has nothing to edit or delete there:
+// the panel says so in Spanish and the other company's rows stay.
+TEST_F(CustomerSubRecordsTest, EditAndDeleteOnAnEmptyPanelSayThereIsNoRow) {
+  const std::pair<ui::Button Tframemaestracliente::*, SubRecordPanel Tframemaestracliente::*> panels[] = {
+      {&Tframemaestracliente::btnrefpersonales, &Tframemaestracliente::pnlreferencias},
+      {&Tframemaestracliente::btncodeudor, &Tframemaestracliente::pnlcodeudor},
+      {&Tframemaestracliente::btnesposo, &Tframemaestracliente::pnlconyuge},
+      {&Tframemaestracliente::btntrabajo, &Tframemaestracliente::pnltrabajo},
+      {&Tframemaestracliente::btnrefcomerciales, &Tframemaestracliente::pnlrefcomerciales},
+  };
+  auto& f = Shown(d_);
+  auto& fr = f.framemaestracliente;
+  for (const auto& [button, panel] : panels) {
+    SubRecordPanel& p = fr.*panel;
+    SCOPED_TRACE(p.Kind().table);
+    d_.Click(fr.*button);
+    ASSERT_TRUE(p.Visible());
+    ASSERT_TRUE(p.qry.IsEmpty());
+    d_.ClearMessages();
+    d_.Click(p.navegador.btneditar);
+    d_.Click(p.navegador.btnborrar);
+    EXPECT_EQ(d_.MessageTexts(),
+              (std::vector<std::string>{"No hay ningún registro para editar; elija uno de la lista",
+                                        "No hay ningún registro para borrar; elija uno de la lista"}));
+    EXPECT_EQ(d_.Messages().back().kind, ui::Notice::Kind::Message);
+    d_.Click(p.btncerrar);
+  }
+  EXPECT_EQ("2", Q("select count(*) from referencias_clientes where cia_codigo = '02'"));
+}
+
 TEST_F(CustomerSubRecordsTest, WithoutACustomerTheButtonsDoNothing) {
   auto& f = d_.Open<Tfclientes>();
   auto& fr = f.framemaestracliente;

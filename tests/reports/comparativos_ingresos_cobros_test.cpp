@@ -5,6 +5,8 @@
 #include "reports/statistics/ucomparativoingresos.h"
 
 #include "comparative_fixture.h"
+#include "reports/statistics/ucomparativoventas.h"
+#include "reports/statistics/ucomparativoventasporlineas.h"
 #include "testkit/historykit.h"
 #include "testkit/receivableskit.h"
 #include "testkit/xlsxread.h"
@@ -37,12 +39,12 @@ class HistoryComparativeTest : public coretest::CoreTest {
   UiDriver d_;
 };
 
-
 TEST_F(HistoryComparativeTest, IncomeLeavesOutAnnulledLinesLinesWithoutStatusAndPettyCashUnlessAsked) {
   history::WriteCashLine(conn(), {.item = 1, .fecha = "2024-03-05", .monto = 100});
   history::WriteCashLine(conn(), {.item = 2, .fecha = "2024-03-05", .monto = 40, .estado = "R"});
   history::WriteCashLine(conn(), {.item = 3, .fecha = "2024-03-05", .monto = 7, .estado = std::nullopt});
-  history::WriteCashLine(conn(), {.loc = "02", .caj = "02", .item = 4, .fecha = "2024-03-06", .fpa = "TJ", .monto = 30});
+  history::WriteCashLine(
+      conn(), {.loc = "02", .caj = "02", .item = 4, .fecha = "2024-03-06", .fpa = "TJ", .monto = 30});
   history::WriteCashLine(conn(), {.item = 5, .fecha = "2023-03-07", .monto = 80});
   auto& f = d_.Open<Tfcomparativoingresos>();
   EXPECT_EQ(f.aTable(), "tbl_ingresos_DEMO");
@@ -106,7 +108,10 @@ class CollectionsComparativeTest : public HistoryComparativeTest {
   }
   void Receipt(long long cxc, const std::string& fecha, long long paga, double monto, double cargo,
                const std::string& cob = "C02", const std::string& estado = "A") {
-    rkit::WriteReceipt(conn(), {.cxc = cxc, .fecha = fecha, .cob = cob, .estado = estado,
+    rkit::WriteReceipt(conn(), {.cxc = cxc,
+                                .fecha = fecha,
+                                .cob = cob,
+                                .estado = estado,
                                 .lines = {{.cxc = paga, .monto = monto, .cargo = cargo}}});
   }
 };
@@ -132,8 +137,8 @@ TEST_F(CollectionsComparativeTest, TotalLateChargeAndSubtotalOfThisYearAndTheSub
 }
 
 TEST_F(CollectionsComparativeTest, AGroupKeepsItsCustomersAndACompanyClearsTheChoices) {
-  Receipt(1, "2024-03-05", 7, 100, 10);          // CL2, group EMP
-  Receipt(2, "2024-03-06", 8, 50, 0, "C01");     // CL1, group GEN
+  Receipt(1, "2024-03-05", 7, 100, 10);       // CL2, group EMP
+  Receipt(2, "2024-03-06", 8, 50, 0, "C01");  // CL1, group GEN
   auto& f = d_.Open<Tfcomparativocobros>();
   EXPECT_EQ(f.qrydivision.RecordCount(), 0) << "branches before a company is chosen";
   EXPECT_EQ(f.dblcompania.KeyValue(), "");
@@ -168,6 +173,57 @@ TEST_F(CollectionsComparativeTest, TheCollectorsExportKeepsItsFileNameUnderItsOw
   EXPECT_EQ(sent[0].second, "COBROS POR CORADORES.xlsx");
   const auto sheet = testkit::Read(d_.CachePath() + sent[0].first);
   EXPECT_EQ(sheet.Row(sheet.rows.begin()->first), Strings{"COBROS POR COBRADORES"});
+}
+
+// Year 1 has no year before it: with "Año anterior" each comparative says so
+// at the date, in Spanish, and builds nothing; without the box the same
+// dates run.
+TEST_F(HistoryComparativeTest, WithThePreviousYearADateInYearOneIsRefusedAtTheDateOnEveryComparative) {
+  struct Case {
+    const char* what;
+    reports::TComparativeForm& (*open)(UiDriver&);
+  };
+  const Case forms[] = {
+      {"ventas",
+       [](UiDriver& d) -> reports::TComparativeForm& { return d.Open<reports::Tfcomparativoventas>(); }},
+      {"ventas por lineas",
+       [](UiDriver& d) -> reports::TComparativeForm& {
+         return d.Open<reports::Tfcomparativoventasporlineas>();
+       }},
+      {"ingresos", [](UiDriver& d) -> reports::TComparativeForm& { return d.Open<Tfcomparativoingresos>(); }},
+      {"cobros", [](UiDriver& d) -> reports::TComparativeForm& { return d.Open<Tfcomparativocobros>(); }},
+  };
+  struct Dates {
+    const char *desde, *hasta;
+    bool startRefused;  // else the end date is
+  };
+  const Dates dates[] = {{"01/06/0001", "30/06/0001", true},
+                         {"01/01/0002", "31/12/0001", false},
+                         {"31/12/0001", "31/12/0001", true}};
+  for (const Case& c : forms) {
+    for (const Dates& r : dates) {
+      SCOPED_TRACE(std::string(c.what) + " " + r.desde + "-" + r.hasta);
+      UiDriver d;
+      auto& f = c.open(d);
+      d.Type(f.dtpinicio, r.desde);
+      d.Type(f.dtpfin, r.hasta);
+      d.Check(f.cbanoanterior, true);
+      d.ClearMessages();
+      d.Click(f.UniButton1);
+      EXPECT_EQ(
+          d.MessageTexts(),
+          Strings{"El año 1 no tiene año anterior: indique fechas desde el año 2 o quite «Año anterior»"});
+      EXPECT_EQ(d.Focused(), r.startRefused ? static_cast<ui::Control*>(&f.dtpinicio) : &f.dtpfin);
+      EXPECT_TRUE(f.aSubirDatos()) << "nothing was built";
+    }
+    UiDriver d;
+    auto& f = c.open(d);
+    d.Type(f.dtpinicio, "01/06/0001");
+    d.Type(f.dtpfin, "30/06/0001");
+    d.ClearMessages();
+    d.Click(f.UniButton1);
+    EXPECT_EQ(d.MessageTexts(), Strings{}) << c.what;
+  }
 }
 
 }  // namespace

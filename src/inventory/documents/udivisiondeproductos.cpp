@@ -265,8 +265,7 @@ void Tfdivisiondeproductos::UniButton2Click() {
   };
   if (IsBlank(editalm_codigo.Text())) return say("digite un almacn", editalm_codigo);
   if (IsBlank(editart_origen.Text())) return say("digite un producto", editart_origen);
-  if (m().ConvertString(editcomponentes.Text()) <= 0)
-    return say("digite la cantidad de componentes", editcomponentes);
+  if (editcomponentes.Number() <= 0) return say("digite la cantidad de componentes", editcomponentes);
   if (pnlcomponentes.Visible())
     pnlcomponentes.Hide();
   else
@@ -301,8 +300,8 @@ void Tfdivisiondeproductos::editart_codigoCExit() {
 
 // A typed price is never replaced; a new component takes the source's rates.
 void Tfdivisiondeproductos::editcostoCExit() {
-  const double costo = m().ConvertString(editcostoC.Text());
-  if (costo <= 0 || m().ConvertString(editprecioC.Text()) > 0) return;
+  const double costo = editcostoC.Number();
+  if (costo <= 0 || editprecioC.Number() > 0) return;
   const bool own = !IsBlank(editart_codigoC.Text());
   editprecioC.SetText(util::FormatFloat(m().gsFormat, SuggestedPrice(costo, own ? compItbis_ : origenItbis_,
                                                                      own ? compMarkup_ : origenMarkup_)));
@@ -316,16 +315,16 @@ int Tfdivisiondeproductos::FilledComponents() const {
 }
 
 void Tfdivisiondeproductos::btnokCClick() {
-  const double costo = m().ConvertString(editcostoC.Text()), precio = m().ConvertString(editprecioC.Text());
+  // Each box refuses, with the focus on it, a text that is not a number.
+  const double costo = editcostoC.Number(), precio = editprecioC.Number();
   editcostoC.SetText(util::FormatFloat(m().gsFormat, costo));
   editprecioC.SetText(util::FormatFloat(m().gsFormat, precio));
   if (IsBlank(editart_descripcionC.Text()))
     ui::Refuse(editart_descripcionC, m().mensajesistema("digite una descripcion"));
   if (costo <= 0) ui::Refuse(editcostoC, m().mensajesistema("digite un costo"));
-  if (m().ConvertString(editcantidadC.Text()) <= 0)
-    ui::Refuse(editcantidadC, m().mensajesistema("digite una cantidad"));
+  if (editcantidadC.Number() <= 0) ui::Refuse(editcantidadC, m().mensajesistema("digite una cantidad"));
   // Even a row taken back is refused on a full list: delete a row first.
-  if (m().ConvertString(editcomponentes.Text()) <= sgcomponentes.RowCount() - 1)
+  if (editcomponentes.Number() <= sgcomponentes.RowCount() - 1)
     ui::Refuse(m().mensajesistema("cantidad de componentes no valida"));
   const int row = sgcomponentes.Row();
   sgcomponentes.SetCell(kCodigo, row, Trim(editart_codigoC.Text()));

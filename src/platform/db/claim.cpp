@@ -9,7 +9,7 @@ bool ClaimState(Connection& conn, const std::string& table, const std::string& s
                 const Value& from, const Value& to, const std::vector<ColumnValue>& keys,
                 const std::vector<ColumnValue>& alsoSet, const std::vector<ClaimCondition>& conditions,
                 const Value& statusWhenNull) {
-  if (keys.empty()) throw DbError("A state change of " + table + " needs the key of its row");
+  if (keys.empty()) throw LayerError("A state change of " + table + " needs the key of its row");
   Query q(&conn);
   int n = 0;
   auto param = [&](const Value& v) {
@@ -38,8 +38,8 @@ bool ClaimState(Connection& conn, const std::string& table, const std::string& s
   Transaction tx(conn);
   const int64_t changed = q.ExecSQL();
   if (changed > 1)
-    throw DbError("The state change of " + table + " matched " + std::to_string(changed) +
-                  " rows: its key names no single row");
+    throw LayerError("The state change of " + table + " matched " + std::to_string(changed) +
+                     " rows: its key names no single row");
   tx.Commit();
   return changed == 1;
 }

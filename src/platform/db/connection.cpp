@@ -174,7 +174,7 @@ void Connection::SetProviderName(const std::string& name) {
   else if (n == "postgresql" || n == "postgres" || n == "pg")
     provider_ = Provider::PostgreSQL;
   else
-    throw DbError("Unknown database provider \"" + name + "\" (use SQLite or PostgreSQL)");
+    throw LayerError("Unknown database provider \"" + name + "\" (use SQLite or PostgreSQL)");
 }
 
 std::string Connection::ProviderName() const {
@@ -274,7 +274,7 @@ Backend& Connection::backend() {
 bool Connection::InTransaction() const { return inTx_; }
 
 void Connection::StartTransaction() {
-  if (inTx_) throw DbError("A transaction is already open on this connection");
+  if (inTx_) throw LayerError("A transaction is already open on this connection");
   if (!Connected()) Connect();
   try {
     backend().Begin();
@@ -291,7 +291,7 @@ void Connection::StartTransaction() {
 }
 
 void Connection::Commit() {
-  if (!inTx_) throw DbError("There is no open transaction to commit");
+  if (!inTx_) throw LayerError("There is no open transaction to commit");
   if (txFailed_)
     throw EngineError("The transaction was aborted by an earlier error and can only be rolled back");
   try {
@@ -350,29 +350,29 @@ bool IsPlainIdentifier(const std::string& name) {
 }
 
 const std::string& CheckIdentifier(const std::string& name, const char* what) {
-  if (!IsPlainIdentifier(name)) throw DbError(std::string("Invalid ") + what + " \"" + name + "\"");
+  if (!IsPlainIdentifier(name)) throw LayerError(std::string("Invalid ") + what + " \"" + name + "\"");
   return name;
 }
 
 namespace {
 const std::string& CheckSavepointName(const std::string& name) {
-  if (name.find('.') != std::string::npos) throw DbError("Invalid savepoint name \"" + name + "\"");
+  if (name.find('.') != std::string::npos) throw LayerError("Invalid savepoint name \"" + name + "\"");
   return CheckIdentifier(name, "savepoint name");
 }
 }  // namespace
 
 void Connection::Savepoint(const std::string& name) {
-  if (!inTx_) throw DbError("Savepoints need an open transaction");
+  if (!inTx_) throw LayerError("Savepoints need an open transaction");
   ExecScript("SAVEPOINT " + CheckSavepointName(name));
 }
 
 void Connection::ReleaseSavepoint(const std::string& name) {
-  if (!inTx_) throw DbError("Savepoints need an open transaction");
+  if (!inTx_) throw LayerError("Savepoints need an open transaction");
   ExecScript("RELEASE SAVEPOINT " + CheckSavepointName(name));
 }
 
 void Connection::RollbackToSavepoint(const std::string& name) {
-  if (!inTx_) throw DbError("Savepoints need an open transaction");
+  if (!inTx_) throw LayerError("Savepoints need an open transaction");
   backend().Exec("ROLLBACK TO SAVEPOINT " + CheckSavepointName(name));
   backend().Exec("RELEASE SAVEPOINT " + name);
   txFailed_ = false;

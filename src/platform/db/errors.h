@@ -46,10 +46,33 @@ class DbError : public std::runtime_error {
   int maxLength_ = 0;
 };
 
-// A value that cannot be read as the asked type ("'abc' is not a valid integer").
-class ConversionError : public DbError {
+// What a user reads of a fault in the calling code: the detail stays in the server log.
+inline constexpr const char* kInternalFault =
+    "No se pudo completar la operación por un error interno; el detalle quedó en el registro del servidor";
+
+// What a user reads when "Editar" or "Borrar" finds no row to act on.
+inline constexpr const char* kNoRowToEdit = "No hay ningún registro para editar; elija uno de la lista";
+inline constexpr const char* kNoRowToDelete = "No hay ningún registro para borrar; elija uno de la lista";
+
+// A step the layer cannot take: the dataset's state does not allow it (a
+// closed list, no row to edit), a value does not read as the asked type, or
+// the calling code asks for what is not there (a field the query lacks).
+// what() keeps the detail, in the layer's words, for the server log; shown()
+// is the Spanish text a user reads.
+class LayerError : public DbError {
  public:
-  using DbError::DbError;
+  explicit LayerError(const std::string& detail) : LayerError(kInternalFault, detail) {}
+  LayerError(std::string shown, const std::string& detail) : DbError(detail), shown_(std::move(shown)) {}
+  const std::string& shown() const { return shown_; }
+
+ private:
+  std::string shown_;
+};
+
+// A value that cannot be read as the asked type ("'abc' is not a valid integer").
+class ConversionError : public LayerError {
+ public:
+  using LayerError::LayerError;
 };
 
 // An update by key and read values found no row: another session changed or

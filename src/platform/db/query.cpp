@@ -176,15 +176,15 @@ bool Query::HasParam(const std::string& name) const { return params_.count(Lower
 void Query::ClearParams() { params_.clear(); }
 
 void Query::Execute(bool wantRows) {
-  if (!conn_) throw DbError("The query has no connection");
+  if (!conn_) throw LayerError("The query has no connection");
   if (!conn_->Connected()) conn_->Connect();
-  if (conn_->TransactionFailed()) throw DbError(kTxAborted);
+  if (conn_->TransactionFailed()) throw LayerError(kTxAborted);
   Backend& be = conn_->backend();
   try {
     if (!prepared_ || preparedVersion_ != SQL.version_ || preparedConn_ != conn_ ||
         preparedGen_ != conn_->generation()) {
       prepared_.reset();
-      if (SQL.Empty()) throw DbError("The query has no SQL text");
+      if (SQL.Empty()) throw LayerError("The query has no SQL text");
       const std::string sql = TranslateParams(SQL.Text(), be, paramOrder_);
       prepared_ = be.Prepare(sql, static_cast<int>(paramOrder_.size()));
       preparedVersion_ = SQL.version_;
@@ -276,7 +276,9 @@ int64_t Query::ExecSQLReturning() {
 }
 
 void Query::RequireOpen() const {
-  if (state_ == DataSetState::Inactive) throw DbError("Cannot perform this operation on a closed dataset");
+  if (state_ == DataSetState::Inactive)
+    throw LayerError("La lista no está abierta; búsquela de nuevo antes de seguir",
+                     "Cannot perform this operation on a closed dataset");
 }
 
 void Query::Scrolled() {
@@ -338,7 +340,8 @@ void Query::SetRecNo(int recno) {
 bool Query::Locate(const std::string& fields, const std::vector<Value>& values, bool ci) {
   CheckBrowseMode();
   const auto names = SplitNames(fields);
-  if (names.size() != values.size()) throw DbError("Locate needs one value for each field (" + fields + ")");
+  if (names.size() != values.size())
+    throw LayerError("Locate needs one value for each field (" + fields + ")");
   std::vector<int> cols;
   for (const auto& n : names) cols.push_back(ColumnIndex(n));
   for (int r = 0; r < RecordCount(); ++r) {
@@ -359,8 +362,8 @@ int Query::ColumnIndex(const std::string& name) const {
   auto it = index_.find(Lower(name));
   if (it == index_.end()) {
     if (state_ == DataSetState::Inactive)
-      throw DbError("Field '" + name + "' not found: the dataset is closed");
-    throw DbError("Field '" + name + "' not found");
+      throw LayerError("Field '" + name + "' not found: the dataset is closed");
+    throw LayerError("Field '" + name + "' not found");
   }
   return it->second;
 }
@@ -368,19 +371,20 @@ int Query::ColumnIndex(const std::string& name) const {
 Field Query::FieldByName(const std::string& name) { return Field(this, ColumnIndex(name)); }
 
 const Value& Query::Cell(int row, int col) const {
-  if (row < 0 || row >= RecordCount() || col < 0 || col >= FieldCount()) throw DbError("Cell out of range");
+  if (row < 0 || row >= RecordCount() || col < 0 || col >= FieldCount())
+    throw LayerError("Cell out of range");
   return rows_.At(row, col);
 }
 
 ValueKind Query::DataType(int i) const {
-  if (i < 0 || i >= FieldCount()) throw DbError("Field index out of range");
+  if (i < 0 || i >= FieldCount()) throw LayerError("Field index out of range");
   return static_cast<size_t>(i) < types_.size() ? types_[i] : ValueKind::Null;
 }
 
 bool Query::FindField(const std::string& name) const { return index_.count(Lower(name)) > 0; }
 
 const Value& Query::CurrentValue(int col) const {
-  if (col < 0 || col >= FieldCount()) throw DbError("Field index out of range");
+  if (col < 0 || col >= FieldCount()) throw LayerError("Field index out of range");
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return buffer_[col];
   if (cur_ < 0) return kNull;
   return rows_.At(cur_, col);
@@ -388,15 +392,16 @@ const Value& Query::CurrentValue(int col) const {
 
 void Query::SetCurrentValue(int col, const Value& v) {
   if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
-    throw DbError("Dataset not in edit or insert mode");
-  if (col < 0 || col >= FieldCount()) throw DbError("Field index out of range");
+    throw LayerError("El registro no está en edición; pulse Editar o Nuevo antes de cambiarlo",
+                     "Dataset not in edit or insert mode");
+  if (col < 0 || col >= FieldCount()) throw LayerError("Field index out of range");
   buffer_[col] = v;
   changed_[col] = true;
 }
 
 void Query::SetCalculated(const std::string& field, const Value& v) {
   RequireOpen();
-  if (state_ != DataSetState::Browse || cur_ < 0) throw DbError("Cannot calculate: no row is browsed");
+  if (state_ != DataSetState::Browse || cur_ < 0) throw LayerError("Cannot calculate: no row is browsed");
   std::vector<Value> row = rows_.Copy(cur_);
   row[ColumnIndex(field)] = v;
   rows_.Set(cur_, row);
@@ -413,8 +418,8 @@ std::vector<int> Query::KeyColumns() const {
 }
 
 void Query::RequireEditable() const {
-  if (UpdateTable.empty()) throw DbError("The dataset names no table to update");
-  if (SplitNames(KeyFields).empty()) throw DbError("The dataset names no key fields for " + UpdateTable);
+  if (UpdateTable.empty()) throw LayerError("The dataset names no table to update");
+  if (SplitNames(KeyFields).empty()) throw LayerError("The dataset names no key fields for " + UpdateTable);
 }
 
 // " where k1 = :k1 and ..." over the current row's stored key, binding the values into stmt.
@@ -459,7 +464,9 @@ std::string Query::ReadValuesWhere(Query& stmt) const {
 void Query::Edit() {
   RequireOpen();
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
-  if (cur_ < 0) throw DbError("Cannot edit: the dataset is empty");
+  if (cur_ < 0)
+    throw LayerError(kNoRowToEdit,
+                     "Cannot edit: the dataset is empty");
   if (BeforeEdit) BeforeEdit(*this);
   buffer_ = rows_.Copy(cur_);
   changed_.assign(names_.size(), false);
@@ -513,7 +520,7 @@ void Query::InsertRow() {
     return;
   }
   stmt.SQL.Add("returning " + back);
-  if (stmt.ExecSQLReturning() != 1) throw DbError("Insert into " + UpdateTable + " returned no row");
+  if (stmt.ExecSQLReturning() != 1) throw LayerError("Insert into " + UpdateTable + " returned no row");
   for (size_t i = 0; i < backCols.size(); ++i) buffer_[backCols[i]] = stmt.Cell(0, static_cast<int>(i));
 }
 
@@ -577,7 +584,9 @@ void Query::Delete() {
     return;
   }
   if (state_ == DataSetState::Edit) Cancel();
-  if (cur_ < 0) throw DbError("Cannot delete: the dataset is empty");
+  if (cur_ < 0)
+    throw LayerError(kNoRowToDelete,
+                     "Cannot delete: the dataset is empty");
   if (BeforeDelete) BeforeDelete(*this);
   RequireEditable();
   Query stmt(conn_);

@@ -14,7 +14,7 @@ namespace {
 
 std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
-  if (!in) throw DbError("Cannot read the schema file " + p.string());
+  if (!in) throw LayerError("Cannot read the schema file " + p.string());
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
@@ -187,14 +187,14 @@ void ApplySchemaText(Connection& conn, const std::string& script) {
     try {
       conn.ExecScript(st);
     } catch (const DbError& e) {
-      throw DbError(std::string(e.what()) + "\nin: " + st.substr(0, 200));
+      throw LayerError(std::string(e.what()) + "\nin: " + st.substr(0, 200));
     }
   }
 }
 
 int ApplySchemaDir(Connection& conn, const std::string& dir) {
   namespace fs = std::filesystem;
-  if (!fs::is_directory(dir)) throw DbError("The schema folder " + dir + " does not exist");
+  if (!fs::is_directory(dir)) throw LayerError("The schema folder " + dir + " does not exist");
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(dir))
     if (e.is_regular_file() && e.path().extension() == ".sql") files.push_back(e.path());
@@ -206,7 +206,7 @@ int ApplySchemaDir(Connection& conn, const std::string& dir) {
     try {
       ApplySchemaText(conn, text);
     } catch (const DbError& e) {
-      throw DbError(f.filename().string() + ": " + e.what());
+      throw LayerError(f.filename().string() + ": " + e.what());
     }
     count += static_cast<int>(SplitStatements(text, conn.provider()).size());
   }

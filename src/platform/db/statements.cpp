@@ -32,7 +32,7 @@ int64_t Statements::InsertRows(const std::string& table, const std::vector<std::
                                const std::vector<std::vector<Value>>& rows) {
   for (const auto& row : rows)
     if (row.size() != columns.size())
-      throw DbError("A row to insert into " + table + " has " + std::to_string(row.size()) + " values for " +
+      throw LayerError("A row to insert into " + table + " has " + std::to_string(row.size()) + " values for " +
                     std::to_string(columns.size()) + " columns");
   if (rows.empty()) return 0;
   std::string names;
@@ -54,7 +54,7 @@ int64_t Statements::InsertRows(const std::string& table, const std::vector<std::
     std::string select, arrays, aliases;
     for (size_t c = 0; c < columns.size(); ++c) {
       const auto type = types.find(columns[c]);
-      if (type == types.end()) throw DbError("The table " + table + " has no column " + columns[c]);
+      if (type == types.end()) throw LayerError("The table " + table + " has no column " + columns[c]);
       const std::string v = "v" + std::to_string(c);
       select += (c ? ", " : "") + (same[c] ? "cast(:" + v + " as " + type->second + ")" : "u." + v);
       if (same[c]) continue;

@@ -24,8 +24,8 @@ bool Transaction::StillOpen() const { return conn_.InTransaction() && conn_.tran
 
 void Transaction::Commit() {
   if (!owns_) return;
-  if (committed_) throw DbError("This transaction was already committed");
-  if (!StillOpen()) throw DbError("This transaction was already rolled back; its work was not saved");
+  if (committed_) throw LayerError("This transaction was already committed");
+  if (!StillOpen()) throw LayerError("This transaction was already rolled back; its work was not saved");
   conn_.Commit();
   committed_ = true;
 }

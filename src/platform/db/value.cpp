@@ -64,7 +64,8 @@ int64_t Value::AsInteger() const {
       if (end && *end == '\0' && errno != ERANGE) return n;
       double d;
       if (ParseDouble(t, d) && std::fabs(d) < 9.2e18) return std::llround(d);
-      throw ConversionError("'" + std::get<std::string>(v_) + "' is not a valid integer value");
+      throw ConversionError("Un valor no es un número entero válido; revise los números indicados",
+                            "'" + std::get<std::string>(v_) + "' is not a valid integer value");
     }
   }
   return 0;
@@ -81,7 +82,8 @@ double Value::AsFloat() const {
       if (Trim(t).empty()) return 0;
       double d;
       if (ParseDouble(t, d)) return d;
-      throw ConversionError("'" + t + "' is not a valid floating point value");
+      throw ConversionError("Un valor no es un número válido; revise los números indicados",
+                            "'" + t + "' is not a valid floating point value");
     }
   }
   return 0;
@@ -97,7 +99,8 @@ DateTime Value::AsDateTime() const {
       const std::string& t = std::get<std::string>(v_);
       if (Trim(t).empty()) return DateTime();
       if (auto d = DateTime::ParseIso(t)) return *d;
-      throw ConversionError("'" + t + "' is not a valid date and time");
+      throw ConversionError("Una fecha queda fuera del calendario (años 0001 a 9999); revise las fechas indicadas",
+                            "'" + t + "' is not a valid date and time");
     }
   }
   return DateTime();

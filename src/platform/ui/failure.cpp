@@ -1,6 +1,8 @@
 #include "platform/ui/failure.h"
 
 #include <cctype>
+#include <stdexcept>
+#include <system_error>
 
 #include "platform/db/engineerror.h"
 #include "platform/db/errors.h"
@@ -77,9 +79,23 @@ std::string FieldCaption(const Form& form, const std::string& column) {
 
 namespace {
 
+// A fault in the program rather than a refusal: the standard library's
+// own failures (a bad argument, an index out of range, memory, a system
+// call) and anything that is no runtime error. Their words are English and
+// mean nothing to a user.
+bool InternalFault(const std::exception& e) {
+  if (dynamic_cast<const std::logic_error*>(&e) || dynamic_cast<const std::system_error*>(&e) ||
+      dynamic_cast<const std::range_error*>(&e) || dynamic_cast<const std::overflow_error*>(&e) ||
+      dynamic_cast<const std::underflow_error*>(&e))
+    return true;
+  return !dynamic_cast<const std::runtime_error*>(&e);
+}
+
 std::string Shown(const std::exception& e) {
   const auto* db = dynamic_cast<const db::DbError*>(&e);
-  if (!db) return e.what();
+  if (!db) return InternalFault(e) ? db::kInternalFault : e.what();
+  // The layer's own steps: its Spanish text, its detail to the log.
+  if (const auto* layer = dynamic_cast<const db::LayerError*>(db)) return layer->shown();
   if (dynamic_cast<const db::RowChangedError*>(db))
     return "Otro usuario modificó o eliminó el registro mientras lo editaba; vuelva a cargarlo";
   if (dynamic_cast<const db::LinkLostError*>(db))

@@ -11,7 +11,11 @@ class Form;
 // a refused write names the field by its caption on the form whose event
 // failed, where that form shows the column (duplicate, missing required
 // value, text too long, missing reference); a lost server link says so
-// without naming the server. Any other failure's own text.
+// without naming the server; a step the data layer cannot take says so in
+// Spanish. A fault of the program (a logic error of the standard library,
+// anything that is no runtime error) gets a plain Spanish text. Any other
+// failure is a refusal carrying its own text. Whatever is not shown as it
+// stands goes to the server log.
 std::string FailureText(const std::exception& e);
 
 // The caption under which the form shows a column: the label the layout

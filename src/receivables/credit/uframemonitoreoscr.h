@@ -2,7 +2,7 @@
 // "Monitoreo de solicitudes de créditos": a live list of the credit requests
 // of the user's companies, for the people who process them, narrowed by
 // status and processing besides the places and the period. On its own
-// monitor form the menu timer runs "Refresh" while gbMonitoreoSCR is set;
+// monitor form the menu timer runs "Actualizar" while gbMonitoreoSCR is set;
 // the credit request editor embeds a copy as its request search. Only a
 // frame made while the flag was set (aTimer) drives it around its searches;
 // "Filtro" sets it from the panel in every host. A search closes the filter.

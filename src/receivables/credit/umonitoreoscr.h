@@ -21,7 +21,7 @@ class Tfmonitoreoscr : public ui::Form {
 
 Tfmonitoreoscr& fmonitoreoscr();
 
-// What the menu timer runs: "Refresh" of the running session's open monitor;
+// What the menu timer runs: "Actualizar" of the running session's open monitor;
 // nothing, and no form made, when none is open.
 void RefreshOpenCreditRequestMonitor();
 

@@ -36,7 +36,7 @@ class TAccountingForm : public ReportForm {
   ui::CheckBox chkanoanterior{&pnlfiltro, "chkanoanterior", "Incluir año anterior"};
   ui::Panel pnlok{&pnlfiltro, "pnlok"};
   ui::Button btnok{&pnlok, "btnok"};
-  ui::Button btnprint{&pnlok, "btnprint", "Print"};
+  ui::Button btnprint{&pnlok, "btnprint", "Imprimir"};
   // Lights up when a line's formula was rejected; a click opens the log.
   ui::Image imgbuzon{&pnlfiltro, "imgbuzon"};
   ui::Panel pnlbuzon{this, "pnlbuzon"};

@@ -140,6 +140,12 @@ void TComparativeForm::OpenCompanyList(ui::DBLookupComboBox& box, db::Query& q, 
 void TComparativeForm::dblcompaniaChange() { opendivisiones(); }
 
 void TComparativeForm::UniButton1Click() {
+  // The calendar starts in year 1: that year has no previous one to compare.
+  if (cbanoanterior.Visible() && cbanoanterior.Checked())
+    for (ui::DateEdit* box : {&dtpinicio, &dtpfin})
+      if (const auto d = box->Date(); d && d->y < 2)
+        ui::Refuse(*box,
+                   "El año 1 no tiene año anterior: indique fechas desde el año 2 o quite «Año anterior»");
   const db::MappedReads mapped(core::UniMainModule().dbConnection);
   showheader();
   createtable();

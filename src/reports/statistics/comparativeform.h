@@ -76,7 +76,7 @@ class TComparativeForm : public ReportForm {
   ui::Label lblintervalo{MoreParent(), "lblintervalo", "Intévalo"};
   ui::ComboBox cbIntervalo{MoreParent(), "cbIntervalo"};
   ui::Button UniButton1{&pnlfiltro, "UniButton1"};
-  ui::Button UniButton2{&pnlfiltro, "UniButton2", "Print"};
+  ui::Button UniButton2{&pnlfiltro, "UniButton2", "Imprimir"};
   // Show and hide pnlmas, on the members that have it.
   ui::Button UniButton6{&pnlfiltro, "UniButton6"};
   ui::Button UniButton5{&pnlmas, "UniButton5"};
