@@ -133,6 +133,25 @@ TEST_F(CashSaveTest, RefusalsWriteNothing) {
          d.rnc = "101000001";
        },
        "RNC no requerido"},
+      {"an NCF without a taxpayer at an office",
+       [](CashDraft& d) {
+         d.loc = "02";
+         d.ncf = "B0100000001";
+       },
+       "NCF no requerido"},
+      {"a taxpayer and an NCF at an office",
+       [](CashDraft& d) {
+         d.loc = "02";
+         d.rnc = "101000001";
+         d.ncf = "B0100000001";
+       },
+       "RNC no requerido"},
+      {"a long NCF at an office",
+       [](CashDraft& d) {
+         d.loc = "02";
+         d.ncf = "000000000B0100000005";
+       },
+       "NCF no requerido"},
       {"no concept", [](CashDraft& d) { d.cdc = ""; }, "digite un concepto "},
       {"a box kept only at another location",
        [](CashDraft& d) {
@@ -409,6 +428,28 @@ TEST_F(CashSaveTest, TheLineEditorStoresEditsAndDeletesLines) {
   d.SelectCell(f.sgDetalle, 0, 0);
   d.Click(f.btnCancel);
   EXPECT_EQ(grid(), "1101||50.00; ||; 0.00/50.00");
+}
+
+// At the office, a receipt number typed with no taxpayer is refused as not
+// wanted there, not by asking for a taxpayer the save would refuse next.
+TEST_F(CashSaveTest, TheFormAtAnOfficeRefusesAReceiptNumberBeforeAskingForATaxpayer) {
+  Exec(conn(),
+       "insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('01', 'DEMO', '02')");
+  m().gsCondicion = "Desembolsos de caja";
+  testkit::UiDriver d;
+  auto& f = d.Open<receivables::Tfdesembolsosotrosingresos>();
+  d.ChooseKey(f.dbllocalidad, "02");
+  d.ClearMessages();
+  d.Type(f.editdec_ncf, "B0100000001");
+  d.Leave();
+  EXPECT_EQ(d.LastMessage(), "NCF no requerido");
+  EXPECT_EQ(d.Focused(), &f.editdec_ncf);
+  d.ChooseKey(f.dbllocalidad, "01");
+  d.ClearMessages();
+  d.Type(f.editdec_ncf, "B0100000001");
+  d.Leave();
+  EXPECT_EQ(d.LastMessage(), "digite un rnc");
+  EXPECT_EQ(d.Focused(), &f.editrnc);
 }
 
 // "Itbis incluido" takes the tax off the subtotal once, and only when both are above 0.
