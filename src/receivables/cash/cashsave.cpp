@@ -283,8 +283,8 @@ CashSaveResult SaveCashDocument(core::TUniMainModule& m, const CashDraft& d) {
   } catch (const ui::ERefusal& no) {
     r.message = no.text;
   } catch (const std::exception& e) {
-    r.message = m.mensajesistema("proceso cancelado:");
-    r.detail = ui::FailureText(e);
+    // One box that says why: a text too long names its field and limit.
+    r.message = m.mensajesistema("proceso cancelado:") + " " + ui::FailureText(e);
   }
   // Nothing was written: a new document keeps no number of this attempt.
   r.saved = false;

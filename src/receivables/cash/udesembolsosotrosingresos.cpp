@@ -531,7 +531,6 @@ void Tfdesembolsosotrosingresos::btngrabarClick() {
   editdec_ncf.SetText(r.ncf);
   if (!r.saved) {
     Tell({r.message, r.error});
-    if (!r.detail.empty()) Error(r.detail);
     return;
   }
   editrnc.SetText(r.rnc);
