@@ -36,11 +36,15 @@ class Tframenavegador : public ui::Frame {
 
   // The dataset the buttons act on; a data-access error when none is bound.
   db::Query& DataSet();
+  // For hosts whose rows are never deleted: "Borrar" stays disabled whatever
+  // the state.
+  void DisableDelete();
   // The host's own caption of "Nuevo" ("Nuevo usuario"); the buttons make room for it.
   void SetNuevoCaption(const std::string& caption);
 
  private:
   void PlaceButtons();
+  bool deletes_ = true;
 };
 
 }  // namespace balemo::core

@@ -239,6 +239,38 @@ TEST_F(ReceiptsFormTest, TheNotesTabIsTheReceiptCustomers) {
             "42|01|CL1|DEMO|A");
 }
 
+// Notes are never deleted, the customer is the receipt's and nothing prints
+// from the tab: "Borrar", "..." and "Imprimir" stay disabled while a note is
+// browsed, written and saved; the buttons that act stay enabled.
+TEST_F(ReceiptsFormTest, TheNotesTabDisablesTheButtonsWithoutAnAction) {
+  Exec(conn(),
+       "insert into nota_cliente (cia_codigo, loc_codigo, clt_codigo, ncl_codigo, ncl_fecha, ncl_comentario) "
+       "values ('01','01','CL1',1,'2026-03-01','primera')");
+  kit::WriteReceipt(conn(), {});
+  UiDriver d;
+  auto& f = Open(d);
+  d.Click(f.UniSpeedButton1);
+  d.Choose(f.UniPageControl1, 3);
+  auto& notas = f.framenotas;
+  auto& nav = notas.framenavegador;
+  const auto shown = [&] {
+    std::string s;
+    for (ui::Button* b : {&nav.btnnuevo, &nav.btneditar, &nav.btnguardar, &nav.btnborrar, &notas.btncliente,
+                          &notas.UniBitBtn3, &notas.UniBitBtn4, &notas.btnbuscar, &notas.btncontacto})
+      s += b->Enabled() ? '1' : '0';
+    return s;
+  };
+  EXPECT_EQ(shown(), "110000111");
+  d.Click(nav.btnnuevo);
+  EXPECT_EQ(shown(), "001000111");
+  d.Type(notas.dbeditncl_comentario, "llamar el lunes");
+  d.Click(nav.btnguardar);
+  EXPECT_EQ(shown(), "110000111");
+  d.Click(nav.btneditar);
+  d.Click(nav.btncancelar);
+  EXPECT_EQ(shown(), "110000111");
+}
+
 // A contact chosen for a note being written becomes its contact; chosen
 // while the note is only browsed, it changes nothing.
 TEST_F(ReceiptsFormTest, AContactIsTakenOnlyIntoANoteBeingWritten) {
