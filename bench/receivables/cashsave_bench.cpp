@@ -59,7 +59,7 @@ struct Fixture {
 
   std::string SaveNew(benchmark::State& state) {
     const auto r = balemo::receivables::SaveCashDocument(*m, Draft(100, ""));
-    if (!r.saved) state.SkipWithError((r.message + " " + r.detail).c_str());
+    if (!r.saved) state.SkipWithError(r.message.c_str());
     return r.numero;
   }
 };
@@ -77,7 +77,7 @@ void BM_SavedAgainWith99Lines(benchmark::State& state) {
     const std::string numero = f.SaveNew(state);
     state.ResumeTiming();
     const auto r = balemo::receivables::SaveCashDocument(*f.m, Fixture::Draft(99, numero));
-    if (!r.saved) state.SkipWithError((r.message + " " + r.detail).c_str());
+    if (!r.saved) state.SkipWithError(r.message.c_str());
   }
   state.SetItemsProcessed(state.iterations() * 99);
 }

@@ -95,7 +95,9 @@ select g.id_grupo_opciones,
          on coalesce(nullif(ltrim(c.cia_codigo, '0'), ''), '0') = cast(g.companiaid as varchar(12));
 
 -- Stock of each article per warehouse with the article's names and its costs
--- with sales tax added.
+-- with sales tax added (an article without a rate counts as 0 there);
+-- porciento_itbis_articulo is the rate as the article keeps it, so that the
+-- statistics leave the cost with tax of an article without one empty.
 CREATE VIEW viewarticulos_almacen AS
 select ara.cia_codigo,
        ara.tpi_codigo,
@@ -113,6 +115,7 @@ select ara.cia_codigo,
        art.art_estado,
        art.art_precio,
        coalesce(art.art_porciento_itbis, 0) art_porciento_itbis,
+       art.art_porciento_itbis porciento_itbis_articulo,
        ara.ara_existencia,
        ara.ara_backorder,
        ara.ara_costo_promedio,

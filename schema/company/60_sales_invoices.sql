@@ -250,7 +250,9 @@ select fac.cia_codigo,
             else trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, '')) end nombre_completo,
        clt.tcl_codigo,
        clt.cgr_codigo,
-       coalesce(cgr.cgr_indicador_relacionado, 'N') cgr_indicador_relacionado,
+       -- A customer without a group is an ordinary one ('N'); a group whose flag
+       -- is empty keeps it empty, which no statistic counts as ordinary.
+       case when cgr.cgr_codigo is null then 'N' else cgr.cgr_indicador_relacionado end cgr_indicador_relacionado,
        fac.ven_codigo,
        ven.ven_nombre,
        coalesce(ven.ven_comision, 0) ven_comision,
@@ -298,7 +300,9 @@ select dfa.*,
        trim(coalesce(clt.clt_nombres, fac.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, '')) nombre_completo,
        clt.tcl_codigo,
        clt.cgr_codigo,
-       coalesce(cgr.cgr_indicador_relacionado, 'N') cgr_indicador_relacionado,
+       -- A customer without a group is an ordinary one ('N'); a group whose flag
+       -- is empty keeps it empty, which no statistic counts as ordinary.
+       case when cgr.cgr_codigo is null then 'N' else cgr.cgr_indicador_relacionado end cgr_indicador_relacionado,
        fac.ven_codigo,
        ven.ven_nombre,
        fac.caj_codigo,
@@ -374,7 +378,9 @@ select dev.cia_codigo,
        trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, '')) nombre_completo,
        clt.tcl_codigo,
        clt.cgr_codigo,
-       coalesce(cgr.cgr_indicador_relacionado, 'N') cgr_indicador_relacionado,
+       -- A customer without a group is an ordinary one ('N'); a group whose flag
+       -- is empty keeps it empty, which no statistic counts as ordinary.
+       case when cgr.cgr_codigo is null then 'N' else cgr.cgr_indicador_relacionado end cgr_indicador_relacionado,
        dev.ven_codigo,
        ven.ven_nombre,
        coalesce(ven.ven_comision, 0) ven_comision,

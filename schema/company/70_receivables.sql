@@ -124,7 +124,9 @@ select cxc.*,
        clt.stc_codigo,
        clt.cgr_codigo,
        cgr.cgr_descripcion,
-       coalesce(cgr.cgr_indicador_relacionado, 'N') cgr_indicador_relacionado,
+       -- A customer without a group is an ordinary one ('N'); a group whose flag
+       -- is empty keeps it empty, which no statistic counts as ordinary.
+       case when cgr.cgr_codigo is null then 'N' else cgr.cgr_indicador_relacionado end cgr_indicador_relacionado,
        cob.cob_nombre,
        cxc.cob_codigo cob_codigo_cxc,
        cob.cob_nombre cob_nombre_cxc,

@@ -43,6 +43,11 @@ void Tframenavegador::PlaceButtons() {
   SetBounds(Left(), Top(), left, 32);
 }
 
+void Tframenavegador::DisableDelete() {
+  deletes_ = false;
+  btnborrar.SetEnabled(false);
+}
+
 db::Query& Tframenavegador::DataSet() {
   db::DataSource& ds = aNavegador == 1 ? dtsnavegador : aNavegador == 2 ? dtsnavegador2 : dtsnavegador3;
   if (!ds.DataSet()) throw db::DbError("El navegador no tiene datos asignados");
@@ -69,7 +74,7 @@ void Tframenavegador::dtsnavegadorStateChange(db::DataSource& sender) {
   btncancelar.SetEnabled(editing);
   btnnuevo.SetEnabled(!editing);
   btneditar.SetEnabled(!editing);
-  btnborrar.SetEnabled(!editing);
+  btnborrar.SetEnabled(!editing && deletes_);
 }
 
 }  // namespace balemo::core

@@ -38,11 +38,15 @@ class Tframenavegador : public ui::Frame {
   db::Query& DataSet();
   // The dataset when it shows a row; otherwise refuses with `nothing`.
   db::Query& RowToActOn(const char* nothing);
+  // For hosts whose rows are never deleted: "Borrar" stays disabled whatever
+  // the state.
+  void DisableDelete();
   // The host's own caption of "Nuevo" ("Nuevo usuario"); the buttons make room for it.
   void SetNuevoCaption(const std::string& caption);
 
  private:
   void PlaceButtons();
+  bool deletes_ = true;
 };
 
 }  // namespace balemo::core

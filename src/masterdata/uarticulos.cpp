@@ -223,10 +223,12 @@ Tfarticulos::Tfarticulos()
       ShowOnly(frame);
     };
     frame->unibutton2.OnClick = [this, frame](ui::Control&) {
+      RefuseSummaryAccount(*frame);
       frame->unibutton2Click();
       TakePick(*frame);
     };
     frame->UniDBGrid1.OnDblClick = [this, frame](ui::Control&) {
+      RefuseSummaryAccount(*frame);
       frame->UniDBGrid1DblClick();
       TakePick(*frame);
     };
@@ -512,6 +514,19 @@ void Tfarticulos::ProposeMargin(const std::string& sbl) {
   const double minimo = markup - 5 > 0 ? markup - 5 : 0;
   qrydatos.FieldByName("art_margen_minimo_venta").SetAsFloat(minimo);
   qrydatos.FieldByName("art_markup_credito").SetAsFloat(minimo);
+}
+
+// Only a detail account takes an article's entries: a summary account is
+// refused when it is chosen, with the save's own words, and the search stays
+// open for another.
+void Tfarticulos::RefuseSummaryAccount(core::Tfframeconsultageneral& frame) {
+  if (&frame != &framecuenta || !Editing()) return;
+  db::Query& q = frame.qryConsulta;
+  if (!q.Active() || q.IsEmpty()) return;
+  const std::string code = Trim(q.FieldByName("codigo").AsString());
+  std::string why;
+  if (!AccountAcceptable(m().dbConnection, m().gs_cia_codigo, code, {}, &why))
+    ui::Refuse(m().mensajesistema(why) + ": " + code);
 }
 
 void Tfarticulos::TakePick(core::Tfframeconsultageneral& frame) {

@@ -182,6 +182,8 @@ class Tfarticulos : public TMasterRecordForm {
   void btnComprasClick();
   // Takes the row chosen in a classification pick list into the article.
   void TakePick(core::Tfframeconsultageneral& frame);
+  // A summary account chosen in the account pick list is refused there.
+  void RefuseSummaryAccount(core::Tfframeconsultageneral& frame);
   // True when articles are shared by all companies.
   bool Shared();
 

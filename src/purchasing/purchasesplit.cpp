@@ -85,7 +85,7 @@ select coalesce(sbl.cat_inventario, '') art_cuenta,
                 R"sql( dti
     on dti.cia_codigo = tri.cia_codigo and dti.loc_codigo = tri.loc_codigo
    and dti.tdo_codigo = tri.tdo_codigo and dti.tri_codigo = tri.tri_codigo
-  left join parametros_con par on par.cia_codigo = tri.cia_codigo
+  join parametros_con par on par.cia_codigo = tri.cia_codigo
   left join suplidores sup on sup.cia_codigo = tri.cia_codigo and sup.sup_codigo = tri.sup_codigo
   left join tipos_documentos tdo on tdo.cia_codigo = tri.cia_codigo and tdo.tdo_codigo = tri.tdo_codigo
   left join articulos art

@@ -48,7 +48,8 @@ std::vector<SplitRow> BuildSplit(SplitSide side, const SplitAccounts& cuentas,
 // Reads the saved document's lines by account and rewrites its breakdown
 // (transacciones_inv_contable, or devolucion_compra_detalle_cont for a
 // return) under the document's key. Every line counts: an article without
-// a sub-line account goes to the company's inventory account.
+// a sub-line account goes to the company's inventory account. A company
+// without accounting parameters has no breakdown at all.
 void WriteSplit(db::Connection& conn, SplitSide side, const core::DocKey& key, double tasa);
 
 }  // namespace balemo::purchasing

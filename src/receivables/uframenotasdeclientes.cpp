@@ -79,8 +79,11 @@ Tfframenotasdeclientes::Tfframenotasdeclientes(ui::Control* parent, std::string 
   qrynota_cliente.OnNewRecord = [this](db::Query& q) { NewNote(q); };
   qrynota_cliente.BeforePost = [this](db::Query& q) { BeforePost(q); };
   qrynota_cliente.AfterScroll = [this](db::Query& q) { Shown(q); };
-  // Notes are kept: "Borrar" does nothing.
-  framenavegador.btnborrar.OnClick = [](ui::Control&) {};
+  // Notes are kept, the customer comes from the host and nothing prints
+  // here: those buttons stay disabled.
+  framenavegador.DisableDelete();
+  btncliente.SetEnabled(false);
+  UniBitBtn3.SetEnabled(false);
   btnbuscar.OnClick = ui::Bind(this, &Tfframenotasdeclientes::btnbuscarClick);
   UniBitBtn4.OnClick = ui::Bind(this, &Tfframenotasdeclientes::UniBitBtn4Click);
   btncontacto.OnClick = ui::Bind(this, &Tfframenotasdeclientes::btncontactoClick);

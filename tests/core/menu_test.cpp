@@ -657,8 +657,10 @@ TEST_F(MenuFormTest, TheSalesChartShowsABarPerDivisionWithItsMonthsSalesInTheCol
   }
   Exec(conn(),
        "insert into clientes_grupos (cia_codigo, cgr_codigo, cgr_indicador_relacionado) "
-       "values ('01', 'REL', 'S')");
-  Exec(conn(), "insert into clientes (cia_codigo, clt_codigo, cgr_codigo) values ('01', 'SOCIO', 'REL')");
+       "values ('01', 'REL', 'S'), ('01', 'VAC', null)");
+  Exec(conn(),
+       "insert into clientes (cia_codigo, clt_codigo, cgr_codigo) values ('01', 'SOCIO', 'REL'), "
+       "('01', 'SINMARCA', 'VAC')");
   int n = 0;
   auto factura = [&](const std::string& loc, const char* fecha, double neto, const char* estado = "A",
                      const char* cliente = "") {
@@ -671,11 +673,12 @@ TEST_F(MenuFormTest, TheSalesChartShowsABarPerDivisionWithItsMonthsSalesInTheCol
   // February of a leap year, up to its last day.
   factura("01", "2024-02-01", 1000);
   factura("01", "2024-02-29", 234.5);
-  factura("01", "2024-01-31", 999);                // the month before
-  factura("01", "2024-03-01", 999);                // after the date
-  factura("01", "2024-02-10", 999, "P");           // not posted
-  factura("01", "2024-02-10", 999, "N");           // voided
-  factura("01", "2024-02-10", 999, "A", "SOCIO");  // a related customer
+  factura("01", "2024-01-31", 999);                   // the month before
+  factura("01", "2024-03-01", 999);                   // after the date
+  factura("01", "2024-02-10", 999, "P");              // not posted
+  factura("01", "2024-02-10", 999, "N");              // voided
+  factura("01", "2024-02-10", 999, "A", "SOCIO");     // a related customer
+  factura("01", "2024-02-10", 999, "A", "SINMARCA");  // a group whose flag is empty
   for (int i = 2; i <= 7; ++i) factura("0" + std::to_string(i), "2024-02-15", 100.0 * i);
   factura("08", "2024-02-15", 999, "P");
 

@@ -796,9 +796,11 @@ TEST_F(RevaluationFormTest, KindsDoNotCrossBetweenTheTwoForms) {
   EXPECT_TRUE(r.ppReport1->Find("art_codigo_destino").visible);
 }
 
-// Each form's picker lists its own kind at the chosen origin location (a
-// transfer stored without a kind is a normal one); "Aceptar" loads the chosen.
-TEST_F(RevaluationFormTest, EachPickerListsItsOwnKindAtTheOriginAndLoadsTheChosenOne) {
+// Each form's picker lists its own kind at every location the user works at
+// (a transfer stored without a kind is a normal one), never one of a location
+// the user does not; "Aceptar" switches the form to the chosen document's
+// location and loads it.
+TEST_F(RevaluationFormTest, EachPickerListsItsOwnKindAtTheUsersLocationsAndLoadsTheChosenOne) {
   auto& t = Open();
   Saved(t);
   auto& r = OpenR();
@@ -806,7 +808,8 @@ TEST_F(RevaluationFormTest, EachPickerListsItsOwnKindAtTheOriginAndLoadsTheChose
   AddLineR(r, "A", "1", "5", "9");
   d_.Click(r.btngrabar);
   ASSERT_EQ(d_.LastMessage(), "transaccion grabada correctamente");
-  // Number 3 without a kind at 01, number 1 at 02 on the same day.
+  // Number 3 without a kind at 01, number 1 at 02 on the same day, and
+  // number 5 at 03, where DEMO does not work.
   Exec(conn(), R"sql(
 insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_fecha, alm_codigo, tri_estado)
  select cia_codigo, loc_codigo, tdo_codigo, 3, tri_fecha, alm_codigo, 'P' from transacciones_inv where tri_codigo = 1;
@@ -819,22 +822,27 @@ insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, t
 insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, alm_codigo,
   tpi_codigo, art_codigo, dti_cantidad)
  values ('01', '02', 'TS', 1, 1, '02', '01', 'B', 4);
+insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) values ('01', '03', '02', 'Puerto');
+insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_fecha, alm_codigo, tri_estado,
+  tri_tipo)
+ select cia_codigo, '03', tdo_codigo, 5, tri_fecha, '03', 'P', 'NORMAL' from transacciones_inv
+  where tri_codigo = 1 and loc_codigo = '01' and tdo_codigo = 'TS' and coalesce(tri_tipo, '') <> 'REEVALUACION';
 )sql");
+  ASSERT_EQ(Q("select count(*) from transacciones_inv where loc_codigo = '03'"), "1");
+  const std::vector<std::string> normales{"01-1", "01-3", "02-1"};
   struct Case {
     Tftransferenciadeinventario* form;
-    const char* origin;
-    std::vector<int64_t> listed;
-    int64_t chosen;
+    const char* origin;  // chosen before the search
+    std::vector<std::string> listed;
+    const char* chosen;  // location-number
     const char* firstArticle;
     size_t lines;
-  } cases[] = {{&t, "01", {1, 3}, 3, "B", 1},
-               {&t, "01", {1, 3}, 1, "A", 2},
-               {&r, "01", {2}, 2, "A", 1},
-               {&t, "02", {1}, 1, "B", 1},
-               {&r, "02", {}, 0, "", 0}};
+  } cases[] = {{&t, "01", normales, "01-3", "B", 1},
+               {&t, "02", normales, "01-1", "A", 2},
+               {&t, "01", normales, "02-1", "B", 1},
+               {&r, "02", {"01-2"}, "01-2", "A", 1}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.form == &t ? "transfer " : "revaluation ") + c.origin + " " +
-                 std::to_string(c.chosen));
+    SCOPED_TRACE(std::string(c.form == &t ? "transfer " : "revaluation ") + c.origin + " " + c.chosen);
     auto& f = *c.form;
     d_.Click(f.UniButton9);
     d_.ChooseKey(f.dbllocalidad, c.origin);
@@ -843,27 +851,25 @@ insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_c
     d_.ClearMessages();
     d_.Click(f.frametrs.btnbuscar);
     db::Query& listed = f.frametrs.qrytransacciones;
-    std::vector<int64_t> numbers;
+    std::vector<std::string> documents;
     int row = -1;
     for (listed.First(); !listed.Eof(); listed.Next()) {
-      EXPECT_EQ(listed.FieldByName("loc_codigo").AsString(), c.origin);
-      if (listed.FieldByName("tri_codigo").AsInteger() == c.chosen) row = static_cast<int>(numbers.size());
-      numbers.push_back(listed.FieldByName("tri_codigo").AsInteger());
+      const std::string doc =
+          listed.FieldByName("loc_codigo").AsString() + "-" + listed.FieldByName("tri_codigo").AsString();
+      if (doc == c.chosen) row = static_cast<int>(documents.size());
+      documents.push_back(doc);
     }
-    std::sort(numbers.begin(), numbers.end());
-    EXPECT_EQ(numbers, c.listed);
-    if (c.listed.empty()) {
-      EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"no hay registros"});
-      d_.Click(f.frametrs.UniButton3);
-      continue;
-    }
+    std::sort(documents.begin(), documents.end());
+    EXPECT_EQ(documents, c.listed);
     ASSERT_GE(row, 0);
     d_.ChooseRow(f.frametrs.UniDBGrid1, row);
     d_.Click(f.frametrs.UniButton2);
     EXPECT_FALSE(f.frametrs.Visible());
-    EXPECT_EQ(f.dbllocalidad.KeyValue(), c.origin);
+    const std::string chosen = c.chosen;
+    EXPECT_EQ(f.dbllocalidad.KeyValue(), chosen.substr(0, 2));
     EXPECT_EQ(f.dbltipo.KeyValue(), "TS");
-    EXPECT_EQ(f.edittri_codigo.Text(), std::to_string(c.chosen));
+    EXPECT_EQ(f.edittri_codigo.Text(), chosen.substr(3));
+    EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{});
     ASSERT_EQ(f.Lines().size(), c.lines);
     EXPECT_EQ(f.Lines()[0].artCodigo, c.firstArticle);
   }

@@ -476,7 +476,10 @@ TEST_F(ArticleStateTest, ActivationIsNotCheckedAndAFailedChangeLeavesNothing) {
 }
 
 // A changed inventory account must be a detail account of the company, as a
-// supplier's must; an account left as it was is not checked again.
+// supplier's must: a summary account is refused when picked, by double click
+// or "Aceptar", and the search stays open; one that became a summary account
+// after the pick is refused at the save.
+// An account left as it was is not checked again.
 TEST_F(ArticleStateTest, AChangedAccountMustBeADetailAccount) {
   Exec(conn(),
        "insert into catalogo_cuentas (cia_codigo, cat_codigo, cat_descripcion, cat_tipo) values "
@@ -489,31 +492,58 @@ TEST_F(ArticleStateTest, AChangedAccountMustBeADetailAccount) {
   EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
   EXPECT_EQ("Kit grande|VIEJA", Q("select art_descripcion || '|' || cat_codigo from articulos"));
   struct Case {
-    const char* typed;  // picked from the account search
-    const char* why;    // nullptr: saved
-  } cases[] = {{"1", "La cuenta no es de detalle"}, {"1-01", nullptr}};
+    const char* picked;  // from the account search
+    bool dblClick;       // else "Aceptar"
+    const char* why;     // nullptr: taken
+  } cases[] = {{"1", true, "La cuenta no es de detalle: 1"},
+               {"1", false, "La cuenta no es de detalle: 1"},
+               {"1-01", true, nullptr}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
+    SCOPED_TRACE(std::string(c.picked) + (c.dblClick ? " double click" : " Aceptar"));
     d_.ClearMessages();
     d_.Click(f.framenavegador1.btneditar);
     d_.Click(f.btncuenta);
     ASSERT_TRUE(f.framecuenta.Visible());
-    ASSERT_TRUE(f.framecuenta.qryConsulta.Locate("codigo", {db::Value(c.typed)}));
+    ASSERT_TRUE(f.framecuenta.qryConsulta.Locate("codigo", {db::Value(c.picked)}));
     d_.ChooseRow(f.framecuenta.UniDBGrid1, f.framecuenta.qryConsulta.RecNo() - 1);
-    d_.DblClick(f.framecuenta.UniDBGrid1);
-    ASSERT_EQ(c.typed, f.qrydatos.FieldByName("cat_codigo").AsString());
-    d_.Click(f.framenavegador1.btnguardar);
+    if (c.dblClick)
+      d_.DblClick(f.framecuenta.UniDBGrid1);
+    else
+      d_.Click(f.framecuenta.unibutton2);
     if (c.why) {
-      ASSERT_EQ(1u, d_.Messages().size());
-      EXPECT_NE(std::string::npos, d_.LastMessage().find(c.why)) << d_.LastMessage();
-      EXPECT_EQ(db::DataSetState::Edit, f.qrydatos.State());
+      EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{c.why});
+      EXPECT_TRUE(f.framecuenta.Visible());
+      EXPECT_EQ("VIEJA", f.qrydatos.FieldByName("cat_codigo").AsString());
       d_.Click(f.framenavegador1.btncancelar);
       EXPECT_EQ("VIEJA", Q("select cat_codigo from articulos"));
     } else {
       EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
-      EXPECT_EQ(c.typed, Q("select cat_codigo from articulos"));
+      EXPECT_FALSE(f.framecuenta.Visible());
+      EXPECT_EQ(c.picked, f.qrydatos.FieldByName("cat_codigo").AsString());
+      d_.Click(f.framenavegador1.btnguardar);
+      EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+      EXPECT_EQ(c.picked, Q("select cat_codigo from articulos"));
     }
   }
+  // An account that became a summary account after it was picked is still
+  // refused by the save.
+  Exec(conn(),
+       "insert into catalogo_cuentas (cia_codigo, cat_codigo, cat_descripcion, cat_tipo) values "
+       "('01', '1-02', 'Mercancia', 'D')");
+  d_.ClearMessages();
+  d_.Click(f.framenavegador1.btneditar);
+  d_.Click(f.btncuenta);
+  ASSERT_TRUE(f.framecuenta.qryConsulta.Locate("codigo", {db::Value("1-02")}));
+  d_.ChooseRow(f.framecuenta.UniDBGrid1, f.framecuenta.qryConsulta.RecNo() - 1);
+  d_.DblClick(f.framecuenta.UniDBGrid1);
+  ASSERT_EQ("1-02", f.qrydatos.FieldByName("cat_codigo").AsString());
+  Exec(conn(), "update catalogo_cuentas set cat_tipo = 'G' where cat_codigo = '1-02'");
+  d_.Click(f.framenavegador1.btnguardar);
+  ASSERT_EQ(1u, d_.Messages().size());
+  EXPECT_NE(std::string::npos, d_.LastMessage().find("La cuenta no es de detalle")) << d_.LastMessage();
+  EXPECT_EQ(db::DataSetState::Edit, f.qrydatos.State());
+  d_.Click(f.framenavegador1.btncancelar);
+  EXPECT_EQ("1-01", Q("select cat_codigo from articulos"));
 }
 
 TEST_F(ArticleStateTest, ACopyKeepsBarcodeAndStateNeedsTheCreateRightAndIsAudited) {

@@ -181,5 +181,29 @@ TEST_F(PurchaseSplitDbTest, ARefusedBreakdownLeavesTheEarlierOneInItsTransaction
   EXPECT_THROW(purchasing::WriteSplit(conn(), SplitSide::Compra, Key("CO", 8), 1), SplitRefused);
 }
 
+// Without the company's accounting parameters there are no accounts to
+// break the purchase or the return down into: the breakdown says so, rather
+// than naming the first account it misses.
+TEST_F(PurchaseSplitDbTest, ACompanyWithoutAccountingParametersHasNoBreakdown) {
+  Exec(conn(), "delete from parametros_con");
+  for (SplitSide side : {SplitSide::Compra, SplitSide::Devolucion}) {
+    if (side == SplitSide::Devolucion)
+      Exec(conn(),
+           "insert into devolucion_compra (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, sup_codigo) "
+           "values ('01', '01', 'CO', 7, 'S1');"
+           "insert into devolucion_compra_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, "
+           "tpi_codigo, art_codigo, dti_costo_total, dti_monto_itbis, dti_costo_neto) "
+           "values ('01', '01', 'CO', 7, 1, '1', 'A', 100, 18, 118)");
+    try {
+      purchasing::WriteSplit(conn(), side, Key("CO", 7), 1);
+      ADD_FAILURE() << "written";
+    } catch (const SplitRefused& e) {
+      EXPECT_STREQ(e.what(), "No se puede generar el desglose contable.");
+    }
+  }
+  EXPECT_EQ(N("select count(*) from transacciones_inv_contable"), 0);
+  EXPECT_EQ(N("select count(*) from devolucion_compra_detalle_cont"), 0);
+}
+
 }  // namespace
 }  // namespace balemo::postingtest

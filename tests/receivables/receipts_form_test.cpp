@@ -40,6 +40,23 @@ class ReceiptsFormTest : public coretest::CoreTest {
     d.Type(f.dtpfin, "31/12/2026");
     return f;
   }
+  // The notes tab of a receipt of CL1, who has one note, of 1 March, whose
+  // `column` holds `value`.
+  receivables::Tfframenotasdeclientes& NotesTab(UiDriver& d, const std::string& column,
+                                                const std::string& value) {
+    sales::Insert(conn(), "nota_cliente",
+                  {{"cia_codigo", "01"},
+                   {"loc_codigo", "01"},
+                   {"clt_codigo", "CL1"},
+                   {"ncl_codigo", 1},
+                   {"ncl_fecha", sales::Date("2026-03-01")},
+                   {column, value}});
+    kit::WriteReceipt(conn(), {});
+    auto& f = Open(d);
+    d.Click(f.UniSpeedButton1);
+    d.Choose(f.UniPageControl1, 3);
+    return f.framenotas;
+  }
   // Searches, shows the first receipt, approves and accepts.
   void Approve(UiDriver& d, Tfautorizacionrecibosdeingresos& f) {
     d.Click(f.UniSpeedButton1);
@@ -247,6 +264,31 @@ TEST_F(ReceiptsFormTest, TheNotesTabIsTheReceiptCustomers) {
             "42|01|CL1|DEMO|A");
 }
 
+// Notes are never deleted, the customer is the receipt's and nothing prints
+// from the tab: "Borrar", "..." and "Imprimir" stay disabled while a note is
+// browsed, written and saved; the buttons that act stay enabled.
+TEST_F(ReceiptsFormTest, TheNotesTabDisablesTheButtonsWithoutAnAction) {
+  UiDriver d;
+  auto& notas = NotesTab(d, "ncl_comentario", "primera");
+  auto& nav = notas.framenavegador;
+  const auto shown = [&] {
+    std::string s;
+    for (ui::Button* b : {&nav.btnnuevo, &nav.btneditar, &nav.btnguardar, &nav.btnborrar, &notas.btncliente,
+                          &notas.UniBitBtn3, &notas.UniBitBtn4, &notas.btnbuscar, &notas.btncontacto})
+      s += b->Enabled() ? '1' : '0';
+    return s;
+  };
+  EXPECT_EQ(shown(), "110000111");
+  d.Click(nav.btnnuevo);
+  EXPECT_EQ(shown(), "001000111");
+  d.Type(notas.dbeditncl_comentario, "llamar el lunes");
+  d.Click(nav.btnguardar);
+  EXPECT_EQ(shown(), "110000111");
+  d.Click(nav.btneditar);
+  d.Click(nav.btncancelar);
+  EXPECT_EQ(shown(), "110000111");
+}
+
 // A contact chosen for a note being written becomes its contact; chosen
 // while the note is only browsed, it changes nothing.
 TEST_F(ReceiptsFormTest, AContactIsTakenOnlyIntoANoteBeingWritten) {
@@ -257,15 +299,8 @@ TEST_F(ReceiptsFormTest, AContactIsTakenOnlyIntoANoteBeingWritten) {
                  {"rcl_nombre", "Rosa Mena"},
                  {"rcl_telefono", "809-555-0101"},
                  {"rcl_parentesco", "Tia"}});
-  Exec(conn(),
-       "insert into nota_cliente (cia_codigo, loc_codigo, clt_codigo, ncl_codigo, ncl_fecha, ncl_contacto) "
-       "values ('01','01','CL1',1,'2026-03-01','nadie')");
-  kit::WriteReceipt(conn(), {});
   UiDriver d;
-  auto& f = Open(d);
-  d.Click(f.UniSpeedButton1);
-  d.Choose(f.UniPageControl1, 3);
-  auto& notas = f.framenotas;
+  auto& notas = NotesTab(d, "ncl_contacto", "nadie");
   d.Click(notas.btncontacto);
   ASSERT_TRUE(notas.pnlcontactos.Visible());
   d.Click(notas.btnaceptarcontacto);

@@ -428,8 +428,47 @@ TEST_F(ProductSalesTest, OpensOnTheSessionCompanyFromTheFirstOfTheMonthToYesterd
   EXPECT_EQ(f.dbldivision.KeyValue(), "01");
   EXPECT_EQ(*f.dtpfecha.AsDateTime(), DateTime::FromYMD(hoy.Year(), hoy.Month(), 1));
   EXPECT_EQ(*f.dtpfechafin.AsDateTime(), hoy.AddDays(-1));
-  EXPECT_EQ(f.lFieldCosto, "aa.ara_costo_promedio*(1+(aa.art_porciento_itbis/100))");
+  EXPECT_EQ(f.lFieldCosto, "aa.ara_costo_promedio*(1+(aa.porciento_itbis_articulo/100))");
   EXPECT_FALSE(f.qryinventario.Active());
+}
+
+// A customer group whose related-party flag is empty is no ordinary
+// customers' group: its sales count in neither list, while a customer without
+// a group is an ordinary one. An article without a tax rate has no cost with
+// tax in either list.
+TEST_F(ProductSalesTest, AnEmptyRelatedFlagCountsNoSaleAndAnArticleWithoutTaxRateNoCost) {
+  coretest::Exec(conn(), R"sql(
+insert into clientes_grupos (cia_codigo, cgr_codigo, cgr_descripcion, cgr_indicador_relacionado)
+ values ('01', 'VAC', 'Sin marcar', null);
+insert into clientes (cia_codigo, clt_codigo, clt_nombres, cgr_codigo) values
+ ('01', 'CL3', 'Sin marcar', 'VAC'), ('01', 'CL4', 'Sin grupo', null);
+insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, fac_estado, fac_fecha, clt_codigo) values
+ ('01', '01', 'FT', 9, 'A', '2026-03-11', 'CL3'), ('01', '01', 'FT', 10, 'A', '2026-03-11', 'CL4');
+insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, dfa_item, alm_codigo, tpi_codigo,
+ art_codigo, dfa_cantidad) values
+ ('01', '01', 'FT', 9, 1, '01', '01', 'A3', 50), ('01', '01', 'FT', 9, 2, '01', '01', 'A5', 50),
+ ('01', '01', 'FT', 10, 1, '01', '01', 'A8', 1);
+update articulos set art_porciento_itbis = null where art_codigo = 'A2';
+)sql");
+  {
+    UiDriver d;
+    auto& f = OpenBest(d);
+    EXPECT_EQ(Lista(f),
+              "A1 9.00 15.00 236.00; A2 6.00 13.00 ; A3 6.00 2.00 23.60; A8 2.00 1.00 5.90; A4 1.00  ; "
+              "A7 0.00 8.00 5.90; ");
+  }
+  struct Case {
+    const char* cia;
+    const char* rows;
+  } cases[] = {{"", "01 A5 5.00 40.00 12.00; 01 A7 8.00 5.90 0.00; 02 A5 6.00 30.00 12.00; "},
+               {"02", "02 A2 9.00  0.00; 02 A5 6.00 30.00 0.00; "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cia);
+    UiDriver d;
+    auto& f = OpenUnsold(d);
+    Filter(d, f, [&] { d.ChooseKey(f.dblcompania, c.cia); });
+    EXPECT_EQ(SinVentas(f), c.rows);
+  }
 }
 
 TEST_F(ProductSalesTest, UnsoldProductsAreTheUsersStockWithoutNetSalesInCompanyAndArticleOrder) {

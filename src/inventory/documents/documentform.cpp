@@ -591,7 +591,13 @@ void TDocumentForm::framearticuloUniButton2Click() {
 }
 
 void TDocumentForm::UniButton4Click() {
-  frametrs.aCondicion = PickerCondition() + " and loc_codigo = " + db::QuotedStr(DocumentLocation());
+  if (ChoosesLocation()) {
+    frametrs.aCondicion = PickerCondition();
+    frametrs.aUsuario = m().gs_usuario;
+  } else {
+    frametrs.aCondicion = PickerCondition() + " and loc_codigo = " + db::QuotedStr(DocumentLocation());
+    frametrs.aUsuario.clear();
+  }
   frametrs.aTriTipo = Rules().triTipo;
   ShowOver(frametrs);
 }
@@ -619,7 +625,9 @@ void TDocumentForm::frametrsUniButton2Click() {
   db::Query& t = frametrs.qrytransacciones;
   if (!t.Active() || t.IsEmpty()) return;
   const std::string numero = std::to_string(t.FieldByName("tri_codigo").AsInteger());
-  dbltipo.SetKeyValue(Trim(t.FieldByName("tdo_codigo").AsString()));
+  const std::string tipo = Trim(t.FieldByName("tdo_codigo").AsString());
+  if (ChoosesLocation()) ChooseLocation(Trim(t.FieldByName("loc_codigo").AsString()));
+  dbltipo.SetKeyValue(tipo);
   // Whatever the member does when its type is chosen (the side it keeps for
   // the stock check and the save) happens for a picked document too.
   if (dbltipo.OnChange) dbltipo.OnChange(dbltipo);

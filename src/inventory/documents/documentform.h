@@ -150,6 +150,11 @@ class TDocumentForm : public ui::Form {
   virtual std::string PickerCondition() const;
   // The document's location: the session's unless the member lets the user choose it.
   virtual std::string DocumentLocation() const;
+  // A member that lets the user choose the location: its picker lists the
+  // documents of every location the user works at, and a document taken
+  // from it switches the form to its location first (ChooseLocation).
+  virtual bool ChoosesLocation() const { return false; }
+  virtual void ChooseLocation(const std::string& loc) {}
   // Header columns of the member's own, written at save; filled back on reload.
   virtual void HeaderColumns(ColumnValues& columns) {}
   virtual void ShowLoaded(const LoadedDocument& doc) {}

@@ -32,6 +32,13 @@ void PrepareDocumentSearch(db::Query& q, const std::string& cia, const PickerFil
     sql += "\n       and tri_tipo = :tri_tipo";
     values.emplace_back("tri_tipo", f.triTipo);
   }
+  if (!util::IsBlank(f.usrCodigo)) {
+    sql += R"sql(
+       and loc_codigo in (select u.loc_codigo from viewlocalidad_usuario u
+                           where u.cia_codigo = :usr_cia_codigo and u.usr_codigo = :usr_codigo))sql";
+    values.emplace_back("usr_cia_codigo", cia);
+    values.emplace_back("usr_codigo", f.usrCodigo);
+  }
   if (!util::IsBlank(f.condicion)) sql += "\n       " + f.condicion;
   sql += R"sql(
        and cia_codigo = :cia_codigo

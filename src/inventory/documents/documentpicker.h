@@ -25,6 +25,8 @@ struct PickerFilter {
   // The member's kind; empty matches adjustments, whose kind is unset, and
   // "NORMAL" also transfers stored without one.
   std::string triTipo;
+  // Set: only the documents of the locations this user works at.
+  std::string usrCodigo;
 };
 
 struct PickedDocument {

@@ -60,6 +60,7 @@ void Tfframetransaccionesinv::buscar() {
   if (!util::IsBlank(editsuplidor.Text())) f.supCodigo = editsuplidor.Hint();
   f.condicion = aCondicion;
   f.triTipo = aTriTipo;
+  f.usrCodigo = aUsuario;
   PrepareDocumentSearch(qrytransacciones, m.gs_cia_codigo, f);
   qrytransacciones.Open();
   UniDBGrid1.SetColumnFormat("tri_costo_neto", core::detail::MaskFormatter(m.gsFormat));

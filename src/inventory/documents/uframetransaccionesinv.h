@@ -21,6 +21,9 @@ class Tfframetransaccionesinv : public DocumentFilterFrame {
   // The host's document kind (tri_tipo); empty lists the adjustments, whose
   // kind is unset.
   std::string aTriTipo;
+  // Set by a host whose user chooses the location: only the documents of the
+  // locations this user works at are listed.
+  std::string aUsuario;
 
   ui::Button btnbuscar{&pnlfiltro, "btnbuscar", "Buscar"};
   ui::DBGrid UniDBGrid1{this, "UniDBGrid1"};

@@ -93,6 +93,12 @@ void TLocationDocumentForm::dbllocalidadChange() {
   OriginChanged();
 }
 
+void TLocationDocumentForm::ChooseLocation(const std::string& loc) {
+  if (loc == dbllocalidad.KeyValue()) return;
+  dbllocalidad.SetKeyValue(loc);
+  dbllocalidadChange();
+}
+
 void TLocationDocumentForm::TypeChosen() {
   dbltipoChange();
   tdoES_.clear();

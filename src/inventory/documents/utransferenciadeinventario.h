@@ -30,6 +30,9 @@ class TLocationDocumentForm : public TDocumentForm {
   void PrepareTypes(db::Query& q) override;
   virtual std::string TypeFilter() const { return ""; }
   std::string DocumentLocation() const override { return dbllocalidad.KeyValue(); }
+  bool ChoosesLocation() const override { return true; }
+  // The picked document's location becomes the origin, as choosing it would.
+  void ChooseLocation(const std::string& loc) override;
   std::string DefaultWarehouse() const override;
   bool MarksPrinted() const override { return true; }
   // tdo_entrada_salida of the type chosen in this form, upper-cased.

@@ -35,6 +35,9 @@ std::optional<CashRefusal> CashDocumentRules::TaxpayerCheck() {
 
 std::optional<CashRefusal> CashDocumentRules::FiscalReceiptCheck() {
   if (IsBlank(h_.ncf)) return std::nullopt;
+  // A location that prints no fiscal documents takes no disbursement receipt
+  // at all: asking for its taxpayer first would only lead to another refusal.
+  if (h_.kind == CashKind::Disbursement && !h_.localidadFiscal) return CashRefusal{"NCF no requerido", false};
   if (IsBlank(h_.rnc)) return CashRefusal{"digite un rnc", false};
   try {
     h_.ncf = core::NormalisedNcf(h_.ncf);

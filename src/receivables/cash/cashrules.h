@@ -74,6 +74,7 @@ class CashDocumentRules {
   // Leaving the fiscal receipt number: it needs a taxpayer number, and is
   // kept on 19 characters (a shorter one padded with '0'); one that is no
   // fiscal receipt number, a longer one among them, is refused. Blank is none.
+  // A disbursement at a location printing no fiscal documents takes none.
   std::optional<CashRefusal> FiscalReceiptCheck();
   // What the save asks of a disbursement's taxpayer and fiscal receipt at
   // its location, in order; the first that holds stops it. Other income is

@@ -87,6 +87,11 @@ void Write(core::TUniMainModule& m, const CashDraft& d, CashSaveResult& r, bool&
   // The taxpayer and fiscal receipt rules of the form run again here: what
   // reaches the table is what they accept, never a receipt number cut short.
   if (d.kind == CashKind::Disbursement) {
+    // A location printing no fiscal documents refuses whatever was typed, the
+    // taxpayer first, before any number is looked at.
+    if (!h.localidadFiscal)
+      if (auto no = CashDocumentRules(h).FiscalChecks())
+        throw Refused{{m.mensajesistema(no->text), no->error}};
     CashDocumentRules typed(h);
     if (auto no = typed.TaxpayerCheck()) throw Refused{{no->text, no->error}};
     if (auto no = typed.FiscalReceiptCheck()) throw Refused{{m.mensajesistema(no->text), no->error}};
@@ -286,8 +291,8 @@ CashSaveResult SaveCashDocument(core::TUniMainModule& m, const CashDraft& d) {
   } catch (const ui::ERefusal& no) {
     r.message = no.text;
   } catch (const std::exception& e) {
-    r.message = m.mensajesistema("proceso cancelado:");
-    r.detail = ui::FailureText(e);
+    // One box that says why: a text too long names its field and limit.
+    r.message = m.mensajesistema("proceso cancelado:") + " " + ui::FailureText(e);
   }
   // Nothing was written: a new document keeps no number of this attempt.
   r.saved = false;

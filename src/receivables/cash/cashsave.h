@@ -51,9 +51,9 @@ struct CashSaveResult {
   std::string rnc, concepto;       // as written (the taxpayer without dashes)
   std::vector<AccountLine> lines;  // as written (the default distribution when built)
   double subtotal = 0, total = 0;
-  std::string message;  // "trs grabada" or the refusal
-  bool error = true;    // the message is an error rather than information
-  std::string detail;   // the failure's own text, shown in a second box
+  // "trs grabada", the refusal, or "proceso cancelado:" and the failure's text
+  std::string message;
+  bool error = true;  // the message is an error rather than information
 };
 
 CashSaveResult SaveCashDocument(core::TUniMainModule& m, const CashDraft& d);

@@ -408,7 +408,10 @@ void Tfdesembolsosotrosingresos::editdec_ncfExit() {
   if (IsBlank(editdec_ncf.Text())) return;
   CashDocumentRules rules(Header());
   if (const auto no = rules.FiscalReceiptCheck()) {
-    if (IsBlank(editrnc.Text())) editrnc.SetFocus();
+    if (no->text == "NCF no requerido")
+      editdec_ncf.SetFocus();
+    else if (IsBlank(editrnc.Text()))
+      editrnc.SetFocus();
     return Tell({m.mensajesistema(no->text), no->error});
   }
   editdec_ncf.SetText(rules.Header().ncf);
@@ -534,7 +537,6 @@ void Tfdesembolsosotrosingresos::btngrabarClick() {
   editdec_ncf.SetText(r.ncf);
   if (!r.saved) {
     Tell({r.message, r.error});
-    if (!r.detail.empty()) Error(r.detail);
     return;
   }
   editrnc.SetText(r.rnc);

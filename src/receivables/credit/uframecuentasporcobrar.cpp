@@ -147,8 +147,15 @@ Tfframecuentasporcobrar::Tfframecuentasporcobrar(ui::Control* parent, std::strin
            {"pag_codigo_referencia", "Cuota", 60},
            {"dcc_monto", "Monto", 110},
            {"dcc_descuento", "Descuento", 110},
-           {"dcc_cargo", "Mora", 100}},
+           {"dcc_cargo", "Mora", 100},
+           {"cxc_estado", "Estado", 90}},
           {"dcc_monto", "dcc_descuento", "dcc_cargo"});
+  // A pending or annulled receipt is listed beside those posted: each says
+  // which it is (a document with no status is still pending).
+  gridtransacciones.SetColumnFormat("cxc_estado", [](const db::Value& v) {
+    const std::string e = v.IsNull() ? "P" : v.AsString();
+    return std::string(e == "A" ? "Autorizado" : e == "R" ? "Anulado" : "Pendiente");
+  });
   Columns(gridproductos,
           {{"art_codigo", "Producto", 100},
            {"art_descripcion", "Descripción del producto", 260},

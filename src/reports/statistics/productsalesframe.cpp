@@ -5,7 +5,6 @@
 #include "platform/util/parse.h"
 #include "reports/common/reportform.h"
 #include "reports/common/statement.h"
-#include "reports/common/unitcost.h"
 
 namespace balemo::reports {
 
@@ -133,7 +132,8 @@ void ProductSalesFrame::UniFrameCreate() {
 
 void ProductSalesFrame::inicializar() {
   core::TUniMainModule& mm = core::UniMainModule();
-  lFieldCosto = UnitCost(costAlias_ + "." + mm.gsFieldCosto, costAlias_, {CostFactor::SalesTax});
+  // Over the article's own rate: one without a rate has no cost with tax.
+  lFieldCosto = costAlias_ + "." + mm.gsFieldCosto + "*(1+(" + costAlias_ + ".porciento_itbis_articulo/100))";
   pnlmas.SetLeft(kPanelLeft);
   pnlmas.SetTop(kPanelTop);
   for (core::Tfframeconsultageneral* f : {&framelineas, &framesublinea, &framearticulo}) {
@@ -270,7 +270,7 @@ void ProductSalesFrame::SalesLines(Statement& s, const Filters& f, SalesRule rul
         .Line("and art.art_codigo = ft.art_codigo");
   if (!extraJoins.empty()) s.Line(extraJoins);
   s.Line("where loc.loc_indicador_estadisticas = 'S'")
-      .Line("and coalesce(cgr.cgr_indicador_relacionado, 'N') = 'N'");
+      .Line("and (cgr.cgr_codigo is null or cgr.cgr_indicador_relacionado = 'N')");
   if (rule.authorisedOnly) s.Line("and fac.fac_estado = 'A'");
   s.Line("and fac.fac_fecha between :dfecha and :hfecha")
       .Scope(ScopePolicy::UserCompanies, {.cia = f.cia, .div = f.div, .alm = f.alm},

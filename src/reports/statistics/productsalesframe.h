@@ -24,7 +24,8 @@ class ProductSalesFrame : public ui::Frame {
   ProductSalesFrame(ui::Control* parent, std::string instanceName, std::string costAlias);
 
   // The cost with sales tax of the member's statements: the session's cost
-  // column raised by the article's tax rate (set by inicializar).
+  // column raised by the article's tax rate, empty for an article without
+  // one (set by inicializar).
   std::string lFieldCosto;
 
   ui::Panel UniPanel2{this, "UniPanel2"};
@@ -108,7 +109,8 @@ class ProductSalesFrame : public ui::Frame {
   };
   // "from ... where ..." of the invoice lines that count: ft the line, fac
   // its invoice, loc its location, art its article when joined or filtered
-  // on; statistics locations only, related-party customers left out, the
+  // on; statistics locations only, customers of related-party groups and of
+  // groups whose flag is empty left out (one without a group counts), the
   // dates as :dfecha and :hfecha, the chosen company or else the user's, and
   // the panel's filters. extraJoins come after the line's own joins.
   static void SalesLines(Statement& s, const Filters& f, SalesRule rule, const std::string& extraJoins = "");

@@ -34,7 +34,7 @@ class CashPostingTest : public CashSaveTest {
       d.ccg = "G1";
     }
     const CashSaveResult r = SaveCashDocument(m(), d);
-    EXPECT_TRUE(r.saved) << r.message << r.detail;
+    EXPECT_TRUE(r.saved) << r.message;
     return r.numero;
   }
   std::string States() {

@@ -75,6 +75,31 @@ TEST(CashRulesTest, FiscalReceiptNumberIsKeptOnNineteenCharacters) {
   }
 }
 
+// At a location printing no fiscal documents a disbursement takes no receipt
+// number, whether or not a taxpayer was typed; other income keeps the rule of
+// a fiscal location.
+TEST(CashRulesTest, AnOfficeRefusesADisbursementsReceiptNumberBeforeAskingForATaxpayer) {
+  struct Case {
+    CashKind kind;
+    bool fiscal;
+    const char* rnc;
+    const char* typed;
+    const char* refusal;
+  } cases[] = {
+      {CashKind::Disbursement, false, "", "B0100000001", "info: NCF no requerido"},
+      {CashKind::Disbursement, false, "101000001", "B0100000001", "info: NCF no requerido"},
+      {CashKind::Disbursement, false, "", "", ""},
+      {CashKind::Disbursement, true, "", "B0100000001", "info: digite un rnc"},
+      {CashKind::OtherIncome, false, "", "B0100000001", "info: digite un rnc"},
+      {CashKind::OtherIncome, false, "101000001", "B0100000001", ""},
+  };
+  for (const Case& c : cases) {
+    CashDocumentRules r(
+        CashHeader{.kind = c.kind, .localidadFiscal = c.fiscal, .rnc = c.rnc, .ncf = c.typed});
+    EXPECT_EQ(Text(r.FiscalReceiptCheck()), c.refusal) << c.fiscal << "/" << c.rnc << "/" << c.typed;
+  }
+}
+
 TEST(CashRulesTest, TheSaveChecksADisbursementsTaxpayerAndReceiptByLocation) {
   struct Case {
     const char* name;

@@ -23,7 +23,7 @@ namespace {
 
 TEST_F(CashSaveTest, ANewDisbursementWritesHeaderRegisterLineDefaultDistributionAndAudit) {
   const CashSaveResult r = SaveCashDocument(m(), Disbursement());
-  ASSERT_TRUE(r.saved) << r.message << r.detail;
+  ASSERT_TRUE(r.saved) << r.message;
   EXPECT_EQ(r.message, "trs grabada");
   EXPECT_EQ(r.numero, "1");
   EXPECT_EQ(Header(), "01|DES|1|C1|3|Juan Perez|||GV|Gastos varios|1500|1500|EF|P; ");
@@ -48,7 +48,7 @@ TEST_F(CashSaveTest, ASecondSaveRewritesThePendingDocumentAndDropsSurplusLines) 
   d.beneficiario = "Maria Gomez";
   d.lines = {{"6101", "Gastos varios", 1200, 0}, {"1101", "Caja", 0, 1200}, {}};
   const CashSaveResult r = SaveCashDocument(m(), d);
-  ASSERT_TRUE(r.saved) << r.message << r.detail;
+  ASSERT_TRUE(r.saved) << r.message;
   EXPECT_EQ(r.numero, "1");
   EXPECT_EQ(Header(), "01|DES|1|C1|3|Maria Gomez|||GV|Gastos varios|1200|1200|EF|P; ");
   EXPECT_EQ(Lines(), "1|1|6101|1200|0|P|C1; 1|2|1101|0|1200|P|C1; ");
@@ -65,7 +65,7 @@ TEST_F(CashSaveTest, OtherIncomeDebitsTheBoxAndCreditsTheConcept) {
   d.subtotal = "100";
   d.itbis = "18";
   const CashSaveResult r = SaveCashDocument(m(), d);
-  ASSERT_TRUE(r.saved) << r.message << r.detail;
+  ASSERT_TRUE(r.saved) << r.message;
   EXPECT_EQ(Header(), "01|OI|1|C1|3|Juan Perez|||VR|Carton|100|118|EF|P; ");
   EXPECT_EQ(Lines(), "1|1|1101|118|0|P|C1; 1|2|4101|0|118|P|C1; ");
   EXPECT_EQ(Register(), "01|C1|OI|1|1|DEMO|118|DOP|EF|A|-|3|Juan Perez; ");
@@ -79,7 +79,7 @@ TEST_F(CashSaveTest, AFiscalTypeDrawsItsReceiptNumberAndWritesNoRegisterLine) {
   d.rnc = "1-01-00000-1";
   d.ccg = "G1";
   const CashSaveResult r = SaveCashDocument(m(), d);
-  ASSERT_TRUE(r.saved) << r.message << r.detail;
+  ASSERT_TRUE(r.saved) << r.message;
   EXPECT_EQ(r.ncf, "B130000000000000041");
   EXPECT_EQ(r.rnc, "101000001");
   EXPECT_EQ(Header(),
@@ -142,6 +142,25 @@ TEST_F(CashSaveTest, RefusalsWriteNothing) {
          d.rnc = "101000001";
        },
        "RNC no requerido"},
+      {"an NCF without a taxpayer at an office",
+       [](CashDraft& d) {
+         d.loc = "02";
+         d.ncf = "B0100000001";
+       },
+       "NCF no requerido"},
+      {"a taxpayer and an NCF at an office",
+       [](CashDraft& d) {
+         d.loc = "02";
+         d.rnc = "101000001";
+         d.ncf = "B0100000001";
+       },
+       "RNC no requerido"},
+      {"a long NCF at an office",
+       [](CashDraft& d) {
+         d.loc = "02";
+         d.ncf = "000000000B0100000005";
+       },
+       "NCF no requerido"},
       {"no concept", [](CashDraft& d) { d.cdc = ""; }, "digite un concepto "},
       {"a box kept only at another location",
        [](CashDraft& d) {
@@ -212,13 +231,13 @@ TEST_F(CashSaveTest, AFailureAfterTheRegisterLineLeavesNothingAndNoNumber) {
     const CashSaveResult r = SaveCashDocument(m(), d);
     Exec(conn(), "alter table desembolsos_caja_dcontable_x rename to desembolsos_caja_dcontable");
     EXPECT_FALSE(r.saved) << tdo;
-    EXPECT_EQ(r.message, "proceso cancelado:") << tdo;
-    EXPECT_FALSE(r.detail.empty()) << tdo;
+    EXPECT_EQ(r.message.rfind("proceso cancelado: ", 0), 0u) << r.message;
+    EXPECT_GT(r.message.size(), std::string("proceso cancelado: ").size()) << tdo;
     EXPECT_EQ(r.numero, "") << tdo;
     EXPECT_EQ(r.ncf, "") << tdo;
     EXPECT_EQ(Snapshot(), before) << tdo;
     const CashSaveResult again = SaveCashDocument(m(), d);
-    ASSERT_TRUE(again.saved) << tdo << again.message << again.detail;
+    ASSERT_TRUE(again.saved) << tdo << again.message;
     EXPECT_EQ(again.numero, "1") << tdo;
   }
   EXPECT_EQ(Rows("select dec_ncf from desembolsos_caja where tdo_codigo = 'DGM'"), "B130000000000000041; ");
@@ -239,7 +258,7 @@ TEST_F(CashSaveTest, AnAuthorisedDocumentRewritesOnlyItsLinesWhileStillAuthorise
   d.beneficiario = "Otro nombre";
   d.lines = {{"6101", "Gastos", 1000, 0}, {"6101", "Gastos", 500, 0}, {"1101", "Caja", 0, 1500}, {}};
   const CashSaveResult r = SaveCashDocument(m(), d);
-  ASSERT_TRUE(r.saved) << r.message << r.detail;
+  ASSERT_TRUE(r.saved) << r.message;
   EXPECT_EQ(Header(), header);
   EXPECT_EQ(Register(), reg);
   EXPECT_EQ(Lines(), "1|1|6101|1000|0|P|C1; 1|2|6101|500|0|P|C1; 1|3|1101|0|1500|P|C1; ");
@@ -304,7 +323,7 @@ TEST_F(CashSaveTest, EightSessionsSavingAtOnceGetNumbersOfTheirOwn) {
   for (auto& t : threads) t.join();
   std::set<std::string> numeros, ncfs;
   for (const CashSaveResult& r : out) {
-    EXPECT_TRUE(r.saved) << r.message << r.detail;
+    EXPECT_TRUE(r.saved) << r.message;
     numeros.insert(r.numero);
     ncfs.insert(r.ncf);
   }
@@ -417,6 +436,27 @@ TEST_F(CashSaveTest, TheFormRefusesANegativeAmountAtTheBoxAndAtTheSave) {
             "250|0|0|250; ");
 }
 
+// A beneficiary longer than its column stops the save in one box that names
+// the field and its limit, and nothing is written.
+TEST_F(CashSaveTest, ABeneficiaryTooLongIsNamedWithItsLimitInOneBox) {
+  m().gsCondicion = "Desembolsos de caja";
+  testkit::UiDriver d;
+  auto& f = d.Open<receivables::Tfdesembolsosotrosingresos>();
+  d.Type(f.editcaj_codigo, "C1");
+  d.Leave();
+  d.Type(f.editdec_beneficiario, std::string(10000, 'x'));
+  d.ChooseKey(f.dblconcepto, "GV");
+  d.Type(f.editsubtotal, "250");
+  d.Leave();
+  const std::string before = Snapshot();
+  d.ClearMessages();
+  d.Click(f.btngrabar);
+  EXPECT_EQ(d.MessageTexts(), std::vector<std::string>{"proceso cancelado: El texto es demasiado largo para "
+                                                       "el campo Beneficiario (máximo 150 caracteres)"});
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(f.editdec_codigo.Text(), "");
+}
+
 // The line editor: an account's line is stored only with an amount on one
 // side, letters store nothing, a double click takes a line back into the
 // editor and "Ok" writes it into the same row, "Del" removes it.
@@ -461,6 +501,28 @@ TEST_F(CashSaveTest, TheLineEditorStoresEditsAndDeletesLines) {
   d.SelectCell(f.sgDetalle, 0, 0);
   d.Click(f.btnCancel);
   EXPECT_EQ(grid(), "1101||50.00; ||; 0.00/50.00");
+}
+
+// At the office, a receipt number typed with no taxpayer is refused as not
+// wanted there, not by asking for a taxpayer the save would refuse next.
+TEST_F(CashSaveTest, TheFormAtAnOfficeRefusesAReceiptNumberBeforeAskingForATaxpayer) {
+  Exec(conn(),
+       "insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('01', 'DEMO', '02')");
+  m().gsCondicion = "Desembolsos de caja";
+  testkit::UiDriver d;
+  auto& f = d.Open<receivables::Tfdesembolsosotrosingresos>();
+  d.ChooseKey(f.dbllocalidad, "02");
+  d.ClearMessages();
+  d.Type(f.editdec_ncf, "B0100000001");
+  d.Leave();
+  EXPECT_EQ(d.LastMessage(), "NCF no requerido");
+  EXPECT_EQ(d.Focused(), &f.editdec_ncf);
+  d.ChooseKey(f.dbllocalidad, "01");
+  d.ClearMessages();
+  d.Type(f.editdec_ncf, "B0100000001");
+  d.Leave();
+  EXPECT_EQ(d.LastMessage(), "digite un rnc");
+  EXPECT_EQ(d.Focused(), &f.editrnc);
 }
 
 // "Itbis incluido" takes the tax off the subtotal once, and only when both are above 0.

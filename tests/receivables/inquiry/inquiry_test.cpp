@@ -268,6 +268,37 @@ TEST_F(InquiryTest, ACustomerOfAnotherCompanyShowsItsChargesAndItsNotes) {
   EXPECT_TRUE(f.pnlnotas.Visible());
 }
 
+// The invoice's transactions tab lists every document applied to it, posted,
+// pending, annulled or with no status yet, and says which each one is.
+TEST_F(InquiryTest, TheTransactionsTabShowsEachDocumentsStatus) {
+  Cuota({.fac = 1, .balance = 100});
+  namespace rk = testkit::receivables;
+  const auto recibo = [&](long long numero, std::optional<std::string> estado, double monto) {
+    rk::WriteReceipt(conn(), {.cxc = numero,
+                              .estado = std::move(estado),
+                              .lines = {{.tdo = "FT", .cxc = 1, .pag = "01", .monto = monto}}});
+  };
+  recibo(1, "A", 10);
+  recibo(2, "P", 20);
+  recibo(3, "R", 30);
+  recibo(4, std::nullopt, 40);
+  UiDriver d;
+  auto& f = Buscar(d);
+  d.ChooseRow(f.gridclientes, 0);
+  auto& cxc = f.framecuentasporcobrar;
+  d.Choose(cxc.UniPageControl1, 1);
+  d.Choose(cxc.UniPageControl1, 3);
+  const ui::GridColumn* estado = cxc.gridtransacciones.Column("cxc_estado");
+  ASSERT_NE(estado, nullptr);
+  EXPECT_EQ(estado->Title, "Estado");
+  std::string shown;
+  db::Query& q = cxc.qrytransacciones;
+  for (q.First(); !q.Eof(); q.Next())
+    shown += q.FieldByName("cxc_codigo").AsString() + " " +
+             estado->Format(q.FieldByName("cxc_estado").AsValue()) + "; ";
+  EXPECT_EQ(shown, "1 Autorizado; 2 Pendiente; 3 Anulado; 4 Pendiente; ");
+}
+
 // The classification is stored once: a customer classified since the list
 // was read keeps the class it has.
 TEST_F(InquiryTest, TheClassificationIsWrittenOnce) {
