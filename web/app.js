@@ -365,6 +365,8 @@ function sessionEnded(message) {
 
 const api = {
   emit, setValue, upload, raise,
+  // A notice of the browser's own (a file too large, a date that does not exist).
+  message: (text) => showDialog({ type: 'information', text }),
   pageTop: () => pageTop,
   blocked: () => !!dialogOpen || ended,
   busy: () => inflight,
