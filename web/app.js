@@ -420,6 +420,8 @@ function farewell(title, lines, action) {
 
 const api = {
   emit, setValue, upload, raise,
+  // A notice of the browser's own (a file too large, a date that does not exist).
+  message: (text) => showDialog({ type: 'information', text }),
   pageTop: () => pageTop,
   blocked: () => !!dialogOpen || ended,
   busy: () => inflight,

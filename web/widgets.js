@@ -233,7 +233,13 @@ class DateCtl extends Ctl {
     this.input.addEventListener('change', () => {
       const t = this.input.value.trim();
       const iso = t === '' ? '' : textToIso(t);
-      if (iso === null) { this.input.value = isoToText(this.iso); this.el.classList.add('invalid'); return; }
+      if (iso === null) {
+        // The box keeps its date; the user is told the typed one does not exist.
+        this.input.value = isoToText(this.iso);
+        this.el.classList.add('invalid');
+        this.view.api.message(`La fecha ${t} no es válida; escríbala como día/mes/año (dd/mm/aaaa). Se conserva la anterior.`);
+        return;
+      }
       this.el.classList.remove('invalid');
       commit(iso);
     });
@@ -952,6 +958,8 @@ class TimerCtl extends Ctl {
   }
 }
 
+function megabytes(n) { return `${Math.round(n / (1 << 20))} MB`; }
+
 class UploadCtl extends Ctl {
   build() {
     this.el = el('div');
@@ -963,13 +971,21 @@ class UploadCtl extends Ctl {
     this.el.append(this.btn, this.file);
     this.btn.addEventListener('click', () => this.file.click());
     this.file.addEventListener('change', () => {
-      if (this.file.files.length) this.view.api.upload(this.view.id, this.path, this.file.files[0]);
+      const f = this.file.files[0];
       this.file.value = '';
+      if (!f) return;
+      // A file over the server's limit is not sent at all: the user is told why.
+      if (this.p.max > 0 && f.size > this.p.max) {
+        this.view.api.message(`El archivo ${f.name} pasa del límite de ${megabytes(this.p.max)} por archivo; no se subió.`);
+        return;
+      }
+      this.view.api.upload(this.view.id, this.path, f);
     });
   }
   render(p) {
     if ('cap' in p) this.btn.innerHTML = svg('add') + '<span></span>', this.btn.querySelector('span').textContent = p.cap || 'Subir archivo';
     if ('accept' in p) this.file.accept = p.accept || '';
+    if ('max' in p) this.btn.title = p.max > 0 ? `Archivos de hasta ${megabytes(p.max)}` : '';
   }
   setEnabled(on) { this.btn.disabled = !on; }
   focusTarget() { return this.btn; }

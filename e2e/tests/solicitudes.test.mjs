@@ -61,7 +61,7 @@ test('a credit request is registered, started and approved', async () => {
   await ed('datos.editclt_apellidos').locator('input').fill('Solicitud');
   await ed('editmonto_inicial').locator('input').fill('100');
   await ed('framenavegador1.btnguardar').click();
-  await idle(page);
+  await answer(page, 'Solicitud de crédito grabada.');
   const scr = await ed('editclt_codigo').locator('input').inputValue();
   assert.match(scr, /^\d+$/);
 

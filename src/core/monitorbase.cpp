@@ -86,6 +86,11 @@ void TMonitorForm::ListAgain(bool quiet) {
 
 void TMonitorForm::buscar() { ListAgain(false); }
 
+void TMonitorForm::SearchAfterDecision() {
+  ListAgain(true);
+  UniPageControl1.SetActivePageIndex(1);
+}
+
 bool TMonitorForm::getStatus() { return HasRow() && Pending(*list_); }
 
 void TMonitorForm::UniPageControl1Change() {

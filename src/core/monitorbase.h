@@ -102,8 +102,9 @@ class TMonitorForm : public ui::Form {
   // The wording of a notice ("no hay registros", "revise estado de la trs");
   // members that read it from the system's messages override it.
   virtual std::string Notice(const std::string& code) { return code; }
-  // The search after a decision that was carried out.
-  virtual void SearchAfterDecision() { buscar(); }
+  // The list again after a decision that was carried out, on the pending tab:
+  // the document decided has left it, and an empty list needs no notice.
+  virtual void SearchAfterDecision();
 
   // A decision button's click: the status check ("revise estado de la trs"
   // and nothing more when it fails), then the frame with the tag and colour.

@@ -92,7 +92,8 @@ void Tfframearticulos::OpenConsulta() {
     // join: led by the keys, it would be asked once per article.
     if (qryConsulta.connection()->provider() == db::Provider::SQLite && util::Utf8Length(t) >= 3) {
       qryConsulta.SQL.Add(
-          "and art.art_codigo in (select k.art_codigo from articulos_busqueda b cross join articulos_busqueda_clave k "
+          "and art.art_codigo in (select k.art_codigo from articulos_busqueda b cross join "
+          "articulos_busqueda_clave k "
           "where articulos_busqueda match :trigramas and k.id = b.rowid and k.cia_codigo = :cia_codigo)");
       qryConsulta.ParamByName("trigramas").SetAsString(TrigramPhrase(mode.column, t));
     }
@@ -128,9 +129,11 @@ void Tfframearticulos::editbuscarExit() {
   if (!IsBlank(editbuscar.Text())) OpenConsulta();
 }
 
-// Enter does nothing here: the search runs when the line is left.
+// The search runs when the line is left; Enter leaves it for the list, as
+// Tab does, so that the search runs on either key.
 void Tfframearticulos::editbuscarKeyDown(ui::Control&, int& key) {
   if (key == ui::VK_ESCAPE) Hide();
+  if (key == ui::VK_RETURN) UniDBGrid1.SetFocus();
 }
 
 void Tfframearticulos::UniDBGrid1DblClick() {

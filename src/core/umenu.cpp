@@ -27,9 +27,10 @@ constexpr const char* kColoresBarras[] = {"#0000FF", "#00FF00", "#FF0000", "#00F
 
 // The dashboard's charts, in the order of their choices; the choice after
 // them hides the chart. Each sums the month's amounts per division, over the
-// companies the user may enter only.
+// companies the user may enter only. A bar is labelled by the division's
+// short name, or by its name when it has none.
 constexpr const char* kVentasPorDivision = R"sql(
-  select cia_codigo,div_codigo,max(div_descripcion_corta) division,
+  select cia_codigo,div_codigo,coalesce(nullif(max(div_descripcion_corta),''),max(div_descripcion),div_codigo) division,
   sum(fac_neto) monto
   from viewfacturas
   where fac_fecha between :dfecha and :hfecha
@@ -39,7 +40,7 @@ constexpr const char* kVentasPorDivision = R"sql(
   group by cia_codigo,div_codigo
   order by cia_codigo,div_codigo)sql";
 constexpr const char* kCreditosPorDivision = R"sql(
-  select cia_codigo,div_codigo,max(div_descripcion_corta) division,
+  select cia_codigo,div_codigo,coalesce(nullif(max(div_descripcion_corta),''),max(div_descripcion),div_codigo) division,
   sum(cxc_monto_original) monto
   from vwtransacciones_cxc
   where cxc_fecha between :dfecha and :hfecha
@@ -129,6 +130,11 @@ Tfmenu::Tfmenu() : Form("fmenu"), menu111(BuildMainMenu()) {
 
   pnlGrafica.SetAlign(Align::Client);
   pnlGrafica.SetColor("#ffffff");
+  pnlGrafica.SetHint("Doble clic: elegir una gráfica");
+  pnlGrafica.SetShowHint(true);
+  lblgrafica.SetAlign(Align::Bottom);
+  lblgrafica.SetHeight(24);
+  lblgrafica.SetCssClass("link");
   imgfondopantalla.SetAlign(Align::Client);
   imgfondopantalla.SetStretch(true);
   charGrafica.SetBounds(20, 10, 800, 490);
@@ -161,6 +167,7 @@ Tfmenu::Tfmenu() : Form("fmenu"), menu111(BuildMainMenu()) {
   imgbuzon.OnClick = Bind(this, &Tfmenu::imgbuzonClick);
   fraBuzon.UniButton4.OnClick = Bind(this, &Tfmenu::fraBuzonUniButton4Click);
   pnlGrafica.OnDblClick = Bind(this, &Tfmenu::pnlGraficaDblClick);
+  lblgrafica.OnClick = Bind(this, &Tfmenu::pnlGraficaDblClick);
   UniBitBtn1.OnClick = Bind(this, &Tfmenu::UniBitBtn1Click);
   UniBitBtn2.OnClick = Bind(this, &Tfmenu::UniBitBtn2Click);
 

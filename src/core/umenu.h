@@ -43,6 +43,8 @@ class Tfmenu : public ui::Form {
 
   // Dashboard
   ui::Panel pnlGrafica{this, "pnlGrafica"};
+  // The visible way to the chart chooser, beside the panel's double click.
+  ui::Label lblgrafica{&pnlGrafica, "lblgrafica", "Ver una gráfica del mes (o doble clic en el tablero)"};
   ui::Image imgfondopantalla{&pnlGrafica, "imgfondopantalla"};
   ui::Chart charGrafica{&pnlGrafica, "charGrafica"};
   ui::Panel pnlpopup{&pnlGrafica, "pnlpopup"};

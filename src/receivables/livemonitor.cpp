@@ -1,5 +1,6 @@
 #include "receivables/livemonitor.h"
 
+#include "core/daterange.h"
 #include "receivables/receivablesmonitor.h"
 
 namespace balemo::receivables {
@@ -55,6 +56,7 @@ ui::LayoutMetrics TLiveMonitorFrame::ExtraRows() const {
 void TLiveMonitorFrame::buscar() {
   core::TUniMainModule& m = core::UniMainModule();
   // No automatic refresh while this one runs, nor after it fails.
+  if (chkfecha.Checked()) core::CheckDateRange(dtpinicio, dtpfin);
   const bool drives = DrivesTimer();
   if (drives) m.*shown_.flag = false;
   db::Query& q = list;

@@ -1,6 +1,7 @@
 #include "receivables/receivablesmonitor.h"
 
 #include "core/accesslists.h"
+#include "core/daterange.h"
 #include "core/menucommands.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/connection.h"
@@ -131,6 +132,7 @@ core::DocKey TReceivablesMonitorForm::Current() {
 }
 
 void TReceivablesMonitorForm::OpenList() {
+  core::CheckDateRange(dtpinicio, dtpfin);
   db::Query& q = qrytransacciones_cxc;
   q.Close();
   const ReceivablesSource& source = *screen_.source;

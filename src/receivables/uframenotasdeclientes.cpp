@@ -2,6 +2,7 @@
 
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/messages.h"
 #include "platform/util/parse.h"
 
 namespace balemo::receivables {
@@ -78,6 +79,7 @@ Tfframenotasdeclientes::Tfframenotasdeclientes(ui::Control* parent, std::string 
   aCompania = m().gs_cia_codigo;
   qrynota_cliente.OnNewRecord = [this](db::Query& q) { NewNote(q); };
   qrynota_cliente.BeforePost = [this](db::Query& q) { BeforePost(q); };
+  qrynota_cliente.AfterPost = [](db::Query&) { ui::ShowMessage(kNotaGrabada); };
   qrynota_cliente.AfterScroll = [this](db::Query& q) { Shown(q); };
   // Notes are kept, the customer comes from the host and nothing prints
   // here: those buttons stay disabled.

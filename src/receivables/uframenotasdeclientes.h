@@ -21,6 +21,8 @@ void StartNote(db::Query& q, std::string& aCompania, std::string& aLocalidad, co
 // Before a note is saved: its type and next step from the two lists, and a
 // new note's number from the session company's "CRM" counter.
 void PrepareNotePost(db::Query& q, const ui::DBLookupComboBox& status, const ui::DBLookupComboBox& accion);
+// What the user is told once a note is written.
+inline constexpr const char* kNotaGrabada = "Nota grabada.";
 // The two lists show the current note's type and next step.
 void ShowNoteLists(db::Query& q, ui::DBLookupComboBox& status, ui::DBLookupComboBox& accion);
 

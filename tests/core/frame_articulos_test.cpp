@@ -174,12 +174,15 @@ TEST_F(ArticulosTest, TotalStockAndPriceAreShownWithTheSessionFormat) {
   }
 }
 
-TEST_F(ArticulosTest, OrderChangesSearchOnlyWithTextAndEnterDoesNothing) {
+TEST_F(ArticulosTest, OrderChangesSearchOnlyWithTextAndEnterLeavesTheLineForTheList) {
   d_.Choose(fr_->rgOrden, core::Tfframearticulos::Referencia);
   EXPECT_FALSE(fr_->qryConsulta.Active());
   d_.Type(fr_->editbuscar, "3/8");
   d_.PressKey(fr_->editbuscar, VK_RETURN);
+  // Enter itself searches nothing: it moves the keyboard to the list, and the
+  // line's exit (the browser sends it as the line loses the keyboard) searches.
   EXPECT_FALSE(fr_->qryConsulta.Active());
+  EXPECT_EQ(d_.Focused(), &fr_->UniDBGrid1);
   d_.Choose(fr_->rgOrden, core::Tfframearticulos::Descripcion);
   EXPECT_EQ(Codigos(fr_->qryConsulta, "art_codigo"), V{"A002"});
   d_.Choose(fr_->rgOrden, core::Tfframearticulos::Referencia);

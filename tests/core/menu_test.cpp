@@ -640,6 +640,34 @@ TEST_F(MenuFormTest, TheDashboardChartsOnlyTheUsersCompaniesInTheMonthUpToTheDat
   EXPECT_FALSE(f.charGrafica.Visible());
 }
 
+// The chooser opens from a visible link as well as by the panel's double
+// click, and a division without a short name is labelled by its name.
+TEST_F(MenuFormTest, TheChartIsReachedByItsLinkAndEveryBarIsLabelled) {
+  Exec(conn(), "update divisiones set div_descripcion_corta = null, descripcion = 'División Principal'");
+  Exec(conn(),
+       "insert into divisiones (cia_codigo, div_codigo, descripcion, div_descripcion_corta) "
+       "values ('01', '02', 'Zona Norte', '')");
+  Exec(conn(),
+       "insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) "
+       "values ('01', '02', '02', 'Local')");
+  Exec(conn(),
+       "insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, fac_estado, fac_fecha, "
+       "fac_neto) "
+       "values ('01', '01', 'FT', 1, 'A', '2024-02-10', 300), ('01', '02', 'FT', 2, 'A', '2024-02-11', 50)");
+  auto& f = OpenMenu();
+  EXPECT_TRUE(f.lblgrafica.Visible());
+  EXPECT_FALSE(f.pnlpopup.Visible());
+  d_.Click(f.lblgrafica);
+  EXPECT_TRUE(f.pnlpopup.Visible());
+  d_.Choose(f.rgpopup, 0);
+  d_.Type(f.dtpfecha, "29/02/2024");
+  d_.Click(f.UniBitBtn1);
+  const std::vector<ui::ChartBar> bars = f.charGrafica.Bars();
+  ASSERT_EQ(bars.size(), 2u);
+  EXPECT_EQ(bars[0].label, "División Principal");
+  EXPECT_EQ(bars[1].label, "Zona Norte");
+}
+
 TEST_F(MenuFormTest, TheSalesChartShowsABarPerDivisionWithItsMonthsSalesInTheColoursInTurn) {
   // Eight divisions, each with a location; the eighth has no counted sale.
   const char* nombres[] = {"Principal", "<b>x</b>", "Norte", "Sur", "Este", "Oeste", "Centro", "Vacía"};

@@ -130,7 +130,7 @@ TEST_F(OrderMonitorTest, ADeclineCancelsTheOpenQuantityAndTheListEmpties) {
   EXPECT_EQ(Listed(f), (V{"02/1", "02/5"}));
   Decide(f, f.btndeclinar, 0);
   Decide(f, f.btndeclinar, 0);
-  EXPECT_EQ(d_.MessageTexts(), (V{"proceso terminado", "no hay registros"}));
+  EXPECT_EQ(d_.MessageTexts(), (V{"proceso terminado"}));
 }
 
 TEST_F(OrderMonitorTest, AnOrderDecidedElsewhereIsToldAndLeftAlone) {

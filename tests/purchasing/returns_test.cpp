@@ -227,7 +227,7 @@ TEST_F(PurchaseReturnTest, TheMonitorOffersOneDecisionByMenuEntryAndPostsTheRetu
   EXPECT_EQ(f.qrydetalle.RecordCount(), 1);
   d.Click(f.btnaprobar);
   d.Click(f.frameproceso.btnAceptar);
-  EXPECT_EQ(d.MessageTexts(), (std::vector<std::string>{"Proceso terminado", "no hay registros"}));
+  EXPECT_EQ(d.MessageTexts(), (std::vector<std::string>{"Proceso terminado"}));
   EXPECT_EQ(Stock("A"), 7);
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado where proceso = 'autorizacion' and numero = 4"), "1");
 }

@@ -153,7 +153,7 @@ TEST_F(AgreementsTest, ApprovalReclassifiesTheOpenInstalmentsOfTheInvoice) {
   EXPECT_EQ(f.frameproceso.Color(), "#005ab5");
   d.ClearMessages();
   d.Click(f.frameproceso.btnAceptar);
-  EXPECT_EQ(d.MessageTexts(), (V{"proceso terminado", "no hay registros"}));
+  EXPECT_EQ(d.MessageTexts(), (V{"proceso terminado"}));
 
   ExpectInstalments(1);
   const std::string hoy = DateTime::Now().ToIsoDate();
@@ -258,7 +258,7 @@ TEST_F(AgreementsTest, DecliningWritesNothingToTheLedger) {
   EXPECT_EQ(f.frameproceso.Color(), "#ff0000");
   d.ClearMessages();
   d.Click(f.frameproceso.btnAceptar);
-  EXPECT_EQ(d.MessageTexts(), (V{"proceso terminado", "no hay registros"}));
+  EXPECT_EQ(d.MessageTexts(), (V{"proceso terminado"}));
   EXPECT_EQ(Q("select count(*) || '|' || sum(cxc_balance) from transacciones_cxc"), ledger);
   EXPECT_EQ(Count("transacciones_cxc_detalle"), "0");
   EXPECT_EQ(Counter(), "0");

@@ -71,7 +71,7 @@ TEST_F(AnnulmentFormTest, AReceiptAndAllThatCameWithItAreAnnulledAndNoBalanceMov
     ASSERT_TRUE(f.frameproceso.Visible());
     EXPECT_EQ(f.frameproceso.Color(), "#ff0000");
     d.Click(f.frameproceso.btnAceptar);
-    EXPECT_EQ(d.MessageTexts(), (V{"proceso terminado", "no hay registros"}));
+    EXPECT_EQ(d.MessageTexts(), (V{"proceso terminado"}));
     const std::string n = std::to_string(ri);
     EXPECT_EQ(Q("select cxc_estado || cxc_autorizada from transacciones_cxc where tdo_codigo = 'RI' and "
                 "cxc_codigo = " +

@@ -95,9 +95,9 @@ TEST_F(NotesFormTest, ANoteMayNotLeaveAnInstalmentBelowMinusHalfAndMovesItByItsS
     double after;
     const char* estado;
   } cases[] = {
-      {"NC", 99.5, 100, {"proceso terminado", "no hay registros"}, -0.5, "AS"},
+      {"NC", 99.5, 100, {"proceso terminado"}, -0.5, "AS"},
       {"NC", 99.4, 100, {"Balance no valido\nproceso cancelado:"}, 99.4, "PN"},
-      {"ND", 99.4, 100, {"proceso terminado", "no hay registros"}, 199.4, "AS"},
+      {"ND", 99.4, 100, {"proceso terminado"}, 199.4, "AS"},
       // A debit note fails only where a balance was already out of bounds.
       {"ND", -2, 1, {"Balance no valido\nproceso cancelado:"}, -2, "PN"},
   };
@@ -152,7 +152,7 @@ TEST_F(NotesFormTest, ApprovalPostsTheNoteAndMovesOnlyItsOwnLocationsInstalments
   UiDriver d;
   auto& f = Open(d);
   Decide(d, f, 1);
-  EXPECT_EQ(d.MessageTexts(), (V{"proceso terminado", "no hay registros"}));
+  EXPECT_EQ(d.MessageTexts(), (V{"proceso terminado"}));
   EXPECT_DOUBLE_EQ(Balance("loc_codigo = '01' and cxc_item = 1"), 70);
   EXPECT_DOUBLE_EQ(Balance("loc_codigo = '01' and cxc_item = 2"), 80);
   EXPECT_EQ(Q("select sum(cxc_balance) from transacciones_cxc where tdo_codigo = 'FT' and loc_codigo = '02'"),
@@ -190,7 +190,7 @@ TEST_F(NotesFormTest, DecliningAnnulsTheNoteAndAllThatCameWithItAndMovesNoBalanc
     UiDriver d;
     auto& f = Open(d);
     Decide(d, f, 2);
-    EXPECT_EQ(d.MessageTexts(), (V{"proceso terminado", "no hay registros"}));
+    EXPECT_EQ(d.MessageTexts(), (V{"proceso terminado"}));
     const std::string num = std::to_string(n), tdo = std::string("'") + c.tdo + "'";
     EXPECT_EQ(Estado(c.tdo, n), "RD");
     EXPECT_EQ(Q("select count(*) from transacciones_cxc_detalle where cxc_codigo = " + num +
@@ -372,7 +372,7 @@ TEST_F(NotesFormTest, ANoteDecidedMeanwhileIsLeftAsItIs) {
   } cases[] = {
       {"cxc_estado = 'A', cxc_autorizada = 'S'", {"revise estado de la trs"}, "AS", 100},
       {"cxc_autorizada = 'D'", {"revise estado de la trs"}, "PD", 100},
-      {"cxc_estado = null, cxc_autorizada = null", {"proceso terminado", "no hay registros"}, "AS", 60},
+      {"cxc_estado = null, cxc_autorizada = null", {"proceso terminado"}, "AS", 60},
   };
   long long n = 0;
   for (const auto& c : cases) {

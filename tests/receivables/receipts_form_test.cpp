@@ -87,7 +87,7 @@ TEST_F(ReceiptsFormTest, AReceiptMayNotLeaveAnInstalmentAtMinusOne) {
     const char* estado;
   } cases[] = {
       {101, {"Balance no valido\nProceso cancelado"}, 100, "PN"},
-      {100.99, {"proceso terminado", "no hay registros"}, -0.99, "AS"},
+      {100.99, {"proceso terminado"}, -0.99, "AS"},
   };
   long long fac = 0;
   for (const auto& c : cases) {
@@ -120,7 +120,7 @@ TEST_F(ReceiptsFormTest, LinesSharingAnInstalmentLeaveWhatTheyAllPaid) {
   UiDriver d;
   auto& f = Open(d);
   Approve(d, f);
-  EXPECT_EQ(d.MessageTexts(), (V{"proceso terminado", "no hay registros"}));
+  EXPECT_EQ(d.MessageTexts(), (V{"proceso terminado"}));
   EXPECT_NEAR(Balance("cxc_codigo = 1"), 0, 1e-9);
   EXPECT_EQ(Estado(5), "AS");
   EXPECT_EQ(Q("select count(*) from transacciones_cxc_detalle where cxc_codigo = 5 and dcc_estado = 'A'"),
@@ -151,7 +151,7 @@ TEST_F(ReceiptsFormTest, ABlankCodePaysOneInstalmentOfTheReceiptsOwnLocation) {
   UiDriver d;
   auto& f = Open(d);
   Approve(d, f);
-  EXPECT_EQ(d.MessageTexts(), (V{"proceso terminado", "no hay registros"}));
+  EXPECT_EQ(d.MessageTexts(), (V{"proceso terminado"}));
   EXPECT_EQ(Q("select sum(cxc_balance) from transacciones_cxc where tdo_codigo = 'FT' and loc_codigo = '02'"),
             Q("select sum(cxc_monto_original) from transacciones_cxc where tdo_codigo = 'FT' and loc_codigo "
               "= '02'"));

@@ -1,5 +1,6 @@
 #include "inventory/posting/monitorform.h"
 
+#include "core/daterange.h"
 #include "core/parametros.h"
 #include "core/services_internal.h"
 #include "platform/ui/layout.h"
@@ -74,7 +75,7 @@ std::vector<MonitorField> PurchaseHeaderFields(const char* tipo, const char* num
                                                std::initializer_list<MonitorField> rest) {
   std::vector<MonitorField> fields = DocumentHeaderFields(tipo, numero,
                                                           {{"Solicitado por", "usr_codigo_add"},
-                                                           {monto, "tri_costo_neto"},
+                                                           {monto, "tri_costo_neto", MonitorMask::Format},
                                                            {"Concepto", "tri_concepto"},
                                                            {"Almacén", "alm_codigo"},
                                                            {"", "alm_descripcion"}});
@@ -155,6 +156,7 @@ void TDocumentMonitorForm::PresetFilter() {
 
 void TDocumentMonitorForm::OpenList() {
   core::TUniMainModule& m = core::UniMainModule();
+  core::CheckDateRange(dtpinicio, dtpfin);
   qrytransaccion.Close();
   qrytransaccion.SQL.Clear();
   qrytransaccion.ClearParams();
@@ -238,13 +240,13 @@ TInventoryMonitorForm::TInventoryMonitorForm(std::string name, std::string proce
                                         {{"Almacén", "alm_codigo"},
                                          {"", "alm_descripcion"},
                                          {"Solicitado por", "usr_codigo_add"},
-                                         {"Monto", "tri_costo_neto"},
+                                         {"Monto", "tri_costo_neto", MonitorMask::Format},
                                          {"Concepto", "tri_concepto"},
                                          {"Referencia", "tri_referencia"},
                                          {"NCF", "tri_ncf"},
                                          {"", "tri_tipo"},
                                          {"Cuotas", "tri_cantidad_cuotas"},
-                                         {"Monto Cuota", "tri_monto_cuota"}}),
+                                         {"Monto Cuota", "tri_monto_cuota", MonitorMask::Format}}),
                    DocumentLineColumns(MonitorMask::Costo));
   gridmas.SetAlign(ui::Align::Right);
   gridmas.SetWidth(260);

@@ -3,6 +3,7 @@
 // and the dispatcher that runs the browser's events one at a time, each
 // handler on a fiber so that a handler may wait for an answer (MessageDlg,
 // ShowModal) without holding a thread.
+#include <cstddef>
 #include <functional>
 #include <list>
 #include <memory>
@@ -43,6 +44,10 @@ struct ERefusal : EAbort {
 };
 // Thrown inside a waiting handler when its session ends; lets it unwind.
 struct SessionEnded {};
+
+// The largest file an upload may send; the server refuses more, and the
+// upload buttons say so before the file is chosen.
+inline constexpr size_t kMaxUploadBytes = 32u << 20;
 
 [[noreturn]] void Abort();
 [[noreturn]] void Refuse(const std::string& text);
@@ -214,7 +219,7 @@ class UiSession {
   std::unique_ptr<MainModuleBase> mainModule_;
   std::list<std::unique_ptr<Task>> tasks_;
   std::vector<Notice> notices_;
-  std::vector<int> closedIds_;  // freed forms the browser still shows
+  std::vector<int> closedIds_;                                  // freed forms the browser still shows
   std::unordered_map<std::string, std::string> downloadNames_;  // cache file -> name given
   mutable std::mutex downloadMu_;  // the web layer reads the names outside the session's events
   int lastFormId_ = 0, lastQuestionId_ = 0, cacheCounter_ = 0;

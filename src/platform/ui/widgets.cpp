@@ -686,6 +686,7 @@ void FileUpload::WriteProps(nlohmann::json& p, uint32_t mask) const {
   if (mask & kP0) {
     p["cap"] = caption_;
     p["accept"] = accept_;
+    p["max"] = kMaxUploadBytes;
   }
 }
 uint32_t FileUpload::EventMask() const { return Control::EventMask() | EventBit(EventKind::Upload); }

@@ -46,7 +46,7 @@ struct ServerOptions {
   // ignored.
   std::vector<std::string> trustedProxies;
   size_t maxEventBytes = 1 << 20;
-  size_t maxUploadBytes = 32u << 20;
+  size_t maxUploadBytes = ui::kMaxUploadBytes;
   std::string webRoot;  // folder of index.html and the client's modules
   std::string title = "Balemo";
   SessionOptions sessions;

@@ -127,6 +127,15 @@ Tfdesembolsosotrosingresos::Tfdesembolsosotrosingresos() : Form("fdesembolsosotr
       if (auto no = HeaderAmountRefusal(mm(), field, box->Text())) ui::Refuse(*box, *no);
       gettotal();
     };
+  // Checked after the amounts were typed, the tax comes off at once; without
+  // a tax to take off, the keyboard goes where it is typed.
+  cbItbis.SetHint("El ITBIS escrito se descuenta del subtotal");
+  cbItbis.SetShowHint(true);
+  cbItbis.OnChange = [this](ui::Control&) {
+    if (!cbItbis.Checked()) return;
+    gettotal();
+    if (cbItbis.Checked()) editItbis.SetFocus();
+  };
   editrnc.OnExit = ui::Bind(this, &Tfdesembolsosotrosingresos::editrncExit);
   editdec_ncf.OnExit = ui::Bind(this, &Tfdesembolsosotrosingresos::editdec_ncfExit);
   editcuenta.OnExit = ui::Bind(this, &Tfdesembolsosotrosingresos::editcuentaExit);
@@ -563,7 +572,9 @@ void Tfdesembolsosotrosingresos::SetUpAttachments() {
   qrydocumento_adjunto.SetConnection(&m.dbDocumentos);
   pnladjunto.SetBounds(40, 40, 620, 460);
   pnladjunto.SetVisible(false);
-  lbladjunto.SetBounds(10, 8, 400, 22);
+  lbladjunto.SetBounds(10, 8, 300, 22);
+  lbllimite.SetBounds(320, 8, 290, 22);
+  lbllimite.SetCaption("Cada archivo, hasta " + std::to_string(ui::kMaxUploadBytes >> 20) + " MB.");
   UniDBGrid1.SetBounds(10, 36, 250, 370);
   UniDBGrid1.SetDataSource(&qrydocumento_adjunto);
   UniDBGrid1.AddColumn("NOMBRE_ARCHIVO", "Archivo", 230);
@@ -738,6 +749,7 @@ void Tfdesembolsosotrosingresos::frameprocesobtnAceptarClick() {
     return;
   }
   btngrabar.SetEnabled(false);
+  ui::ShowMessage("proceso terminado");
   Close();
 }
 

@@ -141,6 +141,7 @@ class Tfdesembolsosotrosingresos : public ui::Form {
   ui::Button btnimprimir{&pnlfooter, "btnimprimir", "Imprimir"};
   ui::Panel pnladjunto{this, "pnladjunto"};
   ui::Label lbladjunto{&pnladjunto, "lbladjunto", "Imágenes y documentos adjuntos"};
+  ui::Label lbllimite{&pnladjunto, "lbllimite"};  // the upload limit, said before a file is chosen
   db::Query qrydocumento_adjunto;
   ui::DBGrid UniDBGrid1{&pnladjunto, "UniDBGrid1"};
   ui::Button btnDescargar{&pnladjunto, "btnDescargar", "Descargar"};

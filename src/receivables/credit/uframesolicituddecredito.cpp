@@ -1,6 +1,7 @@
 #include "receivables/credit/uframesolicituddecredito.h"
 
 #include "platform/ui/layout.h"
+#include "platform/ui/messages.h"
 #include "platform/util/numberrule.h"
 #include "platform/util/parse.h"
 
@@ -240,6 +241,7 @@ void Tframesolicituddecredito::framenavegador1btnguardarClick() {
   if (!scr.HeaderEditing()) return;
   ui::CheckNumberEntries(pnlmontos);
   scr.SaveHeader();
+  ui::ShowMessage("Solicitud de crédito grabada.");
 }
 
 void Tframesolicituddecredito::btnclienteClick() {

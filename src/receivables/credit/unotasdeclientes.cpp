@@ -2,6 +2,7 @@
 
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/messages.h"
 #include "platform/util/parse.h"
 #include "receivables/uframenotasdeclientes.h"
 
@@ -80,6 +81,7 @@ Tfnotasdeclientes::Tfnotasdeclientes() : Form("fnotasdeclientes"), qrynotas(&Ses
     dblaccion.SetKeyValue("");
   };
   qrynotas.BeforePost = [this](db::Query& q) { PrepareNotePost(q, dblstatus, dblaccion); };
+  qrynotas.AfterPost = [](db::Query&) { ui::ShowMessage(kNotaGrabada); };
   qrynotas.AfterScroll = [this](db::Query& q) { ShowNoteLists(q, dblstatus, dblaccion); };
   // Notes are kept.
   fframemantenimiento1.UniDBNavigator1.btnDelete.Hide();
@@ -102,7 +104,8 @@ void Tfnotasdeclientes::UniFormCreate() {
 
 void Tfnotasdeclientes::editcodigoExit() {
   core::TUniMainModule& m = Sesion();
-  const std::string nombre = m.buscarSTR("clientes", "clt_codigo", editcodigo.Text(), "clt_nombres", "clt_apellidos");
+  const std::string nombre =
+      m.buscarSTR("clientes", "clt_codigo", editcodigo.Text(), "clt_nombres", "clt_apellidos");
   if (util::IsBlank(nombre)) {
     editnombre.Clear();
     qrynotas.Close();

@@ -1,5 +1,6 @@
 #include "receivables/reports/ur_recibosdecobradores.h"
 
+#include "core/daterange.h"
 #include "core/uunimainmodule.h"
 #include "platform/util/parse.h"
 #include "reports/common/pageheader.h"
@@ -99,8 +100,10 @@ Tfr_recibosdecobradores::Tfr_recibosdecobradores()
   frafiltrotrs.SetAlign(ui::Align::Client);
   // The type list is shown for what it holds; this report never filters by it.
   frafiltrotrs.dbltipodocmto.SetEnabled(false);
-  frafiltrotrs.UniButton1.OnClick = ui::Bind(this, &Tfr_recibosdecobradores::fframefiltrotrscxc1UniButton1Click);
-  frafiltrotrs.UniButton2.OnClick = ui::Bind(this, &Tfr_recibosdecobradores::fframefiltrotrscxc1UniButton2Click);
+  frafiltrotrs.UniButton1.OnClick =
+      ui::Bind(this, &Tfr_recibosdecobradores::fframefiltrotrscxc1UniButton1Click);
+  frafiltrotrs.UniButton2.OnClick =
+      ui::Bind(this, &Tfr_recibosdecobradores::fframefiltrotrscxc1UniButton2Click);
   CloseOnExit({&qrytransacciones});
 }
 
@@ -110,6 +113,7 @@ void Tfr_recibosdecobradores::PrepareStatement() {
                                            {"and cxc.cre_estado = 'A'", "Autorizados"},
                                            {"and cxc.cre_estado = 'R'", "Nulos"}};
   const Tfframefiltrotrscxc& f = frafiltrotrs;
+  core::CheckDateRange(f.dtpinicio, f.dtpfin);
   const DateTime hoy = core::UniMainModule().ServerToday();
   const int i = f.cbStatus.ItemIndex();
   const auto& status = kEstado[i >= 0 && i <= 3 ? i : 0];
@@ -149,9 +153,9 @@ void Tfr_recibosdecobradores::fframefiltrotrscxc1UniButton1Click() {
     return;
   }
   ppReport1 = std::make_unique<report::Report>();
-  LayoutCollectorReceipts(*ppReport1, qrytransacciones.FieldByName("cia_descripcion").AsString(),
-                          "Desde el " + frafiltrotrs.dtpinicio.Text() + " hasta el " + frafiltrotrs.dtpfin.Text(),
-                          estado);
+  LayoutCollectorReceipts(
+      *ppReport1, qrytransacciones.FieldByName("cia_descripcion").AsString(),
+      "Desde el " + frafiltrotrs.dtpinicio.Text() + " hasta el " + frafiltrotrs.dtpfin.Text(), estado);
   ppReport1->SetData(&rows_);
   m.imprimirPDF(*ppReport1, false);
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/daterange.h"
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
 #include "platform/util/parse.h"
@@ -9,7 +10,9 @@
 namespace balemo::reports::accounting {
 
 TAccountingForm::TAccountingForm(std::string name, std::string tipo, std::string_view workSuffix)
-    : ReportForm(std::move(name)), work("", core::UniMainModule().gs_usuario, workSuffix), tipo_(std::move(tipo)) {
+    : ReportForm(std::move(name)),
+      work("", core::UniMainModule().gs_usuario, workSuffix),
+      tipo_(std::move(tipo)) {
   core::TUniMainModule& m = core::UniMainModule();
   for (db::Query* q : {&qrydivision, &qryrc, &qrydatos}) q->SetConnection(&m.dbConnection);
   SetCaption("Reportes preconfigurados");
@@ -101,6 +104,7 @@ void TAccountingForm::btnokClick() {
   pnlbuzon.Hide();
   imgbuzon.SetEnabled(false);
   if (util::IsBlank(dblreporte.KeyValue()) || util::IsBlank(dblcompania.KeyValue())) ui::Abort();
+  core::CheckDateRange(dtpinicio, dtpfin);
   // Whatever happens, the buttons come back.
   struct Held {
     TAccountingForm& f;

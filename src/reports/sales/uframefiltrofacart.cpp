@@ -1,5 +1,6 @@
 #include "reports/sales/uframefiltrofacart.h"
 
+#include "core/daterange.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
@@ -53,8 +54,10 @@ Tfframefiltrofacart::Tfframefiltrofacart(ui::Control* parent, std::string instan
       .Beside(UniButton2, 110);
   UniButton1.SetIcon("search");
   UniButton2.SetIcon("close");
-  for (ui::Button* b : {&btncliente, &btnvendedor, &btnproducto, &btnlinea, &btnsublinea}) b->SetIcon("search");
-  for (ui::Edit* e : {&editcliente, &editvendedor, &editarticulo, &editlinea, &editsublinea}) e->SetReadOnly(true);
+  for (ui::Button* b : {&btncliente, &btnvendedor, &btnproducto, &btnlinea, &btnsublinea})
+    b->SetIcon("search");
+  for (ui::Edit* e : {&editcliente, &editvendedor, &editarticulo, &editlinea, &editsublinea})
+    e->SetReadOnly(true);
   // The currency is the session's, and stays hidden.
   lblmoneda.Hide();
   cbmoneda.Hide();
@@ -62,7 +65,8 @@ Tfframefiltrofacart::Tfframefiltrofacart(ui::Control* parent, std::string instan
   cbtipo.SetItemIndex(NoRelacionados);
   cbFormato.SetItems({"Resumido por producto", "Resumido por localidad", "Detallado"});
   cbFormato.SetItemIndex(ResumidoProducto);
-  for (ui::DBLookupComboBox* l : {&dblcompania, &dbldivision, &dbllocalidad, &dbltipodocmto}) l->SetEmptyText("Todas");
+  for (ui::DBLookupComboBox* l : {&dblcompania, &dbldivision, &dbllocalidad, &dbltipodocmto})
+    l->SetEmptyText("Todas");
 
   qrytiposdocumentos.SQL.SetText(R"sql(
 select *,concat('[',tdo_codigo,'] ',tdo_descripcion) tdo_descripcion_codigo
@@ -83,12 +87,12 @@ order by tdo_descripcion)sql");
   } picks[] = {
       {&fracliente, "Clientes", "viewcliente", "clt_codigo", "clt_nombre_completo", "clt_estado", &btncliente,
        &editclt_codigo, &editcliente},
-      {&fravendedor, "Vendedores", "vendedores", "ven_codigo", "ven_nombre", "", &btnvendedor, &editven_codigo,
-       &editvendedor},
+      {&fravendedor, "Vendedores", "vendedores", "ven_codigo", "ven_nombre", "", &btnvendedor,
+       &editven_codigo, &editvendedor},
       {&fraart, "Productos", "articulos", "art_codigo", "art_descripcion", "art_estado", &btnproducto,
        &editart_codigo, &editarticulo},
-      {&fralineas, "Lineas", "lineas", "lin_codigo", "lin_descripcion", "lin_estado", &btnlinea, &editlin_codigo,
-       &editlinea},
+      {&fralineas, "Lineas", "lineas", "lin_codigo", "lin_descripcion", "lin_estado", &btnlinea,
+       &editlin_codigo, &editlinea},
       {&frasublinea, "Sublineas", "sublineas", "sbl_codigo", "sbl_descripcion", "sbl_estado", &btnsublinea,
        &editsbl_codigo, &editsublinea},
   };
@@ -158,7 +162,8 @@ void Tfframefiltrofacart::UniButton2Click() {
 void Tfframefiltrofacart::opendivs() {
   lugares.opendivs();
   // The session division only where the chosen company has it.
-  if (!lugares.qrydivsusr.Locate("div_codigo", {db::Value(m().gs_div_codigo)}, false)) dbldivision.SetKeyValue("");
+  if (!lugares.qrydivsusr.Locate("div_codigo", {db::Value(m().gs_div_codigo)}, false))
+    dbldivision.SetKeyValue("");
 }
 
 void Tfframefiltrofacart::opentdos() { Reopen(qrytiposdocumentos, {{"cia_codigo", dblcompania.KeyValue()}}); }
@@ -192,7 +197,8 @@ void Tfframefiltrofacart::editven_codigoExit() {
 void Tfframefiltrofacart::editart_codigoExit() {
   editarticulo.Clear();
   if (IsBlank(editart_codigo.Text())) return;
-  editarticulo.SetText(m().buscarSTR("articulos", "art_codigo", Trim(editart_codigo.Text()), "art_descripcion"));
+  editarticulo.SetText(
+      m().buscarSTR("articulos", "art_codigo", Trim(editart_codigo.Text()), "art_descripcion"));
 }
 
 void Tfframefiltrofacart::editlin_codigoExit() {
@@ -206,13 +212,15 @@ void Tfframefiltrofacart::editsbl_codigoExit() {
   if (IsBlank(editsbl_codigo.Text())) return;
   // The sub-line's name by its code alone; the typed line only narrows its pick list.
   frasublinea.aCondicion = "and lin_codigo = " + db::QuotedStr(editlin_codigo.Text());
-  editsublinea.SetText(m().buscarSTR("sublineas", "sbl_codigo", Trim(editsbl_codigo.Text()), "sbl_descripcion"));
+  editsublinea.SetText(
+      m().buscarSTR("sublineas", "sbl_codigo", Trim(editsbl_codigo.Text()), "sbl_descripcion"));
 }
 
 void Tfframefiltrofacart::buscar() {
   const auto desde = dtpinicio.AsDateTime(), hasta = dtpfin.AsDateTime();
   if (!desde) ui::Refuse(dtpinicio, "Indique la fecha desde");
   if (!hasta) ui::Refuse(dtpfin, "Indique la fecha hasta");
+  core::CheckDateRange(dtpinicio, dtpfin);
   Statement s(qryfacturas);
   s.Line("select * from vwfacturas_detalle");
   s.Line("where fac_fecha between :dfecha and :hfecha");

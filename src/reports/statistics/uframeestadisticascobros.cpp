@@ -1,5 +1,6 @@
 #include "reports/statistics/uframeestadisticascobros.h"
 
+#include "core/daterange.h"
 #include "core/uunimainmodule.h"
 #include "reports/common/reportform.h"
 #include "reports/common/statement.h"
@@ -14,7 +15,7 @@ struct AgrupacionCobros {
   const char* descripcion;
   const char* correlacion;  // the late-charge lines of the row's group
   const char* groupBy;
-  bool facturasContado;     // the cash invoices are listed too
+  bool facturasContado;  // the cash invoices are listed too
 };
 constexpr AgrupacionCobros kAgrupacionesCobros[] = {
     {"c.cia_codigo codigo", "max(c.cia_descripcion)", "", "c.cia_codigo,c.tdo_codigo", true},
@@ -27,12 +28,9 @@ constexpr AgrupacionCobros kAgrupacionesCobros[] = {
 };
 
 constexpr ReportColumn kColumnasCobros[] = {
-    {"descripcion", "Compañía", 260},
-    {"tdo_codigo", "Tipo", 60},
-    {"tdo_descripcion", "Descripción", 220},
-    {"cxc_subtotal", "Subtotal", 110, Mask::Amount},
-    {"cxc_mora", "Mora", 100, Mask::Amount},
-    {"cxc_total", "Total", 110, Mask::Amount},
+    {"descripcion", "Compañía", 260},        {"tdo_codigo", "Tipo", 60},
+    {"tdo_descripcion", "Descripción", 220}, {"cxc_subtotal", "Subtotal", 110, Mask::Amount},
+    {"cxc_mora", "Mora", 100, Mask::Amount}, {"cxc_total", "Total", 110, Mask::Amount},
 };
 
 }  // namespace
@@ -80,6 +78,7 @@ void Tfframeestadisticascobros::UniFrameCreate() {
 }
 
 void Tfframeestadisticascobros::getreporte() {
+  core::CheckDateRange(dtpinicio, dtpfecha);
   core::TUniMainModule& mm = core::UniMainModule();
   const int grupo = rgGrupo.ItemIndex() < 0 ? Compania : rgGrupo.ItemIndex();
   const AgrupacionCobros& a = kAgrupacionesCobros[grupo];
@@ -94,7 +93,8 @@ void Tfframeestadisticascobros::getreporte() {
       s.Scope(ScopePolicy::SessionCompany, {}, {.cia = "c.cia_codigo", .div = "", .loc = "", .alm = ""});
     }
   };
-  s.Line(std::string("select c.cia_codigo,") + a.codigo + ",c.tdo_codigo,sum(c.cxc_monto_original) cxc_total,")
+  s.Line(std::string("select c.cia_codigo,") + a.codigo +
+         ",c.tdo_codigo,sum(c.cxc_monto_original) cxc_total,")
       .Line("coalesce((select sum(d.dcc_cargo) from viewtransaccion_cxc_detalle d")
       .Line("where d.cia_codigo = c.cia_codigo and d.tdo_codigo = c.tdo_codigo");
   if (*a.correlacion) s.Line(a.correlacion);
@@ -102,7 +102,8 @@ void Tfframeestadisticascobros::getreporte() {
                      : "and (d.tdo_tipo in ('RI','FT') and d.tdo_debito_credito = 'C')")
       .Line("and d.cxc_fecha between :dfecha and :hfecha")
       .Line("and d.cxc_estado = 'A'")
-      .Line(std::string("),0) cxc_mora,max(c.tdo_descripcion) tdo_descripcion,") + a.descripcion + " descripcion,")
+      .Line(std::string("),0) cxc_mora,max(c.tdo_descripcion) tdo_descripcion,") + a.descripcion +
+            " descripcion,")
       .Line("0 cxc_subtotal");
   s.Line("from vwtransacciones_cxc c").Line("where c.cxc_fecha between :fechainicio and :fechafin");
   if (porCompania)
@@ -116,7 +117,8 @@ void Tfframeestadisticascobros::getreporte() {
   if (a.facturasContado) {
     s.Line("union")
         .Line(std::string("select c.cia_codigo,") + a.codigo + ",c.tdo_codigo,sum(c.fac_neto) cxc_total,")
-        .Line(std::string("0 cxc_mora,max(c.tdo_descripcion) tdo_descripcion,") + a.descripcion + " descripcion,")
+        .Line(std::string("0 cxc_mora,max(c.tdo_descripcion) tdo_descripcion,") + a.descripcion +
+              " descripcion,")
         .Line("0 cxc_subtotal")
         .Line("from viewfacturas c")
         .Line("where c.fac_fecha between :dfechaf and :hfechaf")

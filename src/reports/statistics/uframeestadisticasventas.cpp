@@ -1,5 +1,6 @@
 #include "reports/statistics/uframeestadisticasventas.h"
 
+#include "core/daterange.h"
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
 #include "platform/util/parse.h"
@@ -90,7 +91,8 @@ Tfframeestadisticasventas::Tfframeestadisticasventas(ui::Control* parent, std::s
 
   dblcompania.OnChange = ui::Bind(this, &Tfframeestadisticasventas::dblcompaniaChange);
   dbldivision.OnChange = ui::Bind(this, &Tfframeestadisticasventas::dbldivisionChange);
-  for (ui::ChangingControl* c : std::initializer_list<ui::ChangingControl*>{&dtpinicio, &dtpfin, &rgGrupo, &rgtipo})
+  for (ui::ChangingControl* c :
+       std::initializer_list<ui::ChangingControl*>{&dtpinicio, &dtpfin, &rgGrupo, &rgtipo})
     c->OnChange = ui::Bind(this, &Tfframeestadisticasventas::FiltroChange);
   UniButton2.OnClick = ui::Bind(this, &Tfframeestadisticasventas::getreporte);
   UniButton3.OnClick = ui::Bind(this, &Tfframeestadisticasventas::UniButton3Click);
@@ -114,6 +116,7 @@ void Tfframeestadisticasventas::UniFrameCreate() {
 }
 
 void Tfframeestadisticasventas::getreporte() {
+  core::CheckDateRange(dtpinicio, dtpfin);
   const int grupo = rgGrupo.ItemIndex() < 0 ? Compania : rgGrupo.ItemIndex();
   const Agrupacion& a = kAgrupaciones[grupo];
   const int tipo = rgtipo.ItemIndex() < 0 ? Todas : rgtipo.ItemIndex();
@@ -124,8 +127,9 @@ void Tfframeestadisticasventas::getreporte() {
       .Line("sum(f.fac_costo_tienda) fac_costo,")
       .Line("sum(f.fac_neto)-sum(f.fac_costo_tienda) fac_utilidad_bruta,")
       // A group without cost has no percentage; the other groups still show.
-      .Line("((sum(f.fac_neto)-sum(f.fac_costo_tienda))*1.0/nullif(sum(f.fac_costo_tienda),0))*100 "
-            "fac_margen_bruto,")
+      .Line(
+          "((sum(f.fac_neto)-sum(f.fac_costo_tienda))*1.0/nullif(sum(f.fac_costo_tienda),0))*100 "
+          "fac_margen_bruto,")
       .Line(std::string(a.descripcion) + " descripcion,sum(f.fac_impuesto) fac_itbis")
       .Line("from bi_facturas_devoluciones f")
       .Line("inner join bi_vendedores v on f.ven_codigo = v.ven_codigo")

@@ -69,7 +69,7 @@ TEST_F(CountMonitorTest, AnnulmentOffersOnlyAnularAndMarksTheCount) {
   d.Click(f.btndeclinar);
   d.Click(f.frameproceso.btnAceptar);
   // The list is searched again and is empty now.
-  EXPECT_EQ(d.MessageTexts(), (std::vector<std::string>{"Proceso terminado", "no hay registros"}));
+  EXPECT_EQ(d.MessageTexts(), (std::vector<std::string>{"Proceso terminado"}));
   EXPECT_EQ(Q("select con_estado from conteo_fisico where con_codigo = 2"), "R");
   EXPECT_EQ(Q("select count(*) from transacciones_inv"), "0");
 }

@@ -79,6 +79,39 @@ TEST_F(MonitorTest, EachModeListsItsPendingDocumentsWithinTheDates) {
   EXPECT_EQ(Listed(f.qrytransaccion), "");
 }
 
+// The document tab shows the amount and the instalment in the session's mask,
+// as the list does.
+TEST_F(MonitorTest, TheDocumentTabShowsItsAmountsInTheSessionMask) {
+  Exec(conn(),
+       "update transacciones_inv set tri_costo_neto = 21240, tri_monto_cuota = 1770.5 where tdo_codigo = "
+       "'CN'");
+  m().gsFormat = "#,0.00";
+  UiDriver d;
+  auto& f = OpenIn<Tfautorizaciontransaccionesinventario>(d, "compra");
+  d.Choose(f.UniPageControl1, 2);
+  for (auto [field, shown] : {std::pair{"tri_costo_neto", "21,240.00"}, {"tri_monto_cuota", "1,770.50"}}) {
+    auto* edit = dynamic_cast<ui::Edit*>(f.FindControl(std::string("dbedit") + field));
+    ASSERT_NE(edit, nullptr) << field;
+    EXPECT_EQ(edit->Text(), shown) << field;
+  }
+}
+
+// A period whose end comes before its start is refused with the reason, the
+// keyboard on the end date, and the list is not searched.
+TEST_F(MonitorTest, AReversedPeriodIsRefusedWithItsReason) {
+  UiDriver d;
+  auto& f = OpenIn<Tfautorizaciontransaccionesinventario>(d, "ajustesalida");
+  d.Choose(f.UniPageControl1, 0);
+  d.ClearMessages();
+  d.Type(f.dtpinicio, "31/03/2026");
+  d.Type(f.dtpfin, "01/03/2026");
+  d.Click(f.UniSpeedButton1);
+  EXPECT_EQ(d.MessageTexts(), std::vector<std::string>{
+                                  "La fecha fin es anterior a la fecha inicio; corrija el rango de fechas."});
+  EXPECT_EQ(d.Focused(), &f.dtpfin);
+  EXPECT_EQ(Listed(f.qrytransaccion), "AS3 ");
+}
+
 TEST_F(MonitorTest, ApprovingPostsTheDocumentAndTakesItOffTheList) {
   UiDriver d;
   auto& f = OpenIn<Tfautorizaciontransaccionesinventario>(d, "ajustesalida");
@@ -89,7 +122,10 @@ TEST_F(MonitorTest, ApprovingPostsTheDocumentAndTakesItOffTheList) {
   EXPECT_TRUE(f.frameproceso.Visible());
   EXPECT_EQ(f.frameproceso.btnAceptar.Tag, 1);
   d.Click(f.frameproceso.btnAceptar);
-  EXPECT_EQ(d.MessageTexts(), (std::vector<std::string>{"Proceso terminado", "no hay registros"}));
+  // Searched again without a notice, the emptied list on show.
+  EXPECT_EQ(d.MessageTexts(), (std::vector<std::string>{"Proceso terminado"}));
+  EXPECT_EQ(f.UniPageControl1.ActivePageIndex(), 1);
+  EXPECT_EQ(Listed(f.qrytransaccion), "");
   EXPECT_FALSE(f.frameproceso.Visible());
   EXPECT_EQ(f.frameproceso.btnAceptar.Tag, 0);
   EXPECT_DOUBLE_EQ(StockA(), 6);
@@ -149,7 +185,7 @@ TEST_F(ConflictTest, ADecisionUndoneByAConflictRunsAgain) {
   if (!Pg()) GTEST_SKIP() << "SQLite offers no conflict that clears by itself between runs";
   UiDriver d;
   Approve(d, 2);
-  EXPECT_EQ(d.MessageTexts(), (std::vector<std::string>{"Proceso terminado", "no hay registros"}));
+  EXPECT_EQ(d.MessageTexts(), (std::vector<std::string>{"Proceso terminado"}));
   EXPECT_DOUBLE_EQ(StockA(), 6);
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado where proceso = 'autorizacion' and numero = 3"), "1");
 }
@@ -195,7 +231,7 @@ TEST_F(MonitorTest, AnnulmentMarksTheDocumentAndCancelWritesNothing) {
   EXPECT_EQ(Q("select tri_estado from transacciones_inv where tdo_codigo = 'CN'"), "P");
   d.Click(f.btndeclinar);
   d.Click(f.frameproceso.btnAceptar);
-  EXPECT_EQ(d.MessageTexts(), (std::vector<std::string>{"Proceso terminado", "no hay registros"}));
+  EXPECT_EQ(d.MessageTexts(), (std::vector<std::string>{"Proceso terminado"}));
   EXPECT_EQ(Q("select tri_estado || coalesce(tri_ind_autorizada, '-') from transacciones_inv where "
               "tdo_codigo = 'CN'"),
             "R-");

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "../../platform/report/report_fixture.h"
 #include "core/core_fixture.h"
@@ -142,6 +143,19 @@ TEST_F(CashPrintTest, AttachmentsWithoutANumberAreNotOpened) {
 // Files are stored with their bytes as sent and their names as names, twice
 // if sent twice; a download writes a cache file the server names and saves it
 // under the stored name; a confirmed delete removes only the current row.
+// The panel says how large a file may be before one is chosen, and the upload
+// button carries the same limit to the browser, which refuses a larger file.
+TEST_F(CashPrintTest, TheAttachmentsPanelStatesTheUploadLimitBeforeAFileIsChosen) {
+  auto& f = Show("DES", "7");
+  d_.Click(f.btnadjunto);
+  ASSERT_TRUE(f.pnladjunto.Visible());
+  EXPECT_TRUE(f.lbllimite.Visible());
+  EXPECT_EQ(f.lbllimite.Caption(), "Cada archivo, hasta 32 MB.");
+  nlohmann::json p;
+  f.ufupload.WriteProps(p, ~0u);
+  EXPECT_EQ(p.value("max", 0u), 32u << 20);
+}
+
 TEST_F(CashPrintTest, AttachmentsAreStoredSentUnderTheirOwnNameAndDeleted) {
   auto& f = Show("DES", "7");
   d_.Click(f.btnadjunto);

@@ -547,5 +547,29 @@ TEST_F(CashSaveTest, TheTotalTakesTheIncludedTaxOffTheSubtotalOnce) {
   }
 }
 
+// Checked once the amounts are typed and left, the box takes the tax off at
+// once; with no tax to take off it stays checked and the keyboard goes to the tax.
+TEST_F(CashSaveTest, CheckingItbisIncluidoAfterTheAmountsTakesTheTaxOffAtOnce) {
+  m().gsCondicion = "Desembolsos de caja";
+  struct Case {
+    const char *itbis, *shownSubtotal, *total;
+    bool stillChecked;
+  } cases[] = {{"18.00", "100.00", "118.00", false}, {"0", "118.00", "118.00", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.itbis);
+    testkit::UiDriver d;
+    auto& f = d.Open<receivables::Tfdesembolsosotrosingresos>();
+    d.Type(f.editsubtotal, "118.00");
+    d.Leave();
+    d.Type(f.editItbis, c.itbis);
+    d.Leave();
+    d.Check(f.cbItbis, true);
+    EXPECT_EQ(f.editsubtotal.Text(), c.shownSubtotal);
+    EXPECT_EQ(f.editdec_monto.Text(), c.total);
+    EXPECT_EQ(f.cbItbis.Checked(), c.stillChecked);
+    if (c.stillChecked) EXPECT_EQ(d.Focused(), &f.editItbis);
+  }
+}
+
 }  // namespace
 }  // namespace balemo::receivablestest

@@ -157,7 +157,9 @@ TEST_F(CashSearchTest, ThePickerHandsAPendingDocumentToTheFormWhichDecidesIt) {
     EXPECT_FALSE(e.btnbuscar.Enabled());
     d.Click(c.autorizar ? e.btnautorizar : e.btnanular);
     EXPECT_TRUE(e.frameproceso.Visible());
+    d.ClearMessages();
     d.Click(e.frameproceso.btnAceptar);
+    EXPECT_EQ(d.MessageTexts(), std::vector<std::string>{"proceso terminado"}) << c.caption;
     EXPECT_EQ(d.session().FindFormInstance<receivables::Tfdesembolsosotrosingresos>(), nullptr) << c.caption;
     EXPECT_EQ(Rows("select dec_estado from desembolsos_caja where dec_codigo = 1"),
               std::string(c.estado) + "; ");

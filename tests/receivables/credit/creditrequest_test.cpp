@@ -54,7 +54,7 @@ TEST_F(CreditRequestTest, ARequestSavedWithoutLinesAsksForNothing) {
   d_.Type(e.editcodigo_cliente, "7");
   d_.Type(e.datos.editclt_nombres, "Ana");
   d_.Click(e.framenavegador1.btnguardar);
-  ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"Solicitud de crédito grabada."});
   EXPECT_EQ("1|1", Q("select clt_codigo || '|' || cuotas from solicitud_credito"));
   EXPECT_DOUBLE_EQ(0, Number("select clt_limite_credito from solicitud_credito"));
 }
@@ -107,7 +107,8 @@ TEST_F(CreditRequestTest, TheInstalmentIsTheAmountToFinanceOverTheCountUnrounded
     d_.Type(e.editmonto_inicial, std::to_string(c.inicial));
     d_.Type(e.editcuotas, c.cuotas);
     d_.Click(e.framenavegador1.btnguardar);
-    ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+    ASSERT_EQ(d_.MessageTexts(), std::vector<std::string>{"Solicitud de crédito grabada."});
+    d_.ClearMessages();
     const double stored = Number("select monto_cuota from solicitud_credito where clt_codigo = '5'");
     EXPECT_NEAR(c.cuota, stored, 1e-6);
     EXPECT_DOUBLE_EQ(100 - c.inicial,
@@ -207,7 +208,8 @@ TEST_F(CreditRequestTest, ATypedCustomerCodeIsCheckedAndFillsTheCustomer) {
   d_.Type(e.editcodigo_cliente, "7");
   d_.Leave();
   d_.Click(e.framenavegador1.btnguardar);
-  ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  ASSERT_EQ(d_.MessageTexts(), std::vector<std::string>{"Solicitud de crédito grabada."});
+  d_.ClearMessages();
   EXPECT_EQ("7|Marta Luisa|Pérez", Q("select codigo_cliente || '|' || clt_nombres || '|' || clt_apellidos "
                                      "from solicitud_credito"));
 }
@@ -453,7 +455,8 @@ TEST_F(CreditRequestTest, TheCustomerPickCopiesTheCustomerAndShowsItsPlace) {
   d_.PressKey(e.framecliente.editbuscar, ui::VK_RETURN);
   d_.Click(e.framecliente.btnaceptar);
   d_.Click(e.framenavegador1.btnguardar);
-  ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  ASSERT_EQ(d_.MessageTexts(), std::vector<std::string>{"Solicitud de crédito grabada."});
+  d_.ClearMessages();
   EXPECT_EQ(
       "7|Marta|Pérez|001-1|809-1|829-1|Calle 1|Frente al "
       "parque|Tata|C2|V2|STI|CEN|P2|G2|S2|T2|N|Femenino|Casado",
@@ -489,7 +492,8 @@ TEST_F(CreditRequestTest, AnotherProvinceClearsTheSectorTheSameKeepsItAndASector
   });
   Pick(d_, datos.framesectores, "GAZ", "DN");
   d_.Click(e.framenavegador1.btnguardar);
-  ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  ASSERT_EQ(d_.MessageTexts(), std::vector<std::string>{"Solicitud de crédito grabada."});
+  d_.ClearMessages();
   EXPECT_EQ("DN|GAZ", Q("select pro_codigo || '|' || sec_codigo from solicitud_credito"));
   EXPECT_EQ("Distrito Nacional", datos.editprovincia.Text());
 }

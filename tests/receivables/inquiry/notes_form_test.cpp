@@ -44,7 +44,7 @@ TEST_F(StandAloneNotesTest, ANewNoteGetsTheNotesFramesValues) {
   d.Type(f.dbeditncl_comentario, "promete pagar");
   d.ChooseKey(f.dblstatus, "1");
   d.Click(nav.btnPost);
-  EXPECT_EQ(d.MessageTexts(), V{});
+  EXPECT_EQ(d.MessageTexts(), V{"Nota grabada."});
   db::Query q(&conn());
   q.SQL.SetText("select * from nota_cliente");
   q.Open();
@@ -71,7 +71,8 @@ TEST_F(StandAloneNotesTest, NotesAreListedOldestFirst) {
   UiDriver d;
   auto& f = Open(d);
   std::string orden;
-  for (f.qrynotas.First(); !f.qrynotas.Eof(); f.qrynotas.Next()) orden += f.qrynotas.FieldByName("ncl_codigo").AsString();
+  for (f.qrynotas.First(); !f.qrynotas.Eof(); f.qrynotas.Next())
+    orden += f.qrynotas.FieldByName("ncl_codigo").AsString();
   EXPECT_EQ(orden, "231");
 }
 
@@ -145,7 +146,7 @@ TEST_F(StandAloneNotesTest, TwoSessionsWritingNotesForOneCustomerGetDistinctNumb
       shown[i] = d.MessageTexts();
     });
   for (auto& t : threads) t.join();
-  for (const auto& s : shown) EXPECT_EQ(s, V{});
+  for (const auto& s : shown) EXPECT_EQ(s, V(kNotes, "Nota grabada."));
   EXPECT_EQ(Q("select count(*) from nota_cliente"), std::to_string(kSessions * kNotes));
   EXPECT_EQ(Q("select count(distinct ncl_codigo) from nota_cliente"), std::to_string(kSessions * kNotes));
 }
