@@ -19,17 +19,33 @@ jobs=$(nproc)
 
 # --sanitize: the suite on SQLite only, built into build-sanitize with
 # AddressSanitizer and UndefinedBehaviorSanitizer; the first fault stops its
-# test and fails the run.
+# test and fails the run. Then the browser tests against the sanitized
+# servers: a fault stops the server, and its report fails the run even where
+# no test noticed.
 if [ "${1:-}" = "--sanitize" ]; then
-  bash scripts/deps.sh || exit 1
+  bash scripts/deps.sh --test || exit 1
   cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBALEMO_SANITIZE=ON -DBALEMO_PCH=OFF -DBALEMO_UNITY=OFF \
     -DBALEMO_ODR_CHECK=OFF >/dev/null || exit 1
   cmake --build build-sanitize -j "$jobs" || exit 1
+  status=0
   echo "== tests on SQLite, sanitized"
   export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0:abort_on_error=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  BALEMO_TEST_BACKEND=sqlite ctest --test-dir build-sanitize -j "$jobs" --output-on-failure --timeout 900
-  exit $?
+  BALEMO_TEST_BACKEND=sqlite ctest --test-dir build-sanitize -j "$jobs" --output-on-failure --timeout 900 || status=1
+  if [ -x e2e/run.sh ]; then
+    echo "== browser tests, sanitized servers"
+    reports=$(mktemp -d /tmp/balemo-sanitizer.XXXXXX)
+    ASAN_OPTIONS="$ASAN_OPTIONS:log_path=$reports/asan" UBSAN_OPTIONS="$UBSAN_OPTIONS:log_path=$reports/ubsan" \
+      BALEMO_APP="$root/build-sanitize/src/app/balemo" BALEMO_UIDEMO="$root/build-sanitize/tests/uidemo/balemo_uidemo" \
+      BALEMO_FORMHOST="$root/build-sanitize/tests/uidemo/balemo_formhost" bash e2e/run.sh || status=1
+    if [ -n "$(ls -A "$reports")" ]; then
+      echo "FAILED: the sanitizers reported faults of the servers:" >&2
+      cat "$reports"/* >&2
+      status=1
+    fi
+    rm -rf "$reports"
+  fi
+  exit $status
 fi
 
 bash scripts/deps.sh --test || exit 1
@@ -39,6 +55,10 @@ cmake --build build -j "$jobs" || exit 1
 # folder of its own compiles src/ to intermediate code only and merges it.
 cmake -S . -B build-odr -G Ninja -DCMAKE_BUILD_TYPE=None -DBALEMO_ODR_CHECK=ON -DBALEMO_PCH=OFF >/dev/null || exit 1
 cmake --build build-odr --target odr_check -j "$jobs" || exit 1
+# A unit that compiles only after what an earlier unit of its batch included
+# fails the run: a folder of its own compiles every unit alone, syntax only.
+cmake -S . -B build-units -G Ninja -DCMAKE_BUILD_TYPE=None -DBALEMO_UNIT_CHECK=ON >/dev/null || exit 1
+cmake --build build-units -j "$jobs" || exit 1
 
 status=0
 

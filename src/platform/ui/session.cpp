@@ -1,7 +1,15 @@
 #include "platform/ui/session.h"
 
 #if defined(__SANITIZE_ADDRESS__)
+#define BALEMO_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BALEMO_ASAN 1
+#endif
+#endif
+#if defined(BALEMO_ASAN)
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
 #endif
 #include <sys/mman.h>
 #include <sys/random.h>
@@ -48,9 +56,9 @@ class StackPool {
         free_.pop_back();
       }
     }
-#if defined(__SANITIZE_ADDRESS__)
-    // A stack handed back keeps the poison of the frames that last ran on it;
-    // a fiber switch does not tell AddressSanitizer that they are gone.
+#if defined(BALEMO_ASAN)
+    // A stack handed back keeps the poison of the frames at its base: a
+    // finished fiber leaves them by a switch, never by returning.
     if (base) {
       const size_t guard = static_cast<size_t>(sysconf(_SC_PAGESIZE));
       __asan_unpoison_memory_region(static_cast<char*>(base) + guard, kSize - guard);
@@ -83,10 +91,29 @@ class StackPool {
   std::vector<void*> free_;
 };
 
+// Hands the stack out to the fiber and tells its task where it lies.
 struct PooledStack {
-  ctx::stack_context allocate() { return StackPool::Get().Allocate(); }
+  ctx::stack_context* given;
+  ctx::stack_context allocate() { return *given = StackPool::Get().Allocate(); }
   void deallocate(ctx::stack_context& sc) { StackPool::Get().Deallocate(sc); }
 };
+
+// AddressSanitizer knows one stack per thread. Every switch between a
+// handler's stack and its resumer's is announced: an exception thrown on a
+// handler's stack clears the poison of the frames it skips only when the
+// sanitizer knows which stack it is on, and stale poison left there stops the
+// server at the next deeper call. `save` keeps the leaving side's fake frames
+// (null when it will never run again); `from` receives the stack left.
+void SwitchingStacks(void** save, const void* bottom, size_t size) {
+#if defined(BALEMO_ASAN)
+  __sanitizer_start_switch_fiber(save, bottom, size);
+#endif
+}
+void SwitchedStacks(void* save, const void** fromBottom, size_t* fromSize) {
+#if defined(BALEMO_ASAN)
+  __sanitizer_finish_switch_fiber(save, fromBottom, fromSize);
+#endif
+}
 
 thread_local UiSession* tlsSession = nullptr;
 
@@ -165,6 +192,11 @@ std::string RandomHex(size_t bytes) {
 struct UiSession::Task {
   ctx::fiber fiber;   // the handler, while it waits or before it starts
   ctx::fiber caller;  // inside the handler: whoever resumed it
+  // Both stacks, and the handler's fake frames while it waits, for the sanitizer.
+  ctx::stack_context stack;
+  const void* callerBottom = nullptr;
+  size_t callerSize = 0;
+  void* fakeFrames = nullptr;
   std::function<void()> fn;
   enum class Wait { None, Question, Modal } wait = Wait::None;
   Question question{0, "", mtInformation, mbOK};
@@ -173,6 +205,27 @@ struct UiSession::Task {
   bool ready = false, cancelled = false, done = false;
   int result = 0;
   Outcome outcome = Outcome::Completed;
+
+  // A handler still waiting is unwound on its own stack, while the rest of the
+  // task is alive.
+  ~Task() {
+    if (!fiber) return;
+    void* save = nullptr;
+    SwitchingStacks(&save, StackBottom(), stack.size);
+    { ctx::fiber dying = std::move(fiber); }
+    SwitchedStacks(save, nullptr, nullptr);
+  }
+  const void* StackBottom() const { return static_cast<char*>(stack.sp) - stack.size; }
+  // From inside the handler: back to whoever resumed it, until resumed again.
+  void Yield() {
+    struct Back {
+      Task* t;
+      ~Back() { SwitchedStacks(t->fakeFrames, &t->callerBottom, &t->callerSize); }
+    };
+    SwitchingStacks(&fakeFrames, callerBottom, callerSize);
+    Back back{this};  // also when the handler is unwound from outside
+    caller = std::move(caller).resume();
+  }
 };
 
 namespace {
@@ -342,7 +395,10 @@ void UiSession::Resume(Task* t) {
   tlsSession = this;
   tlsTask = t;
   tlsEventForm = t->form;
+  void* save = nullptr;
+  SwitchingStacks(&save, t->StackBottom(), t->stack.size);
   t->fiber = std::move(t->fiber).resume();
+  SwitchedStacks(save, nullptr, nullptr);
   tlsSession = prevSession;
   tlsTask = prevTask;
   tlsEventForm = prevForm;
@@ -355,12 +411,14 @@ UiSession::Outcome UiSession::RunTask(std::function<void()> fn) {
   Task* t = owned.get();
   t->fn = std::move(fn);
   tasks_.push_back(std::move(owned));
-  t->fiber = ctx::fiber(std::allocator_arg, PooledStack(), [this, t](ctx::fiber&& caller) {
+  t->fiber = ctx::fiber(std::allocator_arg, PooledStack{&t->stack}, [this, t](ctx::fiber&& caller) {
+    SwitchedStacks(nullptr, &t->callerBottom, &t->callerSize);
     t->caller = std::move(caller);
     try {
       t->fn();
       t->outcome = Outcome::Completed;
     } catch (const ctx::detail::forced_unwind&) {
+      SwitchingStacks(nullptr, t->callerBottom, t->callerSize);
       throw;
     } catch (const ERefusal& r) {
       t->outcome = Outcome::Aborted;
@@ -378,6 +436,7 @@ UiSession::Outcome UiSession::RunTask(std::function<void()> fn) {
     }
     t->fn = nullptr;
     t->done = true;
+    SwitchingStacks(nullptr, t->callerBottom, t->callerSize);
     return std::move(t->caller);
   });
   Resume(t);
@@ -412,7 +471,7 @@ int UiSession::AskAndWait(const std::string& text, MsgDlgType type, MsgDlgButton
   t->wait = Task::Wait::Question;
   t->question = Question{++lastQuestionId_, text, type, buttons};
   AddNotice(Notice{Notice::Kind::Question, t->question.id, text, type, buttons, 0, ""});
-  t->caller = std::move(t->caller).resume();
+  t->Yield();
   t->wait = Task::Wait::None;
   if (t->cancelled) throw SessionEnded{};
   return t->result;
@@ -425,7 +484,7 @@ int UiSession::WaitModal(Form* f) {
   if (!f->Showing()) return f->ModalResult() != mrNone ? f->ModalResult() : mrCancel;
   t->wait = Task::Wait::Modal;
   t->modal = f;
-  t->caller = std::move(t->caller).resume();
+  t->Yield();
   t->wait = Task::Wait::None;
   t->modal = nullptr;
   if (t->cancelled) throw SessionEnded{};
@@ -606,7 +665,8 @@ namespace {
 // list are read by the code behind the form.
 void PollShowing(Control& c, bool showing) {
   if (showing || !c.PollsOnlyInSight()) c.Poll();
-  for (Control* child : c.Controls()) PollShowing(*child, showing && child->Visible() && c.ChildShowing(child));
+  for (Control* child : c.Controls())
+    PollShowing(*child, showing && child->Visible() && c.ChildShowing(child));
 }
 }  // namespace
 

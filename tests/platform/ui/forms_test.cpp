@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/db/errors.h"
 #include "platform/db/engineerror.h"
+#include "platform/db/errors.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/ui.h"
@@ -182,6 +182,59 @@ TEST(FormEvents, AnUnexpectedErrorShowsAnErrorBoxAndTheSessionGoesOn) {
   EXPECT_EQ(d.Messages()[0].text, "sin conexion con la base de datos");
   d.Click(f.btnpie);
   EXPECT_EQ(f.log.back(), "pie");
+}
+
+// Frames with a buffer each, which AddressSanitizer fences with poisoned
+// bytes on entry and clears on return; `width` sets where the fences fall. A
+// throw skips the clearing: the sanitizer must be told whose stack it is on.
+template <size_t width>
+[[gnu::noinline]] int Descend(int depth, bool fail) {
+  volatile char buffer[width];
+  for (size_t i = 0; i < width; ++i) buffer[i] = static_cast<char>(depth + i);
+  if (depth == 0) {
+    if (fail) throw std::runtime_error("sin conexion con la base de datos");
+    return buffer[0];
+  }
+  return Descend<width>(depth - 1, fail) + buffer[width - 1];
+}
+
+// A handler that fails deep down, catches it, goes on deep down over the same
+// stack with frames of another shape, and fails again to the session.
+class Tfprofundo : public Form {
+ public:
+  Button btnfalla{this, "btnfalla"};
+  Button btnpie{this, "btnpie"};
+  std::vector<std::string> log;
+  Tfprofundo() : Form("fprofundo") {
+    btnfalla.OnClick = [this](Control&) {
+      try {
+        Descend<40>(64, true);
+      } catch (const std::runtime_error&) {
+        log.push_back("atrapado");
+      }
+      Descend<72>(64, false);
+      log.push_back("siguio");
+      Descend<24>(64, true);
+    };
+    btnpie.OnClick = [this](Control&) { log.push_back("pie " + std::to_string(Descend<56>(64, false))); };
+  }
+};
+
+TEST(FormEvents, AnErrorThrownDeepInAHandlerLeavesItsStackUsableAndTheSessionGoesOn) {
+  UiDriver d;
+  auto& f = d.Open<Tfprofundo>();
+  for (int round = 0; round < 3; ++round) {  // the pooled stacks are used again
+    d.ClearMessages();
+    d.Click(f.btnfalla);
+    ASSERT_EQ(d.Messages().size(), 1u);
+    EXPECT_EQ(d.Messages()[0].kind, Notice::Kind::Error);
+    EXPECT_EQ(d.Messages()[0].text, "sin conexion con la base de datos");
+    d.Click(f.btnpie);
+  }
+  ASSERT_EQ(f.log.size(), 9u);
+  EXPECT_EQ(f.log[0], "atrapado");
+  EXPECT_EQ(f.log[1], "siguio");
+  EXPECT_EQ(f.log[2].substr(0, 4), "pie ");
 }
 
 // A session module that keeps what the dispatcher logs.

@@ -13,6 +13,7 @@
 #include "core/core_fixture.h"
 #include "core/menucommands.h"
 #include "platform/db/query.h"
+#include "platform/util/format.h"
 #include "receivables/cash/cashledger.h"
 #include "receivables/cash/uabrircaja.h"
 #include "receivables/receivablesforms.h"
