@@ -4,6 +4,8 @@
 // failures leave everything as it was; and the screen with its search, its
 // cause, its confirmation and its audit comment. A debit note whose amount
 // another document has since taken is not reversed before that one.
+#include "receivables/ledger/reversal.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,8 +14,7 @@
 #include "core/menucommands.h"
 #include "receivables/ledger/agreementposting.h"
 #include "receivables/ledger/receiptposting.h"
-#include "receivables/ledger/receivablesledger.h"
-#include "receivables/ledger/reversal.h"
+#include "receivables/ledger/receivabledocs.h"
 #include "receivables/receivablesforms.h"
 #include "receivables/uanulacionrecibosdeingresos.h"
 #include "receivables/uautorizacionrecibosdeingresos.h"
@@ -65,7 +66,7 @@ class ReceivableReversalTest : public coretest::CoreTest {
       ASSERT_TRUE(o.done) << o.messages.at(0);
       return;
     }
-    receivables::ReceivablesLedger(conn()).Apply(key, receivables::Applies::Note);
+    core::OpenItemLedger(conn(), core::Side::Receivables).ApplyLines(key, core::Aplica::Nota);
     Exec(conn(), "update transacciones_cxc set cxc_estado = 'A', cxc_autorizada = 'S' where tdo_codigo = '" +
                      key.tdo + "' and cxc_codigo = " + std::to_string(key.numero));
   }
@@ -88,7 +89,9 @@ class ReceivableReversalTest : public coretest::CoreTest {
     }
     return out;
   }
-  std::string Audits() { return Q("select count(*) from proceso_ejecutado where proceso = 'DesActualizacion'"); }
+  std::string Audits() {
+    return Q("select count(*) from proceso_ejecutado where proceso = 'DesActualizacion'");
+  }
 };
 
 TEST_F(ReceivableReversalTest, EachKindGivesBackWhatItsPostingMoved) {
@@ -161,8 +164,9 @@ TEST_F(ReceivableReversalTest, PostingAgainAfterAReversalEqualsOnePosting) {
                  {"trs_monto", 160.0},
                  {"ccd_estado", "A"}});
   const auto state = [&] {
-    return Rows("select tdo_codigo, cxc_item, cxc_balance, cxc_estado, cxc_autorizada, cxc_fecha_ultimo_pago, "
-                "cxc_dia_atrazo_pago from transacciones_cxc order by tdo_codigo, cxc_item") +
+    return Rows(
+               "select tdo_codigo, cxc_item, cxc_balance, cxc_estado, cxc_autorizada, cxc_fecha_ultimo_pago, "
+               "cxc_dia_atrazo_pago from transacciones_cxc order by tdo_codigo, cxc_item") +
            Rows("select dcc_item, dcc_estado from transacciones_cxc_detalle order by dcc_item") +
            Rows("select clt_fecha_ultimo_pago from clientes where clt_codigo = 'CL1'");
   };
@@ -211,7 +215,8 @@ TEST_F(ReceivableReversalTest, AFailureLeavesTheDocumentPostedAndEveryBalanceAsI
   Exec(conn(), "delete from transacciones_cxc where cxc_codigo = 7");
   const core::Outcome o = Reverse(Key("RI", 1));
   EXPECT_FALSE(o.done);
-  EXPECT_EQ(o.messages, V{"proceso cancelado: no existe la cuota de la linea 2: FT 7 cuota 01 en la localidad 01"});
+  EXPECT_EQ(o.messages,
+            V{"proceso cancelado: no existe la cuota de la linea 2: FT 7 cuota 01 en la localidad 01"});
   EXPECT_DOUBLE_EQ(Balance(2), 360);
   EXPECT_EQ(Q("select cxc_estado || cxc_autorizada from transacciones_cxc where tdo_codigo = 'RI'"), "AS");
   EXPECT_EQ(Q("select count(*) from transacciones_cxc_detalle where dcc_estado = 'A'"), "2");
@@ -381,7 +386,8 @@ TEST_F(ReceivableReversalFormTest, TypedQuotesInTheNumberChangeNothing) {
     return Rows("select cxc_balance, cxc_estado from transacciones_cxc order by tdo_codigo, cxc_item");
   };
   const std::string before = ledger();
-  for (const char* typed : {"1' or '1'='1", "1 or 1=1", "1;update transacciones_cxc set cxc_balance = 0", "-1"}) {
+  for (const char* typed :
+       {"1' or '1'='1", "1 or 1=1", "1;update transacciones_cxc set cxc_balance = 0", "-1"}) {
     SCOPED_TRACE(typed);
     d_.ClearMessages();
     Find(typed);
@@ -391,7 +397,8 @@ TEST_F(ReceivableReversalFormTest, TypedQuotesInTheNumberChangeNothing) {
   EXPECT_EQ(ledger(), before);
   struct Case {
     const char *tdo, *numero, *message;
-  } refusals[] = {{"", "1", "tipo no valido"}, {"RI", " ", "numero no valido"}, {"RI", "99", "no hay registros"}};
+  } refusals[] = {
+      {"", "1", "tipo no valido"}, {"RI", " ", "numero no valido"}, {"RI", "99", "no hay registros"}};
   for (const auto& r : refusals) {
     SCOPED_TRACE(r.message);
     d_.ClearMessages();
