@@ -13,7 +13,8 @@ namespace balemo::receivables {
 using db::Query;
 
 std::optional<FirstRow> Claim(db::Connection& conn, const core::DocKey& key, char from, char to,
-                              const char* autorizada, const std::vector<db::ClaimCondition>& also) {
+                              const char* autorizada,
+                              const std::vector<db::ClaimCondition>& also) {
   Query q(&conn);
   q.SQL.SetText(std::string("select cxc_item, cxc_fecha, clt_codigo from transacciones_cxc") + kDocKey +
                 " order by cxc_item limit 1");

@@ -139,8 +139,7 @@ ReceivablesClosingOutcome CloseReceivables(core::TUniMainModule& m, const std::s
     // Closings of one division queue on its row until the first commits, so
     // the look for a snapshot below sees any written before.
     db::Query lock(&m.dbConnection);
-    lock.SQL.Add(
-        "update divisiones set div_codigo = div_codigo where cia_codigo = :cia and div_codigo = :div");
+    lock.SQL.Add("update divisiones set div_codigo = div_codigo where cia_codigo = :cia and div_codigo = :div");
     lock.ParamByName("cia").SetAsString(m.gs_cia_codigo);
     lock.ParamByName("div").SetAsString(util::Trim(div));
     lock.ExecSQL();
@@ -150,10 +149,10 @@ ReceivablesClosingOutcome CloseReceivables(core::TUniMainModule& m, const std::s
     if (out.examined == 0) return {{false, {m.mensajesistema("no hay registros")}}};
     out.rows = WriteSnapshot(m, div, fecha);
     out.progress = static_cast<int>(std::lround(100.0 * out.rows / out.examined));
-    m.proceso_ejecutado(
-        "cierrecuentaporcobrar", util::Trim(div), "0",
-        "division: " + util::Trim(div) + ", fecha de cierre: " + util::FormatDateTime("dd/mm/yyyy", fecha),
-        false, "", "");
+    m.proceso_ejecutado("cierrecuentaporcobrar", util::Trim(div), "0",
+                        "division: " + util::Trim(div) +
+                            ", fecha de cierre: " + util::FormatDateTime("dd/mm/yyyy", fecha),
+                        false, "", "");
     tx.Commit();
     out.done = true;
     out.messages = {m.mensajesistema("Proceso terminado")};

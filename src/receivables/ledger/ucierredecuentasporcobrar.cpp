@@ -44,8 +44,7 @@ void Tfcierredecuentasporcobrar::btncerrarClick() {
   const auto fecha = dtpfecha.AsDateTime();
   if (util::IsBlank(div) || !fecha) return;
   core::TUniMainModule& m = core::UniMainModule();
-  if (ReceivablesClosed(m, div, *fecha))
-    ui::Refuse(dbldivision, m.mensajesistema("esta division ya fue cerrada"));
+  if (ReceivablesClosed(m, div, *fecha)) ui::Refuse(dbldivision, m.mensajesistema("esta division ya fue cerrada"));
   frameaceptar.Show();
 }
 
