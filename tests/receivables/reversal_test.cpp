@@ -129,6 +129,72 @@ TEST_F(ReceivableReversalTest, EachKindGivesBackWhatItsPostingMoved) {
             "RI|1|S|01|01|por prueba| ");
 }
 
+// A reversal gives back what the posting applied, whatever the document's
+// type says by then: a receipt of a type not kept as one, and notes whose
+// type changed sign since their posting.
+TEST_F(ReceivableReversalTest, AReversalUndoesWhatThePostingAppliedNotWhatTheTypeSaysNow) {
+  sales::Insert(conn(), "tipos_documentos",
+                {{"cia_codigo", "01"},
+                 {"tdo_codigo", "RX"},
+                 {"tdo_descripcion", "Recibo de la cobranza externa"},
+                 {"tdo_tipo", "RC"},
+                 {"tdo_estado", "A"},
+                 {"tdo_debito_credito", "C"}});
+  struct Case {
+    const char* tdo;
+    double monto, descuento;
+    double posted;                      // instalment 2's balance once posted (400 before)
+    const char* debitoAfter = nullptr;  // the type's sign changed to this after the posting
+  } cases[] = {
+      {"RX", 100, 5, 295},      // approved as a receipt: amount and discount go back
+      {"ND", 50, 0, 450, "C"},  // raised as a debit: taken back off
+      {"NC", 40, 0, 360, "D"},  // lowered as a credit: given back
+  };
+  long long n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tdo);
+    const core::DocKey key = Key(c.tdo, ++n);
+    kit::WriteReceivableDoc(
+        conn(),
+        {.tdo = c.tdo, .cxc = n, .lines = {{.pag = "02", .monto = c.monto, .descuento = c.descuento}}});
+    if (key.tdo == "RX")
+      ASSERT_TRUE(receivables::PostReceipt(m(), key).done);
+    else
+      Post(key);
+    ASSERT_DOUBLE_EQ(Balance(2), c.posted);
+    if (c.debitoAfter)
+      Exec(conn(), std::string("update tipos_documentos set tdo_debito_credito = '") + c.debitoAfter +
+                       "' where tdo_codigo = '" + c.tdo + "'");
+    ASSERT_TRUE(Reverse(key).done);
+    EXPECT_DOUBLE_EQ(Balance(2), 400);
+    EXPECT_DOUBLE_EQ(Balance(1), 500);
+  }
+}
+
+// Lines posted before postings recorded what they applied are given back as
+// their type says, as they always were.
+TEST_F(ReceivableReversalTest, LinesPostedWithoutARecordedEffectAreGivenBackByTheirType) {
+  struct Case {
+    const char* tdo;
+    double monto, descuento;
+    double posted;
+  } cases[] = {{"RI", 100, 5, 295}, {"ND", 50, 0, 450}, {"NC", 40, 3, 360}};
+  long long n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tdo);
+    const core::DocKey key = Key(c.tdo, ++n);
+    kit::WriteReceivableDoc(
+        conn(),
+        {.tdo = c.tdo, .cxc = n, .lines = {{.pag = "02", .monto = c.monto, .descuento = c.descuento}}});
+    Post(key);
+    ASSERT_DOUBLE_EQ(Balance(2), c.posted);
+    Exec(conn(), "update transacciones_cxc_detalle set dcc_efecto = null, dcc_signo = null");
+    ASSERT_TRUE(Reverse(key).done);
+    EXPECT_DOUBLE_EQ(Balance(2), 400);
+    EXPECT_EQ(Q("select count(*) from transacciones_cxc_detalle where dcc_efecto is not null"), "0");
+  }
+}
+
 // A blank code reached the referenced invoice's lowest row only; the
 // reversal gives back to that row and to no other.
 TEST_F(ReceivableReversalTest, ABlankCodeIsGivenBackToTheOneRowItChanged) {
