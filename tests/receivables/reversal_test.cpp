@@ -70,6 +70,12 @@ class ReceivableReversalTest : public coretest::CoreTest {
     Exec(conn(), "update transacciones_cxc set cxc_estado = 'A', cxc_autorizada = 'S' where tdo_codigo = '" +
                      key.tdo + "' and cxc_codigo = " + std::to_string(key.numero));
   }
+  // Document `tdo` `n` of one line on instalment 02.
+  core::DocKey WriteOneLine(const std::string& tdo, long long n, double monto, double descuento) {
+    kit::WriteReceivableDoc(
+        conn(), {.tdo = tdo, .cxc = n, .lines = {{.pag = "02", .monto = monto, .descuento = descuento}}});
+    return Key(tdo, n);
+  }
   core::Outcome Reverse(const core::DocKey& key) { return ReverseReceivable(m(), key, "por prueba"); }
   std::string Estado(const core::DocKey& key) {
     const std::string where =
@@ -153,10 +159,7 @@ TEST_F(ReceivableReversalTest, AReversalUndoesWhatThePostingAppliedNotWhatTheTyp
   long long n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tdo);
-    const core::DocKey key = Key(c.tdo, ++n);
-    kit::WriteReceivableDoc(
-        conn(),
-        {.tdo = c.tdo, .cxc = n, .lines = {{.pag = "02", .monto = c.monto, .descuento = c.descuento}}});
+    const core::DocKey key = WriteOneLine(c.tdo, ++n, c.monto, c.descuento);
     if (key.tdo == "RX")
       ASSERT_TRUE(receivables::PostReceipt(m(), key).done);
     else
@@ -182,10 +185,7 @@ TEST_F(ReceivableReversalTest, LinesPostedWithoutARecordedEffectAreGivenBackByTh
   long long n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tdo);
-    const core::DocKey key = Key(c.tdo, ++n);
-    kit::WriteReceivableDoc(
-        conn(),
-        {.tdo = c.tdo, .cxc = n, .lines = {{.pag = "02", .monto = c.monto, .descuento = c.descuento}}});
+    const core::DocKey key = WriteOneLine(c.tdo, ++n, c.monto, c.descuento);
     Post(key);
     ASSERT_DOUBLE_EQ(Balance(2), c.posted);
     Exec(conn(), "update transacciones_cxc_detalle set dcc_efecto = null, dcc_signo = null");
