@@ -23,6 +23,12 @@ ALTER TABLE transacciones_cxc_detalle ADD COLUMN dcc_descuento_cargo NUMERIC(18,
 ALTER TABLE transacciones_cxc_detalle ADD COLUMN dcc_cargo_generado NUMERIC(18,2) DEFAULT 0;
 ALTER TABLE transacciones_cxc_detalle ADD COLUMN dcc_balance_actual NUMERIC(18,2) DEFAULT 0;
 ALTER TABLE transacciones_cxc_detalle ADD COLUMN dcc_monto_pendiente NUMERIC(18,2) DEFAULT 0;
+-- What the line's posting did to its instalment, for its reversal to undo
+-- exactly that: its amount alone ('M') or with its discount ('D'), added to
+-- the balance (dcc_signo 1) or taken off it (-1). Empty while the line is
+-- not posted, and on lines posted before the posting recorded it.
+ALTER TABLE transacciones_cxc_detalle ADD COLUMN dcc_efecto VARCHAR(1);
+ALTER TABLE transacciones_cxc_detalle ADD COLUMN dcc_signo INTEGER;
 
 -- How a receipt or note was paid; annulled with its document ('R').
 CREATE TABLE transacciones_cxc_formas_pago (
@@ -93,6 +99,11 @@ CREATE INDEX ix_nota_cliente_cliente ON nota_cliente (cia_codigo, clt_codigo, nc
 -- The few documents waiting for a decision ('P': the receipts monitor and
 -- the authorisations list them) among the company's many decided ones.
 CREATE INDEX ix_transacciones_cxc_pendientes ON transacciones_cxc (cia_codigo, cxc_estado, cxc_autorizada, tdo_codigo);
+
+-- An application line names its instalment by the code: each line's is
+-- found by one look-up, not by a walk over its document's instalments.
+CREATE INDEX ix_transacciones_cxc_cuota
+  ON transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, pag_codigo, cxc_item);
 
 -- Receivable instalments with their type, company, division and location,
 -- customer (with group, type and status), the collector and salesperson of

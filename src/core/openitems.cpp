@@ -1,13 +1,17 @@
 #include "core/openitems.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <numeric>
 #include <tuple>
 
 #include "core/abort.h"
 #include "core/services_internal.h"
 #include "platform/db/query.h"
 #include "platform/db/statements.h"
+#include "platform/util/format.h"
+#include "platform/util/numberrule.h"
 
 namespace balemo::core {
 
@@ -83,6 +87,166 @@ struct Row {
            std::tuple(Lower(o.doc.cia), Lower(o.doc.loc), Lower(o.doc.tdo), o.doc.numero, o.item);
   }
 };
+
+// The same instalment whatever the case its codes are written in.
+std::string Folded(const DocKey& k, int item) {
+  return Lower(k.cia) + '\x1f' + Lower(k.loc) + '\x1f' + Lower(k.tdo) + '\x1f' + std::to_string(k.numero) +
+         '\x1f' + std::to_string(item);
+}
+
+// A line as read, with the effect its posting recorded, if it did.
+struct LineRead {
+  Linea linea;
+  std::optional<Efecto> registrado;
+  double antes = 0;                 // the instalment's balance as read
+  std::optional<long long> fila{};  // SQLite: its row's number
+};
+
+// The document's type as the lines' read finds it.
+struct Tipo {
+  std::string tipo, debito;  // tdo_tipo, tdo_debito_credito
+};
+
+// The document's lines in dcc_item order, each with the instalment it
+// names: of its code, or the document's lowest item for a blank code.
+std::vector<LineRead> ReadLines(db::Connection& conn, const DocKey& by, Tipo& tipo) {
+  Query q(&conn);
+  // On SQLite each instalment's row number comes along, for its update.
+  const bool numbered = conn.provider() != db::Provider::PostgreSQL;
+  q.SQL.SetText(
+      std::string(numbered ? "select i.rowid, " : "select 0, ") +
+      R"sql(x.dcc_item, x.tdo_codigo_referencia, x.cxc_codigo_referencia, x.pag, x.monto, x.descuento,
+       x.dcc_efecto, x.dcc_signo, x.tipo, x.debito, i.cxc_item, i.cxc_fecha_vence, coalesce(i.cxc_balance, 0)
+  from (select d.cia_codigo, d.loc_codigo, d.dcc_item, d.tdo_codigo_referencia, d.cxc_codigo_referencia,
+               coalesce(d.pag_codigo_referencia, '') as pag, coalesce(d.dcc_monto, 0) as monto,
+               coalesce(d.dcc_descuento, 0) as descuento, d.dcc_efecto, d.dcc_signo,
+               coalesce(t.tdo_tipo, '') as tipo, coalesce(t.tdo_debito_credito, '') as debito,
+               case when trim(coalesce(d.pag_codigo_referencia, '')) = ''
+                    then (select min(f.cxc_item) from transacciones_cxc f
+                           where f.cia_codigo = d.cia_codigo and f.loc_codigo = d.loc_codigo
+                             and f.tdo_codigo = d.tdo_codigo_referencia and f.cxc_codigo = d.cxc_codigo_referencia)
+                    else (select min(f.cxc_item) from transacciones_cxc f
+                           where f.cia_codigo = d.cia_codigo and f.loc_codigo = d.loc_codigo
+                             and f.tdo_codigo = d.tdo_codigo_referencia and f.cxc_codigo = d.cxc_codigo_referencia
+                             and f.pag_codigo = d.pag_codigo_referencia) end as cuota
+          from transacciones_cxc_detalle d
+               left join tipos_documentos t on t.cia_codigo = d.cia_codigo and t.tdo_codigo = d.tdo_codigo
+         where d.cia_codigo = :cia and d.loc_codigo = :loc and d.tdo_codigo = :tdo and d.cxc_codigo = :num) x
+       left join transacciones_cxc i
+          on i.cia_codigo = x.cia_codigo and i.loc_codigo = x.loc_codigo and i.tdo_codigo = x.tdo_codigo_referencia
+         and i.cxc_codigo = x.cxc_codigo_referencia and i.cxc_item = x.cuota
+ order by x.dcc_item)sql");
+  BindDoc(q, by);
+  q.Open();
+  std::vector<LineRead> out;
+  for (q.First(); !q.Eof(); q.Next()) {
+    LineRead r;
+    Linea& l = r.linea;
+    l.item = static_cast<int>(q.Fields(1).AsInteger());
+    l.doc = {by.cia, by.loc, q.Fields(2).AsString(), q.Fields(3).AsInteger()};
+    l.cuota = q.Fields(4).AsString();
+    l.monto = q.Fields(5).AsFloat();
+    l.descuento = q.Fields(6).AsFloat();
+    if (!q.Fields(7).IsNull() && !q.Fields(8).IsNull())
+      r.registrado =
+          Efecto{.descuento = q.Fields(7).AsString() == "D", .signo = q.Fields(8).AsInteger() > 0 ? 1 : -1};
+    tipo = {q.Fields(9).AsString(), q.Fields(10).AsString()};
+    if (!q.Fields(11).IsNull()) l.cuotaItem = static_cast<int>(q.Fields(11).AsInteger());
+    if (!q.Fields(12).IsNull()) l.vence = q.Fields(12).AsDateTime();
+    r.antes = q.Fields(13).AsFloat();
+    if (numbered && !q.Fields(0).IsNull()) r.fila = q.Fields(0).AsInteger();
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+// What a line of effect `e` takes off its instalment's balance.
+double TakenOff(const Efecto& e, const Linea& l) {
+  return -e.signo * (l.monto + (e.descuento ? l.descuento : 0));
+}
+
+// The instalment a line names: "FT 7 cuota 03", or "FT 7" for a blank code.
+std::string Named(const Linea& l) {
+  std::string text = l.doc.tdo + " " + std::to_string(l.doc.numero);
+  if (!IsBlank(l.cuota)) text += " cuota " + l.cuota;
+  return text;
+}
+
+[[noreturn]] void Missing(const Linea& l) {
+  Refuse("no existe la cuota de la linea " + std::to_string(l.item) + ": " + Named(l) + " en la localidad " +
+         l.doc.loc);
+}
+
+// The collection program writes the lines; a posting takes no amount a
+// business never has: nothing, a negative one that would turn a payment or
+// a note around, or one the amount columns cannot hold.
+void CheckAmounts(Aplica how, const Linea& l) {
+  const std::string linea = "Línea " + std::to_string(l.item) + " (" + Named(l) + "), ";
+  if (auto why = util::Positive(util::kAmountColumn).Refusal(l.monto)) Refuse(linea + "monto: " + *why);
+  // A note's discount moves nothing; a receipt's may be negative, but may
+  // not turn what the line pays into a charge.
+  if (how != Aplica::Pago) return;
+  if (auto why = util::kAmountColumn.Refusal(l.descuento)) Refuse(linea + "descuento: " + *why);
+  if (auto why = util::NotNegative(util::kAmountColumn).Refusal(l.monto + l.descuento))
+    Refuse(linea + "monto más descuento: " + *why);
+}
+
+// An undo that would leave an instalment below what its posting allows:
+// another posted document took the amount since. Names the latest one, to
+// be reversed first.
+[[noreturn]] void Overdrawn(db::Connection& conn, const DocKey& by, const Linea& l) {
+  Query q(&conn);
+  q.SQL.SetText(R"sql(select d.tdo_codigo, d.cxc_codigo
+  from transacciones_cxc_detalle d
+       inner join transacciones_cxc h
+          on h.cia_codigo = d.cia_codigo and h.loc_codigo = d.loc_codigo and h.tdo_codigo = d.tdo_codigo
+         and h.cxc_codigo = d.cxc_codigo
+       inner join transacciones_cxc i
+          on i.cia_codigo = d.cia_codigo and i.loc_codigo = d.loc_codigo and i.tdo_codigo = d.tdo_codigo_referencia
+         and i.cxc_codigo = d.cxc_codigo_referencia and i.cxc_item = :item
+       left join tipos_documentos t on t.cia_codigo = d.cia_codigo and t.tdo_codigo = d.tdo_codigo
+ where d.cia_codigo = :cia and d.loc_codigo = :loc and d.tdo_codigo_referencia = :tdo
+   and d.cxc_codigo_referencia = :num and h.cxc_estado = 'A' and coalesce(t.tdo_debito_credito, '') <> 'D'
+   and not (d.tdo_codigo = :by_tdo and d.cxc_codigo = :by_numero)
+   and (d.pag_codigo_referencia = i.pag_codigo
+        or (trim(coalesce(d.pag_codigo_referencia, '')) = ''
+            and i.cxc_item = (select min(f.cxc_item) from transacciones_cxc f
+                               where f.cia_codigo = i.cia_codigo and f.loc_codigo = i.loc_codigo
+                                 and f.tdo_codigo = i.tdo_codigo and f.cxc_codigo = i.cxc_codigo)))
+ order by h.cxc_fecha desc, d.cxc_codigo desc
+ limit 1)sql");
+  BindDoc(q, l.doc);
+  q.ParamByName("item").SetAsInteger(l.cuotaItem);
+  q.ParamByName("by_tdo").SetAsString(by.tdo);
+  q.ParamByName("by_numero").SetAsInteger(by.numero);
+  q.Open();
+  std::string text =
+      "la cuota " + Named(l) + " quedaría con balance " + util::FormatFloat("#,0.00", l.balance);
+  if (!q.IsEmpty())
+    text += ": el documento " + q.Fields(0).AsString() + " " + q.Fields(1).AsString() +
+            " le aplicó ese monto; desactualice ese documento primero";
+  Refuse(text);
+}
+
+// Writes with each line of `by` the effect its posting applied (none once
+// it is given back) and, when given, its status.
+void Record(db::Connection& conn, const DocKey& by, const std::optional<Efecto>& e,
+            const std::string& estado) {
+  Query q(&conn);
+  q.SQL.SetText("update transacciones_cxc_detalle set dcc_efecto = :efecto, dcc_signo = :signo" +
+                std::string(estado.empty() ? "" : ", dcc_estado = :estado") +
+                DocWhere(NamesOf(Side::Receivables)));
+  BindDoc(q, by);
+  if (!estado.empty()) q.ParamByName("estado").SetAsString(estado);
+  if (e) {
+    q.ParamByName("efecto").SetAsString(e->descuento ? "D" : "M");
+    q.ParamByName("signo").SetAsInteger(e->signo);
+  } else {
+    q.ParamByName("efecto").Clear();
+    q.ParamByName("signo").Clear();
+  }
+  q.ExecSQL();
+}
 
 }  // namespace
 
@@ -166,16 +330,204 @@ std::vector<Partida> OpenItemLedger::Lock(const DocKey& key) {
   Query q(&conn_);
   // A no-op update takes the rows' write locks on the server; on SQLite the
   // transaction already holds the database's.
-  q.SQL.Add("update " + std::string(n.table) + " set " + p + "_balance = " + p + "_balance" + DocWhere(n));
-  BindDoc(q, key);
-  q.ExecSQL();
-  q.SQL.SetText("select " + p + "_item, pag_codigo, coalesce(" + p + "_balance, 0) from " + n.table +
-                DocWhere(n) + " order by " + p + "_item");
+  if (conn_.provider() == db::Provider::PostgreSQL) {
+    q.SQL.Add("update " + std::string(n.table) + " set " + p + "_balance = " + p + "_balance" + DocWhere(n));
+    BindDoc(q, key);
+    q.ExecSQL();
+  }
+  const bool numbered = conn_.provider() != db::Provider::PostgreSQL;
+  q.SQL.SetText("select " + p + "_item, pag_codigo, coalesce(" + p + "_balance, 0), " +
+                (numbered ? "rowid" : "0") + " from " + n.table + DocWhere(n) + " order by " + p + "_item");
   BindDoc(q, key);
   q.Open();
   std::vector<Partida> out;
-  for (q.First(); !q.Eof(); q.Next())
+  for (q.First(); !q.Eof(); q.Next()) {
     out.push_back({static_cast<int>(q.Fields(0).AsInteger()), q.Fields(1).AsString(), q.Fields(2).AsFloat()});
+    if (numbered) held_[Folded(key, out.back().item)] = {out.back().balance, q.Fields(3).AsInteger()};
+  }
+  return out;
+}
+
+std::vector<std::optional<double>> OpenItemLedger::MoveAll(const std::vector<Move>& moves,
+                                                           const db::Value* ultimoPago) {
+  const Names& n = NamesOf(side_);
+  const std::string p = n.prefix, table = n.table;
+  const bool cxc = side_ == Side::Receivables;
+  std::vector<std::optional<double>> out(moves.size());
+  if (moves.empty()) return out;
+
+  if (conn_.provider() != db::Provider::PostgreSQL) {
+    // Each instalment's balance and row number; those not read yet, a block
+    // of instalments per statement.
+    struct Known {
+      std::optional<double> balance;
+      long long fila = 0;
+    };
+    std::map<std::string, Known> known;
+    std::vector<std::vector<db::Value>> unknown;
+    for (const Move& mv : moves) {
+      const std::string folded = Folded(mv.doc, mv.item);
+      if (known.contains(folded)) continue;
+      if (mv.antes && mv.fila) {
+        known[folded] = {mv.antes, *mv.fila};
+        continue;
+      }
+      if (const auto h = held_.find(folded); h != held_.end()) {
+        known[folded] = {h->second.balance, h->second.fila};
+        continue;
+      }
+      known[folded] = {};
+      unknown.push_back({mv.doc.cia, mv.doc.loc, mv.doc.tdo, static_cast<long long>(mv.doc.numero), mv.item});
+    }
+    const size_t chunk = db::RowsPerStatement(5);
+    for (size_t from = 0; from < unknown.size(); from += chunk) {
+      const size_t count = std::min(chunk, unknown.size() - from);
+      Query q(&conn_);
+      q.SQL.SetText("select t.cia_codigo, t.loc_codigo, t.tdo_codigo, t." + p + "_codigo, t." + p +
+                    "_item, coalesce(t." + p + "_balance, 0), t.rowid from (values " +
+                    db::RowPlaceholders(count, 5) + ") v cross join " + table +
+                    " t where t.cia_codigo = v.column1 and t.loc_codigo = v.column2" +
+                    " and t.tdo_codigo = v.column3 and t." + p + "_codigo = v.column4 and t." + p +
+                    "_item = v.column5");
+      db::BindRows(q, unknown, from, count);
+      q.Open();
+      for (q.First(); !q.Eof(); q.Next()) {
+        const DocKey doc{q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString(),
+                         q.Fields(3).AsInteger()};
+        known[Folded(doc, static_cast<int>(q.Fields(4).AsInteger()))] = {q.Fields(5).AsFloat(),
+                                                                         q.Fields(6).AsInteger()};
+      }
+    }
+    // Each row is found by its number, read inside this transaction.
+    const std::string where = " where rowid = :fila";
+    std::string last;
+    if (ultimoPago)
+      last = ", cxc_fecha_ultimo_pago = :fecha, cxc_dia_atrazo_pago = coalesce(:dias, cxc_dia_atrazo_pago)";
+    Query move(&conn_), movePaid(&conn_);
+    move.SQL.SetText("update " + table + " set " + p + "_balance = coalesce(" + p + "_balance, 0) - :monto" +
+                     last + where);
+    movePaid.SQL.SetText("update " + table +
+                         " set cxc_monto_pagado = coalesce(cxc_monto_pagado, 0) + :monto, cxc_balance = "
+                         "coalesce(cxc_balance, 0) - "
+                         ":monto" +
+                         last + where);
+    for (size_t i = 0; i < moves.size(); ++i) {
+      const Move& mv = moves[i];
+      Known& k = known[Folded(mv.doc, mv.item)];
+      if (!k.balance) continue;
+      Query& q = mv.pago && cxc ? movePaid : move;
+      q.ParamByName("fila").SetAsInteger(k.fila);
+      q.ParamByName("monto").SetAsFloat(mv.monto);
+      if (ultimoPago) {
+        q.ParamByName("fecha") = *ultimoPago;
+        if (mv.dias)
+          q.ParamByName("dias").SetAsInteger(*mv.dias);
+        else
+          q.ParamByName("dias").Clear();
+      }
+      if (q.ExecSQL() == 0) {
+        k.balance.reset();
+        continue;
+      }
+      out[i] = *k.balance -= mv.monto;
+    }
+    for (const auto& [folded, k] : known)
+      if (const auto h = held_.find(folded); h != held_.end() && k.balance) h->second = {*k.balance, k.fila};
+    return out;
+  }
+
+  // On the server the instalments are locked in key order by one statement,
+  // then moved a block at a time: an instalment moved twice goes once in
+  // each block, in the order given, so each move answers what it left.
+  std::vector<size_t> order(moves.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  const auto row = [&](size_t i) { return Row{moves[i].doc, moves[i].item}; };
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return row(a) < row(b); });
+  std::vector<db::Value> cia, loc, tdo, num, item;
+  const auto key = [&](const Move& mv) {
+    cia.emplace_back(mv.doc.cia);
+    loc.emplace_back(mv.doc.loc);
+    tdo.emplace_back(mv.doc.tdo);
+    num.emplace_back(static_cast<long long>(mv.doc.numero));
+    item.emplace_back(mv.item);
+  };
+  for (size_t k = 0; k < order.size(); ++k)
+    if (k == 0 || row(order[k - 1]) < row(order[k])) key(moves[order[k]]);
+  const auto arrays = [](std::initializer_list<std::pair<const char*, const char*>> columns) {
+    std::string text, names;
+    for (const auto& [name, type] : columns) {
+      text += (text.empty() ? "" : ", ") + db::ArrayOfUnseenLength(std::string(":") + name, type);
+      names += std::string(name) + ", ";
+    }
+    return "unnest(" + text + ") with ordinality as v(" + names + "n)";
+  };
+  const auto bindKeys = [&](Query& q) {
+    q.ParamByName("cia").SetAsString(db::ArrayLiteral(cia));
+    q.ParamByName("loc").SetAsString(db::ArrayLiteral(loc));
+    q.ParamByName("tdo").SetAsString(db::ArrayLiteral(tdo));
+    q.ParamByName("num").SetAsString(db::ArrayLiteral(num));
+    q.ParamByName("item").SetAsString(db::ArrayLiteral(item));
+  };
+  const std::string same = "t.cia_codigo = v.cia and t.loc_codigo = v.loc and t.tdo_codigo = v.tdo and t." +
+                           p + "_codigo = v.num and t." + p + "_item = v.item";
+  Query lock(&conn_);
+  // LockRows takes the rows in the order the sort hands them up.
+  lock.SQL.SetText("select 1 from " +
+                   arrays({{"cia", "citext"},
+                           {"loc", "citext"},
+                           {"tdo", "citext"},
+                           {"num", "integer"},
+                           {"item", "integer"}}) +
+                   " join " + table + " t on " + same + " order by v.n for update of t");
+  bindKeys(lock);
+  lock.Open();
+  lock.Close();
+
+  std::map<std::string, int> seen;
+  std::vector<int> block(moves.size());
+  int blocks = 0;
+  for (size_t i = 0; i < moves.size(); ++i)
+    blocks = std::max(blocks, (block[i] = seen[Folded(moves[i].doc, moves[i].item)]++) + 1);
+  std::string set = p + "_balance = coalesce(t." + p + "_balance, 0) - v.monto";
+  if (cxc)
+    set +=
+        ", cxc_monto_pagado = case when v.pago = 1 then coalesce(t.cxc_monto_pagado, 0) + v.monto"
+        " else t.cxc_monto_pagado end";
+  if (ultimoPago)
+    set += ", cxc_fecha_ultimo_pago = :fecha, cxc_dia_atrazo_pago = coalesce(v.dias, t.cxc_dia_atrazo_pago)";
+  Query q(&conn_);
+  q.SQL.SetText("update " + table + " t set " + set + " from " +
+                arrays({{"cia", "citext"},
+                        {"loc", "citext"},
+                        {"tdo", "citext"},
+                        {"num", "integer"},
+                        {"item", "integer"},
+                        {"monto", "double precision"},
+                        {"pago", "integer"},
+                        {"dias", "integer"}}) +
+                " where " + same + " returning v.n, t." + p + "_balance");
+  for (int b = 0; b < blocks; ++b) {
+    std::vector<size_t> at;
+    cia.clear(), loc.clear(), tdo.clear(), num.clear(), item.clear();
+    std::vector<db::Value> monto, pago, dias;
+    for (size_t i = 0; i < moves.size(); ++i) {
+      if (block[i] != b) continue;
+      at.push_back(i);
+      key(moves[i]);
+      monto.emplace_back(moves[i].monto);
+      pago.emplace_back(moves[i].pago ? 1 : 0);
+      dias.push_back(moves[i].dias ? db::Value(*moves[i].dias) : db::Value());
+    }
+    q.Close();
+    bindKeys(q);
+    q.ParamByName("monto").SetAsString(db::ArrayLiteral(monto));
+    q.ParamByName("pago").SetAsString(db::ArrayLiteral(pago));
+    q.ParamByName("dias").SetAsString(db::ArrayLiteral(dias));
+    if (ultimoPago) q.ParamByName("fecha") = *ultimoPago;
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) out[at[q.Fields(0).AsInteger() - 1]] = q.Fields(1).AsFloat();
+  }
+  q.Close();
   return out;
 }
 
@@ -185,85 +537,121 @@ std::vector<std::optional<double>> OpenItemLedger::Apply(std::span<const Aplicac
   // Each application's instalment: its item as given, or its document's
   // lowest of that code (of any code when blank).
   Query find(&conn_);
-  std::vector<std::optional<Row>> rows;
+  std::vector<Move> moves;
+  std::vector<std::optional<size_t>> at;
   for (const auto& ap : aplicaciones) {
-    if (ap.item > 0) {
-      rows.push_back(Row{ap.doc, ap.item});
+    int item = ap.item;
+    if (item <= 0) {
+      find.Close();
+      find.SQL.SetText("select " + p + "_item from " + n.table + DocWhere(n));
+      if (!IsBlank(ap.cuota)) find.SQL.Add(" and pag_codigo = :pag");
+      if (!IsBlank(ap.parte)) find.SQL.Add(std::string(" and ") + n.party + " = :parte");
+      find.SQL.Add(" order by " + p + "_item limit 1");
+      BindDoc(find, ap.doc);
+      if (!IsBlank(ap.cuota)) find.ParamByName("pag").SetAsString(ap.cuota);
+      if (!IsBlank(ap.parte)) find.ParamByName("parte").SetAsString(ap.parte);
+      find.Open();
+      if (!find.IsEmpty()) item = static_cast<int>(find.Fields(0).AsInteger());
+    }
+    if (item <= 0) {
+      at.push_back(std::nullopt);
       continue;
     }
-    find.Close();
-    find.SQL.SetText("select " + p + "_item from " + n.table + DocWhere(n));
-    if (!IsBlank(ap.cuota)) find.SQL.Add(" and pag_codigo = :pag");
-    if (!IsBlank(ap.parte)) find.SQL.Add(std::string(" and ") + n.party + " = :parte");
-    find.SQL.Add(" order by " + p + "_item limit 1");
-    BindDoc(find, ap.doc);
-    if (!IsBlank(ap.cuota)) find.ParamByName("pag").SetAsString(ap.cuota);
-    if (!IsBlank(ap.parte)) find.ParamByName("parte").SetAsString(ap.parte);
-    find.Open();
-    rows.push_back(find.IsEmpty()
-                       ? std::nullopt
-                       : std::optional<Row>(Row{ap.doc, static_cast<int>(find.Fields(0).AsInteger())}));
+    at.push_back(moves.size());
+    moves.push_back({.doc = ap.doc, .item = item, .monto = ap.monto, .pago = ap.pago});
   }
   find.Close();
 
-  const std::string where = DocWhere(n) + " and " + p + "_item = :item";
-  std::vector<Row> order;
-  for (const auto& r : rows)
-    if (r) order.push_back(*r);
-  std::sort(order.begin(), order.end());
-  Query lock(&conn_);
-  lock.SQL.Add("update " + std::string(n.table) + " set " + p + "_balance = " + p + "_balance" + where);
-  for (size_t i = 0; i < order.size(); ++i) {
-    if (i && !(order[i - 1] < order[i])) continue;
-    BindDoc(lock, order[i].doc);
-    lock.ParamByName("item").SetAsInteger(order[i].item);
-    lock.ExecSQL();
-  }
-
-  Query move(&conn_), movePaid(&conn_);
-  move.SQL.Add("update " + std::string(n.table) + " set " + p + "_balance = coalesce(" + p +
-               "_balance, 0) - :monto" + where);
-  move.SQL.Add("returning " + p + "_balance");
-  movePaid.SQL.Add("update " + std::string(n.table) +
-                   " set cxc_monto_pagado = coalesce(cxc_monto_pagado, 0) + :monto, cxc_balance = "
-                   "coalesce(cxc_balance, 0) - :monto" +
-                   where);
-  movePaid.SQL.Add("returning cxc_balance");
+  const auto balances = MoveAll(moves, nullptr);
   std::vector<std::optional<double>> out;
   for (size_t i = 0; i < aplicaciones.size(); ++i) {
     const auto& ap = aplicaciones[i];
-    Query& q = ap.pago && side_ == Side::Receivables ? movePaid : move;
-    std::optional<double> balance;
-    if (rows[i]) {
-      q.Close();
-      BindDoc(q, rows[i]->doc);
-      q.ParamByName("item").SetAsInteger(rows[i]->item);
-      q.ParamByName("monto").SetAsFloat(ap.monto);
-      q.Open();
-      if (!q.IsEmpty()) balance = q.Fields(0).AsFloat();
-      q.Close();
-    }
+    const std::optional<double> balance = at[i] ? balances[*at[i]] : std::nullopt;
     if (balance && ap.piso && *balance < *ap.piso) throw ERefusal{{}, ap.rechazo};
     out.push_back(balance);
   }
   return out;
 }
 
-void OpenItemLedger::Undo(const DocKey& by, bool pago) {
-  const Names& n = NamesOf(side_);
-  Query q(&conn_);
-  q.SQL.Add(std::string("select tdo_codigo_referencia, ") + n.prefix +
-            "_codigo_referencia, pag_codigo_referencia, " + n.applied + " from " + n.detail + DocWhere(n));
-  BindDoc(q, by);
-  q.Open();
-  std::vector<Aplicacion> back;
-  for (q.First(); !q.Eof(); q.Next())
-    back.push_back({.doc = {by.cia, by.loc, q.Fields(0).AsString(), q.Fields(1).AsInteger()},
-                    .cuota = q.Fields(2).AsString(),
-                    .monto = -q.Fields(3).AsFloat(),
-                    .pago = pago});
-  q.Close();
-  Apply(back);
+std::vector<Linea> OpenItemLedger::ApplyLines(const DocKey& by, Aplica how,
+                                              const std::optional<db::Value>& ultimoPago,
+                                              const std::string& estado) {
+  Tipo tipo;
+  std::vector<LineRead> read = ReadLines(conn_, by, tipo);
+  // Every line is sound and reaches an instalment before anything moves.
+  for (const LineRead& r : read) CheckAmounts(how, r.linea);
+  for (const LineRead& r : read)
+    if (r.linea.cuotaItem == 0) Missing(r.linea);
+  const Efecto e = how == Aplica::Pago ? Efecto{.descuento = true, .signo = -1}
+                                       : Efecto{.descuento = false, .signo = tipo.debito == "D" ? 1 : -1};
+  const bool fecha = ultimoPago && !ultimoPago->IsNull();
+  std::vector<Move> moves;
+  for (const LineRead& r : read) {
+    Move mv{.doc = r.linea.doc,
+            .item = r.linea.cuotaItem,
+            .monto = TakenOff(e, r.linea),
+            .antes = r.antes,
+            .fila = r.fila};
+    // How late the payment came: the days from the due date to it (negative: early).
+    if (fecha && r.linea.vence)
+      mv.dias = std::lround(ultimoPago->AsDateTime().Serial() - r.linea.vence->Serial());
+    moves.push_back(mv);
+  }
+  const auto balances = MoveAll(moves, ultimoPago ? &*ultimoPago : nullptr);
+  std::vector<Linea> out;
+  for (size_t i = 0; i < read.size(); ++i) {
+    // Gone between the read and the lock: another session removed it.
+    if (!balances[i]) Missing(read[i].linea);
+    read[i].linea.balance = *balances[i];
+    out.push_back(std::move(read[i].linea));
+  }
+  Record(conn_, by, e, estado);
+  return out;
+}
+
+std::vector<Linea> OpenItemLedger::Undo(const DocKey& by, const Reverso& rv) {
+  Tipo tipo;
+  std::vector<LineRead> read = ReadLines(conn_, by, tipo);
+  // A line posted before postings recorded their effect: as the caller
+  // says, or as its document's type says.
+  const Efecto porTipo = rv.sinRegistro ? *rv.sinRegistro
+                         : tipo.tipo == "RI"
+                             ? Efecto{.descuento = true, .signo = -1}
+                             : Efecto{.descuento = false, .signo = tipo.debito == "D" ? 1 : -1};
+  std::vector<Move> moves;
+  std::vector<size_t> lines;
+  for (size_t i = 0; i < read.size(); ++i) {
+    const Linea& l = read[i].linea;
+    if (l.cuotaItem == 0) {
+      if (rv.exigeCuota) Missing(l);
+      continue;
+    }
+    // Given back: the opposite of what the posting took.
+    moves.push_back({.doc = l.doc,
+                     .item = l.cuotaItem,
+                     .monto = -TakenOff(read[i].registrado.value_or(porTipo), l),
+                     .pago = rv.pago,
+                     .antes = read[i].antes,
+                     .fila = read[i].fila});
+    lines.push_back(i);
+  }
+  const auto balances = MoveAll(moves, nullptr);
+  std::vector<Linea> out;
+  for (size_t k = 0; k < moves.size(); ++k) {
+    Linea& l = read[lines[k]].linea;
+    if (!balances[k]) {
+      if (rv.exigeCuota) Missing(l);
+      continue;
+    }
+    l.balance = *balances[k];
+    // An undo that lowers a balance (a debit note given back) meets the
+    // floor its posting met, read under the rows' locks: what others have
+    // paid since stays paid.
+    if (moves[k].monto > 0 && rv.piso && l.balance < *rv.piso) Overdrawn(conn_, by, l);
+    out.push_back(l);
+  }
+  Record(conn_, by, std::nullopt, rv.estado);
+  return out;
 }
 
 void OpenItemLedger::Remove(const DocKey& key) {

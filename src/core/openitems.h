@@ -8,6 +8,7 @@
 // and are read back under the row's lock; the rows an application reaches
 // are locked in key order first, so postings sharing instalments wait for
 // one another instead of deadlocking.
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -80,6 +81,47 @@ struct Aplicacion {
   std::string rechazo{};         // the refusal's text when it would go below that
 };
 
+// How a document's application lines (the _detalle rows) move the
+// instalments they name.
+enum class Aplica {
+  Pago,  // a receipt's: the balance goes down by amount plus discount
+  Nota   // a note's: by its amount, up for a debit type ('D'), down otherwise
+};
+
+// What a line did to its instalment's balance: its amount, with its discount
+// when `descuento`, added (signo +1) or taken off (-1). A posting records it
+// with each line (dcc_efecto, dcc_signo) and its reversal reads it back.
+struct Efecto {
+  bool descuento = false;
+  int signo = -1;
+};
+
+// One application line of a receivables document, with the instalment it
+// reached and the balance the document's lines left there.
+struct Linea {
+  int item = 0;                     // dcc_item
+  DocKey doc{};                     // the instalment's document, in the line's company and location
+  std::string cuota{};              // the code it names; blank: the document's lowest item
+  double monto = 0, descuento = 0;  // dcc_monto, dcc_descuento
+  int cuotaItem = 0;                // the instalment's item; 0: there is none
+  std::optional<DateTime> vence{};  // its due date
+  double balance = 0;
+};
+
+// How Undo gives a document's lines back.
+struct Reverso {
+  // The effect of lines posted before postings recorded theirs: by the
+  // document's type when not given (a receipt type 'RI' paid, any other is
+  // a note of its sign).
+  std::optional<Efecto> sinRegistro{};
+  bool pago = false;  // receivables: the amount paid goes back with it
+  // The lowest balance it may leave where it lowers one; below it refuses,
+  // naming the posted document that took the amount since.
+  std::optional<double> piso{};
+  bool exigeCuota = true;  // a line whose instalment is gone refuses; otherwise it is passed over
+  std::string estado{};    // the lines' status (dcc_estado) once given back; blank: left as it is
+};
+
 class OpenItemLedger {
  public:
   OpenItemLedger(db::Connection& conn, Side side);
@@ -94,17 +136,62 @@ class OpenItemLedger {
   // written). A balance below the application's floor refuses (ERefusal)
   // with its text; the caller's transaction then rolls back.
   std::vector<std::optional<double>> Apply(std::span<const Aplicacion> aplicaciones);
-  // Gives back what the document's application lines (the _detalle rows)
-  // took off the instalments they name, found as Apply finds them.
-  void Undo(const DocKey& by, bool pago);
+  // Receivables: applies every line of document `by` to the instalment it
+  // names in the document's own company and location (of its code, or the
+  // document's lowest when the code is blank), in one read, one ordered
+  // lock and the updates in blocks, and records with each line the effect
+  // it applied. With `ultimoPago` given, each instalment reached takes it
+  // as its last payment and the days from its due date to it as how late
+  // that came. Refuses (ERefusal naming the line) before any balance moves
+  // when a line's instalment does not exist, its amount is not above zero,
+  // a receipt's line's amount and discount together are negative, or an
+  // amount is beyond what the amount columns hold. Answers the lines in
+  // dcc_item order with the balance their instalment was left with.
+  // The lines take status `estado` (dcc_estado) in the same statement that
+  // records their effect; a blank one leaves it.
+  std::vector<Linea> ApplyLines(const DocKey& by, Aplica how, const std::optional<db::Value>& ultimoPago = {},
+                                const std::string& estado = "");
+  // Receivables: gives back what the document's lines took off the
+  // instalments they name: the effect each recorded, or `r.sinRegistro`
+  // for lines posted before effects were recorded.
+  std::vector<Linea> Undo(const DocKey& by, const Reverso& r = {});
   // Deletes the document's instalment rows.
   void Remove(const DocKey& key);
   // The customer's balance moves by `monto`; answers it as now stored.
   double MoveCustomerBalance(const std::string& cia, const std::string& clt, double monto);
 
  private:
+  // One balance move: `monto` off the instalment's balance (the amount
+  // paid too with `pago`), and with a last payment the days it came late.
+  struct Move {
+    DocKey doc;
+    int item = 0;
+    double monto = 0;
+    bool pago = false;
+    std::optional<long long> dias{};
+    // SQLite: the balance as read inside the caller's transaction, when the
+    // caller has read it; MoveAll reads the others.
+    std::optional<double> antes{};
+    std::optional<long long> fila{};  // SQLite: the row's number, read with it
+  };
+  // Locks the instalments of `moves` in key order, then moves each in turn:
+  // a block of instalments at a time on the server, one prepared statement
+  // each on SQLite, whose transaction holds the whole database: there the
+  // balance each move leaves is what was read less what was moved, the same
+  // sums the database makes. Answers the balance each move left (nullopt:
+  // no such instalment).
+  std::vector<std::optional<double>> MoveAll(const std::vector<Move>& moves, const db::Value* ultimoPago);
+
   db::Connection& conn_;
   Side side_;
+  // SQLite: the balance and row number of each instalment Lock read, kept
+  // as this ledger moves it; the caller's transaction holds the database
+  // while the ledger lives.
+  struct Held {
+    double balance = 0;
+    long long fila = 0;
+  };
+  std::map<std::string, Held> held_;
 };
 
 }  // namespace balemo::core

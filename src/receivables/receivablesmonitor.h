@@ -12,7 +12,7 @@
 
 #include "core/dockey.h"
 #include "core/monitorbase.h"
-#include "receivables/ledger/receivablesledger.h"
+#include "receivables/ledger/receivabledocs.h"
 #include "receivables/uframenotasdeclientes.h"
 
 namespace balemo::receivables {

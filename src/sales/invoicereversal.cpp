@@ -221,7 +221,8 @@ void UndoReceivables(core::TUniMainModule& m, const core::DocKey& k) {
     notas.insert(q.FieldByName("cxc_codigo").AsInteger());
   }
   for (long long n : notas) {
-    cxc.Undo({k.cia, k.loc, tdoNd, n}, true);
+    // The note's line took its amount off the advance, paid.
+    cxc.Undo({k.cia, k.loc, tdoNd, n}, {.sinRegistro = core::Efecto{}, .pago = true, .exigeCuota = false});
     DeleteDocument(conn, k.cia, k.loc, tdoNd, n);
   }
 }

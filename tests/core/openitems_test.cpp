@@ -265,7 +265,7 @@ TEST_F(OpenItemsTest, UndoGivesBackWhatADocumentsLinesApplied) {
                                       {.doc = ft, .cuota = "02", .monto = 12.5, .pago = true},
                                       {.doc = ft, .cuota = "02", .monto = 1, .pago = true}};
   cxc.Apply(pagos);
-  cxc.Undo({"01", "01", "RC", 4}, true);
+  cxc.Undo({"01", "01", "RC", 4}, {.sinRegistro = core::Efecto{}, .pago = true});
   // RC 5's payment stays; RC 4's are gone, the amount paid with them.
   EXPECT_EQ(Rows("FT", 1), (std::vector<std::string>{"1|INI|40.00|40.00|0.00|2", "2|01|100.00|0.00|100.00|15",
                                                      "3|02|100.00|1.00|99.00|15"}));

@@ -9,7 +9,7 @@
 #include "platform/db/transaction.h"
 #include "receivables/ledger/notesposting.h"
 #include "receivables/ledger/receiptposting.h"
-#include "receivables/ledger/receivablesledger.h"
+#include "receivables/ledger/receivabledocs.h"
 #include "testkit/receivableskit.h"
 #include "testkit/returnkit.h"
 #include "testkit/saleskit.h"
@@ -17,8 +17,7 @@
 namespace balemo::receivablestest {
 namespace {
 
-using receivables::Applies;
-using receivables::ReceivablesLedger;
+using core::Aplica;
 namespace kit = testkit::receivables;
 namespace sales = testkit::sales;
 
@@ -52,14 +51,14 @@ TEST_F(LedgerTest, EachKindOfLineMovesItsInstalmentAndUndoGivesItBack) {
         conn(),
         {.tdo = c.tdo, .cxc = ++n, .lines = {{.pag = "02", .monto = c.monto, .descuento = c.descuento}}});
     const core::DocKey key{"01", "01", c.tdo, n};
-    const Applies how = std::string(c.tdo) == "RI" ? Applies::Receipt : Applies::Note;
-    ReceivablesLedger ledger(conn());
-    const auto applied = ledger.Apply(key, how);
+    const Aplica how = std::string(c.tdo) == "RI" ? Aplica::Pago : Aplica::Nota;
+    core::OpenItemLedger ledger(conn(), core::Side::Receivables);
+    const auto applied = ledger.ApplyLines(key, how);
     ASSERT_EQ(applied.size(), 1u);
-    EXPECT_EQ(applied[0].instalmentItem, 2);
+    EXPECT_EQ(applied[0].cuotaItem, 2);
     EXPECT_DOUBLE_EQ(applied[0].balance, c.after);
     EXPECT_DOUBLE_EQ(Balance(2), c.after);
-    ledger.Undo(key, how);
+    ledger.Undo(key);
     EXPECT_DOUBLE_EQ(Balance(2), 400);
     EXPECT_DOUBLE_EQ(Balance(1), 500);
   }
@@ -67,21 +66,22 @@ TEST_F(LedgerTest, EachKindOfLineMovesItsInstalmentAndUndoGivesItBack) {
 
 TEST_F(LedgerTest, TheLimitsAPostingMayLeave) {
   struct Case {
-    Applies how;
+    Aplica how;
     double balance;
     bool allowed;
-  } cases[] = {{Applies::Receipt, -1.0, false},
-               {Applies::Receipt, -0.99, true},
-               {Applies::Note, -0.5, true},
-               {Applies::Note, -0.51, false}};
+  } cases[] = {{Aplica::Pago, -1.0, false},
+               {Aplica::Pago, -0.99, true},
+               {Aplica::Nota, -0.5, true},
+               {Aplica::Nota, -0.51, false}};
   for (const auto& c : cases)
     EXPECT_EQ(receivables::BalanceAllowed(c.how, c.balance), c.allowed) << c.balance;
 }
 
 TEST_F(LedgerTest, ABlankCodeReachesTheDocumentsFirstInstalmentOnly) {
   kit::WriteReceipt(conn(), {.lines = {{.monto = 50}}});
-  const auto applied = ReceivablesLedger(conn()).Apply({"01", "01", "RI", 1}, Applies::Receipt);
-  EXPECT_EQ(applied.at(0).instalmentItem, 1);
+  const auto applied =
+      core::OpenItemLedger(conn(), core::Side::Receivables).ApplyLines({"01", "01", "RI", 1}, Aplica::Pago);
+  EXPECT_EQ(applied.at(0).cuotaItem, 1);
   EXPECT_DOUBLE_EQ(Balance(1), 450);
   EXPECT_DOUBLE_EQ(Balance(2), 400);
 }
@@ -90,7 +90,7 @@ TEST_F(LedgerTest, ALineNamingNoInstalmentIsRefusedBeforeAnythingMoves) {
   kit::WriteReceipt(conn(), {.lines = {{.pag = "01", .monto = 50}, {.cxc = 7, .pag = "03", .monto = 10}}});
   db::Transaction tx(conn());
   try {
-    ReceivablesLedger(conn()).Apply({"01", "01", "RI", 1}, Applies::Receipt);
+    core::OpenItemLedger(conn(), core::Side::Receivables).ApplyLines({"01", "01", "RI", 1}, Aplica::Pago);
     ADD_FAILURE() << "no refusal";
   } catch (const core::ERefusal& r) {
     EXPECT_EQ(r.text, "no existe la cuota de la linea 2: FT 7 cuota 03 en la localidad 01");

@@ -4,6 +4,8 @@
 // failures leave everything as it was; and the screen with its search, its
 // cause, its confirmation and its audit comment. A debit note whose amount
 // another document has since taken is not reversed before that one.
+#include "receivables/ledger/reversal.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,8 +14,7 @@
 #include "core/menucommands.h"
 #include "receivables/ledger/agreementposting.h"
 #include "receivables/ledger/receiptposting.h"
-#include "receivables/ledger/receivablesledger.h"
-#include "receivables/ledger/reversal.h"
+#include "receivables/ledger/receivabledocs.h"
 #include "receivables/receivablesforms.h"
 #include "receivables/uanulacionrecibosdeingresos.h"
 #include "receivables/uautorizacionrecibosdeingresos.h"
@@ -65,9 +66,15 @@ class ReceivableReversalTest : public coretest::CoreTest {
       ASSERT_TRUE(o.done) << o.messages.at(0);
       return;
     }
-    receivables::ReceivablesLedger(conn()).Apply(key, receivables::Applies::Note);
+    core::OpenItemLedger(conn(), core::Side::Receivables).ApplyLines(key, core::Aplica::Nota);
     Exec(conn(), "update transacciones_cxc set cxc_estado = 'A', cxc_autorizada = 'S' where tdo_codigo = '" +
                      key.tdo + "' and cxc_codigo = " + std::to_string(key.numero));
+  }
+  // Document `tdo` `n` of one line on instalment 02.
+  core::DocKey WriteOneLine(const std::string& tdo, long long n, double monto, double descuento) {
+    kit::WriteReceivableDoc(
+        conn(), {.tdo = tdo, .cxc = n, .lines = {{.pag = "02", .monto = monto, .descuento = descuento}}});
+    return Key(tdo, n);
   }
   core::Outcome Reverse(const core::DocKey& key) { return ReverseReceivable(m(), key, "por prueba"); }
   std::string Estado(const core::DocKey& key) {
@@ -88,7 +95,9 @@ class ReceivableReversalTest : public coretest::CoreTest {
     }
     return out;
   }
-  std::string Audits() { return Q("select count(*) from proceso_ejecutado where proceso = 'DesActualizacion'"); }
+  std::string Audits() {
+    return Q("select count(*) from proceso_ejecutado where proceso = 'DesActualizacion'");
+  }
 };
 
 TEST_F(ReceivableReversalTest, EachKindGivesBackWhatItsPostingMoved) {
@@ -126,6 +135,66 @@ TEST_F(ReceivableReversalTest, EachKindGivesBackWhatItsPostingMoved) {
             "RI|1|S|01|01|por prueba| ");
 }
 
+// A reversal gives back what the posting applied, whatever the document's
+// type says by then: a receipt of a type not kept as one, and notes whose
+// type changed sign since their posting.
+TEST_F(ReceivableReversalTest, AReversalUndoesWhatThePostingAppliedNotWhatTheTypeSaysNow) {
+  sales::Insert(conn(), "tipos_documentos",
+                {{"cia_codigo", "01"},
+                 {"tdo_codigo", "RX"},
+                 {"tdo_descripcion", "Recibo de la cobranza externa"},
+                 {"tdo_tipo", "RC"},
+                 {"tdo_estado", "A"},
+                 {"tdo_debito_credito", "C"}});
+  struct Case {
+    const char* tdo;
+    double monto, descuento;
+    double posted;                      // instalment 2's balance once posted (400 before)
+    const char* debitoAfter = nullptr;  // the type's sign changed to this after the posting
+  } cases[] = {
+      {"RX", 100, 5, 295},      // approved as a receipt: amount and discount go back
+      {"ND", 50, 0, 450, "C"},  // raised as a debit: taken back off
+      {"NC", 40, 0, 360, "D"},  // lowered as a credit: given back
+  };
+  long long n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tdo);
+    const core::DocKey key = WriteOneLine(c.tdo, ++n, c.monto, c.descuento);
+    if (key.tdo == "RX")
+      ASSERT_TRUE(receivables::PostReceipt(m(), key).done);
+    else
+      Post(key);
+    ASSERT_DOUBLE_EQ(Balance(2), c.posted);
+    if (c.debitoAfter)
+      Exec(conn(), std::string("update tipos_documentos set tdo_debito_credito = '") + c.debitoAfter +
+                       "' where tdo_codigo = '" + c.tdo + "'");
+    ASSERT_TRUE(Reverse(key).done);
+    EXPECT_DOUBLE_EQ(Balance(2), 400);
+    EXPECT_DOUBLE_EQ(Balance(1), 500);
+  }
+}
+
+// Lines posted before postings recorded what they applied are given back as
+// their type says, as they always were.
+TEST_F(ReceivableReversalTest, LinesPostedWithoutARecordedEffectAreGivenBackByTheirType) {
+  struct Case {
+    const char* tdo;
+    double monto, descuento;
+    double posted;
+  } cases[] = {{"RI", 100, 5, 295}, {"ND", 50, 0, 450}, {"NC", 40, 3, 360}};
+  long long n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tdo);
+    const core::DocKey key = WriteOneLine(c.tdo, ++n, c.monto, c.descuento);
+    Post(key);
+    ASSERT_DOUBLE_EQ(Balance(2), c.posted);
+    Exec(conn(), "update transacciones_cxc_detalle set dcc_efecto = null, dcc_signo = null");
+    ASSERT_TRUE(Reverse(key).done);
+    EXPECT_DOUBLE_EQ(Balance(2), 400);
+    EXPECT_EQ(Q("select count(*) from transacciones_cxc_detalle where dcc_efecto is not null"), "0");
+  }
+}
+
 // A blank code reached the referenced invoice's lowest row only; the
 // reversal gives back to that row and to no other.
 TEST_F(ReceivableReversalTest, ABlankCodeIsGivenBackToTheOneRowItChanged) {
@@ -161,8 +230,9 @@ TEST_F(ReceivableReversalTest, PostingAgainAfterAReversalEqualsOnePosting) {
                  {"trs_monto", 160.0},
                  {"ccd_estado", "A"}});
   const auto state = [&] {
-    return Rows("select tdo_codigo, cxc_item, cxc_balance, cxc_estado, cxc_autorizada, cxc_fecha_ultimo_pago, "
-                "cxc_dia_atrazo_pago from transacciones_cxc order by tdo_codigo, cxc_item") +
+    return Rows(
+               "select tdo_codigo, cxc_item, cxc_balance, cxc_estado, cxc_autorizada, cxc_fecha_ultimo_pago, "
+               "cxc_dia_atrazo_pago from transacciones_cxc order by tdo_codigo, cxc_item") +
            Rows("select dcc_item, dcc_estado from transacciones_cxc_detalle order by dcc_item") +
            Rows("select clt_fecha_ultimo_pago from clientes where clt_codigo = 'CL1'");
   };
@@ -211,7 +281,8 @@ TEST_F(ReceivableReversalTest, AFailureLeavesTheDocumentPostedAndEveryBalanceAsI
   Exec(conn(), "delete from transacciones_cxc where cxc_codigo = 7");
   const core::Outcome o = Reverse(Key("RI", 1));
   EXPECT_FALSE(o.done);
-  EXPECT_EQ(o.messages, V{"proceso cancelado: no existe la cuota de la linea 2: FT 7 cuota 01 en la localidad 01"});
+  EXPECT_EQ(o.messages,
+            V{"proceso cancelado: no existe la cuota de la linea 2: FT 7 cuota 01 en la localidad 01"});
   EXPECT_DOUBLE_EQ(Balance(2), 360);
   EXPECT_EQ(Q("select cxc_estado || cxc_autorizada from transacciones_cxc where tdo_codigo = 'RI'"), "AS");
   EXPECT_EQ(Q("select count(*) from transacciones_cxc_detalle where dcc_estado = 'A'"), "2");
@@ -381,7 +452,8 @@ TEST_F(ReceivableReversalFormTest, TypedQuotesInTheNumberChangeNothing) {
     return Rows("select cxc_balance, cxc_estado from transacciones_cxc order by tdo_codigo, cxc_item");
   };
   const std::string before = ledger();
-  for (const char* typed : {"1' or '1'='1", "1 or 1=1", "1;update transacciones_cxc set cxc_balance = 0", "-1"}) {
+  for (const char* typed :
+       {"1' or '1'='1", "1 or 1=1", "1;update transacciones_cxc set cxc_balance = 0", "-1"}) {
     SCOPED_TRACE(typed);
     d_.ClearMessages();
     Find(typed);
@@ -391,7 +463,8 @@ TEST_F(ReceivableReversalFormTest, TypedQuotesInTheNumberChangeNothing) {
   EXPECT_EQ(ledger(), before);
   struct Case {
     const char *tdo, *numero, *message;
-  } refusals[] = {{"", "1", "tipo no valido"}, {"RI", " ", "numero no valido"}, {"RI", "99", "no hay registros"}};
+  } refusals[] = {
+      {"", "1", "tipo no valido"}, {"RI", " ", "numero no valido"}, {"RI", "99", "no hay registros"}};
   for (const auto& r : refusals) {
     SCOPED_TRACE(r.message);
     d_.ClearMessages();

@@ -13,7 +13,7 @@
 #include "platform/util/numberrule.h"
 #include "platform/util/parse.h"
 #include "receivables/ledger/decision.h"
-#include "receivables/ledger/receivablesledger.h"
+#include "receivables/ledger/receivabledocs.h"
 
 namespace balemo::receivables {
 
@@ -91,8 +91,9 @@ void Reclassify(core::TUniMainModule& m, const core::DocKey& key, const Header& 
   db::Connection& conn = m.dbConnection;
   const std::string tdoNc = util::Trim(core::LeerParametrosCxc(conn, key.cia).tdo_nc);
   if (tdoNc.empty()) core::Refuse(m.mensajesistema("nota de credito no generada"));
-  const core::DocKey nota{key.cia, key.loc, tdoNc,
-                          m.GetSecuenciaLocalidad(key.loc, tdoNc, true, "transacciones_cxc", "cxc_codigo", key.cia)};
+  const core::DocKey nota{
+      key.cia, key.loc, tdoNc,
+      m.GetSecuenciaLocalidad(key.loc, tdoNc, true, "transacciones_cxc", "cxc_codigo", key.cia)};
 
   // The invoice's instalments under their locks: what is open now is what
   // the note takes.
@@ -119,7 +120,8 @@ void Reclassify(core::TUniMainModule& m, const core::DocKey& key, const Header& 
   // Created on the web server's clock.
   const DateTime ahora = DateTime::Now();
   const std::string concepto = key.tdo + "-" + std::to_string(key.numero) +
-                               " para el documento: " + h.factura.tdo + "-" + std::to_string(h.factura.numero);
+                               " para el documento: " + h.factura.tdo + "-" +
+                               std::to_string(h.factura.numero);
   const core::Cuota cuota{.monto = total};
   ledger.Open(nota, {&cuota, 1},
               {.columnas = {{"clt_codigo", clt},
@@ -138,11 +140,12 @@ void Reclassify(core::TUniMainModule& m, const core::DocKey& key, const Header& 
 
   // One line per open instalment, of its item, for its whole balance, dated
   // as the agreement.
-  q.SQL.SetText(R"sql(insert into transacciones_cxc_detalle (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, dcc_item,
+  q.SQL.SetText(
+      R"sql(insert into transacciones_cxc_detalle (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, dcc_item,
        dcc_fecha, dcc_monto, tdo_codigo_referencia, cxc_codigo_referencia, pag_codigo_referencia, dcc_cargo,
-       dcc_balance_actual, dcc_monto_pendiente, dcc_estado)
+       dcc_balance_actual, dcc_monto_pendiente, dcc_estado, dcc_efecto, dcc_signo)
 select t.cia_codigo, t.loc_codigo, cast(:nota_tdo as varchar(10)), cast(:nota_numero as integer), t.cxc_item,
-       f.fcc_fecha, t.cxc_balance, t.tdo_codigo, t.cxc_codigo, t.pag_codigo, 0, 0, t.cxc_balance, 'A'
+       f.fcc_fecha, t.cxc_balance, t.tdo_codigo, t.cxc_codigo, t.pag_codigo, 0, 0, t.cxc_balance, 'A', 'M', -1
   from transacciones_cxc t
        inner join facturas_cxc f
           on f.cia_codigo = t.cia_codigo and f.loc_codigo = t.loc_codigo and f.tdo_codigo = :tdo_codigo
@@ -156,7 +159,8 @@ select t.cia_codigo, t.loc_codigo, cast(:nota_tdo as varchar(10)), cast(:nota_nu
   q.ParamByName("tdo_ref").SetAsString(h.factura.tdo);
   q.ParamByName("cxc_ref").SetAsInteger(h.factura.numero);
   q.ExecSQL();
-  // Each line takes its instalment down by what it applies, from the stored balance.
+  // Each line takes its instalment down by what it applies, from the stored
+  // balance; the lines record it so (its amount, taken off).
   ledger.Apply(aplicaciones);
 }
 

@@ -6,7 +6,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
-#include "receivables/ledger/receivablesledger.h"
+#include "receivables/ledger/receivabledocs.h"
 
 namespace balemo::receivables {
 

@@ -2,7 +2,7 @@
 
 #include "platform/db/transaction.h"
 #include "receivables/ledger/decision.h"
-#include "receivables/ledger/receivablesledger.h"
+#include "receivables/ledger/receivabledocs.h"
 
 namespace balemo::receivables {
 
@@ -17,8 +17,9 @@ End PostNoteLines(core::TUniMainModule& m, const core::DocKey& key) {
   db::Transaction tx(conn);
   if (!Claim(conn, key, 'P', 'A', "S", kWaiting)) return End::NotPending;
   bool allowed = true;
-  for (const Applied& a : ReceivablesLedger(conn).Apply(key, Applies::Note))
-    allowed = allowed && BalanceAllowed(Applies::Note, a.balance);
+  for (const core::Linea& l :
+       core::OpenItemLedger(conn, core::Side::Receivables).ApplyLines(key, core::Aplica::Nota))
+    allowed = allowed && BalanceAllowed(core::Aplica::Nota, l.balance);
   if (!allowed) return End::BadBalance;
   m.proceso_ejecutado("autorizacion", key.tdo, std::to_string(key.numero), "", false, "", "");
   tx.Commit();

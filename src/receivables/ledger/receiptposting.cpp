@@ -1,12 +1,10 @@
 #include "receivables/ledger/receiptposting.h"
 
-#include <cmath>
-
 #include "core/dockey.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "receivables/ledger/decision.h"
-#include "receivables/ledger/receivablesledger.h"
+#include "receivables/ledger/receivabledocs.h"
 
 namespace balemo::receivables {
 
@@ -22,28 +20,14 @@ End Post(core::TUniMainModule& m, const core::DocKey& key) {
   const db::Value& fecha = first->fecha;
   Query q(&conn);
 
-  const auto applied = ReceivablesLedger(conn).Apply(key, Applies::Receipt);
-  // The instalments paid: the receipt's date is their last payment, and the
-  // days from their due date to it how late it came (negative: early).
-  q.SQL.SetText(
-      "update transacciones_cxc set cxc_fecha_ultimo_pago = :fecha,"
-      " cxc_dia_atrazo_pago = coalesce(:dias, cxc_dia_atrazo_pago)" +
-      std::string(kDocKey) + " and cxc_item = :item");
+  // The receipt's date is the last payment of the instalments it pays, and
+  // the days from their due date to it how late it came (negative: early).
   bool allowed = true;
-  for (const Applied& a : applied) {
-    allowed = allowed && BalanceAllowed(Applies::Receipt, a.balance);
-    core::Bind(q, a.instalmentDoc, "cxc_codigo");
-    q.ParamByName("item").SetAsInteger(a.instalmentItem);
-    q.ParamByName("fecha") = fecha;
-    if (a.vence && !fecha.IsNull())
-      q.ParamByName("dias").SetAsInteger(std::lround(fecha.AsDateTime().Serial() - a.vence->Serial()));
-    else
-      q.ParamByName("dias").Clear();
-    q.ExecSQL();
-  }
+  for (const core::Linea& l :
+       core::OpenItemLedger(conn, core::Side::Receivables).ApplyLines(key, core::Aplica::Pago, fecha, "A"))
+    allowed = allowed && BalanceAllowed(core::Aplica::Pago, l.balance);
   if (!allowed) return End::BadBalance;
 
-  ExecFor(q, "update transacciones_cxc_detalle set dcc_estado = 'A'" + std::string(kDocKey), key);
   q.SQL.SetText(
       "update clientes set clt_fecha_ultimo_pago = :fecha where cia_codigo = :cia and clt_codigo = :clt");
   q.ParamByName("fecha") = fecha;
