@@ -16,6 +16,7 @@
 #include "reports/stock/ureporteinventarioactual.h"
 #include "stock_fixture.h"
 #include "testkit/pdftext.h"
+#include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
 #include "testkit/xlsxread.h"
 
@@ -72,12 +73,8 @@ insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_
     return out;
   }
   // The file the output box wrote last.
-  std::string File() {
-    return testkit::PreviewFile(d_.CachePath(), m().gsReportname);
-  }
-  Strings PdfLines() {
-    return testkit::PdfAllLines(File());
-  }
+  std::string File() { return testkit::PreviewFile(d_.CachePath(), m().gsReportname); }
+  Strings PdfLines() { return testkit::PdfAllLines(File()); }
   static bool Has(const Strings& lines, const std::string& text) {
     return std::find(lines.begin(), lines.end(), text) != lines.end();
   }
@@ -258,6 +255,8 @@ TEST_F(CurrentStockTest, TheXlsxHoldsTheSameLinesAndTotals) {
   // Not grouped by line: no line or sub-line bands.
   for (const std::string& row : rows) EXPECT_EQ(row.find("Ferretería"), std::string::npos) << row;
   EXPECT_EQ(Audit("impresioninvactual"), 1);
+  // Every figure and total under its own title, in the sheet and on the page.
+  EXPECT_EQ(testkit::LayoutProblems(*f_->ppReport1, true), Strings{});
 }
 
 TEST_F(CurrentStockTest, TheReadLeavesTheStatementWithItsValuesAndTheFileTheChosenKeys) {

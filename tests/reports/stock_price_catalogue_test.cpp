@@ -357,6 +357,7 @@ TEST_F(PriceCatalogueTest, TheCatalogueCountsPerLineAndSubLineOnlyWhenGroupedByL
     // The title as it has always been printed.
     EXPECT_TRUE(Shows(pages[0], "Repote de productos"));
     EXPECT_EQ(Body("CODIGO DESCRIPCION REFERENCIA PRECIO DET. PRECIO P.M."), c.lines);
+    EXPECT_EQ(testkit::LayoutProblems(*f.ppReport1, true), Strings{});
   }
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), "0");
 }
