@@ -128,8 +128,7 @@ TEST(AccountingFormula, TheVariationIsOverTheCurrentValue) {
   struct Case {
     double current, previous, expected;
   };
-  const Case cases[] = {{80, 100, -25}, {0, 100, -100}, {100, 100, 0},
-                        {100, 0, 100},  {0, 0, 0},      {-50, 50, 200}};
+  const Case cases[] = {{80, 100, -25}, {0, 100, -100}, {100, 100, 0}, {100, 0, 100}, {0, 0, 0}, {-50, 50, 200}};
   for (const auto& c : cases)
     EXPECT_DOUBLE_EQ(Variation(c.current, c.previous), c.expected) << c.current << " against " << c.previous;
 }
@@ -143,15 +142,13 @@ std::vector<std::string> Iso(const std::vector<DateTime>& ds) {
 TEST(AccountingFormula, AMonthlyRunComputesEveryMonthEndUpToTheEndDate) {
   using S = std::vector<std::string>;
   const auto d = [](int y, int m, int day) { return DateTime::FromYMD(y, m, day); };
-  EXPECT_EQ(Iso(MonthlyPeriods(d(2024, 1, 1), d(2024, 3, 31), false)),
-            (S{"2024-01-31", "2024-02-29", "2024-03-31"}));
+  EXPECT_EQ(Iso(MonthlyPeriods(d(2024, 1, 1), d(2024, 3, 31), false)), (S{"2024-01-31", "2024-02-29", "2024-03-31"}));
   EXPECT_EQ(Iso(MonthlyPeriods(d(2024, 1, 1), d(2024, 3, 31), true)),
             (S{"2023-12-31", "2024-01-31", "2024-02-29", "2024-03-31"}));
   EXPECT_EQ(Iso(MonthlyPeriods(d(2024, 1, 1), d(2024, 3, 15), false)), (S{"2024-01-31", "2024-02-29"}));
   EXPECT_EQ(Iso(MonthlyPeriods(d(2024, 3, 15), d(2024, 3, 15), false)), S{});
   EXPECT_EQ(Iso(MonthlyPeriods(d(2024, 3, 15), d(2024, 3, 15), true)), S{"2024-02-29"});
-  EXPECT_EQ(Iso(MonthlyPeriods(d(2023, 11, 20), d(2024, 1, 31), false)),
-            (S{"2023-11-30", "2023-12-31", "2024-01-31"}));
+  EXPECT_EQ(Iso(MonthlyPeriods(d(2023, 11, 20), d(2024, 1, 31), false)), (S{"2023-11-30", "2023-12-31", "2024-01-31"}));
 }
 
 TEST(AccountingFormula, ThePreviousYearOfTheTwentyNinthOfFebruaryIsTheTwentyEighth) {

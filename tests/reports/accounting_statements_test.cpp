@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,26 +49,15 @@ insert into companias (cia_codigo, cia_descripcion) values ('02', 'Ajena, S.A.')
 insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion, loc_indicador_estadisticas)
   values ('02', '01', '01', 'Ajena', 'S');
 )sql");
-    for (const auto& [cat, clase] : std::initializer_list<std::pair<const char*, const char*>>{{"11", "1"},
-                                                                                               {"1101", "1"},
-                                                                                               {"1102", "1"},
-                                                                                               {"2101", "2"},
-                                                                                               {"4101", "4"},
-                                                                                               {"4102", "4"},
-                                                                                               {"5101", "5"}})
+    for (const auto& [cat, clase] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"11", "1"}, {"1101", "1"}, {"1102", "1"}, {"2101", "2"}, {"4101", "4"}, {"4102", "4"}, {"5101", "5"}})
       acc::WriteAccount(conn(), "01", cat, clase);
   }
   void Line(const std::string& cat, const std::string& fecha, double debito, double credito,
             Source source = Source::Inventory, const std::string& loc = "01", const std::string& estado = "A",
             const std::string& cia = "01") {
-    acc::WriteLedgerLine(conn(), LedgerLine{.cia = cia,
-                                            .loc = loc,
-                                            .cat = cat,
-                                            .fecha = fecha,
-                                            .debito = debito,
-                                            .credito = credito,
-                                            .estado = estado,
-                                            .source = source});
+    acc::WriteLedgerLine(conn(), LedgerLine{.cia = cia, .loc = loc, .cat = cat, .fecha = fecha, .debito = debito,
+                                            .credito = credito, .estado = estado, .source = source});
   }
   // The grid's properties as last sent.
   json GridProps(const std::string& name) {
@@ -99,8 +89,7 @@ insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion, lo
       const auto v = [&](const char* f) {
         return q.FieldByName(f).IsNull() ? kNone : q.FieldByName(f).AsFloat();
       };
-      out.push_back(
-          {q.FieldByName("rcd_orden").AsInteger(), v("ano_actual"), v("ano_anterior"), v("porciento")});
+      out.push_back({q.FieldByName("rcd_orden").AsInteger(), v("ano_actual"), v("ano_anterior"), v("porciento")});
     }
     return out;
   }
@@ -170,9 +159,8 @@ TEST_F(RangeStatementTest, EveryLineHasTheValueOfItsFormulaForBothRanges) {
       {2, 200, 400, -100},  // 500.00-300.00 against 400.00-0.00
       {3, 60, 100, (60.0 - 100) / 60 * 100},
       {4, 100, 100, 0},
-      {5, 870, 400,
-       (870.0 - 400) / 870 * 100},  // every account; class 5 the largest, class 4 the year before
-      {6, 1030, 0, 100},            // 11, 1101 and 1102
+      {5, 870, 400, (870.0 - 400) / 870 * 100},  // every account; class 5 the largest, class 4 the year before
+      {6, 1030, 0, 100},                          // 11, 1101 and 1102
       {7, 0, 0, 0},
       {8, kNone, kNone, kNone},
       {9, 33, 33, 0},
@@ -194,13 +182,14 @@ TEST_F(RangeStatementTest, EveryLineHasTheValueOfItsFormulaForBothRanges) {
   }
   // The rejected lines are logged, and the semicolon ran nothing.
   EXPECT_TRUE(f.imgbuzon.Enabled());
-  EXPECT_EQ(
-      f.membuzon.Lines(),
-      (Strings{"ITEM: 8", "R Actual: 100+ | RAnterior: 100+ | Formula: 100+@11", "", "ITEM: 10",
-               "R Actual: 1/0 | RAnterior: 1/0 | Formula: 1/0", "", "ITEM: 11",
-               "R Actual: 1;delete from bi_reporte_contable | RAnterior: 1;delete from bi_reporte_contable | "
-               "Formula: 1;delete from bi_reporte_contable",
-               "", "ITEM: 12", "R Actual: select 1 | RAnterior: select 1 | Formula: select 1", ""}));
+  EXPECT_EQ(f.membuzon.Lines(),
+            (Strings{"ITEM: 8", "R Actual: 100+ | RAnterior: 100+ | Formula: 100+@11", "",
+                     "ITEM: 10", "R Actual: 1/0 | RAnterior: 1/0 | Formula: 1/0", "",
+                     "ITEM: 11",
+                     "R Actual: 1;delete from bi_reporte_contable | RAnterior: 1;delete from bi_reporte_contable | "
+                     "Formula: 1;delete from bi_reporte_contable",
+                     "",
+                     "ITEM: 12", "R Actual: select 1 | RAnterior: select 1 | Formula: select 1", ""}));
   EXPECT_EQ(Q("select count(*) from bi_reporte_contable where fecha = '2024-03-31'"), "15");
   EXPECT_EQ(Q("select rcd_formula from bi_reporte_contable where rcd_orden = 14"), "round(@41@/3, 2)");
   EXPECT_TRUE(f.pnlfiltro.Collapsed());
@@ -273,22 +262,28 @@ TEST_F(RangeStatementTest, ThePrintHoldsTheHeaderAndOmitsTheFiguresOfHeadingAndR
   const auto has = [&](const std::string& text) {
     return std::find(rows.begin(), rows.end(), text) != rows.end();
   };
-  for (const char* text : {"División Principal", "Estado de resultados",
-                           "Desde el 01/01/2024 hasta el 31/03/2024", "Año 2024 Año 2023 Variación %"})
+  for (const char* text : {"División Principal", "Estado de resultados", "Desde el 01/01/2024 hasta el 31/03/2024",
+                           "Año 2024 Año 2023 Variación %"})
     EXPECT_TRUE(has(text)) << text << " in " << ::testing::PrintToString(rows);
   // Figures print whole with the variation in two decimals, and none on a
   // heading line or a rejected one.
   const auto first = std::find(rows.begin(), rows.end(), "Ingresos");
-  EXPECT_EQ(
-      Strings(first, rows.end()),
-      (Strings{"Ingresos", "Utilidad 200|#,##0 400|#,##0 -100|#,##0.00",
-               "Menos pasivo 60|#,##0 100|#,##0 -66.66666667|#,##0.00",
-               "Constante 100|#,##0 100|#,##0 0|#,##0.00", "Todo 870|#,##0 400|#,##0 54.02298851|#,##0.00",
-               "Prefijo 1030|#,##0 0|#,##0 100|#,##0.00", "Abierta 0|#,##0 0|#,##0 0|#,##0.00",
-               "Abierta con texto", "Tercio 33|#,##0 33|#,##0 0|#,##0.00", "Cero", "Punto y coma", "Palabra",
-               "Absoluto 40|#,##0 0|#,##0 100|#,##0.00",
-               "Redondeo 166.67|#,##0 133.33|#,##0 20.00359993|#,##0.00",
-               "Ventas 500|#,##0 400|#,##0 20|#,##0.00"}));
+  EXPECT_EQ(Strings(first, rows.end()),
+            (Strings{"Ingresos",
+                     "Utilidad 200|#,##0 400|#,##0 -100|#,##0.00",
+                     "Menos pasivo 60|#,##0 100|#,##0 -66.66666667|#,##0.00",
+                     "Constante 100|#,##0 100|#,##0 0|#,##0.00",
+                     "Todo 870|#,##0 400|#,##0 54.02298851|#,##0.00",
+                     "Prefijo 1030|#,##0 0|#,##0 100|#,##0.00",
+                     "Abierta 0|#,##0 0|#,##0 0|#,##0.00",
+                     "Abierta con texto",
+                     "Tercio 33|#,##0 33|#,##0 0|#,##0.00",
+                     "Cero",
+                     "Punto y coma",
+                     "Palabra",
+                     "Absoluto 40|#,##0 0|#,##0 100|#,##0.00",
+                     "Redondeo 166.67|#,##0 133.33|#,##0 20.00359993|#,##0.00",
+                     "Ventas 500|#,##0 400|#,##0 20|#,##0.00"}));
 }
 
 TEST_F(RangeStatementTest, ARangeFromTheTwentyNinthOfFebruaryComparesFromTheTwentyEighth) {
@@ -318,8 +313,8 @@ TEST_F(RangeStatementTest, EveryLedgerTableCountsItsPostedLinesOfBothRanges) {
     Line(cat, "2024-03-31", 10 * n, 0, source);
     Line(cat, "2023-01-01", n, 0, source);
     Line(cat, "2024-02-15", 5000, 0, source, "01", "P");  // not posted
-    Line(cat, "2023-04-01", 7000, 0, source);             // after the previous range
-    Line(cat, "2024-02-15", 9000, 0, source, "03");       // a location out of the statistics
+    Line(cat, "2023-04-01", 7000, 0, source);              // after the previous range
+    Line(cat, "2024-02-15", 9000, 0, source, "03");        // a location out of the statistics
     lines.push_back({static_cast<long long>(i + 1), cat, "@" + cat + "@"});
   }
   acc::WriteStatement(conn(), 3, "Por tabla", "auxiliar", lines);
@@ -413,11 +408,10 @@ for each row execute function falla_inyectada();)sql");
 
 TEST_F(RangeStatementTest, TwoSessionsOfOneUserComputingAtOnceEachEndWithAWholeResult) {
   std::vector<acc::StatementLine> lines;
-  for (long long i = 1; i <= 40; ++i)
-    lines.push_back({i, "Línea " + std::to_string(i), "@41@+" + std::to_string(i)});
+  for (long long i = 1; i <= 40; ++i) lines.push_back({i, "Línea " + std::to_string(i), "@41@+" + std::to_string(i)});
   acc::WriteStatement(conn(), 5, "Concurrente", "auxiliar", lines);
-  const reports::accounting::RangeRun run{
-      {"01", "01", "DEMO", 5}, DateTime::FromYMD(2024, 1, 1), DateTime::FromYMD(2024, 3, 31)};
+  const reports::accounting::RangeRun run{{"01", "01", "DEMO", 5}, DateTime::FromYMD(2024, 1, 1),
+                                          DateTime::FromYMD(2024, 3, 31)};
   std::vector<std::string> errors(2);
   std::vector<std::thread> sessions;
   for (int s = 0; s < 2; ++s)
@@ -434,8 +428,7 @@ TEST_F(RangeStatementTest, TwoSessionsOfOneUserComputingAtOnceEachEndWithAWholeR
   EXPECT_EQ(errors, (Strings{"", ""}));
   const auto rows = Results(5);
   ASSERT_EQ(rows.size(), 40u);
-  for (size_t i = 0; i < rows.size(); ++i)
-    EXPECT_DOUBLE_EQ(rows[i].actual, 500.0 + static_cast<double>(i + 1));
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_DOUBLE_EQ(rows[i].actual, 500.0 + static_cast<double>(i + 1));
 }
 
 // The monthly statement: account 11 moves every month; 1101 must not count.
@@ -487,11 +480,7 @@ TEST_F(MonthlyStatementTest, EachMonthEndIsAColumnOfTheExactAccountsBalances) {
     std::vector<double> caja, ventas;
   };
   const Case cases[] = {
-      {"31/03/2024",
-       false,
-       {"[2024-1] Enero", "[2024-2] Febrero", "[2024-3] Marzo"},
-       {10, 20, 30},
-       {0, 50, 0}},
+      {"31/03/2024", false, {"[2024-1] Enero", "[2024-2] Febrero", "[2024-3] Marzo"}, {10, 20, 30}, {0, 50, 0}},
       {"31/03/2024",
        true,
        {"[2023-12] Diciembre", "[2024-1] Enero", "[2024-2] Febrero", "[2024-3] Marzo"},

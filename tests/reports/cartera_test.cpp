@@ -2,8 +2,9 @@
 // on the first run only and read again by later runs, the user's companies,
 // the lists a company narrows, the balances left out, the age bands on both
 // axes, the exports and the collector grid by the customer's collector.
-#include "comparative_fixture.h"
 #include "receivables/reports/uestadisticadecartera.h"
+
+#include "comparative_fixture.h"
 #include "testkit/historykit.h"
 #include "testkit/xlsxread.h"
 
@@ -109,8 +110,7 @@ TEST_F(CarteraTest, WithNoCompanyOnlyTheUsersCompaniesAreRead) {
 TEST_F(CarteraTest, ACompanyEmptiesAndNarrowsTheBranchGroupAndCollectorLists) {
   auto& f = d_.Open<Tfestadisticadecartera>();
   const auto counts = [&] {
-    return std::vector<int>{f.qrydivision.RecordCount(), f.qrygrupo.RecordCount(),
-                            f.qrycobrador.RecordCount()};
+    return std::vector<int>{f.qrydivision.RecordCount(), f.qrygrupo.RecordCount(), f.qrycobrador.RecordCount()};
   };
   const auto expected = [&](const std::string& where) {
     std::vector<int> out;

@@ -7,8 +7,8 @@
 #include "core/core_fixture.h"
 #include "core/menucommands.h"
 #include "reports/reportsforms.h"
-#include "reports/statistics/uconsultaestadisticasdecobros.h"
 #include "reports/statistics/uconsultaestadisticasdeventas.h"
+#include "reports/statistics/uconsultaestadisticasdecobros.h"
 #include "testkit/historykit.h"
 #include "testkit/receivableskit.h"
 #include "testkit/uidriver.h"
@@ -32,45 +32,20 @@ class CollectionsStatisticsTest : public coretest::CoreTest {
     Exec(conn(), "update tipos_documentos set tdo_afecta_cxc = 'N' where tdo_codigo = 'FC'");
     const std::string dia = "2026-03-10";
     // 110 received at 01/01 by C01, 10 of it late charge.
-    cxc::WriteReceipt(conn(), {.cia = "01",
-                               .loc = "01",
-                               .tdo = "RI",
-                               .cxc = 1,
-                               .fecha = dia,
-                               .cob = "C01",
-                               .estado = "A",
-                               .monto = 110,
-                               .lines = {{.cxc = 1, .monto = 100, .cargo = 10}}});
+    cxc::WriteReceipt(conn(), {.cia = "01", .loc = "01", .tdo = "RI", .cxc = 1, .fecha = dia, .cob = "C01",
+                               .estado = "A", .monto = 110, .lines = {{.cxc = 1, .monto = 100, .cargo = 10}}});
     // An advance at 01/02 by C02.
-    cxc::WriteReceipt(conn(), {.cia = "01",
-                               .loc = "02",
-                               .tdo = "AN",
-                               .cxc = 2,
-                               .fecha = dia,
-                               .cob = "C02",
-                               .estado = "A",
-                               .monto = 50});
+    cxc::WriteReceipt(conn(), {.cia = "01", .loc = "02", .tdo = "AN", .cxc = 2, .fecha = dia, .cob = "C02",
+                               .estado = "A", .monto = 50});
     // A receipt of the other company, one still pending, one of another day.
-    cxc::WriteReceipt(conn(), {.cia = "02",
-                               .loc = "04",
-                               .tdo = "RI",
-                               .cxc = 3,
-                               .fecha = dia,
-                               .cob = "C01",
-                               .estado = "A",
-                               .monto = 40});
-    cxc::WriteReceipt(
-        conn(), {.cia = "01", .loc = "01", .tdo = "RI", .cxc = 4, .fecha = dia, .estado = "P", .monto = 900});
-    cxc::WriteReceipt(conn(), {.cia = "01",
-                               .loc = "01",
-                               .tdo = "RI",
-                               .cxc = 5,
-                               .fecha = "2026-03-11",
-                               .estado = "A",
+    cxc::WriteReceipt(conn(), {.cia = "02", .loc = "04", .tdo = "RI", .cxc = 3, .fecha = dia, .cob = "C01",
+                               .estado = "A", .monto = 40});
+    cxc::WriteReceipt(conn(), {.cia = "01", .loc = "01", .tdo = "RI", .cxc = 4, .fecha = dia, .estado = "P",
                                .monto = 900});
+    cxc::WriteReceipt(conn(), {.cia = "01", .loc = "01", .tdo = "RI", .cxc = 5, .fecha = "2026-03-11",
+                               .estado = "A", .monto = 900});
     // A cash sale at 01/01.
-    history::WriteSale(conn(),
-                       {.cia = "01", .loc = "01", .tdo = "FC", .numero = 6, .fecha = dia, .neto = 70});
+    history::WriteSale(conn(), {.cia = "01", .loc = "01", .tdo = "FC", .numero = 6, .fecha = dia, .neto = 70});
     m().gsFormat = "#,0.00";
   }
 
@@ -84,8 +59,8 @@ class CollectionsStatisticsTest : public coretest::CoreTest {
     };
     for (q.First(); !q.Eof(); q.Next())
       rows += q.FieldByName("cia_codigo").AsString() + "/" + q.FieldByName("codigo").AsString() + " " +
-              q.FieldByName("tdo_codigo").AsString() + " " + cell("cxc_subtotal") + " " + cell("cxc_mora") +
-              " " + cell("cxc_total") + "; ";
+              q.FieldByName("tdo_codigo").AsString() + " " + cell("cxc_subtotal") + " " + cell("cxc_mora") + " " +
+              cell("cxc_total") + "; ";
     return rows;
   }
 };
@@ -151,14 +126,8 @@ TEST_F(CollectionsStatisticsTest, OpensOnTodayAndCloses) {
 
 TEST_F(CollectionsStatisticsTest, LateChargesOfEveryLocationCountWhileTheTotalCountsStatisticsLocations) {
   // 30 received at 01/03, not a statistics location, 5 of it late charge.
-  cxc::WriteReceipt(conn(), {.cia = "01",
-                             .loc = "03",
-                             .tdo = "RI",
-                             .cxc = 9,
-                             .fecha = "2026-03-10",
-                             .estado = "A",
-                             .monto = 30,
-                             .lines = {{.cxc = 1, .monto = 25, .cargo = 5}}});
+  cxc::WriteReceipt(conn(), {.cia = "01", .loc = "03", .tdo = "RI", .cxc = 9, .fecha = "2026-03-10", .estado = "A",
+                             .monto = 30, .lines = {{.cxc = 1, .monto = 25, .cargo = 5}}});
   UiDriver d;
   auto& fr = d.Open<Tfconsultaestadisticasdecobros>().fframeestadisticascobros1;
   d.Type(fr.dtpinicio, "10/03/2026");
@@ -167,8 +136,7 @@ TEST_F(CollectionsStatisticsTest, LateChargesOfEveryLocationCountWhileTheTotalCo
   EXPECT_EQ(Shown(fr), "01/01 FC 70.00 0.00 70.00; 01/01 RI 95.00 15.00 110.00; ");
   d.Choose(fr.rgGrupo, 2);
   d.Click(fr.UniButton2);
-  EXPECT_EQ(Shown(fr),
-            "01/01 FC 70.00 0.00 70.00; 01/01 RI 100.00 10.00 110.00; 01/02 AN 50.00 0.00 50.00; ");
+  EXPECT_EQ(Shown(fr), "01/01 FC 70.00 0.00 70.00; 01/01 RI 100.00 10.00 110.00; 01/02 AN 50.00 0.00 50.00; ");
 }
 
 TEST_F(CollectionsStatisticsTest, TheMenuItemsVentasAndCobrosOpenTheStatistics) {

@@ -1,9 +1,10 @@
 // The income and collections comparatives over a two-company history: what
 // counts of the cash-register lines and of the receipts, their headers, the
 // user's companies only, and the lists that a company change clears.
-#include "comparative_fixture.h"
 #include "reports/statistics/ucomparativocobros.h"
 #include "reports/statistics/ucomparativoingresos.h"
+
+#include "comparative_fixture.h"
 #include "testkit/historykit.h"
 #include "testkit/receivableskit.h"
 #include "testkit/xlsxread.h"
@@ -36,12 +37,12 @@ class HistoryComparativeTest : public coretest::CoreTest {
   UiDriver d_;
 };
 
+
 TEST_F(HistoryComparativeTest, IncomeLeavesOutAnnulledLinesLinesWithoutStatusAndPettyCashUnlessAsked) {
   history::WriteCashLine(conn(), {.item = 1, .fecha = "2024-03-05", .monto = 100});
   history::WriteCashLine(conn(), {.item = 2, .fecha = "2024-03-05", .monto = 40, .estado = "R"});
   history::WriteCashLine(conn(), {.item = 3, .fecha = "2024-03-05", .monto = 7, .estado = std::nullopt});
-  history::WriteCashLine(
-      conn(), {.loc = "02", .caj = "02", .item = 4, .fecha = "2024-03-06", .fpa = "TJ", .monto = 30});
+  history::WriteCashLine(conn(), {.loc = "02", .caj = "02", .item = 4, .fecha = "2024-03-06", .fpa = "TJ", .monto = 30});
   history::WriteCashLine(conn(), {.item = 5, .fecha = "2023-03-07", .monto = 80});
   auto& f = d_.Open<Tfcomparativoingresos>();
   EXPECT_EQ(f.aTable(), "tbl_ingresos_DEMO");
@@ -105,10 +106,7 @@ class CollectionsComparativeTest : public HistoryComparativeTest {
   }
   void Receipt(long long cxc, const std::string& fecha, long long paga, double monto, double cargo,
                const std::string& cob = "C02", const std::string& estado = "A") {
-    rkit::WriteReceipt(conn(), {.cxc = cxc,
-                                .fecha = fecha,
-                                .cob = cob,
-                                .estado = estado,
+    rkit::WriteReceipt(conn(), {.cxc = cxc, .fecha = fecha, .cob = cob, .estado = estado,
                                 .lines = {{.cxc = paga, .monto = monto, .cargo = cargo}}});
   }
 };
@@ -134,8 +132,8 @@ TEST_F(CollectionsComparativeTest, TotalLateChargeAndSubtotalOfThisYearAndTheSub
 }
 
 TEST_F(CollectionsComparativeTest, AGroupKeepsItsCustomersAndACompanyClearsTheChoices) {
-  Receipt(1, "2024-03-05", 7, 100, 10);       // CL2, group EMP
-  Receipt(2, "2024-03-06", 8, 50, 0, "C01");  // CL1, group GEN
+  Receipt(1, "2024-03-05", 7, 100, 10);          // CL2, group EMP
+  Receipt(2, "2024-03-06", 8, 50, 0, "C01");     // CL1, group GEN
   auto& f = d_.Open<Tfcomparativocobros>();
   EXPECT_EQ(f.qrydivision.RecordCount(), 0) << "branches before a company is chosen";
   EXPECT_EQ(f.dblcompania.KeyValue(), "");

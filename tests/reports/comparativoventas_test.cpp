@@ -1,9 +1,10 @@
 // The sales comparative: columns per interval in calendar order, the grand
 // total column, the year headers, the previous year by the database's date
 // arithmetic, the rebuild cycle and the company scope.
+#include "reports/statistics/ucomparativoventas.h"
+
 #include "comparative_fixture.h"
 #include "core/umenu.h"
-#include "reports/statistics/ucomparativoventas.h"
 #include "testkit/xlsxread.h"
 
 namespace balemo::reportstest {
@@ -44,62 +45,23 @@ TEST_F(SalesComparativeTest, OneColumnPerIntervalInCalendarOrderAndTheGrandTotal
   };
   const Case cases[] = {
       {"one month", "01/03/2024", "31/03/2024", Mes, {"2024-03-05", "2024-03-31"}, {"Marzo"}, false},
-      {"two months",
-       "01/03/2024",
-       "30/04/2024",
-       Mes,
-       {"2024-03-05", "2024-04-10"},
-       {"Marzo", "Abril", "Total general"},
+      {"two months", "01/03/2024", "30/04/2024", Mes, {"2024-03-05", "2024-04-10"}, {"Marzo", "Abril", "Total general"},
        true},
-      {"months in calendar order",
-       "01/01/2024",
-       "30/04/2024",
-       Mes,
+      {"months in calendar order", "01/01/2024", "30/04/2024", Mes,
        {"2024-04-02", "2024-01-15", "2024-03-01", "2024-02-29"},
-       {"Enero", "Febrero", "Marzo", "Abril", "Total general"},
+       {"Enero", "Febrero", "Marzo", "Abril", "Total general"}, true},
+      {"a year less a few days, same month number", "15/03/2024", "10/03/2025", Mes,
+       {"2024-03-20", "2024-11-02", "2025-01-15"}, {"Enero", "Marzo", "Noviembre"}, false},
+      {"the same by quarter", "15/03/2024", "10/03/2025", Trimestre, {"2024-03-20", "2024-11-02", "2025-01-15"},
+       {"Trimestre 1", "Trimestre 4"}, false},
+      {"the same by half-year", "15/03/2024", "10/03/2025", Semestre, {"2024-03-20", "2024-11-02"},
+       {"Semestre 1", "Semestre 2"}, false},
+      {"weeks inside one month", "01/03/2024", "20/03/2024", Semana, {"2024-03-05"}, {"Semana 10", "Total general"},
        true},
-      {"a year less a few days, same month number",
-       "15/03/2024",
-       "10/03/2025",
-       Mes,
-       {"2024-03-20", "2024-11-02", "2025-01-15"},
-       {"Enero", "Marzo", "Noviembre"},
-       false},
-      {"the same by quarter",
-       "15/03/2024",
-       "10/03/2025",
-       Trimestre,
-       {"2024-03-20", "2024-11-02", "2025-01-15"},
-       {"Trimestre 1", "Trimestre 4"},
-       false},
-      {"the same by half-year",
-       "15/03/2024",
-       "10/03/2025",
-       Semestre,
-       {"2024-03-20", "2024-11-02"},
-       {"Semestre 1", "Semestre 2"},
-       false},
-      {"weeks inside one month",
-       "01/03/2024",
-       "20/03/2024",
-       Semana,
-       {"2024-03-05"},
-       {"Semana 10", "Total general"},
-       true},
-      {"weekdays",
-       "01/03/2024",
-       "20/03/2024",
-       DiaSemana,
-       {"2024-03-05", "2024-03-04"},
-       {"Lunes", "Martes", "Total general"},
-       true},
-      {"days of the month",
-       "01/03/2024",
-       "20/03/2024",
-       DiaMes,
-       {"2024-03-12", "2024-03-05"},
-       {"5", "12", "Total general"},
-       true},
+      {"weekdays", "01/03/2024", "20/03/2024", DiaSemana, {"2024-03-05", "2024-03-04"},
+       {"Lunes", "Martes", "Total general"}, true},
+      {"days of the month", "01/03/2024", "20/03/2024", DiaMes, {"2024-03-12", "2024-03-05"},
+       {"5", "12", "Total general"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -149,11 +111,11 @@ TEST_F(SalesComparativeTest, TheYearHeadersComeFromTheStartDate) {
   auto& f = Open();
   Run(f, "01/12/2023", "31/01/2024", true);
   const auto& g = f.Grid("ptLOC");
-  EXPECT_EQ(Header(g), (Strings{"Enero", "Enero", "Enero", "Diciembre", "Diciembre", "Diciembre",
-                                "Total general", "Total general", "Total general"}))
+  EXPECT_EQ(Header(g), (Strings{"Enero", "Enero", "Enero", "Diciembre", "Diciembre", "Diciembre", "Total general",
+                                "Total general", "Total general"}))
       << Dump(g);
-  EXPECT_EQ(Header(g, true), (Strings{"2023", "2022", "Diferencia", "2023", "2022", "Diferencia", "2023",
-                                      "2022", "Diferencia"}));
+  EXPECT_EQ(Header(g, true), (Strings{"2023", "2022", "Diferencia", "2023", "2022", "Diferencia", "2023", "2022",
+                                      "Diferencia"}));
   EXPECT_EQ(Values(g, "División Principal"), (Numbers{20, 8, 12, 10, 4, 6, 30, 12, 18}));
 }
 
@@ -217,8 +179,8 @@ TEST_F(SalesComparativeTest, AFailedBuildKeepsTheGridsUnsetAndTheNextRunRebuilds
 TEST_F(SalesComparativeTest, FiltersReadTheTableWithBoundValuesWithinTheUsersCompanies) {
   SecondCompany();
   // The salesperson's code exists in both companies: one row of its view.
-  sales::Insert(conn(), "vendedores",
-                {{"cia_codigo", "02"}, {"ven_codigo", "V01"}, {"ven_nombre", "Ana"}, {"div_codigo", "01"}});
+  sales::Insert(conn(), "vendedores", {{"cia_codigo", "02"}, {"ven_codigo", "V01"}, {"ven_nombre", "Ana"},
+                                       {"div_codigo", "01"}});
   Sale(1, "2024-03-05", 100, "01", "FT");
   Sale(2, "2024-03-06", 30, "01", "FC");
   Sale(3, "2024-03-07", 1000, "02", "FT");

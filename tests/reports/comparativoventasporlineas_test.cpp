@@ -1,8 +1,9 @@
 // The sales by line comparative: amounts and quantities of both years and
 // their differences, the line and sub-line lists and filters, and lines of
 // an article missing from its view left out.
-#include "comparative_fixture.h"
 #include "reports/statistics/ucomparativoventasporlineas.h"
+
+#include "comparative_fixture.h"
 
 namespace balemo::reportstest {
 namespace {
@@ -18,11 +19,8 @@ class LinesComparativeTest : public ComparativeTest {
     // Lines A and B, each with a sub-line coded "1"; article X in A-1, Y in B-1.
     for (const auto& [lin, desc] : {std::pair{"A", "Aceites"}, {"B", "Bebidas"}}) {
       sales::Insert(conn(), "lineas", {{"cia_codigo", "01"}, {"lin_codigo", lin}, {"lin_descripcion", desc}});
-      sales::Insert(conn(), "sublineas",
-                    {{"cia_codigo", "01"},
-                     {"lin_codigo", lin},
-                     {"sbl_codigo", "1"},
-                     {"sbl_descripcion", std::string("Sub ") + lin}});
+      sales::Insert(conn(), "sublineas", {{"cia_codigo", "01"}, {"lin_codigo", lin}, {"sbl_codigo", "1"},
+                                          {"sbl_descripcion", std::string("Sub ") + lin}});
     }
     for (const auto& [art, lin] : {std::pair{"X", "A"}, {"Y", "B"}}) {
       sales::WriteArticle(conn(), {.art = art});
@@ -31,8 +29,7 @@ class LinesComparativeTest : public ComparativeTest {
     }
   }
   // An authorised invoice of one line: quantity and price of an article.
-  void Line(long long numero, const std::string& fecha, const std::string& art, double cantidad,
-            double precio) {
+  void Line(long long numero, const std::string& fecha, const std::string& art, double cantidad, double precio) {
     sales::Invoice f;
     f.key.fac = numero;
     f.fecha = fecha;

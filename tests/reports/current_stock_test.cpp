@@ -73,8 +73,12 @@ insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_
     return out;
   }
   // The file the output box wrote last.
-  std::string File() { return testkit::PreviewFile(d_.CachePath(), m().gsReportname); }
-  Strings PdfLines() { return testkit::PdfAllLines(File()); }
+  std::string File() {
+    return testkit::PreviewFile(d_.CachePath(), m().gsReportname);
+  }
+  Strings PdfLines() {
+    return testkit::PdfAllLines(File());
+  }
   static bool Has(const Strings& lines, const std::string& text) {
     return std::find(lines.begin(), lines.end(), text) != lines.end();
   }

@@ -130,8 +130,7 @@ class ProductSalesTest : public coretest::CoreTest {
     return rows;
   }
   static std::string Lista(Tfframeestadisticasinventario& f) {
-    return Shown(f.UniDBGrid1,
-                 {"art_codigo", "dfa_cantidad", "ara_existencia_articulo", "ara_costo_articulo"});
+    return Shown(f.UniDBGrid1, {"art_codigo", "dfa_cantidad", "ara_existencia_articulo", "ara_costo_articulo"});
   }
   static std::string Detalle(Tfframeestadisticasinventario& f) {
     return Shown(f.UniDBGrid2, {"codigo", "dfa_cantidad", "ara_existencia_articulo", "ara_costo_articulo"});
@@ -175,8 +174,7 @@ TEST_F(ProductSalesTest, TopIsAWholeNumberOfAtLeastOneCheckedBeforeAnyQuery) {
     const char* refused;
   } cases[] = {
       {"", kLista, ""},
-      {"5", "A1 9.00 15.00 236.00; A2 6.00 13.00 10.00; A3 6.00 2.00 23.60; A4 1.00  ; A8 1.00 1.00 5.90; ",
-       ""},
+      {"5", "A1 9.00 15.00 236.00; A2 6.00 13.00 10.00; A3 6.00 2.00 23.60; A4 1.00  ; A8 1.00 1.00 5.90; ", ""},
       // A2 and A3 sold as many: by code.
       {"2", "A1 9.00 15.00 236.00; A2 6.00 13.00 10.00; ", ""},
       {"x", "closed", "El Top debe ser un número entero mayor que cero"},
@@ -225,8 +223,7 @@ TEST_F(ProductSalesTest, TheBreakdownShowsTheCompanysStockOrTheWarehousesBySaleG
   } cases[] = {
       {0, "", "", "Compañía", kLista, "01 7.00 8.00 236.00; 02 2.00 7.00 59.00; "},
       // The division shows its company's stock.
-      {1, "", "", "División/Sucursal", nullptr,
-       "01 4.00 8.00 236.00; 02 3.00 8.00 236.00; 03 2.00 7.00 59.00; "},
+      {1, "", "", "División/Sucursal", nullptr, "01 4.00 8.00 236.00; 02 3.00 8.00 236.00; 03 2.00 7.00 59.00; "},
       {2, "", "", "Almacén", nullptr, "01 4.00 5.00 118.00; 02 3.00 3.00 236.00; 01 2.00 7.00 59.00; "},
       // A warehouse narrows the sales and the breakdown's stock, never the list's.
       {0, "01", "01", "Compañía",
@@ -298,8 +295,8 @@ TEST_F(ProductSalesTest, TheFiltersNarrowTheSalesWithTypedTextMatchedLiterally) 
       {"", "", "", "", "A2", "Estufa", "A2 6.00 13.00 10.00; "},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.cia << "/" << c.div << "/" << c.lin << "/" << c.sbl << "/" << c.art
-                                    << "/" << c.descripcion);
+    SCOPED_TRACE(testing::Message() << c.cia << "/" << c.div << "/" << c.lin << "/" << c.sbl << "/" << c.art << "/"
+                                    << c.descripcion);
     UiDriver d;
     auto& f = OpenBest(d);
     Filter(d, f, [&] {
@@ -396,9 +393,9 @@ TEST_F(ProductSalesTest, TheSpreadsheetsAreHeadedByTheirTitleOrArticleAndTheChos
   std::sort(sent.begin(), sent.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   EXPECT_EQ(sent[0].second, "DETALLE DE PRODUCTOS MAS VENDIDOS.xlsx");
   EXPECT_EQ(sent[1].second, "PRODUCTOS MAS VENDIDOS.xlsx");
-  const std::vector<std::string> filtros = {
-      "COMPAÑIA: [01] Compañía Demo, S.R.L.", "DIVISION/SUCURSAL: División Principal",
-      "ALMACEN: Almacén Principal", "Desde el 01/03/2026 hasta el 31/03/2026"};
+  const std::vector<std::string> filtros = {"COMPAÑIA: [01] Compañía Demo, S.R.L.",
+                                            "DIVISION/SUCURSAL: División Principal", "ALMACEN: Almacén Principal",
+                                            "Desde el 01/03/2026 hasta el 31/03/2026"};
   const auto detalle = testkit::Read(d.CachePath() + sent[0].first);
   const auto lista = testkit::Read(d.CachePath() + sent[1].first);
   EXPECT_EQ(lista.Row(1), std::vector<std::string>{"PRODUCTOS MAS VENDIDOS"});
@@ -407,10 +404,9 @@ TEST_F(ProductSalesTest, TheSpreadsheetsAreHeadedByTheirTitleOrArticleAndTheChos
     EXPECT_EQ(lista.Row(static_cast<int>(i) + 2), std::vector<std::string>{filtros[i]});
     EXPECT_EQ(detalle.Row(static_cast<int>(i) + 2), std::vector<std::string>{filtros[i]});
   }
-  EXPECT_EQ(detalle.Row(6),
-            (std::vector<std::string>{"Código", "Almacén", "Vendidas", "Existencia", "Costo Actual"}));
-  EXPECT_EQ(detalle.Row(7),
-            (std::vector<std::string>{"01", "Almacén Principal", "6|#,##0.00", "4|#,##0.00", "10|#,##0.00"}));
+  EXPECT_EQ(detalle.Row(6), (std::vector<std::string>{"Código", "Almacén", "Vendidas", "Existencia", "Costo Actual"}));
+  EXPECT_EQ(detalle.Row(7), (std::vector<std::string>{"01", "Almacén Principal", "6|#,##0.00", "4|#,##0.00",
+                                                       "10|#,##0.00"}));
 
   // Without filters: the title and the dates only.
   UiDriver d2;
@@ -464,8 +460,8 @@ TEST_F(ProductSalesTest, UnsoldProductsAreTheUsersStockWithoutNetSalesInCompanyA
       {"", "", "", "A7", "Lámpara", "", "01 A7 8.00 5.90 0.00; "},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.cia << "/" << c.div << "/" << c.alm << "/" << c.art << "/"
-                                    << c.descripcion << "/" << c.top);
+    SCOPED_TRACE(testing::Message() << c.cia << "/" << c.div << "/" << c.alm << "/" << c.art << "/" << c.descripcion
+                                    << "/" << c.top);
     UiDriver d;
     auto& f = OpenUnsold(d);
     d.Type(f.edittop, c.top);

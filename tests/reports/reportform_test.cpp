@@ -2,8 +2,6 @@
 // print-selection panel (nothing exported and the panel left open without
 // rows; the checked grids in order otherwise), the queries closed and the
 // menu panel opened again on close, and the printed reports' page header.
-#include "reports/common/reportform.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include "platform/report/query_rows.h"
 #include "platform/report/render.h"
 #include "reports/common/pageheader.h"
+#include "reports/common/reportform.h"
 #include "testkit/uidriver.h"
 #include "testkit/xlsxread.h"
 
@@ -51,8 +50,7 @@ class Tfprueba : public reports::ReportForm {
 class ReportFormTest : public coretest::CoreTest {};
 
 TEST_F(ReportFormTest, AnEmptyResultStopsAsTheMemberSays) {
-  Exec(conn(),
-       "insert into mensaje_sistema (codigo, descripcion) values ('NO HAY REGISTROS', 'No hay datos')");
+  Exec(conn(), "insert into mensaje_sistema (codigo, descripcion) values ('NO HAY REGISTROS', 'No hay datos')");
   struct Case {
     EmptyResult how;
     bool rows, goesOn;
@@ -148,8 +146,7 @@ TEST_F(ReportFormTest, ThePageHeaderShowsCompanyTitleFilterDateAndPage) {
 
   report::Report r;
   const double top = reports::AddPageHeader(
-      r,
-      {.compania = compania, .titulo = "VENTAS POR COMPAÑÍA", .filtro = "Desde 01/03/2026 hasta 31/03/2026"},
+      r, {.compania = compania, .titulo = "VENTAS POR COMPAÑÍA", .filtro = "Desde 01/03/2026 hasta 31/03/2026"},
       200);
   EXPECT_GE(top, 19);
   r.pageHeader.AddLabel("Descripción", 0, top, 60, 5);
@@ -168,9 +165,8 @@ TEST_F(ReportFormTest, ThePageHeaderShowsCompanyTitleFilterDateAndPage) {
   for (const auto& [n, cells] : sheet.rows)
     for (const std::string& c : sheet.Row(n)) all += c + "|";
   std::filesystem::remove_all(dir);
-  for (const char* part :
-       {"Compañía Demo, S.R.L.|", "VENTAS POR COMPAÑÍA|", "Desde 01/03/2026 hasta 31/03/2026|", "31/03/2026",
-        "Pagina:|", "Descripción|", "fila|"})
+  for (const char* part : {"Compañía Demo, S.R.L.|", "VENTAS POR COMPAÑÍA|", "Desde 01/03/2026 hasta 31/03/2026|",
+                           "31/03/2026", "Pagina:|", "Descripción|", "fila|"})
     EXPECT_NE(all.find(part), std::string::npos) << part << " in " << all;
 }
 

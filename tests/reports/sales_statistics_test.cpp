@@ -26,42 +26,18 @@ class SalesStatisticsTest : public coretest::CoreTest {
     // 01/01 credit, 01/02 cash without cost, 02/04 credit; 01/03 is not a
     // statistics location and 01/05 has no mark; the last two fall outside
     // the range or are not authorised.
-    history::WriteSale(conn(), {.cia = "01",
-                                .loc = "01",
-                                .tdo = "FT",
-                                .numero = 1,
-                                .fecha = dia,
-                                .ven = "V01",
-                                .neto = 250,
-                                .impuesto = 30,
-                                .costo = 200});
-    history::WriteSale(conn(), {.cia = "01",
-                                .loc = "02",
-                                .tdo = "FC",
-                                .numero = 2,
-                                .fecha = dia,
-                                .ven = "V02",
-                                .neto = 100,
-                                .impuesto = 10,
-                                .costo = 0});
-    history::WriteSale(conn(), {.cia = "02",
-                                .loc = "04",
-                                .tdo = "FT",
-                                .numero = 3,
-                                .fecha = dia,
-                                .ven = "V01",
-                                .neto = 400,
-                                .impuesto = 40,
-                                .costo = 300});
-    history::WriteSale(conn(),
-                       {.cia = "01", .loc = "03", .tdo = "FT", .numero = 4, .fecha = dia, .neto = 1000});
-    history::WriteSale(conn(),
-                       {.cia = "01", .loc = "05", .tdo = "FT", .numero = 5, .fecha = dia, .neto = 1000});
-    history::WriteSale(
-        conn(), {.cia = "01", .loc = "01", .tdo = "FT", .numero = 6, .fecha = "2026-03-11", .neto = 5000});
-    history::WriteSale(
-        conn(),
-        {.cia = "01", .loc = "01", .tdo = "FT", .numero = 7, .fecha = dia, .estado = "P", .neto = 5000});
+    history::WriteSale(conn(), {.cia = "01", .loc = "01", .tdo = "FT", .numero = 1, .fecha = dia, .ven = "V01",
+                                .neto = 250, .impuesto = 30, .costo = 200});
+    history::WriteSale(conn(), {.cia = "01", .loc = "02", .tdo = "FC", .numero = 2, .fecha = dia, .ven = "V02",
+                                .neto = 100, .impuesto = 10, .costo = 0});
+    history::WriteSale(conn(), {.cia = "02", .loc = "04", .tdo = "FT", .numero = 3, .fecha = dia, .ven = "V01",
+                                .neto = 400, .impuesto = 40, .costo = 300});
+    history::WriteSale(conn(), {.cia = "01", .loc = "03", .tdo = "FT", .numero = 4, .fecha = dia, .neto = 1000});
+    history::WriteSale(conn(), {.cia = "01", .loc = "05", .tdo = "FT", .numero = 5, .fecha = dia, .neto = 1000});
+    history::WriteSale(conn(), {.cia = "01", .loc = "01", .tdo = "FT", .numero = 6, .fecha = "2026-03-11",
+                                .neto = 5000});
+    history::WriteSale(conn(), {.cia = "01", .loc = "01", .tdo = "FT", .numero = 7, .fecha = dia, .estado = "P",
+                                .neto = 5000});
     m().gsciasusr = "('01','02')";
     m().gsdivsusr = "('01','02')";
     m().gslocsusr = "('01','02')";
@@ -74,13 +50,11 @@ class SalesStatisticsTest : public coretest::CoreTest {
     auto& q = f.qryventas;
     if (!q.Active()) return "closed";
     std::string rows;
-    const auto cell = [&](const char* field) {
-      return f.gridventas.Column(field)->Format(q.FieldByName(field).AsValue());
-    };
+    const auto cell = [&](const char* field) { return f.gridventas.Column(field)->Format(q.FieldByName(field).AsValue()); };
     for (q.First(); !q.Eof(); q.Next())
       rows += q.FieldByName("cia_codigo").AsString() + "/" + q.FieldByName("codigo").AsString() + " " +
-              q.FieldByName("tdo_codigo").AsString() + " " + cell("fac_neto") + " " + cell("fac_costo") +
-              " " + cell("fac_utilidad_bruta") + " " + cell("fac_margen_bruto") + "; ";
+              q.FieldByName("tdo_codigo").AsString() + " " + cell("fac_neto") + " " + cell("fac_costo") + " " +
+              cell("fac_utilidad_bruta") + " " + cell("fac_margen_bruto") + "; ";
     return rows;
   }
 
@@ -107,13 +81,11 @@ TEST_F(SalesStatisticsTest, SumsEachGroupingWithTheMarginOnCost) {
       {0, 2, "02", ""},
       // A group without cost shows no percentage, and the others still show.
       {2, 0, "01", "01/01 Todas 250.00 200.00 50.00 25.00; 01/02 Todas 100.00 0.00 100.00 ; "},
-      {1, 0, "",
-       "01/01 Todas 250.00 200.00 50.00 25.00; 01/02 Todas 100.00 0.00 100.00 ; "
-       "02/03 Todas 400.00 300.00 100.00 33.33; "},
+      {1, 0, "", "01/01 Todas 250.00 200.00 50.00 25.00; 01/02 Todas 100.00 0.00 100.00 ; "
+                 "02/03 Todas 400.00 300.00 100.00 33.33; "},
       // V01 sells in both companies: once in each, never doubled.
-      {3, 0, "",
-       "01/V01 Todas 250.00 200.00 50.00 25.00; 01/V02 Todas 100.00 0.00 100.00 ; "
-       "02/V01 Todas 400.00 300.00 100.00 33.33; "},
+      {3, 0, "", "01/V01 Todas 250.00 200.00 50.00 25.00; 01/V02 Todas 100.00 0.00 100.00 ; "
+                 "02/V01 Todas 400.00 300.00 100.00 33.33; "},
   };
   UiDriver d;
   auto& f = Open(d);
@@ -189,12 +161,9 @@ TEST_F(SalesStatisticsTest, TheExportKeepsNumbersAndHidesCostsFromAUserWithoutCo
     const char* formatoCosto;
     std::vector<std::string> row;
   } cases[] = {
-      {"#,0.00",
-       {"Compañía Demo, S.R.L.", "Crédito", "220|#,##0.00", "30|#,##0.00", "250|#,##0.00", "200|#,##0.00",
-        "50|#,##0.00", "25|#,##0.00"}},
-      {"*",
-       {"Compañía Demo, S.R.L.", "Crédito", "220|#,##0.00", "30|#,##0.00", "250|#,##0.00", "*", "*",
-        "25|#,##0.00"}},
+      {"#,0.00", {"Compañía Demo, S.R.L.", "Crédito", "220|#,##0.00", "30|#,##0.00", "250|#,##0.00", "200|#,##0.00",
+                  "50|#,##0.00", "25|#,##0.00"}},
+      {"*", {"Compañía Demo, S.R.L.", "Crédito", "220|#,##0.00", "30|#,##0.00", "250|#,##0.00", "*", "*", "25|#,##0.00"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.formatoCosto);
@@ -216,20 +185,10 @@ TEST_F(SalesStatisticsTest, TheExportKeepsNumbersAndHidesCostsFromAUserWithoutCo
 
 TEST_F(SalesStatisticsTest, OpensFromTheMenuOnTodaysSalesOfTheSessionCompany) {
   const std::string hoy = Q("select current_date");
-  history::WriteSale(conn(), {.cia = "01",
-                              .loc = "01",
-                              .tdo = "FT",
-                              .numero = 8,
-                              .fecha = hoy.substr(0, 10),
-                              .neto = 80,
-                              .costo = 40});
-  history::WriteSale(conn(), {.cia = "02",
-                              .loc = "04",
-                              .tdo = "FT",
-                              .numero = 9,
-                              .fecha = hoy.substr(0, 10),
-                              .neto = 90,
-                              .costo = 40});
+  history::WriteSale(conn(), {.cia = "01", .loc = "01", .tdo = "FT", .numero = 8, .fecha = hoy.substr(0, 10),
+                              .neto = 80, .costo = 40});
+  history::WriteSale(conn(), {.cia = "02", .loc = "04", .tdo = "FT", .numero = 9, .fecha = hoy.substr(0, 10),
+                              .neto = 90, .costo = 40});
   UiDriver d;
   auto& f = d.Open<Tfconsultaestadisticasdeventas>();
   EXPECT_EQ(Shown(f.fframeestadisticasventas1), "01/01 Todas 80.00 40.00 40.00 100.00; ");

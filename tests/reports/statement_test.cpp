@@ -2,15 +2,14 @@
 // literally, an empty access list selecting nothing, dates as parameters, and
 // each scope policy with nothing chosen, a value, a value with a quote, an
 // empty list and a company other than the session's.
-#include "reports/common/statement.h"
-
 #include <gtest/gtest.h>
 
 #include "core/abort.h"
 #include "core/accesslists.h"
 #include "core/core_fixture.h"
-#include "platform/db/schema.h"
+#include "reports/common/statement.h"
 #include "reports/common/unitcost.h"
+#include "platform/db/schema.h"
 #include "testkit/dbkit.h"
 
 namespace balemo::reportstest {
@@ -95,8 +94,9 @@ TEST_F(StatementTest, EachScopePolicyStandsInForWhatIsNotChosen) {
       {P::ChosenCompany, {.cia = "02"}, "cd"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << static_cast<int>(c.policy) << " cia=" << c.chosen.cia << " div="
-                                    << c.chosen.div << " loc=" << c.chosen.loc << " alm=" << c.chosen.alm);
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.policy) << " cia=" << c.chosen.cia
+                                    << " div=" << c.chosen.div << " loc=" << c.chosen.loc
+                                    << " alm=" << c.chosen.alm);
     EXPECT_EQ(Scoped(c.policy, c.chosen), c.rows);
   }
 }
@@ -197,9 +197,8 @@ insert into costos values ('b', 100, 18, 10, 0);
 insert into costos values ('c', 100, null, 10, null);
 )sql");
   auto cost = [&](const std::string& fila, std::initializer_list<CostFactor> factors) {
-    const std::string v =
-        testkit::Scalar(conn(), "select " + reports::UnitCost("art.ara_costo_promedio", "art", factors) +
-                                    " from costos art where fila = '" + fila + "'");
+    const std::string v = testkit::Scalar(conn(), "select " + reports::UnitCost("art.ara_costo_promedio", "art", factors) +
+                                                      " from costos art where fila = '" + fila + "'");
     if (v.empty()) return std::string("vacío");
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", std::stod(v));
@@ -222,12 +221,8 @@ TEST_F(StatementTest, TheTextWithValuesSelectsWhatTheBoundStatementSelects) {
   const std::function<void(Statement&)> cases[] = {
       [](Statement& s) { s.Equals("texto", "O'Neil"); },
       [](Statement& s) { s.Contains("texto", "50%"); },
-      [&](Statement& s) {
-        s.Line("and fecha between :dfecha and :hfecha").Date("dfecha", d).Date("hfecha", h);
-      },
-      [](Statement& s) {
-        s.Line("and texto <> 'a:p1'").In("cia_codigo", {"02", "Q'1"});
-      },
+      [&](Statement& s) { s.Line("and fecha between :dfecha and :hfecha").Date("dfecha", d).Date("hfecha", h); },
+      [](Statement& s) { s.Line("and texto <> 'a:p1'").In("cia_codigo", {"02", "Q'1"}); },
       [](Statement& s) { s.Scope(ScopePolicy::SessionCompanyUserWarehouses, {}); },
   };
   for (size_t i = 0; i < std::size(cases); ++i) {

@@ -28,9 +28,8 @@ TEST(WorkTableNameTest, PlainCodesStandAsTypedAndOthersBecomeDistinctIdentifiers
   const Case kept[] = {{"DEMO", "tbl_ventas_DEMO"}, {"ana_2", "tbl_ventas_ana_2"}, {"7", "tbl_ventas_7"}};
   for (const Case& c : kept) EXPECT_EQ(WorkTableName("tbl_ventas_", c.user), c.name) << c.user;
 
-  const char* odd[] = {"a b",    "a.b",    "a-b",  "a;drop table x", "o'neil", "a__b", "a_b",
-                       "a__5fb", "a__2eb", "peña", "a\"b",           "",       "a__",  "a_",
-                       "_",      "__"};
+  const char* odd[] = {"a b",  "a.b",  "a-b", "a;drop table x", "o'neil", "a__b", "a_b",  "a__5fb",
+                       "a__2eb", "peña", "a\"b", "",   "a__",           "a_",     "_",   "__"};
   std::set<std::string> names;
   for (const char* user : odd) {
     const std::string name = WorkTableName("tbl_ventas_", user);
