@@ -1,6 +1,8 @@
 #include "core/gridexport.h"
 
+#include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "platform/db/query.h"
 #include "platform/report/render.h"
@@ -79,13 +81,23 @@ GridReport::GridReport(const std::vector<std::string>& titleLines, const ui::Piv
   top += 2;
 
   // A column is a number column when any of its cells holds a number; its
-  // format is that of its first number.
+  // format is that of its first number. A screen format without decimals
+  // (a pivot's "0,0") that shows any amount with cents keeps the cents in
+  // the sheet, in every column of that format.
   const size_t columns = shown.widths.size();
   std::vector<std::string> formats(columns);
   std::vector<bool> numeric(columns, false);
+  std::set<std::string> withCents;
   for (const auto& row : shown.rows)
-    for (size_t c = 0; c < row.cells.size() && c < columns; ++c)
-      if (row.cells[c].isNumber && !numeric[c]) numeric[c] = true, formats[c] = row.cells[c].format;
+    for (size_t c = 0; c < row.cells.size() && c < columns; ++c) {
+      const auto& cell = row.cells[c];
+      if (!cell.isNumber) continue;
+      if (!numeric[c]) numeric[c] = true, formats[c] = cell.format;
+      if (cell.format.find('.') == std::string::npos && std::fabs(cell.value - std::round(cell.value)) > 1e-9)
+        withCents.insert(cell.format);
+    }
+  for (std::string& f : formats)
+    if (withCents.count(f)) f = "#,0.00";
 
   std::vector<std::string> names;
   for (size_t c = 0; c < columns; ++c) names.push_back("c" + std::to_string(c));
@@ -137,7 +149,8 @@ GridReport::~GridReport() = default;
 
 report::Report& GridReport::Report() { return parts_->r; }
 
-void ExportToExcel(const std::string& name, const std::vector<std::string>& titleLines, const ui::PivotShown& shown) {
+void ExportToExcel(const std::string& name, const std::vector<std::string>& titleLines,
+                   const ui::PivotShown& shown) {
   GridReport g(titleLines, shown);
   g.Report().name = name;
   std::string path;
@@ -153,7 +166,8 @@ void ExportToExcel(const std::string& name, const std::vector<std::string>& titl
   ui::SendFile(path, name + ".xlsx");
 }
 
-void ExportToExcel(const std::string& name, const std::vector<std::string>& titleLines, const ui::PivotGrid& grid) {
+void ExportToExcel(const std::string& name, const std::vector<std::string>& titleLines,
+                   const ui::PivotGrid& grid) {
   ExportToExcel(name, titleLines, grid.Shown());
 }
 

@@ -6,6 +6,7 @@
 #include "core/uunimainmodule.h"
 #include "platform/db/errors.h"
 #include "platform/db/transaction.h"
+#include "platform/report/columns.h"
 #include "platform/report/query_rows.h"
 #include "platform/report/report.h"
 #include "platform/ui/failure.h"
@@ -42,55 +43,48 @@ void TakeDate(db::Query& q, const char* field, const char* caption) {
   ui::Refuse(std::string(caption) + ": fecha no valida (" + text + ")");
 }
 
-// The report of the offers of a period: grouped by line and sub-line.
-void BuildLayout(report::Report& r) {
+}  // namespace
+
+void LayoutOffers(report::Report& r) {
+  using report::Align;
   using report::SystemValue;
   r.name = "ofertas";
   r.page = report::PageSetup::LetterLandscape();
+  constexpr double kWidth = 279.4 - 2 * 6.35;
   auto& h = r.pageHeader;
   h.AddField("cia_descripcion", 0, 0, 180, 6).Bold().Size(12);
-  h.AddLabel("Fecha:", 210, 0, 18, 5);
-  h.AddSystem(SystemValue::PrintDate, 228, 0, 36, 5);
-  h.AddLabel("Hora:", 210, 5, 18, 5);
-  h.AddSystem(SystemValue::PrintTime, 228, 5, 36, 5);
-  h.AddLabel("Pagina:", 210, 10, 18, 5);
-  h.AddSystem(SystemValue::PageNumber, 228, 10, 36, 5);
-  h.AddLabel("Reporte de Articulos en Oferta", 0, 10, 200, 7).Bold().Size(11);
-  struct Heading {
-    const char* text;
-    double left, width;
-    bool right;
+  h.AddLabel("Fecha:", kWidth - 56, 0, 18, 5);
+  h.AddSystem(SystemValue::PrintDate, kWidth - 38, 0, 38, 5);
+  h.AddLabel("Hora:", kWidth - 56, 5, 18, 5);
+  h.AddSystem(SystemValue::PrintTime, kWidth - 38, 5, 38, 5);
+  h.AddLabel("Pagina:", kWidth - 56, 10, 18, 5);
+  h.AddSystem(SystemValue::PageNumber, kWidth - 38, 10, 38, 5);
+  h.AddLabel("Reporte de Articulos en Oferta", 0, 10, 180, 7).Bold().Size(11);
+  const auto amount = [](const char* field, const char* title, const char* mask) {
+    return report::Column{.field = field, .title = title, .width = 30, .mask = mask, .align = Align::Right};
   };
-  const Heading headings[] = {{"Articulo", 0, 30, false},       {"Descripcion del artculo", 32, 90, false},
-                              {"Precio actual", 124, 28, true}, {"Precio de oferta", 154, 30, true},
-                              {"% Descto", 186, 22, true},      {"Fecha Inicio", 212, 26, false},
-                              {"Fecha Fin", 240, 26, false}};
-  for (const Heading& c : headings) {
-    auto& e = h.AddLabel(c.text, c.left, 19, c.width, 5).Bold();
-    if (c.right) e.Right();
-  }
-  h.AddLine(0, 25, 266);
+  const report::Columns list(
+      {{.field = "art_codigo", .title = "Articulo", .width = 30},
+       {.field = "art_descripcion", .title = "Descripcion del artculo"},
+       amount("ART_PRECIO", "Precio actual", "#,0.00"),
+       amount("precio_oferta", "Precio de oferta", "#,0.00"),
+       amount("porciento_descuento", "% Descto", "###,##0.00"),
+       {.field = "fecha_inicio", .title = "Fecha Inicio", .width = 22, .mask = "dd/mm/yyyy"},
+       {.field = "fecha_fin", .title = "Fecha Fin", .width = 22, .mask = "dd/mm/yyyy"}},
+      kWidth);
+  list.AddTitles(h, 19);
+  h.AddLine(0, 25, kWidth);
 
   auto& linea = r.AddGroup("lin_codigo");
   linea.header.AddLabel("Linea:", 0, 1, 16, 5).Bold();
-  linea.header.AddField("LIN_CODIGO", 17, 1, 24, 5).Bold();
-  linea.header.AddField("lin_descripcion", 42, 1, 120, 5).Bold();
+  linea.header.AddField("LIN_CODIGO", 17, 1, 28, 5).Bold();
+  linea.header.AddField("lin_descripcion", 47, 1, 120, 5).Bold().Wrap();
   auto& sublinea = r.AddGroup("sbl_codigo");
   sublinea.header.AddLabel("SubLinea:", 6, 0, 18, 5);
-  sublinea.header.AddField("SBL_CODIGO", 25, 0, 24, 5);
-  sublinea.header.AddField("sbl_descripcion", 50, 0, 120, 5);
-
-  auto& d = r.detail;
-  d.AddField("art_codigo", 0, 0, 30, 5);
-  d.AddField("art_descripcion", 32, 0, 90, 5);
-  d.AddField("ART_PRECIO", 124, 0, 28, 5).Mask("#,0.00").Right();
-  d.AddField("precio_oferta", 154, 0, 30, 5).Mask("#,0.00").Right();
-  d.AddField("porciento_descuento", 186, 0, 22, 5).Mask("###,##0.00").Right();
-  d.AddField("fecha_inicio", 212, 0, 26, 5).Mask("dd/mm/yyyy");
-  d.AddField("fecha_fin", 240, 0, 26, 5).Mask("dd/mm/yyyy");
+  sublinea.header.AddField("SBL_CODIGO", 25, 0, 28, 5);
+  sublinea.header.AddField("sbl_descripcion", 55, 0, 120, 5).Wrap();
+  list.AddValues(r.detail, 0);
 }
-
-}  // namespace
 
 Tfofertas& fofertas() { return ui::GetFormInstance<Tfofertas>(); }
 
@@ -439,7 +433,7 @@ void Tfofertas::imprimir() {
   if (qryimprimir.IsEmpty()) ui::Refuse(mm.mensajesistema("no hay registros "));
   report::QueryRows rows(qryimprimir);
   report::Report r;
-  BuildLayout(r);
+  LayoutOffers(r);
   r.SetData(&rows);
   mm.printtodevice(r, false);
 }

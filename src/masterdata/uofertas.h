@@ -82,4 +82,7 @@ class Tfofertas : public ui::Form {
 
 Tfofertas& fofertas();
 
+// The report of the offers of a period: grouped by line and sub-line.
+void LayoutOffers(report::Report& r);
+
 }  // namespace balemo::masterdata

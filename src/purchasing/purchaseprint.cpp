@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/report/columns.h"
+
 namespace balemo::purchasing {
 
 void LayoutPurchasePrint(report::Report& r, const PurchasePrint& p) {
@@ -11,7 +13,8 @@ void LayoutPurchasePrint(report::Report& r, const PurchasePrint& p) {
   r.page.SetMargins(6.35);
   constexpr double kW = 215.9 - 2 * 6.35;
   auto& ph = r.pageHeader;
-  ph.AddField("cia_descripcion", 0, 0, kW, 7).Name("cia_descripcion").Center().Bold().Size(14);
+  // The name keeps clear of the print time in the corner, centred all the same.
+  ph.AddField("cia_descripcion", 46, 0, kW - 92, 7).Name("cia_descripcion").Center().Bold().Size(14);
   ph.AddField("cia_slogan", 0, 7, kW, 5).Name("cia_slogan").Center();
   ph.AddField("loc_descripcion", 0, 12, kW, 5).Name("loc_descripcion").Center();
   ph.AddField("loc_direccion", 0, 17, kW, 5).Center();
@@ -35,9 +38,9 @@ void LayoutPurchasePrint(report::Report& r, const PurchasePrint& p) {
   auto& gh = g.header;
   gh.AddLabel("Suplidor", 0, 0, 22, 5).Bold();
   gh.AddField("sup_codigo", 22, 0, 25, 5);
-  gh.AddField("sup_nombre", 48, 0, 110, 5);
+  gh.AddField("sup_nombre", 48, 0, 155, 5);
   gh.AddLabel("Direccion", 0, 5, 22, 5).Bold();
-  gh.AddField("sup_direccion", 22, 5, 136, 5);
+  gh.AddField("sup_direccion", 22, 5, 181, 5);
   gh.AddLabel("Telefono", 0, 10, 22, 5).Bold();
   gh.AddField("sup_telefono", 22, 10, 40, 5);
   gh.AddLabel("Fax", 65, 10, 10, 5).Bold();
@@ -45,22 +48,25 @@ void LayoutPurchasePrint(report::Report& r, const PurchasePrint& p) {
   gh.AddLabel("Contacto:", 118, 10, 20, 5).Bold();
   gh.AddField("sup_contacto", 138, 10, 65, 5);
   const double top = p.documentRows ? p.documentRows(gh, 15) : 15;
+  const auto amount = [](const char* field, const char* title, const char* mask, double width) {
+    return report::Column{.field = field,
+                          .title = title,
+                          .width = width,
+                          .mask = mask,
+                          .align = report::Align::Right,
+                          .name = field};
+  };
+  const report::Columns list({{.field = "art_codigo", .title = "Codigo", .width = 25},
+                              {.field = p.descripcionField, .title = "Descripcion"},
+                              amount("dti_cantidad", "Cant", "###,##0", 18),
+                              amount("dti_costo_unitario", "Costo", "###,##0.0000", 27),
+                              amount("dti_costo_neto", "Importe", "###,##0.00", 23),
+                              amount("dti_monto_itbis", "Itbis", "###,##0.00", 23)},
+                             kW);
   gh.AddLine(0, top, kW, LineStyle::Dotted);
-  gh.AddLabel("Codigo", 0, top + 1, 25, 5).Bold();
-  gh.AddLabel("Descripcion", 27, top + 1, 80, 5).Bold();
-  gh.AddLabel("Cant", 108, top + 1, 18, 5).Bold().Right();
-  gh.AddLabel("Costo", 128, top + 1, 25, 5).Bold().Right();
-  gh.AddLabel("Importe", 155, top + 1, 25, 5).Bold().Right();
-  gh.AddLabel("Itbis", 182, top + 1, 21, 5).Bold().Right();
+  list.AddTitles(gh, top + 1);
   gh.AddLine(0, top + 7, kW, LineStyle::Dotted);
-
-  auto& d = r.detail;
-  d.AddField("art_codigo", 0, 0, 25, 5);
-  d.AddField(p.descripcionField, 27, 0, 80, 5);
-  d.AddField("dti_cantidad", 108, 0, 18, 5).Mask("###,##0").Right();
-  d.AddField("dti_costo_unitario", 128, 0, 25, 5).Name("dti_costo_unitario").Mask("###,##0.0000").Right();
-  d.AddField("dti_costo_neto", 155, 0, 25, 5).Mask("###,##0.00").Right();
-  d.AddField("dti_monto_itbis", 182, 0, 21, 5).Mask("###,##0.00").Right();
+  list.AddValues(r.detail, 0);
 
   auto& s = r.summary;
   s.AddLine(0, 1, kW, LineStyle::Dotted);
@@ -72,6 +78,7 @@ void LayoutPurchasePrint(report::Report& r, const PurchasePrint& p) {
   for (const auto& [caption, field] : sums) {
     s.AddLabel(std::string(caption) + p.moneda + "$", 120, y, 45, 5).Bold().Right();
     s.AddCalc(CalcFunc::Sum, field, 167, y, 36, 5)
+        .Size(8)
         .Name(std::string("total_") + field)
         .Mask("###,###,##0.00")
         .Right();

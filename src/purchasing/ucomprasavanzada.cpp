@@ -11,6 +11,7 @@
 #include "platform/ui/layout.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
+#include "purchasing/purchaseprint.h"
 #include "purchasing/purchasesave.h"
 #include "purchasing/supplierinvoice.h"
 #include "purchasing/uordenesdecompras.h"
@@ -591,15 +592,23 @@ void Tfcomprasavanzada::btngrabarClick() {
   ui::ShowMessage(r.message);
 }
 
-// The order's print with the invoice's data in its supplier block.
+// The order's print with the invoice's number and NCF under the supplier.
 void Tfcomprasavanzada::LayoutReport(report::Report& r, const inventory::PrintPlan& plan) {
-  LayoutOrderPrint(r, Trim(editmon_codigo.Text()), plan.heightInches, !plan.showNames);
+  LayoutPurchasePrint(r, {.moneda = Trim(editmon_codigo.Text()),
+                          .heightInches = plan.heightInches,
+                          .logo = !plan.showNames,
+                          .numeroCaption = "Numero:",
+                          .descripcionField = "art_descripcion",
+                          .documentRows = [](report::Band& gh, double top) {
+                            gh.AddLabel("Factura:", 0, top, 22, 5).Bold();
+                            gh.AddField("tri_referencia", 22, top, 90, 5);
+                            gh.AddLabel("NCF:", 118, top, 20, 5).Bold();
+                            gh.AddField("tri_ncf", 138, top, 65, 5);
+                            gh.AddLabel("Observacion", 0, top + 5, 22, 5).Bold();
+                            gh.AddField("tri_concepto", 22, top + 5, 181, 5).Wrap();
+                            return top + 11;
+                          }});
   r.name = Caption();
-  auto& gh = r.groups.front()->header;
-  gh.AddLabel("Factura:", 160, 0, 18, 5).Bold();
-  gh.AddField("tri_referencia", 178, 0, 25, 5);
-  gh.AddLabel("NCF:", 160, 5, 10, 5).Bold();
-  gh.AddField("tri_ncf", 170, 5, 33, 5);
 }
 
 }  // namespace balemo::purchasing

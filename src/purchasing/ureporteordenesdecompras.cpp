@@ -71,60 +71,71 @@ void Tfreporteordenesdecompras::UniButton1Click() {
   m.imprimirPDF(*ppReport, false);
 }
 
+namespace {
+
+using report::Align;
+using report::Column;
+
+constexpr const char* kTitulo = "Reporte de Ordenes de Compras";
+constexpr const char* kMonto = "###,###,##0.00";
+
+report::Columns OrderList(std::vector<Column> cols) {
+  report::Columns list(std::move(cols), reports::kDocumentPageWidth);
+  list.fontSize = reports::kDocumentFont;
+  return list;
+}
+
+// The order's identity: date, number and supplier.
+std::vector<Column> OrderIdentity() {
+  return {{.field = "tri_fecha", .title = "Fecha", .width = 16, .mask = "dd/mm/yyyy"},
+          {.field = "tri_codigo", .title = "Numero", .width = 14},
+          {.field = "sup_codigo", .title = "Suplidor", .width = 14},
+          {.field = "sup_nombre", .title = "Nombre Suplidor"}};
+}
+
+}  // namespace
+
 void LayoutOrderSummary(report::Report& r, const std::string& rango) {
-  using report::CalcFunc;
-  const auto g = reports::LayoutDocumentPage(r, {.titulo = "Reporte de Ordenes de Compras",
-                                                 .rango = rango,
-                                                 .rangoName = "lblFechaResumen",
-                                                 .columns = {{"Fecha", 0},
-                                                             {"Numero", 25},
-                                                             {"Suplidor", 45},
-                                                             {"Nombre Suplidor", 70},
-                                                             {"Aut.", 140},
-                                                             {"Status", 152},
-                                                             {"Total", 185}}});
-  report::Group& loc = g.location;
-  report::Group& order = g.document;
-  auto& of = order.footer;
-  of.AddField("tri_fecha", 0, 0, 24, 5).Mask("dd/mm/yyyy");
-  of.AddField("tri_codigo", 25, 0, 18, 5);
-  of.AddField("sup_codigo", 45, 0, 24, 5);
-  of.AddField("sup_nombre", 70, 0, 68, 5);
-  of.AddField("tri_ind_autorizada", 142, 0, 8, 5);
-  of.AddField("tri_estado", 155, 0, 8, 5);
-  of.AddCalc(CalcFunc::Sum, "tri_costo_neto", 165, 0, 38, 5, &order).Mask("###,###,##0.00").Right();
-  reports::LocationTotal(loc, "TOTAL", "loc_descripcion", "tri_costo_neto", 165);
+  std::vector<Column> cols = OrderIdentity();
+  cols.push_back({.field = "tri_ind_autorizada", .title = "Aut.", .width = 8});
+  cols.push_back({.field = "tri_estado", .title = "Status", .width = 10});
+  cols.push_back(
+      {.field = "tri_costo_neto", .title = "Total", .width = 23, .mask = kMonto, .align = Align::Right});
+  const report::Columns list = OrderList(std::move(cols));
+  const auto g = reports::LayoutDocumentPage(
+      r, {.titulo = kTitulo, .rango = rango, .rangoName = "lblFechaResumen", .lists = {&list}});
+  list.AddValues(g.document.footer, 0, 5, {"tri_costo_neto"});
+  list.AddTotal(g.document.footer, "tri_costo_neto", 0, &g.document);
+  reports::LocationTotal(list, g.location, "TOTAL", "loc_descripcion", "tri_costo_neto");
 }
 
 void LayoutOrderDetail(report::Report& r, const std::string& rango) {
-  using report::CalcFunc;
-  const auto g = reports::LayoutDocumentPage(r, {.titulo = "Reporte de Ordenes de Compras",
-                                                 .rango = rango,
-                                                 .rangoName = "lblfecha",
-                                                 .columns = {{"Fecha", 0},
-                                                             {"Numero", 22},
-                                                             {"Articulo", 40},
-                                                             {"Descripcion", 62},
-                                                             {"Cant. Orden", 120},
-                                                             {"Costo", 142},
-                                                             {"Total", 162},
-                                                             {"Cant. Recibida", 180}}});
-  report::Group& loc = g.location;
-  report::Group& order = g.document;
-  auto& oh = order.header;
-  oh.AddField("tri_fecha", 0, 0, 20, 5).Mask("dd/mm/yyyy");
-  oh.AddField("tri_codigo", 22, 0, 16, 5);
-  oh.AddField("sup_codigo", 40, 0, 20, 5);
-  oh.AddField("sup_nombre", 62, 0, 100, 5);
-  auto& d = r.detail;
-  d.AddField("art_codigo", 40, 0, 20, 5);
-  d.AddField("art_descripcion", 62, 0, 56, 5);
-  d.AddField("dti_cantidad", 120, 0, 20, 5).Mask("###,##0.00").Right();
-  d.AddField("dti_costo_unitario", 142, 0, 18, 5).Mask("#,###,##0.00").Right();
-  d.AddField("dti_costo_neto", 162, 0, 18, 5).Mask("##,###,##0.00").Right();
-  d.AddField("dti_cantidad_recibida", 182, 0, 20, 5).Mask("#,0.00").Right();
-  order.footer.AddCalc(CalcFunc::Sum, "dti_costo_neto", 142, 0, 38, 5, &order).Mask("###,###,##0.00").Right();
-  reports::LocationTotal(loc, "TOTAL", "loc_descripcion", "dti_costo_neto", 142);
+  const report::Columns order = OrderList(OrderIdentity());
+  const report::Columns lines = OrderList(
+      {{.field = "art_codigo", .title = "Articulo", .width = 24},
+       {.field = "art_descripcion", .title = "Descripcion"},
+       {.field = "dti_cantidad",
+        .title = "Cant. Orden",
+        .width = 17,
+        .mask = "###,##0.00",
+        .align = Align::Right},
+       {.field = "dti_costo_unitario",
+        .title = "Costo",
+        .width = 21,
+        .mask = "#,###,##0.00",
+        .align = Align::Right},
+       {.field = "dti_costo_neto", .title = "Total", .width = 23, .mask = kMonto, .align = Align::Right},
+       {.field = "dti_cantidad_recibida",
+        .title = "Cant. Recibida",
+        .width = 17,
+        .mask = "#,0.00",
+        .align = Align::Right}});
+  const auto g = reports::LayoutDocumentPage(
+      r, {.titulo = kTitulo, .rango = rango, .rangoName = "lblfecha", .lists = {&order, &lines}});
+  order.AddValues(g.document.header, 0);
+  lines.AddValues(r.detail, 0);
+  lines.AddTotal(g.document.footer, "dti_costo_neto", 0, &g.document);
+  reports::LocationTotal(lines, g.location, "TOTAL", "loc_descripcion", "dti_costo_neto");
 }
 
 }  // namespace balemo::purchasing

@@ -69,7 +69,8 @@ TEST_F(GridExportTest, APivotGridGoesOutAsShownWithNumbersAndBoldTotals) {
     core::ExportToExcel("VENTAS POR VENDEDORES", {"VENTAS POR VENDEDORES"}, f.ptVEN);
   });
   const testkit::Sheet s = Sent(d, "VENTAS POR VENDEDORES.xlsx");
-  const std::string n = "|#,##0";
+  // The pivot shows whole amounts; the sheet keeps their cents.
+  const std::string n = "|#,##0.00";
   const std::vector<std::vector<std::string>> want = {
       {"VENTAS POR VENDEDORES"},
       {"COMPAÑIA", "VENDEDOR", "Enero", "Febrero", "Total general"},

@@ -8,6 +8,8 @@
 #include "core/menucommands.h"
 #include "masterdata/masterdataforms.h"
 #include "masterdata/uofertas.h"
+#include "platform/report/query_rows.h"
+#include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::coretest {
@@ -350,6 +352,14 @@ TEST_F(OffersTest, TheReportListsThePeriodsOffersByLineAndSubLine) {
                         "Clavo de acero", "200.00", "180.00", "10.00", "01/03/2024", "31/03/2024"})
     EXPECT_NE(std::string::npos, text.find(s)) << s << "\n" << text;
   EXPECT_LT(text.find("Linea: L1"), text.find("Linea: L2"));
+  {
+    // Every title over its column and every value in its box, with the widest rows too.
+    report::QueryRows rows(f.qryimprimir);
+    report::Report r;
+    masterdata::LayoutOffers(r);
+    r.SetData(&rows);
+    EXPECT_EQ(testkit::LayoutProblems(r, false), std::vector<std::string>{});
+  }
   // B's offer is of another period.
   EXPECT_EQ(std::string::npos, text.find("galvanizado"));
 

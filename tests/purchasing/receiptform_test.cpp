@@ -11,12 +11,14 @@
 #include "core/menucommands.h"
 #include "core/ushowimpresion.h"
 #include "inventory/posting/decision.h"
+#include "platform/report/render.h"
 #include "platform/ui/session.h"
 #include "purchasing/purchasesave.h"
 #include "purchasing/purchasingforms.h"
 #include "purchasing/ucomprasavanzada.h"
 #include "purchasing_fixture.h"
 #include "testkit/articlepick.h"
+#include "testkit/reportcheck.h"
 
 namespace balemo::purchasingtest {
 namespace {
@@ -570,6 +572,10 @@ TEST_F(ReceiptFormTest, PrintsTheSavedPurchaseWithItsInvoice) {
   ASSERT_TRUE(f_->ppReport1);
   EXPECT_EQ(f_->ppReport1->Find("dti_costo_unitario").mask, "###,##0.0000");
   EXPECT_TRUE(d_.Form<core::Tfshowimpresion>().Showing());
+  // Every text in its box, and the NCF whole inside the page even as long as its column holds.
+  EXPECT_EQ(report::PdfLayoutProblems(*f_->ppReport1), V{});
+  for (const std::string& problem : testkit::LayoutProblems(*f_->ppReport1, false))
+    EXPECT_EQ(problem.find("(tri_ncf)"), std::string::npos) << problem;
   // Unlike the other inventory documents, a purchase print leaves no audit row.
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado where proceso = 'impresion'"), "0");
   Exec(conn(),

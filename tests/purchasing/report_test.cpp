@@ -10,6 +10,7 @@
 #include "platform/report/report_fixture.h"
 #include "purchasing/ureporteordenesdecompras.h"
 #include "purchasing_fixture.h"
+#include "testkit/reportcheck.h"
 
 namespace balemo::purchasingtest {
 namespace {
@@ -163,14 +164,17 @@ TEST_F(OrderReportTest, BothLayoutsPrintOneGroupAndOneTotalPerLocation) {
     d_.Click(f_->UniButton1);
     ASSERT_TRUE(f_->ppReport);
     const auto texts = report::testing::Texts(report::testing::Lay(*f_->ppReport));
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "TOTAL"), 2);
+    const auto total = [](const std::string& t) { return t.rfind("TOTAL ", 0) == 0; };
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), total), 2);
     // Location 01: 25 + 7 + 100 = 132; location 02: 12.
-    const auto at = std::find(texts.begin(), texts.end(), "TOTAL");
+    const auto at = std::find(texts.begin(), texts.end(), "TOTAL Oficina Principal");
     ASSERT_NE(at, texts.end());
     EXPECT_NE(std::find(at, texts.end(), "132.00"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "12.00"), texts.end());
     const std::string rango = "Desde el " + Ddmmyyyy(hoy_.AddDays(-7)) + " hasta el " + Ddmmyyyy(hoy_);
     EXPECT_EQ(f_->ppReport->Find(formato == 0 ? "lblFechaResumen" : "lblfecha").text, rango);
+    // Column titles apart and every value in its box, with the widest rows too.
+    EXPECT_EQ(testkit::LayoutProblems(*f_->ppReport, false), V{});
   }
 }
 

@@ -15,6 +15,7 @@
 #include "receivables/receivablesforms.h"
 #include "receivables/reports/ur_recibosdecobradores.h"
 #include "testkit/receivableskit.h"
+#include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::receivablestest {
@@ -213,6 +214,8 @@ TEST_F(CollectorReportTest, EachCollectorHasItsPageAndTheTotalsAddUp) {
   EXPECT_EQ(after("TOTAL COBRADOR:"), (Strings{"125.00", "4,000.00"}));
   EXPECT_EQ(after("TOTAL GENERAL:"), (Strings{"4,125.00"}));
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Mario O'Neil"), texts.end());
+  // Every title over its column and every value in its box, with the widest rows too.
+  EXPECT_EQ(testkit::LayoutProblems(*f_->ppReport1, false), Strings{});
 }
 
 }  // namespace

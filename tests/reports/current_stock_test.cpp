@@ -16,6 +16,7 @@
 #include "reports/stock/ureporteinventarioactual.h"
 #include "stock_fixture.h"
 #include "testkit/pdftext.h"
+#include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
 #include "testkit/xlsxread.h"
 
@@ -258,6 +259,8 @@ TEST_F(CurrentStockTest, TheXlsxHoldsTheSameLinesAndTotals) {
   // Not grouped by line: no line or sub-line bands.
   for (const std::string& row : rows) EXPECT_EQ(row.find("Ferretería"), std::string::npos) << row;
   EXPECT_EQ(Audit("impresioninvactual"), 1);
+  // Every figure and total under its own title, in the sheet and on the page.
+  EXPECT_EQ(testkit::LayoutProblems(*f_->ppReport1, true), Strings{});
 }
 
 TEST_F(CurrentStockTest, TheReadLeavesTheStatementWithItsValuesAndTheFileTheChosenKeys) {

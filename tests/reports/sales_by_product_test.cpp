@@ -12,6 +12,7 @@
 #include "reports/sales/uventasporproductos.h"
 #include "testkit/historykit.h"
 #include "testkit/pdftext.h"
+#include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::reportstest {
@@ -148,6 +149,7 @@ TEST_F(SalesByProductTest, TheThreeLayoutsWithTheirMasks) {
                             [](const std::string& l) { return l.find("Reporte de Ventas por Producto") != l.npos; }));
     EXPECT_TRUE(Has(p, "Desde el 10/03/2026 hasta el 10/03/2026")) << All(p);
     for (const auto& l : c.lines) EXPECT_TRUE(Has(p, l)) << l << "\n" << All(p);
+    EXPECT_EQ(testkit::LayoutProblems(*f_->reporte, false), Lines{});
   }
 }
 

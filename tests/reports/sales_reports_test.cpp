@@ -327,6 +327,8 @@ TEST_F(SalesReportsTest, CommissionsByDocumentTypeAndBaseWithTheFourFooterLines)
     for (const auto& l : c.v01) EXPECT_TRUE(Shows(pages[0], l)) << l << "\n" << All(pages[0]);
     for (const auto& l : c.v02) EXPECT_TRUE(Shows(pages[1], l)) << l << "\n" << All(pages[1]);
     EXPECT_EQ(Shows(pages[0], "ITBIS Incluido"), c.itbis);
+    // The period heading whole beside the group and the tax note, every column apart.
+    EXPECT_EQ(testkit::LayoutProblems(*f.reporteDocumento, false), Lines{});
   }
 }
 

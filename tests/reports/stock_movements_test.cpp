@@ -14,6 +14,7 @@
 #include "reports/reportsforms.h"
 #include "reports/stock/ureportemovimientosporproductos.h"
 #include "testkit/pdftext.h"
+#include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::reportstest {
@@ -154,6 +155,8 @@ TEST_F(StockMovementsTest, TheOpeningBalanceIsTheLastClosingBeforeTheRangeOrZero
   EXPECT_EQ(Count(p, "Norte Balance al 01/03/2026 0.00"), 1) << All(p);
   EXPECT_EQ(Count(p, "Mas B.I. 3.00"), 1) << All(p);
   EXPECT_EQ(Count(p, "Existencia Actual: 42.00"), 1) << All(p);
+  // Every text in its box and apart from the others, with the widest rows too.
+  EXPECT_EQ(testkit::LayoutProblems(*f_->repMovimientos, false), Lines{});
 }
 
 TEST_F(StockMovementsTest, AChosenWarehouseOrLocationNarrowsTheLines) {

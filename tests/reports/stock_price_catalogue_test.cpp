@@ -17,6 +17,7 @@
 #include "reports/stock/ureporteexistenciapreciocosto.h"
 #include "stock_fixture.h"
 #include "testkit/pdftext.h"
+#include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
 #include "testkit/xlsxread.h"
 
@@ -52,9 +53,7 @@ update articulos_almacen set ara_costo_estandar = 95 where cia_codigo = '01' and
     return out;
   }
   // The file of the last print.
-  std::string LastFile() {
-    return testkit::PreviewFile(d_.CachePath(), m().gsReportname);
-  }
+  std::string LastFile() { return testkit::PreviewFile(d_.CachePath(), m().gsReportname); }
   // Each page's printed lines.
   std::vector<Strings> Pages() {
     std::vector<Strings> out;
@@ -155,7 +154,9 @@ TEST_F(PriceCatalogueTest, PrintsCostsAndPricesPerWarehouseAndStarsForAUserWhoMa
     EXPECT_TRUE(Shows(pages[0], "Compañía Demo, S.R.L.")) << testing::PrintToString(pages[0]);
     EXPECT_TRUE(Shows(pages[0], "Reporte de Existencias, Precios y Costos"));
     // "Agrupar por linea" orders only (A4 has no line): no line or sub-line bands.
-    EXPECT_EQ(Body("ACTUAL CON ITBIS"), c.lines);
+    EXPECT_EQ(Body("ACTUAL ITBIS MINIMO"), c.lines) << testing::PrintToString(pages[0]);
+    // Every caption whole ("EXISTENCIA", not "XISTENCIA"), also with the widest rows.
+    EXPECT_EQ(testkit::LayoutProblems(*f.ppReport1, false), Strings{});
   }
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), "0");
 }
@@ -212,12 +213,19 @@ TEST_F(PriceCatalogueTest, XlsxCarriesTheSameRowsWithStarsInPlaceOfHiddenCosts) 
   const auto a4 =
       std::find_if(rows.begin(), rows.end(), [](const Strings& r) { return !r.empty() && r[0] == "A4"; });
   ASSERT_NE(a4, rows.end()) << testing::PrintToString(rows);
-  EXPECT_EQ(*a4, (Strings{"A4", "Destornillador", "R-4", "3|#,##0.00", "*", "*", "0|#,##0.00", "%",
-                          "10|#,##0.00", "0|#,##0.00", "%", "10|#,##0.00", "10|#,##0.00"}));
-  EXPECT_NE(
-      std::find(rows.begin(), rows.end(), (Strings{"Total", "Almacén Norte", "2|#,##0", "Articulo(s)"})),
-      rows.end())
+  // A margin is one cell, its percent sign in the cell's format, so every
+  // figure after it stays under its own title.
+  EXPECT_EQ(*a4, (Strings{"A4", "Destornillador", "R-4", "3|#,##0.00", "*", "*", "0|#,##0.00\"%\"",
+                          "10|#,##0.00", "0|#,##0.00\"%\"", "10|#,##0.00", "10|#,##0.00"}));
+  const auto titles =
+      std::find_if(rows.begin(), rows.end(), [](const Strings& r) { return !r.empty() && r[0] == "CODIGO"; });
+  ASSERT_NE(titles, rows.end()) << testing::PrintToString(rows);
+  EXPECT_EQ(titles->size(), a4->size()) << "a title over every figure";
+  EXPECT_EQ(titles->back(), "PRECIO ACTUAL");
+  EXPECT_NE(std::find(rows.begin(), rows.end(), (Strings{"Total Almacén Norte", "2|#,##0", "Articulo(s)"})),
+            rows.end())
       << testing::PrintToString(rows);
+  EXPECT_EQ(testkit::LayoutProblems(*f.ppReport1, true), Strings{});
 }
 
 TEST_F(PriceCatalogueTest, AWarehouseThatFitsOnAPageDoesNotBreakAcrossTwo) {
@@ -349,6 +357,7 @@ TEST_F(PriceCatalogueTest, TheCatalogueCountsPerLineAndSubLineOnlyWhenGroupedByL
     // The title as it has always been printed.
     EXPECT_TRUE(Shows(pages[0], "Repote de productos"));
     EXPECT_EQ(Body("CODIGO DESCRIPCION REFERENCIA PRECIO DET. PRECIO P.M."), c.lines);
+    EXPECT_EQ(testkit::LayoutProblems(*f.ppReport1, true), Strings{});
   }
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), "0");
 }

@@ -17,6 +17,7 @@
 #include "reports/reportsforms.h"
 #include "reports/stock/ureporteexistenciayprecio.h"
 #include "stock_fixture.h"
+#include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::reportstest {
@@ -102,6 +103,7 @@ TEST_F(StockPrintTest, PrintsTheStockThePriceAndTheProductCountOfEachWarehouse) 
   EXPECT_EQ(After(texts, "0.01"), (Strings{"5.00"}));
   EXPECT_EQ(After(texts, "10.00"), (Strings{"150.00", "Total"}));
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "Almacén Sur"), 0);
+  EXPECT_EQ(testkit::LayoutProblems(*f.ppReport1, true), Strings{});
 }
 
 TEST_F(StockPrintTest, TheSalespeoplesListPrintsTheCostRaisedByBothMarkupsUnderPrice) {

@@ -13,6 +13,7 @@
 #include "reports/reportsforms.h"
 #include "reports/stock/ureportetransaccionesinventario.h"
 #include "testkit/pdftext.h"
+#include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::reportstest {
@@ -294,9 +295,7 @@ values ('01', :loc, 'DC', :num, 1, '01', :art, 1, :neto))sql");
     return out;
   }
   // The printed lines of the last print, all pages together.
-  V Printed() {
-    return testkit::PdfAllLines(testkit::PreviewFile(d_.CachePath(), m().gsReportname));
-  }
+  V Printed() { return testkit::PdfAllLines(testkit::PreviewFile(d_.CachePath(), m().gsReportname)); }
   static bool Has(const V& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
@@ -538,6 +537,22 @@ TEST_F(TransactionReportTest, PurchasesSummaryNetsTheReturnsOfTheSameChoiceColum
   // CO-1 and CL-1 share the number and follow each other: two documents.
   EXPECT_TRUE(Shows(lines, "S1 Ferretería Ochoa 100.00 10.00 90.00 16.20 106.20"));
   EXPECT_TRUE(Shows(lines, "S2 Cementos del Cibao 50.00 0.00 50.00 9.00 59.00"));
+}
+
+// Every layout of the three modes keeps each text in its box and apart from
+// the others, dates with their four-digit years included, with the widest rows.
+TEST_F(TransactionReportTest, EveryLayoutKeepsItsTextsInTheirBoxes) {
+  for (const char* item : {"Entradasysalidasdeproductos2", "ransferencias3", "Compras5"})
+    for (int formato : {0, 1}) {
+      SCOPED_TRACE(std::string(item) + "/" + std::to_string(formato));
+      Command(item);
+      Reset();
+      d_.Choose(f_->framefiltro.cbFormato, formato);
+      d_.ChooseKey(f_->framefiltro.dbltipodocmto, std::string(item) == "ransferencias3" ? "TE" : "");
+      Print();
+      ASSERT_TRUE(f_->ppReport);
+      EXPECT_EQ(testkit::LayoutProblems(*f_->ppReport, false), V{});
+    }
 }
 
 TEST_F(TransactionReportTest, PurchasesDetailReadsNoReturnsAndPrintsNoNet) {

@@ -72,10 +72,14 @@ void Columns::AddTitles(Band& b, double top, double height) const {
   }
 }
 
-void Columns::AddValues(Band& b, double top, double height) const {
+void Columns::AddValues(Band& b, double top, double height,
+                        std::initializer_list<std::string_view> skip) const {
   for (size_t i = 0; i < cols_.size(); ++i) {
     const Column& c = cols_[i];
     if (c.field.empty()) continue;
+    bool skipped = false;
+    for (std::string_view k : skip) skipped |= Index(k) == i;
+    if (skipped) continue;
     Element& e = Place(b.AddField(c.field, 0, top, 0, height), i).Mask(c.mask).Wrap(c.wrap);
     if (!c.name.empty()) e.Name(c.name);
   }
@@ -104,6 +108,17 @@ Element& Columns::AddVariable(Band& b, std::string_view key, std::string name, d
                               double height) const {
   const size_t i = Index(key);
   return Place(b.AddVariable(std::move(name), 0, top, 0, height), i).Mask(cols_[i].mask);
+}
+
+Element& Columns::AddLabelBefore(Band& b, std::string_view key, std::string text, double top,
+                                 double height) const {
+  const size_t i = Index(key);
+  if (i == 0) throw ReportError("La columna \"" + std::string(key) + "\" no tiene columnas a su izquierda");
+  Element& e = Place(b.AddLabel(std::move(text), 0, top, 0, height), 0);
+  e.width = left_[i - 1] + width_[i - 1] - left_[0];
+  e.align = Align::Left;
+  e.column = -1;
+  return e;
 }
 
 Element& Columns::AddLabelAcross(Band& b, std::string_view first, std::string_view last, std::string text,

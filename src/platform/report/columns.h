@@ -4,6 +4,7 @@
 // values and totals placed through the list share their column's box, so a
 // title always stands over its values (on the page and in a spreadsheet) and
 // no two columns can overlap or pass the row's width.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,8 +51,10 @@ class Columns {
 
   // Every title, bold, at `top`.
   void AddTitles(Band& b, double top, double height = 5) const;
-  // Every column that has a field, as the detail prints it, at `top`.
-  void AddValues(Band& b, double top, double height = 5) const;
+  // Every column that has a field, as the detail prints it, at `top`; the
+  // columns named in `skip` stay out (a band that sums them instead).
+  void AddValues(Band& b, double top, double height = 5,
+                 std::initializer_list<std::string_view> skip = {}) const;
   // A total of the column's field, in its box with its mask and alignment.
   Element& AddTotal(Band& b, std::string_view key, double top, const Group* reset = nullptr,
                     CalcFunc func = CalcFunc::Sum, double height = 5) const;
@@ -59,6 +62,9 @@ class Columns {
   Element& AddField(Band& b, std::string_view key, std::string field, double top, double height = 5) const;
   Element& AddLabel(Band& b, std::string_view key, std::string text, double top, double height = 5) const;
   Element& AddVariable(Band& b, std::string_view key, std::string name, double top, double height = 5) const;
+  // A label across every column left of `key`: the caption of a total.
+  Element& AddLabelBefore(Band& b, std::string_view key, std::string text, double top,
+                          double height = 5) const;
   // A label across the columns from `first` to `last`.
   Element& AddLabelAcross(Band& b, std::string_view first, std::string_view last, std::string text,
                           double top, double height = 5) const;

@@ -59,6 +59,21 @@ int CaptionWidth(const std::string& text) {
   return static_cast<int>(w + 0.999);
 }
 
+int DateEditWidth() {
+  // Borders 1 + 1, padding 9 on the left and 32 on the right for the button.
+  return CaptionWidth("00/00/0000") + 2 + 9 + 32;
+}
+
+namespace {
+
+// A control's width in the layout: a date box asked narrower than its date
+// gets the date's width, and the row goes on after it.
+int Fitting(const Control& c, int width) {
+  return dynamic_cast<const DateEdit*>(&c) ? std::max(width, DateEditWidth()) : width;
+}
+
+}  // namespace
+
 Layout::Layout(const LayoutMetrics& m) : m_(m), left_(m.left), maxRight_(m.left), labelWidth_(m.labelWidth) {}
 
 int Layout::Top() const { return (open_ ? rowBottom_ + m_.rowGap : m_.top) + gap_; }
@@ -102,7 +117,7 @@ void Layout::WidenLabels(const Control& label) {
 }
 
 Layout& Layout::Row(Control& label, Control& control, int width) {
-  const int w = width > 0 ? width : m_.controlWidth;
+  const int w = Fitting(control, width > 0 ? width : m_.controlWidth);
   WidenLabels(label);
   const int top = StartRow(Top(), m_.rowHeight);
   const int x = left_ + labelWidth_ + m_.labelGap;
@@ -119,7 +134,7 @@ Layout& Layout::Row(Control& label, Control& control, int width) {
 }
 
 Layout& Layout::Row(Control& control, int width, int height) {
-  const int w = width > 0 ? width : m_.controlWidth;
+  const int w = Fitting(control, width > 0 ? width : m_.controlWidth);
   const int h = height > 0 ? height : m_.rowHeight;
   const int top = StartRow(Top(), h);
   const int x = left_ + labelWidth_ + m_.labelGap;
@@ -145,7 +160,7 @@ Layout& Layout::Fields(std::initializer_list<Field> fields) {
   StartRow(controlTop, m_.rowHeight);
   int x = left_;
   for (const Field& f : fields) {
-    const int w = f.width > 0 ? f.width : m_.controlWidth;
+    const int w = Fitting(f.control, f.width > 0 ? f.width : m_.controlWidth);
     Place(f.label, x, top, w, m_.labelHeight);
     Place(f.control, x, controlTop, w, m_.rowHeight);
     SetCaptionLabel(f.control, f.label);
@@ -164,7 +179,7 @@ Layout& Layout::Beside(Control& control, int width, int height) {
   const int h = height > 0 ? height : m_.rowHeight;
   if (!open_) return Line(control, width, h);
   const int x = lineRight_ + (lineRight_ > left_ ? m_.columnGap : 0);
-  const int w = width > 0 ? width : RightEdge() - x;
+  const int w = Fitting(control, width > 0 ? width : RightEdge() - x);
   Place(control, x, lineTop_ + (lineHeight_ - h) / 2, w, h);
   // What stands beside a control of the column moves with it.
   if (labelRow_) controls_.push_back(&control);

@@ -22,10 +22,14 @@ class Control;
 // little on the wide side so that a caption measured to fit does fit.
 int CaptionWidth(const std::string& text);
 
+// The narrowest a date box may be and still show a whole date: its text,
+// the padding and the calendar button the browser draws inside it.
+int DateEditWidth();
+
 struct LayoutMetrics {
-  int left = 10;  // where the first column starts
-  int top = 10;   // where the first row of every column starts
-  int right = 0;  // right edge for spans and AtEnd (0: none given)
+  int left = 10;         // where the first column starts
+  int top = 10;          // where the first row of every column starts
+  int right = 0;         // right edge for spans and AtEnd (0: none given)
   int labelWidth = 150;  // at least: a longer caption widens the column
   int labelHeight = 22;
   int labelGap = 10;  // from a label to its control: across, or down when the label is above

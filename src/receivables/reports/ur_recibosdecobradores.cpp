@@ -2,6 +2,7 @@
 
 #include "core/daterange.h"
 #include "core/uunimainmodule.h"
+#include "platform/report/columns.h"
 #include "platform/util/parse.h"
 #include "reports/common/pageheader.h"
 #include "reports/common/statement.h"
@@ -17,76 +18,65 @@ constexpr double kPageWidth = 215.9 - 2 * kMargin;
 
 void LayoutCollectorReceipts(report::Report& r, const std::string& compania, const std::string& periodo,
                              const std::string& estado) {
-  using report::CalcFunc;
   using report::LineStyle;
   r.page = report::PageSetup::Letter();
   r.page.SetMargins(kMargin);
   r.name = "Recibos por cobradores";
   double top = reports::AddPageHeader(
-      r, {.compania = compania, .titulo = "Recibos por cobradores", .filtro = periodo}, kPageWidth);
+      r, {.compania = compania, .titulo = "Recibos por cobradores", .filtro = periodo, .hora = true},
+      kPageWidth);
   auto& ph = r.pageHeader;
-  ph.AddLabel("Hora:", kPageWidth - 53, 10, 15, 3);
-  ph.AddSystem(report::SystemValue::PrintTime, kPageWidth - 38, 10, 38, 3);
   ph.AddField("loc_descripcion", 0, top, 120, 5).Bold();
   ph.AddLabel(estado, 125, top, kPageWidth - 125, 5).Name("lblestado");
   top += 6;
   ph.AddLine(0, top, kPageWidth);
-  for (const auto& [title, left] : std::initializer_list<std::pair<const char*, double>>{{"Tipo", 0},
-                                                                                         {"Trs.", 12},
-                                                                                         {"No.Manual", 26},
-                                                                                         {"Cliente", 48},
-                                                                                         {"Nombre", 68},
-                                                                                         {"Tipo", 130},
-                                                                                         {"Factura", 142},
-                                                                                         {"Pagare", 160},
-                                                                                         {"Monto", 185}})
-    ph.AddLabel(title, left, top + 1, 0, 5).Bold();
+  constexpr const char* kMonto = "###,###,##0.00";
+  const report::Columns list(
+      {{.field = "tdo_codigo", .title = "Tipo", .width = 10},
+       {.field = "cre_codigo", .title = "Trs.", .width = 14},
+       {.field = "crd_numero_manual", .title = "No.Manual", .width = 18},
+       {.field = "clt_codigo", .title = "Cliente", .width = 18},
+       {.field = "clt_nombres", .title = "Nombre"},
+       {.field = "tdo_codigo_referencia", .title = "Tipo", .width = 10},
+       {.field = "cxc_codigo_referencia", .title = "Factura", .width = 16},
+       {.field = "pag_codigo_referencia", .title = "Pagare", .width = 13},
+       {.field = "crd_monto", .title = "Monto", .width = 28, .mask = kMonto, .align = report::Align::Right}},
+      kPageWidth);
+  list.AddTitles(ph, top + 1);
   ph.AddLine(0, top + 7, kPageWidth);
+  // A total's caption across the reference columns, its sum under "Monto".
+  const auto total = [&list](report::Band& b, const char* caption, double y, const report::Group* reset,
+                             const char* name) -> report::Element& {
+    list.AddLabelAcross(b, "tdo_codigo_referencia", "pag_codigo_referencia", caption, y).Bold();
+    return list.AddTotal(b, "crd_monto", y, reset).Name(name);
+  };
+  const double referencias = list.Left("tdo_codigo_referencia");
 
   auto& cobrador = r.AddGroup("cob_codigo");
   cobrador.name = "cobrador";
   cobrador.newPage = true;
   cobrador.header.AddLabel("COBRADOR:", 0, 0, 25, 6).Bold();
-  cobrador.header.AddField("cob_codigo", 26, 0, 20, 6).Bold();
-  cobrador.header.AddField("cob_nombre", 48, 0, 120, 6).Bold();
-  cobrador.footer.AddLine(120, 0, kPageWidth - 120);
-  cobrador.footer.AddLabel("TOTAL COBRADOR:", 120, 1, 40, 5).Bold();
-  cobrador.footer.AddCalc(CalcFunc::Sum, "crd_monto", 160, 1, kPageWidth - 160, 5, &cobrador)
-      .Name("total_cobrador")
-      .Mask("##,###,##0.00")
-      .Right()
-      .Bold();
+  cobrador.header.AddField("cob_codigo", 26, 0, 28, 6).Bold();
+  cobrador.header.AddField("cob_nombre", 56, 0, 120, 6).Bold().Wrap();
+  cobrador.footer.AddLine(referencias, 0, kPageWidth - referencias);
+  total(cobrador.footer, "TOTAL COBRADOR:", 1, &cobrador, "total_cobrador").Bold();
   auto& tipo = r.AddGroup("tdo_codigo");
   tipo.keepTogether = true;
   auto& recibo = r.AddGroup("cre_codigo");
   recibo.name = "recibo";
   recibo.keepTogether = true;
-  recibo.header.AddField("tdo_codigo", 0, 0, 11, 5);
-  recibo.header.AddField("cre_codigo", 12, 0, 13, 5);
-  recibo.header.AddField("cre_fecha", 26, 0, 22, 5).Mask("dd/mm/yyyy");
-  recibo.footer.AddLine(140, 0, kPageWidth - 140);
-  recibo.footer.AddLabel("TOTAL RECIBO:", 120, 1, 40, 5);
-  recibo.footer.AddCalc(CalcFunc::Sum, "crd_monto", 160, 1, kPageWidth - 160, 5, &recibo)
-      .Name("total_recibo")
-      .Mask("##,###,##0.00")
-      .Right();
+  // The receipt's line: its type, number and date.
+  list.AddValues(recibo.header, 0, 5,
+                 {"crd_numero_manual", "clt_codigo", "clt_nombres", "tdo_codigo_referencia",
+                  "cxc_codigo_referencia", "pag_codigo_referencia", "crd_monto"});
+  list.AddField(recibo.header, "crd_numero_manual", "cre_fecha", 0).Mask("dd/mm/yyyy");
+  recibo.footer.AddLine(referencias, 0, kPageWidth - referencias);
+  total(recibo.footer, "TOTAL RECIBO:", 1, &recibo, "total_recibo").Bold(false);
 
-  auto& d = r.detail;
-  d.AddField("crd_numero_manual", 26, 0, 20, 5);
-  d.AddField("clt_codigo", 48, 0, 19, 5);
-  d.AddField("clt_nombres", 68, 0, 60, 5);
-  d.AddField("tdo_codigo_referencia", 130, 0, 11, 5);
-  d.AddField("cxc_codigo_referencia", 142, 0, 16, 5);
-  d.AddField("pag_codigo_referencia", 160, 0, 10, 5);
-  d.AddField("crd_monto", 170, 0, kPageWidth - 170, 5).Mask("###,###,##0.00").Right();
+  list.AddValues(r.detail, 0, 5, {"tdo_codigo", "cre_codigo"});
 
-  r.summary.AddLine(120, 0, kPageWidth - 120, LineStyle::Double);
-  r.summary.AddLabel("TOTAL GENERAL:", 120, 2, 40, 5).Bold();
-  r.summary.AddCalc(CalcFunc::Sum, "crd_monto", 160, 2, kPageWidth - 160, 5)
-      .Name("total_general")
-      .Mask("###,###,##0.00")
-      .Right()
-      .Bold();
+  r.summary.AddLine(referencias, 0, kPageWidth - referencias, LineStyle::Double);
+  total(r.summary, "TOTAL GENERAL:", 2, nullptr, "total_general").Bold();
 }
 
 Tfr_recibosdecobradores& fr_recibosdecobradores() { return ui::GetFormInstance<Tfr_recibosdecobradores>(); }

@@ -1,5 +1,7 @@
 #include "reports/common/pageheader.h"
 
+#include <algorithm>
+
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 
@@ -23,9 +25,11 @@ double AddPageHeader(report::Report& r, const PageHeader& h, double width) {
   ph.AddLabel("Pagina:", right, pagina, 15, 5);
   ph.AddSystem(SystemValue::PageNumber, right + 15, pagina, 38, 5);
   ph.AddLabel(h.titulo, 0, 7, right - 2, 6).Name("lbltitulo").Bold().Size(11);
-  ph.AddLabel(h.filtro, 0, 13, width, 5).Name("lblfiltro");
-  ph.AddLine(0, 19, width);
-  return 20;
+  // The filter line goes under the page number, across the whole page.
+  const double filtro = std::max(13.0, pagina + 5);
+  ph.AddLabel(h.filtro, 0, filtro, width, 5).Name("lblfiltro").Wrap();
+  ph.AddLine(0, filtro + 6, width);
+  return filtro + 7;
 }
 
 std::string SessionCompanyName() {

@@ -1,6 +1,7 @@
 #include "reports/sales/ucomisionporventas.h"
 
 #include "core/uunimainmodule.h"
+#include "platform/report/columns.h"
 #include "platform/util/parse.h"
 #include "reports/common/pageheader.h"
 #include "reports/common/statement.h"
@@ -15,13 +16,11 @@ namespace {
 
 constexpr double kAnchoComision = 215.9 - 2 * 6.35;
 constexpr const char* kMascaraComision = "#,0.00";
-// Columns, mm from the left.
-constexpr double kColTipo = 0, kColFecha = 14, kColNumero = 36, kColCliente = 56, kColNombre = 74, kColMonto = 140,
-                 kColComision = 172;
 
 // The commission of a document on `base` at the rate its type earns.
 std::string Comision(const std::string& base) {
-  return "(" + base + "*(case when tdo_afecta_cxc = 'S' then ven_comision_credito else ven_comision end)/100)";
+  return "(" + base +
+         "*(case when tdo_afecta_cxc = 'S' then ven_comision_credito else ven_comision end)/100)";
 }
 
 }  // namespace
@@ -115,20 +114,30 @@ void LayoutCommissions(report::Report& r, Tfr_comisionporventas& form) {
       kAnchoComision);
   auto& ph = r.pageHeader;
   const std::string grupo = IsBlank(f.dblgrupo.KeyValue()) ? std::string() : f.dblgrupo.Text();
-  ph.AddLabel(grupo, 0, top, 90, 5).Name("lblgrupo");
-  ph.AddLabel("DESDE EL " + f.dtpinicio.Text() + " HASTA EL " + f.dtpfin.Text(), 70, top, 70, 5)
+  // The group on the left, the period in the middle, the tax note on the right.
+  ph.AddLabel(grupo, 0, top, 50, 5).Name("lblgrupo").Wrap();
+  ph.AddLabel("DESDE EL " + f.dtpinicio.Text() + " HASTA EL " + f.dtpfin.Text(), 52, top, kAnchoComision - 96,
+              5)
       .Name("lblfecha")
       .Center()
       .Bold();
-  auto& itbis = ph.AddLabel("ITBIS Incluido", kAnchoComision - 40, top, 40, 5).Name("lblitbis").Right().Bold();
+  auto& itbis =
+      ph.AddLabel("ITBIS Incluido", kAnchoComision - 40, top, 40, 5).Name("lblitbis").Right().Bold();
   itbis.visible = f.cbItbis.Checked();
+  const auto monto = [](const char* field, const char* title) {
+    return report::Column{
+        .field = field, .title = title, .width = 26, .mask = kMascaraComision, .align = report::Align::Right};
+  };
+  const report::Columns list({{.field = "tdo_codigo", .title = "Tipo", .width = 10},
+                              {.field = "fac_fecha", .title = "Fecha", .width = 17, .mask = "dd/mm/yyyy"},
+                              {.field = "fac_codigo", .title = "Número", .width = 16},
+                              {.field = "clt_codigo", .title = "Cliente", .width = 16},
+                              {.field = "clt_nombres", .title = "Nombre"},
+                              monto("fac_monto_comision", "Monto"),
+                              monto("comision_vendedor", "Comisión Ganada")},
+                             kAnchoComision);
   const double titles = top + 6;
-  ph.AddLabel("Tipo", kColTipo, titles, 12, 5).Bold();
-  ph.AddLabel("Fecha", kColFecha, titles, 20, 5).Bold();
-  ph.AddLabel("Número", kColNumero, titles, 18, 5).Bold();
-  ph.AddLabel("Cliente", kColCliente, titles, 40, 5).Bold();
-  ph.AddLabel("Monto", kColMonto, titles, kColComision - kColMonto - 2, 5).Bold().Right();
-  ph.AddLabel("Comisión Ganada", kColComision - 8, titles, kAnchoComision - kColComision + 8, 5).Bold().Right();
+  list.AddTitles(ph, titles);
   ph.AddLine(0, titles + 6, kAnchoComision);
 
   // A salesperson code of two companies makes two groups, each on its page.
@@ -137,37 +146,30 @@ void LayoutCommissions(report::Report& r, Tfr_comisionporventas& form) {
   ven.name = "vendedor";
   ven.newPage = true;
   ven.header.AddLabel("VENDEDOR:", 0, 1, 22, 5).Bold();
-  ven.header.AddField("ven_codigo", 22, 1, 16, 5).Bold();
-  ven.header.AddField("ven_nombre", 40, 1, 100, 5).Bold();
+  ven.header.AddField("ven_codigo", 22, 1, 16, 5).Bold().Wrap();
+  ven.header.AddField("ven_nombre", 40, 1, 100, 5).Bold().Wrap();
 
-  const double wm = kColComision - kColMonto - 2, wc = kAnchoComision - kColComision;
-  auto& d = r.detail;
-  d.AddField("tdo_codigo", kColTipo, 0, 12, 5);
-  d.AddField("fac_fecha", kColFecha, 0, 20, 5).Mask("dd/mm/yyyy");
-  d.AddField("fac_codigo", kColNumero, 0, 18, 5);
-  d.AddField("clt_codigo", kColCliente, 0, 17, 5);
-  d.AddField("clt_nombres", kColNombre, 0, kColMonto - kColNombre - 2, 5);
-  d.AddField("fac_monto_comision", kColMonto, 0, wm, 5).Mask(kMascaraComision).Right();
-  d.AddField("comision_vendedor", kColComision, 0, wc, 5).Mask(kMascaraComision).Right();
+  list.AddValues(r.detail, 0);
 
   auto& vf = ven.footer;
-  vf.AddLine(kColMonto, 0, kAnchoComision - kColMonto);
-  vf.AddLabel("TOTAL", 0, 1, 14, 5).Bold();
-  vf.AddField("ven_nombre", 14, 1, 80, 5).Bold();
-  vf.AddLabel("VENTA", 96, 1, 40, 5).Bold();
-  vf.AddCalc(CalcFunc::Sum, "fac_monto_comision", kColMonto, 1, wm, 5, &ven).Name("tfac_subtotal").Mask(kMascaraComision).Right();
-  vf.AddCalc(CalcFunc::Sum, "comision_vendedor", kColComision, 1, wc, 5, &ven).Name("tcomision").Mask(kMascaraComision).Right();
+  const double montos = list.Left("fac_monto_comision");
+  vf.AddLine(montos, 0, kAnchoComision - montos);
+  list.AddLabelAcross(vf, "tdo_codigo", "clt_codigo", "", 1).Name("lbltotal_vendedor").Bold().Wrap();
+  list.AddLabel(vf, "clt_nombres", "VENTA", 1).Bold();
+  list.AddTotal(vf, "fac_monto_comision", 1, &ven).Name("tfac_subtotal");
+  list.AddTotal(vf, "comision_vendedor", 1, &ven).Name("tcomision");
   const char* const lines[][3] = {{"DEVOLUCIONES", "vdev_subtotal", "vcomision_devolucion"},
                                   {"NOTAS DE CREDITOS", "vnc_total", "vComision_nc"},
                                   {"TOTAL", "vtotal", "vComision"}};
   for (int i = 0; i < 3; ++i) {
     const double y = 6 + 5 * i;
-    vf.AddLabel(lines[i][0], 96, y, 40, 5).Bold();
-    vf.AddVariable(lines[i][1], kColMonto, y, wm, 5).Mask(kMascaraComision).Right();
-    vf.AddVariable(lines[i][2], kColComision, y, wc, 5).Mask(kMascaraComision).Right();
+    list.AddLabel(vf, "clt_nombres", lines[i][0], y).Bold();
+    list.AddVariable(vf, "fac_monto_comision", lines[i][1], y);
+    list.AddVariable(vf, "comision_vendedor", lines[i][2], y);
   }
   const bool itbisBase = f.cbItbis.Checked();
   vf.beforePrint = [&form, itbisBase](report::PrintContext& c) {
+    c["lbltotal_vendedor"].text = "TOTAL " + c.AsString("ven_nombre");
     form.AbrirDeducciones(c.AsString("cia_codigo"), c.AsString("ven_codigo"));
     db::Query& dev = form.qrydevoluciones;
     db::Query& nc = form.qrynotasdecreditos;

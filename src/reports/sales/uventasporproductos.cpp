@@ -1,6 +1,7 @@
 #include "reports/sales/uventasporproductos.h"
 
 #include "core/uunimainmodule.h"
+#include "platform/report/columns.h"
 #include "reports/common/pageheader.h"
 
 namespace balemo::reports {
@@ -10,9 +11,6 @@ using report::CalcFunc;
 namespace {
 
 constexpr double kAnchoProductos = 215.9 - 2 * 6.35;
-// Columns, mm from the left.
-constexpr double kColCodigo = 0, kColDescripcion = 24, kColReferencia = 104, kColCantidad = 134,
-                 kColPrecio = 156, kColNeto = 178;
 constexpr const char* kDosDecimales = "#,###,##0.00";
 constexpr const char* kTotalDecimales = "##,###,##0.00";
 
@@ -49,68 +47,83 @@ void Tfr_ventasporproductos::frafiltroUniButton1Click() {
 }
 
 void LayoutSalesByProduct(report::Report& r, int formato, const std::string& periodo) {
+  using report::Align;
+  using report::Column;
   const bool localidad = formato == Tfframefiltrofacart::ResumidoLocalidad;
   const bool resumen = formato == Tfframefiltrofacart::ResumidoProducto;
   const bool detallado = !localidad && !resumen;
   r.page = report::PageSetup::Letter();
   r.page.SetMargins(6.35);
-  const double top = AddPageHeader(
-      r, {.titulo = "Reporte de Ventas por Producto", .filtro = periodo, .campoCompania = "cia_descripcion", .hora = true},
-      kAnchoProductos);
+  const double top = AddPageHeader(r,
+                                   {.titulo = "Reporte de Ventas por Producto",
+                                    .filtro = periodo,
+                                    .campoCompania = "cia_descripcion",
+                                    .hora = true},
+                                   kAnchoProductos);
   auto& ph = r.pageHeader;
   const char* fecha = resumen ? "lblfecharesumen" : localidad ? "lblfechalocalidad" : "lblfechadetalle";
   r.Find("lblfiltro").name = fecha;
-  ph.AddLabel("Codigo", kColCodigo, top, 22, 5).Bold();
-  ph.AddLabel("Descripcion", kColDescripcion, top, 60, 5).Bold();
-  ph.AddLabel("Referencia", kColReferencia, top, 28, 5).Bold();
-  ph.AddLabel("Cantidad", kColCantidad, top, 20, 5).Bold().Right();
-  if (detallado) ph.AddLabel("Precio", kColPrecio, top, 20, 5).Bold().Right();
-  ph.AddLabel("Valor Neto", kColNeto, top, kAnchoProductos - kColNeto, 5).Bold().Right();
+  // Per location the figures are whole.
+  const char* mascara = localidad ? "#,0" : kDosDecimales;
+  const char* mascaraTotal = localidad ? "#,0" : kTotalDecimales;
+  const auto figure = [](const char* field, const char* title, const char* mask, double width) {
+    return Column{.field = field, .title = title, .width = width, .mask = mask, .align = Align::Right};
+  };
+  // The article's columns, then the figures; the detail's lines print their
+  // document under the article's code, name and reference.
+  std::vector<Column> cols{{.field = "art_codigo", .title = "Codigo", .width = 22},
+                           {.field = "art_descripcion", .title = "Descripcion"},
+                           {.field = "art_referencia", .title = "Referencia", .width = 28},
+                           figure("dfa_cantidad", "Cantidad", mascara, 26)};
+  if (detallado) cols.push_back(figure("dfa_precio", "Precio", kDosDecimales, 23));
+  cols.push_back(figure("dfa_neto", "Valor Neto", mascaraTotal, 27));
+  const report::Columns list(std::move(cols), kAnchoProductos);
+  list.AddTitles(ph, top);
   ph.AddLine(0, top + 6, kAnchoProductos);
 
   // An article code of two companies makes two article groups.
   r.AddGroup("cia_codigo");
   auto& art = r.AddGroup("art_codigo");
   art.keepTogether = true;
-  const double wNeto = kAnchoProductos - kColNeto;
-  auto articulo = [](report::Band& b, bool bold) {
-    b.AddField("art_codigo", kColCodigo, 0, 22, 5).Bold(bold);
-    b.AddField("art_descripcion", kColDescripcion, 0, 78, 5).Bold(bold);
-    b.AddField("art_referencia", kColReferencia, 0, 28, 5).Bold(bold);
+  const auto articulo = [&list](report::Band& b, bool bold) {
+    for (const char* f : {"art_codigo", "art_descripcion", "art_referencia"})
+      list.AddField(b, f, f, 0).Bold(bold);
   };
-  const char* mascaraTotal = localidad ? "#,0" : kTotalDecimales;
   if (resumen) {
     articulo(art.footer, false);
-    art.footer.AddCalc(CalcFunc::Sum, "dfa_cantidad", kColCantidad, 0, 20, 5, &art).Mask(kDosDecimales).Right();
-    art.footer.AddCalc(CalcFunc::Sum, "dfa_neto", kColNeto, 0, wNeto, 5, &art).Mask(kTotalDecimales).Right();
+    list.AddTotal(art.footer, "dfa_cantidad", 0, &art);
+    list.AddTotal(art.footer, "dfa_neto", 0, &art);
   } else {
     articulo(art.header, true);
   }
   if (localidad) {
     auto& loc = r.AddGroup("loc_codigo");
     loc.keepTogether = true;
-    loc.footer.AddField("loc_descripcion", kColDescripcion, 0, 78, 5);
-    loc.footer.AddCalc(CalcFunc::Sum, "dfa_cantidad", kColCantidad, 0, 20, 5, &loc).Mask("#,0").Right();
-    loc.footer.AddCalc(CalcFunc::Sum, "dfa_neto", kColNeto, 0, wNeto, 5, &loc).Mask("#,0").Right();
+    list.AddField(loc.footer, "art_descripcion", "loc_descripcion", 0);
+    list.AddTotal(loc.footer, "dfa_cantidad", 0, &loc);
+    list.AddTotal(loc.footer, "dfa_neto", 0, &loc);
   }
   if (detallado) {
-    auto& d = r.detail;
-    d.AddField("tdo_codigo", kColCodigo + 4, 0, 10, 5);
-    d.AddField("fac_codigo", kColDescripcion - 8, 0, 18, 5);
-    d.AddField("fac_fecha", kColDescripcion + 12, 0, 20, 5).Mask("dd/mm/yyyy");
-    d.AddField("clt_codigo", kColDescripcion + 34, 0, 20, 5);
-    d.AddField("dfa_cantidad", kColCantidad, 0, 20, 5).Mask(kDosDecimales).Right();
-    d.AddField("dfa_precio", kColPrecio, 0, 20, 5).Mask(kDosDecimales).Right();
-    d.AddField("dfa_neto", kColNeto, 0, wNeto, 5).Mask(kDosDecimales).Right();
-    art.footer.AddLine(kColCantidad, 0, kAnchoProductos - kColCantidad);
-    art.footer.AddCalc(CalcFunc::Sum, "dfa_cantidad", kColCantidad, 1, 20, 5, &art).Mask(kDosDecimales).Right().Bold();
-    art.footer.AddCalc(CalcFunc::Sum, "dfa_neto", kColNeto, 1, wNeto, 5, &art).Mask(kTotalDecimales).Right().Bold();
+    const report::Columns lines({{.field = "tdo_codigo", .title = "Tipo", .width = 10},
+                                 {.field = "fac_codigo", .title = "Numero", .width = 18},
+                                 {.field = "fac_fecha", .title = "Fecha", .width = 18, .mask = "dd/mm/yyyy"},
+                                 {.field = "clt_codigo", .title = "Cliente"},
+                                 figure("dfa_cantidad", "Cantidad", kDosDecimales, 26),
+                                 figure("dfa_precio", "Precio", kDosDecimales, 23),
+                                 figure("dfa_neto", "Valor Neto", kDosDecimales, 27)},
+                                kAnchoProductos - 4, 4);
+    lines.AddValues(r.detail, 0);
+    const double cantidad = list.Left("dfa_cantidad");
+    art.footer.AddLine(cantidad, 0, kAnchoProductos - cantidad);
+    list.AddTotal(art.footer, "dfa_cantidad", 1, &art).Bold();
+    list.AddTotal(art.footer, "dfa_neto", 1, &art).Bold();
   }
 
   auto& s = r.summary;
-  s.AddLine(kColNeto - 20, 0, kAnchoProductos - kColNeto + 20);
-  s.AddLabel("Total General", kColDescripcion, 1, 60, 5).Bold();
-  s.AddCalc(CalcFunc::Sum, "dfa_neto", kColNeto - 10, 1, wNeto + 10, 5).Name("total_general").Mask(mascaraTotal).Right().Bold();
+  const double neto = list.Left("dfa_neto");
+  s.AddLine(neto, 0, kAnchoProductos - neto);
+  list.AddLabel(s, "art_descripcion", "Total General", 1).Bold();
+  list.AddTotal(s, "dfa_neto", 1).Name("total_general").Bold();
 }
 
 }  // namespace balemo::reports

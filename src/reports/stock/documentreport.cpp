@@ -47,21 +47,26 @@ std::string DocumentPeriod(const Tfframefiltrotransaccionesinventario& f, const 
 
 DocumentGroups LayoutDocumentPage(report::Report& r, const DocumentPage& p) {
   using report::SystemValue;
-  r.page = report::PageSetup::Letter();
+  r.page = p.landscape ? report::PageSetup::LetterLandscape() : report::PageSetup::Letter();
   r.page.SetMargins(6.35);
+  const double width = p.landscape ? kDocumentLandscapeWidth : kDocumentPageWidth, right = width - 53;
   auto& ph = r.pageHeader;
-  ph.AddField("cia_descripcion", 0, 0, 140, 6).Bold().Size(11);
-  ph.AddLabel("Fecha:", 150, 0, 15, 5);
-  ph.AddSystem(SystemValue::PrintDate, 165, 0, 38, 5);
-  ph.AddLabel("Hora:", 150, 5, 15, 5);
-  ph.AddSystem(SystemValue::PrintTime, 165, 5, 38, 5);
-  ph.AddLabel("Pagina:", 150, 10, 15, 5);
-  ph.AddSystem(SystemValue::PageNumber, 165, 10, 38, 5);
-  ph.AddLabel(p.titulo, 0, 10, 140, 6).Name("lbltitulo").Bold().Size(11);
-  if (!p.rangoName.empty()) ph.AddLabel(p.rango, 0, 16, 140, 5).Name(p.rangoName);
-  ph.AddLine(0, 22, kDocumentPageWidth);
-  for (const auto& [title, left] : p.columns) ph.AddLabel(title, left, 23, 0, 5).Bold();
-  ph.AddLine(0, 29, kDocumentPageWidth);
+  ph.AddField("cia_descripcion", 0, 0, right - 10, 6).Bold().Size(11);
+  ph.AddLabel("Fecha:", right, 0, 15, 5);
+  ph.AddSystem(SystemValue::PrintDate, right + 15, 0, 38, 5);
+  ph.AddLabel("Hora:", right, 5, 15, 5);
+  ph.AddSystem(SystemValue::PrintTime, right + 15, 5, 38, 5);
+  ph.AddLabel("Pagina:", right, 10, 15, 5);
+  ph.AddSystem(SystemValue::PageNumber, right + 15, 10, 38, 5);
+  ph.AddLabel(p.titulo, 0, 10, right - 10, 6).Name("lbltitulo").Bold().Size(11);
+  if (!p.rangoName.empty()) ph.AddLabel(p.rango, 0, 16, right - 10, 5).Name(p.rangoName);
+  ph.AddLine(0, 22, width);
+  double top = 23;
+  for (const report::Columns* list : p.lists) {
+    list->AddTitles(ph, top, 4);
+    top += 4.5;
+  }
+  ph.AddLine(0, top + 1, width);
   // Location codes repeat across companies: the company breaks the groups too.
   auto& cia = r.AddGroup("cia_codigo");
   cia.reprintHeader = false;
@@ -76,17 +81,16 @@ DocumentGroups LayoutDocumentPage(report::Report& r, const DocumentPage& p) {
   return {loc, type, document};
 }
 
-void LocationTotal(report::Group& loc, const char* label, const char* textField, const char* amount,
-                   double left, const char* mask) {
+void LocationTotal(const report::Columns& list, report::Group& loc, const std::string& label,
+                   const char* textField, const char* amount) {
   auto& lf = loc.footer;
-  lf.AddLine(0, 0, kDocumentPageWidth);
-  lf.AddLabel(label, 60, 1, 30, 5).Bold();
-  lf.AddField(textField, 92, 1, left - 94, 5).Bold();
-  lf.AddCalc(report::CalcFunc::Sum, amount, left, 1, 38, 5, &loc)
-      .Name("total_localidad")
-      .Mask(mask)
-      .Right()
-      .Bold();
+  lf.AddLine(0, 0, list.Right());
+  list.AddLabelBefore(lf, amount, label, 1).Name("lbltotal_localidad").Bold().Wrap();
+  list.AddTotal(lf, amount, 1, &loc).Name("total_localidad").Bold();
+  const std::string field = textField;
+  lf.beforePrint = [label, field](report::PrintContext& c) {
+    c["lbltotal_localidad"].text = label + " " + c.AsString(field);
+  };
 }
 
 }  // namespace balemo::reports

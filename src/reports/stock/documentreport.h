@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "inventory/documents/uframefiltrotransaccionesinventario.h"
+#include "platform/report/columns.h"
 #include "platform/report/report.h"
 #include "reports/common/statement.h"
 
@@ -42,8 +43,18 @@ struct DocumentPage {
   std::string titulo{};
   // The period under the title and the name its label goes by; none: no label.
   std::string rango{}, rangoName{};
-  std::vector<std::pair<const char*, double>> columns{};
+  // The lists whose titles head the page, a row each: the document's line
+  // first when its lines print under it.
+  std::vector<const report::Columns*> lists{};
+  // Letter across: for lists too wide for a portrait line.
+  bool landscape = false;
 };
+
+constexpr double kDocumentLandscapeWidth = 279.4 - 2 * 6.35;
+
+// Font size of the document lists: five amounts and the document's identity
+// share a portrait line.
+constexpr double kDocumentFont = 7;
 
 // The groups of a document layout.
 struct DocumentGroups {
@@ -57,9 +68,9 @@ struct DocumentGroups {
 // bands of its own: it keeps two documents of one number and two types apart.
 DocumentGroups LayoutDocumentPage(report::Report& r, const DocumentPage& p);
 
-// The footer of a location: a rule, the label and the group's text field,
-// then the sum of its amount at `left`.
-void LocationTotal(report::Group& loc, const char* label, const char* textField, const char* amount,
-                   double left, const char* mask = "##,###,##0.00");
+// The footer of a location: a rule, the label and the group's text field
+// left of the list's `amount` column, and the sum of that column under it.
+void LocationTotal(const report::Columns& list, report::Group& loc, const std::string& label,
+                   const char* textField, const char* amount);
 
 }  // namespace balemo::reports

@@ -1,6 +1,7 @@
 #include "reports/stock/ureporteexistenciapreciocosto.h"
 
 #include "core/uunimainmodule.h"
+#include "platform/report/columns.h"
 #include "reports/common/pageheader.h"
 
 namespace balemo::reports {
@@ -12,62 +13,55 @@ constexpr double kCostMargin = 6.35;
 constexpr double kCostPaperWidth = 304.8, kCostPaperHeight = 279.4;
 constexpr double kCostPageWidth = kCostPaperWidth - 2 * kCostMargin;
 constexpr const char* kCostAmount = "#,0.00";
-
-// A figure column: its titles on one or two lines, its field, where it
-// stands, whether it is a cost and whether a "%" follows it.
-struct FigureColumn {
-  const char *title, *title2, *field;
-  double left, width;
-  bool cost = false, percent = false;
-};
-constexpr FigureColumn kFigures[] = {
-    {"EXISTENCIA", "", "ara_existencia", 120, 20},
-    {"COSTO", "ACTUAL", "costo_unitario", 142, 21, true},
-    {"COSTO", "CON ITBIS", "costo_unitario_mas_itbis", 165, 21, true},
-    {"MARGEN", "MINIMO", "art_margen_minimo_venta", 188, 15, false, true},
-    {"PRECIO MIN.", "CALCULADO", "art_precio_venta_minimo", 207, 21},
-    {"MARGEN", "VENTA", "art_markup", 230, 15, false, true},
-    {"PRECIO", "CALCULADO", "art_precio_venta", 249, 21},
-    {"PRECIO ACTUAL", "", "art_precio", 272, kCostPageWidth - 272},
-};
+// A margin keeps its percent sign in its own cell.
+constexpr const char* kMarginMask = "#,0.00%";
 
 }  // namespace
 
 void LayoutStockPriceCost(report::Report& r, const std::string& compania, const std::string& costMask) {
+  using report::Align;
   r.page = report::PageSetup::Custom(kCostPaperWidth, kCostPaperHeight);
   r.page.SetMargins(kCostMargin);
   r.name = "Reporte de Existencias, Precios y Costos";
   const double top =
       AddPageHeader(r, {.compania = compania, .titulo = r.name, .filtro = "", .hora = true}, kCostPageWidth);
+  const auto figure = [](const char* field, const char* title, const std::string& mask, double width = 22) {
+    return report::Column{
+        .field = field, .title = title, .width = width, .mask = mask, .align = Align::Right, .name = field};
+  };
+  report::Columns list({{.field = "art_codigo", .title = "CODIGO", .width = 24},
+                        {.field = "art_descripcion", .title = "DESCRIPCION"},
+                        {.field = "art_referencia", .title = "REFERENCIA", .width = 28},
+                        figure("ara_existencia", "EXISTENCIA", kCostAmount),
+                        figure("costo_unitario", "COSTO ACTUAL", costMask),
+                        figure("costo_unitario_mas_itbis", "COSTO CON ITBIS", costMask),
+                        figure("art_margen_minimo_venta", "MARGEN MINIMO", kMarginMask, 24),
+                        figure("art_precio_venta_minimo", "PRECIO MIN. CALCULADO", kCostAmount),
+                        figure("art_markup", "MARGEN VENTA", kMarginMask, 24),
+                        figure("art_precio_venta", "PRECIO CALCULADO", kCostAmount),
+                        figure("art_precio", "PRECIO ACTUAL", kCostAmount)},
+                       kCostPageWidth);
+  list.fontSize = 7.5;
   auto& ph = r.pageHeader;
-  ph.AddLabel("CODIGO", 0, top + 1, 24, 4).Bold();
-  ph.AddLabel("DESCRIPCION", 26, top + 1, 62, 4).Bold();
-  ph.AddLabel("REFERENCIA", 90, top + 1, 28, 4).Bold();
-  auto& d = r.detail;
-  d.AddField("art_codigo", 0, 0, 24, 5);
-  d.AddField("art_descripcion", 26, 0, 62, 5);
-  d.AddField("art_referencia", 90, 0, 28, 5);
-  for (const FigureColumn& c : kFigures) {
-    ph.AddLabel(c.title, c.left, top + 1, c.width, 4).Bold().Right();
-    if (*c.title2) ph.AddLabel(c.title2, c.left, top + 5, c.width, 4).Bold().Right();
-    d.AddField(c.field, c.left, 0, c.width, 5).Name(c.field).Mask(c.cost ? costMask : kCostAmount).Right();
-    if (c.percent) d.AddLabel("%", c.left + c.width, 0, 3, 5);
-  }
+  list.AddTitles(ph, top + 1, 8);
   ph.AddLine(0, top + 10, kCostPageWidth);
+  list.AddValues(r.detail, 0);
 
   auto& almacen = r.AddGroup("alm_codigo");
   almacen.name = "almacen";
   almacen.keepTogether = true;
-  almacen.header.AddField("alm_codigo", 0, 1, 24, 5).Bold();
-  almacen.header.AddField("alm_descripcion", 26, 1, 120, 5).Bold();
-  almacen.footer.AddLabel("Total", 26, 1, 12, 5).Bold();
-  almacen.footer.AddField("alm_descripcion", 40, 1, 80, 5).Bold();
-  almacen.footer.AddCalc(report::CalcFunc::Count, "art_codigo", 122, 1, 18, 5, &almacen)
+  list.AddField(almacen.header, "art_codigo", "alm_codigo", 1).Bold();
+  list.AddField(almacen.header, "art_descripcion", "alm_descripcion", 1).Bold().width =
+      list.Span("art_descripcion", "art_referencia");
+  list.AddLabelBefore(almacen.footer, "ara_existencia", "", 1).Name("lbltotal_almacen").Bold().Wrap();
+  almacen.footer.beforePrint = [](report::PrintContext& c) {
+    c["lbltotal_almacen"].text = "Total " + c.AsString("alm_descripcion");
+  };
+  list.AddTotal(almacen.footer, "ara_existencia", 1, &almacen, report::CalcFunc::Count)
       .Name("articulos")
       .Mask("#,##0")
-      .Right()
       .Bold();
-  almacen.footer.AddLabel("Articulo(s)", 142, 1, 30, 5).Bold();
+  list.AddLabel(almacen.footer, "costo_unitario", "Articulo(s)", 1).Bold();
 }
 
 Tfreporteexistenciapreciocosto& freporteexistenciapreciocosto() {

@@ -1,6 +1,7 @@
 #include "reports/stock/ureporteexistenciayprecio.h"
 
 #include "core/uunimainmodule.h"
+#include "platform/report/columns.h"
 #include "reports/common/pageheader.h"
 #include "reports/common/unitcost.h"
 
@@ -24,17 +25,17 @@ class OwnAuditTransaction {
 
 }  // namespace
 
-LineGroups AddLineGroups(report::Report& r, bool byLine) {
+LineGroups AddLineGroups(report::Report& r, const report::Columns& list, bool byLine) {
   auto& linea = r.AddGroup("lin_codigo");
   linea.name = "linea";
   linea.reprintHeader = false;
-  linea.header.AddField("lin_codigo", 5, 0, 20, 5).Bold();
-  linea.header.AddField("lin_descripcion", 27, 0, 120, 5).Bold();
+  list.AddField(linea.header, "art_codigo", "lin_codigo", 0).Bold();
+  list.AddField(linea.header, "art_descripcion", "lin_descripcion", 0).Bold();
   auto& sublinea = r.AddGroup("sbl_codigo");
   sublinea.name = "sublinea";
   sublinea.reprintHeader = false;
-  sublinea.header.AddField("sbl_codigo", 10, 0, 15, 5).Bold();
-  sublinea.header.AddField("sbl_descripcion", 27, 0, 120, 5).Bold();
+  list.AddField(sublinea.header, "art_codigo", "sbl_codigo", 0).Bold();
+  list.AddField(sublinea.header, "art_descripcion", "sbl_descripcion", 0).Bold();
   for (report::Group* g : {&linea, &sublinea}) {
     g->header.visible = byLine;
     g->footer.visible = byLine;
@@ -46,52 +47,58 @@ double AddStockListPage(report::Report& r, const std::string& compania, const st
   r.page = report::PageSetup::Letter();
   r.page.SetMargins(kMargin);
   r.name = titulo;
-  const double top =
-      AddPageHeader(r, {.compania = compania, .titulo = titulo, .filtro = ""}, kStockListWidth);
-  auto& ph = r.pageHeader;
-  ph.AddLabel("Hora:", kStockListWidth - 53, 10, 15, 3);
-  ph.AddSystem(report::SystemValue::PrintTime, kStockListWidth - 38, 10, 38, 3);
-  return top;
+  return AddPageHeader(r, {.compania = compania, .titulo = titulo, .filtro = "", .hora = true},
+                       kStockListWidth);
 }
 
-StockListGroups AddStockListGroups(report::Report& r, bool byLine) {
+StockListGroups AddStockListGroups(report::Report& r, const report::Columns& list, bool byLine) {
   auto& almacen = r.AddGroup("alm_codigo");
   almacen.name = "almacen";
-  almacen.header.AddField("alm_codigo", 0, 0, 25, 6).Bold();
-  almacen.header.AddField("alm_descripcion", 27, 0, 120, 6).Bold();
-  const LineGroups lines = AddLineGroups(r, byLine);
+  list.AddField(almacen.header, "art_codigo", "alm_codigo", 0, 6).Bold();
+  list.AddField(almacen.header, "art_descripcion", "alm_descripcion", 0, 6).Bold();
+  const LineGroups lines = AddLineGroups(r, list, byLine);
   return {almacen, lines.linea, lines.sublinea};
 }
 
+report::Columns ArticleList(report::Report& r, std::vector<report::Column> figures, double top) {
+  std::vector<report::Column> cols{{.field = "art_codigo", .title = "CODIGO", .width = 25},
+                                   {.field = "art_descripcion", .title = "DESCRIPCION"},
+                                   {.field = "art_referencia", .title = "REFERENCIA", .width = 30}};
+  for (auto& f : figures) cols.push_back(std::move(f));
+  report::Columns list(std::move(cols), kStockListWidth);
+  list.AddTitles(r.pageHeader, top + 1);
+  r.pageHeader.AddLine(0, top + 7, kStockListWidth);
+  return list;
+}
+
+report::Element& AddArticleCount(const report::Columns& list, report::Band& band, const std::string& caption,
+                                 const report::Group* group, const char* after) {
+  const std::string first = list[3].name.empty() ? list[3].field : list[3].name;
+  list.AddLabelBefore(band, first, caption, 1).Bold();
+  auto& count = list.AddTotal(band, first, 1, group, report::CalcFunc::Count).Mask("#,##0").Bold();
+  count.field = "art_codigo";
+  if (*after) list.AddLabel(band, list[4].name.empty() ? list[4].field : list[4].name, after, 1).Bold();
+  return count;
+}
+
 void LayoutStockList(report::Report& r, const StockListLayout& l) {
-  using report::CalcFunc;
   const double top = AddStockListPage(r, l.compania, l.titulo);
-  auto& ph = r.pageHeader;
-  ph.AddLabel("CODIGO", 0, top + 1, 25, 5).Bold();
-  ph.AddLabel("DESCRIPCION", 27, top + 1, 90, 5).Bold();
-  ph.AddLabel("REFERENCIA", 119, top + 1, 30, 5).Bold();
-  ph.AddLabel("EXISTENCIA", 150, top + 1, 22, 5).Bold().Right();
-  ph.AddLabel("PRECIO", 174, top + 1, kStockListWidth - 174, 5).Bold().Right();
-  ph.AddLine(0, top + 7, kStockListWidth);
-
-  auto& almacen = AddStockListGroups(r, l.byLine).almacen;
-  almacen.footer.AddLabel("Total", 27, 1, 15, 5).Bold();
-  almacen.footer.AddCalc(CalcFunc::Count, "art_codigo", 43, 1, 20, 5, &almacen)
-      .Name("productos")
-      .Mask("#,##0")
-      .Right()
-      .Bold();
-  almacen.footer.AddLabel("producto(s)", 65, 1, 30, 5).Bold();
-
-  auto& d = r.detail;
-  d.AddField("art_codigo", 0, 0, 25, 5);
-  d.AddField("art_descripcion", 27, 0, 90, 5);
-  d.AddField("art_referencia", 119, 0, 30, 5);
-  d.AddField("ara_existencia", 150, 0, 22, 5).Mask("#0.00").Right();
-  d.AddField(l.priceField, 174, 0, kStockListWidth - 174, 5)
-      .Name("dbtCostoUnitario")
-      .Mask(l.priceMask)
-      .Right();
+  const auto figure = [](const std::string& field, const char* title, const std::string& mask,
+                         const char* name) {
+    return report::Column{.field = field,
+                          .title = title,
+                          .width = 24,
+                          .mask = mask,
+                          .align = report::Align::Right,
+                          .name = name};
+  };
+  const report::Columns list = ArticleList(r,
+                                           {figure("ara_existencia", "EXISTENCIA", "#0.00", ""),
+                                            figure(l.priceField, "PRECIO", l.priceMask, "dbtCostoUnitario")},
+                                           top);
+  auto& almacen = AddStockListGroups(r, list, l.byLine).almacen;
+  AddArticleCount(list, almacen.footer, "Total", &almacen, "producto(s)").Name("productos");
+  list.AddValues(r.detail, 0);
 }
 
 Tfreporteexistenciayprecio& freporteexistenciayprecio() {

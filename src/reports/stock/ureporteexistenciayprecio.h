@@ -7,6 +7,7 @@
 // salespeople's markups in the price column.
 #include <string>
 
+#include "platform/report/columns.h"
 #include "platform/report/report.h"
 #include "reports/stock/stocklist.h"
 #include "reports/stock/stockprintform.h"
@@ -35,13 +36,22 @@ double AddStockListPage(report::Report& r, const std::string& compania, const st
 struct LineGroups {
   report::Group &linea, &sublinea;
 };
-LineGroups AddLineGroups(report::Report& r, bool byLine);
+LineGroups AddLineGroups(report::Report& r, const report::Columns& list, bool byLine);
 
 // The warehouse group with the line groups inside it.
 struct StockListGroups {
   report::Group &almacen, &linea, &sublinea;
 };
-StockListGroups AddStockListGroups(report::Report& r, bool byLine);
+StockListGroups AddStockListGroups(report::Report& r, const report::Columns& list, bool byLine);
+
+// The printed lists' columns: the article's code, name and reference, then
+// `figures`, across kStockListWidth; their titles on the page header at `top`.
+report::Columns ArticleList(report::Report& r, std::vector<report::Column> figures, double top);
+
+// A count of the articles of `group` (the whole list when null) under the
+// list's first figure, `caption` before it and `after` beside it.
+report::Element& AddArticleCount(const report::Columns& list, report::Band& band, const std::string& caption,
+                                 const report::Group* group, const char* after = "");
 
 class Tfreporteexistenciayprecio : public TStockPrintForm {
  public:

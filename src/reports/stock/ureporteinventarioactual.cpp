@@ -15,54 +15,43 @@ constexpr const char* kTitulo = "Reporte de Inventario Actual";
 // How much of a statement the audit row keeps: the width of
 // proceso_ejecutado.comentario, in characters.
 constexpr size_t kCommentWidth = 500;
-constexpr double kValueLeft = 176, kValueWidth = kStockListWidth - kValueLeft;
 
 }  // namespace
 
 void LayoutCurrentStock(report::Report& r, const CurrentStockLayout& l) {
-  using report::CalcFunc;
   const double top = AddStockListPage(r, l.compania, kTitulo);
   auto& ph = r.pageHeader;
   ph.AddLabel(l.itbis, 0, top, 40, 5).Name("lblItbis").Bold();
   ph.AddLabel(l.fechaCorte, 45, top, 60, 5).Name("lblfechacorte").Bold();
-  const double titles = top + 6;
-  ph.AddLabel("CODIGO", 0, titles, 25, 5).Bold();
-  ph.AddLabel("DESCRIPCION", 27, titles, 70, 5).Bold();
-  ph.AddLabel("REFERENCIA", 99, titles, 27, 5).Bold();
-  ph.AddLabel("EXISTENCIA", 127, titles, 22, 5).Bold().Right();
-  ph.AddLabel("COSTO", 151, titles, 23, 5).Bold().Right();
-  ph.AddLabel("TOTAL", kValueLeft, titles, kValueWidth, 5).Bold().Right();
-  ph.AddLine(0, titles + 6, kStockListWidth);
-
-  const auto value = [&](report::Band& band, const char* name, const report::Group* reset) {
-    band.AddCalc(CalcFunc::Sum, "costo_total", kValueLeft, 1, kValueWidth, 5, reset)
-        .Name(name)
-        .Mask(l.costMask)
-        .Right()
-        .Bold();
+  const auto figure = [](const char* field, const char* title, const std::string& mask, const char* name,
+                         double width = 25) {
+    return report::Column{.field = field,
+                          .title = title,
+                          .width = width,
+                          .mask = mask,
+                          .align = report::Align::Right,
+                          .name = name};
   };
-  const StockListGroups g = AddStockListGroups(r, l.byLine);
-  g.almacen.footer.AddLabel("Total", 27, 1, 12, 5).Bold();
-  g.almacen.footer.AddField("alm_descripcion", 40, 1, 60, 5).Bold();
-  g.almacen.footer.AddCalc(CalcFunc::Count, "art_codigo", 101, 1, 18, 5, &g.almacen)
-      .Name("productos")
-      .Mask("#,##0")
-      .Right()
-      .Bold();
-  g.almacen.footer.AddLabel("producto(s)", 121, 1, 25, 5).Bold();
+  const report::Columns list =
+      ArticleList(r,
+                  {figure("ara_existencia", "EXISTENCIA", "#0.00", ""),
+                   figure("ara_costo_unitario", "COSTO", l.costMask, "dbtCostoUnitario"),
+                   figure("costo_total", "TOTAL", l.costMask, "dbtCostototal", 27)},
+                  top + 5);
+  const auto value = [&](report::Band& band, const char* name, const report::Group* reset) {
+    list.AddTotal(band, "costo_total", 1, reset).Name(name).Bold();
+  };
+  const StockListGroups g = AddStockListGroups(r, list, l.byLine);
+  AddArticleCount(list, g.almacen.footer, "", &g.almacen, "producto(s)").Name("productos");
+  g.almacen.footer.elements.front()->Name("lbltotal_almacen").Wrap();
+  g.almacen.footer.beforePrint = [](report::PrintContext& c) {
+    c["lbltotal_almacen"].text = "Total " + c.AsString("alm_descripcion");
+  };
   value(g.almacen.footer, "dbccostoalmacen", &g.almacen);
   value(g.linea.footer, "dbccostolinea", &g.linea);
   value(g.sublinea.footer, "dbccostosublinea", &g.sublinea);
-
-  auto& d = r.detail;
-  d.AddField("art_codigo", 0, 0, 25, 5);
-  d.AddField("art_descripcion", 27, 0, 70, 5);
-  d.AddField("art_referencia", 99, 0, 27, 5);
-  d.AddField("ara_existencia", 127, 0, 22, 5).Mask("#0.00").Right();
-  d.AddField("ara_costo_unitario", 151, 0, 23, 5).Name("dbtCostoUnitario").Mask(l.costMask).Right();
-  d.AddField("costo_total", kValueLeft, 0, kValueWidth, 5).Name("dbtCostototal").Mask(l.costMask).Right();
-
-  r.summary.AddLabel("TOTAL GENERAL", 121, 1, 50, 5).Bold();
+  list.AddValues(r.detail, 0);
+  list.AddLabelBefore(r.summary, "costo_total", "TOTAL GENERAL", 1).Bold();
   value(r.summary, "dbccostototal", nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include "core/services_internal.h"
 #include "core/stockledger.h"
 #include "core/uunimainmodule.h"
+#include "platform/report/columns.h"
 #include "platform/ui/layout.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
@@ -162,11 +163,9 @@ void Tfreportemovimientosporproductos::SectionFooter(report::PrintContext& c) {
 }
 
 void Tfreportemovimientosporproductos::Layout(report::Report& r) {
+  using report::Align;
   constexpr double kPageWidth = 215.9 - 2 * 6.35;
   constexpr const char* kCantidad = "#,0.00";
-  // The columns, mm from the left.
-  constexpr double kTipo = 0, kDescripcion = 14, kNumero = 74, kFecha = 96, kEntradas = 120, kSalidas = 148,
-                   kBalance = 176, kMonto = 27;
   const bool cierre = cbcierre.Checked();
   r.name = "MOVIMIENTOS DE PRODUCTOS";
   r.page = report::PageSetup::Letter();
@@ -178,60 +177,64 @@ void Tfreportemovimientosporproductos::Layout(report::Report& r) {
   ph.AddLabel("Fecha", 0, top, 14, 5).Bold();
   ph.AddLabel("Desde el " + dtpinicio.Text() + " hasta el " + dtpfin.Text(), 14, top, 120, 5)
       .Name("lblfecha");
+  const auto cantidad = [&](const char* field, const char* title) {
+    return report::Column{
+        .field = field, .title = title, .width = 28, .mask = kCantidad, .align = Align::Right};
+  };
+  // The balance runs over the warehouse's lines, a sum in each line.
+  report::Columns list({{.field = "tdo_codigo", .title = "Tipo", .width = 12},
+                        {.field = "tdo_descripcion", .title = "Tipo de documento"},
+                        {.field = "tri_codigo", .title = "Numero", .width = 16, .mask = "#####"},
+                        {.field = "tri_fecha", .title = "Fecha", .width = 18, .mask = "dd/mm/yyyy"},
+                        cantidad("dti_entrada", "Entradas"),
+                        cantidad("dti_salida", "Salidas"),
+                        cantidad("dti_balance", "Balance")},
+                       kPageWidth);
+  list.fontSize = 7.5;
   const double titles = top + 6;
-  ph.AddLabel("Tipo de documento", kTipo, titles, kNumero, 5).Bold();
-  ph.AddLabel("Fecha", kFecha, titles, kEntradas - kFecha, 5).Bold();
-  ph.AddLabel("Entradas", kEntradas, titles, kMonto, 5).Bold().Right();
-  ph.AddLabel("Salidas", kSalidas, titles, kMonto, 5).Bold().Right();
-  ph.AddLabel("Balance", kBalance, titles, kMonto, 5).Bold().Right();
+  list.AddTitles(ph, titles);
   ph.AddLine(0, titles + 6, kPageWidth);
 
   auto& articulo = r.AddGroup("art_codigo");
   articulo.keepTogether = true;
   articulo.header.AddLabel("Artículo:", 0, 1, 18, 5).Bold();
   articulo.header.AddField("art_codigo", 18, 1, 25, 5).Bold();
-  articulo.header.AddField("art_descripcion", 44, 1, 90, 5).Bold();
-  articulo.header.AddField("art_referencia", 136, 1, 60, 5).Bold();
+  articulo.header.AddField("art_descripcion", 44, 1, 90, 5).Bold().Wrap();
+  articulo.header.AddField("art_referencia", 136, 1, kPageWidth - 136, 5).Bold().Wrap();
 
   auto& almacen = r.AddGroup("alm_codigo");
   almacen.name = "almacen";
   auto& ah = almacen.header;
-  ah.AddField("alm_descripcion", 4, 1, 90, 5).Bold();
-  auto& lblBalance = ah.AddLabel("", kNumero, 1, kBalance - kNumero, 5).Name("lblBalanceInicial").Right();
-  auto& vBalance = ah.AddVariable("vBalanceInicial", kBalance, 1, kMonto, 5).Mask(kCantidad).Right();
+  list.AddField(ah, "tdo_codigo", "alm_descripcion", 1).Bold().Wrap().width =
+      list.Span("tdo_codigo", "tdo_descripcion");
+  auto& lblBalance = list.AddLabelAcross(ah, "tri_codigo", "dti_salida", "", 1).Name("lblBalanceInicial");
+  lblBalance.align = Align::Right;
+  auto& vBalance = list.AddVariable(ah, "dti_balance", "vBalanceInicial", 1);
   lblBalance.visible = vBalance.visible = cierre;
   ah.beforePrint = [this](report::PrintContext& c) { SectionHeader(c); };
 
-  auto& d = r.detail;
-  d.AddField("tdo_codigo", kTipo, 0, kDescripcion - kTipo, 5);
-  d.AddField("tdo_descripcion", kDescripcion, 0, kNumero - kDescripcion - 1, 5);
-  d.AddField("tri_codigo", kNumero, 0, kFecha - kNumero - 2, 5).Mask("#####");
-  d.AddField("tri_fecha", kFecha, 0, kEntradas - kFecha, 5).Mask("dd/mm/yyyy");
-  d.AddField("dti_entrada", kEntradas, 0, kMonto, 5).Mask(kCantidad).Right();
-  d.AddField("dti_salida", kSalidas, 0, kMonto, 5).Mask(kCantidad).Right();
-  // The running balance starts again at each warehouse.
-  d.AddCalc(CalcFunc::Sum, "dti_balance", kBalance, 0, kMonto, 5, &almacen).Mask(kCantidad).Right();
+  list.AddValues(r.detail, 0, 5, {"dti_balance"});
+  list.AddTotal(r.detail, "dti_balance", 0, &almacen);
 
   auto& f = almacen.footer;
-  f.AddLine(kEntradas, 0, kPageWidth - kEntradas);
-  f.AddLabel("Total", 4, 1, 12, 5).Bold();
-  f.AddField("alm_descripcion", 16, 1, 60, 5).Bold();
-  f.AddCalc(CalcFunc::Count, "art_codigo", 78, 1, 14, 5, &almacen).Mask("#,##0").Right();
-  f.AddLabel("Articulo(s)", 93, 1, 25, 5);
-  f.AddLabel("Entradas-Salidas del movimiento:", 16, 6, 100, 5).Bold();
-  f.AddCalc(CalcFunc::Sum, "dti_entrada", kEntradas, 6, kMonto, 5, &almacen).Mask(kCantidad).Right().Bold();
-  f.AddCalc(CalcFunc::Sum, "dti_salida", kSalidas, 6, kMonto, 5, &almacen).Mask(kCantidad).Right().Bold();
-  f.AddCalc(CalcFunc::Sum, "dti_balance", kBalance, 6, kMonto, 5, &almacen)
-      .Name("dbcbalance")
-      .Mask(kCantidad)
-      .Right()
-      .Bold();
-  auto& lblMasBI = f.AddLabel("Mas B.I.", 16, 11, 100, 5).Name("lblMasBI").Bold();
-  auto& vdiferencia = f.AddVariable("vdiferencia", kBalance, 11, kMonto, 5).Mask(kCantidad).Right().Bold();
+  const double entradas = list.Left("dti_entrada");
+  f.AddLine(entradas, 0, kPageWidth - entradas);
+  list.AddLabelAcross(f, "tdo_codigo", "tri_codigo", "", 1).Name("lbltotal_almacen").Bold();
+  list.AddTotal(f, "tri_fecha", 1, &almacen, report::CalcFunc::Count).Mask("#,##0").field = "art_codigo";
+  list.AddLabel(f, "dti_entrada", "Articulo(s)", 1).AlignTo(Align::Left);
+  list.AddLabelBefore(f, "dti_entrada", "Entradas-Salidas del movimiento:", 6).Bold();
+  list.AddTotal(f, "dti_entrada", 6, &almacen).Bold();
+  list.AddTotal(f, "dti_salida", 6, &almacen).Bold();
+  list.AddTotal(f, "dti_balance", 6, &almacen).Name("dbcbalance").Bold();
+  auto& lblMasBI = list.AddLabelBefore(f, "dti_entrada", "Mas B.I.", 11).Name("lblMasBI").Bold();
+  auto& vdiferencia = list.AddVariable(f, "dti_balance", "vdiferencia", 11).Bold();
   lblMasBI.visible = vdiferencia.visible = cierre;
-  f.AddLabel("Existencia Actual:", 16, 16, 100, 5).Bold();
-  f.AddVariable("vexistencia2", kBalance, 16, kMonto, 5).Mask(kCantidad).Right().Bold();
-  f.beforePrint = [this](report::PrintContext& c) { SectionFooter(c); };
+  list.AddLabelBefore(f, "dti_entrada", "Existencia Actual:", 16).Bold();
+  list.AddVariable(f, "dti_balance", "vexistencia2", 16).Bold();
+  f.beforePrint = [this](report::PrintContext& c) {
+    c["lbltotal_almacen"].text = "Total " + c.AsString("alm_descripcion");
+    SectionFooter(c);
+  };
 }
 
 }  // namespace balemo::reports

@@ -14,45 +14,59 @@ using report::CalcFunc;
 
 namespace {
 
+using report::Align;
+using report::Column;
+using report::Columns;
+
 constexpr double kWidth = kDocumentPageWidth;
 constexpr const char* kMonto = "###,###,##0.00";
-constexpr const char* kMontoCorto = "###,##0.00";
-constexpr const char* kLinea = "##,###,##0.00";
 constexpr const char* kCantidad = "###,##0.00";
 constexpr const char* kCosto = "#,###,##0.00";
+constexpr const char* kFecha = "dd/mm/yyyy";
+
+// A list of the document page, in its font.
+Columns DocumentList(std::vector<Column> cols, double left = 0, double width = kWidth) {
+  Columns list(std::move(cols), width - left, left, 1.5);
+  list.fontSize = kDocumentFont;
+  return list;
+}
+
+Column Amount(const char* field, const char* title, const char* mask = kMonto, double width = 23) {
+  return {.field = field, .title = title, .width = width, .mask = mask, .align = Align::Right};
+}
 
 // The five amounts of a purchase: column, the name of its report total,
-// the name of its returns total, the net variable, left edge and mask.
-struct Amount {
-  const char *field, *compras, *devoluciones, *neto;
-  double left;
-  const char* mask;
+// the name of its returns total and the net variable.
+struct PurchaseAmount {
+  const char *field, *title, *compras, *devoluciones, *neto;
 };
-constexpr double kAmountWidth = 20;
-constexpr Amount kAmounts[] = {
-    {"tri_costo_bruto", "tcompras_bruto", "tdev_bruto", "vbruto", 98, kMonto},
-    {"tri_total_descuento", "tcompras_descuento", "tdev_descuento", "vdescuento", 119, kMontoCorto},
-    {"tri_subtotal", "tcompras_subtotal", "tdev_subtotal", "vsubtotal", 140, kMontoCorto},
-    {"tri_total_itbis", "tcompras_itbis", "tdev_itbis", "vitbis", 161, kMontoCorto},
-    {"tri_costo_neto", "tcompras_neto", "tdev_neto", "vneto", 182, kMonto},
+constexpr PurchaseAmount kAmounts[] = {
+    {"tri_costo_bruto", "Costo Bruto", "tcompras_bruto", "tdev_bruto", "vbruto"},
+    {"tri_total_descuento", "Descto", "tcompras_descuento", "tdev_descuento", "vdescuento"},
+    {"tri_subtotal", "SubTotal", "tcompras_subtotal", "tdev_subtotal", "vsubtotal"},
+    {"tri_total_itbis", "Itbis", "tcompras_itbis", "tdev_itbis", "vitbis"},
+    {"tri_costo_neto", "Costo Neto", "tcompras_neto", "tdev_neto", "vneto"},
 };
 
-// A purchase or a return on one line: number, date, reference, supplier.
-void PurchaseIdentity(report::Band& b) {
-  b.AddField("tri_codigo", 0, 0, 14, 5);
-  b.AddField("tri_fecha", 15, 0, 18, 5).Mask("dd/mm/yyyy");
-  b.AddField("tri_referencia", 34, 0, 20, 5);
-  b.AddField("sup_codigo", 55, 0, 12, 5);
-  b.AddField("sup_nombre", 68, 0, 29, 5);
+// A purchase or a return on one line: number, date, reference, supplier,
+// then the five amounts, across a landscape page.
+Columns PurchaseList() {
+  std::vector<Column> cols{{.field = "tri_codigo", .title = "Numero", .width = 14},
+                           {.field = "tri_fecha", .title = "Fecha", .width = 16, .mask = kFecha},
+                           {.field = "tri_referencia", .title = "Referencia", .width = 30},
+                           {.field = "sup_codigo", .title = "Suplidor", .width = 16},
+                           {.field = "sup_nombre", .title = "Nombre"}};
+  for (const PurchaseAmount& a : kAmounts) cols.push_back(Amount(a.field, a.title));
+  return DocumentList(std::move(cols), 0, kDocumentLandscapeWidth);
 }
 
 // The five sums of a band, reset at `reset` (the whole report when null),
 // each named by `name` of its amount when given.
-void PurchaseSums(report::Band& b, double top, const report::Group* reset,
-                  const char* Amount::*name = nullptr) {
-  for (const Amount& a : kAmounts) {
-    auto& e = b.AddCalc(CalcFunc::Sum, a.field, a.left, top, kAmountWidth, 5, reset).Mask(a.mask).Right();
-    if (name) e.Name(a.*name);
+void PurchaseSums(const Columns& list, report::Band& b, double top, const report::Group* reset,
+                  const char* PurchaseAmount::*name = nullptr) {
+  for (const PurchaseAmount& a : kAmounts) {
+    auto& e = list.AddTotal(b, a.field, top, reset);
+    if (name) e.Name(a.*name).Bold();
   }
 }
 
@@ -184,166 +198,145 @@ void Tfreportetransaccionesinventario::UniButton1Click() {
 }
 
 void LayoutAdjustmentSummary(report::Report& r, const TransactionPrint& p) {
-  const auto g = LayoutDocumentPage(
-      r,
-      {.titulo = "Reporte de entradas y salidas",
-       .rango = "Desde el " + p.desde + " hasta el " + p.hasta,
-       .rangoName = "lblFechaResumen",
-       .columns = {
-           {"Fecha", 0}, {"Numero", 22}, {"Tipo", 40}, {"Concepto", 56}, {"Status", 150}, {"Total", 190}}});
-  auto& df = g.document.footer;
-  df.AddField("tri_fecha", 0, 0, 20, 5).Mask("dd/mm/yyyy");
-  df.AddField("tri_codigo", 22, 0, 16, 5);
-  df.AddField("tdo_codigo", 40, 0, 14, 5);
-  df.AddField("tri_concepto", 56, 0, 92, 5);
-  df.AddField("tri_estado", 152, 0, 8, 5);
-  df.AddCalc(CalcFunc::Sum, "tri_costo_neto", 165, 0, 38, 5, &g.document).Mask(kLinea).Right();
-  LocationTotal(g.location, "TOTAL", "loc_descripcion", "tri_costo_neto", 165);
+  const Columns list = DocumentList({{.field = "tri_fecha", .title = "Fecha", .width = 16, .mask = kFecha},
+                                     {.field = "tri_codigo", .title = "Numero", .width = 14},
+                                     {.field = "tdo_codigo", .title = "Tipo", .width = 12},
+                                     {.field = "tri_concepto", .title = "Concepto"},
+                                     {.field = "tri_estado", .title = "Status", .width = 10},
+                                     Amount("tri_costo_neto", "Total")});
+  const auto g = LayoutDocumentPage(r, {.titulo = "Reporte de entradas y salidas",
+                                        .rango = "Desde el " + p.desde + " hasta el " + p.hasta,
+                                        .rangoName = "lblFechaResumen",
+                                        .lists = {&list}});
+  list.AddValues(g.document.footer, 0, 5, {"tri_costo_neto"});
+  list.AddTotal(g.document.footer, "tri_costo_neto", 0, &g.document);
+  LocationTotal(list, g.location, "TOTAL", "loc_descripcion", "tri_costo_neto");
 }
 
+// The document's line above its articles, and the articles' list.
+struct DocumentLines {
+  Columns document, lines;
+};
+
 void LayoutAdjustmentDetail(report::Report& r, const TransactionPrint& p) {
-  const auto g = LayoutDocumentPage(
-      r,
-      {.titulo = "Reporte de entradas y salidas",
-       .rango = "Desde el " + p.desde + " hasta el " + p.hasta,
-       .rangoName = "lblfecha",
-       .columns = {{"Articulo", 0}, {"Descripcion", 30}, {"Cantidad", 128}, {"Costo", 155}, {"Total", 190}}});
-  auto& dh = g.document.header;
-  dh.AddField("tri_fecha", 0, 0, 20, 5).Mask("dd/mm/yyyy");
-  dh.AddField("tdo_codigo", 22, 0, 14, 5);
-  dh.AddField("tri_codigo", 38, 0, 16, 5);
-  dh.AddField("tri_concepto", 56, 0, 140, 5);
-  auto& d = r.detail;
-  d.AddField("art_codigo", 0, 0, 28, 5);
-  d.AddField("art_descripcion", 30, 0, 88, 5);
-  d.AddField("dti_cantidad", 120, 0, 22, 5).Mask(kCantidad).Right();
-  d.AddField("dti_costo_unitario", 144, 0, 22, 5).Mask(kCosto).Right();
-  d.AddField("dti_costo_neto", 168, 0, 35, 5).Mask(kLinea).Right();
-  g.document.footer.AddCalc(CalcFunc::Sum, "dti_costo_neto", 165, 0, 38, 5, &g.document).Mask(kMonto).Right();
-  LocationTotal(g.location, "TOTAL", "loc_descripcion", "dti_costo_neto", 165);
+  const DocumentLines l{DocumentList({{.field = "tri_fecha", .title = "Fecha", .width = 16, .mask = kFecha},
+                                      {.field = "tdo_codigo", .title = "Tipo", .width = 12},
+                                      {.field = "tri_codigo", .title = "Numero", .width = 14},
+                                      {.field = "tri_concepto", .title = "Concepto"}}),
+                        DocumentList({{.field = "art_codigo", .title = "Articulo", .width = 26},
+                                      {.field = "art_descripcion", .title = "Descripcion"},
+                                      Amount("dti_cantidad", "Cantidad", kCantidad, 20),
+                                      Amount("dti_costo_unitario", "Costo", kCosto),
+                                      Amount("dti_costo_neto", "Total")})};
+  const auto g = LayoutDocumentPage(r, {.titulo = "Reporte de entradas y salidas",
+                                        .rango = "Desde el " + p.desde + " hasta el " + p.hasta,
+                                        .rangoName = "lblfecha",
+                                        .lists = {&l.document, &l.lines}});
+  l.document.AddValues(g.document.header, 0);
+  l.lines.AddValues(r.detail, 0);
+  l.lines.AddTotal(g.document.footer, "dti_costo_neto", 0, &g.document);
+  LocationTotal(l.lines, g.location, "TOTAL", "loc_descripcion", "dti_costo_neto");
 }
 
 void LayoutPurchaseSummary(report::Report& r, const TransactionPrint& p) {
+  const Columns list = PurchaseList();
   const auto g = LayoutDocumentPage(r, {.titulo = "Reporte de Compras",
                                         .rango = "Desde el " + p.desde + " Hasta el " + p.hasta,
                                         .rangoName = "ppLabel30",
-                                        .columns = {{"Numero", 0},
-                                                    {"Fecha", 15},
-                                                    {"Referencia", 34},
-                                                    {"Suplidor", 55},
-                                                    {"Costo Bruto", 98},
-                                                    {"Descto", 123},
-                                                    {"SubTotal", 142},
-                                                    {"Itbis", 170},
-                                                    {"Costo Neto", 184}}});
-  r.pageHeader.AddLabel(p.estado, 150, 16, 50, 5).Name("lblEstado");
+                                        .lists = {&list},
+                                        .landscape = true});
+  r.pageHeader.AddLabel(p.estado, kDocumentLandscapeWidth - 53, 16, 53, 5).Name("lblEstado");
+  const double width = list.Right();
   auto& lf = g.location.footer;
-  lf.AddLine(kAmounts[0].left, 0, kWidth - kAmounts[0].left);
-  PurchaseSums(lf, 1, &g.location);
+  const double amounts = list.Left(kAmounts[0].field);
+  lf.AddLine(amounts, 0, width - amounts);
+  PurchaseSums(list, lf, 1, &g.location);
   auto& df = g.document.footer;
-  PurchaseIdentity(df);
-  PurchaseSums(df, 0, &g.document);
+  list.AddValues(
+      df, 0, 5,
+      {"tri_costo_bruto", "tri_total_descuento", "tri_subtotal", "tri_total_itbis", "tri_costo_neto"});
+  PurchaseSums(list, df, 0, &g.document);
 
   auto& s = r.summary;
-  s.AddLine(0, 0, kWidth);
-  s.AddLabel("Total Compras", 0, 1, 50, 5).Bold();
-  PurchaseSums(s, 1, nullptr, &Amount::compras);
+  s.AddLine(0, 0, width);
+  list.AddLabelBefore(s, kAmounts[0].field, "Total Compras", 1).Bold();
+  PurchaseSums(list, s, 1, nullptr, &PurchaseAmount::compras);
 
   auto& dev = s.AddSubReport(8);
   dev.name = "devoluciones";
   dev.SetData(p.devoluciones);
   dev.title.AddLabel("Devoluciones", 0, 2, 60, 6).Bold().Size(10);
-  PurchaseIdentity(dev.detail);
-  for (const Amount& a : kAmounts)
-    dev.detail.AddField(a.field, a.left, 0, kAmountWidth, 5).Mask(a.mask).Right();
+  list.AddValues(dev.detail, 0);
   auto& ds = dev.summary;
-  ds.AddLine(0, 0, kWidth);
-  ds.AddLabel("Total Devoluciones", 0, 1, 50, 5).Bold();
-  PurchaseSums(ds, 1, nullptr, &Amount::devoluciones);
-  ds.AddLabel("Total Neto", 0, 7, 50, 5).Bold();
-  for (const Amount& a : kAmounts)
-    ds.AddVariable(a.neto, a.left, 7, kAmountWidth, 5).Mask(a.mask).Right().Bold();
+  ds.AddLine(0, 0, width);
+  list.AddLabelBefore(ds, kAmounts[0].field, "Total Devoluciones", 1).Bold();
+  PurchaseSums(list, ds, 1, nullptr, &PurchaseAmount::devoluciones);
+  list.AddLabelBefore(ds, kAmounts[0].field, "Total Neto", 7).Bold();
+  for (const PurchaseAmount& a : kAmounts) list.AddVariable(ds, a.field, a.neto, 7).Bold();
   // The net of each column: the purchases' grand total less the returns'.
   ds.beforePrint = [](report::PrintContext& c) {
-    for (const Amount& a : kAmounts) c[a.neto].SetValue(c.Total(a.compras) - c.Total(a.devoluciones));
+    for (const PurchaseAmount& a : kAmounts) c[a.neto].SetValue(c.Total(a.compras) - c.Total(a.devoluciones));
   };
 }
 
 void LayoutPurchaseDetail(report::Report& r, const TransactionPrint&) {
+  const DocumentLines l{DocumentList({{.field = "tri_fecha", .title = "Fecha", .width = 16, .mask = kFecha},
+                                      {.field = "tri_codigo", .title = "Numero", .width = 14},
+                                      {.field = "tri_referencia", .title = "Referencia", .width = 30},
+                                      {.field = "sup_nombre", .title = "Suplidor"},
+                                      {.field = "tri_estado", .title = "Status", .width = 10}}),
+                        DocumentList({{.field = "art_codigo", .title = "Articulo", .width = 26},
+                                      {.field = "art_descripcion", .title = "Descripcion"},
+                                      {.field = "art_referencia", .title = "Referencia", .width = 26},
+                                      Amount("dti_cantidad", "Cantidad", kCantidad, 20),
+                                      Amount("dti_costo_unitario", "Costo", kCosto),
+                                      Amount("dti_costo_neto", "Total")})};
   const auto g = LayoutDocumentPage(
-      r,
-      {.titulo = "Reporte de Transaccines (Detallado)",
-       .columns = {{"Articulo", 0}, {"Descripcion", 28}, {"Cantidad", 118}, {"Costo", 145}, {"Total", 170}}});
-  // Date and reference head the document's line above its articles.
-  r.pageHeader.AddLabel("Fecha", 0, 17, 20, 5).Bold();
-  r.pageHeader.AddLabel("Referencia", 40, 17, 30, 5).Bold();
-  auto& dh = g.document.header;
-  dh.AddField("tri_fecha", 0, 0, 20, 5).Mask("dd/mm/yyyy");
-  dh.AddField("tri_codigo", 22, 0, 16, 5);
-  dh.AddField("tri_referencia", 40, 0, 30, 5);
-  dh.AddField("sup_nombre", 72, 0, 100, 5);
-  dh.AddField("tri_estado", 175, 0, 8, 5);
-  auto& d = r.detail;
-  d.AddField("art_codigo", 0, 0, 26, 5);
-  d.AddField("art_descripcion", 28, 0, 60, 5);
-  d.AddField("art_referencia", 90, 0, 26, 5);
-  d.AddField("dti_cantidad", 118, 0, 22, 5).Mask(kCantidad).Right();
-  d.AddField("dti_costo_unitario", 142, 0, 22, 5).Mask(kCosto).Right();
-  d.AddField("dti_costo_neto", 166, 0, 37, 5).Mask(kLinea).Right();
-  g.document.footer.AddCalc(CalcFunc::Sum, "dti_costo_neto", 165, 0, 38, 5, &g.document).Mask(kMonto).Right();
-  LocationTotal(g.location, "TOTAL", "tdo_descripcion", "dti_costo_neto", 165);
+      r, {.titulo = "Reporte de Transaccines (Detallado)", .lists = {&l.document, &l.lines}});
+  l.document.AddValues(g.document.header, 0);
+  l.lines.AddValues(r.detail, 0);
+  l.lines.AddTotal(g.document.footer, "dti_costo_neto", 0, &g.document);
+  LocationTotal(l.lines, g.location, "TOTAL", "tdo_descripcion", "dti_costo_neto");
 }
 
 void LayoutTransfers(report::Report& r, const TransactionPrint& p) {
-  const auto g = LayoutDocumentPage(r, {.titulo = "Reporte de Transferencias entre almacenes",
-                                        .columns = {{"Numero", 0},
-                                                    {"Fecha", 16},
-                                                    {"Almacén Origen", 36},
-                                                    {"Alm. Destino", 92},
-                                                    {"Tipo", 114},
-                                                    {"Referencia", 126},
-                                                    {"Usuario", 150},
-                                                    {"Total", 190}}});
-  // Quantity and cost head the lines, under the document's columns.
-  r.pageHeader.AddLabel("Cant", 110, 17, 20, 5).Bold().Right();
-  r.pageHeader.AddLabel("Costo", 135, 17, 25, 5).Bold().Right();
+  constexpr const char* kTotal = "#,0.00";
+  // The articles print indented under their document.
+  const DocumentLines l{DocumentList({{.field = "tri_codigo", .title = "Numero", .width = 14},
+                                      {.field = "tri_fecha", .title = "Fecha", .width = 16, .mask = kFecha},
+                                      {.field = "alm_codigo", .title = "Alm.", .width = 10},
+                                      {.field = "alm_descripcion", .title = "Almacén Origen"},
+                                      {.field = "alm_destino", .title = "Alm. Destino", .width = 21},
+                                      {.field = "tdo_codigo", .title = "Tipo", .width = 10},
+                                      {.field = "tri_referencia", .title = "Referencia", .width = 20},
+                                      {.field = "tri_estado", .title = "Status", .width = 10},
+                                      Amount("tri_costo_neto", "Total", kTotal)}),
+                        DocumentList({{.field = "art_codigo", .title = "Articulo", .width = 24},
+                                      {.field = "art_descripcion", .title = "Descripcion"},
+                                      Amount("dti_cantidad", "Cant", "###,##0", 16),
+                                      Amount("dti_costo_unitario", "Costo", kCosto),
+                                      Amount("dti_costo_neto", "Total", kTotal)},
+                                     16)};
+  const auto g = LayoutDocumentPage(
+      r, {.titulo = "Reporte de Transferencias entre almacenes", .lists = {&l.document, &l.lines}});
   // Without a chosen type the location's and the report's totals stay out.
+  // The totals sum the lines, under the documents' column of totals.
   g.location.footer.name = "gfbLocalidad";
-  LocationTotal(g.location, "TOTAL POR", "loc_descripcion", "dti_costo_neto", 165, "#,0.00");
+  LocationTotal(l.lines, g.location, "TOTAL POR", "loc_descripcion", "dti_costo_neto");
   g.location.footer.visible = p.conTipo;
   auto& tf = g.type.footer;
-  tf.AddLabel("TOTAL POR", 60, 0, 30, 5).Bold();
-  tf.AddField("tdo_codigo", 92, 0, 20, 5).Bold();
-  tf.AddCalc(CalcFunc::Sum, "dti_costo_neto", 165, 0, 38, 5, &g.type)
-      .Name("total_tipo")
-      .Mask("#,0.00")
-      .Right()
-      .Bold();
-  auto& dh = g.document.header;
-  dh.AddField("tri_codigo", 0, 0, 15, 5).Bold();
-  dh.AddField("tri_fecha", 16, 0, 18, 5).Mask("dd/mm/yyyy");
-  dh.AddField("alm_codigo", 36, 0, 10, 5);
-  dh.AddField("alm_descripcion", 47, 0, 43, 5);
-  dh.AddField("alm_destino", 92, 0, 20, 5);
-  dh.AddField("tdo_codigo", 114, 0, 11, 5);
-  dh.AddField("tri_referencia", 126, 0, 22, 5);
-  dh.AddField("tri_estado", 160, 0, 6, 5);
-  dh.AddField("tri_costo_neto", 168, 0, 35, 5).Mask("#,0.00").Right();
-  auto& d = r.detail;
-  d.AddField("art_codigo", 16, 0, 22, 5);
-  d.AddField("art_descripcion", 40, 0, 70, 5);
-  d.AddField("dti_cantidad", 110, 0, 20, 5).Mask("###,##0").Right();
-  d.AddField("dti_costo_unitario", 135, 0, 25, 5).Mask(kCosto).Right();
-  d.AddField("dti_costo_neto", 168, 0, 35, 5).Mask(kLinea).Right();
+  l.lines.AddLabelBefore(tf, "dti_costo_neto", "", 0).Name("lbltotal_tipo").Bold().Wrap();
+  tf.beforePrint = [](report::PrintContext& c) {
+    c["lbltotal_tipo"].text = "TOTAL POR " + c.AsString("tdo_codigo");
+  };
+  l.lines.AddTotal(tf, "dti_costo_neto", 0, &g.type).Name("total_tipo").Bold();
+  l.document.AddValues(g.document.header, 0);
+  l.lines.AddValues(r.detail, 0);
   auto& s = r.summary;
   s.name = "psmrybnd1";
   s.AddLine(0, 0, kWidth);
-  s.AddLabel("Fin del Reporte ----->", 60, 1, 60, 5).Bold();
-  s.AddCalc(CalcFunc::Sum, "dti_costo_neto", 165, 1, 38, 5)
-      .Name("total_reporte")
-      .Mask("#,0.00")
-      .Right()
-      .Bold();
+  l.lines.AddLabelBefore(s, "dti_costo_neto", "Fin del Reporte ----->", 1).Bold();
+  l.lines.AddTotal(s, "dti_costo_neto", 1).Name("total_reporte").Bold();
   s.visible = p.conTipo;
 }
 

@@ -24,6 +24,7 @@ class Tflayout : public Form {
   CheckBox chkuno{this, "chkuno"};
   Panel pnluno{this, "pnluno"}, pnldos{this, "pnldos"};
   Button btnuno{this, "btnuno"}, btndos{this, "btndos"};
+  DateEdit dtpuno{this, "dtpuno"}, dtpdos{this, "dtpdos"};
   Tflayout() : Form("flayout") {}
 };
 
@@ -154,6 +155,25 @@ TEST_F(LayoutTest, ALongCaptionWidensItsLabelColumn) {
   rows.NextColumn().Row(f_.lbltres, f_.edittres);
   EXPECT_EQ(f_.lbltres.Left(), x + 100 + 10 + 30 + 10);
   EXPECT_EQ(f_.lbltres.Width(), 60);
+}
+
+// A date box asked narrower than a whole date with its calendar button gets
+// the date's width, whichever way it is placed, and what follows it on the
+// row moves along; a wider one keeps its width.
+TEST_F(LayoutTest, ADateBoxIsNeverNarrowerThanItsDate) {
+  const int date = DateEditWidth();
+  ASSERT_GT(date, CaptionWidth("15/12/2026") + 32);
+  Layout rows(
+      {.left = 10, .top = 10, .labelWidth = 60, .labelGap = 10, .controlWidth = 100, .columnGap = 10});
+  rows.Row(f_.lbluno, f_.dtpuno, 110).Beside(f_.btnuno, 30);
+  EXPECT_EQ(f_.dtpuno.Width(), date);
+  EXPECT_EQ(f_.btnuno.Left(), f_.dtpuno.Left() + date + 10);
+  rows.Fields({{f_.lbldos, f_.dtpdos, 90}, {f_.lbltres, f_.edituno, 90}});
+  EXPECT_EQ(f_.dtpdos.Width(), date);
+  EXPECT_EQ(f_.edituno.Left(), f_.dtpdos.Left() + date + 10);
+  EXPECT_EQ(f_.edituno.Width(), 90) << "other controls keep their width";
+  rows.Row(f_.lbluno, f_.dtpuno, date + 40);
+  EXPECT_EQ(f_.dtpuno.Width(), date + 40);
 }
 
 // Captions measure longer with more and wider letters; an empty one takes nothing.
