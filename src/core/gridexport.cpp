@@ -47,7 +47,11 @@ ui::PivotShown ShownRows(db::Query& q, const std::vector<ExportColumn>& columns)
       ui::PivotShown::Cell cell;
       if (index[k] >= 0) {
         const db::Value& v = q.Cell(r, index[k]);
-        if (!columns[k].mask.empty() && !v.IsNull()) {
+        if (!columns[k].mask.empty() && !v.IsNull() && masks[k].HidesNumbers()) {
+          // A column whose mask hides its figures ("*") exports the mask's
+          // text, never the number behind it.
+          cell.text = masks[k].Format(v.AsFloat());
+        } else if (!columns[k].mask.empty() && !v.IsNull()) {
           cell.isNumber = true;
           cell.value = v.AsFloat();
           cell.format = columns[k].mask;

@@ -121,5 +121,25 @@ TEST_F(GridExportTest, AQuerysColumnsGoOutWithTheirTitlesAndMasks) {
   EXPECT_EQ("R3", s.rows.at(6).at("E").text);
 }
 
+// A user who may not see costs has them masked "*": the sheet carries the
+// star, never the cost behind it.
+TEST_F(GridExportTest, AHiddenFigureGoesOutAsItsMaskNeverAsTheNumber) {
+  UiDriver d;
+  d.Run([&] {
+    db::Query q(&db_.conn());
+    q.SQL.Add("select vendedor, monto from ex_ventas order by vendedor");
+    q.Open();
+    core::ExportToExcel("costos", {"Costos"}, q, {{"vendedor", "Vendedor", 120, ""}, {"monto", "Costo", 90, "*"}});
+  });
+  const testkit::Sheet s = Sent(d, "costos.xlsx");
+  EXPECT_EQ(s.Row(2), (std::vector<std::string>{"Vendedor", "Costo"}));
+  for (int r : {3, 4, 5}) {
+    SCOPED_TRACE(r);
+    ASSERT_EQ(s.rows.at(r).count("B"), 1u);
+    EXPECT_FALSE(s.rows.at(r).at("B").isNumber);
+    EXPECT_EQ(s.rows.at(r).at("B").text, "*");
+  }
+}
+
 }  // namespace
 }  // namespace balemo::coretest

@@ -148,6 +148,12 @@ class XlsxSink : public Sink {
         case 1:
         case 2:
         case 4:
+          // A hidden figure goes out as the mask's text: the cell must not
+          // hold the number the print does not show.
+          if (it.mask->HidesNumbers()) {
+            c.text = it.mask->Format(it.value);
+            break;
+          }
           c.number = true;
           c.value = ToNumberOrZero(it.value);
           if (raw.index() == 4 && it.mask->kind() != util::DisplayMask::Kind::Date) {

@@ -518,6 +518,14 @@ std::string DisplayMask::Format(const db::Value& v) const {
   }
 }
 
+bool DisplayMask::HidesNumbers() const {
+  if (kind_ == Kind::Literal) return true;
+  if (kind_ != Kind::Number || sections_.empty()) return false;
+  for (const auto& s : sections_)
+    if (s.digits) return false;
+  return true;
+}
+
 std::string DisplayMask::ExcelFormat() const {
   std::string out;
   if (kind_ == Kind::Number) {

@@ -49,6 +49,9 @@ class DisplayMask {
 
   // The same mask as an Excel number format ("" for the General format).
   std::string ExcelFormat() const;
+  // Whether the mask shows none of a number's digits ("*" for a user who may
+  // not see costs): an export then carries the mask's text, never the value.
+  bool HidesNumbers() const;
 
   struct NumberSection {
     std::string prefix, suffix;  // literal text around the digits
