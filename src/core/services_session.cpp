@@ -272,8 +272,7 @@ bool TUniMainModule::GetConnection(const std::string& aToken) {
             R"sql(select 1 from information_schema.schemata where schema_name = 'helpdesk')sql");
         schema.Open();
         if (!schema.IsEmpty()) {
-          dbhelpdesk.OnConnectSql = "set search_path to helpdesk";
-          dbhelpdesk.ExecScript(dbhelpdesk.OnConnectSql);
+          dbhelpdesk.UseOnConnectSql("set search_path to helpdesk");
         }
       }
       ReopenToken(row, Encrypt("helpdesk_documento"));
@@ -298,14 +297,7 @@ bool TUniMainModule::GetConnection(const std::string& aToken) {
       dbhelpdesk.provider() == db::Provider::SQLite) {
     const std::string attach = "attach database " + db::QuotedStr(dbhelpdesk.Database) + " as helpdesk";
     try {
-      // A lent link goes back as it is and the next one comes attached; a
-      // link of the connection's own attaches now.
-      dbConnection.OnConnectSql = attach;
-      dbConnection.ReleaseLink();
-      if (dbConnection.HoldsLink())
-        dbConnection.ExecScript(attach);
-      else
-        dbConnection.Connect();
+      dbConnection.UseOnConnectSql(attach);
     } catch (const std::exception& e) {
       dbConnection.OnConnectSql.clear();
       ServerLog("Token " + id + ": the help desk is not reachable from the company database: " + e.what());

@@ -296,11 +296,10 @@ TEST_F(SessionStartTest, ASignedInSessionHoldsOnlyItsCompanyDatabase) {
   EXPECT_EQ(m().dbDocumentos.Database, good.Database);
 }
 
-// Between its events a session holds no link to an embedded database; a
+// Between its events a session holds no link to its databases; a
 // handler that waits for an answer inside its transaction keeps its own, and
 // another session sees its work only once it commits.
 TEST_F(SessionStartTest, AHandlerWaitingOnAQuestionInsideATransactionKeepsItsLink) {
-  if (testkit::OnPostgres()) GTEST_SKIP() << "a server database keeps one link per session";
   AddHelpDesk();
   Start();
   EnterToken("DEMO");
@@ -317,7 +316,8 @@ TEST_F(SessionStartTest, AHandlerWaitingOnAQuestionInsideATransactionKeepsItsLin
   auto& theirs = dynamic_cast<TUniMainModule&>(*other.session().MainModule());
   auto saved = [&] {
     std::string n;
-    other.Run([&] { n = Scalar(theirs.dbConnection, "select count(*) from mensaje_sistema where codigo = 'x'"); });
+    other.Run(
+        [&] { n = Scalar(theirs.dbConnection, "select count(*) from mensaje_sistema where codigo = 'x'"); });
     return n;
   };
   std::string tickets;
@@ -347,6 +347,48 @@ TEST_F(SessionStartTest, AHandlerWaitingOnAQuestionInsideATransactionKeepsItsLin
   // A later event reaches the help desk through whatever link it is lent.
   d_.Run([&] { tickets = Scalar(m().dbConnection, "select count(*) from helpdesk.ticket"); });
   EXPECT_EQ(tickets, "0");
+}
+
+// Signed-in sessions between their events hold no links: a server keeps
+// about as many sessions of its own as events run at once, not one per user,
+// so a server that takes far fewer connections than there are users serves
+// them all.
+TEST_F(SessionStartTest, IdleSignedInSessionsHoldNoLinksOfTheirOwn) {
+  Start();
+  EnterToken("DEMO");
+  SignIn("DEMO", "demo");
+  ASSERT_NE(CompanyForm(), nullptr);
+  auto links = [&] {
+    return std::stoi(
+        Q("select count(*) from pg_stat_activity where datname = current_database() and pid <> "
+          "pg_backend_pid() "
+          "and application_name = 'balemo'"));
+  };
+  const int before = testkit::OnPostgres() ? links() : 0;
+  const std::string users = Q("select count(*) from usuarios");
+  auto work = [&](testkit::UiDriver& u) {
+    auto& theirs = dynamic_cast<TUniMainModule&>(*u.session().MainModule());
+    std::string n;
+    u.Run([&] { n = Scalar(theirs.dbConnection, "select count(*) from usuarios"); });
+    return n;
+  };
+  constexpr int kSessions = 150;
+  std::vector<std::unique_ptr<testkit::UiDriver>> others;
+  for (int i = 0; i < kSessions; ++i) {
+    others.push_back(std::make_unique<testkit::UiDriver>());
+    others.back()->session().SetMainModule(testkit::SignedInModule(company_));
+    EXPECT_EQ(work(*others.back()), users);
+  }
+  for (auto& u : others) {
+    auto& theirs = dynamic_cast<TUniMainModule&>(*u->session().MainModule());
+    for (const db::Connection* c :
+         {&theirs.dbConnection, &theirs.dbToken, &theirs.dbBALEMO, &theirs.dbDocumentos, &theirs.dbhelpdesk,
+          &theirs.dbhelpdesk_documento, &theirs.DBConnectionDGII})
+      EXPECT_FALSE(c->HoldsLink());
+  }
+  if (testkit::OnPostgres()) EXPECT_LE(links(), before + 1) << kSessions << " sessions signed in";
+  // Each goes on working on whatever link its next event is lent.
+  for (auto& u : others) EXPECT_EQ(work(*u), users);
 }
 
 TEST_F(SessionStartTest, UnreachableTokenDirectoryStopsTheTokenStepWithItsMessages) {

@@ -32,6 +32,9 @@ class Backend {
   virtual ~Backend() = default;
   const uint64_t id = NewLinkId();
   virtual void Exec(const std::string& sql) = 0;
+  // Runs the statements the link is opened with (OnConnectSql): what they
+  // set belongs to the link, for every session lent it.
+  virtual void OpenWith(const std::string& sql) { Exec(sql); }
   // sql uses the engine's positional markers (?N on SQLite, $N on PostgreSQL).
   virtual std::unique_ptr<PreparedStatement> Prepare(const std::string& sql, int paramCount) = 0;
   virtual void Begin() = 0;
@@ -42,6 +45,11 @@ class Backend {
   // reset and no statement prepared through this one valid on it; none when
   // the link cannot be handed on (it is busy, broken, or embedded).
   virtual std::unique_ptr<Backend> HandOn() { return nullptr; }
+  // Whether a statement run on the link may have left something on the server
+  // session beyond its transaction (a setting, a temporary table, a session
+  // lock, a transaction still open), or the link broke: such a link is not
+  // lent to another session as it is.
+  virtual bool LeftSessionState() const { return false; }
   // Whether the server still answers on the link: a round trip.
   virtual bool Answers() { return Alive(); }
   virtual std::string PositionalMarker(int n) const = 0;  // 1-based

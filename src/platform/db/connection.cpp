@@ -24,59 +24,94 @@ uint64_t NewLinkId() {
 
 namespace {
 
-// Idle links to embedded databases, shared by every lending connection of the
-// process: a link waits here between the events of the sessions that use it,
-// so a server holds about as many links as it runs events at once, not one
-// per signed-in session. Opening a link reads the whole schema again, so the
-// links a busy moment needed stay for the next one: only links idle for a
-// minute close (a few always stay), and beyond a ceiling the one given back
-// longest ago closes first.
+// Idle links, shared by every lending connection of the process: a link
+// waits here between the events of the sessions that use it, so a server
+// holds about as many links as it runs events at once, not one per signed-in
+// session. Opening a link reads the whole schema again (embedded) or costs
+// the server a new process (server), so the links a busy moment needed stay
+// for the next one: only links idle for a minute close (a few always stay),
+// and beyond a ceiling the one given back longest ago closes first.
 class LinkPool {
  public:
-  // A link opened on the database file under `key` (file and OnConnectSql);
-  // none when none waits.
-  std::unique_ptr<Backend> Take(const std::string& key) {
-    const FileId file = FileOf(key);
+  // A link opened under `key` (the database and OnConnectSql); none when
+  // none waits.
+  std::unique_ptr<Backend> Take(const std::string& key, bool onFile) {
+    const FileId file = onFile ? FileOf(key) : FileId{0, 0};
     std::vector<std::unique_ptr<Backend>> stale;  // closed after the lock
-    std::lock_guard<std::mutex> lock(mu_);
-    for (size_t i = idle_.size(); i-- > 0;) {
-      if (idle_[i].key != key) continue;
-      auto link = std::move(idle_[i].link);
-      const bool sameFile = idle_[i].file == file;
-      idle_.erase(idle_.begin() + static_cast<std::ptrdiff_t>(i));
-      // A file put in the place of the one the link opened (a database
-      // built again) is not what the link reads.
-      if (sameFile) {
+    for (;;) {
+      std::unique_ptr<Backend> link;
+      bool ask = false;
+      {
+        std::lock_guard<std::mutex> lock(mu_);
+        for (size_t i = idle_.size(); i-- > 0;) {
+          if (idle_[i].key != key) continue;
+          link = std::move(idle_[i].link);
+          const bool sameFile = idle_[i].file == file;
+          ask = !onFile && std::chrono::steady_clock::now() - idle_[i].since > kAskAfter;
+          idle_.erase(idle_.begin() + static_cast<std::ptrdiff_t>(i));
+          // A file put in the place of the one the link opened (a database
+          // built again) is not what the link reads.
+          if (!sameFile) {
+            stale.push_back(std::move(link));
+            continue;
+          }
+          if (!ask) lent_[link.get()] = file;
+          break;
+        }
+      }
+      if (!link) return nullptr;
+      if (!ask) return link;
+      // A server may have ended a session that waited here long (a restart,
+      // an administrator); one handed on within moments is not asked.
+      if (link->Answers()) {
+        std::lock_guard<std::mutex> lock(mu_);
         lent_[link.get()] = file;
         return link;
       }
       stale.push_back(std::move(link));
     }
-    return nullptr;
   }
   // A link just opened under `key`, lent from now on.
-  void Opened(const std::string& key, const Backend& link) {
-    const FileId file = FileOf(key);
+  void Opened(const std::string& key, bool onFile, const Backend& link) {
+    const FileId file = onFile ? FileOf(key) : FileId{0, 0};
     std::lock_guard<std::mutex> lock(mu_);
     lent_[&link] = file;
   }
-  void Give(const std::string& key, std::unique_ptr<Backend> link) {
+  void Give(const std::string& key, bool onFile, std::unique_ptr<Backend> link) {
     std::unique_ptr<Backend> surplus;  // closed after the lock
     std::lock_guard<std::mutex> lock(mu_);
     const auto lent = lent_.find(link.get());
     const FileId file = lent == lent_.end() ? FileId{0, 0} : lent->second;
     if (lent != lent_.end()) lent_.erase(lent);
     const auto now = std::chrono::steady_clock::now();
-    idle_.push_back(Idle{key, file, std::move(link), now});
+    idle_.push_back(Idle{key, file, !onFile, std::move(link), now});
     if (idle_.size() > kMaxIdle || (idle_.size() > kKeptIdle && now - idle_.front().since > kIdleFor)) {
       surplus = std::move(idle_.front().link);
       idle_.pop_front();
     }
   }
+  // A lent link that will not come back as it went.
+  void Forget(const Backend& link) {
+    std::lock_guard<std::mutex> lock(mu_);
+    lent_.erase(&link);
+  }
+  // Closes every idle server link (before a database is dropped or copied).
+  void CloseServerLinks() {
+    std::vector<std::unique_ptr<Backend>> gone;  // closed after the lock
+    std::lock_guard<std::mutex> lock(mu_);
+    for (auto it = idle_.begin(); it != idle_.end();) {
+      if (!it->server) {
+        ++it;
+        continue;
+      }
+      gone.push_back(std::move(it->link));
+      it = idle_.erase(it);
+    }
+  }
 
  private:
   static constexpr size_t kKeptIdle = 8, kMaxIdle = 256;
-  static constexpr std::chrono::seconds kIdleFor{60};
+  static constexpr std::chrono::seconds kIdleFor{60}, kAskAfter{5};
   using FileId = std::pair<dev_t, ino_t>;
   static FileId FileOf(const std::string& key) {
     struct stat st {};
@@ -86,6 +121,7 @@ class LinkPool {
   struct Idle {
     std::string key;
     FileId file;
+    bool server;
     std::unique_ptr<Backend> link;
     std::chrono::steady_clock::time_point since;  // given back
   };
@@ -182,24 +218,47 @@ std::string Connection::ProviderName() const {
 }
 
 bool Connection::Lends() const {
-  return LendLinks && provider_ == Provider::SQLite && !Database.empty() && Database != ":memory:";
+  if (!LendLinks || Database.empty()) return false;
+  return provider_ == Provider::PostgreSQL || Database != ":memory:";
+}
+
+std::string Connection::ServerKey() const {
+  return Server + '\0' + std::to_string(Port) + '\0' + Database + '\0' + Username + '\0' + Password;
 }
 
 void Connection::TakeLink() {
-  std::string key = Database + '\0' + OnConnectSql;
-  auto link = Pool().Take(key);
+  const bool onFile = provider_ == Provider::SQLite;
+  // The statements a link was opened with are part of what it is: a link
+  // opened with other ones is another kind of link.
+  std::string key = (onFile ? Database : ServerKey()) + '\0' + OnConnectSql;
+  auto link = Pool().Take(key, onFile);
   if (!link) {
-    link = OpenSqlite(*this);
-    if (!OnConnectSql.empty()) link->Exec(OnConnectSql);
-    Pool().Opened(key, *link);
+    link = onFile ? OpenSqlite(*this) : OpenPostgres(*this);
+    if (!OnConnectSql.empty()) link->OpenWith(OnConnectSql);
+    Pool().Opened(key, onFile, *link);
   }
   backend_ = std::move(link);
   linkKey_ = std::move(key);
+  linkSetup_ = OnConnectSql;
   generation_ = backend_->id;
 }
 
 void Connection::GiveLinkBack() {
-  Pool().Give(linkKey_, std::move(backend_));
+  const bool onFile = provider_ == Provider::SQLite;
+  auto link = std::move(backend_);
+  // A server session that kept something of this session beyond its event
+  // (a setting, a temporary table, a session lock) is emptied and set up as
+  // it was opened before another session uses it; one that cannot be is closed.
+  if (!onFile && link->LeftSessionState()) {
+    Pool().Forget(*link);
+    link = link->HandOn();
+    try {
+      if (link && !linkSetup_.empty()) link->OpenWith(linkSetup_);
+    } catch (const DbError&) {
+      link.reset();
+    }
+  }
+  if (link) Pool().Give(linkKey_, onFile, std::move(link));
   linkKey_.clear();
 }
 
@@ -222,13 +281,13 @@ void Connection::Connect() {
   }
   std::unique_ptr<Backend> fresh;
   if (provider_ == Provider::PostgreSQL) {
-    serverKey_ = Server + '\0' + std::to_string(Port) + '\0' + Database + '\0' + Username + '\0' + Password;
+    serverKey_ = ServerKey();
     fresh = ServerLinks().Take(serverKey_);
     if (!fresh) fresh = OpenPostgres(*this);
   } else {
     fresh = OpenSqlite(*this);
   }
-  if (!OnConnectSql.empty()) fresh->Exec(OnConnectSql);
+  if (!OnConnectSql.empty()) fresh->OpenWith(OnConnectSql);
   backend_ = std::move(fresh);
   generation_ = backend_->id;
   inTx_ = txFailed_ = false;
@@ -257,7 +316,19 @@ void Connection::Disconnect() {
   inTx_ = txFailed_ = false;
 }
 
-void Connection::CloseIdleServerLinks() { ServerLinks().CloseAll(); }
+void Connection::UseOnConnectSql(const std::string& sql) {
+  OnConnectSql = sql;
+  ReleaseLink();
+  if (HoldsLink())
+    ExecScript(sql);
+  else
+    Connect();
+}
+
+void Connection::CloseIdleServerLinks() {
+  ServerLinks().CloseAll();
+  Pool().CloseServerLinks();
+}
 
 void Connection::ReleaseLink() {
   if (backend_ && !linkKey_.empty() && !inTx_) GiveLinkBack();
@@ -266,6 +337,13 @@ void Connection::ReleaseLink() {
 bool Connection::Connected() const { return open_ || (backend_ != nullptr && backend_->Alive()); }
 
 Backend& Connection::backend() {
+  // A lent link the server dropped with no transaction on it is let go: the
+  // next statement runs on another.
+  if (backend_ && !linkKey_.empty() && !inTx_ && !backend_->Alive()) {
+    Pool().Forget(*backend_);
+    backend_.reset();
+    linkKey_.clear();
+  }
   if (!backend_ && open_) TakeLink();
   if (!backend_) throw EngineError("The database connection is not open");
   return *backend_;

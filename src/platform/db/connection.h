@@ -37,10 +37,15 @@ class Connection {
   // On a lent link they ran when the link opened: whatever a script changes
   // on a link (an attach) must be here, not run on the side.
   std::string OnConnectSql;
-  // An embedded database file is reached through links lent from a pool the
+  // Sets OnConnectSql and puts the connection under it: a lent link goes
+  // back as it is and the next one comes set up; a link of the connection's
+  // own, or one an open transaction holds, runs the statements now.
+  void UseOnConnectSql(const std::string& sql);
+  // A database file or server is reached through links lent from a pool the
   // whole process shares: the connection holds one from its first statement
-  // until ReleaseLink(), and a session between events holds none. Connected()
-  // answers whether the connection is open, whether or not it holds a link.
+  // until ReleaseLink(), and a session between events holds none, so nothing
+  // it needs may live on the link between events. Connected() answers whether
+  // the connection is open, whether or not it holds a link.
   bool LendLinks = false;
 
   // On a server, a session another connection closed with the same server,
@@ -49,8 +54,8 @@ class Connection {
   // Closes; a lent link goes back to the pool, and a server session with no
   // transaction open waits for the next Connect() to the same database.
   void Disconnect();
-  // Closes every server session waiting to be taken up (before the database
-  // is dropped or copied).
+  // Closes every server session waiting to be taken up or lent (before the
+  // database is dropped or copied).
   static void CloseIdleServerLinks();
   // The event is over: a lent link goes back to the pool unless a transaction
   // (and with it any savepoint) is open on it. The next statement takes one.
@@ -90,13 +95,15 @@ class Connection {
  private:
   Provider provider_ = Provider::SQLite;
   bool Lends() const;
+  std::string ServerKey() const;
   void TakeLink();
   void GiveLinkBack();
 
   std::unique_ptr<Backend> backend_;
-  std::string linkKey_;  // of the lent link held
+  std::string linkKey_;    // of the lent link held
+  std::string linkSetup_;  // the OnConnectSql the lent link held was opened with
   std::string serverKey_;  // the server, database and user of the server link held
-  bool open_ = false;    // a lending connection between Connect() and Disconnect()
+  bool open_ = false;      // a lending connection between Connect() and Disconnect()
   uint64_t generation_ = 0;
   bool inTx_ = false;
   bool txFailed_ = false;

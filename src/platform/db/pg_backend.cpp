@@ -4,9 +4,12 @@
 #include <libpq-fe.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <list>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -174,11 +177,72 @@ Value Convert(const char* text, int len, Oid type) {
 
 std::atomic<uint64_t> gStatementSeq{0};
 
-// The server link and the prepared statements whose DEALLOCATE must wait.
-// Inside a transaction it waits for the transaction's end, so that a posting
-// holding row locks spends no round trips on it (and a failed transaction
-// refuses every command until it is rolled back); the names left are then
-// sent together in one round trip.
+// Whether a statement text may leave something on the server session past
+// its transaction: a statement that sets, resets, listens, prepares, declares
+// (a cursor held past its transaction) or loads, a temporary table, a setting
+// changed through set_config, a session advisory lock. It errs towards yes:
+// a yes costs only a reset of the link before another session uses it.
+bool LeavesSessionState(const std::string& sql) {
+  static const char* const kLeading[] = {"set", "reset", "listen", "prepare", "declare", "load", "discard"};
+  bool statementStart = true;
+  const size_t n = sql.size();
+  size_t i = 0;
+  while (i < n) {
+    const char c = sql[i];
+    const char next = i + 1 < n ? sql[i + 1] : '\0';
+    if (c == '\'' || c == '"') {
+      // A literal or a quoted name says nothing of what the statement does.
+      const size_t end = sql.find(c, i + 1);
+      i = end == std::string::npos ? n : end + 1;
+      statementStart = false;
+    } else if (c == '-' && next == '-') {
+      const size_t end = sql.find('\n', i);
+      i = end == std::string::npos ? n : end + 1;
+    } else if (c == '/' && next == '*') {
+      const size_t end = sql.find("*/", i + 2);
+      i = end == std::string::npos ? n : end + 2;
+    } else if (c == ';') {
+      statementStart = true;
+      ++i;
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+      std::string word;
+      while (i < n && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_'))
+        word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(sql[i++]))));
+      if (statementStart)
+        for (const char* w : kLeading)
+          if (word == w) return true;
+      if (word == "temp" || word == "temporary" || word == "set_config") return true;
+      if (word.rfind("pg_", 0) == 0 && word.find("advisory") != std::string::npos &&
+          word.find("xact") == std::string::npos && word.find("unlock") == std::string::npos)
+        return true;
+      statementStart = false;
+    } else {
+      if (!std::isspace(static_cast<unsigned char>(c)) && c != '(') statementStart = false;
+      ++i;
+    }
+  }
+  return false;
+}
+
+// One statement text as the link knows it, shared by the queries of every
+// session lent the link: run once, it costs one round trip as the unnamed
+// statement; run again, it is prepared under a name and reused after, by
+// whichever session the link is lent to.
+struct PgPlan {
+  explicit PgPlan(std::string text) : sql(std::move(text)), leavesState(LeavesSessionState(sql)) {}
+  const std::string sql;
+  const bool leavesState;
+  std::string name;
+  int runs = 0;
+  bool dropped = false;  // out of the link's cache: runs unnamed from then on
+};
+
+// The server link, the statements prepared on it and the prepared statements
+// whose DEALLOCATE must wait. Only the connection holding the link touches
+// it. Inside a transaction a DEALLOCATE waits for the transaction's end, so
+// that a posting holding row locks spends no round trips on it (and a failed
+// transaction refuses every command until it is rolled back); the names left
+// are then sent together in one round trip.
 struct PgLink {
   explicit PgLink(PGconn* c) : conn(c) {}
   ~PgLink() {
@@ -188,14 +252,34 @@ struct PgLink {
   PgLink& operator=(const PgLink&) = delete;
   PGconn* conn;
   std::vector<std::string> pendingDeallocate;
+  // A statement run here may have left session state: see LeavesSessionState.
+  bool leftState = false;
 
-  void Deallocate(const std::string& name) {
-    if (PQstatus(conn) != CONNECTION_OK) return;
-    pendingDeallocate.push_back(name);
-    DeallocatePending();
+  // The plan of a text, made on its first use on this link; the least
+  // recently asked for leaves the cache first (a query holding it runs it
+  // unnamed from then on).
+  std::shared_ptr<PgPlan> Plan(const std::string& sql) {
+    if (auto it = cached_.find(sql); it != cached_.end()) {
+      recent_.splice(recent_.end(), recent_, it->second.order);
+      return it->second.plan;
+    }
+    if (cached_.size() >= kCachedPlans) {
+      auto& old = cached_.at(recent_.front());
+      old.plan->dropped = true;
+      if (!old.plan->name.empty()) pendingDeallocate.push_back(old.plan->name);
+      cached_.erase(recent_.front());
+      recent_.pop_front();
+      DeallocatePending();
+    }
+    auto plan = std::make_shared<PgPlan>(sql);
+    recent_.push_back(sql);
+    cached_.emplace(sql, Cached{plan, std::prev(recent_.end())});
+    return plan;
   }
   void DeallocatePending() {
-    if (pendingDeallocate.empty() || PQtransactionStatus(conn) != PQTRANS_IDLE) return;
+    if (pendingDeallocate.empty() || PQstatus(conn) != CONNECTION_OK ||
+        PQtransactionStatus(conn) != PQTRANS_IDLE)
+      return;
     std::string sql;
     for (const auto& n : pendingDeallocate) sql += "DEALLOCATE " + n + ";";
     pendingDeallocate.clear();
@@ -203,19 +287,26 @@ struct PgLink {
     // (its session was reset) is no loss.
     PQclear(PQexec(conn, sql.c_str()));
   }
+
+ private:
+  // Enough for the statements of the forms many users have open.
+  static constexpr size_t kCachedPlans = 128;
+  struct Cached {
+    std::shared_ptr<PgPlan> plan;
+    std::list<std::string>::iterator order;
+  };
+  std::unordered_map<std::string, Cached> cached_;
+  std::list<std::string> recent_;  // the most recently asked for last
 };
 
 class PgStatement : public PreparedStatement {
  public:
-  PgStatement(std::weak_ptr<PgLink> link, std::string sql) : link_(std::move(link)), sql_(std::move(sql)) {}
-  ~PgStatement() override {
-    if (name_.empty()) return;
-    if (auto l = link_.lock()) l->Deallocate(name_);
-  }
+  PgStatement(std::weak_ptr<PgLink> link, std::shared_ptr<PgPlan> plan)
+      : link_(std::move(link)), plan_(std::move(plan)) {}
 
   int64_t Run(const std::vector<Value>& params, ResultSet* out) override {
     auto link = link_.lock();
-    if (!link) throw LinkLostError("The connection of this statement was closed");
+    if (!link || !link->conn) throw LinkLostError("The connection of this statement was closed");
     PGconn* conn = link->conn;
     std::vector<std::string> texts(params.size());
     std::vector<const char*> ptrs(params.size());
@@ -234,7 +325,8 @@ class PgStatement : public PreparedStatement {
       }
       ptrs[i] = texts[i].c_str();
     }
-    Result res(Send(conn, static_cast<int>(params.size()), ptrs.data()));
+    if (plan_->leavesState) link->leftState = true;
+    Result res(Send(*link, static_cast<int>(params.size()), ptrs.data()));
     const auto st = PQresultStatus(res.r);
     if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) throw Failure(conn, res.r);
     if (out) {
@@ -265,22 +357,38 @@ class PgStatement : public PreparedStatement {
   }
 
  private:
-  // A statement run once costs one round trip as the unnamed statement; one
-  // run again is prepared under a name on its second run and reused after.
-  PGresult* Send(PGconn* conn, int n, const char* const* values) {
-    if (runs_++ == 0) return PQexecParams(conn, sql_.c_str(), n, nullptr, values, nullptr, nullptr, 0);
-    if (name_.empty()) {
+  PGresult* Send(PgLink& link, int n, const char* const* values) {
+    PGconn* conn = link.conn;
+    PgPlan& plan = *plan_;
+    if (plan.dropped || plan.runs++ == 0)
+      return PQexecParams(conn, plan.sql.c_str(), n, nullptr, values, nullptr, nullptr, 0);
+    if (plan.name.empty()) {
       std::string name = "balemo_" + std::to_string(++gStatementSeq);
-      Result r(PQprepare(conn, name.c_str(), sql_.c_str(), n, nullptr));
+      Result r(PQprepare(conn, name.c_str(), plan.sql.c_str(), n, nullptr));
       if (PQresultStatus(r.r) != PGRES_COMMAND_OK) throw Failure(conn, r.r);
-      name_ = std::move(name);
+      plan.name = std::move(name);
     }
-    return PQexecPrepared(conn, name_.c_str(), n, values, nullptr, nullptr, 0);
+    PGresult* res = PQexecPrepared(conn, plan.name.c_str(), n, values, nullptr, nullptr, 0);
+    // A table changed under a plan kept from before ("cached plan must not
+    // change result type"): the plan is made again on its next run, and a
+    // statement outside a transaction runs again at once.
+    const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+    if (state && std::strcmp(state, "0A000") == 0 && PQstatus(conn) == CONNECTION_OK) {
+      link.pendingDeallocate.push_back(plan.name);
+      plan.name.clear();
+      plan.runs = 0;
+      if (PQtransactionStatus(conn) == PQTRANS_IDLE) {
+        PQclear(res);
+        link.DeallocatePending();
+        plan.runs = 1;
+        return PQexecParams(conn, plan.sql.c_str(), n, nullptr, values, nullptr, nullptr, 0);
+      }
+    }
+    return res;
   }
 
   std::weak_ptr<PgLink> link_;
-  std::string sql_, name_;
-  int runs_ = 0;
+  std::shared_ptr<PgPlan> plan_;
 };
 
 class PgBackend : public Backend {
@@ -321,6 +429,7 @@ class PgBackend : public Backend {
   }
 
   void Exec(const std::string& sql) override {
+    if (LeavesSessionState(sql)) link_->leftState = true;
     Result r(PQexec(link_->conn, sql.c_str()));
     const auto st = PQresultStatus(r.r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY)
@@ -328,8 +437,14 @@ class PgBackend : public Backend {
     link_->DeallocatePending();
   }
 
+  void OpenWith(const std::string& sql) override {
+    const bool before = link_->leftState;
+    Exec(sql);
+    link_->leftState = before;
+  }
+
   std::unique_ptr<PreparedStatement> Prepare(const std::string& sql, int) override {
-    return std::make_unique<PgStatement>(link_, sql);
+    return std::make_unique<PgStatement>(link_, link_->Plan(sql));
   }
 
   void Begin() override { Exec("BEGIN"); }
@@ -338,6 +453,10 @@ class PgBackend : public Backend {
     link_->DeallocatePending();
   }
   bool Alive() const override { return PQstatus(link_->conn) == CONNECTION_OK; }
+
+  bool LeftSessionState() const override {
+    return link_->leftState || !Alive() || PQtransactionStatus(link_->conn) != PQTRANS_IDLE;
+  }
 
   std::unique_ptr<Backend> HandOn() override {
     PGconn* conn = link_->conn;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -156,12 +157,22 @@ TEST_F(ConnectionTest, ATransactionBegunAfterTheIdleLinkWasDroppedBeginsOnANewOn
   EXPECT_EQ("1", Scalar(*db_.OpenConnection(), "select count(*) from t"));
 }
 
-TEST_F(ConnectionTest, StatementsFreedInsideATransactionLeaveNothingOnTheServer) {
+// The names of the statements prepared on c's server session whose text
+// starts as `text` does, in order.
+std::string PreparedNames(Connection& c, const std::string& text) {
+  return Scalar(c,
+                "select coalesce(string_agg(name, ',' order by name), '') from pg_prepared_statements "
+                "where statement like " +
+                    QuotedStr(text + "%"));
+}
+
+TEST_F(ConnectionTest, ALinkPreparesEachTextOnceAndKeepsNoMoreThanItsCache) {
   if (!testkit::OnPostgres()) GTEST_SKIP() << "prepared statements live on the server only on PostgreSQL";
   auto c = db_.OpenConnection();
   c->StartTransaction();
-  // A statement run once goes unnamed; one run again is kept on the server
-  // under a name while its query lives.
+  // A statement run once goes unnamed; one run again is prepared under a
+  // name the link keeps for every later query of the same text.
+  std::set<std::string> names;
   for (int i = 0; i < 50; ++i) {
     Query q(c.get());
     q.SQL.Add("insert into t (id) values (:id)");
@@ -169,19 +180,49 @@ TEST_F(ConnectionTest, StatementsFreedInsideATransactionLeaveNothingOnTheServer)
       q.ParamByName("id").SetAsInteger(j);
       q.ExecSQL();
     }
-    if (i == 0) EXPECT_EQ("1", Scalar(*c, "select count(*) from pg_prepared_statements"));
+    names.insert(PreparedNames(*c, "insert into t"));
   }
-  // Also after a failed statement, once the transaction is rolled back.
+  EXPECT_EQ(1u, names.size());
+  EXPECT_FALSE(names.begin()->empty());
+  // Many texts: those asked for least recently leave the server once the
+  // transaction is over, also after a failed statement.
+  for (int i = 0; i < 300; ++i) {
+    Query q(c.get());
+    q.SQL.Add("select " + std::to_string(i) + " from t where id = :id");
+    for (int j = 0; j < 2; ++j) {
+      q.ParamByName("id").SetAsInteger(j);
+      q.Open();
+    }
+  }
   {
     Query bad(c.get());
     bad.SQL.Add("insert into t (id) values (:id)");
-    bad.ParamByName("id").SetAsInteger(1000);
-    bad.ExecSQL();
     bad.ParamByName("id").SetAsInteger(1);
     EXPECT_THROW(bad.ExecSQL(), DbError);
   }
   c->Rollback();
-  EXPECT_EQ("0", Scalar(*c, "select count(*) from pg_prepared_statements"));
+  const int kept = std::stoi(Scalar(*c, "select count(*) from pg_prepared_statements"));
+  EXPECT_GT(kept, 50);
+  EXPECT_LE(kept, 150);
+}
+
+// A column added under a statement the link keeps prepared: the statement
+// is prepared again and reads the table as it is now.
+TEST_F(ConnectionTest, AStatementKeptAcrossATableChangeIsPreparedAgain) {
+  if (!testkit::OnPostgres()) GTEST_SKIP() << "prepared statements live on the server only on PostgreSQL";
+  auto c = db_.OpenConnection();
+  Query q(c.get());
+  q.SQL.Add("select * from t");
+  q.Open();
+  q.Open();
+  EXPECT_EQ(2, q.FieldCount());
+  db_.conn().ExecScript("alter table t add column nota varchar(10)");
+  q.Open();
+  EXPECT_EQ(3, q.FieldCount());
+  Query again(c.get());
+  again.SQL.Add("select * from t");
+  again.Open();
+  EXPECT_EQ(3, again.FieldCount());
 }
 
 TEST_F(ConnectionTest, AClosedServerSessionIsTakenUpByTheNextConnectAsIfNew) {
@@ -215,16 +256,16 @@ TEST_F(ConnectionTest, AClosedServerSessionIsTakenUpByTheNextConnectAsIfNew) {
 }
 
 // A connection that borrows its links from the process's pool, opened.
-std::unique_ptr<Connection> Lending(const TestDatabase& db) {
+std::unique_ptr<Connection> Lending(const TestDatabase& db, const std::string& onConnect = "") {
   auto c = std::make_unique<Connection>();
   db.Configure(*c);
+  c->OnConnectSql = onConnect;
   c->LendLinks = true;
   c->Connect();
   return c;
 }
 
 TEST_F(ConnectionTest, SessionsShareLinksBetweenEventsButNeverAnOpenTransaction) {
-  if (testkit::OnPostgres()) GTEST_SKIP() << "a server database keeps one link per session";
   auto a = Lending(db_);
   auto b = Lending(db_);
   // The events that opened them are over.
@@ -278,7 +319,6 @@ TEST_F(ConnectionTest, SessionsShareLinksBetweenEventsButNeverAnOpenTransaction)
 // A busy moment of many events at once leaves its links for the next one:
 // opening a link again would read the whole schema again.
 TEST_F(ConnectionTest, TheLinksOfABusyMomentWaitForTheNext) {
-  if (testkit::OnPostgres()) GTEST_SKIP() << "a server database keeps one link per session";
   std::vector<std::unique_ptr<Connection>> events;
   std::set<uint64_t> links;
   for (int i = 0; i < 100; ++i) {
@@ -292,6 +332,78 @@ TEST_F(ConnectionTest, TheLinksOfABusyMomentWaitForTheNext) {
     EXPECT_EQ("0", Scalar(*e, "select count(*) from t"));
     EXPECT_TRUE(links.count(e->generation())) << "a link was opened again";
   }
+}
+
+// A server link goes from session to session as it is, with the statements
+// it prepared for all of them; whatever one session left on it past its
+// event (a setting, a temporary table, a session lock, a cursor, an open
+// transaction) is gone before another is lent it, and the settings the link
+// was opened with stay.
+TEST_F(ConnectionTest, ALentServerLinkCarriesNoSessionStateToTheNextSession) {
+  if (!testkit::OnPostgres()) GTEST_SKIP() << "an embedded link keeps no server session";
+  const std::string setup = "set lock_timeout = '9s'";
+  const std::string workMem = Scalar(db_.conn(), "show work_mem");
+  auto script = [](std::string sql) { return [sql](Connection& c) { c.ExecScript(sql); }; };
+  auto query = [](std::string sql) {
+    return [sql](Connection& c) {
+      Query q(&c);
+      q.SQL.Add(sql);
+      q.ExecSQL();
+    };
+  };
+  auto read = [](Connection& c) {
+    Query q(&c);
+    q.SQL.Add("select count(*) from t where id = :id");
+    q.ParamByName("id").SetAsInteger(99);
+    q.Open();
+    q.Open();
+  };
+
+  // Events that leave nothing behind: the next session runs on the same
+  // server session and finds the statement prepared.
+  auto a = Lending(db_, setup);
+  read(*a);
+  const std::string pid = Scalar(*a, "select pg_backend_pid()");
+  const std::string prepared = PreparedNames(*a, "select count(*) from t where");
+  EXPECT_NE("", prepared);
+  a->ReleaseLink();
+  auto b = Lending(db_, setup);
+  EXPECT_EQ(pid, Scalar(*b, "select pg_backend_pid()"));
+  read(*b);
+  EXPECT_EQ(prepared, PreparedNames(*b, "select count(*) from t where"));
+  b->ReleaseLink();
+
+  const std::pair<const char*, std::function<void(Connection&)>> cases[] = {
+      {"a setting", script("set work_mem = '7MB'")},
+      {"a setting after another statement", script("select 1; set work_mem = '7MB'")},
+      {"a setting after a comment", script("-- para el informe\nSET work_mem = '7MB'")},
+      {"a setting through a query", query("select set_config('work_mem', '7MB', false)")},
+      {"a temporary table", script("create temporary table tmp_x (i int)")},
+      {"a temporary table through a query", query("create temp table tmp_x as select 1 as i")},
+      {"a session lock", query("select pg_advisory_lock(4711)")},
+      {"a cursor held past its transaction", script("declare cur cursor with hold for select 1")},
+      {"a transaction left open", script("begin; insert into t (id) values (99)")},
+  };
+  for (const auto& [what, leave] : cases) {
+    SCOPED_TRACE(what);
+    auto first = Lending(db_, setup);
+    read(*first);
+    leave(*first);
+    first->ReleaseLink();
+    auto next = Lending(db_, setup);
+    EXPECT_EQ(workMem, Scalar(*next, "show work_mem"));
+    EXPECT_EQ(
+        "0", Scalar(*next, "select count(*) from pg_class where relname = 'tmp_x' and relpersistence = 't'"));
+    EXPECT_EQ("0", Scalar(*next,
+                          "select count(*) from pg_locks where locktype = 'advisory' and pid = "
+                          "pg_backend_pid()"));
+    EXPECT_EQ("0", Scalar(*next, "select count(*) from pg_cursors where is_holdable"));
+    EXPECT_EQ("0", Scalar(*next, "select count(*) from t where id = 99"));
+    EXPECT_EQ("9s", Scalar(*next, "show lock_timeout"));
+    read(*next);
+    next->ReleaseLink();
+  }
+  EXPECT_EQ("0", Scalar(db_.conn(), "select count(*) from t where id = 99"));
 }
 
 // A long scan maps the file for itself; the link goes back to the pool
