@@ -13,8 +13,13 @@ void DataSource::SetDataSet(Query* q) {
   if (dataSet_) std::erase(dataSet_->sources_, this);
   dataSet_ = q;
   if (q) q->sources_.push_back(this);
+  Touch();
   StateChanged();
 }
+
+void DataSource::Watch(const std::shared_ptr<DataWatch>& w) { AddWatch(watches_, w); }
+
+void DataSource::Touch() { TellWatches(watches_); }
 
 void DataSource::StateChanged() {
   const DataSetState now = State();

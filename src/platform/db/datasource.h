@@ -4,6 +4,8 @@
 // or enters or leaves edit or insert, and when the link is pointed at another
 // dataset whose state differs.
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "platform/db/query.h"
 
@@ -25,9 +27,14 @@ class DataSource {
 
   std::function<void(DataSource&)> OnStateChange;
 
+  // Follows whatever dataset the link points at, now or later.
+  void Watch(const std::shared_ptr<DataWatch>& w);
+
  private:
   friend class Query;
   void StateChanged();
+  void Touch();
+  std::vector<std::shared_ptr<DataWatch>> watches_;
   Query* dataSet_ = nullptr;
   DataSetState last_ = DataSetState::Inactive;
 };

@@ -158,7 +158,24 @@ Query::~Query() {
   for (DataSource* s : sources_) s->dataSet_ = nullptr;
 }
 
+void AddWatch(std::vector<std::shared_ptr<DataWatch>>& watches, const std::shared_ptr<DataWatch>& w) {
+  if (std::find(watches.begin(), watches.end(), w) == watches.end()) watches.push_back(w);
+}
+
+void TellWatches(std::vector<std::shared_ptr<DataWatch>>& watches) {
+  std::erase_if(watches, [](const std::shared_ptr<DataWatch>& w) { return !w->who; });
+  for (const auto& w : watches) w->changed(w->who);
+}
+
+void Query::Watch(const std::shared_ptr<DataWatch>& w) { AddWatch(watches_, w); }
+
+void Query::Touch() {
+  TellWatches(watches_);
+  for (DataSource* s : sources_) s->Touch();
+}
+
 void Query::NotifyState() {
+  Touch();
   if (sources_.empty()) return;
   const auto sources = sources_;  // a handler may relink a source
   for (DataSource* s : sources)
@@ -213,6 +230,7 @@ void Query::Execute(bool wantRows) {
 }
 
 void Query::Open() {
+  Touch();
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) Cancel();
   rows_.Reset(0);
   names_.clear();
@@ -236,6 +254,7 @@ void Query::Open() {
 }
 
 void Query::Close() {
+  Touch();
   if (state_ == DataSetState::Inactive) return;
   if (BeforeClose) BeforeClose(*this);
   rows_.Reset(0);
@@ -286,6 +305,7 @@ void Query::Scrolled() {
 }
 
 void Query::CheckBrowseMode() {
+  Touch();
   RequireOpen();
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) Post();
 }
@@ -391,6 +411,7 @@ const Value& Query::CurrentValue(int col) const {
 }
 
 void Query::SetCurrentValue(int col, const Value& v) {
+  Touch();
   if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
     throw LayerError("El registro no está en edición; pulse Editar o Nuevo antes de cambiarlo",
                      "Dataset not in edit or insert mode");
@@ -400,6 +421,7 @@ void Query::SetCurrentValue(int col, const Value& v) {
 }
 
 void Query::SetCalculated(const std::string& field, const Value& v) {
+  Touch();
   RequireOpen();
   if (state_ != DataSetState::Browse || cur_ < 0) throw LayerError("Cannot calculate: no row is browsed");
   std::vector<Value> row = rows_.Copy(cur_);
@@ -462,6 +484,7 @@ std::string Query::ReadValuesWhere(Query& stmt) const {
 }
 
 void Query::Edit() {
+  Touch();
   RequireOpen();
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
   if (cur_ < 0)
@@ -475,6 +498,7 @@ void Query::Edit() {
 }
 
 void Query::Insert() {
+  Touch();
   CheckBrowseMode();
   if (BeforeInsert) BeforeInsert(*this);
   buffer_.assign(names_.size(), Value());
@@ -544,6 +568,7 @@ void Query::UpdateRow() {
 }
 
 void Query::Post() {
+  Touch();
   if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
   if (BeforePost) BeforePost(*this);  // throwing keeps the row in edit
   RequireEditable();
@@ -569,6 +594,7 @@ void Query::Post() {
 }
 
 void Query::Cancel() {
+  Touch();
   if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
   buffer_.clear();
   changed_.clear();
@@ -578,6 +604,7 @@ void Query::Cancel() {
 }
 
 void Query::Delete() {
+  Touch();
   RequireOpen();
   if (state_ == DataSetState::Insert) {
     Cancel();

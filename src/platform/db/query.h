@@ -19,6 +19,18 @@ class Query;
 class PreparedStatement;
 class DataSource;
 
+// How a dataset tells what shows it (a grid, a bound edit) that its rows, its
+// current row or its state may have changed, so that the one watching reads
+// it again only then. The watcher owns it with the datasets it follows and
+// clears `who` when it goes; a dataset drops such watches.
+struct DataWatch {
+  void* who = nullptr;
+  void (*changed)(void* who) = nullptr;
+};
+// Adds a watch to a list once; tells the live ones of a change, dropping the rest.
+void AddWatch(std::vector<std::shared_ptr<DataWatch>>& watches, const std::shared_ptr<DataWatch>& w);
+void TellWatches(std::vector<std::shared_ptr<DataWatch>>& watches);
+
 // SQL text kept as lines, the way the forms build it.
 class SqlLines {
  public:
@@ -93,6 +105,9 @@ class Query {
   Query& operator=(const Query&) = delete;
 
   Connection* connection() const { return conn_; }
+
+  // Follows the dataset: the watch hears of every change from now on.
+  void Watch(const std::shared_ptr<DataWatch>& w);
   void SetConnection(Connection* c);
 
   SqlLines SQL;
@@ -216,6 +231,9 @@ class Query {
   friend class DataSource;
   void NotifyState();
   std::vector<DataSource*> sources_;
+  // Tells every watch, and every data source's, that something changed.
+  void Touch();
+  std::vector<std::shared_ptr<DataWatch>> watches_;
 };
 
 }  // namespace balemo::db

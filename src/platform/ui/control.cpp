@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/ui/fieldcaptions.h"
 #include "platform/ui/form.h"
@@ -56,11 +57,41 @@ Control::Control(Control* parent, std::string name, const char* type)
   path_ = (scope == form_ ? std::string() : scope->path_ + ".") + name_;
   parent_->children_.push_back(this);
   form_->Register(this);
+  List();
 }
 
-Control::~Control() { ForgetCaptionLabel(*this); }
+Control::~Control() {
+  ForgetCaptionLabel(*this);
+  if (listed_ && form_ && form_ != this) std::erase(form_->changed_, this);
+}
 
-void Control::Changed(uint32_t bits) { dirty_ |= bits; }
+void Control::List() {
+  if (listed_ || !form_ || form_ == this) return;
+  listed_ = true;
+  form_->changed_.push_back(this);
+}
+
+void Control::Changed(uint32_t bits) {
+  dirty_ |= bits;
+  if (!polling_) pollDue_ = true;
+  List();
+}
+
+void Control::DataChanged() {
+  if (polling_) return;
+  pollDue_ = true;
+  List();
+}
+
+void Control::RunPoll() {
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{polling_};
+  polling_ = true;
+  pollDue_ = false;
+  Poll();
+}
 
 void Control::SetBounds(int left, int top, int width, int height) {
   if (left == left_ && top == top_ && width == width_ && height == height_) return;

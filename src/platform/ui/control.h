@@ -1,8 +1,9 @@
 #pragma once
 // Server-side control model: every control a form shows lives here; the
 // browser only draws what these objects hold. Properties set by a form are
-// tracked as "dirty" bits so that the answer to an event carries only what
-// changed.
+// tracked as "dirty" bits, and a control that changes (or whose data
+// changes) puts itself on its form's list, so that the answer to an event
+// reads and carries only those.
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
@@ -194,6 +195,15 @@ class Control {
   virtual bool Fire(EventKind kind, int64_t arg);
   // Data-aware controls compare what they show with their data here.
   virtual void Poll() {}
+  // Data-aware controls are polled at the next answer only after their data
+  // changed (datasets tell them) or they did; a form's first description
+  // polls them all.
+  void DataChanged();
+  bool PollDue() const { return pollDue_; }
+  // Polls now; what the poll itself changes in its data does not mark it again.
+  void RunPoll();
+  // Creation order within the form: answers write changes in this order.
+  int Order() const { return order_; }
   // A control whose poll may wait until the user can see it (a grid: only
   // what it shows depends on its data).
   virtual bool PollsOnlyInSight() const { return false; }
@@ -202,6 +212,8 @@ class Control {
 
  protected:
   void Changed(uint32_t bits);
+  // Puts the control on its form's list of controls the next answer looks at.
+  void List();
   // Takes v into a property's field and marks bits changed, when v differs.
   template <class T>
   void SetProp(T& field, const T& v, uint32_t bits) {
@@ -226,6 +238,8 @@ class Control {
   int fontSize_ = 0;
   std::string hint_, color_, fontColor_, cssClass_;
   uint32_t dirty_ = kAllProps;
+  int order_ = -1;
+  bool listed_ = false, pollDue_ = true, polling_ = false;
 };
 
 constexpr uint32_t EventBit(EventKind k) { return 1u << static_cast<uint32_t>(k); }

@@ -15,6 +15,17 @@ const db::Value kNoValue;
 using util::Upper;
 }  // namespace
 
+void FieldLink::SetDataSource(db::DataSource* ds) {
+  source_ = ds;
+  follower_.Follow(ds);
+  owner_.DataChanged();
+}
+
+void FieldLink::SetDataField(const std::string& f) {
+  field_ = f;
+  owner_.DataChanged();
+}
+
 db::Query* FieldLink::Bound() const {
   db::Query* q = source_ ? source_->DataSet() : nullptr;
   return q && q->Active() && q->FindField(field_) ? q : nullptr;

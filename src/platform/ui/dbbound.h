@@ -16,8 +16,9 @@ namespace balemo::ui {
 // The field a bound control follows.
 class FieldLink {
  public:
-  void SetDataSource(db::DataSource* ds) { source_ = ds; }
-  void SetDataField(const std::string& f) { field_ = f; }
+  explicit FieldLink(Control& owner) : owner_(owner), follower_(owner) {}
+  void SetDataSource(db::DataSource* ds);
+  void SetDataField(const std::string& f);
   const std::string& DataField() const { return field_; }
   // The dataset when it is open and holds the field.
   db::Query* Bound() const;
@@ -27,6 +28,8 @@ class FieldLink {
   bool Write(const db::Value& v) const;
 
  private:
+  Control& owner_;
+  DataFollower follower_;
   db::DataSource* source_ = nullptr;
   std::string field_;
 };
@@ -34,7 +37,7 @@ class FieldLink {
 class DBCheckBox : public CheckBox {
  public:
   DBCheckBox(Control* parent, std::string name, std::string caption = "");
-  FieldLink Link;
+  FieldLink Link{*this};
   std::string ValueChecked = "S", ValueUnchecked = "N";
 
   // Takes every value: one that arrives while the row is at rest is sent back as it was.
@@ -48,7 +51,7 @@ class DBCheckBox : public CheckBox {
 class DBComboBox : public ComboBox {
  public:
   DBComboBox(Control* parent, std::string name);
-  FieldLink Link;
+  FieldLink Link{*this};
   std::vector<std::string> Values;
   bool StoreFirstLetter = false;
   // The stored value of item i.
@@ -63,7 +66,7 @@ class DBComboBox : public ComboBox {
 class DBLookupCombo : public DBLookupComboBox {
  public:
   DBLookupCombo(Control* parent, std::string name);
-  FieldLink Link;
+  FieldLink Link{*this};
 
   bool TakesInput() const override { return true; }
   void ApplyValue(const ClientValue& v) override;
@@ -73,7 +76,7 @@ class DBLookupCombo : public DBLookupComboBox {
 class DBDateEdit : public DateEdit {
  public:
   DBDateEdit(Control* parent, std::string name);
-  FieldLink Link;
+  FieldLink Link{*this};
 
   bool TakesInput() const override { return true; }
   void ApplyValue(const ClientValue& v) override;
@@ -88,7 +91,7 @@ class DBDateEdit : public DateEdit {
 class DBNumberEdit : public Edit {
  public:
   DBNumberEdit(Control* parent, std::string name);
-  FieldLink Link;
+  FieldLink Link{*this};
   std::string Mask;
   std::string Caption;  // names the field in the refusal
 

@@ -56,6 +56,7 @@ DBGrid::DBGrid(Control* parent, std::string name) : Control(parent, std::move(na
 void DBGrid::SetDataSource(db::Query* q) {
   if (q == query_) return;
   query_ = q;
+  follower_.Follow(q);
   lastRec_ = -2;
   page_ = 0;
   Changed(kColumns | kRows | kCursor);
@@ -72,6 +73,7 @@ GridColumn& DBGrid::AddColumn(const std::string& field, const std::string& title
 }
 
 GridColumn* DBGrid::Column(const std::string& field) {
+  DataChanged();  // the caller may change the column: the next answer reads the page again
   for (auto& c : columns_)
     if (SameName(c.FieldName, field)) return &c;
   return nullptr;
@@ -149,9 +151,9 @@ void DBGrid::Poll() {
         const db::Value& v = query_->Cell(r, index[k]);
         const CellStyle style = cols[k]->Style ? cols[k]->Style(GridRow{*query_, r}) : CellStyle{};
         rowsChanged |= KeepItem(cells_, cellCount++,
-                                style.blank         ? std::string()
+                                style.blank       ? std::string()
                                 : cols[k]->Format ? cols[k]->Format(v)
-                                                    : v.AsString());
+                                                  : v.AsString());
         if (styled)
           rowsChanged |= KeepItem(styles_, styleCount++,
                                   !style.bold && style.fontSize <= 0
@@ -161,9 +163,9 @@ void DBGrid::Poll() {
         if (!colored) continue;
         CellColors c = cols[k]->Colors ? cols[k]->Colors(v) : CellColors{};
         if (!style.color.empty()) c.text = style.color;
-        rowsChanged |= KeepItem(colors_, colorCount++,
-                                c.background.empty() && c.text.empty() ? std::string()
-                                                                       : c.background + "|" + c.text);
+        rowsChanged |=
+            KeepItem(colors_, colorCount++,
+                     c.background.empty() && c.text.empty() ? std::string() : c.background + "|" + c.text);
       }
     }
   } else {
@@ -240,6 +242,7 @@ DBLookupComboBox::DBLookupComboBox(Control* parent, std::string name)
 
 void DBLookupComboBox::SetListSource(db::Query* q) {
   query_ = q;
+  follower_.Follow(q);
   Changed(kItems);
 }
 void DBLookupComboBox::SetKeyField(const std::string& f) {
@@ -323,8 +326,15 @@ void DBLookupComboBox::ApplyValue(const ClientValue& v) {
 
 DBEdit::DBEdit(Control* parent, std::string name) : Edit(parent, std::move(name)) { SetReadOnly(true); }
 
-void DBEdit::SetDataSource(db::DataSource* ds) { source_ = ds; }
-void DBEdit::SetDataField(const std::string& field) { field_ = field; }
+void DBEdit::SetDataSource(db::DataSource* ds) {
+  source_ = ds;
+  follower_.Follow(ds);
+  DataChanged();
+}
+void DBEdit::SetDataField(const std::string& field) {
+  field_ = field;
+  DataChanged();
+}
 
 db::Query* DBEdit::Bound() const {
   db::Query* q = source_ ? source_->DataSet() : nullptr;
@@ -441,6 +451,7 @@ DBNavigator::DBNavigator(Control* parent, std::string name)
 
 void DBNavigator::SetDataSource(db::DataSource* ds) {
   source_ = ds;
+  follower_.Follow(ds);
   UpdateButtons();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "platform/ui/control.h"
+#include "platform/ui/datafollower.h"
 #include "platform/ui/widgets.h"
 
 namespace balemo::ui {
@@ -79,13 +80,15 @@ class DBGrid : public Control {
  private:
   std::vector<GridColumn> columns_;
   db::Query* query_ = nullptr;
+  DataFollower follower_{*this};
   int pageSize_ = 100, page_ = 0, total_ = 0, lastRec_ = -2;
   std::vector<std::string> titles_;
   std::vector<int> widths_;
   std::vector<std::string> aligns_;
   std::vector<std::string> cells_;   // the page shown, row-major over the shown columns
   std::vector<std::string> colors_;  // "background|text" per cell of the page; empty when no column colours
-  std::vector<std::string> styles_;  // "b" (bold) and the font size, "b|10", per cell; empty when no column styles
+  std::vector<std::string>
+      styles_;  // "b" (bold) and the font size, "b|10", per cell; empty when no column styles
   int shownCols_ = 0, firstRow_ = 0;
 };
 
@@ -118,6 +121,7 @@ class DBLookupComboBox : public ChangingControl {
  private:
   void Locate();
   db::Query* query_ = nullptr;
+  DataFollower follower_{*this};
   std::string keyField_, listField_, key_, emptyText_;
   std::vector<std::pair<std::string, std::string>> items_;
 };
@@ -148,6 +152,7 @@ class DBEdit : public Edit {
   db::Query* Bound() const;  // the dataset when it holds the field
   db::Value Typed(const db::Field& f, const std::string& text) const;
   db::DataSource* source_ = nullptr;
+  DataFollower follower_{*this};
   std::string field_;
   bool locked_ = false;
 };
@@ -173,6 +178,7 @@ class DBNavigator : public Panel {
  private:
   db::Query& DataSet() const;  // DbError without a dataset
   db::DataSource* source_ = nullptr;
+  DataFollower follower_{*this};
 };
 
 }  // namespace balemo::ui

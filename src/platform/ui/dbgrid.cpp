@@ -59,6 +59,7 @@ DBEditGrid::DBEditGrid(Control* parent, std::string name) : Control(parent, std:
 
 void DBEditGrid::SetDataSource(db::DataSource* ds) {
   source_ = ds;
+  follower_.Follow(ds);
   Changed(kRows | kCursor);
 }
 
@@ -101,6 +102,7 @@ EditColumn& DBEditGrid::AddLookUpColumn(const std::string& field, const std::str
 }
 
 EditColumn* DBEditGrid::Column(const std::string& field) {
+  DataChanged();  // the caller may change the column: the next answer reads the rows again
   for (auto& c : columns_)
     if (Upper(c.FieldName) == Upper(field)) return &c;
   return nullptr;
@@ -191,13 +193,19 @@ std::optional<db::Value> DBEditGrid::Stored(const EditColumn& c, const std::stri
 
 void DBEditGrid::Poll() {
   db::Query* q = DataSet();
+  for (const auto& c : columns_) follower_.Follow(c.ListSource);
   // The column descriptions are written out only when what goes into them
   // (titles, widths, kinds, pick and look-up lists) changed.
   std::string key;
-  auto add = [&key](const std::string& text) { key.append(std::to_string(text.size())).append(":").append(text); };
+  auto add = [&key](const std::string& text) {
+    key.append(std::to_string(text.size())).append(":").append(text);
+  };
   for (const auto& c : columns_) {
     add(c.Title);
-    key.append(std::to_string(c.Width)).append(KindName(c.Kind)).append(c.ReadOnly ? "r" : "w").append(c.UpperCase ? "u" : "n");
+    key.append(std::to_string(c.Width))
+        .append(KindName(c.Kind))
+        .append(c.ReadOnly ? "r" : "w")
+        .append(c.UpperCase ? "u" : "n");
     if (c.Kind == ColumnKind::PickList || c.Kind == ColumnKind::FirstLetter)
       for (const auto& item : c.PickList) add(item);
     if (c.Kind == ColumnKind::LookUp && c.ListSource && c.ListSource->Active()) {

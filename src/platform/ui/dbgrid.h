@@ -10,6 +10,7 @@
 
 #include "platform/db/datasource.h"
 #include "platform/ui/control.h"
+#include "platform/ui/datafollower.h"
 #include "platform/util/numberrule.h"
 
 namespace balemo::ui {
@@ -96,6 +97,7 @@ class DBEditGrid : public Control {
   void TypeCell(int row, int col, const std::string& text);
 
   db::DataSource* source_ = nullptr;
+  DataFollower follower_{*this};  // the data source and the look-up lists
   std::vector<EditColumn> columns_;
   bool readOnly_ = false;
   // What the browser holds.

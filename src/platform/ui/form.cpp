@@ -23,7 +23,15 @@ Form::~Form() = default;
 void Form::Register(Control* c) {
   if (!byPath_.emplace(c->Path(), c).second)
     throw std::logic_error("two controls named " + c->Path() + " on form " + Name());
+  c->order_ = static_cast<int>(all_.size());
   all_.push_back(c);
+}
+
+std::vector<Control*> Form::TakeChanged() {
+  std::vector<Control*> out;
+  out.swap(changed_);
+  for (Control* c : out) c->listed_ = false;
+  return out;
 }
 
 Control* Form::FindControl(const std::string& path) const {

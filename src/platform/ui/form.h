@@ -81,6 +81,8 @@ class Form : public Control {
   // --- kept by the session -----------------------------------------------
   bool clientHas = false;  // the browser holds the form's description
   bool raise = false;      // bring to front in the next answer
+  // The controls listed since the last answer looked; they are off the list.
+  std::vector<Control*> TakeChanged();
 
  private:
   friend class Control;
@@ -96,6 +98,7 @@ class Form : public Control {
   bool enterMovesFocus_ = false, showing_ = false, modal_ = false, released_ = false;
   int modalResult_ = mrNone;
   std::vector<Control*> all_;
+  std::vector<Control*> changed_;  // controls that changed or whose data did
   std::unordered_map<std::string, Control*> byPath_;
 };
 

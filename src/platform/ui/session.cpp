@@ -663,10 +663,39 @@ namespace {
 // an answer to a common event does not read every hidden grid of every open
 // form. Every other control is polled, seen or not: a hidden box's value and
 // list are read by the code behind the form.
+bool PollNow(const Control& c) { return !c.PollsOnlyInSight() || c.IsShowing(); }
+
+// A form's first description polls every control.
 void PollShowing(Control& c, bool showing) {
-  if (showing || !c.PollsOnlyInSight()) c.Poll();
+  if (showing || !c.PollsOnlyInSight()) c.RunPoll();
   for (Control* child : c.Controls())
     PollShowing(*child, showing && child->Visible() && c.ChildShowing(child));
+}
+
+// Later answers poll only the controls on the form's list that are due: the
+// ones whose data changed since. A poll may move another control's data (a
+// look-up list locating its key); those are polled in the same answer, each
+// control at most once. Returns the listed controls, in creation order.
+std::vector<Control*> PollListed(Form& f) {
+  std::vector<Control*> seen, polled, later;
+  for (auto batch = f.TakeChanged(); !batch.empty(); batch = f.TakeChanged()) {
+    std::sort(batch.begin(), batch.end(), [](Control* a, Control* b) { return a->Order() < b->Order(); });
+    for (Control* c : batch) {
+      seen.push_back(c);
+      if (!c->PollDue()) continue;
+      if (!PollNow(*c) || std::find(polled.begin(), polled.end(), c) != polled.end()) {
+        later.push_back(c);
+        continue;
+      }
+      polled.push_back(c);
+      c->RunPoll();
+    }
+  }
+  for (Control* c : later)
+    if (c->PollDue()) c->DataChanged();
+  std::sort(seen.begin(), seen.end(), [](Control* a, Control* b) { return a->Order() < b->Order(); });
+  seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+  return seen;
 }
 }  // namespace
 
@@ -689,16 +718,22 @@ void UiSession::WriteUpdates(nlohmann::json& ops) {
       }
       continue;
     }
-    PollShowing(*f, true);
     if (!f->clientHas) {
+      f->TakeChanged();
+      PollShowing(*f, true);
       ops.push_back({{"op", "form"}, {"f", f->Id()}, {"def", Describe(*f)}});
       f->clientHas = true;
       f->raise = false;
       f->lastEventMask = f->EventMask();
       f->ClearDirty();
-      for (Control* c : f->AllControls()) c->lastEventMask = c->EventMask(), c->ClearDirty();
+      f->TakeChanged();
+      for (Control* c : f->AllControls()) {
+        c->lastEventMask = c->EventMask(), c->ClearDirty();
+        if (c->PollDue()) c->DataChanged();  // a hidden grid, read once it is shown
+      }
       continue;
     }
+    std::vector<Control*> listed = PollListed(*f);
     auto diff = [&](Control* c) {
       uint32_t mask = c->EventMask();
       if (!c->Dirty() && mask == c->lastEventMask) return;
@@ -710,7 +745,14 @@ void UiSession::WriteUpdates(nlohmann::json& ops) {
       c->ClearDirty();
     };
     diff(f);
-    for (Control* c : f->AllControls()) diff(c);
+    // Handlers are plain members that code may bind at any time: a control
+    // whose events changed is written although nothing listed it.
+    auto next = listed.begin();
+    for (Control* c : f->AllControls()) {
+      const bool isListed = next != listed.end() && *next == c;
+      if (isListed) ++next;
+      if (isListed || c->EventMask() != c->lastEventMask) diff(c);
+    }
     if (f->raise) {
       ops.push_back({{"op", "front"}, {"f", f->Id()}});
       f->raise = false;

@@ -96,6 +96,58 @@ json GridProps(UiDriver& d) {
   return props;
 }
 
+// A grid that counts how often an answer reads its query.
+class ContadorGrid : public DBGrid {
+ public:
+  using DBGrid::DBGrid;
+  int polls = 0;
+  void Poll() override {
+    ++polls;
+    DBGrid::Poll();
+  }
+};
+
+class Tfdosrejillas : public Form {
+ public:
+  db::Query qryA, qryB;
+  ContadorGrid gridA{this, "gridA"}, gridB{this, "gridB"};
+  explicit Tfdosrejillas(db::Connection* c) : Form("fdosrejillas"), qryA(c), qryB(c) {
+    for (db::Query* q : {&qryA, &qryB})
+      q->SQL.Add("select art_codigo, art_descripcion from art_prueba order by art_codigo");
+    gridA.SetDataSource(&qryA);
+    gridB.SetDataSource(&qryB);
+  }
+};
+
+// A grid is read again only when its query moved or was reopened: an answer
+// does not read the rows of every grid the user has open.
+TEST_F(DbControls, AnAnswerReadsOnlyTheGridsWhoseQueryChanged) {
+  UiDriver d;
+  auto& f = ShowForm<Tfdosrejillas>(d, &Tfdosrejillas::qryA, [](Tfdosrejillas& f) { f.qryB.Open(); });
+  const int a = f.gridA.polls, b = f.gridB.polls;
+
+  d.Run([&] { f.qryA.Next(); });
+  json ops = json::parse(d.LastUpdate())["ops"];
+  ASSERT_EQ(ops.size(), 1u) << ops.dump();
+  EXPECT_EQ(ops[0]["c"], "gridA");
+  EXPECT_EQ(ops[0]["p"], json({{"cur", 1}}));
+  EXPECT_EQ(f.gridA.polls, a + 1);
+  EXPECT_EQ(f.gridB.polls, b);
+
+  d.Run([&] {
+    f.qryB.Close();
+    f.qryB.SQL.Clear();
+    f.qryB.SQL.Add("select art_codigo, art_descripcion from art_prueba where art_codigo = 'A002'");
+    f.qryB.Open();
+  });
+  ops = json::parse(d.LastUpdate())["ops"];
+  ASSERT_EQ(ops.size(), 1u) << ops.dump();
+  EXPECT_EQ(ops[0]["c"], "gridB");
+  EXPECT_EQ(ops[0]["p"]["rows"], json::array({json::array({"A002", "Articulo 2"})}));
+  EXPECT_EQ(f.gridA.polls, a + 1);
+  EXPECT_EQ(f.gridB.polls, b + 1);
+}
+
 TEST_F(DbControls, TheGridSendsAPageAndFollowsTheCursor) {
   UiDriver d;
   Tfconsulta& f = ShowForm(d, &Tfconsulta::qryConsulta);
@@ -169,7 +221,8 @@ TEST_F(DbControls, AColumnStylesItsCellsFromTheWholeRow) {
     };
   });
   const json p = GridProps(d);
-  EXPECT_EQ(p["rows"], json({{"A001", "Articulo 1", ""}, {"A002", "Articulo 2", "4"}, {"A003", "Articulo 3", "6"}}));
+  EXPECT_EQ(p["rows"],
+            json({{"A001", "Articulo 1", ""}, {"A002", "Articulo 2", "4"}, {"A003", "Articulo 3", "6"}}));
   EXPECT_EQ(p["styles"], json({{"", "", ""}, {"", "", "b|10"}, {"", "", ""}}));
   EXPECT_EQ(p["colors"], json({{"", "", ""}, {"", "", "|#ff0000"}, {"", "", ""}}));
 }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/ui/ui.h"
 #include "testkit/uidriver.h"
@@ -163,6 +165,59 @@ TEST(Protocol, TheAnswerCarriesOnlyWhatChanged) {
   ASSERT_EQ(ops.size(), 1u);
   EXPECT_TRUE(ops[0]["p"].contains("cells"));
   EXPECT_FALSE(ops[0]["p"].contains("cd"));
+}
+
+// A label that counts how often an answer reads it or writes it out.
+class Contador : public Label {
+ public:
+  using Label::Label;
+  int polls = 0;
+  mutable int writes = 0;
+  void Poll() override { ++polls; }
+  void WriteProps(json& p, uint32_t mask) const override {
+    ++writes;
+    Label::WriteProps(p, mask);
+  }
+};
+
+class Tfmuchos : public Form {
+ public:
+  std::vector<std::unique_ptr<Contador>> contadores;
+  Button btncambiar{this, "btncambiar"};
+  Button btnnada{this, "btnnada"};
+  Tfmuchos() : Form("fmuchos") {
+    for (int i = 0; i < 40; ++i)
+      contadores.push_back(std::make_unique<Contador>(this, "c" + std::to_string(i)));
+    btncambiar.OnClick = [this](Control&) { contadores[7]->SetCaption("siete"); };
+    btnnada.OnClick = [](Control&) {};
+  }
+};
+
+// Controls that did not change are neither read nor written by an answer:
+// only the one an event changed.
+TEST(Protocol, AnAnswerReadsOnlyTheControlsThatChanged) {
+  UiDriver d;
+  auto& f = d.Open<Tfmuchos>();
+  for (auto& c : f.contadores) ASSERT_EQ(c->polls, 1) << c->Name();  // the first description reads them all
+  auto counts = [&] {
+    std::vector<std::pair<int, int>> out;
+    for (auto& c : f.contadores) out.emplace_back(c->polls, c->writes);
+    return out;
+  };
+  auto before = counts();
+
+  d.Click(f.btncambiar);
+  json ops = Ops(d);
+  ASSERT_EQ(ops.size(), 1u) << ops.dump();
+  EXPECT_EQ(ops[0]["c"], "c7");
+  EXPECT_EQ(ops[0]["p"], json({{"cap", "siete"}}));
+  before[7].first += 1;
+  before[7].second += 1;
+  EXPECT_EQ(counts(), before);
+
+  d.Click(f.btnnada);
+  EXPECT_TRUE(Ops(d).empty()) << Ops(d).dump();
+  EXPECT_EQ(counts(), before);
 }
 
 class Tfclave : public Form {
