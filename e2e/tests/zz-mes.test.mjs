@@ -23,10 +23,16 @@ const money = (v) => v.toLocaleString('en-US', { minimumFractionDigits: 2, maxim
 const round2 = (v) => Math.round(v * 100) / 100;
 
 // The demo's hardware store (CL-3): its sofa of 21,240.00 in two instalments
-// of 10,620.00, the first fifteen days overdue; late charges of 5 % after
-// five days of grace.
+// of 10,620.00, the first fifteen days overdue. Late charges as the company's
+// parameters set them (the demo's 5 % after five days of grace, unless an
+// earlier test of the same data folder set others).
 const cuota = 10620;
-const mora = (vencido) => round2(vencido * 0.05);
+const atraso = 15;
+function mora(token, vencido) {
+  const [tasa, gracia] = sql(token, `select par_cargos || '|' || par_cargos_gracia from parametros_cxc
+    where cia_codigo = '01'`).split('|').map(Number);
+  return atraso > gracia ? round2((vencido * tasa) / 100) : 0;
+}
 const notaCredito = 1000;
 
 let browser;
@@ -111,7 +117,8 @@ for (const [engine, token] of engines) {
       const page = await toMenu(browser, 'Estadísticas', token);
 
       assert.deepEqual(await summary(page, 'CL-3'), {
-        vencido: money(cuota), mora: money(mora(cuota)), apagar: money(cuota + mora(cuota)), novencido: money(cuota),
+        vencido: money(cuota), mora: money(mora(token, cuota)), apagar: money(cuota + mora(token, cuota)),
+        novencido: money(cuota),
       });
 
       // Juana Martínez's receipt of 5,000.00 on the catalogues' invoice.
@@ -127,7 +134,8 @@ for (const [engine, token] of engines) {
       await approve(page, 'Notas de créditos y débitos a clientes', 'fautorizacionncndclientes', 'NC', 'Datos de la transacción');
       const vencido = cuota - notaCredito;
       assert.deepEqual(await summary(page, 'CL-3'), {
-        vencido: money(vencido), mora: money(mora(vencido)), apagar: money(vencido + mora(vencido)), novencido: money(cuota),
+        vencido: money(vencido), mora: money(mora(token, vencido)), apagar: money(vencido + mora(token, vencido)),
+        novencido: money(cuota),
       });
 
       // The agreement to pay the microwaves in three months.
