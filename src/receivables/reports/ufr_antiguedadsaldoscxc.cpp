@@ -229,19 +229,7 @@ void LayoutAging(report::Report& r, const std::string& corte, bool historico, bo
   list.fontSize = 7.5;
   const double titles = top + 16;
   ph.AddLine(0, titles, kPageWidth);
-<<<<<<< HEAD
   list.AddTitles(ph, titles + 1);
-=======
-  ph.AddLabel("Cliente", 0, titles + 1, 20, 5).Bold();
-  ph.AddLabel("Numero", 14, titles + 1, 20, 5).Bold();
-  ph.AddLabel("Pag", 36, titles + 1, 10, 5).Bold();
-  ph.AddLabel("Fecha Vence", 48, titles + 1, 22, 5).Bold();
-  for (int i = 0; i < 5; ++i)
-    ph.AddLabel(kBuckets[i].heading, kBucketLeft + i * kBucketWidth, titles + 1, kBucketWidth, 5)
-        .Bold()
-        .Right();
-  ph.AddLabel("Balance", kBalanceLeft, titles + 1, 24, 5).Bold().Right();
->>>>>>> wip/mends65
   ph.AddLine(0, titles + 7, kPageWidth);
 
   // Company codes repeat customers' codes across companies: both break.
@@ -274,7 +262,6 @@ void LayoutAging(report::Report& r, const std::string& corte, bool historico, bo
       cf.AddField("clt_nombre", list.Left("cxc_codigo"), 1, list.Span("cxc_codigo", "cxc_fecha_vence"), 5)
           .Wrap();
   codigo.visible = nombre.visible = !detallado;
-<<<<<<< HEAD
   for (const auto& b : kBuckets) list.AddTotal(cf, b.column, 1, &cliente).Bold();
   list.AddTotal(cf, "balance", 1, &cliente).Name("balance_cliente").Bold();
 
@@ -282,33 +269,6 @@ void LayoutAging(report::Report& r, const std::string& corte, bool historico, bo
   s.AddLine(0, 0, kPageWidth);
   for (const auto& b : kBuckets) list.AddTotal(s, b.column, 1).Name(std::string("total_") + b.column).Bold();
   list.AddTotal(s, "balance", 1).Name("total_balance").Bold();
-=======
-  for (int i = 0; i < 5; ++i)
-    cf.AddCalc(CalcFunc::Sum, kBuckets[i].column, kBucketLeft + i * kBucketWidth, 1, kBucketWidth, 5,
-               &cliente)
-        .Mask(kMonto)
-        .Right()
-        .Bold();
-  cf.AddCalc(CalcFunc::Sum, "balance_mas_mora", kBalanceLeft, 1, 24, 5, &cliente)
-      .Name("balance_cliente")
-      .Mask(kMonto)
-      .Right()
-      .Bold();
-
-  auto& s = r.summary;
-  s.AddLine(0, 0, kPageWidth);
-  for (int i = 0; i < 5; ++i)
-    s.AddCalc(CalcFunc::Sum, kBuckets[i].column, kBucketLeft + i * kBucketWidth, 1, kBucketWidth, 5)
-        .Name(std::string("total_") + kBuckets[i].column)
-        .Mask(kMonto)
-        .Right()
-        .Bold();
-  s.AddCalc(CalcFunc::Sum, "balance_mas_mora", kBalanceLeft, 1, 24, 5)
-      .Name("total_balance")
-      .Mask(kMonto)
-      .Right()
-      .Bold();
->>>>>>> wip/mends65
 }
 
 }  // namespace balemo::receivables
