@@ -120,8 +120,18 @@ void DBGrid::Poll() {
     if (rec != lastRec_ && rec >= 0) page_ = rec / size;
     const int pages = std::max(1, (total + size - 1) / size);
     page_ = std::clamp(page_, 0, pages - 1);
-    firstRow_ = page_ * size;
-    const int last = std::min(total, firstRow_ + size);
+    pageFirst_ = page_ * size;
+    pageRows_ = std::max(0, std::min(total, pageFirst_ + size) - pageFirst_);
+    firstRow_ = pageFirst_;
+    int last = pageFirst_ + pageRows_;
+    if (pageRows_ > kWindowRows) {
+      // A cursor the form moved out of the window brings the window to it.
+      if (rec != lastRec_ && rec >= 0 && (rec < window_ || rec >= window_ + kWindowRows))
+        window_ = rec - kWindowRows / 3;
+      window_ = std::clamp(window_, pageFirst_, last - kWindowRows);
+      firstRow_ = window_;
+      last = window_ + kWindowRows;
+    }
     for (size_t k = 0; k < cols.size(); ++k) {
       index.push_back(FieldIndex(*query_, cols[k]->FieldName));
       columnsChanged |= KeepItem(titles_, k, std::string(cols[k]->Title));
@@ -149,9 +159,9 @@ void DBGrid::Poll() {
         const db::Value& v = query_->Cell(r, index[k]);
         const CellStyle style = cols[k]->Style ? cols[k]->Style(GridRow{*query_, r}) : CellStyle{};
         rowsChanged |= KeepItem(cells_, cellCount++,
-                                style.blank         ? std::string()
+                                style.blank       ? std::string()
                                 : cols[k]->Format ? cols[k]->Format(v)
-                                                    : v.AsString());
+                                                  : v.AsString());
         if (styled)
           rowsChanged |= KeepItem(styles_, styleCount++,
                                   !style.bold && style.fontSize <= 0
@@ -161,13 +171,13 @@ void DBGrid::Poll() {
         if (!colored) continue;
         CellColors c = cols[k]->Colors ? cols[k]->Colors(v) : CellColors{};
         if (!style.color.empty()) c.text = style.color;
-        rowsChanged |= KeepItem(colors_, colorCount++,
-                                c.background.empty() && c.text.empty() ? std::string()
-                                                                       : c.background + "|" + c.text);
+        rowsChanged |=
+            KeepItem(colors_, colorCount++,
+                     c.background.empty() && c.text.empty() ? std::string() : c.background + "|" + c.text);
       }
     }
   } else {
-    firstRow_ = 0;
+    firstRow_ = pageFirst_ = pageRows_ = 0;
     page_ = 0;
   }
   columnsChanged |= KeepItems(titles_, shownCols);
@@ -211,11 +221,16 @@ void DBGrid::WriteProps(nlohmann::json& p, uint32_t mask) const {
     p["total"] = total_;
     p["first"] = firstRow_;
     p["psize"] = pageSize_;
+    // The page the rows stand in, for the browser to size it whole.
+    p["pfirst"] = pageFirst_;
+    p["prows"] = pageRows_;
   }
   if (mask & kCursor) p["cur"] = lastRec_;
 }
 
-uint32_t DBGrid::EventMask() const { return Control::EventMask() | EventBit(EventKind::Page); }
+uint32_t DBGrid::EventMask() const {
+  return Control::EventMask() | EventBit(EventKind::Page) | EventBit(EventKind::Rows);
+}
 
 bool DBGrid::AcceptsValue(const ClientValue& v) const { return v.kind == ClientValue::Kind::Int && v.a >= 0; }
 
@@ -227,6 +242,12 @@ void DBGrid::ApplyValue(const ClientValue& v) {
 bool DBGrid::Fire(EventKind kind, int64_t arg) {
   if (kind == EventKind::Page) {
     page_ = static_cast<int>(std::clamp<int64_t>(arg, 0, 1 << 30));
+    Changed(kRows);
+    return true;
+  }
+  if (kind == EventKind::Rows) {
+    // Kept inside the page by the next answer's read.
+    window_ = static_cast<int>(std::clamp<int64_t>(arg, 0, 1 << 30));
     Changed(kRows);
     return true;
   }
