@@ -4,7 +4,7 @@
 
 import { drawBarChart } from './chart.js';
 
-const EV = { click: 0, dblclick: 1, change: 2, exit: 3, enter: 4, keydown: 5, timer: 6, close: 7, ready: 8, page: 9, upload: 10 };
+const EV = { click: 0, dblclick: 1, change: 2, exit: 3, enter: 4, keydown: 5, timer: 6, close: 7, ready: 8, page: 9, upload: 10, rows: 11 };
 
 const ICONS = {
   search: '<path d="M10.5 3a7.5 7.5 0 0 1 5.9 12.1l4.3 4.3-1.4 1.4-4.3-4.3A7.5 7.5 0 1 1 10.5 3zm0 2a5.5 5.5 0 1 0 0 11 5.5 5.5 0 0 0 0-11z"/>',
@@ -530,7 +530,26 @@ class DbGridCtl extends Ctl {
     this.el.append(this.scroll, this.pager);
     this.table.addEventListener('click', (e) => this.pick(e, 'click'));
     this.table.addEventListener('dblclick', (e) => this.pick(e, 'dblclick'));
+    this.scroll.addEventListener('scroll', () => this.scrolled());
     this.watchFocus(this.scroll);
+  }
+  // Of a long page the server sends a window of rows; blank space stands for
+  // the rest. Scrolling near the window's edge asks for the rows around what
+  // is shown, one request at a time.
+  scrolled() {
+    const p = this.p, n = (p.rows || []).length;
+    if (!this.windowed || this.asking || !this.rowHeight) return;
+    const head = this.table.tHead ? this.table.tHead.offsetHeight : 0;
+    const seenFirst = (p.pfirst || 0) + Math.floor(Math.max(0, this.scroll.scrollTop - head) / this.rowHeight);
+    const seen = Math.ceil(this.scroll.clientHeight / this.rowHeight);
+    const first = p.first || 0, end = first + n, pageEnd = (p.pfirst || 0) + (p.prows || 0);
+    const margin = Math.min(30, Math.floor((n - seen) / 4));
+    if ((seenFirst >= first + margin || first <= (p.pfirst || 0)) &&
+        (seenFirst + seen <= end - margin || end >= pageEnd)) return;
+    const want = Math.max(p.pfirst || 0, Math.min(pageEnd - n, seenFirst - Math.floor((n - seen) / 2)));
+    if (want === first) return;
+    this.asking = true;
+    this.emit('rows', want);
   }
   pick(e, kind) {
     const tr = e.target.closest('tbody tr');
@@ -588,8 +607,28 @@ class DbGridCtl extends Ctl {
       body.append(tr);
     });
     this.body_ = body;
+    const rows = (p.rows || []).length, pfirst = p.pfirst || 0, prows = p.prows || 0;
+    this.windowed = rows > 0 && rows < prows;
+    const spacers = [];
+    if (this.windowed) {
+      for (const at of ['first', 'last']) {
+        const tr = el('tr', 'spacer'), td = el('td');
+        td.colSpan = Math.max(1, titles.length);
+        tr.append(td);
+        if (at === 'first') body.prepend(tr); else body.append(tr);
+        spacers.push(td);
+      }
+    }
     this.table.replaceChildren(colgroup, head, body);
+    if (this.windowed) {
+      const row = body.querySelector('tr[data-row]');
+      this.rowHeight = (row && row.offsetHeight) || this.rowHeight || 22;
+      spacers[0].style.height = ((p.first || 0) - pfirst) * this.rowHeight + 'px';
+      spacers[1].style.height = (pfirst + prows - (p.first || 0) - rows) * this.rowHeight + 'px';
+    }
+    this.asking = false;
     this.drawPager();
+    if (this.windowed) this.scrolled();
   }
   // The page buttons under the rows, when there is more than one page.
   drawPager() {

@@ -39,6 +39,11 @@ insert into sublineas (cia_codigo, lin_codigo, sbl_codigo, cat_inventario) value
     db.conn().ExecScript("analyze");
     m = balemo::testkit::SignedInModule(db);
     scope = std::make_unique<balemo::core::MainModuleScope>(*m);
+    // A company that has saved documents before, its statistics taken
+    // after them: the server plans for tables of its size, not empty ones.
+    inv::DocumentSaver saver(*m, {true, inv::CounterAccount::Concept, "", true});
+    for (int i = 0; i < 20; ++i) saver.Save(Draft());
+    db.conn().ExecScript("analyze");
   }
   inv::DocumentDraft Draft() const {
     inv::DocumentDraft d;

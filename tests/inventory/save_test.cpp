@@ -188,6 +188,37 @@ TEST_F(SaveTest, ResavingWithALineFewerDropsTheLastItemAndTheSurplusSplitEntries
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado where proceso = 'modificando'"), "1");
 }
 
+// A resave writes over each stored line that differs from the draft's: a
+// code retyped in small letters, a quantity changed in its eighth decimal, a
+// unit given; a blank row keeps its item free, a new line goes in after.
+TEST_F(SaveTest, AResaveWritesEveryLineThatDiffersFromTheStoredOne) {
+  DocumentSaver saver(m(), Adjustment(true));
+  DocumentDraft d = Draft("AE", {Line("A", 1, 10), Line("B", 2, 5), Line("A", 3, 1), Line("B", 1, 1)});
+  const SaveResult first = saver.Save(d);
+  ASSERT_TRUE(first.saved) << first.message;
+  d.numero = std::to_string(first.numero);
+  d.version = first.version;
+  d.lines[0].artCodigo = "a";
+  d.lines[1].cantidad = 2.00000001;
+  d.lines[2].unmCodigo = "CJ";
+  d.lines[3].descripcion = " ";
+  d.lines.push_back(Line("B", 4, 2));
+  const SaveResult second = saver.Save(d);
+  ASSERT_TRUE(second.saved) << second.message;
+  const std::string line =
+      "select art_codigo || ':' || cast(round(dti_cantidad * 100000000) as integer) || ':' || "
+      "coalesce(unm_codigo, '') || ':' || dti_estado from transacciones_inv_detalle where dti_item = ";
+  EXPECT_EQ(Q(line + "1"), "a:100000000::P");
+  EXPECT_EQ(Q(line + "2"), "B:200000001::P");
+  EXPECT_EQ(Q(line + "3"), "A:300000000:CJ:P");
+  // The blank row's item keeps the line stored under it, as the update of
+  // each typed line always did.
+  EXPECT_EQ(Q(line + "4"), "B:100000000::P");
+  EXPECT_EQ(Q(line + "5"), "B:400000000::P");
+  EXPECT_EQ(Count("transacciones_inv_detalle"), 5);
+  EXPECT_EQ(Split("AE", first.numero), "1:X:13.00:0.00:AE-1;2:Y:19.00:0.00:AE-1;3:C:0.00:32.00:AE-1;");
+}
+
 TEST_F(SaveTest, BadInputAndAMissingAccountWriteNothing) {
   struct Case {
     const char* what;

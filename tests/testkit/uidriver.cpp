@@ -148,6 +148,7 @@ std::vector<std::pair<std::string, std::string>> UiDriver::Downloads() const {
 
 void UiDriver::ShowPage(ui::DBGrid& g, int page) { Event(g, EventKind::Page, page); }
 void UiDriver::ShowPage(ui::PivotGrid& g, int page) { Event(g, EventKind::Page, page); }
+void UiDriver::ScrollTo(ui::DBGrid& g, int row) { Event(g, EventKind::Rows, row); }
 void UiDriver::SortRows(ui::PivotGrid& g, ui::PivotOrder order) {
   Event(g, EventKind::Click, order == ui::PivotOrder::Descending ? 1 : 0);
 }

@@ -51,6 +51,8 @@ class UiDriver : public ui::SessionHost {
   void ChooseRow(ui::DBGrid& g, int row) { Choose(g, row); }
   void ShowPage(ui::DBGrid& g, int page);
   void ShowPage(ui::PivotGrid& g, int page);
+  // The browser scrolled a long page's grid to rows it does not hold: the window from `row` on.
+  void ScrollTo(ui::DBGrid& g, int row);
   // A click on a pivot grid's row header asking for that order.
   void SortRows(ui::PivotGrid& g, ui::PivotOrder order);
   void ChooseKey(ui::DBLookupComboBox& c, const std::string& key);

@@ -68,6 +68,25 @@ Assignments WithMembers(const Assignments& common, const ColumnValues& members) 
   return out;
 }
 
+// The number of the column `name` (lower case) of q's result; -1 when it has none.
+int Field(const Query& q, const std::string& name) {
+  for (int i = 0; i < q.FieldCount(); ++i)
+    if (util::Lower(q.FieldName(i)) == name) return i;
+  return -1;
+}
+
+// Whether a stored value is the one a save would write: numbers by value,
+// text exactly (the codes' columns compare folded, a save does not). Any
+// doubt answers no, and the line is written.
+bool Stored(const Value& stored, const Value& given) {
+  const auto number = [](const Value& v) {
+    return v.Kind() == db::ValueKind::Integer || v.Kind() == db::ValueKind::Float;
+  };
+  if (stored.IsNull() || given.IsNull()) return stored.IsNull() && given.IsNull();
+  if (number(stored) && number(given)) return stored.AsFloat() == given.AsFloat();
+  return stored == given;
+}
+
 }  // namespace
 
 SaveResult DocumentSaver::Save(const DocumentDraft& d) {
@@ -246,7 +265,6 @@ void DocumentSaver::ClearLeftovers(const std::string& tdo, int64_t numero) {
 }
 
 int DocumentSaver::WriteLines(const DocumentDraft& d, int64_t numero, bool isNew) {
-  Query upd(&m_.dbConnection), ins(&m_.dbConnection);
   const Assignments common = {{"dti_fecha", ":dti_fecha"},
                               {"alm_codigo", ":alm_codigo"},
                               {"tpi_codigo", ":tpi_codigo"},
@@ -263,17 +281,46 @@ int DocumentSaver::WriteLines(const DocumentDraft& d, int64_t numero, bool isNew
                               {"dti_costo_neto", ":dti_costo_neto"},
                               {"art_markup", "0"},
                               {"art_precio_actual", "0"}};
-  const std::string key =
-      "cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo and tri_codigo = "
-      ":tri_codigo";
+  static const std::vector<std::string> kKey{"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo",
+                                             "dti_item"};
   int item = 0;
-  // A new document's lines go in with multi-row inserts, a run of lines
-  // sharing their columns at a time; a saved one's are updated by item.
+  // The lines go in a run of lines sharing their columns at a time: a new
+  // document's inserted, a saved one's written over by item where they
+  // changed. The stored lines are read once to tell which did: a resave
+  // that drops one line writes almost nothing.
+  db::Statements statements(m_.dbConnection);
+  Query* stored = nullptr;
+  std::map<int64_t, int> storedRow;  // item -> row of `stored`
+  if (!isNew) {
+    stored = &statements.Open(
+        "select * from transacciones_inv_detalle where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo "
+        "and "
+        "tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo",
+        {{"cia_codigo", Value(m_.gs_cia_codigo)},
+         {"loc_codigo", Value(loc_)},
+         {"tdo_codigo", Value(d.tdoCodigo)},
+         {"tri_codigo", Value(numero)}});
+    for (int r = 0; r < stored->RecordCount(); ++r)
+      storedRow[stored->Cell(r, Field(*stored, "dti_item")).AsInteger()] = r;
+  }
   std::vector<std::string> runColumns;
+  std::vector<int> runFields;  // each run column's field in `stored`
   std::vector<std::vector<Value>> run;
-  db::Statements inserts(m_.dbConnection);
+  const auto unchanged = [&](const std::vector<Value>& row) {
+    const auto at = storedRow.find(row[4].AsInteger());
+    if (at == storedRow.end()) return false;
+    for (size_t c = 0; c < row.size(); ++c)
+      if (runColumns[c] != "dti_estado" &&
+          (runFields[c] < 0 || !Stored(stored->Cell(at->second, runFields[c]), row[c])))
+        return false;
+    return true;
+  };
   auto flush = [&] {
-    if (!run.empty()) inserts.InsertRows("transacciones_inv_detalle", runColumns, run);
+    if (run.empty()) return;
+    if (isNew)
+      statements.InsertRows("transacciones_inv_detalle", runColumns, run);
+    else
+      statements.UpsertRows("transacciones_inv_detalle", runColumns, run, kKey, {"dti_estado"});
     run.clear();
   };
   for (size_t i = 0; i < d.lines.size(); ++i) {
@@ -297,51 +344,35 @@ int DocumentSaver::WriteLines(const DocumentDraft& d, int64_t numero, bool isNew
                                        {"dti_costo_total", Value(l.CostoTotal())},
                                        {"dti_costo_neto", Value(l.CostoNeto())}};
     for (const auto& [col, val] : extra) named[col] = val;
-    if (isNew) {
-      std::vector<std::string> columns{"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item",
-                                       "dti_estado"};
-      std::vector<Value> row{Value(m_.gs_cia_codigo), Value(loc_), Value(d.tdoCodigo), Value(numero),
-                             Value(item), Value("P")};
-      for (const auto& [col, expr] : assignments) {
-        columns.push_back(col);
-        // Every expression is a bound name or the literal 0.
-        row.push_back(expr == "0" ? Value(0) : named.at(expr.substr(1)));
-      }
-      if (columns != runColumns) {
-        flush();
-        runColumns = std::move(columns);
-      }
-      run.push_back(std::move(row));
-      continue;
-    }
-    std::string set, cols, vals;
+    std::vector<std::string> columns = kKey;
+    columns.push_back("dti_estado");
+    std::vector<Value> row{Value(m_.gs_cia_codigo), Value(loc_), Value(d.tdoCodigo),
+                           Value(numero),           Value(item), Value("P")};
     for (const auto& [col, expr] : assignments) {
-      set += (set.empty() ? "" : ", ") + col + " = " + expr;
-      cols += ", " + col;
-      vals += ", " + expr;
+      columns.push_back(col);
+      // Every expression is a bound name or the literal 0.
+      row.push_back(expr == "0" ? Value(0) : named.at(expr.substr(1)));
     }
-    for (Query* q : {&upd, &ins}) {
-      core::Bind(*q, Key(d.tdoCodigo, numero));
-      q->ParamByName("dti_item").SetAsInteger(item);
-      for (const auto& [name, val] : named) q->ParamByName(name) = val;
+    if (columns != runColumns) {
+      flush();
+      runColumns = std::move(columns);
+      runFields.clear();
+      for (const auto& c : runColumns) runFields.push_back(stored ? Field(*stored, c) : -1);
     }
-    const std::string updText =
-        "update transacciones_inv_detalle set " + set + " where " + key + " and dti_item = :dti_item";
-    if (upd.SQL.Text() != updText) upd.SQL.SetText(updText);
-    if (upd.ExecSQL() == 1) continue;
-    const std::string insText =
-        "insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, "
-        "dti_estado" +
-        cols + ") values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :dti_item, 'P'" + vals + ")";
-    if (ins.SQL.Text() != insText) ins.SQL.SetText(insText);
-    ins.ExecSQL();
+    if (!isNew && unchanged(row)) continue;
+    run.push_back(std::move(row));
   }
   flush();
-  Query del(&m_.dbConnection);
-  del.SQL.SetText("delete from transacciones_inv_detalle where " + key + " and dti_item > :dti_item");
-  core::Bind(del, Key(d.tdoCodigo, numero));
-  del.ParamByName("dti_item").SetAsInteger(item);
-  del.ExecSQL();
+  if (!isNew) {
+    Query del(&m_.dbConnection);
+    del.SQL.SetText(
+        "delete from transacciones_inv_detalle where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo "
+        "and "
+        "tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo and dti_item > :dti_item");
+    core::Bind(del, Key(d.tdoCodigo, numero));
+    del.ParamByName("dti_item").SetAsInteger(item);
+    del.ExecSQL();
+  }
   return item;
 }
 

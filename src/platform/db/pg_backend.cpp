@@ -414,7 +414,9 @@ class PgBackend : public Backend {
         // Compiling a plan to machine code costs seconds on a statement
         // the server runs in milliseconds: the planner's cost of a report
         // over a few thousand rows crosses the threshold without paying it back.
-        "-c DateStyle=ISO,YMD -c extra_float_digits=3 -c jit=off", "balemo", nullptr};
+        // A report's sorts and groups of a hundred thousand rows stay in
+        // memory instead of spilling to disk files at the default 4 MB.
+        "-c DateStyle=ISO,YMD -c extra_float_digits=3 -c jit=off -c work_mem=64MB", "balemo", nullptr};
     PGconn* raw = PQconnectdbParams(keys, vals, 0);
     if (!raw || PQstatus(raw) != CONNECTION_OK) {
       std::string msg = raw ? PQerrorMessage(raw) : "out of memory";

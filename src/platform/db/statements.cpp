@@ -30,6 +30,42 @@ Query& Statements::Open(const std::string& sql, const std::vector<ColumnValue>& 
 
 int64_t Statements::InsertRows(const std::string& table, const std::vector<std::string>& columns,
                                const std::vector<std::vector<Value>>& rows) {
+  return Insert(table, columns, rows, "");
+}
+
+int64_t Statements::UpsertRows(const std::string& table, const std::vector<std::string>& columns,
+                               const std::vector<std::vector<Value>>& rows,
+                               const std::vector<std::string>& key,
+                               const std::vector<std::string>& insertOnly) {
+  const bool server = conn_.provider() == Provider::PostgreSQL;
+  std::string target, set, stored, given;
+  for (const auto& c : key) target += (target.empty() ? "" : ", ") + c;
+  for (const auto& c : columns) {
+    if (std::find(key.begin(), key.end(), c) != key.end() ||
+        std::find(insertOnly.begin(), insertOnly.end(), c) != insertOnly.end())
+      continue;
+    set += (set.empty() ? "" : ", ") + c + " = excluded." + c;
+    // Both engines compare codes folded: a code retyped in other capitals
+    // is a change to write.
+    const std::string was = table + "." + c, now = "excluded." + c;
+    if (server) {
+      stored += (stored.empty() ? "" : ", ") + ("cast(" + was + " as text)");
+      given += (given.empty() ? "" : ", ") + ("cast(" + now + " as text)");
+    } else {
+      stored += (stored.empty() ? "" : " or ") + was + " is not " + now + " collate binary";
+    }
+  }
+  std::string tail = " on conflict (" + target + ") do ";
+  if (set.empty())
+    tail += "nothing";
+  else
+    tail += "update set " + set + " where " +
+            (server ? "(" + stored + ") is distinct from (" + given + ")" : stored);
+  return Insert(table, columns, rows, tail);
+}
+
+int64_t Statements::Insert(const std::string& table, const std::vector<std::string>& columns,
+                           const std::vector<std::vector<Value>>& rows, const std::string& tail) {
   for (const auto& row : rows)
     if (row.size() != columns.size())
       throw LayerError("A row to insert into " + table + " has " + std::to_string(row.size()) + " values for " +
@@ -61,8 +97,8 @@ int64_t Statements::InsertRows(const std::string& table, const std::vector<std::
       arrays += (arrays.empty() ? "cast(:" : ", cast(:") + v + " as " + type->second + "[])";
       aliases += (aliases.empty() ? "" : ", ") + v;
     }
-    Query& q = Prepare("insert into " + table + " (" + names + ") select " + select + " from unnest(" + arrays +
-                       ") as u(" + aliases + ")");
+    Query& q = Prepare("insert into " + table + " (" + names + ") select " + select + " from unnest(" +
+                       arrays + ") as u(" + aliases + ")" + tail);
     std::vector<Value> column(rows.size());
     for (size_t c = 0; c < columns.size(); ++c) {
       Param& p = q.ParamByName("v" + std::to_string(c));
@@ -77,7 +113,8 @@ int64_t Statements::InsertRows(const std::string& table, const std::vector<std::
   }
   // SQLite, in process, runs one prepared single-row insert per row faster
   // than it binds a multi-row one.
-  Query& q = Prepare("insert into " + table + " (" + names + ") values " + RowPlaceholders(1, columns.size()));
+  Query& q = Prepare("insert into " + table + " (" + names + ") values " +
+                     RowPlaceholders(1, columns.size()) + tail);
   int64_t written = 0;
   for (size_t r = 0; r < rows.size(); ++r) {
     BindRows(q, rows, r, 1);
@@ -99,7 +136,9 @@ const std::map<std::string, std::string>& Statements::ColumnTypes(const std::str
   return known->second;
 }
 
-size_t RowsPerStatement(size_t width) { return std::clamp<size_t>(10000 / std::max<size_t>(width, 1), 1, 500); }
+size_t RowsPerStatement(size_t width) {
+  return std::clamp<size_t>(10000 / std::max<size_t>(width, 1), 1, 500);
+}
 
 std::string RowPlaceholders(size_t rows, size_t width, const std::vector<std::string>& types) {
   std::string out;

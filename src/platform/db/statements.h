@@ -29,8 +29,18 @@ class Statements {
   // were written.
   int64_t InsertRows(const std::string& table, const std::vector<std::string>& columns,
                      const std::vector<std::vector<Value>>& rows);
+  // As InsertRows, but a row whose `key` columns match a stored row's
+  // overwrites that row's columns other than the key and `insertOnly`; a
+  // stored row already holding those values exactly (text compared case
+  // and all) is not written again. Answers how many rows were written.
+  int64_t UpsertRows(const std::string& table, const std::vector<std::string>& columns,
+                     const std::vector<std::vector<Value>>& rows, const std::vector<std::string>& key,
+                     const std::vector<std::string>& insertOnly = {});
 
  private:
+  // The insert of InsertRows and UpsertRows, `tail` after its rows.
+  int64_t Insert(const std::string& table, const std::vector<std::string>& columns,
+                 const std::vector<std::vector<Value>>& rows, const std::string& tail);
   // The server's type of each column of the table, by column name; read
   // once per table.
   const std::map<std::string, std::string>& ColumnTypes(const std::string& table);

@@ -11,8 +11,8 @@
 namespace balemo::ui {
 
 namespace {
-const char* const kEventNames[] = {"click", "dblclick", "change", "exit", "enter", "keydown",
-                                   "timer", "close",    "ready",  "page", "upload"};
+const char* const kEventNames[] = {"click", "dblclick", "change", "exit", "enter",  "keydown",
+                                   "timer", "close",    "ready",  "page", "upload", "rows"};
 const char* AlignName(Align a) {
   switch (a) {
     case Align::Top:

@@ -54,7 +54,8 @@ enum class EventKind : uint8_t {
   Close,
   Ready,
   Page,
-  Upload
+  Upload,
+  Rows  // a grid scrolled to rows it does not hold: the first row it wants
 };
 const char* EventName(EventKind k);
 bool ParseEventName(const std::string& s, EventKind& k);

@@ -122,8 +122,18 @@ void DBGrid::Poll() {
     if (rec != lastRec_ && rec >= 0) page_ = rec / size;
     const int pages = std::max(1, (total + size - 1) / size);
     page_ = std::clamp(page_, 0, pages - 1);
-    firstRow_ = page_ * size;
-    const int last = std::min(total, firstRow_ + size);
+    pageFirst_ = page_ * size;
+    pageRows_ = std::max(0, std::min(total, pageFirst_ + size) - pageFirst_);
+    firstRow_ = pageFirst_;
+    int last = pageFirst_ + pageRows_;
+    if (pageRows_ > kWindowRows) {
+      // A cursor the form moved out of the window brings the window to it.
+      if (rec != lastRec_ && rec >= 0 && (rec < window_ || rec >= window_ + kWindowRows))
+        window_ = rec - kWindowRows / 3;
+      window_ = std::clamp(window_, pageFirst_, last - kWindowRows);
+      firstRow_ = window_;
+      last = window_ + kWindowRows;
+    }
     for (size_t k = 0; k < cols.size(); ++k) {
       index.push_back(FieldIndex(*query_, cols[k]->FieldName));
       columnsChanged |= KeepItem(titles_, k, std::string(cols[k]->Title));
@@ -169,7 +179,7 @@ void DBGrid::Poll() {
       }
     }
   } else {
-    firstRow_ = 0;
+    firstRow_ = pageFirst_ = pageRows_ = 0;
     page_ = 0;
   }
   columnsChanged |= KeepItems(titles_, shownCols);
@@ -213,11 +223,16 @@ void DBGrid::WriteProps(nlohmann::json& p, uint32_t mask) const {
     p["total"] = total_;
     p["first"] = firstRow_;
     p["psize"] = pageSize_;
+    // The page the rows stand in, for the browser to size it whole.
+    p["pfirst"] = pageFirst_;
+    p["prows"] = pageRows_;
   }
   if (mask & kCursor) p["cur"] = lastRec_;
 }
 
-uint32_t DBGrid::EventMask() const { return Control::EventMask() | EventBit(EventKind::Page); }
+uint32_t DBGrid::EventMask() const {
+  return Control::EventMask() | EventBit(EventKind::Page) | EventBit(EventKind::Rows);
+}
 
 bool DBGrid::AcceptsValue(const ClientValue& v) const { return v.kind == ClientValue::Kind::Int && v.a >= 0; }
 
@@ -229,6 +244,12 @@ void DBGrid::ApplyValue(const ClientValue& v) {
 bool DBGrid::Fire(EventKind kind, int64_t arg) {
   if (kind == EventKind::Page) {
     page_ = static_cast<int>(std::clamp<int64_t>(arg, 0, 1 << 30));
+    Changed(kRows);
+    return true;
+  }
+  if (kind == EventKind::Rows) {
+    // Kept inside the page by the next answer's read.
+    window_ = static_cast<int>(std::clamp<int64_t>(arg, 0, 1 << 30));
     Changed(kRows);
     return true;
   }

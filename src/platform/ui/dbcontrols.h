@@ -53,8 +53,13 @@ struct GridColumn {
 };
 
 // The rows of a query, a page at a time; the current row is the query's.
+// Of a page longer than kWindowRows the browser holds a window of rows
+// around what it shows, and asks for another as the user scrolls: a page of
+// a hundred thousand rows costs an answer of a few hundred.
 class DBGrid : public Control {
  public:
+  static constexpr int kWindowRows = 300;
+
   DBGrid(Control* parent, std::string name);
   void SetDataSource(db::Query* q);
   db::Query* DataSource() const { return query_; }
@@ -68,6 +73,9 @@ class DBGrid : public Control {
   void SetPageSize(int n);
   int PageSize() const { return pageSize_; }
   int Page() const { return page_; }
+  // The rows the browser holds: the whole page, or the window of a long one.
+  int FirstRowSent() const { return firstRow_; }
+  int RowsSent() const { return shownCols_ > 0 ? static_cast<int>(cells_.size()) / shownCols_ : 0; }
 
   void WriteProps(nlohmann::json& p, uint32_t mask) const override;
   uint32_t EventMask() const override;
@@ -90,6 +98,8 @@ class DBGrid : public Control {
   std::vector<std::string>
       styles_;  // "b" (bold) and the font size, "b|10", per cell; empty when no column styles
   int shownCols_ = 0, firstRow_ = 0;
+  int window_ = 0;  // the first row the browser asked for in a long page
+  int pageFirst_ = 0, pageRows_ = 0;
 };
 
 // A drop-down list over a query: shows ListField, keeps KeyField.

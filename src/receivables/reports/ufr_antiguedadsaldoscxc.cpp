@@ -1,6 +1,7 @@
 #include "receivables/reports/ufr_antiguedadsaldoscxc.h"
 
 #include "core/uunimainmodule.h"
+#include "platform/db/connection.h"
 #include "platform/report/columns.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
@@ -133,9 +134,14 @@ void Tfr_antiguedadsaldoscxc::AbrirTransacciones(bool conDias) {
     s.Line("and a.edad <= :hdia");
     q.ParamByName("hdia").SetAsInteger(*hasta);
   }
-  s.Line(
-      "order by a.cia_codigo,a.clt_nombres,a.clt_apellidos,a.clt_codigo,a.loc_codigo,a.tdo_codigo,"
-      "a.cxc_codigo,a.cxc_item");
+  // Sorted on the folded codes and names: on the server a citext sort folds
+  // both sides of every comparison of a hundred thousand rows.
+  const db::Connection& conn = *q.connection();
+  std::string order;
+  for (const char* c :
+       {"a.cia_codigo", "a.clt_nombres", "a.clt_apellidos", "a.clt_codigo", "a.loc_codigo", "a.tdo_codigo"})
+    order += db::FoldedKey(conn, c) + ",";
+  s.Line("order by " + order + "a.cxc_codigo,a.cxc_item");
   s.Date("corte", corte);
   s.Date("hasta", corte.AddDays(1));
   s.Open();

@@ -68,7 +68,7 @@ StockListFilter Tfestadisticasdeinventario::Filter() {
   f.grouping = g == Compania  ? StockGrouping::PerCompany
                : g == Almacen ? StockGrouping::PerWarehouse
                               : StockGrouping::AllCompanies;
-  f.order = GroupedOrder(cborden.ItemIndex(), f.grouping);
+  f.order = GroupedOrder(core::UniMainModule().dbConnection, cborden.ItemIndex(), f.grouping);
   return f;
 }
 

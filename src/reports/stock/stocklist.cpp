@@ -1,6 +1,7 @@
 #include "reports/stock/stocklist.h"
 
 #include "core/stockledger.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/util/parse.h"
 
@@ -14,12 +15,15 @@ std::string Col(StockGrouping g, const std::string& column, const std::string& n
   return "max(" + column + ") " + name;
 }
 
-std::string GroupSuffix(StockGrouping g) {
+// The codes a grouped list is grouped by after the article's, as keys
+// (db::FoldedKey): a hundred thousand groups formed and sorted on the server
+// without folding both codes of every comparison.
+std::string GroupSuffix(const db::Connection& conn, StockGrouping g) {
   switch (g) {
     case StockGrouping::PerCompany:
-      return ",ara.cia_codigo";
+      return "," + db::FoldedKey(conn, "ara.cia_codigo");
     case StockGrouping::PerWarehouse:
-      return ",ara.cia_codigo,ara.alm_codigo";
+      return "," + db::FoldedKey(conn, "ara.cia_codigo") + "," + db::FoldedKey(conn, "ara.alm_codigo");
     default:
       return "";
   }
@@ -32,10 +36,10 @@ std::string StockListCostColumn(const std::string& letter) {
          core::CostColumnName(core::CostColumnFor(core::CostReading::StockList, letter));
 }
 
-std::string GroupedOrder(int index, StockGrouping g) {
+std::string GroupedOrder(const db::Connection& conn, int index, StockGrouping g) {
   static const char* const kOrder[] = {"ara.art_codigo", "max(art.art_descripcion)",
                                        "max(art.art_referencia)"};
-  return std::string(kOrder[index >= 0 && index <= 2 ? index : 0]) + GroupSuffix(g);
+  return db::FoldedKey(conn, kOrder[index >= 0 && index <= 2 ? index : 0]) + GroupSuffix(conn, g);
 }
 
 std::string PerRowOrder(int index) {
@@ -75,6 +79,11 @@ const char* StockCondition(StockRows rows) {
 
 void StockList(db::Query& q, const StockListFilter& f) {
   const StockGrouping g = f.grouping;
+  const db::Connection& conn = *q.connection();
+  // A grouped list's code of the group, one spelling of it.
+  const auto code = [&](const std::string& name) {
+    return db::FoldedMin(conn, "ara." + name + "_codigo") + " " + name + "_codigo";
+  };
   Statement s(q);
   switch (g) {
     case StockGrouping::PerRow:
@@ -82,13 +91,14 @@ void StockList(db::Query& q, const StockListFilter& f) {
           .Line("ara.cia_codigo,ara.alm_codigo,ara.tpi_codigo,ara.art_codigo,ara.ara_existencia,");
       break;
     case StockGrouping::AllCompanies:
-      s.Line("select ara.art_codigo,'Todas las compañías' descripcion,");
+      s.Line("select " + code("art") + ",'Todas las compañías' descripcion,");
       break;
     case StockGrouping::PerCompany:
-      s.Line("select ara.art_codigo,ara.cia_codigo,max(cia.cia_descripcion) descripcion,");
+      s.Line("select " + code("art") + "," + code("cia") + ",max(cia.cia_descripcion) descripcion,");
       break;
     case StockGrouping::PerWarehouse:
-      s.Line("select ara.art_codigo,ara.cia_codigo,ara.alm_codigo,max(alm.alm_descripcion) descripcion,");
+      s.Line("select " + code("art") + "," + code("cia") + "," + code("alm") +
+             ",max(alm.alm_descripcion) descripcion,");
       break;
   }
   if (g != StockGrouping::PerRow)
@@ -130,7 +140,8 @@ void StockList(db::Query& q, const StockListFilter& f) {
   s.Equals("art.lin_codigo", f.lin).Equals("art.sbl_codigo", f.sbl).Equals("art.mar_codigo", f.mar);
   if (!f.includeZero && f.stock != StockRows::Any) s.Line(StockCondition(f.stock));
   if (f.source == StockSource::Closing) s.Line("and ara.fecha_cierre = :fecha").Date("fecha", f.closing);
-  if (g != StockGrouping::PerRow) s.Line("group by ara.art_codigo" + GroupSuffix(g));
+  if (g != StockGrouping::PerRow)
+    s.Line("group by " + db::FoldedKey(conn, "ara.art_codigo") + GroupSuffix(conn, g));
   if (!f.order.empty()) s.Line("order by " + f.order);
 }
 

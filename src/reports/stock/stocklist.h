@@ -11,8 +11,9 @@
 #include "reports/common/statement.h"
 
 namespace balemo::db {
+class Connection;
 class Query;
-}
+}  // namespace balemo::db
 
 namespace balemo::reports {
 
@@ -63,8 +64,9 @@ void StockList(db::Query& q, const StockListFilter& f);
 std::string StockListCostColumn(const std::string& letter);
 
 // The article's name for a grouped list's order choice (0 code, 1
-// description, 2 reference) and the per-row list's.
-std::string GroupedOrder(int index, StockGrouping g);
+// description, 2 reference), as a key on the server (db::FoldedKey), and
+// the per-row list's.
+std::string GroupedOrder(const db::Connection& conn, int index, StockGrouping g);
 std::string PerRowOrder(int index);
 
 }  // namespace balemo::reports

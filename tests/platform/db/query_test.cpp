@@ -190,6 +190,47 @@ TEST_F(QueryTest, InsertRowsWritesEveryRowOnceInSets) {
   }
 }
 
+// An upsert inserts the rows it does not find by key and writes over those
+// it does, leaving the key and the columns kept for inserts alone; a row
+// already holding its values is not written, a code retyped in other
+// capitals is.
+TEST_F(QueryTest, UpsertRowsInsertsNewKeysAndWritesOnlyChangedRows) {
+  Statements stmts(conn());
+  const std::vector<std::string> columns{"cia_codigo", "art_codigo", "art_descripcion", "art_precio",
+                                         "art_existencia"};
+  const auto rows = [](const char* a1, double precio, const char* c1) {
+    return std::vector<std::vector<Value>>{
+        {Value("01"), Value("A1"), Value(a1), Value(10.5), Value(99LL)},
+        {Value("01"), Value("A2"), Value("Martillo"), Value(precio), Value(99LL)},
+        {Value("01"), Value("C1"), Value(c1), Value(2.0), Value(5LL)}};
+  };
+  struct Case {
+    const char* a1;
+    double precio;
+    const char* c1;
+    int64_t written;
+  } cases[] = {
+      {"Clavo", 250, "Cable", 1},  // C1 is new; A1 and A2 hold these values already
+      {"Clavo", 250, "Cable", 0},  // nothing changed
+      {"clavo", 251, "Cable", 2},  // a retyped name and a price
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    EXPECT_EQ(stmts.UpsertRows("articulos", columns, rows(c.a1, c.precio, c.c1), {"cia_codigo", "art_codigo"},
+                               {"art_existencia"}),
+              c.written);
+  }
+  Query q(&conn());
+  q.SQL.Add(
+      "select art_codigo, art_descripcion, art_precio, art_existencia from articulos order by art_codigo");
+  q.Open();
+  std::string shown;
+  for (; !q.Eof(); q.Next())
+    shown += q.Fields(0).AsString() + ":" + q.Fields(1).AsString() + ":" + q.Fields(2).AsString() + ":" +
+             q.Fields(3).AsString() + ";";
+  EXPECT_EQ(shown, "A1:clavo:10.5:3;A2:Martillo:251:0;B1:Tornillo:1.25:100;C1:Cable:2:5;");
+}
+
 // Each column takes its own type whatever value kind comes for it (a date,
 // a whole number as text, a null); a column left out keeps its default; a
 // value too long for its column is refused as a plain insert refuses it.

@@ -188,6 +188,50 @@ TEST_F(DbControls, TheGridSendsAPageAndFollowsTheCursor) {
   EXPECT_EQ(p["rows"].size(), 2u);
 }
 
+// A page longer than the window (every row on one page) sends a window of
+// rows: the one the browser scrolls to, kept inside the page, or the one
+// the form's cursor moves into.
+TEST_F(DbControls, ALongPageSendsTheWindowOfRowsScrolledToOrHoldingTheCursor) {
+  // Codes after A250 in order: B0251 to B1000.
+  std::string rows;
+  for (int i = 251; i <= 1000; ++i)
+    rows += std::string(rows.empty() ? "" : ",") + "('B" + (i < 1000 ? "0" : "") + std::to_string(i) +
+            "','Articulo " + std::to_string(i) + "'," + std::to_string(i * 2) + ")";
+  db_.conn().ExecScript("insert into art_prueba values " + rows + ";");
+  UiDriver d;
+  Tfconsulta& f =
+      ShowForm(d, &Tfconsulta::qryConsulta, [](Tfconsulta& form) { form.UniDBGrid1.SetPageSize(0); });
+  const int window = DBGrid::kWindowRows;
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    int first;
+  } cases[] = {
+      {"opened", [] {}, 0},
+      {"scrolled past the end", [&] { d.ScrollTo(f.UniDBGrid1, 990); }, 1000 - window},
+      {"scrolled", [&] { d.ScrollTo(f.UniDBGrid1, 500); }, 500},
+      {"cursor to row 101", [&] { d.Run([&] { f.qryConsulta.SetRecNo(101); }); }, 0},
+      {"cursor to row 802", [&] { d.Run([&] { f.qryConsulta.SetRecNo(802); }); }, 1000 - window},
+      {"cursor moved inside the window", [&] { d.Run([&] { f.qryConsulta.SetRecNo(803); }); }, 1000 - window},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.act();
+    const json p = GridProps(d);
+    if (std::string(c.what) == "cursor moved inside the window") {
+      EXPECT_FALSE(p.contains("rows"));  // the browser holds them already
+      continue;
+    }
+    EXPECT_EQ(p["total"], 1000);
+    EXPECT_EQ(p["pfirst"], 0);
+    EXPECT_EQ(p["prows"], 1000);
+    EXPECT_EQ(p["first"], c.first);
+    ASSERT_EQ(p["rows"].size(), static_cast<size_t>(window));
+    EXPECT_EQ(p["rows"][0][1], "Articulo " + std::to_string(c.first + 1));
+    EXPECT_EQ(f.UniDBGrid1.FirstRowSent(), c.first);
+  }
+}
+
 TEST_F(DbControls, ColumnsColourTheirCellsFromTheirValues) {
   UiDriver d;
   Tfconsulta& f =
