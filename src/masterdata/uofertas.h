@@ -14,6 +14,10 @@
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/ui.h"
 
+namespace balemo::report {
+class Report;
+}
+
 namespace balemo::masterdata {
 
 class Tfofertas : public ui::Form {
