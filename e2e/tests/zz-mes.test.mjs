@@ -7,13 +7,26 @@
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { launch, control, idle, demoSql, toMenu, openItem } from '../lib.mjs';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launch, control, idle, toMenu, openItem, startServer } from '../lib.mjs';
+
+// The embedded demo runs on a data folder of its own, made by a first run:
+// the month starts where a newcomer starts, whatever the other tests of the
+// shared folder did to its demo.
+const ROOT = fileURLToPath(new URL('../..', import.meta.url));
+const BALEMO = process.env.BALEMO_APP || join(ROOT, 'build/src/app/balemo');
+let folder;
+let server;
+let url;
 
 const engines = [['SQLite', 'DEMO']];
 if (process.env.BALEMO_APP_PG_TOKEN) engines.push(['PostgreSQL', process.env.BALEMO_APP_PG_TOKEN]);
 
 function sql(token, q) {
-  if (token === 'DEMO') return demoSql(q);
+  if (token === 'DEMO') return execFileSync('sqlite3', [join(folder, 'empresa_demo.db'), q]).toString().trim();
   return execFileSync('psql', ['-At', '-v', 'ON_ERROR_STOP=1', '-h', process.env.BALEMO_TEST_PG_HOST,
     '-p', process.env.BALEMO_TEST_PG_PORT || '5432', '-U', process.env.BALEMO_APP_PG_USER,
     '-d', process.env.BALEMO_APP_PG_DATABASE, '-c', q]).toString().trim();
@@ -24,8 +37,7 @@ const round2 = (v) => Math.round(v * 100) / 100;
 
 // The demo's hardware store (CL-3): its sofa of 21,240.00 in two instalments
 // of 10,620.00, the first fifteen days overdue. Late charges as the company's
-// parameters set them (the demo's 5 % after five days of grace, unless an
-// earlier test of the same data folder set others).
+// parameters set them (the demo's 5 % after five days of grace).
 const cuota = 10620;
 const atraso = 15;
 function mora(token, vencido) {
@@ -36,8 +48,16 @@ function mora(token, vencido) {
 const notaCredito = 1000;
 
 let browser;
-before(async () => { browser = await launch(); });
-after(async () => { await browser.close(); });
+before(async () => {
+  browser = await launch();
+  folder = mkdtempSync(join(tmpdir(), 'balemo-mes-'));
+  ({ server, url } = await startServer(BALEMO, ['--data', folder, '--root', ROOT, '--port', '0']));
+});
+after(async () => {
+  if (server) server.kill();
+  await browser.close();
+  if (folder) rmSync(folder, { recursive: true, force: true });
+});
 
 // Answers the message box and returns its text.
 async function message(page) {
@@ -114,7 +134,7 @@ async function summary(page, customer) {
 for (const [engine, token] of engines) {
   describe(`a month at the office on ${engine}`, () => {
     test('receipt, credit note and agreement authorised; the inquiry shows balance and late charge', async () => {
-      const page = await toMenu(browser, 'Estadísticas', token);
+      const page = await toMenu(browser, 'Estadísticas', token, '', token === 'DEMO' ? url : undefined);
 
       assert.deepEqual(await summary(page, 'CL-3'), {
         vencido: money(cuota), mora: money(mora(token, cuota)), apagar: money(cuota + mora(token, cuota)),
