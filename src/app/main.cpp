@@ -23,21 +23,14 @@
 #include <memory>
 #include <string>
 
+#include "app/allforms.h"
 #include "app/setup/servercompany.h"
 #include "app/setup/setup.h"
 #include "app/setup/taxpayers.h"
-#include "core/coreforms.h"
 #include "core/ulogin.h"
 #include "core/uunimainmodule.h"
-#include "inventory/documents/inventorydocumentforms.h"
-#include "inventory/posting/postingforms.h"
-#include "masterdata/masterdataforms.h"
 #include "platform/util/memory.h"
 #include "platform/web/server.h"
-#include "purchasing/purchasingforms.h"
-#include "receivables/receivablesforms.h"
-#include "reports/reportsforms.h"
-#include "sales/salesforms.h"
 
 namespace {
 
@@ -265,14 +258,7 @@ int main(int argc, char** argv) {
   // Every browser session gets its own data module (connections, session
   // fields) and starts at the login form. What the module could not read or
   // reach goes to the server log as it starts, and onto the login page.
-  balemo::core::RegisterCoreForms();
-  balemo::masterdata::RegisterMasterDataForms();
-  balemo::inventory::RegisterInventoryDocumentForms();
-  balemo::inventory::RegisterPostingForms();
-  balemo::purchasing::RegisterPurchasingForms();
-  balemo::sales::RegisterSalesForms();
-  balemo::receivables::RegisterReceivablesForms();
-  balemo::reports::RegisterReportForms();
+  balemo::app::RegisterAllForms();
   server.OnSessionStart([startPath](balemo::ui::UiSession& session) {
     auto module = std::make_unique<balemo::core::TUniMainModule>(startPath);
     balemo::core::TUniMainModule& m = *module;

@@ -7,17 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/coreforms.h"
+#include "app/allforms.h"
 #include "core/markup.h"
 #include "core/menucommands.h"
 #include "core/umenu.h"
-#include "inventory/documents/inventorydocumentforms.h"
-#include "inventory/posting/postingforms.h"
-#include "masterdata/masterdataforms.h"
-#include "purchasing/purchasingforms.h"
-#include "receivables/receivablesforms.h"
-#include "reports/reportsforms.h"
-#include "sales/salesforms.h"
 #include "testkit/dbkit.h"
 #include "testkit/signedin.h"
 #include "testkit/uidriver.h"
@@ -30,14 +23,7 @@ constexpr const char* kNotYet = "Opción no disponible todavía";
 class MenuItemsTest : public ::testing::Test {
  protected:
   MenuItemsTest() {
-    core::RegisterCoreForms();
-    masterdata::RegisterMasterDataForms();
-    inventory::RegisterInventoryDocumentForms();
-    inventory::RegisterPostingForms();
-    purchasing::RegisterPurchasingForms();
-    sales::RegisterSalesForms();
-    receivables::RegisterReceivablesForms();
-    reports::RegisterReportForms();
+    app::RegisterAllForms();
     auto mod = testkit::SignedInModule(db_);
     mod->gs_nombre_usuario = "Usuario de demostración";
     mod->gsFormat = "#,0.00";

@@ -4,22 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "core/coreforms.h"
+#include "app/allforms.h"
 #include "core/menucommands.h"
 #include "core/umenu.h"
 #include "core/uunimainmodule.h"
-#include "inventory/documents/inventorydocumentforms.h"
-#include "inventory/posting/postingforms.h"
-#include "masterdata/masterdataforms.h"
-#include "purchasing/purchasingforms.h"
-#include "receivables/receivablesforms.h"
-#include "reports/reportsforms.h"
-#include "sales/salesforms.h"
 #include "testkit/dbkit.h"
 #include "testkit/signedin.h"
 #include "testkit/uidriver.h"
@@ -28,20 +20,6 @@ namespace balemo::apptest {
 namespace {
 
 using testkit::UiDriver;
-
-void RegisterEveryForm() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    core::RegisterCoreForms();
-    masterdata::RegisterMasterDataForms();
-    inventory::RegisterInventoryDocumentForms();
-    inventory::RegisterPostingForms();
-    purchasing::RegisterPurchasingForms();
-    sales::RegisterSalesForms();
-    receivables::RegisterReceivablesForms();
-    reports::RegisterReportForms();
-  });
-}
 
 // The caption a control shows, for the kinds that show one.
 std::string CaptionOf(const ui::Control& c) {
@@ -55,7 +33,7 @@ std::string CaptionOf(const ui::Control& c) {
 class MenuSweepTest : public ::testing::Test {
  protected:
   MenuSweepTest() {
-    RegisterEveryForm();
+    app::RegisterAllForms();
     auto mod = testkit::SignedInModule(db_);
     m_ = mod.get();
     m_->gs_nombre_usuario = "Usuario de demostración";
