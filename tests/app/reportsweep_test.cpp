@@ -84,8 +84,8 @@ const MenuPrint kPrints[] = {
     {"Carteradecrdito1", {"UniButton1", "UniButton2"}},
     {"Comparativodecobros1", {"dtpinicio={-60}", "UniButton1", "UniButton2"}},
     // Accounting statements.
-    {"Reportescontables1", {"dtpinicio={-60}", "dblreporte=#1", "btnok", "btnprint"}},
-    {"Reportescontablescomparativos1", {"dtpinicio={-60}", "dblreporte=#2", "btnok", "btnprint"}},
+    {"Reportescontables1", {"dtpinicio={-60}", "dblcompania=#01", "dblreporte=#1", "btnok", "btnprint"}},
+    {"Reportescontablescomparativos1", {"dtpinicio={-60}", "dblcompania=#01", "dblreporte=#2", "btnok", "btnprint"}},
     // Stock.
     {"Entradasysalidasdeproductos2", {"UniButton1"}},
     {"ransferencias3", {"UniButton1"}},

@@ -244,7 +244,7 @@ void Tfr_ventasporvendedores::Layout(report::Report& r) {
                              kPageWidth, 0, 1);
   // The lines of totals: a caption, what it totals, the count of invoices
   // and the amount under the list's.
-  const report::Columns totals({{.title = "", .width = 36, .name = "caption"},
+  const report::Columns totals({{.title = "", .width = 40, .name = "caption"},
                                 {.title = "", .name = "nombre"},
                                 {.field = "fac_codigo",
                                  .title = "",
