@@ -98,7 +98,7 @@ const MenuPrint kPrints[] = {
     {"Productosenpuntodereorden1", {"btnimprimir"}},
     {"Lineasysublineas2", {"UniButton1"}},
     {"Marcasymodelos2", {"UniButton1"}},
-    {"Comparativofsicoyperrpetuo1", {"editalm_codigo=01", "edittoma=1", "UniButton1"}},
+    {"Comparativofsicoyperrpetuo1", {"editalm_codigo=01", "editdesde=1", "edithasta=1", "UniButton1"}},
     {"Pedidosugerido1", {"btnbuscar", "btngrabar"}},
     // Purchasing.
     {"Requisiciones2", {"UniButton1"}},
