@@ -268,10 +268,7 @@ void Tfr_ventasporvendedores::Layout(report::Report& r) {
   r.AddGroup("cia_codigo");
   auto& ven = r.AddGroup("ven_codigo");
   ven.keepTogether = true;
-  list.AddLabelAcross(ven.header, "tdo_codigo", "fac_neto", "", 1).Bold().Wrap().Name("lblvendedor");
-  ven.header.beforePrint = [](report::PrintContext& c) {
-    c["lblvendedor"].text = "VENDEDOR: " + c.AsString("ven_codigo") + " " + c.AsString("ven_nombre");
-  };
+  AddGroupHeading(ven.header, "VENDEDOR:", 22, {{"ven_codigo", 16}, {"ven_nombre", 0}}, 1, kPageWidth);
   list.AddValues(r.detail, 0);
 
   auto& vf = ven.footer;

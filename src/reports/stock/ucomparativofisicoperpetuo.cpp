@@ -268,26 +268,21 @@ void Tfcomparativofisicoperpetuo::Layout(report::Report& r, const CountChoice& c
                                    kPageWidth);
   // The count's lines above the list: each caption followed by its value.
   auto& ph = r.pageHeader;
-  const report::Columns conteo({{.title = "Conteo:", .width = 18},
-                                {.title = "", .width = 30, .name = "lblconteo"},
-                                {.field = "con_observacion", .title = ""}},
-                               kPageWidth);
-  conteo.AddLabel(ph, "Conteo:", "Conteo:", top).Bold();
-  conteo.AddLabel(ph, "lblconteo", std::to_string(c.desde) + "-" + std::to_string(c.hasta), top).Name("lblconteo");
-  conteo.AddValues(ph, top);
-  const report::Columns detalle({{.title = "No. Toma:", .width = 18},
-                               {.field = "con_toma", .title = "", .width = 16},
-                               {.title = "Fecha:", .width = 12},
-                               {.field = "con_fecha", .title = "", .width = 24, .mask = "dd/mm/yyyy"},
-                               {.title = "Almacen:", .width = 18},
-                               {.field = "alm_codigo", .title = "", .width = 24},
-                               {.title = "", .name = "lblitbis"}},
-                              kPageWidth);
-  for (const char* caption : {"No. Toma:", "Fecha:", "Almacen:"}) detalle.AddLabel(ph, caption, caption, top + 5).Bold();
-  detalle.AddValues(ph, top + 5);
-  detalle.AddLabel(ph, "lblitbis", cbitbis.Checked() ? "ITBIS incluido" : "ITBIS <<NO>> incluido", top + 5)
-      .Name("lblitbis")
-      .Bold();
+  AddLineOf(ph,
+            {{.text = "Conteo:", .width = 18, .bold = true},
+             {.text = std::to_string(c.desde) + "-" + std::to_string(c.hasta), .width = 30, .name = "lblconteo"},
+             {.field = "con_observacion"}},
+            top, kPageWidth);
+  AddLineOf(ph,
+            {{.text = "No. Toma:", .width = 18, .bold = true},
+             {.field = "con_toma", .width = 16},
+             {.text = "Fecha:", .width = 12, .bold = true},
+             {.field = "con_fecha", .width = 24, .mask = "dd/mm/yyyy"},
+             {.text = "Almacen:", .width = 18, .bold = true},
+             {.field = "alm_codigo", .width = 24},
+             {.text = cbitbis.Checked() ? "ITBIS incluido" : "ITBIS <<NO>> incluido", .bold = true,
+              .name = "lblitbis"}},
+            top + 5, kPageWidth);
 
   // The article, then the counted side, the perpetual side and the difference.
   const auto amount = [&](std::string field, const char* title, const char* name, double width = 23) {
