@@ -107,14 +107,14 @@ const MenuPrint kPrints[] = {
 // The spreadsheets of grids as shown (statistics, comparatives, the monthly
 // statements, the suggested order): their sheet is laid by the grid export.
 const MenuPrint kGridExports[] = {
-    {"Ventas1", {"fframeestadisticasventas1.dtpinicio={-60}", "fframeestadisticasventas1.UniButton1",
+    {"Ventas1", {"fframeestadisticasventas1.dtpinicio={-60}", "fframeestadisticasventas1.UniButton2",
                  "fframeestadisticasventas1.UniButton3"}},
     {"Comparativodeingresos1", {"dtpinicio={-60}", "UniButton1", "UniButton2"}},
     {"Inventario3", {"UniButton1", "btnexcel"}},
-    {"Inventario2", {"fframeestadisticasinventario1.dtpfecha={-60}", "fframeestadisticasinventario1.UniButton1",
+    {"Inventario2", {"fframeestadisticasinventario1.dtpfecha={-60}", "fframeestadisticasinventario1.btnrefresh",
                      "fframeestadisticasinventario1.UniButton2"}},
     {"Productosdelentomovimiento1",
-     {"fframeproductossinmovimientos1.UniButton1", "fframeproductossinmovimientos1.UniButton2"}},
+     {"fframeproductossinmovimientos1.btnrefresh", "fframeproductossinmovimientos1.UniButton2"}},
     {"Comparativodeventas1", {"dtpinicio={-60}", "UniButton1", "UniButton2"}},
     {"Comparativodeventasporlineas1", {"dtpinicio={-60}", "UniButton1", "UniButton2"}},
     {"Carteradecrdito1", {"UniButton1", "UniButton2"}},
@@ -289,6 +289,8 @@ TEST_F(ReportSweepTest, EveryReportTheMenuPrintsKeepsItsTextInItsBoxes) {
 // Waits for the grid export to title the columns of its sheet: today every
 // value of a grid's sheet stands under no title.
 TEST_F(ReportSweepTest, DISABLED_EveryGridTheMenuExportsPutsEachValueUnderItsTitle) {
+  // The collections comparative counts posted receipts only.
+  db_.conn().ExecScript("update transacciones_cxc set cxc_estado = 'A' where tdo_codigo = 'RI'");
   for (const std::string& p : Sweep(kGridExports)) ADD_FAILURE() << p;
 }
 
