@@ -9,9 +9,9 @@
 
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <span>
 #include <sstream>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -107,12 +107,14 @@ const MenuPrint kPrints[] = {
 // The spreadsheets of grids as shown (statistics, comparatives, the monthly
 // statements, the suggested order): their sheet is laid by the grid export.
 const MenuPrint kGridExports[] = {
-    {"Ventas1", {"fframeestadisticasventas1.dtpinicio={-60}", "fframeestadisticasventas1.UniButton2",
-                 "fframeestadisticasventas1.UniButton3"}},
+    {"Ventas1",
+     {"fframeestadisticasventas1.dtpinicio={-60}", "fframeestadisticasventas1.UniButton2",
+      "fframeestadisticasventas1.UniButton3"}},
     {"Comparativodeingresos1", {"dtpinicio={-60}", "UniButton1", "UniButton2"}},
     {"Inventario3", {"UniButton1", "btnexcel"}},
-    {"Inventario2", {"fframeestadisticasinventario1.dtpfecha={-60}", "fframeestadisticasinventario1.btnrefresh",
-                     "fframeestadisticasinventario1.UniButton2"}},
+    {"Inventario2",
+     {"fframeestadisticasinventario1.dtpfecha={-60}", "fframeestadisticasinventario1.btnrefresh",
+      "fframeestadisticasinventario1.UniButton2"}},
     {"Productosdelentomovimiento1",
      {"fframeproductossinmovimientos1.btnrefresh", "fframeproductossinmovimientos1.UniButton2"}},
     {"Comparativodeventas1", {"dtpinicio={-60}", "UniButton1", "UniButton2"}},
@@ -230,7 +232,7 @@ class ReportSweepTest : public ::testing::Test {
     ASSERT_NE(c, nullptr) << path;
     if (eq == std::string::npos) return Click(*c);
     std::string value = step.substr(eq + 1);
-    if (value.size() > 2 && value[0] == '{') 
+    if (value.size() > 2 && value[0] == '{')
       value = util::FormatDateTime("dd/mm/yyyy", DateTime::Now().AddDays(std::stoi(value.substr(1))));
     if (!value.empty() && value[0] == '#')
       d_.ChooseKey(dynamic_cast<ui::DBLookupComboBox&>(*c), value.substr(1));
@@ -239,8 +241,7 @@ class ReportSweepTest : public ::testing::Test {
     else if (!value.empty() && value[0] == '>') {
       d_.Type(*c, value.substr(1));
       d_.PressKey(*c, ui::VK_RETURN);
-    }
-    else
+    } else
       d_.Type(*c, value);
   }
 
@@ -258,7 +259,7 @@ class ReportSweepTest : public ::testing::Test {
       ++printed[current];
       const std::string what = current + " (" + r.name + ", " + report::Extension(format) + ")";
       const Lines found = format == report::OutputFormat::Xlsx ? testkit::SheetProblems(r)
-                                                                : testkit::LayoutProblems(r, false);
+                                                               : testkit::LayoutProblems(r, false);
       for (const std::string& p : found) problems.push_back(what + ": " + p);
     })};
     auto& menu = d_.Open<core::Tfmenu>();
@@ -271,7 +272,8 @@ class ReportSweepTest : public ::testing::Test {
       d_.ClearMessages();
       d_.Choose(menu.TreeViewmenu, id);
       for (const std::string& s : p.steps) Step(s);
-      EXPECT_GT(printed[current], 0) << "nada impreso; mensajes: " << ::testing::PrintToString(d_.MessageTexts());
+      EXPECT_GT(printed[current], 0) << "nada impreso; mensajes: "
+                                     << ::testing::PrintToString(d_.MessageTexts());
       CloseAllButTheMenu();
     }
     return problems;

@@ -20,11 +20,11 @@ void LayoutCashDocuments(report::Report& r, const std::string& compania) {
   r.page = report::PageSetup::Letter();
   r.page.SetMargins(kMargin);
   r.name = kTitulo;
-  double top = reports::AddPageHeader(r, {.compania = compania, .titulo = kTitulo, .filtro = "", .hora = true},
-                                      kPageWidth);
+  double top = reports::AddPageHeader(
+      r, {.compania = compania, .titulo = kTitulo, .filtro = "", .hora = true}, kPageWidth);
   auto& ph = r.pageHeader;
-  reports::AddLineOf(ph, {{.field = "loc_descripcion", .width = 120, .bold = true}, {.name = "lblEstado"}}, top,
-                     kPageWidth);
+  reports::AddLineOf(ph, {{.field = "loc_descripcion", .width = 120, .bold = true}, {.name = "lblEstado"}},
+                     top, kPageWidth);
   top += 5;
   ph.AddLabel("", 0, top, 120, 10).Name("memfiltro").Wrap();
   top += 11;

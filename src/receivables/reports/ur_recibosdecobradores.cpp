@@ -26,8 +26,9 @@ void LayoutCollectorReceipts(report::Report& r, const std::string& compania, con
       r, {.compania = compania, .titulo = "Recibos por cobradores", .filtro = periodo, .hora = true},
       kPageWidth);
   auto& ph = r.pageHeader;
-  reports::AddLineOf(ph, {{.field = "loc_descripcion", .width = 120, .bold = true}, {.text = estado, .name = "lblestado"}},
-                     top, kPageWidth);
+  reports::AddLineOf(
+      ph, {{.field = "loc_descripcion", .width = 120, .bold = true}, {.text = estado, .name = "lblestado"}},
+      top, kPageWidth);
   top += 6;
   ph.AddLine(0, top, kPageWidth);
   constexpr const char* kMonto = "###,###,##0.00";

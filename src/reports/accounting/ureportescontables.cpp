@@ -41,7 +41,8 @@ void LayoutAccountingStatement(report::Report& r, const StatementHeading& headin
   r.name = "Reportes preconfigurados";
   auto& h = r.pageHeader;
   double top = 0;
-  for (const auto& [name, text] : {std::pair{"lblCompania", heading.compania}, {"lblreporte", heading.reporte},
+  for (const auto& [name, text] : {std::pair{"lblCompania", heading.compania},
+                                   {"lblreporte", heading.reporte},
                                    {"lblfecha", heading.fecha}}) {
     auto& e = h.AddLabel(text, 0, top, kPageWidth, 7).Name(name).Size(14).Wrap();
     e.Bold(top < 14);
@@ -49,8 +50,12 @@ void LayoutAccountingStatement(report::Report& r, const StatementHeading& headin
   }
   const auto figure = [](const char* field, std::string title, const char* mask, report::Align align,
                          double width) {
-    return report::Column{.field = field, .title = std::move(title), .width = width, .mask = mask,
-                          .align = align, .name = util::Upper(field)};
+    return report::Column{.field = field,
+                          .title = std::move(title),
+                          .width = width,
+                          .mask = mask,
+                          .align = align,
+                          .name = util::Upper(field)};
   };
   report::Columns list({{.field = "rcd_descripcion", .title = "Descripción", .name = "RCD_DESCRIPCION"},
                         figure("ano_actual", heading.actual, "#,0", report::Align::Right, 35),
@@ -67,7 +72,8 @@ void LayoutAccountingStatement(report::Report& r, const StatementHeading& headin
   d.beforePrint = [](report::PrintContext& p) {
     const bool bold = Bold(p.AsString("rcd_indicador_negrita"));
     const bool figures = !util::IsBlank(p.AsString("rcd_formula")) && !p.Field("ano_actual").IsNull();
-    for (const char* name : {"RCD_DESCRIPCION", "ANO_ACTUAL", "ANO_ANTERIOR", "PORCIENTO"}) p[name].Bold(bold);
+    for (const char* name : {"RCD_DESCRIPCION", "ANO_ACTUAL", "ANO_ANTERIOR", "PORCIENTO"})
+      p[name].Bold(bold);
     for (const char* name : {"ANO_ACTUAL", "ANO_ANTERIOR", "PORCIENTO"}) p[name].visible = figures;
   };
 }
@@ -86,7 +92,8 @@ Tfreportescontables::Tfreportescontables()
   pnlanterior.SetBounds(570, 28, 150, 26);
   pnlvariacion.SetBounds(720, 28, 110, 26);
   pnlvariacion.SetCaption("Variación%");
-  for (ui::Panel* p : {&pnlreporte, &pnlcia, &pnlmes, &pnlactual, &pnlanterior, &pnlvariacion}) p->SetFontBold(true);
+  for (ui::Panel* p : {&pnlreporte, &pnlcia, &pnlmes, &pnlactual, &pnlanterior, &pnlvariacion})
+    p->SetFontBold(true);
   dbgrid.SetAlign(ui::Align::Client);
   dbgrid.SetPageSize(100);
   qrydatos.SQL.SetText(R"sql(select bi.*, c.mesenletra
@@ -98,7 +105,9 @@ Tfreportescontables::Tfreportescontables()
   dbgrid.SetDataSource(&qrydatos);
   AddColumns(dbgrid, kColumns);
   for (int k = 0; k < 4; ++k)
-    dbgrid.Column(kColumns[k].field)->Style = [k](const ui::GridRow& row) { return StatementCellStyle(row, k); };
+    dbgrid.Column(kColumns[k].field)->Style = [k](const ui::GridRow& row) {
+      return StatementCellStyle(row, k);
+    };
   framesendto.SetTop(3);
   framesendto.SetLeft(552);
   framesendto.Hide();
@@ -126,11 +135,12 @@ void Tfreportescontables::Display() {
 void Tfreportescontables::btnprintClick() {
   if (!qrydatos.Active() || qrydatos.IsEmpty()) ui::Abort();
   ppReport1 = std::make_unique<report::Report>();
-  LayoutAccountingStatement(*ppReport1, {.compania = pnlcia.Caption(),
-                                         .reporte = dblreporte.Text(),
-                                         .fecha = "Desde el " + dtpinicio.Text() + " hasta el " + dtpfin.Text(),
-                                         .actual = pnlactual.Caption(),
-                                         .anterior = pnlanterior.Caption()});
+  LayoutAccountingStatement(*ppReport1,
+                            {.compania = pnlcia.Caption(),
+                             .reporte = dblreporte.Text(),
+                             .fecha = "Desde el " + dtpinicio.Text() + " hasta el " + dtpfin.Text(),
+                             .actual = pnlactual.Caption(),
+                             .anterior = pnlanterior.Caption()});
   ppReport1->SetData(&rows_);
   framesendto.aenviarlog = false;
   framesendto.aReporte = ppReport1.get();

@@ -27,7 +27,7 @@ struct PageHeader {
 // The page number goes below the time when the time is printed.
 double AddPageHeader(report::Report& r, const PageHeader& h, double width);
 
-// A line of captions and values across `width` mm from `left`, laid from
+// A line of captions and values across `width` mm, laid from
 // their widths (0: what the others leave): an item with a field prints the
 // rows' value, one without prints its text; long text wraps. The items stay
 // in the returned list for whatever the caller places by key.

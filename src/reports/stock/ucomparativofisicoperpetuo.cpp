@@ -268,11 +268,12 @@ void Tfcomparativofisicoperpetuo::Layout(report::Report& r, const CountChoice& c
                                    kPageWidth);
   // The count's lines above the list: each caption followed by its value.
   auto& ph = r.pageHeader;
-  AddLineOf(ph,
-            {{.text = "Conteo:", .width = 18, .bold = true},
-             {.text = std::to_string(c.desde) + "-" + std::to_string(c.hasta), .width = 30, .name = "lblconteo"},
-             {.field = "con_observacion"}},
-            top, kPageWidth);
+  AddLineOf(
+      ph,
+      {{.text = "Conteo:", .width = 18, .bold = true},
+       {.text = std::to_string(c.desde) + "-" + std::to_string(c.hasta), .width = 30, .name = "lblconteo"},
+       {.field = "con_observacion"}},
+      top, kPageWidth);
   AddLineOf(ph,
             {{.text = "No. Toma:", .width = 18, .bold = true},
              {.field = "con_toma", .width = 16},
@@ -280,14 +281,19 @@ void Tfcomparativofisicoperpetuo::Layout(report::Report& r, const CountChoice& c
              {.field = "con_fecha", .width = 24, .mask = "dd/mm/yyyy"},
              {.text = "Almacen:", .width = 18, .bold = true},
              {.field = "alm_codigo", .width = 24},
-             {.text = cbitbis.Checked() ? "ITBIS incluido" : "ITBIS <<NO>> incluido", .bold = true,
+             {.text = cbitbis.Checked() ? "ITBIS incluido" : "ITBIS <<NO>> incluido",
+              .bold = true,
               .name = "lblitbis"}},
             top + 5, kPageWidth);
 
   // The article, then the counted side, the perpetual side and the difference.
   const auto amount = [&](std::string field, const char* title, const char* name, double width = 23) {
-    return report::Column{
-        .field = std::move(field), .title = title, .width = width, .mask = kMonto, .align = Align::Right, .name = name};
+    return report::Column{.field = std::move(field),
+                          .title = title,
+                          .width = width,
+                          .mask = kMonto,
+                          .align = Align::Right,
+                          .name = name};
   };
   const report::Columns list({{.field = "art_codigo", .title = "Articulo", .width = 22},
                               {.field = "art_descripcion", .title = "Descripcion"},
@@ -323,7 +329,8 @@ void Tfcomparativofisicoperpetuo::Layout(report::Report& r, const CountChoice& c
   const double fisico = list.Left("dbtcantidad");
   f.AddLine(fisico, 0, kPageWidth - fisico);
   list.AddLabelAcross(f, "art_codigo", "art_descripcion", "Total de articulos en el conteo:", 1).Bold();
-  f.AddCalc(CalcFunc::Count, "art_codigo", list.Left("art_referencia"), 1, list.Width("art_referencia"), 5, &almacen)
+  f.AddCalc(CalcFunc::Count, "art_codigo", list.Left("art_referencia"), 1, list.Width("art_referencia"), 5,
+            &almacen)
       .Mask("#,###,##0")
       .Right()
       .Bold();

@@ -197,8 +197,8 @@ void Tfreportemovimientosporproductos::Layout(report::Report& r) {
 
   auto& articulo = r.AddGroup("art_codigo");
   articulo.keepTogether = true;
-  AddGroupHeading(articulo.header, "Artículo:", 18, {{"art_codigo", 25}, {"art_descripcion", 90}, {"art_referencia", 0}},
-                  1, kPageWidth);
+  AddGroupHeading(articulo.header, "Artículo:", 18,
+                  {{"art_codigo", 25}, {"art_descripcion", 90}, {"art_referencia", 0}}, 1, kPageWidth);
 
   auto& almacen = r.AddGroup("alm_codigo");
   almacen.name = "almacen";
