@@ -263,7 +263,7 @@ TEST_F(RangeStatementTest, ThePrintHoldsTheHeaderAndOmitsTheFiguresOfHeadingAndR
     return std::find(rows.begin(), rows.end(), text) != rows.end();
   };
   for (const char* text : {"División Principal", "Estado de resultados", "Desde el 01/01/2024 hasta el 31/03/2024",
-                           "Año 2024 Año 2023 Variación %"})
+                           "Descripción Año 2024 Año 2023 Variación %"})
     EXPECT_TRUE(has(text)) << text << " in " << ::testing::PrintToString(rows);
   // Figures print whole with the variation in two decimals, and none on a
   // heading line or a rejected one.

@@ -131,4 +131,14 @@ inline std::vector<std::string> LayoutProblems(report::Report& r, bool xlsx) {
   return out;
 }
 
+// The spreadsheet's check alone, for a report that is only ever exported
+// (a grid as shown), over its own rows and over wide rows.
+inline std::vector<std::string> SheetProblems(report::Report& r) {
+  std::vector<std::string> out;
+  for (const auto& f : report::XlsxLayoutProblems(r)) out.push_back("XLSX: " + f);
+  WideRows wide(r);
+  for (const auto& f : report::XlsxLayoutProblems(r)) out.push_back("XLSX, filas anchas: " + f);
+  return out;
+}
+
 }  // namespace balemo::testkit

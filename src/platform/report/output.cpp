@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/report/output_file.h"
 #include "platform/report/render.h"
@@ -60,7 +61,20 @@ void OutputFile::Commit() {
 
 }  // namespace detail
 
+namespace {
+RenderObserver& Observer() {
+  static RenderObserver observer;
+  return observer;
+}
+}  // namespace
+
+RenderObserver SetRenderObserver(RenderObserver observer) {
+  std::swap(Observer(), observer);
+  return observer;
+}
+
 void Render(Report& r, OutputFormat format, const std::string& path, const RenderOptions& opts) {
+  if (Observer()) Observer()(r, format);
   if (format == OutputFormat::Xlsx)
     RenderXlsx(r, path, opts);
   else

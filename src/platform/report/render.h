@@ -1,6 +1,7 @@
 #pragma once
 // Turning a report into a file: PDF (pages as laid out) or XLSX (the same
 // bands as sheet rows), and the names of report files in a session's cache.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ struct RenderOptions {
 void RenderPdf(Report& r, const std::string& path, const RenderOptions& opts = {});
 void RenderXlsx(Report& r, const std::string& path, const RenderOptions& opts = {});
 void Render(Report& r, OutputFormat format, const std::string& path, const RenderOptions& opts = {});
+
+// Called with every report Render is about to write, before it writes it:
+// lets the report checks see each report a form prints or exports, with its
+// rows and handlers in place. None unless set; returns the one it replaces.
+using RenderObserver = std::function<void(Report&, OutputFormat)>;
+RenderObserver SetRenderObserver(RenderObserver observer);
 
 // Renders into `folder` (with or without a trailing '/') under `fileName`
 // and returns the file's full path.

@@ -20,13 +20,11 @@ void LayoutCashDocuments(report::Report& r, const std::string& compania) {
   r.page = report::PageSetup::Letter();
   r.page.SetMargins(kMargin);
   r.name = kTitulo;
-  double top = reports::AddPageHeader(r, {.compania = compania, .titulo = kTitulo, .filtro = ""}, kPageWidth);
+  double top = reports::AddPageHeader(
+      r, {.compania = compania, .titulo = kTitulo, .filtro = "", .hora = true}, kPageWidth);
   auto& ph = r.pageHeader;
-  // The shared header has no time of day; it goes under the page number.
-  ph.AddLabel("Hora:", kPageWidth - 53, 10, 15, 3);
-  ph.AddSystem(report::SystemValue::PrintTime, kPageWidth - 38, 10, 38, 3);
-  ph.AddField("loc_descripcion", 0, top, 120, 5).Bold().Wrap();
-  ph.AddLabel("", 125, top, kPageWidth - 125, 5).Name("lblEstado");
+  reports::AddLineOf(ph, {{.field = "loc_descripcion", .width = 120, .bold = true}, {.name = "lblEstado"}},
+                     top, kPageWidth);
   top += 5;
   ph.AddLabel("", 0, top, 120, 10).Name("memfiltro").Wrap();
   top += 11;

@@ -197,19 +197,11 @@ void LayoutAging(report::Report& r, const std::string& corte, bool historico, bo
   r.page = report::PageSetup::Letter();
   r.page.SetMargins(6.35);
 
+  // The company of the rows heads each page.
   const double top = reports::AddPageHeader(
-      r, {.compania = reports::SessionCompanyName(), .titulo = "Antiguedad de Saldos", .filtro = ""},
+      r, {.titulo = "Antiguedad de Saldos", .filtro = "", .campoCompania = "cia_descripcion", .hora = true},
       kPageWidth);
   auto& ph = r.pageHeader;
-  // The company of the rows, over the session company's name.
-  for (auto& e : ph.elements)
-    if (e->name == "lblcompania") {
-      e->kind = report::ElementKind::Field;
-      e->field = "cia_descripcion";
-      e->text.clear();
-    }
-  ph.AddLabel("Hora:", kPageWidth - 53, 10, 15, 5);
-  ph.AddSystem(SystemValue::PrintTime, kPageWidth - 38, 10, 38, 5);
   ph.AddLabel(cobrador.empty() ? "Cobrador" : "Cobrador: " + cobrador, 0, top, 90, 5).Name("lblcobrador");
   ph.AddLabel(grupo.empty() ? "Grupo" : "Grupo: " + grupo, 0, top + 5, 90, 5).Name("lblgrupo");
   ph.AddLabel(estado.empty() ? "Estado" : "Estado: " + estado, 0, top + 10, 90, 5).Name("lblestado");

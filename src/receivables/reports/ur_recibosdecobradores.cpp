@@ -26,8 +26,9 @@ void LayoutCollectorReceipts(report::Report& r, const std::string& compania, con
       r, {.compania = compania, .titulo = "Recibos por cobradores", .filtro = periodo, .hora = true},
       kPageWidth);
   auto& ph = r.pageHeader;
-  ph.AddField("loc_descripcion", 0, top, 120, 5).Bold();
-  ph.AddLabel(estado, 125, top, kPageWidth - 125, 5).Name("lblestado");
+  reports::AddLineOf(
+      ph, {{.field = "loc_descripcion", .width = 120, .bold = true}, {.text = estado, .name = "lblestado"}},
+      top, kPageWidth);
   top += 6;
   ph.AddLine(0, top, kPageWidth);
   constexpr const char* kMonto = "###,###,##0.00";
@@ -55,9 +56,8 @@ void LayoutCollectorReceipts(report::Report& r, const std::string& compania, con
   auto& cobrador = r.AddGroup("cob_codigo");
   cobrador.name = "cobrador";
   cobrador.newPage = true;
-  cobrador.header.AddLabel("COBRADOR:", 0, 0, 25, 6).Bold();
-  cobrador.header.AddField("cob_codigo", 26, 0, 28, 6).Bold();
-  cobrador.header.AddField("cob_nombre", 56, 0, 120, 6).Bold().Wrap();
+  reports::AddGroupHeading(cobrador.header, "COBRADOR:", 25, {{"cob_codigo", 28}, {"cob_nombre", 0}}, 0,
+                           kPageWidth, 6);
   cobrador.footer.AddLine(referencias, 0, kPageWidth - referencias);
   total(cobrador.footer, "TOTAL COBRADOR:", 1, &cobrador, "total_cobrador").Bold();
   auto& tipo = r.AddGroup("tdo_codigo");

@@ -1,6 +1,7 @@
 #include "reports/accounting/ureportescontables.h"
 
 #include "core/uunimainmodule.h"
+#include "platform/report/columns.h"
 #include "platform/util/parse.h"
 
 namespace balemo::reports::accounting {
@@ -34,29 +35,45 @@ ui::CellStyle StatementCellStyle(const ui::GridRow& row, int column) {
   return s;
 }
 
-void LayoutAccountingStatement(report::Report& r) {
+void LayoutAccountingStatement(report::Report& r, const StatementHeading& heading) {
   r.page = report::PageSetup::Letter();
   r.page.SetMargins(kMargin);
   r.name = "Reportes preconfigurados";
   auto& h = r.pageHeader;
-  h.AddLabel("", 0, 0, kPageWidth, 7).Name("lblCompania").Bold().Size(14);
-  h.AddLabel("", 0, 7, kPageWidth, 7).Name("lblreporte").Bold().Size(14);
-  h.AddLabel("", 0, 14, kPageWidth, 7).Name("lblfecha").Size(14);
-  h.AddLabel("", 100, 23, 35, 7).Name("lblanoactual").Bold().Size(14).Right();
-  h.AddLabel("", 137, 23, 35, 7).Name("lblanoanterior").Bold().Size(14).Right();
-  h.AddLabel("", 174, 23, kPageWidth - 174, 7).Name("lblvariacion").Bold().Size(14).Center();
+  double top = 0;
+  for (const auto& [name, text] : {std::pair{"lblCompania", heading.compania},
+                                   {"lblreporte", heading.reporte},
+                                   {"lblfecha", heading.fecha}}) {
+    auto& e = h.AddLabel(text, 0, top, kPageWidth, 7).Name(name).Size(14).Wrap();
+    e.Bold(top < 14);
+    top += 7;
+  }
+  const auto figure = [](const char* field, std::string title, const char* mask, report::Align align,
+                         double width) {
+    return report::Column{.field = field,
+                          .title = std::move(title),
+                          .width = width,
+                          .mask = mask,
+                          .align = align,
+                          .name = util::Upper(field)};
+  };
+  report::Columns list({{.field = "rcd_descripcion", .title = "Descripción", .name = "RCD_DESCRIPCION"},
+                        figure("ano_actual", heading.actual, "#,0", report::Align::Right, 35),
+                        figure("ano_anterior", heading.anterior, "#,0", report::Align::Right, 35),
+                        figure("porciento", "Variación %", "#,0.00", report::Align::Center, 33)},
+                       kPageWidth);
+  list.fontSize = 12;
+  list.AddTitles(h, 23, 7);
   h.AddLine(0, 31, kPageWidth);
 
   auto& d = r.detail;
   d.autoHeight = true;
-  d.AddField("rcd_descripcion", 0, 0, 98, 5).Name("RCD_DESCRIPCION").Size(12).Wrap();
-  d.AddField("ano_actual", 100, 0, 35, 5).Name("ANO_ACTUAL").Size(12).Mask("#,0").Right();
-  d.AddField("ano_anterior", 137, 0, 35, 5).Name("ANO_ANTERIOR").Size(12).Mask("#,0").Right();
-  d.AddField("porciento", 174, 0, kPageWidth - 174, 5).Name("PORCIENTO").Size(12).Mask("#,0.00").Center();
+  list.AddValues(d, 0);
   d.beforePrint = [](report::PrintContext& p) {
     const bool bold = Bold(p.AsString("rcd_indicador_negrita"));
     const bool figures = !util::IsBlank(p.AsString("rcd_formula")) && !p.Field("ano_actual").IsNull();
-    for (const char* name : {"RCD_DESCRIPCION", "ANO_ACTUAL", "ANO_ANTERIOR", "PORCIENTO"}) p[name].Bold(bold);
+    for (const char* name : {"RCD_DESCRIPCION", "ANO_ACTUAL", "ANO_ANTERIOR", "PORCIENTO"})
+      p[name].Bold(bold);
     for (const char* name : {"ANO_ACTUAL", "ANO_ANTERIOR", "PORCIENTO"}) p[name].visible = figures;
   };
 }
@@ -75,7 +92,8 @@ Tfreportescontables::Tfreportescontables()
   pnlanterior.SetBounds(570, 28, 150, 26);
   pnlvariacion.SetBounds(720, 28, 110, 26);
   pnlvariacion.SetCaption("Variación%");
-  for (ui::Panel* p : {&pnlreporte, &pnlcia, &pnlmes, &pnlactual, &pnlanterior, &pnlvariacion}) p->SetFontBold(true);
+  for (ui::Panel* p : {&pnlreporte, &pnlcia, &pnlmes, &pnlactual, &pnlanterior, &pnlvariacion})
+    p->SetFontBold(true);
   dbgrid.SetAlign(ui::Align::Client);
   dbgrid.SetPageSize(100);
   qrydatos.SQL.SetText(R"sql(select bi.*, c.mesenletra
@@ -87,7 +105,9 @@ Tfreportescontables::Tfreportescontables()
   dbgrid.SetDataSource(&qrydatos);
   AddColumns(dbgrid, kColumns);
   for (int k = 0; k < 4; ++k)
-    dbgrid.Column(kColumns[k].field)->Style = [k](const ui::GridRow& row) { return StatementCellStyle(row, k); };
+    dbgrid.Column(kColumns[k].field)->Style = [k](const ui::GridRow& row) {
+      return StatementCellStyle(row, k);
+    };
   framesendto.SetTop(3);
   framesendto.SetLeft(552);
   framesendto.Hide();
@@ -115,13 +135,12 @@ void Tfreportescontables::Display() {
 void Tfreportescontables::btnprintClick() {
   if (!qrydatos.Active() || qrydatos.IsEmpty()) ui::Abort();
   ppReport1 = std::make_unique<report::Report>();
-  LayoutAccountingStatement(*ppReport1);
-  ppReport1->Find("lblfecha").text = "Desde el " + dtpinicio.Text() + " hasta el " + dtpfin.Text();
-  ppReport1->Find("lblCompania").text = pnlcia.Caption();
-  ppReport1->Find("lblanoactual").text = pnlactual.Caption();
-  ppReport1->Find("lblanoanterior").text = pnlanterior.Caption();
-  ppReport1->Find("lblvariacion").text = "Variación %";
-  ppReport1->Find("lblreporte").text = dblreporte.Text();
+  LayoutAccountingStatement(*ppReport1,
+                            {.compania = pnlcia.Caption(),
+                             .reporte = dblreporte.Text(),
+                             .fecha = "Desde el " + dtpinicio.Text() + " hasta el " + dtpfin.Text(),
+                             .actual = pnlactual.Caption(),
+                             .anterior = pnlanterior.Caption()});
   ppReport1->SetData(&rows_);
   framesendto.aenviarlog = false;
   framesendto.aReporte = ppReport1.get();

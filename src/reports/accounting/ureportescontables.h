@@ -38,11 +38,16 @@ class Tfreportescontables : public TAccountingForm {
   report::QueryRows rows_;
 };
 
-// The printed statement over rows of qrydatos: the header labels lblCompania,
-// lblreporte, lblfecha, lblanoactual, lblanoanterior and lblvariacion, then
-// one line per row, bold on a bold line, without figures on a heading line
-// or a rejected one.
-void LayoutAccountingStatement(report::Report& r);
+// What the printed statement's page header says: the company or division,
+// the statement, the range, and the titles of the two years' columns.
+struct StatementHeading {
+  std::string compania, reporte, fecha, actual, anterior;
+};
+
+// The printed statement over rows of qrydatos: the heading, then one line
+// per row under the columns' titles, bold on a bold line, without figures on
+// a heading line or a rejected one.
+void LayoutAccountingStatement(report::Report& r, const StatementHeading& h);
 
 // A grid cell's look on a statement row: a heading line shows only its
 // text, a bold line is bold in size 10, a negative variation is red.

@@ -32,6 +32,35 @@ double AddPageHeader(report::Report& r, const PageHeader& h, double width) {
   return filtro + 7;
 }
 
+report::Columns AddLineOf(report::Band& b, const std::vector<LineItem>& items, double top, double width,
+                          double height) {
+  std::vector<report::Column> cols;
+  for (size_t i = 0; i < items.size(); ++i)
+    cols.push_back({.field = items[i].field,
+                    .title = "",
+                    .width = items[i].width,
+                    .mask = items[i].mask,
+                    .name = items[i].name.empty() ? "item" + std::to_string(i) : items[i].name});
+  report::Columns line(std::move(cols), width);
+  line.fontSize = 9;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const std::string key = line[i].name;
+    report::Element& e = items[i].field.empty() ? line.AddLabel(b, key, items[i].text, top, height).Wrap()
+                                                : line.AddField(b, key, items[i].field, top, height);
+    e.Bold(items[i].bold);
+    if (!items[i].name.empty()) e.Name(items[i].name);
+  }
+  return line;
+}
+
+void AddGroupHeading(report::Band& b, const std::string& caption, double captionWidth,
+                     const std::vector<std::pair<std::string, double>>& fields, double top, double width,
+                     double height) {
+  std::vector<LineItem> items{{.text = caption, .width = captionWidth, .bold = true}};
+  for (const auto& [field, w] : fields) items.push_back({.field = field, .width = w, .bold = true});
+  AddLineOf(b, items, top, width, height);
+}
+
 std::string SessionCompanyName() {
   core::TUniMainModule& m = core::UniMainModule();
   db::Query q(&m.dbConnection);

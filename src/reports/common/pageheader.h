@@ -4,7 +4,10 @@
 // filter line under the title and a rule below. The member adds its column
 // titles under it.
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/report/columns.h"
 #include "platform/report/report.h"
 
 namespace balemo::reports {
@@ -23,6 +26,25 @@ struct PageHeader {
 // Elements are named lblcompania, lbltitulo and lblfiltro.
 // The page number goes below the time when the time is printed.
 double AddPageHeader(report::Report& r, const PageHeader& h, double width);
+
+// A line of captions and values across `width` mm, laid from
+// their widths (0: what the others leave): an item with a field prints the
+// rows' value, one without prints its text; long text wraps. The items stay
+// in the returned list for whatever the caller places by key.
+struct LineItem {
+  std::string text{}, field{};
+  double width = 0;
+  bool bold = false;
+  std::string name{}, mask{};
+};
+report::Columns AddLineOf(report::Band& b, const std::vector<LineItem>& items, double top, double width,
+                          double height = 5);
+
+// A group's heading: its caption, then the fields that name the group, all
+// bold (the last takes the rest of the line when its width is 0).
+void AddGroupHeading(report::Band& b, const std::string& caption, double captionWidth,
+                     const std::vector<std::pair<std::string, double>>& fields, double top, double width,
+                     double height = 5);
 
 // The name of the session company, for the header.
 std::string SessionCompanyName();

@@ -145,9 +145,7 @@ void LayoutCommissions(report::Report& r, Tfr_comisionporventas& form) {
   auto& ven = r.AddGroup("ven_codigo");
   ven.name = "vendedor";
   ven.newPage = true;
-  ven.header.AddLabel("VENDEDOR:", 0, 1, 22, 5).Bold();
-  ven.header.AddField("ven_codigo", 22, 1, 16, 5).Bold().Wrap();
-  ven.header.AddField("ven_nombre", 40, 1, 100, 5).Bold().Wrap();
+  AddGroupHeading(ven.header, "VENDEDOR:", 22, {{"ven_codigo", 16}, {"ven_nombre", 0}}, 1, kAnchoComision);
 
   list.AddValues(r.detail, 0);
 

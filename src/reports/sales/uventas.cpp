@@ -21,6 +21,8 @@ constexpr const char* kGeneral = "##,###,##0.00";
 
 // The width of an amount's column, mm.
 constexpr double kMonto = 25;
+// The width of a salesperson's net sales: a total of tens of millions.
+constexpr double kNeto = 28;
 
 std::string Periodo(const Tfframefiltrofac& f) {
   return "Desde el " + f.dtpinicio.Text() + " hasta el " + f.dtpfin.Text();
@@ -226,49 +228,65 @@ Tfr_ventasporvendedores::Tfr_ventasporvendedores()
 }
 
 void Tfr_ventasporvendedores::Layout(report::Report& r) {
-  constexpr double kTipo = 0, kFechaV = 14, kNumeroV = 36, kClienteV = 56, kNombreV = 74, kNetoV = 170;
   const double top = AddPageHeader(
       r, {.titulo = "Reporte de Ventas por Vendedores", .campoCompania = "div_descripcion", .hora = true},
       kPageWidth);
+  const report::Columns list({{.field = "tdo_codigo", .title = "Tipo", .width = 12},
+                              {.field = "fac_fecha", .title = "Fecha", .width = 17, .mask = "dd/mm/yyyy"},
+                              {.field = "fac_codigo", .title = "Número", .width = 18},
+                              {.field = "clt_codigo", .title = "Cliente", .width = 20},
+                              {.field = "nombre_completo", .title = "Nombre"},
+                              {.field = "fac_neto",
+                               .title = "Valor Neto",
+                               .width = kNeto,
+                               .mask = kLinea,
+                               .align = report::Align::Right}},
+                             kPageWidth, 0, 1);
+  // The lines of totals: a caption, what it totals, the count of invoices
+  // and the amount under the list's.
+  const report::Columns totals({{.title = "", .width = 40, .name = "caption"},
+                                {.title = "", .name = "nombre"},
+                                {.field = "fac_codigo",
+                                 .title = "",
+                                 .width = 14,
+                                 .mask = "###,###",
+                                 .align = report::Align::Right,
+                                 .name = "count"},
+                                {.title = "", .width = 18, .name = "docs"},
+                                {.field = "fac_neto",
+                                 .title = "",
+                                 .width = kNeto,
+                                 .mask = kGeneral,
+                                 .align = report::Align::Right,
+                                 .name = "neto"}},
+                               kPageWidth, 0, 1);
   auto& ph = r.pageHeader;
-  ph.AddLabel("Tipo", kTipo, top, 12, 5).Bold();
-  ph.AddLabel("Fecha", kFechaV, top, 20, 5).Bold();
-  ph.AddLabel("Número", kNumeroV, top, 18, 5).Bold();
-  ph.AddLabel("Cliente", kClienteV, top, 40, 5).Bold();
-  ph.AddLabel("Valor Neto", kNetoV, top, kPageWidth - kNetoV, 5).Bold().Right();
+  list.AddTitles(ph, top);
   ph.AddLine(0, top + 6, kPageWidth);
 
   // A salesperson code of two companies makes two groups.
   r.AddGroup("cia_codigo");
   auto& ven = r.AddGroup("ven_codigo");
   ven.keepTogether = true;
-  ven.header.AddLabel("VENDEDOR:", 0, 1, 22, 5).Bold();
-  ven.header.AddField("ven_codigo", 22, 1, 16, 5).Bold();
-  ven.header.AddField("ven_nombre", 40, 1, 100, 5).Bold();
-  auto& d = r.detail;
-  d.AddField("tdo_codigo", kTipo, 0, 12, 5);
-  d.AddField("fac_fecha", kFechaV, 0, 20, 5).Mask("dd/mm/yyyy");
-  d.AddField("fac_codigo", kNumeroV, 0, 18, 5);
-  d.AddField("clt_codigo", kClienteV, 0, 17, 5);
-  d.AddField("nombre_completo", kNombreV, 0, kNetoV - kNombreV - 2, 5);
-  d.AddField("fac_neto", kNetoV, 0, kPageWidth - kNetoV, 5).Mask(kLinea).Right();
+  AddGroupHeading(ven.header, "VENDEDOR:", 22, {{"ven_codigo", 16}, {"ven_nombre", 0}}, 1, kPageWidth);
+  list.AddValues(r.detail, 0);
 
   auto& vf = ven.footer;
-  const double w = kPageWidth - kNetoV;
-  vf.AddLine(kNetoV, 0, w);
-  vf.AddLabel("TOTAL VENTAS", 40, 1, 30, 5).Bold();
-  vf.AddField("ven_nombre", 72, 1, 60, 5).Bold();
-  vf.AddCalc(CalcFunc::Count, "fac_codigo", 134, 1, 14, 5, &ven).Mask("###,###").Right();
-  vf.AddLabel("FACTURAS", 149, 1, 20, 5);
-  vf.AddCalc(CalcFunc::Sum, "fac_neto", kNetoV, 1, w, 5, &ven)
-      .Name("dbcvendedor")
-      .Mask(kGeneral)
-      .Right()
-      .Bold();
-  vf.AddLabel("TOTAL DEVOLUCIONES", 40, 6, 60, 5).Bold();
-  vf.AddVariable("vdevVendedor", kNetoV, 6, w, 5).Mask("#,0.00").Right().Bold();
-  vf.AddLabel("TOTAL NETO VENDEDOR", 40, 11, 60, 5).Bold();
-  vf.AddVariable("vnetovendedor", kNetoV, 11, w, 5).Mask("#,0.00").Right().Bold();
+  const double neto = list.Left("fac_neto");
+  vf.AddLine(neto, 0, kPageWidth - neto);
+  // The sales, the returns and the net of each salesperson.
+  auto sales = [&](report::Band& b, const char* caption, const report::Group* reset) -> report::Element& {
+    totals.AddLabel(b, "caption", caption, 1).Bold();
+    totals.AddTotal(b, "count", 1, reset, CalcFunc::Count);
+    totals.AddLabel(b, "docs", "FACTURAS", 1);
+    return totals.AddTotal(b, "neto", 1, reset).Bold();
+  };
+  sales(vf, "TOTAL VENTAS", &ven).Name("dbcvendedor");
+  totals.AddField(vf, "nombre", "ven_nombre", 1).Bold();
+  totals.AddLabel(vf, "caption", "TOTAL DEVOLUCIONES", 6).Bold();
+  totals.AddVariable(vf, "neto", "vdevVendedor", 6).Mask("#,0.00").Bold();
+  totals.AddLabel(vf, "caption", "TOTAL NETO VENDEDOR", 11).Bold();
+  totals.AddVariable(vf, "neto", "vnetovendedor", 11).Mask("#,0.00").Bold();
   // The salesperson's returns of the group's company, read as it closes.
   vf.beforePrint = [this](report::PrintContext& c) {
     Tfframefiltrofac& f = fframefiltrofac1;
@@ -287,11 +305,8 @@ void Tfr_ventasporvendedores::Layout(report::Report& r) {
   };
 
   auto& s = r.summary;
-  s.AddLine(kNetoV, 0, kPageWidth - kNetoV);
-  s.AddLabel("TOTAL VENTA NETA", 40, 1, 60, 5).Bold();
-  s.AddCalc(CalcFunc::Count, "fac_codigo", 134, 1, 14, 5).Mask("###,###").Right();
-  s.AddLabel("FACTURAS", 149, 1, 20, 5);
-  s.AddCalc(CalcFunc::Sum, "fac_neto", kNetoV, 1, w, 5).Mask(kGeneral).Right().Bold();
+  s.AddLine(neto, 0, kPageWidth - neto);
+  sales(s, "TOTAL VENTA NETA", nullptr);
 }
 
 }  // namespace balemo::reports

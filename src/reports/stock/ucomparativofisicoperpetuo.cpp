@@ -4,6 +4,7 @@
 #include "core/uunimainmodule.h"
 #include "inventory/posting/physicalcount.h"
 #include "platform/db/transaction.h"
+#include "platform/report/columns.h"
 #include "platform/ui/failure.h"
 #include "platform/ui/layout.h"
 #include "platform/util/parse.h"
@@ -251,13 +252,10 @@ void Tfcomparativofisicoperpetuo::UniButton1Click() {
 }
 
 void Tfcomparativofisicoperpetuo::Layout(report::Report& r, const CountChoice& c) {
+  using report::Align;
   constexpr double kPageWidth = 279.4 - 2 * 6.35;
   constexpr const char* kMonto = "#,###,##0.00";
   constexpr const char* kTotal = "###,###,##0.00";
-  // The columns, mm from the left: the article, then the counted side, the
-  // perpetual side and the difference, kAncho each.
-  constexpr double kDescripcion = 22, kReferencia = 84, kFisico = 112, kAncho = 22;
-  constexpr double kPerpetuo = kFisico + 3 * kAncho, kDiferencia = kPerpetuo + 3 * kAncho;
   const std::string toma = TomaColumn(c.toma);
   r.name = "Comparacion Fisico y Perpetuo";
   r.page = report::PageSetup::LetterLandscape();
@@ -268,64 +266,76 @@ void Tfcomparativofisicoperpetuo::Layout(report::Report& r, const CountChoice& c
                                     .campoCompania = "cia_descripcion",
                                     .hora = true},
                                    kPageWidth);
+  // The count's lines above the list: each caption followed by its value.
   auto& ph = r.pageHeader;
-  ph.AddLabel("Conteo:", 0, top, 18, 5).Bold();
-  ph.AddLabel(std::to_string(c.desde) + "-" + std::to_string(c.hasta), 18, top, 30, 5).Name("lblconteo");
-  ph.AddField("con_observacion", 50, top, 150, 5);
-  ph.AddLabel("No. Toma:", 0, top + 5, 18, 5).Bold();
-  ph.AddField("con_toma", 18, top + 5, 12, 5);
-  ph.AddLabel("Fecha:", 34, top + 5, 12, 5).Bold();
-  ph.AddField("con_fecha", 46, top + 5, 24, 5).Mask("dd/mm/yyyy");
-  ph.AddLabel("Almacen:", 74, top + 5, 18, 5).Bold();
-  ph.AddField("alm_codigo", 92, top + 5, 20, 5);
-  ph.AddLabel(cbitbis.Checked() ? "ITBIS incluido" : "ITBIS <<NO>> incluido", 120, top + 5, 60, 5)
-      .Name("lblitbis")
-      .Bold();
+  AddLineOf(
+      ph,
+      {{.text = "Conteo:", .width = 18, .bold = true},
+       {.text = std::to_string(c.desde) + "-" + std::to_string(c.hasta), .width = 30, .name = "lblconteo"},
+       {.field = "con_observacion"}},
+      top, kPageWidth);
+  AddLineOf(ph,
+            {{.text = "No. Toma:", .width = 18, .bold = true},
+             {.field = "con_toma", .width = 16},
+             {.text = "Fecha:", .width = 12, .bold = true},
+             {.field = "con_fecha", .width = 24, .mask = "dd/mm/yyyy"},
+             {.text = "Almacen:", .width = 18, .bold = true},
+             {.field = "alm_codigo", .width = 24},
+             {.text = cbitbis.Checked() ? "ITBIS incluido" : "ITBIS <<NO>> incluido",
+              .bold = true,
+              .name = "lblitbis"}},
+            top + 5, kPageWidth);
 
+  // The article, then the counted side, the perpetual side and the difference.
+  const auto amount = [&](std::string field, const char* title, const char* name, double width = 23) {
+    return report::Column{.field = std::move(field),
+                          .title = title,
+                          .width = width,
+                          .mask = kMonto,
+                          .align = Align::Right,
+                          .name = name};
+  };
+  const report::Columns list({{.field = "art_codigo", .title = "Articulo", .width = 22},
+                              {.field = "art_descripcion", .title = "Descripcion"},
+                              {.field = "art_referencia", .title = "Referencia", .width = 28},
+                              amount(toma, "Cantidad", "dbtcantidad"),
+                              amount("dco_costo", "Costo", "dco_costo"),
+                              amount("dco_costo_total", "Total", "dco_costo_total", 27),
+                              amount("ara_existencia", "Cantidad", "ara_existencia"),
+                              amount("ara_costo", "Costo", "ara_costo"),
+                              amount("ara_costo_actual", "Total", "ara_costo_actual", 27),
+                              amount("", "Diferencia", "lblDiferencia")},
+                             kPageWidth);
   auto& almacen = r.AddGroup("alm_codigo");
   almacen.keepTogether = true;
   auto& h = almacen.header;
-  h.AddLabel("Inventario Físico", kFisico, 1, 3 * kAncho, 5).Bold().Center();
-  h.AddLabel("Inventario Perpetuo", kPerpetuo, 1, 3 * kAncho, 5).Bold().Center();
-  h.AddLabel("Articulo", 0, 6, kDescripcion, 5).Bold();
-  h.AddLabel("Descripcion", kDescripcion, 6, kReferencia - kDescripcion, 5).Bold();
-  h.AddLabel("Referencia", kReferencia, 6, kFisico - kReferencia, 5).Bold();
-  for (double side : {kFisico, kPerpetuo}) {
-    h.AddLabel("Cantidad", side, 6, kAncho, 5).Bold().Right();
-    h.AddLabel("Costo", side + kAncho, 6, kAncho, 5).Bold().Right();
-    h.AddLabel("Total", side + 2 * kAncho, 6, kAncho, 5).Bold().Right();
-  }
-  h.AddLabel("Diferencia", kDiferencia, 6, kAncho, 5).Bold().Right();
+  list.AddLabelAcross(h, "dbtcantidad", "dco_costo_total", "Inventario Físico", 1).Bold().Center();
+  list.AddLabelAcross(h, "ara_existencia", "ara_costo_actual", "Inventario Perpetuo", 1).Bold().Center();
+  list.AddTitles(h, 6);
   h.AddLine(0, 12, kPageWidth);
   // Each article's lines of the range are one row: its group prints nothing.
   auto& articulo = r.AddGroup("art_codigo");
   articulo.keepTogether = true;
 
   auto& d = r.detail;
-  d.AddField("art_codigo", 0, 0, kDescripcion - 1, 5);
-  d.AddField("art_descripcion", kDescripcion, 0, kReferencia - kDescripcion - 1, 5);
-  d.AddField("art_referencia", kReferencia, 0, kFisico - kReferencia - 1, 5);
-  d.AddField(toma, kFisico, 0, kAncho, 5).Name("dbtcantidad").Mask(kMonto).Right();
-  d.AddField("dco_costo", kFisico + kAncho, 0, kAncho, 5).Mask(kMonto).Right();
-  d.AddField("dco_costo_total", kFisico + 2 * kAncho, 0, kAncho, 5).Mask(kMonto).Right();
-  d.AddField("ara_existencia", kPerpetuo, 0, kAncho, 5).Mask(kMonto).Right();
-  d.AddField("ara_costo", kPerpetuo + kAncho, 0, kAncho, 5).Mask(kMonto).Right();
-  d.AddField("ara_costo_actual", kPerpetuo + 2 * kAncho, 0, kAncho, 5).Mask(kMonto).Right();
-  d.AddLabel("", kDiferencia, 0, kAncho, 5).Name("lblDiferencia").Right();
+  list.AddValues(d, 0);
+  list.AddLabel(d, "lblDiferencia", "", 0).Name("lblDiferencia");
   // Above the stock is positive, a shortage negative.
   d.beforePrint = [toma](report::PrintContext& c) {
     c["lblDiferencia"].text = util::FormatFloat("#,0.00", c.Number(toma) - c.Number("ara_existencia"));
   };
 
   auto& f = almacen.footer;
-  f.AddLine(kFisico, 0, kPageWidth - kFisico);
-  f.AddLabel("Total de articulos en el conteo:", 0, 1, 60, 5).Bold();
-  f.AddCalc(CalcFunc::Count, "art_codigo", 62, 1, 20, 5, &almacen).Mask("#,###,##0").Right().Bold();
-  f.AddCalc(CalcFunc::Sum, "dco_costo_total", kFisico + 2 * kAncho, 1, kAncho, 5, &almacen)
-      .Mask(kTotal)
+  const double fisico = list.Left("dbtcantidad");
+  f.AddLine(fisico, 0, kPageWidth - fisico);
+  list.AddLabelAcross(f, "art_codigo", "art_descripcion", "Total de articulos en el conteo:", 1).Bold();
+  f.AddCalc(CalcFunc::Count, "art_codigo", list.Left("art_referencia"), 1, list.Width("art_referencia"), 5,
+            &almacen)
+      .Mask("#,###,##0")
       .Right()
       .Bold();
-  f.AddVariable("vcostoperpetuo", kPerpetuo + 2 * kAncho, 1, kAncho, 5).Mask(kTotal).Right().Bold();
+  list.AddTotal(f, "dco_costo_total", 1, &almacen).Mask(kTotal).Bold();
+  list.AddVariable(f, "ara_costo_actual", "vcostoperpetuo", 1).Mask(kTotal).Bold();
   f.beforePrint = [this](report::PrintContext& c) { c["vcostoperpetuo"].SetValue(lrCostoPerpetuo); };
 }
 

@@ -1,6 +1,7 @@
 #include "reports/stock/ureportedelineas.h"
 
 #include "core/uunimainmodule.h"
+#include "platform/report/columns.h"
 #include "platform/ui/layout.h"
 #include "reports/common/pageheader.h"
 #include "reports/common/statement.h"
@@ -11,7 +12,7 @@ namespace {
 
 constexpr double kLevelsMargin = 6.35;
 constexpr double kLevelsPageWidth = 215.9 - 2 * kLevelsMargin;
-constexpr double kLevelsStatus = 170, kLevelsStatusWidth = 25;
+constexpr double kLevelsStatusWidth = 25;
 
 std::string LevelColumn(const std::string& alias, const char* column) {
   return alias + "." + alias + "_" + column;
@@ -57,26 +58,30 @@ void LayoutClassification(report::Report& r, const ClassificationKind& kind, boo
   const double top =
       AddPageHeader(r, {.titulo = r.name, .filtro = "", .campoCompania = "cia_descripcion", .hora = true},
                     kLevelsPageWidth);
+  // A lower level prints in its upper level's columns, under it.
+  const report::Columns list({{.field = upper + "_codigo", .title = kind.heading, .width = 30},
+                              {.field = upper + "_descripcion", .title = kind.headingDescripcion},
+                              {.field = upper + "_estado",
+                               .title = "STATUS",
+                               .width = kLevelsStatusWidth,
+                               .align = report::Align::Center}},
+                             kLevelsPageWidth);
   auto& ph = r.pageHeader;
-  ph.AddLabel(kind.heading, 0, top + 1, 25, 5).Bold();
-  ph.AddLabel(kind.headingDescripcion, 27, top + 1, 120, 5).Bold();
-  ph.AddLabel("STATUS", kLevelsStatus, top + 1, kLevelsStatusWidth, 5).Bold().Center();
+  list.AddTitles(ph, top + 1);
   ph.AddLine(0, top + 7, kLevelsPageWidth);
 
   auto& grupo = r.AddGroup(upper + "_codigo");
   grupo.name = upper;
   grupo.reprintHeader = false;
-  grupo.header.AddField(upper + "_codigo", 0, 1, 25, 5).Bold();
-  grupo.header.AddField(upper + "_descripcion", 27, 1, 140, 5).Bold();
-  grupo.header.AddField(upper + "_estado", kLevelsStatus, 1, kLevelsStatusWidth, 5).Bold().Center();
+  list.AddValues(grupo.header, 1);
+  for (auto& e : grupo.header.elements) e->Bold();
 
   auto& d = r.detail;
   d.visible = detallado;
-  d.AddField(lower + "_codigo", 35, 0, 20, 5);
-  d.AddField(lower + "_descripcion", 57, 0, 110, 5);
-  d.AddField(lower + "_estado", kLevelsStatus, 0, kLevelsStatusWidth, 5).Center();
+  for (const char* column : {"_codigo", "_descripcion", "_estado"})
+    list.AddField(d, upper + column, lower + column, 0);
 
-  r.summary.AddLabel("Fin del reporte", 0, 4, 60, 5).Bold();
+  list.AddLabelAcross(r.summary, upper + "_codigo", upper + "_descripcion", "Fin del reporte", 4).Bold();
 }
 
 Tfreportedelineas& freportedelineas() { return ui::GetFormInstance<Tfreportedelineas>(); }

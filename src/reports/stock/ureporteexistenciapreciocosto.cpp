@@ -31,10 +31,10 @@ void LayoutStockPriceCost(report::Report& r, const std::string& compania, const 
   };
   report::Columns list({{.field = "art_codigo", .title = "CODIGO", .width = 24},
                         {.field = "art_descripcion", .title = "DESCRIPCION"},
-                        {.field = "art_referencia", .title = "REFERENCIA", .width = 28},
+                        {.field = "art_referencia", .title = "REFERENCIA", .width = 26.6},
                         figure("ara_existencia", "EXISTENCIA", kCostAmount),
-                        figure("costo_unitario", "COSTO ACTUAL", costMask),
-                        figure("costo_unitario_mas_itbis", "COSTO CON ITBIS", costMask),
+                        figure("costo_unitario", "COSTO ACTUAL", costMask, 22.7),
+                        figure("costo_unitario_mas_itbis", "COSTO CON ITBIS", costMask, 22.7),
                         figure("art_margen_minimo_venta", "MARGEN MINIMO", kMarginMask, 24),
                         figure("art_precio_venta_minimo", "PRECIO MIN. CALCULADO", kCostAmount),
                         figure("art_markup", "MARGEN VENTA", kMarginMask, 24),

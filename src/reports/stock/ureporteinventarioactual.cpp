@@ -36,7 +36,7 @@ void LayoutCurrentStock(report::Report& r, const CurrentStockLayout& l) {
       ArticleList(r,
                   {figure("ara_existencia", "EXISTENCIA", "#0.00", ""),
                    figure("ara_costo_unitario", "COSTO", l.costMask, "dbtCostoUnitario"),
-                   figure("costo_total", "TOTAL", l.costMask, "dbtCostototal", 27)},
+                   figure("costo_total", "TOTAL", l.costMask, "dbtCostototal", 31)},
                   top + 5);
   const auto value = [&](report::Band& band, const char* name, const report::Group* reset) {
     list.AddTotal(band, "costo_total", 1, reset).Name(name).Bold();

@@ -197,10 +197,8 @@ void Tfreportemovimientosporproductos::Layout(report::Report& r) {
 
   auto& articulo = r.AddGroup("art_codigo");
   articulo.keepTogether = true;
-  articulo.header.AddLabel("Artículo:", 0, 1, 18, 5).Bold();
-  articulo.header.AddField("art_codigo", 18, 1, 25, 5).Bold();
-  articulo.header.AddField("art_descripcion", 44, 1, 90, 5).Bold().Wrap();
-  articulo.header.AddField("art_referencia", 136, 1, kPageWidth - 136, 5).Bold().Wrap();
+  AddGroupHeading(articulo.header, "Artículo:", 18,
+                  {{"art_codigo", 25}, {"art_descripcion", 90}, {"art_referencia", 0}}, 1, kPageWidth);
 
   auto& almacen = r.AddGroup("alm_codigo");
   almacen.name = "almacen";
