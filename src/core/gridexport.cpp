@@ -1,10 +1,12 @@
 #include "core/gridexport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
 
 #include "platform/db/query.h"
+#include "platform/report/columns.h"
 #include "platform/report/render.h"
 #include "platform/report/report.h"
 #include "platform/ui/session.h"
@@ -19,6 +21,7 @@ using ShownKind = ui::PivotShown::RowKind;
 // Screen pixels to the layout's millimetres, and the gap that keeps a
 // right-aligned column's edge apart from the next column's start.
 constexpr double kExportMmPerPixel = 0.25, kExportGapMm = 3, kExportLineMm = 5;
+constexpr double kExportAmountMm = 25;  // "-9,999,999.99" in bold
 
 bool IsExportTotalRow(ShownKind k) { return k == ShownKind::Subtotal || k == ShownKind::GrandTotal; }
 }  // namespace
@@ -77,12 +80,6 @@ GridReport::GridReport(const std::vector<std::string>& titleLines, const ui::Piv
     : parts_(std::make_unique<Parts>()) {
   report::Report& r = parts_->r;
   r.page = report::PageSetup::LetterLandscape();
-  double top = 0;
-  for (const std::string& line : titleLines) {
-    r.title.AddLabel(line, 0, top, 200, kExportLineMm);
-    top += kExportLineMm;
-  }
-  top += 2;
 
   // A column is a number column when any of its cells holds a number; its
   // format is that of its first number. A screen format without decimals
@@ -103,24 +100,46 @@ GridReport::GridReport(const std::vector<std::string>& titleLines, const ui::Piv
   for (std::string& f : formats)
     if (withCents.count(f)) f = "#,0.00";
 
+  // The grid's columns as wide as on screen, a number column at least as
+  // wide as the widest amount; the page widens when they pass it.
+  const ui::PivotShown::Row* titles = nullptr;
+  for (const auto& row : shown.rows)
+    if (row.kind == ShownKind::Header) titles = &row;
+  std::vector<report::Column> cols;
   std::vector<std::string> names;
-  for (size_t c = 0; c < columns; ++c) names.push_back("c" + std::to_string(c));
-  parts_->rows.SetColumns(names);
-
-  std::vector<double> lefts, widths;
-  double left = 0;
+  double width = 0;
   for (size_t c = 0; c < columns; ++c) {
-    lefts.push_back(left);
-    widths.push_back(shown.widths[c] * kExportMmPerPixel);
-    left += widths.back() + kExportGapMm;
+    names.push_back("c" + std::to_string(c));
+    double w = shown.widths[c] * kExportMmPerPixel;
+    if (numeric[c]) w = std::max(w, kExportAmountMm);
+    width += w + (c ? kExportGapMm : 0);
+    cols.push_back({.field = names.back(),
+                    .title = titles && c < titles->cells.size() ? titles->cells[c].text : "",
+                    .width = w,
+                    .mask = numeric[c] ? formats[c] : "",
+                    .align = numeric[c] ? report::Align::Right : report::Align::Left});
   }
+  const double printable = r.page.width - r.page.marginLeft - r.page.marginRight;
+  if (width > printable) r.page.width += width - printable;
+  parts_->rows.SetColumns(names);
+  const report::Columns list(std::move(cols), std::max(width, printable), 0, kExportGapMm);
+
+  double top = 0;
+  r.title.pushBelowWrapped = true;
+  for (const std::string& line : titleLines) {
+    r.title.AddLabel(line, 0, top, list.Right(), kExportLineMm).Wrap();
+    top += kExportLineMm;
+  }
+  top += 2;
   for (const auto& row : shown.rows) {
     if (row.kind == ShownKind::Header) {
-      // Under the title lines rather than in a page header, which the sheet would put first.
-      for (size_t c = 0; c < columns && c < row.cells.size(); ++c) {
-        if (row.cells[c].text.empty()) continue;
-        auto& label = r.title.AddLabel(row.cells[c].text, lefts[c], top, widths[c], kExportLineMm).Bold();
-        if (numeric[c]) label.Right();
+      // Under the title lines rather than in a page header, which the sheet
+      // would put first; the last header row titles the columns.
+      if (&row == titles) {
+        list.AddTitles(r.title, top, kExportLineMm);
+      } else {
+        for (size_t c = 0; c < columns && c < row.cells.size(); ++c)
+          if (!row.cells[c].text.empty()) list.AddLabel(r.title, names[c], row.cells[c].text, top).Bold().Wrap();
       }
       top += kExportLineMm;
       continue;
@@ -138,10 +157,7 @@ GridReport::GridReport(const std::vector<std::string>& titleLines, const ui::Piv
     parts_->rows.Add(std::move(values));
     parts_->kinds.push_back(row.kind);
   }
-  for (size_t c = 0; c < columns; ++c) {
-    auto& field = r.detail.AddField(names[c], lefts[c], 0, widths[c], kExportLineMm);
-    if (numeric[c]) field.Mask(formats[c]).Right();
-  }
+  list.AddValues(r.detail, 0, kExportLineMm);
   r.detail.beforePrint = [this](report::PrintContext& ctx) {
     const bool bold = ctx.HasRow() && IsExportTotalRow(parts_->kinds[static_cast<size_t>(ctx.row())]);
     for (auto& e : ctx.band().elements) e->font.bold = bold;

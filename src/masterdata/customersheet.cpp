@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 #include <utility>
+#include <vector>
+
+#include "platform/report/fieldrows.h"
 
 namespace balemo::masterdata {
 
@@ -21,15 +25,35 @@ const char* const kClausulaCredito =
 namespace {
 
 using report::Band;
+using report::Captioned;
 
-// Caption and value label pairs, two columns of them, a row each 4.5 mm.
-double Pairs(Band& b, double top, double left,
-             std::initializer_list<std::pair<const char*, const char*>> pairs, double labelWidth = 28,
-             double valueWidth = 62) {
-  for (auto [caption, name] : pairs) {
-    b.AddLabel(caption, left, top, labelWidth, 4.5).Bold();
-    b.AddLabel("", left + labelWidth, top, valueWidth, 4.5).Name(std::string("v_") + name);
-    top += 4.5;
+constexpr double kWidth = 215.9 - 2 * 6.35;
+
+// Captions and their values in two halves of the row, a row each 4.5 mm; a
+// long value pushes the rows below it down. Returns the top of the next row.
+double Pairs(Band& b, double top, std::initializer_list<std::pair<const char*, const char*>> left,
+             std::initializer_list<std::pair<const char*, const char*>> right) {
+  constexpr double kCaption = 31, kGap = 1.5;
+  constexpr double kValue = (kWidth - kGap) / 2 - kCaption - kGap;
+  // The right half's value takes what the row leaves.
+  const auto pair = [](const std::pair<const char*, const char*>& p, double width) {
+    return Captioned{.caption = p.first,
+                     .captionWidth = kCaption,
+                     .value = std::string("v_") + p.second,
+                     .width = width,
+                     .kind = report::ElementKind::Label};
+  };
+  auto l = left.begin();
+  auto r = right.begin();
+  while (l != left.end() || r != right.end()) {
+    std::vector<Captioned> row;
+    if (l != left.end()) {
+      row.push_back(pair(*l++, kValue));
+    } else {
+      row.push_back({.value = "", .width = kCaption + kGap + kValue, .kind = report::ElementKind::Label});
+    }
+    if (r != right.end()) row.push_back(pair(*r++, 0));
+    top = report::AddCaptionedRow(b, top, kWidth, row, 4.5);
   }
   return top;
 }
@@ -45,96 +69,94 @@ std::unique_ptr<report::Report> CustomerSheet(report::RowSource& rows, report::R
   // The customer's block prints once, above the reference lines: in the title,
   // where the commercial references can list under it.
   Band& h = r->title;
-  h.AddLabel("", 0, 0, 203, 6).Name("v_loc_descripcion").Center().Bold().Size(12);
-  h.AddLabel("DATOS PERSONALES", 0, 8, 203, 5).Bold().Size(10);
-  const double left = Pairs(h, 14, 0,
-                            {{"Codigo:", "clt_codigo"},
-                             {"Nombre:", "clt_nombres"},
-                             {"Apellidos:", "clt_apellidos"},
-                             {"Apodo:", "clt_apodo"},
-                             {"Cedula:", "clt_cedula"},
-                             {"Direccion:", "clt_direccion"},
-                             {"Telefono:", "clt_telefono"},
-                             {"Proximo a:", "clt_descripcion"},
-                             {"Tiempo Viviendo:", "clt_tiempo_viviendo"},
-                             {"Casa:", "casa"},
-                             {"Cobrador:", "cobrador"}});
-  const double right = Pairs(h, 14, 100,
-                             {{"Trabajo:", "tra_descripcion"},
-                              {"Direccion:", "tra_direccion"},
-                              {"Puesto:", "tra_puesto"},
-                              {"Tiempo:", "tra_tiempo"},
-                              {"Sueldo:", "tra_sueldo"},
-                              {"Tel. Trabajo", "tra_telefono1"},
-                              {"Jefe Inmediato", "tra_supervisor_inmediato"}});
-  double top = std::max(left, right) + 3;
+  h.AddLabel("", 0, 0, kWidth, 6).Name("v_loc_descripcion").Center().Bold().Size(12).Wrap();
+  h.AddLabel("DATOS PERSONALES", 0, 8, kWidth, 5).Bold().Size(10);
+  double top = Pairs(h, 14,
+                     {{"Codigo:", "clt_codigo"},
+                      {"Nombre:", "clt_nombres"},
+                      {"Apellidos:", "clt_apellidos"},
+                      {"Apodo:", "clt_apodo"},
+                      {"Cedula:", "clt_cedula"},
+                      {"Direccion:", "clt_direccion"},
+                      {"Telefono:", "clt_telefono"},
+                      {"Proximo a:", "clt_descripcion"},
+                      {"Tiempo Viviendo:", "clt_tiempo_viviendo"},
+                      {"Casa:", "casa"},
+                      {"Cobrador:", "cobrador"}},
+                     {{"Trabajo:", "tra_descripcion"},
+                      {"Direccion:", "tra_direccion"},
+                      {"Puesto:", "tra_puesto"},
+                      {"Tiempo:", "tra_tiempo"},
+                      {"Sueldo:", "tra_sueldo"},
+                      {"Tel. Trabajo", "tra_telefono1"},
+                      {"Jefe Inmediato", "tra_supervisor_inmediato"}}) +
+               3;
   h.AddLabel("REFERENCIAS COMERCIALES", 0, top, 120, 5).Bold().Size(10);
   report::Report& sub = h.AddSubReport(top + 6);
   h.elements.back()->name = "comerciales";
   sub.SetData(&comerciales);
   sub.pageHeader.height = 0;
-  sub.title.height = 5;
-  sub.title.AddLabel("Empresa", 0, 0, 90, 5).Bold();
-  sub.title.AddLabel("Limite Crédito", 90, 0, 40, 5).Bold().Right();
-  sub.title.AddLabel("Telefono", 135, 0, 50, 5).Bold();
-  sub.detail.height = 4.5;
-  sub.detail.AddField("rcl_nombre", 0, 0, 90, 4.5);
-  sub.detail.AddField("rcl_limite_credito", 90, 0, 40, 4.5).Mask("##,###,##0.00").Right();
-  sub.detail.AddField("rcl_telefono", 135, 0, 50, 4.5);
+  const report::Columns refs({{.field = "rcl_nombre", .title = "Empresa", .width = 90},
+                              {.field = "rcl_limite_credito",
+                               .title = "Limite Crédito",
+                               .width = 40,
+                               .mask = "##,###,##0.00",
+                               .align = report::Align::Right},
+                              {.field = "rcl_telefono", .title = "Telefono", .width = 50}},
+                             kWidth);
+  refs.AddTitles(sub.title, 0);
+  sub.detail.pushBelowWrapped = true;
+  refs.AddValues(sub.detail, 0, 4.5);
   sub.summary.height = 6;
   sub.summary.AddLabel("REFERENCIAS PERSONALES", 0, 1, 120, 5).Bold().Size(10);
   // Without commercial references the block carries the heading itself.
   h.AddLabel("REFERENCIAS PERSONALES", 0, top + 8, 120, 5).Name("encabezado_personales").Bold().Size(10);
-  h.AddSystem(report::SystemValue::PrintDateTime, 120, top + 14, 50, 4.5);
-  h.AddLabel("", 170, top + 14, 33, 4.5).Name("v_usuario");
+  h.AddSystem(report::SystemValue::PrintDateTime, 120, top + 14, 48, 4.5);
+  h.AddLabel("", 170, top + 14, kWidth - 170, 4.5).Name("v_usuario").Wrap();
 
   Band& d = r->detail;
-  d.AddLabel("Referencia:", 0, 0, 22, 4.5).Bold();
-  d.AddField("rcl_nombre", 22, 0, 75, 4.5);
-  d.AddLabel("Direccion:", 100, 0, 20, 4.5).Bold();
-  d.AddField("rcl_direccion", 120, 0, 83, 4.5);
-  d.AddLabel("Trabajo:", 0, 4.5, 22, 4.5).Bold();
-  d.AddField("rcl_lugar_trabajo", 22, 4.5, 75, 4.5);
-  d.AddLabel("Parentesco:", 100, 4.5, 20, 4.5).Bold();
-  d.AddField("rcl_parentesco", 120, 4.5, 35, 4.5);
-  d.AddLabel("Telefono:", 155, 4.5, 18, 4.5).Bold();
-  d.AddField("rcl_telefono", 173, 4.5, 30, 4.5);
+  top = report::AddCaptionedRow(d, 0, kWidth,
+                                {{.caption = "Referencia:", .captionWidth = 22, .value = "rcl_nombre", .width = 75},
+                                 {.caption = "Direccion:", .captionWidth = 21, .value = "rcl_direccion"}},
+                                4.5);
+  report::AddCaptionedRow(d, top, kWidth,
+                          {{.caption = "Trabajo:", .captionWidth = 22, .value = "rcl_lugar_trabajo", .width = 75},
+                           {.caption = "Parentesco:", .captionWidth = 21, .value = "rcl_parentesco", .width = 35},
+                           {.caption = "Telefono:", .captionWidth = 18, .value = "rcl_telefono"}},
+                          4.5);
 
   Band& s = r->summary;
   s.AddLabel("DATOS ESPOSO (A)", 0, 2, 100, 5).Bold().Size(10);
-  Pairs(s, 8, 0,
-        {{"Nombre:", "clc_nombres"},
-         {"Apellidos:", "clc_apellidos"},
-         {"Apodo:", "clc_apodo"},
-         {"Direccion:", "clc_direccion"},
-         {"Anos Casados:", "clc_tiempo_casados"},
-         {"Hijos:", "clc_hijos"},
-         {"Trabajo:", "clc_lugar_trabajo"},
-         {"Tel. Trabajo:", "clc_telefono_trabajo"},
-         {"Direccion:", "clc_direccion_trabajo"},
-         {"Teléfono:", "clc_telefono"}});
-  s.AddLabel("CODEUDOR", 100, 2, 100, 5).Bold().Size(10);
-  const double codeudor = Pairs(s, 8, 100,
-                                {{"Nombre:", "fcl_nombre"},
-                                 {"Apodo:", "fcl_apodo"},
-                                 {"Cédula:", "fcl_cedula"},
-                                 {"Direccion:", "fcl_direccion"},
-                                 {"Próximo a:", "fcl_descripcion_direccion"},
-                                 {"Tiempo Viviendo:", "fcl_tiempo_viviendo"},
-                                 {"Tel. Casa:", "fcl_telefono"},
-                                 {"Trabajo:", "fcl_lugar_trabajo"},
-                                 {"Tel. Trabajo:", "fcl_telefono_trabajo"},
-                                 {"Puesto:", "fcl_puesto"},
-                                 {"Salario:", "fcl_sueldo"},
-                                 {"Tiempo Empresa:", "fcl_tiempo_empresa"}});
-  double firmas = codeudor + 14;
-  double x = 0;
-  for (const char* firma : {"Codeudor", "Aprobado por", "Comprador (a)", "Esposo(a)", "Revisado por"}) {
-    s.AddLine(x, firmas, 36);
-    s.AddLabel(firma, x, firmas + 1, 36, 4.5).Center();
-    x += 41;
-  }
-  s.AddLabel("", 0, firmas + 10, 203, 4.5).Name("clausula").Wrap().Size(7);
+  s.AddLabel("CODEUDOR", kWidth / 2 + 0.75, 2, 100, 5).Bold().Size(10);
+  const double firmas = Pairs(s, 8,
+                              {{"Nombre:", "clc_nombres"},
+                               {"Apellidos:", "clc_apellidos"},
+                               {"Apodo:", "clc_apodo"},
+                               {"Direccion:", "clc_direccion"},
+                               {"Anos Casados:", "clc_tiempo_casados"},
+                               {"Hijos:", "clc_hijos"},
+                               {"Trabajo:", "clc_lugar_trabajo"},
+                               {"Tel. Trabajo:", "clc_telefono_trabajo"},
+                               {"Direccion:", "clc_direccion_trabajo"},
+                               {"Teléfono:", "clc_telefono"}},
+                              {{"Nombre:", "fcl_nombre"},
+                               {"Apodo:", "fcl_apodo"},
+                               {"Cédula:", "fcl_cedula"},
+                               {"Direccion:", "fcl_direccion"},
+                               {"Próximo a:", "fcl_descripcion_direccion"},
+                               {"Tiempo Viviendo:", "fcl_tiempo_viviendo"},
+                               {"Tel. Casa:", "fcl_telefono"},
+                               {"Trabajo:", "fcl_lugar_trabajo"},
+                               {"Tel. Trabajo:", "fcl_telefono_trabajo"},
+                               {"Puesto:", "fcl_puesto"},
+                               {"Salario:", "fcl_sueldo"},
+                               {"Tiempo Empresa:", "fcl_tiempo_empresa"}}) +
+                        14;
+  report::AddSignatures(s, firmas,
+                        {{0, "Codeudor"}, {41, "Aprobado por"}, {82, "Comprador (a)"}, {123, "Esposo(a)"},
+                         {164, "Revisado por"}},
+                        36, report::LineStyle::Single);
+  s.AddLabel("", 0, firmas + 10, kWidth, 4.5).Name("clausula").Wrap().Size(7);
   return r;
 }
 

@@ -1,12 +1,13 @@
 #pragma once
-// The printed purchase document (orders, returns): the location's page
-// header, one group per document opening with the supplier, the lines with
-// their unit cost to four places, and the four sums captioned with the
+// The printed purchase document (purchases, orders, returns): the location's
+// page header, one group per document opening with the supplier, the lines
+// with their unit cost to four places, and the four sums captioned with the
 // currency above the signature lines. Each document adds its own rows below
 // the supplier's.
-#include <functional>
 #include <string>
+#include <vector>
 
+#include "platform/report/fieldrows.h"
 #include "platform/report/report.h"
 
 namespace balemo::purchasing {
@@ -17,9 +18,8 @@ struct PurchasePrint {
   bool logo = false;             // the paper carries the names
   std::string numeroCaption;     // "Numero:", "No. TRS:"
   std::string descripcionField;  // the line's description column
-  // Rows of the document's own below the supplier's, from `top`; returns
-  // where the column titles go.
-  std::function<double(report::Band& header, double top)> documentRows;
+  // The document's own rows below the supplier's.
+  std::vector<std::vector<report::Captioned>> documentRows;
 };
 
 void LayoutPurchasePrint(report::Report& r, const PurchasePrint& p);

@@ -486,17 +486,16 @@ void LayoutReturnPrint(report::Report& r, const std::string& moneda, double heig
                           .logo = logo,
                           .numeroCaption = "No. TRS:",
                           .descripcionField = "art_descripcion_referencia",
-                          .documentRows = [](report::Band& gh, double top) {
-                            gh.AddLabel("No. Factura:", 0, top, 22, 5).Bold();
-                            gh.AddField("tri_referencia", 22, top, 40, 5);
-                            gh.AddLabel("NCF", 65, top, 10, 5).Bold();
-                            gh.AddField("tri_ncf", 75, top, 42, 5);
-                            gh.AddLabel("Condición:", 118, top, 20, 5).Bold();
-                            gh.AddField("cpa_descripcion", 138, top, 65, 5);
-                            gh.AddLabel("NCF Afectado:", 0, top + 5, 22, 5).Bold();
-                            gh.AddField("tri_ncf_afectado", 22, top + 5, 60, 5);
-                            return top + 11;
-                          }});
+                          .documentRows = {{{.caption = "No. Factura:",
+                                             .captionWidth = 22,
+                                             .value = "tri_referencia",
+                                             .width = 40},
+                                            {.caption = "NCF", .captionWidth = 8, .value = "tri_ncf", .width = 42},
+                                            {.caption = "Condición:", .captionWidth = 19, .value = "cpa_descripcion"}},
+                                           {{.caption = "NCF Afectado:",
+                                             .captionWidth = 26,
+                                             .value = "tri_ncf_afectado",
+                                             .width = 60}}}});
 }
 
 }  // namespace balemo::purchasing

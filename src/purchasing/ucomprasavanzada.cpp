@@ -599,15 +599,12 @@ void Tfcomprasavanzada::LayoutReport(report::Report& r, const inventory::PrintPl
                           .logo = !plan.showNames,
                           .numeroCaption = "Numero:",
                           .descripcionField = "art_descripcion",
-                          .documentRows = [](report::Band& gh, double top) {
-                            gh.AddLabel("Factura:", 0, top, 22, 5).Bold();
-                            gh.AddField("tri_referencia", 22, top, 90, 5);
-                            gh.AddLabel("NCF:", 118, top, 20, 5).Bold();
-                            gh.AddField("tri_ncf", 138, top, 65, 5);
-                            gh.AddLabel("Observacion", 0, top + 5, 22, 5).Bold();
-                            gh.AddField("tri_concepto", 22, top + 5, 181, 5).Wrap();
-                            return top + 11;
-                          }});
+                          .documentRows = {{{.caption = "Factura:",
+                                             .captionWidth = 22,
+                                             .value = "tri_referencia",
+                                             .width = 90},
+                                            {.caption = "NCF:", .captionWidth = 18, .value = "tri_ncf"}},
+                                           {{.caption = "Observacion", .captionWidth = 22, .value = "tri_concepto"}}}});
   r.name = Caption();
 }
 

@@ -324,11 +324,7 @@ void LayoutOrderPrint(report::Report& r, const std::string& moneda, double heigh
                           .logo = logo,
                           .numeroCaption = "Numero:",
                           .descripcionField = "art_descripcion",
-                          .documentRows = [](report::Band& gh, double top) {
-                            gh.AddLabel("Observacion", 0, top, 22, 5).Bold();
-                            gh.AddField("tri_concepto", 22, top, 181, 5).Wrap();
-                            return top + 6;
-                          }});
+                          .documentRows = {{{.caption = "Observacion", .captionWidth = 22, .value = "tri_concepto"}}}});
 }
 
 }  // namespace balemo::purchasing

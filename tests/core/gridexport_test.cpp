@@ -6,6 +6,7 @@
 
 #include "platform/ui/ui.h"
 #include "testkit/dbkit.h"
+#include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
 #include "testkit/xlsxread.h"
 
@@ -139,6 +140,39 @@ TEST_F(GridExportTest, AHiddenFigureGoesOutAsItsMaskNeverAsTheNumber) {
     EXPECT_FALSE(s.rows.at(r).at("B").isNumber);
     EXPECT_EQ(s.rows.at(r).at("B").text, "*");
   }
+}
+
+// The layout the sheet is written from, over a pivot grid, a query's columns
+// and a grid wider than the page: every value under its own column's title,
+// every text in its box, with values as wide as their columns allow too.
+TEST_F(GridExportTest, EveryValueStandsUnderItsTitleInItsBox) {
+  UiDriver d;
+  d.Run([&] {
+    auto& f = d.session().CreateForm<Tfexporta>(&db_.conn());
+    f.qrydatos.Open();
+    f.ptVEN.Refresh();
+    db::Query q(&db_.conn());
+    q.SQL.Add("select vendedor, monto, mes, referencia from ex_ventas order by vendedor");
+    q.Open();
+    std::vector<core::ExportColumn> wide = {{"vendedor", "Vendedor", 120, ""}};
+    for (int i = 0; i < 14; ++i) wide.push_back({"monto", "Mes " + std::to_string(i + 1), 60, "#,0.00"});
+    const struct {
+      const char* what;
+      ui::PivotShown shown;
+    } cases[] = {
+        {"pivot", f.ptVEN.Shown()},
+        {"query", core::ShownRows(q, {{"vendedor", "Vendedor", 120, ""},
+                                      {"monto", "Monto", 90, "#,0.00"},
+                                      {"mes", "Mes", 40, "0"},
+                                      {"referencia", "Ref.", 60, ""}})},
+        {"wider than the page", core::ShownRows(q, wide)},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      core::GridReport g({"VENTAS POR VENDEDORES", "Del mes"}, c.shown);
+      EXPECT_EQ(testkit::LayoutProblems(g.Report(), true), std::vector<std::string>{});
+    }
+  });
 }
 
 }  // namespace

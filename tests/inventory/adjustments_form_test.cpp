@@ -9,6 +9,7 @@
 #include "core/ushowimpresion.h"
 #include "inventory/documents/inventorydocumentforms.h"
 #include "inventory/documents/uajustesdeinventario.h"
+#include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::inventorytest {
@@ -575,6 +576,8 @@ TEST_F(AdjustmentsFormTest, PrintsTheSavedDocumentWithTheTypesLayout) {
     EXPECT_EQ(f.ppReport1->Find("total_general").visible, c.costs);
     EXPECT_EQ(f.qrybuscatransaccion.RecordCount(), 1);
     EXPECT_TRUE(d_.Form<core::Tfshowimpresion>().Showing());
+    // Every text in its box and the rows apart, with values as long as their columns hold too.
+    EXPECT_EQ(testkit::LayoutProblems(*f.ppReport1, false), std::vector<std::string>{});
   }
   EXPECT_EQ(Count("proceso_ejecutado where proceso = 'impresion' and tdo_codigo = 'AE' and numero = 1"), 2);
   EXPECT_NE(Q("select coalesce(tri_ind_impresa, 'N') from transacciones_inv"), "S")

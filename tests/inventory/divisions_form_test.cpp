@@ -19,6 +19,7 @@
 #include "inventory/documents/inventorydocumentforms.h"
 #include "inventory/documents/udivisiondeproductos.h"
 #include "testkit/dbkit.h"
+#include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::inventorytest {
@@ -672,6 +673,8 @@ insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_c
   ASSERT_TRUE(f.ppReport1);
   EXPECT_EQ(f.qrybuscatransaccion.RecordCount(), 1);
   EXPECT_EQ(f.qrybuscatransaccion.FieldByName("art_descripcion_origen").AsString(), "Juego de sala");
+  // Every text in its box and the rows apart, with values as long as their columns hold too.
+  EXPECT_EQ(testkit::LayoutProblems(*f.ppReport1, false), std::vector<std::string>{});
   EXPECT_EQ(Q("select tri_ind_impresa from transacciones_inv where tri_codigo = 8"), "S");
   EXPECT_EQ(Q("select coalesce(tri_ind_impresa, 'N') from transacciones_inv where tri_codigo = 7"), "N");
   EXPECT_FALSE(conn().InTransaction());

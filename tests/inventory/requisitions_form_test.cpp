@@ -9,6 +9,7 @@
 #include "inventory/documents/urequisiciondeinventario.h"
 #include "inventory_fixture.h"
 #include "testkit/articlepick.h"
+#include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::inventorytest {
@@ -241,6 +242,8 @@ TEST_F(RequisitionsFormTest, PrintsTheSavedRequisitionUnlessAnnulled) {
     EXPECT_DOUBLE_EQ(f_->ppReport1->page.height, report::Inches(c.heightInches));
     EXPECT_EQ(f_->qrybuscatransaccion.RecordCount(), 3);
     EXPECT_TRUE(d_.Form<core::Tfshowimpresion>().Showing());
+    // Every text in its box and the rows apart, with values as long as their columns hold too.
+    EXPECT_EQ(testkit::LayoutProblems(*f_->ppReport1, false), V{});
   }
   EXPECT_EQ(CountRows(conn(), "proceso_ejecutado where proceso = 'impresion' and tdo_codigo = 'RQ'"), 2);
   Exec(conn(), "update requisicion_mercancia set rem_estado = 'R'");

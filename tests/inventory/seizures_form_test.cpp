@@ -10,6 +10,7 @@
 #include "inventory/documents/inventorydocumentforms.h"
 #include "inventory/documents/uentradaporincaute.h"
 #include "inventory/inventory_fixture.h"
+#include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::inventorytest {
@@ -360,6 +361,8 @@ insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, c
     const auto want = inventory::RecoveryOf(30, std::stod(costo), 120, 150);
     EXPECT_DOUBLE_EQ(f.pprep1->Find("recuperado").Number(), want.recuperado);
     EXPECT_DOUBLE_EQ(f.pprep1->Find("balance_linea").Number(), want.balance);
+    // Every text in its box, with values as long as their columns hold too.
+    EXPECT_EQ(testkit::LayoutProblems(*f.pprep1, false), std::vector<std::string>{});
   }
   d_.Click(f.UniButton6);
   EXPECT_FALSE(f.pnlresumen.Visible());

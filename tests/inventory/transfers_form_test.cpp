@@ -12,6 +12,7 @@
 #include "inventory/documents/utransferenciadeinventario.h"
 #include "inventory/documents/utransferenciadeinventarioporreevaluacion.h"
 #include "testkit/articlepick.h"
+#include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::inventorytest {
@@ -454,6 +455,8 @@ TEST_F(TransfersFormTest, APrintMarksTheTransferPrintedAndARefusalMarksNothing) 
       EXPECT_EQ(f.qrybuscatransaccion.RecordCount(), 2);
       EXPECT_EQ(f.qrybuscatransaccion.FieldByName("almacen_destino").AsString(), "Almacén Norte");
       EXPECT_EQ(f.qrybuscatransaccion.FieldByName("cho_nombres").AsString(), "Juan Pérez");
+      // Every text in its box and the rows apart, with values as long as their columns hold too.
+      EXPECT_EQ(testkit::LayoutProblems(*f.ppReport1, false), std::vector<std::string>{});
     }
     EXPECT_FALSE(conn().InTransaction());
   }
@@ -794,6 +797,8 @@ TEST_F(RevaluationFormTest, KindsDoNotCrossBetweenTheTwoForms) {
   EXPECT_EQ(Q("select tri_ind_impresa from transacciones_inv where tri_tipo = 'NORMAL'"), "N");
   EXPECT_FALSE(r.ppReport1->Find("mtr_descripcion").visible);
   EXPECT_TRUE(r.ppReport1->Find("art_codigo_destino").visible);
+  // The revaluation's second line per article keeps its texts in their boxes too.
+  EXPECT_EQ(testkit::LayoutProblems(*r.ppReport1, false), std::vector<std::string>{});
 }
 
 // Each form's picker lists its own kind at every location the user works at

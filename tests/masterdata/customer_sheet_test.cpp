@@ -6,6 +6,7 @@
 #include "../platform/report/report_fixture.h"
 #include "customer_fixture.h"
 #include "masterdata/uclientes.h"
+#include "testkit/reportcheck.h"
 
 namespace balemo::coretest {
 namespace {
@@ -103,6 +104,30 @@ TEST_F(CustomerSheetTest, ACustomerWithoutLocationOrReferencesStillPrints) {
   EXPECT_EQ(0, Count(texts, "Propia"));
   EXPECT_EQ(1, Count(texts, "(C2) andres"));
   EXPECT_FALSE(HasClause(texts));
+}
+
+// With and without commercial references, and with every value the form
+// writes into the sheet as wide as forty characters: every text in its box
+// and the rows apart.
+TEST_F(CustomerSheetTest, EveryTextStaysInItsBoxEvenWithTheWidestValues) {
+  for (bool comerciales : {false, true}) {
+    SCOPED_TRACE(comerciales);
+    if (comerciales)
+      Exec(conn(),
+           "insert into referencia_comercial_cliente (cia_codigo, clt_codigo, rcl_codigo, rcl_nombre, "
+           "rcl_limite_credito) values ('01', '7', 0, 'Tienda La Fe', 1500);");
+    auto& f = d_.Open<Tfclientes>();
+    d_.Run([&] { f.framemaestracliente.openCLT("01", "7"); });
+    d_.Click(f.framemaestracliente.btnimprimir);
+    report::Report* hoja = f.framemaestracliente.Hoja();
+    ASSERT_NE(hoja, nullptr) << d_.LastMessage();
+    EXPECT_EQ(testkit::LayoutProblems(*hoja, false), std::vector<std::string>{});
+    std::vector<report::Band*> bands = {&hoja->title, &hoja->detail, &hoja->summary};
+    for (report::Band* b : bands)
+      for (auto& e : b->elements)
+        if (e->name.rfind("v_", 0) == 0) e->text = testkit::WideText(testkit::WideRows::kLongest);
+    EXPECT_EQ(testkit::LayoutProblems(*hoja, false), std::vector<std::string>{});
+  }
 }
 
 TEST_F(CustomerSheetTest, ACustomerGoneSinceItWasOpenedIsNotFound) {

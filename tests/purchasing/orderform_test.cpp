@@ -12,6 +12,7 @@
 #include "purchasing/ureporteordenesdecompras.h"
 #include "purchasing_fixture.h"
 #include "testkit/articlepick.h"
+#include "testkit/reportcheck.h"
 
 namespace balemo::purchasingtest {
 namespace {
@@ -361,6 +362,8 @@ TEST_F(OrderFormTest, PrintsTheSavedOrderAndRefusesAnUnauthorisedOne) {
   EXPECT_DOUBLE_EQ(f_->ppReport1->page.height, report::Inches(5.5));
   EXPECT_EQ(f_->ppReport1->Find("dti_costo_unitario").mask, "###,##0.0000");
   EXPECT_TRUE(d_.Form<core::Tfshowimpresion>().Showing());
+  // Every text in its box and the rows apart, with values as long as their columns hold too.
+  EXPECT_EQ(testkit::LayoutProblems(*f_->ppReport1, false), V{});
 
   Exec(conn(),
        "update tipos_documentos set tdo_requiere_autorizacion = 'S', tdo_formato_impresion = 'C'"

@@ -572,10 +572,10 @@ TEST_F(ReceiptFormTest, PrintsTheSavedPurchaseWithItsInvoice) {
   ASSERT_TRUE(f_->ppReport1);
   EXPECT_EQ(f_->ppReport1->Find("dti_costo_unitario").mask, "###,##0.0000");
   EXPECT_TRUE(d_.Form<core::Tfshowimpresion>().Showing());
-  // Every text in its box, and the NCF whole inside the page even as long as its column holds.
+  // Every text in its box, the NCF whole inside the page and the supplier's
+  // rows apart, even with values as long as their columns hold.
   EXPECT_EQ(report::PdfLayoutProblems(*f_->ppReport1), V{});
-  for (const std::string& problem : testkit::LayoutProblems(*f_->ppReport1, false))
-    EXPECT_EQ(problem.find("(tri_ncf)"), std::string::npos) << problem;
+  EXPECT_EQ(testkit::LayoutProblems(*f_->ppReport1, false), V{});
   // Unlike the other inventory documents, a purchase print leaves no audit row.
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado where proceso = 'impresion'"), "0");
   Exec(conn(),

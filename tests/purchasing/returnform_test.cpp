@@ -9,6 +9,7 @@
 #include "purchasing/purchasingforms.h"
 #include "purchasing/udevoluciondecompra.h"
 #include "returnentry_fixture.h"
+#include "testkit/reportcheck.h"
 
 namespace balemo::purchasingtest {
 namespace {
@@ -283,6 +284,8 @@ TEST_F(ReturnFormTest, PrintsTheSavedReturnButNotAnAnnulledOne) {
   ASSERT_TRUE(f_->ppReport1);
   EXPECT_DOUBLE_EQ(f_->ppReport1->page.height, report::Inches(5.5));
   EXPECT_TRUE(d_.Form<core::Tfshowimpresion>().Showing());
+  // Every text in its box and the rows apart, with values as long as their columns hold too.
+  EXPECT_EQ(testkit::LayoutProblems(*f_->ppReport1, false), V{});
   EXPECT_EQ(Count("proceso_ejecutado where proceso = 'impresion'"), 0) << "printing is not audited";
 
   Exec(conn(), "update tipos_documentos set tdo_formato_impresion = 'C' where tdo_codigo = 'DC'");

@@ -7,6 +7,7 @@
 #include "core/parametros.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/transaction.h"
+#include "platform/report/fieldrows.h"
 #include "platform/report/query_rows.h"
 #include "platform/ui/failure.h"
 #include "platform/ui/layout.h"
@@ -740,67 +741,62 @@ double TDocumentForm::LayoutPage(report::Report& r, const PrintPlan& plan) {
   r.page.SetMargins(6.35);
   constexpr double kWidth = 215.9 - 2 * 6.35;
   auto& ph = r.pageHeader;
-  ph.AddField("cia_descripcion", 0, 0, kWidth, 6).Name("cia_descripcion").Center().Bold().Size(11);
-  ph.AddField("loc_descripcion", 0, 6, kWidth, 5).Name("loc_descripcion").Center();
-  ph.AddField("loc_direccion", 0, 11, kWidth, 5).Center();
-  ph.AddLabel("Telefono:", 70, 16, 20, 5);
-  ph.AddField("loc_telefono", 90, 16, 50, 5);
+  ph.pushBelowWrapped = true;
+  // The names keep clear of the print time in the corner, centred all the same.
+  ph.AddField("cia_descripcion", 46, 0, kWidth - 92, 6).Name("cia_descripcion").Center().Bold().Size(11).Wrap();
+  ph.AddField("loc_descripcion", 46, 6, kWidth - 92, 5).Name("loc_descripcion").Center().Wrap();
+  ph.AddField("loc_direccion", 0, 11, kWidth, 5).Center().Wrap();
+  report::AddCaptionedRow(
+      ph, 16, 90, {{.caption = "Telefono:", .captionWidth = 17, .boldCaption = false, .value = "loc_telefono"}},
+      5, 9, 70);
   ph.AddSystem(report::SystemValue::PrintDateTime, kWidth - 45, 0, 45, 5).Right().Size(7);
   return kWidth;
 }
 
 void TDocumentForm::LayoutReport(report::Report& r, const PrintPlan& plan) {
   using report::Align;
-  using report::LineStyle;
+  using report::Captioned;
   const double kWidth = LayoutPage(r, plan);
   auto& ph = r.pageHeader;
-  ph.AddField("tdo_descripcion", 0, 22, kWidth, 6).Center().Bold().Underline();
+  ph.AddField("tdo_descripcion", 0, 22, kWidth, 6).Center().Bold().Underline().Wrap();
   for (const char* name : {"cia_descripcion", "loc_descripcion"}) r.Find(name).visible = plan.showNames;
 
   auto& g = r.AddGroup("tri_codigo");
   g.keepTogether = true;
   auto& gh = g.header;
-  gh.AddLabel("No. TRS:", 0, 0, 20, 5).Bold();
-  gh.AddField("tri_codigo", 20, 0, 30, 5);
-  gh.AddLabel("Fecha:", 60, 0, 15, 5).Bold();
-  gh.AddField("tri_fecha", 75, 0, 30, 5).Mask("dd/mm/yyyy");
-  gh.AddLabel("Referencia:", 115, 0, 25, 5).Bold();
-  gh.AddField("tri_referencia", 140, 0, 60, 5);
-  gh.AddLabel("Almacén:", 0, 5, 20, 5).Bold();
-  gh.AddField("alm_codigo", 20, 5, 15, 5);
-  gh.AddField("alm_descripcion", 35, 5, 65, 5);
-  gh.AddLabel("Suplidor:", 100, 5, 20, 5).Bold();
-  gh.AddField("sup_codigo", 120, 5, 20, 5);
-  gh.AddField("sup_nombre", 140, 5, 63, 5);
-  gh.AddLabel("Concepto:", 0, 10, 20, 5).Bold();
-  gh.AddField("tri_concepto", 20, 10, 180, 5);
-  gh.AddLine(0, 16, kWidth, LineStyle::Dotted);
-  gh.AddLabel("Codigo", 0, 17, 25, 5).Bold();
-  gh.AddLabel("Descripcion", 27, 17, 90, 5).Bold();
-  gh.AddLabel("Cant", 118, 17, 20, 5).Bold().Right();
-  gh.AddLabel("Costo Unitario", 140, 17, 30, 5).Name("lblcostounitario").Bold().Right();
-  gh.AddLabel("Total", 172, 17, 31, 5).Name("lbltotal").Bold().Right();
-  gh.AddLine(0, 23, kWidth, LineStyle::Dotted);
-
-  auto& d = r.detail;
-  d.AddField("art_codigo", 0, 0, 25, 5);
-  d.AddField("art_descripcion_referencia", 27, 0, 90, 5);
-  d.AddField("dti_cantidad", 118, 0, 20, 5).Mask("###,##0").Right();
-  d.AddField("dti_costo_unitario", 140, 0, 30, 5).Name("dti_costo_unitario").Mask("###,##0.0000").Right();
-  d.AddField("dti_costo_neto", 172, 0, 31, 5).Name("dti_costo_neto").Mask("###,##0.00").Right();
+  double top = report::AddCaptionedRow(
+      gh, 0, kWidth,
+      {{.caption = "No. TRS:", .captionWidth = 16, .value = "tri_codigo", .width = 30},
+       {.caption = "Fecha:", .captionWidth = 12, .value = "tri_fecha", .width = 30, .mask = "dd/mm/yyyy"},
+       {.caption = "Referencia:", .captionWidth = 21, .value = "tri_referencia"}});
+  top = report::AddCaptionedRow(gh, top, kWidth,
+                                {{.caption = "Almacén:", .captionWidth = 17, .value = "alm_codigo", .width = 15},
+                                 {.value = "alm_descripcion"},
+                                 {.caption = "Suplidor:", .captionWidth = 17, .value = "sup_codigo", .width = 20},
+                                 {.value = "sup_nombre"}});
+  top = report::AddCaptionedRow(gh, top, kWidth,
+                                {{.caption = "Concepto:", .captionWidth = 18, .value = "tri_concepto"}});
+  const auto amount = [](const char* field, const char* title, const char* mask, double width) {
+    return report::Column{
+        .field = field, .title = title, .width = width, .mask = mask, .align = Align::Right, .name = field};
+  };
+  report::Columns list({{.field = "art_codigo", .title = "Codigo", .width = 25},
+                        {.field = "art_descripcion_referencia", .title = "Descripcion"},
+                        amount("dti_cantidad", "Cant", "###,##0", 21),
+                        amount("dti_costo_unitario", "Costo Unitario", "###,##0.0000", 30),
+                        amount("dti_costo_neto", "Total", "###,##0.00", 31)},
+                       kWidth);
+  list.fontSize = 9;
+  report::AddRuledTitles(gh, list, top + 1);
+  report::NameTitle(gh, list, "dti_costo_unitario", "lblcostounitario");
+  report::NameTitle(gh, list, "dti_costo_neto", "lbltotal");
+  list.AddValues(r.detail, 0);
 
   auto& s = r.summary;
-  s.AddLine(0, 1, kWidth, LineStyle::Dotted);
-  s.AddLabel("Total RD$", 140, 2, 30, 5).Name("lbltotalrd").Bold().Right();
-  s.AddCalc(report::CalcFunc::Sum, "dti_costo_neto", 172, 2, 31, 5)
-      .Name("total_general")
-      .Mask("###,###,##0.00")
-      .Right()
-      .Bold();
-  s.AddLine(10, 20, 60, LineStyle::Dotted);
-  s.AddLabel("Realizado Por", 10, 21, 60, 5).Center();
-  s.AddLine(120, 20, 60, LineStyle::Dotted);
-  s.AddLabel("Autorizado Por", 120, 21, 60, 5).Center();
+  s.AddLine(0, 1, kWidth, report::LineStyle::Dotted);
+  list.AddLabel(s, "dti_costo_unitario", "Total RD$", 2).Name("lbltotalrd").Bold();
+  list.AddTotal(s, "dti_costo_neto", 2).Name("total_general").Mask("###,###,##0.00").Bold();
+  report::AddSignatures(s, 20, {{10, "Realizado Por"}, {120, "Autorizado Por"}});
   for (const char* name : {"lblcostounitario", "lbltotal", "dti_costo_unitario", "dti_costo_neto",
                            "lbltotalrd", "total_general"})
     r.Find(name).visible = plan.showCosts;

@@ -483,11 +483,12 @@ std::string Tfdivisiondeproductos::PrintQuery() const {
 
 // The company name always; the source product under the date.
 void Tfdivisiondeproductos::LayoutReport(report::Report& r, const PrintPlan& plan) {
-  auto& gh = LayoutDocumentReport(r, plan, 16);
-  WarehouseRow(gh, "Almacen:", 0, "alm_codigo", "alm_descripcion");
-  gh.AddLabel("Producto:", 0, 5, 22, 5).Bold();
-  gh.AddField("art_descripcion_origen", 22, 5, 120, 5);
-  gh.AddField("tri_concepto", 0, 10, 150, 5);
+  LayoutDocumentReport(
+      r, plan,
+      {WarehouseRow({.caption = "Fecha:", .value = "tri_fecha", .mask = "dd/mm/yyyy"}, "Almacen:", "alm_codigo",
+                    "alm_descripcion"),
+       {{.caption = "Producto:", .captionWidth = 22, .value = "art_descripcion_origen"}},
+       {{.value = "tri_concepto"}}});
 
   auto& s = r.summary;
   DispatchedBy(s, 72);

@@ -1,9 +1,11 @@
 #include "inventory/documents/uentradaporincaute.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 
 #include "core/uunimainmodule.h"
+#include "platform/report/fieldrows.h"
 #include "platform/ui/layout.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
@@ -231,75 +233,89 @@ void Tfentradaporincaute::UniButton2Click() {
 // Letter page: who and which invoice, one row of the receivable's amounts,
 // then the invoice's lines with what each has brought back.
 void Tfentradaporincaute::LayoutSummary(report::Report& r) {
-  using report::LineStyle;
+  using report::Align;
+  using report::Captioned;
   r.name = "RESUMEN DE FACTURA";
   r.page = report::PageSetup::Letter();
   constexpr double kWidth = 215.9 - 2 * 6.35;
   auto& ph = r.pageHeader;
-  ph.AddField("cia_descripcion", 0, 0, kWidth, 6).Center().Bold().Size(11);
-  ph.AddField("loc_descripcion", 0, 6, kWidth, 5).Center();
+  ph.pushBelowWrapped = true;
+  // The names keep clear of the print time in the corner, centred all the same.
+  ph.AddField("cia_descripcion", 46, 0, kWidth - 92, 6).Center().Bold().Size(11).Wrap();
+  ph.AddField("loc_descripcion", 46, 6, kWidth - 92, 5).Center().Wrap();
   ph.AddLabel("RESUMEN DE FACTURA", 0, 12, kWidth, 6).Center().Bold().Underline();
   ph.AddSystem(report::SystemValue::PrintDateTime, kWidth - 45, 0, 45, 5).Right().Size(7);
-  ph.AddLabel("CLIENTE:", 0, 20, 30, 5).Bold();
-  ph.AddField("clt_codigo", 30, 20, 30, 5);
-  ph.AddField("clt_nombre_completo", 60, 20, 140, 5);
-  ph.AddLabel("FACTURA:", 0, 25, 30, 5).Bold();
-  ph.AddField("tdo_codigo", 30, 25, 15, 5);
-  ph.AddLabel("-", 45, 25, 3, 5);
-  ph.AddField("cxc_codigo", 48, 25, 30, 5);
-  ph.AddLabel("FECHA FACTURA:", 100, 25, 45, 5).Bold();
-  ph.AddField("cxc_fecha", 145, 25, 30, 5).Mask("dd/mm/yyyy");
-  ph.AddLabel("FECHA ULTIMO PAGO:", 0, 30, 45, 5).Bold();
-  ph.AddField("fecha_ultimo_pago", 45, 30, 30, 5).Mask("dd/mm/yyyy");
-  ph.AddLabel("VENCE FACTURA:", 100, 30, 45, 5).Bold();
-  ph.AddField("cxc_fecha_vence", 145, 30, 30, 5).Mask("dd/mm/yyyy");
+  double top = report::AddCaptionedRow(ph, 20, kWidth,
+                                       {{.caption = "CLIENTE:", .captionWidth = 30, .value = "clt_codigo", .width = 30},
+                                        {.value = "clt_nombre_completo"}});
+  const Captioned fecha{.caption = "FECHA FACTURA:", .captionWidth = 36, .value = "cxc_fecha", .width = 30,
+                        .mask = "dd/mm/yyyy"};
+  top = report::AddCaptionedRow(
+      ph, top, kWidth,
+      {{.caption = "FACTURA:", .captionWidth = 30, .value = "tdo_codigo", .width = 15},
+       {.caption = "-", .captionWidth = 2, .boldCaption = false, .value = "cxc_codigo"},
+       fecha});
+  Captioned vence = fecha;
+  vence.caption = "VENCE FACTURA:";
+  vence.value = "cxc_fecha_vence";
+  report::AddCaptionedRow(ph, top, kWidth,
+                          {{.caption = "FECHA ULTIMO PAGO:", .captionWidth = 42, .value = "fecha_ultimo_pago",
+                            .mask = "dd/mm/yyyy"},
+                           vence});
 
-  // Titles on two lines, the upper first.
+  // Titles on two lines, the upper first: the lower as the list's titles,
+  // the upper over them in their columns.
   struct Amount {
     const char *upper, *lower, *field, *mask;
+    bool worked = false;  // a variable the handler works out, not a column of the rows
   };
-  const Amount amounts[] = {{"MONTO", "FACTURADO", "fac_neto", "#,0.00"},
-                            {"", "COSTO", "fac_costo", "#,0.00"},
-                            {"MONTO", "PAGADO", "cxc_monto_pagado", "#,0.00"},
-                            {"BALANCE", "ACTUAL", "cxc_balance", "#,0.00"},
-                            {"MONTO", "VENCIDO", "monto_vencido", "#,0.00"},
-                            {"CUOTAS", "VENCIDAS", "cuotas_vencidas", "#,0"},
-                            {"INVERSION", "RECUPERADA", "invercion_recuperada", "#,0.00"}};
+  const auto titled = [](std::initializer_list<Amount> amounts, std::initializer_list<double> widths,
+                         double rowWidth, report::Band& b, report::Band& values, double top, double fontSize) {
+    std::vector<report::Column> cols;
+    auto w = widths.begin();
+    for (const Amount& a : amounts)
+      cols.push_back({.field = a.worked ? "" : a.field,
+                      .title = a.lower,
+                      .width = *w++,
+                      .mask = a.mask,
+                      .align = *a.mask ? Align::Right : Align::Left,
+                      .name = a.field});
+    report::Columns list(std::move(cols), rowWidth);
+    list.fontSize = fontSize;
+    const double at = &b == &values ? top + 10 : 0;
+    for (const Amount& a : amounts) {
+      if (*a.upper) list.AddLabel(b, a.field, a.upper, top).Bold();
+      if (a.worked) list.AddVariable(values, a.field, a.field, at).Name(a.field);
+    }
+    list.AddTitles(b, top + 5);
+    list.AddValues(values, at);
+  };
   auto& d = r.detail;
-  constexpr double kColumn = 28;
-  for (size_t i = 0; i < std::size(amounts); ++i) {
-    const double left = i * kColumn;
-    d.AddLabel(amounts[i].upper, left, 0, kColumn - 1, 5).Bold().Right();
-    d.AddLabel(amounts[i].lower, left, 5, kColumn - 1, 5).Bold().Right();
-    d.AddField(amounts[i].field, left, 10, kColumn - 1, 5).Mask(amounts[i].mask).Right();
-  }
+  d.pushBelowWrapped = true;
+  titled({{"MONTO", "FACTURADO", "fac_neto", "#,0.00"},
+          {"", "COSTO", "fac_costo", "#,0.00"},
+          {"MONTO", "PAGADO", "cxc_monto_pagado", "#,0.00"},
+          {"BALANCE", "ACTUAL", "cxc_balance", "#,0.00"},
+          {"MONTO", "VENCIDO", "monto_vencido", "#,0.00"},
+          {"CUOTAS", "VENCIDAS", "cuotas_vencidas", "#,0"},
+          {"INVERSION", "RECUPERADA", "invercion_recuperada", "#,0.00"}},
+         {27, 27, 27, 27, 27, 27, 27}, kWidth, d, d, 0, 9);
 
   report::Report& sub = d.AddSubReport(18);
   sub.SetData(&detalleRows_);
   auto& sh = sub.title;
-  struct Column {
-    const char *upper, *lower;
-    double left, width;
-  };
-  const Column titles[] = {{"", "CANT.", 0, 15},          {"", "DESCRIPCION", 16, 60},
-                           {"PRECIO", "CONTADO", 77, 20}, {"PRECIO", "CREDITO", 98, 20},
-                           {"", "COSTO", 119, 20},        {"PAGO +", "INICIAL", 140, 20},
-                           {"", "BALANCE", 161, 20},      {"%", "RECUP.", 182, 20}};
-  for (const auto& c : titles) {
-    sh.AddLabel(c.upper, c.left, 0, c.width, 5).Bold().Right();
-    sh.AddLabel(c.lower, c.left, 5, c.width, 5).Bold().Right();
-  }
-  sh.AddLine(0, 10.5, kWidth, LineStyle::Dotted);
   auto& sd = sub.detail;
   sd.name = "pdtlbnd2";
-  sd.AddField("dfa_cantidad", 0, 0, 15, 5).Mask("#,0").Right();
-  sd.AddField("art_descripcion", 16, 0, 60, 5);
-  sd.AddField("dfa_bruto_sin_interes", 77, 0, 20, 5).Mask("#,0.00").Right();
-  sd.AddField("dfa_neto", 98, 0, 20, 5).Mask("#,0.00").Right();
-  sd.AddField("dfa_costo_total", 119, 0, 20, 5).Mask("#,0.00").Right();
-  sd.AddVariable("pago_inicial", 140, 0, 20, 5).Mask("#,0.00").Right();
-  sd.AddVariable("balance_linea", 161, 0, 20, 5).Mask("#,0.00").Right();
-  sd.AddVariable("recuperado", 182, 0, 20, 5).Mask("#,0.00").Right();
+  titled({{"", "CANT.", "dfa_cantidad", "#,0"},
+          {"", "DESCRIPCION", "art_descripcion", ""},
+          {"PRECIO", "CONTADO", "dfa_bruto_sin_interes", "#,0.00"},
+          {"PRECIO", "CREDITO", "dfa_neto", "#,0.00"},
+          {"", "COSTO", "dfa_costo_total", "#,0.00"},
+          {"PAGO +", "INICIAL", "pago_inicial", "#,0.00", true},
+          {"", "BALANCE", "balance_linea", "#,0.00", true},
+          {"%", "RECUP.", "recuperado", "#,0.00", true}},
+         {19, 0, 23, 23, 23, 23, 23, 23}, kWidth, sh, sd, 0, 8);
+  sh.AddLine(0, 10.5, kWidth, report::LineStyle::Dotted);
   sd.beforePrint = [this](report::PrintContext& c) {
     const LineRecovery l =
         RecoveryOf(c.Number("dfa_costo_total"), qryresumenfactura.FieldByName("fac_costo").AsFloat(),

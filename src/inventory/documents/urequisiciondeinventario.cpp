@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "core/uunimainmodule.h"
+#include "platform/report/fieldrows.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 
@@ -141,42 +142,32 @@ std::string Tfrequisiciondeinventario::PrintQuery() const {
 
 // Letter width, half a page unless the type prints on a full one; no costs.
 void Tfrequisiciondeinventario::LayoutReport(report::Report& r, const PrintPlan& plan) {
-  using report::LineStyle;
   const double kWidth = LayoutPage(r, plan);
   auto& ph = r.pageHeader;
   ph.AddRect(60, 21, kWidth - 120, 8);
-  ph.AddField("tdo_descripcion", 60, 22, kWidth - 120, 6).Center().Bold();
+  ph.AddField("tdo_descripcion", 60, 22, kWidth - 120, 6).Center().Bold().Wrap();
 
   auto& g = r.AddGroup("rem_codigo");
   g.keepTogether = true;
   auto& gh = g.header;
-  gh.AddLabel("Concepto:", 0, 0, 20, 5).Bold();
-  gh.AddField("rem_concepto", 20, 0, 180, 5);
-  gh.AddLabel("No. TRS:", 0, 5, 20, 5).Bold();
-  gh.AddField("rem_codigo", 20, 5, 30, 5);
-  gh.AddLabel("Fecha:", 60, 5, 15, 5).Bold();
-  gh.AddField("rem_fecha", 75, 5, 30, 5).Mask("dd/mm/yyyy");
-  gh.AddLabel("Almacén:", 110, 5, 20, 5).Bold();
-  gh.AddField("alm_codigo", 130, 5, 15, 5);
-  gh.AddField("alm_descripcion", 145, 5, 58, 5);
-  gh.AddLine(0, 11, kWidth, LineStyle::Dotted);
-  gh.AddLabel("Codigo", 0, 12, 30, 5).Bold();
-  gh.AddLabel("Descripcion", 32, 12, 100, 5).Bold();
-  gh.AddLabel("Referencia", 134, 12, 40, 5).Bold();
-  gh.AddLabel("Cant", 176, 12, 27, 5).Bold().Right();
-  gh.AddLine(0, 18, kWidth, LineStyle::Dotted);
-
-  auto& d = r.detail;
-  d.AddField("art_codigo", 0, 0, 30, 5);
-  d.AddField("art_descripcion", 32, 0, 100, 5);
-  d.AddField("art_referencia", 134, 0, 40, 5);
-  d.AddField("rmd_cantidad", 176, 0, 27, 5).Mask("###,##0").Right();
-
-  auto& s = r.summary;
-  s.AddLine(10, 20, 60, LineStyle::Dotted);
-  s.AddLabel("Realizado Por", 10, 21, 60, 5).Center();
-  s.AddLine(120, 20, 60, LineStyle::Dotted);
-  s.AddLabel("Autorizado Por", 120, 21, 60, 5).Center();
+  double top = report::AddCaptionedRow(gh, 0, kWidth,
+                                       {{.caption = "Concepto:", .captionWidth = 18, .value = "rem_concepto"}});
+  top = report::AddCaptionedRow(
+      gh, top, kWidth,
+      {{.caption = "No. TRS:", .captionWidth = 16, .value = "rem_codigo", .width = 30},
+       {.caption = "Fecha:", .captionWidth = 12, .value = "rem_fecha", .width = 30, .mask = "dd/mm/yyyy"},
+       {.caption = "Almacén:", .captionWidth = 17, .value = "alm_codigo", .width = 15},
+       {.value = "alm_descripcion"}});
+  report::Columns list({{.field = "art_codigo", .title = "Codigo", .width = 30},
+                        {.field = "art_descripcion", .title = "Descripcion"},
+                        {.field = "art_referencia", .title = "Referencia", .width = 40},
+                        {.field = "rmd_cantidad", .title = "Cant", .width = 27, .mask = "###,##0",
+                         .align = report::Align::Right}},
+                       kWidth);
+  list.fontSize = 9;
+  report::AddRuledTitles(gh, list, top + 1);
+  list.AddValues(r.detail, 0);
+  report::AddSignatures(r.summary, 20, {{10, "Realizado Por"}, {120, "Autorizado Por"}});
 }
 
 }  // namespace balemo::inventory

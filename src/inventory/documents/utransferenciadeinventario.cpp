@@ -136,11 +136,12 @@ std::string TLocationDocumentForm::PrintLines(const std::string& columns, const 
      order by v.cia_codigo, v.loc_codigo, v.tdo_codigo, v.tri_codigo, v.dti_item)sql";
 }
 
-void TLocationDocumentForm::WarehouseRow(report::Band& gh, const std::string& caption, double top,
-                                         const char* codigo, const char* nombre) {
-  gh.AddLabel(caption, 105, top, 32, 5).Bold();
-  gh.AddField(codigo, 137, top, 12, 5);
-  gh.AddField(nombre, 150, top, 53, 5);
+std::vector<report::Captioned> TLocationDocumentForm::WarehouseRow(report::Captioned left,
+                                                                   const std::string& caption,
+                                                                   const char* codigo, const char* nombre) {
+  left.captionWidth = 22;
+  left.width = 80;
+  return {std::move(left), {.caption = caption, .captionWidth = 32, .value = codigo, .width = 12}, {.value = nombre}};
 }
 
 report::Element& TLocationDocumentForm::Signature(report::Band& s, double left, const std::string& caption) {
@@ -149,64 +150,70 @@ report::Element& TLocationDocumentForm::Signature(report::Band& s, double left, 
 }
 
 void TLocationDocumentForm::DispatchedBy(report::Band& s, double left) {
-  s.AddLabel(m().gs_nombre_usuario, left, 26, 60, 5).Name("despachado_nombre").Center();
+  s.AddLabel(m().gs_nombre_usuario, left, 26, 60, 5).Name("despachado_nombre").Center().Wrap();
   Signature(s, left, "Despachado por");
 }
 
-report::Band& TLocationDocumentForm::LayoutDocumentReport(report::Report& r, const PrintPlan& plan,
-                                                          double titlesTop) {
-  using report::LineStyle;
+report::Columns TLocationDocumentForm::LayoutDocumentReport(
+    report::Report& r, const PrintPlan& plan, const HeaderRows& rows,
+    const std::vector<std::pair<std::string, std::string>>& lowerTitles) {
+  using report::Align;
   r.name = Caption();
   r.page = report::PageSetup::Custom(215.9, report::Inches(plan.heightInches));
   r.page.SetMargins(6.35);
   constexpr double kWidth = kReportWidth;
+  // Print date and time on the left, page and number on the right, the
+  // company and the type centred between them.
   auto& ph = r.pageHeader;
-  ph.AddField("cia_descripcion", 0, 0, kWidth, 6).Center().Bold().Size(11);
-  ph.AddField("tdo_descripcion", 0, 6, kWidth, 6).Center().Bold();
-  ph.AddLabel("Fecha:", 0, 0, 15, 5);
-  ph.AddSystem(report::SystemValue::PrintDate, 15, 0, 25, 5);
-  ph.AddLabel("Hora:", 0, 5, 15, 5);
-  ph.AddSystem(report::SystemValue::PrintTime, 15, 5, 25, 5);
-  ph.AddLabel("Pag.:", kWidth - 30, 0, 12, 5);
-  ph.AddSystem(report::SystemValue::PageNumber, kWidth - 18, 0, 18, 5);
-  ph.AddLabel("Numero:", kWidth - 30, 6, 18, 5).Bold();
-  ph.AddField("tri_codigo", kWidth - 12, 6, 12, 5);
+  ph.pushBelowWrapped = true;
+  const report::Columns heading({{.title = "", .width = 11, .name = "caption"},
+                                 {.title = "", .width = 22, .name = "when"},
+                                 {.title = "", .name = "centre"},
+                                 {.title = "", .width = 16, .name = "right"},
+                                 {.title = "", .width = 15, .name = "number"}},
+                                kWidth);
+  heading.AddField(ph, "centre", "cia_descripcion", 0, 6).Center().Bold().Size(11);
+  heading.AddField(ph, "centre", "tdo_descripcion", 6, 6).Center().Bold().Size(9);
+  heading.AddLabel(ph, "caption", "Fecha:", 0).Size(9);
+  ph.AddSystem(report::SystemValue::PrintDate, heading.Left("when"), 0, heading.Width("when"), 5);
+  heading.AddLabel(ph, "caption", "Hora:", 5).Size(9);
+  ph.AddSystem(report::SystemValue::PrintTime, heading.Left("when"), 5, heading.Width("when"), 5);
+  heading.AddLabel(ph, "right", "Pag.:", 0).Size(9);
+  ph.AddSystem(report::SystemValue::PageNumber, heading.Left("number"), 0, heading.Width("number"), 5);
+  heading.AddLabel(ph, "right", "Numero:", 6).Bold().Size(9);
+  heading.AddField(ph, "number", "tri_codigo", 6).Size(9);
 
   auto& g = r.AddGroup("tri_codigo");
   g.keepTogether = true;
   auto& gh = g.header;
-  gh.AddLabel("Fecha:", 0, 0, 22, 5).Bold();
-  gh.AddField("tri_fecha", 22, 0, 30, 5).Mask("dd/mm/yyyy");
-  gh.AddLine(0, titlesTop, kWidth, LineStyle::Dotted);
-  gh.AddLabel("Codigo", 0, titlesTop + 1, 25, 5).Bold();
-  gh.AddLabel("Descripcion", 27, titlesTop + 1, 70, 5).Bold();
-  gh.AddLabel("Referencia", 98, titlesTop + 1, 30, 5).Bold();
-  gh.AddLabel("Cantidad", 128, titlesTop + 1, 20, 5).Bold().Right();
-  gh.AddLabel("Costo Unit", 150, titlesTop + 1, 25, 5).Bold().Right();
-  gh.AddLabel("Total", 177, titlesTop + 1, 26, 5).Bold().Right();
-  gh.AddLine(0, titlesTop + 7, kWidth, LineStyle::Dotted);
-
-  auto& d = r.detail;
-  d.AddField("art_codigo", 0, 0, 25, 5);
-  d.AddField("art_descripcion", 27, 0, 70, 5);
-  d.AddField("art_referencia", 98, 0, 30, 5);
-  d.AddField("dti_cantidad", 128, 0, 20, 5).Mask("###,##0").Right();
-  d.AddField("dti_costo_unitario", 150, 0, 25, 5).Name("dti_costo_unitario").Mask("###,##0.00").Right();
-  d.AddField("dti_costo_total", 177, 0, 26, 5).Name("dti_costo_total").Mask("###,##0.00").Right();
+  double top = 0;
+  for (const auto& row : rows) top = report::AddCaptionedRow(gh, top, kWidth, row);
+  const auto amount = [](const char* field, const char* title, const char* mask, double width) {
+    return report::Column{
+        .field = field, .title = title, .width = width, .mask = mask, .align = Align::Right, .name = field};
+  };
+  report::Columns list({{.field = "art_codigo", .title = "Codigo", .width = 25},
+                        {.field = "art_descripcion", .title = "Descripcion"},
+                        {.field = "art_referencia", .title = "Referencia", .width = 30},
+                        amount("dti_cantidad", "Cantidad", "###,##0", 21),
+                        amount("dti_costo_unitario", "Costo Unit", "###,##0.00", 25),
+                        amount("dti_costo_total", "Total", "###,##0.00", 26)},
+                       kWidth);
+  list.fontSize = 9;
+  report::AddRuledTitles(gh, list, top + 1, lowerTitles);
+  list.AddValues(r.detail, 0);
 
   auto& s = r.summary;
-  s.AddLine(150, 1, 53, LineStyle::Double);
-  s.AddLabel("Total", 150, 2, 25, 5).Bold().Right();
-  s.AddCalc(report::CalcFunc::Sum, "dti_costo_total", 177, 2, 26, 5)
-      .Name("total_general")
-      .Mask("###,##0.00")
-      .Right()
-      .Bold();
-  s.AddLine(0, 14, 50, LineStyle::Single);
+  s.pushBelowWrapped = true;
+  s.AddLine(list.Left("dti_costo_unitario"), 1, list.Span("dti_costo_unitario", "dti_costo_total"),
+            report::LineStyle::Double);
+  list.AddLabel(s, "dti_costo_unitario", "Total", 2).Bold();
+  list.AddTotal(s, "dti_costo_total", 2).Name("total_general").Bold();
+  s.AddLine(0, 14, 50, report::LineStyle::Single);
   s.AddLabel("Fecha de Entrega", 0, 15, 50, 5);
   for (const char* name : {"dti_costo_unitario", "dti_costo_total", "total_general"})
     r.Find(name).visible = plan.showCosts;
-  return gh;
+  return list;
 }
 
 // ---------------------------------------------------------------------------
@@ -490,20 +497,31 @@ std::string Tftransferenciadeinventario::PrintQuery() const {
 // Letter width; quantities without decimals; costs only for types that
 // affect cost; the driver and the user who dispatches sign at the bottom.
 void Tftransferenciadeinventario::LayoutReport(report::Report& r, const PrintPlan& plan) {
-  auto& gh = LayoutDocumentReport(r, plan, 16);
-  gh.AddLabel("Referencia:", 0, 5, 22, 5).Bold();
-  gh.AddField("tri_referencia", 22, 5, 70, 5);
-  gh.AddField("tri_concepto", 0, 10, 100, 5);
-  WarehouseRow(gh, "Almacen Origen:", 0, "alm_codigo", "alm_descripcion");
-  WarehouseRow(gh, "Almacen Destino:", 5, "alm_destino_trs", "almacen_destino");
+  LayoutTransfer(r, plan, {});
+}
 
+report::Columns Tftransferenciadeinventario::LayoutTransfer(
+    report::Report& r, const PrintPlan& plan, const std::vector<std::pair<std::string, std::string>>& lowerTitles) {
+  report::Columns list = LayoutDocumentReport(
+      r, plan,
+      {WarehouseRow({.caption = "Fecha:", .value = "tri_fecha", .mask = "dd/mm/yyyy"}, "Almacen Origen:",
+                    "alm_codigo", "alm_descripcion"),
+       WarehouseRow({.caption = "Referencia:", .value = "tri_referencia"}, "Almacen Destino:", "alm_destino_trs",
+                    "almacen_destino"),
+       {{.value = "tri_concepto"}}},
+      lowerTitles);
   auto& s = r.summary;
-  s.AddLabel("Transporte:", 0, 2, 22, 5).Name("lbltransporte").Bold();
-  s.AddField("mtr_descripcion", 22, 2, 80, 5).Name("mtr_descripcion");
+  report::AddCaptionedRow(s, 2, list.Left("dti_costo_unitario") - 2,
+                          {{.caption = "Transporte:",
+                            .captionWidth = 20,
+                            .value = "mtr_descripcion",
+                            .name = "mtr_descripcion",
+                            .captionName = "lbltransporte"}});
   DispatchedBy(s, 0);
-  s.AddField("cho_nombres", 72, 26, 60, 5).Name("cho_nombres").Center();
+  s.AddField("cho_nombres", 72, 26, 60, 5).Name("cho_nombres").Center().Wrap();
   Signature(s, 72, "Nombre del Chofer").Name("lblchofer");
   Signature(s, 143, "Revisado por");
+  return list;
 }
 
 }  // namespace balemo::inventory

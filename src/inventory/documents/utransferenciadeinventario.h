@@ -7,8 +7,11 @@
 // tdo_codigo_entrada. The split always leaves against the company's
 // inventory-in-transit account, and a print marks the document printed.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "inventory/documents/documentform.h"
+#include "platform/report/fieldrows.h"
 
 namespace balemo::inventory {
 
@@ -44,20 +47,23 @@ class TLocationDocumentForm : public TDocumentForm {
   // The header checks these forms start their save with, in their order:
   // location, type, warehouse; a blank currency takes the company's at rate 1.
   void CheckHeader(const DocumentDraft& d);
+  using HeaderRows = std::vector<std::vector<report::Captioned>>;
   // The print shared by these forms: letter width, page header with company,
-  // type, date, page and number; the group per document whose header the
-  // member fills above the column titles at `titlesTop`; the lines; the
-  // summary's total and "Fecha de Entrega". Costs only where the plan shows them.
-  report::Band& LayoutDocumentReport(report::Report& r, const PrintPlan& plan, double titlesTop);
+  // type, date, page and number; the group per document opening with the
+  // member's `rows` above the column titles (and the `lowerTitles` of a
+  // second line per article); the lines; the summary's total and "Fecha de
+  // Entrega". Costs only where the plan shows them. Returns the lines' columns.
+  report::Columns LayoutDocumentReport(report::Report& r, const PrintPlan& plan, const HeaderRows& rows,
+                                       const std::vector<std::pair<std::string, std::string>>& lowerTitles = {});
   static constexpr double kReportWidth = 215.9 - 2 * 6.35;
   // The print's lines of the document with its header "h": the line's
   // columns and `columns`, the header's joins and `joins`, of lines whose
   // v.tri_tipo meets `tipo`.
   static std::string PrintLines(const std::string& columns, const std::string& joins,
                                 const std::string& tipo);
-  // A warehouse on the right of the group header at `top`: caption, code, name.
-  static void WarehouseRow(report::Band& gh, const std::string& caption, double top, const char* codigo,
-                           const char* nombre);
+  // A header row: `left` on the left, a warehouse on the right (caption, code, name).
+  static std::vector<report::Captioned> WarehouseRow(report::Captioned left, const std::string& caption,
+                                                     const char* codigo, const char* nombre);
   // A signature of the summary at `left`: a dotted line, `caption` centred below.
   static report::Element& Signature(report::Band& s, double left, const std::string& caption);
   // The user printing signs at `left` as the one who dispatches.
@@ -128,6 +134,9 @@ class Tftransferenciadeinventario : public TLocationDocumentForm {
   bool AuthorisationWhilePendingOnly() const override { return true; }
   std::string PrintQuery() const override;
   void LayoutReport(report::Report& r, const PrintPlan& plan) override;
+  // The transfer's print, with the `lowerTitles` of a second line per article.
+  report::Columns LayoutTransfer(report::Report& r, const PrintPlan& plan,
+                                 const std::vector<std::pair<std::string, std::string>>& lowerTitles);
   void Created() override;
   void OriginChanged() override;
   // Whether the save requires transport and driver.

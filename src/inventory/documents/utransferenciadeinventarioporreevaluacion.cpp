@@ -280,19 +280,23 @@ void Tftransferenciadeinventarioporreevaluacion::TakeBack(const DocumentLine& l)
 // second line per article (destination, suggested price, new cost) and no
 // transport or driver.
 void Tftransferenciadeinventarioporreevaluacion::LayoutReport(report::Report& r, const PrintPlan& plan) {
-  Tftransferenciadeinventario::LayoutReport(r, plan);
+  // Each article prints a second line: the article it becomes, its sale
+  // price and its new unit cost, between stars.
+  const report::Columns list = LayoutTransfer(r, plan, {{"art_referencia", "Precio de venta"}});
   r.pageHeader.AddLabel("REEVALUACION", 150, 12, 40, 5).Name("lblreevaluacion").Bold().Underline();
-  r.groups.front()->header.AddLabel("Precio de venta", 75, 17, 23, 5).Bold();
   auto& d = r.detail;
-  d.AddLabel("*", 0, 5, 3, 5);
-  d.AddField("art_codigo_destino", 3, 5, 25, 5).Name("art_codigo_destino");
-  d.AddField("art_precio_sugerido", 27, 5, 30, 5).Name("art_precio_sugerido").Mask("###,##0");
-  d.AddLabel("*", 57, 5, 3, 5);
-  d.AddField("dti_costo_unitario_nuevo", 150, 5, 25, 5)
-      .Name("dti_costo_unitario_nuevo")
-      .Mask("###,##0.00")
-      .Right();
-  d.AddLabel("*", 176, 5, 3, 5);
+  d.pushBelowWrapped = true;
+  constexpr double kStar = 3;
+  const auto star = [&](double left) { d.AddLabel("*", left, 5, kStar, 5).Size(list.fontSize); };
+  star(list.Left("art_codigo"));
+  list.AddField(d, "art_codigo", "art_codigo_destino", 5).Name("art_codigo_destino");
+  d.elements.back()->left += kStar;
+  d.elements.back()->width -= kStar;
+  list.AddField(d, "art_referencia", "art_precio_sugerido", 5).Name("art_precio_sugerido").Mask("###,##0");
+  d.elements.back()->width -= kStar;
+  star(list.Left("art_referencia") + list.Width("art_referencia") - kStar);
+  list.AddField(d, "dti_costo_unitario", "dti_costo_unitario_nuevo", 5).Name("dti_costo_unitario_nuevo");
+  star(list.Left("dti_costo_total"));
   for (const char* name : {"lbltransporte", "mtr_descripcion", "cho_nombres", "lblchofer"})
     r.Find(name).visible = false;
 }

@@ -9,6 +9,7 @@ namespace balemo::report::detail {
 namespace {
 
 constexpr double kPointMm = 25.4 / 72.0;
+constexpr double kGrowthMm = 0.01;  // growth of a wrapped box too small to move anything
 
 bool ParseNumber(const std::string& s, double& out) {
   const char* b = s.data();
@@ -323,13 +324,13 @@ std::optional<BandInstance> Engine::Build(ReportRun& run, Band& band, int row, d
     }
     const size_t before = b.items.size();
     AddItem(run, el, row, b.items);
-    for (size_t i = before; i < b.items.size(); ++i) {
-      Item& it = b.items[i];
-      it.top -= from;
-      double bottom = it.top + it.height;
-      if (it.kind == ElementKind::Line) bottom += it.lineWeight * kPointMm;
-      reach = std::max(reach, bottom);
-    }
+    for (size_t i = before; i < b.items.size(); ++i) b.items[i].top -= from;
+  }
+  if (band.pushBelowWrapped) PushBelowGrownText(b.items);
+  for (const Item& it : b.items) {
+    double bottom = it.top + it.height;
+    if (it.kind == ElementKind::Line) bottom += it.lineWeight * kPointMm;
+    reach = std::max(reach, bottom);
   }
   const double declared = band.height > 0 ? std::min(band.height, to) - from : 0;
   if (band.autoHeight)
@@ -338,6 +339,36 @@ std::optional<BandInstance> Engine::Build(ReportRun& run, Band& band, int row, d
     b.height = std::max({declared, reach, band.height > 0 ? 0.0 : hiddenReach});
   if (b.height < 0) b.height = 0;
   return b;
+}
+
+// Text that wraps to more lines than its box holds pushes down what the band
+// places below the box, by as much as it grew (and by what pushed the text
+// itself).
+void Engine::PushBelowGrownText(std::vector<Item>& items) {
+  std::vector<double> grown(items.size(), 0);
+  bool any = false;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Item& it = items[i];
+    if (!it.wrap || !it.el) continue;
+    const double declared = it.el->height > 0 ? it.el->height : measurer_.LineHeight(it.font);
+    grown[i] = std::max(0.0, it.height - declared);
+    any |= grown[i] > kGrowthMm;
+  }
+  if (!any) return;
+  std::vector<size_t> order(items.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return items[a].top < items[b].top; });
+  std::vector<double> shift(items.size(), 0);
+  for (size_t k = 0; k < order.size(); ++k) {
+    const size_t i = order[k];
+    for (size_t m = 0; m < k; ++m) {
+      const size_t j = order[m];
+      if (grown[j] + shift[j] <= kGrowthMm) continue;
+      const double bottom = items[j].top + (items[j].height - grown[j]);  // where its box ended
+      if (bottom <= items[i].top + kGrowthMm) shift[i] = std::max(shift[i], shift[j] + grown[j]);
+    }
+  }
+  for (size_t i = 0; i < items.size(); ++i) items[i].top += shift[i];
 }
 
 void Engine::AddItem(ReportRun& run, Element& el, int row, std::vector<Item>& out) {

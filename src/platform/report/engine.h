@@ -110,6 +110,7 @@ class Engine {
   void EmitBand(ReportRun& run, Band& band, int row);
   // The band's elements whose top lies in [from, to), moved up by `from`.
   std::optional<BandInstance> Build(ReportRun& run, Band& band, int row, double from, double to);
+  void PushBelowGrownText(std::vector<Item>& items);
   void AddItem(ReportRun& run, Element& el, int row, std::vector<Item>& out);
   void CallHandler(ReportRun& run, const BandHandler& h, Band& band, int row);
 

@@ -205,6 +205,9 @@ class Band {
   // elements that are visible when it prints.
   double height = 0;
   bool autoHeight = false;
+  // Text that wraps past its box moves down what the band places below the
+  // box, so that stacked rows of long values never run into each other.
+  bool pushBelowWrapped = false;
   bool visible = true;
   // Runs before each printing of the band (not when it is hidden).
   BandHandler beforePrint;

@@ -1,5 +1,6 @@
 #include "receivables/cash/cashvoucher.h"
 
+#include "platform/report/fieldrows.h"
 #include "platform/util/parse.h"
 
 namespace balemo::receivables {
@@ -54,36 +55,51 @@ std::string CashVoucher::Prepare(const core::DocKey& doc) {
 }
 
 void CashVoucher::Layout() {
+  using report::Align;
+  using report::Captioned;
+  using report::ElementKind;
   report_ = std::make_unique<report::Report>();
   report::Report& r = *report_;
   r.page = report::PageSetup::Letter();  // 8.5 by 11 inches, margins of a quarter inch
   r.SetData(&header_);
+  constexpr double kW = 215.9 - 2 * 6.35;
 
   report::Band& h = r.pageHeader;
   h.name = "ppHeaderBand3";
-  h.AddField("loc_descripcion", 0, 0, 203, 6).Center().Bold().Size(12);
-  h.AddField("loc_direccion", 0, 6, 203, 5).Center();
-  h.AddLabel("Telefono:", 40, 11, 18, 5);
-  h.AddField("loc_telefono", 58, 11, 40, 5);
-  h.AddLabel("Fax:", 110, 11, 10, 5);
-  h.AddField("loc_fax", 120, 11, 40, 5);
-  h.AddField("tdo_descripcion", 0, 18, 120, 6).Bold().Size(11);
-  h.AddLabel("Numero:", 150, 18, 18, 6).Bold();
-  h.AddField("DEC_CODIGO", 168, 18, 35, 6).Mask("#####0").Bold();
-  h.AddLabel("Fecha:", 150, 24, 18, 5);
-  h.AddField("DEC_FECHA", 168, 24, 35, 5).Mask("dd/mm/yyyy");
-  h.AddLabel("NCF:", 0, 24, 12, 5);
-  h.AddField("DEC_NCF", 12, 24, 60, 5);
-  h.AddLabel("RNC:", 80, 24, 12, 5);
-  h.AddField("DEC_RNC", 92, 24, 45, 5);
-  h.AddLabel("Yo", 0, 31, 8, 5);
-  h.AddField("DEC_BENEFICIARIO", 8, 31, 195, 5);
-  h.AddLabel("HE RECIBIDO LA SUMA DE : ", 0, 37, 48, 5);
-  h.AddVariable("letras", 48, 37, 120, 5).Wrap();
-  h.AddLabel("RD$", 170, 37, 8, 5).Bold();
-  h.AddField("DEC_MONTO", 178, 37, 25, 5).Mask("###,###,##0.00").Right().Bold();
-  h.AddLabel("Concepto:", 0, 48, 18, 5);
-  h.AddField("DEC_CONCEPTO", 18, 48, 185, 5).Wrap();
+  h.pushBelowWrapped = true;
+  h.AddField("loc_descripcion", 0, 0, kW, 6).Center().Bold().Size(12).Wrap();
+  h.AddField("loc_direccion", 0, 6, kW, 5).Center().Wrap();
+  report::AddCaptionedRow(h, 11, 125,
+                          {{.caption = "Telefono:", .captionWidth = 17, .boldCaption = false,
+                            .value = "loc_telefono", .width = 45},
+                           {.caption = "Fax:", .captionWidth = 8, .boldCaption = false, .value = "loc_fax"}},
+                          5, 9, 40);
+  // The number and the date close both rows in one column.
+  const Captioned numero{.caption = "Numero:", .captionWidth = 17, .value = "DEC_CODIGO", .width = 35,
+                         .mask = "#####0", .name = "numero"};
+  const Captioned fecha{.caption = "Fecha:", .captionWidth = 17, .boldCaption = false, .value = "DEC_FECHA",
+                        .width = 35, .mask = "dd/mm/yyyy"};
+  report::AddCaptionedRow(h, 18, kW, {{.value = "tdo_descripcion", .name = "tdo_descripcion"}, numero}, 6);
+  r.Find("tdo_descripcion").Bold().Size(11);
+  r.Find("numero").Bold();
+  report::AddCaptionedRow(h, 24, kW,
+                          {{.caption = "NCF:", .captionWidth = 9, .boldCaption = false, .value = "DEC_NCF",
+                            .width = 50},
+                           {.caption = "RNC:", .captionWidth = 9, .boldCaption = false, .value = "DEC_RNC"},
+                           fecha});
+  report::AddCaptionedRow(h, 31, kW,
+                          {{.caption = "Yo", .captionWidth = 6, .boldCaption = false, .value = "DEC_BENEFICIARIO"}});
+  // Two lines for the amount in words before the concept moves down.
+  report::AddCaptionedRow(h, 37, kW,
+                          {{.caption = "HE RECIBIDO LA SUMA DE : ", .captionWidth = 46, .boldCaption = false,
+                            .value = "letras", .kind = ElementKind::Variable},
+                           {.caption = "RD$", .captionWidth = 8, .value = "DEC_MONTO", .width = 30,
+                            .mask = "###,###,##0.00", .align = Align::Right, .name = "monto"}},
+                          11);
+  r.Find("monto").Bold();
+  report::AddCaptionedRow(h, 48, kW,
+                          {{.caption = "Concepto:", .captionWidth = 17, .boldCaption = false,
+                            .value = "DEC_CONCEPTO"}});
   // The amount in words is written each time the heading prints.
   h.beforePrint = [this](report::PrintContext& c) {
     c["letras"].SetValue(m_.enLetras(c.AsFloat("DEC_MONTO")));
@@ -91,31 +107,25 @@ void CashVoucher::Layout() {
 
   report::Report& d = r.detail.AddSubReport(0);
   d.SetData(&lines_);
-  d.title.AddLabel("CODIGO CUENTA", 0, 0, 35, 5).Bold();
-  d.title.AddLabel("DESCRIPCION DE LA CUENTA", 37, 0, 100, 5).Bold();
-  d.title.AddLabel("DEBITO", 139, 0, 31, 5).Right().Bold();
-  d.title.AddLabel("CREDITO", 172, 0, 31, 5).Right().Bold();
-  d.title.AddLine(0, 5.5, 203);
-  d.detail.AddField("CAT_CODIGO", 0, 0, 35, 5);
-  d.detail.AddField("cat_descripcion", 37, 0, 100, 5);
-  d.detail.AddField("DEC_DEBITO", 139, 0, 31, 5).Mask("#,0.00").Right();
-  d.detail.AddField("DEC_CREDITO", 172, 0, 31, 5).Mask("#,0.00").Right();
-  d.summary.AddLine(139, 0.5, 64);
-  d.summary.AddCalc(report::CalcFunc::Sum, "DEC_DEBITO", 139, 1, 31, 5)
-      .Mask("#,0.00")
-      .Right()
-      .Name("totaldebito");
-  d.summary.AddCalc(report::CalcFunc::Sum, "DEC_CREDITO", 172, 1, 31, 5)
-      .Mask("#,0.00")
-      .Right()
-      .Name("totalcredito");
+  const auto amount = [](const char* field, const char* title) {
+    return report::Column{.field = field, .title = title, .width = 31, .mask = "#,0.00", .align = Align::Right};
+  };
+  report::Columns list({{.field = "CAT_CODIGO", .title = "CODIGO CUENTA", .width = 35},
+                        {.field = "cat_descripcion", .title = "DESCRIPCION DE LA CUENTA"},
+                        amount("DEC_DEBITO", "DEBITO"),
+                        amount("DEC_CREDITO", "CREDITO")},
+                       kW);
+  list.fontSize = 9;
+  list.AddTitles(d.title, 0);
+  d.title.AddLine(0, 5.5, kW);
+  list.AddValues(d.detail, 0);
+  d.summary.AddLine(list.Left("DEC_DEBITO"), 0.5, list.Span("DEC_DEBITO", "DEC_CREDITO"));
+  list.AddTotal(d.summary, "DEC_DEBITO", 1).Name("totaldebito");
+  list.AddTotal(d.summary, "DEC_CREDITO", 1).Name("totalcredito");
 
   report::Band& s = r.summary;
-  for (const auto& [x, text] :
-       {std::pair{0.0, "Autorizado Por"}, {70.0, "Recibido Por"}, {140.0, "Entregado por"}}) {
-    s.AddLine(x, 15, 60);
-    s.AddLabel(text, x, 16, 60, 5).Center();
-  }
+  report::AddSignatures(s, 15, {{0, "Autorizado Por"}, {70, "Recibido Por"}, {140, "Entregado por"}}, 60,
+                        report::LineStyle::Single);
 }
 
 }  // namespace balemo::receivables

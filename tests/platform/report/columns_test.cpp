@@ -15,6 +15,7 @@ namespace balemo::report {
 namespace {
 
 using testing::DocumentLines;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using testing::TempDir;
@@ -145,6 +146,31 @@ TEST(LayoutCheck, FindsTextWiderThanItsBoxOverlapsAndTheMargins) {
   r.detail.AddLabel("Mas de 90 días", 121, 0, 30).Right();
   r.detail.AddLine(0, 5, 203);
   EXPECT_THAT(PdfLayoutProblems(r), ElementsAre());
+}
+
+// A band that pushes what lies below a wrapped box: a long memo moves the
+// rows under it down, and two memos stacked push the last row by both their
+// growths; the same band without the push runs them into each other.
+TEST(LayoutCheck, ABandThatPushesBelowWrappedTextKeepsItsRowsApart) {
+  for (int memos : {1, 2})
+    for (bool push : {true, false}) {
+      SCOPED_TRACE(std::to_string(memos) + (push ? " pushing" : " not pushing"));
+      MemoryRows rows({"x"});
+      rows.Add({1});
+      Report r;
+      r.SetData(&rows);
+      r.detail.pushBelowWrapped = push;
+      r.detail.AddLabel("Concepto:", 0, 0, 20);
+      r.detail.AddLabel(std::string(300, 'x'), 22, 0, 50).Wrap();
+      r.detail.AddLabel("Al lado", 80, 0, 30);
+      if (memos == 2) r.detail.AddLabel(std::string(200, 'y'), 0, 5, 60).Wrap();
+      r.detail.AddLabel("Total", 0, memos * 5, 50);
+      const auto problems = PdfLayoutProblems(r);
+      if (push)
+        EXPECT_THAT(problems, ElementsAre());
+      else
+        EXPECT_THAT(problems, Contains(HasSubstr("se encima")));
+    }
 }
 
 }  // namespace

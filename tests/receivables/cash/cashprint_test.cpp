@@ -15,6 +15,7 @@
 #include "core/ushowimpresion.h"
 #include "receivables/cash/cashattachments.h"
 #include "receivables/cash/udesembolsosotrosingresos.h"
+#include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::receivablestest {
@@ -259,6 +260,19 @@ TEST_F(CashPrintTest, TheVoucherOfAHalfLetterTypeIsFiveAndAHalfInchesTall) {
   EXPECT_DOUBLE_EQ(f.Voucher()->page.height, report::Inches(5.5));
   EXPECT_DOUBLE_EQ(f.Voucher()->page.width, report::Inches(8.5));
   EXPECT_NE(std::find(texts.begin(), texts.end(), "QUINIENTOS PESOS CON 00/100"), texts.end());
+}
+
+// The letter and the half-letter voucher keep every text in its box and
+// their rows apart, with values as long as their columns hold too.
+TEST_F(CashPrintTest, TheVoucherKeepsEveryTextInItsBox) {
+  for (const char* doc : {"DES/7", "HM/8"}) {
+    SCOPED_TRACE(doc);
+    const std::string tdo = std::string(doc).substr(0, std::string(doc).find('/'));
+    auto& f = Show(tdo, std::string(doc).substr(tdo.size() + 1));
+    PrintVoucher(f);
+    ASSERT_TRUE(f.Voucher()) << d_.LastMessage();
+    EXPECT_EQ(testkit::LayoutProblems(*f.Voucher(), false), std::vector<std::string>{});
+  }
 }
 
 // The menu opens the form modal; the preview of a voucher, pending or
