@@ -268,7 +268,7 @@ TEST_F(ReportSweepTest, EveryReportTheMenuPrintsKeepsItsTextInItsBoxes) {
 
 // Waits for the grid export to title the columns of its sheet: today every
 // value of a grid's sheet stands under no title.
-TEST_F(ReportSweepTest, DISABLED_EveryGridTheMenuExportsPutsEachValueUnderItsTitle) {
+TEST_F(ReportSweepTest, EveryGridTheMenuExportsPutsEachValueUnderItsTitle) {
   // The collections comparative counts posted receipts only.
   db_.conn().ExecScript("update transacciones_cxc set cxc_estado = 'A' where tdo_codigo = 'RI'");
   for (const std::string& p : Sweep(kGridExports)) ADD_FAILURE() << p;
