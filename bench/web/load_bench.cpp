@@ -40,7 +40,9 @@
 // Environment: BALEMO_LOAD_USERS (50; a list such as "200,2000" makes one
 // run, on a server of its own, for each), BALEMO_LOAD_SECONDS of steady load
 // (3), BALEMO_LOAD_MAX_SESSIONS (--max-sessions of the server: the users of
-// the run), BALEMO_LOAD_PER_ADDRESS users per loopback client address (50; a
+// the run), BALEMO_LOAD_SIGNIN_LIMIT seconds for signing in (600: a server
+// that cannot sign every user in by then is measured with the users it has,
+// and fails), BALEMO_LOAD_PER_ADDRESS users per loopback client address (50; a
 // server limits the connections of one address), BALEMO_LOAD_SIGNING users
 // signing in at once (8), BALEMO_LOAD_SERVER another balemo executable,
 // BALEMO_LOAD_SERVER_ARGS more words for its command line, and
@@ -198,15 +200,17 @@ select '01', '01', 'FT', 100000 + i / )sql" + std::to_string(kInstalments) + R"s
   q.ParamByName("fecha").SetAsDateTime(today.AddDays(-120));
   q.ParamByName("vence").SetAsDateTime(today.AddDays(-60));
   q.ExecSQL();
-  q.SQL.SetText(counting(kEntries) + R"sql(
+  // The older entries first, then today's.
+  for (const bool recent : {false, true}) {
+    const int first = recent ? kEntries - kEntriesToday : 0, count = recent ? kEntriesToday : kEntries - kEntriesToday;
+    q.SQL.SetText(counting(count) + R"sql(
 insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_fecha, tri_referencia,
  tri_concepto, alm_codigo, tri_costo_bruto, tri_costo_neto, mon_codigo, mon_tasa, tri_estado)
-select '01', '01', 'EA', 100000 + i, case when i < )sql" + std::to_string(kEntries - kEntriesToday) +
-                R"sql( then :antes else :hoy end, 'ENT-' || i, 'Entrada de carga', '01', 100 + i, 100 + i, 'DOP', 1, 'P'
-  from n)sql");
-  q.ParamByName("antes").SetAsDateTime(today.AddDays(-400));
-  q.ParamByName("hoy").SetAsDateTime(today);
-  q.ExecSQL();
+select '01', '01', 'EA', )sql" + std::to_string(100000 + first) +
+                  R"sql( + i, :fecha, 'ENT-' || i, 'Entrada de carga', '01', 100 + i, 100 + i, 'DOP', 1, 'P' from n)sql");
+    q.ParamByName("fecha").SetAsDateTime(recent ? today : today.AddDays(-400));
+    q.ExecSQL();
+  }
   c.Commit();
   c.ExecScript("analyze");
 }
