@@ -2,32 +2,51 @@
 // his own keep-alive connection as a browser keeps it.
 //
 // The bench prepares a fresh data folder (on PostgreSQL a fresh company
-// database made by "balemo create-company --demo") with 10,000 articles, 20
-// lines of 5 sub-lines and 10 units of measure in the demo company, starts
-// the server on it pinned to two cores, and then every user:
+// database made by "balemo create-company --demo") holding, in the demo
+// company, 10,000 articles over 20 lines of 5 sub-lines, 20,000 customers
+// with three overdue instalments each (five customers share each cédula, as
+// the accounts of one person do), and 5,000 pending entries of products, 30
+// of them dated today. It starts the server on it pinned to two cores, and
+// then every user:
 //  - loads the page, asks for what to draw and signs in through the sign-in
 //    forms (token, user DEMO with password demo, company and location);
-//  - opens three forms from the menu: the article master, the lines and
-//    sub-lines catalogue and the units of measure catalogue;
-//  - sends one event a second, in turn: opens the article pick list, types a
-//    search and leaves the box, picks a row and accepts it, moves the
-//    record of each catalogue's navigator.
+//  - opens from the menu the article master with its pick list, "Entradas
+//    de productos" with its pick list of pending entries, and the
+//    receivables inquiry;
+//  - sends one event a second, in turn: types a description in the
+//    article pick list and leaves the box; picks a row of what was found,
+//    accepts it and opens the pick list again; searches the pending entries
+//    ("Buscar" of the entry's pick list); types a cédula in the inquiry and
+//    presses "Buscar"; moves to the next customer of the inquiry's list.
 // Every answer must be HTTP 200 with no "error" and no message box; anything
-// else, a time-out (10 s) included, counts as an error.
+// else, a time-out (10 s) included, counts as an error. A start answered by
+// the busy page (the server full) is counted apart: that user goes away.
 //
-// Printed as counters and as one line: users, events per second, event round
-// trips (p50/p95/p99, only once every user has signed in), the server's CPU
-// time per event over the steady load, errors, and the server's resident
-// memory and open files before sign-in and with every user signed in and his
-// three forms open, per signed-in user.
+// Printed for each run as counters and as one line: users, signed in, busy
+// pages, events per second, event round trips (p50/p95/p99, only once every
+// user has settled), the server's CPU time per event over the steady load,
+// errors, and the server's resident memory and open files before sign-in
+// and with every user signed in and his forms open, per signed-in user; on
+// PostgreSQL the most server connections the company database had. Then
+// each target, passed or failed:
+//  - p99 of an event under BALEMO_LOAD_P99_MS (50);
+//  - memory and open files per signed-in user at most 1 MB and 4;
+//  - with more users than sessions (BALEMO_LOAD_MAX_SESSIONS below
+//    BALEMO_LOAD_USERS): exactly that many signed in, every other user
+//    given the busy page, and no error (no signed-in user lost his session);
+//  - with several runs, the server CPU per event of each within 20 % of the
+//    lowest.
 //
-// Environment: BALEMO_LOAD_USERS (50), BALEMO_LOAD_SECONDS of steady load (3),
-// BALEMO_LOAD_PER_ADDRESS users per loopback client address (50; a server
-// limits the connections of one address), BALEMO_LOAD_SIGNING users signing
-// in at once (8), BALEMO_LOAD_SERVER another balemo executable,
-// BALEMO_LOAD_SERVER_ARGS more words for its command line (--max-sessions
-// 2500), and BALEMO_TEST_BACKEND / BALEMO_TEST_PG_HOST / _PORT / _USER for
-// PostgreSQL.
+// Environment: BALEMO_LOAD_USERS (50; a list such as "200,2000" makes one
+// run, on a server of its own, for each), BALEMO_LOAD_SECONDS of steady load
+// (3), BALEMO_LOAD_MAX_SESSIONS (--max-sessions of the server: the users of
+// the run), BALEMO_LOAD_SIGNIN_LIMIT seconds for signing in (600: a server
+// that cannot sign every user in by then is measured with the users it has,
+// and fails), BALEMO_LOAD_PER_ADDRESS users per loopback client address (50; a
+// server limits the connections of one address), BALEMO_LOAD_SIGNING users
+// signing in at once (8), BALEMO_LOAD_SERVER another balemo executable,
+// BALEMO_LOAD_SERVER_ARGS more words for its command line, and
+// BALEMO_TEST_BACKEND / BALEMO_TEST_PG_HOST / _PORT / _USER for PostgreSQL.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -60,6 +79,8 @@
 
 #include "app/setup/setup.h"
 #include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/util/datetime.h"
 #include "testkit/dbkit.h"
 
 namespace {
@@ -89,15 +110,18 @@ constexpr auto kRequestTimeout = 10s;
 const std::string kPagePath = "/", kStartPath = "/api/start", kEventPath = "/api/event", kNoBody,
                   kEmptyObject = "{}";
 
-// The three forms every user keeps open, by their place in the menu.
+// The three forms every user keeps open, by their path in the menu.
 struct MenuItem {
-  const char* branch;
-  const char* caption;
+  const char* path[3];
   const char* form;
 };
-constexpr MenuItem kArticleMaster{"Definición", "Productos y servicios", "farticulos"},
-    kLinesCatalogue{"Definición", "Lineas y sublineas", "flineassublineas"},
-    kUnitsCatalogue{"Definición", "Unidades de medidas", "funidadesmedidas"};
+constexpr MenuItem kArticleMaster{{"Inventario", "Definición", "Productos y servicios"}, "farticulos"},
+    kProductEntry{{"Inventario", "Procesos", "Entradas de productos"}, "fajustesdeinventario"},
+    kReceivablesInquiry{{"Cuentas por cobrar", "Consultas", "Cuentas por cobrar"}, "fconsultacuentasporcobrar"};
+
+// The company's size.
+constexpr int kArticles = 10000, kCustomers = 20000, kAccountsPerPerson = 5, kInstalments = 3,
+              kEntries = 5000, kEntriesToday = 30;
 
 // ------------------------------------------------------------------ the server
 
@@ -137,23 +161,56 @@ int Wait(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The demo company with a catalogue as large as a store's: 10 units of
-// measure, 20 lines of 5 sub-lines each and 10,000 articles spread over them,
-// each table filled by one statement over a counting query.
+// The demo company as large as a store's: 10 units of measure, 20 lines of
+// 5 sub-lines each and the articles spread over them; the customers, five to
+// a cédula, each with its overdue instalments of one invoice; the pending
+// entries of products, the last ones dated today. Each table is filled by one
+// statement over a counting query.
 void FillCompany(balemo::db::Connection& c) {
+  const auto counting = [](int n) {
+    return "with recursive n(i) as (select 0 union all select i + 1 from n where i < " + std::to_string(n - 1) + ")\n";
+  };
   c.StartTransaction();
-  c.ExecScript(R"sql(with recursive n(i) as (select 0 union all select i + 1 from n where i < 9)
+  c.ExecScript(counting(10) + R"sql(
 insert into unidades_medidas (unm_codigo, unm_descripcion) select 'U' || i, 'Unidad de carga ' || i from n)sql");
-  c.ExecScript(R"sql(with recursive n(i) as (select 0 union all select i + 1 from n where i < 19)
+  c.ExecScript(counting(20) + R"sql(
 insert into lineas (cia_codigo, lin_codigo, lin_descripcion) select '01', 'L' || i, 'Línea ' || i from n)sql");
-  c.ExecScript(R"sql(with recursive n(i) as (select 0 union all select i + 1 from n where i < 99)
+  c.ExecScript(counting(100) + R"sql(
 insert into sublineas (cia_codigo, lin_codigo, sbl_codigo, sbl_descripcion)
 select '01', 'L' || (i / 5), 'S' || (i % 5), 'Sublínea ' || i from n)sql");
-  c.ExecScript(R"sql(with recursive n(i) as (select 0 union all select i + 1 from n where i < 9999)
+  c.ExecScript(counting(kArticles) + R"sql(
 insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_referencia, lin_codigo,
  sbl_codigo, art_precio, art_porciento_itbis)
 select '01', '01', 'C' || (100000 + i), 'Artículo de carga número ' || i, 'REF-' || i, 'L' || (i % 20),
  'S' || (i / 20 % 5), 10 + i % 990, 18 from n)sql");
+  c.ExecScript(counting(kCustomers) + R"sql(
+insert into clientes (cia_codigo, clt_codigo, clt_nombres, clt_apellidos, clt_cedula, tcl_codigo, stc_codigo,
+ cgr_codigo)
+select '01', 'K' || (100000 + i), 'Cliente ' || i, 'de carga', 'CED-' || (100000 + i / )sql" +
+               std::to_string(kAccountsPerPerson) + R"sql(), 'PER', 'ACT', 'GEN' from n)sql");
+  const balemo::DateTime today = balemo::DateTime::Now().DatePart();
+  balemo::db::Query q(&c);
+  q.SQL.SetText(counting(kCustomers * kInstalments) + R"sql(
+insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, cxc_item, pag_codigo, clt_codigo,
+ cxc_fecha, cxc_fecha_vence, cxc_monto_original, cxc_balance, cxc_estado, cob_codigo)
+select '01', '01', 'FT', 100000 + i / )sql" + std::to_string(kInstalments) + R"sql(, 1 + i % )sql" +
+                std::to_string(kInstalments) + R"sql(, '' || (1 + i % )sql" + std::to_string(kInstalments) +
+                R"sql(), 'K' || (100000 + i / )sql" + std::to_string(kInstalments) + R"sql(),
+ :fecha, :vence, 500, 500, 'A', 'C01' from n)sql");
+  q.ParamByName("fecha").SetAsDateTime(today.AddDays(-120));
+  q.ParamByName("vence").SetAsDateTime(today.AddDays(-60));
+  q.ExecSQL();
+  // The older entries first, then today's.
+  for (const bool recent : {false, true}) {
+    const int first = recent ? kEntries - kEntriesToday : 0, count = recent ? kEntriesToday : kEntries - kEntriesToday;
+    q.SQL.SetText(counting(count) + R"sql(
+insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_fecha, tri_referencia,
+ tri_concepto, alm_codigo, tri_costo_bruto, tri_costo_neto, mon_codigo, mon_tasa, tri_estado)
+select '01', '01', 'EA', )sql" + std::to_string(100000 + first) +
+                  R"sql( + i, :fecha, 'ENT-' || i, 'Entrada de carga', '01', 100 + i, 100 + i, 'DOP', 1, 'P' from n)sql");
+    q.ParamByName("fecha").SetAsDateTime(recent ? today : today.AddDays(-400));
+    q.ExecSQL();
+  }
   c.Commit();
   c.ExecScript("analyze");
 }
@@ -170,6 +227,7 @@ class ServerProcess {
         waitpid(pid_, nullptr, 0);
       }
     }
+    counter_.reset();
     if (!pgDatabase_.empty()) {
       try {
         balemo::db::Connection admin;
@@ -184,7 +242,7 @@ class ServerProcess {
   }
 
   // Prepares the data folder and starts the server; an empty string, or why not.
-  std::string Start() {
+  std::string Start(int maxSessions) {
     const std::string app = Env("BALEMO_LOAD_SERVER", BALEMO_LOAD_APP);
     char tmpl[] = "/tmp/balemo-load-XXXXXX";
     if (!mkdtemp(tmpl)) return "no temporary folder";
@@ -211,7 +269,8 @@ class ServerProcess {
     } catch (const std::exception& e) {
       return std::string("the company cannot be filled: ") + e.what();
     }
-    std::vector<std::string> args = {app, "--data", data, "--port", "0"};
+    std::vector<std::string> args = {app, "--data", data, "--port", "0", "--max-sessions",
+                                      std::to_string(maxSessions)};
     std::istringstream more(Env("BALEMO_LOAD_SERVER_ARGS", ""));
     for (std::string w; more >> w;) args.push_back(w);
     pid_ = Spawn(args, log);
@@ -237,6 +296,27 @@ class ServerProcess {
   const tcp::endpoint& Endpoint() const { return endpoint_; }
   const std::string& Token() const { return token_; }
   int CoresGiven() const { return cores_; }
+
+  // The server connections the company database has now; -1 on SQLite, or
+  // when they cannot be counted.
+  int PgConnections() {
+    if (pgDatabase_.empty()) return -1;
+    try {
+      if (!counter_) {
+        counter_ = std::make_unique<balemo::db::Connection>();
+        pg_.Configure(*counter_, "postgres");
+        counter_->Connect();
+      }
+      balemo::db::Query q(counter_.get());
+      q.SQL.SetText("select count(*) n from pg_stat_activity where datname = :db");
+      q.ParamByName("db").SetAsString(pgDatabase_);
+      q.Open();
+      return static_cast<int>(q.FieldByName("n").AsInteger());
+    } catch (const std::exception& e) {
+      std::cerr << "load_bench: " << e.what() << "\n";
+      return -1;
+    }
+  }
 
   // Resident memory in kB.
   long Rss() const {
@@ -295,6 +375,7 @@ class ServerProcess {
 
   pid_t pid_ = -1;
   std::string dir_, token_ = "DEMO", pgDatabase_;
+  std::unique_ptr<balemo::db::Connection> counter_;
   PgTarget pg_;
   tcp::endpoint endpoint_;
   int cores_ = 0;
@@ -313,7 +394,7 @@ struct Load {
 };
 
 struct Tally {
-  bool signedIn = false;
+  bool signedIn = false, busy = false;
   std::vector<double> ms;  // round trips of the steady load
   std::vector<double> byKind[5];  // the same, by the event of the cycle
   long events = 0, errors = 0, timeouts = 0, reconnects = 0;
@@ -409,6 +490,11 @@ class User {
         if (std::regex_search(v, m, sid)) cookie_ = "BALEMO_SID=" + m[1].str();
       }
       if (!res.keep_alive()) Drop();
+      if (target == kStartPath && res.result() == http::status::service_unavailable &&
+          res.body().find("\"busy\"") != std::string::npos) {
+        t_.busy = true;  // the server is full: this user goes away
+        co_return std::nullopt;
+      }
       if (res.result() != http::status::ok) {
         Fail(std::string(target) + ": HTTP " + std::to_string(res.result_int()) + " " +
              res.body().substr(0, 200));
@@ -485,32 +571,55 @@ class User {
     co_return (co_await Send(std::move(batch))).has_value();
   }
 
-  // Opens the menu item of that caption under the branch of that caption.
-  asio::awaitable<int> Open(const MenuItem& item, int* rows = nullptr) {
-    int parent = -1, node = -1;
-    for (const auto& n : menuNodes_)
-      if (n[2].get<std::string>() == std::string("<b>") + item.branch + "</b>") parent = n[0].get<int>();
-    for (const auto& n : menuNodes_)
-      if (n[1].get<int>() == parent && n[2].get<std::string>() == item.caption) node = n[0].get<int>();
-    if (node < 0) {
-      Fail(std::string("no menu item ") + item.caption);
-      co_return -1;
+  static std::string Plain(std::string caption) {
+    static const std::regex tag("<[^>]*>");
+    return std::regex_replace(caption, tag, "");
+  }
+
+  // Opens the menu item at the end of that path.
+  asio::awaitable<int> Open(const MenuItem& item) {
+    int node = 0;
+    for (const char* caption : item.path) {
+      const int parent = node;
+      node = -1;
+      for (const auto& n : menuNodes_)
+        if (n[1].get<int>() == parent && Plain(n[2].get<std::string>()) == caption) node = n[0].get<int>();
+      if (node < 0) {
+        Fail(std::string("no menu item ") + caption);
+        co_return -1;
+      }
     }
     json batch = Batch(Value(menu_, "TreeViewmenu", node), Ev(menu_, "TreeViewmenu", "change"));
     auto ops = co_await Send(std::move(batch));
     const json* def = nullptr;
     const int f = ops ? Shown(*ops, item.form, &def) : -1;
     if (f < 0 || !co_await Ready(f, *def)) co_return -1;
-    if (rows) {
-      const json* grid = Control(*def, "UniDBGrid1");
-      *rows = grid && grid->at("p").contains("rows") ? static_cast<int>(grid->at("p")["rows"].size()) : 0;
-    }
     co_return f;
+  }
+
+  // Whether an answer sets that control visible.
+  static bool MadeVisible(const Ops& ops, const std::string& control) {
+    for (const auto& op : ops)
+      if (op.value("op", "") == "set" && op.value("c", "") == control && op.contains("p") &&
+          op["p"].value("vis", false))
+        return true;
+    return false;
+  }
+
+  // The rows an answer sent for a grid; -1 when it sent none.
+  static int Rows(const Ops& ops, const std::string& grid) {
+    int rows = -1;
+    for (const auto& op : ops)
+      if (op.value("op", "") == "set" && op.value("c", "") == grid && op.contains("p") &&
+          op["p"].contains("rows"))
+        rows = static_cast<int>(op["p"]["rows"].size());
+    return rows;
   }
 
   asio::awaitable<bool> SignIn() {
     if (!co_await Call(http::verb::get, kPagePath, kNoBody)) co_return false;
     auto start = Answer(co_await Call(http::verb::post, kStartPath, kEmptyObject));
+    if (t_.busy) co_return false;
     const int login = start ? Shown(*start, "flogin") : -1;
     if (login < 0) co_return false;
     json batch = Batch(Value(login, "edittoken", run_.token), Ev(login, "btntoken", "click"));
@@ -529,10 +638,14 @@ class User {
     if (!tree) co_return false;
     menuNodes_ = tree->at("p").at("nodes");
     if (!co_await Ready(menu_, *def)) co_return false;
+    // The article master with its pick list open.
     articles_ = co_await Open(kArticleMaster);
-    lines_ = co_await Open(kLinesCatalogue, &lineRows_);
-    units_ = co_await Open(kUnitsCatalogue, &unitRows_);
-    co_return articles_ > 0 && lines_ > 0 && units_ > 0;
+    if (articles_ < 0 || !co_await Send(Batch(Ev(articles_, "btnarticulo", "click")))) co_return false;
+    // The entry of products with its pick list of pending entries open.
+    entry_ = co_await Open(kProductEntry);
+    if (entry_ < 0 || !co_await Send(Batch(Ev(entry_, "UniButton4", "click")))) co_return false;
+    inquiry_ = co_await Open(kReceivablesInquiry);
+    co_return inquiry_ > 0;
   }
 
   // One event a second, each user at his own moment of the second.
@@ -553,48 +666,69 @@ class User {
         if (t_.errors == errorsBefore) {
           const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
           t_.ms.push_back(ms);
-          t_.byKind[step % 5].push_back(ms);
+          t_.byKind[step % kKinds].push_back(ms);
         }
       }
       if (next < Clock::now()) next = Clock::now();
     }
   }
 
+ public:
+  static constexpr int kKinds = 5;
+  static constexpr const char* kKindNames[kKinds] = {"article search", "article accepted", "entry pick list",
+                                                     "inquiry Buscar", "inquiry next row"};
+
+ private:
   // The event of that step of the cycle.
   json StepBatch(int step) {
-    switch (step % 5) {
-      case 0:  // the pick list beside the article code
-        return Batch(Ev(articles_, "btnarticulo", "click"));
-      case 1:  // a description typed, and the box left
-        typed_ = "número " + std::to_string(1 + rng_() % 999);
+    switch (step % kKinds) {
+      case 0:  // a description typed in the article pick list, and the box left
+        // Never the text of the last search: a grid that would show the same
+        // rows again is not sent again.
+        for (const std::string last = typed_; typed_ == last;) typed_ = "número " + std::to_string(1 + rng_() % 999);
         return Batch(Value(articles_, "framearticulos.editbuscar", typed_),
                      Ev(articles_, "framearticulos.editbuscar", "exit"));
-      case 2: {  // a row of what was found, accepted
+      case 1: {  // a row of what was found accepted, and the pick list opened again
         json values = json::array();
         if (found_ > 0)
           values.push_back(Value(articles_, "framearticulos.UniDBGrid1", static_cast<int>(rng_() % found_)));
-        return BatchOf(std::move(values), json::array({Ev(articles_, "framearticulos.UniButton2", "click")}));
+        return BatchOf(std::move(values), json::array({Ev(articles_, "framearticulos.UniButton2", "click"),
+                                                       Ev(articles_, "btnarticulo", "click")}));
       }
-      case 3:  // another line in the lines' navigator
-        return Batch(Value(lines_, "UniDBGrid1", step / 5 % std::max(1, lineRows_)),
-                     Ev(lines_, "UniDBGrid1", "change"));
-      default:  // another unit in the units' navigator
-        return Batch(Value(units_, "UniDBGrid1", step / 5 % std::max(1, unitRows_)),
-                     Ev(units_, "UniDBGrid1", "change"));
+      case 2:  // the pending entries searched
+        return Batch(Ev(entry_, "frametrs.btnbuscar", "click"));
+      case 3: {  // a cédula typed in the inquiry, and "Buscar"
+        const int people = kCustomers / kAccountsPerPerson;
+        for (const std::string last = cedula_; cedula_ == last;)
+          cedula_ = "CED-" + std::to_string(100000 + rng_() % people);
+        return Batch(Value(inquiry_, "editcedula", cedula_), Ev(inquiry_, "btnbuscar", "click"));
+      }
+      default:  // the next customer of the inquiry's list
+        return Batch(Value(inquiry_, "gridclientes", customers_ > 1 ? 1 : 0), Ev(inquiry_, "gridclientes", "change"));
     }
   }
 
   asio::awaitable<void> Step(int step) {
     json batch = StepBatch(step);
     auto ops = co_await Send(std::move(batch));
-    if (step % 5 != 1 || !ops) co_return;
-    // The rows the search found, for the next step to pick from.
-    found_ = 0;
-    for (const auto& op : *ops)
-      if (op.value("op", "") == "set" && op.value("c", "") == "framearticulos.UniDBGrid1" &&
-          op["p"].contains("rows"))
-        found_ = static_cast<int>(op["p"]["rows"].size());
-    if (found_ == 0) Fail("the search for " + typed_ + " found nothing");
+    if (!ops) co_return;
+    switch (step % kKinds) {
+      case 0:  // the rows the search found, for the next step to pick from
+        found_ = std::max(0, Rows(*ops, "framearticulos.UniDBGrid1"));
+        if (found_ == 0) Fail("the search for " + typed_ + " found nothing");
+        break;
+      case 1:
+        if (!MadeVisible(*ops, "framearticulos")) Fail("the article pick list did not open again");
+        break;
+      case 2:
+        if (Rows(*ops, "frametrs.UniDBGrid1") < 0) Fail("the pending entries did not come");
+        break;
+      case 3:
+        customers_ = std::max(0, Rows(*ops, "gridclientes"));
+        if (customers_ != kAccountsPerPerson)
+          Fail("the inquiry listed " + std::to_string(customers_) + " customers for " + cedula_);
+        break;
+    }
   }
 
   Load& run_;
@@ -606,7 +740,8 @@ class User {
   std::minstd_rand rng_;
   Tally t_;
   json menuNodes_;
-  int menu_ = -1, articles_ = -1, lines_ = -1, units_ = -1, lineRows_ = 0, unitRows_ = 0, found_ = 0;
+  std::string cedula_;
+  int menu_ = -1, articles_ = -1, entry_ = -1, inquiry_ = -1, found_ = 0, customers_ = 0;
 };
 
 double Pct(const std::vector<double>& v, double p) {
@@ -621,107 +756,190 @@ void RaiseFileLimit() {
   }
 }
 
-void BM_SignedInUsers(benchmark::State& state) {
-  const int users = EnvInt("BALEMO_LOAD_USERS", 50);
+// What one run measured.
+struct RunFigures {
+  int users = 0, attempted = 0, maxSessions = 0, signedIn = 0, busy = 0, peakPg = -1;
+  double signInSeconds = 0, eventsPerSecond = 0, p50 = 0, p95 = 0, p99 = 0, cpuMsPerEvent = 0;
+  long errors = 0, timeouts = 0, reconnects = 0;
+  double rssPerUserKb = 0, fdsPerUser = 0;
+};
+
+std::vector<int> UserCounts() {
+  std::vector<int> counts;
+  std::istringstream in(Env("BALEMO_LOAD_USERS", "50"));
+  for (std::string word; std::getline(in, word, ',');)
+    if (const int n = std::atoi(word.c_str()); n > 0) counts.push_back(n);
+  if (counts.empty()) counts.push_back(50);
+  return counts;
+}
+
+// One run: a server of its own, `users` users signing in and then working.
+std::optional<RunFigures> RunUsers(int users, benchmark::State& state) {
   const int seconds = EnvInt("BALEMO_LOAD_SECONDS", 3);
   const int perAddress = EnvInt("BALEMO_LOAD_PER_ADDRESS", 50);
   const int signing = EnvInt("BALEMO_LOAD_SIGNING", 8);
+  RunFigures r;
+  r.users = users;
+  r.maxSessions = EnvInt("BALEMO_LOAD_MAX_SESSIONS", users);
+  ServerProcess server;
+  if (const std::string why = server.Start(r.maxSessions); !why.empty()) {
+    state.SkipWithError(why.c_str());
+    return std::nullopt;
+  }
+  std::this_thread::sleep_for(200ms);
+  const long rss0 = server.Rss(), fds0 = server.OpenFiles();
+
+  Load run;
+  run.server = server.Endpoint();
+  run.token = server.Token();
+  asio::io_context io;
+  std::vector<std::unique_ptr<User>> all;
+  const uint32_t loopback = asio::ip::make_address_v4("127.0.0.1").to_uint();
+  for (int i = 0; i < users; ++i)
+    all.push_back(std::make_unique<User>(io, run, asio::ip::make_address_v4(loopback + i / perAddress), i));
+  // Users arrive as fast as the server signs them in, a few at a time:
+  // a burst of thousands at once would measure only the queue.
+  // A server that cannot sign everyone in within BALEMO_LOAD_SIGNIN_LIMIT
+  // seconds (600) is measured with the users it has: the ones not started
+  // by then never come.
+  std::atomic<int> started{0};
+  std::atomic<bool> closed{false};
+  run.nextUser = [&] {
+    if (closed) return;
+    if (const int i = started++; i < users) asio::co_spawn(io, all[i]->Live(), asio::detached);
+  };
+  for (int i = 0; i < signing; ++i) run.nextUser();
+  auto work = asio::make_work_guard(io);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i) threads.emplace_back([&] { io.run(); });
+
+  const auto t0 = Clock::now();
+  const auto limit = std::chrono::seconds(EnvInt("BALEMO_LOAD_SIGNIN_LIMIT", 600));
+  for (auto said = t0; run.settled < std::min<int>(users, started); std::this_thread::sleep_for(20ms)) {
+    if (Clock::now() - said > 10s) {
+      said = Clock::now();
+      std::fprintf(stderr, "load_bench: %d of %d users settled after %.0f s\n", run.settled.load(), users,
+                   std::chrono::duration<double>(said - t0).count());
+    }
+    if (!closed && Clock::now() - t0 > limit) {
+      closed = true;
+      std::fprintf(stderr, "load_bench: sign-in closed after %.0f s\n", std::chrono::duration<double>(limit).count());
+    }
+  }
+  r.attempted = std::min<int>(users, started);
+  r.signInSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  const long rss1 = server.Rss(), fds1 = server.OpenFiles();
+  run.steady = true;
+  const auto s0 = Clock::now();
+  const double cpu0 = server.CpuSeconds();
+  // On PostgreSQL the company database's connections are counted as the
+  // load runs; elsewhere the bench only waits.
+  while (Clock::now() - s0 < std::chrono::seconds(seconds)) {
+    r.peakPg = std::max(r.peakPg, server.PgConnections());
+    std::this_thread::sleep_for(250ms);
+  }
+  const double cpu1 = server.CpuSeconds();
+  run.steady = false;
+  const double steadySeconds = std::chrono::duration<double>(Clock::now() - s0).count();
+  run.stop = true;
+  work.reset();
+  for (auto& t : threads) t.join();
+
+  long events = 0;
+  std::vector<double> ms, byKind[User::kKinds];
+  std::vector<std::string> firstErrors;
+  for (const auto& u : all) {
+    const Tally& t = u->tally();
+    r.signedIn += t.signedIn;
+    r.busy += t.busy;
+    events += t.events;
+    r.errors += t.errors;
+    r.timeouts += t.timeouts;
+    r.reconnects += t.reconnects;
+    ms.insert(ms.end(), t.ms.begin(), t.ms.end());
+    for (int k = 0; k < User::kKinds; ++k) byKind[k].insert(byKind[k].end(), t.byKind[k].begin(), t.byKind[k].end());
+    if (!t.firstError.empty() && firstErrors.size() < 5) firstErrors.push_back(t.firstError);
+  }
+  std::sort(ms.begin(), ms.end());
+  const double per = std::max(1, r.signedIn);
+  r.eventsPerSecond = events / steadySeconds;
+  r.p50 = Pct(ms, 0.50);
+  r.p95 = Pct(ms, 0.95);
+  r.p99 = Pct(ms, 0.99);
+  r.cpuMsPerEvent = events > 0 ? (cpu1 - cpu0) * 1000 / events : 0;
+  r.rssPerUserKb = (rss1 - rss0) / per;
+  r.fdsPerUser = (fds1 - fds0) / per;
+  const std::string at = "_" + std::to_string(users);
+  auto& c = state.counters;
+  c["signed_in" + at] = r.signedIn;
+  c["busy" + at] = r.busy;
+  c["events_per_s" + at] = r.eventsPerSecond;
+  c["p99_ms" + at] = r.p99;
+  c["cpu_ms_per_event" + at] = r.cpuMsPerEvent;
+  c["errors" + at] = r.errors;
+  c["rss_per_user_kb" + at] = r.rssPerUserKb;
+  c["fds_per_user" + at] = r.fdsPerUser;
+  std::printf(
+      "load (%s, server on %d cores, --max-sessions %d): users %d (came %d) signed in %d, busy pages %d, in %.1f s; "
+      "%.0f events/s; round trip p50 %.1f ms p95 %.1f ms p99 %.1f ms; server CPU %.3f ms per event; errors %ld "
+      "(time-outs %ld, reconnections %ld); server RSS %.1f MB -> %.1f MB (%.0f kB per user); open files %ld -> "
+      "%ld (%.2f per user)",
+      OnPostgres() ? "PostgreSQL" : "SQLite", server.CoresGiven(), r.maxSessions, users, r.attempted, r.signedIn,
+      r.busy,
+      r.signInSeconds, r.eventsPerSecond, r.p50, r.p95, r.p99, r.cpuMsPerEvent, r.errors, r.timeouts,
+      r.reconnects, rss0 / 1024.0, rss1 / 1024.0, r.rssPerUserKb, fds0, fds1, r.fdsPerUser);
+  if (r.peakPg >= 0) std::printf("; company database connections at most %d", r.peakPg);
+  std::printf("\n");
+  for (int k = 0; k < User::kKinds; ++k) {
+    std::sort(byKind[k].begin(), byKind[k].end());
+    std::printf("  %-18s p50 %.1f ms p95 %.1f ms p99 %.1f ms\n", User::kKindNames[k], Pct(byKind[k], 0.50),
+                Pct(byKind[k], 0.95), Pct(byKind[k], 0.99));
+  }
+  for (const auto& e : firstErrors) std::printf("  first error of a user: %s\n", e.c_str());
+  std::fflush(stdout);
+  return r;
+}
+
+void Verdict(bool passed, const std::string& target, const std::string& figure) {
+  std::printf("  target %-58s %s (%s)\n", target.c_str(), passed ? "PASS" : "FAIL", figure.c_str());
+}
+
+std::string Fmt(const char* format, double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, v);
+  return text;
+}
+
+void BM_SignedInUsers(benchmark::State& state) {
   RaiseFileLimit();
+  const double p99Target = EnvInt("BALEMO_LOAD_P99_MS", 50);
   for (auto _ : state) {
-    ServerProcess server;
-    if (const std::string why = server.Start(); !why.empty()) {
-      state.SkipWithError(why.c_str());
-      return;
+    std::vector<RunFigures> runs;
+    for (int users : UserCounts()) {
+      auto r = RunUsers(users, state);
+      if (!r) return;
+      runs.push_back(*r);
     }
-    std::this_thread::sleep_for(200ms);
-    const long rss0 = server.Rss(), fds0 = server.OpenFiles();
-
-    Load run;
-    run.server = server.Endpoint();
-    run.token = server.Token();
-    asio::io_context io;
-    std::vector<std::unique_ptr<User>> all;
-    const uint32_t loopback = asio::ip::make_address_v4("127.0.0.1").to_uint();
-    for (int i = 0; i < users; ++i)
-      all.push_back(std::make_unique<User>(io, run, asio::ip::make_address_v4(loopback + i / perAddress), i));
-    // Users arrive as fast as the server signs them in, a few at a time:
-    // a burst of thousands at once would measure only the queue.
-    std::atomic<int> started{0};
-    run.nextUser = [&] {
-      if (const int i = started++; i < users) asio::co_spawn(io, all[i]->Live(), asio::detached);
-    };
-    for (int i = 0; i < signing; ++i) run.nextUser();
-    auto work = asio::make_work_guard(io);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < 2; ++i) threads.emplace_back([&] { io.run(); });
-
-    const auto t0 = Clock::now();
-    while (run.settled < users) std::this_thread::sleep_for(20ms);
-    const double signInSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    const long rss1 = server.Rss(), fds1 = server.OpenFiles();
-    run.steady = true;
-    const auto s0 = Clock::now();
-    const double cpu0 = server.CpuSeconds();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const double cpu1 = server.CpuSeconds();
-    run.steady = false;
-    const double steadySeconds = std::chrono::duration<double>(Clock::now() - s0).count();
-    run.stop = true;
-    work.reset();
-    for (auto& t : threads) t.join();
-
-    int signedIn = 0;
-    long events = 0, errors = 0, timeouts = 0, reconnects = 0;
-    std::vector<double> ms, byKind[5];
-    std::vector<std::string> firstErrors;
-    for (const auto& u : all) {
-      const Tally& t = u->tally();
-      signedIn += t.signedIn;
-      events += t.events;
-      errors += t.errors;
-      timeouts += t.timeouts;
-      reconnects += t.reconnects;
-      ms.insert(ms.end(), t.ms.begin(), t.ms.end());
-      for (int k = 0; k < 5; ++k) byKind[k].insert(byKind[k].end(), t.byKind[k].begin(), t.byKind[k].end());
-      if (!t.firstError.empty() && firstErrors.size() < 5) firstErrors.push_back(t.firstError);
+    std::printf("targets:\n");
+    for (const RunFigures& r : runs) {
+      const std::string at = " at " + std::to_string(r.users) + " users";
+      Verdict(r.p99 < p99Target && r.errors == 0 && r.attempted == r.users, "p99 under " + Fmt("%.0f", p99Target) + " ms" + at,
+              "p99 " + Fmt("%.1f", r.p99) + " ms, " + std::to_string(r.errors) + " errors, " +
+                  std::to_string(r.attempted) + " users came");
+      Verdict(r.rssPerUserKb <= 1024 && r.fdsPerUser <= 4, "memory <= 1 MB and files <= 4 per session" + at,
+              Fmt("%.0f", r.rssPerUserKb) + " kB, " + Fmt("%.2f", r.fdsPerUser) + " files");
+      if (r.maxSessions < r.users)
+        Verdict(r.signedIn == r.maxSessions && r.busy == r.users - r.maxSessions && r.errors == 0,
+                "a full server: " + std::to_string(r.maxSessions) + " in, the rest busy, none lost" + at,
+                std::to_string(r.signedIn) + " in, " + std::to_string(r.busy) + " busy, " +
+                    std::to_string(r.errors) + " errors");
     }
-    std::sort(ms.begin(), ms.end());
-    const double per = std::max(1, signedIn);
-    auto& c = state.counters;
-    c["users"] = users;
-    c["signed_in"] = signedIn;
-    c["signin_s"] = signInSeconds;
-    c["events_per_s"] = events / steadySeconds;
-    c["p50_ms"] = Pct(ms, 0.50);
-    c["p95_ms"] = Pct(ms, 0.95);
-    c["p99_ms"] = Pct(ms, 0.99);
-    const double cpuMsPerEvent = events > 0 ? (cpu1 - cpu0) * 1000 / events : 0;
-    c["cpu_ms_per_event"] = cpuMsPerEvent;
-    c["errors"] = errors;
-    c["timeouts"] = timeouts;
-    c["rss_before_mb"] = rss0 / 1024.0;
-    c["rss_after_mb"] = rss1 / 1024.0;
-    c["rss_per_user_kb"] = (rss1 - rss0) / per;
-    c["fds_before"] = fds0;
-    c["fds_after"] = fds1;
-    c["fds_per_user"] = (fds1 - fds0) / per;
-    std::printf(
-        "load (%s, server on %d cores): users %d signed in %d in %.1f s; %.0f events/s; round trip p50 %.1f "
-        "ms "
-        "p95 %.1f ms p99 %.1f ms; server CPU %.3f ms per event; errors %ld (time-outs %ld, reconnections %ld); server RSS %.1f MB -> %.1f "
-        "MB "
-        "(%.0f kB per user); open files %ld -> %ld (%.2f per user)\n",
-        OnPostgres() ? "PostgreSQL" : "SQLite", server.CoresGiven(), users, signedIn, signInSeconds,
-        events / steadySeconds, Pct(ms, 0.50), Pct(ms, 0.95), Pct(ms, 0.99), cpuMsPerEvent, errors, timeouts, reconnects,
-        rss0 / 1024.0, rss1 / 1024.0, (rss1 - rss0) / per, fds0, fds1, (fds1 - fds0) / per);
-    static const char* const kKinds[5] = {"pick list opened", "search typed and left", "row accepted",
-                                          "line moved", "unit moved"};
-    for (int k = 0; k < 5; ++k) {
-      std::sort(byKind[k].begin(), byKind[k].end());
-      std::printf("  %-22s p50 %.1f ms p95 %.1f ms p99 %.1f ms\n", kKinds[k], Pct(byKind[k], 0.50),
-                  Pct(byKind[k], 0.95), Pct(byKind[k], 0.99));
+    if (runs.size() > 1) {
+      double lo = runs[0].cpuMsPerEvent, hi = lo;
+      for (const RunFigures& r : runs) lo = std::min(lo, r.cpuMsPerEvent), hi = std::max(hi, r.cpuMsPerEvent);
+      Verdict(lo > 0 && hi <= lo * 1.2, "server CPU per event flat (within 20 %)",
+              Fmt("%.3f", lo) + " to " + Fmt("%.3f", hi) + " ms");
     }
-    for (const auto& e : firstErrors) std::printf("  first error of a user: %s\n", e.c_str());
     std::fflush(stdout);
   }
 }
