@@ -7,6 +7,7 @@
 
 #include "core/uunimainmodule.h"
 #include "inventory/documents/documentsave.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 #include "testkit/signedin.h"
 
@@ -89,4 +90,4 @@ void BM_ResaveOneLineFewer(benchmark::State& state) {
 
 BENCHMARK(BM_SaveNew)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResaveOneLineFewer)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

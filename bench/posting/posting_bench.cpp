@@ -21,7 +21,7 @@
 #include "core/uunimainmodule.h"
 #include "inventory/posting/decision.h"
 #include "platform/db/statements.h"
-#include "platform/util/memory.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 #include "testkit/signedin.h"
 
@@ -241,12 +241,4 @@ BENCHMARK(BM_PostTransferExit)->Apply(Catalogues)->UseManualTime();
 BENCHMARK(BM_RawInsert)->Apply(Catalogues);
 BENCHMARK(BM_RawMultiRowInsert)->Apply(Catalogues);
 
-int main(int argc, char** argv) {
-  // The heap as the server keeps it: a posting's freed rows stay for the next.
-  balemo::TuneAllocator();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BALEMO_BENCHMARK_MAIN();

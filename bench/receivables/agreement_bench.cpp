@@ -16,6 +16,7 @@
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "receivables/ledger/agreementposting.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 #include "testkit/receivableskit.h"
 #include "testkit/returnkit.h"
@@ -128,4 +129,4 @@ void BM_PlainBalanceUpdates(benchmark::State& state) {
 
 BENCHMARK(BM_ApproveAgreement)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 BENCHMARK(BM_PlainBalanceUpdates)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

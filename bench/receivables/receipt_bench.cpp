@@ -18,6 +18,7 @@
 #include "platform/db/transaction.h"
 #include "receivables/ledger/receiptposting.h"
 #include "receivables/ledger/reversal.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 #include "testkit/receivableskit.h"
 #include "testkit/returnkit.h"
@@ -141,4 +142,4 @@ void BM_PlainBalanceUpdates(benchmark::State& state) {
 BENCHMARK(BM_ApproveReceipt)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 BENCHMARK(BM_ReverseReceipt)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 BENCHMARK(BM_PlainBalanceUpdates)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

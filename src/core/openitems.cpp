@@ -111,31 +111,49 @@ struct Tipo {
 // names: of its code, or the document's lowest item for a blank code.
 std::vector<LineRead> ReadLines(db::Connection& conn, const DocKey& by, Tipo& tipo) {
   Query q(&conn);
-  // On SQLite each instalment's row number comes along, for its update.
+  // On SQLite each line finds its instalment's row number straight from
+  // the index it searches, and the row by that number; the server finds the
+  // instalment's item, and the row by its key.
   const bool numbered = conn.provider() != db::Provider::PostgreSQL;
+  const auto cuota = [&](bool porCodigo) {
+    const std::string where =
+        R"sql(
+                           where f.cia_codigo = d.cia_codigo and f.loc_codigo = d.loc_codigo
+                             and f.tdo_codigo = d.tdo_codigo_referencia and f.cxc_codigo = d.cxc_codigo_referencia)sql" +
+        std::string(porCodigo ? "\n                             and f.pag_codigo = d.pag_codigo_referencia"
+                              : "");
+    return numbered ? "(select f.rowid from transacciones_cxc f" + where + " order by f.cxc_item limit 1)"
+                    : "(select min(f.cxc_item) from transacciones_cxc f" + where + ")";
+  };
+  // The document's type is one for all its lines: read once.
+  const auto delTipo = [](const std::string& columna) {
+    return "coalesce((select t." + columna +
+           " from tipos_documentos t where t.cia_codigo = :cia and t.tdo_codigo = :tdo), '')";
+  };
   q.SQL.SetText(
       std::string(numbered ? "select i.rowid, " : "select 0, ") +
       R"sql(x.dcc_item, x.tdo_codigo_referencia, x.cxc_codigo_referencia, x.pag, x.monto, x.descuento,
-       x.dcc_efecto, x.dcc_signo, x.tipo, x.debito, i.cxc_item, i.cxc_fecha_vence, coalesce(i.cxc_balance, 0)
+       x.dcc_efecto, x.dcc_signo, )sql" +
+      delTipo("tdo_tipo") + ", " + delTipo("tdo_debito_credito") +
+      R"sql(, i.cxc_item, i.cxc_fecha_vence, coalesce(i.cxc_balance, 0)
   from (select d.cia_codigo, d.loc_codigo, d.dcc_item, d.tdo_codigo_referencia, d.cxc_codigo_referencia,
                coalesce(d.pag_codigo_referencia, '') as pag, coalesce(d.dcc_monto, 0) as monto,
                coalesce(d.dcc_descuento, 0) as descuento, d.dcc_efecto, d.dcc_signo,
-               coalesce(t.tdo_tipo, '') as tipo, coalesce(t.tdo_debito_credito, '') as debito,
                case when trim(coalesce(d.pag_codigo_referencia, '')) = ''
-                    then (select min(f.cxc_item) from transacciones_cxc f
-                           where f.cia_codigo = d.cia_codigo and f.loc_codigo = d.loc_codigo
-                             and f.tdo_codigo = d.tdo_codigo_referencia and f.cxc_codigo = d.cxc_codigo_referencia)
-                    else (select min(f.cxc_item) from transacciones_cxc f
-                           where f.cia_codigo = d.cia_codigo and f.loc_codigo = d.loc_codigo
-                             and f.tdo_codigo = d.tdo_codigo_referencia and f.cxc_codigo = d.cxc_codigo_referencia
-                             and f.pag_codigo = d.pag_codigo_referencia) end as cuota
+                    then )sql" +
+      cuota(false) + R"sql(
+                    else )sql" +
+      cuota(true) + R"sql( end as cuota
           from transacciones_cxc_detalle d
-               left join tipos_documentos t on t.cia_codigo = d.cia_codigo and t.tdo_codigo = d.tdo_codigo
          where d.cia_codigo = :cia and d.loc_codigo = :loc and d.tdo_codigo = :tdo and d.cxc_codigo = :num) x
        left join transacciones_cxc i
-          on i.cia_codigo = x.cia_codigo and i.loc_codigo = x.loc_codigo and i.tdo_codigo = x.tdo_codigo_referencia
-         and i.cxc_codigo = x.cxc_codigo_referencia and i.cxc_item = x.cuota
- order by x.dcc_item)sql");
+          on )sql" +
+      (numbered
+           ? std::string("i.rowid = x.cuota")
+           : std::string(
+                 R"sql(i.cia_codigo = x.cia_codigo and i.loc_codigo = x.loc_codigo and i.tdo_codigo = x.tdo_codigo_referencia
+         and i.cxc_codigo = x.cxc_codigo_referencia and i.cxc_item = x.cuota)sql")) +
+      "\n order by x.dcc_item");
   BindDoc(q, by);
   q.Open();
   std::vector<LineRead> out;
@@ -181,14 +199,14 @@ std::string Named(const Linea& l) {
 // business never has: nothing, a negative one that would turn a payment or
 // a note around, or one the amount columns cannot hold.
 void CheckAmounts(Aplica how, const Linea& l) {
-  const std::string linea = "Línea " + std::to_string(l.item) + " (" + Named(l) + "), ";
-  if (auto why = util::Positive(util::kAmountColumn).Refusal(l.monto)) Refuse(linea + "monto: " + *why);
+  const auto linea = [&] { return "Línea " + std::to_string(l.item) + " (" + Named(l) + "), "; };
+  if (auto why = util::Positive(util::kAmountColumn).Refusal(l.monto)) Refuse(linea() + "monto: " + *why);
   // A note's discount moves nothing; a receipt's may be negative, but may
   // not turn what the line pays into a charge.
   if (how != Aplica::Pago) return;
-  if (auto why = util::kAmountColumn.Refusal(l.descuento)) Refuse(linea + "descuento: " + *why);
+  if (auto why = util::kAmountColumn.Refusal(l.descuento)) Refuse(linea() + "descuento: " + *why);
   if (auto why = util::NotNegative(util::kAmountColumn).Refusal(l.monto + l.descuento))
-    Refuse(linea + "monto más descuento: " + *why);
+    Refuse(linea() + "monto más descuento: " + *why);
 }
 
 // An undo that would leave an instalment below what its posting allows:
@@ -364,10 +382,15 @@ std::vector<std::optional<double>> OpenItemLedger::MoveAll(const std::vector<Mov
       long long fila = 0;
     };
     std::map<std::string, Known> known;
+    // Each move's entry of `known`, found once.
+    std::vector<Known*> of(moves.size());
     std::vector<std::vector<db::Value>> unknown;
-    for (const Move& mv : moves) {
+    for (size_t i = 0; i < moves.size(); ++i) {
+      const Move& mv = moves[i];
       const std::string folded = Folded(mv.doc, mv.item);
-      if (known.contains(folded)) continue;
+      const auto [at, added] = known.try_emplace(folded);
+      of[i] = &at->second;
+      if (!added) continue;
       if (mv.antes && mv.fila) {
         known[folded] = {mv.antes, *mv.fila};
         continue;
@@ -376,7 +399,6 @@ std::vector<std::optional<double>> OpenItemLedger::MoveAll(const std::vector<Mov
         known[folded] = {h->second.balance, h->second.fila};
         continue;
       }
-      known[folded] = {};
       unknown.push_back({mv.doc.cia, mv.doc.loc, mv.doc.tdo, static_cast<long long>(mv.doc.numero), mv.item});
     }
     const size_t chunk = db::RowsPerStatement(5);
@@ -411,21 +433,36 @@ std::vector<std::optional<double>> OpenItemLedger::MoveAll(const std::vector<Mov
                          "coalesce(cxc_balance, 0) - "
                          ":monto" +
                          last + where);
+    // The values each statement takes, looked up once: a posting runs them
+    // once per line. The date is the same for all, bound as the engine
+    // stores it.
+    struct Bound {
+      Query& q;
+      db::Param &fila, &monto, *dias;
+    };
+    const auto bound = [&](Query& q) {
+      if (ultimoPago)
+        q.ParamByName("fecha") = ultimoPago->Kind() == db::ValueKind::Date
+                                     ? db::Value(ultimoPago->AsDateTime().ToIso())
+                                     : *ultimoPago;
+      return Bound{q, q.ParamByName("fila"), q.ParamByName("monto"),
+                   ultimoPago ? &q.ParamByName("dias") : nullptr};
+    };
+    Bound plain = bound(move), paid = bound(movePaid);
     for (size_t i = 0; i < moves.size(); ++i) {
       const Move& mv = moves[i];
-      Known& k = known[Folded(mv.doc, mv.item)];
+      Known& k = *of[i];
       if (!k.balance) continue;
-      Query& q = mv.pago && cxc ? movePaid : move;
-      q.ParamByName("fila").SetAsInteger(k.fila);
-      q.ParamByName("monto").SetAsFloat(mv.monto);
-      if (ultimoPago) {
-        q.ParamByName("fecha") = *ultimoPago;
+      Bound& b = mv.pago && cxc ? paid : plain;
+      b.fila.SetAsInteger(k.fila);
+      b.monto.SetAsFloat(mv.monto);
+      if (b.dias) {
         if (mv.dias)
-          q.ParamByName("dias").SetAsInteger(*mv.dias);
+          b.dias->SetAsInteger(*mv.dias);
         else
-          q.ParamByName("dias").Clear();
+          b.dias->Clear();
       }
-      if (q.ExecSQL() == 0) {
+      if (b.q.ExecSQL() == 0) {
         k.balance.reset();
         continue;
       }

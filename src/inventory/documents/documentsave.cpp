@@ -382,29 +382,35 @@ int DocumentSaver::WriteLines(const DocumentDraft& d, int64_t numero, bool isNew
 void DocumentSaver::WriteSplit(const DocumentDraft& d, int64_t numero, bool isNew) {
   const bool byConcept = rules_.counter == CounterAccount::Concept;
   Query g(&m_.dbConnection);
-  g.SQL.SetText(
-      std::string(R"sql(
-    select sbl.cat_inventario, sum(dti.dti_costo_neto) dti_costo_neto, max()sql") +
-      (byConcept ? "cdc.cat_codigo" : "par.cat_inventario_transito") + R"sql() cat_concepto,
+  // The counter account is the document's one, read once; the lines' are
+  // read through their articles. A server planning the document's lines
+  // as one row (its statistics older than the number) would otherwise read
+  // the headers once per line.
+  const std::string header =
+      "tri.cia_codigo = :cia_codigo and tri.loc_codigo = :loc_codigo and tri.tdo_codigo = :tdo_codigo and "
+      "tri.tri_codigo = :tri_codigo";
+  const std::string counterAccount =
+      byConcept
+          ? "(select max(cdc.cat_codigo) from transacciones_inv tri inner join conceptos_debitos_creditos "
+            "cdc on cdc.cia_codigo = tri.cia_codigo and cdc.cdc_codigo = tri.cdc_codigo where " +
+                header + ")"
+          : "(select max(par.cat_inventario_transito) from parametros_con par where par.cia_codigo = "
+            ":cia_codigo)";
+  g.SQL.SetText(R"sql(
+    select sbl.cat_inventario, sum(dti.dti_costo_neto) dti_costo_neto, )sql" +
+                counterAccount + R"sql( cat_concepto,
            count(*) lineas, count(sbl.sbl_codigo) con_sublinea
-      from transacciones_inv tri
-           inner join transacciones_inv_detalle dti
-                   on dti.cia_codigo = tri.cia_codigo and dti.loc_codigo = tri.loc_codigo
-                  and dti.tdo_codigo = tri.tdo_codigo and dti.tri_codigo = tri.tri_codigo
+      from transacciones_inv_detalle dti
            left join articulos art
                   on art.cia_codigo = dti.cia_codigo and art.tpi_codigo = dti.tpi_codigo
                  and art.art_codigo = dti.art_codigo
            left join sublineas sbl
                   on sbl.cia_codigo = art.cia_codigo and sbl.lin_codigo = art.lin_codigo
                  and sbl.sbl_codigo = art.sbl_codigo
-)sql" +
-      (byConcept
-           ? "           left join conceptos_debitos_creditos cdc on cdc.cia_codigo = tri.cia_codigo and "
-             "cdc.cdc_codigo = tri.cdc_codigo\n"
-           : "           left join parametros_con par on par.cia_codigo = tri.cia_codigo\n") +
-      R"sql(
-     where tri.cia_codigo = :cia_codigo and tri.loc_codigo = :loc_codigo
-       and tri.tdo_codigo = :tdo_codigo and tri.tri_codigo = :tri_codigo
+     where dti.cia_codigo = :cia_codigo and dti.loc_codigo = :loc_codigo
+       and dti.tdo_codigo = :tdo_codigo and dti.tri_codigo = :tri_codigo
+       and exists (select 1 from transacciones_inv tri where )sql" +
+                header + R"sql()
      group by sbl.cat_inventario
      order by sbl.cat_inventario)sql");
   core::Bind(g, Key(d.tdoCodigo, numero));
