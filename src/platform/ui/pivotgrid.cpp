@@ -187,88 +187,68 @@ void PivotGrid::Clear() {
   Changed(kPivotGrid);
 }
 
+void PivotGrid::SetDataSource(GroupedSource* s) {
+  shared_ = s;
+  if (s) s->AddReader(this);
+}
+
 void PivotGrid::Refresh() {
+  if (shared_) return Read(*shared_);
   Clear();
   if (!source_ || !source_->Active() || source_->IsEmpty() || !source_->connection()) return;
+  if (!own_) {
+    own_ = std::make_unique<GroupedSource>();
+    own_->AddReader(this);
+  }
+  own_->SetStatement(*source_);
+  own_->Open();
+  own_->Close();
+}
 
-  // The columns grouped by: each level's field and the field that orders it,
-  // each named once.
-  std::vector<std::string> groupCols;
-  auto column = [&](const std::string& field) {
-    const std::string name = util::Lower(db::CheckIdentifier(field, "campo de la tabla dinámica"));
-    auto it = std::find(groupCols.begin(), groupCols.end(), name);
-    if (it != groupCols.end()) return static_cast<int>(it - groupCols.begin());
-    groupCols.push_back(name);
-    return static_cast<int>(groupCols.size()) - 1;
-  };
+// Each level's field and the field that orders it.
+static std::vector<std::string> PivotColumns(const PivotAxis& rows, const PivotAxis& columns) {
+  std::vector<std::string> out;
+  for (const PivotAxis* axis : {&rows, &columns})
+    for (const PivotLevel& l : axis->levels) {
+      out.push_back(l.field);
+      if (!l.orderField.empty()) out.push_back(l.orderField);
+    }
+  return out;
+}
+
+void PivotGrid::Request(GroupedSource& s) {
+  grouping_ = s.Grouping(PivotColumns(rows_, columns_));
+  figures_.clear();
+  for (const PivotDataField& f : data_) figures_.push_back(s.Figure(f.field, f.aggregate));
+}
+
+void PivotGrid::Read(const GroupedSource& s) {
+  Clear();
+  if (!s.Active() || data_.empty() || figures_.size() != data_.size()) return;
   struct LevelCols {
     int value, order;
   };
   auto levelCols = [&](const PivotAxis& axis) {
     std::vector<LevelCols> out;
     for (const PivotLevel& l : axis.levels) {
-      const int v = column(l.field);
-      out.push_back({v, l.orderField.empty() ? v : column(l.orderField)});
+      const int v = s.ColumnIndex(l.field);
+      out.push_back({v, l.orderField.empty() ? v : s.ColumnIndex(l.orderField)});
     }
     return out;
   };
   const std::vector<LevelCols> rowCols = levelCols(rows_), colCols = levelCols(columns_);
-
-  std::string select, groupBy;
-  for (const std::string& c : groupCols) {
-    select += (select.empty() ? "" : ", ") + c;
-    groupBy += (groupBy.empty() ? "" : ", ") + c;
-  }
   std::vector<int> firstAgg;  // the result column of each data field's (first) aggregate
-  int next = static_cast<int>(groupCols.size());
-  for (const PivotDataField& f : data_) {
-    const std::string name = db::CheckIdentifier(f.field, "campo de la tabla dinámica");
-    firstAgg.push_back(next);
-    std::string agg;
-    switch (f.aggregate) {
-      case PivotAggregate::Sum:
-        agg = "sum(" + name + ")";
-        break;
-      case PivotAggregate::Count:
-        agg = "count(" + name + ")";
-        break;
-      case PivotAggregate::Min:
-        agg = "min(" + name + ")";
-        break;
-      case PivotAggregate::Max:
-        agg = "max(" + name + ")";
-        break;
-      // Totals of an average are the sum over the count of all their rows.
-      case PivotAggregate::Average:
-        agg = "sum(" + name + "), count(" + name + ")";
-        ++next;
-        break;
-    }
-    ++next;
-    select += (select.empty() ? "" : ", ") + agg;
-  }
-  if (select.empty()) return;
-
-  std::string inner = source_->SQL.Text();
-  while (!inner.empty() && (std::isspace(static_cast<unsigned char>(inner.back())) || inner.back() == ';'))
-    inner.pop_back();
-  std::string sql = "select " + select + "\nfrom (\n" + inner + "\n) src";
-  if (!groupBy.empty()) sql += "\ngroup by " + groupBy;
-
-  db::Query q(source_->connection());
-  q.SQL.SetText(sql);
-  for (const auto& [name, param] : source_->Params()) q.ParamByName(name) = param.value;
-  q.Open();
+  for (size_t f : figures_) firstAgg.push_back(s.FigureIndex(f));
 
   auto g = std::make_shared<Grouped>();
   const size_t nd = data_.size();
   std::vector<int> rowLine, colLine;
-  for (int r = 0; r < q.RecordCount(); ++r) {
+  for (const int r : s.Rows(grouping_)) {
     int rowNode = 0, colNode = 0;
     for (const LevelCols& l : rowCols)
-      rowNode = g->rows.Child(rowNode, q.Cell(r, l.value), q.Cell(r, l.order));
+      rowNode = g->rows.Child(rowNode, s.Cell(r, l.value), s.Cell(r, l.order));
     for (const LevelCols& l : colCols)
-      colNode = g->columns.Child(colNode, q.Cell(r, l.value), q.Cell(r, l.order));
+      colNode = g->columns.Child(colNode, s.Cell(r, l.value), s.Cell(r, l.order));
     // The grouped cell counts in every total above it on both axes.
     rowLine.clear();
     colLine.clear();
@@ -280,7 +260,7 @@ void PivotGrid::Refresh() {
         if (figs.empty()) figs.resize(nd);
         for (size_t d = 0; d < nd; ++d) {
           PivotFigure& f = figs[d];
-          const db::Value& v = q.Cell(r, firstAgg[d]);
+          const db::Value& v = s.Cell(r, firstAgg[d]);
           switch (data_[d].aggregate) {
             case PivotAggregate::Sum:
               if (!v.IsNull()) f.sum += v.AsFloat(), f.has = true;
@@ -296,7 +276,7 @@ void PivotGrid::Refresh() {
               if (!v.IsNull()) f.max = f.has ? std::max(f.max, v.AsFloat()) : v.AsFloat(), f.has = true;
               break;
             case PivotAggregate::Average: {
-              const db::Value& c = q.Cell(r, firstAgg[d] + 1);
+              const db::Value& c = s.Cell(r, firstAgg[d] + 1);
               if (!c.IsNull() && c.AsFloat() > 0) f.sum += v.AsFloat(), f.count += c.AsFloat(), f.has = true;
               break;
             }
@@ -304,7 +284,6 @@ void PivotGrid::Refresh() {
         }
       }
   }
-  q.Close();
   if (g->cells.empty()) return;
   grouped_ = std::move(g);
   Arrange();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ui/control.h"
+#include "platform/ui/groupedsource.h"
 
 namespace balemo::db {
 class Query;
@@ -18,7 +19,6 @@ class Query;
 
 namespace balemo::ui {
 
-enum class PivotAggregate : uint8_t { Sum, Count, Min, Max, Average };
 // Where totals stand: none, before or after what they total.
 enum class TotalsPosition : uint8_t { None, First, Last };
 enum class PivotOrder : uint8_t { Ascending, Descending };
@@ -72,7 +72,7 @@ struct PivotShown {
   std::vector<int> widths;  // one per cell of a row
 };
 
-class PivotGrid : public Control {
+class PivotGrid : public Control, public GroupedReader {
  public:
   PivotGrid(Control* parent, std::string name);
 
@@ -83,6 +83,9 @@ class PivotGrid : public Control {
   // opens it itself.
   void SetDataSource(db::Query* q);
   db::Query* DataSource() const { return source_; }
+  // Or a report's grouped result that other controls read too: the grid
+  // asks it for its grouping when it opens and shows what it found.
+  void SetDataSource(GroupedSource* s);
 
   PivotAxis& Rows() { return rows_; }
   PivotAxis& Columns() { return columns_; }
@@ -99,9 +102,12 @@ class PivotGrid : public Control {
   // for a grid whose figure's header says what its column axis does not.
   void SetDataHeadersAlways(bool v) { dataHeadersAlways_ = v; }
 
-  // Runs the grouped statement and rebuilds the cells; an empty or closed
-  // source shows no rows.
+  // Rebuilds the cells: over a query, runs the grouped statement (an empty
+  // or closed query shows no rows); over a grouped source, reads its
+  // current result.
   void Refresh();
+  void Request(GroupedSource& s) override;
+  void Read(const GroupedSource& s) override;
   void Clear();
 
   // The user's sort of the row labels (the browser's header click): every
@@ -129,6 +135,11 @@ class PivotGrid : public Control {
  private:
   std::string title_;
   db::Query* source_ = nullptr;
+  GroupedSource* shared_ = nullptr;
+  std::unique_ptr<GroupedSource> own_;  // over source_
+  // What the grid asked of its source.
+  size_t grouping_ = 0;
+  std::vector<size_t> figures_;
   PivotAxis rows_, columns_;
   std::vector<PivotDataField> data_;
   int pageSize_ = 100, page_ = 0;

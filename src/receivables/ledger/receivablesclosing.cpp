@@ -107,9 +107,12 @@ select c.cia_codigo, c.loc_codigo, :fecha, c.tdo_codigo, c.cxc_codigo, c.cxc_ite
   ins.SQL.Add("        and p.cxc_codigo = c.cxc_codigo and p.cxc_item = c.cxc_item");
   ins.SQL.Add(kExamined);
   ins.SQL.Add("   and coalesce(c.cxc_balance, 0) + coalesce(p.devuelto, 0) > 0.5");
-  // In the snapshot's key order: the instalments are read along their own
-  // key and each row lands after the one before.
-  ins.SQL.Add(" order by c.loc_codigo, c.tdo_codigo, c.cxc_codigo, c.cxc_item");
+  // On SQLite in the snapshot's key order: the instalments are read along
+  // their own key and each row lands after the one before. PostgreSQL
+  // appends the rows to the table's heap in any order, and a sort on the
+  // case-insensitive key columns would fold every value at every comparison.
+  if (m.dbConnection.provider() != db::Provider::PostgreSQL)
+    ins.SQL.Add(" order by c.loc_codigo, c.tdo_codigo, c.cxc_codigo, c.cxc_item");
   BindDivision(ins, m, div, fecha);
   ins.ParamByName("hoy").SetAsDateTime(now.DatePart());
   ins.ParamByName("hora").SetAsString(util::FormatDateTime("hh:nn", now));

@@ -96,6 +96,7 @@ ui::CheckBox& PrintPanel::AddChoice(const std::string& name, const std::string& 
 
 void PrintPanel::btnaceptarClick() {
   if (data_ && (!data_->Active() || data_->IsEmpty())) ui::Abort();
+  if (grouped_ && (!grouped_->Active() || grouped_->IsEmpty())) ui::Abort();
   for (Choice& c : choices_)
     if (c.check->Checked()) c.exportIt();
   Hide();

@@ -68,6 +68,8 @@ class PrintPanel : public ui::Panel {
   // The query whose rows the grids show: "Aceptar" stops silently while it has
   // none, and leaves the panel open.
   void SetData(db::Query* q) { data_ = q; }
+  // Or the grouped result they read.
+  void SetData(const ui::GroupedSource* g) { grouped_ = g; }
 
   ui::Label lbltitulo{this, "lbltitulo", "Que desea imprimir?"};
   ui::Button btnaceptar{this, "btnaceptar", "Aceptar"};
@@ -83,6 +85,7 @@ class PrintPanel : public ui::Panel {
   };
   std::vector<Choice> choices_;
   db::Query* data_ = nullptr;
+  const ui::GroupedSource* grouped_ = nullptr;
 };
 
 // A report form: closing it closes the queries it lists and, when asked,

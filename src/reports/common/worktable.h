@@ -41,7 +41,7 @@ class WorkTable {
 
   // When a rebuild is due: in one transaction on conn, drops the table and
   // calls build with the text that starts its statement ("create table <name>
-  // as"), which build completes with its select and executes. Returns whether
+  // as", an unlogged table on PostgreSQL), which build completes with its select and executes. Returns whether
   // it rebuilt. A failure rolls back (the old table stays) and leaves the
   // rebuild due.
   bool Rebuild(db::Connection& conn, const std::function<void(const std::string& createAs)>& build);

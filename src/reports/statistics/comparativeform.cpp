@@ -56,7 +56,7 @@ TComparativeForm::TComparativeForm(std::string name, std::string caption, std::s
     auto g = std::make_unique<ui::PivotGrid>(tabs_.back().get(), desc.name);
     g->SetAlign(ui::Align::Client);
     g->SetTitle(desc.title);
-    g->SetDataSource(&qrydatos);
+    g->SetDataSource(&grouped);
     g->Rows().levels = {
         {.field = desc.rowField, .header = desc.rowHeader, .orderField = "", .order = desc.order}};
     g->Columns().levels = {{.field = "mesenletra", .header = "Almacen", .orderField = "mes"}};
@@ -65,7 +65,7 @@ TComparativeForm::TComparativeForm(std::string name, std::string caption, std::s
     pivots_.push_back(std::move(g));
     pnlprint.AddChoice(desc.check, desc.checkCaption, desc.checked, [this, &desc] { Exportar(desc); });
   }
-  pnlprint.SetData(&qrydatos);
+  pnlprint.SetData(&grouped);
   pnlprint.SetBounds(420, 70, pnlprint.Width(), pnlprint.Height());
   UniButton2.OnClick = [this](ui::Control&) { pnlprint.Show(); };
   CloseOnExit({&qrydivision, &qrydatos});
@@ -195,11 +195,37 @@ void TComparativeForm::createtable() {
     db::Query q(&m.dbConnection);
     q.SQL.Add(createAs);
     WorkTableSelect(q);
-    q.ExecSQL();
+    if (m.dbConnection.provider() == db::Provider::PostgreSQL) {
+      // The table's case-insensitive text columns hold plain text: every
+      // grid groups on them, and a case-insensitive hash folds each value
+      // of each row again for every grouping. Made empty, its columns
+      // changed, then filled; the rows group as on SQLite, whose copy of a
+      // column keeps no collation.
+      q.SQL.Add("with no data");
+      q.ExecSQL();
+      std::string alter;
+      db::Query cols(&m.dbConnection);
+      cols.SQL.Add("select attname from pg_attribute where attrelid = cast(:t as regclass)");
+      cols.SQL.Add(" and atttypid = cast('citext' as regtype) and attnum > 0 and not attisdropped");
+      cols.ParamByName("t").SetAsString(aTable());
+      for (cols.Open(); !cols.Eof(); cols.Next())
+        alter += std::string(alter.empty() ? "" : ",") + " alter column " +
+                 db::CheckIdentifier(cols.Fields(0).AsString(), "column") + " type text";
+      if (!alter.empty()) m.dbConnection.ExecScript("alter table " + aTable() + alter);
+      db::Query fill(&m.dbConnection);
+      fill.SQL.Add("insert into " + aTable());
+      WorkTableSelect(fill);
+      fill.ExecSQL();
+    } else {
+      q.ExecSQL();
+    }
     // Each grid groups the table by its row field and the month over the
-    // user's companies: an index holding just those columns and the grid's
-    // figures lets the database read it in that order, with no sort of the
-    // whole table on every run.
+    // user's companies: on SQLite, whose grouped read takes the grids one
+    // after the other, an index holding just those columns and the grid's
+    // figures lets it read the table in that order, with no sort of the
+    // whole table on every run. PostgreSQL groups every grid in one pass over
+    // the table and has no use for them.
+    if (m.dbConnection.provider() == db::Provider::PostgreSQL) return;
     for (size_t i = 0; i < pivots_.size(); ++i) {
       const std::string columns = IndexColumns(i);
       if (columns.empty()) continue;
@@ -243,14 +269,10 @@ void TComparativeForm::openquery() {
   chosen.cia = dblcompania.KeyValue();
   s.Scope(ScopePolicy::UserCompanies, chosen);
   ReadTail(s);
-  // The grids sum the rows in the database: the session fetches only
-  // whether there is one, and the data query keeps the whole statement for
-  // the grids to group.
-  const std::string text = qrydatos.SQL.Text();
-  qrydatos.SQL.SetText("select * from (\n" + text + "\n) datos limit 1");
-  qrydatos.Open();
-  qrydatos.SQL.SetText(text);
-  for (auto& g : pivots_) g->Refresh();
+  // The database groups the rows once for every grid; each grid reads its
+  // grouping from that one result.
+  grouped.SetStatement(qrydatos);
+  grouped.Open();
 }
 
 void TComparativeForm::Exportar(const ComparativeGrid& desc) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/db/query.h"
+#include "platform/ui/groupedsource.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/pivotgrid.h"
 #include "platform/ui/ui.h"
@@ -84,7 +85,10 @@ class TComparativeForm : public ReportForm {
   // One check box per grid, in the member's export order.
   PrintPanel pnlprint{this};
 
+  // The read step's statement over the work table, never opened itself:
+  // the grids read its rows as grouped once by the database.
   db::Query qrydatos;
+  ui::GroupedSource grouped;
   db::Query qrydivision;
 
   // aTable and aSubirDatos.

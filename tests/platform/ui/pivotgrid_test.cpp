@@ -274,6 +274,69 @@ TEST_F(PivotGridTest, ParametersTravelAndNoRowsShowNothing) {
   }
 }
 
+// Grids over one grouped source: each asks for its own grouping and figures,
+// one statement computes them all, and each shows what it would over a query
+// of its own (a null row value and every aggregate included); grids with the
+// same grouping share it; bound values travel; no rows shows nothing.
+TEST_F(PivotGridTest, GridsOverOneGroupedSourceShowWhatEachWouldAlone) {
+  db_.conn().ExecScript("insert into pv_ventas values ('B', null, 3, 'Marzo', 5);");
+  struct Grid {
+    std::vector<PivotLevel> rows, columns;
+    std::vector<std::pair<const char*, PivotAggregate>> figures;
+  };
+  const Grid grids[] = {
+      {{{"cia", "COMPAÑIA", "", PivotOrder::Ascending}},
+       {{"mesenletra", "MES", "mes", PivotOrder::Ascending}},
+       {{"monto", PivotAggregate::Sum}, {"monto", PivotAggregate::Average}}},
+      {{{"vendedor", "VENDEDOR", "", PivotOrder::Descending}},
+       {{"mesenletra", "MES", "mes", PivotOrder::Ascending}},
+       {{"monto", PivotAggregate::Count}, {"monto", PivotAggregate::Min}, {"monto", PivotAggregate::Max}}},
+      // The first grid's grouping in another order, with a figure of its own.
+      {{{"mesenletra", "MES", "mes", PivotOrder::Ascending}},
+       {{"cia", "COMPAÑIA", "", PivotOrder::Ascending}},
+       {{"mes", PivotAggregate::Max}}},
+      {{{"cia", "COMPAÑIA", "", PivotOrder::Ascending}, {"vendedor", "VENDEDOR", "", PivotOrder::Ascending}},
+       {},
+       {{"monto", PivotAggregate::Sum}}},
+  };
+  auto setUp = [](PivotGrid& g, const Grid& desc) {
+    g.Rows().levels = desc.rows;
+    g.Columns().levels = desc.columns;
+    for (const auto& [field, a] : desc.figures) g.AddDataField(field, field, a).format = "#,0.00";
+  };
+  for (const char* where : {"1 = 1", "cia = :cia", "cia = 'Z'"}) {
+    SCOPED_TRACE(where);
+    UiDriver d;
+    std::vector<std::vector<std::string>> alone, shared;
+    d.Run([&] {
+      Form& f = d.session().CreateForm<Form>("fgrupos");
+      db::Query q(&db_.conn());
+      q.SQL.Add("select * from pv_ventas where " + std::string(where));
+      if (std::string(where).find(":cia") != std::string::npos) q.ParamByName("cia").SetAsString("B");
+      GroupedSource source;
+      std::vector<std::unique_ptr<PivotGrid>> own, over;
+      for (const Grid& desc : grids) {
+        own.push_back(std::make_unique<PivotGrid>(&f, "own" + std::to_string(own.size())));
+        own.back()->SetDataSource(&q);
+        setUp(*own.back(), desc);
+        over.push_back(std::make_unique<PivotGrid>(&f, "over" + std::to_string(over.size())));
+        over.back()->SetDataSource(&source);
+        setUp(*over.back(), desc);
+      }
+      q.Open();
+      for (auto& g : own) g->Refresh(), alone.push_back(Lines(g->Shown()));
+      source.SetStatement(q);
+      source.Open();
+      for (auto& g : over) shared.push_back(Lines(g->Shown()));
+    });
+    ASSERT_EQ(alone.size(), shared.size());
+    for (size_t i = 0; i < alone.size(); ++i) {
+      EXPECT_EQ(alone[i], shared[i]) << "grid " << i;
+      EXPECT_EQ(std::string(where) == "cia = 'Z'", shared[i].empty()) << "grid " << i;
+    }
+  }
+}
+
 json GridProps(UiDriver& d) {
   json props;
   const json update = json::parse(d.LastUpdate());
