@@ -1,7 +1,7 @@
 // Shared set-up of the browser tests: a fresh Chromium profile per test file,
 // driven headless through playwright-core.
 import { execFileSync, spawn } from 'node:child_process';
-import { cpSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
@@ -105,7 +105,62 @@ export async function toMenu(browser, header = 'Estadísticas', token = 'DEMO', 
 
 // A query on the demo company's database of the data folder under test.
 export function demoSql(q) {
-  return execFileSync('sqlite3', [join(process.env.BALEMO_APP_DATA, 'empresa_demo.db'), q]).toString().trim();
+  return companySql('DEMO', q);
+}
+
+// A query on the company of a token: the embedded demo of a data folder (the
+// one under test unless named), or the demo company built on PostgreSQL.
+export function companySql(token, q, data = process.env.BALEMO_APP_DATA) {
+  if (token === 'DEMO') return execFileSync('sqlite3', [join(data, 'empresa_demo.db'), q]).toString().trim();
+  return execFileSync('psql', ['-At', '-v', 'ON_ERROR_STOP=1', '-h', process.env.BALEMO_TEST_PG_HOST,
+    '-p', process.env.BALEMO_TEST_PG_PORT || '5432', '-U', process.env.BALEMO_APP_PG_USER,
+    '-d', process.env.BALEMO_APP_PG_DATABASE, '-c', q]).toString().trim();
+}
+
+// An amount as the forms show it: 21,240.00.
+export const money = (v) => v.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+
+// Answers the message box and returns its text.
+export async function message(page) {
+  const dlg = page.locator('.dlg').first();
+  await dlg.waitFor();
+  const text = await dlg.locator('.dlg-text').textContent();
+  await dlg.getByRole('button').first().click();
+  await dlg.waitFor({ state: 'detached' });
+  await idle(page);
+  return text;
+}
+
+// A row of a grid holding a cell that reads exactly each of the texts.
+export function row(grid, ...texts) {
+  let r = grid.locator('tbody tr');
+  for (const t of texts.filter((x) => x !== undefined && x !== '')) r = r.filter({ has: grid.page().locator('td', { hasText: new RegExp(`^\\s*${t}\\s*$`) }) });
+  return r.first();
+}
+
+// Searches an authorisation monitor over every date (at a location when it
+// offers one), opens the document of that type and number, waits for the
+// article among its lines when one is named, approves it and answers the
+// notice.
+export async function approve(page, form, { loc, tdo, numero, article, tab = 'Información de la transacción' }) {
+  const location = form.locator('[data-name="dbllocalidad"] select');
+  if (loc && await location.count()) {
+    await location.selectOption(loc);
+    await idle(page);
+  }
+  await form.locator('[data-name="dtpinicio"] input[type=text]').fill('01/01/2000');
+  await form.locator('[data-name="dtpfin"] input[type=text]').fill('31/12/2099');
+  await form.locator('[data-name="UniSpeedButton1"]').click();
+  await idle(page);
+  await row(form.locator('[data-name="gridtransacciones"]'), tdo, numero).click();
+  await idle(page);
+  await form.locator('.tabs > .tab', { hasText: tab }).click();
+  await idle(page);
+  if (article) await form.locator('[data-name="griddetalle"] tbody tr', { hasText: article }).first().waitFor();
+  await form.locator('[data-name="btnaprobar"]').click();
+  await idle(page);
+  await form.locator('[data-name="frameproceso.btnAceptar"]').click();
+  assert.match(await message(page), /^proceso terminado/i);
 }
 
 // A cell of a form's line grid sgdetalle.
@@ -132,6 +187,25 @@ export async function openInventoryProcess(page, caption) {
   await page.locator('.tree-text:visible', { hasText: new RegExp(`^${caption}$`) }).first().click();
 }
 
+// Types one line into a document form's item row and adds it.
+export async function addLine(page, form, i, { art, qty, cost }) {
+  const field = (name) => form.locator(`[data-name="${name}"] input`);
+  await field('editart_codigo').fill(art);
+  await field('editart_codigo').press('Tab');
+  await idle(page);
+  await field('editdti_cantidad').fill(String(qty));
+  await field('editdti_cantidad').press('Tab');
+  await idle(page);
+  if (cost !== undefined) {
+    await field('editdti_costo').fill(String(cost));
+    await field('editdti_costo').press('Tab');
+    await idle(page);
+  }
+  await form.locator('[data-name="btnok"]').click();
+  await idle(page);
+  await gridCell(form, i, 0).filter({ hasText: art }).waitFor();
+}
+
 // Clicks "Grabar" of a document form, checks the answer and closes it; the
 // number the form then shows.
 export async function saveDocument(page, form, message = 'transaccion grabada correctamente') {
@@ -155,6 +229,19 @@ export async function printDocument(page, form, button = 'UniButton8') {
   const res = await page.request.get(new URL(await frame.getAttribute('src'), page.url()).href);
   assert.equal(res.status(), 200);
   assert.equal((await res.body()).subarray(0, 5).toString(), '%PDF-');
+}
+
+// The text of the PDF the preview shows.
+export async function previewText(page) {
+  const src = await control(page, 'urlframeimpresion').locator('iframe').getAttribute('src');
+  const res = await page.request.get(new URL(src, page.url()).href);
+  const dir = mkdtempSync(join(tmpdir(), 'balemo-pdf-'));
+  try {
+    writeFileSync(join(dir, 'r.pdf'), await res.body());
+    return execFileSync('pdftotext', ['-layout', join(dir, 'r.pdf'), '-']).toString();
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 }
 
 // Closes the print preview by its title bar and waits until it is gone.
