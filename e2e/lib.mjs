@@ -206,6 +206,135 @@ export async function addLine(page, form, i, { art, qty, cost }) {
   await gridCell(form, i, 0).filter({ hasText: art }).waitFor();
 }
 
+// Fills a purchase's header: type CO, the supplier by code, cash terms, the
+// supplier's invoice number and its NCF.
+export async function purchaseHeader(page, compra, { supplier, reference, ncf }) {
+  const field = (name) => compra.locator(`[data-name="${name}"] input`).first();
+  await compra.locator('[data-name="dbltipo"] select').selectOption('CO');
+  await idle(page);
+  await field('editsup_codigo').fill(supplier);
+  await field('editsup_codigo').press('Tab');
+  await idle(page);
+  await compra.locator('[data-name="UniButton2"]').click();
+  await idle(page);
+  await compra.locator('[data-name="framecondiciones.UniDBGrid1"] tbody tr', { hasText: 'Contado' }).first().click();
+  await idle(page);
+  await compra.locator('[data-name="framecondiciones.unibutton2"]').click();
+  await idle(page);
+  for (const [name, value] of [['edittri_referencia', reference], ['edittri_ncf', ncf]]) {
+    await field(name).fill(value);
+    await field(name).press('Tab');
+    await idle(page);
+  }
+}
+
+// Posts a pending invoice of the point of sale from Autorizaciones >
+// "Facturas": its row by number shows the amount, its lines the article.
+export async function postInvoice(page, { numero, amount, article }) {
+  await openItem(page, 'Autorizaciones', 'Facturas');
+  const form = control(page, 'fautorizacionfacturas');
+  await form.waitFor();
+  await idle(page);
+  await form.locator('[data-name="framefiltro.UniButton1"]').click();
+  await idle(page);
+  const invoice = row(form.locator('[data-name="UniDBGrid1"]'), numero);
+  await invoice.waitFor();
+  assert.ok((await invoice.locator('td').allTextContents()).includes(amount));
+  await invoice.click();
+  await idle(page);
+  await form.locator('.tabs > .tab', { hasText: 'Información de la factura' }).click();
+  await idle(page);
+  await form.locator('[data-name="UniDBGrid2"] tbody tr', { hasText: article }).first().waitFor();
+  await form.locator('[data-name="btnproceso"]').click();
+  await idle(page);
+  await form.locator('[data-name="frameproceso.btnAceptar"]').click();
+  assert.equal(await message(page), 'proceso terminado');
+}
+
+// Authorises from Autorizaciones > "Desembolsos y otros ingresos" the cash
+// document of that beneficiary; the answer's text.
+export async function authoriseCashDocument(page, beneficiary) {
+  await openItem(page, 'Autorizaciones', 'Desembolsos y otros ingresos');
+  const picker = control(page, 'fautorizardesembolsos');
+  await picker.waitFor();
+  await idle(page);
+  await picker.locator('[data-name="framedesembolso.btnbuscar"]').click();
+  await idle(page);
+  await picker.locator('[data-name="framedesembolso.gridDatos"] tbody tr', { hasText: beneficiary }).click();
+  await idle(page);
+  await picker.locator('[data-name="framedesembolso.Aceptar"]').click();
+  await idle(page);
+  const form = control(page, 'fdesembolsosotrosingresos');
+  await form.locator('[data-name="btnautorizar"]').click();
+  await idle(page);
+  await form.locator('[data-name="frameproceso.btnAceptar"]').click();
+  const text = await message(page);
+  await form.waitFor({ state: 'hidden' });
+  return text;
+}
+
+// Registers a credit request from "Registro de solicitudes de créditos" for
+// a customer, with the goods [article, quantity] asked for; the form stays
+// open. Its number and the form.
+export async function registerCreditRequest(page, { customer, names, surnames, initial, goods }) {
+  await openItem(page, 'Solicitudes de créditos', 'Registro de solicitudes de créditos');
+  const form = control(page, 'fsolicituddecredito');
+  await form.waitFor();
+  await idle(page);
+  const ed = (name) => form.locator(`[data-name="framesolicituddecredito.${name}"]`);
+  await ed('framenavegador1.btnnuevo').click();
+  await idle(page);
+  await ed('editcodigo_cliente').locator('input').fill(customer);
+  await ed('datos.editclt_nombres').locator('input').fill(names);
+  await ed('datos.editclt_apellidos').locator('input').fill(surnames);
+  await ed('editmonto_inicial').locator('input').fill(String(initial));
+  await ed('framenavegador1.btnguardar').click();
+  assert.equal(await message(page), 'Solicitud de crédito grabada.');
+  const scr = await ed('editclt_codigo').locator('input').inputValue();
+  assert.match(scr, /^\d+$/);
+  for (const [art, qty] of goods) {
+    await ed('btnaddart').click();
+    await idle(page);
+    await ed('editart_codigo').locator('input').fill(art);
+    await ed('editart_cantidad').locator('input').click();
+    await idle(page);
+    await ed('editart_cantidad').locator('input').fill(String(qty));
+    await ed('btnmodart').click();
+    await idle(page);
+  }
+  return { scr, form };
+}
+
+// Starts and approves from Autorizaciones > "Solicitudes de créditos" the
+// request of that number, found by its customer's name; closes the monitor.
+export async function approveCreditRequest(page, name, scr) {
+  await openItem(page, 'Autorizaciones', 'Solicitudes de créditos');
+  const monitor = control(page, 'fautorizacionsolicitudesdecreditos');
+  await monitor.waitFor();
+  await idle(page);
+  await monitor.locator('[data-name="UniSpeedButton1"]').click();
+  await idle(page);
+  await monitor.locator('[data-name="gridtransacciones"] tbody tr', { hasText: name }).first().click();
+  await idle(page);
+  await monitor.locator('.tabs > .tab', { hasText: 'Datos de la solicitud de crédito' }).click();
+  await idle(page);
+  assert.equal(await monitor.locator('[data-name="framescr.editclt_codigo"] input').inputValue(), scr);
+  for (const button of ['btniniciar', 'btnaprobar']) {
+    await monitor.locator(`[data-name="${button}"]`).click();
+    await idle(page);
+    await monitor.locator('[data-name="frameproceso.btnAceptar"]').click();
+    assert.equal(await message(page), 'proceso terminado');
+  }
+  await closeWindow(page, monitor);
+}
+
+// Closes a window by its title bar and waits until it is gone.
+export async function closeWindow(page, form) {
+  await form.locator('.win-close').first().click();
+  await form.waitFor({ state: 'hidden' });
+  await idle(page);
+}
+
 // Clicks "Grabar" of a document form, checks the answer and closes it; the
 // number the form then shows.
 export async function saveDocument(page, form, message = 'transaccion grabada correctamente') {

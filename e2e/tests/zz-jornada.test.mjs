@@ -9,7 +9,8 @@
 // found them, and its own supplier and article keep it clear of their rows.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, control, idle, gridCell as cell, saveDocument, message, row, approve, addLine, money, APP } from '../lib.mjs';
+import { launch, control, idle, gridCell as cell, saveDocument, message, row, approve, addLine, money,
+  purchaseHeader, postInvoice, APP } from '../lib.mjs';
 
 const engines = [['SQLite', 'DEMO', 'J1']];
 if (process.env.BALEMO_APP_PG_TOKEN) engines.push(['PostgreSQL', process.env.BALEMO_APP_PG_TOKEN, 'J2']);
@@ -127,24 +128,8 @@ for (const [engine, token, tag] of engines) {
       await compra.waitFor();
       await idle(page);
       const field = (name) => compra.locator(`[data-name="${name}"] input`).first();
-      await compra.locator('[data-name="dbltipo"] select').selectOption('CO');
-      await idle(page);
-      await field('editsup_codigo').fill(day.supplier);
-      await field('editsup_codigo').press('Tab');
-      await idle(page);
+      await purchaseHeader(page, compra, { supplier: day.supplier, reference: `F-${tag}-1`, ncf: 'B0100000123' });
       assert.equal(await field('editsuplidor').inputValue(), `Importadora ${engine}, S.R.L.`);
-      await compra.locator('[data-name="UniButton2"]').click();
-      await idle(page);
-      await compra.locator('[data-name="framecondiciones.UniDBGrid1"] tbody tr', { hasText: 'Contado' }).first().click();
-      await idle(page);
-      await compra.locator('[data-name="framecondiciones.unibutton2"]').click();
-      await idle(page);
-      await field('edittri_referencia').fill(`F-${tag}-1`);
-      await field('edittri_referencia').press('Tab');
-      await idle(page);
-      await field('edittri_ncf').fill('B0100000123');
-      await field('edittri_ncf').press('Tab');
-      await idle(page);
       assert.equal(await field('editalm_codigo').inputValue(), '03');
       await addLine(page, compra, 0, { art: day.article, qty: 10, cost: 600 });
       assert.equal(await field('editsubtotal').inputValue(), money(6000));
@@ -385,26 +370,7 @@ for (const [engine, token, tag] of engines) {
       // Invoice FC-201 of the store: two blenders at 2,500.00 plus ITBIS 450.00 each.
       const blender = 'Licuadora de 2 velocidades';
       const page = await toStore(browser, token);
-      await openMenu(page, 'Autorizaciones', 'Facturas');
-      const form = control(page, 'fautorizacionfacturas');
-      await form.waitFor();
-      await idle(page);
-      await form.locator('[data-name="framefiltro.UniButton1"]').click();
-      await idle(page);
-      const invoice = row(form.locator('[data-name="UniDBGrid1"]'), '201');
-      await invoice.waitFor();
-      assert.match((await invoice.locator('td').allTextContents()).join('|'), /5,900\.00/);
-      await invoice.click();
-      await idle(page);
-      await form.locator('.tabs > .tab', { hasText: 'Información de la factura' }).click();
-      await idle(page);
-      await form.locator('[data-name="UniDBGrid2"] tbody tr', { hasText: 'LIC-2' }).first().waitFor();
-      await form.locator('[data-name="btnproceso"]').click();
-      await idle(page);
-      await form.locator('[data-name="frameproceso.btnAceptar"]').click();
-      const done = page.locator('.dlg').first();
-      await done.waitFor();
-      assert.equal(await done.locator('.dlg-text').textContent(), 'proceso terminado');
+      await postInvoice(page, { numero: '201', amount: money(5900), article: 'LIC-2' });
       await page.close();
       await expectStock(browser, token, blender, { '03': [10, 1500] });
 

@@ -11,8 +11,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  launch, control, idle, toMenu, openItem, startServer, companySql, money, message, approve, row, addLine,
-  saveDocument, printDocument, closePreview, previewText,
+  launch, control, idle, toMenu, openItem, startServer, companySql, money, message, approve, addLine, saveDocument,
+  printDocument, closePreview, closeWindow, previewText, purchaseHeader, postInvoice, authoriseCashDocument,
+  registerCreditRequest, approveCreditRequest,
 } from '../lib.mjs';
 
 // The embedded demo runs on a data folder of its own, made by a first run:
@@ -85,11 +86,6 @@ async function approveItem(page, caption, formName, doc) {
   await closeWindow(page, form);
 }
 
-async function closeWindow(page, form) {
-  await form.locator('.win-close').first().click();
-  await form.waitFor({ state: 'hidden' });
-  await idle(page);
-}
 
 // Opens an item under a path of branches, unfolding each that is folded.
 async function openNested(page, branches, item) {
@@ -169,23 +165,7 @@ for (const [engine, token] of engines) {
       await compra.waitFor();
       await idle(page);
       const field = (name) => compra.locator(`[data-name="${name}"] input`).first();
-      await compra.locator('[data-name="dbltipo"] select').selectOption('CO');
-      await idle(page);
-      await field('editsup_codigo').fill('SUP-1');
-      await field('editsup_codigo').press('Tab');
-      await idle(page);
-      await compra.locator('[data-name="UniButton2"]').click();
-      await idle(page);
-      await compra.locator('[data-name="framecondiciones.UniDBGrid1"] tbody tr', { hasText: 'Contado' }).first().click();
-      await idle(page);
-      await compra.locator('[data-name="framecondiciones.unibutton2"]').click();
-      await idle(page);
-      await field('edittri_referencia').fill('FD-5501');
-      await field('edittri_referencia').press('Tab');
-      await idle(page);
-      await field('edittri_ncf').fill('B0100000301');
-      await field('edittri_ncf').press('Tab');
-      await idle(page);
+      await purchaseHeader(page, compra, { supplier: 'SUP-1', reference: 'FD-5501', ncf: 'B0100000301' });
       assert.equal(await field('editalm_codigo').inputValue(), '03');
       await addLine(page, compra, 0, { art: 'MES-C', qty: 4, cost: 4000 });
       assert.equal(await field('editsubtotal').inputValue(), money(16000));
@@ -207,23 +187,7 @@ for (const [engine, token] of engines) {
       const owed = () => Number(sql(token, `select clt_balance from clientes where cia_codigo = '01' and clt_codigo = 'CL-3'`));
       const before = owed();
       const page = await signIn(token, '02');
-      await openItem(page, 'Autorizaciones', 'Facturas');
-      const form = control(page, 'fautorizacionfacturas');
-      await form.waitFor();
-      await idle(page);
-      await form.locator('[data-name="framefiltro.UniButton1"]').click();
-      await idle(page);
-      const invoice = row(form.locator('[data-name="UniDBGrid1"]'), '202');
-      await invoice.waitFor();
-      assert.match((await invoice.locator('td').allTextContents()).join('|'), /44,722\.00/);
-      await invoice.click();
-      await idle(page);
-      await form.locator('.tabs > .tab', { hasText: 'Información de la factura' }).click();
-      await idle(page);
-      await form.locator('[data-name="btnproceso"]').click();
-      await idle(page);
-      await form.locator('[data-name="frameproceso.btnAceptar"]').click();
-      assert.equal(await message(page), 'proceso terminado');
+      await postInvoice(page, { numero: '202', amount: money(44722), article: 'NEV-14' });
       assert.equal(sql(token, `select fac_estado from facturas where cia_codigo = '01' and loc_codigo = '02'
         and tdo_codigo = 'FT' and fac_codigo = 202`), 'A');
       assert.equal(Number(sql(token, `select sum(cxc_balance) from transacciones_cxc where cia_codigo = '01'
@@ -308,79 +272,26 @@ for (const [engine, token] of engines) {
       await closePreview(page);
       await closeWindow(page, form);
 
-      await openItem(page, 'Autorizaciones', 'Desembolsos y otros ingresos');
-      const picker = control(page, 'fautorizardesembolsos');
-      await picker.waitFor();
-      await idle(page);
-      await picker.locator('[data-name="framedesembolso.btnbuscar"]').click();
-      await idle(page);
-      await picker.locator('[data-name="framedesembolso.gridDatos"] tbody tr', { hasText: 'Limpiezas del Cibao' }).click();
-      await idle(page);
-      await picker.locator('[data-name="framedesembolso.Aceptar"]').click();
-      await idle(page);
-      await c('btnautorizar').click();
-      await idle(page);
-      await c('frameproceso.btnAceptar').click();
-      assert.equal(await message(page), 'proceso terminado');
-      await form.waitFor({ state: 'hidden' });
+      assert.equal(await authoriseCashDocument(page, 'Limpiezas del Cibao'), 'proceso terminado');
       assert.equal(stored()[0], 'A');
       await page.close();
     });
 
     test('a credit request of Juana Martínez is registered and approved', async () => {
       const page = await signIn(token);
-      await openItem(page, 'Solicitudes de créditos', 'Registro de solicitudes de créditos');
-      const form = control(page, 'fsolicituddecredito');
-      await form.waitFor();
-      await idle(page);
-      const ed = (name) => form.locator(`[data-name="framesolicituddecredito.${name}"]`);
-      await ed('framenavegador1.btnnuevo').click();
-      await idle(page);
-      await ed('editcodigo_cliente').locator('input').fill('CL-1');
-      await ed('editcodigo_cliente').locator('input').press('Tab');
-      await idle(page);
-      await ed('datos.editclt_nombres').locator('input').fill('Juana');
-      await ed('datos.editclt_apellidos').locator('input').fill('Martínez');
-      await ed('editmonto_inicial').locator('input').fill('2000');
-      await ed('framenavegador1.btnguardar').click();
-      assert.equal(await message(page), 'Solicitud de crédito grabada.');
-      const scr = await ed('editclt_codigo').locator('input').inputValue();
-      assert.match(scr, /^\d+$/);
-      // A sofa of 21,240.00 and two fans.
-      for (const [art, qty] of [['SOF-2', '1'], ['ABA-16', '2']]) {
-        await ed('btnaddart').click();
-        await idle(page);
-        await ed('editart_codigo').locator('input').fill(art);
-        await ed('editart_cantidad').locator('input').click();
-        await idle(page);
-        await ed('editart_cantidad').locator('input').fill(qty);
-        await ed('btnmodart').click();
-        await idle(page);
-      }
+      // A sofa and two fans.
+      const { scr, form } = await registerCreditRequest(page, {
+        customer: 'CL-1', names: 'Juana', surnames: 'Martínez', initial: 2000, goods: [['SOF-2', 1], ['ABA-16', 2]],
+      });
+      // At their prices, 18,000.00 and 2 x 1,900.00, the credit asked for.
       const lines = sql(token, `select art_codigo || '|' || art_cantidad || '|' || art_total from solicitud_credito_articulo
-        where clt_codigo = '${scr}' order by art_codigo`);
-      assert.equal(lines.split('\n').length, 2, lines);
+        where clt_codigo = '${scr}' order by art_codigo`).split('\n').map((l) => l.split('|'));
+      assert.deepEqual(lines.map(([art, qty, total]) => [art, Number(qty), Number(total)]), [['ABA-16', 2, 3800], ['SOF-2', 1, 18000]]);
+      assert.equal(Number(sql(token, `select clt_limite_credito from solicitud_credito where clt_codigo = '${scr}'`)), 21800);
       await closeWindow(page, form);
 
-      await openItem(page, 'Autorizaciones', 'Solicitudes de créditos');
-      const monitor = control(page, 'fautorizacionsolicitudesdecreditos');
-      await monitor.waitFor();
-      await idle(page);
-      await monitor.locator('[data-name="UniSpeedButton1"]').click();
-      await idle(page);
-      await monitor.locator('[data-name="gridtransacciones"] tbody tr', { hasText: 'Juana' }).first().click();
-      await idle(page);
-      await monitor.locator('.tabs > .tab', { hasText: 'Datos de la solicitud de crédito' }).click();
-      await idle(page);
-      assert.equal(await monitor.locator('[data-name="framescr.editclt_codigo"] input').inputValue(), scr);
-      for (const button of ['btniniciar', 'btnaprobar']) {
-        await monitor.locator(`[data-name="${button}"]`).click();
-        await idle(page);
-        await monitor.locator('[data-name="frameproceso.btnAceptar"]').click();
-        assert.equal(await message(page), 'proceso terminado');
-      }
+      await approveCreditRequest(page, 'Juana', scr);
       assert.equal(sql(token, `select clt_estado || clt_iniciada from solicitud_credito where clt_codigo = '${scr}'`), 'AS');
-      await closeWindow(page, monitor);
       await page.close();
     });
 
