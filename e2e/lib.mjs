@@ -1,7 +1,7 @@
 // Shared set-up of the browser tests: a fresh Chromium profile per test file,
 // driven headless through playwright-core.
 import { execFileSync, spawn } from 'node:child_process';
-import { cpSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
@@ -105,7 +105,62 @@ export async function toMenu(browser, header = 'Estadísticas', token = 'DEMO', 
 
 // A query on the demo company's database of the data folder under test.
 export function demoSql(q) {
-  return execFileSync('sqlite3', [join(process.env.BALEMO_APP_DATA, 'empresa_demo.db'), q]).toString().trim();
+  return companySql('DEMO', q);
+}
+
+// A query on the company of a token: the embedded demo of a data folder (the
+// one under test unless named), or the demo company built on PostgreSQL.
+export function companySql(token, q, data = process.env.BALEMO_APP_DATA) {
+  if (token === 'DEMO') return execFileSync('sqlite3', [join(data, 'empresa_demo.db'), q]).toString().trim();
+  return execFileSync('psql', ['-At', '-v', 'ON_ERROR_STOP=1', '-h', process.env.BALEMO_TEST_PG_HOST,
+    '-p', process.env.BALEMO_TEST_PG_PORT || '5432', '-U', process.env.BALEMO_APP_PG_USER,
+    '-d', process.env.BALEMO_APP_PG_DATABASE, '-c', q]).toString().trim();
+}
+
+// An amount as the forms show it: 21,240.00.
+export const money = (v) => v.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+
+// Answers the message box and returns its text.
+export async function message(page) {
+  const dlg = page.locator('.dlg').first();
+  await dlg.waitFor();
+  const text = await dlg.locator('.dlg-text').textContent();
+  await dlg.getByRole('button').first().click();
+  await dlg.waitFor({ state: 'detached' });
+  await idle(page);
+  return text;
+}
+
+// A row of a grid holding a cell that reads exactly each of the texts.
+export function row(grid, ...texts) {
+  let r = grid.locator('tbody tr');
+  for (const t of texts.filter((x) => x !== undefined && x !== '')) r = r.filter({ has: grid.page().locator('td', { hasText: new RegExp(`^\\s*${t}\\s*$`) }) });
+  return r.first();
+}
+
+// Searches an authorisation monitor over every date (at a location when it
+// offers one), opens the document of that type and number, waits for the
+// article among its lines when one is named, approves it and answers the
+// notice.
+export async function approve(page, form, { loc, tdo, numero, article, tab = 'Información de la transacción' }) {
+  const location = form.locator('[data-name="dbllocalidad"] select');
+  if (loc && await location.count()) {
+    await location.selectOption(loc);
+    await idle(page);
+  }
+  await form.locator('[data-name="dtpinicio"] input[type=text]').fill('01/01/2000');
+  await form.locator('[data-name="dtpfin"] input[type=text]').fill('31/12/2099');
+  await form.locator('[data-name="UniSpeedButton1"]').click();
+  await idle(page);
+  await row(form.locator('[data-name="gridtransacciones"]'), tdo, numero).click();
+  await idle(page);
+  await form.locator('.tabs > .tab', { hasText: tab }).click();
+  await idle(page);
+  if (article) await form.locator('[data-name="griddetalle"] tbody tr', { hasText: article }).first().waitFor();
+  await form.locator('[data-name="btnaprobar"]').click();
+  await idle(page);
+  await form.locator('[data-name="frameproceso.btnAceptar"]').click();
+  assert.match(await message(page), /^proceso terminado/i);
 }
 
 // A cell of a form's line grid sgdetalle.
@@ -132,6 +187,154 @@ export async function openInventoryProcess(page, caption) {
   await page.locator('.tree-text:visible', { hasText: new RegExp(`^${caption}$`) }).first().click();
 }
 
+// Types one line into a document form's item row and adds it.
+export async function addLine(page, form, i, { art, qty, cost }) {
+  const field = (name) => form.locator(`[data-name="${name}"] input`);
+  await field('editart_codigo').fill(art);
+  await field('editart_codigo').press('Tab');
+  await idle(page);
+  await field('editdti_cantidad').fill(String(qty));
+  await field('editdti_cantidad').press('Tab');
+  await idle(page);
+  if (cost !== undefined) {
+    await field('editdti_costo').fill(String(cost));
+    await field('editdti_costo').press('Tab');
+    await idle(page);
+  }
+  await form.locator('[data-name="btnok"]').click();
+  await idle(page);
+  await gridCell(form, i, 0).filter({ hasText: art }).waitFor();
+}
+
+// Fills a purchase's header: type CO, the supplier by code, cash terms, the
+// supplier's invoice number and its NCF.
+export async function purchaseHeader(page, compra, { supplier, reference, ncf }) {
+  const field = (name) => compra.locator(`[data-name="${name}"] input`).first();
+  await compra.locator('[data-name="dbltipo"] select').selectOption('CO');
+  await idle(page);
+  await field('editsup_codigo').fill(supplier);
+  await field('editsup_codigo').press('Tab');
+  await idle(page);
+  await compra.locator('[data-name="UniButton2"]').click();
+  await idle(page);
+  await compra.locator('[data-name="framecondiciones.UniDBGrid1"] tbody tr', { hasText: 'Contado' }).first().click();
+  await idle(page);
+  await compra.locator('[data-name="framecondiciones.unibutton2"]').click();
+  await idle(page);
+  for (const [name, value] of [['edittri_referencia', reference], ['edittri_ncf', ncf]]) {
+    await field(name).fill(value);
+    await field(name).press('Tab');
+    await idle(page);
+  }
+}
+
+// Posts a pending invoice of the point of sale from Autorizaciones >
+// "Facturas": its row by number shows the amount, its lines the article.
+export async function postInvoice(page, { numero, amount, article }) {
+  await openItem(page, 'Autorizaciones', 'Facturas');
+  const form = control(page, 'fautorizacionfacturas');
+  await form.waitFor();
+  await idle(page);
+  await form.locator('[data-name="framefiltro.UniButton1"]').click();
+  await idle(page);
+  const invoice = row(form.locator('[data-name="UniDBGrid1"]'), numero);
+  await invoice.waitFor();
+  assert.ok((await invoice.locator('td').allTextContents()).includes(amount));
+  await invoice.click();
+  await idle(page);
+  await form.locator('.tabs > .tab', { hasText: 'Información de la factura' }).click();
+  await idle(page);
+  await form.locator('[data-name="UniDBGrid2"] tbody tr', { hasText: article }).first().waitFor();
+  await form.locator('[data-name="btnproceso"]').click();
+  await idle(page);
+  await form.locator('[data-name="frameproceso.btnAceptar"]').click();
+  assert.equal(await message(page), 'proceso terminado');
+}
+
+// Authorises from Autorizaciones > "Desembolsos y otros ingresos" the cash
+// document of that beneficiary; the answer's text.
+export async function authoriseCashDocument(page, beneficiary) {
+  await openItem(page, 'Autorizaciones', 'Desembolsos y otros ingresos');
+  const picker = control(page, 'fautorizardesembolsos');
+  await picker.waitFor();
+  await idle(page);
+  await picker.locator('[data-name="framedesembolso.btnbuscar"]').click();
+  await idle(page);
+  await picker.locator('[data-name="framedesembolso.gridDatos"] tbody tr', { hasText: beneficiary }).click();
+  await idle(page);
+  await picker.locator('[data-name="framedesembolso.Aceptar"]').click();
+  await idle(page);
+  const form = control(page, 'fdesembolsosotrosingresos');
+  await form.locator('[data-name="btnautorizar"]').click();
+  await idle(page);
+  await form.locator('[data-name="frameproceso.btnAceptar"]').click();
+  const text = await message(page);
+  await form.waitFor({ state: 'hidden' });
+  return text;
+}
+
+// Registers a credit request from "Registro de solicitudes de créditos" for
+// a customer, with the goods [article, quantity] asked for; the form stays
+// open. Its number and the form.
+export async function registerCreditRequest(page, { customer, names, surnames, initial, goods }) {
+  await openItem(page, 'Solicitudes de créditos', 'Registro de solicitudes de créditos');
+  const form = control(page, 'fsolicituddecredito');
+  await form.waitFor();
+  await idle(page);
+  const ed = (name) => form.locator(`[data-name="framesolicituddecredito.${name}"]`);
+  await ed('framenavegador1.btnnuevo').click();
+  await idle(page);
+  await ed('editcodigo_cliente').locator('input').fill(customer);
+  await ed('datos.editclt_nombres').locator('input').fill(names);
+  await ed('datos.editclt_apellidos').locator('input').fill(surnames);
+  await ed('editmonto_inicial').locator('input').fill(String(initial));
+  await ed('framenavegador1.btnguardar').click();
+  assert.equal(await message(page), 'Solicitud de crédito grabada.');
+  const scr = await ed('editclt_codigo').locator('input').inputValue();
+  assert.match(scr, /^\d+$/);
+  for (const [art, qty] of goods) {
+    await ed('btnaddart').click();
+    await idle(page);
+    await ed('editart_codigo').locator('input').fill(art);
+    await ed('editart_cantidad').locator('input').click();
+    await idle(page);
+    await ed('editart_cantidad').locator('input').fill(String(qty));
+    await ed('btnmodart').click();
+    await idle(page);
+  }
+  return { scr, form };
+}
+
+// Starts and approves from Autorizaciones > "Solicitudes de créditos" the
+// request of that number, found by its customer's name; closes the monitor.
+export async function approveCreditRequest(page, name, scr) {
+  await openItem(page, 'Autorizaciones', 'Solicitudes de créditos');
+  const monitor = control(page, 'fautorizacionsolicitudesdecreditos');
+  await monitor.waitFor();
+  await idle(page);
+  await monitor.locator('[data-name="UniSpeedButton1"]').click();
+  await idle(page);
+  await monitor.locator('[data-name="gridtransacciones"] tbody tr', { hasText: name }).first().click();
+  await idle(page);
+  await monitor.locator('.tabs > .tab', { hasText: 'Datos de la solicitud de crédito' }).click();
+  await idle(page);
+  assert.equal(await monitor.locator('[data-name="framescr.editclt_codigo"] input').inputValue(), scr);
+  for (const button of ['btniniciar', 'btnaprobar']) {
+    await monitor.locator(`[data-name="${button}"]`).click();
+    await idle(page);
+    await monitor.locator('[data-name="frameproceso.btnAceptar"]').click();
+    assert.equal(await message(page), 'proceso terminado');
+  }
+  await closeWindow(page, monitor);
+}
+
+// Closes a window by its title bar and waits until it is gone.
+export async function closeWindow(page, form) {
+  await form.locator('.win-close').first().click();
+  await form.waitFor({ state: 'hidden' });
+  await idle(page);
+}
+
 // Clicks "Grabar" of a document form, checks the answer and closes it; the
 // number the form then shows.
 export async function saveDocument(page, form, message = 'transaccion grabada correctamente') {
@@ -155,6 +358,19 @@ export async function printDocument(page, form, button = 'UniButton8') {
   const res = await page.request.get(new URL(await frame.getAttribute('src'), page.url()).href);
   assert.equal(res.status(), 200);
   assert.equal((await res.body()).subarray(0, 5).toString(), '%PDF-');
+}
+
+// The text of the PDF the preview shows.
+export async function previewText(page) {
+  const src = await control(page, 'urlframeimpresion').locator('iframe').getAttribute('src');
+  const res = await page.request.get(new URL(src, page.url()).href);
+  const dir = mkdtempSync(join(tmpdir(), 'balemo-pdf-'));
+  try {
+    writeFileSync(join(dir, 'r.pdf'), await res.body());
+    return execFileSync('pdftotext', ['-layout', join(dir, 'r.pdf'), '-']).toString();
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 }
 
 // Closes the print preview by its title bar and waits until it is gone.

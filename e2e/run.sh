@@ -53,7 +53,7 @@ if [ -n "${BALEMO_TEST_PG_HOST:-}" ]; then
   pg_env=(BALEMO_APP_PG_TOKEN=PGDEMO BALEMO_APP_PG_DATABASE="$pg_db" BALEMO_APP_PG_USER="$pg_user")
   trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
         psql -q -h "$BALEMO_TEST_PG_HOST" -p "${BALEMO_TEST_PG_PORT:-5432}" -U "$pg_user" -d postgres \
-          -c "DROP DATABASE IF EXISTS $pg_db WITH (FORCE)" >/dev/null 2>&1 || true
+          -c "DROP DATABASE IF EXISTS $pg_db WITH (FORCE)" -c "DROP DATABASE IF EXISTS ${pg_db}_documentos WITH (FORCE)" >/dev/null 2>&1 || true
         rm -rf "$cache"' EXIT
 fi
 

@@ -7,7 +7,9 @@ import assert from 'node:assert/strict';
 import { writeFileSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launch, control, idle, toMenu, demoSql, openItem, printDocument, closePreview } from '../lib.mjs';
+import {
+  launch, control, idle, toMenu, demoSql, openItem, printDocument, closePreview, authoriseCashDocument,
+} from '../lib.mjs';
 
 let browser;
 before(async () => { browser = await launch(); });
@@ -33,7 +35,7 @@ test('a disbursement is saved, printed, given an attachment and authorised', asy
   let page = await toMenu(browser);
 
   await openItem(page, 'Recibos y desembolsos', 'Desembolsos');
-  let form = control(page, 'fdesembolsosotrosingresos');
+  const form = control(page, 'fdesembolsosotrosingresos');
   await form.waitFor();
   await idle(page);
   const c = (name) => form.locator(`[data-name="${name}"]`);
@@ -81,21 +83,6 @@ test('a disbursement is saved, printed, given an attachment and authorised', asy
   await page.close();
 
   page = await toMenu(browser);
-  form = control(page, 'fdesembolsosotrosingresos');
-  await openItem(page, 'Autorizaciones', 'Desembolsos y otros ingresos');
-  const picker = control(page, 'fautorizardesembolsos');
-  await picker.waitFor();
-  await idle(page);
-  await picker.locator('[data-name="framedesembolso.btnbuscar"]').click();
-  await idle(page);
-  await picker.locator('[data-name="framedesembolso.gridDatos"] tbody tr', { hasText: 'Pedro Gasto' }).click();
-  await idle(page);
-  await picker.locator('[data-name="framedesembolso.Aceptar"]').click();
-  await idle(page);
-  await c('btnautorizar').click();
-  await idle(page);
-  await c('frameproceso.btnAceptar').click();
-  await form.waitFor({ state: 'hidden' });
-  await idle(page);
+  assert.equal(await authoriseCashDocument(page, 'Pedro Gasto'), 'proceso terminado');
   assert.equal(stored(), 'A|750');
 });

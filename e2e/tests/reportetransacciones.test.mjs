@@ -3,11 +3,7 @@
 // command and prints the day's documents in that mode's layout.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, writeFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { launch, control, idle, toMenu, demoSql, printDocument } from '../lib.mjs';
+import { launch, control, idle, toMenu, demoSql, printDocument, previewText } from '../lib.mjs';
 
 let browser;
 before(async () => { browser = await launch(); });
@@ -25,19 +21,6 @@ async function openReport(page, branch, caption) {
   await reportes.locator('.tree-row').first().dispatchEvent('click');
   await idle(page);
   await reportes.locator('.tree-text:visible:not(:has(b))', { hasText: new RegExp(`^${caption}$`) }).first().dispatchEvent('click');
-}
-
-// The text of the PDF the preview shows.
-async function previewText(page) {
-  const src = await control(page, 'urlframeimpresion').locator('iframe').getAttribute('src');
-  const res = await page.request.get(new URL(src, page.url()).href);
-  const dir = mkdtempSync(join(tmpdir(), 'balemo-pdf-'));
-  try {
-    writeFileSync(join(dir, 'r.pdf'), await res.body());
-    return execFileSync('pdftotext', ['-layout', join(dir, 'r.pdf'), '-']).toString();
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
 }
 
 test('entries and exits, then purchases, each print in their own layout', async () => {

@@ -5,27 +5,13 @@
 // monitor no longer lists it.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, control, idle, toMenu, demoSql, openItem } from '../lib.mjs';
+import {
+  launch, control, idle, toMenu, demoSql, openItem, closeWindow, registerCreditRequest, approveCreditRequest,
+} from '../lib.mjs';
 
 let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser.close(); });
-
-// Checks the text of the dialog shown and closes it.
-async function answer(page, text) {
-  const first = page.locator('.dlg').first();
-  await first.waitFor();
-  assert.equal(await first.locator('.dlg-text').textContent(), text);
-  await first.getByRole('button').first().click();
-  await page.locator('.dlg', { hasText: text }).waitFor({ state: 'detached' });
-  await idle(page);
-}
-
-async function closeWindow(page, form) {
-  await form.locator('.win-close').first().click();
-  await form.waitFor({ state: 'hidden' });
-  await idle(page);
-}
 
 // Opens Monitoreo > "Solicitudes de créditos", refreshes it and tells
 // whether it lists the request of Carmen; closes it with its "Cerrar".
@@ -49,32 +35,10 @@ test('a credit request is registered, started and approved', async () => {
   const [art1, art2] = demoSql("select art_codigo from articulos where cia_codigo = '01' and art_estado = 'A' order by art_codigo limit 2").split('\n');
   const page = await toMenu(browser);
 
-  await openItem(page, 'Solicitudes de créditos', 'Registro de solicitudes de créditos');
-  const form = control(page, 'fsolicituddecredito');
-  await form.waitFor();
-  await idle(page);
+  const { scr, form } = await registerCreditRequest(page, {
+    customer: 'E2ESCR', names: 'Carmen', surnames: 'Solicitud', initial: 100, goods: [[art1, 2], [art2, 1]],
+  });
   const ed = (name) => form.locator(`[data-name="framesolicituddecredito.${name}"]`);
-  await ed('framenavegador1.btnnuevo').click();
-  await idle(page);
-  await ed('editcodigo_cliente').locator('input').fill('E2ESCR');
-  await ed('datos.editclt_nombres').locator('input').fill('Carmen');
-  await ed('datos.editclt_apellidos').locator('input').fill('Solicitud');
-  await ed('editmonto_inicial').locator('input').fill('100');
-  await ed('framenavegador1.btnguardar').click();
-  await answer(page, 'Solicitud de crédito grabada.');
-  const scr = await ed('editclt_codigo').locator('input').inputValue();
-  assert.match(scr, /^\d+$/);
-
-  for (const [art, qty] of [[art1, '2'], [art2, '1']]) {
-    await ed('btnaddart').click();
-    await idle(page);
-    await ed('editart_codigo').locator('input').fill(art);
-    await ed('editart_cantidad').locator('input').click();
-    await idle(page);
-    await ed('editart_cantidad').locator('input').fill(qty);
-    await ed('btnmodart').click();
-    await idle(page);
-  }
   assert.equal(demoSql(`select count(*) from solicitud_credito_articulo where clt_codigo = '${scr}'`), '2');
   assert.equal(demoSql(`select clt_limite_credito = (select sum(art_total) from solicitud_credito_articulo where clt_codigo = '${scr}')
                           from solicitud_credito where clt_codigo = '${scr}'`), '1');
@@ -95,24 +59,7 @@ test('a credit request is registered, started and approved', async () => {
   // The monitor lists it while it waits.
   assert.equal(await monitorLists(page), true);
 
-  await openItem(page, 'Autorizaciones', 'Solicitudes de créditos');
-  const monitor = control(page, 'fautorizacionsolicitudesdecreditos');
-  await monitor.waitFor();
-  await idle(page);
-  await monitor.locator('[data-name="UniSpeedButton1"]').click();
-  await idle(page);
-  await monitor.locator('[data-name="gridtransacciones"] tbody tr', { hasText: 'Carmen' }).click();
-  await idle(page);
-  await monitor.locator('.tabs > .tab', { hasText: 'Datos de la solicitud de crédito' }).click();
-  await idle(page);
-  assert.equal(await monitor.locator('[data-name="framescr.editclt_codigo"] input').inputValue(), scr);
-  for (const button of ['btniniciar', 'btnaprobar']) {
-    await monitor.locator(`[data-name="${button}"]`).click();
-    await idle(page);
-    await monitor.locator('[data-name="frameproceso.btnAceptar"]').click();
-    await answer(page, 'proceso terminado');
-  }
+  await approveCreditRequest(page, 'Carmen', scr);
   assert.equal(demoSql(`select clt_estado || clt_iniciada || usr_codigo_autoriza from solicitud_credito where clt_codigo = '${scr}'`), 'ASDEMO');
-  await closeWindow(page, monitor);
   assert.equal(await monitorLists(page), false);
 });

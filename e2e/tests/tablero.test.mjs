@@ -4,19 +4,11 @@
 // embedded demo and, when the run has one, on the demo built on PostgreSQL.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { launch, control, idle, demoSql, toMenu, APP } from '../lib.mjs';
+import { launch, control, idle, companySql as sql, money, toMenu, APP } from '../lib.mjs';
 
 const engines = [['SQLite', 'DEMO']];
 if (process.env.BALEMO_APP_PG_TOKEN) engines.push(['PostgreSQL', process.env.BALEMO_APP_PG_TOKEN]);
-
-function sql(token, q) {
-  if (token === 'DEMO') return demoSql(q);
-  return execFileSync('psql', ['-At', '-v', 'ON_ERROR_STOP=1', '-h', process.env.BALEMO_TEST_PG_HOST,
-    '-p', process.env.BALEMO_TEST_PG_PORT || '5432', '-U', process.env.BALEMO_APP_PG_USER,
-    '-d', process.env.BALEMO_APP_PG_DATABASE, '-c', q]).toString().trim();
-}
 
 // Three divisions of their own with a location each, and their invoices of
 // May 2031, a month no other test sells in.
@@ -26,7 +18,6 @@ const divisions = [
   { div: '93', name: 'Sur', sales: [4000] },
 ];
 const total = (d) => d.sales.reduce((a, b) => a + b, 0);
-const money = (v) => v.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
 const quoted = (s) => `'${s.replace(/'/g, "''")}'`;
 
 function setUp(token) {

@@ -9,12 +9,11 @@
 // found them, and its own supplier and article keep it clear of their rows.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, control, idle, gridCell as cell, saveDocument, APP } from '../lib.mjs';
+import { launch, control, idle, gridCell as cell, saveDocument, message, row, approve, addLine, money,
+  purchaseHeader, postInvoice, APP } from '../lib.mjs';
 
 const engines = [['SQLite', 'DEMO', 'J1']];
 if (process.env.BALEMO_APP_PG_TOKEN) engines.push(['PostgreSQL', process.env.BALEMO_APP_PG_TOKEN, 'J2']);
-
-const money = (v) => v.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
 
 // Signs the demo user in with the token at the store, location 02.
 async function toStore(browser, token) {
@@ -52,48 +51,6 @@ async function openInventory(page, group, caption) {
   await openMenu(page, group, caption);
 }
 
-// Answers the message box and returns its text.
-async function message(page) {
-  const dlg = page.locator('.dlg').first();
-  await dlg.waitFor();
-  const text = await dlg.locator('.dlg-text').textContent();
-  await dlg.getByRole('button').first().click();
-  await dlg.waitFor({ state: 'detached' });
-  return text;
-}
-
-// A row of a grid holding a cell that reads exactly each of the texts.
-function row(grid, ...texts) {
-  let r = grid.locator('tbody tr');
-  for (const t of texts.filter((x) => x !== undefined && x !== '')) r = r.filter({ has: grid.page().locator('td', { hasText: new RegExp(`^\\s*${t}\\s*$`) }) });
-  return r.first();
-}
-
-// Searches a document monitor over every date at a location, opens the
-// document and approves it.
-async function approve(page, form, { loc, tdo, numero, article, tab = 'Información de la transacción' }) {
-  const location = form.locator('[data-name="dbllocalidad"] select');
-  if (loc && await location.count()) {
-    await location.selectOption(loc);
-    await idle(page);
-  }
-  await form.locator('[data-name="dtpinicio"] input[type=text]').fill('01/01/2000');
-  await form.locator('[data-name="dtpfin"] input[type=text]').fill('31/12/2099');
-  await form.locator('[data-name="UniSpeedButton1"]').click();
-  await idle(page);
-  await row(form.locator('[data-name="gridtransacciones"]'), tdo, numero).click();
-  await idle(page);
-  await form.locator('.tabs > .tab', { hasText: tab }).click();
-  await idle(page);
-  await form.locator('[data-name="griddetalle"] tbody tr', { hasText: article }).first().waitFor();
-  await form.locator('[data-name="btnaprobar"]').click();
-  await idle(page);
-  await form.locator('[data-name="frameproceso.btnAceptar"]').click();
-  const dlg = page.locator('.dlg').first();
-  await dlg.waitFor();
-  assert.match(await dlg.locator('.dlg-text').textContent(), /^proceso terminado/i);
-}
-
 // Approves a document from an item of Autorizaciones, in a session of its own.
 async function approveFromMenu(browser, token, caption, formName, doc) {
   const page = await toStore(browser, token);
@@ -103,25 +60,6 @@ async function approveFromMenu(browser, token, caption, formName, doc) {
   await idle(page);
   await approve(page, mon, doc);
   await page.close();
-}
-
-// Types one line into a document form's item row and adds it.
-async function addLine(page, form, i, { art, qty, cost }) {
-  const field = (name) => form.locator(`[data-name="${name}"] input`);
-  await field('editart_codigo').fill(art);
-  await field('editart_codigo').press('Tab');
-  await idle(page);
-  await field('editdti_cantidad').fill(String(qty));
-  await field('editdti_cantidad').press('Tab');
-  await idle(page);
-  if (cost !== undefined) {
-    await field('editdti_costo').fill(String(cost));
-    await field('editdti_costo').press('Tab');
-    await idle(page);
-  }
-  await form.locator('[data-name="btnok"]').click();
-  await idle(page);
-  await cell(form, i, 0).filter({ hasText: art }).waitFor();
 }
 
 for (const [engine, token, tag] of engines) {
@@ -190,24 +128,8 @@ for (const [engine, token, tag] of engines) {
       await compra.waitFor();
       await idle(page);
       const field = (name) => compra.locator(`[data-name="${name}"] input`).first();
-      await compra.locator('[data-name="dbltipo"] select').selectOption('CO');
-      await idle(page);
-      await field('editsup_codigo').fill(day.supplier);
-      await field('editsup_codigo').press('Tab');
-      await idle(page);
+      await purchaseHeader(page, compra, { supplier: day.supplier, reference: `F-${tag}-1`, ncf: 'B0100000123' });
       assert.equal(await field('editsuplidor').inputValue(), `Importadora ${engine}, S.R.L.`);
-      await compra.locator('[data-name="UniButton2"]').click();
-      await idle(page);
-      await compra.locator('[data-name="framecondiciones.UniDBGrid1"] tbody tr', { hasText: 'Contado' }).first().click();
-      await idle(page);
-      await compra.locator('[data-name="framecondiciones.unibutton2"]').click();
-      await idle(page);
-      await field('edittri_referencia').fill(`F-${tag}-1`);
-      await field('edittri_referencia').press('Tab');
-      await idle(page);
-      await field('edittri_ncf').fill('B0100000123');
-      await field('edittri_ncf').press('Tab');
-      await idle(page);
       assert.equal(await field('editalm_codigo').inputValue(), '03');
       await addLine(page, compra, 0, { art: day.article, qty: 10, cost: 600 });
       assert.equal(await field('editsubtotal').inputValue(), money(6000));
@@ -448,26 +370,7 @@ for (const [engine, token, tag] of engines) {
       // Invoice FC-201 of the store: two blenders at 2,500.00 plus ITBIS 450.00 each.
       const blender = 'Licuadora de 2 velocidades';
       const page = await toStore(browser, token);
-      await openMenu(page, 'Autorizaciones', 'Facturas');
-      const form = control(page, 'fautorizacionfacturas');
-      await form.waitFor();
-      await idle(page);
-      await form.locator('[data-name="framefiltro.UniButton1"]').click();
-      await idle(page);
-      const invoice = row(form.locator('[data-name="UniDBGrid1"]'), '201');
-      await invoice.waitFor();
-      assert.match((await invoice.locator('td').allTextContents()).join('|'), /5,900\.00/);
-      await invoice.click();
-      await idle(page);
-      await form.locator('.tabs > .tab', { hasText: 'Información de la factura' }).click();
-      await idle(page);
-      await form.locator('[data-name="UniDBGrid2"] tbody tr', { hasText: 'LIC-2' }).first().waitFor();
-      await form.locator('[data-name="btnproceso"]').click();
-      await idle(page);
-      await form.locator('[data-name="frameproceso.btnAceptar"]').click();
-      const done = page.locator('.dlg').first();
-      await done.waitFor();
-      assert.equal(await done.locator('.dlg-text').textContent(), 'proceso terminado');
+      await postInvoice(page, { numero: '201', amount: money(5900), article: 'LIC-2' });
       await page.close();
       await expectStock(browser, token, blender, { '03': [10, 1500] });
 

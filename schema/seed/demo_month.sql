@@ -32,6 +32,10 @@ UPDATE parametros_cxc
    SET par_cargos_auto = 'S', par_cargos = 5, par_cargos_gracia = 5, cargo_acumulativo = 'N', cargo_base_ultimo_pago = 'N'
  WHERE cia_codigo = '01';
 
+-- The office's salesperson earns 2 % of what he sells for cash and 3 % of
+-- what he sells on credit, before ITBIS.
+UPDATE vendedores SET ven_comision = 2, ven_comision_credito = 3 WHERE cia_codigo = '01' AND ven_codigo = 'V01';
+
 -- A collector in the street, paid a commission on what he collects and on
 -- the late charges.
 INSERT INTO cobradores (cia_codigo, cob_codigo, cob_nombre, cob_telefono, cob_comision, cob_comision_mora, cob_estado)

@@ -63,9 +63,12 @@ class ServerCompanyTest : public ::testing::Test {
     return admin_;
   }
   // A database name of this test process, dropped at the end.
+  // The company's attachments database beside it is dropped too.
   std::string Name(const std::string& what) {
-    made_.push_back("co_" + std::to_string(::getpid()) + "_" + what);
-    return made_.back();
+    const std::string name = "co_" + std::to_string(::getpid()) + "_" + what;
+    made_.push_back(name + "_documentos");
+    made_.push_back(name);
+    return name;
   }
   std::string Role() const { return "nocreate_" + std::to_string(::getpid()); }
   app::ServerCompanyOrder Order(const std::string& database) {
@@ -121,6 +124,7 @@ TEST_F(ServerCompanyTest, TheDemoCompanyOnTheServerIsReachedThroughItsToken) {
   const auto result = app::CreateServerCompany(order);
   EXPECT_TRUE(result.createdDatabase);
   EXPECT_EQ(TokenDatabase("PGDEMO"), order.database);
+  EXPECT_EQ(TokenDatabase("PGDEMO_DOCUMENTO"), order.database + "_documentos");
   // The embedded demo's row of the same directory still names its file within the data folder.
   EXPECT_EQ(TokenDatabase("DEMO"), "empresa_demo.db");
   {
@@ -154,6 +158,9 @@ TEST_F(ServerCompanyTest, TheDemoCompanyOnTheServerIsReachedThroughItsToken) {
     if (auto* menu = dynamic_cast<core::Tfmenu*>(f); menu && menu->Showing()) atMenu = true;
   EXPECT_TRUE(atMenu);
   EXPECT_EQ(m.gs_cia_codigo + "/" + m.gs_loc_codigo, "01/01");
+  // Documents take attachments: their database answers the session.
+  EXPECT_TRUE(m.gbAdjunto);
+  EXPECT_EQ(testkit::Scalar(m.dbDocumentos, "select count(*) from documento_adjunto"), "0");
   for (const auto& s : d.Messages()) EXPECT_NE(s.kind, ui::Notice::Kind::Error) << s.text;
   // The same working day as on the embedded demo, dates and all.
   testkit::ExpectDemoWorkdayReady(m.dbConnection);
@@ -319,6 +326,8 @@ TEST_F(ServerCompanyTest, RefusalsSayWhyAndLeaveNothingBehind) {
     const std::string message = RefusalOf(order);
     EXPECT_NE(message.find(c.says), std::string::npos) << message;
     EXPECT_EQ(TokenDatabase("PGDEMO"), "");
+    EXPECT_EQ(TokenDatabase("PGDEMO_DOCUMENTO"), "");
+    EXPECT_FALSE(DatabaseExists(order.database + "_documentos"));
     if (std::string(c.what) == "busy")
       EXPECT_EQ(testkit::Scalar(*Open(order.database), "select x from ajena"), "7");
     else

@@ -330,32 +330,49 @@ void EnsureRegister(db::Connection& admin, const ServerCompanyOrder& o) {
   }
 }
 
+// The attachments' database of the company, beside it on the same server.
+std::string DocumentsDatabase(const std::string& company) { return company + "_documentos"; }
+
+// The attachments of a company live in a database of their own; the one
+// made with the company gets the attachments' table.
+void BuildDocumentsDatabase(const ServerCompanyOrder& o, const std::string& name) {
+  db::Connection docs;
+  Configure(docs, o, name);
+  docs.Connect();
+  db::Transaction tx(docs);
+  db::ApplySchemaDir(docs, (fs::path(o.schemaDir) / "documentos").string());
+  tx.Commit();
+}
+
+// The token's row, and its "_DOCUMENTO" row for the attachments, in one
+// transaction of the token directory.
 void RegisterToken(const ServerCompanyOrder& o, const std::string& cliente) {
   db::Connection tok;
   tok.Database = o.tokenDatabase;
   tok.Connect();
   tok.StartTransaction();
-  const std::string id = Upper(o.token);
-  {
+  const core::TUniMainModule scrambler;
+  const auto add = [&](const std::string& id, const std::string& database) {
     db::Query del(&tok);
     del.SQL.Add("delete from token where upper(id) = :id");
     del.ParamByName("id").SetAsString(id);
     del.ExecSQL();
-  }
-  const core::TUniMainModule scrambler;
-  db::Query q(&tok);
-  q.SQL.Add(
-      "insert into token (id, cliente, port_number, provider_name, database_name, database_server, "
-      "user_name, "
-      "password) values (:id, :cliente, :port, 'PostgreSQL', :db, :server, :usr, :pwd)");
-  q.ParamByName("id").SetAsString(id);
-  q.ParamByName("cliente").SetAsString(cliente);
-  q.ParamByName("port").SetAsString(std::to_string(o.port));
-  q.ParamByName("db").SetAsString(o.database);
-  q.ParamByName("server").SetAsString(o.server);
-  q.ParamByName("usr").SetAsString(o.user);
-  q.ParamByName("pwd").SetAsString(o.password.empty() ? "" : scrambler.Encrypt(o.password));
-  q.ExecSQL();
+    db::Query q(&tok);
+    q.SQL.Add(
+        "insert into token (id, cliente, port_number, provider_name, database_name, database_server, "
+        "user_name, "
+        "password) values (:id, :cliente, :port, 'PostgreSQL', :db, :server, :usr, :pwd)");
+    q.ParamByName("id").SetAsString(id);
+    q.ParamByName("cliente").SetAsString(cliente);
+    q.ParamByName("port").SetAsString(std::to_string(o.port));
+    q.ParamByName("db").SetAsString(database);
+    q.ParamByName("server").SetAsString(o.server);
+    q.ParamByName("usr").SetAsString(o.user);
+    q.ParamByName("pwd").SetAsString(o.password.empty() ? "" : scrambler.Encrypt(o.password));
+    q.ExecSQL();
+  };
+  add(Upper(o.token), o.database);
+  add(Upper(o.token) + "_DOCUMENTO", DocumentsDatabase(o.database));
   tok.Commit();
 }
 
@@ -366,6 +383,11 @@ ServerCompanyResult CreateServerCompany(const ServerCompanyOrder& o) {
   if (!db::IsPlainIdentifier(o.database) || o.database.find('.') != std::string::npos)
     throw CompanyRefused("El nombre de base de datos \"" + o.database +
                          "\" no sirve: solo letras, dígitos y '_', sin empezar por dígito");
+  // The server keeps 63 characters of a name; the attachments' database
+  // takes the company's name and more.
+  if (DocumentsDatabase(o.database).size() > 63)
+    throw CompanyRefused("El nombre de base de datos \"" + o.database + "\" es muy largo: a lo sumo " +
+                         std::to_string(63 - DocumentsDatabase("").size()) + " caracteres");
   if (o.demo && !o.fromSqlite.empty())
     throw CompanyRefused("Elija la empresa demo o la copia de una base de datos embebida, no ambas");
   if (!o.fromSqlite.empty() && !fs::exists(o.fromSqlite))
@@ -382,7 +404,10 @@ ServerCompanyResult CreateServerCompany(const ServerCompanyOrder& o) {
                          std::to_string(o.port) + " con el usuario " + o.user + ": " + e.what());
   }
   const std::string name = Lower(o.database);
+  const std::string documentos = DocumentsDatabase(name);
   ServerCompanyResult result;
+  if (One(admin, "select count(*) from pg_database where datname = :p", documentos) != "0")
+    throw CompanyRefused("La base de datos de adjuntos " + documentos + " ya existe; elija otro nombre o bórrela antes");
   if (One(admin, "select count(*) from pg_database where datname = :p", name) != "0") {
     db::Connection existing;
     Configure(existing, o, name);
@@ -404,7 +429,8 @@ ServerCompanyResult CreateServerCompany(const ServerCompanyOrder& o) {
     result.createdDatabase = true;
   }
 
-  // Build, then register: whatever fails on the way takes the database with it.
+  // Build, then register: whatever fails on the way takes the databases with it.
+  bool madeDocuments = false;
   try {
     std::string cliente;
     {
@@ -417,12 +443,22 @@ ServerCompanyResult CreateServerCompany(const ServerCompanyOrder& o) {
       pg.Commit();
       cliente = One(pg, "select min(cia_descripcion) from companias");
     }
+    try {
+      admin.ExecScript("CREATE DATABASE " + documentos);
+    } catch (const db::DbError& e) {
+      throw CompanyRefused("No se pudo crear la base de datos de adjuntos " + documentos + ": " + e.what());
+    }
+    madeDocuments = true;
+    BuildDocumentsDatabase(o, documentos);
     EnsureRegister(admin, o);
     RegisterToken(o, cliente.empty() ? Upper(o.token) : cliente);
   } catch (...) {
-    if (result.createdDatabase) {
+    std::vector<std::string> drop;
+    if (madeDocuments) drop.push_back(documentos);
+    if (result.createdDatabase) drop.push_back(name);
+    for (const std::string& d : drop) {
       try {
-        admin.ExecScript("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+        admin.ExecScript("DROP DATABASE IF EXISTS " + d + " WITH (FORCE)");
       } catch (const std::exception&) {
       }
     }

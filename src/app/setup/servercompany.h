@@ -1,7 +1,9 @@
 #pragma once
 // A company database on a PostgreSQL server: built whole (schema, and the
-// demo company or the rows of an embedded company database), then registered
-// under a token in the token directory. A failure leaves no database behind.
+// demo company or the rows of an embedded company database) with its
+// attachments' database NAME_documentos beside it, then registered under a
+// token (and TOKEN_DOCUMENTO) in the token directory. A failure leaves no
+// database behind.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -48,7 +50,7 @@ class CompanyRefused : public std::runtime_error {
 
 // Also makes the server's taxpayer register database, with its table, when
 // it is not there yet. Throws CompanyRefused when the server cannot be reached, the database
-// exists and holds tables, the login may not create a database, or a row of
+// exists and holds tables, the attachments' database exists, the login may not create a database, or a row of
 // the embedded database cannot be carried (naming table and row).
 ServerCompanyResult CreateServerCompany(const ServerCompanyOrder& order);
 
