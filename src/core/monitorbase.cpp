@@ -91,8 +91,6 @@ void TMonitorForm::SearchAfterDecision() {
   UniPageControl1.SetActivePageIndex(1);
 }
 
-bool TMonitorForm::getStatus() { return HasRow() && Pending(*list_); }
-
 void TMonitorForm::UniPageControl1Change() {
   if (UniPageControl1.ActivePage() != &tsDatos) return;
   const bool rows = HasRow();
@@ -110,20 +108,20 @@ void TMonitorForm::UniPageControl1Change() {
   DocumentShown(rows);
 }
 
-void TMonitorForm::StartDecision(int tag, const std::string& colour) {
-  if (!getStatus()) {
+void TMonitorForm::StartDecision(const DocAction& action, const std::string& colour) {
+  if (!HasRow() || !Pending(*list_, action)) {
     ui::ShowMessage(Notice("revise estado de la trs"));
     ui::Abort();
   }
   pnlProceso.Hide();
   if (!colour.empty()) frameproceso.SetColor(colour);
   frameproceso.Show();
-  frameproceso.btnAceptar.Tag = tag;
+  chosen_ = &action;
 }
 
 void TMonitorForm::CloseFrame() {
   frameproceso.Hide();
-  frameproceso.btnAceptar.Tag = 0;
+  chosen_ = nullptr;
   pnlProceso.Show();
 }
 
@@ -143,12 +141,13 @@ constexpr const char* kConflicto =
 }  // namespace
 
 void TMonitorForm::frameprocesobtnAceptarClick() {
-  const int tag = frameproceso.btnAceptar.Tag;
+  // Nothing chosen: the frame closes and nothing is decided.
+  const DocAction* action = chosen_;
   db::Connection& conn = UniMainModule().dbConnection;
   core::Outcome outcome;
-  for (int run = 1;; ++run) {
+  for (int run = 1; action; ++run) {
     const uint64_t conflicts = db::ConflictsOnThisThread();
-    outcome = Decide(tag);
+    outcome = Decide(*action);
     // Only a decision whose own transaction met the conflict and was undone
     // whole can run again.
     if (outcome.done || db::ConflictsOnThisThread() == conflicts || conn.InTransaction()) break;

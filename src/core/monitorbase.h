@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/dockind.h"
 #include "core/outcome.h"
 #include "core/uframeaceptarcancelar.h"
 #include "platform/db/query.h"
@@ -72,8 +73,8 @@ class TMonitorForm : public ui::Form {
   void buscar();
   // The document tab loads the current row's header and lines.
   void UniPageControl1Change();
-  // The fresh status check of the current row; false without one.
-  bool getStatus();
+  // The action the confirmation frame waits for; none while it is closed.
+  const DocAction* Chosen() const { return chosen_; }
   void frameprocesobtnAceptarClick();
   void frameprocesobtnCancelarClick();
 
@@ -89,11 +90,11 @@ class TMonitorForm : public ui::Form {
   virtual void OpenList() = 0;
   // The lines of the current list row into qrydetalle.
   virtual void OpenLines(db::Query& row) = 0;
-  // Whether the current row may still be decided; monitors without a fresh
-  // check keep the default.
-  virtual bool Pending(db::Query& row) { return true; }
-  // The confirmed decision of the frame's tag, in its own transaction.
-  virtual core::Outcome Decide(int tag) = 0;
+  // Whether the current row may still take `action` (see core::Holds);
+  // monitors without a fresh check keep the default.
+  virtual bool Pending(db::Query& row, const DocAction& action) { return true; }
+  // The confirmed action, in its own transaction.
+  virtual core::Outcome Decide(const DocAction& action) = 0;
   // After the document tab loaded (rows: whether the list has a current row).
   virtual void DocumentShown(bool rows) {}
   // The frame after a decision: by default it goes away and the process
@@ -106,9 +107,10 @@ class TMonitorForm : public ui::Form {
   // the document decided has left it, and an empty list needs no notice.
   virtual void SearchAfterDecision();
 
-  // A decision button's click: the status check ("revise estado de la trs"
-  // and nothing more when it fails), then the frame with the tag and colour.
-  void StartDecision(int tag, const std::string& colour = "");
+  // A decision button's click: the status check of the current row for
+  // `action` ("revise estado de la trs" and nothing more when it fails),
+  // then the frame in the colour, waiting for `action`.
+  void StartDecision(const DocAction& action, const std::string& colour = "");
   // The list again; quiet: no notice and no tab change.
   void ListAgain(bool quiet);
   db::Query& List() { return *list_; }
@@ -117,6 +119,7 @@ class TMonitorForm : public ui::Form {
 
  private:
   db::Query* list_ = nullptr;
+  const DocAction* chosen_ = nullptr;
   std::vector<std::unique_ptr<ui::Label>> headerLabels_;
   std::vector<std::pair<MonitorField, std::unique_ptr<ui::Edit>>> headerFields_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "core/decide.h"
 #include "core/uunimainmodule.h"
 #include "inventory/documents/documentsave.h"
 #include "platform/db/query.h"
@@ -23,9 +24,6 @@ namespace {
 constexpr const char* kKeyClause =
     " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo"
     " and tri_codigo = :tri_codigo";
-
-// An order neither approved nor declined; a flag never written reads 'N'.
-const std::vector<db::ClaimCondition> kUndecided{{"tri_ind_autorizada", "N", "N"}};
 
 // Header columns every save writes; the state goes back to pending, undecided.
 void WriteHeader(core::TUniMainModule& m, const OrderDraft& d, const core::DocKey& k, bool isNew,
@@ -278,32 +276,38 @@ LoadedOrder LoadOrder(core::TUniMainModule& m, const std::string& tdo, const std
   return o;
 }
 
+namespace {
+
+const core::Wording kOrderWording{
+    [](core::TUniMainModule& m) { return std::vector<std::string>{m.mensajesistema("proceso terminado")}; },
+    [](core::TUniMainModule& m) {
+      return std::vector<std::string>{m.mensajesistema("revise estado de la trs")};
+    },
+    [](core::TUniMainModule&, core::Ending, const std::string& reason) {
+      return std::vector<std::string>{"Proceso cancelado", reason};
+    },
+    true};
+
+// A declined order's lines: cancelled for what was not received.
+core::End CancelLines(db::Connection& conn, const core::DocKey& key) {
+  Query lines(&conn);
+  lines.SQL.SetText(
+      std::string(
+          "update orden_compra_detalle set dti_estado = 'R',"
+          " dti_cantidad_cancelada = coalesce(dti_cantidad, 0) - coalesce(dti_cantidad_recibida, 0)") +
+      kKeyClause);
+  core::Bind(lines, key);
+  lines.ExecSQL();
+  return core::End::Go();
+}
+
+}  // namespace
+
 core::Outcome DecideOrder(core::TUniMainModule& m, const core::DocKey& key, OrderDecision decision) {
-  const bool aprobar = decision == OrderDecision::Aprobar;
-  try {
-    db::Transaction tx(m.dbConnection);
-    std::vector<db::ColumnValue> set{{"tri_ind_autorizada", aprobar ? "S" : "D"}};
-    if (aprobar) set.push_back({"usr_codigo_autoriza", m.gs_usuario});
-    const bool claimed =
-        core::Transition(m.dbConnection, kPurchaseOrders, key, 'P', aprobar ? 'A' : 'P', set, kUndecided);
-    // Decided by another session since it was listed: nothing is written.
-    if (!claimed) return {false, {m.mensajesistema("revise estado de la trs")}};
-    if (!aprobar) {
-      Query lines(&m.dbConnection);
-      lines.SQL.SetText(
-          std::string(
-              "update orden_compra_detalle set dti_estado = 'R',"
-              " dti_cantidad_cancelada = coalesce(dti_cantidad, 0) - coalesce(dti_cantidad_recibida, 0)") +
-          kKeyClause);
-      core::Bind(lines, key);
-      lines.ExecSQL();
-    }
-    m.proceso_ejecutado(aprobar ? "autorizacion" : "declinacion", key.tdo, std::to_string(key.numero), "");
-    tx.Commit();
-    return {true, {m.mensajesistema("proceso terminado")}};
-  } catch (const std::exception& e) {
-    return {false, {"Proceso cancelado", ui::FailureText(e)}};
-  }
+  if (decision == OrderDecision::Aprobar)
+    return core::Decide(m, kPurchaseOrders, key, "Aprobar", kOrderWording);
+  return core::Decide(m, kPurchaseOrders, key, "Declinar", kOrderWording,
+                      [&](core::Decision& d) { return CancelLines(d.conn, key); });
 }
 
 }  // namespace balemo::purchasing

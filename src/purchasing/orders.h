@@ -21,9 +21,26 @@ class TUniMainModule;
 namespace balemo::purchasing {
 
 // Purchase orders: a save keeps a pending one pending, an approval posts it;
-// a decline leaves it pending with its flag set.
-inline const core::DocKind kPurchaseOrders{
-    "orden_compra", "tri_estado", "tri_codigo", {{'P', 'P'}, {'P', 'A'}}};
+// a decline leaves it pending with its flag set. Only an undecided order
+// (flag 'N', or never written) is changed.
+inline const std::vector<db::ClaimCondition> kUndecided{{"tri_ind_autorizada", "N", "N"}};
+inline const core::DocKind kPurchaseOrders{.table = "orden_compra",
+                                           .status = "tri_estado",
+                                           .number = "tri_codigo",
+                                           .transitions = {{'P', 'P'}},
+                                           .actions = {{.name = "Aprobar",
+                                                        .from = 'P',
+                                                        .to = 'A',
+                                                        .guards = kUndecided,
+                                                        .sets = {{"tri_ind_autorizada", "S"}},
+                                                        .userCol = "usr_codigo_autoriza",
+                                                        .audit = "autorizacion"},
+                                                       {.name = "Declinar",
+                                                        .from = 'P',
+                                                        .to = 'P',
+                                                        .guards = kUndecided,
+                                                        .sets = {{"tri_ind_autorizada", "D"}},
+                                                        .audit = "declinacion"}}};
 
 // An order line: the purchase line as the form keeps it.
 using OrderLine = PurchaseEntryLine;

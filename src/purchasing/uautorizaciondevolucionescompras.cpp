@@ -43,10 +43,10 @@ void Tfautorizaciondevolucionescompras::UniFormCreate() {
   PresetFilter();
 }
 
-core::Outcome Tfautorizaciondevolucionescompras::Decide(int tag) {
+core::Outcome Tfautorizaciondevolucionescompras::Decide(const core::DocAction& action) {
   return inventory::DecidePurchaseReturn(
       core::UniMainModule(), CurrentKey(),
-      tag == 1 ? inventory::Decision::Aprobar : inventory::Decision::Anular);
+      action.name == "Aprobar" ? inventory::Decision::Aprobar : inventory::Decision::Anular);
 }
 
 }  // namespace balemo::purchasing

@@ -14,12 +14,13 @@ class Tfautorizaciondevolucionescompras : public inventory::TDocumentMonitorForm
   ui::Button btndeclinar{&pnlProceso, "btndeclinar", "Anular"};
 
   void UniFormCreate();
-  void btnaprobarClick() { StartDecision(1, "rgb(0, 90, 181)"); }
-  void btndeclinarClick() { StartDecision(2, "rgb(255, 0, 0)"); }
+  void btnaprobarClick() { StartDecision(inventory::kPurchaseReturns.Action("Aprobar"), "rgb(0, 90, 181)"); }
+  void btndeclinarClick() { StartDecision(inventory::kPurchaseReturns.Action("Anular"), "rgb(255, 0, 0)"); }
 
  protected:
   std::string View() const override { return "viewdevolucion_compra"; }
-  core::Outcome Decide(int tag) override;
+  const core::DocKind& Kind() const override { return inventory::kPurchaseReturns; }
+  core::Outcome Decide(const core::DocAction& action) override;
 };
 
 Tfautorizaciondevolucionescompras& fautorizaciondevolucionescompras();

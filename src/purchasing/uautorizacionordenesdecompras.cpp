@@ -128,15 +128,10 @@ void Tfautorizacionordenesdecompras::OpenList() {
   TDocumentMonitorForm::OpenList();
 }
 
-bool Tfautorizacionordenesdecompras::StatusAllows(db::Query& status) const {
-  return Trim(status.FieldByName("tri_estado").AsString()) == "P" &&
-         Trim(status.FieldByName("tri_ind_autorizada").AsString()) == "N";
-}
-
-core::Outcome Tfautorizacionordenesdecompras::Decide(int tag) {
+core::Outcome Tfautorizacionordenesdecompras::Decide(const core::DocAction& action) {
   const core::DocKey k = CurrentKey();
   return DecideOrder(core::UniMainModule(), {Trim(k.cia), Trim(k.loc), Trim(k.tdo), k.numero},
-                     tag == 1 ? OrderDecision::Aprobar : OrderDecision::Declinar);
+                     action.name == "Aprobar" ? OrderDecision::Aprobar : OrderDecision::Declinar);
 }
 
 void Tfautorizacionordenesdecompras::UniSpeedButton2Click() {

@@ -40,8 +40,8 @@ class Tfautorizacionordenesdecompras : public inventory::TDocumentMonitorForm {
   db::Query qryordenespendientes;
 
   void UniFormCreate() { PresetFilter(); }
-  void btnaprobarClick() { StartDecision(1, "#cfe2ff"); }
-  void btndeclinarClick() { StartDecision(2, "#f8d7da"); }
+  void btnaprobarClick() { StartDecision(kPurchaseOrders.Action("Aprobar"), "#cfe2ff"); }
+  void btndeclinarClick() { StartDecision(kPurchaseOrders.Action("Declinar"), "#f8d7da"); }
   void UniSpeedButton2Click();
   void UniSpeedButton3Click();
   void btncerrarClick() { pnlpendientes.Hide(); }
@@ -50,13 +50,10 @@ class Tfautorizacionordenesdecompras : public inventory::TDocumentMonitorForm {
   std::string View() const override { return "vieworden_compra"; }
   // Approved orders stay pending until received; only undecided ones list.
   std::string ListConditions() const override { return "and coalesce(tri_ind_autorizada, 'N') = 'N'"; }
-  std::string StatusColumns() const override {
-    return "tri_estado, coalesce(tri_ind_autorizada, 'N') tri_ind_autorizada";
-  }
-  bool StatusAllows(db::Query& status) const override;
+  const core::DocKind& Kind() const override { return kPurchaseOrders; }
   std::string Notice(const std::string& code) override;
   void OpenList() override;
-  core::Outcome Decide(int tag) override;
+  core::Outcome Decide(const core::DocAction& action) override;
 };
 
 Tfautorizacionordenesdecompras& fautorizacionordenesdecompras();

@@ -2,6 +2,7 @@
 
 #include "core/accesslists.h"
 #include "core/daterange.h"
+#include "core/decide.h"
 #include "core/menucommands.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/connection.h"
@@ -163,27 +164,9 @@ void TReceivablesMonitorForm::OpenLines(db::Query& row) {
   qrydetalle.Open();
 }
 
-bool TReceivablesMonitorForm::Pending(db::Query& row) {
+bool TReceivablesMonitorForm::Pending(db::Query& row, const core::DocAction& action) {
   const core::DocKind& kind = screen_.source->kind;
-  return FirstRowHolds(kind.status, "P", kind.unset);
-}
-
-bool TReceivablesMonitorForm::FirstRowHolds(const std::string& column, const std::string& value,
-                                            char whenNull) {
-  const ReceivablesSource& source = *screen_.source;
-  const core::DocKind& kind = source.kind;
-  qryCambiarestado.Close();
-  qryCambiarestado.SQL.SetText(
-      "select " + (whenNull ? "coalesce(" + column + ", '" + std::string(1, whenNull) + "')" : column) +
-      " from " + kind.table + "\n where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and " +
-      kind.type + " = :tdo_codigo\n   and " + kind.number + " = :" + kind.number);
-  if (source.firstRow) qryCambiarestado.SQL.Add(std::string(" order by ") + source.firstRow);
-  qryCambiarestado.SQL.Add(" limit 1");
-  core::Bind(qryCambiarestado, Current(), kind.number.c_str());
-  qryCambiarestado.Open();
-  const bool holds = !qryCambiarestado.IsEmpty() && qryCambiarestado.Fields(0).AsString() == value;
-  qryCambiarestado.Close();
-  return holds;
+  return core::Holds(m().dbConnection, kind, core::KeyOf(kind, Current()), action);
 }
 
 std::string TReceivablesMonitorForm::Notice(const std::string& code) { return m().mensajesistema(code); }

@@ -28,7 +28,6 @@ struct ReceivablesSource {
   const char* date;
   const char* lines;
   const core::DocKind& kind;
-  const char* firstRow = nullptr;
   const char* order = nullptr;
   const char* customer = "clt_codigo";
 };
@@ -39,7 +38,7 @@ inline const ReceivablesSource kLedgerDocuments{"vwtransacciones_cxc", "cxc_fech
  where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo
    and cxc_codigo = :cxc_codigo
  order by dcc_item)sql",
-                                                kReceivableDocs, "cxc_item"};
+                                                kReceivableDocs};
 
 // What a member shows: the fixed conditions its list adds ("and tdo_tipo =
 // 'RI'"), the captions of its list and document tabs, the list's columns,
@@ -115,15 +114,13 @@ class TReceivablesMonitorForm : public core::TMonitorForm {
 
   void OpenList() override;
   void OpenLines(db::Query& row) override;
-  bool Pending(db::Query& row) override;
+  bool Pending(db::Query& row, const core::DocAction& action) override;
   std::string Notice(const std::string& code) override;
   // Conditions a member adds to its list after the fixed ones, every value
   // bound to the list's parameters.
   virtual void ListConditions(db::Query& list) {}
-  // Whether the current document's first row still holds `value` in
-  // `column` (code's own name); a value never written reads as `whenNull`
-  // (0: it holds nothing).
-  bool FirstRowHolds(const std::string& column, const std::string& value, char whenNull);
+  // The kind's action of that name, for the buttons.
+  const core::DocAction& Action(std::string_view name) const { return screen_.source->kind.Action(name); }
 
  private:
   void OpenNotes();

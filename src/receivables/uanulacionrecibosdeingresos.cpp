@@ -18,10 +18,10 @@ Tfanulacionrecibosdeingresos::Tfanulacionrecibosdeingresos()
   btndeclinar.OnClick = ui::Bind(this, &Tfanulacionrecibosdeingresos::btndeclinarClick);
 }
 
-void Tfanulacionrecibosdeingresos::btndeclinarClick() { StartDecision(2, "#ff0000"); }
+void Tfanulacionrecibosdeingresos::btndeclinarClick() { StartDecision(Action("Anular recibo"), "#ff0000"); }
 
-core::Outcome Tfanulacionrecibosdeingresos::Decide(int tag) {
-  if (tag != 2 || !HasRow()) return {};
+core::Outcome Tfanulacionrecibosdeingresos::Decide(const core::DocAction&) {
+  if (!HasRow()) return {};
   return AnnulReceipt(core::UniMainModule(), Current());
 }
 

@@ -15,7 +15,7 @@ class Tfanulacionrecibosdeingresos : public TReceivablesMonitorForm {
   void btndeclinarClick();
 
  protected:
-  core::Outcome Decide(int tag) override;
+  core::Outcome Decide(const core::DocAction& action) override;
 };
 
 Tfanulacionrecibosdeingresos& fanulacionrecibosdeingresos();

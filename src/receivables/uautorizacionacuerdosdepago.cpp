@@ -85,14 +85,14 @@ void Tfautorizacionacuerdosdepago::UniFormCreate() {
   btnaprobar.SetVisible(util::Lower(proceso) != "anulación");
 }
 
-void Tfautorizacionacuerdosdepago::btnaprobarClick() { StartDecision(1, "#005ab5"); }
+void Tfautorizacionacuerdosdepago::btnaprobarClick() { StartDecision(Action("Aprobar"), "#005ab5"); }
 
-void Tfautorizacionacuerdosdepago::btndeclinarClick() { StartDecision(2, "#ff0000"); }
+void Tfautorizacionacuerdosdepago::btndeclinarClick() { StartDecision(Action("Declinar"), "#ff0000"); }
 
-core::Outcome Tfautorizacionacuerdosdepago::Decide(int tag) {
-  if (!HasRow() || (tag != 1 && tag != 2)) return {};
-  return tag == 1 ? ApproveAgreement(core::UniMainModule(), Current())
-                  : DeclineAgreement(core::UniMainModule(), Current());
+core::Outcome Tfautorizacionacuerdosdepago::Decide(const core::DocAction& action) {
+  if (!HasRow()) return {};
+  return action.name == "Aprobar" ? ApproveAgreement(core::UniMainModule(), Current())
+                                  : DeclineAgreement(core::UniMainModule(), Current());
 }
 
 }  // namespace balemo::receivables

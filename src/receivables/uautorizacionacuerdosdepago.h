@@ -21,7 +21,7 @@ class Tfautorizacionacuerdosdepago : public TReceivablesMonitorForm {
   void btndeclinarClick();
 
  protected:
-  core::Outcome Decide(int tag) override;
+  core::Outcome Decide(const core::DocAction& action) override;
 };
 
 Tfautorizacionacuerdosdepago& fautorizacionacuerdosdepago();

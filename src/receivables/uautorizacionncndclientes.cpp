@@ -131,16 +131,13 @@ void Tfautorizacionncndclientes::ListConditions(db::Query& list) {
   list.ParamByName("tdo_codigo").SetAsString(edittdo_codigo.Text());
 }
 
-// A note is waiting while it is neither authorised nor declined.
-bool Tfautorizacionncndclientes::Pending(db::Query&) { return FirstRowHolds("cxc_autorizada", "N", 'N'); }
+void Tfautorizacionncndclientes::btnaprobarClick() { StartDecision(Action("Autorizar nota"), "#005ab5"); }
 
-void Tfautorizacionncndclientes::btnaprobarClick() { StartDecision(1, "#005ab5"); }
+void Tfautorizacionncndclientes::btndeclinarClick() { StartDecision(Action("Declinar nota"), "#ff0000"); }
 
-void Tfautorizacionncndclientes::btndeclinarClick() { StartDecision(2, "#ff0000"); }
-
-core::Outcome Tfautorizacionncndclientes::Decide(int tag) {
-  if (!HasRow() || (tag != 1 && tag != 2)) return {};
-  return tag == 1 ? PostNote(m(), Current()) : DeclineNote(m(), Current());
+core::Outcome Tfautorizacionncndclientes::Decide(const core::DocAction& action) {
+  if (!HasRow()) return {};
+  return action.name == "Autorizar nota" ? PostNote(m(), Current()) : DeclineNote(m(), Current());
 }
 
 }  // namespace balemo::receivables

@@ -32,8 +32,7 @@ class Tfautorizacionncndclientes : public TReceivablesMonitorForm {
 
  protected:
   void ListConditions(db::Query& list) override;
-  bool Pending(db::Query& row) override;
-  core::Outcome Decide(int tag) override;
+  core::Outcome Decide(const core::DocAction& action) override;
 };
 
 Tfautorizacionncndclientes& fautorizacionncndclientes();

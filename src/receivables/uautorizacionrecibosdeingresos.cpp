@@ -78,10 +78,12 @@ Tfautorizacionrecibosdeingresos::Tfautorizacionrecibosdeingresos()
   btnaprobar.OnClick = ui::Bind(this, &Tfautorizacionrecibosdeingresos::btnaprobarClick);
 }
 
-void Tfautorizacionrecibosdeingresos::btnaprobarClick() { StartDecision(1, "#005ab5"); }
+void Tfautorizacionrecibosdeingresos::btnaprobarClick() {
+  StartDecision(Action("Autorizar recibo"), "#005ab5");
+}
 
-core::Outcome Tfautorizacionrecibosdeingresos::Decide(int tag) {
-  if (tag != 1 || !HasRow()) return {};
+core::Outcome Tfautorizacionrecibosdeingresos::Decide(const core::DocAction&) {
+  if (!HasRow()) return {};
   return PostReceipt(core::UniMainModule(), Current());
 }
 

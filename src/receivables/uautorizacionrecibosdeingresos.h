@@ -15,7 +15,7 @@ class Tfautorizacionrecibosdeingresos : public TReceivablesMonitorForm {
   void btnaprobarClick();
 
  protected:
-  core::Outcome Decide(int tag) override;
+  core::Outcome Decide(const core::DocAction& action) override;
 };
 
 Tfautorizacionrecibosdeingresos& fautorizacionrecibosdeingresos();

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/cashregister.h"
+#include "core/decide.h"
 #include "core/openitems.h"
 #include "core/parametros.h"
 #include "core/services_internal.h"
@@ -783,32 +784,28 @@ void InvoicePosting::Settle() {
   }
 }
 
-// The claim every decision on an invoice starts with; the reason when the
-// invoice is no longer pending.
-std::optional<std::string> Claim(core::TUniMainModule& m, Statements& s, const core::DocKey& key, char to) {
-  if (core::Transition(m.dbConnection, kInvoices, key, 'P', to)) return std::nullopt;
-  return NotPendingReason(s, key);
-}
-
 core::Outcome Cancelled(core::TUniMainModule& m, const std::string& reason) {
   m.gsMensage = reason;
   return {false, {"proceso cancelado: " + reason}};
 }
 
-// The reason of a failure caught by a decision: the posting's own refusal,
-// the stock service's text in gsMensage, or the error's text.
-template <typename Body>
-core::Outcome Decide(core::TUniMainModule& m, Body&& body) {
-  m.gsMensage.clear();
-  try {
-    return body();
-  } catch (const ui::ERefusal& r) {
-    return Cancelled(m, IsBlank(m.gsMensage) ? r.text : m.gsMensage);
-  } catch (const ui::EAbort&) {
-    return Cancelled(m, m.gsMensage);
-  } catch (const std::exception& e) {
-    return Cancelled(m, IsBlank(m.gsMensage) ? ui::FailureText(e) : m.gsMensage);
-  }
+// How a decision on an invoice ends: `done` when carried out; the reason
+// the invoice is no longer pending; the posting's own refusal, the stock
+// service's text in gsMensage, or the error's text. The reason is left in
+// gsMensage too.
+core::Wording InvoiceWording(const char* done, const core::DocKey& key) {
+  return {[done](core::TUniMainModule& m) {
+            m.gsMensage.clear();
+            return std::vector<std::string>{m.mensajesistema(done)};
+          },
+          [key](core::TUniMainModule& m) {
+            Statements s(m.dbConnection);
+            return Cancelled(m, NotPendingReason(s, key)).messages;
+          },
+          [](core::TUniMainModule& m, core::Ending ending, const std::string& reason) {
+            const bool own = ending == core::Ending::Aborted || !IsBlank(m.gsMensage);
+            return Cancelled(m, own ? m.gsMensage : reason).messages;
+          }};
 }
 
 // The credit document that gives the customer back what an annulled invoice
@@ -878,46 +875,42 @@ void InsertAnticipo(core::TUniMainModule& m, Statements& s, const core::DocKey& 
 }  // namespace
 
 core::Outcome PostInvoice(core::TUniMainModule& m, const core::DocKey& key) {
-  return Decide(m, [&]() -> core::Outcome {
-    db::Transaction tx(m.dbConnection);
-    Statements s(m.dbConnection);
-    if (auto reason = Claim(m, s, key, 'A')) return Cancelled(m, *reason);
-    InvoicePosting posting(m, key);
-    posting.Run();
-    m.proceso_ejecutado("Autorizar", key.tdo, DecimalText(key.numero), "", true, key.loc, key.cia);
-    posting.Settle();
-    tx.Commit();
-    m.gsMensage.clear();
-    return {true, {m.mensajesistema("proceso terminado")}};
-  });
+  m.gsMensage.clear();
+  return core::Decide(m, kInvoices, key, "Autorizar", InvoiceWording("proceso terminado", key),
+                      [&](core::Decision& d) {
+                        InvoicePosting posting(m, key);
+                        posting.Run();
+                        // Before the counters, which stay locked to the commit.
+                        d.Audit();
+                        posting.Settle();
+                        return core::End::Go();
+                      });
 }
 
 core::Outcome AnnulInvoice(core::TUniMainModule& m, const core::DocKey& key) {
-  return Decide(m, [&]() -> core::Outcome {
-    db::Transaction tx(m.dbConnection);
-    Statements s(m.dbConnection);
-    const DateTime hoy = ServerDate(s);
-    if (auto reason = Claim(m, s, key, 'R')) return Cancelled(m, *reason);
-    Query& f = s.Open(std::string("select fac_fecha from facturas") + kInvoiceWhere, InvoiceWhere(key));
-    // Only an administrator may annul an invoice of an earlier day.
-    if (!m.gbUsradm && f.FieldByName("fac_fecha").AsDateTime().DatePart() != hoy)
-      Refuse(m, "solo un administrador puede anular facturas de dias anteriores");
-    for (const char* sql :
-         {"update facturas_detalle set dfa_estado = 'R'", "update facturas_formas_pago set fpa_estado = 'R'",
-          "update facturas_detalle_contable set tdc_estado = 'R'"})
-      s.Exec(std::string(sql) + kInvoiceWhere, InvoiceWhere(key));
-    core::AnnulCashLines(m.dbConnection, key);
-    Query& d = s.Open(std::string("select fac_inicial, fac_anticipo from facturas_desglose") + kInvoiceWhere,
-                      InvoiceWhere(key));
-    if (!d.IsEmpty()) {
-      const double monto = Number(d, "fac_inicial") + Number(d, "fac_anticipo");
-      if (monto > 0) InsertAnticipo(m, s, key, monto, hoy, FormatHora(DateTime::Now()));
-    }
-    m.proceso_ejecutado("Anular", key.tdo, DecimalText(key.numero), "", true, key.loc, key.cia);
-    tx.Commit();
-    m.gsMensage.clear();
-    return {true, {m.mensajesistema("transaccion anulada")}};
-  });
+  m.gsMensage.clear();
+  return core::Decide(
+      m, kInvoices, key, "Anular", InvoiceWording("transaccion anulada", key), [&](core::Decision&) {
+        Statements s(m.dbConnection);
+        const DateTime hoy = ServerDate(s);
+        Query& f = s.Open(std::string("select fac_fecha from facturas") + kInvoiceWhere, InvoiceWhere(key));
+        // Only an administrator may annul an invoice of an earlier day.
+        if (!m.gbUsradm && f.FieldByName("fac_fecha").AsDateTime().DatePart() != hoy)
+          Refuse(m, "solo un administrador puede anular facturas de dias anteriores");
+        for (const char* sql : {"update facturas_detalle set dfa_estado = 'R'",
+                                "update facturas_formas_pago set fpa_estado = 'R'",
+                                "update facturas_detalle_contable set tdc_estado = 'R'"})
+          s.Exec(std::string(sql) + kInvoiceWhere, InvoiceWhere(key));
+        core::AnnulCashLines(m.dbConnection, key);
+        Query& d =
+            s.Open(std::string("select fac_inicial, fac_anticipo from facturas_desglose") + kInvoiceWhere,
+                   InvoiceWhere(key));
+        if (!d.IsEmpty()) {
+          const double monto = Number(d, "fac_inicial") + Number(d, "fac_anticipo");
+          if (monto > 0) InsertAnticipo(m, s, key, monto, hoy, FormatHora(DateTime::Now()));
+        }
+        return core::End::Go();
+      });
 }
 
 }  // namespace balemo::sales

@@ -23,9 +23,27 @@
 namespace balemo::sales {
 
 // Invoices: pending to posted or annulled, and posted back to pending by a
-// reversal.
+// reversal. The audit rows of a posting and an annulment record the
+// invoice's company and location, a reversal's the session's; all three ask
+// for a notification.
 inline const core::DocKind kInvoices{
-    "facturas", "fac_estado", "fac_codigo", {{'P', 'A'}, {'P', 'R'}, {'A', 'P'}}};
+    .table = "facturas",
+    .status = "fac_estado",
+    .number = "fac_codigo",
+    .actions = {
+        {.name = "Autorizar",
+         .from = 'P',
+         .to = 'A',
+         .audit = "Autorizar",
+         .place = core::AuditPlace::Document,
+         .notify = true},
+        {.name = "Anular",
+         .from = 'P',
+         .to = 'R',
+         .audit = "Anular",
+         .place = core::AuditPlace::Document,
+         .notify = true},
+        {.name = "Desactualizar", .from = 'A', .to = 'P', .audit = "DesActualizacion", .notify = true}}};
 
 // Posts a pending invoice. The outcome's messages: "proceso terminado" or
 // "transaccion anulada" on success, "proceso cancelado: " + the reason

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "core/decide.h"
 #include "core/openitems.h"
 #include "core/parametros.h"
 #include "core/stockledger.h"
@@ -253,34 +254,34 @@ void DeletePostingRows(core::TUniMainModule& m, const core::DocKey& k) {
        InvoiceParams(k));
 }
 
+const core::Wording kReversalWording{
+    [](core::TUniMainModule&) { return std::vector<std::string>{"Proceso Terminado"}; },
+    [](core::TUniMainModule& m) {
+      return std::vector<std::string>{m.mensajesistema("Esta factura no está actualizada.")};
+    },
+    [](core::TUniMainModule& m, core::Ending ending, const std::string& reason) {
+      // A refusal's text says it all; an abort's reason is in gsMensage.
+      if (ending == core::Ending::Refused) return std::vector<std::string>{reason};
+      return std::vector<std::string>{m.mensajesistema("proceso cancelado: ") +
+                                      (ending == core::Ending::Aborted ? m.gsMensage : reason)};
+    }};
+
 }  // namespace
 
 core::Outcome ReverseInvoice(core::TUniMainModule& m, const core::DocKey& k, const std::string& comentario) {
   ReceivablesScope(m, k.cia, k.loc);
   m.gsMensage.clear();
-  try {
-    db::Transaction tx(m.dbConnection);
-    // Reversed meanwhile, or never posted: nothing is written.
-    if (!core::Transition(m.dbConnection, kInvoices, k, 'A', 'P'))
-      return {false, {m.mensajesistema("Esta factura no está actualizada.")}};
+  return core::Decide(m, kInvoices, k, "Desactualizar", kReversalWording, [&](core::Decision& d) {
     RefusePostedReturns(m, k);
     if (!NothingCollected(m, k))
-      return {false,
-              {"El Balance de la factura es diferente a su monto original.",
-               m.mensajesistema("proceso cancelado: ")}};
+      return core::End::Stop({"El Balance de la factura es diferente a su monto original.",
+                              m.mensajesistema("proceso cancelado: ")});
     UndoReceivables(m, k);
     PutStockBack(m, k);
     DeletePostingRows(m, k);
-    m.proceso_ejecutado("DesActualizacion", k.tdo, std::to_string(k.numero), comentario, true);
-    tx.Commit();
-  } catch (const ui::ERefusal& r) {
-    return {false, {r.text}};
-  } catch (const core::EAbort&) {
-    return {false, {m.mensajesistema("proceso cancelado: ") + m.gsMensage}};
-  } catch (const std::exception& e) {
-    return {false, {m.mensajesistema("proceso cancelado: ") + ui::FailureText(e)}};
-  }
-  return {true, {"Proceso Terminado"}};
+    d.comment = comentario;
+    return core::End::Go();
+  });
 }
 
 }  // namespace balemo::sales

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/cashregister.h"
+#include "core/decide.h"
 #include "core/openitems.h"
 #include "core/parametros.h"
 #include "core/services_internal.h"
@@ -414,8 +415,57 @@ void LockPostedInvoice(core::TUniMainModule& m, const core::DocKey& k, const Ret
                 " de esta devolución no está actualizada.");
 }
 
-core::Outcome ReturnCancelled(core::TUniMainModule& m, const std::string& reason) {
-  return {false, {m.mensajesistema("proceso cancelado: ") + reason}};
+// How a decision on a return ends: "proceso cancelado: " and the reason
+// left in gsMensage (the return gone or decided meanwhile: not found). A
+// failure of the posting leaves its text there when no reason is; one of an
+// annulment is told by itself.
+core::Wording ReturnWording(const char* done, bool failureKept) {
+  return {[done](core::TUniMainModule& m) { return std::vector<std::string>{m.mensajesistema(done)}; },
+          [](core::TUniMainModule& m) {
+            m.gsMensage = kNoEncontrada;
+            return std::vector<std::string>{m.mensajesistema("proceso cancelado: ") + m.gsMensage};
+          },
+          [failureKept](core::TUniMainModule& m, core::Ending ending, const std::string& reason) {
+            if (ending == core::Ending::Failed && !failureKept)
+              return std::vector<std::string>{m.mensajesistema("proceso cancelado: ") + reason};
+            if (ending == core::Ending::Failed && IsBlank(m.gsMensage)) m.gsMensage = reason;
+            return std::vector<std::string>{m.mensajesistema("proceso cancelado: ") + m.gsMensage};
+          }};
+}
+
+// The claimed return posted: the goods back in stock, the invoice's lines
+// and instalments credited, its payments returned.
+core::End Post(core::TUniMainModule& m, const core::DocKey& k) {
+  const auto d = ReadReturn(m.dbConnection, k);
+  if (!d) Fail(m, kNoEncontrada);
+  LockPostedInvoice(m, k, *d);
+  SetLinesState(m.dbConnection, k, "A");
+  CreditInstalments(m, k, *d);
+  const bool afectaExistencia = d->afectaExistencia == "S";
+  if (afectaExistencia)
+    Exec(m.dbConnection, R"sql(insert into transacciones_inv (
+         cia_codigo,loc_codigo,tdo_codigo,tri_codigo,tri_fecha,alm_codigo,tri_costo_bruto,tri_costo_neto,
+         fecha_add,hora_add,tri_estado)
+        values (:cia,:loc,:tdo,:dev,:fecha,:alm,:costo,:costo,:hoy,:hora,'A'))sql",
+         {{"cia", k.cia},
+          {"loc", k.loc},
+          {"tdo", k.tdo},
+          {"dev", db::Value(k.numero)},
+          {"fecha", d->fecha},
+          {"alm", d->almacen},
+          {"costo", d->costo},
+          {"hoy", m.ServerToday()},
+          {"hora", m.GetHoraActual()}});
+  db::Statements s(m.dbConnection);
+  core::StockPosting stock(m.dbConnection, k.cia);
+  core::UnitFactors factores(m.dbConnection);
+  InvoiceLines factura = ReadInvoiceLines(m.dbConnection, k, *d);
+  for (const ReturnLine& l : d->lines) {
+    RecordOnInvoice(m, factores, s, k, *d, l, factura);
+    if (afectaExistencia && l.mueveExistencia) PutBackInStock(m, factores, s, stock, k, *d, l);
+  }
+  CreditReturnedPayments(m, k, *d);
+  return core::End::Go();
 }
 
 }  // namespace
@@ -430,66 +480,19 @@ core::Outcome PostReturn(core::TUniMainModule& m, const core::DocKey& k) {
     m.gsCltExterno.clear();
   }
   m.gsMensage.clear();
-  try {
-    db::Transaction tx(m.dbConnection);
-    // Posted or annulled meanwhile: nothing is written.
-    if (!core::Transition(m.dbConnection, kSalesReturns, k, 'P', 'A')) Fail(m, kNoEncontrada);
-    const auto d = ReadReturn(m.dbConnection, k);
-    if (!d) Fail(m, kNoEncontrada);
-    LockPostedInvoice(m, k, *d);
-    SetLinesState(m.dbConnection, k, "A");
-    CreditInstalments(m, k, *d);
-    const bool afectaExistencia = d->afectaExistencia == "S";
-    if (afectaExistencia)
-      Exec(m.dbConnection, R"sql(insert into transacciones_inv (
-         cia_codigo,loc_codigo,tdo_codigo,tri_codigo,tri_fecha,alm_codigo,tri_costo_bruto,tri_costo_neto,
-         fecha_add,hora_add,tri_estado)
-        values (:cia,:loc,:tdo,:dev,:fecha,:alm,:costo,:costo,:hoy,:hora,'A'))sql",
-           {{"cia", k.cia},
-            {"loc", k.loc},
-            {"tdo", k.tdo},
-            {"dev", db::Value(k.numero)},
-            {"fecha", d->fecha},
-            {"alm", d->almacen},
-            {"costo", d->costo},
-            {"hoy", m.ServerToday()},
-            {"hora", m.GetHoraActual()}});
-    db::Statements s(m.dbConnection);
-    core::StockPosting stock(m.dbConnection, k.cia);
-    core::UnitFactors factores(m.dbConnection);
-    InvoiceLines factura = ReadInvoiceLines(m.dbConnection, k, *d);
-    for (const ReturnLine& l : d->lines) {
-      RecordOnInvoice(m, factores, s, k, *d, l, factura);
-      if (afectaExistencia && l.mueveExistencia) PutBackInStock(m, factores, s, stock, k, *d, l);
-    }
-    CreditReturnedPayments(m, k, *d);
-    m.proceso_ejecutado("Autorizar", k.tdo, std::to_string(k.numero), "", true, k.loc, k.cia);
-    tx.Commit();
-  } catch (const core::EAbort&) {
-    return ReturnCancelled(m, m.gsMensage);
-  } catch (const std::exception& e) {
-    if (IsBlank(m.gsMensage)) m.gsMensage = ui::FailureText(e);
-    return ReturnCancelled(m, m.gsMensage);
-  }
-  return {true, {m.mensajesistema("proceso terminado")}};
+  return core::Decide(m, kSalesReturns, k, "Autorizar", ReturnWording("proceso terminado", true),
+                      [&](core::Decision&) { return Post(m, k); });
 }
 
 core::Outcome AnnulReturn(core::TUniMainModule& m, const core::DocKey& k) {
   m.gsMensage.clear();
-  try {
-    db::Transaction tx(m.dbConnection);
-    if (!core::Transition(m.dbConnection, kSalesReturns, k, 'P', 'R')) Fail(m, kNoEncontrada);
-    SetLinesState(m.dbConnection, k, "R");
-    // The return's cash-register lines, whatever the register and item.
-    core::AnnulCashLines(m.dbConnection, k);
-    m.proceso_ejecutado("Anular", k.tdo, std::to_string(k.numero), "", true, k.loc, k.cia);
-    tx.Commit();
-  } catch (const core::EAbort&) {
-    return ReturnCancelled(m, m.gsMensage);
-  } catch (const std::exception& e) {
-    return ReturnCancelled(m, ui::FailureText(e));
-  }
-  return {true, {m.mensajesistema("transaccion anulada")}};
+  return core::Decide(m, kSalesReturns, k, "Anular", ReturnWording("transaccion anulada", false),
+                      [&](core::Decision&) {
+                        SetLinesState(m.dbConnection, k, "R");
+                        // The return's cash-register lines, whatever the register and item.
+                        core::AnnulCashLines(m.dbConnection, k);
+                        return core::End::Go();
+                      });
 }
 
 }  // namespace balemo::sales

@@ -17,13 +17,18 @@
 #include "core/dockind.h"
 #include "core/outcome.h"
 #include "core/uunimainmodule.h"
+#include "sales/invoiceposting.h"
 #include "sales/salessql.h"
 
 namespace balemo::sales {
 
 // Sales returns: pending to posted or annulled.
+// Posted and annulled as an invoice is.
 inline const core::DocKind kSalesReturns{
-    "devoluciones_ventas", "dev_estado", "dev_codigo", {{'P', 'A'}, {'P', 'R'}}};
+    .table = "devoluciones_ventas",
+    .status = "dev_estado",
+    .number = "dev_codigo",
+    .actions = {kInvoices.Action("Autorizar"), kInvoices.Action("Anular")}};
 
 // key.tdo and key.numero are the return's type and number. The outcome's
 // messages: "proceso terminado" or "transaccion anulada" on success,

@@ -72,7 +72,8 @@ void TSalesMonitorForm::DocumentShown(bool rows) {
 
 void TSalesMonitorForm::btnprocesoClick() {
   if (!shown_) ui::Refuse(core::UniMainModule().mensajesistema(document_.nothingShown));
-  StartDecision(1, Anulacion() ? colours_.anular : colours_.autorizar);
+  StartDecision(document_.kind->Action(Anulacion() ? "Anular" : "Autorizar"),
+                Anulacion() ? colours_.anular : colours_.autorizar);
   btnproceso.SetEnabled(false);
 }
 
@@ -81,9 +82,9 @@ void TSalesMonitorForm::frameprocesobtnCancelarClick() {
   btnproceso.SetEnabled(true);
 }
 
-core::Outcome TSalesMonitorForm::Decide(int) {
+core::Outcome TSalesMonitorForm::Decide(const core::DocAction& action) {
   if (!shown_) return {};
-  return (Anulacion() ? document_.annul : document_.post)(core::UniMainModule(), *shown_);
+  return (action.name == "Anular" ? document_.annul : document_.post)(core::UniMainModule(), *shown_);
 }
 
 void TSalesMonitorForm::AfterDecision(const core::Outcome& outcome) {

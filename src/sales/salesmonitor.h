@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+#include "core/dockind.h"
 #include "core/monitorbase.h"
 #include "sales/salessql.h"
 
@@ -36,7 +37,8 @@ struct SalesMonitorFilter {
 
 // What a member states: its caption's subject, width, tabs, list, header and
 // lines; the number column, view and order of the lines; the refusal of the
-// button while nothing is shown; and the posting and annulling transactions.
+// button while nothing is shown; the kind whose "Autorizar" and "Anular" the
+// button takes, and the posting and annulling transactions.
 struct SalesMonitorDocument {
   using Step = core::Outcome (*)(core::TUniMainModule& m, const core::DocKey& key);
   const char* subject;
@@ -50,6 +52,7 @@ struct SalesMonitorDocument {
   const char* linesView;
   const char* lineOrder;
   const char* nothingShown;
+  const core::DocKind* kind;
   Step post;
   Step annul;
 };
@@ -94,7 +97,7 @@ class TSalesMonitorForm : public core::TMonitorForm {
   void OpenList() override;
   void OpenLines(db::Query& row) override;
   void DocumentShown(bool rows) override;
-  core::Outcome Decide(int tag) override;
+  core::Outcome Decide(const core::DocAction& action) override;
   void AfterDecision(const core::Outcome& outcome) override;
   void SearchAfterDecision() override;
 

@@ -52,6 +52,7 @@ constexpr SalesMonitorDocument kReturnMonitor{.subject = "devoluciones de factur
                                               .linesView = "viewdevoluciones_ventas_detalle",
                                               .lineOrder = "dde_item",
                                               .nothingShown = "revise estado de la trs",
+                                              .kind = &kSalesReturns,
                                               .post = PostReturn,
                                               .annul = AnnulReturn};
 

@@ -52,6 +52,7 @@ constexpr SalesMonitorDocument kInvoiceMonitor{.subject = "facturas",
                                                .linesView = "vwfacturas_detalle",
                                                .lineOrder = "dfa_item",
                                                .nothingShown = "seleccione una factura",
+                                               .kind = &kInvoices,
                                                .post = PostInvoice,
                                                .annul = AnnulInvoice};
 

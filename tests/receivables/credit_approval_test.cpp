@@ -20,7 +20,6 @@ namespace balemo::receivablestest {
 namespace {
 
 using coretest::Exec;
-using receivables::CreditAction;
 using receivables::Tfautorizacionsolicitudesdecreditos;
 using testkit::UiDriver;
 using V = std::vector<std::string>;
@@ -229,7 +228,7 @@ TEST_F(CreditApprovalTest, StartThenApproveFromTheSameScreen) {
   EXPECT_EQ(State(), "P/S");
   EXPECT_EQ(Buttons(f), "-AD");
   EXPECT_FALSE(f.frameproceso.Visible());
-  EXPECT_EQ(f.frameproceso.btnAceptar.Tag, 0);
+  EXPECT_EQ(f.Chosen(), nullptr);
   EXPECT_EQ(Act(d, f.btnaprobar, f), V{"proceso terminado"});
   EXPECT_EQ(State(), "A/S");
   EXPECT_EQ(Buttons(f), "---");
@@ -253,15 +252,15 @@ TEST_F(CreditApprovalTest, ADecisionTheStoredRequestNoLongerAllowsWritesNothing)
   struct Case {
     const char* name;
     Request stored;
-    CreditAction action;
+    const char* action;
   } cases[] = {
-      {"approve not started", {.scr = "1"}, CreditAction::Approve},
-      {"start started", {.scr = "2", .iniciada = "S"}, CreditAction::Start},
-      {"approve approved", {.scr = "3", .estado = "A", .iniciada = "S"}, CreditAction::Approve},
-      {"approve declined", {.scr = "4", .estado = "N", .iniciada = "S"}, CreditAction::Approve},
-      {"decline approved", {.scr = "5", .estado = "A", .iniciada = "S"}, CreditAction::Decline},
-      {"decline declined", {.scr = "6", .estado = "R"}, CreditAction::Decline},
-      {"missing", {.scr = "7"}, CreditAction::Decline},
+      {"approve not started", {.scr = "1"}, "Aprobar"},
+      {"start started", {.scr = "2", .iniciada = "S"}, "Iniciar"},
+      {"approve approved", {.scr = "3", .estado = "A", .iniciada = "S"}, "Aprobar"},
+      {"approve declined", {.scr = "4", .estado = "N", .iniciada = "S"}, "Aprobar"},
+      {"decline approved", {.scr = "5", .estado = "A", .iniciada = "S"}, "Declinar"},
+      {"decline declined", {.scr = "6", .estado = "R"}, "Declinar"},
+      {"missing", {.scr = "7"}, "Declinar"},
   };
   for (const auto& c : cases)
     if (std::string(c.name) != "missing") Write(c.stored);
@@ -282,7 +281,7 @@ TEST_F(CreditApprovalTest, ADecisionTheStoredRequestNoLongerAllowsWritesNothing)
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), "0");
   // A request of the same number in another company is not this one.
   Write({.scr = "8", .cia = "02"});
-  EXPECT_FALSE(receivables::DecideCreditRequest(m(), "01", "8", CreditAction::Decline).done);
+  EXPECT_FALSE(receivables::DecideCreditRequest(m(), "01", "8", "Declinar").done);
   EXPECT_EQ(State("8"), "P/N");
 }
 

@@ -95,7 +95,16 @@ LoadedDocument LoadDocument(core::TUniMainModule& m, const std::string& tdo, con
 // Inventory documents: a save keeps a pending one pending; a decision posts
 // or annuls it.
 inline const core::DocKind kInventoryDocuments{
-    "transacciones_inv", "tri_estado", "tri_codigo", {{'P', 'P'}, {'P', 'A'}, {'P', 'R'}}};
+    .table = "transacciones_inv",
+    .status = "tri_estado",
+    .number = "tri_codigo",
+    .transitions = {{'P', 'P'}},
+    .actions = {{.name = "Aprobar",
+                 .from = 'P',
+                 .to = 'A',
+                 .sets = {{"tri_ind_revisada", "S"}, {"tri_ind_autorizada", "S"}},
+                 .audit = "autorizacion"},
+                {.name = "Anular", .from = 'P', .to = 'R', .audit = "anulacion"}}};
 
 struct SavedNumber {
   int64_t numero = 0;

@@ -1,21 +1,17 @@
 #include "inventory/posting/decision.h"
 
-#include <functional>
-
-#include "platform/db/transaction.h"
-#include "platform/ui/failure.h"
+#include "core/decide.h"
 
 namespace balemo::inventory {
 
 namespace {
 
 // What differs between the pending documents a supervisor decides: their
-// tables, the flags an approval sets, the posting and how a refused posting
-// is told.
+// kind, the table of their lines, the posting and how a refused posting is
+// told.
 struct DecisionKind {
   const core::DocKind& header;
   const char* lines;
-  bool setsFlags;
   PostingResult (PostingEngine::*post)(const core::DocKey&);
   std::vector<std::string> (*refused)(const std::string& mensaje);
 };
@@ -37,29 +33,31 @@ std::vector<std::string> ReturnRefusal(const std::string& mensaje) {
   return out;
 }
 
-const DecisionKind kInventory{kInventoryDocuments, "transacciones_inv_detalle", true, &PostingEngine::Post,
+const DecisionKind kInventory{kInventoryDocuments, "transacciones_inv_detalle", &PostingEngine::Post,
                               InventoryRefusal};
-const DecisionKind kPurchaseReturn{kPurchaseReturns, "devolucion_compra_detalle", false,
+const DecisionKind kPurchaseReturn{kPurchaseReturns, "devolucion_compra_detalle",
                                    &PostingEngine::PostPurchaseReturn, ReturnRefusal};
+
+const core::Wording kWording{
+    [](core::TUniMainModule&) { return std::vector<std::string>{"Proceso terminado"}; },
+    [](core::TUniMainModule&) { return std::vector<std::string>{"revise estado de la trs"}; },
+    [](core::TUniMainModule& m, core::Ending, const std::string& reason) {
+      m.gbContinuar = false;
+      return std::vector<std::string>{"Proceso cancelado", reason};
+    },
+    true};
 
 core::Outcome Decide(core::TUniMainModule& m, const core::DocKey& key, Decision decision,
                      const DecisionKind& kind) {
-  const bool aprobar = decision == Decision::Aprobar;
-  const char estado = aprobar ? 'A' : 'R';
   m.gsMensage.clear();
-  try {
-    db::Transaction tx(m.dbConnection);
-    m.gbContinuar = true;
-    std::vector<db::ColumnValue> also;
-    if (aprobar && kind.setsFlags) also = {{"tri_ind_revisada", "S"}, {"tri_ind_autorizada", "S"}};
-    // Decided meanwhile by another session: nothing is written.
-    if (!core::Transition(m.dbConnection, kind.header, key, 'P', estado, also))
-      return {false, {"revise estado de la trs"}};
-    if (aprobar) {
+  m.gbContinuar = true;
+  return core::Decide(m, kind.header, key, ActionName(decision), kWording, [&](core::Decision& d) {
+    const char estado = d.action.to;
+    if (estado == 'A') {
       PostingEngine engine(m);
-      if (!(engine.*kind.post)(key).posted) return {false, kind.refused(m.gsMensage)};
+      if (!(engine.*kind.post)(key).posted) return core::End::Stop(kind.refused(m.gsMensage));
     }
-    db::Query lines(&m.dbConnection);
+    db::Query lines(&d.conn);
     lines.SQL.Add(std::string("update ") + kind.lines + " set dti_estado = :estado");
     lines.SQL.Add(
         " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :tri");
@@ -69,16 +67,13 @@ core::Outcome Decide(core::TUniMainModule& m, const core::DocKey& key, Decision 
     lines.ParamByName("tdo").SetAsString(key.tdo);
     lines.ParamByName("tri").SetAsInteger(key.numero);
     lines.ExecSQL();
-    m.proceso_ejecutado(aprobar ? "autorizacion" : "anulacion", key.tdo, std::to_string(key.numero), "");
-    tx.Commit();
-    return {true, {"Proceso terminado"}};
-  } catch (const std::exception& e) {
-    m.gbContinuar = false;
-    return {false, {"Proceso cancelado", ui::FailureText(e)}};
-  }
+    return core::End::Go();
+  });
 }
 
 }  // namespace
+
+const char* ActionName(Decision decision) { return decision == Decision::Aprobar ? "Aprobar" : "Anular"; }
 
 core::Outcome DecideDocument(core::TUniMainModule& m, const core::DocKey& key, Decision decision) {
   return Decide(m, key, decision, kInventory);

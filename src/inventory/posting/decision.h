@@ -16,9 +16,15 @@ namespace balemo::inventory {
 
 // Purchase returns, kept in devolucion_compra: pending to posted or annulled.
 inline const core::DocKind kPurchaseReturns{
-    "devolucion_compra", "tri_estado", "tri_codigo", {{'P', 'A'}, {'P', 'R'}}};
+    .table = "devolucion_compra",
+    .status = "tri_estado",
+    .number = "tri_codigo",
+    .actions = {{.name = "Aprobar", .from = 'P', .to = 'A', .audit = "autorizacion"},
+                {.name = "Anular", .from = 'P', .to = 'R', .audit = "anulacion"}}};
 
 enum class Decision { Aprobar, Anular };
+// The kinds' action of a decision.
+const char* ActionName(Decision decision);
 
 // "Proceso terminado" is the message of success.
 core::Outcome DecideDocument(core::TUniMainModule& m, const core::DocKey& key, Decision decision);

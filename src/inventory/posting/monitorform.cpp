@@ -1,6 +1,7 @@
 #include "inventory/posting/monitorform.h"
 
 #include "core/daterange.h"
+#include "core/decide.h"
 #include "core/parametros.h"
 #include "core/services_internal.h"
 #include "platform/ui/layout.h"
@@ -202,15 +203,8 @@ void TDocumentMonitorForm::Refrescar() {
   if (had) qrytransaccion.Locate("cia_codigo;loc_codigo;tdo_codigo;tri_codigo", key);
 }
 
-bool TDocumentMonitorForm::Pending(db::Query& row) {
-  qryCambiarestado.Close();
-  qryCambiarestado.SQL.Clear();
-  qryCambiarestado.SQL.Add("select " + StatusColumns() + " from " + View());
-  qryCambiarestado.SQL.Add("where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo");
-  qryCambiarestado.SQL.Add("and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo");
-  for (const char* f : kKey) qryCambiarestado.ParamByName(f) = row.FieldByName(f).AsValue();
-  qryCambiarestado.Open();
-  return !qryCambiarestado.IsEmpty() && StatusAllows(qryCambiarestado);
+bool TDocumentMonitorForm::Pending(db::Query&, const core::DocAction& action) {
+  return core::Holds(core::UniMainModule().dbConnection, Kind(), core::KeyOf(Kind(), CurrentKey()), action);
 }
 
 void TDocumentMonitorForm::OpenLines(db::Query& row) {
@@ -295,9 +289,9 @@ void TInventoryMonitorForm::btnmasClick() {
   btnmas.SetCaption(mostrar ? "Menos..." : "Mas...");
 }
 
-void TInventoryMonitorForm::Decidir() { StartDecision(decision_ == Decision::Aprobar ? 1 : 2); }
+void TInventoryMonitorForm::Decidir() { StartDecision(kInventoryDocuments.Action(ActionName(decision_))); }
 
-core::Outcome TInventoryMonitorForm::Decide(int) {
+core::Outcome TInventoryMonitorForm::Decide(const core::DocAction&) {
   return DecideDocument(core::UniMainModule(), CurrentKey(), decision_);
 }
 

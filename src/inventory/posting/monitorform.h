@@ -79,15 +79,14 @@ class TDocumentMonitorForm : public core::TMonitorForm {
   // clause a line, after the filter's).
   virtual std::string View() const = 0;
   virtual std::string ListConditions() const { return ""; }
-  // The status columns read by the check, and whether they allow a decision.
-  virtual std::string StatusColumns() const { return "tri_estado"; }
-  virtual bool StatusAllows(db::Query& status) const { return status.Fields(0).AsString() == "P"; }
+  // The kind of the documents listed, whose actions the buttons take.
+  virtual const core::DocKind& Kind() const = 0;
   // The document of the current list row.
   core::DocKey CurrentKey();
 
   void OpenList() override;
   void OpenLines(db::Query& row) override;
-  bool Pending(db::Query& row) override;
+  bool Pending(db::Query& row, const core::DocAction& action) override;
 };
 
 class TInventoryMonitorForm : public TDocumentMonitorForm {
@@ -111,7 +110,8 @@ class TInventoryMonitorForm : public TDocumentMonitorForm {
 
   std::string View() const override { return "vwtransacciones_inv"; }
   std::string ListConditions() const override { return aCondicion; }
-  core::Outcome Decide(int tag) override;
+  const core::DocKind& Kind() const override { return kInventoryDocuments; }
+  core::Outcome Decide(const core::DocAction& action) override;
   void DocumentShown(bool rows) override;
 
  private:

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "core/decide.h"
 #include "core/stockledger.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/errors.h"
@@ -432,14 +433,14 @@ class CountPoster {
       rows.push_back({db::Value(key_.cia), db::Value(key_.loc), db::Value(tdo), db::Value(tri),
                       db::Value(static_cast<long long>(l.item)), db::Value(fecha), db::Value(l.key.alm),
                       db::Value(l.key.tpi), db::Value(l.key.art), db::Value(l.unm), db::Value(l.cantidad),
-                      db::Value(l.costo), db::Value(l.total), db::Value(0.0), db::Value(0.0), db::Value(l.total),
-                      db::Value(std::string("A"))});
-    lineIns_.InsertRows("transacciones_inv_detalle",
-                        {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item", "dti_fecha",
-                         "alm_codigo", "tpi_codigo", "art_codigo", "unm_codigo", "dti_cantidad",
-                         "dti_costo_unitario", "dti_costo_total", "dti_monto_descuento", "dti_monto_itbis",
-                         "dti_costo_neto", "dti_estado"},
-                        rows);
+                      db::Value(l.costo), db::Value(l.total), db::Value(0.0), db::Value(0.0),
+                      db::Value(l.total), db::Value(std::string("A"))});
+    lineIns_.InsertRows(
+        "transacciones_inv_detalle",
+        {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item", "dti_fecha", "alm_codigo",
+         "tpi_codigo", "art_codigo", "unm_codigo", "dti_cantidad", "dti_costo_unitario", "dti_costo_total",
+         "dti_monto_descuento", "dti_monto_itbis", "dti_costo_neto", "dti_estado"},
+        rows);
   }
 
   void InsertHeader(const std::string& tdo, long long tri, const DateTime& fecha, const std::string& concepto,
@@ -553,44 +554,50 @@ CountPosting PostCount(core::TUniMainModule& m, const core::DocKey& key, int tom
   return CountPoster(m, key, toma).Run();
 }
 
+namespace {
+
+const core::Wording kCountWording{
+    [](core::TUniMainModule& m) { return std::vector<std::string>{m.mensajesistema("Proceso terminado")}; },
+    [](core::TUniMainModule& m) {
+      return std::vector<std::string>{m.mensajesistema("revise estado de la trs")};
+    },
+    [](core::TUniMainModule& m, core::Ending, const std::string& reason) {
+      return std::vector<std::string>{m.mensajesistema("Proceso cancelado"), reason};
+    },
+    true};
+
+}  // namespace
+
 core::Outcome DecideCount(core::TUniMainModule& m, const core::DocKey& key, Decision decision, int toma) {
-  const bool aprobar = decision == Decision::Aprobar;
-  const char estado = aprobar ? 'A' : 'R';
-  try {
-    db::Transaction tx(m.dbConnection);
-    // Decided meanwhile by another session: nothing is written.
-    if (!core::Transition(m.dbConnection, kCounts, key, 'P', estado))
-      return {false, {m.mensajesistema("revise estado de la trs")}};
-    if (aprobar) {
+  return core::Decide(m, kCounts, key, ActionName(decision), kCountWording, [&](core::Decision& d) {
+    const char estado = d.action.to;
+    if (estado == 'A') {
       const std::string noAutorizada = m.mensajesistema("transaccion no autorizada");
       const std::string cancelado = m.mensajesistema("Proceso cancelado");
       // A refusal names its reason first; a failure shows its own text last.
       try {
         const CountPosting posted = PostCount(m, key, toma);
-        if (!posted.posted) return {false, {posted.message, noAutorizada, cancelado}};
+        if (!posted.posted) return core::End::Stop({posted.message, noAutorizada, cancelado});
       } catch (const std::exception& e) {
-        return {false, {noAutorizada, cancelado, ui::FailureText(e)}};
+        return core::End::Stop({noAutorizada, cancelado, ui::FailureText(e)});
       }
     }
-    Query lines(&m.dbConnection);
+    Query lines(&d.conn);
     lines.SQL.Add("update conteo_fisico_detalle set dco_estado = :estado");
     lines.SQL.Add(" where cia_codigo = :cia and loc_codigo = :loc and con_codigo = :con");
     lines.ParamByName("estado").SetAsString(std::string(1, estado));
     BindCount(lines, key.cia, key.loc, key.numero);
     lines.ExecSQL();
-    Query alm(&m.dbConnection);
+    // The audit row names the count's warehouse where a document's type goes.
+    Query alm(&d.conn);
     alm.SQL.Add(
         "select alm_codigo from conteo_fisico where cia_codigo = :cia and loc_codigo = :loc and con_codigo = "
         ":con");
     BindCount(alm, key.cia, key.loc, key.numero);
     alm.Open();
-    m.proceso_ejecutado(aprobar ? "autorizacion" : "anulacion", Trim(alm.Fields(0).AsString()),
-                        std::to_string(key.numero), "");
-    tx.Commit();
-    return {true, {m.mensajesistema("Proceso terminado")}};
-  } catch (const std::exception& e) {
-    return {false, {m.mensajesistema("Proceso cancelado"), ui::FailureText(e)}};
-  }
+    d.tdo = Trim(alm.Fields(0).AsString());
+    return core::End::Go();
+  });
 }
 
 }  // namespace balemo::inventory

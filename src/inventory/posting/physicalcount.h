@@ -66,7 +66,13 @@ LoadedCount LoadCount(core::TUniMainModule& m, const std::string& numero, int to
 
 // Counts, numbered without a type: saved again while pending, then posted or annulled.
 inline const core::DocKind kCounts{
-    "conteo_fisico", "con_estado", "con_codigo", {{'P', 'P'}, {'P', 'A'}, {'P', 'R'}}, ""};
+    .table = "conteo_fisico",
+    .status = "con_estado",
+    .number = "con_codigo",
+    .transitions = {{'P', 'P'}},
+    .type = "",
+    .actions = {{.name = "Aprobar", .from = 'P', .to = 'A', .audit = "autorizacion"},
+                {.name = "Anular", .from = 'P', .to = 'R', .audit = "anulacion"}}};
 
 // Posts pass `toma` of a count claimed by the caller, inside the caller's
 // transaction: exit, entry, stock and cost column. False with the reason in

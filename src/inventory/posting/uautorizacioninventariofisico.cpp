@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/decide.h"
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
 #include "platform/util/parse.h"
@@ -196,9 +197,8 @@ void Tfautorizacioninventariofisico::OpenOfCurrent(db::Query& q, const std::stri
   q.Open();
 }
 
-bool Tfautorizacioninventariofisico::Pending(db::Query&) {
-  OpenOfCurrent(qryCambiarestado, "select con_estado from vwconteo_fisico");
-  return !qryCambiarestado.IsEmpty() && Trim(qryCambiarestado.Fields(0).AsString()) == "P";
+bool Tfautorizacioninventariofisico::Pending(db::Query&, const core::DocAction& action) {
+  return core::Holds(core::UniMainModule().dbConnection, kCounts, core::KeyOf(kCounts, Current()), action);
 }
 
 // The lines of the count with the quantities of the pass "Aceptar" posts.
@@ -210,10 +210,10 @@ void Tfautorizacioninventariofisico::OpenLines(db::Query&) {
       "order by dco_item");
 }
 
-core::Outcome Tfautorizacioninventariofisico::Decide(int tag) {
-  if (tag == 0 || !HasRow()) return {};
-  return DecideCount(core::UniMainModule(), Current(), tag == 1 ? Decision::Aprobar : Decision::Anular,
-                     Toma());
+core::Outcome Tfautorizacioninventariofisico::Decide(const core::DocAction& action) {
+  if (!HasRow()) return {};
+  return DecideCount(core::UniMainModule(), Current(),
+                     action.name == "Aprobar" ? Decision::Aprobar : Decision::Anular, Toma());
 }
 
 }  // namespace balemo::inventory

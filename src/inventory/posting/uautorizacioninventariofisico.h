@@ -40,16 +40,16 @@ class Tfautorizacioninventariofisico : public core::TMonitorForm {
   void UniFormCreate();
   void dblcompaniaChange();
   void dbllocalidadChange();
-  void btnaprobarClick() { StartDecision(1); }
-  void btndeclinarClick() { StartDecision(2); }
+  void btnaprobarClick() { StartDecision(kCounts.Action("Aprobar")); }
+  void btndeclinarClick() { StartDecision(kCounts.Action("Anular")); }
   // The pass shown and posted: 1..3.
   int Toma() const;
 
  protected:
   void OpenList() override;
   void OpenLines(db::Query& row) override;
-  bool Pending(db::Query& row) override;
-  core::Outcome Decide(int tag) override;
+  bool Pending(db::Query& row, const core::DocAction& action) override;
+  core::Outcome Decide(const core::DocAction& action) override;
 
  private:
   core::DocKey Current();

@@ -1,12 +1,10 @@
 #include "receivables/cash/cashposting.h"
 
-#include <exception>
 #include <string>
 
 #include "core/cashregister.h"
+#include "core/decide.h"
 #include "platform/db/query.h"
-#include "platform/db/transaction.h"
-#include "platform/ui/failure.h"
 #include "platform/util/parse.h"
 #include "receivables/cash/cashsave.h"
 
@@ -14,13 +12,22 @@ namespace balemo::receivables {
 
 namespace {
 
-// The decision `to` ('A' or 'R') on the pending document; false when it is
-// no longer pending.
-bool Decide(core::TUniMainModule& m, const core::DocKey& key, char to, const char* proceso) {
-  db::Connection& conn = m.dbConnection;
-  db::Transaction tx(conn);
-  if (!core::Transition(conn, kCashDocuments, key, 'P', to)) return false;
-  db::Query q(&conn);
+const core::Wording kCashWording{
+    [](core::TUniMainModule&) { return std::vector<std::string>{}; },
+    [](core::TUniMainModule& m) {
+      return std::vector<std::string>{m.mensajesistema("status trs no valido")};
+    },
+    [](core::TUniMainModule& m, core::Ending, const std::string& reason) {
+      return std::vector<std::string>{m.mensajesistema("proceso cancelado:"), reason};
+    },
+    // An abort is no failure of the decision's: the handler tells it.
+    true};
+
+// The claimed document's accounting lines and the register line of its box
+// take the decision; the audit row names the box.
+core::End MarkLines(core::Decision& d, const core::DocKey& key) {
+  const char to = d.action.to;
+  db::Query q(&d.conn);
   // The box is the header's as claimed, not the one a form may show.
   q.SQL.SetText(
       "select caj_codigo from desembolsos_caja where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo"
@@ -35,29 +42,24 @@ bool Decide(core::TUniMainModule& m, const core::DocKey& key, char to, const cha
   core::Bind(q, key, "dec_codigo");
   q.ParamByName("estado").SetAsString(std::string(1, to));
   q.ExecSQL();
-  core::MarkCashDocument(conn, key, caj, to);
-  m.proceso_ejecutado(proceso, key.tdo, std::to_string(key.numero), "CAJA: " + caj, false, key.loc, "");
-  tx.Commit();
-  return true;
+  core::MarkCashDocument(d.conn, key, caj, to);
+  d.comment = "CAJA: " + caj;
+  return core::End::Go();
 }
 
-core::Outcome Run(core::TUniMainModule& m, const core::DocKey& key, char to, const char* proceso) {
-  try {
-    if (Decide(m, key, to, proceso)) return {true, {}};
-    return {false, {m.mensajesistema("status trs no valido")}};
-  } catch (const std::exception& e) {
-    return {false, {m.mensajesistema("proceso cancelado:"), ui::FailureText(e)}};
-  }
+core::Outcome Run(core::TUniMainModule& m, const core::DocKey& key, std::string_view action) {
+  return core::Decide(m, kCashDocuments, key, action, kCashWording,
+                      [&](core::Decision& d) { return MarkLines(d, key); });
 }
 
 }  // namespace
 
 core::Outcome AuthoriseCashDocument(core::TUniMainModule& m, const core::DocKey& key) {
-  return Run(m, key, 'A', "actualizacion");
+  return Run(m, key, "Autorizar");
 }
 
 core::Outcome AnnulCashDocument(core::TUniMainModule& m, const core::DocKey& key) {
-  return Run(m, key, 'R', "anulacion");
+  return Run(m, key, "Anular");
 }
 
 }  // namespace balemo::receivables

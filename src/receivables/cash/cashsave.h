@@ -25,8 +25,20 @@ namespace balemo::receivables {
 
 // Cash documents: a save keeps a pending document pending and an authorised
 // one authorised; a pending one is authorised or annulled.
-inline const core::DocKind kCashDocuments{
-    "desembolsos_caja", "dec_estado", "dec_codigo", {{'P', 'P'}, {'A', 'A'}, {'P', 'A'}, {'P', 'R'}}};
+inline const core::DocKind kCashDocuments{.table = "desembolsos_caja",
+                                          .status = "dec_estado",
+                                          .number = "dec_codigo",
+                                          .transitions = {{'P', 'P'}, {'A', 'A'}},
+                                          .actions = {{.name = "Autorizar",
+                                                       .from = 'P',
+                                                       .to = 'A',
+                                                       .audit = "actualizacion",
+                                                       .place = core::AuditPlace::DocLocation},
+                                                      {.name = "Anular",
+                                                       .from = 'P',
+                                                       .to = 'R',
+                                                       .audit = "anulacion",
+                                                       .place = core::AuditPlace::DocLocation}}};
 
 // What the form shows, as typed.
 struct CashDraft {

@@ -4,11 +4,11 @@
 #include <cctype>
 #include <optional>
 
+#include "core/decide.h"
 #include "core/services_internal.h"
-#include "platform/db/claim.h"
-#include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/messages.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 #include "sales/typednumber.h"
@@ -19,7 +19,39 @@ namespace {
 
 constexpr const char* kNumeroInvalido = "El número de la transacción sólo admite dígitos";
 
+const std::vector<db::ClaimCondition> kNotPrinted{{"indicador_impresa", "N", db::Value()}};
+
+const core::Wording kReprintWording{
+    [](core::TUniMainModule&) { return std::vector<std::string>{"proceso completado"}; },
+    [](core::TUniMainModule&) { return std::vector<std::string>{"proceso <<NO>> completado"}; },
+    [](core::TUniMainModule&, core::Ending, const std::string& reason) {
+      core::ServerLog(reason);
+      return std::vector<std::string>{"proceso <<NO>> completado"};
+    },
+    true};
+
 }  // namespace
+
+const core::DocKind kReprintRequests{.table = "autorizacion_reimpresion",
+                                     .status = "indicador_autorizada",
+                                     .number = "ari_id",
+                                     .type = "",
+                                     .actions = {{.name = "Autorizar",
+                                                  .from = 'N',
+                                                  .to = 'S',
+                                                  .guards = kNotPrinted,
+                                                  .userCol = "autorizada_por",
+                                                  .dateCol = "fecha_autorizacion",
+                                                  .timeCol = "hora_autorizacion"},
+                                                 {.name = "Declinar",
+                                                  .from = 'N',
+                                                  .to = 'X',
+                                                  .guards = kNotPrinted,
+                                                  .sets = {{"indicador_impresa", "X"}},
+                                                  .userCol = "autorizada_por",
+                                                  .dateCol = "fecha_autorizacion",
+                                                  .timeCol = "hora_autorizacion"}},
+                                     .location = ""};
 
 Tfautorizarreimpresion& fautorizarreimpresion() { return ui::GetFormInstance<Tfautorizarreimpresion>(); }
 
@@ -75,7 +107,7 @@ Tfautorizarreimpresion::Tfautorizarreimpresion() : Form("fautorizarreimpresion")
   btncancelar.OnClick = ui::Bind(this, &Tfautorizarreimpresion::btncancelarClick);
   frameproceso.btnAceptar.OnClick = ui::Bind(this, &Tfautorizarreimpresion::frameprocesobtnAceptarClick);
   frameproceso.btnCancelar.OnClick = [this](ui::Control&) {
-    frameproceso.btnAceptar.Tag = Ninguna;
+    chosen_ = nullptr;
     frameproceso.Hide();
   };
 }
@@ -126,59 +158,38 @@ void Tfautorizarreimpresion::btnbuscarClick() {
   btncancelar.SetEnabled(hay);
 }
 
-void Tfautorizarreimpresion::btnautorizarClick() { Confirmar(Autorizar, "#005ab5"); }
+void Tfautorizarreimpresion::btnautorizarClick() {
+  Confirmar(kReprintRequests.Action("Autorizar"), "#005ab5");
+}
 
-void Tfautorizarreimpresion::btncancelarClick() { Confirmar(Declinar, "#ff0000"); }
+void Tfautorizarreimpresion::btncancelarClick() { Confirmar(kReprintRequests.Action("Declinar"), "#ff0000"); }
 
-void Tfautorizarreimpresion::Confirmar(Pendiente decision, const std::string& color) {
+void Tfautorizarreimpresion::Confirmar(const core::DocAction& action, const std::string& color) {
   db::Query& q = qryAutorizacionReImpresion;
   if (!q.Active() || q.IsEmpty()) return;
   frameproceso.SetColor(color);
-  frameproceso.btnAceptar.Tag = decision;
+  chosen_ = &action;
   frameproceso.Show();
 }
 
 void Tfautorizarreimpresion::frameprocesobtnAceptarClick() {
-  const auto decision = static_cast<Pendiente>(frameproceso.btnAceptar.Tag);
-  frameproceso.btnAceptar.Tag = Ninguna;
+  const core::DocAction* action = chosen_;
+  chosen_ = nullptr;
   frameproceso.Hide();
-  if (decision != Autorizar && decision != Declinar) return;
-  if (!Decidir(decision)) {
-    ui::ShowMessage("proceso <<NO>> completado");
-    return;
-  }
-  ui::ShowMessage("proceso completado");
-  btnbuscarClick();
+  if (!action) return;
+  const core::Outcome outcome = Decidir(*action);
+  ui::ShowMessages(outcome.messages);
+  if (outcome.done) btnbuscarClick();
 }
 
 // One conditional update: the request moves only while both indicators are
 // still 'N', so of two sessions deciding it at once only one writes.
-bool Tfautorizarreimpresion::Decidir(Pendiente decision) {
-  core::TUniMainModule& mm = core::UniMainModule();
+core::Outcome Tfautorizarreimpresion::Decidir(const core::DocAction& action) {
   db::Query& q = qryAutorizacionReImpresion;
-  if (!q.Active() || q.IsEmpty()) return false;
-  const bool autoriza = decision == Autorizar;
-  try {
-    const db::Value id = q.FieldByName("ari_id").AsValue();
-    const db::Value fecha(mm.ServerToday());
-    const db::Value hora(mm.GetHoraActual());
-    std::vector<db::ColumnValue> datos{{"autorizada_por", db::Value(mm.gs_usuario)},
-                                       {"fecha_autorizacion", fecha},
-                                       {"hora_autorizacion", hora}};
-    if (!autoriza) datos.push_back({"indicador_impresa", db::Value("X")});
-    db::Transaction tx(mm.dbConnection);
-    if (!db::ClaimState(mm.dbConnection, "autorizacion_reimpresion", "indicador_autorizada", db::Value("N"),
-                        db::Value(autoriza ? "S" : "X"), {{"ari_id", id}}, datos,
-                        {{"indicador_impresa", db::Value("N"), db::Value()}}))
-      return false;
-    tx.Commit();
-    return true;
-  } catch (const ui::EAbort&) {
-    throw;
-  } catch (const std::exception& e) {
-    core::ServerLog(e.what());
-    return false;
-  }
+  if (!q.Active() || q.IsEmpty()) return {false, {"proceso <<NO>> completado"}};
+  const db::Value id = q.FieldByName("ari_id").AsValue();
+  return core::Decide(core::UniMainModule(), kReprintRequests, core::Key{{{"ari_id", id}}}, action.name,
+                      kReprintWording);
 }
 
 void Tfautorizarreimpresion::MostrarCausa() {

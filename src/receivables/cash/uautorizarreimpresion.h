@@ -5,6 +5,8 @@
 // it. The reprint itself and the requests are the point-of-sale programs'.
 #include <string>
 
+#include "core/dockind.h"
+#include "core/outcome.h"
 #include "core/uframeaceptarcancelar.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
@@ -15,9 +17,6 @@ namespace balemo::receivables {
 class Tfautorizarreimpresion : public ui::Form {
  public:
   Tfautorizarreimpresion();
-
-  // What btnAceptar's Tag holds while the confirm frame is up.
-  enum Pendiente { Ninguna = 0, Autorizar = 1, Declinar = 2 };
 
   ui::Panel pnlfiltro{this, "pnlfiltro"};
   ui::Label lbldivision{&pnlfiltro, "lbldivision", "División"};
@@ -45,14 +44,20 @@ class Tfautorizarreimpresion : public ui::Form {
   void frameprocesobtnAceptarClick();
 
  private:
-  // The frame, tinted, with the decision it will record.
-  void Confirmar(Pendiente decision, const std::string& color);
-  // Writes the decision on the current request; false when it was no longer
-  // open (decided meanwhile by another session) or the write failed.
-  bool Decidir(Pendiente decision);
+  // The frame, tinted, with the action it will record.
+  void Confirmar(const core::DocAction& action, const std::string& color);
+  // Records the action on the current request; not done when it was no
+  // longer open (decided meanwhile by another session) or the write failed.
+  core::Outcome Decidir(const core::DocAction& action);
   // The current request's reason, below the list.
   void MostrarCausa();
+
+  const core::DocAction* chosen_ = nullptr;  // while the frame is up
 };
+
+// The requests: open while both indicators are 'N'; authorised ('S') or
+// declined ('X', and marked printed 'X') once, stamped with who and when.
+extern const core::DocKind kReprintRequests;
 
 Tfautorizarreimpresion& fautorizarreimpresion();
 

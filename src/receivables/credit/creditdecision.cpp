@@ -3,50 +3,46 @@
 #include <vector>
 
 #include "core/uunimainmodule.h"
-#include "platform/db/claim.h"
-#include "platform/db/transaction.h"
 #include "receivables/ledger/decision.h"
 
 namespace balemo::receivables {
 
+// A request is started once (a processing state never written reads as not
+// started), approved once started, declined while pending.
 const core::DocKind kCreditRequests{
     .table = "solicitud_credito",
     .status = "clt_estado",
     .number = "clt_codigo",
-    .transitions = {{'P', 'P'}, {'P', 'A'}, {'P', 'N'}},
+    .transitions = {{'P', 'P'}},  // the editor's save keeps a pending request pending
     .type = "",
-};
+    .actions = {{.name = "Iniciar",
+                 .from = 'P',
+                 .to = 'P',
+                 .guards = {{"clt_iniciada", "N", "N"}},
+                 .sets = {{"clt_iniciada", "S"}},
+                 .userCol = "usr_codigo_iniciada",
+                 .dateCol = "clt_fecha_iniciada",
+                 .audit = "inicioSCR"},
+                {.name = "Aprobar",
+                 .from = 'P',
+                 .to = 'A',
+                 .guards = {{"clt_iniciada", "S", "N"}},
+                 .userCol = "usr_codigo_autoriza",
+                 .dateCol = "clt_fecha_autorizacion",
+                 .audit = "autorizacionSCR"},
+                {.name = "Declinar",
+                 .from = 'P',
+                 .to = 'N',
+                 .userCol = "usr_codigo_anula",
+                 .dateCol = "clt_fecha_anulacion",
+                 .audit = "anulacionSCR"}},
+    .location = ""};
 
-namespace {
-
-// Each action: the status it moves the request from and to, the processing
-// state it needs (0: any), what it writes beside the status and the word of
-// its audit row.
-struct CreditStep {
-  CreditAction action;
-  char from, to;
-  char iniciada;
-  const char* setIniciada;
-  const char* user;
-  const char* date;
-  const char* audit;
-};
-
-constexpr CreditStep kSteps[] = {
-    {CreditAction::Start, 'P', 'P', 'N', "S", "usr_codigo_iniciada", "clt_fecha_iniciada", "inicioSCR"},
-    {CreditAction::Approve, 'P', 'A', 'S', nullptr, "usr_codigo_autoriza", "clt_fecha_autorizacion",
-     "autorizacionSCR"},
-    {CreditAction::Decline, 'P', 'N', 0, nullptr, "usr_codigo_anula", "clt_fecha_anulacion", "anulacionSCR"},
-};
-
-const CreditStep* StepOf(CreditAction action) {
-  for (const CreditStep& s : kSteps)
-    if (s.action == action) return &s;
-  return nullptr;
+core::Key CreditRequestKey(const std::string& cia, const std::string& scr) {
+  return {{{"cia_codigo", cia}, {"clt_codigo", scr}}, cia, "", "SCR", scr};
 }
 
-// A processing state never written reads as not started.
-char Started(const std::string& iniciada) { return iniciada.empty() ? 'N' : iniciada[0]; }
+namespace {
 
 // The statuses each choice of a list stands for, by its place in the list;
 // none: any.
@@ -93,32 +89,20 @@ void AddRequestStateConditions(db::Query& q, const ui::ComboBox& estado, const u
 
 bool StartedChosen(const ui::ComboBox& proceso) { return proceso.ItemIndex() == 1; }
 
-bool CreditActionAllowed(CreditAction action, const std::string& estado, const std::string& iniciada) {
-  const CreditStep* s = StepOf(action);
-  if (!s || estado.size() != 1 || estado[0] != s->from) return false;
-  return !s->iniciada || Started(iniciada) == s->iniciada;
+bool CreditActionAllowed(std::string_view action, const std::string& estado, const std::string& iniciada) {
+  const core::DocAction& a = kCreditRequests.Action(action);
+  if (estado.size() != 1 || estado[0] != a.from) return false;
+  // A processing state never written reads as not started.
+  const std::string started = iniciada.empty() ? "N" : iniciada.substr(0, 1);
+  for (const db::ClaimCondition& g : a.guards)
+    if (started != g.value.AsString()) return false;
+  return true;
 }
 
 core::Outcome DecideCreditRequest(core::TUniMainModule& m, const std::string& cia, const std::string& scr,
-                                  CreditAction action) {
-  const CreditStep* step = StepOf(action);
-  if (!step) return {};
-  return Decide(m, Wording::Receipt, [&] {
-    db::Transaction tx(m.dbConnection);
-    std::vector<db::ColumnValue> also{{step->user, m.gs_usuario}, {step->date, m.ServerToday()}};
-    if (step->setIniciada) also.push_back({"clt_iniciada", std::string(step->setIniciada)});
-    std::vector<db::ClaimCondition> conditions;
-    if (step->iniciada)
-      conditions.push_back({"clt_iniciada", std::string(1, step->iniciada), std::string("N")});
-    if (!db::ClaimState(m.dbConnection, kCreditRequests.table, kCreditRequests.status,
-                        std::string(1, step->from), std::string(1, step->to),
-                        {{"cia_codigo", cia}, {"clt_codigo", scr}}, also, conditions))
-      return End::NotPending;
-    // The audit row carries the session's company and location.
-    m.proceso_ejecutado(step->audit, "SCR", scr, "", false, "", "");
-    tx.Commit();
-    return End::Done;
-  });
+                                  std::string_view action) {
+  // The audit row carries the session's company and location.
+  return core::Decide(m, kCreditRequests, CreditRequestKey(cia, scr), action, kReceiptWording);
 }
 
 }  // namespace balemo::receivables

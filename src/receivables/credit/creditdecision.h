@@ -5,8 +5,9 @@
 // request from the state that allows it, inside one transaction with its
 // audit row, so two sessions acting on one request end with one decision.
 #include <string>
+#include <string_view>
 
-#include "core/dockind.h"
+#include "core/decide.h"
 #include "core/outcome.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
@@ -18,15 +19,15 @@ class TUniMainModule;
 namespace balemo::receivables {
 
 // The requests as the monitors list them: numbered by clt_codigo within the
-// company, status in clt_estado.
+// company, status in clt_estado; their actions "Iniciar", "Aprobar" and
+// "Declinar".
 extern const core::DocKind kCreditRequests;
+core::Key CreditRequestKey(const std::string& cia, const std::string& scr);
 
-// The confirm frame's tags.
-enum class CreditAction { None = 0, Start = 1, Approve = 2, Decline = 3 };
-
-// Whether a request in `estado` with processing `iniciada` allows `action`
-// ('P'/'N' start or decline; 'P'/'S' approve or decline; none once decided).
-bool CreditActionAllowed(CreditAction action, const std::string& estado, const std::string& iniciada);
+// Whether a request in `estado` with processing `iniciada` allows the action
+// of that name ('P'/'N' start or decline; 'P'/'S' approve or decline; none
+// once decided).
+bool CreditActionAllowed(std::string_view action, const std::string& estado, const std::string& iniciada);
 
 // The lists' choices of status ("Todas", "Pendientes", "Aprobadas",
 // "Declinadas": 'R' or 'N') and processing ("Todas", "Iniciadas", "No
@@ -43,6 +44,6 @@ bool StartedChosen(const ui::ComboBox& proceso);
 // request no longer allows it; "Proceso cancelado" and the reason when it
 // failed. Nothing is written unless it is done.
 core::Outcome DecideCreditRequest(core::TUniMainModule& m, const std::string& cia, const std::string& scr,
-                                  CreditAction action);
+                                  std::string_view action);
 
 }  // namespace balemo::receivables

@@ -258,10 +258,10 @@ void CreditRequest::Write(const std::function<void()>& step, const std::function
     // The stored request is taken (pending to pending) for the rest of the
     // transaction: an approval waits for it, and one that came first is seen.
     if (!nueva)
-      pendiente = db::ClaimState(*h.connection(), kCreditRequests.table, kCreditRequests.status,
-                                 db::Value("P"), db::Value("P"),
-                                 {{"cia_codigo", h.FieldByName("cia_codigo").AsValue()},
-                                  {"clt_codigo", h.FieldByName("clt_codigo").AsValue()}});
+      pendiente = core::Transition(
+          *h.connection(), kCreditRequests,
+          CreditRequestKey(h.FieldByName("cia_codigo").AsString(), h.FieldByName("clt_codigo").AsString()),
+          'P', 'P');
     if (pendiente) {
       step();
       tx.Commit();

@@ -137,11 +137,11 @@ void Tfautorizacionsolicitudesdecreditos::DocumentShown(bool rows) {
   chkcasapropia.SetChecked(casa == "P" || util::Lower(casa) == "propia");
 }
 
-core::Outcome Tfautorizacionsolicitudesdecreditos::Decide(int tag) {
+core::Outcome Tfautorizacionsolicitudesdecreditos::Decide(const core::DocAction& action) {
   if (!HasRow()) return {};
   db::Query& row = List();
   return DecideCreditRequest(core::UniMainModule(), row.FieldByName("cia_codigo").AsString(),
-                             row.FieldByName("clt_codigo").AsString(), static_cast<CreditAction>(tag));
+                             row.FieldByName("clt_codigo").AsString(), action.name);
 }
 
 void Tfautorizacionsolicitudesdecreditos::AfterDecision(const core::Outcome& outcome) {
@@ -172,9 +172,9 @@ void Tfautorizacionsolicitudesdecreditos::FollowRow() {
 
 void Tfautorizacionsolicitudesdecreditos::FollowState(const std::string& estado,
                                                       const std::string& iniciada) {
-  btniniciar.SetEnabled(CreditActionAllowed(CreditAction::Start, estado, iniciada));
-  btnaprobar.SetEnabled(CreditActionAllowed(CreditAction::Approve, estado, iniciada));
-  btndeclinar.SetEnabled(CreditActionAllowed(CreditAction::Decline, estado, iniciada));
+  btniniciar.SetEnabled(CreditActionAllowed("Iniciar", estado, iniciada));
+  btnaprobar.SetEnabled(CreditActionAllowed("Aprobar", estado, iniciada));
+  btndeclinar.SetEnabled(CreditActionAllowed("Declinar", estado, iniciada));
 }
 
 }  // namespace balemo::receivables

@@ -33,18 +33,18 @@ class Tfautorizacionsolicitudesdecreditos : public TReceivablesMonitorForm {
   // The monitor's defaults and the session user, then the caption and
   // buttons of the menu's mode.
   void UniFormCreate();
-  void btniniciarClick() { StartDecision(static_cast<int>(CreditAction::Start), "#ff8040"); }
-  void btnaprobarClick() { StartDecision(static_cast<int>(CreditAction::Approve), "#005ab5"); }
-  void btndeclinarClick() { StartDecision(static_cast<int>(CreditAction::Decline), "#ff0000"); }
+  void btniniciarClick() { StartDecision(Action("Iniciar"), "#ff8040"); }
+  void btnaprobarClick() { StartDecision(Action("Aprobar"), "#005ab5"); }
+  void btndeclinarClick() { StartDecision(Action("Declinar"), "#ff0000"); }
 
  protected:
   void OpenList() override;
   void ListConditions(db::Query& list) override;
   void OpenLines(db::Query& row) override;
   // The claim inside the decision checks the stored request.
-  bool Pending(db::Query&) override { return true; }
+  bool Pending(db::Query&, const core::DocAction&) override { return true; }
   void DocumentShown(bool rows) override;
-  core::Outcome Decide(int tag) override;
+  core::Outcome Decide(const core::DocAction& action) override;
   // Done or refused, the buttons follow the request as stored now.
   void AfterDecision(const core::Outcome& outcome) override;
   // The list stays as it was read.

@@ -4,12 +4,10 @@
 #include <vector>
 
 #include "core/abort.h"
-#include "core/dockind.h"
 #include "core/openitems.h"
 #include "core/parametros.h"
 #include "core/services_internal.h"
 #include "platform/db/query.h"
-#include "platform/db/transaction.h"
 #include "platform/util/numberrule.h"
 #include "platform/util/parse.h"
 #include "receivables/ledger/decision.h"
@@ -172,38 +170,23 @@ void MarkInstalments(db::Connection& conn, const core::DocKey& key, char estado)
   q.ExecSQL();
 }
 
-End Approve(core::TUniMainModule& m, const core::DocKey& key) {
-  db::Connection& conn = m.dbConnection;
-  db::Transaction tx(conn);
-  if (!core::Transition(conn, kAgreements, key, 'P', 'A')) return End::NotPending;
-  const Header h = ReadHeader(conn, key);
-  OpenInstalments(m, key, h);
-  if (h.factura.numero > 0) Reclassify(m, key, h);
-  MarkInstalments(conn, key, 'A');
-  // The audit row records the session's location and company.
-  m.proceso_ejecutado("autorizacion", key.tdo, std::to_string(key.numero), "", false, "", "");
-  tx.Commit();
-  return End::Done;
-}
-
-End Decline(core::TUniMainModule& m, const core::DocKey& key) {
-  db::Connection& conn = m.dbConnection;
-  db::Transaction tx(conn);
-  if (!core::Transition(conn, kAgreements, key, 'P', 'R')) return End::NotPending;
-  MarkInstalments(conn, key, 'R');
-  m.proceso_ejecutado("anulacion", key.tdo, std::to_string(key.numero), "", false, "", "");
-  tx.Commit();
-  return End::Done;
-}
-
 }  // namespace
 
 core::Outcome ApproveAgreement(core::TUniMainModule& m, const core::DocKey& key) {
-  return Decide(m, Wording::Receipt, [&] { return Approve(m, key); });
+  return core::Decide(m, kAgreements, key, "Aprobar", kReceiptWording, [&](core::Decision& d) {
+    const Header h = ReadHeader(d.conn, key);
+    OpenInstalments(m, key, h);
+    if (h.factura.numero > 0) Reclassify(m, key, h);
+    MarkInstalments(d.conn, key, 'A');
+    return core::End::Go();
+  });
 }
 
 core::Outcome DeclineAgreement(core::TUniMainModule& m, const core::DocKey& key) {
-  return Decide(m, Wording::Receipt, [&] { return Decline(m, key); });
+  return core::Decide(m, kAgreements, key, "Declinar", kReceiptWording, [&](core::Decision& d) {
+    MarkInstalments(d.conn, key, 'R');
+    return core::End::Go();
+  });
 }
 
 }  // namespace balemo::receivables

@@ -120,14 +120,15 @@ TEST_F(MonitorTest, ApprovingPostsTheDocumentAndTakesItOffTheList) {
   EXPECT_FALSE(f.btnmas.Visible());
   d.Click(f.btnaprobar);
   EXPECT_TRUE(f.frameproceso.Visible());
-  EXPECT_EQ(f.frameproceso.btnAceptar.Tag, 1);
+  ASSERT_NE(f.Chosen(), nullptr);
+  EXPECT_EQ(f.Chosen()->name, "Aprobar");
   d.Click(f.frameproceso.btnAceptar);
   // Searched again without a notice, the emptied list on show.
   EXPECT_EQ(d.MessageTexts(), (std::vector<std::string>{"Proceso terminado"}));
   EXPECT_EQ(f.UniPageControl1.ActivePageIndex(), 1);
   EXPECT_EQ(Listed(f.qrytransaccion), "");
   EXPECT_FALSE(f.frameproceso.Visible());
-  EXPECT_EQ(f.frameproceso.btnAceptar.Tag, 0);
+  EXPECT_EQ(f.Chosen(), nullptr);
   EXPECT_DOUBLE_EQ(StockA(), 6);
   EXPECT_EQ(Q("select tri_estado || tri_ind_revisada || tri_ind_autorizada from transacciones_inv where "
               "tdo_codigo = 'AS' and tri_codigo = 3"),
@@ -226,7 +227,8 @@ TEST_F(MonitorTest, AnnulmentMarksTheDocumentAndCancelWritesNothing) {
   EXPECT_EQ(f.Caption(), "Anulación de compras");
   d.Choose(f.UniPageControl1, 2);
   d.Click(f.btndeclinar);
-  EXPECT_EQ(f.frameproceso.btnAceptar.Tag, 2);
+  ASSERT_NE(f.Chosen(), nullptr);
+  EXPECT_EQ(f.Chosen()->name, "Anular");
   d.Click(f.frameproceso.btnCancelar);
   EXPECT_EQ(Q("select tri_estado from transacciones_inv where tdo_codigo = 'CN'"), "P");
   d.Click(f.btndeclinar);
