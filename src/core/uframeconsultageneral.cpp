@@ -81,6 +81,11 @@ void Tfframeconsultageneral::OpenConsulta(const std::string&) {
   }
   if (!IsBlank(aCampoEstado)) qryConsulta.SQL.Add("and " + aCampoEstado + " = 'A'");
   if (!IsBlank(aCondicion)) qryConsulta.SQL.Add(aCondicion);
+  if (!IsBlank(aIgualCampo)) {
+    CheckIdentifier(aIgualCampo);
+    qryConsulta.SQL.Add("and " + aIgualCampo + " = :igual");
+    qryConsulta.ParamByName("igual").SetAsString(aIgualValor);
+  }
   qryConsulta.SQL.Add("order by " + descripcion);
   qryConsulta.Open();
 

@@ -22,6 +22,9 @@ class Tfframeconsultageneral : public ui::Frame {
   // Extra SQL the host writes ("and lin_codigo = " + QuotedStr(code)); never
   // typed text unquoted. Cleared when the frame is closed or a row accepted.
   std::string aCondicion;
+  // A column the list keeps equal to a value, bound ("lin_codigo" and the
+  // line typed); none when the column is blank.
+  std::string aIgualCampo, aIgualValor;
   // Third column, joined to the description and listed on its own; it may be
   // a column followed by a blank and its grid title ("art_referencia Referencia").
   std::string aCampo3;

@@ -3,7 +3,6 @@
 #include "platform/ui/messages.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
-#include "sales/typednumber.h"
 
 namespace balemo::sales {
 
@@ -32,24 +31,34 @@ std::string TReversalForm::Cliente(db::Query& row) {
   return row.FieldByName("clt_nombres").AsString() + " " + row.FieldByName("clt_apellidos").AsString();
 }
 
+Tfframefiltrodesactualizar::Documento TReversalForm::Documento() const {
+  const core::TUniMainModule& m = core::UniMainModule();
+  Tfframefiltrodesactualizar::Documento d = framefiltro.Value();
+  // A place left blank is the session's.
+  for (auto [chosen, session] : {std::pair{&d.lugar.cia, &m.gs_cia_codigo},
+                                 {&d.lugar.div, &m.gs_div_codigo},
+                                 {&d.lugar.loc, &m.gs_loc_codigo}})
+    if (IsBlank(*chosen)) *chosen = *session;
+  return d;
+}
+
 bool TReversalForm::buscar() {
   core::TUniMainModule& m = core::UniMainModule();
   Tfframefiltrodesactualizar& f = framefiltro;
-  if (IsBlank(f.dblcompania.KeyValue())) f.dblcompania.SetKeyValue(m.gs_cia_codigo);
-  if (IsBlank(f.dbldivision.KeyValue())) f.dbldivision.SetKeyValue(m.gs_div_codigo);
-  if (IsBlank(f.dbllocalidad.KeyValue())) f.dbllocalidad.SetKeyValue(m.gs_loc_codigo);
-  if (IsBlank(f.dbltipodocmto.KeyValue())) ui::Refuse(f.dbltipodocmto, m.mensajesistema("tipo no valido"));
-  if (IsBlank(f.editnumero.Text())) ui::Refuse(f.editnumero, m.mensajesistema("numero no valido"));
-  const long long numero = TypedNumber(f.editnumero, "Número trs");
+  const Tfframefiltrodesactualizar::Documento d = Documento();
+  // The places that stood in for blank ones show.
+  f.dblcompania.SetKeyValue(d.lugar.cia);
+  f.dbldivision.SetKeyValue(d.lugar.div);
+  f.dbllocalidad.SetKeyValue(d.lugar.loc);
 
   db::Query& q = f.qrytransaccion;
   q.Close();
   q.SQL.SetText(search_.sql);
-  q.ParamByName("cia_codigo").SetAsString(f.dblcompania.KeyValue());
-  q.ParamByName("div_codigo").SetAsString(f.dbldivision.KeyValue());
-  q.ParamByName("loc_codigo").SetAsString(f.dbllocalidad.KeyValue());
-  q.ParamByName("tdo_codigo").SetAsString(f.dbltipodocmto.KeyValue());
-  q.ParamByName("numero").SetAsInteger(numero);
+  q.ParamByName("cia_codigo").SetAsString(d.lugar.cia);
+  q.ParamByName("div_codigo").SetAsString(d.lugar.div);
+  q.ParamByName("loc_codigo").SetAsString(d.lugar.loc);
+  q.ParamByName("tdo_codigo").SetAsString(d.tipoDocumento);
+  q.ParamByName("numero").SetAsInteger(d.numero);
   q.Open();
   if (q.IsEmpty()) {
     ui::ShowMessage(m.mensajesistema("no hay registros"));
@@ -88,8 +97,8 @@ void TReversalForm::frameaceptarbtnAceptarClick() {
 void TReversalForm::desactualizar() {
   core::TUniMainModule& m = core::UniMainModule();
   Tfframefiltrodesactualizar& f = framefiltro;
-  const core::DocKey key{f.dblcompania.KeyValue(), f.dbllocalidad.KeyValue(), f.dbltipodocmto.KeyValue(),
-                         TypedNumber(f.editnumero, "Número trs")};
+  const Tfframefiltrodesactualizar::Documento d = Documento();
+  const core::DocKey key{d.lugar.cia, d.lugar.loc, d.tipoDocumento, d.numero};
   const std::string cr2 = "\r\r";
   const std::string comentario = CommentHead(key) + "De fecha: " + f.dtpfin.Text() + cr2 + "Cliente: (" +
                                  f.editclt_codigo.Text() + ") " + f.editcliente.Text() + cr2 + "Monto: RD$" +

@@ -35,6 +35,8 @@ class TReversalForm : public ui::Form {
   // Finds the document the filter names and shows it; true when it is
   // posted and so may be reversed.
   bool buscar();
+  // The frame's document, a blank place read as the session's.
+  Tfframefiltrodesactualizar::Documento Documento() const;
   void desactualizar();
 
   void UniFormCreate();

@@ -3,10 +3,13 @@
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
+#include "platform/util/parse.h"
+#include "sales/typednumber.h"
 
 namespace balemo::sales {
 
 using core::UniMainModule;
+using util::IsBlank;
 
 namespace {
 
@@ -68,8 +71,17 @@ Tfframefiltrodesactualizar::Tfframefiltrodesactualizar(ui::Control* parent, std:
 
   dbltipodocmto.SetList(&qrytiposdocumentos, "tdo_codigo", "tdo_descripcion_codigo");
 
-  dblcompania.OnChange = ui::Bind(this, &Tfframefiltrodesactualizar::dblcompaniaChange);
-  dbldivision.OnChange = ui::Bind(this, &Tfframefiltrodesactualizar::dbldivisionChange);
+  // Another company: its divisions, no location until a division is
+  // chosen, and its own types of the module.
+  lugares.OnCompanyChange = [this] {
+    ResetShown();
+    editnumero.Clear();
+    opentdos(lModulo);
+  };
+  lugares.OnDivisionChange = [this] {
+    ResetShown();
+    editnumero.Clear();
+  };
   dbllocalidad.OnChange = ui::Bind(this, &Tfframefiltrodesactualizar::dbllocalidadChange);
   dbltipodocmto.OnChange = ui::Bind(this, &Tfframefiltrodesactualizar::dbltipodocmtoChange);
   editnumero.OnChange = ui::Bind(this, &Tfframefiltrodesactualizar::editnumeroChange);
@@ -80,11 +92,7 @@ Tfframefiltrodesactualizar::Tfframefiltrodesactualizar(ui::Control* parent, std:
 
 void Tfframefiltrodesactualizar::UniFrameCreate() {
   core::TUniMainModule& m = UniMainModule();
-  lugares.opencias();
-  lugares.opendivs();
-  lugares.openlocs();
-  dblcompania.SetKeyValue(m.gs_cia_codigo);
-  dbldivision.SetKeyValue(m.gs_div_codigo);
+  lugares.Open();
   dbllocalidad.SetKeyValue(m.gs_loc_codigo);
   btnDesactualizar.SetEnabled(false);
   ShowServerDate(dtpfin);
@@ -115,23 +123,6 @@ void Tfframefiltrodesactualizar::ResetShown() {
   editmonto.Clear();
 }
 
-// Another company: its divisions from the session's, no location until a
-// division is chosen, and its own types of the module.
-void Tfframefiltrodesactualizar::dblcompaniaChange() {
-  ResetShown();
-  editnumero.Clear();
-  lugares.opendivs();
-  lugares.qrylocsusr.Close();
-  dbllocalidad.SetKeyValue("");
-  opentdos(lModulo);
-}
-
-void Tfframefiltrodesactualizar::dbldivisionChange() {
-  ResetShown();
-  editnumero.Clear();
-  lugares.openlocs();
-}
-
 void Tfframefiltrodesactualizar::dbllocalidadChange() {
   ResetShown();
   editnumero.Clear();
@@ -144,6 +135,15 @@ void Tfframefiltrodesactualizar::dbltipodocmtoChange() {
 
 // The number itself stays: the user is still typing it.
 void Tfframefiltrodesactualizar::editnumeroChange() { ResetShown(); }
+
+Tfframefiltrodesactualizar::Documento Tfframefiltrodesactualizar::Value() const {
+  core::TUniMainModule& m = UniMainModule();
+  Documento d{.lugar = lugares.Value(), .tipoDocumento = dbltipodocmto.KeyValue()};
+  if (IsBlank(d.tipoDocumento)) ui::Refuse(dbltipodocmto, m.mensajesistema("tipo no valido"));
+  if (IsBlank(editnumero.Text())) ui::Refuse(editnumero, m.mensajesistema("numero no valido"));
+  d.numero = TypedNumber(editnumero, "Número trs");
+  return d;
+}
 
 void Tfframefiltrodesactualizar::frameaceptarbtnCancelarClick() {
   frameaceptar.Hide();

@@ -7,8 +7,8 @@
 // Hosts: the invoice reversal ("FAC") and the receivables reversal ("CXC").
 #include <string>
 
+#include "core/pickers.h"
 #include "core/uframeaceptarcancelar.h"
-#include "core/userplaces.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 
@@ -49,7 +49,8 @@ class Tfframefiltrodesactualizar : public ui::Frame {
   ui::Button UniButton2{&UniPanel1, "UniButton2", "Cerrar"};
   core::Tfframeaceptarcancelar frameaceptar{&UniPanel1, "frameaceptar"};
 
-  core::UserPlaceLists lugares{dblcompania, dbldivision, dbllocalidad};
+  core::PlacePicker lugares{core::PlaceLevels::CompanyDivisionLocation, core::ScopePolicy::ChosenOnly,
+                            &dblcompania, dbldivision, dbllocalidad};
   db::Query qrytiposdocumentos;
   // The host's search: it writes the statement and reads the row found.
   db::Query qrytransaccion;
@@ -58,8 +59,15 @@ class Tfframefiltrodesactualizar : public ui::Frame {
   // "CXP"); any other word lists every active type.
   void opentdos(const std::string& aModulo);
 
-  void dblcompaniaChange();
-  void dbldivisionChange();
+  // The document asked for (the host reads a blank place as the session's);
+  // a missing type or number, or a number that is not one, is refused.
+  struct Documento {
+    core::ScopeChoice lugar;
+    std::string tipoDocumento;
+    int64_t numero = 0;
+  };
+  Documento Value() const;
+
   void dbllocalidadChange();
   void dbltipodocmtoChange();
   void editnumeroChange();

@@ -1,6 +1,5 @@
 #include "sales/uframefiltrodev.h"
 
-#include "core/accesslists.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
@@ -11,17 +10,6 @@ namespace balemo::sales {
 
 using core::UniMainModule;
 using util::IsBlank;
-
-namespace {
-
-void BindDate(db::Query& q, const char* name, const ui::DateEdit& d) {
-  if (const auto v = d.AsDateTime())
-    q.ParamByName(name).SetAsDateTime(*v);
-  else
-    q.ParamByName(name).Clear();
-}
-
-}  // namespace
 
 Tfframefiltrodev::Tfframefiltrodev(ui::Control* parent, std::string instanceName)
     : Frame(parent, std::move(instanceName)) {
@@ -46,29 +34,12 @@ Tfframefiltrodev::Tfframefiltrodev(ui::Control* parent, std::string instanceName
       .Row(lblstatus, cbStatus, 160)
       .Row(lblnumero, editnumero, 140)
       .Row(lblfactura, editfactura, 140);
-  for (ui::Button* b : {&btncliente, &UniButton4}) b->SetIcon("search");
-  editcliente.SetReadOnly(true);
-  editvendedor.SetReadOnly(true);
   cbStatus.SetItems({"Todos", "Pendientes", "Autorizados", "Nulos"});
   cbStatus.SetItemIndex(Todos);
   UniPanel1.SetBounds(0, 420, 1000, 56);
   UniButton1.SetBounds(10, 10, 110, 32);
   UniButton2.SetBounds(130, 10, 110, 32);
-  for (core::Tfframeconsultageneral* f : {&fracliente, &fravendedor}) {
-    f->SetAlign(ui::Align::Client);
-    f->unibutton2.SetCaption("Seleccionar");
-  }
-
   dbltipodocmto.SetList(&qrytiposdocumentos, "tdo_codigo", "tdo_descripcion_codigo");
-  dbldivision.SetList(&m.qrydivisionesusuario, "div_codigo", "div_descripcion");
-  dbllocalidad.SetList(&m.qrylocalidadesusuario, "loc_codigo", "loc_descripcion");
-
-  btncliente.OnClick = ui::Bind(this, &Tfframefiltrodev::btnclienteClick);
-  UniButton4.OnClick = ui::Bind(this, &Tfframefiltrodev::UniButton4Click);
-  fracliente.unibutton2.OnClick = ui::Bind(this, &Tfframefiltrodev::fraclienteunibutton2Click);
-  fravendedor.unibutton2.OnClick = ui::Bind(this, &Tfframefiltrodev::fravendedorunibutton2Click);
-  editclt_codigo.OnExit = ui::Bind(this, &Tfframefiltrodev::editclt_codigoExit);
-  editven_codigo.OnExit = ui::Bind(this, &Tfframefiltrodev::editven_codigoExit);
   UniFrameCreate();
 }
 
@@ -83,55 +54,57 @@ and tdo_estado = 'A'
 order by tdo_descripcion)sql");
   qrytiposdocumentos.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
   qrytiposdocumentos.Open();
-
-  fracliente.lbltitulo.SetCaption("Clientes");
-  fracliente.aTabla = "viewcliente";
-  fracliente.aCampoCodigo = "clt_codigo";
-  fracliente.aCampoDescripcion = "clt_nombre_completo";
-  fracliente.aCampoEstado = "clt_estado";
-  fravendedor.lbltitulo.SetCaption("Vendedores");
-  fravendedor.aTabla = "vendedores";
-  fravendedor.aCampoCodigo = "ven_codigo";
-  fravendedor.aCampoDescripcion = "ven_nombre";
-  fracliente.Hide();
-  fravendedor.Hide();
-
+  lugares.Open();
   const DateTime hoy = m.ServerToday();
   for (ui::DateEdit* d : {&dtpinicio, &dtpfin}) d->SetDate(hoy.Year(), hoy.Month(), hoy.Day());
 }
 
 void Tfframefiltrodev::UniFrameDestroy() {
-  for (db::Query* q : {&qrytiposdocumentos, &fracliente.qryConsulta, &fravendedor.qryConsulta}) q->Close();
+  lugares.Close();
+  cliente.Close();
+  vendedor.Close();
+  qrytiposdocumentos.Close();
+}
+
+Tfframefiltrodev::Filtro Tfframefiltrodev::Value() const {
+  Filtro f;
+  // Numbers first: a refused one leaves the list as it was.
+  if (!IsBlank(editnumero.Text())) f.devolucion = TypedNumber(editnumero, "No. devolución");
+  if (!IsBlank(editfactura.Text())) f.factura = TypedNumber(editfactura, "No. de factura");
+  f.lugar = lugares.Value();
+  f.politica = lugares.policy();
+  f.tipoDocumento = dbltipodocmto.KeyValue();
+  f.cliente = cliente.Value();
+  f.vendedor = vendedor.Value();
+  const int estado = cbStatus.ItemIndex();
+  if (estado >= Todos && estado <= Nulos) f.estado = static_cast<Status>(estado);
+  f.desde = dtpinicio.AsDateTime();
+  f.hasta = dtpfin.AsDateTime();
+  return f;
 }
 
 void Tfframefiltrodev::buscar() {
-  core::TUniMainModule& m = UniMainModule();
-  // Numbers first: a refused one leaves the list as it was.
-  std::optional<long long> devolucion, factura;
-  if (!IsBlank(editnumero.Text())) devolucion = TypedNumber(editnumero, "No. devolución");
-  if (!IsBlank(editfactura.Text())) factura = TypedNumber(editfactura, "No. de factura");
-
+  const Filtro f = Value();
   db::Query& q = qrydevoluciones;
   q.Close();
   q.SQL.Clear();
   q.ClearParams();
   q.SQL.Add("select * from viewdevoluciones_ventas");
-  q.SQL.Add("where cia_codigo = :cia_codigo");
+  q.SQL.Add("where 1 = 1");
   // Without a choice the list keeps to the user's own divisions and locations.
-  if (IsBlank(dbldivision.KeyValue()))
-    q.SQL.Add("and div_codigo in " + core::InListOrNothing(m.gsdivsusr));
-  else
-    q.SQL.Add("and div_codigo = :div_codigo");
-  if (IsBlank(dbllocalidad.KeyValue()))
-    q.SQL.Add("and loc_codigo in " + core::InListOrNothing(m.gslocsusr));
-  else
-    q.SQL.Add("and loc_codigo = :loc_codigo");
-  if (!IsBlank(dbltipodocmto.KeyValue())) q.SQL.Add("and tdo_codigo = :tdo_codigo");
-  if (!IsBlank(editclt_codigo.Text())) q.SQL.Add("and clt_codigo = :clt_codigo");
-  if (!IsBlank(editven_codigo.Text())) q.SQL.Add("and ven_codigo = :ven_codigo");
-  if (devolucion) q.SQL.Add("and dev_codigo = :dev_codigo");
-  if (factura) q.SQL.Add("and fac_codigo_referencia = :fac_codigo_referencia");
-  switch (cbStatus.ItemIndex()) {
+  core::AddScope(q, f.politica, f.lugar);
+  std::vector<std::pair<const char*, std::string>> texts;
+  auto choice = [&](const std::string& value, const char* column) {
+    if (IsBlank(value)) return;
+    q.SQL.Add(std::string("and ") + column + " = :" + column);
+    texts.emplace_back(column, value);
+  };
+  choice(f.tipoDocumento, "tdo_codigo");
+  choice(f.cliente, "clt_codigo");
+  choice(f.vendedor, "ven_codigo");
+  if (f.devolucion) q.SQL.Add("and dev_codigo = :dev_codigo");
+  if (f.factura) q.SQL.Add("and fac_codigo_referencia = :fac_codigo_referencia");
+  switch (f.estado) {
     case Pendientes:
       q.SQL.Add("and dev_estado = 'P'");
       break;
@@ -146,51 +119,16 @@ void Tfframefiltrodev::buscar() {
   }
   q.SQL.Add("and dev_fecha between :dfecha and :hfecha");
   q.SQL.Add("order by dev_fecha,tdo_codigo,dev_codigo");
-
-  q.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
-  if (!IsBlank(dbldivision.KeyValue())) q.ParamByName("div_codigo").SetAsString(dbldivision.KeyValue());
-  if (!IsBlank(dbllocalidad.KeyValue())) q.ParamByName("loc_codigo").SetAsString(dbllocalidad.KeyValue());
-  if (!IsBlank(dbltipodocmto.KeyValue())) q.ParamByName("tdo_codigo").SetAsString(dbltipodocmto.KeyValue());
-  if (!IsBlank(editclt_codigo.Text()))
-    q.ParamByName("clt_codigo").SetAsString(util::Trim(editclt_codigo.Text()));
-  if (!IsBlank(editven_codigo.Text()))
-    q.ParamByName("ven_codigo").SetAsString(util::Trim(editven_codigo.Text()));
-  if (devolucion) q.ParamByName("dev_codigo").SetAsInteger(*devolucion);
-  if (factura) q.ParamByName("fac_codigo_referencia").SetAsInteger(*factura);
-  BindDate(q, "dfecha", dtpinicio);
-  BindDate(q, "hfecha", dtpfin);
+  for (const auto& [param, value] : texts) q.ParamByName(param).SetAsString(value);
+  if (f.devolucion) q.ParamByName("dev_codigo").SetAsInteger(*f.devolucion);
+  if (f.factura) q.ParamByName("fac_codigo_referencia").SetAsInteger(*f.factura);
+  for (const auto& [name, d] : {std::pair{"dfecha", &f.desde}, {"hfecha", &f.hasta}}) {
+    if (*d)
+      q.ParamByName(name).SetAsDateTime(**d);
+    else
+      q.ParamByName(name).Clear();
+  }
   q.Open();
-}
-
-void Tfframefiltrodev::btnclienteClick() {
-  fravendedor.Hide();
-  fracliente.Show();
-}
-
-void Tfframefiltrodev::UniButton4Click() {
-  fracliente.Hide();
-  fravendedor.Show();
-  if (!fravendedor.qryConsulta.Active() || fravendedor.qryConsulta.IsEmpty()) fravendedor.OpenConsulta();
-}
-
-void Tfframefiltrodev::fraclienteunibutton2Click() {
-  fracliente.Choose(editclt_codigo, editcliente);
-}
-
-void Tfframefiltrodev::fravendedorunibutton2Click() {
-  fravendedor.Choose(editven_codigo, editvendedor);
-}
-
-void Tfframefiltrodev::editclt_codigoExit() {
-  editcliente.Clear();
-  editcliente.SetText(UniMainModule().buscarSTR("clientes", "clt_codigo", util::Trim(editclt_codigo.Text()),
-                                                "clt_nombres", "clt_apellidos"));
-}
-
-void Tfframefiltrodev::editven_codigoExit() {
-  editvendedor.Clear();
-  editvendedor.SetText(
-      UniMainModule().buscarSTR("vendedores", "ven_codigo", util::Trim(editven_codigo.Text()), "ven_nombre"));
 }
 
 }  // namespace balemo::sales

@@ -3,11 +3,15 @@
 // location, return type, customer, salesperson, return number, invoice
 // number, status and period. buscar() rebuilds qrydevoluciones, which the
 // host's grid and detail read; the host binds "Buscar" and "Cerrar".
+#include <cstdint>
+#include <optional>
 #include <string>
 
+#include "core/pickers.h"
 #include "core/uframeconsultageneral.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
+#include "platform/util/datetime.h"
 
 namespace balemo::sales {
 
@@ -17,6 +21,17 @@ class Tfframefiltrodev : public ui::Frame {
 
   // Choices of cbStatus, by item index.
   enum Status { Todos = 0, Pendientes, Autorizados, Nulos };
+
+  // The choices as checked: codes trimmed, blank when none; a date left
+  // empty matches no return.
+  struct Filtro {
+    core::ScopeChoice lugar;
+    core::ScopePolicy politica = core::ScopePolicy::SessionCompanyUserDivisionsLocations;
+    std::string tipoDocumento, cliente, vendedor;
+    std::optional<int64_t> devolucion, factura;
+    Status estado = Todos;
+    std::optional<DateTime> desde, hasta;
+  };
 
   ui::Panel pnlfiltro{this, "pnlfiltro"};
   ui::Label lbltipodocmto{&pnlfiltro, "lbltipodocmto", "Tipo Doc."};
@@ -50,19 +65,20 @@ class Tfframefiltrodev : public ui::Frame {
   ui::Button UniButton1{&UniPanel1, "UniButton1", "Buscar"};
   ui::Button UniButton2{&UniPanel1, "UniButton2", "Cerrar"};
 
+  core::PlacePicker lugares{core::PlaceLevels::SessionDivisionLocation,
+                            core::ScopePolicy::SessionCompanyUserDivisionsLocations, nullptr, dbldivision,
+                            dbllocalidad};
+  core::PartyPicker cliente{core::kClientes, editclt_codigo, btncliente, editcliente, fracliente, nullptr};
+  core::PartyPicker vendedor{core::kVendedores, editven_codigo, UniButton4,
+                             editvendedor,      fravendedor,    nullptr};
   db::Query qrytiposdocumentos;
   db::Query qrydevoluciones;
 
+  // The choices as they stand; a number box holding more than digits is refused.
+  Filtro Value() const;
   // Rebuilds and opens the return list from the filter; shows nothing (the
-  // host tests for rows). A number box holding more than digits is refused.
+  // host tests for rows).
   void buscar();
-
-  void btnclienteClick();
-  void UniButton4Click();
-  void fraclienteunibutton2Click();
-  void fravendedorunibutton2Click();
-  void editclt_codigoExit();
-  void editven_codigoExit();
   void UniFrameDestroy();
 
  private:

@@ -1,6 +1,5 @@
 #include "sales/uframefiltrofac.h"
 
-#include "core/accesslists.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
@@ -51,10 +50,6 @@ Tfframefiltrofac::Tfframefiltrofac(ui::Control* parent, std::string instanceName
       .Beside(UniButton2, 110);
   UniButton1.SetIcon("search");
   UniButton2.SetIcon("close");
-  btncliente.SetIcon("search");
-  UniButton4.SetIcon("search");
-  editcliente.SetReadOnly(true);
-  editvendedor.SetReadOnly(true);
   editnumero.SetNumeric(true);
   cbtipo.SetItems({"Clientes no relacionados", "Clientes relacionados", "Todos los clientes"});
   cbtipo.SetItemIndex(NoRelacionados);
@@ -88,22 +83,11 @@ order by upper(cgr_descripcion))sql");
   dblgrupo.SetList(&qrygrupos, "cgr_codigo", "grupo");
   cbmoneda.SetList(&mm.qrymonedas, "mon_codigo", "mon_simbolo");
 
-  for (core::Tfframeconsultageneral* f : {&fracliente, &fravendedor}) {
-    f->SetAlign(ui::Align::Client);
-    f->unibutton2.SetCaption("Seleccionar");
-    f->Hide();
-  }
-  fracliente.lbltitulo.SetCaption("Clientes");
-  fravendedor.lbltitulo.SetCaption("Vendedores");
-
-  dblcompania.OnChange = ui::Bind(this, &Tfframefiltrofac::dblcompaniaChange);
-  dbldivision.OnChange = ui::Bind(this, &Tfframefiltrofac::dbldivisionChange);
-  btncliente.OnClick = ui::Bind(this, &Tfframefiltrofac::btnclienteClick);
-  UniButton4.OnClick = ui::Bind(this, &Tfframefiltrofac::UniButton4Click);
-  editclt_codigo.OnExit = ui::Bind(this, &Tfframefiltrofac::editclt_codigoExit);
-  editven_codigo.OnExit = ui::Bind(this, &Tfframefiltrofac::editven_codigoExit);
-  fracliente.unibutton2.OnClick = ui::Bind(this, &Tfframefiltrofac::fraclienteunibutton2Click);
-  fravendedor.unibutton2.OnClick = ui::Bind(this, &Tfframefiltrofac::fravendedorunibutton2Click);
+  lugares.OnCompanyChange = [this] {
+    cliente.Clear();
+    vendedor.Clear();
+    OpenCompanyLists();
+  };
   UniButton2.OnClick = ui::Bind(this, &Tfframefiltrofac::UniButton2Click);
 }
 
@@ -111,23 +95,10 @@ void Tfframefiltrofac::UniFrameCreate() {
   core::TUniMainModule& mm = m();
   aCondicion.clear();
   aReporte = "ventas";
-  lugares.opencias();
-  lugares.opendivs();
-  lugares.openlocs();
-  opentdos();
-  opentipos();
-  opengrupos();
+  lugares.Open();
+  OpenCompanyLists();
   if (!mm.qrymonedas.Active()) mm.qrymonedas.Open();
   cbmoneda.SetKeyValue(mm.gs_mon_codigo);
-
-  fracliente.aTabla = "viewcliente";
-  fracliente.aCampoCodigo = "clt_codigo";
-  fracliente.aCampoDescripcion = "clt_nombre_completo";
-  fracliente.aCampoEstado = "clt_estado";
-  fravendedor.aTabla = "vendedores";
-  fravendedor.aCampoCodigo = "ven_codigo";
-  fravendedor.aCampoDescripcion = "ven_nombre";
-
   const DateTime hoy = mm.ServerToday();
   ShowDate(dtpfin, hoy);
   ShowDate(dtpinicio, hoy);
@@ -135,8 +106,9 @@ void Tfframefiltrofac::UniFrameCreate() {
 
 void Tfframefiltrofac::UniFrameDestroy() {
   lugares.Close();
-  for (db::Query* q : {&qrytiposdocumentos, &qrytipos, &qrygrupos, &qryfacturas, &qrydevoluciones,
-                       &fracliente.qryConsulta, &fravendedor.qryConsulta})
+  cliente.Close();
+  vendedor.Close();
+  for (db::Query* q : {&qrytiposdocumentos, &qrytipos, &qrygrupos, &qryfacturas, &qrydevoluciones})
     q->Close();
 }
 
@@ -145,113 +117,84 @@ void Tfframefiltrofac::UniButton2Click() {
   Hide();
 }
 
-void Tfframefiltrofac::opentdos() { Reopen(qrytiposdocumentos, {{"cia_codigo", dblcompania.KeyValue()}}); }
-void Tfframefiltrofac::opentipos() { Reopen(qrytipos, {{"cia_codigo", dblcompania.KeyValue()}}); }
-void Tfframefiltrofac::opengrupos() { Reopen(qrygrupos, {{"cia_codigo", dblcompania.KeyValue()}}); }
-
-void Tfframefiltrofac::dblcompaniaChange() {
-  for (ui::Edit* e : {&editven_codigo, &editvendedor, &editclt_codigo, &editcliente}) e->Clear();
-  opentipos();
-  opengrupos();
-  lugares.opendivs();
-  lugares.qrylocsusr.Close();
-  dbllocalidad.SetKeyValue("");
-  opentdos();
+void Tfframefiltrofac::OpenCompanyLists() {
+  for (db::Query* q : {&qrytiposdocumentos, &qrytipos, &qrygrupos})
+    Reopen(*q, {{"cia_codigo", dblcompania.KeyValue()}});
 }
 
-void Tfframefiltrofac::dbldivisionChange() { lugares.openlocs(); }
-
-void Tfframefiltrofac::btnclienteClick() {
-  fracliente.acompania = dblcompania.KeyValue();
-  fracliente.Show();
-}
-
-void Tfframefiltrofac::UniButton4Click() {
-  fravendedor.acompania = dblcompania.KeyValue();
-  fravendedor.Show();
-  if (!fravendedor.qryConsulta.Active() || fravendedor.qryConsulta.IsEmpty()) fravendedor.OpenConsulta();
-}
-
-void Tfframefiltrofac::fraclienteunibutton2Click() {
-  fracliente.Choose(editclt_codigo, editcliente);
-}
-
-void Tfframefiltrofac::fravendedorunibutton2Click() {
-  fravendedor.Choose(editven_codigo, editvendedor);
-}
-
-void Tfframefiltrofac::editclt_codigoExit() {
-  editcliente.Clear();
-  if (IsBlank(editclt_codigo.Text())) return;
-  editcliente.SetText(
-      m().buscarSTR("clientes", "clt_codigo", Trim(editclt_codigo.Text()), "clt_nombres", "clt_apellidos"));
-}
-
-void Tfframefiltrofac::editven_codigoExit() {
-  editvendedor.Clear();
-  if (IsBlank(editven_codigo.Text())) return;
-  editvendedor.SetText(m().buscarSTR("vendedores", "ven_codigo", Trim(editven_codigo.Text()), "ven_nombre"));
-}
-
-void Tfframefiltrofac::CheckChoices() {
+Tfframefiltrofac::Filtro Tfframefiltrofac::Value() const {
+  Filtro f;
   if (!IsBlank(editnumero.Text())) {
     if (Trim(editnumero.Text()).find_first_not_of("0123456789") != std::string::npos)
       ui::Refuse(editnumero, "El número de factura solo admite dígitos");
-    if (!util::ParseDocumentNumber(editnumero.Text()))
-      ui::Refuse(editnumero, "No hay facturas con un número tan grande");
+    f.numero = util::ParseDocumentNumber(editnumero.Text());
+    if (!f.numero) ui::Refuse(editnumero, "No hay facturas con un número tan grande");
   }
-  if (!dtpinicio.AsDateTime()) ui::Refuse(dtpinicio, "Indique la fecha desde");
-  if (!dtpfin.AsDateTime()) ui::Refuse(dtpfin, "Indique la fecha hasta");
+  const auto desde = dtpinicio.AsDateTime(), hasta = dtpfin.AsDateTime();
+  if (!desde) ui::Refuse(dtpinicio, "Indique la fecha desde");
+  if (!hasta) ui::Refuse(dtpfin, "Indique la fecha hasta");
+  f.desde = *desde;
+  f.hasta = *hasta;
+  f.lugar = lugares.Value();
+  f.politica = lugares.policy();
+  f.tipoDocumento = dbltipodocmto.KeyValue();
+  f.cliente = cliente.Value();
+  f.vendedor = vendedor.Value();
+  f.tipoCliente = dbltipo.KeyValue();
+  f.grupo = dblgrupo.KeyValue();
+  f.moneda = cbmoneda.KeyValue();
+  if (cbtipo.ItemIndex() >= NoRelacionados && cbtipo.ItemIndex() <= TodosLosClientes)
+    f.relacion = static_cast<Relacion>(cbtipo.ItemIndex());
+  else
+    f.relacion = TodosLosClientes;
+  if (cbStatus.ItemIndex() >= Todas && cbStatus.ItemIndex() <= Nulas)
+    f.estado = static_cast<Estado>(cbStatus.ItemIndex());
+  f.itbis = cbItbis.Checked();
+  f.condicion = aCondicion;
+  return f;
 }
 
-void Tfframefiltrofac::AddChoices(db::Query& q, Documentos documentos, const Grupo& grupo) {
-  core::TUniMainModule& mm = m();
+const Tfframefiltrofac::Filtro& Tfframefiltrofac::Check() { return filtro = Value(); }
+
+void Tfframefiltrofac::AddChoices(db::Query& q, const Filtro& f, Documentos documentos, const Grupo& grupo) {
   const bool devoluciones = documentos == Documentos::Devoluciones;
   const bool notas = documentos == Documentos::NotasCredito;
-  // A printed group's company stands for the company chosen (or the user's).
-  const std::string cia = IsBlank(grupo.cia) ? dblcompania.KeyValue() : grupo.cia;
-  const std::string div = dbldivision.KeyValue(), loc = dbllocalidad.KeyValue();
-  std::vector<std::pair<const char*, std::string>> texts;
-  q.SQL.Add(IsBlank(cia) ? "and cia_codigo in " + core::InListOrNothing(mm.gsciasusr) : "and cia_codigo = :cia_codigo");
-  q.SQL.Add(IsBlank(div) ? "and div_codigo in " + core::InListOrNothing(mm.gsdivsusr) : "and div_codigo = :div_codigo");
-  q.SQL.Add(IsBlank(loc) ? "and loc_codigo in " + core::InListOrNothing(mm.gslocsusr) : "and loc_codigo = :loc_codigo");
-  if (!IsBlank(cia)) texts.emplace_back("cia_codigo", cia);
-  if (!IsBlank(div)) texts.emplace_back("div_codigo", div);
-  if (!IsBlank(loc)) texts.emplace_back("loc_codigo", loc);
+  core::AddScope(q, f.politica, f.lugar);
   // Codes typed or chosen are bound, never spliced into the statement.
+  std::vector<std::pair<const char*, std::string>> texts;
   auto choice = [&](const std::string& value, const char* column, const char* param) {
     if (IsBlank(value)) return;
     q.SQL.Add(std::string("and ") + column + " = :" + param);
     texts.emplace_back(param, Trim(value));
   };
-  bool numero = false;
+  // A printed group keeps to its company within the places chosen.
+  if (grupo.cia != f.lugar.cia) choice(grupo.cia, "cia_codigo", "grupo_cia");
   if (notas) {
     // A credit note counts for its own salesperson whoever its customer is:
     // no customer, type, number, relation or currency choice applies.
-    choice(IsBlank(grupo.ven) ? editven_codigo.Text() : grupo.ven, "ven_codigo_cxc", "ven_codigo");
+    choice(IsBlank(grupo.ven) ? f.vendedor : grupo.ven, "ven_codigo_cxc", "ven_codigo");
   } else {
-    choice(dbltipodocmto.KeyValue(), devoluciones ? "tdo_codigo_referencia" : "tdo_codigo", "tdo_codigo");
-    choice(editclt_codigo.Text(), "clt_codigo", "clt_codigo");
-    choice(IsBlank(editven_codigo.Text()) ? grupo.ven : editven_codigo.Text(), "ven_codigo", "ven_codigo");
-    numero = !IsBlank(editnumero.Text());
-    if (numero)
+    choice(f.tipoDocumento, devoluciones ? "tdo_codigo_referencia" : "tdo_codigo", "tdo_codigo");
+    choice(f.cliente, "clt_codigo", "clt_codigo");
+    choice(IsBlank(f.vendedor) ? grupo.ven : f.vendedor, "ven_codigo", "ven_codigo");
+    if (f.numero)
       q.SQL.Add(devoluciones ? "and fac_codigo_referencia = :fac_codigo" : "and fac_codigo = :fac_codigo");
-    choice(dbltipo.KeyValue(), "tcl_codigo", "tcl_codigo");
-    choice(dblgrupo.KeyValue(), "cgr_codigo", "cgr_codigo");
-    if (cbtipo.ItemIndex() == NoRelacionados) q.SQL.Add("and coalesce(cgr_indicador_relacionado,'N') = 'N'");
-    if (cbtipo.ItemIndex() == Relacionados) q.SQL.Add("and coalesce(cgr_indicador_relacionado,'N') = 'S'");
-    choice(cbmoneda.KeyValue(), "mon_codigo", "mon_codigo");
-    if (!IsBlank(aCondicion)) q.SQL.Add(aCondicion);
+    choice(f.tipoCliente, "tcl_codigo", "tcl_codigo");
+    choice(f.grupo, "cgr_codigo", "cgr_codigo");
+    if (f.relacion == NoRelacionados) q.SQL.Add("and coalesce(cgr_indicador_relacionado,'N') = 'N'");
+    if (f.relacion == Relacionados) q.SQL.Add("and coalesce(cgr_indicador_relacionado,'N') = 'S'");
+    choice(f.moneda, "mon_codigo", "mon_codigo");
+    if (!IsBlank(f.condicion)) q.SQL.Add(f.condicion);
   }
 
   for (const auto& [param, value] : texts) q.ParamByName(param).SetAsString(value);
-  if (numero) q.ParamByName("fac_codigo").SetAsInteger(*util::ParseDocumentNumber(editnumero.Text()));
-  q.ParamByName("dfecha").SetAsDateTime(*dtpinicio.AsDateTime());
-  q.ParamByName("hfecha").SetAsDateTime(*dtpfin.AsDateTime());
+  if (f.numero && !notas) q.ParamByName("fac_codigo").SetAsInteger(*f.numero);
+  q.ParamByName("dfecha").SetAsDateTime(f.desde);
+  q.ParamByName("hfecha").SetAsDateTime(f.hasta);
 }
 
-std::string Tfframefiltrofac::EstadoLine(const std::string& column) const {
-  switch (cbStatus.ItemIndex()) {
+std::string Tfframefiltrofac::EstadoLine(Estado estado, const std::string& column) {
+  switch (estado) {
     case Pendientes:
       return "and " + column + " = 'P'";
     case Autorizadas:
@@ -265,16 +208,16 @@ std::string Tfframefiltrofac::EstadoLine(const std::string& column) const {
 
 void Tfframefiltrofac::buscar() {
   // What the user typed is checked before the lists shown are replaced.
-  CheckChoices();
-  const int estado = cbStatus.ItemIndex();
+  const Filtro& f = Check();
+  const Estado estado = f.estado;
   qryfacturas.Close();
   qryfacturas.SQL.Clear();
   qryfacturas.ClearParams();
   qryfacturas.SQL.Add("select * from viewfacturas");
   qryfacturas.SQL.Add("where fac_fecha between :dfecha and :hfecha");
-  AddChoices(qryfacturas, Documentos::Facturas);
+  AddChoices(qryfacturas, f, Documentos::Facturas);
   // Annulled and null invoices show only when asked for.
-  qryfacturas.SQL.Add(EstadoLine("fac_estado"));
+  qryfacturas.SQL.Add(EstadoLine(estado, "fac_estado"));
   qryfacturas.SQL.Add("order by cia_codigo,");
   if (aReporte == "ventas") qryfacturas.SQL.Add("loc_codigo,");
   if (aReporte == "por vendedores") qryfacturas.SQL.Add("ven_codigo,");
@@ -287,7 +230,7 @@ void Tfframefiltrofac::buscar() {
   qrydevoluciones.ClearParams();
   qrydevoluciones.SQL.Add("select * from viewdevoluciones_ventas");
   qrydevoluciones.SQL.Add("where dev_fecha between :dfecha and :hfecha");
-  AddChoices(qrydevoluciones, Documentos::Devoluciones);
+  AddChoices(qrydevoluciones, f, Documentos::Devoluciones);
   if (estado == Pendientes)
     qrydevoluciones.SQL.Add("and dev_estado = 'P'");
   else if (estado == Autorizadas)

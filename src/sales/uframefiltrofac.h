@@ -5,12 +5,15 @@
 // posting form and the sales reports run buscar (or read the controls) and
 // take the invoices from qryfacturas; for the sales listing ("ventas") the
 // returns of the same choice come in qrydevoluciones.
+#include <cstdint>
+#include <optional>
 #include <string>
 
+#include "core/pickers.h"
 #include "core/uframeconsultageneral.h"
-#include "core/userplaces.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
+#include "platform/util/datetime.h"
 
 namespace balemo::sales {
 
@@ -34,10 +37,23 @@ class Tfframefiltrofac : public ui::Frame {
   // salesperson, and no customer, type, number or currency choice applies).
   enum class Documentos { Facturas, Devoluciones, NotasCredito };
   // The company and salesperson of a printed group whose figures a report
-  // reads: the company replaces the chosen one (or the user's list); the
+  // reads: the company narrows the places chosen to its own; the
   // salesperson stands in for a blank salesperson code.
   struct Grupo {
     std::string cia, ven;
+  };
+
+  // The choices as checked: codes trimmed, blank when none.
+  struct Filtro {
+    core::ScopeChoice lugar;
+    core::ScopePolicy politica = core::ScopePolicy::UserCompaniesSessionDivisionsLocations;
+    std::string tipoDocumento, cliente, vendedor, tipoCliente, grupo, moneda;
+    std::optional<int64_t> numero;
+    DateTime desde, hasta;
+    Relacion relacion = NoRelacionados;
+    Estado estado = Todas;
+    bool itbis = false;
+    std::string condicion;  // the host's aCondicion
   };
 
   ui::Label lblcompania{this, "lblcompania", "Compañía"};
@@ -78,41 +94,42 @@ class Tfframefiltrofac : public ui::Frame {
   core::Tfframeconsultageneral fracliente{this, "fracliente"};
   core::Tfframeconsultageneral fravendedor{this, "fravendedor"};
 
-  core::UserPlaceLists lugares{dblcompania, dbldivision, dbllocalidad};
+  core::PlacePicker lugares{core::PlaceLevels::CompanyDivisionLocation,
+                            core::ScopePolicy::UserCompaniesSessionDivisionsLocations, &dblcompania,
+                            dbldivision, dbllocalidad};
+  core::PartyPicker cliente{core::kClientes, editclt_codigo, btncliente,
+                            editcliente,     fracliente,     [this] { return dblcompania.KeyValue(); }};
+  core::PartyPicker vendedor{core::kVendedores, editven_codigo, UniButton4,
+                             editvendedor,      fravendedor,    [this] { return dblcompania.KeyValue(); }};
   db::Query qrytiposdocumentos, qrytipos, qrygrupos;
   db::Query qryfacturas, qrydevoluciones;
+  // The choices of the last search or check.
+  Filtro filtro;
 
   // Lists of the session company and division, both dates at the server's date.
   void UniFrameCreate();
   void UniFrameDestroy();
-  // Opens qryfacturas (and qrydevoluciones for "ventas") from the choices.
-  // A number that is not all digits is refused with a message.
+  // Opens qryfacturas (and qrydevoluciones for "ventas") from the choices,
+  // checked first.
   void buscar();
   // "Cerrar" of a report host: the lists are closed and the frame put away.
   void UniButton2Click();
 
-  void opentdos();
-  void opentipos();
-  void opengrupos();
+  // The choices as they stand; a number that is not all digits (or too
+  // large) and a missing date are refused with a message on their box.
+  Filtro Value() const;
+  // Value() kept in filtro, for the host's statements.
+  const Filtro& Check();
 
-  void dblcompaniaChange();
-  void dbldivisionChange();
-  void btnclienteClick();
-  void UniButton4Click();
-  void editclt_codigoExit();
-  void editven_codigoExit();
-  void fraclienteunibutton2Click();
-  void fravendedorunibutton2Click();
-
-  // Refuses a number that is not all digits and a missing date.
-  void CheckChoices();
   // The lines every list shares after its date line (":dfecha" and
   // ":hfecha", both bound here), with their values bound.
-  void AddChoices(db::Query& q, Documentos documentos, const Grupo& grupo);
-  void AddChoices(db::Query& q, Documentos documentos) { AddChoices(q, documentos, Grupo()); }
+  static void AddChoices(db::Query& q, const Filtro& f, Documentos documentos, const Grupo& grupo = {});
   // The status line of "Estado" over a status column; "Todas" leaves the
   // annulled and void documents out.
-  std::string EstadoLine(const std::string& column) const;
+  static std::string EstadoLine(Estado estado, const std::string& column);
+
+ private:
+  void OpenCompanyLists();
 };
 
 }  // namespace balemo::sales

@@ -297,7 +297,7 @@ insert into usuario_compania (usr_codigo, cia_codigo) values ('DEMO', '02');
   // A location of company 02 the user may not see, with the session's codes.
   Cuota({.cia = "02", .loc = "01", .fac = 10, .clt = "CCARLA", .vence = -3});
   Vence(1, 3);
-  d_.Run([&] { f_->frafiltrotrs.lugares.opencias(); });
+  d_.Run([&] { f_->frafiltrotrs.lugares.Open(); });
   d_.ChooseKey(f_->frafiltrotrs.dblcompania, "02");
   d_.Run([&] {
     f_->frafiltrotrs.dbldivision.SetKeyValue("");

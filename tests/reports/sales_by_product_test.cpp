@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "core/core_fixture.h"
 #include "platform/report/report_fixture.h"
@@ -197,7 +198,12 @@ TEST_F(SalesByProductTest, ASubLineIsNamedByItsCodeAloneAndTypedCodesGoAsTyped) 
   d_.Type(fr.editsbl_codigo, "SAL");
   d_.Leave();
   EXPECT_EQ(fr.editsublinea.Text(), "Juegos de sala");
-  EXPECT_EQ(fr.frasublinea.aCondicion, "and lin_codigo = 'EL'");
+  // The sub-line list keeps to the line typed, bound.
+  d_.Click(fr.btnsublinea);
+  std::set<std::string> listed;
+  for (db::Query& q = fr.frasublinea.qryConsulta; !q.Eof(); q.Next())
+    listed.insert(q.FieldByName("codigo").AsString());
+  EXPECT_EQ(listed, (std::set<std::string>{"EST", "NEV"}));
 
   // A quote and leading blanks are matched literally: nothing.
   Period();

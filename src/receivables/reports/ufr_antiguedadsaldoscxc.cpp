@@ -79,20 +79,19 @@ void Tfr_antiguedadsaldoscxc::Closing() { frafiltrotrs.UniFrameDestroy(); }
 
 void Tfr_antiguedadsaldoscxc::fframefiltrotrscxc1UniButton2Click() { Close(); }
 
-void Tfr_antiguedadsaldoscxc::AbrirTransacciones() { AbrirTransacciones(true); }
+void Tfr_antiguedadsaldoscxc::AbrirTransacciones() { AbrirTransacciones(frafiltrotrs.Value(), true); }
 
-void Tfr_antiguedadsaldoscxc::AbrirTransacciones(bool conDias) {
+void Tfr_antiguedadsaldoscxc::AbrirTransacciones(const CxcFiltro& f, bool conDias) {
   core::TUniMainModule& mm = m();
-  Tfframefiltrocxc& f = frafiltrotrs;
   const auto fecha = dtpfecha.AsDateTime();
   if (!fecha) ui::Refuse(dtpfecha, "Seleccione la fecha");
   const DateTime corte = fecha->DatePart();
   const bool historico = corte < mm.ServerToday();
-  // The day range only narrows the live ledger; each is read before any query.
+  // The day range only narrows the live ledger.
   std::optional<int64_t> desde, hasta;
   if (!historico && conDias) {
-    desde = f.Dias(f.editddia);
-    hasta = f.Dias(f.edithdia);
+    desde = f.desdeDias;
+    hasta = f.hastaDias;
   }
 
   reports::Statement s(qrytransacciones);
@@ -109,17 +108,15 @@ void Tfr_antiguedadsaldoscxc::AbrirTransacciones(bool conDias) {
   s.Line(historico ? "from vwtransacciones_cxc_historico cxc" : "from vwtransacciones_cxc cxc");
   // Every document of the cut-off day counts, whatever its hour.
   s.Line("where cxc.cxc_fecha < :hasta");
-  s.Scope(
-      reports::ScopePolicy::UserCompaniesDivisionsLocations,
-      {.cia = f.dblcompania.KeyValue(), .div = f.dbldivision.KeyValue(), .loc = f.dbllocalidad.KeyValue()},
-      {.cia = "cxc.cia_codigo", .div = "cxc.div_codigo", .loc = "cxc.loc_codigo", .alm = ""});
+  s.Scope(f.politica, f.lugar,
+          {.cia = "cxc.cia_codigo", .div = "cxc.div_codigo", .loc = "cxc.loc_codigo", .alm = ""});
   if (historico) s.Line("and cxc.fecha_cierre = :corte");
-  s.Equals("cxc.clt_codigo", util::Trim(f.editclt_codigo.Text()));
-  s.Equals("cxc.cob_codigo", util::Trim(f.editcob_codigo.Text()));
-  s.Equals("cxc.cgr_codigo", f.dblgrupo.KeyValue());
-  s.Equals("cxc.tcl_codigo", f.dbltipo.KeyValue());
-  s.Equals("cxc.stc_codigo", f.dblstatus.KeyValue());
-  s.Equals("cxc.tdo_codigo", f.dbltipodocmto.KeyValue());
+  s.Equals("cxc.clt_codigo", f.cliente);
+  s.Equals("cxc.cob_codigo", f.cobrador);
+  s.Equals("cxc.cgr_codigo", f.grupo);
+  s.Equals("cxc.tcl_codigo", f.tipoCliente);
+  s.Equals("cxc.stc_codigo", f.status);
+  s.Equals("cxc.tdo_codigo", f.tipoDocumento);
   s.Line("and cxc.tdo_tipo = 'FT'");
   s.Line("and cxc.tdo_debito_credito = 'D'");
   s.Line("and cxc.cxc_balance > 0.05");
@@ -151,8 +148,9 @@ void Tfr_antiguedadsaldoscxc::AbrirTransacciones(bool conDias) {
 void Tfr_antiguedadsaldoscxc::fframefiltrotrscxc1UniButton1Click() {
   core::TUniMainModule& mm = m();
   Tfframefiltrocxc& f = frafiltrotrs;
-  AbrirTransacciones();
-  if (qrytransacciones.IsEmpty()) ui::Refuse(mm.mensajesistema("no hay registros") + PorQueVacio());
+  const CxcFiltro filtro = f.Value();
+  AbrirTransacciones(filtro, true);
+  if (qrytransacciones.IsEmpty()) ui::Refuse(mm.mensajesistema("no hay registros") + PorQueVacio(filtro));
 
   const std::string grupo = IsBlank(f.dblgrupo.KeyValue()) ? std::string() : f.dblgrupo.Text();
   const std::string estado = IsBlank(f.dblstatus.KeyValue()) ? std::string() : f.dblstatus.Text();
@@ -164,7 +162,7 @@ void Tfr_antiguedadsaldoscxc::fframefiltrotrscxc1UniButton1Click() {
   mm.imprimirPDF(*ppReport1, false);
 }
 
-std::string Tfr_antiguedadsaldoscxc::PorQueVacio() {
+std::string Tfr_antiguedadsaldoscxc::PorQueVacio(const CxcFiltro& filtro) {
   const auto fecha = dtpfecha.AsDateTime();
   if (!fecha) return "";
   if (historico_) {
@@ -177,11 +175,10 @@ std::string Tfr_antiguedadsaldoscxc::PorQueVacio() {
     return ". No se ha hecho el cierre de cuentas por cobrar del " + dtpfecha.Text() +
            " (Cuentas por cobrar > Cierre de cuentas por cobrar)";
   }
-  const auto desde = frafiltrotrs.Dias(frafiltrotrs.editddia),
-             hasta = frafiltrotrs.Dias(frafiltrotrs.edithdia);
+  const auto &desde = filtro.desdeDias, &hasta = filtro.hastaDias;
   if (!(desde && *desde > 0) && !(hasta && *hasta > 0)) return "";
   // The same filters without the day range: were there balances it left out?
-  AbrirTransacciones(false);
+  AbrirTransacciones(filtro, false);
   const bool fuera = !qrytransacciones.IsEmpty();
   qrytransacciones.Close();
   if (!fuera) return "";

@@ -44,10 +44,10 @@ class Tfr_antiguedadsaldoscxc : public reports::ReportForm {
   // qrytransacciones; a day limit that is no number stops it first.
   void AbrirTransacciones();
   // Without the day range when conDias is false.
-  void AbrirTransacciones(bool conDias);
+  void AbrirTransacciones(const CxcFiltro& filtro, bool conDias);
   // Why a run found nothing, when a filter the user may not think of left
   // balances out: the day range, or a past day without its closing.
-  std::string PorQueVacio();
+  std::string PorQueVacio(const CxcFiltro& filtro);
 
   // True when the last run read the closing's snapshot.
   bool Historico() const { return historico_; }

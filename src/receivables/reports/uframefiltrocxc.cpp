@@ -9,7 +9,6 @@ namespace balemo::receivables {
 
 using core::detail::Reopen;
 using util::IsBlank;
-using util::Trim;
 
 Tfframefiltrocxc::Tfframefiltrocxc(ui::Control* parent, std::string instanceName)
     : Frame(parent, std::move(instanceName)) {
@@ -39,10 +38,6 @@ Tfframefiltrocxc::Tfframefiltrocxc(ui::Control* parent, std::string instanceName
       .Beside(lbly, 16)
       .Beside(edithdia, 70)
       .Beside(lbldias, 100);
-  btncliente.SetIcon("search");
-  UniButton4.SetIcon("search");
-  editcliente.SetReadOnly(true);
-  editcobrador.SetReadOnly(true);
   editddia.SetText("1");
   edithdia.SetEmptyText("N");
   for (ui::DBLookupComboBox* l :
@@ -78,101 +73,33 @@ order by upper(stc_descripcion))sql");
   dblgrupo.SetList(&qrygrupos, "cgr_codigo", "grupo");
   dblstatus.SetList(&qrystatus, "stc_codigo", "status");
 
-  for (core::Tfframeconsultageneral* f : {&fracliente, &fracobrador}) {
-    f->SetAlign(ui::Align::Client);
-    f->unibutton2.SetCaption("Seleccionar");
-    f->Hide();
-  }
-  fracliente.lbltitulo.SetCaption("Clientes");
-  fracobrador.lbltitulo.SetCaption("Cobradores");
-
-  dblcompania.OnChange = ui::Bind(this, &Tfframefiltrocxc::dblcompaniaChange);
-  dbldivision.OnChange = ui::Bind(this, &Tfframefiltrocxc::dbldivisionChange);
-  btncliente.OnClick = ui::Bind(this, &Tfframefiltrocxc::btnclienteClick);
-  UniButton4.OnClick = ui::Bind(this, &Tfframefiltrocxc::UniButton4Click);
-  editclt_codigo.OnExit = ui::Bind(this, &Tfframefiltrocxc::editclt_codigoExit);
-  editcob_codigo.OnExit = ui::Bind(this, &Tfframefiltrocxc::editcob_codigoExit);
-  fracliente.unibutton2.OnClick = ui::Bind(this, &Tfframefiltrocxc::fraclienteunibutton2Click);
-  fracobrador.unibutton2.OnClick = ui::Bind(this, &Tfframefiltrocxc::fracobradorunibutton2Click);
+  lugares.OnCompanyChange = [this] {
+    cliente.Clear();
+    cobrador.Clear();
+    OpenCompanyLists();
+  };
 }
 
 void Tfframefiltrocxc::UniFrameCreate() {
-  lugares.opencias();
-  lugares.opendivs();
-  lugares.openlocs();
-  opentdos();
-  opentipos();
-  opengrupos();
-  openstatus();
-  fracliente.aTabla = "clientes";
-  fracliente.aCampoCodigo = "clt_codigo";
-  fracliente.aCampoDescripcion = "clt_nombres";
-  fracliente.aCampo3 = "clt_apellidos Apellidos";
-  fracliente.aCampoEstado = "clt_estado";
-  fracobrador.aTabla = "cobradores";
-  fracobrador.aCampoCodigo = "cob_codigo";
-  fracobrador.aCampoDescripcion = "cob_nombre";
+  lugares.Open();
+  OpenCompanyLists();
 }
 
 void Tfframefiltrocxc::UniFrameDestroy() {
   lugares.Close();
-  for (db::Query* q : {&qrytiposdocumentos, &qrytipos, &qrygrupos, &qrystatus, &fracliente.qryConsulta,
-                       &fracobrador.qryConsulta})
-    q->Close();
+  cliente.Close();
+  cobrador.Close();
+  for (db::Query* q : {&qrytiposdocumentos, &qrytipos, &qrygrupos, &qrystatus}) q->Close();
 }
 
-void Tfframefiltrocxc::opentdos() { Reopen(qrytiposdocumentos, {{"cia_codigo", dblcompania.KeyValue()}}); }
-void Tfframefiltrocxc::opentipos() { Reopen(qrytipos, {{"cia_codigo", dblcompania.KeyValue()}}); }
-void Tfframefiltrocxc::opengrupos() { Reopen(qrygrupos, {{"cia_codigo", dblcompania.KeyValue()}}); }
-void Tfframefiltrocxc::openstatus() { Reopen(qrystatus, {{"cia_codigo", dblcompania.KeyValue()}}); }
-
-void Tfframefiltrocxc::dblcompaniaChange() {
-  for (ui::Edit* e : {&editcob_codigo, &editcobrador, &editclt_codigo, &editcliente}) e->Clear();
-  opentipos();
-  opengrupos();
-  openstatus();
-  lugares.opendivs();
-  lugares.qrylocsusr.Close();
-  dbllocalidad.SetKeyValue("");
-  opentdos();
+void Tfframefiltrocxc::OpenCompanyLists() {
+  for (db::Query* q : {&qrytiposdocumentos, &qrytipos, &qrygrupos, &qrystatus})
+    Reopen(*q, {{"cia_codigo", dblcompania.KeyValue()}});
 }
 
-void Tfframefiltrocxc::dbldivisionChange() { lugares.openlocs(); }
+namespace {
 
-void Tfframefiltrocxc::btnclienteClick() {
-  fracliente.acompania = dblcompania.KeyValue();
-  fracliente.aCampo3 = "clt_apellidos";
-  fracliente.Show();
-}
-
-void Tfframefiltrocxc::UniButton4Click() {
-  fracobrador.acompania = dblcompania.KeyValue();
-  fracobrador.Show();
-  if (!fracobrador.qryConsulta.Active() || fracobrador.qryConsulta.IsEmpty()) fracobrador.OpenConsulta();
-}
-
-void Tfframefiltrocxc::fraclienteunibutton2Click() {
-  fracliente.Choose(editclt_codigo, editcliente);
-}
-
-void Tfframefiltrocxc::fracobradorunibutton2Click() {
-  fracobrador.Choose(editcob_codigo, editcobrador);
-}
-
-void Tfframefiltrocxc::editclt_codigoExit() {
-  editcliente.Clear();
-  if (IsBlank(editclt_codigo.Text())) return;
-  editcliente.SetText(
-      m().buscarSTR("clientes", "clt_codigo", Trim(editclt_codigo.Text()), "clt_nombres", "clt_apellidos"));
-}
-
-void Tfframefiltrocxc::editcob_codigoExit() {
-  editcobrador.Clear();
-  if (IsBlank(editcob_codigo.Text())) return;
-  editcobrador.SetText(m().buscarSTR("cobradores", "cob_codigo", Trim(editcob_codigo.Text()), "cob_nombre"));
-}
-
-std::optional<int64_t> Tfframefiltrocxc::Dias(ui::Edit& e) const {
+std::optional<int64_t> Dias(const ui::Edit& e) {
   std::string text;
   for (char c : e.Text())
     if (c != ',') text.push_back(c);
@@ -180,6 +107,22 @@ std::optional<int64_t> Tfframefiltrocxc::Dias(ui::Edit& e) const {
   const auto dias = util::ParseInteger(text);
   if (!dias) ui::Refuse(e, "Los días vencidos deben ser un número entero");
   return dias;
+}
+
+}  // namespace
+
+CxcFiltro Tfframefiltrocxc::Value() const {
+  CxcFiltro f{.lugar = lugares.Value(),
+              .politica = lugares.policy(),
+              .tipoDocumento = dbltipodocmto.KeyValue(),
+              .cliente = cliente.Value(),
+              .cobrador = cobrador.Value(),
+              .tipoCliente = dbltipo.KeyValue(),
+              .grupo = dblgrupo.KeyValue(),
+              .status = dblstatus.KeyValue()};
+  f.desdeDias = Dias(editddia);
+  f.hastaDias = Dias(edithdia);
+  return f;
 }
 
 }  // namespace balemo::receivables

@@ -6,12 +6,21 @@
 #include <optional>
 #include <string>
 
+#include "core/pickers.h"
 #include "core/uframeconsultageneral.h"
-#include "core/userplaces.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::receivables {
+
+// The receivables filter as checked: codes trimmed, blank when none; a day
+// limit absent when blank.
+struct CxcFiltro {
+  core::ScopeChoice lugar;
+  core::ScopePolicy politica = core::ScopePolicy::UserCompaniesDivisionsLocations;
+  std::string tipoDocumento, cliente, cobrador, tipoCliente, grupo, status;
+  std::optional<int64_t> desdeDias, hastaDias;
+};
 
 class Tfframefiltrocxc : public ui::Frame {
  public:
@@ -50,31 +59,26 @@ class Tfframefiltrocxc : public ui::Frame {
   core::Tfframeconsultageneral fracliente{this, "fracliente"};
   core::Tfframeconsultageneral fracobrador{this, "fracobrador"};
 
-  core::UserPlaceLists lugares{dblcompania, dbldivision, dbllocalidad};
+  core::PlacePicker lugares{core::PlaceLevels::CompanyDivisionLocation,
+                            core::ScopePolicy::UserCompaniesDivisionsLocations, &dblcompania, dbldivision,
+                            dbllocalidad};
+  core::PartyPicker cliente{core::kClientes, editclt_codigo, btncliente,
+                            editcliente,     fracliente,     [this] { return dblcompania.KeyValue(); }};
+  core::PartyPicker cobrador{core::kCobradores, editcob_codigo, UniButton4,
+                             editcobrador,      fracobrador,    [this] { return dblcompania.KeyValue(); }};
   db::Query qrytiposdocumentos, qrytipos, qrygrupos, qrystatus;
 
   // Lists of the user's companies with the session company and division chosen.
   void UniFrameCreate();
   void UniFrameDestroy();
 
-  void opentdos();
-  void opentipos();
-  void opengrupos();
-  void openstatus();
+  // The choices as they stand. A day limit as typed: none when blank,
+  // thousands separators allowed ("1,000"); text that is no whole number is
+  // refused with a message on its box, before any query runs.
+  CxcFiltro Value() const;
 
-  void dblcompaniaChange();
-  void dbldivisionChange();
-  void btnclienteClick();
-  void UniButton4Click();
-  void editclt_codigoExit();
-  void editcob_codigoExit();
-  void fraclienteunibutton2Click();
-  void fracobradorunibutton2Click();
-
-  // A day limit as typed: none when blank, thousands separators allowed
-  // ("1,000"); text that is no whole number is refused with a message on
-  // the edit, before any query runs.
-  std::optional<int64_t> Dias(ui::Edit& e) const;
+ private:
+  void OpenCompanyLists();
 };
 
 }  // namespace balemo::receivables

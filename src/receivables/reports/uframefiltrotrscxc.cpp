@@ -1,5 +1,6 @@
 #include "receivables/reports/uframefiltrotrscxc.h"
 
+#include "core/daterange.h"
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
 #include "platform/util/parse.h"
@@ -8,7 +9,6 @@
 namespace balemo::receivables {
 
 using util::IsBlank;
-using util::Trim;
 
 Tfframefiltrotrscxc::Tfframefiltrotrscxc(ui::Control* parent, std::string instanceName)
     : Frame(parent, std::move(instanceName)) {
@@ -36,32 +36,11 @@ Tfframefiltrotrscxc::Tfframefiltrotrscxc(ui::Control* parent, std::string instan
   UniButton2.SetBounds(126, 8, 110, 34);
   UniButton1.SetIcon("search");
   UniButton2.SetIcon("close");
-  btncliente.SetIcon("search");
-  UniButton4.SetIcon("search");
-  editcliente.SetReadOnly(true);
-  editcobrador.SetReadOnly(true);
   cbStatus.SetItems({"Todos", "Pendientes", "Autorizados", "Nulos"});
   cbStatus.SetItemIndex(Todos);
   for (ui::DBLookupComboBox* l : {&dbltipodocmto, &dbldivision, &dbllocalidad}) l->SetEmptyText("Todas");
 
   dbltipodocmto.SetList(&qrytiposdocumentos, "TDO_CODIGO", "tdo_descripcion_codigo");
-  dbldivision.SetList(&mm.qrydivisionesusuario, "div_codigo", "div_descripcion");
-  dbllocalidad.SetList(&mm.qrylocalidadesusuario, "loc_codigo", "loc_descripcion");
-
-  for (core::Tfframeconsultageneral* f : {&fracliente, &fracobrador}) {
-    f->SetAlign(ui::Align::Client);
-    f->unibutton2.SetCaption("Seleccionar");
-    f->Hide();
-  }
-  fracliente.lbltitulo.SetCaption("Clientes");
-  fracobrador.lbltitulo.SetCaption("Cobradores");
-
-  btncliente.OnClick = ui::Bind(this, &Tfframefiltrotrscxc::btnclienteClick);
-  UniButton4.OnClick = ui::Bind(this, &Tfframefiltrotrscxc::UniButton4Click);
-  editclt_codigo.OnExit = ui::Bind(this, &Tfframefiltrotrscxc::editclt_codigoExit);
-  editcob_codigo.OnExit = ui::Bind(this, &Tfframefiltrotrscxc::editcob_codigoExit);
-  fracliente.unibutton2.OnClick = ui::Bind(this, &Tfframefiltrotrscxc::fraclienteunibutton2Click);
-  fracobrador.unibutton2.OnClick = ui::Bind(this, &Tfframefiltrotrscxc::fracobradorunibutton2Click);
   UniFrameCreate();
 }
 
@@ -77,56 +56,30 @@ void Tfframefiltrotrscxc::UniFrameCreate() {
   qrytiposdocumentos.ParamByName("cia_codigo").SetAsString(mm.gs_cia_codigo);
   qrytiposdocumentos.Open();
 
-  fracliente.aTabla = "clientes";
-  fracliente.aCampoCodigo = "clt_codigo";
-  fracliente.aCampoDescripcion = "clt_nombres";
-  fracliente.aCampo3 = "clt_apellidos Apellidos";
-  fracliente.aCampoEstado = "clt_estado";
-  fracobrador.aTabla = "cobradores";
-  fracobrador.aCampoCodigo = "cob_codigo";
-  fracobrador.aCampoDescripcion = "cob_nombre";
-
+  lugares.Open();
   const DateTime hoy = mm.ServerToday();
   reports::ShowDate(dtpfin, hoy);
   reports::ShowDate(dtpinicio, hoy.AddDays(-7));
 }
 
 void Tfframefiltrotrscxc::UniFrameDestroy() {
-  for (db::Query* q : {&qrytiposdocumentos, &fracliente.qryConsulta, &fracobrador.qryConsulta}) q->Close();
+  lugares.Close();
+  cliente.Close();
+  cobrador.Close();
+  qrytiposdocumentos.Close();
 }
 
-void Tfframefiltrotrscxc::btnclienteClick() {
-  fracliente.aCampo3 = "clt_apellidos";
-  fracliente.acompania = core::UniMainModule().gs_cia_codigo;
-  fracliente.Show();
-}
-
-void Tfframefiltrotrscxc::UniButton4Click() {
-  fracobrador.acompania = core::UniMainModule().gs_cia_codigo;
-  fracobrador.Show();
-  if (!fracobrador.qryConsulta.Active() || fracobrador.qryConsulta.IsEmpty()) fracobrador.OpenConsulta();
-}
-
-void Tfframefiltrotrscxc::fraclienteunibutton2Click() {
-  fracliente.Choose(editclt_codigo, editcliente);
-}
-
-void Tfframefiltrotrscxc::fracobradorunibutton2Click() {
-  fracobrador.Choose(editcob_codigo, editcobrador);
-}
-
-void Tfframefiltrotrscxc::editclt_codigoExit() {
-  editcliente.Clear();
-  if (IsBlank(editclt_codigo.Text())) return;
-  editcliente.SetText(core::UniMainModule().buscarSTR("clientes", "clt_codigo", Trim(editclt_codigo.Text()),
-                                                      "clt_nombres", "clt_apellidos"));
-}
-
-void Tfframefiltrotrscxc::editcob_codigoExit() {
-  editcobrador.Clear();
-  if (IsBlank(editcob_codigo.Text())) return;
-  editcobrador.SetText(
-      core::UniMainModule().buscarSTR("cobradores", "cob_codigo", Trim(editcob_codigo.Text()), "cob_nombre"));
+Tfframefiltrotrscxc::Filtro Tfframefiltrotrscxc::Value() const {
+  core::CheckDateRange(dtpinicio, dtpfin);
+  const DateTime hoy = core::UniMainModule().ServerToday();
+  const int estado = cbStatus.ItemIndex();
+  return {.lugar = lugares.Value(),
+          .politica = lugares.policy(),
+          .cliente = cliente.Value(),
+          .cobrador = cobrador.Value(),
+          .desde = dtpinicio.AsDateTime().value_or(hoy).DatePart(),
+          .hasta = dtpfin.AsDateTime().value_or(hoy).DatePart(),
+          .estado = estado >= Todos && estado <= Nulos ? static_cast<Status>(estado) : Todos};
 }
 
 }  // namespace balemo::receivables

@@ -5,9 +5,11 @@
 // receipts' status. "Buscar" and "Cerrar" belong to the host.
 #include <string>
 
+#include "core/pickers.h"
 #include "core/uframeconsultageneral.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
+#include "platform/util/datetime.h"
 
 namespace balemo::receivables {
 
@@ -17,6 +19,16 @@ class Tfframefiltrotrscxc : public ui::Frame {
 
   // Items of "Status TRS", in order.
   enum Status { Todos = 0, Pendientes, Autorizados, Nulos };
+
+  // The choices as checked: codes trimmed, blank when none; an empty date
+  // is the server's date.
+  struct Filtro {
+    core::ScopeChoice lugar;
+    core::ScopePolicy politica = core::ScopePolicy::SessionCompanyUserDivisionsLocations;
+    std::string cliente, cobrador;
+    DateTime desde, hasta;
+    Status estado = Todos;
+  };
 
   ui::Panel pnlfiltro{this, "pnlfiltro"};
   ui::Label lbltipodocmto{&pnlfiltro, "lbltipodocmto", "Tipo Doc."};
@@ -46,16 +58,18 @@ class Tfframefiltrotrscxc : public ui::Frame {
   core::Tfframeconsultageneral fracliente{this, "fracliente"};
   core::Tfframeconsultageneral fracobrador{this, "fracobrador"};
 
+  core::PlacePicker lugares{core::PlaceLevels::SessionDivisionLocation,
+                            core::ScopePolicy::SessionCompanyUserDivisionsLocations, nullptr, dbldivision,
+                            dbllocalidad};
+  core::PartyPicker cliente{core::kClientes, editclt_codigo, btncliente, editcliente, fracliente, nullptr};
+  core::PartyPicker cobrador{core::kCobradores, editcob_codigo, UniButton4,
+                             editcobrador,      fracobrador,    nullptr};
   db::Query qrytiposdocumentos;
 
   void UniFrameCreate();
   void UniFrameDestroy();
-  void btnclienteClick();
-  void UniButton4Click();
-  void editclt_codigoExit();
-  void editcob_codigoExit();
-  void fraclienteunibutton2Click();
-  void fracobradorunibutton2Click();
+  // The choices as they stand; a period that ends before it starts is refused.
+  Filtro Value() const;
 };
 
 }  // namespace balemo::receivables

@@ -102,11 +102,8 @@ void Tfr_recibosdecobradores::PrepareStatement() {
                                            {"and cxc.cre_estado = 'P'", "Pendientes"},
                                            {"and cxc.cre_estado = 'A'", "Autorizados"},
                                            {"and cxc.cre_estado = 'R'", "Nulos"}};
-  const Tfframefiltrotrscxc& f = frafiltrotrs;
-  core::CheckDateRange(f.dtpinicio, f.dtpfin);
-  const DateTime hoy = core::UniMainModule().ServerToday();
-  const int i = f.cbStatus.ItemIndex();
-  const auto& status = kEstado[i >= 0 && i <= 3 ? i : 0];
+  const Tfframefiltrotrscxc::Filtro f = frafiltrotrs.Value();
+  const auto& status = kEstado[f.estado];
   reports::Statement s(qrytransacciones);
   s.Line("select cia.cia_descripcion,cia.cia_rnc,loc.loc_descripcion,loc.loc_direccion,loc.loc_telefono,")
       .Line("loc.loc_fax,cxc.*,cob.cob_nombre,tdo.*,cxd.*,")
@@ -114,16 +111,15 @@ void Tfr_recibosdecobradores::PrepareStatement() {
       .Line("from companias cia,localidades loc,cobrador_recibo cxc,cobradores cob,tipos_documentos tdo,")
       .Line("cobrador_recibo_detalle cxd,clientes clt")
       .Line("where loc.cia_codigo = cia.cia_codigo")
-      .Scope(reports::ScopePolicy::SessionCompanyUserDivisionsLocations,
-             {.div = f.dbldivision.KeyValue(), .loc = f.dbllocalidad.KeyValue()},
+      .Scope(f.politica, f.lugar,
              {.cia = "cia.cia_codigo", .div = "loc.div_codigo", .loc = "loc.loc_codigo", .alm = ""})
       .Line("and cxc.cia_codigo = loc.cia_codigo")
       .Line("and cxc.loc_codigo = loc.loc_codigo")
-      .Equals("cxc.cob_codigo", util::Trim(f.editcob_codigo.Text()))
-      .Equals("cxd.clt_codigo", util::Trim(f.editclt_codigo.Text()))
+      .Equals("cxc.cob_codigo", f.cobrador)
+      .Equals("cxd.clt_codigo", f.cliente)
       .Line("and cxc.cre_fecha between :dfecha and :hfecha")
-      .Date("dfecha", f.dtpinicio.AsDateTime().value_or(hoy).DatePart())
-      .Date("hfecha", f.dtpfin.AsDateTime().value_or(hoy).DatePart())
+      .Date("dfecha", f.desde)
+      .Date("hfecha", f.hasta)
       .Line(status[0])
       .Line("and cob.cia_codigo = cxc.cia_codigo and cob.cob_codigo = cxc.cob_codigo")
       .Line("and tdo.cia_codigo = cxc.cia_codigo and tdo.tdo_codigo = cxc.tdo_codigo")

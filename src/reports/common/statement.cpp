@@ -73,70 +73,12 @@ Statement& Statement::In(std::string_view column, const std::vector<std::string>
 }
 
 Statement& Statement::Scope(ScopePolicy policy, const ScopeChoice& chosen, const ScopeColumns& columns) {
-  core::TUniMainModule& m = core::UniMainModule();
-  // A column the member does not name is not filtered.
-  const auto equals = [&](const std::string& column, const std::string& value) {
-    if (!column.empty()) Equals(column, value);
-  };
-  const auto chosenOr = [&](const std::string& column, const std::string& value,
-                            const std::vector<std::string>& list) {
-    if (column.empty()) return;
-    if (Chosen(value))
-      Equals(column, value);
+  for (const core::ScopeCondition& c :
+       core::ScopeConditions(core::UniMainModule(), policy, chosen, columns)) {
+    if (c.list)
+      In(c.column, c.values);
     else
-      In(column, list);
-  };
-
-  switch (policy) {
-    case ScopePolicy::UserCompanies: {
-      chosenOr(columns.cia, chosen.cia, core::InListValues(m.gsciasusr));
-      equals(columns.div, chosen.div);
-      equals(columns.loc, chosen.loc);
-      equals(columns.alm, chosen.alm);
-      break;
-    }
-    case ScopePolicy::UserCompaniesDivisionsLocations: {
-      // The divisions and locations are those of the chosen company when
-      // there is one, the session company's otherwise.
-      const core::AccessLists lists = Chosen(chosen.cia) ? core::CompanyAccessLists(m, chosen.cia)
-                                                          : core::SessionAccessLists(m);
-      chosenOr(columns.cia, chosen.cia, lists.cias);
-      chosenOr(columns.div, chosen.div, lists.divs);
-      chosenOr(columns.loc, chosen.loc, lists.locs);
-      equals(columns.alm, chosen.alm);
-      break;
-    }
-    case ScopePolicy::SessionCompanyUserDivisionsLocations: {
-      const core::AccessLists lists = core::SessionAccessLists(m);
-      equals(columns.cia, m.gs_cia_codigo);
-      chosenOr(columns.div, chosen.div, lists.divs);
-      chosenOr(columns.loc, chosen.loc, lists.locs);
-      equals(columns.alm, chosen.alm);
-      break;
-    }
-    case ScopePolicy::SessionCompanyUserWarehouses: {
-      const core::AccessLists lists = core::SessionAccessLists(m);
-      equals(columns.cia, m.gs_cia_codigo);
-      equals(columns.div, chosen.div);
-      equals(columns.loc, chosen.loc);
-      chosenOr(columns.alm, chosen.alm, lists.alms);
-      break;
-    }
-    case ScopePolicy::SessionCompany:
-      equals(columns.cia, m.gs_cia_codigo);
-      equals(columns.div, chosen.div);
-      equals(columns.loc, chosen.loc);
-      equals(columns.alm, chosen.alm);
-      break;
-    case ScopePolicy::ChosenCompany:
-      if (!Chosen(chosen.cia)) ui::Refuse("Seleccione la compañía");
-      [[fallthrough]];
-    case ScopePolicy::ChosenOnly:
-      equals(columns.cia, chosen.cia);
-      equals(columns.div, chosen.div);
-      equals(columns.loc, chosen.loc);
-      equals(columns.alm, chosen.alm);
-      break;
+      Equals(c.column, c.values.front());
   }
   return *this;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/scope.h"
 #include "platform/util/datetime.h"
 
 namespace balemo::db {
@@ -16,26 +17,11 @@ class Query;
 
 namespace balemo::reports {
 
-// What stands in for an empty company, division, location or warehouse filter.
-enum class ScopePolicy : uint8_t {
-  UserCompanies,                         // the user's companies
-  UserCompaniesDivisionsLocations,       // ... and the user's divisions and locations
-  SessionCompanyUserDivisionsLocations,  // the session company, the user's divisions and locations
-  SessionCompanyUserWarehouses,          // the session company, the user's warehouses
-  SessionCompany,                        // the session company, no list
-  ChosenOnly,                            // what is chosen; nothing when empty
-  ChosenCompany,                         // a company must be chosen
-};
-
-// The scope filters as chosen on the form (blank: none chosen).
-struct ScopeChoice {
-  std::string cia{}, div{}, loc{}, alm{};
-};
-
-// The statement's columns for the scope (with the member's table alias).
-struct ScopeColumns {
-  std::string cia = "cia_codigo", div = "div_codigo", loc = "loc_codigo", alm = "alm_codigo";
-};
+// The scope of a report: what stands in for an empty place filter, the
+// places chosen and the statement's columns for them.
+using core::ScopeChoice;
+using core::ScopeColumns;
+using core::ScopePolicy;
 
 class Statement {
  public:

@@ -55,14 +55,14 @@ void Tfr_comisionporventas::fframefiltrofac1UniButton2Click() {
 
 void Tfr_comisionporventas::AbrirFacturas() {
   Tfframefiltrofac& f = frafiltro;
-  f.CheckChoices();
-  const std::string base = f.cbItbis.Checked() ? "fac_neto" : "fac_subtotal";
+  const Tfframefiltrofac::Filtro& filtro = f.Check();
+  const std::string base = filtro.itbis ? "fac_neto" : "fac_subtotal";
   Statement s(qryfacturas);
   s.Line("select *," + base + " fac_monto_comision,");
   s.Line(Comision(base) + " comision_vendedor");
   s.Line("from viewfacturas");
   s.Line("where fac_fecha between :dfecha and :hfecha");
-  f.AddChoices(qryfacturas, Tfframefiltrofac::Documentos::Facturas);
+  Tfframefiltrofac::AddChoices(qryfacturas, filtro, Tfframefiltrofac::Documentos::Facturas);
   s.Line("and fac_estado = 'A'");
   s.Line("order by cia_codigo,ven_codigo,loc_codigo,tdo_codigo,fac_fecha,fac_codigo");
   s.Open();
@@ -71,14 +71,15 @@ void Tfr_comisionporventas::AbrirFacturas() {
 void Tfr_comisionporventas::AbrirDeducciones(const std::string& cia, const std::string& ven) {
   Tfframefiltrofac& f = frafiltro;
   const Tfframefiltrofac::Grupo grupo{.cia = cia, .ven = ven};
-  const std::string base = f.cbItbis.Checked() ? "dev_neto" : "dev_subtotal";
+  const Tfframefiltrofac::Filtro& filtro = f.filtro;
+  const std::string base = filtro.itbis ? "dev_neto" : "dev_subtotal";
   Statement d(qrydevoluciones);
   d.Line("select sum(dev_bruto) dev_bruto,sum(dev_descuento) dev_descuento,");
   d.Line("sum(dev_subtotal) dev_subtotal,sum(dev_impuesto) dev_impuesto,sum(dev_neto) dev_neto,");
   d.Line("sum(" + Comision(base) + ") comision_devolucion");
   d.Line("from viewdevoluciones_ventas");
   d.Line("where dev_fecha between :dfecha and :hfecha");
-  f.AddChoices(qrydevoluciones, Tfframefiltrofac::Documentos::Devoluciones, grupo);
+  Tfframefiltrofac::AddChoices(qrydevoluciones, filtro, Tfframefiltrofac::Documentos::Devoluciones, grupo);
   d.Line("and dev_estado = 'A'");
   d.Open();
 
@@ -89,7 +90,7 @@ void Tfr_comisionporventas::AbrirDeducciones(const std::string& cia, const std::
   n.Line("sum(cxc_monto_original*(ven_comision_credito/100)) comision_nc");
   n.Line("from vwtransacciones_cxc");
   n.Line("where cxc_fecha between :dfecha and :hfecha");
-  f.AddChoices(qrynotasdecreditos, Tfframefiltrofac::Documentos::NotasCredito, grupo);
+  Tfframefiltrofac::AddChoices(qrynotasdecreditos, filtro, Tfframefiltrofac::Documentos::NotasCredito, grupo);
   n.Line("and tdo_tipo = 'NC'");
   n.Line("and cxc_estado = 'A'");
   n.Open();

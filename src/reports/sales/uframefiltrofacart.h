@@ -7,10 +7,11 @@
 // which runs buscar and prints qryfacturas.
 #include <string>
 
+#include "core/pickers.h"
 #include "core/uframeconsultageneral.h"
-#include "core/userplaces.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
+#include "platform/util/datetime.h"
 
 namespace balemo::reports {
 
@@ -20,6 +21,16 @@ class Tfframefiltrofacart : public ui::Frame {
 
   enum Relacion { NoRelacionados = 0, Relacionados, TodosLosClientes };
   enum Formato { ResumidoProducto = 0, ResumidoLocalidad, Detallado };
+
+  // The choices as checked, blank when none: the parties trimmed, the
+  // article, line and sub-line as typed.
+  struct Filtro {
+    core::ScopeChoice lugar;
+    core::ScopePolicy politica = core::ScopePolicy::UserCompaniesDivisionsLocations;
+    std::string tipoDocumento, cliente, vendedor, articulo, linea, sublinea, moneda;
+    DateTime desde, hasta;
+    Relacion relacion = NoRelacionados;
+  };
 
   ui::Panel pnlfiltro{this, "pnlfiltro"};
   ui::Label lblcompania{this, "lblcompania", "Compañía"};
@@ -67,27 +78,24 @@ class Tfframefiltrofacart : public ui::Frame {
   core::Tfframeconsultageneral fralineas{this, "fralineas"};
   core::Tfframeconsultageneral frasublinea{this, "frasublinea"};
 
-  core::UserPlaceLists lugares{dblcompania, dbldivision, dbllocalidad};
+  core::PlacePicker lugares{core::PlaceLevels::CompanyDivisionLocation,
+                            core::ScopePolicy::UserCompaniesDivisionsLocations, &dblcompania, dbldivision,
+                            dbllocalidad};
+  core::PartyPicker cliente, vendedor, articulo, linea, sublinea;
   db::Query qrytiposdocumentos;
   // The invoice lines of the last search, one row per line of vwfacturas_detalle.
   db::Query qryfacturas;
 
   void UniFrameCreate();
   void UniFrameDestroy();
+  // The choices as they stand; a missing date or a period that ends
+  // before it starts is refused.
+  Filtro Value() const;
   // Rebuilds and opens qryfacturas from the choices; the host tests for rows.
   void buscar();
   void UniButton2Click();
 
-  void dblcompaniaChange();
-  void dbldivisionChange();
-  void editclt_codigoExit();
-  void editven_codigoExit();
-  void editart_codigoExit();
-  void editlin_codigoExit();
-  void editsbl_codigoExit();
-
  private:
-  void opendivs();
   void opentdos();
 };
 

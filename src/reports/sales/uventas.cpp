@@ -93,8 +93,8 @@ void Tfr_ventas::AfterSearch() {
   Statement s(qrydevoluciones);
   s.Line("select * from viewdevoluciones_ventas");
   s.Line("where dev_fecha between :dfecha and :hfecha");
-  f.AddChoices(qrydevoluciones, Tfframefiltrofac::Documentos::Devoluciones);
-  s.Line(f.EstadoLine("dev_estado"));
+  Tfframefiltrofac::AddChoices(qrydevoluciones, f.filtro, Tfframefiltrofac::Documentos::Devoluciones);
+  s.Line(Tfframefiltrofac::EstadoLine(f.filtro.estado, "dev_estado"));
   s.Line("order by cia_codigo,loc_codigo,tdo_codigo,dev_fecha,dev_codigo");
   s.Open();
 }
@@ -295,9 +295,9 @@ void Tfr_ventasporvendedores::Layout(report::Report& r) {
     s.Line("sum(dev_subtotal) dev_subtotal,sum(dev_impuesto) dev_impuesto,sum(dev_neto) dev_neto");
     s.Line("from viewdevoluciones_ventas");
     s.Line("where dev_fecha between :dfecha and :hfecha");
-    f.AddChoices(qrydevvendedor, Tfframefiltrofac::Documentos::Devoluciones,
-                 {.cia = c.AsString("cia_codigo"), .ven = c.AsString("ven_codigo")});
-    s.Line(f.EstadoLine("dev_estado"));
+    Tfframefiltrofac::AddChoices(qrydevvendedor, f.filtro, Tfframefiltrofac::Documentos::Devoluciones,
+                                 {.cia = c.AsString("cia_codigo"), .ven = c.AsString("ven_codigo")});
+    s.Line(Tfframefiltrofac::EstadoLine(f.filtro.estado, "dev_estado"));
     s.Open();
     const double devuelto = qrydevvendedor.FieldByName("dev_neto").AsFloat();
     c["vdevVendedor"].SetValue(devuelto);

@@ -1,0 +1,168 @@
+#include "core/pickers.h"
+
+#include "core/services_internal.h"
+#include "core/uunimainmodule.h"
+#include "platform/util/parse.h"
+
+namespace balemo::core {
+
+using detail::Reopen;
+using util::IsBlank;
+
+PlacePicker::PlacePicker(PlaceLevels levels, ScopePolicy policy, ui::DBLookupComboBox* compania,
+                         ui::DBLookupComboBox& division, ui::DBLookupComboBox& localidad)
+    : levels_(levels), policy_(policy), compania_(compania), division_(division), localidad_(localidad) {
+  for (db::Query* q : {&qryciasusr, &qrydivsusr, &qrylocsusr})
+    q->SetConnection(&UniMainModule().dbConnection);
+  if (levels_ == PlaceLevels::SessionDivisionLocation) {
+    compania_ = nullptr;
+    qrydivsusr.SQL.SetText(R"sql(
+select cia_codigo,usr_codigo,div_codigo,max(cia_descripcion) cia_descripcion,
+max(usr_nombre) usr_nombre,max(div_descripcion) div_descripcion
+from viewlocalidad_usuario
+where cia_codigo = :cia_codigo
+and usr_codigo = :usr_codigo
+group by cia_codigo,usr_codigo,div_codigo
+order by div_codigo)sql");
+    qrylocsusr.SQL.SetText(R"sql(
+select *
+from viewlocalidad_usuario
+where usr_codigo = :usr_codigo
+and cia_codigo = :cia_codigo
+order by div_codigo,upper(loc_descripcion))sql");
+    division_.SetList(&qrydivsusr, "div_codigo", "div_descripcion");
+    localidad_.SetList(&qrylocsusr, "loc_codigo", "loc_descripcion");
+    return;
+  }
+  qryciasusr.SQL.SetText(R"sql(
+select *,concat('[',cia_codigo,'] ',cia_descripcion) compania
+from viewcompania_usuario
+where usr_codigo = :usr_codigo
+order by upper(cia_descripcion))sql");
+  qrydivsusr.SQL.SetText(R"sql(
+select cia_codigo,max(cia_descripcion) cia_descripcion,usr_codigo,max(usr_nombre) usr_nombre,
+div_codigo,max(div_descripcion) div_descripcion,
+concat('[',max(div_codigo),'] ',max(div_descripcion)) division
+from viewlocalidad_usuario
+where cia_codigo = :cia_codigo
+and usr_codigo = :usr_codigo
+group by cia_codigo,usr_codigo,div_codigo)sql");
+  qrylocsusr.SQL.SetText(R"sql(
+select *,concat('[',loc_codigo,'] ',loc_descripcion) localidad
+from viewlocalidad_usuario
+where usr_codigo = :usr_codigo
+and cia_codigo = :cia_codigo
+and div_codigo = :div_codigo
+order by div_codigo,upper(loc_descripcion))sql");
+  if (compania_) compania_->SetList(&qryciasusr, "cia_codigo", "compania");
+  division_.SetList(&qrydivsusr, "div_codigo", "division");
+  localidad_.SetList(&qrylocsusr, "loc_codigo", "localidad");
+
+  if (compania_)
+    compania_->OnChange = [this](ui::Control&) {
+      OpenDivisions();
+      // No location until a division is chosen again.
+      qrylocsusr.Close();
+      localidad_.SetKeyValue("");
+      if (OnCompanyChange) OnCompanyChange();
+    };
+  division_.OnChange = [this](ui::Control&) {
+    OpenLocations();
+    localidad_.SetKeyValue("");
+    if (OnDivisionChange) OnDivisionChange();
+  };
+}
+
+std::string PlacePicker::Company() const {
+  return compania_ ? compania_->KeyValue() : UniMainModule().gs_cia_codigo;
+}
+
+void PlacePicker::Open() {
+  TUniMainModule& m = UniMainModule();
+  if (compania_) {
+    Reopen(qryciasusr, {{"usr_codigo", m.gs_usuario}});
+    compania_->SetKeyValue(m.gs_cia_codigo);
+  }
+  OpenDivisions();
+  OpenLocations();
+}
+
+void PlacePicker::OpenDivisions() {
+  TUniMainModule& m = UniMainModule();
+  Reopen(qrydivsusr, {{"cia_codigo", Company()}, {"usr_codigo", m.gs_usuario}});
+  if (levels_ == PlaceLevels::SessionDivisionLocation) return;
+  // The session division only where the chosen company has it.
+  division_.SetKeyValue(qrydivsusr.Locate("div_codigo", {db::Value(m.gs_div_codigo)}, false) ? m.gs_div_codigo
+                                                                                             : "");
+}
+
+void PlacePicker::OpenLocations() {
+  TUniMainModule& m = UniMainModule();
+  if (levels_ == PlaceLevels::SessionDivisionLocation)
+    Reopen(qrylocsusr, {{"usr_codigo", m.gs_usuario}, {"cia_codigo", Company()}});
+  else
+    Reopen(qrylocsusr,
+           {{"usr_codigo", m.gs_usuario}, {"cia_codigo", Company()}, {"div_codigo", division_.KeyValue()}});
+}
+
+void PlacePicker::Close() {
+  for (db::Query* q : {&qryciasusr, &qrydivsusr, &qrylocsusr}) q->Close();
+}
+
+ScopeChoice PlacePicker::Value() const {
+  return {.cia = compania_ ? compania_->KeyValue() : std::string(),
+          .div = division_.KeyValue(),
+          .loc = localidad_.KeyValue()};
+}
+
+PartyPicker::PartyPicker(const PartyList& list, ui::Edit& code, ui::Button& button, ui::Edit& name,
+                         Tfframeconsultageneral& pick, std::function<std::string()> company)
+    : list_(list), code_(code), name_(name), pick_(pick), company_(std::move(company)) {
+  button.SetIcon("search");
+  name_.SetReadOnly(true);
+  pick_.SetAlign(ui::Align::Client);
+  pick_.unibutton2.SetCaption("Seleccionar");
+  pick_.lbltitulo.SetCaption(list_.titulo);
+  pick_.aTabla = list_.tabla;
+  pick_.aCampoCodigo = list_.codigo;
+  pick_.aCampoDescripcion = list_.descripcion;
+  pick_.aCampo3 = list_.campo3;
+  pick_.aCampoEstado = list_.estado;
+  pick_.Hide();
+  button.OnClick = [this](ui::Control&) { ShowList(); };
+  pick_.unibutton2.OnClick = [this](ui::Control&) { pick_.Choose(code_, name_); };
+  code_.OnExit = [this](ui::Control&) { CodeExit(); };
+}
+
+void PartyPicker::ShowList() {
+  pick_.acompania = company_ ? company_() : std::string();
+  if (BeforeShow) BeforeShow(pick_);
+  pick_.Show();
+  const bool vacia = !pick_.qryConsulta.Active() || pick_.qryConsulta.IsEmpty();
+  if (list_.abrir == PartyList::Abrir::Siempre || (list_.abrir == PartyList::Abrir::SiVacia && vacia))
+    pick_.OpenConsulta();
+}
+
+void PartyPicker::CodeExit() {
+  name_.Clear();
+  if (IsBlank(code_.Text())) return;
+  name_.SetText(UniMainModule().buscarSTR(list_.tablaNombre, list_.codigo, util::Trim(code_.Text()),
+                                          list_.nombre, list_.nombre2));
+}
+
+std::string PartyPicker::Value() const {
+  return IsBlank(code_.Text()) ? std::string() : util::Trim(code_.Text());
+}
+
+std::string PartyPicker::AsTyped() const { return IsBlank(code_.Text()) ? std::string() : code_.Text(); }
+
+std::string PartyPicker::Name() const { return name_.Text(); }
+
+void PartyPicker::Clear() {
+  code_.Clear();
+  name_.Clear();
+}
+
+void PartyPicker::Close() { pick_.qryConsulta.Close(); }
+
+}  // namespace balemo::core
