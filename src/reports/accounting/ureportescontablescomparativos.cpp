@@ -30,7 +30,7 @@ Tfreportescontablescomparativos::Tfreportescontablescomparativos()
  where bi.usr_codigo = :usr_codigo
    and bi.rc_codigo = :rc_codigo)sql");
   pivotG.SetDataSource(&qrydatos);
-  pivotG.Rows().levels = {{.field = "orden_descripcion", .header = "", .orderField = "rcd_orden"}};
+  pivotG.Rows().levels = {{.field = "orden_descripcion", .header = "Descripción", .orderField = "rcd_orden"}};
   pivotG.Rows().subtotals = ui::TotalsPosition::None;
   pivotG.Rows().grandTotals = ui::TotalsPosition::None;
   pivotG.Columns().levels = {{.field = "mesenletra", .header = "Mes", .orderField = "fecha"}};
