@@ -10,7 +10,7 @@ namespace balemo::core {
 
 namespace {
 
-bool Chosen(const std::string& value) { return !IsBlank(value); }
+bool Chosen(const std::string& value) { return !util::IsBlank(value); }
 
 }  // namespace
 
