@@ -266,8 +266,8 @@ TEST_F(ReportSweepTest, EveryReportTheMenuPrintsKeepsItsTextInItsBoxes) {
   for (const std::string& p : Sweep(kPrints)) ADD_FAILURE() << p;
 }
 
-// Waits for the grid export to title the columns of its sheet: today every
-// value of a grid's sheet stands under no title.
+// The statistics grids the menu exports to a spreadsheet: each value stands
+// under its column's title, the row labels' column titled too.
 TEST_F(ReportSweepTest, EveryGridTheMenuExportsPutsEachValueUnderItsTitle) {
   // The collections comparative counts posted receipts only.
   db_.conn().ExecScript("update transacciones_cxc set cxc_estado = 'A' where tdo_codigo = 'RI'");
