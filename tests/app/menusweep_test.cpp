@@ -34,15 +34,8 @@ class MenuSweepTest : public ::testing::Test {
  protected:
   MenuSweepTest() {
     app::RegisterAllForms();
-    auto mod = testkit::SignedInModule(db_);
+    auto mod = testkit::MenuSessionModule(db_);
     m_ = mod.get();
-    m_->gs_nombre_usuario = "Usuario de demostración";
-    m_->gs_division = "División Principal";
-    m_->gs_localidad = "Oficina Principal";
-    m_->gsFormat = "#,0.00";
-    m_->gsFormatCosto = "#,0.0000";
-    m_->gsAlmDefault = "01";
-    m_->gsciasusr = "('01')";
     d_.session().SetMainModule(std::move(mod));
   }
   // The shown control at that path ("framescr.framenavegador1.btneditar")

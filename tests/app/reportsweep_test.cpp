@@ -144,15 +144,8 @@ class ReportSweepTest : public ::testing::Test {
       db::ApplySchemaText(db_.conn(), text.str());
     }
     db::ApplySchemaText(db_.conn(), kDocuments);
-    auto mod = testkit::SignedInModule(db_);
+    auto mod = testkit::MenuSessionModule(db_);
     m_ = mod.get();
-    m_->gs_nombre_usuario = "Usuario de demostración";
-    m_->gs_division = "División Principal";
-    m_->gs_localidad = "Oficina Principal";
-    m_->gsFormat = "#,0.00";
-    m_->gsFormatCosto = "#,0.0000";
-    m_->gsAlmDefault = "01";
-    m_->gsciasusr = "('01')";
     d_.session().SetMainModule(std::move(mod));
     // The divisions, locations and warehouses the user reaches, as the
     // company choice reads them.

@@ -29,4 +29,19 @@ inline std::unique_ptr<core::TUniMainModule> SignedInModule(const TestDatabase& 
   return SignedInModule(db.name());
 }
 
+// The same, with what the company choice also leaves for the menu's forms:
+// the names they show, the masks, the default warehouse and the user's
+// companies.
+inline std::unique_ptr<core::TUniMainModule> MenuSessionModule(const TestDatabase& db) {
+  auto m = SignedInModule(db);
+  m->gs_nombre_usuario = "Usuario de demostración";
+  m->gs_division = "División Principal";
+  m->gs_localidad = "Oficina Principal";
+  m->gsFormat = "#,0.00";
+  m->gsFormatCosto = "#,0.0000";
+  m->gsAlmDefault = "01";
+  m->gsciasusr = "('01')";
+  return m;
+}
+
 }  // namespace balemo::testkit
