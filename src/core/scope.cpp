@@ -48,15 +48,6 @@ std::vector<ScopeCondition> ScopeConditions(TUniMainModule& m, ScopePolicy polic
       equals(columns.alm, chosen.alm);
       break;
     }
-    case ScopePolicy::UserCompaniesSessionDivisionsLocations: {
-      // The session company's divisions and locations, whatever company is chosen.
-      const AccessLists lists = SessionAccessLists(m);
-      chosenOr(columns.cia, chosen.cia, lists.cias);
-      chosenOr(columns.div, chosen.div, lists.divs);
-      chosenOr(columns.loc, chosen.loc, lists.locs);
-      equals(columns.alm, chosen.alm);
-      break;
-    }
     case ScopePolicy::SessionCompanyUserDivisionsLocations: {
       const AccessLists lists = SessionAccessLists(m);
       equals(columns.cia, m.gs_cia_codigo);

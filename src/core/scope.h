@@ -17,14 +17,13 @@ class TUniMainModule;
 
 // What stands in for an empty company, division, location or warehouse filter.
 enum class ScopePolicy : uint8_t {
-  UserCompanies,                           // the user's companies
-  UserCompaniesDivisionsLocations,         // ... and the user's divisions and locations
-  UserCompaniesSessionDivisionsLocations,  // the user's companies, the session's divisions and locations
-  SessionCompanyUserDivisionsLocations,    // the session company, the user's divisions and locations
-  SessionCompanyUserWarehouses,            // the session company, the user's warehouses
-  SessionCompany,                          // the session company, no list
-  ChosenOnly,                              // what is chosen; nothing when empty
-  ChosenCompany,                           // a company must be chosen
+  UserCompanies,                         // the user's companies
+  UserCompaniesDivisionsLocations,       // ... and the user's divisions and locations
+  SessionCompanyUserDivisionsLocations,  // the session company, the user's divisions and locations
+  SessionCompanyUserWarehouses,          // the session company, the user's warehouses
+  SessionCompany,                        // the session company, no list
+  ChosenOnly,                            // what is chosen; nothing when empty
+  ChosenCompany,                         // a company must be chosen
 };
 
 // The scope filters as chosen on the form (blank: none chosen).

@@ -70,6 +70,7 @@ void TLiveMonitorFrame::buscar() {
     BindPeriod(q, dtpinicio, dtpfin);
   }
   for (const char* line : shown_.condition) q.SQL.Add(line);
+  if (shown_.listed) AddPendingCondition(q, *shown_.kind, shown_.kind->Action(shown_.listed));
   FilterConditions(q);
   AddPlaceConditions(q, dblcompania.KeyValue(), dbldivision.KeyValue(), dbllocalidad.KeyValue());
   q.SQL.Add(std::string("order by ") + shown_.order);

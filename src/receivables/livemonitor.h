@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "core/dockind.h"
 #include "core/monitorbase.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
@@ -33,6 +34,10 @@ struct LiveList {
   // a list reads no more than these and its columns, so the view computes
   // nothing the list does not show.
   const char* keys = "cia_codigo";
+  // The kind's action whose documents the list offers: those in its `from`
+  // status; none: every status.
+  const core::DocKind* kind = nullptr;
+  const char* listed = nullptr;
 };
 
 class TLiveMonitorFrame : public ui::Frame {

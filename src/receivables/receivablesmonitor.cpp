@@ -69,6 +69,11 @@ void AddPlaceConditions(db::Query& q, const std::string& cia, const std::string&
   }
 }
 
+void AddPendingCondition(db::Query& q, const core::DocKind& kind, const core::DocAction& action) {
+  q.SQL.Add("and " + kind.status + " = :estado_pendiente");
+  q.ParamByName("estado_pendiente").SetAsString(std::string(1, action.from));
+}
+
 void BindPeriod(db::Query& q, ui::DateEdit& desde, ui::DateEdit& hasta) {
   for (auto [name, edit] : {std::pair{"dfecha", &desde}, {"hfecha", &hasta}}) {
     if (const auto d = edit->AsDateTime())
@@ -140,6 +145,7 @@ void TReceivablesMonitorForm::OpenList() {
   q.SQL.SetText(std::string("select * from ") + source.view + "\nwhere " + source.date +
                 " between :dfecha and :hfecha");
   for (const char* line : screen_.condition) q.SQL.Add(line);
+  if (screen_.listed) AddPendingCondition(q, source.kind, source.kind.Action(screen_.listed));
   ListConditions(q);
   // Each name, card or telephone typed narrows the list to what contains it.
   const std::pair<ui::Edit*, const char*> typed[] = {{&editnombre, "clt_nombres"},

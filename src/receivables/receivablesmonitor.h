@@ -42,7 +42,9 @@ inline const ReceivablesSource kLedgerDocuments{"vwtransacciones_cxc", "cxc_fech
 
 // What a member shows: the fixed conditions its list adds ("and tdo_tipo =
 // 'RI'"), the captions of its list and document tabs, the list's columns,
-// the document's header fields and its lines' columns.
+// the document's header fields and its lines' columns; `listed` names the
+// kind's action whose documents the list offers: those in its `from` status
+// (none named: every status, the member narrows it).
 struct ReceivablesScreen {
   std::span<const char* const> condition;
   const char* pendingCaption;
@@ -51,7 +53,12 @@ struct ReceivablesScreen {
   std::span<const core::MonitorField> header;
   std::span<const core::MonitorColumn> lines;
   const ReceivablesSource* source = &kLedgerDocuments;
+  const char* listed = nullptr;
 };
+
+// Adds "and <status> = ..." for the documents of `kind` that `action` takes,
+// the status bound.
+void AddPendingCondition(db::Query& q, const core::DocKind& kind, const core::DocAction& action);
 
 // The user's companies, divisions and locations offered in the three lists
 // of a filter (blank: "Todas"); the companies are read when not yet open.

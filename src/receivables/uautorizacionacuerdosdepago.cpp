@@ -12,8 +12,6 @@ using core::MonitorMask;
 
 namespace {
 
-constexpr const char* kPendingAgreements[] = {"and fcc_estado = 'P'"};
-
 const ReceivablesSource kAgreementSource{"viewfacturas_cxc", "fcc_fecha", R"sql(select *
   from viewfacturas_cxc_detalle
  where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo
@@ -53,10 +51,14 @@ constexpr MonitorColumn kInstalments[] = {
 };
 
 const ReceivablesScreen& PendingAgreements() {
-  static const ReceivablesScreen screen{kPendingAgreements,        "Transacciones pendientes de autorización",
-                                        "Datos de la transacción", kAgreementList,
-                                        kAgreementHeader,          kInstalments,
-                                        &kAgreementSource};
+  static const ReceivablesScreen screen{{},
+                                        "Transacciones pendientes de autorización",
+                                        "Datos de la transacción",
+                                        kAgreementList,
+                                        kAgreementHeader,
+                                        kInstalments,
+                                        &kAgreementSource,
+                                        "Aprobar"};
   return screen;
 }
 

@@ -15,8 +15,7 @@ using core::MonitorMask;
 
 namespace {
 
-constexpr const char* kPendingNotes[] = {"and tdo_tipo in ('NC','ND')", "and cxc_estado = 'P'",
-                                         "and cxc_autorizada = 'N'"};
+constexpr const char* kPendingNotes[] = {"and tdo_tipo in ('NC','ND')", "and cxc_autorizada = 'N'"};
 
 constexpr MonitorColumn kNoteList[] = {
     {"cxc_fecha", "Fecha", 90},
@@ -49,12 +48,9 @@ constexpr MonitorField kNoteHeader[] = {
 // A note's lines show what a receipt's show up to the amount: notes grant
 // no discount and collect no late charge.
 const ReceivablesScreen& PendingNotes() {
-  static const ReceivablesScreen screen{kPendingNotes,
-                                        "Transacciones pendientes de autorización",
-                                        "Datos de la transacción",
-                                        kNoteList,
-                                        kNoteHeader,
-                                        PendingReceipts().lines.first(5)};
+  static const ReceivablesScreen screen{
+      kPendingNotes, "Transacciones pendientes de autorización", "Datos de la transacción", kNoteList,
+      kNoteHeader,   PendingReceipts().lines.first(5),           &kLedgerDocuments,         "Autorizar nota"};
   return screen;
 }
 

@@ -11,7 +11,7 @@ using core::MonitorMask;
 
 namespace {
 
-constexpr const char* kPendingReceipts[] = {"and tdo_tipo = 'RI'", "and cxc_estado = 'P'"};
+constexpr const char* kPendingReceipts[] = {"and tdo_tipo = 'RI'"};
 
 constexpr MonitorColumn kList[] = {
     {"cxc_fecha", "Fecha", 90},
@@ -62,7 +62,9 @@ const ReceivablesScreen& PendingReceipts() {
                                         "Datos del recibo de ingreso",
                                         kList,
                                         kHeader,
-                                        kLines};
+                                        kLines,
+                                        &kLedgerDocuments,
+                                        "Autorizar recibo"};
   return screen;
 }
 

@@ -6,8 +6,7 @@ namespace balemo::receivables {
 
 namespace {
 
-constexpr const char* kPendingReceipt[] = {"and tdo_tipo = 'RI'", "and cxc_estado = 'P'",
-                                           "and cxc_autorizada = 'N'"};
+constexpr const char* kPendingReceipt[] = {"and tdo_tipo = 'RI'", "and cxc_autorizada = 'N'"};
 
 // The same columns as the receipt authorisation's list.
 const LiveList& Receipts() {
@@ -18,7 +17,9 @@ const LiveList& Receipts() {
                               .order = "cxc_fecha,cia_codigo,div_codigo,loc_codigo,tdo_codigo,cxc_codigo",
                               .columns = PendingReceipts().list,
                               .flag = &core::TUniMainModule::gbMonitoreoRecibos,
-                              .keys = "cia_codigo,loc_codigo"};
+                              .keys = "cia_codigo,loc_codigo",
+                              .kind = &kReceivableDocs,
+                              .listed = "Autorizar recibo"};
   return shown;
 }
 

@@ -151,6 +151,12 @@ Tfframefiltrofac::Filtro Tfframefiltrofac::Value() const {
     f.estado = static_cast<Estado>(cbStatus.ItemIndex());
   f.itbis = cbItbis.Checked();
   f.condicion = aCondicion;
+  f.textos = {.vendedor = vendedor.Name(),
+              .grupo = IsBlank(f.grupo) ? std::string() : dblgrupo.Text(),
+              .tipoCliente = IsBlank(f.tipoCliente) ? std::string() : dbltipo.Text(),
+              .relacion = f.relacion == TodosLosClientes ? std::string() : cbtipo.Text(),
+              .desde = dtpinicio.Text(),
+              .hasta = dtpfin.Text()};
   return f;
 }
 

@@ -46,7 +46,7 @@ class Tfframefiltrofac : public ui::Frame {
   // The choices as checked: codes trimmed, blank when none.
   struct Filtro {
     core::ScopeChoice lugar;
-    core::ScopePolicy politica = core::ScopePolicy::UserCompaniesSessionDivisionsLocations;
+    core::ScopePolicy politica = core::ScopePolicy::UserCompaniesDivisionsLocations;
     std::string tipoDocumento, cliente, vendedor, tipoCliente, grupo, moneda;
     std::optional<int64_t> numero;
     DateTime desde, hasta;
@@ -54,6 +54,12 @@ class Tfframefiltrofac : public ui::Frame {
     Estado estado = Todas;
     bool itbis = false;
     std::string condicion;  // the host's aCondicion
+    // What the boxes show of the choices, for a report's headings: the
+    // salesperson's name, the group's and customer type's captions, the
+    // customer relation's caption and both dates.
+    struct Textos {
+      std::string vendedor, grupo, tipoCliente, relacion, desde, hasta;
+    } textos;
   };
 
   ui::Label lblcompania{this, "lblcompania", "Compañía"};
@@ -95,8 +101,8 @@ class Tfframefiltrofac : public ui::Frame {
   core::Tfframeconsultageneral fravendedor{this, "fravendedor"};
 
   core::PlacePicker lugares{core::PlaceLevels::CompanyDivisionLocation,
-                            core::ScopePolicy::UserCompaniesSessionDivisionsLocations, &dblcompania,
-                            dbldivision, dbllocalidad};
+                            core::ScopePolicy::UserCompaniesDivisionsLocations, &dblcompania, dbldivision,
+                            dbllocalidad};
   core::PartyPicker cliente{core::kClientes, editclt_codigo, btncliente,
                             editcliente,     fracliente,     [this] { return dblcompania.KeyValue(); }};
   core::PartyPicker vendedor{core::kVendedores, editven_codigo, UniButton4,

@@ -1,16 +1,20 @@
 // Every filter panel built from the place and party pickers, run with the
 // same typed choices: each returns them in its struct (places as chosen,
-// codes trimmed, a company change forgetting the location and the parties),
-// and each refuses its bad input with its message on the box.
+// codes trimmed, a company change forgetting the location and the parties;
+// a panel of the session company returns no company), and each refuses its
+// bad input with its message on the box.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <functional>
 
 #include "core/core_fixture.h"
+#include "core/daterange.h"
 #include "receivables/reports/uframefiltrocxc.h"
+#include "receivables/reports/uframefiltrotrscxc.h"
 #include "reports/sales/uframefiltrofacart.h"
 #include "sales/uframefiltrodesactualizar.h"
+#include "sales/uframefiltrodev.h"
 #include "sales/uframefiltrofac.h"
 #include "testkit/uidriver.h"
 
@@ -64,44 +68,42 @@ class Host : public ui::Form {
   }
 };
 
-Boxes Of(sales::Tfframefiltrofac& f) {
-  return {&f.dblcompania,
+// The boxes of a panel with a customer and a second party, `otro` read from
+// its struct; `compania` is null on a panel of the session company.
+template <class Frame, class Filtro>
+Boxes PanelBoxes(Frame& f, ui::DBLookupComboBox* compania, ui::Edit& otro, ui::Edit& otroNombre,
+                 std::string Filtro::*otroDe) {
+  return {compania,
           &f.dbldivision,
           &f.dbllocalidad,
           &f.editclt_codigo,
           &f.editcliente,
-          &f.editven_codigo,
-          &f.editvendedor,
-          [&f] {
+          &otro,
+          &otroNombre,
+          [&f, otroDe] {
             const auto v = f.Value();
-            return Shared{v.lugar, v.cliente, v.vendedor};
+            return Shared{v.lugar, v.cliente, v.*otroDe};
           }};
+}
+
+Boxes Of(sales::Tfframefiltrofac& f) {
+  return PanelBoxes(f, &f.dblcompania, f.editven_codigo, f.editvendedor,
+                    &sales::Tfframefiltrofac::Filtro::vendedor);
 }
 Boxes Of(receivables::Tfframefiltrocxc& f) {
-  return {&f.dblcompania,
-          &f.dbldivision,
-          &f.dbllocalidad,
-          &f.editclt_codigo,
-          &f.editcliente,
-          &f.editcob_codigo,
-          &f.editcobrador,
-          [&f] {
-            const auto v = f.Value();
-            return Shared{v.lugar, v.cliente, v.cobrador};
-          }};
+  return PanelBoxes(f, &f.dblcompania, f.editcob_codigo, f.editcobrador, &receivables::CxcFiltro::cobrador);
 }
 Boxes Of(reports::Tfframefiltrofacart& f) {
-  return {&f.dblcompania,
-          &f.dbldivision,
-          &f.dbllocalidad,
-          &f.editclt_codigo,
-          &f.editcliente,
-          &f.editven_codigo,
-          &f.editvendedor,
-          [&f] {
-            const auto v = f.Value();
-            return Shared{v.lugar, v.cliente, v.vendedor};
-          }};
+  return PanelBoxes(f, &f.dblcompania, f.editven_codigo, f.editvendedor,
+                    &reports::Tfframefiltrofacart::Filtro::vendedor);
+}
+// The returns and collector receipts panels keep to the session company.
+Boxes Of(sales::Tfframefiltrodev& f) {
+  return PanelBoxes(f, nullptr, f.editven_codigo, f.editvendedor, &sales::Tfframefiltrodev::Filtro::vendedor);
+}
+Boxes Of(receivables::Tfframefiltrotrscxc& f) {
+  return PanelBoxes(f, nullptr, f.editcob_codigo, f.editcobrador,
+                    &receivables::Tfframefiltrotrscxc::Filtro::cobrador);
 }
 // The reversal panel asks for one document: its type and number are filled
 // (as the user would) where the test left them blank.
@@ -159,6 +161,21 @@ const Panel kPanels[] = {
        d.Run([&] { d.Form<Host<sales::Tfframefiltrodesactualizar>>().frame.editnumero.SetText("1x"); });
      },
      "\"Número trs\" debe ser un número de solo dígitos."},
+    {"devoluciones", "V1", [](UiDriver& d) { return Of(Opened<sales::Tfframefiltrodev>(d)); },
+     [](UiDriver& d) {
+       d.Run([&] { d.Form<Host<sales::Tfframefiltrodev>>().frame.editfactura.SetText("12a"); });
+     },
+     "\"No. de factura\" debe ser un número de solo dígitos."},
+    {"recibos por cobrador", "K1",
+     [](UiDriver& d) { return Of(Opened<receivables::Tfframefiltrotrscxc>(d)); },
+     [](UiDriver& d) {
+       auto& f = d.Form<Host<receivables::Tfframefiltrotrscxc>>().frame;
+       d.Run([&] {
+         f.dtpinicio.SetDate(2026, 3, 10);
+         f.dtpfin.SetDate(2026, 3, 9);
+       });
+     },
+     core::kRangoFechasInvertido},
 };
 
 class FilterPanelsTest : public CoreTest, public ::testing::WithParamInterface<Panel> {
@@ -187,15 +204,16 @@ class FilterPanelsTest : public CoreTest, public ::testing::WithParamInterface<P
 TEST_P(FilterPanelsTest, ReturnsTheSameChoicesFromTheSameTypedInput) {
   UiDriver d;
   const Boxes b = GetParam().open(d);
-  // The session's company and division to start with, no location.
+  // The session's company and division to start with, no location; a
+  // panel of the session company alone chooses no place to start with.
   Shared start;
   d.Run([&] { start = b.value(); });
-  EXPECT_EQ(start.lugar.cia, "01");
-  EXPECT_EQ(start.lugar.div, "01");
+  EXPECT_EQ(start.lugar.cia, b.compania ? "01" : "");
+  EXPECT_EQ(start.lugar.div, b.compania ? "01" : "");
 
   const Shared got = TypeShared(d, b);
   EXPECT_EQ(d.MessageTexts(), std::vector<std::string>{});
-  EXPECT_EQ(got.lugar, (core::ScopeChoice{.cia = "01", .div = "02", .loc = "02"}));
+  EXPECT_EQ(got.lugar, (core::ScopeChoice{.cia = b.compania ? "01" : "", .div = "02", .loc = "02"}));
   if (b.cliente) {
     // The facts as the statement binds them: codes without the blanks typed around them.
     EXPECT_EQ(got.cliente, "C1");
@@ -204,6 +222,7 @@ TEST_P(FilterPanelsTest, ReturnsTheSameChoicesFromTheSameTypedInput) {
     EXPECT_FALSE(b.otroNombre->Text().empty());
   }
 
+  if (!b.compania) return;
   // Another company: its own division (the session's is not among them),
   // no location, and the parties of the company left behind are forgotten.
   d.ChooseKey(*b.compania, "02");

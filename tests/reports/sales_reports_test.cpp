@@ -61,6 +61,10 @@ class SalesReportsTest : public coretest::CoreTest {
     Note("01", "01", 1, "V01", "CL2", 200, "A");
     Note("01", "01", 2, "V01", "CL1", 777, "P");
     Note("01", "02", 3, "V02", "CL1", 1000, "A");
+    // The user works at company 02's location as well: a chosen company
+    // offers the places the user has in it.
+    Exec(conn(),
+         "insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('02', 'DEMO', '04')");
     m().gsciasusr = "('01','02')";
     m().gsdivsusr = "('01','02','03')";
     m().gslocsusr = "('01','02','04')";
@@ -203,6 +207,29 @@ TEST_F(SalesReportsTest, ASalespersonCodeOfTwoCompaniesIsDeductedOnceInEach) {
     if (l.rfind("TOTAL DEVOLUCIONES", 0) == 0 || l.rfind("TOTAL NETO VENDEDOR", 0) == 0) footers.push_back(l);
   EXPECT_EQ(footers, expected) << All(all);
   EXPECT_TRUE(Has(all, "TOTAL VENTA NETA 4 FACTURAS 2,960.00")) << All(all);
+}
+
+// A chosen company keeps to the divisions and locations the user has in it,
+// not to the session company's: a sale at a location of company 02 the user
+// was never given stays out, though the session company has a division and
+// a location of the same codes.
+TEST_F(SalesReportsTest, AChosenCompanyListsOnlyThePlacesTheUserHasInIt) {
+  Exec(conn(),
+       "insert into divisiones (cia_codigo, div_codigo, descripcion) values ('02', '01', 'Division Ajena')");
+  Exec(conn(),
+       "insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) values "
+       "('02', '01', '01', 'Localidad Ajena')");
+  Sale("02", "01", "FT", 7, "V01", "A", 900, 0);
+  auto& f = d_.Open<Tfr_ventas>();
+  auto& fr = f.fframefiltrofac1;
+  Period(fr, "02");
+  d_.Run([&] { fr.cbStatus.SetItemIndex(Tfframefiltrofac::Autorizadas); });
+  d_.Click(fr.UniButton1);
+  ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  Lines all;
+  for (const auto& p : Printed()) all.insert(all.end(), p.begin(), p.end());
+  EXPECT_TRUE(LineOf(all, "Total Ventas").ends_with(" 500.00")) << All(all);
+  EXPECT_FALSE(Shows(all, "Localidad Ajena")) << All(all);
 }
 
 // --- sales and returns -------------------------------------------------------

@@ -10,7 +10,6 @@ namespace balemo::reports {
 
 using report::CalcFunc;
 using sales::Tfframefiltrofac;
-using util::IsBlank;
 
 namespace {
 
@@ -107,24 +106,22 @@ void Tfr_comisionporventas::fframefiltrofac1UniButton1Click() {
 }
 
 void LayoutCommissions(report::Report& r, Tfr_comisionporventas& form) {
-  Tfframefiltrofac& f = form.frafiltro;
+  const Tfframefiltrofac::Filtro& f = form.frafiltro.filtro;
   r.page = report::PageSetup::Letter();
   r.page.SetMargins(6.35);
   const double top = AddPageHeader(
       r, {.titulo = "Reporte de Comisión por Vendedores", .campoCompania = "cia_descripcion", .hora = true},
       kAnchoComision);
   auto& ph = r.pageHeader;
-  const std::string grupo = IsBlank(f.dblgrupo.KeyValue()) ? std::string() : f.dblgrupo.Text();
   // The group on the left, the period in the middle, the tax note on the right.
-  ph.AddLabel(grupo, 0, top, 50, 5).Name("lblgrupo").Wrap();
-  ph.AddLabel("DESDE EL " + f.dtpinicio.Text() + " HASTA EL " + f.dtpfin.Text(), 52, top, kAnchoComision - 96,
-              5)
+  ph.AddLabel(f.textos.grupo, 0, top, 50, 5).Name("lblgrupo").Wrap();
+  ph.AddLabel("DESDE EL " + f.textos.desde + " HASTA EL " + f.textos.hasta, 52, top, kAnchoComision - 96, 5)
       .Name("lblfecha")
       .Center()
       .Bold();
   auto& itbis =
       ph.AddLabel("ITBIS Incluido", kAnchoComision - 40, top, 40, 5).Name("lblitbis").Right().Bold();
-  itbis.visible = f.cbItbis.Checked();
+  itbis.visible = f.itbis;
   const auto monto = [](const char* field, const char* title) {
     return report::Column{
         .field = field, .title = title, .width = 26, .mask = kMascaraComision, .align = report::Align::Right};
@@ -166,7 +163,7 @@ void LayoutCommissions(report::Report& r, Tfr_comisionporventas& form) {
     list.AddVariable(vf, "fac_monto_comision", lines[i][1], y);
     list.AddVariable(vf, "comision_vendedor", lines[i][2], y);
   }
-  const bool itbisBase = f.cbItbis.Checked();
+  const bool itbisBase = f.itbis;
   vf.beforePrint = [&form, itbisBase](report::PrintContext& c) {
     c["lbltotal_vendedor"].text = "TOTAL " + c.AsString("ven_nombre");
     form.AbrirDeducciones(c.AsString("cia_codigo"), c.AsString("ven_codigo"));

@@ -11,7 +11,6 @@ namespace balemo::reports {
 
 using report::CalcFunc;
 using sales::Tfframefiltrofac;
-using util::IsBlank;
 
 namespace {
 
@@ -24,8 +23,8 @@ constexpr double kMonto = 25;
 // The width of a salesperson's net sales: a total of tens of millions.
 constexpr double kNeto = 28;
 
-std::string Periodo(const Tfframefiltrofac& f) {
-  return "Desde el " + f.dtpinicio.Text() + " hasta el " + f.dtpfin.Text();
+std::string Periodo(const Tfframefiltrofac::Filtro& f) {
+  return "Desde el " + f.textos.desde + " hasta el " + f.textos.hasta;
 }
 
 }  // namespace
@@ -33,15 +32,13 @@ std::string Periodo(const Tfframefiltrofac& f) {
 Tfr_ventas& fr_ventas() { return ui::GetFormInstance<Tfr_ventas>(); }
 Tfr_ventasporvendedores& fr_ventasporvendedores() { return ui::GetFormInstance<Tfr_ventasporvendedores>(); }
 
-std::string MemoFiltro(const Tfframefiltrofac& f) {
+std::string MemoFiltro(const Tfframefiltrofac::Filtro& f) {
   std::string memo;
   auto add = [&](const std::string& line) { memo += (memo.empty() ? "" : "\n") + line; };
-  if (!IsBlank(f.editven_codigo.Text())) add("VENDEDOR: " + f.editvendedor.Text());
-  if (!IsBlank(f.dblgrupo.KeyValue())) add("GRUPO: " + f.dblgrupo.Text());
-  if (!IsBlank(f.dbltipo.KeyValue())) add("TIPO: " + f.dbltipo.Text());
-  const int relacion = f.cbtipo.ItemIndex();
-  if (relacion == Tfframefiltrofac::NoRelacionados || relacion == Tfframefiltrofac::Relacionados)
-    add(f.cbtipo.Text());
+  if (!f.vendedor.empty()) add("VENDEDOR: " + f.textos.vendedor);
+  if (!f.textos.grupo.empty()) add("GRUPO: " + f.textos.grupo);
+  if (!f.textos.tipoCliente.empty()) add("TIPO: " + f.textos.tipoCliente);
+  if (!f.textos.relacion.empty()) add(f.textos.relacion);
   return memo;
 }
 
@@ -151,7 +148,7 @@ void Tfr_ventas::Layout(report::Report& r) {
   list.AddTitles(ph, titles);
   ph.AddLine(0, titles + 6, kPageWidth);
   // The memo is filled once per print, at the first page.
-  const std::string filtro = MemoFiltro(f), periodo = Periodo(f);
+  const std::string filtro = MemoFiltro(f.filtro), periodo = Periodo(f.filtro);
   memo.text.clear();
   ph.beforePrint = [filtro, periodo](report::PrintContext& c) {
     auto& m = c["memfiltro"];

@@ -68,7 +68,7 @@ class Tfr_ventasporvendedores : public SalesListForm {
 
 // The lines of the filter memo of "Ventas": salesperson, group, customer
 // type and customer relation, those chosen, in that order.
-std::string MemoFiltro(const sales::Tfframefiltrofac& f);
+std::string MemoFiltro(const sales::Tfframefiltrofac::Filtro& f);
 
 Tfr_ventas& fr_ventas();
 Tfr_ventasporvendedores& fr_ventasporvendedores();

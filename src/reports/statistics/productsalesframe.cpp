@@ -198,7 +198,8 @@ void ProductSalesFrame::UniButton3Click() {
 void ProductSalesFrame::UniButton4Click() {
   framesublinea.Show();
   // Without a line the condition meets no sub-line.
-  framesublinea.aCondicion = "and lin_codigo = " + db::QuotedStr(editlin_codigo.Text());
+  framesublinea.aIgualCampo = "lin_codigo";
+  framesublinea.aIgualValor = editlin_codigo.Text();
   framesublinea.OpenConsulta(dblcompania.KeyValue());
 }
 
