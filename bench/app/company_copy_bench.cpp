@@ -17,6 +17,7 @@
 #include "app/setup/servercompany.h"
 #include "app/setup/setup.h"
 #include "platform/db/query.h"
+#include "platform/util/memory.h"
 
 using namespace balemo;
 namespace fs = std::filesystem;
@@ -191,6 +192,7 @@ void BM_CopyFromStdin(benchmark::State& st) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  balemo::TuneAllocator();
   benchmark::Initialize(&argc, argv);
   if (std::getenv("BALEMO_TEST_PG_HOST")) {
     benchmark::RegisterBenchmark("BM_CopyCommand", BM_CopyCommand)

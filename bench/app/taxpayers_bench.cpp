@@ -12,6 +12,7 @@
 
 #include "app/setup/taxpayers.h"
 #include "platform/db/connection.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 
 using namespace balemo;
@@ -56,4 +57,4 @@ BENCHMARK(BM_LoadTaxpayers)->Iterations(1)->UseRealTime()->Unit(benchmark::kMill
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

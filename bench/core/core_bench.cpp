@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/uunimainmodule.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 
 using balemo::core::TUniMainModule;
@@ -77,4 +78,4 @@ void BM_Ncf(benchmark::State& state) {
 
 BENCHMARK(BM_GetSecuenciaLocalidad)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Ncf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

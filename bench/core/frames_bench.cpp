@@ -5,6 +5,7 @@
 
 #include "core/uframearticulos.h"
 #include "core/uunimainmodule.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 #include "testkit/uidriver.h"
 
@@ -83,4 +84,4 @@ BENCHMARK(BM_ArticleByCode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArticleByDescription)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArticleByDescriptionBroad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArticleByLocation)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

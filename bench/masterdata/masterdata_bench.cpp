@@ -8,6 +8,7 @@
 #include "core/uunimainmodule.h"
 #include "masterdata/uarticulos.h"
 #include "masterdata/uofertas.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 #include "testkit/uidriver.h"
 
@@ -137,4 +138,4 @@ BENCHMARK(RegenerateOffers)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 
 #include "core/uunimainmodule.h"
 #include "inventory/posting/physicalcount.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 #include "testkit/signedin.h"
 
@@ -87,4 +88,4 @@ void BM_ApproveTotalCount(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ApproveTotalCount)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include "core/uunimainmodule.h"
 #include "inventory/posting/decision.h"
 #include "platform/db/query.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 #include "testkit/signedin.h"
 
@@ -103,4 +104,4 @@ void BM_ApprovePurchaseReturn(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ApprovePurchaseReturn)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

@@ -10,6 +10,7 @@
 
 #include "core/uunimainmodule.h"
 #include "purchasing/uordenesdecompras.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 #include "testkit/signedin.h"
 #include "testkit/uidriver.h"
@@ -107,4 +108,4 @@ void BM_RequisitionIntoNewOrder(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RequisitionIntoNewOrder)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

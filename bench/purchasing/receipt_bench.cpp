@@ -10,6 +10,7 @@
 
 #include "core/uunimainmodule.h"
 #include "purchasing/purchasesave.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 #include "testkit/signedin.h"
 
@@ -114,4 +115,4 @@ void BM_SavePurchase200(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SavePurchase200)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

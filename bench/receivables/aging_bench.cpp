@@ -11,6 +11,7 @@
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "receivables/reports/ufr_antiguedadsaldoscxc.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 #include "testkit/saleskit.h"
 #include "testkit/signedin.h"
@@ -143,4 +144,4 @@ void BM_AgingResumidoPdf(benchmark::State& state) {
 
 BENCHMARK(BM_AgingRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AgingResumidoPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

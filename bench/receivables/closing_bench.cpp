@@ -10,6 +10,7 @@
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "receivables/ledger/receivablesclosing.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 #include "testkit/saleskit.h"
 #include "testkit/signedin.h"
@@ -105,4 +106,4 @@ void BM_Closing(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Closing)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include "platform/db/transaction.h"
 #include "receivables/credit/customerlist.h"
 #include "receivables/credit/uconsultacuentasporcobrar.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 #include "testkit/saleskit.h"
 #include "testkit/signedin.h"
@@ -147,4 +148,4 @@ void BM_CustomerClick(benchmark::State& state) {
 
 BENCHMARK(BM_CustomerList)->Arg(0)->Arg(1)->Arg(2)->ArgName("mode")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CustomerClick)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include "core/uunimainmodule.h"
 #include "sales/invoicereversal.h"
 #include "sales/returnposting.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 #include "testkit/returnkit.h"
 #include "testkit/saleskit.h"
@@ -126,4 +127,4 @@ void BM_ReverseInvoice(benchmark::State& state) {
 
 BENCHMARK(BM_PostReturn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReverseInvoice)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

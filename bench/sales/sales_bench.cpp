@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/uunimainmodule.h"
+#include "platform/util/memory.h"
 #include "sales/invoiceposting.h"
 #include "testkit/dbkit.h"
 #include "testkit/saleskit.h"
@@ -151,6 +152,8 @@ void BM_EightSessions(benchmark::State& state, const char* engine) {
 BENCHMARK(BM_PostInvoice200)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+  // The heap kept as the server keeps it, as every benchmark does.
+  balemo::TuneAllocator();
   benchmark::Initialize(&argc, argv);
   // BM_PostInvoice200, registered first, runs on the engine the environment names.
   std::vector<const char*> engines{"sqlite"};

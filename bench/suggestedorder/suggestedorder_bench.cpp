@@ -8,6 +8,7 @@
 
 #include "core/uunimainmodule.h"
 #include "inventory/posting/suggestedorder.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 #include "testkit/signedin.h"
 
@@ -126,4 +127,4 @@ void BM_SuggestedOrder(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SuggestedOrder)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

@@ -305,23 +305,37 @@ void OpenItemLedger::Open(const DocKey& key, std::span<const Cuota> cuotas, cons
     if (i >= keyCount) set += (set.empty() ? "" : ", ") + cols[i] + " = excluded." + cols[i];
   }
   // The instalments go as rows of one statement, as many as a statement
-  // takes; the values of row r are named after their column and r.
-  const size_t perStatement = db::RowsPerStatement(cols.size());
+  // takes, on the server; on SQLite, where a statement costs no round trip,
+  // one row at a time through one prepared statement, which binds a row's
+  // values rather than naming and parsing those of hundreds. The values of
+  // row r are named after their column and r, each looked up once per text.
+  const size_t perStatement =
+      conn_.provider() == db::Provider::PostgreSQL ? db::RowsPerStatement(cols.size()) : 1;
   int item = a.primerItem;
+  Query q(&conn_);
+  std::vector<db::Param*> slots;
+  size_t rowsOfText = 0;
   for (size_t from = 0; from < cuotas.size(); from += perStatement) {
     const auto part = cuotas.subspan(from, std::min(perStatement, cuotas.size() - from));
-    Query q(&conn_);
-    q.SQL.Add("insert into " + std::string(n.table) + " (" + names + ") values");
-    for (size_t r = 0; r < part.size(); ++r) {
-      std::string row;
-      for (size_t i = 0; i < cols.size(); ++i) row += (i ? ", :" : ":") + cols[i] + "_" + std::to_string(r);
-      q.SQL.Add(std::string(r ? ", (" : " (") + row + ")");
+    if (part.size() != rowsOfText) {
+      rowsOfText = part.size();
+      q.Close();
+      q.SQL.SetText("insert into " + std::string(n.table) + " (" + names + ") values");
+      slots.clear();
+      for (size_t r = 0; r < part.size(); ++r) {
+        std::string row;
+        for (size_t i = 0; i < cols.size(); ++i) {
+          const std::string name = cols[i] + "_" + std::to_string(r);
+          row += (i ? ", :" : ":") + name;
+          slots.push_back(&q.ParamByName(name));
+        }
+        q.SQL.Add(std::string(r ? ", (" : " (") + row + ")");
+      }
+      q.SQL.Add("on conflict (cia_codigo, loc_codigo, tdo_codigo, " + p + "_codigo, " + p + "_item)");
+      q.SQL.Add("do update set " + set);
     }
-    q.SQL.Add("on conflict (cia_codigo, loc_codigo, tdo_codigo, " + p + "_codigo, " + p + "_item)");
-    q.SQL.Add("do update set " + set);
-    for (size_t r = 0; r < part.size(); ++r) {
-      const Cuota& c = part[r];
-      const std::string at = "_" + std::to_string(r);
+    db::Param** slot = slots.data();
+    for (const Cuota& c : part) {
       const double balance = c.balance ? *c.balance : c.monto;
       const Value values[] = {key.cia,
                               key.loc,
@@ -332,11 +346,10 @@ void OpenItemLedger::Open(const DocKey& key, std::span<const Cuota> cuotas, cons
                               c.vence ? Value(*c.vence) : Value(),
                               c.monto,
                               balance};
-      size_t i = 0;
-      for (const auto& v : values) q.ParamByName(cols[i++] + at) = v;
-      if (pagado) q.ParamByName("cxc_monto_pagado" + at).SetAsFloat(c.monto - balance);
-      if (diaPago) q.ParamByName("cxc_dia_pago" + at).SetAsInteger(c.vence ? c.vence->Day() : 0);
-      for (const auto& cv : a.columnas) q.ParamByName(cv.column + at) = cv.value;
+      for (const auto& v : values) **slot++ = v;
+      if (pagado) (*slot++)->SetAsFloat(c.monto - balance);
+      if (diaPago) (*slot++)->SetAsInteger(c.vence ? c.vence->Day() : 0);
+      for (const auto& cv : a.columnas) **slot++ = cv.value;
     }
     q.ExecSQL();
   }
