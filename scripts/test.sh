@@ -8,7 +8,7 @@ root=$(pwd)
 
 # Receivables and reports take results as return values: the session's
 # hand-over fields and scratch query are refused there.
-session_names='gsMensage|gbContinuar|gsCondicion|qryUtility'
+session_names='gsMensage|gbContinuar|gsCondicion|qryUtility|gsCondicionTiposDocumentos|gsTdoTipo|gbAutorizarTrs|gbanulartrs'
 session_free=$(ls -d src/receivables src/reports 2>/dev/null)
 if [ -n "$session_free" ] && grep -rnwE "$session_names" $session_free; then
   echo "FAILED: src/receivables and src/reports use a session name ($session_names), above" >&2

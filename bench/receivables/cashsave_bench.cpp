@@ -46,12 +46,25 @@ struct Fixture {
   // A disbursement of `lines` lines: lines - 1 expenses of 10 and the box's credit.
   static CashDraft Draft(int lines, const std::string& numero) {
     const int gastos = lines - 1;
-    CashDraft d{.kind = CashKind::Disbursement, .loc = "01", .tdo = "DES", .numero = numero,
-                .estado = numero.empty() ? "" : "Pendiente", .caj = "C1",
-                .fecha = balemo::DateTime::FromYMD(2026, 3, 5), .beneficiario = "Juan Perez", .rnc = "", .ncf = "",
-                .ccg = "", .cdc = "GV",
-                .concepto = "Gastos de la semana", .subtotal = std::to_string(gastos * 10), .itbis = "0",
-                .otrosImpuestos = "0", .itbisIncluido = false, .lines = {}, .fpa = "EF"};
+    CashDraft d{.kind = CashKind::Disbursement,
+                .loc = "01",
+                .tdo = "DES",
+                .numero = numero.empty() ? std::nullopt : std::optional<int64_t>(std::stoll(numero)),
+                .estado = numero.empty() ? '\0' : 'P',
+                .caj = "C1",
+                .fecha = balemo::DateTime::FromYMD(2026, 3, 5),
+                .beneficiario = "Juan Perez",
+                .rnc = "",
+                .ncf = "",
+                .ccg = "",
+                .cdc = "GV",
+                .concepto = "Gastos de la semana",
+                .subtotal = gastos * 10.0,
+                .itbis = 0,
+                .otrosImpuestos = 0,
+                .itbisIncluido = false,
+                .lines = {},
+                .fpa = "EF"};
     for (int i = 0; i < gastos; ++i) d.lines.push_back({"6101", "Gastos varios", 10, 0});
     d.lines.push_back({"1101", "Caja general", 0, gastos * 10.0});
     return d;

@@ -121,8 +121,8 @@ const std::vector<MenuCommand> kCommands = {
     {.name = "bRecibosydesembolsosb1", .caption = "<b>Recibos y desembolsos</b>", .level = 1},
     {.name = "Inicialesyapartados1", .caption = "Iniciales y apartados", .level = 2},
     {.name = "Abonoysaldoacuenta1", .caption = "Abono y saldo a cuenta", .level = 2},
-    {.name = "bOtrosingresos1", .caption = "Otros ingresos", .level = 2, .target = "fdesembolsosotrosingresos", .mode = OpenMode::Modal, .handover = {.gsCondicion = "Otros ingresos", .gsCondicionTiposDocumentos = "and tdo_tipo = 'OI'"}},
-    {.name = "Desembolsosdecaja1", .caption = "Desembolsos", .level = 2, .target = "fdesembolsosotrosingresos", .mode = OpenMode::Modal, .handover = {.gsCondicion = "Desembolsos de caja", .gsCondicionTiposDocumentos = "and tdo_tipo = 'DV' and tdo_ind_cuadre_caja = 'S' and tdo_afecta_cxc = 'N' and tdo_afecta_existencia = 'N'"}},
+    {.name = "bOtrosingresos1", .caption = "Otros ingresos", .level = 2, .target = "fdesembolsosotrosingresos", .mode = OpenMode::Modal, .handover = {.gsCondicion = "Otros ingresos"}},
+    {.name = "Desembolsosdecaja1", .caption = "Desembolsos", .level = 2, .target = "fdesembolsosotrosingresos", .mode = OpenMode::Modal, .handover = {.gsCondicion = "Desembolsos de caja"}},
     {.name = "bReportes3", .caption = "<b>Reportes", .level = 2},
     {.name = "Recibosdeingresos4", .caption = "Recibos (Iniciales, apartados, abono, saldo a cuenta)", .level = 3},
     {.name = "Desembolsosyotrosingresos1", .caption = "Otros ingresos y desembolsos", .level = 3, .target = "freportedesembolsos", .mode = OpenMode::Show},
@@ -157,7 +157,7 @@ const std::vector<MenuCommand> kCommands = {
     {.name = "Acuerdosdepagoreclasificacindecxc1", .caption = "Acuerdos - reclasificación de cxc", .level = 2, .target = "fautorizacionacuerdosdepago", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Autorización"}},
     {.name = "Facturas1", .caption = "Facturas", .level = 2, .target = "fautorizacionfacturas", .mode = OpenMode::Modal, .handover = {.gsProceso = "Autorización"}},
     {.name = "Devolucionesdefacturas1", .caption = "Devoluciones de facturas", .level = 2, .target = "fautorizaciondevolucionesdefacturas", .mode = OpenMode::Modal, .handover = {.gsProceso = "Autorización"}},
-    {.name = "Desembolsosdecaja2", .caption = "Desembolsos y otros ingresos", .level = 2, .target = "fautorizardesembolsos", .mode = OpenMode::Modal, .handover = {.gbAutorizarTrs = true, .gbanulartrs = false}},
+    {.name = "Desembolsosdecaja2", .caption = "Desembolsos y otros ingresos", .level = 2, .target = "fautorizardesembolsos", .mode = OpenMode::Modal, .argument = {.decision = DecisionMode::Authorise}},
     {.name = "Reimpresin1", .caption = "Reimpresión", .level = 2, .target = "fautorizarreimpresion", .mode = OpenMode::Modal},
     {.name = "UniMenuItem95", .caption = "<b style=\"color:red\">Anulaciones</b>", .level = 1},
     {.name = "Solicituddecambiodedatos3", .caption = "Solicitud de cambio de datos", .level = 2, .target = "fsolicitudcambiodatosclientes", .mode = OpenMode::Modal, .handover = {.gbAutorizarTrs = false, .gbanulartrs = true}},
@@ -175,7 +175,7 @@ const std::vector<MenuCommand> kCommands = {
     {.name = "Acuerdosreclasificacindecxc1", .caption = "Acuerdos - reclasificación de cxc", .level = 2, .target = "fautorizacionacuerdosdepago", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Anulación"}},
     {.name = "Facturas2", .caption = "Facturas", .level = 2, .target = "fautorizacionfacturas", .mode = OpenMode::Modal, .handover = {.gsProceso = "Anulación"}},
     {.name = "Devolucionesdefacturas2", .caption = "Devoluciones de facturas", .level = 2, .target = "fautorizaciondevolucionesdefacturas", .mode = OpenMode::Modal, .handover = {.gsProceso = "Anulación"}},
-    {.name = "Desembolsosyotrosingresos2", .caption = "Desembolsos y otros ingresos", .level = 2, .target = "fautorizardesembolsos", .mode = OpenMode::Modal, .handover = {.gbAutorizarTrs = false, .gbanulartrs = true}},
+    {.name = "Desembolsosyotrosingresos2", .caption = "Desembolsos y otros ingresos", .level = 2, .target = "fautorizardesembolsos", .mode = OpenMode::Modal, .argument = {.decision = DecisionMode::Annul}},
     {.name = "bstylecolorblueDesAutorizacionesb1", .caption = "<b style=\"color:orange\">DesActualizaciones</b>", .level = 1},
     {.name = "Compras2", .caption = "Compras", .level = 2},
     {.name = "Factruas1", .caption = "Facturas", .level = 2, .target = "fdesactualizacionfacturas", .mode = OpenMode::Modal},
@@ -195,8 +195,8 @@ const std::vector<MenuCommand> kCommands = {
 const char* const kOtherTargets[] = {"fcambiocompania", "fnotasdeclientes", "fcierredeinventario"};
 
 std::mutex gTargetsMutex;
-std::map<std::string, FormOpener>& Targets() {
-  static std::map<std::string, FormOpener> targets;
+std::map<std::string, FormOpenerWith>& Targets() {
+  static std::map<std::string, FormOpenerWith> targets;
   return targets;
 }
 std::map<std::string, std::function<void()>>& Monitors() {
@@ -279,6 +279,10 @@ bool IsKnownMenuTarget(const std::string& accessor) {
 }
 
 void RegisterMenuTarget(const std::string& accessor, FormOpener open) {
+  RegisterMenuTarget(accessor, [open = std::move(open)](const FormArgument&) -> ui::Form& { return open(); });
+}
+
+void RegisterMenuTarget(const std::string& accessor, FormOpenerWith open) {
   if (!IsKnownMenuTarget(accessor))
     throw std::logic_error("No menu command opens a form named \"" + accessor + "\"");
   std::lock_guard<std::mutex> lock(gTargetsMutex);
@@ -290,10 +294,21 @@ void UnregisterMenuTarget(const std::string& accessor) {
   Targets().erase(accessor);
 }
 
-FormOpener FindMenuTarget(const std::string& accessor) {
+namespace {
+
+FormOpener Opener(const std::string& accessor, FormArgument argument) {
   std::lock_guard<std::mutex> lock(gTargetsMutex);
   auto it = Targets().find(accessor);
-  return it == Targets().end() ? FormOpener() : it->second;
+  if (it == Targets().end()) return {};
+  return [open = it->second, argument]() -> ui::Form& { return open(argument); };
+}
+
+}  // namespace
+
+FormOpener FindMenuTarget(const std::string& accessor) { return Opener(accessor, {}); }
+
+FormOpener FindMenuTarget(const MenuCommand& command) {
+  return command.target ? Opener(command.target, command.argument) : FormOpener();
 }
 
 void RegisterMonitorRefresh(const std::string& accessor, std::function<void()> refresh) {

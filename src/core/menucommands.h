@@ -33,6 +33,16 @@ struct HandOver {
   std::string (*tiposDocumentos)(const TUniMainModule&) = nullptr;
 };
 
+// The decision a form opens for when its menu item names one.
+enum class DecisionMode { None, Authorise, Annul };
+
+// What a menu item hands the form it opens, as values: a form registered
+// with an opener that takes it reads it as it opens; nothing is left in the
+// session.
+struct FormArgument {
+  DecisionMode decision = DecisionMode::None;
+};
+
 // One row of the table, written with the names of the fields it sets:
 //   {.name = "Compras3", .caption = "Compras", .level = 2, .target = "fautorizacion...",
 //    .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Autorización"}}
@@ -45,6 +55,7 @@ struct MenuCommand {
   bool gated = false;     // refused while a document form holds the company-change lock
   bool collapse = false;  // the menu panel folds away first
   HandOver handover = {};
+  FormArgument argument = {};
   // An item added after companies set up their option groups: while a group
   // holds no row of its own for it, it shows wherever this item shows.
   const char* rightsOf = nullptr;
@@ -82,14 +93,19 @@ std::string TakeConditionHandOver(TUniMainModule& m);
 
 // ---- Forms the menu opens, by accessor name ----
 using FormOpener = std::function<ui::Form&()>;
+using FormOpenerWith = std::function<ui::Form&(const FormArgument&)>;
 // Accessor names the menu may open: the table's targets, the company choice,
 // and the forms whose commands hang on no item.
 bool IsKnownMenuTarget(const std::string& accessor);
 // std::logic_error for an accessor name no command uses (a misspelt wiring).
 void RegisterMenuTarget(const std::string& accessor, FormOpener open);
+// A form that takes its menu item's argument as it opens.
+void RegisterMenuTarget(const std::string& accessor, FormOpenerWith open);
 void UnregisterMenuTarget(const std::string& accessor);
-// nullptr while the form is not built yet.
+// nullptr while the form is not built yet. By accessor name the form opens
+// with no argument; by command, with the command's.
 FormOpener FindMenuTarget(const std::string& accessor);
+FormOpener FindMenuTarget(const MenuCommand& command);
 
 // Refresh of a monitor form that the menu timer drives ("fmonitoreoscr",
 // "fmonitoreorecibosingresos"); registered by the monitor's unit.

@@ -322,7 +322,7 @@ void Tfmenu::RunCommand(const std::string& itemName) {
   if (c->mode == OpenMode::None || !c->target) notYet();
   // A refused command leaves the hand-over of the previous one as it was.
   if (c->gated && !cambiarcialoc()) Abort();
-  FormOpener open = FindMenuTarget(c->target);
+  FormOpener open = FindMenuTarget(*c);
   if (!open) notYet();
   ApplyHandOver(c->handover, m);
   if (c->collapse) pnlmenu.SetCollapsed(true);

@@ -1,12 +1,51 @@
 #include "masterdata/usolicitudcambiodatosclientes.h"
 
+#include "core/decide.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
-#include "platform/db/claim.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
 
 namespace balemo::masterdata {
+
+core::Key DataChangeRequestKey(const std::string& cia, const std::string& numero) {
+  return {.columns = {{"cia_codigo", db::Value(cia)}, {"clt_codigo", db::Value(numero)}},
+          .cia = cia,
+          .tdo = "clt",
+          .numero = numero};
+}
+
+namespace {
+
+// The customer takes the data the request holds.
+void ApplyRequest(db::Connection& conn, const std::string& cia, const std::string& numero,
+                  const std::string& noCliente) {
+  db::Query s(&conn);
+  s.SQL.SetText(R"sql(
+      select *
+        from solicitud_cambio_datos_cliente
+       where cia_codigo = :cia_codigo
+         and clt_codigo = :clt_codigo)sql");
+  s.ParamByName("cia_codigo").SetAsString(cia);
+  s.ParamByName("clt_codigo").SetAsString(numero);
+  s.Open();
+  // The customer's balance runs on with the invoices posted since the
+  // request was made: the request's copy never goes back.
+  db::Query w(&conn);
+  std::string sets;
+  for (int i = 0; i < kColumnasAutorizadas; ++i) {
+    const std::string c = kColumnasSolicitud[i];
+    sets += (sets.empty() ? "" : ", ") + c + " = :" + c;
+    w.ParamByName(c) = s.FieldByName(c).AsValue();
+  }
+  w.SQL.Add("update clientes set " + sets);
+  w.SQL.Add("where cia_codigo = :cia_codigo and clt_codigo = :codigo_cliente");
+  w.ParamByName("cia_codigo").SetAsString(cia);
+  w.ParamByName("codigo_cliente").SetAsString(s.FieldByName("codigo_cliente").AsString());
+  if (w.ExecSQL() != 1) ui::Refuse(noCliente);
+}
+
+}  // namespace
 
 Tfsolicitudcambiodatosclientes& fsolicitudcambiodatosclientes() {
   return ui::GetFormInstance<Tfsolicitudcambiodatosclientes>();
@@ -77,84 +116,59 @@ void Tfsolicitudcambiodatosclientes::frameaceptarcancelarbtnAceptarClick() {
   frameaceptarcancelar.Hide();
 }
 
-void Tfsolicitudcambiodatosclientes::autorizar() { Procesar("A"); }
+void Tfsolicitudcambiodatosclientes::autorizar() { Procesar("Autorizar"); }
 
-void Tfsolicitudcambiodatosclientes::anular() { Procesar("N"); }
+void Tfsolicitudcambiodatosclientes::anular() { Procesar("Anular"); }
 
-void Tfsolicitudcambiodatosclientes::Procesar(const std::string& estado) {
+void Tfsolicitudcambiodatosclientes::Procesar(const std::string& accion) {
   core::TUniMainModule& mm = m();
   Tframecambiodatoscliente& editor = framecambiodatoscliente;
   db::Query& q = editor.qrycliente;
   if (!q.Active() || q.IsEmpty()) return;
   const std::string cia = q.FieldByName("cia_codigo").AsString();
   const std::string numero = q.FieldByName("clt_codigo").AsString();
-  const bool autoriza = estado == "A";
+  const bool autoriza = accion == "Autorizar";
   // Texts read before the transaction: after a failed statement only the rollback may run.
   const std::string revise = mm.mensajesistema("Stop!!! revise el estado");
   const std::string noCliente = mm.mensajesistema("cliente no encontrado");
   const std::string cancelado = mm.mensajesistema("proceso cancelado");
   const std::string terminado = mm.mensajesistema("proceso terminado");
+  bool stale = false;  // no longer pending when claimed
+  const core::Wording wording{[&](core::TUniMainModule&) { return std::vector<std::string>{terminado}; },
+                              [&](core::TUniMainModule&) {
+                                stale = true;
+                                return std::vector<std::string>{revise};
+                              },
+                              [&](core::TUniMainModule&, core::Ending, const std::string& reason) {
+                                core::ServerLog(reason);
+                                return std::vector<std::string>{cancelado, "msg: " + reason};
+                              },
+                              // A refusal or an abort reaches the dispatcher, which tells it.
+                              true};
   mm.gsBeforeEdit = editor.AuditText();
+  core::Outcome o;
   try {
-    db::Transaction tx(mm.dbConnection);
-    const DateTime ahora = DateTime::Now();
-    const std::string usuario = autoriza ? "usr_codigo_aprueba" : "usr_codigo_anula";
-    const std::string fecha = autoriza ? "fecha_aprobacion" : "fecha_anulacion";
-    const std::string hora = autoriza ? "hora_aprobacion" : "hora_anulacion";
     // The state is tested on the stored row, inside the transaction: of two
     // sessions processing one request, the second finds it no longer pending.
-    if (!db::ClaimState(mm.dbConnection, "solicitud_cambio_datos_cliente", "clt_estado", db::Value("P"),
-                        db::Value(estado), {{"cia_codigo", cia}, {"clt_codigo", numero}},
-                        {{usuario, db::Value(mm.gs_usuario)},
-                         {fecha, db::Value(ahora.DatePart())},
-                         {hora, db::Value(core::detail::FormatHora(ahora))}}))
-      ui::Refuse(revise);
-    if (autoriza) {
-      db::Query s(&mm.dbConnection);
-      s.SQL.SetText(R"sql(
-        select *
-          from solicitud_cambio_datos_cliente
-         where cia_codigo = :cia_codigo
-           and clt_codigo = :clt_codigo)sql");
-      s.ParamByName("cia_codigo").SetAsString(cia);
-      s.ParamByName("clt_codigo").SetAsString(numero);
-      s.Open();
-      // The customer's balance runs on with the invoices posted since the
-      // request was made: the request's copy never goes back.
-      db::Query w(&mm.dbConnection);
-      std::string sets;
-      for (int i = 0; i < kColumnasAutorizadas; ++i) {
-        const std::string c = kColumnasSolicitud[i];
-        sets += (sets.empty() ? "" : ", ") + c + " = :" + c;
-        w.ParamByName(c) = s.FieldByName(c).AsValue();
-      }
-      w.SQL.Add("update clientes set " + sets);
-      w.SQL.Add("where cia_codigo = :cia_codigo and clt_codigo = :codigo_cliente");
-      w.ParamByName("cia_codigo").SetAsString(cia);
-      w.ParamByName("codigo_cliente").SetAsString(s.FieldByName("codigo_cliente").AsString());
-      if (w.ExecSQL() != 1) ui::Refuse(noCliente);
-    }
-    editor.openCLT(cia, numero);
-    mm.gsAfterPost = editor.AuditText();
-    mm.proceso_ejecutado(autoriza ? "autorizacioncambio" : "anulacioncambio", "clt", numero, "");
-    mm.gsBeforeEdit.clear();
-    mm.gsAfterPost.clear();
-    tx.Commit();
+    o = core::Decide(mm, kDataChangeRequests, DataChangeRequestKey(cia, numero), accion, wording,
+                     [&](core::Decision& d) {
+                       if (autoriza) ApplyRequest(d.conn, cia, numero, noCliente);
+                       editor.openCLT(cia, numero);
+                       mm.gsAfterPost = editor.AuditText();
+                       return core::End::Go();
+                     });
   } catch (const ui::EAbort&) {
     mm.gsBeforeEdit.clear();
     mm.gsAfterPost.clear();
     editor.openCLT(cia, numero);
     throw;
-  } catch (const std::exception& e) {
-    mm.gsBeforeEdit.clear();
-    mm.gsAfterPost.clear();
-    core::ServerLog(e.what());
-    editor.openCLT(cia, numero);
-    ui::ShowMessage(cancelado);
-    ui::ShowMessage("msg: " + ui::FailureText(e));
-    return;
   }
-  ui::ShowMessage(terminado);
+  mm.gsBeforeEdit.clear();
+  mm.gsAfterPost.clear();
+  if (o.done) return ui::ShowMessage(terminado);
+  editor.openCLT(cia, numero);
+  if (stale) ui::Refuse(revise);
+  for (const std::string& text : o.messages) ui::ShowMessage(text);
 }
 
 }  // namespace balemo::masterdata

@@ -5,11 +5,35 @@
 // requested data in the same transaction that moves the request out of 'P'.
 #include <string>
 
+#include "core/dockind.h"
 #include "core/uframeaceptarcancelar.h"
 #include "masterdata/uframecambiodatoscliente.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::masterdata {
+
+// Data-change requests, numbered within the company: a pending request is
+// authorised or annulled, each stamping who and when.
+inline const core::DocKind kDataChangeRequests{.table = "solicitud_cambio_datos_cliente",
+                                               .status = "clt_estado",
+                                               .number = "clt_codigo",
+                                               .type = "",
+                                               .actions = {{.name = "Autorizar",
+                                                            .from = 'P',
+                                                            .to = 'A',
+                                                            .userCol = "usr_codigo_aprueba",
+                                                            .dateCol = "fecha_aprobacion",
+                                                            .timeCol = "hora_aprobacion",
+                                                            .audit = "autorizacioncambio"},
+                                                           {.name = "Anular",
+                                                            .from = 'P',
+                                                            .to = 'N',
+                                                            .userCol = "usr_codigo_anula",
+                                                            .dateCol = "fecha_anulacion",
+                                                            .timeCol = "hora_anulacion",
+                                                            .audit = "anulacioncambio"}},
+                                               .location = ""};
+core::Key DataChangeRequestKey(const std::string& cia, const std::string& numero);
 
 class Tfsolicitudcambiodatosclientes : public ui::Form {
  public:
@@ -35,9 +59,9 @@ class Tfsolicitudcambiodatosclientes : public ui::Form {
   void anular();
 
  private:
-  // Moves the request shown out of 'P' to `estado`, rewriting the customer
-  // first when authorising; the audit row commits with it.
-  void Procesar(const std::string& estado);
+  // Takes the action of that name on the request shown, rewriting the
+  // customer first when authorising; the audit row commits with it.
+  void Procesar(const std::string& accion);
   Modo modo_ = Modo::Entrada;
 };
 

@@ -6,21 +6,21 @@
 #include "receivables/cash/uautorizarreimpresion.h"
 #include "receivables/cash/udesembolsosotrosingresos.h"
 #include "receivables/cash/ureportedesembolsos.h"
-#include "receivables/reports/ur_recibosdecobradores.h"
 #include "receivables/credit/uautorizacionsolicitudesdecreditos.h"
 #include "receivables/credit/uconsultacuentasporcobrar.h"
 #include "receivables/credit/umonitoreoscr.h"
 #include "receivables/credit/unotasdeclientes.h"
 #include "receivables/credit/usolicituddecredito.h"
 #include "receivables/ledger/ucierredecuentasporcobrar.h"
+#include "receivables/reports/uestadisticadecartera.h"
+#include "receivables/reports/ufr_antiguedadsaldoscxc.h"
+#include "receivables/reports/ur_recibosdecobradores.h"
 #include "receivables/uanulacionrecibosdeingresos.h"
 #include "receivables/uautorizacionacuerdosdepago.h"
 #include "receivables/uautorizacionncndclientes.h"
 #include "receivables/uautorizacionrecibosdeingresos.h"
 #include "receivables/udesactualizaciontrscxc.h"
 #include "receivables/umonitoreorecibosingresos.h"
-#include "receivables/reports/ufr_antiguedadsaldoscxc.h"
-#include "receivables/reports/uestadisticadecartera.h"
 
 namespace balemo::receivables {
 
@@ -50,7 +50,9 @@ void RegisterReceivablesForms() {
   core::RegisterMenuTarget("fnotasdeclientes", []() -> ui::Form& { return fnotasdeclientes(); });
   core::RegisterMenuTarget("fdesembolsosotrosingresos",
                            []() -> ui::Form& { return fdesembolsosotrosingresos(); });
-  core::RegisterMenuTarget("fautorizardesembolsos", []() -> ui::Form& { return fautorizardesembolsos(); });
+  core::RegisterMenuTarget("fautorizardesembolsos", [](const core::FormArgument& a) -> ui::Form& {
+    return OpenCashDecisions(a.decision);
+  });
   core::RegisterMenuTarget("freportedesembolsos", []() -> ui::Form& { return freportedesembolsos(); });
   core::RegisterMenuTarget("fr_recibosdecobradores", []() -> ui::Form& { return fr_recibosdecobradores(); });
   core::RegisterMenuTarget("fr_antiguedadsaldoscxc", []() -> ui::Form& { return fr_antiguedadsaldoscxc(); });

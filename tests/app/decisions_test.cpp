@@ -13,7 +13,9 @@
 #include "inventory/documents/documentsave.h"
 #include "inventory/posting/decision.h"
 #include "inventory/posting/physicalcount.h"
+#include "masterdata/usolicitudcambiodatosclientes.h"
 #include "purchasing/orders.h"
+#include "receivables/cash/cashledger.h"
 #include "receivables/cash/cashsave.h"
 #include "receivables/cash/uautorizarreimpresion.h"
 #include "receivables/credit/creditdecision.h"
@@ -30,6 +32,7 @@ constexpr int kSessions = 8;
 struct KindCase {
   const char* label;
   const core::DocKind* kind;
+  std::vector<db::ColumnValue> required = {};  // further columns a row cannot be without
 };
 
 const KindCase kKinds[] = {
@@ -38,7 +41,8 @@ const KindCase kKinds[] = {
     {"reprints", &receivables::kReprintRequests},      {"inventory", &inventory::kInventoryDocuments},
     {"purchasereturns", &inventory::kPurchaseReturns}, {"counts", &inventory::kCounts},
     {"purchaseorders", &purchasing::kPurchaseOrders},  {"invoices", &sales::kInvoices},
-    {"salesreturns", &sales::kSalesReturns},
+    {"salesreturns", &sales::kSalesReturns},          {"cashboxes", &receivables::kCashBoxes},
+    {"datachanges", &masterdata::kDataChangeRequests, {{"codigo_cliente", "C1"}}},
 };
 
 const core::Wording kWording{[](core::TUniMainModule&) { return std::vector<std::string>{"hecho"}; },
@@ -66,6 +70,7 @@ class DecisionsTest : public coretest::CoreTest, public ::testing::WithParamInte
     }
     columns.push_back({k.status, std::string(1, a.from)});
     for (const db::ClaimCondition& g : a.guards) columns.push_back({g.column, g.value});
+    for (const db::ColumnValue& c : GetParam().required) columns.push_back(c);
     for (int row = 1; row <= (k.firstRow.empty() ? 1 : 2); ++row) {
       std::vector<db::ColumnValue> c = columns;
       if (!k.firstRow.empty()) c.push_back({k.firstRow, row});

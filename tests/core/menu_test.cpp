@@ -465,11 +465,7 @@ TEST_F(MenuFormTest, CommandsWriteTheirHandOverAndOpenTheirForm) {
        "parametros_inv p "
        "where p.cia_codigo = '0''1')|aje|---",
        false},
-      {"Desembolsosdecaja1",
-       "p0|Desembolsos de caja|and tdo_tipo = 'DV' and tdo_ind_cuadre_caja = 'S' and tdo_afecta_cxc = 'N' "
-       "and "
-       "tdo_afecta_existencia = 'N'|k0|---",
-       true},
+      {"Desembolsosdecaja1", "p0|Desembolsos de caja|t0|k0|---", true},
       {"Solicitudesdecrditos3", "p0|c0|t0|k0|--M", false},
       {"Consultadesolicitudedecrdito1", "Consulta|c0|t0|k0|---", false},
       {"Solicitudesdecrditos2", "Anulación|c0|t0|k0|---", true},
@@ -486,6 +482,26 @@ TEST_F(MenuFormTest, CommandsWriteTheirHandOverAndOpenTheirForm) {
     CloseDestino();
     EXPECT_TRUE(d_.Messages().empty()) << c.item << ": " << d_.LastMessage();
   }
+}
+
+// A form registered to take its item's argument gets it from the item the
+// user picked, and the session's hand-over fields stay as they were.
+TEST_F(MenuFormTest, CommandsHandTheirFormTheirArgument) {
+  std::vector<core::DecisionMode> given;
+  core::RegisterMenuTarget("fautorizardesembolsos", [&](const core::FormArgument& a) -> ui::Form& {
+    given.push_back(a.decision);
+    return ui::GetFormInstance<Tfdestino>();
+  });
+  auto& f = OpenMenu();
+  HandOverSentinel();
+  Pick(f, "Desembolsosdecaja2");
+  CloseDestino();
+  Pick(f, "Desembolsosyotrosingresos2");
+  CloseDestino();
+  core::UnregisterMenuTarget("fautorizardesembolsos");
+  EXPECT_EQ(given,
+            (std::vector<core::DecisionMode>{core::DecisionMode::Authorise, core::DecisionMode::Annul}));
+  EXPECT_EQ(HandOver(), "p0|c0|t0|k0|---");
 }
 
 TEST_F(MenuFormTest, ACommandWhoseFormIsNotBuiltSaysSoAndChangesNothing) {

@@ -90,8 +90,8 @@ class CollectorReportTest : public coretest::CoreTest {
     auto& q = f_->qrytransacciones;
     if (!q.Active()) return out;
     for (q.First(); !q.Eof(); q.Next())
-      out.push_back(q.FieldByName("loc_codigo").AsString() + "/" + q.FieldByName("cre_codigo").AsString() + "/" +
-                    q.FieldByName("clt_codigo").AsString());
+      out.push_back(q.FieldByName("loc_codigo").AsString() + "/" + q.FieldByName("cre_codigo").AsString() +
+                    "/" + q.FieldByName("clt_codigo").AsString());
     return out;
   }
 
@@ -114,6 +114,22 @@ TEST_F(CollectorReportTest, TheMenuItemOpensTheFormWithAWeekUpToToday) {
   EXPECT_EQ(fr.dtpinicio.AsDateTime()->DatePart(), hoy_.AddDays(-7).DatePart());
   EXPECT_FALSE(fr.dbltipodocmto.Enabled());
   EXPECT_EQ(fr.cbStatus.Text(), "Todos");
+}
+
+// The type list is the company's, whatever type condition a purchase or
+// stock form left in the session.
+TEST_F(CollectorReportTest, TheTypeListIsTheCompanysWhateverAnotherFormLeftInTheSession) {
+  Exec(conn(),
+       "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo) values "
+       "('01', 'CO', 'Compra', 'CO')");
+  d_.CloseForm(*f_);
+  m().gsCondicionTiposDocumentos = "and tdo_tipo = 'CO'";
+  auto& f = d_.Open<Tfr_recibosdecobradores>();
+  auto& q = f.frafiltrotrs.qrytiposdocumentos;
+  Strings listed;
+  for (q.First(); !q.Eof(); q.Next()) listed.push_back(q.FieldByName("tdo_codigo").AsString());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (Strings{"CO", "RC"}));
 }
 
 TEST_F(CollectorReportTest, EachStatusListsItsReceiptsOfTheSessionCompany) {
@@ -145,7 +161,10 @@ TEST_F(CollectorReportTest, AnEmptyLocationMeansTheUsersOwnAndAChosenOneIsTaken)
     const char* loc;
     Strings printed;
   } cases[] = {
-      {"nothing chosen: location 03 is not the user's", "", "", {"01/1/CL1", "01/1/O'NE", "01/2/CL1", "02/4/CL1"}},
+      {"nothing chosen: location 03 is not the user's",
+       "",
+       "",
+       {"01/1/CL1", "01/1/O'NE", "01/2/CL1", "02/4/CL1"}},
       {"division chosen, location empty", "01", "", {"01/1/CL1", "01/1/O'NE", "01/2/CL1", "02/4/CL1"}},
       {"location 03 chosen", "", "03", {"03/5/CL1"}},
       {"location 02 chosen", "01", "02", {"02/4/CL1"}},
@@ -167,11 +186,8 @@ TEST_F(CollectorReportTest, TypedCodesAreBoundQuotesAndAll) {
     const char *clt, *cob;
     Strings printed;
   } cases[] = {
-      {"O'NE", "", {"01/1/O'NE"}},
-      {" O'NE ", "C01", {"01/1/O'NE"}},
-      {"", "C02", {"02/4/CL1"}},
-      {"' or '1'='1", "", {}},
-      {"", "x' or 'a'='a", {}},
+      {"O'NE", "", {"01/1/O'NE"}}, {" O'NE ", "C01", {"01/1/O'NE"}}, {"", "C02", {"02/4/CL1"}},
+      {"' or '1'='1", "", {}},     {"", "x' or 'a'='a", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.clt) + "|" + c.cob);

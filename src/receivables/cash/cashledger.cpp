@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/db/claim.h"
+#include "core/decide.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/util/parse.h"
@@ -30,6 +30,15 @@ std::optional<CashBox> FindCashBox(db::Connection& conn, const std::string& cia,
 int ClampShift(long long typed) { return typed > 9 ? 9 : typed < 1 ? 1 : static_cast<int>(typed); }
 
 namespace {
+
+// Box openings say nothing themselves: a box not closed leaves no message,
+// a failure its reason, for the server log.
+const core::Wording kOpeningWording{[](core::TUniMainModule&) { return std::vector<std::string>{}; },
+                                    [](core::TUniMainModule&) { return std::vector<std::string>{}; },
+                                    [](core::TUniMainModule&, core::Ending, const std::string& reason) {
+                                      return std::vector<std::string>{reason.empty() ? "cancelada" : reason};
+                                    },
+                                    true};
 
 // The locations whose row of the box the opening claims, in key order so
 // that two openings of one division take them in the same order.
@@ -63,13 +72,31 @@ void Open(core::TUniMainModule& m, const BoxOpening& o) {
   const std::string turno = std::to_string(ClampShift(o.turno));
   const std::vector<std::string> locs = BoxLocations(conn, o);
   if (locs.empty()) throw std::runtime_error("la caja " + o.caj + " no existe en la division " + o.div);
-  for (const std::string& loc : locs)
-    if (!db::ClaimState(conn, "caja", "caj_estado", db::Value("C"), db::Value("A"),
-                        {{"cia_codigo", db::Value(o.cia)},
-                         {"loc_codigo", db::Value(loc)},
-                         {"caj_codigo", db::Value(o.caj)}},
-                        {{"caj_turno", db::Value(turno)}}))
-      throw std::runtime_error("la caja " + o.caj + " de la localidad " + loc + " no estaba cerrada");
+  for (const std::string& loc : locs) {
+    const core::Key key{.columns = {{"cia_codigo", db::Value(o.cia)},
+                                    {"loc_codigo", db::Value(loc)},
+                                    {"caj_codigo", db::Value(o.caj)}},
+                        .cia = o.cia,
+                        .loc = loc,
+                        .numero = o.caj};
+    const core::Outcome opened =
+        core::Decide(m, kCashBoxes, key, "Abrir", kOpeningWording, [&](core::Decision& d) {
+          Query t(&d.conn);
+          t.SQL.SetText(
+              "update caja set caj_turno = :turno where cia_codigo = :cia and loc_codigo = :loc and "
+              "caj_codigo = :caj");
+          t.ParamByName("turno").SetAsString(turno);
+          t.ParamByName("cia").SetAsString(o.cia);
+          t.ParamByName("loc").SetAsString(loc);
+          t.ParamByName("caj").SetAsString(o.caj);
+          t.ExecSQL();
+          return core::End::Go();
+        });
+    if (!opened.done)
+      throw std::runtime_error(opened.messages.empty()
+                                   ? "la caja " + o.caj + " de la localidad " + loc + " no estaba cerrada"
+                                   : opened.messages.front());
+  }
 
   q.SQL.SetText(
       R"sql(insert into cuadre_caja_moneda (cia_codigo, div_codigo, loc_codigo, usr_codigo, caj_codigo,

@@ -6,10 +6,20 @@
 #include <optional>
 #include <string>
 
+#include "core/dockind.h"
 #include "core/uunimainmodule.h"
 #include "platform/util/datetime.h"
 
 namespace balemo::receivables {
+
+// A box at a location, keyed by its code: closed ('C') until it opens for a
+// user and a shift; the opening writes its own audit row, once for every
+// location it opens at.
+inline const core::DocKind kCashBoxes{.table = "caja",
+                                      .status = "caj_estado",
+                                      .number = "caj_codigo",
+                                      .type = "",
+                                      .actions = {{.name = "Abrir", .from = 'C', .to = 'A'}}};
 
 // A box as the cash document form keeps it.
 struct CashBox {

@@ -43,9 +43,11 @@ std::string AccountDescription(db::Connection& conn, const std::string& cia, con
   return q.IsEmpty() ? "" : q.Fields(0).AsString();
 }
 
-double Amount(core::TUniMainModule& m, const std::string& field, const std::string& typed) {
-  if (auto no = HeaderAmountRefusal(m, field, typed)) throw Refused{{*no, true}};
-  return *TypedAmount(typed);
+// A header amount that reached the save without passing through its box.
+double Amount(const std::string& field, double v) {
+  if (auto why = util::NotNegative(util::kAmountColumn).Refusal(v))
+    throw Refused{{*why + " para " + field, true}};
+  return v;
 }
 
 // The whole save; a refusal or a failure leaves through an exception and the
@@ -74,15 +76,12 @@ void Write(core::TUniMainModule& m, const CashDraft& d, CashSaveResult& r, bool&
                .rnc = Trim(d.rnc),
                .ncf = Trim(d.ncf),
                .ccg = Trim(d.ccg),
-               .subtotal = Amount(m, kSubtotalCaption, d.subtotal),
-               .itbis = Amount(m, kItbisCaption, d.itbis),
-               .otrosImpuestos = Amount(m, kOtrosImpuestosCaption, d.otrosImpuestos),
+               .subtotal = Amount(kSubtotalCaption, d.subtotal),
+               .itbis = Amount(kItbisCaption, d.itbis),
+               .otrosImpuestos = Amount(kOtrosImpuestosCaption, d.otrosImpuestos),
                .itbisIncluido = d.itbisIncluido};
-  std::optional<int64_t> numero;
-  if (!IsBlank(d.numero)) {
-    numero = util::ParseDocumentNumber(Trim(d.numero));
-    if (!numero || *numero <= 0) Refuse(m, "trs no encontrada");
-  }
+  const std::optional<int64_t> numero = d.numero;
+  if (numero && *numero <= 0) Refuse(m, "trs no encontrada");
 
   // The taxpayer and fiscal receipt rules of the form run again here: what
   // reaches the table is what they accept, never a receipt number cut short.
@@ -132,8 +131,7 @@ void Write(core::TUniMainModule& m, const CashDraft& d, CashSaveResult& r, bool&
   r.ncf = h.ncf;
   r.lines = rules.Lines();
 
-  const std::string word = util::Lower(Trim(d.estado));
-  const bool header = word.empty() || word == "pendiente";
+  const bool header = d.estado == 0 || d.estado == 'P';
   const DateTime hoy = m.ServerToday();
   const std::string hora = m.GetHoraActual();
   core::DocKey key{cia, d.loc, d.tdo, numero.value_or(0)};
@@ -296,7 +294,7 @@ CashSaveResult SaveCashDocument(core::TUniMainModule& m, const CashDraft& d) {
   }
   // Nothing was written: a new document keeps no number of this attempt.
   r.saved = false;
-  r.numero = IsBlank(d.numero) ? "" : Trim(d.numero);
+  r.numero = d.numero ? std::to_string(*d.numero) : "";
   r.ncf = drawn ? "" : d.ncf;
   return r;
 }

@@ -44,12 +44,12 @@ inline const core::DocKind kCashDocuments{.table = "desembolsos_caja",
 struct CashDraft {
   CashKind kind = CashKind::Disbursement;
   std::string loc, tdo;
-  std::string numero;  // blank: a new document
-  std::string estado;  // the status word shown: "Pendiente", "Autorizado", "Anulado" or blank
+  std::optional<int64_t> numero;  // nothing: a new document
+  char estado = 0;                // the loaded document's status letter; 0 for a new one
   std::string caj;
   DateTime fecha;
   std::string beneficiario, rnc, ncf, ccg, cdc, concepto;
-  std::string subtotal, itbis, otrosImpuestos;  // amounts as typed; blank is 0
+  double subtotal = 0, itbis = 0, otrosImpuestos = 0;
   bool itbisIncluido = false;
   std::vector<AccountLine> lines;  // the grid, empty rows included
   std::string fpa;                 // payment means of the cash parameters

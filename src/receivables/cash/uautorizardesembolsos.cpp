@@ -14,10 +14,7 @@ Tfautorizardesembolsos::Tfautorizardesembolsos() : Form("fautorizardesembolsos")
   SetClientSize(508, 530);
   framedesembolso.SetBounds(0, 0, 498, 520);
   OnCreate = ui::Bind(this, &Tfautorizardesembolsos::UniFormCreate);
-  OnClose = [this](ui::Control&, ui::CloseAction& action) {
-    UniFormClose();
-    action = ui::CloseAction::Free;
-  };
+  OnClose = [](ui::Control&, ui::CloseAction& action) { action = ui::CloseAction::Free; };
   framedesembolso.btnbuscar.OnClick = ui::Bind(this, &Tfautorizardesembolsos::framedesembolsobtnbuscarClick);
   framedesembolso.UniButton1.OnClick =
       ui::Bind(this, &Tfautorizardesembolsos::framedesembolsoUniButton1Click);
@@ -26,13 +23,24 @@ Tfautorizardesembolsos::Tfautorizardesembolsos() : Form("fautorizardesembolsos")
   framedesembolso.Aceptar.OnClick = ui::Bind(this, &Tfautorizardesembolsos::framedesembolsoAceptarClick);
 }
 
+Tfautorizardesembolsos& OpenCashDecisions(core::DecisionMode decision) {
+  Tfautorizardesembolsos& f = fautorizardesembolsos();
+  f.SetDecision(decision);
+  return f;
+}
+
+void Tfautorizardesembolsos::SetDecision(core::DecisionMode decision) {
+  decision_ = decision;
+  if (decision == core::DecisionMode::Authorise)
+    SetCaption("Autorización de desembolsos y otros ingresos");
+  else if (decision == core::DecisionMode::Annul)
+    SetCaption("Anulación de desembolsos y otros ingresos");
+  else
+    SetCaption("Desembolsos");
+}
+
 // Only pending documents are offered, in either mode.
 void Tfautorizardesembolsos::UniFormCreate() {
-  core::TUniMainModule& m = core::UniMainModule();
-  if (m.gbAutorizarTrs)
-    SetCaption("Autorización de desembolsos y otros ingresos");
-  else if (m.gbanulartrs)
-    SetCaption("Anulación de desembolsos y otros ingresos");
   framedesembolso.rgestado.SetItemIndex(CashSearch::Pendientes);
   framedesembolso.rgestado.SetEnabled(false);
   framedesembolso.Show();
@@ -61,27 +69,18 @@ void Tfautorizardesembolsos::framedesembolsoAceptarClick() {
   db::Query& q = framedesembolso.qrydatos;
   if (!q.Active() || q.IsEmpty()) return;
   core::TUniMainModule& m = core::UniMainModule();
-  m.gsdivtrs = util::Trim(q.FieldByName("div_codigo").AsString());
-  m.gsloctrs = util::Trim(q.FieldByName("loc_codigo").AsString());
-  m.gs_tdo_codigo = util::Trim(q.FieldByName("tdo_codigo").AsString());
-  m.gi_trs_numero = q.FieldByName("dec_codigo").AsInteger();
-  if (framedesembolso.rgtipo.ItemIndex() == CashSearch::OtrosIngresos) {
-    m.gsCondicionTiposDocumentos = "and tdo_tipo = 'OI'";
-    core::HandCaptionOver(m, "Otros ingresos");
-  } else {
-    m.gsCondicionTiposDocumentos =
-        "and tdo_tipo = 'DV' and tdo_ind_cuadre_caja = 'S' and tdo_afecta_cxc = 'N' and "
-        "tdo_afecta_existencia = 'N'";
-    core::HandCaptionOver(m, "Desembolsos de caja");
-  }
+  const CashDocumentToDecide chosen{
+      .decision = decision_,
+      .div = util::Trim(q.FieldByName("div_codigo").AsString()),
+      .key = {m.gs_cia_codigo, util::Trim(q.FieldByName("loc_codigo").AsString()),
+              util::Trim(q.FieldByName("tdo_codigo").AsString()), q.FieldByName("dec_codigo").AsInteger()}};
+  core::HandCaptionOver(m, framedesembolso.rgtipo.ItemIndex() == CashSearch::OtrosIngresos
+                               ? "Otros ingresos"
+                               : "Desembolsos de caja");
   framedesembolsoUniButton1Click();
-  fdesembolsosotrosingresos().ShowModal();
-}
-
-void Tfautorizardesembolsos::UniFormClose() {
-  core::TUniMainModule& m = core::UniMainModule();
-  m.gbAutorizarTrs = false;
-  m.gbanulartrs = false;
+  Tfdesembolsosotrosingresos& entry = fdesembolsosotrosingresos();
+  entry.OpenToDecide(chosen);
+  entry.ShowModal();
 }
 
 }  // namespace balemo::receivables

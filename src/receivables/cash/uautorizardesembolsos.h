@@ -2,8 +2,9 @@
 // The authorisation and annulment picker of cash documents: the pending
 // documents through the document search, whose status stays fixed at
 // "Pendientes"; "Aceptar" hands the chosen one to the entry form, which opens
-// in the mode the menu set (authorise or annul) and decides it there. The
-// picker writes nothing itself; closing it ends the mode.
+// in the picker's mode (authorise or annul, given by the menu item) and
+// decides it there. The picker writes nothing itself.
+#include "core/menucommands.h"
 #include "platform/ui/ui.h"
 #include "receivables/cash/uframedesembolsosotrosingresos.h"
 
@@ -20,12 +21,16 @@ class Tfautorizardesembolsos : public ui::Form {
   void framedesembolsoUniButton1Click();
   void framedesembolsoUniButton2Click();
   void framedesembolsoAceptarClick();
-  void UniFormClose();
+  // The mode the chosen documents open in; its caption says it.
+  void SetDecision(core::DecisionMode decision);
 
  private:
   void FitFrame();
+  core::DecisionMode decision_ = core::DecisionMode::None;
 };
 
 Tfautorizardesembolsos& fautorizardesembolsos();
+// The picker, open for the menu item's decision.
+Tfautorizardesembolsos& OpenCashDecisions(core::DecisionMode decision);
 
 }  // namespace balemo::receivables

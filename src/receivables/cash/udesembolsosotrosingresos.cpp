@@ -28,6 +28,29 @@ namespace {
 core::TUniMainModule& mm() { return core::UniMainModule(); }
 
 void Error(const std::string& text) { ui::MessageDlg(text, ui::mtError, ui::mbOK); }
+
+// The types a kind's form offers, the company's active ones: other income
+// the type the cash parameters name, disbursements the outgoing types of the
+// register that touch neither stock nor the ledgers; every type while the
+// company keeps no cash parameters.
+void OpenCashTypes(db::Query& q, const std::string& cia, CashKind kind, bool parametros,
+                   const std::string& otroIngreso) {
+  q.Close();
+  q.SQL.SetText(
+      R"sql(select *, concat(tdo_descripcion, ' (', tdo_codigo, ')') descripcion from tipos_documentos
+ where cia_codigo = :cia_codigo and tdo_estado = 'A')sql");
+  if (parametros && kind == CashKind::OtherIncome) {
+    q.SQL.Add("and tdo_codigo = :tdo_codigo");
+    q.ParamByName("tdo_codigo").SetAsString(Trim(otroIngreso));
+  } else if (parametros) {
+    q.SQL.Add(R"sql(and tdo_tipo = 'DV' and tdo_debito_credito = 'C' and tdo_afecta_existencia = 'N'
+   and tdo_ind_cuadre_caja = 'S' and tdo_afecta_cxc = 'N' and tdo_afecta_cxp = 'N')sql");
+  }
+  q.SQL.Add("order by tdo_descripcion");
+  q.ParamByName("cia_codigo").SetAsString(cia);
+  q.Open();
+}
+
 void Tell(const CashRefusal& r) {
   if (r.error)
     Error(r.text);
@@ -105,13 +128,13 @@ Tfdesembolsosotrosingresos::Tfdesembolsosotrosingresos() : Form("fdesembolsosotr
   btngrabar.SetBounds(width - 120, 8, 110, 34);
 
   core::TUniMainModule& m = mm();
-  dbltipo.SetList(&m.qryTiposDocumentos, "TDO_CODIGO", "descripcion");
+  qrytipos.SetConnection(&m.dbConnection);
+  dbltipo.SetList(&qrytipos, "TDO_CODIGO", "descripcion");
   dbllocalidad.SetList(&m.qryLocalidadesdivisionesusuario, "loc_codigo", "loc_descripcion_codigo");
   dblccg.SetList(&m.qryClasesCostosGastos, "CCG_CODIGO", "descripcion");
   dblconcepto.SetList(&m.qryconceptosdesembolsos, "CDC_CODIGO", "descripcion_codigo");
 
   OnCreate = ui::Bind(this, &Tfdesembolsosotrosingresos::UniFormCreate);
-  OnActivate = ui::Bind(this, &Tfdesembolsosotrosingresos::UniFormActivate);
   OnClose = [](ui::Control&, ui::CloseAction& action) { action = ui::CloseAction::Free; };
   dbltipo.OnChange = ui::Bind(this, &Tfdesembolsosotrosingresos::dbltipoChange);
   dbllocalidad.OnChange = ui::Bind(this, &Tfdesembolsosotrosingresos::dbllocalidadChange);
@@ -169,29 +192,15 @@ void Tfdesembolsosotrosingresos::UniFormCreate() {
   for (ui::Edit* e : {&editsubtotal, &editItbis, &editotrosImpuestos}) e->SetText("0.00");
 
   const core::ParametrosCaj p = core::LeerParametrosCaj(m.dbConnection, m.gs_cia_codigo);
-  aFormaPago = "";
-  std::string defecto;
-  if (p.found) {
-    if (kind_ == CashKind::OtherIncome) {
-      // The type list takes a condition as text: a parameter code carrying a
-      // quote names no type rather than reaching the statement.
-      defecto = p.tdo_codigo_otroingreso;
-      if (defecto.find('\'') != std::string::npos) defecto.clear();
-      m.gsCondicionTiposDocumentos = defecto.empty() ? "and 1 = 0" : "and tdo_codigo = '" + defecto + "'";
-    } else {
-      m.gsCondicionTiposDocumentos =
-          "and tdo_tipo = 'DV' and tdo_debito_credito = 'C' and tdo_afecta_existencia = 'N'"
-          " and tdo_ind_cuadre_caja = 'S' and tdo_afecta_cxc = 'N' and tdo_afecta_cxp = 'N'";
-      defecto = p.tdo_codigo_desembolso;
-    }
-    aFormaPago = p.fpa_codigo;
+  aFormaPago = p.found ? p.fpa_codigo : "";
+  std::string defecto = !p.found                         ? ""
+                        : kind_ == CashKind::OtherIncome ? p.tdo_codigo_otroingreso
+                                                         : p.tdo_codigo_desembolso;
+  OpenCashTypes(qrytipos, m.gs_cia_codigo, kind_, p.found, p.tdo_codigo_otroingreso);
+  if (qrytipos.RecordCount() == 1) {
+    qrytipos.First();
+    defecto = qrytipos.FieldByName("tdo_codigo").AsString();
   }
-  m.OpenTiposDocumentos(m.gsCondicionTiposDocumentos);
-  if (m.qryTiposDocumentos.RecordCount() == 1) {
-    m.qryTiposDocumentos.First();
-    defecto = m.qryTiposDocumentos.FieldByName("tdo_codigo").AsString();
-  }
-  m.gsCondicionTiposDocumentos.clear();
 
   core::detail::Reopen(
       m.qryLocalidadesdivisionesusuario,
@@ -208,43 +217,38 @@ void Tfdesembolsosotrosingresos::UniFormCreate() {
   ShowMode();
 }
 
-void Tfdesembolsosotrosingresos::UniFormActivate() {
+void Tfdesembolsosotrosingresos::OpenToDecide(const CashDocumentToDecide& chosen) {
   core::TUniMainModule& m = mm();
-  if (m.gi_trs_numero <= 0) return;
+  decision_ = chosen.decision;
+  ShowMode();
   core::detail::Reopen(m.qryLocalidadesdivisionesusuario,
                        {{"cia_codigo", m.gs_cia_codigo},
-                        {"div_codigo", IsBlank(m.gsdivtrs) ? m.gs_div_codigo : m.gsdivtrs},
+                        {"div_codigo", IsBlank(chosen.div) ? m.gs_div_codigo : chosen.div},
                         {"usr_codigo", m.gs_usuario}});
-  dbllocalidad.SetKeyValue(IsBlank(m.gsloctrs) ? m.gs_loc_codigo : m.gsloctrs);
+  dbllocalidad.SetKeyValue(IsBlank(chosen.key.loc) ? m.gs_loc_codigo : chosen.key.loc);
   dbllocalidadChange();
-  dbltipo.SetKeyValue(m.gs_tdo_codigo);
+  dbltipo.SetKeyValue(chosen.key.tdo);
   dbltipoChange();
-  editdec_codigo.SetText(std::to_string(m.gi_trs_numero));
-  m.gi_trs_numero = 0;
-  m.gs_tdo_codigo.clear();
-  m.gsdivtrs.clear();
-  m.gsloctrs.clear();
+  editdec_codigo.SetText(std::to_string(chosen.key.numero));
   editdec_codigoExit();
 }
 
 void Tfdesembolsosotrosingresos::dbltipoChange() {
   core::TUniMainModule& m = mm();
   editdec_codigo.SetText("");
-  estado_.clear();
-  lblestado.SetCaption("");
+  ShowStatus(0);
   editdec_fecha.SetDate(m.ServerToday().Year(), m.ServerToday().Month(), m.ServerToday().Day());
   editdec_ncf.SetText("");
-  ncfCodigo_ = IsBlank(dbltipo.KeyValue()) || m.qryTiposDocumentos.IsEmpty()
+  ncfCodigo_ = IsBlank(dbltipo.KeyValue()) || qrytipos.IsEmpty()
                    ? ""
-                   : Trim(m.qryTiposDocumentos.FieldByName("ncf_codigo").AsString());
+                   : Trim(qrytipos.FieldByName("ncf_codigo").AsString());
   editdec_ncf.SetReadOnly(!ncfCodigo_.empty());
 }
 
 void Tfdesembolsosotrosingresos::dbllocalidadChange() {
   core::TUniMainModule& m = mm();
   editdec_codigo.SetText("");
-  estado_.clear();
-  lblestado.SetCaption("");
+  ShowStatus(0);
   editdec_fecha.SetDate(m.ServerToday().Year(), m.ServerToday().Month(), m.ServerToday().Day());
   editdec_ncf.SetText("");
   aLocalidadFiscal = IsBlank(dbllocalidad.KeyValue()) ||
@@ -254,8 +258,7 @@ void Tfdesembolsosotrosingresos::dbllocalidadChange() {
 void Tfdesembolsosotrosingresos::editcaj_codigoChange() {
   core::TUniMainModule& m = mm();
   editdec_codigo.SetText("");
-  estado_.clear();
-  lblestado.SetCaption("");
+  ShowStatus(0);
   editdec_fecha.SetDate(m.ServerToday().Year(), m.ServerToday().Month(), m.ServerToday().Day());
 }
 
@@ -298,8 +301,7 @@ void Tfdesembolsosotrosingresos::editdec_codigoExit() {
     editdec_fecha.SetDate(m.ServerToday().Year(), m.ServerToday().Month(), m.ServerToday().Day());
     editdec_ncf.SetText("");
     btngrabar.SetEnabled(true);
-    estado_.clear();
-    lblestado.SetCaption("");
+    ShowStatus(0);
     return;
   }
   LoadDocument();
@@ -318,8 +320,7 @@ void Tfdesembolsosotrosingresos::LoadDocument() {
     return Error(doc.message);
   }
   btngrabar.SetEnabled(doc.estado != "R" && !doc.lineasGeneradas);
-  estado_ = doc.estado == "R" ? "Anulado" : doc.estado == "A" ? "Autorizado" : "Pendiente";
-  lblestado.SetCaption(estado_);
+  ShowStatus(doc.estado == "R" ? 'R' : doc.estado == "A" ? 'A' : 'P');
   if (doc.estado == "R") ui::ShowMessage(m.mensajesistema("trs anulada"));
   if (doc.estado == "A") ui::ShowMessage(m.mensajesistema("trs autorizada"));
   if (!doc.ccg.empty()) dblccg.SetKeyValue(doc.ccg);
@@ -509,8 +510,7 @@ void Tfdesembolsosotrosingresos::btnnuevoClick() {
   dblconcepto.SetKeyValue("");
   cuentaConcepto_.clear();
   cbItbis.SetChecked(false);
-  estado_.clear();
-  lblestado.SetCaption("");
+  ShowStatus(0);
   btngrabar.SetEnabled(true);
   editdec_fecha.SetDate(mm().ServerToday().Year(), mm().ServerToday().Month(), mm().ServerToday().Day());
   ShowLines({AccountLine{}});
@@ -518,12 +518,27 @@ void Tfdesembolsosotrosingresos::btnnuevoClick() {
   editcaj_codigoExit();
 }
 
+void Tfdesembolsosotrosingresos::ShowStatus(char estado) {
+  estado_ = estado;
+  lblestado.SetCaption(estado == 'R' ? "Anulado" : estado == 'A' ? "Autorizado" : estado ? "Pendiente" : "");
+}
+
+double Tfdesembolsosotrosingresos::Amount(const ui::Edit& box, const char* field) const {
+  if (auto no = HeaderAmountRefusal(mm(), field, box.Text())) ui::Refuse(box, *no);
+  return *TypedAmount(box.Text());
+}
+
 void Tfdesembolsosotrosingresos::btngrabarClick() {
   core::TUniMainModule& m = mm();
+  std::optional<int64_t> numero;
+  if (!IsBlank(editdec_codigo.Text())) {
+    numero = util::ParseDocumentNumber(Trim(editdec_codigo.Text()));
+    if (!numero || *numero <= 0) return Error(m.mensajesistema("trs no encontrada"));
+  }
   CashDraft d{.kind = kind_,
               .loc = dbllocalidad.KeyValue(),
               .tdo = dbltipo.KeyValue(),
-              .numero = Trim(editdec_codigo.Text()),
+              .numero = numero,
               .estado = estado_,
               .caj = Trim(editcaj_codigo.Text()),
               .fecha = editdec_fecha.AsDateTime().value_or(m.ServerToday()),
@@ -533,9 +548,9 @@ void Tfdesembolsosotrosingresos::btngrabarClick() {
               .ccg = dblccg.KeyValue(),
               .cdc = dblconcepto.KeyValue(),
               .concepto = editdec_concepto.Text(),
-              .subtotal = editsubtotal.Text(),
-              .itbis = editItbis.Text(),
-              .otrosImpuestos = editotrosImpuestos.Text(),
+              .subtotal = Amount(editsubtotal, kSubtotalCaption),
+              .itbis = Amount(editItbis, kItbisCaption),
+              .otrosImpuestos = Amount(editotrosImpuestos, kOtrosImpuestosCaption),
               .itbisIncluido = cbItbis.Checked(),
               .lines = Lines(),
               .fpa = aFormaPago};
@@ -553,10 +568,7 @@ void Tfdesembolsosotrosingresos::btngrabarClick() {
   editsubtotal.SetText(Money(r.subtotal));
   editdec_monto.SetText(Money(r.total));
   cbItbis.SetChecked(false);
-  if (IsBlank(estado_)) {
-    estado_ = "Pendiente";
-    lblestado.SetCaption(estado_);
-  }
+  if (!estado_) ShowStatus('P');
   ShowLines(r.lines);
   ui::ShowMessage(r.message);
 }
@@ -712,11 +724,10 @@ void Tfdesembolsosotrosingresos::BindDecisionAndSearch() {
 }
 
 void Tfdesembolsosotrosingresos::ShowMode() {
-  core::TUniMainModule& m = mm();
-  const bool decide = m.gbAutorizarTrs || m.gbanulartrs;
+  const bool decide = decision_ != core::DecisionMode::None;
   pnlautorizaranular.SetVisible(decide);
-  btnautorizar.SetVisible(m.gbAutorizarTrs);
-  btnanular.SetVisible(!m.gbAutorizarTrs && m.gbanulartrs);
+  btnautorizar.SetVisible(decision_ == core::DecisionMode::Authorise);
+  btnanular.SetVisible(decision_ == core::DecisionMode::Annul);
   btnbuscar.SetEnabled(!decide);
   editdec_codigo.SetEnabled(!decide);
   framefiltro.rgtipo.SetItemIndex(kind_ == CashKind::OtherIncome ? CashSearch::OtrosIngresos

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/dockey.h"
+#include "core/menucommands.h"
 #include "core/uframeaceptarcancelar.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
@@ -19,6 +20,14 @@
 #include "receivables/cash/uframedesembolsosotrosingresos.h"
 
 namespace balemo::receivables {
+
+// A document the decision picker hands the form: it opens on it to
+// authorise or annul it.
+struct CashDocumentToDecide {
+  core::DecisionMode decision = core::DecisionMode::None;
+  std::string div;  // the document's division; blank: the session's
+  core::DocKey key;
+};
 
 class Tfdesembolsosotrosingresos : public ui::Form {
  public:
@@ -80,8 +89,11 @@ class Tfdesembolsosotrosingresos : public ui::Form {
   ui::Button btnnuevo{&pnlfooter, "btnnuevo", "Nuevo"};
   ui::Button btngrabar{&pnlfooter, "btngrabar", "Grabar"};
 
+  // The form's own list of the types its kind offers.
+  db::Query qrytipos;
+
   void UniFormCreate();
-  void UniFormActivate();
+  void OpenToDecide(const CashDocumentToDecide& chosen);
   void dbltipoChange();
   void dbllocalidadChange();
   void editcaj_codigoChange();
@@ -126,14 +138,20 @@ class Tfdesembolsosotrosingresos : public ui::Form {
   void Reset(bool keepNumber);
   void LoadDocument();
   std::string Money(double v) const;
+  // The status letter kept for the save and its word under the number.
+  void ShowStatus(char estado);
+  // A header amount as typed, refused at its box with the save's words.
+  double Amount(const ui::Edit& box, const char* field) const;
 
   CashKind kind_ = CashKind::Disbursement;
-  std::string ncfCodigo_, estado_, turno_, cuentaCaja_, cuentaConcepto_;
+  std::string ncfCodigo_, turno_, cuentaCaja_, cuentaConcepto_;
+  char estado_ = 0;  // the loaded document's status letter; 0 for a new one
   std::string aFormaPago;
   bool aLocalidadFiscal = true;
   bool editing_ = false;  // the editor holds a line of the grid: "Ok" writes it back there
   void BindDecisionAndSearch();
-  void ShowMode();  // the mode handed over by the picker
+  void ShowMode();  // the picker's mode: authorise, annul or none
+  core::DecisionMode decision_ = core::DecisionMode::None;
 
   // ---- Attachments, the voucher and the picture print ----
  public:

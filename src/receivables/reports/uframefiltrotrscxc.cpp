@@ -50,9 +50,8 @@ void Tfframefiltrotrscxc::UniFrameCreate() {
   qrytiposdocumentos.SQL.Clear();
   qrytiposdocumentos.SQL.Add(
       "select *,concat(tdo_descripcion,' (',tdo_codigo,')') tdo_descripcion_codigo from tipos_documentos");
+  // The company's types whatever another form left in the session.
   qrytiposdocumentos.SQL.Add("where cia_codigo = :cia_codigo");
-  // The session's own condition on the types, set by the menu, never typed.
-  if (!IsBlank(mm.gsCondicionTiposDocumentos)) qrytiposdocumentos.SQL.Add(mm.gsCondicionTiposDocumentos);
   qrytiposdocumentos.ParamByName("cia_codigo").SetAsString(mm.gs_cia_codigo);
   qrytiposdocumentos.Open();
 

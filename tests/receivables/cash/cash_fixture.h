@@ -67,9 +67,7 @@ class CashSaveTest : public coretest::CoreTest {
     d.fecha = m().ServerToday();
     d.beneficiario = "Juan Perez";
     d.cdc = "GV";
-    d.subtotal = "1,500.00";
-    d.itbis = "0.00";
-    d.otrosImpuestos = "0.00";
+    d.subtotal = 1500;
     d.fpa = "EF";
     return d;
   }
@@ -87,7 +85,8 @@ class CashSaveTest : public coretest::CoreTest {
   }
   std::string Header() {
     return Rows(
-        "select loc_codigo, tdo_codigo, dec_codigo, caj_codigo, caj_turno, dec_beneficiario, coalesce(dec_rnc, ''),"
+        "select loc_codigo, tdo_codigo, dec_codigo, caj_codigo, caj_turno, dec_beneficiario, "
+        "coalesce(dec_rnc, ''),"
         " coalesce(dec_ncf, ''), cdc_codigo, dec_concepto, dec_subtotal, dec_monto, fpa_codigo, dec_estado"
         " from desembolsos_caja order by loc_codigo, tdo_codigo, dec_codigo");
   }
@@ -103,13 +102,15 @@ class CashSaveTest : public coretest::CoreTest {
         " from cuadre_caja_detalle order by trs_numero");
   }
   std::string Audit() {
-    return Rows("select coalesce(proceso, ''), tdo_codigo, numero, comentario from proceso_ejecutado order by 1, 3");
+    return Rows(
+        "select coalesce(proceso, ''), tdo_codigo, numero, comentario from proceso_ejecutado order by 1, 3");
   }
   // Everything a save writes, counters included.
   std::string Snapshot() {
     return Header() + "\n" + Lines() + "\n" + Register() + "\n" + Audit() + "\n" +
-           Rows("select tdo_codigo, tdo_secuencia, coalesce(ncf_secuencia, '') from secuencia_documentos_loc"
-                " order by tdo_codigo");
+           Rows(
+               "select tdo_codigo, tdo_secuencia, coalesce(ncf_secuencia, '') from secuencia_documentos_loc"
+               " order by tdo_codigo");
   }
 };
 

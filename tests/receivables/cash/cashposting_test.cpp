@@ -167,9 +167,9 @@ TEST_F(CashPostingTest, AnAuthorisationRacingASaveLeavesTheDocumentWhole) {
   for (int round = 1; round <= 4; ++round) {
     const std::string numero = Saved();
     CashDraft d = Disbursement();
-    d.numero = numero;
-    d.estado = "Pendiente";
-    d.subtotal = "900";
+    d.numero = std::stoll(numero);
+    d.estado = 'P';
+    d.subtotal = 900;
     CashSaveResult saved;
     core::Outcome authorised;
     std::latch start(2);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <latch>
 #include <set>
 #include <thread>
@@ -42,9 +43,9 @@ TEST_F(CashSaveTest, ASecondSaveRewritesThePendingDocumentAndDropsSurplusLines) 
       {"6101", "Gastos varios", 1000, 0}, {"6101", "Gastos varios", 500, 0}, {"1101", "Caja", 0, 1500}, {}};
   ASSERT_TRUE(SaveCashDocument(m(), d).saved);
   EXPECT_EQ(Lines(), "1|1|6101|1000|0|P|C1; 1|2|6101|500|0|P|C1; 1|3|1101|0|1500|P|C1; ");
-  d.numero = "1";
-  d.estado = "Pendiente";
-  d.subtotal = "1200";
+  d.numero = 1;
+  d.estado = 'P';
+  d.subtotal = 1200;
   d.beneficiario = "Maria Gomez";
   d.lines = {{"6101", "Gastos varios", 1200, 0}, {"1101", "Caja", 0, 1200}, {}};
   const CashSaveResult r = SaveCashDocument(m(), d);
@@ -62,8 +63,8 @@ TEST_F(CashSaveTest, OtherIncomeDebitsTheBoxAndCreditsTheConcept) {
   d.tdo = "OI";
   d.cdc = "VR";
   d.concepto = "Carton";
-  d.subtotal = "100";
-  d.itbis = "18";
+  d.subtotal = 100;
+  d.itbis = 18;
   const CashSaveResult r = SaveCashDocument(m(), d);
   ASSERT_TRUE(r.saved) << r.message;
   EXPECT_EQ(Header(), "01|OI|1|C1|3|Juan Perez|||VR|Carton|100|118|EF|P; ");
@@ -103,16 +104,12 @@ TEST_F(CashSaveTest, RefusalsWriteNothing) {
       {"no box", [](CashDraft& d) { d.caj = ""; }, "digite una caja"},
       {"no type", [](CashDraft& d) { d.tdo = ""; }, "digite un tipo"},
       {"no beneficiary", [](CashDraft& d) { d.beneficiario = " "; }, "digite un beneficiario"},
-      {"letters as an amount", [](CashDraft& d) { d.subtotal = "15OO"; },
-       "valor no valido para Subtotal: 15OO"},
-      {"letters as a tax", [](CashDraft& d) { d.itbis = "abc"; }, "valor no valido para Itbis: abc"},
-      {"a negative subtotal", [](CashDraft& d) { d.subtotal = "-1500"; },
+      {"a negative subtotal", [](CashDraft& d) { d.subtotal = -1500; },
        "El valor no puede ser negativo para Subtotal"},
-      {"a negative ITBIS", [](CashDraft& d) { d.itbis = "-50"; },
-       "El valor no puede ser negativo para Itbis"},
-      {"negative other taxes", [](CashDraft& d) { d.otrosImpuestos = "-50"; },
+      {"a negative ITBIS", [](CashDraft& d) { d.itbis = -50; }, "El valor no puede ser negativo para Itbis"},
+      {"negative other taxes", [](CashDraft& d) { d.otrosImpuestos = -50; },
        "El valor no puede ser negativo para Otros impuestos"},
-      {"a tax no column holds", [](CashDraft& d) { d.itbis = "10,000,000,000,000,000"; },
+      {"a tax no column holds", [](CashDraft& d) { d.itbis = 1e16; },
        "Valor fuera de rango: debe ser menor que 10,000,000,000,000,000 para Itbis"},
       {"a short taxpayer", [](CashDraft& d) { d.rnc = "12345"; }, "STOP!!! Este RNC no es válido"},
       {"an NCF of 20 characters is not cut",
@@ -179,11 +176,11 @@ TEST_F(CashSaveTest, RefusalsWriteNothing) {
          d.lines = {{"6101", "Gastos", 1400, 0}, {"1101", "Caja", 0, 1500}, {}};
        },
        "detalle no valido"},
-      {"nothing to distribute", [](CashDraft& d) { d.subtotal = "0"; }, "detalle no valido"},
+      {"nothing to distribute", [](CashDraft& d) { d.subtotal = 0; }, "detalle no valido"},
       {"a pending document that is gone",
        [](CashDraft& d) {
-         d.numero = "99";
-         d.estado = "Pendiente";
+         d.numero = 99;
+         d.estado = 'P';
        },
        "status trs no valido"},
   };
@@ -253,8 +250,8 @@ TEST_F(CashSaveTest, AnAuthorisedDocumentRewritesOnlyItsLinesWhileStillAuthorise
        "update desembolsos_caja set dec_estado = 'A'; update desembolsos_caja_dcontable set dec_estado = 'A';"
        "update cuadre_caja_detalle set trs_estado = 'A'");
   const std::string header = Header(), reg = Register();
-  d.numero = "1";
-  d.estado = "Autorizado";
+  d.numero = 1;
+  d.estado = 'A';
   d.beneficiario = "Otro nombre";
   d.lines = {{"6101", "Gastos", 1000, 0}, {"6101", "Gastos", 500, 0}, {"1101", "Caja", 0, 1500}, {}};
   const CashSaveResult r = SaveCashDocument(m(), d);
@@ -289,9 +286,9 @@ TEST_F(CashSaveTest, APendingDocumentAuthorisedMeanwhileIsNotChanged) {
   ASSERT_TRUE(SaveCashDocument(m(), d).saved);
   Exec(conn(), "update desembolsos_caja set dec_estado = 'A'");
   const std::string before = Snapshot();
-  d.numero = "1";
-  d.estado = "Pendiente";
-  d.subtotal = "10";
+  d.numero = 1;
+  d.estado = 'P';
+  d.subtotal = 10;
   const CashSaveResult r = SaveCashDocument(m(), d);
   EXPECT_FALSE(r.saved);
   EXPECT_EQ(r.message, "status trs no valido");
@@ -412,7 +409,9 @@ TEST_F(CashSaveTest, TheFormRefusesANegativeAmountAtTheBoxAndAtTheSave) {
   } cases[] = {{&f.editItbis, "-50", "El valor no puede ser negativo para Itbis"},
                {&f.editotrosImpuestos, "-50", "El valor no puede ser negativo para Otros impuestos"},
                {&f.editsubtotal, "-0.01", "El valor no puede ser negativo para Subtotal"},
-               {&f.editItbis, "cincuenta", "valor no valido para Itbis: cincuenta"}};
+               {&f.editItbis, "cincuenta", "valor no valido para Itbis: cincuenta"},
+               {&f.editsubtotal, "15OO", "valor no valido para Subtotal: 15OO"},
+               {&f.editotrosImpuestos, "abc", "valor no valido para Otros impuestos: abc"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     d.ClearMessages();
@@ -434,6 +433,52 @@ TEST_F(CashSaveTest, TheFormRefusesANegativeAmountAtTheBoxAndAtTheSave) {
   EXPECT_EQ(d.LastMessage(), "trs grabada");
   EXPECT_EQ(Rows("select dec_subtotal, dec_itbis, dec_otros_impuestos, dec_monto from desembolsos_caja"),
             "250|0|0|250; ");
+}
+
+// Each kind's form offers its own types, the parameters' other-income code
+// bound as a value (a quote in it names that type and nothing else), and
+// whatever type condition another form left in the session changes nothing.
+TEST_F(CashSaveTest, EachKindOffersItsOwnTypes) {
+  Exec(conn(), R"sql(
+insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_debito_credito,
+  tdo_ind_cuadre_caja, tdo_estado, tdo_afecta_existencia)
+  values ('01', 'DST', 'Salida de almacén', 'DV', 'C', 'S', 'A', 'S'),
+         ('01', 'DIN', 'Desembolso inactivo', 'DV', 'C', 'S', 'I', 'N'),
+         ('01', 'O''I', 'Ingreso con comilla', 'OI', 'D', 'S', 'A', 'N');
+)sql");
+  m().gsCondicionTiposDocumentos = "and tdo_tipo = 'CO'";
+  struct Case {
+    const char *caption, *parametros;
+    std::vector<std::string> offered;
+    const char* chosen;  // the type shown at once; nullptr: not looked at
+  } cases[] = {
+      {"Desembolsos de caja", "", {"DES", "DGM"}, "DES"},
+      {"Otros ingresos", "", {"OI"}, "OI"},
+      {"Otros ingresos", "update parametro_caja set tdo_codigo_otroingreso = 'O''I'", {"O'I"}, "O'I"},
+      {"Otros ingresos",
+       "update parametro_caja set tdo_codigo_otroingreso = 'O'' or 1=1'",
+       {},
+       nullptr},
+      {"Desembolsos de caja", "delete from parametro_caja", {"DES", "DGM", "DST", "O'I", "OI"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.caption) + " / " + c.parametros);
+    if (*c.parametros) Exec(conn(), c.parametros);
+    m().gsCondicion = c.caption;
+    testkit::UiDriver d;
+    auto& f = d.Open<receivables::Tfdesembolsosotrosingresos>();
+    std::vector<std::string> offered;
+    for (f.qrytipos.First(); !f.qrytipos.Eof(); f.qrytipos.Next())
+      offered.push_back(f.qrytipos.FieldByName("tdo_codigo").AsString());
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, c.offered);
+    if (c.chosen) EXPECT_EQ(f.dbltipo.KeyValue(), c.chosen);
+    d.CloseForm(f);
+    Exec(conn(),
+         "delete from parametro_caja; insert into parametro_caja (cia_codigo, tdo_codigo_desembolso, "
+         "tdo_codigo_otroingreso, fpa_codigo) values ('01', 'DES', 'OI', 'EF')");
+  }
+  EXPECT_EQ(m().gsCondicionTiposDocumentos, "and tdo_tipo = 'CO'") << "the form leaves the session's alone";
 }
 
 // A beneficiary longer than its column stops the save in one box that names

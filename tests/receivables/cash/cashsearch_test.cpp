@@ -128,18 +128,29 @@ TEST_F(CashSearchTest, ThePickerHandsAPendingDocumentToTheFormWhichDecidesIt) {
   ASSERT_TRUE(SaveCashDocument(m(), Disbursement()).saved);
   Exec(conn(), "update desembolsos_caja set dec_estado = 'A' where dec_codigo = 2");
   struct Case {
+    const char* item;  // the menu item that opens the picker
     bool autorizar;
     const char* caption;
     const char* estado;
     const char* trs;
-  } cases[] = {{true, "Autorización de desembolsos y otros ingresos", "A", "A|1500"},
-               {false, "Anulación de desembolsos y otros ingresos", "R", "R|0"}};
+  } cases[] = {
+      {"Desembolsosdecaja2", true, "Autorización de desembolsos y otros ingresos", "A", "A|1500"},
+      {"Desembolsosyotrosingresos2", false, "Anulación de desembolsos y otros ingresos", "R", "R|0"}};
   for (const Case& c : cases) {
     Exec(conn(), "update desembolsos_caja set dec_estado = 'P' where dec_codigo = 1");
-    m().gbAutorizarTrs = c.autorizar;
-    m().gbanulartrs = !c.autorizar;
+    // Flags another form left in the session choose no mode here.
+    m().gbAutorizarTrs = !c.autorizar;
+    m().gbanulartrs = c.autorizar;
     testkit::UiDriver d;
-    auto& p = d.Open<receivables::Tfautorizardesembolsos>();
+    const core::MenuCommand* item = core::FindMenuCommand(c.item);
+    ASSERT_NE(item, nullptr);
+    receivables::Tfautorizardesembolsos* opened = nullptr;
+    d.Run([&] {
+      opened = dynamic_cast<receivables::Tfautorizardesembolsos*>(&core::FindMenuTarget(*item)());
+      opened->Show();
+    });
+    ASSERT_NE(opened, nullptr);
+    auto& p = *opened;
     EXPECT_EQ(p.Caption(), c.caption);
     auto& f = p.framedesembolso;
     EXPECT_EQ(f.rgestado.ItemIndex(), CashSearch::Pendientes);
@@ -166,8 +177,6 @@ TEST_F(CashSearchTest, ThePickerHandsAPendingDocumentToTheFormWhichDecidesIt) {
     EXPECT_EQ(Rows("select trs_estado, trs_monto from cuadre_caja_detalle where trs_numero = 1"),
               std::string(c.trs) + "; ");
     d.CloseForm(p);
-    EXPECT_FALSE(m().gbAutorizarTrs);
-    EXPECT_FALSE(m().gbanulartrs);
   }
 }
 
@@ -177,10 +186,9 @@ TEST_F(CashSearchTest, TheFormStaysOpenWithTheReasonWhenTheDocumentWasDecidedMea
   receivables::RegisterReceivablesForms();
   Exec(conn(), "delete from desembolsos_caja");
   ASSERT_TRUE(SaveCashDocument(m(), Disbursement()).saved);
-  m().gbAutorizarTrs = true;
-  m().gbanulartrs = false;
   testkit::UiDriver d;
   auto& p = d.Open<receivables::Tfautorizardesembolsos>();
+  d.Run([&] { p.SetDecision(core::DecisionMode::Authorise); });
   d.Click(p.framedesembolso.btnbuscar);
   d.Click(p.framedesembolso.Aceptar);
   auto& e = d.Form<receivables::Tfdesembolsosotrosingresos>();
