@@ -48,9 +48,7 @@ TOptionGroupForm::TOptionGroupForm(std::string name, std::string modulo, int cap
   };
   lblusuario.SetBounds(530, 10, 200, 22);
   dblusuario.SetBounds(530, 34, 360, 30);
-  dblusuario.SetListSource(&qryusuarioscompania);
-  dblusuario.SetKeyField("usuarioid");
-  dblusuario.SetListField("usr_nombre");
+  dblusuario.SetList(&qryusuarioscompania, "usuarioid", "usr_nombre");
 
   qrygrupo_opciones.SQL.SetText(R"sql(
     select *

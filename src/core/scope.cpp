@@ -16,70 +16,55 @@ bool Chosen(const std::string& value) { return !util::IsBlank(value); }
 
 std::vector<ScopeCondition> ScopeConditions(TUniMainModule& m, ScopePolicy policy, const ScopeChoice& chosen,
                                             const ScopeColumns& columns) {
-  std::vector<ScopeCondition> out;
-  // A column the member does not name is not filtered.
-  const auto equals = [&](const std::string& column, const std::string& value) {
-    if (!column.empty() && Chosen(value)) out.push_back({column, {value}, false});
-  };
-  const auto chosenOr = [&](const std::string& column, const std::string& value,
-                            const std::vector<std::string>& list) {
-    if (column.empty()) return;
-    if (Chosen(value))
-      out.push_back({column, {value}, false});
-    else
-      out.push_back({column, list, true});
-  };
-
+  // Each level keeps to its chosen value; where the policy gives it a list,
+  // an empty choice keeps to the list instead. A column the member does not
+  // name is not filtered.
+  std::string cia = chosen.cia;
+  AccessLists lists;
+  bool ciaList = false, divLocList = false, almList = false;
   switch (policy) {
     case ScopePolicy::UserCompanies:
-      chosenOr(columns.cia, chosen.cia, InListValues(m.gsciasusr));
-      equals(columns.div, chosen.div);
-      equals(columns.loc, chosen.loc);
-      equals(columns.alm, chosen.alm);
+      lists.cias = InListValues(m.gsciasusr);
+      ciaList = true;
       break;
-    case ScopePolicy::UserCompaniesDivisionsLocations: {
+    case ScopePolicy::UserCompaniesDivisionsLocations:
       // The divisions and locations are those of the chosen company when
       // there is one, the session company's otherwise.
-      const AccessLists lists =
-          Chosen(chosen.cia) ? CompanyAccessLists(m, chosen.cia) : SessionAccessLists(m);
-      chosenOr(columns.cia, chosen.cia, lists.cias);
-      chosenOr(columns.div, chosen.div, lists.divs);
-      chosenOr(columns.loc, chosen.loc, lists.locs);
-      equals(columns.alm, chosen.alm);
+      lists = Chosen(chosen.cia) ? CompanyAccessLists(m, chosen.cia) : SessionAccessLists(m);
+      ciaList = divLocList = true;
       break;
-    }
-    case ScopePolicy::SessionCompanyUserDivisionsLocations: {
-      const AccessLists lists = SessionAccessLists(m);
-      equals(columns.cia, m.gs_cia_codigo);
-      chosenOr(columns.div, chosen.div, lists.divs);
-      chosenOr(columns.loc, chosen.loc, lists.locs);
-      equals(columns.alm, chosen.alm);
+    case ScopePolicy::SessionCompanyUserDivisionsLocations:
+      lists = SessionAccessLists(m);
+      cia = m.gs_cia_codigo;
+      divLocList = true;
       break;
-    }
-    case ScopePolicy::SessionCompanyUserWarehouses: {
-      const AccessLists lists = SessionAccessLists(m);
-      equals(columns.cia, m.gs_cia_codigo);
-      equals(columns.div, chosen.div);
-      equals(columns.loc, chosen.loc);
-      chosenOr(columns.alm, chosen.alm, lists.alms);
+    case ScopePolicy::SessionCompanyUserWarehouses:
+      lists = SessionAccessLists(m);
+      cia = m.gs_cia_codigo;
+      almList = true;
       break;
-    }
     case ScopePolicy::SessionCompany:
-      equals(columns.cia, m.gs_cia_codigo);
-      equals(columns.div, chosen.div);
-      equals(columns.loc, chosen.loc);
-      equals(columns.alm, chosen.alm);
+      cia = m.gs_cia_codigo;
       break;
     case ScopePolicy::ChosenCompany:
       if (!Chosen(chosen.cia)) ui::Refuse("Seleccione la compañía");
-      [[fallthrough]];
+      break;
     case ScopePolicy::ChosenOnly:
-      equals(columns.cia, chosen.cia);
-      equals(columns.div, chosen.div);
-      equals(columns.loc, chosen.loc);
-      equals(columns.alm, chosen.alm);
       break;
   }
+  std::vector<ScopeCondition> out;
+  const auto level = [&](const std::string& column, const std::string& value, bool orList,
+                         const std::vector<std::string>& list) {
+    if (column.empty()) return;
+    if (Chosen(value))
+      out.push_back({column, {value}, false});
+    else if (orList)
+      out.push_back({column, list, true});
+  };
+  level(columns.cia, cia, ciaList, lists.cias);
+  level(columns.div, chosen.div, divLocList, lists.divs);
+  level(columns.loc, chosen.loc, divLocList, lists.locs);
+  level(columns.alm, chosen.alm, almList, lists.alms);
   return out;
 }
 

@@ -8,49 +8,44 @@
 #include "core/parametros.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
+#include "platform/db/statements.h"
 
 namespace balemo::core {
 
 using namespace detail;
 
-bool TUniMainModule::getperiodofiscal(const std::string& pficodigo, const std::string& dpfcodigo) {
-  qryUtility.Close();
-  qryUtility.SQL.SetText(R"sql(
-    select * from periodo_fiscal_detalle
-    where cia_codigo = :cia_codigo
-    and pfi_codigo = :pfi_codigo
-    and dpf_codigo = :dpf_codigo)sql");
-  qryUtility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
-  qryUtility.ParamByName("pfi_codigo").SetAsString(Trim(pficodigo));
-  qryUtility.ParamByName("dpf_codigo").SetAsString(Trim(dpfcodigo));
-  qryUtility.Open();
-  const bool found = !qryUtility.IsEmpty();
-  pfi_codigo = found ? qryUtility.FieldByName("pfi_codigo").AsString() : "";
-  pfi_ano = found ? qryUtility.FieldByName("pfi_ano").AsString() : "";
-  dpf_codigo = found ? qryUtility.FieldByName("dpf_codigo").AsString() : "";
+namespace {
+
+// Keeps the period the query found in the session (blanks when none) and
+// answers whether there is one.
+bool TakePeriod(TUniMainModule& m, Query& q) {
+  const bool found = !q.IsEmpty();
+  m.pfi_codigo = found ? q.FieldByName("pfi_codigo").AsString() : "";
+  m.pfi_ano = found ? q.FieldByName("pfi_ano").AsString() : "";
+  m.dpf_codigo = found ? q.FieldByName("dpf_codigo").AsString() : "";
   return found;
 }
 
+}  // namespace
+
+bool TUniMainModule::getperiodofiscal(const std::string& pficodigo, const std::string& dpfcodigo) {
+  OpenSql(qryUtility,
+          {"select * from periodo_fiscal_detalle",
+           "where cia_codigo = :cia_codigo and pfi_codigo = :pfi_codigo and dpf_codigo = :dpf_codigo"},
+          {{"cia_codigo", gs_cia_codigo}, {"pfi_codigo", Trim(pficodigo)}, {"dpf_codigo", Trim(dpfcodigo)}});
+  return TakePeriod(*this, qryUtility);
+}
+
 bool TUniMainModule::FechaValidaContabilidad(const std::string& aLoc, const std::string& aFecha) {
-  qryUtility.Close();
-  qryUtility.SQL.SetText(R"sql(
-    select pfl.*, pfd.pfi_ano
-    from periodo_fiscal_localidad pfl
-    left join periodo_fiscal_detalle pfd on pfd.cia_codigo = pfl.cia_codigo
-      and pfd.pfi_codigo = pfl.pfi_codigo and pfd.dpf_codigo = pfl.dpf_codigo
-    where pfl.cia_codigo = :cia_codigo
-    and pfl.loc_codigo = :loc_codigo
-    and pfl.dpf_estado = 'A'
-    and :fecha between pfl.dpf_fecha_inicio and pfl.dpf_fecha_fin)sql");
-  qryUtility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
-  qryUtility.ParamByName("loc_codigo").SetAsString(aLoc);
-  qryUtility.ParamByName("fecha").SetAsDateTime(FechaOrThrow(aFecha).DatePart());
-  qryUtility.Open();
-  const bool found = !qryUtility.IsEmpty();
-  pfi_codigo = found ? qryUtility.FieldByName("pfi_codigo").AsString() : "";
-  pfi_ano = found ? qryUtility.FieldByName("pfi_ano").AsString() : "";
-  dpf_codigo = found ? qryUtility.FieldByName("dpf_codigo").AsString() : "";
-  return found;
+  const DateTime fecha = FechaOrThrow(aFecha).DatePart();
+  OpenSql(qryUtility,
+          {"select pfl.*, pfd.pfi_ano from periodo_fiscal_localidad pfl",
+           "left join periodo_fiscal_detalle pfd on pfd.cia_codigo = pfl.cia_codigo",
+           "  and pfd.pfi_codigo = pfl.pfi_codigo and pfd.dpf_codigo = pfl.dpf_codigo",
+           "where pfl.cia_codigo = :cia_codigo and pfl.loc_codigo = :loc_codigo and pfl.dpf_estado = 'A'",
+           "and :fecha between pfl.dpf_fecha_inicio and pfl.dpf_fecha_fin"},
+          {{"cia_codigo", gs_cia_codigo}, {"loc_codigo", aLoc}, {"fecha", fecha}});
+  return TakePeriod(*this, qryUtility);
 }
 
 int TUniMainModule::GetNumeroEntradaDiario(const std::string& aLoc, const std::string& aCdi, bool aValidar) {
@@ -65,12 +60,8 @@ int TUniMainModule::GetNumeroEntradaDiario(const std::string& aLoc, const std::s
 bool TUniMainModule::actualizar_cxp(const std::string& aLoc, const std::string& aTdo,
                                     const std::string& aCxp) {
   const long long numero = IntegerOrThrow(aCxp);
-  qryactualizacxp.Close();
-  qryactualizacxp.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
-  qryactualizacxp.ParamByName("loc_codigo").SetAsString(aLoc);
-  qryactualizacxp.ParamByName("tdo_codigo").SetAsString(aTdo);
-  qryactualizacxp.ParamByName("cxp_codigo").SetAsInteger(numero);
-  qryactualizacxp.Open();
+  Reopen(qryactualizacxp,
+         {{"cia_codigo", gs_cia_codigo}, {"loc_codigo", aLoc}, {"tdo_codigo", aTdo}, {"cxp_codigo", numero}});
   if (qryactualizacxp.IsEmpty()) Refuse("transasaccion no encontrada");
 
   if (qryactualizacxp.FieldByName("tdo_afecta_caja").AsString() == "S") {
@@ -118,21 +109,14 @@ bool TUniMainModule::actualizar_cxp(const std::string& aLoc, const std::string& 
     Refuse(r.text);
   }
 
-  for (const char* table : {"transacciones_cxp", "transacciones_cxp_detalle"}) {
-    Query upd(&dbConnection);
-    upd.SQL.Add(std::string("update ") + table);
-    upd.SQL.Add(std::string("   set ") +
-                (std::string(table) == "transacciones_cxp" ? "cxp_estado" : "dcp_estado") + " = 'A'");
-    upd.SQL.Add(" where cia_codigo = :cia_codigo");
-    upd.SQL.Add("   and loc_codigo = :loc_codigo");
-    upd.SQL.Add("   and tdo_codigo = :tdo_codigo");
-    upd.SQL.Add("   and cxp_codigo = :cxp_codigo");
-    upd.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
-    upd.ParamByName("loc_codigo").SetAsString(aLoc);
-    upd.ParamByName("tdo_codigo").SetAsString(aTdo);
-    upd.ParamByName("cxp_codigo").SetAsInteger(numero);
-    upd.ExecSQL();
-  }
+  db::Statements stmts(dbConnection);
+  for (const auto& [table, estado] :
+       {std::pair{"transacciones_cxp", "cxp_estado"}, std::pair{"transacciones_cxp_detalle", "dcp_estado"}})
+    stmts.Exec(
+        std::string("update ") + table + " set " + estado + " = 'A'" +
+            " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo"
+            " and tdo_codigo = :tdo_codigo and cxp_codigo = :cxp_codigo",
+        {{"cia_codigo", gs_cia_codigo}, {"loc_codigo", aLoc}, {"tdo_codigo", aTdo}, {"cxp_codigo", numero}});
   return true;
 }
 

@@ -38,10 +38,25 @@ void SetSql(db::Query& q, std::initializer_list<std::string> lines) {
   for (const auto& l : lines) q.SQL.Add(l);
 }
 
-void Reopen(db::Query& q, std::initializer_list<std::pair<const char*, std::string>> values) {
+void Reopen(db::Query& q, std::initializer_list<db::ColumnValue> values) {
   q.Close();
-  for (const auto& [name, value] : values) q.ParamByName(name).SetAsString(value);
+  for (const auto& [name, value] : values) q.ParamByName(name) = value;
   q.Open();
+}
+
+void OpenSql(db::Query& q, std::initializer_list<std::string> lines,
+             std::initializer_list<db::ColumnValue> values) {
+  SetSql(q, lines);
+  Reopen(q, values);
+}
+
+void AndEquals(db::Query& q, const std::string& column, const db::Value& value) {
+  q.SQL.Add("and " + column + " = :" + column);
+  q.ParamByName(column) = value;
+}
+
+void AndEqualsGiven(db::Query& q, const std::string& column, const std::string& text) {
+  if (!IsBlank(text)) AndEquals(q, column, text);
 }
 
 const std::string& CheckIdentifier(const std::string& name) {

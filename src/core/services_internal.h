@@ -25,8 +25,17 @@ bool IsSupportUser(const std::string& usuario);
 // so that a statement run over and over keeps its prepared form.
 void SetSql(db::Query& q, std::initializer_list<std::string> lines);
 
-// Closes q, binds the text values by name and opens it again.
-void Reopen(db::Query& q, std::initializer_list<std::pair<const char*, std::string>> values);
+// Closes q, binds the values by name and opens it again.
+void Reopen(db::Query& q, std::initializer_list<db::ColumnValue> values);
+
+// Gives q this SQL text (as SetSql), binds the values by name and opens it.
+void OpenSql(db::Query& q, std::initializer_list<std::string> lines,
+             std::initializer_list<db::ColumnValue> values);
+
+// Adds "and <column> = :<column>" to the text being written, the value bound;
+// AndEqualsGiven only when the text is not blank.
+void AndEquals(db::Query& q, const std::string& column, const db::Value& value);
+void AndEqualsGiven(db::Query& q, const std::string& column, const std::string& text);
 
 // Table and column names that callers hand to a service go into the SQL text
 // as they are, so only plain identifiers are accepted (DbError otherwise).

@@ -7,6 +7,7 @@
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/errors.h"
+#include "platform/db/statements.h"
 #include "platform/ui/session.h"
 
 namespace balemo::core {
@@ -34,15 +35,9 @@ std::string TUniMainModule::buscarSTR(const std::string& aTabla, const std::stri
   CheckIdentifier(aCampo);
   qryUtility1.Close();
   qryUtility1.SQL.Clear();
-  qryUtility1.SQL.Add("select *");
-  qryUtility1.SQL.Add("from " + aTabla);
+  qryUtility1.SQL.Add("select * from " + aTabla + " where 1=1");
   // Units of measure are shared by all companies.
-  if (Lower(aTabla) == "unidades_medidas") {
-    qryUtility1.SQL.Add("where 1=1");
-  } else {
-    qryUtility1.SQL.Add("where cia_codigo = :cia_codigo");
-    qryUtility1.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
-  }
+  if (Lower(aTabla) != "unidades_medidas") AndEquals(qryUtility1, "cia_codigo", gs_cia_codigo);
   qryUtility1.SQL.Add("and " + aCampo + " = :valor");
   qryUtility1.ParamByName("valor").SetAsString(avalor);
   if (!IsBlank(condicion)) qryUtility1.SQL.Add(condicion);
@@ -110,14 +105,9 @@ std::string TUniMainModule::bCuentaContable(const std::string& aCuenta) {
 }
 
 std::string TUniMainModule::getDivision(const std::string& aCodigo) {
-  adoqryutility.Close();
-  adoqryutility.SQL.Clear();
-  adoqryutility.SQL.Add("select * from divisiones");
-  adoqryutility.SQL.Add("where cia_codigo = :cia_codigo");
-  adoqryutility.SQL.Add("and div_codigo = :div_codigo");
-  adoqryutility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
-  adoqryutility.ParamByName("div_codigo").SetAsString(aCodigo);
-  adoqryutility.Open();
+  OpenSql(adoqryutility,
+          {"select * from divisiones", "where cia_codigo = :cia_codigo", "and div_codigo = :div_codigo"},
+          {{"cia_codigo", gs_cia_codigo}, {"div_codigo", aCodigo}});
   return adoqryutility.IsEmpty() ? "DIVISION NO EXISTE!!!"
                                  : adoqryutility.FieldByName("descripcion").AsString();
 }
@@ -133,18 +123,11 @@ double TUniMainModule::b_moneda_tasa(const std::string& mon_codigo, const std::s
   // The latest rate on or before the date: rows come oldest first and the
   // query is left on the last one.
   auto tasa = [&](const std::string& desde, const std::string& hacia) {
-    qryUtility.Close();
-    qryUtility.SQL.Clear();
-    qryUtility.SQL.Add("select *");
-    qryUtility.SQL.Add("  from monedas_conversion");
-    qryUtility.SQL.Add(" where mon_codigo = :mon_codigo");
-    qryUtility.SQL.Add("   and mon_codigo_base = :mon_codigo_base");
-    qryUtility.SQL.Add("   and fecha <= :mon_fecha");
-    qryUtility.SQL.Add(" order by mon_codigo,mon_codigo_base,fecha");
-    qryUtility.ParamByName("mon_codigo").SetAsString(desde);
-    qryUtility.ParamByName("mon_codigo_base").SetAsString(hacia);
-    qryUtility.ParamByName("mon_fecha").SetAsDateTime(fecha.DatePart());
-    qryUtility.Open();
+    OpenSql(qryUtility,
+            {"select * from monedas_conversion",
+             "where mon_codigo = :mon_codigo and mon_codigo_base = :mon_codigo_base and fecha <= :mon_fecha",
+             "order by mon_codigo,mon_codigo_base,fecha"},
+            {{"mon_codigo", desde}, {"mon_codigo_base", hacia}, {"mon_fecha", fecha.DatePart()}});
     if (qryUtility.IsEmpty()) return std::optional<double>();
     qryUtility.Last();
     return std::optional<double>(qryUtility.FieldByName("mon_tasa").AsFloat());
@@ -203,17 +186,12 @@ bool TUniMainModule::GetRNCDGII(const std::string& aRnc) {
 }
 
 void TUniMainModule::GetDatosExternos(const std::string& aCia, const std::string& aLoc) {
-  qryUtility1.Close();
-  qryUtility1.SQL.Clear();
-  qryUtility1.SQL.Add("select cia_codigo,loc_codigo,");
-  qryUtility1.SQL.Add("coalesce(cia_codigo_externa,'') cia_codigo_externa,");
-  qryUtility1.SQL.Add("coalesce(loc_codigo_externa,'') loc_codigo_externa,");
-  qryUtility1.SQL.Add("coalesce(clt_codigo_externo,'') clt_codigo_externo");
-  qryUtility1.SQL.Add(" from localidades where cia_codigo = :cia_codigo");
-  qryUtility1.SQL.Add("and loc_codigo = :loc_codigo");
-  qryUtility1.ParamByName("cia_codigo").SetAsString(aCia);
-  qryUtility1.ParamByName("loc_codigo").SetAsString(aLoc);
-  qryUtility1.Open();
+  OpenSql(qryUtility1,
+          {"select cia_codigo,loc_codigo,coalesce(cia_codigo_externa,'') cia_codigo_externa,",
+           "coalesce(loc_codigo_externa,'') loc_codigo_externa,coalesce(clt_codigo_externo,'') "
+           "clt_codigo_externo",
+           "from localidades where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo"},
+          {{"cia_codigo", aCia}, {"loc_codigo", aLoc}});
   gsCiaExterna = ColumnOrEmpty(qryUtility1, "cia_codigo_externa");
   gsLocExterna = ColumnOrEmpty(qryUtility1, "loc_codigo_externa");
   gsCltExterno = ColumnOrEmpty(qryUtility1, "clt_codigo_externo");
@@ -222,20 +200,13 @@ void TUniMainModule::GetDatosExternos(const std::string& aCia, const std::string
 }
 
 int TUniMainModule::getDiasPromedioPago(const std::string& aCliente) {
-  adoqryutility.Close();
-  adoqryutility.SQL.Clear();
-  adoqryutility.SQL.Add(
-      "select sum(coalesce(c.cxc_dia_atrazo_pago,0)) total_dias,count(c.cxc_codigo) cantidad_pagos");
-  adoqryutility.SQL.Add(" from transacciones_cxc c inner join tipos_documentos t on ");
-  adoqryutility.SQL.Add("t.cia_codigo = c.cia_codigo and t.tdo_codigo = c.tdo_codigo");
-  adoqryutility.SQL.Add("where c.cia_codigo = :cia_codigo");
-  adoqryutility.SQL.Add("and c.clt_codigo = :clt_codigo");
-  adoqryutility.SQL.Add("and c.cxc_estado = 'A'");
-  adoqryutility.SQL.Add("and coalesce(c.cxc_dia_atrazo_pago,0) > 0");
-  adoqryutility.SQL.Add("and t.tdo_tipo = 'FT' and t.tdo_debito_credito = 'D'");
-  adoqryutility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
-  adoqryutility.ParamByName("clt_codigo").SetAsString(aCliente);
-  adoqryutility.Open();
+  OpenSql(adoqryutility,
+          {"select sum(coalesce(c.cxc_dia_atrazo_pago,0)) total_dias,count(c.cxc_codigo) cantidad_pagos",
+           "from transacciones_cxc c inner join tipos_documentos t",
+           "on t.cia_codigo = c.cia_codigo and t.tdo_codigo = c.tdo_codigo",
+           "where c.cia_codigo = :cia_codigo and c.clt_codigo = :clt_codigo and c.cxc_estado = 'A'",
+           "and coalesce(c.cxc_dia_atrazo_pago,0) > 0 and t.tdo_tipo = 'FT' and t.tdo_debito_credito = 'D'"},
+          {{"cia_codigo", gs_cia_codigo}, {"clt_codigo", aCliente}});
   const int64_t cantidad = adoqryutility.FieldByName("cantidad_pagos").AsInteger();
   if (cantidad <= 0) return 0;
   // Halves round away from zero: 45.5 days count as 46.
@@ -245,27 +216,18 @@ int TUniMainModule::getDiasPromedioPago(const std::string& aCliente) {
 
 std::string TUniMainModule::getClaseCliente(const std::string& aCliente) {
   const int dias = getDiasPromedioPago(aCliente);
-  adoqryutility.Close();
-  adoqryutility.SQL.Clear();
-  adoqryutility.SQL.Add("select * from clasificacion_cliente");
-  adoqryutility.SQL.Add("where cia_codigo = :cia_codigo");
-  adoqryutility.SQL.Add("and ccl_desde_dia <= :dias");
-  adoqryutility.SQL.Add("and ccl_hasta_dia >= :dias");
-  adoqryutility.SQL.Add("and ccl_ind_default <> 'S'");
-  adoqryutility.SQL.Add("order by ccl_desde_dia");
-  adoqryutility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
-  adoqryutility.ParamByName("dias").SetAsInteger(dias);
-  adoqryutility.Open();
+  OpenSql(adoqryutility,
+          {"select * from clasificacion_cliente",
+           "where cia_codigo = :cia_codigo and ccl_desde_dia <= :dias and ccl_hasta_dia >= :dias",
+           "and ccl_ind_default <> 'S'", "order by ccl_desde_dia"},
+          {{"cia_codigo", gs_cia_codigo}, {"dias", dias}});
   const std::string clase = ColumnOrEmpty(adoqryutility, "ccl_codigo");
   if (!IsBlank(clase) && !IsBlank(aCliente)) {
-    Query upd(&dbConnection);
-    upd.SQL.Add("update clientes set ccl_codigo = :ccl_codigo");
-    upd.SQL.Add("where cia_codigo = :cia_codigo");
-    upd.SQL.Add("and clt_codigo = :clt_codigo");
-    upd.ParamByName("ccl_codigo").SetAsString(clase);
-    upd.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
-    upd.ParamByName("clt_codigo").SetAsString(aCliente);
-    upd.ExecSQL();
+    db::Statements(dbConnection)
+        .Exec(
+            "update clientes set ccl_codigo = :ccl_codigo where cia_codigo = :cia_codigo and clt_codigo = "
+            ":clt_codigo",
+            {{"ccl_codigo", clase}, {"cia_codigo", gs_cia_codigo}, {"clt_codigo", aCliente}});
   }
   return clase;
 }
@@ -276,30 +238,14 @@ double TUniMainModule::getBalanceCliente(const std::string& aCliente, const std:
   Query& q = qryBalanceCliente;
   q.Close();
   q.SQL.Clear();
-  q.SQL.Add("select sum(cxc_balance) cxc_balance");
-  q.SQL.Add("from vwtransacciones_cxc");
-  q.SQL.Add("where clt_codigo = :clt_codigo");
-  q.SQL.Add("and tdo_tipo = 'FT' and tdo_debito_credito = 'D'");
-  q.SQL.Add("and cxc_balance > 0.99");
-  q.SQL.Add("and cia_codigo = :cia_codigo");
-  q.ParamByName("clt_codigo").SetAsString(aCliente);
-  q.ParamByName("cia_codigo").SetAsString(Company(aCompania));
-  if (!IsBlank(aLocalidad)) {
-    q.SQL.Add("and loc_codigo = :loc_codigo");
-    q.ParamByName("loc_codigo").SetAsString(aLocalidad);
-  }
-  if (!IsBlank(aTipo)) {
-    q.SQL.Add("and tdo_codigo = :tdo_codigo");
-    q.ParamByName("tdo_codigo").SetAsString(aTipo);
-  }
-  if (!IsBlank(aNumero)) {
-    q.SQL.Add("and cxc_codigo = :cxc_codigo");
-    q.ParamByName("cxc_codigo").SetAsInteger(IntegerOrThrow(aNumero));
-  }
-  if (!IsBlank(aPagare)) {
-    q.SQL.Add("and pag_codigo = :pag_codigo");
-    q.ParamByName("pag_codigo").SetAsString(aPagare);
-  }
+  q.SQL.Add("select sum(cxc_balance) cxc_balance from vwtransacciones_cxc");
+  q.SQL.Add("where tdo_tipo = 'FT' and tdo_debito_credito = 'D' and cxc_balance > 0.99");
+  AndEquals(q, "clt_codigo", aCliente);
+  AndEquals(q, "cia_codigo", Company(aCompania));
+  AndEqualsGiven(q, "loc_codigo", aLocalidad);
+  AndEqualsGiven(q, "tdo_codigo", aTipo);
+  if (!IsBlank(aNumero)) AndEquals(q, "cxc_codigo", IntegerOrThrow(aNumero));
+  AndEqualsGiven(q, "pag_codigo", aPagare);
   q.Open();
   return q.IsEmpty() ? 0 : q.FieldByName("cxc_balance").AsFloat();
 }
@@ -310,24 +256,13 @@ double TUniMainModule::getBalanceCXP(const std::string& aSuplidor, const std::st
   Query& q = qryBalancecxp;
   q.Close();
   q.SQL.Clear();
-  q.SQL.Add("select coalesce(sum(cxp_balance),0) cxp_balance");
-  q.SQL.Add("from transacciones_cxp");
-  q.SQL.Add("where cia_codigo = :cia_codigo");
-  q.SQL.Add("and loc_codigo = :loc_codigo");
-  q.SQL.Add("and tdo_codigo = :tdo_codigo");
-  q.SQL.Add("and cxp_codigo = :cxp_codigo");
-  q.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
-  q.ParamByName("loc_codigo").SetAsString(aLocalidad);
-  q.ParamByName("tdo_codigo").SetAsString(aTipo);
-  q.ParamByName("cxp_codigo").SetAsInteger(IntegerOrThrow(aNumero));
-  if (!IsBlank(aPagare)) {
-    q.SQL.Add("and pag_codigo = :pag_codigo");
-    q.ParamByName("pag_codigo").SetAsString(aPagare);
-  }
-  if (!IsBlank(aSuplidor)) {
-    q.SQL.Add("and sup_codigo = :sup_codigo");
-    q.ParamByName("sup_codigo").SetAsString(aSuplidor);
-  }
+  q.SQL.Add("select coalesce(sum(cxp_balance),0) cxp_balance from transacciones_cxp where 1=1");
+  AndEquals(q, "cia_codigo", gs_cia_codigo);
+  AndEquals(q, "loc_codigo", aLocalidad);
+  AndEquals(q, "tdo_codigo", aTipo);
+  AndEquals(q, "cxp_codigo", IntegerOrThrow(aNumero));
+  AndEqualsGiven(q, "pag_codigo", aPagare);
+  AndEqualsGiven(q, "sup_codigo", aSuplidor);
   q.Open();
   return q.FieldByName("cxp_balance").AsFloat();
 }
@@ -349,10 +284,9 @@ bool TUniMainModule::FTSupExiste(const std::string& aSup, const std::string& /*a
                     const char* estadoCol, bool compras) {
     qryUtility.Close();
     qryUtility.SQL.Clear();
-    qryUtility.SQL.Add(std::string("select *,") + numeroCol + " numerotrs");
-    qryUtility.SQL.Add(std::string("from ") + vista);
-    qryUtility.SQL.Add("where cia_codigo = :cia_codigo");
-    qryUtility.SQL.Add("and sup_codigo = :sup_codigo");
+    qryUtility.SQL.Add(std::string("select *,") + numeroCol + " numerotrs from " + vista + " where 1=1");
+    AndEquals(qryUtility, "cia_codigo", gs_cia_codigo);
+    AndEquals(qryUtility, "sup_codigo", aSup);
     qryUtility.SQL.Add(condicion(refCol, ncfCol));
     if (compras) qryUtility.SQL.Add("and tdo_tipo = 'CO'");
     if (aNumero > 0) {
@@ -360,8 +294,6 @@ bool TUniMainModule::FTSupExiste(const std::string& aSup, const std::string& /*a
       qryUtility.ParamByName("numero").SetAsInteger(aNumero);
     }
     qryUtility.SQL.Add(std::string("and ") + estadoCol + " <> 'R'");
-    qryUtility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
-    qryUtility.ParamByName("sup_codigo").SetAsString(aSup);
     if (porFactura) qryUtility.ParamByName("referencia").SetAsString(aFactura);
     if (porNcf) qryUtility.ParamByName("ncf").SetAsString(aNCF);
     qryUtility.Open();

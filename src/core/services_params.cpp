@@ -3,6 +3,7 @@
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/engineerror.h"
+#include "platform/db/statements.h"
 
 namespace balemo::core {
 
@@ -20,13 +21,11 @@ std::string TUniMainModule::mensajesistema(const std::string& aCodigo) {
     if (qrymensaje_sistema.IsEmpty()) {
       // Two sessions may add the same new message at once: the second insert
       // finds the row and does nothing.
-      Query ins(&dbConnection);
-      ins.SQL.Add("insert into mensaje_sistema (codigo, descripcion)");
-      ins.SQL.Add("values (:codigo, :descripcion)");
-      ins.SQL.Add("on conflict (codigo) do nothing");
-      ins.ParamByName("codigo").SetAsString(codigo);
-      ins.ParamByName("descripcion").SetAsString(aCodigo);
-      ins.ExecSQL();
+      db::Statements(dbConnection)
+          .Exec(
+              "insert into mensaje_sistema (codigo, descripcion) values (:codigo, :descripcion)"
+              " on conflict (codigo) do nothing",
+              {{"codigo", codigo}, {"descripcion", aCodigo}});
       qrymensaje_sistema.Open();
       if (qrymensaje_sistema.IsEmpty()) return aCodigo;
     }
@@ -48,12 +47,7 @@ void OpenParametros(Query& q, const std::string& modulo, const std::string& cia)
     if (modulo == code) table = name;
   q.Close();
   if (!table) throw db::DbError("Modulo de parametros desconocido: \"" + modulo + "\"");
-  q.SQL.Clear();
-  q.SQL.Add("select * from ");
-  q.SQL.Add(table);
-  q.SQL.Add("where cia_codigo = :cia_codigo");
-  q.ParamByName("cia_codigo").SetAsString(cia);
-  q.Open();
+  OpenSql(q, {"select * from", table, "where cia_codigo = :cia_codigo"}, {{"cia_codigo", cia}});
 }
 
 void TUniMainModule::buscar_parametros(const std::string& Modulo, const std::string& aCia) {

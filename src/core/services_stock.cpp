@@ -17,12 +17,7 @@ namespace {
 
 void OpenStockRow(Query& q, const std::string& cia, const std::string& tpi, const std::string& alm,
                   const std::string& art) {
-  q.Close();
-  q.ParamByName("cia_codigo").SetAsString(cia);
-  q.ParamByName("tpi_codigo").SetAsString(tpi);
-  q.ParamByName("alm_codigo").SetAsString(alm);
-  q.ParamByName("art_codigo").SetAsString(art);
-  q.Open();
+  Reopen(q, {{"cia_codigo", cia}, {"tpi_codigo", tpi}, {"alm_codigo", alm}, {"art_codigo", art}});
 }
 
 }  // namespace

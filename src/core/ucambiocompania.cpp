@@ -43,12 +43,8 @@ Tfcambiocompania::Tfcambiocompania() : Form("fcambiocompania") {
   UniLabel5.SetFontColor("#5b6676");
 
   TUniMainModule& m = UniMainModule();
-  dblcompania.SetListSource(&m.qrycompaniasusuario);
-  dblcompania.SetKeyField("cia_codigo");
-  dblcompania.SetListField("cia_descripcion");
-  dbllocalidad.SetListSource(&m.qrylocalidadesusuario);
-  dbllocalidad.SetKeyField("loc_codigo");
-  dbllocalidad.SetListField("loc_descripcion");
+  dblcompania.SetList(&m.qrycompaniasusuario, "cia_codigo", "cia_descripcion");
+  dbllocalidad.SetList(&m.qrylocalidadesusuario, "loc_codigo", "loc_descripcion");
 
   OnCreate = Bind(this, &Tfcambiocompania::UniFormCreate);
   OnActivate = Bind(this, &Tfcambiocompania::UniFormActivate);

@@ -25,6 +25,16 @@ ExtraColumn Split(const std::string& campo) {
 
 }  // namespace
 
+void Tfframeconsultageneral::SetList(const Lista& l) {
+  if (!l.titulo.empty()) lbltitulo.SetCaption(l.titulo);
+  aTabla = l.tabla;
+  aCampoCodigo = l.codigo;
+  aCampoDescripcion = l.descripcion;
+  aCampoEstado = l.estado;
+  aCampo3 = l.campo3;
+  aCampo4 = l.campo4;
+}
+
 Tfframeconsultageneral::Tfframeconsultageneral(ui::Control* parent, std::string instanceName)
     : Frame(parent, std::move(instanceName)), qryConsulta(&UniMainModule().dbConnection) {
   SetBounds(0, 0, 520, 420);

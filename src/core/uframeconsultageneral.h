@@ -32,6 +32,13 @@ class Tfframeconsultageneral : public ui::Frame {
   // Company of the list; the session company when empty.
   std::string acompania;
 
+  // What a host lists: the title (kept as it is when blank), then the table
+  // and columns above.
+  struct Lista {
+    std::string titulo, tabla, codigo, descripcion, estado{}, campo3{}, campo4{};
+  };
+  void SetList(const Lista& l);
+
   ui::Label lbltitulo{this, "lbltitulo", "Consulta general"};
   ui::Edit editbuscar{this, "editbuscar"};
   ui::DBGrid UniDBGrid1{this, "UniDBGrid1"};

@@ -105,9 +105,7 @@ Tfusuarios::Tfusuarios() : Form("fusuarios"), qrydatos(&UniMainModule().dbConnec
   }
 
   TUniMainModule& m = UniMainModule();
-  dblvendedor.SetListSource(&m.qryvendedores);
-  dblvendedor.SetKeyField("ven_codigo");
-  dblvendedor.SetListField("ven_nombre");
+  dblvendedor.SetList(&m.qryvendedores, "ven_codigo", "ven_nombre");
 
   qrydatos.SQL.SetText(R"sql(select * from usuarios order by usr_nombre)sql");
   qrydatos.UpdateTable = "usuarios";

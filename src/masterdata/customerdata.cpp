@@ -82,16 +82,9 @@ CustomerDataPanel::CustomerDataPanel(ui::Control* parent, std::string instanceNa
   cbcasa.SetItems({"Propia", "Alquilada"});
   cbcasa.StoreFirstLetter = true;
 
-  frameprovincias.lbltitulo.SetCaption("Provincias");
-  frameprovincias.aTabla = "provincias_pueblos";
-  frameprovincias.aCampoCodigo = "pro_codigo";
-  frameprovincias.aCampoDescripcion = "pro_descripcion";
-  framesectores.lbltitulo.SetCaption("Sectores");
-  framesectores.aTabla = "viewsectores";
-  framesectores.aCampoCodigo = "sec_codigo";
-  framesectores.aCampoDescripcion = "sector";
-  framesectores.aCampo3 = "pro_codigo";
-  framesectores.aCampo4 = "pro_descripcion";
+  frameprovincias.SetList({"Provincias", "provincias_pueblos", "pro_codigo", "pro_descripcion"});
+  framesectores.SetList(
+      {"Sectores", "viewsectores", "sec_codigo", "sector", "", "pro_codigo", "pro_descripcion"});
   for (core::Tfframeconsultageneral* f : {&frameprovincias, &framesectores}) f->SetBounds(300, 20, 520, 420);
 
   btnmas.OnClick = ui::Bind(this, &CustomerDataPanel::btnmasClick);
@@ -149,15 +142,11 @@ void CustomerDataPanel::Bind(db::Query& q) {
   core::TUniMainModule& mm = M();
   for (const SessionList& l : kLists) {
     ui::DBLookupCombo& c = this->*l.combo;
-    c.SetListSource(&(mm.*l.query));
-    c.SetKeyField(l.key);
-    c.SetListField(l.shown);
+    c.SetList(&(mm.*l.query), l.key, l.shown);
     c.Link.SetDataSource(&dts_);
     c.Link.SetDataField(l.key);
   }
-  dbllocalidad.SetListSource(&mm.qrylocalidadesusuario);
-  dbllocalidad.SetKeyField("loc_codigo");
-  dbllocalidad.SetListField("loc_descripcion");
+  dbllocalidad.SetList(&mm.qrylocalidadesusuario, "loc_codigo", "loc_descripcion");
   dbllocalidad.Link.SetDataSource(&dts_);
   dbllocalidad.Link.SetDataField("loc_codigo");
   FollowState();

@@ -74,9 +74,7 @@ Tfalmacenes::Tfalmacenes()
   chkfacturable.Link.SetDataField("alm_ind_facturable");
   chkprincipal.Link.SetDataSource(&dtsDatos2);
   chkprincipal.Link.SetDataField("alm_ind_principal");
-  dblgrupo.SetListSource(&qrydatos);
-  dblgrupo.SetKeyField("GAL_CODIGO");
-  dblgrupo.SetListField("GAL_DESCRIPCION");
+  dblgrupo.SetList(&qrydatos, "GAL_CODIGO", "GAL_DESCRIPCION");
   dblgrupo.Link.SetDataSource(&dtsDatos2);
   dblgrupo.Link.SetDataField("gal_codigo");
   cbestado.SetItems({"Activo", "Inactivo"});

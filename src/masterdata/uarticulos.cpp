@@ -13,6 +13,16 @@ namespace {
 
 bool Blank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
 
+// Puts the only row a list offers (when it offers one) into the record's
+// column and its description into the box; answers its code.
+std::optional<std::string> Take(const std::optional<std::pair<std::string, std::string>>& row, db::Query& q,
+                                const char* column, ui::Edit& box) {
+  if (!row) return std::nullopt;
+  q.FieldByName(column).SetAsString(row->first);
+  box.SetText(row->second);
+  return row->first;
+}
+
 std::string Trim(const std::string& s) {
   const auto b = s.find_first_not_of(' ');
   return b == std::string::npos ? "" : s.substr(b, s.find_last_not_of(' ') - b + 1);
@@ -200,11 +210,7 @@ Tfarticulos::Tfarticulos()
        "cat_descripcion", "cat_estado"}};
   for (const Pick& p : picks) {
     p.button->SetBounds(p.code->Left() + p.code->Width() + 4, p.code->Top(), 30, 28);
-    p.frame->lbltitulo.SetCaption(p.title);
-    p.frame->aTabla = p.table;
-    p.frame->aCampoCodigo = p.field;
-    p.frame->aCampoDescripcion = p.desc;
-    p.frame->aCampoEstado = p.estado;
+    p.frame->SetList({p.title, p.table, p.field, p.desc, p.estado});
     p.frame->SetWidth(400);
     p.frame->SetHeight(400);
     AddPickList(*p.frame, 480, 48);
@@ -545,18 +551,14 @@ void Tfarticulos::TakePick(core::Tfframeconsultageneral& frame) {
   qrydatos.FieldByName(field).SetAsString(code);
   Redescribe(field);
   if (field == "lin_codigo") {
-    if (auto s = OnlyRow("sublineas", "sbl_codigo", "sbl_descripcion", "lin_codigo", code)) {
-      qrydatos.FieldByName("sbl_codigo").SetAsString(s->first);
-      editsublinea.SetText(s->second);
-      ProposeMargin(s->first);
-    }
+    if (auto sbl = Take(OnlyRow("sublineas", "sbl_codigo", "sbl_descripcion", "lin_codigo", code), qrydatos,
+                        "sbl_codigo", editsublinea))
+      ProposeMargin(*sbl);
   } else if (field == "sbl_codigo") {
     ProposeMargin(code);
   } else if (field == "mar_codigo") {
-    if (auto o = OnlyRow("modelos", "mod_codigo", "mod_descripcion", "mar_codigo", code)) {
-      qrydatos.FieldByName("mod_codigo").SetAsString(o->first);
-      editmodelo.SetText(o->second);
-    }
+    Take(OnlyRow("modelos", "mod_codigo", "mod_descripcion", "mar_codigo", code), qrydatos, "mod_codigo",
+         editmodelo);
   }
 }
 
@@ -720,14 +722,10 @@ std::optional<std::pair<std::string, std::string>> Tfarticulos::OnlyRow(const st
   q.SQL.Add("select " + code + " codigo, " + desc + " descripcion from " + table);
   q.SQL.Add("where " + code.substr(0, 3) + "_estado = 'A'");
   // Units of measure belong to no company.
-  if (table != "unidades_medidas") {
-    q.SQL.Add("and cia_codigo = :cia_codigo");
-    q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
-  }
-  if (!where.empty()) {
-    q.SQL.Add("and " + where + " = :valor");
-    q.ParamByName("valor").SetAsString(value);
-  }
+  if (table != "unidades_medidas") q.SQL.Add("and cia_codigo = :cia_codigo");
+  if (!where.empty()) q.SQL.Add("and " + where + " = :valor");
+  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  q.ParamByName("valor").SetAsString(value);
   q.Open();
   if (q.RecordCount() != 1) return std::nullopt;
   return std::pair{q.FieldByName("codigo").AsString(), q.FieldByName("descripcion").AsString()};
@@ -737,26 +735,13 @@ void Tfarticulos::NewRecord(db::Query& q) {
   LockPosted(false);
   for (ui::Edit* e : {&editcostopromedio, &editultimocosto, &editotrocosto, &editcostoestandar}) e->Clear();
   q.FieldByName("tpi_codigo").SetAsString(m().gs_tpi_codigo);
-  if (auto u = OnlyRow("unidades_medidas", "unm_codigo", "unm_descripcion", "")) {
-    q.FieldByName("unm_codigo").SetAsString(u->first);
-    editunidadmedida.SetText(u->second);
-  }
-  if (auto l = OnlyRow("lineas", "lin_codigo", "lin_descripcion", "")) {
-    q.FieldByName("lin_codigo").SetAsString(l->first);
-    editlinea.SetText(l->second);
-    if (auto s = OnlyRow("sublineas", "sbl_codigo", "sbl_descripcion", "lin_codigo", l->first)) {
-      q.FieldByName("sbl_codigo").SetAsString(s->first);
-      editsublinea.SetText(s->second);
-    }
-  }
-  if (auto b = OnlyRow("marcas", "mar_codigo", "mar_descripcion", "")) {
-    q.FieldByName("mar_codigo").SetAsString(b->first);
-    editmarca.SetText(b->second);
-    if (auto o = OnlyRow("modelos", "mod_codigo", "mod_descripcion", "mar_codigo", b->first)) {
-      q.FieldByName("mod_codigo").SetAsString(o->first);
-      editmodelo.SetText(o->second);
-    }
-  }
+  Take(OnlyRow("unidades_medidas", "unm_codigo", "unm_descripcion", ""), q, "unm_codigo", editunidadmedida);
+  if (auto lin = Take(OnlyRow("lineas", "lin_codigo", "lin_descripcion", ""), q, "lin_codigo", editlinea))
+    Take(OnlyRow("sublineas", "sbl_codigo", "sbl_descripcion", "lin_codigo", *lin), q, "sbl_codigo",
+         editsublinea);
+  if (auto mar = Take(OnlyRow("marcas", "mar_codigo", "mar_descripcion", ""), q, "mar_codigo", editmarca))
+    Take(OnlyRow("modelos", "mod_codigo", "mod_descripcion", "mar_codigo", *mar), q, "mod_codigo",
+         editmodelo);
   q.FieldByName("art_descripcion").SetAsString("");
   q.FieldByName("art_referencia").SetAsString("");
   q.FieldByName("art_codigo_barra").SetAsString("");

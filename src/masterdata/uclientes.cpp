@@ -368,30 +368,20 @@ void Tframemaestracliente::editclt_cedulaExit() {
   }
   // Co-debtors and spouses of every company are only reported: the same
   // person may also be a customer.
-  db::Query f(&m().dbConnection);
-  f.SQL.SetText(R"sql(
-    select fcl_nombre, clt_codigo, cia_codigo
-      from fiadores_clientes
-     where fcl_cedula = :cedula
-     order by cia_codigo, clt_codigo)sql");
-  f.ParamByName("cedula").SetAsString(cedula);
-  f.Open();
-  if (!f.IsEmpty())
-    ui::ShowMessage("Esta cédula corresponde al [CODEUDOR]: " + f.FieldByName("fcl_nombre").AsString() +
-                    " [CLIENTE]: " + f.FieldByName("clt_codigo").AsString() +
-                    " en la [COMPAÑIA]: " + f.FieldByName("cia_codigo").AsString());
-  db::Query s(&m().dbConnection);
-  s.SQL.SetText(R"sql(
-    select clc_nombres, clt_codigo, cia_codigo
-      from clientes_conyuge
-     where clc_cedula = :cedula
-     order by cia_codigo, clt_codigo)sql");
-  s.ParamByName("cedula").SetAsString(cedula);
-  s.Open();
-  if (!s.IsEmpty())
-    ui::ShowMessage("Esta cédula corresponde al [ESPOSO(A)]: " + s.FieldByName("clc_nombres").AsString() +
-                    " [CLIENTE]: " + s.FieldByName("clt_codigo").AsString() +
-                    " en la [COMPAÑIA]: " + s.FieldByName("cia_codigo").AsString());
+  const auto tell = [&](const std::string& table, const std::string& prefix, const std::string& nameColumn,
+                        const std::string& role) {
+    db::Query q(&m().dbConnection);
+    q.SQL.SetText("select " + nameColumn + " nombre, clt_codigo, cia_codigo from " + table + " where " +
+                  prefix + "_cedula = :cedula order by cia_codigo, clt_codigo");
+    q.ParamByName("cedula").SetAsString(cedula);
+    q.Open();
+    if (!q.IsEmpty())
+      ui::ShowMessage("Esta cédula corresponde al [" + role + "]: " + q.FieldByName("nombre").AsString() +
+                      " [CLIENTE]: " + q.FieldByName("clt_codigo").AsString() +
+                      " en la [COMPAÑIA]: " + q.FieldByName("cia_codigo").AsString());
+  };
+  tell("fiadores_clientes", "fcl", "fcl_nombre", "CODEUDOR");
+  tell("clientes_conyuge", "clc", "clc_nombres", "ESPOSO(A)");
 }
 
 void Tframemaestracliente::btndgiiClick() {

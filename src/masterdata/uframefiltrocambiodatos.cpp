@@ -26,15 +26,9 @@ Tframefiltrocambiodatos::Tframefiltrocambiodatos(ui::Control* parent, std::strin
   cbestado.SetItemIndex(Todas);
 
   core::TUniMainModule& mm = m();
-  dblcompania.SetListSource(&mm.qrycompaniasusuario);
-  dblcompania.SetKeyField("cia_codigo");
-  dblcompania.SetListField("cia_descripcion");
-  dbldivision.SetListSource(&mm.qrydivisionesusuario);
-  dbldivision.SetKeyField("div_codigo");
-  dbldivision.SetListField("div_descripcion");
-  dbllocalidad.SetListSource(&mm.qryLocalidadesdivisionesusuario);
-  dbllocalidad.SetKeyField("loc_codigo");
-  dbllocalidad.SetListField("loc_descripcion_codigo");
+  dblcompania.SetList(&mm.qrycompaniasusuario, "cia_codigo", "cia_descripcion");
+  dbldivision.SetList(&mm.qrydivisionesusuario, "div_codigo", "div_descripcion");
+  dbllocalidad.SetList(&mm.qryLocalidadesdivisionesusuario, "loc_codigo", "loc_descripcion_codigo");
   btnbuscar.OnClick = ui::Bind(this, &Tframefiltrocambiodatos::btnbuscarClick);
   btnocultar.OnClick = ui::Bind(this, &Tframefiltrocambiodatos::btnocultarClick);
 }

@@ -131,9 +131,7 @@ Tfofertas::Tfofertas() : Form("fofertas") {
                         List{&dbllinea, &mm.qrylineas, "lin_codigo", "lin_descripcion_codigo"},
                         List{&dblsublinea, &mm.qrysublineas, "sbl_codigo", "sbl_descripcion_codigo"},
                         List{&dblmarca, &mm.qrymarcas, "mar_codigo", "mar_descripcion_codigo"}}) {
-    l.combo->SetListSource(l.query);
-    l.combo->SetKeyField(l.key);
-    l.combo->SetListField(l.list);
+    l.combo->SetList(l.query, l.key, l.list);
   }
 
   // The offers of the article shown, written at once on each post.

@@ -141,15 +141,8 @@ Tfsuplidores::Tfsuplidores() : TMasterRecordForm("fsuplidores", "Suplidores", Su
 void Tfsuplidores::UniFormCreate() {
   m().gsCondicion.clear();
   aSecAuto = !m().buscarSTR("secuencias", "sec_codigo", "SUP", "sec_ultimo").empty();
-  frasuplidor.aTabla = "suplidores";
-  frasuplidor.aCampoCodigo = "sup_codigo";
-  frasuplidor.aCampoDescripcion = "sup_nombre";
-  frasuplidor.aCampoEstado = "sup_estado";
-  fratipo.lbltitulo.SetCaption("Tipos de suplidores");
-  fratipo.aTabla = "tipos_suplidores";
-  fratipo.aCampoCodigo = "tsu_codigo";
-  fratipo.aCampoDescripcion = "tsu_descripcion";
-  fratipo.aCampoEstado = "tsu_estado";
+  frasuplidor.SetList({"", "suplidores", "sup_codigo", "sup_nombre", "sup_estado"});
+  fratipo.SetList({"Tipos de suplidores", "tipos_suplidores", "tsu_codigo", "tsu_descripcion", "tsu_estado"});
   TMasterRecordForm::UniFormCreate();
 }
 

@@ -7,8 +7,6 @@
 #include "core/uunimainmodule.h"
 #include "inventory/documents/documentsave.h"
 #include "platform/db/query.h"
-#include "platform/db/transaction.h"
-#include "platform/ui/failure.h"
 #include "platform/ui/session.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
@@ -198,23 +196,17 @@ OrderSaveResult SaveOrder(core::TUniMainModule& m, const OrderDraft& d) {
   }
   const bool isNew = !numero.has_value();
   m.gsProceso = isNew ? "insertando" : "modificando";
-  try {
-    db::Transaction tx(m.dbConnection);
+  const inventory::SaveResult saved = inventory::SaveInTransaction(m, Trim(d.tdoCodigo), "", [&] {
     core::DocKey k{m.gs_cia_codigo, m.gs_loc_codigo, Trim(d.tdoCodigo), 0};
     k.numero =
         isNew ? m.GetSecuenciaLocalidad(k.loc, k.tdo, true, "orden_compra", "tri_codigo", k.cia) : *numero;
     WriteHeader(m, d, k, isNew, entrega);
     WriteLines(m, d, k);
-    m.proceso_ejecutado(m.gsProceso, k.tdo, std::to_string(k.numero), "");
-    tx.Commit();
-    r.saved = true;
-    r.numero = k.numero;
-    r.message = m.mensajesistema("transaccion grabada correctamente");
-  } catch (const ui::ERefusal& e) {
-    r.message = e.text;
-  } catch (const std::exception& e) {
-    r.message = m.mensajesistema("transaccion no grabada debido al siguiente mensaje: ") + ui::FailureText(e);
-  }
+    return inventory::SavedNumber{.numero = k.numero};
+  });
+  r.saved = saved.saved;
+  r.numero = saved.numero;
+  r.message = saved.message;
   return r;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
+#include "platform/ui/layout.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 #include "purchasing/orders.h"
@@ -44,6 +45,15 @@ TPurchaseDocumentForm::TPurchaseDocumentForm(std::string name, const std::string
   btnok.OnClick = ui::Bind(this, &TPurchaseDocumentForm::btnokClick);
   sgdetalle.OnDblClick = ui::Bind(this, &TPurchaseDocumentForm::sgdetalleDblClick);
   UniButton11.OnClick = ui::Bind(this, &TPurchaseDocumentForm::UniButton11Click);
+}
+
+void TPurchaseDocumentForm::SupplierAndTermsRows(ui::Layout& rows, int nameWidth) {
+  rows.Row(lblsuplidor, editsup_codigo, 70)
+      .Beside(btnsuplidor, 30)
+      .Beside(editsuplidor, nameWidth)
+      .Row(lblcondicion, editcpa_codigo, 70)
+      .Beside(UniButton2, 30)
+      .Beside(editCondicionPago, nameWidth);
 }
 
 std::string TPurchaseDocumentForm::Fmt(double v) const { return util::FormatFloat(m().gsFormat, v); }
@@ -104,16 +114,8 @@ bool TPurchaseDocumentForm::OfThisLocation(db::Query& row, const std::string& td
 }
 
 void TPurchaseDocumentForm::PurchaseFormCreate() {
-  framesuplidores.lbltitulo.SetCaption("Suplidores");
-  framesuplidores.aTabla = "suplidores";
-  framesuplidores.aCampoCodigo = "sup_codigo";
-  framesuplidores.aCampoDescripcion = "sup_nombre";
-  framesuplidores.aCampoEstado = "sup_estado";
-  framecondiciones.lbltitulo.SetCaption("Condiciones de pago");
-  framecondiciones.aTabla = "condiciones_pago";
-  framecondiciones.aCampoCodigo = "cpa_codigo";
-  framecondiciones.aCampoDescripcion = "cpa_descripcion";
-  framecondiciones.aCampoEstado = "";
+  framesuplidores.SetList({"Suplidores", "suplidores", "sup_codigo", "sup_nombre", "sup_estado"});
+  framecondiciones.SetList({"Condiciones de pago", "condiciones_pago", "cpa_codigo", "cpa_descripcion"});
   ApplyItemBoxes();
   ShowItemCaptions();
   ItemRowReset();
@@ -317,6 +319,10 @@ void TPurchaseDocumentForm::FillGrid() {
 
 void TPurchaseDocumentForm::SetPurchaseLines(std::vector<PurchaseEntryLine> lines) {
   lines_ = std::move(lines);
+  LinesChanged();
+}
+
+void TPurchaseDocumentForm::LinesChanged() {
   editRow_ = -1;
   sgdetalle.SetEnabled(true);
   FillGrid();
@@ -359,10 +365,7 @@ void TPurchaseDocumentForm::UniButton11Click() {
   const int row = sgdetalle.Row();
   if (row >= 0 && row < static_cast<int>(lines_.size()) && !sgdetalle.Cell(sgdetalle.Col(), row).empty())
     lines_.erase(lines_.begin() + row);
-  editRow_ = -1;
-  sgdetalle.SetEnabled(true);
-  FillGrid();
-  gettotales();
+  LinesChanged();
 }
 
 bool TPurchaseDocumentForm::OpenOrdersDeclined(const std::string& art) {

@@ -82,6 +82,10 @@ class TPurchaseDocumentForm : public inventory::TDocumentForm {
   void gettotales();
 
  protected:
+  // The supplier and payment-terms rows: each code with its search button
+  // and its name, the name nameWidth wide.
+  void SupplierAndTermsRows(ui::Layout& rows, int nameWidth);
+
   // Which item boxes take typing; the others only show.
   struct ItemBoxes {
     bool article = true, cost = true, discount = true;
@@ -138,6 +142,9 @@ class TPurchaseDocumentForm : public inventory::TDocumentForm {
   std::vector<PurchaseEntryLine>& MutableLines() { return lines_; }
   // Shows the kept lines; the grid ends with the empty row the next line goes into.
   void FillGrid();
+  // The kept lines changed: no row is taken back any more, and the grid and
+  // the totals show them.
+  void LinesChanged();
   void ShowRow(int row) { ShowPurchaseLine(row, lines_[row]); }
   // The grid row a double-click took back into the item row, or -1.
   int EditRow() const { return editRow_; }

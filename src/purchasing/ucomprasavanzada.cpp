@@ -50,24 +50,13 @@ Tfcomprasavanzada::Tfcomprasavanzada()
   lblconcepto.SetCaption("Comentario");
 
   ui::Layout left({.left = 8, .top = 8, .labelWidth = 70, .controlWidth = 270, .rowGap = 4});
-  left.Row(lbllocalidad, dbllocalidad)
-      .Row(lbltipo, dbltipo)
-      .Row(lbltri_codigo, edittri_codigo, 90)
-      .Beside(UniButton4, 30)
-      .Beside(editestado, 110)
-      .Row(lblfecha, edittri_fecha, 130)
-      .Row(lblalmacen, editalm_codigo, 60)
-      .Beside(UniButton3, 30)
-      .Beside(editAlmacen, 170);
+  left.Row(lbllocalidad, dbllocalidad).Row(lbltipo, dbltipo);
+  NumberAndDateRows(left);
+  WarehouseRow(left);
   ui::Layout right(
       {.left = left.Right() + 10, .top = 8, .labelWidth = 130, .controlWidth = 250, .rowGap = 4});
-  right.Row(lblsuplidor, editsup_codigo, 70)
-      .Beside(btnsuplidor, 30)
-      .Beside(editsuplidor, 140)
-      .Row(lblcondicion, editcpa_codigo, 70)
-      .Beside(UniButton2, 30)
-      .Beside(editCondicionPago, 140)
-      .Row(lblreferencia, edittri_referencia, 150)
+  SupplierAndTermsRows(right, 140);
+  right.Row(lblreferencia, edittri_referencia, 150)
       .Row(lblncf, edittri_ncf, 190)
       .Row(lblconcepto, edittri_concepto, 240);
   ui::Layout third(
@@ -133,9 +122,7 @@ Tfcomprasavanzada::Tfcomprasavanzada()
     f->SetCssClass("over");
     f->Hide();
   }
-  dbllocalidad.SetListSource(&qryLocalidades);
-  dbllocalidad.SetKeyField("loc_codigo");
-  dbllocalidad.SetListField("loc_codigo_descripcion");
+  dbllocalidad.SetList(&qryLocalidades, "loc_codigo", "loc_codigo_descripcion");
 
   OnCreate = [this](ui::Control&) {
     qryLocalidades.Close();
@@ -275,14 +262,7 @@ void Tfcomprasavanzada::editart_codigoExit() {
     return;
   }
   db::Query a(&m().dbConnection);
-  a.SQL.SetText(R"sql(
-    select art_ind_impuesto, art_porciento_itbis, unm_codigo, art_markup, art_precio
-      from articulos
-     where cia_codigo = :cia_codigo and tpi_codigo = :tpi_codigo and art_codigo = :art_codigo)sql");
-  a.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
-  a.ParamByName("tpi_codigo").SetAsString(m().gs_tpi_codigo);
-  a.ParamByName("art_codigo").SetAsString(codigo);
-  a.Open();
+  OpenArticle(a, codigo, "art_ind_impuesto, art_porciento_itbis, unm_codigo, art_markup, art_precio");
   editart_codigo.SetHint(Trim(a.FieldByName("art_ind_impuesto").AsString()));
   editart_descripcion.SetHint(
       util::FormatFloat("0.##########", a.FieldByName("art_porciento_itbis").AsFloat()));

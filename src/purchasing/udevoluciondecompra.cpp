@@ -39,11 +39,8 @@ Tfdevoluciondecompra::Tfdevoluciondecompra()
   lblconcepto.SetCaption("Comentario");
 
   ui::Layout left({.left = 8, .top = 8, .labelWidth = 90, .controlWidth = 250, .rowGap = 4});
-  left.Row(lbltri_codigo, edittri_codigo, 90)
-      .Beside(UniButton4, 30)
-      .Beside(editestado, 110)
-      .Row(lblfecha, edittri_fecha, 130)
-      .Row(lblnumero_compra, editnumero_compra, 90)
+  NumberAndDateRows(left);
+  left.Row(lblnumero_compra, editnumero_compra, 90)
       .Beside(UniButton1, 30)
       .Row(lblfecha_compra, dtptri_Fecha_recepcion, 130)
       .Row(lblalmacen, editalm_codigo, 60)

@@ -37,13 +37,8 @@ Tfordenesdecompras::Tfordenesdecompras() : TPurchaseDocumentForm("fordenesdecomp
   lblconcepto.SetCaption("Comentario");
 
   ui::Layout right({.left = 380, .top = 8, .labelWidth = 80, .controlWidth = 250, .rowGap = 4});
-  right.Row(lblsuplidor, editsup_codigo, 70)
-      .Beside(btnsuplidor, 30)
-      .Beside(editsuplidor, 150)
-      .Row(lblcondicion, editcpa_codigo, 70)
-      .Beside(UniButton2, 30)
-      .Beside(editCondicionPago, 150)
-      .Row(lblconcepto, edittri_concepto)
+  SupplierAndTermsRows(right, 150);
+  right.Row(lblconcepto, edittri_concepto)
       .Row(lblmoneda, editmon_codigo, 70)
       .Beside(lbltasa, 40)
       .Beside(editmon_tasa, 80);

@@ -147,6 +147,22 @@ TEST_F(OrdersTest, DroppingTheMiddleLineKeepsReceivedGoodsOrRefuses) {
   }
 }
 
+// A failure of the engine after the header is written takes back the
+// header, the number and the audit row, and the user reads why.
+TEST_F(OrdersTest, AFailureWritingTheLinesLeavesNothing) {
+  Exec(conn(), "alter table orden_compra_detalle rename to orden_compra_detalle_aparte");
+  const auto r = SaveOrder(m(), Draft({Line("A", 1, 10)}));
+  EXPECT_FALSE(r.saved);
+  EXPECT_EQ(r.numero, 0);
+  EXPECT_EQ(r.message.rfind("transaccion no grabada debido al siguiente mensaje: ", 0), 0u) << r.message;
+  EXPECT_EQ(Count("orden_compra"), 0);
+  EXPECT_EQ(Count("proceso_ejecutado where tdo_codigo = 'OC'"), 0);
+  Exec(conn(), "alter table orden_compra_detalle_aparte rename to orden_compra_detalle");
+  const auto again = SaveOrder(m(), Draft({Line("A", 1, 10)}));
+  ASSERT_TRUE(again.saved) << again.message;
+  EXPECT_EQ(again.numero, 1);
+}
+
 TEST_F(OrdersTest, AnOrderDecidedMeanwhileIsNotSavedOver) {
   ASSERT_TRUE(SaveOrder(m(), Draft({Line("A", 1, 10)})).saved);
   const auto loaded = LoadOrder(m(), "OC", "1");

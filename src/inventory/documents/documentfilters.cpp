@@ -28,11 +28,7 @@ void DocumentFilterFrame::StartFilter(int diasAtras) {
   core::TUniMainModule& m = UniMainModule();
   ReloadHandedOverTypes();
 
-  frasuplidor.lbltitulo.SetCaption("Suplidores");
-  frasuplidor.aTabla = "suplidores";
-  frasuplidor.aCampoCodigo = "sup_codigo";
-  frasuplidor.aCampoDescripcion = "sup_nombre";
-  frasuplidor.aCampoEstado = "";
+  frasuplidor.SetList({"Suplidores", "suplidores", "sup_codigo", "sup_nombre"});
   frasuplidor.unibutton1.SetEnabled(false);
   frasuplidor.Show();
 
@@ -69,9 +65,7 @@ DateTime FechaOrRefuse(const ui::DateEdit& e) {
 }
 
 void ListOf(ui::DBLookupComboBox& l, db::Query& q, const char* key, const char* shown) {
-  l.SetListSource(&q);
-  l.SetKeyField(key);
-  l.SetListField(shown);
+  l.SetList(&q, key, shown);
 }
 
 }  // namespace balemo::inventory

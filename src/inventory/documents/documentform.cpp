@@ -45,14 +45,9 @@ TDocumentForm::TDocumentForm(std::string name, const std::string& caption)
   SetEnterMovesFocus(true);
 
   ui::Layout left({.left = 8, .top = 8, .labelWidth = 70, .controlWidth = 270, .rowGap = 4});
-  left.Row(lbltipo, dbltipo)
-      .Row(lbltri_codigo, edittri_codigo, 90)
-      .Beside(UniButton4, 30)
-      .Beside(editestado, 110)
-      .Row(lblfecha, edittri_fecha, 130)
-      .Row(lblalmacen, editalm_codigo, 60)
-      .Beside(UniButton3, 30)
-      .Beside(editAlmacen, 170);
+  left.Row(lbltipo, dbltipo);
+  NumberAndDateRows(left);
+  WarehouseRow(left);
   ui::Layout right({.left = 380, .top = 8, .labelWidth = 90, .controlWidth = 255, .rowGap = 4});
   right.Row(lblreferencia, edittri_referencia)
       .Row(lblconceptodc, dblconceptodc)
@@ -126,12 +121,8 @@ TDocumentForm::TDocumentForm(std::string name, const std::string& caption)
     f->SetCssClass("over");
   framearticulo.SetLeft(3);
   framearticulo.SetTop(3);
-  dbltipo.SetListSource(&qrytiposdocumentos);
-  dbltipo.SetKeyField("tdo_codigo");
-  dbltipo.SetListField("tdo_descripcion_codigo");
-  dblconceptodc.SetListSource(&qryconceptosdc);
-  dblconceptodc.SetKeyField("cdc_codigo");
-  dblconceptodc.SetListField("cdc_descripcion_codigo");
+  dbltipo.SetList(&qrytiposdocumentos, "tdo_codigo", "tdo_descripcion_codigo");
+  dblconceptodc.SetList(&qryconceptosdc, "cdc_codigo", "cdc_descripcion_codigo");
 
   OnCreate = [this](ui::Control&) { UniFormCreate(); };
   OnActivate = [this](ui::Control&) { UniFormActivate(); };
@@ -206,6 +197,37 @@ std::string TDocumentForm::DocumentLocation() const { return m().gs_loc_codigo; 
 
 std::string TDocumentForm::PickerCondition() const { return m().gsCondicionTiposDocumentos; }
 
+void TDocumentForm::OpenOwnColumns(db::Query& q, const LoadedDocument& doc, const std::string& columns) {
+  q.SQL.SetText("select " + columns + R"sql( from transacciones_inv
+     where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
+       and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo)sql");
+  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  q.ParamByName("loc_codigo").SetAsString(DocumentLocation());
+  q.ParamByName("tdo_codigo").SetAsString(doc.draft.tdoCodigo);
+  q.ParamByName("tri_codigo").SetAsInteger(*util::ParseInteger(doc.draft.numero));
+  q.Open();
+}
+
+void TDocumentForm::OpenArticle(db::Query& q, const std::string& codigo, const std::string& columns) {
+  q.SQL.SetText("select " + columns + R"sql( from articulos
+     where cia_codigo = :cia_codigo and tpi_codigo = :tpi_codigo and art_codigo = :art_codigo)sql");
+  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  q.ParamByName("tpi_codigo").SetAsString(m().gs_tpi_codigo);
+  q.ParamByName("art_codigo").SetAsString(codigo);
+  q.Open();
+}
+
+void TDocumentForm::NumberAndDateRows(ui::Layout& rows) {
+  rows.Row(lbltri_codigo, edittri_codigo, 90)
+      .Beside(UniButton4, 30)
+      .Beside(editestado, 110)
+      .Row(lblfecha, edittri_fecha, 130);
+}
+
+void TDocumentForm::WarehouseRow(ui::Layout& rows) {
+  rows.Row(lblalmacen, editalm_codigo, 60).Beside(UniButton3, 30).Beside(editAlmacen, 170);
+}
+
 std::string TDocumentForm::Fmt(double v) const { return util::FormatFloat(m().gsFormat, v); }
 
 void TDocumentForm::UniFormCreate() {
@@ -219,10 +241,7 @@ void TDocumentForm::UniFormCreate() {
   qryconceptosdc.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
   qryconceptosdc.Open();
   framearticulo.aCampoEstado = "A";
-  framealmacen.lbltitulo.SetCaption("Almacenes");
-  framealmacen.aTabla = "almacenes";
-  framealmacen.aCampoCodigo = "alm_codigo";
-  framealmacen.aCampoDescripcion = "alm_descripcion";
+  framealmacen.SetList({"Almacenes", "almacenes", "alm_codigo", "alm_descripcion"});
   ResetDocument();
 }
 
@@ -417,13 +436,7 @@ void TDocumentForm::editart_codigoExit() {
     return;
   }
   db::Query a(&m().dbConnection);
-  a.SQL.SetText(R"sql(
-    select art_descripcion, art_referencia from articulos
-     where cia_codigo = :cia_codigo and tpi_codigo = :tpi_codigo and art_codigo = :art_codigo)sql");
-  a.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
-  a.ParamByName("tpi_codigo").SetAsString(m().gs_tpi_codigo);
-  a.ParamByName("art_codigo").SetAsString(codigo);
-  a.Open();
+  OpenArticle(a, codigo, "art_descripcion, art_referencia");
   if (a.IsEmpty() || IsBlank(a.FieldByName("art_descripcion").AsString())) {
     editart_codigo.Clear();
     editart_descripcion.Clear();
@@ -524,14 +537,15 @@ void TDocumentForm::UniButton11Click() {
   const int row = sgdetalle.Row();
   if (row >= 0 && row < static_cast<int>(lines_.size()) && !sgdetalle.Cell(sgdetalle.Col(), row).empty())
     lines_.erase(lines_.begin() + row);
-  editRow_ = -1;
-  sgdetalle.SetEnabled(true);
-  FillGrid();
-  gettotales();
+  LinesChanged();
 }
 
 void TDocumentForm::ReplaceLines(std::vector<DocumentLine> lines) {
   lines_ = std::move(lines);
+  LinesChanged();
+}
+
+void TDocumentForm::LinesChanged() {
   editRow_ = -1;
   sgdetalle.SetEnabled(true);
   FillGrid();

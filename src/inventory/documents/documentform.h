@@ -26,6 +26,10 @@
 #include "platform/report/report.h"
 #include "platform/ui/ui.h"
 
+namespace balemo::ui {
+class Layout;
+}
+
 namespace balemo::core {
 class TUniMainModule;
 }
@@ -137,6 +141,11 @@ class TDocumentForm : public ui::Form {
  protected:
   core::TUniMainModule& m() const;
 
+  // The rows a document's header starts with: its number with the search
+  // button and the status, then its date; and the warehouse row.
+  void NumberAndDateRows(ui::Layout& rows);
+  void WarehouseRow(ui::Layout& rows);
+
   // ---- What a member states ----
   // Direction, counter account, kind (tri_tipo) and whether a concept is required.
   virtual DocumentRules Rules() const = 0;
@@ -158,6 +167,10 @@ class TDocumentForm : public ui::Form {
   // Header columns of the member's own, written at save; filled back on reload.
   virtual void HeaderColumns(ColumnValues& columns) {}
   virtual void ShowLoaded(const LoadedDocument& doc) {}
+  // Opens those columns (a select list) of the loaded document's header row.
+  void OpenOwnColumns(db::Query& q, const LoadedDocument& doc, const std::string& columns);
+  // Opens those columns of the article of this code.
+  void OpenArticle(db::Query& q, const std::string& codigo, const std::string& columns);
   // Line columns of the member's own, given to a line when OK puts it in the grid.
   virtual void LineColumns(DocumentLine& line) {}
   // Checks on leaving the quantity, on OK and at save; each refuses with its message.
@@ -260,6 +273,9 @@ class TDocumentForm : public ui::Form {
   void ResetItemRow();
   void ResetDocument();
   void FillGrid();
+  // The kept lines changed: no row is taken back any more, and the grid and
+  // the totals show them.
+  void LinesChanged();
   void Load(const std::string& numero);
   void SetServerDate();
   void SetDefaultWarehouse();

@@ -15,12 +15,8 @@ Tfajustesdeinventario::Tfajustesdeinventario()
   btnsuplidor.SetIcon("search");
   btnsuplidor.SetTabStop(false);
   editsuplidor.SetReadOnly(true);
-  framesuplidores.lbltitulo.SetCaption("Suplidores");
+  framesuplidores.SetList({"Suplidores", "suplidores", "sup_codigo", "sup_nombre", "sup_estado"});
   framesuplidores.SetBounds(216, 8, 504, 409);
-  framesuplidores.aTabla = "suplidores";
-  framesuplidores.aCampoCodigo = "sup_codigo";
-  framesuplidores.aCampoDescripcion = "sup_nombre";
-  framesuplidores.aCampoEstado = "sup_estado";
   btnsuplidor.OnClick = ui::Bind(this, &Tfajustesdeinventario::btnsuplidorClick);
   editsup_codigo.OnExit = ui::Bind(this, &Tfajustesdeinventario::editsup_codigoExit);
   framesuplidores.unibutton2.OnClick = ui::Bind(this, &Tfajustesdeinventario::framesuplidoresunibutton2Click);

@@ -177,15 +177,7 @@ void Tfdivisiondeproductos::UniButton9Click() {
 // when the source has no unit left; it still loads whole.
 void Tfdivisiondeproductos::ShowLoaded(const LoadedDocument& doc) {
   db::Query q(&m().dbConnection);
-  q.SQL.SetText(R"sql(
-    select art_codigo_origen from transacciones_inv
-     where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
-       and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo)sql");
-  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
-  q.ParamByName("loc_codigo").SetAsString(DocumentLocation());
-  q.ParamByName("tdo_codigo").SetAsString(doc.draft.tdoCodigo);
-  q.ParamByName("tri_codigo").SetAsInteger(*util::ParseInteger(doc.draft.numero));
-  q.Open();
+  OpenOwnColumns(q, doc, "art_codigo_origen");
   const std::string origen = Trim(q.FieldByName("art_codigo_origen").AsString());
   editart_origen.SetText(origen);
   LookUpSource(origen);

@@ -143,15 +143,7 @@ void Tfentradaporincaute::CheckSave(const DocumentDraft&) {
 
 void Tfentradaporincaute::ShowLoaded(const LoadedDocument& doc) {
   db::Query q(&m().dbConnection);
-  q.SQL.SetText(R"sql(
-    select tdo_codigo_entrada, tri_codigo_entrada from transacciones_inv
-     where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
-       and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo)sql");
-  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
-  q.ParamByName("loc_codigo").SetAsString(DocumentLocation());
-  q.ParamByName("tdo_codigo").SetAsString(doc.draft.tdoCodigo);
-  q.ParamByName("tri_codigo").SetAsInteger(*util::ParseInteger(doc.draft.numero));
-  q.Open();
+  OpenOwnColumns(q, doc, "tdo_codigo_entrada, tri_codigo_entrada");
   edittdo_factura.SetText(q.FieldByName("tdo_codigo_entrada").AsString());
   const db::Field& numero = q.FieldByName("tri_codigo_entrada");
   editfactura.SetText(numero.IsNull() ? "" : std::to_string(numero.AsInteger()));

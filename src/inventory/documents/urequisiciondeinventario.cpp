@@ -92,13 +92,7 @@ void Tfrequisiciondeinventario::editart_codigoExit() {
   std::string impuesto = "N", porciento = "0";
   if (!codigo.empty()) {
     db::Query a(&m().dbConnection);
-    a.SQL.SetText(R"sql(
-      select art_ind_impuesto, art_porciento_itbis from articulos
-       where cia_codigo = :cia_codigo and tpi_codigo = :tpi_codigo and art_codigo = :art_codigo)sql");
-    a.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
-    a.ParamByName("tpi_codigo").SetAsString(m().gs_tpi_codigo);
-    a.ParamByName("art_codigo").SetAsString(codigo);
-    a.Open();
+    OpenArticle(a, codigo, "art_ind_impuesto, art_porciento_itbis");
     if (!a.IsEmpty()) {
       impuesto = a.FieldByName("art_ind_impuesto").AsString();
       porciento = a.FieldByName("art_porciento_itbis").AsString();

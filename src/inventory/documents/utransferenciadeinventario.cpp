@@ -19,9 +19,7 @@ TLocationDocumentForm::TLocationDocumentForm(std::string name, const std::string
     : TDocumentForm(std::move(name), caption), qrylocalidadesusuario(&m().dbConnection) {
   dbllocalidad.SetBounds(380, 8, 355, 28);
   dbllocalidad.SetHint("Localidad");
-  dbllocalidad.SetListSource(&qrylocalidadesusuario);
-  dbllocalidad.SetKeyField("loc_codigo");
-  dbllocalidad.SetListField("descripcion_codigo");
+  dbllocalidad.SetList(&qrylocalidadesusuario, "loc_codigo", "descripcion_codigo");
   dbllocalidad.OnChange = ui::Bind(this, &TLocationDocumentForm::dbllocalidadChange);
   dbltipo.OnChange = ui::Bind(this, &TLocationDocumentForm::TypeChosen);
   OnCreate = [this](ui::Control&) { Create(); };
@@ -245,12 +243,8 @@ Tftransferenciadeinventario::Tftransferenciadeinventario(std::string name, const
   btnmas.SetTabStop(false);
   LowerBody(std::max(right.Top(), btnmas.Top() + btnmas.Height() + 4));
 
-  dbllocalidaddestino.SetListSource(&qrylocalidades);
-  dbllocalidaddestino.SetKeyField("loc_codigo");
-  dbllocalidaddestino.SetListField("loc_descripcion_codigo");
-  dblalmacendestino.SetListSource(&qryalmacenes);
-  dblalmacendestino.SetKeyField("alm_codigo");
-  dblalmacendestino.SetListField("alm_descripcion_codigo");
+  dbllocalidaddestino.SetList(&qrylocalidades, "loc_codigo", "loc_descripcion_codigo");
+  dblalmacendestino.SetList(&qryalmacenes, "alm_codigo", "alm_descripcion_codigo");
   dbltransporte.SetKeyField("mtr_codigo");
   dbltransporte.SetListField("mtr_descripcion_codigo");
   dblchofer.SetKeyField("cho_codigo");
@@ -401,15 +395,7 @@ void Tftransferenciadeinventario::HeaderColumns(ColumnValues& columns) {
 
 void Tftransferenciadeinventario::ShowLoaded(const LoadedDocument& doc) {
   db::Query q(&m().dbConnection);
-  q.SQL.SetText(R"sql(
-    select loc_destino, alm_destino, mtr_codigo, cho_codigo from transacciones_inv
-     where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
-       and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo)sql");
-  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
-  q.ParamByName("loc_codigo").SetAsString(DocumentLocation());
-  q.ParamByName("tdo_codigo").SetAsString(doc.draft.tdoCodigo);
-  q.ParamByName("tri_codigo").SetAsInteger(*util::ParseInteger(doc.draft.numero));
-  q.Open();
+  OpenOwnColumns(q, doc, "loc_destino, alm_destino, mtr_codigo, cho_codigo");
   auto text = [&](const char* c) { return Trim(q.FieldByName(c).AsString()); };
   OpenWarehouses(text("loc_destino"));
   dbllocalidaddestino.SetKeyValue(text("loc_destino"));

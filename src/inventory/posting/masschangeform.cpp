@@ -31,9 +31,7 @@ TMassChangeForm::TMassChangeForm(std::string name, std::string caption) : Form(s
   for (const List& l : {List{&dbllinea, &mm.qrylineas, "LIN_CODIGO", "LIN_DESCRIPCION"},
                         List{&dblsublinea, &mm.qrysublineas, "SBL_CODIGO", "SBL_DESCRIPCION"},
                         List{&dblmarca, &mm.qrymarcas, "MAR_CODIGO", "MAR_DESCRIPCION"}}) {
-    l.combo->SetListSource(l.query);
-    l.combo->SetKeyField(l.key);
-    l.combo->SetListField(l.list);
+    l.combo->SetList(l.query, l.key, l.list);
   }
   UniButton2.SetIcon("search");
   UniButton1.SetIcon("delete");
@@ -52,18 +50,10 @@ TMassChangeForm::TMassChangeForm(std::string name, std::string caption) : Form(s
   sgAlmacen.SetColWidth(1, 230);
   sgAlmacen.SetColumnTitles({"Código", "Descripción"});
 
-  framearticulo.lbltitulo.SetCaption("Productos");
-  framearticulo.aTabla = "articulos";
-  framearticulo.aCampoCodigo = "art_codigo";
-  framearticulo.aCampoDescripcion = "art_descripcion";
-  framearticulo.aCampoEstado = "art_estado";
-  framearticulo.aCampo3 = "art_referencia";
+  framearticulo.SetList(
+      {"Productos", "articulos", "art_codigo", "art_descripcion", "art_estado", "art_referencia"});
   framearticulo.SetBounds(520, 10, 520, 420);
-  framealmacen.lbltitulo.SetCaption("Almacén(s)");
-  framealmacen.aTabla = "almacenes";
-  framealmacen.aCampoCodigo = "alm_codigo";
-  framealmacen.aCampoDescripcion = "alm_descripcion";
-  framealmacen.aCampoEstado = "alm_estado";
+  framealmacen.SetList({"Almacén(s)", "almacenes", "alm_codigo", "alm_descripcion", "alm_estado"});
   framealmacen.unibutton1.Hide();
   framealmacen.SetAlign(ui::Align::Right);
   framealmacen.SetBounds(530, 0, 520, 420);

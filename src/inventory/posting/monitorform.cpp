@@ -119,15 +119,9 @@ TDocumentMonitorForm::TDocumentMonitorForm(std::string name) : TMonitorForm(std:
       " where cia_codigo = :cia and usr_codigo = :usr group by div_codigo order by div_codigo");
   qrylocalidades.SQL.Add("select loc_codigo, loc_descripcion from viewlocalidad_usuario");
   qrylocalidades.SQL.Add(" where cia_codigo = :cia and usr_codigo = :usr order by upper(loc_descripcion)");
-  dblcompania.SetListSource(&qrycompanias);
-  dblcompania.SetKeyField("cia_codigo");
-  dblcompania.SetListField("cia_descripcion");
-  dbldivision.SetListSource(&qrydivisiones);
-  dbldivision.SetKeyField("div_codigo");
-  dbldivision.SetListField("div_descripcion");
-  dbllocalidad.SetListSource(&qrylocalidades);
-  dbllocalidad.SetKeyField("loc_codigo");
-  dbllocalidad.SetListField("loc_descripcion");
+  dblcompania.SetList(&qrycompanias, "cia_codigo", "cia_descripcion");
+  dbldivision.SetList(&qrydivisiones, "div_codigo", "div_descripcion");
+  dbllocalidad.SetList(&qrylocalidades, "loc_codigo", "loc_descripcion");
 
   UniSpeedButton1.OnClick = [this](ui::Control&) { buscar(); };
   OnClose = [this](ui::Control&, ui::CloseAction&) { UniFormClose(); };

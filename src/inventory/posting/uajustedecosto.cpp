@@ -19,11 +19,8 @@ Tfajustedecosto::Tfajustedecosto() : TMassChangeForm("fajustedecosto", "Cambio d
   frameokcancel.UniLabel1.SetCaption("Desea generar una solicitud según el criterio selecciondo?");
   frameokcancel.SetBounds(10, btnimprimir.Top(), 500, 80);
   frameokcancel.Hide();
-  framecdc.lbltitulo.SetCaption("Conceptos de débitos y créditos");
-  framecdc.aTabla = "conceptos_debitos_creditos";
-  framecdc.aCampoCodigo = "cdc_codigo";
-  framecdc.aCampoDescripcion = "cdc_descripcion";
-  framecdc.aCampoEstado = "cdc_estado";
+  framecdc.SetList({"Conceptos de débitos y créditos", "conceptos_debitos_creditos", "cdc_codigo",
+                    "cdc_descripcion", "cdc_estado"});
   framecdc.SetBounds(520, 10, 520, 420);
 
   editcdc_codigo.OnExit = ui::Bind(this, &Tfajustedecosto::editcdc_codigoExit);

@@ -78,9 +78,7 @@ Tfautorizacioninventariofisico::Tfautorizacioninventariofisico()
       {&dbllocalidad, &qrylocalidades, "loc_codigo", "loc_descripcion"},
       {&dblalmacen, &qryalmacenes, "alm_codigo", "alm_descripcion"}};
   for (const auto& [combo, query, key, field] : lists) {
-    combo->SetListSource(query);
-    combo->SetKeyField(key);
-    combo->SetListField(field);
+    combo->SetList(query, key, field);
   }
 
   DescribeList(qrytransaccion, kListColumns);

@@ -21,9 +21,7 @@ Tfcierredeinventario::Tfcierredeinventario() : Form("fcierredeinventario") {
   frameaceptar.Hide();
   qryalmacenes.SQL.Add("select alm_codigo, concat('[', alm_codigo, '] ', alm_descripcion) alm_descripcion");
   qryalmacenes.SQL.Add("  from almacenes where cia_codigo = :cia order by alm_codigo");
-  dblalmacen.SetListSource(&qryalmacenes);
-  dblalmacen.SetKeyField("alm_codigo");
-  dblalmacen.SetListField("alm_descripcion");
+  dblalmacen.SetList(&qryalmacenes, "alm_codigo", "alm_descripcion");
   OnCreate = ui::Bind(this, &Tfcierredeinventario::UniFormCreate);
   btncerrar.OnClick = ui::Bind(this, &Tfcierredeinventario::btncerrarClick);
   frameaceptar.btnAceptar.OnClick = ui::Bind(this, &Tfcierredeinventario::frameaceptarbtnAceptarClick);

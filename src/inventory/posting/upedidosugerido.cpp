@@ -83,9 +83,7 @@ Tfpedidosugerido::Tfpedidosugerido() : Form("fpedidosugerido") {
                         List{&dbllinea, &mm.qrylineas, "LIN_CODIGO", "LIN_DESCRIPCION"},
                         List{&dblsublinea, &mm.qrysublineas, "SBL_CODIGO", "SBL_DESCRIPCION"},
                         List{&dblmarca, &mm.qrymarcas, "MAR_CODIGO", "MAR_DESCRIPCION"}}) {
-    l.combo->SetListSource(l.query);
-    l.combo->SetKeyField(l.key);
-    l.combo->SetListField(l.list);
+    l.combo->SetList(l.query, l.key, l.list);
   }
 
   dbgrid.SetAlign(ui::Align::Client);
@@ -116,12 +114,7 @@ Tfpedidosugerido::Tfpedidosugerido() : Form("fpedidosugerido") {
         {&framesuplidor, "Suplidores", "suplidores", "sup_codigo", "sup_nombre", "", ""},
         {&framelocalidad, "Localidades", "localidades", "loc_codigo", "loc_descripcion", "", ""},
         {&framealmacen, "Almacenes", "almacenes", "alm_codigo", "alm_descripcion", "", ""}}) {
-    p.frame->lbltitulo.SetCaption(p.title);
-    p.frame->aTabla = p.table;
-    p.frame->aCampoCodigo = p.code;
-    p.frame->aCampoDescripcion = p.description;
-    p.frame->aCampoEstado = p.status;
-    p.frame->aCampo3 = p.extra;
+    p.frame->SetList({p.title, p.table, p.code, p.description, p.status, p.extra});
     p.frame->SetBounds(10, pnlfiltro.Height() + 10, 520, 420);
   }
 

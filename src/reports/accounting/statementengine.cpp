@@ -161,6 +161,18 @@ RunLog InOneTransaction(db::Connection& conn, WorkTable& work, const std::functi
   return log;
 }
 
+// Opens the work table's rows of the chosen company and division, grouped.
+void OpenGrouped(db::Query& q, const StatementChoice& c, const std::string& table, const std::string& columns,
+                 const std::string& groupBy) {
+  Statement s(q);
+  s.Line("select " + columns);
+  s.Line("from " + table + " where 1=1");
+  s.Equals("cia_codigo", c.cia);
+  s.Equals("div_codigo", c.div);
+  s.Line("group by " + groupBy);
+  s.Open();
+}
+
 }  // namespace
 
 DateTime YearBefore(const DateTime& d) { return d.DatePart().AddYears(-1); }
@@ -227,14 +239,10 @@ RunLog ComputeRangeStatement(db::Connection& conn, WorkTable& work, const RangeR
     // Both ranges per account of the chosen place in one grouped read.
     Balances ranges[2];
     db::Query q(&conn);
-    Statement s(q);
-    s.Line("select cat_codigo, max(cat_clase) cat_clase, sum(actual) actual, sum(lineas_actual) lineas_actual,");
-    s.Line("sum(anterior) anterior, sum(lineas_anterior) lineas_anterior");
-    s.Line("from " + table + " where 1=1");
-    s.Equals("cia_codigo", c.cia);
-    s.Equals("div_codigo", c.div);
-    s.Line("group by cat_codigo");
-    s.Open();
+    OpenGrouped(q, c, table,
+                "cat_codigo, max(cat_clase) cat_clase, sum(actual) actual, sum(lineas_actual) lineas_actual, "
+                "sum(anterior) anterior, sum(lineas_anterior) lineas_anterior",
+                "cat_codigo");
     for (q.First(); !q.Eof(); q.Next()) {
       const std::string code = q.FieldByName("cat_codigo").AsString();
       const std::string clase = q.FieldByName("cat_clase").AsString();
@@ -287,14 +295,10 @@ RunLog ComputeMonthlyStatement(db::Connection& conn, WorkTable& work, const Mont
     // opening period.
     std::map<std::string, Balances> byPeriod;
     db::Query q(&conn);
-    Statement s(q);
-    s.Line("select dpf_fecha_fin, cat_codigo, max(cat_clase) cat_clase,");
-    s.Line("sum(acc_balance_mes) mes, sum(acc_balance_actual) acumulado");
-    s.Line("from " + table + " where 1=1");
-    s.Equals("cia_codigo", c.cia);
-    s.Equals("div_codigo", c.div);
-    s.Line("group by dpf_fecha_fin, cat_codigo");
-    s.Open();
+    OpenGrouped(q, c, table,
+                "dpf_fecha_fin, cat_codigo, max(cat_clase) cat_clase, sum(acc_balance_mes) mes, "
+                "sum(acc_balance_actual) acumulado",
+                "dpf_fecha_fin, cat_codigo");
     for (q.First(); !q.Eof(); q.Next()) {
       const DateTime fin = q.FieldByName("dpf_fecha_fin").AsDateTime().DatePart();
       const bool opening = fin == apertura;

@@ -15,18 +15,9 @@ ArticleFilter::ArticleFilter(ArticleFilterSettings settings, ui::DBLookupComboBo
       picker_(picker),
       company_(std::move(company)) {
   core::TUniMainModule& m = core::UniMainModule();
-  linea.SetListSource(&m.qrylineas);
-  linea.SetKeyField("LIN_CODIGO");
-  linea.SetListField("LIN_DESCRIPCION");
-  sublinea.SetListSource(&m.qrysublineas);
-  sublinea.SetKeyField("SBL_CODIGO");
-  sublinea.SetListField("SBL_DESCRIPCION");
-  picker.lbltitulo.SetCaption("Productos");
-  picker.aTabla = "articulos";
-  picker.aCampoCodigo = "art_codigo";
-  picker.aCampoDescripcion = "art_descripcion";
-  picker.aCampoEstado = "art_estado";
-  picker.aCampo3 = settings.campo3;
+  linea.SetList(&m.qrylineas, "LIN_CODIGO", "LIN_DESCRIPCION");
+  sublinea.SetList(&m.qrysublineas, "SBL_CODIGO", "SBL_DESCRIPCION");
+  picker.SetList({"Productos", "articulos", "art_codigo", "art_descripcion", "art_estado", settings.campo3});
   linea.OnChange = [this](ui::Control&) { LineChange(); };
   codigo.OnExit = [this](ui::Control&) { CodeExit(); };
   picker.unibutton2.OnClick = [this](ui::Control&) { Accept(); };

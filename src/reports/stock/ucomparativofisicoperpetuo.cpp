@@ -141,9 +141,7 @@ Tfcomparativofisicoperpetuo::Tfcomparativofisicoperpetuo()
   rows.Row(chkconteo).Row(chknoconteo).Row(cbdiferencia).Row(cbitbis);
   UniButton1.SetBounds(10, rows.Top() + 10, 150, 32);
   framealmacen.SetAlign(ui::Align::Client);
-  framealmacen.aTabla = "almacenes";
-  framealmacen.aCampoCodigo = "alm_codigo";
-  framealmacen.aCampoDescripcion = "alm_descripcion";
+  framealmacen.SetList({"", "almacenes", "alm_codigo", "alm_descripcion"});
 
   UniButton2.OnClick = ui::Bind(this, &Tfcomparativofisicoperpetuo::UniButton2Click);
   framealmacen.unibutton2.OnClick = ui::Bind(this, &Tfcomparativofisicoperpetuo::framealmacenunibutton2Click);

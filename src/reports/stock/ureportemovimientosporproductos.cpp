@@ -41,12 +41,8 @@ Tfreportemovimientosporproductos::Tfreportemovimientosporproductos()
   rows.Row(cbcierre);
   UniButton1.SetBounds(10, rows.Top() + 10, 150, 32);
   framearticulo.SetAlign(ui::Align::Client);
-  framearticulo.lbltitulo.SetCaption("Productos");
-  framearticulo.aTabla = "articulos";
-  framearticulo.aCampoCodigo = "art_codigo";
-  framearticulo.aCampoDescripcion = "art_descripcion";
-  framearticulo.aCampoEstado = "art_estado";
-  framearticulo.aCampo3 = "art_referencia";
+  framearticulo.SetList(
+      {"Productos", "articulos", "art_codigo", "art_descripcion", "art_estado", "art_referencia"});
 
   OnCreate = ui::Bind(this, &Tfreportemovimientosporproductos::UniFormCreate);
   dbldivision.OnChange = ui::Bind(this, &Tfreportemovimientosporproductos::dbldivisionChange);
