@@ -77,16 +77,23 @@ void Tfframeestadisticascobros::UniFrameCreate() {
   getreporte();
 }
 
-void Tfframeestadisticascobros::getreporte() {
+Tfframeestadisticascobros::Filtro Tfframeestadisticascobros::Value() const {
   core::CheckDateRange(dtpinicio, dtpfecha);
+  return {.desde = dtpinicio.AsDateTime().value_or(DateTime()),
+          .hasta = dtpfecha.AsDateTime().value_or(DateTime()),
+          .grupo = rgGrupo.ItemIndex() < 0 ? Compania : static_cast<Grupo>(rgGrupo.ItemIndex()),
+          .todasLasCompanias = chkcompania.Checked()};
+}
+
+void Tfframeestadisticascobros::getreporte() {
+  const Filtro f = Value();
   core::TUniMainModule& mm = core::UniMainModule();
-  const int grupo = rgGrupo.ItemIndex() < 0 ? Compania : rgGrupo.ItemIndex();
-  const AgrupacionCobros& a = kAgrupacionesCobros[grupo];
-  const bool porCompania = grupo == Compania;
+  const AgrupacionCobros& a = kAgrupacionesCobros[f.grupo];
+  const bool porCompania = f.grupo == Compania;
   Statement s(qrycobros);
   // Every company linked to the user, or the session company alone.
   const auto alcance = [&] {
-    if (chkcompania.Checked()) {
+    if (f.todasLasCompanias) {
       s.Line("and c.cia_codigo in (select cia_codigo from usuario_compania where usr_codigo = :usr_codigo)");
       s.query().ParamByName("usr_codigo").SetAsString(mm.gs_usuario);
     } else {
@@ -130,8 +137,7 @@ void Tfframeestadisticascobros::getreporte() {
   }
   // Named by the result's columns, which both parts of the union share.
   s.Line("order by cia_codigo,codigo,tdo_codigo");
-  const DateTime desde = dtpinicio.AsDateTime().value_or(DateTime());
-  const DateTime hasta = dtpfecha.AsDateTime().value_or(DateTime());
+  const DateTime desde = f.desde, hasta = f.hasta;
   s.Date("dfecha", desde).Date("hfecha", hasta).Date("fechainicio", desde).Date("fechafin", hasta);
   if (a.facturasContado) s.Date("dfechaf", desde).Date("hfechaf", hasta);
   s.Open();

@@ -5,6 +5,7 @@
 // that never went to receivables, with the late charges collected set apart.
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
+#include "platform/util/datetime.h"
 
 namespace balemo::reports {
 
@@ -13,6 +14,13 @@ class Tfframeestadisticascobros : public ui::Frame {
   Tfframeestadisticascobros(ui::Control* parent, std::string instanceName);
 
   enum Grupo { Compania, Division, Localidad, Cobrador };
+
+  // The choices as checked: every company of the user, or the session's alone.
+  struct Filtro {
+    DateTime desde, hasta;
+    Grupo grupo = Compania;
+    bool todasLasCompanias = false;
+  };
 
   ui::Panel pnlfiltro{this, "pnlfiltro"};
   ui::Label UniLabel1{&pnlfiltro, "UniLabel1", "Estadísticas de Ingresos"};
@@ -30,6 +38,8 @@ class Tfframeestadisticascobros : public ui::Frame {
   db::Query qrycobros;
 
   void UniFrameCreate();
+  // The choices as they stand; a period that ends before it starts is refused.
+  Filtro Value() const;
   // Runs the statistic of the chosen grouping.
   void getreporte();
   void UniButton1Click();

@@ -115,11 +115,19 @@ void Tfframeestadisticasventas::UniFrameCreate() {
   getreporte();
 }
 
-void Tfframeestadisticasventas::getreporte() {
+Tfframeestadisticasventas::Filtro Tfframeestadisticasventas::Value() const {
   core::CheckDateRange(dtpinicio, dtpfin);
-  const int grupo = rgGrupo.ItemIndex() < 0 ? Compania : rgGrupo.ItemIndex();
-  const Agrupacion& a = kAgrupaciones[grupo];
-  const int tipo = rgtipo.ItemIndex() < 0 ? Todas : rgtipo.ItemIndex();
+  return {.desde = dtpinicio.AsDateTime().value_or(DateTime()),
+          .hasta = dtpfin.AsDateTime().value_or(DateTime()),
+          .grupo = rgGrupo.ItemIndex() < 0 ? Compania : static_cast<Grupo>(rgGrupo.ItemIndex()),
+          .tipo = rgtipo.ItemIndex() < 0 ? Todas : static_cast<Tipo>(rgtipo.ItemIndex()),
+          .lugar = {.cia = dblcompania.KeyValue(), .div = dbldivision.KeyValue()},
+          .vendedor = dblvendedor.KeyValue()};
+}
+
+void Tfframeestadisticasventas::getreporte() {
+  const Filtro f = Value();
+  const Agrupacion& a = kAgrupaciones[f.grupo];
   Statement s(qryventas);
   s.Line(std::string("select f.cia_codigo,") + a.codigo + ",")
       .Line("max(cast(:tipo as varchar(20))) tdo_codigo,")
@@ -139,15 +147,14 @@ void Tfframeestadisticasventas::getreporte() {
       .Line("where f.fecha between :fechainicio and :fechafin")
       .Line("and f.fac_estado = 'A'")
       .Line("and coalesce(l.loc_indicador_estadisticas,'N') = 'S'")
-      .Scope(ScopePolicy::UserCompanies, {.cia = dblcompania.KeyValue(), .div = dbldivision.KeyValue()},
+      .Scope(ScopePolicy::UserCompanies, f.lugar,
              {.cia = "f.cia_codigo", .div = "l.div_codigo", .loc = "", .alm = ""})
-      .Equals("f.ven_codigo", dblvendedor.KeyValue());
-  if (tipo == Credito) s.Line("and f.fac_condicion_venta = 'CREDITO'");
-  if (tipo == Contado) s.Line("and f.fac_condicion_venta = 'CONTADO'");
+      .Equals("f.ven_codigo", f.vendedor);
+  if (f.tipo == Credito) s.Line("and f.fac_condicion_venta = 'CREDITO'");
+  if (f.tipo == Contado) s.Line("and f.fac_condicion_venta = 'CONTADO'");
   s.Line(std::string("group by ") + a.groupBy).Line(std::string("order by ") + a.orderBy);
-  s.query().ParamByName("tipo").SetAsString(rgtipo.Items()[tipo]);
-  s.Date("fechainicio", dtpinicio.AsDateTime().value_or(DateTime()))
-      .Date("fechafin", dtpfin.AsDateTime().value_or(DateTime()));
+  s.query().ParamByName("tipo").SetAsString(rgtipo.Items()[f.tipo]);
+  s.Date("fechainicio", f.desde).Date("fechafin", f.hasta);
   s.Open();
 }
 

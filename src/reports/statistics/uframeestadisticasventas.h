@@ -3,8 +3,10 @@
 // in a date range, summed per company, division, location or salesperson,
 // with subtotal, sales tax, net, cost, gross profit and the profit as a
 // percentage of cost; exported to Excel as shown.
+#include "core/scope.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
+#include "platform/util/datetime.h"
 
 namespace balemo::reports {
 
@@ -14,6 +16,16 @@ class Tfframeestadisticasventas : public ui::Frame {
 
   enum Grupo { Compania, Division, Localidad, Vendedor };
   enum Tipo { Todas, Credito, Contado };
+
+  // The choices as checked: the company and division (blank: the user's
+  // companies, every division), the salesperson, blank when none.
+  struct Filtro {
+    DateTime desde, hasta;
+    Grupo grupo = Compania;
+    Tipo tipo = Todas;
+    core::ScopeChoice lugar;
+    std::string vendedor;
+  };
 
   ui::Panel pnlfiltro{this, "pnlfiltro"};
   ui::Label UniLabel1{&pnlfiltro, "UniLabel1", "Estadísticas de ventas"};
@@ -43,6 +55,8 @@ class Tfframeestadisticasventas : public ui::Frame {
   db::Query qryventas, qrydivision, qryvendedor;
 
   void UniFrameCreate();
+  // The choices as they stand; a period that ends before it starts is refused.
+  Filtro Value() const;
   // Runs the statistic of the chosen grouping.
   void getreporte();
   void OpenDivisiones();
