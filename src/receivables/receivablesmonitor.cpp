@@ -42,30 +42,21 @@ void ShowServerToday(ui::DateEdit& desde, ui::DateEdit& hasta) {
   ShowDate(hasta, hoy);
 }
 
-void AddPlaceConditions(db::Query& q, const std::string& cia, const std::string& div, const std::string& loc,
-                        PlaceLists lists) {
-  const core::TUniMainModule& mm = core::UniMainModule();
-  // The session's lists, never typed text; a user without one matches nothing.
-  const auto inList = core::InListOrNothing;
+void AddPlaceConditions(db::Query& q, const std::string& cia, const std::string& div, const std::string& loc) {
   if (!util::IsBlank(div)) {
     q.SQL.Add("and div_codigo = :div_codigo");
     q.ParamByName("div_codigo").SetAsString(div);
-  } else if (lists == PlaceLists::Every) {
-    q.SQL.Add("and div_codigo in " + inList(mm.gsdivsusr));
   }
   if (!util::IsBlank(loc)) {
     q.SQL.Add("and loc_codigo = :loc_codigo");
     q.ParamByName("loc_codigo").SetAsString(loc);
-  } else if (lists == PlaceLists::Every) {
-    q.SQL.Add("and loc_codigo in " + inList(mm.gslocsusr));
   }
   if (!util::IsBlank(cia)) {
     q.SQL.Add("and cia_codigo = :cia_codigo");
     q.ParamByName("cia_codigo").SetAsString(cia);
   } else {
     // The session's own list of the user's companies, never typed text.
-    const std::string& companias = core::UniMainModule().gsciasusr;
-    q.SQL.Add("and cia_codigo in " + core::InListOrNothing(companias));
+    q.SQL.Add("and cia_codigo in " + core::InListOrNothing(core::UniMainModule().gsciasusr));
   }
 }
 

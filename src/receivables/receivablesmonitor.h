@@ -65,13 +65,9 @@ void AddPendingCondition(db::Query& q, const core::DocKind& kind, const core::Do
 void ListUserPlaces(ui::DBLookupComboBox& cia, ui::DBLookupComboBox& div, ui::DBLookupComboBox& loc);
 // Both pickers at the server's today.
 void ShowServerToday(ui::DateEdit& desde, ui::DateEdit& hasta);
-// Which of the session's access lists stand in for a place not chosen: the
-// companies only, or the divisions and locations too.
-enum class PlaceLists { Companies, Every };
 // The chosen division, location and company narrow the list, each bound; no
 // company: the session's own list of the user's companies.
-void AddPlaceConditions(db::Query& q, const std::string& cia, const std::string& div, const std::string& loc,
-                        PlaceLists lists = PlaceLists::Companies);
+void AddPlaceConditions(db::Query& q, const std::string& cia, const std::string& div, const std::string& loc);
 // The picked dates bound to :dfecha and :hfecha (a blank picker: null).
 void BindPeriod(db::Query& q, ui::DateEdit& desde, ui::DateEdit& hasta);
 

@@ -1,5 +1,7 @@
 #include "receivables/credit/customerlist.h"
 
+#include "core/scope.h"
+
 #include "receivables/receivablesmonitor.h"
 
 namespace balemo::receivables {
@@ -82,7 +84,10 @@ double PrepararListaClientes(db::Query& q, const FiltroClientes& f) {
   }
   const double balance = f.balanceCero ? 0 : 0.5;
   if (!f.balanceCero) q.SQL.Add("and cxc.cxc_balance > 0.5");
-  AddPlaceConditions(q, f.cia, f.div, f.loc, PlaceLists::Every);
+  // A chosen company keeps to the divisions and locations the user has in it;
+  // none chosen, to the user's companies and the session's divisions and locations.
+  core::AddScope(q, core::ScopePolicy::UserCompaniesDivisionsLocations, {.cia = f.cia, .div = f.div, .loc = f.loc},
+                 {.alm = ""});
   for (auto [column, value] : {std::pair{"cob_codigo", &f.cob},
                                {"cgr_codigo", &f.cgr},
                                {"clt_codigo", &f.clt},

@@ -268,6 +268,27 @@ TEST_F(InquiryTest, ACustomerOfAnotherCompanyShowsItsChargesAndItsNotes) {
   EXPECT_TRUE(f.pnlnotas.Visible());
 }
 
+// A chosen company keeps to the locations the user has in it, not to the
+// session company's: company 02's location 01 bears the code of the session's
+// own location, but the user works only at 02's location 02.
+TEST_F(InquiryTest, AChosenCompanyListsOnlyTheLocationsTheUserHasInIt) {
+  coretest::Exec(conn(), R"sql(
+insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) values ('02', '02', '01', 'Oeste');
+insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('02', 'DEMO', '02');
+)sql");
+  Cliente("X1", "Ajeno", "", "", "02");
+  Cliente("X2", "Propio", "", "", "02");
+  Cuota({.cia = "02", .loc = "01", .fac = 1, .clt = "X1"});
+  Cuota({.cia = "02", .loc = "02", .fac = 2, .clt = "X2"});
+  UiDriver d;
+  auto& f = d.Open<Tfconsultacuentasporcobrar>();
+  d.Check(f.chkseguimiento, false);
+  d.ChooseKey(f.dblcompania, "02");
+  d.Click(f.btnbuscar);
+  ASSERT_TRUE(d.Messages().empty()) << d.LastMessage();
+  EXPECT_EQ(Column(f.qrybalancecompania, "clt_codigo"), "X2 ");
+}
+
 // The invoice's transactions tab lists every document applied to it, posted,
 // pending, annulled or with no status yet, and says which each one is.
 TEST_F(InquiryTest, TheTransactionsTabShowsEachDocumentsStatus) {
