@@ -233,7 +233,9 @@ class ServerProcess {
         balemo::db::Connection admin;
         pg_.Configure(admin, "postgres");
         admin.Connect();
-        admin.ExecScript("DROP DATABASE IF EXISTS " + pgDatabase_ + " WITH (FORCE)");
+        // create-company makes the attachments' database beside the company's.
+        for (const std::string& db : {pgDatabase_, pgDatabase_ + "_documentos"})
+          admin.ExecScript("DROP DATABASE IF EXISTS " + db + " WITH (FORCE)");
       } catch (const std::exception& e) {
         std::cerr << "load_bench: " << e.what() << "\n";
       }

@@ -169,6 +169,24 @@ struct TokenDirectoryOpen {
   ~TokenDirectoryOpen() { c.Disconnect(); }
 };
 
+// Indexes added to the company schema after databases were made without
+// them: a database that lacks one gets it at the token step.
+struct LaterIndex {
+  const char* name;
+  const char* definition;
+};
+constexpr LaterIndex kLaterIndexes[] = {
+    {"ix_transacciones_cxc_cliente_fecha",
+     "create index ix_transacciones_cxc_cliente_fecha on transacciones_cxc (cia_codigo, clt_codigo, cxc_fecha)"},
+    {"ix_transacciones_cxc_fecha",
+     "create index ix_transacciones_cxc_fecha on transacciones_cxc (cia_codigo, cxc_fecha)"},
+};
+
+void CreateMissingIndexes(Connection& c) {
+  for (const LaterIndex& index : kLaterIndexes)
+    if (!db::IndexExists(c, index.name)) c.ExecScript(index.definition);
+}
+
 }  // namespace
 
 TUniMainModule::TokenLinks TUniMainModule::SaveTokenLinks() const {
@@ -377,6 +395,7 @@ void TUniMainModule::UpdateCompanySchema() {
   TableExist("mensaje_interno_detalle");
   TableExist("clasificacion_cliente");
   createfields();
+  CreateMissingIndexes(dbConnection);
   tx.Commit();
 }
 

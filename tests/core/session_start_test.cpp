@@ -462,6 +462,24 @@ TEST_F(SessionStartTest, MissingSchemaObjectsAreCreatedOnceWithTheClassesOfEvery
   EXPECT_EQ(Q("select count(*) from clasificacion_cliente"), "21");
 }
 
+TEST_F(SessionStartTest, ADatabaseWithoutTheReceivablesInquiryIndexesGetsThemAtTheTokenStep) {
+  const char* indexes[] = {"ix_transacciones_cxc_cliente_fecha", "ix_transacciones_cxc_fecha"};
+  for (const char* index : indexes) {
+    Exec(std::string("drop index ") + index);
+    ASSERT_FALSE(db::IndexExists(company_.conn(), index)) << index;
+  }
+  Start();
+  EnterToken("DEMO");
+  NoErrorBoxes();
+  ASSERT_TRUE(login().pnllogin.Visible());
+  for (const char* index : indexes) EXPECT_TRUE(db::IndexExists(company_.conn(), index)) << index;
+  // A database that has them passes the token step untouched.
+  d_.Click(login().UniButton2);
+  EnterToken("DEMO");
+  NoErrorBoxes();
+  EXPECT_TRUE(login().pnllogin.Visible());
+}
+
 TEST_F(SessionStartTest, ExistingColumnsInAnyCaseAndMissingTablesAddNothing) {
   auto mod = SignedInModule(company_);
   core::MainModuleScope scope(*mod);

@@ -249,4 +249,18 @@ bool ColumnExists(Connection& conn, const std::string& table, const std::string&
   return !q.IsEmpty();
 }
 
+bool IndexExists(Connection& conn, const std::string& index) {
+  Query q(&conn);
+  if (conn.provider() == Provider::SQLite) {
+    q.SQL.Add("select name from main.sqlite_master");
+    q.SQL.Add("where type = 'index' and lower(name) = lower(:i)");
+  } else {
+    q.SQL.Add("select indexname from pg_indexes");
+    q.SQL.Add("where schemaname = current_schema() and lower(indexname) = lower(cast(:i as text))");
+  }
+  q.ParamByName("i").SetAsString(index);
+  q.Open();
+  return !q.IsEmpty();
+}
+
 }  // namespace balemo::db

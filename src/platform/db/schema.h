@@ -41,5 +41,7 @@ namespace balemo::db {
 bool TableExists(Connection& conn, const std::string& table);
 // Whether the table has a column of that name (case-insensitive).
 bool ColumnExists(Connection& conn, const std::string& table, const std::string& column);
+// Whether an index of that name exists in the connection's own database.
+bool IndexExists(Connection& conn, const std::string& index);
 
 }  // namespace balemo::db

@@ -189,7 +189,8 @@ constexpr const char* kTooManyText = "Demasiadas conexiones desde esta direcci\x
 constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
 
 // How long a worker that has just answered waits for the same connection's
-// next request before it gives the connection back to its loop.
+// next request before it gives the connection back to its loop; it waits
+// only on a connection whose requests come that close together.
 constexpr std::chrono::microseconds kLinger{2000};
 
 // A connection's socket (non-blocking) read by the worker that holds it as a
@@ -434,6 +435,7 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
     stream_.expires_after(std::chrono::seconds(srv_.opts.keepAliveTimeoutSec));
     stream_.async_read_some(buffer_.prepare(1024), [self = shared_from_this()](beast::error_code ec, size_t n) {
       if (self->srv_.stopping || ec || n == 0) return;
+      self->brisk_ = std::chrono::steady_clock::now() - self->answered_ <= kLinger;
       self->buffer_.commit(n);
       self->ReadHeader();
     });
@@ -568,6 +570,7 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
     sr_.reset();
     res_.reset();
     ReleaseForwarded();
+    answered_ = std::chrono::steady_clock::now();
     return true;
   }
 
@@ -576,11 +579,14 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
   // the trip from the I/O thread to a worker and back that every request
   // would otherwise take. Only while no other request waits for a worker and
   // while a worker stays free for the rest: then the connection goes back to
-  // its loop, with whatever part of a request it has sent. True when a whole
-  // request has arrived and may be served here.
+  // its loop, with whatever part of a request it has sent. A connection whose
+  // last request came later than that (a user reading, then clicking) is
+  // handed back at once: waiting for it would only cost a wake-up for
+  // nothing. True when a whole request has arrived and may be served here.
   bool NextRequestSoon() {
     NewParser();
     if (srv_.stopping) return false;
+    if (!brisk_) return HandBack({});
     // Counted first and the queue looked at after, so that a request queued
     // meanwhile either is seen here or calls this worker away.
     if (++srv_.lingering >= srv_.workers || srv_.queued + srv_.held > srv_.workers) {
@@ -594,6 +600,7 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
       http::read(in, buffer_, *parser_, ec);
     --srv_.lingering;
     if (srv_.stopping) return false;
+    brisk_ = ec != asio::error::timed_out || parser_->is_header_done() || buffer_.size() > 0;
     if (ec == asio::error::timed_out) return HandBack({});
     if (ec) return HandBack(ec);
     if (!parser_->is_done()) return HandBack({});
@@ -606,7 +613,14 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
 
   // The connection back to its loop, where its request is read on (or its
   // next one awaited), or the error reading it is dealt with. Always false.
+  // With nothing of a request received, the wait for the next one is set
+  // from here: the loop learns of it without being woken, and the worker
+  // touches the connection no more.
   bool HandBack(beast::error_code ec) {
+    if (!ec && !parser_->is_header_done() && buffer_.size() == 0) {
+      if (!srv_.stopping) AwaitRequest();
+      return false;
+    }
     asio::post(stream_.get_executor(), [self = shared_from_this(), ec] {
       if (self->srv_.stopping) return;
       if (ec) return self->Refuse(ec);
@@ -681,6 +695,10 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
   std::string client_;   // the current request's client
   std::string counted_;  // the forwarded client counted while its request runs
   size_t served_ = 0;
+  // When the last answer went out whole, and whether the request after it
+  // came within kLinger.
+  std::chrono::steady_clock::time_point answered_;
+  bool brisk_ = true;
 };
 
 void Server::Impl::Accept() {

@@ -606,7 +606,9 @@ TEST_F(ServerTest, IdleKeepAliveConnectionsHoldNoWorker) {
 
 // After an answer the next request on the same connection is read whichever
 // way it comes: at once or in pieces, some after a pause long enough for
-// the connection to go back to waiting, malformed, or behind another.
+// the connection to go back to waiting, malformed, or behind another; and
+// so too when it comes only after such a pause, on a connection the server
+// no longer waits on after each answer.
 TEST_F(ServerTest, TheNextRequestOnAKeptConnectionIsReadHoweverItArrives) {
   Boot();
   const std::string get = "GET /web/index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
@@ -619,6 +621,7 @@ TEST_F(ServerTest, TheNextRequestOnAKeptConnectionIsReadHoweverItArrives) {
     std::vector<std::string> answers;  // the status lines, in order
   };
   // A POST without a session is read whole and then told the session ended.
+  for (const int lateMs : {0, 30})
   for (const Case& c : {
            Case{"whole", {get}, 0, {"HTTP/1.1 200"}},
            Case{"headers in two pieces", {get.substr(0, 20), get.substr(20)}, 30, {"HTTP/1.1 200"}},
@@ -631,6 +634,15 @@ TEST_F(ServerTest, TheNextRequestOnAKeptConnectionIsReadHoweverItArrives) {
     RawConnection conn(Port());
     ASSERT_TRUE(conn.Send(get)) << c.what;
     ASSERT_EQ(conn.ReadAnswer().substr(0, 12), "HTTP/1.1 200") << c.what;
+    if (lateMs > 0) {
+      // Requests that come late teach the server to stop waiting for them.
+      for (int i = 0; i < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(lateMs));
+        ASSERT_TRUE(conn.Send(get)) << c.what;
+        ASSERT_EQ(conn.ReadAnswer().substr(0, 12), "HTTP/1.1 200") << c.what;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(lateMs));
+    }
     for (size_t i = 0; i < c.pieces.size(); ++i) {
       if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
       ASSERT_TRUE(conn.Send(c.pieces[i])) << c.what;
@@ -641,7 +653,7 @@ TEST_F(ServerTest, TheNextRequestOnAKeptConnectionIsReadHoweverItArrives) {
     size_t at = 0;
     for (const std::string& status : c.answers) {
       at = answers.find(status, at);
-      ASSERT_NE(at, std::string::npos) << c.what << ": " << status << "\n" << answers.substr(0, 300);
+      ASSERT_NE(at, std::string::npos) << c.what << " " << lateMs << ": " << status << "\n" << answers.substr(0, 300);
       ++at;
     }
     if (c.answers.back() == "HTTP/1.1 400") continue;  // that one closes the connection
