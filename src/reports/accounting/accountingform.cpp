@@ -130,14 +130,17 @@ void TAccountingForm::btnokClick() {
     imgbuzon.SetEnabled(true);
   }
   Display();
-  pnlfiltro.SetCollapsed(qrydatos.Active() && !qrydatos.IsEmpty());
+  pnlfiltro.SetCollapsed(Shows());
+}
+
+void TAccountingForm::BindDatos() {
+  qrydatos.Close();
+  qrydatos.ParamByName("usr_codigo").SetAsString(core::UniMainModule().gs_usuario);
+  qrydatos.ParamByName("rc_codigo").SetAsInteger(Choice().rc);
 }
 
 void TAccountingForm::OpenDatos() {
-  core::TUniMainModule& m = core::UniMainModule();
-  qrydatos.Close();
-  qrydatos.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
-  qrydatos.ParamByName("rc_codigo").SetAsInteger(Choice().rc);
+  BindDatos();
   qrydatos.Open();
 }
 

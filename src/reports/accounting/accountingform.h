@@ -59,7 +59,7 @@ class TAccountingForm : public ReportForm {
   DateTime Hasta() const;
   // The member's engine call.
   virtual RunLog Compute(const StatementChoice& choice) = 0;
-  // Opens qrydatos and shows it; before it the member's headers.
+  // Shows the run's rows; before them the member's headers.
   virtual void Display() = 0;
   // Opens the division list of the chosen company, nothing chosen.
   void opendivisiones();
@@ -67,6 +67,10 @@ class TAccountingForm : public ReportForm {
   void PlaceFilters(ui::CheckBox* extra = nullptr);
   // Binds the user and the statement to qrydatos and opens it.
   void OpenDatos();
+  // Binds the user and the statement to qrydatos, closed.
+  void BindDatos();
+  // The last run shows rows: the filters fold away, printing has something to print.
+  virtual bool Shows() const { return qrydatos.Active() && !qrydatos.IsEmpty(); }
 
  private:
   std::string tipo_;

@@ -29,7 +29,7 @@ Tfreportescontablescomparativos::Tfreportescontablescomparativos()
  inner join calendario c on c.fecha = bi.fecha
  where bi.usr_codigo = :usr_codigo
    and bi.rc_codigo = :rc_codigo)sql");
-  pivotG.SetDataSource(&qrydatos);
+  pivotG.SetDataSource(&grouped);
   pivotG.Rows().levels = {{.field = "orden_descripcion", .header = "Descripción", .orderField = "rcd_orden"}};
   pivotG.Rows().subtotals = ui::TotalsPosition::None;
   pivotG.Rows().grandTotals = ui::TotalsPosition::None;
@@ -56,12 +56,13 @@ void Tfreportescontablescomparativos::Display() {
   memtitle.SetText("\n" + dblcompania.Text() + "\n\n" + dblreporte.Text() + "\n\nDESDE EL " + dtpinicio.Text() +
                    "  HASTA EL " + dtpfin.Text());
   pivotG.SetTitle("");
-  OpenDatos();
-  pivotG.Refresh();
+  BindDatos();
+  grouped.SetStatement(qrydatos);
+  grouped.Open();
 }
 
 void Tfreportescontablescomparativos::btnprintClick() {
-  if (!qrydatos.Active() || qrydatos.IsEmpty()) ui::Abort();
+  if (!Shows()) ui::Abort();
   core::ExportToExcel(dblreporte.Text(), memtitle.Lines(), pivotG);
   membuzon.Clear();
 }

@@ -15,6 +15,9 @@ class Tfreportescontablescomparativos : public TAccountingForm {
   ui::CheckBox chkacumulado{&pnlfiltro, "chkacumulado", "Incluir acumulados"};
   ui::Memo memtitle{this, "memtitle"};
   ui::PivotGrid pivotG{this, "pivotG"};
+  // The result rows of the run (qrydatos, never opened itself) as the
+  // database groups them for the pivot.
+  ui::GroupedSource grouped;
 
   // The pivot as shown, to a spreadsheet named after the statement.
   void btnprintClick();
@@ -22,6 +25,7 @@ class Tfreportescontablescomparativos : public TAccountingForm {
  protected:
   RunLog Compute(const StatementChoice& choice) override;
   void Display() override;
+  bool Shows() const override { return grouped.Active() && !grouped.IsEmpty(); }
 };
 
 Tfreportescontablescomparativos& freportescontablescomparativos();

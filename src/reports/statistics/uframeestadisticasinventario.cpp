@@ -143,8 +143,11 @@ void Tfframeestadisticasinventario::getreporte() {
   stockRows(s);
   s.Line(") ara_costo_articulo");
   SalesLines(s, f, {.authorisedOnly = true, .descriptionSearch = true, .withArticle = true}, a.join);
-  // Bound even when empty: an empty list gives an empty breakdown.
-  s.Line("and ft.art_codigo = :art_codigo");
+  // Bound even when empty: an empty list gives an empty breakdown. The
+  // line's own company, narrowed as the invoice's is, lets a server find the
+  // article's lines along their index by company and article.
+  s.Line("and ft.art_codigo = :art_codigo")
+      .Scope(ScopePolicy::UserCompanies, {.cia = f.cia}, {.cia = "ft.cia_codigo", .div = "", .loc = "", .alm = ""});
   s.Line(std::string("group by ft.art_codigo,") + a.grupo)
       .Line(std::string("order by sum(ft.dfa_cantidad) desc, ft.art_codigo,") + a.grupo);
   s.query().ParamByName("art_codigo").SetAsString(

@@ -56,6 +56,15 @@ void Tfframeproductossinmovimientos::Refresh() {
   const std::string compania = db::FoldedKey(conn, "ara.cia_codigo");
   const std::string articulo = db::FoldedKey(conn, "ara.art_codigo");
   Statement s(qryinventario);
+  // Sold in the range, whatever the invoice's status: an article whose
+  // counted lines add up to more than zero, in any company of the list, is
+  // left out of every company's rows. Summed once, ahead of the stock rows:
+  // a server that scans the stock rows in parallel would otherwise sum the
+  // year's lines again in every worker.
+  const std::string vendido = db::FoldedKey(conn, "ft.art_codigo");
+  s.Line("with v as materialized (select " + vendido + " k");
+  SalesLines(s, f, {.authorisedOnly = false, .descriptionSearch = false, .withArticle = false});
+  s.Line("group by " + vendido).Line("having sum(ft.dfa_cantidad) > 0)");
   s.Line("select " + db::FoldedMin(conn, "ara.cia_codigo") + " cia_codigo, " +
          db::FoldedMin(conn, "ara.art_codigo") + " art_codigo, max(ara.art_descripcion) art_descripcion,")
       .Line("max(ara.art_referencia) art_referencia, sum(ara.ara_existencia) ara_existencia,")
@@ -79,14 +88,7 @@ void Tfframeproductossinmovimientos::Refresh() {
   }
   s.Line("group by " + db::FoldedKey(conn, "dti.art_codigo") + ") c on c.k = " + articulo);
 
-  // Sold in the range, whatever the invoice's status: an article whose
-  // counted lines add up to more than zero, in any company of the list, is
-  // left out of every company's rows.
-  const std::string vendido = db::FoldedKey(conn, "ft.art_codigo");
-  s.Line("left join (select " + vendido + " k");
-  SalesLines(s, f, {.authorisedOnly = false, .descriptionSearch = false, .withArticle = false});
-  s.Line("group by " + vendido)
-      .Line("having sum(ft.dfa_cantidad) > 0) v on v.k = " + articulo);
+  s.Line("left join v on v.k = " + articulo);
 
   // The stock rows: positive stock, narrowed by everything but the division;
   // a description is a search only when no code is given.
