@@ -18,11 +18,11 @@ TOptionGroupForm::TOptionGroupForm(std::string name, std::string modulo, int cap
   SetClientSize(980, 620);
   fframemantenimiento1.SetBounds(10, 8, fframemantenimiento1.Width(), fframemantenimiento1.Height());
   UniPageControl1.SetBounds(10, 46, 960, 564);
-  lblcodigo.SetBounds(10, 10, 140, 22);
+  UniDBEdit1.label.SetBounds(10, 10, 140, 22);
   UniDBEdit1.SetBounds(150, 8, 200, 28);
   UniDBEdit1.SetDataSource(&dtsgrupo_opciones);
   UniDBEdit1.SetDataField("codigo");
-  lbldescripcion.SetBounds(10, 44, 140, 22);
+  UniDBEdit2.label.SetBounds(10, 44, 140, 22);
   UniDBEdit2.SetBounds(150, 42, 460, 28);
   UniDBEdit2.SetDataSource(&dtsgrupo_opciones);
   UniDBEdit2.SetDataField("descripcion");
@@ -46,7 +46,7 @@ TOptionGroupForm::TOptionGroupForm(std::string name, std::string modulo, int cap
     auto it = nombres_.find(v.IsNull() ? 0 : v.AsInteger());
     return it == nombres_.end() ? std::string() : it->second;
   };
-  lblusuario.SetBounds(530, 10, 200, 22);
+  dblusuario.label.SetBounds(530, 10, 200, 22);
   dblusuario.SetBounds(530, 34, 360, 30);
   dblusuario.SetList(&qryusuarioscompania, "usuarioid", "usr_nombre");
 
@@ -294,7 +294,7 @@ void TOptionGroupForm::dtsgrupo_opcionesStateChange() {
   btnseleccionar.SetEnabled(editando);
   btnquitar.SetEnabled(editando);
   const bool miembro = dtsgrupo_opciones_usuario.Editing();
-  lblusuario.SetVisible(miembro);
+  dblusuario.label.SetVisible(miembro);
   dblusuario.SetVisible(miembro);
   if (miembro) {
     const db::Field f = qrygrupo_opciones_usuario.FieldByName("usuarioid");

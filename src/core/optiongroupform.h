@@ -38,18 +38,15 @@ class TOptionGroupForm : public ui::Form {
   ui::TabSheet tabgrupos{&UniPageControl1, "tabgrupos", "Grupos de usuarios"};
   ui::TabSheet tabusuarios{&UniPageControl1, "tabusuarios", "Usuarios del grupo"};
 
-  ui::Label lblcodigo{&tabgrupos, "lblcodigo", "Código del grupo"};
-  ui::DBEdit UniDBEdit1{&tabgrupos, "UniDBEdit1"};
-  ui::Label lbldescripcion{&tabgrupos, "lbldescripcion", "Descripción"};
-  ui::DBEdit UniDBEdit2{&tabgrupos, "UniDBEdit2"};
+  ui::Captioned<ui::DBEdit> UniDBEdit1{&tabgrupos, "UniDBEdit1", "lblcodigo", "Código del grupo"};
+  ui::Captioned<ui::DBEdit> UniDBEdit2{&tabgrupos, "UniDBEdit2", "lbldescripcion", "Descripción"};
   ui::Button btnseleccionar{&tabgrupos, "btnseleccionar", "Seleccionar todo"};
   ui::Button btnquitar{&tabgrupos, "btnquitar", "Quitar selección"};
   ui::Label lblopciones{&tabgrupos, "lblopciones", "Opciones"};
   ui::StringGrid sgOpciones{&tabgrupos, "sgOpciones"};
 
   ui::DBGrid gridusuarios{&tabusuarios, "gridusuarios"};
-  ui::Label lblusuario{&tabusuarios, "lblusuario", "Usuario"};
-  ui::DBLookupComboBox dblusuario{&tabusuarios, "dblusuario"};
+  ui::Captioned<ui::DBLookupComboBox> dblusuario{&tabusuarios, "dblusuario", "lblusuario", "Usuario"};
 
   db::Query qrygrupo_opciones;
   db::Query qrygrupo_opciones_usuario;

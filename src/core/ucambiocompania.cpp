@@ -28,9 +28,9 @@ Tfcambiocompania::Tfcambiocompania() : Form("fcambiocompania") {
   lblusuario.SetFontSize(18);
   UniLabel2.SetBounds(60, 112, 320, 24);
   UniLabel2.SetFontColor("#5b6676");
-  UniLabel3.SetBounds(60, 160, 320, 20);
+  dblcompania.label.SetBounds(60, 160, 320, 20);
   dblcompania.SetBounds(60, 182, 320, 32);
-  UniLabel4.SetBounds(60, 230, 320, 20);
+  dbllocalidad.label.SetBounds(60, 230, 320, 20);
   dbllocalidad.SetBounds(60, 252, 320, 32);
   UniPanel2.SetBounds(40, 310, 360, 130);
   UniImage1.SetBounds(20, 10, 200, 70);

@@ -15,10 +15,8 @@ class Tfcambiocompania : public ui::Form {
   ui::Label UniLabel1{&UniPanel1, "UniLabel1", "Hola"};
   ui::Label lblusuario{&UniPanel1, "lblusuario"};
   ui::Label UniLabel2{&UniPanel1, "UniLabel2", "en que negocio quieres trabajar?"};
-  ui::Label UniLabel3{&UniPanel1, "UniLabel3", "Compañía"};
-  ui::DBLookupComboBox dblcompania{&UniPanel1, "dblcompania"};
-  ui::Label UniLabel4{&UniPanel1, "UniLabel4", "Localidad o sucursal"};
-  ui::DBLookupComboBox dbllocalidad{&UniPanel1, "dbllocalidad"};
+  ui::Captioned<ui::DBLookupComboBox> dblcompania{&UniPanel1, "dblcompania", "UniLabel3", "Compañía"};
+  ui::Captioned<ui::DBLookupComboBox> dbllocalidad{&UniPanel1, "dbllocalidad", "UniLabel4", "Localidad o sucursal"};
   ui::Panel UniPanel2{&UniPanel1, "UniPanel2"};
   ui::Image UniImage1{&UniPanel2, "UniImage1"};
   ui::Button btnaceptar{&UniPanel2, "btnaceptar", "Aceptar"};

@@ -46,14 +46,14 @@ TfraBuzon::TfraBuzon(Control* parent, std::string instanceName) : Frame(parent, 
     c.SetBounds(140, top, 460, height);
     top += height + 8;
   };
-  row(lblnoticket, edittic_numero);
-  row(lblfechaapertura, edittic_fecha);
-  row(lblentrega, edittic_fecha_entrega_estimada);
-  row(lbldescripcion, edittic_descripcion);
-  row(lbldetalle, memotic_descripcion_detallada, 64);
-  row(lblstatus, editsti_descripcion);
-  row(lblabiertopor, editusr_nombre);
-  row(lblprioridad, edittic_prioridad);
+  row(edittic_numero.label, edittic_numero);
+  row(edittic_fecha.label, edittic_fecha);
+  row(edittic_fecha_entrega_estimada.label, edittic_fecha_entrega_estimada);
+  row(edittic_descripcion.label, edittic_descripcion);
+  row(memotic_descripcion_detallada.label, memotic_descripcion_detallada, 64);
+  row(editsti_descripcion.label, editsti_descripcion);
+  row(editusr_nombre.label, editusr_nombre);
+  row(edittic_prioridad.label, edittic_prioridad);
   for (Edit* e : {&edittic_numero, &edittic_fecha, &edittic_fecha_entrega_estimada, &edittic_descripcion,
                   &editsti_descripcion, &editusr_nombre, &edittic_prioridad})
     e->SetReadOnly(true);

@@ -28,9 +28,9 @@ Tframeexistencia::Tframeexistencia(ui::Control* parent, std::string instanceName
                    .rowHeight = 30,
                    .rowGap = 8,
                    .columnGap = 8});
-  rows.Fields({{lblproducto, editart_codigo, 120},
-               {lbldescripcion, editart_descripcion, 300},
-               {lblreferencia, editart_referencia, 130}});
+  rows.Fields({{editart_codigo, 120},
+               {editart_descripcion, 300},
+               {editart_referencia, 130}});
   rows.AtEnd(btncerrar, 100, 32);
   rows.Line(UniDBGrid1, 0, 258);
   UniDBGrid1.SetDataSource(&qryinventario);

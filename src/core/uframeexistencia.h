@@ -17,12 +17,9 @@ class Tframeexistencia : public ui::Frame {
   std::string lsArticulo;  // set by the host
   std::string lsAlmacen;   // optional
 
-  ui::Label lblproducto{this, "lblproducto", "Producto"};
-  ui::DBEdit editart_codigo{this, "editart_codigo"};
-  ui::Label lbldescripcion{this, "lbldescripcion", "Descripción"};
-  ui::DBEdit editart_descripcion{this, "editart_descripcion"};
-  ui::Label lblreferencia{this, "lblreferencia", "Referencia"};
-  ui::DBEdit editart_referencia{this, "editart_referencia"};
+  ui::Captioned<ui::DBEdit> editart_codigo{this, "editart_codigo", "lblproducto", "Producto"};
+  ui::Captioned<ui::DBEdit> editart_descripcion{this, "editart_descripcion", "lbldescripcion", "Descripción"};
+  ui::Captioned<ui::DBEdit> editart_referencia{this, "editart_referencia", "lblreferencia", "Referencia"};
   ui::Button btncerrar{this, "btncerrar", "Cerrar"};
   ui::DBGrid UniDBGrid1{this, "UniDBGrid1"};
   db::Query qryinventario;

@@ -26,7 +26,7 @@ Tflogin::Tflogin() : Form("flogin") {
   lblinicio0.SetFontBold(true);
   UniLabel3.SetBounds(60, 264, 300, 22);
   UniLabel3.SetFontColor("#5b6676");
-  UniLabel4.SetBounds(60, 300, 300, 22);
+  edittoken.label.SetBounds(60, 300, 300, 22);
   edittoken.SetBounds(60, 330, 300, 32);
   edittoken.SetEmptyText("ID, CODIGO O TOKEN");
   btntoken.SetBounds(60, 380, 300, 36);

@@ -15,8 +15,7 @@ class Tflogin : public ui::Form {
   ui::Image imgToken{&pnltoken, "imgToken"};
   ui::Label lblinicio0{&pnltoken, "lblinicio0", "Inicio de sesión"};
   ui::Label UniLabel3{&pnltoken, "UniLabel3", "Sistema de operaciones"};
-  ui::Label UniLabel4{&pnltoken, "UniLabel4", "Por favor, digite su token para continuar"};
-  ui::Edit edittoken{&pnltoken, "edittoken"};
+  ui::Captioned<ui::Edit> edittoken{&pnltoken, "edittoken", "UniLabel4", "Por favor, digite su token para continuar"};
   ui::Button btntoken{&pnltoken, "btntoken", "Continuar"};
   ui::Button UniButton3{&pnltoken, "UniButton3", "Cerrar"};
 

@@ -85,12 +85,12 @@ Tfusuarios::Tfusuarios() : Form("fusuarios"), qrydatos(&UniMainModule().dbConnec
   rgestado.SetColumns(2);
 
   Layout rows;
-  rows.Row(lblcodigo, editcodigo).Row(lblnombre, editnombre).Row(lblemail, editemail);
-  rows.Row(lblpassword, editpassword, 200).Beside(chkeditarpassword, 200, 24);
-  rows.Row(lblconfirmar, editconfirmar, 200);
+  rows.Row(editcodigo).Row(editnombre).Row(editemail);
+  rows.Row(editpassword, 200).Beside(chkeditarpassword, 200, 24);
+  rows.Row(editconfirmar, 200);
   rows.Gap().Line(pnlclientes, 150, 150);
   for (Panel* p : {&pnlproductos, &pnlsuplidores, &pnlcolaboradores}) rows.Beside(*p, 150, 150);
-  rows.Gap().Row(lblvendedor, dblvendedor).Row(lblcaja, editcaja, 120);
+  rows.Gap().Row(dblvendedor).Row(editcaja, 120);
   rows.Gap().Line(rgestado, 300, 56);
   rows.NextColumn().Line(pnlotros, 300, 330);
   // Each panel's check boxes in a column of their own.

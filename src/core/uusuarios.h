@@ -23,16 +23,11 @@ class Tfusuarios : public ui::Form {
   ui::TabSheet tabcompanias{&upc, "tabcompanias", "Compañías"};
   ui::TabSheet tablocalidades{&upc, "tablocalidades", "Localidades"};
 
-  ui::Label lblcodigo{&tabusuarios, "lblcodigo", "Código"};
-  ui::DBEdit editcodigo{&tabusuarios, "editcodigo"};
-  ui::Label lblnombre{&tabusuarios, "lblnombre", "Nombre"};
-  ui::DBEdit editnombre{&tabusuarios, "editnombre"};
-  ui::Label lblemail{&tabusuarios, "lblemail", "e-mail"};
-  ui::DBEdit editemail{&tabusuarios, "editemail"};
-  ui::Label lblpassword{&tabusuarios, "lblpassword", "Contraseña"};
-  ui::Edit editpassword{&tabusuarios, "editpassword"};
-  ui::Label lblconfirmar{&tabusuarios, "lblconfirmar", "Confirmar contraseña"};
-  ui::Edit editconfirmar{&tabusuarios, "editconfirmar"};
+  ui::Captioned<ui::DBEdit> editcodigo{&tabusuarios, "editcodigo", "lblcodigo", "Código"};
+  ui::Captioned<ui::DBEdit> editnombre{&tabusuarios, "editnombre", "lblnombre", "Nombre"};
+  ui::Captioned<ui::DBEdit> editemail{&tabusuarios, "editemail", "lblemail", "e-mail"};
+  ui::Captioned<ui::Edit> editpassword{&tabusuarios, "editpassword", "lblpassword", "Contraseña"};
+  ui::Captioned<ui::Edit> editconfirmar{&tabusuarios, "editconfirmar", "lblconfirmar", "Confirmar contraseña"};
   ui::CheckBox chkeditarpassword{&tabusuarios, "chkeditarpassword", "Editar contraseña"};
 
   ui::Panel pnlclientes{&tabusuarios, "pnlclientes"};
@@ -62,10 +57,8 @@ class Tfusuarios : public ui::Form {
   ui::CheckBox chkadministrador{&pnlotros, "chkadministrador", "Administrador"};
   ui::CheckBox chknotificacion{&pnlotros, "chknotificacion", "Recibe notificaciones"};
 
-  ui::Label lblvendedor{&tabusuarios, "lblvendedor", "Código de vendedor"};
-  ui::DBLookupComboBox dblvendedor{&tabusuarios, "dblvendedor"};
-  ui::Label lblcaja{&tabusuarios, "lblcaja", "Caja"};
-  ui::DBEdit editcaja{&tabusuarios, "editcaja"};
+  ui::Captioned<ui::DBLookupComboBox> dblvendedor{&tabusuarios, "dblvendedor", "lblvendedor", "Código de vendedor"};
+  ui::Captioned<ui::DBEdit> editcaja{&tabusuarios, "editcaja", "lblcaja", "Caja"};
   ui::RadioGroup rgestado{&tabusuarios, "rgestado", "Estado"};
 
   db::Query qrydatos;

@@ -21,7 +21,7 @@ core::TUniMainModule& M() { return core::UniMainModule(); }
 
 // The session lists and the code column each one fills.
 struct SessionList {
-  ui::DBLookupCombo CustomerDataPanel::*combo;
+  ui::Captioned<ui::DBLookupCombo> CustomerDataPanel::*combo;
   db::Query core::TUniMainModule::*query;
   const char* key;
   const char* shown;
@@ -48,30 +48,30 @@ CustomerDataPanel::CustomerDataPanel(ui::Control* parent, std::string instanceNa
     : Frame(parent, std::move(instanceName)) {
   SetBounds(0, 0, 860, 470);
   ui::Layout rows({.top = 4, .labelWidth = 110, .controlWidth = 300});
-  rows.Row(lblnombre, editclt_nombres).Row(lblapellido, editclt_apellidos).Row(lblapodo, editclt_apodo);
-  rows.Row(lblcedula, editclt_cedula, 180).Beside(btndgii, 30);
-  rows.Row(lbltelefono, editclt_telefono, 180).Row(lblcelular, editclt_celular, 180);
-  rows.Row(lbldireccion, editclt_direccion, 420).Row(lblreferencia, editclt_descripcion, 420);
-  rows.Row(lblemail, editclt_email);
+  rows.Row(editclt_nombres).Row(editclt_apellidos).Row(editclt_apodo);
+  rows.Row(editclt_cedula, 180).Beside(btndgii, 30);
+  rows.Row(editclt_telefono, 180).Row(editclt_celular, 180);
+  rows.Row(editclt_direccion, 420).Row(editclt_descripcion, 420);
+  rows.Row(editclt_email);
   rows.NextColumn();
   rows.Row(chkaplicadescuento, 220).Row(chkpagaitbis, 220).Row(chkaplicaoferta, 220);
   rows.Row(chkburo, 220).Row(chkpormayor, 220);
-  rows.Row(lbldescuento, editclt_descuento, 90).Beside(lblporciento, 20);
-  rows.Row(lblestadocivil, cbestadocivil, 180).Row(lblsexo, cbsexo, 180);
-  rows.Row(lblncf, dblncf, 220).Row(btnmas, 180);
+  rows.Row(editclt_descuento, 90).Beside(lblporciento, 20);
+  rows.Row(cbestadocivil, 180).Row(cbsexo, 180);
+  rows.Row(dblncf, 220).Row(btnmas, 180);
 
   pnlotras.SetBounds(0, 0, 860, 470);
   pnlotras.SetCaption("Otras informaciones");
   pnlotras.SetBorder(true);
   pnlotras.SetVisible(false);
   ui::Layout otras({.top = 30, .labelWidth = 150, .controlWidth = 260});
-  otras.Row(lbllocalidad, dbllocalidad);
-  otras.Row(lblprovincia, editpro_codigo, 80).Beside(btnprovincia, 30).Beside(editprovincia, 220);
-  otras.Row(lblsector, editsec_codigo, 80).Beside(btnsector, 30).Beside(editsector, 220);
-  otras.Row(lblcobrador, dblcobrador).Row(lblvendedor, dblvendedor).Row(lbltipocliente, dbltipocliente);
-  otras.Row(lblgrupocliente, dblgrupocliente).Row(lblstatuscliente, dblstatuscliente);
-  otras.Row(lblcondicion, dblcondicion).Row(lblestadocivil2, cbestadocivil2, 180).Row(lblsexo2, cbsexo2, 180);
-  otras.Row(lblnacimiento, dtfechanacimiento, 140).Row(lblcasa, cbcasa, 140).Row(btnatras, 120);
+  otras.Row(dbllocalidad);
+  otras.Row(editpro_codigo, 80).Beside(btnprovincia, 30).Beside(editprovincia, 220);
+  otras.Row(editsec_codigo, 80).Beside(btnsector, 30).Beside(editsector, 220);
+  otras.Row(dblcobrador).Row(dblvendedor).Row(dbltipocliente);
+  otras.Row(dblgrupocliente).Row(dblstatuscliente);
+  otras.Row(dblcondicion).Row(cbestadocivil2, 180).Row(cbsexo2, 180);
+  otras.Row(dtfechanacimiento, 140).Row(cbcasa, 140).Row(btnatras, 120);
   editprovincia.SetReadOnly(true);
   editsector.SetReadOnly(true);
 

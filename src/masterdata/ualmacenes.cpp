@@ -56,10 +56,10 @@ Tfalmacenes::Tfalmacenes()
 
   pnlformulario.SetBounds(0, 0, 556, 470);
   int top = 12;
-  for (auto [l, c, w] : {std::tuple<ui::Label*, ui::Control*, int>{&lblcodigo, &editcodigo, 100},
-                         {&lbldescripcion, &editdescripcion, 380},
-                         {&lblgrupo, &dblgrupo, 240},
-                         {&lblestado, &cbestado, 160}}) {
+  for (auto [l, c, w] : {std::tuple<ui::Label*, ui::Control*, int>{&editcodigo.label, &editcodigo, 100},
+                         {&editdescripcion.label, &editdescripcion, 380},
+                         {&dblgrupo.label, &dblgrupo, 240},
+                         {&cbestado.label, &cbestado, 160}}) {
     l->SetBounds(12, top + 6, 120, 22);
     c->SetBounds(140, top, w, 30);
     top += 40;

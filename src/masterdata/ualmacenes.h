@@ -10,15 +10,11 @@ class Tfalmacenes : public TCatalogueForm {
   Tfalmacenes();
 
   ui::Panel pnlformulario{&Tab(2), "pnlformulario"};
-  ui::Label lblcodigo{&pnlformulario, "lblcodigo", "Código"};
-  ui::DBEdit editcodigo{&pnlformulario, "editcodigo"};
-  ui::Label lbldescripcion{&pnlformulario, "lbldescripcion", "Descripción"};
-  ui::DBEdit editdescripcion{&pnlformulario, "editdescripcion"};
+  ui::Captioned<ui::DBEdit> editcodigo{&pnlformulario, "editcodigo", "lblcodigo", "Código"};
+  ui::Captioned<ui::DBEdit> editdescripcion{&pnlformulario, "editdescripcion", "lbldescripcion", "Descripción"};
   ui::DBCheckBox chkfacturable{&pnlformulario, "chkfacturable", "Facturable"};
-  ui::Label lblgrupo{&pnlformulario, "lblgrupo", "Grupo"};
-  ui::DBLookupCombo dblgrupo{&pnlformulario, "dblgrupo"};
-  ui::Label lblestado{&pnlformulario, "lblestado", "Estado"};
-  ui::DBComboBox cbestado{&pnlformulario, "cbestado"};
+  ui::Captioned<ui::DBLookupCombo> dblgrupo{&pnlformulario, "dblgrupo", "lblgrupo", "Grupo"};
+  ui::Captioned<ui::DBComboBox> cbestado{&pnlformulario, "cbestado", "lblestado", "Estado"};
   ui::DBCheckBox chkprincipal{&pnlformulario, "chkprincipal", "Principal"};
   ui::Label lblalmacen{&Tab(3), "lblalmacen"};
 

@@ -98,21 +98,21 @@ Tfarticulos::Tfarticulos()
   // Articles are never deleted here: documents and stock keep referring to them.
   framenavegador1.btnborrar.OnClick = [](ui::Control&) {};
   ui::Layout rows({.top = 48, .labelWidth = 130, .controlWidth = 140});
-  rows.Row(lblcodigo, dbCodigo)
+  rows.Row(dbCodigo)
       .Beside(btnarticulo, 30)
-      .Row(lbldescripcion, editdescripcion, 380)
-      .Row(lblreferencia, editreferencia);
-  rows.Row(lblbarra, editbarra);
-  rows.Row(lblunidad, editunm, 90).Beside(editunidadmedida, 220);
-  rows.Row(lbllinea, editlin, 90).Beside(editlinea, 220);
-  rows.Row(lblsublinea, editsbl, 90).Beside(editsublinea, 220);
-  rows.Row(lblmarca, editmar, 90).Beside(editmarca, 220);
-  rows.Row(lblmodelo, editmod, 90).Beside(editmodelo, 220);
-  rows.Row(lblcuenta, UniDBEdit6, 90).Beside(editcuenta, 220);
-  rows.Row(lblprecio, editprecio, 110)
-      .Row(lblmarkupcosto, editmarkupcosto, 110)
-      .Row(lblmarkup, UniDBEdit11, 110);
-  rows.Row(lblcontado, editcontado, 110).Row(lblcredito, editcredito, 110).Row(lblitbis, edititbis, 110);
+      .Row(editdescripcion, 380)
+      .Row(editreferencia);
+  rows.Row(editbarra);
+  rows.Row(editunm, 90).Beside(editunidadmedida, 220);
+  rows.Row(editlin, 90).Beside(editlinea, 220);
+  rows.Row(editsbl, 90).Beside(editsublinea, 220);
+  rows.Row(editmar, 90).Beside(editmarca, 220);
+  rows.Row(editmod, 90).Beside(editmodelo, 220);
+  rows.Row(UniDBEdit6, 90).Beside(editcuenta, 220);
+  rows.Row(editprecio, 110)
+      .Row(editmarkupcosto, 110)
+      .Row(UniDBEdit11, 110);
+  rows.Row(editcontado, 110).Row(editcredito, 110).Row(edititbis, 110);
   rows.Row(chkitbis, 200).Row(chkdescuento, 200).Row(chkexistencia, 200).Row(chkauto, 200);
   const std::pair<ui::DBEdit*, const char*> edits[] = {{&dbCodigo, "art_codigo"},
                                                        {&editdescripcion, "art_descripcion"},
@@ -255,13 +255,13 @@ Tfarticulos::Tfarticulos()
   btnmasregresar.SetIcon("back");
   btnmasregresar.OnClick = [this](ui::Control&) { pnlmas.Hide(); };
   ui::Layout mas({.top = 44, .labelWidth = 160, .controlWidth = 120});
-  mas.Row(lblubicacion, editubicacion, 200);
-  mas.Row(lblotroprecio, editotroprecio)
-      .Row(lblpormayor, editpormayor)
-      .Row(lblmarkupvendedor, editmarkupvendedor);
-  mas.Row(lbldescuento, editdescuento).Row(lblestandar, editestandar).Row(lblcomision, editcomision);
-  mas.Row(lblcostopromedio, editcostopromedio).Row(lblultimocosto, editultimocosto);
-  mas.Row(lblotrocosto, editotrocosto).Row(lblcostoestandar, editcostoestandar);
+  mas.Row(editubicacion, 200);
+  mas.Row(editotroprecio)
+      .Row(editpormayor)
+      .Row(editmarkupvendedor);
+  mas.Row(editdescuento).Row(editestandar).Row(editcomision);
+  mas.Row(editcostopromedio).Row(editultimocosto);
+  mas.Row(editotrocosto).Row(editcostoestandar);
   // Costs are kept by purchasing and costing, never typed here.
   for (ui::Edit* e : {&editcostopromedio, &editultimocosto, &editotrocosto, &editcostoestandar})
     e->SetReadOnly(true);
@@ -326,7 +326,7 @@ Tfarticulos::Tfarticulos()
   btncopiarregresar.SetBounds(8, 8, 32, 28);
   btncopiarregresar.SetIcon("back");
   btncopiarregresar.OnClick = [this](ui::Control&) { pnlcopiar.Hide(); };
-  lblcodigonuevo.SetBounds(46, 10, 100, 22);
+  editcodigo.label.SetBounds(46, 10, 100, 22);
   editcodigo.SetBounds(148, 8, 120, 28);
   btncopiarok.SetBounds(274, 8, 76, 28);
   btncopiar.SetHint("Copiar producto");

@@ -84,9 +84,9 @@ Tframemaestracliente::Tframemaestracliente(Tfclientes& host, std::string instanc
       host_(host) {
   SetBounds(0, 44, 900, 590);
   ui::Layout rows({.top = 4, .labelWidth = 110, .controlWidth = 120});
-  rows.Row(lblcodigo, editclt_codigo)
+  rows.Row(editclt_codigo)
       .Beside(btnbuscar, 30)
-      .Beside(lblfecha, 50)
+      .Beside(editclt_fecha_ingreso.label, 50)
       .Beside(editclt_fecha_ingreso, 120);
   datos.SetTop(rows.Top());
   pnlbotones.SetBounds(0, datos.Top() + datos.Height() + 6, 900, 40);

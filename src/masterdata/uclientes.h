@@ -23,11 +23,9 @@ class Tframemaestracliente : public ui::Frame {
  public:
   Tframemaestracliente(Tfclientes& host, std::string instanceName = "framemaestracliente");
 
-  ui::Label lblcodigo{this, "lblcodigo", "Código"};
-  ui::DBEdit editclt_codigo{this, "editclt_codigo"};
+  ui::Captioned<ui::DBEdit> editclt_codigo{this, "editclt_codigo", "lblcodigo", "Código"};
   ui::Button btnbuscar{this, "btnbuscar", "..."};
-  ui::Label lblfecha{this, "lblfecha", "Fecha"};
-  ui::DBEdit editclt_fecha_ingreso{this, "editclt_fecha_ingreso"};
+  ui::Captioned<ui::DBEdit> editclt_fecha_ingreso{this, "editclt_fecha_ingreso", "lblfecha", "Fecha"};
   CustomerDataPanel datos{this, "datos"};
 
   ui::Panel pnlbotones{this, "pnlbotones"};

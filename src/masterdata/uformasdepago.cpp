@@ -31,12 +31,12 @@ Tfformasdepago::Tfformasdepago()
     c.SetBounds(140, top, width, 30);
     top += 40;
   };
-  row(lblcodigo, editcodigo, 120);
-  row(lbldescripcion, editdescripcion, 380);
-  row(lbltipo, cbtipo, 200);
-  row(lblcargo, editcargo, 120);
-  row(lblitbis, edititbis, 120);
-  row(lblcuenta, editcuenta, 140);
+  row(editcodigo.label, editcodigo, 120);
+  row(editdescripcion.label, editdescripcion, 380);
+  row(cbtipo.label, cbtipo, 200);
+  row(editcargo.label, editcargo, 120);
+  row(edititbis.label, edititbis, 120);
+  row(editcuenta.label, editcuenta, 140);
   editdescripcioncuenta.SetBounds(290, top - 40, 250, 30);
   editdescripcioncuenta.SetReadOnly(true);
   for (auto [e, f] : {std::pair{&editcodigo, "fpa_codigo"},

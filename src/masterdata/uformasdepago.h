@@ -11,18 +11,12 @@ class Tfformasdepago : public TCatalogueForm {
   Tfformasdepago();
 
   ui::Panel pnlformulario{this, "pnlformulario"};
-  ui::Label lblcodigo{&pnlformulario, "lblcodigo", "Código"};
-  ui::DBEdit editcodigo{&pnlformulario, "editcodigo"};
-  ui::Label lbldescripcion{&pnlformulario, "lbldescripcion", "Descripción"};
-  ui::DBEdit editdescripcion{&pnlformulario, "editdescripcion"};
-  ui::Label lbltipo{&pnlformulario, "lbltipo", "Tipo"};
-  ui::DBComboBox cbtipo{&pnlformulario, "cbtipo"};
-  ui::Label lblcargo{&pnlformulario, "lblcargo", "% Cargo"};
-  ui::DBNumberEdit editcargo{&pnlformulario, "editcargo"};
-  ui::Label lblitbis{&pnlformulario, "lblitbis", "% ITBIS"};
-  ui::DBNumberEdit edititbis{&pnlformulario, "edititbis"};
-  ui::Label lblcuenta{&pnlformulario, "lblcuenta", "Cuenta contable"};
-  ui::DBEdit editcuenta{&pnlformulario, "editcuenta"};
+  ui::Captioned<ui::DBEdit> editcodigo{&pnlformulario, "editcodigo", "lblcodigo", "Código"};
+  ui::Captioned<ui::DBEdit> editdescripcion{&pnlformulario, "editdescripcion", "lbldescripcion", "Descripción"};
+  ui::Captioned<ui::DBComboBox> cbtipo{&pnlformulario, "cbtipo", "lbltipo", "Tipo"};
+  ui::Captioned<ui::DBNumberEdit> editcargo{&pnlformulario, "editcargo", "lblcargo", "% Cargo"};
+  ui::Captioned<ui::DBNumberEdit> edititbis{&pnlformulario, "edititbis", "lblitbis", "% ITBIS"};
+  ui::Captioned<ui::DBEdit> editcuenta{&pnlformulario, "editcuenta", "lblcuenta", "Cuenta contable"};
   ui::Edit editdescripcioncuenta{&pnlformulario, "editdescripcioncuenta"};
 
   void UniDBGrid1DblClick();

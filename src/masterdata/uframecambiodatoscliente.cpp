@@ -97,9 +97,9 @@ Tframecambiodatoscliente::Tframecambiodatoscliente(ui::Control* parent, std::str
   dtscliente.OnStateChange = [this](db::DataSource&) { FollowState(); };
 
   ui::Layout rows({.top = 46, .labelWidth = 110, .controlWidth = 120});
-  rows.Row(lblcliente, editcodigo_cliente).Beside(btnbuscarcliente, 30);
-  rows.Row(lblfecha, editclt_fecha_ingreso);
-  rows.Row(lblsolicitud, editclt_codigo).Beside(btnbuscarsolicitud, 30);
+  rows.Row(editcodigo_cliente).Beside(btnbuscarcliente, 30);
+  rows.Row(editclt_fecha_ingreso);
+  rows.Row(editclt_codigo).Beside(btnbuscarsolicitud, 30);
   for (auto [e, f] : {std::pair{&editcodigo_cliente, "codigo_cliente"},
                       {&editclt_fecha_ingreso, "clt_fecha_ingreso"},
                       {&editclt_codigo, "clt_codigo"}}) {
@@ -113,7 +113,7 @@ Tframecambiodatoscliente::Tframecambiodatoscliente(ui::Control* parent, std::str
   // A request carries neither these flags nor the discount's own controls.
   for (ui::Control* c : std::initializer_list<ui::Control*>{
            &framedatos.chkaplicadescuento, &framedatos.chkaplicaoferta, &framedatos.chkburo,
-           &framedatos.chkpormayor, &framedatos.lbldescuento, &framedatos.editclt_descuento,
+           &framedatos.chkpormayor, &framedatos.editclt_descuento.label, &framedatos.editclt_descuento,
            &framedatos.lblporciento, &framedatos.btndgii})
     c->SetVisible(false);
   frameclientes.SetBounds(100, 46, 760, 460);

@@ -27,13 +27,10 @@ class Tframecambiodatoscliente : public ui::Frame {
   core::Tframenavegador framenavegador{this};
   db::Query qrycliente;
   db::DataSource dtscliente;
-  ui::Label lblcliente{this, "lblcliente", "Cliente"};
-  ui::DBEdit editcodigo_cliente{this, "editcodigo_cliente"};
+  ui::Captioned<ui::DBEdit> editcodigo_cliente{this, "editcodigo_cliente", "lblcliente", "Cliente"};
   ui::Button btnbuscarcliente{this, "btnbuscarcliente", "..."};
-  ui::Label lblfecha{this, "lblfecha", "Fecha"};
-  ui::DBEdit editclt_fecha_ingreso{this, "editclt_fecha_ingreso"};
-  ui::Label lblsolicitud{this, "lblsolicitud", "No. Solicitud"};
-  ui::DBEdit editclt_codigo{this, "editclt_codigo"};
+  ui::Captioned<ui::DBEdit> editclt_fecha_ingreso{this, "editclt_fecha_ingreso", "lblfecha", "Fecha"};
+  ui::Captioned<ui::DBEdit> editclt_codigo{this, "editclt_codigo", "lblsolicitud", "No. Solicitud"};
   ui::Button btnbuscarsolicitud{this, "btnbuscarsolicitud", "..."};
   CustomerDataPanel framedatos{this};
   core::Tfframeclientes frameclientes{this};

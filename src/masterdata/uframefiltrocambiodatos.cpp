@@ -18,8 +18,8 @@ Tframefiltrocambiodatos::Tframefiltrocambiodatos(ui::Control* parent, std::strin
   SetBounds(0, 0, 460, 330);
   ui::Layout rows({.top = 8, .labelWidth = 110, .controlWidth = 300});
   rows.Line(lbltitulo, 420, 24);
-  rows.Row(lblcompania, dblcompania).Row(lbldivision, dbldivision).Row(lbllocalidad, dbllocalidad);
-  rows.Row(lbldesde, editdesde, 140).Row(lblhasta, edithasta, 140).Row(lblestado, cbestado, 160);
+  rows.Row(dblcompania).Row(dbldivision).Row(dbllocalidad);
+  rows.Row(editdesde, 140).Row(edithasta, 140).Row(cbestado, 160);
   rows.Gap().Row(btnbuscar, 100).Beside(btnocultar, 100);
   lbltitulo.SetFontBold(true);
   cbestado.SetItems({"Todas", "Pendientes", "Actualizadas", "Nulas"});

@@ -13,18 +13,12 @@ class Tframefiltrocambiodatos : public ui::Frame {
   explicit Tframefiltrocambiodatos(ui::Control* parent, std::string instanceName = "framefiltrocambiodatos");
 
   ui::Label lbltitulo{this, "lbltitulo", "Buscar solicitudes de cambio de datos"};
-  ui::Label lblcompania{this, "lblcompania", "Compañía"};
-  ui::DBLookupComboBox dblcompania{this, "dblcompania"};
-  ui::Label lbldivision{this, "lbldivision", "División"};
-  ui::DBLookupComboBox dbldivision{this, "dbldivision"};
-  ui::Label lbllocalidad{this, "lbllocalidad", "Localidad"};
-  ui::DBLookupComboBox dbllocalidad{this, "dbllocalidad"};
-  ui::Label lbldesde{this, "lbldesde", "Desde fecha"};
-  ui::DateEdit editdesde{this, "editdesde"};
-  ui::Label lblhasta{this, "lblhasta", "Hasta fecha"};
-  ui::DateEdit edithasta{this, "edithasta"};
-  ui::Label lblestado{this, "lblestado", "Estado"};
-  ui::ComboBox cbestado{this, "cbestado"};
+  ui::Captioned<ui::DBLookupComboBox> dblcompania{this, "dblcompania", "lblcompania", "Compañía"};
+  ui::Captioned<ui::DBLookupComboBox> dbldivision{this, "dbldivision", "lbldivision", "División"};
+  ui::Captioned<ui::DBLookupComboBox> dbllocalidad{this, "dbllocalidad", "lbllocalidad", "Localidad"};
+  ui::Captioned<ui::DateEdit> editdesde{this, "editdesde", "lbldesde", "Desde fecha"};
+  ui::Captioned<ui::DateEdit> edithasta{this, "edithasta", "lblhasta", "Hasta fecha"};
+  ui::Captioned<ui::ComboBox> cbestado{this, "cbestado", "lblestado", "Estado"};
   ui::Button btnbuscar{this, "btnbuscar", "Buscar"};
   ui::Button btnocultar{this, "btnocultar", "Ocultar"};
 

@@ -49,12 +49,12 @@ Tflineassublineas::Tflineassublineas()
 
   pnlformulario.SetBounds(0, 0, 556, 470);
   int top = 12;
-  for (auto [l, c, w] : {std::tuple<ui::Label*, ui::Control*, int>{&lblcodigo, &editcodigo, 100},
-                         {&lbldescripcion, &editdescripcion, 380},
-                         {&lblestado, &cbestado, 160},
-                         {&lblcuenta, &editcuenta, 140},
-                         {&lbldescripcioncuenta, &editdescripcioncuenta, 380},
-                         {&lblmargen, &editmargen, 120}}) {
+  for (auto [l, c, w] : {std::tuple<ui::Label*, ui::Control*, int>{&editcodigo.label, &editcodigo, 100},
+                         {&editdescripcion.label, &editdescripcion, 380},
+                         {&cbestado.label, &cbestado, 160},
+                         {&editcuenta.label, &editcuenta, 140},
+                         {&editdescripcioncuenta.label, &editdescripcioncuenta, 380},
+                         {&editmargen.label, &editmargen, 120}}) {
     l->SetBounds(12, top + 6, 150, 22);
     c->SetBounds(166, top, w, 30);
     top += 40;

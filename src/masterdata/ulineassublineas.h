@@ -13,18 +13,12 @@ class Tflineassublineas : public TCatalogueForm {
   Tflineassublineas();
 
   ui::Panel pnlformulario{&Tab(2), "pnlformulario"};
-  ui::Label lblcodigo{&pnlformulario, "lblcodigo", "Código"};
-  ui::DBEdit editcodigo{&pnlformulario, "editcodigo"};
-  ui::Label lbldescripcion{&pnlformulario, "lbldescripcion", "Descripción"};
-  ui::DBEdit editdescripcion{&pnlformulario, "editdescripcion"};
-  ui::Label lblestado{&pnlformulario, "lblestado", "Estado"};
-  ui::DBComboBox cbestado{&pnlformulario, "cbestado"};
-  ui::Label lblcuenta{&pnlformulario, "lblcuenta", "Cuenta contable"};
-  ui::DBEdit editcuenta{&pnlformulario, "editcuenta"};
-  ui::Label lbldescripcioncuenta{&pnlformulario, "lbldescripcioncuenta", "Descrpción de la cuenta"};
-  ui::Edit editdescripcioncuenta{&pnlformulario, "editdescripcioncuenta"};
-  ui::Label lblmargen{&pnlformulario, "lblmargen", "Margen de venta"};
-  ui::DBNumberEdit editmargen{&pnlformulario, "editmargen"};
+  ui::Captioned<ui::DBEdit> editcodigo{&pnlformulario, "editcodigo", "lblcodigo", "Código"};
+  ui::Captioned<ui::DBEdit> editdescripcion{&pnlformulario, "editdescripcion", "lbldescripcion", "Descripción"};
+  ui::Captioned<ui::DBComboBox> cbestado{&pnlformulario, "cbestado", "lblestado", "Estado"};
+  ui::Captioned<ui::DBEdit> editcuenta{&pnlformulario, "editcuenta", "lblcuenta", "Cuenta contable"};
+  ui::Captioned<ui::Edit> editdescripcioncuenta{&pnlformulario, "editdescripcioncuenta", "lbldescripcioncuenta", "Descrpción de la cuenta"};
+  ui::Captioned<ui::DBNumberEdit> editmargen{&pnlformulario, "editmargen", "lblmargen", "Margen de venta"};
   core::Tfframeconsultageneral fracuentas{this, "fracuentas"};
 
   // The inventory control account of the accounting parameters.

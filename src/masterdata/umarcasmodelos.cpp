@@ -36,9 +36,9 @@ Tfmarcasmodelos::Tfmarcasmodelos()
   g2.AddColumn("mod_estado", "Estado", 60);
   pnlformulario.SetBounds(0, 0, 556, 470);
   int top = 12;
-  for (auto [l, c, w] : {std::tuple<ui::Label*, ui::Control*, int>{&lblcodigo, &editcodigo, 100},
-                         {&lbldescripcion, &editdescripcion, 380},
-                         {&lblestado, &cbestado, 160}}) {
+  for (auto [l, c, w] : {std::tuple<ui::Label*, ui::Control*, int>{&editcodigo.label, &editcodigo, 100},
+                         {&editdescripcion.label, &editdescripcion, 380},
+                         {&cbestado.label, &cbestado, 160}}) {
     l->SetBounds(12, top + 6, 120, 22);
     c->SetBounds(140, top, w, 30);
     top += 40;

@@ -10,12 +10,9 @@ class Tfmarcasmodelos : public TCatalogueForm {
   Tfmarcasmodelos();
 
   ui::Panel pnlformulario{&Tab(2), "pnlformulario"};
-  ui::Label lblcodigo{&pnlformulario, "lblcodigo", "Código"};
-  ui::DBEdit editcodigo{&pnlformulario, "editcodigo"};
-  ui::Label lbldescripcion{&pnlformulario, "lbldescripcion", "Descripción"};
-  ui::DBEdit editdescripcion{&pnlformulario, "editdescripcion"};
-  ui::Label lblestado{&pnlformulario, "lblestado", "Estado"};
-  ui::DBComboBox cbestado{&pnlformulario, "cbestado"};
+  ui::Captioned<ui::DBEdit> editcodigo{&pnlformulario, "editcodigo", "lblcodigo", "Código"};
+  ui::Captioned<ui::DBEdit> editdescripcion{&pnlformulario, "editdescripcion", "lbldescripcion", "Descripción"};
+  ui::Captioned<ui::DBComboBox> cbestado{&pnlformulario, "cbestado", "lblestado", "Estado"};
 
  protected:
   void NewRecord(int level, db::Query& q) override;

@@ -96,13 +96,13 @@ Tfofertas::Tfofertas() : Form("fofertas") {
   qryimprimir.SetConnection(&mm.dbConnection);
 
   ui::Layout rows({.top = 10, .labelWidth = 130, .controlWidth = 200});
-  rows.Row(lblarticulo, editart_codigo, 120).Beside(editart_descripcion, 300).Beside(btnbuscar, 30);
-  rows.Row(lblalmacen, dblalmacen).Row(lbllinea, dbllinea).Row(lblsublinea, dblsublinea);
-  rows.Row(lblmarca, dblmarca);
-  rows.Row(lblfechainicio, editfechainicio, 120).Row(lblfechafin, editfechafin, 120);
-  rows.Row(lbldescuento, editdescuento, 120).Row(lblmargen, editmargen, 120);
+  rows.Row(editart_codigo, 120).Beside(editart_descripcion, 300).Beside(btnbuscar, 30);
+  rows.Row(dblalmacen).Row(dbllinea).Row(dblsublinea);
+  rows.Row(dblmarca);
+  rows.Row(editfechainicio, 120).Row(editfechafin, 120);
+  rows.Row(editdescuento, 120).Row(editmargen, 120);
   rows.Row(rgsobre, 320, 56).Row(rgefecto, 320, 56);
-  rows.Row(lblcantidad, editcantidad, 120);
+  rows.Row(editcantidad, 120);
   rows.Gap().Row(btngenerar, 120).Beside(btnimprimir, 120);
   editart_descripcion.SetReadOnly(true);
   for (ui::Edit* e : {&editdescuento, &editmargen, &editcantidad}) e->SetNumeric(true);

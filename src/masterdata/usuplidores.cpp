@@ -43,18 +43,18 @@ Tfsuplidores& fsuplidores() { return ui::GetFormInstance<Tfsuplidores>(); }
 Tfsuplidores::Tfsuplidores() : TMasterRecordForm("fsuplidores", "Suplidores", SupplierKind()) {
   SetClientSize(900, 600);
   ui::Layout rows({.top = 48, .labelWidth = 130, .controlWidth = 140});
-  rows.Row(lblcodigo, editcodigo).Beside(UniButton5, 30);
-  rows.Row(lblnombre, editnombre, 380)
-      .Row(lbldireccion, editdireccion, 380)
-      .Row(lblcontacto, editcontacto, 380);
-  rows.Row(lblrnc, editrnc).Row(lbltelefono, edittelefono).Row(lbltelefonootro, edittelefonootro);
-  rows.Row(lblfax, editfax).Row(lblemail, editemail, 380).Row(lblcuentabanco, editcuentabanco);
-  rows.Row(lbltipo, edittsu_codigo).Beside(UniButton1, 30).Beside(edittiposuplidor, 200);
-  rows.Row(lblpasivo, editcat_codigo).Beside(UniButton2, 30).Beside(editcuentapasivo, 200);
-  rows.Row(lblgasto, editcat_gasto).Beside(UniButton3, 30).Beside(editcuentagasto, 200);
-  rows.Row(lblretencion, editcat_retencion).Beside(UniButton4, 30).Beside(editcuentaretencion, 200);
-  rows.Row(lblporretencion, editretencion, 100).Row(lbldias, editdias, 100);
-  rows.Row(lblmargen, editmargen, 100).Row(lblcuotas, editcuotas, 100);
+  rows.Row(editcodigo).Beside(UniButton5, 30);
+  rows.Row(editnombre, 380)
+      .Row(editdireccion, 380)
+      .Row(editcontacto, 380);
+  rows.Row(editrnc).Row(edittelefono).Row(edittelefonootro);
+  rows.Row(editfax).Row(editemail, 380).Row(editcuentabanco);
+  rows.Row(edittsu_codigo).Beside(UniButton1, 30).Beside(edittiposuplidor, 200);
+  rows.Row(editcat_codigo).Beside(UniButton2, 30).Beside(editcuentapasivo, 200);
+  rows.Row(editcat_gasto).Beside(UniButton3, 30).Beside(editcuentagasto, 200);
+  rows.Row(editcat_retencion).Beside(UniButton4, 30).Beside(editcuentaretencion, 200);
+  rows.Row(editretencion, 100).Row(editdias, 100);
+  rows.Row(editmargen, 100).Row(editcuotas, 100);
   rows.Row(chkitbis, 200).Row(chktransparentar, 200).Row(chkinformal, 200).Row(chkncf, 200);
 
   const std::pair<ui::DBEdit*, const char*> edits[] = {{&editcodigo, "sup_codigo"},

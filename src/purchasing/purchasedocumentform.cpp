@@ -18,7 +18,7 @@ using util::Trim;
 TPurchaseDocumentForm::TPurchaseDocumentForm(std::string name, const std::string& caption)
     : TDocumentForm(std::move(name), caption) {
   for (ui::Edit* e :
-       {&editcpa_codigo, &editCondicionPago, &editsuplidor, &editunm_codigo, &editsubtotal, &edititbis})
+       std::initializer_list<ui::Edit*>{&editcpa_codigo, &editCondicionPago, &editsuplidor, &editunm_codigo, &editsubtotal, &edititbis})
     e->SetReadOnly(true);
   for (ui::Button* b : {&btnsuplidor, &UniButton2}) {
     b->SetIcon("search");
@@ -48,10 +48,10 @@ TPurchaseDocumentForm::TPurchaseDocumentForm(std::string name, const std::string
 }
 
 void TPurchaseDocumentForm::SupplierAndTermsRows(ui::Layout& rows, int nameWidth) {
-  rows.Row(lblsuplidor, editsup_codigo, 70)
+  rows.Row(editsup_codigo, 70)
       .Beside(btnsuplidor, 30)
       .Beside(editsuplidor, nameWidth)
-      .Row(lblcondicion, editcpa_codigo, 70)
+      .Row(editcpa_codigo, 70)
       .Beside(UniButton2, 30)
       .Beside(editCondicionPago, nameWidth);
 }
@@ -85,11 +85,11 @@ void TPurchaseDocumentForm::LayoutItemRow(int top, std::span<const ItemBox> colu
 }
 
 void TPurchaseDocumentForm::LayoutTotals(int top) {
-  lblsubtotal.SetBounds(420, top + 6, 60, 24);
+  editsubtotal.label.SetBounds(420, top + 6, 60, 24);
   editsubtotal.SetBounds(482, top, 120, 30);
-  lblitbis.SetBounds(610, top + 6, 40, 24);
+  edititbis.label.SetBounds(610, top + 6, 40, 24);
   edititbis.SetBounds(652, top, 110, 30);
-  lbltotalgeneral.SetBounds(770, top + 6, 40, 24);
+  edittotal.label.SetBounds(770, top + 6, 40, 24);
   edittotal.SetBounds(812, top, 140, 30);
 }
 

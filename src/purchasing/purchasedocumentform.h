@@ -34,12 +34,10 @@ class TPurchaseDocumentForm : public inventory::TDocumentForm {
  public:
   TPurchaseDocumentForm(std::string name, const std::string& caption);
 
-  ui::Label lblsuplidor{this, "lblsuplidor", "Suplidor"};
-  ui::Edit editsup_codigo{this, "editsup_codigo"};
+  ui::Captioned<ui::Edit> editsup_codigo{this, "editsup_codigo", "lblsuplidor", "Suplidor"};
   ui::Button btnsuplidor{this, "btnsuplidor"};
   ui::Edit editsuplidor{this, "editsuplidor"};
-  ui::Label lblcondicion{this, "lblcondicion", "Condición"};
-  ui::Edit editcpa_codigo{this, "editcpa_codigo"};
+  ui::Captioned<ui::Edit> editcpa_codigo{this, "editcpa_codigo", "lblcondicion", "Condición"};
   ui::Button UniButton2{this, "UniButton2"};
   ui::Edit editCondicionPago{this, "editCondicionPago"};
 
@@ -49,10 +47,8 @@ class TPurchaseDocumentForm : public inventory::TDocumentForm {
   ui::Edit editunm_codigo{this, "editunm_codigo"};
   ui::Edit editdti_descuento{this, "editdti_descuento"};
 
-  ui::Label lblsubtotal{this, "lblsubtotal", "Subtotal"};
-  ui::Edit editsubtotal{this, "editsubtotal"};
-  ui::Label lblitbis{this, "lblitbis", "ITBIS"};
-  ui::Edit edititbis{this, "edititbis"};
+  ui::Captioned<ui::Edit> editsubtotal{this, "editsubtotal", "lblsubtotal", "Subtotal"};
+  ui::Captioned<ui::Edit> edititbis{this, "edititbis", "lblitbis", "ITBIS"};
 
   core::Tfframeconsultageneral framesuplidores{this, "framesuplidores"};
   // Only conditions that apply to suppliers are listed; the condition's days

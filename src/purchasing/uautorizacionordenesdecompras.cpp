@@ -49,9 +49,9 @@ Tfautorizacionordenesdecompras::Tfautorizacionordenesdecompras()
   pnlpendientes.SetAlign(ui::Align::Right);
   pnlpendientes.SetWidth(460);
   ui::Layout pend;
-  pend.Row(lblproducto, editart_codigo, 120)
-      .Row(lbldescripcion, editart_descripcion, 300)
-      .Row(lblreferencia, editart_referencia, 200);
+  pend.Row(editart_codigo, 120)
+      .Row(editart_descripcion, 300)
+      .Row(editart_referencia, 200);
   for (ui::Edit* e : {&editart_codigo, &editart_descripcion, &editart_referencia}) e->SetReadOnly(true);
   gridpendientes.SetBounds(0, 110, 456, 260);
   gridpendientes.SetDataSource(&qryordenespendientes);

@@ -22,12 +22,9 @@ class Tfautorizacionordenesdecompras : public inventory::TDocumentMonitorForm {
 
   core::Tframeexistencia frameexistencia1{&tsDatos, "frameexistencia1"};
   ui::Panel pnlpendientes{&tsDatos, "pnlpendientes"};
-  ui::Label lblproducto{&pnlpendientes, "lblproducto", "Producto"};
-  ui::Edit editart_codigo{&pnlpendientes, "editart_codigo"};
-  ui::Label lbldescripcion{&pnlpendientes, "lbldescripcion", "Descripción"};
-  ui::Edit editart_descripcion{&pnlpendientes, "editart_descripcion"};
-  ui::Label lblreferencia{&pnlpendientes, "lblreferencia", "Referencia"};
-  ui::Edit editart_referencia{&pnlpendientes, "editart_referencia"};
+  ui::Captioned<ui::Edit> editart_codigo{&pnlpendientes, "editart_codigo", "lblproducto", "Producto"};
+  ui::Captioned<ui::Edit> editart_descripcion{&pnlpendientes, "editart_descripcion", "lbldescripcion", "Descripción"};
+  ui::Captioned<ui::Edit> editart_referencia{&pnlpendientes, "editart_referencia", "lblreferencia", "Referencia"};
   ui::DBGrid gridpendientes{&pnlpendientes, "gridpendientes"};
   ui::Button btncerrar{&pnlpendientes, "btncerrar", "Cerrar"};
   ui::Button btnaprobar{&pnlProceso, "btnaprobar", "Aprobar"};

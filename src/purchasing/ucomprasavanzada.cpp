@@ -45,34 +45,34 @@ Tfcomprasavanzada& fcomprasavanzada() { return ui::GetFormInstance<Tfcomprasavan
 Tfcomprasavanzada::Tfcomprasavanzada()
     : TPurchaseDocumentForm("fcomprasavanzada", "Compras"), qryLocalidades(&m().dbConnection) {
   SetClientSize(kWidth, kHeight);
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&lblconceptodc, &dblconceptodc}) c->Hide();
-  lblreferencia.SetCaption("No. de Factura");
-  lblconcepto.SetCaption("Comentario");
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&dblconceptodc.label, &dblconceptodc}) c->Hide();
+  edittri_referencia.label.SetCaption("No. de Factura");
+  edittri_concepto.label.SetCaption("Comentario");
 
   ui::Layout left({.left = 8, .top = 8, .labelWidth = 70, .controlWidth = 270, .rowGap = 4});
-  left.Row(lbllocalidad, dbllocalidad).Row(lbltipo, dbltipo);
+  left.Row(dbllocalidad).Row(dbltipo);
   NumberAndDateRows(left);
   WarehouseRow(left);
   ui::Layout right(
       {.left = left.Right() + 10, .top = 8, .labelWidth = 130, .controlWidth = 250, .rowGap = 4});
   SupplierAndTermsRows(right, 140);
-  right.Row(lblreferencia, edittri_referencia, 150)
-      .Row(lblncf, edittri_ncf, 190)
-      .Row(lblconcepto, edittri_concepto, 240);
+  right.Row(edittri_referencia, 150)
+      .Row(edittri_ncf, 190)
+      .Row(edittri_concepto, 240);
   ui::Layout third(
       {.left = right.Right() + 10, .top = 8, .labelWidth = 120, .controlWidth = 150, .rowGap = 4});
-  third.Row(lblrecepcion, dtptri_Fecha_recepcion, 130)
-      .Row(lblcuotas, editcuotas, 60)
-      .Row(lblmontocuotas, editmontocuotas, 120)
-      .Row(lblorden, editord_codigo, 90)
+  third.Row(dtptri_Fecha_recepcion, 130)
+      .Row(editcuotas, 60)
+      .Row(editmontocuotas, 120)
+      .Row(editord_codigo, 90)
       .Beside(UniButton1, 30)
-      .Row(lblmargenadicional, edittri_margen_adicional, 80)
+      .Row(edittri_margen_adicional, 80)
       .Row(btnprecioactual, 200);
   UniButton1.SetIcon("search");
   UniButton1.SetTabStop(false);
-  for (ui::Edit* e : {&editmontocuotas, &edittri_margen_adicional, &editprecioactual}) e->SetReadOnly(true);
+  for (ui::Edit* e : std::initializer_list<ui::Edit*>{&editmontocuotas, &edittri_margen_adicional, &editprecioactual}) e->SetReadOnly(true);
   for (ui::Edit* e :
-       {&editcuotas, &editmontocuotas, &editbonificadas, &editmargen, &editprecioactual, &editpreciosugerido})
+       std::initializer_list<ui::Edit*>{&editcuotas, &editmontocuotas, &editbonificadas, &editmargen, &editprecioactual, &editpreciosugerido})
     e->SetNumeric(true);
   editbonificadas.SetNumberRule(util::NotNegative(util::kLineQuantityColumn));
   editmargen.SetNumberRule(util::NotNegative(util::kPercentColumn));
@@ -107,11 +107,11 @@ Tfcomprasavanzada::Tfcomprasavanzada()
   btngrabar.SetBounds(8, kBarTop, 110, 32);
   UniButton8.SetBounds(124, kBarTop, 110, 32);
   UniButton9.SetBounds(240, kBarTop, 130, 32);
-  lblsubtotal.SetBounds(480, kBarTop + 6, 60, 24);
+  editsubtotal.label.SetBounds(480, kBarTop + 6, 60, 24);
   editsubtotal.SetBounds(542, kBarTop, 130, 30);
-  lblitbis.SetBounds(680, kBarTop + 6, 40, 24);
+  edititbis.label.SetBounds(680, kBarTop + 6, 40, 24);
   edititbis.SetBounds(722, kBarTop, 120, 30);
-  lbltotalgeneral.SetBounds(850, kBarTop + 6, 40, 24);
+  edittotal.label.SetBounds(850, kBarTop + 6, 40, 24);
   edittotal.SetBounds(892, kBarTop, 150, 30);
 
   frameordenes.SetLeft(3);
@@ -201,7 +201,7 @@ void Tfcomprasavanzada::NewPurchase() {
   aSupInformal = false;
   // Blank: the supplier's instalments are taken at its exit.
   editcuotas.Clear();
-  for (ui::Edit* e : {&editbonificadas, &editdti_descuento, &editmontocuotas, &edittri_margen_adicional})
+  for (ui::Edit* e : std::initializer_list<ui::Edit*>{&editbonificadas, &editdti_descuento, &editmontocuotas, &edittri_margen_adicional})
     e->SetText(Fmt(0));
   if (const auto fecha = edittri_fecha.AsDateTime()) SetDate(dtptri_Fecha_recepcion, *fecha);
   ApplyItemBoxes();

@@ -18,21 +18,14 @@ class Tfcomprasavanzada : public TPurchaseDocumentForm {
  public:
   Tfcomprasavanzada();
 
-  ui::Label lbllocalidad{this, "lbllocalidad", "Localidad"};
-  ui::DBLookupComboBox dbllocalidad{this, "dbllocalidad"};
-  ui::Label lblncf{this, "lblncf", "Comprobante fiscal"};
-  ui::Edit edittri_ncf{this, "edittri_ncf"};
-  ui::Label lblrecepcion{this, "lblrecepcion", "Fecha recepción"};
-  ui::DateEdit dtptri_Fecha_recepcion{this, "dtptri_Fecha_recepcion"};
-  ui::Label lblcuotas{this, "lblcuotas", "Cuotas"};
-  ui::Edit editcuotas{this, "editcuotas"};
-  ui::Label lblmontocuotas{this, "lblmontocuotas", "Monto Cuota"};
-  ui::Edit editmontocuotas{this, "editmontocuotas"};
-  ui::Label lblorden{this, "lblorden", "No. Orden"};
-  ui::Edit editord_codigo{this, "editord_codigo"};
+  ui::Captioned<ui::DBLookupComboBox> dbllocalidad{this, "dbllocalidad", "lbllocalidad", "Localidad"};
+  ui::Captioned<ui::Edit> edittri_ncf{this, "edittri_ncf", "lblncf", "Comprobante fiscal"};
+  ui::Captioned<ui::DateEdit> dtptri_Fecha_recepcion{this, "dtptri_Fecha_recepcion", "lblrecepcion", "Fecha recepción"};
+  ui::Captioned<ui::Edit> editcuotas{this, "editcuotas", "lblcuotas", "Cuotas"};
+  ui::Captioned<ui::Edit> editmontocuotas{this, "editmontocuotas", "lblmontocuotas", "Monto Cuota"};
+  ui::Captioned<ui::Edit> editord_codigo{this, "editord_codigo", "lblorden", "No. Orden"};
   ui::Button UniButton1{this, "UniButton1"};
-  ui::Label lblmargenadicional{this, "lblmargenadicional", "Margen adicional"};
-  ui::Edit edittri_margen_adicional{this, "edittri_margen_adicional"};
+  ui::Captioned<ui::Edit> edittri_margen_adicional{this, "edittri_margen_adicional", "lblmargenadicional", "Margen adicional"};
   ui::Button btnprecioactual{this, "btnprecioactual", "Mantener precio actual"};
 
   // Item row beyond the purchase boxes.

@@ -32,28 +32,28 @@ Tfdevoluciondecompra::Tfdevoluciondecompra()
   // The session location and the return type of the parameters are used
   // throughout; the warehouse is the purchase's.
   for (ui::Control* c : std::initializer_list<ui::Control*>{
-           &lbltipo, &dbltipo, &lblconceptodc, &dblconceptodc, &UniButton3, &UniButton8, &btnsuplidor,
+           &dbltipo.label, &dbltipo, &dblconceptodc.label, &dblconceptodc, &UniButton3, &UniButton8, &btnsuplidor,
            &UniButton2, &lblunidad, &editunm_codigo})
     c->Hide();
-  lblreferencia.SetCaption("No. de Factura");
-  lblconcepto.SetCaption("Comentario");
+  edittri_referencia.label.SetCaption("No. de Factura");
+  edittri_concepto.label.SetCaption("Comentario");
 
   ui::Layout left({.left = 8, .top = 8, .labelWidth = 90, .controlWidth = 250, .rowGap = 4});
   NumberAndDateRows(left);
-  left.Row(lblnumero_compra, editnumero_compra, 90)
+  left.Row(editnumero_compra, 90)
       .Beside(UniButton1, 30)
-      .Row(lblfecha_compra, dtptri_Fecha_recepcion, 130)
-      .Row(lblalmacen, editalm_codigo, 60)
+      .Row(dtptri_Fecha_recepcion, 130)
+      .Row(editalm_codigo, 60)
       .Beside(editAlmacen, 190);
   ui::Layout right({.left = 400, .top = 8, .labelWidth = 100, .controlWidth = 300, .rowGap = 4});
-  right.Row(lblsuplidor, editsup_codigo, 80)
+  right.Row(editsup_codigo, 80)
       .Beside(editsuplidor, 216)
-      .Row(lblcondicion, editcpa_codigo, 80)
+      .Row(editcpa_codigo, 80)
       .Beside(editCondicionPago, 216)
-      .Row(lblreferencia, edittri_referencia, 200)
-      .Row(lblncfafectado, editncfafectado, 200)
-      .Row(lblncf, editncf, 200)
-      .Row(lblconcepto, edittri_concepto);
+      .Row(edittri_referencia, 200)
+      .Row(editncfafectado, 200)
+      .Row(editncf, 200)
+      .Row(edittri_concepto);
   // What the purchase gave is shown, not typed.
   for (ui::Edit* e : {&editsup_codigo, &edittri_referencia, &editncfafectado}) e->SetReadOnly(true);
   dtptri_Fecha_recepcion.SetReadOnly(true);
@@ -144,7 +144,7 @@ void Tfdevoluciondecompra::NewReturn() {
 
 // What the last purchase or return put on screen.
 void Tfdevoluciondecompra::ClearPurchase() {
-  for (ui::Edit* e : {&edittri_referencia, &editncfafectado, &editncf, &editnumero_compra, &editsup_codigo,
+  for (ui::Edit* e : std::initializer_list<ui::Edit*>{&edittri_referencia, &editncfafectado, &editncf, &editnumero_compra, &editsup_codigo,
                       &editsuplidor, &editcpa_codigo, &editCondicionPago})
     e->Clear();
   aSupItbis = aSupTItbis = false;

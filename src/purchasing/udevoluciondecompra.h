@@ -19,15 +19,11 @@ class Tfdevoluciondecompra : public TPurchaseDocumentForm {
  public:
   Tfdevoluciondecompra();
 
-  ui::Label lblnumero_compra{this, "lblnumero_compra", "No. Compra"};
-  ui::Edit editnumero_compra{this, "editnumero_compra"};
+  ui::Captioned<ui::Edit> editnumero_compra{this, "editnumero_compra", "lblnumero_compra", "No. Compra"};
   ui::Button UniButton1{this, "UniButton1"};
-  ui::Label lblfecha_compra{this, "lblfecha_compra", "Fecha compra"};
-  ui::DateEdit dtptri_Fecha_recepcion{this, "dtptri_Fecha_recepcion"};
-  ui::Label lblncfafectado{this, "lblncfafectado", "NCF Afectado"};
-  ui::Edit editncfafectado{this, "editncfafectado"};
-  ui::Label lblncf{this, "lblncf", "NCF"};
-  ui::Edit editncf{this, "editncf"};
+  ui::Captioned<ui::DateEdit> dtptri_Fecha_recepcion{this, "dtptri_Fecha_recepcion", "lblfecha_compra", "Fecha compra"};
+  ui::Captioned<ui::Edit> editncfafectado{this, "editncfafectado", "lblncfafectado", "NCF Afectado"};
+  ui::Captioned<ui::Edit> editncf{this, "editncf", "lblncf", "NCF"};
 
   ui::Button btnimprimir{this, "btnimprimir", "Imprimir"};
 

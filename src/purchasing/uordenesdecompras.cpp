@@ -31,24 +31,24 @@ Tfordenesdecompras::Tfordenesdecompras() : TPurchaseDocumentForm("fordenesdecomp
   SetClientSize(kOrderWidth, kOrderHeight);
   // The type is the company's purchase-order type; reference and concept do not apply.
   for (ui::Control* c : std::initializer_list<ui::Control*>{
-           &lbltipo, &dbltipo, &lblreferencia, &edittri_referencia, &lblconceptodc, &dblconceptodc})
+           &dbltipo.label, &dbltipo, &edittri_referencia.label, &edittri_referencia, &dblconceptodc.label, &dblconceptodc})
     c->Hide();
-  lbltri_codigo.SetCaption("Número");
-  lblconcepto.SetCaption("Comentario");
+  edittri_codigo.label.SetCaption("Número");
+  edittri_concepto.label.SetCaption("Comentario");
 
   ui::Layout right({.left = 380, .top = 8, .labelWidth = 80, .controlWidth = 250, .rowGap = 4});
   SupplierAndTermsRows(right, 150);
-  right.Row(lblconcepto, edittri_concepto)
+  right.Row(edittri_concepto)
       .Row(lblmoneda, editmon_codigo, 70)
       .Beside(lbltasa, 40)
       .Beside(editmon_tasa, 80);
   ui::Layout third(
       {.left = right.Right() + 10, .top = 8, .labelWidth = 110, .controlWidth = 150, .rowGap = 4});
-  third.Row(lblentrega, edittri_fecha_estimada_entrega, 110)
-      .Row(lblrequisicion, editrequisicion, 80)
+  third.Row(edittri_fecha_estimada_entrega, 110)
+      .Row(editrequisicion, 80)
       .Beside(UniButton1, 30)
-      .Row(lblrecepcion, editfecha_recepcion, 110)
-      .Row(lblcancelacion, editfecha_cancelacion, 110)
+      .Row(editfecha_recepcion, 110)
+      .Row(editfecha_cancelacion, 110)
       .Row(cbrevisada, 100)
       .Beside(cbautorizada, 100);
   editmon_codigo.Show();

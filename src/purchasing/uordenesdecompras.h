@@ -19,15 +19,11 @@ class Tfordenesdecompras : public TPurchaseDocumentForm {
  public:
   Tfordenesdecompras();
 
-  ui::Label lblentrega{this, "lblentrega", "Entrega est."};
-  ui::Edit edittri_fecha_estimada_entrega{this, "edittri_fecha_estimada_entrega"};
-  ui::Label lblrequisicion{this, "lblrequisicion", "# Requisición"};
-  ui::Edit editrequisicion{this, "editrequisicion"};
+  ui::Captioned<ui::Edit> edittri_fecha_estimada_entrega{this, "edittri_fecha_estimada_entrega", "lblentrega", "Entrega est."};
+  ui::Captioned<ui::Edit> editrequisicion{this, "editrequisicion", "lblrequisicion", "# Requisición"};
   ui::Button UniButton1{this, "UniButton1"};
-  ui::Label lblrecepcion{this, "lblrecepcion", "Fecha recepción"};
-  ui::Edit editfecha_recepcion{this, "editfecha_recepcion"};
-  ui::Label lblcancelacion{this, "lblcancelacion", "Fecha cancelación"};
-  ui::Edit editfecha_cancelacion{this, "editfecha_cancelacion"};
+  ui::Captioned<ui::Edit> editfecha_recepcion{this, "editfecha_recepcion", "lblrecepcion", "Fecha recepción"};
+  ui::Captioned<ui::Edit> editfecha_cancelacion{this, "editfecha_cancelacion", "lblcancelacion", "Fecha cancelación"};
   ui::Label lblmoneda{this, "lblmoneda", "Moneda"};
   ui::Label lbltasa{this, "lbltasa", "Tasa"};
   ui::CheckBox cbrevisada{this, "cbrevisada", "Revisada"};

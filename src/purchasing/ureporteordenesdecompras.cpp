@@ -24,8 +24,8 @@ Tfreporteordenesdecompras::Tfreporteordenesdecompras()
   framefiltro.SetTop(4);
   // Transfers' destination does not apply to orders.
   for (ui::Control* c :
-       std::initializer_list<ui::Control*>{&framefiltro.lbllocdestino, &framefiltro.dbllocalidaddestino,
-                                           &framefiltro.lblalmdestino, &framefiltro.dblalmacendestino})
+       std::initializer_list<ui::Control*>{&framefiltro.dbllocalidaddestino.label, &framefiltro.dbllocalidaddestino,
+                                           &framefiltro.dblalmacendestino.label, &framefiltro.dblalmacendestino})
     c->Hide();
   UniButton1.SetBounds(4, 515, 120, 34);
   UniButton1.SetIcon("print");

@@ -65,7 +65,7 @@ Tfautorizacionncndclientes::Tfautorizacionncndclientes()
   // The type and its pick list stand right of the base's filter column.
   SetClientSize(980, 560);
   ui::Layout tipo({.left = 450, .top = 8, .labelWidth = 90, .controlWidth = 90});
-  tipo.Row(lbltipodocmto, edittdo_codigo).Beside(editdocumento, 250).Gap().Line(frametipos, 520, 420);
+  tipo.Row(edittdo_codigo).Beside(editdocumento, 250).Gap().Line(frametipos, 520, 420);
   editdocumento.SetReadOnly(true);
   frametipos.lbltitulo.SetCaption("Tipos de documentos");
   frametipos.unibutton1.SetEnabled(false);

@@ -14,8 +14,7 @@ class Tfautorizacionncndclientes : public TReceivablesMonitorForm {
  public:
   Tfautorizacionncndclientes();
 
-  ui::Label lbltipodocmto{&tsFiltro, "lbltipodocmto", "Tipo Docmto"};
-  ui::Edit edittdo_codigo{&tsFiltro, "edittdo_codigo"};
+  ui::Captioned<ui::Edit> edittdo_codigo{&tsFiltro, "edittdo_codigo", "lbltipodocmto", "Tipo Docmto"};
   ui::Edit editdocumento{&tsFiltro, "editdocumento"};
   core::Tfframeconsultageneral frametipos{&tsFiltro, "frametipos"};
 

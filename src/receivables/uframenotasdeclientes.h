@@ -37,34 +37,23 @@ class Tfframenotasdeclientes : public ui::Frame {
   db::Query qrynota_cliente;
   db::DataSource dtsnota_cliente;
 
-  ui::Label lblcliente{this, "lblcliente", "Cliente"};
-  ui::Edit editcliente{this, "editcliente"};
+  ui::Captioned<ui::Edit> editcliente{this, "editcliente", "lblcliente", "Cliente"};
   ui::Button btncliente{this, "btncliente", "..."};
   ui::Edit editnombrecliente{this, "editnombrecliente"};
-  ui::Label lblreferencia{this, "lblreferencia", "Referencia"};
-  ui::Edit editreferencia{this, "editreferencia"};
+  ui::Captioned<ui::Edit> editreferencia{this, "editreferencia", "lblreferencia", "Referencia"};
   ui::Button btnbuscar{this, "btnbuscar", "Buscar"};
   core::Tframenavegador framenavegador{this, "framenavegador"};
 
-  ui::Label lblstatus{this, "lblstatus", "Tipo de nota"};
-  ui::DBLookupComboBox dblstatus{this, "dblstatus"};
-  ui::Label lblnumero{this, "lblnumero", "Número"};
-  ui::DBEdit dbeditncl_codigo{this, "dbeditncl_codigo"};
-  ui::Label lblfecha{this, "lblfecha", "Fecha"};
-  ui::DBEdit dbeditncl_fecha{this, "dbeditncl_fecha"};
-  ui::Label lblncl_referencia{this, "lblncl_referencia", "Referencia"};
-  ui::DBEdit dbeditncl_referencia{this, "dbeditncl_referencia"};
-  ui::Label lblcomentario{this, "lblcomentario", "Comentario"};
-  ui::DBEdit dbeditncl_comentario{this, "dbeditncl_comentario"};
-  ui::Label lblcontacto{this, "lblcontacto", "Contacto"};
-  ui::DBEdit dbeditncl_contacto{this, "dbeditncl_contacto"};
+  ui::Captioned<ui::DBLookupComboBox> dblstatus{this, "dblstatus", "lblstatus", "Tipo de nota"};
+  ui::Captioned<ui::DBEdit> dbeditncl_codigo{this, "dbeditncl_codigo", "lblnumero", "Número"};
+  ui::Captioned<ui::DBEdit> dbeditncl_fecha{this, "dbeditncl_fecha", "lblfecha", "Fecha"};
+  ui::Captioned<ui::DBEdit> dbeditncl_referencia{this, "dbeditncl_referencia", "lblncl_referencia", "Referencia"};
+  ui::Captioned<ui::DBEdit> dbeditncl_comentario{this, "dbeditncl_comentario", "lblcomentario", "Comentario"};
+  ui::Captioned<ui::DBEdit> dbeditncl_contacto{this, "dbeditncl_contacto", "lblcontacto", "Contacto"};
   ui::Button btncontacto{this, "btncontacto", "Contacto"};
-  ui::Label lblcompromiso{this, "lblcompromiso", "Fecha de compromiso"};
-  ui::DBEdit dbeditncl_fecha_relacion{this, "dbeditncl_fecha_relacion"};
-  ui::Label lblaccion{this, "lblaccion", "Próximo paso"};
-  ui::DBLookupComboBox dblaccion{this, "dblaccion"};
-  ui::Label lblusuario{this, "lblusuario", "Usuario"};
-  ui::DBEdit dbeditusr_codigo{this, "dbeditusr_codigo"};
+  ui::Captioned<ui::DBEdit> dbeditncl_fecha_relacion{this, "dbeditncl_fecha_relacion", "lblcompromiso", "Fecha de compromiso"};
+  ui::Captioned<ui::DBLookupComboBox> dblaccion{this, "dblaccion", "lblaccion", "Próximo paso"};
+  ui::Captioned<ui::DBEdit> dbeditusr_codigo{this, "dbeditusr_codigo", "lblusuario", "Usuario"};
   ui::Button UniBitBtn3{this, "UniBitBtn3", "Imprimir"};
   ui::Button UniBitBtn4{this, "UniBitBtn4", "Cerrar"};
 

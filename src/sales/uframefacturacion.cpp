@@ -49,27 +49,27 @@ Tframefacturacion::Tframefacturacion(ui::Control* parent, std::string instanceNa
   pnlencabezado.SetAlign(ui::Align::Top);
   pnlencabezado.SetHeight(250);
   ui::Layout h({.top = 8, .labelWidth = 100, .controlWidth = 260});
-  h.Row(lbllocalidad, dbllocalidad)
-      .Row(lbltipo, dbltipo)
-      .Row(lblfac_codigo, editfac_codigo, 120)
+  h.Row(dbllocalidad)
+      .Row(dbltipo)
+      .Row(editfac_codigo, 120)
       .Beside(btnbuscarfactura, 32)
-      .Row(lblfac_fecha, editfac_fecha, 140)
-      .Row(lbltipocf, dbltipocf)
-      .Row(lblfac_ncf, editfac_ncf, 200);
+      .Row(editfac_fecha, 140)
+      .Row(dbltipocf)
+      .Row(editfac_ncf, 200);
   h.NextColumn()
       .Row(lblcliente, editclt_codigo, 110)
       .Beside(UniButton1, 32)
       .Beside(editcliente, 260)
       .Beside(btnclientenuevo, 32)
-      .Row(lblclt_rnc, editclt_rnc, 160)
+      .Row(editclt_rnc, 160)
       .Beside(UniButton5, 32)
-      .Row(lblcpa, dblcpa)
-      .Row(lblvendedor, dblvendedor)
-      .Row(lblcaja, editcaj_codigo, 80)
+      .Row(dblcpa)
+      .Row(dblvendedor)
+      .Row(editcaj_codigo, 80)
       .Beside(UniButton2, 32)
       .Beside(editcaja, 200)
-      .Row(lblmoneda, dblmoneda, 100)
-      .Beside(lblmon_tasa, 40)
+      .Row(dblmoneda, 100)
+      .Beside(editmon_tasa.label, 40)
       .Beside(editmon_tasa, 100);
 
   pnlbotones.SetAlign(ui::Align::Top);
@@ -86,14 +86,14 @@ Tframefacturacion::Tframefacturacion(ui::Control* parent, std::string instanceNa
   pnllinea.SetAlign(ui::Align::Top);
   pnllinea.SetHeight(80);
   ui::Layout l({.top = 6, .labelGap = 4});
-  l.Fields({{lblalmacen, dblalmacen, 180},
-            {lblart_codigo, editart_codigo, 110},
-            {lbldti_cantidad, editdti_cantidad, 80},
-            {lblunm, dblunm, 70},
-            {lblprecio, editprecio, 100},
-            {lblpdescto, editpdescto, 70},
-            {lblitbis, edititbis, 90},
-            {lbldti_total, editdti_total, 110}});
+  l.Fields({{dblalmacen, 180},
+            {editart_codigo, 110},
+            {editdti_cantidad, 80},
+            {dblunm, 70},
+            {editprecio, 100},
+            {editpdescto, 70},
+            {edititbis, 90},
+            {editdti_total, 110}});
   l.NewRow()
       .Beside(btnbuscararticulo, 32)
       .Beside(editart_descripcion, 420)
@@ -109,17 +109,17 @@ Tframefacturacion::Tframefacturacion(ui::Control* parent, std::string instanceNa
   pnltotales.SetAlign(ui::Align::Bottom);
   pnltotales.SetHeight(70);
   ui::Layout t({.top = 6, .labelGap = 4});
-  t.Fields({{lblbruto, editbruto, 130},
-            {lbldescuento, editdescuento, 130},
-            {lblsubtotal, editsubtotal, 130},
-            {lbltotalitbis, edittotalitbis, 130},
-            {lblneto, editneto, 130}});
+  t.Fields({{editbruto, 130},
+            {editdescuento, 130},
+            {editsubtotal, 130},
+            {edittotalitbis, 130},
+            {editneto, 130}});
   for (ui::Edit* e : {&editbruto, &editdescuento, &editsubtotal, &edittotalitbis, &editneto}) {
     e->SetReadOnly(true);
     e->SetNumeric(true);
     e->SetText("0.00");
   }
-  for (ui::Edit* e : {&editcaj_codigo, &editcaja, &editart_descripcion, &edititbis, &editdti_total, &dblunm})
+  for (ui::Edit* e : std::initializer_list<ui::Edit*>{&editcaj_codigo, &editcaja, &editart_descripcion, &edititbis, &editdti_total, &dblunm})
     e->SetReadOnly(true);
   editmon_tasa.SetEnabled(false);
   for (ui::Edit* e : {&editdti_cantidad, &editprecio, &editpdescto}) e->SetNumeric(true);

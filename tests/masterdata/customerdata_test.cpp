@@ -144,7 +144,7 @@ TEST_F(CustomerDataTest, PickersAreClosedWhileTheRowIsAtRest) {
 
 TEST_F(CustomerDataTest, ChoicesStoreTheirTextsAndTheHomeItsFirstLetter) {
   struct Case {
-    ui::DBComboBox CustomerDataPanel::*combo;
+    ui::Captioned<ui::DBComboBox> CustomerDataPanel::*combo;
     int index;
     const char* column;
     const char* stored;

@@ -208,7 +208,7 @@ TEST_F(SuppliersTest, ChangedAccountsMustBeDetailAccounts) {
 TEST_F(SuppliersTest, ANamelessSupplierOrOneWithUnknownCodesIsRefused) {
   struct Case {
     const char* name;
-    ui::DBEdit Tfsuplidores::*box;
+    ui::Captioned<ui::DBEdit> Tfsuplidores::*box;
     const char* typed;
     const char* message;
   };
@@ -331,7 +331,7 @@ TEST_F(SuppliersTest, ButtonsFollowTheStateOfTheSupplier) {
 
 TEST_F(SuppliersTest, NumbersNoSupplierHasAreRefusedAndNeverSaved) {
   struct Case {
-    ui::DBNumberEdit Tfsuplidores::*box;
+    ui::Captioned<ui::DBNumberEdit> Tfsuplidores::*box;
     const char *typed, *refusal;
   } cases[] = {
       {&Tfsuplidores::editcuotas, "dos", "\"dos\" no es un número válido para Cantidad de cuotas"},

@@ -349,7 +349,7 @@ TEST_F(TransactionReportTest, EachCommandShowsItsModeAlsoOverTheOpenForm) {
     EXPECT_EQ(f.Caption(), mode->caption);
     EXPECT_EQ(Types(), mode->types);
     EXPECT_EQ(f.framefiltro.dbllocalidaddestino.Visible(), mode->destino);
-    EXPECT_EQ(f.framefiltro.lblalmdestino.Visible(), mode->destino);
+    EXPECT_EQ(f.framefiltro.dblalmacendestino.label.Visible(), mode->destino);
     EXPECT_EQ(f.framefiltro.frasuplidor.Visible(), !mode->destino);
     Reset();
     Print();

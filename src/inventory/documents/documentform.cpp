@@ -45,13 +45,13 @@ TDocumentForm::TDocumentForm(std::string name, const std::string& caption)
   SetEnterMovesFocus(true);
 
   ui::Layout left({.left = 8, .top = 8, .labelWidth = 70, .controlWidth = 270, .rowGap = 4});
-  left.Row(lbltipo, dbltipo);
+  left.Row(dbltipo);
   NumberAndDateRows(left);
   WarehouseRow(left);
   ui::Layout right({.left = 380, .top = 8, .labelWidth = 90, .controlWidth = 255, .rowGap = 4});
-  right.Row(lblreferencia, edittri_referencia)
-      .Row(lblconceptodc, dblconceptodc)
-      .Row(lblconcepto, edittri_concepto);
+  right.Row(edittri_referencia)
+      .Row(dblconceptodc)
+      .Row(edittri_concepto);
   memberRowTop_ = right.Top();
   editmon_codigo.Hide();
   editmon_tasa.Hide();
@@ -83,7 +83,7 @@ TDocumentForm::TDocumentForm(std::string name, const std::string& caption)
   btnarticulo.SetBounds(110, kItemTop + 26, 28, 28);
   btnok.SetBounds(688, kItemTop + 26, 50, 28);
   UniButton11.SetBounds(688, kItemTop + 60, 50, 28);
-  for (ui::Edit* e : {&editdti_cantidad, &editdti_costo, &editdti_total, &edittotal}) e->SetNumeric(true);
+  for (ui::Edit* e : std::initializer_list<ui::Edit*>{&editdti_cantidad, &editdti_costo, &editdti_total, &edittotal}) e->SetNumeric(true);
   // A line moves a quantity of goods at a cost; a member that takes zero or
   // negative quantities (counts, requisitions) says so.
   editdti_cantidad.SetNumberRule(util::Positive(util::kLineQuantityColumn));
@@ -107,7 +107,7 @@ TDocumentForm::TDocumentForm(std::string name, const std::string& caption)
   UniButton8.SetIcon("print");
   UniButton9.SetBounds(220, kBarTop, 100, 32);
   UniButton9.SetIcon("add");
-  lbltotalgeneral.SetBounds(520, kBarTop + 6, 50, 24);
+  edittotal.label.SetBounds(520, kBarTop + 6, 50, 24);
   edittotal.SetBounds(574, kBarTop, 164, 30);
   for (ui::Control* c : Controls())
     if (c->Top() >= kItemTop) body_.push_back(c);
@@ -218,14 +218,14 @@ void TDocumentForm::OpenArticle(db::Query& q, const std::string& codigo, const s
 }
 
 void TDocumentForm::NumberAndDateRows(ui::Layout& rows) {
-  rows.Row(lbltri_codigo, edittri_codigo, 90)
+  rows.Row(edittri_codigo, 90)
       .Beside(UniButton4, 30)
       .Beside(editestado, 110)
-      .Row(lblfecha, edittri_fecha, 130);
+      .Row(edittri_fecha, 130);
 }
 
 void TDocumentForm::WarehouseRow(ui::Layout& rows) {
-  rows.Row(lblalmacen, editalm_codigo, 60).Beside(UniButton3, 30).Beside(editAlmacen, 170);
+  rows.Row(editalm_codigo, 60).Beside(UniButton3, 30).Beside(editAlmacen, 170);
 }
 
 std::string TDocumentForm::Fmt(double v) const { return util::FormatFloat(m().gsFormat, v); }

@@ -45,23 +45,16 @@ class TDocumentForm : public ui::Form {
   TDocumentForm(std::string name, const std::string& caption);
 
   // Header.
-  ui::Label lbltipo{this, "lbltipo", "Tipo doc."};
-  ui::DBLookupComboBox dbltipo{this, "dbltipo"};
-  ui::Label lbltri_codigo{this, "lbltri_codigo", "No. trs"};
-  ui::Edit edittri_codigo{this, "edittri_codigo"};
+  ui::Captioned<ui::DBLookupComboBox> dbltipo{this, "dbltipo", "lbltipo", "Tipo doc."};
+  ui::Captioned<ui::Edit> edittri_codigo{this, "edittri_codigo", "lbltri_codigo", "No. trs"};
   ui::Button UniButton4{this, "UniButton4"};
-  ui::Label lblfecha{this, "lblfecha", "Fecha"};
-  ui::DateEdit edittri_fecha{this, "edittri_fecha"};
-  ui::Label lblalmacen{this, "lblalmacen", "Almacén"};
-  ui::Edit editalm_codigo{this, "editalm_codigo"};
+  ui::Captioned<ui::DateEdit> edittri_fecha{this, "edittri_fecha", "lblfecha", "Fecha"};
+  ui::Captioned<ui::Edit> editalm_codigo{this, "editalm_codigo", "lblalmacen", "Almacén"};
   ui::Button UniButton3{this, "UniButton3"};
   ui::Edit editAlmacen{this, "editAlmacen"};
-  ui::Label lblreferencia{this, "lblreferencia", "Referencia"};
-  ui::Edit edittri_referencia{this, "edittri_referencia"};
-  ui::Label lblconceptodc{this, "lblconceptodc", "Concepto DC"};
-  ui::DBLookupComboBox dblconceptodc{this, "dblconceptodc"};
-  ui::Label lblconcepto{this, "lblconcepto", "Concepto"};
-  ui::Edit edittri_concepto{this, "edittri_concepto"};
+  ui::Captioned<ui::Edit> edittri_referencia{this, "edittri_referencia", "lblreferencia", "Referencia"};
+  ui::Captioned<ui::DBLookupComboBox> dblconceptodc{this, "dblconceptodc", "lblconceptodc", "Concepto DC"};
+  ui::Captioned<ui::Edit> edittri_concepto{this, "edittri_concepto", "lblconcepto", "Concepto"};
   ui::Edit editestado{this, "editestado"};
   ui::Edit editmon_codigo{this, "editmon_codigo"};
   ui::Edit editmon_tasa{this, "editmon_tasa"};
@@ -87,8 +80,7 @@ class TDocumentForm : public ui::Form {
   ui::Button btngrabar{this, "btngrabar", "Grabar"};
   ui::Button UniButton8{this, "UniButton8", "Imprimir"};
   ui::Button UniButton9{this, "UniButton9", "Nueva Trs"};
-  ui::Label lbltotalgeneral{this, "lbltotalgeneral", "Total"};
-  ui::Edit edittotal{this, "edittotal"};
+  ui::Captioned<ui::Edit> edittotal{this, "edittotal", "lbltotalgeneral", "Total"};
 
   core::Tfframeconsultageneral framealmacen{this, "framealmacen"};
   core::Tfframearticulos framearticulo{this, "framearticulo"};

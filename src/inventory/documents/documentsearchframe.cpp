@@ -33,10 +33,10 @@ DocumentSearchFrame::DocumentSearchFrame(ui::Control* parent, std::string instan
   SetColor("#ffffff");
   pnlfiltro.SetCollapsible(true);
   ui::Layout rows({.labelWidth = 100, .controlWidth = 300});
-  rows.Row(lblcompania, dblcompania).Row(lbldivision, dbldivision).Row(lbllocalidad, dbllocalidad);
+  rows.Row(dblcompania).Row(dbldivision).Row(dbllocalidad);
   if (search_.supplier) rows.Row(lblsuplidor, editsuplidor);
-  rows.Row(lblinicio, dtpinicio, 140).Row(lblfin, dtpfin, 140);
-  if (search_.statusColumn) rows.Row(lblstatus, cbStatus, 160);
+  rows.Row(dtpinicio, 140).Row(dtpfin, 140);
+  if (search_.statusColumn) rows.Row(cbStatus, 160);
   rows.Gap().Row(UniButton1, 120, 32);
   // The panel holds the rows the member uses; the grid and the buttons follow it.
   const int filterHeight = rows.Top() + kPanelMargin;
@@ -45,9 +45,9 @@ DocumentSearchFrame::DocumentSearchFrame(ui::Control* parent, std::string instan
   UniButton1.SetIcon("search");
   for (ui::Control* c : std::initializer_list<ui::Control*>{&lblsuplidor, &editsuplidor})
     c->SetVisible(search_.supplier);
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&lblstatus, &cbStatus})
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&cbStatus.label, &cbStatus})
     c->SetVisible(search_.statusColumn != nullptr);
-  lbltipodocmto.Hide();
+  dbltipodocmto.label.Hide();
   dbltipodocmto.Hide();
   cbStatus.SetItems({"Todas", "Pendientes", "Actualizadas", "Anuladas"});
   cbStatus.SetItemIndex(Pendientes);

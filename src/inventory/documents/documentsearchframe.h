@@ -45,10 +45,8 @@ class DocumentSearchFrame : public DocumentFilterFrame {
 
   // The filters it shares with the other document filter panels (the type
   // choice is hidden: each member searches its own kind of document).
-  ui::Label lblcompania{&pnlfiltro, "lblcompania", "Compañía"};
-  ui::DBLookupComboBox dblcompania{&pnlfiltro, "dblcompania"};
-  ui::Label lblstatus{&pnlfiltro, "lblstatus", "Status"};
-  ui::ComboBox cbStatus{&pnlfiltro, "cbStatus"};
+  ui::Captioned<ui::DBLookupComboBox> dblcompania{&pnlfiltro, "dblcompania", "lblcompania", "Compañía"};
+  ui::Captioned<ui::ComboBox> cbStatus{&pnlfiltro, "cbStatus", "lblstatus", "Status"};
   ui::Button UniButton1{&pnlfiltro, "UniButton1", "Buscar"};
   ui::DBGrid UniDBGrid1{this, "UniDBGrid1"};
   ui::Button UniButton2{this, "UniButton2"};

@@ -11,7 +11,7 @@ Tfajustesdeinventario& fajustesdeinventario() { return ui::GetFormInstance<Tfaju
 Tfajustesdeinventario::Tfajustesdeinventario()
     : TDocumentForm("fajustesdeinventario", "Entrada de productos"), dir_(AdjustmentFor(m().gsTdoTipo)) {
   ui::Layout row({.left = 380, .top = memberRowTop_, .labelWidth = 90, .controlWidth = 70, .rowGap = 4});
-  row.Row(lblsuplidor, editsup_codigo).Beside(btnsuplidor, 30).Beside(editsuplidor, 130);
+  row.Row(editsup_codigo).Beside(btnsuplidor, 30).Beside(editsuplidor, 130);
   btnsuplidor.SetIcon("search");
   btnsuplidor.SetTabStop(false);
   editsuplidor.SetReadOnly(true);

@@ -13,8 +13,7 @@ class Tfajustesdeinventario : public TDocumentForm {
  public:
   Tfajustesdeinventario();
 
-  ui::Label lblsuplidor{this, "lblsuplidor", "Suplidor"};
-  ui::Edit editsup_codigo{this, "editsup_codigo"};
+  ui::Captioned<ui::Edit> editsup_codigo{this, "editsup_codigo", "lblsuplidor", "Suplidor"};
   ui::Button btnsuplidor{this, "btnsuplidor"};
   ui::Edit editsuplidor{this, "editsuplidor"};
   core::Tfframeconsultageneral framesuplidores{this, "framesuplidores"};

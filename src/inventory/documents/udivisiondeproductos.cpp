@@ -34,20 +34,20 @@ Tfdivisiondeproductos& fdivisiondeproductos() { return ui::GetFormInstance<Tfdiv
 Tfdivisiondeproductos::Tfdivisiondeproductos()
     : TLocationDocumentForm("fdivisiondeproductos", "División de productos") {
   SetClientSize(742, 511);
-  lblreferencia.Hide();
+  edittri_referencia.label.Hide();
   edittri_referencia.Hide();
-  lblconceptodc.Hide();
+  dblconceptodc.label.Hide();
   dblconceptodc.Hide();
   // The location heads the right column; the origin and the number of
   // components follow the concept.
   ui::Layout right({.left = 380, .top = 8, .labelWidth = 90, .controlWidth = 265, .rowGap = 4});
   right.Line(dbllocalidad, 355, 0)
-      .Row(lblconcepto, edittri_concepto)
-      .Row(lblorigen, editart_origen, 90)
+      .Row(edittri_concepto)
+      .Row(editart_origen, 90)
       .Beside(UniButton1, 30)
       .Beside(editarticuloorigen, 141)
       .NewRow()
-      .Beside(lblcomponentes, 160)
+      .Beside(editcomponentes.label, 160)
       .Beside(editcomponentes, 60)
       .Beside(UniButton2, 30);
   LowerBody(right.Top());
@@ -60,7 +60,7 @@ Tfdivisiondeproductos::Tfdivisiondeproductos()
   pnlcomponentes.SetBounds(3, 107, 736, 300);
   pnlcomponentes.SetBorder(true);
   pnlcomponentes.Hide();
-  lbltitulocomponentes.SetBounds(8, 4, 300, 22);
+  editart_codigoC.label.SetBounds(8, 4, 300, 22);
   editart_codigoC.SetBounds(8, 30, 90, 28);
   editart_codigoC.SetCharCaseUpper(true);
   UniButton6.SetBounds(100, 30, 28, 28);
@@ -161,7 +161,7 @@ void Tfdivisiondeproductos::ForgetComponents() {
   sgcomponentes.SetRowCount(1);
   sgcomponentes.SetRow(0);
   sgcomponentes.SetEnabled(true);
-  for (ui::Edit* e : {&editart_codigoC, &editart_descripcionC, &editcantidadC, &editcostoC, &editprecioC})
+  for (ui::Edit* e : std::initializer_list<ui::Edit*>{&editart_codigoC, &editart_descripcionC, &editcantidadC, &editcostoC, &editprecioC})
     e->Clear();
   compMarkup_ = compItbis_ = 0;
 }
@@ -327,7 +327,7 @@ void Tfdivisiondeproductos::btnokCClick() {
   const int last = sgcomponentes.RowCount() - 1;
   if (!IsBlank(sgcomponentes.Cell(kDescripcion, last))) sgcomponentes.SetRowCount(last + 2);
   sgcomponentes.SetRow(sgcomponentes.RowCount() - 1);
-  for (ui::Edit* e : {&editart_codigoC, &editart_descripcionC, &editcantidadC, &editcostoC, &editprecioC})
+  for (ui::Edit* e : std::initializer_list<ui::Edit*>{&editart_codigoC, &editart_descripcionC, &editcantidadC, &editcostoC, &editprecioC})
     e->Clear();
   compMarkup_ = compItbis_ = 0;
   sgcomponentes.SetEnabled(true);

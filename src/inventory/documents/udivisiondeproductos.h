@@ -16,19 +16,16 @@ class Tfdivisiondeproductos : public TLocationDocumentForm {
  public:
   Tfdivisiondeproductos();
 
-  ui::Label lblorigen{this, "lblorigen", "Producto"};
-  ui::Edit editart_origen{this, "editart_origen"};
+  ui::Captioned<ui::Edit> editart_origen{this, "editart_origen", "lblorigen", "Producto"};
   ui::Button UniButton1{this, "UniButton1"};
   ui::Edit editarticuloorigen{this, "editarticuloorigen"};
-  ui::Label lblcomponentes{this, "lblcomponentes", "Cantidad de componentes"};
-  ui::Edit editcomponentes{this, "editcomponentes"};
+  ui::Captioned<ui::Edit> editcomponentes{this, "editcomponentes", "lblcomponentes", "Cantidad de componentes"};
   ui::Button UniButton2{this, "UniButton2"};
 
   // The component list: code (empty until the article exists), description,
   // quantity, unit cost and sale price, always ending with one empty row.
   ui::Panel pnlcomponentes{this, "pnlcomponentes"};
-  ui::Label lbltitulocomponentes{&pnlcomponentes, "lbltitulocomponentes", "Componentes"};
-  ui::Edit editart_codigoC{&pnlcomponentes, "editart_codigoC"};
+  ui::Captioned<ui::Edit> editart_codigoC{&pnlcomponentes, "editart_codigoC", "lbltitulocomponentes", "Componentes"};
   ui::Button UniButton6{&pnlcomponentes, "UniButton6"};
   ui::Edit editart_descripcionC{&pnlcomponentes, "editart_descripcionC"};
   ui::Edit editcantidadC{&pnlcomponentes, "editcantidadC"};

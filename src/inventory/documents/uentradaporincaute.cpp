@@ -46,9 +46,9 @@ Tfentradaporincaute::Tfentradaporincaute()
   ui::Layout row({.left = 380, .top = memberRowTop_, .labelWidth = 60, .controlWidth = 50, .rowGap = 4});
   row.NewRow()
       .Beside(lblfactura, 60)
-      .Beside(lbltdo_factura, 30)
+      .Beside(edittdo_factura.label, 30)
       .Beside(edittdo_factura, 50)
-      .Beside(lblnumerofactura, 25)
+      .Beside(editfactura.label, 25)
       .Beside(editfactura, 70)
       .Beside(UniButton5, 30)
       .Beside(UniButton1, 30);

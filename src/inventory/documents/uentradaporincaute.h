@@ -28,10 +28,8 @@ class Tfentradaporincaute : public TDocumentForm {
 
   // Invoice the goods come from.
   ui::Label lblfactura{this, "lblfactura", "Factura:"};
-  ui::Label lbltdo_factura{this, "lbltdo_factura", "Tipo"};
-  ui::Edit edittdo_factura{this, "edittdo_factura"};
-  ui::Label lblnumerofactura{this, "lblnumerofactura", "No."};
-  ui::Edit editfactura{this, "editfactura"};
+  ui::Captioned<ui::Edit> edittdo_factura{this, "edittdo_factura", "lbltdo_factura", "Tipo"};
+  ui::Captioned<ui::Edit> editfactura{this, "editfactura", "lblnumerofactura", "No."};
   ui::Button UniButton5{this, "UniButton5"};
   ui::Button UniButton1{this, "UniButton1"};
 

@@ -15,19 +15,19 @@ Tfframefiltrotransaccionesinventario::Tfframefiltrotransaccionesinventario(ui::C
   SetColor("#ffffff");
   pnlfiltro.SetBounds(0, 0, 1200, 500);
   ui::Layout rows({.labelWidth = 120, .controlWidth = 300});
-  rows.Row(lbltipodocmto, dbltipodocmto)
-      .Row(lbldivision, dbldivision)
-      .Row(lbllocalidad, dbllocalidad)
-      .Row(lblalmacen, dblalmacen)
+  rows.Row(dbltipodocmto)
+      .Row(dbldivision)
+      .Row(dbllocalidad)
+      .Row(dblalmacen)
       .Row(lblsuplidor, editsuplidor)
       .Row(lblproducto, editproducto, 260)
       .Beside(UniButton1, 34)
-      .Row(lblinicio, dtpinicio, 140)
-      .Row(lblfin, dtpfin, 140)
-      .Row(lblformato, cbFormato, 160)
-      .Row(lblestado, cbestado, 160)
-      .Row(lbllocdestino, dbllocalidaddestino)
-      .Row(lblalmdestino, dblalmacendestino);
+      .Row(dtpinicio, 140)
+      .Row(dtpfin, 140)
+      .Row(cbFormato, 160)
+      .Row(cbestado, 160)
+      .Row(dbllocalidaddestino)
+      .Row(dblalmacendestino);
   // The supplier list stands on the right; the article search, when called,
   // covers the whole panel.
   frasuplidor.SetBounds(rows.Right() + 20, 0, 520, 420);

@@ -20,19 +20,14 @@ class Tfframefiltrotransaccionesinventario : public DocumentFilterFrame {
   enum Formato { Resumido = 0, Detallado };
   enum Estado { Todas = 0, Pendientes, Actualizadas, Nulas };
 
-  ui::Label lblformato{&pnlfiltro, "lblformato", "Formato"};
-  ui::ComboBox cbFormato{&pnlfiltro, "cbFormato"};
-  ui::Label lblestado{&pnlfiltro, "lblestado", "Estado"};
-  ui::ComboBox cbestado{&pnlfiltro, "cbestado"};
-  ui::Label lblalmacen{&pnlfiltro, "lblalmacen", "Almacén"};
-  ui::DBLookupComboBox dblalmacen{&pnlfiltro, "dblalmacen"};
+  ui::Captioned<ui::ComboBox> cbFormato{&pnlfiltro, "cbFormato", "lblformato", "Formato"};
+  ui::Captioned<ui::ComboBox> cbestado{&pnlfiltro, "cbestado", "lblestado", "Estado"};
+  ui::Captioned<ui::DBLookupComboBox> dblalmacen{&pnlfiltro, "dblalmacen", "lblalmacen", "Almacén"};
   ui::Label lblproducto{&pnlfiltro, "lblproducto", "Producto"};
   ui::Edit editproducto{&pnlfiltro, "editproducto"};  // description and reference; the hint keeps the code
   ui::Button UniButton1{&pnlfiltro, "UniButton1"};
-  ui::Label lbllocdestino{&pnlfiltro, "lbllocdestino", "Localidad destino"};
-  ui::DBLookupComboBox dbllocalidaddestino{&pnlfiltro, "dbllocalidaddestino"};
-  ui::Label lblalmdestino{&pnlfiltro, "lblalmdestino", "Almacén destino"};
-  ui::DBLookupComboBox dblalmacendestino{&pnlfiltro, "dblalmacendestino"};
+  ui::Captioned<ui::DBLookupComboBox> dbllocalidaddestino{&pnlfiltro, "dbllocalidaddestino", "lbllocdestino", "Localidad destino"};
+  ui::Captioned<ui::DBLookupComboBox> dblalmacendestino{&pnlfiltro, "dblalmacendestino", "lblalmdestino", "Almacén destino"};
   core::Tfframearticulos framearticulos{&pnlfiltro, "framearticulos"};
 
   void dbldivisionChange();

@@ -17,12 +17,12 @@ Tfframetransaccionesinv::Tfframetransaccionesinv(ui::Control* parent, std::strin
   pnlfiltro.SetCollapsible(true);
   pnlfiltro.SetBounds(0, 0, 980, 300);
   ui::Layout rows({.labelWidth = 100, .controlWidth = 300});
-  rows.Row(lbltipodocmto, dbltipodocmto)
-      .Row(lbldivision, dbldivision)
-      .Row(lbllocalidad, dbllocalidad)
+  rows.Row(dbltipodocmto)
+      .Row(dbldivision)
+      .Row(dbllocalidad)
       .Row(lblsuplidor, editsuplidor)
-      .Row(lblinicio, dtpinicio, 140)
-      .Row(lblfin, dtpfin, 140)
+      .Row(dtpinicio, 140)
+      .Row(dtpfin, 140)
       .Gap()
       .Row(btnbuscar, 120, 32);
   frasuplidor.SetBounds(rows.Right() + 20, 0, 500, 270);

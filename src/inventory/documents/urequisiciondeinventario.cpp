@@ -26,11 +26,11 @@ Tfrequisiciondeinventario::Tfrequisiciondeinventario()
     : TDocumentForm("frequisiciondeinventario", "Requisición de inventario"), store_(m()) {
   // No reference, debit/credit concept, status word, cost or line total.
   for (ui::Control* c : std::initializer_list<ui::Control*>{
-           &lblreferencia, &edittri_referencia, &lblconceptodc, &dblconceptodc, &editestado, &lblcosto,
+           &edittri_referencia.label, &edittri_referencia, &dblconceptodc.label, &dblconceptodc, &editestado, &lblcosto,
            &lbltotal, &editdti_costo, &editdti_total})
     c->Hide();
   UniButton9.SetCaption("Nueva");
-  lbltotalgeneral.SetCaption("Item(s)");
+  edittotal.label.SetCaption("Item(s)");
   editart_codigo.SetClearButton(true);
   editdti_cantidad.SetClearButton(true);
   // A requisition line may ask for nothing or give back (zero and negative quantities).

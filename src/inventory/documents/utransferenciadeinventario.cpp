@@ -226,18 +226,18 @@ Tftransferenciadeinventario::Tftransferenciadeinventario(std::string name, const
       qrylocalidades(&m().dbConnection),
       qryalmacenes(&m().dbConnection) {
   SetClientSize(745, 511);
-  lblconceptodc.Hide();
+  dblconceptodc.label.Hide();
   dblconceptodc.Hide();
   // The location heads the right column, the destination and the transport
   // follow the document's own rows; "Más" goes under the left column.
   ui::Layout right({.left = 380, .top = 8, .labelWidth = 90, .controlWidth = 265, .rowGap = 4});
   right.Line(dbllocalidad, 355, 0)
-      .Row(lblreferencia, edittri_referencia)
-      .Row(lblconcepto, edittri_concepto)
-      .Row(lbllocalidaddestino, dbllocalidaddestino)
-      .Row(lblalmacendestino, dblalmacendestino)
-      .Row(lbltransporte, dbltransporte, 110)
-      .Beside(lblchofer, 45)
+      .Row(edittri_referencia)
+      .Row(edittri_concepto)
+      .Row(dbllocalidaddestino)
+      .Row(dblalmacendestino)
+      .Row(dbltransporte, 110)
+      .Beside(dblchofer.label, 45)
       .Beside(dblchofer, 100);
   btnmas.SetBounds(8, editalm_codigo.Top() + editalm_codigo.Height() + 4, 180, 26);
   btnmas.SetTabStop(false);
@@ -253,13 +253,13 @@ Tftransferenciadeinventario::Tftransferenciadeinventario(std::string name, const
   pnlmas.SetBorder(true);
   pnlmas.Hide();
   lbltituloimportar.SetBounds(8, 4, 364, 22);
-  lbltdo_codigo.SetBounds(8, 34, 70, 24);
+  edittdo_codigo.label.SetBounds(8, 34, 70, 24);
   edittdo_codigo.SetBounds(80, 30, 70, 28);
   edittdo_codigo.SetCharCaseUpper(true);
   editdocumento.SetBounds(154, 30, 218, 28);
   editdocumento.SetReadOnly(true);
   editdocumento.SetEnabled(false);
-  lblnumero.SetBounds(8, 66, 70, 24);
+  editnumero.label.SetBounds(8, 66, 70, 24);
   editnumero.SetBounds(80, 62, 100, 28);
   UniButton1.SetBounds(80, 100, 40, 30);
   UniButton1.SetIcon("search");

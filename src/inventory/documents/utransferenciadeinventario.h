@@ -86,25 +86,19 @@ class Tftransferenciadeinventario : public TLocationDocumentForm {
       : Tftransferenciadeinventario("ftransferenciadeinventario", "Transferencia de inventario") {}
 
   ui::Button btnmas{this, "btnmas", "Importar transacción"};
-  ui::Label lbllocalidaddestino{this, "lbllocalidaddestino", "Loc. Destino"};
-  ui::DBLookupComboBox dbllocalidaddestino{this, "dbllocalidaddestino"};
-  ui::Label lblalmacendestino{this, "lblalmacendestino", "Alm. Destino"};
-  ui::DBLookupComboBox dblalmacendestino{this, "dblalmacendestino"};
-  ui::Label lbltransporte{this, "lbltransporte", "Transporte"};
-  ui::DBLookupComboBox dbltransporte{this, "dbltransporte"};
-  ui::Label lblchofer{this, "lblchofer", "Chofer"};
-  ui::DBLookupComboBox dblchofer{this, "dblchofer"};
+  ui::Captioned<ui::DBLookupComboBox> dbllocalidaddestino{this, "dbllocalidaddestino", "lbllocalidaddestino", "Loc. Destino"};
+  ui::Captioned<ui::DBLookupComboBox> dblalmacendestino{this, "dblalmacendestino", "lblalmacendestino", "Alm. Destino"};
+  ui::Captioned<ui::DBLookupComboBox> dbltransporte{this, "dbltransporte", "lbltransporte", "Transporte"};
+  ui::Captioned<ui::DBLookupComboBox> dblchofer{this, "dblchofer", "lblchofer", "Chofer"};
 
   db::Query qrylocalidades, qryalmacenes;
 
   // Import of another document's lines at the origin location: nothing is written.
   ui::Panel pnlmas{this, "pnlmas"};
   ui::Label lbltituloimportar{&pnlmas, "lbltituloimportar", "Importar documento [Compra o Requisición]"};
-  ui::Label lbltdo_codigo{&pnlmas, "lbltdo_codigo", "Tipo doc."};
-  ui::Edit edittdo_codigo{&pnlmas, "edittdo_codigo"};
+  ui::Captioned<ui::Edit> edittdo_codigo{&pnlmas, "edittdo_codigo", "lbltdo_codigo", "Tipo doc."};
   ui::Edit editdocumento{&pnlmas, "editdocumento"};
-  ui::Label lblnumero{&pnlmas, "lblnumero", "Número"};
-  ui::Edit editnumero{&pnlmas, "editnumero"};
+  ui::Captioned<ui::Edit> editnumero{&pnlmas, "editnumero", "lblnumero", "Número"};
   ui::Button UniButton1{&pnlmas, "UniButton1"};
   ui::Button UniButton2{&pnlmas, "UniButton2"};
 

@@ -59,17 +59,17 @@ Tftransferenciadeinventarioporreevaluacion::Tftransferenciadeinventarioporreeval
     : Tftransferenciadeinventario("ftransferenciadeinventarioporreevaluacion",
                                   "Transferencia de inventario por reevaluación"),
       qryfactura(&m().dbConnection) {
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&lbltransporte, &dbltransporte, &lblchofer,
-                                                            &dblchofer, &lblreferencia, &edittri_referencia,
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&dbltransporte.label, &dbltransporte, &dblchofer.label,
+                                                            &dblchofer, &edittri_referencia.label, &edittri_referencia,
                                                             &btnmas, &lbltotal, &editdti_total})
     c->Hide();
   // The customer invoice gets a row of its own above the item row.
   ui::Layout factura({.left = 8, .top = ItemTop(), .rowHeight = 26});
   factura.NewRow()
       .Beside(lblfactura, 100)
-      .Beside(lbltdo_factura, 30)
+      .Beside(edittdo_factura.label, 30)
       .Beside(edittdo_factura, 60)
-      .Beside(lblnumerofactura, 56)
+      .Beside(editfactura.label, 56)
       .Beside(editfactura, 90)
       .Beside(UniButton5, 30);
   edittdo_factura.SetCharCaseUpper(true);

@@ -16,10 +16,8 @@ class Tftransferenciadeinventarioporreevaluacion : public Tftransferenciadeinven
   Tftransferenciadeinventarioporreevaluacion();
 
   ui::Label lblfactura{this, "lblfactura", "Factura cliente:"};
-  ui::Label lbltdo_factura{this, "lbltdo_factura", "Tipo"};
-  ui::Edit edittdo_factura{this, "edittdo_factura"};
-  ui::Label lblnumerofactura{this, "lblnumerofactura", "Número"};
-  ui::Edit editfactura{this, "editfactura"};
+  ui::Captioned<ui::Edit> edittdo_factura{this, "edittdo_factura", "lbltdo_factura", "Tipo"};
+  ui::Captioned<ui::Edit> editfactura{this, "editfactura", "lblnumerofactura", "Número"};
   ui::Button UniButton5{this, "UniButton5"};
   db::Query qryfactura;
 

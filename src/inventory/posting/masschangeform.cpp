@@ -76,15 +76,15 @@ TMassChangeForm::TMassChangeForm(std::string name, std::string caption) : Form(s
 void TMassChangeForm::PlaceCriteria(const std::function<void(ui::Layout&)>& afterProducto,
                                     const std::function<void(ui::Layout&)>& afterValores) {
   ui::Layout rows({.top = 10, .labelWidth = 100, .controlWidth = 300});
-  rows.Row(lbllinea, dbllinea).Row(lblsublinea, dblsublinea).Row(lblmarca, dblmarca);
-  rows.Row(lblproducto, editart_codigo, 100).Beside(editart_descripcion, 200).Beside(UniButton2, 30);
+  rows.Row(dbllinea).Row(dblsublinea).Row(dblmarca);
+  rows.Row(editart_codigo, 100).Beside(editart_descripcion, 200).Beside(UniButton2, 30);
   if (afterProducto) afterProducto(rows);
   rows.Row(lblalmacen, sgAlmacen, 300).Beside(UniButton1, 30);
   sgAlmacen.SetHeight(120);
   rows.Gap(92);
-  rows.Row(lbltdo, edittdo_codigo, 100).Beside(lblnumero, 80).Beside(editnumero, 100);
-  rows.Row(lbltipo, cbtipo, 120).Beside(lblporciento, 20).Beside(editporciento, 90);
-  rows.Row(lblmonto, editmonto, 120);
+  rows.Row(edittdo_codigo, 100).Beside(editnumero.label, 80).Beside(editnumero, 100);
+  rows.Row(cbtipo, 120).Beside(editporciento.label, 20).Beside(editporciento, 90);
+  rows.Row(editmonto, 120);
   if (afterValores) afterValores(rows);
   pnl.SetBounds(0, 0, rows.Right() + 20, rows.Top() + 10);
   btnimprimir.SetBounds(10, rows.Top() + 20, 300, 34);

@@ -17,29 +17,20 @@ namespace balemo::inventory {
 class TMassChangeForm : public ui::Form {
  public:
   ui::Panel pnl{this, "pnl"};
-  ui::Label lbllinea{&pnl, "lbllinea", "Linea"};
-  ui::DBLookupComboBox dbllinea{&pnl, "dbllinea"};
-  ui::Label lblsublinea{&pnl, "lblsublinea", "Sublinea"};
-  ui::DBLookupComboBox dblsublinea{&pnl, "dblsublinea"};
-  ui::Label lblmarca{&pnl, "lblmarca", "Marca"};
-  ui::DBLookupComboBox dblmarca{&pnl, "dblmarca"};
-  ui::Label lblproducto{&pnl, "lblproducto", "Producto"};
-  ui::Edit editart_codigo{&pnl, "editart_codigo"};
+  ui::Captioned<ui::DBLookupComboBox> dbllinea{&pnl, "dbllinea", "lbllinea", "Linea"};
+  ui::Captioned<ui::DBLookupComboBox> dblsublinea{&pnl, "dblsublinea", "lblsublinea", "Sublinea"};
+  ui::Captioned<ui::DBLookupComboBox> dblmarca{&pnl, "dblmarca", "lblmarca", "Marca"};
+  ui::Captioned<ui::Edit> editart_codigo{&pnl, "editart_codigo", "lblproducto", "Producto"};
   ui::Edit editart_descripcion{&pnl, "editart_descripcion"};
   ui::Button UniButton2{&pnl, "UniButton2"};
   ui::Label lblalmacen{&pnl, "lblalmacen", "Almacén(s)"};
   ui::StringGrid sgAlmacen{&pnl, "sgAlmacen"};
   ui::Button UniButton1{&pnl, "UniButton1"};
-  ui::Label lbltdo{&pnl, "lbltdo", "Tdo compra"};
-  ui::Edit edittdo_codigo{&pnl, "edittdo_codigo"};
-  ui::Label lblnumero{&pnl, "lblnumero", "No. compra"};
-  ui::Edit editnumero{&pnl, "editnumero"};
-  ui::Label lbltipo{&pnl, "lbltipo", ""};
-  ui::ComboBox cbtipo{&pnl, "cbtipo"};
-  ui::Label lblporciento{&pnl, "lblporciento", "%"};
-  ui::Edit editporciento{&pnl, "editporciento"};
-  ui::Label lblmonto{&pnl, "lblmonto", "Nuevo costo"};
-  ui::Edit editmonto{&pnl, "editmonto"};
+  ui::Captioned<ui::Edit> edittdo_codigo{&pnl, "edittdo_codigo", "lbltdo", "Tdo compra"};
+  ui::Captioned<ui::Edit> editnumero{&pnl, "editnumero", "lblnumero", "No. compra"};
+  ui::Captioned<ui::ComboBox> cbtipo{&pnl, "cbtipo", "lbltipo", ""};
+  ui::Captioned<ui::Edit> editporciento{&pnl, "editporciento", "lblporciento", "%"};
+  ui::Captioned<ui::Edit> editmonto{&pnl, "editmonto", "lblmonto", "Nuevo costo"};
   ui::Button btnimprimir{this, "btnimprimir"};
 
   core::Tfframeconsultageneral framearticulo{this, "framearticulo"};

@@ -101,13 +101,13 @@ TDocumentMonitorForm::TDocumentMonitorForm(std::string name) : TMonitorForm(std:
     q->SetConnection(&m.dbConnection);
 
   ui::Layout filtro;
-  filtro.Row(lblcompania, dblcompania, 320)
-      .Row(lbldivision, dbldivision, 320)
-      .Row(lbllocalidad, dbllocalidad, 320)
-      .Row(lblsuplidor, editsup_codigo, 120)
+  filtro.Row(dblcompania, 320)
+      .Row(dbldivision, 320)
+      .Row(dbllocalidad, 320)
+      .Row(editsup_codigo, 120)
       .Beside(editsuplidor, 300)
-      .Row(lblinicio, dtpinicio, 140)
-      .Row(lblfin, dtpfin, 140)
+      .Row(dtpinicio, 140)
+      .Row(dtpfin, 140)
       .Row(UniSpeedButton1, 120);
   editsuplidor.SetReadOnly(true);
 

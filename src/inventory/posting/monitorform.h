@@ -48,19 +48,13 @@ class TDocumentMonitorForm : public core::TMonitorForm {
  public:
   explicit TDocumentMonitorForm(std::string name);
 
-  ui::Label lblcompania{&tsFiltro, "lblcompania", "Compañía"};
-  ui::DBLookupComboBox dblcompania{&tsFiltro, "dblcompania"};
-  ui::Label lbldivision{&tsFiltro, "lbldivision", "División"};
-  ui::DBLookupComboBox dbldivision{&tsFiltro, "dbldivision"};
-  ui::Label lbllocalidad{&tsFiltro, "lbllocalidad", "Localidad"};
-  ui::DBLookupComboBox dbllocalidad{&tsFiltro, "dbllocalidad"};
-  ui::Label lblsuplidor{&tsFiltro, "lblsuplidor", "Suplidor"};
-  ui::Edit editsup_codigo{&tsFiltro, "editsup_codigo"};
+  ui::Captioned<ui::DBLookupComboBox> dblcompania{&tsFiltro, "dblcompania", "lblcompania", "Compañía"};
+  ui::Captioned<ui::DBLookupComboBox> dbldivision{&tsFiltro, "dbldivision", "lbldivision", "División"};
+  ui::Captioned<ui::DBLookupComboBox> dbllocalidad{&tsFiltro, "dbllocalidad", "lbllocalidad", "Localidad"};
+  ui::Captioned<ui::Edit> editsup_codigo{&tsFiltro, "editsup_codigo", "lblsuplidor", "Suplidor"};
   ui::Edit editsuplidor{&tsFiltro, "editsuplidor"};
-  ui::Label lblinicio{&tsFiltro, "lblinicio", "Desde fecha"};
-  ui::DateEdit dtpinicio{&tsFiltro, "dtpinicio"};
-  ui::Label lblfin{&tsFiltro, "lblfin", "Hasta fecha"};
-  ui::DateEdit dtpfin{&tsFiltro, "dtpfin"};
+  ui::Captioned<ui::DateEdit> dtpinicio{&tsFiltro, "dtpinicio", "lblinicio", "Desde fecha"};
+  ui::Captioned<ui::DateEdit> dtpfin{&tsFiltro, "dtpfin", "lblfin", "Hasta fecha"};
   ui::Button UniSpeedButton1{&tsFiltro, "UniSpeedButton1", "Buscar"};
 
   db::Query qrycompanias, qrydivisiones, qrylocalidades;

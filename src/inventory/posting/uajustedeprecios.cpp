@@ -13,7 +13,7 @@ Tfajustedeprecios::Tfajustedeprecios() : TMassChangeForm("fajustedeprecios", "Ca
     rows.Row(memAdvertencia, 300, 44);
   });
   lblalmacen.SetCaption("Almacén");
-  lblmonto.SetCaption("Nuevo");
+  editmonto.label.SetCaption("Nuevo");
   rgDestino.SetItems({"Precio sobre el costo", "Precio de venta", "Margen de venta"});
   rgDestino.SetItemIndex(static_cast<int>(Destino::PrecioVenta));
   memAdvertencia.SetText("Si el porciento es cero, el sistema considera el margen asignado a cada producto.");

@@ -55,13 +55,13 @@ Tfautorizacioninventariofisico::Tfautorizacioninventariofisico()
     q->SetConnection(&m.dbConnection);
 
   ui::Layout filtro;
-  filtro.Row(lblcompania, dblcompania, 320)
-      .Row(lbllocalidad, dbllocalidad, 320)
-      .Row(lblalmacen, dblalmacen, 320)
-      .Row(lblinicio, dtpinicio, 140)
-      .Row(lblfin, dtpfin, 140)
-      .Row(lblcon_codigo, editcon_codigo, 120)
-      .Row(lbltoma, cbtoma, 60)
+  filtro.Row(dblcompania, 320)
+      .Row(dbllocalidad, 320)
+      .Row(dblalmacen, 320)
+      .Row(dtpinicio, 140)
+      .Row(dtpfin, 140)
+      .Row(editcon_codigo, 120)
+      .Row(cbtoma, 60)
       .Row(UniSpeedButton1, 120);
   cbtoma.SetItems({"1", "2", "3"});
 

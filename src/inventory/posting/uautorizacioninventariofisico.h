@@ -16,20 +16,13 @@ class Tfautorizacioninventariofisico : public core::TMonitorForm {
  public:
   Tfautorizacioninventariofisico();
 
-  ui::Label lblcompania{&tsFiltro, "lblcompania", "Compañía"};
-  ui::DBLookupComboBox dblcompania{&tsFiltro, "dblcompania"};
-  ui::Label lbllocalidad{&tsFiltro, "lbllocalidad", "Localidad"};
-  ui::DBLookupComboBox dbllocalidad{&tsFiltro, "dbllocalidad"};
-  ui::Label lblalmacen{&tsFiltro, "lblalmacen", "Almacén"};
-  ui::DBLookupComboBox dblalmacen{&tsFiltro, "dblalmacen"};
-  ui::Label lblinicio{&tsFiltro, "lblinicio", "Desde fecha"};
-  ui::DateEdit dtpinicio{&tsFiltro, "dtpinicio"};
-  ui::Label lblfin{&tsFiltro, "lblfin", "Hasta fecha"};
-  ui::DateEdit dtpfin{&tsFiltro, "dtpfin"};
-  ui::Label lblcon_codigo{&tsFiltro, "lblcon_codigo", "No. conteo"};
-  ui::Edit editcon_codigo{&tsFiltro, "editcon_codigo"};
-  ui::Label lbltoma{&tsFiltro, "lbltoma", "Toma"};
-  ui::ComboBox cbtoma{&tsFiltro, "cbtoma"};
+  ui::Captioned<ui::DBLookupComboBox> dblcompania{&tsFiltro, "dblcompania", "lblcompania", "Compañía"};
+  ui::Captioned<ui::DBLookupComboBox> dbllocalidad{&tsFiltro, "dbllocalidad", "lbllocalidad", "Localidad"};
+  ui::Captioned<ui::DBLookupComboBox> dblalmacen{&tsFiltro, "dblalmacen", "lblalmacen", "Almacén"};
+  ui::Captioned<ui::DateEdit> dtpinicio{&tsFiltro, "dtpinicio", "lblinicio", "Desde fecha"};
+  ui::Captioned<ui::DateEdit> dtpfin{&tsFiltro, "dtpfin", "lblfin", "Hasta fecha"};
+  ui::Captioned<ui::Edit> editcon_codigo{&tsFiltro, "editcon_codigo", "lblcon_codigo", "No. conteo"};
+  ui::Captioned<ui::ComboBox> cbtoma{&tsFiltro, "cbtoma", "lbltoma", "Toma"};
   ui::Button UniSpeedButton1{&tsFiltro, "UniSpeedButton1", "Buscar"};
 
   ui::Button btnaprobar{&pnlProceso, "btnaprobar", "Aprobar"};

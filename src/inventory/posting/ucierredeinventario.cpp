@@ -15,7 +15,7 @@ Tfcierredeinventario::Tfcierredeinventario() : Form("fcierredeinventario") {
   SetCaption("Cierre de inventario");
   SetClientSize(460, 220);
   ui::Layout rows({.labelWidth = 70, .controlWidth = 340});
-  rows.Row(lblalmacen, dblalmacen).Row(lblfecha, dtpfecha, 140).Row(btncerrar, 120);
+  rows.Row(dblalmacen).Row(dtpfecha, 140).Row(btncerrar, 120);
   frameaceptar.SetAlign(ui::Align::Bottom);
   frameaceptar.SetHeight(80);
   frameaceptar.Hide();

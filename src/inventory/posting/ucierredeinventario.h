@@ -11,10 +11,8 @@ class Tfcierredeinventario : public ui::Form {
  public:
   Tfcierredeinventario();
 
-  ui::Label lblalmacen{this, "lblalmacen", "Almacén"};
-  ui::DBLookupComboBox dblalmacen{this, "dblalmacen"};
-  ui::Label lblfecha{this, "lblfecha", "Fecha"};
-  ui::DateEdit dtpfecha{this, "dtpfecha"};
+  ui::Captioned<ui::DBLookupComboBox> dblalmacen{this, "dblalmacen", "lblalmacen", "Almacén"};
+  ui::Captioned<ui::DateEdit> dtpfecha{this, "dtpfecha", "lblfecha", "Fecha"};
   ui::Button btncerrar{this, "btncerrar", "Cerrar"};
   core::Tfframeaceptarcancelar frameaceptar{this, "frameaceptar"};
 

@@ -104,22 +104,22 @@ Tfconteofisico::Tfconteofisico()
   // No type, picker, reference, concept or print: the count is always of
   // the session's company and location.
   for (ui::Control* c : std::initializer_list<ui::Control*>{
-           &lbltipo, &dbltipo, &UniButton4, &lblreferencia, &edittri_referencia, &lblconceptodc,
-           &dblconceptodc, &lblconcepto, &edittri_concepto, &UniButton8})
+           &dbltipo.label, &dbltipo, &UniButton4, &edittri_referencia.label, &edittri_referencia, &dblconceptodc.label,
+           &dblconceptodc, &edittri_concepto.label, &edittri_concepto, &UniButton8})
     c->Hide();
-  lbltri_codigo.SetCaption("No. conteo");
+  edittri_codigo.label.SetCaption("No. conteo");
   UniButton9.SetCaption("Nuevo conteo");
-  Place(lbltipoconteo, lbltipo);
+  Place(cbtipo.label, dbltipo.label);
   Place(cbtipo, dbltipo);
   cbtipo.SetWidth(140);
   cbtipo.SetItems({"Selectivo", "Total"});
   cbtoma.SetItems({"1", "2", "3"});
   ui::Layout right({.left = 380, .top = 8, .labelWidth = 90, .controlWidth = 255, .rowGap = 4});
-  right.Row(lbltoma, cbtoma, 60)
+  right.Row(cbtoma, 60)
       .Beside(cbsumarexistencia, 150, 24)
-      .Row(lbllinea, dbllinea)
-      .Row(lblsublinea, dblsublinea)
-      .Row(lblmarca, dblmarca, 140)
+      .Row(dbllinea)
+      .Row(dblsublinea)
+      .Row(dblmarca, 140)
       .Beside(cblector, 105, 24);
 
   const std::pair<ui::DBLookupComboBox*, db::Query*> lists[] = {
@@ -142,7 +142,7 @@ Tfconteofisico::Tfconteofisico()
   pnlbuscar.SetBounds(140, 150, 420, 110);
   pnlbuscar.SetCssClass("over");
   pnlbuscar.Hide();
-  lblbuscar.SetBounds(10, 8, 400, 22);
+  editcodigo.label.SetBounds(10, 8, 400, 22);
   editcodigo.SetBounds(10, 36, 250, 28);
   editcodigo.SetEmptyText("Digite un código aqui");
   UniButton1.SetBounds(270, 36, 70, 28);

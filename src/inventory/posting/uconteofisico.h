@@ -16,23 +16,17 @@ class Tfconteofisico : public TDocumentForm {
  public:
   Tfconteofisico();
 
-  ui::Label lbltipoconteo{this, "lbltipoconteo", "Tipo"};
-  ui::ComboBox cbtipo{this, "cbtipo"};
-  ui::Label lbltoma{this, "lbltoma", "Toma"};
-  ui::ComboBox cbtoma{this, "cbtoma"};
-  ui::Label lbllinea{this, "lbllinea", "Línea"};
-  ui::DBLookupComboBox dbllinea{this, "dbllinea"};
-  ui::Label lblsublinea{this, "lblsublinea", "Sub-línea"};
-  ui::DBLookupComboBox dblsublinea{this, "dblsublinea"};
-  ui::Label lblmarca{this, "lblmarca", "Marca"};
-  ui::DBLookupComboBox dblmarca{this, "dblmarca"};
+  ui::Captioned<ui::ComboBox> cbtipo{this, "cbtipo", "lbltipoconteo", "Tipo"};
+  ui::Captioned<ui::ComboBox> cbtoma{this, "cbtoma", "lbltoma", "Toma"};
+  ui::Captioned<ui::DBLookupComboBox> dbllinea{this, "dbllinea", "lbllinea", "Línea"};
+  ui::Captioned<ui::DBLookupComboBox> dblsublinea{this, "dblsublinea", "lblsublinea", "Sub-línea"};
+  ui::Captioned<ui::DBLookupComboBox> dblmarca{this, "dblmarca", "lblmarca", "Marca"};
   ui::CheckBox cbsumarexistencia{this, "cbsumarexistencia", "Sumar existencia"};
   ui::CheckBox cblector{this, "cblector", "Usar lector"};
 
   // The search inside the grid, opened from the "Código" caption.
   ui::Panel pnlbuscar{this, "pnlbuscar"};
-  ui::Label lblbuscar{&pnlbuscar, "lblbuscar", "Busca un producto en este conteo"};
-  ui::Edit editcodigo{&pnlbuscar, "editcodigo"};
+  ui::Captioned<ui::Edit> editcodigo{&pnlbuscar, "editcodigo", "lblbuscar", "Busca un producto en este conteo"};
   ui::Button UniButton1{&pnlbuscar, "UniButton1", "Buscar"};
   ui::Button UniButton2{&pnlbuscar, "UniButton2", "Cancelar"};
 

@@ -48,21 +48,21 @@ Tfpedidosugerido::Tfpedidosugerido() : Form("fpedidosugerido") {
   pnlfiltro.SetCollapsible(true);
   pnlfiltro.SetAlign(ui::Align::Top);
   ui::Layout rows({.top = 30, .labelWidth = 110, .controlWidth = 260});
-  rows.Row(lblcompania, dblcompania).Row(lbllinea, dbllinea).Row(lblsublinea, dblsublinea);
-  rows.Row(lblmarca, dblmarca);
+  rows.Row(dblcompania).Row(dbllinea).Row(dblsublinea);
+  rows.Row(dblmarca);
   rows.NextColumn();
   for (auto [label, code, name, button] :
-       {std::tuple{&lblproducto, &editart_codigo, &editart_descripcion, &btnarticulo},
-        {&lblsuplidor, &editsup_codigo, &editsuplidor, &btnsuplidor},
-        {&lblalmacen, &editalm_codigo, &editAlmacen, &btnalmacen},
-        {&lbllocalidad, &editloc_codigo, &editlocalidad, &btnlocalidad}}) {
+       {std::tuple{&editart_codigo.label, &editart_codigo, &editart_descripcion, &btnarticulo},
+        {&editsup_codigo.label, &editsup_codigo, &editsuplidor, &btnsuplidor},
+        {&editalm_codigo.label, &editalm_codigo, &editAlmacen, &btnalmacen},
+        {&editloc_codigo.label, &editloc_codigo, &editlocalidad, &btnlocalidad}}) {
     rows.Row(*label, *code, 90).Beside(*name, 200).Beside(*button, 30);
     name->SetReadOnly(true);
     button->SetIcon("search");
   }
   rows.NextColumn();
-  rows.Row(lblinicio, dtpinicio, 120).Row(lblfin, dtpfin, 120);
-  rows.Row(lbldiaantiguedad, editdiaantiguedad, 80).Row(lbldiasProyectados, editdiasProyectados, 80);
+  rows.Row(dtpinicio, 120).Row(dtpfin, 120);
+  rows.Row(editdiaantiguedad, 80).Row(editdiasProyectados, 80);
   rows.NextColumn();
   rows.Row(rgordenar, 200, 56);
   rows.Row(btnbuscar, 100).Beside(btngrabar, 100);

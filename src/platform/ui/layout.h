@@ -7,6 +7,7 @@
 //
 //   Layout rows(page, {.controlWidth = 320});
 //   rows.Row(lblcodigo, editcodigo).Row(lblnombre, editnombre);
+//   rows.Row(editcaja, 120);  // a Captioned box: its own label, then the box
 //   rows.Row(lblpassword, editpassword, 200).Beside(chkeditarpassword, 200, 24);
 //   rows.Gap().Line(rgestado, 300, 56);
 //   rows.NextColumn().Line(pnlotros, 300, 330);
@@ -17,6 +18,8 @@
 namespace balemo::ui {
 
 class Control;
+template <class Box>
+class Captioned;
 
 // About how wide the browser draws a caption in the forms' font (13 px), a
 // little on the wide side so that a caption measured to fit does fit.
@@ -46,15 +49,23 @@ class Layout {
 
   // A labelled field of a row whose labels stand above their controls.
   struct Field {
+    Field(Control& label, Control& control, int width = 0) : label(label), control(control), width(width) {}
+    template <class Box>
+    Field(Captioned<Box>& box, int width = 0) : label(box.label), control(box), width(width) {}
     Control& label;
     Control& control;
-    int width = 0;  // 0: the usual control width
+    int width;  // 0: the usual control width
   };
 
   // A new row: the label in the label column, the control after it. A width
   // or height of 0 takes the usual one. A caption wider than the label column
   // widens it, and the controls of the column's rows move right with it.
   Layout& Row(Control& label, Control& control, int width = 0);
+  // The same for a box that holds its label.
+  template <class Box>
+  Layout& Row(Captioned<Box>& box, int width = 0) {
+    return Row(box.label, box, width);
+  }
   // A new row with a control alone in the control column (a check box).
   Layout& Row(Control& control, int width = 0, int height = 0);
   // A new row with a control from the column's left edge, over the label

@@ -1,5 +1,6 @@
 #pragma once
 // Everything a form or frame unit needs.
+#include "platform/ui/captioned.h"
 #include "platform/ui/control.h"
 #include "platform/ui/dbbound.h"
 #include "platform/ui/dbcontrols.h"

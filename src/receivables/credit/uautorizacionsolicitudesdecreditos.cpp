@@ -63,8 +63,8 @@ Tfautorizacionsolicitudesdecreditos::Tfautorizacionsolicitudesdecreditos()
     : TReceivablesMonitorForm("fautorizacionsolicitudesdecreditos", CreditRequests()) {
   SetCaption("Autorización de solicitudes de créditos");
   ui::Layout rows({.left = 440, .top = 8, .labelWidth = 90, .controlWidth = 200});
-  rows.Row(lblstatus, cbEstado).Row(lblproceso, cbProceso);
-  rows.Row(lblusuario, editusuario, 160).Beside(chkusuario, 24);
+  rows.Row(cbEstado).Row(cbProceso);
+  rows.Row(editusuario, 160).Beside(chkusuario, 24);
   OfferRequestStates(cbEstado, cbProceso);
   chkusuario.SetHint("Incluir en el filtro");
 

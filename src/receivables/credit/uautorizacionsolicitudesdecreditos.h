@@ -15,12 +15,9 @@ class Tfautorizacionsolicitudesdecreditos : public TReceivablesMonitorForm {
  public:
   Tfautorizacionsolicitudesdecreditos();
 
-  ui::Label lblstatus{&tsFiltro, "lblstatus", "Estado"};
-  ui::ComboBox cbEstado{&tsFiltro, "cbEstado"};
-  ui::Label lblproceso{&tsFiltro, "lblproceso", "En proceso"};
-  ui::ComboBox cbProceso{&tsFiltro, "cbProceso"};
-  ui::Label lblusuario{&tsFiltro, "lblusuario", "Usuario"};
-  ui::Edit editusuario{&tsFiltro, "editusuario"};
+  ui::Captioned<ui::ComboBox> cbEstado{&tsFiltro, "cbEstado", "lblstatus", "Estado"};
+  ui::Captioned<ui::ComboBox> cbProceso{&tsFiltro, "cbProceso", "lblproceso", "En proceso"};
+  ui::Captioned<ui::Edit> editusuario{&tsFiltro, "editusuario", "lblusuario", "Usuario"};
   ui::CheckBox chkusuario{&tsFiltro, "chkusuario"};
 
   ui::CheckBox chkcasapropia{&pnlDatos, "chkcasapropia", "Casa propia"};

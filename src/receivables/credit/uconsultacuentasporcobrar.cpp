@@ -37,23 +37,23 @@ Tfconsultacuentasporcobrar::Tfconsultacuentasporcobrar()
   pnlfiltro.SetCaption("Filtro");
   pnlfiltro.SetCollapsible(true);
   ui::Layout rows({.top = 8, .labelWidth = 110, .controlWidth = 260});
-  rows.Row(lblcompania, dblcompania)
-      .Row(lbldivision, dbldivision)
-      .Row(lbllocalidad, dbllocalidad)
-      .Row(lblcliente, editcodigocliente, 90)
+  rows.Row(dblcompania)
+      .Row(dbldivision)
+      .Row(dbllocalidad)
+      .Row(editcodigocliente, 90)
       .Beside(btncliente, 32)
       .Beside(editcliente, 260)
-      .Row(lblcedula, editcedula, 160)
-      .Row(lblcobrador, dblcobrador)
+      .Row(editcedula, 160)
+      .Row(dblcobrador)
       .NextColumn()
-      .Row(lblfactura, editfactura, 120)
-      .Row(lblcuota, editcuota, 120)
-      .Row(lbldesde, dtpdesde, 140)
-      .Row(lblhasta, dtphasta, 140)
-      .Row(lbldesdedias, editdesdedias, 80)
-      .Row(lblhastadias, edithastadias, 80)
+      .Row(editfactura, 120)
+      .Row(editcuota, 120)
+      .Row(dtpdesde, 140)
+      .Row(dtphasta, 140)
+      .Row(editdesdedias, 80)
+      .Row(edithastadias, 80)
       .NextColumn()
-      .Row(lblgrupo, dblgrupo, 200)
+      .Row(dblgrupo, 200)
       .Row(chksinpago, 200)
       .Row(chkseguimiento, 200)
       .Row(chkbalancecero, 200)
@@ -101,16 +101,16 @@ Tfconsultacuentasporcobrar::Tfconsultacuentasporcobrar()
   ui::Layout resumen(
       {.left = 4, .top = 244, .labelWidth = 170, .controlWidth = 140, .rowHeight = 24, .rowGap = 4});
   resumen.Line(lblresumen, 300, 22);
-  for (auto [label, edit] : {std::pair{&lblbalanceactual, &editbalanceactual},
-                             {&lblnovencido, &editmontonovencido},
-                             {&lblvencido, &editmontovencido},
-                             {&lblsinmora, &editbalancesinmora},
-                             {&lblmora, &editmora},
-                             {&lblapagar, &editmontoapagar},
-                             {&lblpendientes, &editcuotaspendientes},
-                             {&lblnovencidas, &editcuotasnovencidas},
-                             {&lblvencidas, &editcuotasvencidas},
-                             {&lbldiasatraso, &editdiasatraso}}) {
+  for (auto [label, edit] : {std::pair{&editbalanceactual.label, &editbalanceactual},
+                             {&editmontonovencido.label, &editmontonovencido},
+                             {&editmontovencido.label, &editmontovencido},
+                             {&editbalancesinmora.label, &editbalancesinmora},
+                             {&editmora.label, &editmora},
+                             {&editmontoapagar.label, &editmontoapagar},
+                             {&editcuotaspendientes.label, &editcuotaspendientes},
+                             {&editcuotasnovencidas.label, &editcuotasnovencidas},
+                             {&editcuotasvencidas.label, &editcuotasvencidas},
+                             {&editdiasatraso.label, &editdiasatraso}}) {
     resumen.Row(*label, *edit);
     edit->SetReadOnly(true);
   }

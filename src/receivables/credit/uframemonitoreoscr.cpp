@@ -39,7 +39,7 @@ Tframemonitoreoscr::Tframemonitoreoscr(ui::Control* parent, std::string instance
     : TLiveMonitorFrame(parent, std::move(instanceName), Requests(), 2),
       aTimer(core::UniMainModule().gbMonitoreoSCR) {
   ui::Layout rows(ExtraRows());
-  rows.Row(lblestado, cbEstado, 160).Row(lblproceso, cbProceso, 160);
+  rows.Row(cbEstado, 160).Row(cbProceso, 160);
   OfferRequestStates(cbEstado, cbProceso);
   // A week back from the server's today.
   if (const auto fin = dtpfin.AsDateTime()) {

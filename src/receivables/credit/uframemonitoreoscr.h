@@ -19,10 +19,8 @@ class Tframemonitoreoscr : public TLiveMonitorFrame {
   // The requests found; a host reads the current one's cia_codigo and clt_codigo.
   db::Query& qryscr = list;
 
-  ui::Label lblestado{&pnlfiltro, "lblestado", "Estado"};
-  ui::ComboBox cbEstado{&pnlfiltro, "cbEstado"};
-  ui::Label lblproceso{&pnlfiltro, "lblproceso", "En proceso"};
-  ui::ComboBox cbProceso{&pnlfiltro, "cbProceso"};
+  ui::Captioned<ui::ComboBox> cbEstado{&pnlfiltro, "cbEstado", "lblestado", "Estado"};
+  ui::Captioned<ui::ComboBox> cbProceso{&pnlfiltro, "cbProceso", "lblproceso", "En proceso"};
 
   // Made while gbMonitoreoSCR was set: its searches clear and set the flag.
   bool aTimer;

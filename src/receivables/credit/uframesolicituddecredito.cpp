@@ -37,11 +37,11 @@ Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::str
   framenavegador1.btnborrar.OnClick = [](ui::Control&) {};
 
   ui::Layout rows({.top = 44, .labelWidth = 110, .controlWidth = 120});
-  rows.Row(lblclt_codigo, editclt_codigo)
+  rows.Row(editclt_codigo)
       .Beside(btnscr, 30)
-      .Beside(lblclt_fecha_ingreso, 50)
+      .Beside(editclt_fecha_ingreso.label, 50)
       .Beside(editclt_fecha_ingreso, 110);
-  rows.Row(lblcodigo_cliente, editcodigo_cliente).Beside(btncliente, 30);
+  rows.Row(editcodigo_cliente).Beside(btncliente, 30);
   btnscr.SetIcon("search");
   btncliente.SetIcon("search");
   for (auto [e, f] : {std::pair{&editclt_codigo, "clt_codigo"},
@@ -60,10 +60,10 @@ Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::str
   // A request keeps the home as the word ("Propia", "Alquilada").
   datos.cbcasa.StoreFirstLetter = false;
   for (ui::Control* c : std::initializer_list<ui::Control*>{
-           &datos.lblemail, &datos.editclt_email, &datos.chkaplicadescuento, &datos.chkpagaitbis,
-           &datos.chkaplicaoferta, &datos.chkburo, &datos.chkpormayor, &datos.lbldescuento,
-           &datos.editclt_descuento, &datos.lblporciento, &datos.lblestadocivil, &datos.cbestadocivil,
-           &datos.lblsexo, &datos.cbsexo, &datos.lblncf, &datos.dblncf, &datos.btndgii})
+           &datos.editclt_email.label, &datos.editclt_email, &datos.chkaplicadescuento, &datos.chkpagaitbis,
+           &datos.chkaplicaoferta, &datos.chkburo, &datos.chkpormayor, &datos.editclt_descuento.label,
+           &datos.editclt_descuento, &datos.lblporciento, &datos.cbestadocivil.label, &datos.cbestadocivil,
+           &datos.cbsexo.label, &datos.cbsexo, &datos.dblncf.label, &datos.dblncf, &datos.btndgii})
     c->SetVisible(false);
 
   // "Mas informaciones..." takes the row of the hidden e-mail; the amounts
@@ -72,15 +72,15 @@ Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::str
                          datos.editclt_email.Height());
   pnlmontos.SetBounds(560, datos.Top() + 160, 400, 310);
   ui::Layout montos({.top = 4, .labelWidth = 160, .controlWidth = 140});
-  montos.Row(lblclt_limite_credito, editclt_limite_credito)
-      .Row(lblmonto_inicial, editmonto_inicial)
-      .Row(lblmonto_completivo_inicial, editmonto_completivo_inicial)
-      .Row(lblvence_completivo, dtvence_completivo)
-      .Row(lblmonto_inicial_nopagado, editmonto_inicial_nopagado)
-      .Row(lblvence_inicial_nopagado, dtvence_inicial_nopagado)
-      .Row(lblcuotas, editcuotas, 80)
-      .Row(lblmonto_cuota, editmonto_cuota)
-      .Row(lblmonto_pendiente, editmonto_pendiente);
+  montos.Row(editclt_limite_credito)
+      .Row(editmonto_inicial)
+      .Row(editmonto_completivo_inicial)
+      .Row(dtvence_completivo)
+      .Row(editmonto_inicial_nopagado)
+      .Row(dtvence_inicial_nopagado)
+      .Row(editcuotas, 80)
+      .Row(editmonto_cuota)
+      .Row(editmonto_pendiente);
   const std::pair<ui::DBNumberEdit*, const char*> amounts[] = {
       {&editclt_limite_credito, "clt_limite_credito"},
       {&editmonto_inicial, "monto_inicial"},
@@ -133,12 +133,12 @@ Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::str
     gridproductos.AddColumn(f, t, 100);
   pnlproductos.SetBounds(4, linesTop + 34, 520, 180);
   ui::Layout linea({.top = 4, .labelWidth = 100, .controlWidth = 140});
-  linea.Row(lblart_codigo, editart_codigo).Beside(btnart, 30);
-  linea.Row(lblreferencia_articulo, editreferencia_articulo, 300)
-      .Row(lbldescripcion_articulo, editdescripcion_articulo, 300)
-      .Row(lblart_cantidad, editart_cantidad)
-      .Row(lblart_precio, editart_precio)
-      .Row(lblart_total, editart_total);
+  linea.Row(editart_codigo).Beside(btnart, 30);
+  linea.Row(editreferencia_articulo, 300)
+      .Row(editdescripcion_articulo, 300)
+      .Row(editart_cantidad)
+      .Row(editart_precio)
+      .Row(editart_total);
   for (auto [e, f] : {std::pair{&editart_codigo, "art_codigo"},
                       {&editreferencia_articulo, "referencia_articulo"},
                       {&editdescripcion_articulo, "descripcion_articulo"}}) {

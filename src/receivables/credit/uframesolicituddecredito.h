@@ -30,36 +30,24 @@ class Tframesolicituddecredito : public ui::Frame {
   db::DataSource dtssolicitud_credito, dtssolicitud_credito_articulo;
 
   core::Tframenavegador framenavegador1{this, "framenavegador1"};
-  ui::Label lblclt_codigo{this, "lblclt_codigo", "Número SCR"};
-  ui::DBEdit editclt_codigo{this, "editclt_codigo"};
+  ui::Captioned<ui::DBEdit> editclt_codigo{this, "editclt_codigo", "lblclt_codigo", "Número SCR"};
   ui::Button btnscr{this, "btnscr", ""};
-  ui::Label lblclt_fecha_ingreso{this, "lblclt_fecha_ingreso", "Fecha"};
-  ui::DBEdit editclt_fecha_ingreso{this, "editclt_fecha_ingreso"};
-  ui::Label lblcodigo_cliente{this, "lblcodigo_cliente", "Código de cliente"};
-  ui::DBEdit editcodigo_cliente{this, "editcodigo_cliente"};
+  ui::Captioned<ui::DBEdit> editclt_fecha_ingreso{this, "editclt_fecha_ingreso", "lblclt_fecha_ingreso", "Fecha"};
+  ui::Captioned<ui::DBEdit> editcodigo_cliente{this, "editcodigo_cliente", "lblcodigo_cliente", "Código de cliente"};
   ui::Button btncliente{this, "btncliente", ""};
   masterdata::CustomerDataPanel datos{this, "datos"};
 
   // The amounts.
   ui::Panel pnlmontos{this, "pnlmontos"};
-  ui::Label lblclt_limite_credito{&pnlmontos, "lblclt_limite_credito", "Monto solicitado"};
-  ui::DBNumberEdit editclt_limite_credito{&pnlmontos, "editclt_limite_credito"};
-  ui::Label lblmonto_inicial{&pnlmontos, "lblmonto_inicial", "Monto inicial"};
-  ui::DBNumberEdit editmonto_inicial{&pnlmontos, "editmonto_inicial"};
-  ui::Label lblmonto_completivo_inicial{&pnlmontos, "lblmonto_completivo_inicial", "Completivo de inicial"};
-  ui::DBNumberEdit editmonto_completivo_inicial{&pnlmontos, "editmonto_completivo_inicial"};
-  ui::Label lblvence_completivo{&pnlmontos, "lblvence_completivo", "Vence completivo"};
-  ui::DBDateEdit dtvence_completivo{&pnlmontos, "dtvence_completivo"};
-  ui::Label lblmonto_inicial_nopagado{&pnlmontos, "lblmonto_inicial_nopagado", "Inicial no pagado"};
-  ui::DBNumberEdit editmonto_inicial_nopagado{&pnlmontos, "editmonto_inicial_nopagado"};
-  ui::Label lblvence_inicial_nopagado{&pnlmontos, "lblvence_inicial_nopagado", "Vence inicial no pagado"};
-  ui::DBDateEdit dtvence_inicial_nopagado{&pnlmontos, "dtvence_inicial_nopagado"};
-  ui::Label lblcuotas{&pnlmontos, "lblcuotas", "Cantidad cuotas"};
-  ui::DBNumberEdit editcuotas{&pnlmontos, "editcuotas"};
-  ui::Label lblmonto_cuota{&pnlmontos, "lblmonto_cuota", "Monto por cuota"};
-  ui::DBNumberEdit editmonto_cuota{&pnlmontos, "editmonto_cuota"};
-  ui::Label lblmonto_pendiente{&pnlmontos, "lblmonto_pendiente", "Pendiente"};
-  ui::DBNumberEdit editmonto_pendiente{&pnlmontos, "editmonto_pendiente"};
+  ui::Captioned<ui::DBNumberEdit> editclt_limite_credito{&pnlmontos, "editclt_limite_credito", "lblclt_limite_credito", "Monto solicitado"};
+  ui::Captioned<ui::DBNumberEdit> editmonto_inicial{&pnlmontos, "editmonto_inicial", "lblmonto_inicial", "Monto inicial"};
+  ui::Captioned<ui::DBNumberEdit> editmonto_completivo_inicial{&pnlmontos, "editmonto_completivo_inicial", "lblmonto_completivo_inicial", "Completivo de inicial"};
+  ui::Captioned<ui::DBDateEdit> dtvence_completivo{&pnlmontos, "dtvence_completivo", "lblvence_completivo", "Vence completivo"};
+  ui::Captioned<ui::DBNumberEdit> editmonto_inicial_nopagado{&pnlmontos, "editmonto_inicial_nopagado", "lblmonto_inicial_nopagado", "Inicial no pagado"};
+  ui::Captioned<ui::DBDateEdit> dtvence_inicial_nopagado{&pnlmontos, "dtvence_inicial_nopagado", "lblvence_inicial_nopagado", "Vence inicial no pagado"};
+  ui::Captioned<ui::DBNumberEdit> editcuotas{&pnlmontos, "editcuotas", "lblcuotas", "Cantidad cuotas"};
+  ui::Captioned<ui::DBNumberEdit> editmonto_cuota{&pnlmontos, "editmonto_cuota", "lblmonto_cuota", "Monto por cuota"};
+  ui::Captioned<ui::DBNumberEdit> editmonto_pendiente{&pnlmontos, "editmonto_pendiente", "lblmonto_pendiente", "Pendiente"};
 
   // The goods.
   ui::Button btnaddart{this, "btnaddart", "Nuevo Prod."};
@@ -67,19 +55,13 @@ class Tframesolicituddecredito : public ui::Frame {
   ui::Button btndelart{this, "btndelart", "Borrar Prod."};
   ui::DBGrid gridproductos{this, "gridproductos"};
   ui::Panel pnlproductos{this, "pnlproductos"};
-  ui::Label lblart_codigo{&pnlproductos, "lblart_codigo", "Producto"};
-  ui::DBEdit editart_codigo{&pnlproductos, "editart_codigo"};
+  ui::Captioned<ui::DBEdit> editart_codigo{&pnlproductos, "editart_codigo", "lblart_codigo", "Producto"};
   ui::Button btnart{&pnlproductos, "btnart", "..."};
-  ui::Label lblreferencia_articulo{&pnlproductos, "lblreferencia_articulo", "Referencia"};
-  ui::DBEdit editreferencia_articulo{&pnlproductos, "editreferencia_articulo"};
-  ui::Label lbldescripcion_articulo{&pnlproductos, "lbldescripcion_articulo", "Descripción"};
-  ui::DBEdit editdescripcion_articulo{&pnlproductos, "editdescripcion_articulo"};
-  ui::Label lblart_cantidad{&pnlproductos, "lblart_cantidad", "Cantidad"};
-  ui::DBNumberEdit editart_cantidad{&pnlproductos, "editart_cantidad"};
-  ui::Label lblart_precio{&pnlproductos, "lblart_precio", "Precio"};
-  ui::DBNumberEdit editart_precio{&pnlproductos, "editart_precio"};
-  ui::Label lblart_total{&pnlproductos, "lblart_total", "Total"};
-  ui::DBNumberEdit editart_total{&pnlproductos, "editart_total"};
+  ui::Captioned<ui::DBEdit> editreferencia_articulo{&pnlproductos, "editreferencia_articulo", "lblreferencia_articulo", "Referencia"};
+  ui::Captioned<ui::DBEdit> editdescripcion_articulo{&pnlproductos, "editdescripcion_articulo", "lbldescripcion_articulo", "Descripción"};
+  ui::Captioned<ui::DBNumberEdit> editart_cantidad{&pnlproductos, "editart_cantidad", "lblart_cantidad", "Cantidad"};
+  ui::Captioned<ui::DBNumberEdit> editart_precio{&pnlproductos, "editart_precio", "lblart_precio", "Precio"};
+  ui::Captioned<ui::DBNumberEdit> editart_total{&pnlproductos, "editart_total", "lblart_total", "Total"};
 
   // The customer's side records, keyed by the request's company and customer code.
   ui::Panel pnlbotones{this, "pnlbotones"};

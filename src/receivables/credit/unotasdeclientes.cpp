@@ -21,7 +21,7 @@ Tfnotasdeclientes::Tfnotasdeclientes() : Form("fnotasdeclientes"), qrynotas(&Ses
   SetClientSize(900, 640);
   pnlcliente.SetBounds(0, 0, 900, 44);
   ui::Layout top({.top = 8, .labelWidth = 70, .controlWidth = 260});
-  top.Row(lblcliente, editcodigo, 100)
+  top.Row(editcodigo, 100)
       .Beside(btncliente, 32)
       .Beside(editnombre, 300)
       .Beside(btncuentasporcobrar, 160)
@@ -33,12 +33,12 @@ Tfnotasdeclientes::Tfnotasdeclientes() : Form("fnotasdeclientes"), qrynotas(&Ses
   pnlnota.SetBounds(0, 48, 900, 540);
   ui::Layout rows({.top = 8, .labelWidth = 160, .controlWidth = 320});
   rows.Row(fframemantenimiento1, 400)
-      .Row(lblstatus, dblstatus)
-      .Row(lblfecha, dbeditncl_fecha, 110)
-      .Row(lblcomentario, dbeditncl_comentario, 600)
-      .Row(lblaccion, dblaccion)
-      .Row(lblcompromiso, dbeditncl_fecha_relacion, 110)
-      .Row(lblusuario, dbeditusr_codigo, 110)
+      .Row(dblstatus)
+      .Row(dbeditncl_fecha, 110)
+      .Row(dbeditncl_comentario, 600)
+      .Row(dblaccion)
+      .Row(dbeditncl_fecha_relacion, 110)
+      .Row(dbeditusr_codigo, 110)
       .Gap()
       .Line(gridnotas, 880, 260);
   pnlpie.SetBounds(0, 592, 900, 44);

@@ -21,8 +21,7 @@ class Tfnotasdeclientes : public ui::Form {
   db::Query qrynotas;
 
   ui::Panel pnlcliente{this, "pnlcliente"};
-  ui::Label lblcliente{&pnlcliente, "lblcliente", "Cliente"};
-  ui::Edit editcodigo{&pnlcliente, "editcodigo"};
+  ui::Captioned<ui::Edit> editcodigo{&pnlcliente, "editcodigo", "lblcliente", "Cliente"};
   ui::Button btncliente{&pnlcliente, "btncliente", "..."};
   ui::Edit editnombre{&pnlcliente, "editnombre"};
   ui::Button btncuentasporcobrar{&pnlcliente, "btncuentasporcobrar", "Cuentas por cobrar"};
@@ -30,18 +29,12 @@ class Tfnotasdeclientes : public ui::Form {
 
   ui::Panel pnlnota{this, "pnlnota"};
   core::Tfframemantenimiento fframemantenimiento1{&pnlnota, "fframemantenimiento1"};
-  ui::Label lblstatus{&pnlnota, "lblstatus", "Tipo"};
-  ui::DBLookupComboBox dblstatus{&pnlnota, "dblstatus"};
-  ui::Label lblfecha{&pnlnota, "lblfecha", "Fecha"};
-  ui::DBEdit dbeditncl_fecha{&pnlnota, "dbeditncl_fecha"};
-  ui::Label lblcomentario{&pnlnota, "lblcomentario", "Descripción de la nota"};
-  ui::DBEdit dbeditncl_comentario{&pnlnota, "dbeditncl_comentario"};
-  ui::Label lblaccion{&pnlnota, "lblaccion", "Siguiente paso"};
-  ui::DBLookupComboBox dblaccion{&pnlnota, "dblaccion"};
-  ui::Label lblcompromiso{&pnlnota, "lblcompromiso", "Fecha de compromiso"};
-  ui::DBEdit dbeditncl_fecha_relacion{&pnlnota, "dbeditncl_fecha_relacion"};
-  ui::Label lblusuario{&pnlnota, "lblusuario", "Usuario"};
-  ui::DBEdit dbeditusr_codigo{&pnlnota, "dbeditusr_codigo"};
+  ui::Captioned<ui::DBLookupComboBox> dblstatus{&pnlnota, "dblstatus", "lblstatus", "Tipo"};
+  ui::Captioned<ui::DBEdit> dbeditncl_fecha{&pnlnota, "dbeditncl_fecha", "lblfecha", "Fecha"};
+  ui::Captioned<ui::DBEdit> dbeditncl_comentario{&pnlnota, "dbeditncl_comentario", "lblcomentario", "Descripción de la nota"};
+  ui::Captioned<ui::DBLookupComboBox> dblaccion{&pnlnota, "dblaccion", "lblaccion", "Siguiente paso"};
+  ui::Captioned<ui::DBEdit> dbeditncl_fecha_relacion{&pnlnota, "dbeditncl_fecha_relacion", "lblcompromiso", "Fecha de compromiso"};
+  ui::Captioned<ui::DBEdit> dbeditusr_codigo{&pnlnota, "dbeditusr_codigo", "lblusuario", "Usuario"};
   ui::DBGrid gridnotas{&pnlnota, "gridnotas"};
 
   ui::Panel pnlpie{this, "pnlpie"};

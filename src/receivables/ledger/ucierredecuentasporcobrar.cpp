@@ -16,7 +16,7 @@ Tfcierredecuentasporcobrar::Tfcierredecuentasporcobrar() : Form("fcierredecuenta
   SetCaption("Cierre de cuentas por cobrar");
   SetClientSize(460, 240);
   ui::Layout rows({.labelWidth = 70, .controlWidth = 340});
-  rows.Row(lbldivision, dbldivision).Row(lblfecha, dtpfecha, 140).Row(btncerrar, 120);
+  rows.Row(dbldivision).Row(dtpfecha, 140).Row(btncerrar, 120);
   progressbar.SetAlign(ui::Align::Bottom);
   progressbar.SetHeight(20);
   frameaceptar.SetLeft(3);

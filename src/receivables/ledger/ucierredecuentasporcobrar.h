@@ -10,10 +10,8 @@ class Tfcierredecuentasporcobrar : public ui::Form {
  public:
   Tfcierredecuentasporcobrar();
 
-  ui::Label lbldivision{this, "lbldivision", "Division"};
-  ui::DBLookupComboBox dbldivision{this, "dbldivision"};
-  ui::Label lblfecha{this, "lblfecha", "Fecha"};
-  ui::DateEdit dtpfecha{this, "dtpfecha"};
+  ui::Captioned<ui::DBLookupComboBox> dbldivision{this, "dbldivision", "lbldivision", "Division"};
+  ui::Captioned<ui::DateEdit> dtpfecha{this, "dtpfecha", "lblfecha", "Fecha"};
   ui::Button btncerrar{this, "btncerrar", "Cerrar"};
   // Where the last closing stopped: its kept instalments over those it
   // examined, as a whole percentage.

@@ -51,8 +51,8 @@ Tfestadisticadecartera::Tfestadisticadecartera()
   rows.Fields({{lblinicio, dtpinicio, 110},
                {lblcompania, dblcompania, 220},
                {lbldivision, dbldivision, 200},
-               {lblcobrador, dblcobrador, 200},
-               {lblgrupo, dblgrupo, 200}});
+               {dblcobrador, 200},
+               {dblgrupo, 200}});
   rows.Beside(UniButton1, 40, 28);
   rows.Beside(UniButton2, 70, 28);
   pnlfiltro.SetHeight(rows.Top() + 4);

@@ -12,10 +12,8 @@ class Tfestadisticadecartera : public reports::TComparativeForm {
  public:
   Tfestadisticadecartera();
 
-  ui::Label lblcobrador{&pnlfiltro, "lblcobrador", "Cobrador"};
-  ui::DBLookupComboBox dblcobrador{&pnlfiltro, "dblcobrador"};
-  ui::Label lblgrupo{&pnlfiltro, "lblgrupo", "Grupo"};
-  ui::DBLookupComboBox dblgrupo{&pnlfiltro, "dblgrupo"};
+  ui::Captioned<ui::DBLookupComboBox> dblcobrador{&pnlfiltro, "dblcobrador", "lblcobrador", "Cobrador"};
+  ui::Captioned<ui::DBLookupComboBox> dblgrupo{&pnlfiltro, "dblgrupo", "lblgrupo", "Grupo"};
 
   db::Query qrycobrador;
   db::Query qrygrupo;

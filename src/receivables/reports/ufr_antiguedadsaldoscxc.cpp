@@ -56,9 +56,9 @@ Tfr_antiguedadsaldoscxc::Tfr_antiguedadsaldoscxc()
   SetClientSize(870, 330);
   frafiltrotrs.SetLeft(4);
   frafiltrotrs.SetTop(4);
-  lblfecha.SetBounds(8, 262, 60, 20);
+  dtpfecha.label.SetBounds(8, 262, 60, 20);
   dtpfecha.SetBounds(70, 260, 140, 24);
-  lblformato.SetBounds(230, 262, 60, 20);
+  cbformato.label.SetBounds(230, 262, 60, 20);
   cbformato.SetBounds(292, 260, 140, 24);
   cbformato.SetItems({"Resumido", "Detallado"});
   cbformato.SetItemIndex(Resumido);

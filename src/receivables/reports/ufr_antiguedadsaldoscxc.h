@@ -24,10 +24,8 @@ class Tfr_antiguedadsaldoscxc : public reports::ReportForm {
   enum Formato { Resumido = 0, Detallado };
 
   Tfframefiltrocxc frafiltrotrs{this, "frafiltrotrs"};
-  ui::Label lblfecha{this, "lblfecha", "Fecha"};
-  ui::DateEdit dtpfecha{this, "dtpfecha"};
-  ui::Label lblformato{this, "lblformato", "Formato"};
-  ui::ComboBox cbformato{this, "cbformato"};
+  ui::Captioned<ui::DateEdit> dtpfecha{this, "dtpfecha", "lblfecha", "Fecha"};
+  ui::Captioned<ui::ComboBox> cbformato{this, "cbformato", "lblformato", "Formato"};
   ui::Button UniButton1{this, "UniButton1", "Buscar"};
   ui::Button UniButton2{this, "UniButton2", "Cerrar"};
 

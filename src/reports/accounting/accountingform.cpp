@@ -64,11 +64,11 @@ TAccountingForm::TAccountingForm(std::string name, std::string tipo, std::string
 
 void TAccountingForm::PlaceFilters(ui::CheckBox* extra) {
   ui::Layout rows({.labelHeight = 18, .labelGap = 2, .rowHeight = 26});
-  rows.Fields({{lblinicio, dtpinicio, 110},
-               {lblfin, dtpfin, 110},
-               {lblcompania, dblcompania, 200},
-               {lbldivision, dbldivision, 170},
-               {lblreporte, dblreporte, 220}});
+  rows.Fields({{dtpinicio, 110},
+               {dtpfin, 110},
+               {dblcompania, 200},
+               {dbldivision, 170},
+               {dblreporte, 220}});
   rows.Beside(chkanoanterior, ui::CaptionWidth(chkanoanterior.Caption()) + 30, 24);
   if (extra) rows.Beside(*extra, ui::CaptionWidth(extra->Caption()) + 30, 24);
   rows.Beside(pnlok, 120, 30);

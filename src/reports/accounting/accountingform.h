@@ -22,16 +22,11 @@ class TAccountingForm : public ReportForm {
   TAccountingForm(std::string name, std::string tipo, std::string_view workSuffix);
 
   ui::Panel pnlfiltro{this, "pnlfiltro"};
-  ui::Label lblinicio{&pnlfiltro, "lblinicio", "Fecha inicio"};
-  ui::DateEdit dtpinicio{&pnlfiltro, "dtpinicio"};
-  ui::Label lblfin{&pnlfiltro, "lblfin", "Fecha fin"};
-  ui::DateEdit dtpfin{&pnlfiltro, "dtpfin"};
-  ui::Label lblcompania{&pnlfiltro, "lblcompania", "Compañía"};
-  ui::DBLookupComboBox dblcompania{&pnlfiltro, "dblcompania"};
-  ui::Label lbldivision{&pnlfiltro, "lbldivision", "Sucursal"};
-  ui::DBLookupComboBox dbldivision{&pnlfiltro, "dbldivision"};
-  ui::Label lblreporte{&pnlfiltro, "lblreporte", "Reporte"};
-  ui::DBLookupComboBox dblreporte{&pnlfiltro, "dblreporte"};
+  ui::Captioned<ui::DateEdit> dtpinicio{&pnlfiltro, "dtpinicio", "lblinicio", "Fecha inicio"};
+  ui::Captioned<ui::DateEdit> dtpfin{&pnlfiltro, "dtpfin", "lblfin", "Fecha fin"};
+  ui::Captioned<ui::DBLookupComboBox> dblcompania{&pnlfiltro, "dblcompania", "lblcompania", "Compañía"};
+  ui::Captioned<ui::DBLookupComboBox> dbldivision{&pnlfiltro, "dbldivision", "lbldivision", "Sucursal"};
+  ui::Captioned<ui::DBLookupComboBox> dblreporte{&pnlfiltro, "dblreporte", "lblreporte", "Reporte"};
   // Kept as the screen has always shown it; the previous year is always computed.
   ui::CheckBox chkanoanterior{&pnlfiltro, "chkanoanterior", "Incluir año anterior"};
   ui::Panel pnlok{&pnlfiltro, "pnlok"};

@@ -34,11 +34,11 @@ void TStockGridForm::PlaceFilters(std::initializer_list<ui::Layout::Field> first
                                   std::initializer_list<ui::Control*> buttons) {
   ui::Layout rows({.labelHeight = 18, .labelGap = 2, .rowHeight = 26});
   if (first.size() > 0) rows.Fields(first);
-  rows.Fields({{lblalmacen, dblalmacen, 220},
-               {lbllinea, dbllinea, 200},
-               {lblsublinea, dblsublinea, 200},
-               {lblmarca, dblmarca, 200}});
-  rows.Fields({{lblproducto, editart_codigo, 110}, {lblorden, cborden, 130}});
+  rows.Fields({{dblalmacen, 220},
+               {dbllinea, 200},
+               {dblsublinea, 200},
+               {dblmarca, 200}});
+  rows.Fields({{editart_codigo, 110}, {lblorden, cborden, 130}});
   rows.Beside(editart_descripcion, 260).Beside(cbexistenciacero, 220).Beside(cbitbis, 170);
   for (ui::Control* b : buttons) rows.Beside(*b, 70, 28);
   framearticulo.SetBounds(rows.Right() + 10, 4, 520, 300);

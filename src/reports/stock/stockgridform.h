@@ -24,16 +24,11 @@ class TStockGridForm : public ReportForm {
   TStockGridForm(std::string name, const std::string& caption, ArticleFilterSettings filter);
 
   ui::Panel pnlfiltro{this, "pnlfiltro"};
-  ui::Label lblalmacen{&pnlfiltro, "lblalmacen", "Almacén"};
-  ui::DBLookupComboBox dblalmacen{&pnlfiltro, "dblalmacen"};
-  ui::Label lbllinea{&pnlfiltro, "lbllinea", "Linea"};
-  ui::DBLookupComboBox dbllinea{&pnlfiltro, "dbllinea"};
-  ui::Label lblsublinea{&pnlfiltro, "lblsublinea", "Sublinea"};
-  ui::DBLookupComboBox dblsublinea{&pnlfiltro, "dblsublinea"};
-  ui::Label lblmarca{&pnlfiltro, "lblmarca", "Marca"};
-  ui::DBLookupComboBox dblmarca{&pnlfiltro, "dblmarca"};
-  ui::Label lblproducto{&pnlfiltro, "lblproducto", "Producto"};
-  ui::Edit editart_codigo{&pnlfiltro, "editart_codigo"};
+  ui::Captioned<ui::DBLookupComboBox> dblalmacen{&pnlfiltro, "dblalmacen", "lblalmacen", "Almacén"};
+  ui::Captioned<ui::DBLookupComboBox> dbllinea{&pnlfiltro, "dbllinea", "lbllinea", "Linea"};
+  ui::Captioned<ui::DBLookupComboBox> dblsublinea{&pnlfiltro, "dblsublinea", "lblsublinea", "Sublinea"};
+  ui::Captioned<ui::DBLookupComboBox> dblmarca{&pnlfiltro, "dblmarca", "lblmarca", "Marca"};
+  ui::Captioned<ui::Edit> editart_codigo{&pnlfiltro, "editart_codigo", "lblproducto", "Producto"};
   ui::Edit editart_descripcion{&pnlfiltro, "editart_descripcion"};
   ui::CheckBox cbexistenciacero{&pnlfiltro, "cbexistenciacero", "Incluir existencias en cero (0)"};
   ui::CheckBox cbitbis{&pnlfiltro, "cbitbis", "Sumar itbis al costo"};

@@ -25,14 +25,14 @@ TStockPrintForm::TStockPrintForm(std::string name, const std::string& caption, b
   cborden.SetItemIndex(1);
   UniButton2.SetIcon("search");
   if (almacen) {
-    panel_.Row(lblalmacen, dblalmacen);
+    panel_.Row(dblalmacen);
   } else {
-    lblalmacen.Hide();
+    dblalmacen.label.Hide();
     dblalmacen.Hide();
   }
-  panel_.Row(lbllinea, dbllinea).Row(lblsublinea, dblsublinea).Row(lblmarca, dblmarca);
-  panel_.Row(cblinea).Row(lblorden, cborden, 160);
-  panel_.Row(lblproducto, editart_codigo, 100).Beside(editart_descripcion, 200).Beside(UniButton2, 30);
+  panel_.Row(dbllinea).Row(dblsublinea).Row(dblmarca);
+  panel_.Row(cblinea).Row(cborden, 160);
+  panel_.Row(editart_codigo, 100).Beside(editart_descripcion, 200).Beside(UniButton2, 30);
   UniButton1.SetBounds(10, panel_.Top() + 10, 150, 32);
   framearticulo.SetAlign(ui::Align::Client);
   OnCreate = ui::Bind(this, &TStockPrintForm::UniFormCreate);

@@ -28,19 +28,13 @@ struct ArticleOrderColumns {
 class TStockPrintForm : public ReportForm {
  public:
   ui::Panel pnlfiltro{this, "pnlfiltro"};
-  ui::Label lblalmacen{&pnlfiltro, "lblalmacen", "Almacén"};
-  ui::DBLookupComboBox dblalmacen{&pnlfiltro, "dblalmacen"};
-  ui::Label lbllinea{&pnlfiltro, "lbllinea", "Linea"};
-  ui::DBLookupComboBox dbllinea{&pnlfiltro, "dbllinea"};
-  ui::Label lblsublinea{&pnlfiltro, "lblsublinea", "Sublinea"};
-  ui::DBLookupComboBox dblsublinea{&pnlfiltro, "dblsublinea"};
-  ui::Label lblmarca{&pnlfiltro, "lblmarca", "Marca"};
-  ui::DBLookupComboBox dblmarca{&pnlfiltro, "dblmarca"};
+  ui::Captioned<ui::DBLookupComboBox> dblalmacen{&pnlfiltro, "dblalmacen", "lblalmacen", "Almacén"};
+  ui::Captioned<ui::DBLookupComboBox> dbllinea{&pnlfiltro, "dbllinea", "lbllinea", "Linea"};
+  ui::Captioned<ui::DBLookupComboBox> dblsublinea{&pnlfiltro, "dblsublinea", "lblsublinea", "Sublinea"};
+  ui::Captioned<ui::DBLookupComboBox> dblmarca{&pnlfiltro, "dblmarca", "lblmarca", "Marca"};
   ui::CheckBox cblinea{&pnlfiltro, "cblinea", "Agrupar por linea"};
-  ui::Label lblorden{&pnlfiltro, "lblorden", "Ordenador por"};
-  ui::ComboBox cborden{&pnlfiltro, "cborden"};
-  ui::Label lblproducto{&pnlfiltro, "lblproducto", "Producto"};
-  ui::Edit editart_codigo{&pnlfiltro, "editart_codigo"};
+  ui::Captioned<ui::ComboBox> cborden{&pnlfiltro, "cborden", "lblorden", "Ordenador por"};
+  ui::Captioned<ui::Edit> editart_codigo{&pnlfiltro, "editart_codigo", "lblproducto", "Producto"};
   ui::Edit editart_descripcion{&pnlfiltro, "editart_descripcion"};
   ui::Button UniButton2{&pnlfiltro, "UniButton2"};
   // "Imprimir", under the name the member gives it.

@@ -134,10 +134,10 @@ Tfcomparativofisicoperpetuo::Tfcomparativofisicoperpetuo()
   chkconteo.SetChecked(true);
   cbitbis.SetChecked(true);
   ui::Layout rows({.labelWidth = 110, .controlWidth = 300});
-  rows.Row(lblalmacen, editalm_codigo, 80).Beside(editalmacen, 220).Beside(UniButton2, 30);
-  rows.Row(lbldesde, editdesde, 100).Row(lblhasta, edithasta, 100).Row(lbltoma, edittoma, 60);
-  rows.Row(lblfecha, dtpfecha, 130).Beside(cbfecha, 160);
-  rows.Row(lblorden, cborden, 160);
+  rows.Row(editalm_codigo, 80).Beside(editalmacen, 220).Beside(UniButton2, 30);
+  rows.Row(editdesde, 100).Row(edithasta, 100).Row(edittoma, 60);
+  rows.Row(dtpfecha, 130).Beside(cbfecha, 160);
+  rows.Row(cborden, 160);
   rows.Row(chkconteo).Row(chknoconteo).Row(cbdiferencia).Row(cbitbis);
   UniButton1.SetBounds(10, rows.Top() + 10, 150, 32);
   framealmacen.SetAlign(ui::Align::Client);

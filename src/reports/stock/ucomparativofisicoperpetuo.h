@@ -44,21 +44,15 @@ class Tfcomparativofisicoperpetuo : public ReportForm {
   Tfcomparativofisicoperpetuo();
 
   ui::Panel pnlfiltro{this, "pnlfiltro"};
-  ui::Label lblalmacen{&pnlfiltro, "lblalmacen", "Almacén"};
-  ui::Edit editalm_codigo{&pnlfiltro, "editalm_codigo"};
+  ui::Captioned<ui::Edit> editalm_codigo{&pnlfiltro, "editalm_codigo", "lblalmacen", "Almacén"};
   ui::Edit editalmacen{&pnlfiltro, "editalmacen"};
   ui::Button UniButton2{&pnlfiltro, "UniButton2"};
-  ui::Label lbldesde{&pnlfiltro, "lbldesde", "Desde conteo"};
-  ui::Edit editdesde{&pnlfiltro, "editdesde"};
-  ui::Label lblhasta{&pnlfiltro, "lblhasta", "Hasta conteo"};
-  ui::Edit edithasta{&pnlfiltro, "edithasta"};
-  ui::Label lbltoma{&pnlfiltro, "lbltoma", "No. toma"};
-  ui::Edit edittoma{&pnlfiltro, "edittoma"};
-  ui::Label lblfecha{&pnlfiltro, "lblfecha", "Fecha"};
-  ui::DateEdit dtpfecha{&pnlfiltro, "dtpfecha"};
+  ui::Captioned<ui::Edit> editdesde{&pnlfiltro, "editdesde", "lbldesde", "Desde conteo"};
+  ui::Captioned<ui::Edit> edithasta{&pnlfiltro, "edithasta", "lblhasta", "Hasta conteo"};
+  ui::Captioned<ui::Edit> edittoma{&pnlfiltro, "edittoma", "lbltoma", "No. toma"};
+  ui::Captioned<ui::DateEdit> dtpfecha{&pnlfiltro, "dtpfecha", "lblfecha", "Fecha"};
   ui::CheckBox cbfecha{&pnlfiltro, "cbfecha", "Considerar fecha"};
-  ui::Label lblorden{&pnlfiltro, "lblorden", "Ordenado por"};
-  ui::ComboBox cborden{&pnlfiltro, "cborden"};
+  ui::Captioned<ui::ComboBox> cborden{&pnlfiltro, "cborden", "lblorden", "Ordenado por"};
   ui::CheckBox chkconteo{&pnlfiltro, "chkconteo", "Productos contados"};
   ui::CheckBox chknoconteo{&pnlfiltro, "chknoconteo", "Productos NO contados"};
   ui::CheckBox cbdiferencia{&pnlfiltro, "cbdiferencia", "Solo diferencias"};

@@ -64,7 +64,7 @@ Tfreporteinventarioactual::Tfreporteinventarioactual()
                       "btnimprimir") {
   SetClientSize(620, 390);
   cbitbis.SetChecked(true);
-  panel_.Row(lblfecha, dtpfecha, 120).Beside(cbfecha, 160);
+  panel_.Row(dtpfecha, 120).Beside(cbfecha, 160);
   panel_.Row(cbexistencia, 150).Beside(cbexistenciacero, 150);
   panel_.Row(cbitbis, 150);
   btnimprimir.SetBounds(10, panel_.Top() + 10, 150, 32);

@@ -28,8 +28,7 @@ class Tfreporteinventarioactual : public TStockPrintForm {
  public:
   Tfreporteinventarioactual();
 
-  ui::Label lblfecha{&pnlfiltro, "lblfecha", "Fecha"};
-  ui::DateEdit dtpfecha{&pnlfiltro, "dtpfecha"};
+  ui::Captioned<ui::DateEdit> dtpfecha{&pnlfiltro, "dtpfecha", "lblfecha", "Fecha"};
   ui::CheckBox cbfecha{&pnlfiltro, "cbfecha", "Considerar fecha"};
   ui::CheckBox cbexistencia{&pnlfiltro, "cbexistencia", "Existencia < 0"};
   ui::CheckBox cbexistenciacero{&pnlfiltro, "cbexistenciacero", "Existencia = 0"};

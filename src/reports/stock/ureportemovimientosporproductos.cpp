@@ -34,9 +34,9 @@ Tfreportemovimientosporproductos::Tfreportemovimientosporproductos()
   editproducto.SetReadOnly(true);
   UniButton2.SetIcon("search");
   ui::Layout rows({.labelWidth = 100, .controlWidth = 300});
-  rows.Row(lbldivision, dbldivision).Row(lbllocalidad, dbllocalidad);
-  rows.Row(lbldesde, dtpinicio, 130).Row(lblhasta, dtpfin, 130);
-  rows.Row(lblalmacen, dblalmacen);
+  rows.Row(dbldivision).Row(dbllocalidad);
+  rows.Row(dtpinicio, 130).Row(dtpfin, 130);
+  rows.Row(dblalmacen);
   rows.Row(lblproducto, editproducto, 300).Beside(UniButton2, 30);
   rows.Row(cbcierre);
   UniButton1.SetBounds(10, rows.Top() + 10, 150, 32);

@@ -25,16 +25,11 @@ class Tfreportemovimientosporproductos : public ReportForm {
   ~Tfreportemovimientosporproductos() override;
 
   ui::Panel pnlfiltro{this, "pnlfiltro"};
-  ui::Label lbldivision{&pnlfiltro, "lbldivision", "División"};
-  ui::DBLookupComboBox dbldivision{&pnlfiltro, "dbldivision"};
-  ui::Label lbllocalidad{&pnlfiltro, "lbllocalidad", "Localidad"};
-  ui::DBLookupComboBox dbllocalidad{&pnlfiltro, "dbllocalidad"};
-  ui::Label lbldesde{&pnlfiltro, "lbldesde", "Desde fecha"};
-  ui::DateEdit dtpinicio{&pnlfiltro, "dtpinicio"};
-  ui::Label lblhasta{&pnlfiltro, "lblhasta", "Hasta fecha"};
-  ui::DateEdit dtpfin{&pnlfiltro, "dtpfin"};
-  ui::Label lblalmacen{&pnlfiltro, "lblalmacen", "Almacén"};
-  ui::DBLookupComboBox dblalmacen{&pnlfiltro, "dblalmacen"};
+  ui::Captioned<ui::DBLookupComboBox> dbldivision{&pnlfiltro, "dbldivision", "lbldivision", "División"};
+  ui::Captioned<ui::DBLookupComboBox> dbllocalidad{&pnlfiltro, "dbllocalidad", "lbllocalidad", "Localidad"};
+  ui::Captioned<ui::DateEdit> dtpinicio{&pnlfiltro, "dtpinicio", "lbldesde", "Desde fecha"};
+  ui::Captioned<ui::DateEdit> dtpfin{&pnlfiltro, "dtpfin", "lblhasta", "Hasta fecha"};
+  ui::Captioned<ui::DBLookupComboBox> dblalmacen{&pnlfiltro, "dblalmacen", "lblalmacen", "Almacén"};
   ui::Label lblproducto{&pnlfiltro, "lblproducto", "Producto"};
   // The article: its code in the hint, "code | name" as text, set only by the pick list.
   ui::Edit editproducto{&pnlfiltro, "editproducto"};

@@ -127,8 +127,8 @@ void Tfreportetransaccionesinventario::SetMode(const TransactionMode& mode) {
   SetCaption(mode.caption);
   framefiltro.dbltipodocmto.SetHint(mode.palabra);
   for (ui::Control* c :
-       std::initializer_list<ui::Control*>{&framefiltro.lbllocdestino, &framefiltro.dbllocalidaddestino,
-                                           &framefiltro.lblalmdestino, &framefiltro.dblalmacendestino})
+       std::initializer_list<ui::Control*>{&framefiltro.dbllocalidaddestino.label, &framefiltro.dbllocalidaddestino,
+                                           &framefiltro.dblalmacendestino.label, &framefiltro.dblalmacendestino})
     c->SetVisible(mode.transferencia);
   framefiltro.frasuplidor.SetVisible(!mode.transferencia);
   if (!mode.transferencia) {
