@@ -274,6 +274,7 @@ TEST_F(InquiryTest, ACustomerOfAnotherCompanyShowsItsChargesAndItsNotes) {
 TEST_F(InquiryTest, AChosenCompanyListsOnlyTheLocationsTheUserHasInIt) {
   coretest::Exec(conn(), R"sql(
 insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) values ('02', '02', '01', 'Oeste');
+insert into usuario_compania (usr_codigo, cia_codigo) values ('DEMO', '02');
 insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('02', 'DEMO', '02');
 )sql");
   Cliente("X1", "Ajeno", "", "", "02");
