@@ -9,6 +9,17 @@ namespace balemo::core {
 using detail::Reopen;
 using util::IsBlank;
 
+namespace {
+
+// The companies the user works in, by name.
+constexpr const char* kUserCompanies = R"sql(
+select *,concat('[',cia_codigo,'] ',cia_descripcion) compania
+from viewcompania_usuario
+where usr_codigo = :usr_codigo
+order by upper(cia_descripcion))sql";
+
+}  // namespace
+
 PlacePicker::PlacePicker(PlaceLevels levels, ScopePolicy policy, ui::DBLookupComboBox* compania,
                          ui::DBLookupComboBox& division, ui::DBLookupComboBox& localidad)
     : levels_(levels), policy_(policy), compania_(compania), division_(division), localidad_(localidad) {
@@ -34,11 +45,7 @@ order by div_codigo,upper(loc_descripcion))sql");
     localidad_.SetList(&qrylocsusr, "loc_codigo", "loc_descripcion");
     return;
   }
-  qryciasusr.SQL.SetText(R"sql(
-select *,concat('[',cia_codigo,'] ',cia_descripcion) compania
-from viewcompania_usuario
-where usr_codigo = :usr_codigo
-order by upper(cia_descripcion))sql");
+  qryciasusr.SQL.SetText(kUserCompanies);
   qrydivsusr.SQL.SetText(R"sql(
 select cia_codigo,max(cia_descripcion) cia_descripcion,usr_codigo,max(usr_nombre) usr_nombre,
 div_codigo,max(div_descripcion) div_descripcion,
@@ -64,6 +71,8 @@ order by div_codigo,upper(loc_descripcion))sql");
       // No location until a division is chosen again.
       qrylocsusr.Close();
       localidad_.SetKeyValue("");
+      for (PartyPicker* p : parties_) p->Clear();
+      if (lists_) lists_->Open(Company());
       if (OnCompanyChange) OnCompanyChange();
     };
   division_.OnChange = [this](ui::Control&) {
@@ -85,6 +94,12 @@ void PlacePicker::Open() {
   }
   OpenDivisions();
   OpenLocations();
+  if (lists_) lists_->Open(Company());
+}
+
+void PlacePicker::Follow(std::initializer_list<PartyPicker*> parties, CompanyLists* lists) {
+  parties_ = parties;
+  lists_ = lists;
 }
 
 void PlacePicker::OpenDivisions() {
@@ -107,12 +122,52 @@ void PlacePicker::OpenLocations() {
 
 void PlacePicker::Close() {
   for (db::Query* q : {&qryciasusr, &qrydivsusr, &qrylocsusr}) q->Close();
+  for (PartyPicker* p : parties_) p->Close();
+  if (lists_) lists_->Close();
 }
 
 ScopeChoice PlacePicker::Value() const {
   return {.cia = compania_ ? compania_->KeyValue() : std::string(),
           .div = division_.KeyValue(),
           .loc = localidad_.KeyValue()};
+}
+
+CompanyList::CompanyList(ui::DBLookupComboBox& box) : box_(box) {
+  qrycompanias.SetConnection(&UniMainModule().dbConnection);
+  qrycompanias.SQL.SetText(kUserCompanies);
+  box_.SetList(&qrycompanias, "cia_codigo", "cia_descripcion");
+}
+
+void CompanyList::Open(const std::string& cia) {
+  Reopen(qrycompanias, {{"usr_codigo", UniMainModule().gs_usuario}});
+  box_.SetKeyValue(cia);
+}
+
+CompanyLists::CompanyLists(std::initializer_list<Binding> bindings, const std::string& emptyText)
+    : bindings_(bindings) {
+  for (const Binding& b : bindings_) {
+    b.q->SetConnection(&UniMainModule().dbConnection);
+    b.q->SQL.SetText(b.list->sql);
+    b.box->SetList(b.q, b.list->key, b.list->shown);
+    if (!emptyText.empty()) b.box->SetEmptyText(emptyText);
+  }
+}
+
+void CompanyLists::Open(const std::string& cia) {
+  for (const Binding& b : bindings_) Reopen(*b.q, {{"cia_codigo", cia}});
+}
+
+void CompanyLists::Close() {
+  for (const Binding& b : bindings_) b.q->Close();
+}
+
+void OfferList(Tfframeconsultageneral& pick, const PartyList& list) {
+  pick.lbltitulo.SetCaption(list.titulo);
+  pick.aTabla = list.tabla;
+  pick.aCampoCodigo = list.codigo;
+  pick.aCampoDescripcion = list.descripcion;
+  pick.aCampo3 = list.campo3;
+  pick.aCampoEstado = list.estado;
 }
 
 PartyPicker::PartyPicker(const PartyList& list, ui::Edit& code, ui::Button& button, ui::Edit& name,
@@ -122,12 +177,7 @@ PartyPicker::PartyPicker(const PartyList& list, ui::Edit& code, ui::Button& butt
   name_.SetReadOnly(true);
   pick_.SetAlign(ui::Align::Client);
   pick_.unibutton2.SetCaption("Seleccionar");
-  pick_.lbltitulo.SetCaption(list_.titulo);
-  pick_.aTabla = list_.tabla;
-  pick_.aCampoCodigo = list_.codigo;
-  pick_.aCampoDescripcion = list_.descripcion;
-  pick_.aCampo3 = list_.campo3;
-  pick_.aCampoEstado = list_.estado;
+  OfferList(pick_, list_);
   pick_.Hide();
   button.OnClick = [this](ui::Control&) { ShowList(); };
   pick_.unibutton2.OnClick = [this](ui::Control&) { pick_.Choose(code_, name_); };

@@ -6,6 +6,7 @@
 // by code, with its name beside it and its pick list, and returns the code.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ enum class PlaceLevels : uint8_t {
   SessionDivisionLocation,
 };
 
+class CompanyLists;
+class PartyPicker;
+
 class PlacePicker {
  public:
   // The boxes the levels name (the company box is not read for the session
@@ -42,6 +46,16 @@ class PlacePicker {
   void Close();
   ScopeChoice Value() const;
   ScopePolicy policy() const { return policy_; }
+  // The company chosen, as the pick lists of the panel's parties ask for it
+  // (blank on a panel of the session company).
+  std::function<std::string()> ChosenCompany() const {
+    return [this] { return compania_ ? compania_->KeyValue() : std::string(); };
+  }
+
+  // What hangs on the company chosen: its parties, cleared when it changes,
+  // and its lists, opened again. Open opens the lists after the places;
+  // Close closes the parties' and the lists' queries too.
+  void Follow(std::initializer_list<PartyPicker*> parties, CompanyLists* lists = nullptr);
 
   // Runs after the company changed and the places followed: the host's own
   // lists of the company (types, groups, pickers) follow it.
@@ -57,8 +71,75 @@ class PlacePicker {
   void OpenLocations();
   PlaceLevels levels_;
   ScopePolicy policy_;
+  std::vector<PartyPicker*> parties_;
+  CompanyLists* lists_ = nullptr;
   ui::DBLookupComboBox* compania_;
   ui::DBLookupComboBox &division_, &localidad_;
+};
+
+// The user's companies in a company box of the form's own, each shown by its
+// name: choosing one moves no list of the session's (which other forms and
+// the session's fiscal receipt rule read).
+class CompanyList {
+ public:
+  explicit CompanyList(ui::DBLookupComboBox& box);
+  // Reads the list again and chooses `cia` (blank: none).
+  void Open(const std::string& cia = "");
+  void Close() { qrycompanias.Close(); }
+
+  db::Query qrycompanias;
+
+ private:
+  ui::DBLookupComboBox& box_;
+};
+
+// A list a panel reads of one company (document types, customer types,
+// groups, statuses): its statement over :cia_codigo, the column its box keeps
+// and the one it shows.
+struct CompanyListOf {
+  const char* sql;
+  const char* key;
+  const char* shown;
+};
+
+// The company's active invoice types, by name.
+inline constexpr CompanyListOf kTiposFactura{R"sql(
+select *,concat('[',tdo_codigo,'] ',tdo_descripcion) tdo_descripcion_codigo
+from tipos_documentos
+where cia_codigo = :cia_codigo
+and tdo_tipo = 'FT'
+and tdo_debito_credito = 'D'
+and tdo_estado = 'A'
+order by tdo_descripcion)sql",
+                                             "tdo_codigo", "tdo_descripcion_codigo"};
+inline constexpr CompanyListOf kTiposCliente{R"sql(
+select *,concat('[',tcl_codigo,'] ',tcl_descripcion) tipo
+from tipos_clientes
+where cia_codigo = :cia_codigo
+order by upper(tcl_descripcion))sql",
+                                             "tcl_codigo", "tipo"};
+inline constexpr CompanyListOf kGruposCliente{R"sql(
+select *,concat('[',cgr_codigo,'] ',cgr_descripcion) grupo
+from clientes_grupos
+where cia_codigo = :cia_codigo
+order by upper(cgr_descripcion))sql",
+                                              "cgr_codigo", "grupo"};
+
+// The lists of one company a panel's boxes offer, each box left empty
+// showing `emptyText`; opened again for another company.
+class CompanyLists {
+ public:
+  struct Binding {
+    db::Query* q;
+    ui::DBLookupComboBox* box;
+    const CompanyListOf* list;
+  };
+  CompanyLists(std::initializer_list<Binding> bindings, const std::string& emptyText = "Todas");
+  void Open(const std::string& cia);
+  void Close();
+
+ private:
+  std::vector<Binding> bindings_;
 };
 
 // A catalogue a PartyPicker offers: its pick list (table, code, description,
@@ -89,6 +170,9 @@ inline constexpr PartyList kVendedores{
 inline constexpr PartyList kCobradores{
     "Cobradores", "cobradores", "cob_codigo", "cob_nombre", "",
     "",           "cobradores", "cob_nombre", "",           PartyList::Abrir::SiVacia};
+
+// Makes a pick list offer the catalogue: its title, table and columns.
+void OfferList(Tfframeconsultageneral& pick, const PartyList& list);
 
 class PartyPicker {
  public:

@@ -34,7 +34,6 @@ TAccountingForm::TAccountingForm(std::string name, std::string tipo, std::string
   if (std::filesystem::exists(picture)) imgbuzon.LoadFromFile(picture);
 
   // The user's companies only; the divisions of the chosen one.
-  dblcompania.SetList(&m.qrycompaniasusuario, "cia_codigo", "cia_descripcion");
   dbldivision.SetList(&qrydivision, "div_codigo", "div_descripcion");
   dblreporte.SetList(&qryrc, "rc_codigo", "rc_nombre");
   qrydivision.SQL.SetText(R"sql(select d.*, d.descripcion div_descripcion
@@ -48,27 +47,20 @@ TAccountingForm::TAccountingForm(std::string name, std::string tipo, std::string
   dblcompania.OnChange = [this](ui::Control&) { dblcompaniaChange(); };
   imgbuzon.OnClick = [this](ui::Control&) { imgbuzonClick(); };
   UniButton1.OnClick = [this](ui::Control&) { UniButton1Click(); };
-  CloseOnExit({&qrydivision, &qrydatos, &qryrc});
+  CloseOnExit({&qrydivision, &qrydatos, &qryrc, &companias.qrycompanias});
   ExpandMenuOnExit();
 
   const DateTime hoy = m.ServerToday();
   ShowDate(dtpinicio, hoy);
   ShowDate(dtpfin, hoy);
-  if (!m.qrycompaniasusuario.Active()) {
-    m.qrycompaniasusuario.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
-    m.qrycompaniasusuario.Open();
-  }
+  companias.Open();
   qryrc.Open();
   opendivisiones();
 }
 
 void TAccountingForm::PlaceFilters(ui::CheckBox* extra) {
   ui::Layout rows({.labelHeight = 18, .labelGap = 2, .rowHeight = 26});
-  rows.Fields({{dtpinicio, 110},
-               {dtpfin, 110},
-               {dblcompania, 200},
-               {dbldivision, 170},
-               {dblreporte, 220}});
+  rows.Fields({{dtpinicio, 110}, {dtpfin, 110}, {dblcompania, 200}, {dbldivision, 170}, {dblreporte, 220}});
   rows.Beside(chkanoanterior, ui::CaptionWidth(chkanoanterior.Caption()) + 30, 24);
   if (extra) rows.Beside(*extra, ui::CaptionWidth(extra->Caption()) + 30, 24);
   rows.Beside(pnlok, 120, 30);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/pickers.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 #include "reports/accounting/statementengine.h"
@@ -39,6 +40,7 @@ class TAccountingForm : public ReportForm {
   ui::Button UniButton1{&pnlbuzon, "UniButton1", "Cerrar"};
 
   db::Query qrydivision, qryrc, qrydatos;
+  core::CompanyList companias{dblcompania};
   WorkTable work;
   const std::string& aTablatmp() const { return work.Name(); }
 

@@ -7,6 +7,7 @@
 #include "core/uunimainmodule.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/util/parse.h"
 
 namespace balemo::reports {
@@ -81,6 +82,17 @@ Statement& Statement::Scope(ScopePolicy policy, const ScopeChoice& chosen, const
       Equals(c.column, c.values.front());
   }
   return *this;
+}
+
+void OpenDimension(ui::DBLookupComboBox& box, db::Query& q, std::string_view view, const ScopeChoice& of,
+                   std::string_view order) {
+  box.SetKeyValue("");
+  Statement s(q);
+  s.Line("select * from " + std::string(view) + " where 1=1")
+      .Equals("cia_codigo", of.cia)
+      .Equals("div_codigo", of.div)
+      .Line("order by " + std::string(order))
+      .Open();
 }
 
 Statement& Statement::Date(const std::string& name, const DateTime& d) {

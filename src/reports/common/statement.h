@@ -14,6 +14,9 @@
 namespace balemo::db {
 class Query;
 }
+namespace balemo::ui {
+class DBLookupComboBox;
+}
 
 namespace balemo::reports {
 
@@ -53,6 +56,12 @@ class Statement {
   db::Query& q_;
   int params_ = 0;
 };
+
+// Empties a look-up box and opens its list q again over a dimension view
+// (bi_divisiones, bi_vendedores, ...): the rows of the company and the
+// division given, every row of a level left blank, ordered by `order`.
+void OpenDimension(ui::DBLookupComboBox& box, db::Query& q, std::string_view view, const ScopeChoice& of,
+                   std::string_view order);
 
 // The query's text with each parameter written as the literal of its value
 // (text quoted, dates as 'yyyy-mm-dd', null as null): what an audit row

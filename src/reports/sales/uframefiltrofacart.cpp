@@ -10,7 +10,6 @@
 
 namespace balemo::reports {
 
-using core::detail::Reopen;
 using util::IsBlank;
 
 namespace {
@@ -37,18 +36,14 @@ constexpr core::PartyList kSublineas{"Sublineas",  "sublineas",
 
 Tfframefiltrofacart::Tfframefiltrofacart(ui::Control* parent, std::string instanceName)
     : Frame(parent, std::move(instanceName)),
-      cliente(core::kClientes, editclt_codigo, btncliente, editcliente, fracliente,
-              [this] { return dblcompania.KeyValue(); }),
+      cliente(core::kClientes, editclt_codigo, btncliente, editcliente, fracliente, lugares.ChosenCompany()),
       vendedor(core::kVendedores, editven_codigo, btnvendedor, editvendedor, fravendedor,
-               [this] { return dblcompania.KeyValue(); }),
-      articulo(kArticulos, editart_codigo, btnproducto, editarticulo, fraart,
-               [this] { return dblcompania.KeyValue(); }),
-      linea(kLineas, editlin_codigo, btnlinea, editlinea, fralineas,
-            [this] { return dblcompania.KeyValue(); }),
-      sublinea(kSublineas, editsbl_codigo, btnsublinea, editsublinea, frasublinea,
-               [this] { return dblcompania.KeyValue(); }) {
+               lugares.ChosenCompany()),
+      articulo(kArticulos, editart_codigo, btnproducto, editarticulo, fraart, lugares.ChosenCompany()),
+      linea(kLineas, editlin_codigo, btnlinea, editlinea, fralineas, lugares.ChosenCompany()),
+      sublinea(kSublineas, editsbl_codigo, btnsublinea, editsublinea, frasublinea, lugares.ChosenCompany()) {
   core::TUniMainModule& mm = m();
-  for (db::Query* q : {&qrytiposdocumentos, &qryfacturas}) q->SetConnection(&mm.dbConnection);
+  qryfacturas.SetConnection(&mm.dbConnection);
   SetBounds(0, 0, 860, 380);
   pnlfiltro.SetCaption("Filtro");
   pnlfiltro.SetBorder(true);
@@ -92,18 +87,7 @@ Tfframefiltrofacart::Tfframefiltrofacart(ui::Control* parent, std::string instan
   cbtipo.SetItemIndex(NoRelacionados);
   cbFormato.SetItems({"Resumido por producto", "Resumido por localidad", "Detallado"});
   cbFormato.SetItemIndex(ResumidoProducto);
-  for (ui::DBLookupComboBox* l : {&dblcompania, &dbldivision, &dbllocalidad, &dbltipodocmto})
-    l->SetEmptyText("Todas");
-
-  qrytiposdocumentos.SQL.SetText(R"sql(
-select *,concat('[',tdo_codigo,'] ',tdo_descripcion) tdo_descripcion_codigo
-from tipos_documentos
-where cia_codigo = :cia_codigo
-and tdo_tipo = 'FT'
-and tdo_debito_credito = 'D'
-and tdo_estado = 'A'
-order by tdo_descripcion)sql");
-  dbltipodocmto.SetList(&qrytiposdocumentos, "tdo_codigo", "tdo_descripcion_codigo");
+  for (ui::DBLookupComboBox* l : {&dblcompania, &dbldivision, &dbllocalidad}) l->SetEmptyText("Todas");
   cbmoneda.SetList(&mm.qrymonedas, "mon_codigo", "mon_simbolo");
 
   // The sub-lines of the line typed, bound.
@@ -111,11 +95,7 @@ order by tdo_descripcion)sql");
     f.aIgualCampo = "lin_codigo";
     f.aIgualValor = editlin_codigo.Text();
   };
-  lugares.OnCompanyChange = [this] {
-    cliente.Clear();
-    vendedor.Clear();
-    opentdos();
-  };
+  lugares.Follow({&cliente, &vendedor}, &listas);
   UniButton2.OnClick = ui::Bind(this, &Tfframefiltrofacart::UniButton2Click);
 }
 
@@ -123,7 +103,6 @@ void Tfframefiltrofacart::UniFrameCreate() {
   core::TUniMainModule& mm = m();
   lugares.Open();
   dbllocalidad.SetKeyValue("");
-  opentdos();
   if (!mm.qrymonedas.Active()) mm.qrymonedas.Open();
   cbmoneda.SetKeyValue(mm.gs_mon_codigo);
   const DateTime hoy = mm.ServerToday();
@@ -133,16 +112,14 @@ void Tfframefiltrofacart::UniFrameCreate() {
 
 void Tfframefiltrofacart::UniFrameDestroy() {
   lugares.Close();
-  for (core::PartyPicker* p : {&cliente, &vendedor, &articulo, &linea, &sublinea}) p->Close();
-  for (db::Query* q : {&qrytiposdocumentos, &qryfacturas}) q->Close();
+  for (core::PartyPicker* p : {&articulo, &linea, &sublinea}) p->Close();
+  qryfacturas.Close();
 }
 
 void Tfframefiltrofacart::UniButton2Click() {
   UniFrameDestroy();
   Hide();
 }
-
-void Tfframefiltrofacart::opentdos() { Reopen(qrytiposdocumentos, {{"cia_codigo", dblcompania.KeyValue()}}); }
 
 Tfframefiltrofacart::Filtro Tfframefiltrofacart::Value() const {
   const auto desde = dtpinicio.AsDateTime(), hasta = dtpfin.AsDateTime();

@@ -83,6 +83,7 @@ class Tfframefiltrofacart : public ui::Frame {
                             dbllocalidad};
   core::PartyPicker cliente, vendedor, articulo, linea, sublinea;
   db::Query qrytiposdocumentos;
+  core::CompanyLists listas{{&qrytiposdocumentos, &dbltipodocmto, &core::kTiposFactura}};
   // The invoice lines of the last search, one row per line of vwfacturas_detalle.
   db::Query qryfacturas;
 
@@ -94,9 +95,6 @@ class Tfframefiltrofacart : public ui::Frame {
   // Rebuilds and opens qryfacturas from the choices; the host tests for rows.
   void buscar();
   void UniButton2Click();
-
- private:
-  void opentdos();
 };
 
 }  // namespace balemo::reports

@@ -46,7 +46,6 @@ TComparativeForm::TComparativeForm(std::string name, std::string caption, std::s
   pnlmas.SetBorder(true);
   UniButton6.OnClick = [this](ui::Control&) { pnlmas.Show(); };
   UniButton5.OnClick = [this](ui::Control&) { pnlmas.Hide(); };
-  dblcompania.SetList(&m.qrycompaniasusuario, "cia_codigo", "cia_descripcion");
   dbldivision.SetList(&qrydivision, "div_codigo", "div_descripcion");
 
   pnlfiltro.SetAlign(ui::Align::Top);
@@ -68,7 +67,7 @@ TComparativeForm::TComparativeForm(std::string name, std::string caption, std::s
   pnlprint.SetData(&grouped);
   pnlprint.SetBounds(420, 70, pnlprint.Width(), pnlprint.Height());
   UniButton2.OnClick = [this](ui::Control&) { pnlprint.Show(); };
-  CloseOnExit({&qrydivision, &qrydatos});
+  CloseOnExit({&qrydivision, &qrydatos, &companias.qrycompanias});
   ExpandMenuOnExit();
 
   OnCreate = [this](ui::Control&) {
@@ -77,10 +76,7 @@ TComparativeForm::TComparativeForm(std::string name, std::string caption, std::s
     dtpfin.SetDate(hoy.Year(), hoy.Month(), hoy.Day());
     dtpinicio.SetDate(hoy.Year(), hoy.Month(), startOfMonth_ ? 1 : hoy.Day());
     cbIntervalo.SetItemIndex(kMes);
-    if (!m.qrycompaniasusuario.Active()) {
-      m.qrycompaniasusuario.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
-      m.qrycompaniasusuario.Open();
-    }
+    companias.Open();
     UniFormCreate();
   };
   UniButton1.OnClick = ui::Bind(this, &TComparativeForm::UniButton1Click);
@@ -129,12 +125,7 @@ void TComparativeForm::opendivisiones() {
 
 void TComparativeForm::OpenCompanyList(ui::DBLookupComboBox& box, db::Query& q, std::string_view view,
                                        std::string_view order) {
-  box.SetKeyValue("");
-  Statement s(q);
-  s.Line("select * from " + std::string(view) + " where 1=1");
-  s.Equals("cia_codigo", dblcompania.KeyValue());
-  s.Line("order by " + std::string(order));
-  s.Open();
+  OpenDimension(box, q, view, {.cia = dblcompania.KeyValue()}, order);
 }
 
 void TComparativeForm::dblcompaniaChange() { opendivisiones(); }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/pickers.h"
 #include "platform/db/query.h"
 #include "platform/ui/groupedsource.h"
 #include "platform/ui/layout.h"
@@ -31,10 +32,10 @@ struct ComparativeGrid {
   const char* rowField;   // "cia_descripcion"
   const char* rowHeader;  // "COMPAÑIA"
   ui::PivotOrder order = ui::PivotOrder::Ascending;
-  const char* check = "";         // "cbcia"
-  const char* checkCaption = "";  // "Compañías"
-  bool checked = false;           // the check box's start state
-  const char* exportTitle = "";   // "VENTAS POR COMPAÑIAS"
+  const char* check = "";          // "cbcia"
+  const char* checkCaption = "";   // "Compañías"
+  bool checked = false;            // the check box's start state
+  const char* exportTitle = "";    // "VENTAS POR COMPAÑIAS"
   const char* fileName = nullptr;  // the export's file name when not its title
   bool columnSubtotals = false;
 };
@@ -90,6 +91,7 @@ class TComparativeForm : public ReportForm {
   db::Query qrydatos;
   ui::GroupedSource grouped;
   db::Query qrydivision;
+  core::CompanyList companias{dblcompania};
 
   // aTable and aSubirDatos.
   WorkTable work;
@@ -147,7 +149,8 @@ class TComparativeForm : public ReportForm {
   // Clears the choice and reopens its list q over a dimension view, the
   // chosen company's rows when one is chosen, else every row, ordered by
   // the given column.
-  void OpenCompanyList(ui::DBLookupComboBox& box, db::Query& q, std::string_view view, std::string_view order);
+  void OpenCompanyList(ui::DBLookupComboBox& box, db::Query& q, std::string_view view,
+                       std::string_view order);
   // The calendar columns each work table takes.
   static const char* const kCalendarColumns;
 

@@ -1,5 +1,6 @@
 #include "reports/statistics/productsalesframe.h"
 
+#include "core/pickers.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/connection.h"
 #include "platform/util/parse.h"
@@ -13,27 +14,17 @@ namespace {
 // Where the filter panel and its pickers stand in the frame.
 constexpr int kPanelLeft = 147, kPanelTop = 60;
 
-struct PickerSetting {
-  const char* titulo;
-  const char* tabla;
-  const char* codigo;
-  const char* descripcion;
-  const char* estado;
-  const char* campo3;
-};
-constexpr PickerSetting kPickerLineas{"Lineas", "lineas", "lin_codigo", "lin_descripcion", "lin_estado", ""};
-constexpr PickerSetting kPickerSublineas{"SubLineas", "sublineas", "sbl_codigo", "sbl_descripcion", "sbl_estado", ""};
-constexpr PickerSetting kPickerArticulos{"Produtos", "articulos", "art_codigo", "art_descripcion", "art_estado",
-                            "art_referencia Referencia"};
-
-void SetUpPicker(core::Tfframeconsultageneral& f, const PickerSetting& p) {
-  f.lbltitulo.SetCaption(p.titulo);
-  f.aTabla = p.tabla;
-  f.aCampoCodigo = p.codigo;
-  f.aCampoDescripcion = p.descripcion;
-  f.aCampoEstado = p.estado;
-  f.aCampo3 = p.campo3;
-}
+// The pick lists of the filter panel: the name beside a code is the one
+// chosen from the list.
+using core::PartyList;
+constexpr PartyList kPickerLineas{"Lineas",     "lineas",     "lin_codigo", "lin_descripcion", "", "lin_estado",
+                                  "lineas",     "lin_descripcion", "", PartyList::Abrir::Siempre};
+constexpr PartyList kPickerSublineas{"SubLineas", "sublineas",       "sbl_codigo", "sbl_descripcion", "",
+                                     "sbl_estado", "sublineas",      "sbl_descripcion", "",
+                                     PartyList::Abrir::Siempre};
+constexpr PartyList kPickerArticulos{"Produtos",   "articulos",       "art_codigo", "art_descripcion",
+                                     "art_referencia Referencia", "art_estado", "articulos", "art_descripcion",
+                                     "",           PartyList::Abrir::Siempre};
 
 }  // namespace
 
@@ -124,9 +115,9 @@ void ProductSalesFrame::PlaceSidePanel(int top) {
 }
 
 void ProductSalesFrame::UniFrameCreate() {
-  SetUpPicker(framelineas, kPickerLineas);
-  SetUpPicker(framesublinea, kPickerSublineas);
-  SetUpPicker(framearticulo, kPickerArticulos);
+  core::OfferList(framelineas, kPickerLineas);
+  core::OfferList(framesublinea, kPickerSublineas);
+  core::OfferList(framearticulo, kPickerArticulos);
   inicializar();
 }
 

@@ -1,6 +1,5 @@
 #include "reports/statistics/uframeestadisticascobros.h"
 
-#include "core/daterange.h"
 #include "core/uunimainmodule.h"
 #include "reports/common/reportform.h"
 #include "reports/common/statement.h"
@@ -36,29 +35,22 @@ constexpr ReportColumn kColumnasCobros[] = {
 }  // namespace
 
 Tfframeestadisticascobros::Tfframeestadisticascobros(ui::Control* parent, std::string instanceName)
-    : Frame(parent, std::move(instanceName)) {
+    : StatisticsFrame(parent, std::move(instanceName),
+                      {.title = "Estadísticas de Ingresos",
+                       .grupos = {"Compañía", "División", "Localidad", "Cobrador"},
+                       .lblfin = "lblfecha",
+                       .dtpfin = "dtpfecha",
+                       .height = 84}) {
   qrycobros.SetConnection(&core::UniMainModule().dbConnection);
   SetBounds(0, 0, 900, 520);
-  pnlfiltro.SetAlign(ui::Align::Top);
-  pnlfiltro.SetHeight(84);
-  UniLabel1.SetBounds(8, 4, 300, 22);
-  UniLabel1.SetFontBold(true);
-  rgGrupo.SetBounds(8, 30, 380, 44);
-  rgGrupo.SetItems({"Compañía", "División", "Localidad", "Cobrador"});
-  rgGrupo.SetColumns(4);
-  rgGrupo.SetItemIndex(Compania);
-  lblinicio.SetBounds(400, 30, 90, 20);
-  dtpinicio.SetBounds(490, 30, 120, 24);
-  lblfecha.SetBounds(400, 56, 90, 20);
-  dtpfecha.SetBounds(490, 56, 120, 24);
+  lblfin.SetBounds(400, 56, 90, 20);
+  dtpfin.SetBounds(490, 56, 120, 24);
   chkcompania.SetBounds(620, 30, 130, 24);
   UniButton2.SetBounds(760, 30, 40, 28);
   UniButton2.SetIcon("search");
   UniButton1.SetBounds(810, 30, 80, 28);
 
-  gridcobros.SetAlign(ui::Align::Client);
-  gridcobros.SetDataSource(&qrycobros);
-  AddColumns(gridcobros, kColumnasCobros);
+  ShowIn(gridcobros, qrycobros, kColumnasCobros);
 
   UniButton2.OnClick = ui::Bind(this, &Tfframeestadisticascobros::getreporte);
   // What was received without the late charges.
@@ -71,17 +63,15 @@ Tfframeestadisticascobros::Tfframeestadisticascobros(ui::Control* parent, std::s
 }
 
 void Tfframeestadisticascobros::UniFrameCreate() {
-  const DateTime hoy = core::UniMainModule().ServerToday();
-  ShowDate(dtpfecha, hoy);
-  ShowDate(dtpinicio, hoy);
+  ShowToday();
   getreporte();
 }
 
 Tfframeestadisticascobros::Filtro Tfframeestadisticascobros::Value() const {
-  core::CheckDateRange(dtpinicio, dtpfecha);
-  return {.desde = dtpinicio.AsDateTime().value_or(DateTime()),
-          .hasta = dtpfecha.AsDateTime().value_or(DateTime()),
-          .grupo = rgGrupo.ItemIndex() < 0 ? Compania : static_cast<Grupo>(rgGrupo.ItemIndex()),
+  const Periodo p = CheckedPeriod();
+  return {.desde = p.desde,
+          .hasta = p.hasta,
+          .grupo = static_cast<Grupo>(Grouping()),
           .todasLasCompanias = chkcompania.Checked()};
 }
 
@@ -143,9 +133,6 @@ void Tfframeestadisticascobros::getreporte() {
   s.Open();
 }
 
-void Tfframeestadisticascobros::UniButton1Click() {
-  qrycobros.Close();
-  Hide();
-}
+void Tfframeestadisticascobros::UniButton1Click() { CloseOn(qrycobros); }
 
 }  // namespace balemo::reports

@@ -4,12 +4,11 @@
 // receipts and cash-paid credit documents of receivables and the invoices
 // that never went to receivables, with the late charges collected set apart.
 #include "platform/db/query.h"
-#include "platform/ui/ui.h"
-#include "platform/util/datetime.h"
+#include "reports/statistics/statisticsframe.h"
 
 namespace balemo::reports {
 
-class Tfframeestadisticascobros : public ui::Frame {
+class Tfframeestadisticascobros : public StatisticsFrame {
  public:
   Tfframeestadisticascobros(ui::Control* parent, std::string instanceName);
 
@@ -22,13 +21,8 @@ class Tfframeestadisticascobros : public ui::Frame {
     bool todasLasCompanias = false;
   };
 
-  ui::Panel pnlfiltro{this, "pnlfiltro"};
-  ui::Label UniLabel1{&pnlfiltro, "UniLabel1", "Estadísticas de Ingresos"};
-  ui::RadioGroup rgGrupo{&pnlfiltro, "rgGrupo", "Agrupado por"};
-  ui::Label lblinicio{&pnlfiltro, "lblinicio", "Fecha inicio"};
-  ui::DateEdit dtpinicio{&pnlfiltro, "dtpinicio"};
-  ui::Label lblfecha{&pnlfiltro, "lblfecha", "Fecha fin"};
-  ui::DateEdit dtpfecha{&pnlfiltro, "dtpfecha"};
+  // The period's end, under its name on this frame.
+  ui::DateEdit& dtpfecha = dtpfin;
   ui::CheckBox chkcompania{&pnlfiltro, "chkcompania", "Todas las cias"};
   ui::Button UniButton2{&pnlfiltro, "UniButton2"};
   ui::Button UniButton1{&pnlfiltro, "UniButton1", "Cerrar"};

@@ -1,6 +1,5 @@
 #include "reports/statistics/uframeestadisticasventas.h"
 
-#include "core/daterange.h"
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
 #include "platform/util/parse.h"
@@ -44,21 +43,15 @@ constexpr ReportColumn kColumnas[] = {
 }  // namespace
 
 Tfframeestadisticasventas::Tfframeestadisticasventas(ui::Control* parent, std::string instanceName)
-    : Frame(parent, std::move(instanceName)) {
+    : StatisticsFrame(parent, std::move(instanceName),
+                      {.title = "Estadísticas de ventas",
+                       .grupos = {"Compañía", "División", "Localidad", "Vendedor"},
+                       .lblfin = "lblfin",
+                       .dtpfin = "dtpfin",
+                       .height = 120}) {
   core::TUniMainModule& mm = core::UniMainModule();
   for (db::Query* q : {&qryventas, &qrydivision, &qryvendedor}) q->SetConnection(&mm.dbConnection);
   SetBounds(0, 0, 1000, 560);
-
-  pnlfiltro.SetAlign(ui::Align::Top);
-  pnlfiltro.SetHeight(120);
-  UniLabel1.SetBounds(8, 4, 300, 22);
-  UniLabel1.SetFontBold(true);
-  rgGrupo.SetBounds(8, 30, 380, 44);
-  rgGrupo.SetItems({"Compañía", "División", "Localidad", "Vendedor"});
-  rgGrupo.SetColumns(4);
-  rgGrupo.SetItemIndex(Compania);
-  lblinicio.SetBounds(400, 30, 90, 20);
-  dtpinicio.SetBounds(490, 30, 120, 24);
   lblfin.SetBounds(400, 58, 90, 20);
   dtpfin.SetBounds(490, 58, 120, 24);
   rgtipo.SetBounds(8, 76, 300, 40);
@@ -81,13 +74,10 @@ Tfframeestadisticasventas::Tfframeestadisticasventas(ui::Control* parent, std::s
   UniButton6.SetIcon("close");
   pnlmas.Hide();
 
-  dblcompania.SetList(&mm.qrycompaniasusuario, "cia_codigo", "cia_descripcion");
   dbldivision.SetList(&qrydivision, "div_codigo", "div_descripcion");
   dblvendedor.SetList(&qryvendedor, "ven_codigo", "ven_nombre");
 
-  gridventas.SetAlign(ui::Align::Client);
-  gridventas.SetDataSource(&qryventas);
-  AddColumns(gridventas, kColumnas);
+  ShowIn(gridventas, qryventas, kColumnas);
 
   dblcompania.OnChange = ui::Bind(this, &Tfframeestadisticasventas::dblcompaniaChange);
   dbldivision.OnChange = ui::Bind(this, &Tfframeestadisticasventas::dbldivisionChange);
@@ -102,24 +92,17 @@ Tfframeestadisticasventas::Tfframeestadisticasventas(ui::Control* parent, std::s
 }
 
 void Tfframeestadisticasventas::UniFrameCreate() {
-  core::TUniMainModule& mm = core::UniMainModule();
-  const DateTime hoy = mm.ServerToday();
-  ShowDate(dtpinicio, hoy);
-  ShowDate(dtpfin, hoy);
-  mm.qrycompaniasusuario.Close();
-  mm.qrycompaniasusuario.ParamByName("usr_codigo").SetAsString(mm.gs_usuario);
-  mm.qrycompaniasusuario.Open();
-  dblcompania.SetKeyValue(mm.gs_cia_codigo);
-  OpenDivisiones();
-  openvendedores();
+  ShowToday();
+  companias.Open(core::UniMainModule().gs_cia_codigo);
+  dblcompaniaChange();
   getreporte();
 }
 
 Tfframeestadisticasventas::Filtro Tfframeestadisticasventas::Value() const {
-  core::CheckDateRange(dtpinicio, dtpfin);
-  return {.desde = dtpinicio.AsDateTime().value_or(DateTime()),
-          .hasta = dtpfin.AsDateTime().value_or(DateTime()),
-          .grupo = rgGrupo.ItemIndex() < 0 ? Compania : static_cast<Grupo>(rgGrupo.ItemIndex()),
+  const Periodo p = CheckedPeriod();
+  return {.desde = p.desde,
+          .hasta = p.hasta,
+          .grupo = static_cast<Grupo>(Grouping()),
           .tipo = rgtipo.ItemIndex() < 0 ? Todas : static_cast<Tipo>(rgtipo.ItemIndex()),
           .lugar = {.cia = dblcompania.KeyValue(), .div = dbldivision.KeyValue()},
           .vendedor = dblvendedor.KeyValue()};
@@ -158,35 +141,22 @@ void Tfframeestadisticasventas::getreporte() {
   s.Open();
 }
 
-void Tfframeestadisticasventas::OpenDivisiones() {
-  dbldivision.SetKeyValue("");
-  Statement s(qrydivision);
-  s.Line("select * from bi_divisiones").Line("where 1=1").Equals("cia_codigo", dblcompania.KeyValue());
-  s.Line("order by div_descripcion").Open();
-}
-
-void Tfframeestadisticasventas::openvendedores() {
-  dblvendedor.SetKeyValue("");
-  Statement s(qryvendedor);
-  s.Line("select * from bi_vendedores where 1=1")
-      .Equals("cia_codigo", dblcompania.KeyValue())
-      .Equals("div_codigo", dbldivision.KeyValue())
-      .Line("order by ven_nombre")
-      .Open();
-}
-
+// The company's divisions, and its salespeople of the division chosen.
 void Tfframeestadisticasventas::dblcompaniaChange() {
-  OpenDivisiones();
-  openvendedores();
+  OpenDimension(dbldivision, qrydivision, "bi_divisiones", {.cia = dblcompania.KeyValue()},
+                "div_descripcion");
+  dbldivisionChange();
 }
 
-void Tfframeestadisticasventas::dbldivisionChange() { openvendedores(); }
+void Tfframeestadisticasventas::dbldivisionChange() {
+  OpenDimension(dblvendedor, qryvendedor, "bi_vendedores",
+                {.cia = dblcompania.KeyValue(), .div = dbldivision.KeyValue()}, "ven_nombre");
+}
 
 void Tfframeestadisticasventas::FiltroChange() { qryventas.Close(); }
 
 std::string Tfframeestadisticasventas::TituloExportacion() const {
-  const int grupo = rgGrupo.ItemIndex() < 0 ? Compania : rgGrupo.ItemIndex();
-  return "VENTAS POR " + util::UpperAccented(kAgrupaciones[grupo].caption);
+  return "VENTAS POR " + util::UpperAccented(kAgrupaciones[Grouping()].caption);
 }
 
 void Tfframeestadisticasventas::UniButton3Click() {
@@ -202,9 +172,6 @@ void Tfframeestadisticasventas::UniButton5Click() {
 
 void Tfframeestadisticasventas::UniButton6Click() { pnlmas.Hide(); }
 
-void Tfframeestadisticasventas::UniButton1Click() {
-  qryventas.Close();
-  Hide();
-}
+void Tfframeestadisticasventas::UniButton1Click() { CloseOn(qryventas); }
 
 }  // namespace balemo::reports

@@ -3,14 +3,14 @@
 // in a date range, summed per company, division, location or salesperson,
 // with subtotal, sales tax, net, cost, gross profit and the profit as a
 // percentage of cost; exported to Excel as shown.
+#include "core/pickers.h"
 #include "core/scope.h"
 #include "platform/db/query.h"
-#include "platform/ui/ui.h"
-#include "platform/util/datetime.h"
+#include "reports/statistics/statisticsframe.h"
 
 namespace balemo::reports {
 
-class Tfframeestadisticasventas : public ui::Frame {
+class Tfframeestadisticasventas : public StatisticsFrame {
  public:
   Tfframeestadisticasventas(ui::Control* parent, std::string instanceName);
 
@@ -27,13 +27,6 @@ class Tfframeestadisticasventas : public ui::Frame {
     std::string vendedor;
   };
 
-  ui::Panel pnlfiltro{this, "pnlfiltro"};
-  ui::Label UniLabel1{&pnlfiltro, "UniLabel1", "Estadísticas de ventas"};
-  ui::RadioGroup rgGrupo{&pnlfiltro, "rgGrupo", "Agrupado por"};
-  ui::Label lblinicio{&pnlfiltro, "lblinicio", "Fecha inicio"};
-  ui::DateEdit dtpinicio{&pnlfiltro, "dtpinicio"};
-  ui::Label lblfin{&pnlfiltro, "lblfin", "Fecha fin"};
-  ui::DateEdit dtpfin{&pnlfiltro, "dtpfin"};
   ui::RadioGroup rgtipo{&pnlfiltro, "rgtipo", "Tipo FT"};
   ui::Button UniButton2{&pnlfiltro, "UniButton2"};
   ui::Button UniButton3{&pnlfiltro, "UniButton3", "Imprimir"};
@@ -53,14 +46,13 @@ class Tfframeestadisticasventas : public ui::Frame {
   ui::DBGrid gridventas{this, "gridventas"};
 
   db::Query qryventas, qrydivision, qryvendedor;
+  core::CompanyList companias{dblcompania};
 
   void UniFrameCreate();
   // The choices as they stand; a period that ends before it starts is refused.
   Filtro Value() const;
   // Runs the statistic of the chosen grouping.
   void getreporte();
-  void OpenDivisiones();
-  void openvendedores();
   void dblcompaniaChange();
   void dbldivisionChange();
   // A date, grouping or sale type changed: the grid empties until the next run.
