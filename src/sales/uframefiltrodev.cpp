@@ -11,10 +11,23 @@ namespace balemo::sales {
 using core::UniMainModule;
 using util::IsBlank;
 
+namespace {
+
+// The session company's active return types.
+constexpr core::CompanyListOf kTiposDevolucion{R"sql(
+select *,concat(tdo_descripcion,' (',tdo_codigo,')') tdo_descripcion_codigo
+from tipos_documentos where cia_codigo = :cia_codigo
+and tdo_tipo = 'DV'
+and tdo_estado = 'A'
+order by tdo_descripcion)sql",
+                                               "tdo_codigo", "tdo_descripcion_codigo"};
+
+}  // namespace
+
 Tfframefiltrodev::Tfframefiltrodev(ui::Control* parent, std::string instanceName)
-    : Frame(parent, std::move(instanceName)) {
+    : Frame(parent, std::move(instanceName)),
+      listas({{&qrytiposdocumentos, &dbltipodocmto, &kTiposDevolucion}}, "") {
   core::TUniMainModule& m = UniMainModule();
-  qrytiposdocumentos.SetConnection(&m.dbConnection);
   qrydevoluciones.SetConnection(&m.dbConnection);
   SetBounds(0, 0, 1000, 480);
   pnlfiltro.SetCaption("Filtro");
@@ -39,32 +52,13 @@ Tfframefiltrodev::Tfframefiltrodev(ui::Control* parent, std::string instanceName
   UniPanel1.SetBounds(0, 420, 1000, 56);
   UniButton1.SetBounds(10, 10, 110, 32);
   UniButton2.SetBounds(130, 10, 110, 32);
-  dbltipodocmto.SetList(&qrytiposdocumentos, "tdo_codigo", "tdo_descripcion_codigo");
-  UniFrameCreate();
-}
-
-void Tfframefiltrodev::UniFrameCreate() {
-  core::TUniMainModule& m = UniMainModule();
-  qrytiposdocumentos.Close();
-  qrytiposdocumentos.SQL.SetText(
-      R"sql(select *,concat(tdo_descripcion,' (',tdo_codigo,')') tdo_descripcion_codigo
-from tipos_documentos where cia_codigo = :cia_codigo
-and tdo_tipo = 'DV'
-and tdo_estado = 'A'
-order by tdo_descripcion)sql");
-  qrytiposdocumentos.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
-  qrytiposdocumentos.Open();
+  lugares.Follow({&cliente, &vendedor}, &listas);
   lugares.Open();
   const DateTime hoy = m.ServerToday();
   for (ui::DateEdit* d : {&dtpinicio, &dtpfin}) d->SetDate(hoy.Year(), hoy.Month(), hoy.Day());
 }
 
-void Tfframefiltrodev::UniFrameDestroy() {
-  lugares.Close();
-  cliente.Close();
-  vendedor.Close();
-  qrytiposdocumentos.Close();
-}
+void Tfframefiltrodev::UniFrameDestroy() { lugares.Close(); }
 
 Tfframefiltrodev::Filtro Tfframefiltrodev::Value() const {
   Filtro f;

@@ -68,10 +68,12 @@ class Tfframefiltrodev : public ui::Frame {
   core::PlacePicker lugares{core::PlaceLevels::SessionDivisionLocation,
                             core::ScopePolicy::SessionCompanyUserDivisionsLocations, nullptr, dbldivision,
                             dbllocalidad};
-  core::PartyPicker cliente{core::kClientes, editclt_codigo, btncliente, editcliente, fracliente, nullptr};
+  core::PartyPicker cliente{core::kClientes, editclt_codigo, btncliente,
+                            editcliente,     fracliente,     lugares.ChosenCompany()};
   core::PartyPicker vendedor{core::kVendedores, editven_codigo, UniButton4,
-                             editvendedor,      fravendedor,    nullptr};
+                             editvendedor,      fravendedor,    lugares.ChosenCompany()};
   db::Query qrytiposdocumentos;
+  core::CompanyLists listas;
   db::Query qrydevoluciones;
 
   // The choices as they stand; a number box holding more than digits is refused.
@@ -80,9 +82,6 @@ class Tfframefiltrodev : public ui::Frame {
   // host tests for rows).
   void buscar();
   void UniFrameDestroy();
-
- private:
-  void UniFrameCreate();
 };
 
 }  // namespace balemo::sales

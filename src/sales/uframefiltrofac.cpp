@@ -7,7 +7,6 @@
 
 namespace balemo::sales {
 
-using core::detail::Reopen;
 using util::IsBlank;
 using util::Trim;
 
@@ -20,8 +19,7 @@ void ShowDate(ui::DateEdit& e, const DateTime& d) { e.SetDate(d.Year(), d.Month(
 Tfframefiltrofac::Tfframefiltrofac(ui::Control* parent, std::string instanceName)
     : Frame(parent, std::move(instanceName)) {
   core::TUniMainModule& mm = m();
-  for (db::Query* q : {&qrytiposdocumentos, &qrytipos, &qrygrupos, &qryfacturas, &qrydevoluciones})
-    q->SetConnection(&mm.dbConnection);
+  for (db::Query* q : {&qryfacturas, &qrydevoluciones}) q->SetConnection(&mm.dbConnection);
   SetBounds(0, 0, 860, 420);
 
   ui::Layout rows({.top = 8, .labelWidth = 110, .controlWidth = 300});
@@ -55,39 +53,10 @@ Tfframefiltrofac::Tfframefiltrofac(ui::Control* parent, std::string instanceName
   cbtipo.SetItemIndex(NoRelacionados);
   cbStatus.SetItems({"Todas", "Pendientes", "Autorizadas", "Nulas"});
   cbItbis.Hide();
-  for (ui::DBLookupComboBox* l :
-       {&dblcompania, &dbldivision, &dbllocalidad, &dbltipodocmto, &dbltipo, &dblgrupo})
-    l->SetEmptyText("Todas");
-
-  qrytiposdocumentos.SQL.SetText(R"sql(
-select *,concat('[',tdo_codigo,'] ',tdo_descripcion) tdo_descripcion_codigo
-from tipos_documentos
-where cia_codigo = :cia_codigo
-and tdo_tipo = 'FT'
-and tdo_debito_credito = 'D'
-and tdo_estado = 'A'
-order by tdo_descripcion)sql");
-  qrytipos.SQL.SetText(R"sql(
-select *,concat('[',tcl_codigo,'] ',tcl_descripcion) tipo
-from tipos_clientes
-where cia_codigo = :cia_codigo
-order by upper(tcl_descripcion))sql");
-  qrygrupos.SQL.SetText(R"sql(
-select *,concat('[',cgr_codigo,'] ',cgr_descripcion) grupo
-from clientes_grupos
-where cia_codigo = :cia_codigo
-order by upper(cgr_descripcion))sql");
-
-  dbltipodocmto.SetList(&qrytiposdocumentos, "tdo_codigo", "tdo_descripcion_codigo");
-  dbltipo.SetList(&qrytipos, "tcl_codigo", "tipo");
-  dblgrupo.SetList(&qrygrupos, "cgr_codigo", "grupo");
+  for (ui::DBLookupComboBox* l : {&dblcompania, &dbldivision, &dbllocalidad}) l->SetEmptyText("Todas");
   cbmoneda.SetList(&mm.qrymonedas, "mon_codigo", "mon_simbolo");
 
-  lugares.OnCompanyChange = [this] {
-    cliente.Clear();
-    vendedor.Clear();
-    OpenCompanyLists();
-  };
+  lugares.Follow({&cliente, &vendedor}, &listas);
   UniButton2.OnClick = ui::Bind(this, &Tfframefiltrofac::UniButton2Click);
 }
 
@@ -96,7 +65,6 @@ void Tfframefiltrofac::UniFrameCreate() {
   aCondicion.clear();
   aReporte = "ventas";
   lugares.Open();
-  OpenCompanyLists();
   if (!mm.qrymonedas.Active()) mm.qrymonedas.Open();
   cbmoneda.SetKeyValue(mm.gs_mon_codigo);
   const DateTime hoy = mm.ServerToday();
@@ -106,20 +74,12 @@ void Tfframefiltrofac::UniFrameCreate() {
 
 void Tfframefiltrofac::UniFrameDestroy() {
   lugares.Close();
-  cliente.Close();
-  vendedor.Close();
-  for (db::Query* q : {&qrytiposdocumentos, &qrytipos, &qrygrupos, &qryfacturas, &qrydevoluciones})
-    q->Close();
+  for (db::Query* q : {&qryfacturas, &qrydevoluciones}) q->Close();
 }
 
 void Tfframefiltrofac::UniButton2Click() {
   UniFrameDestroy();
   Hide();
-}
-
-void Tfframefiltrofac::OpenCompanyLists() {
-  for (db::Query* q : {&qrytiposdocumentos, &qrytipos, &qrygrupos})
-    Reopen(*q, {{"cia_codigo", dblcompania.KeyValue()}});
 }
 
 Tfframefiltrofac::Filtro Tfframefiltrofac::Value() const {

@@ -104,10 +104,13 @@ class Tfframefiltrofac : public ui::Frame {
                             core::ScopePolicy::UserCompaniesDivisionsLocations, &dblcompania, dbldivision,
                             dbllocalidad};
   core::PartyPicker cliente{core::kClientes, editclt_codigo, btncliente,
-                            editcliente,     fracliente,     [this] { return dblcompania.KeyValue(); }};
+                            editcliente,     fracliente,     lugares.ChosenCompany()};
   core::PartyPicker vendedor{core::kVendedores, editven_codigo, UniButton4,
-                             editvendedor,      fravendedor,    [this] { return dblcompania.KeyValue(); }};
+                             editvendedor,      fravendedor,    lugares.ChosenCompany()};
   db::Query qrytiposdocumentos, qrytipos, qrygrupos;
+  core::CompanyLists listas{{&qrytiposdocumentos, &dbltipodocmto, &core::kTiposFactura},
+                            {&qrytipos, &dbltipo, &core::kTiposCliente},
+                            {&qrygrupos, &dblgrupo, &core::kGruposCliente}};
   db::Query qryfacturas, qrydevoluciones;
   // The choices of the last search or check.
   Filtro filtro;
@@ -133,9 +136,6 @@ class Tfframefiltrofac : public ui::Frame {
   // The status line of "Estado" over a status column; "Todas" leaves the
   // annulled and void documents out.
   static std::string EstadoLine(Estado estado, const std::string& column);
-
- private:
-  void OpenCompanyLists();
 };
 
 }  // namespace balemo::sales

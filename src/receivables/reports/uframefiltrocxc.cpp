@@ -7,13 +7,35 @@
 
 namespace balemo::receivables {
 
-using core::detail::Reopen;
 using util::IsBlank;
 
+namespace {
+
+// The company's invoice types that go to receivables, and its customer statuses.
+constexpr core::CompanyListOf kTiposFacturaCxc{R"sql(
+select *,concat('[',tdo_codigo,'] ',tdo_descripcion) documento
+from tipos_documentos
+where cia_codigo = :cia_codigo
+and tdo_tipo = 'FT'
+and tdo_debito_credito = 'D'
+and tdo_afecta_cxc = 'S'
+order by upper(tdo_descripcion))sql",
+                                               "tdo_codigo", "documento"};
+constexpr core::CompanyListOf kStatusCliente{R"sql(
+select *,concat('[',stc_codigo,'] ',stc_descripcion) status
+from status_clientes
+where cia_codigo = :cia_codigo
+order by upper(stc_descripcion))sql",
+                                             "stc_codigo", "status"};
+
+}  // namespace
+
 Tfframefiltrocxc::Tfframefiltrocxc(ui::Control* parent, std::string instanceName)
-    : Frame(parent, std::move(instanceName)) {
-  core::TUniMainModule& mm = m();
-  for (db::Query* q : {&qrytiposdocumentos, &qrytipos, &qrygrupos, &qrystatus}) q->SetConnection(&mm.dbConnection);
+    : Frame(parent, std::move(instanceName)),
+      listas({{&qrytiposdocumentos, &dbltipodocmto, &kTiposFacturaCxc},
+              {&qrytipos, &dbltipo, &core::kTiposCliente},
+              {&qrygrupos, &dblgrupo, &core::kGruposCliente},
+              {&qrystatus, &dblstatus, &kStatusCliente}}) {
   SetBounds(0, 0, 860, 250);
   pnlfiltro.SetBounds(0, 0, 860, 250);
   pnlfiltro.SetBorder(true);
@@ -40,62 +62,13 @@ Tfframefiltrocxc::Tfframefiltrocxc(ui::Control* parent, std::string instanceName
       .Beside(lbldias, 100);
   editddia.SetText("1");
   edithdia.SetEmptyText("N");
-  for (ui::DBLookupComboBox* l :
-       {&dblcompania, &dbldivision, &dbllocalidad, &dbltipodocmto, &dbltipo, &dblgrupo, &dblstatus})
-    l->SetEmptyText("Todas");
-
-  qrytiposdocumentos.SQL.SetText(R"sql(
-select *,concat('[',tdo_codigo,'] ',tdo_descripcion) documento
-from tipos_documentos
-where cia_codigo = :cia_codigo
-and tdo_tipo = 'FT'
-and tdo_debito_credito = 'D'
-and tdo_afecta_cxc = 'S'
-order by upper(tdo_descripcion))sql");
-  qrytipos.SQL.SetText(R"sql(
-select *,concat('[',tcl_codigo,'] ',tcl_descripcion) tipo
-from tipos_clientes
-where cia_codigo = :cia_codigo
-order by upper(tcl_descripcion))sql");
-  qrygrupos.SQL.SetText(R"sql(
-select *,concat('[',cgr_codigo,'] ',cgr_descripcion) grupo
-from clientes_grupos
-where cia_codigo = :cia_codigo
-order by upper(cgr_descripcion))sql");
-  qrystatus.SQL.SetText(R"sql(
-select *,concat('[',stc_codigo,'] ',stc_descripcion) status
-from status_clientes
-where cia_codigo = :cia_codigo
-order by upper(stc_descripcion))sql");
-
-  dbltipodocmto.SetList(&qrytiposdocumentos, "tdo_codigo", "documento");
-  dbltipo.SetList(&qrytipos, "tcl_codigo", "tipo");
-  dblgrupo.SetList(&qrygrupos, "cgr_codigo", "grupo");
-  dblstatus.SetList(&qrystatus, "stc_codigo", "status");
-
-  lugares.OnCompanyChange = [this] {
-    cliente.Clear();
-    cobrador.Clear();
-    OpenCompanyLists();
-  };
+  for (ui::DBLookupComboBox* l : {&dblcompania, &dbldivision, &dbllocalidad}) l->SetEmptyText("Todas");
+  lugares.Follow({&cliente, &cobrador}, &listas);
 }
 
-void Tfframefiltrocxc::UniFrameCreate() {
-  lugares.Open();
-  OpenCompanyLists();
-}
+void Tfframefiltrocxc::UniFrameCreate() { lugares.Open(); }
 
-void Tfframefiltrocxc::UniFrameDestroy() {
-  lugares.Close();
-  cliente.Close();
-  cobrador.Close();
-  for (db::Query* q : {&qrytiposdocumentos, &qrytipos, &qrygrupos, &qrystatus}) q->Close();
-}
-
-void Tfframefiltrocxc::OpenCompanyLists() {
-  for (db::Query* q : {&qrytiposdocumentos, &qrytipos, &qrygrupos, &qrystatus})
-    Reopen(*q, {{"cia_codigo", dblcompania.KeyValue()}});
-}
+void Tfframefiltrocxc::UniFrameDestroy() { lugares.Close(); }
 
 namespace {
 

@@ -63,10 +63,11 @@ class Tfframefiltrocxc : public ui::Frame {
                             core::ScopePolicy::UserCompaniesDivisionsLocations, &dblcompania, dbldivision,
                             dbllocalidad};
   core::PartyPicker cliente{core::kClientes, editclt_codigo, btncliente,
-                            editcliente,     fracliente,     [this] { return dblcompania.KeyValue(); }};
+                            editcliente,     fracliente,     lugares.ChosenCompany()};
   core::PartyPicker cobrador{core::kCobradores, editcob_codigo, UniButton4,
-                             editcobrador,      fracobrador,    [this] { return dblcompania.KeyValue(); }};
+                             editcobrador,      fracobrador,    lugares.ChosenCompany()};
   db::Query qrytiposdocumentos, qrytipos, qrygrupos, qrystatus;
+  core::CompanyLists listas;
 
   // Lists of the user's companies with the session company and division chosen.
   void UniFrameCreate();
@@ -76,9 +77,6 @@ class Tfframefiltrocxc : public ui::Frame {
   // thousands separators allowed ("1,000"); text that is no whole number is
   // refused with a message on its box, before any query runs.
   CxcFiltro Value() const;
-
- private:
-  void OpenCompanyLists();
 };
 
 }  // namespace balemo::receivables

@@ -10,10 +10,19 @@ namespace balemo::receivables {
 
 using util::IsBlank;
 
+namespace {
+
+// Every document type of the session company, whatever another form left in the session.
+constexpr core::CompanyListOf kTiposDocumento{R"sql(
+select *,concat(tdo_descripcion,' (',tdo_codigo,')') tdo_descripcion_codigo from tipos_documentos
+where cia_codigo = :cia_codigo)sql",
+                                              "TDO_CODIGO", "tdo_descripcion_codigo"};
+
+}  // namespace
+
 Tfframefiltrotrscxc::Tfframefiltrotrscxc(ui::Control* parent, std::string instanceName)
-    : Frame(parent, std::move(instanceName)) {
-  core::TUniMainModule& mm = core::UniMainModule();
-  qrytiposdocumentos.SetConnection(&mm.dbConnection);
+    : Frame(parent, std::move(instanceName)),
+      listas({{&qrytiposdocumentos, &dbltipodocmto, &kTiposDocumento}}) {
   SetBounds(0, 0, 520, 340);
   pnlfiltro.SetCaption("Filtro");
   pnlfiltro.SetAlign(ui::Align::Client);
@@ -38,35 +47,19 @@ Tfframefiltrotrscxc::Tfframefiltrotrscxc(ui::Control* parent, std::string instan
   UniButton2.SetIcon("close");
   cbStatus.SetItems({"Todos", "Pendientes", "Autorizados", "Nulos"});
   cbStatus.SetItemIndex(Todos);
-  for (ui::DBLookupComboBox* l : {&dbltipodocmto, &dbldivision, &dbllocalidad}) l->SetEmptyText("Todas");
-
-  dbltipodocmto.SetList(&qrytiposdocumentos, "TDO_CODIGO", "tdo_descripcion_codigo");
+  for (ui::DBLookupComboBox* l : {&dbldivision, &dbllocalidad}) l->SetEmptyText("Todas");
+  lugares.Follow({&cliente, &cobrador}, &listas);
   UniFrameCreate();
 }
 
 void Tfframefiltrotrscxc::UniFrameCreate() {
-  core::TUniMainModule& mm = core::UniMainModule();
-  qrytiposdocumentos.Close();
-  qrytiposdocumentos.SQL.Clear();
-  qrytiposdocumentos.SQL.Add(
-      "select *,concat(tdo_descripcion,' (',tdo_codigo,')') tdo_descripcion_codigo from tipos_documentos");
-  // The company's types whatever another form left in the session.
-  qrytiposdocumentos.SQL.Add("where cia_codigo = :cia_codigo");
-  qrytiposdocumentos.ParamByName("cia_codigo").SetAsString(mm.gs_cia_codigo);
-  qrytiposdocumentos.Open();
-
   lugares.Open();
-  const DateTime hoy = mm.ServerToday();
+  const DateTime hoy = core::UniMainModule().ServerToday();
   reports::ShowDate(dtpfin, hoy);
   reports::ShowDate(dtpinicio, hoy.AddDays(-7));
 }
 
-void Tfframefiltrotrscxc::UniFrameDestroy() {
-  lugares.Close();
-  cliente.Close();
-  cobrador.Close();
-  qrytiposdocumentos.Close();
-}
+void Tfframefiltrotrscxc::UniFrameDestroy() { lugares.Close(); }
 
 Tfframefiltrotrscxc::Filtro Tfframefiltrotrscxc::Value() const {
   core::CheckDateRange(dtpinicio, dtpfin);

@@ -61,10 +61,12 @@ class Tfframefiltrotrscxc : public ui::Frame {
   core::PlacePicker lugares{core::PlaceLevels::SessionDivisionLocation,
                             core::ScopePolicy::SessionCompanyUserDivisionsLocations, nullptr, dbldivision,
                             dbllocalidad};
-  core::PartyPicker cliente{core::kClientes, editclt_codigo, btncliente, editcliente, fracliente, nullptr};
+  core::PartyPicker cliente{core::kClientes, editclt_codigo, btncliente,
+                            editcliente,     fracliente,     lugares.ChosenCompany()};
   core::PartyPicker cobrador{core::kCobradores, editcob_codigo, UniButton4,
-                             editcobrador,      fracobrador,    nullptr};
+                             editcobrador,      fracobrador,    lugares.ChosenCompany()};
   db::Query qrytiposdocumentos;
+  core::CompanyLists listas;
 
   void UniFrameCreate();
   void UniFrameDestroy();
