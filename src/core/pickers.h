@@ -57,8 +57,8 @@ class PlacePicker {
   // Close closes the parties' and the lists' queries too.
   void Follow(std::initializer_list<PartyPicker*> parties, CompanyLists* lists = nullptr);
 
-  // Runs after the company changed and the places followed: the host's own
-  // lists of the company (types, groups, pickers) follow it.
+  // Runs after the company changed and the places, parties and lists
+  // followed: what else the host keeps of the company follows it.
   std::function<void()> OnCompanyChange;
   // Runs after the division changed and its locations followed.
   std::function<void()> OnDivisionChange;
