@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/coreforms.h"
+#include "core/menucommands.h"
 #include "core/ucambiocompania.h"
 #include "core/ulogin.h"
 #include "core/umenu.h"
@@ -121,7 +122,14 @@ class UsersTest : public ::testing::Test {
     d_.session().SetMainModule(std::move(mod));
     menu_ = &d_.Open<Tfmenu>();
   }
-  ~UsersTest() override { fs::remove_all(dir_); }
+  // The core forms stay registered for the process otherwise, and a later
+  // test of this binary would find the company choice or the main menu wired.
+  ~UsersTest() override {
+    for (const char* a : {"fcambiocompania", "fusuarios", "fusuariosygrupos", "fusuariosygruposCS"})
+      core::UnregisterMenuTarget(a);
+    core::ShowMainMenu = nullptr;
+    fs::remove_all(dir_);
+  }
 
   TUniMainModule& m() { return *m_; }
   std::string Q(const std::string& sql) { return Scalar(db_.conn(), sql); }
