@@ -335,7 +335,8 @@ TEST_F(ReceiptsFormTest, EachMenuItemOpensItsReceiptForm) {
 }
 
 TEST_F(ReceiptsFormTest, HistoricoBeforeTheInquiryExistsSaysSo) {
-  ASSERT_FALSE(core::FindMenuTarget("fconsultacuentasporcobrar"));
+  // The forms an earlier test of this binary registered stay registered.
+  core::UnregisterMenuTarget("fconsultacuentasporcobrar");
   kit::WriteReceipt(conn(), {});
   UiDriver d;
   auto& f = Open(d);
