@@ -125,14 +125,24 @@ void PrepararResumen(db::Query& q, const FiltroResumen& f) {
   q.Close();
   q.SQL.Clear();
   q.ClearParams();
+  // The customer's instalments with the two things of the customer the
+  // summary needs (his last payment and whether his group is a related
+  // party); the location only when a division is chosen.
   q.SQL.Add(R"sql(select cxc.cia_codigo, cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item,
        cxc.pag_codigo, cxc.cxc_fecha, cxc.cxc_fecha_vence, cxc.clt_codigo, cxc.cxc_mora_pendiente,
        cxc.cxc_fecha_ultimo_pago, cxc.cxc_monto_original, cxc.cxc_balance, cxc.cxc_estado,
-       cxc.clt_fecha_ultimo_pago, cxc.cgr_indicador_relacionado
-  from vwtransacciones_cxc cxc
- where cxc.tdo_tipo = 'FT' and cxc.tdo_debito_credito = 'D')sql");
+       clt.clt_fecha_ultimo_pago,
+       case when cgr.cgr_codigo is null then 'N' else cgr.cgr_indicador_relacionado end cgr_indicador_relacionado
+  from transacciones_cxc cxc
+  join tipos_documentos tdo on tdo.cia_codigo = cxc.cia_codigo and tdo.tdo_codigo = cxc.tdo_codigo
+  left join clientes clt on clt.cia_codigo = cxc.cia_codigo and clt.clt_codigo = cxc.clt_codigo
+  left join clientes_grupos cgr on cgr.cia_codigo = clt.cia_codigo and cgr.cgr_codigo = clt.cgr_codigo)sql");
+  if (!f.div.empty())
+    q.SQL.Add(
+        "  left join localidades loc on loc.cia_codigo = cxc.cia_codigo and loc.loc_codigo = cxc.loc_codigo");
+  q.SQL.Add(" where tdo.tdo_tipo = 'FT' and tdo.tdo_debito_credito = 'D'");
   if (!f.cedula.empty()) {
-    q.SQL.Add("and cxc.clt_cedula = :clt_cedula");
+    q.SQL.Add("and clt.clt_cedula = :clt_cedula");
     q.ParamByName("clt_cedula").SetAsString(f.cedula);
   } else {
     q.SQL.Add("and cxc.clt_codigo = :clt_codigo");
@@ -141,10 +151,11 @@ void PrepararResumen(db::Query& q, const FiltroResumen& f) {
   q.SQL.Add("and cxc.cia_codigo = :cia_codigo");
   q.ParamByName("cia_codigo").SetAsString(f.cia);
   for (auto [column, value] :
-       {std::pair{"div_codigo", &f.div}, {"loc_codigo", &f.loc}, {"pag_codigo", &f.cuota}}) {
+       {std::pair{"loc.div_codigo", &f.div}, {"cxc.loc_codigo", &f.loc}, {"cxc.pag_codigo", &f.cuota}}) {
     if (value->empty()) continue;
-    q.SQL.Add(std::string("and cxc.") + column + " = :" + column);
-    q.ParamByName(column).SetAsString(*value);
+    const std::string name = std::string(column).substr(4);
+    q.SQL.Add(std::string("and ") + column + " = :" + name);
+    q.ParamByName(name).SetAsString(*value);
   }
   if (f.factura) {
     q.SQL.Add("and cxc.cxc_codigo = :cxc_codigo");

@@ -61,6 +61,60 @@ std::vector<std::string> OverTheView(db::Connection& c, const FiltroClientes& f)
   return Rows(q);
 }
 
+constexpr const char* kResumenColumns[] = {"cia_codigo",
+                                           "loc_codigo",
+                                           "tdo_codigo",
+                                           "cxc_codigo",
+                                           "cxc_item",
+                                           "pag_codigo",
+                                           "cxc_fecha",
+                                           "cxc_fecha_vence",
+                                           "clt_codigo",
+                                           "cxc_mora_pendiente",
+                                           "cxc_fecha_ultimo_pago",
+                                           "cxc_monto_original",
+                                           "cxc_balance",
+                                           "cxc_estado",
+                                           "clt_fecha_ultimo_pago",
+                                           "cgr_indicador_relacionado"};
+
+std::vector<std::string> ResumenRows(db::Query& q) {
+  std::vector<std::string> out;
+  for (q.First(); !q.Eof(); q.Next()) {
+    std::string line;
+    for (const char* c : kResumenColumns)
+      line += (q.FieldByName(c).IsNull() ? std::string("-") : q.FieldByName(c).AsString()) + "|";
+    out.push_back(line);
+  }
+  return out;
+}
+
+// One customer's summary rows read from the receivables view.
+std::vector<std::string> ResumenOverTheView(db::Connection& c, const receivables::FiltroResumen& f) {
+  db::Query q(&c);
+  std::string columns;
+  for (const char* col : kResumenColumns) columns += (columns.empty() ? "" : ", ") + std::string(col);
+  q.SQL.Add("select " + columns + " from vwtransacciones_cxc");
+  q.SQL.Add("where tdo_tipo = 'FT' and tdo_debito_credito = 'D' and cxc_balance > 0.5 and cia_codigo = :cia");
+  q.ParamByName("cia").SetAsString(f.cia);
+  const bool porCedula = !f.cedula.empty();
+  q.SQL.Add(porCedula ? "and clt_cedula = :clt" : "and clt_codigo = :clt");
+  q.ParamByName("clt").SetAsString(porCedula ? f.cedula : f.clt);
+  for (auto [column, value] :
+       {std::pair{"div_codigo", &f.div}, {"loc_codigo", &f.loc}, {"pag_codigo", &f.cuota}}) {
+    if (value->empty()) continue;
+    q.SQL.Add(std::string("and ") + column + " = :" + column);
+    q.ParamByName(column).SetAsString(*value);
+  }
+  if (f.factura) {
+    q.SQL.Add("and cxc_codigo = :cxc");
+    q.ParamByName("cxc").SetAsInteger(*f.factura);
+  }
+  q.SQL.Add("order by loc_codigo, tdo_codigo, cxc_codigo, cxc_item");
+  q.Open();
+  return ResumenRows(q);
+}
+
 class CustomerListTest : public InquiryTest {
  protected:
   CustomerListTest() {
@@ -72,7 +126,8 @@ insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) va
 insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) values ('02', '02', '01', 'Sur');
 insert into usuario_compania (usr_codigo, cia_codigo) values ('DEMO', '02');
 insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('02', 'DEMO', '02');
-insert into clientes_grupos (cia_codigo, cgr_codigo, cgr_descripcion) values ('01', 'G1', 'Grupo uno');
+insert into clientes_grupos (cia_codigo, cgr_codigo, cgr_descripcion, cgr_indicador_relacionado)
+values ('01', 'G1', 'Grupo uno', 'S');
 insert into cobradores (cia_codigo, cob_codigo, cob_nombre) values ('01', 'C1', 'Cobrador uno');
 insert into cobradores (cia_codigo, cob_codigo, cob_nombre) values ('01', 'C2', 'Cobrador dos');
 insert into cobradores (cia_codigo, cob_codigo, cob_nombre) values ('02', 'C1', 'Otro cobrador');
@@ -107,6 +162,8 @@ update transacciones_cxc set cob_codigo = 'C1' where cia_codigo = '02';
     db::Query pago(&conn());
     pago.SQL.SetText("update transacciones_cxc set cxc_fecha_ultimo_pago = :dia where cxc_codigo = 2");
     pago.ParamByName("dia").SetAsDateTime(hoy_.AddDays(-3));
+    pago.ExecSQL();
+    pago.SQL.SetText("update clientes set clt_fecha_ultimo_pago = :dia where clt_codigo = 'RC1'");
     pago.ExecSQL();
   }
 };
@@ -177,6 +234,37 @@ TEST_F(CustomerListTest, TheSumsKeepTheLocationsAndCollectorsOfTheInstalments) {
     EXPECT_DOUBLE_EQ(q.FieldByName("cxc_balance").AsFloat(), e.balance);
     EXPECT_EQ(!q.FieldByName("cxc_fecha_ultimo_pago").IsNull(), e.pagado);
     q.Next();
+  }
+}
+
+TEST_F(CustomerListTest, EachSummaryReadsWhatTheViewReads) {
+  struct Case {
+    const char* what;
+    std::function<void(receivables::FiltroResumen&)> choose;
+    size_t rows;
+  };
+  const std::vector<Case> cases = {
+      {"a customer of a related group", [](receivables::FiltroResumen& f) { f.clt = "RC1"; }, 3},
+      {"an identity card", [](receivables::FiltroResumen& f) { f.cedula = "001-1"; }, 3},
+      {"an identity card in another company",
+       [](receivables::FiltroResumen& f) { f.cia = "02", f.cedula = "001-1"; }, 2},
+      {"a division", [](receivables::FiltroResumen& f) { f.clt = "RC3", f.div = "02"; }, 1},
+      {"a location", [](receivables::FiltroResumen& f) { f.clt = "RC1", f.loc = "03"; }, 1},
+      {"an instalment", [](receivables::FiltroResumen& f) { f.clt = "RC1", f.cuota = "02"; }, 1},
+      {"an invoice", [](receivables::FiltroResumen& f) { f.clt = "RC3", f.factura = 6; }, 1},
+      {"a customer with no group", [](receivables::FiltroResumen& f) { f.clt = "RC4"; }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    receivables::FiltroResumen f;
+    f.cia = "01";
+    c.choose(f);
+    db::Query q(&conn());
+    receivables::PrepararResumen(q, f);
+    q.Open();
+    const std::vector<std::string> read = ResumenRows(q);
+    EXPECT_EQ(read, ResumenOverTheView(conn(), f));
+    EXPECT_EQ(read.size(), c.rows);
   }
 }
 
