@@ -219,6 +219,8 @@ select '01', '01', 'EA', )sql" + std::to_string(100000 + first) +
 class ServerProcess {
  public:
   ~ServerProcess() {
+    // The next run splits the cores the bench started with again.
+    if (narrowed_) sched_setaffinity(0, sizeof(cpu_set_t), &StartingCores());
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       for (int i = 0; i < 50 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i) std::this_thread::sleep_for(100ms);
@@ -355,12 +357,12 @@ class ServerProcess {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  // Two of the cores this process may use go to the server, the rest to the
-  // users' side, so that the two do not take each other's time.
+  // Two of the cores the bench was started on go to the server, the rest to
+  // the users' side, so that the two do not take each other's time. The split
+  // is made from the cores the process had at its start, not from what an
+  // earlier run of the same process left it.
   void PinToTwoCores() {
-    cpu_set_t mine;
-    CPU_ZERO(&mine);
-    if (sched_getaffinity(0, sizeof mine, &mine) != 0) return;
+    const cpu_set_t& mine = StartingCores();
     std::vector<int> cpus;
     for (int i = 0; i < CPU_SETSIZE; ++i)
       if (CPU_ISSET(i, &mine)) cpus.push_back(i);
@@ -373,14 +375,29 @@ class ServerProcess {
     // Every thread of the server is made after this, and inherits it.
     if (sched_setaffinity(pid_, sizeof server, &server) == 0) cores_ = 2;
     sched_setaffinity(0, sizeof driver, &driver);
+    narrowed_ = true;
   }
 
+ public:
+  // The cores the process may use when it starts; read once, before any run narrows them.
+  static const cpu_set_t& StartingCores() {
+    static const cpu_set_t cores = [] {
+      cpu_set_t set;
+      CPU_ZERO(&set);
+      if (sched_getaffinity(0, sizeof set, &set) != 0) CPU_ZERO(&set);
+      return set;
+    }();
+    return cores;
+  }
+
+ private:
   pid_t pid_ = -1;
   std::string dir_, token_ = "DEMO", pgDatabase_;
   std::unique_ptr<balemo::db::Connection> counter_;
   PgTarget pg_;
   tcp::endpoint endpoint_;
   int cores_ = 0;
+  bool narrowed_ = false;  // the bench's own cores were narrowed to the driver's
 };
 
 // ------------------------------------------------------------------ the users
@@ -914,6 +931,7 @@ std::string Fmt(const char* format, double v) {
 
 void BM_SignedInUsers(benchmark::State& state) {
   RaiseFileLimit();
+  ServerProcess::StartingCores();
   const double p99Target = EnvInt("BALEMO_LOAD_P99_MS", 50);
   for (auto _ : state) {
     std::vector<RunFigures> runs;

@@ -1,7 +1,8 @@
 #include "receivables/credit/customerlist.h"
 
-#include "core/scope.h"
+#include <tuple>
 
+#include "core/scope.h"
 #include "receivables/receivablesmonitor.h"
 
 namespace balemo::receivables {
@@ -61,16 +62,26 @@ double PrepararListaClientes(db::Query& q, const FiltroClientes& f) {
   }
   // The instalments are summed per customer first; what belongs to the
   // customer (the same on every instalment) is joined to the sums after.
+  // The sums read only the tables the list shows or filters by: the wide
+  // receivables view would make the database join and plan eight tables for
+  // every search. The customer is joined to the instalments only when a
+  // filter needs one of its columns.
+  const bool porCliente = !f.cgr.empty() || !f.cedula.empty();
   q.SQL.Add(R"sql(select cia.cia_descripcion, g.loc_descripcion, g.loc_codigo, g.cia_codigo, g.clt_codigo,
        coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, '') nombre_cliente,
        clt.clt_cedula, clt.clt_telefono, clt.clt_celular, g.cxc_balance, g.cxc_fecha_ultimo_pago,
        g.cob_codigo, g.cob_nombre, clt.cgr_codigo, cgr.cgr_descripcion, clt.ccl_codigo
-  from (select cxc.cia_codigo, cxc.clt_codigo, max(cxc.loc_descripcion) loc_descripcion,
+  from (select cxc.cia_codigo, cxc.clt_codigo, max(loc.loc_descripcion) loc_descripcion,
                max(cxc.loc_codigo) loc_codigo, sum(cxc.cxc_balance) cxc_balance,
                max(cxc.cxc_fecha_ultimo_pago) cxc_fecha_ultimo_pago, max(cxc.cob_codigo) cob_codigo,
-               max(cxc.cob_nombre) cob_nombre
-          from vwtransacciones_cxc cxc
-         where 1=1)sql");
+               max(cob.cob_nombre) cob_nombre
+          from transacciones_cxc cxc
+          join tipos_documentos tdo on tdo.cia_codigo = cxc.cia_codigo and tdo.tdo_codigo = cxc.tdo_codigo
+          left join localidades loc on loc.cia_codigo = cxc.cia_codigo and loc.loc_codigo = cxc.loc_codigo
+          left join cobradores cob on cob.cia_codigo = cxc.cia_codigo and cob.cob_codigo = cxc.cob_codigo)sql");
+  if (porCliente)
+    q.SQL.Add("          join clientes k on k.cia_codigo = cxc.cia_codigo and k.clt_codigo = cxc.clt_codigo");
+  q.SQL.Add("         where tdo.tdo_tipo = 'FT' and tdo.tdo_debito_credito = 'D'");
   if (f.modo == ModoLista::Seguimiento) {
     q.SQL.Add("and cxc.cxc_fecha_vence <= :fechavence");
     BindDate(q, "fechavence", f.hasta);
@@ -86,24 +97,23 @@ double PrepararListaClientes(db::Query& q, const FiltroClientes& f) {
   if (!f.balanceCero) q.SQL.Add("and cxc.cxc_balance > 0.5");
   // A chosen company keeps to the divisions and locations the user has in it;
   // none chosen, to the user's companies and the session's divisions and locations.
-  core::AddScope(q, core::ScopePolicy::UserCompaniesDivisionsLocations, {.cia = f.cia, .div = f.div, .loc = f.loc},
-                 {.alm = ""});
-  for (auto [column, value] : {std::pair{"cob_codigo", &f.cob},
-                               {"cgr_codigo", &f.cgr},
-                               {"clt_codigo", &f.clt},
-                               {"clt_cedula", &f.cedula},
-                               {"pag_codigo", &f.cuota}}) {
+  core::AddScope(q, core::ScopePolicy::UserCompaniesDivisionsLocations,
+                 {.cia = f.cia, .div = f.div, .loc = f.loc},
+                 {.cia = "cxc.cia_codigo", .div = "loc.div_codigo", .loc = "cxc.loc_codigo", .alm = ""});
+  for (auto [table, column, value] : {std::tuple{"cxc", "cob_codigo", &f.cob},
+                                      {"k", "cgr_codigo", &f.cgr},
+                                      {"cxc", "clt_codigo", &f.clt},
+                                      {"k", "clt_cedula", &f.cedula},
+                                      {"cxc", "pag_codigo", &f.cuota}}) {
     if (value->empty()) continue;
-    q.SQL.Add(std::string("and cxc.") + column + " = :" + column);
+    q.SQL.Add(std::string("and ") + table + "." + column + " = :" + column);
     q.ParamByName(column).SetAsString(*value);
   }
   if (f.factura) {
     q.SQL.Add("and cxc.cxc_codigo = :cxc_codigo");
     q.ParamByName("cxc_codigo").SetAsInteger(*f.factura);
   }
-  q.SQL.Add(R"sql(and cxc.tdo_tipo = 'FT'
-and cxc.tdo_debito_credito = 'D'
-group by cxc.cia_codigo, cxc.clt_codigo) g
+  q.SQL.Add(R"sql(group by cxc.cia_codigo, cxc.clt_codigo) g
   left join companias cia on cia.cia_codigo = g.cia_codigo
   left join clientes clt on clt.cia_codigo = g.cia_codigo and clt.clt_codigo = g.clt_codigo
   left join clientes_grupos cgr on cgr.cia_codigo = clt.cia_codigo and cgr.cgr_codigo = clt.cgr_codigo
@@ -115,14 +125,24 @@ void PrepararResumen(db::Query& q, const FiltroResumen& f) {
   q.Close();
   q.SQL.Clear();
   q.ClearParams();
+  // The customer's instalments with the two things of the customer the
+  // summary needs (his last payment and whether his group is a related
+  // party); the location only when a division is chosen.
   q.SQL.Add(R"sql(select cxc.cia_codigo, cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item,
        cxc.pag_codigo, cxc.cxc_fecha, cxc.cxc_fecha_vence, cxc.clt_codigo, cxc.cxc_mora_pendiente,
        cxc.cxc_fecha_ultimo_pago, cxc.cxc_monto_original, cxc.cxc_balance, cxc.cxc_estado,
-       cxc.clt_fecha_ultimo_pago, cxc.cgr_indicador_relacionado
-  from vwtransacciones_cxc cxc
- where cxc.tdo_tipo = 'FT' and cxc.tdo_debito_credito = 'D')sql");
+       clt.clt_fecha_ultimo_pago,
+       case when cgr.cgr_codigo is null then 'N' else cgr.cgr_indicador_relacionado end cgr_indicador_relacionado
+  from transacciones_cxc cxc
+  join tipos_documentos tdo on tdo.cia_codigo = cxc.cia_codigo and tdo.tdo_codigo = cxc.tdo_codigo
+  left join clientes clt on clt.cia_codigo = cxc.cia_codigo and clt.clt_codigo = cxc.clt_codigo
+  left join clientes_grupos cgr on cgr.cia_codigo = clt.cia_codigo and cgr.cgr_codigo = clt.cgr_codigo)sql");
+  if (!f.div.empty())
+    q.SQL.Add(
+        "  left join localidades loc on loc.cia_codigo = cxc.cia_codigo and loc.loc_codigo = cxc.loc_codigo");
+  q.SQL.Add(" where tdo.tdo_tipo = 'FT' and tdo.tdo_debito_credito = 'D'");
   if (!f.cedula.empty()) {
-    q.SQL.Add("and cxc.clt_cedula = :clt_cedula");
+    q.SQL.Add("and clt.clt_cedula = :clt_cedula");
     q.ParamByName("clt_cedula").SetAsString(f.cedula);
   } else {
     q.SQL.Add("and cxc.clt_codigo = :clt_codigo");
@@ -131,10 +151,11 @@ void PrepararResumen(db::Query& q, const FiltroResumen& f) {
   q.SQL.Add("and cxc.cia_codigo = :cia_codigo");
   q.ParamByName("cia_codigo").SetAsString(f.cia);
   for (auto [column, value] :
-       {std::pair{"div_codigo", &f.div}, {"loc_codigo", &f.loc}, {"pag_codigo", &f.cuota}}) {
+       {std::pair{"loc.div_codigo", &f.div}, {"cxc.loc_codigo", &f.loc}, {"cxc.pag_codigo", &f.cuota}}) {
     if (value->empty()) continue;
-    q.SQL.Add(std::string("and cxc.") + column + " = :" + column);
-    q.ParamByName(column).SetAsString(*value);
+    const std::string name = std::string(column).substr(4);
+    q.SQL.Add(std::string("and ") + column + " = :" + name);
+    q.ParamByName(name).SetAsString(*value);
   }
   if (f.factura) {
     q.SQL.Add("and cxc.cxc_codigo = :cxc_codigo");

@@ -403,7 +403,8 @@ TEST_F(InquiryTest, TypedNumbersAreBoundOrRefused) {
 
 TEST_F(InquiryTest, AFailingSearchIsShownAndBuscarComesBack) {
   Cuota({.fac = 1});
-  coretest::Exec(conn(), "drop view vwtransacciones_cxc");
+  // A column the search reads and opening the form does not.
+  coretest::Exec(conn(), "alter table transacciones_cxc rename column cxc_fecha_ultimo_pago to cxc_fecha_pago_otra");
   UiDriver d;
   auto& f = Buscar(d);
   ASSERT_EQ(d.Messages().size(), 1u);
