@@ -110,7 +110,7 @@ const std::vector<MenuCommand> kCommands = {
     {.name = "Solicituddecambiodedatos1", .caption = "Solicitud de cambio de datos", .level = 2, .target = "fsolicitudcambiodatosclientes", .mode = OpenMode::Show},
     {.name = "Solicituddecrditos1", .caption = "<b>Solicitudes de créditos</b>", .level = 1},
     {.name = "Registrodesolicituddecrdito1", .caption = "Registro de solicitudes de créditos", .level = 2, .target = "fsolicituddecredito", .mode = OpenMode::Show},
-    {.name = "Consultadesolicitudedecrdito1", .caption = "Consulta de solicitudes de créditos", .level = 2, .target = "fautorizacionsolicitudesdecreditos", .mode = OpenMode::Show, .handover = {.gsProceso = "Consulta"}},
+    {.name = "Consultadesolicitudedecrdito1", .caption = "Consulta de solicitudes de créditos", .level = 2, .target = "fautorizacionsolicitudesdecreditos", .mode = OpenMode::Show, .argument = {.decision = DecisionMode::Consult}},
     {.name = "Facturacin1", .caption = "<b>Ventas y devoluciones</b>", .level = 1},
     {.name = "Facturacin2", .caption = "Facturación", .level = 2, .target = "ffacturacion", .mode = OpenMode::Modal},
     {.name = "Reportes2", .caption = "<b>Reportes", .level = 2},
@@ -143,38 +143,38 @@ const std::vector<MenuCommand> kCommands = {
     {.name = "Recibosdeingresos3", .caption = "Recibos de ingresos", .level = 2, .target = "fmonitoreorecibosingresos", .mode = OpenMode::Show},
     {.name = "UniMenuItem91", .caption = "<b style=\"color:blue\">Autorizaciones</b>", .level = 1},
     {.name = "Solicituddecambiodedatos2", .caption = "Solicitud de cambio de datos", .level = 2, .target = "fsolicitudcambiodatosclientes", .mode = OpenMode::Modal, .handover = {.gbAutorizarTrs = true, .gbanulartrs = false}},
-    {.name = "Ordenesdecompras3", .caption = "Ordenes de compras", .level = 2, .target = "fautorizacionordenesdecompras", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Autorización"}},
-    {.name = "Compras3", .caption = "Compras", .level = 2, .target = "fautorizaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Autorización", .gsCondicion = "compra"}},
-    {.name = "Devolucionesdecompras3", .caption = "Devoluciones de compras", .level = 2, .target = "fautorizaciondevolucionescompras", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Autorización", .gsCondicion = "devolucioncompra"}},
-    {.name = "ransferenciasdeinventarios1", .caption = "Transferencias de inventarios", .level = 2, .target = "fautorizaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Autorización", .gsCondicion = "transferencia"}},
-    {.name = "Entradasdeinventario2", .caption = "Entradas de productos", .level = 2, .target = "fautorizaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Autorización", .gsCondicion = "ajusteentrada"}},
-    {.name = "Salidasdeproductos2", .caption = "Salidas de productos", .level = 2, .target = "fautorizaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Autorización", .gsCondicion = "ajustesalida"}},
-    {.name = "Inventariofsico2", .caption = "Inventario físico", .level = 2, .target = "fautorizacioninventariofisico", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Autorización"}},
-    {.name = "Cambiodecostos1", .caption = "Cambio de costos", .level = 2, .target = "fautorizaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Autorización", .gsCondicion = "ajustecosto"}},
-    {.name = "Solicitudesdecrditos1", .caption = "Solicitudes de créditos", .level = 2, .target = "fautorizacionsolicitudesdecreditos", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Autorización"}},
-    {.name = "Recibosdeingresos1", .caption = "Recibos de ingresos", .level = 2, .target = "fautorizacionrecibosdeingresos", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Autorización"}},
-    {.name = "NCyNDaclientes1", .caption = "Notas de créditos y débitos a clientes", .level = 2, .target = "fautorizacionncndclientes", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Autorización"}},
-    {.name = "Acuerdosdepagoreclasificacindecxc1", .caption = "Acuerdos - reclasificación de cxc", .level = 2, .target = "fautorizacionacuerdosdepago", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Autorización"}},
-    {.name = "Facturas1", .caption = "Facturas", .level = 2, .target = "fautorizacionfacturas", .mode = OpenMode::Modal, .handover = {.gsProceso = "Autorización"}},
-    {.name = "Devolucionesdefacturas1", .caption = "Devoluciones de facturas", .level = 2, .target = "fautorizaciondevolucionesdefacturas", .mode = OpenMode::Modal, .handover = {.gsProceso = "Autorización"}},
+    {.name = "Ordenesdecompras3", .caption = "Ordenes de compras", .level = 2, .target = "fautorizacionordenesdecompras", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Authorise}},
+    {.name = "Compras3", .caption = "Compras", .level = 2, .target = "fautorizaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "compra"}, .argument = {.decision = DecisionMode::Authorise}},
+    {.name = "Devolucionesdecompras3", .caption = "Devoluciones de compras", .level = 2, .target = "fautorizaciondevolucionescompras", .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "devolucioncompra"}, .argument = {.decision = DecisionMode::Authorise}},
+    {.name = "ransferenciasdeinventarios1", .caption = "Transferencias de inventarios", .level = 2, .target = "fautorizaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "transferencia"}, .argument = {.decision = DecisionMode::Authorise}},
+    {.name = "Entradasdeinventario2", .caption = "Entradas de productos", .level = 2, .target = "fautorizaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "ajusteentrada"}, .argument = {.decision = DecisionMode::Authorise}},
+    {.name = "Salidasdeproductos2", .caption = "Salidas de productos", .level = 2, .target = "fautorizaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "ajustesalida"}, .argument = {.decision = DecisionMode::Authorise}},
+    {.name = "Inventariofsico2", .caption = "Inventario físico", .level = 2, .target = "fautorizacioninventariofisico", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Authorise}},
+    {.name = "Cambiodecostos1", .caption = "Cambio de costos", .level = 2, .target = "fautorizaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "ajustecosto"}, .argument = {.decision = DecisionMode::Authorise}},
+    {.name = "Solicitudesdecrditos1", .caption = "Solicitudes de créditos", .level = 2, .target = "fautorizacionsolicitudesdecreditos", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Authorise}},
+    {.name = "Recibosdeingresos1", .caption = "Recibos de ingresos", .level = 2, .target = "fautorizacionrecibosdeingresos", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Authorise}},
+    {.name = "NCyNDaclientes1", .caption = "Notas de créditos y débitos a clientes", .level = 2, .target = "fautorizacionncndclientes", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Authorise}},
+    {.name = "Acuerdosdepagoreclasificacindecxc1", .caption = "Acuerdos - reclasificación de cxc", .level = 2, .target = "fautorizacionacuerdosdepago", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Authorise}},
+    {.name = "Facturas1", .caption = "Facturas", .level = 2, .target = "fautorizacionfacturas", .mode = OpenMode::Modal, .argument = {.decision = DecisionMode::Authorise}},
+    {.name = "Devolucionesdefacturas1", .caption = "Devoluciones de facturas", .level = 2, .target = "fautorizaciondevolucionesdefacturas", .mode = OpenMode::Modal, .argument = {.decision = DecisionMode::Authorise}},
     {.name = "Desembolsosdecaja2", .caption = "Desembolsos y otros ingresos", .level = 2, .target = "fautorizardesembolsos", .mode = OpenMode::Modal, .argument = {.decision = DecisionMode::Authorise}},
     {.name = "Reimpresin1", .caption = "Reimpresión", .level = 2, .target = "fautorizarreimpresion", .mode = OpenMode::Modal},
     {.name = "UniMenuItem95", .caption = "<b style=\"color:red\">Anulaciones</b>", .level = 1},
     {.name = "Solicituddecambiodedatos3", .caption = "Solicitud de cambio de datos", .level = 2, .target = "fsolicitudcambiodatosclientes", .mode = OpenMode::Modal, .handover = {.gbAutorizarTrs = false, .gbanulartrs = true}},
-    {.name = "Ordenesdecompras4", .caption = "Ordenes de compras", .level = 2, .target = "fautorizacionordenesdecompras", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Anulación"}},
-    {.name = "Compras4", .caption = "Compras", .level = 2, .target = "fanulaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Anulación", .gsCondicion = "compra"}},
-    {.name = "Devolucionesdecompras4", .caption = "Devoluciones de compras", .level = 2, .target = "fautorizaciondevolucionescompras", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Anulación", .gsCondicion = "devolucioncompra"}},
-    {.name = "ransferenciasdeinventario1", .caption = "Transferencias de inventario", .level = 2, .target = "fanulaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Anulación", .gsCondicion = "transferencia"}},
-    {.name = "Entradasdeproductos1", .caption = "Entradas de productos", .level = 2, .target = "fanulaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Anulación", .gsCondicion = "ajusteentrada"}},
-    {.name = "Salidasdeproductos3", .caption = "Salidas de productos", .level = 2, .target = "fanulaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Anulación", .gsCondicion = "ajustesalida"}},
-    {.name = "Inventariofsico3", .caption = "Inventario físico", .level = 2, .target = "fautorizacioninventariofisico", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Anulación"}},
-    {.name = "Cambiodecostos2", .caption = "Cambio de costos", .level = 2, .target = "fanulaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Anulación", .gsCondicion = "ajustecosto"}},
-    {.name = "Solicitudesdecrditos2", .caption = "Solicitudes de créditos", .level = 2, .target = "fautorizacionsolicitudesdecreditos", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Anulación"}},
-    {.name = "Recibosdeingresos2", .caption = "Recibos de ingresos", .level = 2, .target = "fanulacionrecibosdeingresos", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Anulación"}},
-    {.name = "Notasdedbitosycrditosaclientes1", .caption = "Notas de créditos y débitos a clientes", .level = 2, .target = "fautorizacionncndclientes", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Anulación"}},
-    {.name = "Acuerdosreclasificacindecxc1", .caption = "Acuerdos - reclasificación de cxc", .level = 2, .target = "fautorizacionacuerdosdepago", .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Anulación"}},
-    {.name = "Facturas2", .caption = "Facturas", .level = 2, .target = "fautorizacionfacturas", .mode = OpenMode::Modal, .handover = {.gsProceso = "Anulación"}},
-    {.name = "Devolucionesdefacturas2", .caption = "Devoluciones de facturas", .level = 2, .target = "fautorizaciondevolucionesdefacturas", .mode = OpenMode::Modal, .handover = {.gsProceso = "Anulación"}},
+    {.name = "Ordenesdecompras4", .caption = "Ordenes de compras", .level = 2, .target = "fautorizacionordenesdecompras", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Annul}},
+    {.name = "Compras4", .caption = "Compras", .level = 2, .target = "fanulaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "compra"}, .argument = {.decision = DecisionMode::Annul}},
+    {.name = "Devolucionesdecompras4", .caption = "Devoluciones de compras", .level = 2, .target = "fautorizaciondevolucionescompras", .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "devolucioncompra"}, .argument = {.decision = DecisionMode::Annul}},
+    {.name = "ransferenciasdeinventario1", .caption = "Transferencias de inventario", .level = 2, .target = "fanulaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "transferencia"}, .argument = {.decision = DecisionMode::Annul}},
+    {.name = "Entradasdeproductos1", .caption = "Entradas de productos", .level = 2, .target = "fanulaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "ajusteentrada"}, .argument = {.decision = DecisionMode::Annul}},
+    {.name = "Salidasdeproductos3", .caption = "Salidas de productos", .level = 2, .target = "fanulaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "ajustesalida"}, .argument = {.decision = DecisionMode::Annul}},
+    {.name = "Inventariofsico3", .caption = "Inventario físico", .level = 2, .target = "fautorizacioninventariofisico", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Annul}},
+    {.name = "Cambiodecostos2", .caption = "Cambio de costos", .level = 2, .target = "fanulaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "ajustecosto"}, .argument = {.decision = DecisionMode::Annul}},
+    {.name = "Solicitudesdecrditos2", .caption = "Solicitudes de créditos", .level = 2, .target = "fautorizacionsolicitudesdecreditos", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Annul}},
+    {.name = "Recibosdeingresos2", .caption = "Recibos de ingresos", .level = 2, .target = "fanulacionrecibosdeingresos", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Annul}},
+    {.name = "Notasdedbitosycrditosaclientes1", .caption = "Notas de créditos y débitos a clientes", .level = 2, .target = "fautorizacionncndclientes", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Annul}},
+    {.name = "Acuerdosreclasificacindecxc1", .caption = "Acuerdos - reclasificación de cxc", .level = 2, .target = "fautorizacionacuerdosdepago", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Annul}},
+    {.name = "Facturas2", .caption = "Facturas", .level = 2, .target = "fautorizacionfacturas", .mode = OpenMode::Modal, .argument = {.decision = DecisionMode::Annul}},
+    {.name = "Devolucionesdefacturas2", .caption = "Devoluciones de facturas", .level = 2, .target = "fautorizaciondevolucionesdefacturas", .mode = OpenMode::Modal, .argument = {.decision = DecisionMode::Annul}},
     {.name = "Desembolsosyotrosingresos2", .caption = "Desembolsos y otros ingresos", .level = 2, .target = "fautorizardesembolsos", .mode = OpenMode::Modal, .argument = {.decision = DecisionMode::Annul}},
     {.name = "bstylecolorblueDesAutorizacionesb1", .caption = "<b style=\"color:orange\">DesActualizaciones</b>", .level = 1},
     {.name = "Compras2", .caption = "Compras", .level = 2},
@@ -260,7 +260,6 @@ bool MenuItemReachable(const TMenuItem& root, const std::string& name) {
 }
 
 void ApplyHandOver(const HandOver& h, TUniMainModule& m) {
-  if (h.gsProceso) m.gsProceso = *h.gsProceso;
   if (h.gsCondicion) m.gsCondicion = *h.gsCondicion;
   if (h.gsCondicionTiposDocumentos) m.gsCondicionTiposDocumentos = *h.gsCondicionTiposDocumentos;
   if (h.tiposDocumentos) m.gsCondicionTiposDocumentos = h.tiposDocumentos(m);
@@ -268,6 +267,20 @@ void ApplyHandOver(const HandOver& h, TUniMainModule& m) {
   if (h.gbAutorizarTrs) m.gbAutorizarTrs = *h.gbAutorizarTrs;
   if (h.gbanulartrs) m.gbanulartrs = *h.gbanulartrs;
   if (h.gbMonitoreoSCR) m.gbMonitoreoSCR = *h.gbMonitoreoSCR;
+}
+
+const char* ModeWord(DecisionMode mode) {
+  switch (mode) {
+    case DecisionMode::Authorise:
+      return "Autorización";
+    case DecisionMode::Annul:
+      return "Anulación";
+    case DecisionMode::Consult:
+      return "Consulta";
+    case DecisionMode::None:
+      break;
+  }
+  return "";
 }
 
 bool IsKnownMenuTarget(const std::string& accessor) {

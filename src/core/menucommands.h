@@ -26,15 +26,18 @@ enum class OpenMode { None, Show, Modal, SignOut };
 // Hand-over fields a command writes; an unset member leaves its field alone,
 // an empty text clears it.
 struct HandOver {
-  std::optional<std::string> gsProceso = {}, gsCondicion = {}, gsCondicionTiposDocumentos = {},
-                             gsTdoTipo = {};
+  std::optional<std::string> gsCondicion = {}, gsCondicionTiposDocumentos = {}, gsTdoTipo = {};
   std::optional<bool> gbAutorizarTrs = {}, gbanulartrs = {}, gbMonitoreoSCR = {};
   // Document types computed from the session (the seizure entry types of the company).
   std::string (*tiposDocumentos)(const TUniMainModule&) = nullptr;
 };
 
-// The decision a form opens for when its menu item names one.
-enum class DecisionMode { None, Authorise, Annul };
+// The decision a form opens for when its menu item names one; Consult
+// shows the documents with no decision offered.
+enum class DecisionMode { None, Authorise, Annul, Consult };
+// The word a mode's captions begin with ("Autorización de facturas"); none
+// for None.
+const char* ModeWord(DecisionMode mode);
 
 // What a menu item hands the form it opens, as values: a form registered
 // with an opener that takes it reads it as it opens; nothing is left in the
@@ -45,7 +48,8 @@ struct FormArgument {
 
 // One row of the table, written with the names of the fields it sets:
 //   {.name = "Compras3", .caption = "Compras", .level = 2, .target = "fautorizacion...",
-//    .mode = OpenMode::Modal, .gated = true, .handover = {.gsProceso = "Autorización"}}
+//    .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "compra"},
+//    .argument = {.decision = DecisionMode::Authorise}}
 struct MenuCommand {
   const char* name = nullptr;  // item name: permission key, exactly as stored
   const char* caption = nullptr;

@@ -84,6 +84,11 @@ void TMonitorForm::ListAgain(bool quiet) {
     UniPageControl1.SetActivePageIndex(1);
 }
 
+void TMonitorForm::SetDecision(DecisionMode decision) {
+  decision_ = decision;
+  ShowDecision();
+}
+
 void TMonitorForm::buscar() { ListAgain(false); }
 
 void TMonitorForm::SearchAfterDecision() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/dockind.h"
+#include "core/menucommands.h"
 #include "core/outcome.h"
 #include "core/uframeaceptarcancelar.h"
 #include "platform/db/query.h"
@@ -78,7 +79,17 @@ class TMonitorForm : public ui::Form {
   void frameprocesobtnAceptarClick();
   void frameprocesobtnCancelarClick();
 
+  // The mode the menu item opens the monitor in; the member's caption and
+  // buttons follow it. A monitor opened with none shows no mode word.
+  void SetDecision(DecisionMode decision);
+  DecisionMode Mode() const { return decision_; }
+
  protected:
+  // Shows the mode: called when the mode is given, and by members at creation.
+  virtual void ShowDecision() {}
+  // The mode's word captions begin with ("Autorización", "Anulación", "Consulta").
+  std::string ModeWord() const { return core::ModeWord(decision_); }
+
   // Called from the member's constructor.
   void DescribeList(db::Query& list, std::span<const MonitorColumn> columns);
   // Header labels are named labelPrefix + field; a member whose filter has
@@ -118,10 +129,21 @@ class TMonitorForm : public ui::Form {
   void CloseFrame();
 
  private:
+  DecisionMode decision_ = DecisionMode::None;
   db::Query* list_ = nullptr;
   const DocAction* chosen_ = nullptr;
   std::vector<std::unique_ptr<ui::Label>> headerLabels_;
   std::vector<std::pair<MonitorField, std::unique_ptr<ui::Edit>>> headerFields_;
 };
+
+// The menu's opener of a monitor: the session's instance, in the item's mode.
+template <class F>
+FormOpenerWith OpenInMode(F& (*accessor)()) {
+  return [accessor](const FormArgument& a) -> ui::Form& {
+    F& f = accessor();
+    f.SetDecision(a.decision);
+    return f;
+  };
+}
 
 }  // namespace balemo::core

@@ -1,9 +1,8 @@
 // The audit log: one proceso_ejecutado row per noteworthy action, with the web
-// server's date and time. The row belongs to the caller's transaction; only
-// while gbTransaccionDB is set does the service open (and then commit) a
-// transaction of its own, and never one the caller opened.
-#include <optional>
-
+// server's date and time. Inside a caller's transaction the row belongs to it
+// (its rollback takes the row away, and the service never commits it); with
+// none open, as after a printout, the row and its help-desk copy commit
+// together in a transaction of the service's own.
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/transaction.h"
@@ -16,8 +15,7 @@ void TUniMainModule::proceso_ejecutado(const std::string& proceso, const std::st
                                        const std::string& numero, const std::string& sComentario,
                                        bool aNotificar, const std::string& loc_codigo,
                                        const std::string& cia_codigo) {
-  std::optional<db::Transaction> tx;
-  if (gbTransaccionDB) tx.emplace(dbConnection);
+  db::Transaction tx(dbConnection);
   const std::string cia = Company(cia_codigo);
   const std::string loc = Location(loc_codigo);
   const DateTime now = DateTime::Now();
@@ -116,7 +114,7 @@ void TUniMainModule::proceso_ejecutado(const std::string& proceso, const std::st
   }
   gsBeforeEdit.clear();
   gsAfterPost.clear();
-  if (tx) tx->Commit();
+  tx.Commit();
 }
 
 }  // namespace balemo::core

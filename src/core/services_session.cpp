@@ -471,7 +471,6 @@ void TUniMainModule::ForgetUser() {
                          &gsCondicionTiposDocumentos,
                          &gsTdoTipo,
                          &gsTdoES,
-                         &gsProceso,
                          &gsMensage,
                          &gsBeforeEdit,
                          &gsAfterPost,

@@ -61,11 +61,13 @@ void TUniMainModule::actualizar_inventario(const std::string& compania, const st
   // session; postings pass their policy instead and leave these alone.
   gs_ind_backorder = backorder;
   gbCEPOS = control == "S";
-  actualizar_inventario(StockPolicy::Sales(origen, gbCEPOS, backorder == "S", aAdo), compania, almacen,
-                        articulo, origen, cantidad, tpi, opciones);
+  const StockMoveResult r = actualizar_inventario(StockPolicy::Sales(origen, gbCEPOS, backorder == "S", aAdo),
+                                                  compania, almacen, articulo, origen, cantidad, tpi, opciones);
+  if (r.refused) Refuse(r.mensaje);
+  if (!r.ok()) gsMensage = r.mensaje;
 }
 
-void TUniMainModule::actualizar_inventario(const StockPolicy& politica, const std::string& compania,
+StockMoveResult TUniMainModule::actualizar_inventario(const StockPolicy& politica, const std::string& compania,
                                            const std::string& almacen, const std::string& articulo,
                                            const std::string& origen, double cantidad, const std::string& tpi,
                                            const StockMoveOptions& opciones) {
@@ -81,7 +83,8 @@ void TUniMainModule::actualizar_inventario(const StockPolicy& politica, const st
   qryArticulo.ParamByName("tpi_codigo").SetAsString(tipo);
   qryArticulo.ParamByName("art_codigo").SetAsString(articulo);
   qryArticulo.Open();
-  if (qryArticulo.IsEmpty()) gsMensage = "Producto no encontrado: " + articulo;
+  StockMoveResult result;
+  if (qryArticulo.IsEmpty()) result.mensaje = "Producto no encontrado: " + articulo;
   const bool ensamblado =
       !qryArticulo.IsEmpty() && qryArticulo.FieldByName("art_ind_ensamblado").AsString() == "S";
 
@@ -93,7 +96,7 @@ void TUniMainModule::actualizar_inventario(const StockPolicy& politica, const st
     qryArticulo_Ensamblado.ParamByName("tpi_codigo").SetAsString(tipo);
     qryArticulo_Ensamblado.ParamByName("art_codigo").SetAsString(articulo);
     qryArticulo_Ensamblado.Open();
-    if (qryArticulo_Ensamblado.IsEmpty()) Refuse("producto ensamblado no encontrado: " + articulo);
+    if (qryArticulo_Ensamblado.IsEmpty()) return {"producto ensamblado no encontrado: " + articulo, true};
     for (qryArticulo_Ensamblado.First(); !qryArticulo_Ensamblado.Eof(); qryArticulo_Ensamblado.Next())
       movimientos.push_back(
           {.key = {almacen, tipo, qryArticulo_Ensamblado.FieldByName("art_codigo_componente").AsString()},
@@ -119,7 +122,7 @@ void TUniMainModule::actualizar_inventario(const StockPolicy& politica, const st
   try {
     faltantes = ledger.Post(movimientos, politica);
   } catch (const StockRefusal& e) {
-    Refuse(e.what());
+    return {e.what(), true};
   }
   // A posting's moves leave the session's stock row query alone.
   if (!opciones.posting && !movimientos.empty())
@@ -129,6 +132,7 @@ void TUniMainModule::actualizar_inventario(const StockPolicy& politica, const st
     for (const auto& mov : movimientos) opciones.movidos->push_back({mov.key.art, mov.cantidad, mov.vuelta});
     for (const auto& f : faltantes) (*opciones.movidos)[primero + f.move].backorder = f.cantidad;
   }
+  return result;
 }
 
 }  // namespace balemo::core

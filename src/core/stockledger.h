@@ -274,4 +274,13 @@ struct StockMoveOptions {
   const StockMoves* backorders = nullptr;
 };
 
+// What a posting's stock move found: nothing when all went well; an article
+// missing from the catalogue (its move still went on); or a refusal, with
+// nothing of that move left done. A posting fails on either text.
+struct [[nodiscard]] StockMoveResult {
+  std::string mensaje;
+  bool refused = false;
+  bool ok() const { return mensaje.empty(); }
+};
+
 }  // namespace balemo::core

@@ -297,7 +297,6 @@ void TUniMainModule::UniGUIMainModuleCreate() {
   gsdivtrs.clear();
   gsloctrs.clear();
   gbSecuenciaME = false;
-  gbTransaccionDB = false;
   gsPathApp = startPath_;
   giIntervalo = 600000;
   giTimeSCR = 300;

@@ -7,9 +7,9 @@
 //
 // Services that leave a query on a row do so on purpose: callers read further
 // columns from it right after the call, before the next service replaces it.
-// No service starts, commits or rolls back a transaction on dbConnection,
-// except proceso_ejecutado while gbTransaccionDB is set; what a service writes
-// belongs to the caller's transaction.
+// No service starts, commits or rolls back a transaction on dbConnection
+// that its caller opened; what a service writes belongs to the caller's
+// transaction (the audit row commits by itself only when there is none).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -34,6 +34,7 @@ namespace balemo::core {
 
 struct TMenuItem;
 struct StockMoveOptions;
+struct StockMoveResult;
 struct StockPolicy;
 using db::Connection;
 using db::Query;
@@ -140,7 +141,7 @@ class TUniMainModule : public ui::MainModuleBase {
   std::string gs_compania, gs_localidad, gs_division, gs_nombre_usuario;
   std::string pfi_codigo, pfi_ano, gsTdoES, dpf_codigo;
   std::string gs_token, gs_usrdefault, gs_passworddefault, gs_ciadefault, gs_locdefault;
-  std::string gsCondicionTiposDocumentos, gsProceso, gs_mon_codigo;
+  std::string gsCondicionTiposDocumentos, gs_mon_codigo;
   std::string gsFormat, gsMensage, gs_clt_codigo, gs_tdo_codigo, gs_ban_codigo, gs_cta_numero;
   std::string gs_usuario_helpdesk, gs_identificacion, gsFormatCosto, gsCondicion, gs_tpi_codigo;
   std::string gsBeforeEdit, gsAfterPost;
@@ -154,7 +155,6 @@ class TUniMainModule : public ui::MainModuleBase {
   bool gbAutorizarTrs = false, gbanulartrs = false;
   bool gbHelpDesk = false;
   bool gbCltRelacionado = false;
-  bool gbTransaccionDB = false;
   bool gbMonitoreoSCR = false, gbMonitoreoRecibos = false;
   bool gb_ind_ncf = false;
   bool gbContinuar = false;
@@ -263,10 +263,13 @@ class TUniMainModule : public ui::MainModuleBase {
   void actualizar_inventario(const std::string& compania, const std::string& almacen,
                              const std::string& articulo, const std::string& origen, double cantidad,
                              bool aAdo, const std::string& tpi, const StockMoveOptions& opciones);
+  // The session service leaves what it found in gsMensage, and a refusal
+  // aborts silently after it.
+  //
   // The same move under the policy the caller chose (StockPosting::SalesPolicy),
-  // leaving the session's fields alone. Unlike the move above it leaves
-  // qryarticulo_almacen as it was when a posting is given.
-  void actualizar_inventario(const StockPolicy& politica, const std::string& compania,
+  // leaving the session's fields alone: what it found is returned. Unlike the
+  // move above it leaves qryarticulo_almacen as it was when a posting is given.
+  StockMoveResult actualizar_inventario(const StockPolicy& politica, const std::string& compania,
                              const std::string& almacen, const std::string& articulo,
                              const std::string& origen, double cantidad, const std::string& tpi,
                              const StockMoveOptions& opciones);

@@ -195,8 +195,7 @@ OrderSaveResult SaveOrder(core::TUniMainModule& m, const OrderDraft& d) {
     if (!entrega) return refuse("fecha estimada de entrega no valida");
   }
   const bool isNew = !numero.has_value();
-  m.gsProceso = isNew ? "insertando" : "modificando";
-  const inventory::SaveResult saved = inventory::SaveInTransaction(m, Trim(d.tdoCodigo), "", [&] {
+  const inventory::SaveResult saved = inventory::SaveInTransaction(m, Trim(d.tdoCodigo), "", isNew, [&] {
     core::DocKey k{m.gs_cia_codigo, m.gs_loc_codigo, Trim(d.tdoCodigo), 0};
     k.numero =
         isNew ? m.GetSecuenciaLocalidad(k.loc, k.tdo, true, "orden_compra", "tri_codigo", k.cia) : *numero;

@@ -1,6 +1,7 @@
 #include "purchasing/purchasingforms.h"
 
 #include "core/menucommands.h"
+#include "core/monitorbase.h"
 #include "purchasing/uautorizaciondevolucionescompras.h"
 #include "purchasing/uautorizacionordenesdecompras.h"
 #include "purchasing/ucomprasavanzada.h"
@@ -12,10 +13,8 @@ namespace balemo::purchasing {
 
 void RegisterPurchasingForms() {
   using core::RegisterMenuTarget;
-  RegisterMenuTarget("fautorizaciondevolucionescompras",
-                     []() -> ui::Form& { return fautorizaciondevolucionescompras(); });
-  RegisterMenuTarget("fautorizacionordenesdecompras",
-                     []() -> ui::Form& { return fautorizacionordenesdecompras(); });
+  RegisterMenuTarget("fautorizaciondevolucionescompras", core::OpenInMode(&fautorizaciondevolucionescompras));
+  RegisterMenuTarget("fautorizacionordenesdecompras", core::OpenInMode(&fautorizacionordenesdecompras));
   RegisterMenuTarget("fcomprasavanzada", []() -> ui::Form& { return fcomprasavanzada(); });
   RegisterMenuTarget("fdevoluciondecompra", []() -> ui::Form& { return fdevoluciondecompra(); });
   RegisterMenuTarget("fordenesdecompras", []() -> ui::Form& { return fordenesdecompras(); });

@@ -35,12 +35,17 @@ order by dti_item)sql");
 
 void Tfautorizaciondevolucionescompras::UniFormCreate() {
   core::TUniMainModule& m = core::UniMainModule();
-  const bool anulacion = m.gsProceso == "Anulación";
-  btnaprobar.SetVisible(util::Lower(m.gsProceso) != "anulación");
-  btndeclinar.SetVisible(anulacion);
-  SetCaption(m.gsProceso + " de devoluciones de compras");
+  ShowDecision();
   m.gsCondicion.clear();
   PresetFilter();
+}
+
+// The authorisation approves, the annulment declines.
+void Tfautorizaciondevolucionescompras::ShowDecision() {
+  const bool anulacion = Mode() == core::DecisionMode::Annul;
+  btnaprobar.SetVisible(!anulacion);
+  btndeclinar.SetVisible(anulacion);
+  SetCaption(ModeWord() + " de devoluciones de compras");
 }
 
 core::Outcome Tfautorizaciondevolucionescompras::Decide(const core::DocAction& action) {

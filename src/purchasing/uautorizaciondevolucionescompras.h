@@ -18,6 +18,7 @@ class Tfautorizaciondevolucionescompras : public inventory::TDocumentMonitorForm
   void btndeclinarClick() { StartDecision(inventory::kPurchaseReturns.Action("Anular"), "rgb(255, 0, 0)"); }
 
  protected:
+  void ShowDecision() override;
   std::string View() const override { return "viewdevolucion_compra"; }
   const core::DocKind& Kind() const override { return inventory::kPurchaseReturns; }
   core::Outcome Decide(const core::DocAction& action) override;

@@ -103,18 +103,18 @@ Tfautorizacionordenesdecompras::Tfautorizacionordenesdecompras()
   };
 
   OnCreate = ui::Bind(this, &Tfautorizacionordenesdecompras::UniFormCreate);
-  // One instance serves both menu entries: each opening takes its mode.
-  OnShow = [this](ui::Control&) {
-    const std::string proceso = core::UniMainModule().gsProceso;
-    SetCaption(proceso + " de ordenes de compras");
-    btnaprobar.SetVisible(util::Lower(Trim(proceso)) != "anulación");
-    btndeclinar.Show();
-  };
   btnaprobar.OnClick = ui::Bind(this, &Tfautorizacionordenesdecompras::btnaprobarClick);
   btndeclinar.OnClick = ui::Bind(this, &Tfautorizacionordenesdecompras::btndeclinarClick);
   UniSpeedButton2.OnClick = ui::Bind(this, &Tfautorizacionordenesdecompras::UniSpeedButton2Click);
   UniSpeedButton3.OnClick = ui::Bind(this, &Tfautorizacionordenesdecompras::UniSpeedButton3Click);
   btncerrar.OnClick = ui::Bind(this, &Tfautorizacionordenesdecompras::btncerrarClick);
+}
+
+// One instance serves both menu entries: each opening takes its mode.
+void Tfautorizacionordenesdecompras::ShowDecision() {
+  SetCaption(ModeWord() + " de ordenes de compras");
+  btnaprobar.SetVisible(Mode() != core::DecisionMode::Annul);
+  btndeclinar.Show();
 }
 
 std::string Tfautorizacionordenesdecompras::Notice(const std::string& code) {

@@ -44,6 +44,7 @@ class Tfautorizacionordenesdecompras : public inventory::TDocumentMonitorForm {
   void btncerrarClick() { pnlpendientes.Hide(); }
 
  protected:
+  void ShowDecision() override;
   std::string View() const override { return "vieworden_compra"; }
   // Approved orders stay pending until received; only undecided ones list.
   std::string ListConditions() const override { return "and coalesce(tri_ind_autorizada, 'N') = 'N'"; }

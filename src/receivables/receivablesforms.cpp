@@ -1,6 +1,7 @@
 #include "receivables/receivablesforms.h"
 
 #include "core/menucommands.h"
+#include "core/monitorbase.h"
 #include "receivables/cash/uabrircaja.h"
 #include "receivables/cash/uautorizardesembolsos.h"
 #include "receivables/cash/uautorizarreimpresion.h"
@@ -29,17 +30,14 @@ void RegisterReceivablesForms() {
                            []() -> ui::Form& { return fautorizacionrecibosdeingresos(); });
   core::RegisterMenuTarget("fanulacionrecibosdeingresos",
                            []() -> ui::Form& { return fanulacionrecibosdeingresos(); });
-  core::RegisterMenuTarget("fautorizacionncndclientes",
-                           []() -> ui::Form& { return fautorizacionncndclientes(); });
-  core::RegisterMenuTarget("fautorizacionacuerdosdepago",
-                           []() -> ui::Form& { return fautorizacionacuerdosdepago(); });
+  core::RegisterMenuTarget("fautorizacionncndclientes", core::OpenInMode(&fautorizacionncndclientes));
+  core::RegisterMenuTarget("fautorizacionacuerdosdepago", core::OpenInMode(&fautorizacionacuerdosdepago));
   core::RegisterMenuTarget("fdesactualizaciontrscxc",
                            []() -> ui::Form& { return fdesactualizaciontrscxc(); });
   core::RegisterMenuTarget("fmonitoreorecibosingresos",
                            []() -> ui::Form& { return fmonitoreorecibosingresos(); });
   core::RegisterMonitorRefresh("fmonitoreorecibosingresos", RefreshOpenReceiptsMonitor);
-  core::RegisterMenuTarget("fautorizacionsolicitudesdecreditos",
-                           []() -> ui::Form& { return fautorizacionsolicitudesdecreditos(); });
+  core::RegisterMenuTarget("fautorizacionsolicitudesdecreditos", core::OpenInMode(&fautorizacionsolicitudesdecreditos));
   core::RegisterMenuTarget("fautorizarreimpresion", []() -> ui::Form& { return fautorizarreimpresion(); });
   core::RegisterMenuTarget("fsolicituddecredito", []() -> ui::Form& { return fsolicituddecredito(); });
   core::RegisterMenuTarget("fmonitoreoscr", []() -> ui::Form& { return fmonitoreoscr(); });

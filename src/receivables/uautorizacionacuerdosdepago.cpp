@@ -82,9 +82,13 @@ Tfautorizacionacuerdosdepago::Tfautorizacionacuerdosdepago()
 
 void Tfautorizacionacuerdosdepago::UniFormCreate() {
   TReceivablesMonitorForm::UniFormCreate();
-  const std::string& proceso = core::UniMainModule().gsProceso;
-  SetCaption(proceso + " " + "de acuerdos de pagos y reclasificación de cuentas por cobrar");
-  btnaprobar.SetVisible(util::Lower(proceso) != "anulación");
+  ShowDecision();
+}
+
+// The annulment offers only declining.
+void Tfautorizacionacuerdosdepago::ShowDecision() {
+  SetCaption(ModeWord() + " " + "de acuerdos de pagos y reclasificación de cuentas por cobrar");
+  btnaprobar.SetVisible(Mode() != core::DecisionMode::Annul);
 }
 
 void Tfautorizacionacuerdosdepago::btnaprobarClick() { StartDecision(Action("Aprobar"), "#005ab5"); }

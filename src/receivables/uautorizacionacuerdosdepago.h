@@ -21,6 +21,7 @@ class Tfautorizacionacuerdosdepago : public TReceivablesMonitorForm {
   void btndeclinarClick();
 
  protected:
+  void ShowDecision() override;
   core::Outcome Decide(const core::DocAction& action) override;
 };
 

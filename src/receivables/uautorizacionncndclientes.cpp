@@ -85,9 +85,7 @@ Tfautorizacionncndclientes::Tfautorizacionncndclientes()
 
 void Tfautorizacionncndclientes::UniFormCreate() {
   TReceivablesMonitorForm::UniFormCreate();
-  const std::string& proceso = m().gsProceso;
-  btnaprobar.SetVisible(util::Lower(proceso) != "anulación");
-  SetCaption(proceso + " de notas de créditos y débitos a clientes");
+  ShowDecision();
   frametipos.aTabla = "tipos_documentos";
   frametipos.aCampoCodigo = "tdo_codigo";
   frametipos.aCampoDescripcion = "tdo_descripcion";
@@ -96,6 +94,12 @@ void Tfautorizacionncndclientes::UniFormCreate() {
   frametipos.acompania.clear();
   frametipos.Show();
   frametipos.OpenConsulta();
+}
+
+// The annulment offers only declining.
+void Tfautorizacionncndclientes::ShowDecision() {
+  btnaprobar.SetVisible(Mode() != core::DecisionMode::Annul);
+  SetCaption(ModeWord() + " de notas de créditos y débitos a clientes");
 }
 
 // The pick list stays open with its condition: it is the filter's own list.

@@ -30,6 +30,7 @@ class Tfautorizacionncndclientes : public TReceivablesMonitorForm {
   void btndeclinarClick();
 
  protected:
+  void ShowDecision() override;
   void ListConditions(db::Query& list) override;
   core::Outcome Decide(const core::DocAction& action) override;
 };

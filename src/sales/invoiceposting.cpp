@@ -31,12 +31,6 @@ using db::Value;
 
 namespace {
 
-// A refusal found by the posting itself: its text is the reason shown, and
-// the one left in gsMensage.
-[[noreturn]] void Refuse(core::TUniMainModule& m, const std::string& text) {
-  m.gsMensage = text;
-  ui::Refuse(text);
-}
 
 std::string Text(Query& q, const char* f) { return q.FieldByName(f).AsString(); }
 double Number(Query& q, const char* f) { return q.FieldByName(f).AsFloat(); }
@@ -198,7 +192,7 @@ class InvoicePosting {
   void Settle();
 
  private:
-  [[noreturn]] void Fail(const std::string& text) { Refuse(m_, text); }
+  [[noreturn]] void Fail(const std::string& text) { ui::Refuse(text); }
   void LoadParameters();
   void LoadLines();
   void Projects();
@@ -784,28 +778,18 @@ void InvoicePosting::Settle() {
   }
 }
 
-core::Outcome Cancelled(core::TUniMainModule& m, const std::string& reason) {
-  m.gsMensage = reason;
-  return {false, {"proceso cancelado: " + reason}};
-}
+std::vector<std::string> Cancelled(const std::string& reason) { return {"proceso cancelado: " + reason}; }
 
 // How a decision on an invoice ends: `done` when carried out; the reason
 // the invoice is no longer pending; the posting's own refusal, the stock
-// service's text in gsMensage, or the error's text. The reason is left in
-// gsMensage too.
+// ledger's, or the error's text.
 core::Wording InvoiceWording(const char* done, const core::DocKey& key) {
-  return {[done](core::TUniMainModule& m) {
-            m.gsMensage.clear();
-            return std::vector<std::string>{m.mensajesistema(done)};
-          },
+  return {[done](core::TUniMainModule& m) { return std::vector<std::string>{m.mensajesistema(done)}; },
           [key](core::TUniMainModule& m) {
             Statements s(m.dbConnection);
-            return Cancelled(m, NotPendingReason(s, key)).messages;
+            return Cancelled(NotPendingReason(s, key));
           },
-          [](core::TUniMainModule& m, core::Ending ending, const std::string& reason) {
-            const bool own = ending == core::Ending::Aborted || !IsBlank(m.gsMensage);
-            return Cancelled(m, own ? m.gsMensage : reason).messages;
-          }};
+          [](core::TUniMainModule&, core::Ending, const std::string& reason) { return Cancelled(reason); }};
 }
 
 // The credit document that gives the customer back what an annulled invoice
@@ -823,7 +807,7 @@ void InsertAnticipo(core::TUniMainModule& m, Statements& s, const core::DocKey& 
          on pfac.cia_codigo = tdo.cia_codigo and pfac.tdo_recibo_devolucion = tdo.tdo_codigo
  where fac.cia_codigo = :cia and fac.loc_codigo = :loc and fac.tdo_codigo = :tdo and fac.fac_codigo = :fac)sql",
                     InvoiceWhere(key));
-  if (p.IsEmpty()) Refuse(m, "faltan los parametros de facturacion de la compania " + key.cia);
+  if (p.IsEmpty()) ui::Refuse("faltan los parametros de facturacion de la compania " + key.cia);
   const std::string r = Text(p, "tdo_recibo_devolucion");
   const std::string clt = Text(p, "clt_codigo"), caj = Text(p, "caj_codigo"), ven = Text(p, "par_ven_codigo");
   const std::string mon = Text(p, "mon_codigo"), cob = Text(p, "par_cob_codigo");
@@ -875,7 +859,6 @@ void InsertAnticipo(core::TUniMainModule& m, Statements& s, const core::DocKey& 
 }  // namespace
 
 core::Outcome PostInvoice(core::TUniMainModule& m, const core::DocKey& key) {
-  m.gsMensage.clear();
   return core::Decide(m, kInvoices, key, "Autorizar", InvoiceWording("proceso terminado", key),
                       [&](core::Decision& d) {
                         InvoicePosting posting(m, key);
@@ -888,7 +871,6 @@ core::Outcome PostInvoice(core::TUniMainModule& m, const core::DocKey& key) {
 }
 
 core::Outcome AnnulInvoice(core::TUniMainModule& m, const core::DocKey& key) {
-  m.gsMensage.clear();
   return core::Decide(
       m, kInvoices, key, "Anular", InvoiceWording("transaccion anulada", key), [&](core::Decision&) {
         Statements s(m.dbConnection);
@@ -896,7 +878,7 @@ core::Outcome AnnulInvoice(core::TUniMainModule& m, const core::DocKey& key) {
         Query& f = s.Open(std::string("select fac_fecha from facturas") + kInvoiceWhere, InvoiceWhere(key));
         // Only an administrator may annul an invoice of an earlier day.
         if (!m.gbUsradm && f.FieldByName("fac_fecha").AsDateTime().DatePart() != hoy)
-          Refuse(m, "solo un administrador puede anular facturas de dias anteriores");
+          ui::Refuse("solo un administrador puede anular facturas de dias anteriores");
         for (const char* sql : {"update facturas_detalle set dfa_estado = 'R'",
                                 "update facturas_formas_pago set fpa_estado = 'R'",
                                 "update facturas_detalle_contable set tdc_estado = 'R'"})

@@ -47,7 +47,7 @@ inline const core::DocKind kInvoices{
 
 // Posts a pending invoice. The outcome's messages: "proceso terminado" or
 // "transaccion anulada" on success, "proceso cancelado: " + the reason
-// otherwise. The reason of a refusal is also left in gsMensage.
+// otherwise.
 core::Outcome PostInvoice(core::TUniMainModule& m, const core::DocKey& key);
 
 // Annuls a pending invoice. A user who is not an administrator may only annul

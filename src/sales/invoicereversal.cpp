@@ -83,13 +83,12 @@ void PutStockBack(core::TUniMainModule& m, const core::DocKey& k) {
   const core::StockPolicy politica = stock.SalesPolicy(vuelta, true);
   for (lineas.First(); !lineas.Eof(); lineas.Next()) {
     const auto b = backorders.find(lineas.FieldByName("dti_item").AsInteger());
-    m.gsMensage.clear();
-    m.actualizar_inventario(politica, k.cia, lineas.FieldByName("alm_codigo").AsString(),
+    const core::StockMoveResult movido = m.actualizar_inventario(politica, k.cia, lineas.FieldByName("alm_codigo").AsString(),
                             lineas.FieldByName("art_codigo").AsString(), vuelta,
                             lineas.FieldByName("dti_cantidad").AsFloat(),
                             lineas.FieldByName("tpi_codigo").AsString(),
                             {.posting = &stock, .backorders = b == backorders.end() ? nullptr : &b->second});
-    if (!IsBlank(m.gsMensage)) ui::Refuse(m.mensajesistema("proceso cancelado: ") + m.gsMensage);
+    if (!movido.ok()) ui::Refuse(m.mensajesistema("proceso cancelado: ") + movido.mensaje);
   }
 }
 
@@ -260,17 +259,15 @@ const core::Wording kReversalWording{
       return std::vector<std::string>{m.mensajesistema("Esta factura no está actualizada.")};
     },
     [](core::TUniMainModule& m, core::Ending ending, const std::string& reason) {
-      // A refusal's text says it all; an abort's reason is in gsMensage.
+      // A refusal's text says it all.
       if (ending == core::Ending::Refused) return std::vector<std::string>{reason};
-      return std::vector<std::string>{m.mensajesistema("proceso cancelado: ") +
-                                      (ending == core::Ending::Aborted ? m.gsMensage : reason)};
+      return std::vector<std::string>{m.mensajesistema("proceso cancelado: ") + reason};
     }};
 
 }  // namespace
 
 core::Outcome ReverseInvoice(core::TUniMainModule& m, const core::DocKey& k, const std::string& comentario) {
   ReceivablesScope(m, k.cia, k.loc);
-  m.gsMensage.clear();
   return core::Decide(m, kInvoices, k, "Desactualizar", kReversalWording, [&](core::Decision& d) {
     RefusePostedReturns(m, k);
     if (!NothingCollected(m, k))

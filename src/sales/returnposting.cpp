@@ -26,11 +26,8 @@ constexpr const char* kNoEncontrada = "Devolución no encontrada";
 // Quantities are stored with four decimals: what is left below this is nothing.
 constexpr double kQtyEpsilon = 1e-6;
 
-// A failure of the posting's own: the reason goes where the caller reads it.
-[[noreturn]] void Fail(core::TUniMainModule& m, const std::string& text) {
-  m.gsMensage = text;
-  throw core::EAbort{};
-}
+// A failure of the posting's own: its text is the reason shown.
+[[noreturn]] void Fail(const std::string& text) { core::Refuse(text); }
 
 struct ReturnLine {
   long long item = 0;
@@ -144,7 +141,7 @@ void CreditInstalments(core::TUniMainModule& m, const core::DocKey& k, const Ret
     try {
       cxc.Apply({&credito, 1});
     } catch (const core::ERefusal& r) {
-      Fail(m, r.text);
+      Fail(r.text);
     }
     Exec(conn, R"sql(insert into transacciones_cxc_detalle (
        cia_codigo,loc_codigo,tdo_codigo,cxc_codigo,dcc_item,dcc_fecha,dcc_monto,tdo_codigo_referencia,
@@ -182,7 +179,7 @@ void CreditInstalments(core::TUniMainModule& m, const core::DocKey& k, const Ret
 double Factor(core::TUniMainModule& m, core::UnitFactors& factores, const std::string& unm,
               const std::string& base, const std::string& falta) {
   const auto factor = factores.Of(unm, base);
-  if (!factor) Fail(m, falta);
+  if (!factor) Fail(falta);
   return *factor;
 }
 
@@ -250,7 +247,7 @@ void RecordOnInvoice(core::TUniMainModule& m, core::UnitFactors& factores, db::S
     disponible += libre;
   }
   if (l.cantidad > disponible + kQtyEpsilon)
-    Fail(m, "La cantidad devuelta de " + l.art + " (" + util::FloatToText(l.cantidad) +
+    Fail("La cantidad devuelta de " + l.art + " (" + util::FloatToText(l.cantidad) +
                 ") excede lo facturado menos lo ya devuelto (" + util::FloatToText(disponible) + ").");
   double resta = l.cantidad;
   for (const auto& it : items) {
@@ -282,11 +279,11 @@ void PutBackInStock(core::TUniMainModule& m, core::UnitFactors& factores, db::St
                     core::StockPosting& stock, const core::DocKey& k, const ReturnDocument& d,
                     const ReturnLine& l) {
   const double cantidad = l.cantidad * UnitFactor(m, factores, l);
-  m.gsMensage.clear();
   // A return never creates a stock row.
-  m.actualizar_inventario(stock.SalesPolicy(d.entradaSalida, false), k.cia, l.alm, l.art, d.entradaSalida,
-                          cantidad, l.tpi, {.posting = &stock});
-  if (!IsBlank(m.gsMensage)) Fail(m, m.gsMensage);
+  const core::StockMoveResult movido = m.actualizar_inventario(
+      stock.SalesPolicy(d.entradaSalida, false), k.cia, l.alm, l.art, d.entradaSalida, cantidad, l.tpi,
+      {.posting = &stock});
+  if (!movido.ok()) Fail(movido.mensaje);
   s.Exec(R"sql(insert into transacciones_inv_detalle (
      cia_codigo,loc_codigo,tdo_codigo,tri_codigo,dti_item,dti_fecha,alm_codigo,alm_destino,tpi_codigo,art_codigo,
      unm_codigo,dti_cantidad,dti_costo_unitario,dti_costo_total,dti_monto_descuento,dti_monto_itbis,dti_costo_neto,
@@ -333,7 +330,7 @@ void CreditReturnedPayments(core::TUniMainModule& m, const core::DocKey& k, cons
   if (!q.IsEmpty() && q.FieldByName("inicial").AsFloat() > 0) monto += q.FieldByName("inicial").AsFloat();
   if (monto <= 0) return;
   if (q.IsEmpty())
-    Fail(m, "No se encontraron los parámetros del crédito por devolución de la factura " + d.tdoReferencia +
+    Fail("No se encontraron los parámetros del crédito por devolución de la factura " + d.tdoReferencia +
                 "-" + std::to_string(d.facReferencia) + ".");
 
   const std::string recibo = q.FieldByName("tdo_recibo_devolucion").AsString();
@@ -411,25 +408,19 @@ void LockPostedInvoice(core::TUniMainModule& m, const core::DocKey& k, const Ret
       and fac_estado = 'A')sql",
            {{"cia", k.cia}, {"loc", k.loc}, {"tdo", d.tdoReferencia}, {"fac", db::Value(d.facReferencia)}}) !=
       1)
-    Fail(m, "La factura " + d.tdoReferencia + "-" + std::to_string(d.facReferencia) +
+    Fail("La factura " + d.tdoReferencia + "-" + std::to_string(d.facReferencia) +
                 " de esta devolución no está actualizada.");
 }
 
-// How a decision on a return ends: "proceso cancelado: " and the reason
-// left in gsMensage (the return gone or decided meanwhile: not found). A
-// failure of the posting leaves its text there when no reason is; one of an
-// annulment is told by itself.
-core::Wording ReturnWording(const char* done, bool failureKept) {
+// How a decision on a return ends: "proceso cancelado: " and the reason (the
+// return gone or decided meanwhile: not found).
+core::Wording ReturnWording(const char* done) {
   return {[done](core::TUniMainModule& m) { return std::vector<std::string>{m.mensajesistema(done)}; },
           [](core::TUniMainModule& m) {
-            m.gsMensage = kNoEncontrada;
-            return std::vector<std::string>{m.mensajesistema("proceso cancelado: ") + m.gsMensage};
+            return std::vector<std::string>{m.mensajesistema("proceso cancelado: ") + kNoEncontrada};
           },
-          [failureKept](core::TUniMainModule& m, core::Ending ending, const std::string& reason) {
-            if (ending == core::Ending::Failed && !failureKept)
-              return std::vector<std::string>{m.mensajesistema("proceso cancelado: ") + reason};
-            if (ending == core::Ending::Failed && IsBlank(m.gsMensage)) m.gsMensage = reason;
-            return std::vector<std::string>{m.mensajesistema("proceso cancelado: ") + m.gsMensage};
+          [](core::TUniMainModule& m, core::Ending, const std::string& reason) {
+            return std::vector<std::string>{m.mensajesistema("proceso cancelado: ") + reason};
           }};
 }
 
@@ -437,7 +428,7 @@ core::Wording ReturnWording(const char* done, bool failureKept) {
 // and instalments credited, its payments returned.
 core::End Post(core::TUniMainModule& m, const core::DocKey& k) {
   const auto d = ReadReturn(m.dbConnection, k);
-  if (!d) Fail(m, kNoEncontrada);
+  if (!d) Fail(kNoEncontrada);
   LockPostedInvoice(m, k, *d);
   SetLinesState(m.dbConnection, k, "A");
   CreditInstalments(m, k, *d);
@@ -479,14 +470,12 @@ core::Outcome PostReturn(core::TUniMainModule& m, const core::DocKey& k) {
     m.gsLocExterna = k.loc;
     m.gsCltExterno.clear();
   }
-  m.gsMensage.clear();
-  return core::Decide(m, kSalesReturns, k, "Autorizar", ReturnWording("proceso terminado", true),
+  return core::Decide(m, kSalesReturns, k, "Autorizar", ReturnWording("proceso terminado"),
                       [&](core::Decision&) { return Post(m, k); });
 }
 
 core::Outcome AnnulReturn(core::TUniMainModule& m, const core::DocKey& k) {
-  m.gsMensage.clear();
-  return core::Decide(m, kSalesReturns, k, "Anular", ReturnWording("transaccion anulada", false),
+  return core::Decide(m, kSalesReturns, k, "Anular", ReturnWording("transaccion anulada"),
                       [&](core::Decision&) {
                         SetLinesState(m.dbConnection, k, "R");
                         // The return's cash-register lines, whatever the register and item.

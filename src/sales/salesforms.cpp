@@ -1,6 +1,7 @@
 #include "sales/salesforms.h"
 
 #include "core/menucommands.h"
+#include "core/monitorbase.h"
 #include "sales/uautorizacionfacturas.h"
 #include "sales/ufacturacion.h"
 #include "sales/uautorizaciondevolucionesdefacturas.h"
@@ -10,10 +11,9 @@ namespace balemo::sales {
 
 void RegisterSalesForms() {
   using core::RegisterMenuTarget;
-  RegisterMenuTarget("fautorizacionfacturas", []() -> ui::Form& { return fautorizacionfacturas(); });
+  RegisterMenuTarget("fautorizacionfacturas", core::OpenInMode(&fautorizacionfacturas));
   RegisterMenuTarget("ffacturacion", []() -> ui::Form& { return ffacturacion(); });
-  RegisterMenuTarget("fautorizaciondevolucionesdefacturas",
-                     []() -> ui::Form& { return fautorizaciondevolucionesdefacturas(); });
+  RegisterMenuTarget("fautorizaciondevolucionesdefacturas", core::OpenInMode(&fautorizaciondevolucionesdefacturas));
   RegisterMenuTarget("fdesactualizacionfacturas", []() -> ui::Form& { return fdesactualizacionfacturas(); });
 }
 

@@ -32,10 +32,10 @@ void TSalesMonitorForm::AttachFilter(SalesMonitorFilter filter) {
   DescribeDocument(document_.header, document_.lines, 260);
 }
 
-void TSalesMonitorForm::SetMode() {
+void TSalesMonitorForm::ShowDecision() {
   core::TUniMainModule& m = core::UniMainModule();
-  SetCaption(m.gsProceso + " de " + document_.subject);
-  const bool anular = m.gsProceso == "Anulación";
+  SetCaption(ModeWord() + " de " + document_.subject);
+  const bool anular = Mode() == core::DecisionMode::Annul;
   gsProceso = anular ? "Anular" : "Autorizar";
   const bool fechas = !anular || m.gbUsradm;
   filter_->inicio.SetEnabled(fechas);

@@ -65,7 +65,7 @@ struct SalesMonitorColours {
 
 class TSalesMonitorForm : public core::TMonitorForm {
  public:
-  // "Autorizar" or "Anular", fixed when the form is made.
+  // "Autorizar" or "Anular", after the mode the menu opened the form in.
   std::string gsProceso;
 
   ui::Button btnproceso{&pnlProceso, "btnproceso"};
@@ -89,9 +89,9 @@ class TSalesMonitorForm : public core::TMonitorForm {
     AttachFilter({frame.dtpinicio, frame.dtpfin, frame.cbStatus, Frame::Pendientes, frame.UniButton1,
                   frame.UniButton2, list, [&frame] { frame.buscar(); }});
   }
-  // The menu's mode (gsProceso): caption "<mode> de <subject>", the button
-  // and which dates may change.
-  void SetMode();
+  // The menu's mode: caption "<mode> de <subject>", the button and which
+  // dates may change.
+  void ShowDecision() override;
   bool Anulacion() const { return gsProceso == "Anular"; }
 
   void OpenList() override;

@@ -68,6 +68,6 @@ Tfautorizaciondevolucionesdefacturas::Tfautorizaciondevolucionesdefacturas()
   UniFormCreate();
 }
 
-void Tfautorizaciondevolucionesdefacturas::UniFormCreate() { SetMode(); }
+void Tfautorizaciondevolucionesdefacturas::UniFormCreate() { ShowDecision(); }
 
 }  // namespace balemo::sales

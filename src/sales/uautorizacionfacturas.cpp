@@ -74,7 +74,7 @@ Tfautorizacionfacturas::Tfautorizacionfacturas()
 
 void Tfautorizacionfacturas::UniFormCreate() {
   framefiltro.UniFrameCreate();
-  SetMode();
+  ShowDecision();
   framefiltro.cbtipo.SetItemIndex(Tfframefiltrofac::TodosLosClientes);
 }
 

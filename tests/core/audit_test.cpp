@@ -100,32 +100,35 @@ TEST_F(AuditTest, FailingNotificationCopyIsLoggedAndTheBusinessWorkCommits) {
   EXPECT_NE(log[0].find("SOPORTE"), std::string::npos);
 }
 
-TEST_F(AuditTest, OwnTransactionOnlyWhenAskedAndNeverTheCallersCommitted) {
-  // Asked for and none open: the service opens one and commits it.
-  m().gbTransaccionDB = true;
-  m().proceso_ejecutado("inventarioactual", "wrep", "0", "", false, "", "");
+TEST_F(AuditTest, OwnTransactionOnlyWhenNoneIsOpenAndNeverTheCallersCommitted) {
+  // None open: the service opens one and commits it, notification copy included.
+  AttachHelpdesk();
+  Exec(conn(), "update divisiones set usr_recibe_notificacion = 'SOPORTE'");
+  m().proceso_ejecutado("inventarioactual", "wrep", "0", "", true, "", "");
   EXPECT_FALSE(m().dbConnection.InTransaction());
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), "1");
+  EXPECT_EQ(Q("select count(*) from helpdesk.proceso_ejecutado"), "1");
 
-  // Asked for while the caller holds a transaction: the caller's stays open
-  // and its rollback takes the row away.
+  // The caller holds a transaction: it stays open, and its rollback takes
+  // the row and its copy away.
   m().dbConnection.StartTransaction();
-  m().proceso_ejecutado("impresionexistenciacosto", "INV", "0", "", false, "", "");
+  m().proceso_ejecutado("impresionexistenciacosto", "INV", "0", "", true, "", "");
   EXPECT_TRUE(m().dbConnection.InTransaction());
   m().dbConnection.Rollback();
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), "1");
+  EXPECT_EQ(Q("select count(*) from helpdesk.proceso_ejecutado"), "1");
 
-  // Not asked for: the row belongs to the caller's transaction.
-  m().gbTransaccionDB = false;
+  // And its commit keeps the caller's own work with the row.
   m().dbConnection.StartTransaction();
+  Exec(m().dbConnection, "insert into secuencias (cia_codigo, sec_codigo, sec_ultimo) values ('01','AUD',1)");
   m().proceso_ejecutado("anulacion", "AJE", "3", "", false, "", "");
-  EXPECT_TRUE(m().dbConnection.InTransaction());
-  m().dbConnection.Rollback();
-  EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), "1");
+  ASSERT_TRUE(m().dbConnection.InTransaction());
+  m().dbConnection.Commit();
+  EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), "2");
+  EXPECT_EQ(Q("select sec_ultimo from secuencias where sec_codigo = 'AUD'"), "1");
 }
 
 TEST_F(AuditTest, AFailedRowInItsOwnTransactionIsRolledBackAndRaised) {
-  m().gbTransaccionDB = true;
   Exec(conn(), "alter table proceso_ejecutado rename to proceso_ejecutado_x");
   EXPECT_THROW(m().proceso_ejecutado("inventarioactual", "wrep", "0", "", false, "", ""), db::DbError);
   EXPECT_FALSE(m().dbConnection.InTransaction());

@@ -315,14 +315,13 @@ class MenuFormTest : public ::testing::Test {
     d_.Choose(f.TreeViewmenu, id);
   }
   void HandOverSentinel() {
-    m().gsProceso = "p0";
     m().gsCondicion = "c0";
     m().gsCondicionTiposDocumentos = "t0";
     m().gsTdoTipo = "k0";
     m().gbAutorizarTrs = m().gbanulartrs = m().gbMonitoreoSCR = false;
   }
   std::string HandOver() {
-    return m().gsProceso + "|" + m().gsCondicion + "|" + m().gsCondicionTiposDocumentos + "|" +
+    return m().gsCondicion + "|" + m().gsCondicionTiposDocumentos + "|" +
            m().gsTdoTipo + "|" + (m().gbAutorizarTrs ? "A" : "-") + (m().gbanulartrs ? "N" : "-") +
            (m().gbMonitoreoSCR ? "M" : "-");
   }
@@ -455,20 +454,20 @@ TEST_F(MenuFormTest, CommandsWriteTheirHandOverAndOpenTheirForm) {
     bool modal;
   };
   const Case cases[] = {
-      {"Entradasdeinventario1", "p0||and tdo_tipo = 'AJ' and tdo_entrada_salida = 'E'|aje|---", false},
-      {"Salidasdeproductos1", "p0||and tdo_tipo = 'AJ' and tdo_entrada_salida = 'S'|ajs|---", false},
-      {"Cambiodecosto1", "p0|||k0|---", false},
-      {"Requisiciones2", "p0||and tdo_tipo = 'OC'||---", false},
+      {"Entradasdeinventario1", "|and tdo_tipo = 'AJ' and tdo_entrada_salida = 'E'|aje|---", false},
+      {"Salidasdeproductos1", "|and tdo_tipo = 'AJ' and tdo_entrada_salida = 'S'|ajs|---", false},
+      {"Cambiodecosto1", "||k0|---", false},
+      {"Requisiciones2", "|and tdo_tipo = 'OC'||---", false},
       {"Entradaporincaute1",
-       "p0||and tdo_tipo = 'AJ' and tdo_entrada_salida = 'E' and tdo_codigo in (select p.tdo_incaute from "
+       "|and tdo_tipo = 'AJ' and tdo_entrada_salida = 'E' and tdo_codigo in (select p.tdo_incaute from "
        "parametros_inv p where p.cia_codigo = '0''1' union select p.tdo_entrega_voluntaria from "
        "parametros_inv p "
        "where p.cia_codigo = '0''1')|aje|---",
        false},
-      {"Desembolsosdecaja1", "p0|Desembolsos de caja|t0|k0|---", true},
-      {"Solicitudesdecrditos3", "p0|c0|t0|k0|--M", false},
-      {"Consultadesolicitudedecrdito1", "Consulta|c0|t0|k0|---", false},
-      {"Solicitudesdecrditos2", "Anulación|c0|t0|k0|---", true},
+      {"Desembolsosdecaja1", "Desembolsos de caja|t0|k0|---", true},
+      {"Solicitudesdecrditos3", "c0|t0|k0|--M", false},
+      {"Consultadesolicitudedecrdito1", "c0|t0|k0|---", false},
+      {"Solicitudesdecrditos2", "c0|t0|k0|---", true},
   };
   for (const Case& c : cases) {
     HandOverSentinel();
@@ -487,21 +486,36 @@ TEST_F(MenuFormTest, CommandsWriteTheirHandOverAndOpenTheirForm) {
 // A form registered to take its item's argument gets it from the item the
 // user picked, and the session's hand-over fields stay as they were.
 TEST_F(MenuFormTest, CommandsHandTheirFormTheirArgument) {
-  std::vector<core::DecisionMode> given;
-  core::RegisterMenuTarget("fautorizardesembolsos", [&](const core::FormArgument& a) -> ui::Form& {
-    given.push_back(a.decision);
-    return ui::GetFormInstance<Tfdestino>();
-  });
+  using core::DecisionMode;
+  std::vector<DecisionMode> given;
+  const char* targets[] = {"fautorizardesembolsos", "fautorizacionsolicitudesdecreditos", "fautorizacionfacturas",
+                           "fautorizacioninventariofisico"};
+  for (const char* target : targets)
+    core::RegisterMenuTarget(target, [&](const core::FormArgument& a) -> ui::Form& {
+      given.push_back(a.decision);
+      return ui::GetFormInstance<Tfdestino>();
+    });
   auto& f = OpenMenu();
   HandOverSentinel();
-  Pick(f, "Desembolsosdecaja2");
-  CloseDestino();
-  Pick(f, "Desembolsosyotrosingresos2");
-  CloseDestino();
-  core::UnregisterMenuTarget("fautorizardesembolsos");
-  EXPECT_EQ(given,
-            (std::vector<core::DecisionMode>{core::DecisionMode::Authorise, core::DecisionMode::Annul}));
-  EXPECT_EQ(HandOver(), "p0|c0|t0|k0|---");
+  const std::pair<const char*, DecisionMode> items[] = {
+      {"Desembolsosdecaja2", DecisionMode::Authorise},
+      {"Desembolsosyotrosingresos2", DecisionMode::Annul},
+      {"Consultadesolicitudedecrdito1", DecisionMode::Consult},
+      {"Solicitudesdecrditos1", DecisionMode::Authorise},
+      {"Solicitudesdecrditos2", DecisionMode::Annul},
+      {"Facturas1", DecisionMode::Authorise},
+      {"Facturas2", DecisionMode::Annul},
+      {"Inventariofsico2", DecisionMode::Authorise},
+      {"Inventariofsico3", DecisionMode::Annul}};
+  std::vector<DecisionMode> expected;
+  for (const auto& [item, mode] : items) {
+    Pick(f, item);
+    CloseDestino();
+    expected.push_back(mode);
+  }
+  for (const char* target : targets) core::UnregisterMenuTarget(target);
+  EXPECT_EQ(given, expected);
+  EXPECT_EQ(HandOver(), "c0|t0|k0|---");
 }
 
 TEST_F(MenuFormTest, ACommandWhoseFormIsNotBuiltSaysSoAndChangesNothing) {
@@ -509,7 +523,7 @@ TEST_F(MenuFormTest, ACommandWhoseFormIsNotBuiltSaysSoAndChangesNothing) {
   HandOverSentinel();
   Pick(f, "Entradasdeinventario1");
   EXPECT_EQ(d_.LastMessage(), "Opción no disponible todavía: Entradas de productos");
-  EXPECT_EQ(HandOver(), "p0|c0|t0|k0|---");
+  EXPECT_EQ(HandOver(), "c0|t0|k0|---");
   EXPECT_EQ(d_.session().Forms().size(), 1u);
   d_.ClearMessages();
   // An item without a command answers the same; a header only unfolds.
@@ -518,7 +532,7 @@ TEST_F(MenuFormTest, ACommandWhoseFormIsNotBuiltSaysSoAndChangesNothing) {
   d_.ClearMessages();
   Pick(f, "bCompras1");
   EXPECT_TRUE(d_.Messages().empty());
-  EXPECT_EQ(HandOver(), "p0|c0|t0|k0|---");
+  EXPECT_EQ(HandOver(), "c0|t0|k0|---");
 }
 
 TEST_F(MenuFormTest, AGatedCommandIsRefusedWhileADocumentFormHoldsTheLock) {
@@ -530,7 +544,7 @@ TEST_F(MenuFormTest, AGatedCommandIsRefusedWhileADocumentFormHoldsTheLock) {
   d_.Answer(ui::mrOk);
   Pick(f, "Compras3");
   EXPECT_EQ(d_.LastMessage(), "STOP!!! Hay procesos abiertos.");
-  EXPECT_EQ(HandOver(), "p0|c0|t0|k0|---");
+  EXPECT_EQ(HandOver(), "c0|t0|k0|---");
   EXPECT_FALSE(DestinoShowing());
 
   // Commands that are not gated still open.
@@ -541,7 +555,7 @@ TEST_F(MenuFormTest, AGatedCommandIsRefusedWhileADocumentFormHoldsTheLock) {
   d_.Run([&] { m().enablecialoc(); });
   EXPECT_TRUE(f.lblcambiarcompania.Enabled());
   Pick(f, "Compras3");
-  EXPECT_EQ(HandOver(), "Autorización|compra|and tdo_tipo = 'AJ' and tdo_entrada_salida = 'E'|aje|---");
+  EXPECT_EQ(HandOver(), "compra|and tdo_tipo = 'AJ' and tdo_entrada_salida = 'E'|aje|---");
   EXPECT_TRUE(DestinoShowing());
 }
 
@@ -567,7 +581,7 @@ TEST_F(MenuFormTest, AHiddenItemRunsForNoRequest) {
   }
   EXPECT_FALSE(DestinoShowing());
   EXPECT_FALSE(d_.terminated);
-  EXPECT_EQ(HandOver(), "p0|c0|t0|k0|---");
+  EXPECT_EQ(HandOver(), "c0|t0|k0|---");
   d_.Run([&] { EXPECT_THROW(f.RunCommand("Entradasdeinventario1"), ui::EAbort); });
   EXPECT_FALSE(DestinoShowing());
 }

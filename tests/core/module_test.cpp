@@ -58,7 +58,7 @@ TEST_F(ModuleCreateTest, WithoutConfigurationFileEveryDefaultHolds) {
   EXPECT_EQ(m->gsFormat, "#,0.00");
   EXPECT_EQ(m->gsPathApp, dir_ + "/");
   EXPECT_TRUE(m->gbLocalidadFiscal);
-  EXPECT_FALSE(m->gbTransaccionDB || m->gbSecuenciaME || m->gbMonitoreoSCR || m->gbMonitoreoRecibos ||
+  EXPECT_FALSE(m->gbSecuenciaME || m->gbMonitoreoSCR || m->gbMonitoreoRecibos ||
                m->gConnectBMQ);
   EXPECT_FALSE(m->dbToken.Connected());
   ASSERT_EQ(m->StartupWarnings().size(), 1u);

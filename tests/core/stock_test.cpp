@@ -137,6 +137,48 @@ TEST_F(StockTest, InvoiceCreatesAMissingRowAndAReturnAddsStock) {
   EXPECT_DOUBLE_EQ(m().qryarticulo_almacen.FieldByName("ara_existencia").AsFloat(), 12.5);
 }
 
+// A posting's move answers with what it found and writes no session field;
+// a refusal moves nothing and throws nothing, the posting decides.
+TEST_F(StockTest, APostingsMoveReturnsWhatItFoundAndLeavesTheSessionAlone) {
+  struct Case {
+    const char *control, *art, *origen;
+    double cantidad;
+    bool ado;
+    const char* mensaje;
+    bool refused;
+    double stockA;
+  } cases[] = {
+      {"S", "A", "S", 15, true, "cantidad > que existencia: A", true, 10},
+      {"S", "KIT", "S", 6, true, "cantidad > que existencia: A", true, 10},
+      {"N", "NUEVO", "E", 1, false, "articulo no encontrado en almacén: NUEVO", true, 10},
+      {"N", "DESCONOCIDO", "S", 2, true, "Producto no encontrado: DESCONOCIDO", false, 10},
+      {"N", "A", "S", 4, true, "", false, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.art + std::string(" ") + c.mensaje);
+    Parametros(c.control, "N");
+    m().gsMensage = "sin tocar";
+    core::StockPosting posting(m().dbConnection, "01");
+    m().dbConnection.StartTransaction();
+    const core::StockMoveResult r = m().actualizar_inventario(
+        posting.SalesPolicy(c.origen, c.ado), "01", "01", c.art, c.origen, c.cantidad, "", {.posting = &posting});
+    EXPECT_EQ(r.mensaje, c.mensaje);
+    EXPECT_EQ(r.refused, c.refused);
+    EXPECT_EQ(r.ok(), std::string(c.mensaje).empty());
+    EXPECT_DOUBLE_EQ(StockValue("A"), c.stockA);
+    m().dbConnection.Rollback();
+    EXPECT_EQ(m().gsMensage, "sin tocar");
+  }
+  // A kit whose components are gone is refused before anything moves.
+  Exec(conn(), "delete from articulos_ensamblados");
+  core::StockPosting posting(m().dbConnection, "01");
+  const core::StockMoveResult r = m().actualizar_inventario(posting.SalesPolicy("S", true), "01", "01", "KIT",
+                                                            "S", 1, "", {.posting = &posting});
+  EXPECT_EQ(r.mensaje, "producto ensamblado no encontrado: KIT");
+  EXPECT_TRUE(r.refused);
+  EXPECT_EQ(m().gsMensage, "sin tocar");
+}
+
 TEST_F(StockTest, AnExitReportsItsBackorderAndTheEntryUndoingItTakesThatBack) {
   Parametros("S", "S");
   SetStock("A", 3);

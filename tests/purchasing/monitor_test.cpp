@@ -33,7 +33,7 @@ class OrderMonitorTest : public PurchasingTest {
     core::ApplyHandOver(c->handover, m());
     Tfautorizacionordenesdecompras* f = nullptr;
     d_.Run([&] {
-      f = dynamic_cast<Tfautorizacionordenesdecompras*>(&core::FindMenuTarget(c->target)());
+      f = dynamic_cast<Tfautorizacionordenesdecompras*>(&core::FindMenuTarget(*c)());
       f->Show();
     });
     return *f;

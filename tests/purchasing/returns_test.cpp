@@ -6,6 +6,7 @@
 #include "platform/util/format.h"
 #include "purchasing/uautorizaciondevolucionescompras.h"
 #include "testkit/uidriver.h"
+#include "testkit/monitorkit.h"
 
 namespace balemo::postingtest {
 namespace {
@@ -203,17 +204,15 @@ TEST_F(PurchaseReturnTest, TheMonitorOffersOneDecisionByMenuEntryAndPostsTheRetu
   for (const auto& c : cases) {
     SCOPED_TRACE(c.proceso);
     testkit::UiDriver d;
-    m().gsProceso = c.proceso;
     m().gsCondicion = "devolucioncompra";
-    auto& f = d.Open<purchasing::Tfautorizaciondevolucionescompras>();
+    auto& f = testkit::OpenInMode<purchasing::Tfautorizaciondevolucionescompras>(d, c.proceso);
     EXPECT_EQ(f.Caption(), c.caption);
     EXPECT_EQ(f.btnaprobar.Visible(), c.aprobar);
     EXPECT_EQ(f.btndeclinar.Visible(), !c.aprobar);
     EXPECT_EQ(m().gsCondicion, "");
   }
   testkit::UiDriver d;
-  m().gsProceso = "Autorización";
-  auto& f = d.Open<purchasing::Tfautorizaciondevolucionescompras>();
+  auto& f = testkit::OpenInMode<purchasing::Tfautorizaciondevolucionescompras>(d, core::DecisionMode::Authorise);
   d.Type(f.dtpinicio, "01/03/2026");
   d.Type(f.dtpfin, "31/03/2026");
   d.Type(f.editsup_codigo, "S1' or ''='");

@@ -21,6 +21,7 @@
 #include "testkit/returnkit.h"
 #include "testkit/saleskit.h"
 #include "testkit/uidriver.h"
+#include "testkit/monitorkit.h"
 
 namespace balemo::receivablestest {
 namespace {
@@ -116,7 +117,7 @@ class AgreementsTest : public coretest::CoreTest {
     EXPECT_EQ(Count("transacciones_cxc where tdo_codigo = 'AC' and cxc_codigo = " + n), "2");
   }
   Tfautorizacionacuerdosdepago& Open(UiDriver& d) {
-    auto& f = d.Open<Tfautorizacionacuerdosdepago>();
+    auto& f = testkit::OpenInMode<Tfautorizacionacuerdosdepago>(d, core::DecisionMode::Authorise);
     d.Type(f.dtpinicio, "01/01/2026");
     d.Type(f.dtpfin, "31/12/2026");
     return f;
@@ -335,7 +336,7 @@ TEST_F(AgreementsTest, EachMenuItemOpensTheFormInItsMode) {
     core::ApplyHandOver(command->handover, m());
     UiDriver d;
     Tfautorizacionacuerdosdepago* form = nullptr;
-    d.Run([&] { form = dynamic_cast<Tfautorizacionacuerdosdepago*>(&core::FindMenuTarget(command->target)()); });
+    d.Run([&] { form = dynamic_cast<Tfautorizacionacuerdosdepago*>(&core::FindMenuTarget(*command)()); });
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->Caption(), c.caption);
     EXPECT_EQ(form->btnaprobar.Visible(), c.aprobar);

@@ -15,6 +15,7 @@
 #include "receivables/credit/uautorizacionsolicitudesdecreditos.h"
 #include "receivables/receivablesforms.h"
 #include "testkit/uidriver.h"
+#include "testkit/monitorkit.h"
 
 namespace balemo::receivablestest {
 namespace {
@@ -46,7 +47,6 @@ class CreditApprovalTest : public coretest::CoreTest {
   static void Prepare(core::TUniMainModule& s) {
     s.gsFormat = "#,0.00";
     s.gsciasusr = "('01')";
-    s.gsProceso = "Autorización";
   }
   void Write(const Request& r) {
     db::Query q(&conn());
@@ -70,8 +70,10 @@ values (:cia, :scr, 'CL1', :fecha, :nombres, 'Pérez', :loc, 1500, :estado, :ini
       q.ParamByName("por").SetAsString(r.iniciadaPor);
     q.ExecSQL();
   }
+  // The mode the form opens in, as its menu item hands it.
+  core::DecisionMode mode_ = core::DecisionMode::Authorise;
   Tfautorizacionsolicitudesdecreditos& Open(UiDriver& d) {
-    auto& f = d.Open<Tfautorizacionsolicitudesdecreditos>();
+    auto& f = testkit::OpenInMode<Tfautorizacionsolicitudesdecreditos>(d, mode_);
     d.Type(f.dtpinicio, "01/01/2026");
     d.Type(f.dtpfin, "31/12/2026");
     return f;
@@ -144,7 +146,7 @@ TEST_F(CreditApprovalTest, EachMenuItemOpensTheFormInItsMode) {
     UiDriver d;
     Tfautorizacionsolicitudesdecreditos* form = nullptr;
     d.Run([&] {
-      form = dynamic_cast<Tfautorizacionsolicitudesdecreditos*>(&core::FindMenuTarget(command->target)());
+      form = dynamic_cast<Tfautorizacionsolicitudesdecreditos*>(&core::FindMenuTarget(*command)());
     });
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->Caption(), c.caption);
@@ -301,7 +303,7 @@ TEST_F(CreditApprovalTest, ARequestDecidedElsewhereIsRefused) {
 }
 
 TEST_F(CreditApprovalTest, DecliningInAnnulmentModeAndTheHomeShown) {
-  m().gsProceso = "Anulación";
+  mode_ = core::DecisionMode::Annul;
   Write({.scr = "1", .casa = "Propia"});
   Write({.scr = "2", .casa = "P"});
   Write({.scr = "3", .casa = "Alquilada"});

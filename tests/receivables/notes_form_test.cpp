@@ -18,6 +18,7 @@
 #include "testkit/returnkit.h"
 #include "testkit/saleskit.h"
 #include "testkit/uidriver.h"
+#include "testkit/monitorkit.h"
 
 namespace balemo::receivablestest {
 namespace {
@@ -33,7 +34,6 @@ using V = std::vector<std::string>;
 void Prepare(core::TUniMainModule& s) {
   s.gsFormat = "#,0.00";
   s.gsciasusr = "('01')";
-  s.gsProceso = "Autorización";
 }
 
 // Searches the whole year and shows note `cxc` of type `tdo` on the document tab.
@@ -59,7 +59,9 @@ class NotesFormTest : public coretest::CoreTest {
     Exec(conn(), "update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo in ('NC', 'ND')");
     Prepare(m());
   }
-  Tfautorizacionncndclientes& Open(UiDriver& d) { return d.Open<Tfautorizacionncndclientes>(); }
+  Tfautorizacionncndclientes& Open(UiDriver& d) {
+    return testkit::OpenInMode<Tfautorizacionncndclientes>(d, core::DecisionMode::Authorise);
+  }
   // Shows the note, presses the button of `tag` (1 "Aprobar", 2 "Declinar") and accepts.
   void Decide(UiDriver& d, Tfautorizacionncndclientes& f, int tag, const std::string& tdo = "",
               long long cxc = 0) {
@@ -254,7 +256,7 @@ TEST_F(NotesFormTest, EachMenuItemOpensTheFormInItsMode) {
     core::ApplyHandOver(command->handover, m());
     UiDriver d;
     ui::Form* form = nullptr;
-    d.Run([&] { form = &core::FindMenuTarget(command->target)(); });
+    d.Run([&] { form = &core::FindMenuTarget(*command)(); });
     ASSERT_NE(form, nullptr);
     auto& f = dynamic_cast<Tfautorizacionncndclientes&>(*form);
     EXPECT_EQ(f.Caption(), c.caption);
@@ -438,7 +440,7 @@ TEST_F(NotesFormTest, EightSessionsApprovingOneNotePostItOnce) {
       Prepare(*session);
       core::MainModuleScope scope(*session);
       UiDriver d;
-      auto& f = d.Open<Tfautorizacionncndclientes>();
+      auto& f = testkit::OpenInMode<Tfautorizacionncndclientes>(d, core::DecisionMode::Authorise);
       Show(d, f);
       d.Click(f.btnaprobar);
       const bool offered = f.frameproceso.Visible();

@@ -317,20 +317,21 @@ TEST_F(ReceiptsFormTest, AContactIsTakenOnlyIntoANoteBeingWritten) {
 TEST_F(ReceiptsFormTest, EachMenuItemOpensItsReceiptForm) {
   receivables::RegisterReceivablesForms();
   struct Case {
-    const char *item, *caption, *proceso;
-  } cases[] = {{"Recibosdeingresos1", "Autorización de recibos de ingresos", "Autorización"},
-               {"Recibosdeingresos2", "Anulación de recibos de ingresos", "Anulación"}};
+    const char *item, *caption;
+    core::DecisionMode mode;
+  } cases[] = {{"Recibosdeingresos1", "Autorización de recibos de ingresos", core::DecisionMode::Authorise},
+               {"Recibosdeingresos2", "Anulación de recibos de ingresos", core::DecisionMode::Annul}};
   UiDriver d;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
     const core::MenuCommand* command = core::FindMenuCommand(c.item);
     ASSERT_NE(command, nullptr);
     core::ApplyHandOver(command->handover, m());
+    EXPECT_EQ(command->argument.decision, c.mode);
     ui::Form* form = nullptr;
-    d.Run([&] { form = &core::FindMenuTarget(command->target)(); });
+    d.Run([&] { form = &core::FindMenuTarget(*command)(); });
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->Caption(), c.caption);
-    EXPECT_EQ(m().gsProceso, c.proceso);
   }
 }
 

@@ -154,7 +154,6 @@ TEST_F(StockPrintTest, EachFileLeavesOneAuditRowAndNoRowsLeaveNone) {
   d_.Click(f.UniButton1);
   EXPECT_EQ(AuditRows(), 1);
   EXPECT_FALSE(m().gsReportname.empty());
-  EXPECT_FALSE(m().gbTransaccionDB);
   EXPECT_FALSE(conn().InTransaction());
   EXPECT_EQ(Q("select comentario from proceso_ejecutado where proceso = 'impresionexistenciacosto'"),
             "Almacen: 02 Linea: L1 SubLinea: S1 Marca: M1");

@@ -11,6 +11,7 @@
 #include "sales/uautorizacionfacturas.h"
 #include "testkit/saleskit.h"
 #include "testkit/uidriver.h"
+#include "testkit/monitorkit.h"
 
 namespace balemo::salestest {
 namespace {
@@ -47,8 +48,7 @@ class MonitorTest : public CoreTest {
                        .lines = {{.art = "TAL", .cantidad = n, .precio = 200, .costoUnitario = 100}}});
   }
   Tfautorizacionfacturas& OpenIn(UiDriver& d, const std::string& proceso) {
-    m().gsProceso = proceso;
-    auto& f = d.Open<Tfautorizacionfacturas>();
+    auto& f = testkit::OpenInMode<Tfautorizacionfacturas>(d, proceso);
     EXPECT_TRUE(d.Messages().empty()) << d.LastMessage();
     return f;
   }
@@ -105,16 +105,15 @@ TEST_F(MonitorTest, EachMenuEntryOpensItsMode) {
 // The invoice and return monitors share one form; each keeps its own width,
 // tab captions and header fields.
 TEST_F(MonitorTest, EachSalesMonitorKeepsItsWidthTabsAndHeader) {
-  m().gsProceso = "Autorización";
   UiDriver d;
   const struct {
     sales::TSalesMonitorForm& form;
     int width;
     const char *pending, *document, *number;
   } cases[] = {
-      {d.Open<Tfautorizacionfacturas>(), 900, "Facturas pendientes", "Información de la factura",
+      {testkit::OpenInMode<Tfautorizacionfacturas>(d, core::DecisionMode::Authorise), 900, "Facturas pendientes", "Información de la factura",
        "dbeditfac_codigo"},
-      {d.Open<sales::Tfautorizaciondevolucionesdefacturas>(), 1000, "Devoluciones pendientes",
+      {testkit::OpenInMode<sales::Tfautorizaciondevolucionesdefacturas>(d, core::DecisionMode::Authorise), 1000, "Devoluciones pendientes",
        "Información de la devolución", "dbeditdev_codigo"},
   };
   for (const auto& c : cases) {

@@ -312,10 +312,12 @@ TEST_F(InvoicePostingTest, AnInvoiceNoLongerPendingIsRefusedWithItsReason) {
                {3, "proceso cancelado: la factura no existe"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fac);
+    m().gsMensage = "sin tocar";
     const auto out = Post("FS", c.fac);
     EXPECT_FALSE(out.done);
     EXPECT_EQ(out.messages, std::vector<std::string>{c.message});
-    EXPECT_EQ(m().gsMensage, std::string(c.message).substr(19));
+    // The reason travels in the outcome only.
+    EXPECT_EQ(m().gsMensage, "sin tocar");
   }
   EXPECT_DOUBLE_EQ(Stock("A"), 99);
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado where proceso = 'Autorizar'"), "1");

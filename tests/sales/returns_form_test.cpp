@@ -10,6 +10,7 @@
 #include "testkit/returnkit.h"
 #include "testkit/saleskit.h"
 #include "testkit/uidriver.h"
+#include "testkit/monitorkit.h"
 
 namespace balemo::salestest {
 namespace {
@@ -54,8 +55,7 @@ class ReturnMonitorTest : public coretest::CoreTest {
     m().GetLocalidadesUsuario("01");
   }
   sales::Tfautorizaciondevolucionesdefacturas& Open(const std::string& proceso) {
-    m().gsProceso = proceso;
-    return d_.Open<sales::Tfautorizaciondevolucionesdefacturas>();
+    return testkit::OpenInMode<sales::Tfautorizaciondevolucionesdefacturas>(d_, proceso);
   }
   V Listed(sales::Tfautorizaciondevolucionesdefacturas& f) {
     V out;

@@ -121,8 +121,7 @@ SaveResult DocumentSaver::Save(const DocumentDraft& d) {
 
   const bool isNew = !numero.has_value();
   loc_ = IsBlank(d.locCodigo) ? m_.gs_loc_codigo : Trimmed(d.locCodigo);
-  m_.gsProceso = isNew ? "insertando" : "modificando";
-  return SaveInTransaction(m_, d.tdoCodigo, "", [&] {
+  return SaveInTransaction(m_, d.tdoCodigo, "", isNew, [&] {
     const int64_t n = isNew ? m_.GetSecuenciaLocalidad(loc_, d.tdoCodigo, true, "transacciones_inv",
                                                        "tri_codigo", m_.gs_cia_codigo)
                             : *numero;
@@ -143,12 +142,12 @@ SaveResult DocumentSaver::Save(const DocumentDraft& d) {
 }
 
 SaveResult SaveInTransaction(core::TUniMainModule& m, const std::string& tdo, const std::string& auditLoc,
-                             const std::function<SavedNumber()>& write) {
+                             bool isNew, const std::function<SavedNumber()>& write) {
   SaveResult r;
   try {
     db::Transaction tx(m.dbConnection);
     const SavedNumber saved = write();
-    m.proceso_ejecutado(m.gsProceso, tdo, std::to_string(saved.numero), "", false, auditLoc);
+    m.proceso_ejecutado(SaveProcess(isNew), tdo, std::to_string(saved.numero), "", false, auditLoc);
     tx.Commit();
     r.saved = true;
     r.numero = saved.numero;

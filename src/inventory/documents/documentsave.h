@@ -111,12 +111,14 @@ struct SavedNumber {
   int64_t version = 0;
 };
 // Runs a save's writes in the session's transaction (its own unless one is
-// open), writes the audit row of gsProceso under the number they return and
-// commits; a refusal (ui::Refuse) or a failure rolls everything back and
-// says why.
+// open), writes the audit row ("insertando" a new document, "modificando"
+// one stored) under the number they return and commits; a refusal
+// (ui::Refuse) or a failure rolls everything back and says why.
 // `auditLoc` empty audits under the session's location.
 SaveResult SaveInTransaction(core::TUniMainModule& m, const std::string& tdo, const std::string& auditLoc,
-                             const std::function<SavedNumber()>& write);
+                             bool isNew, const std::function<SavedNumber()>& write);
+// The audit word of a document save.
+inline const char* SaveProcess(bool isNew) { return isNew ? "insertando" : "modificando"; }
 
 // Refuses a save whose claim of a pending header at its loaded version
 // failed, saying why: the document is gone, no longer pending, or was saved
@@ -149,8 +151,8 @@ class DocumentSaver {
   // the same name (a purchase writes its ITBIS and discounts).
   DocumentSaver(core::TUniMainModule& m, DocumentRules rules, SaveSteps steps = {})
       : m_(m), rules_(std::move(rules)), steps_(std::move(steps)) {}
-  // Checks the draft, then writes it all or nothing. Sets gsProceso to
-  // "insertando" or "modificando" as the audit row records it.
+  // Checks the draft, then writes it all or nothing; the audit row records
+  // "insertando" or "modificando".
   SaveResult Save(const DocumentDraft& d);
 
  private:

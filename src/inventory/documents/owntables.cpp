@@ -53,8 +53,7 @@ SaveResult OwnTablesStore::Save(const DocumentDraft& d) {
   }
   const bool isNew = !numero.has_value();
   loc_ = IsBlank(d.locCodigo) ? m_.gs_loc_codigo : Trim(d.locCodigo);
-  m_.gsProceso = isNew ? "insertando" : "modificando";
-  return SaveInTransaction(m_, d.tdoCodigo, loc_, [&] {
+  return SaveInTransaction(m_, d.tdoCodigo, loc_, isNew, [&] {
     const int64_t n = isNew ? NextNumber(d, loc_) : *numero;
     int64_t version = d.version;
     WriteHeader(d, n, isNew, &version);

@@ -41,21 +41,19 @@ const DecisionKind kPurchaseReturn{kPurchaseReturns, "devolucion_compra_detalle"
 const core::Wording kWording{
     [](core::TUniMainModule&) { return std::vector<std::string>{"Proceso terminado"}; },
     [](core::TUniMainModule&) { return std::vector<std::string>{"revise estado de la trs"}; },
-    [](core::TUniMainModule& m, core::Ending, const std::string& reason) {
-      m.gbContinuar = false;
+    [](core::TUniMainModule&, core::Ending, const std::string& reason) {
       return std::vector<std::string>{"Proceso cancelado", reason};
     },
     true};
 
 core::Outcome Decide(core::TUniMainModule& m, const core::DocKey& key, Decision decision,
                      const DecisionKind& kind) {
-  m.gsMensage.clear();
-  m.gbContinuar = true;
   return core::Decide(m, kind.header, key, ActionName(decision), kWording, [&](core::Decision& d) {
     const char estado = d.action.to;
     if (estado == 'A') {
       PostingEngine engine(m);
-      if (!(engine.*kind.post)(key).posted) return core::End::Stop(kind.refused(m.gsMensage));
+      const PostingResult posting = (engine.*kind.post)(key);
+      if (!posting.posted) return core::End::Stop(kind.refused(posting.messages));
     }
     db::Query lines(&d.conn);
     lines.SQL.Add(std::string("update ") + kind.lines + " set dti_estado = :estado");

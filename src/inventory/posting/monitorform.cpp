@@ -258,7 +258,6 @@ TInventoryMonitorForm::TInventoryMonitorForm(std::string name, std::string proce
 
 void TInventoryMonitorForm::UniFormCreate() {
   core::TUniMainModule& m = core::UniMainModule();
-  m.gsProceso = proceso_;
   const MonitorMode mode = MonitorModeFor(m.gsCondicion);
   aCondicion = mode.condicion;
   aCambioCosto = mode.cambioCosto;

@@ -22,7 +22,7 @@ namespace balemo::inventory {
 // One of the five modes the menu opens a monitor in.
 struct MonitorMode {
   std::string condicion;  // the SQL clause appended to every search
-  std::string suffix;     // caption suffix after gsProceso
+  std::string suffix;     // caption suffix after the mode word
   bool cambioCosto = false;
   bool compras = false;
 };

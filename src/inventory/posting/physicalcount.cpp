@@ -69,9 +69,8 @@ class CountSave {
     }
     const bool inserted = isNew || !UpdateHeader(numero);
     if (inserted) InsertHeader(numero);
-    m_.gsProceso = inserted ? "insertando" : "modificando";
     WriteLines(numero);
-    m_.proceso_ejecutado(m_.gsProceso, "INF", std::to_string(numero), "");
+    m_.proceso_ejecutado(inserted ? "insertando" : "modificando", "INF", std::to_string(numero), "");
     return numero;
   }
 
@@ -224,7 +223,6 @@ CountSaveResult SaveCount(core::TUniMainModule& m, const CountDraft& d) {
     r.message = m.mensajesistema("almacen no valido");
     return r;
   }
-  const std::string proceso = m.gsProceso;
   try {
     db::Transaction tx(m.dbConnection);
     CountDraft draft = d;
@@ -240,7 +238,6 @@ CountSaveResult SaveCount(core::TUniMainModule& m, const CountDraft& d) {
     r.numero = 0;
     r.message = m.mensajesistema("conteo no grabado debido al siguiente mensaje: ") + ui::FailureText(e);
   }
-  if (!r.saved) m.gsProceso = proceso;
   return r;
 }
 

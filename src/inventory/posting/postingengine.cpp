@@ -69,22 +69,28 @@ constexpr const char* kKeyWhere =
 
 class Posting {
  public:
-  Posting(core::TUniMainModule& m, const core::DocKey& key)
-      : m_(m), conn_(m.dbConnection), key_(key), ledger_(m.dbConnection, key.cia), factors_(m.dbConnection) {}
+  // The problems found are collected in `result`.
+  Posting(core::TUniMainModule& m, const core::DocKey& key, PostingResult& result)
+      : m_(m),
+        conn_(m.dbConnection),
+        key_(key),
+        result_(result),
+        ledger_(m.dbConnection, key.cia),
+        factors_(m.dbConnection) {}
 
   void Run();
 
  private:
   void Problem(const std::string& text) {
-    m_.gsMensage += " |" + text;
-    m_.gbContinuar = false;
+    result_.messages += " |" + text;
+    result_.posted = false;
   }
   void Shortage(const std::string& art) {
-    m_.gbContinuar = false;
-    if (IsBlank(m_.gsMensage))
-      m_.gsMensage += " |No hay existencia para el o los siguientes articulos:" + art;
+    result_.posted = false;
+    if (IsBlank(result_.messages))
+      result_.messages += " |No hay existencia para el o los siguientes articulos:" + art;
     else
-      m_.gsMensage += " | " + art;
+      result_.messages += " | " + art;
   }
 
   bool LoadHeader();
@@ -120,6 +126,7 @@ class Posting {
   core::TUniMainModule& m_;
   db::Connection& conn_;
   core::DocKey key_;
+  PostingResult& result_;
   StockLedger ledger_;
   Header h_;
   std::vector<Line> lines_;
@@ -817,18 +824,17 @@ void Posting::Run() {
 }  // namespace
 
 PostingResult PostingEngine::Post(const core::DocKey& key) {
-  const size_t before = m_.gsMensage.size();
-  m_.gbContinuar = true;
+  PostingResult result{.posted = true};
   try {
-    Posting(m_, key).Run();
+    Posting(m_, key, result).Run();
   } catch (const std::exception& e) {
-    m_.gsMensage += std::string(" |") + ui::FailureText(e);
-    m_.gbContinuar = false;
+    result.messages += std::string(" |") + ui::FailureText(e);
+    result.posted = false;
   } catch (...) {
-    m_.gsMensage += " |Error inesperado al actualizar la transaccion.";
-    m_.gbContinuar = false;
+    result.messages += " |Error inesperado al actualizar la transaccion.";
+    result.posted = false;
   }
-  return {m_.gbContinuar, m_.gsMensage.substr(before)};
+  return result;
 }
 
 }  // namespace balemo::inventory

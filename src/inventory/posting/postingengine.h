@@ -24,9 +24,8 @@ class PostingEngine {
   explicit PostingEngine(core::TUniMainModule& m) : m_(m) {}
 
   // Posts the document's stock, costs, prices, payables, order receipt and
-  // generated documents. The result is also left in gsMensage (appended)
-  // and gbContinuar (cleared on refusal). An error raised inside refuses
-  // the posting with its own text.
+  // generated documents. An error raised inside refuses the posting with
+  // its own text. The session's fields are left alone.
   PostingResult Post(const core::DocKey& key);
 
   // A purchase return (kept in devolucion_compra) sent back to its supplier:

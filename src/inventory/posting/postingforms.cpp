@@ -1,6 +1,7 @@
 #include "inventory/posting/postingforms.h"
 
 #include "core/menucommands.h"
+#include "core/monitorbase.h"
 #include "inventory/posting/uajustedecosto.h"
 #include "inventory/posting/uajustedeprecios.h"
 #include "inventory/posting/uanulaciontransaccionesinventario.h"
@@ -23,8 +24,7 @@ void RegisterPostingForms() {
   RegisterMenuTarget("fajustedecosto", []() -> ui::Form& { return fajustedecosto(); });
   RegisterMenuTarget("fajustedeprecios", []() -> ui::Form& { return fajustedeprecios(); });
   RegisterMenuTarget("fpedidosugerido", []() -> ui::Form& { return fpedidosugerido(); });
-  RegisterMenuTarget("fautorizacioninventariofisico",
-                     []() -> ui::Form& { return fautorizacioninventariofisico(); });
+  RegisterMenuTarget("fautorizacioninventariofisico", core::OpenInMode(&fautorizacioninventariofisico));
 }
 
 }  // namespace balemo::inventory

@@ -185,18 +185,14 @@ values (:cia_codigo, :loc_codigo, :tdo_codigo, :tri_codigo, :item, :fecha, :mont
 }  // namespace
 
 PostingResult PostingEngine::PostPurchaseReturn(const core::DocKey& key) {
-  const size_t before = m_.gsMensage.size();
-  m_.gbContinuar = true;
   try {
     ReturnPosting(m_.dbConnection, key).Run();
   } catch (const ui::ERefusal& r) {
-    m_.gsMensage += " |" + r.text;
-    m_.gbContinuar = false;
+    return {false, " |" + r.text};
   } catch (const std::exception& e) {
-    m_.gsMensage += std::string(" |") + ui::FailureText(e);
-    m_.gbContinuar = false;
+    return {false, std::string(" |") + ui::FailureText(e)};
   }
-  return {m_.gbContinuar, m_.gsMensage.substr(before)};
+  return {true, ""};
 }
 
 }  // namespace balemo::inventory

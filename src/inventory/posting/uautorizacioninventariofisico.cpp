@@ -105,11 +105,7 @@ Tfautorizacioninventariofisico::Tfautorizacioninventariofisico()
 
 void Tfautorizacioninventariofisico::UniFormCreate() {
   core::TUniMainModule& m = core::UniMainModule();
-  SetCaption(m.gsProceso + " de inventario físico");
-  const bool anulacion = util::Lower(Trim(m.gsProceso)) == "anulación";
-  btnaprobar.SetVisible(!anulacion);
-  btndeclinar.SetVisible(anulacion);
-  frameproceso.SetColor(anulacion ? "#ff0000" : "#005ab5");
+  ShowDecision();
   m.gsCondicion.clear();
   qrycompanias.Close();
   qrycompanias.ParamByName("usr").SetAsString(m.gs_usuario);
@@ -120,6 +116,15 @@ void Tfautorizacioninventariofisico::UniFormCreate() {
   for (ui::DateEdit* d : {&dtpinicio, &dtpfin}) d->SetDate(hoy.Year(), hoy.Month(), hoy.Day());
   cbtoma.SetItemIndex(0);
   UniPageControl1.SetActivePageIndex(0);
+}
+
+// The authorisation approves, the annulment declines.
+void Tfautorizacioninventariofisico::ShowDecision() {
+  SetCaption(ModeWord() + " de inventario físico");
+  const bool anulacion = Mode() == core::DecisionMode::Annul;
+  btnaprobar.SetVisible(!anulacion);
+  btndeclinar.SetVisible(anulacion);
+  frameproceso.SetColor(anulacion ? "#ff0000" : "#005ab5");
 }
 
 void Tfautorizacioninventariofisico::dblcompaniaChange() {

@@ -1,8 +1,7 @@
 #pragma once
 // "Autorización / Anulación de inventario físico": the monitor of pending
-// physical counts. The menu's word (gsProceso) fixes the mode for the life
-// of the form: "Autorización" offers only "Aprobar", "Anulación" only
-// "Anular". The filter's "Toma" is the pass shown and posted.
+// physical counts. The menu item's mode decides what it offers:
+// "Autorización" only "Aprobar", "Anulación" only "Anular". The filter's "Toma" is the pass shown and posted.
 #include <string>
 
 #include "core/monitorbase.h"
@@ -39,6 +38,7 @@ class Tfautorizacioninventariofisico : public core::TMonitorForm {
   int Toma() const;
 
  protected:
+  void ShowDecision() override;
   void OpenList() override;
   void OpenLines(db::Query& row) override;
   bool Pending(db::Query& row, const core::DocAction& action) override;

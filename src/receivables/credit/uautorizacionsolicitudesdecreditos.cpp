@@ -102,15 +102,18 @@ void Tfautorizacionsolicitudesdecreditos::UniFormCreate() {
   TReceivablesMonitorForm::UniFormCreate();
   core::TUniMainModule& mm = core::UniMainModule();
   editusuario.SetText(mm.gs_usuario);
-  const std::string proceso = util::Lower(mm.gsProceso);
-  SetCaption(mm.gsProceso + " de solicitudes de créditos");
-  btniniciar.SetVisible(proceso != "anulación");
-  btnaprobar.SetVisible(proceso != "anulación");
-  btndeclinar.SetVisible(true);
   framescr.btnscr.SetEnabled(false);
-  if (proceso == "consulta")
-    for (ui::Button* b : {&btniniciar, &btnaprobar, &btndeclinar}) b->Hide();
+  ShowDecision();
   FollowRow();
+}
+
+// The annulment offers only declining; the inquiry no decision at all.
+void Tfautorizacionsolicitudesdecreditos::ShowDecision() {
+  SetCaption(ModeWord() + " de solicitudes de créditos");
+  const bool decide = Mode() != core::DecisionMode::Consult;
+  btniniciar.SetVisible(decide && Mode() != core::DecisionMode::Annul);
+  btnaprobar.SetVisible(decide && Mode() != core::DecisionMode::Annul);
+  btndeclinar.SetVisible(decide);
 }
 
 void Tfautorizacionsolicitudesdecreditos::OpenList() {

@@ -35,6 +35,7 @@ class Tfautorizacionsolicitudesdecreditos : public TReceivablesMonitorForm {
   void btndeclinarClick() { StartDecision(Action("Declinar"), "#ff0000"); }
 
  protected:
+  void ShowDecision() override;
   void OpenList() override;
   void ListConditions(db::Query& list) override;
   void OpenLines(db::Query& row) override;

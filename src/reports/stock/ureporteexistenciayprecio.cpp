@@ -11,18 +11,6 @@ namespace {
 
 constexpr double kMargin = (215.9 - kStockListWidth) / 2;
 
-// The audit service writes in a transaction of its own while the flag is set.
-class OwnAuditTransaction {
- public:
-  explicit OwnAuditTransaction(core::TUniMainModule& m) : m_(m) { m_.gbTransaccionDB = true; }
-  ~OwnAuditTransaction() { m_.gbTransaccionDB = false; }
-  OwnAuditTransaction(const OwnAuditTransaction&) = delete;
-  OwnAuditTransaction& operator=(const OwnAuditTransaction&) = delete;
-
- private:
-  core::TUniMainModule& m_;
-};
-
 }  // namespace
 
 LineGroups AddLineGroups(report::Report& r, const report::Columns& list, bool byLine) {
@@ -140,8 +128,8 @@ void Tfreporteexistenciayprecio::UniButton1Click() {
   LayoutStockList(*ppReport1, l);
   ppReport1->SetData(&rows());
   m.imprimirPDF(*ppReport1, false);
-  // Only a file that was written is logged.
-  OwnAuditTransaction own(m);
+  // Only a file that was written is logged; no transaction is open here, so
+  // the row commits at once.
   m.proceso_ejecutado("impresionexistenciacosto", "INV", "0", AuditComment(), false, "", "");
 }
 

@@ -4,6 +4,7 @@
 #include "inventory/posting/count_fixture.h"
 #include "inventory/posting/uautorizacioninventariofisico.h"
 #include "testkit/uidriver.h"
+#include "testkit/monitorkit.h"
 
 namespace balemo::counttest {
 namespace {
@@ -19,8 +20,7 @@ class CountMonitorTest : public CountTest {
                      "update conteo_fisico set con_fecha = '2026-03-02' where con_codigo = 2;");
   }
   Tfautorizacioninventariofisico& Open(UiDriver& d, const std::string& proceso, bool almacen = true) {
-    m().gsProceso = proceso;
-    auto& f = d.Open<Tfautorizacioninventariofisico>();
+    auto& f = testkit::OpenInMode<Tfautorizacioninventariofisico>(d, proceso);
     for (auto& t : d.MessageTexts()) ADD_FAILURE() << t;
     d.ChooseKey(f.dbllocalidad, "01");
     if (almacen) d.ChooseKey(f.dblalmacen, "01");

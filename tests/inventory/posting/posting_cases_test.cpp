@@ -24,7 +24,7 @@ struct Case {
   std::string tdo;
   int tri;
   bool posted;
-  std::string messages;  // gsMensage after the attempt
+  std::string messages;  // the problems collected by the attempt (" |text" each)
   std::vector<Check> checks;
 };
 
@@ -380,10 +380,16 @@ TEST(PostingCases, EachKindOfDocumentPostsAsWorkedOut) {
     core::MainModuleScope scope(*m);
     Exec(db.conn(), kBaseRows);
     Exec(db.conn(), c.rows);
+    // What the posting found travels in its outcome; the session's message
+    // field is no posting's business.
+    m->gsMensage = "sin tocar";
     const auto outcome = DecideDocument(*m, Key(c.tdo, c.tri), Decision::Aprobar);
     EXPECT_EQ(outcome.done, c.posted);
-    EXPECT_EQ(m->gsMensage, c.messages);
-    if (!c.posted) {
+    EXPECT_EQ(m->gsMensage, "sin tocar");
+    if (c.posted) {
+      EXPECT_EQ(c.messages, "");
+      EXPECT_EQ(outcome.messages, std::vector<std::string>{"Proceso terminado"});
+    } else {
       const std::vector<std::string> four{"transaccion no autorizada: ", c.messages, "Proceso cancelado",
                                           c.messages};
       EXPECT_EQ(outcome.messages, four);

@@ -18,6 +18,7 @@
 #include "receivables/uautorizacionncndclientes.h"
 #include "testkit/receivableskit.h"
 #include "testkit/uidriver.h"
+#include "testkit/monitorkit.h"
 
 namespace balemo::receivablestest {
 namespace {
@@ -448,7 +449,6 @@ TEST_F(InquiryTest, HistoricoOfTheNoteAndAgreementFormsOpensTheInquiryOnThatCust
   Cuota({.fac = 2, .clt = "CL1"});
   testkit::receivables::WriteNote(conn(), {.clt = "CN", .lines = {{.cxc = 1, .pag = "01", .monto = 5}}});
   testkit::receivables::WriteAgreement(conn(), {.clt = "CN", .cuotas = {{"2026-12-30", 50}}});
-  m().gsProceso = "Autorización";
   const auto historico = [&](UiDriver& d, receivables::TReceivablesMonitorForm& f) {
     d.Type(f.dtpinicio, "01/01/2026");
     d.Type(f.dtpfin, "31/12/2026");
@@ -460,9 +460,9 @@ TEST_F(InquiryTest, HistoricoOfTheNoteAndAgreementFormsOpensTheInquiryOnThatCust
     SCOPED_TRACE(form);
     UiDriver d;
     if (form == 0)
-      historico(d, d.Open<receivables::Tfautorizacionncndclientes>());
+      historico(d, testkit::OpenInMode<receivables::Tfautorizacionncndclientes>(d, core::DecisionMode::Authorise));
     else
-      historico(d, d.Open<receivables::Tfautorizacionacuerdosdepago>());
+      historico(d, testkit::OpenInMode<receivables::Tfautorizacionacuerdosdepago>(d, core::DecisionMode::Authorise));
     auto& f = d.Form<Tfconsultacuentasporcobrar>();
     EXPECT_TRUE(f.Showing());
     EXPECT_EQ(f.editcodigocliente.Text(), "CN");
