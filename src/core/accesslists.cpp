@@ -56,6 +56,10 @@ std::vector<std::string> Read(TUniMainModule& m, const std::string& sql, const s
 
 AccessLists CompanyAccessLists(TUniMainModule& m, const std::string& cia) {
   if (cia == m.gs_cia_codigo) return SessionAccessLists(m);
+  return StoredAccessLists(m, cia);
+}
+
+AccessLists StoredAccessLists(TUniMainModule& m, const std::string& cia) {
   AccessLists lists;
   lists.cias = InListValues(m.gsciasusr);
   lists.divs = Read(m,

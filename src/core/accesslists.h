@@ -26,5 +26,8 @@ AccessLists SessionAccessLists(const TUniMainModule& m);
 // the session company, otherwise read from the database (the user's companies
 // stay the same whatever the company).
 AccessLists CompanyAccessLists(TUniMainModule& m, const std::string& cia);
+// The lists of a company for the session user as the database holds them now,
+// the session company's too (what a picker offers).
+AccessLists StoredAccessLists(TUniMainModule& m, const std::string& cia);
 
 }  // namespace balemo::core

@@ -102,6 +102,20 @@ void PlacePicker::Follow(std::initializer_list<PartyPicker*> parties, CompanyLis
   lists_ = lists;
 }
 
+void PlacePicker::OpenNoneChosen() {
+  if (compania_) {
+    Reopen(qryciasusr, {{"usr_codigo", UniMainModule().gs_usuario}});
+    compania_->SetKeyValue("");
+  }
+  OpenDivisions();
+  division_.SetKeyValue("");
+  localidad_.SetKeyValue("");
+  if (levels_ == PlaceLevels::SessionDivisionLocation)
+    OpenLocations();
+  else
+    qrylocsusr.Close();
+}
+
 void PlacePicker::OpenDivisions() {
   TUniMainModule& m = UniMainModule();
   Reopen(qrydivsusr, {{"cia_codigo", Company()}, {"usr_codigo", m.gs_usuario}});

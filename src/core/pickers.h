@@ -43,6 +43,10 @@ class PlacePicker {
   // and the locations of that division (of the session company: every
   // location, none chosen).
   void Open();
+  // The same lists with nothing chosen: no company (so no division to offer
+  // until one is), or without a company box no division of the session
+  // company, and no location until a division is chosen.
+  void OpenNoneChosen();
   void Close();
   ScopeChoice Value() const;
   ScopePolicy policy() const { return policy_; }

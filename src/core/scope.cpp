@@ -33,6 +33,18 @@ std::vector<ScopeCondition> ScopeConditions(TUniMainModule& m, ScopePolicy polic
       lists = Chosen(chosen.cia) ? CompanyAccessLists(m, chosen.cia) : SessionAccessLists(m);
       ciaList = divLocList = true;
       break;
+    case ScopePolicy::UserCompaniesChosenCompanyPlaces:
+      // No company chosen: any place of the user's companies. A chosen one
+      // keeps to the divisions and locations the user has in it now, those
+      // its picker offers.
+      if (Chosen(chosen.cia)) {
+        lists = StoredAccessLists(m, chosen.cia);
+        divLocList = true;
+      } else {
+        lists.cias = InListValues(m.gsciasusr);
+      }
+      ciaList = true;
+      break;
     case ScopePolicy::SessionCompanyUserDivisionsLocations:
       lists = SessionAccessLists(m);
       cia = m.gs_cia_codigo;
@@ -69,8 +81,13 @@ std::vector<ScopeCondition> ScopeConditions(TUniMainModule& m, ScopePolicy polic
 }
 
 void AddScope(db::Query& q, ScopePolicy policy, const ScopeChoice& chosen, const ScopeColumns& columns) {
+  AddScope(q, UniMainModule(), policy, chosen, columns);
+}
+
+void AddScope(db::Query& q, TUniMainModule& m, ScopePolicy policy, const ScopeChoice& chosen,
+              const ScopeColumns& columns) {
   int n = 0;
-  for (const ScopeCondition& c : ScopeConditions(UniMainModule(), policy, chosen, columns)) {
+  for (const ScopeCondition& c : ScopeConditions(m, policy, chosen, columns)) {
     if (c.list && c.values.empty()) {
       // Nobody may see anything of it: a condition no row meets, still valid SQL.
       q.SQL.Add("and 1 = 0");

@@ -19,6 +19,7 @@ class TUniMainModule;
 enum class ScopePolicy : uint8_t {
   UserCompanies,                         // the user's companies
   UserCompaniesDivisionsLocations,       // ... and the user's divisions and locations
+  UserCompaniesChosenCompanyPlaces,      // the user's companies; a chosen one, the user's places in it
   SessionCompanyUserDivisionsLocations,  // the session company, the user's divisions and locations
   SessionCompanyUserWarehouses,          // the session company, the user's warehouses
   SessionCompany,                        // the session company, no list
@@ -54,5 +55,8 @@ std::vector<ScopeCondition> ScopeConditions(TUniMainModule& m, ScopePolicy polic
 // Adds the conditions to a statement being written ("and ..." lines), every
 // value bound under a parameter of its own.
 void AddScope(db::Query& q, ScopePolicy policy, const ScopeChoice& chosen, const ScopeColumns& columns = {});
+// The same for the session `m` (a statement written outside its events).
+void AddScope(db::Query& q, TUniMainModule& m, ScopePolicy policy, const ScopeChoice& chosen,
+              const ScopeColumns& columns = {});
 
 }  // namespace balemo::core

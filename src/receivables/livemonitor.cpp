@@ -1,6 +1,7 @@
 #include "receivables/livemonitor.h"
 
 #include "core/daterange.h"
+#include "core/scope.h"
 #include "receivables/receivablesmonitor.h"
 
 namespace balemo::receivables {
@@ -13,7 +14,11 @@ constexpr ui::LayoutMetrics kFilterRows{.top = 8, .labelWidth = 110, .controlWid
 
 TLiveMonitorFrame::TLiveMonitorFrame(ui::Control* parent, std::string instanceName, const LiveList& shown,
                                      int extraRows)
-    : ui::Frame(parent, std::move(instanceName)), list(&core::UniMainModule().dbConnection), shown_(shown) {
+    : ui::Frame(parent, std::move(instanceName)),
+      list(&core::UniMainModule().dbConnection),
+      lugares(core::PlaceLevels::CompanyDivisionLocation, kMonitorPlaces, &dblcompania, dbldivision,
+              dbllocalidad),
+      shown_(shown) {
   pnltitulo.SetAlign(ui::Align::Top);
   pnltitulo.SetHeight(44);
   pnltitulo.SetCaption(shown_.caption);
@@ -33,7 +38,8 @@ TLiveMonitorFrame::TLiveMonitorFrame(ui::Control* parent, std::string instanceNa
   extraTop_ = rows.Top();
   if (extraRows > 0) rows.Gap(extraRows * rowStep);
   rows.Row(lblinicio, dtpinicio, 140).Row(lblfin, dtpfin, 140).Row(chkfecha, 200);
-  ListUserPlaces(dblcompania, dbldivision, dbllocalidad);
+  EmptyMeansAll({&dblcompania, &dbldivision, &dbllocalidad});
+  lugares.OpenNoneChosen();
   ShowServerToday(dtpinicio, dtpfin);
 
   UniDBGrid1.SetAlign(ui::Align::Client);
@@ -72,7 +78,7 @@ void TLiveMonitorFrame::buscar() {
   for (const char* line : shown_.condition) q.SQL.Add(line);
   if (shown_.listed) AddPendingCondition(q, *shown_.kind, shown_.kind->Action(shown_.listed));
   FilterConditions(q);
-  AddPlaceConditions(q, dblcompania.KeyValue(), dbldivision.KeyValue(), dbllocalidad.KeyValue());
+  core::AddScope(q, lugares.policy(), lugares.Value(), {.alm = ""});
   q.SQL.Add(std::string("order by ") + shown_.order);
   q.Open();
   // Amounts in the session's mask as it is now.

@@ -2,7 +2,9 @@
 // A live list of documents for the people who work them: a title bar with
 // "Actualizar", "Filtro" and "Cerrar", the filter of company, division,
 // location and period (the period only when "considerar fechas" is ticked),
-// and the read-only list over a view, 100 rows a page. The menu timer runs
+// and the read-only list over a view, 100 rows a page. With no company
+// chosen it lists the user's companies; a chosen company keeps to the
+// divisions and locations the user has in it. The menu timer runs
 // "Actualizar" while the member's session flag is set: a search clears the flag
 // while it runs and sets it again once the list is open, and the open filter
 // keeps it cleared. Members state their view, conditions, order and columns,
@@ -12,6 +14,7 @@
 
 #include "core/dockind.h"
 #include "core/monitorbase.h"
+#include "core/pickers.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "platform/ui/layout.h"
@@ -62,6 +65,8 @@ class TLiveMonitorFrame : public ui::Frame {
   ui::Label lblfin{&pnlfiltro, "lblfin", "Hasta fecha"};
   ui::DateEdit dtpfin{&pnlfiltro, "dtpfin"};
   ui::CheckBox chkfecha{&pnlfiltro, "chkfecha", "considerar fechas"};
+  // The user's places, none chosen at first.
+  core::PlacePicker lugares;
 
   ui::DBGrid UniDBGrid1{this, "UniDBGrid1"};
 

@@ -1,9 +1,9 @@
 #include "receivables/receivablesmonitor.h"
 
-#include "core/accesslists.h"
 #include "core/daterange.h"
 #include "core/decide.h"
 #include "core/menucommands.h"
+#include "core/scope.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/connection.h"
 #include "platform/ui/layout.h"
@@ -14,50 +14,18 @@ namespace balemo::receivables {
 
 namespace {
 
-void ListOf(ui::DBLookupComboBox& l, db::Query& q, const char* key, const char* shown) {
-  l.SetListSource(&q);
-  l.SetKeyField(key);
-  l.SetListField(shown);
-  l.SetEmptyText("Todas");
-}
-
 void ShowDate(ui::DateEdit& e, const DateTime& d) { e.SetDate(d.Year(), d.Month(), d.Day()); }
 
 }  // namespace
 
-void ListUserPlaces(ui::DBLookupComboBox& cia, ui::DBLookupComboBox& div, ui::DBLookupComboBox& loc) {
-  core::TUniMainModule& mm = core::UniMainModule();
-  ListOf(cia, mm.qrycompaniasusuario, "cia_codigo", "cia_descripcion");
-  ListOf(div, mm.qrydivisionesusuario, "div_codigo", "div_descripcion");
-  ListOf(loc, mm.qrylocalidadesusuario, "loc_codigo", "loc_descripcion");
-  if (!mm.qrycompaniasusuario.Active()) {
-    mm.qrycompaniasusuario.ParamByName("usr_codigo").SetAsString(mm.gs_usuario);
-    mm.qrycompaniasusuario.Open();
-  }
+void EmptyMeansAll(std::initializer_list<ui::DBLookupComboBox*> boxes) {
+  for (ui::DBLookupComboBox* box : boxes) box->SetEmptyText("Todas");
 }
 
 void ShowServerToday(ui::DateEdit& desde, ui::DateEdit& hasta) {
   const DateTime hoy = core::UniMainModule().ServerToday();
   ShowDate(desde, hoy);
   ShowDate(hasta, hoy);
-}
-
-void AddPlaceConditions(db::Query& q, const std::string& cia, const std::string& div, const std::string& loc) {
-  if (!util::IsBlank(div)) {
-    q.SQL.Add("and div_codigo = :div_codigo");
-    q.ParamByName("div_codigo").SetAsString(div);
-  }
-  if (!util::IsBlank(loc)) {
-    q.SQL.Add("and loc_codigo = :loc_codigo");
-    q.ParamByName("loc_codigo").SetAsString(loc);
-  }
-  if (!util::IsBlank(cia)) {
-    q.SQL.Add("and cia_codigo = :cia_codigo");
-    q.ParamByName("cia_codigo").SetAsString(cia);
-  } else {
-    // The session's own list of the user's companies, never typed text.
-    q.SQL.Add("and cia_codigo in " + core::InListOrNothing(core::UniMainModule().gsciasusr));
-  }
 }
 
 void AddPendingCondition(db::Query& q, const core::DocKind& kind, const core::DocAction& action) {
@@ -93,7 +61,7 @@ TReceivablesMonitorForm::TReceivablesMonitorForm(std::string name, const Receiva
       .Gap()
       .Row(UniSpeedButton1, 110);
   UniSpeedButton1.SetIcon("search");
-  ListUserPlaces(dblcompania, dbldivision, dbllocalidad);
+  EmptyMeansAll({&dblcompania, &dbldivision, &dbllocalidad});
   DescribeList(qrytransacciones_cxc, screen_.list);
   DescribeDocument(screen_.header, screen_.lines);
   qrydetalle.SQL.SetText(screen_.source->lines);
@@ -115,9 +83,7 @@ TReceivablesMonitorForm::TReceivablesMonitorForm(std::string name, const Receiva
 }
 
 void TReceivablesMonitorForm::UniFormCreate() {
-  core::TUniMainModule& mm = m();
-  dblcompania.SetKeyValue(mm.gs_cia_codigo);
-  dbldivision.SetKeyValue(mm.gs_div_codigo);
+  lugares.Open();
   ShowServerToday(dtpinicio, dtpfin);
   UniPageControl1.SetActivePageIndex(0);
 }
@@ -148,7 +114,7 @@ void TReceivablesMonitorForm::OpenList() {
       q.SQL.Add(std::string("and ") + column + " like :" + column + db::kLikeEscape);
       q.ParamByName(column).SetAsString(db::LikeContains(edit->Text()));
     }
-  AddPlaceConditions(q, dblcompania.KeyValue(), dbldivision.KeyValue(), dbllocalidad.KeyValue());
+  core::AddScope(q, lugares.policy(), lugares.Value(), {.alm = ""});
   q.SQL.Add(std::string("order by ") + source.date + "," +
             (source.order ? std::string(source.order)
                           : "cia_codigo,div_codigo,loc_codigo,tdo_codigo," + source.kind.number));

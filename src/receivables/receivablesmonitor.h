@@ -7,11 +7,13 @@
 // opens the customer's receivables inquiry. The status check reads the
 // document's first row (a status never written is pending); the decision
 // itself is the member's, one transaction of a ledger service.
+#include <initializer_list>
 #include <span>
 #include <string>
 
 #include "core/dockey.h"
 #include "core/monitorbase.h"
+#include "core/pickers.h"
 #include "receivables/ledger/receivabledocs.h"
 #include "receivables/uframenotasdeclientes.h"
 
@@ -60,14 +62,13 @@ struct ReceivablesScreen {
 // the status bound.
 void AddPendingCondition(db::Query& q, const core::DocKind& kind, const core::DocAction& action);
 
-// The user's companies, divisions and locations offered in the three lists
-// of a filter (blank: "Todas"); the companies are read when not yet open.
-void ListUserPlaces(ui::DBLookupComboBox& cia, ui::DBLookupComboBox& div, ui::DBLookupComboBox& loc);
+// A filter's place boxes, where an empty box reads "Todas".
+void EmptyMeansAll(std::initializer_list<ui::DBLookupComboBox*> boxes);
 // Both pickers at the server's today.
 void ShowServerToday(ui::DateEdit& desde, ui::DateEdit& hasta);
-// The chosen division, location and company narrow the list, each bound; no
-// company: the session's own list of the user's companies.
-void AddPlaceConditions(db::Query& q, const std::string& cia, const std::string& div, const std::string& loc);
+// What a monitor's places keep to: no company chosen, the user's companies;
+// a chosen company, the divisions and locations the user has in it.
+inline constexpr core::ScopePolicy kMonitorPlaces = core::ScopePolicy::UserCompaniesChosenCompanyPlaces;
 // The picked dates bound to :dfecha and :hfecha (a blank picker: null).
 void BindPeriod(db::Query& q, ui::DateEdit& desde, ui::DateEdit& hasta);
 
@@ -94,6 +95,8 @@ class TReceivablesMonitorForm : public core::TMonitorForm {
   ui::Label lbltelefono{&tsFiltro, "lbltelefono", "Teléfono"};
   ui::Edit edittelefono{&tsFiltro, "edittelefono"};
   ui::Button UniSpeedButton1{&tsFiltro, "UniSpeedButton1", "Buscar"};
+  core::PlacePicker lugares{core::PlaceLevels::CompanyDivisionLocation, kMonitorPlaces, &dblcompania,
+                            dbldivision, dbllocalidad};
 
   Tfframenotasdeclientes framenotas{&tsNotas, "framenotas"};
   ui::DBGrid gridnotas{&tsNotas, "gridnotas"};
@@ -101,7 +104,8 @@ class TReceivablesMonitorForm : public core::TMonitorForm {
 
   db::Query qrytransacciones_cxc;
 
-  // Session company and division, both dates the server's today.
+  // The user's places, the session company and division chosen; both dates
+  // the server's today.
   void UniFormCreate();
   void UniSpeedButton1Click() { buscar(); }
   // Tab change: the document tab loads the row, the notes tab the customer's notes.

@@ -217,6 +217,40 @@ TEST_F(CreditApprovalTest, TheFiltersChooseTheRequests) {
   EXPECT_EQ(Listed(f), "3 ");
 }
 
+// A chosen company keeps the list to the places the user has in it: the user
+// works at company 02's location 02 only, so the request of 02's location 01
+// (the code of the session's own location) is not listed, nor offered.
+TEST_F(CreditApprovalTest, AChosenCompanyListsOnlyTheRequestsOfThePlacesTheUserHasInIt) {
+  Exec(conn(), R"sql(
+insert into companias (cia_codigo, cia_descripcion) values ('02', 'Segunda');
+insert into divisiones (cia_codigo, div_codigo, descripcion) values ('02', '01', 'Principal');
+insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) values ('02', '01', '01', 'Este');
+insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) values ('02', '02', '01', 'Oeste');
+insert into usuario_compania (usr_codigo, cia_codigo) values ('DEMO', '02');
+insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('02', 'DEMO', '02');
+)sql");
+  m().gsciasusr = "('01','02')";
+  Write({.scr = "1"});
+  Write({.scr = "2", .loc = "01", .cia = "02"});
+  Write({.scr = "3", .loc = "02", .cia = "02"});
+  UiDriver d;
+  auto& f = Open(d);
+  EXPECT_EQ(f.dblcompania.KeyValue(), "01");
+  d.Click(f.UniSpeedButton1);
+  EXPECT_EQ(Listed(f), "1 ");
+  d.Choose(f.UniPageControl1, 0);
+  d.ChooseKey(f.dblcompania, "02");
+  EXPECT_EQ(f.dbldivision.KeyValue(), "01");
+  EXPECT_THROW(d.ChooseKey(f.dbllocalidad, "01"), std::exception) << "a location outside the user's list";
+  d.Click(f.UniSpeedButton1);
+  EXPECT_EQ(Listed(f), "3 ");
+  // No company chosen: the user's companies, each at any location.
+  d.Choose(f.UniPageControl1, 0);
+  d.ChooseKey(f.dblcompania, "");
+  d.Click(f.UniSpeedButton1);
+  EXPECT_EQ(Listed(f), "1 2 3 ");
+}
+
 // Started, then approved at once from the same screen: the buttons follow
 // the stored request; each decision writes its user, the server's date and
 // an audit row with the session's company and location (not the request's).

@@ -70,6 +70,12 @@ class CreditMonitorTest : public coretest::CoreTest {
     if (!fr.pnlfiltro.Visible()) d.Click(fr.btnfiltro);
     ASSERT_TRUE(fr.pnlfiltro.Visible());
   }
+  // The codes a list offers, in order.
+  static std::string Keys(db::Query& q, const char* column) {
+    std::string keys;
+    for (q.First(); !q.Eof(); q.Next()) keys += q.FieldByName(column).AsString() + " ";
+    return keys;
+  }
   static bool MonitorOpen(UiDriver& d) {
     for (ui::Form* f : d.session().Forms())
       if (dynamic_cast<Tfmonitoreoscr*>(f)) return true;
@@ -153,6 +159,10 @@ TEST_F(CreditMonitorTest, DatesNarrowTheListOnlyWhenTickedAndStartAWeekBack) {
 // company, division or location are values to compare.
 TEST_F(CreditMonitorTest, CompanyDivisionAndLocationAreBoundValues) {
   m().gsciasusr = "('01','02')";
+  // The user works at company 02's location too.
+  Exec(conn(),
+       "insert into companias (cia_codigo, cia_descripcion) values ('02', 'Segunda');"
+       "insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('02', 'DEMO', '01')");
   kit::WriteCreditRequest(conn(), {.scr = "1"});
   kit::WriteCreditRequest(conn(), {.scr = "2", .loc = "02"});
   kit::WriteCreditRequest(conn(), {.cia = "02", .scr = "3"});
@@ -173,6 +183,52 @@ TEST_F(CreditMonitorTest, CompanyDivisionAndLocationAreBoundValues) {
     d.Click(fr.btnrefresh);
     EXPECT_EQ(Found(fr), c.found);
   }
+  EXPECT_EQ(Q("select count(*) from solicitud_credito"), "3");
+}
+
+// A chosen company keeps the list to the places the user has in it: company
+// 02's location 01 bears the code of the session's own location, but the
+// user works only at 02's location 02. The boxes offer those places only, and
+// a place they do not offer is not taken from the browser.
+TEST_F(CreditMonitorTest, AChosenCompanyListsOnlyThePlacesTheUserHasInIt) {
+  m().gsciasusr = "('01','02')";
+  Exec(conn(), R"sql(
+insert into companias (cia_codigo, cia_descripcion) values ('02', 'Segunda');
+insert into divisiones (cia_codigo, div_codigo, descripcion) values ('02', '01', 'Principal');
+insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) values ('02', '02', '01', 'Oeste');
+insert into usuario_compania (usr_codigo, cia_codigo) values ('DEMO', '02');
+insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('02', 'DEMO', '02');
+)sql");
+  kit::WriteCreditRequest(conn(), {.scr = "1"});
+  kit::WriteCreditRequest(conn(), {.cia = "02", .scr = "2"});
+  kit::WriteCreditRequest(conn(), {.cia = "02", .scr = "3", .loc = "02"});
+  UiDriver d;
+  auto& fr = d.Open<Tfmonitoreoscr>().fframemonitoreoscr1;
+  ShowFilter(d, fr);
+  EXPECT_EQ(Keys(fr.lugares.qryciasusr, "cia_codigo"), "01 02 ");
+  EXPECT_EQ(fr.dblcompania.KeyValue(), "");
+  d.Click(fr.btnrefresh);
+  EXPECT_EQ(Found(fr), "1 2 3 ");
+
+  ShowFilter(d, fr);
+  d.ChooseKey(fr.dblcompania, "02");
+  EXPECT_EQ(Keys(fr.lugares.qrydivsusr, "div_codigo"), "01 ");
+  EXPECT_EQ(fr.dbldivision.KeyValue(), "01");
+  EXPECT_EQ(Keys(fr.lugares.qrylocsusr, "loc_codigo"), "02 ");
+  d.Click(fr.btnrefresh);
+  EXPECT_EQ(Found(fr), "3 ");
+  // Without the division the company still keeps to the user's location.
+  ShowFilter(d, fr);
+  d.ChooseKey(fr.dbldivision, "");
+  d.Click(fr.btnrefresh);
+  EXPECT_EQ(Found(fr), "3 ");
+  // Location 01 of company 02 is not offered, so not taken.
+  ShowFilter(d, fr);
+  d.ChooseKey(fr.dbldivision, "01");
+  EXPECT_THROW(d.ChooseKey(fr.dbllocalidad, "01"), std::exception) << "a location outside the user's list";
+  EXPECT_EQ(fr.dbllocalidad.KeyValue(), "");
+  d.Click(fr.btnrefresh);
+  EXPECT_EQ(Found(fr), "3 ");
   EXPECT_EQ(Q("select count(*) from solicitud_credito"), "3");
 }
 
@@ -216,13 +272,19 @@ TEST_F(CreditMonitorTest, TheOpenFilterKeepsTheTimerOffAndRefreshClosesIt) {
   EXPECT_FALSE(fr.pnlfiltro.Visible());
   EXPECT_TRUE(m().gbMonitoreoSCR);
   EXPECT_EQ(Found(fr), "1 ");
-  // A search that fails leaves the timer off until one succeeds.
-  m().gsciasusr = "('01'";
-  d.Click(fr.btnrefresh);
-  EXPECT_FALSE(m().gbMonitoreoSCR);
-  m().gsciasusr = "('01')";
+  // A search that fails is shown as an error and leaves the timer off until
+  // one succeeds.
+  {
+    kit::ViewAside aside(conn(), "viewsolicitud_credito");
+    d.ClearMessages();
+    d.Click(fr.btnrefresh);
+    ASSERT_EQ(d.Messages().size(), 1u);
+    EXPECT_EQ(d.Messages()[0].kind, ui::Notice::Kind::Error);
+    EXPECT_FALSE(m().gbMonitoreoSCR);
+  }
   d.Click(fr.btnrefresh);
   EXPECT_TRUE(m().gbMonitoreoSCR);
+  EXPECT_EQ(Found(fr), "1 ");
 }
 
 TEST_F(CreditMonitorTest, ClosingTheFormInAnyWayTurnsTheTimerOffAndTheTimerOpensNone) {
@@ -265,10 +327,11 @@ TEST_F(CreditMonitorTest, AnEditorsCopyDrivesTheFlagOnlyWhenMadeWhileItWasSet) {
   m().gbMonitoreoSCR = true;
   d.Click(fr.btnrefresh);
   EXPECT_TRUE(m().gbMonitoreoSCR);
-  m().gsciasusr = "('01'";
-  d.Click(fr.btnrefresh);
-  EXPECT_TRUE(m().gbMonitoreoSCR);
-  m().gsciasusr = "('01')";
+  {
+    kit::ViewAside aside(conn(), "viewsolicitud_credito");
+    d.Click(fr.btnrefresh);
+    EXPECT_TRUE(m().gbMonitoreoSCR);
+  }
   // Its filter sets the flag from the panel, as on the monitor.
   d.Click(fr.btnfiltro);
   EXPECT_FALSE(m().gbMonitoreoSCR);
@@ -284,7 +347,7 @@ TEST_F(CreditMonitorTest, AnEditorsCopyDrivesTheFlagOnlyWhenMadeWhileItWasSet) {
   m().gbMonitoreoSCR = true;
   auto& timed = d.Open<EditorHost>().framefiltro;
   EXPECT_TRUE(timed.aTimer);
-  m().gsciasusr = "('01'";
+  kit::ViewAside aside(conn(), "viewsolicitud_credito");
   d.Click(timed.btnrefresh);
   EXPECT_FALSE(m().gbMonitoreoSCR);
 }

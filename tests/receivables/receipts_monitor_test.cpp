@@ -163,13 +163,19 @@ TEST_F(ReceiptsMonitorTest, TheOpenFilterKeepsTheTimerOffUntilARefresh) {
   EXPECT_TRUE(fr.pnlfiltro.Visible());
   EXPECT_TRUE(m().gbMonitoreoRecibos);
   EXPECT_EQ(fr.qryrecibos.RecordCount(), 1);
-  // A search that fails leaves the timer off until one succeeds.
-  m().gsciasusr = "('01'";
-  d.Click(fr.btnrefresh);
-  EXPECT_FALSE(m().gbMonitoreoRecibos);
-  m().gsciasusr = "('01')";
+  // A search that fails is shown as an error and leaves the timer off until
+  // one succeeds.
+  {
+    kit::ViewAside aside(conn(), "vwtransacciones_cxc");
+    d.ClearMessages();
+    d.Click(fr.btnrefresh);
+    ASSERT_EQ(d.Messages().size(), 1u);
+    EXPECT_EQ(d.Messages()[0].kind, ui::Notice::Kind::Error);
+    EXPECT_FALSE(m().gbMonitoreoRecibos);
+  }
   d.Click(fr.btnrefresh);
   EXPECT_TRUE(m().gbMonitoreoRecibos);
+  EXPECT_EQ(fr.qryrecibos.RecordCount(), 1);
 }
 
 // Quotes in a chosen company, division or location are values to compare.

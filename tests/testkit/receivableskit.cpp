@@ -1,5 +1,8 @@
 #include "testkit/receivableskit.h"
 
+#include <stdexcept>
+
+#include "testkit/dbkit.h"
 #include "testkit/saleskit.h"
 
 namespace balemo::testkit::receivables {
@@ -151,5 +154,15 @@ void WriteCollectorReceipt(db::Connection& c, const CollectorReceipt& r) {
             {"pag_codigo_referencia", l.pag},
             {"crd_monto", l.monto}});
 }
+
+ViewAside::ViewAside(db::Connection& c, std::string view) : c_(c), view_(std::move(view)) {
+  definition_ = OnPostgres()
+                    ? "create view " + view_ + " as " + Scalar(c_, "select pg_get_viewdef('" + view_ + "'::regclass)")
+                    : Scalar(c_, "select sql from sqlite_master where type = 'view' and name = '" + view_ + "'");
+  if (definition_.empty()) throw std::runtime_error("no view " + view_);
+  c_.ExecScript("drop view " + view_);
+}
+
+ViewAside::~ViewAside() { c_.ExecScript(definition_); }
 
 }  // namespace balemo::testkit::receivables

@@ -94,4 +94,18 @@ struct CollectorReceipt {
 };
 void WriteCollectorReceipt(db::Connection& c, const CollectorReceipt& r);
 
+// A view taken out of the database while the object lives and put back as it
+// was: a search that reads it fails meanwhile, and works again after.
+class ViewAside {
+ public:
+  ViewAside(db::Connection& c, std::string view);
+  ~ViewAside();
+  ViewAside(const ViewAside&) = delete;
+  ViewAside& operator=(const ViewAside&) = delete;
+
+ private:
+  db::Connection& c_;
+  std::string view_, definition_;
+};
+
 }  // namespace balemo::testkit::receivables

@@ -32,9 +32,6 @@ Tfabrircaja::Tfabrircaja() : Form("fabrircaja") {
   frameaceptar.SetBounds(50, 200, 360, 110);
   frameaceptar.Hide();
 
-  core::TUniMainModule& mm = core::UniMainModule();
-  dbldivision.SetList(&mm.qrydivisionesusuario, "div_codigo", "div_descripcion");
-  dbllocalidad.SetList(&mm.qryLocalidadesdivisionesusuario, "loc_codigo", "loc_descripcion_codigo");
   dblcaja.SetList(&qrycaja, "CAJ_CODIGO", "caj_descripcion");
   qrycaja.SQL.SetText(
       R"sql(select cia_codigo, div_codigo, caj_codigo, max(caj_descripcion_codigo) caj_descripcion,
@@ -47,9 +44,10 @@ Tfabrircaja::Tfabrircaja() : Form("fabrircaja") {
   OnCreate = ui::Bind(this, &Tfabrircaja::UniFormCreate);
   OnClose = [this](ui::Control&, ui::CloseAction& action) {
     qrycaja.Close();
+    lugares.Close();
     action = ui::CloseAction::Free;
   };
-  dbldivision.OnChange = ui::Bind(this, &Tfabrircaja::dbldivisionChange);
+  lugares.OnDivisionChange = [this] { dbldivisionChange(); };
   editturno.OnExit = ui::Bind(this, &Tfabrircaja::editturnoExit);
   UniButton1.OnClick = ui::Bind(this, &Tfabrircaja::UniButton1Click);
   frameaceptar.btnAceptar.OnClick = ui::Bind(this, &Tfabrircaja::frameaceptarbtnAceptarClick);
@@ -61,19 +59,13 @@ void Tfabrircaja::UniFormCreate() {
   RefreshNow();
   editusr_codigo.SetText(mm.gs_usuario);
   editturno.SetText("1");
-  core::detail::Reopen(mm.qrydivisionesusuario,
-                       {{"cia_codigo", mm.gs_cia_codigo}, {"usr_codigo", mm.gs_usuario}});
-  dbldivision.SetKeyValue(mm.gs_div_codigo);
+  lugares.Open();
   dbldivisionChange();
 }
 
 void Tfabrircaja::dbldivisionChange() {
   core::TUniMainModule& mm = core::UniMainModule();
-  dbllocalidad.SetKeyValue("");
   dblcaja.SetKeyValue("");
-  core::detail::Reopen(mm.qryLocalidadesdivisionesusuario, {{"cia_codigo", mm.gs_cia_codigo},
-                                                            {"div_codigo", dbldivision.KeyValue()},
-                                                            {"usr_codigo", mm.gs_usuario}});
   core::detail::Reopen(qrycaja, {{"cia_codigo", mm.gs_cia_codigo}, {"div_codigo", dbldivision.KeyValue()}});
 }
 
@@ -126,6 +118,8 @@ void Tfabrircaja::frameaceptarbtnAceptarClick() {
     return;
   }
   ui::ShowMessage(mm.mensajesistema("Caja abierta"));
+  // The box just opened leaves the list; the choice starts again.
+  dbllocalidad.SetKeyValue("");
   dbldivisionChange();
   frameaceptar.Hide();
 }

@@ -4,6 +4,7 @@
 // division that keeps the box. Closing a box is the point-of-sale programs'.
 #include <string>
 
+#include "core/pickers.h"
 #include "core/uframeaceptarcancelar.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
@@ -32,11 +33,17 @@ class Tfabrircaja : public ui::Form {
   ui::Button UniButton1{this, "UniButton1", "Abrir"};
   core::Tfframeaceptarcancelar frameaceptar{this, "frameaceptar"};
 
+  // The user's divisions of the session company and the locations of the
+  // chosen one.
+  core::PlacePicker lugares{core::PlaceLevels::CompanyDivisionLocation,
+                            core::ScopePolicy::SessionCompanyUserDivisionsLocations, nullptr, dbldivision,
+                            dbllocalidad};
   // The company's closed boxes of the chosen division.
   db::Query qrycaja{&core::UniMainModule().dbConnection};
 
   void UniFormCreate();
-  // Location and box cleared; the division's locations and closed boxes.
+  // Box cleared; the division's closed boxes (the picker has cleared the
+  // location and listed the division's locations).
   void dbldivisionChange();
   void editturnoExit();
   void UniButton1Click();

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "core/decide.h"
-#include "core/services_internal.h"
 #include "platform/ui/failure.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/messages.h"
@@ -83,10 +82,6 @@ Tfautorizarreimpresion::Tfautorizarreimpresion() : Form("fautorizarreimpresion")
   frameproceso.SetBounds(270, 420, 360, 110);
   frameproceso.Hide();
 
-  core::TUniMainModule& mm = core::UniMainModule();
-  dbldivision.SetList(&mm.qrydivisionesusuario, "div_codigo", "div_descripcion");
-  dbllocalidad.SetList(&mm.qryLocalidadesdivisionesusuario, "loc_codigo", "loc_descripcion_codigo");
-
   qryAutorizacionReImpresion.AfterOpen = [this](db::Query&) {
     const std::string mascara = core::UniMainModule().gsFormat;
     UniDBGrid1.SetColumnFormat("monto_transaccion", [mascara](const db::Value& v) {
@@ -99,9 +94,9 @@ Tfautorizarreimpresion::Tfautorizarreimpresion() : Form("fautorizarreimpresion")
   OnCreate = ui::Bind(this, &Tfautorizarreimpresion::UniFormCreate);
   OnClose = [this](ui::Control&, ui::CloseAction& action) {
     qryAutorizacionReImpresion.Close();
+    lugares.Close();
     action = ui::CloseAction::Free;
   };
-  dbldivision.OnChange = ui::Bind(this, &Tfautorizarreimpresion::dbldivisionChange);
   btnbuscar.OnClick = ui::Bind(this, &Tfautorizarreimpresion::btnbuscarClick);
   btnautorizar.OnClick = ui::Bind(this, &Tfautorizarreimpresion::btnautorizarClick);
   btncancelar.OnClick = ui::Bind(this, &Tfautorizarreimpresion::btncancelarClick);
@@ -114,21 +109,7 @@ Tfautorizarreimpresion::Tfautorizarreimpresion() : Form("fautorizarreimpresion")
 
 // The user's divisions of the session company, starting at the session's
 // own; no location chosen, so a search covers every location.
-void Tfautorizarreimpresion::UniFormCreate() {
-  core::TUniMainModule& mm = core::UniMainModule();
-  core::detail::Reopen(mm.qrydivisionesusuario,
-                       {{"cia_codigo", mm.gs_cia_codigo}, {"usr_codigo", mm.gs_usuario}});
-  dbldivision.SetKeyValue(mm.gs_div_codigo);
-  dbldivisionChange();
-  dbllocalidad.SetKeyValue("");
-}
-
-void Tfautorizarreimpresion::dbldivisionChange() {
-  core::TUniMainModule& mm = core::UniMainModule();
-  core::detail::Reopen(mm.qryLocalidadesdivisionesusuario, {{"cia_codigo", mm.gs_cia_codigo},
-                                                            {"div_codigo", dbldivision.KeyValue()},
-                                                            {"usr_codigo", mm.gs_usuario}});
-}
+void Tfautorizarreimpresion::UniFormCreate() { lugares.Open(); }
 
 // The division only narrows the location list: it is no condition of its own.
 void Tfautorizarreimpresion::btnbuscarClick() {

@@ -7,6 +7,7 @@
 
 #include "core/dockind.h"
 #include "core/outcome.h"
+#include "core/pickers.h"
 #include "core/uframeaceptarcancelar.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
@@ -26,6 +27,10 @@ class Tfautorizarreimpresion : public ui::Form {
   ui::Label lblnumero{&pnlfiltro, "lblnumero", "No. trs"};
   ui::Edit editnumero{&pnlfiltro, "editnumero"};
   ui::Button btnbuscar{&pnlfiltro, "btnbuscar", "Buscar"};
+  // The user's divisions of the session company and the locations of the
+  // chosen one; the division only narrows the location list.
+  core::PlacePicker lugares{core::PlaceLevels::CompanyDivisionLocation, core::ScopePolicy::SessionCompany,
+                            nullptr, dbldivision, dbllocalidad};
 
   db::Query qryAutorizacionReImpresion{&core::UniMainModule().dbConnection};
   ui::DBGrid UniDBGrid1{this, "UniDBGrid1"};
@@ -35,8 +40,6 @@ class Tfautorizarreimpresion : public ui::Form {
   core::Tfframeaceptarcancelar frameproceso{this, "frameproceso"};
 
   void UniFormCreate();
-  // The location list of the chosen division, for the session's user.
-  void dbldivisionChange();
   void btnbuscarClick();
   void btnautorizarClick();
   void btncancelarClick();

@@ -1,7 +1,6 @@
 #include "receivables/cash/uframedesembolsosotrosingresos.h"
 
-#include "core/accesslists.h"
-#include "core/services_internal.h"
+#include "core/scope.h"
 #include "platform/ui/layout.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
@@ -14,16 +13,14 @@ constexpr int kWidth = 498, kWidthWithList = 701;
 
 }  // namespace
 
-void PrepareCashSearch(db::Query& q, const CashSearch& s, const core::TUniMainModule& m) {
+void PrepareCashSearch(db::Query& q, const CashSearch& s, core::TUniMainModule& m) {
   q.Close();
   q.SQL.Clear();
   q.SQL.Add("select * from viewdesembolso_caja");
-  q.SQL.Add("where cia_codigo = :cia_codigo");
-  // The user's access lists are the session's own, never typed.
-  q.SQL.Add(util::IsBlank(s.div) ? "and div_codigo in " + core::InListOrNothing(m.gsdivsusr)
-                                 : "and div_codigo = :div_codigo");
-  q.SQL.Add(util::IsBlank(s.loc) ? "and loc_codigo in " + core::InListOrNothing(m.gslocsusr)
-                                 : "and loc_codigo = :loc_codigo");
+  q.SQL.Add("where dec_fecha between :dfecha and :hfecha");
+  // The session company; an empty division or location, the user's own.
+  core::AddScope(q, m, core::ScopePolicy::SessionCompanyUserDivisionsLocations, {.div = s.div, .loc = s.loc},
+                 {.alm = ""});
   if (!util::IsBlank(s.caj)) q.SQL.Add("and caj_codigo = :caj_codigo");
   if (!util::IsBlank(s.cdc)) q.SQL.Add("and cdc_codigo = :cdc_codigo");
   if (!util::IsBlank(s.beneficiario)) q.SQL.Add("and lower(dec_beneficiario) like :beneficiario");
@@ -43,13 +40,9 @@ void PrepareCashSearch(db::Query& q, const CashSearch& s, const core::TUniMainMo
   if (s.ncf == CashSearch::ConNcf) q.SQL.Add("and coalesce(dec_ncf,'') <> ''");
   if (s.ncf == CashSearch::SinNcf) q.SQL.Add("and coalesce(dec_ncf,'') = ''");
   q.SQL.Add(s.tipo == CashSearch::OtrosIngresos ? "and tdo_tipo = 'OI'" : "and tdo_tipo <> 'OI'");
-  q.SQL.Add("and dec_fecha between :dfecha and :hfecha");
   static const char* const kOrden[] = {"dec_fecha,dec_codigo", "cdc_codigo,dec_codigo",
                                        "dec_codigo,dec_fecha,cdc_codigo"};
   q.SQL.Add(std::string("order by cia_codigo,div_codigo,") + kOrden[s.orden]);
-  q.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
-  if (!util::IsBlank(s.div)) q.ParamByName("div_codigo").SetAsString(s.div);
-  if (!util::IsBlank(s.loc)) q.ParamByName("loc_codigo").SetAsString(s.loc);
   if (!util::IsBlank(s.caj)) q.ParamByName("caj_codigo").SetAsString(s.caj);
   if (!util::IsBlank(s.cdc)) q.ParamByName("cdc_codigo").SetAsString(s.cdc);
   if (!util::IsBlank(s.beneficiario))
@@ -99,8 +92,6 @@ Tframedesembolsosotrosingresos::Tframedesembolsosotrosingresos(ui::Control* pare
   pnldesembolso.Hide();
 
   core::TUniMainModule& mm = core::UniMainModule();
-  dbldivision.SetList(&mm.qrydivisionesusuario, "div_codigo", "div_descripcion");
-  dbllocalidad.SetList(&mm.qryLocalidadesdivisionesusuario, "loc_codigo", "loc_descripcion_codigo");
   dblcaja.SetList(&qrycaja, "caj_codigo", "caj_descripcion");
   dblconcepto.SetList(&mm.qryconceptosdesembolsos, "CDC_CODIGO", "descripcion_codigo");
   qrydatos.AfterOpen = [this](db::Query&) {
@@ -109,7 +100,6 @@ Tframedesembolsosotrosingresos::Tframedesembolsosotrosingresos(ui::Control* pare
       return v.IsNull() ? std::string() : util::FormatFloat(mascara, v.AsFloat());
     });
   };
-  dbldivision.OnChange = ui::Bind(this, &Tframedesembolsosotrosingresos::dbldivisionChange);
   btnbuscar.OnClick = ui::Bind(this, &Tframedesembolsosotrosingresos::btnbuscarClick);
   Aceptar.OnClick = ui::Bind(this, &Tframedesembolsosotrosingresos::AceptarClick);
   UniButton1.OnClick = ui::Bind(this, &Tframedesembolsosotrosingresos::UniButton1Click);
@@ -131,15 +121,7 @@ void Tframedesembolsosotrosingresos::UniFrameCreate() {
   qrycaja.Open();
   mm.Openquery(mm.qryconceptosdesembolsos, "", mm.gs_cia_codigo);
   mm.Openquery(mm.qryClasesCostosGastos, "", mm.gs_cia_codigo);
-  core::detail::Reopen(mm.qrydivisionesusuario,
-                       {{"cia_codigo", mm.gs_cia_codigo}, {"usr_codigo", mm.gs_usuario}});
-}
-
-void Tframedesembolsosotrosingresos::dbldivisionChange() {
-  core::TUniMainModule& mm = core::UniMainModule();
-  core::detail::Reopen(mm.qryLocalidadesdivisionesusuario, {{"cia_codigo", mm.gs_cia_codigo},
-                                                            {"div_codigo", dbldivision.KeyValue()},
-                                                            {"usr_codigo", mm.gs_usuario}});
+  lugares.OpenNoneChosen();
 }
 
 CashSearch Tframedesembolsosotrosingresos::Choices() const {

@@ -6,6 +6,7 @@
 // picker to list the pending ones.
 #include <string>
 
+#include "core/pickers.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
@@ -29,7 +30,7 @@ struct CashSearch {
 
 // Sets `q`'s statement and binds every value of `s`: an empty division or
 // location looks in the user's own.
-void PrepareCashSearch(db::Query& q, const CashSearch& s, const core::TUniMainModule& m);
+void PrepareCashSearch(db::Query& q, const CashSearch& s, core::TUniMainModule& m);
 
 class Tframedesembolsosotrosingresos : public ui::Frame {
  public:
@@ -57,6 +58,11 @@ class Tframedesembolsosotrosingresos : public ui::Frame {
   ui::Button btnbuscar{this, "btnbuscar", "Buscar"};
   ui::Button UniButton2{this, "UniButton2", "Ocultar"};
 
+  // The user's divisions of the session company, none chosen at first, and
+  // the locations of the chosen one.
+  core::PlacePicker lugares{core::PlaceLevels::CompanyDivisionLocation,
+                            core::ScopePolicy::SessionCompanyUserDivisionsLocations, nullptr, dbldivision,
+                            dbllocalidad};
   db::Query qrycaja{&core::UniMainModule().dbConnection};
   db::Query qrydatos{&core::UniMainModule().dbConnection};
   ui::Panel pnldesembolso{this, "pnldesembolso"};
@@ -70,7 +76,6 @@ class Tframedesembolsosotrosingresos : public ui::Frame {
   // The frame's own handlers; a host that binds a button to its own handler
   // runs these first.
   void UniFrameCreate();
-  void dbldivisionChange();
   void btnbuscarClick();
   void AceptarClick() { Hide(); }
   void UniButton1Click();

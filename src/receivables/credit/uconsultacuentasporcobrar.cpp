@@ -66,7 +66,8 @@ Tfconsultacuentasporcobrar::Tfconsultacuentasporcobrar()
   chkseguimiento.SetChecked(true);
   frameclientes.SetBounds(0, 0, 860, 240);
   frameclientes.Hide();
-  ListUserPlaces(dblcompania, dbldivision, dbllocalidad);
+  EmptyMeansAll({&dblcompania, &dbldivision, &dbllocalidad});
+  lugares.OpenNoneChosen();
   dblcobrador.SetList(&mm().qrycobradores, "cob_codigo", "cob_nombre");
   dblcobrador.SetEmptyText("Todos");
   dblgrupo.SetList(&mm().qrygruposclientes, "cgr_codigo", "cgr_descripcion");
@@ -202,9 +203,10 @@ FiltroClientes Tfconsultacuentasporcobrar::Filtro() {
   } else {
     f.modo = ModoLista::Normal;
   }
-  f.cia = dblcompania.KeyValue();
-  f.div = dbldivision.KeyValue();
-  f.loc = dbllocalidad.KeyValue();
+  const core::ScopeChoice lugar = lugares.Value();
+  f.cia = lugar.cia;
+  f.div = lugar.div;
+  f.loc = lugar.loc;
   f.cob = dblcobrador.KeyValue();
   f.cgr = dblgrupo.KeyValue();
   f.clt = util::Trim(editcodigocliente.Text());

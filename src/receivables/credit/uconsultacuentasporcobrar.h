@@ -7,6 +7,7 @@
 // finds nothing.
 #include <string>
 
+#include "core/pickers.h"
 #include "core/uframeclientes.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
@@ -45,6 +46,11 @@ class Tfconsultacuentasporcobrar : public ui::Form {
   ui::CheckBox chkfiltrarfecha{&pnlfiltro, "chkfiltrarfecha", "Filtrar por fecha"};
   ui::Button btnbuscar{&pnlfiltro, "btnbuscar", "Buscar"};
   core::Tfframeclientes frameclientes{&pnlfiltro, "frameclientes"};
+  // The user's places, none chosen at first; a chosen company keeps the
+  // search to the divisions and locations the user has in it.
+  core::PlacePicker lugares{core::PlaceLevels::CompanyDivisionLocation,
+                            core::ScopePolicy::UserCompaniesDivisionsLocations, &dblcompania, dbldivision,
+                            dbllocalidad};
 
   ui::DBGrid gridclientes{this, "gridclientes"};
 

@@ -16,7 +16,6 @@ TStockGridForm::TStockGridForm(std::string name, const std::string& caption, Art
   pnlfiltro.SetCaption("Filtro");
   pnlfiltro.SetCollapsible(true);
   pnlfiltro.SetAlign(ui::Align::Top);
-  dblalmacen.SetList(&m.qryalmacenesusuarios, "alm_codigo", "alm_descripcion_codigo");
   dblmarca.SetList(&m.qrymarcas, "MAR_CODIGO", "MAR_DESCRIPCION");
   cborden.SetItems({"Código", "Descripción", "Referencia"});
   cborden.SetItemIndex(1);
@@ -27,7 +26,7 @@ TStockGridForm::TStockGridForm(std::string name, const std::string& caption, Art
   OnCreate = ui::Bind(this, &TStockGridForm::UniFormCreate);
   OnActivate = [this](ui::Control&) { UniFormActivate(); };
   UniButton1.OnClick = ui::Bind(this, &TStockGridForm::UniButton1Click);
-  CloseOnExit({&qryinventario, &framearticulo.qryConsulta});
+  CloseOnExit({&qryinventario, &framearticulo.qryConsulta, &almacenes.qryalmacenes});
 }
 
 void TStockGridForm::PlaceFilters(std::initializer_list<ui::Layout::Field> first,
@@ -50,13 +49,7 @@ void TStockGridForm::UniFormCreate() {
   filter_.Create();
 }
 
-void TStockGridForm::OpenWarehouses() {
-  core::TUniMainModule& m = core::UniMainModule();
-  m.qryalmacenesusuarios.Close();
-  m.qryalmacenesusuarios.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
-  m.qryalmacenesusuarios.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
-  m.qryalmacenesusuarios.Open();
-}
+void TStockGridForm::OpenWarehouses() { almacenes.Open(); }
 
 void TStockGridForm::UniFormActivate() {
   core::TUniMainModule& m = core::UniMainModule();

@@ -16,6 +16,7 @@
 #include "reports/common/reportform.h"
 #include "reports/common/unitcost.h"
 #include "reports/stock/stocklist.h"
+#include "reports/stock/warehousepicker.h"
 
 namespace balemo::reports {
 
@@ -37,6 +38,7 @@ class TStockGridForm : public ReportForm {
   ui::Button UniButton1{&pnlfiltro, "UniButton1", "Buscar"};
   core::Tfframeconsultageneral framearticulo{&pnlfiltro, "framearticulo"};
   ui::DBGrid UniDBGrid1{this, "UniDBGrid1"};
+  WarehousePicker almacenes{dblalmacen};
 
   db::Query qryinventario;
   // The condition the menu handed over, taken at activation.

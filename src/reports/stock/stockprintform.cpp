@@ -18,7 +18,6 @@ TStockPrintForm::TStockPrintForm(std::string name, const std::string& caption, b
   SetCaption(caption);
   SetClientSize(620, 300);
   pnlfiltro.SetAlign(ui::Align::Client);
-  dblalmacen.SetList(&m.qryalmacenesusuarios, "alm_codigo", "alm_descripcion_codigo");
   dblmarca.SetList(&m.qrymarcas, "MAR_CODIGO", "MAR_DESCRIPCION");
   cblinea.SetChecked(true);
   cborden.SetItems({"Código", "Descripción"});
@@ -38,17 +37,11 @@ TStockPrintForm::TStockPrintForm(std::string name, const std::string& caption, b
   OnCreate = ui::Bind(this, &TStockPrintForm::UniFormCreate);
   UniButton1.OnClick = ui::Bind(this, &TStockPrintForm::UniButton1Click);
   UniButton2.OnClick = ui::Bind(this, &TStockPrintForm::UniButton2Click);
-  CloseOnExit({&qryinventario, &framearticulo.qryConsulta});
+  CloseOnExit({&qryinventario, &framearticulo.qryConsulta, &almacenes.qryalmacenes});
 }
 
 void TStockPrintForm::UniFormCreate() {
-  core::TUniMainModule& m = core::UniMainModule();
-  if (almacen_) {
-    m.qryalmacenesusuarios.Close();
-    m.qryalmacenesusuarios.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
-    m.qryalmacenesusuarios.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
-    m.qryalmacenesusuarios.Open();
-  }
+  if (almacen_) almacenes.Open();
   filter_.Create();
 }
 

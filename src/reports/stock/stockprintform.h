@@ -16,6 +16,7 @@
 #include "reports/common/reportform.h"
 #include "reports/common/statement.h"
 #include "reports/stock/stocklist.h"
+#include "reports/stock/warehousepicker.h"
 
 namespace balemo::reports {
 
@@ -40,6 +41,7 @@ class TStockPrintForm : public ReportForm {
   // "Imprimir", under the name the member gives it.
   ui::Button UniButton1;
   core::Tfframeconsultageneral framearticulo{this, "framearticulo"};
+  WarehousePicker almacenes{dblalmacen};
 
   db::Query qryinventario;
   // The layout of the last print.

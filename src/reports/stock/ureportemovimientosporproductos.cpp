@@ -1,6 +1,5 @@
 #include "reports/stock/ureportemovimientosporproductos.h"
 
-#include "core/services_internal.h"
 #include "core/stockledger.h"
 #include "core/uunimainmodule.h"
 #include "platform/report/columns.h"
@@ -23,14 +22,10 @@ Tfreportemovimientosporproductos::Tfreportemovimientosporproductos()
       qrytransacciones(&core::UniMainModule().dbConnection),
       qrycierre(&core::UniMainModule().dbConnection),
       rows_(qrytransacciones) {
-  core::TUniMainModule& m = core::UniMainModule();
   SetCaption("Reporte de movimientos por productos");
   SetClientSize(560, 430);
   pnlfiltro.SetCaption("Filtro");
   pnlfiltro.SetAlign(ui::Align::Client);
-  dbldivision.SetList(&m.qrydivisionesusuario, "div_codigo", "div_descripcion");
-  dbllocalidad.SetList(&m.qryLocalidadesdivisionesusuario, "loc_codigo", "loc_descripcion_codigo");
-  dblalmacen.SetList(&m.qryalmacenesusuarios, "ALM_CODIGO", "alm_descripcion_codigo");
   editproducto.SetReadOnly(true);
   UniButton2.SetIcon("search");
   ui::Layout rows({.labelWidth = 100, .controlWidth = 300});
@@ -45,35 +40,23 @@ Tfreportemovimientosporproductos::Tfreportemovimientosporproductos()
       {"Productos", "articulos", "art_codigo", "art_descripcion", "art_estado", "art_referencia"});
 
   OnCreate = ui::Bind(this, &Tfreportemovimientosporproductos::UniFormCreate);
-  dbldivision.OnChange = ui::Bind(this, &Tfreportemovimientosporproductos::dbldivisionChange);
   UniButton2.OnClick = ui::Bind(this, &Tfreportemovimientosporproductos::UniButton2Click);
   framearticulo.unibutton2.OnClick =
       ui::Bind(this, &Tfreportemovimientosporproductos::framearticulounibutton2Click);
   UniButton1.OnClick = ui::Bind(this, &Tfreportemovimientosporproductos::UniButton1Click);
-  CloseOnExit({&qrytransacciones, &qrycierre, &framearticulo.qryConsulta});
+  CloseOnExit({&qrytransacciones, &qrycierre, &framearticulo.qryConsulta, &lugares.qrydivsusr,
+               &lugares.qrylocsusr, &almacenes.qryalmacenes});
 }
 
 Tfreportemovimientosporproductos::~Tfreportemovimientosporproductos() = default;
 
 void Tfreportemovimientosporproductos::UniFormCreate() {
   core::TUniMainModule& m = core::UniMainModule();
-  core::detail::Reopen(m.qrydivisionesusuario,
-                       {{"cia_codigo", m.gs_cia_codigo}, {"usr_codigo", m.gs_usuario}});
-  core::detail::Reopen(m.qryalmacenesusuarios,
-                       {{"cia_codigo", m.gs_cia_codigo}, {"usr_codigo", m.gs_usuario}});
-  m.qryLocalidadesdivisionesusuario.Close();
+  lugares.OpenNoneChosen();
+  almacenes.Open();
   const DateTime hoy = m.ServerToday();
   ShowDate(dtpinicio, hoy);
   ShowDate(dtpfin, hoy);
-}
-
-void Tfreportemovimientosporproductos::dbldivisionChange() {
-  core::TUniMainModule& m = core::UniMainModule();
-  // A location of the division left before would match nothing.
-  dbllocalidad.SetKeyValue("");
-  core::detail::Reopen(m.qryLocalidadesdivisionesusuario, {{"cia_codigo", m.gs_cia_codigo},
-                                                           {"div_codigo", dbldivision.KeyValue()},
-                                                           {"usr_codigo", m.gs_usuario}});
 }
 
 void Tfreportemovimientosporproductos::framearticulounibutton2Click() {

@@ -6,12 +6,14 @@
 // stock plus the section's balance; every section ends with the stock of now.
 #include <memory>
 
+#include "core/pickers.h"
 #include "core/uframeconsultageneral.h"
 #include "platform/db/query.h"
 #include "platform/report/query_rows.h"
 #include "platform/report/report.h"
 #include "platform/ui/ui.h"
 #include "reports/common/reportform.h"
+#include "reports/stock/warehousepicker.h"
 
 namespace balemo::core {
 class StockLedger;
@@ -37,13 +39,17 @@ class Tfreportemovimientosporproductos : public ReportForm {
   ui::CheckBox cbcierre{&pnlfiltro, "cbcierre", "Considerar cierre"};
   ui::Button UniButton1{&pnlfiltro, "UniButton1", "Imprimir"};
   core::Tfframeconsultageneral framearticulo{this, "framearticulo"};
+  // The user's divisions of the session company, none chosen at first, the
+  // locations of the chosen one, and the user's warehouses.
+  core::PlacePicker lugares{core::PlaceLevels::CompanyDivisionLocation, core::ScopePolicy::SessionCompany,
+                            nullptr, dbldivision, dbllocalidad};
+  WarehousePicker almacenes{dblalmacen};
 
   db::Query qrytransacciones;
   // The layout of the last print.
   std::unique_ptr<report::Report> repMovimientos;
 
   void UniFormCreate();
-  void dbldivisionChange();
   void UniButton2Click() { framearticulo.Show(); }
   void framearticulounibutton2Click();
   // "Imprimir": no article: "seleccione un producto"; no line: "no hay registros"; else the PDF.
