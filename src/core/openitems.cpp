@@ -107,23 +107,142 @@ struct Tipo {
   std::string tipo, debito;  // tdo_tipo, tdo_debito_credito
 };
 
+// The document's type, read once for all its lines.
+Tipo ReadTipo(db::Connection& conn, const DocKey& by) {
+  Query q(&conn);
+  q.SQL.SetText(
+      "select coalesce(tdo_tipo, ''), coalesce(tdo_debito_credito, '') from tipos_documentos"
+      " where cia_codigo = :cia and tdo_codigo = :tdo");
+  q.ParamByName("cia").SetAsString(by.cia);
+  q.ParamByName("tdo").SetAsString(by.tdo);
+  q.Open();
+  return q.IsEmpty() ? Tipo{} : Tipo{q.Fields(0).AsString(), q.Fields(1).AsString()};
+}
+
+// A code as the database compares it: blank when only spaces, and without
+// regard to the case of its letters.
+bool BlankCode(const std::string& code) { return code.find_first_not_of(' ') == std::string::npos; }
+std::string FoldedCode(std::string code) {
+  for (char& c : code)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return code;
+}
+
+// SQLite: the lines alone, then each document they name read once, its
+// instalments in one range of its key: a line then takes the lowest item of
+// its code, or the document's lowest for a blank code. One search per
+// document instead of one per line through the code's index, whose
+// case-blind keys cost a receipt of many lines most of its read.
+std::vector<LineRead> ReadLinesByDocument(db::Connection& conn, const DocKey& by) {
+  Query q(&conn);
+  q.SQL.SetText(
+      R"sql(select dcc_item, tdo_codigo_referencia, cxc_codigo_referencia, coalesce(pag_codigo_referencia, ''),
+       coalesce(dcc_monto, 0), coalesce(dcc_descuento, 0), dcc_efecto, dcc_signo
+  from transacciones_cxc_detalle
+ where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :num
+ order by dcc_item)sql");
+  BindDoc(q, by);
+  q.Open();
+  std::vector<LineRead> out;
+  // The documents named, by type (case-blind) and number; null parts name none.
+  struct Cuotas {
+    bool read = false;
+    std::map<std::string, int> porCodigo;  // each code's lowest item, as an index into `filas`
+    int primera = -1;                      // the lowest item of all
+  };
+  struct Fila {
+    long long rowid;
+    int item;
+    std::optional<DateTime> vence;
+    double balance;
+  };
+  std::map<std::pair<std::string, long long>, Cuotas> docs;
+  std::vector<std::optional<std::pair<std::string, long long>>> named;
+  for (q.First(); !q.Eof(); q.Next()) {
+    LineRead r;
+    Linea& l = r.linea;
+    l.item = static_cast<int>(q.Fields(0).AsInteger());
+    l.doc = {by.cia, by.loc, q.Fields(1).AsString(), q.Fields(2).AsInteger()};
+    l.cuota = q.Fields(3).AsString();
+    l.monto = q.Fields(4).AsFloat();
+    l.descuento = q.Fields(5).AsFloat();
+    if (!q.Fields(6).IsNull() && !q.Fields(7).IsNull())
+      r.registrado =
+          Efecto{.descuento = q.Fields(6).AsString() == "D", .signo = q.Fields(7).AsInteger() > 0 ? 1 : -1};
+    if (q.Fields(1).IsNull() || q.Fields(2).IsNull()) {
+      named.push_back(std::nullopt);
+    } else {
+      named.push_back(std::pair{FoldedCode(l.doc.tdo), static_cast<long long>(l.doc.numero)});
+      docs.try_emplace(*named.back());
+    }
+    out.push_back(std::move(r));
+  }
+  q.Close();
+
+  std::vector<Fila> filas;
+  q.SQL.SetText(
+      "select rowid, cxc_item, coalesce(pag_codigo, ''), pag_codigo is null, cxc_fecha_vence,"
+      " coalesce(cxc_balance, 0) from transacciones_cxc"
+      " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :num");
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (!named[i]) continue;
+    Cuotas& c = docs[*named[i]];
+    if (c.read) continue;
+    c.read = true;
+    BindDoc(q, out[i].linea.doc);
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+      const int at = static_cast<int>(filas.size());
+      filas.push_back({q.Fields(0).AsInteger(), static_cast<int>(q.Fields(1).AsInteger()), std::nullopt,
+                       q.Fields(5).AsFloat()});
+      if (!q.Fields(4).IsNull()) filas.back().vence = q.Fields(4).AsDateTime();
+      const auto lower = [&](int other) { return other < 0 || filas[at].item < filas[other].item; };
+      if (lower(c.primera)) c.primera = at;
+      // A code that is null matches no line's.
+      if (q.Fields(3).AsInteger() == 0) {
+        const auto [it, added] = c.porCodigo.try_emplace(FoldedCode(q.Fields(2).AsString()), at);
+        if (!added && lower(it->second)) it->second = at;
+      }
+    }
+    q.Close();
+  }
+
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (!named[i]) continue;
+    const Cuotas& c = docs[*named[i]];
+    Linea& l = out[i].linea;
+    int at = -1;
+    if (BlankCode(l.cuota)) {
+      at = c.primera;
+    } else if (const auto it = c.porCodigo.find(FoldedCode(l.cuota)); it != c.porCodigo.end()) {
+      at = it->second;
+    }
+    if (at < 0) continue;
+    const Fila& f = filas[at];
+    l.cuotaItem = f.item;
+    l.vence = f.vence;
+    out[i].antes = f.balance;
+    out[i].fila = f.rowid;
+  }
+  return out;
+}
+
 // The document's lines in dcc_item order, each with the instalment it
 // names: of its code, or the document's lowest item for a blank code.
 std::vector<LineRead> ReadLines(db::Connection& conn, const DocKey& by, Tipo& tipo) {
+  if (conn.provider() != db::Provider::PostgreSQL) {
+    std::vector<LineRead> out = ReadLinesByDocument(conn, by);
+    if (!out.empty()) tipo = ReadTipo(conn, by);
+    return out;
+  }
   Query q(&conn);
-  // On SQLite each line finds its instalment's row number straight from
-  // the index it searches, and the row by that number; the server finds the
-  // instalment's item, and the row by its key.
-  const bool numbered = conn.provider() != db::Provider::PostgreSQL;
+  // The server finds each line's instalment's item, and the row by its key.
   const auto cuota = [&](bool porCodigo) {
-    const std::string where =
-        R"sql(
+    return std::string(
+               R"sql((select min(f.cxc_item) from transacciones_cxc f
                            where f.cia_codigo = d.cia_codigo and f.loc_codigo = d.loc_codigo
-                             and f.tdo_codigo = d.tdo_codigo_referencia and f.cxc_codigo = d.cxc_codigo_referencia)sql" +
-        std::string(porCodigo ? "\n                             and f.pag_codigo = d.pag_codigo_referencia"
-                              : "");
-    return numbered ? "(select f.rowid from transacciones_cxc f" + where + " order by f.cxc_item limit 1)"
-                    : "(select min(f.cxc_item) from transacciones_cxc f" + where + ")";
+                             and f.tdo_codigo = d.tdo_codigo_referencia and f.cxc_codigo = d.cxc_codigo_referencia)sql") +
+           (porCodigo ? "\n                             and f.pag_codigo = d.pag_codigo_referencia)" : ")");
   };
   // The document's type is one for all its lines: read once.
   const auto delTipo = [](const std::string& columna) {
@@ -131,7 +250,7 @@ std::vector<LineRead> ReadLines(db::Connection& conn, const DocKey& by, Tipo& ti
            " from tipos_documentos t where t.cia_codigo = :cia and t.tdo_codigo = :tdo), '')";
   };
   q.SQL.SetText(
-      std::string(numbered ? "select i.rowid, " : "select 0, ") +
+      std::string("select 0, ") +
       R"sql(x.dcc_item, x.tdo_codigo_referencia, x.cxc_codigo_referencia, x.pag, x.monto, x.descuento,
        x.dcc_efecto, x.dcc_signo, )sql" +
       delTipo("tdo_tipo") + ", " + delTipo("tdo_debito_credito") +
@@ -147,13 +266,9 @@ std::vector<LineRead> ReadLines(db::Connection& conn, const DocKey& by, Tipo& ti
           from transacciones_cxc_detalle d
          where d.cia_codigo = :cia and d.loc_codigo = :loc and d.tdo_codigo = :tdo and d.cxc_codigo = :num) x
        left join transacciones_cxc i
-          on )sql" +
-      (numbered
-           ? std::string("i.rowid = x.cuota")
-           : std::string(
-                 R"sql(i.cia_codigo = x.cia_codigo and i.loc_codigo = x.loc_codigo and i.tdo_codigo = x.tdo_codigo_referencia
-         and i.cxc_codigo = x.cxc_codigo_referencia and i.cxc_item = x.cuota)sql")) +
-      "\n order by x.dcc_item");
+          on i.cia_codigo = x.cia_codigo and i.loc_codigo = x.loc_codigo and i.tdo_codigo = x.tdo_codigo_referencia
+         and i.cxc_codigo = x.cxc_codigo_referencia and i.cxc_item = x.cuota
+ order by x.dcc_item)sql");
   BindDoc(q, by);
   q.Open();
   std::vector<LineRead> out;
@@ -172,7 +287,6 @@ std::vector<LineRead> ReadLines(db::Connection& conn, const DocKey& by, Tipo& ti
     if (!q.Fields(11).IsNull()) l.cuotaItem = static_cast<int>(q.Fields(11).AsInteger());
     if (!q.Fields(12).IsNull()) l.vence = q.Fields(12).AsDateTime();
     r.antes = q.Fields(13).AsFloat();
-    if (numbered && !q.Fields(0).IsNull()) r.fila = q.Fields(0).AsInteger();
     out.push_back(std::move(r));
   }
   return out;
