@@ -5,6 +5,7 @@
 #include <map>
 #include <numeric>
 #include <tuple>
+#include <unordered_map>
 
 #include "core/abort.h"
 #include "core/services_internal.h"
@@ -143,21 +144,22 @@ std::vector<LineRead> ReadLinesByDocument(db::Connection& conn, const DocKey& by
  order by dcc_item)sql");
   BindDoc(q, by);
   q.Open();
-  std::vector<LineRead> out;
-  // The documents named, by type (case-blind) and number; null parts name none.
-  struct Cuotas {
-    bool read = false;
-    std::map<std::string, int> porCodigo;  // each code's lowest item, as an index into `filas`
-    int primera = -1;                      // the lowest item of all
+  // The documents named, each once, by type (case-blind) and number.
+  struct Documento {
+    std::string tdo;
+    long long numero = 0;
+    std::unordered_map<std::string, size_t> porCodigo;  // each code's lowest item, in `filas`
+    std::optional<size_t> primera{};                    // the lowest item of all
   };
   struct Fila {
-    long long rowid;
-    int item;
-    std::optional<DateTime> vence;
-    double balance;
+    long long rowid = 0;
+    int item = 0;
+    std::optional<DateTime> vence{};
+    double balance = 0;
   };
-  std::map<std::pair<std::string, long long>, Cuotas> docs;
-  std::vector<std::optional<std::pair<std::string, long long>>> named;
+  std::vector<Documento> docs;
+  std::vector<std::optional<size_t>> docOf;  // each line's; none when its type or number is null
+  std::vector<LineRead> out;
   for (q.First(); !q.Eof(); q.Next()) {
     LineRead r;
     Linea& l = r.linea;
@@ -169,38 +171,49 @@ std::vector<LineRead> ReadLinesByDocument(db::Connection& conn, const DocKey& by
     if (!q.Fields(6).IsNull() && !q.Fields(7).IsNull())
       r.registrado =
           Efecto{.descuento = q.Fields(6).AsString() == "D", .signo = q.Fields(7).AsInteger() > 0 ? 1 : -1};
-    if (q.Fields(1).IsNull() || q.Fields(2).IsNull()) {
-      named.push_back(std::nullopt);
-    } else {
-      named.push_back(std::pair{FoldedCode(l.doc.tdo), static_cast<long long>(l.doc.numero)});
-      docs.try_emplace(*named.back());
+    std::optional<size_t> at;
+    if (!q.Fields(1).IsNull() && !q.Fields(2).IsNull()) {
+      // A receipt's lines mostly name the document the line before named.
+      const std::string tdo = FoldedCode(l.doc.tdo);
+      const auto same = [&](size_t d) { return docs[d].numero == l.doc.numero && docs[d].tdo == tdo; };
+      if (!docOf.empty() && docOf.back() && same(*docOf.back())) {
+        at = docOf.back();
+      } else {
+        for (size_t d = 0; d < docs.size() && !at; ++d)
+          if (same(d)) at = d;
+        if (!at) {
+          at = docs.size();
+          docs.push_back({.tdo = tdo, .numero = l.doc.numero});
+        }
+      }
     }
+    docOf.push_back(at);
     out.push_back(std::move(r));
   }
   q.Close();
 
   std::vector<Fila> filas;
   q.SQL.SetText(
-      "select rowid, cxc_item, coalesce(pag_codigo, ''), pag_codigo is null, cxc_fecha_vence,"
-      " coalesce(cxc_balance, 0) from transacciones_cxc"
+      "select rowid, cxc_item, pag_codigo, cxc_fecha_vence, coalesce(cxc_balance, 0) from transacciones_cxc"
       " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :num");
+  std::vector<bool> leido(docs.size(), false);
   for (size_t i = 0; i < out.size(); ++i) {
-    if (!named[i]) continue;
-    Cuotas& c = docs[*named[i]];
-    if (c.read) continue;
-    c.read = true;
+    if (!docOf[i] || leido[*docOf[i]]) continue;
+    leido[*docOf[i]] = true;
+    Documento& d = docs[*docOf[i]];
     BindDoc(q, out[i].linea.doc);
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
-      const int at = static_cast<int>(filas.size());
-      filas.push_back({q.Fields(0).AsInteger(), static_cast<int>(q.Fields(1).AsInteger()), std::nullopt,
-                       q.Fields(5).AsFloat()});
-      if (!q.Fields(4).IsNull()) filas.back().vence = q.Fields(4).AsDateTime();
-      const auto lower = [&](int other) { return other < 0 || filas[at].item < filas[other].item; };
-      if (lower(c.primera)) c.primera = at;
+      const size_t at = filas.size();
+      filas.push_back({.rowid = q.Fields(0).AsInteger(),
+                       .item = static_cast<int>(q.Fields(1).AsInteger()),
+                       .balance = q.Fields(4).AsFloat()});
+      if (!q.Fields(3).IsNull()) filas.back().vence = q.Fields(3).AsDateTime();
+      const auto lower = [&](size_t other) { return filas[at].item < filas[other].item; };
+      if (!d.primera || lower(*d.primera)) d.primera = at;
       // A code that is null matches no line's.
-      if (q.Fields(3).AsInteger() == 0) {
-        const auto [it, added] = c.porCodigo.try_emplace(FoldedCode(q.Fields(2).AsString()), at);
+      if (!q.Fields(2).IsNull()) {
+        const auto [it, added] = d.porCodigo.try_emplace(FoldedCode(q.Fields(2).AsString()), at);
         if (!added && lower(it->second)) it->second = at;
       }
     }
@@ -208,17 +221,17 @@ std::vector<LineRead> ReadLinesByDocument(db::Connection& conn, const DocKey& by
   }
 
   for (size_t i = 0; i < out.size(); ++i) {
-    if (!named[i]) continue;
-    const Cuotas& c = docs[*named[i]];
+    if (!docOf[i]) continue;
+    const Documento& d = docs[*docOf[i]];
     Linea& l = out[i].linea;
-    int at = -1;
+    std::optional<size_t> at;
     if (BlankCode(l.cuota)) {
-      at = c.primera;
-    } else if (const auto it = c.porCodigo.find(FoldedCode(l.cuota)); it != c.porCodigo.end()) {
+      at = d.primera;
+    } else if (const auto it = d.porCodigo.find(FoldedCode(l.cuota)); it != d.porCodigo.end()) {
       at = it->second;
     }
-    if (at < 0) continue;
-    const Fila& f = filas[at];
+    if (!at) continue;
+    const Fila& f = filas[*at];
     l.cuotaItem = f.item;
     l.vence = f.vence;
     out[i].antes = f.balance;
@@ -502,32 +515,37 @@ std::vector<std::optional<double>> OpenItemLedger::MoveAll(const std::vector<Mov
   if (moves.empty()) return out;
 
   if (conn_.provider() != db::Provider::PostgreSQL) {
-    // Each instalment's balance and row number; those not read yet, a block
-    // of instalments per statement.
+    // Each instalment's balance, by its row number. A move that comes with
+    // both, read by the caller in this transaction, is taken as it is; the
+    // others are found among the rows Lock read, or read a block of
+    // instalments per statement.
     struct Known {
       std::optional<double> balance;
       long long fila = 0;
     };
-    std::map<std::string, Known> known;
-    // Each move's entry of `known`, found once.
-    std::vector<Known*> of(moves.size());
+    std::unordered_map<long long, Known> known;
+    // Each move's entry of `known`, found once; none: no such instalment.
+    std::vector<Known*> of(moves.size(), nullptr);
+    std::vector<size_t> pending;
     std::vector<std::vector<db::Value>> unknown;
+    std::map<std::string, size_t> unknownAt;
     for (size_t i = 0; i < moves.size(); ++i) {
       const Move& mv = moves[i];
-      const std::string folded = Folded(mv.doc, mv.item);
-      const auto [at, added] = known.try_emplace(folded);
-      of[i] = &at->second;
-      if (!added) continue;
       if (mv.antes && mv.fila) {
-        known[folded] = {mv.antes, *mv.fila};
+        of[i] = &known.try_emplace(*mv.fila, Known{mv.antes, *mv.fila}).first->second;
         continue;
       }
+      const std::string folded = Folded(mv.doc, mv.item);
       if (const auto h = held_.find(folded); h != held_.end()) {
-        known[folded] = {h->second.balance, h->second.fila};
+        of[i] = &known.try_emplace(h->second.fila, Known{h->second.balance, h->second.fila}).first->second;
         continue;
       }
-      unknown.push_back({mv.doc.cia, mv.doc.loc, mv.doc.tdo, static_cast<long long>(mv.doc.numero), mv.item});
+      pending.push_back(i);
+      if (unknownAt.try_emplace(folded, unknown.size()).second)
+        unknown.push_back(
+            {mv.doc.cia, mv.doc.loc, mv.doc.tdo, static_cast<long long>(mv.doc.numero), mv.item});
     }
+    std::map<std::string, long long> read;
     const size_t chunk = db::RowsPerStatement(5);
     for (size_t from = 0; from < unknown.size(); from += chunk) {
       const size_t count = std::min(chunk, unknown.size() - from);
@@ -543,10 +561,14 @@ std::vector<std::optional<double>> OpenItemLedger::MoveAll(const std::vector<Mov
       for (q.First(); !q.Eof(); q.Next()) {
         const DocKey doc{q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString(),
                          q.Fields(3).AsInteger()};
-        known[Folded(doc, static_cast<int>(q.Fields(4).AsInteger()))] = {q.Fields(5).AsFloat(),
-                                                                         q.Fields(6).AsInteger()};
+        const long long fila = q.Fields(6).AsInteger();
+        read[Folded(doc, static_cast<int>(q.Fields(4).AsInteger()))] = fila;
+        known.try_emplace(fila, Known{q.Fields(5).AsFloat(), fila});
       }
     }
+    for (const size_t i : pending)
+      if (const auto r = read.find(Folded(moves[i].doc, moves[i].item)); r != read.end())
+        of[i] = &known.at(r->second);
     // Each row is found by its number, read inside this transaction.
     const std::string where = " where rowid = :fila";
     std::string last;
@@ -578,8 +600,8 @@ std::vector<std::optional<double>> OpenItemLedger::MoveAll(const std::vector<Mov
     Bound plain = bound(move), paid = bound(movePaid);
     for (size_t i = 0; i < moves.size(); ++i) {
       const Move& mv = moves[i];
+      if (!of[i] || !of[i]->balance) continue;
       Known& k = *of[i];
-      if (!k.balance) continue;
       Bound& b = mv.pago && cxc ? paid : plain;
       b.fila.SetAsInteger(k.fila);
       b.monto.SetAsFloat(mv.monto);
@@ -595,8 +617,10 @@ std::vector<std::optional<double>> OpenItemLedger::MoveAll(const std::vector<Mov
       }
       out[i] = *k.balance -= mv.monto;
     }
-    for (const auto& [folded, k] : known)
-      if (const auto h = held_.find(folded); h != held_.end() && k.balance) h->second = {*k.balance, k.fila};
+    // The rows Lock read keep what they were left with.
+    for (auto& [folded, h] : held_)
+      if (const auto k = known.find(h.fila); k != known.end() && k->second.balance)
+        h.balance = *k->second.balance;
     return out;
   }
 
