@@ -108,6 +108,23 @@ struct Tipo {
   std::string tipo, debito;  // tdo_tipo, tdo_debito_credito
 };
 
+// A line's own columns, from column `c` on: its item, the type and number
+// of the document it names, its code, amount, discount, and the effect
+// and sign its posting recorded.
+LineRead LineAt(Query& q, const DocKey& by, int c) {
+  LineRead r;
+  Linea& l = r.linea;
+  l.item = static_cast<int>(q.Fields(c).AsInteger());
+  l.doc = {by.cia, by.loc, q.Fields(c + 1).AsString(), q.Fields(c + 2).AsInteger()};
+  l.cuota = q.Fields(c + 3).AsString();
+  l.monto = q.Fields(c + 4).AsFloat();
+  l.descuento = q.Fields(c + 5).AsFloat();
+  if (!q.Fields(c + 6).IsNull() && !q.Fields(c + 7).IsNull())
+    r.registrado = Efecto{.descuento = q.Fields(c + 6).AsString() == "D",
+                          .signo = q.Fields(c + 7).AsInteger() > 0 ? 1 : -1};
+  return r;
+}
+
 // The document's type, read once for all its lines.
 Tipo ReadTipo(db::Connection& conn, const DocKey& by) {
   Query q(&conn);
@@ -161,16 +178,8 @@ std::vector<LineRead> ReadLinesByDocument(db::Connection& conn, const DocKey& by
   std::vector<std::optional<size_t>> docOf;  // each line's; none when its type or number is null
   std::vector<LineRead> out;
   for (q.First(); !q.Eof(); q.Next()) {
-    LineRead r;
-    Linea& l = r.linea;
-    l.item = static_cast<int>(q.Fields(0).AsInteger());
-    l.doc = {by.cia, by.loc, q.Fields(1).AsString(), q.Fields(2).AsInteger()};
-    l.cuota = q.Fields(3).AsString();
-    l.monto = q.Fields(4).AsFloat();
-    l.descuento = q.Fields(5).AsFloat();
-    if (!q.Fields(6).IsNull() && !q.Fields(7).IsNull())
-      r.registrado =
-          Efecto{.descuento = q.Fields(6).AsString() == "D", .signo = q.Fields(7).AsInteger() > 0 ? 1 : -1};
+    LineRead r = LineAt(q, by, 0);
+    const Linea& l = r.linea;
     std::optional<size_t> at;
     if (!q.Fields(1).IsNull() && !q.Fields(2).IsNull()) {
       // A receipt's lines mostly name the document the line before named.
@@ -286,16 +295,8 @@ std::vector<LineRead> ReadLines(db::Connection& conn, const DocKey& by, Tipo& ti
   q.Open();
   std::vector<LineRead> out;
   for (q.First(); !q.Eof(); q.Next()) {
-    LineRead r;
+    LineRead r = LineAt(q, by, 1);
     Linea& l = r.linea;
-    l.item = static_cast<int>(q.Fields(1).AsInteger());
-    l.doc = {by.cia, by.loc, q.Fields(2).AsString(), q.Fields(3).AsInteger()};
-    l.cuota = q.Fields(4).AsString();
-    l.monto = q.Fields(5).AsFloat();
-    l.descuento = q.Fields(6).AsFloat();
-    if (!q.Fields(7).IsNull() && !q.Fields(8).IsNull())
-      r.registrado =
-          Efecto{.descuento = q.Fields(7).AsString() == "D", .signo = q.Fields(8).AsInteger() > 0 ? 1 : -1};
     tipo = {q.Fields(9).AsString(), q.Fields(10).AsString()};
     if (!q.Fields(11).IsNull()) l.cuotaItem = static_cast<int>(q.Fields(11).AsInteger());
     if (!q.Fields(12).IsNull()) l.vence = q.Fields(12).AsDateTime();
