@@ -5,6 +5,7 @@
 #include <map>
 #include <numeric>
 #include <tuple>
+#include <unordered_map>
 
 #include "core/abort.h"
 #include "core/services_internal.h"
@@ -107,23 +108,163 @@ struct Tipo {
   std::string tipo, debito;  // tdo_tipo, tdo_debito_credito
 };
 
+// A line's own columns, from column `c` on: its item, the type and number
+// of the document it names, its code, amount, discount, and the effect
+// and sign its posting recorded.
+LineRead LineAt(Query& q, const DocKey& by, int c) {
+  LineRead r;
+  Linea& l = r.linea;
+  l.item = static_cast<int>(q.Fields(c).AsInteger());
+  l.doc = {by.cia, by.loc, q.Fields(c + 1).AsString(), q.Fields(c + 2).AsInteger()};
+  l.cuota = q.Fields(c + 3).AsString();
+  l.monto = q.Fields(c + 4).AsFloat();
+  l.descuento = q.Fields(c + 5).AsFloat();
+  if (!q.Fields(c + 6).IsNull() && !q.Fields(c + 7).IsNull())
+    r.registrado = Efecto{.descuento = q.Fields(c + 6).AsString() == "D",
+                          .signo = q.Fields(c + 7).AsInteger() > 0 ? 1 : -1};
+  return r;
+}
+
+// The document's type, read once for all its lines.
+Tipo ReadTipo(db::Connection& conn, const DocKey& by) {
+  Query q(&conn);
+  q.SQL.SetText(
+      "select coalesce(tdo_tipo, ''), coalesce(tdo_debito_credito, '') from tipos_documentos"
+      " where cia_codigo = :cia and tdo_codigo = :tdo");
+  q.ParamByName("cia").SetAsString(by.cia);
+  q.ParamByName("tdo").SetAsString(by.tdo);
+  q.Open();
+  return q.IsEmpty() ? Tipo{} : Tipo{q.Fields(0).AsString(), q.Fields(1).AsString()};
+}
+
+// A code as the database compares it: blank when only spaces, and without
+// regard to the case of its letters.
+bool BlankCode(const std::string& code) { return code.find_first_not_of(' ') == std::string::npos; }
+std::string FoldedCode(std::string code) {
+  for (char& c : code)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return code;
+}
+
+// SQLite: the lines alone, then each document they name read once, its
+// instalments in one range of its key: a line then takes the lowest item of
+// its code, or the document's lowest for a blank code. One search per
+// document instead of one per line through the code's index, whose
+// case-blind keys cost a receipt of many lines most of its read.
+std::vector<LineRead> ReadLinesByDocument(db::Connection& conn, const DocKey& by) {
+  Query q(&conn);
+  q.SQL.SetText(
+      R"sql(select dcc_item, tdo_codigo_referencia, cxc_codigo_referencia, coalesce(pag_codigo_referencia, ''),
+       coalesce(dcc_monto, 0), coalesce(dcc_descuento, 0), dcc_efecto, dcc_signo
+  from transacciones_cxc_detalle
+ where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :num
+ order by dcc_item)sql");
+  BindDoc(q, by);
+  q.Open();
+  // The documents named, each once, by type (case-blind) and number.
+  struct Documento {
+    std::string tdo;
+    long long numero = 0;
+    std::unordered_map<std::string, size_t> porCodigo;  // each code's lowest item, in `filas`
+    std::optional<size_t> primera{};                    // the lowest item of all
+  };
+  struct Fila {
+    long long rowid = 0;
+    int item = 0;
+    std::optional<DateTime> vence{};
+    double balance = 0;
+  };
+  std::vector<Documento> docs;
+  std::vector<std::optional<size_t>> docOf;  // each line's; none when its type or number is null
+  std::vector<LineRead> out;
+  for (q.First(); !q.Eof(); q.Next()) {
+    LineRead r = LineAt(q, by, 0);
+    const Linea& l = r.linea;
+    std::optional<size_t> at;
+    if (!q.Fields(1).IsNull() && !q.Fields(2).IsNull()) {
+      // A receipt's lines mostly name the document the line before named.
+      const std::string tdo = FoldedCode(l.doc.tdo);
+      const auto same = [&](size_t d) { return docs[d].numero == l.doc.numero && docs[d].tdo == tdo; };
+      if (!docOf.empty() && docOf.back() && same(*docOf.back())) {
+        at = docOf.back();
+      } else {
+        for (size_t d = 0; d < docs.size() && !at; ++d)
+          if (same(d)) at = d;
+        if (!at) {
+          at = docs.size();
+          docs.push_back({.tdo = tdo, .numero = l.doc.numero});
+        }
+      }
+    }
+    docOf.push_back(at);
+    out.push_back(std::move(r));
+  }
+  q.Close();
+
+  std::vector<Fila> filas;
+  q.SQL.SetText(
+      "select rowid, cxc_item, pag_codigo, cxc_fecha_vence, coalesce(cxc_balance, 0) from transacciones_cxc"
+      " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :num");
+  std::vector<bool> leido(docs.size(), false);
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (!docOf[i] || leido[*docOf[i]]) continue;
+    leido[*docOf[i]] = true;
+    Documento& d = docs[*docOf[i]];
+    BindDoc(q, out[i].linea.doc);
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+      const size_t at = filas.size();
+      filas.push_back({.rowid = q.Fields(0).AsInteger(),
+                       .item = static_cast<int>(q.Fields(1).AsInteger()),
+                       .balance = q.Fields(4).AsFloat()});
+      if (!q.Fields(3).IsNull()) filas.back().vence = q.Fields(3).AsDateTime();
+      const auto lower = [&](size_t other) { return filas[at].item < filas[other].item; };
+      if (!d.primera || lower(*d.primera)) d.primera = at;
+      // A code that is null matches no line's.
+      if (!q.Fields(2).IsNull()) {
+        const auto [it, added] = d.porCodigo.try_emplace(FoldedCode(q.Fields(2).AsString()), at);
+        if (!added && lower(it->second)) it->second = at;
+      }
+    }
+    q.Close();
+  }
+
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (!docOf[i]) continue;
+    const Documento& d = docs[*docOf[i]];
+    Linea& l = out[i].linea;
+    std::optional<size_t> at;
+    if (BlankCode(l.cuota)) {
+      at = d.primera;
+    } else if (const auto it = d.porCodigo.find(FoldedCode(l.cuota)); it != d.porCodigo.end()) {
+      at = it->second;
+    }
+    if (!at) continue;
+    const Fila& f = filas[*at];
+    l.cuotaItem = f.item;
+    l.vence = f.vence;
+    out[i].antes = f.balance;
+    out[i].fila = f.rowid;
+  }
+  return out;
+}
+
 // The document's lines in dcc_item order, each with the instalment it
 // names: of its code, or the document's lowest item for a blank code.
 std::vector<LineRead> ReadLines(db::Connection& conn, const DocKey& by, Tipo& tipo) {
+  if (conn.provider() != db::Provider::PostgreSQL) {
+    std::vector<LineRead> out = ReadLinesByDocument(conn, by);
+    if (!out.empty()) tipo = ReadTipo(conn, by);
+    return out;
+  }
   Query q(&conn);
-  // On SQLite each line finds its instalment's row number straight from
-  // the index it searches, and the row by that number; the server finds the
-  // instalment's item, and the row by its key.
-  const bool numbered = conn.provider() != db::Provider::PostgreSQL;
+  // The server finds each line's instalment's item, and the row by its key.
   const auto cuota = [&](bool porCodigo) {
-    const std::string where =
-        R"sql(
+    return std::string(
+               R"sql((select min(f.cxc_item) from transacciones_cxc f
                            where f.cia_codigo = d.cia_codigo and f.loc_codigo = d.loc_codigo
-                             and f.tdo_codigo = d.tdo_codigo_referencia and f.cxc_codigo = d.cxc_codigo_referencia)sql" +
-        std::string(porCodigo ? "\n                             and f.pag_codigo = d.pag_codigo_referencia"
-                              : "");
-    return numbered ? "(select f.rowid from transacciones_cxc f" + where + " order by f.cxc_item limit 1)"
-                    : "(select min(f.cxc_item) from transacciones_cxc f" + where + ")";
+                             and f.tdo_codigo = d.tdo_codigo_referencia and f.cxc_codigo = d.cxc_codigo_referencia)sql") +
+           (porCodigo ? "\n                             and f.pag_codigo = d.pag_codigo_referencia)" : ")");
   };
   // The document's type is one for all its lines: read once.
   const auto delTipo = [](const std::string& columna) {
@@ -131,7 +272,7 @@ std::vector<LineRead> ReadLines(db::Connection& conn, const DocKey& by, Tipo& ti
            " from tipos_documentos t where t.cia_codigo = :cia and t.tdo_codigo = :tdo), '')";
   };
   q.SQL.SetText(
-      std::string(numbered ? "select i.rowid, " : "select 0, ") +
+      std::string("select 0, ") +
       R"sql(x.dcc_item, x.tdo_codigo_referencia, x.cxc_codigo_referencia, x.pag, x.monto, x.descuento,
        x.dcc_efecto, x.dcc_signo, )sql" +
       delTipo("tdo_tipo") + ", " + delTipo("tdo_debito_credito") +
@@ -147,32 +288,19 @@ std::vector<LineRead> ReadLines(db::Connection& conn, const DocKey& by, Tipo& ti
           from transacciones_cxc_detalle d
          where d.cia_codigo = :cia and d.loc_codigo = :loc and d.tdo_codigo = :tdo and d.cxc_codigo = :num) x
        left join transacciones_cxc i
-          on )sql" +
-      (numbered
-           ? std::string("i.rowid = x.cuota")
-           : std::string(
-                 R"sql(i.cia_codigo = x.cia_codigo and i.loc_codigo = x.loc_codigo and i.tdo_codigo = x.tdo_codigo_referencia
-         and i.cxc_codigo = x.cxc_codigo_referencia and i.cxc_item = x.cuota)sql")) +
-      "\n order by x.dcc_item");
+          on i.cia_codigo = x.cia_codigo and i.loc_codigo = x.loc_codigo and i.tdo_codigo = x.tdo_codigo_referencia
+         and i.cxc_codigo = x.cxc_codigo_referencia and i.cxc_item = x.cuota
+ order by x.dcc_item)sql");
   BindDoc(q, by);
   q.Open();
   std::vector<LineRead> out;
   for (q.First(); !q.Eof(); q.Next()) {
-    LineRead r;
+    LineRead r = LineAt(q, by, 1);
     Linea& l = r.linea;
-    l.item = static_cast<int>(q.Fields(1).AsInteger());
-    l.doc = {by.cia, by.loc, q.Fields(2).AsString(), q.Fields(3).AsInteger()};
-    l.cuota = q.Fields(4).AsString();
-    l.monto = q.Fields(5).AsFloat();
-    l.descuento = q.Fields(6).AsFloat();
-    if (!q.Fields(7).IsNull() && !q.Fields(8).IsNull())
-      r.registrado =
-          Efecto{.descuento = q.Fields(7).AsString() == "D", .signo = q.Fields(8).AsInteger() > 0 ? 1 : -1};
     tipo = {q.Fields(9).AsString(), q.Fields(10).AsString()};
     if (!q.Fields(11).IsNull()) l.cuotaItem = static_cast<int>(q.Fields(11).AsInteger());
     if (!q.Fields(12).IsNull()) l.vence = q.Fields(12).AsDateTime();
     r.antes = q.Fields(13).AsFloat();
-    if (numbered && !q.Fields(0).IsNull()) r.fila = q.Fields(0).AsInteger();
     out.push_back(std::move(r));
   }
   return out;
@@ -379,6 +507,40 @@ std::vector<Partida> OpenItemLedger::Lock(const DocKey& key) {
   return out;
 }
 
+std::vector<Partida> OpenItemLedger::Owing(const DocKey& key, double above) {
+  std::vector<Partida> out;
+  if (conn_.provider() == db::Provider::PostgreSQL) {
+    for (Partida& p : Lock(key))
+      if (p.balance > above) out.push_back(std::move(p));
+    return out;
+  }
+  // SQLite: the transaction holds the database; only the rows owing are read.
+  const Names& n = NamesOf(side_);
+  const std::string p = n.prefix, owed = "coalesce(" + p + "_balance, 0)";
+  Query q(&conn_);
+  q.SQL.SetText("select " + p + "_item, pag_codigo, " + owed + " from " + n.table + DocWhere(n) + " and " +
+                owed + " > :above order by " + p + "_item");
+  BindDoc(q, key);
+  q.ParamByName("above").SetAsFloat(above);
+  q.Open();
+  for (q.First(); !q.Eof(); q.Next())
+    out.push_back({static_cast<int>(q.Fields(0).AsInteger()), q.Fields(1).AsString(), q.Fields(2).AsFloat()});
+  return out;
+}
+
+void OpenItemLedger::Settle(const DocKey& key, double above) {
+  const Names& n = NamesOf(side_);
+  const std::string p = n.prefix, owed = "coalesce(" + p + "_balance, 0)";
+  Query q(&conn_);
+  q.SQL.SetText("update " + std::string(n.table) + " set " + p + "_balance = " + owed + " - " + owed +
+                DocWhere(n) + " and " + owed + " > :above");
+  BindDoc(q, key);
+  q.ParamByName("above").SetAsFloat(above);
+  q.ExecSQL();
+  // What Lock read of them is stale now: a later move reads them again.
+  held_.clear();
+}
+
 std::vector<std::optional<double>> OpenItemLedger::MoveAll(const std::vector<Move>& moves,
                                                            const db::Value* ultimoPago) {
   const Names& n = NamesOf(side_);
@@ -388,32 +550,37 @@ std::vector<std::optional<double>> OpenItemLedger::MoveAll(const std::vector<Mov
   if (moves.empty()) return out;
 
   if (conn_.provider() != db::Provider::PostgreSQL) {
-    // Each instalment's balance and row number; those not read yet, a block
-    // of instalments per statement.
+    // Each instalment's balance, by its row number. A move that comes with
+    // both, read by the caller in this transaction, is taken as it is; the
+    // others are found among the rows Lock read, or read a block of
+    // instalments per statement.
     struct Known {
       std::optional<double> balance;
       long long fila = 0;
     };
-    std::map<std::string, Known> known;
-    // Each move's entry of `known`, found once.
-    std::vector<Known*> of(moves.size());
+    std::unordered_map<long long, Known> known;
+    // Each move's entry of `known`, found once; none: no such instalment.
+    std::vector<Known*> of(moves.size(), nullptr);
+    std::vector<size_t> pending;
     std::vector<std::vector<db::Value>> unknown;
+    std::map<std::string, size_t> unknownAt;
     for (size_t i = 0; i < moves.size(); ++i) {
       const Move& mv = moves[i];
-      const std::string folded = Folded(mv.doc, mv.item);
-      const auto [at, added] = known.try_emplace(folded);
-      of[i] = &at->second;
-      if (!added) continue;
       if (mv.antes && mv.fila) {
-        known[folded] = {mv.antes, *mv.fila};
+        of[i] = &known.try_emplace(*mv.fila, Known{mv.antes, *mv.fila}).first->second;
         continue;
       }
+      const std::string folded = Folded(mv.doc, mv.item);
       if (const auto h = held_.find(folded); h != held_.end()) {
-        known[folded] = {h->second.balance, h->second.fila};
+        of[i] = &known.try_emplace(h->second.fila, Known{h->second.balance, h->second.fila}).first->second;
         continue;
       }
-      unknown.push_back({mv.doc.cia, mv.doc.loc, mv.doc.tdo, static_cast<long long>(mv.doc.numero), mv.item});
+      pending.push_back(i);
+      if (unknownAt.try_emplace(folded, unknown.size()).second)
+        unknown.push_back(
+            {mv.doc.cia, mv.doc.loc, mv.doc.tdo, static_cast<long long>(mv.doc.numero), mv.item});
     }
+    std::map<std::string, long long> read;
     const size_t chunk = db::RowsPerStatement(5);
     for (size_t from = 0; from < unknown.size(); from += chunk) {
       const size_t count = std::min(chunk, unknown.size() - from);
@@ -429,10 +596,14 @@ std::vector<std::optional<double>> OpenItemLedger::MoveAll(const std::vector<Mov
       for (q.First(); !q.Eof(); q.Next()) {
         const DocKey doc{q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString(),
                          q.Fields(3).AsInteger()};
-        known[Folded(doc, static_cast<int>(q.Fields(4).AsInteger()))] = {q.Fields(5).AsFloat(),
-                                                                         q.Fields(6).AsInteger()};
+        const long long fila = q.Fields(6).AsInteger();
+        read[Folded(doc, static_cast<int>(q.Fields(4).AsInteger()))] = fila;
+        known.try_emplace(fila, Known{q.Fields(5).AsFloat(), fila});
       }
     }
+    for (const size_t i : pending)
+      if (const auto r = read.find(Folded(moves[i].doc, moves[i].item)); r != read.end())
+        of[i] = &known.at(r->second);
     // Each row is found by its number, read inside this transaction.
     const std::string where = " where rowid = :fila";
     std::string last;
@@ -464,8 +635,8 @@ std::vector<std::optional<double>> OpenItemLedger::MoveAll(const std::vector<Mov
     Bound plain = bound(move), paid = bound(movePaid);
     for (size_t i = 0; i < moves.size(); ++i) {
       const Move& mv = moves[i];
+      if (!of[i] || !of[i]->balance) continue;
       Known& k = *of[i];
-      if (!k.balance) continue;
       Bound& b = mv.pago && cxc ? paid : plain;
       b.fila.SetAsInteger(k.fila);
       b.monto.SetAsFloat(mv.monto);
@@ -481,8 +652,10 @@ std::vector<std::optional<double>> OpenItemLedger::MoveAll(const std::vector<Mov
       }
       out[i] = *k.balance -= mv.monto;
     }
-    for (const auto& [folded, k] : known)
-      if (const auto h = held_.find(folded); h != held_.end() && k.balance) h->second = {*k.balance, k.fila};
+    // The rows Lock read keep what they were left with.
+    for (auto& [folded, h] : held_)
+      if (const auto k = known.find(h.fila); k != known.end() && k->second.balance)
+        h.balance = *k->second.balance;
     return out;
   }
 

@@ -18,6 +18,7 @@ using core::Condicion;
 using core::Cuota;
 using core::DocKey;
 using core::OpenItemLedger;
+using core::Partida;
 using core::Side;
 
 DateTime D(const char* iso) { return *DateTime::ParseIso(iso); }
@@ -250,6 +251,33 @@ TEST_F(OpenItemsTest, AnApplicationBelowTheFloorIsRefusedAndNothingStays) {
   }
   EXPECT_DOUBLE_EQ(Balance("cxc_item = 2"), 100);
   EXPECT_DOUBLE_EQ(Balance("cxc_item = 3"), 100);
+}
+
+// Only what owes more than the limit is settled, the amount paid stays, and
+// an instalment of another document is not reached.
+TEST_F(OpenItemsTest, SettlingTakesWhatOwesAboveTheLimitToNothing) {
+  OpenInvoice(conn());
+  const Cuota otra{"01", D("2026-04-15"), 100};
+  OpenItemLedger(conn(), Side::Receivables).Open({"01", "01", "FT", 2}, {&otra, 1}, {});
+  Exec(conn(), "update transacciones_cxc set cxc_balance = 0.5 where cxc_codigo = 1 and cxc_item = 1");
+  Exec(conn(), "update transacciones_cxc set cxc_balance = 0.51 where cxc_codigo = 1 and cxc_item = 2");
+  const DocKey ft{"01", "01", "FT", 1};
+  {
+    db::Transaction tx(conn());
+    OpenItemLedger cxc(conn(), Side::Receivables);
+    const std::vector<Partida> owing = cxc.Owing(ft, 0.5);
+    ASSERT_EQ(owing.size(), 2u);
+    EXPECT_EQ(owing[0].item, 2);
+    EXPECT_EQ(owing[0].codigo, "01");
+    EXPECT_DOUBLE_EQ(owing[0].balance, 0.51);
+    EXPECT_EQ(owing[1].item, 3);
+    EXPECT_DOUBLE_EQ(owing[1].balance, 100);
+    cxc.Settle(ft, 0.5);
+    tx.Commit();
+  }
+  EXPECT_EQ(Rows("FT", 1), (std::vector<std::string>{"1|INI|40.00|40.00|0.50|2", "2|01|100.00|0.00|0.00|15",
+                                                     "3|02|100.00|0.00|0.00|15"}));
+  EXPECT_DOUBLE_EQ(std::stod(Q("select cxc_balance from transacciones_cxc where cxc_codigo = 2")), 100);
 }
 
 TEST_F(OpenItemsTest, UndoGivesBackWhatADocumentsLinesApplied) {

@@ -86,6 +86,40 @@ TEST_F(LedgerTest, ABlankCodeReachesTheDocumentsFirstInstalmentOnly) {
   EXPECT_DOUBLE_EQ(Balance(2), 400);
 }
 
+// Codes and types compare without regard to case, a code written twice
+// reaches its lower item, a code of spaces is blank, an instalment without a
+// code answers only blank lines, and lines of one receipt reach several
+// documents; lines on the same instalment each answer the balance they left.
+TEST_F(LedgerTest, EachLineReachesTheLowestInstalmentOfItsCodeInItsDocument) {
+  sales::WriteInstalment(conn(), {.fac = 1, .item = 3, .pag = "a1", .original = 300, .balance = 300});
+  sales::WriteInstalment(conn(), {.fac = 1, .item = 4, .pag = "A1", .original = 300, .balance = 300});
+  sales::WriteInstalment(conn(), {.fac = 2, .item = 5, .original = 80, .balance = 80});
+  sales::WriteInstalment(conn(), {.fac = 2, .item = 6, .pag = "01", .original = 70, .balance = 70});
+  kit::WriteReceipt(conn(), {.lines = {{.tdo = "ft", .pag = "A1", .monto = 10},
+                                       {.pag = "   ", .monto = 20},
+                                       {.cxc = 2, .pag = "01", .monto = 30},
+                                       {.cxc = 2, .monto = 5},
+                                       {.pag = "02", .monto = 40},
+                                       {.pag = "02", .monto = 50, .descuento = 1}}});
+  const auto applied =
+      core::OpenItemLedger(conn(), core::Side::Receivables).ApplyLines({"01", "01", "RI", 1}, Aplica::Pago);
+  struct Expected {
+    long long doc;
+    int item;
+    double balance;
+  } expected[] = {{1, 3, 290}, {1, 1, 480}, {2, 6, 40}, {2, 5, 75}, {1, 2, 360}, {1, 2, 309}};
+  ASSERT_EQ(applied.size(), std::size(expected));
+  for (size_t i = 0; i < applied.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(applied[i].doc.numero, expected[i].doc);
+    EXPECT_EQ(applied[i].cuotaItem, expected[i].item);
+    EXPECT_DOUBLE_EQ(applied[i].balance, expected[i].balance);
+  }
+  // The items are numbered apart across both invoices.
+  const double stored[] = {480, 309, 290, 300, 75, 40};
+  for (int item = 1; item <= 6; ++item) EXPECT_DOUBLE_EQ(Balance(item), stored[item - 1]) << item;
+}
+
 TEST_F(LedgerTest, ALineNamingNoInstalmentIsRefusedBeforeAnythingMoves) {
   kit::WriteReceipt(conn(), {.lines = {{.pag = "01", .monto = 50}, {.cxc = 7, .pag = "03", .monto = 10}}});
   db::Transaction tx(conn());

@@ -19,6 +19,9 @@ using db::Query;
 
 namespace {
 
+// An instalment owing more than this is open: the note takes it.
+constexpr double kOpen = 0.5;
+
 constexpr const char* kAgreementKey =
     " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo and "
     "fcc_codigo = :fcc_codigo";
@@ -96,14 +99,10 @@ void Reclassify(core::TUniMainModule& m, const core::DocKey& key, const Header& 
   // The invoice's instalments under their locks: what is open now is what
   // the note takes.
   core::OpenItemLedger ledger(conn, core::Side::Receivables);
-  std::vector<core::Aplicacion> aplicaciones;
+  const std::vector<core::Partida> abiertas = ledger.Owing(h.factura, kOpen);
+  if (abiertas.empty()) return;
   double total = 0;
-  for (const core::Partida& p : ledger.Lock(h.factura))
-    if (p.balance > 0.5) {
-      aplicaciones.push_back({.doc = h.factura, .item = p.item, .monto = p.balance});
-      total += p.balance;
-    }
-  if (aplicaciones.empty()) return;
+  for (const core::Partida& p : abiertas) total += p.balance;
 
   // The note carries the invoice's customer, collector and salesperson.
   Query q(&conn);
@@ -159,7 +158,7 @@ select t.cia_codigo, t.loc_codigo, cast(:nota_tdo as varchar(10)), cast(:nota_nu
   q.ExecSQL();
   // Each line takes its instalment down by what it applies, from the stored
   // balance; the lines record it so (its amount, taken off).
-  ledger.Apply(aplicaciones);
+  ledger.Settle(h.factura, kOpen);
 }
 
 void MarkInstalments(db::Connection& conn, const core::DocKey& key, char estado) {
