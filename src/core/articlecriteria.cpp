@@ -1,9 +1,22 @@
 #include "core/articlecriteria.h"
 
 #include "core/uunimainmodule.h"
+#include "platform/db/errors.h"
+#include "platform/ui/failure.h"
+#include "platform/ui/layout.h"
 #include "platform/util/parse.h"
 
 namespace balemo::core {
+
+CodeAndName::CodeAndName(ui::Control* parent, const std::string& code, const std::string& label,
+                         const std::string& caption, const std::string& name, const std::string& button)
+    : codigo(parent, code, label, caption), nombre(parent, name), boton(parent, button) {
+  boton.SetIcon("search");
+}
+
+void CodeAndName::PlaceRow(ui::Layout& rows, int codeWidth, int nameWidth) {
+  rows.Row(codigo, codeWidth).Beside(nombre, nameWidth).Beside(boton, 30);
+}
 
 void ShowArticleName(const ui::Edit& code, ui::Edit& name, bool clearFirst) {
   TUniMainModule& m = UniMainModule();
@@ -18,6 +31,17 @@ void OpenSublines(const ui::DBLookupComboBox& linea, const std::string& cia) {
   TUniMainModule& m = UniMainModule();
   m.gs_lin_codigo = linea.KeyValue();
   m.Openquery(m.qrysublineas, "", cia);
+}
+
+double TypedAmount(const ui::Edit& box) {
+  double v = 0;
+  try {
+    v = UniMainModule().ConvertString(box.Text());
+  } catch (const db::ConversionError&) {
+    ui::Refuse(box, "valor no valido: " + box.Text());
+  }
+  box.CheckNumber(v);
+  return v;
 }
 
 }  // namespace balemo::core

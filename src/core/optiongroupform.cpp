@@ -1,5 +1,6 @@
 #include "core/optiongroupform.h"
 
+#include "core/keyedrows.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 
@@ -58,15 +59,9 @@ TOptionGroupForm::TOptionGroupForm(std::string name, std::string modulo, int cap
     order by codigo)sql");
   qrygrupo_opciones.UpdateTable = "grupo_opciones";
   qrygrupo_opciones.KeyFields = "id_grupo_opciones";
-  qrygrupo_opciones_usuario.SQL.SetText(
-      R"sql(select * from grupo_opciones_usuario where id_grupo_opciones = :id_grupo_opciones)sql");
-  qrygrupo_opciones_usuario.UpdateTable = "grupo_opciones_usuario";
-  qrygrupo_opciones_usuario.KeyFields = "id_grupo_opciones;usuarioid";
-  qryusuarioscompania.SQL.SetText(R"sql(
-    select *
-    from viewcompania_usuario
-    where cia_codigo = :cia_codigo
-    order by upper(usr_nombre))sql");
+  EditByKey(qrygrupo_opciones_usuario, "grupo_opciones_usuario", "id_grupo_opciones", "",
+            "id_grupo_opciones;usuarioid");
+  SelectByKey(qryusuarioscompania, "viewcompania_usuario", "cia_codigo", "upper(usr_nombre)");
 
   fframemantenimiento1.dtsDatos.SetDataSet(&qrygrupo_opciones);
 

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/markup.h"
@@ -100,18 +101,16 @@ Tfmenu::Tfmenu() : Form("fmenu"), menu111(BuildMainMenu()) {
   pnlusuario.Hide();
   lblUsuario.SetBounds(10, 16, 180, 20);
   // The header links light up under the pointer (style "menu-link").
-  pnlcambiarcia.SetAlign(Align::Right);
-  pnlcambiarcia.SetWidth(160);
-  pnlcambiarcia.SetColor(kColorEncabezado);
-  pnlcambiarcia.SetCssClass("menu-link");
-  lblcambiarcompania.SetBounds(10, 16, 140, 20);
-  lblcambiarcompania.SetFontColor("#ffffff");
-  pnlcerrarsesion.SetAlign(Align::Right);
-  pnlcerrarsesion.SetWidth(130);
-  pnlcerrarsesion.SetColor(kColorEncabezado);
-  pnlcerrarsesion.SetCssClass("menu-link");
-  UniLabel4.SetBounds(10, 16, 110, 20);
-  UniLabel4.SetFontColor("#ffffff");
+  for (auto [panel, caption, width] :
+       {std::tuple<Panel*, Label*, int>{&pnlcambiarcia, &lblcambiarcompania, 160},
+        {&pnlcerrarsesion, &UniLabel4, 130}}) {
+    panel->SetAlign(Align::Right);
+    panel->SetWidth(width);
+    panel->SetColor(kColorEncabezado);
+    panel->SetCssClass("menu-link");
+    caption->SetBounds(10, 16, width - 20, 20);
+    caption->SetFontColor("#ffffff");
+  }
 
   pnlpie.SetAlign(Align::Bottom);
   pnlpie.SetHeight(36);

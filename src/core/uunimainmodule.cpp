@@ -4,6 +4,7 @@
 #include <iostream>
 #include <mutex>
 
+#include "core/keyedrows.h"
 #include "core/services_internal.h"
 #include "platform/util/utf8.h"
 
@@ -99,14 +100,12 @@ TUniMainModule::~TUniMainModule() {
 
 void TUniMainModule::SetDesignTimeSql() {
   SetSql(qryToken, {"select *", "from token", "where upper(id) = :id"});
-  SetSql(qrymensaje_sistema, {"select *", "from mensaje_sistema", "where codigo = :codigo"});
-  SetSql(qryusuario, {"select *", "from usuarios", "where usr_codigo = :usr_codigo"});
-  SetSql(qrycompaniasusuario, {"select *", "from viewcompania_usuario", "where usr_codigo = :usr_codigo",
-                               "order by upper(cia_descripcion)"});
+  SelectByKey(qrymensaje_sistema, "mensaje_sistema", "codigo");
+  SelectByKey(qryusuario, "usuarios", "usr_codigo");
+  SelectByKey(qrycompaniasusuario, "viewcompania_usuario", "usr_codigo", "upper(cia_descripcion)");
   qrycompaniasusuario.AfterScroll = [this](Query& q) { qrycompaniasusuarioAfterScroll(q); };
-  SetSql(qrylocalidadesusuario,
-         {"select *", "from viewlocalidad_usuario", "where usr_codigo = :usr_codigo",
-          "and cia_codigo = :cia_codigo", "order by div_codigo, upper(loc_descripcion)"});
+  SelectByKey(qrylocalidadesusuario, "viewlocalidad_usuario", "usr_codigo;cia_codigo",
+              "div_codigo, upper(loc_descripcion)");
   SetSql(qrydivisionesusuario,
          {"select cia_codigo, usr_codigo, div_codigo, max(cia_descripcion) cia_descripcion,",
           "       max(usr_nombre) usr_nombre, max(div_descripcion) div_descripcion",
@@ -130,8 +129,7 @@ void TUniMainModule::SetDesignTimeSql() {
          {"select l.*, '[' || l.loc_codigo || '] ' || coalesce(l.loc_descripcion, '') codigo_descripcion",
           "from localidades l", "where l.cia_codigo = :cia_codigo",
           "order by l.div_codigo, upper(l.loc_descripcion)"});
-  SetSql(qrylocalidad,
-         {"select *", "from localidades", "where cia_codigo = :cia_codigo", "and loc_codigo = :loc_codigo"});
+  SelectByKey(qrylocalidad, "localidades", "cia_codigo;loc_codigo");
   SetSql(qrydivisiones,
          {"select d.*, '[' || d.div_codigo || '] ' || coalesce(d.descripcion, '') codigo_descripcion",
           "from divisiones d", "where d.cia_codigo = :cia_codigo", "order by upper(d.descripcion)"});
@@ -154,18 +152,12 @@ void TUniMainModule::SetDesignTimeSql() {
          {"select c.*, '[' || c.ccg_codigo || '] ' || coalesce(c.ccg_descripcion, '') descripcion",
           "from clasificacion_costos_gastos c", "where c.cia_codigo = :cia_codigo", "and c.ccg_estado = 'A'",
           "order by c.ccg_codigo"});
-  SetSql(qrycobradores,
-         {"select *", "from cobradores", "where cia_codigo = :cia_codigo", "order by upper(cob_nombre)"});
-  SetSql(qryvendedores,
-         {"select *", "from vendedores", "where cia_codigo = :cia_codigo", "order by upper(ven_nombre)"});
-  SetSql(qrygruposclientes, {"select *", "from clientes_grupos", "where cia_codigo = :cia_codigo",
-                             "order by upper(cgr_descripcion)"});
-  SetSql(qrytiposclientes, {"select *", "from tipos_clientes", "where cia_codigo = :cia_codigo",
-                            "order by upper(tcl_descripcion)"});
-  SetSql(qrystatusclientes, {"select *", "from status_clientes", "where cia_codigo = :cia_codigo",
-                             "order by upper(stc_descripcion)"});
-  SetSql(qryvendedoresdivision, {"select *", "from vendedores", "where cia_codigo = :cia_codigo",
-                                 "and div_codigo = :div_codigo", "order by upper(ven_nombre)"});
+  SelectByKey(qrycobradores, "cobradores", "cia_codigo", "upper(cob_nombre)");
+  SelectByKey(qryvendedores, "vendedores", "cia_codigo", "upper(ven_nombre)");
+  SelectByKey(qrygruposclientes, "clientes_grupos", "cia_codigo", "upper(cgr_descripcion)");
+  SelectByKey(qrytiposclientes, "tipos_clientes", "cia_codigo", "upper(tcl_descripcion)");
+  SelectByKey(qrystatusclientes, "status_clientes", "cia_codigo", "upper(stc_descripcion)");
+  SelectByKey(qryvendedoresdivision, "vendedores", "cia_codigo;div_codigo", "upper(ven_nombre)");
   SetSql(qrystatusnota, {"select *", "from status_nota", "where cia_codigo = :cia_codigo", "and estado = 'A'",
                          "order by descripcion"});
   SetSql(qryacciones, {"select *", "from accion", "where cia_codigo = :cia_codigo", "and estado = 'A'",
@@ -183,23 +175,19 @@ void TUniMainModule::SetDesignTimeSql() {
   SetSql(qryTransportes,
          {"select m.*, '[' || m.mtr_codigo || '] ' || coalesce(m.mtr_descripcion, '') mtr_descripcion_codigo",
           "from medios_transporte m", "where m.cia_codigo = :cia_codigo", "order by m.mtr_descripcion"});
-  SetSql(qrychoferes,
-         {"select *", "from choferes", "where cia_codigo = :cia_codigo", "order by cho_nombres"});
+  SelectByKey(qrychoferes, "choferes", "cia_codigo", "cho_nombres");
   SetSql(qryconceptosdesembolsos,
          {"select d.*, '[' || d.cdc_codigo || '] ' || coalesce(d.cdc_descripcion, '') descripcion_codigo",
           "from desembolsos_conceptos d", "where d.cia_codigo = :cia_codigo", "order by d.cdc_descripcion"});
-  SetSql(qrycomprobantesfiscales,
-         {"select *", "from comprobantes_fiscales", "where cia_codigo = :cia_codigo", "order by ncf_codigo"});
+  SelectByKey(qrycomprobantesfiscales, "comprobantes_fiscales", "cia_codigo", "ncf_codigo");
   SetSql(qrymonedas, {"select *", "from monedas", "order by mon_descripcion"});
   SetSql(qryunidades_medidas, {"select *", "from unidades_medidas", "order by unm_descripcion"});
-  SetSql(qrytiposinventarios, {"select *", "from tipos_inventario", "where cia_codigo = :cia_codigo"});
-  SetSql(qryarticulos, {"select *", "from articulos", "where cia_codigo = :cia_codigo"});
-  SetSql(qryparametros_con, {"select *", "from parametros_con", "where cia_codigo = :cia_codigo"});
-  SetSql(qrycodigosdiario, {"select *", "from codigos_diario", "where cia_codigo = :cia_codigo"});
-  SetSql(qrycajas_localidad,
-         {"select *", "from caja", "where cia_codigo = :cia_codigo", "and loc_codigo = :loc_codigo"});
-  SetSql(qrybancos,
-         {"select *", "from bancos", "where cia_codigo = :cia_codigo", "order by ban_descripcion"});
+  SelectByKey(qrytiposinventarios, "tipos_inventario", "cia_codigo");
+  SelectByKey(qryarticulos, "articulos", "cia_codigo");
+  SelectByKey(qryparametros_con, "parametros_con", "cia_codigo");
+  SelectByKey(qrycodigosdiario, "codigos_diario", "cia_codigo");
+  SelectByKey(qrycajas_localidad, "caja", "cia_codigo;loc_codigo");
+  SelectByKey(qrybancos, "bancos", "cia_codigo", "ban_descripcion");
   // The accounts list follows the bank the user is on.
   qrybancos.AfterScroll = [this](Query& bancos) {
     qrycuentas_banco.Close();
@@ -216,49 +204,21 @@ void TUniMainModule::SetDesignTimeSql() {
        "       c.cta_chk_automaticos, c.cta_dpt_automaticos, c.cta_deb_automaticos, c.cta_cre_automaticos,",
        "       c.cat_codigo, c.mon_codigo", "from bancos_cuentas c", "where c.cia_codigo = :cia_codigo",
        "and c.ban_codigo = :ban_codigo", "order by c.cta_numero"});
-  SetSql(qryCuenta, {"select *", "from catalogo_cuentas", "where cia_codigo = :cia_codigo",
-                     "and cat_codigo = :cat_codigo"});
-  SetSql(qrycodigodiario, {"select *", "from codigos_diario", "where cia_codigo = :cia_codigo",
-                           "and cdi_codigo = :cdi_codigo"});
-  SetSql(qrysecuencia_documentos_loc,
-         {"select *", "from secuencia_documentos_loc", "where cia_codigo = :cia_codigo",
-          "and loc_codigo = :loc_codigo", "and tdo_codigo = :tdo_codigo"});
-  qrysecuencia_documentos_loc.UpdateTable = "secuencia_documentos_loc";
-  qrysecuencia_documentos_loc.KeyFields = "cia_codigo;loc_codigo;tdo_codigo";
-  SetSql(qryarticulo_almacen,
-         {"select *", "from articulos_almacen", "where cia_codigo = :cia_codigo",
-          "and tpi_codigo = :tpi_codigo", "and alm_codigo = :alm_codigo", "and art_codigo = :art_codigo"});
-  qryarticulo_almacen.UpdateTable = "articulos_almacen";
-  qryarticulo_almacen.KeyFields = "cia_codigo;alm_codigo;tpi_codigo;art_codigo";
-  SetSql(qryArticulo, {"select *", "from articulos", "where cia_codigo = :cia_codigo",
-                       "and tpi_codigo = :tpi_codigo", "and art_codigo = :art_codigo"});
-  SetSql(qryArticulo_Ensamblado,
-         {"select *", "from articulos_ensamblados", "where cia_codigo = :cia_codigo",
-          "and tpi_codigo = :tpi_codigo", "and art_codigo = :art_codigo", "order by art_codigo_componente"});
+  SelectByKey(qryCuenta, "catalogo_cuentas", "cia_codigo;cat_codigo");
+  SelectByKey(qrycodigodiario, "codigos_diario", "cia_codigo;cdi_codigo");
+  EditByKey(qrysecuencia_documentos_loc, "secuencia_documentos_loc", "cia_codigo;loc_codigo;tdo_codigo");
+  EditByKey(qryarticulo_almacen, "articulos_almacen", "cia_codigo;alm_codigo;tpi_codigo;art_codigo");
+  SelectByKey(qryArticulo, "articulos", "cia_codigo;tpi_codigo;art_codigo");
+  SelectByKey(qryArticulo_Ensamblado, "articulos_ensamblados", "cia_codigo;tpi_codigo;art_codigo",
+              "art_codigo_componente");
   SetSql(qrycliente, {"select *", "  from clientes", " where cia_codigo = :cia_codigo",
                       "   and clt_codigo = :clt_codigo"});
-  SetSql(qrytransaccion_inv,
-         {"select *", "from transacciones_inv", "where cia_codigo = :cia_codigo",
-          "and loc_codigo = :loc_codigo", "and tdo_codigo = :tdo_codigo", "and tri_codigo = :tri_codigo"});
-  qrytransaccion_inv.UpdateTable = "transacciones_inv";
-  qrytransaccion_inv.KeyFields = "cia_codigo;loc_codigo;tdo_codigo;tri_codigo";
-  SetSql(qrytransaccion_inv_detalle,
-         {"select *", "from transacciones_inv_detalle", "where cia_codigo = :cia_codigo",
-          "and loc_codigo = :loc_codigo", "and tdo_codigo = :tdo_codigo", "and tri_codigo = :tri_codigo",
-          "and dti_item = :dti_item"});
-  qrytransaccion_inv_detalle.UpdateTable = "transacciones_inv_detalle";
-  qrytransaccion_inv_detalle.KeyFields = "cia_codigo;loc_codigo;tdo_codigo;tri_codigo;dti_item";
-  SetSql(qrytransaccion_cxc, {"select *", "from transacciones_cxc", "where cia_codigo = :cia_codigo",
-                              "and loc_codigo = :loc_codigo", "and tdo_codigo = :tdo_codigo",
-                              "and cxc_codigo = :cxc_codigo", "and cxc_item = :cxc_item"});
-  qrytransaccion_cxc.UpdateTable = "transacciones_cxc";
-  qrytransaccion_cxc.KeyFields = "cia_codigo;loc_codigo;tdo_codigo;cxc_codigo;cxc_item";
-  SetSql(qrytransaccion_cxc_detalle,
-         {"select *", "from transacciones_cxc_detalle", "where cia_codigo = :cia_codigo",
-          "and loc_codigo = :loc_codigo", "and tdo_codigo = :tdo_codigo", "and cxc_codigo = :cxc_codigo",
-          "and dcc_item = :dcc_item"});
-  qrytransaccion_cxc_detalle.UpdateTable = "transacciones_cxc_detalle";
-  qrytransaccion_cxc_detalle.KeyFields = "cia_codigo;loc_codigo;tdo_codigo;cxc_codigo;dcc_item";
+  EditByKey(qrytransaccion_inv, "transacciones_inv", "cia_codigo;loc_codigo;tdo_codigo;tri_codigo");
+  EditByKey(qrytransaccion_inv_detalle, "transacciones_inv_detalle",
+            "cia_codigo;loc_codigo;tdo_codigo;tri_codigo;dti_item");
+  EditByKey(qrytransaccion_cxc, "transacciones_cxc", "cia_codigo;loc_codigo;tdo_codigo;cxc_codigo;cxc_item");
+  EditByKey(qrytransaccion_cxc_detalle, "transacciones_cxc_detalle",
+            "cia_codigo;loc_codigo;tdo_codigo;cxc_codigo;dcc_item");
   SetSql(qryActualizaDevoluciones,
          {"select dev.*, cpa.*, tdo.*, par.*, dde.*, dde.alm_codigo alm_codigo_detalle, art.*",
           "  from devoluciones_ventas dev, condiciones_pago cpa, tipos_documentos tdo,",
@@ -277,13 +237,12 @@ void TUniMainModule::SetDesignTimeSql() {
   SetSql(qryunidades_medidas_conversion,
          {"select *", "  from unidades_medidas_conversion", " where unm_codigo      = :unm_codigo",
           "   and unm_codigo_base = :unm_codigo_base"});
-  SetSql(qryactualizacxp, {"select *", "from viewtransacciones_cxp_detalle", "where cia_codigo = :cia_codigo",
-                           "and loc_codigo = :loc_codigo", "and tdo_codigo = :tdo_codigo",
-                           "and cxp_codigo = :cxp_codigo", "order by dcp_item"});
+  SelectByKey(qryactualizacxp, "viewtransacciones_cxp_detalle", "cia_codigo;loc_codigo;tdo_codigo;cxp_codigo",
+              "dcp_item");
   SetSql(qryComentariosticketusuarios,
          {"select *", "from viewcomentario_ticket_usuario", "where cia_codigo = :cia_codigo",
           "and usr_codigo = :usr_codigo", "and indicador_lectura = 'N'", "order by fecha_envio desc"});
-  SetSql(qryrncdgii, {"select *", "from identificacion", "where identificacion = :identificacion"});
+  SelectByKey(qryrncdgii, "identificacion", "identificacion");
 }
 
 void TUniMainModule::Warn(const std::string& text) {

@@ -20,32 +20,34 @@ constexpr CodedItem kEstados[] = {{"A", "Activo"}, {"I", "Inactivo"}};
 
 }  // namespace
 
+Tfusuarios::CatalogueRights::CatalogueRights(Control* parent, const std::string& panel,
+                                             const std::string& caption, std::string word)
+    : pnl(parent, panel),
+      crea(&pnl, "chkcrea" + word, "Crear"),
+      modifica(&pnl, "chkmodifica" + word, "Editar"),
+      borra(&pnl, "chkborra" + word, "Borrar"),
+      word(std::move(word)) {
+  pnl.SetCaption(caption);
+  pnl.SetBorder(true);
+}
+
 Tfusuarios& fusuarios() { return GetFormInstance<Tfusuarios>(); }
 
 Tfusuarios::Tfusuarios() : Form("fusuarios"), qrydatos(&UniMainModule().dbConnection) {
   SetCaption("Usuarios");
   SetClientSize(1000, 660);
-  flags_ = {{&chkcreacliente, "usr_crea_cliente"},
-            {&chkmodificacliente, "usr_modifica_cliente"},
-            {&chkborracliente, "usr_borra_cliente"},
-            {&chkcreaarticulo, "usr_crea_articulo"},
-            {&chkmodificaarticulo, "usr_modifica_articulo"},
-            {&chkborraarticulo, "usr_borra_articulo"},
-            {&chkcreasuplidor, "usr_crea_suplidor"},
-            {&chkmodificasuplidor, "usr_modifica_suplidor"},
-            {&chkborrasuplidor, "usr_borra_suplidor"},
-            {&chkcreaempleado, "usr_crea_empleado"},
-            {&chkmodificaempleado, "usr_modifica_empleado"},
-            {&chkborraempleado, "usr_borra_empleado"},
-            {&chkborraitem, "usr_borra_item"},
-            {&chkvercosto, "usr_ver_costo"},
-            {&chkseguimiento, "indicador_seguimiento"},
-            {&chkcajero, "usr_ind_cajero"},
-            {&chkmultiplessesiones, "usr_multiples_sesiones"},
-            {&chkaccesosoperaciones, "usr_accesos_operaciones"},
-            {&chkaccesosfinanzas, "usr_accesos_finanzas"},
-            {&chkadministrador, "usr_ind_administrador"},
-            {&chknotificacion, "usr_recibe_notificacion"}};
+  for (CatalogueRights* r : {&clientes, &productos, &suplidores, &colaboradores})
+    for (auto [chk, action] : {std::pair{&r->crea, "crea"}, {&r->modifica, "modifica"}, {&r->borra, "borra"}})
+      flags_.emplace_back(chk, std::string("usr_") + action + "_" + r->word);
+  flags_.insert(flags_.end(), {{&chkborraitem, "usr_borra_item"},
+                               {&chkvercosto, "usr_ver_costo"},
+                               {&chkseguimiento, "indicador_seguimiento"},
+                               {&chkcajero, "usr_ind_cajero"},
+                               {&chkmultiplessesiones, "usr_multiples_sesiones"},
+                               {&chkaccesosoperaciones, "usr_accesos_operaciones"},
+                               {&chkaccesosfinanzas, "usr_accesos_finanzas"},
+                               {&chkadministrador, "usr_ind_administrador"},
+                               {&chknotificacion, "usr_recibe_notificacion"}});
 
   framenavegador1.SetNuevoCaption("Nuevo usuario");
   // The longer caption needs a wider first button; the others move along.
@@ -74,13 +76,8 @@ Tfusuarios::Tfusuarios() : Form("fusuarios"), qrydatos(&UniMainModule().dbConnec
   }
   editpassword.SetPassword(true);
   editconfirmar.SetPassword(true);
-  for (auto [panel, caption] :
-       {std::pair{&pnlclientes, "Clientes"}, std::pair{&pnlproductos, "Productos"},
-        std::pair{&pnlsuplidores, "Suplidores"}, std::pair{&pnlcolaboradores, "Colaboradores"},
-        std::pair{&pnlotros, "Otros indicadores"}}) {
-    panel->SetCaption(caption);
-    panel->SetBorder(true);
-  }
+  pnlotros.SetCaption("Otros indicadores");
+  pnlotros.SetBorder(true);
   rgestado.SetItems(Captions(kEstados));
   rgestado.SetColumns(2);
 
@@ -88,8 +85,8 @@ Tfusuarios::Tfusuarios() : Form("fusuarios"), qrydatos(&UniMainModule().dbConnec
   rows.Row(editcodigo).Row(editnombre).Row(editemail);
   rows.Row(editpassword, 200).Beside(chkeditarpassword, 200, 24);
   rows.Row(editconfirmar, 200);
-  rows.Gap().Line(pnlclientes, 150, 150);
-  for (Panel* p : {&pnlproductos, &pnlsuplidores, &pnlcolaboradores}) rows.Beside(*p, 150, 150);
+  rows.Gap().Line(clientes.pnl, 150, 150);
+  for (CatalogueRights* r : {&productos, &suplidores, &colaboradores}) rows.Beside(r->pnl, 150, 150);
   rows.Gap().Row(dblvendedor).Row(editcaja, 120);
   rows.Gap().Line(rgestado, 300, 56);
   rows.NextColumn().Line(pnlotros, 300, 330);
@@ -148,7 +145,7 @@ void Tfusuarios::qrydatosNewRecord() {
 
 void Tfusuarios::ShowRow() {
   const bool hayFila = qrydatos.Active() && (dtsdatos.Editing() || !qrydatos.IsEmpty());
-  auto value = [&](const char* field) {
+  auto value = [&](const std::string& field) {
     return hayFila ? qrydatos.FieldByName(field).AsString() : std::string();
   };
   for (const auto& [chk, field] : flags_) chk->SetChecked(Upper(Trim(value(field))) == "S");

@@ -2,6 +2,7 @@
 // "Usuarios": who may sign in, with which name, password and rights on master
 // data and costs. A list of the users and, while one is being edited, its
 // pages; saved, cancelled and deleted through the record navigator.
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -30,22 +31,20 @@ class Tfusuarios : public ui::Form {
   ui::Captioned<ui::Edit> editconfirmar{&tabusuarios, "editconfirmar", "lblconfirmar", "Confirmar contraseña"};
   ui::CheckBox chkeditarpassword{&tabusuarios, "chkeditarpassword", "Editar contraseña"};
 
-  ui::Panel pnlclientes{&tabusuarios, "pnlclientes"};
-  ui::CheckBox chkcreacliente{&pnlclientes, "chkcreacliente", "Crear"};
-  ui::CheckBox chkmodificacliente{&pnlclientes, "chkmodificacliente", "Editar"};
-  ui::CheckBox chkborracliente{&pnlclientes, "chkborracliente", "Borrar"};
-  ui::Panel pnlproductos{&tabusuarios, "pnlproductos"};
-  ui::CheckBox chkcreaarticulo{&pnlproductos, "chkcreaarticulo", "Crear"};
-  ui::CheckBox chkmodificaarticulo{&pnlproductos, "chkmodificaarticulo", "Editar"};
-  ui::CheckBox chkborraarticulo{&pnlproductos, "chkborraarticulo", "Borrar"};
-  ui::Panel pnlsuplidores{&tabusuarios, "pnlsuplidores"};
-  ui::CheckBox chkcreasuplidor{&pnlsuplidores, "chkcreasuplidor", "Crear"};
-  ui::CheckBox chkmodificasuplidor{&pnlsuplidores, "chkmodificasuplidor", "Editar"};
-  ui::CheckBox chkborrasuplidor{&pnlsuplidores, "chkborrasuplidor", "Borrar"};
-  ui::Panel pnlcolaboradores{&tabusuarios, "pnlcolaboradores"};
-  ui::CheckBox chkcreaempleado{&pnlcolaboradores, "chkcreaempleado", "Crear"};
-  ui::CheckBox chkmodificaempleado{&pnlcolaboradores, "chkmodificaempleado", "Editar"};
-  ui::CheckBox chkborraempleado{&pnlcolaboradores, "chkborraempleado", "Borrar"};
+  // A catalogue's rights: create, edit and delete its rows, each a flag of
+  // the user named after the catalogue's word ("chkcreacliente" keeps
+  // usr_crea_cliente).
+  struct CatalogueRights {
+    CatalogueRights(ui::Control* parent, const std::string& panel, const std::string& caption,
+                    std::string word);
+    ui::Panel pnl;
+    ui::CheckBox crea, modifica, borra;
+    std::string word;
+  };
+  CatalogueRights clientes{&tabusuarios, "pnlclientes", "Clientes", "cliente"};
+  CatalogueRights productos{&tabusuarios, "pnlproductos", "Productos", "articulo"};
+  CatalogueRights suplidores{&tabusuarios, "pnlsuplidores", "Suplidores", "suplidor"};
+  CatalogueRights colaboradores{&tabusuarios, "pnlcolaboradores", "Colaboradores", "empleado"};
   ui::Panel pnlotros{&tabusuarios, "pnlotros"};
   ui::CheckBox chkborraitem{&pnlotros, "chkborraitem", "Borrar item en factura"};
   ui::CheckBox chkvercosto{&pnlotros, "chkvercosto", "Ver costo"};
@@ -73,12 +72,12 @@ class Tfusuarios : public ui::Form {
   void chkeditarpasswordChange();
 
   // The check boxes and the flag column each one keeps ("S"/"N").
-  const std::vector<std::pair<ui::CheckBox*, const char*>>& Flags() const { return flags_; }
+  const std::vector<std::pair<ui::CheckBox*, std::string>>& Flags() const { return flags_; }
 
  private:
   // Puts the row's values into the controls that are not bound to it.
   void ShowRow();
-  std::vector<std::pair<ui::CheckBox*, const char*>> flags_;
+  std::vector<std::pair<ui::CheckBox*, std::string>> flags_;
 };
 
 Tfusuarios& fusuarios();

@@ -221,6 +221,26 @@ void TMasterRecordForm::EnableWhile(ui::Control& c, WorksWhile when) {
   c.SetEnabled(when == WorksWhile::Editing ? editing : when == WorksWhile::Browsing ? !editing : row);
 }
 
+SubRecordBar::SubRecordBar(ui::Control* parent, const std::string& prefix)
+    : regresar(parent, prefix + "regresar"),
+      nuevo(parent, prefix + "nuevo", "Nuevo"),
+      editar(parent, prefix + "editar", "Editar"),
+      grabar(parent, prefix + "grabar", "Grabar"),
+      cancelar(parent, prefix + "cancelar", "Cancelar"),
+      borrar(parent, prefix + "borrar", "Borrar") {}
+
+void SubRecordBar::Place(std::initializer_list<ui::Button*> more) {
+  regresar.SetBounds(4, 4, 32, 30);
+  regresar.SetIcon("back");
+  int left = 40;
+  auto place = [&left](ui::Button& b, int width) {
+    b.SetBounds(left, 4, width, 30);
+    left += width + 4;
+  };
+  for (ui::Button* b : {&nuevo, &editar, &grabar, &cancelar, &borrar}) place(*b, 60);
+  for (ui::Button* b : more) place(*b, 30);
+}
+
 void TMasterRecordForm::FollowSubRecord(db::DataSource& source, const SubRecordButtons& buttons) {
   db::DataSource* ds = &source;
   auto follow = std::make_shared<std::function<void()>>([ds, buttons] {

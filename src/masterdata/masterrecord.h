@@ -46,6 +46,18 @@ struct SubRecordButtons {
   std::vector<ui::Control*> whileEditing = {};
 };
 
+// The bar of such a panel: the way back to the record and the row buttons,
+// each named after the panel ("btnprecio" gives "btnprecioregresar",
+// "btnprecionuevo", ...).
+struct SubRecordBar {
+  SubRecordBar(ui::Control* parent, const std::string& prefix);
+  // Back at the left, then each button after the other (the narrow ones
+  // that open a search come last).
+  void Place(std::initializer_list<ui::Button*> more = {});
+  SubRecordButtons Buttons() { return {&nuevo, &editar, &grabar, &cancelar, &borrar}; }
+  ui::Button regresar, nuevo, editar, grabar, cancelar, borrar;
+};
+
 struct MasterRecordKind {
   std::string table = {};
   std::string keyFields = {};  // "cia_codigo;sup_codigo"

@@ -1,5 +1,6 @@
 #include "masterdata/uarticulos.h"
 
+#include "core/keyedrows.h"
 #include "core/parametros.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
@@ -26,18 +27,6 @@ std::optional<std::string> Take(const std::optional<std::pair<std::string, std::
 std::string Trim(const std::string& s) {
   const auto b = s.find_first_not_of(' ');
   return b == std::string::npos ? "" : s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-// A sub-record panel's back arrow, then its buttons in a row.
-void PlacePanelButtons(ui::Button& back, std::initializer_list<ui::Button*> buttons) {
-  back.SetBounds(4, 4, 32, 30);
-  back.SetIcon("back");
-  int left = 40;
-  for (ui::Button* b : buttons) {
-    const int width = b->Caption() == "..." ? 30 : 60;
-    b->SetBounds(left, 4, width, 30);
-    left += width + 4;
-  }
 }
 
 MasterRecordKind ArticleKind() {
@@ -340,11 +329,8 @@ Tfarticulos::Tfarticulos()
 
   // Components of a kit, posted row by row.
   qryarticulo_ensamblado.SetConnection(&m().dbConnection);
-  qryarticulo_ensamblado.SQL.SetText(R"sql(
-    select * from articulos_ensamblados
-     where cia_codigo = :cia_codigo and tpi_codigo = :tpi_codigo and art_codigo = :art_codigo)sql");
-  qryarticulo_ensamblado.UpdateTable = "articulos_ensamblados";
-  qryarticulo_ensamblado.KeyFields = "cia_codigo;tpi_codigo;art_codigo;art_codigo_componente";
+  core::EditByKey(qryarticulo_ensamblado, "articulos_ensamblados", "cia_codigo;tpi_codigo;art_codigo", "",
+                  "cia_codigo;tpi_codigo;art_codigo;art_codigo_componente");
   qryarticulo_ensamblado.OnNewRecord = [this](db::Query& c) {
     for (const char* k : {"cia_codigo", "tpi_codigo", "art_codigo"})
       c.FieldByName(k).SetValue(qrydatos.FieldByName(k).AsValue());
@@ -386,16 +372,12 @@ Tfarticulos::Tfarticulos()
   // Masked when shown: amounts, and costs under the user's cost mask.
   grdcomponentes.AddNumberColumn("art_cantidad", "Cantidad", 60, "").Rule = util::Positive(util::kCostColumn);
   grdcomponentes.AddNumberColumn("art_costo", "Costo", 60, "").Rule = util::NotNegative(util::kCostColumn);
-  PlacePanelButtons(btncompregresar, {&btncompnuevo, &btncompeditar, &btncompgrabar, &btncompcancelar,
-                                      &btncompborrar, &btncompbuscar});
-  FollowSubRecord(dtsarticulo_ensamblado, {.nuevo = &btncompnuevo,
-                                           .editar = &btncompeditar,
-                                           .grabar = &btncompgrabar,
-                                           .cancelar = &btncompcancelar,
-                                           .borrar = &btncompborrar,
-                                           .whileEditing = {&btncompbuscar}});
+  componentes.Place({&btncompbuscar});
+  SubRecordButtons componentButtons = componentes.Buttons();
+  componentButtons.whileEditing = {&btncompbuscar};
+  FollowSubRecord(dtsarticulo_ensamblado, componentButtons);
   btncompbuscar.OnClick = ui::Bind(this, &Tfarticulos::btncompbuscarClick);
-  btncompregresar.OnClick = [this](ui::Control&) {
+  componentes.regresar.OnClick = [this](ui::Control&) {
     if (dtsarticulo_ensamblado.Editing()) qryarticulo_ensamblado.Cancel();
     pnlarticuloensamblado.Hide();
   };
@@ -437,15 +419,10 @@ Tfarticulos::Tfarticulos()
   grdpreciounm.AddNumberColumn("art_precio", "Precio de venta", 100, "").Rule =
       util::NotNegative(util::kAmountColumn);
   grdpreciounm.AddPickColumn("uma_estado", "Estado", {"Activo", "Inactivo"}, 80, ui::ColumnKind::FirstLetter);
-  PlacePanelButtons(btnprecioregresar, {&btnprecionuevo, &btnprecioeditar, &btnpreciograbar,
-                                        &btnpreciocancelar, &btnprecioborrar});
-  FollowSubRecord(dtsunidad_medida_articulo, {.nuevo = &btnprecionuevo,
-                                              .editar = &btnprecioeditar,
-                                              .grabar = &btnpreciograbar,
-                                              .cancelar = &btnpreciocancelar,
-                                              .borrar = &btnprecioborrar});
+  precios.Place();
+  FollowSubRecord(dtsunidad_medida_articulo, precios.Buttons());
   btnprecio.OnClick = ui::Bind(this, &Tfarticulos::btnprecioClick);
-  btnprecioregresar.OnClick = [this](ui::Control&) {
+  precios.regresar.OnClick = [this](ui::Control&) {
     if (dtsunidad_medida_articulo.Editing()) qryunidad_medida_articulo.Cancel();
     pnlpreciounm.Hide();
   };

@@ -1,5 +1,6 @@
 #include "masterdata/uframecambiodatoscliente.h"
 
+#include "core/keyedrows.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/transaction.h"
@@ -72,14 +73,7 @@ Tframecambiodatoscliente::Tframecambiodatoscliente(ui::Control* parent, std::str
   SetBounds(0, 0, 900, 580);
   core::TUniMainModule& mm = m();
   qrycliente.SetConnection(&mm.dbConnection);
-  qrycliente.SQL.SetText(R"sql(
-    select *
-      from solicitud_cambio_datos_cliente
-     where cia_codigo = :cia_codigo
-       and clt_codigo = :clt_codigo
-     order by clt_codigo)sql");
-  qrycliente.UpdateTable = "solicitud_cambio_datos_cliente";
-  qrycliente.KeyFields = "cia_codigo;clt_codigo";
+  core::EditByKey(qrycliente, "solicitud_cambio_datos_cliente", "cia_codigo;clt_codigo", "clt_codigo");
   qrycliente.OnNewRecord = [this](db::Query& q) { NuevaSolicitud(q); };
   qrycliente.AfterScroll = [this](db::Query&) { ShowEstado(); };
   qrycliente.AfterOpen = [this](db::Query&) { ShowEstado(); };
@@ -250,11 +244,7 @@ void Tframecambiodatoscliente::frameclientesbtnaceptarClick() {
   db::Query& elegido = frameclientes.qryclientes;
   if (!elegido.Active() || elegido.IsEmpty() || !Editing(qrycliente)) return;
   db::Query c(&m().dbConnection);
-  c.SQL.SetText(R"sql(
-    select *
-      from clientes
-     where cia_codigo = :cia_codigo
-       and clt_codigo = :clt_codigo)sql");
+  core::SelectByKey(c, "clientes", "cia_codigo;clt_codigo");
   c.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
   c.ParamByName("clt_codigo").SetAsString(elegido.FieldByName("clt_codigo").AsString());
   c.Open();

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "core/articlecriteria.h"
+#include "core/keyedrows.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/errors.h"
@@ -135,13 +137,8 @@ Tfofertas::Tfofertas() : Form("fofertas") {
   }
 
   // The offers of the article shown, written at once on each post.
-  qryofertas.SQL.SetText(R"sql(
-    select *
-      from oferta_articulo
-     where cia_codigo = :cia_codigo
-       and art_codigo = :art_codigo)sql");
-  qryofertas.UpdateTable = "oferta_articulo";
-  qryofertas.KeyFields = "cia_codigo;art_codigo;fecha_inicio;fecha_fin";
+  core::EditByKey(qryofertas, "oferta_articulo", "cia_codigo;art_codigo", "",
+                  "cia_codigo;art_codigo;fecha_inicio;fecha_fin");
   qryofertas.OnNewRecord = [this](db::Query& q) {
     q.FieldByName("cia_codigo").SetAsString(m().gs_cia_codigo);
     q.FieldByName("art_codigo").SetAsString(Trim(editart_codigo.Text()));
@@ -266,29 +263,18 @@ void Tfofertas::AddClassification(db::Query& q) {
   }
 }
 
-double Tfofertas::Number(ui::Edit& box) {
-  double v = 0;
-  try {
-    v = m().ConvertString(box.Text());
-  } catch (const db::ConversionError&) {
-    ui::Refuse(box, "valor no valido: " + box.Text());
-  }
-  box.CheckNumber(v);
-  return v;
-}
-
 void Tfofertas::frameaceptarcancelarbtnAceptarClick() { generar(); }
 
 void Tfofertas::generar() {
   core::TUniMainModule& mm = m();
-  const double cantidad = Number(editcantidad);
+  const double cantidad = core::TypedAmount(editcantidad);
   if (cantidad <= 0) ui::Refuse(editcantidad, mm.mensajesistema("digite una cantidad"));
   const int sobre = rgsobre.ItemIndex();
   if (sobre < Precio || sobre > MargenMinimo) ui::Refuse(mm.mensajesistema("tipo no valido"));
   const std::string almacen = dblalmacen.KeyValue();
   if (sobre == Costo && IsBlank(almacen)) ui::Refuse(mm.mensajesistema("digite un almacen"));
-  double descuento = Number(editdescuento);
-  const double margen = Number(editmargen);
+  double descuento = core::TypedAmount(editdescuento);
+  const double margen = core::TypedAmount(editmargen);
   if (descuento != 0 && margen != 0) ui::Refuse(mm.mensajesistema("descuento o margen no valido"));
   // Any other cost type would price every offer at 0.
   if (sobre == Costo && mm.gs_tipo_costo != "U" && mm.gs_tipo_costo != "P")

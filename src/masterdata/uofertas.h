@@ -68,7 +68,6 @@ class Tfofertas : public ui::Form {
 
  private:
   // The text of a number box; a text that is no number is refused there.
-  double Number(ui::Edit& box);
   void OpenOfertas(const std::string& art);
   // The chosen line, sub-line and brand as conditions on the articles "art".
   void AddClassification(db::Query& q);

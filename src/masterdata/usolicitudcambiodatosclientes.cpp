@@ -1,6 +1,7 @@
 #include "masterdata/usolicitudcambiodatosclientes.h"
 
 #include "core/decide.h"
+#include "core/keyedrows.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/transaction.h"
@@ -21,11 +22,7 @@ namespace {
 void ApplyRequest(db::Connection& conn, const std::string& cia, const std::string& numero,
                   const std::string& noCliente) {
   db::Query s(&conn);
-  s.SQL.SetText(R"sql(
-      select *
-        from solicitud_cambio_datos_cliente
-       where cia_codigo = :cia_codigo
-         and clt_codigo = :clt_codigo)sql");
+  core::SelectByKey(s, "solicitud_cambio_datos_cliente", "cia_codigo;clt_codigo");
   s.ParamByName("cia_codigo").SetAsString(cia);
   s.ParamByName("clt_codigo").SetAsString(numero);
   s.Open();

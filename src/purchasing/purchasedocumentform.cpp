@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "core/keyedrows.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "platform/ui/layout.h"
@@ -45,6 +46,19 @@ TPurchaseDocumentForm::TPurchaseDocumentForm(std::string name, const std::string
   btnok.OnClick = ui::Bind(this, &TPurchaseDocumentForm::btnokClick);
   sgdetalle.OnDblClick = ui::Bind(this, &TPurchaseDocumentForm::sgdetalleDblClick);
   UniButton11.OnClick = ui::Bind(this, &TPurchaseDocumentForm::UniButton11Click);
+}
+
+void TPurchaseDocumentForm::ShowTermsPlaceAndCurrency(const std::string& cpa,
+                                                      const std::string& cpaDescripcion,
+                                                      const std::string& alm,
+                                                      const std::string& almDescripcion,
+                                                      const std::string& mon, double tasa) {
+  editcpa_codigo.SetText(cpa);
+  editCondicionPago.SetText(cpaDescripcion);
+  editalm_codigo.SetText(alm);
+  editAlmacen.SetText(almDescripcion);
+  editmon_codigo.SetText(mon);
+  ShowRate(tasa);
 }
 
 void TPurchaseDocumentForm::SupplierAndTermsRows(ui::Layout& rows, int nameWidth) {
@@ -173,8 +187,7 @@ void TPurchaseDocumentForm::editsup_codigoExit() {
     return;
   }
   db::Query q(&m().dbConnection);
-  q.SQL.SetText(R"sql(
-    select * from suplidores where cia_codigo = :cia_codigo and sup_codigo = :sup_codigo)sql");
+  core::SelectByKey(q, "suplidores", "cia_codigo;sup_codigo");
   q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
   q.ParamByName("sup_codigo").SetAsString(code);
   q.Open();

@@ -81,6 +81,11 @@ class TPurchaseDocumentForm : public inventory::TDocumentForm {
   // The supplier and payment-terms rows: each code with its search button
   // and its name, the name nameWidth wide.
   void SupplierAndTermsRows(ui::Layout& rows, int nameWidth);
+  // A loaded document's payment terms, warehouse and currency: each code
+  // with the description read with it, and the currency's rate.
+  void ShowTermsPlaceAndCurrency(const std::string& cpa, const std::string& cpaDescripcion,
+                                 const std::string& alm, const std::string& almDescripcion,
+                                 const std::string& mon, double tasa);
 
   // Which item boxes take typing; the others only show.
   struct ItemBoxes {

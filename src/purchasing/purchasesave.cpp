@@ -1,5 +1,6 @@
 #include "purchasing/purchasesave.h"
 
+#include "core/keyedrows.h"
 #include "core/ncfform.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
@@ -128,11 +129,8 @@ LoadedPurchase LoadPurchase(core::TUniMainModule& m, const std::string& loc, con
                             int64_t numero) {
   LoadedPurchase out;
   db::Query q(&m.dbConnection);
-  q.SQL.SetText(R"sql(
-    select * from vwtransacciones_inv_detalle
-     where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
-       and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo
-     order by dti_item)sql");
+  core::SelectByKey(q, "vwtransacciones_inv_detalle", "cia_codigo;loc_codigo;tdo_codigo;tri_codigo",
+                    "dti_item");
   q.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
   q.ParamByName("loc_codigo").SetAsString(loc);
   q.ParamByName("tdo_codigo").SetAsString(tdo);

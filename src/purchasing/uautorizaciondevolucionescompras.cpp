@@ -1,5 +1,6 @@
 #include "purchasing/uautorizaciondevolucionescompras.h"
 
+#include "core/keyedrows.h"
 #include "platform/util/parse.h"
 
 namespace balemo::purchasing {
@@ -16,13 +17,8 @@ Tfautorizaciondevolucionescompras::Tfautorizaciondevolucionescompras()
   DescribeDocument(inventory::PurchaseHeaderFields("Tipo Trs.", "No. Trs", "Monto de la Trs.",
                                                    {{"Referencia", "tri_referencia"}, {"NCF", "tri_ncf"}}),
                    inventory::DocumentLineColumns(core::MonitorMask::Format), 210);
-  qrydetalle.SQL.SetText(R"sql(select *
-from viewdevolucion_compra_detalle
-where cia_codigo = :cia_codigo
-and loc_codigo = :loc_codigo
-and tdo_codigo = :tdo_codigo
-and tri_codigo = :tri_codigo
-order by dti_item)sql");
+  core::SelectByKey(qrydetalle, "viewdevolucion_compra_detalle",
+                    "cia_codigo;loc_codigo;tdo_codigo;tri_codigo", "dti_item");
   // "Anular" stands where "Aprobar" is; the menu entry decides which shows.
   btnaprobar.SetBounds(10, 6, 120, 32);
   btnaprobar.SetIcon("ok");

@@ -473,13 +473,10 @@ void Tfcomprasavanzada::editord_codigoExit() {
   }
   editsup_codigo.SetText(text("sup_codigo"));
   editsup_codigoExit();
-  editcpa_codigo.SetText(text("cpa_codigo"));
-  editCondicionPago.SetText(q.FieldByName("cpa_descripcion").AsString());
+  ShowTermsPlaceAndCurrency(text("cpa_codigo"), q.FieldByName("cpa_descripcion").AsString(),
+                            text("alm_codigo"), q.FieldByName("alm_descripcion").AsString(),
+                            text("mon_codigo"), q.FieldByName("mon_tasa").AsFloat());
   editcpa_codigo.SetHint(std::to_string(q.FieldByName("cpa_dias").AsInteger()));
-  editalm_codigo.SetText(text("alm_codigo"));
-  editAlmacen.SetText(q.FieldByName("alm_descripcion").AsString());
-  editmon_codigo.SetText(text("mon_codigo"));
-  ShowRate(q.FieldByName("mon_tasa").AsFloat());
 
   std::vector<PurchaseEntryLine> lines;
   for (; !q.Eof(); q.Next()) {

@@ -166,12 +166,8 @@ void Tfdevoluciondecompra::ShowHeader(const ReturnHeader& h) {
   editsuplidor.SetText(h.supNombre);
   aSupItbis = h.pricing.supItbis;
   aSupTItbis = h.pricing.supTItbis;
-  editcpa_codigo.SetText(h.cpaCodigo);
-  editCondicionPago.SetText(h.cpaDescripcion);
-  editalm_codigo.SetText(h.almCodigo);
-  editAlmacen.SetText(h.almDescripcion);
-  editmon_codigo.SetText(h.monCodigo);
-  ShowRate(h.monTasa);
+  ShowTermsPlaceAndCurrency(h.cpaCodigo, h.cpaDescripcion, h.almCodigo, h.almDescripcion, h.monCodigo,
+                            h.monTasa);
 }
 
 void Tfdevoluciondecompra::ShowPurchaseLine(int r, const ReturnLine& l) {

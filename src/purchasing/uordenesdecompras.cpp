@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/keyedrows.h"
 #include "core/parametros.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
@@ -199,12 +200,8 @@ void Tfordenesdecompras::edittri_codigoExit() {
   edittri_concepto.SetText(d.concepto);
   editsup_codigo.SetText(d.supCodigo);
   editsup_codigoExit();
-  editcpa_codigo.SetText(d.cpaCodigo);
-  editCondicionPago.SetText(o.cpaDescripcion);
-  editalm_codigo.SetText(d.almCodigo);
-  editAlmacen.SetText(o.almDescripcion);
-  editmon_codigo.SetText(d.monCodigo);
-  ShowRate(d.monTasa);
+  ShowTermsPlaceAndCurrency(d.cpaCodigo, o.cpaDescripcion, d.almCodigo, o.almDescripcion, d.monCodigo,
+                            d.monTasa);
   ClearItemRow();
   SetPurchaseLines(d.lines);
 }
@@ -286,11 +283,9 @@ void Tfordenesdecompras::UniButton8Click() {
   const auto n = util::ParseDocumentNumber(numero);
   if (!n) ui::Refuse(edittri_codigo, m().mensajesistema("numero de orden no valido"));
   qrybuscatransaccion.Close();
-  qrybuscatransaccion.SQL.SetText(R"sql(
-    select * from vieworden_compra_detalle
-     where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
-       and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo
-     order by cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item)sql");
+  core::SelectByKey(qrybuscatransaccion, "vieworden_compra_detalle",
+                    "cia_codigo;loc_codigo;tdo_codigo;tri_codigo",
+                    "cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item");
   qrybuscatransaccion.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
   qrybuscatransaccion.ParamByName("loc_codigo").SetAsString(m().gs_loc_codigo);
   qrybuscatransaccion.ParamByName("tdo_codigo").SetAsString(OrderType());

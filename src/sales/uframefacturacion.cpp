@@ -1,5 +1,6 @@
 #include "sales/uframefacturacion.h"
 
+#include "core/keyedrows.h"
 #include "core/parametros.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
@@ -165,12 +166,7 @@ and exists (select 1 from secuencia_documentos_loc s
 and exists (select 1 from condiciones_pago c
             where c.cia_codigo = t.cia_codigo and c.tdo_codigo = t.tdo_codigo)
 order by t.tdo_descripcion)sql");
-  qrycondicion.SQL.SetText(R"sql(
-select *
-from condiciones_pago
-where cia_codigo = :cia_codigo
-and tdo_codigo = :tdo_codigo
-order by cpa_descripcion)sql");
+  core::SelectByKey(qrycondicion, "condiciones_pago", "cia_codigo;tdo_codigo", "cpa_descripcion");
 
   framecaja.lbltitulo.SetCaption("Caja");
   framecaja.SetAlign(ui::Align::Right);

@@ -319,11 +319,11 @@ TEST_F(UsersFormTest, EditingKeepsThePasswordUnlessAskedAndAnInactiveUserCannotS
   Tfusuarios& f = Open();
   ASSERT_TRUE(Locate(f, "ANA"));
   d_.Click(f.framenavegador1.btneditar);
-  EXPECT_TRUE(f.chkcreacliente.Checked());
+  EXPECT_TRUE(f.clientes.crea.Checked());
   EXPECT_FALSE(f.chkeditarpassword.Checked());
   EXPECT_TRUE(f.editpassword.ReadOnly());
   d_.Type(f.editnombre, "Ana María");
-  d_.Check(f.chkcreacliente, false);
+  d_.Check(f.clientes.crea, false);
   d_.Check(f.chkadministrador, true);
   d_.Click(f.framenavegador1.btnguardar);
   NoErrorBoxes();

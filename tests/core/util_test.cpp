@@ -1,6 +1,7 @@
 // Date services from the database server and the text helpers.
 #include <regex>
 
+#include "core/keyedrows.h"
 #include "core/services_internal.h"
 #include "core_fixture.h"
 
@@ -112,6 +113,45 @@ TEST_F(UtilTest, CompanyChangeLock) {
   m().enablecialoc();
   EXPECT_FALSE(m().CompanyChangeLocked());
   EXPECT_EQ(link, (std::vector<bool>{false, true}));
+}
+
+// Rows read by a key: only the rows under the whole key, in the order asked;
+// an edit goes back to its own row by the rows' key, not by the key read on.
+TEST_F(UtilTest, RowsByKeyReadAndEditTheirOwnRows) {
+  Exec(conn(), "create table filas_prueba (a varchar(5), b integer, v varchar(5))");
+  Exec(conn(), "insert into filas_prueba values ('A', 1, 'x'), ('A', 2, 'y'), ('B', 1, 'z')");
+  db::Query q(&conn());
+  auto values = [&](std::initializer_list<db::ColumnValue> params) {
+    q.Close();
+    for (const auto& [name, value] : params) q.ParamByName(name) = value;
+    q.Open();
+    std::string out;
+    for (; !q.Eof(); q.Next()) out += q.FieldByName("v").AsString();
+    return out;
+  };
+  core::SelectByKey(q, "filas_prueba", "a;b");
+  EXPECT_EQ(values({{"a", "A"}, {"b", 2}}), "y");
+  EXPECT_EQ(values({{"a", "B"}, {"b", 2}}), "");
+  core::SelectByKey(q, "filas_prueba", "a", "b desc");
+  EXPECT_EQ(values({{"a", "A"}}), "yx");
+
+  core::EditByKey(q, "filas_prueba", "a", "b", "a;b");
+  EXPECT_EQ(values({{"a", "A"}}), "xy");
+  q.Last();
+  q.Edit();
+  q.FieldByName("v").SetAsString("w");
+  q.Post();
+  EXPECT_EQ(Q("select v from filas_prueba where a = 'A' and b = 1"), "x");
+  EXPECT_EQ(Q("select v from filas_prueba where a = 'A' and b = 2"), "w");
+
+  // Without a key of their own the rows post by the key read on.
+  core::EditByKey(q, "filas_prueba", "a;b");
+  EXPECT_EQ(values({{"a", "B"}, {"b", 1}}), "z");
+  q.Edit();
+  q.FieldByName("v").SetAsString("v");
+  q.Post();
+  EXPECT_EQ(Q("select v from filas_prueba where a = 'B'"), "v");
+  EXPECT_EQ(Q("select count(*) from filas_prueba where v in ('x', 'w', 'v')"), "3");
 }
 
 }  // namespace

@@ -586,11 +586,11 @@ TEST_F(ArticleStateTest, AComponentRowTotalsItsCost) {
   auto& f = Shown();
   d_.Click(f.btncomponente);
   ASSERT_TRUE(f.pnlarticuloensamblado.Visible());
-  d_.Click(f.btncompnuevo);
+  d_.Click(f.componentes.nuevo);
   d_.TypeCell(f.grdcomponentes, 0, 0, "C1");
   d_.TypeCell(f.grdcomponentes, 0, 2, "3");
   d_.TypeCell(f.grdcomponentes, 0, 3, "10");
-  d_.Click(f.btncompgrabar);
+  d_.Click(f.componentes.grabar);
   EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
   EXPECT_EQ("K|C1|30|A",
             Q("select art_codigo || '|' || art_codigo_componente || '|' || cast(art_total as integer) "
@@ -672,10 +672,10 @@ TEST_F(ArticleStateTest, UnitPricesKeepTheUnitsDescription) {
   auto& f = Shown();
   d_.Click(f.btnprecio);
   ASSERT_TRUE(f.pnlpreciounm.Visible());
-  d_.Click(f.btnprecionuevo);
+  d_.Click(f.precios.nuevo);
   d_.TypeCell(f.grdpreciounm, 0, 0, "CJ");
   d_.TypeCell(f.grdpreciounm, 0, 1, "1250.5");
-  d_.Click(f.btnpreciograbar);
+  d_.Click(f.precios.grabar);
   EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
   EXPECT_EQ("K|CJ|A|Caja de 12", Q("select art_codigo || '|' || unm_codigo || '|' || uma_estado || '|' || "
                                    "unm_descripcion from unidades_medidas_articulos"));
@@ -886,7 +886,7 @@ TEST_F(ArticleSearchTest, AComponentIsPickedFromTheSearch) {
     d_.ClearMessages();
     d_.Click(f.btncomponente);
     ASSERT_TRUE(f.pnlarticuloensamblado.Visible());
-    d_.Click(f.btncompnuevo);
+    d_.Click(f.componentes.nuevo);
     if (c.picked) {
       d_.Click(f.btncompbuscar);
       EXPECT_FALSE(f.pnlarticuloensamblado.Visible());
@@ -900,14 +900,14 @@ TEST_F(ArticleSearchTest, AComponentIsPickedFromTheSearch) {
     }
     d_.TypeCell(f.grdcomponentes, 0, 2, c.quantity);
     d_.TypeCell(f.grdcomponentes, 0, 3, c.cost);
-    d_.Click(f.btncompgrabar);
+    d_.Click(f.componentes.grabar);
     // The article shown stays the kit.
     EXPECT_EQ("K", f.qrydatos.FieldByName("art_codigo").AsString());
     if (c.message) {
       EXPECT_EQ(c.message, d_.LastMessage());
       EXPECT_EQ(db::DataSetState::Insert, f.qryarticulo_ensamblado.State());
       EXPECT_EQ("0", Q("select count(*) from articulos_ensamblados"));
-      d_.Click(f.btncompcancelar);
+      d_.Click(f.componentes.cancelar);
     } else {
       EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
       EXPECT_EQ(c.row, Q("select art_codigo_componente || '|' || art_descripcion || '|' || "
@@ -921,7 +921,7 @@ TEST_F(ArticleSearchTest, AComponentIsPickedFromTheSearch) {
 TEST_F(ArticleSearchTest, ClosingTheComponentSearchReturnsToTheComponents) {
   auto& f = Shown();
   d_.Click(f.btncomponente);
-  d_.Click(f.btncompnuevo);
+  d_.Click(f.componentes.nuevo);
   d_.Click(f.btncompbuscar);
   Search(f, "Tornillo");
   d_.Click(f.framearticulos.UniButton1);
@@ -929,7 +929,7 @@ TEST_F(ArticleSearchTest, ClosingTheComponentSearchReturnsToTheComponents) {
   EXPECT_EQ(db::DataSetState::Insert, f.qryarticulo_ensamblado.State());
   EXPECT_TRUE(f.qryarticulo_ensamblado.FieldByName("art_codigo_componente").IsNull());
   // The back arrow drops the open row.
-  d_.Click(f.btncompregresar);
+  d_.Click(f.componentes.regresar);
   EXPECT_FALSE(f.pnlarticuloensamblado.Visible());
   EXPECT_EQ("0", Q("select count(*) from articulos_ensamblados"));
 }
@@ -975,10 +975,10 @@ TEST_F(ArticleStateTest, SubRecordPanelsFollowTheStateOfTheirRows) {
     const char* table;
   };
   const Panel panels[] = {
-      {"precios", &f.btnprecio, &f.btnprecionuevo, &f.btnprecioeditar, &f.btnpreciograbar,
-       &f.btnpreciocancelar, &f.btnprecioborrar, nullptr, &f.grdpreciounm, 1, "unidades_medidas_articulos"},
-      {"componentes", &f.btncomponente, &f.btncompnuevo, &f.btncompeditar, &f.btncompgrabar,
-       &f.btncompcancelar, &f.btncompborrar, &f.btncompbuscar, &f.grdcomponentes, 3, "articulos_ensamblados"},
+      {"precios", &f.btnprecio, &f.precios.nuevo, &f.precios.editar, &f.precios.grabar,
+       &f.precios.cancelar, &f.precios.borrar, nullptr, &f.grdpreciounm, 1, "unidades_medidas_articulos"},
+      {"componentes", &f.btncomponente, &f.componentes.nuevo, &f.componentes.editar, &f.componentes.grabar,
+       &f.componentes.cancelar, &f.componentes.borrar, &f.btncompbuscar, &f.grdcomponentes, 3, "articulos_ensamblados"},
   };
   for (const auto& p : panels) {
     SCOPED_TRACE(p.name);

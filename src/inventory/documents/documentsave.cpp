@@ -5,6 +5,7 @@
 #include <exception>
 #include <map>
 
+#include "core/keyedrows.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "platform/db/statements.h"
@@ -491,11 +492,8 @@ LoadedDocument LoadDocument(core::TUniMainModule& m, const std::string& tdo, con
     return out;
   }
   Query q(&m.dbConnection);
-  q.SQL.SetText(R"sql(
-    select * from vwtransacciones_inv_detalle
-     where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo
-       and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo
-     order by cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item)sql");
+  core::SelectByKey(q, "vwtransacciones_inv_detalle", "cia_codigo;loc_codigo;tdo_codigo;tri_codigo",
+                    "cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item");
   q.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
   q.ParamByName("loc_codigo").SetAsString(IsBlank(loc) ? m.gs_loc_codigo : loc);
   q.ParamByName("tdo_codigo").SetAsString(tdo);

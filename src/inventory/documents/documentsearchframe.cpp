@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/keyedrows.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "inventory/documents/documentfilters.h"
@@ -54,10 +55,7 @@ DocumentSearchFrame::DocumentSearchFrame(ui::Control* parent, std::string instan
 
   // The frame's own list of the user's companies: choosing one here must not
   // move the session's list, which follows the session's company.
-  companias_.SQL.SetText(R"sql(
-    select * from viewcompania_usuario
-     where usr_codigo = :usr_codigo
-     order by upper(cia_descripcion))sql");
+  core::SelectByKey(companias_, "viewcompania_usuario", "usr_codigo", "upper(cia_descripcion)");
   Reopen(companias_, {{"usr_codigo", m.gs_usuario}});
   ListOf(dblcompania, companias_, "cia_codigo", "cia_descripcion");
   ListOf(dbllocalidad, m.qrylocalidadesusuario, "loc_codigo", "loc_descripcion");

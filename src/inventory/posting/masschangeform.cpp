@@ -3,7 +3,6 @@
 #include "core/articlecriteria.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
-#include "platform/db/errors.h"
 #include "platform/ui/failure.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
@@ -33,7 +32,6 @@ TMassChangeForm::TMassChangeForm(std::string name, std::string caption) : Form(s
                         List{&dblmarca, &mm.qrymarcas, "MAR_CODIGO", "MAR_DESCRIPCION"}}) {
     l.combo->SetList(l.query, l.key, l.list);
   }
-  UniButton2.SetIcon("search");
   UniButton1.SetIcon("delete");
   cbtipo.SetItems({"Aumentar", "Disminuir"});
   cbtipo.SetItemIndex(0);
@@ -61,8 +59,8 @@ TMassChangeForm::TMassChangeForm(std::string name, std::string caption) : Form(s
   OnCreate = ui::Bind(this, &TMassChangeForm::UniFormCreate);
   OnClose = [this](ui::Control&, ui::CloseAction&) { UniFormClose(); };
   dbllinea.OnChange = ui::Bind(this, &TMassChangeForm::dbllineaChange);
-  editart_codigo.OnExit = ui::Bind(this, &TMassChangeForm::editart_codigoExit);
-  UniButton2.OnClick = ui::Bind(this, &TMassChangeForm::UniButton2Click);
+  articulo.codigo.OnExit = ui::Bind(this, &TMassChangeForm::editart_codigoExit);
+  articulo.boton.OnClick = ui::Bind(this, &TMassChangeForm::UniButton2Click);
   framearticulo.unibutton2.OnClick = ui::Bind(this, &TMassChangeForm::framearticulounibutton2Click);
   framearticulo.unibutton1.OnClick = ui::Bind(this, &TMassChangeForm::framearticulounibutton1Click);
   framearticulo.UniDBGrid1.OnDblClick = ui::Bind(this, &TMassChangeForm::framearticuloUniDBGrid1DblClick);
@@ -77,7 +75,7 @@ void TMassChangeForm::PlaceCriteria(const std::function<void(ui::Layout&)>& afte
                                     const std::function<void(ui::Layout&)>& afterValores) {
   ui::Layout rows({.top = 10, .labelWidth = 100, .controlWidth = 300});
   rows.Row(dbllinea).Row(dblsublinea).Row(dblmarca);
-  rows.Row(editart_codigo, 100).Beside(editart_descripcion, 200).Beside(UniButton2, 30);
+  articulo.PlaceRow(rows, 100, 200);
   if (afterProducto) afterProducto(rows);
   rows.Row(lblalmacen, sgAlmacen, 300).Beside(UniButton1, 30);
   sgAlmacen.SetHeight(120);
@@ -113,7 +111,7 @@ void TMassChangeForm::UniFormClose() {
 
 void TMassChangeForm::dbllineaChange() { core::OpenSublines(dbllinea); }
 
-void TMassChangeForm::editart_codigoExit() { core::ShowArticleName(editart_codigo, editart_descripcion); }
+void TMassChangeForm::editart_codigoExit() { core::ShowArticleName(articulo.codigo, articulo.nombre); }
 
 void TMassChangeForm::UniButton2Click() {
   framearticulo.OpenConsulta();
@@ -121,7 +119,7 @@ void TMassChangeForm::UniButton2Click() {
 }
 
 void TMassChangeForm::framearticulounibutton2Click() {
-  framearticulo.Choose(editart_codigo, editart_descripcion);
+  framearticulo.Choose(articulo.codigo, articulo.nombre);
 }
 
 void TMassChangeForm::framearticulounibutton1Click() { framearticulo.unibutton1Click(); }
@@ -141,18 +139,9 @@ void TMassChangeForm::framealmacenunibutton2Click() {
 
 void TMassChangeForm::UniButton1Click() { m().DeleteRow(sgAlmacen, sgAlmacen.Row(), 0, false); }
 
-double TMassChangeForm::Valor(ui::Edit& box) {
-  double v = 0;
-  try {
-    v = m().ConvertString(box.Text());
-  } catch (const db::ConversionError&) {
-    ui::Refuse(box, "valor no valido: " + box.Text());
-  }
-  box.CheckNumber(v);
-  return v;
+void TMassChangeForm::Reformat(ui::Edit& box) {
+  box.SetText(util::FormatFloat(NumberMask(), core::TypedAmount(box)));
 }
-
-void TMassChangeForm::Reformat(ui::Edit& box) { box.SetText(util::FormatFloat(NumberMask(), Valor(box))); }
 
 void TMassChangeForm::editporcientoExit() { Reformat(editporciento); }
 
@@ -160,15 +149,15 @@ void TMassChangeForm::editmontoExit() { Reformat(editmonto); }
 
 ChangeCriteria TMassChangeForm::Criteria() {
   ChangeCriteria c;
-  c.porciento = Valor(editporciento);
-  c.monto = Valor(editmonto);
+  c.porciento = core::TypedAmount(editporciento);
+  c.monto = core::TypedAmount(editmonto);
   c.porcientoTexto = editporciento.Text();
   c.aumentar = cbtipo.ItemIndex() != 1;
   c.linea = dbllinea.KeyValue();
   c.sublinea = dblsublinea.KeyValue();
   c.marca = dblmarca.KeyValue();
-  c.articulo = Trim(editart_codigo.Text());
-  c.descripcion = Trim(editart_descripcion.Text());
+  c.articulo = Trim(articulo.codigo.Text());
+  c.descripcion = Trim(articulo.nombre.Text());
   if (!IsBlank(edittdo_codigo.Text()) && !IsBlank(editnumero.Text())) {
     c.tdoCompra = Trim(edittdo_codigo.Text());
     c.triCompra = util::ParseDocumentNumber(editnumero.Text());

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "core/articlecriteria.h"
 #include "core/uframeconsultageneral.h"
 #include "inventory/posting/costpricechange.h"
 #include "platform/ui/layout.h"
@@ -20,9 +21,7 @@ class TMassChangeForm : public ui::Form {
   ui::Captioned<ui::DBLookupComboBox> dbllinea{&pnl, "dbllinea", "lbllinea", "Linea"};
   ui::Captioned<ui::DBLookupComboBox> dblsublinea{&pnl, "dblsublinea", "lblsublinea", "Sublinea"};
   ui::Captioned<ui::DBLookupComboBox> dblmarca{&pnl, "dblmarca", "lblmarca", "Marca"};
-  ui::Captioned<ui::Edit> editart_codigo{&pnl, "editart_codigo", "lblproducto", "Producto"};
-  ui::Edit editart_descripcion{&pnl, "editart_descripcion"};
-  ui::Button UniButton2{&pnl, "UniButton2"};
+  core::CodeAndName articulo{&pnl, "editart_codigo", "lblproducto", "Producto", "editart_descripcion", "UniButton2"};
   ui::Label lblalmacen{&pnl, "lblalmacen", "Almacén(s)"};
   ui::StringGrid sgAlmacen{&pnl, "sgAlmacen"};
   ui::Button UniButton1{&pnl, "UniButton1"};
@@ -60,7 +59,6 @@ class TMassChangeForm : public ui::Form {
   void PlaceCriteria(const std::function<void(ui::Layout&)>& afterProducto,
                      const std::function<void(ui::Layout&)>& afterValores);
   // A number box read as a number; a text that is no number is refused there.
-  double Valor(ui::Edit& box);
   // What the panel says, typed; refuses a purchase number that is no number.
   ChangeCriteria Criteria();
   // The warehouses listed (the empty last slot is not one).

@@ -2,6 +2,7 @@
 
 #include "core/daterange.h"
 #include "core/decide.h"
+#include "core/keyedrows.h"
 #include "core/parametros.h"
 #include "core/services_internal.h"
 #include "platform/ui/layout.h"
@@ -244,13 +245,8 @@ TInventoryMonitorForm::TInventoryMonitorForm(std::string name, std::string proce
   gridmas.Hide();
   btnmas.SetBounds(140, 6, 110, 32);
 
-  qrydetalle.SQL.Add("select *");
-  qrydetalle.SQL.Add("from vwtransacciones_inv_detalle");
-  qrydetalle.SQL.Add("where cia_codigo = :cia_codigo");
-  qrydetalle.SQL.Add("and loc_codigo = :loc_codigo");
-  qrydetalle.SQL.Add("and tdo_codigo = :tdo_codigo");
-  qrydetalle.SQL.Add("and tri_codigo = :tri_codigo");
-  qrydetalle.SQL.Add("order by dti_item");
+  core::SelectByKey(qrydetalle, "vwtransacciones_inv_detalle", "cia_codigo;loc_codigo;tdo_codigo;tri_codigo",
+                    "dti_item");
 
   OnCreate = ui::Bind(this, &TInventoryMonitorForm::UniFormCreate);
   btnmas.OnClick = ui::Bind(this, &TInventoryMonitorForm::btnmasClick);

@@ -51,14 +51,9 @@ Tfpedidosugerido::Tfpedidosugerido() : Form("fpedidosugerido") {
   rows.Row(dblcompania).Row(dbllinea).Row(dblsublinea);
   rows.Row(dblmarca);
   rows.NextColumn();
-  for (auto [label, code, name, button] :
-       {std::tuple{&editart_codigo.label, &editart_codigo, &editart_descripcion, &btnarticulo},
-        {&editsup_codigo.label, &editsup_codigo, &editsuplidor, &btnsuplidor},
-        {&editalm_codigo.label, &editalm_codigo, &editAlmacen, &btnalmacen},
-        {&editloc_codigo.label, &editloc_codigo, &editlocalidad, &btnlocalidad}}) {
-    rows.Row(*label, *code, 90).Beside(*name, 200).Beside(*button, 30);
-    name->SetReadOnly(true);
-    button->SetIcon("search");
+  for (core::CodeAndName* c : {&articulo, &suplidor, &almacen, &localidad}) {
+    c->PlaceRow(rows, 90, 200);
+    c->nombre.SetReadOnly(true);
   }
   rows.NextColumn();
   rows.Row(dtpinicio, 120).Row(dtpfin, 120);
@@ -121,19 +116,19 @@ Tfpedidosugerido::Tfpedidosugerido() : Form("fpedidosugerido") {
   OnCreate = ui::Bind(this, &Tfpedidosugerido::UniFormCreate);
   OnClose = [this](ui::Control&, ui::CloseAction&) { UniFormClose(); };
   dbllinea.OnChange = ui::Bind(this, &Tfpedidosugerido::dbllineaChange);
-  editart_codigo.OnExit = ui::Bind(this, &Tfpedidosugerido::editart_codigoExit);
-  editsup_codigo.OnExit = ui::Bind(this, &Tfpedidosugerido::editsup_codigoExit);
-  editalm_codigo.OnExit = ui::Bind(this, &Tfpedidosugerido::editalm_codigoExit);
-  editloc_codigo.OnExit = ui::Bind(this, &Tfpedidosugerido::editloc_codigoExit);
+  articulo.codigo.OnExit = ui::Bind(this, &Tfpedidosugerido::editart_codigoExit);
+  suplidor.codigo.OnExit = ui::Bind(this, &Tfpedidosugerido::editsup_codigoExit);
+  almacen.codigo.OnExit = ui::Bind(this, &Tfpedidosugerido::editalm_codigoExit);
+  localidad.codigo.OnExit = ui::Bind(this, &Tfpedidosugerido::editloc_codigoExit);
   struct Pickup {
     ui::Button* button;
     core::Tfframeconsultageneral* frame;
     ui::Edit *code, *name;
   };
-  for (const Pickup& p : {Pickup{&btnarticulo, &framearticulo, &editart_codigo, &editart_descripcion},
-                          {&btnsuplidor, &framesuplidor, &editsup_codigo, &editsuplidor},
-                          {&btnalmacen, &framealmacen, &editalm_codigo, &editAlmacen},
-                          {&btnlocalidad, &framelocalidad, &editloc_codigo, &editlocalidad}}) {
+  for (const Pickup& p : {Pickup{&articulo.boton, &framearticulo, &articulo.codigo, &articulo.nombre},
+                          {&suplidor.boton, &framesuplidor, &suplidor.codigo, &suplidor.nombre},
+                          {&almacen.boton, &framealmacen, &almacen.codigo, &almacen.nombre},
+                          {&localidad.boton, &framelocalidad, &localidad.codigo, &localidad.nombre}}) {
     p.button->OnClick = [this, p](ui::Control&) { Pick(*p.frame); };
     p.frame->unibutton2.OnClick = [this, p](ui::Control&) { Picked(*p.frame, *p.code, *p.name); };
     p.frame->unibutton1.OnClick = [this, p](ui::Control&) { ClosePicker(*p.frame); };
@@ -165,25 +160,25 @@ void Tfpedidosugerido::UniFormClose() {
 
 void Tfpedidosugerido::dbllineaChange() { core::OpenSublines(dbllinea); }
 
-void Tfpedidosugerido::editart_codigoExit() { core::ShowArticleName(editart_codigo, editart_descripcion); }
+void Tfpedidosugerido::editart_codigoExit() { core::ShowArticleName(articulo.codigo, articulo.nombre); }
 
 void Tfpedidosugerido::editsup_codigoExit() {
-  editsuplidor.Clear();
-  const std::string codigo = Trim(editsup_codigo.Text());
-  if (!codigo.empty()) editsuplidor.SetText(m().buscarSTR("suplidores", "sup_codigo", codigo, "sup_nombre"));
+  suplidor.nombre.Clear();
+  const std::string codigo = Trim(suplidor.codigo.Text());
+  if (!codigo.empty()) suplidor.nombre.SetText(m().buscarSTR("suplidores", "sup_codigo", codigo, "sup_nombre"));
 }
 
 void Tfpedidosugerido::editalm_codigoExit() {
-  editAlmacen.Clear();
-  const std::string codigo = Trim(editalm_codigo.Text());
+  almacen.nombre.Clear();
+  const std::string codigo = Trim(almacen.codigo.Text());
   if (!codigo.empty())
-    editAlmacen.SetText(m().buscarSTR("almacenes", "alm_codigo", codigo, "alm_descripcion"));
+    almacen.nombre.SetText(m().buscarSTR("almacenes", "alm_codigo", codigo, "alm_descripcion"));
 }
 
 void Tfpedidosugerido::editloc_codigoExit() {
-  editlocalidad.Clear();
-  const std::string codigo = Trim(editloc_codigo.Text());
-  if (!codigo.empty()) editlocalidad.SetText(m().b_localidad(codigo));
+  localidad.nombre.Clear();
+  const std::string codigo = Trim(localidad.codigo.Text());
+  if (!codigo.empty()) localidad.nombre.SetText(m().b_localidad(codigo));
 }
 
 void Tfpedidosugerido::Pick(core::Tfframeconsultageneral& frame) {
@@ -228,10 +223,10 @@ void Tfpedidosugerido::btnbuscarClick() {
   f.linea = dbllinea.KeyValue();
   f.sublinea = dblsublinea.KeyValue();
   f.marca = dblmarca.KeyValue();
-  f.articulo = editart_codigo.Text();
-  f.suplidor = editsup_codigo.Text();
-  f.almacen = editalm_codigo.Text();
-  f.localidad = editloc_codigo.Text();
+  f.articulo = articulo.codigo.Text();
+  f.suplidor = suplidor.codigo.Text();
+  f.almacen = almacen.codigo.Text();
+  f.localidad = localidad.codigo.Text();
   f.inicio = *inicio;
   f.fin = *fin;
   f.diasHistoria = static_cast<double>(historia);
@@ -252,8 +247,9 @@ void Tfpedidosugerido::btnbuscarClick() {
 
 std::vector<std::string> Tfpedidosugerido::TitleLines() const {
   std::vector<std::string> lines{" Pedido sugerido"};
-  for (const auto& [caption, name] :
-       {std::pair{"Localidad: ", &editlocalidad}, {"Almacén: ", &editAlmacen}, {"Suplidor: ", &editsuplidor}})
+  for (const auto& [caption, name] : {std::pair{"Localidad: ", &localidad.nombre},
+                                      {"Almacén: ", &almacen.nombre},
+                                      {"Suplidor: ", &suplidor.nombre}})
     if (!IsBlank(name->Text())) lines.push_back(caption + name->Text());
   lines.push_back("Desde el " + dtpinicio.Text() + " hasta el " + dtpfin.Text());
   lines.push_back("Días de historia: " + editdiaantiguedad.Text() +

@@ -6,6 +6,7 @@
 // the result can be exported to a spreadsheet.
 #include <string>
 
+#include "core/articlecriteria.h"
 #include "core/uframeconsultageneral.h"
 #include "inventory/posting/suggestedorder.h"
 #include "platform/db/query.h"
@@ -22,18 +23,10 @@ class Tfpedidosugerido : public ui::Form {
   ui::Captioned<ui::DBLookupComboBox> dbllinea{&pnlfiltro, "dbllinea", "lbllinea", "Linea"};
   ui::Captioned<ui::DBLookupComboBox> dblsublinea{&pnlfiltro, "dblsublinea", "lblsublinea", "Sublinea"};
   ui::Captioned<ui::DBLookupComboBox> dblmarca{&pnlfiltro, "dblmarca", "lblmarca", "Marca"};
-  ui::Captioned<ui::Edit> editart_codigo{&pnlfiltro, "editart_codigo", "lblproducto", "Producto"};
-  ui::Edit editart_descripcion{&pnlfiltro, "editart_descripcion"};
-  ui::Button btnarticulo{&pnlfiltro, "btnarticulo"};
-  ui::Captioned<ui::Edit> editsup_codigo{&pnlfiltro, "editsup_codigo", "lblsuplidor", "Suplidor"};
-  ui::Edit editsuplidor{&pnlfiltro, "editsuplidor"};
-  ui::Button btnsuplidor{&pnlfiltro, "btnsuplidor"};
-  ui::Captioned<ui::Edit> editalm_codigo{&pnlfiltro, "editalm_codigo", "lblalmacen", "Almacén"};
-  ui::Edit editAlmacen{&pnlfiltro, "editAlmacen"};
-  ui::Button btnalmacen{&pnlfiltro, "btnalmacen"};
-  ui::Captioned<ui::Edit> editloc_codigo{&pnlfiltro, "editloc_codigo", "lbllocalidad", "Localidad"};
-  ui::Edit editlocalidad{&pnlfiltro, "editlocalidad"};
-  ui::Button btnlocalidad{&pnlfiltro, "btnlocalidad"};
+  core::CodeAndName articulo{&pnlfiltro, "editart_codigo", "lblproducto", "Producto", "editart_descripcion", "btnarticulo"};
+  core::CodeAndName suplidor{&pnlfiltro, "editsup_codigo", "lblsuplidor", "Suplidor", "editsuplidor", "btnsuplidor"};
+  core::CodeAndName almacen{&pnlfiltro, "editalm_codigo", "lblalmacen", "Almacén", "editAlmacen", "btnalmacen"};
+  core::CodeAndName localidad{&pnlfiltro, "editloc_codigo", "lbllocalidad", "Localidad", "editlocalidad", "btnlocalidad"};
   ui::Captioned<ui::DateEdit> dtpinicio{&pnlfiltro, "dtpinicio", "lblinicio", "Desde fecha"};
   ui::Captioned<ui::DateEdit> dtpfin{&pnlfiltro, "dtpfin", "lblfin", "Hasta fecha"};
   ui::Captioned<ui::Edit> editdiaantiguedad{&pnlfiltro, "editdiaantiguedad", "lbldiaantiguedad", "Histórico (días)"};

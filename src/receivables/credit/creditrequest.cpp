@@ -3,6 +3,7 @@
 #include <cmath>
 #include <span>
 
+#include "core/keyedrows.h"
 #include "platform/db/claim.h"
 #include "platform/db/errors.h"
 #include "platform/db/transaction.h"
@@ -29,13 +30,7 @@ double AmountIn(db::Query& q, const char* field) {
 CreditRequest::CreditRequest(core::TUniMainModule& m)
     : qrysolicitud_credito(&m.dbConnection), qrysolicitud_credito_articulo(&m.dbConnection), m_(m) {
   db::Query& h = qrysolicitud_credito;
-  h.SQL.SetText(R"sql(
-    select *
-      from solicitud_credito
-     where cia_codigo = :cia_codigo
-       and clt_codigo = :clt_codigo)sql");
-  h.UpdateTable = "solicitud_credito";
-  h.KeyFields = "cia_codigo;clt_codigo";
+  core::EditByKey(h, "solicitud_credito", "cia_codigo;clt_codigo");
   h.OnNewRecord = [this](db::Query& q) { NewRequest(q); };
   h.AfterInsert = [this](db::Query&) { OpenLines(); };
   h.AfterScroll = [this](db::Query&) { OpenLines(); };
@@ -54,14 +49,7 @@ CreditRequest::CreditRequest(core::TUniMainModule& m)
   };
 
   db::Query& l = qrysolicitud_credito_articulo;
-  l.SQL.SetText(R"sql(
-    select *
-      from solicitud_credito_articulo
-     where cia_codigo = :cia_codigo
-       and clt_codigo = :clt_codigo
-     order by sca_id)sql");
-  l.UpdateTable = "solicitud_credito_articulo";
-  l.KeyFields = "sca_id";
+  core::EditByKey(l, "solicitud_credito_articulo", "cia_codigo;clt_codigo", "sca_id", "sca_id");
   // The request gets its number before the line copies it.
   l.BeforeInsert = [this](db::Query&) {
     if (HeaderEditing()) SaveHeader();

@@ -1,5 +1,6 @@
 #include "receivables/credit/unotasdeclientes.h"
 
+#include "core/keyedrows.h"
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/messages.h"
@@ -47,11 +48,7 @@ Tfnotasdeclientes::Tfnotasdeclientes() : Form("fnotasdeclientes"), qrynotas(&Ses
 
   qrynotas.UpdateTable = "nota_cliente";
   qrynotas.KeyFields = "ncl_id";
-  qrynotas.SQL.SetText(R"sql(select *
-  from nota_cliente
- where cia_codigo = :cia_codigo
-   and clt_codigo = :clt_codigo
- order by ncl_fecha, ncl_codigo)sql");
+  core::SelectByKey(qrynotas, "nota_cliente", "cia_codigo;clt_codigo", "ncl_fecha, ncl_codigo");
   fframemantenimiento1.dtsDatos.SetDataSet(&qrynotas);
   for (auto [edit, field] : {std::pair{&dbeditncl_fecha, "ncl_fecha"},
                              {&dbeditncl_comentario, "ncl_comentario"},

@@ -107,12 +107,12 @@ TEST_F(MassChangeFormTest, ARequestFromTheScreenIsApprovedThroughTheMonitor) {
   d.Type(f.editporciento, "10");
   d.Leave();
   EXPECT_EQ(f.editporciento.Text(), "10.00");
-  d.Type(f.editart_codigo, "zz");
+  d.Type(f.articulo.codigo, "zz");
   d.Leave();
   EXPECT_EQ(d.LastMessage(), "codigo no encontrado");
-  d.Type(f.editart_codigo, "a");
+  d.Type(f.articulo.codigo, "a");
   d.Leave();
-  EXPECT_EQ(f.editart_descripcion.Text(), "Tornillo");
+  EXPECT_EQ(f.articulo.nombre.Text(), "Tornillo");
 
   // Without a concept account nothing is written and the panel stays disabled.
   d.Click(f.btnimprimir);
@@ -170,7 +170,7 @@ TEST_F(MassChangeFormTest, ARunThatFindsNothingIsCancelledWithItsReason) {
   auto& f = d.Open<Tfajustedecosto>();
   AddWarehouse(f, "01");
   AddWarehouse(f, "03");
-  d.Type(f.editart_codigo, "A");
+  d.Type(f.articulo.codigo, "A");
   d.Type(f.editcdc_codigo, "AJ");
   d.Type(f.editporciento, "10");
   d.Leave();
@@ -199,7 +199,7 @@ TEST_F(MassChangeFormTest, ThePriceChangeConfirmsOnceWithABlinkingWarning) {
 
   AddWarehouse(f, "01");
   AddWarehouse(f, "02");
-  d.Type(f.editart_codigo, "A");
+  d.Type(f.articulo.codigo, "A");
   d.Type(f.editporciento, "10");
   d.Leave();
   d.Click(f.btnimprimir);
@@ -231,7 +231,7 @@ TEST_F(MassChangeFormTest, AFailedPriceRunLeavesTheConfirmationOnlyToClose) {
   d.Choose(f.rgDestino, 0);
   AddWarehouse(f, "01");
   AddWarehouse(f, "03");
-  d.Type(f.editart_codigo, "A");
+  d.Type(f.articulo.codigo, "A");
   d.Leave();
   // Over the cost a zero percentage is allowed; warehouse 03 holds no A.
   d.Click(f.btnimprimir);
@@ -270,7 +270,7 @@ TEST_F(MassChangeFormTest, APriceChangeLeavingNoPriceIsRefusedWhole) {
     u.Choose(f.cbtipo, 1);  // "Disminuir"
     u.ChooseRow(f.framealmacen.UniDBGrid1, 0);
     u.Click(f.framealmacen.unibutton2);
-    u.Type(f.editart_codigo, "A");
+    u.Type(f.articulo.codigo, "A");
     u.Type(f.editporciento, c.porciento);
     u.ClearMessages();
     u.Click(f.btnimprimir);

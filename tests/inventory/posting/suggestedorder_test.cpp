@@ -183,9 +183,9 @@ TEST_F(SuggestedOrderTest, TheScreenSearchesAndExportsItsTitleAndNumbers) {
   d.Type(f.dtpinicio, "01/03/2026");
   d.Type(f.dtpfin, "31/03/2026");
   d.Type(f.editdiaantiguedad, "99");
-  d.Type(f.editalm_codigo, "01");
+  d.Type(f.almacen.codigo, "01");
   d.Leave();
-  EXPECT_EQ(f.editAlmacen.Text(), "Almacén Principal");
+  EXPECT_EQ(f.almacen.nombre.Text(), "Almacén Principal");
   d.Type(f.editdiasProyectados, "x5");
   d.Click(f.btnbuscar);
   EXPECT_EQ(d.LastMessage(), "dias no validos: x5");
@@ -231,7 +231,7 @@ TEST_F(SuggestedOrderTest, TheScreenSearchesAndExportsItsTitleAndNumbers) {
   EXPECT_EQ(sheet.Row(8).front(), "X");
 
   // Nothing found: only "Buscar" comes back and the panel stays open.
-  d.Type(f.editart_codigo, "NADA");
+  d.Type(f.articulo.codigo, "NADA");
   d.Leave();
   EXPECT_EQ(d.LastMessage(), "codigo no encontrado");
   f.pnlfiltro.SetCollapsed(false);
