@@ -107,7 +107,7 @@ TEST_F(AuditTest, OwnTransactionOnlyWhenNoneIsOpenAndNeverTheCallersCommitted) {
   m().proceso_ejecutado("inventarioactual", "wrep", "0", "", true, "", "");
   EXPECT_FALSE(m().dbConnection.InTransaction());
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), "1");
-  EXPECT_EQ(Q("select count(*) from helpdesk.proceso_ejecutado"), "1");
+  EXPECT_EQ(Scalar(m().dbConnection, "select count(*) from helpdesk.proceso_ejecutado"), "1");
 
   // The caller holds a transaction: it stays open, and its rollback takes
   // the row and its copy away.
@@ -116,7 +116,7 @@ TEST_F(AuditTest, OwnTransactionOnlyWhenNoneIsOpenAndNeverTheCallersCommitted) {
   EXPECT_TRUE(m().dbConnection.InTransaction());
   m().dbConnection.Rollback();
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), "1");
-  EXPECT_EQ(Q("select count(*) from helpdesk.proceso_ejecutado"), "1");
+  EXPECT_EQ(Scalar(m().dbConnection, "select count(*) from helpdesk.proceso_ejecutado"), "1");
 
   // And its commit keeps the caller's own work with the row.
   m().dbConnection.StartTransaction();
