@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/uunimainmodule.h"
-#include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -30,12 +29,9 @@ constexpr const char* kExamined = R"sql(
 // receipt took dcc_monto + dcc_descuento, a note moved the balance by
 // dcc_monto times its sign (+1 for a debit type), so giving it back is the
 // opposite. The applying document's date and status are those of its first
-// row. Keyed by the folded codes, so that on a server the sums meet the
-// instalments in hash joins instead of one citext index probe per sum.
-std::string Later(const db::Connection& conn) {
-  return "with a as (select " + db::FoldedKey(conn, "d.loc_codigo") + " loc_k, " +
-         db::FoldedKey(conn, "d.tdo_codigo_referencia") + " tdo_k, d.cxc_codigo_referencia cxc_codigo, " +
-         db::FoldedKey(conn, "d.pag_codigo_referencia") + R"sql( pag_k,
+// row.
+constexpr const char* kLater = R"sql(
+select d.loc_codigo, d.tdo_codigo_referencia, d.cxc_codigo_referencia, d.pag_codigo_referencia,
        sum(case when dt.tdo_tipo = 'RI' then coalesce(d.dcc_monto, 0) + coalesce(d.dcc_descuento, 0)
                 when dt.tdo_debito_credito = 'D' then 0 - coalesce(d.dcc_monto, 0)
                 else coalesce(d.dcc_monto, 0) end) devuelto
@@ -49,26 +45,18 @@ std::string Later(const db::Connection& conn) {
                     where f.cia_codigo = h.cia_codigo and f.loc_codigo = h.loc_codigo
                       and f.tdo_codigo = h.tdo_codigo and f.cxc_codigo = h.cxc_codigo
                       and f.cxc_item < h.cxc_item)
- group by )sql" +
-         db::FoldedKey(conn, "d.loc_codigo") + ", " + db::FoldedKey(conn, "d.tdo_codigo_referencia") +
-         ", d.cxc_codigo_referencia, " + db::FoldedKey(conn, "d.pag_codigo_referencia") + ")";
-}
+ group by d.loc_codigo, d.tdo_codigo_referencia, d.cxc_codigo_referencia, d.pag_codigo_referencia)sql";
 
-// What the later applications gave back to an examined instalment c: one
-// with a code takes the sum of that code (p1), one without a code every sum
-// of its invoice (p2).
-std::string GivenBackJoins(const db::Connection& conn) {
-  const auto invoice = [&](const std::string& p) {
-    return p + ".loc_k = " + db::FoldedKey(conn, "c.loc_codigo") + " and " + p +
-           ".tdo_k = " + db::FoldedKey(conn, "c.tdo_codigo") + " and " + p + ".cxc_codigo = c.cxc_codigo";
-  };
-  return "       left join a p1 on " + invoice("p1") + " and p1.pag_k = " + db::FoldedKey(conn, "c.pag_codigo") +
-         "\n       left join (select loc_k, tdo_k, cxc_codigo, sum(devuelto) devuelto from a"
-         " group by loc_k, tdo_k, cxc_codigo) p2 on " +
-         invoice("p2");
-}
-constexpr const char* kGivenBack =
-    "coalesce(case when trim(coalesce(c.pag_codigo, '')) = '' then p2.devuelto else p1.devuelto end, 0)";
+// Those sums joined to the examined instalments: an instalment with a code
+// takes the sum of that code, one without a code every sum of its invoice.
+constexpr const char* kGivenBack = R"sql(
+select c.loc_codigo, c.tdo_codigo, c.cxc_codigo, c.cxc_item, sum(a.devuelto) devuelto)sql";
+constexpr const char* kGivenBackJoin = R"sql(
+          on a.loc_codigo = c.loc_codigo and a.tdo_codigo_referencia = c.tdo_codigo
+         and a.cxc_codigo_referencia = c.cxc_codigo
+         and (trim(coalesce(c.pag_codigo, '')) = '' or a.pag_codigo_referencia = c.pag_codigo))sql";
+constexpr const char* kGivenBackGroup = R"sql(
+ group by c.loc_codigo, c.tdo_codigo, c.cxc_codigo, c.cxc_item)sql";
 
 void BindDivision(db::Query& q, core::TUniMainModule& m, const std::string& div, const DateTime& fecha) {
   q.ParamByName("cia").SetAsString(m.gs_cia_codigo);
@@ -91,7 +79,6 @@ int Examined(core::TUniMainModule& m, const std::string& div, const DateTime& fe
 int WriteSnapshot(core::TUniMainModule& m, const std::string& div, const DateTime& fecha) {
   const DateTime now = DateTime::Now();
   db::Query ins(&m.dbConnection);
-  ins.SQL.Add(Later(m.dbConnection));
   ins.SQL.Add(R"sql(insert into transacciones_cxc_historico (cia_codigo, loc_codigo, fecha_cierre, tdo_codigo,
   cxc_codigo, cxc_item, fecha_proceso, hora_proceso, usr_codigo_cierre, pag_codigo, clt_codigo, cob_codigo,
   ven_codigo, cxc_referencia, cxc_concepto, cxc_fecha, cxc_fecha_vence, cxc_monto_original, cxc_monto_pagado,
@@ -101,14 +88,25 @@ int WriteSnapshot(core::TUniMainModule& m, const std::string& div, const DateTim
 select c.cia_codigo, c.loc_codigo, :fecha, c.tdo_codigo, c.cxc_codigo, c.cxc_item, :hoy, :hora, :usr,
        c.pag_codigo, c.clt_codigo, c.cob_codigo, c.ven_codigo, c.cxc_referencia, c.cxc_concepto, c.cxc_fecha,
        c.cxc_fecha_vence, c.cxc_monto_original, c.cxc_monto_pagado, c.cxc_balance,
-       coalesce(c.cxc_balance, 0) + )sql" + std::string(kGivenBack) + R"sql(,
+       coalesce(c.cxc_balance, 0) + coalesce(p.devuelto, 0),
        c.cxc_estado, c.mon_codigo, c.mon_tasa, c.ncf_codigo, c.cxc_ncf, c.caj_codigo, c.cxc_dia_pago,
        c.tdo_cotizacion, c.cot_codigo, c.cxc_ind_impresa, c.usr_codigo_add, c.usr_codigo_mod, c.fecha_add,
        c.hora_mod)sql");
   ins.SQL.Add(kInstalments);
-  ins.SQL.Add(GivenBackJoins(m.dbConnection));
+  // The grouped applications, joined in by the instalment's key.
+  ins.SQL.Add("       left join (");
+  ins.SQL.Add(kGivenBack);
+  ins.SQL.Add(kInstalments);
+  ins.SQL.Add("       inner join (");
+  ins.SQL.Add(kLater);
+  ins.SQL.Add(") a");
+  ins.SQL.Add(kGivenBackJoin);
   ins.SQL.Add(kExamined);
-  ins.SQL.Add(std::string("   and coalesce(c.cxc_balance, 0) + ") + kGivenBack + " > 0.5");
+  ins.SQL.Add(kGivenBackGroup);
+  ins.SQL.Add(") p on p.loc_codigo = c.loc_codigo and p.tdo_codigo = c.tdo_codigo");
+  ins.SQL.Add("        and p.cxc_codigo = c.cxc_codigo and p.cxc_item = c.cxc_item");
+  ins.SQL.Add(kExamined);
+  ins.SQL.Add("   and coalesce(c.cxc_balance, 0) + coalesce(p.devuelto, 0) > 0.5");
   // On SQLite in the snapshot's key order: the instalments are read along
   // their own key and each row lands after the one before. PostgreSQL
   // appends the rows to the table's heap in any order, and a sort on the
