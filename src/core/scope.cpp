@@ -33,18 +33,6 @@ std::vector<ScopeCondition> ScopeConditions(TUniMainModule& m, ScopePolicy polic
       lists = Chosen(chosen.cia) ? CompanyAccessLists(m, chosen.cia) : SessionAccessLists(m);
       ciaList = divLocList = true;
       break;
-    case ScopePolicy::UserCompaniesChosenCompanyPlaces:
-      // No company chosen: any place of the user's companies. A chosen one
-      // keeps to the divisions and locations the user has in it now, those
-      // its picker offers.
-      if (Chosen(chosen.cia)) {
-        lists = StoredAccessLists(m, chosen.cia);
-        divLocList = true;
-      } else {
-        lists.cias = InListValues(m.gsciasusr);
-      }
-      ciaList = true;
-      break;
     case ScopePolicy::SessionCompanyUserDivisionsLocations:
       lists = SessionAccessLists(m);
       cia = m.gs_cia_codigo;

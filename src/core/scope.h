@@ -19,7 +19,6 @@ class TUniMainModule;
 enum class ScopePolicy : uint8_t {
   UserCompanies,                         // the user's companies
   UserCompaniesDivisionsLocations,       // ... and the user's divisions and locations
-  UserCompaniesChosenCompanyPlaces,      // the user's companies; a chosen one, the user's places in it
   SessionCompanyUserDivisionsLocations,  // the session company, the user's divisions and locations
   SessionCompanyUserWarehouses,          // the session company, the user's warehouses
   SessionCompany,                        // the session company, no list

@@ -67,8 +67,8 @@ void EmptyMeansAll(std::initializer_list<ui::DBLookupComboBox*> boxes);
 // Both pickers at the server's today.
 void ShowServerToday(ui::DateEdit& desde, ui::DateEdit& hasta);
 // What a monitor's places keep to: no company chosen, the user's companies;
-// a chosen company, the divisions and locations the user has in it.
-inline constexpr core::ScopePolicy kMonitorPlaces = core::ScopePolicy::UserCompaniesChosenCompanyPlaces;
+// a chosen company, division or location, that one.
+inline constexpr core::ScopePolicy kMonitorPlaces = core::ScopePolicy::UserCompanies;
 // The picked dates bound to :dfecha and :hfecha (a blank picker: null).
 void BindPeriod(db::Query& q, ui::DateEdit& desde, ui::DateEdit& hasta);
 

@@ -1,6 +1,7 @@
 // Stock and cost reads and the stock movement of sales documents.
 #include "core/stockledger.h"
 #include "core_fixture.h"
+#include "platform/db/query.h"
 
 namespace balemo::coretest {
 namespace {
@@ -165,7 +166,12 @@ TEST_F(StockTest, APostingsMoveReturnsWhatItFoundAndLeavesTheSessionAlone) {
     EXPECT_EQ(r.mensaje, c.mensaje);
     EXPECT_EQ(r.refused, c.refused);
     EXPECT_EQ(r.ok(), std::string(c.mensaje).empty());
-    EXPECT_DOUBLE_EQ(StockValue("A"), c.stockA);
+    // Read inside the session's own transaction, where the move stands.
+    db::Query stock(&m().dbConnection);
+    stock.SQL.Add("select ara_existencia from articulos_almacen where alm_codigo = '01' and art_codigo = 'A'");
+    stock.Open();
+    EXPECT_DOUBLE_EQ(stock.FieldByName("ara_existencia").AsFloat(), c.stockA);
+    stock.Close();
     m().dbConnection.Rollback();
     EXPECT_EQ(m().gsMensage, "sin tocar");
   }

@@ -220,7 +220,7 @@ TEST_F(CreditApprovalTest, TheFiltersChooseTheRequests) {
 // A chosen company keeps the list to the places the user has in it: the user
 // works at company 02's location 02 only, so the request of 02's location 01
 // (the code of the session's own location) is not listed, nor offered.
-TEST_F(CreditApprovalTest, AChosenCompanyListsOnlyTheRequestsOfThePlacesTheUserHasInIt) {
+TEST_F(CreditApprovalTest, AChosenCompanyListsItsRequestsAndItsPickerOffersOnlyTheUsersPlaces) {
   Exec(conn(), R"sql(
 insert into companias (cia_codigo, cia_descripcion) values ('02', 'Segunda');
 insert into divisiones (cia_codigo, div_codigo, descripcion) values ('02', '01', 'Principal');
@@ -243,7 +243,8 @@ insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('0
   EXPECT_EQ(f.dbldivision.KeyValue(), "01");
   EXPECT_THROW(d.ChooseKey(f.dbllocalidad, "01"), std::exception) << "a location outside the user's list";
   d.Click(f.UniSpeedButton1);
-  EXPECT_EQ(Listed(f), "3 ");
+  // The chosen company's requests at every location, as the monitors list them.
+  EXPECT_EQ(Listed(f), "2 3 ");
   // No company chosen: the user's companies, each at any location.
   d.Choose(f.UniPageControl1, 0);
   d.ChooseKey(f.dblcompania, "");

@@ -190,7 +190,7 @@ TEST_F(CreditMonitorTest, CompanyDivisionAndLocationAreBoundValues) {
 // 02's location 01 bears the code of the session's own location, but the
 // user works only at 02's location 02. The boxes offer those places only, and
 // a place they do not offer is not taken from the browser.
-TEST_F(CreditMonitorTest, AChosenCompanyListsOnlyThePlacesTheUserHasInIt) {
+TEST_F(CreditMonitorTest, AChosenCompanyListsItsRequestsAndItsPickerOffersOnlyTheUsersPlaces) {
   m().gsciasusr = "('01','02')";
   Exec(conn(), R"sql(
 insert into companias (cia_codigo, cia_descripcion) values ('02', 'Segunda');
@@ -214,21 +214,22 @@ insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('0
   d.ChooseKey(fr.dblcompania, "02");
   EXPECT_EQ(Keys(fr.lugares.qrydivsusr, "div_codigo"), "01 ");
   EXPECT_EQ(fr.dbldivision.KeyValue(), "01");
+  d.ChooseKey(fr.dbldivision, "01");
   EXPECT_EQ(Keys(fr.lugares.qrylocsusr, "loc_codigo"), "02 ");
   d.Click(fr.btnrefresh);
-  EXPECT_EQ(Found(fr), "3 ");
-  // Without the division the company still keeps to the user's location.
+  EXPECT_EQ(Found(fr), "2 3 ");
+  // Without the division: every request of the chosen company.
   ShowFilter(d, fr);
   d.ChooseKey(fr.dbldivision, "");
   d.Click(fr.btnrefresh);
-  EXPECT_EQ(Found(fr), "3 ");
+  EXPECT_EQ(Found(fr), "2 3 ");
   // Location 01 of company 02 is not offered, so not taken.
   ShowFilter(d, fr);
   d.ChooseKey(fr.dbldivision, "01");
   EXPECT_THROW(d.ChooseKey(fr.dbllocalidad, "01"), std::exception) << "a location outside the user's list";
   EXPECT_EQ(fr.dbllocalidad.KeyValue(), "");
   d.Click(fr.btnrefresh);
-  EXPECT_EQ(Found(fr), "3 ");
+  EXPECT_EQ(Found(fr), "2 3 ");
   EXPECT_EQ(Q("select count(*) from solicitud_credito"), "3");
 }
 

@@ -218,8 +218,6 @@ TEST_F(NotesFormTest, TheAuditRowOfAnotherLocationsNoteRecordsTheSessions) {
   sales::Insert(
       conn(), "localidades",
       {{"cia_codigo", "01"}, {"loc_codigo", "02"}, {"div_codigo", "01"}, {"loc_descripcion", "Norte"}});
-  // The monitor lists the notes of the places the user has in the company.
-  sales::Insert(conn(), "usuarios_localidades", {{"cia_codigo", "01"}, {"usr_codigo", "DEMO"}, {"loc_codigo", "02"}});
   sales::WriteInstalment(conn(), {.loc = "02", .pag = "01", .original = 100, .balance = 100});
   struct Case {
     int tag;
