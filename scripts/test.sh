@@ -9,7 +9,7 @@ root=$(pwd)
 # Receivables and reports take results as return values and keep lists of
 # their own: the session's hand-over fields, scratch query and place lists
 # are refused there.
-session_names='gsMensage|gbContinuar|gsCondicion|qryUtility|gsCondicionTiposDocumentos|gsTdoTipo|gbAutorizarTrs|gbanulartrs|gsProceso|gbTransaccionDB|qrycompaniasusuario|qrydivisionesusuario|qrylocalidadesusuario|qryalmacenesusuarios'
+session_names='gsMensage|gbContinuar|gsCondicion|qryUtility|gsCondicionTiposDocumentos|gsTdoTipo|gbAutorizarTrs|gbanulartrs|gsProceso|gbTransaccionDB|qrycompaniasusuario|qrydivisionesusuario|qrylocalidadesusuario|qryalmacenesusuarios|qryLocalidadesdivisionesusuario'
 session_free=$(ls -d src/receivables src/reports 2>/dev/null)
 if [ -n "$session_free" ] && grep -rnwE "$session_names" $session_free; then
   echo "FAILED: src/receivables and src/reports use a session name ($session_names), above" >&2

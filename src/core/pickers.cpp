@@ -27,14 +27,7 @@ PlacePicker::PlacePicker(PlaceLevels levels, ScopePolicy policy, ui::DBLookupCom
     q->SetConnection(&UniMainModule().dbConnection);
   if (levels_ == PlaceLevels::SessionDivisionLocation) {
     compania_ = nullptr;
-    qrydivsusr.SQL.SetText(R"sql(
-select cia_codigo,usr_codigo,div_codigo,max(cia_descripcion) cia_descripcion,
-max(usr_nombre) usr_nombre,max(div_descripcion) div_descripcion
-from viewlocalidad_usuario
-where cia_codigo = :cia_codigo
-and usr_codigo = :usr_codigo
-group by cia_codigo,usr_codigo,div_codigo
-order by div_codigo)sql");
+    qrydivsusr.SQL.SetText(kUserDivisions);
     qrylocsusr.SQL.SetText(R"sql(
 select *
 from viewlocalidad_usuario

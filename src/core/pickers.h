@@ -27,6 +27,26 @@ enum class PlaceLevels : uint8_t {
   SessionDivisionLocation,
 };
 
+// The user's divisions of a company (:cia_codigo, :usr_codigo), by code.
+inline constexpr const char* kUserDivisions = R"sql(
+select cia_codigo,usr_codigo,div_codigo,max(cia_descripcion) cia_descripcion,
+max(usr_nombre) usr_nombre,max(div_descripcion) div_descripcion
+from viewlocalidad_usuario
+where cia_codigo = :cia_codigo
+and usr_codigo = :usr_codigo
+group by cia_codigo,usr_codigo,div_codigo
+order by div_codigo)sql";
+
+// The user's locations of one division of a company (:usr_codigo,
+// :cia_codigo, :div_codigo), by name, each shown with its code.
+inline constexpr const char* kUserLocationsOfDivision = R"sql(
+select v.*, coalesce(v.loc_descripcion, '') || ' [' || v.loc_codigo || ']' loc_descripcion_codigo
+from viewlocalidad_usuario v
+where v.usr_codigo = :usr_codigo
+and v.cia_codigo = :cia_codigo
+and v.div_codigo = :div_codigo
+order by v.div_codigo, upper(v.loc_descripcion))sql";
+
 class CompanyLists;
 class PartyPicker;
 

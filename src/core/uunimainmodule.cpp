@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "core/keyedrows.h"
+#include "core/pickers.h"
 #include "core/services_internal.h"
 #include "platform/util/utf8.h"
 
@@ -106,11 +107,7 @@ void TUniMainModule::SetDesignTimeSql() {
   qrycompaniasusuario.AfterScroll = [this](Query& q) { qrycompaniasusuarioAfterScroll(q); };
   SelectByKey(qrylocalidadesusuario, "viewlocalidad_usuario", "usr_codigo;cia_codigo",
               "div_codigo, upper(loc_descripcion)");
-  SetSql(qrydivisionesusuario,
-         {"select cia_codigo, usr_codigo, div_codigo, max(cia_descripcion) cia_descripcion,",
-          "       max(usr_nombre) usr_nombre, max(div_descripcion) div_descripcion",
-          "from viewlocalidad_usuario", "where cia_codigo = :cia_codigo", "and usr_codigo = :usr_codigo",
-          "group by cia_codigo, usr_codigo, div_codigo", "order by div_codigo"});
+  qrydivisionesusuario.SQL.SetText(kUserDivisions);
   SetSql(qryalmacenesusuarios,
          {"select cia_codigo, alm_codigo, max(alm_descripcion) alm_descripcion,",
           "       alm_codigo || ' | ' || coalesce(max(alm_descripcion), '') alm_descripcion_codigo",
@@ -120,11 +117,7 @@ void TUniMainModule::SetDesignTimeSql() {
          {"select v.*, '[' || v.alm_codigo || '] ' || coalesce(v.alm_descripcion, '') codigo_descripcion",
           "from viewalmacen_localidad_usuario v", "where v.cia_codigo = :cia_codigo",
           "and v.loc_codigo = :loc_codigo", "and v.usr_codigo = :usr_codigo", "order by v.alm_codigo"});
-  SetSql(
-      qryLocalidadesdivisionesusuario,
-      {"select v.*, coalesce(v.loc_descripcion, '') || ' [' || v.loc_codigo || ']' loc_descripcion_codigo",
-       "from viewlocalidad_usuario v", "where v.usr_codigo = :usr_codigo", "and v.cia_codigo = :cia_codigo",
-       "and v.div_codigo = :div_codigo", "order by v.div_codigo, upper(v.loc_descripcion)"});
+  qryLocalidadesdivisionesusuario.SQL.SetText(kUserLocationsOfDivision);
   SetSql(qryLocalidades,
          {"select l.*, '[' || l.loc_codigo || '] ' || coalesce(l.loc_descripcion, '') codigo_descripcion",
           "from localidades l", "where l.cia_codigo = :cia_codigo",

@@ -25,10 +25,11 @@ Tframefiltrocambiodatos::Tframefiltrocambiodatos(ui::Control* parent, std::strin
   cbestado.SetItems({"Todas", "Pendientes", "Actualizadas", "Nulas"});
   cbestado.SetItemIndex(Todas);
 
-  core::TUniMainModule& mm = m();
-  dblcompania.SetList(&mm.qrycompaniasusuario, "cia_codigo", "cia_descripcion");
-  dbldivision.SetList(&mm.qrydivisionesusuario, "div_codigo", "div_descripcion");
-  dbllocalidad.SetList(&mm.qryLocalidadesdivisionesusuario, "loc_codigo", "loc_descripcion_codigo");
+  for (db::Query* q : {&qrydivisiones, &qrylocalidades}) q->SetConnection(&m().dbConnection);
+  qrydivisiones.SQL.SetText(core::kUserDivisions);
+  qrylocalidades.SQL.SetText(core::kUserLocationsOfDivision);
+  dbldivision.SetList(&qrydivisiones, "div_codigo", "div_descripcion");
+  dbllocalidad.SetList(&qrylocalidades, "loc_codigo", "loc_descripcion_codigo");
   btnbuscar.OnClick = ui::Bind(this, &Tframefiltrocambiodatos::btnbuscarClick);
   btnocultar.OnClick = ui::Bind(this, &Tframefiltrocambiodatos::btnocultarClick);
 }
@@ -37,21 +38,12 @@ void Tframefiltrocambiodatos::UniFrameCreate() {
   core::TUniMainModule& mm = m();
   const DateTime hoy = mm.ServerToday();
   for (ui::DateEdit* e : {&editdesde, &edithasta}) e->SetDate(hoy.Year(), hoy.Month(), hoy.Day());
-  mm.qrycompaniasusuario.Close();
-  mm.qrycompaniasusuario.ParamByName("usr_codigo").SetAsString(mm.gs_usuario);
-  mm.qrycompaniasusuario.Open();
-  // Choosing the company moves its list, whose scroll reloads the user's divisions of it.
-  dblcompania.SetKeyValue(mm.gs_cia_codigo);
-  mm.qrydivisionesusuario.Close();
-  mm.qrydivisionesusuario.ParamByName("cia_codigo").SetAsString(mm.gs_cia_codigo);
-  mm.qrydivisionesusuario.ParamByName("usr_codigo").SetAsString(mm.gs_usuario);
-  mm.qrydivisionesusuario.Open();
+  companias.Open(mm.gs_cia_codigo);
+  core::detail::Reopen(qrydivisiones, {{"cia_codigo", mm.gs_cia_codigo}, {"usr_codigo", mm.gs_usuario}});
   dbldivision.SetKeyValue("");
-  mm.qryLocalidadesdivisionesusuario.Close();
-  mm.qryLocalidadesdivisionesusuario.ParamByName("usr_codigo").SetAsString(mm.gs_usuario);
-  mm.qryLocalidadesdivisionesusuario.ParamByName("cia_codigo").SetAsString(mm.gs_cia_codigo);
-  mm.qryLocalidadesdivisionesusuario.ParamByName("div_codigo").SetAsString(mm.gs_div_codigo);
-  mm.qryLocalidadesdivisionesusuario.Open();
+  core::detail::Reopen(qrylocalidades, {{"usr_codigo", mm.gs_usuario},
+                                        {"cia_codigo", mm.gs_cia_codigo},
+                                        {"div_codigo", mm.gs_div_codigo}});
 }
 
 std::string Tframefiltrocambiodatos::Statement() const {

@@ -4,6 +4,8 @@
 // request list view to the list through the session field gsCondicion.
 #include <string>
 
+#include "core/pickers.h"
+#include "platform/db/query.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::masterdata {
@@ -24,6 +26,11 @@ class Tframefiltrocambiodatos : public ui::Frame {
 
   // Items of "Estado", in order.
   enum Estado { Todas = 0, Pendientes, Actualizadas, Nulas };
+
+  // The lists are the frame's own: choosing a company here moves no list
+  // of the session's, which other forms and the fiscal receipt rule read.
+  core::CompanyList companias{dblcompania};
+  db::Query qrydivisiones, qrylocalidades;
 
   // Both dates at the server's date, the session company chosen, the user's
   // divisions of it and his locations of the session division listed once.

@@ -178,18 +178,18 @@ TEST_F(InventoryStatisticsTest, AnUnknownCodeIsToldAndStillFilters) {
 
 TEST_F(InventoryStatisticsTest, TheSubLinesFollowTheChosenCompanyAndLine) {
   auto& f = Open();
-  EXPECT_FALSE(m().qrysublineas.Active());
+  EXPECT_FALSE(f.articleFilter().qrysublineas.Active());
   d_.ChooseKey(f.dbllinea, "L1");
-  ASSERT_TRUE(m().qrysublineas.Active());
-  EXPECT_EQ(m().qrysublineas.RecordCount(), 1);
+  ASSERT_TRUE(f.articleFilter().qrysublineas.Active());
+  EXPECT_EQ(f.articleFilter().qrysublineas.RecordCount(), 1);
   d_.ChooseKey(f.dblcompania, "02");
-  EXPECT_FALSE(m().qrysublineas.Active());
-  EXPECT_EQ(m().qrylineas.RecordCount(), 1);
+  EXPECT_FALSE(f.articleFilter().qrysublineas.Active());
+  EXPECT_EQ(f.articleFilter().qrylineas.RecordCount(), 1);
   // The other choices stay when the company changes.
   EXPECT_EQ(f.dbllinea.KeyValue(), "L1");
   d_.ChooseKey(f.dbllinea, "");
   d_.ChooseKey(f.dbllinea, "L1");
-  EXPECT_EQ(m().qrysublineas.RecordCount(), 2);
+  EXPECT_EQ(f.articleFilter().qrysublineas.RecordCount(), 2);
 }
 
 TEST_F(InventoryStatisticsTest, ThePickListStaysInThePanelWhateverItsButtonsDo) {

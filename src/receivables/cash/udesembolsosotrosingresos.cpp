@@ -8,6 +8,7 @@
 #include "core/menucommands.h"
 #include "core/ncfform.h"
 #include "core/parametros.h"
+#include "core/pickers.h"
 #include "core/services_internal.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/messages.h"
@@ -130,7 +131,9 @@ Tfdesembolsosotrosingresos::Tfdesembolsosotrosingresos() : Form("fdesembolsosotr
   core::TUniMainModule& m = mm();
   qrytipos.SetConnection(&m.dbConnection);
   dbltipo.SetList(&qrytipos, "TDO_CODIGO", "descripcion");
-  dbllocalidad.SetList(&m.qryLocalidadesdivisionesusuario, "loc_codigo", "loc_descripcion_codigo");
+  qrylocalidades.SetConnection(&m.dbConnection);
+  qrylocalidades.SQL.SetText(core::kUserLocationsOfDivision);
+  dbllocalidad.SetList(&qrylocalidades, "loc_codigo", "loc_descripcion_codigo");
   dblccg.SetList(&m.qryClasesCostosGastos, "CCG_CODIGO", "descripcion");
   dblconcepto.SetList(&m.qryconceptosdesembolsos, "CDC_CODIGO", "descripcion_codigo");
 
@@ -202,11 +205,7 @@ void Tfdesembolsosotrosingresos::UniFormCreate() {
     defecto = qrytipos.FieldByName("tdo_codigo").AsString();
   }
 
-  core::detail::Reopen(
-      m.qryLocalidadesdivisionesusuario,
-      {{"cia_codigo", m.gs_cia_codigo}, {"div_codigo", m.gs_div_codigo}, {"usr_codigo", m.gs_usuario}});
-  dbllocalidad.SetKeyValue(m.gs_loc_codigo);
-  dbllocalidadChange();
+  OpenLocations("", "");
   m.Openquery(m.qryconceptosdesembolsos, "", m.gs_cia_codigo);
   m.Openquery(m.qryClasesCostosGastos, "", m.gs_cia_codigo);
   if (!defecto.empty()) {
@@ -218,19 +217,22 @@ void Tfdesembolsosotrosingresos::UniFormCreate() {
 }
 
 void Tfdesembolsosotrosingresos::OpenToDecide(const CashDocumentToDecide& chosen) {
-  core::TUniMainModule& m = mm();
   decision_ = chosen.decision;
   ShowMode();
-  core::detail::Reopen(m.qryLocalidadesdivisionesusuario,
-                       {{"cia_codigo", m.gs_cia_codigo},
-                        {"div_codigo", IsBlank(chosen.div) ? m.gs_div_codigo : chosen.div},
-                        {"usr_codigo", m.gs_usuario}});
-  dbllocalidad.SetKeyValue(IsBlank(chosen.key.loc) ? m.gs_loc_codigo : chosen.key.loc);
-  dbllocalidadChange();
+  OpenLocations(chosen.div, chosen.key.loc);
   dbltipo.SetKeyValue(chosen.key.tdo);
   dbltipoChange();
   editdec_codigo.SetText(std::to_string(chosen.key.numero));
   editdec_codigoExit();
+}
+
+void Tfdesembolsosotrosingresos::OpenLocations(const std::string& div, const std::string& loc) {
+  core::TUniMainModule& m = mm();
+  core::detail::Reopen(qrylocalidades, {{"cia_codigo", m.gs_cia_codigo},
+                                        {"div_codigo", IsBlank(div) ? m.gs_div_codigo : div},
+                                        {"usr_codigo", m.gs_usuario}});
+  dbllocalidad.SetKeyValue(IsBlank(loc) ? m.gs_loc_codigo : loc);
+  dbllocalidadChange();
 }
 
 void Tfdesembolsosotrosingresos::dbltipoChange() {
@@ -772,19 +774,13 @@ void Tfdesembolsosotrosingresos::btnbuscarClick() {
 }
 
 void Tfdesembolsosotrosingresos::framefiltroAceptarClick() {
-  core::TUniMainModule& m = mm();
   db::Query& q = framefiltro.qrydatos;
   framefiltro.AceptarClick();
   if (!q.Active() || q.IsEmpty()) return;
   const std::string loc = Trim(q.FieldByName("loc_codigo").AsString());
   const std::string tdo = Trim(q.FieldByName("tdo_codigo").AsString());
   const std::string numero = Trim(q.FieldByName("dec_codigo").AsString());
-  core::detail::Reopen(m.qryLocalidadesdivisionesusuario,
-                       {{"cia_codigo", m.gs_cia_codigo},
-                        {"div_codigo", Trim(q.FieldByName("div_codigo").AsString())},
-                        {"usr_codigo", m.gs_usuario}});
-  dbllocalidad.SetKeyValue(loc);
-  dbllocalidadChange();
+  OpenLocations(Trim(q.FieldByName("div_codigo").AsString()), loc);
   dbltipo.SetKeyValue(tdo);
   dbltipoChange();
   editdec_codigo.SetText(numero);

@@ -89,13 +89,17 @@ class Tfdesembolsosotrosingresos : public ui::Form {
   ui::Button btnnuevo{&pnlfooter, "btnnuevo", "Nuevo"};
   ui::Button btngrabar{&pnlfooter, "btngrabar", "Grabar"};
 
-  // The form's own list of the types its kind offers.
-  db::Query qrytipos;
+  // The form's own lists: the types its kind offers, the user's locations
+  // of the document's division.
+  db::Query qrytipos, qrylocalidades;
 
   void UniFormCreate();
   void OpenToDecide(const CashDocumentToDecide& chosen);
   void dbltipoChange();
   void dbllocalidadChange();
+  // The user's locations of the division (the session's when blank), `loc`
+  // chosen (the session location when blank).
+  void OpenLocations(const std::string& div, const std::string& loc);
   void editcaj_codigoChange();
   void editcaj_codigoExit();
   void dblconceptoChange();

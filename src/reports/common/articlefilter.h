@@ -1,12 +1,15 @@
 #pragma once
-// The line, sub-line and article filters the stock statistics, queries and
-// lists share: the sub-lines of the chosen line, the article's name when its
-// code is left, and the article pick list. Each form differs only in the
-// settings of its row in the table below.
+// The line, sub-line, brand and article filters the stock statistics, queries
+// and lists share: lists of the form's own (another company chosen on one form
+// moves no list another form shows), the sub-lines of the chosen line, the
+// article's name when its code is left, and the article pick list. Each form
+// differs only in the settings of its row in the table below.
 #include <functional>
 #include <string>
 
+#include "core/pickers.h"
 #include "core/uframeconsultageneral.h"
+#include "platform/db/query.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::reports {
@@ -33,17 +36,17 @@ inline constexpr ArticleFilterSettings kCurrentStockReportFilter{.pickerInPanel 
 
 class ArticleFilter {
  public:
-  // Binds the line's change, the code's exit and the pick list's buttons.
-  // company gives the company of the sub-line list (the session's when it
-  // is not given).
+  // Binds the boxes to the lists, the line's change, the code's exit and
+  // the pick list's buttons. company gives the company of the lists (the
+  // session's when it is not given).
   ArticleFilter(ArticleFilterSettings settings, ui::DBLookupComboBox& linea, ui::DBLookupComboBox& sublinea,
-                ui::Edit& codigo, ui::Edit& descripcion, core::Tfframeconsultageneral& picker,
-                std::function<std::string()> company = {});
+                ui::DBLookupComboBox& marca, ui::Edit& codigo, ui::Edit& descripcion,
+                core::Tfframeconsultageneral& picker, std::function<std::string()> company = {});
 
   // At the form's creation: the lists of the company, and the pick list
   // shown when it sits in the panel.
   void Create();
-  // The session's line and brand lists of the company, and no sub-lines.
+  // The company's lines and brands, and no sub-lines.
   void OpenLists();
   // The form's search button of a pick list outside the panel.
   void ShowPicker();
@@ -55,9 +58,14 @@ class ArticleFilter {
   void Accept();
   void Close();
 
+  db::Query qrylineas, qrysublineas, qrymarcas;
+
  private:
+  std::string Company() const;
+
   ArticleFilterSettings settings_;
   ui::DBLookupComboBox& linea_;
+  core::CompanyLists lists_;
   ui::Edit &codigo_, &descripcion_;
   core::Tfframeconsultageneral& picker_;
   std::function<std::string()> company_;

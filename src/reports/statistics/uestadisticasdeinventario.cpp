@@ -8,6 +8,14 @@ namespace {
 
 constexpr const char* kCaption = "Reporte de existencias, precios y costos";
 
+// Every warehouse of the chosen company, whatever the user's own places.
+constexpr core::CompanyListOf kAlmacenes{R"sql(
+select a.*, '[' || a.alm_codigo || '] ' || coalesce(a.alm_descripcion, '') descripcion
+from almacenes a
+where a.cia_codigo = :cia_codigo
+order by upper(a.alm_descripcion))sql",
+                                         "alm_codigo", "descripcion"};
+
 }  // namespace
 
 Tfestadisticasdeinventario& festadisticasdeinventario() {
@@ -16,8 +24,8 @@ Tfestadisticasdeinventario& festadisticasdeinventario() {
 
 Tfestadisticasdeinventario::Tfestadisticasdeinventario()
     : TStockGridForm("festadisticasdeinventario", kCaption, kInventoryStatisticsFilter),
-      qrycompanias(&core::UniMainModule().dbConnection) {
-  core::TUniMainModule& m = core::UniMainModule();
+      qrycompanias(&core::UniMainModule().dbConnection),
+      warehouses_({{&qryalmacenes, &dblalmacen, &kAlmacenes}}, "") {
   SetGridColumns("Descripción del producto", "descripcion", "Descripción");
   // A list of its own: the session's list of the user's companies moves the
   // session's divisions and locations with its row.
@@ -28,7 +36,6 @@ where usr_codigo = :usr_codigo
 order by cia_codigo)sql");
   lblorden.SetCaption("Ordenado");
   dblcompania.SetList(&qrycompanias, "cia_codigo", "codigo_descripcion");
-  dblalmacen.SetList(&m.qryalmacenes, "alm_codigo", "descripcion");
   cbgrupo.SetItems({"Todas", "Compañía", "Almacén"});
   cbgrupo.SetItemIndex(Todas);
   btnexcel.SetIcon("excel");
@@ -36,7 +43,7 @@ order by cia_codigo)sql");
   articleFilter().SetCompany([this] { return Company(); });
   dblcompania.OnChange = ui::Bind(this, &Tfestadisticasdeinventario::dblcompaniaChange);
   btnexcel.OnClick = ui::Bind(this, &Tfestadisticasdeinventario::btnexcelClick);
-  CloseOnExit({&qrycompanias});
+  CloseOnExit({&qrycompanias, &qryalmacenes});
 }
 
 void Tfestadisticasdeinventario::OpenWarehouses() {
@@ -45,7 +52,11 @@ void Tfestadisticasdeinventario::OpenWarehouses() {
   qrycompanias.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
   qrycompanias.Open();
   dblcompania.SetKeyValue(m.gs_cia_codigo);
-  m.Openquery(m.qryalmacenes, "", Company());
+  warehouses_.Open(CompanyOrSession());
+}
+
+std::string Tfestadisticasdeinventario::CompanyOrSession() const {
+  return Company().empty() ? core::UniMainModule().gs_cia_codigo : Company();
 }
 
 void Tfestadisticasdeinventario::UniFormActivate() {
@@ -54,8 +65,7 @@ void Tfestadisticasdeinventario::UniFormActivate() {
 }
 
 void Tfestadisticasdeinventario::dblcompaniaChange() {
-  core::TUniMainModule& m = core::UniMainModule();
-  m.Openquery(m.qryalmacenes, "", Company());
+  warehouses_.Open(CompanyOrSession());
   articleFilter().OpenLists();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/pickers.h"
 #include "reports/stock/stockgridform.h"
 
 namespace balemo::reports {
@@ -21,8 +22,8 @@ class Tfestadisticasdeinventario : public TStockGridForm {
   ui::ComboBox cbgrupo{&pnlfiltro, "cbgrupo"};
   ui::Button btnexcel{&pnlfiltro, "btnexcel", "Excel"};
 
-  // The user's companies.
-  db::Query qrycompanias;
+  // The user's companies; the warehouses of the chosen one.
+  db::Query qrycompanias, qryalmacenes;
 
   void UniFormActivate() override;
   // The warehouses, lines and brands of the chosen company; the other choices stay.
@@ -39,6 +40,10 @@ class Tfestadisticasdeinventario : public TStockGridForm {
 
  private:
   std::string Company() const { return dblcompania.KeyValue(); }
+  // The chosen company's lists; the session company's when all are chosen.
+  std::string CompanyOrSession() const;
+
+  core::CompanyLists warehouses_;
 };
 
 Tfestadisticasdeinventario& festadisticasdeinventario();

@@ -9,14 +9,12 @@ namespace balemo::reports {
 TStockGridForm::TStockGridForm(std::string name, const std::string& caption, ArticleFilterSettings filter)
     : ReportForm(std::move(name)),
       qryinventario(&core::UniMainModule().dbConnection),
-      filter_(filter, dbllinea, dblsublinea, editart_codigo, editart_descripcion, framearticulo) {
-  core::TUniMainModule& m = core::UniMainModule();
+      filter_(filter, dbllinea, dblsublinea, dblmarca, editart_codigo, editart_descripcion, framearticulo) {
   SetCaption(caption);
   SetClientSize(1000, 620);
   pnlfiltro.SetCaption("Filtro");
   pnlfiltro.SetCollapsible(true);
   pnlfiltro.SetAlign(ui::Align::Top);
-  dblmarca.SetList(&m.qrymarcas, "MAR_CODIGO", "MAR_DESCRIPCION");
   cborden.SetItems({"Código", "Descripción", "Referencia"});
   cborden.SetItemIndex(1);
   cbitbis.SetChecked(true);
@@ -26,7 +24,8 @@ TStockGridForm::TStockGridForm(std::string name, const std::string& caption, Art
   OnCreate = ui::Bind(this, &TStockGridForm::UniFormCreate);
   OnActivate = [this](ui::Control&) { UniFormActivate(); };
   UniButton1.OnClick = ui::Bind(this, &TStockGridForm::UniButton1Click);
-  CloseOnExit({&qryinventario, &framearticulo.qryConsulta, &almacenes.qryalmacenes});
+  CloseOnExit({&qryinventario, &framearticulo.qryConsulta, &almacenes.qryalmacenes,
+               &filter_.qrylineas, &filter_.qrysublineas, &filter_.qrymarcas});
 }
 
 void TStockGridForm::PlaceFilters(std::initializer_list<ui::Layout::Field> first,

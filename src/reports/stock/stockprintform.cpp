@@ -12,13 +12,11 @@ TStockPrintForm::TStockPrintForm(std::string name, const std::string& caption, b
       UniButton1(&pnlfiltro, printButton, "Imprimir"),
       qryinventario(&core::UniMainModule().dbConnection),
       almacen_(almacen),
-      filter_(filter, dbllinea, dblsublinea, editart_codigo, editart_descripcion, framearticulo),
+      filter_(filter, dbllinea, dblsublinea, dblmarca, editart_codigo, editart_descripcion, framearticulo),
       rows_(qryinventario) {
-  core::TUniMainModule& m = core::UniMainModule();
   SetCaption(caption);
   SetClientSize(620, 300);
   pnlfiltro.SetAlign(ui::Align::Client);
-  dblmarca.SetList(&m.qrymarcas, "MAR_CODIGO", "MAR_DESCRIPCION");
   cblinea.SetChecked(true);
   cborden.SetItems({"Código", "Descripción"});
   cborden.SetItemIndex(1);
@@ -37,7 +35,8 @@ TStockPrintForm::TStockPrintForm(std::string name, const std::string& caption, b
   OnCreate = ui::Bind(this, &TStockPrintForm::UniFormCreate);
   UniButton1.OnClick = ui::Bind(this, &TStockPrintForm::UniButton1Click);
   UniButton2.OnClick = ui::Bind(this, &TStockPrintForm::UniButton2Click);
-  CloseOnExit({&qryinventario, &framearticulo.qryConsulta, &almacenes.qryalmacenes});
+  CloseOnExit({&qryinventario, &framearticulo.qryConsulta, &almacenes.qryalmacenes,
+               &filter_.qrylineas, &filter_.qrysublineas, &filter_.qrymarcas});
 }
 
 void TStockPrintForm::UniFormCreate() {

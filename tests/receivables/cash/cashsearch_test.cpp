@@ -209,6 +209,7 @@ TEST_F(CashSearchTest, TheFormStaysOpenWithTheReasonWhenTheDocumentWasDecidedMea
 TEST_F(CashSearchTest, TheEntryFormsSearchLoadsTheChosenDocument) {
   receivables::RegisterReceivablesForms();
   m().gsCondicion = "Desembolsos de caja";
+  m().qryLocalidadesdivisionesusuario.Close();
   testkit::UiDriver d;
   auto& e = d.Open<receivables::Tfdesembolsosotrosingresos>();
   EXPECT_FALSE(e.pnlautorizaranular.Visible());
@@ -225,6 +226,11 @@ TEST_F(CashSearchTest, TheEntryFormsSearchLoadsTheChosenDocument) {
   EXPECT_FALSE(f.Visible());
   EXPECT_EQ(e.editdec_codigo.Text(), "2");
   EXPECT_EQ(e.editdec_beneficiario.Text(), "O'Neil Ramirez");
+  // The locations are the form's own list: the session's, which other forms
+  // show, is left as it was.
+  EXPECT_EQ(e.dbllocalidad.KeyValue(), "01");
+  EXPECT_TRUE(e.qrylocalidades.Active());
+  EXPECT_FALSE(m().qryLocalidadesdivisionesusuario.Active());
 }
 
 }  // namespace
