@@ -20,11 +20,15 @@ done
 [ $# -gt 0 ] || { echo "usage: $0 [--repeat N] [--filter REGEX] BENCH_BINARY..." >&2; exit 2; }
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+# Results are filed by the binary's place in the arguments, so that two
+# binaries of the same name in different folders keep their own.
+n=0
 for bin in "$@"; do
+  n=$((n + 1))
   for r in $(seq 1 "$repeat"); do
     for engine in sqlite postgresql; do
       BALEMO_TEST_BACKEND=$engine "$bin" --benchmark_filter="$filter" --benchmark_format=json \
-        --benchmark_out="$out/$(basename "$bin").$engine.$r.json" --benchmark_out_format=json >/dev/null
+        --benchmark_out="$out/$n~$(basename "$bin").$engine.$r.json" --benchmark_out_format=json >/dev/null
     done
   done
 done
@@ -32,7 +36,9 @@ python3 - "$out" <<'EOF'
 import glob, json, os, sys
 best = {}
 for path in sorted(glob.glob(os.path.join(sys.argv[1], '*.json'))):
-    binary, engine = os.path.basename(path).split('.')[:2]
+    n, rest = os.path.basename(path).split('~', 1)
+    name, engine = rest.split('.')[:2]
+    binary = f"{n}:{name}"
     for b in json.load(open(path)).get('benchmarks', []):
         if b.get('error_occurred'):
             print(f"{binary} {b['name']} on {engine}: {b.get('error_message', 'error')}")

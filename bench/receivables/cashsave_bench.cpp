@@ -9,6 +9,7 @@
 
 #include "core/uunimainmodule.h"
 #include "receivables/cash/cashsave.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 #include "testkit/signedin.h"
 
@@ -99,4 +100,4 @@ void BM_SavedAgainWith99Lines(benchmark::State& state) {
 
 BENCHMARK(BM_NewDocumentOf100Lines)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_SavedAgainWith99Lines)->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

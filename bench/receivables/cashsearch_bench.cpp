@@ -10,6 +10,7 @@
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "receivables/cash/uframedesembolsosotrosingresos.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 #include "testkit/signedin.h"
 
@@ -111,4 +112,4 @@ void BM_CashSearchBeneficiaryOfTheYear(benchmark::State& state) {
 BENCHMARK(BM_CashSearchMonthByDate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CashSearchPendingOfTheYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CashSearchBeneficiaryOfTheYear)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

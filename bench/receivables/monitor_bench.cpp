@@ -16,6 +16,7 @@
 #include "receivables/credit/umonitoreoscr.h"
 #include "receivables/receivablesforms.h"
 #include "receivables/umonitoreorecibosingresos.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 #include "testkit/receivableskit.h"
 #include "testkit/saleskit.h"
@@ -123,4 +124,4 @@ void BM_CreditRequestMonitorRefresh(benchmark::State& state) {
 
 BENCHMARK(BM_ReceiptsMonitorRefresh)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_CreditRequestMonitorRefresh)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

@@ -20,6 +20,7 @@
 #include "reports/accounting/statementengine.h"
 #include "reports/common/worktable.h"
 #include "testkit/accountingkit.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 
 namespace acc = balemo::testkit::accounting;
@@ -118,4 +119,4 @@ BENCHMARK(BM_MonthlyStatement)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

@@ -14,6 +14,7 @@
 
 #include "core/uunimainmodule.h"
 #include "receivables/reports/uestadisticadecartera.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 #include "testkit/historykit.h"
 #include "testkit/signedin.h"
@@ -107,4 +108,4 @@ void BM_Refresh(benchmark::State& state) {
 
 BENCHMARK(BM_Build)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Refresh)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

@@ -16,6 +16,7 @@
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "reports/statistics/ucomparativoventasporlineas.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 #include "testkit/historykit.h"
 #include "testkit/signedin.h"
@@ -115,4 +116,4 @@ void BM_Build(benchmark::State& state) {
 
 BENCHMARK(BM_Refresh)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Build)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 
 #include "reports/stock/ureporteinventarioactual.h"
 #include "stock_bench_fixture.h"
+#include "testkit/benchmain.h"
 #include "testkit/uidriver.h"
 
 namespace reports = balemo::reports;
@@ -68,4 +69,4 @@ void BM_CurrentStockXlsx(benchmark::State& state) {
 
 BENCHMARK(BM_CurrentStockPdf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CurrentStockXlsx)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

@@ -15,6 +15,7 @@
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "reports/statistics/uestadisticasdeinventario.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 #include "testkit/signedin.h"
 #include "testkit/uidriver.h"
@@ -114,4 +115,4 @@ void BM_PerWarehouse(benchmark::State& state) {
 
 BENCHMARK(BM_AllCompanies)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PerWarehouse)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

@@ -15,6 +15,7 @@
 #include "platform/db/query.h"
 #include "reports/statistics/uconsultaestadisticalentomovimiento.h"
 #include "reports/statistics/uconsultaestadisticasdeinventario.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 #include "testkit/historykit.h"
 #include "testkit/signedin.h"
@@ -178,4 +179,4 @@ void BM_Unsold(benchmark::State& state) {
 BENCHMARK(BM_BestSellers)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Breakdown)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Unsold)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

@@ -14,6 +14,7 @@
 #include "platform/db/query.h"
 #include "reports/sales/ucomisionporventas.h"
 #include "reports/sales/uventas.h"
+#include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 #include "testkit/returnkit.h"
 #include "testkit/saleskit.h"
@@ -136,4 +137,4 @@ void BM_Commissions(benchmark::State& state) { PrintAll(state, &ComisionFilter);
 
 BENCHMARK(BM_SalesBySalesperson)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Commissions)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 
 #include "reports/stock/ureporteexistenciayprecio.h"
 #include "stock_bench_fixture.h"
+#include "testkit/benchmain.h"
 #include "testkit/uidriver.h"
 
 namespace reports = balemo::reports;
@@ -42,4 +43,4 @@ void BM_StockPriceListPdf(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_StockPriceListPdf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_MAIN();
+BALEMO_BENCHMARK_MAIN();

@@ -82,7 +82,11 @@ void TStockGridForm::SetGridColumns(const char* descripcionTitle, const char* la
 
 void TStockGridForm::UniButton1Click() {
   StockList(qryinventario, Filter());
-  qryinventario.Open();
+  {
+    // A company's whole stock joined to its articles, read at random.
+    const db::MappedReads mapped(core::UniMainModule().dbConnection);
+    qryinventario.Open();
+  }
   StopWhenEmpty(qryinventario);
   Opened();
   pnlfiltro.SetCollapsed(true);
