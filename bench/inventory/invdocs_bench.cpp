@@ -2,7 +2,8 @@
 // the engine named by BALEMO_TEST_BACKEND (sqlite, the default, or postgresql
 // with BALEMO_TEST_PG_HOST/PORT). BM_SaveNew saves a new document each
 // iteration; BM_ResaveOneLineFewer saves a loaded one again with its last
-// line removed. Targets: under 100 ms on SQLite, under 1 s on PostgreSQL.
+// line removed. Targets: under 100 ms on SQLite and 1 s on PostgreSQL for a
+// new document; the resave under 50 ms on PostgreSQL.
 #include <benchmark/benchmark.h>
 
 #include "core/uunimainmodule.h"

@@ -51,7 +51,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,6 +61,7 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -95,7 +96,6 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 using balemo::testkit::OnPostgres;
 
-extern "C" char** environ;
 
 std::string Env(const char* name, const std::string& otherwise) {
   const char* v = std::getenv(name);
@@ -139,19 +139,57 @@ struct PgTarget {
 };
 
 // Starts a program with its output going to a log; its process id, or -1.
+// The program is killed when the bench ends, however it ends: a bench killed
+// halfway leaves no server behind holding its data.
 pid_t Spawn(const std::vector<std::string>& args, const std::string& log) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  return pid;
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  // The child: only calls that are safe between fork and exec.
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
+  const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (fd < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0) _exit(127);
+  execv(argv[0], argv.data());
+  _exit(127);
+}
+
+// The data folders and databases of earlier runs that were killed before
+// they could remove them: each is named after its bench's process id.
+bool Gone(const std::string& pid) {
+  return !pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos &&
+         kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH;
+}
+
+void SweepLeftovers(const PgTarget* pg) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/tmp", ec)) {
+    const std::string name = e.path().filename().string(), prefix = "balemo-load-";
+    if (name.rfind(prefix, 0) != 0) continue;
+    if (Gone(name.substr(prefix.size(), name.find('-', prefix.size()) - prefix.size())))
+      fs::remove_all(e.path(), ec);
+  }
+  if (!pg) return;
+  try {
+    balemo::db::Connection admin;
+    pg->Configure(admin, "postgres");
+    admin.Connect();
+    balemo::db::Query q(&admin);
+    q.SQL.SetText("select datname from pg_database where datname like 'balemo\\_load\\_%'");
+    q.Open();
+    std::vector<std::string> drop;
+    for (q.First(); !q.Eof(); q.Next()) {
+      const std::string db = q.FieldByName("datname").AsString();
+      const std::string rest = db.substr(std::string("balemo_load_").size());
+      if (Gone(rest.substr(0, rest.find('_')))) drop.push_back(db);
+    }
+    q.Close();
+    for (const std::string& db : drop) admin.ExecScript("DROP DATABASE IF EXISTS " + db + " WITH (FORCE)");
+  } catch (const std::exception& e) {
+    std::cerr << "load_bench: " << e.what() << "\n";
+  }
 }
 
 // The exit status of a program Spawn started, once it ends.
@@ -248,8 +286,9 @@ class ServerProcess {
   // Prepares the data folder and starts the server; an empty string, or why not.
   std::string Start(int maxSessions) {
     const std::string app = Env("BALEMO_LOAD_SERVER", BALEMO_LOAD_APP);
-    char tmpl[] = "/tmp/balemo-load-XXXXXX";
-    if (!mkdtemp(tmpl)) return "no temporary folder";
+    SweepLeftovers(OnPostgres() ? &pg_ : nullptr);
+    std::string tmpl = "/tmp/balemo-load-" + std::to_string(getpid()) + "-XXXXXX";
+    if (!mkdtemp(tmpl.data())) return "no temporary folder";
     dir_ = tmpl;
     const std::string data = dir_ + "/data", log = dir_ + "/server.log";
     try {
