@@ -483,17 +483,23 @@ void OpenItemLedger::Open(const DocKey& key, std::span<const Cuota> cuotas, cons
   }
 }
 
-std::vector<Partida> OpenItemLedger::Lock(const DocKey& key) {
+void OpenItemLedger::Hold(const DocKey& key) {
+  // A no-op update takes the rows' write locks on the server; on SQLite the
+  // transaction already holds the database's.
+  if (conn_.provider() != db::Provider::PostgreSQL) return;
   const Names& n = NamesOf(side_);
   const std::string p = n.prefix;
   Query q(&conn_);
-  // A no-op update takes the rows' write locks on the server; on SQLite the
-  // transaction already holds the database's.
-  if (conn_.provider() == db::Provider::PostgreSQL) {
-    q.SQL.Add("update " + std::string(n.table) + " set " + p + "_balance = " + p + "_balance" + DocWhere(n));
-    BindDoc(q, key);
-    q.ExecSQL();
-  }
+  q.SQL.Add("update " + std::string(n.table) + " set " + p + "_balance = " + p + "_balance" + DocWhere(n));
+  BindDoc(q, key);
+  q.ExecSQL();
+}
+
+std::vector<Partida> OpenItemLedger::Lock(const DocKey& key) {
+  const Names& n = NamesOf(side_);
+  const std::string p = n.prefix;
+  Hold(key);
+  Query q(&conn_);
   const bool numbered = conn_.provider() != db::Provider::PostgreSQL;
   q.SQL.SetText("select " + p + "_item, pag_codigo, coalesce(" + p + "_balance, 0), " +
                 (numbered ? "rowid" : "0") + " from " + n.table + DocWhere(n) + " order by " + p + "_item");

@@ -129,14 +129,18 @@ class OpenItemLedger {
   // Writes the document's instalments from item `a.primerItem` on, each
   // replacing the row of its key if there is one.
   void Open(const DocKey& key, std::span<const Cuota> cuotas, const Apertura& a);
+  // Locks the document's rows for what the caller reads and moves of them
+  // next in its transaction (on SQLite the transaction holds the database).
+  void Hold(const DocKey& key);
   // Locks the document's rows and answers them in item order.
   std::vector<Partida> Lock(const DocKey& key);
   // Locks the document's rows and answers those owing more than `above`, in
   // item order.
   std::vector<Partida> Owing(const DocKey& key, double above);
   // Takes to nothing, in one statement, every instalment of the document
-  // owing more than `above`: in the transaction of an Owing, the ones it
-  // answered, each down by what it owed, as Apply would take them.
+  // owing more than `above`: in the transaction of a Hold or an Owing, the
+  // ones read owing under those locks, each down by what it owed, as Apply
+  // would take them.
   void Settle(const DocKey& key, double above);
   // Locks the instalments reached in key order, then applies each in turn
   // and answers the balance it left (nullopt: no such instalment, nothing

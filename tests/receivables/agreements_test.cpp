@@ -135,10 +135,14 @@ class AgreementsTest : public coretest::CoreTest {
 
 // Instalments of 300, 200 and 0.4: a note of 500 with a line on each of the
 // first two takes them to zero; the 0.4 and an invoice of the same number in
-// the session's location keep their balances.
+// the session's location keep their balances. The note carries the collector
+// and salesperson of the open instalments, not those of the settled one.
 TEST_F(AgreementsTest, ApprovalReclassifiesTheOpenInstalmentsOfTheInvoice) {
   Invoice(1, {300, 200, 0.4});
   Invoice(1, {300}, "01");
+  Exec(conn(),
+       "update transacciones_cxc set cob_codigo = 'C99', ven_codigo = 'V99' where loc_codigo = '02' and "
+       "tdo_codigo = 'FT' and cxc_item = 3");
   Agreement(1, 1);
   kit::WriteAgreement(conn(), {.loc = "02", .fcc = 2, .estado = "A", .cuotas = {{"2026-04-10", 1}}});
   UiDriver d;

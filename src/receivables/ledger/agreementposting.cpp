@@ -97,22 +97,23 @@ void Reclassify(core::TUniMainModule& m, const core::DocKey& key, const Header& 
       m.GetSecuenciaLocalidad(key.loc, tdoNc, true, "transacciones_cxc", "cxc_codigo", key.cia)};
 
   // The invoice's instalments under their locks: what is open now is what
-  // the note takes.
+  // the note takes, summed in item order as the lines take it. The note
+  // carries the invoice's customer, collector and salesperson.
   core::OpenItemLedger ledger(conn, core::Side::Receivables);
-  const std::vector<core::Partida> abiertas = ledger.Owing(h.factura, kOpen);
-  if (abiertas.empty()) return;
-  double total = 0;
-  for (const core::Partida& p : abiertas) total += p.balance;
-
-  // The note carries the invoice's customer, collector and salesperson.
+  ledger.Hold(h.factura);
   Query q(&conn);
   q.SQL.SetText(
-      "select max(clt_codigo), max(cob_codigo), max(ven_codigo) from transacciones_cxc"
-      " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo"
-      " and cxc_codigo = :cxc_codigo and cxc_balance > 0.5");
+      R"sql(select count(*), sum(o.balance), max(o.clt_codigo), max(o.cob_codigo), max(o.ven_codigo)
+  from (select cxc_balance as balance, clt_codigo, cob_codigo, ven_codigo
+          from transacciones_cxc
+         where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo
+           and cxc_codigo = :cxc_codigo and cxc_balance > 0.5
+         order by cxc_item) o)sql");
   core::Bind(q, h.factura, "cxc_codigo");
   q.Open();
-  const db::Value clt = q.Fields(0).AsValue(), cob = q.Fields(1).AsValue(), ven = q.Fields(2).AsValue();
+  if (q.Fields(0).AsInteger() == 0) return;
+  const double total = q.Fields(1).AsFloat();
+  const db::Value clt = q.Fields(2).AsValue(), cob = q.Fields(3).AsValue(), ven = q.Fields(4).AsValue();
   q.Close();
   // Created on the web server's clock.
   const DateTime ahora = DateTime::Now();
