@@ -513,27 +513,6 @@ std::vector<Partida> OpenItemLedger::Lock(const DocKey& key) {
   return out;
 }
 
-std::vector<Partida> OpenItemLedger::Owing(const DocKey& key, double above) {
-  std::vector<Partida> out;
-  if (conn_.provider() == db::Provider::PostgreSQL) {
-    for (Partida& p : Lock(key))
-      if (p.balance > above) out.push_back(std::move(p));
-    return out;
-  }
-  // SQLite: the transaction holds the database; only the rows owing are read.
-  const Names& n = NamesOf(side_);
-  const std::string p = n.prefix, owed = "coalesce(" + p + "_balance, 0)";
-  Query q(&conn_);
-  q.SQL.SetText("select " + p + "_item, pag_codigo, " + owed + " from " + n.table + DocWhere(n) + " and " +
-                owed + " > :above order by " + p + "_item");
-  BindDoc(q, key);
-  q.ParamByName("above").SetAsFloat(above);
-  q.Open();
-  for (q.First(); !q.Eof(); q.Next())
-    out.push_back({static_cast<int>(q.Fields(0).AsInteger()), q.Fields(1).AsString(), q.Fields(2).AsFloat()});
-  return out;
-}
-
 void OpenItemLedger::Settle(const DocKey& key, double above) {
   const Names& n = NamesOf(side_);
   const std::string p = n.prefix, owed = "coalesce(" + p + "_balance, 0)";

@@ -134,13 +134,10 @@ class OpenItemLedger {
   void Hold(const DocKey& key);
   // Locks the document's rows and answers them in item order.
   std::vector<Partida> Lock(const DocKey& key);
-  // Locks the document's rows and answers those owing more than `above`, in
-  // item order.
-  std::vector<Partida> Owing(const DocKey& key, double above);
   // Takes to nothing, in one statement, every instalment of the document
-  // owing more than `above`: in the transaction of a Hold or an Owing, the
-  // ones read owing under those locks, each down by what it owed, as Apply
-  // would take them.
+  // owing more than `above`: in the transaction of a Hold, the ones read
+  // owing under its locks, each down by what it owed, as Apply would take
+  // them.
   void Settle(const DocKey& key, double above);
   // Locks the instalments reached in key order, then applies each in turn
   // and answers the balance it left (nullopt: no such instalment, nothing

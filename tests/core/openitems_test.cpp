@@ -265,13 +265,7 @@ TEST_F(OpenItemsTest, SettlingTakesWhatOwesAboveTheLimitToNothing) {
   {
     db::Transaction tx(conn());
     OpenItemLedger cxc(conn(), Side::Receivables);
-    const std::vector<Partida> owing = cxc.Owing(ft, 0.5);
-    ASSERT_EQ(owing.size(), 2u);
-    EXPECT_EQ(owing[0].item, 2);
-    EXPECT_EQ(owing[0].codigo, "01");
-    EXPECT_DOUBLE_EQ(owing[0].balance, 0.51);
-    EXPECT_EQ(owing[1].item, 3);
-    EXPECT_DOUBLE_EQ(owing[1].balance, 100);
+    cxc.Hold(ft);
     cxc.Settle(ft, 0.5);
     tx.Commit();
   }
