@@ -307,6 +307,19 @@ insert into usuario_compania (usr_codigo, cia_codigo) values ('DEMO', '02');
   EXPECT_EQ(Listed(), V{"70"});
 }
 
+// Rows come by the customer's name whatever its case, then by document.
+TEST_F(AgingTest, RowsComeByCustomerNameWhateverItsCaseThenByDocument) {
+  Cliente("CALBA", "alba");
+  Vence(3, 5, 0, 100, "CBETO");
+  Vence(4, 5, 0, 100, "CANA");
+  Vence(2, 5, 0, 100, "CANA");
+  Vence(1, 5, 0, 100, "CALBA");
+  d_.Run([&] { f_->frafiltrotrs.lugares.Open(); });
+  d_.ChooseKey(f_->frafiltrotrs.dblcompania, "01");
+  Run();
+  EXPECT_EQ(Listed(), (V{"1", "2", "4", "3"}));
+}
+
 TEST_F(AgingTest, BothFormatsPrintTheSameTotalsAndTheDetailARunningBalance) {
   Vence(1, 10, 0, 100);
   Vence(2, 40, 0, 50);

@@ -247,6 +247,25 @@ TEST_F(ClosingTest, KeepsWhatTheRuleOfOneInstalmentAtATimeKeeps) {
   EXPECT_NE(Rows(kCierre), Rows(DateTime::FromYMD(2026, 4, 8)));
 }
 
+// Codes compare without regard to case: a later line naming the location
+// or the instalment's code in another case still gives its amount back.
+TEST_F(ClosingTest, LaterLinesMeetTheirInstalmentWhateverTheCaseOfTheirCodes) {
+  // 20: coded "A1", paid after the date by a line naming "a1" from "l3".
+  Instalment("L3", 20, 1, "A1", 0);
+  Applied("l3", "RI", 20, "a1", 45, 0, "2026-04-06");
+  // 21: without a code, paid by lines naming "A1" and "a1" from both spellings.
+  Instalment("L3", 21, 1, "", 0);
+  Applied("l3", "RI", 21, "A1", 30, 0, "2026-04-06");
+  Applied("L3", "RI", 21, "a1", 25, 0, "2026-04-07");
+  // 22: coded "B2"; a line naming "b1" is another instalment's.
+  Instalment("L3", 22, 1, "B2", 0);
+  Applied("l3", "RI", 22, "b1", 80, 0, "2026-04-06");
+  const ReceivablesClosingOutcome o = CloseReceivables(m(), "D2", kCierre);
+  EXPECT_TRUE(o.done);
+  EXPECT_EQ(o.examined, 3);
+  ExpectSnapshot(Snapshot(kCierre), {{{"L3", "FT", 20, 1}, {0, 45}}, {{"L3", "FT", 21, 1}, {0, 55}}});
+}
+
 TEST_F(ClosingTest, StampsTheRowsAndWritesTheAuditRow) {
   Instalment("L2", 1, 1, "", 80);
   Instalment("L3", 2, 1, "", 0.2);

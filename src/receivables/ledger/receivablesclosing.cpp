@@ -31,6 +31,7 @@ constexpr const char* kExamined = R"sql(
 // opposite. The applying document's date and status are those of its first
 // row.
 constexpr const char* kLater = R"sql(
+with a as (
 select d.loc_codigo, d.tdo_codigo_referencia, d.cxc_codigo_referencia, d.pag_codigo_referencia,
        sum(case when dt.tdo_tipo = 'RI' then coalesce(d.dcc_monto, 0) + coalesce(d.dcc_descuento, 0)
                 when dt.tdo_debito_credito = 'D' then 0 - coalesce(d.dcc_monto, 0)
@@ -45,18 +46,22 @@ select d.loc_codigo, d.tdo_codigo_referencia, d.cxc_codigo_referencia, d.pag_cod
                     where f.cia_codigo = h.cia_codigo and f.loc_codigo = h.loc_codigo
                       and f.tdo_codigo = h.tdo_codigo and f.cxc_codigo = h.cxc_codigo
                       and f.cxc_item < h.cxc_item)
- group by d.loc_codigo, d.tdo_codigo_referencia, d.cxc_codigo_referencia, d.pag_codigo_referencia)sql";
+ group by d.loc_codigo, d.tdo_codigo_referencia, d.cxc_codigo_referencia, d.pag_codigo_referencia))sql";
 
-// Those sums joined to the examined instalments: an instalment with a code
-// takes the sum of that code, one without a code every sum of its invoice.
-constexpr const char* kGivenBack = R"sql(
-select c.loc_codigo, c.tdo_codigo, c.cxc_codigo, c.cxc_item, sum(a.devuelto) devuelto)sql";
-constexpr const char* kGivenBackJoin = R"sql(
-          on a.loc_codigo = c.loc_codigo and a.tdo_codigo_referencia = c.tdo_codigo
-         and a.cxc_codigo_referencia = c.cxc_codigo
-         and (trim(coalesce(c.pag_codigo, '')) = '' or a.pag_codigo_referencia = c.pag_codigo))sql";
-constexpr const char* kGivenBackGroup = R"sql(
- group by c.loc_codigo, c.tdo_codigo, c.cxc_codigo, c.cxc_item)sql";
+// Those sums given to the examined instalments c, each sum met once by hash
+// rather than looked up per instalment: one with a code takes the sum of
+// that code (p1), one without a code every sum of its invoice (p2).
+constexpr const char* kGivenBackJoins = R"sql(
+       left join a p1
+          on p1.loc_codigo = c.loc_codigo and p1.tdo_codigo_referencia = c.tdo_codigo
+         and p1.cxc_codigo_referencia = c.cxc_codigo and p1.pag_codigo_referencia = c.pag_codigo
+       left join (select loc_codigo, tdo_codigo_referencia, cxc_codigo_referencia, sum(devuelto) devuelto
+                    from a
+                   group by loc_codigo, tdo_codigo_referencia, cxc_codigo_referencia) p2
+          on p2.loc_codigo = c.loc_codigo and p2.tdo_codigo_referencia = c.tdo_codigo
+         and p2.cxc_codigo_referencia = c.cxc_codigo)sql";
+constexpr const char* kGivenBack =
+    "coalesce(case when trim(coalesce(c.pag_codigo, '')) = '' then p2.devuelto else p1.devuelto end, 0)";
 
 void BindDivision(db::Query& q, core::TUniMainModule& m, const std::string& div, const DateTime& fecha) {
   q.ParamByName("cia").SetAsString(m.gs_cia_codigo);
@@ -79,6 +84,7 @@ int Examined(core::TUniMainModule& m, const std::string& div, const DateTime& fe
 int WriteSnapshot(core::TUniMainModule& m, const std::string& div, const DateTime& fecha) {
   const DateTime now = DateTime::Now();
   db::Query ins(&m.dbConnection);
+  ins.SQL.Add(kLater);
   ins.SQL.Add(R"sql(insert into transacciones_cxc_historico (cia_codigo, loc_codigo, fecha_cierre, tdo_codigo,
   cxc_codigo, cxc_item, fecha_proceso, hora_proceso, usr_codigo_cierre, pag_codigo, clt_codigo, cob_codigo,
   ven_codigo, cxc_referencia, cxc_concepto, cxc_fecha, cxc_fecha_vence, cxc_monto_original, cxc_monto_pagado,
@@ -88,25 +94,14 @@ int WriteSnapshot(core::TUniMainModule& m, const std::string& div, const DateTim
 select c.cia_codigo, c.loc_codigo, :fecha, c.tdo_codigo, c.cxc_codigo, c.cxc_item, :hoy, :hora, :usr,
        c.pag_codigo, c.clt_codigo, c.cob_codigo, c.ven_codigo, c.cxc_referencia, c.cxc_concepto, c.cxc_fecha,
        c.cxc_fecha_vence, c.cxc_monto_original, c.cxc_monto_pagado, c.cxc_balance,
-       coalesce(c.cxc_balance, 0) + coalesce(p.devuelto, 0),
+       coalesce(c.cxc_balance, 0) + )sql" + std::string(kGivenBack) + R"sql(,
        c.cxc_estado, c.mon_codigo, c.mon_tasa, c.ncf_codigo, c.cxc_ncf, c.caj_codigo, c.cxc_dia_pago,
        c.tdo_cotizacion, c.cot_codigo, c.cxc_ind_impresa, c.usr_codigo_add, c.usr_codigo_mod, c.fecha_add,
        c.hora_mod)sql");
   ins.SQL.Add(kInstalments);
-  // The grouped applications, joined in by the instalment's key.
-  ins.SQL.Add("       left join (");
-  ins.SQL.Add(kGivenBack);
-  ins.SQL.Add(kInstalments);
-  ins.SQL.Add("       inner join (");
-  ins.SQL.Add(kLater);
-  ins.SQL.Add(") a");
-  ins.SQL.Add(kGivenBackJoin);
+  ins.SQL.Add(kGivenBackJoins);
   ins.SQL.Add(kExamined);
-  ins.SQL.Add(kGivenBackGroup);
-  ins.SQL.Add(") p on p.loc_codigo = c.loc_codigo and p.tdo_codigo = c.tdo_codigo");
-  ins.SQL.Add("        and p.cxc_codigo = c.cxc_codigo and p.cxc_item = c.cxc_item");
-  ins.SQL.Add(kExamined);
-  ins.SQL.Add("   and coalesce(c.cxc_balance, 0) + coalesce(p.devuelto, 0) > 0.5");
+  ins.SQL.Add(std::string("   and coalesce(c.cxc_balance, 0) + ") + kGivenBack + " > 0.5");
   // On SQLite in the snapshot's key order: the instalments are read along
   // their own key and each row lands after the one before. PostgreSQL
   // appends the rows to the table's heap in any order, and a sort on the

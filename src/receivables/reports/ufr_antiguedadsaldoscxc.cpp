@@ -132,11 +132,13 @@ void Tfr_antiguedadsaldoscxc::AbrirTransacciones(const CxcFiltro& f, bool conDia
     q.ParamByName("hdia").SetAsInteger(*hasta);
   }
   // Sorted on the folded codes and names: on the server a citext sort folds
-  // both sides of every comparison of a hundred thousand rows.
+  // both sides of every comparison of a hundred thousand rows. A chosen
+  // company is every row's, so it is left out of the order: the server
+  // compares the keys after the first by walking each row's columns, and
+  // a first key that never differs sends every comparison there.
   const db::Connection& conn = *q.connection();
-  std::string order;
-  for (const char* c :
-       {"a.cia_codigo", "a.clt_nombres", "a.clt_apellidos", "a.clt_codigo", "a.loc_codigo", "a.tdo_codigo"})
+  std::string order = IsBlank(f.lugar.cia) ? db::FoldedKey(conn, "a.cia_codigo") + "," : "";
+  for (const char* c : {"a.clt_nombres", "a.clt_apellidos", "a.clt_codigo", "a.loc_codigo", "a.tdo_codigo"})
     order += db::FoldedKey(conn, c) + ",";
   s.Line("order by " + order + "a.cxc_codigo,a.cxc_item");
   s.Date("corte", corte);
