@@ -58,10 +58,12 @@ class ArticleFilter {
   void Accept();
   void Close();
 
+  // The company of the lists: the one given, the session's when none is.
+  std::string Company() const;
+
   db::Query qrylineas, qrysublineas, qrymarcas;
 
  private:
-  std::string Company() const;
 
   ArticleFilterSettings settings_;
   ui::DBLookupComboBox& linea_;

@@ -52,11 +52,7 @@ void Tfestadisticasdeinventario::OpenWarehouses() {
   qrycompanias.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
   qrycompanias.Open();
   dblcompania.SetKeyValue(m.gs_cia_codigo);
-  warehouses_.Open(CompanyOrSession());
-}
-
-std::string Tfestadisticasdeinventario::CompanyOrSession() const {
-  return Company().empty() ? core::UniMainModule().gs_cia_codigo : Company();
+  warehouses_.Open(articleFilter().Company());
 }
 
 void Tfestadisticasdeinventario::UniFormActivate() {
@@ -65,7 +61,7 @@ void Tfestadisticasdeinventario::UniFormActivate() {
 }
 
 void Tfestadisticasdeinventario::dblcompaniaChange() {
-  warehouses_.Open(CompanyOrSession());
+  warehouses_.Open(articleFilter().Company());
   articleFilter().OpenLists();
 }
 

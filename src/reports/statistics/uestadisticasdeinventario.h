@@ -40,8 +40,6 @@ class Tfestadisticasdeinventario : public TStockGridForm {
 
  private:
   std::string Company() const { return dblcompania.KeyValue(); }
-  // The chosen company's lists; the session company's when all are chosen.
-  std::string CompanyOrSession() const;
 
   core::CompanyLists warehouses_;
 };
