@@ -217,9 +217,10 @@ TEST_F(CreditApprovalTest, TheFiltersChooseTheRequests) {
   EXPECT_EQ(Listed(f), "3 ");
 }
 
-// A chosen company keeps the list to the places the user has in it: the user
-// works at company 02's location 02 only, so the request of 02's location 01
-// (the code of the session's own location) is not listed, nor offered.
+// A chosen company lists its requests at every location, as the monitors
+// do, while its picker offers only the places the user has in it: the user
+// works at company 02's location 02 only, so 02's location 01 (the code of
+// the session's own location) is not offered.
 TEST_F(CreditApprovalTest, AChosenCompanyListsItsRequestsAndItsPickerOffersOnlyTheUsersPlaces) {
   Exec(conn(), R"sql(
 insert into companias (cia_codigo, cia_descripcion) values ('02', 'Segunda');

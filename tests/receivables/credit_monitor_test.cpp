@@ -186,10 +186,11 @@ TEST_F(CreditMonitorTest, CompanyDivisionAndLocationAreBoundValues) {
   EXPECT_EQ(Q("select count(*) from solicitud_credito"), "3");
 }
 
-// A chosen company keeps the list to the places the user has in it: company
-// 02's location 01 bears the code of the session's own location, but the
-// user works only at 02's location 02. The boxes offer those places only, and
-// a place they do not offer is not taken from the browser.
+// A chosen company lists its requests at every location, while the boxes
+// offer only the places the user has in it: company 02's location 01 bears
+// the code of the session's own location, but the user works only at 02's
+// location 02, and a place the boxes do not offer is not taken from the
+// browser.
 TEST_F(CreditMonitorTest, AChosenCompanyListsItsRequestsAndItsPickerOffersOnlyTheUsersPlaces) {
   m().gsciasusr = "('01','02')";
   Exec(conn(), R"sql(
