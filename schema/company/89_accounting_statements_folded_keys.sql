@@ -1,11 +1,13 @@
--- The monthly balances of the accounting statements grouped, on a server, by
--- the location's and the account's folded codes (lower case, in byte order)
--- ahead of the company and division: a citext group key folds both codes at
--- every comparison of the sort, over every ledger line of the months. The
--- company and division stay the view's own group keys, so that a filter on
--- them still narrows the ledger lines read; the codes shown are one spelling
--- of each group, in the database's collation. SQLite keeps the view of
--- 85_accounting_statements.sql.
+-- The monthly balances of the accounting statements, on a server, summed in
+-- two steps. First each ledger line is summed per company, location and
+-- account code as stored (byte keys, which cost no case folding) and month;
+-- only those sums meet the location and the account, and are then grouped by
+-- the folded codes (lower case, in byte order): a citext key folds both
+-- codes at every comparison, and joining or grouping every ledger line on
+-- one cost most of the statement. The company and division stay the view's
+-- own group keys, so that a filter on them still narrows the ledger lines
+-- read; the codes shown are one spelling of each group, in the database's
+-- collation. SQLite keeps the view of 85_accounting_statements.sql.
 -- @postgresql
 DROP VIEW viewacumulados_cuentas_localidad;
 CREATE VIEW viewacumulados_cuentas_localidad AS
@@ -18,17 +20,24 @@ select a.cia_codigo,
        sum(case when a.periodo = fm.periodo then a.total else 0 end) acc_balance_mes,
        sum(a.total) acc_balance_actual,
        cast(max(cast(a.loc_indicador_estadisticas as text) collate "C") as citext) collate "default" loc_indicador_estadisticas
-  from (select d.cia_codigo, d.div_codigo,
-               cast(min(cast(d.loc_codigo as text) collate "C") as citext) collate "default" loc_codigo,
-               cast(min(cast(d.cat_codigo as text) collate "C") as citext) collate "default" cat_codigo,
-               cast(max(cast(d.cat_clase as text) collate "C") as citext) collate "default" cat_clase,
-               cast(max(cast(d.loc_indicador_estadisticas as text) collate "C") as citext) collate "default" loc_indicador_estadisticas,
-               c.ano * 100 + c.mes periodo, sum(d.debito - d.credito) total
-          from viewdetalle_contable_auxiliar d
-          join calendario c on c.fecha = d.fecha
-         where d.trs_estado = 'A'
-         group by lower(cast(d.loc_codigo as text)) collate "C", lower(cast(d.cat_codigo as text)) collate "C",
-                  c.ano, c.mes, d.cia_codigo, d.div_codigo) a
+  from (select b.cia_codigo, l.div_codigo,
+               cast(min(b.loc_codigo) as citext) collate "default" loc_codigo,
+               cast(min(b.cat_codigo) as citext) collate "default" cat_codigo,
+               cast(max(cast(cat.cat_clase as text) collate "C") as citext) collate "default" cat_clase,
+               cast(max(cast(l.loc_indicador_estadisticas as text) collate "C") as citext) collate "default" loc_indicador_estadisticas,
+               b.periodo, sum(b.total) total
+          from (select m.cia_codigo, cast(m.loc_codigo as text) collate "C" loc_codigo,
+                       cast(m.cat_codigo as text) collate "C" cat_codigo,
+                       c.ano * 100 + c.mes periodo, sum(m.debito - m.credito) total
+                  from viewmovimientos_contables m
+                  join calendario c on c.fecha = m.fecha
+                 where m.trs_estado = 'A'
+                 group by m.cia_codigo, cast(m.loc_codigo as text) collate "C", cast(m.cat_codigo as text) collate "C",
+                          c.ano, c.mes) b
+          left join localidades l on l.cia_codigo = b.cia_codigo and l.loc_codigo = cast(b.loc_codigo as citext)
+          left join catalogo_cuentas cat on cat.cia_codigo = b.cia_codigo and cat.cat_codigo = cast(b.cat_codigo as citext)
+         group by lower(b.loc_codigo collate "default") collate "C", lower(b.cat_codigo collate "default") collate "C",
+                  b.periodo, b.cia_codigo, l.div_codigo) a
   join (select ano * 100 + mes periodo, max(fecha) fecha
           from calendario
          group by ano, mes) fm

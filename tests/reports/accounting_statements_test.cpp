@@ -522,6 +522,25 @@ TEST_F(MonthlyStatementTest, EachMonthEndIsAColumnOfTheExactAccountsBalances) {
   }
 }
 
+// Codes compare without regard to case: lines written at "tx" and "Tx" are
+// lines of location "TX", of its division and with its statistics mark.
+TEST_F(MonthlyStatementTest, ALineCountsAtItsLocationWhateverTheCaseOfItsCode) {
+  coretest::Exec(conn(), R"sql(
+insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion, loc_indicador_estadisticas)
+  values ('01', 'TX', '01', 'Tienda Este', 'S');
+insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion, loc_indicador_estadisticas)
+  values ('01', 'NE', '01', 'Depósito', 'N');
+)sql");
+  Line("11", "2024-01-20", 4, 0, Source::Inventory, "tx");
+  Line("11", "2024-01-21", 2, 0, Source::Cash, "Tx");
+  Line("11", "2024-01-22", 1, 0, Source::Inventory, "TX");
+  Line("11", "2024-01-23", 300, 0, Source::Inventory, "ne");
+  auto& f = Run("01/01/2024", "29/02/2024", false);
+  std::vector<double> caja = Values(f.pivotG, "1   Caja");
+  caja.resize(2);
+  EXPECT_EQ(caja, (std::vector<double>{17, 20})) << Dump(f.pivotG);
+}
+
 TEST_F(MonthlyStatementTest, WithoutADivisionEveryDivisionCounts) {
   auto& f = Run("01/01/2024", "31/01/2024", false, "");
   EXPECT_EQ(Values(f.pivotG, "1   Caja").at(0), 1010) << Dump(f.pivotG);
