@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   libsqlite3-dev sqlite3 libpq-dev libboost-dev libboost-context-dev
-  libcpp-httplib-dev nlohmann-json3-dev libssl-dev
+  libcpp-httplib-dev nlohmann-json3-dev libssl-dev libgoogle-perftools-dev
   libcairo2-dev libpango1.0-dev libjpeg-dev zlib1g-dev libxlsxwriter-dev fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   postgresql postgresql-contrib
