@@ -88,6 +88,16 @@ TEST_F(StockPrintTest, ListsStockAboveZeroOfTheUsersWarehousesWithLineBandsAsAsk
   }
 }
 
+// Names sort without regard to case: "clavo" comes before "Martillo".
+TEST_F(StockPrintTest, TheOrderByDescriptionIgnoresCase) {
+  coretest::Exec(conn(), "update articulos set art_descripcion = 'clavo' where art_codigo = 'A3'");
+  auto& f = d_.Open<Tfreporteexistenciayprecio>();
+  d_.Check(f.cblinea, false);
+  d_.Choose(f.cborden, 1);
+  d_.Click(f.UniButton1);
+  EXPECT_EQ(Rows(f), (Strings{"01/A3", "01/A1", "02/A4", "02/A1"}));
+}
+
 TEST_F(StockPrintTest, PrintsTheStockThePriceAndTheProductCountOfEachWarehouse) {
   auto& f = d_.Open<Tfreporteexistenciayprecio>();
   d_.Check(f.cblinea, false);

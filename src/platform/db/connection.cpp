@@ -476,6 +476,12 @@ std::string FoldedKey(const Connection& conn, const std::string& column) {
   return column;
 }
 
+std::string FoldedKeys(const Connection& conn, const std::vector<std::string>& columns) {
+  std::string out;
+  for (const std::string& c : columns) out += (out.empty() ? "" : ",") + FoldedKey(conn, c);
+  return out;
+}
+
 std::string FoldedEquals(const Connection& conn, const std::string& left, const std::string& right) {
   return FoldedKey(conn, left) + " = " + FoldedKey(conn, right);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/db/errors.h"
 
@@ -154,6 +155,9 @@ int64_t EmbeddedCompilations();
 // itself. Equal keys are the codes the column holds equal; the order is
 // SQLite's on both engines.
 std::string FoldedKey(const Connection& conn, const std::string& column);
+
+// FoldedKey of each column, separated by commas: a sort over several keys.
+std::string FoldedKeys(const Connection& conn, const std::vector<std::string>& columns);
 
 // FoldedKey(left) = FoldedKey(right): on PostgreSQL a look-up along an index
 // on the folded codes, at a fraction of the cost of a citext comparison.

@@ -42,11 +42,11 @@ std::string GroupedOrder(const db::Connection& conn, int index, StockGrouping g)
   return db::FoldedKey(conn, kOrder[index >= 0 && index <= 2 ? index : 0]) + GroupSuffix(conn, g);
 }
 
-std::string PerRowOrder(int index) {
+std::string PerRowOrder(const db::Connection& conn, int index) {
   static const char* const kOrder[] = {"art.art_codigo", "art.art_descripcion", "art.art_referencia"};
   // An article has a row per inventory type: the type keeps equal names in one order.
-  return std::string("ara.cia_codigo,ara.alm_codigo,") + kOrder[index >= 0 && index <= 2 ? index : 0] +
-         ",ara.art_codigo,ara.tpi_codigo";
+  return db::FoldedKeys(conn, {"ara.cia_codigo", "ara.alm_codigo", kOrder[index >= 0 && index <= 2 ? index : 0],
+                               "ara.art_codigo", "ara.tpi_codigo"});
 }
 
 namespace {

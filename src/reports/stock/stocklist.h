@@ -67,6 +67,6 @@ std::string StockListCostColumn(const std::string& letter);
 // description, 2 reference), as a key on the server (db::FoldedKey), and
 // the per-row list's.
 std::string GroupedOrder(const db::Connection& conn, int index, StockGrouping g);
-std::string PerRowOrder(int index);
+std::string PerRowOrder(const db::Connection& conn, int index);
 
 }  // namespace balemo::reports

@@ -1,6 +1,7 @@
 #include "reports/stock/stockprintform.h"
 
 #include "core/uunimainmodule.h"
+#include "platform/db/connection.h"
 #include "platform/ui/layout.h"
 #include "platform/util/parse.h"
 
@@ -46,11 +47,14 @@ void TStockPrintForm::UniFormCreate() {
 
 std::string TStockPrintForm::ArticleOrder(const ArticleOrderColumns& c) const {
   const bool codigo = cborden.ItemIndex() == 0;
-  std::string order;
-  if (cblinea.Checked())
-    order = codigo ? "coalesce(" + c.lin + ",''),coalesce(" + c.sbl + ",''),"
-                   : "coalesce(" + c.linName + ",''),coalesce(" + c.sblName + ",''),";
-  return order + (codigo ? c.code : c.name + "," + c.code);
+  std::vector<std::string> keys;
+  if (cblinea.Checked()) {
+    keys.push_back("coalesce(" + (codigo ? c.lin : c.linName) + ",'')");
+    keys.push_back("coalesce(" + (codigo ? c.sbl : c.sblName) + ",'')");
+  }
+  if (!codigo) keys.push_back(c.name);
+  keys.push_back(c.code);
+  return db::FoldedKeys(core::UniMainModule().dbConnection, keys);
 }
 
 StockListFilter TStockPrintForm::ChosenFilter() const {
@@ -61,7 +65,9 @@ StockListFilter TStockPrintForm::ChosenFilter() const {
           .mar = dblmarca.KeyValue(),
           .art = editart_codigo.Text(),
           .descripcion = editart_descripcion.Text(),
-          .order = "ara.cia_codigo,ara.alm_codigo,ara.tpi_codigo," + ArticleOrder({.lin = "art.lin_codigo",
+          .order = db::FoldedKeys(core::UniMainModule().dbConnection, {"ara.cia_codigo", "ara.alm_codigo", "ara.tpi_codigo"}) +
+                   "," +
+                   ArticleOrder({.lin = "art.lin_codigo",
                                                                                    .sbl = "art.sbl_codigo",
                                                                                    .linName = "lin.lin_descripcion",
                                                                                    .sblName = "sbl.sbl_descripcion",

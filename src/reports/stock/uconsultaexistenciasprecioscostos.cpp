@@ -27,7 +27,7 @@ Tfconsultaexistenciasprecioscostos::Tfconsultaexistenciasprecioscostos(std::stri
 StockListFilter Tfconsultaexistenciasprecioscostos::Filter() {
   StockListFilter f = cbitbis.Checked() ? SharedFilter({CostFactor::SalesTax}) : SharedFilter({});
   f.scope = ScopePolicy::SessionCompanyUserWarehouses;
-  f.order = PerRowOrder(cborden.ItemIndex());
+  f.order = PerRowOrder(core::UniMainModule().dbConnection, cborden.ItemIndex());
   return f;
 }
 
@@ -47,7 +47,7 @@ void Tfconsultaexistenciasprecioscostosvendedores::UniFormActivate() {
 StockListFilter Tfconsultaexistenciasprecioscostosvendedores::Filter() {
   StockListFilter f = SharedFilter({CostFactor::SalespeopleMarkup, CostFactor::SalesTax});
   f.scope = ScopePolicy::SessionCompanyUserWarehouses;
-  f.order = PerRowOrder(cborden.ItemIndex());
+  f.order = PerRowOrder(core::UniMainModule().dbConnection, cborden.ItemIndex());
   return f;
 }
 

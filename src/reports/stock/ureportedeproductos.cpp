@@ -1,5 +1,7 @@
 #include "reports/stock/ureportedeproductos.h"
 
+#include "core/uunimainmodule.h"
+#include "platform/db/connection.h"
 #include "reports/common/pageheader.h"
 #include "reports/stock/ureporteexistenciayprecio.h"
 
@@ -48,7 +50,8 @@ void Tfreportedeproductos::PrepareStatement() {
   Statement s(qryinventario);
   s.Line("select *").Line("from viewarticulos").Line("where 1=1");
   ChosenFilters(s);
-  s.Line("order by cia_codigo,tpi_codigo," + ArticleOrder());
+  s.Line("order by " + db::FoldedKeys(core::UniMainModule().dbConnection, {"cia_codigo", "tpi_codigo"}) + "," +
+         ArticleOrder());
 }
 
 void Tfreportedeproductos::UniButton1Click() {

@@ -1,6 +1,7 @@
 #include "reports/stock/ureporteexistenciapreciocosto.h"
 
 #include "core/uunimainmodule.h"
+#include "platform/db/connection.h"
 #include "platform/report/columns.h"
 #include "reports/common/pageheader.h"
 
@@ -82,7 +83,9 @@ void Tfreporteexistenciapreciocosto::PrepareStatement() {
   s.Line("select * from viewprecio_venta").Line("where 1=1");
   ChosenFilters(s);
   s.Line(cbExistenciacero.Checked() ? "and ara_existencia = 0" : "and ara_existencia > 0");
-  s.Line("order by cia_codigo,alm_codigo," + ArticleOrder() + ",tpi_codigo");
+  const db::Connection& conn = core::UniMainModule().dbConnection;
+  s.Line("order by " + db::FoldedKeys(conn, {"cia_codigo", "alm_codigo"}) + "," + ArticleOrder() + "," +
+         db::FoldedKey(conn, "tpi_codigo"));
 }
 
 void Tfreporteexistenciapreciocosto::UniButton1Click() {
