@@ -110,7 +110,8 @@ select d.loc_codigo, d.tdo_codigo, d.cxc_codigo, h.cxc_item, d.tdo_codigo_refere
    and (cast(h.cia_codigo as text) = cast(:cia as text) or h.cia_codigo = cast(:cia as citext))
    and h.cxc_fecha > :fecha and (cast(h.cxc_estado as text) = 'A' or h.cxc_estado = 'A')),
 s as (
-select loc_f, tdo_f, cxc, pag_f, grouping(pag_f) todas, sum(devuelto) devuelto
+select loc_f, tdo_f, cxc, grouping(pag_f) todas, case when grouping(pag_f) = 1 then '' else pag_f end pag_k,
+       sum(devuelto) devuelto
   from (select lower(cast(hl.loc_codigo as text)) collate "C" loc_f,
                lower(cast(hl.tdo_codigo_referencia as text)) collate "C" tdo_f, hl.cxc_codigo_referencia cxc,
                lower(cast(hl.pag_codigo_referencia as text)) collate "C" pag_f,
@@ -118,7 +119,9 @@ select loc_f, tdo_f, cxc, pag_f, grouping(pag_f) todas, sum(devuelto) devuelto
                     when dt.tdo_debito_credito = 'D' then 0 - coalesce(hl.dcc_monto, 0)
                     else coalesce(hl.dcc_monto, 0) end devuelto
           from hl
-               left join tipos_documentos dt on dt.cia_codigo = cast(:cia as citext) and dt.tdo_codigo = hl.tdo_codigo
+               left join (select lower(cast(t.tdo_codigo as text)) collate "C" tdo_f, t.tdo_tipo, t.tdo_debito_credito
+                            from tipos_documentos t where t.cia_codigo = cast(:cia as citext)) dt
+                 on dt.tdo_f = lower(cast(hl.tdo_codigo as text)) collate "C"
          where not exists (select 1 from transacciones_cxc f
                             where f.cxc_codigo = hl.cxc_codigo and f.cxc_item < hl.cxc_item
                               and f.cxc_item < (select max(m.cxc_item) from hl m)
@@ -133,7 +136,8 @@ select loc_f, tdo_f, cxc, pag_f, grouping(pag_f) todas, sum(devuelto) devuelto
 constexpr const char* kGivenBackJoinPg = R"sql(
        left join s
           on s.loc_f = c.loc_f and s.tdo_f = c.tdo_f and s.cxc = c.cxc_codigo
-         and s.todas = case when c.sin_codigo then 1 else 0 end and (c.sin_codigo or s.pag_f = c.pag_f))sql";
+         and s.todas = case when c.sin_codigo then 1 else 0 end
+         and s.pag_k = case when c.sin_codigo then '' else c.pag_f end)sql";
 
 void BindDivision(db::Query& q, core::TUniMainModule& m, const std::string& div, const DateTime& fecha) {
   q.ParamByName("cia").SetAsString(m.gs_cia_codigo);
