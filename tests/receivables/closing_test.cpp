@@ -266,6 +266,61 @@ TEST_F(ClosingTest, LaterLinesMeetTheirInstalmentWhateverTheCaseOfTheirCodes) {
   ExpectSnapshot(Snapshot(kCierre), {{{"L3", "FT", 20, 1}, {0, 45}}, {{"L3", "FT", 21, 1}, {0, 55}}});
 }
 
+// A later document counts by its first row: its date and status decide,
+// whatever its other rows say. Documents of other types sharing its number
+// are other documents, and a line meets its document's row whatever the
+// case of the codes it repeats.
+TEST_F(ClosingTest, ALaterDocumentCountsByItsFirstRowAndNumbersSharedByOtherTypesStayApart) {
+  Instalment("L2", 30, 1, "", 0);
+  Instalment("L2", 31, 1, "", 0);
+  // A further row of a document of L2.
+  const auto row = [&](const std::string& tdo, long long cxc, int item, const DateTime& fecha,
+                       const std::string& estado) {
+    db::Query q(&conn());
+    q.SQL.SetText(
+        "insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, cxc_item, cxc_fecha, "
+        "cxc_estado) values ('01', 'L2', :tdo, :cxc, :item, :fecha, :estado)");
+    q.ParamByName("tdo").SetAsString(tdo);
+    q.ParamByName("cxc").SetAsInteger(cxc);
+    q.ParamByName("item").SetAsInteger(item);
+    q.ParamByName("fecha").SetAsDateTime(fecha);
+    q.ParamByName("estado").SetAsString(estado);
+    q.ExecSQL();
+  };
+  // Receipt 200, after the date: its line names its own location and type
+  // in lower case, and gives back amount and discount.
+  kit::WriteReceivableDoc(conn(), {.loc = "L2", .tdo = "RI", .cxc = 200, .fecha = "2026-04-05", .estado = "A",
+                                   .lines = {{.cxc = 30, .monto = 40, .descuento = 5}}});
+  coretest::Exec(conn(), "update transacciones_cxc_detalle set loc_codigo = 'l2', tdo_codigo = 'ri' "
+                         "where cxc_codigo = 200");
+  // Credit note 200 of the same location, after the date, on invoice 31.
+  kit::WriteReceivableDoc(conn(), {.loc = "L2", .tdo = "NC", .cxc = 200, .fecha = "2026-04-08", .estado = "A",
+                                   .lines = {{.cxc = 31, .monto = 10}}});
+  // Receipt 300: first row before the date, second after: not given back.
+  kit::WriteReceivableDoc(conn(), {.loc = "L2", .tdo = "RI", .cxc = 300, .fecha = "2026-03-20", .estado = "A",
+                                   .lines = {{.cxc = 30, .monto = 25}}});
+  row("RI", 300, 2, DateTime::FromYMD(2026, 4, 6), "A");
+  // Receipt 400: first row pending, second posted: not given back.
+  kit::WriteReceivableDoc(conn(), {.loc = "L2", .tdo = "RI", .cxc = 400, .fecha = "2026-04-07", .estado = "P",
+                                   .lines = {{.cxc = 30, .monto = 7}}});
+  row("RI", 400, 2, DateTime::FromYMD(2026, 4, 7), "A");
+  // Receipt 500: first row posted after the date, second pending: given back.
+  kit::WriteReceivableDoc(conn(), {.loc = "L2", .tdo = "RI", .cxc = 500, .fecha = "2026-04-06", .estado = "A",
+                                   .lines = {{.cxc = 30, .monto = 15}}});
+  row("RI", 500, 2, DateTime::FromYMD(2026, 4, 6), "P");
+  // Invoice 30 of the other division's location shares the number: its
+  // own instalment, not examined.
+  Instalment("L4", 30, 1, "", 0);
+  const auto want = OneByOne("D2", kCierre);
+  const ReceivablesClosingOutcome o = CloseReceivables(m(), "D2", kCierre);
+  EXPECT_TRUE(o.done);
+  EXPECT_EQ(o.examined, 2);
+  ExpectSnapshot(Snapshot(kCierre), {{{"L2", "FT", 30, 1}, {0, 60}}, {{"L2", "FT", 31, 1}, {0, 10}}});
+  ASSERT_EQ(want.size(), 2u);
+  EXPECT_NEAR(want.at({"L2", "FT", 30, 1}), 60, 1e-9);
+  EXPECT_NEAR(want.at({"L2", "FT", 31, 1}), 10, 1e-9);
+}
+
 TEST_F(ClosingTest, StampsTheRowsAndWritesTheAuditRow) {
   Instalment("L2", 1, 1, "", 80);
   Instalment("L3", 2, 1, "", 0.2);
