@@ -21,9 +21,10 @@ bool Presorted(const db::Connection& conn, StockGrouping g) {
   return g != StockGrouping::PerRow && conn.provider() == db::Provider::PostgreSQL;
 }
 
-// The keys a grouped list is grouped by, after the article's, as keys
-// (db::FoldedKey): a hundred thousand groups formed and sorted on the server
-// without folding both codes of every comparison.
+// The codes a grouped list is grouped by: the article's, then the company's
+// and the warehouse's, each as a key (db::FoldedKey): a hundred thousand
+// groups formed and sorted on the server without folding both codes of
+// every comparison.
 std::vector<std::string> GroupKeys(StockGrouping g) {
   switch (g) {
     case StockGrouping::PerCompany:
