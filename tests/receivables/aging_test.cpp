@@ -320,6 +320,82 @@ TEST_F(AgingTest, RowsComeByCustomerNameWhateverItsCaseThenByDocument) {
   EXPECT_EQ(Listed(), (V{"1", "2", "4", "3"}));
 }
 
+// An instalment may carry its customer's, type's or status's code in another
+// case than the tables that define them: it still finds its customer's name,
+// counts as an invoice that is open, and sorts with the customer's other
+// instalments by document, whatever case each was written in.
+TEST_F(AgingTest, CodesInAnotherCaseFindTheirCustomerAndSortTogether) {
+  Vence(3, 5, 0, 100, "CANA");
+  Cuota({.tdo = "ft", .fac = 1, .clt = "cana", .vence = -10});
+  Cuota({.fac = 2, .clt = "Cana", .vence = -40});
+  Vence(4, 5, 0, 100, "CBETO");
+  sales::Insert(conn(), "transacciones_cxc",
+                {{"cia_codigo", "01"},
+                 {"loc_codigo", "01"},
+                 {"tdo_codigo", "Ft"},
+                 {"cxc_codigo", 5},
+                 {"cxc_item", 1},
+                 {"pag_codigo", "01"},
+                 {"clt_codigo", "cbeto"},
+                 {"cxc_fecha", Dia(-500)},
+                 {"cxc_fecha_vence", Dia(-5)},
+                 {"cxc_monto_original", 100.0},
+                 {"cxc_balance", 100.0},
+                 {"cxc_estado", "a"}});
+  Run("", "", Tfr_antiguedadsaldoscxc::Detallado);
+  V listed;
+  auto& q = f_->qrytransacciones;
+  for (q.First(); !q.Eof(); q.Next())
+    listed.push_back(q.FieldByName("cxc_codigo").AsString() + " " + q.FieldByName("clt_codigo").AsString() + " " +
+                     q.FieldByName("clt_nombre").AsString());
+  EXPECT_EQ(listed, (V{"1 cana Ana Apellido", "2 Cana Ana Apellido", "3 CANA Ana Apellido",
+                       "4 CBETO Beto Apellido", "5 cbeto Beto Apellido"}));
+  EXPECT_EQ(BucketOf("1"), "d0130");
+  EXPECT_EQ(BucketOf("2"), "d3160");
+}
+
+// Each filter keeps only the instalments of its value, typed in any case;
+// credits, other documents and instalments not yet posted never count.
+TEST_F(AgingTest, EachFilterKeepsItsOwnInstalmentsWhateverTheCaseTyped) {
+  coretest::Exec(conn(), R"sql(
+insert into clientes (cia_codigo, clt_codigo, clt_nombres, clt_apellidos, cgr_codigo, tcl_codigo, stc_codigo)
+values ('01', 'CCARLA', 'Carla', 'Apellido', 'G1', 'T1', 'S1');
+)sql");
+  Cuota({.fac = 1, .clt = "CCARLA", .vence = -10});
+  Cuota({.tdo = "FS", .fac = 2, .clt = "CBETO", .vence = -10});
+  Cuota({.tdo = "NC", .fac = 3, .clt = "CBETO", .vence = -10});
+  Cuota({.tdo = "PE", .fac = 4, .clt = "CCARLA", .vence = -10});
+  Cuota({.fac = 5, .clt = "CCARLA", .vence = -10});
+  coretest::Exec(conn(), R"sql(
+update transacciones_cxc set cob_codigo = 'C1' where cxc_codigo = 1;
+update transacciones_cxc set cxc_estado = 'P' where cxc_codigo = 5;
+)sql");
+  const struct {
+    const char* filtro;
+    std::string valor;
+    V listed;
+  } cases[] = {
+      {"", "", {"2", "1"}},          {"grupo", "g1", {"1"}},    {"tipo", "t1", {"1"}},
+      {"status", "s1", {"1"}},       {"documento", "fs", {"2"}}, {"cobrador", "c1", {"1"}},
+      {"cliente", "cbeto", {"2"}},   {"documento", "nc", {}},
+  };
+  auto& fr = f_->frafiltrotrs;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.filtro) + " " + c.valor);
+    const std::string filtro = c.filtro;
+    d_.Run([&] {
+      fr.dblgrupo.SetKeyValue(filtro == "grupo" ? c.valor : "");
+      fr.dbltipo.SetKeyValue(filtro == "tipo" ? c.valor : "");
+      fr.dblstatus.SetKeyValue(filtro == "status" ? c.valor : "");
+      fr.dbltipodocmto.SetKeyValue(filtro == "documento" ? c.valor : "");
+      fr.editcob_codigo.SetText(filtro == "cobrador" ? c.valor : "");
+      fr.editclt_codigo.SetText(filtro == "cliente" ? c.valor : "");
+    });
+    Run();
+    EXPECT_EQ(Listed(), c.listed);
+  }
+}
+
 TEST_F(AgingTest, BothFormatsPrintTheSameTotalsAndTheDetailARunningBalance) {
   Vence(1, 10, 0, 100);
   Vence(2, 40, 0, 50);

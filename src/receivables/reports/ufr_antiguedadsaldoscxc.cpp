@@ -1,5 +1,7 @@
 #include "receivables/reports/ufr_antiguedadsaldoscxc.h"
 
+#include <functional>
+
 #include "core/uunimainmodule.h"
 #include "platform/db/connection.h"
 #include "platform/report/columns.h"
@@ -21,14 +23,23 @@ constexpr double kPageWidth = 215.9 - 2 * 6.35;
 // time and any hour of the server's day give the same age. An instalment
 // without a due date is aged from its document's date, as the portfolio
 // statistics age it, and so always falls in one bucket.
-constexpr const char* kEdad = "datediff('day',coalesce(cxc.cxc_fecha_vence,cxc.cxc_fecha),:corte)";
+std::string Edad(const std::string& a) {
+  return "datediff('day',coalesce(" + a + ".cxc_fecha_vence," + a + ".cxc_fecha),:corte)";
+}
 
-// What the layout prints and the order needs; the filters read the view's
-// other columns in the where clause alone.
-constexpr const char* kColumnas =
-    "cxc.cia_codigo,cxc.loc_codigo,cxc.cia_descripcion,cxc.tdo_codigo,cxc.cxc_codigo,cxc.pag_codigo,cxc.cxc_"
-    "item,"
-    "cxc.cxc_fecha_vence,cxc.cxc_balance,cxc.clt_codigo,cxc.clt_nombres,cxc.clt_apellidos,cxc.clt_telefono";
+// What the layout prints and the order needs, in this order; the filters
+// read the other columns in the where clause alone. delCliente: the
+// customer's or the company's, not the instalment's own.
+struct Columna {
+  const char* nombre;
+  bool delCliente;
+};
+constexpr Columna kColumnas[] = {
+    {"cia_codigo", false},      {"loc_codigo", false},  {"cia_descripcion", true}, {"tdo_codigo", false},
+    {"cxc_codigo", false},      {"pag_codigo", false},  {"cxc_item", false},       {"cxc_fecha_vence", false},
+    {"cxc_balance", false},     {"clt_codigo", false},  {"clt_nombres", true},     {"clt_apellidos", true},
+    {"clt_telefono", true},
+};
 
 struct Bucket {
   const char* column;
@@ -43,6 +54,181 @@ constexpr Bucket kBuckets[] = {
 
 // Columns of the layout, mm from the left.
 constexpr const char* kMonto = "#,0.00";
+
+// What a run reads besides the filters: the closing's snapshot or the live
+// ledger, and the day range that narrows the live one.
+struct Corte {
+  bool historico;
+  std::optional<int64_t> desde, hasta;
+};
+
+// The late charge (none in this report), the balance with it and the
+// balance in its age's bucket, over the columns of alias a.
+void Importes(reports::Statement& s, const std::string& a) {
+  s.Line("0 mora," + a + ".cxc_balance balance_mas_mora,");
+  for (const Bucket& b : kBuckets)
+    s.Line("case when " + a + ".edad " + b.condition + " then " + a + ".cxc_balance else 0 end " + b.column +
+           (&b == &kBuckets[4] ? "" : ","));
+}
+
+void DiasVencidos(reports::Statement& s, const std::string& edad, const Corte& c) {
+  db::Query& q = s.query();
+  if (c.desde && *c.desde > 0) {
+    s.Line("and " + edad + " >= :ddia");
+    q.ParamByName("ddia").SetAsInteger(*c.desde);
+  }
+  if (c.hasta && *c.hasta > 0) {
+    s.Line("and " + edad + " <= :hdia");
+    q.ParamByName("hdia").SetAsInteger(*c.hasta);
+  }
+}
+
+// The conditions on the instalment's own columns, on alias a of the ledger
+// or its view, saldo its open balance: the cut-off (every document of the
+// cut-off day counts, whatever its hour), the open balance, and the customer
+// and collector when chosen (few rows, which their indexes find).
+void Cuotas(reports::Statement& s, const CxcFiltro& f, const Corte& c, const std::string& a,
+            const std::string& saldo) {
+  s.Line("and " + a + ".cxc_fecha < :hasta");
+  if (c.historico) s.Line("and " + a + ".fecha_cierre = :corte");
+  s.Line("and " + saldo + " > 0.05");
+  s.Equals(a + ".clt_codigo", f.cliente);
+  s.Equals(a + ".cob_codigo", f.cobrador);
+}
+
+// The conditions on what an instalment's codes name, on alias a that joins
+// them, codigo(name) being the instalment's code to compare: the places of
+// the scope, the customer's group, type and status, the document type, and
+// posted invoices only.
+void Grupos(reports::Statement& s, const CxcFiltro& f, const std::string& a,
+            const std::function<std::string(const char*)>& codigo) {
+  s.Scope(f.politica, f.lugar,
+          {.cia = codigo("cia_codigo"), .div = a + ".div_codigo", .loc = codigo("loc_codigo"), .alm = ""});
+  s.Equals(a + ".cgr_codigo", f.grupo);
+  s.Equals(a + ".tcl_codigo", f.tipoCliente);
+  s.Equals(a + ".stc_codigo", f.status);
+  s.Equals(codigo("tdo_codigo"), f.tipoDocumento);
+  s.Line("and " + a + ".tdo_tipo = 'FT' and " + a + ".tdo_debito_credito = 'D'");
+  s.Line("and " + codigo("cxc_estado") + " = 'A'");
+}
+
+// The embedded database's statement: the instalments of the view, sorted on
+// their codes and the customer's name.
+void EmbeddedStatement(reports::Statement& s, const CxcFiltro& f, const Corte& c) {
+  s.Line("select a.*,");
+  Importes(s, "a");
+  // The columns the report reads, named: the live view's other columns sum
+  // applications per row, which a "cxc.*" would make every row pay for, and
+  // every column more is a hundred thousand cells more to read.
+  std::string columnas;
+  for (const Columna& col : kColumnas) columnas += std::string("cxc.") + col.nombre + ",";
+  s.Line("from (select " + columnas + (c.historico ? "cxc.fecha_cierre," : "") + Edad("cxc") + " edad,");
+  s.Line("trim(coalesce(cxc.clt_nombres,'') || ' ' || coalesce(cxc.clt_apellidos,'')) clt_nombre");
+  s.Line(c.historico ? "from vwtransacciones_cxc_historico cxc" : "from vwtransacciones_cxc cxc");
+  s.Line("where 1 = 1");
+  Cuotas(s, f, c, "cxc", "cxc.cxc_balance");
+  Grupos(s, f, "cxc", [](const char* codigo) { return std::string("cxc.") + codigo; });
+  s.Line(") a");
+  s.Line("where 1 = 1");
+  DiasVencidos(s, "a.edad", c);
+  // A chosen company is every row's, so it is left out of the order.
+  const db::Connection& conn = *s.query().connection();
+  std::string order = IsBlank(f.lugar.cia) ? db::FoldedKey(conn, "a.cia_codigo") + "," : "";
+  for (const char* k : {"a.clt_nombres", "a.clt_apellidos", "a.clt_codigo", "a.loc_codigo", "a.tdo_codigo"})
+    order += db::FoldedKey(conn, k) + ",";
+  s.Line("order by " + order + "a.cxc_codigo,a.cxc_item");
+}
+
+// The codes an instalment is grouped by on the server, as stored (bytes,
+// which cost no case folding): company, location, document type, customer
+// (empty when it has none, which sin_cliente tells apart from an empty code)
+// and status.
+constexpr const char* kCodigos[] = {"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_estado"};
+
+std::string Bytes(const std::string& a, const char* codigo) {
+  return "cast(" + a + "." + codigo + " as text) collate \"C\"";
+}
+std::string ClienteBytes(const std::string& a) {
+  return "coalesce(cast(" + a + ".clt_codigo as text),'') collate \"C\"";
+}
+// A code of a group folded as the server's citext folds it, in byte order.
+std::string Folded(const std::string& grupo, const char* codigo) {
+  return "lower(" + grupo + "." + codigo + " collate \"default\") collate \"C\"";
+}
+
+// The server's statement, the same rows in the same order. On the server a
+// code is citext, and joining, filtering or sorting a hundred thousand
+// instalments on it folds both codes of every comparison; so the
+// instalments meet their customer, company, location and document type
+// only once per group of equal stored codes (a few thousand), where the
+// scope and the other filters are applied and the groups are numbered in
+// the report's order (company, customer's name, customer, location, type,
+// all folded). Each instalment then finds its group by the stored bytes and
+// is sorted on that number, the document and the instalment: integers,
+// in a narrow row, before the buckets are computed.
+void ServerStatement(reports::Statement& s, const CxcFiltro& f, const Corte& c) {
+  const db::Connection& conn = *s.query().connection();
+  const std::string tabla = c.historico ? "transacciones_cxc_historico" : "transacciones_cxc";
+  // The closing's balance as of its day, as the snapshots' view reads it.
+  const auto saldo = [&](const std::string& a) {
+    return a + (c.historico ? ".cxc_balance_corte" : ".cxc_balance");
+  };
+  std::string externas, internas;
+  for (const Columna& col : kColumnas) {
+    externas += std::string("s.") + col.nombre + ",";
+    const std::string nombre = col.nombre;
+    if (col.delCliente)
+      internas += ",g." + nombre;
+    else if (nombre == "cxc_balance")
+      internas += "," + saldo("r") + " cxc_balance";
+    else if (nombre != "cxc_codigo" && nombre != "cxc_item")
+      internas += ",r." + nombre;
+  }
+  s.Line("select " + externas + (c.historico ? "s.fecha_cierre," : "") + "s.edad,");
+  s.Line("trim(coalesce(s.clt_nombres,'') || ' ' || coalesce(s.clt_apellidos,'')) clt_nombre,");
+  Importes(s, "s");
+  s.Line("from (select g.orden,r.cxc_codigo,r.cxc_item" + internas + (c.historico ? ",r.fecha_cierre," : ",") +
+         Edad("r") + " edad");
+  s.Line("from " + tabla + " r");
+
+  std::string grupo, enlace;
+  for (const char* k : kCodigos) {
+    grupo += Bytes("x", k) + " " + k + ",";
+    enlace += Bytes("r", k) + " = g." + k + " and ";
+  }
+  s.Line("join (select k.* from (select b.*,cia.cia_descripcion,clt.clt_nombres,clt.clt_apellidos,clt.clt_telefono,");
+  s.Line("clt.cgr_codigo,clt.tcl_codigo,clt.stc_codigo,loc.div_codigo,tdo.tdo_tipo,tdo.tdo_debito_credito,");
+  // An instalment without customer sorts after those with one, as a null
+  // code does.
+  s.Line("dense_rank() over (order by " + Folded("b", "cia_codigo") + "," + db::FoldedKey(conn, "clt.clt_nombres") +
+         "," + db::FoldedKey(conn, "clt.clt_apellidos") + ",b.sin_cliente," + Folded("b", "clt_codigo") + "," +
+         Folded("b", "loc_codigo") + "," + Folded("b", "tdo_codigo") + ") orden");
+  s.Line("from (select " + grupo + ClienteBytes("x") + " clt_codigo,x.clt_codigo is null sin_cliente");
+  s.Line("from " + tabla + " x");
+  s.Line("where 1 = 1");
+  Cuotas(s, f, c, "x", saldo("x"));
+  s.Line("group by 1,2,3,4,5,6) b");
+  s.Line("left join tipos_documentos tdo on tdo.cia_codigo = cast(b.cia_codigo as citext)");
+  s.Line("  and tdo.tdo_codigo = cast(b.tdo_codigo as citext)");
+  s.Line("left join companias cia on cia.cia_codigo = cast(b.cia_codigo as citext)");
+  s.Line("left join clientes clt on clt.cia_codigo = cast(b.cia_codigo as citext)");
+  s.Line("  and clt.clt_codigo = cast(b.clt_codigo as citext) and not b.sin_cliente");
+  s.Line("left join localidades loc on loc.cia_codigo = cast(b.cia_codigo as citext)");
+  s.Line("  and loc.loc_codigo = cast(b.loc_codigo as citext)) k");
+  // The groups' conditions, after the numbering, below which the server
+  // cannot move them: on the codes of the grouping it would move them down
+  // to every instalment read, folding its codes again. A group left out
+  // only leaves a gap in the numbers.
+  s.Line("where 1 = 1");
+  Grupos(s, f, "k", [](const char* codigo) { return std::string("cast(k.") + codigo + " as citext)"; });
+  s.Line(") g");
+  s.Line("on " + enlace + ClienteBytes("r") + " = g.clt_codigo and (r.clt_codigo is null) = g.sin_cliente");
+  s.Line("where 1 = 1");
+  Cuotas(s, f, c, "r", saldo("r"));
+  DiasVencidos(s, Edad("r"), c);
+  s.Line("order by g.orden,r.cxc_codigo,r.cxc_item) s");
+  s.Line("order by s.orden,s.cxc_codigo,s.cxc_item");
+}
 
 }  // namespace
 
@@ -95,52 +281,11 @@ void Tfr_antiguedadsaldoscxc::AbrirTransacciones(const CxcFiltro& f, bool conDia
   }
 
   reports::Statement s(qrytransacciones);
-  s.Line("select a.*,0 mora,a.cxc_balance balance_mas_mora,");
-  for (const Bucket& b : kBuckets)
-    s.Line(std::string("case when a.edad ") + b.condition + " then a.cxc_balance else 0 end " + b.column +
-           (&b == &kBuckets[4] ? "" : ","));
-  // The columns the report reads, named: the live view's other columns sum
-  // applications per row, which a "cxc.*" would make every row pay for, and
-  // every column more is a hundred thousand cells more to read.
-  s.Line(std::string("from (select ") + kColumnas + (historico ? ",cxc.fecha_cierre," : ",") + kEdad +
-         " edad,");
-  s.Line("trim(coalesce(cxc.clt_nombres,'') || ' ' || coalesce(cxc.clt_apellidos,'')) clt_nombre");
-  s.Line(historico ? "from vwtransacciones_cxc_historico cxc" : "from vwtransacciones_cxc cxc");
-  // Every document of the cut-off day counts, whatever its hour.
-  s.Line("where cxc.cxc_fecha < :hasta");
-  s.Scope(f.politica, f.lugar,
-          {.cia = "cxc.cia_codigo", .div = "cxc.div_codigo", .loc = "cxc.loc_codigo", .alm = ""});
-  if (historico) s.Line("and cxc.fecha_cierre = :corte");
-  s.Equals("cxc.clt_codigo", f.cliente);
-  s.Equals("cxc.cob_codigo", f.cobrador);
-  s.Equals("cxc.cgr_codigo", f.grupo);
-  s.Equals("cxc.tcl_codigo", f.tipoCliente);
-  s.Equals("cxc.stc_codigo", f.status);
-  s.Equals("cxc.tdo_codigo", f.tipoDocumento);
-  s.Line("and cxc.tdo_tipo = 'FT'");
-  s.Line("and cxc.tdo_debito_credito = 'D'");
-  s.Line("and cxc.cxc_balance > 0.05");
-  s.Line("and cxc.cxc_estado = 'A') a");
-  s.Line("where 1 = 1");
-  db::Query& q = s.query();
-  if (desde && *desde > 0) {
-    s.Line("and a.edad >= :ddia");
-    q.ParamByName("ddia").SetAsInteger(*desde);
-  }
-  if (hasta && *hasta > 0) {
-    s.Line("and a.edad <= :hdia");
-    q.ParamByName("hdia").SetAsInteger(*hasta);
-  }
-  // Sorted on the folded codes and names: on the server a citext sort folds
-  // both sides of every comparison of a hundred thousand rows. A chosen
-  // company is every row's, so it is left out of the order: the server
-  // compares the keys after the first by walking each row's columns, and
-  // a first key that never differs sends every comparison there.
-  const db::Connection& conn = *q.connection();
-  std::string order = IsBlank(f.lugar.cia) ? db::FoldedKey(conn, "a.cia_codigo") + "," : "";
-  for (const char* c : {"a.clt_nombres", "a.clt_apellidos", "a.clt_codigo", "a.loc_codigo", "a.tdo_codigo"})
-    order += db::FoldedKey(conn, c) + ",";
-  s.Line("order by " + order + "a.cxc_codigo,a.cxc_item");
+  const Corte c{historico, desde, hasta};
+  if (s.query().connection()->provider() == db::Provider::PostgreSQL)
+    ServerStatement(s, f, c);
+  else
+    EmbeddedStatement(s, f, c);
   s.Date("corte", corte);
   s.Date("hasta", corte.AddDays(1));
   s.Open();

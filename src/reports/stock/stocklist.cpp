@@ -1,5 +1,8 @@
 #include "reports/stock/stocklist.h"
 
+#include <set>
+#include <vector>
+
 #include "core/stockledger.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -9,24 +12,36 @@ namespace balemo::reports {
 
 namespace {
 
-// Per-row columns, or the highest value of each per group.
-std::string Col(StockGrouping g, const std::string& column, const std::string& name) {
-  if (g == StockGrouping::PerRow) return column;
-  return "max(" + column + ") " + name;
+// On the server a grouped list is summed over its stock rows sorted on the
+// group's keys, one group after another: summed by hashing, the hundred
+// thousand groups of a company each keep a state per column at once, which
+// costs more than the sort. The rows come from a subquery x sorted on those
+// keys (clave_art, clave_cia, clave_alm), each column under its own name.
+bool Presorted(const db::Connection& conn, StockGrouping g) {
+  return g != StockGrouping::PerRow && conn.provider() == db::Provider::PostgreSQL;
 }
 
-// The codes a grouped list is grouped by after the article's, as keys
-// (db::FoldedKey): a hundred thousand groups formed and sorted on the server
-// without folding both codes of every comparison.
-std::string GroupSuffix(const db::Connection& conn, StockGrouping g) {
+// The codes a grouped list is grouped by: the article's, then the company's
+// and the warehouse's, each as a key (db::FoldedKey): a hundred thousand
+// groups formed and sorted on the server without folding both codes of
+// every comparison.
+std::vector<std::string> GroupKeys(StockGrouping g) {
   switch (g) {
     case StockGrouping::PerCompany:
-      return "," + db::FoldedKey(conn, "ara.cia_codigo");
+      return {"art", "cia"};
     case StockGrouping::PerWarehouse:
-      return "," + db::FoldedKey(conn, "ara.cia_codigo") + "," + db::FoldedKey(conn, "ara.alm_codigo");
+      return {"art", "cia", "alm"};
     default:
-      return "";
+      return {"art"};
   }
+}
+
+std::string GroupSuffix(const db::Connection& conn, StockGrouping g) {
+  std::string out;
+  const auto keys = GroupKeys(g);
+  for (size_t i = 1; i < keys.size(); ++i)
+    out += "," + (Presorted(conn, g) ? "x.clave_" + keys[i] : db::FoldedKey(conn, "ara." + keys[i] + "_codigo"));
+  return out;
 }
 
 }  // namespace
@@ -37,9 +52,13 @@ std::string StockListCostColumn(const std::string& letter) {
 }
 
 std::string GroupedOrder(const db::Connection& conn, int index, StockGrouping g) {
-  static const char* const kOrder[] = {"ara.art_codigo", "max(art.art_descripcion)",
-                                       "max(art.art_referencia)"};
-  return db::FoldedKey(conn, kOrder[index >= 0 && index <= 2 ? index : 0]) + GroupSuffix(conn, g);
+  const int i = index >= 0 && index <= 2 ? index : 0;
+  if (Presorted(conn, g)) {
+    static const char* const kOrder[] = {"x.clave_art", "max(x.art_descripcion)", "max(x.art_referencia)"};
+    return (i == 0 ? kOrder[0] : db::FoldedKey(conn, kOrder[i])) + GroupSuffix(conn, g);
+  }
+  static const char* const kOrder[] = {"ara.art_codigo", "max(art.art_descripcion)", "max(art.art_referencia)"};
+  return db::FoldedKey(conn, kOrder[i]) + GroupSuffix(conn, g);
 }
 
 std::string PerRowOrder(const db::Connection& conn, int index) {
@@ -80,9 +99,23 @@ const char* StockCondition(StockRows rows) {
 void StockList(db::Query& q, const StockListFilter& f) {
   const StockGrouping g = f.grouping;
   const db::Connection& conn = *q.connection();
+  const bool presorted = Presorted(conn, g);
+  // A column of the rows: itself, or on a presorted list x's column of that
+  // name, which the subquery then reads.
+  std::string inner;
+  std::set<std::string> read;
+  const auto ref = [&](const std::string& column, const std::string& name) {
+    if (!presorted) return column;
+    if (read.insert(name).second) inner += "," + column + " " + name;
+    return "x." + name;
+  };
+  // Per-row columns, or the highest value of each per group.
+  const auto col = [&](const std::string& column, const std::string& name) {
+    return g == StockGrouping::PerRow ? column : "max(" + ref(column, name) + ") " + name;
+  };
   // A grouped list's code of the group, one spelling of it.
   const auto code = [&](const std::string& name) {
-    return db::FoldedMin(conn, "ara." + name + "_codigo") + " " + name + "_codigo";
+    return db::FoldedMin(conn, ref("ara." + name + "_codigo", name + "_codigo")) + " " + name + "_codigo";
   };
   Statement s(q);
   switch (g) {
@@ -94,18 +127,22 @@ void StockList(db::Query& q, const StockListFilter& f) {
       s.Line("select " + code("art") + ",'Todas las compañías' descripcion,");
       break;
     case StockGrouping::PerCompany:
-      s.Line("select " + code("art") + "," + code("cia") + ",max(cia.cia_descripcion) descripcion,");
+      s.Line("select " + code("art") + "," + code("cia") + ",max(" + ref("cia.cia_descripcion", "cia_descripcion") +
+             ") descripcion,");
       break;
     case StockGrouping::PerWarehouse:
-      s.Line("select " + code("art") + "," + code("cia") + "," + code("alm") +
-             ",max(alm.alm_descripcion) descripcion,");
+      s.Line("select " + code("art") + "," + code("cia") + "," + code("alm") + ",max(" +
+             ref("alm.alm_descripcion", "alm_descripcion") + ") descripcion,");
       break;
   }
   if (g != StockGrouping::PerRow)
-    s.Line("max(ara.tpi_codigo) tpi_codigo,sum(ara.ara_existencia) ara_existencia,");
-  s.Line(Col(g, "ara.ara_ultimo_costo", "ara_ultimo_costo") + "," +
-         Col(g, "ara.ara_costo_promedio", "ara_costo_promedio") + ",");
-  if (!f.unitCost.empty()) s.Line(Col(g, f.unitCost, "") + " ara_costo_unitario,");
+    s.Line(col("ara.tpi_codigo", "tpi_codigo") + ",sum(" + ref("ara.ara_existencia", "ara_existencia") +
+           ") ara_existencia,");
+  s.Line(col("ara.ara_ultimo_costo", "ara_ultimo_costo") + "," + col("ara.ara_costo_promedio", "ara_costo_promedio") +
+         ",");
+  if (!f.unitCost.empty())
+    s.Line(g == StockGrouping::PerRow ? f.unitCost + " ara_costo_unitario,"
+                                      : col(f.unitCost, "ara_costo_unitario") + ",");
   // Rounded on each line, so that the totals add what the lines print.
   if (f.lineValue && g == StockGrouping::PerRow && !f.unitCost.empty())
     s.Line("round(cast(" + f.unitCost + "*ara.ara_existencia as numeric),2) costo_total,");
@@ -116,10 +153,16 @@ void StockList(db::Query& q, const StockListFilter& f) {
                         "sbl.sbl_descripcion", "mar.mar_descripcion", "alm.alm_descripcion"}) {
     const std::string column = c;
     if (!cols.empty()) cols += ",";
-    cols += Col(g, column, column.substr(4));
+    cols += col(column, column.substr(4));
   }
-  s.Line(cols)
-      .Line(std::string("from ") + SourceTable(f.source) + " ara")
+  s.Line(cols);
+  if (presorted) {
+    std::string keys;
+    for (const std::string& k : GroupKeys(g))
+      keys += (keys.empty() ? "" : ",") + db::FoldedKey(conn, "ara." + k + "_codigo") + " clave_" + k;
+    s.Line("from (select " + keys + inner);
+  }
+  s.Line(std::string("from ") + SourceTable(f.source) + " ara")
       .Line("inner join articulos art on art.cia_codigo = ara.cia_codigo and art.tpi_codigo = ara.tpi_codigo")
       .Line("  and art.art_codigo = ara.art_codigo")
       .Line("left join lineas lin on lin.cia_codigo = art.cia_codigo and lin.lin_codigo = art.lin_codigo")
@@ -140,8 +183,18 @@ void StockList(db::Query& q, const StockListFilter& f) {
   s.Equals("art.lin_codigo", f.lin).Equals("art.sbl_codigo", f.sbl).Equals("art.mar_codigo", f.mar);
   if (!f.includeZero && f.stock != StockRows::Any) s.Line(StockCondition(f.stock));
   if (f.source == StockSource::Closing) s.Line("and ara.fecha_cierre = :fecha").Date("fecha", f.closing);
-  if (g != StockGrouping::PerRow)
+  if (presorted) {
+    std::string keys, positions;
+    int n = 0;
+    for (const std::string& k : GroupKeys(g)) {
+      const std::string sep = n ? "," : "";
+      keys += sep + "x.clave_" + k;
+      positions += sep + std::to_string(++n);
+    }
+    s.Line("order by " + positions + ") x").Line("group by " + keys);
+  } else if (g != StockGrouping::PerRow) {
     s.Line("group by " + db::FoldedKey(conn, "ara.art_codigo") + GroupSuffix(conn, g));
+  }
   if (!f.order.empty()) s.Line("order by " + f.order);
 }
 
