@@ -1,6 +1,7 @@
 #include "reports/sales/ucomisionporventas.h"
 
 #include "core/uunimainmodule.h"
+#include "platform/db/connection.h"
 #include "platform/report/columns.h"
 #include "platform/util/parse.h"
 #include "reports/common/pageheader.h"
@@ -63,7 +64,11 @@ void Tfr_comisionporventas::AbrirFacturas() {
   s.Line("where fac_fecha between :dfecha and :hfecha");
   Tfframefiltrofac::AddChoices(qryfacturas, filtro, Tfframefiltrofac::Documentos::Facturas);
   s.Line("and fac_estado = 'A'");
-  s.Line("order by cia_codigo,ven_codigo,loc_codigo,tdo_codigo,fac_fecha,fac_codigo");
+  // The codes sorted as folded keys: on a server each is folded once per
+  // invoice rather than at every comparison of the sort.
+  const db::Connection& conn = core::UniMainModule().dbConnection;
+  s.Line("order by " + db::FoldedKeys(conn, {"cia_codigo", "ven_codigo", "loc_codigo", "tdo_codigo"}) +
+         ",fac_fecha,fac_codigo");
   s.Open();
 }
 
