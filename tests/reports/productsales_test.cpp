@@ -471,6 +471,36 @@ update articulos set art_porciento_itbis = null where art_codigo = 'A2';
   }
 }
 
+// Whether an invoice's customer is of a related group is decided on codes
+// in either case: the invoice's customer code against the customer's, the
+// customer's group against the group's, and the flag itself. A group code no
+// group has is no related group. Each invoice sells A6 in a power of two, so
+// the total says which counted.
+TEST_F(ProductSalesTest, ARelatedGroupIsFoundWhateverTheCaseOfItsCodesAndFlag) {
+  coretest::Exec(conn(), R"sql(
+insert into clientes_grupos (cia_codigo, cgr_codigo, cgr_descripcion, cgr_indicador_relacionado) values
+ ('01', 'MIN', 'Minoristas', 'n'), ('01', 'REL', 'Relacionados', 's');
+insert into clientes (cia_codigo, clt_codigo, clt_nombres, cgr_codigo) values
+ ('01', 'CL5', 'Grupo en minúsculas', 'emp'), ('01', 'CL6', 'Grupo inexistente', 'ZZZ'),
+ ('01', 'CL7', 'Minorista', 'min'), ('01', 'CL8', 'Relacionado', 'REL');
+insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, fac_estado, fac_fecha, clt_codigo) values
+ ('01', '01', 'FT', 11, 'A', '2026-03-10', 'cl2'), ('01', '01', 'FT', 12, 'A', '2026-03-10', 'CL5'),
+ ('01', '01', 'FT', 13, 'A', '2026-03-10', 'cl6'), ('01', '01', 'FT', 14, 'A', '2026-03-10', 'Cl7'),
+ ('01', '01', 'FT', 15, 'A', '2026-03-10', 'cl8');
+insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, dfa_item, alm_codigo, tpi_codigo,
+ art_codigo, dfa_cantidad) values
+ ('01', '01', 'FT', 11, 1, '01', '01', 'A6', 1), ('01', '01', 'FT', 12, 1, '01', '01', 'A6', 2),
+ ('01', '01', 'FT', 13, 1, '01', '01', 'A6', 4), ('01', '01', 'FT', 14, 1, '01', '01', 'A6', 8),
+ ('01', '01', 'FT', 15, 1, '01', '01', 'A6', 16);
+)sql");
+  UiDriver d;
+  auto& f = OpenBest(d);
+  // Only the customer of a group that is no group and the ordinary one count.
+  EXPECT_EQ(Lista(f), std::string("A6 12.00 0.00 35.40; ") + kLista);
+  // The breakdown by company of the first, A6, counts the same invoices.
+  EXPECT_EQ(Detalle(f), "01 12.00 0.00 35.40; ");
+}
+
 TEST_F(ProductSalesTest, UnsoldProductsAreTheUsersStockWithoutNetSalesInCompanyAndArticleOrder) {
   struct Case {
     const char* cia;

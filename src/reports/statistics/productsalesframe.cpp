@@ -252,17 +252,27 @@ void ProductSalesFrame::SalesLines(Statement& s, const Filters& f, SalesRule rul
   const bool porArticulo = !f.lin.empty() || !f.sbl.empty() ||
                            (rule.descriptionSearch && f.art.empty() && !util::IsBlank(f.descripcion));
   s.Line("from facturas fac")
-      .Line("inner join localidades loc on loc.cia_codigo = fac.cia_codigo and loc.loc_codigo = fac.loc_codigo")
-      .Line("left join clientes clt on clt.cia_codigo = fac.cia_codigo and clt.clt_codigo = fac.clt_codigo")
-      .Line("left join clientes_grupos cgr on cgr.cia_codigo = clt.cia_codigo and cgr.cgr_codigo = clt.cgr_codigo")
-      .Line("inner join facturas_detalle ft on ft.cia_codigo = fac.cia_codigo and ft.loc_codigo = fac.loc_codigo")
+      .Line("inner join localidades loc on loc.cia_codigo = fac.cia_codigo and loc.loc_codigo = fac.loc_codigo");
+  if (!rule.groupPerInvoice)
+    s.Line("left join clientes clt on clt.cia_codigo = fac.cia_codigo and clt.clt_codigo = fac.clt_codigo")
+        .Line("left join clientes_grupos cgr on cgr.cia_codigo = clt.cia_codigo and cgr.cgr_codigo = clt.cgr_codigo");
+  s.Line("inner join facturas_detalle ft on ft.cia_codigo = fac.cia_codigo and ft.loc_codigo = fac.loc_codigo")
       .Line("and ft.tdo_codigo = fac.tdo_codigo and ft.fac_codigo = fac.fac_codigo");
   if (rule.withArticle || porArticulo)
     s.Line("left join articulos art on art.cia_codigo = ft.cia_codigo and art.tpi_codigo = ft.tpi_codigo")
         .Line("and art.art_codigo = ft.art_codigo");
   if (!extraJoins.empty()) s.Line(extraJoins);
-  s.Line("where loc.loc_indicador_estadisticas = 'S'")
-      .Line("and (cgr.cgr_codigo is null or cgr.cgr_indicador_relacionado = 'N')");
+  s.Line("where loc.loc_indicador_estadisticas = 'S'");
+  // Customers of a related group (one whose flag is not 'N', empty
+  // included) are left out; customers without a group count.
+  if (rule.groupPerInvoice)
+    s.Line("and not exists (select 1 from clientes clt")
+        .Line("inner join clientes_grupos cgr on cgr.cia_codigo = clt.cia_codigo")
+        .Line("and cgr.cgr_codigo = clt.cgr_codigo")
+        .Line("where clt.cia_codigo = fac.cia_codigo and clt.clt_codigo = fac.clt_codigo")
+        .Line("and (cgr.cgr_indicador_relacionado is null or cgr.cgr_indicador_relacionado <> 'N'))");
+  else
+    s.Line("and (cgr.cgr_codigo is null or cgr.cgr_indicador_relacionado = 'N')");
   if (rule.authorisedOnly) s.Line("and fac.fac_estado = 'A'");
   s.Line("and fac.fac_fecha between :dfecha and :hfecha")
       .Scope(ScopePolicy::UserCompanies, {.cia = f.cia, .div = f.div, .alm = f.alm},

@@ -106,6 +106,10 @@ class ProductSalesFrame : public ui::Frame {
     bool authorisedOnly;     // only invoices in status 'A'
     bool descriptionSearch;  // a typed description (without a code) narrows them
     bool withArticle;        // the article's row is joined as art
+    // The customer's group asked of each invoice apart (not exists) rather
+    // than joined: for a sum over many lines, where a server would otherwise
+    // join every line to the customer and the group on folded codes.
+    bool groupPerInvoice;
   };
   // "from ... where ..." of the invoice lines that count: ft the line, fac
   // its invoice, loc its location, art its article when joined or filtered

@@ -15,7 +15,7 @@ namespace {
 
 // Authorised invoices; a typed description narrows them.
 constexpr ProductSalesFrame::SalesRule kVentasContadas{
-    .authorisedOnly = true, .descriptionSearch = true, .withArticle = false};
+    .authorisedOnly = true, .descriptionSearch = true, .withArticle = false, .groupPerInvoice = true};
 
 constexpr ReportColumn kMasVendidosLista[] = {
     {"art_codigo", "Código", 110},
@@ -89,10 +89,14 @@ void Tfframeestadisticasinventario::Refresh() {
   // The stock and cost of an article cover the user's companies, whatever
   // company, division or warehouse narrows the sales.
   const std::vector<std::string> companias = core::InListValues(core::UniMainModule().gsciasusr);
-  // The sales are summed per folded code: on a server a citext group would
-  // fold the code at every line.
+  // The sales are summed per folded code. On a server the lines are first
+  // summed per article and company code as stored (bytes, no case folding),
+  // and only those sums are folded and summed again: a citext group, or the
+  // folding itself, at every line cost most of the statement.
   const db::Connection& conn = core::UniMainModule().dbConnection;
-  const std::string articulo = db::FoldedKey(conn, "ft.art_codigo");
+  const bool enDosPasos = conn.provider() == db::Provider::PostgreSQL;
+  const std::string articulo = enDosPasos ? db::FoldedKey(conn, "cast(v.art_codigo as citext)")
+                                          : db::FoldedKey(conn, "ft.art_codigo");
   Statement s(qryinventario);
   s.Line("select t.art_codigo,")
       .Line("(select max(art.art_descripcion) from articulos art where art.cia_codigo = t.cia_codigo")
@@ -107,11 +111,21 @@ void Tfframeestadisticasinventario::Refresh() {
       .In("aa.cia_codigo", companias)
       .Line(") ara_costo_articulo")
       // The article's names as a company that sold it keeps them.
-      .Line("from (select " + db::FoldedMin(conn, "ft.art_codigo") + " art_codigo, " +
-            db::FoldedMin(conn, "fac.cia_codigo") + " cia_codigo, sum(ft.dfa_cantidad) dfa_cantidad");
-  SalesLines(s, f, kVentasContadas);
+      .Line("from (select " + db::FoldedMin(conn, enDosPasos ? "v.art_codigo" : "ft.art_codigo") + " art_codigo, " +
+            db::FoldedMin(conn, enDosPasos ? "v.cia_codigo" : "fac.cia_codigo") + " cia_codigo, sum(" +
+            (enDosPasos ? "v" : "ft") + ".dfa_cantidad) dfa_cantidad");
+  if (enDosPasos) {
+    const std::string bytes[] = {"cast(ft.art_codigo as text) collate \"C\"",
+                                 "cast(fac.cia_codigo as text) collate \"C\""};
+    s.Line("from (select " + bytes[0] + " art_codigo, " + bytes[1] +
+           " cia_codigo, sum(ft.dfa_cantidad) dfa_cantidad");
+    SalesLines(s, f, kVentasContadas);
+    s.Line("group by " + bytes[0] + ", " + bytes[1] + ") v");
+  } else {
+    SalesLines(s, f, kVentasContadas);
+  }
   s.Line("group by " + articulo)
-      .Line("order by sum(ft.dfa_cantidad) desc, " + articulo)
+      .Line(std::string("order by sum(") + (enDosPasos ? "v" : "ft") + ".dfa_cantidad) desc, " + articulo)
       .Line("limit :top) t")
       .Line("order by t.dfa_cantidad desc, t.art_codigo");
   s.query().ParamByName("top").SetAsInteger(top);
@@ -142,7 +156,9 @@ void Tfframeestadisticasinventario::getreporte() {
   s.Line(") ara_existencia_articulo,").Line("(select max(" + lFieldCosto + ") from viewarticulos_almacen aa");
   stockRows(s);
   s.Line(") ara_costo_articulo");
-  SalesLines(s, f, {.authorisedOnly = true, .descriptionSearch = true, .withArticle = true}, a.join);
+  SalesLines(s, f,
+             {.authorisedOnly = true, .descriptionSearch = true, .withArticle = true, .groupPerInvoice = false},
+             a.join);
   // Bound even when empty: an empty list gives an empty breakdown. The
   // line's own company, narrowed as the invoice's is, lets a server find the
   // article's lines along their index by company and article.

@@ -63,7 +63,8 @@ void Tfframeproductossinmovimientos::Refresh() {
   // year's lines again in every worker.
   const std::string vendido = db::FoldedKey(conn, "ft.art_codigo");
   s.Line("with v as materialized (select " + vendido + " k");
-  SalesLines(s, f, {.authorisedOnly = false, .descriptionSearch = false, .withArticle = false});
+  SalesLines(s, f,
+             {.authorisedOnly = false, .descriptionSearch = false, .withArticle = false, .groupPerInvoice = false});
   s.Line("group by " + vendido).Line("having sum(ft.dfa_cantidad) > 0)");
   s.Line("select " + db::FoldedMin(conn, "ara.cia_codigo") + " cia_codigo, " +
          db::FoldedMin(conn, "ara.art_codigo") + " art_codigo, max(ara.art_descripcion) art_descripcion,")
