@@ -13,9 +13,11 @@ namespace balemo::reports {
 
 namespace {
 
-// Authorised invoices; a typed description narrows them.
-constexpr ProductSalesFrame::SalesRule kVentasContadas{
-    .authorisedOnly = true, .descriptionSearch = true, .withArticle = false, .groupPerInvoice = true};
+// Authorised invoices; a typed description narrows them. On a server the
+// customer's group is asked of each invoice apart.
+constexpr ProductSalesFrame::SalesRule VentasContadas(bool porFactura) {
+  return {.authorisedOnly = true, .descriptionSearch = true, .withArticle = false, .groupPerInvoice = porFactura};
+}
 
 constexpr ReportColumn kMasVendidosLista[] = {
     {"art_codigo", "Código", 110},
@@ -119,10 +121,10 @@ void Tfframeestadisticasinventario::Refresh() {
                                  "cast(fac.cia_codigo as text) collate \"C\""};
     s.Line("from (select " + bytes[0] + " art_codigo, " + bytes[1] +
            " cia_codigo, sum(ft.dfa_cantidad) dfa_cantidad");
-    SalesLines(s, f, kVentasContadas);
+    SalesLines(s, f, VentasContadas(enDosPasos));
     s.Line("group by " + bytes[0] + ", " + bytes[1] + ") v");
   } else {
-    SalesLines(s, f, kVentasContadas);
+    SalesLines(s, f, VentasContadas(enDosPasos));
   }
   s.Line("group by " + articulo)
       .Line(std::string("order by sum(") + (enDosPasos ? "v" : "ft") + ".dfa_cantidad) desc, " + articulo)
