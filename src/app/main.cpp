@@ -29,7 +29,6 @@
 #include "app/setup/taxpayers.h"
 #include "core/ulogin.h"
 #include "core/uunimainmodule.h"
-#include "platform/util/memory.h"
 #include "platform/web/server.h"
 
 namespace {
@@ -193,7 +192,6 @@ bool IpAddress(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  balemo::TuneAllocator();
   std::string dataDir = balemo::app::DefaultDataDir();
   std::string root = BALEMO_SOURCE_DIR;
   if (argc > 1 && std::strcmp(argv[1], "create-company") == 0)

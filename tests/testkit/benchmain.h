@@ -1,8 +1,8 @@
 #pragma once
-// The main() of a benchmark that runs what the server runs: the heap is
-// kept as the server keeps it (TuneAllocator), so a posting's freed rows
-// stay for the next instead of going back to the system and faulting in
-// again. Use in place of BENCHMARK_MAIN().
+// The main() of a benchmark that runs what the server runs: freed memory is
+// kept for reuse as the server's allocator keeps it (TuneAllocator), so a
+// posting's freed rows stay for the next instead of going back to the
+// system and faulting in again. Use in place of BENCHMARK_MAIN().
 #include <benchmark/benchmark.h>
 
 #include "platform/util/memory.h"
