@@ -35,9 +35,9 @@ struct Columna {
   bool delCliente;
 };
 constexpr Columna kColumnas[] = {
-    {"cia_codigo", false},      {"loc_codigo", false},  {"cia_descripcion", true}, {"tdo_codigo", false},
-    {"cxc_codigo", false},      {"pag_codigo", false},  {"cxc_item", false},       {"cxc_fecha_vence", false},
-    {"cxc_balance", false},     {"clt_codigo", false},  {"clt_nombres", true},     {"clt_apellidos", true},
+    {"cia_codigo", false},  {"loc_codigo", false}, {"cia_descripcion", true}, {"tdo_codigo", false},
+    {"cxc_codigo", false},  {"pag_codigo", false}, {"cxc_item", false},       {"cxc_fecha_vence", false},
+    {"cxc_balance", false}, {"clt_codigo", false}, {"clt_nombres", true},     {"clt_apellidos", true},
     {"clt_telefono", true},
 };
 
@@ -151,9 +151,10 @@ std::string Bytes(const std::string& a, const char* codigo) {
 std::string ClienteBytes(const std::string& a) {
   return "coalesce(cast(" + a + ".clt_codigo as text),'') collate \"C\"";
 }
-// A code of a group folded as the server's citext folds it, in byte order.
-std::string Folded(const std::string& grupo, const char* codigo) {
-  return "lower(" + grupo + "." + codigo + " collate \"default\") collate \"C\"";
+// A code of a group, stored bytes, folded as the server's citext folds it
+// (db::FoldedKey of the code as citext again).
+std::string Folded(const db::Connection& conn, const std::string& grupo, const char* codigo) {
+  return db::FoldedKey(conn, "cast(" + grupo + "." + codigo + " as citext)");
 }
 
 // The server's statement, the same rows in the same order. On the server a
@@ -187,8 +188,8 @@ void ServerStatement(reports::Statement& s, const CxcFiltro& f, const Corte& c) 
   s.Line("select " + externas + (c.historico ? "s.fecha_cierre," : "") + "s.edad,");
   s.Line("trim(coalesce(s.clt_nombres,'') || ' ' || coalesce(s.clt_apellidos,'')) clt_nombre,");
   Importes(s, "s");
-  s.Line("from (select g.orden,r.cxc_codigo,r.cxc_item" + internas + (c.historico ? ",r.fecha_cierre," : ",") +
-         Edad("r") + " edad");
+  s.Line("from (select g.orden,r.cxc_codigo,r.cxc_item" + internas +
+         (c.historico ? ",r.fecha_cierre," : ",") + Edad("r") + " edad");
   s.Line("from " + tabla + " r");
 
   std::string grupo, enlace;
@@ -196,13 +197,16 @@ void ServerStatement(reports::Statement& s, const CxcFiltro& f, const Corte& c) 
     grupo += Bytes("x", k) + " " + k + ",";
     enlace += Bytes("r", k) + " = g." + k + " and ";
   }
-  s.Line("join (select k.* from (select b.*,cia.cia_descripcion,clt.clt_nombres,clt.clt_apellidos,clt.clt_telefono,");
+  s.Line(
+      "join (select k.* from (select "
+      "b.*,cia.cia_descripcion,clt.clt_nombres,clt.clt_apellidos,clt.clt_telefono,");
   s.Line("clt.cgr_codigo,clt.tcl_codigo,clt.stc_codigo,loc.div_codigo,tdo.tdo_tipo,tdo.tdo_debito_credito,");
   // An instalment without customer sorts after those with one, as a null
   // code does.
-  s.Line("dense_rank() over (order by " + Folded("b", "cia_codigo") + "," + db::FoldedKey(conn, "clt.clt_nombres") +
-         "," + db::FoldedKey(conn, "clt.clt_apellidos") + ",b.sin_cliente," + Folded("b", "clt_codigo") + "," +
-         Folded("b", "loc_codigo") + "," + Folded("b", "tdo_codigo") + ") orden");
+  s.Line("dense_rank() over (order by " + Folded(conn, "b", "cia_codigo") + "," +
+         db::FoldedKey(conn, "clt.clt_nombres") + "," + db::FoldedKey(conn, "clt.clt_apellidos") +
+         ",b.sin_cliente," + Folded(conn, "b", "clt_codigo") + "," + Folded(conn, "b", "loc_codigo") + "," +
+         Folded(conn, "b", "tdo_codigo") + ") orden");
   s.Line("from (select " + grupo + ClienteBytes("x") + " clt_codigo,x.clt_codigo is null sin_cliente");
   s.Line("from " + tabla + " x");
   s.Line("where 1 = 1");
