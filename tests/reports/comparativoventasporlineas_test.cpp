@@ -73,6 +73,28 @@ TEST_F(LinesComparativeTest, AmountsAndQuantitiesOfBothYearsAndTheirDifferences)
   for (const auto& fd : f.Grid("ptLIN").DataFields()) EXPECT_EQ(fd.format, "0,0") << fd.field;
 }
 
+// Lines whose salesperson and article codes are written in another case
+// than their own rows' still meet them, and lines of one article spelt two
+// ways add up under it.
+TEST_F(LinesComparativeTest, CodesWrittenInAnotherCaseMeetTheirDimensions) {
+  sales::Invoice lower;
+  lower.key.fac = 1;
+  lower.fecha = "2024-03-10";
+  lower.estado = "A";
+  lower.ven = "v01";
+  lower.lines = {{.art = "x", .cantidad = 2, .precio = 50}};
+  sales::WriteInvoice(conn(), lower);
+  Line(2, "2024-03-11", "X", 1, 10);
+  Line(3, "2023-03-10", "x", 3, 20);
+  auto& f = d_.Open<Tfcomparativoventasporlineas>();
+  Run(f, true);
+  const Numbers both{110, 3, 60, 3, 50, 0};
+  EXPECT_EQ(Values(f.Grid("ptLIN"), "Aceites"), both) << Dump(f.Grid("ptLIN"));
+  EXPECT_EQ(Values(f.Grid("ptsbl"), "Aceites - Sub A"), both);
+  EXPECT_EQ(Values(f.Grid("ptVEN"), "Ana"), both);
+  EXPECT_EQ(Values(f.Grid("ptLOC"), "Divisi\xc3\xb3n Principal"), both);
+}
+
 TEST_F(LinesComparativeTest, ALineNarrowsTheSubLinesAndASubLineCodeAloneTakesBothLines) {
   Line(1, "2024-03-10", "X", 1, 10);
   Line(2, "2024-03-11", "Y", 1, 5);

@@ -476,6 +476,11 @@ std::string FoldedKey(const Connection& conn, const std::string& column) {
   return column;
 }
 
+std::string StoredKey(const Connection& conn, const std::string& column) {
+  if (conn.provider() == Provider::PostgreSQL) return "cast(" + column + " as text) collate \"C\"";
+  return column + " collate binary";
+}
+
 std::string FoldedKeys(const Connection& conn, const std::vector<std::string>& columns) {
   std::string out;
   for (const std::string& c : columns) out += (out.empty() ? "" : ",") + FoldedKey(conn, c);

@@ -156,6 +156,13 @@ int64_t EmbeddedCompilations();
 // SQLite's on both engines.
 std::string FoldedKey(const Connection& conn, const std::string& column);
 
+// A code column as stored, as a key to group or join many rows by before
+// their few distinct codes meet other tables case-blind: on PostgreSQL its
+// bytes as plain text in byte order, hashed and compared with no folding; on
+// SQLite the column compared as binary. Codes that differ in case are
+// different keys.
+std::string StoredKey(const Connection& conn, const std::string& column);
+
 // FoldedKey of each column, separated by commas: a sort over several keys.
 std::string FoldedKeys(const Connection& conn, const std::vector<std::string>& columns);
 

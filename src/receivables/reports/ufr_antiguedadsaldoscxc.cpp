@@ -145,9 +145,6 @@ void EmbeddedStatement(reports::Statement& s, const CxcFiltro& f, const Corte& c
 // and status.
 constexpr const char* kCodigos[] = {"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_estado"};
 
-std::string Bytes(const std::string& a, const char* codigo) {
-  return "cast(" + a + "." + codigo + " as text) collate \"C\"";
-}
 std::string ClienteBytes(const std::string& a) {
   return "coalesce(cast(" + a + ".clt_codigo as text),'') collate \"C\"";
 }
@@ -194,8 +191,8 @@ void ServerStatement(reports::Statement& s, const CxcFiltro& f, const Corte& c) 
 
   std::string grupo, enlace;
   for (const char* k : kCodigos) {
-    grupo += Bytes("x", k) + " " + k + ",";
-    enlace += Bytes("r", k) + " = g." + k + " and ";
+    grupo += db::StoredKey(conn, std::string("x.") + k) + " " + k + ",";
+    enlace += db::StoredKey(conn, std::string("r.") + k) + " = g." + k + " and ";
   }
   s.Line(
       "join (select k.* from (select "

@@ -1,6 +1,7 @@
 #include "reports/statistics/ucomparativoventasporlineas.h"
 
 #include "core/uunimainmodule.h"
+#include "platform/db/connection.h"
 #include "reports/common/statement.h"
 
 namespace balemo::reports {
@@ -77,18 +78,56 @@ void Tfcomparativoventasporlineas::openSubLineas() {
   s.Open();
 }
 
+namespace {
+
+// What a year's line carries after its calendar columns: its figures, then
+// what its company, branch, division, salesperson and article name.
+std::string Figures(bool previous) {
+  return previous ? "c.semestreenletra,0 ano_actual,0 cantidad_ano_actual,\n"
+                    "f.dfa_neto ano_anterior,f.dfa_cantidad cantidad_ano_anterior,"
+                    "f.dfa_neto*-1 diferencia,f.dfa_cantidad*-1 diferencia_cantidad,\n"
+                  : "c.semestreenletra,f.dfa_neto ano_actual,f.dfa_cantidad cantidad_ano_actual,\n"
+                    "0.00 ano_anterior,0.00 cantidad_ano_anterior,"
+                    "f.dfa_neto diferencia,f.dfa_cantidad diferencia_cantidad,\n";
+}
+
+constexpr const char* kDimensions[][2] = {{"cia", "cia_descripcion"},
+                                          {"l", "loc_descripcion"},
+                                          {"d", "div_descripcion"},
+                                          {"v", "ven_nombre"},
+                                          {"art", "lin_codigo"},
+                                          {"art", "sbl_codigo"},
+                                          {"art", "mar_codigo"},
+                                          {"art", "art_descripcion"},
+                                          {"art", "art_referencia"},
+                                          {"art", "lin_descripcion"},
+                                          {"art", "sbl_descripcion"},
+                                          {"art", "mar_descripcion"},
+                                          {"art", "descripcion_linea_sublinea"}};
+
+// The dimension columns, each from its own table or, given one, all from it.
+std::string Dimensions(const char* from = nullptr) {
+  std::string out;
+  for (const auto& d : kDimensions)
+    out += std::string(out.empty() ? "" : ",") + (from ? from : d[0]) + "." + d[1];
+  return out;
+}
+
+// The codes a line meets its dimensions by.
+constexpr const char* kCodes[] = {"cia_codigo", "loc_codigo", "ven_codigo", "art_codigo"};
+
+}  // namespace
+
+// On a server a year's million lines would meet each dimension case-blind,
+// line by line, folding both codes at every match tried. The lines are read
+// once; their few distinct codes, as stored, meet the dimensions as every
+// line would; and each line takes its codes' dimensions by their bytes,
+// hashed with no folding. Codes that differ in case meet the same rows.
 std::string Tfcomparativoventasporlineas::YearSelect(bool previous, const std::string& range) const {
-  return std::string("select f.*,l.div_codigo,\n") + kCalendarColumns +
-         (previous ? "c.semestreenletra,0 ano_actual,0 cantidad_ano_actual,\n"
-                     "f.dfa_neto ano_anterior,f.dfa_cantidad cantidad_ano_anterior,"
-                     "f.dfa_neto*-1 diferencia,f.dfa_cantidad*-1 diferencia_cantidad,\n"
-                   : "c.semestreenletra,f.dfa_neto ano_actual,f.dfa_cantidad cantidad_ano_actual,\n"
-                     "0.00 ano_anterior,0.00 cantidad_ano_anterior,"
-                     "f.dfa_neto diferencia,f.dfa_cantidad diferencia_cantidad,\n") +
-         R"sql(cia.cia_descripcion,l.loc_descripcion,d.div_descripcion,v.ven_nombre,
-art.lin_codigo,art.sbl_codigo,art.mar_codigo,
-art.art_descripcion,art.art_referencia,art.lin_descripcion,art.sbl_descripcion,art.mar_descripcion,
-art.descripcion_linea_sublinea
+  const db::Connection& conn = core::UniMainModule().dbConnection;
+  if (conn.provider() != db::Provider::PostgreSQL)
+    return std::string("select f.*,l.div_codigo,\n") + kCalendarColumns + Figures(previous) + Dimensions() +
+           R"sql(
 from bi_facturas_detalle_devoluciones f inner join calendario c on c.fecha = f.fecha
 inner join bi_vendedores v on f.ven_codigo = v.ven_codigo
 inner join bi_localidades l on f.loc_codigo = l.loc_codigo
@@ -97,9 +136,28 @@ inner join companias cia on f.cia_codigo = cia.cia_codigo
 inner join bi_articulos art on art.cia_codigo = f.cia_codigo and
 art.art_codigo = f.art_codigo
 where f.fecha between )sql" +
-         range + R"sql(
+           range + R"sql(
 and f.fac_estado = 'A'
 and l.loc_indicador_estadisticas = 'S')sql";
+  std::string distinct, meet;
+  for (const char* code : kCodes) {
+    distinct += std::string(distinct.empty() ? "" : ",") + db::StoredKey(conn, code) + " " + code;
+    meet += std::string(meet.empty() ? "" : " and ") + "k." + code + " = " +
+            db::StoredKey(conn, "f." + std::string(code));
+  }
+  auto code = [](const char* c) { return std::string("cast(u.") + c + " as citext) collate \"default\""; };
+  return "(with f as materialized (\nselect * from bi_facturas_detalle_devoluciones\nwhere fecha between " +
+         range + " and fac_estado = 'A'),\nk as materialized (\nselect u.*,l.div_codigo," + Dimensions() +
+         "\nfrom (select distinct " + distinct +
+         " from f) u\ninner join bi_vendedores v on v.ven_codigo = " + code("ven_codigo") +
+         "\ninner join bi_localidades l on l.loc_codigo = " + code("loc_codigo") +
+         "\ninner join bi_divisiones d on l.div_codigo = d.div_codigo\ninner join companias cia on "
+         "cia.cia_codigo = " +
+         code("cia_codigo") + "\ninner join bi_articulos art on art.cia_codigo = " + code("cia_codigo") +
+         " and art.art_codigo = " + code("art_codigo") +
+         "\nwhere l.loc_indicador_estadisticas = 'S')\nselect f.*,k.div_codigo,\n" + kCalendarColumns +
+         Figures(previous) + Dimensions("k") +
+         "\nfrom f inner join calendario c on c.fecha = f.fecha\ninner join k on " + meet + ")";
 }
 
 // The sub-line filter compares the sub-line code alone. No ordering: the
