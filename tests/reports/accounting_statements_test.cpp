@@ -105,6 +105,16 @@ insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion, lo
     return f;
   }
 
+  // Locations whose codes have letters: "TX" in the statistics, "NE" not.
+  void LettersLocations() {
+    coretest::Exec(conn(), R"sql(
+insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion, loc_indicador_estadisticas)
+  values ('01', 'TX', '01', 'Tienda Este', 'S');
+insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion, loc_indicador_estadisticas)
+  values ('01', 'NE', '01', 'Depósito', 'N');
+)sql");
+  }
+
   testkit::UiDriver d_;
 };
 
@@ -329,6 +339,26 @@ TEST_F(RangeStatementTest, EveryLedgerTableCountsItsPostedLinesOfBothRanges) {
   }
 }
 
+// Codes and the posted status compare without regard to case: lines written
+// at "tx", "Tx" and "TX" are lines of location "TX", and a line marked "a"
+// is posted.
+TEST_F(RangeStatementTest, ALineCountsWhateverTheCaseOfItsLocationAndStatus) {
+  LettersLocations();
+  acc::WriteAccount(conn(), "01", "1299", "1");
+  Line("1299", "2024-02-15", 4, 0, Source::Inventory, "tx");
+  Line("1299", "2024-02-16", 2, 0, Source::Cash, "Tx", "a");
+  Line("1299", "2024-02-17", 1, 0, Source::Inventory, "TX");
+  Line("1299", "2024-02-18", 300, 0, Source::Inventory, "ne");
+  Line("1299", "2024-02-19", 500, 0, Source::Inventory, "tx", "p");
+  Line("1299", "2023-02-18", 8, 0, Source::Invoice, "tx", "a");
+  acc::WriteStatement(conn(), 3, "Por caso", "auxiliar", {{1, "Cuenta", "@1299@"}});
+  Run("01/01/2024", "31/03/2024", "01", "3");
+  const auto rows = Results(3);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_DOUBLE_EQ(rows[0].actual, 7);
+  EXPECT_DOUBLE_EQ(rows[0].anterior, 8);
+}
+
 TEST_F(RangeStatementTest, AnEndDateMissingFromTheCalendarStoresRowsTheGridDoesNotShow) {
   coretest::Exec(conn(), "delete from calendario where fecha = '2024-03-31'");
   auto& f = Run("01/01/2024", "31/03/2024");
@@ -525,12 +555,7 @@ TEST_F(MonthlyStatementTest, EachMonthEndIsAColumnOfTheExactAccountsBalances) {
 // Codes compare without regard to case: lines written at "tx" and "Tx" are
 // lines of location "TX", of its division and with its statistics mark.
 TEST_F(MonthlyStatementTest, ALineCountsAtItsLocationWhateverTheCaseOfItsCode) {
-  coretest::Exec(conn(), R"sql(
-insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion, loc_indicador_estadisticas)
-  values ('01', 'TX', '01', 'Tienda Este', 'S');
-insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion, loc_indicador_estadisticas)
-  values ('01', 'NE', '01', 'Depósito', 'N');
-)sql");
+  LettersLocations();
   Line("11", "2024-01-20", 4, 0, Source::Inventory, "tx");
   Line("11", "2024-01-21", 2, 0, Source::Cash, "Tx");
   Line("11", "2024-01-22", 1, 0, Source::Inventory, "TX");

@@ -199,6 +199,11 @@ RunLog ComputeRangeStatement(db::Connection& conn, WorkTable& work, const RangeR
   // account on its own, along its index in that order, so no line is sorted
   // and none is read from the table's rows; only those sums meet in the
   // union, where the location and the account are looked up once per sum.
+  // A server sums each table's lines by their codes and status as stored,
+  // which it hashes with no case folding, and only then keeps the sums of
+  // the status and company asked for, case-blind; the union's join and
+  // grouping merge codes that differ in case, as they do on SQLite.
+  const bool server = conn.provider() == db::Provider::PostgreSQL;
   const auto build = [&](const std::string& createAs) {
     db::Query q(&conn);
     Statement s(q);
@@ -216,11 +221,29 @@ RunLog ComputeRangeStatement(db::Connection& conn, WorkTable& work, const RangeR
           "coalesce(" + std::string(t.debito) + ", 0) - coalesce(" + std::string(t.credito) + ", 0)";
       const std::string actual = fecha + " between :dfecha and :hfecha";
       const std::string anterior = fecha + " between :dfechaa and :hfechaa";
+      const std::string sums = "sum(case when " + actual + " then " + amount + " else 0 end) actual,\n" +
+                               "sum(case when " + actual + " then 1 else 0 end) lineas_actual,\n" +
+                               "sum(case when " + anterior + " then " + amount + " else 0 end) anterior,\n" +
+                               "sum(case when " + anterior + " then 1 else 0 end) lineas_anterior";
+      if (server) {
+        const auto code = [](const char* column) {
+          return std::string("cast(x.") + column + " as citext) collate \"default\" " + column;
+        };
+        s.Line("select " + code("cia_codigo") + ", " + code("loc_codigo") + ", " + code("cat_codigo") +
+               ", x.actual, x.lineas_actual, x.anterior, x.lineas_anterior");
+        s.Line("from (select " + db::StoredKey(conn, "cia_codigo") + " cia_codigo, " +
+               db::StoredKey(conn, "loc_codigo") + " loc_codigo, " + db::StoredKey(conn, "cat_codigo") +
+               " cat_codigo, " + db::StoredKey(conn, t.estado) + " estado,");
+        s.Line(sums);
+        s.Line("from " + std::string(t.table));
+        s.Line("where (" + actual + ") or (" + anterior + ")");
+        s.Line("group by 1, 2, 3, 4) x");
+        s.Line("where cast(x.estado as citext) = 'A'");
+        s.Equals("cast(x.cia_codigo as citext)", c.cia);
+        continue;
+      }
       s.Line("select cia_codigo, loc_codigo, cat_codigo,");
-      s.Line("sum(case when " + actual + " then " + amount + " else 0 end) actual,");
-      s.Line("sum(case when " + actual + " then 1 else 0 end) lineas_actual,");
-      s.Line("sum(case when " + anterior + " then " + amount + " else 0 end) anterior,");
-      s.Line("sum(case when " + anterior + " then 1 else 0 end) lineas_anterior");
+      s.Line(sums);
       s.Line("from " + std::string(t.table));
       s.Line("where " + std::string(t.estado) + " = 'A'");
       s.Line("and ((" + actual + ") or (" + anterior + "))");
