@@ -64,7 +64,7 @@ std::string GroupedOrder(const db::Connection& conn, int index, StockGrouping g)
 std::string PerRowOrder(const db::Connection& conn, int index) {
   static const char* const kOrder[] = {"art.art_codigo", "art.art_descripcion", "art.art_referencia"};
   // An article has a row per inventory type: the type keeps equal names in one order.
-  return db::FoldedKeys(conn, {"ara.cia_codigo", "ara.alm_codigo", kOrder[index >= 0 && index <= 2 ? index : 0],
+  return db::FoldedOrder(conn, {"ara.cia_codigo", "ara.alm_codigo", kOrder[index >= 0 && index <= 2 ? index : 0],
                                "ara.art_codigo", "ara.tpi_codigo"});
 }
 

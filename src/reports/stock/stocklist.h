@@ -65,7 +65,8 @@ std::string StockListCostColumn(const std::string& letter);
 
 // The article's name for a grouped list's order choice (0 code, 1
 // description, 2 reference), as a key on the server (db::FoldedKey), and
-// the per-row list's.
+// the per-row list's, one key there over all its columns
+// (db::FoldedOrder).
 std::string GroupedOrder(const db::Connection& conn, int index, StockGrouping g);
 std::string PerRowOrder(const db::Connection& conn, int index);
 
