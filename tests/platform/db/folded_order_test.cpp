@@ -1,11 +1,11 @@
-// A sort over several code columns as one key (db::FoldedOrder) orders rows
-// as the columns one by one would on the embedded engine: without regard to
-// case, a shorter value before a longer one it begins, an empty column
-// before any value, whatever control characters the values hold.
+// A sort over several columns as one key (db::FoldedOrder) orders rows as
+// the columns one by one would on the embedded engine: ASCII letters without
+// regard to case and other letters as they are, a shorter value before a
+// longer one it begins, an empty column before any value, whatever control
+// characters the values hold.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +33,8 @@ int Compare(const Value& x, const Value& y) {
   if (!x || !y) return x ? 1 : y ? -1 : 0;
   const auto fold = [](const std::string& s) {
     std::string out = s;
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
   };
   return fold(*x).compare(fold(*y));
@@ -43,10 +44,12 @@ TEST(FoldedOrderTest, OrdersAsTheColumnsOneByOneWithoutRegardToCaseAndEmptyColum
   TestDatabase db("empty");
   Connection& c = db.conn();
   ApplySchemaText(c, "CREATE TABLE k (id INTEGER NOT NULL PRIMARY KEY, a VARCHAR(20), b VARCHAR(20));\n");
-  // Values that begin one another, differ in case only, or hold the
+  // Values that begin one another, differ in case only (accented letters
+  // too, which only the ASCII letters' folding keeps apart), or hold the
   // characters a joined key could take for its own marks.
-  const std::vector<Value> values = {std::nullopt, "",      "a",         "A", "ab",   "aB\x01", "a\x01",
-                                     "a\x01b",     "a\x02", "a\x01\x01", "b", "\x01", "\x02",   "Z"};
+  const std::vector<Value> values = {std::nullopt, "",       "a",     "A",         "ab", "aB\x01",
+                                     "a\x01",      "a\x01b", "a\x02", "a\x01\x01", "b",  "\x01",
+                                     "\x02",       "Z",      "Éa",    "éb",        "é"};
   std::vector<Row> rows;
   for (const Value& a : values)
     for (const Value& b : values) rows.push_back({static_cast<int>(rows.size() * 7919 % 1000), a, b});
