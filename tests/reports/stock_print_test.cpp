@@ -10,6 +10,7 @@
 #include <fstream>
 #include <latch>
 #include <thread>
+#include <utility>
 
 #include "core/menucommands.h"
 #include "platform/report/report_fixture.h"
@@ -88,14 +89,26 @@ TEST_F(StockPrintTest, ListsStockAboveZeroOfTheUsersWarehousesWithLineBandsAsAsk
   }
 }
 
-// Names sort without regard to case: "clavo" comes before "Martillo".
-TEST_F(StockPrintTest, TheOrderByDescriptionIgnoresCase) {
-  coretest::Exec(conn(), "update articulos set art_descripcion = 'clavo' where art_codigo = 'A3'");
+// Names sort without regard to case: "clavo" comes before "Martillo"; an
+// article without a description comes before the named ones, on both
+// engines. Each change on top of the last.
+TEST_F(StockPrintTest, TheOrderByDescriptionIgnoresCaseAndListsArticlesWithoutOneFirst) {
+  // The change, then the rows in order.
+  const std::pair<const char*, Strings> cases[] = {
+      {"update articulos set art_descripcion = 'clavo' where art_codigo = 'A3'",
+       {"01/A3", "01/A1", "02/A4", "02/A1"}},
+      {"update articulos set art_descripcion = null where cia_codigo = '01' and art_codigo = 'A1'",
+       {"01/A1", "01/A3", "02/A1", "02/A4"}},
+  };
   auto& f = d_.Open<Tfreporteexistenciayprecio>();
   d_.Check(f.cblinea, false);
   d_.Choose(f.cborden, 1);
-  d_.Click(f.UniButton1);
-  EXPECT_EQ(Rows(f), (Strings{"01/A3", "01/A1", "02/A4", "02/A1"}));
+  for (const auto& [change, rows] : cases) {
+    SCOPED_TRACE(change);
+    coretest::Exec(conn(), change);
+    d_.Click(f.UniButton1);
+    EXPECT_EQ(Rows(f), rows);
+  }
 }
 
 TEST_F(StockPrintTest, PrintsTheStockThePriceAndTheProductCountOfEachWarehouse) {

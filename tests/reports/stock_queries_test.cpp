@@ -6,6 +6,8 @@
 // who may not see them, the article filter block and the export's heading.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/menucommands.h"
 #include "reports/reportsforms.h"
 #include "reports/statistics/uestadisticasdeinventario.h"
@@ -83,6 +85,30 @@ TEST_F(InventoryStatisticsTest, EachGroupingSumsTheStockWithTheHighestCostAndPri
     d_.Click(f.UniButton1);
     EXPECT_EQ(Shown(f, "descripcion"), c.rows);
     EXPECT_EQ(f.UniDBGrid1.PageSize(), f.qryinventario.RecordCount());
+  }
+}
+
+// By description the names sort as on SQLite on both engines: ASCII
+// letters without regard to case, accented ones as stored ("Éter" before
+// "éster"), an article without a name first. Each change on top of the last.
+TEST_F(InventoryStatisticsTest, ByDescriptionAccentedNamesSortAsStoredAndArticlesWithoutOneFirst) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"update articulos set art_descripcion = case art_codigo when 'A3' then 'Éter' else 'éster' end "
+       "where cia_codigo = '01' and art_codigo in ('A3', 'A4')",
+       "Todas las compañías A1 26.00 354.00 200.00; Todas las compañías A3 0.01 1.00 5.00; "
+       "Todas las compañías A4 3.00 11.80 10.00; "},
+      {"update articulos set art_descripcion = null where cia_codigo = '01' and art_codigo = 'A4'",
+       "Todas las compañías A4 3.00 11.80 10.00; Todas las compañías A1 26.00 354.00 200.00; "
+       "Todas las compañías A3 0.01 1.00 5.00; "},
+  };
+  auto& f = Open();
+  d_.ChooseKey(f.dblcompania, "");
+  d_.Choose(f.cborden, 1);
+  for (const auto& [change, rows] : cases) {
+    SCOPED_TRACE(change);
+    coretest::Exec(conn(), change);
+    d_.Click(f.UniButton1);
+    EXPECT_EQ(Shown(f, "descripcion"), rows);
   }
 }
 

@@ -487,6 +487,22 @@ std::string FoldedKeys(const Connection& conn, const std::vector<std::string>& c
   return out;
 }
 
+std::string FoldedOrder(const Connection& conn, const std::vector<std::string>& columns) {
+  if (conn.provider() != Provider::PostgreSQL) return FoldedKeys(conn, columns);
+  // Each value as chr(2) and its text with ASCII letters in lower case
+  // (lower() of collation "C" folds no other letter, and without the
+  // library's wide characters) and chr(1) written chr(1)chr(2); the values
+  // separated by chr(1)chr(1), no value leaving its place empty. A value's
+  // bytes are never chr(1)chr(1), so a shorter value ends before a longer
+  // one it begins, and an empty place before any value.
+  std::string out;
+  for (const std::string& c : columns) {
+    if (!out.empty()) out += "||chr(1)||chr(1)||";
+    out += "coalesce(chr(2)||replace(lower(cast(" + c + " as text) collate \"C\"),chr(1),chr(1)||chr(2)),'')";
+  }
+  return "(" + out + ") collate \"C\"";
+}
+
 std::string FoldedEquals(const Connection& conn, const std::string& left, const std::string& right) {
   return FoldedKey(conn, left) + " = " + FoldedKey(conn, right);
 }

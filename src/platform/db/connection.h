@@ -166,6 +166,17 @@ std::string StoredKey(const Connection& conn, const std::string& column);
 // FoldedKey of each column, separated by commas: a sort over several keys.
 std::string FoldedKeys(const Connection& conn, const std::vector<std::string>& columns);
 
+// An order over several columns as the text of an "order by", the order of
+// NOCASE columns on SQLite on both engines: ASCII letters without regard to
+// case, every other byte as it is, a column without value before any value.
+// On PostgreSQL it is one key in byte order, the values one after another,
+// each escaped and closed so that the bytes compare as the columns would one
+// by one: a sort over several keys there reads every key after the first
+// out of the whole row at each comparison, which on a wide row of a long
+// list costs more than all the rest of the statement. On SQLite the columns
+// themselves.
+std::string FoldedOrder(const Connection& conn, const std::vector<std::string>& columns);
+
 // FoldedKey(left) = FoldedKey(right): on PostgreSQL a look-up along an index
 // on the folded codes, at a fraction of the cost of a citext comparison.
 std::string FoldedEquals(const Connection& conn, const std::string& left, const std::string& right);

@@ -55,7 +55,7 @@ std::string GroupedOrder(const db::Connection& conn, int index, StockGrouping g)
   const int i = index >= 0 && index <= 2 ? index : 0;
   if (Presorted(conn, g)) {
     static const char* const kOrder[] = {"x.clave_art", "max(x.art_descripcion)", "max(x.art_referencia)"};
-    return (i == 0 ? kOrder[0] : db::FoldedKey(conn, kOrder[i])) + GroupSuffix(conn, g);
+    return (i == 0 ? kOrder[0] : db::FoldedOrder(conn, {kOrder[i]})) + GroupSuffix(conn, g);
   }
   static const char* const kOrder[] = {"ara.art_codigo", "max(art.art_descripcion)", "max(art.art_referencia)"};
   return db::FoldedKey(conn, kOrder[i]) + GroupSuffix(conn, g);
@@ -64,8 +64,9 @@ std::string GroupedOrder(const db::Connection& conn, int index, StockGrouping g)
 std::string PerRowOrder(const db::Connection& conn, int index) {
   static const char* const kOrder[] = {"art.art_codigo", "art.art_descripcion", "art.art_referencia"};
   // An article has a row per inventory type: the type keeps equal names in one order.
-  return db::FoldedKeys(conn, {"ara.cia_codigo", "ara.alm_codigo", kOrder[index >= 0 && index <= 2 ? index : 0],
-                               "ara.art_codigo", "ara.tpi_codigo"});
+  return db::FoldedOrder(conn,
+                         {"ara.cia_codigo", "ara.alm_codigo", kOrder[index >= 0 && index <= 2 ? index : 0],
+                          "ara.art_codigo", "ara.tpi_codigo"});
 }
 
 namespace {

@@ -64,8 +64,9 @@ void StockList(db::Query& q, const StockListFilter& f);
 std::string StockListCostColumn(const std::string& letter);
 
 // The article's name for a grouped list's order choice (0 code, 1
-// description, 2 reference), as a key on the server (db::FoldedKey), and
-// the per-row list's.
+// description, 2 reference), the code as its group's key on the server
+// (db::FoldedKey) and a name in SQLite's order (db::FoldedOrder), and the
+// per-row list's, one key there over all its columns.
 std::string GroupedOrder(const db::Connection& conn, int index, StockGrouping g);
 std::string PerRowOrder(const db::Connection& conn, int index);
 

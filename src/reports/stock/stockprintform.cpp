@@ -36,8 +36,8 @@ TStockPrintForm::TStockPrintForm(std::string name, const std::string& caption, b
   OnCreate = ui::Bind(this, &TStockPrintForm::UniFormCreate);
   UniButton1.OnClick = ui::Bind(this, &TStockPrintForm::UniButton1Click);
   UniButton2.OnClick = ui::Bind(this, &TStockPrintForm::UniButton2Click);
-  CloseOnExit({&qryinventario, &framearticulo.qryConsulta, &almacenes.qryalmacenes,
-               &filter_.qrylineas, &filter_.qrysublineas, &filter_.qrymarcas});
+  CloseOnExit({&qryinventario, &framearticulo.qryConsulta, &almacenes.qryalmacenes, &filter_.qrylineas,
+               &filter_.qrysublineas, &filter_.qrymarcas});
 }
 
 void TStockPrintForm::UniFormCreate() {
@@ -45,16 +45,17 @@ void TStockPrintForm::UniFormCreate() {
   filter_.Create();
 }
 
-std::string TStockPrintForm::ArticleOrder(const ArticleOrderColumns& c) const {
+std::string TStockPrintForm::ArticleOrder(std::vector<std::string> keys, const ArticleOrderColumns& c,
+                                          const std::vector<std::string>& trailing) const {
   const bool codigo = cborden.ItemIndex() == 0;
-  std::vector<std::string> keys;
   if (cblinea.Checked()) {
     keys.push_back("coalesce(" + (codigo ? c.lin : c.linName) + ",'')");
     keys.push_back("coalesce(" + (codigo ? c.sbl : c.sblName) + ",'')");
   }
   if (!codigo) keys.push_back(c.name);
   keys.push_back(c.code);
-  return db::FoldedKeys(core::UniMainModule().dbConnection, keys);
+  keys.insert(keys.end(), trailing.begin(), trailing.end());
+  return db::FoldedOrder(core::UniMainModule().dbConnection, keys);
 }
 
 StockListFilter TStockPrintForm::ChosenFilter() const {
@@ -65,14 +66,13 @@ StockListFilter TStockPrintForm::ChosenFilter() const {
           .mar = dblmarca.KeyValue(),
           .art = editart_codigo.Text(),
           .descripcion = editart_descripcion.Text(),
-          .order = db::FoldedKeys(core::UniMainModule().dbConnection, {"ara.cia_codigo", "ara.alm_codigo", "ara.tpi_codigo"}) +
-                   "," +
-                   ArticleOrder({.lin = "art.lin_codigo",
-                                                                                   .sbl = "art.sbl_codigo",
-                                                                                   .linName = "lin.lin_descripcion",
-                                                                                   .sblName = "sbl.sbl_descripcion",
-                                                                                   .code = "art.art_codigo",
-                                                                                   .name = "art.art_descripcion"})};
+          .order = ArticleOrder({"ara.cia_codigo", "ara.alm_codigo", "ara.tpi_codigo"},
+                                {.lin = "art.lin_codigo",
+                                 .sbl = "art.sbl_codigo",
+                                 .linName = "lin.lin_descripcion",
+                                 .sblName = "sbl.sbl_descripcion",
+                                 .code = "art.art_codigo",
+                                 .name = "art.art_descripcion"})};
 }
 
 std::string TStockPrintForm::AuditComment() const {

@@ -61,10 +61,13 @@ class TStockPrintForm : public ReportForm {
   TStockPrintForm(std::string name, const std::string& caption, bool almacen, ArticleFilterSettings filter,
                   const std::string& printButton = "UniButton1");
 
-  // The order after the member's leading columns: line and sub-line when
-  // grouped by line (by code or by name, articles without either first on
-  // both engines), then the article by code or by description.
-  std::string ArticleOrder(const ArticleOrderColumns& c = {}) const;
+  // The order of a list: the member's leading columns (keys), then line and
+  // sub-line when grouped by line (by code or by name, articles without
+  // either first on both engines), then the article by code or by
+  // description, then the member's trailing columns; one key on the server
+  // (db::FoldedOrder).
+  std::string ArticleOrder(std::vector<std::string> keys, const ArticleOrderColumns& c = {},
+                           const std::vector<std::string>& trailing = {}) const;
   // The chosen filters over a view whose columns go without alias: the
   // session company, and the chosen warehouse or the user's warehouses when
   // the member filters by warehouse; the article's code, or without one its

@@ -50,8 +50,7 @@ void Tfreportedeproductos::PrepareStatement() {
   Statement s(qryinventario);
   s.Line("select *").Line("from viewarticulos").Line("where 1=1");
   ChosenFilters(s);
-  s.Line("order by " + db::FoldedKeys(core::UniMainModule().dbConnection, {"cia_codigo", "tpi_codigo"}) + "," +
-         ArticleOrder());
+  s.Line("order by " + ArticleOrder({"cia_codigo", "tpi_codigo"}));
 }
 
 void Tfreportedeproductos::UniButton1Click() {

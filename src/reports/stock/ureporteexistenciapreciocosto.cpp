@@ -83,9 +83,7 @@ void Tfreporteexistenciapreciocosto::PrepareStatement() {
   s.Line("select * from viewprecio_venta").Line("where 1=1");
   ChosenFilters(s);
   s.Line(cbExistenciacero.Checked() ? "and ara_existencia = 0" : "and ara_existencia > 0");
-  const db::Connection& conn = core::UniMainModule().dbConnection;
-  s.Line("order by " + db::FoldedKeys(conn, {"cia_codigo", "alm_codigo"}) + "," + ArticleOrder() + "," +
-         db::FoldedKey(conn, "tpi_codigo"));
+  s.Line("order by " + ArticleOrder({"cia_codigo", "alm_codigo"}, {}, {"tpi_codigo"}));
 }
 
 void Tfreporteexistenciapreciocosto::UniButton1Click() {
