@@ -1,9 +1,10 @@
 // Sales by salesperson and the commission report over 100,000 invoices,
 // 10,000 returns and 2,000 credit notes of 500 salespeople, on the engine
 // named by BALEMO_TEST_BACKEND (sqlite, the default, or postgresql with
-// BALEMO_TEST_PG_HOST/PORT): "Buscar" of each form, the invoices' query, a
-// query or two per salesperson's footer and the PDF, timed whole; pages per
-// second as the counter (target: 300 or more).
+// BALEMO_TEST_PG_HOST/PORT): "Buscar" of each form, the invoices' query, the
+// returns and credit notes (per salesperson's footer, or summed for all the
+// footers at once) and the PDF, timed whole; pages per second as the counter
+// (target: 300 or more).
 #include <benchmark/benchmark.h>
 
 #include <array>

@@ -248,6 +248,45 @@ TEST_F(ProductSalesTest, TheBreakdownShowsTheCompanysStockOrTheWarehousesBySaleG
   }
 }
 
+std::string Lowered(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A3 sold again at 01/01 from warehouse AX, whose lines spell it "ax" and
+// "Ax", one of them of another inventory type with no article row: one
+// group per warehouse, company or division all the same, the warehouse's
+// name found, the article's description from the line that has one.
+TEST_F(ProductSalesTest, TheBreakdownSumsAGroupsLinesOfEveryTypeAndSpelling) {
+  coretest::Exec(conn(), R"sql(
+insert into almacenes (cia_codigo, alm_codigo, alm_descripcion) values ('01', 'AX', 'Almacén Sur');
+insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo, ara_existencia, ara_costo_promedio,
+ ara_ultimo_costo) values ('01', 'AX', '01', 'A3', 5, 20, 1);
+insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, fac_estado, fac_fecha, clt_codigo) values
+ ('01', '01', 'FT', 10, 'A', '2026-03-12', 'CL1');
+insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, dfa_item, alm_codigo, tpi_codigo,
+ art_codigo, dfa_cantidad) values
+ ('01', '01', 'FT', 10, 1, 'ax', '01', 'A3', 2), ('01', '01', 'FT', 10, 2, 'Ax', '02', 'a3', 3);
+)sql");
+  // Each grouping's rows: code and name (lower-cased), sold, stock, cost.
+  const std::pair<int, const char*> cases[] = {
+      {Tfframeestadisticasinventario::Compania, "01 compañía demo, s.r.l. 11.00 7.00 23.60; "},
+      {Tfframeestadisticasinventario::Division, "01 división principal 11.00 7.00 23.60; "},
+      {Tfframeestadisticasinventario::Almacen, "01 almacén principal 6.00 2.00 23.60; ax almacén sur 5.00 5.00 23.60; "},
+  };
+  for (const auto& [grupo, detalle] : cases) {
+    SCOPED_TRACE(grupo);
+    UiDriver d;
+    auto& f = OpenBest(d);
+    d.Choose(f.rgGrupo, grupo);
+    // A3's 11 lead the list.
+    EXPECT_EQ(Lowered(Shown(f.UniDBGrid2, {"codigo", "descripcion", "dfa_cantidad", "ara_existencia_articulo",
+                                           "ara_costo_articulo"})),
+              detalle);
+    EXPECT_EQ(f.qrydetalle.FieldByName("art_descripcion").AsString(), "Estufa 4 hornillas");
+  }
+}
+
 TEST_F(ProductSalesTest, ClickingAnArticleBreaksItDownAndAnEmptyListBreaksNothingDown) {
   UiDriver d;
   auto& f = OpenBest(d);
@@ -585,11 +624,6 @@ insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, t
 insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item, alm_codigo,
  tpi_codigo, art_codigo, dti_cantidad) values ('01', '01', 'CO', 6, 1, '01', '01', 'A9', 2);
 )sql";
-
-std::string Lowered(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 TEST_F(ProductSalesTest, CodesInEitherCaseAreOneArticleAndSortAsTheyCompareWithoutCase) {
   coretest::Exec(conn(), kMixedCase);

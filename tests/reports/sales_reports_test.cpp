@@ -119,6 +119,15 @@ class SalesReportsTest : public coretest::CoreTest {
     d_.ChooseKey(f.dblcompania, cia);
     d_.ChooseKey(f.dbldivision, "");
   }
+  // The commission report of every company the user has, page by page
+  // (none when it failed).
+  std::vector<Lines> CommissionsOfAllCompanies() {
+    auto& f = d_.Open<Tfr_comisionporventas>();
+    Period(f.frafiltro, "");
+    d_.Click(f.frafiltro.UniButton1);
+    EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+    return d_.Messages().empty() ? Printed() : std::vector<Lines>{};
+  }
   // The pages of the last print, each as its printed lines.
   std::vector<Lines> Printed() {
     const std::string url = m().gsReportname;
@@ -360,11 +369,7 @@ TEST_F(SalesReportsTest, CommissionsByDocumentTypeAndBaseWithTheFourFooterLines)
 }
 
 TEST_F(SalesReportsTest, EachCompanysSalespersonGetsItsOwnPageAndDeductions) {
-  auto& f = d_.Open<Tfr_comisionporventas>();
-  Period(f.frafiltro, "");
-  d_.Click(f.frafiltro.UniButton1);
-  ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
-  const auto pages = Printed();
+  const auto pages = CommissionsOfAllCompanies();
   ASSERT_EQ(pages.size(), 3u);
   // 01/V01, 01/V02, then 02/V01 with only its own company's return.
   EXPECT_TRUE(Has(pages[0], "DEVOLUCIONES 150.00 4.00")) << All(pages[0]);
@@ -374,6 +379,31 @@ TEST_F(SalesReportsTest, EachCompanysSalespersonGetsItsOwnPageAndDeductions) {
   EXPECT_TRUE(Has(pages[2], "DEVOLUCIONES 50.00 1.50")) << All(pages[2]);
   EXPECT_TRUE(Has(pages[2], "NOTAS DE CREDITOS 0.00 0.00")) << All(pages[2]);
   EXPECT_TRUE(Has(pages[2], "TOTAL 450.00 13.50")) << All(pages[2]);
+}
+
+TEST_F(SalesReportsTest, EachFooterFindsItsOwnDeductionsWhateverTheCaseOfTheirCodes) {
+  // Company 01's returns and credit notes recorded under lower-case codes,
+  // V02 with a return of its own; company 02's V01 keeps its capitals.
+  Return("01", "02", 6, "A", "FC", 5, 40, 0);
+  Exec(conn(),
+       "update devoluciones_ventas set ven_codigo = case when dev_codigo = 6 then 'v02' else 'v01' end"
+       " where cia_codigo = '01'");
+  Exec(conn(),
+       "update transacciones_cxc set ven_codigo = case when ven_codigo = 'V02' then 'v02' else 'v01' end"
+       " where cia_codigo = '01'");
+  const auto pages = CommissionsOfAllCompanies();
+  ASSERT_EQ(pages.size(), 3u);
+  const Lines expected[] = {
+      {"VENDEDOR: V01 Ana Vendedora", "DEVOLUCIONES 150.00 4.00", "NOTAS DE CREDITOS 200.00 6.00",
+       "TOTAL 1,650.00 40.00"},
+      // The return of a cash sale at the cash rate.
+      {"VENDEDOR: V02 Luis Vendedor", "DEVOLUCIONES 40.00 0.80", "NOTAS DE CREDITOS 1,000.00 30.00",
+       "TOTAL -940.00 -28.80"},
+      {"VENDEDOR: V01 Ana Vendedora", "DEVOLUCIONES 50.00 1.50", "NOTAS DE CREDITOS 0.00 0.00",
+       "TOTAL 450.00 13.50"}};
+  for (size_t p = 0; p < pages.size(); ++p)
+    for (const auto& l : expected[p]) EXPECT_TRUE(Has(pages[p], l)) << "page " << p + 1 << ": " << l << "\n"
+                                                                    << All(pages[p]);
 }
 
 TEST_F(SalesReportsTest, TwoSessionsPrintingAtOnceEachGetTheirOwnFooterFigures) {

@@ -23,6 +23,12 @@ std::string Comision(const std::string& base) {
          "*(case when tdo_afecta_cxc = 'S' then ven_comision_credito else ven_comision end)/100)";
 }
 
+// The folded keys of the company and of the salesperson column `ven` as
+// clave_cia and clave_ven, the keys a footer's figures are found by.
+std::string Claves(const db::Connection& conn, const std::string& ven) {
+  return db::FoldedKey(conn, "cia_codigo") + " clave_cia," + db::FoldedKey(conn, ven) + " clave_ven";
+}
+
 }  // namespace
 
 Tfr_comisionporventas& fr_comisionporventas() { return ui::GetFormInstance<Tfr_comisionporventas>(); }
@@ -57,18 +63,26 @@ void Tfr_comisionporventas::AbrirFacturas() {
   Tfframefiltrofac& f = frafiltro;
   const Tfframefiltrofac::Filtro& filtro = f.Check();
   const std::string base = filtro.itbis ? "fac_neto" : "fac_subtotal";
+  // The codes sorted as folded keys: on a server each is folded once per
+  // invoice rather than at every comparison of the sort. The company's and
+  // salesperson's keys also find each footer's figures.
+  const db::Connection& conn = core::UniMainModule().dbConnection;
+  // On a server the rows are sorted with their keys in front, after the
+  // view's joins: a sort reaching keys behind the view's forty columns walks
+  // each row to find them, at every comparison.
+  const bool clavesDelante = conn.provider() == db::Provider::PostgreSQL;
   Statement s(qryfacturas);
-  s.Line("select *," + base + " fac_monto_comision,");
+  if (clavesDelante) s.Line("select * from (");
+  s.Line("select " + Claves(conn, "ven_codigo") + ",");
+  s.Line(db::FoldedKey(conn, "loc_codigo") + " clave_loc," + db::FoldedKey(conn, "tdo_codigo") + " clave_tdo,");
+  s.Line("*," + base + " fac_monto_comision,");
   s.Line(Comision(base) + " comision_vendedor");
   s.Line("from viewfacturas");
   s.Line("where fac_fecha between :dfecha and :hfecha");
   Tfframefiltrofac::AddChoices(qryfacturas, filtro, Tfframefiltrofac::Documentos::Facturas);
   s.Line("and fac_estado = 'A'");
-  // The codes sorted as folded keys: on a server each is folded once per
-  // invoice rather than at every comparison of the sort.
-  const db::Connection& conn = core::UniMainModule().dbConnection;
-  s.Line("order by " + db::FoldedKeys(conn, {"cia_codigo", "ven_codigo", "loc_codigo", "tdo_codigo"}) +
-         ",fac_fecha,fac_codigo");
+  if (clavesDelante) s.Line("offset 0) facturas");
+  s.Line("order by clave_cia,clave_ven,clave_loc,clave_tdo,fac_fecha,fac_codigo");
   s.Open();
 }
 
@@ -100,8 +114,74 @@ void Tfr_comisionporventas::AbrirDeducciones(const std::string& cia, const std::
   n.Open();
 }
 
+void Tfr_comisionporventas::AbrirDeduccionesPorVendedor() {
+  const Tfframefiltrofac::Filtro& filtro = frafiltro.filtro;
+  const db::Connection& conn = core::UniMainModule().dbConnection;
+  deducciones_.clear();
+  // Each row's amount and commission into its group's figures, found by
+  // the keys as the folded codes compare: on SQLite NOCASE folds ASCII
+  // letters only, and on a server the codes come folded already.
+  const auto leer = [this](Statement& st, const char* monto, double Deducciones::*enMonto, const char* comision,
+                           double Deducciones::*enComision) {
+    st.Open();
+    db::Query& q = st.query();
+    for (q.First(); !q.Eof(); q.Next()) {
+      Deducciones& g = deducciones_[{util::Lower(q.FieldByName("clave_cia").AsString()),
+                                     util::Lower(q.FieldByName("clave_ven").AsString())}];
+      g.*enMonto = q.FieldByName(monto).AsFloat();
+      g.*enComision = q.FieldByName(comision).AsFloat();
+    }
+  };
+
+  const std::string base = filtro.itbis ? "dev_neto" : "dev_subtotal";
+  Statement d(qrydevoluciones);
+  d.Line("select " + Claves(conn, "ven_codigo") + ",");
+  d.Line("sum(" + base + ") devuelto,sum(" + Comision(base) + ") comision_devolucion");
+  d.Line("from viewdevoluciones_ventas");
+  d.Line("where dev_fecha between :dfecha and :hfecha");
+  Tfframefiltrofac::AddChoices(qrydevoluciones, filtro, Tfframefiltrofac::Documentos::Devoluciones);
+  d.Line("and dev_estado = 'A'");
+  d.Line("group by " + db::FoldedKeys(conn, {"cia_codigo", "ven_codigo"}));
+  leer(d, "devuelto", &Deducciones::devuelto, "comision_devolucion", &Deducciones::comisionDevolucion);
+
+  // A credit note counts for its own salesperson, at the credit rate.
+  Statement n(qrynotasdecreditos);
+  n.Line("select " + Claves(conn, "ven_codigo_cxc") + ",");
+  n.Line("sum(cxc_monto_original) cxc_monto,");
+  n.Line("sum(cxc_monto_original*(ven_comision_credito/100)) comision_nc");
+  n.Line("from vwtransacciones_cxc");
+  n.Line("where cxc_fecha between :dfecha and :hfecha");
+  Tfframefiltrofac::AddChoices(qrynotasdecreditos, filtro, Tfframefiltrofac::Documentos::NotasCredito);
+  n.Line("and tdo_tipo = 'NC'");
+  n.Line("and cxc_estado = 'A'");
+  n.Line("group by " + db::FoldedKeys(conn, {"cia_codigo", "ven_codigo_cxc"}));
+  leer(n, "cxc_monto", &Deducciones::notas, "comision_nc", &Deducciones::comisionNotas);
+}
+
+Tfr_comisionporventas::Deducciones Tfr_comisionporventas::DeduccionesDe(const std::string& cia,
+                                                                        const std::string& ven,
+                                                                        const std::string& claveCia,
+                                                                        const std::string& claveVen) {
+  // The sums per salesperson hold for a group whose codes match as they are
+  // stored. A blank salesperson stands for the one chosen (or for all), and
+  // codes with blanks around them match trimmed: such a group reads its own.
+  const auto limpio = [](const std::string& code) { return !util::IsBlank(code) && util::Trim(code) == code; };
+  if (!limpio(cia) || !limpio(ven)) {
+    AbrirDeducciones(cia, ven);
+    db::Query& dev = qrydevoluciones;
+    db::Query& nc = qrynotasdecreditos;
+    return {.devuelto = dev.FieldByName(frafiltro.filtro.itbis ? "dev_neto" : "dev_subtotal").AsFloat(),
+            .comisionDevolucion = dev.FieldByName("comision_devolucion").AsFloat(),
+            .notas = nc.FieldByName("cxc_monto").AsFloat(),
+            .comisionNotas = nc.FieldByName("comision_nc").AsFloat()};
+  }
+  const auto it = deducciones_.find({util::Lower(claveCia), util::Lower(claveVen)});
+  return it == deducciones_.end() ? Deducciones{} : it->second;
+}
+
 void Tfr_comisionporventas::fframefiltrofac1UniButton1Click() {
   AbrirFacturas();
+  AbrirDeduccionesPorVendedor();
   // No empty-result rule here: without invoices the layout prints empty.
   reporteDocumento = std::make_unique<report::Report>();
   reporteDocumento->name = Caption();
@@ -168,16 +248,15 @@ void LayoutCommissions(report::Report& r, Tfr_comisionporventas& form) {
     list.AddVariable(vf, "fac_monto_comision", lines[i][1], y);
     list.AddVariable(vf, "comision_vendedor", lines[i][2], y);
   }
-  const bool itbisBase = f.itbis;
-  vf.beforePrint = [&form, itbisBase](report::PrintContext& c) {
+  vf.beforePrint = [&form](report::PrintContext& c) {
     c["lbltotal_vendedor"].text = "TOTAL " + c.AsString("ven_nombre");
-    form.AbrirDeducciones(c.AsString("cia_codigo"), c.AsString("ven_codigo"));
-    db::Query& dev = form.qrydevoluciones;
-    db::Query& nc = form.qrynotasdecreditos;
-    const double devuelto = dev.FieldByName(itbisBase ? "dev_neto" : "dev_subtotal").AsFloat();
-    const double comisionDev = dev.FieldByName("comision_devolucion").AsFloat();
-    const double notas = nc.FieldByName("cxc_monto").AsFloat();
-    const double comisionNc = nc.FieldByName("comision_nc").AsFloat();
+    const Tfr_comisionporventas::Deducciones d =
+        form.DeduccionesDe(c.AsString("cia_codigo"), c.AsString("ven_codigo"), c.AsString("clave_cia"),
+                           c.AsString("clave_ven"));
+    const double devuelto = d.devuelto;
+    const double comisionDev = d.comisionDevolucion;
+    const double notas = d.notas;
+    const double comisionNc = d.comisionNotas;
     c["vdev_subtotal"].SetValue(devuelto);
     c["vcomision_devolucion"].SetValue(comisionDev);
     c["vnc_total"].SetValue(notas);

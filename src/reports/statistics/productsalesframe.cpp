@@ -251,13 +251,27 @@ std::vector<std::string> ProductSalesFrame::FilterLines() const {
 void ProductSalesFrame::SalesLines(Statement& s, const Filters& f, SalesRule rule, const std::string& extraJoins) {
   const bool porArticulo = !f.lin.empty() || !f.sbl.empty() ||
                            (rule.descriptionSearch && f.art.empty() && !util::IsBlank(f.descripcion));
-  s.Line("from facturas fac")
-      .Line("inner join localidades loc on loc.cia_codigo = fac.cia_codigo and loc.loc_codigo = fac.loc_codigo");
+  const db::Connection& conn = core::UniMainModule().dbConnection;
+  const bool invoicePerLine = rule.invoicePerLine && conn.provider() == db::Provider::PostgreSQL;
+  if (invoicePerLine) {
+    // The subquery kept apart (offset 0) is asked once per line, along the
+    // invoices' index on their folded codes.
+    s.Line("from facturas_detalle ft")
+        .Line("cross join lateral (select fac.* from facturas fac")
+        .Line("where " + db::FoldedEquals(conn, "fac.cia_codigo", "ft.cia_codigo"))
+        .Line("and " + db::FoldedEquals(conn, "fac.loc_codigo", "ft.loc_codigo"))
+        .Line("and " + db::FoldedEquals(conn, "fac.tdo_codigo", "ft.tdo_codigo"))
+        .Line("and fac.fac_codigo = ft.fac_codigo offset 0) fac");
+  } else {
+    s.Line("from facturas fac");
+  }
+  s.Line("inner join localidades loc on loc.cia_codigo = fac.cia_codigo and loc.loc_codigo = fac.loc_codigo");
   if (!rule.groupPerInvoice)
     s.Line("left join clientes clt on clt.cia_codigo = fac.cia_codigo and clt.clt_codigo = fac.clt_codigo")
         .Line("left join clientes_grupos cgr on cgr.cia_codigo = clt.cia_codigo and cgr.cgr_codigo = clt.cgr_codigo");
-  s.Line("inner join facturas_detalle ft on ft.cia_codigo = fac.cia_codigo and ft.loc_codigo = fac.loc_codigo")
-      .Line("and ft.tdo_codigo = fac.tdo_codigo and ft.fac_codigo = fac.fac_codigo");
+  if (!invoicePerLine)
+    s.Line("inner join facturas_detalle ft on ft.cia_codigo = fac.cia_codigo and ft.loc_codigo = fac.loc_codigo")
+        .Line("and ft.tdo_codigo = fac.tdo_codigo and ft.fac_codigo = fac.fac_codigo");
   if (rule.withArticle || porArticulo)
     s.Line("left join articulos art on art.cia_codigo = ft.cia_codigo and art.tpi_codigo = ft.tpi_codigo")
         .Line("and art.art_codigo = ft.art_codigo");

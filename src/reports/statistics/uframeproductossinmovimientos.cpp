@@ -64,7 +64,11 @@ void Tfframeproductossinmovimientos::Refresh() {
   const std::string vendido = db::FoldedKey(conn, "ft.art_codigo");
   s.Line("with v as materialized (select " + vendido + " k");
   SalesLines(s, f,
-             {.authorisedOnly = false, .descriptionSearch = false, .withArticle = false, .groupPerInvoice = false});
+             {.authorisedOnly = false,
+              .descriptionSearch = false,
+              .withArticle = false,
+              .groupPerInvoice = false,
+              .invoicePerLine = false});
   s.Line("group by " + vendido).Line("having sum(ft.dfa_cantidad) > 0)");
   s.Line("select " + db::FoldedMin(conn, "ara.cia_codigo") + " cia_codigo, " +
          db::FoldedMin(conn, "ara.art_codigo") + " art_codigo, max(ara.art_descripcion) art_descripcion,")
