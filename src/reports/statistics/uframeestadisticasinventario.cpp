@@ -126,8 +126,7 @@ void Tfframeestadisticasinventario::Refresh() {
             db::FoldedMin(conn, enDosPasos ? "v.cia_codigo" : "fac.cia_codigo") + " cia_codigo, sum(" +
             (enDosPasos ? "v" : "ft") + ".dfa_cantidad) dfa_cantidad");
   if (enDosPasos) {
-    const std::string bytes[] = {"cast(ft.art_codigo as text) collate \"C\"",
-                                 "cast(fac.cia_codigo as text) collate \"C\""};
+    const std::string bytes[] = {db::StoredKey(conn, "ft.art_codigo"), db::StoredKey(conn, "fac.cia_codigo")};
     s.Line("from (select " + bytes[0] + " art_codigo, " + bytes[1] +
            " cia_codigo, sum(ft.dfa_cantidad) dfa_cantidad");
     SalesLines(s, f, VentasContadas(enDosPasos));
