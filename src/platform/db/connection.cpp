@@ -481,6 +481,11 @@ std::string StoredKey(const Connection& conn, const std::string& column) {
   return column + " collate binary";
 }
 
+std::string StoredCode(const Connection& conn, const std::string& key) {
+  if (conn.provider() == Provider::PostgreSQL) return "cast(" + key + " as citext) collate \"default\"";
+  return key;
+}
+
 std::string FoldedKeys(const Connection& conn, const std::vector<std::string>& columns) {
   std::string out;
   for (const std::string& c : columns) out += (out.empty() ? "" : ",") + FoldedKey(conn, c);
@@ -509,7 +514,7 @@ std::string FoldedEquals(const Connection& conn, const std::string& left, const 
 
 std::string FoldedMin(const Connection& conn, const std::string& column) {
   if (conn.provider() == Provider::PostgreSQL)
-    return "cast(min(cast(" + column + " as text) collate \"C\") as citext) collate \"default\"";
+    return StoredCode(conn, "min(" + StoredKey(conn, column) + ")");
   return "min(" + column + ")";
 }
 

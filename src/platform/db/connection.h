@@ -163,6 +163,11 @@ std::string FoldedKey(const Connection& conn, const std::string& column);
 // different keys.
 std::string StoredKey(const Connection& conn, const std::string& column);
 
+// A StoredKey read back as the code it holds, which compares, joins and
+// groups case-blind as the column does: on PostgreSQL citext of the
+// database's collation again; on SQLite the expression itself.
+std::string StoredCode(const Connection& conn, const std::string& key);
+
 // FoldedKey of each column, separated by commas: a sort over several keys.
 std::string FoldedKeys(const Connection& conn, const std::vector<std::string>& columns);
 

@@ -151,7 +151,7 @@ std::string ClienteBytes(const std::string& a) {
 // A code of a group, stored bytes, folded as the server's citext folds it
 // (db::FoldedKey of the code as citext again).
 std::string Folded(const db::Connection& conn, const std::string& grupo, const char* codigo) {
-  return db::FoldedKey(conn, "cast(" + grupo + "." + codigo + " as citext)");
+  return db::FoldedKey(conn, db::StoredCode(conn, grupo + "." + codigo));
 }
 
 // The server's statement, the same rows in the same order. On the server a
@@ -209,19 +209,22 @@ void ServerStatement(reports::Statement& s, const CxcFiltro& f, const Corte& c) 
   s.Line("where 1 = 1");
   Cuotas(s, f, c, "x", saldo("x"));
   s.Line("group by 1,2,3,4,5,6) b");
-  s.Line("left join tipos_documentos tdo on tdo.cia_codigo = cast(b.cia_codigo as citext)");
-  s.Line("  and tdo.tdo_codigo = cast(b.tdo_codigo as citext)");
-  s.Line("left join companias cia on cia.cia_codigo = cast(b.cia_codigo as citext)");
-  s.Line("left join clientes clt on clt.cia_codigo = cast(b.cia_codigo as citext)");
-  s.Line("  and clt.clt_codigo = cast(b.clt_codigo as citext) and not b.sin_cliente");
-  s.Line("left join localidades loc on loc.cia_codigo = cast(b.cia_codigo as citext)");
-  s.Line("  and loc.loc_codigo = cast(b.loc_codigo as citext)) k");
+  const auto codigo = [&conn](const std::string& grupo, const char* k) {
+    return db::StoredCode(conn, grupo + "." + k);
+  };
+  s.Line("left join tipos_documentos tdo on tdo.cia_codigo = " + codigo("b", "cia_codigo"));
+  s.Line("  and tdo.tdo_codigo = " + codigo("b", "tdo_codigo"));
+  s.Line("left join companias cia on cia.cia_codigo = " + codigo("b", "cia_codigo"));
+  s.Line("left join clientes clt on clt.cia_codigo = " + codigo("b", "cia_codigo"));
+  s.Line("  and clt.clt_codigo = " + codigo("b", "clt_codigo") + " and not b.sin_cliente");
+  s.Line("left join localidades loc on loc.cia_codigo = " + codigo("b", "cia_codigo"));
+  s.Line("  and loc.loc_codigo = " + codigo("b", "loc_codigo") + ") k");
   // The groups' conditions, after the numbering, below which the server
   // cannot move them: on the codes of the grouping it would move them down
   // to every instalment read, folding its codes again. A group left out
   // only leaves a gap in the numbers.
   s.Line("where 1 = 1");
-  Grupos(s, f, "k", [](const char* codigo) { return std::string("cast(k.") + codigo + " as citext)"; });
+  Grupos(s, f, "k", [&codigo](const char* k) { return codigo("k", k); });
   s.Line(") g");
   s.Line("on " + enlace + ClienteBytes("r") + " = g.clt_codigo and (r.clt_codigo is null) = g.sin_cliente");
   s.Line("where 1 = 1");

@@ -226,8 +226,8 @@ RunLog ComputeRangeStatement(db::Connection& conn, WorkTable& work, const RangeR
                                "sum(case when " + anterior + " then " + amount + " else 0 end) anterior,\n" +
                                "sum(case when " + anterior + " then 1 else 0 end) lineas_anterior";
       if (server) {
-        const auto code = [](const char* column) {
-          return std::string("cast(x.") + column + " as citext) collate \"default\" " + column;
+        const auto code = [&conn](const char* column) {
+          return db::StoredCode(conn, std::string("x.") + column) + " " + column;
         };
         s.Line("select " + code("cia_codigo") + ", " + code("loc_codigo") + ", " + code("cat_codigo") +
                ", x.actual, x.lineas_actual, x.anterior, x.lineas_anterior");
@@ -238,8 +238,8 @@ RunLog ComputeRangeStatement(db::Connection& conn, WorkTable& work, const RangeR
         s.Line("from " + std::string(t.table));
         s.Line("where (" + actual + ") or (" + anterior + ")");
         s.Line("group by 1, 2, 3, 4) x");
-        s.Line("where cast(x.estado as citext) = 'A'");
-        s.Equals("cast(x.cia_codigo as citext)", c.cia);
+        s.Line("where " + db::StoredCode(conn, "x.estado") + " = 'A'");
+        s.Equals(db::StoredCode(conn, "x.cia_codigo"), c.cia);
         continue;
       }
       s.Line("select cia_codigo, loc_codigo, cat_codigo,");

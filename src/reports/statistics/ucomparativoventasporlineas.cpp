@@ -145,7 +145,7 @@ and l.loc_indicador_estadisticas = 'S')sql";
     meet += std::string(meet.empty() ? "" : " and ") + "k." + code + " = " +
             db::StoredKey(conn, "f." + std::string(code));
   }
-  auto code = [](const char* c) { return std::string("cast(u.") + c + " as citext) collate \"default\""; };
+  auto code = [&conn](const char* c) { return db::StoredCode(conn, std::string("u.") + c); };
   return "(with f as materialized (\nselect * from bi_facturas_detalle_devoluciones\nwhere fecha between " +
          range + " and fac_estado = 'A'),\nk as materialized (\nselect u.*,l.div_codigo," + Dimensions() +
          "\nfrom (select distinct " + distinct +

@@ -106,7 +106,7 @@ void Tfframeestadisticasinventario::Refresh() {
   // folding itself, at every line cost most of the statement.
   const db::Connection& conn = core::UniMainModule().dbConnection;
   const bool enDosPasos = conn.provider() == db::Provider::PostgreSQL;
-  const std::string articulo = enDosPasos ? db::FoldedKey(conn, "cast(v.art_codigo as citext)")
+  const std::string articulo = enDosPasos ? db::FoldedKey(conn, db::StoredCode(conn, "v.art_codigo"))
                                           : db::FoldedKey(conn, "ft.art_codigo");
   Statement s(qryinventario);
   s.Line("select t.art_codigo,")
