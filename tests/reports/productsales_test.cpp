@@ -540,6 +540,30 @@ insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, df
   EXPECT_EQ(Detalle(f), "01 12.00 0.00 35.40; ");
 }
 
+// Invoice numbers run per location and type, so other invoices numbered 1
+// stand beside the counted 01/01 FT 1: one of type FX, counted too; one in
+// a location outside statistics, one pending in another location and one
+// pending in the other company, none counted. A line of 01/01 FT 1 spells
+// its type "ft". A5's one sale is outside statistics: it stays unsold.
+TEST_F(ProductSalesTest, AnInvoiceCountsItsOwnLinesAmongOthersOfTheSameNumber) {
+  coretest::Exec(conn(), R"sql(
+insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, fac_estado, fac_fecha, clt_codigo) values
+ ('01', '01', 'FX', 1, 'A', '2026-03-10', 'CL1'), ('01', '03', 'FT', 1, 'A', '2026-03-10', 'CL1'),
+ ('01', '02', 'FT', 1, 'P', '2026-03-10', 'CL1'), ('02', '04', 'FT', 1, 'P', '2026-03-10', 'CL1');
+insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, dfa_item, alm_codigo, tpi_codigo,
+ art_codigo, dfa_cantidad) values
+ ('01', '01', 'ft', 1, 7, '01', '01', 'A6', 32), ('01', '01', 'FX', 1, 1, '01', '01', 'A6', 64),
+ ('01', '03', 'FT', 1, 1, '01', '01', 'A6', 1), ('01', '03', 'FT', 1, 2, '01', '01', 'A5', 1),
+ ('01', '02', 'FT', 1, 1, '02', '01', 'A6', 2), ('02', '04', 'FT', 1, 1, '01', '01', 'A6', 4);
+)sql");
+  UiDriver d;
+  auto& f = OpenBest(d);
+  EXPECT_EQ(Lista(f), std::string("A6 96.00 0.00 35.40; ") + kLista);
+  EXPECT_EQ(Detalle(f), "01 96.00 0.00 35.40; ");
+  auto& u = OpenUnsold(d);
+  EXPECT_EQ(SinVentas(u), "01 A5 5.00 40.00 12.00; 01 A7 8.00 5.90 0.00; 02 A5 6.00 30.00 12.00; ");
+}
+
 TEST_F(ProductSalesTest, UnsoldProductsAreTheUsersStockWithoutNetSalesInCompanyAndArticleOrder) {
   struct Case {
     const char* cia;

@@ -269,9 +269,25 @@ void ProductSalesFrame::SalesLines(Statement& s, const Filters& f, SalesRule rul
   if (!rule.groupPerInvoice)
     s.Line("left join clientes clt on clt.cia_codigo = fac.cia_codigo and clt.clt_codigo = fac.clt_codigo")
         .Line("left join clientes_grupos cgr on cgr.cia_codigo = clt.cia_codigo and cgr.cgr_codigo = clt.cgr_codigo");
-  if (!invoicePerLine)
+  if (!invoicePerLine && conn.provider() == db::Provider::PostgreSQL) {
+    // On a server the lines meet the period's invoices hashed on the number,
+    // and each code compares its bytes before it is compared case-blind.
+    // Along the citext key, each line's codes are folded at every
+    // comparison, and the location's codes again at every line: over a
+    // year's lines that cost three times the rest of the statement, and
+    // over a month's no less than reading every line once.
+    const auto mismoCodigo = [&conn](const std::string& codigo) {
+      const std::string linea = "ft." + codigo, factura = "fac." + codigo;
+      return "(" + db::StoredKey(conn, linea) + " = " + db::StoredKey(conn, factura) + " or " + linea + " = " +
+             factura + ")";
+    };
+    s.Line("inner join facturas_detalle ft on ft.fac_codigo = fac.fac_codigo")
+        .Line("and " + mismoCodigo("cia_codigo") + " and " + mismoCodigo("loc_codigo"))
+        .Line("and " + mismoCodigo("tdo_codigo"));
+  } else if (!invoicePerLine) {
     s.Line("inner join facturas_detalle ft on ft.cia_codigo = fac.cia_codigo and ft.loc_codigo = fac.loc_codigo")
         .Line("and ft.tdo_codigo = fac.tdo_codigo and ft.fac_codigo = fac.fac_codigo");
+  }
   if (rule.withArticle || porArticulo)
     s.Line("left join articulos art on art.cia_codigo = ft.cia_codigo and art.tpi_codigo = ft.tpi_codigo")
         .Line("and art.art_codigo = ft.art_codigo");
