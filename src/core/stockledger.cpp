@@ -190,6 +190,24 @@ std::set<StockKey> StockLedger::LockRows(std::vector<StockKey> keys) {
   return missing;
 }
 
+std::string StockLedger::KnownColumns(const std::string& alias) {
+  std::string out = alias + ".rowid";
+  for (const char* c : {"ara_existencia", "ara_ultimo_costo", "ara_costo_promedio", "ara_costo_estandar",
+                        "ara_backorder"})
+    out += ", " + alias + "." + c;
+  return out;
+}
+
+void StockLedger::Known(const StockKey& key, db::Query& q) {
+  const int first = q.FieldCount() - kKnownColumns;
+  if (conn_.provider() == db::Provider::PostgreSQL || q.Fields(first).IsNull()) return;
+  std::string folded = FoldedText(key);
+  if (held_.count(folded)) return;
+  rowids_[folded] = q.Fields(first).AsInteger();
+  locked_[folded] = RowAt(q, first + 1);
+  held_.insert(std::move(folded));
+}
+
 StockLedger::FoldedRows StockLedger::ReadFolded(const std::vector<StockKey>& keys) {
   FoldedRows found;
   std::vector<StockKey> toSelect;

@@ -138,6 +138,16 @@ class StockLedger {
   // The rows of these keys as stored now, read together; a key without a
   // row is left out. Read them after LockRows().
   std::map<StockKey, StockRow> ReadRows(const std::vector<StockKey>& keys);
+  // On SQLite, whose transaction holds the whole database, a statement of
+  // the caller may read its stock rows along with its own: it selects
+  // KnownColumns() of the row `alias` last, and Known() takes the row at the
+  // current record of q (nothing when the join found none) as LockRows()
+  // would have found it, so that LockRows() looks it up no more. Read them
+  // after anything this transaction changes in them. On a server nothing:
+  // there LockRows() locks the rows it reads.
+  static std::string KnownColumns(const std::string& alias);
+  static constexpr int kKnownColumns = 6;
+  void Known(const StockKey& key, db::Query& q);
   // Inserts the row with zero stock and costs unless it exists; true when
   // this call created it. The row is locked afterwards either way.
   bool InsertIfAbsent(const StockKey& key);

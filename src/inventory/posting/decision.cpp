@@ -1,6 +1,9 @@
 #include "inventory/posting/decision.h"
 
+#include <optional>
+
 #include "core/decide.h"
+#include "platform/db/connection.h"
 
 namespace balemo::inventory {
 
@@ -46,8 +49,15 @@ const core::Wording kWording{
     },
     true};
 
+// What an approval may hold of the database in memory while it runs and
+// commits: enough for the stock rows, articles and lines a document of a
+// thousand lines reads and changes in a large catalogue.
+constexpr int kPostingCacheKb = 16 * 1024;
+
 core::Outcome Decide(core::TUniMainModule& m, const core::DocKey& key, Decision decision,
                      const DecisionKind& kind) {
+  std::optional<db::LargePageCache> pages;
+  if (decision == Decision::Aprobar) pages.emplace(m.dbConnection, kPostingCacheKb);
   return core::Decide(m, kind.header, key, ActionName(decision), kWording, [&](core::Decision& d) {
     const char estado = d.action.to;
     if (estado == 'A') {

@@ -209,15 +209,25 @@ std::string Posting::LineArticle() const {
 }
 
 void Posting::LoadLines() {
+  // On SQLite each line's stock row comes along for the ledger, which then
+  // looks up only those lacking (see LockRowsToWrite). The key is the
+  // line's codes as the ledger is given them, a blank code as empty.
+  const bool stockRows = conn_.provider() != db::Provider::PostgreSQL &&
+                         (h_.afectaExistencia == "S" || h_.cambioCosto == "S");
   Query q(&conn_);
   q.SQL.Add(R"sql(select d.dti_item, d.alm_codigo, d.tpi_codigo, d.art_codigo, d.unm_codigo,
        a.unm_codigo unm_codigo_base, a.art_codigo art_encontrado, a.art_markup art_markup_articulo,
        a.art_markup_costo, d.dti_cantidad, d.dti_cantidad_bonificada, d.dti_costo_unitario,
        d.dti_costo_unitario_nuevo, d.art_precio_sugerido, d.art_markup, d.art_codigo_destino,
-       d.dti_crear_articulo
-  from transacciones_inv_detalle d
-       )sql" + LineArticle() + R"sql(
- where d.cia_codigo = :cia_codigo and d.loc_codigo = :loc_codigo and d.tdo_codigo = :tdo_codigo
+       d.dti_crear_articulo)sql");
+  if (stockRows) q.SQL.Add("     , " + StockLedger::KnownColumns("s"));
+  q.SQL.Add("  from transacciones_inv_detalle d");
+  q.SQL.Add("       " + LineArticle());
+  if (stockRows)
+    q.SQL.Add(R"sql(       left join articulos_almacen s on s.cia_codigo = d.cia_codigo
+        and s.alm_codigo = coalesce(d.alm_codigo, '') and s.tpi_codigo = coalesce(d.tpi_codigo, '')
+        and s.art_codigo = coalesce(d.art_codigo, ''))sql");
+  q.SQL.Add(R"sql( where d.cia_codigo = :cia_codigo and d.loc_codigo = :loc_codigo and d.tdo_codigo = :tdo_codigo
    and d.tri_codigo = :tri_codigo
  order by d.dti_item)sql");
   core::Bind(q, key_);
@@ -252,6 +262,7 @@ void Posting::LoadLines() {
     l.artDestino = artDestino.AsString();
     l.crearArticulo = crearArticulo.AsString();
     l.precioSugeridoValue = precioSugerido.AsValue();
+    if (stockRows) ledger_.Known({l.alm, l.tpi, l.art}, q);
   }
 }
 
@@ -283,7 +294,10 @@ bool IsDivision(const Header& h) {
 // Every row the posting writes, locked in key order before any is read or
 // changed: the stock rows (those its lines move into and lack are created
 // now, in their turn), then the articles whose sale price it sets. Postings
-// sharing rows then wait for one another instead of deadlocking.
+// sharing rows then wait for one another instead of deadlocking. On
+// SQLite, whose transaction holds the whole database from its start, the
+// lines' own stock rows came with them (LoadLines): only those lacking are
+// looked up here.
 void Posting::LockRowsToWrite() {
   std::vector<StockKey> keys;
   std::set<StockKey> create;

@@ -412,6 +412,34 @@ MappedReads::~MappedReads() {
   }
 }
 
+LargePageCache::LargePageCache(Connection& c, int kib) {
+  if (c.provider() != Provider::SQLite) return;
+  try {
+    ResultSet current;
+    c.backend().Prepare("PRAGMA cache_size", 0)->Run({}, &current);
+    if (current.rows.Count() != 1) return;
+    const int64_t pages = current.rows.At(0, 0).AsInteger();
+    // A link already set to hold as many kilobytes is left as it is.
+    if (pages < 0 && -pages >= kib) return;
+    prior_ = std::to_string(pages);
+    c.ExecScript("PRAGMA cache_size=-" + std::to_string(kib));
+    conn_ = &c;
+  } catch (const DbError&) {
+    // A link that cannot be reached keeps its own cache: the work that
+    // follows meets the same failure and tells it in its own terms.
+  }
+}
+
+LargePageCache::~LargePageCache() {
+  if (!conn_) return;
+  try {
+    conn_->ExecScript("PRAGMA cache_size=" + prior_);
+  } catch (...) {
+    // A link that keeps the larger cache holds more memory than its
+    // share until it closes: never wrong.
+  }
+}
+
 bool IsPlainIdentifier(const std::string& name) {
   bool partStart = true;
   for (char c : name) {

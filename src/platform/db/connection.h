@@ -127,6 +127,26 @@ class MappedReads {
   Connection* conn_ = nullptr;
 };
 
+// While it lives, the embedded engine keeps up to `kib` KB of the
+// connection's database pages in memory, instead of the few hundred a link
+// holds. A transaction that reads and changes a few thousand pages (a
+// posting of a thousand lines in a large catalogue) then reads each page
+// and writes it to the log once: in the link's small cache the changed
+// pages are written out and read back again and again while it runs. Make
+// it outside the transaction and let it end after the commit, so the
+// pages the commit writes are still held. Nothing on a server.
+class LargePageCache {
+ public:
+  LargePageCache(Connection& c, int kib);
+  ~LargePageCache();
+  LargePageCache(const LargePageCache&) = delete;
+  LargePageCache& operator=(const LargePageCache&) = delete;
+
+ private:
+  Connection* conn_ = nullptr;
+  std::string prior_;  // the link's own setting, put back at the end
+};
+
 // Names written into SQL text (tables, columns, savepoints) must be plain
 // identifiers: letters, digits and '_', not starting with a digit, optionally
 // qualified by a schema ("helpdesk.proceso_ejecutado").

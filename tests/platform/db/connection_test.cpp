@@ -424,6 +424,38 @@ TEST_F(ConnectionTest, MappedReadsLastAsLongAsTheirScan) {
   EXPECT_EQ(link, b->generation());
 }
 
+// A posting holds more pages while it runs and commits; the link then
+// goes back to the pool holding its own share again, and a link set to
+// hold more already keeps its setting throughout.
+TEST_F(ConnectionTest, LargePageCacheLastsAsLongAsItsWork) {
+  if (testkit::OnPostgres()) GTEST_SKIP() << "a server keeps its own buffers";
+  struct Case {
+    const char* own;     // the link's setting before
+    const char* during;  // while the larger cache lives
+  };
+  for (const Case& c : {Case{"-256", "-4096"}, Case{"-8192", "-8192"}}) {
+    SCOPED_TRACE(c.own);
+    auto a = Lending(db_);
+    a->ExecScript(std::string("pragma cache_size=") + c.own);
+    const uint64_t link = a->generation();
+    {
+      const LargePageCache pages(*a, 4096);
+      EXPECT_EQ(c.during, Scalar(*a, "pragma cache_size"));
+      a->StartTransaction();
+      a->ExecScript("insert into t (id) values (7)");
+      a->Commit();
+    }
+    EXPECT_EQ(c.own, Scalar(*a, "pragma cache_size"));
+    a->ReleaseLink();
+    auto b = Lending(db_);
+    EXPECT_EQ(link, b->generation());
+    EXPECT_EQ(c.own, Scalar(*b, "pragma cache_size"));
+    EXPECT_EQ("1", Scalar(*b, "select count(*) from t where id = 7"));
+    b->ExecScript("delete from t; pragma cache_size=-256");
+    b->ReleaseLink();
+  }
+}
+
 TEST_F(ConnectionTest, ALinkToAFileSinceReplacedIsNotLentAgain) {
   if (testkit::OnPostgres()) GTEST_SKIP() << "a server database keeps one link per session";
   const auto dir = std::filesystem::temp_directory_path() / ("balemo-relent-" + std::to_string(::getpid()));
