@@ -3,12 +3,14 @@
 // highest cost of the grouped rows, the costing letter read as average or
 // last, the tax box and its visibility, the user's warehouses standing for an
 // empty warehouse, the salespeople's marked-up cost, costs hidden from a user
-// who may not see them, the article filter block and the export's heading.
+// who may not see them, the article filter block and the export's heading,
+// and codes in another case meeting their article, line, sub-line and brand.
 #include <gtest/gtest.h>
 
 #include <utility>
 
 #include "core/menucommands.h"
+#include "platform/util/parse.h"
 #include "reports/reportsforms.h"
 #include "reports/statistics/uestadisticasdeinventario.h"
 #include "reports/stock/uconsultaexistenciasprecioscostos.h"
@@ -109,6 +111,54 @@ TEST_F(InventoryStatisticsTest, ByDescriptionAccentedNamesSortAsStoredAndArticle
     coretest::Exec(conn(), change);
     d_.Click(f.UniButton1);
     EXPECT_EQ(Shown(f, "descripcion"), rows);
+  }
+}
+
+// A grouped list's rows in full: the group, the code (lower-cased: a group
+// shows one of its spellings), stock, costs, price and the article's, line's,
+// sub-line's and brand's names.
+std::string Listed(TStockGridForm& f) {
+  auto& q = f.qryinventario;
+  std::string rows;
+  for (q.First(); !q.Eof(); q.Next()) {
+    rows += q.FieldByName("descripcion").AsString() + "|" +
+            util::Lower(q.FieldByName("art_codigo").AsString()) + "|";
+    for (const char* field : {"ara_existencia", "ara_costo_unitario", "ara_ultimo_costo", "art_precio",
+                              "art_descripcion", "lin_descripcion", "sbl_descripcion", "mar_descripcion"})
+      rows += q.FieldByName(field).AsString() + "|";
+    rows += "; ";
+  }
+  return rows;
+}
+
+// Codes typed in another case still meet: a stock row's article code, an
+// article's line, sub-line and brand codes. Each grouping lists the same rows,
+// stock, costs and names as while every code was spelled as its master's.
+TEST_F(InventoryStatisticsTest, CodesInAnotherCaseMeetTheirArticleLineSubLineAndBrand) {
+  auto& f = Open();
+  d_.ChooseKey(f.dblcompania, "");
+  d_.Check(f.cbexistenciacero, true);
+  std::string before[3];
+  for (int grupo = 0; grupo < 3; ++grupo) {
+    d_.Choose(f.cbgrupo, grupo);
+    d_.Click(f.UniButton1);
+    before[grupo] = Listed(f);
+  }
+  ASSERT_NE(before[2].find("|a3|0.01|"), std::string::npos) << before[2];
+  ASSERT_NE(before[2].find("|Clavos y martillos|Marca Uno|"), std::string::npos) << before[2];
+  ASSERT_NE(before[0].find("|Brocha|Pinturas|"), std::string::npos) << before[0];
+  coretest::Exec(conn(), R"sql(
+update articulos_almacen set art_codigo = 'a1' where cia_codigo = '01' and alm_codigo = '02' and art_codigo = 'A1';
+update articulos_almacen set art_codigo = 'a3' where art_codigo = 'A3';
+update articulos set lin_codigo = 'l1', sbl_codigo = 's1', mar_codigo = 'm1'
+ where cia_codigo = '01' and art_codigo = 'A3';
+update articulos set lin_codigo = 'l2' where cia_codigo = '01' and art_codigo = 'A2';
+)sql");
+  for (int grupo = 0; grupo < 3; ++grupo) {
+    SCOPED_TRACE(grupo);
+    d_.Choose(f.cbgrupo, grupo);
+    d_.Click(f.UniButton1);
+    EXPECT_EQ(Listed(f), before[grupo]);
   }
 }
 
