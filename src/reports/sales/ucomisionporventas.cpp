@@ -29,6 +29,31 @@ std::string Claves(const db::Connection& conn, const std::string& ven) {
   return db::FoldedKey(conn, "cia_codigo") + " clave_cia," + db::FoldedKey(conn, ven) + " clave_ven";
 }
 
+// "from ... where ..." of the authorised returns of the choice, of the
+// printed group when one is given.
+void DevolucionesQueCuentan(Statement& s, const Tfframefiltrofac::Filtro& filtro,
+                            const Tfframefiltrofac::Grupo& grupo = {}) {
+  s.Line("from viewdevoluciones_ventas");
+  s.Line("where dev_fecha between :dfecha and :hfecha");
+  Tfframefiltrofac::AddChoices(s.query(), filtro, Tfframefiltrofac::Documentos::Devoluciones, grupo);
+  s.Line("and dev_estado = 'A'");
+}
+
+// Credit notes count at the credit rate on their recorded amount, whatever
+// customer they are of, for their own salesperson.
+constexpr const char* kNotasSumadas =
+    "sum(cxc_monto_original) cxc_monto,sum(cxc_monto_original*(ven_comision_credito/100)) comision_nc";
+
+// "from ... where ..." of the authorised credit notes of the choice, of the
+// printed group when one is given.
+void NotasQueCuentan(Statement& s, const Tfframefiltrofac::Filtro& filtro, const Tfframefiltrofac::Grupo& grupo = {}) {
+  s.Line("from vwtransacciones_cxc");
+  s.Line("where cxc_fecha between :dfecha and :hfecha");
+  Tfframefiltrofac::AddChoices(s.query(), filtro, Tfframefiltrofac::Documentos::NotasCredito, grupo);
+  s.Line("and tdo_tipo = 'NC'");
+  s.Line("and cxc_estado = 'A'");
+}
+
 }  // namespace
 
 Tfr_comisionporventas& fr_comisionporventas() { return ui::GetFormInstance<Tfr_comisionporventas>(); }
@@ -95,22 +120,12 @@ void Tfr_comisionporventas::AbrirDeducciones(const std::string& cia, const std::
   d.Line("select sum(dev_bruto) dev_bruto,sum(dev_descuento) dev_descuento,");
   d.Line("sum(dev_subtotal) dev_subtotal,sum(dev_impuesto) dev_impuesto,sum(dev_neto) dev_neto,");
   d.Line("sum(" + Comision(base) + ") comision_devolucion");
-  d.Line("from viewdevoluciones_ventas");
-  d.Line("where dev_fecha between :dfecha and :hfecha");
-  Tfframefiltrofac::AddChoices(qrydevoluciones, filtro, Tfframefiltrofac::Documentos::Devoluciones, grupo);
-  d.Line("and dev_estado = 'A'");
+  DevolucionesQueCuentan(d, filtro, grupo);
   d.Open();
 
-  // Credit notes at the credit rate on their recorded amount, whatever
-  // customer they are of.
   Statement n(qrynotasdecreditos);
-  n.Line("select sum(cxc_monto_original) cxc_monto,");
-  n.Line("sum(cxc_monto_original*(ven_comision_credito/100)) comision_nc");
-  n.Line("from vwtransacciones_cxc");
-  n.Line("where cxc_fecha between :dfecha and :hfecha");
-  Tfframefiltrofac::AddChoices(qrynotasdecreditos, filtro, Tfframefiltrofac::Documentos::NotasCredito, grupo);
-  n.Line("and tdo_tipo = 'NC'");
-  n.Line("and cxc_estado = 'A'");
+  n.Line(std::string("select ") + kNotasSumadas);
+  NotasQueCuentan(n, filtro, grupo);
   n.Open();
 }
 
@@ -137,23 +152,14 @@ void Tfr_comisionporventas::AbrirDeduccionesPorVendedor() {
   Statement d(qrydevoluciones);
   d.Line("select " + Claves(conn, "ven_codigo") + ",");
   d.Line("sum(" + base + ") devuelto,sum(" + Comision(base) + ") comision_devolucion");
-  d.Line("from viewdevoluciones_ventas");
-  d.Line("where dev_fecha between :dfecha and :hfecha");
-  Tfframefiltrofac::AddChoices(qrydevoluciones, filtro, Tfframefiltrofac::Documentos::Devoluciones);
-  d.Line("and dev_estado = 'A'");
+  DevolucionesQueCuentan(d, filtro);
   d.Line("group by " + db::FoldedKeys(conn, {"cia_codigo", "ven_codigo"}));
   leer(d, "devuelto", &Deducciones::devuelto, "comision_devolucion", &Deducciones::comisionDevolucion);
 
-  // A credit note counts for its own salesperson, at the credit rate.
   Statement n(qrynotasdecreditos);
   n.Line("select " + Claves(conn, "ven_codigo_cxc") + ",");
-  n.Line("sum(cxc_monto_original) cxc_monto,");
-  n.Line("sum(cxc_monto_original*(ven_comision_credito/100)) comision_nc");
-  n.Line("from vwtransacciones_cxc");
-  n.Line("where cxc_fecha between :dfecha and :hfecha");
-  Tfframefiltrofac::AddChoices(qrynotasdecreditos, filtro, Tfframefiltrofac::Documentos::NotasCredito);
-  n.Line("and tdo_tipo = 'NC'");
-  n.Line("and cxc_estado = 'A'");
+  n.Line(kNotasSumadas);
+  NotasQueCuentan(n, filtro);
   n.Line("group by " + db::FoldedKeys(conn, {"cia_codigo", "ven_codigo_cxc"}));
   leer(n, "cxc_monto", &Deducciones::notas, "comision_nc", &Deducciones::comisionNotas);
 }
@@ -253,16 +259,12 @@ void LayoutCommissions(report::Report& r, Tfr_comisionporventas& form) {
     const Tfr_comisionporventas::Deducciones d =
         form.DeduccionesDe(c.AsString("cia_codigo"), c.AsString("ven_codigo"), c.AsString("clave_cia"),
                            c.AsString("clave_ven"));
-    const double devuelto = d.devuelto;
-    const double comisionDev = d.comisionDevolucion;
-    const double notas = d.notas;
-    const double comisionNc = d.comisionNotas;
-    c["vdev_subtotal"].SetValue(devuelto);
-    c["vcomision_devolucion"].SetValue(comisionDev);
-    c["vnc_total"].SetValue(notas);
-    c["vComision_nc"].SetValue(comisionNc);
-    c["vtotal"].SetValue(c.Total("tfac_subtotal") - (devuelto + notas));
-    c["vComision"].SetValue(c.Total("tcomision") - (comisionDev + comisionNc));
+    c["vdev_subtotal"].SetValue(d.devuelto);
+    c["vcomision_devolucion"].SetValue(d.comisionDevolucion);
+    c["vnc_total"].SetValue(d.notas);
+    c["vComision_nc"].SetValue(d.comisionNotas);
+    c["vtotal"].SetValue(c.Total("tfac_subtotal") - (d.devuelto + d.notas));
+    c["vComision"].SetValue(c.Total("tcomision") - (d.comisionDevolucion + d.comisionNotas));
   };
   r.summary.visible = false;
 }
