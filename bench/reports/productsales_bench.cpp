@@ -109,7 +109,9 @@ struct Fixture {
     c.ExecScript(kLines);
     c.ExecScript(kPurchases);
     c.Commit();
-    c.ExecScript("analyze");
+    // A year of lines stands in a server's tables as autovacuum leaves them:
+    // their pages marked visible to all, which lets an index answer alone.
+    c.ExecScript(balemo::testkit::OnPostgres() ? "vacuum analyze" : "analyze");
     m = balemo::testkit::SignedInModule(db);
     scope = std::make_unique<balemo::core::MainModuleScope>(*m);
     m->gsFormat = "#,0.00";

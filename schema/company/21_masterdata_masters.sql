@@ -61,7 +61,11 @@ CREATE TABLE facturas_detalle (
   art_codigo VARCHAR(20),
   PRIMARY KEY (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, dfa_item)
 );
+-- A server's index of the same name carries what an article's sales read
+-- (see 91_sales_invoices_folded_keys.sql).
+-- @sqlite
 CREATE INDEX ix_facturas_detalle_art ON facturas_detalle (cia_codigo, art_codigo);
+-- @end
 
 -- Which supplier each article was bought from: company, article and supplier
 -- of the lines of purchase documents.

@@ -192,10 +192,20 @@ void Tfframeestadisticasinventario::getreporte() {
   stockRows(s);
   s.Line(") ara_costo_articulo");
   if (enDosPasos) {
-    s.Line(std::string("from (select ft.art_codigo, fac.cia_codigo, ft.tpi_codigo, ") + a.codigo +
-           " codigo, sum(ft.dfa_cantidad) dfa_cantidad");
+    // Summed by the codes as stored (bytes), each group's own spelling
+    // given back as a code: the outer grouping folds the few sums.
+    const db::Connection& conn = core::UniMainModule().dbConnection;
+    std::string codigos, claves;
+    for (const auto& [columna, nombre] : {std::pair<std::string, std::string>{"ft.art_codigo", "art_codigo"},
+                                         {"fac.cia_codigo", "cia_codigo"},
+                                         {"ft.tpi_codigo", "tpi_codigo"},
+                                         {a.codigo, "codigo"}}) {
+      codigos += db::FoldedMin(conn, columna) + " " + nombre + ", ";
+      claves += (claves.empty() ? "" : ", ") + db::StoredKey(conn, columna);
+    }
+    s.Line("from (select " + codigos + "sum(ft.dfa_cantidad) dfa_cantidad");
     lineas(s, false, "");
-    s.Line(std::string("group by ft.art_codigo, fac.cia_codigo, ft.tpi_codigo, ") + a.codigo + ") v")
+    s.Line("group by " + claves + ") v")
         .Line("left join articulos art on art.cia_codigo = v.cia_codigo and art.tpi_codigo = v.tpi_codigo")
         .Line("and art.art_codigo = v.art_codigo")
         .Line(a.joinSumas)
