@@ -114,39 +114,49 @@ TEST_F(InventoryStatisticsTest, ByDescriptionAccentedNamesSortAsStoredAndArticle
   }
 }
 
-// A grouped list's rows in full: the group, the code (lower-cased: a group
-// shows one of its spellings), stock, costs, price and the article's, line's,
-// sub-line's and brand's names.
-std::string Listed(TStockGridForm& f) {
+// A list's rows in full: the group or warehouse, the code (lower-cased: a
+// group shows one of its spellings) and the fields given.
+std::string Listed(TStockGridForm& f, const char* group, std::initializer_list<const char*> fields) {
   auto& q = f.qryinventario;
   std::string rows;
   for (q.First(); !q.Eof(); q.Next()) {
-    rows += q.FieldByName("descripcion").AsString() + "|" +
-            util::Lower(q.FieldByName("art_codigo").AsString()) + "|";
-    for (const char* field : {"ara_existencia", "ara_costo_unitario", "ara_ultimo_costo", "art_precio",
-                              "art_descripcion", "lin_descripcion", "sbl_descripcion", "mar_descripcion"})
-      rows += q.FieldByName(field).AsString() + "|";
+    rows += q.FieldByName(group).AsString() + "|" + util::Lower(q.FieldByName("art_codigo").AsString()) + "|";
+    for (const char* field : fields) rows += q.FieldByName(field).AsString() + "|";
     rows += "; ";
   }
   return rows;
 }
 
 // Codes typed in another case still meet: a stock row's article code, an
-// article's line, sub-line and brand codes. Each grouping lists the same rows,
-// stock, costs and names as while every code was spelled as its master's.
+// article's line, sub-line and brand codes. Each grouping of the statistics
+// lists the same rows, stock, costs, prices and names as while every code was
+// spelled as its master's, and so does the stock query, row by row with the
+// line's, sub-line's and brand's names.
 TEST_F(InventoryStatisticsTest, CodesInAnotherCaseMeetTheirArticleLineSubLineAndBrand) {
   auto& f = Open();
   d_.ChooseKey(f.dblcompania, "");
   d_.Check(f.cbexistenciacero, true);
-  std::string before[3];
-  for (int grupo = 0; grupo < 3; ++grupo) {
-    d_.Choose(f.cbgrupo, grupo);
-    d_.Click(f.UniButton1);
-    before[grupo] = Listed(f);
-  }
+  auto& porFila = d_.Open<Tfconsultaexistenciasprecioscostos>();
+  d_.Check(porFila.cbexistenciacero, true);
+  const auto listados = [&] {
+    std::vector<std::string> out;
+    for (int grupo = 0; grupo < 3; ++grupo) {
+      d_.Choose(f.cbgrupo, grupo);
+      d_.Click(f.UniButton1);
+      out.push_back(Listed(f, "descripcion",
+                           {"ara_existencia", "ara_costo_unitario", "art_precio", "art_descripcion", "art_referencia"}));
+    }
+    d_.Click(porFila.UniButton1);
+    out.push_back(Listed(porFila, "alm_descripcion",
+                         {"ara_existencia", "ara_costo_unitario", "ara_ultimo_costo", "art_precio", "art_descripcion",
+                          "lin_descripcion", "sbl_descripcion", "mar_descripcion"}));
+    return out;
+  };
+  const std::vector<std::string> before = listados();
   ASSERT_NE(before[2].find("|a3|0.01|"), std::string::npos) << before[2];
-  ASSERT_NE(before[2].find("|Clavos y martillos|Marca Uno|"), std::string::npos) << before[2];
-  ASSERT_NE(before[0].find("|Brocha|Pinturas|"), std::string::npos) << before[0];
+  ASSERT_NE(before[0].find("|a2|-2|"), std::string::npos) << before[0];
+  ASSERT_NE(before[3].find("|Clavo|Ferretería|Clavos y martillos|Marca Uno|"), std::string::npos) << before[3];
+  ASSERT_NE(before[3].find("|Brocha|Pinturas|"), std::string::npos) << before[3];
   coretest::Exec(conn(), R"sql(
 update articulos_almacen set art_codigo = 'a1' where cia_codigo = '01' and alm_codigo = '02' and art_codigo = 'A1';
 update articulos_almacen set art_codigo = 'a3' where art_codigo = 'A3';
@@ -154,11 +164,10 @@ update articulos set lin_codigo = 'l1', sbl_codigo = 's1', mar_codigo = 'm1'
  where cia_codigo = '01' and art_codigo = 'A3';
 update articulos set lin_codigo = 'l2' where cia_codigo = '01' and art_codigo = 'A2';
 )sql");
-  for (int grupo = 0; grupo < 3; ++grupo) {
-    SCOPED_TRACE(grupo);
-    d_.Choose(f.cbgrupo, grupo);
-    d_.Click(f.UniButton1);
-    EXPECT_EQ(Listed(f), before[grupo]);
+  const std::vector<std::string> after = listados();
+  for (size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(after[i], before[i]);
   }
 }
 

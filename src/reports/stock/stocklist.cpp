@@ -95,6 +95,13 @@ const char* StockCondition(StockRows rows) {
   }
 }
 
+// The names of an article's line, sub-line and brand, each at most one row.
+constexpr const char* kCatalogueNames =
+    "left join lineas lin on lin.cia_codigo = art.cia_codigo and lin.lin_codigo = art.lin_codigo\n"
+    "left join sublineas sbl on sbl.cia_codigo = art.cia_codigo and sbl.lin_codigo = art.lin_codigo\n"
+    "  and sbl.sbl_codigo = art.sbl_codigo\n"
+    "left join marcas mar on mar.cia_codigo = art.cia_codigo and mar.mar_codigo = art.mar_codigo";
+
 }  // namespace
 
 void StockList(db::Query& q, const StockListFilter& f) {
@@ -110,9 +117,9 @@ void StockList(db::Query& q, const StockListFilter& f) {
     if (read.insert(name).second) inner += "," + column + " " + name;
     return "x." + name;
   };
-  // Per-row columns, or the highest value of each per group.
-  const auto col = [&](const std::string& column, const std::string& name) {
-    return g == StockGrouping::PerRow ? column : "max(" + ref(column, name) + ") " + name;
+  // A grouped list's highest value of a column.
+  const auto highest = [&](const std::string& column, const std::string& name) {
+    return "max(" + ref(column, name) + ") " + name;
   };
   // A grouped list's code of the group, one spelling of it.
   const auto code = [&](const std::string& name) {
@@ -136,27 +143,23 @@ void StockList(db::Query& q, const StockListFilter& f) {
              ref("alm.alm_descripcion", "alm_descripcion") + ") descripcion,");
       break;
   }
-  if (g != StockGrouping::PerRow)
-    s.Line(col("ara.tpi_codigo", "tpi_codigo") + ",sum(" + ref("ara.ara_existencia", "ara_existencia") +
-           ") ara_existencia,");
-  s.Line(col("ara.ara_ultimo_costo", "ara_ultimo_costo") + "," + col("ara.ara_costo_promedio", "ara_costo_promedio") +
-         ",");
-  if (!f.unitCost.empty())
-    s.Line(g == StockGrouping::PerRow ? f.unitCost + " ara_costo_unitario,"
-                                      : col(f.unitCost, "ara_costo_unitario") + ",");
-  // Rounded on each line, so that the totals add what the lines print.
-  if (f.lineValue && g == StockGrouping::PerRow && !f.unitCost.empty())
-    s.Line("round(cast(" + f.unitCost + "*ara.ara_existencia as numeric),2) costo_total,");
-  std::string cols;
-  for (const char* c : {"art.art_precio", "art.art_descripcion", "art.art_referencia",
-                        "art.art_porciento_itbis", "art.art_markup_vendedor", "art.art_markup_costo",
-                        "art.lin_codigo", "art.sbl_codigo", "art.mar_codigo", "lin.lin_descripcion",
-                        "sbl.sbl_descripcion", "mar.mar_descripcion", "alm.alm_descripcion"}) {
-    const std::string column = c;
-    if (!cols.empty()) cols += ",";
-    cols += col(column, column.substr(4));
+  if (g != StockGrouping::PerRow) {
+    // A grouped list carries what the statistics grid shows and exports: the
+    // summed stock, the highest unit cost and price and the article's names.
+    s.Line("sum(" + ref("ara.ara_existencia", "ara_existencia") + ") ara_existencia,");
+    if (!f.unitCost.empty()) s.Line(highest(f.unitCost, "ara_costo_unitario") + ",");
+    s.Line(highest("art.art_precio", "art_precio") + "," + highest("art.art_descripcion", "art_descripcion") + "," +
+           highest("art.art_referencia", "art_referencia"));
+  } else {
+    s.Line("ara.ara_ultimo_costo,ara.ara_costo_promedio,");
+    if (!f.unitCost.empty()) s.Line(f.unitCost + " ara_costo_unitario,");
+    // Rounded on each line, so that the totals add what the lines print.
+    if (f.lineValue && !f.unitCost.empty())
+      s.Line("round(cast(" + f.unitCost + "*ara.ara_existencia as numeric),2) costo_total,");
+    s.Line("art.art_precio,art.art_descripcion,art.art_referencia,art.art_porciento_itbis,art.art_markup_vendedor,")
+        .Line("art.art_markup_costo,art.lin_codigo,art.sbl_codigo,art.mar_codigo,lin.lin_descripcion,")
+        .Line("sbl.sbl_descripcion,mar.mar_descripcion,alm.alm_descripcion");
   }
-  s.Line(cols);
   if (presorted) {
     std::string keys;
     for (const std::string& k : GroupKeys(g))
@@ -165,12 +168,9 @@ void StockList(db::Query& q, const StockListFilter& f) {
   }
   s.Line(std::string("from ") + SourceTable(f.source) + " ara")
       .Line("inner join articulos art on art.cia_codigo = ara.cia_codigo and art.tpi_codigo = ara.tpi_codigo")
-      .Line("  and art.art_codigo = ara.art_codigo")
-      .Line("left join lineas lin on lin.cia_codigo = art.cia_codigo and lin.lin_codigo = art.lin_codigo")
-      .Line("left join sublineas sbl on sbl.cia_codigo = art.cia_codigo and sbl.lin_codigo = art.lin_codigo")
-      .Line("  and sbl.sbl_codigo = art.sbl_codigo")
-      .Line("left join marcas mar on mar.cia_codigo = art.cia_codigo and mar.mar_codigo = art.mar_codigo")
-      .Line("inner join companias cia on cia.cia_codigo = art.cia_codigo")
+      .Line("  and art.art_codigo = ara.art_codigo");
+  if (g == StockGrouping::PerRow) s.Line(kCatalogueNames);
+  s.Line("inner join companias cia on cia.cia_codigo = art.cia_codigo")
       .Line("inner join almacenes alm on alm.cia_codigo = ara.cia_codigo and alm.alm_codigo = ara.alm_codigo")
       .Line("where 1=1")
       .Scope(f.scope, f.chosen, {.cia = "ara.cia_codigo", .div = "", .loc = "", .alm = "ara.alm_codigo"});

@@ -1,10 +1,12 @@
 #pragma once
 // The stock list every stock statistic, query and printed list reads: the
-// stock rows of articulos_almacen (or of a closing's snapshot) with their
-// article, line, sub-line, brand, company and warehouse, either one row per
-// stock row or summed per article over all companies, per company or per
-// warehouse. Every filter value is bound; the unit cost is an expression the
-// database computes.
+// stock rows of articulos_almacen (or of a closing's snapshot), either one
+// row per stock row with its article, line, sub-line, brand, company and
+// warehouse, or summed per article over all companies, per company or per
+// warehouse with what the statistics grid shows (the codes, the group's
+// name, the stock, the highest unit cost and price, the article's names).
+// Every filter value is bound; the unit cost is an expression the database
+// computes.
 #include <string>
 
 #include "platform/util/datetime.h"
