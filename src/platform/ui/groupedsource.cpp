@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -69,28 +70,32 @@ static int64_t Mask(const std::vector<std::string>& all, const std::vector<std::
   return mask;
 }
 
-std::string GroupedSource::Sql(bool sets) const {
-  std::string figures;
-  for (const auto& [field, a] : figures_) {
-    switch (a) {
-      case PivotAggregate::Sum:
-        figures += ", sum(" + field + ")";
-        break;
-      case PivotAggregate::Count:
-        figures += ", count(" + field + ")";
-        break;
-      case PivotAggregate::Min:
-        figures += ", min(" + field + ")";
-        break;
-      case PivotAggregate::Max:
-        figures += ", max(" + field + ")";
-        break;
-      // Totals of an average are the sum over the count of all their rows.
-      case PivotAggregate::Average:
-        figures += ", sum(" + field + "), count(" + field + ")";
-        break;
-    }
+namespace {
+// The aggregates over the rows that make up a figure's result columns, each
+// with the aggregate that gathers its partial results.
+struct Part {
+  const char* rows;
+  const char* partials;
+};
+std::vector<Part> Parts(PivotAggregate a) {
+  switch (a) {
+    case PivotAggregate::Sum:
+      return {{"sum", "sum"}};
+    case PivotAggregate::Count:
+      return {{"count", "sum"}};
+    case PivotAggregate::Min:
+      return {{"min", "min"}};
+    case PivotAggregate::Max:
+      return {{"max", "max"}};
+    // Totals of an average are the sum over the count of all their rows.
+    case PivotAggregate::Average:
+      return {{"sum", "sum"}, {"count", "sum"}};
   }
+  return {};
+}
+}  // namespace
+
+std::string GroupedSource::Sql(bool sets) const {
   const std::string from = "\nfrom (\n" + text_ + "\n) src";
   auto list = [](const std::vector<std::string>& cols) {
     std::string out;
@@ -98,13 +103,34 @@ std::string GroupedSource::Sql(bool sets) const {
     return out;
   };
   if (sets) {
-    // One pass over the rows: PostgreSQL groups them every way at once.
+    // PostgreSQL groups the rows every way at once, but each grouping set
+    // looks up its own group and adds up every figure again for each row,
+    // which over a million rows is most of the time. So the rows are first
+    // summed once by every grouped column together, which leaves few rows
+    // (those columns are what the grids show), and the grouping sets group
+    // those partial results: a sum of sums, a sum of counts and the least
+    // of the least are the figures over the rows themselves. A count stays
+    // a count (a sum of counts would come back as a decimal).
+    const std::string all = list(columns_);
+    std::string partials, figures;
+    int n = 0;
+    for (const auto& [field, a] : figures_)
+      for (const Part& p : Parts(a)) {
+        const std::string name = "cifra" + std::to_string(n++) + "_";
+        partials += ", " + std::string(p.rows) + "(" + field + ") " + name;
+        const std::string gathered = std::string(p.partials) + "(" + name + ")";
+        const bool count = std::string_view(p.rows) == "count";
+        figures += ", " + (count ? "cast(" + gathered + " as bigint)" : gathered);
+      }
     std::string groups;
     for (const Request& g : groupings_) groups += (groups.empty() ? "(" : ", (") + list(g.columns) + ")";
-    const std::string all = list(columns_);
-    return "select " + (columns_.empty() ? std::string("0") : "grouping(" + all + ")") + " " + kSetColumn +
-           (all.empty() ? "" : ", " + all) + figures + from + "\ngroup by grouping sets (" + groups + ")";
+    // Two groupings never both group by nothing: there is a column.
+    return "select grouping(" + all + ") " + kSetColumn + ", " + all + figures + "\nfrom (\nselect " + all +
+           partials + from + "\ngroup by " + all + "\n) partials\ngroup by grouping sets (" + groups + ")";
   }
+  std::string figures;
+  for (const auto& [field, a] : figures_)
+    for (const Part& p : Parts(a)) figures += ", " + std::string(p.rows) + "(" + field + ")";
   std::string sql;
   for (const Request& g : groupings_) {
     std::string select = "select " + std::to_string(Mask(columns_, g.columns)) + " " + kSetColumn;

@@ -277,9 +277,11 @@ TEST_F(PivotGridTest, ParametersTravelAndNoRowsShowNothing) {
 // Grids over one grouped source: each asks for its own grouping and figures,
 // one statement computes them all, and each shows what it would over a query
 // of its own (a null row value and every aggregate included); grids with the
-// same grouping share it; bound values travel; no rows shows nothing.
+// same grouping share it; bound values travel; no rows shows nothing. Luis
+// sells for both companies in January: a grid by salesperson gathers rows
+// that the grids by company keep apart.
 TEST_F(PivotGridTest, GridsOverOneGroupedSourceShowWhatEachWouldAlone) {
-  db_.conn().ExecScript("insert into pv_ventas values ('B', null, 3, 'Marzo', 5);");
+  db_.conn().ExecScript("insert into pv_ventas values ('B', null, 3, 'Marzo', 5), ('B', 'Luis', 1, 'Enero', 70);");
   struct Grid {
     std::vector<PivotLevel> rows, columns;
     std::vector<std::pair<const char*, PivotAggregate>> figures;
