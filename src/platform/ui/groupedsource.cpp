@@ -159,7 +159,7 @@ void GroupedSource::Open() {
     int col = static_cast<int>(columns_.size()) + 1;
     for (const auto& f : figures_) {
       figureCol_.push_back(col);
-      col += f.second == PivotAggregate::Average ? 2 : 1;
+      col += static_cast<int>(Parts(f.second).size());
     }
     rows_.assign(groupings_.size(), {});
     std::map<int64_t, size_t> byMask;
