@@ -211,12 +211,19 @@ INSERT INTO reporte_contable_detalle (rc_codigo, rcd_orden, rcd_descripcion, rcd
 INSERT INTO conteo_fisico (cia_codigo, loc_codigo, con_codigo, con_fecha, alm_codigo, con_toma, con_tipo, con_sumar_existencia,
                            con_observacion, con_estado, usr_codigo_add, fecha_add, hora_add)
   VALUES ('01', '01', 1, CURRENT_DATE, '01', 1, 'G', 'N', 'Conteo de fin de mes', 'P', 'DEMO', CURRENT_DATE, '18:00:00');
+-- Its lines as the count form saves them: the counted quantity at the
+-- warehouse's average cost, and the stock and cost the warehouse held then.
 INSERT INTO conteo_fisico_detalle (cia_codigo, loc_codigo, con_codigo, dco_item, dco_fecha, alm_codigo, tpi_codigo, art_codigo,
-                                   unm_codigo, dco_toma1, dco_estado)
-  VALUES ('01', '01', 1, 1, CURRENT_DATE, '01', '01', 'NEV-14', 'UND', 7, 'P'),
-         ('01', '01', 1, 2, CURRENT_DATE, '01', '01', 'ABA-16', 'UND', 23, 'P'),
-         ('01', '01', 1, 3, CURRENT_DATE, '01', '01', 'BOM-9', 'UND', 252, 'P'),
-         ('01', '01', 1, 4, CURRENT_DATE, '01', '01', 'MIC-1', 'UND', 12, 'P');
+                                   unm_codigo, dco_toma1, dco_estado, ara_costo, ara_costo_total, ara_existencia,
+                                   ara_costo_actual)
+  SELECT '01', '01', 1, c.dco_item, CURRENT_DATE, '01', '01', c.art_codigo, 'UND', c.dco_toma1, 'P',
+         ara.ara_costo_promedio, c.dco_toma1 * ara.ara_costo_promedio, ara.ara_existencia, ara.ara_costo_promedio
+    FROM (SELECT 1 dco_item, 'NEV-14' art_codigo, 7 dco_toma1
+          UNION ALL SELECT 2, 'ABA-16', 23
+          UNION ALL SELECT 3, 'BOM-9', 252
+          UNION ALL SELECT 4, 'MIC-1', 12) c
+    JOIN articulos_almacen ara
+      ON ara.cia_codigo = '01' AND ara.alm_codigo = '01' AND ara.tpi_codigo = '01' AND ara.art_codigo = c.art_codigo;
 
 -- Every type numbered at both locations; the invoice counters stand where
 -- the point-of-sale program left them, the others past the documents above.

@@ -9,11 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "core/menucommands.h"
 #include "inventory/posting/count_fixture.h"
+#include "platform/db/schema.h"
 #include "reports/reportsforms.h"
 #include "reports/stock/ucomparativofisicoperpetuo.h"
+#include "testkit/dbkit.h"
 #include "testkit/pdftext.h"
 #include "testkit/uidriver.h"
 
@@ -29,14 +33,15 @@ using reports::Tfcomparativofisicoperpetuo;
 using Lines = std::vector<std::string>;
 
 // Warehouse 01: A and Q counted in total count 1 (take 1), B negative and X
-// positive uncounted, P without stock.
+// positive uncounted, P without stock. The counted lines hold the stock and
+// unit cost the count form records at save.
 const std::string kRows = counttest::Stock("A", 10, 5, 6, 7) + counttest::Stock("B", -2, 1, 2, 3) +
                           counttest::Stock("P", 0, 1, 1, 1) + counttest::Stock("Q", 3, 4, 4, 4) +
                           counttest::Stock("X", 4, 8, 9, 10) + CountRow(1, "G") +
                           CountLineRow(1, 1, "A", 8, 0, 0, 5) + CountLineRow(1, 2, "Q", 3, 0, 0, 4) +
-                          "update conteo_fisico_detalle set ara_existencia = 10, ara_costo_actual = 50 "
+                          "update conteo_fisico_detalle set ara_existencia = 10, ara_costo_actual = 5 "
                           "where art_codigo = 'A';\n"
-                          "update conteo_fisico_detalle set ara_existencia = 3, ara_costo_actual = 12 "
+                          "update conteo_fisico_detalle set ara_existencia = 3, ara_costo_actual = 4 "
                           "where art_codigo = 'Q';\n"
                           "update articulos set art_porciento_itbis = 18 where art_codigo = 'A';\n";
 
@@ -234,6 +239,68 @@ TEST_F(PhysicalPerpetualFormTest, SalesTaxRaisesCostsAndValuesButNotQuantities) 
   }
 }
 
+TEST_F(PhysicalPerpetualFormTest, ALineWrittenWithoutTheStockTakesTheStockRowsOfTheCountsDate) {
+  // A's line as another program writes it: the counted quantity alone.
+  Exec(conn(),
+       "update conteo_fisico_detalle set ara_existencia = 0, ara_costo_actual = 0, ara_costo = 0, "
+       "ara_costo_total = 0 where art_codigo = 'A'");
+  d_.Check(f_->cbitbis, false);
+  struct Case {
+    const char* name;
+    const char* closing;  // a closing of warehouse 01: its date, A's stock and average cost
+    std::string printed;
+    Lines diferencias;
+  } cases[] = {
+      {"no closing that day: the stock of now",
+       "",
+       "A Tornillo 8.00 5.00 40.00 10.00 5.00 50.00 -2.00",
+       {"A"}},
+      {"a closing that day",
+       "'2026-03-01', '01', 'A', 9, 6",
+       "A Tornillo 8.00 6.00 48.00 9.00 6.00 54.00 -1.00",
+       {"A"}},
+      {"a closing that day holding what was counted",
+       "'2026-03-01', '01', 'A', 8, 6",
+       "A Tornillo 8.00 6.00 48.00 8.00 6.00 48.00 0.00",
+       {}},
+      {"a closing of another day",
+       "'2026-02-28', '01', 'A', 9, 6",
+       "A Tornillo 8.00 5.00 40.00 10.00 5.00 50.00 -2.00",
+       {"A"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec(conn(), "delete from articulos_almacen_historico");
+    if (*c.closing)
+      Exec(conn(),
+           std::string("insert into articulos_almacen_historico (cia_codigo, alm_codigo, fecha_cierre, "
+                       "tpi_codigo, art_codigo, ara_existencia, ara_costo_promedio) values ('01', '01', ") +
+               c.closing + ")");
+    d_.Check(f_->cbdiferencia, false);
+    const Lines p = Print();
+    ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+    EXPECT_TRUE(std::any_of(p.begin(), p.end(), [&](const std::string& l) {
+      return l.find(c.printed) != std::string::npos;
+    })) << All(p);
+    // "Solo diferencias" compares with the same stock.
+    d_.Check(f_->cbdiferencia, true);
+    Print();
+    EXPECT_EQ(Articles(), c.diferencias);
+  }
+}
+
+TEST_F(PhysicalPerpetualFormTest, ThePerpetualTotalIsTheStockTimesItsCost) {
+  // The stock's cost recorded at save differs from the cost typed in the count.
+  Exec(conn(), "update conteo_fisico_detalle set ara_costo = 6, ara_costo_total = 48 where art_codigo = 'A'");
+  d_.Check(f_->cbitbis, false);
+  const Lines p = Print();
+  ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_TRUE(std::any_of(p.begin(), p.end(), [](const std::string& l) {
+    return l.find("A Tornillo 8.00 6.00 48.00 10.00 5.00 50.00 -2.00") != std::string::npos;
+  })) << All(p);
+  EXPECT_DOUBLE_EQ(f_->lrCostoPerpetuo, 62);
+}
+
 TEST_F(PhysicalPerpetualFormTest, TheTakeChosenIsTheQuantityCountedAndCompared) {
   Exec(conn(),
        "update conteo_fisico set con_toma = 2;"
@@ -345,6 +412,62 @@ TEST_F(PhysicalPerpetualFormTest, TheMenuItemOpensTheComparison) {
   d_.Run([&] { form = &open(); });
   EXPECT_EQ(form, f_);
   EXPECT_EQ(form->Caption(), "Reporte comparativo físico y perpetuo");
+}
+
+// The demo company's month, as the first-run set-up loads it.
+class DemoCountTest : public coretest::CoreTest {
+ protected:
+  DemoCountTest() {
+    for (const char* file : {"demo_catalogues.sql", "demo_workday.sql", "demo_month.sql"}) {
+      std::ifstream in(testkit::SourceDir() + "/schema/seed/" + file);
+      std::stringstream text;
+      text << in.rdbuf();
+      db::ApplySchemaText(conn(), text.str());
+    }
+    m().gs_tipo_costo = "P";
+    m().gsFieldCosto = "ara_costo_promedio";
+    f_ = &d_.Open<Tfcomparativofisicoperpetuo>();
+    d_.Type(f_->editalm_codigo, "01");
+    d_.Type(f_->editdesde, "1");
+    d_.Type(f_->edithasta, "1");
+    d_.Check(f_->cbitbis, false);
+  }
+  Lines Print() {
+    m().gsReportname.clear();
+    d_.ClearMessages();
+    d_.Click(f_->UniButton1);
+    return testkit::PdfAllLines(testkit::PreviewFile(d_.CachePath(), m().gsReportname));
+  }
+
+  testkit::UiDriver d_;
+  Tfcomparativofisicoperpetuo* f_ = nullptr;
+};
+
+TEST_F(DemoCountTest, TheMonthsCountComparesWithTheWarehousesStock) {
+  const Lines p = Print();
+  ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  std::string all;
+  for (const auto& l : p) all += l + "\n";
+  for (const char* line :
+       {"NEV-14 Nevera de 14 pies F14 7.00 24,000.00 168,000.00 8.00 24,000.00 192,000.00 -1.00",
+        "ABA-16 Abanico de pie 16 A16 23.00 1,200.00 27,600.00 25.00 1,200.00 30,000.00 -2.00",
+        "BOM-9 Bombillo LED de 9 B9 252.00 90.00 22,680.00 240.00 90.00 21,600.00 12.00",
+        "MIC-1 Microondas de 1 pie M1 12.00 3,800.00 45,600.00 12.00 3,800.00 45,600.00 0.00",
+        "Total de articulos en el conteo: 4 263,880.00 289,200.00"})
+    EXPECT_NE(all.find(line), std::string::npos) << line << "\n" << all;
+  // The articles it did not count hold stock: the comparison adds them at
+  // zero and, asked for every article, values their stock too.
+  d_.Check(f_->chkconteo, false);
+  const Lines u = Print();
+  ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  all.clear();
+  for (const auto& l : u) all += l + "\n";
+  for (const char* line :
+       {"VAS-6 Juego de 6 vasos V6 0.00 280.00 0.00 60.00 280.00 16,800.00 -60.00",
+        "NEV-10 Nevera de 10 pies F10 0.00 18,000.00 0.00 20.00 18,000.00 360,000.00 -20.00",
+        "ABA-16 Abanico de pie 16 A16 23.00 1,200.00 27,600.00 25.00 1,200.00 30,000.00 -2.00",
+        "Total de articulos en el conteo: 12 263,880.00 1,210,000.00"})
+    EXPECT_NE(all.find(line), std::string::npos) << line << "\n" << all;
 }
 
 TEST_F(PhysicalPerpetualTest, EightSessionsCompletingOneCountAddEachArticleOnceWithDistinctItems) {

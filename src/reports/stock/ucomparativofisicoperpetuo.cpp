@@ -195,6 +195,16 @@ void Tfcomparativofisicoperpetuo::PrepareStatement(const CountChoice& c) {
   const std::string toma = TomaColumn(c.toma);
   // Costs and values with the article's sales tax when asked; quantities never.
   const std::string f = cbitbis.Checked() ? "(1+(art_porciento_itbis/100))" : "1";
+  // The perpetual side is the stock the line recorded when it was saved. A
+  // line written without it (by another program) takes the stock rows of the
+  // count's date: the closing of that date when there is one, else today's.
+  const std::string costo =
+      core::CostColumnName(core::CostColumnFor(core::CostReading::Session, m.gs_tipo_costo));
+  const std::string sinExistencia =
+      "coalesce(dco.ara_existencia,0) = 0 and coalesce(dco.ara_costo_actual,0) = 0";
+  const std::string costoStock = "coalesce(cie." + costo + ",ara." + costo + ",0)";
+  const std::string costoPerpetuo =
+      "case when coalesce(dco.ara_costo_actual,0) = 0 then " + costoStock + " else dco.ara_costo_actual end";
   Statement s(qrybuscar);
   s.Line("select cia_codigo,alm_codigo,art_codigo,max(con_codigo) con_codigo,")
       .Line("sum(" + toma + ") " + toma + ",")
@@ -202,12 +212,24 @@ void Tfcomparativofisicoperpetuo::PrepareStatement(const CountChoice& c) {
       .Line("max(con_observacion) con_observacion,max(con_toma) con_toma,max(con_fecha) con_fecha,")
       .Line("max(alm_descripcion) alm_descripcion,max(art_descripcion) art_descripcion,")
       .Line("max(art_referencia) art_referencia,")
-      .Line("max(ara_costo_actual*" + f + ") ara_costo_actual,")
-      .Line("max(ara_costo*" + f + ") ara_costo,")
-      .Line("max(ara_existencia) ara_existencia,")
-      .Line("max(ara_costo*" + f + ") dco_costo,")
-      .Line("sum(" + toma + "*(ara_costo*" + f + ")) dco_costo_total")
-      .Line("from vwconteo_fisico_detalle")
+      .Line("max(existencia_perpetua*costo_perpetuo*" + f + ") ara_costo_actual,")
+      .Line("max(costo_perpetuo*" + f + ") ara_costo,")
+      .Line("max(existencia_perpetua) ara_existencia,")
+      .Line("max(costo_contado*" + f + ") dco_costo,")
+      .Line("sum(" + toma + "*(costo_contado*" + f + ")) dco_costo_total")
+      .Line("from (select dco.*,")
+      .Line("case when " + sinExistencia + " then coalesce(cie.ara_existencia,ara.ara_existencia,0)")
+      .Line("else dco.ara_existencia end existencia_perpetua,")
+      .Line(costoPerpetuo + " costo_perpetuo,")
+      .Line("case when coalesce(dco.ara_costo,0) = 0 and " + sinExistencia + " then " + costoStock)
+      .Line("else dco.ara_costo end costo_contado")
+      .Line("from vwconteo_fisico_detalle dco")
+      .Line("left join articulos_almacen_historico cie on cie.cia_codigo = dco.cia_codigo")
+      .Line("  and cie.alm_codigo = dco.alm_codigo and cie.fecha_cierre = dco.con_fecha")
+      .Line("  and cie.tpi_codigo = dco.tpi_codigo and cie.art_codigo = dco.art_codigo")
+      .Line("left join articulos_almacen ara on ara.cia_codigo = dco.cia_codigo")
+      .Line("  and ara.alm_codigo = dco.alm_codigo and ara.tpi_codigo = dco.tpi_codigo")
+      .Line("  and ara.art_codigo = dco.art_codigo) dco")
       .Line("where 1=1")
       .Equals("cia_codigo", m.gs_cia_codigo)
       .Equals("loc_codigo", m.gs_loc_codigo)
@@ -226,8 +248,8 @@ void Tfcomparativofisicoperpetuo::PrepareStatement(const CountChoice& c) {
   s.Equals("alm_codigo", c.alm);
   if (chkconteo.Checked()) s.Line("and " + toma + " > 0");
   s.Line("group by cia_codigo,alm_codigo,art_codigo");
-  if (cbdiferencia.Checked()) s.Line("having sum(" + toma + ")-max(ara_existencia) <> 0");
-  if (chknoconteo.Checked()) s.Line("having sum(" + toma + ") = 0 and max(ara_existencia) > 0");
+  if (cbdiferencia.Checked()) s.Line("having sum(" + toma + ")-max(existencia_perpetua) <> 0");
+  if (chknoconteo.Checked()) s.Line("having sum(" + toma + ") = 0 and max(existencia_perpetua) > 0");
   s.Line(cborden.ItemIndex() == 1 ? "order by alm_codigo,max(art_descripcion)"
                                   : "order by alm_codigo,art_codigo");
 }
