@@ -20,8 +20,9 @@ select tri.*,
        left join almacenes alm on alm.cia_codigo = tri.cia_codigo and alm.alm_codigo = tri.alm_codigo
        left join suplidores sup on sup.cia_codigo = tri.cia_codigo and sup.sup_codigo = tri.sup_codigo;
 
--- The line's warehouse column is the line's own (alm_codigo, alm_destino); the
--- header's destination location stays loc_destino.
+-- The line's warehouse column is the line's own (alm_codigo); its destination
+-- is the line's own when it has one, else the document's, which is where the
+-- transfer form keeps it. The header's destination location stays loc_destino.
 CREATE VIEW vwtransacciones_inv_detalle AS
 select vw.cia_codigo, vw.loc_codigo, vw.tdo_codigo, vw.tri_codigo, vw.tri_fecha, vw.tri_referencia,
        vw.cdc_codigo, vw.tri_concepto, vw.sup_codigo, vw.tri_costo_bruto, vw.tri_total_descuento,
@@ -34,7 +35,8 @@ select vw.cia_codigo, vw.loc_codigo, vw.tdo_codigo, vw.tri_codigo, vw.tri_fecha,
        vw.hora_mod, vw.tri_version, vw.ncf_codigo, vw.tri_fecha_vence, vw.ccg_codigo, vw.div_codigo, vw.cia_descripcion,
        vw.loc_descripcion, vw.tdo_descripcion, vw.tdo_tipo, vw.tdo_entrada_salida, vw.alm_descripcion,
        vw.sup_nombre, vw.tri_subtotal,
-       dti.dti_item, dti.dti_estado, dti.dti_fecha, dti.alm_codigo, dti.alm_destino, dti.tpi_codigo,
+       dti.dti_item, dti.dti_estado, dti.dti_fecha, dti.alm_codigo,
+       coalesce(nullif(dti.alm_destino, ''), vw.alm_destino) alm_destino, dti.tpi_codigo,
        dti.art_codigo, dti.unm_codigo, dti.dti_cantidad, dti.dti_cantidad_bonificada, dti.dti_costo_bruto,
        dti.dti_costo_unitario, dti.dti_costo_total, dti.dti_monto_descuento, dti.dti_descuento,
        dti.dti_monto_itbis, dti.dti_costo_neto, dti.art_markup, dti.art_precio_actual, dti.art_precio_sugerido,

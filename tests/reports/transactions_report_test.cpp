@@ -336,7 +336,7 @@ TEST_F(TransactionReportTest, EachCommandShowsItsModeAlsoOverTheOpenForm) {
                            V{"TE", "TS"},
                            true,
                            "Reporte de Transferencias entre almacenes",
-                           V{"01/TE/1/A", "01/TE/1/B", "01/TS/1/A", "01/TE/2/C", "02/TE/1/B"}};
+                           V{"01/TE/1", "01/TS/1", "01/TE/2", "02/TE/1"}};
   const Mode compra{"Compras5", "Reporte de compras", V{"CL", "CO"},
                     false,      "Reporte de Compras", V{"01/CO/1", "01/CL/1", "02/CO/1"}};
   Tfreportetransaccionesinventario* first = nullptr;
@@ -484,14 +484,40 @@ TEST_F(TransactionReportTest, TransfersPrintTheirLinesAndTypeTotalsLocationAndEn
     if (c.locTotal) {
       EXPECT_TRUE(Has(lines, c.fin));
     }
-    // The lines print in both formats.
-    EXPECT_TRUE(Shows(lines, "B Tuerca 1 5.00 5.00"));
+    // The lines print in the detailed format only.
+    EXPECT_EQ(Shows(lines, "B Tuerca 1 5.00 5.00"), c.formato == 1);
   }
   // The destination narrows to the transfers towards it.
   Reset();
   d_.ChooseKey(f_->framefiltro.dbllocalidaddestino, "02");
   Print();
-  EXPECT_EQ(Read(), (V{"01/TE/1/A", "01/TE/1/B", "01/TE/2/C"}));
+  EXPECT_EQ(Read(), (V{"01/TE/1", "01/TE/2"}));
+}
+
+TEST_F(TransactionReportTest, TransfersShowTheDestinationTheirDocumentKeeps) {
+  // The transfer form keeps the destination warehouse on the document only.
+  Exec(conn(), "update transacciones_inv_detalle set alm_destino = null");
+  Command("ransferencias3");
+  struct Case {
+    int formato;
+    V read;
+  } cases[] = {
+      {0, V{"01/TE/1", "01/TE/2"}},
+      {1, V{"01/TE/1/A", "01/TE/1/B", "01/TE/2/C"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formato);
+    Reset();
+    d_.Choose(f_->framefiltro.cbFormato, c.formato);
+    Print();
+    const V lines = Printed();
+    EXPECT_TRUE(Shows(lines, "Almacén Principal 02 TE R-TE1 A 25.00")) << testing::PrintToString(lines);
+    EXPECT_TRUE(Shows(lines, "Almacén Principal 03 TS R-TS1 A 3.00")) << testing::PrintToString(lines);
+    // The destination warehouse chosen finds them too.
+    d_.ChooseKey(f_->framefiltro.dblalmacendestino, "02");
+    Print();
+    EXPECT_EQ(Read(), c.read);
+  }
 }
 
 TEST_F(TransactionReportTest, PurchasesSummaryNetsTheReturnsOfTheSameChoiceColumnByColumn) {

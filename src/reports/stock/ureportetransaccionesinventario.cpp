@@ -74,8 +74,8 @@ void PurchaseSums(const Columns& list, report::Band& b, double top, const report
 const std::vector<TransactionMode> kModes = {
     {"ajuste", "Reporte de entradas y salidas de inventario", "AJ", false, LayoutAdjustmentSummary,
      LayoutAdjustmentDetail, false},
-    {"transferencia", "Reporte de transferencias de inventario", "TR", true, LayoutTransfers, LayoutTransfers,
-     false},
+    {"transferencia", "Reporte de transferencias de inventario", "TR", true, LayoutTransferSummary,
+     LayoutTransferDetail, false},
     {"compra", "Reporte de compras", "CO", false, LayoutPurchaseSummary, LayoutPurchaseDetail, true},
 };
 
@@ -144,7 +144,7 @@ bool Tfreportetransaccionesinventario::Detallado() const {
 
 void Tfreportetransaccionesinventario::PrepareStatement() {
   const Tfframefiltrotransaccionesinventario& f = framefiltro;
-  const bool lineas = Detallado() || mode_->transferencia;
+  const bool lineas = Detallado();
   Statement s(qrytransacciones);
   s.Line(lineas ? "select tri.* from vwtransacciones_inv_detalle tri"
                 : "select tri.* from vwtransacciones_inv tri");
@@ -299,7 +299,11 @@ void LayoutPurchaseDetail(report::Report& r, const TransactionPrint&) {
   LocationTotal(l.lines, g.location, "TOTAL", "tdo_descripcion", "dti_costo_neto");
 }
 
-void LayoutTransfers(report::Report& r, const TransactionPrint& p) {
+namespace {
+
+// The transfers, each document on a line of its own; with `lineas` its
+// articles under it and the totals summed over them, else over the documents.
+void LayoutTransferPage(report::Report& r, const TransactionPrint& p, bool lineas) {
   constexpr const char* kTotal = "#,0.00";
   // The articles print indented under their document.
   const DocumentLines l{DocumentList({{.field = "tri_codigo", .title = "Numero", .width = 14},
@@ -317,27 +321,42 @@ void LayoutTransfers(report::Report& r, const TransactionPrint& p) {
                                       Amount("dti_costo_unitario", "Costo", kCosto),
                                       Amount("dti_costo_neto", "Total", kTotal)},
                                      16)};
+  std::vector<const Columns*> lists{&l.document};
+  if (lineas) lists.push_back(&l.lines);
   const auto g = LayoutDocumentPage(
-      r, {.titulo = "Reporte de Transferencias entre almacenes", .lists = {&l.document, &l.lines}});
+      r, {.titulo = "Reporte de Transferencias entre almacenes", .lists = std::move(lists)});
+  // The totals sum the lines, or the documents without them, under the
+  // documents' column of totals.
+  const Columns& sumas = lineas ? l.lines : l.document;
+  const char* monto = lineas ? "dti_costo_neto" : "tri_costo_neto";
   // Without a chosen type the location's and the report's totals stay out.
-  // The totals sum the lines, under the documents' column of totals.
   g.location.footer.name = "gfbLocalidad";
-  LocationTotal(l.lines, g.location, "TOTAL POR", "loc_descripcion", "dti_costo_neto");
+  LocationTotal(sumas, g.location, "TOTAL POR", "loc_descripcion", monto);
   g.location.footer.visible = p.conTipo;
   auto& tf = g.type.footer;
-  l.lines.AddLabelBefore(tf, "dti_costo_neto", "", 0).Name("lbltotal_tipo").Bold().Wrap();
+  sumas.AddLabelBefore(tf, monto, "", 0).Name("lbltotal_tipo").Bold().Wrap();
   tf.beforePrint = [](report::PrintContext& c) {
     c["lbltotal_tipo"].text = "TOTAL POR " + c.AsString("tdo_codigo");
   };
-  l.lines.AddTotal(tf, "dti_costo_neto", 0, &g.type).Name("total_tipo").Bold();
-  l.document.AddValues(g.document.header, 0);
-  l.lines.AddValues(r.detail, 0);
+  sumas.AddTotal(tf, monto, 0, &g.type).Name("total_tipo").Bold();
+  if (lineas) {
+    l.document.AddValues(g.document.header, 0);
+    l.lines.AddValues(r.detail, 0);
+  } else {
+    l.document.AddValues(r.detail, 0);
+  }
   auto& s = r.summary;
   s.name = "psmrybnd1";
   s.AddLine(0, 0, kWidth);
-  l.lines.AddLabelBefore(s, "dti_costo_neto", "Fin del Reporte ----->", 1).Bold();
-  l.lines.AddTotal(s, "dti_costo_neto", 1).Name("total_reporte").Bold();
+  sumas.AddLabelBefore(s, monto, "Fin del Reporte ----->", 1).Bold();
+  sumas.AddTotal(s, monto, 1).Name("total_reporte").Bold();
   s.visible = p.conTipo;
 }
+
+}  // namespace
+
+void LayoutTransferSummary(report::Report& r, const TransactionPrint& p) { LayoutTransferPage(r, p, false); }
+
+void LayoutTransferDetail(report::Report& r, const TransactionPrint& p) { LayoutTransferPage(r, p, true); }
 
 }  // namespace balemo::reports

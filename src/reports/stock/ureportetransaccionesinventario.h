@@ -32,8 +32,7 @@ struct TransactionMode {
   const char* palabra;  // "ajuste", "transferencia", "compra"
   const char* caption;
   const char* clase;  // the document types' class (tdo_tipo)
-  // Transfers: the destination filters instead of the supplier list, and
-  // their lines in both formats, since their layout prints lines.
+  // Transfers: the destination filters instead of the supplier list.
   bool transferencia;
   TransactionLayout resumido, detallado;
   // The summary lists the purchase returns after the purchases.
@@ -48,7 +47,8 @@ void LayoutAdjustmentSummary(report::Report& r, const TransactionPrint& p);
 void LayoutAdjustmentDetail(report::Report& r, const TransactionPrint& p);
 void LayoutPurchaseSummary(report::Report& r, const TransactionPrint& p);
 void LayoutPurchaseDetail(report::Report& r, const TransactionPrint& p);
-void LayoutTransfers(report::Report& r, const TransactionPrint& p);
+void LayoutTransferSummary(report::Report& r, const TransactionPrint& p);
+void LayoutTransferDetail(report::Report& r, const TransactionPrint& p);
 
 class Tfreportetransaccionesinventario : public ReportForm {
  public:
