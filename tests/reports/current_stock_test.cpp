@@ -276,14 +276,17 @@ TEST_F(CurrentStockTest, TheReadLeavesTheStatementWithItsValuesAndTheFileTheChos
   EXPECT_EQ(Audit("inventarioactual"), 1);
   EXPECT_EQ(Audit("impresioninvactual"), 0);
   const std::string read = Q("select comentario from proceso_ejecutado where proceso = 'inventarioactual'");
-  const std::string statement = reports::TextWithValues(f_->qryinventario);
   EXPECT_EQ(Q("select tdo_codigo from proceso_ejecutado where proceso = 'inventarioactual'"), "wrep");
-  // The statement is longer than the column: its first 500 characters.
-  ASSERT_GT(statement.size(), 500u);
-  EXPECT_EQ(read.size(), 500u);
-  EXPECT_EQ(statement.rfind(read, 0), 0u);
-  EXPECT_NE(statement.find("and ara.alm_codigo = '02'"), std::string::npos) << statement;
-  EXPECT_NE(statement.find("and art.sbl_codigo = 'S1'"), std::string::npos) << statement;
+  // The statement is longer than the column; the row keeps its conditions
+  // with their values, which name the company and every filter.
+  ASSERT_GT(reports::TextWithValues(f_->qryinventario).size(), 500u);
+  EXPECT_LE(read.size(), 500u);
+  EXPECT_EQ(read.rfind("where ", 0), 0u) << read;
+  for (const char* filter :
+       {"ara.cia_codigo = '01'", "and ara.alm_codigo = '02'", "and art.lin_codigo = 'L1'",
+        "and art.sbl_codigo = 'S1'", "and art.mar_codigo = 'M1'", "and ara.ara_existencia > 0"})
+    EXPECT_NE(read.find(filter), std::string::npos) << filter << " in " << read;
+  EXPECT_EQ(read.find("order by"), std::string::npos) << read;
 
   Print({.itbis = true});
   d_.Click(f_->framesendto.UniButton3);
@@ -292,6 +295,20 @@ TEST_F(CurrentStockTest, TheReadLeavesTheStatementWithItsValuesAndTheFileTheChos
             "Almacen: 02 Linea: L1 SubLinea: S1 Marca: M1 CON ITBIS");
   EXPECT_EQ(Q("select tdo_codigo from proceso_ejecutado where proceso = 'impresioninvactual'"), "INV");
   EXPECT_FALSE(conn().InTransaction());
+
+  // A closing's read names its date and company, also for a user whose
+  // warehouses fill the column.
+  std::string almacenes = "('01','02'";
+  for (int i = 100; i < 300; ++i) almacenes += ",'" + std::to_string(i) + "'";
+  m().gsalmsusr = almacenes + ")";
+  d_.ChooseKey(f_->dblalmacen, "");
+  Print({.cierre = true});
+  const std::string cierre =
+      Q("select comentario from proceso_ejecutado where proceso = 'inventarioactual' and comentario like "
+        "'%fecha_cierre%'");
+  EXPECT_NE(cierre.find("ara.fecha_cierre = '2024-01-31'"), std::string::npos) << cierre;
+  EXPECT_NE(cierre.find("ara.cia_codigo = '01'"), std::string::npos) << cierre;
+  EXPECT_NE(cierre.find("ara.alm_codigo in ('01','02','100'"), std::string::npos) << cierre;
 }
 
 TEST_F(CurrentStockTest, TheMenuOpensTheReport) {

@@ -172,8 +172,11 @@ void StockList(db::Query& q, const StockListFilter& f) {
   if (g == StockGrouping::PerRow) s.Line(kCatalogueNames);
   s.Line("inner join companias cia on cia.cia_codigo = art.cia_codigo")
       .Line("inner join almacenes alm on alm.cia_codigo = ara.cia_codigo and alm.alm_codigo = ara.alm_codigo")
-      .Line("where 1=1")
-      .Scope(f.scope, f.chosen, {.cia = "ara.cia_codigo", .div = "", .loc = "", .alm = "ara.alm_codigo"});
+      .Line("where 1=1");
+  // The closing date first: an audit row that keeps the conditions' start
+  // names it whatever the length of the user's warehouse list.
+  if (f.source == StockSource::Closing) s.Line("and ara.fecha_cierre = :fecha").Date("fecha", f.closing);
+  s.Scope(f.scope, f.chosen, {.cia = "ara.cia_codigo", .div = "", .loc = "", .alm = "ara.alm_codigo"});
   const std::string art = util::Trim(f.art);
   if (!art.empty())
     s.Equals("ara.art_codigo", art);
@@ -183,7 +186,6 @@ void StockList(db::Query& q, const StockListFilter& f) {
     s.Contains("art.art_descripcion", f.descripcion);
   s.Equals("art.lin_codigo", f.lin).Equals("art.sbl_codigo", f.sbl).Equals("art.mar_codigo", f.mar);
   if (!f.includeZero && f.stock != StockRows::Any) s.Line(StockCondition(f.stock));
-  if (f.source == StockSource::Closing) s.Line("and ara.fecha_cierre = :fecha").Date("fecha", f.closing);
   if (presorted) {
     std::string keys, positions;
     int n = 0;

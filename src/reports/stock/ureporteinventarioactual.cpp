@@ -1,6 +1,7 @@
 #include "reports/stock/ureporteinventarioactual.h"
 
 #include "core/uunimainmodule.h"
+#include "platform/util/parse.h"
 #include "platform/util/utf8.h"
 #include "reports/common/statement.h"
 #include "reports/common/unitcost.h"
@@ -15,6 +16,20 @@ constexpr const char* kTitulo = "Reporte de Inventario Actual";
 // How much of a statement the audit row keeps: the width of
 // proceso_ejecutado.comentario, in characters.
 constexpr size_t kCommentWidth = 500;
+
+// What identifies a read in its audit row: the statement's conditions with
+// their values (company, warehouses, article, line, stock, closing date), on
+// one line. The columns and joins before them would fill the column alone.
+std::string ReadConditions(const db::Query& q) {
+  const std::string text = TextWithValues(q);
+  const size_t from = text.find("\nwhere ");
+  if (from == std::string::npos) return text;
+  const size_t to = text.find("\norder by ", from);
+  std::string out = text.substr(from + 1, to == std::string::npos ? std::string::npos : to - from - 1);
+  for (char& c : out)
+    if (c == '\n') c = ' ';
+  return util::Trim(out);
+}
 
 }  // namespace
 
@@ -109,7 +124,7 @@ void Tfreporteinventarioactual::btnimprimirClick() {
   StopWhenEmpty(qryinventario);
   // The read is logged even when no file follows.
   m.proceso_ejecutado("inventarioactual", "wrep", "0",
-                      util::Utf8Prefix(TextWithValues(qryinventario), kCommentWidth), false, "", "");
+                      util::Utf8Prefix(ReadConditions(qryinventario), kCommentWidth), false, "", "");
 
   const std::string itbis = cbitbis.Checked() ? "CON ITBIS" : "SIN ITBIS";
   ppReport1 = std::make_unique<report::Report>();

@@ -4,7 +4,7 @@
 // each article's stock, unit cost (average or last cost by the company's
 // costing, with or without the article's sales tax) and value, and totals per
 // sub-line, line, warehouse and for the whole report. "Imprimir" reads it and
-// leaves an audit row with the statement read; the output box then writes it
+// leaves an audit row with the conditions read; the output box then writes it
 // as PDF or XLSX and leaves a second row.
 #include <string>
 
