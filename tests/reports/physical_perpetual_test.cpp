@@ -3,9 +3,10 @@
 // numbers after the range's highest, one line per article whatever its
 // inventory types, nothing for other counts), the filters' checks before
 // anything is read, the HAVING choices, the sales tax on costs and values
-// only, the printed figures, the comparison printed after a failed
-// completion, and sessions completing a count at once or racing its
-// approval.
+// only, the printed figures, the perpetual side from the stock a line
+// recorded or else the stock rows of the count's date, the demo month's
+// count, the comparison printed after a failed completion, and sessions
+// completing a count at once or racing its approval.
 #include <gtest/gtest.h>
 
 #include <algorithm>

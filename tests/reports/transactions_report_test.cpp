@@ -1,8 +1,8 @@
 // The inventory transactions report: the three menu commands in one session,
 // each showing the form in its own mode whatever was open before; which
 // documents each filter keeps; the article per format; the transfers' type
-// and location totals; the purchases summary with its returns and the net
-// of each column.
+// and location totals and the destination their documents keep; the
+// purchases summary with its returns and the net of each column.
 #include <gtest/gtest.h>
 
 #include <algorithm>
