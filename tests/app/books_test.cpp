@@ -1,0 +1,492 @@
+// The books agree: a month of the demo company played through the services
+// and forms a user's clicks run (invoices posted and one reversed and posted
+// again, a purchase, the receipt, both notes and the agreement the
+// collection program left, a note reversed, the count, a transfer, a
+// disbursement and other income, the receivables closing), then every
+// figure a report restates from a ledger is read the way the report reads
+// it and compared with that ledger. A report that disagrees fails with its
+// name and both figures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/allforms.h"
+#include "core/parametros.h"
+#include "core/services_internal.h"
+#include "core/uunimainmodule.h"
+#include "inventory/posting/decision.h"
+#include "inventory/posting/physicalcount.h"
+#include "platform/db/query.h"
+#include "platform/db/schema.h"
+#include "platform/util/format.h"
+#include "receivables/cash/cashledger.h"
+#include "receivables/cash/cashposting.h"
+#include "receivables/cash/cashsave.h"
+#include "receivables/cash/ureportedesembolsos.h"
+#include "receivables/credit/uconsultacuentasporcobrar.h"
+#include "receivables/ledger/agreementposting.h"
+#include "receivables/ledger/notesposting.h"
+#include "receivables/ledger/receiptposting.h"
+#include "receivables/ledger/receivablesclosing.h"
+#include "receivables/ledger/reversal.h"
+#include "receivables/reports/uestadisticadecartera.h"
+#include "receivables/reports/ufr_antiguedadsaldoscxc.h"
+#include "reports/accounting/statementengine.h"
+#include "reports/common/worktable.h"
+#include "reports/comparative_fixture.h"
+#include "reports/sales/ucomisionporventas.h"
+#include "reports/statistics/uconsultaestadisticasdeventas.h"
+#include "reports/statistics/uestadisticasdeinventario.h"
+#include "reports/stock/ucomparativofisicoperpetuo.h"
+#include "reports/stock/ureporteexistenciapreciocosto.h"
+#include "reports/stock/ureporteexistenciayprecio.h"
+#include "reports/stock/ureporteinventarioactual.h"
+#include "sales/invoiceposting.h"
+#include "sales/invoicereversal.h"
+#include "testkit/dbkit.h"
+#include "testkit/signedin.h"
+#include "testkit/uidriver.h"
+
+namespace balemo::apptest {
+namespace {
+
+using testkit::UiDriver;
+
+// The demo company's working day and month, signed in at the office.
+class Month {
+ public:
+  Month() {
+    app::RegisterAllForms();
+    for (const char* file : {"demo_catalogues.sql", "demo_workday.sql", "demo_month.sql"}) {
+      std::ifstream in(testkit::SourceDir() + "/schema/seed/" + file);
+      std::stringstream text;
+      text << in.rdbuf();
+      db::ApplySchemaText(db_.conn(), text.str());
+    }
+    auto mod = testkit::MenuSessionModule(db_);
+    // The company's costing, as the main menu reads it.
+    mod->gs_tipo_costo = core::LeerParametrosInv(db_.conn(), "01").par_costo_utilizado;
+    m_ = mod.get();
+    d_.session().SetMainModule(std::move(mod));
+    // Services called outside an event of the session find it too.
+    scope_ = std::make_unique<core::MainModuleScope>(*m_);
+    d_.Run([&] {
+      m_->GetDivisionesUsuario("01");
+      m_->GetLocalidadesUsuario("01");
+      m_->getalmacenesUsuario("01");
+      hoy_ = m_->ServerToday();
+    });
+  }
+
+  db::Connection& conn() { return db_.conn(); }
+  core::TUniMainModule& m() { return *m_; }
+
+  // The first column of the first row, with :hoy bound to today when named.
+  double Figure(const std::string& sql) {
+    db::Query q(&conn());
+    q.SQL.SetText(sql);
+    if (sql.find(":hoy") != std::string::npos) q.ParamByName("hoy") = db::Value(hoy_);
+    if (sql.find(":desde") != std::string::npos) q.ParamByName("desde") = db::Value(Desde());
+    q.Open();
+    return q.IsEmpty() || q.Fields(0).IsNull() ? 0 : q.Fields(0).AsFloat();
+  }
+  // The sum of a column over the rows an open query holds.
+  static double Sum(db::Query& q, const std::string& column) {
+    double out = 0;
+    if (!q.Active()) return out;
+    for (q.First(); !q.Eof(); q.Next()) out += q.FieldByName(column).AsFloat();
+    return out;
+  }
+
+  static void Require(bool ok, const std::string& why) {
+    if (!ok) throw std::runtime_error(why);
+  }
+  // A service's outcome must be a success for the month to go on.
+  static void Done(const char* what, const core::Outcome& o) {
+    std::string said;
+    for (const auto& s : o.messages) said += s + "; ";
+    if (!o.done) throw std::runtime_error(std::string(what) + ": " + said);
+  }
+  void Decide(const char* what, const std::function<core::Outcome()>& run) {
+    core::Outcome o;
+    d_.Run([&] { o = run(); });
+    Done(what, o);
+  }
+
+  void Play();
+  // The month the reports are asked about: the last thirty days.
+  DateTime Desde() const { return hoy_.AddDays(-30); }
+
+  template <class F>
+  F& Open() {
+    return d_.Open<F>();
+  }
+
+  testkit::TestDatabase db_;
+  UiDriver d_;
+  core::TUniMainModule* m_ = nullptr;
+  std::unique_ptr<core::MainModuleScope> scope_;
+  DateTime hoy_;
+  // The count taken after the month, pending for the comparison.
+  int64_t lastCount_ = 0;
+};
+
+void Month::Play() {
+  using core::DocKey;
+  // The store's pending invoices posted; the credit one reversed and posted
+  // again, so that the reversal has to give back exactly what the posting took.
+  Decide("FC-201", [&] { return sales::PostInvoice(m(), {"01", "02", "FC", 201}); });
+  Decide("FT-202", [&] { return sales::PostInvoice(m(), {"01", "02", "FT", 202}); });
+  Decide("FT-202 reversed", [&] {
+    return sales::ReverseInvoice(m(), {"01", "02", "FT", 202}, "precio equivocado");
+  });
+  Decide("FT-202 again", [&] { return sales::PostInvoice(m(), {"01", "02", "FT", 202}); });
+
+  // What the collection program left: the receipt, both notes and the
+  // agreement; the credit note then reversed back to pending.
+  Decide("RI-1", [&] { return receivables::PostReceipt(m(), {"01", "01", "RI", 1}); });
+  Decide("NC-1", [&] { return receivables::PostNote(m(), {"01", "01", "NC", 1}); });
+  Decide("ND-1", [&] { return receivables::PostNote(m(), {"01", "01", "ND", 1}); });
+  Decide("AC-1", [&] { return receivables::ApproveAgreement(m(), {"01", "01", "AC", 1}); });
+  Decide("NC-1 reversed", [&] {
+    return receivables::ReverseReceivable(m(), {"01", "01", "NC", 1}, "aplicada a otra cuota");
+  });
+
+  // The month-end count of the main warehouse.
+  Decide("count 1", [&] {
+    return inventory::DecideCount(m(), {"01", "01", "", 1}, inventory::Decision::Aprobar, 1);
+  });
+
+  // The office's box opened, a disbursement and other income taken, both authorised.
+  bool opened = false;
+  d_.Run([&] {
+    opened = receivables::OpenCashBox(m(), {.cia = "01",
+                                            .div = "01",
+                                            .loc = "01",
+                                            .usr = "DEMO",
+                                            .caj = "01",
+                                            .turno = 1,
+                                            .mon = "DOP",
+                                            .locSesion = "01",
+                                            .fecha = hoy_,
+                                            .hora = "08:00"});
+  });
+  Require(opened, "the office's box did not open");
+  for (const auto& [kind, tdo, cdc, monto] :
+       {std::tuple{receivables::CashKind::Disbursement, "DE", "CB", 850.0},
+        std::tuple{receivables::CashKind::OtherIncome, "OI", "IV", 1200.0}}) {
+    receivables::CashDraft d;
+    d.kind = kind;
+    d.loc = "01";
+    d.tdo = tdo;
+    d.caj = "01";
+    d.fecha = hoy_;
+    d.beneficiario = "Mensajería El Rayo";
+    d.ccg = "VEN";
+    d.cdc = cdc;
+    d.concepto = "Del mes";
+    d.subtotal = monto;
+    d.fpa = "EF";
+    receivables::CashSaveResult saved;
+    d_.Run([&] { saved = receivables::SaveCashDocument(m(), d); });
+    Require(saved.saved, std::string(tdo) + ": " + saved.message);
+    Decide(tdo, [&] {
+      return receivables::AuthoriseCashDocument(m(), {"01", "01", tdo, std::stoll(saved.numero)});
+    });
+  }
+
+  // A new general count of the main warehouse, left pending to be compared.
+  inventory::CountDraft count;
+  count.fecha = hoy_;
+  count.almCodigo = "01";
+  count.total = true;
+  for (const auto& [art, cantidad] : {std::pair{"NEV-14", 7.0}, std::pair{"MIC-1", 11.0}}) {
+    inventory::CountLine line;
+    line.artCodigo = art;
+    line.unmCodigo = "UND";
+    line.cantidad = cantidad;
+    count.lines.push_back(line);
+  }
+  inventory::CountSaveResult counted;
+  d_.Run([&] { counted = inventory::SaveCount(m(), count); });
+  Require(counted.saved, "count: " + counted.message);
+  lastCount_ = counted.numero;
+
+  // The receivables closing of the division at today.
+  receivables::ReceivablesClosingOutcome closed;
+  d_.Run([&] { closed = receivables::CloseReceivables(m(), "01", hoy_); });
+  Done("closing", closed);
+}
+
+// One figure a report restates, read the report's way, and the ledger's.
+struct Restated {
+  const char* report;
+  std::function<double(Month&)> reported, ledger;
+};
+
+// Every open instalment of the receivables ledger: invoices' and agreements'.
+double OpenInstalments(Month& mo) {
+  return mo.Figure(R"sql(
+    select sum(c.cxc_balance) from transacciones_cxc c join tipos_documentos t
+        on t.cia_codigo = c.cia_codigo and t.tdo_codigo = c.tdo_codigo
+     where c.cia_codigo = '01' and c.cxc_estado = 'A' and c.cxc_balance > 0.5
+       and ((t.tdo_tipo = 'FT' and t.tdo_debito_credito = 'D') or t.tdo_tipo = 'AC'))sql");
+}
+
+double InquiryTotal(Month& mo) {
+  auto& f = mo.Open<receivables::Tfconsultacuentasporcobrar>();
+  mo.d_.Check(f.chkseguimiento, false);
+  mo.d_.Click(f.btnbuscar);
+  return Month::Sum(f.qrybalancecompania, "cxc_balance");
+}
+
+double AgingTotal(Month& mo) {
+  auto& f = mo.Open<receivables::Tfr_antiguedadsaldoscxc>();
+  mo.d_.Type(f.dtpfecha, core::detail::FormatFecha(mo.hoy_));
+  // Every age, the instalments not yet due included.
+  mo.d_.Type(f.frafiltrotrs.editddia, "");
+  mo.d_.Click(f.UniButton1);
+
+  return Month::Sum(f.qrytransacciones, "cxc_balance");
+}
+
+double PortfolioTotal(Month& mo) {
+  auto& f = mo.Open<receivables::Tfestadisticadecartera>();
+  mo.d_.Click(f.UniButton1);
+  const auto total = reportstest::Values(f.Grid("ptCIA"), "");
+  return total.empty() ? 0 : total.back();
+}
+
+double ClosingTotal(Month& mo) {
+  return mo.Figure(
+      "select sum(cxc_balance_corte) from transacciones_cxc_historico where cia_codigo = '01' and "
+      "fecha_cierre = :hoy");
+}
+
+// The stock ledger: every stock row of the company, and its value at the
+// average cost each line rounded to cents, as the lists value a line.
+double LedgerStock(Month& mo) {
+  return mo.Figure("select sum(ara_existencia) from articulos_almacen where cia_codigo = '01'");
+}
+double LedgerStockValue(Month& mo) {
+  return mo.Figure(
+      "select sum(round(cast(ara_existencia * ara_costo_promedio as numeric), 2)) from articulos_almacen "
+      "where cia_codigo = '01'");
+}
+
+reports::Tfreporteinventarioactual& CurrentStock(Month& mo) {
+  auto& f = mo.Open<reports::Tfreporteinventarioactual>();
+  mo.d_.Check(f.cbfecha, false);
+  mo.d_.Check(f.cbitbis, false);
+  mo.d_.Click(f.btnimprimir);
+  return f;
+}
+double CurrentStockQuantity(Month& mo) {
+  return Month::Sum(CurrentStock(mo).qryinventario, "ara_existencia");
+}
+double CurrentStockValue(Month& mo) { return Month::Sum(CurrentStock(mo).qryinventario, "costo_total"); }
+
+double StockAndPrice(Month& mo) {
+  auto& f = mo.Open<reports::Tfreporteexistenciayprecio>();
+  mo.d_.Click(f.UniButton1);
+  return Month::Sum(f.qryinventario, "ara_existencia");
+}
+
+reports::Tfreporteexistenciapreciocosto& StockPriceCost(Month& mo) {
+  auto& f = mo.Open<reports::Tfreporteexistenciapreciocosto>();
+  mo.d_.Check(f.cbExistenciacero, false);
+  mo.d_.Click(f.UniButton1);
+  return f;
+}
+double StockPriceCostQuantity(Month& mo) {
+  return Month::Sum(StockPriceCost(mo).qryreporte, "ara_existencia");
+}
+// The unit cost it prints against each stock row, times that stock.
+double StockPriceCostValue(Month& mo) {
+  auto& q = StockPriceCost(mo).qryreporte;
+  double out = 0;
+  for (q.First(); !q.Eof(); q.Next())
+    out += std::round(q.FieldByName("ara_existencia").AsFloat() * q.FieldByName("costo_unitario").AsFloat() *
+                      100) /
+           100;
+  return out;
+}
+
+double InventoryStatistics(Month& mo) {
+  auto& f = mo.Open<reports::Tfestadisticasdeinventario>();
+  mo.d_.Click(f.UniButton1);
+  return Month::Sum(f.qryinventario, "ara_existencia");
+}
+
+// The comparison of the count taken after the month: its perpetual side is
+// the main warehouse's stock at cost.
+double PhysicalPerpetual(Month& mo) {
+  auto& f = mo.Open<reports::Tfcomparativofisicoperpetuo>();
+  mo.d_.Type(f.editalm_codigo, "01");
+  mo.d_.Type(f.editdesde, std::to_string(mo.lastCount_));
+  mo.d_.Type(f.edithasta, std::to_string(mo.lastCount_));
+  mo.d_.Check(f.cbitbis, false);
+  mo.d_.Click(f.UniButton1);
+  return f.lrCostoPerpetuo;
+}
+double MainWarehouseValue(Month& mo) {
+  return mo.Figure(
+      "select sum(round(cast(ara_existencia * ara_costo_promedio as numeric), 2)) from articulos_almacen "
+      "where cia_codigo = '01' and alm_codigo = '01' and ara_existencia > 0");
+}
+
+// The invoices posted in the month: before tax (what commissions are paid
+// on), with tax and their cost (what the statistics sum).
+double PostedInvoices(Month& mo, const std::string& column) {
+  return mo.Figure(
+      "select sum(" + column +
+      ") from facturas where cia_codigo = '01' and fac_estado = 'A' and fac_fecha between :desde and :hoy");
+}
+double PostedSubtotal(Month& mo) { return PostedInvoices(mo, "fac_subtotal"); }
+double PostedNet(Month& mo) { return PostedInvoices(mo, "fac_neto"); }
+double PostedCost(Month& mo) { return PostedInvoices(mo, "fac_costo"); }
+
+reports::Tfframeestadisticasventas& SalesStatistics(Month& mo) {
+  auto& fr = mo.Open<reports::Tfconsultaestadisticasdeventas>().fframeestadisticasventas1;
+  mo.d_.Type(fr.dtpinicio, core::detail::FormatFecha(mo.Desde()));
+  mo.d_.Type(fr.dtpfin, core::detail::FormatFecha(mo.hoy_));
+  mo.d_.Choose(fr.rgGrupo, 0);
+  mo.d_.Choose(fr.rgtipo, 0);
+  mo.d_.Click(fr.UniButton2);
+  return fr;
+}
+double SalesStatisticsNet(Month& mo) { return Month::Sum(SalesStatistics(mo).qryventas, "fac_neto"); }
+double SalesStatisticsCost(Month& mo) { return Month::Sum(SalesStatistics(mo).qryventas, "fac_costo"); }
+
+reports::Tfr_comisionporventas& Commissions(Month& mo) {
+  auto& f = mo.Open<reports::Tfr_comisionporventas>();
+  auto& fr = f.frafiltro;
+  mo.d_.Type(fr.dtpinicio, core::detail::FormatFecha(mo.Desde()));
+  mo.d_.Type(fr.dtpfin, core::detail::FormatFecha(mo.hoy_));
+  mo.d_.Run([&] { fr.cbtipo.SetItemIndex(sales::Tfframefiltrofac::TodosLosClientes); });
+  mo.d_.ChooseKey(fr.dblcompania, "01");
+  mo.d_.ChooseKey(fr.dbldivision, "");
+  mo.d_.Check(fr.cbItbis, false);
+  mo.d_.Click(fr.UniButton1);
+  return f;
+}
+double CommissionSales(Month& mo) { return Month::Sum(Commissions(mo).qryfacturas, "fac_monto_comision"); }
+// The credit notes taken off the salesperson's sales.
+double CommissionCreditNotes(Month& mo) {
+  return Commissions(mo).DeduccionesDe("01", "V01", "01", "V01").notas;
+}
+// The salesperson's posted credit notes of the month that give money back:
+// an agreement's reclassification only moves the debt to the agreement.
+double PostedCreditNotes(Month& mo) {
+  return mo.Figure(R"sql(
+    select sum(c.cxc_monto_original) from transacciones_cxc c join tipos_documentos t
+        on t.cia_codigo = c.cia_codigo and t.tdo_codigo = c.tdo_codigo
+     where c.cia_codigo = '01' and c.cxc_estado = 'A' and t.tdo_tipo = 'NC' and c.ven_codigo = 'V01'
+       and c.cxc_fecha between :desde and :hoy
+       and not exists (
+         select 1 from transacciones_cxc_detalle d join facturas_cxc f
+             on f.cia_codigo = d.cia_codigo and f.tdo_codigo_referencia = d.tdo_codigo_referencia
+            and f.cxc_codigo_referencia = d.cxc_codigo_referencia and f.fcc_estado = 'A'
+            and f.fcc_fecha = c.cxc_fecha
+          where d.cia_codigo = c.cia_codigo and d.loc_codigo = c.loc_codigo and d.tdo_codigo = c.tdo_codigo
+            and d.cxc_codigo = c.cxc_codigo))sql");
+}
+
+// The cash documents report of the month's authorised documents of a kind,
+// and the cash register's lines of that kind.
+double CashReport(Month& mo, int tipo) {
+  auto& f = mo.Open<receivables::Tfreportedesembolsos>();
+  auto& fr = f.framedesembolsosotrosingresos1;
+  mo.d_.Choose(fr.rgtipo, tipo);
+  mo.d_.Choose(fr.rgestado, receivables::CashSearch::Autorizadas);
+  mo.d_.Type(fr.dtpfechainicio, core::detail::FormatFecha(mo.Desde()));
+  mo.d_.Type(fr.dtpfechafin, core::detail::FormatFecha(mo.hoy_));
+  mo.d_.Click(fr.btnbuscar);
+  return Month::Sum(fr.qrydatos, "dec_monto");
+}
+double CashRegister(Month& mo, const std::string& tdo) {
+  return mo.Figure(
+      "select sum(trs_monto) from cuadre_caja_detalle where cia_codigo = '01' and tdo_codigo = '" + tdo +
+      "' and ccd_estado = 'A' and trs_fecha between :desde and :hoy");
+}
+
+// A line of the income statement over the month, as its run stores it, and
+// the posted ledger lines of its account at the statistics locations
+// (credit less debit for the income classes, debit less credit otherwise).
+double IncomeStatementLine(Month& mo, int orden) {
+  const reports::accounting::StatementChoice choice{.cia = "01", .div = "", .usr = "DEMO", .rc = 1};
+  reports::WorkTable work("", "DEMO", reports::accounting::kRangeWorkTable);
+  const auto log = reports::accounting::ComputeRangeStatement(mo.conn(), work, {choice, mo.Desde(), mo.hoy_});
+  if (!log.empty()) return std::nan("");
+  return mo.Figure(
+      "select ano_actual from bi_reporte_contable where usr_codigo = 'DEMO' and rc_codigo = 1 and "
+      "rcd_orden = " +
+      std::to_string(orden));
+}
+double LedgerAccount(Month& mo, const std::string& prefix, bool income) {
+  return mo.Figure(std::string("select sum(") + (income ? "credito - debito" : "debito - credito") +
+                   R"sql() from (
+      select cia_codigo, loc_codigo, cat_codigo, tdc_fecha fecha, tdc_debito debito, tdc_credito credito, tdc_estado estado
+        from facturas_detalle_contable
+      union all
+      select cia_codigo, loc_codigo, cat_codigo, tdc_fecha, tdc_debito, tdc_credito, tdc_estado
+        from transacciones_inv_contable
+      union all
+      select cia_codigo, loc_codigo, cat_codigo, dec_fecha, dec_debito, dec_credito, dec_estado
+        from desembolsos_caja_dcontable) m
+     where m.cia_codigo = '01' and m.estado = 'A' and m.fecha between :desde and :hoy
+       and m.cat_codigo like ')sql" +
+                   prefix + R"sql(%'
+       and exists (select 1 from localidades l where l.cia_codigo = m.cia_codigo and l.loc_codigo = m.loc_codigo
+                      and l.loc_indicador_estadisticas = 'S'))sql");
+}
+
+const Restated kRestated[] = {
+    {"Consulta de cuentas por cobrar", InquiryTotal, OpenInstalments},
+    {"Antigüedad de saldos", AgingTotal, OpenInstalments},
+    {"Cartera de crédito", PortfolioTotal, OpenInstalments},
+    {"Cierre de cuentas por cobrar", ClosingTotal, OpenInstalments},
+    {"Inventario actual: existencia", CurrentStockQuantity, LedgerStock},
+    {"Inventario actual: total", CurrentStockValue, LedgerStockValue},
+    {"Existencias y precios", StockAndPrice, LedgerStock},
+    {"Existencias, precios y costos: existencia", StockPriceCostQuantity, LedgerStock},
+    {"Existencias, precios y costos: costo", StockPriceCostValue, LedgerStockValue},
+    {"Estadísticas de inventario", InventoryStatistics, LedgerStock},
+    {"Comparativo físico y perpetuo: perpetuo", PhysicalPerpetual, MainWarehouseValue},
+    {"Estadísticas de ventas: venta", SalesStatisticsNet, PostedNet},
+    {"Estadísticas de ventas: costo", SalesStatisticsCost, PostedCost},
+    {"Comisión por ventas: venta", CommissionSales, PostedSubtotal},
+    {"Comisión por ventas: notas de crédito", CommissionCreditNotes, PostedCreditNotes},
+    {"Desembolsos", [](Month& mo) { return CashReport(mo, receivables::CashSearch::Desembolsos); },
+     [](Month& mo) { return CashRegister(mo, "DE"); }},
+    {"Otros ingresos", [](Month& mo) { return CashReport(mo, receivables::CashSearch::OtrosIngresos); },
+     [](Month& mo) { return CashRegister(mo, "OI"); }},
+    {"Estado de resultados: ventas de mercancía", [](Month& mo) { return IncomeStatementLine(mo, 2); },
+     [](Month& mo) { return LedgerAccount(mo, "4-1-01", true); }},
+    {"Estado de resultados: otros ingresos", [](Month& mo) { return IncomeStatementLine(mo, 3); },
+     [](Month& mo) { return LedgerAccount(mo, "4-1-02", true); }},
+    {"Estado de resultados: costo de ventas", [](Month& mo) { return IncomeStatementLine(mo, 4); },
+     [](Month& mo) { return LedgerAccount(mo, "5-1-02", false); }},
+    {"Estado de resultados: gastos", [](Month& mo) { return IncomeStatementLine(mo, 6); },
+     [](Month& mo) { return LedgerAccount(mo, "6", false); }},
+};
+
+TEST(BooksTest, EveryReportThatRestatesALedgerEqualsItAfterAMonth) {
+  Month month;
+  month.Play();
+  for (const Restated& r : kRestated) {
+    const double reported = r.reported(month), ledger = r.ledger(month);
+    // A figure the report could not give (NaN) disagrees too.
+    if (!(std::abs(reported - ledger) < 0.005))
+      ADD_FAILURE() << r.report << ": report " << util::FormatFloat("#,0.00", reported) << ", ledger "
+                    << util::FormatFloat("#,0.00", ledger);
+  }
+}
+
+}  // namespace
+}  // namespace balemo::apptest
