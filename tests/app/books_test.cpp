@@ -19,11 +19,13 @@
 #include "core/parametros.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
+#include "inventory/documents/utransferenciadeinventario.h"
 #include "inventory/posting/decision.h"
 #include "inventory/posting/physicalcount.h"
 #include "platform/db/query.h"
 #include "platform/db/schema.h"
 #include "platform/util/format.h"
+#include "purchasing/purchasesave.h"
 #include "receivables/cash/cashledger.h"
 #include "receivables/cash/cashposting.h"
 #include "receivables/cash/cashsave.h"
@@ -92,6 +94,8 @@ class Month {
     q.SQL.SetText(sql);
     if (sql.find(":hoy") != std::string::npos) q.ParamByName("hoy") = db::Value(hoy_);
     if (sql.find(":desde") != std::string::npos) q.ParamByName("desde") = db::Value(Desde());
+    if (sql.find(":primero") != std::string::npos)
+      q.ParamByName("primero") = db::Value(DateTime::FromYMD(Desde().Year(), Desde().Month(), 1));
     q.Open();
     return q.IsEmpty() || q.Fields(0).IsNull() ? 0 : q.Fields(0).AsFloat();
   }
@@ -155,6 +159,60 @@ void Month::Play() {
   Decide("AC-1", [&] { return receivables::ApproveAgreement(m(), {"01", "01", "AC", 1}); });
   Decide("NC-1 reversed", [&] {
     return receivables::ReverseReceivable(m(), {"01", "01", "NC", 1}, "aplicada a otra cuota");
+  });
+
+  // A purchase of microwaves from the formal supplier, received and approved.
+  purchasing::PurchaseDraft compra;
+  compra.doc.locCodigo = "01";
+  compra.doc.tdoCodigo = "CO";
+  compra.doc.fecha = hoy_.AddDays(-3);
+  compra.doc.referencia = "F-2041";
+  compra.doc.almCodigo = "01";
+  compra.supCodigo = "SUP-1";
+  compra.cpaCodigo = "30D";
+  compra.cpaDias = 30;
+  compra.fechaRecepcion = hoy_.AddDays(-3);
+  compra.requiereNcf = false;
+  purchasing::PurchaseEntryLine linea;
+  linea.artCodigo = "MIC-1";
+  linea.descripcion = "Microondas";
+  linea.unmCodigo = "UND";
+  linea.cantidad = 4;
+  linea.costoDigitado = 3950;
+  linea.montos = purchasing::ComputePurchaseLine({.costo = 3950, .cantidad = 4});
+  compra.lines = {linea};
+  purchasing::PurchaseSaveResult bought;
+  d_.Run([&] { bought = purchasing::SavePurchase(m(), compra); });
+  Require(bought.saved, "purchase: " + bought.message);
+  Decide("purchase", [&] {
+    return inventory::DecideDocument(m(), {"01", "01", "CO", bought.numero}, inventory::Decision::Aprobar);
+  });
+
+  // Two fans sent from the main warehouse to the store, saved on the
+  // transfer form and approved.
+  m().gsCondicionTiposDocumentos = "and tdo_tipo = 'TR'";
+  auto& transfer = d_.Open<inventory::Tftransferenciadeinventario>();
+  d_.ChooseKey(transfer.dbltipo, "TI");
+  d_.ChooseKey(transfer.dbllocalidaddestino, "02");
+  d_.ChooseKey(transfer.dbltransporte, "CAM1");
+  d_.ChooseKey(transfer.dblchofer, "CH1");
+  d_.Type(transfer.editart_codigo, "ABA-16");
+  d_.Type(transfer.editdti_cantidad, "2");
+  d_.Click(transfer.btnok);
+  d_.Click(transfer.btngrabar);
+  Require(d_.LastMessage() == "transaccion grabada correctamente", "transfer: " + d_.LastMessage());
+  const int64_t enviado = std::stoll(transfer.edittri_codigo.Text());
+  d_.CloseForm(transfer);
+  Decide("transfer", [&] {
+    return inventory::DecideDocument(m(), {"01", "01", "TI", enviado}, inventory::Decision::Aprobar);
+  });
+  // The store takes in what its entry says arrived.
+  const auto recibido = static_cast<int64_t>(Figure(
+      "select max(tri_codigo) from transacciones_inv where cia_codigo = '01' and loc_codigo = '02' and "
+      "tdo_codigo = 'ET' and tri_estado = 'P'"));
+  Require(recibido > 0, "the transfer left no entry at the store");
+  Decide("transfer entry", [&] {
+    return inventory::DecideDocument(m(), {"01", "02", "ET", recibido}, inventory::Decision::Aprobar);
   });
 
   // The month-end count of the main warehouse.
@@ -428,20 +486,42 @@ double IncomeStatementLine(Month& mo, int orden) {
       "rcd_orden = " +
       std::to_string(orden));
 }
-double LedgerAccount(Month& mo, const std::string& prefix, bool income) {
-  return mo.Figure(std::string("select sum(") + (income ? "credito - debito" : "debito - credito") +
-                   R"sql() from (
+// A line of the monthly statement over the month, every month end it lists
+// summed, each holding that month's movement.
+double MonthlyStatementLine(Month& mo, int orden) {
+  const reports::accounting::StatementChoice choice{.cia = "01", .div = "", .usr = "DEMO", .rc = 2};
+  reports::WorkTable work("", "DEMO", reports::accounting::kMonthlyWorkTable);
+  const auto log =
+      reports::accounting::ComputeMonthlyStatement(mo.conn(), work, {choice, mo.Desde(), mo.hoy_, false});
+  if (!log.empty()) return std::nan("");
+  return mo.Figure(
+      "select sum(ano_actual) from bi_reporte_contable where usr_codigo = 'DEMO' and rc_codigo = 2 "
+      "and rcd_orden = " +
+      std::to_string(orden));
+}
+double LedgerAccount(Month& mo, const std::string& prefix, bool income, bool wholeMonths = false) {
+  return mo.Figure(
+      std::string("select sum(") +
+      (income ? "coalesce(credito, 0) - coalesce(debito, 0)" : "coalesce(debito, 0) - coalesce(credito, 0)") +
+      R"sql() from (
       select cia_codigo, loc_codigo, cat_codigo, tdc_fecha fecha, tdc_debito debito, tdc_credito credito, tdc_estado estado
         from facturas_detalle_contable
       union all
       select cia_codigo, loc_codigo, cat_codigo, tdc_fecha, tdc_debito, tdc_credito, tdc_estado
         from transacciones_inv_contable
       union all
+      select cia_codigo, loc_codigo, cat_codigo, tdc_fecha, tdc_debito, tdc_credito, tdc_estado
+        from transacciones_cxc_contable
+      union all
+      select cia_codigo, loc_codigo, cat_codigo, tdc_fecha, tdc_debito, tdc_credito, tdc_estado
+        from devolucion_compra_detalle_cont
+      union all
       select cia_codigo, loc_codigo, cat_codigo, dec_fecha, dec_debito, dec_credito, dec_estado
         from desembolsos_caja_dcontable) m
-     where m.cia_codigo = '01' and m.estado = 'A' and m.fecha between :desde and :hoy
+     where m.cia_codigo = '01' and m.estado = 'A' and m.fecha between )sql" +
+      (wholeMonths ? ":primero" : ":desde") + R"sql( and :hoy
        and m.cat_codigo like ')sql" +
-                   prefix + R"sql(%'
+      prefix + R"sql(%'
        and exists (select 1 from localidades l where l.cia_codigo = m.cia_codigo and l.loc_codigo = m.loc_codigo
                       and l.loc_indicador_estadisticas = 'S'))sql");
 }
@@ -474,6 +554,11 @@ const Restated kRestated[] = {
      [](Month& mo) { return LedgerAccount(mo, "5-1-02", false); }},
     {"Estado de resultados: gastos", [](Month& mo) { return IncomeStatementLine(mo, 6); },
      [](Month& mo) { return LedgerAccount(mo, "6", false); }},
+    // The monthly one's accounts are whole codes, its months whole months.
+    {"Estado mensual: cuentas por cobrar clientes", [](Month& mo) { return MonthlyStatementLine(mo, 2); },
+     [](Month& mo) { return LedgerAccount(mo, "1-1-02", false, true); }},
+    {"Estado mensual: ventas de mercancía", [](Month& mo) { return MonthlyStatementLine(mo, 3); },
+     [](Month& mo) { return LedgerAccount(mo, "4-1-01", true, true); }},
 };
 
 TEST(BooksTest, EveryReportThatRestatesALedgerEqualsItAfterAMonth) {
