@@ -42,6 +42,7 @@
 #include "reports/common/worktable.h"
 #include "reports/comparative_fixture.h"
 #include "reports/sales/ucomisionporventas.h"
+#include "reports/statistics/uconsultaestadisticasdeinventario.h"
 #include "reports/statistics/uconsultaestadisticasdeventas.h"
 #include "reports/statistics/uestadisticasdeinventario.h"
 #include "reports/stock/ucomparativofisicoperpetuo.h"
@@ -123,6 +124,24 @@ class Month {
   }
 
   void Play();
+
+  // The physical against perpetual comparison of count `numero` of the
+  // main warehouse: its perpetual side at cost, without sales tax.
+  double Perpetual(int64_t numero) {
+    auto& f = Open<reports::Tfcomparativofisicoperpetuo>();
+    d_.Type(f.editalm_codigo, "01");
+    d_.Type(f.editdesde, std::to_string(numero));
+    d_.Type(f.edithasta, std::to_string(numero));
+    d_.Check(f.cbitbis, false);
+    d_.Click(f.UniButton1);
+    return f.lrCostoPerpetuo;
+  }
+  // The main warehouse's stock at its average cost.
+  double MainWarehouseValue() {
+    return Figure(
+        "select sum(round(cast(ara_existencia * ara_costo_promedio as numeric), 2)) from articulos_almacen "
+        "where cia_codigo = '01' and alm_codigo = '01' and ara_existencia > 0");
+  }
   // The month the reports are asked about: the last thirty days.
   DateTime Desde() const { return hoy_.AddDays(-30); }
 
@@ -138,6 +157,9 @@ class Month {
   DateTime hoy_;
   // The count taken after the month, pending for the comparison.
   int64_t lastCount_ = 0;
+  // The month-end count compared before it was approved: the report's
+  // perpetual side and the warehouse's value then.
+  double countPerpetual_ = 0, countLedger_ = 0;
 };
 
 void Month::Play() {
@@ -215,7 +237,10 @@ void Month::Play() {
     return inventory::DecideDocument(m(), {"01", "02", "ET", recibido}, inventory::Decision::Aprobar);
   });
 
-  // The month-end count of the main warehouse.
+  // The month-end count of the main warehouse, compared with the books
+  // before it is approved.
+  countPerpetual_ = Perpetual(1);
+  countLedger_ = MainWarehouseValue();
   Decide("count 1", [&] {
     return inventory::DecideCount(m(), {"01", "01", "", 1}, inventory::Decision::Aprobar, 1);
   });
@@ -303,21 +328,37 @@ double InquiryTotal(Month& mo) {
   return Month::Sum(f.qrybalancecompania, "cxc_balance");
 }
 
-double AgingTotal(Month& mo) {
+// The open instalments not yet due: an instalment due today is not.
+double NotYetDue(Month& mo) {
+  return mo.Figure(R"sql(
+    select sum(c.cxc_balance) from transacciones_cxc c join tipos_documentos t
+        on t.cia_codigo = c.cia_codigo and t.tdo_codigo = c.tdo_codigo
+     where c.cia_codigo = '01' and c.cxc_estado = 'A' and c.cxc_balance > 0.5 and c.cxc_fecha_vence >= :hoy
+       and ((t.tdo_tipo = 'FT' and t.tdo_debito_credito = 'D') or t.tdo_tipo = 'AC'))sql");
+}
+
+double AgingTotal(Month& mo, const std::string& column) {
   auto& f = mo.Open<receivables::Tfr_antiguedadsaldoscxc>();
   mo.d_.Type(f.dtpfecha, core::detail::FormatFecha(mo.hoy_));
   // Every age, the instalments not yet due included.
   mo.d_.Type(f.frafiltrotrs.editddia, "");
   mo.d_.Click(f.UniButton1);
-
-  return Month::Sum(f.qrytransacciones, "cxc_balance");
+  return Month::Sum(f.qrytransacciones, column);
 }
 
-double PortfolioTotal(Month& mo) {
+// The grand total row of the company grid, in the column of that heading
+// (the last column, the total, when none).
+double PortfolioTotal(Month& mo, const std::string& heading = "") {
   auto& f = mo.Open<receivables::Tfestadisticadecartera>();
   mo.d_.Click(f.UniButton1);
-  const auto total = reportstest::Values(f.Grid("ptCIA"), "");
-  return total.empty() ? 0 : total.back();
+  const auto& grid = f.Grid("ptCIA");
+  const auto total = reportstest::Values(grid, "");
+  if (total.empty()) return 0;
+  if (heading.empty()) return total.back();
+  const auto headings = reportstest::Header(grid, true);
+  for (size_t i = 0; i < headings.size() && i < total.size(); ++i)
+    if (headings[i] == heading) return total[i];
+  return 0;
 }
 
 double ClosingTotal(Month& mo) {
@@ -381,22 +422,8 @@ double InventoryStatistics(Month& mo) {
   return Month::Sum(f.qryinventario, "ara_existencia");
 }
 
-// The comparison of the count taken after the month: its perpetual side is
-// the main warehouse's stock at cost.
-double PhysicalPerpetual(Month& mo) {
-  auto& f = mo.Open<reports::Tfcomparativofisicoperpetuo>();
-  mo.d_.Type(f.editalm_codigo, "01");
-  mo.d_.Type(f.editdesde, std::to_string(mo.lastCount_));
-  mo.d_.Type(f.edithasta, std::to_string(mo.lastCount_));
-  mo.d_.Check(f.cbitbis, false);
-  mo.d_.Click(f.UniButton1);
-  return f.lrCostoPerpetuo;
-}
-double MainWarehouseValue(Month& mo) {
-  return mo.Figure(
-      "select sum(round(cast(ara_existencia * ara_costo_promedio as numeric), 2)) from articulos_almacen "
-      "where cia_codigo = '01' and alm_codigo = '01' and ara_existencia > 0");
-}
+double PhysicalPerpetual(Month& mo) { return mo.Perpetual(mo.lastCount_); }
+double MainWarehouseValue(Month& mo) { return mo.MainWarehouseValue(); }
 
 // The invoices posted in the month: before tax (what commissions are paid
 // on), with tax and their cost (what the statistics sum).
@@ -420,6 +447,25 @@ reports::Tfframeestadisticasventas& SalesStatistics(Month& mo) {
 }
 double SalesStatisticsNet(Month& mo) { return Month::Sum(SalesStatistics(mo).qryventas, "fac_neto"); }
 double SalesStatisticsCost(Month& mo) { return Month::Sum(SalesStatistics(mo).qryventas, "fac_costo"); }
+
+// The quantities the best sellers list sold, and the lines of the posted
+// invoices of the month at the statistics locations.
+double BestSellers(Month& mo) {
+  auto& fr = mo.Open<reports::Tfconsultaestadisticasdeinventario>().fframeestadisticasinventario1;
+  mo.d_.Type(fr.dtpfecha, core::detail::FormatFecha(mo.Desde()));
+  mo.d_.Type(fr.dtpfechafin, core::detail::FormatFecha(mo.hoy_));
+  mo.d_.Click(fr.btnrefresh);
+  return Month::Sum(fr.qryinventario, "dfa_cantidad");
+}
+double PostedQuantities(Month& mo) {
+  return mo.Figure(R"sql(
+    select sum(d.dfa_cantidad) from facturas_detalle d join facturas f
+        on f.cia_codigo = d.cia_codigo and f.loc_codigo = d.loc_codigo and f.tdo_codigo = d.tdo_codigo
+       and f.fac_codigo = d.fac_codigo
+      join localidades l on l.cia_codigo = f.cia_codigo and l.loc_codigo = f.loc_codigo
+     where f.cia_codigo = '01' and f.fac_estado = 'A' and f.fac_fecha between :desde and :hoy
+       and l.loc_indicador_estadisticas = 'S')sql");
+}
 
 reports::Tfr_comisionporventas& Commissions(Month& mo) {
   auto& f = mo.Open<reports::Tfr_comisionporventas>();
@@ -528,8 +574,11 @@ double LedgerAccount(Month& mo, const std::string& prefix, bool income, bool who
 
 const Restated kRestated[] = {
     {"Consulta de cuentas por cobrar", InquiryTotal, OpenInstalments},
-    {"Antigüedad de saldos", AgingTotal, OpenInstalments},
-    {"Cartera de crédito", PortfolioTotal, OpenInstalments},
+    {"Antigüedad de saldos", [](Month& mo) { return AgingTotal(mo, "cxc_balance"); }, OpenInstalments},
+    {"Antigüedad de saldos: no vencido", [](Month& mo) { return AgingTotal(mo, "novencido"); }, NotYetDue},
+    {"Cartera de crédito", [](Month& mo) { return PortfolioTotal(mo); }, OpenInstalments},
+    {"Cartera de crédito: por vencer", [](Month& mo) { return PortfolioTotal(mo, "A. Por vencer"); },
+     NotYetDue},
     {"Cierre de cuentas por cobrar", ClosingTotal, OpenInstalments},
     {"Inventario actual: existencia", CurrentStockQuantity, LedgerStock},
     {"Inventario actual: total", CurrentStockValue, LedgerStockValue},
@@ -538,8 +587,11 @@ const Restated kRestated[] = {
     {"Existencias, precios y costos: costo", StockPriceCostValue, LedgerStockValue},
     {"Estadísticas de inventario", InventoryStatistics, LedgerStock},
     {"Comparativo físico y perpetuo: perpetuo", PhysicalPerpetual, MainWarehouseValue},
+    {"Comparativo físico y perpetuo del conteo del mes: perpetuo",
+     [](Month& mo) { return mo.countPerpetual_; }, [](Month& mo) { return mo.countLedger_; }},
     {"Estadísticas de ventas: venta", SalesStatisticsNet, PostedNet},
     {"Estadísticas de ventas: costo", SalesStatisticsCost, PostedCost},
+    {"Productos más vendidos", BestSellers, PostedQuantities},
     {"Comisión por ventas: venta", CommissionSales, PostedSubtotal},
     {"Comisión por ventas: notas de crédito", CommissionCreditNotes, PostedCreditNotes},
     {"Desembolsos", [](Month& mo) { return CashReport(mo, receivables::CashSearch::Desembolsos); },
