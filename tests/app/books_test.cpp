@@ -46,6 +46,7 @@
 #include "reports/statistics/uconsultaestadisticasdeventas.h"
 #include "reports/statistics/uestadisticasdeinventario.h"
 #include "reports/stock/ucomparativofisicoperpetuo.h"
+#include "reports/stock/uconsultaexistenciasprecioscostos.h"
 #include "reports/stock/ureporteexistenciapreciocosto.h"
 #include "reports/stock/ureporteexistenciayprecio.h"
 #include "reports/stock/ureporteinventarioactual.h"
@@ -89,6 +90,7 @@ class Month {
   db::Connection& conn() { return db_.conn(); }
   core::TUniMainModule& m() { return *m_; }
 
+  std::string Text(const std::string& sql) { return testkit::Scalar(conn(), sql); }
   // The first column of the first row, with :hoy bound to today when named.
   double Figure(const std::string& sql) {
     db::Query q(&conn());
@@ -183,33 +185,6 @@ void Month::Play() {
     return receivables::ReverseReceivable(m(), {"01", "01", "NC", 1}, "aplicada a otra cuota");
   });
 
-  // A purchase of microwaves from the formal supplier, received and approved.
-  purchasing::PurchaseDraft compra;
-  compra.doc.locCodigo = "01";
-  compra.doc.tdoCodigo = "CO";
-  compra.doc.fecha = hoy_.AddDays(-3);
-  compra.doc.referencia = "F-2041";
-  compra.doc.almCodigo = "01";
-  compra.supCodigo = "SUP-1";
-  compra.cpaCodigo = "30D";
-  compra.cpaDias = 30;
-  compra.fechaRecepcion = hoy_.AddDays(-3);
-  compra.requiereNcf = false;
-  purchasing::PurchaseEntryLine linea;
-  linea.artCodigo = "MIC-1";
-  linea.descripcion = "Microondas";
-  linea.unmCodigo = "UND";
-  linea.cantidad = 4;
-  linea.costoDigitado = 3950;
-  linea.montos = purchasing::ComputePurchaseLine({.costo = 3950, .cantidad = 4});
-  compra.lines = {linea};
-  purchasing::PurchaseSaveResult bought;
-  d_.Run([&] { bought = purchasing::SavePurchase(m(), compra); });
-  Require(bought.saved, "purchase: " + bought.message);
-  Decide("purchase", [&] {
-    return inventory::DecideDocument(m(), {"01", "01", "CO", bought.numero}, inventory::Decision::Aprobar);
-  });
-
   // Two fans sent from the main warehouse to the store, saved on the
   // transfer form and approved.
   m().gsCondicionTiposDocumentos = "and tdo_tipo = 'TR'";
@@ -243,6 +218,34 @@ void Month::Play() {
   countLedger_ = MainWarehouseValue();
   Decide("count 1", [&] {
     return inventory::DecideCount(m(), {"01", "01", "", 1}, inventory::Decision::Aprobar, 1);
+  });
+
+  // A purchase of microwaves from the formal supplier after the count,
+  // received and approved.
+  purchasing::PurchaseDraft compra;
+  compra.doc.locCodigo = "01";
+  compra.doc.tdoCodigo = "CO";
+  compra.doc.fecha = hoy_.AddDays(-3);
+  compra.doc.referencia = "F-2041";
+  compra.doc.almCodigo = "01";
+  compra.supCodigo = "SUP-1";
+  compra.cpaCodigo = "30D";
+  compra.cpaDias = 30;
+  compra.fechaRecepcion = hoy_.AddDays(-3);
+  compra.requiereNcf = false;
+  purchasing::PurchaseEntryLine linea;
+  linea.artCodigo = "MIC-1";
+  linea.descripcion = "Microondas";
+  linea.unmCodigo = "UND";
+  linea.cantidad = 4;
+  linea.costoDigitado = 3950;
+  linea.montos = purchasing::ComputePurchaseLine({.costo = 3950, .cantidad = 4});
+  compra.lines = {linea};
+  purchasing::PurchaseSaveResult bought;
+  d_.Run([&] { bought = purchasing::SavePurchase(m(), compra); });
+  Require(bought.saved, "purchase: " + bought.message);
+  Decide("purchase", [&] {
+    return inventory::DecideDocument(m(), {"01", "01", "CO", bought.numero}, inventory::Decision::Aprobar);
   });
 
   // The office's box opened, a disbursement and other income taken, both authorised.
@@ -289,10 +292,19 @@ void Month::Play() {
   count.almCodigo = "01";
   count.total = true;
   for (const auto& [art, cantidad] : {std::pair{"NEV-14", 7.0}, std::pair{"MIC-1", 11.0}}) {
+    // As the count form's item row hands a line over: the article's name
+    // and the warehouse's cost beside the quantity counted.
     inventory::CountLine line;
     line.artCodigo = art;
+    line.descripcion =
+        Text("select art_descripcion from articulos where cia_codigo = '01' and art_codigo = '" +
+             std::string(art) + "'");
     line.unmCodigo = "UND";
     line.cantidad = cantidad;
+    line.costo = Figure(
+        "select ara_costo_promedio from articulos_almacen where cia_codigo = '01' and "
+        "alm_codigo = '01' and art_codigo = '" +
+        std::string(art) + "'");
     count.lines.push_back(line);
   }
   inventory::CountSaveResult counted;
@@ -405,15 +417,26 @@ reports::Tfreporteexistenciapreciocosto& StockPriceCost(Month& mo) {
 double StockPriceCostQuantity(Month& mo) {
   return Month::Sum(StockPriceCost(mo).qryreporte, "ara_existencia");
 }
-// The unit cost it prints against each stock row, times that stock.
-double StockPriceCostValue(Month& mo) {
-  auto& q = StockPriceCost(mo).qryreporte;
+// Each row's stock times the unit cost shown beside it, rounded to cents.
+double StockTimesCost(db::Query& q, const std::string& costo) {
   double out = 0;
   for (q.First(); !q.Eof(); q.Next())
-    out += std::round(q.FieldByName("ara_existencia").AsFloat() * q.FieldByName("costo_unitario").AsFloat() *
-                      100) /
-           100;
+    out += std::round(q.FieldByName("ara_existencia").AsFloat() * q.FieldByName(costo).AsFloat() * 100) / 100;
   return out;
+}
+double StockPriceCostValue(Month& mo) {
+  return StockTimesCost(StockPriceCost(mo).qryreporte, "costo_unitario");
+}
+
+reports::Tfconsultaexistenciasprecioscostos& StockQuery(Month& mo) {
+  auto& f = mo.Open<reports::Tfconsultaexistenciasprecioscostos>();
+  mo.d_.Check(f.cbitbis, false);
+  mo.d_.Click(f.UniButton1);
+  return f;
+}
+double StockQueryQuantity(Month& mo) { return Month::Sum(StockQuery(mo).qryinventario, "ara_existencia"); }
+double StockQueryValue(Month& mo) {
+  return StockTimesCost(StockQuery(mo).qryinventario, "ara_costo_unitario");
 }
 
 double InventoryStatistics(Month& mo) {
@@ -585,6 +608,8 @@ const Restated kRestated[] = {
     {"Existencias y precios", StockAndPrice, LedgerStock},
     {"Existencias, precios y costos: existencia", StockPriceCostQuantity, LedgerStock},
     {"Existencias, precios y costos: costo", StockPriceCostValue, LedgerStockValue},
+    {"Consulta de existencias, precios y costos: existencia", StockQueryQuantity, LedgerStock},
+    {"Consulta de existencias, precios y costos: costo", StockQueryValue, LedgerStockValue},
     {"Estadísticas de inventario", InventoryStatistics, LedgerStock},
     {"Comparativo físico y perpetuo: perpetuo", PhysicalPerpetual, MainWarehouseValue},
     {"Comparativo físico y perpetuo del conteo del mes: perpetuo",
