@@ -174,6 +174,10 @@ void Month::Play() {
     return sales::ReverseInvoice(m(), {"01", "02", "FT", 202}, "precio equivocado");
   });
   Decide("FT-202 again", [&] { return sales::PostInvoice(m(), {"01", "02", "FT", 202}); });
+  // The cash one taken back and left pending: no report may count it sold.
+  Decide("FC-201 reversed", [&] {
+    return sales::ReverseInvoice(m(), {"01", "02", "FC", 201}, "cliente no se llevó la mercancía");
+  });
 
   // What the collection program left: the receipt, both notes and the
   // agreement; the credit note then reversed back to pending.
