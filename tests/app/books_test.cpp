@@ -13,7 +13,10 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "app/allforms.h"
 #include "core/parametros.h"
@@ -165,7 +168,6 @@ class Month {
 };
 
 void Month::Play() {
-  using core::DocKey;
   // The store's pending invoices posted; the credit one reversed and posted
   // again, so that the reversal has to give back exactly what the posting took.
   Decide("FC-201", [&] { return sales::PostInvoice(m(), {"01", "02", "FC", 201}); });
@@ -180,7 +182,8 @@ void Month::Play() {
   });
 
   // What the collection program left: the receipt, both notes and the
-  // agreement; the credit note then reversed back to pending.
+  // agreement; the credit note then reversed and posted again, so that the
+  // reversal has to give back exactly what the note took.
   Decide("RI-1", [&] { return receivables::PostReceipt(m(), {"01", "01", "RI", 1}); });
   Decide("NC-1", [&] { return receivables::PostNote(m(), {"01", "01", "NC", 1}); });
   Decide("ND-1", [&] { return receivables::PostNote(m(), {"01", "01", "ND", 1}); });
@@ -188,6 +191,7 @@ void Month::Play() {
   Decide("NC-1 reversed", [&] {
     return receivables::ReverseReceivable(m(), {"01", "01", "NC", 1}, "aplicada a otra cuota");
   });
+  Decide("NC-1 again", [&] { return receivables::PostNote(m(), {"01", "01", "NC", 1}); });
 
   // Two fans sent from the main warehouse to the store, saved on the
   // transfer form and approved.
@@ -646,11 +650,16 @@ TEST(BooksTest, EveryReportThatRestatesALedgerEqualsItAfterAMonth) {
   Month month;
   month.Play();
   for (const Restated& r : kRestated) {
+    month.d_.ClearMessages();
     const double reported = r.reported(month), ledger = r.ledger(month);
+    // A row whose ledger the month left empty could not catch a report.
+    EXPECT_NE(ledger, 0) << r.report << ": nothing in the ledger to compare";
     // A figure the report could not give (NaN) disagrees too.
-    if (!(std::abs(reported - ledger) < 0.005))
-      ADD_FAILURE() << r.report << ": report " << util::FormatFloat("#,0.00", reported) << ", ledger "
-                    << util::FormatFloat("#,0.00", ledger);
+    if (std::abs(reported - ledger) < 0.005) continue;
+    std::string shown;
+    for (const std::string& text : month.d_.MessageTexts()) shown += " [" + text + "]";
+    ADD_FAILURE() << r.report << ": report " << util::FormatFloat("#,0.00", reported) << ", ledger "
+                  << util::FormatFloat("#,0.00", ledger) << shown;
   }
 }
 
