@@ -28,6 +28,7 @@
 #include "platform/db/query.h"
 #include "platform/db/schema.h"
 #include "platform/util/format.h"
+#include "platform/util/parse.h"
 #include "purchasing/purchasesave.h"
 #include "receivables/cash/cashledger.h"
 #include "receivables/cash/cashposting.h"
@@ -45,6 +46,7 @@
 #include "reports/common/worktable.h"
 #include "reports/comparative_fixture.h"
 #include "reports/sales/ucomisionporventas.h"
+#include "reports/statistics/uconsultaestadisticalentomovimiento.h"
 #include "reports/statistics/uconsultaestadisticasdeinventario.h"
 #include "reports/statistics/uconsultaestadisticasdeventas.h"
 #include "reports/statistics/uestadisticasdeinventario.h"
@@ -341,11 +343,25 @@ double OpenInstalments(Month& mo) {
        and ((t.tdo_tipo = 'FT' and t.tdo_debito_credito = 'D') or t.tdo_tipo = 'AC'))sql");
 }
 
-double InquiryTotal(Month& mo) {
+receivables::Tfconsultacuentasporcobrar& Inquiry(Month& mo) {
   auto& f = mo.Open<receivables::Tfconsultacuentasporcobrar>();
   mo.d_.Check(f.chkseguimiento, false);
   mo.d_.Click(f.btnbuscar);
-  return Month::Sum(f.qrybalancecompania, "cxc_balance");
+  return f;
+}
+double InquiryTotal(Month& mo) { return Month::Sum(Inquiry(mo).qrybalancecompania, "cxc_balance"); }
+// Each listed customer chosen in turn: the "Balance sin mora" of his summary.
+double InquirySummaries(Month& mo) {
+  auto& f = Inquiry(mo);
+  double out = 0;
+  const int rows = f.qrybalancecompania.Active() ? f.qrybalancecompania.RecordCount() : 0;
+  for (int i = 0; i < rows; ++i) {
+    mo.d_.ChooseRow(f.gridclientes, i);
+    const auto shown = util::ParseAmount(f.editbalancesinmora.Text());
+    if (!shown) return std::nan("");
+    out += *shown;
+  }
+  return out;
 }
 
 // The open instalments not yet due: an instalment due today is not.
@@ -498,6 +514,27 @@ double PostedQuantities(Month& mo) {
        and l.loc_indicador_estadisticas = 'S')sql");
 }
 
+// The stock of the articles that sold nothing in the month, and the stock
+// rows of the articles no posted invoice of the month carries.
+double ProductsWithoutSales(Month& mo) {
+  auto& fr = mo.Open<reports::Tfconsultaestadisticalentomovimiento>().fframeproductossinmovimientos1;
+  mo.d_.Type(fr.dtpfecha, core::detail::FormatFecha(mo.Desde()));
+  mo.d_.Type(fr.dtpfechafin, core::detail::FormatFecha(mo.hoy_));
+  mo.d_.Click(fr.btnrefresh);
+  return Month::Sum(fr.qryinventario, "ara_existencia");
+}
+double StockNotSold(Month& mo) {
+  return mo.Figure(R"sql(
+    select sum(a.ara_existencia) from articulos_almacen a
+     where a.cia_codigo = '01' and a.ara_existencia > 0
+       and not exists (
+         select 1 from facturas_detalle d join facturas f
+             on f.cia_codigo = d.cia_codigo and f.loc_codigo = d.loc_codigo and f.tdo_codigo = d.tdo_codigo
+            and f.fac_codigo = d.fac_codigo
+          where f.cia_codigo = a.cia_codigo and d.art_codigo = a.art_codigo and f.fac_estado = 'A'
+            and f.fac_fecha between :desde and :hoy))sql");
+}
+
 reports::Tfr_comisionporventas& Commissions(Month& mo) {
   auto& f = mo.Open<reports::Tfr_comisionporventas>();
   auto& fr = f.frafiltro;
@@ -605,6 +642,7 @@ double LedgerAccount(Month& mo, const std::string& prefix, bool income, bool who
 
 const Restated kRestated[] = {
     {"Consulta de cuentas por cobrar", InquiryTotal, OpenInstalments},
+    {"Consulta de cuentas por cobrar: resumen por cliente", InquirySummaries, OpenInstalments},
     {"Antigüedad de saldos", [](Month& mo) { return AgingTotal(mo, "cxc_balance"); }, OpenInstalments},
     {"Antigüedad de saldos: no vencido", [](Month& mo) { return AgingTotal(mo, "novencido"); }, NotYetDue},
     {"Cartera de crédito", [](Month& mo) { return PortfolioTotal(mo); }, OpenInstalments},
@@ -625,6 +663,7 @@ const Restated kRestated[] = {
     {"Estadísticas de ventas: venta", SalesStatisticsNet, PostedNet},
     {"Estadísticas de ventas: costo", SalesStatisticsCost, PostedCost},
     {"Productos más vendidos", BestSellers, PostedQuantities},
+    {"Productos sin ventas", ProductsWithoutSales, StockNotSold},
     {"Comisión por ventas: venta", CommissionSales, PostedSubtotal},
     {"Comisión por ventas: notas de crédito", CommissionCreditNotes, PostedCreditNotes},
     {"Desembolsos", [](Month& mo) { return CashReport(mo, receivables::CashSearch::Desembolsos); },
