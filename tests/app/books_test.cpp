@@ -60,6 +60,7 @@
 #include "testkit/dbkit.h"
 #include "testkit/signedin.h"
 #include "testkit/uidriver.h"
+#include "testkit/xlsxread.h"
 
 namespace balemo::apptest {
 namespace {
@@ -570,7 +571,8 @@ double PostedCreditNotes(Month& mo) {
 }
 
 // The cash documents report of the month's authorised documents of a kind,
-// and the cash register's lines of that kind.
+// as its spreadsheet prints the grand total, and the cash register's lines
+// of that kind.
 double CashReport(Month& mo, int tipo) {
   auto& f = mo.Open<receivables::Tfreportedesembolsos>();
   auto& fr = f.framedesembolsosotrosingresos1;
@@ -579,7 +581,20 @@ double CashReport(Month& mo, int tipo) {
   mo.d_.Type(fr.dtpfechainicio, core::detail::FormatFecha(mo.Desde()));
   mo.d_.Type(fr.dtpfechafin, core::detail::FormatFecha(mo.hoy_));
   mo.d_.Click(fr.btnbuscar);
-  return Month::Sum(fr.qrydatos, "dec_monto");
+  mo.m().gsReportname.clear();
+  mo.d_.Click(f.framesendto.btnxls);
+  mo.d_.Click(f.framesendto.UniButton3);
+  const std::string url = mo.m().gsReportname;
+  if (url.rfind(mo.d_.CacheUrl(), 0) != 0) return std::nan("");
+  const testkit::Sheet sheet = testkit::Read(mo.d_.CachePath() + url.substr(mo.d_.CacheUrl().size()));
+  for (const auto& [row, cells] : sheet.rows) {
+    bool total = false;
+    for (const auto& [column, cell] : cells) {
+      if (cell.text == "Total general") total = true;
+      if (total && cell.isNumber) return cell.number;
+    }
+  }
+  return std::nan("");
 }
 double CashRegister(Month& mo, const std::string& tdo) {
   return mo.Figure(
