@@ -395,9 +395,10 @@ double PortfolioTotal(Month& mo, const std::string& heading = "") {
   const auto headings = reportstest::Header(grid, true);
   for (size_t i = 0; i < headings.size() && i < total.size(); ++i)
     if (headings[i] == heading) return total[i];
-  return 0;
+  return std::nan("");
 }
 
+// What the closing froze at today: each instalment's balance as of that day.
 double ClosingTotal(Month& mo) {
   return mo.Figure(
       "select sum(cxc_balance_corte) from transacciones_cxc_historico where cia_codigo = '01' and "
