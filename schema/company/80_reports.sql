@@ -321,10 +321,12 @@ select d.cxc_fecha fecha,
        coalesce(d.dcc_monto, 0) dcc_monto
   from viewtransacciones_cxc_detalle d;
 
--- Open receivables: every posted instalment with a balance, dated by its
--- document. Credit-side documents (returns, credit notes, advances not yet
--- applied) lower the portfolio, so their balance is negated. edad bands the
--- days past the due date at the time of reading.
+-- Open receivables: what customers owe, each open instalment (a balance
+-- above 0.5) of a posted invoice or payment agreement of debit kind once,
+-- dated by its document, up to today as the aging report of today reads
+-- them. A receipt or note is not owed: what it applied is already off the
+-- instalments' balances, and the balance it keeps of its own would take it
+-- off again. edad bands the days past the due date at the time of reading.
 CREATE VIEW bi_cartera AS
 select x.fecha,
        x.cia_codigo,
@@ -351,11 +353,13 @@ select x.fecha,
                c.clt_codigo,
                c.cob_codigo,
                t.tdo_descripcion,
-               case when t.tdo_debito_credito = 'C' then 0 - c.cxc_balance else c.cxc_balance end cxc_balance,
+               c.cxc_balance,
                datediff('day', coalesce(c.cxc_fecha_vence, c.cxc_fecha), getdate()) atraso
           from transacciones_cxc c
-               left join tipos_documentos t on t.cia_codigo = c.cia_codigo and t.tdo_codigo = c.tdo_codigo
-         where c.cxc_estado = 'A' and c.cxc_balance <> 0) x;
+               join tipos_documentos t on t.cia_codigo = c.cia_codigo and t.tdo_codigo = c.tdo_codigo
+         where c.cxc_estado = 'A' and c.cxc_balance > 0.5
+           and t.tdo_tipo in ('FT','AC') and t.tdo_debito_credito = 'D'
+           and datediff('day', c.cxc_fecha, getdate()) >= 0) x;
 
 -- The name the collections statistics read for the application lines.
 CREATE VIEW viewtransaccion_cxc_detalle AS

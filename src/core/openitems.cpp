@@ -396,6 +396,11 @@ void Record(db::Connection& conn, const DocKey& by, const std::optional<Efecto>&
 
 }  // namespace
 
+std::string DeudaCliente(const std::string& alias) {
+  const std::string a = alias.empty() ? "" : alias + ".";
+  return a + "tdo_tipo in " + kClasesDeuda + " and " + a + "tdo_debito_credito = 'D'";
+}
+
 std::vector<Cuota> Schedule(const Condicion& c, double monto, const DateTime& desde) {
   std::vector<Cuota> out;
   if (c.cuotas < 1) return out;

@@ -47,6 +47,15 @@ struct Condicion {
   int primerItem = 1;  // the item of the first instalment
 };
 
+// What a customer owes: the instalments of the debit document types of the
+// invoice class and of the payment agreements ('AC'), whose instalments
+// take the place of the invoice they reschedule. kClasesDeuda is the list
+// of classes; DeudaCliente the condition on a type's tdo_tipo and
+// tdo_debito_credito, of table or view `alias` when one is given. The
+// portfolio's view bi_cartera names the same classes in its own SQL.
+inline constexpr const char* kClasesDeuda = "('FT','AC')";
+std::string DeudaCliente(const std::string& alias = "");
+
 // The instalments of `monto` from `desde`: the first falls due on the
 // condition's first date, each later one on the day of payment of the next
 // month (at most 28 in February and 30 in April, June, September and

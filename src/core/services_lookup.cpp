@@ -4,6 +4,7 @@
 // callers must be plain identifiers.
 #include <cmath>
 
+#include "core/openitems.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/errors.h"
@@ -239,7 +240,7 @@ double TUniMainModule::getBalanceCliente(const std::string& aCliente, const std:
   q.Close();
   q.SQL.Clear();
   q.SQL.Add("select sum(cxc_balance) cxc_balance from vwtransacciones_cxc");
-  q.SQL.Add("where tdo_tipo = 'FT' and tdo_debito_credito = 'D' and cxc_balance > 0.99");
+  q.SQL.Add("where " + DeudaCliente() + " and cxc_balance > 0.99");
   AndEquals(q, "clt_codigo", aCliente);
   AndEquals(q, "cia_codigo", Company(aCompania));
   AndEqualsGiven(q, "loc_codigo", aLocalidad);

@@ -1,4 +1,6 @@
 // Look-up services: the row they find, the row they leave, what they write.
+#include <tuple>
+
 #include "core_fixture.h"
 
 namespace balemo::coretest {
@@ -208,6 +210,21 @@ TEST_F(CustomerClassTest, BalanceIgnoresInstalmentsOfLessThanOnePeso) {
   EXPECT_DOUBLE_EQ(m().getBalanceCliente("C1", "", "", "", "2", ""), 0);
   EXPECT_DOUBLE_EQ(m().getBalanceCliente("C2", "", "", "", "", ""), 0);
   EXPECT_THROW(m().getBalanceCliente("C1", "", "", "", "1 or 1=1", ""), db::ConversionError);
+}
+
+// What a customer owes by a payment agreement (a type of class 'AC') is his
+// balance as an invoice's is; a credit type of that class is not owed.
+TEST_F(CustomerClassTest, BalanceCountsTheInstalmentsOfAPaymentAgreement) {
+  Exec(conn(),
+       "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_tipo, tdo_debito_credito) values "
+       "('01','AC','AC','D');"
+       "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_tipo, tdo_debito_credito) values "
+       "('01','AX','AC','C');");
+  const std::tuple<const char*, int, double> cuotas[] = {
+      {"FAC", 1, 100}, {"AC", 1, 4090}, {"AC", 2, 4091}, {"AX", 1, 300}, {"NC", 1, 70}};
+  for (const auto& [tdo, item, balance] : cuotas) Instalment("C1", tdo, item, 0, "A", balance);
+  EXPECT_DOUBLE_EQ(m().getBalanceCliente("C1", "", "", "", "", ""), 8281);
+  EXPECT_DOUBLE_EQ(m().getBalanceCliente("C1", "", "", "AC", "", ""), 8181);
 }
 
 TEST_F(LookupTest, PayablesBalanceOfOneDocument) {

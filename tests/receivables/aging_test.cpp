@@ -13,8 +13,10 @@
 #include "inquiry/inquiry_fixture.h"
 #include "platform/report/render.h"
 #include "platform/report/report_fixture.h"
+#include "receivables/reports/uestadisticadecartera.h"
 #include "receivables/reports/ufr_antiguedadsaldoscxc.h"
 #include "testkit/dbkit.h"
+#include "testkit/receivableskit.h"
 #include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
 
@@ -184,6 +186,75 @@ TEST_F(AgingTest, AnInstalmentWithoutDueDateIsAgedFromItsDocumentAsThePortfolioD
         testkit::Scalar(conn(), "select edad from bi_cartera where doc_numero = " + std::to_string(c.fac)),
         c.edad);
   }
+}
+
+// What a customer owes by a payment agreement is aged as an invoice's, and
+// the filter offers the agreement's type; what a receipt or a note keeps of
+// its own amount is not owed.
+TEST_F(AgingTest, AnAgreementsInstalmentsAreAgedAsAnInvoicesAre) {
+  testkit::receivables::WriteAgreementType(conn());
+  Vence(1, 10);
+  Cuota({.tdo = "AC", .fac = 1, .item = 1, .pag = "1", .clt = "CANA", .vence = 30, .balance = 4090});
+  Cuota({.tdo = "AC", .fac = 1, .item = 2, .pag = "2", .clt = "CANA", .vence = -45, .balance = 4091});
+  Cuota({.tdo = "RI", .fac = 2, .pag = "", .clt = "CANA", .vence = 0, .balance = 5000});
+  Cuota({.tdo = "NC", .fac = 3, .pag = "", .clt = "CANA", .vence = 0, .balance = 1000});
+  // Each listed instalment as type-number-item and the bucket its whole
+  // balance is in.
+  const auto listed = [&] {
+    V out;
+    auto& q = f_->qrytransacciones;
+    for (q.First(); !q.Eof(); q.Next()) {
+      std::string bucket;
+      for (const char* b : kBuckets)
+        if (q.FieldByName(b).AsFloat() == q.FieldByName("cxc_balance").AsFloat()) bucket += b;
+      out.push_back(q.FieldByName("tdo_codigo").AsString() + "-" + q.FieldByName("cxc_codigo").AsString() +
+                    "-" + q.FieldByName("cxc_item").AsString() + " " + bucket);
+    }
+    return out;
+  };
+  Run();
+  EXPECT_EQ(listed(), (V{"AC-1-1 novencido", "AC-1-2 d3160", "FT-1-1 d0130"}));
+
+  d_.Run([&] { f_->frafiltrotrs.lugares.Open(); });
+  d_.ChooseKey(f_->frafiltrotrs.dbltipodocmto, "AC");
+  Run();
+  EXPECT_EQ(listed(), (V{"AC-1-1 novencido", "AC-1-2 d3160"}));
+}
+
+// Read on the same day, the aging and the portfolio statistics hold the
+// same open instalments: what is not due yet, and in all. Receipts and
+// notes, which keep their own amount as a balance, lower neither, and an
+// invoice dated after the day is in neither.
+TEST_F(AgingTest, TheAgingAndThePortfolioOfTodayHoldTheSameBalances) {
+  testkit::receivables::WriteAgreementType(conn());
+  Vence(1, -5, 0, 100);
+  Vence(2, 0, 0, 200);
+  Vence(3, 10, 0, 300);
+  Vence(4, 100, 0, 400);
+  Cuota({.tdo = "AC", .fac = 1, .pag = "1", .clt = "CANA", .vence = 30, .balance = 4090});
+  Cuota({.tdo = "RI", .fac = 2, .pag = "", .clt = "CANA", .vence = 0, .emitida = 0, .balance = 5000});
+  Cuota({.tdo = "NC", .fac = 3, .pag = "", .clt = "CANA", .vence = 0, .emitida = 0, .balance = 1000});
+  Cuota({.tdo = "ND", .fac = 4, .pag = "", .clt = "CANA", .vence = 0, .emitida = 0, .balance = 250});
+  Cuota({.fac = 5, .clt = "CANA", .vence = 30, .emitida = 1, .balance = 700});
+  Run();
+  double noVencido = 0, total = 0;
+  auto& q = f_->qrytransacciones;
+  for (q.First(); !q.Eof(); q.Next()) {
+    noVencido += q.FieldByName("novencido").AsFloat();
+    total += q.FieldByName("cxc_balance").AsFloat();
+  }
+  EXPECT_DOUBLE_EQ(noVencido, 4390);
+  EXPECT_DOUBLE_EQ(total, 5090);
+
+  // The portfolio as its run stored it in the user's work table.
+  d_.Click(d_.Open<receivables::Tfestadisticadecartera>().UniButton1);
+  ASSERT_EQ(d_.MessageTexts(), V{});
+  const auto cartera = [&](const std::string& where) {
+    return std::stod(
+        testkit::Scalar(conn(), "select coalesce(sum(ano_actual),0) from tbl_cartera_DEMO" + where));
+  };
+  EXPECT_DOUBLE_EQ(cartera(" where edad = 'A. Por vencer'"), noVencido);
+  EXPECT_DOUBLE_EQ(cartera(""), total);
 }
 
 TEST_F(AgingTest, OnlyBalancesAboveFiveCentsAreOpen) {

@@ -13,6 +13,7 @@
 #include "platform/db/query.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
+#include "receivables/ledger/agreementposting.h"
 #include "receivables/ledger/receivablesclosing.h"
 #include "receivables/ledger/ucierredecuentasporcobrar.h"
 #include "receivables/receivablesforms.h"
@@ -222,6 +223,25 @@ TEST_F(ClosingTest, KeepsEachInstalmentOpenAtTheDateWithItsBalanceThen) {
   EXPECT_DOUBLE_EQ(N("select cxc_balance from transacciones_cxc where loc_codigo = 'L2' and tdo_codigo = 'FT' "
                      "and cxc_codigo = 4"),
                    150);
+}
+
+// An approved agreement takes its invoice's place: a closing after the
+// agreement's date keeps the agreement's instalments and not the invoice's,
+// which the reclassification note settled; one before it, the invoice's as
+// they stood then.
+TEST_F(ClosingTest, AfterAnAgreementItsInstalmentsAreKeptInPlaceOfTheInvoices) {
+  kit::WriteAgreementType(conn());
+  Instalment("L2", 1, 1, "01", 60);
+  Instalment("L2", 1, 2, "02", 40);
+  kit::WriteAgreement(
+      conn(), {.loc = "L2", .fecha = "2026-03-20", .cuotas = {{"2026-04-20", 50}, {"2026-05-20", 50}}});
+  ASSERT_TRUE(receivables::ApproveAgreement(m(), {"01", "L2", "AC", 1}).done);
+
+  EXPECT_EQ(CloseReceivables(m(), "D2", kCierre).rows, 2);
+  ExpectSnapshot(Snapshot(kCierre), {{{"L2", "AC", 1, 1}, {50, 50}}, {{"L2", "AC", 1, 2}, {50, 50}}});
+  const DateTime antes = DateTime::FromYMD(2026, 3, 15);
+  EXPECT_EQ(CloseReceivables(m(), "D2", antes).rows, 2);
+  ExpectSnapshot(Snapshot(antes), {{{"L2", "FT", 1, 1}, {0, 60}}, {{"L2", "FT", 1, 2}, {0, 40}}});
 }
 
 // The set-based closing keeps exactly what the rule applied to one

@@ -6,6 +6,7 @@
 
 #include "comparative_fixture.h"
 #include "testkit/historykit.h"
+#include "testkit/receivableskit.h"
 #include "testkit/xlsxread.h"
 
 namespace balemo::reportstest {
@@ -154,6 +155,29 @@ TEST_F(CarteraTest, ABalanceWithoutACustomerRowOrACalendarDayIsLeftOut) {
     EXPECT_EQ(Total(f.Grid("ptCIA")), c.total) << Dump(f.Grid("ptCIA"));
     d_.CloseForm(f);
   }
+}
+
+// The portfolio is what customers owe, each open instalment once: an
+// agreement's as an invoice's. A posted receipt or note keeps its own amount
+// as a balance, but what it applied is already off the instalments it paid
+// or lowered, so it counts for nothing; nor does a debit note's own row, a
+// settled instalment or one not posted.
+TEST_F(CarteraTest, EachOpenInstalmentOfDebtCountsOnceAndNothingElse) {
+  testkit::receivables::WriteAgreementType(conn());
+  Balance(1, 100);
+  Balance(1, 4090, {.tdo = "AC", .item = 1}, true);
+  Balance(1, 4091, {.tdo = "AC", .item = 2}, true);
+  Balance(2, 5000, {.tdo = "RI"});
+  Balance(3, 1000, {.tdo = "NC"});
+  Balance(4, 250, {.tdo = "ND"});
+  Balance(5, 0.5);
+  Balance(6, 900, {.estado = "P"});
+  auto& f = d_.Open<Tfestadisticadecartera>();
+  Run(f);
+  EXPECT_EQ(Total(f.Grid("ptCIA")), 8281) << Dump(f.Grid("ptCIA"));
+  const ui::PivotGrid& g = f.Grid("ptEDAD");
+  EXPECT_EQ(Values(g, kPorVencer), (Numbers{8181, 0, 8181})) << Dump(g);
+  EXPECT_EQ(Values(f.Grid("ptTDO"), "Acuerdo de pago").back(), 8181) << Dump(f.Grid("ptTDO"));
 }
 
 TEST_F(CarteraTest, TheAgeGridHoldsEachBandsTotalOnItsDiagonal) {

@@ -422,33 +422,40 @@ TEST_F(HistoryTest, CollectionFactsCarryTheLateChargesAndTheCustomerOfThePaidDoc
       Rows{"01|01|01|C02|RI|RI|C|2024-02-29|A|10"});
 }
 
-TEST_F(HistoryTest, PortfolioNegatesCreditDocumentsAndBandsTheAge) {
+// The portfolio holds what customers owe, each open instalment of a posted
+// invoice or agreement once; the balance a return, a note or a receipt keeps
+// of its own amount is not owed, having been applied to the instalments.
+TEST_F(HistoryTest, PortfolioHoldsEachOpenInstalmentOfDebtOnceAndBandsTheAge) {
+  testkit::receivables::WriteAgreementType(conn());
   const struct {
     const char* tdo;
     long long numero;
-    const char *vence, *estado;
+    const char *fecha, *vence, *estado;
     double balance;
-  } items[] = {{"FT", 1, "2023-01-10", "A", 500},  // long overdue
-               {"FT", 2, "2060-01-01", "A", 300},  // not due yet
-               {"FT", 3, "2023-01-10", "A", 0},    // paid
-               {"FT", 4, "2023-01-10", "P", 900},  // not posted
-               {"DV", 1, "2023-01-10", "A", 100},  // a return not yet applied
-               {"NC", 1, "2023-01-10", "A", 50}};
+  } items[] = {{"FT", 1, "2023-01-10", "2023-01-10", "A", 500},  // long overdue
+               {"FT", 2, "2023-01-10", "2060-01-01", "A", 300},  // not due yet
+               {"FT", 3, "2023-01-10", "2023-01-10", "A", 0},    // paid
+               {"FT", 4, "2023-01-10", "2023-01-10", "P", 900},  // not posted
+               {"FT", 5, "2023-01-10", "2023-01-10", "A", 0.5},  // settled
+               {"FT", 6, "2060-01-01", "2060-02-01", "A", 70},   // dated after today
+               {"AC", 1, "2023-01-10", "2060-01-01", "A", 40},   // an agreement's
+               {"DV", 1, "2023-01-10", "2023-01-10", "A", 100},  // a return's own row
+               {"NC", 1, "2023-01-10", "2023-01-10", "A", 50},   // a note's own row
+               {"RI", 1, "2023-01-10", "2023-01-10", "A", 20}};  // a receipt's own row
   for (const auto& i : items)
     history::WriteOpenItem(conn(), {.tdo = i.tdo,
                                     .numero = i.numero,
-                                    .fecha = "2023-01-10",
+                                    .fecha = i.fecha,
                                     .vence = i.vence,
                                     .original = i.balance,
                                     .balance = i.balance,
                                     .estado = i.estado});
   EXPECT_EQ(Read("select fecha, tdo_codigo, doc_numero, doc_item, clt_codigo, cob_codigo, tdo_descripcion, "
                  "cxc_balance, edad from bi_cartera order by tdo_codigo, doc_numero"),
-            (Rows{"2023-01-10|DV|1|1|CL1|C01|Devolucion de venta|-100|F. Más de 120 días",
+            (Rows{"2023-01-10|AC|1|1|CL1|C01|Acuerdo de pago|40|A. Por vencer",
                   "2023-01-10|FT|1|1|CL1|C01|Factura a plazos|500|F. Más de 120 días",
-                  "2023-01-10|FT|2|1|CL1|C01|Factura a plazos|300|A. Por vencer",
-                  "2023-01-10|NC|1|1|CL1|C01|Nota de credito|-50|F. Más de 120 días"}));
-  EXPECT_EQ(Q("select sum(cxc_balance) from bi_cartera"), "650");
+                  "2023-01-10|FT|2|1|CL1|C01|Factura a plazos|300|A. Por vencer"}));
+  EXPECT_EQ(Q("select sum(cxc_balance) from bi_cartera"), "840");
 }
 
 TEST_F(ReportingSchemaTest, FactViewsCarryWhatTheStatisticsReadAndNoNameTheComparativesAdd) {

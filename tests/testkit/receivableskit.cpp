@@ -108,6 +108,17 @@ void WriteAgreement(db::Connection& c, const Agreement& a) {
             {"fcd_estado", a.estado}});
 }
 
+void WriteAgreementType(db::Connection& c, const std::string& cia) {
+  Insert(c, "tipos_documentos",
+         {{"cia_codigo", cia},
+          {"tdo_codigo", "AC"},
+          {"tdo_descripcion", "Acuerdo de pago"},
+          {"tdo_tipo", "AC"},
+          {"tdo_debito_credito", "D"},
+          {"tdo_afecta_cxc", "S"},
+          {"tdo_estado", "A"}});
+}
+
 void WriteCreditRequest(db::Connection& c, const CreditRequest& r) {
   Insert(c, "solicitud_credito",
          {{"cia_codigo", r.cia},

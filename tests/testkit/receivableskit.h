@@ -61,6 +61,9 @@ struct Agreement {
   std::vector<std::pair<std::string, double>> cuotas{};
 };
 void WriteAgreement(db::Connection& c, const Agreement& a);
+// The payment agreement type "AC" of the company as the demo sets it up: a
+// debit type of its own class 'AC' that goes to receivables.
+void WriteAgreementType(db::Connection& c, const std::string& cia = "01");
 
 // A credit request as the request editor saves it: number scr of the
 // company, for customer clt, in status estado ('P', 'A', 'N' or the older

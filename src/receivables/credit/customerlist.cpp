@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "core/openitems.h"
 #include "core/scope.h"
 #include "receivables/receivablesmonitor.h"
 
@@ -81,7 +82,7 @@ double PrepararListaClientes(db::Query& q, const FiltroClientes& f) {
           left join cobradores cob on cob.cia_codigo = cxc.cia_codigo and cob.cob_codigo = cxc.cob_codigo)sql");
   if (porCliente)
     q.SQL.Add("          join clientes k on k.cia_codigo = cxc.cia_codigo and k.clt_codigo = cxc.clt_codigo");
-  q.SQL.Add("         where tdo.tdo_tipo = 'FT' and tdo.tdo_debito_credito = 'D'");
+  q.SQL.Add("         where " + core::DeudaCliente("tdo"));
   if (f.modo == ModoLista::Seguimiento) {
     q.SQL.Add("and cxc.cxc_fecha_vence <= :fechavence");
     BindDate(q, "fechavence", f.hasta);
@@ -140,7 +141,7 @@ void PrepararResumen(db::Query& q, const FiltroResumen& f) {
   if (!f.div.empty())
     q.SQL.Add(
         "  left join localidades loc on loc.cia_codigo = cxc.cia_codigo and loc.loc_codigo = cxc.loc_codigo");
-  q.SQL.Add(" where tdo.tdo_tipo = 'FT' and tdo.tdo_debito_credito = 'D'");
+  q.SQL.Add(" where " + core::DeudaCliente("tdo"));
   if (!f.cedula.empty()) {
     q.SQL.Add("and clt.clt_cedula = :clt_cedula");
     q.ParamByName("clt_cedula").SetAsString(f.cedula);

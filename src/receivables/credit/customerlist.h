@@ -1,8 +1,9 @@
 #pragma once
-// The receivables inquiry's two statements: the customers with open invoice
-// instalments (plain, follow-up or without payment), and the open
-// instalments one customer's summary adds up. Both are built from a typed
-// filter and bind every value; the dates are the server's.
+// The receivables inquiry's two statements: the customers with open
+// instalments of invoices or payment agreements (plain, follow-up or
+// without payment), and the open instalments one customer's summary adds
+// up. Both are built from a typed filter and bind every value; the dates
+// are the server's.
 #include <optional>
 #include <string>
 
@@ -43,7 +44,7 @@ inline constexpr int kDiasSeguimiento = 15;
 // then lists from too.
 double PrepararListaClientes(db::Query& q, const FiltroClientes& f);
 
-// The customer's open invoice instalments: of every customer with identity
+// The customer's open instalments of debt: of every customer with identity
 // card `cedula` when given, else of customer `clt`, in company `cia`.
 struct FiltroResumen {
   std::string cia, clt, cedula, div, loc;

@@ -1,5 +1,6 @@
 #include "receivables/credit/uframecuentasporcobrar.h"
 
+#include "core/openitems.h"
 #include "core/uunimainmodule.h"
 #include "platform/util/format.h"
 
@@ -8,6 +9,8 @@ namespace balemo::receivables {
 namespace {
 
 // The list shows at most ten locations and ten invoices, always the same ten.
+// Each list reads the customer's debt of at least the frame's smallest
+// balance (Deuda) between its head and its grouping.
 constexpr const char* kLocalidades = R"sql(
 select max(cxc.cia_descripcion) cia_descripcion, max(cxc.loc_descripcion) loc_descripcion,
        cxc.cia_codigo, cxc.loc_codigo, cxc.clt_codigo,
@@ -15,8 +18,8 @@ select max(cxc.cia_descripcion) cia_descripcion, max(cxc.loc_descripcion) loc_de
        max(cxc.clt_cedula) clt_cedula, max(cxc.clt_telefono) clt_telefono, max(cxc.clt_celular) clt_celular,
        sum(cxc.cxc_balance) cxc_balance, max(cxc.cxc_fecha_ultimo_pago) cxc_fecha_ultimo_pago
   from vwtransacciones_cxc cxc
- where cxc.cia_codigo = :cia_codigo and cxc.clt_codigo = :clt_codigo
-   and cxc.tdo_tipo = 'FT' and cxc.tdo_debito_credito = 'D' and cxc.cxc_balance >= :cxc_balance
+ where cxc.cia_codigo = :cia_codigo and cxc.clt_codigo = :clt_codigo)sql";
+constexpr const char* kLocalidadesGrupo = R"sql(
  group by cxc.cia_codigo, cxc.loc_codigo, cxc.clt_codigo
  order by cxc.loc_codigo
  limit 10)sql";
@@ -29,8 +32,8 @@ select max(cxc.cia_descripcion) cia_descripcion, max(cxc.loc_descripcion) loc_de
        cxc.tdo_codigo, cxc.cxc_codigo, min(cxc.cxc_fecha) cxc_fecha, max(cxc.cxc_fecha_vence) cxc_fecha_vence,
        sum(cxc.cxc_balance) cxc_balance, max(cxc.cxc_fecha_ultimo_pago) cxc_fecha_ultimo_pago
   from vwtransacciones_cxc cxc
- where cxc.cia_codigo = :cia_codigo and cxc.loc_codigo = :loc_codigo and cxc.clt_codigo = :clt_codigo
-   and cxc.tdo_tipo = 'FT' and cxc.tdo_debito_credito = 'D' and cxc.cxc_balance >= :cxc_balance
+ where cxc.cia_codigo = :cia_codigo and cxc.loc_codigo = :loc_codigo and cxc.clt_codigo = :clt_codigo)sql";
+constexpr const char* kFacturasGrupo = R"sql(
  group by cxc.cia_codigo, cxc.loc_codigo, cxc.clt_codigo, cxc.tdo_codigo, cxc.cxc_codigo
  order by min(cxc.cxc_fecha), cxc.tdo_codigo, cxc.cxc_codigo
  limit 10)sql";
@@ -47,8 +50,8 @@ select cxc.cia_descripcion, cxc.loc_descripcion, cxc.cia_codigo, cxc.loc_codigo,
        cxc.cxc_balance mora, cxc.cxc_balance balance_total
   from vwtransacciones_cxc cxc
  where cxc.cia_codigo = :cia_codigo and cxc.loc_codigo = :loc_codigo and cxc.tdo_codigo = :tdo_codigo
-   and cxc.cxc_codigo = :cxc_codigo and cxc.clt_codigo = :clt_codigo
-   and cxc.tdo_tipo = 'FT' and cxc.tdo_debito_credito = 'D' and cxc.cxc_balance >= :cxc_balance
+   and cxc.cxc_codigo = :cxc_codigo and cxc.clt_codigo = :clt_codigo)sql";
+constexpr const char* kCuotasOrden = R"sql(
  order by cxc.cia_codigo, cxc.clt_codigo, cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item)sql";
 
 constexpr const char* kTransacciones = R"sql(
@@ -85,6 +88,11 @@ void Columns(ui::DBGrid& g, std::initializer_list<Col> cols, std::initializer_li
 
 bool Listed(db::Query& q) { return q.Active() && !q.IsEmpty(); }
 
+std::string Deuda(const char* cabeza, const char* resto) {
+  return std::string(cabeza) + "\n   and " + core::DeudaCliente("cxc") +
+         " and cxc.cxc_balance >= :cxc_balance" + resto;
+}
+
 }  // namespace
 
 Tfframecuentasporcobrar::Tfframecuentasporcobrar(ui::Control* parent, std::string instanceName)
@@ -93,9 +101,9 @@ Tfframecuentasporcobrar::Tfframecuentasporcobrar(ui::Control* parent, std::strin
   for (db::Query* q : {&qrybalanceporlocalidades, &qrybalanceporfactura, &qryBalanceporpagare, &qrytransacciones,
                        &qryproductos})
     q->SetConnection(conn);
-  qrybalanceporlocalidades.SQL.SetText(kLocalidades);
-  qrybalanceporfactura.SQL.SetText(kFacturas);
-  qryBalanceporpagare.SQL.SetText(kCuotas);
+  qrybalanceporlocalidades.SQL.SetText(Deuda(kLocalidades, kLocalidadesGrupo));
+  qrybalanceporfactura.SQL.SetText(Deuda(kFacturas, kFacturasGrupo));
+  qryBalanceporpagare.SQL.SetText(Deuda(kCuotas, kCuotasOrden));
   qrytransacciones.SQL.SetText(kTransacciones);
   qryproductos.SQL.SetText(kProductos);
 

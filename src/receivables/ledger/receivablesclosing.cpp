@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/openitems.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
@@ -14,14 +15,16 @@ namespace balemo::receivables {
 
 namespace {
 
-// The invoice instalments a closing examines: those of the division's
-// locations, of a type of tipo 'FT', dated on or before the closing date.
+// The instalments of debt a closing examines: those of the division's
+// locations, of a type of the invoice or the payment agreement class, dated
+// on or before the closing date.
 constexpr const char* kInstalments = R"sql(
   from transacciones_cxc c
        inner join localidades l on l.cia_codigo = c.cia_codigo and l.loc_codigo = c.loc_codigo
        inner join tipos_documentos t on t.cia_codigo = c.cia_codigo and t.tdo_codigo = c.tdo_codigo)sql";
-constexpr const char* kExamined = R"sql(
- where c.cia_codigo = :cia and l.div_codigo = :div and t.tdo_tipo = 'FT' and c.cxc_fecha <= :fecha)sql";
+const std::string kExamined = R"sql(
+ where c.cia_codigo = :cia and l.div_codigo = :div and t.tdo_tipo in )sql" +
+                              std::string(core::kClasesDeuda) + " and c.cxc_fecha <= :fecha";
 
 // The posted applications dated after the closing date, in one grouped
 // pass over the application lines: what they took off each instalment code
@@ -75,8 +78,8 @@ constexpr const char* kGivenBack =
 // hash meets on. The results are those of the statements above.
 
 // The instalments of the company dated on or before the closing date, each
-// code folded once, and of those the division's invoices: its locations and
-// the invoice types are folded as the few rows they are.
+// code folded once, and of those the division's debt: its locations and the
+// types of debt are folded as the few rows they are.
 constexpr const char* kInstalmentsPg = R"sql(
   from (select c.*, lower(cast(c.loc_codigo as text)) collate "C" loc_f,
                lower(cast(c.tdo_codigo as text)) collate "C" tdo_f,
@@ -85,11 +88,12 @@ constexpr const char* kInstalmentsPg = R"sql(
          where c.cxc_fecha <= :fecha
            and (cast(c.cia_codigo as text) = cast(:cia as text) or c.cia_codigo = cast(:cia as citext))
         offset 0) c)sql";
-constexpr const char* kExaminedPg = R"sql(
+const std::string kExaminedPg = R"sql(
  where c.loc_f in (select lower(cast(l.loc_codigo as text)) collate "C" from localidades l
                     where l.cia_codigo = cast(:cia as citext) and l.div_codigo = cast(:div as citext))
    and c.tdo_f in (select lower(cast(t.tdo_codigo as text)) collate "C" from tipos_documentos t
-                    where t.cia_codigo = cast(:cia as citext) and t.tdo_tipo = 'FT'))sql";
+                    where t.cia_codigo = cast(:cia as citext) and t.tdo_tipo in )sql" +
+                                std::string(core::kClasesDeuda) + ")";
 
 // The later applications as kLater sums them, on a server. hl: each posted
 // line with the row of its document dated after the closing date, met on

@@ -1,8 +1,8 @@
 #pragma once
-// The receivables closing: every invoice instalment of a division still open
-// at a closing date, frozen into transacciones_cxc_historico under that
-// date, once per division and date. The instalments themselves are not
-// touched.
+// The receivables closing: every instalment of debt (of an invoice or a
+// payment agreement) of a division still open at a closing date, frozen
+// into transacciones_cxc_historico under that date, once per division and
+// date. The instalments themselves are not touched.
 #include <string>
 
 #include "core/outcome.h"
@@ -15,7 +15,7 @@ class TUniMainModule;
 namespace balemo::receivables {
 
 struct ReceivablesClosingOutcome : core::Outcome {
-  int examined = 0;  // invoice instalments of the division dated on or before the closing date
+  int examined = 0;  // instalments of debt of the division dated on or before the closing date
   int rows = 0;      // snapshot rows written: those open above 0.5 at that date
   int progress = 0;  // rows over examined as a whole percentage: where the progress bar stops
 };

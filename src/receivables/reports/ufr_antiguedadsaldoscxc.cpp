@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "core/openitems.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/connection.h"
 #include "platform/report/columns.h"
@@ -99,7 +100,7 @@ void Cuotas(reports::Statement& s, const CxcFiltro& f, const Corte& c, const std
 // The conditions on what an instalment's codes name, on alias a that joins
 // them, codigo(name) being the instalment's code to compare: the places of
 // the scope, the customer's group, type and status, the document type, and
-// posted invoices only.
+// posted debt only (invoices and payment agreements).
 void Grupos(reports::Statement& s, const CxcFiltro& f, const std::string& a,
             const std::function<std::string(const char*)>& codigo) {
   s.Scope(f.politica, f.lugar,
@@ -108,7 +109,7 @@ void Grupos(reports::Statement& s, const CxcFiltro& f, const std::string& a,
   s.Equals(a + ".tcl_codigo", f.tipoCliente);
   s.Equals(a + ".stc_codigo", f.status);
   s.Equals(codigo("tdo_codigo"), f.tipoDocumento);
-  s.Line("and " + a + ".tdo_tipo = 'FT' and " + a + ".tdo_debito_credito = 'D'");
+  s.Line("and " + core::DeudaCliente(a));
   s.Line("and " + codigo("cxc_estado") + " = 'A'");
 }
 

@@ -1,10 +1,10 @@
 #pragma once
-// "Antiguedad de Saldos": the open balance of every posted invoice
-// instalment at a cut-off date, spread over five buckets by age (the cut-off
-// minus the due date, in whole calendar days), one block per customer with
-// its totals and grand totals. A cut-off before the server's date reads the
-// snapshot the receivables closing wrote for that very date ("Histórico");
-// today or later reads the live ledger.
+// "Antiguedad de Saldos": the open balance of every posted invoice or
+// payment agreement instalment at a cut-off date, spread over five buckets
+// by age (the cut-off minus the due date, in whole calendar days), one
+// block per customer with its totals and grand totals. A cut-off before
+// the server's date reads the snapshot the receivables closing wrote for
+// that very date ("Histórico"); today or later reads the live ledger.
 #include <memory>
 #include <string>
 

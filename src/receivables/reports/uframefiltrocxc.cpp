@@ -1,5 +1,6 @@
 #include "receivables/reports/uframefiltrocxc.h"
 
+#include "core/openitems.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
@@ -11,16 +12,13 @@ using util::IsBlank;
 
 namespace {
 
-// The company's invoice types that go to receivables, and its customer statuses.
-constexpr core::CompanyListOf kTiposFacturaCxc{R"sql(
-select *,concat('[',tdo_codigo,'] ',tdo_descripcion) documento
-from tipos_documentos
-where cia_codigo = :cia_codigo
-and tdo_tipo = 'FT'
-and tdo_debito_credito = 'D'
-and tdo_afecta_cxc = 'S'
-order by upper(tdo_descripcion))sql",
-                                               "tdo_codigo", "documento"};
+// The company's types of debt that go to receivables (invoices and payment
+// agreements, the instalments the report lists), and its customer statuses.
+const std::string kTiposDeuda =
+    "select *,concat('[',tdo_codigo,'] ',tdo_descripcion) documento\nfrom tipos_documentos\n"
+    "where cia_codigo = :cia_codigo\nand " +
+    core::DeudaCliente() + "\nand tdo_afecta_cxc = 'S'\norder by upper(tdo_descripcion)";
+const core::CompanyListOf kTiposFacturaCxc{kTiposDeuda.c_str(), "tdo_codigo", "documento"};
 constexpr core::CompanyListOf kStatusCliente{R"sql(
 select *,concat('[',stc_codigo,'] ',stc_descripcion) status
 from status_clientes

@@ -79,6 +79,32 @@ TEST_F(InquiryTest, AnInstalmentDueTodayIsNotDueAndOneDueYesterdayIsWithItsCharg
   EXPECT_FALSE(m().gbCltRelacionado);
 }
 
+// An approved agreement's instalments are owed as the invoice's were, in the
+// list, the summary and the frame; what a receipt or a note keeps of its
+// own amount, and a debit note's own row, are not owed.
+TEST_F(InquiryTest, AnAgreementsInstalmentsAreOwedAsTheInvoicesWere) {
+  testkit::receivables::WriteAgreementType(conn());
+  Cuota({.fac = 1, .vence = -1, .balance = 100});
+  Cuota({.tdo = "AC", .fac = 1, .item = 1, .pag = "1", .vence = 30, .balance = 4090});
+  Cuota({.tdo = "AC", .fac = 1, .item = 2, .pag = "2", .vence = 60, .balance = 4091});
+  Cuota({.tdo = "RI", .fac = 1, .pag = "", .vence = 0, .balance = 5000});
+  Cuota({.tdo = "NC", .fac = 1, .pag = "", .vence = 0, .balance = 1000});
+  Cuota({.tdo = "ND", .fac = 1, .pag = "", .vence = 0, .balance = 250});
+  UiDriver d;
+  auto& f = Buscar(d);
+  ASSERT_EQ(f.qrybalancecompania.RecordCount(), 1);
+  EXPECT_DOUBLE_EQ(f.qrybalancecompania.FieldByName("cxc_balance").AsFloat(), 8281);
+  d.Click(f.gridclientes);
+  // 10 % of the invoice's 100 due yesterday; the agreement falls due later.
+  EXPECT_EQ(Resumen(f), (V{"8,291.00", "8,181.00", "100.00", "8,281.00", "10.00", "110.00", "3", "2", "1"}));
+  auto& cxc = f.framecuentasporcobrar;
+  EXPECT_DOUBLE_EQ(cxc.qrybalanceporlocalidades.FieldByName("cxc_balance").AsFloat(), 8281);
+  d.Choose(cxc.UniPageControl1, 1);
+  EXPECT_EQ(Column(cxc.qrybalanceporfactura, "tdo_codigo"), "AC FT ");
+  d.Choose(cxc.UniPageControl1, 2);
+  EXPECT_EQ(Column(cxc.qryBalanceporpagare, "pag_codigo"), "1 2 ");
+}
+
 // The summary computes no charge for a related-party group, while the
 // instalment tab of the frame still shows one.
 TEST_F(InquiryTest, ARelatedPartyCustomerHasNoChargeInTheSummaryOnly) {
