@@ -404,13 +404,20 @@ std::string DeudaCliente(const std::string& alias) {
 std::vector<Cuota> Schedule(const Condicion& c, double monto, const DateTime& desde) {
   std::vector<Cuota> out;
   if (c.cuotas < 1) return out;
-  const double cada = c.montoCuota ? *c.montoCuota : monto / c.cuotas;
+  const auto montos = SplitCents(monto, c.cuotas, c.montoCuota);
   DateTime vence = c.primera ? *c.primera : desde.AddDays(c.dias);
   for (int i = 1; i <= c.cuotas; ++i) {
-    out.push_back({Label(c, i), vence, cada, std::nullopt});
+    out.push_back({Label(c, i), vence, montos[i - 1], std::nullopt});
     vence = NextDue(vence, c.diaPago, c.dias);
   }
   return out;
+}
+
+std::vector<double> SplitCents(double total, int n, std::optional<double> cada) {
+  if (n < 1) return {};
+  std::vector<double> parts(n, util::RoundCents(cada ? *cada : total / n));
+  parts.back() = util::RoundCents(util::RoundCents(total) - parts.front() * (n - 1));
+  return parts;
 }
 
 OpenItemLedger::OpenItemLedger(db::Connection& conn, Side side) : conn_(conn), side_(side) {}

@@ -42,7 +42,7 @@ struct Condicion {
   int dias = 0;     // cpa_dias of the payment condition
   int diaPago = 0;  // day of the month each later instalment falls on; below 1: every `dias` days
   std::optional<DateTime> primera{};   // the first due date; the start plus `dias` without it
-  std::optional<double> montoCuota{};  // each instalment's amount; the amount shared evenly without it
+  std::optional<double> montoCuota{};  // each instalment's amount but the last; shared without it
   Rotulo rotulo = Rotulo::Ninguno;
   int primerItem = 1;  // the item of the first instalment
 };
@@ -60,8 +60,14 @@ std::string DeudaCliente(const std::string& alias = "");
 // condition's first date, each later one on the day of payment of the next
 // month (at most 28 in February and 30 in April, June, September and
 // November), the next day when the condition is of one day, or `dias` days
-// after the one before when there is no day of payment.
+// after the one before when there is no day of payment. The amounts are
+// whole cents that add up to `monto` (SplitCents).
 std::vector<Cuota> Schedule(const Condicion& c, double monto, const DateTime& desde);
+
+// `total` in `n` parts of whole cents: each `cada` (the total over n when not
+// given) to the cent, but the last, which takes what is left: the parts add
+// up to the total to the cent, and nothing owed is gained or lost in sharing.
+std::vector<double> SplitCents(double total, int n, std::optional<double> cada = std::nullopt);
 
 // How a document's rows open besides their schedule.
 struct Apertura {

@@ -103,15 +103,15 @@ TEST(Schedule, DueDatesLabelsAndAmounts) {
        "2026-08-01",
        2,
        {{1, "02|2026-09-30|1.0000"}}},
-      {"a purchase's twelve instalments, every 30 days, the total split evenly and unrounded",
+      {"a purchase's twelve instalments, every 30 days, in cents with the remainder on the last",
        {.cuotas = 12, .dias = 30, .rotulo = R::CeroDelante},
        100,
        "2026-01-01",
        12,
-       {{0, "01|2026-01-31|8.3333"},
-        {8, "09|2026-09-28|8.3333"},
-        {9, "010|2026-10-28|8.3333"},
-        {11, "012|2026-12-27|8.3333"}}},
+       {{0, "01|2026-01-31|8.3300"},
+        {8, "09|2026-09-28|8.3300"},
+        {9, "010|2026-10-28|8.3300"},
+        {11, "012|2026-12-27|8.3700"}}},
       {"a purchase of one instalment has no label",
        {.dias = 15, .rotulo = R::CeroDelante},
        50,
@@ -148,8 +148,43 @@ TEST(Schedule, DueDatesLabelsAndAmounts) {
     ASSERT_EQ(cuotas.size(), c.count);
     for (const auto& [i, row] : c.rows) EXPECT_EQ(Row(cuotas[i]), row) << "row " << i;
   }
-  // The even split is the amount divided, every instalment alike.
-  for (const auto& c : core::Schedule({.cuotas = 3}, 100, D("2026-01-01"))) EXPECT_EQ(c.monto, 100.0 / 3);
+}
+
+// Instalments are whole cents that add up to the amount to the cent: each
+// the amount over the count, or the amount per instalment given, rounded,
+// and the last what is left.
+TEST(Schedule, InstalmentsAreCentsAddingUpToTheAmount) {
+  struct Case {
+    const char* name;
+    double monto;
+    int cuotas;
+    std::optional<double> montoCuota;
+    std::vector<double> montos;
+  } cases[] = {
+      {"a third rounds up, the last takes a cent less", 11210, 3, {}, {3736.67, 3736.67, 3736.66}},
+      {"a third rounds down, the last takes a cent more", 100, 3, {}, {33.33, 33.33, 33.34}},
+      {"an amount with cents over seven",
+       61360.05,
+       7,
+       {},
+       {8765.72, 8765.72, 8765.72, 8765.72, 8765.72, 8765.72, 8765.73}},
+      {"one instalment is the whole amount", 61360, 1, {}, {61360}},
+      {"an unrounded amount per instalment", 6500, 3, 6500.0 / 3, {2166.67, 2166.67, 2166.66}},
+      {"an amount per instalment rounded up to cents before", 11210, 3, 3736.67, {3736.67, 3736.67, 3736.66}},
+      {"an amount per instalment in cents is kept", 300, 3, 100, {100, 100, 100}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto cuotas =
+        core::Schedule({.cuotas = c.cuotas, .montoCuota = c.montoCuota}, c.monto, D("2026-01-01"));
+    ASSERT_EQ(cuotas.size(), c.montos.size());
+    double suma = 0;
+    for (size_t i = 0; i < cuotas.size(); ++i) {
+      EXPECT_NEAR(cuotas[i].monto, c.montos[i], 1e-9) << "instalment " << i + 1;
+      suma += cuotas[i].monto;
+    }
+    EXPECT_NEAR(suma, c.monto, 1e-6);
+  }
 }
 
 class OpenItemsTest : public CoreTest {

@@ -1,7 +1,6 @@
 #include "inventory/documents/documentsave.h"
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
 #include <map>
 
@@ -20,11 +19,6 @@ namespace balemo::inventory {
 using db::Query;
 using db::Value;
 using util::IsBlank;
-
-double RoundCents(double v) {
-  // The nudge keeps 1.005 (stored as 1.00499...) rounding up as it was typed.
-  return std::round(v * 100.0 + (v >= 0 ? 1e-7 : -1e-7)) / 100.0;
-}
 
 core::DocKey DocumentSaver::Key(const std::string& tdo, int64_t numero) const {
   return {m_.gs_cia_codigo, loc_, tdo, numero};

@@ -13,6 +13,7 @@
 #include "core/dockind.h"
 #include "platform/db/value.h"
 #include "platform/util/datetime.h"
+#include "platform/util/numberrule.h"
 
 namespace balemo::db {
 class Query;
@@ -133,8 +134,7 @@ inline constexpr const char* kNoLinesMessage = "La transacción no tiene product
 // Whether any line of the draft carries an article (the grid's empty rows do not).
 bool HasLines(const DocumentDraft& d);
 
-// Rounds to cents, halves away from zero.
-double RoundCents(double v);
+using util::RoundCents;
 
 // What a member does inside the save's transaction besides the common writes.
 struct SaveSteps {

@@ -373,26 +373,31 @@ void Posting::Payables() {
   taken.Open();
   std::set<long long> ocupados;
   for (; !taken.Eof(); taken.Next()) ocupados.insert(taken.Fields(0).AsInteger());
-  // Without a key taken the instalments go together.
-  const int porVez = ocupados.empty() ? n : 1;
-  for (int i = 1; i <= n; i += porVez) {
+  // The tax part of each instalment is shared in cents like its amount.
+  const auto itbis = core::SplitCents(h_.totalItbis, n);
+  for (int i = 1; i <= n;) {
     if (ocupados.count(i)) {
       Problem("TRS existe en CXP.");
+      ++i;
       continue;
     }
+    // Without a key taken the instalments go together, but for the last,
+    // whose tax part carries the cents left over.
+    const int porVez = ocupados.empty() && i < n ? n - i : 1;
     cxp.Open(key_, {&cuotas[i - 1], static_cast<size_t>(porVez)},
              {.primerItem = i,
               .columnas = {{"sup_codigo", h_.supCodigo},
                            {"cxp_referencia", h_.referencia},
                            {"cxp_fecha", h_.fecha},
                            {"cxp_estado", "A"},
-                           {"cxp_itbis", h_.totalItbis / n},
+                           {"cxp_itbis", itbis[i - 1]},
                            {"cxp_itbis_retenido", 0},
                            {"cpa_codigo", h_.cpaCodigo},
                            {"cxp_ncf", h_.ncf},
                            {"ccg_codigo", h_.ccgCodigo},
                            {"mon_codigo", h_.monCodigo},
                            {"mon_tasa", h_.monTasa}}});
+    i += porVez;
   }
 }
 

@@ -127,7 +127,8 @@ DBNumberEdit::DBNumberEdit(Control* parent, std::string name) : Edit(parent, std
 }
 
 void DBNumberEdit::ApplyValue(const ClientValue& v) {
-  if (!Link.Editing()) return Changed(kAllProps);
+  // What arrives for a box that takes nothing now is sent back as it was.
+  if (locked_ || !Link.Editing()) return Changed(kAllProps);
   Edit::ApplyValue(v);
   refusal_.clear();
   const auto n = ParseTypedNumber(v.text);
@@ -139,6 +140,11 @@ void DBNumberEdit::ApplyValue(const ClientValue& v) {
   } else {
     Link.Write(db::Value(*n));
   }
+}
+
+void DBNumberEdit::SetLocked(bool v) {
+  locked_ = v;
+  Poll();
 }
 
 void DBNumberEdit::CheckEntry() const {
@@ -168,7 +174,7 @@ void DBNumberEdit::Poll() {
             : Mask.empty() ? util::FloatToText(v.AsFloat())
                            : util::FormatFloat(Mask, v.AsFloat()));
   }
-  SetReadOnly(!Link.Editing());
+  SetReadOnly(locked_ || !Link.Editing());
 }
 
 void CheckNumberEntries(const Control& root) {

@@ -98,6 +98,8 @@ class DBNumberEdit : public Edit {
   // Refuses, the focus here, a typed text the field did not take, or a
   // value of the field (set by code) the box's rule does not take.
   void CheckEntry() const;
+  // Read-only even while its row is edited: a figure the record computes.
+  void SetLocked(bool v);
 
   bool TakesInput() const override { return true; }
   void ApplyValue(const ClientValue& v) override;
@@ -107,6 +109,7 @@ class DBNumberEdit : public Edit {
 
  private:
   std::string refusal_;  // why the text shown was not written
+  bool locked_ = false;
 };
 
 // Runs CheckEntry on every bound number box under root, in their order: a

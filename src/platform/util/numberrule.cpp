@@ -6,6 +6,11 @@
 
 namespace balemo::util {
 
+double RoundCents(double v) {
+  // The nudge keeps 1.005 (stored as 1.00499...) rounding up as it was typed.
+  return std::round(v * 100.0 + (v >= 0 ? 1e-7 : -1e-7)) / 100.0;
+}
+
 double NumberRule::Limit() const { return std::pow(10.0, precision - scale); }
 
 std::optional<std::string> NumberRule::Refusal(double v) const {

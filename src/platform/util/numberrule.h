@@ -42,4 +42,7 @@ inline constexpr NumberRule kCountColumn{.precision = 9, .scale = 0};
 inline constexpr NumberRule kPercentage{
     .precision = 9, .scale = 4, .sign = NumberRule::Sign::NotNegative, .max = 100.0};
 
+// Rounds to cents, halves away from zero.
+double RoundCents(double v);
+
 }  // namespace balemo::util

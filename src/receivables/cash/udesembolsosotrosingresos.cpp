@@ -32,8 +32,9 @@ void Error(const std::string& text) { ui::MessageDlg(text, ui::mtError, ui::mbOK
 
 // The types a kind's form offers, the company's active ones: other income
 // the type the cash parameters name, disbursements the outgoing types of the
-// register that touch neither stock nor the ledgers; every type while the
-// company keeps no cash parameters.
+// register that touch neither stock nor the ledgers. While the company keeps
+// no cash parameters, other income any type of its class and disbursements
+// the outgoing register types that touch neither stock nor receivables.
 void OpenCashTypes(db::Query& q, const std::string& cia, CashKind kind, bool parametros,
                    const std::string& otroIngreso) {
   q.Close();
@@ -46,6 +47,11 @@ void OpenCashTypes(db::Query& q, const std::string& cia, CashKind kind, bool par
   } else if (parametros) {
     q.SQL.Add(R"sql(and tdo_tipo = 'DV' and tdo_debito_credito = 'C' and tdo_afecta_existencia = 'N'
    and tdo_ind_cuadre_caja = 'S' and tdo_afecta_cxc = 'N' and tdo_afecta_cxp = 'N')sql");
+  } else if (kind == CashKind::OtherIncome) {
+    q.SQL.Add("and tdo_tipo = 'OI'");
+  } else {
+    q.SQL.Add(R"sql(and tdo_tipo = 'DV' and tdo_ind_cuadre_caja = 'S' and tdo_afecta_cxc = 'N'
+   and tdo_afecta_existencia = 'N')sql");
   }
   q.SQL.Add("order by tdo_descripcion");
   q.ParamByName("cia_codigo").SetAsString(cia);

@@ -107,8 +107,10 @@ Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::str
   editcuotas.Mask = "0";
   editcuotas.Caption = "Cantidad cuotas";
   editcuotas.SetNumberRule(util::Positive(util::kCountColumn));
+  // The requested amount is what the goods add up to, the rest follows
+  // from it: none of them is typed.
   for (ui::DBNumberEdit* e : {&editclt_limite_credito, &editmonto_cuota, &editmonto_pendiente})
-    e->SetReadOnly(true);
+    e->SetLocked(true);
   dtvence_completivo.Link.SetDataSource(&dtssolicitud_credito);
   dtvence_completivo.Link.SetDataField("fecha_vence_completivo_inicial");
   dtvence_inicial_nopagado.Link.SetDataSource(&dtssolicitud_credito);

@@ -438,6 +438,9 @@ TEST_F(CashSaveTest, TheFormRefusesANegativeAmountAtTheBoxAndAtTheSave) {
 // Each kind's form offers its own types, the parameters' other-income code
 // bound as a value (a quote in it names that type and nothing else), and
 // whatever type condition another form left in the session changes nothing.
+// Without cash parameters other income offers the types of its class and
+// disbursements the outgoing register types that move no stock, never an
+// income type.
 TEST_F(CashSaveTest, EachKindOffersItsOwnTypes) {
   Exec(conn(), R"sql(
 insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_debito_credito,
@@ -455,11 +458,9 @@ insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,
       {"Desembolsos de caja", "", {"DES", "DGM"}, "DES"},
       {"Otros ingresos", "", {"OI"}, "OI"},
       {"Otros ingresos", "update parametro_caja set tdo_codigo_otroingreso = 'O''I'", {"O'I"}, "O'I"},
-      {"Otros ingresos",
-       "update parametro_caja set tdo_codigo_otroingreso = 'O'' or 1=1'",
-       {},
-       nullptr},
-      {"Desembolsos de caja", "delete from parametro_caja", {"DES", "DGM", "DST", "O'I", "OI"}, ""},
+      {"Otros ingresos", "update parametro_caja set tdo_codigo_otroingreso = 'O'' or 1=1'", {}, nullptr},
+      {"Desembolsos de caja", "delete from parametro_caja", {"DES", "DGM"}, ""},
+      {"Otros ingresos", "delete from parametro_caja", {"O'I", "OI"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.caption) + " / " + c.parametros);

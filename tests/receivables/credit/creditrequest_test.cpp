@@ -120,6 +120,33 @@ TEST_F(CreditRequestTest, TheInstalmentIsTheAmountToFinanceOverTheCountUnrounded
             0.003);
 }
 
+// The requested amount is what the goods add up to, and the amount to
+// finance and the instalment follow from it: none of the three boxes takes
+// a figure while the request is edited, so no typed amount is saved only to
+// be replaced by the goods' at the next line.
+TEST_F(CreditRequestTest, TheRequestedAmountAndWhatFollowsFromItAreNotTyped) {
+  Stored("5", "P");
+  Show("5");
+  auto& e = Editor();
+  AddLine("CR-1", "2");
+  ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  d_.Click(e.framenavegador1.btneditar);
+  EXPECT_FALSE(e.editmonto_inicial.ReadOnly()) << "the initial payment still is typed";
+  for (ui::DBNumberEdit* box : {&e.editclt_limite_credito, &e.editmonto_pendiente, &e.editmonto_cuota}) {
+    SCOPED_TRACE(box->Name());
+    EXPECT_TRUE(box->ReadOnly());
+    d_.Type(*box, "25000");
+  }
+  d_.Leave();
+  d_.Click(e.framenavegador1.btnguardar);
+  EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"Solicitud de crédito grabada."});
+  const std::string of5 = " from solicitud_credito where clt_codigo = '5'";
+  EXPECT_DOUBLE_EQ(500, Number("select clt_limite_credito" + of5));
+  EXPECT_DOUBLE_EQ(490, Number("select monto_pendiente" + of5));
+  EXPECT_DOUBLE_EQ(245, Number("select monto_cuota" + of5));
+  EXPECT_EQ("500.00", e.editclt_limite_credito.Text());
+}
+
 TEST_F(CreditRequestTest, AnInstalmentCountBelowOneOrNoNumberIsRefusedAndNothingIsWritten) {
   Stored("5", "P");
   for (const char* typed : {"0", "-1", "dos", "1'"}) {
