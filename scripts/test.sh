@@ -49,17 +49,27 @@ if [ "${1:-}" = "--sanitize" ]; then
   exit $status
 fi
 
+# Each phase's time, printed at the end of the run.
+phases=()
+phase_start=$SECONDS
+phase_done() { phases+=("$(printf '%-28s %5d s' "$1" $((SECONDS - phase_start)))"); phase_start=$SECONDS; }
+print_phases() { echo "== time per phase"; printf '%s\n' "${phases[@]}"; printf '%-28s %5d s\n' total "$SECONDS"; }
+
 bash scripts/deps.sh --test || exit 1
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
+phase_done "packages"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBALEMO_WERROR=ON >/dev/null || exit 1
 cmake --build build -j "$jobs" || exit 1
+phase_done "build"
 # A type of src/ defined twice under one name, differently, fails the run: a
 # folder of its own compiles src/ to intermediate code only and merges it.
 cmake -S . -B build-odr -G Ninja -DCMAKE_BUILD_TYPE=None -DBALEMO_ODR_CHECK=ON -DBALEMO_PCH=OFF >/dev/null || exit 1
 cmake --build build-odr --target odr_check -j "$jobs" || exit 1
+phase_done "one-definition check"
 # A unit that compiles only after what an earlier unit of its batch included
 # fails the run: a folder of its own compiles every unit alone, syntax only.
 cmake -S . -B build-units -G Ninja -DCMAKE_BUILD_TYPE=None -DBALEMO_UNIT_CHECK=ON >/dev/null || exit 1
 cmake --build build-units -j "$jobs" || exit 1
+phase_done "units alone"
 
 status=0
 
@@ -119,14 +129,18 @@ as_pg /usr/sbin/pgbouncer -d "$pgdir/pgbouncer.ini" || { cat "$pgdir/pgbouncer.l
 if [ -x e2e/run.sh ]; then
   echo "== browser tests"
   BALEMO_TEST_PG_HOST="$pgdir" BALEMO_TEST_PG_PORT=$port bash e2e/run.sh || status=1
+  phase_done "browser tests"
 fi
 
 echo "== tests on SQLite"
 BALEMO_TEST_BACKEND=sqlite ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300 || status=1
+phase_done "tests on SQLite"
 
 echo "== tests on PostgreSQL"
 BALEMO_TEST_BACKEND=postgresql BALEMO_TEST_PG_HOST="$pgdir" BALEMO_TEST_PG_PORT=$port \
   BALEMO_TEST_PG_POOL_HOST="$pgdir" BALEMO_TEST_PG_POOL_PORT=$pool_port \
   ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300 || status=1
+phase_done "tests on PostgreSQL"
 
+print_phases
 exit $status

@@ -165,7 +165,7 @@ std::vector<LineRead> ReadLinesByDocument(db::Connection& conn, const DocKey& by
   struct Documento {
     std::string tdo;
     long long numero = 0;
-    std::unordered_map<std::string, size_t> porCodigo;  // each code's lowest item, in `filas`
+    std::unordered_map<std::string, size_t> porCodigo{};  // each code's lowest item, in `filas`
     std::optional<size_t> primera{};                    // the lowest item of all
   };
   struct Fila {

@@ -134,9 +134,15 @@ TEST_P(DecisionsTest, EachActionMovesItsDocumentOnceUnderEightSessions) {
     EXPECT_EQ(bodies.load(), 1);
     EXPECT_EQ(Column(key, k.status), Each(std::string(1, a.to)));
     for (const db::ColumnValue& s : a.sets) EXPECT_EQ(Column(key, s.column), Each(s.value.AsString()));
-    if (!a.userCol.empty()) EXPECT_EQ(Column(key, a.userCol), Each(m().gs_usuario));
-    if (!a.dateCol.empty()) EXPECT_EQ(Column(key, a.dateCol), Each(m().ServerToday().ToIsoDate()));
-    if (!a.timeCol.empty()) EXPECT_FALSE(Column(key, a.timeCol).empty());
+    if (!a.userCol.empty()) {
+      EXPECT_EQ(Column(key, a.userCol), Each(m().gs_usuario));
+    }
+    if (!a.dateCol.empty()) {
+      EXPECT_EQ(Column(key, a.dateCol), Each(m().ServerToday().ToIsoDate()));
+    }
+    if (!a.timeCol.empty()) {
+      EXPECT_FALSE(Column(key, a.timeCol).empty());
+    }
     EXPECT_EQ(Q("select count(*) from proceso_ejecutado where proceso = '" + a.audit +
                 "' and numero = " + std::to_string(n)),
               a.audit.empty() ? "0" : "1");

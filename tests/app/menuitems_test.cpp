@@ -53,7 +53,10 @@ TEST_F(MenuItemsTest, EveryItemOpensAFormOrAnswers) {
     const std::vector<ui::Form*> opened = Opened();
     EXPECT_TRUE(!opened.empty() || !d_.Messages().empty()) << c.name << " did nothing";
     if (opened.empty() && d_.LastMessage().rfind(kNotYet, 0) == 0) {
-      EXPECT_EQ(d_.LastMessage(), std::string(kNotYet) + ": " + core::PlainText(c.caption));
+      // Built in place: GCC 12 warns of bounds it imagines in `string + ": "`.
+      std::string expected = kNotYet;
+      expected.append(": ").append(core::PlainText(c.caption));
+      EXPECT_EQ(d_.LastMessage(), expected);
       notYet.insert(c.name);
     }
     // Closed again before the next item, the modal ones first.

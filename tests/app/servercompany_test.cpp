@@ -265,8 +265,9 @@ TEST_F(ServerCompanyTest, AnEmbeddedCompanyIsCopiedWithEveryRowAndItsCountersGoO
   all.Open();
   for (; !all.Eof(); all.Next()) {
     const std::string t = all.Fields(0).AsString();
-    if (std::find(carried.begin(), carried.end(), t) == carried.end())
+    if (std::find(carried.begin(), carried.end(), t) == carried.end()) {
       EXPECT_EQ(0u, t.rfind("articulos_busqueda", 0)) << t << " was not carried";
+    }
   }
   EXPECT_NE(std::find(carried.begin(), carried.end(), "articulos"), carried.end());
   int nonEmpty = 0;

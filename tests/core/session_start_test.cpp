@@ -386,7 +386,9 @@ TEST_F(SessionStartTest, IdleSignedInSessionsHoldNoLinksOfTheirOwn) {
           &theirs.dbhelpdesk_documento, &theirs.DBConnectionDGII})
       EXPECT_FALSE(c->HoldsLink());
   }
-  if (testkit::OnPostgres()) EXPECT_LE(links(), before + 1) << kSessions << " sessions signed in";
+  if (testkit::OnPostgres()) {
+    EXPECT_LE(links(), before + 1) << kSessions << " sessions signed in";
+  }
   // Each goes on working on whatever link its next event is lent.
   for (auto& u : others) EXPECT_EQ(work(*u), users);
 }

@@ -166,7 +166,9 @@ TEST_F(SalesComparativeTest, ARangeOfAYearOrMoreOrReversedIsRefusedSayingWhy) {
     d_.Check(f.cbanoanterior, true);
     d_.Click(f.UniButton1);
     EXPECT_EQ(d_.MessageTexts(), c.says ? Strings{c.says} : Strings{});
-    if (!c.says) EXPECT_EQ(Values(f.Grid("ptLOC"), "División Principal"), (Numbers{100, 0, 100}));
+    if (!c.says) {
+      EXPECT_EQ(Values(f.Grid("ptLOC"), "División Principal"), (Numbers{100, 0, 100}));
+    }
   }
 }
 

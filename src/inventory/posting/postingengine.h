@@ -16,7 +16,7 @@ namespace balemo::inventory {
 
 struct PostingResult {
   bool posted = false;
-  std::string messages;  // " |text" per problem; empty when posted
+  std::string messages{};  // " |text" per problem; empty when posted
 };
 
 class PostingEngine {

@@ -14,8 +14,8 @@
 namespace balemo::report {
 
 struct Column {
-  std::string field;  // data column printed in the detail; empty: filled by handlers
-  std::string title;
+  std::string field{};  // data column printed in the detail; empty: filled by handlers
+  std::string title{};
   double width = 0;  // mm; 0 takes what the fixed columns leave of the row
   std::string mask{};
   Align align = Align::Left;

@@ -17,12 +17,12 @@
 namespace balemo::report {
 
 struct Captioned {
-  std::string caption;  // none when empty
+  std::string caption{};  // none when empty
   double captionWidth = 0;
   bool boldCaption = true;
   // The data column shown; for a Label value (text set by the preparing code
   // or a handler) or a Variable, its name.
-  std::string value;
+  std::string value{};
   double width = 0;  // 0: a share of what the fixed boxes leave of the row
   std::string mask{};
   Align align = Align::Left;

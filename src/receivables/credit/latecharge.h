@@ -29,7 +29,7 @@ ParametrosMora LeerParametrosMora(db::Connection& conn, const std::string& cia);
 struct CuotaMora {
   double balance = 0;
   DateTime vence;
-  std::optional<DateTime> ultimoPago;
+  std::optional<DateTime> ultimoPago{};
   double moraPendiente = 0;
 };
 

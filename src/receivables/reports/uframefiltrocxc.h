@@ -18,8 +18,8 @@ namespace balemo::receivables {
 struct CxcFiltro {
   core::ScopeChoice lugar;
   core::ScopePolicy politica = core::ScopePolicy::UserCompaniesDivisionsLocations;
-  std::string tipoDocumento, cliente, cobrador, tipoCliente, grupo, status;
-  std::optional<int64_t> desdeDias, hastaDias;
+  std::string tipoDocumento{}, cliente{}, cobrador{}, tipoCliente{}, grupo{}, status{};
+  std::optional<int64_t> desdeDias{}, hastaDias{};
 };
 
 class Tfframefiltrocxc : public ui::Frame {

@@ -473,7 +473,9 @@ insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,
       offered.push_back(f.qrytipos.FieldByName("tdo_codigo").AsString());
     std::sort(offered.begin(), offered.end());
     EXPECT_EQ(offered, c.offered);
-    if (c.chosen) EXPECT_EQ(f.dbltipo.KeyValue(), c.chosen);
+    if (c.chosen) {
+      EXPECT_EQ(f.dbltipo.KeyValue(), c.chosen);
+    }
     d.CloseForm(f);
     Exec(conn(),
          "delete from parametro_caja; insert into parametro_caja (cia_codigo, tdo_codigo_desembolso, "
@@ -613,7 +615,9 @@ TEST_F(CashSaveTest, CheckingItbisIncluidoAfterTheAmountsTakesTheTaxOffAtOnce) {
     EXPECT_EQ(f.editsubtotal.Text(), c.shownSubtotal);
     EXPECT_EQ(f.editdec_monto.Text(), c.total);
     EXPECT_EQ(f.cbItbis.Checked(), c.stillChecked);
-    if (c.stillChecked) EXPECT_EQ(d.Focused(), &f.editItbis);
+    if (c.stillChecked) {
+      EXPECT_EQ(d.Focused(), &f.editItbis);
+    }
   }
 }
 
