@@ -429,11 +429,13 @@ for (const [engine, token] of engines) {
       await printDocument(page, comision, 'frafiltro.UniButton1');
       // Before ITBIS, 3 % of the credit sales (the sofa, the microwaves and
       // today's FT-202) and 2 % of the store's cash sale, less 3 % of the
-      // month's credit notes: the hardware store's 1,000.00 and the note that
-      // moved the microwaves' balance into the payment agreement.
+      // month's credit notes, before ITBIS too: the hardware store's
+      // 1,000.00 on the sofa (18,000.00 of its 21,240.00) and the note that
+      // moved the microwaves' balance (12,272.00 with ITBIS, 10,400.00
+      // without) into the payment agreement.
       const credito = [18000, 10400, 37900];
       const contado = [3800];
-      const notas = [notaCredito, 2 * 6136];
+      const notas = [(notaCredito * 18000) / 21240, (2 * 6136 * 10400) / 12272];
       const venta = sum(credito) + sum(contado);
       const ganada = round2(sum(credito.map((v) => v * 0.03)) + sum(contado.map((v) => v * 0.02)));
       const descontada = round2(sum(notas) * 0.03);

@@ -94,13 +94,14 @@ const MenuPrint kGridExports[] = {
      {"fframeestadisticasinventario1.dtpfecha={-60}", "fframeestadisticasinventario1.btnrefresh",
       "fframeestadisticasinventario1.UniButton2"}},
     {"Productosdelentomovimiento1",
-     {"fframeproductossinmovimientos1.btnrefresh", "fframeproductossinmovimientos1.UniButton2"}},
+     {"fframeproductossinmovimientos1.dtpfecha={-60}", "fframeproductossinmovimientos1.btnrefresh",
+      "fframeproductossinmovimientos1.UniButton2"}},
     {"Comparativodeventas1", {"dtpinicio={-60}", "UniButton1", "UniButton2"}},
     {"Comparativodeventasporlineas1", {"dtpinicio={-60}", "UniButton1", "UniButton2"}},
     {"Carteradecrdito1", {"UniButton1", "UniButton2"}},
     {"Comparativodecobros1", {"dtpinicio={-60}", "UniButton1", "UniButton2"}},
     {"Reportescontablescomparativos1",
-     {"dtpinicio={-60}", "dblcompania=#01", "dblreporte=#2", "btnok", "btnprint"}},
+     {"dtpinicio={-60}", "dtpfin={finmes}", "dblcompania=#01", "dblreporte=#2", "btnok", "btnprint"}},
     {"Pedidosugerido1", {"btnbuscar", "btngrabar"}},
 };
 
@@ -203,7 +204,12 @@ class ReportSweepTest : public ::testing::Test {
     ASSERT_NE(c, nullptr) << path;
     if (eq == std::string::npos) return Click(*c);
     std::string value = step.substr(eq + 1);
-    if (value.size() > 2 && value[0] == '{')
+    if (value == "{finmes}") {
+      // The last day of this month, for the forms that count whole months.
+      const DateTime hoy = DateTime::Now();
+      value = util::FormatDateTime(
+          "dd/mm/yyyy", DateTime::FromYMD(hoy.Year(), hoy.Month(), DaysInMonth(hoy.Year(), hoy.Month())));
+    } else if (value.size() > 2 && value[0] == '{')
       value = util::FormatDateTime("dd/mm/yyyy", DateTime::Now().AddDays(std::stoi(value.substr(1))));
     if (!value.empty() && value[0] == '#')
       d_.ChooseKey(dynamic_cast<ui::DBLookupComboBox&>(*c), value.substr(1));

@@ -3,8 +3,8 @@
 // what the print and the export hold, and a run that fails or meets another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <thread>
 #include <vector>
@@ -494,7 +494,7 @@ TEST_F(MonthlyStatementTest, TheFormStartsOnTheSessionCompanyAndItsFirstDivision
   EXPECT_EQ(f.dblcompania.KeyValue(), "01");
   EXPECT_EQ(f.dbldivision.KeyValue(), "01");  // "División Principal" before "Sucursal Sur"
   EXPECT_FALSE(f.chkacumulado.Checked());
-  // On the start dates no month end is reached: nothing to show.
+  // On the start dates (today to today) no whole month is reached: nothing to show.
   d_.ChooseKey(f.dblreporte, "2");
   d_.Click(f.btnok);
   EXPECT_TRUE(Results(2).empty());
@@ -510,13 +510,16 @@ TEST_F(MonthlyStatementTest, EachMonthEndIsAColumnOfTheExactAccountsBalances) {
     std::vector<double> caja, ventas;
   };
   const Case cases[] = {
-      {"31/03/2024", false, {"[2024-1] Enero", "[2024-2] Febrero", "[2024-3] Marzo"}, {10, 20, 30}, {0, 50, 0}},
+      {"31/03/2024",
+       false,
+       {"[2024-1] Enero", "[2024-2] Febrero", "[2024-3] Marzo"},
+       {10, 20, 30},
+       {0, 50, 0}},
       {"31/03/2024",
        true,
        {"[2023-12] Diciembre", "[2024-1] Enero", "[2024-2] Febrero", "[2024-3] Marzo"},
        {600, 10, 20, 30},
        {0, 0, 50, 0}},
-      {"15/03/2024", false, {"[2024-1] Enero", "[2024-2] Febrero"}, {10, 20}, {0, 50}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("to ") + c.hasta + (c.acumulados ? " with accumulated" : ""));
@@ -550,6 +553,29 @@ TEST_F(MonthlyStatementTest, EachMonthEndIsAColumnOfTheExactAccountsBalances) {
     EXPECT_EQ(log.size(), 3 * c.header.size()) << ::testing::PrintToString(log);
     EXPECT_EQ(log.at(1), "R Actual: 100+ | RAnterior: 100+ | Formula: 100+@11");
   }
+}
+
+// An end inside a month would leave that month out without a word: it is
+// refused, focus on the end date, and the last result stays whole. The last
+// day of February of a leap year is a month end; the 28th is not.
+TEST_F(MonthlyStatementTest, AnEndInsideAMonthIsRefusedAndTheLastResultStays) {
+  Run("01/01/2024", "29/02/2024", false);
+  ASSERT_EQ(d_.MessageTexts(), Strings{});
+  const auto before = Results(2);
+  ASSERT_EQ(before.size(), 6u);
+  for (const char* hasta : {"15/03/2024", "28/02/2024", "30/12/2024"})
+    for (bool acumulados : {false, true}) {
+      SCOPED_TRACE(std::string(hasta) + (acumulados ? " with accumulated" : ""));
+      d_.ClearMessages();
+      auto& f = Run("01/01/2024", hasta, acumulados);
+      EXPECT_EQ(d_.MessageTexts(), Strings{reports::accounting::kSoloMesesCompletos});
+      EXPECT_EQ(Results(2).size(), before.size());
+      const Strings header = Header(f.pivotG);
+      EXPECT_EQ(Strings(header.begin(), header.begin() + std::min<size_t>(header.size(), 2)),
+                (Strings{"[2024-1] Enero", "[2024-2] Febrero"}))
+          << Dump(f.pivotG);
+      EXPECT_TRUE(f.btnok.Enabled());
+    }
 }
 
 // Codes compare without regard to case: lines written at "tx" and "Tx" are

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/core_fixture.h"
+#include "core/daterange.h"
 #include "reports/statistics/uconsultaestadisticalentomovimiento.h"
 #include "reports/statistics/uconsultaestadisticasdeinventario.h"
 #include "testkit/historykit.h"
@@ -562,6 +563,60 @@ insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, df
   EXPECT_EQ(Detalle(f), "01 96.00 0.00 35.40; ");
   auto& u = OpenUnsold(d);
   EXPECT_EQ(SinVentas(u), "01 A5 5.00 40.00 12.00; 01 A7 8.00 5.90 0.00; 02 A5 6.00 30.00 12.00; ");
+}
+
+// Both lists count the same invoices as sales: an invoice of A5 (otherwise
+// unsold) in each status, alone. Authorised, A5 heads the best sellers and
+// leaves the unsold list; pending or annulled, it is in neither count, so
+// A5 stays unsold and out of the best sellers.
+TEST_F(ProductSalesTest, BothListsCountOnlyAuthorisedInvoicesAsSales) {
+  constexpr const char* kSinVender = "01 A5 5.00 40.00 12.00; 01 A7 8.00 5.90 0.00; 02 A5 6.00 30.00 12.00; ";
+  struct Case {
+    const char* estado;
+    std::string lista, sinVentas;
+  } cases[] = {
+      {"A", std::string("A5 100.00 11.00 40.00; ") + kLista, "01 A7 8.00 5.90 0.00; "},
+      {"P", kLista, kSinVender},
+      {"R", kLista, kSinVender},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.estado);
+    coretest::Exec(conn(), "delete from facturas_detalle where fac_codigo = 20");
+    coretest::Exec(conn(), "delete from facturas where fac_codigo = 20");
+    coretest::Exec(conn(),
+                   std::string("insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, "
+                               "fac_estado, fac_fecha, clt_codigo) values ('01', '01', 'FT', 20, '") +
+                       c.estado + "', '2026-03-12', 'CL1')");
+    coretest::Exec(conn(), R"sql(
+insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, dfa_item, alm_codigo, tpi_codigo,
+ art_codigo, dfa_cantidad) values ('01', '01', 'FT', 20, 1, '01', '01', 'A5', 100)
+)sql");
+    UiDriver d;
+    EXPECT_EQ(Lista(OpenBest(d)), c.lista);
+    EXPECT_EQ(SinVentas(OpenUnsold(d)), c.sinVentas);
+  }
+}
+
+// A period that ends before it starts is refused with the monitors'
+// sentence, from the refresh button and from the filter panel's "Aceptar",
+// and each list stays as it was.
+TEST_F(ProductSalesTest, AReversedPeriodIsRefusedAndLeavesEachListAsItWas) {
+  UiDriver d;
+  auto& best = OpenBest(d);
+  auto& unsold = OpenUnsold(d);
+  const auto refused = [&](auto& f) {
+    d.Type(f.dtpfecha, "01/04/2026");
+    d.ClearMessages();
+    d.Click(f.btnrefresh);
+    EXPECT_EQ(d.MessageTexts(), std::vector<std::string>{core::kRangoFechasInvertido});
+    d.ClearMessages();
+    Filter(d, f, [] {});
+    EXPECT_EQ(d.MessageTexts(), std::vector<std::string>{core::kRangoFechasInvertido});
+  };
+  refused(best);
+  EXPECT_EQ(Lista(best), kLista);
+  refused(unsold);
+  EXPECT_EQ(SinVentas(unsold), "01 A5 5.00 40.00 12.00; 01 A7 8.00 5.90 0.00; 02 A5 6.00 30.00 12.00; ");
 }
 
 TEST_F(ProductSalesTest, UnsoldProductsAreTheUsersStockWithoutNetSalesInCompanyAndArticleOrder) {

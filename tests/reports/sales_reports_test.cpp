@@ -18,6 +18,7 @@
 #include "reports/sales/uventas.h"
 #include "testkit/historykit.h"
 #include "testkit/pdftext.h"
+#include "testkit/receivableskit.h"
 #include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
 
@@ -365,6 +366,60 @@ TEST_F(SalesReportsTest, CommissionsByDocumentTypeAndBaseWithTheFourFooterLines)
     EXPECT_EQ(Shows(pages[0], "ITBIS Incluido"), c.itbis);
     // The period heading whole beside the group and the tax note, every column apart.
     EXPECT_EQ(testkit::LayoutProblems(*f.reporteDocumento, false), Lines{});
+  }
+}
+
+// Every authorised note of the credit-note class is deducted, the one that
+// reclassifies an invoice into a payment agreement too. Without tax a note
+// leaves out the tax of what it applies to invoices, in each invoice's
+// proportion: the reclassification of February's FT 8 (10,400.00 and 18 %
+// tax) counts 10,400.00 of its 12,272.00; a note of 300.00 applying 236.00
+// to FT 1 (180.00 tax in 1,180.00) and 64.00 to a debit note counts 264.00.
+// With tax included both count as recorded. V01 has its note of 200.00.
+TEST_F(SalesReportsTest, ACreditNoteIsDeductedOnTheSameBaseAsTheSalesItReduces) {
+  namespace rk = testkit::receivables;
+  history::WriteSale(conn(), {.cia = "01",
+                              .loc = "01",
+                              .tdo = "FT",
+                              .numero = 8,
+                              .fecha = "2026-02-10",
+                              .ven = "V01",
+                              .estado = "A",
+                              .neto = 12272,
+                              .impuesto = 1872});
+  const rk::ReceivableDoc reclasificacion{.cxc = 4,
+                                          .fecha = kDia,
+                                          .estado = "A",
+                                          .concepto = "AC-1 para el documento: FT-8",
+                                          .lines = {{.tdo = "FT", .cxc = 8, .monto = 12272}}};
+  const rk::ReceivableDoc parcial{
+      .cxc = 5,
+      .fecha = kDia,
+      .estado = "A",
+      .lines = {{.tdo = "FT", .cxc = 1, .monto = 236}, {.tdo = "ND", .monto = 64}}};
+  struct Case {
+    const rk::ReceivableDoc* nota;
+    bool itbis;
+    Lines v01;
+  } cases[] = {
+      {&reclasificacion, false, {"NOTAS DE CREDITOS 10,600.00 318.00", "TOTAL -8,750.00 -272.00"}},
+      {&reclasificacion, true, {"NOTAS DE CREDITOS 12,472.00 374.16"}},
+      {&parcial, false, {"NOTAS DE CREDITOS 464.00 13.92", "TOTAL 1,386.00 32.08"}},
+      {&parcial, true, {"NOTAS DE CREDITOS 500.00 15.00"}},
+  };
+  auto& f = d_.Open<Tfr_comisionporventas>();
+  Period(f.frafiltro);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.nota->cxc) + (c.itbis ? " con ITBIS" : " sin ITBIS"));
+    Exec(conn(), "delete from transacciones_cxc_detalle where tdo_codigo = 'NC' and cxc_codigo in (4, 5)");
+    Exec(conn(), "delete from transacciones_cxc where tdo_codigo = 'NC' and cxc_codigo in (4, 5)");
+    rk::WriteNote(conn(), *c.nota);
+    d_.Check(f.frafiltro.cbItbis, c.itbis);
+    d_.Click(f.frafiltro.UniButton1);
+    ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+    const auto pages = Printed();
+    ASSERT_EQ(pages.size(), 2u);
+    for (const auto& l : c.v01) EXPECT_TRUE(Has(pages[0], l)) << l << "\n" << All(pages[0]);
   }
 }
 

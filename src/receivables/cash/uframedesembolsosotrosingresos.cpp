@@ -42,7 +42,8 @@ void PrepareCashSearch(db::Query& q, const CashSearch& s, core::TUniMainModule& 
   q.SQL.Add(s.tipo == CashSearch::OtrosIngresos ? "and tdo_tipo = 'OI'" : "and tdo_tipo <> 'OI'");
   static const char* const kOrden[] = {"dec_fecha,dec_codigo", "cdc_codigo,dec_codigo",
                                        "dec_codigo,dec_fecha,cdc_codigo"};
-  q.SQL.Add(std::string("order by cia_codigo,div_codigo,") + kOrden[s.orden]);
+  q.SQL.Add(std::string("order by cia_codigo,div_codigo,") +
+            (s.porLocalidadYTipo ? "loc_codigo,tdo_codigo," : "") + kOrden[s.orden]);
   if (!util::IsBlank(s.caj)) q.ParamByName("caj_codigo").SetAsString(s.caj);
   if (!util::IsBlank(s.cdc)) q.ParamByName("cdc_codigo").SetAsString(s.cdc);
   if (!util::IsBlank(s.beneficiario))
@@ -139,6 +140,7 @@ CashSearch Tframedesembolsosotrosingresos::Choices() const {
   s.estado = static_cast<CashSearch::Estado>(e >= 0 && e <= 3 ? e : 0);
   s.ncf = static_cast<CashSearch::Ncf>(n >= 0 && n <= 2 ? n : 0);
   s.orden = static_cast<CashSearch::Orden>(o >= 0 && o <= 2 ? o : 0);
+  s.porLocalidadYTipo = aPorLocalidadYTipo;
   return s;
 }
 

@@ -26,6 +26,8 @@ struct CashSearch {
   Estado estado = Todas;
   Ncf ncf = NcfTodas;
   Orden orden = PorFecha;
+  // Location and type ahead of the chosen order, for a list grouped by them.
+  bool porLocalidadYTipo = false;
 };
 
 // Sets `q`'s statement and binds every value of `s`: an empty division or
@@ -72,6 +74,8 @@ class Tframedesembolsosotrosingresos : public ui::Frame {
 
   // Whether a search that finds rows shows them.
   bool aShowGrid = true;
+  // Whether the search sorts by location and type first (CashSearch).
+  bool aPorLocalidadYTipo = false;
 
   // The frame's own handlers; a host that binds a button to its own handler
   // runs these first.

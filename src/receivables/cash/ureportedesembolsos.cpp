@@ -23,8 +23,7 @@ void LayoutCashDocuments(report::Report& r, const std::string& compania) {
   double top = reports::AddPageHeader(
       r, {.compania = compania, .titulo = kTitulo, .filtro = "", .hora = true}, kPageWidth);
   auto& ph = r.pageHeader;
-  reports::AddLineOf(ph, {{.field = "loc_descripcion", .width = 120, .bold = true}, {.name = "lblEstado"}},
-                     top, kPageWidth);
+  reports::AddLineOf(ph, {{.name = "lblEstado"}}, top, kPageWidth);
   top += 5;
   ph.AddLabel("", 0, top, 120, 10).Name("memfiltro").Wrap();
   top += 11;
@@ -38,8 +37,15 @@ void LayoutCashDocuments(report::Report& r, const std::string& compania) {
   list.AddTitles(ph, top);
   ph.AddLine(0, top + 6, kPageWidth);
 
-  // A new group at every change of type from one row to the next: the rows
-  // keep the search's order.
+  // The rows come by location and type, in the search's order within them
+  // (CashSearch::porLocalidadYTipo): each location under its own name, each
+  // type in it once, with its subtotal. Numbers run per location.
+  auto& localidad = r.AddGroup("loc_codigo");
+  localidad.name = "localidad";
+  localidad.header.AddLabel("", 0, 0, 120, 6).Bold().Wrap().Name("lbllocalidad");
+  localidad.header.beforePrint = [](report::PrintContext& c) {
+    c["lbllocalidad"].text = "Localidad: " + c.AsString("loc_descripcion");
+  };
   auto& tipo = r.AddGroup("tdo_codigo");
   tipo.name = "tipo";
   tipo.keepTogether = true;
@@ -75,6 +81,9 @@ Tfreportedesembolsos::Tfreportedesembolsos()
   framedesembolsosotrosingresos1.UniButton2.OnClick =
       ui::Bind(this, &Tfreportedesembolsos::framedesembolsosotrosingresos1UniButton2Click);
   CloseOnExit({&framedesembolsosotrosingresos1.qrydatos, &framedesembolsosotrosingresos1.qrycaja});
+  // The print groups by location and type: a type split by the order
+  // chosen would print twice, each part with its own subtotal.
+  framedesembolsosotrosingresos1.aPorLocalidadYTipo = true;
   UniFormCreate();
 }
 

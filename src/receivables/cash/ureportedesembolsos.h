@@ -1,8 +1,8 @@
 #pragma once
 // The printed list of cash documents: disbursements or other income as the
-// cash search finds them, in the search's order, a subtotal for each run of
-// documents of one type and a grand total. The output box prints it as PDF
-// or XLSX and records the print.
+// cash search finds them, by location and then by type, in the search's
+// order within them, a subtotal for each type and a grand total. The output
+// box prints it as PDF or XLSX and records the print.
 #include <memory>
 #include <string>
 
@@ -33,9 +33,10 @@ class Tfreportedesembolsos : public reports::ReportForm {
   report::QueryRows rows_;
 };
 
-// The layout over rows of viewdesembolso_caja: a group for each run of equal
-// tdo_codigo with its subtotal, the grand total in the summary. The page
-// header holds the status label lblEstado and the filter memo memfiltro.
+// The layout over rows of viewdesembolso_caja sorted by location and type: a
+// group for each location headed by its name, in it a group for each type
+// with its subtotal, the grand total in the summary. The page header holds
+// the status label lblEstado and the filter memo memfiltro.
 void LayoutCashDocuments(report::Report& r, const std::string& compania);
 
 Tfreportedesembolsos& freportedesembolsos();

@@ -91,12 +91,14 @@ StatementChoice TAccountingForm::Choice() const {
 DateTime TAccountingForm::Desde() const { return dtpinicio.AsDateTime().value_or(DateTime()); }
 DateTime TAccountingForm::Hasta() const { return dtpfin.AsDateTime().value_or(DateTime()); }
 
+void TAccountingForm::CheckDates() const { core::CheckDateRange(dtpinicio, dtpfin); }
+
 void TAccountingForm::btnokClick() {
   membuzon.Clear();
   pnlbuzon.Hide();
   imgbuzon.SetEnabled(false);
   if (util::IsBlank(dblreporte.KeyValue()) || util::IsBlank(dblcompania.KeyValue())) ui::Abort();
-  core::CheckDateRange(dtpinicio, dtpfin);
+  CheckDates();
   // Whatever happens, the buttons come back.
   struct Held {
     TAccountingForm& f;

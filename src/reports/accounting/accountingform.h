@@ -54,6 +54,8 @@ class TAccountingForm : public ReportForm {
   StatementChoice Choice() const;
   DateTime Desde() const;
   DateTime Hasta() const;
+  // Refuses dates the member cannot compute; the base refuses a reversed range.
+  virtual void CheckDates() const;
   // The member's engine call.
   virtual RunLog Compute(const StatementChoice& choice) = 0;
   // Shows the run's rows; before them the member's headers.

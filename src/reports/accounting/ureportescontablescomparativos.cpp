@@ -47,6 +47,12 @@ Tfreportescontablescomparativos::Tfreportescontablescomparativos()
   }
 }
 
+void Tfreportescontablescomparativos::CheckDates() const {
+  TAccountingForm::CheckDates();
+  const auto fin = dtpfin.AsDateTime();
+  if (fin && fin->Day() != DaysInMonth(fin->Year(), fin->Month())) ui::Refuse(dtpfin, kSoloMesesCompletos);
+}
+
 RunLog Tfreportescontablescomparativos::Compute(const StatementChoice& choice) {
   return ComputeMonthlyStatement(core::UniMainModule().dbConnection, work,
                                  {choice, Desde(), Hasta(), chkacumulado.Checked()});

@@ -8,6 +8,11 @@
 
 namespace balemo::reports::accounting {
 
+// Each column is a month's balance as the ledger closes it, so a run ends on
+// a month's last day (the current month's shows it to date).
+inline constexpr const char* kSoloMesesCompletos =
+    "Solo cuentan meses completos: la fecha fin debe ser el último día de un mes.";
+
 class Tfreportescontablescomparativos : public TAccountingForm {
  public:
   Tfreportescontablescomparativos();
@@ -23,6 +28,9 @@ class Tfreportescontablescomparativos : public TAccountingForm {
   void btnprintClick();
 
  protected:
+  // Only whole months are computed: an end inside a month is refused, where
+  // that month would otherwise drop out without a word.
+  void CheckDates() const override;
   RunLog Compute(const StatementChoice& choice) override;
   void Display() override;
   bool Shows() const override { return grouped.Active() && !grouped.IsEmpty(); }

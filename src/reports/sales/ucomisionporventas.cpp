@@ -39,15 +39,32 @@ void DevolucionesQueCuentan(Statement& s, const Tfframefiltrofac::Filtro& filtro
   s.Line("and dev_estado = 'A'");
 }
 
-// Credit notes count at the credit rate on their recorded amount, whatever
-// customer they are of, for their own salesperson.
-constexpr const char* kNotasSumadas =
-    "sum(cxc_monto_original) cxc_monto,sum(cxc_monto_original*(ven_comision_credito/100)) comision_nc";
+// The tax in what a credit note nc applies to invoices: of each line, the
+// share of tax in its invoice's net.
+constexpr const char* kImpuestoAplicado = R"sql(coalesce((
+  select sum(d.dcc_monto * (fac.fac_neto - fac.fac_subtotal) / fac.fac_neto)
+    from transacciones_cxc_detalle d
+   inner join facturas fac on fac.cia_codigo = d.cia_codigo and fac.loc_codigo = d.loc_codigo
+     and fac.tdo_codigo = d.tdo_codigo_referencia and fac.fac_codigo = d.cxc_codigo_referencia
+   where d.cia_codigo = nc.cia_codigo and d.loc_codigo = nc.loc_codigo
+     and d.tdo_codigo = nc.tdo_codigo and d.cxc_codigo = nc.cxc_codigo
+     and fac.fac_neto <> 0), 0))sql";
+
+// Every authorised note of the credit-note class counts, the one that
+// reclassifies an invoice into a payment agreement as well, at the credit
+// rate, whatever customer it is of, for its own salesperson. With tax
+// included a note counts as recorded; without, less the tax of the invoices
+// it applies to, as those sales count without it.
+std::string NotasSumadas(bool itbis) {
+  const std::string monto = itbis ? std::string("nc.cxc_monto_original")
+                                  : std::string("(nc.cxc_monto_original - ") + kImpuestoAplicado + ")";
+  return "sum(" + monto + ") cxc_monto,sum(" + monto + "*(ven_comision_credito/100)) comision_nc";
+}
 
 // "from ... where ..." of the authorised credit notes of the choice, of the
 // printed group when one is given.
 void NotasQueCuentan(Statement& s, const Tfframefiltrofac::Filtro& filtro, const Tfframefiltrofac::Grupo& grupo = {}) {
-  s.Line("from vwtransacciones_cxc");
+  s.Line("from vwtransacciones_cxc nc");
   s.Line("where cxc_fecha between :dfecha and :hfecha");
   Tfframefiltrofac::AddChoices(s.query(), filtro, Tfframefiltrofac::Documentos::NotasCredito, grupo);
   s.Line("and tdo_tipo = 'NC'");
@@ -124,7 +141,7 @@ void Tfr_comisionporventas::AbrirDeducciones(const std::string& cia, const std::
   d.Open();
 
   Statement n(qrynotasdecreditos);
-  n.Line(std::string("select ") + kNotasSumadas);
+  n.Line("select " + NotasSumadas(filtro.itbis));
   NotasQueCuentan(n, filtro, grupo);
   n.Open();
 }
@@ -158,7 +175,7 @@ void Tfr_comisionporventas::AbrirDeduccionesPorVendedor() {
 
   Statement n(qrynotasdecreditos);
   n.Line("select " + Claves(conn, "ven_codigo_cxc") + ",");
-  n.Line(kNotasSumadas);
+  n.Line(NotasSumadas(filtro.itbis));
   NotasQueCuentan(n, filtro);
   n.Line("group by " + db::FoldedKeys(conn, {"cia_codigo", "ven_codigo_cxc"}));
   leer(n, "cxc_monto", &Deducciones::notas, "comision_nc", &Deducciones::comisionNotas);

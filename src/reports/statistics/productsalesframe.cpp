@@ -1,5 +1,6 @@
 #include "reports/statistics/productsalesframe.h"
 
+#include "core/daterange.h"
 #include "core/pickers.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/connection.h"
@@ -153,6 +154,12 @@ void ProductSalesFrame::OpenCompanyLists() {
   dblcompaniaChange();
 }
 
+void ProductSalesFrame::btnrefreshClick() {
+  // A reversed period would only list nothing sold, or every article unsold.
+  core::CheckDateRange(dtpfecha, dtpfechafin);
+  Refresh();
+}
+
 void ProductSalesFrame::btnmasClick() {
   ShowGrids(false);
   pnlmas.Show();
@@ -206,7 +213,7 @@ void ProductSalesFrame::framearticulounibutton2Click() { framearticulo.Choose(ed
 void ProductSalesFrame::UniButton6Click() {
   pnlmas.Hide();
   ShowGrids(true);
-  Refresh();
+  btnrefreshClick();
 }
 
 void ProductSalesFrame::UniButton7Click() {
@@ -303,7 +310,8 @@ void ProductSalesFrame::SalesLines(Statement& s, const Filters& f, SalesRule rul
         .Line("and (cgr.cgr_indicador_relacionado is null or cgr.cgr_indicador_relacionado <> 'N'))");
   else
     s.Line("and (cgr.cgr_codigo is null or cgr.cgr_indicador_relacionado = 'N')");
-  if (rule.authorisedOnly) s.Line("and fac.fac_estado = 'A'");
+  // A pending invoice is no sale yet, for either list.
+  s.Line("and fac.fac_estado = 'A'");
   s.Line("and fac.fac_fecha between :dfecha and :hfecha")
       .Scope(ScopePolicy::UserCompanies, {.cia = f.cia, .div = f.div, .alm = f.alm},
              {.cia = "fac.cia_codigo", .div = "loc.div_codigo", .loc = "", .alm = "ft.alm_codigo"})

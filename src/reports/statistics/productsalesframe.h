@@ -75,7 +75,8 @@ class ProductSalesFrame : public ui::Frame {
   // The start values: the session company and division, from the first of
   // the server's month to yesterday; the member's queries closed.
   void inicializar();
-  void btnrefreshClick() { Refresh(); }
+  // The member's refresh, once the period reads forward.
+  void btnrefreshClick();
   void btnmasClick();
   void dblcompaniaChange();
   void UniButton3Click();
@@ -101,9 +102,8 @@ class ProductSalesFrame : public ui::Frame {
   // division and warehouse as their lists show them, then the dates.
   std::vector<std::string> FilterLines() const;
 
-  // Which invoice lines a member counts as sold.
+  // How a member's statement reaches the invoice lines it counts as sold.
   struct SalesRule {
-    bool authorisedOnly;     // only invoices in status 'A'
     bool descriptionSearch;  // a typed description (without a code) narrows them
     bool withArticle;        // the article's row is joined as art
     // The customer's group asked of each invoice apart (not exists) rather
@@ -118,10 +118,11 @@ class ProductSalesFrame : public ui::Frame {
   };
   // "from ... where ..." of the invoice lines that count: ft the line, fac
   // its invoice, loc its location, art its article when joined or filtered
-  // on; statistics locations only, customers of related-party groups and of
-  // groups whose flag is empty left out (one without a group counts), the
-  // dates as :dfecha and :hfecha, the chosen company or else the user's, and
-  // the panel's filters. extraJoins come after the line's own joins.
+  // on; authorised invoices of statistics locations only, customers of
+  // related-party groups and of groups whose flag is empty left out (one
+  // without a group counts), the dates as :dfecha and :hfecha, the chosen
+  // company or else the user's, and the panel's filters. extraJoins come
+  // after the line's own joins.
   static void SalesLines(Statement& s, const Filters& f, SalesRule rule, const std::string& extraJoins = "");
 
  protected:

@@ -13,11 +13,10 @@ namespace balemo::reports {
 
 namespace {
 
-// Authorised invoices; a typed description narrows them. On a server the
-// customer's group is asked of each invoice apart.
+// A typed description narrows the sales. On a server the customer's group is
+// asked of each invoice apart.
 constexpr ProductSalesFrame::SalesRule VentasContadas(bool porFactura) {
-  return {.authorisedOnly = true,
-          .descriptionSearch = true,
+  return {.descriptionSearch = true,
           .withArticle = false,
           .groupPerInvoice = porFactura,
           .invoicePerLine = false};
@@ -172,8 +171,7 @@ void Tfframeestadisticasinventario::getreporte() {
   // by company and article.
   const auto lineas = [&](Statement& s, bool withArticle, const std::string& joins) {
     SalesLines(s, f,
-               {.authorisedOnly = true,
-                .descriptionSearch = true,
+               {.descriptionSearch = true,
                 .withArticle = withArticle,
                 .groupPerInvoice = false,
                 .invoicePerLine = enDosPasos},

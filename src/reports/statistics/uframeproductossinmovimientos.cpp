@@ -56,19 +56,17 @@ void Tfframeproductossinmovimientos::Refresh() {
   const std::string compania = db::FoldedKey(conn, "ara.cia_codigo");
   const std::string articulo = db::FoldedKey(conn, "ara.art_codigo");
   Statement s(qryinventario);
-  // Sold in the range, whatever the invoice's status: an article whose
-  // counted lines add up to more than zero, in any company of the list, is
-  // left out of every company's rows. Summed once, ahead of the stock rows:
-  // a server that scans the stock rows in parallel would otherwise sum the
-  // year's lines again in every worker.
+  // Sold in the range on authorised invoices, as the best-selling list
+  // counts sales: a pending invoice is no sale yet in either list. An
+  // article whose counted lines add up to more than zero, in any company of
+  // the list, is left out of every company's rows. Summed once, ahead of the
+  // stock rows: a server that scans the stock rows in parallel would
+  // otherwise sum the year's lines again in every worker.
   // On a server the lines are summed first per article code as stored
   // (bytes, no folding), and only those sums are folded: folding the code
   // of every line costs more than the rest of the sum.
-  const SalesRule vendidas{.authorisedOnly = false,
-                           .descriptionSearch = false,
-                           .withArticle = false,
-                           .groupPerInvoice = false,
-                           .invoicePerLine = false};
+  const SalesRule vendidas{
+      .descriptionSearch = false, .withArticle = false, .groupPerInvoice = false, .invoicePerLine = false};
   if (conn.provider() == db::Provider::PostgreSQL) {
     const std::string escrito = db::StoredKey(conn, "ft.art_codigo");
     const std::string vendido = db::FoldedKey(conn, db::StoredCode(conn, "w.k"));

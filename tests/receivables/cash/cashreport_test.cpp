@@ -1,8 +1,8 @@
 // The cash documents report: a search that finds nothing says so once and
-// offers no output; the printed list keeps the search's order with a
-// subtotal for each run of one type and a grand total over every row; the
-// status label names the chosen status; the print is recorded once the file
-// is written. The menu item opens the form.
+// offers no output; the printed list groups by location and type, in the
+// search's order within them, with a subtotal for each type and a grand
+// total over every row; the status label names the chosen status; the print
+// is recorded once the file is written. The menu item opens the form.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,14 +32,16 @@ class CashReportTest : public CashSaveTest {
     m().gslocsusr = "('01','02')";
     hoy_ = m().ServerToday();
   }
-  // A document of location 01 `dias` days from today.
-  void Doc(const char* tdo, int numero, int dias, double monto, const char* estado = "P") {
+  // A document of location `loc` `dias` days from today.
+  void Doc(const char* tdo, int numero, int dias, double monto, const char* estado = "P",
+           const char* loc = "01") {
     db::Query q(&conn());
     q.SQL.SetText(
         "insert into desembolsos_caja (cia_codigo, loc_codigo, tdo_codigo, dec_codigo, caj_codigo, "
         "cdc_codigo,"
         " dec_fecha, dec_beneficiario, dec_concepto, dec_estado, dec_monto)"
-        " values ('01', '01', :tdo, :numero, 'C1', 'GV', :fecha, :beneficiario, 'Pago', :estado, :monto)");
+        " values ('01', :loc, :tdo, :numero, 'C1', 'GV', :fecha, :beneficiario, 'Pago', :estado, :monto)");
+    q.ParamByName("loc").SetAsString(loc);
     q.ParamByName("tdo").SetAsString(tdo);
     q.ParamByName("numero").SetAsInteger(numero);
     q.ParamByName("fecha").SetAsDateTime(hoy_.AddDays(dias));
@@ -119,37 +121,51 @@ TEST_F(CashReportTest, ASearchWithoutRowsSaysSoOnceAndOffersNoOutput) {
   EXPECT_FALSE(f.framesendto.Visible());
 }
 
-// By date the types alternate DES, DGM, DES: three groups, the last DES run
-// holding two documents; nothing is re-sorted by type.
-TEST_F(CashReportTest, EachRunOfOneTypeHasItsOwnSubtotalAndTheGrandTotalCoversAll) {
+// Documents of two locations, each numbering its own; by date the types
+// and locations alternate. Whatever the order chosen, each location prints
+// once under its own name, each type once in it with one subtotal, and the
+// chosen order holds within a type: location 02's DES 2 is older than its
+// DES 1.
+TEST_F(CashReportTest, EachLocationAndTypePrintsOnceWithItsSubtotalWhateverTheOrder) {
   Doc("DES", 1, -4, 100);
   Doc("DGM", 1, -3, 20);
   Doc("DES", 2, -2, 3);
-  Doc("DES", 3, -1, 0.5);
+  Doc("DES", 1, -1, 7, "P", "02");
+  Doc("DES", 2, -5, 0.5, "P", "02");
+  struct Case {
+    CashSearch::Orden orden;
+    Strings numeros;  // the documents as printed, with their location
+  } cases[] = {{CashSearch::PorFecha, {"01 DES1", "01 DES2", "01 DGM1", "02 DES2", "02 DES1"}},
+               {CashSearch::PorNumero, {"01 DES1", "01 DES2", "01 DGM1", "02 DES1", "02 DES2"}},
+               {CashSearch::PorConcepto, {"01 DES1", "01 DES2", "01 DGM1", "02 DES1", "02 DES2"}}};
   auto& f = Open();
-  d_.Choose(f.framedesembolsosotrosingresos1.rgorden, CashSearch::PorFecha);
-  d_.Click(f.framedesembolsosotrosingresos1.btnbuscar);
-  ASSERT_TRUE(f.framesendto.Visible());
-  EXPECT_FALSE(f.framedesembolsosotrosingresos1.pnldesembolso.Visible()) << "the result list stays hidden";
-  const Strings rows = PrintXlsx();
-  // The type headers and the subtotals in the order printed.
-  Strings groups;
-  for (const std::string& r : rows) {
-    if (r == "Desembolso" || r == "Gasto menor") groups.push_back(r);
-    if (r.rfind("Total", 0) == 0) groups.push_back(r);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.orden);
+    d_.Choose(f.framedesembolsosotrosingresos1.rgorden, c.orden);
+    d_.Click(f.framedesembolsosotrosingresos1.btnbuscar);
+    ASSERT_TRUE(f.framesendto.Visible());
+    EXPECT_FALSE(f.framedesembolsosotrosingresos1.pnldesembolso.Visible()) << "the result list stays hidden";
+    const Strings rows = PrintXlsx();
+    // The location and type headers and the subtotals in the order printed,
+    // and each document under the location heading above it.
+    Strings groups, numeros;
+    std::string loc;
+    for (const std::string& r : rows) {
+      if (r.rfind("Localidad: ", 0) == 0) loc = r == "Localidad: Oficina" ? "02" : "01";
+      if (r.rfind("Localidad: ", 0) == 0 || r == "Desembolso" || r == "Gasto menor" ||
+          r.rfind("Total", 0) == 0)
+        groups.push_back(r);
+      const size_t b = r.find("Beneficiario ");
+      if (b != std::string::npos && r.find("Beneficiario Fecha") == std::string::npos)
+        numeros.push_back(loc + " " + r.substr(b + 13, 4));
+    }
+    EXPECT_EQ(groups,
+              (Strings{"Localidad: Oficina Principal", "Desembolso", "Total Desembolso 103|#,##0.00",
+                       "Gasto menor", "Total Gasto menor 20|#,##0.00", "Localidad: Oficina", "Desembolso",
+                       "Total Desembolso 7.5|#,##0.00", "Total general 130.5|#,##0.00"}))
+        << ::testing::PrintToString(rows);
+    EXPECT_EQ(numeros, c.numeros) << ::testing::PrintToString(rows);
   }
-  EXPECT_EQ(groups, (Strings{"Desembolso", "Total Desembolso 100|#,##0.00", "Gasto menor",
-                             "Total Gasto menor 20|#,##0.00", "Desembolso", "Total Desembolso 3.5|#,##0.00",
-                             "Total general 123.5|#,##0.00"}))
-      << ::testing::PrintToString(rows);
-  const auto beneficiarios = [&] {
-    Strings out;
-    for (const std::string& r : rows)
-      if (r.find("Beneficiario ") != std::string::npos && r.find("Beneficiario Fecha") == std::string::npos)
-        out.push_back(r.substr(r.find("Beneficiario ") + 13, 4));
-    return out;
-  }();
-  EXPECT_EQ(beneficiarios, (Strings{"DES1", "DGM1", "DES2", "DES3"}));
 }
 
 // Every amount, the document's and the totals', stands in the column headed
