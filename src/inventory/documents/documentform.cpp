@@ -502,9 +502,8 @@ void TDocumentForm::CheckShownArticle(size_t item, const ShownArticle& shown) {
   std::vector<std::string> ajenos;
   // Lines show the description with the reference; some sources bring it alone.
   const std::string descripcion = a.FieldByName("art_descripcion").AsString();
-  const std::string descripcion_referencia =
-      Trim(descripcion + " " + a.FieldByName("art_referencia").AsString());
-  if (Trim(shown.descripcion) != descripcion_referencia && Trim(shown.descripcion) != Trim(descripcion))
+  const std::string conReferencia = Trim(descripcion + " " + a.FieldByName("art_referencia").AsString());
+  if (Trim(shown.descripcion) != conReferencia && Trim(shown.descripcion) != Trim(descripcion))
     ajenos.push_back("descripción");
   if (!Trim(shown.unidad).empty() &&
       util::Upper(Trim(shown.unidad)) != util::Upper(Trim(a.FieldByName("unm_codigo").AsString())) &&
@@ -515,8 +514,6 @@ void TDocumentForm::CheckShownArticle(size_t item, const ShownArticle& shown) {
   };
   if (shown.porciento && differs(*shown.porciento, a.FieldByName("art_porciento_itbis").AsFloat()))
     ajenos.push_back("ITBIS");
-  if (shown.costo && differs(*shown.costo, ArticleCost(Trim(editalm_codigo.Text()), codigo)))
-    ajenos.push_back("costo actual");
   if (shown.precio && differs(*shown.precio, a.FieldByName("art_precio").AsFloat()))
     ajenos.push_back("precio actual");
   if (ajenos.empty()) return;

@@ -210,7 +210,7 @@ class TDocumentForm : public ui::Form {
   // What a kept line shows of its article; unset figures the line does not show.
   struct ShownArticle {
     std::string codigo, descripcion, unidad;  // unidad empty: the line carries none
-    std::optional<double> porciento, costo, precio;
+    std::optional<double> porciento, precio;
   };
   // Refuses, naming line `item` (from 1), a line whose article data are not
   // those of its code as stored: what was looked up must belong to the code
