@@ -209,6 +209,7 @@ void Tfofertas::OpenOfertas(const std::string& art) {
 
 void Tfofertas::editart_codigoExit() {
   qryofertas.Close();
+  articulo_.clear();
   const std::string codigo = Trim(editart_codigo.Text());
   if (codigo.empty()) {
     editart_descripcion.Clear();
@@ -228,6 +229,7 @@ void Tfofertas::editart_codigoExit() {
     ui::Abort();
   }
   editart_descripcion.SetText(a.FieldByName("art_descripcion").AsString());
+  articulo_ = codigo;
   OpenOfertas(codigo);
 }
 
@@ -266,6 +268,12 @@ void Tfofertas::AddClassification(db::Query& q) {
 void Tfofertas::frameaceptarcancelarbtnAceptarClick() { generar(); }
 
 void Tfofertas::generar() {
+  // A code whose exit never ran is looked up first, and the user sees the
+  // article it names before its offer is written.
+  if (!IsBlank(editart_codigo.Text()) && Trim(editart_codigo.Text()) != articulo_) {
+    editart_codigoExit();
+    ui::Abort();
+  }
   core::TUniMainModule& mm = m();
   const double cantidad = core::TypedAmount(editcantidad);
   if (cantidad <= 0) ui::Refuse(editcantidad, mm.mensajesistema("digite una cantidad"));

@@ -71,6 +71,7 @@ class Tfofertas : public ui::Form {
   void OpenOfertas(const std::string& art);
   // The chosen line, sub-line and brand as conditions on the articles "art".
   void AddClassification(db::Query& q);
+  std::string articulo_;  // the code whose article the form shows
 };
 
 Tfofertas& fofertas();

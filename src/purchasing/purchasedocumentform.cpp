@@ -172,6 +172,7 @@ void TPurchaseDocumentForm::ItemRowReset() {
 }
 
 void TPurchaseDocumentForm::ClearItemRow() {
+  SetItemArticle("");
   editart_codigo.Clear();
   editart_descripcion.Clear();
   for (ui::Edit* e : {&editdti_cantidad, &editdti_costo, &editdti_total}) e->SetText(Fmt(0));
@@ -256,8 +257,14 @@ double TPurchaseDocumentForm::LineRate() const {
 }
 
 void TPurchaseDocumentForm::gettotaldetalle(bool aShow) {
+  LookUpChangedCode();
   // An empty item row has nothing to compute; a line's figures are checked.
   if (!aShow && IsBlank(editart_codigo.Text())) return;
+  // Leaving the boxes before a quantity is typed computes nothing yet.
+  if (!aShow && ExitNumber(editdti_cantidad) <= 0) {
+    editdti_total.SetText(Fmt(0));
+    return;
+  }
   const double cantidad = LineQuantity(editdti_cantidad.Number()), costo = editdti_costo.Number(),
                descuento = editdti_descuento.Number();
   const double porciento = LineRate();
@@ -308,6 +315,8 @@ void TPurchaseDocumentForm::gettotaldetalle(bool aShow) {
 }
 
 void TPurchaseDocumentForm::btnokClick() {
+  // A code not looked up yet is looked up first; OK then waits for the user.
+  if (LookUpChangedCode()) return;
   if (IsBlank(editart_descripcion.Text())) ui::Refuse(m().mensajesistema("producto no valido"));
   gettotaldetalle(true);
   sgdetalle.SetEnabled(true);
@@ -321,6 +330,16 @@ void TPurchaseDocumentForm::CheckPurchaseLines() {
       ui::Refuse(editdti_descuento, "Línea " + std::to_string(i + 1) + " (" + l.artCodigo + "): " + *why);
   }
   if (auto why = util::kAmountColumn.Refusal(tricostoneto)) ui::Refuse(edittotal, "Total: " + *why);
+  for (size_t i = 0; i < lines_.size(); ++i) CheckShownArticle(i + 1, ShownOfPurchase(lines_[i]));
+}
+
+inventory::TDocumentForm::ShownArticle TPurchaseDocumentForm::ShownOfPurchase(
+    const PurchaseEntryLine& l) const {
+  ShownArticle shown;
+  shown.codigo = l.artCodigo;
+  shown.descripcion = l.descripcion;
+  shown.unidad = l.unmCodigo;
+  return shown;
 }
 
 void TPurchaseDocumentForm::FillGrid() {
@@ -394,6 +413,7 @@ bool TPurchaseDocumentForm::OpenOrdersDeclined(const std::string& art) {
   if (o.Fields(0).AsFloat() <= 0 || ui::MessageDlg(m().mensajesistema("hay ordenes pendientes"),
                                                    ui::mtConfirmation, ui::mbYesNo) == ui::mrYes)
     return false;
+  SetItemArticle("");
   editart_descripcion.Clear();
   ItemRowReset();
   editdti_costo.SetText(Fmt(0));

@@ -103,6 +103,9 @@ class TPurchaseDocumentForm : public inventory::TDocumentForm {
   virtual void TakeBackPurchaseLine(const PurchaseEntryLine& line) {}
   // The item row's amounts were computed (on leaving a box or at OK).
   virtual void LineComputed(const PurchaseLine& montos) {}
+  // What a kept line shows of its article for the save to compare: code,
+  // description and unit; a member adds what else it shows.
+  virtual ShownArticle ShownOfPurchase(const PurchaseEntryLine& line) const;
   // How a kept line shows in grid row `row`.
   virtual void ShowPurchaseLine(int row, const PurchaseEntryLine& line) = 0;
   // The supplier exit read `code`: its row, or nullptr when the code is blank
@@ -133,8 +136,9 @@ class TPurchaseDocumentForm : public inventory::TDocumentForm {
   void ApplyItemBoxes();
   // A new document: the supplier's flags, the lines and the item row forgotten.
   void NewPurchaseDocument();
-  // Refuses a kept line whose figures the item boxes would not take, or a
-  // document total no column holds: the members' saves run it first.
+  // Refuses a kept line whose figures the item boxes would not take, a
+  // document total no column holds, or a line whose article data are not its
+  // code's: the members' saves run it first.
   void CheckPurchaseLines();
   // Empties the item row, keeping the discount for the next line.
   void ClearItemRow();

@@ -250,7 +250,7 @@ void Tfcomprasavanzada::ItemRowReset() {
 }
 
 void Tfcomprasavanzada::editart_codigoExit() {
-  TDocumentForm::editart_codigoExit();
+  if (!LookUpArticle()) return;
   const std::string codigo = Trim(editart_codigo.Text());
   if (codigo.empty()) {
     editart_codigo.SetHint("N");
@@ -321,6 +321,14 @@ void Tfcomprasavanzada::ShowPurchaseLine(int r, const PurchaseEntryLine& l) {
   sgdetalle.SetCell(kUnidad, r, l.unmCodigo);
   sgdetalle.SetCell(kMontoDescuento, r, full(l.montos.montoDescuento));
   sgdetalle.SetCell(kSubtotal, r, full(l.montos.subtotal));
+}
+
+// A receipt's line also shows the article's ITBIS rate and current sale price.
+inventory::TDocumentForm::ShownArticle Tfcomprasavanzada::ShownOfPurchase(const PurchaseEntryLine& l) const {
+  ShownArticle shown = TPurchaseDocumentForm::ShownOfPurchase(l);
+  shown.porciento = l.porciento;
+  shown.precio = l.precioActual;
+  return shown;
 }
 
 void Tfcomprasavanzada::SupplierRead(const std::string& code, db::Query* row) {
@@ -441,7 +449,7 @@ void Tfcomprasavanzada::editord_codigoExit() {
   q.SQL.SetText(R"sql(
     select o.*, cpa.cpa_descripcion, cpa.cpa_dias, alm.alm_descripcion,
            art.art_porciento_itbis, art.art_markup, art.art_markup_costo, art.art_precio,
-           art.art_referencia, art.art_ind_impuesto
+           art.art_referencia, art.art_ind_impuesto, art.art_descripcion art_descripcion_articulo
       from vieworden_compra_detalle o
            left join condiciones_pago cpa on cpa.cia_codigo = o.cia_codigo and cpa.cpa_codigo = o.cpa_codigo
            left join almacenes alm on alm.cia_codigo = o.cia_codigo and alm.alm_codigo = o.alm_codigo
@@ -484,7 +492,8 @@ void Tfcomprasavanzada::editord_codigoExit() {
     if (abierta <= 0) continue;
     PurchaseEntryLine l;
     l.artCodigo = text("art_codigo");
-    l.descripcion = q.FieldByName("art_descripcion").AsString();
+    // The article's description as it stands, not as the order wrote it down.
+    l.descripcion = q.FieldByName("art_descripcion_articulo").AsString();
     l.unmCodigo = text("unm_codigo");
     l.cantidad = abierta;
     l.costoDigitado = q.FieldByName("dti_costo_digitado").AsFloat();

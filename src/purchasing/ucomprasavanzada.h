@@ -110,6 +110,7 @@ class Tfcomprasavanzada : public TPurchaseDocumentForm {
   void ShowPurchaseLine(int row, const PurchaseEntryLine& line) override;
   void SupplierRead(const std::string& code, db::Query* row) override;
   void TotalsShown() override;
+  ShownArticle ShownOfPurchase(const PurchaseEntryLine& line) const override;
   void ShowItemCaptions() override;
 
  private:

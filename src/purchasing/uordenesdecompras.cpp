@@ -139,7 +139,7 @@ void Tfordenesdecompras::NewOrder() {
 }
 
 void Tfordenesdecompras::editart_codigoExit() {
-  TDocumentForm::editart_codigoExit();
+  if (!LookUpArticle()) return;
   const std::string codigo = Trim(editart_codigo.Text());
   if (codigo.empty()) {
     editart_codigo.SetHint("N");

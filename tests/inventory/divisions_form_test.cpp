@@ -361,6 +361,29 @@ TEST_F(DivisionsFormTest, TheComponentCountLimitsTheList) {
   EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
 }
 
+// A component code whose exit never reached the server: OK looks it up and
+// waits, so the row never keeps one article's cost and price under another's code.
+TEST_F(DivisionsFormTest, AComponentCodeIsLookedUpBeforeOkKeepsTheRow) {
+  auto& f = Open();
+  Panel(f, "2");
+  d_.Type(f.editart_codigoC, "A");
+  d_.Leave();
+  ASSERT_EQ(f.editart_descripcionC.Text(), "Sofa SF");
+  d_.Type(f.editcantidadC, "2");
+  ui::Batch b;
+  b.values.emplace_back(f.Id(), f.editart_codigoC.Path(), ui::ClientValue::Of(std::string("B")));
+  b.events.emplace_back(f.Id(), f.btnokC.Path(), ui::EventKind::Click);
+  d_.ClearMessages();
+  ASSERT_EQ(d_.Send(std::move(b)), "");
+  EXPECT_EQ(f.sgcomponentes.Cell(0, 0), "") << "no row yet";
+  EXPECT_EQ(f.editart_descripcionC.Text(), "Mesa MS");
+  EXPECT_EQ(f.editprecioC.Text(), "75");
+  EXPECT_EQ(f.editcostoC.Text(), "33");
+  EXPECT_EQ(f.editcantidadC.Text(), "2");
+  d_.Click(f.btnokC);
+  EXPECT_EQ(f.sgcomponentes.Cell(0, 0) + "|" + f.sgcomponentes.Cell(1, 0), "B|Mesa MS");
+}
+
 TEST_F(DivisionsFormTest, AceptarMovesTheComponentsWithTheirTypedCostAndAddsThemAgain) {
   auto& f = Open();
   Panel(f, "2");

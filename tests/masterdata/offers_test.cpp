@@ -310,6 +310,27 @@ TEST_F(OffersTest, LeavingTheCodeShowsTheArticleAndItsOffers) {
               "= '2024-02-01'"));
 }
 
+// The code's exit never reached the server (dropped behind a message box):
+// "Aceptar" looks the code up and writes nothing until the user has seen it.
+TEST_F(OffersTest, AnOfferIsWrittenOnlyForTheArticleTheFormShows) {
+  auto& f = Open();
+  d_.Type(f.editcantidad, "5");
+  d_.Type(f.editart_codigo, "A");
+  d_.Leave();
+  ASSERT_EQ("Clavo de acero", f.editart_descripcion.Text());
+  ui::Batch b;
+  b.values.emplace_back(f.Id(), f.editart_codigo.Path(), ui::ClientValue::Of(std::string("B")));
+  b.events.emplace_back(f.Id(), f.btngenerar.Path(), ui::EventKind::Click);
+  ASSERT_EQ(d_.Send(std::move(b)), "");
+  d_.ClearMessages();
+  d_.Click(f.frameaceptarcancelar.btnAceptar);
+  EXPECT_EQ("Clavo 50% galvanizado", f.editart_descripcion.Text());
+  EXPECT_EQ(Offers(), std::vector<std::string>{});
+  d_.Click(f.frameaceptarcancelar.btnAceptar);
+  ASSERT_EQ(Offers().size(), 1u) << d_.LastMessage();
+  EXPECT_EQ(Offers()[0].substr(0, 2), "B|");
+}
+
 TEST_F(OffersTest, TheArticleSearchFillsTheCodeAndOpensItsOffers) {
   Exec(conn(),
        "insert into oferta_articulo (cia_codigo, art_codigo, fecha_inicio, fecha_fin) values "

@@ -1,8 +1,10 @@
 #include "inventory/documents/documentform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 #include "core/parametros.h"
 #include "core/uunimainmodule.h"
@@ -422,18 +424,21 @@ void TDocumentForm::ResetItemRow() {
   ItemRowReset();
 }
 
-void TDocumentForm::editart_codigoExit() {
+void TDocumentForm::editart_codigoExit() { LookUpArticle(); }
+
+bool TDocumentForm::LookUpArticle() {
   if (IsBlank(editalm_codigo.Text())) ui::Refuse(editalm_codigo, m().mensajesistema("digite un almacen"));
   const std::string codigo = Trim(editart_codigo.Text());
   // Leaving the code of the line already in the row (a line taken back from
   // the grid) keeps its description and its cost as typed.
-  if (!codigo.empty() && codigo == itemCodigo_ && !IsBlank(editart_descripcion.Text())) return;
+  if (!codigo.empty() && codigo == itemCodigo_ && !IsBlank(editart_descripcion.Text())) return false;
   itemCodigo_.clear();
   if (codigo.empty()) {
+    editart_descripcion.Clear();
     Put(editdti_cantidad, cantidad_, 0);
     Put(editdti_costo, costo_, 0);
     editdti_total.SetText(Fmt(0));
-    return;
+    return true;
   }
   db::Query a(&m().dbConnection);
   OpenArticle(a, codigo, "art_descripcion, art_referencia");
@@ -446,9 +451,80 @@ void TDocumentForm::editart_codigoExit() {
                               a.FieldByName("art_referencia").AsString());
   Put(editdti_costo, costo_, ArticleCost(Trim(editalm_codigo.Text()), codigo));
   itemCodigo_ = codigo;
+  return true;
+}
+
+bool TDocumentForm::LookUpChangedCode() {
+  if (Trim(editart_codigo.Text()) == itemCodigo_ || editart_codigo.ReadOnly() || !editart_codigo.OnExit)
+    return false;
+  editart_codigo.OnExit(editart_codigo);
+  return true;
+}
+
+double TDocumentForm::ExitNumber(const ui::Edit& box) const {
+  if (IsBlank(box.Text()) || box.Text() == Fmt(0)) return 0;
+  return box.Number();
+}
+
+TDocumentForm::ShownArticle TDocumentForm::ShownOf(const DocumentLine& line) const {
+  // Typed lines carry no unit; loaded and imported ones carry their source's.
+  ShownArticle shown;
+  shown.codigo = line.artCodigo;
+  shown.descripcion = line.descripcion;
+  return shown;
+}
+
+void TDocumentForm::CheckShownArticle(size_t item, const ShownArticle& shown) {
+  const std::string codigo = Trim(shown.codigo);
+  const std::string linea = "Línea " + std::to_string(item) + " (" + codigo + "): ";
+  auto refuse = [&](const std::string& why) {
+    if (item > 0 && static_cast<int>(item) <= sgdetalle.RowCount())
+      sgdetalle.SetRow(static_cast<int>(item) - 1);
+    ui::Refuse(linea + why);
+  };
+  if (codigo.empty()) refuse(m().mensajesistema("producto no valido"));
+  // The unit shown may be the article's own or one of its other units.
+  db::Query a(&m().dbConnection);
+  a.SQL.SetText(R"sql(
+    select art_descripcion, art_referencia, unm_codigo, art_porciento_itbis, art_precio,
+           (select count(*) from unidades_medidas_articulos u
+             where u.cia_codigo = a.cia_codigo and u.tpi_codigo = a.tpi_codigo
+               and u.art_codigo = a.art_codigo
+               and u.unm_codigo = :unm_codigo) otras_unidades
+      from articulos a
+     where a.cia_codigo = :cia_codigo and a.tpi_codigo = :tpi_codigo and a.art_codigo = :art_codigo)sql");
+  a.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  a.ParamByName("tpi_codigo").SetAsString(m().gs_tpi_codigo);
+  a.ParamByName("art_codigo").SetAsString(codigo);
+  a.ParamByName("unm_codigo").SetAsString(Trim(shown.unidad));
+  a.Open();
+  if (a.IsEmpty()) refuse(m().mensajesistema("codigo no encontrado"));
+  std::vector<std::string> ajenos;
+  // Lines show the description with the reference; some sources bring it alone.
+  const std::string descripcion = a.FieldByName("art_descripcion").AsString();
+  const std::string conReferencia = Trim(descripcion + " " + a.FieldByName("art_referencia").AsString());
+  if (Trim(shown.descripcion) != conReferencia && Trim(shown.descripcion) != Trim(descripcion))
+    ajenos.push_back("descripción");
+  if (!Trim(shown.unidad).empty() &&
+      util::Upper(Trim(shown.unidad)) != util::Upper(Trim(a.FieldByName("unm_codigo").AsString())) &&
+      a.FieldByName("otras_unidades").AsInteger() == 0)
+    ajenos.push_back("unidad");
+  auto differs = [](double shownValue, double stored) {
+    return std::fabs(shownValue - RoundCents(stored)) >= 0.005;
+  };
+  if (shown.porciento && differs(*shown.porciento, a.FieldByName("art_porciento_itbis").AsFloat()))
+    ajenos.push_back("ITBIS");
+  if (shown.precio && differs(*shown.precio, a.FieldByName("art_precio").AsFloat()))
+    ajenos.push_back("precio actual");
+  if (ajenos.empty()) return;
+  std::string lista;
+  for (const std::string& j : ajenos) lista += (lista.empty() ? "" : ", ") + j;
+  refuse("los datos del artículo (" + lista +
+         ") no corresponden a su código; elimine la línea y digite el código de nuevo");
 }
 
 void TDocumentForm::editdti_cantidadExit() {
+  LookUpChangedCode();
   const std::string alm = Trim(editalm_codigo.Text()), art = Trim(editart_codigo.Text());
   if (alm.empty()) ui::Refuse(m().mensajesistema("almacen no valido"));
   if (art.empty()) ui::Refuse(m().mensajesistema("producto no valido"));
@@ -458,11 +534,13 @@ void TDocumentForm::editdti_cantidadExit() {
 }
 
 void TDocumentForm::editdti_costoExit() {
+  LookUpChangedCode();
   btnok.SetFocus();
   gettotaldetalle(false);
 }
 
 void TDocumentForm::gettotaldetalle(bool aShow) {
+  LookUpChangedCode();
   DocumentLine line;
   line.artCodigo = Trim(editart_codigo.Text());
   line.descripcion = editart_descripcion.Text();
@@ -493,6 +571,9 @@ void TDocumentForm::CheckLineTotal(const DocumentLine& line) {
 }
 
 void TDocumentForm::btnokClick() {
+  // A line is the article its code names: a code not looked up yet is looked
+  // up first, and the user sees the row it gives before OK keeps it.
+  if (LookUpChangedCode()) return;
   if (IsBlank(editart_descripcion.Text()) || IsBlank(editart_codigo.Text()))
     ui::Refuse(m().mensajesistema("producto no valido"));
   gettotaldetalle(true);
@@ -673,6 +754,7 @@ void TDocumentForm::btngrabarClick() {
   gettotales();
   for (size_t i = 0; i < lines_.size(); ++i)
     CheckLineFigures(i + 1, lines_[i].artCodigo, lines_[i].cantidad, lines_[i].costo, lines_[i].CostoNeto());
+  for (size_t i = 0; i < lines_.size(); ++i) CheckShownArticle(i + 1, ShownOf(lines_[i]));
   if (auto why = util::kAmountColumn.Refusal(tricostoneto)) ui::Refuse(edittotal, "Total: " + *why);
   const DocumentDraft d = Draft();
   CheckSave(d);

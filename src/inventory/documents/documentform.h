@@ -192,6 +192,32 @@ class TDocumentForm : public ui::Form {
   virtual void ShowLine(int row, const DocumentLine& line);
   // A line taken back into the item row by a double-click: the member's own boxes.
   virtual void TakeBack(const DocumentLine& line) {}
+  // Looks the article of the code box up into the item row (description and
+  // cost); false when the row already holds that article, which then keeps
+  // what the user typed. A member's code exit runs it first and adds its own
+  // values only when it is true.
+  bool LookUpArticle();
+  // A code typed over the row's article whose exit never ran (a refusal of
+  // an earlier exit dropped it) is looked up, through the code box's own
+  // exit, before anything else reads the row; true when it was.
+  bool LookUpChangedCode();
+  // The article the item row holds, for a member that fills or empties the row itself.
+  void SetItemArticle(const std::string& codigo) { itemCodigo_ = codigo; }
+  // The box's number on leaving it: the zero the row was left with (no
+  // quantity typed yet) is no refusal, so the user can go back to the code;
+  // OK checks it.
+  double ExitNumber(const ui::Edit& box) const;
+  // What a kept line shows of its article; unset figures the line does not show.
+  struct ShownArticle {
+    std::string codigo, descripcion, unidad;  // unidad empty: the line carries none
+    std::optional<double> porciento, precio;
+  };
+  // Refuses, naming line `item` (from 1), a line whose article data are not
+  // those of its code as stored: what was looked up must belong to the code
+  // saved with it. What the user typed is not compared.
+  void CheckShownArticle(size_t item, const ShownArticle& shown);
+  // What a kept line shows; the default: its code and description.
+  virtual ShownArticle ShownOf(const DocumentLine& line) const;
   // The item row was emptied: the member empties its own boxes.
   virtual void ItemRowReset() {}
   // Runs when the form is shown, after the company-change lock.

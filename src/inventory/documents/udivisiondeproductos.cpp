@@ -266,6 +266,7 @@ void Tfdivisiondeproductos::UniButton2Click() {
 
 void Tfdivisiondeproductos::editart_codigoCExit() {
   compMarkup_ = compItbis_ = 0;
+  compArticulo_.clear();
   const std::string art = Trim(editart_codigoC.Text());
   if (art.empty()) return;
   const std::string descripcion = m().buscarSTR("articulos", "art_codigo", art, "art_descripcion");
@@ -288,6 +289,7 @@ void Tfdivisiondeproductos::editart_codigoCExit() {
   q.Open();
   editcostoC.SetText(
       util::FormatFloat("0.##########", q.IsEmpty() ? ultimo : q.FieldByName("costo").AsFloat()));
+  compArticulo_ = art;
 }
 
 // A typed price is never replaced; a new component takes the source's rates.
@@ -307,6 +309,11 @@ int Tfdivisiondeproductos::FilledComponents() const {
 }
 
 void Tfdivisiondeproductos::btnokCClick() {
+  // A code whose exit never ran is looked up first; OK then waits for the user.
+  if (!IsBlank(editart_codigoC.Text()) && Trim(editart_codigoC.Text()) != compArticulo_) {
+    editart_codigoCExit();
+    return;
+  }
   // Each box refuses, with the focus on it, a text that is not a number.
   const double costo = editcostoC.Number(), precio = editprecioC.Number();
   editcostoC.SetText(util::FormatFloat(m().gsFormat, costo));
@@ -330,6 +337,7 @@ void Tfdivisiondeproductos::btnokCClick() {
   for (ui::Edit* e : std::initializer_list<ui::Edit*>{&editart_codigoC, &editart_descripcionC, &editcantidadC, &editcostoC, &editprecioC})
     e->Clear();
   compMarkup_ = compItbis_ = 0;
+  compArticulo_.clear();
   sgcomponentes.SetEnabled(true);
 }
 
@@ -340,6 +348,7 @@ void Tfdivisiondeproductos::sgcomponentesDblClick() {
   editcantidadC.SetText(sgcomponentes.Cell(kCantidad, row));
   editcostoC.SetText(sgcomponentes.Cell(kCosto, row));
   editprecioC.SetText(sgcomponentes.Cell(kPrecio, row));
+  compArticulo_ = Trim(sgcomponentes.Cell(kCodigo, row));
   sgcomponentes.SetEnabled(false);
   editart_codigoC.SetFocus();
 }

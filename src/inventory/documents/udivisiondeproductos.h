@@ -94,6 +94,7 @@ class Tfdivisiondeproductos : public TLocationDocumentForm {
   std::string tipoSecuencia_;
   // art_markup and art_porciento_itbis of the source and of the component typed.
   double origenMarkup_ = 0, origenItbis_ = 0, compMarkup_ = 0, compItbis_ = 0;
+  std::string compArticulo_;  // the code whose article the component row holds
 };
 
 // Suggested sale price of a component: cost plus ITBIS, then the mark-up.

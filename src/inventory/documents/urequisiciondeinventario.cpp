@@ -87,7 +87,7 @@ void Tfrequisiciondeinventario::ShowLine(int r, const DocumentLine& l) {
 // The article's tax flag and rate ride in the hints of the code and the
 // description, "N" and "0" when the code is blank.
 void Tfrequisiciondeinventario::editart_codigoExit() {
-  TDocumentForm::editart_codigoExit();
+  if (!LookUpArticle()) return;
   const std::string codigo = Trim(editart_codigo.Text());
   std::string impuesto = "N", porciento = "0";
   if (!codigo.empty()) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <span>
+#include <tuple>
 
 #include "core/keyedrows.h"
 #include "platform/db/claim.h"
@@ -55,8 +56,14 @@ CreditRequest::CreditRequest(core::TUniMainModule& m)
     if (HeaderEditing()) SaveHeader();
     GuardStatus();
   };
-  l.OnNewRecord = [this](db::Query& q) { NewArticle(q); };
-  l.BeforeEdit = [this](db::Query&) { GuardStatus(); };
+  l.OnNewRecord = [this](db::Query& q) {
+    NewArticle(q);
+    lineArticle_.clear();
+  };
+  l.BeforeEdit = [this](db::Query& q) {
+    GuardStatus();
+    lineArticle_ = util::Trim(q.FieldByName("art_codigo").AsString());
+  };
   l.BeforeDelete = [this](db::Query&) { GuardStatus(); };
   l.BeforePost = [this](db::Query& q) { CheckLine(q); };
   l.AfterWrite = [this](db::Query&) { getSuma(); };
@@ -135,7 +142,41 @@ void CreditRequest::CheckHeader(db::Query& q) {
   CheckFigures(q, kScrInitialParts);
 }
 
-void CreditRequest::CheckLine(db::Query& q) { CheckFigures(q, kScrLineFigures); }
+void CreditRequest::CheckLine(db::Query& q) {
+  CheckFigures(q, kScrLineFigures);
+  CheckLineArticle(q);
+}
+
+// A line saved with another article's description or reference (its code's
+// exit never ran) would ask for goods other than those it shows.
+void CreditRequest::CheckLineArticle(db::Query& q) {
+  const std::string codigo = util::Trim(q.FieldByName("art_codigo").AsString());
+  if (codigo.empty()) return;
+  db::Query a(&m_.dbConnection);
+  a.SQL.SetText(R"sql(
+    select art_descripcion, art_referencia from articulos
+     where cia_codigo = :cia_codigo and art_codigo = :art_codigo)sql");
+  a.ParamByName("cia_codigo").SetAsString(q.FieldByName("cia_codigo").AsString());
+  a.ParamByName("art_codigo").SetAsString(codigo);
+  a.Open();
+  if (a.IsEmpty()) ui::Refuse("Producto " + codigo + ": " + m_.mensajesistema("producto no encontrado"));
+  std::string ajenos;
+  for (auto [shown, stored, name] : {std::tuple{"descripcion_articulo", "art_descripcion", "descripción"},
+                                     {"referencia_articulo", "art_referencia", "referencia"}})
+    if (util::Trim(q.FieldByName(shown).AsString()) != util::Trim(a.FieldByName(stored).AsString()))
+      ajenos += std::string(ajenos.empty() ? "" : ", ") + name;
+  if (!ajenos.empty())
+    ui::Refuse("Producto " + codigo + ": los datos del artículo (" + ajenos +
+               ") no corresponden a su código; digite el código de nuevo");
+}
+
+bool CreditRequest::LookUpChangedArticle(const ui::Control* codeField) {
+  if (!LineEditing()) return false;
+  if (util::Trim(qrysolicitud_credito_articulo.FieldByName("art_codigo").AsString()) == lineArticle_)
+    return false;
+  ArticleEntered(codeField);
+  return true;
+}
 
 bool CreditRequest::FindCustomer(const std::string& code, db::Query& row) {
   db::Query& h = qrysolicitud_credito;
@@ -303,6 +344,7 @@ void CreditRequest::ArticleEntered(const ui::Control* codeField) {
   l.FieldByName("descripcion_articulo").SetAsString(found ? a.FieldByName("art_descripcion").AsString() : "");
   l.FieldByName("tpi_codigo").SetAsString(found ? a.FieldByName("tpi_codigo").AsString() : "");
   l.FieldByName("art_precio").SetAsFloat(found ? AmountIn(a, "art_precio") : 0.0);
+  lineArticle_ = found ? util::Trim(l.FieldByName("art_codigo").AsString()) : "";
   LineTotal();
   if (!found) {
     const std::string text = m_.mensajesistema("producto no encontrado");

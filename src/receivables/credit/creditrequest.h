@@ -71,6 +71,9 @@ class CreditRequest {
   void ArticleEntered(const ui::Control* codeField = nullptr);
   // The line total after its quantity or price changed.
   void LineTotal();
+  // A code typed over the line's article whose exit never ran is looked up
+  // (ArticleEntered) before anything else reads the line; true when it was.
+  bool LookUpChangedArticle(const ui::Control* codeField = nullptr);
   // The customer of `code` in the request's company: its row in `row`, false
   // when there is none.
   bool FindCustomer(const std::string& code, db::Query& row);
@@ -88,8 +91,10 @@ class CreditRequest {
   // Refuses, naming the field, a header without customer or name, a
   // customer that does not exist, or an initial part below zero.
   void CheckHeader(db::Query& q);
-  // Refuses, naming the field, a quantity or price the line may not hold.
+  // Refuses, naming the field, a quantity or price the line may not hold,
+  // and, naming the product, a description or reference not its code's.
   void CheckLine(db::Query& q);
+  void CheckLineArticle(db::Query& q);
   void NewArticle(db::Query& q);
   void OpenLines();
   // The lines of the current header row, read again only when it changed.
@@ -104,6 +109,7 @@ class CreditRequest {
 
   core::TUniMainModule& m_;
   db::DataSource header_, lines_;
+  std::string lineArticle_;  // the code whose article the line being edited holds
 };
 
 }  // namespace balemo::receivables

@@ -330,7 +330,10 @@ void Tframesolicituddecredito::frameartAceptar() {
 
 void Tframesolicituddecredito::editart_codigoExit() { scr.ArticleEntered(&editart_codigo); }
 
-void Tframesolicituddecredito::LineAmountExit() { scr.LineTotal(); }
+void Tframesolicituddecredito::LineAmountExit() {
+  scr.LookUpChangedArticle(&editart_codigo);
+  scr.LineTotal();
+}
 
 void Tframesolicituddecredito::AmountExit() { scr.getTotal(); }
 

@@ -639,3 +639,54 @@ TEST_F(CreditRequestTest, TheRequestSearchFindsAndOpensARequest) {
 
 }  // namespace
 }  // namespace balemo::coretest
+
+namespace balemo::coretest {
+namespace {
+
+// A code typed over a line whose exit never reached the server (the browser
+// dropped it behind a message box): leaving the quantity looks it up first,
+// and a save before that refuses the line, naming the product; the
+// quantity typed stays.
+TEST_F(CreditRequestTest, ALineIsTheArticleItsCodeNames) {
+  Stored("5", "P");
+  Show("5");
+  auto& e = Editor();
+  auto typeOver = [&](std::initializer_list<ui::EventRequest> events) {
+    ui::Batch b;
+    b.values.emplace_back(form_->Id(), e.editart_codigo.Path(), ui::ClientValue::Of(std::string("CR'2")));
+    b.events = events;
+    ASSERT_EQ(d_.Send(std::move(b)), "");
+  };
+  auto line = [&](const char* column) {
+    return e.qrysolicitud_credito_articulo.FieldByName(column).AsString();
+  };
+
+  d_.Click(e.btnaddart);
+  d_.Type(e.editart_codigo, "CR-1");
+  d_.Type(e.editart_cantidad, "2");
+  d_.ClearMessages();
+  typeOver({ui::EventRequest(form_->Id(), e.editart_cantidad.Path(), ui::EventKind::Exit)});
+  EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{});
+  EXPECT_EQ(line("descripcion_articulo") + "|" + line("referencia_articulo"), "Estufa|ES'4");
+  EXPECT_DOUBLE_EQ(200, e.qrysolicitud_credito_articulo.FieldByName("art_total").AsFloat());
+  d_.Click(e.btnmodart);
+  ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_EQ("CR'2|Estufa|ES'4", Q("select art_codigo || '|' || descripcion_articulo || '|' || "
+                                  "referencia_articulo from solicitud_credito_articulo"));
+  EXPECT_DOUBLE_EQ(2, Number("select art_cantidad from solicitud_credito_articulo"));
+
+  const std::string before = Stored();
+  d_.Click(e.btnaddart);
+  d_.Type(e.editart_codigo, "CR-1");
+  d_.Type(e.editart_cantidad, "3");
+  d_.ClearMessages();
+  typeOver({ui::EventRequest(form_->Id(), e.btnmodart.Path(), ui::EventKind::Click)});
+  EXPECT_EQ(d_.MessageTexts(),
+            std::vector<std::string>{"Producto CR'2: los datos del artículo (descripción, referencia) no "
+                                     "corresponden a su código; digite el código de nuevo"});
+  EXPECT_EQ(before, Stored());
+  EXPECT_EQ(line("art_cantidad"), "3");
+}
+
+}  // namespace
+}  // namespace balemo::coretest
