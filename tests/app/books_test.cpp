@@ -136,13 +136,16 @@ class Month {
   void Play();
 
   // The physical against perpetual comparison of count `numero` of the
-  // main warehouse: its perpetual side at cost, without sales tax.
+  // main warehouse: its perpetual side at cost, without sales tax, over
+  // every line of the count, those it completes at zero included (the
+  // default lists the articles counted above zero only).
   double Perpetual(int64_t numero) {
     auto& f = Open<reports::Tfcomparativofisicoperpetuo>();
     d_.Type(f.editalm_codigo, "01");
     d_.Type(f.editdesde, std::to_string(numero));
     d_.Type(f.edithasta, std::to_string(numero));
     d_.Check(f.cbitbis, false);
+    d_.Check(f.chkconteo, false);
     d_.Click(f.UniButton1);
     return f.lrCostoPerpetuo;
   }
@@ -168,11 +171,14 @@ class Month {
   // The count taken after the month, pending for the comparison.
   int64_t lastCount_ = 0;
   // The month-end count compared before it was approved: the report's
-  // perpetual side and the warehouse's value then.
+  // perpetual side, and the warehouse's value when the count was saved.
   double countPerpetual_ = 0, countLedger_ = 0;
 };
 
 void Month::Play() {
+  // The month-end count recorded the main warehouse's stock and cost when it
+  // was saved, before the transfer below took two fans out of it.
+  countLedger_ = MainWarehouseValue();
   // The store's pending invoices posted; the credit one reversed and posted
   // again, so that the reversal has to give back exactly what the posting took.
   Decide("FC-201", [&] { return sales::PostInvoice(m(), {"01", "02", "FC", 201}); });
@@ -225,10 +231,9 @@ void Month::Play() {
     return inventory::DecideDocument(m(), {"01", "02", "ET", recibido}, inventory::Decision::Aprobar);
   });
 
-  // The month-end count of the main warehouse, compared with the books
-  // before it is approved.
+  // The month-end count of the main warehouse, compared with the books it
+  // recorded before it is approved.
   countPerpetual_ = Perpetual(1);
-  countLedger_ = MainWarehouseValue();
   Decide("count 1", [&] {
     return inventory::DecideCount(m(), {"01", "01", "", 1}, inventory::Decision::Aprobar, 1);
   });
@@ -539,7 +544,7 @@ double StockNotSold(Month& mo) {
             and f.fac_fecha between :desde and :hoy))sql");
 }
 
-reports::Tfr_comisionporventas& Commissions(Month& mo) {
+reports::Tfr_comisionporventas& Commissions(Month& mo, bool itbis = false) {
   auto& f = mo.Open<reports::Tfr_comisionporventas>();
   auto& fr = f.frafiltro;
   mo.d_.Type(fr.dtpinicio, core::detail::FormatFecha(mo.Desde()));
@@ -547,30 +552,25 @@ reports::Tfr_comisionporventas& Commissions(Month& mo) {
   mo.d_.Run([&] { fr.cbtipo.SetItemIndex(sales::Tfframefiltrofac::TodosLosClientes); });
   mo.d_.ChooseKey(fr.dblcompania, "01");
   mo.d_.ChooseKey(fr.dbldivision, "");
-  mo.d_.Check(fr.cbItbis, false);
+  mo.d_.Check(fr.cbItbis, itbis);
   mo.d_.Click(fr.UniButton1);
   return f;
 }
 double CommissionSales(Month& mo) { return Month::Sum(Commissions(mo).qryfacturas, "fac_monto_comision"); }
-// The credit notes taken off the salesperson's sales.
+// The credit notes taken off the salesperson's sales, with their tax as
+// recorded (without it each is cut by its invoices' tax share).
 double CommissionCreditNotes(Month& mo) {
-  return Commissions(mo).DeduccionesDe("01", "V01", "01", "V01").notas;
+  return Commissions(mo, true).DeduccionesDe("01", "V01", "01", "V01").notas;
 }
-// The salesperson's posted credit notes of the month that give money back:
-// an agreement's reclassification only moves the debt to the agreement.
+// The salesperson's authorised credit notes of the month. Every note of the
+// credit-note class is taken off, an agreement's reclassification too: the
+// commission rule does not tell a rescheduled debt from goods given back.
 double PostedCreditNotes(Month& mo) {
   return mo.Figure(R"sql(
     select sum(c.cxc_monto_original) from transacciones_cxc c join tipos_documentos t
         on t.cia_codigo = c.cia_codigo and t.tdo_codigo = c.tdo_codigo
      where c.cia_codigo = '01' and c.cxc_estado = 'A' and t.tdo_tipo = 'NC' and c.ven_codigo = 'V01'
-       and c.cxc_fecha between :desde and :hoy
-       and not exists (
-         select 1 from transacciones_cxc_detalle d join facturas_cxc f
-             on f.cia_codigo = d.cia_codigo and f.tdo_codigo_referencia = d.tdo_codigo_referencia
-            and f.cxc_codigo_referencia = d.cxc_codigo_referencia and f.fcc_estado = 'A'
-            and f.fcc_fecha = c.cxc_fecha
-          where d.cia_codigo = c.cia_codigo and d.loc_codigo = c.loc_codigo and d.tdo_codigo = c.tdo_codigo
-            and d.cxc_codigo = c.cxc_codigo))sql");
+       and c.cxc_fecha between :desde and :hoy)sql");
 }
 
 // The cash documents report of the month's authorised documents of a kind,
@@ -619,12 +619,14 @@ double IncomeStatementLine(Month& mo, int orden) {
       std::to_string(orden));
 }
 // A line of the monthly statement over the month, every month end it lists
-// summed, each holding that month's movement.
+// summed, each holding that month's movement. The statement counts whole
+// months: it ends on this month's last day, which holds the month to date.
 double MonthlyStatementLine(Month& mo, int orden) {
   const reports::accounting::StatementChoice choice{.cia = "01", .div = "", .usr = "DEMO", .rc = 2};
   reports::WorkTable work("", "DEMO", reports::accounting::kMonthlyWorkTable);
+  const DateTime fin = mo.hoy_.AddDays(DaysInMonth(mo.hoy_.Year(), mo.hoy_.Month()) - mo.hoy_.Day());
   const auto log =
-      reports::accounting::ComputeMonthlyStatement(mo.conn(), work, {choice, mo.Desde(), mo.hoy_, false});
+      reports::accounting::ComputeMonthlyStatement(mo.conn(), work, {choice, mo.Desde(), fin, false});
   if (!log.empty()) return std::nan("");
   return mo.Figure(
       "select sum(ano_actual) from bi_reporte_contable where usr_codigo = 'DEMO' and rc_codigo = 2 "
