@@ -8,9 +8,12 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/db/query.h"
 #include "platform/db/schema.h"
+#include "platform/db/transaction.h"
 #include "testkit/dbkit.h"
 
 using namespace balemo;
@@ -33,6 +36,12 @@ class ConnectionTest : public ::testing::Test {
     const std::string pid = Scalar(c, "select pg_backend_pid()");
     auto admin = db_.OpenConnection();
     Scalar(*admin, "select pg_terminate_backend(" + pid + ", 10000)");
+  }
+  // Ends the server sessions behind these process ids at once, as a restart
+  // ends every one, and waits until they are gone.
+  void DropLinks(const std::vector<std::string>& pids) {
+    auto admin = db_.OpenConnection();
+    for (const std::string& pid : pids) Scalar(*admin, "select pg_terminate_backend(" + pid + ", 10000)");
   }
   TestDatabase db_;
 };
@@ -404,6 +413,45 @@ TEST_F(ConnectionTest, ALentServerLinkCarriesNoSessionStateToTheNextSession) {
     next->ReleaseLink();
   }
   EXPECT_EQ("0", Scalar(db_.conn(), "select count(*) from t where id = 99"));
+}
+
+// A restart ends every link at once, those waiting in the pool between
+// events too: the next event of a session runs as if nothing had happened,
+// whatever it does, and writes what it writes once.
+TEST_F(ConnectionTest, AnEventAfterTheServerEndedThePooledLinksRunsOnLiveOnes) {
+  if (!testkit::OnPostgres()) GTEST_SKIP() << "an embedded database has no link to drop";
+  auto insert = [](Connection& c, int id) {
+    Query q(&c);
+    q.SQL.Add("insert into t (id) values (:id)");
+    q.ParamByName("id").SetAsInteger(id);
+    q.ExecSQL();
+  };
+  const std::pair<const char*, std::function<void(Connection&)>> events[] = {
+      {"a read", [](Connection& c) { EXPECT_EQ("0", Scalar(c, "select count(*) from t where id = 1")); }},
+      {"a write of its own", [&](Connection& c) { insert(c, 2); }},
+      {"a posting",
+       [&](Connection& c) {
+         Transaction tx(c);
+         insert(c, 3);
+         insert(c, 4);
+         tx.Commit();
+       }},
+  };
+  for (const auto& [what, event] : events) {
+    SCOPED_TRACE(what);
+    // Three sessions' events are over: their links wait in the pool.
+    std::vector<std::unique_ptr<Connection>> sessions;
+    std::vector<std::string> pids;
+    for (int i = 0; i < 3; ++i) {
+      sessions.push_back(Lending(db_));
+      pids.push_back(Scalar(*sessions.back(), "select pg_backend_pid()"));
+    }
+    for (auto& s : sessions) s->ReleaseLink();
+    DropLinks(pids);
+    EXPECT_NO_THROW(event(*sessions[0]));
+    sessions[0]->ReleaseLink();
+  }
+  EXPECT_EQ("2,3,4", Scalar(db_.conn(), "select string_agg(cast(id as text), ',' order by id) from t"));
 }
 
 // A long scan maps the file for itself; the link goes back to the pool
