@@ -104,6 +104,10 @@ std::string QuotedLast(const char* detail) {
 // link that is gone is thrown as such.
 EngineError Failure(PGconn* c, PGresult* r) {
   const std::string msg = Message(c, r);
+  // A server that warned the session and closed it (an immediate shutdown)
+  // leaves the library's own error with the link still counted open: a read
+  // of what is left tells.
+  if (PQstatus(c) == CONNECTION_OK && (!r || !PQresultErrorField(r, PG_DIAG_SQLSTATE))) PQconsumeInput(c);
   if (PQstatus(c) != CONNECTION_OK) throw LinkLostError(msg);
   if (!r) return EngineError(msg);
   auto field = [r](int code) {

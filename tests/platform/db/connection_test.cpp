@@ -1,14 +1,24 @@
 // Connection upkeep: dropped links, closing with work open, statements freed
 // inside transactions, settings replayed on every connect.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/db/query.h"
@@ -452,6 +462,121 @@ TEST_F(ConnectionTest, AnEventAfterTheServerEndedThePooledLinksRunsOnLiveOnes) {
     sessions[0]->ReleaseLink();
   }
   EXPECT_EQ("2,3,4", Scalar(db_.conn(), "select string_agg(cast(id as text), ',' order by id) from t"));
+}
+
+// Stands between links and the server's socket as the socket itself does,
+// until the server shuts down at once: each session is sent the warning the
+// server sends then, and its stream ends.
+class ImmediateShutdownRelay {
+ public:
+  ImmediateShutdownRelay(const std::string& serverDir, int port) {
+    const std::string name = "/.s.PGSQL." + std::to_string(port > 0 ? port : 5432);
+    server_ = serverDir + name;
+    char dir[] = "/tmp/balemo-relay.XXXXXX";
+    dir_ = ::mkdtemp(dir);
+    listener_ = Listen(dir_ + name);
+    accepting_ = std::thread([this] { Accept(); });
+  }
+  ~ImmediateShutdownRelay() {
+    stop_ = true;
+    accepting_.join();
+    for (const auto& [client, server] : pairs_) ::shutdown(client, SHUT_RDWR), ::shutdown(server, SHUT_RDWR);
+    for (auto& t : pumps_) t.join();
+    for (const auto& [client, server] : pairs_) ::close(client), ::close(server);
+    ::close(listener_);
+    std::filesystem::remove_all(dir_);
+  }
+  const std::string& dir() const { return dir_; }
+  // Every session open now is warned and closed; new ones are relayed.
+  void ShutDown() {
+    static const std::string body = std::string("SWARNING\0VWARNING\0C57P01\0", 25) +
+                                    "Mterminating connection due to immediate shutdown command" +
+                                    std::string(2, '\0');
+    std::string notice = "N" + std::string(4, '\0') + body;
+    const uint32_t length = htonl(static_cast<uint32_t>(body.size() + 4));
+    std::memcpy(&notice[1], &length, 4);
+    std::lock_guard<std::mutex> lock(mu_);
+    for (const auto& [client, server] : pairs_) {
+      ::shutdown(server, SHUT_RDWR);
+      // A session closed before has no one to warn.
+      [[maybe_unused]] const ssize_t sent = ::send(client, notice.data(), notice.size(), MSG_NOSIGNAL);
+      ::shutdown(client, SHUT_RDWR);
+    }
+  }
+
+ private:
+  static int Listen(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0)
+      ADD_FAILURE() << "cannot listen on " << path;
+    return fd;
+  }
+  void Accept() {
+    while (!stop_) {
+      pollfd waiting{listener_, POLLIN, 0};
+      if (::poll(&waiting, 1, 20) <= 0) continue;
+      const int client = ::accept(listener_, nullptr, nullptr);
+      const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un addr{};
+      addr.sun_family = AF_UNIX;
+      std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", server_.c_str());
+      if (::connect(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        ADD_FAILURE() << "no server";
+      std::lock_guard<std::mutex> lock(mu_);
+      pairs_.emplace_back(client, server);
+      pumps_.emplace_back([=] { Pump(client, server); });
+      pumps_.emplace_back([=] { Pump(server, client); });
+    }
+  }
+  // Copies one direction until either side ends, then ends both.
+  static void Pump(int from, int to) {
+    char buf[8192];
+    for (ssize_t n; (n = ::read(from, buf, sizeof buf)) > 0;)
+      if (::send(to, buf, static_cast<size_t>(n), MSG_NOSIGNAL) != n) break;
+    ::shutdown(to, SHUT_RDWR);
+  }
+
+  std::string server_, dir_;
+  int listener_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread accepting_;
+  std::mutex mu_;
+  std::vector<std::pair<int, int>> pairs_;  // client, server
+  std::vector<std::thread> pumps_;
+};
+
+// An immediate shutdown warns each session before it closes it: a link left
+// so is lost, not refused. A transaction begins on a new link and a lent one
+// is not lent again.
+TEST_F(ConnectionTest, ALinkTheServerWarnedAndClosedIsReplacedBeforeUse) {
+  if (!testkit::OnPostgres()) GTEST_SKIP() << "an embedded database has no link to drop";
+  Connection settings;
+  db_.Configure(settings);
+  if (settings.Server.empty() || settings.Server[0] != '/')
+    GTEST_SKIP() << "the server is reached by network";
+  ImmediateShutdownRelay relay(settings.Server, settings.Port);
+  auto through = [&](bool lend) {
+    auto c = std::make_unique<Connection>();
+    db_.Configure(*c);
+    c->Server = relay.dir();
+    c->LendLinks = lend;
+    c->Connect();
+    EXPECT_EQ("0", Scalar(*c, "select count(*) from t"));
+    return c;
+  };
+  auto own = through(false);
+  auto lent = through(true);
+  lent->ReleaseLink();
+  relay.ShutDown();
+
+  EXPECT_EQ("0", Scalar(*lent, "select count(*) from t"));
+  own->StartTransaction();
+  Scalar(*own, "insert into t (id) values (8) returning id");
+  own->Commit();
+  EXPECT_EQ("1", Scalar(*lent, "select count(*) from t where id = 8"));
 }
 
 // A long scan maps the file for itself; the link goes back to the pool
