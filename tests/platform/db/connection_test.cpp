@@ -480,9 +480,11 @@ class ImmediateShutdownRelay {
   ~ImmediateShutdownRelay() {
     stop_ = true;
     accepting_.join();
-    for (const auto& [client, server] : pairs_) ::shutdown(client, SHUT_RDWR), ::shutdown(server, SHUT_RDWR);
+    for (const auto& [client, server] : pairs_)
+      for (const int fd : {client, server}) ::shutdown(fd, SHUT_RDWR);
     for (auto& t : pumps_) t.join();
-    for (const auto& [client, server] : pairs_) ::close(client), ::close(server);
+    for (const auto& [client, server] : pairs_)
+      for (const int fd : {client, server}) ::close(fd);
     ::close(listener_);
     std::filesystem::remove_all(dir_);
   }
@@ -497,9 +499,10 @@ class ImmediateShutdownRelay {
     std::memcpy(&notice[1], &length, 4);
     std::lock_guard<std::mutex> lock(mu_);
     for (const auto& [client, server] : pairs_) {
-      ::shutdown(server, SHUT_RDWR);
-      // A session closed before has no one to warn.
+      // Warned first, while nothing else writes to it; a session closed
+      // before has no one to warn.
       [[maybe_unused]] const ssize_t sent = ::send(client, notice.data(), notice.size(), MSG_NOSIGNAL);
+      ::shutdown(server, SHUT_RDWR);
       ::shutdown(client, SHUT_RDWR);
     }
   }
@@ -531,7 +534,7 @@ class ImmediateShutdownRelay {
       pumps_.emplace_back([=] { Pump(server, client); });
     }
   }
-  // Copies one direction until either side ends, then ends both.
+  // Copies one way until either side ends, then ends the other.
   static void Pump(int from, int to) {
     char buf[8192];
     for (ssize_t n; (n = ::read(from, buf, sizeof buf)) > 0;)
