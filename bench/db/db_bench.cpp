@@ -1,10 +1,12 @@
 // The data layer against the raw engine APIs: reading 100,000 rows, and
-// inserting 100,000 rows with one prepared statement in one transaction.
+// inserting 100,000 rows with one prepared statement in one transaction;
+// a short event on a link lent from the pool.
 // Runs on SQLite always, and on PostgreSQL when BALEMO_TEST_PG_HOST is set.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -120,6 +122,26 @@ void BM_InsertLayer(benchmark::State& st, bool pg) {
   st.SetItemsProcessed(st.iterations() * kRows);
 }
 
+// A session's short event: the link lent from the pool, one look-up by key,
+// the link given back. What lending a link costs beside the statement.
+void BM_LentEvent(benchmark::State& st, bool pg) {
+  Connection c;
+  Configure(c, pg);
+  c.LendLinks = true;
+  c.Connect();
+  Reset(c, true);
+  c.ReleaseLink();
+  Query q(&c);
+  q.SQL.Add("select codigo from filas where id = :id");
+  int64_t id = 0;
+  for (auto _ : st) {
+    q.ParamByName("id").SetAsInteger(id++ % kRows);
+    q.Open();
+    benchmark::DoNotOptimize(q.Fields(0).AsString());
+    c.ReleaseLink();
+  }
+}
+
 void BM_InsertRawSqlite(benchmark::State& st) {
   Connection c;
   Configure(c, false);
@@ -215,6 +237,7 @@ BENCHMARK_CAPTURE(BM_ReadLayer, sqlite, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_InsertLayer, sqlite, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertRawSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LentEvent, sqlite, false)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   balemo::TuneAllocator();
@@ -225,6 +248,8 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->Iterations(2);
     benchmark::RegisterBenchmark("BM_InsertRawPg", BM_InsertRawPg)->Unit(benchmark::kMillisecond)->Iterations(2);
+    benchmark::RegisterBenchmark("BM_LentEvent/postgresql", BM_LentEvent, true)
+        ->Unit(benchmark::kMicrosecond);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

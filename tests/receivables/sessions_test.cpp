@@ -257,6 +257,38 @@ TEST_F(ServerLinkTest, APostingAfterTheIdleLinkWasDroppedGoesThrough) {
   EXPECT_DOUBLE_EQ(N("select cxc_balance from transacciones_cxc where tdo_codigo = 'FT'"), 110);
 }
 
+// The approval waits on its confirmation while the server restarts and ends
+// every link, the session's own waiting in the pool among them: the first
+// "Aceptar" posts, once.
+TEST_F(ServerLinkTest, AnApprovalConfirmedAfterARestartPostsOnTheFirstAceptar) {
+  if (!testkit::OnPostgres()) GTEST_SKIP() << "an embedded database has no server link";
+  // The session's links go to the server itself, whose sessions are ended.
+  testkit::ReachPastPooler(db_);
+  m().dbConnection.Disconnect();
+  db_.Configure(m().dbConnection);
+  m().dbConnection.Connect();
+  Prepare(m());
+  UiDriver d;
+  auto& f = d.Open<Tfautorizacionrecibosdeingresos>();
+  ShowForApproval(d, f, 1);
+  ASSERT_TRUE(f.frameproceso.Visible());
+  // Another session's event ran meanwhile; both wait between events.
+  auto other = coretest::SignedInModule(db_);
+  EXPECT_EQ("1", testkit::Scalar(other->dbConnection,
+                                 "select count(*) from transacciones_cxc where tdo_codigo = 'RI'"));
+  other->EventEnded();
+  m().EventEnded();
+  testkit::Scalar(
+      *db_.OpenConnection(),
+      "select count(pg_terminate_backend(pid, 10000)) from pg_stat_activity where datname = "
+      "current_database() and backend_type = 'client backend' and pid not in (pg_backend_pid(), " +
+          Q("select pg_backend_pid()") + ")");
+  d.ClearMessages();
+  d.Click(f.frameproceso.btnAceptar);
+  EXPECT_EQ(d.MessageTexts().at(0), "proceso terminado");
+  EXPECT_DOUBLE_EQ(N("select cxc_balance from transacciones_cxc where tdo_codigo = 'FT'"), 60);
+}
+
 // The link dies in the middle of a posting and the server cannot be reached
 // again at once: the posting still answers its failure, with nothing
 // written, and posts once the server is back.

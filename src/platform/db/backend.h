@@ -52,6 +52,10 @@ class Backend {
   virtual bool LeftSessionState() const { return false; }
   // Whether the server still answers on the link: a round trip.
   virtual bool Answers() { return Alive(); }
+  // Whether a link left idle is still open, told without a round trip when
+  // the server has sent nothing since its last statement: a server that
+  // ends a session (a restart, an administrator) says so on its socket.
+  virtual bool Intact() { return Alive(); }
   virtual std::string PositionalMarker(int n) const = 0;  // 1-based
   // The marker of a value bound for the first time, numbered one past every
   // marker before it.

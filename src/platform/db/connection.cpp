@@ -55,15 +55,16 @@ class LinkPool {
             stale.push_back(std::move(link));
             continue;
           }
-          if (!ask) lent_[link.get()] = file;
+          if (onFile) lent_[link.get()] = file;
           break;
         }
       }
       if (!link) return nullptr;
-      if (!ask) return link;
-      // A server may have ended a session that waited here long (a restart,
-      // an administrator); one handed on within moments is not asked.
-      if (link->Answers()) {
+      if (onFile) return link;
+      // A server may have ended a session while it waited here (a restart,
+      // an administrator): the socket tells, with no round trip; one that
+      // waited long is asked.
+      if (ask ? link->Answers() : link->Intact()) {
         std::lock_guard<std::mutex> lock(mu_);
         lent_[link.get()] = file;
         return link;
@@ -336,14 +337,16 @@ void Connection::ReleaseLink() {
 
 bool Connection::Connected() const { return open_ || (backend_ != nullptr && backend_->Alive()); }
 
+void Connection::LetDeadLinkGo() {
+  if (!linkKey_.empty()) Pool().Forget(*backend_);
+  backend_.reset();
+  linkKey_.clear();
+}
+
 Backend& Connection::backend() {
   // A lent link the server dropped with no transaction on it is let go: the
   // next statement runs on another.
-  if (backend_ && !linkKey_.empty() && !inTx_ && !backend_->Alive()) {
-    Pool().Forget(*backend_);
-    backend_.reset();
-    linkKey_.clear();
-  }
+  if (backend_ && !linkKey_.empty() && !inTx_ && !backend_->Alive()) LetDeadLinkGo();
   if (!backend_ && open_) TakeLink();
   if (!backend_) throw EngineError("The database connection is not open");
   return *backend_;
@@ -359,7 +362,7 @@ void Connection::StartTransaction() {
   } catch (const LinkLostError&) {
     // The server dropped the link while it sat idle (a restart, an
     // administrator): nothing was lost, so the transaction begins on a new one.
-    backend_.reset();
+    LetDeadLinkGo();
     Connect();
     backend().Begin();
   }
@@ -390,7 +393,7 @@ void Connection::Rollback() {
   if (!inTx_) return;
   inTx_ = txFailed_ = false;
   if (!backend_->Alive()) {
-    backend_.reset();  // nothing left to undo on a dropped link
+    LetDeadLinkGo();  // nothing left to undo on a dropped link
     return;
   }
   backend_->Rollback();

@@ -99,6 +99,8 @@ class Connection {
   std::string ServerKey() const;
   void TakeLink();
   void GiveLinkBack();
+  // The link the server dropped, given up: a lent one never goes back.
+  void LetDeadLinkGo();
 
   std::unique_ptr<Backend> backend_;
   std::string linkKey_;    // of the lent link held

@@ -2,6 +2,7 @@
 // are sent untyped so that the server takes the type from where they stand
 // (a citext column compares a parameter without regard to case).
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <atomic>
 #include <cctype>
@@ -103,6 +104,10 @@ std::string QuotedLast(const char* detail) {
 // link that is gone is thrown as such.
 EngineError Failure(PGconn* c, PGresult* r) {
   const std::string msg = Message(c, r);
+  // A server that warned the session and closed it (an immediate shutdown)
+  // leaves the library's own error with the link still counted open: a read
+  // of what is left tells.
+  if (PQstatus(c) == CONNECTION_OK && (!r || !PQresultErrorField(r, PG_DIAG_SQLSTATE))) PQconsumeInput(c);
   if (PQstatus(c) != CONNECTION_OK) throw LinkLostError(msg);
   if (!r) return EngineError(msg);
   auto field = [r](int code) {
@@ -479,6 +484,15 @@ class PgBackend : public Backend {
     if (PQstatus(link_->conn) != CONNECTION_OK) return false;
     Result r(PQexec(link_->conn, ""));
     return PQresultStatus(r.r) == PGRES_EMPTY_QUERY;
+  }
+
+  bool Intact() override {
+    if (PQstatus(link_->conn) != CONNECTION_OK) return false;
+    // Between statements the server sends nothing of its own accord but
+    // the notice that it is ending the session and the end of the stream.
+    pollfd idle{PQsocket(link_->conn), POLLIN, 0};
+    if (::poll(&idle, 1, 0) == 0) return true;
+    return Answers();
   }
 
   std::string PositionalMarker(int n) const override { return "$" + std::to_string(n); }

@@ -1,16 +1,29 @@
 // Connection upkeep: dropped links, closing with work open, statements freed
 // inside transactions, settings replayed on every connect.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/db/query.h"
 #include "platform/db/schema.h"
+#include "platform/db/transaction.h"
 #include "testkit/dbkit.h"
 
 using namespace balemo;
@@ -33,6 +46,12 @@ class ConnectionTest : public ::testing::Test {
     const std::string pid = Scalar(c, "select pg_backend_pid()");
     auto admin = db_.OpenConnection();
     Scalar(*admin, "select pg_terminate_backend(" + pid + ", 10000)");
+  }
+  // Ends the server sessions behind these process ids at once, as a restart
+  // ends every one, and waits until they are gone.
+  void DropLinks(const std::vector<std::string>& pids) {
+    auto admin = db_.OpenConnection();
+    for (const std::string& pid : pids) Scalar(*admin, "select pg_terminate_backend(" + pid + ", 10000)");
   }
   TestDatabase db_;
 };
@@ -404,6 +423,163 @@ TEST_F(ConnectionTest, ALentServerLinkCarriesNoSessionStateToTheNextSession) {
     next->ReleaseLink();
   }
   EXPECT_EQ("0", Scalar(db_.conn(), "select count(*) from t where id = 99"));
+}
+
+// A restart ends every link at once, those waiting in the pool between
+// events too: the next event of a session runs as if nothing had happened,
+// whatever it does, and writes what it writes once.
+TEST_F(ConnectionTest, AnEventAfterTheServerEndedThePooledLinksRunsOnLiveOnes) {
+  if (!testkit::OnPostgres()) GTEST_SKIP() << "an embedded database has no link to drop";
+  auto insert = [](Connection& c, int id) {
+    Query q(&c);
+    q.SQL.Add("insert into t (id) values (:id)");
+    q.ParamByName("id").SetAsInteger(id);
+    q.ExecSQL();
+  };
+  const std::pair<const char*, std::function<void(Connection&)>> events[] = {
+      {"a read", [](Connection& c) { EXPECT_EQ("0", Scalar(c, "select count(*) from t where id = 1")); }},
+      {"a write of its own", [&](Connection& c) { insert(c, 2); }},
+      {"a posting",
+       [&](Connection& c) {
+         Transaction tx(c);
+         insert(c, 3);
+         insert(c, 4);
+         tx.Commit();
+       }},
+  };
+  for (const auto& [what, event] : events) {
+    SCOPED_TRACE(what);
+    // Three sessions' events are over: their links wait in the pool.
+    std::vector<std::unique_ptr<Connection>> sessions;
+    std::vector<std::string> pids;
+    for (int i = 0; i < 3; ++i) {
+      sessions.push_back(Lending(db_));
+      pids.push_back(Scalar(*sessions.back(), "select pg_backend_pid()"));
+    }
+    for (auto& s : sessions) s->ReleaseLink();
+    DropLinks(pids);
+    EXPECT_NO_THROW(event(*sessions[0]));
+    sessions[0]->ReleaseLink();
+  }
+  EXPECT_EQ("2,3,4", Scalar(db_.conn(), "select string_agg(cast(id as text), ',' order by id) from t"));
+}
+
+// Stands between links and the server's socket as the socket itself does,
+// until the server shuts down at once: each session is sent the warning the
+// server sends then, and its stream ends.
+class ImmediateShutdownRelay {
+ public:
+  ImmediateShutdownRelay(const std::string& serverDir, int port) {
+    const std::string name = "/.s.PGSQL." + std::to_string(port > 0 ? port : 5432);
+    server_ = serverDir + name;
+    char dir[] = "/tmp/balemo-relay.XXXXXX";
+    dir_ = ::mkdtemp(dir);
+    listener_ = Listen(dir_ + name);
+    accepting_ = std::thread([this] { Accept(); });
+  }
+  ~ImmediateShutdownRelay() {
+    stop_ = true;
+    accepting_.join();
+    for (const auto& [client, server] : pairs_)
+      for (const int fd : {client, server}) ::shutdown(fd, SHUT_RDWR);
+    for (auto& t : pumps_) t.join();
+    for (const auto& [client, server] : pairs_)
+      for (const int fd : {client, server}) ::close(fd);
+    ::close(listener_);
+    std::filesystem::remove_all(dir_);
+  }
+  const std::string& dir() const { return dir_; }
+  // Every session open now is warned and closed; new ones are relayed.
+  void ShutDown() {
+    static const std::string body = std::string("SWARNING\0VWARNING\0C57P01\0", 25) +
+                                    "Mterminating connection due to immediate shutdown command" +
+                                    std::string(2, '\0');
+    std::string notice = "N" + std::string(4, '\0') + body;
+    const uint32_t length = htonl(static_cast<uint32_t>(body.size() + 4));
+    std::memcpy(&notice[1], &length, 4);
+    std::lock_guard<std::mutex> lock(mu_);
+    for (const auto& [client, server] : pairs_) {
+      // Warned first, while nothing else writes to it; a session closed
+      // before has no one to warn.
+      [[maybe_unused]] const ssize_t sent = ::send(client, notice.data(), notice.size(), MSG_NOSIGNAL);
+      ::shutdown(server, SHUT_RDWR);
+      ::shutdown(client, SHUT_RDWR);
+    }
+  }
+
+ private:
+  static int Listen(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0)
+      ADD_FAILURE() << "cannot listen on " << path;
+    return fd;
+  }
+  void Accept() {
+    while (!stop_) {
+      pollfd waiting{listener_, POLLIN, 0};
+      if (::poll(&waiting, 1, 20) <= 0) continue;
+      const int client = ::accept(listener_, nullptr, nullptr);
+      const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un addr{};
+      addr.sun_family = AF_UNIX;
+      std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", server_.c_str());
+      if (::connect(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        ADD_FAILURE() << "no server";
+      std::lock_guard<std::mutex> lock(mu_);
+      pairs_.emplace_back(client, server);
+      pumps_.emplace_back([=] { Pump(client, server); });
+      pumps_.emplace_back([=] { Pump(server, client); });
+    }
+  }
+  // Copies one way until either side ends, then ends the other.
+  static void Pump(int from, int to) {
+    char buf[8192];
+    for (ssize_t n; (n = ::read(from, buf, sizeof buf)) > 0;)
+      if (::send(to, buf, static_cast<size_t>(n), MSG_NOSIGNAL) != n) break;
+    ::shutdown(to, SHUT_RDWR);
+  }
+
+  std::string server_, dir_;
+  int listener_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread accepting_;
+  std::mutex mu_;
+  std::vector<std::pair<int, int>> pairs_;  // client, server
+  std::vector<std::thread> pumps_;
+};
+
+// An immediate shutdown warns each session before it closes it: a link left
+// so is lost, not refused. A transaction begins on a new link and a lent one
+// is not lent again.
+TEST_F(ConnectionTest, ALinkTheServerWarnedAndClosedIsReplacedBeforeUse) {
+  if (!testkit::OnPostgres()) GTEST_SKIP() << "an embedded database has no link to drop";
+  Connection settings;
+  db_.Configure(settings);
+  if (settings.Server.empty() || settings.Server[0] != '/')
+    GTEST_SKIP() << "the server is reached by network";
+  ImmediateShutdownRelay relay(settings.Server, settings.Port);
+  auto through = [&](bool lend) {
+    auto c = std::make_unique<Connection>();
+    db_.Configure(*c);
+    c->Server = relay.dir();
+    c->LendLinks = lend;
+    c->Connect();
+    EXPECT_EQ("0", Scalar(*c, "select count(*) from t"));
+    return c;
+  };
+  auto own = through(false);
+  auto lent = through(true);
+  lent->ReleaseLink();
+  relay.ShutDown();
+
+  EXPECT_EQ("0", Scalar(*lent, "select count(*) from t"));
+  own->StartTransaction();
+  Scalar(*own, "insert into t (id) values (8) returning id");
+  own->Commit();
+  EXPECT_EQ("1", Scalar(*lent, "select count(*) from t where id = 8"));
 }
 
 // A long scan maps the file for itself; the link goes back to the pool
