@@ -2,7 +2,10 @@
 // the token step, and the user's access lists in a company.
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "core/accesslists.h"
 #include "core/services_internal.h"
@@ -158,8 +161,9 @@ void RestoreLink(Connection& c, const TUniMainModule::TokenLinks::Link& l, const
 // What every company database holds and the session reads before anything
 // else (sign-in, messages, the company choice).
 void CheckCompanyTables(Connection& c) {
+  const std::set<std::string> found = db::ExistingTables(c, {"companias", "usuarios", "mensaje_sistema"});
   for (const char* table : {"companias", "usuarios", "mensaje_sistema"})
-    if (!db::TableExists(c, table)) throw db::DbError(std::string("it has no table ") + table);
+    if (!found.count(table)) throw db::DbError(std::string("it has no table ") + table);
 }
 
 // The token directory is opened for a token step and closed after it, so
@@ -183,8 +187,46 @@ constexpr LaterIndex kLaterIndexes[] = {
 };
 
 void CreateMissingIndexes(Connection& c) {
+  std::vector<std::string> names;
+  for (const LaterIndex& index : kLaterIndexes) names.push_back(index.name);
+  const std::set<std::string> found = db::ExistingIndexes(c, names);
   for (const LaterIndex& index : kLaterIndexes)
-    if (!db::IndexExists(c, index.name)) c.ExecScript(index.definition);
+    if (!found.count(index.name)) c.ExecScript(index.definition);
+}
+
+// The tables and columns the token step adds when missing, in that order.
+constexpr const char* kTokenTables[] = {"mensaje_interno", "mensaje_interno_detalle",
+                                        "clasificacion_cliente"};
+struct LaterColumn {
+  const char *table, *column, *type;
+};
+constexpr LaterColumn kLaterColumns[] = {
+    {"caja", "caj_ind_cajachica", "varchar(1)"},
+    {"devolucion_compra", "tri_ncf_afectado", "varchar(19)"},
+    {"devolucion_compra", "tri_ncf", "varchar(19)"},
+    {"clasificacion_cliente", "ccl_ind_default", "varchar(1)"},
+    {"clientes", "ccl_codigo", "varchar(4)"},
+};
+
+// Company databases whose schema this process has brought up to date, by
+// provider, server, port and database: every later sign-in on one skips the
+// check and the lock that makes sign-ins take turns. An in-memory database
+// is a new one on every connection and is never remembered.
+std::string SchemaKey(const Connection& c) {
+  if (c.provider() == db::Provider::SQLite && (c.Database.empty() || c.Database == ":memory:")) return "";
+  return std::to_string(static_cast<int>(c.provider())) + "\n" + c.Server + "\n" + std::to_string(c.Port) +
+         "\n" + c.Database;
+}
+std::mutex checkedSchemasMu;
+std::set<std::string> checkedSchemas;
+
+bool SchemaChecked(const std::string& key) {
+  std::lock_guard<std::mutex> lock(checkedSchemasMu);
+  return !key.empty() && checkedSchemas.count(key);
+}
+void RememberSchemaChecked(const std::string& key) {
+  std::lock_guard<std::mutex> lock(checkedSchemasMu);
+  if (!key.empty()) checkedSchemas.insert(key);
 }
 
 }  // namespace
@@ -329,9 +371,12 @@ bool TUniMainModule::GetConnection(const std::string& aToken) {
 void TUniMainModule::TableExist(const std::string& aTabla) {
   const auto it = KnownTables().find(Lower(aTabla));
   if (it == KnownTables().end()) throw db::DbError("No definition for the table " + aTabla);
-  if (db::TableExists(dbConnection, aTabla)) return;
-  dbConnection.ExecScript(db::TranslateDdl(it->second, dbConnection.provider()));
-  if (it->first != "clasificacion_cliente") return;
+  if (!db::TableExists(dbConnection, aTabla)) CreateKnownTable(it->first);
+}
+
+void TUniMainModule::CreateKnownTable(const std::string& tabla) {
+  dbConnection.ExecScript(db::TranslateDdl(KnownTables().at(tabla), dbConnection.provider()));
+  if (tabla != "clasificacion_cliente") return;
 
   qryUtility.Close();
   qryUtility.SQL.SetText(R"sql(select * from companias order by cia_codigo)sql");
@@ -358,13 +403,19 @@ void TUniMainModule::FieldExist(const std::string& aTabla, const std::string& aC
                                 const std::string& aTipo) {
   CheckIdentifier(aTabla);
   CheckIdentifier(aCampo);
+  const bool table = db::TableExists(dbConnection, aTabla);
+  AddMissingField(aTabla, aCampo, aTipo, table, table && db::ColumnExists(dbConnection, aTabla, aCampo));
+}
+
+void TUniMainModule::AddMissingField(const std::string& aTabla, const std::string& aCampo,
+                                     const std::string& aTipo, bool tableThere, bool fieldThere) {
   // A database without the table (an installation that never had the module)
   // gets no column; the ALTER would only stop the token step.
-  if (!db::TableExists(dbConnection, aTabla)) {
+  if (!tableThere) {
     ServerLog("The table " + aTabla + " does not exist; the column " + aCampo + " is not added");
     return;
   }
-  if (db::ColumnExists(dbConnection, aTabla, aCampo)) return;
+  if (fieldThere) return;
   dbConnection.ExecScript(db::TranslateDdl("alter table " + aTabla + " add " + Upper(aCampo) + " " + aTipo,
                                            dbConnection.provider()));
   const std::string campo = Lower(aCampo);
@@ -377,26 +428,32 @@ void TUniMainModule::FieldExist(const std::string& aTabla, const std::string& aC
 }
 
 void TUniMainModule::createfields() {
-  FieldExist("caja", "caj_ind_cajachica", "varchar(1)");
-  FieldExist("devolucion_compra", "tri_ncf_afectado", "varchar(19)");
-  FieldExist("devolucion_compra", "tri_ncf", "varchar(19)");
-  FieldExist("clasificacion_cliente", "ccl_ind_default", "varchar(1)");
-  FieldExist("clientes", "ccl_codigo", "varchar(4)");
+  for (const LaterColumn& c : kLaterColumns) FieldExist(c.table, c.column, c.type);
 }
 
 void TUniMainModule::UpdateCompanySchema() {
+  const std::string key = SchemaKey(dbConnection);
+  if (SchemaChecked(key)) return;
   // Sessions of one installation may reach this together: the transaction
   // makes them take turns (BEGIN IMMEDIATE on SQLite, an advisory lock on
   // PostgreSQL), so the second one finds the first one's tables.
   db::Transaction tx(dbConnection);
   if (dbConnection.provider() == db::Provider::PostgreSQL)
     dbConnection.ExecScript(R"sql(select pg_advisory_xact_lock(740610201))sql");
-  TableExist("mensaje_interno");
-  TableExist("mensaje_interno_detalle");
-  TableExist("clasificacion_cliente");
-  createfields();
+  // The catalogue is read once for the tables and once for their columns,
+  // not once for every table and column.
+  std::vector<std::string> names(std::begin(kTokenTables), std::end(kTokenTables));
+  for (const LaterColumn& c : kLaterColumns) names.push_back(c.table);
+  std::set<std::string> tables = db::ExistingTables(dbConnection, names);
+  for (const char* tabla : kTokenTables)
+    if (tables.insert(tabla).second) CreateKnownTable(tabla);
+  const std::set<std::string> fields = db::ExistingColumns(dbConnection, names);
+  for (const LaterColumn& c : kLaterColumns)
+    AddMissingField(c.table, c.column, c.type, tables.count(c.table) > 0,
+                    fields.count(std::string(c.table) + "." + c.column) > 0);
   CreateMissingIndexes(dbConnection);
   tx.Commit();
+  RememberSchemaChecked(key);
 }
 
 std::string TUniMainModule::InList(Query& q, const std::string& campo) {

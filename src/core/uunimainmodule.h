@@ -410,6 +410,11 @@ class TUniMainModule : public ui::MainModuleBase {
   void DeleteGroupRows(int64_t idGrupo);
 
  private:
+  // The creation of a table TableExist knows, with the classes of every
+  // company for clasificacion_cliente.
+  void CreateKnownTable(const std::string& tabla);
+  void AddMissingField(const std::string& aTabla, const std::string& aCampo, const std::string& aTipo,
+                       bool tableThere, bool fieldThere);
   std::array<Connection*, 7> Connections();
   void SetDesignTimeSql();
   void ConfigureTokenDirectory();

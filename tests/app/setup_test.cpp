@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -328,6 +329,34 @@ TEST_F(StartUpTest, CacheFoldersOfAnEarlierRunAreRemoved) {
   EXPECT_TRUE(fs::is_directory(run.cacheRoot));
   EXPECT_TRUE(fs::is_empty(run.cacheRoot));
   EXPECT_TRUE(fs::exists(run.folder.tokenDatabase));
+}
+
+// A start never waits for the files of an earlier run: their folder is moved
+// aside at once and removed in the background, with what an earlier start
+// that stopped before it was done left behind.
+TEST_F(StartUpTest, TheCacheOfEarlierRunsIsMovedAsideAndRemovedInTheBackground) {
+  for (int i = 0; i < 20; ++i) {
+    const fs::path session = dir_ / "cache" / ("sesion" + std::to_string(i));
+    fs::create_directories(session);
+    for (int f = 0; f < 3; ++f) std::ofstream(session / ("f" + std::to_string(f) + ".pdf")) << "old";
+  }
+  fs::create_directories(dir_ / "cache.old-1-2" / "0123abcd");
+  std::ofstream(dir_ / "cache.old-1-2" / "0123abcd" / "f1_report.pdf") << "left";
+  std::ofstream(dir_ / "cache.old-3-4") << "a file moved aside";
+  std::ofstream(dir_ / "cachet.txt") << "not a cache";
+  auto run = Open();
+  EXPECT_TRUE(fs::is_empty(run.cacheRoot));
+  ASSERT_TRUE(run.cacheRemoval.joinable());
+  run.cacheRemoval.join();
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir_))
+    if (e.path().filename().string().rfind("cache", 0) == 0) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"cache", "cachet.txt"}));
+  EXPECT_TRUE(fs::is_empty(run.cacheRoot));
+  // A start with nothing to remove starts no removal.
+  run = {};
+  EXPECT_FALSE(Open().cacheRemoval.joinable());
 }
 
 TEST_F(StartUpTest, ASecondServerOnTheSameDataFolderIsRefusedAndTheFirstKeepsItsSessions) {

@@ -498,6 +498,56 @@ TEST_F(SessionStartTest, ExistingColumnsInAnyCaseAndMissingTablesAddNothing) {
   EXPECT_TRUE(db::TableExists(company_.conn(), "caja"));
 }
 
+// Every sign-in of a busy office passes the token step: the schema of a
+// company database is checked by the first one that succeeds, and by no
+// later one of this server's run, whichever session it is.
+TEST_F(SessionStartTest, TheCompanySchemaIsCheckedUntilOneCheckSucceedsAndThenNoMore) {
+  const std::string index = "ix_transacciones_cxc_fecha";
+  auto indexThere = [&] { return db::IndexExists(company_.conn(), index); };
+  // A check that fails (a view stands where a table gets a column) is tried
+  // again by the next token step.
+  Exec("drop view viewdevolucion_compra_detalle");
+  Exec("drop view viewdevolucion_compra");
+  Exec("drop table devolucion_compra");
+  Exec("create view devolucion_compra as select 1 as uno");
+  Start();
+  EnterToken("DEMO");
+  ASSERT_TRUE(login().pnltoken.Visible());
+  EXPECT_NE(log_.find("the company schema cannot be brought up to date"), std::string::npos) << log_;
+  Exec("drop view devolucion_compra");
+  Exec("drop index " + index);
+  EnterToken("DEMO");
+  ASSERT_TRUE(login().pnllogin.Visible());
+  EXPECT_TRUE(indexThere());
+
+  // Checked once: neither this session's next token step nor another
+  // session's looks again.
+  Exec("drop index " + index);
+  d_.Click(login().UniButton2);
+  EnterToken("DEMO");
+  ASSERT_TRUE(login().pnllogin.Visible());
+  testkit::UiDriver other;
+  other.session().SetMainModule(std::make_unique<TUniMainModule>(dir_));
+  other.Run([&] { dynamic_cast<TUniMainModule*>(other.session().MainModule())->UniGUIMainModuleCreate(); });
+  auto& second = other.Open<Tflogin>();
+  other.Type(second.edittoken, "DEMO");
+  other.Click(second.btntoken);
+  ASSERT_TRUE(second.pnllogin.Visible());
+  EXPECT_FALSE(indexThere());
+
+  // Another company database is checked on its own.
+  testkit::TestDatabase otra("company#otra");
+  db::Connection o;
+  otra.Configure(o);
+  AddToken("OTRA", o, "Otra");
+  Exec("create index " + index + " on transacciones_cxc (cia_codigo, cxc_fecha)");
+  otra.conn().ExecScript("drop index " + index);
+  d_.Click(login().UniButton2);
+  EnterToken("OTRA");
+  ASSERT_TRUE(login().pnllogin.Visible());
+  EXPECT_TRUE(db::IndexExists(otra.conn(), index));
+}
+
 TEST_F(SessionStartTest, TwoSessionsSettingUpTheSchemaAtOnceBothSucceed) {
   Exec("drop table clasificacion_cliente");
   Exec("drop table mensaje_interno");
@@ -1074,8 +1124,6 @@ TEST_F(CompanyChoiceTest, AcceptingOpensTheMainMenuWhenOneIsInstalled) {
 TEST_F(CompanyChoiceTest, TwoSessionsKeepTheirOwnChoice) {
   Tfcambiocompania& f = SignedIn();
   testkit::UiDriver other;
-  db::Connection c;
-  tokens_.Configure(c);
   other.session().SetMainModule(std::make_unique<TUniMainModule>(dir_));
   auto& m2 = *dynamic_cast<TUniMainModule*>(other.session().MainModule());
   other.Run([&] { m2.UniGUIMainModuleCreate(); });

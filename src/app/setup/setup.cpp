@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
@@ -198,16 +200,59 @@ void InstallApplicationFiles(const std::string& dirText, const std::string& sour
   }
 }
 
+namespace {
+
+// A cache moved aside at a start: "cache.old-<process>-<time>".
+const std::string kOldCache = "cache.old-";
+
+std::vector<fs::path> OldCaches(const fs::path& dir) {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.path().filename().string().rfind(kOldCache, 0) == 0) found.push_back(e.path());
+  return found;
+}
+
+// Removes the caches moved aside, by this start and by earlier ones that
+// stopped before they were done. Asked to stop, it leaves the rest to the
+// next start.
+void RemoveOldCaches(const fs::path& dir, const std::stop_token& stop) {
+  for (const fs::path& old : OldCaches(dir)) {
+    std::error_code ec;
+    std::vector<fs::path> sessions;
+    for (const auto& e : fs::directory_iterator(old, ec)) sessions.push_back(e.path());
+    for (const fs::path& session : sessions) {
+      if (stop.stop_requested()) return;
+      fs::remove_all(session, ec);
+    }
+    fs::remove_all(old, ec);
+  }
+}
+
+}  // namespace
+
 Installation OpenInstallation(const std::string& dir, const std::string& sourceRoot) {
   Installation out;
   out.lock = std::make_unique<DataFolderLock>(dir);
   out.folder = PrepareDataFolder(dir, sourceRoot + "/schema");
   InstallApplicationFiles(out.folder.dir, sourceRoot);
   // The lock is ours: whatever lies in the cache belongs to sessions that
-  // ended with an earlier run.
+  // ended with an earlier run. Moving it aside is one rename however many
+  // files it holds; they are removed while the server already listens.
   out.cacheRoot = out.folder.dir + "/cache";
-  fs::remove_all(out.cacheRoot);
-  fs::create_directories(out.cacheRoot);
+  const fs::path cache = out.cacheRoot;
+  if (fs::exists(cache) && (!fs::is_directory(cache) || !fs::is_empty(cache))) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch().count();
+    std::error_code ec;
+    fs::rename(cache,
+               cache.parent_path() / (kOldCache + std::to_string(::getpid()) + "-" + std::to_string(now)),
+               ec);
+    if (ec) fs::remove_all(cache);
+  }
+  fs::create_directories(cache);
+  if (!OldCaches(cache.parent_path()).empty())
+    out.cacheRemoval =
+        std::jthread([dir = cache.parent_path()](std::stop_token stop) { RemoveOldCaches(dir, stop); });
   return out;
 }
 

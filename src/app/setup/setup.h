@@ -3,6 +3,7 @@
 // demo company database under a data folder outside the source tree.
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/db/connection.h"
 #include "platform/util/folderlock.h"
@@ -54,11 +55,15 @@ struct Installation {
   std::unique_ptr<DataFolderLock> lock;
   DataFolder folder;
   std::string cacheRoot;  // the sessions' cache folders go below it
+  // Removes the cache folders of earlier runs while the server works; last,
+  // so that it stops before the folder's lock is let go.
+  std::jthread cacheRemoval;
 };
 
 // A server's start on its data folder: takes the folder's lock, prepares the
-// databases and application files, and removes the session cache folders an
-// earlier run left behind (their sessions ended with it).
+// databases and application files, and moves aside the session cache
+// folders an earlier run left behind (their sessions ended with it), to be
+// removed in the background.
 Installation OpenInstallation(const std::string& dir, const std::string& sourceRoot);
 
 }  // namespace balemo::app

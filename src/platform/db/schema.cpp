@@ -249,6 +249,62 @@ bool ColumnExists(Connection& conn, const std::string& table, const std::string&
   return !q.IsEmpty();
 }
 
+namespace {
+
+// The lower-cased names the statement gives back for the names asked, which
+// it compares through the place holder "%in", filled with lower(:n0), ...
+std::set<std::string> NamesAmong(Connection& conn, const std::string& sql,
+                                 const std::vector<std::string>& names) {
+  std::set<std::string> found;
+  if (names.empty()) return found;
+  const bool pg = conn.provider() == Provider::PostgreSQL;
+  std::string list;
+  for (size_t i = 0; i < names.size(); ++i)
+    list += std::string(i ? ", " : "") +
+            (pg ? "lower(cast(:n" + std::to_string(i) + " as text))" : "lower(:n" + std::to_string(i) + ")");
+  std::string text = sql;
+  text.replace(text.find("%in"), 3, "(" + list + ")");
+  Query q(&conn);
+  q.SQL.Add(text);
+  for (size_t i = 0; i < names.size(); ++i) q.ParamByName("n" + std::to_string(i)).SetAsString(names[i]);
+  for (q.Open(); !q.Eof(); q.Next()) found.insert(q.Fields(0).AsString());
+  return found;
+}
+
+}  // namespace
+
+std::set<std::string> ExistingTables(Connection& conn, const std::vector<std::string>& tables) {
+  return NamesAmong(conn,
+                    conn.provider() == Provider::SQLite
+                        ? "select lower(name) from main.sqlite_master where type in ('table', 'view') and "
+                          "lower(name) in %in"
+                        : "select lower(table_name) from information_schema.tables where table_schema = "
+                          "current_schema() and lower(table_name) in %in",
+                    tables);
+}
+
+std::set<std::string> ExistingColumns(Connection& conn, const std::vector<std::string>& tables) {
+  return NamesAmong(
+      conn,
+      conn.provider() == Provider::SQLite
+          ? "select lower(m.name) || '.' || lower(c.name) from main.sqlite_master m join "
+            "pragma_table_info(m.name, 'main') c where m.type in ('table', 'view') and "
+            "lower(m.name) in %in"
+          : "select lower(table_name) || '.' || lower(column_name) from information_schema.columns "
+            "where table_schema = current_schema() and lower(table_name) in %in",
+      tables);
+}
+
+std::set<std::string> ExistingIndexes(Connection& conn, const std::vector<std::string>& indexes) {
+  return NamesAmong(
+      conn,
+      conn.provider() == Provider::SQLite
+          ? "select lower(name) from main.sqlite_master where type = 'index' and lower(name) in %in"
+          : "select lower(indexname) from pg_indexes where schemaname = current_schema() and "
+            "lower(indexname) in %in",
+      indexes);
+}
+
 bool IndexExists(Connection& conn, const std::string& index) {
   Query q(&conn);
   if (conn.provider() == Provider::SQLite) {

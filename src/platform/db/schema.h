@@ -9,6 +9,7 @@
 //   AUTOID   -> an integer identity primary key
 // Statements end with ';' at the end of a line. Lines between "-- @sqlite"
 // (or "-- @postgresql") and "-- @end" run only on that engine.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,5 +44,11 @@ bool TableExists(Connection& conn, const std::string& table);
 bool ColumnExists(Connection& conn, const std::string& table, const std::string& column);
 // Whether an index of that name exists in the connection's own database.
 bool IndexExists(Connection& conn, const std::string& index);
+// The same in one statement for many names, lower-cased: the tables (and
+// views) and the indexes among those asked, and the columns of the tables
+// asked as "table.column".
+std::set<std::string> ExistingTables(Connection& conn, const std::vector<std::string>& tables);
+std::set<std::string> ExistingColumns(Connection& conn, const std::vector<std::string>& tables);
+std::set<std::string> ExistingIndexes(Connection& conn, const std::vector<std::string>& indexes);
 
 }  // namespace balemo::db

@@ -203,6 +203,9 @@ void SessionRegistry::Finish(WebSession& s) {
   if (s.ended_) return;
   s.ended_ = true;
   s.ui.reset();  // waiting handlers unwind, forms and the data module are freed
+  // A request that found the session before it ended (a cache file asked
+  // for) makes no folder after it: none would ever remove it.
+  std::call_once(s.cacheMade_, [] {});
   std::error_code ec;
   fs::remove_all(s.cacheDir_, ec);
 }

@@ -203,4 +203,42 @@ TEST_F(SignInUnderTheCapTest, ACacheFolderIsMadeForTheFirstFileAndGoesWithTheSes
   EXPECT_EQ(0u, folders());
 }
 
+// However a session ends, its cache folder goes with it; and a request that
+// found the session just before it ended makes no folder after it.
+TEST_F(SignInUnderTheCapTest, EveryWayASessionEndsTakesItsCacheFolder) {
+  using Ending = std::function<void(web::SessionRegistry&, const std::shared_ptr<web::WebSession>&)>;
+  const std::vector<std::pair<std::string, Ending>> endings = {
+      {"sign-out", [](auto& reg, const auto& s) { reg.End(s); }},
+      {"time-out found by the sweep",
+       [this](auto& reg, const auto&) {
+         now_ += 2000;
+         EXPECT_EQ(reg.Sweep(), 1u);
+       }},
+      {"time-out found by its next request",
+       [this](auto& reg, const auto& s) {
+         now_ += 2000;
+         EXPECT_EQ(reg.Find(s->Id()), nullptr);
+       }},
+      {"time-out found by a newcomer at the cap",
+       [this](auto& reg, const auto&) {
+         now_ += 2000;
+         EXPECT_TRUE(reg.Create("10.0.9.9"));
+       }},
+  };
+  for (const auto& [how, end] : endings) {
+    web::SessionRegistry reg(Options(1), [this] { return now_; });
+    auto s = reg.Create("10.0.0.1");
+    ASSERT_TRUE(s) << how;
+    const std::string path = s->CachePath();
+    std::ofstream(path + "listado.pdf") << "%PDF";
+    end(reg, s);
+    EXPECT_TRUE(s->Ended()) << how;
+    EXPECT_FALSE(fs::exists(path)) << how;
+  }
+  web::SessionRegistry reg(Options(1), [this] { return now_; });
+  auto s = reg.Create("10.0.0.1");
+  reg.End(s);
+  EXPECT_FALSE(fs::exists(s->CachePath()));
+}
+
 }  // namespace
