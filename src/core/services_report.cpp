@@ -15,11 +15,16 @@ report::OutputFormat FormatOf(bool aXLSX) {
   return aXLSX ? report::OutputFormat::Xlsx : report::OutputFormat::Pdf;
 }
 
-// The report's title: its name, else the title its page header prints.
+// The report's title, with single blanks between its words: its name, else
+// the title its page header prints.
 std::string TitleOf(report::Report& r) {
-  if (!r.name.empty()) return r.name;
-  if (const report::Element* t = r.FindOrNull("lbltitulo"); t && !t->text.empty()) return t->text;
-  return "Reporte";
+  std::string title = r.name;
+  if (const report::Element* t = r.FindOrNull("lbltitulo"); title.empty() && t) title = t->text;
+  std::string out;
+  for (char c : title)
+    if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out.empty() ? "Reporte" : out;
 }
 }  // namespace
 
@@ -35,7 +40,10 @@ void TUniMainModule::imprimirPDF(report::Report& reporte, bool aXLSX) {
   opts.title = TitleOf(reporte);
   const std::string path = report::RenderToFolder(reporte, format, folder, name, opts);
   gsReportname = ui::LocalCacheURL() + name;
-  if (!aXLSX) return fshowimpresion().Show();
+  if (!aXLSX) {
+    ui::NameShownFile(path, opts.title + ".pdf");
+    return fshowimpresion().Show();
+  }
   // A spreadsheet has nothing to preview: it downloads under the report's
   // name, as the grids' exports do.
   ui::SendFile(path, opts.title + ".xlsx");
@@ -54,6 +62,7 @@ void TUniMainModule::printtodevice(report::Report& aReport, bool aXLSX) {
     std::remove(path.c_str());  // the reserved name stays empty otherwise
     throw;
   }
+  if (!aXLSX) ui::NameShownFile(path, opts.title + ".pdf");
   gsReportname = url;
   fpdfprint().Show();
 }

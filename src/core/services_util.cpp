@@ -188,6 +188,8 @@ std::string TUniMainModule::enLetras(double monto) {
   if (resto) Join(texto, Miles(resto));
   if (texto.empty()) texto = "CERO";
   if (monto < 0 && total > 0) texto = "MENOS " + texto;
+  // A whole number of millions reads "UN MILLON DE PESOS", as Spanish says it.
+  if (millones > 0 && resto == 0) texto += " DE";
   std::snprintf(buf, sizeof buf, "%02d", centavos);
   return texto + " PESOS CON " + buf + "/100";
 }

@@ -62,7 +62,7 @@ double Pairs(Band& b, double top, std::initializer_list<std::pair<const char*, c
 
 std::unique_ptr<report::Report> CustomerSheet(report::RowSource& rows, report::RowSource& comerciales) {
   auto r = std::make_unique<report::Report>();
-  r->name = "hojacliente";
+  r->name = "Hoja de cliente";
   r->page = report::PageSetup::Letter();
   r->SetData(&rows);
 

@@ -50,7 +50,7 @@ void TakeDate(db::Query& q, const char* field, const char* caption) {
 void LayoutOffers(report::Report& r) {
   using report::Align;
   using report::SystemValue;
-  r.name = "ofertas";
+  r.name = "Reporte de Articulos en Oferta";
   r.page = report::PageSetup::LetterLandscape();
   constexpr double kWidth = 279.4 - 2 * 6.35;
   auto& h = r.pageHeader;

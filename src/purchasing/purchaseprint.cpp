@@ -34,12 +34,16 @@ void LayoutPurchasePrint(report::Report& r, const PurchasePrint& p) {
       ph, top, 55, {{.caption = "Fecha:", .captionWidth = 17, .value = "tri_fecha", .mask = "dd/mm/yyyy"}}, 5,
       9, numero);
   ph.AddSystem(report::SystemValue::PrintDateTime, kW - 45, 0, 45, 5).Right().Size(7);
+  report::AddPageOfPages(ph, 0, 0, 7);
   // Paper that carries the logo carries the names too.
   for (const char* name : {"cia_descripcion", "cia_slogan", "loc_descripcion"})
     r.Find(name).visible = !p.logo;
 
   auto& g = r.AddGroup("tri_codigo");
   g.keepTogether = true;
+  // The supplier's block prints once: on half-letter paper it would leave
+  // a following page no room for a line and the totals together.
+  g.reprintHeader = false;
   auto& gh = g.header;
   top = report::AddCaptionedRow(gh, 0, kW,
                                 {{.caption = "Suplidor", .captionWidth = 22, .value = "sup_codigo", .width = 25},
@@ -88,6 +92,8 @@ void LayoutPurchasePrint(report::Report& r, const PurchasePrint& p) {
     y += 5;
   }
   report::AddSignatures(s, y + 12, {{10, "Realizado Por"}, {120, "Autorizado Por"}});
+  // The totals never start a page alone: the last line goes over with them.
+  r.keepWithSummary = 1;
 }
 
 }  // namespace balemo::purchasing

@@ -22,6 +22,7 @@
 #include "platform/db/schema.h"
 #include "platform/report/render.h"
 #include "platform/util/format.h"
+#include "platform/util/parse.h"
 #include "reports/common/reportform.h"
 #include "testkit/dbkit.h"
 #include "testkit/reportcheck.h"
@@ -238,6 +239,9 @@ class ReportSweepTest : public ::testing::Test {
       const Lines found = format == report::OutputFormat::Xlsx ? testkit::SheetProblems(r)
                                                                : testkit::LayoutProblems(r, false);
       for (const std::string& p : found) problems.push_back(what + ": " + p);
+      // The name titles the file the user saves: words, not a layout's identifier.
+      if (r.name.find(' ') == std::string::npos && util::Lower(r.name) == r.name)
+        problems.push_back(what + ": título \"" + r.name + "\"");
     })};
     auto& menu = d_.Open<core::Tfmenu>();
     for (const MenuPrint& p : prints) {

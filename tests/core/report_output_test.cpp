@@ -143,6 +143,30 @@ TEST_F(ReportOutputTest, AFailedPrintKeepsTheLastFileAndOpensNoPreview) {
   }
 }
 
+// A print is saved from the preview under its title, with single blanks,
+// as its spreadsheet downloads.
+TEST_F(ReportOutputTest, APrintIsSavedUnderItsTitle) {
+  for (bool device : {false, true}) {
+    SCOPED_TRACE(device ? "printtodevice" : "imprimirPDF");
+    SmallReport rep;
+    rep.r.name = "Reporte de antiguedad de saldos  de cuentas por cobrar";
+    d_.Run([&] {
+      if (device)
+        m().printtodevice(rep.r, false);
+      else
+        m().imprimirPDF(rep.r, false);
+    });
+    const std::string cacheName = m().gsReportname.substr(m().gsReportname.rfind('/') + 1);
+    EXPECT_EQ(d_.session().ShownName(cacheName), "Reporte de antiguedad de saldos de cuentas por cobrar.pdf");
+    EXPECT_TRUE(d_.Downloads().empty());
+  }
+  SmallReport sheet;
+  sheet.r.name = "Ventas  por vendedor ";
+  d_.Run([&] { m().imprimirPDF(sheet.r, true); });
+  ASSERT_FALSE(d_.Downloads().empty());
+  EXPECT_EQ(d_.Downloads().back().second, "Ventas por vendedor.xlsx");
+}
+
 TEST_F(ReportOutputTest, PrintToDeviceUsesANewCacheFileAndThePdfViewer) {
   SmallReport one, two;
   d_.Run([&] { m().printtodevice(one.r, false); });

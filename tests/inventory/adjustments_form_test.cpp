@@ -9,6 +9,7 @@
 #include "core/ushowimpresion.h"
 #include "inventory/documents/inventorydocumentforms.h"
 #include "inventory/documents/uajustesdeinventario.h"
+#include "testkit/pdftext.h"
 #include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
 
@@ -578,6 +579,12 @@ TEST_F(AdjustmentsFormTest, PrintsTheSavedDocumentWithTheTypesLayout) {
     EXPECT_TRUE(d_.Form<core::Tfshowimpresion>().Showing());
     // Every text in its box and the rows apart, with values as long as their columns hold too.
     EXPECT_EQ(testkit::LayoutProblems(*f.ppReport1, false), std::vector<std::string>{});
+    // The page says which of how many it is.
+    const auto lines = testkit::PdfAllLines(testkit::PreviewFile(d_.CachePath(), m().gsReportname));
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return (l + " ").rfind("Pagina 1 de 1 ", 0) == 0; }),
+              lines.end())
+        << ::testing::PrintToString(lines);
   }
   EXPECT_EQ(Count("proceso_ejecutado where proceso = 'impresion' and tdo_codigo = 'AE' and numero = 1"), 2);
   EXPECT_NE(Q("select coalesce(tri_ind_impresa, 'N') from transacciones_inv"), "S")

@@ -12,6 +12,7 @@
 #include "purchasing/ureporteordenesdecompras.h"
 #include "purchasing_fixture.h"
 #include "testkit/articlepick.h"
+#include "testkit/pdftext.h"
 #include "testkit/reportcheck.h"
 
 namespace balemo::purchasingtest {
@@ -381,6 +382,45 @@ TEST_F(OrderFormTest, PrintsTheSavedOrderAndRefusesAnUnauthorisedOne) {
   d_.Click(f_->UniButton8);
   EXPECT_EQ(d_.LastMessage(), "transaccion anulada");
   EXPECT_EQ(Count("orden_compra"), 1);
+}
+
+// However many lines an order has, each page says which of how many it is,
+// and the totals never stand on a page without a line above them.
+TEST_F(OrderFormTest, AnOrderOfManyPagesNumbersThemAndKeepsALineWithItsTotals) {
+  Exec(conn(),
+       "update articulos set art_descripcion = 'Tornillo hexagonal galvanizado de tres octavos por dos "
+       "pulgadas "
+       "con arandela y tuerca' where art_codigo = 'A'");
+  bool spilled = false;
+  for (int lines = 1; lines <= 9; ++lines) {
+    SCOPED_TRACE(lines);
+    // Each order alone: none pending from the count before.
+    Exec(conn(), "delete from orden_compra_detalle");
+    Exec(conn(), "delete from orden_compra");
+    d_.Click(f_->UniButton9);
+    Header();
+    for (int i = 0; i < lines; ++i) AddLine("A", "1", "10");
+    d_.Click(f_->btngrabar);
+    ASSERT_EQ(d_.LastMessage(), "transaccion grabada correctamente");
+    d_.ClearMessages();
+    d_.Click(f_->UniButton8);
+    ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+    std::vector<std::string> pages;
+    for (const auto& page : testkit::PdfPages(testkit::PreviewFile(d_.CachePath(), m().gsReportname))) {
+      std::string text;
+      for (const auto& line : testkit::PdfLines(page)) text += line + "\n";
+      pages.push_back(text);
+    }
+    ASSERT_FALSE(pages.empty());
+    spilled |= pages.size() > 1;
+    for (size_t p = 0; p < pages.size(); ++p)
+      EXPECT_NE(pages[p].find("Pagina " + std::to_string(p + 1) + " de " + std::to_string(pages.size())),
+                std::string::npos)
+          << pages[p];
+    EXPECT_NE(pages.back().find("Costo Neto"), std::string::npos) << pages.back();
+    EXPECT_NE(pages.back().find("galvanizado"), std::string::npos) << pages.back();
+  }
+  EXPECT_TRUE(spilled);
 }
 
 }  // namespace

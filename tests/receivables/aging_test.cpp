@@ -16,6 +16,7 @@
 #include "receivables/reports/uestadisticadecartera.h"
 #include "receivables/reports/ufr_antiguedadsaldoscxc.h"
 #include "testkit/dbkit.h"
+#include "testkit/pdftext.h"
 #include "testkit/receivableskit.h"
 #include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
@@ -487,6 +488,24 @@ TEST_F(AgingTest, BothFormatsPrintTheSameTotalsAndTheDetailARunningBalance) {
        {"01-30 Dias", "31-60 Dias", "Mas de 90 días", "Antiguedad de Saldos", "100.00", "50.00"})
     EXPECT_NE(std::find(resumen.begin(), resumen.end(), t), resumen.end()) << t;
   EXPECT_EQ(std::find(resumen.begin(), resumen.end(), "Histórico"), resumen.end());
+}
+
+// A customer code of twenty characters prints in the summary as stored: in
+// two pieces at most, with no character added.
+TEST_F(AgingTest, TheSummaryPrintsALongCustomerCodeAsStored) {
+  const std::string codigo = "WÑ-CAÑÓN-0123456789X";
+  coretest::Exec(conn(), "update clientes set clt_codigo = '" + codigo + "' where clt_codigo = 'CANA'");
+  Vence(1, 10, 0, 100, codigo);
+  Run("", "", Tfr_antiguedadsaldoscxc::Resumido);
+  ASSERT_TRUE(f_->ppReport1);
+  const auto lines = testkit::PdfAllLines(testkit::PreviewFile(d_.CachePath(), m().gsReportname));
+  const auto first =
+      std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("WÑ", 0) == 0; });
+  ASSERT_NE(first, lines.end()) << ::testing::PrintToString(lines);
+  std::string printed = first->substr(0, first->find(' '));
+  if (printed != codigo && std::next(first) != lines.end())
+    printed += std::next(first)->substr(0, std::next(first)->find(' '));
+  EXPECT_EQ(printed, codigo) << ::testing::PrintToString(lines);
 }
 
 // Balances in the millions in every age, negative ones too: each column

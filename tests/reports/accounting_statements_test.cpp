@@ -230,7 +230,8 @@ TEST_F(RangeStatementTest, TheGridDrawsHeadingsBoldLinesAndNegativeVariations) {
   Run("01/01/2024", "31/03/2024");
   const json p = GridProps("dbgrid");
   ASSERT_EQ(p["rows"].size(), 15u);
-  EXPECT_EQ(p["titles"], json({"RCD_DESCRIPCION", "ANO_ACTUAL", "ANO_ANTERIOR", "PORCIENTO"}));
+  // Titles that say what each column holds, the years of the range run.
+  EXPECT_EQ(p["titles"], json({"Descripción", "Año 2024", "Año 2023", "Variación%"}));
   struct Case {
     size_t row;
     json cells, styles, colors;
@@ -262,6 +263,8 @@ TEST_F(RangeStatementTest, ThePrintHoldsTheHeaderAndOmitsTheFiguresOfHeadingAndR
   d_.Click(f.framesendto.UniButton3);
   const std::string url = m().gsReportname;
   ASSERT_EQ(url.rfind(d_.CacheUrl(), 0), 0u) << url;
+  ASSERT_FALSE(d_.Downloads().empty());
+  EXPECT_EQ(d_.Downloads().back().second, "Estado de resultados.xlsx");
   const testkit::Sheet sheet = testkit::Read(d_.CachePath() + url.substr(d_.CacheUrl().size()));
   Strings rows;
   for (const auto& [r, cells] : sheet.rows) {
@@ -275,25 +278,18 @@ TEST_F(RangeStatementTest, ThePrintHoldsTheHeaderAndOmitsTheFiguresOfHeadingAndR
   for (const char* text : {"División Principal", "Estado de resultados", "Desde el 01/01/2024 hasta el 31/03/2024",
                            "Descripción Año 2024 Año 2023 Variación %"})
     EXPECT_TRUE(has(text)) << text << " in " << ::testing::PrintToString(rows);
-  // Figures print whole with the variation in two decimals, and none on a
-  // heading line or a rejected one.
+  // Figures print whole with the variation in two decimals, held as the
+  // print rounds it, and none on a heading line or a rejected one.
   const auto first = std::find(rows.begin(), rows.end(), "Ingresos");
-  EXPECT_EQ(Strings(first, rows.end()),
-            (Strings{"Ingresos",
-                     "Utilidad 200|#,##0 400|#,##0 -100|#,##0.00",
-                     "Menos pasivo 60|#,##0 100|#,##0 -66.66666667|#,##0.00",
-                     "Constante 100|#,##0 100|#,##0 0|#,##0.00",
-                     "Todo 870|#,##0 400|#,##0 54.02298851|#,##0.00",
-                     "Prefijo 1030|#,##0 0|#,##0 100|#,##0.00",
-                     "Abierta 0|#,##0 0|#,##0 0|#,##0.00",
-                     "Abierta con texto",
-                     "Tercio 33|#,##0 33|#,##0 0|#,##0.00",
-                     "Cero",
-                     "Punto y coma",
-                     "Palabra",
-                     "Absoluto 40|#,##0 0|#,##0 100|#,##0.00",
-                     "Redondeo 166.67|#,##0 133.33|#,##0 20.00359993|#,##0.00",
-                     "Ventas 500|#,##0 400|#,##0 20|#,##0.00"}));
+  EXPECT_EQ(
+      Strings(first, rows.end()),
+      (Strings{"Ingresos", "Utilidad 200|#,##0 400|#,##0 -100|#,##0.00",
+               "Menos pasivo 60|#,##0 100|#,##0 -66.67|#,##0.00", "Constante 100|#,##0 100|#,##0 0|#,##0.00",
+               "Todo 870|#,##0 400|#,##0 54.02|#,##0.00", "Prefijo 1030|#,##0 0|#,##0 100|#,##0.00",
+               "Abierta 0|#,##0 0|#,##0 0|#,##0.00", "Abierta con texto",
+               "Tercio 33|#,##0 33|#,##0 0|#,##0.00", "Cero", "Punto y coma", "Palabra",
+               "Absoluto 40|#,##0 0|#,##0 100|#,##0.00", "Redondeo 166.67|#,##0 133.33|#,##0 20|#,##0.00",
+               "Ventas 500|#,##0 400|#,##0 20|#,##0.00"}));
 }
 
 TEST_F(RangeStatementTest, ARangeFromTheTwentyNinthOfFebruaryComparesFromTheTwentyEighth) {

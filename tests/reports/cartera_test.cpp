@@ -210,6 +210,15 @@ TEST_F(CarteraTest, TheCollectorFilterIsTheDocumentsAndTheGridTheCustomers) {
   // Both collectors, the later name first.
   EXPECT_EQ(Texts(g).at(1).at(0), "Cobrador Uno") << Dump(g);
   EXPECT_EQ(Texts(g).at(2).at(0), "Cobrador Dos") << Dump(g);
+
+  // A customer without a collector is counted under a row that says so.
+  coretest::Exec(conn(), "update clientes set cob_codigo = null where clt_codigo = 'CL2'");
+  d_.CloseForm(f);
+  auto& again = d_.Open<Tfestadisticadecartera>();
+  Run(again);
+  const ui::PivotGrid& sin = again.Grid("ptCOB");
+  EXPECT_EQ(Values(sin, "Sin cobrador").back(), 15) << Dump(sin);
+  EXPECT_EQ(Total(sin), 95);
 }
 
 TEST_F(CarteraTest, EveryGridExportsUnderItsFileNameAndTitle) {

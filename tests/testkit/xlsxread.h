@@ -41,6 +41,8 @@ struct Cell {
 // The first sheet as rows of cells keyed by column letter.
 struct Sheet {
   std::map<int, std::map<std::string, Cell>> rows;
+  std::map<int, double> widths;   // set column widths by column number (1 = A)
+  std::map<int, double> heights;  // set row heights in points, by row number
   bool sharedStrings = false;
 
   // A row's cells in column order, strings as they are and numbers with their
@@ -103,7 +105,13 @@ inline Sheet Read(const std::string& path) {
     strings.push_back(Unescape((*i)[1]));
 
   const std::string xml = Unzip(path, "xl/worksheets/sheet1.xml");
-  static const std::regex cell(R"re(<c r="([A-Z]+)(\d+)"( s="(\d+)")?( t="(\w+)")?>(.*?)</c>)re");
+  static const std::regex col(R"re(<col min="(\d+)" max="(\d+)" width="([0-9.]+)")re");
+  for (std::sregex_iterator i(xml.begin(), xml.end(), col), e; i != e; ++i)
+    for (int c = std::stoi((*i)[1]); c <= std::stoi((*i)[2]); ++c) sheet.widths[c] = std::stod((*i)[3]);
+  static const std::regex rowHeight(R"re(<row r="(\d+)"[^>]*? ht="([0-9.]+)")re");
+  for (std::sregex_iterator i(xml.begin(), xml.end(), rowHeight), e; i != e; ++i)
+    sheet.heights[std::stoi((*i)[1])] = std::stod((*i)[2]);
+  static const std::regex cell(R"re(<c r="([A-Z]+)(\d+)"( s="(\d+)")?( t="(\w+)")?>([\s\S]*?)</c>)re");
   static const std::regex inl(R"re(<t[^>]*>([^<]*)</t>)re"), val(R"re(<v>([^<]*)</v>)re");
   for (std::sregex_iterator i(xml.begin(), xml.end(), cell), e; i != e; ++i) {
     const auto& m = *i;

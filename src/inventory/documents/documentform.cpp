@@ -846,6 +846,9 @@ double TDocumentForm::LayoutPage(report::Report& r, const PrintPlan& plan) {
       ph, 16, 90, {{.caption = "Telefono:", .captionWidth = 17, .boldCaption = false, .value = "loc_telefono"}},
       5, 9, 70);
   ph.AddSystem(report::SystemValue::PrintDateTime, kWidth - 45, 0, 45, 5).Right().Size(7);
+  report::AddPageOfPages(ph, 0, 0, 7);
+  // The totals and signatures never start a page alone.
+  r.keepWithSummary = 1;
   return kWidth;
 }
 

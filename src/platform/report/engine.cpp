@@ -499,6 +499,7 @@ void Paginator::StartPage(int row) {
     }
   }
   pageEmpty_ = true;
+  pageDetails_.clear();
 }
 
 void Paginator::EndPage() {
@@ -526,7 +527,26 @@ void Paginator::Draw(const BandInstance& b, double y) {
 }
 
 void Paginator::Place(const BandInstance& b) {
-  if (b.height > Remaining() + 1e-6 && !pageEmpty_) NewPage(b.depth == 0 && b.row >= 0 ? b.row : lastRow_);
+  const bool root = b.depth == 0 && b.band;
+  if (root && b.band->kind == BandKind::Detail) {
+    if (++details_ == breakBefore_ && !pageEmpty_) NewPage(b.row >= 0 ? b.row : lastRow_);
+    double headers = 0;
+    for (const Open& o : open_)
+      if (o.header && o.group->reprintHeader) headers += o.header->height;
+    pageDetails_.emplace_back(y_, headers);
+  }
+  if (b.height > Remaining() + 1e-6 && !pageEmpty_) {
+    // The summary goes over: its last lines go with it when they fit there
+    // and leave lines of their own behind.
+    const size_t keep = static_cast<size_t>(std::max(0, engine_->report().keepWithSummary));
+    if (root && b.band->kind == BandKind::Summary && keep > 0 && breakBefore_ == 0 &&
+        pageDetails_.size() > keep) {
+      const auto& [top, headers] = pageDetails_[pageDetails_.size() - keep];
+      if (headers + (y_ - top) + b.height <= freshBody_ + 1e-6)
+        breakBefore_ = details_ - static_cast<int>(keep) + 1;
+    }
+    NewPage(b.depth == 0 && b.row >= 0 ? b.row : lastRow_);
+  }
   Draw(b, y_);
   y_ += b.height;
   if (b.height > 0) pageEmpty_ = false;

@@ -100,6 +100,10 @@ class Engine {
   std::optional<BandInstance> PageBand(BandKind kind, int row);
   static std::string PageText(const Item& item, int page, int pages);
   static bool UsesPageCount(const Report& r);
+  // Whether a first pass must run before the pages print: for the page
+  // count, or for where the summary's lines break.
+  static bool NeedsCountingPass(const Report& r) { return UsesPageCount(r) || r.keepWithSummary > 0; }
+  const Report& report() const { return root_; }
   // Checks that the data has every column the layout names.
   static void Validate(Report& r);
 
@@ -144,6 +148,11 @@ class Paginator : public Sink {
   void End() override;
   int CurrentPage() const override { return page_; }
   int pages() const { return page_; }
+  // The detail line (counted from 1) a page break goes before so that the
+  // last lines print with the summary (Report::keepWithSummary); 0 for none.
+  // A counting pass finds it, the printing pass is given it.
+  int breakBefore() const { return breakBefore_; }
+  void SetBreakBefore(int line) { breakBefore_ = line; }
 
  private:
   struct Node;
@@ -170,6 +179,10 @@ class Paginator : public Sink {
   double footerHeight_ = 0;
   int lastRow_ = -1;
   std::vector<Open> open_;
+  // The detail lines placed so far, and the tops of those on this page with
+  // the height of the group headers a new page would print above them.
+  int details_ = 0, breakBefore_ = 0;
+  std::vector<std::pair<double, double>> pageDetails_;
   std::vector<std::unique_ptr<Node>> buffer_;           // keep-together groups being collected
   std::vector<std::unique_ptr<BandInstance>> headers_;  // headers of streamed open groups
 };

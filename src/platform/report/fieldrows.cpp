@@ -73,4 +73,11 @@ void AddSignatures(Band& b, double top, std::initializer_list<std::pair<double, 
   }
 }
 
+void AddPageOfPages(Band& b, double left, double top, double size) {
+  b.AddLabel("Pagina", left, top, 12, 5).Size(size);
+  b.AddSystem(SystemValue::PageNumber, left + 12, top, 9, 5).Right().Size(size);
+  b.AddLabel("de", left + 23, top, 5, 5).Size(size);
+  b.AddSystem(SystemValue::PageCount, left + 28, top, 9, 5).Right().Size(size);
+}
+
 }  // namespace balemo::report

@@ -49,4 +49,7 @@ Element& NameTitle(Band& b, const Columns& list, std::string_view key, std::stri
 void AddSignatures(Band& b, double top, std::initializer_list<std::pair<double, const char*>> at,
                    double width = 60, LineStyle style = LineStyle::Dotted);
 
+// "Pagina N de M" in 40 mm from `left`, in `size` points.
+void AddPageOfPages(Band& b, double left, double top, double size = 8);
+
 }  // namespace balemo::report

@@ -174,7 +174,7 @@ class PdfCanvas : public Canvas, public Measurer {
     PangoLayout* l = Layout(font);
     SetText(l, text);
     pango_layout_set_width(l, static_cast<int>(width * kPt * PANGO_SCALE));
-    pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_wrap(l, WrapMode(text));
     PangoRectangle logical;
     pango_layout_get_extents(l, nullptr, &logical);
     return logical.height / double(PANGO_SCALE) / kPt;
@@ -207,7 +207,7 @@ class PdfCanvas : public Canvas, public Measurer {
       l = Layout(it.font);
       SetText(l, it.text);
       pango_layout_set_width(l, static_cast<int>(width * PANGO_SCALE));
-      pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
+      pango_layout_set_wrap(l, WrapMode(it.text));
       pango_layout_set_alignment(l, it.align == Align::Right    ? PANGO_ALIGN_RIGHT
                                     : it.align == Align::Center ? PANGO_ALIGN_CENTER
                                                                 : PANGO_ALIGN_LEFT);
@@ -253,6 +253,13 @@ class PdfCanvas : public Canvas, public Measurer {
       return CAIRO_STATUS_WRITE_ERROR;
     }
     return CAIRO_STATUS_SUCCESS;
+  }
+
+  // Text with blanks wraps between its words; a single token (a code, a
+  // document number, an NCF) fills each line and breaks where the line ends,
+  // not at its own dashes.
+  static PangoWrapMode WrapMode(const std::string& text) {
+    return text.find_first_of(" \t\n") == std::string::npos ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR;
   }
 
   static void SetText(PangoLayout* l, const std::string& text) {
@@ -400,12 +407,12 @@ class PdfCanvas : public Canvas, public Measurer {
     pango_font_description_set_style(d, f.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     pango_layout_set_font_description(l, d);
     pango_font_description_free(d);
-    if (f.underline) {
-      PangoAttrList* attrs = pango_attr_list_new();
-      pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-      pango_layout_set_attributes(l, attrs);
-      pango_attr_list_unref(attrs);
-    }
+    // Printed data is never hyphenated: a wrapped line shows only what is stored.
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
+    if (f.underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    pango_layout_set_attributes(l, attrs);
+    pango_attr_list_unref(attrs);
     return layouts_[font] = l;
   }
 
@@ -604,6 +611,7 @@ std::vector<std::string> PdfLayoutProblems(Report& r, const RenderOptions& opts)
     detail::Paginator counter(r.page, nullptr, 0);
     detail::Engine(r, counter, pdf, fonts, opts.printTime).Run();
     detail::Paginator paginator(r.page, &check, counter.pages());
+    paginator.SetBreakBefore(counter.breakBefore());
     detail::Engine(r, paginator, pdf, fonts, opts.printTime).Run();
     pdf.Finish();
     out = std::move(check.problems);
@@ -618,14 +626,17 @@ void RenderPdf(Report& r, const std::string& path, const RenderOptions& opts) {
   {
     detail::FontTable fonts;
     detail::PdfCanvas canvas(file.stream(), fonts, r.page, opts.title.empty() ? r.name : opts.title);
-    int pages = 0;
-    if (detail::Engine::UsesPageCount(r)) {
-      // A first pass only counts the pages, for "page n of m".
+    int pages = 0, breakBefore = 0;
+    if (detail::Engine::NeedsCountingPass(r)) {
+      // A first pass only counts the pages, for "page n of m", and finds
+      // the lines that go over with the summary.
       detail::Paginator counter(r.page, nullptr, 0);
       detail::Engine(r, counter, canvas, fonts, opts.printTime).Run();
       pages = counter.pages();
+      breakBefore = counter.breakBefore();
     }
     detail::Paginator paginator(r.page, &canvas, pages);
+    paginator.SetBreakBefore(breakBefore);
     detail::Engine(r, paginator, canvas, fonts, opts.printTime).Run();
     if (!canvas.Finish()) file.Fail("no se pudo escribir el PDF");
   }

@@ -275,6 +275,9 @@ class Report {
 
   std::string name;
   PageSetup page;  // sub-reports print on their parent's pages
+  // The last this-many detail lines go over with the summary when the
+  // summary does not fit under them: a document's totals never stand alone.
+  int keepWithSummary = 0;
   Band title{BandKind::Title}, pageHeader{BandKind::PageHeader}, detail{BandKind::Detail},
       summary{BandKind::Summary}, pageFooter{BandKind::PageFooter};
 

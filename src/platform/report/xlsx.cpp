@@ -15,6 +15,8 @@
 #include "platform/report/engine.h"
 #include "platform/report/output_file.h"
 #include "platform/report/render.h"
+#include "platform/util/format.h"
+#include "platform/util/utf8.h"
 
 namespace balemo::report {
 namespace detail {
@@ -22,6 +24,7 @@ namespace {
 
 constexpr double kSameColumnMm = 2.0;  // anchors closer than this share a column
 constexpr double kSameRowMm = 1.5;     // elements whose tops are closer share a row
+constexpr double kWidestColumn = 255;  // Excel's limit, in characters
 
 bool IsTextKind(ElementKind k) {
   return k == ElementKind::Label || k == ElementKind::Field || k == ElementKind::Calc ||
@@ -85,13 +88,41 @@ struct PlacedCell {
   BandKind band;
   const Element* el;
   std::string text;
+  std::string shown;  // as the sheet displays it, under its number format
+  double fontSize;
 };
+
+// Whether a cell's text must fit its column: every value and label of the
+// report's body, and the titles of its columns. The headings of the page
+// (company, report title, dates) may run over the empty cells beside them.
+bool MustFit(BandKind band, const Element* el) {
+  if (el && el->columnTitle) return true;
+  return band != BandKind::Title && band != BandKind::PageHeader && band != BandKind::PageFooter;
+}
+
+// The characters of a text's longest line.
+size_t LongestLine(const std::string& text) {
+  size_t longest = 0, start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    longest = std::max(longest, util::Utf8Length(text.substr(start, end - start)));
+  return std::max(longest, util::Utf8Length(text.substr(start)));
+}
+
+// The width a text takes in a sheet column, in Excel's units (the width of
+// a digit of the 11-point default font), with a margin for capitals and
+// bold type.
+double SheetWidth(const std::string& shown, double fontSize) {
+  return static_cast<double>(LongestLine(shown)) * 1.2 * fontSize / 11.0 + 1.5;
+}
 
 class XlsxSink : public Sink {
  public:
   XlsxSink(lxw_workbook* wb, lxw_worksheet* ws, const FontTable& fonts, std::vector<double> columns,
            std::vector<PlacedCell>* record = nullptr)
       : wb_(wb), ws_(ws), fonts_(fonts), columns_(std::move(columns)), record_(record) {}
+
+  // The widest text each column must show whole, in sheet units.
+  const std::vector<double>& needed() const { return needed_; }
 
   bool typedValues() const override { return true; }
   void Begin(Engine& e) override {
@@ -109,6 +140,7 @@ class XlsxSink : public Sink {
     bool number = false;
     double value = 0;
     std::string text;
+    std::string shown;  // a number as its format displays it
     lxw_format* format = nullptr;
   };
 
@@ -120,8 +152,8 @@ class XlsxSink : public Sink {
     return static_cast<int>(pos - columns_.begin());
   }
 
-  lxw_format* Format(int font, Align align, const std::string& numFormat) {
-    auto key = std::make_tuple(font, static_cast<int>(align), numFormat);
+  lxw_format* Format(int font, Align align, const std::string& numFormat, bool wrap = false) {
+    auto key = std::make_tuple(font, static_cast<int>(align) + (wrap ? 8 : 0), numFormat);
     auto found = formats_.find(key);
     if (found != formats_.end()) return found->second;
     const Font& f = fonts_[font];
@@ -134,6 +166,7 @@ class XlsxSink : public Sink {
     if (align == Align::Right) format_set_align(fmt, LXW_ALIGN_RIGHT);
     if (align == Align::Center) format_set_align(fmt, LXW_ALIGN_CENTER);
     if (!numFormat.empty()) format_set_num_format(fmt, numFormat.c_str());
+    if (wrap) format_set_text_wrap(fmt);
     formats_.emplace(key, fmt);
     return fmt;
   }
@@ -158,10 +191,13 @@ class XlsxSink : public Sink {
           c.value = ToNumberOrZero(it.value);
           if (raw.index() == 4 && it.mask->kind() != util::DisplayMask::Kind::Date) {
             // A date shown without a date mask keeps the screen's date text format.
-            c.format = Format(it.font, it.align,
-                              std::get<DateTime>(raw).HasTime() ? "dd/mm/yyyy hh:mm:ss" : "dd/mm/yyyy");
+            const bool time = std::get<DateTime>(raw).HasTime();
+            c.format = Format(it.font, it.align, time ? "dd/mm/yyyy hh:mm:ss" : "dd/mm/yyyy");
+            c.shown = util::FormatValue(it.value);
           } else {
+            c.value = it.mask->Rounded(c.value);
             c.format = Format(it.font, it.align, it.mask->ExcelFormat());
+            c.shown = it.mask->Format(it.value);
           }
           return true;
         default:
@@ -172,7 +208,7 @@ class XlsxSink : public Sink {
       c.text = it.deferred ? Engine::PageText(it, 1, 1) : it.text;
     }
     if (c.text.empty()) return false;
-    c.format = Format(it.font, it.align, "");
+    c.format = Format(it.font, it.align, "", c.text.find('\n') != std::string::npos);
     return true;
   }
 
@@ -202,6 +238,15 @@ class XlsxSink : public Sink {
         cells[col] = std::move(c);
         from[col] = items[i];
       }
+      // A text of several lines gets a row tall enough for them, or its
+      // lines would run over the rows below.
+      double height = 0;
+      for (size_t col = 0; col < cells.size(); ++col) {
+        if (!cells[col].used || cells[col].number) continue;
+        const auto lines = std::count(cells[col].text.begin(), cells[col].text.end(), '\n');
+        if (lines > 0) height = std::max(height, (lines + 1) * fonts_[from[col]->font].size * 1.3 + 2);
+      }
+      if (height > 0) worksheet_set_row(ws_, row_, height, nullptr);
       bool any = false;
       for (size_t col = 0; col < cells.size(); ++col) {
         const Cell& c = cells[col];
@@ -216,9 +261,15 @@ class XlsxSink : public Sink {
                             std::to_string(LXW_ROW_MAX) + " filas");
         if (err != LXW_NO_ERROR)
           throw ReportError(std::string("No se pudo escribir la hoja: ") + lxw_strerror(err));
+        const std::string& shown = c.number ? c.shown : c.text;
+        const double size = fonts_[from[col]->font].size;
+        if (MustFit(b.band->kind, from[col]->el)) {
+          if (needed_.size() <= col) needed_.resize(col + 1, 0);
+          needed_[col] = std::max(needed_[col], SheetWidth(shown, size));
+        }
         if (record_)
           record_->push_back({row_, col, b.band->kind, from[col]->el,
-                              c.number ? util::FormatValue(from[col]->value) : c.text});
+                              c.number ? util::FormatValue(from[col]->value) : c.text, shown, size});
       }
       if (any) ++row_;
     }
@@ -231,10 +282,11 @@ class XlsxSink : public Sink {
   std::map<std::tuple<int, int, std::string>, lxw_format*> formats_;
   lxw_row_t row_ = 0;
   std::vector<PlacedCell>* record_;
+  std::vector<double> needed_;
 };
 
-void WriteXlsx(Report& r, const std::string& path, const RenderOptions& opts,
-               std::vector<PlacedCell>* record) {
+void WriteXlsx(Report& r, const std::string& path, const RenderOptions& opts, std::vector<PlacedCell>* record,
+               std::vector<double>* widths = nullptr) {
   detail::Engine::Validate(r);
   detail::OutputFile file(path);
   file.CloseStream();  // libxlsxwriter writes the file by name when the workbook closes
@@ -258,17 +310,22 @@ void WriteXlsx(Report& r, const std::string& path, const RenderOptions& opts,
     workbook_set_properties(wb, &props);
   }
   const std::vector<double> columns = detail::Columns(r);
-  for (size_t i = 0; i < columns.size(); ++i) {
-    // Column widths follow the gaps of the layout; Excel counts about two
-    // millimetres per character.
-    const double next = i + 1 < columns.size() ? columns[i + 1] : columns[i] + 30;
-    worksheet_set_column(ws, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i),
-                         std::clamp((next - columns[i]) / 2.0, 4.0, 60.0), nullptr);
-  }
   detail::FontTable fonts;
   detail::NominalMeasurer measurer(fonts);
   detail::XlsxSink sink(wb, ws, fonts, columns, record);
   detail::Engine(r, sink, measurer, fonts, opts.printTime).Run();
+  // Column widths follow the gaps of the layout (Excel counts about two
+  // millimetres per character), widened to the widest text each must show:
+  // a number too wide for its column shows as "###". The columns are
+  // written when the workbook closes, after the rows.
+  const std::vector<double>& needed = sink.needed();
+  for (size_t i = 0; i < std::max(columns.size(), needed.size()); ++i) {
+    const double next = i + 1 < columns.size() ? columns[i + 1] : i < columns.size() ? columns[i] + 30 : 0;
+    const double gap = i < columns.size() ? std::clamp((next - columns[i]) / 2.0, 4.0, 60.0) : 8.43;
+    const double width = std::min(std::max(gap, i < needed.size() ? needed[i] : 0), detail::kWidestColumn);
+    worksheet_set_column(ws, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i), width, nullptr);
+    if (widths) widths->push_back(width);
+  }
   closer.closed = true;
   const lxw_error err = workbook_close(wb);
   if (err != LXW_NO_ERROR) file.Fail(lxw_strerror(err));
@@ -292,7 +349,8 @@ std::vector<std::string> XlsxLayoutProblems(Report& r, const RenderOptions& opts
                                                  std::to_string(reinterpret_cast<uintptr_t>(&r)) + ".xlsx"))
           .string();
   std::vector<detail::PlacedCell> cells;
-  detail::WriteXlsx(r, path, opts, &cells);
+  std::vector<double> widths;
+  detail::WriteXlsx(r, path, opts, &cells, &widths);
   std::filesystem::remove(path);
   // The titles of the lists, by sheet column.
   std::map<size_t, std::vector<const detail::PlacedCell*>> titles;
@@ -305,6 +363,17 @@ std::vector<std::string> XlsxLayoutProblems(Report& r, const RenderOptions& opts
       n.insert(n.begin(), static_cast<char>('A' + (v - 1) % 26));
     return n;
   };
+  // Every value, label and column title of the body shows whole: at least
+  // one unit per character at its type size, or the sheet cuts a caption
+  // and shows "###" for a figure.
+  for (const auto& c : cells) {
+    if (!detail::MustFit(c.band, c.el)) continue;
+    const double least = static_cast<double>(detail::LongestLine(c.shown)) * c.fontSize / 11.0;
+    const double width = c.col < widths.size() ? widths[c.col] : 8.43;
+    if (width < least && width < detail::kWidestColumn)
+      out.push_back("fila " + std::to_string(c.row + 1) + ", columna " + name(c.col) + ": \"" + c.shown +
+                    "\" no cabe en su ancho (" + util::FloatToText(std::round(width * 10) / 10) + ")");
+  }
   for (const auto& c : cells) {
     if (!c.el || !detail::IsValue(*c.el) || c.band == BandKind::PageHeader || c.band == BandKind::Title ||
         c.band == BandKind::PageFooter)

@@ -809,6 +809,17 @@ void UiSession::NameDownload(const std::string& cacheName, const std::string& na
   downloadNames_[cacheName] = name;
 }
 
+std::string UiSession::ShownName(const std::string& cacheName) const {
+  std::lock_guard<std::mutex> lock(downloadMu_);
+  auto it = shownNames_.find(cacheName);
+  return it == shownNames_.end() ? std::string() : it->second;
+}
+
+void UiSession::NameShown(const std::string& cacheName, const std::string& name) {
+  std::lock_guard<std::mutex> lock(downloadMu_);
+  shownNames_[cacheName] = name;
+}
+
 // ---------------------------------------------------------------- free functions
 
 void Abort() { throw EAbort{}; }
@@ -858,6 +869,17 @@ SessionHost& HostOrThrow() {
   if (!h) throw std::logic_error("this session has no cache folder");
   return *h;
 }
+
+// The name of a file of the session cache within it; anything else is a
+// programming error.
+std::string CacheNameOf(SessionHost& h, const std::string& cacheFile) {
+  const std::string folder = h.CachePath();
+  std::string cacheName = cacheFile.substr(std::min(cacheFile.size(), folder.size()));
+  if (cacheFile.compare(0, folder.size(), folder) != 0 || cacheName.empty() ||
+      cacheName.find_first_of("/\\") != std::string::npos || cacheName.find("..") != std::string::npos)
+    throw std::logic_error("only a file of the session cache can be sent: " + cacheFile);
+  return cacheName;
+}
 }  // namespace
 
 std::string LocalCachePath() { return HostOrThrow().CachePath(); }
@@ -874,14 +896,14 @@ std::string NewCacheFileUrl(const std::string& ext, std::string* path) {
 
 void SendFile(const std::string& cacheFile, const std::string& name) {
   SessionHost& h = HostOrThrow();
-  const std::string folder = h.CachePath();
-  const std::string cacheName = cacheFile.substr(std::min(cacheFile.size(), folder.size()));
-  if (cacheFile.compare(0, folder.size(), folder) != 0 || cacheName.empty() ||
-      cacheName.find_first_of("/\\") != std::string::npos || cacheName.find("..") != std::string::npos)
-    throw std::logic_error("only a file of the session cache can be sent: " + cacheFile);
+  const std::string cacheName = CacheNameOf(h, cacheFile);
   UiSession& s = CurrentSession();
   s.NameDownload(cacheName, name);
   s.AddNotice(Notice{Notice::Kind::Download, 0, h.CacheUrl() + cacheName, mtInformation, mbOK, 0, name});
+}
+
+void NameShownFile(const std::string& cacheFile, const std::string& name) {
+  CurrentSession().NameShown(CacheNameOf(HostOrThrow(), cacheFile), name);
 }
 
 void RenewSessionId() {

@@ -197,6 +197,10 @@ class UiSession {
   // download (SendFile); empty otherwise.
   std::string DownloadName(const std::string& cacheName) const;
   void NameDownload(const std::string& cacheName, const std::string& name);
+  // The name the browser saves a cache file it shows in place (a report's
+  // PDF) under; empty when it was given none.
+  std::string ShownName(const std::string& cacheName) const;
+  void NameShown(const std::string& cacheName, const std::string& name);
 
  private:
   struct Task;
@@ -221,6 +225,7 @@ class UiSession {
   std::vector<Notice> notices_;
   std::vector<int> closedIds_;                                  // freed forms the browser still shows
   std::unordered_map<std::string, std::string> downloadNames_;  // cache file -> name given
+  std::unordered_map<std::string, std::string> shownNames_;     // cache file -> name when saved
   mutable std::mutex downloadMu_;  // the web layer reads the names outside the session's events
   int lastFormId_ = 0, lastQuestionId_ = 0, cacheCounter_ = 0;
   int64_t seq_ = 0;
@@ -308,6 +313,9 @@ std::string NewCacheFileUrl(const std::string& ext, std::string* path);
 // quoted, with any folder part flattened. A file outside the session cache
 // is a programming error (std::logic_error).
 void SendFile(const std::string& cacheFile, const std::string& name);
+// A file of the session cache the browser shows in place (a printed report)
+// is saved under `name` when the user keeps it, rather than the cache's own.
+void NameShownFile(const std::string& cacheFile, const std::string& name);
 // Sign-in: give the browser a new session id.
 void RenewSessionId();
 // Sign-in: the session belongs to a user from now on (it outlives anonymous ones).

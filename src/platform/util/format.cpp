@@ -518,6 +518,17 @@ std::string DisplayMask::Format(const db::Value& v) const {
   }
 }
 
+double DisplayMask::Rounded(double v) const {
+  if (kind_ != Kind::Number || sections_.empty() || !std::isfinite(v)) return v;
+  const NumberSection* sec = &sections_[0];
+  if (v < 0 && sections_.size() > 1 && sections_[1].digits) sec = &sections_[1];
+  if (!sec->digits || sec->decMax == 0) return v;
+  std::string ip, fp;
+  RoundDecimal(std::fabs(v), sec->decMax, ip, fp);
+  const double a = std::strtod(((ip.empty() ? "0" : ip) + "." + fp).c_str(), nullptr);
+  return v < 0 ? -a : a;
+}
+
 bool DisplayMask::HidesNumbers() const {
   if (kind_ == Kind::Literal) return true;
   if (kind_ != Kind::Number || sections_.empty()) return false;

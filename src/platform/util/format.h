@@ -49,6 +49,9 @@ class DisplayMask {
 
   // The same mask as an Excel number format ("" for the General format).
   std::string ExcelFormat() const;
+  // A number rounded to the decimals the mask shows, when it shows any: a
+  // sheet cell then holds the figure the print shows, not the one behind it.
+  double Rounded(double v) const;
   // Whether the mask shows none of a number's digits ("*" for a user who may
   // not see costs): an export then carries the mask's text, never the value.
   bool HidesNumbers() const;

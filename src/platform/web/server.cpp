@@ -868,13 +868,15 @@ void Server::Impl::CacheFile(const Request& req, Response& res) {
   std::string ext = fs::path(name).extension().string();
   for (auto& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   // A file sent as a download is saved under the name it was given.
-  std::string given;
+  std::string given, shown;
   {
     std::lock_guard<std::mutex> lock(s->mu);
-    if (!s->Ended() && s->ui) given = s->ui->DownloadName(name);
+    if (!s->Ended() && s->ui) given = s->ui->DownloadName(name), shown = s->ui->ShownName(name);
   }
   if (!given.empty())
     res.set(http::field::content_disposition, AttachmentDisposition(given));
+  else if (!shown.empty())
+    res.set(http::field::content_disposition, InlineDisposition(shown));
   else if (ext != ".pdf" && ext != ".png" && ext != ".jpg" && ext != ".jpeg" && ext != ".gif")
     res.set(http::field::content_disposition, "attachment; filename=\"" + name + "\"");
   SetContent(res, ReadFile(path), MimeOf(name));
@@ -900,7 +902,8 @@ void Server::Impl::StaticFile(const std::string& relative, Response& res) {
   SetContent(res, ReadFile(full.string()), MimeOf(full.filename().string()));
 }
 
-std::string AttachmentDisposition(const std::string& name) {
+namespace {
+std::string Disposition(const char* kind, const std::string& name) {
   std::string clean;
   for (unsigned char c : name) {
     if (c < 0x20 || c == 0x7f) continue;
@@ -919,8 +922,12 @@ std::string AttachmentDisposition(const std::string& name) {
       encoded += kHex[c & 15];
     }
   }
-  return "attachment; filename=\"" + ascii + "\"; filename*=UTF-8''" + encoded;
+  return std::string(kind) + "; filename=\"" + ascii + "\"; filename*=UTF-8''" + encoded;
 }
+}  // namespace
+
+std::string AttachmentDisposition(const std::string& name) { return Disposition("attachment", name); }
+std::string InlineDisposition(const std::string& name) { return Disposition("inline", name); }
 
 Server::Server(ServerOptions options, Clock clock)
     : impl_(std::make_unique<Impl>(std::move(options), std::move(clock))) {

@@ -59,6 +59,8 @@ constexpr const char* kSessionCookie = "BALEMO_SID";
 // UTF-8; control characters dropped and folder separators flattened, so a
 // name never reaches beyond the browser's download folder.
 std::string AttachmentDisposition(const std::string& name);
+// The same for a file the browser shows in place and saves under `name`.
+std::string InlineDisposition(const std::string& name);
 
 class Server {
  public:

@@ -83,12 +83,13 @@ void Tfestadisticadecartera::OpenLists() {
 
 // Every balance of every company and location; one left out when its date,
 // location, branch, company or customer has no row to join. The group and
-// the collector's name are the customer's.
+// the collector's name are the customer's; customers nobody collects from
+// are a row of their own, named so.
 std::string Tfestadisticadecartera::YearSelect(bool, const std::string&) const {
   return std::string("select f.*,l.div_codigo,\n") + kCalendarColumns +
          R"sql(c.semestreenletra,f.cxc_balance ano_actual,
 cia.cia_descripcion,l.loc_descripcion,d.div_descripcion,
-clt.cgr_codigo,clt.cob_nombre,clt.cgr_descripcion
+clt.cgr_codigo,coalesce(nullif(clt.cob_nombre, ''), 'Sin cobrador') cob_nombre,clt.cgr_descripcion
 from bi_cartera f inner join calendario c on c.fecha = f.fecha
 inner join bi_localidades l on f.loc_codigo = l.loc_codigo
 inner join bi_divisiones d on l.div_codigo = d.div_codigo

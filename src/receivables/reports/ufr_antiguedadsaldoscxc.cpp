@@ -404,9 +404,10 @@ void LayoutAging(report::Report& r, const std::string& corte, bool historico, bo
   const double buckets = list.Left(kBuckets[0].column);
   auto& regla = cf.AddLine(buckets, 0, kPageWidth - buckets);
   regla.visible = detallado;
-  auto& codigo = cf.AddField("clt_codigo", 0, 1, list.Width("tdo_codigo"), 5).Wrap();
+  // A code takes two columns, so that a long one breaks in two at most.
+  auto& codigo = cf.AddField("clt_codigo", 0, 1, list.Span("tdo_codigo", "cxc_codigo"), 5).Wrap();
   auto& nombre =
-      cf.AddField("clt_nombre", list.Left("cxc_codigo"), 1, list.Span("cxc_codigo", "cxc_fecha_vence"), 5)
+      cf.AddField("clt_nombre", list.Left("pag_codigo"), 1, list.Span("pag_codigo", "cxc_fecha_vence"), 5)
           .Wrap();
   codigo.visible = nombre.visible = !detallado;
   for (const auto& b : kBuckets) list.AddTotal(cf, b.column, 1, &cliente).Bold();

@@ -11,11 +11,12 @@ namespace {
 constexpr double kMargin = 6.35;
 constexpr double kPageWidth = 215.9 - 2 * kMargin;
 
+// The years' titles follow the range run (showheader).
 constexpr ReportColumn kColumns[] = {
-    {"RCD_DESCRIPCION", "RCD_DESCRIPCION", 420, Mask::None},
-    {"ANO_ACTUAL", "ANO_ACTUAL", 150, Mask::Amount},
-    {"ANO_ANTERIOR", "ANO_ANTERIOR", 150, Mask::Amount},
-    {"PORCIENTO", "PORCIENTO", 110, Mask::Amount},
+    {"RCD_DESCRIPCION", "Descripción", 420, Mask::None},
+    {"ANO_ACTUAL", "Año actual", 150, Mask::Amount},
+    {"ANO_ANTERIOR", "Año anterior", 150, Mask::Amount},
+    {"PORCIENTO", "Variación%", 110, Mask::Amount},
 };
 
 bool Bold(const std::string& negrita) { return util::Trim(negrita) == "S"; }
@@ -38,7 +39,8 @@ ui::CellStyle StatementCellStyle(const ui::GridRow& row, int column) {
 void LayoutAccountingStatement(report::Report& r, const StatementHeading& heading) {
   r.page = report::PageSetup::Letter();
   r.page.SetMargins(kMargin);
-  r.name = "Reportes preconfigurados";
+  // Saved under the statement's own name ("Estado de resultados").
+  r.name = heading.reporte.empty() ? "Reportes preconfigurados" : heading.reporte;
   auto& h = r.pageHeader;
   double top = 0;
   for (const auto& [name, text] : {std::pair{"lblCompania", heading.compania},
@@ -84,7 +86,7 @@ Tfreportescontables::Tfreportescontables()
     : TAccountingForm("freportescontables", "auxiliar", kRangeWorkTable), rows_(qrydatos) {
   PlaceFilters();
   pnlencabezado.SetAlign(ui::Align::Top);
-  pnlencabezado.SetHeight(56);
+  pnlencabezado.SetHeight(28);
   pnlreporte.SetBounds(0, 0, 500, 26);
   pnlcia.SetBounds(500, 0, 300, 26);
   pnlmes.SetBounds(800, 0, 180, 26);
@@ -94,6 +96,9 @@ Tfreportescontables::Tfreportescontables()
   pnlvariacion.SetCaption("Variación%");
   for (ui::Panel* p : {&pnlreporte, &pnlcia, &pnlmes, &pnlactual, &pnlanterior, &pnlvariacion})
     p->SetFontBold(true);
+  // The grid's own titles name the figures, over their columns; the
+  // panels keep the years' captions for the print.
+  for (ui::Panel* p : {&pnlactual, &pnlanterior, &pnlvariacion}) p->SetVisible(false);
   dbgrid.SetAlign(ui::Align::Client);
   dbgrid.SetPageSize(100);
   qrydatos.SQL.SetText(R"sql(select bi.*, c.mesenletra
@@ -125,6 +130,8 @@ void Tfreportescontables::showheader() {
   const int ano = Desde().Year();
   pnlactual.SetCaption("Año " + std::to_string(ano));
   pnlanterior.SetCaption("Año " + std::to_string(ano - 1));
+  dbgrid.SetColumnTitle("ANO_ACTUAL", pnlactual.Caption());
+  dbgrid.SetColumnTitle("ANO_ANTERIOR", pnlanterior.Caption());
 }
 
 void Tfreportescontables::Display() {

@@ -1,5 +1,7 @@
 #include "reports/stock/ureporteinventarioactual.h"
 
+#include <tuple>
+
 #include "core/uunimainmodule.h"
 #include "platform/util/parse.h"
 #include "platform/util/utf8.h"
@@ -65,6 +67,15 @@ void LayoutCurrentStock(report::Report& r, const CurrentStockLayout& l) {
   value(g.almacen.footer, "dbccostoalmacen", &g.almacen);
   value(g.linea.footer, "dbccostolinea", &g.linea);
   value(g.sublinea.footer, "dbccostosublinea", &g.sublinea);
+  // A line's and a sub-line's subtotal say whose they are.
+  for (const auto& [group, label, descripcion] :
+       {std::tuple{&g.linea, "lbltotal_linea", "lin_descripcion"},
+        std::tuple{&g.sublinea, "lbltotal_sublinea", "sbl_descripcion"}}) {
+    list.AddLabelBefore(group->footer, "costo_total", "", 1).Name(label).Bold().Wrap();
+    group->footer.beforePrint = [label, descripcion](report::PrintContext& c) {
+      c[label].text = "Total " + c.AsString(descripcion);
+    };
+  }
   list.AddValues(r.detail, 0);
   list.AddLabelBefore(r.summary, "costo_total", "TOTAL GENERAL", 1).Bold();
   value(r.summary, "dbccostototal", nullptr);

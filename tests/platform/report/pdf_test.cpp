@@ -262,6 +262,75 @@ TEST(Pdf, WrappedTextStretchesItsBand) {
   }
 }
 
+// A code prints as stored: broken only where its column ends, with nothing
+// added, and whole where the column holds it.
+TEST(Pdf, WrappedCodesKeepTheirCharacters) {
+  const std::string codigo = "WÑ-CAÑÓN-0123456789";
+  struct Case {
+    double width;
+    size_t lines;
+  };
+  for (const Case& c : {Case{24, 2}, Case{60, 1}}) {
+    MemoryRows rows({"codigo"});
+    rows.Add({codigo});
+    TempDir dir;
+    Report r;
+    r.SetData(&rows);
+    r.detail.height = 5;
+    r.detail.AddField("codigo", 0, 0, c.width).Wrap();
+    const std::string path = dir / "code.pdf";
+    RenderPdf(r, path, At());
+    std::vector<std::string> lines;
+    std::istringstream in(PdfText(path));
+    for (std::string line; std::getline(in, line);) {
+      line.erase(0, line.find_first_not_of(" \f"));
+      line.erase(line.find_last_not_of(' ') + 1);
+      if (!line.empty()) lines.push_back(line);
+    }
+    std::string joined;
+    for (const auto& l : lines) joined += l;
+    EXPECT_EQ(joined, codigo) << c.width;
+    EXPECT_EQ(lines.size(), c.lines) << c.width;
+  }
+}
+
+// Whatever the number of lines, the summary's page carries the last line
+// when asked to; without that, some counts leave the totals alone.
+TEST(Pdf, TheLastLineGoesOverWithTheSummary) {
+  for (int keep : {0, 1}) {
+    int alone = 0;
+    for (int n = 1; n <= 24; ++n) {
+      MemoryRows rows({"n"});
+      for (int i = 1; i <= n; ++i) rows.Add({"linea " + std::to_string(i)});
+      TempDir dir;
+      Report r;
+      r.page = PageSetup::Custom(100, 100);
+      r.keepWithSummary = keep;
+      r.SetData(&rows);
+      r.pageHeader.AddSystem(SystemValue::PageCount, 0, 0, 20);
+      r.detail.AddField("n", 0, 0, 40, 8);
+      r.summary.AddLabel("TOTALES", 0, 0, 40, 25);
+      const std::string path = dir / "keep.pdf";
+      RenderPdf(r, path, At());
+      const auto pages = Pages(PdfText(path));
+      ASSERT_FALSE(pages.empty());
+      EXPECT_THAT(pages.back(), HasSubstr("TOTALES")) << n;
+      // Every line printed once, in order, and the count in the header true.
+      std::string all;
+      for (const auto& p : pages) all += p;
+      EXPECT_THAT(all, HasSubstr("linea " + std::to_string(n))) << n;
+      EXPECT_THAT(pages.front(), ::testing::ContainsRegex("^\\s*" + std::to_string(pages.size()) + "\\s"))
+          << n << "\n"
+          << pages.front();
+      if (pages.back().find("linea") == std::string::npos) ++alone;
+    }
+    if (keep)
+      EXPECT_EQ(alone, 0);
+    else
+      EXPECT_GT(alone, 0);
+  }
+}
+
 TEST(Pdf, PageNumbersOfAllPages) {
   MemoryRows rows({"n"});
   for (int i = 0; i < 150; ++i) rows.Add({i});

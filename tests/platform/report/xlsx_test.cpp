@@ -8,6 +8,7 @@
 #include <map>
 #include <regex>
 
+#include "platform/report/columns.h"
 #include "platform/report/render.h"
 #include "report_fixture.h"
 #include "testkit/xlsxread.h"
@@ -90,6 +91,61 @@ TEST(Xlsx, DatesPercentagesAndTextKeepTheirMasks) {
                                     "45356|dd/mm/yyyy"));
   // Text that reads as a date or number under a mask is shown as such, as text.
   EXPECT_THAT(s.Row(2), ElementsAre("06/03/2024", "7.25%", "¿Desea continuar?", "2024-03-06"));
+}
+
+// A narrow column still shows its title and its widest figure whole (no
+// "###"), and a figure holds what the report shows, rounded to its mask.
+TEST(Xlsx, ColumnsShowTheirTitleAndWidestFigureWhole) {
+  TempDir dir;
+  MemoryRows rows({"art_codigo", "art_costo", "art_existencia"});
+  rows.Add({"ABA-16", 1165432.0976, 2.5});
+  rows.Add({"WÑ-CAÑÓN-0123456789", 12.004, 1.0});
+  Report r;
+  r.SetData(&rows);
+  const Columns list(
+      {{.field = "art_codigo", .title = "CODIGO", .width = 12},
+       {.field = "art_costo",
+        .title = "PRECIO MIN. CALCULADO",
+        .width = 12,
+        .mask = "#,0.00",
+        .align = Align::Right},
+       {.field = "art_existencia", .title = "EXISTENCIA", .width = 12, .mask = "#,0", .align = Align::Right}},
+      60);
+  list.AddTitles(r.pageHeader, 0);
+  list.AddValues(r.detail, 0);
+  r.pageHeader.AddLabel("Reporte de existencias, precios y costos de la compania", 0, 8, 60);
+  const std::string path = dir / "w.xlsx";
+  RenderXlsx(r, path);
+  const Sheet s = Read(path);
+  EXPECT_THAT(s.Row(3), ElementsAre("ABA-16", "1165432.1|#,##0.00", "2.5|#,##0"));
+  EXPECT_THAT(s.Row(4), ElementsAre("WÑ-CAÑÓN-0123456789", "12|#,##0.00", "1|#,##0"));
+  // A character of 8 points takes at least 8/11 of Excel's unit.
+  ASSERT_EQ(s.widths.size(), 3u);
+  EXPECT_GE(s.widths.at(1), 19 * 8 / 11.0);
+  EXPECT_GE(s.widths.at(2), 21 * 8 / 11.0);
+  EXPECT_GE(s.widths.at(3), 10 * 8 / 11.0);
+  // The report's heading may run over the cells beside it.
+  EXPECT_LT(s.widths.at(1), 40);
+  EXPECT_THAT(XlsxLayoutProblems(r), ElementsAre());
+}
+
+// Text of two lines keeps to its own row: the row is as tall as its lines,
+// so the second does not print over the heading of the row below.
+TEST(Xlsx, TextOfSeveralLinesGetsARowTallEnough) {
+  TempDir dir;
+  MemoryRows rows({"loc_descripcion"});
+  rows.Add({"Localidad: Oficina principal"});
+  Report r;
+  r.SetData(&rows);
+  r.pageHeader.AddLabel("Desde el 01/01/2024\nHasta el 31/01/2024", 0, 0, 120, 10).Wrap();
+  r.detail.AddField("loc_descripcion", 0, 0, 120, 6).Bold();
+  const std::string path = dir / "l.xlsx";
+  RenderXlsx(r, path);
+  const Sheet s = Read(path);
+  EXPECT_THAT(s.Row(1), ElementsAre("Desde el 01/01/2024\nHasta el 31/01/2024"));
+  ASSERT_EQ(s.heights.count(1), 1u);
+  EXPECT_GE(s.heights.at(1), 2 * 8 * 1.2);
+  EXPECT_EQ(s.heights.count(2), 0u);
 }
 
 TEST(Xlsx, SubReportRowsFollowTheirBand) {

@@ -54,6 +54,8 @@ class Tfsaludo : public ui::Form {
                                                                : "pdf";
       std::string url = ui::NewCacheFileUrl(ext, &path);
       std::ofstream(path) << "reporte de " << editnombre.Text();
+      // "Reporte ..." is a print, kept under its title when saved.
+      if (nombre.rfind("Reporte", 0) == 0) ui::NameShownFile(path, nombre + ".pdf");
       lblsaludo.SetCaption(url);
     };
     btnrenovar.OnClick = [](ui::Control&) { ui::RenewSessionId(); };
@@ -777,6 +779,11 @@ TEST_F(ServerTest, ReportsAndPicturesShowInPlaceAndEverythingElseDownloads) {
   const std::string name = sheet.substr(sheet.rfind('/') + 1);
   EXPECT_EQ(got.disposition, "attachment; filename=\"" + name + "\"");
   EXPECT_EQ(a.Get(Caption(a.Click("btnarchivo", "Ana"))).disposition, "");
+  // A print shows in place and is saved under its title.
+  Reply print = a.Get(Caption(a.Click("btnarchivo", "Reporte de Ana")));
+  EXPECT_EQ(print.raw, "reporte de Reporte de Ana");
+  EXPECT_EQ(print.disposition.rfind("inline; filename=\"Reporte de Ana.pdf\"; filename*=UTF-8''", 0), 0u)
+      << print.disposition;
   // A page in the cache (an uploaded one, say) is never run as the application's own.
   const std::string page = Caption(a.Click("btnarchivo", "pagina de Ana"));
   EXPECT_EQ(a.Get(page).disposition, "attachment; filename=\"" + page.substr(page.rfind('/') + 1) + "\"");
@@ -803,6 +810,9 @@ const DownloadName kDownloadNames[] = {
 
 TEST(AttachmentDisposition, QuotesTheNameAndKeepsItAName) {
   for (const DownloadName& c : kDownloadNames) EXPECT_EQ(web::AttachmentDisposition(c.name), c.disposition) << c.name;
+  // A file shown in place is named the same way.
+  for (const DownloadName& c : kDownloadNames)
+    EXPECT_EQ(web::InlineDisposition(c.name), "inline" + std::string(c.disposition).substr(10)) << c.name;
 }
 
 // A download reaches the browser as an operation naming its cache file, and

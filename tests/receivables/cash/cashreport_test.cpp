@@ -190,6 +190,18 @@ TEST_F(CashReportTest, AmountsStandUnderTheirHeaderInTheSpreadsheet) {
       EXPECT_EQ(c.format, "#,##0.00");
     }
   EXPECT_EQ(numbers, 5) << "two documents, two subtotals, the total";
+  // The dates' two lines stay in a row tall enough for both, above the
+  // location's heading rather than under it.
+  int desde = 0, localidad = 0;
+  for (const auto& [r, cells] : sheet.rows)
+    for (const auto& [col, c] : cells) {
+      if (c.text.rfind("Desde el ", 0) == 0) desde = r;
+      if (c.text.rfind("Localidad: ", 0) == 0 && !localidad) localidad = r;
+    }
+  ASSERT_GT(desde, 0);
+  EXPECT_GT(localidad, desde);
+  ASSERT_EQ(sheet.heights.count(desde), 1u);
+  EXPECT_GE(sheet.heights.at(desde), 2 * 8.0);
   EXPECT_EQ(testkit::LayoutProblems(*f.ppReport1, true), Strings{});
 }
 
