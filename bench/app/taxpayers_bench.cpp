@@ -47,7 +47,7 @@ void BM_LoadTaxpayers(benchmark::State& st) {
   int64_t rows = 0;
   for (auto _ : st) {
     std::ifstream in(file, std::ios::binary);
-    rows = app::LoadTaxpayers(reg.conn(), in);
+    rows = app::LoadTaxpayers(reg.conn(), in).taxpayers;
   }
   st.counters["rows"] = static_cast<double>(rows);
   st.counters["target_s"] = 30;

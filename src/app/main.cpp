@@ -51,12 +51,15 @@ constexpr const char* kUsage =
     "  with --demo, or every table and row of an embedded company database with --from) and\n"
     "  points TOKEN in the data folder's token directory at it; its attachments go to the\n"
     "  database NAME_documentos beside it, under TOKEN_DOCUMENTO.\n"
-    "       balemo load-taxpayers FILE [--data DIR]\n"
-    "       balemo load-taxpayers FILE --server HOST|SOCKETDIR [--pg-port 5432] [--user LOGIN]\n"
+    "       balemo load-taxpayers FILE [--replace] [--data DIR]\n"
+    "       balemo load-taxpayers FILE [--replace] --server HOST|SOCKETDIR [--pg-port 5432] [--user LOGIN]\n"
     "                             [--password PASSWORD] [--database dgii]\n"
     "  load-taxpayers replaces the taxpayer register with the tax office's file (one taxpayer a\n"
-    "  line, \"|\" between fields, the number first and the name second; Latin-1 or UTF-8): the\n"
-    "  data folder's embedded register, or with --server the register database on that server.\n";
+    "  line, \"|\" between fields, the number first, the name second and the status tenth;\n"
+    "  Latin-1 or UTF-8): the data folder's embedded register, or with --server the register\n"
+    "  database on that server. Lines that cannot be read are listed and passed over, up to 1 %\n"
+    "  of the lines and 1000 lines; more refuse the file. A file with less than half the\n"
+    "  register's taxpayers is refused unless --replace is given.\n";
 
 int CreateCompany(int argc, char** argv, std::string dataDir, std::string root) {
   balemo::app::ServerCompanyOrder order;
@@ -124,6 +127,7 @@ int LoadTaxpayerFile(int argc, char** argv, std::string dataDir, const std::stri
   balemo::db::Connection target;
   std::string server, database = "dgii", user = "postgres", password;
   int port = 5432;
+  bool replace = false;
   for (int i = 3; i < argc; ++i) {
     const std::string a = argv[i];
     const bool more = i + 1 < argc;
@@ -131,14 +135,22 @@ int LoadTaxpayerFile(int argc, char** argv, std::string dataDir, const std::stri
       dataDir = argv[++i];
     else if (a == "--server" && more)
       server = argv[++i];
-    else if (a == "--pg-port" && more)
-      port = std::atoi(argv[++i]);
-    else if (a == "--user" && more)
+    else if (a == "--pg-port" && more) {
+      const auto number = balemo::app::PortNumber(argv[++i]);
+      if (!number) {
+        std::cerr << "balemo: --pg-port \"" << argv[i]
+                  << "\" no es un puerto; escriba un número de 1 a 65535\n";
+        return 2;
+      }
+      port = *number;
+    } else if (a == "--user" && more)
       user = argv[++i];
     else if (a == "--password" && more)
       password = argv[++i];
     else if (a == "--database" && more)
       database = argv[++i];
+    else if (a == "--replace")
+      replace = true;
     else {
       std::cerr << kUsage;
       return 2;
@@ -160,10 +172,14 @@ int LoadTaxpayerFile(int argc, char** argv, std::string dataDir, const std::stri
       target.Password = password;
       target.Database = database;
     }
-    target.Connect();
-    const int64_t rows = balemo::app::LoadTaxpayers(target, in);
-    std::cout << rows << " contribuyentes cargados en " << (server.empty() ? target.Database : server + "/" + database)
-              << "\n";
+    balemo::app::ConnectTaxpayerRegister(target);
+    const auto load = balemo::app::LoadTaxpayers(target, in, replace);
+    for (const auto& s : load.skipped)
+      std::cerr << "balemo: " << file << ", línea " << s.line << ": " << s.why << "; se pasó por alto\n";
+    std::cout << load.taxpayers << " contribuyentes cargados en "
+              << (server.empty() ? target.Database : server + "/" + database);
+    if (!load.skipped.empty()) std::cout << "; " << load.skipped.size() << " líneas pasadas por alto";
+    std::cout << "\n";
     return 0;
   } catch (const balemo::app::TaxpayerFileRefused& e) {
     std::cerr << "balemo: " << file << ", " << e.what() << "; el registro quedó como estaba\n";

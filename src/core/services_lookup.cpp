@@ -186,6 +186,15 @@ bool TUniMainModule::GetRNCDGII(const std::string& aRnc) {
   return !qryrncdgii.IsEmpty();
 }
 
+void TUniMainModule::WarnTaxpayerStatus() {
+  if (!qryrncdgii.Active() || qryrncdgii.IsEmpty() || !qryrncdgii.FindField("estado")) return;
+  const std::string estado = Trim(qryrncdgii.FieldByName("estado").AsString());
+  if (estado.empty() || estado == "ACTIVO") return;
+  ui::ShowMessage("El contribuyente " + qryrncdgii.FieldByName("identificacion").AsString() + " (" +
+                  qryrncdgii.FieldByName("descripcion").AsString() + ") figura en la DGII como " + estado +
+                  "; verifique antes de continuar.");
+}
+
 void TUniMainModule::GetDatosExternos(const std::string& aCia, const std::string& aLoc) {
   OpenSql(qryUtility1,
           {"select cia_codigo,loc_codigo,coalesce(cia_codigo_externa,'') cia_codigo_externa,",

@@ -236,6 +236,9 @@ class TUniMainModule : public ui::MainModuleBase {
   double b_moneda_tasa(const std::string& mon_codigo, const std::string& mon_codigo_base,
                        const std::string& mon_fecha);
   bool GetRNCDGII(const std::string& aRnc);
+  // Tells the user when the taxpayer GetRNCDGII found is not active in the
+  // register (suspended, ceased...): the name is still filled in.
+  void WarnTaxpayerStatus();
   void GetDatosExternos(const std::string& aCia, const std::string& aLoc);
   int getDiasPromedioPago(const std::string& aCliente);
   std::string getClaseCliente(const std::string& aCliente);

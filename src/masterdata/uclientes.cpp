@@ -397,6 +397,7 @@ void Tframemaestracliente::btndgiiClick() {
   if (!m().GetRNCDGII(cedula)) ui::Refuse(m().mensajesistema("no encontrado en dgii"));
   qrycliente.FieldByName("clt_nombres").SetAsString(m().qryrncdgii.FieldByName("descripcion").AsString());
   qrycliente.FieldByName("clt_rnc").SetAsString(cedula);
+  m().WarnTaxpayerStatus();
 }
 
 }  // namespace balemo::masterdata

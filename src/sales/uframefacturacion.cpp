@@ -420,6 +420,7 @@ void Tframefacturacion::UniButton5Click() {
     ui::Refuse(editclt_rnc, mm.mensajesistema("identificacion no existe"));
   }
   editcliente.SetText(mm.qryrncdgii.FieldByName("descripcion").AsString());
+  mm.WarnTaxpayerStatus();
 }
 
 void Tframefacturacion::CheckLineHeader() {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <map>
+#include <sstream>
 #include <vector>
 
 #include "app/setup/setup.h"
@@ -179,7 +179,7 @@ TEST_F(ServerCompanyTest, TheTaxpayerRegisterIsMadeBesideTheCompanyAndAnswersIts
   {
     std::istringstream file("101000001|FERRETERIA EL CLAVO SRL|EL CLAVO|\n");
     auto reg = Open(registerDb);
-    EXPECT_EQ(app::LoadTaxpayers(*reg, file), 1);
+    EXPECT_EQ(app::LoadTaxpayers(*reg, file).taxpayers, 1);
   }
   auto second = Order(Name("reg2"));
   second.registerDatabase = registerDb;

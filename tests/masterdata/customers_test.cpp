@@ -309,6 +309,35 @@ TEST_F(CustomersTest, TheTaxpayerRegisterFillsTheNameOfNineOrElevenDigits) {
   }
 }
 
+// A taxpayer the register lists as suspended still fills the name, with a
+// word to the user; an active one or one without status fills it silently.
+TEST_F(CustomersTest, TheRegisterLookUpWarnsOfATaxpayerNotActive) {
+  testkit::TestDatabase dgii("dgii");
+  dgii.conn().ExecScript(
+      "insert into identificacion (identificacion, descripcion, estado) values "
+      "('101000001', 'SUSPENDIDA SRL', 'SUSPENDIDO'), ('101000002', 'ACTIVA SRL', 'ACTIVO'), "
+      "('101000003', 'SIN ESTADO SRL', null)");
+  dgii.Configure(m().DBConnectionDGII);
+  m().DBConnectionDGII.Connect();
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"101000001",
+       {"El contribuyente 101000001 (SUSPENDIDA SRL) figura en la DGII como SUSPENDIDO; verifique antes de "
+        "continuar."}},
+      {"101000002", {}},
+      {"101000003", {}},
+  };
+  for (const auto& [typed, messages] : cases) {
+    SCOPED_TRACE(typed);
+    UiDriver d;
+    auto& f = Open(d);
+    StartNew(d, f, "Tecleado");
+    d.Type(Data(f).editclt_cedula, typed);
+    d.Click(Data(f).btndgii);
+    EXPECT_EQ(messages, d.MessageTexts());
+    EXPECT_NE("Tecleado", Field(f, "clt_nombres"));
+  }
+}
+
 TEST_F(CustomersTest, ACustomerWhoOwesKeepsItsIdentityData) {
   testkit::TestDatabase dgii("dgii");
   dgii.conn().ExecScript(

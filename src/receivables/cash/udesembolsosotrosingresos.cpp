@@ -418,6 +418,7 @@ void Tfdesembolsosotrosingresos::editrncExit() {
   }
   const std::string nombre = BeneficiaryOfTaxpayer(m, rules.Header().rnc);
   if (!nombre.empty()) editdec_beneficiario.SetText(nombre);
+  m.WarnTaxpayerStatus();
   if (!IsBlank(editdec_ncf.Text())) editdec_ncfExit();
 }
 
