@@ -37,7 +37,11 @@ TMonitorForm::TMonitorForm(std::string name, const MonitorNames& names)
 }
 
 std::function<std::string(const db::Value&)> TMonitorForm::Mask(MonitorMask mask) {
-  if (mask == MonitorMask::None) return {};
+  // Dates read as they are typed, "dd/mm/yyyy", in every list.
+  if (mask == MonitorMask::None)
+    return [](const db::Value& v) {
+      return v.Kind() == db::ValueKind::Date ? util::DateTimeToText(v.AsDateTime()) : v.AsString();
+    };
   TUniMainModule& m = UniMainModule();
   const std::string text = mask == MonitorMask::Costo ? m.gsFormatCosto : m.gsFormat;
   return [text](const db::Value& v) {
@@ -105,8 +109,7 @@ void TMonitorForm::UniPageControl1Change() {
       continue;
     }
     const db::Value v = list_->FieldByName(h.field).AsValue();
-    const auto mask = Mask(h.mask);
-    edit->SetText(mask ? mask(v) : util::FormatValue(v));
+    edit->SetText(h.mask == MonitorMask::None ? util::FormatValue(v) : Mask(h.mask)(v));
   }
   qrydetalle.Close();
   if (rows) OpenLines(*list_);

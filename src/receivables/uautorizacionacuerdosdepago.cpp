@@ -42,6 +42,9 @@ constexpr MonitorField kAgreementHeader[] = {
     {"", "cob_nombre"},
     {"Solicitado por", "usr_codigo_add"},
     {"Monto de la TRS", "fcc_monto", MonitorMask::Format},
+    // The invoice the agreement reschedules, whose open balance its approval clears.
+    {"Reemplaza a", "tdo_codigo_referencia"},
+    {"", "cxc_codigo_referencia"},
 };
 
 constexpr MonitorColumn kInstalments[] = {

@@ -72,7 +72,8 @@ Tfautorizacionsolicitudesdecreditos::Tfautorizacionsolicitudesdecreditos()
   pnlDatos.SetAlign(ui::Align::Right);
   pnlDatos.SetWidth(360);
   chkcasapropia.SetReadOnly(true);
-  chkcasapropia.SetBounds(10, 220, 200, 24);
+  // Below the history's seven rows of 28 px and their 6 px gaps.
+  chkcasapropia.SetBounds(10, 10 + 7 * 34, 200, 24);
   griddetalle.Hide();
   framescr.SetAlign(ui::Align::Client);
   // Here the request comes from the list: neither a customer pick nor a search.
