@@ -17,11 +17,11 @@
 #include "receivables/ledger/agreementposting.h"
 #include "receivables/receivablesforms.h"
 #include "receivables/uautorizacionacuerdosdepago.h"
-#include "testkit/monitorkit.h"
 #include "testkit/receivableskit.h"
 #include "testkit/returnkit.h"
 #include "testkit/saleskit.h"
 #include "testkit/uidriver.h"
+#include "testkit/monitorkit.h"
 
 namespace balemo::receivablestest {
 namespace {
@@ -36,14 +36,13 @@ using V = std::vector<std::string>;
 // Every row of the tables an approval or a decline may write, as text.
 std::string Snapshot(db::Connection& c) {
   std::string out;
-  for (const char* sql :
-       {"select * from transacciones_cxc order by loc_codigo, tdo_codigo, cxc_codigo, cxc_item",
-        "select * from transacciones_cxc_detalle order by loc_codigo, tdo_codigo, cxc_codigo, "
-        "dcc_item",
-        "select * from secuencia_documentos_loc order by loc_codigo, tdo_codigo",
-        "select * from facturas_cxc order by loc_codigo, fcc_codigo",
-        "select * from facturas_cxc_detalle order by loc_codigo, fcc_codigo, fcd_cuota_numero",
-        "select * from proceso_ejecutado"}) {
+  for (const char* sql : {"select * from transacciones_cxc order by loc_codigo, tdo_codigo, cxc_codigo, cxc_item",
+                          "select * from transacciones_cxc_detalle order by loc_codigo, tdo_codigo, cxc_codigo, "
+                          "dcc_item",
+                          "select * from secuencia_documentos_loc order by loc_codigo, tdo_codigo",
+                          "select * from facturas_cxc order by loc_codigo, fcc_codigo",
+                          "select * from facturas_cxc_detalle order by loc_codigo, fcc_codigo, fcd_cuota_numero",
+                          "select * from proceso_ejecutado"}) {
     db::Query q(&c);
     q.SQL.SetText(sql);
     q.Open();
@@ -82,8 +81,7 @@ class AgreementsTest : public coretest::CoreTest {
                                       .original = b + 50,
                                       .balance = b});
     }
-    Exec(conn(),
-         "update transacciones_cxc set cob_codigo = 'C01', ven_codigo = 'V01' where tdo_codigo = 'FT'");
+    Exec(conn(), "update transacciones_cxc set cob_codigo = 'C01', ven_codigo = 'V01' where tdo_codigo = 'FT'");
   }
   // Agreement AC `fcc` of location 02 on invoice `ref`, of two instalments of 250.
   void Agreement(long long fcc, long long ref) {
@@ -92,33 +90,29 @@ class AgreementsTest : public coretest::CoreTest {
                                  .cxcReferencia = ref,
                                  .cuotas = {{"2026-04-10", 250}, {"2026-05-10", 250}}});
   }
-  core::Outcome Approve(long long fcc = 1) {
-    return receivables::ApproveAgreement(m(), {"01", "02", "AC", fcc});
-  }
+  core::Outcome Approve(long long fcc = 1) { return receivables::ApproveAgreement(m(), {"01", "02", "AC", fcc}); }
   std::string Count(const std::string& where) { return Q("select count(*) from " + where); }
   double Balance(const std::string& loc, long long fac, int item) {
-    return std::stod(
-        Q("select cxc_balance from transacciones_cxc where tdo_codigo = 'FT' and loc_codigo = '" + loc +
-          "' and cxc_codigo = " + std::to_string(fac) + " and cxc_item = " + std::to_string(item)));
+    return std::stod(Q("select cxc_balance from transacciones_cxc where tdo_codigo = 'FT' and loc_codigo = '" +
+                       loc + "' and cxc_codigo = " + std::to_string(fac) +
+                       " and cxc_item = " + std::to_string(item)));
   }
   std::string Counter() {
-    return Q(
-        "select coalesce(max(tdo_secuencia), 0) from secuencia_documentos_loc where loc_codigo = '02' and "
-        "tdo_codigo = 'NC'");
+    return Q("select coalesce(max(tdo_secuencia), 0) from secuencia_documentos_loc where loc_codigo = '02' and "
+             "tdo_codigo = 'NC'");
   }
   // The agreement's two instalments as the ledger holds them.
   void ExpectInstalments(long long fcc) {
     const std::string n = std::to_string(fcc);
     for (const auto& [item, vence] : {std::pair{1, "2026-04-10"}, {2, "2026-05-10"}})
-      EXPECT_EQ(
-          Count("transacciones_cxc where cia_codigo = '01' and loc_codigo = '02' and tdo_codigo = 'AC' and "
-                "cxc_codigo = " +
-                n + " and cxc_item = " + std::to_string(item) + " and pag_codigo = '" + std::to_string(item) +
-                "' and cxc_fecha = '2026-03-10' and cxc_fecha_vence = '" + vence +
-                "' and cxc_monto_original = 250 and cxc_balance = 250 and cxc_monto_pagado = 0 and "
-                "clt_codigo = 'CL1' and mon_codigo = 'RD' and mon_tasa = 1 and cxc_estado = 'A' and "
-                "cxc_entrada_generada = 'N'"),
-          "1")
+      EXPECT_EQ(Count("transacciones_cxc where cia_codigo = '01' and loc_codigo = '02' and tdo_codigo = 'AC' and "
+                      "cxc_codigo = " +
+                      n + " and cxc_item = " + std::to_string(item) + " and pag_codigo = '" +
+                      std::to_string(item) + "' and cxc_fecha = '2026-03-10' and cxc_fecha_vence = '" + vence +
+                      "' and cxc_monto_original = 250 and cxc_balance = 250 and cxc_monto_pagado = 0 and "
+                      "clt_codigo = 'CL1' and mon_codigo = 'RD' and mon_tasa = 1 and cxc_estado = 'A' and "
+                      "cxc_entrada_generada = 'N'"),
+                "1")
           << "item " << item;
     EXPECT_EQ(Count("transacciones_cxc where tdo_codigo = 'AC' and cxc_codigo = " + n), "2");
   }
@@ -168,28 +162,26 @@ TEST_F(AgreementsTest, ApprovalReclassifiesTheOpenInstalmentsOfTheInvoice) {
 
   ExpectInstalments(1);
   const std::string hoy = DateTime::Now().ToIsoDate();
-  EXPECT_EQ(
-      Count("transacciones_cxc where cia_codigo = '01' and loc_codigo = '02' and tdo_codigo = 'NC' and "
-            "cxc_codigo = 1 and cxc_item = 1 and pag_codigo is null and cxc_monto_original = 500 and "
-            "cxc_balance = 500 and cxc_monto_pagado = 0 and cxc_estado = 'A' and cxc_entrada_generada = "
-            "'N' and cxc_ind_impresa = 'S' and mon_codigo = 'DOP' and mon_tasa = 1 and clt_codigo = 'CL1' "
-            "and cob_codigo = 'C01' and ven_codigo = 'V01' and usr_codigo_add = 'DEMO' and cxc_fecha = "
-            "'2026-03-10' and cxc_concepto = 'AC-1 para el documento: FT-1' and cxc_fecha_add = '" +
-            hoy + "'"),
-      "1");
+  EXPECT_EQ(Count("transacciones_cxc where cia_codigo = '01' and loc_codigo = '02' and tdo_codigo = 'NC' and "
+                  "cxc_codigo = 1 and cxc_item = 1 and pag_codigo is null and cxc_monto_original = 500 and "
+                  "cxc_balance = 500 and cxc_monto_pagado = 0 and cxc_estado = 'A' and cxc_entrada_generada = "
+                  "'N' and cxc_ind_impresa = 'S' and mon_codigo = 'DOP' and mon_tasa = 1 and clt_codigo = 'CL1' "
+                  "and cob_codigo = 'C01' and ven_codigo = 'V01' and usr_codigo_add = 'DEMO' and cxc_fecha = "
+                  "'2026-03-10' and cxc_concepto = 'AC-1 para el documento: FT-1' and cxc_fecha_add = '" +
+                  hoy + "'"),
+            "1");
   EXPECT_TRUE(std::regex_match(Q("select cxc_hora_add from transacciones_cxc where tdo_codigo = 'NC'"),
                                std::regex(R"(\d\d:\d\d:\d\d)")));
   EXPECT_EQ(Count("transacciones_cxc where tdo_codigo = 'NC'"), "1");
   for (const auto& [item, monto] : {std::pair{1, "300"}, {2, "200"}})
-    EXPECT_EQ(
-        Count("transacciones_cxc_detalle where cia_codigo = '01' and loc_codigo = '02' and tdo_codigo = "
-              "'NC' and cxc_codigo = 1 and dcc_item = " +
-              std::to_string(item) + " and dcc_fecha = '2026-03-10' and dcc_monto = " + monto +
-              " and tdo_codigo_referencia = 'FT' and cxc_codigo_referencia = 1 and pag_codigo_referencia = "
-              "'0" +
-              std::to_string(item) + "' and dcc_cargo = 0 and dcc_balance_actual = 0 and " +
-              "dcc_monto_pendiente = " + monto + " and dcc_estado = 'A'"),
-        "1")
+    EXPECT_EQ(Count("transacciones_cxc_detalle where cia_codigo = '01' and loc_codigo = '02' and tdo_codigo = "
+                    "'NC' and cxc_codigo = 1 and dcc_item = " +
+                    std::to_string(item) + " and dcc_fecha = '2026-03-10' and dcc_monto = " + monto +
+                    " and tdo_codigo_referencia = 'FT' and cxc_codigo_referencia = 1 and pag_codigo_referencia = "
+                    "'0" +
+                    std::to_string(item) + "' and dcc_cargo = 0 and dcc_balance_actual = 0 and " +
+                    "dcc_monto_pendiente = " + monto + " and dcc_estado = 'A'"),
+              "1")
         << "line " << item;
   EXPECT_EQ(Count("transacciones_cxc_detalle"), "2");
   EXPECT_DOUBLE_EQ(Balance("02", 1, 1), 0);
@@ -200,10 +192,9 @@ TEST_F(AgreementsTest, ApprovalReclassifiesTheOpenInstalmentsOfTheInvoice) {
   EXPECT_EQ(Count("facturas_cxc_detalle where fcc_codigo = 1 and fcd_estado = 'A'"), "2");
   EXPECT_EQ(Counter(), "1");
   // The session's location and company, not the agreement's.
-  EXPECT_EQ(
-      Q("select proceso || '|' || tdo_codigo || '|' || numero || '|' || loc_codigo || '|' || cia_codigo "
-        "from proceso_ejecutado"),
-      "autorizacion|AC|1|01|01");
+  EXPECT_EQ(Q("select proceso || '|' || tdo_codigo || '|' || numero || '|' || loc_codigo || '|' || cia_codigo "
+              "from proceso_ejecutado"),
+            "autorizacion|AC|1|01|01");
 }
 
 // A settled invoice gets no note, though the note's number is spent; an
@@ -225,9 +216,7 @@ TEST_F(AgreementsTest, WithNothingOpenOrNoInvoiceNamedThereIsNoNote) {
     ++n;
     Invoice(n, c.balances);
     Agreement(n, c.ref.value_or(0));
-    if (!c.ref)
-      Exec(conn(),
-           "update facturas_cxc set cxc_codigo_referencia = null where fcc_codigo = " + std::to_string(n));
+    if (!c.ref) Exec(conn(), "update facturas_cxc set cxc_codigo_referencia = null where fcc_codigo = " + std::to_string(n));
     const std::string invoice = Q("select sum(cxc_balance) from transacciones_cxc where tdo_codigo = 'FT'");
     EXPECT_EQ(Approve(n).messages, V{"proceso terminado"});
     ExpectInstalments(n);
@@ -255,12 +244,10 @@ TEST_F(AgreementsTest, TheNoteSkipsNumbersTheLedgerHolds) {
   EXPECT_EQ(Count("transacciones_cxc where tdo_codigo = 'NC' and loc_codigo = '02' and cxc_codigo = 3 and "
                   "cxc_monto_original = 300"),
             "1");
-  EXPECT_EQ(Count("transacciones_cxc_detalle where tdo_codigo = 'NC' and cxc_codigo = 3 and dcc_monto = 300"),
-            "1");
-  EXPECT_EQ(
-      Count("transacciones_cxc where tdo_codigo = 'NC' and cxc_monto_original = 10 and cxc_balance = 10 and "
-            "cxc_estado = 'P'"),
-      "3");
+  EXPECT_EQ(Count("transacciones_cxc_detalle where tdo_codigo = 'NC' and cxc_codigo = 3 and dcc_monto = 300"), "1");
+  EXPECT_EQ(Count("transacciones_cxc where tdo_codigo = 'NC' and cxc_monto_original = 10 and cxc_balance = 10 and "
+                  "cxc_estado = 'P'"),
+            "3");
   EXPECT_EQ(Counter(), "3");
 }
 
@@ -282,8 +269,7 @@ TEST_F(AgreementsTest, DecliningWritesNothingToTheLedger) {
   EXPECT_EQ(Counter(), "0");
   EXPECT_EQ(Q("select fcc_estado from facturas_cxc"), "R");
   EXPECT_EQ(Count("facturas_cxc_detalle where fcd_estado = 'R'"), "2");
-  EXPECT_EQ(Q("select proceso || '|' || numero || '|' || loc_codigo from proceso_ejecutado"),
-            "anulacion|1|01");
+  EXPECT_EQ(Q("select proceso || '|' || numero || '|' || loc_codigo from proceso_ejecutado"), "anulacion|1|01");
   // Declined, it is decided: neither approved nor declined again.
   EXPECT_EQ(Approve().messages, V{"revise estado de la trs"});
   EXPECT_EQ(receivables::DeclineAgreement(m(), {"01", "02", "AC", 1}).messages, V{"revise estado de la trs"});
@@ -296,8 +282,8 @@ TEST_F(AgreementsTest, TheDocumentTabNamesTheInvoiceReplaced) {
   Agreement(1, 7);
   Agreement(2, 0);
   Exec(conn(),
-       "update facturas_cxc set tdo_codigo_referencia = null, cxc_codigo_referencia = null where fcc_codigo "
-       "= 2");
+       "update facturas_cxc set tdo_codigo_referencia = null, cxc_codigo_referencia = null"
+       " where fcc_codigo = 2");
   UiDriver d;
   auto& f = Open(d);
   auto field = [&](const char* name) { return static_cast<ui::Edit*>(f.FindControl(name))->Text(); };
@@ -367,8 +353,8 @@ TEST_F(AgreementsTest, EachMenuItemOpensTheFormInItsMode) {
   } cases[] = {
       {"Acuerdosdepagoreclasificacindecxc1",
        "Autorización de acuerdos de pagos y reclasificación de cuentas por cobrar", true},
-      {"Acuerdosreclasificacindecxc1",
-       "Anulación de acuerdos de pagos y reclasificación de cuentas por cobrar", false},
+      {"Acuerdosreclasificacindecxc1", "Anulación de acuerdos de pagos y reclasificación de cuentas por cobrar",
+       false},
   };
   Agreement(1, 0);
   for (const auto& c : cases) {

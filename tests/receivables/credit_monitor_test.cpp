@@ -122,8 +122,7 @@ TEST_F(CreditMonitorTest, StatusAndProcessingChooseTheRequests) {
   m().gsFormat = "#,0.000";
   d.Click(fr.btnrefresh);
   fr.qryscr.First();
-  EXPECT_EQ(fr.UniDBGrid1.Column("clt_limite_credito")
-                ->Format(fr.qryscr.FieldByName("clt_limite_credito").AsValue()),
+  EXPECT_EQ(fr.UniDBGrid1.Column("clt_limite_credito")->Format(fr.qryscr.FieldByName("clt_limite_credito").AsValue()),
             "1,000.000");
   // The date as every date box shows one.
   EXPECT_EQ(fr.UniDBGrid1.Column("clt_fecha_ingreso")->Format(db::Value(DateTime::FromYMD(2026, 12, 16))),
@@ -176,9 +175,9 @@ TEST_F(CreditMonitorTest, CompanyDivisionAndLocationAreBoundValues) {
     ui::DBLookupComboBox* list;
     const char* value;
     const char* found;
-  } cases[] = {{&fr.dblcompania, "", "1 2 3 "},       {&fr.dblcompania, "02", "3 "},
-               {&fr.dbldivision, "02", "2 "},         {&fr.dbllocalidad, "01", "1 3 "},
-               {&fr.dblcompania, "' or '1'='1", ""},  {&fr.dbldivision, "01' --", ""},
+  } cases[] = {{&fr.dblcompania, "", "1 2 3 "},          {&fr.dblcompania, "02", "3 "},
+               {&fr.dbldivision, "02", "2 "},            {&fr.dbllocalidad, "01", "1 3 "},
+               {&fr.dblcompania, "' or '1'='1", ""},     {&fr.dbldivision, "01' --", ""},
                {&fr.dbllocalidad, "x' or 1=1 --", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
