@@ -61,13 +61,18 @@ void TMonitorForm::DescribeList(db::Query& list, std::span<const MonitorColumn> 
 
 void TMonitorForm::DescribeDocument(std::span<const MonitorField> header,
                                     std::span<const MonitorColumn> lines, int headerHeight,
-                                    const char* labelPrefix) {
+                                    const char* labelPrefix, int rowsPerColumn) {
   pnlDatos.SetHeight(headerHeight);
   ui::Layout datos;
+  int rows = 0;
   for (const auto& h : header) {
     auto edit = std::make_unique<ui::Edit>(&pnlDatos, std::string("dbedit") + h.field);
     edit->SetReadOnly(true);
     if (*h.caption) {
+      if (rowsPerColumn > 0 && rows++ == rowsPerColumn) {
+        datos.NextColumn();
+        rows = 1;
+      }
       headerLabels_.push_back(
           std::make_unique<ui::Label>(&pnlDatos, labelPrefix + std::string(h.field), h.caption));
       datos.Row(*headerLabels_.back(), *edit, 200);
