@@ -130,6 +130,8 @@ test('the pages and panels shown on request fit at 1280×720', async () => {
       search: true, tab: 'Datos de la orden', grid: 'griddetalle' },
     { branch: 'Autorizaciones', item: 'Compras', form: 'fautorizaciontransaccionesinventario',
       search: true, tab: 'Información de la transacción', grid: 'griddetalle' },
+    { branch: 'Autorizaciones', item: 'Acuerdos - reclasificación de cxc', form: 'fautorizacionacuerdosdepago',
+      search: true, tab: 'Datos de la transacción', grid: 'griddetalle' },
     { branch: 'Autorizaciones', item: 'Solicitudes de créditos', form: 'fautorizacionsolicitudesdecreditos',
       tab: 'Datos de la solicitud de crédito' },
     { branch: 'Estadísticas', item: 'Ventas', form: 'fconsultaestadisticasdeventas',

@@ -53,6 +53,9 @@ constexpr MonitorColumn kInstalments[] = {
     {"fcd_monto_cuota", "Monto por cuota", 120, MonitorMask::Format},
 };
 
+// Eleven header rows in two columns leave the instalments grid room for its rows.
+constexpr int kHeaderRowsPerColumn = 6;
+
 const ReceivablesScreen& PendingAgreements() {
   static const ReceivablesScreen screen{{},
                                         "Transacciones pendientes de autorización",
@@ -61,7 +64,8 @@ const ReceivablesScreen& PendingAgreements() {
                                         kAgreementHeader,
                                         kInstalments,
                                         &kAgreementSource,
-                                        "Aprobar"};
+                                        "Aprobar",
+                                        kHeaderRowsPerColumn};
   return screen;
 }
 
