@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { tmpdir } from 'node:os';
-import { launch, toMenu, idle } from '../lib.mjs';
+import { launch, toMenu, idle, openItem } from '../lib.mjs';
 import { layoutProblems, windowNames } from '../layoutcheck.mjs';
 
 const SHOTS = process.env.BALEMO_SHOTS || join(tmpdir(), 'balemo-e2e-shots');
@@ -118,3 +118,58 @@ for (const screen of [{ width: 1366, height: 768 }, { width: 1280, height: 720 }
     assert.deepEqual(problems, []);
   });
 }
+
+// What a form shows only on request, a page of its tabs or a panel of more
+// choices, shows whole too, over what it covers and with room for its rows.
+test('the pages and panels shown on request fit at 1280×720', async () => {
+  if (browser) await browser.close();
+  browser = await launch({ viewport: { width: 1280, height: 720 } });
+  const page = await toMenu(browser);
+  const cases = [
+    { branch: 'Autorizaciones', item: 'Ordenes de compras', form: 'fautorizacionordenesdecompras',
+      search: true, tab: 'Datos de la orden', grid: 'griddetalle' },
+    { branch: 'Autorizaciones', item: 'Compras', form: 'fautorizaciontransaccionesinventario',
+      search: true, tab: 'Información de la transacción', grid: 'griddetalle' },
+    { branch: 'Autorizaciones', item: 'Acuerdos - reclasificación de cxc', form: 'fautorizacionacuerdosdepago',
+      search: true, tab: 'Datos de la transacción', grid: 'griddetalle' },
+    { branch: 'Autorizaciones', item: 'Solicitudes de créditos', form: 'fautorizacionsolicitudesdecreditos',
+      tab: 'Datos de la solicitud de crédito' },
+    { branch: 'Estadísticas', item: 'Ventas', form: 'fconsultaestadisticasdeventas',
+      button: 'fframeestadisticasventas1.UniButton4', close: 'fframeestadisticasventas1.UniButton6' },
+  ];
+  const problems = [];
+  for (const c of cases) {
+    await openItem(page, c.branch, c.item);
+    const form = page.locator(`.win[data-name="${c.form}"]`);
+    await form.waitFor();
+    await idle(page);
+    if (c.search) {
+      await form.locator('[data-name="dtpinicio"] input[type=text]').fill('01/01/2000');
+      await form.locator('[data-name="dtpfin"] input[type=text]').fill('31/12/2099');
+      await form.locator('[data-name="UniSpeedButton1"]').click();
+      await idle(page);
+      if (await page.locator('.dlg').count()) await page.locator('.dlg').getByRole('button').first().click();
+      await idle(page);
+    }
+    if (c.tab) await form.locator('.tabs > .tab', { hasText: c.tab }).click();
+    if (c.button) await form.locator(`[data-name="${c.button}"]`).click();
+    await idle(page);
+    for (const p of await layoutProblems(page, c.form)) problems.push(`${c.item} (${c.form}): ${p}`);
+    if (c.grid) {
+      const box = await form.locator(`[data-name="${c.grid}"]`).boundingBox();
+      if (!box || box.height < 120) problems.push(`${c.item}: ${c.grid} is ${box?.height ?? 0} px tall`);
+    }
+    // What was opened over the grid takes the click, not the grid under it.
+    if (c.close) {
+      try {
+        await form.locator(`[data-name="${c.close}"]`).click({ timeout: 3000 });
+      } catch {
+        problems.push(`${c.item}: ${c.close} cannot be clicked`);
+      }
+      await idle(page);
+    }
+    await closeAll(page);
+  }
+  await page.close();
+  assert.deepEqual(problems, []);
+});

@@ -37,7 +37,11 @@ TMonitorForm::TMonitorForm(std::string name, const MonitorNames& names)
 }
 
 std::function<std::string(const db::Value&)> TMonitorForm::Mask(MonitorMask mask) {
-  if (mask == MonitorMask::None) return {};
+  // Dates read as they are typed, "dd/mm/yyyy", in every list.
+  if (mask == MonitorMask::None)
+    return [](const db::Value& v) {
+      return v.Kind() == db::ValueKind::Date ? util::DateTimeToText(v.AsDateTime()) : v.AsString();
+    };
   TUniMainModule& m = UniMainModule();
   const std::string text = mask == MonitorMask::Costo ? m.gsFormatCosto : m.gsFormat;
   return [text](const db::Value& v) {
@@ -57,13 +61,18 @@ void TMonitorForm::DescribeList(db::Query& list, std::span<const MonitorColumn> 
 
 void TMonitorForm::DescribeDocument(std::span<const MonitorField> header,
                                     std::span<const MonitorColumn> lines, int headerHeight,
-                                    const char* labelPrefix) {
+                                    const char* labelPrefix, int rowsPerColumn) {
   pnlDatos.SetHeight(headerHeight);
   ui::Layout datos;
+  int rows = 0;
   for (const auto& h : header) {
     auto edit = std::make_unique<ui::Edit>(&pnlDatos, std::string("dbedit") + h.field);
     edit->SetReadOnly(true);
     if (*h.caption) {
+      if (rowsPerColumn > 0 && rows++ == rowsPerColumn) {
+        datos.NextColumn();
+        rows = 1;
+      }
       headerLabels_.push_back(
           std::make_unique<ui::Label>(&pnlDatos, labelPrefix + std::string(h.field), h.caption));
       datos.Row(*headerLabels_.back(), *edit, 200);
@@ -105,8 +114,7 @@ void TMonitorForm::UniPageControl1Change() {
       continue;
     }
     const db::Value v = list_->FieldByName(h.field).AsValue();
-    const auto mask = Mask(h.mask);
-    edit->SetText(mask ? mask(v) : util::FormatValue(v));
+    edit->SetText(h.mask == MonitorMask::None ? util::FormatValue(v) : Mask(h.mask)(v));
   }
   qrydetalle.Close();
   if (rows) OpenLines(*list_);

@@ -94,8 +94,9 @@ class TMonitorForm : public ui::Form {
   void DescribeList(db::Query& list, std::span<const MonitorColumn> columns);
   // Header labels are named labelPrefix + field; a member whose filter has
   // such a name already gives another prefix.
+  // A long header goes on in a further column after `rowsPerColumn` rows (0: one column).
   void DescribeDocument(std::span<const MonitorField> header, std::span<const MonitorColumn> lines,
-                        int headerHeight = 230, const char* labelPrefix = "lbl");
+                        int headerHeight = 230, const char* labelPrefix = "lbl", int rowsPerColumn = 0);
 
   // The list of the filter's pending documents, opened (no notice).
   virtual void OpenList() = 0;

@@ -63,7 +63,7 @@ TReceivablesMonitorForm::TReceivablesMonitorForm(std::string name, const Receiva
   UniSpeedButton1.SetIcon("search");
   EmptyMeansAll({&dblcompania, &dbldivision, &dbllocalidad});
   DescribeList(qrytransacciones_cxc, screen_.list);
-  DescribeDocument(screen_.header, screen_.lines);
+  DescribeDocument(screen_.header, screen_.lines, 230, "lbl", screen_.headerRowsPerColumn);
   qrydetalle.SQL.SetText(screen_.source->lines);
   btnhistorico.SetBounds(140, 6, 120, 32);
 

@@ -56,6 +56,7 @@ struct ReceivablesScreen {
   std::span<const core::MonitorColumn> lines;
   const ReceivablesSource* source = &kLedgerDocuments;
   const char* listed = nullptr;
+  int headerRowsPerColumn = 0;  // a long header goes on in a further column
 };
 
 // Adds "and <status> = ..." for the documents of `kind` that `action` takes,

@@ -42,6 +42,9 @@ constexpr MonitorField kAgreementHeader[] = {
     {"", "cob_nombre"},
     {"Solicitado por", "usr_codigo_add"},
     {"Monto de la TRS", "fcc_monto", MonitorMask::Format},
+    // The invoice the agreement reschedules, whose open balance its approval clears.
+    {"Reemplaza a", "tdo_codigo_referencia"},
+    {"", "cxc_codigo_referencia"},
 };
 
 constexpr MonitorColumn kInstalments[] = {
@@ -49,6 +52,9 @@ constexpr MonitorColumn kInstalments[] = {
     {"fcd_fecha_vence", "Fecha de vencimiento", 120},
     {"fcd_monto_cuota", "Monto por cuota", 120, MonitorMask::Format},
 };
+
+// Eleven header rows in two columns leave the instalments grid room for its rows.
+constexpr int kHeaderRowsPerColumn = 6;
 
 const ReceivablesScreen& PendingAgreements() {
   static const ReceivablesScreen screen{{},
@@ -58,7 +64,8 @@ const ReceivablesScreen& PendingAgreements() {
                                         kAgreementHeader,
                                         kInstalments,
                                         &kAgreementSource,
-                                        "Aprobar"};
+                                        "Aprobar",
+                                        kHeaderRowsPerColumn};
   return screen;
 }
 

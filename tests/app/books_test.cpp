@@ -278,7 +278,7 @@ void Month::Play() {
                                             .mon = "DOP",
                                             .locSesion = "01",
                                             .fecha = hoy_,
-                                            .hora = "08:00"});
+                                            .hora = "08:00"}) == receivables::BoxOpeningResult::Opened;
   });
   Require(opened, "the office's box did not open");
   for (const auto& [kind, tdo, cdc, monto] :

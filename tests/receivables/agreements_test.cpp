@@ -275,6 +275,30 @@ TEST_F(AgreementsTest, DecliningWritesNothingToTheLedger) {
   EXPECT_EQ(receivables::DeclineAgreement(m(), {"01", "02", "AC", 1}).messages, V{"revise estado de la trs"});
 }
 
+// The document tab names the invoice the agreement replaces, and nothing
+// when it names none.
+TEST_F(AgreementsTest, TheDocumentTabNamesTheInvoiceReplaced) {
+  Invoice(7, {300});
+  Agreement(1, 7);
+  Agreement(2, 0);
+  Exec(conn(),
+       "update facturas_cxc set tdo_codigo_referencia = null, cxc_codigo_referencia = null"
+       " where fcc_codigo = 2");
+  UiDriver d;
+  auto& f = Open(d);
+  auto field = [&](const char* name) { return static_cast<ui::Edit*>(f.FindControl(name))->Text(); };
+  struct Case {
+    long long fcc;
+    const char *tipo, *numero;
+  } cases[] = {{1, "FT", "7"}, {2, "", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fcc);
+    Show(d, f, c.fcc);
+    EXPECT_EQ(field("dbedittdo_codigo_referencia"), c.tipo);
+    EXPECT_EQ(field("dbeditcxc_codigo_referencia"), c.numero);
+  }
+}
+
 // Each refusal leaves every row as it was, the agreement's instalments
 // already opened and the number already drawn included.
 struct Refusal {

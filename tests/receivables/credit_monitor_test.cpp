@@ -124,6 +124,9 @@ TEST_F(CreditMonitorTest, StatusAndProcessingChooseTheRequests) {
   fr.qryscr.First();
   EXPECT_EQ(fr.UniDBGrid1.Column("clt_limite_credito")->Format(fr.qryscr.FieldByName("clt_limite_credito").AsValue()),
             "1,000.000");
+  // The date as every date box shows one.
+  EXPECT_EQ(fr.UniDBGrid1.Column("clt_fecha_ingreso")->Format(db::Value(DateTime::FromYMD(2026, 12, 16))),
+            "16/12/2026");
   EXPECT_EQ(fr.qryscr.FieldByName("usr_envia").AsString(), "DEMO");
   EXPECT_EQ(fr.qryscr.FieldByName("loc_descripcion").AsString(), "Oficina Principal");
 }

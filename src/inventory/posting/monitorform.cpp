@@ -60,6 +60,9 @@ const MonitorColumn kListColumns[] = {
 
 const char* const kKey[] = {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"};
 
+// Thirteen header rows in two columns leave the lines grid room for its rows.
+constexpr int kHeaderRowsPerColumn = 7;
+
 }  // namespace
 
 std::span<const MonitorColumn> DocumentListColumns() { return kListColumns; }
@@ -236,7 +239,7 @@ TInventoryMonitorForm::TInventoryMonitorForm(std::string name, std::string proce
                                          {"", "tri_tipo"},
                                          {"Cuotas", "tri_cantidad_cuotas"},
                                          {"Monto Cuota", "tri_monto_cuota", MonitorMask::Format}}),
-                   DocumentLineColumns(MonitorMask::Costo));
+                   DocumentLineColumns(MonitorMask::Costo), 230, "lbl", kHeaderRowsPerColumn);
   gridmas.SetAlign(ui::Align::Right);
   gridmas.SetWidth(260);
   gridmas.SetDataSource(&qrydetalle);

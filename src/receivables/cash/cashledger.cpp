@@ -58,6 +58,11 @@ std::vector<std::string> BoxLocations(db::Connection& conn, const BoxOpening& o)
   return out;
 }
 
+// The one refusal the user can act on: the box is open already.
+struct BoxAlreadyOpen : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 void Open(core::TUniMainModule& m, const BoxOpening& o) {
   db::Connection& conn = m.dbConnection;
   db::Transaction tx(conn);
@@ -92,10 +97,13 @@ void Open(core::TUniMainModule& m, const BoxOpening& o) {
           t.ExecSQL();
           return core::End::Go();
         });
-    if (!opened.done)
-      throw std::runtime_error(opened.messages.empty()
-                                   ? "la caja " + o.caj + " de la localidad " + loc + " no estaba cerrada"
-                                   : opened.messages.front());
+    if (!opened.done && opened.messages.empty()) {
+      const auto box = FindCashBox(conn, o.cia, loc, o.caj);
+      if (box && box->Open())
+        throw BoxAlreadyOpen("la caja " + o.caj + " de la localidad " + loc + " ya estaba abierta");
+      throw std::runtime_error("la caja " + o.caj + " de la localidad " + loc + " no estaba cerrada");
+    }
+    if (!opened.done) throw std::runtime_error(opened.messages.front());
   }
 
   q.SQL.SetText(
@@ -125,16 +133,19 @@ values (:cia, :div, :loc, :usr, :caj, :mon, :fecha, :hora, 0, 0, 'A', :turno))sq
 
 }  // namespace
 
-bool OpenCashBox(core::TUniMainModule& m, const BoxOpening& o) {
+BoxOpeningResult OpenCashBox(core::TUniMainModule& m, const BoxOpening& o) {
   try {
     Open(m, o);
-    return true;
+    return BoxOpeningResult::Opened;
+  } catch (const BoxAlreadyOpen& e) {
+    core::ServerLog("apertura de caja " + o.caj + ": " + e.what());
+    return BoxOpeningResult::AlreadyOpen;
   } catch (const core::EAbort&) {
     core::ServerLog("apertura de caja " + o.caj + ": cancelada");
   } catch (const std::exception& e) {
     core::ServerLog("apertura de caja " + o.caj + ": " + e.what());
   }
-  return false;
+  return BoxOpeningResult::Refused;
 }
 
 }  // namespace balemo::receivables

@@ -54,7 +54,9 @@ struct BoxOpening {
 // one opening row, the box assigned to the user and the audit row. Refused,
 // with nothing written, when the user is not one of the company's, the box
 // was not closed at every one of those locations, or any statement fails;
-// the reason then goes to the server log only.
-bool OpenCashBox(core::TUniMainModule& m, const BoxOpening& o);
+// the reason then goes to the server log, and the result tells apart a box
+// found open already.
+enum class BoxOpeningResult { Opened, AlreadyOpen, Refused };
+BoxOpeningResult OpenCashBox(core::TUniMainModule& m, const BoxOpening& o);
 
 }  // namespace balemo::receivables

@@ -113,8 +113,10 @@ void Tfabrircaja::frameaceptarbtnAceptarClick() {
                      .locSesion = mm.gs_loc_codigo,
                      .fecha = fecha_,
                      .hora = edithora.Text()};
-  if (!OpenCashBox(mm, o)) {
-    ui::ShowMessage(mm.mensajesistema("Caja no abierta"));
+  const BoxOpeningResult r = OpenCashBox(mm, o);
+  if (r != BoxOpeningResult::Opened) {
+    ui::ShowMessage(mm.mensajesistema(r == BoxOpeningResult::AlreadyOpen ? "La caja ya está abierta"
+                                                                         : "Caja no abierta"));
     return;
   }
   ui::ShowMessage(mm.mensajesistema("Caja abierta"));

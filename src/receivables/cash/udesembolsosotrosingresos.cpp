@@ -160,13 +160,13 @@ Tfdesembolsosotrosingresos::Tfdesembolsosotrosingresos() : Form("fdesembolsosotr
       gettotal();
     };
   // Checked after the amounts were typed, the tax comes off at once; without
-  // a tax to take off, the keyboard goes where it is typed.
+  // a tax to take off, the keyboard goes where it is typed. Unchecked, the
+  // subtotal goes back to what was typed.
   cbItbis.SetHint("El ITBIS escrito se descuenta del subtotal");
   cbItbis.SetShowHint(true);
   cbItbis.OnChange = [this](ui::Control&) {
-    if (!cbItbis.Checked()) return;
     gettotal();
-    if (cbItbis.Checked()) editItbis.SetFocus();
+    if (cbItbis.Checked() && !subtotalConItbis_) editItbis.SetFocus();
   };
   editrnc.OnExit = ui::Bind(this, &Tfdesembolsosotrosingresos::editrncExit);
   editdec_ncf.OnExit = ui::Bind(this, &Tfdesembolsosotrosingresos::editdec_ncfExit);
@@ -339,6 +339,7 @@ void Tfdesembolsosotrosingresos::LoadDocument() {
   editdec_concepto.SetText(doc.concepto);
   editdec_beneficiario.SetText(doc.beneficiario);
   editdec_monto.SetText(Money(doc.monto));
+  ForgetItbisIncluded();  // a saved subtotal has its tax taken off already
   editsubtotal.SetText(Money(doc.subtotal));
   editItbis.SetText(Money(doc.itbis));
   editotrosImpuestos.SetText(Money(doc.otrosImpuestos));
@@ -360,7 +361,7 @@ CashHeader Tfdesembolsosotrosingresos::Header() const {
                     .subtotal = TypedAmount(editsubtotal.Text()).value_or(0),
                     .itbis = TypedAmount(editItbis.Text()).value_or(0),
                     .otrosImpuestos = TypedAmount(editotrosImpuestos.Text()).value_or(0),
-                    .itbisIncluido = cbItbis.Checked(),
+                    .itbisIncluido = cbItbis.Checked() && !subtotalConItbis_,
                     .cuentaCaja = cuentaCaja_,
                     .cuentaConcepto = cuentaConcepto_};
 }
@@ -396,14 +397,26 @@ void Tfdesembolsosotrosingresos::RefreshTotals() {
   edittotalcredito.SetText(Money(rules.TotalCredit()));
 }
 
+// The tax always comes off the subtotal as typed, never off one it was
+// already taken from; a subtotal typed over the shown one is a new typed one.
 void Tfdesembolsosotrosingresos::gettotal() {
-  CashDocumentRules rules(Header());
+  if (subtotalConItbis_ && editsubtotal.Text() != subtotalSinItbis_) subtotalConItbis_.reset();
+  CashHeader h = Header();
+  if (subtotalConItbis_) h.subtotal = *subtotalConItbis_;
+  h.itbisIncluido = cbItbis.Checked();
+  const double tecleado = h.subtotal;
+  CashDocumentRules rules(h);
   rules.ApplyItbisIncluded();
-  if (cbItbis.Checked() && !rules.Header().itbisIncluido) {
-    editsubtotal.SetText(Money(rules.Header().subtotal));
-    cbItbis.SetChecked(false);
-  }
+  const bool descontado = h.itbisIncluido && !rules.Header().itbisIncluido;
+  if (descontado || subtotalConItbis_) editsubtotal.SetText(Money(rules.Header().subtotal));
+  subtotalConItbis_ = descontado ? std::optional(tecleado) : std::nullopt;
+  subtotalSinItbis_ = editsubtotal.Text();
   editdec_monto.SetText(Money(rules.Total()));
+}
+
+void Tfdesembolsosotrosingresos::ForgetItbisIncluded() {
+  subtotalConItbis_.reset();
+  cbItbis.SetChecked(false);
 }
 
 void Tfdesembolsosotrosingresos::editrncExit() {
@@ -518,7 +531,7 @@ void Tfdesembolsosotrosingresos::btnnuevoClick() {
   dblccg.SetKeyValue("");
   dblconcepto.SetKeyValue("");
   cuentaConcepto_.clear();
-  cbItbis.SetChecked(false);
+  ForgetItbisIncluded();
   ShowStatus(0);
   btngrabar.SetEnabled(true);
   editdec_fecha.SetDate(mm().ServerToday().Year(), mm().ServerToday().Month(), mm().ServerToday().Day());
@@ -560,7 +573,7 @@ void Tfdesembolsosotrosingresos::btngrabarClick() {
               .subtotal = Amount(editsubtotal, kSubtotalCaption),
               .itbis = Amount(editItbis, kItbisCaption),
               .otrosImpuestos = Amount(editotrosImpuestos, kOtrosImpuestosCaption),
-              .itbisIncluido = cbItbis.Checked(),
+              .itbisIncluido = cbItbis.Checked() && !subtotalConItbis_,
               .lines = Lines(),
               .fpa = aFormaPago};
   pnlfooter.SetEnabled(false);
@@ -576,7 +589,7 @@ void Tfdesembolsosotrosingresos::btngrabarClick() {
   editdec_concepto.SetText(r.concepto);
   editsubtotal.SetText(Money(r.subtotal));
   editdec_monto.SetText(Money(r.total));
-  cbItbis.SetChecked(false);
+  ForgetItbisIncluded();
   if (!estado_) ShowStatus('P');
   ShowLines(r.lines);
   ui::ShowMessage(r.message);

@@ -6,6 +6,7 @@
 // and an accounting distribution edited line by line in a grid. The save is
 // cashsave's; the fiscal and distribution rules are cashrules'.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/dockey.h"
@@ -105,6 +106,7 @@ class Tfdesembolsosotrosingresos : public ui::Form {
   void dblconceptoChange();
   void editdec_codigoExit();
   void gettotal();
+  void ForgetItbisIncluded();
   void editrncExit();
   void editdec_ncfExit();
   void editcuentaExit();
@@ -149,6 +151,9 @@ class Tfdesembolsosotrosingresos : public ui::Form {
 
   CashKind kind_ = CashKind::Disbursement;
   std::string ncfCodigo_, turno_, cuentaCaja_, cuentaConcepto_;
+  // The subtotal as typed while the one shown has the included tax taken off.
+  std::optional<double> subtotalConItbis_;
+  std::string subtotalSinItbis_;
   char estado_ = 0;  // the loaded document's status letter; 0 for a new one
   std::string aFormaPago;
   bool aLocalidadFiscal = true;

@@ -84,6 +84,8 @@ class CreditRequest {
   bool LineEditing() const { return lines_.Editing(); }
   // The status of the request shown; blank when none is.
   std::string Status();
+  // "status no valido" unless the request shown is pending.
+  void GuardStatus();
 
  private:
   void NewRequest(db::Query& q);
@@ -99,8 +101,6 @@ class CreditRequest {
   void OpenLines();
   // The lines of the current header row, read again only when it changed.
   void FollowRow();
-  // "status no valido" unless the request shown is pending.
-  void GuardStatus();
   // The instalments of the header being edited; a count below 1 is refused.
   int64_t Cuotas();
   // Runs one write of the editor in a transaction that starts by taking the

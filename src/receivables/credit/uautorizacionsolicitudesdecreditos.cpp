@@ -72,9 +72,12 @@ Tfautorizacionsolicitudesdecreditos::Tfautorizacionsolicitudesdecreditos()
   pnlDatos.SetAlign(ui::Align::Right);
   pnlDatos.SetWidth(360);
   chkcasapropia.SetReadOnly(true);
-  chkcasapropia.SetBounds(10, 220, 200, 24);
+  // Below the history's seven rows of 28 px and their 6 px gaps.
+  chkcasapropia.SetBounds(10, 10 + 7 * 34, 200, 24);
   griddetalle.Hide();
   framescr.SetAlign(ui::Align::Client);
+  // A shorter list of goods keeps the actions below it on a laptop's screen.
+  framescr.gridproductos.SetHeight(120);
   // Here the request comes from the list: neither a customer pick nor a search.
   framescr.btncliente.OnClick = [](ui::Control&) {};
   framescr.btnscr.OnClick = [](ui::Control&) {};

@@ -1,5 +1,6 @@
 #include "receivables/credit/uframesolicituddecredito.h"
 
+#include "core/services_internal.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/messages.h"
 #include "platform/util/numberrule.h"
@@ -33,8 +34,12 @@ Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::str
   framenavegador1.SetTop(4);
   framenavegador1.btnguardar.OnClick =
       ui::Bind(this, &Tframesolicituddecredito::framenavegador1btnguardarClick);
-  // Requests are never deleted here.
-  framenavegador1.btnborrar.OnClick = [](ui::Control&) {};
+  // Requests are never deleted here; "Borrar" says so, in the words editing
+  // uses when the request is no longer pending.
+  framenavegador1.btnborrar.OnClick = [this](ui::Control&) {
+    scr.GuardStatus();
+    ui::ShowMessage("Las solicitudes de crédito no se borran");
+  };
 
   ui::Layout rows({.top = 44, .labelWidth = 110, .controlWidth = 120});
   rows.Row(editclt_codigo)
@@ -132,7 +137,7 @@ Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::str
   gridproductos.AddColumn("referencia_articulo", "Referencia", 140);
   for (auto [f, t] :
        {std::pair{"art_cantidad", "Cantidad"}, {"art_precio", "Precio"}, {"art_total", "Total"}})
-    gridproductos.AddColumn(f, t, 100);
+    gridproductos.AddColumn(f, t, 100).Format = core::detail::MaskFormatter(kScrAmountMask);
   pnlproductos.SetBounds(4, linesTop + 34, 520, 180);
   ui::Layout linea({.top = 4, .labelWidth = 100, .controlWidth = 140});
   linea.Row(editart_codigo).Beside(btnart, 30);

@@ -66,6 +66,7 @@ Tfframeestadisticasventas::Tfframeestadisticasventas(ui::Control* parent, std::s
 
   pnlmas.SetBounds(400, 90, 380, 140);
   pnlmas.SetBorder(true);
+  pnlmas.SetCssClass("over");  // shown over the grid, not under it
   ui::Layout rows({.top = 8, .labelWidth = 80, .controlWidth = 280});
   rows.Row(lblcompania, dblcompania).Row(lbldivision, dbldivision).Row(lblvendedor, dblvendedor);
   UniButton5.SetBounds(8, 100, 40, 28);

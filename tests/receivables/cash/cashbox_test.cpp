@@ -3,7 +3,7 @@
 // division, one opening row, the box assigned to the user and the audit row;
 // the shift kept to one digit; and every way an opening is refused (a user
 // of another company, a box opened meanwhile, two sessions at once) writing
-// nothing and saying only "Caja no abierta".
+// nothing and saying "Caja no abierta", or that the box is open already.
 #include <gtest/gtest.h>
 
 #include <latch>
@@ -229,24 +229,31 @@ TEST_F(CashBoxTest, AMissingUserOrBoxStopsBeforeTheConfirmation) {
   EXPECT_EQ(Openings(), "");
 }
 
-// Whatever stops an opening, it says only "Caja no abierta", writes
-// nothing, keeps the confirmation up and leaves the reason in the log.
+// Whatever stops an opening writes nothing, keeps the confirmation up and
+// leaves the reason in the log; a box found open already is told as such,
+// anything else only as "Caja no abierta".
 TEST_F(CashBoxTest, ARefusedOpeningWritesNothing) {
+  constexpr const char* kNo = "Caja no abierta";
+  constexpr const char* kYa = "La caja ya está abierta";
   struct Case {
     const char* name;
     const char* loc;
     const char* usr;
     const char* meanwhile;
     const char* logged;
+    const char* shown;
   } cases[] = {
-      {"a user of another company", "01", "FUERA", "", "no es de la compania"},
-      {"a user nobody knows", "01", "NADIE", "", "no es de la compania"},
-      {"a user typed as a statement", "01", "DEMO' or '1'='1", "", "no es de la compania"},
+      {"a user of another company", "01", "FUERA", "", "no es de la compania", kNo},
+      {"a user nobody knows", "01", "NADIE", "", "no es de la compania", kNo},
+      {"a user typed as a statement", "01", "DEMO' or '1'='1", "", "no es de la compania", kNo},
       {"the box opened meanwhile", "01", "DEMO", "update caja set caj_estado = 'A' where loc_codigo = '01'",
-       "no estaba cerrada"},
+       "ya estaba abierta", kYa},
       {"one of the division's rows opened meanwhile", "", "DEMO",
-       "update caja set caj_estado = 'A' where loc_codigo = '02'", "no estaba cerrada"},
-      {"the box taken away meanwhile", "", "DEMO", "delete from caja where caj_codigo = 'C1'", "no existe"},
+       "update caja set caj_estado = 'A' where loc_codigo = '02'", "ya estaba abierta", kYa},
+      {"the box set aside meanwhile", "01", "DEMO",
+       "update caja set caj_estado = 'X' where loc_codigo = '01'", "no estaba cerrada", kNo},
+      {"the box taken away meanwhile", "", "DEMO", "delete from caja where caj_codigo = 'C1'", "no existe",
+       kNo},
   };
   for (const Case& c : cases) {
     Exec(conn(), "update caja set caj_estado = 'C' where caj_codigo = 'C1'");
@@ -263,7 +270,7 @@ TEST_F(CashBoxTest, ARefusedOpeningWritesNothing) {
     log_.clear();
     d.ClearMessages();
     d.Click(f.frameaceptar.btnAceptar);
-    EXPECT_EQ(d.MessageTexts(), std::vector<std::string>{"Caja no abierta"}) << c.name;
+    EXPECT_EQ(d.MessageTexts(), std::vector<std::string>{c.shown}) << c.name;
     EXPECT_EQ(Snapshot(), before) << c.name;
     EXPECT_TRUE(f.frameaceptar.Visible()) << c.name;
     EXPECT_NE(Log().find(c.logged), std::string::npos) << c.name << ": " << Log();
@@ -297,7 +304,8 @@ TEST_F(CashBoxTest, LettersAsTheShiftWriteNothing) {
 }
 
 // Sessions opening one box at one moment, some at its location and some
-// across the division: one opens it, the others are told it was not.
+// across the division: one opens it, the others are told it was not, or
+// that it is open already.
 TEST_F(CashBoxTest, SessionsOpeningOneBoxAtOnceWriteOneOpening) {
   constexpr int kSessions = 6;
   std::vector<std::string> shown(kSessions);
@@ -326,7 +334,8 @@ TEST_F(CashBoxTest, SessionsOpeningOneBoxAtOnceWriteOneOpening) {
       EXPECT_EQ(winner, -1) << "sessions " << winner << " and " << i << " both opened the box";
       winner = i;
     } else {
-      EXPECT_EQ(shown[i], "Caja no abierta") << "session " << i;
+      EXPECT_TRUE(shown[i] == "Caja no abierta" || shown[i] == "La caja ya está abierta")
+          << "session " << i << ": " << shown[i];
     }
   }
   ASSERT_NE(winner, -1);

@@ -573,7 +573,8 @@ TEST_F(CashSaveTest, TheFormAtAnOfficeRefusesAReceiptNumberBeforeAskingForATaxpa
   EXPECT_EQ(d.Focused(), &f.editrnc);
 }
 
-// "Itbis incluido" takes the tax off the subtotal once, and only when both are above 0.
+// "Itbis incluido" takes the tax off the subtotal once, and only when both are above 0;
+// the box stays checked.
 TEST_F(CashSaveTest, TheTotalTakesTheIncludedTaxOffTheSubtotalOnce) {
   m().gsCondicion = "Desembolsos de caja";
   testkit::UiDriver d;
@@ -582,7 +583,7 @@ TEST_F(CashSaveTest, TheTotalTakesTheIncludedTaxOffTheSubtotalOnce) {
     const char *subtotal, *itbis;
     const char *shownSubtotal, *total;
     bool stillChecked;
-  } cases[] = {{"118.00", "18.00", "100.00", "118.00", false}, {"118.00", "0", "118.00", "118.00", true}};
+  } cases[] = {{"118.00", "18.00", "100.00", "118.00", true}, {"118.00", "0", "118.00", "118.00", true}};
   for (const Case& c : cases) {
     d.Type(f.editsubtotal, c.subtotal);
     d.Type(f.editItbis, c.itbis);
@@ -596,13 +597,13 @@ TEST_F(CashSaveTest, TheTotalTakesTheIncludedTaxOffTheSubtotalOnce) {
 }
 
 // Checked once the amounts are typed and left, the box takes the tax off at
-// once; with no tax to take off it stays checked and the keyboard goes to the tax.
+// once and stays checked; with no tax to take off the keyboard goes to the tax.
 TEST_F(CashSaveTest, CheckingItbisIncluidoAfterTheAmountsTakesTheTaxOffAtOnce) {
   m().gsCondicion = "Desembolsos de caja";
   struct Case {
     const char *itbis, *shownSubtotal, *total;
     bool stillChecked;
-  } cases[] = {{"18.00", "100.00", "118.00", false}, {"0", "118.00", "118.00", true}};
+  } cases[] = {{"18.00", "100.00", "118.00", true}, {"0", "118.00", "118.00", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.itbis);
     testkit::UiDriver d;
@@ -615,10 +616,51 @@ TEST_F(CashSaveTest, CheckingItbisIncluidoAfterTheAmountsTakesTheTaxOffAtOnce) {
     EXPECT_EQ(f.editsubtotal.Text(), c.shownSubtotal);
     EXPECT_EQ(f.editdec_monto.Text(), c.total);
     EXPECT_EQ(f.cbItbis.Checked(), c.stillChecked);
-    if (c.stillChecked) {
+    if (c.itbis == std::string("0")) {
       EXPECT_EQ(d.Focused(), &f.editItbis);
     }
   }
+}
+
+// The tax comes off the subtotal as typed however often the box is clicked,
+// unchecking gives the typed subtotal back, and a tax typed after checking
+// the box is taken off when it is left.
+TEST_F(CashSaveTest, ItbisIncluidoTakesTheTaxOffTheTypedSubtotalOnlyOnce) {
+  m().gsCondicion = "Desembolsos de caja";
+  testkit::UiDriver d;
+  auto& f = d.Open<receivables::Tfdesembolsosotrosingresos>();
+  d.Type(f.editsubtotal, "1,000.00");
+  d.Type(f.editItbis, "180.00");
+  d.Leave();
+  struct Step {
+    bool check;
+    const char *subtotal, *total;
+  } steps[] = {{true, "820.00", "1,000.00"},
+               {true, "820.00", "1,000.00"},
+               {false, "1,000.00", "1,180.00"},
+               {true, "820.00", "1,000.00"}};
+  for (const Step& s : steps) {
+    d.Check(f.cbItbis, s.check);
+    EXPECT_EQ(f.editsubtotal.Text(), s.subtotal) << s.check;
+    EXPECT_EQ(f.editdec_monto.Text(), s.total) << s.check;
+    EXPECT_EQ(f.cbItbis.Checked(), s.check);
+  }
+  // Leaving the amounts again takes nothing more off.
+  d.Type(f.editotrosImpuestos, "0");
+  d.Leave();
+  EXPECT_EQ(f.editsubtotal.Text(), "820.00");
+
+  // Checked before any tax is typed: the tax is taken off once it is left.
+  d.Check(f.cbItbis, false);
+  d.Type(f.editItbis, "0");
+  d.Leave();
+  d.Check(f.cbItbis, true);
+  EXPECT_EQ(f.editsubtotal.Text(), "1,000.00");
+  d.Type(f.editItbis, "180.00");
+  d.Leave();
+  EXPECT_EQ(f.editsubtotal.Text(), "820.00");
+  EXPECT_EQ(f.editdec_monto.Text(), "1,000.00");
+  EXPECT_TRUE(f.cbItbis.Checked());
 }
 
 }  // namespace

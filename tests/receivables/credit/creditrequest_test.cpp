@@ -592,11 +592,24 @@ TEST_F(CreditRequestTest, TheMenuOpensAnEmptyEditor) {
   EXPECT_TRUE(Editor().qrysolicitud_credito_articulo.IsEmpty());
   EXPECT_FALSE(Editor().btncliente.Enabled());
   EXPECT_TRUE(Editor().btnscr.Enabled());
-  // Borrar removes nothing.
-  Stored("5", "P");
-  d_.Run([&] { Editor().openSCR("01", "5"); });
-  d_.Click(Editor().framenavegador1.btnborrar);
-  EXPECT_EQ("1", Q("select count(*) from solicitud_credito"));
+  // The goods' figures read as amounts.
+  for (const char* f : {"art_cantidad", "art_precio", "art_total"})
+    EXPECT_EQ(Editor().gridproductos.Column(f)->Format(db::Value(18000.0)), "18,000.00") << f;
+  // Borrar removes nothing and says why: a request is not deleted, and one
+  // no longer pending is not even changed.
+  struct Case {
+    const char *estado, *shown;
+  } cases[] = {{"P", "Las solicitudes de crédito no se borran"}, {"A", "status no valido"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.estado);
+    Exec(conn(), "delete from solicitud_credito");
+    Stored("5", c.estado);
+    d_.Run([&] { Editor().openSCR("01", "5"); });
+    d_.ClearMessages();
+    d_.Click(Editor().framenavegador1.btnborrar);
+    EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{c.shown});
+    EXPECT_EQ("1", Q("select count(*) from solicitud_credito"));
+  }
 }
 
 // The request search lists, by default, the pending requests not yet
