@@ -38,7 +38,9 @@ double TypedAmount(const ui::Edit& box) {
   try {
     v = UniMainModule().ConvertString(box.Text());
   } catch (const db::ConversionError&) {
-    ui::Refuse(box, "valor no valido: " + box.Text());
+    const std::string caption = ui::CaptionOf(box);
+    ui::Refuse(box, "valor no valido" + (caption.empty() ? "" : " para " + caption) + ": " +
+                        ui::TypedEcho(box.Text()));
   }
   box.CheckNumber(v);
   return v;

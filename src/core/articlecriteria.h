@@ -34,7 +34,8 @@ void ShowArticleName(const ui::Edit& code, ui::Edit& name, bool clearFirst = tru
 void OpenSublines(const ui::DBLookupComboBox& linea, const std::string& cia = "");
 // An amount typed in a box of these screens, read as the session reads typed
 // numbers (thousands commas dropped, blank is 0) and held to the box's rule;
-// other text is refused at the box with "valor no valido: <text>".
+// other text is refused at the box with "valor no valido para <caption>:
+// <text>", a long text cut short.
 double TypedAmount(const ui::Edit& box);
 
 }  // namespace balemo::core

@@ -43,6 +43,8 @@ Tfframearticulos::Tfframearticulos(ui::Control* parent, std::string instanceName
                     .ordenInicial = Descripcion,
                     .gridHint = "Doble click para ver almacenes",
                     .gridHeight = 340});
+  // Up to the widest column it searches, the description (100).
+  editbuscar.SetMaxLength(100);
   UniDBGrid1.AddColumn("art_codigo", "Código", 100);
   UniDBGrid1.AddColumn("art_descripcion", "Descripción", 260);
   UniDBGrid1.AddColumn("art_referencia", "Referencia", 110);

@@ -14,6 +14,8 @@ Tfframecatalogodecuentas::Tfframecatalogodecuentas(ui::Control* parent, std::str
   editbuscar.SetBounds(8, 8, 504, 30);
   editbuscar.SetEmptyText("Buscar cuenta");
   editbuscar.SetClearButton(true);
+  // Up to the account's description (150), the widest column it searches.
+  editbuscar.SetMaxLength(150);
   UniDBGrid1.SetBounds(8, 46, 504, 346);
   UniDBGrid1.SetDataSource(&qryCuentas);
   UniDBGrid1.SetHint("Doble click para seleccionar");

@@ -44,6 +44,8 @@ Tfframeconsultageneral::Tfframeconsultageneral(ui::Control* parent, std::string 
   editbuscar.SetBounds(10, 36, 500, 30);
   editbuscar.SetEmptyText("Buscar");
   editbuscar.SetClearButton(true);
+  // Up to the widest description a list searches, its extra column beside it.
+  editbuscar.SetMaxLength(250);
   UniDBGrid1.SetBounds(10, 72, 500, 300);
   UniDBGrid1.SetDataSource(&qryConsulta);
   UniDBGrid1.AddColumn("codigo", "Código", 110);

@@ -85,6 +85,16 @@ TEST_F(ArticulosTest, TheFiveSearchModes) {
   }
 }
 
+// The search line takes up to the longest description an article holds; a
+// longer text never reaches the database as a pattern.
+TEST_F(ArticulosTest, TheSearchLineTakesWhatADescriptionHolds) {
+  const std::string longest(100, 'z');
+  Exec(conn(), "update articulos set art_descripcion = '" + longest + "' where art_codigo = 'A003'");
+  EXPECT_EQ(Buscar(core::Tfframearticulos::Descripcion, longest), V{"A003"});
+  EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_THROW(Buscar(core::Tfframearticulos::Descripcion, std::string(100000, 'z')), std::logic_error);
+}
+
 // A search for text anywhere goes through an index of its own on the
 // embedded engine; what it finds follows every change to the articles, and
 // quotes and letters outside ASCII are only letters to it.

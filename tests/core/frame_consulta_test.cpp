@@ -188,5 +188,14 @@ TEST_F(ConsultaTest, LongListsArePaged) {
   EXPECT_EQ(fr_->UniDBGrid1.PageSize(), 11);
 }
 
+// The search line takes up to the widest description a list searches; a
+// longer text never reaches the database as a pattern.
+TEST_F(ConsultaTest, TheSearchLineTakesWhatADescriptionHolds) {
+  Lineas();
+  EXPECT_EQ(Buscar(std::string(250, 'x')), V{});
+  EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_THROW(Buscar(std::string(100000, 'x')), std::logic_error);
+}
+
 }  // namespace
 }  // namespace balemo::coretest

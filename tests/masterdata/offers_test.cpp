@@ -195,7 +195,7 @@ TEST_F(OffersTest, ChecksStopInOrderBeforeAnythingIsWritten) {
       {-1, "", "10", "5", "1", "U", "", "tipo no valido", false},
       {Tfofertas::Costo, "", "10", "5", "1", "U", "", "digite un almacen", false},
       {Tfofertas::Precio, "", "10", "5", "1", "U", "", "descuento o margen no valido", false},
-      {Tfofertas::Precio, "", "diez", "0", "1", "U", "", "valor no valido: diez", false},
+      {Tfofertas::Precio, "", "diez", "0", "1", "U", "", "valor no valido para Descto (%): diez", false},
       {Tfofertas::Costo, "01", "0", "5", "1", "E", "", "tipo de costo no valido para ofertas sobre costo: E",
        false},
       // Line L2 holds only C, which has no stock row in the warehouse.

@@ -2,6 +2,7 @@
 // picked or typed, provinces and their sectors.
 #include "../core/core_fixture.h"
 #include "masterdata/ucajas.h"
+#include "masterdata/uconceptosdesembolsos.h"
 #include "masterdata/uformasdepago.h"
 #include "masterdata/uprovinciaspueblos.h"
 #include "masterdata/utiposclientes.h"
@@ -197,6 +198,35 @@ TEST_F(RulesTest, ANewCashBoxIsClosedAtTheSessionLocationAndTakesTheListedAccoun
                              "cat_codigo from caja where caj_codigo = 'C9'"));
   EXPECT_TRUE(f.framecuentas.Visible());
   EXPECT_FALSE(f.framecuentas.unibutton1.Visible());
+}
+
+// A text too long for a column typed into the grid names the column by its title.
+TEST_F(RulesTest, ACashBoxShiftTooLongNamesItsColumn) {
+  auto& f = Open(&fcajas);
+  d_.Click(f.framenavegador1.btnnuevo);
+  d_.TypeCell(f.Grid(1), f.Grid(1).EditingRow(), 1, "C9");
+  d_.TypeCell(f.Grid(1), f.Grid(1).EditingRow(), 3, "12");
+  d_.ClearMessages();
+  d_.Click(f.framenavegador1.btnguardar);
+  EXPECT_EQ(d_.LastMessage(), "El texto es demasiado largo para el campo Turno (máximo 1 caracteres)");
+  EXPECT_EQ("0", Q("select count(*) from caja where caj_codigo = 'C9'"));
+}
+
+// The account search of "Conceptos de desembolsos" takes up to an account's
+// description; a longer text never reaches the database as a pattern.
+TEST_F(RulesTest, TheAccountSearchTakesWhatADescriptionHolds) {
+  const std::string longest(150, 'c');
+  Exec(conn(), "update catalogo_cuentas set cat_descripcion = '" + longest + "' where cat_codigo = '1-01'");
+  auto& search = Open(&fconceptosdesembolsos).fframecatalogodecuentas1;
+  const auto buscar = [&](const std::string& text) {
+    d_.Type(search.editbuscar, text);
+    d_.PressKey(search.editbuscar, ui::VK_RETURN);
+  };
+  buscar(longest);
+  ASSERT_EQ(search.qryCuentas.RecordCount(), 1);
+  EXPECT_EQ(search.qryCuentas.FieldByName("cat_codigo").AsString(), "1-01");
+  EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
+  EXPECT_THROW(buscar(std::string(100000, 'c')), std::logic_error);
 }
 
 }  // namespace

@@ -330,10 +330,15 @@ TEST_F(SuppliersTest, ButtonsFollowTheStateOfTheSupplier) {
 }
 
 TEST_F(SuppliersTest, NumbersNoSupplierHasAreRefusedAndNeverSaved) {
+  // A pasted page is quoted by its first characters only.
+  const std::string pegado(1048407, 'x');
+  const std::string pegadoRefusal =
+      "\"" + std::string(30, 'x') + "…\" no es un número válido para Margen de venta";
   struct Case {
     ui::Captioned<ui::DBNumberEdit> Tfsuplidores::*box;
     const char *typed, *refusal;
   } cases[] = {
+      {&Tfsuplidores::editmargen, pegado.c_str(), pegadoRefusal.c_str()},
       {&Tfsuplidores::editcuotas, "dos", "\"dos\" no es un número válido para Cantidad de cuotas"},
       {&Tfsuplidores::editcuotas, "0", "El valor debe ser mayor que cero para Cantidad de cuotas"},
       {&Tfsuplidores::editcuotas, "2.5", "Número entero no válido para Cantidad de cuotas"},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "comparative_fixture.h"
+#include "core/daterange.h"
 #include "core/menucommands.h"
 #include "platform/db/query.h"
 #include "reports/accounting/statementengine.h"
@@ -432,6 +433,66 @@ for each row execute function falla_inyectada();)sql");
   EXPECT_TRUE(f.pnlok.Enabled());
 }
 
+// A statement of more lines than one insert carries: every row lands with
+// its own line's values, the last partial block too.
+TEST_F(RangeStatementTest, AStatementOfManyLinesStoresEveryLineWithItsOwnValues) {
+  std::vector<acc::StatementLine> lines;
+  for (long long i = 1; i <= 1700; ++i) lines.push_back({i, "Línea " + std::to_string(i), std::to_string(i)});
+  lines.push_back({1701, "Utilidad", "@41@-@51@"});
+  acc::WriteStatement(conn(), 5, "Largo", "auxiliar", lines);
+  Run("01/01/2024", "31/03/2024", "01", "5");
+  const auto rows = Results(5);
+  ASSERT_EQ(rows.size(), 1701u);
+  for (long long i = 1; i <= 1700; ++i) {
+    const auto& r = rows[i - 1];
+    ASSERT_EQ(r.orden, i);
+    ASSERT_DOUBLE_EQ(r.actual, static_cast<double>(i));
+    ASSERT_DOUBLE_EQ(r.anterior, static_cast<double>(i));
+    ASSERT_DOUBLE_EQ(r.porciento, 0);
+  }
+  EXPECT_DOUBLE_EQ(rows.back().actual, 200);
+  EXPECT_DOUBLE_EQ(rows.back().anterior, 400);
+}
+
+// Dates the statement cannot mean are refused at their box before anything
+// is computed: year 1 has no year before it, and a range of a year or more
+// would count its first days again as the previous year's.
+TEST_F(RangeStatementTest, AYearOneDateOrARangeOfAYearOrMoreIsRefusedAndTheLastResultStays) {
+  auto& f = Run("01/01/2024", "31/03/2024");
+  const auto before = Results(1);
+  ASSERT_EQ(before.size(), 15u);
+  struct Case {
+    const char *desde, *hasta, *refusal;
+    bool atStart;
+  };
+  const Case cases[] = {
+      {"01/06/0001", "30/06/0001", reports::accounting::kAnioUnoSinAnterior, true},
+      {"31/12/0001", "01/01/0002", reports::accounting::kAnioUnoSinAnterior, true},
+      {"01/01/0001", "31/12/9999", reports::accounting::kAnioUnoSinAnterior, true},
+      {"01/01/0002", "31/12/9999", core::kRangoMayorDeUnAnio, false},
+      {"01/01/2024", "01/01/2025", core::kRangoMayorDeUnAnio, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.desde) + "-" + c.hasta);
+    d_.Type(f.dtpinicio, c.desde);
+    d_.Type(f.dtpfin, c.hasta);
+    d_.ClearMessages();
+    d_.Click(f.btnok);
+    EXPECT_EQ(d_.MessageTexts(), Strings{c.refusal});
+    EXPECT_EQ(d_.Focused(), c.atStart ? static_cast<ui::Control*>(&f.dtpinicio) : &f.dtpfin);
+    EXPECT_EQ(Results(1).size(), before.size());
+    EXPECT_DOUBLE_EQ(Results(1).at(1).actual, before.at(1).actual);
+    EXPECT_TRUE(f.btnok.Enabled());
+  }
+  // A whole year, one day short of the next, is computed.
+  d_.Type(f.dtpinicio, "01/01/2024");
+  d_.Type(f.dtpfin, "31/12/2024");
+  d_.ClearMessages();
+  d_.Click(f.btnok);
+  EXPECT_EQ(d_.MessageTexts(), Strings{});
+  EXPECT_DOUBLE_EQ(Results(1).at(1).actual, 1088);  // 41: 300 + 200 + 888, less 51: 300
+}
+
 TEST_F(RangeStatementTest, TwoSessionsOfOneUserComputingAtOnceEachEndWithAWholeResult) {
   std::vector<acc::StatementLine> lines;
   for (long long i = 1; i <= 40; ++i) lines.push_back({i, "Línea " + std::to_string(i), "@41@+" + std::to_string(i)});
@@ -572,6 +633,37 @@ TEST_F(MonthlyStatementTest, AnEndInsideAMonthIsRefusedAndTheLastResultStays) {
           << Dump(f.pivotG);
       EXPECT_TRUE(f.btnok.Enabled());
     }
+}
+
+// The monthly statement reaches back to the month end before its first
+// month, and a range of a year or more is refused as in the range statement.
+TEST_F(MonthlyStatementTest, AYearOneDateOrARangeOfAYearOrMoreIsRefusedAndTheLastResultStays) {
+  Run("01/01/2024", "29/02/2024", false);
+  const auto before = Results(2);
+  ASSERT_EQ(before.size(), 6u);
+  struct Case {
+    const char *desde, *hasta, *refusal;
+    bool atStart;
+  };
+  const Case cases[] = {
+      {"01/01/0001", "31/01/0001", reports::accounting::kAnioUnoSinAnterior, true},
+      {"01/01/0002", "31/12/9999", core::kRangoMayorDeUnAnio, false},
+      {"01/01/2024", "31/01/2025", core::kRangoMayorDeUnAnio, false},
+  };
+  for (const Case& c : cases)
+    for (bool acumulados : {false, true}) {
+      SCOPED_TRACE(std::string(c.desde) + "-" + c.hasta + (acumulados ? " with accumulated" : ""));
+      d_.ClearMessages();
+      auto& f = Run(c.desde, c.hasta, acumulados);
+      EXPECT_EQ(d_.MessageTexts(), Strings{c.refusal});
+      EXPECT_EQ(d_.Focused(), c.atStart ? static_cast<ui::Control*>(&f.dtpinicio) : &f.dtpfin);
+      EXPECT_EQ(Results(2).size(), before.size());
+      EXPECT_TRUE(f.btnok.Enabled());
+    }
+  d_.ClearMessages();
+  Run("01/01/2024", "31/12/2024", false);
+  EXPECT_EQ(d_.MessageTexts(), Strings{});
+  EXPECT_EQ(Results(2).size(), 3 * 12u);
 }
 
 // Codes compare without regard to case: lines written at "tx" and "Tx" are

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/failure.h"
 #include "platform/ui/session.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
@@ -132,9 +133,9 @@ void DBNumberEdit::ApplyValue(const ClientValue& v) {
   Edit::ApplyValue(v);
   refusal_.clear();
   const auto n = ParseTypedNumber(v.text);
-  const std::string named = Caption.empty() ? "" : " para " + Caption;
+  const std::string named = Named();
   if (!n) {
-    refusal_ = "\"" + v.text + "\" no es un número válido" + named;
+    refusal_ = "\"" + TypedEcho(v.text) + "\" no es un número válido" + named;
   } else if (auto why = Rule().Refusal(*n)) {
     refusal_ = *why + named;
   } else {
@@ -152,8 +153,12 @@ void DBNumberEdit::CheckEntry() const {
   if (!refusal_.empty()) Refuse(*this, refusal_);
   const db::Value& v = Link.Value();
   if (v.IsNull()) return;
-  if (auto why = Rule().Refusal(v.AsFloat()))
-    Refuse(*this, *why + (Caption.empty() ? "" : " para " + Caption));
+  if (auto why = Rule().Refusal(v.AsFloat())) Refuse(*this, *why + Named());
+}
+
+std::string DBNumberEdit::Named() const {
+  const std::string caption = Caption.empty() ? CaptionOf(*this) : Caption;
+  return caption.empty() ? std::string() : " para " + caption;
 }
 
 uint32_t DBNumberEdit::EventMask() const { return Edit::EventMask() | EventBit(EventKind::Exit); }

@@ -108,6 +108,8 @@ class DBNumberEdit : public Edit {
   bool Fire(EventKind kind, int64_t arg) override;
 
  private:
+  // " para " and the field's caption (Caption, else its label); empty without one.
+  std::string Named() const;
   std::string refusal_;  // why the text shown was not written
   bool locked_ = false;
 };

@@ -6,6 +6,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/ui/failure.h"
 #include "platform/ui/session.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
@@ -318,7 +319,7 @@ void DBEditGrid::TypeCell(int row, int col, const std::string& text) {
   }
   auto value = Stored(c, text);
   if (!value) {
-    ShowMessage("\"" + text + "\" no es un valor válido para " + c.Title);
+    ShowMessage("\"" + TypedEcho(text) + "\" no es un valor válido para " + c.Title);
     return;
   }
   if (c.Kind == ColumnKind::Number && !value->IsNull()) {

@@ -7,9 +7,11 @@
 #include "platform/db/engineerror.h"
 #include "platform/db/errors.h"
 #include "platform/ui/dbbound.h"
+#include "platform/ui/dbgrid.h"
 #include "platform/ui/fieldcaptions.h"
 #include "platform/ui/session.h"
 #include "platform/util/parse.h"
+#include "platform/util/utf8.h"
 
 namespace balemo::ui {
 
@@ -64,11 +66,26 @@ std::string CaptionOnScreen(const std::string& column) {
 
 }  // namespace
 
+std::string CaptionOf(const Control& control) {
+  const Control* label = CaptionLabel(control);
+  return label ? LabelText(*label) : std::string();
+}
+
+std::string TypedEcho(const std::string& typed) {
+  constexpr size_t kShown = 30;
+  if (util::Utf8Length(typed) <= kShown) return typed;
+  return util::Utf8Prefix(typed, kShown) + "…";
+}
+
 std::string FieldCaption(const Form& form, const std::string& column) {
   const std::string col = Lower(column);
   if (col.empty()) return {};
   const Control* byName = nullptr;
   for (const Control* c : form.AllControls()) {
+    // A column typed into a grid goes by the column's title.
+    if (auto* g = dynamic_cast<const DBEditGrid*>(c))
+      for (const EditColumn& e : g->Columns())
+        if (Lower(e.FieldName) == col && !e.Title.empty()) return e.Title;
     const Control* label = CaptionLabel(*c);
     if (!label) continue;
     if (Lower(BoundColumn(*c)) == col) return LabelText(*label);

@@ -23,4 +23,11 @@ std::string FailureText(const std::exception& e);
 // named after it ("edittri_concepto"); empty when the form does not show it.
 std::string FieldCaption(const Form& form, const std::string& column);
 
+class Control;
+// The caption the layout placed beside a control; empty when it has none.
+std::string CaptionOf(const Control& control);
+// What a refusal quotes back of a typed text: its first characters, with
+// "…" after a longer one, so a pasted page does not fill the message.
+std::string TypedEcho(const std::string& typed);
+
 }  // namespace balemo::ui

@@ -91,7 +91,11 @@ StatementChoice TAccountingForm::Choice() const {
 DateTime TAccountingForm::Desde() const { return dtpinicio.AsDateTime().value_or(DateTime()); }
 DateTime TAccountingForm::Hasta() const { return dtpfin.AsDateTime().value_or(DateTime()); }
 
-void TAccountingForm::CheckDates() const { core::CheckDateRange(dtpinicio, dtpfin); }
+void TAccountingForm::CheckDates() const {
+  core::CheckDateRange(dtpinicio, dtpfin);
+  for (const ui::DateEdit* box : {&dtpinicio, &dtpfin}) core::CheckHasYearBefore(*box, kAnioUnoSinAnterior);
+  core::CheckRangeUnderAYear(dtpinicio, dtpfin);
+}
 
 void TAccountingForm::btnokClick() {
   membuzon.Clear();

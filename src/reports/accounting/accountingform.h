@@ -16,6 +16,11 @@
 
 namespace balemo::reports::accounting {
 
+// Both statements reach back before the start: the year before, or the
+// month end before the first month; the calendar starts in year 1.
+inline constexpr const char* kAnioUnoSinAnterior =
+    "El año 1 no tiene año anterior: indique fechas desde el año 2.";
+
 class TAccountingForm : public ReportForm {
  public:
   // tipo: the kind of statement listed ("auxiliar", "mayor"); workSuffix:
@@ -54,7 +59,8 @@ class TAccountingForm : public ReportForm {
   StatementChoice Choice() const;
   DateTime Desde() const;
   DateTime Hasta() const;
-  // Refuses dates the member cannot compute; the base refuses a reversed range.
+  // Refuses dates the member cannot compute; the base refuses a reversed
+  // range, a date of year 1 and a range of a year or more.
   virtual void CheckDates() const;
   // The member's engine call.
   virtual RunLog Compute(const StatementChoice& choice) = 0;

@@ -7,6 +7,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/db/statements.h"
 #include "platform/db/transaction.h"
 #include "platform/util/parse.h"
 #include "reports/accounting/formula.h"
@@ -91,47 +92,56 @@ class Balances {
 };
 
 // The result rows of a run, written after the user's old rows of the
-// statement are deleted.
+// statement are deleted, a block of rows per statement: a run of many lines
+// and months would otherwise wait on one insert per row.
 class ResultWriter {
  public:
-  ResultWriter(db::Connection& conn, const StatementChoice& c) : c_(c), q_(&conn) {
+  ResultWriter(db::Connection& conn, const StatementChoice& c) : c_(c), inserts_(conn) {
     db::Query del(&conn);
-    del.SQL.SetText("delete from bi_reporte_contable where rc_codigo = :rc_codigo and usr_codigo = :usr_codigo");
+    del.SQL.SetText(
+        "delete from bi_reporte_contable where rc_codigo = :rc_codigo and usr_codigo = :usr_codigo");
     del.ParamByName("rc_codigo").SetAsInteger(c.rc);
     del.ParamByName("usr_codigo").SetAsString(c.usr);
     del.ExecSQL();
-    q_.SQL.SetText(R"sql(insert into bi_reporte_contable
-  (cia_codigo, div_codigo, usr_codigo, rc_codigo, rcd_orden, rcd_descripcion, rcd_formula,
-   rcd_indicador_negrita, fecha, ano_actual, ano_anterior, diferencia, porciento)
-values (:cia_codigo, :div_codigo, :usr_codigo, :rc_codigo, :rcd_orden, :rcd_descripcion, :rcd_formula,
-        :rcd_indicador_negrita, :fecha, :ano_actual, :ano_anterior, :diferencia, :porciento))sql");
   }
 
   // A line's row; without values (a rejected formula) the figures stay null.
-  void Write(const Line& l, const DateTime& fecha, std::optional<double> actual, std::optional<double> anterior) {
-    q_.ParamByName("cia_codigo").SetAsString(c_.cia);
-    q_.ParamByName("div_codigo").SetAsString(c_.div);
-    q_.ParamByName("usr_codigo").SetAsString(c_.usr);
-    q_.ParamByName("rc_codigo").SetAsInteger(c_.rc);
-    q_.ParamByName("rcd_orden").value = l.orden;
-    q_.ParamByName("rcd_descripcion").SetAsString(l.descripcion);
-    q_.ParamByName("rcd_formula").SetAsString(l.formula);
-    q_.ParamByName("rcd_indicador_negrita").SetAsString(l.negrita);
-    q_.ParamByName("fecha").SetAsDateTime(fecha.DatePart());
+  void Write(const Line& l, const DateTime& fecha, std::optional<double> actual,
+             std::optional<double> anterior) {
+    std::vector<db::Value> row{db::Value(c_.cia),
+                               db::Value(c_.div),
+                               db::Value(c_.usr),
+                               db::Value(c_.rc),
+                               l.orden,
+                               db::Value(l.descripcion),
+                               db::Value(l.formula),
+                               db::Value(l.negrita),
+                               db::Value(fecha.DatePart())};
     if (actual && anterior) {
-      q_.ParamByName("ano_actual").SetAsFloat(*actual);
-      q_.ParamByName("ano_anterior").SetAsFloat(*anterior);
-      q_.ParamByName("diferencia").SetAsFloat(*actual - *anterior);
-      q_.ParamByName("porciento").SetAsFloat(Variation(*actual, *anterior));
+      for (double v : {*actual, *anterior, *actual - *anterior, Variation(*actual, *anterior)})
+        row.emplace_back(v);
     } else {
-      for (const char* f : {"ano_actual", "ano_anterior", "diferencia", "porciento"}) q_.ParamByName(f).Clear();
+      row.resize(kColumns.size());
     }
-    q_.ExecSQL();
+    rows_.push_back(std::move(row));
+    if (rows_.size() >= db::RowsPerStatement(kColumns.size())) Flush();
+  }
+
+  // Writes the rows still held; the run calls it after its last line.
+  void Flush() {
+    inserts_.InsertRows("bi_reporte_contable", kColumns, rows_);
+    rows_.clear();
   }
 
  private:
+  inline static const std::vector<std::string> kColumns = {
+      "cia_codigo", "div_codigo",      "usr_codigo",   "rc_codigo",
+      "rcd_orden",  "rcd_descripcion", "rcd_formula",  "rcd_indicador_negrita",
+      "fecha",      "ano_actual",      "ano_anterior", "diferencia",
+      "porciento"};
   const StatementChoice& c_;
-  db::Query q_;
+  db::Statements inserts_;
+  std::vector<std::vector<db::Value>> rows_;
 };
 
 void Log(RunLog& log, const Line& l, const std::string& actual, const std::string& anterior) {
@@ -291,6 +301,7 @@ RunLog ComputeRangeStatement(db::Connection& conn, WorkTable& work, const RangeR
       }
       out.Write(l, hasta, a, p);
     }
+    out.Flush();
     return log;
   });
 }
@@ -349,6 +360,7 @@ RunLog ComputeMonthlyStatement(db::Connection& conn, WorkTable& work, const Mont
         out.Write(l, period, a, p);
       }
     }
+    out.Flush();
     return log;
   });
 }

@@ -1,5 +1,6 @@
 #include "reports/statistics/comparativeform.h"
 
+#include "core/daterange.h"
 #include "core/gridexport.h"
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
@@ -134,9 +135,8 @@ void TComparativeForm::UniButton1Click() {
   // The calendar starts in year 1: that year has no previous one to compare.
   if (cbanoanterior.Visible() && cbanoanterior.Checked())
     for (ui::DateEdit* box : {&dtpinicio, &dtpfin})
-      if (const auto d = box->Date(); d && d->y < 2)
-        ui::Refuse(*box,
-                   "El año 1 no tiene año anterior: indique fechas desde el año 2 o quite «Año anterior»");
+      core::CheckHasYearBefore(
+          *box, "El año 1 no tiene año anterior: indique fechas desde el año 2 o quite «Año anterior»");
   const db::MappedReads mapped(core::UniMainModule().dbConnection);
   showheader();
   createtable();
@@ -149,11 +149,8 @@ void TComparativeForm::showheader() {
   // The columns are the calendar's intervals of one year, compared with the
   // year before: a range of a year or more would sum two years' sales in
   // one column and count them again as the previous year's.
-  const DateTime desde = *dtpinicio.AsDateTime(), hasta = *dtpfin.AsDateTime();
-  if (hasta < desde)
-    ui::Refuse(dtpfin, "La fecha fin es anterior a la fecha inicio; corrija el rango de fechas.");
-  if (!(hasta.DatePart() < desde.DatePart().AddYears(1)))
-    ui::Refuse(dtpfin, "El rango de fechas no puede pasar de un año; acorte el rango para comparar.");
+  core::CheckDateRange(dtpinicio, dtpfin);
+  core::CheckRangeUnderAYear(dtpinicio, dtpfin);
   aGrandTotal = ini->m != fin->m;
   const int idx = cbIntervalo.ItemIndex();
   const Intervalo& iv = idx >= 0 && idx < 6 ? kIntervalos[idx] : kIntervalos[kMes];

@@ -68,6 +68,7 @@ TEST_F(MassChangeFormTest, TheWarehouseListKeepsTheUsersWarehousesAndTheGridItsE
 }
 
 TEST_F(MassChangeFormTest, BadInputIsRefusedBeforeAnythingRuns) {
+  const std::string pegado(100000, 'x');  // quoted back by its first characters only
   struct Case {
     const char *porciento, *monto, *tdo, *numero;
     bool almacen;
@@ -77,7 +78,9 @@ TEST_F(MassChangeFormTest, BadInputIsRefusedBeforeAnythingRuns) {
       {"-5", "3", "", "", true, "monto o porciento incorrecto"},
       {"10", "0", "", "", false, "almacen no valido"},
       {"diez", "0", "", "", true, "valor no valido: diez"},
-      {"10", "1,2,x", "", "", true, "valor no valido: 1,2,x"},
+      {"10", "1,2,x", "", "", true, "valor no valido para Nuevo costo: 1,2,x"},
+      {"10", pegado.c_str(), "", "", true,
+       "valor no valido para Nuevo costo: xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…"},
       {"10", "0", "CO", "7 or 1=1", true, "numero de compra no valido: 7 or 1=1"},
   };
   for (const Case& c : cases) {

@@ -232,6 +232,22 @@ TEST_F(DbEditGridTest, BoundControlsShowTheRowAndWriteOnlyWhileItIsEdited) {
   EXPECT_EQ("7.50", f.editcomision.Text());
 }
 
+// A refused text is quoted back by its first characters: a pasted page does
+// not fill the message.
+TEST_F(DbEditGridTest, ARefusedTextIsQuotedByItsFirstCharacters) {
+  const std::string pegado(100000, 'x');
+  const std::string quoted = "\"" + std::string(30, 'x') + "…\"";
+  UiDriver d;
+  auto& f = Open(d, false);
+  d.Click(f.nav.btnEdit);
+  d.TypeCell(f.UniDBGrid1, 0, 2, pegado);
+  EXPECT_EQ(d.LastMessage(), quoted + " no es un valor válido para Comisión");
+  d.ClearMessages();
+  d.Type(f.editcomision, pegado);
+  d.Click(f.nav.btnPost);
+  EXPECT_EQ(d.LastMessage(), quoted + " no es un número válido para Comisión");
+}
+
 // A row number past the 32-bit range is no row: choosing it or typing into
 // it changes nothing, where it wrapped round to the first rows before.
 TEST_F(DbEditGridTest, ARowBeyondTheIntRangeIsRefused) {
