@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/allforms.h"
@@ -61,6 +62,14 @@ constexpr const char* kUsage =
     "  of the lines and 1000 lines; more refuse the file. A file with less than half the\n"
     "  register's taxpayers is refused unless --replace is given.\n";
 
+// The number of --pg-port, or a Spanish line saying why not.
+std::optional<int> PgPort(const char* text) {
+  const auto number = balemo::app::PortNumber(text);
+  if (!number)
+    std::cerr << "balemo: --pg-port \"" << text << "\" no es un puerto; escriba un número de 1 a 65535\n";
+  return number;
+}
+
 int CreateCompany(int argc, char** argv, std::string dataDir, std::string root) {
   balemo::app::ServerCompanyOrder order;
   order.user = "postgres";
@@ -69,9 +78,11 @@ int CreateCompany(int argc, char** argv, std::string dataDir, std::string root) 
     const bool more = i + 1 < argc;
     if (a == "--server" && more)
       order.server = argv[++i];
-    else if (a == "--pg-port" && more)
-      order.port = std::atoi(argv[++i]);
-    else if (a == "--database" && more)
+    else if (a == "--pg-port" && more) {
+      const auto number = PgPort(argv[++i]);
+      if (!number) return 2;
+      order.port = *number;
+    } else if (a == "--database" && more)
       order.database = argv[++i];
     else if (a == "--user" && more)
       order.user = argv[++i];
@@ -136,12 +147,8 @@ int LoadTaxpayerFile(int argc, char** argv, std::string dataDir, const std::stri
     else if (a == "--server" && more)
       server = argv[++i];
     else if (a == "--pg-port" && more) {
-      const auto number = balemo::app::PortNumber(argv[++i]);
-      if (!number) {
-        std::cerr << "balemo: --pg-port \"" << argv[i]
-                  << "\" no es un puerto; escriba un número de 1 a 65535\n";
-        return 2;
-      }
+      const auto number = PgPort(argv[++i]);
+      if (!number) return 2;
       port = *number;
     } else if (a == "--user" && more)
       user = argv[++i];

@@ -10,10 +10,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -74,12 +72,7 @@ class Month {
  public:
   Month() {
     app::RegisterAllForms();
-    for (const char* file : {"demo_catalogues.sql", "demo_workday.sql", "demo_month.sql"}) {
-      std::ifstream in(testkit::SourceDir() + "/schema/seed/" + file);
-      std::stringstream text;
-      text << in.rdbuf();
-      db::ApplySchemaText(db_.conn(), text.str());
-    }
+    testkit::LoadDemoMonth(db_.conn());
     auto mod = testkit::MenuSessionModule(db_);
     // The company's costing, as the main menu reads it.
     mod->gs_tipo_costo = core::LeerParametrosInv(db_.conn(), "01").par_costo_utilizado;

@@ -7,10 +7,8 @@
 // column's title. A form of the table that prints nothing fails too.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <span>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -139,12 +137,7 @@ class ReportSweepTest : public ::testing::Test {
   ReportSweepTest() {
     app::RegisterAllForms();
     // The demo company's working day and month: rows for every report.
-    for (const char* file : {"demo_catalogues.sql", "demo_workday.sql", "demo_month.sql"}) {
-      std::ifstream in(testkit::SourceDir() + "/schema/seed/" + file);
-      std::stringstream text;
-      text << in.rdbuf();
-      db::ApplySchemaText(db_.conn(), text.str());
-    }
+    testkit::LoadDemoMonth(db_.conn());
     db::ApplySchemaText(db_.conn(), kDocuments);
     auto mod = testkit::MenuSessionModule(db_);
     m_ = mod.get();

@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "core/menucommands.h"
 #include "inventory/posting/count_fixture.h"
@@ -419,12 +417,7 @@ TEST_F(PhysicalPerpetualFormTest, TheMenuItemOpensTheComparison) {
 class DemoCountTest : public coretest::CoreTest {
  protected:
   DemoCountTest() {
-    for (const char* file : {"demo_catalogues.sql", "demo_workday.sql", "demo_month.sql"}) {
-      std::ifstream in(testkit::SourceDir() + "/schema/seed/" + file);
-      std::stringstream text;
-      text << in.rdbuf();
-      db::ApplySchemaText(conn(), text.str());
-    }
+    testkit::LoadDemoMonth(conn());
     m().gs_tipo_costo = "P";
     m().gsFieldCosto = "ara_costo_promedio";
     f_ = &d_.Open<Tfcomparativofisicoperpetuo>();

@@ -404,6 +404,15 @@ bool OnPostgres() { return TestProvider() == db::Provider::PostgreSQL; }
 
 std::string SourceDir() { return Env("BALEMO_SOURCE_DIR", BALEMO_SOURCE_DIR); }
 
+void LoadDemoMonth(db::Connection& c) {
+  for (const char* file : {"demo_catalogues.sql", "demo_workday.sql", "demo_month.sql"}) {
+    std::ifstream in(SourceDir() + "/schema/seed/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    db::ApplySchemaText(c, text.str());
+  }
+}
+
 TestDatabase::TestDatabase(const std::string& kind) {
   const int seq = ++gSeq;
   if (OnPostgres()) {

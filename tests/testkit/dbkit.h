@@ -16,6 +16,9 @@ namespace balemo::testkit {
 db::Provider TestProvider();
 bool OnPostgres();
 std::string SourceDir();
+// The demo's catalogues, working day and month on the demo company, as the
+// first run loads them.
+void LoadDemoMonth(db::Connection& c);
 
 class TestDatabase {
  public:
