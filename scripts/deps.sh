@@ -14,7 +14,7 @@ PACKAGES=(
 )
 # The test command only: chromium and node for playwright-core in the browser
 # tests, and the connection pooler in front of the PostgreSQL test cluster.
-TEST_PACKAGES=(chromium nodejs npm pgbouncer)
+TEST_PACKAGES=(chromium nodejs npm pgbouncer lld python3)
 
 want=("${PACKAGES[@]}")
 if [ "${1:-}" = "--test" ]; then want+=("${TEST_PACKAGES[@]}"); fi

@@ -26,7 +26,7 @@ jobs=$(nproc)
 if [ "${1:-}" = "--sanitize" ]; then
   bash scripts/deps.sh --test || exit 1
   cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBALEMO_SANITIZE=ON -DBALEMO_PCH=OFF -DBALEMO_UNITY=OFF \
-    -DBALEMO_ODR_CHECK=OFF >/dev/null || exit 1
+    >/dev/null || exit 1
   cmake --build build-sanitize -j "$jobs" || exit 1
   status=0
   echo "== tests on SQLite, sanitized"
@@ -49,28 +49,16 @@ if [ "${1:-}" = "--sanitize" ]; then
   exit $status
 fi
 
-# Each phase's time, printed at the end of the run.
+# Each phase's time, printed at the end of the run. The browser tests run
+# beside the later phases, so their line is their own time, not a share of
+# the total.
 phases=()
 phase_start=$SECONDS
-phase_done() { phases+=("$(printf '%-28s %5d s' "$1" $((SECONDS - phase_start)))"); phase_start=$SECONDS; }
-print_phases() { echo "== time per phase"; printf '%s\n' "${phases[@]}"; printf '%-28s %5d s\n' total "$SECONDS"; }
+phase_done() { phases+=("$(printf '%-44s %5d s' "$1" $((SECONDS - phase_start)))"); phase_start=$SECONDS; }
+print_phases() { echo "== time per phase"; printf '%s\n' "${phases[@]}"; printf '%-44s %5d s\n' total "$SECONDS"; }
 
 bash scripts/deps.sh --test || exit 1
 phase_done "packages"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBALEMO_WERROR=ON >/dev/null || exit 1
-cmake --build build -j "$jobs" || exit 1
-phase_done "build"
-# A type of src/ defined twice under one name, differently, fails the run: a
-# folder of its own compiles src/ to intermediate code only and merges it.
-cmake -S . -B build-odr -G Ninja -DCMAKE_BUILD_TYPE=None -DBALEMO_ODR_CHECK=ON -DBALEMO_PCH=OFF >/dev/null || exit 1
-cmake --build build-odr --target odr_check -j "$jobs" || exit 1
-phase_done "one-definition check"
-# A unit that compiles only after what an earlier unit of its batch included
-# fails the run: a folder of its own compiles every unit alone, syntax only.
-cmake -S . -B build-units -G Ninja -DCMAKE_BUILD_TYPE=None -DBALEMO_UNIT_CHECK=ON >/dev/null || exit 1
-cmake --build build-units -j "$jobs" || exit 1
-phase_done "units alone"
-
 status=0
 
 # The throwaway PostgreSQL cluster serves the browser test of a company on a
@@ -84,6 +72,7 @@ chmod 755 "$pgdir"
 chown postgres:postgres "$pgdir"
 as_pg() { if [ "$(id -un)" = postgres ]; then "$@"; else runuser -u postgres -- "$@"; fi; }
 stop_pg() {
+  [ -n "${e2e_pid:-}" ] && pkill -P "$e2e_pid" 2>/dev/null
   [ -f "$pgdir/pgbouncer.pid" ] && kill "$(cat "$pgdir/pgbouncer.pid")" 2>/dev/null
   as_pg "$pgbin/pg_ctl" -D "$pgdir/data" -m immediate stop >/dev/null 2>&1 || true
   rm -rf "$pgdir"
@@ -126,21 +115,49 @@ echo '"postgres" ""' >"$pgdir/pgbouncer.users"
 chown postgres:postgres "$pgdir/pgbouncer.ini" "$pgdir/pgbouncer.users"
 as_pg /usr/sbin/pgbouncer -d "$pgdir/pgbouncer.ini" || { cat "$pgdir/pgbouncer.log"; exit 1; }
 
+# One build compiles every unit on its own (a unit that leans on what an
+# earlier unit of a batch included fails it) and keeps the intermediate code
+# of src/ that odr_check merges: a type of src/ defined twice under one name,
+# differently, fails the run. Every warning is an error.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBALEMO_WERROR=ON -DBALEMO_CHECKED=ON >/dev/null || exit 1
+cmake --build build -j "$jobs" --target balemo balemo_uidemo balemo_formhost || exit 1
+phase_done "build: the servers"
+
+# The browser tests wait on the browser far more than they compute: they run
+# beside the rest of the build and the suites, which yield the processor to
+# them.
+e2e_log="$pgdir/e2e.log"
+e2e_pid=""
 if [ -x e2e/run.sh ]; then
-  echo "== browser tests"
-  BALEMO_TEST_PG_HOST="$pgdir" BALEMO_TEST_PG_PORT=$port bash e2e/run.sh || status=1
-  phase_done "browser tests"
+  e2e_started=$SECONDS
+  (BALEMO_TEST_PG_HOST="$pgdir" BALEMO_TEST_PG_PORT=$port bash e2e/run.sh >"$e2e_log" 2>&1
+   echo $? >"$pgdir/e2e.status"; echo $((SECONDS - e2e_started)) >"$pgdir/e2e.time") &
+  e2e_pid=$!
 fi
 
+nice -n 10 cmake --build build -j "$jobs" || { [ -n "$e2e_pid" ] && kill "$e2e_pid"; exit 1; }
+phase_done "build: tests, benchmarks, one-definition check"
+nice -n 10 python3 scripts/unitcheck.py build "$jobs" || status=1
+phase_done "units alone"
+
 echo "== tests on SQLite"
-BALEMO_TEST_BACKEND=sqlite ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300 || status=1
+BALEMO_TEST_BACKEND=sqlite nice -n 10 ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300 || status=1
 phase_done "tests on SQLite"
 
 echo "== tests on PostgreSQL"
 BALEMO_TEST_BACKEND=postgresql BALEMO_TEST_PG_HOST="$pgdir" BALEMO_TEST_PG_PORT=$port \
   BALEMO_TEST_PG_POOL_HOST="$pgdir" BALEMO_TEST_PG_POOL_PORT=$pool_port \
-  ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300 || status=1
+  nice -n 10 ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300 || status=1
 phase_done "tests on PostgreSQL"
+
+if [ -n "$e2e_pid" ]; then
+  wait "$e2e_pid"
+  echo "== browser tests"
+  cat "$e2e_log"
+  [ "$(cat "$pgdir/e2e.status" 2>/dev/null)" = 0 ] || status=1
+  phase_done "waiting for the browser tests"
+  phases+=("$(printf '%-44s %5d s' "browser tests (beside the above)" "$(cat "$pgdir/e2e.time" 2>/dev/null || echo 0)")")
+fi
 
 print_phases
 exit $status
