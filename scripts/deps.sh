@@ -13,7 +13,8 @@ PACKAGES=(
   poppler-utils unzip
 )
 # The test command only: chromium and node for playwright-core in the browser
-# tests, and the connection pooler in front of the PostgreSQL test cluster.
+# tests, the connection pooler in front of the PostgreSQL test cluster, lld to
+# link the test programs and python3 for the check of units compiled alone.
 TEST_PACKAGES=(chromium nodejs npm pgbouncer lld python3)
 
 want=("${PACKAGES[@]}")
