@@ -117,9 +117,12 @@ StockLedger::StockLedger(db::Connection& conn, std::string cia)
       read_(&conn),
       move_(&conn),
       moveSale_(&conn),
-      reduceBackorder_(&conn),
       notCounted_(&conn),
-      stmts_(conn) {
+      stmts_(conn),
+      rows_(
+          conn, "articulos_almacen", {{{"cia_codigo", "citext", true}, db::Value(cia_)}},
+          {{"alm_codigo", "citext", true}, {"tpi_codigo", "citext", true}, {"art_codigo", "citext", true}}) {
+  rows_.lookedUpOneByOne = kKeysLookedUpOneByOne;
   // A no-op update takes the row's write lock on the server; on SQLite the
   // transaction already holds the database's.
   lock_.SQL.Add("update articulos_almacen set ara_existencia = ara_existencia");
@@ -144,11 +147,6 @@ StockLedger::StockLedger(db::Connection& conn, std::string cia)
       "       ara_fecha_fin_existencia = case when coalesce(ara_existencia, 0) + :q <= 0 then :hoy");
   moveSale_.SQL.Add("                                  else ara_fecha_fin_existencia end");
   moveSale_.SQL.Add(kWhere);
-  reduceBackorder_.SQL.Add("update articulos_almacen");
-  reduceBackorder_.SQL.Add(
-      "   set ara_backorder = case when coalesce(ara_backorder, 0) - :b < 0 then 0 else ara_backorder - :b "
-      "end");
-  reduceBackorder_.SQL.Add(kWhere);
   notCounted_.SQL.Add("update articulos_almacen set ara_ind_toma_fisica = 'N'");
   notCounted_.SQL.Add(kWhere);
 }
@@ -190,8 +188,8 @@ std::set<StockKey> StockLedger::LockRows(std::vector<StockKey> keys) {
   return missing;
 }
 
-std::string StockLedger::KnownColumns(const std::string& alias) {
-  std::string out = alias + ".rowid";
+std::string StockLedger::KnownColumns(const std::string& alias) const {
+  std::string out = rows_.RowNumber(alias);
   for (const char* c : {"ara_existencia", "ara_ultimo_costo", "ara_costo_promedio", "ara_costo_estandar",
                         "ara_backorder"})
     out += ", " + alias + "." + c;
@@ -200,10 +198,10 @@ std::string StockLedger::KnownColumns(const std::string& alias) {
 
 void StockLedger::Known(const StockKey& key, db::Query& q) {
   const int first = q.FieldCount() - kKnownColumns;
-  if (conn_.provider() == db::Provider::PostgreSQL || q.Fields(first).IsNull()) return;
+  if (q.Fields(first).IsNull()) return;
   std::string folded = FoldedText(key);
   if (held_.count(folded)) return;
-  rowids_[folded] = q.Fields(first).AsInteger();
+  rows_.Remember(Codes(key), q.Fields(first).AsValue());
   locked_[folded] = RowAt(q, first + 1);
   held_.insert(std::move(folded));
 }
@@ -233,166 +231,65 @@ std::map<StockKey, StockRow> StockLedger::ReadRows(const std::vector<StockKey>& 
 
 namespace {
 
-// Binds the company and the codes of the keys, a column at a time as array
-// literals, to :cia, :alm, :tpi and :art.
-void BindKeyArrays(db::Query& q, const std::string& cia, const std::vector<StockKey>& keys) {
-  std::vector<db::Value> alm, tpi, art;
-  for (const auto& k : keys) {
-    alm.emplace_back(k.alm);
-    tpi.emplace_back(k.tpi);
-    art.emplace_back(k.art);
-  }
-  q.ParamByName("cia").SetAsString(cia);
-  q.ParamByName("alm").SetAsString(db::ArrayLiteral(alm));
-  q.ParamByName("tpi").SetAsString(db::ArrayLiteral(tpi));
-  q.ParamByName("art").SetAsString(db::ArrayLiteral(art));
-}
+// The columns of a stock row the ledger reads, in RowAt's order.
+const std::vector<std::string> kRowColumns = {"t.ara_existencia", "t.ara_ultimo_costo",
+                                              "t.ara_costo_promedio", "t.ara_costo_estandar",
+                                              "t.ara_backorder"};
 
-// The key arrays bound by BindKeyArrays, then the arrays of numbers named
-// `numbers` if any, as rows v(alm, tpi, art, <numbers>, n), n counting the
-// keys from 1 in the order sent. Up to kKeysLookedUpOneByOne keys the server
-// does not see the arrays' length and looks each row up in the index on the
-// folded codes. Past it (the count of a whole warehouse), one pass over the
-// company's stock rows costs less, and the server is left to choose it.
-std::string KeyArrays(size_t keys, std::initializer_list<const char*> numbers = {}) {
-  const bool unseen = keys <= StockLedger::kKeysLookedUpOneByOne;
-  std::string arrays, names;
-  const auto add = [&](const std::string& name, const std::string& type) {
-    arrays += (arrays.empty() ? "" : ", ") +
-              (unseen ? db::ArrayOfUnseenLength(":" + name, type) : "cast(:" + name + " as " + type + "[])");
-    names += name + ", ";
-  };
-  for (const char* code : {"alm", "tpi", "art"}) add(code, "citext");
-  for (const char* number : numbers) add(number, "double precision");
-  return "unnest(" + arrays + ") with ordinality as v(" + names + "n)";
-}
-
-// The stock row `row` of the company whose codes the key row v holds,
-// compared folded.
-std::string SameKey(const db::Connection& conn, const std::string& row) {
-  return db::FoldedEquals(conn, row + ".cia_codigo", ":cia") + " and " +
-         db::FoldedEquals(conn, row + ".alm_codigo", "v.alm") + " and " +
-         db::FoldedEquals(conn, row + ".tpi_codigo", "v.tpi") + " and " +
-         db::FoldedEquals(conn, row + ".art_codigo", "v.art");
-}
-
-// The tail of an update of `keys` stock rows `a` from the key arrays and the
-// arrays of numbers `numbers` (see KeyArrays).
-std::string FromKeyArrays(const db::Connection& conn, size_t keys, std::initializer_list<const char*> numbers) {
-  return "  from " + KeyArrays(keys, numbers) + "\n where " + SameKey(conn, "a");
-}
+db::Value Number(const std::optional<double>& v) { return v ? db::Value(*v) : db::Value(); }
 
 }  // namespace
 
+db::KeyedRows::Key StockLedger::Codes(const StockKey& key) {
+  return {db::Value(key.alm), db::Value(key.tpi), db::Value(key.art)};
+}
+
 void StockLedger::SelectRows(const std::vector<StockKey>& keys, bool lock, FoldedRows& found) {
-  if (keys.empty()) return;
-  // On SQLite each row's number follows its columns, kept for WriteRows.
-  const bool numbered = conn_.provider() != db::Provider::PostgreSQL;
-  auto collect = [&](db::Query& q) {
-    q.Open();
-    for (q.First(); !q.Eof(); q.Next()) {
-      std::string folded = FoldedText({q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString()});
-      if (numbered) rowids_[folded] = q.Fields(8).AsInteger();
-      found[std::move(folded)] = RowAt(q, 3);
-    }
-    q.Close();
-  };
-  static const std::string kColumns =
-      "x.alm_codigo, x.tpi_codigo, x.art_codigo, x.ara_existencia, x.ara_ultimo_costo,\n"
-      "       x.ara_costo_promedio, x.ara_costo_estandar, x.ara_backorder";
-  if (conn_.provider() == db::Provider::PostgreSQL) {
-    // LockRows sends the keys in key order: the server locks them in it.
-    db::Query& q = stmts_.Prepare("select " + kColumns + "\n  from " + KeyArrays(keys.size()) +
-                                  "\n join articulos_almacen x on " + SameKey(conn_, "x") +
-                                  (lock ? "\n order by v.n for update of x" : ""));
-    BindKeyArrays(q, cia_, keys);
-    collect(q);
-    return;
+  std::vector<db::KeyedRows::Key> codes;
+  codes.reserve(keys.size());
+  for (const auto& k : keys) codes.push_back(Codes(k));
+  rows_.Read(codes, kRowColumns, lock,
+             [&](size_t i, db::Query& q) { found[FoldedText(keys[i])] = RowAt(q, 0); });
+}
+
+void StockLedger::Change(const std::string& set, const std::vector<db::KeyedRows::Given>& given,
+                         const std::vector<StockKey>& keys, const std::vector<std::vector<db::Value>>& values,
+                         const std::vector<db::ColumnValue>& params) {
+  std::vector<db::KeyedRows::Key> codes;
+  codes.reserve(keys.size());
+  for (const auto& k : keys) {
+    locked_.erase(FoldedText(k));
+    codes.push_back(Codes(k));
   }
-  // SQLite's transaction holds the whole database already: a set of keys
-  // at a time only finds the rows, each by its own look-up in the key (a
-  // list on the right of an IN is searched row by row of the company's
-  // whole stock).
-  const size_t chunk = db::RowsPerStatement(3);
-  std::vector<std::vector<db::Value>> rows;
-  rows.reserve(keys.size());
-  for (const auto& k : keys) rows.push_back({db::Value(k.alm), db::Value(k.tpi), db::Value(k.art)});
-  for (size_t from = 0; from < rows.size(); from += chunk) {
-    const size_t count = std::min(chunk, rows.size() - from);
-    db::Query& q = stmts_.Prepare("select " + kColumns + ", x.rowid\n  from (values " +
-                                  db::RowPlaceholders(count, 3) +
-                                  ") v\n cross join articulos_almacen x\n where x.cia_codigo = :cia and "
-                                  "x.alm_codigo = v.column1 and x.tpi_codigo = v.column2 and x.art_codigo = v.column3");
-    q.ParamByName("cia").SetAsString(cia_);
-    db::BindRows(q, rows, from, count);
-    collect(q);
+  const auto missing = rows_.Update(set, given, codes, values, params);
+  if (!missing.empty()) {
+    const StockKey& k = keys[missing.front()];
+    throw db::DbError("No existe el registro de existencia del articulo " + k.art + " en el almacen " +
+                      k.alm);
   }
 }
 
 void StockLedger::WriteRows(const std::vector<RowWrite>& writes) {
-  if (writes.empty()) return;
-  for (const auto& w : writes) locked_.erase(FoldedText(w.key));
-  auto number = [](const std::optional<double>& v) { return v ? db::Value(*v) : db::Value(); };
-  if (conn_.provider() != db::Provider::PostgreSQL) {
-    static const std::string kSet = R"sql(update articulos_almacen
-   set ara_existencia = case when :q is null then ara_existencia
+  std::vector<StockKey> keys;
+  std::vector<std::vector<db::Value>> values;
+  keys.reserve(writes.size());
+  values.reserve(writes.size());
+  for (const auto& w : writes) {
+    keys.push_back(w.key);
+    values.push_back(
+        {Number(w.cantidad), Number(w.luego), Number(w.ultimo), Number(w.promedio), Number(w.estandar)});
+  }
+  static const std::string kSet = R"sql(ara_existencia = case when :q is null then ara_existencia
                              else coalesce(ara_existencia, 0) + :q + coalesce(:r, 0) end,
        ara_ultimo_costo = coalesce(:u, ara_ultimo_costo),
        ara_costo_promedio = coalesce(:p, ara_costo_promedio),
-       ara_costo_estandar = coalesce(:e, ara_costo_estandar)
-)sql";
-    // A row this ledger has read is found by its number, without a walk
-    // down the key's index; the key is still compared, so a number gone
-    // stale finds nothing and the key then finds the row.
-    db::Query& byKey = stmts_.Prepare(kSet + kWhere);
-    db::Query& byNumber = stmts_.Prepare(kSet + "where rowid = :fila and " + kKey);
-    for (const auto& w : writes) {
-      const auto write = [&](db::Query& q) {
-        q.ParamByName("q") = number(w.cantidad);
-        q.ParamByName("r") = number(w.luego);
-        q.ParamByName("u") = number(w.ultimo);
-        q.ParamByName("p") = number(w.promedio);
-        q.ParamByName("e") = number(w.estandar);
-        return Exec(q, w.key) == 1;
-      };
-      const auto row = rowids_.find(FoldedText(w.key));
-      if (row != rowids_.end()) {
-        byNumber.ParamByName("fila").SetAsInteger(row->second);
-        if (write(byNumber)) continue;
-      }
-      if (!write(byKey))
-        throw db::DbError("No existe el registro de existencia del articulo " + w.key.art + " en el almacen " +
-                          w.key.alm);
-    }
-    return;
-  }
-  // On the server one statement takes every row, its values as arrays.
-  std::vector<StockKey> keys;
-  std::vector<db::Value> q, r, u, p, e;
-  for (const auto& w : writes) {
-    keys.push_back(w.key);
-    q.push_back(number(w.cantidad));
-    r.push_back(number(w.luego));
-    u.push_back(number(w.ultimo));
-    p.push_back(number(w.promedio));
-    e.push_back(number(w.estandar));
-  }
-  db::Query& upd = stmts_.Prepare(R"sql(update articulos_almacen a
-   set ara_existencia = case when v.q is null then a.ara_existencia
-                             else coalesce(a.ara_existencia, 0) + v.q + coalesce(v.r, 0) end,
-       ara_ultimo_costo = coalesce(v.u, a.ara_ultimo_costo),
-       ara_costo_promedio = coalesce(v.p, a.ara_costo_promedio),
-       ara_costo_estandar = coalesce(v.e, a.ara_costo_estandar)
-)sql" + FromKeyArrays(conn_, writes.size(), {"q", "r", "u", "p", "e"}));
-  BindKeyArrays(upd, cia_, keys);
-  upd.ParamByName("q").SetAsString(db::ArrayLiteral(q));
-  upd.ParamByName("r").SetAsString(db::ArrayLiteral(r));
-  upd.ParamByName("u").SetAsString(db::ArrayLiteral(u));
-  upd.ParamByName("p").SetAsString(db::ArrayLiteral(p));
-  upd.ParamByName("e").SetAsString(db::ArrayLiteral(e));
-  if (upd.ExecSQL() != static_cast<int64_t>(writes.size()))
-    throw db::DbError("No existe el registro de existencia de alguno de los articulos del almacen " +
-                      writes.front().key.alm);
+       ara_costo_estandar = coalesce(:e, ara_costo_estandar))sql";
+  static const std::vector<db::KeyedRows::Given> kGiven = {{"q", "double precision"},
+                                                           {"r", "double precision"},
+                                                           {"u", "double precision"},
+                                                           {"p", "double precision"},
+                                                           {"e", "double precision"}};
+  Change(kSet, kGiven, keys, values);
 }
 
 bool StockLedger::InsertIfAbsent(const StockKey& key) {
@@ -434,61 +331,30 @@ void StockLedger::MoveSale(const StockKey& key, double qty, double backorder, co
                       key.alm);
 }
 
-void StockLedger::ReduceBackorder(const StockKey& key, double backorder) {
-  reduceBackorder_.ParamByName("b").SetAsFloat(backorder);
-  if (Exec(reduceBackorder_, key) != 1)
-    throw db::DbError("No existe el registro de existencia del articulo " + key.art + " en el almacen " +
-                      key.alm);
-}
-
 void StockLedger::WriteSales(const std::vector<SaleWrite>& sales, const DateTime& today) {
-  if (conn_.provider() != db::Provider::PostgreSQL) {
-    for (const auto& w : sales) {
-      MoveSale(w.key, w.cantidad, w.backorder, today);
-      if (w.vuelta > 0) ReduceBackorder(w.key, w.vuelta);
-    }
-    return;
-  }
-  // The n-th move of each row goes in the n-th round: a round writes each
-  // row once, the moves of one row in the order they were made. A round is
-  // MoveSale then ReduceBackorder of every row, as one statement.
-  std::map<StockKey, size_t> seen;
-  std::vector<std::vector<const SaleWrite*>> rounds;
-  for (const auto& w : sales) {
-    const size_t r = seen[w.key]++;
-    if (rounds.size() <= r) rounds.emplace_back();
-    rounds[r].push_back(&w);
-  }
+  // A move is MoveSale then the back order lowered by `vuelta`, as one change.
   static const std::string kMoved =
-      "(case when coalesce(a.ara_backorder, 0) <= 0 then v.b else a.ara_backorder + v.b end)";
-  static const std::string kSet = R"sql(update articulos_almacen a
-   set ara_existencia = coalesce(a.ara_existencia, 0) + v.q,
-       ara_backorder = case when v.r > 0 and )sql" + kMoved + R"sql( - v.r < 0 then 0
-                            when v.r > 0 then )sql" + kMoved + R"sql( - v.r
-                            else )sql" + kMoved + R"sql( end,
-       ara_fecha_fin_existencia = case when coalesce(a.ara_existencia, 0) + v.q <= 0 then :hoy
-                                       else a.ara_fecha_fin_existencia end
-)sql";
-  for (const auto& round : rounds) {
-    db::Query& upd = stmts_.Prepare(kSet + FromKeyArrays(conn_, round.size(), {"q", "b", "r"}));
-    std::vector<StockKey> keys;
-    std::vector<db::Value> q, b, r;
-    for (const SaleWrite* w : round) {
-      locked_.erase(FoldedText(w->key));
-      keys.push_back(w->key);
-      q.emplace_back(w->cantidad);
-      b.emplace_back(w->backorder);
-      r.emplace_back(w->vuelta);
-    }
-    BindKeyArrays(upd, cia_, keys);
-    upd.ParamByName("q").SetAsString(db::ArrayLiteral(q));
-    upd.ParamByName("b").SetAsString(db::ArrayLiteral(b));
-    upd.ParamByName("r").SetAsString(db::ArrayLiteral(r));
-    upd.ParamByName("hoy").SetAsDateTime(today);
-    if (upd.ExecSQL() != static_cast<int64_t>(round.size()))
-      throw db::DbError("No existe el registro de existencia de alguno de los articulos del almacen " +
-                        round.front()->key.alm);
+      "(case when coalesce(ara_backorder, 0) <= 0 then :b else ara_backorder + :b end)";
+  static const std::string kSet = R"sql(ara_existencia = coalesce(ara_existencia, 0) + :q,
+       ara_backorder = case when :r > 0 and )sql" +
+                                  kMoved + R"sql( - :r < 0 then 0
+                            when :r > 0 then )sql" +
+                                  kMoved + R"sql( - :r
+                            else )sql" +
+                                  kMoved + R"sql( end,
+       ara_fecha_fin_existencia = case when coalesce(ara_existencia, 0) + :q <= 0 then :hoy
+                                       else ara_fecha_fin_existencia end)sql";
+  static const std::vector<db::KeyedRows::Given> kGiven = {
+      {"q", "double precision"}, {"b", "double precision"}, {"r", "double precision"}};
+  std::vector<StockKey> keys;
+  std::vector<std::vector<db::Value>> values;
+  keys.reserve(sales.size());
+  values.reserve(sales.size());
+  for (const auto& w : sales) {
+    keys.push_back(w.key);
+    values.push_back({db::Value(w.cantidad), db::Value(w.backorder), db::Value(w.vuelta)});
   }
+  Change(kSet, kGiven, keys, values, {{"hoy", db::Value(today)}});
 }
 
 void StockLedger::SetCosts(const StockKey& key, const std::vector<std::pair<CostColumn, double>>& costs) {

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "platform/db/connection.h"
+#include "platform/db/keyedrows.h"
 #include "platform/db/query.h"
-#include "platform/db/statements.h"
 
 namespace balemo::core {
 
@@ -145,7 +145,7 @@ class StockLedger {
   // would have found it, so that LockRows() looks it up no more. Read them
   // after anything this transaction changes in them. On a server nothing:
   // there LockRows() locks the rows it reads.
-  static std::string KnownColumns(const std::string& alias);
+  std::string KnownColumns(const std::string& alias) const;
   static constexpr int kKnownColumns = 6;
   void Known(const StockKey& key, db::Query& q);
   // Inserts the row with zero stock and costs unless it exists; true when
@@ -179,8 +179,12 @@ class StockLedger {
     StockKey key;
     std::optional<double> cantidad, luego, ultimo, promedio, estandar;
   };
-  // Writes rows of distinct keys: on the server one statement for them all,
-  // on SQLite one prepared statement per row, which is as quick there.
+  // Changes the rows of the keys by `set`, each with its values (see
+  // db::KeyedRows::Update); DbError naming the first key without a row.
+  void Change(const std::string& set, const std::vector<db::KeyedRows::Given>& given,
+              const std::vector<StockKey>& keys, const std::vector<std::vector<db::Value>>& values,
+              const std::vector<db::ColumnValue>& params = {});
+  // Writes rows of distinct keys together.
   void WriteRows(const std::vector<RowWrite>& writes);
   // Rows by their folded key (see FoldedText in the .cpp).
   using FoldedRows = std::unordered_map<std::string, StockRow>;
@@ -195,32 +199,28 @@ class StockLedger {
   // False without a row (nothing written then).
   bool TryMoveSale(const StockKey& key, double qty, double backorder, const DateTime& today);
   void MoveSale(const StockKey& key, double qty, double backorder, const DateTime& today);
-  // Lowers the back order by `backorder`, never below 0: the part of a sale
-  // being undone that never left stock.
-  void ReduceBackorder(const StockKey& key, double backorder);
   // The sales moves of one posting, in the order they were made: each a
-  // MoveSale of `cantidad` and `backorder`, then a ReduceBackorder of
-  // `vuelta` when positive.
+  // MoveSale of `cantidad` and `backorder`, then the back order lowered by
+  // `vuelta` when positive, never below 0: the part of a sale being undone
+  // that never left stock.
   struct SaleWrite {
     StockKey key;
     double cantidad = 0, backorder = 0, vuelta = 0;
   };
-  // On the server one statement per round of distinct rows; on SQLite one
-  // prepared statement per move.
   void WriteSales(const std::vector<SaleWrite>& sales, const DateTime& today);
 
   db::Connection& conn_;
   std::string cia_;
-  db::Query lock_, insert_, read_, move_, moveSale_, reduceBackorder_, notCounted_;
+  db::Query lock_, insert_, read_, move_, moveSale_, notCounted_;
   db::Statements stmts_;
+  db::KeyedRows rows_;
+  static db::KeyedRows::Key Codes(const StockKey& key);
   // Rows by their folded key (see FoldedText in the .cpp): those locked or
   // created by this ledger, and those it created that no move has filled yet.
   std::unordered_set<std::string> held_, fresh_;
   // The rows as LockRows() read them, by folded key, until this ledger
   // writes them: a read right after the lock needs no second trip.
   std::unordered_map<std::string, StockRow> locked_;
-  // On SQLite, the row number of each row read, by folded key.
-  std::unordered_map<std::string, int64_t> rowids_;
 };
 
 // How many stock units one unit of a document line holds, from

@@ -212,15 +212,15 @@ void Posting::LoadLines() {
   // On SQLite each line's stock row comes along for the ledger, which then
   // looks up only those lacking (see LockRowsToWrite). The key is the
   // line's codes as the ledger is given them, a blank code as empty.
-  const bool stockRows = conn_.provider() != db::Provider::PostgreSQL &&
-                         (h_.afectaExistencia == "S" || h_.cambioCosto == "S");
+  const bool stockRows =
+      conn_.TransactionHoldsDatabase() && (h_.afectaExistencia == "S" || h_.cambioCosto == "S");
   Query q(&conn_);
   q.SQL.Add(R"sql(select d.dti_item, d.alm_codigo, d.tpi_codigo, d.art_codigo, d.unm_codigo,
        a.unm_codigo unm_codigo_base, a.art_codigo art_encontrado, a.art_markup art_markup_articulo,
        a.art_markup_costo, d.dti_cantidad, d.dti_cantidad_bonificada, d.dti_costo_unitario,
        d.dti_costo_unitario_nuevo, d.art_precio_sugerido, d.art_markup, d.art_codigo_destino,
        d.dti_crear_articulo)sql");
-  if (stockRows) q.SQL.Add("     , " + StockLedger::KnownColumns("s"));
+  if (stockRows) q.SQL.Add("     , " + ledger_.KnownColumns("s"));
   q.SQL.Add("  from transacciones_inv_detalle d");
   q.SQL.Add("       " + LineArticle());
   if (stockRows)
@@ -334,7 +334,7 @@ void Posting::LockRowsToWrite() {
 
   // SQLite's transaction holds the whole database: only the server needs
   // the articles' rows locked.
-  if ((h_.tdoTipo != "CO" && !cambio) || conn_.provider() != db::Provider::PostgreSQL) return;
+  if ((h_.tdoTipo != "CO" && !cambio) || conn_.TransactionHoldsDatabase()) return;
   std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> articulos;
   for (const auto& l : lines_) articulos[{Lower(l.tpi), Lower(l.art)}] = {l.tpi, l.art};
   std::vector<db::Value> tpi, art;

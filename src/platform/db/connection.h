@@ -66,6 +66,10 @@ class Connection {
   bool Connected() const;
 
   bool InTransaction() const;
+  // Whether a transaction holds the whole database from its start (SQLite):
+  // rows then need no lock of their own, and rows read in it stay as read
+  // until it changes them. On a server each row is locked by itself.
+  bool TransactionHoldsDatabase() const { return provider_ == Provider::SQLite; }
   // Counts the transactions started on this connection: tells one apart from
   // a later one (db::Transaction ends only its own).
   uint64_t transactionSerial() const { return txSerial_; }
