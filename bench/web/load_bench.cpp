@@ -19,8 +19,9 @@
 //    ("Buscar" of the entry's pick list); types a cédula in the inquiry and
 //    presses "Buscar"; moves to the next customer of the inquiry's list.
 // Every answer must be HTTP 200 with no "error" and no message box; anything
-// else, a time-out (10 s) included, counts as an error. A start answered by
-// the busy page (the server full) is counted apart: that user goes away.
+// else, a time-out (10 s) included, counts as an error. A start or sign-in
+// step answered by the busy page (the server full) is counted apart: that
+// user goes away.
 //
 // Printed for each run as counters and as one line: users, signed in, busy
 // pages, events per second, event round trips (p50/p95/p99, only once every
@@ -548,9 +549,11 @@ class User {
         if (std::regex_search(v, m, sid)) cookie_ = "BALEMO_SID=" + m[1].str();
       }
       if (!res.keep_alive()) Drop();
-      if (target == kStartPath && res.result() == http::status::service_unavailable &&
+      // The server full: at the start, or at the first event of a sign-in
+      // page opened while a place was still free. This user goes away.
+      if (!t_.signedIn && res.result() == http::status::service_unavailable &&
           res.body().find("\"busy\"") != std::string::npos) {
-        t_.busy = true;  // the server is full: this user goes away
+        t_.busy = true;
         co_return std::nullopt;
       }
       if (res.result() != http::status::ok) {

@@ -36,12 +36,14 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: balemo [--data DIR] [--root DIR] [--address 127.0.0.1] [--port 8076]\n"
-    "              [--max-sessions N] [--max-per-address N] [--sign-ins-per-address N]\n"
-    "              [--threads N] [--trusted-proxy ADDR]...\n"
-    "  --max-sessions     browser sessions open at once (1000)\n"
+    "              [--max-sessions N] [--sign-in-pages N] [--max-per-address N]\n"
+    "              [--sign-ins-per-address N] [--threads N] [--trusted-proxy ADDR]...\n"
+    "  --max-sessions     browser sessions signed in or signing in at once (1000)\n"
+    "  --sign-in-pages    sign-in pages nobody has used yet, open at once; the oldest\n"
+    "                     gives way to a newcomer (twice --max-sessions)\n"
     "  --max-per-address  connections one client address may hold at once (64)\n"
     "  --sign-ins-per-address  sessions not signed in yet that one client address may\n"
-    "                     hold at once (16)\n"
+    "                     hold at once; its oldest sign-in page gives way (16)\n"
     "  --threads          workers running requests (four times the cores, at least 8)\n"
     "  --trusted-proxy    a reverse proxy in front of the server, whose X-Forwarded-For\n"
     "                     names the client (repeat for each proxy)\n"
@@ -237,6 +239,8 @@ int main(int argc, char** argv) {
       good = PositiveNumber(argv[++i], web.sessions.maxSessions) && good;
     else if (a == "--max-per-address" && i + 1 < argc)
       good = PositiveNumber(argv[++i], web.maxConnectionsPerAddress) && good;
+    else if (a == "--sign-in-pages" && i + 1 < argc)
+      good = PositiveNumber(argv[++i], web.sessions.maxAnonymous) && good;
     else if (a == "--sign-ins-per-address" && i + 1 < argc)
       good = PositiveNumber(argv[++i], web.sessions.anonymousPerAddress) && good;
     else if (a == "--threads" && i + 1 < argc) {
@@ -255,7 +259,8 @@ int main(int argc, char** argv) {
     }
   }
   if (!good) {
-    std::cerr << "balemo: --max-sessions, --max-per-address, --sign-ins-per-address and --threads take a "
+    std::cerr << "balemo: --max-sessions, --sign-in-pages, --max-per-address, --sign-ins-per-address and "
+                 "--threads take a "
                  "number from 1 to 1000000, "
                  "--trusted-proxy an IP address\n"
               << kUsage;

@@ -50,6 +50,9 @@ struct Request {
   std::string path;
   std::map<std::string, std::string> query;
   std::string clientAddress;
+  // What to undo when the answer cannot be delivered: a session made or
+  // re-keyed by it (nobody could reach it again) or a place it took.
+  std::function<void()>* lost;
 
   std::string Param(const std::string& name) const {
     auto it = query.find(name);
@@ -364,16 +367,34 @@ struct Server::Impl {
   void Accept();
   void Handle(const Request& req, Response& res);
 
-  std::shared_ptr<WebSession> SessionOf(const Request& req) {
+  std::shared_ptr<WebSession> SessionOf(const Request& req, bool active = true) {
     std::string id = CookieValue(req.msg, kSessionCookie);
-    return id.empty() ? nullptr : sessions.Find(id);
+    return id.empty() ? nullptr : sessions.Find(id, active);
+  }
+
+  // A page's first event takes a place for its sign-in; with every place
+  // taken the page shows the busy card and its session ends. A place whose
+  // answer is lost goes back.
+  bool TakePlace(const Request& req, const std::shared_ptr<WebSession>& s, Response& res) {
+    if (s->Placed()) return true;
+    if (!sessions.Claim(*s)) {
+      sessions.End(s);
+      ClearSessionCookie(res);
+      Busy(res, Refusal::Full, opts.title);
+      return false;
+    }
+    *req.lost = [this, s] { sessions.Unclaim(*s); };
+    return true;
   }
 
   // The answer to a request that ran events: changes, a renewed cookie, and
   // the end of the session when a handler signed out. Needs the session lock.
-  void Respond(const std::shared_ptr<WebSession>& s, Response& res) {
+  void Respond(const Request& req, const std::shared_ptr<WebSession>& s, Response& res) {
     std::string body = ui::EncodeUpdates(*s->ui);
-    if (s->TakeRenewal()) SetSessionCookie(res, s->Id());
+    if (s->TakeRenewal()) {
+      SetSessionCookie(res, s->Id());
+      *req.lost = [this, s] { sessions.End(s); };
+    }
     KeepPlace(*s, res);
     if (s->TerminateRequested()) {
       sessions.End(s, true);
@@ -417,7 +438,10 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
     srv_.live.erase(this);
   }
 
-  void Begin() { AwaitRequest(); }
+  // The first request may take as long to come as any request's headers: a
+  // browser opens connections before it needs them, and the keep-alive
+  // time, short, is for a connection that has already been answered.
+  void Begin() { AwaitRequest(std::chrono::milliseconds(srv_.opts.requestHeaderTimeoutMs)); }
 
   // Only once every thread of the server has stopped.
   void Close() {
@@ -426,13 +450,13 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
   }
 
  private:
-  // Waits for the first byte of the next request, no longer than the
-  // keep-alive time.
-  void AwaitRequest() {
+  // Waits for the first byte of the next request, no longer than `wait` (by
+  // default the keep-alive time).
+  void AwaitRequest(std::chrono::milliseconds wait = {}) {
     NewParser();
     if (buffer_.size() > 0) return ReadHeader();
     buffer_.shrink_to_fit();  // an idle connection keeps no buffer
-    stream_.expires_after(std::chrono::seconds(srv_.opts.keepAliveTimeoutSec));
+    stream_.expires_after(wait.count() > 0 ? wait : std::chrono::seconds(srv_.opts.keepAliveTimeoutSec));
     stream_.async_read_some(buffer_.prepare(1024), [self = shared_from_this()](beast::error_code ec, size_t n) {
       if (self->srv_.stopping || ec || n == 0) return;
       self->brisk_ = std::chrono::steady_clock::now() - self->answered_ <= kLinger;
@@ -538,12 +562,13 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
     if (srv_.stopping) return false;
     const Message& msg = parser_->get();
     res_.emplace();
+    lost_ = nullptr;
     try {
       const std::string_view target(msg.target().data(), msg.target().size());
       const size_t q = target.find('?');
       Request req{msg, UrlDecode(target.substr(0, q), false),
                   q == std::string_view::npos ? std::map<std::string, std::string>() : ParseQuery(target.substr(q + 1)),
-                  client_};
+                  client_, &lost_};
       srv_.Handle(req, *res_);
     } catch (...) {
       res_.emplace();
@@ -569,6 +594,7 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
     }
     sr_.reset();
     res_.reset();
+    lost_ = nullptr;
     ReleaseForwarded();
     answered_ = std::chrono::steady_clock::now();
     return true;
@@ -669,7 +695,11 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
     res_.reset();
     parser_.reset();
     ReleaseForwarded();
-    if (ec) return;
+    auto lost = std::exchange(lost_, nullptr);
+    if (ec) {
+      if (lost) lost();
+      return;
+    }
     if (!keepAlive) {
       boost::system::error_code ignored;
       stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
@@ -695,6 +725,7 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
   std::string client_;   // the current request's client
   std::string counted_;  // the forwarded client counted while its request runs
   size_t served_ = 0;
+  std::function<void()> lost_;  // see Request::lost; until the answer is out
   // When the last answer went out whole, and whether the request after it
   // came within kLinger.
   std::chrono::steady_clock::time_point answered_;
@@ -759,7 +790,7 @@ void Server::Impl::Page(Response& res) {
 }
 
 void Server::Impl::Alive(const Request& req, Response& res) {
-  auto s = SessionOf(req);
+  auto s = SessionOf(req, false);
   if (!s) return JsonError(res, 410, kEnded);
   res.result(http::status::no_content);
   res.set(http::field::cache_control, "no-store");
@@ -772,9 +803,10 @@ void Server::Impl::Draw(const Request& req, Response& res) {
   auto s = SessionOf(req);
   if (!s) {
     Refusal why = Refusal::None;
-    s = sessions.Create(req.clientAddress, &why);
+    s = sessions.Create(req.clientAddress, &why, false);
     if (!s) return Busy(res, why, opts.title);
     SetSessionCookie(res, s->Id());
+    *req.lost = [this, s] { sessions.End(s); };
   }
   std::lock_guard<std::mutex> lock(s->mu);
   if (s->Ended()) return JsonError(res, 410, kEnded);
@@ -787,7 +819,8 @@ void Server::Impl::Draw(const Request& req, Response& res) {
   } else {
     s->ui->ResendAll();
   }
-  Respond(s, res);
+  Respond(req, s, res);
+  sessions.Settle(*s);  // its sign-in form goes out: from now on it may give way
 }
 
 void Server::Impl::Event(const Request& req, Response& res) {
@@ -798,13 +831,14 @@ void Server::Impl::Event(const Request& req, Response& res) {
   if (!ui::ParseBatch(body, batch, error)) return JsonError(res, 400, error);
   auto s = SessionOf(req);
   if (!s) return JsonError(res, 410, kEnded);
+  if (!TakePlace(req, s, res)) return;
   std::lock_guard<std::mutex> lock(s->mu);
   if (s->Ended()) return JsonError(res, 410, kEnded);
   error = s->ui->Validate(batch);
   if (!error.empty()) return JsonError(res, 400, error);
   s->clientAddress = req.clientAddress;
   s->ui->Dispatch(batch);
-  Respond(s, res);
+  Respond(req, s, res);
 }
 
 void Server::Impl::Upload(const Request& req, Response& res) {
@@ -823,6 +857,7 @@ void Server::Impl::Upload(const Request& req, Response& res) {
   auto file = std::find_if(parts.begin(), parts.end(), [](const FormPart& p) { return p.name == "file"; });
   if (file == parts.end()) return JsonError(res, 400, "envío de archivo mal formado");
   if (file->content.size() > opts.maxUploadBytes) return JsonError(res, 400, "archivo demasiado grande");
+  if (!TakePlace(req, s, res)) return;
   std::lock_guard<std::mutex> lock(s->mu);
   if (s->Ended()) return JsonError(res, 410, kEnded);
   ui::Form* form = s->ui->FindForm(formId);
@@ -844,7 +879,7 @@ void Server::Impl::Upload(const Request& req, Response& res) {
   e.uploadFile = dest;
   batch.events.push_back(std::move(e));
   s->ui->Dispatch(batch);
-  Respond(s, res);
+  Respond(req, s, res);
 }
 
 void Server::Impl::CacheFile(const Request& req, Response& res) {

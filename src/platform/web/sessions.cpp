@@ -79,6 +79,7 @@ SessionRegistry::~SessionRegistry() {
     std::lock_guard<std::mutex> lock(mu_);
     all.swap(byId_);
     anonymous_.clear();
+    pages_.clear();
   }
   for (auto& [id, s] : all) {
     std::lock_guard<std::mutex> lock(s->mu);
@@ -94,45 +95,79 @@ std::string SessionRegistry::NewId() const {
 }
 
 bool SessionRegistry::Expired(const WebSession& s, int64_t now) const {
-  const int64_t limit =
-      s.signedIn_ ? options_.timeoutMs : std::min(options_.anonymousTimeoutMs, options_.timeoutMs);
-  return now - s.lastSeen_ > limit;
+  if (s.signedIn_) return now - s.lastSeen_ > options_.timeoutMs;
+  return now - s.lastSeen_ > std::min(options_.anonymousTimeoutMs, options_.timeoutMs) ||
+         now - s.lastEvent_ > options_.anonymousPollLimitMs;
 }
 
 int64_t SessionRegistry::ShortestTimeoutMs() const {
   return std::min(options_.anonymousTimeoutMs, options_.timeoutMs);
 }
 
-Refusal SessionRegistry::Room(const std::string& address) const {
-  if (byId_.size() >= options_.maxSessions) return Refusal::Full;
-  auto it = anonymous_.find(address);
-  if (it != anonymous_.end() && it->second >= options_.anonymousPerAddress) return Refusal::AddressFull;
-  return Refusal::None;
+// A sign-in page joins, or leaves, those that give way to a newcomer.
+void SessionRegistry::Evictable(WebSession& s, bool yes) {
+  auto it = anonymous_.find(s.address_);
+  if (yes && s.settled_) {
+    pages_[s.seq_] = &s;
+    if (it != anonymous_.end()) it->second.pages.insert(s.seq_);
+  } else {
+    pages_.erase(s.seq_);
+    if (it != anonymous_.end()) it->second.pages.erase(s.seq_);
+  }
 }
 
-// Out of the registry, and out of its address's count while not signed in.
+std::shared_ptr<WebSession> SessionRegistry::Oldest(const std::set<uint64_t>& seqs) const {
+  return byId_.at(pages_.at(*seqs.begin())->id_);
+}
+
+// Out of the registry, its place freed, and out of its address's count while
+// not signed in.
 void SessionRegistry::Unlist(WebSession& s) {
   if (!s.listed_) return;
   s.listed_ = false;
   byId_.erase(s.id_);
+  if (s.signedIn_ || s.claimed_) --placed_;
   if (s.signedIn_) return;
+  --anonymousCount_;
+  Evictable(s, false);
   auto it = anonymous_.find(s.address_);
-  if (it != anonymous_.end() && --it->second == 0) anonymous_.erase(it);
+  if (it == anonymous_.end()) return;
+  if (s.claimed_) --it->second.claimed;
+  if (--it->second.count == 0) anonymous_.erase(it);
 }
 
-std::shared_ptr<WebSession> SessionRegistry::Create(const std::string& address, Refusal* refused) {
-  bool full;
-  {
-    std::lock_guard<std::mutex> lock(mu_);
-    full = Room(address) != Refusal::None;
-  }
-  if (full) Sweep();
+std::shared_ptr<WebSession> SessionRegistry::Create(const std::string& address, Refusal* refused, bool settled) {
   auto s = std::make_shared<WebSession>();
-  {
-    std::lock_guard<std::mutex> lock(mu_);
-    // Nobody makes room for a newcomer: a place once given is kept until its
-    // owner signs out or stays away past the time-out.
-    const Refusal why = Room(address);
+  std::vector<std::shared_ptr<WebSession>> gone;  // sign-in pages that gave way
+  for (int pass = 0;; ++pass) {
+    std::unique_lock<std::mutex> lock(mu_);
+    // Nobody who holds a place makes room for a newcomer: a place once given
+    // is kept until its owner signs out or stays away past the time-out. A
+    // sign-in page holds none, and the oldest one gives way.
+    Refusal why = placed_ >= options_.maxSessions ? Refusal::Full : Refusal::None;
+    auto it = anonymous_.find(address);
+    // Pages whose forms are still on their way are let be: the newcomer
+    // joins them for the moment, and the next one brings the address back
+    // within its share.
+    if (why == Refusal::None && it != anonymous_.end() && it->second.claimed >= options_.anonymousPerAddress)
+      why = Refusal::AddressFull;
+    while (why == Refusal::None && it != anonymous_.end() && it->second.count >= options_.anonymousPerAddress &&
+           !it->second.pages.empty()) {
+      const bool last = it->second.count == 1;
+      gone.push_back(Oldest(it->second.pages));
+      Unlist(*gone.back());
+      if (last) it = anonymous_.end();  // the address's entry went with it
+    }
+    const size_t pool = options_.maxAnonymous ? options_.maxAnonymous : 2 * options_.maxSessions;
+    while (why == Refusal::None && anonymousCount_ >= pool && !pages_.empty()) {
+      gone.push_back(byId_.at(pages_.begin()->second->id_));
+      Unlist(*gone.back());
+    }
+    if (why != Refusal::None && pass == 0) {
+      lock.unlock();
+      Sweep();  // those that timed out make room first
+      continue;
+    }
     if (refused) *refused = why;
     if (why != Refusal::None) return nullptr;
     s->registry_ = this;
@@ -140,16 +175,60 @@ std::shared_ptr<WebSession> SessionRegistry::Create(const std::string& address, 
     s->cacheId_ = RandomId();
     s->cacheDir_ = (fs::path(options_.cacheRoot) / s->cacheId_).string();
     s->address_ = address;
-    s->lastSeen_ = clock_();
+    s->seq_ = nextSeq_++;
+    s->settled_ = settled;
+    s->lastSeen_ = s->lastEvent_ = clock_();
     s->listed_ = true;
     byId_[s->id_] = s;
-    ++anonymous_[address];
+    ++anonymous_[address].count;
+    ++anonymousCount_;
+    Evictable(*s, true);
+    break;
+  }
+  for (auto& page : gone) {
+    std::lock_guard<std::mutex> lock(page->mu);
+    Finish(*page);
   }
   s->ui = std::make_unique<ui::UiSession>(s.get());
   return s;
 }
 
-std::shared_ptr<WebSession> SessionRegistry::Find(const std::string& id) {
+void SessionRegistry::Settle(WebSession& s) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!s.listed_ || s.settled_) return;
+  s.settled_ = true;
+  if (!s.signedIn_ && !s.claimed_) Evictable(s, true);
+}
+
+bool SessionRegistry::Claim(WebSession& s) {
+  for (int pass = 0;; ++pass) {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      if (!s.listed_) return false;
+      if (s.signedIn_ || s.claimed_) return true;
+      if (placed_ < options_.maxSessions) {
+        s.claimed_ = true;
+        ++placed_;
+        Evictable(s, false);
+        ++anonymous_[s.address_].claimed;
+        return true;
+      }
+    }
+    if (pass > 0) return false;
+    Sweep();  // those that timed out give their places back first
+  }
+}
+
+void SessionRegistry::Unclaim(WebSession& s) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!s.listed_ || s.signedIn_ || !s.claimed_) return;
+  s.claimed_ = false;
+  --placed_;
+  --anonymous_[s.address_].claimed;
+  Evictable(s, true);
+}
+
+std::shared_ptr<WebSession> SessionRegistry::Find(const std::string& id, bool active) {
   std::shared_ptr<WebSession> s;
   const int64_t now = clock_();
   {
@@ -159,6 +238,7 @@ std::shared_ptr<WebSession> SessionRegistry::Find(const std::string& id) {
     s = it->second;
     if (!Expired(*s, now)) {
       s->lastSeen_ = now;
+      if (active) s->lastEvent_ = now;
       return s;
     }
   }
@@ -180,8 +260,14 @@ void SessionRegistry::MarkSignedIn(WebSession& s) {
   std::lock_guard<std::mutex> lock(mu_);
   if (s.signedIn_) return;
   if (s.listed_) {
+    if (!s.claimed_) ++placed_;
+    --anonymousCount_;
+    Evictable(s, false);
     auto it = anonymous_.find(s.address_);
-    if (it != anonymous_.end() && --it->second == 0) anonymous_.erase(it);
+    if (it != anonymous_.end()) {
+      if (s.claimed_) --it->second.claimed;
+      if (--it->second.count == 0) anonymous_.erase(it);
+    }
   }
   s.signedIn_ = true;
 }
@@ -229,6 +315,11 @@ size_t SessionRegistry::Sweep() {
 size_t SessionRegistry::Count() const {
   std::lock_guard<std::mutex> lock(mu_);
   return byId_.size();
+}
+
+size_t SessionRegistry::Placed() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return placed_;
 }
 
 }  // namespace balemo::web

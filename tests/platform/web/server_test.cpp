@@ -32,6 +32,9 @@ namespace fs = std::filesystem;
 class Tfsaludo : public ui::Form {
  public:
   static inline std::atomic<int> alive{0};
+  // What "btnlento" waits for before it answers (and signs in when the name
+  // typed is "entrar").
+  static inline std::function<void()> pause;
   ui::Edit editnombre{this, "editnombre"};
   ui::Label lblsaludo{this, "lblsaludo"};
   ui::Button btnsaludar{this, "btnsaludar", "Saludar"};
@@ -41,6 +44,7 @@ class Tfsaludo : public ui::Form {
   ui::Button btnsalir{this, "btnsalir"};
   ui::Button btnpreguntar{this, "btnpreguntar"};
   ui::Button btndescargar{this, "btndescargar"};
+  ui::Button btnlento{this, "btnlento"};
   ui::FileUpload upadjunto{this, "upadjunto", "Adjuntar"};
   Tfsaludo() : Form("fsaludo") {
     ++alive;
@@ -74,6 +78,13 @@ class Tfsaludo : public ui::Form {
       ui::NewCacheFileUrl("bin", &path);
       std::ofstream(path) << "contenido";
       ui::SendFile(path, editnombre.Text());
+    };
+    btnlento.OnClick = [this](ui::Control&) {
+      if (pause) pause();
+      if (editnombre.Text() == "entrar") {
+        ui::RenewSessionId();
+        ui::MarkSessionSignedIn();
+      }
     };
     upadjunto.OnCompleted = [this](ui::Control&) {
       std::ifstream in(upadjunto.CacheFile());
@@ -174,6 +185,14 @@ class RawConnection {
     if (fd_ >= 0) ::close(fd_);
   }
   bool Connected() const { return connected_; }
+  // Hangs up with a reset, as a browser whose tab was closed: nothing the
+  // server sends after it reaches anybody.
+  void Reset() {
+    const linger now{1, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    ::close(fd_);
+    fd_ = -1;
+  }
   bool Send(const std::string& bytes) {
     return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
   }
@@ -245,16 +264,21 @@ class ServerTest : public ::testing::Test {
         (fs::temp_directory_path() / ("balemo-web-" + web::RandomId())).string();
     tune(o);
     server_ = std::make_unique<web::Server>(o, [this] { return now_.load(); });
-    server_->OnSessionStart([](ui::UiSession& s) { s.GetFormInstance<Tfsaludo>().Show(); });
+    server_->OnSessionStart([this](ui::UiSession& s) {
+      if (onStart_) onStart_();
+      s.GetFormInstance<Tfsaludo>().Show();
+    });
     ASSERT_TRUE(server_->Start());
   }
   void TearDown() override {
     server_.reset();
+    Tfsaludo::pause = nullptr;
     std::error_code ec;
     fs::remove_all(cacheRoot_, ec);
   }
   int Port() { return server_->Port(); }
   std::atomic<int64_t> now_{1000000};
+  std::function<void()> onStart_;  // runs before each new session's first form
   std::string cacheRoot_;
   std::unique_ptr<web::Server> server_;
 };
@@ -394,8 +418,9 @@ TEST_F(ServerTest, TheCapOnSessionsShowsAClearPage) {
 }
 
 // Page loads hold no place, and one address asking for sessions again and
-// again holds only its few: a newcomer from elsewhere signs in at once, and
-// nobody who asked for a place before him loses it.
+// again holds only its few sign-in pages, the oldest giving way: a newcomer
+// from elsewhere signs in at once, and nobody who took a place before him
+// loses it.
 TEST_F(ServerTest, AFloodFromOneAddressCannotLockANewcomerOut) {
   BootWith([](web::ServerOptions& o) {
     o.sessions.maxSessions = 6;
@@ -406,6 +431,7 @@ TEST_F(ServerTest, AFloodFromOneAddressCannotLockANewcomerOut) {
   user.Open();
   ASSERT_EQ(user.Click("btnentrar").status, 200);
   ASSERT_EQ(early.Open().status, 200);  // signing in, slowly
+  ASSERT_EQ(early.Click("btnsaludar").status, 200);
   httplib::Client flood("127.0.0.1", Port());
   flood.set_keep_alive(true);
   flood.set_tcp_nodelay(true);
@@ -419,8 +445,10 @@ TEST_F(ServerTest, AFloodFromOneAddressCannotLockANewcomerOut) {
     ASSERT_TRUE(start);
     refused += start->status == 503;
   }
-  EXPECT_EQ(refused, 297);
+  // Each page of the flood reached its sign-in form and gave way to the next.
+  EXPECT_EQ(refused, 0);
   EXPECT_EQ(server_->Sessions().Count(), 5u);
+  EXPECT_EQ(server_->Sessions().Placed(), 2u);
   Browser newcomer(Port());
   EXPECT_EQ(newcomer.Open().status, 200);
   EXPECT_FALSE(newcomer.cookie.empty());
@@ -950,6 +978,86 @@ TEST_F(ServerTest, TheConnectionCapCountsClientsBehindATrustedProxy) {
     const bool proxy = std::string(from) == "127.0.0.3";
     EXPECT_EQ(served, proxy ? 5 : 2) << from;
     EXPECT_EQ(refused, proxy ? 0 : 3) << from;
+  }
+}
+
+// A browser opens connections before it needs them: the first request on a
+// fresh connection is read however long after the short keep-alive time it
+// comes, while a connection already answered is still let go after it.
+TEST_F(ServerTest, AFreshConnectionWaitsForItsFirstRequestLongerThanAKeptOne) {
+  BootWith([](web::ServerOptions& o) {
+    o.keepAliveTimeoutSec = 1;
+    o.requestHeaderTimeoutMs = 5000;
+  });
+  const std::string start =
+      "POST /api/start HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+      "Content-Length: 2\r\n\r\n{}";
+  RawConnection fresh(Port()), kept(Port());
+  ASSERT_TRUE(kept.Send(start));
+  ASSERT_EQ(kept.ReadAnswer().substr(0, 12), "HTTP/1.1 200");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+  ASSERT_TRUE(fresh.Send(start));
+  const std::string answer = fresh.ReadAnswer();
+  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 200") << answer.substr(0, 200);
+  EXPECT_NE(answer.find("Set-Cookie: BALEMO_SID="), std::string::npos);
+  EXPECT_EQ(kept.ReadAll(1000), "");  // closed without a word
+  EXPECT_EQ(server_->Sessions().Count(), 2u);
+}
+
+// The answer that gave a session, a place or a new id never reached its
+// page (the tab was closed meanwhile): what it gave is taken back at once,
+// and the session, when its page still holds its cookie, stays usable.
+TEST_F(ServerTest, APlaceWhoseAnswerWasLostIsFreed) {
+  std::atomic<bool> entered{false}, gone{false};
+  auto hold = [&] {
+    entered = true;
+    for (int i = 0; i < 500 && !gone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  };
+  onStart_ = [&] {
+    if (Tfsaludo::pause) hold();
+  };
+  Boot(1);
+  struct Case {
+    const char* what;
+    bool start;        // the lost answer is the start's; else an event's
+    std::string name;  // typed before "btnlento": "entrar" signs in
+    size_t count;      // sessions left
+  };
+  for (const Case& c : {Case{"a session made", true, "", 0}, Case{"a place taken", false, "", 1},
+                        Case{"a new id after signing in", false, "entrar", 0}}) {
+    SCOPED_TRACE(c.what);
+    entered = gone = false;
+    Browser page(Port());
+    if (!c.start) {
+      ASSERT_EQ(page.Open().status, 200);
+    }
+    Tfsaludo::pause = hold;
+    json batch = {{"values", {{{"f", page.formId}, {"c", "editnombre"}, {"v", c.name}}}},
+                  {"events", {{{"f", page.formId}, {"c", "btnlento"}, {"e", "click"}}}}};
+    const std::string body = c.start ? "{}" : batch.dump();
+    RawConnection tab(Port());
+    ASSERT_TRUE(tab.Send(
+        std::string("POST ") + (c.start ? "/api/start" : "/api/event") +
+        " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nCookie: " + web::kSessionCookie +
+        "=" + page.cookie + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body));
+    for (int i = 0; i < 500 && !entered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(entered);
+    tab.Reset();
+    gone = true;
+    // The place is free again as soon as the answer fails.
+    for (int i = 0; i < 200 && server_->Sessions().Placed() + server_->Sessions().Count() > c.count; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server_->Sessions().Placed(), 0u);
+    EXPECT_EQ(server_->Sessions().Count(), c.count);
+    Tfsaludo::pause = nullptr;
+    // Someone else takes the only place, and signs in.
+    Browser other(Port());
+    ASSERT_EQ(other.Open().status, 200);
+    ASSERT_EQ(other.Click("btnentrar").status, 200);
+    if (c.count > 0) {
+      EXPECT_EQ(page.Click("btnsaludar").status, 503);  // the page kept its cookie: now busy
+    }
+    server_->Sessions().End(server_->Sessions().Find(other.cookie));
   }
 }
 
