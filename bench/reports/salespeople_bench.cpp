@@ -35,7 +35,8 @@ constexpr int kInvoices = 100000, kReturns = 10000, kNotes = 2000, kSalespeople 
 
 // Numbers 1..n as rows of column i, in one statement on either engine.
 std::string Numbers(int n) {
-  return "with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(n) + ")";
+  return "with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(n) +
+         ")";
 }
 // The salesperson of row i.
 constexpr const char* kVendedor = "'V' || cast(1000 + i % 500 as varchar(8))";
@@ -114,7 +115,7 @@ void PrintAll(benchmark::State& state, Filtro& (*filter)(Form&)) {
   d.Type(fr.dtpinicio, "10/03/2026");
   d.Type(fr.dtpfin, "10/03/2026");
   d.Run([&] { fr.cbtipo.SetItemIndex(Filtro::TodosLosClientes); });
-  d.ChooseKey(fr.dbldivision, "");
+  d.ChooseKey(fr.lugares.division, "");
   double seconds = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();

@@ -20,13 +20,17 @@ order by upper(cia_descripcion))sql";
 
 }  // namespace
 
-PlacePicker::PlacePicker(PlaceLevels levels, ScopePolicy policy, ui::DBLookupComboBox* compania,
-                         ui::DBLookupComboBox& division, ui::DBLookupComboBox& localidad)
-    : levels_(levels), policy_(policy), compania_(compania), division_(division), localidad_(localidad) {
+PlacePicker::PlacePicker(ui::Control* parent, PlaceLevels levels, ScopePolicy policy, CompanyBox company)
+    : compania(company == CompanyBox::Yes
+                   ? std::make_unique<Box>(parent, "dblcompania", "lblcompania", "Compañía")
+                   : nullptr),
+      division(parent, "dbldivision", "lbldivision", "División"),
+      localidad(parent, "dbllocalidad", "lbllocalidad", "Localidad"),
+      levels_(levels),
+      policy_(policy) {
   for (db::Query* q : {&qryciasusr, &qrydivsusr, &qrylocsusr})
     q->SetConnection(&UniMainModule().dbConnection);
   if (levels_ == PlaceLevels::SessionDivisionLocation) {
-    compania_ = nullptr;
     qrydivsusr.SQL.SetText(kUserDivisions);
     qrylocsusr.SQL.SetText(R"sql(
 select *
@@ -34,8 +38,8 @@ from viewlocalidad_usuario
 where usr_codigo = :usr_codigo
 and cia_codigo = :cia_codigo
 order by div_codigo,upper(loc_descripcion))sql");
-    division_.SetList(&qrydivsusr, "div_codigo", "div_descripcion");
-    localidad_.SetList(&qrylocsusr, "loc_codigo", "loc_descripcion");
+    division.SetList(&qrydivsusr, "div_codigo", "div_descripcion");
+    localidad.SetList(&qrylocsusr, "loc_codigo", "loc_descripcion");
     return;
   }
   qryciasusr.SQL.SetText(kUserCompanies);
@@ -54,36 +58,36 @@ where usr_codigo = :usr_codigo
 and cia_codigo = :cia_codigo
 and div_codigo = :div_codigo
 order by div_codigo,upper(loc_descripcion))sql");
-  if (compania_) compania_->SetList(&qryciasusr, "cia_codigo", "compania");
-  division_.SetList(&qrydivsusr, "div_codigo", "division");
-  localidad_.SetList(&qrylocsusr, "loc_codigo", "localidad");
+  if (compania) compania->SetList(&qryciasusr, "cia_codigo", "compania");
+  division.SetList(&qrydivsusr, "div_codigo", "division");
+  localidad.SetList(&qrylocsusr, "loc_codigo", "localidad");
 
-  if (compania_)
-    compania_->OnChange = [this](ui::Control&) {
+  if (compania)
+    compania->OnChange = [this](ui::Control&) {
       OpenDivisions();
       // No location until a division is chosen again.
       qrylocsusr.Close();
-      localidad_.SetKeyValue("");
+      localidad.SetKeyValue("");
       for (PartyPicker* p : parties_) p->Clear();
       if (lists_) lists_->Open(Company());
       if (OnCompanyChange) OnCompanyChange();
     };
-  division_.OnChange = [this](ui::Control&) {
+  division.OnChange = [this](ui::Control&) {
     OpenLocations();
-    localidad_.SetKeyValue("");
+    localidad.SetKeyValue("");
     if (OnDivisionChange) OnDivisionChange();
   };
 }
 
 std::string PlacePicker::Company() const {
-  return compania_ ? compania_->KeyValue() : UniMainModule().gs_cia_codigo;
+  return compania ? compania->KeyValue() : UniMainModule().gs_cia_codigo;
 }
 
 void PlacePicker::Open() {
   TUniMainModule& m = UniMainModule();
-  if (compania_) {
+  if (compania) {
     Reopen(qryciasusr, {{"usr_codigo", m.gs_usuario}});
-    compania_->SetKeyValue(m.gs_cia_codigo);
+    compania->SetKeyValue(m.gs_cia_codigo);
   }
   OpenDivisions();
   OpenLocations();
@@ -96,13 +100,13 @@ void PlacePicker::Follow(std::initializer_list<PartyPicker*> parties, CompanyLis
 }
 
 void PlacePicker::OpenNoneChosen() {
-  if (compania_) {
+  if (compania) {
     Reopen(qryciasusr, {{"usr_codigo", UniMainModule().gs_usuario}});
-    compania_->SetKeyValue("");
+    compania->SetKeyValue("");
   }
   OpenDivisions();
-  division_.SetKeyValue("");
-  localidad_.SetKeyValue("");
+  division.SetKeyValue("");
+  localidad.SetKeyValue("");
   if (levels_ == PlaceLevels::SessionDivisionLocation)
     OpenLocations();
   else
@@ -114,8 +118,8 @@ void PlacePicker::OpenDivisions() {
   Reopen(qrydivsusr, {{"cia_codigo", Company()}, {"usr_codigo", m.gs_usuario}});
   if (levels_ == PlaceLevels::SessionDivisionLocation) return;
   // The session division only where the chosen company has it.
-  division_.SetKeyValue(qrydivsusr.Locate("div_codigo", {db::Value(m.gs_div_codigo)}, false) ? m.gs_div_codigo
-                                                                                             : "");
+  division.SetKeyValue(qrydivsusr.Locate("div_codigo", {db::Value(m.gs_div_codigo)}, false) ? m.gs_div_codigo
+                                                                                            : "");
 }
 
 void PlacePicker::OpenLocations() {
@@ -124,7 +128,7 @@ void PlacePicker::OpenLocations() {
     Reopen(qrylocsusr, {{"usr_codigo", m.gs_usuario}, {"cia_codigo", Company()}});
   else
     Reopen(qrylocsusr,
-           {{"usr_codigo", m.gs_usuario}, {"cia_codigo", Company()}, {"div_codigo", division_.KeyValue()}});
+           {{"usr_codigo", m.gs_usuario}, {"cia_codigo", Company()}, {"div_codigo", division.KeyValue()}});
 }
 
 void PlacePicker::Close() {
@@ -133,10 +137,16 @@ void PlacePicker::Close() {
   if (lists_) lists_->Close();
 }
 
+void PlacePicker::SetEmptyText(const std::string& text) {
+  if (compania) compania->SetEmptyText(text);
+  division.SetEmptyText(text);
+  localidad.SetEmptyText(text);
+}
+
 ScopeChoice PlacePicker::Value() const {
-  return {.cia = compania_ ? compania_->KeyValue() : std::string(),
-          .div = division_.KeyValue(),
-          .loc = localidad_.KeyValue()};
+  return {.cia = compania ? compania->KeyValue() : std::string(),
+          .div = division.KeyValue(),
+          .loc = localidad.KeyValue()};
 }
 
 CompanyList::CompanyList(ui::DBLookupComboBox& box) : box_(box) {

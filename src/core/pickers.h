@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/scope.h"
 #include "core/uframeconsultageneral.h"
 #include "platform/db/query.h"
+#include "platform/ui/captioned.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/ui.h"
 
@@ -52,11 +54,14 @@ class PartyPicker;
 
 class PlacePicker {
  public:
-  // The boxes the levels name (the company box is not read for the session
-  // company), and the policy that says which places the user may use when
-  // a box is left empty.
-  PlacePicker(PlaceLevels levels, ScopePolicy policy, ui::DBLookupComboBox* compania,
-              ui::DBLookupComboBox& division, ui::DBLookupComboBox& localidad);
+  // Whether the panel offers the company (or keeps to the session's).
+  enum class CompanyBox : bool { No, Yes };
+  // Places its boxes on `parent`, each with its label ("Compañía" when the
+  // panel offers the company, "División", "Localidad"); the policy says
+  // which places the user may use when a box is left empty. A panel of the
+  // session company's divisions has no company box.
+  PlacePicker(ui::Control* parent, PlaceLevels levels, ScopePolicy policy,
+              CompanyBox company = CompanyBox::No);
 
   // The lists: the user's companies with the session company chosen, its
   // divisions with the session division chosen where the company has it,
@@ -68,12 +73,14 @@ class PlacePicker {
   // company, and no location until a division is chosen.
   void OpenNoneChosen();
   void Close();
+  // What each box shows while left empty ("Todas": any place).
+  void SetEmptyText(const std::string& text);
   ScopeChoice Value() const;
   ScopePolicy policy() const { return policy_; }
   // The company chosen, as the pick lists of the panel's parties ask for it
   // (blank on a panel of the session company).
   std::function<std::string()> ChosenCompany() const {
-    return [this] { return compania_ ? compania_->KeyValue() : std::string(); };
+    return [this] { return compania ? compania->KeyValue() : std::string(); };
   }
 
   // What hangs on the company chosen: its parties, cleared when it changes,
@@ -87,6 +94,10 @@ class PlacePicker {
   // Runs after the division changed and its locations followed.
   std::function<void()> OnDivisionChange;
 
+  using Box = ui::Captioned<ui::DBLookupComboBox>;
+  // Made in this order, so the page lists and tabs through them as placed.
+  std::unique_ptr<Box> compania;  // null without a company box
+  Box division, localidad;
   db::Query qryciasusr, qrydivsusr, qrylocsusr;
 
  private:
@@ -97,8 +108,6 @@ class PlacePicker {
   ScopePolicy policy_;
   std::vector<PartyPicker*> parties_;
   CompanyLists* lists_ = nullptr;
-  ui::DBLookupComboBox* compania_;
-  ui::DBLookupComboBox &division_, &localidad_;
 };
 
 // The user's companies in a company box of the form's own, each shown by its

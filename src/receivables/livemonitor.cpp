@@ -16,8 +16,8 @@ TLiveMonitorFrame::TLiveMonitorFrame(ui::Control* parent, std::string instanceNa
                                      int extraRows)
     : ui::Frame(parent, std::move(instanceName)),
       list(&core::UniMainModule().dbConnection),
-      lugares(core::PlaceLevels::CompanyDivisionLocation, kMonitorPlaces, &dblcompania, dbldivision,
-              dbllocalidad),
+      lugares(&pnlfiltro, core::PlaceLevels::CompanyDivisionLocation, kMonitorPlaces,
+              core::PlacePicker::CompanyBox::Yes),
       shown_(shown) {
   pnltitulo.SetAlign(ui::Align::Top);
   pnltitulo.SetHeight(44);
@@ -34,11 +34,11 @@ TLiveMonitorFrame::TLiveMonitorFrame(ui::Control* parent, std::string instanceNa
   pnlfiltro.SetAlign(ui::Align::Top);
   pnlfiltro.SetHeight(230 + extraRows * rowStep);
   ui::Layout rows(kFilterRows);
-  rows.Row(lblcompania, dblcompania).Row(lbldivision, dbldivision).Row(lbllocalidad, dbllocalidad);
+  rows.Row(*lugares.compania).Row(lugares.division).Row(lugares.localidad);
   extraTop_ = rows.Top();
   if (extraRows > 0) rows.Gap(extraRows * rowStep);
   rows.Row(lblinicio, dtpinicio, 140).Row(lblfin, dtpfin, 140).Row(chkfecha, 200);
-  EmptyMeansAll({&dblcompania, &dbldivision, &dbllocalidad});
+  lugares.SetEmptyText("Todas");
   lugares.OpenNoneChosen();
   ShowServerToday(dtpinicio, dtpfin);
 

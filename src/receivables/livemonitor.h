@@ -54,19 +54,13 @@ class TLiveMonitorFrame : public ui::Frame {
   ui::Button UniButton2{&pnltitulo, "UniButton2", "Cerrar"};
 
   ui::Panel pnlfiltro{this, "pnlfiltro"};
-  ui::Label lblcompania{&pnlfiltro, "lblcompania", "Compañía"};
-  ui::DBLookupComboBox dblcompania{&pnlfiltro, "dblcompania"};
-  ui::Label lbldivision{&pnlfiltro, "lbldivision", "División"};
-  ui::DBLookupComboBox dbldivision{&pnlfiltro, "dbldivision"};
-  ui::Label lbllocalidad{&pnlfiltro, "lbllocalidad", "Localidad"};
-  ui::DBLookupComboBox dbllocalidad{&pnlfiltro, "dbllocalidad"};
+  // The user's places, none chosen at first.
+  core::PlacePicker lugares;
   ui::Label lblinicio{&pnlfiltro, "lblinicio", "Desde fecha"};
   ui::DateEdit dtpinicio{&pnlfiltro, "dtpinicio"};
   ui::Label lblfin{&pnlfiltro, "lblfin", "Hasta fecha"};
   ui::DateEdit dtpfin{&pnlfiltro, "dtpfin"};
   ui::CheckBox chkfecha{&pnlfiltro, "chkfecha", "considerar fechas"};
-  // The user's places, none chosen at first.
-  core::PlacePicker lugares;
 
   ui::DBGrid UniDBGrid1{this, "UniDBGrid1"};
 

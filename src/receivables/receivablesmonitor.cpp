@@ -18,10 +18,6 @@ void ShowDate(ui::DateEdit& e, const DateTime& d) { e.SetDate(d.Year(), d.Month(
 
 }  // namespace
 
-void EmptyMeansAll(std::initializer_list<ui::DBLookupComboBox*> boxes) {
-  for (ui::DBLookupComboBox* box : boxes) box->SetEmptyText("Todas");
-}
-
 void ShowServerToday(ui::DateEdit& desde, ui::DateEdit& hasta) {
   const DateTime hoy = core::UniMainModule().ServerToday();
   ShowDate(desde, hoy);
@@ -49,9 +45,9 @@ TReceivablesMonitorForm::TReceivablesMonitorForm(std::string name, const Receiva
   tspendientes.SetCaption(screen_.pendingCaption);
   tsDatos.SetCaption(screen_.documentCaption);
   ui::Layout rows({.top = 8, .labelWidth = 110, .controlWidth = 300});
-  rows.Row(lblcompania, dblcompania)
-      .Row(lbldivision, dbldivision)
-      .Row(lbllocalidad, dbllocalidad)
+  rows.Row(*lugares.compania)
+      .Row(lugares.division)
+      .Row(lugares.localidad)
       .Row(lblinicio, dtpinicio, 140)
       .Row(lblfin, dtpfin, 140)
       .Row(lblnombre, editnombre)
@@ -61,7 +57,7 @@ TReceivablesMonitorForm::TReceivablesMonitorForm(std::string name, const Receiva
       .Gap()
       .Row(UniSpeedButton1, 110);
   UniSpeedButton1.SetIcon("search");
-  EmptyMeansAll({&dblcompania, &dbldivision, &dbllocalidad});
+  lugares.SetEmptyText("Todas");
   DescribeList(qrytransacciones_cxc, screen_.list);
   DescribeDocument(screen_.header, screen_.lines, 230, "lbl", screen_.headerRowsPerColumn);
   qrydetalle.SQL.SetText(screen_.source->lines);

@@ -63,8 +63,6 @@ struct ReceivablesScreen {
 // the status bound.
 void AddPendingCondition(db::Query& q, const core::DocKind& kind, const core::DocAction& action);
 
-// A filter's place boxes, where an empty box reads "Todas".
-void EmptyMeansAll(std::initializer_list<ui::DBLookupComboBox*> boxes);
 // Both pickers at the server's today.
 void ShowServerToday(ui::DateEdit& desde, ui::DateEdit& hasta);
 // What a monitor's places keep to: no company chosen, the user's companies;
@@ -77,12 +75,8 @@ class TReceivablesMonitorForm : public core::TMonitorForm {
  public:
   ui::TabSheet tsNotas{&UniPageControl1, "tsNotas", "Notas por cliente"};
 
-  ui::Label lblcompania{&tsFiltro, "lblcompania", "Compañía"};
-  ui::DBLookupComboBox dblcompania{&tsFiltro, "dblcompania"};
-  ui::Label lbldivision{&tsFiltro, "lbldivision", "División"};
-  ui::DBLookupComboBox dbldivision{&tsFiltro, "dbldivision"};
-  ui::Label lbllocalidad{&tsFiltro, "lbllocalidad", "Localidad"};
-  ui::DBLookupComboBox dbllocalidad{&tsFiltro, "dbllocalidad"};
+  core::PlacePicker lugares{&tsFiltro, core::PlaceLevels::CompanyDivisionLocation, kMonitorPlaces,
+                            core::PlacePicker::CompanyBox::Yes};
   ui::Label lblinicio{&tsFiltro, "lblinicio", "Desde fecha"};
   ui::DateEdit dtpinicio{&tsFiltro, "dtpinicio"};
   ui::Label lblfin{&tsFiltro, "lblfin", "Hasta fecha"};
@@ -96,8 +90,6 @@ class TReceivablesMonitorForm : public core::TMonitorForm {
   ui::Label lbltelefono{&tsFiltro, "lbltelefono", "Teléfono"};
   ui::Edit edittelefono{&tsFiltro, "edittelefono"};
   ui::Button UniSpeedButton1{&tsFiltro, "UniSpeedButton1", "Buscar"};
-  core::PlacePicker lugares{core::PlaceLevels::CompanyDivisionLocation, kMonitorPlaces, &dblcompania,
-                            dbldivision, dbllocalidad};
 
   Tfframenotasdeclientes framenotas{&tsNotas, "framenotas"};
   ui::DBGrid gridnotas{&tsNotas, "gridnotas"};

@@ -47,9 +47,9 @@ bool TReversalForm::buscar() {
   Tfframefiltrodesactualizar& f = framefiltro;
   const Tfframefiltrodesactualizar::Documento d = Documento();
   // The places that stood in for blank ones show.
-  f.dblcompania.SetKeyValue(d.lugar.cia);
-  f.dbldivision.SetKeyValue(d.lugar.div);
-  f.dbllocalidad.SetKeyValue(d.lugar.loc);
+  f.lugares.compania->SetKeyValue(d.lugar.cia);
+  f.lugares.division.SetKeyValue(d.lugar.div);
+  f.lugares.localidad.SetKeyValue(d.lugar.loc);
 
   db::Query& q = f.qrytransaccion;
   q.Close();

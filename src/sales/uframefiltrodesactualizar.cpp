@@ -42,9 +42,9 @@ Tfframefiltrodesactualizar::Tfframefiltrodesactualizar(ui::Control* parent, std:
   pnlfiltro.SetCaption("Filtro");
   pnlfiltro.SetBounds(0, 0, 620, 400);
   ui::Layout rows({.labelWidth = 110, .controlWidth = 360});
-  rows.Row(lblcompania, dblcompania)
-      .Row(lbldivision, dbldivision)
-      .Row(lbllocalidad, dbllocalidad)
+  rows.Row(*lugares.compania)
+      .Row(lugares.division)
+      .Row(lugares.localidad)
       .Row(lbltipodocmto, dbltipodocmto)
       .Row(lblnumero, editnumero, 160)
       .Beside(btnbuscar, 100)
@@ -82,7 +82,7 @@ Tfframefiltrodesactualizar::Tfframefiltrodesactualizar(ui::Control* parent, std:
     ResetShown();
     editnumero.Clear();
   };
-  dbllocalidad.OnChange = ui::Bind(this, &Tfframefiltrodesactualizar::dbllocalidadChange);
+  lugares.localidad.OnChange = ui::Bind(this, &Tfframefiltrodesactualizar::dbllocalidadChange);
   dbltipodocmto.OnChange = ui::Bind(this, &Tfframefiltrodesactualizar::dbltipodocmtoChange);
   editnumero.OnChange = ui::Bind(this, &Tfframefiltrodesactualizar::editnumeroChange);
   frameaceptar.btnCancelar.OnClick =
@@ -93,7 +93,7 @@ Tfframefiltrodesactualizar::Tfframefiltrodesactualizar(ui::Control* parent, std:
 void Tfframefiltrodesactualizar::UniFrameCreate() {
   core::TUniMainModule& m = UniMainModule();
   lugares.Open();
-  dbllocalidad.SetKeyValue(m.gs_loc_codigo);
+  lugares.localidad.SetKeyValue(m.gs_loc_codigo);
   btnDesactualizar.SetEnabled(false);
   ShowServerDate(dtpfin);
 }
@@ -111,7 +111,7 @@ void Tfframefiltrodesactualizar::opentdos(const std::string& aModulo) {
   for (const auto& t : kModuleTypes)
     if (aModulo == t.modulo) qrytiposdocumentos.SQL.Add(t.condicion);
   qrytiposdocumentos.SQL.Add("and tdo_estado = 'A'");
-  qrytiposdocumentos.ParamByName("cia_codigo").SetAsString(dblcompania.KeyValue());
+  qrytiposdocumentos.ParamByName("cia_codigo").SetAsString(lugares.compania->KeyValue());
   qrytiposdocumentos.Open();
 }
 

@@ -23,12 +23,8 @@ class Tfframefiltrodesactualizar : public ui::Frame {
   std::string lModulo;
 
   ui::Panel pnlfiltro{this, "pnlfiltro"};
-  ui::Label lblcompania{&pnlfiltro, "lblcompania", "Compañía"};
-  ui::DBLookupComboBox dblcompania{&pnlfiltro, "dblcompania"};
-  ui::Label lbldivision{&pnlfiltro, "lbldivision", "División"};
-  ui::DBLookupComboBox dbldivision{&pnlfiltro, "dbldivision"};
-  ui::Label lbllocalidad{&pnlfiltro, "lbllocalidad", "Localidad"};
-  ui::DBLookupComboBox dbllocalidad{&pnlfiltro, "dbllocalidad"};
+  core::PlacePicker lugares{&pnlfiltro, core::PlaceLevels::CompanyDivisionLocation,
+                            core::ScopePolicy::ChosenOnly, core::PlacePicker::CompanyBox::Yes};
   ui::Label lbltipodocmto{&pnlfiltro, "lbltipodocmto", "Tipo Doc."};
   ui::DBLookupComboBox dbltipodocmto{&pnlfiltro, "dbltipodocmto"};
   ui::Label lblnumero{&pnlfiltro, "lblnumero", "Número trs"};
@@ -49,8 +45,6 @@ class Tfframefiltrodesactualizar : public ui::Frame {
   ui::Button UniButton2{&UniPanel1, "UniButton2", "Cerrar"};
   core::Tfframeaceptarcancelar frameaceptar{&UniPanel1, "frameaceptar"};
 
-  core::PlacePicker lugares{core::PlaceLevels::CompanyDivisionLocation, core::ScopePolicy::ChosenOnly,
-                            &dblcompania, dbldivision, dbllocalidad};
   db::Query qrytiposdocumentos;
   // The host's search: it writes the statement and reads the row found.
   db::Query qrytransaccion;

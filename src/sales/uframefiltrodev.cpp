@@ -34,8 +34,8 @@ Tfframefiltrodev::Tfframefiltrodev(ui::Control* parent, std::string instanceName
   pnlfiltro.SetBounds(0, 0, 1000, 420);
   ui::Layout rows({.labelWidth = 120, .controlWidth = 320});
   rows.Row(lbltipodocmto, dbltipodocmto)
-      .Row(lbldivision, dbldivision)
-      .Row(lbllocalidad, dbllocalidad)
+      .Row(lugares.division)
+      .Row(lugares.localidad)
       .Row(lblcliente, editclt_codigo, 110)
       .Beside(btncliente, 34)
       .Beside(editcliente, 260)

@@ -36,10 +36,8 @@ class Tfframefiltrodev : public ui::Frame {
   ui::Panel pnlfiltro{this, "pnlfiltro"};
   ui::Label lbltipodocmto{&pnlfiltro, "lbltipodocmto", "Tipo Doc."};
   ui::DBLookupComboBox dbltipodocmto{&pnlfiltro, "dbltipodocmto"};
-  ui::Label lbldivision{&pnlfiltro, "lbldivision", "División"};
-  ui::DBLookupComboBox dbldivision{&pnlfiltro, "dbldivision"};
-  ui::Label lbllocalidad{&pnlfiltro, "lbllocalidad", "Localidad"};
-  ui::DBLookupComboBox dbllocalidad{&pnlfiltro, "dbllocalidad"};
+  core::PlacePicker lugares{&pnlfiltro, core::PlaceLevels::SessionDivisionLocation,
+                            core::ScopePolicy::SessionCompanyUserDivisionsLocations};
   ui::Label lblcliente{&pnlfiltro, "lblcliente", "Cliente"};
   ui::Edit editclt_codigo{&pnlfiltro, "editclt_codigo"};
   ui::Button btncliente{&pnlfiltro, "btncliente"};
@@ -65,9 +63,6 @@ class Tfframefiltrodev : public ui::Frame {
   ui::Button UniButton1{&UniPanel1, "UniButton1", "Buscar"};
   ui::Button UniButton2{&UniPanel1, "UniButton2", "Cerrar"};
 
-  core::PlacePicker lugares{core::PlaceLevels::SessionDivisionLocation,
-                            core::ScopePolicy::SessionCompanyUserDivisionsLocations, nullptr, dbldivision,
-                            dbllocalidad};
   core::PartyPicker cliente{core::kClientes, editclt_codigo, btncliente,
                             editcliente,     fracliente,     lugares.ChosenCompany()};
   core::PartyPicker vendedor{core::kVendedores, editven_codigo, UniButton4,

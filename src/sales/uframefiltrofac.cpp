@@ -23,9 +23,9 @@ Tfframefiltrofac::Tfframefiltrofac(ui::Control* parent, std::string instanceName
   SetBounds(0, 0, 860, 420);
 
   ui::Layout rows({.top = 8, .labelWidth = 110, .controlWidth = 300});
-  rows.Row(lblcompania, dblcompania)
-      .Row(lbldivision, dbldivision)
-      .Row(lbllocalidad, dbllocalidad)
+  rows.Row(*lugares.compania)
+      .Row(lugares.division)
+      .Row(lugares.localidad)
       .Row(lbltipodocmto, dbltipodocmto)
       .Row(lblcliente, editclt_codigo, 110)
       .Beside(btncliente, 32)
@@ -53,7 +53,7 @@ Tfframefiltrofac::Tfframefiltrofac(ui::Control* parent, std::string instanceName
   cbtipo.SetItemIndex(NoRelacionados);
   cbStatus.SetItems({"Todas", "Pendientes", "Autorizadas", "Nulas"});
   cbItbis.Hide();
-  for (ui::DBLookupComboBox* l : {&dblcompania, &dbldivision, &dbllocalidad}) l->SetEmptyText("Todas");
+  lugares.SetEmptyText("Todas");
   cbmoneda.SetList(&mm.qrymonedas, "mon_codigo", "mon_simbolo");
 
   lugares.Follow({&cliente, &vendedor}, &listas);

@@ -62,12 +62,9 @@ class Tfframefiltrofac : public ui::Frame {
     } textos;
   };
 
-  ui::Label lblcompania{this, "lblcompania", "Compañía"};
-  ui::DBLookupComboBox dblcompania{this, "dblcompania"};
-  ui::Label lbldivision{this, "lbldivision", "División"};
-  ui::DBLookupComboBox dbldivision{this, "dbldivision"};
-  ui::Label lbllocalidad{this, "lbllocalidad", "Localidad"};
-  ui::DBLookupComboBox dbllocalidad{this, "dbllocalidad"};
+  core::PlacePicker lugares{this, core::PlaceLevels::CompanyDivisionLocation,
+                            core::ScopePolicy::UserCompaniesDivisionsLocations,
+                            core::PlacePicker::CompanyBox::Yes};
   ui::Label lbltipodocmto{this, "lbltipodocmto", "Tipo Doc."};
   ui::DBLookupComboBox dbltipodocmto{this, "dbltipodocmto"};
   ui::Label lblcliente{this, "lblcliente", "Cliente"};
@@ -100,9 +97,6 @@ class Tfframefiltrofac : public ui::Frame {
   core::Tfframeconsultageneral fracliente{this, "fracliente"};
   core::Tfframeconsultageneral fravendedor{this, "fravendedor"};
 
-  core::PlacePicker lugares{core::PlaceLevels::CompanyDivisionLocation,
-                            core::ScopePolicy::UserCompaniesDivisionsLocations, &dblcompania, dbldivision,
-                            dbllocalidad};
   core::PartyPicker cliente{core::kClientes, editclt_codigo, btncliente,
                             editcliente,     fracliente,     lugares.ChosenCompany()};
   core::PartyPicker vendedor{core::kVendedores, editven_codigo, UniButton4,

@@ -543,8 +543,8 @@ reports::Tfr_comisionporventas& Commissions(Month& mo, bool itbis = false) {
   mo.d_.Type(fr.dtpinicio, core::detail::FormatFecha(mo.Desde()));
   mo.d_.Type(fr.dtpfin, core::detail::FormatFecha(mo.hoy_));
   mo.d_.Run([&] { fr.cbtipo.SetItemIndex(sales::Tfframefiltrofac::TodosLosClientes); });
-  mo.d_.ChooseKey(fr.dblcompania, "01");
-  mo.d_.ChooseKey(fr.dbldivision, "");
+  mo.d_.ChooseKey(*fr.lugares.compania, "01");
+  mo.d_.ChooseKey(fr.lugares.division, "");
   mo.d_.Check(fr.cbItbis, itbis);
   mo.d_.Click(fr.UniButton1);
   return f;

@@ -76,8 +76,8 @@ class CollectorReportTest : public coretest::CoreTest {
     auto& fr = f_->frafiltrotrs;
     d_.Run([&] {
       fr.cbStatus.SetItemIndex(Tfframefiltrotrscxc::Todos);
-      fr.dbldivision.SetKeyValue("");
-      fr.dbllocalidad.SetKeyValue("");
+      fr.lugares.division.SetKeyValue("");
+      fr.lugares.localidad.SetKeyValue("");
       fr.editclt_codigo.SetText("");
       fr.editcob_codigo.SetText("");
     });
@@ -173,8 +173,8 @@ TEST_F(CollectorReportTest, AnEmptyLocationMeansTheUsersOwnAndAChosenOneIsTaken)
     SCOPED_TRACE(c.name);
     Reset();
     d_.Run([&] {
-      f_->frafiltrotrs.dbldivision.SetKeyValue(c.div);
-      f_->frafiltrotrs.dbllocalidad.SetKeyValue(c.loc);
+      f_->frafiltrotrs.lugares.division.SetKeyValue(c.div);
+      f_->frafiltrotrs.lugares.localidad.SetKeyValue(c.loc);
     });
     d_.Click(f_->frafiltrotrs.UniButton1);
     EXPECT_EQ(Printed(), c.printed);

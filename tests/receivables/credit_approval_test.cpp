@@ -14,8 +14,8 @@
 #include "receivables/credit/creditdecision.h"
 #include "receivables/credit/uautorizacionsolicitudesdecreditos.h"
 #include "receivables/receivablesforms.h"
-#include "testkit/uidriver.h"
 #include "testkit/monitorkit.h"
+#include "testkit/uidriver.h"
 
 namespace balemo::receivablestest {
 namespace {
@@ -201,9 +201,9 @@ TEST_F(CreditApprovalTest, TheFiltersChooseTheRequests) {
     d.Check(f.chkusuario, c.usuario);
     d.Type(f.editnombre, c.nombre);
     if (c.loc.empty())
-      d.ChooseKey(f.dbllocalidad, "");
+      d.ChooseKey(f.lugares.localidad, "");
     else
-      d.ChooseKey(f.dbllocalidad, c.loc);
+      d.ChooseKey(f.lugares.localidad, c.loc);
     d.Click(f.UniSpeedButton1);
     EXPECT_EQ(Listed(f), c.expected);
   }
@@ -236,19 +236,20 @@ insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('0
   Write({.scr = "3", .loc = "02", .cia = "02"});
   UiDriver d;
   auto& f = Open(d);
-  EXPECT_EQ(f.dblcompania.KeyValue(), "01");
+  EXPECT_EQ(f.lugares.compania->KeyValue(), "01");
   d.Click(f.UniSpeedButton1);
   EXPECT_EQ(Listed(f), "1 ");
   d.Choose(f.UniPageControl1, 0);
-  d.ChooseKey(f.dblcompania, "02");
-  EXPECT_EQ(f.dbldivision.KeyValue(), "01");
-  EXPECT_THROW(d.ChooseKey(f.dbllocalidad, "01"), std::exception) << "a location outside the user's list";
+  d.ChooseKey(*f.lugares.compania, "02");
+  EXPECT_EQ(f.lugares.division.KeyValue(), "01");
+  EXPECT_THROW(d.ChooseKey(f.lugares.localidad, "01"), std::exception)
+      << "a location outside the user's list";
   d.Click(f.UniSpeedButton1);
   // The chosen company's requests at every location, as the monitors list them.
   EXPECT_EQ(Listed(f), "2 3 ");
   // No company chosen: the user's companies, each at any location.
   d.Choose(f.UniPageControl1, 0);
-  d.ChooseKey(f.dblcompania, "");
+  d.ChooseKey(*f.lugares.compania, "");
   d.Click(f.UniSpeedButton1);
   EXPECT_EQ(Listed(f), "1 2 3 ");
 }

@@ -122,7 +122,8 @@ TEST_F(CreditMonitorTest, StatusAndProcessingChooseTheRequests) {
   m().gsFormat = "#,0.000";
   d.Click(fr.btnrefresh);
   fr.qryscr.First();
-  EXPECT_EQ(fr.UniDBGrid1.Column("clt_limite_credito")->Format(fr.qryscr.FieldByName("clt_limite_credito").AsValue()),
+  EXPECT_EQ(fr.UniDBGrid1.Column("clt_limite_credito")
+                ->Format(fr.qryscr.FieldByName("clt_limite_credito").AsValue()),
             "1,000.000");
   // The date as every date box shows one.
   EXPECT_EQ(fr.UniDBGrid1.Column("clt_fecha_ingreso")->Format(db::Value(DateTime::FromYMD(2026, 12, 16))),
@@ -175,13 +176,17 @@ TEST_F(CreditMonitorTest, CompanyDivisionAndLocationAreBoundValues) {
     ui::DBLookupComboBox* list;
     const char* value;
     const char* found;
-  } cases[] = {{&fr.dblcompania, "", "1 2 3 "},          {&fr.dblcompania, "02", "3 "},
-               {&fr.dbldivision, "02", "2 "},            {&fr.dbllocalidad, "01", "1 3 "},
-               {&fr.dblcompania, "' or '1'='1", ""},     {&fr.dbldivision, "01' --", ""},
-               {&fr.dbllocalidad, "x' or 1=1 --", ""}};
+  } cases[] = {{fr.lugares.compania.get(), "", "1 2 3 "},
+               {fr.lugares.compania.get(), "02", "3 "},
+               {&fr.lugares.division, "02", "2 "},
+               {&fr.lugares.localidad, "01", "1 3 "},
+               {fr.lugares.compania.get(), "' or '1'='1", ""},
+               {&fr.lugares.division, "01' --", ""},
+               {&fr.lugares.localidad, "x' or 1=1 --", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    for (auto* l : {&fr.dblcompania, &fr.dbldivision, &fr.dbllocalidad}) l->SetKeyValue("");
+    for (auto* l : {fr.lugares.compania.get(), &fr.lugares.division, &fr.lugares.localidad})
+      l->SetKeyValue("");
     c.list->SetKeyValue(c.value);
     d.Click(fr.btnrefresh);
     EXPECT_EQ(Found(fr), c.found);
@@ -210,28 +215,29 @@ insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('0
   auto& fr = d.Open<Tfmonitoreoscr>().fframemonitoreoscr1;
   ShowFilter(d, fr);
   EXPECT_EQ(Keys(fr.lugares.qryciasusr, "cia_codigo"), "01 02 ");
-  EXPECT_EQ(fr.dblcompania.KeyValue(), "");
+  EXPECT_EQ(fr.lugares.compania->KeyValue(), "");
   d.Click(fr.btnrefresh);
   EXPECT_EQ(Found(fr), "1 2 3 ");
 
   ShowFilter(d, fr);
-  d.ChooseKey(fr.dblcompania, "02");
+  d.ChooseKey(*fr.lugares.compania, "02");
   EXPECT_EQ(Keys(fr.lugares.qrydivsusr, "div_codigo"), "01 ");
-  EXPECT_EQ(fr.dbldivision.KeyValue(), "01");
-  d.ChooseKey(fr.dbldivision, "01");
+  EXPECT_EQ(fr.lugares.division.KeyValue(), "01");
+  d.ChooseKey(fr.lugares.division, "01");
   EXPECT_EQ(Keys(fr.lugares.qrylocsusr, "loc_codigo"), "02 ");
   d.Click(fr.btnrefresh);
   EXPECT_EQ(Found(fr), "2 3 ");
   // Without the division: every request of the chosen company.
   ShowFilter(d, fr);
-  d.ChooseKey(fr.dbldivision, "");
+  d.ChooseKey(fr.lugares.division, "");
   d.Click(fr.btnrefresh);
   EXPECT_EQ(Found(fr), "2 3 ");
   // Location 01 of company 02 is not offered, so not taken.
   ShowFilter(d, fr);
-  d.ChooseKey(fr.dbldivision, "01");
-  EXPECT_THROW(d.ChooseKey(fr.dbllocalidad, "01"), std::exception) << "a location outside the user's list";
-  EXPECT_EQ(fr.dbllocalidad.KeyValue(), "");
+  d.ChooseKey(fr.lugares.division, "01");
+  EXPECT_THROW(d.ChooseKey(fr.lugares.localidad, "01"), std::exception)
+      << "a location outside the user's list";
+  EXPECT_EQ(fr.lugares.localidad.KeyValue(), "");
   d.Click(fr.btnrefresh);
   EXPECT_EQ(Found(fr), "2 3 ");
   EXPECT_EQ(Q("select count(*) from solicitud_credito"), "3");

@@ -74,8 +74,8 @@ template <class Frame, class Filtro>
 Boxes PanelBoxes(Frame& f, ui::DBLookupComboBox* compania, ui::Edit& otro, ui::Edit& otroNombre,
                  std::string Filtro::*otroDe) {
   return {compania,
-          &f.dbldivision,
-          &f.dbllocalidad,
+          &f.lugares.division,
+          &f.lugares.localidad,
           &f.editclt_codigo,
           &f.editcliente,
           &otro,
@@ -87,14 +87,15 @@ Boxes PanelBoxes(Frame& f, ui::DBLookupComboBox* compania, ui::Edit& otro, ui::E
 }
 
 Boxes Of(sales::Tfframefiltrofac& f) {
-  return PanelBoxes(f, &f.dblcompania, f.editven_codigo, f.editvendedor,
+  return PanelBoxes(f, f.lugares.compania.get(), f.editven_codigo, f.editvendedor,
                     &sales::Tfframefiltrofac::Filtro::vendedor);
 }
 Boxes Of(receivables::Tfframefiltrocxc& f) {
-  return PanelBoxes(f, &f.dblcompania, f.editcob_codigo, f.editcobrador, &receivables::CxcFiltro::cobrador);
+  return PanelBoxes(f, f.lugares.compania.get(), f.editcob_codigo, f.editcobrador,
+                    &receivables::CxcFiltro::cobrador);
 }
 Boxes Of(reports::Tfframefiltrofacart& f) {
-  return PanelBoxes(f, &f.dblcompania, f.editven_codigo, f.editvendedor,
+  return PanelBoxes(f, f.lugares.compania.get(), f.editven_codigo, f.editvendedor,
                     &reports::Tfframefiltrofacart::Filtro::vendedor);
 }
 // The returns and collector receipts panels keep to the session company.
@@ -108,7 +109,14 @@ Boxes Of(receivables::Tfframefiltrotrscxc& f) {
 // The reversal panel asks for one document: its type and number are filled
 // (as the user would) where the test left them blank.
 Boxes Of(sales::Tfframefiltrodesactualizar& f) {
-  return {&f.dblcompania, &f.dbldivision, &f.dbllocalidad, nullptr, nullptr, nullptr, nullptr, [&f] {
+  return {f.lugares.compania.get(),
+          &f.lugares.division,
+          &f.lugares.localidad,
+          nullptr,
+          nullptr,
+          nullptr,
+          nullptr,
+          [&f] {
             if (f.dbltipodocmto.KeyValue().empty()) f.dbltipodocmto.SetKeyValue("FT");
             if (f.editnumero.Text().empty()) f.editnumero.SetText("1");
             return Shared{f.Value().lugar, "", ""};

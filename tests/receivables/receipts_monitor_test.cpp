@@ -188,12 +188,15 @@ TEST_F(ReceiptsMonitorTest, QuotesInTheChosenValuesChangeNothing) {
     ui::DBLookupComboBox* list;
     const char* value;
     const char* found;
-  } cases[] = {{&fr.dblcompania, "01", "1 "},     {&fr.dblcompania, "' or '1'='1", ""},
-               {&fr.dbldivision, "01' --", ""},   {&fr.dbllocalidad, "x' or 1=1 --", ""},
-               {&fr.dbllocalidad, "01", "1 "}};
+  } cases[] = {{fr.lugares.compania.get(), "01", "1 "},
+               {fr.lugares.compania.get(), "' or '1'='1", ""},
+               {&fr.lugares.division, "01' --", ""},
+               {&fr.lugares.localidad, "x' or 1=1 --", ""},
+               {&fr.lugares.localidad, "01", "1 "}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    for (auto* l : {&fr.dblcompania, &fr.dbldivision, &fr.dbllocalidad}) l->SetKeyValue("");
+    for (auto* l : {fr.lugares.compania.get(), &fr.lugares.division, &fr.lugares.localidad})
+      l->SetKeyValue("");
     c.list->SetKeyValue(c.value);
     d.Click(fr.btnrefresh);
     EXPECT_EQ(Found(f), c.found);

@@ -38,18 +38,44 @@ class SalesByProductTest : public coretest::CoreTest {
     // Company 01: an authorised and a pending invoice (location 02 of
     // division 02), an annulled and a void one, a related customer's sale;
     // company 02 sells A1 too.
-    history::WriteSale(conn(), {.cia = "01", .loc = "01", .tdo = "FT", .numero = 20, .fecha = dia,
+    history::WriteSale(conn(), {.cia = "01",
+                                .loc = "01",
+                                .tdo = "FT",
+                                .numero = 20,
+                                .fecha = dia,
                                 .lines = {{"A1", 2, 200.40}, {"A2", 1, 99.70}}});
-    history::WriteSale(conn(), {.cia = "01", .loc = "02", .tdo = "FC", .numero = 21, .fecha = dia, .ven = "V02",
-                                .estado = "P", .lines = {{"A1", 1, 100.30}}});
-    history::WriteSale(conn(), {.cia = "01", .loc = "01", .tdo = "FT", .numero = 22, .fecha = dia, .estado = "R",
+    history::WriteSale(conn(), {.cia = "01",
+                                .loc = "02",
+                                .tdo = "FC",
+                                .numero = 21,
+                                .fecha = dia,
+                                .ven = "V02",
+                                .estado = "P",
+                                .lines = {{"A1", 1, 100.30}}});
+    history::WriteSale(conn(), {.cia = "01",
+                                .loc = "01",
+                                .tdo = "FT",
+                                .numero = 22,
+                                .fecha = dia,
+                                .estado = "R",
                                 .lines = {{"A1", 5, 5000}}});
-    history::WriteSale(conn(), {.cia = "01", .loc = "01", .tdo = "FT", .numero = 23, .fecha = dia, .estado = "N",
+    history::WriteSale(conn(), {.cia = "01",
+                                .loc = "01",
+                                .tdo = "FT",
+                                .numero = 23,
+                                .fecha = dia,
+                                .estado = "N",
                                 .lines = {{"A2", 3, 3000}}});
-    history::WriteSale(conn(), {.cia = "01", .loc = "01", .tdo = "FT", .numero = 25, .fecha = dia, .clt = "CL2",
+    history::WriteSale(conn(), {.cia = "01",
+                                .loc = "01",
+                                .tdo = "FT",
+                                .numero = 25,
+                                .fecha = dia,
+                                .clt = "CL2",
                                 .lines = {{"A2", 1, 50}}});
-    history::WriteSale(conn(), {.cia = "02", .loc = "04", .tdo = "FT", .numero = 24, .fecha = dia,
-                                .lines = {{"A1", 4, 400}}});
+    history::WriteSale(
+        conn(),
+        {.cia = "02", .loc = "04", .tdo = "FT", .numero = 24, .fecha = dia, .lines = {{"A1", 4, 400}}});
     m().gsciasusr = "('01','02')";
     m().gsdivsusr = "('01','02')";
     m().gslocsusr = "('01','02')";
@@ -61,9 +87,7 @@ class SalesByProductTest : public coretest::CoreTest {
     d_.Type(f_->frafiltro.dtpfin, "10/03/2026");
   }
   // All printed lines of the last print, blanks collapsed.
-  Lines Printed() {
-    return testkit::PdfAllLines(testkit::PreviewFile(d_.CachePath(), m().gsReportname));
-  }
+  Lines Printed() { return testkit::PdfAllLines(testkit::PreviewFile(d_.CachePath(), m().gsReportname)); }
   static bool Has(const Lines& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
@@ -87,9 +111,9 @@ class SalesByProductTest : public coretest::CoreTest {
 TEST_F(SalesByProductTest, OpensOnTheSessionCompanyAndDivisionForTodayAndUnrelatedCustomers) {
   auto& fr = f_->frafiltro;
   const DateTime hoy = m().ServerToday();
-  EXPECT_EQ(fr.dblcompania.KeyValue(), "01");
-  EXPECT_EQ(fr.dbldivision.KeyValue(), "01");
-  EXPECT_EQ(fr.dbllocalidad.KeyValue(), "");
+  EXPECT_EQ(fr.lugares.compania->KeyValue(), "01");
+  EXPECT_EQ(fr.lugares.division.KeyValue(), "01");
+  EXPECT_EQ(fr.lugares.localidad.KeyValue(), "");
   EXPECT_EQ(fr.dtpinicio.AsDateTime()->DatePart(), hoy.DatePart());
   EXPECT_EQ(fr.dtpfin.AsDateTime()->DatePart(), hoy.DatePart());
   EXPECT_EQ(fr.cbtipo.Text(), "Clientes no relacionados");
@@ -115,7 +139,7 @@ TEST_F(SalesByProductTest, CustomerRelationCountsAGroupWithoutFlagAsUnrelated) {
       {Tfframefiltrofacart::TodosLosClientes, "Total General 450.40"},
   };
   Period();
-  d_.ChooseKey(f_->frafiltro.dbldivision, "");
+  d_.ChooseKey(f_->frafiltro.lugares.division, "");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.relacion);
     d_.Choose(f_->frafiltro.cbtipo, c.relacion);
@@ -141,13 +165,14 @@ TEST_F(SalesByProductTest, TheThreeLayoutsWithTheirMasks) {
         "Total General 400.40"}},
   };
   Period();
-  d_.ChooseKey(f_->frafiltro.dbldivision, "");
+  d_.ChooseKey(f_->frafiltro.lugares.division, "");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.formato);
     const Lines p = Print(c.formato);
     ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
-    EXPECT_TRUE(std::any_of(p.begin(), p.end(),
-                            [](const std::string& l) { return l.find("Reporte de Ventas por Producto") != l.npos; }));
+    EXPECT_TRUE(std::any_of(p.begin(), p.end(), [](const std::string& l) {
+      return l.find("Reporte de Ventas por Producto") != l.npos;
+    }));
     EXPECT_TRUE(Has(p, "Desde el 10/03/2026 hasta el 10/03/2026")) << All(p);
     for (const auto& l : c.lines) EXPECT_TRUE(Has(p, l)) << l << "\n" << All(p);
     EXPECT_EQ(testkit::LayoutProblems(*f_->reporte, false), Lines{});
@@ -159,8 +184,8 @@ TEST_F(SalesByProductTest, AnotherCompanyOfTheUserAndAnArticleOfTwoCompanies) {
   Period();
   // Company 02 has no division 01: none is preset, and its own divisions
   // and locations stand in.
-  d_.ChooseKey(fr.dblcompania, "02");
-  EXPECT_EQ(fr.dbldivision.KeyValue(), "");
+  d_.ChooseKey(*fr.lugares.compania, "02");
+  EXPECT_EQ(fr.lugares.division.KeyValue(), "");
   Lines p = Print(Tfframefiltrofacart::ResumidoProducto);
   ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
   EXPECT_TRUE(Has(p, "A1 Nevera 10 pies 4.00 400.00")) << All(p);
@@ -169,11 +194,12 @@ TEST_F(SalesByProductTest, AnotherCompanyOfTheUserAndAnArticleOfTwoCompanies) {
   // No company: the session's lists, here holding company 02's codes too.
   m().gsdivsusr = "('01','02','03')";
   m().gslocsusr = "('01','02','04')";
-  d_.ChooseKey(fr.dblcompania, "");
-  d_.ChooseKey(fr.dbldivision, "");
+  d_.ChooseKey(*fr.lugares.compania, "");
+  d_.ChooseKey(fr.lugares.division, "");
   p = Print(Tfframefiltrofacart::ResumidoProducto);
   ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
-  EXPECT_EQ(std::count_if(p.begin(), p.end(), [](const std::string& l) { return l.rfind("A1 Nevera", 0) == 0; }), 2)
+  EXPECT_EQ(
+      std::count_if(p.begin(), p.end(), [](const std::string& l) { return l.rfind("A1 Nevera", 0) == 0; }), 2)
       << All(p);
   EXPECT_TRUE(Has(p, "Total General 800.40")) << All(p);
 }
@@ -181,7 +207,7 @@ TEST_F(SalesByProductTest, AnotherCompanyOfTheUserAndAnArticleOfTwoCompanies) {
 TEST_F(SalesByProductTest, AnnulledAndVoidLinesAloneGiveNoReport) {
   Exec(conn(), "update facturas set fac_estado = 'R' where fac_codigo in (20, 21, 25)");
   Period();
-  d_.ChooseKey(f_->frafiltro.dbldivision, "");
+  d_.ChooseKey(f_->frafiltro.lugares.division, "");
   const Lines p = Print(Tfframefiltrofacart::ResumidoProducto);
   EXPECT_EQ(d_.LastMessage(), m().mensajesistema("no hay registros"));
   EXPECT_TRUE(p.empty());
@@ -207,7 +233,7 @@ TEST_F(SalesByProductTest, ASubLineIsNamedByItsCodeAloneAndTypedCodesGoAsTyped) 
 
   // A quote and leading blanks are matched literally: nothing.
   Period();
-  d_.ChooseKey(fr.dbldivision, "");
+  d_.ChooseKey(fr.lugares.division, "");
   d_.Type(fr.editlin_codigo, "");
   d_.Type(fr.editsbl_codigo, "");
   for (const char* code : {"A'1", " A1"}) {
@@ -223,9 +249,10 @@ TEST_F(SalesByProductTest, ASubLineIsNamedByItsCodeAloneAndTypedCodesGoAsTyped) 
 
 TEST(SalesByProductLayout, AnyItemButTheFirstTwoPrintsTheDetailedLayout) {
   report::MemoryRows rows({"cia_codigo", "cia_descripcion", "art_codigo", "art_descripcion", "art_referencia",
-                           "loc_codigo", "loc_descripcion", "tdo_codigo", "fac_codigo", "fac_fecha", "clt_codigo",
-                           "dfa_cantidad", "dfa_precio", "dfa_neto"});
-  rows.Add({"01", "Compañía", "A1", "Nevera", "REF-1", "01", "Principal", "FT", 7, "2026-03-10", "CL1", 2, 10.5, 21});
+                           "loc_codigo", "loc_descripcion", "tdo_codigo", "fac_codigo", "fac_fecha",
+                           "clt_codigo", "dfa_cantidad", "dfa_precio", "dfa_neto"});
+  rows.Add({"01", "Compañía", "A1", "Nevera", "REF-1", "01", "Principal", "FT", 7, "2026-03-10", "CL1", 2,
+            10.5, 21});
   auto texts = [&](int formato) {
     report::Report r;
     reports::LayoutSalesByProduct(r, formato, "Desde el 10/03/2026 hasta el 10/03/2026");

@@ -117,8 +117,8 @@ class SalesReportsTest : public coretest::CoreTest {
     d_.Type(f.dtpinicio, "10/03/2026");
     d_.Type(f.dtpfin, "10/03/2026");
     d_.Run([&] { f.cbtipo.SetItemIndex(Tfframefiltrofac::TodosLosClientes); });
-    d_.ChooseKey(f.dblcompania, cia);
-    d_.ChooseKey(f.dbldivision, "");
+    d_.ChooseKey(*f.lugares.compania, cia);
+    d_.ChooseKey(f.lugares.division, "");
   }
   // The commission report of every company the user has, page by page
   // (none when it failed).
@@ -448,17 +448,16 @@ TEST_F(SalesReportsTest, EachFooterFindsItsOwnDeductionsWhateverTheCaseOfTheirCo
        " where cia_codigo = '01'");
   const auto pages = CommissionsOfAllCompanies();
   ASSERT_EQ(pages.size(), 3u);
-  const Lines expected[] = {
-      {"VENDEDOR: V01 Ana Vendedora", "DEVOLUCIONES 150.00 4.00", "NOTAS DE CREDITOS 200.00 6.00",
-       "TOTAL 1,650.00 40.00"},
-      // The return of a cash sale at the cash rate.
-      {"VENDEDOR: V02 Luis Vendedor", "DEVOLUCIONES 40.00 0.80", "NOTAS DE CREDITOS 1,000.00 30.00",
-       "TOTAL -940.00 -28.80"},
-      {"VENDEDOR: V01 Ana Vendedora", "DEVOLUCIONES 50.00 1.50", "NOTAS DE CREDITOS 0.00 0.00",
-       "TOTAL 450.00 13.50"}};
+  const Lines expected[] = {{"VENDEDOR: V01 Ana Vendedora", "DEVOLUCIONES 150.00 4.00",
+                             "NOTAS DE CREDITOS 200.00 6.00", "TOTAL 1,650.00 40.00"},
+                            // The return of a cash sale at the cash rate.
+                            {"VENDEDOR: V02 Luis Vendedor", "DEVOLUCIONES 40.00 0.80",
+                             "NOTAS DE CREDITOS 1,000.00 30.00", "TOTAL -940.00 -28.80"},
+                            {"VENDEDOR: V01 Ana Vendedora", "DEVOLUCIONES 50.00 1.50",
+                             "NOTAS DE CREDITOS 0.00 0.00", "TOTAL 450.00 13.50"}};
   for (size_t p = 0; p < pages.size(); ++p)
-    for (const auto& l : expected[p]) EXPECT_TRUE(Has(pages[p], l)) << "page " << p + 1 << ": " << l << "\n"
-                                                                    << All(pages[p]);
+    for (const auto& l : expected[p])
+      EXPECT_TRUE(Has(pages[p], l)) << "page " << p + 1 << ": " << l << "\n" << All(pages[p]);
 }
 
 TEST_F(SalesReportsTest, TwoSessionsPrintingAtOnceEachGetTheirOwnFooterFigures) {
@@ -484,8 +483,8 @@ TEST_F(SalesReportsTest, TwoSessionsPrintingAtOnceEachGetTheirOwnFooterFigures) 
       d.Type(fr.dtpinicio, "10/03/2026");
       d.Type(fr.dtpfin, "10/03/2026");
       d.Run([&] { fr.cbtipo.SetItemIndex(Tfframefiltrofac::TodosLosClientes); });
-      d.ChooseKey(fr.dblcompania, sp->cia);
-      d.ChooseKey(fr.dbldivision, "");
+      d.ChooseKey(*fr.lugares.compania, sp->cia);
+      d.ChooseKey(fr.lugares.division, "");
       start.arrive_and_wait();
       for (int i = 0; i < 5; ++i) {
         d.Click(fr.UniButton1);

@@ -173,10 +173,10 @@ TEST_F(StockMovementsTest, AChosenWarehouseOrLocationNarrowsTheLines) {
   PickArticle();
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.div << "/" << c.loc << "/" << c.alm);
-    d_.ChooseKey(f_->dbldivision, c.div);
-    d_.ChooseKey(f_->dbllocalidad, c.loc);
+    d_.ChooseKey(f_->lugares.division, c.div);
+    d_.ChooseKey(f_->lugares.localidad, c.loc);
     d_.ChooseKey(f_->dblalmacen, c.alm);
-    EXPECT_EQ(f_->dbllocalidad.KeyValue(), c.loc);
+    EXPECT_EQ(f_->lugares.localidad.KeyValue(), c.loc);
     Print();
     ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
     EXPECT_EQ(Rows(), c.rows);

@@ -95,9 +95,9 @@ class FilterFrameTest : public CoreTest {
 TEST_F(FilterFrameTest, StartsOnTheSessionCompanyDivisionAndTodayWithItsLists) {
   UiDriver d_;
   auto& f = d_.Open<Host>().framefiltro;
-  EXPECT_EQ(f.dblcompania.KeyValue(), "01");
-  EXPECT_EQ(f.dbldivision.KeyValue(), "01");
-  EXPECT_EQ(f.dbllocalidad.KeyValue(), "");
+  EXPECT_EQ(f.lugares.compania->KeyValue(), "01");
+  EXPECT_EQ(f.lugares.division.KeyValue(), "01");
+  EXPECT_EQ(f.lugares.localidad.KeyValue(), "");
   EXPECT_EQ(f.cbmoneda.KeyValue(), "DOP");
   EXPECT_EQ(f.cbtipo.ItemIndex(), Tfframefiltrofac::NoRelacionados);
   EXPECT_EQ(f.cbStatus.ItemIndex(), -1);
@@ -107,7 +107,7 @@ TEST_F(FilterFrameTest, StartsOnTheSessionCompanyDivisionAndTodayWithItsLists) {
   EXPECT_EQ(f.lugares.qrydivsusr.RecordCount(), 2);
   EXPECT_EQ(f.lugares.qrylocsusr.RecordCount(), 1);  // the locations of division 01
   EXPECT_EQ(f.qrytiposdocumentos.RecordCount(), 2);
-  d_.ChooseKey(f.dbldivision, "02");
+  d_.ChooseKey(f.lugares.division, "02");
   EXPECT_EQ(f.lugares.qrylocsusr.FieldByName("loc_codigo").AsString(), "02");
 }
 
@@ -125,11 +125,11 @@ TEST_F(FilterFrameTest, EachChoiceNarrowsTheInvoiceList) {
        "2 "},
       {"Nulas", [](UiDriver& d, auto& f) { d.Choose(f.cbStatus, Tfframefiltrofac::Nulas); }, "3 4 "},
       {"no division: every location of the user",
-       [](UiDriver& d, auto& f) { d.ChooseKey(f.dbldivision, ""); }, "1 2 9 6 5 "},
+       [](UiDriver& d, auto& f) { d.ChooseKey(f.lugares.division, ""); }, "1 2 9 6 5 "},
       {"no company: the user's companies only",
        [](UiDriver& d, auto& f) {
-         d.ChooseKey(f.dblcompania, "");
-         d.ChooseKey(f.dbldivision, "");
+         d.ChooseKey(*f.lugares.compania, "");
+         d.ChooseKey(f.lugares.division, "");
        },
        "1 2 9 6 5 "},
       {"not related", [](UiDriver& d, auto& f) { d.Choose(f.cbtipo, Tfframefiltrofac::NoRelacionados); },
@@ -196,7 +196,7 @@ TEST_F(FilterFrameTest, EachListingHasItsOrder) {
     SCOPED_TRACE(c.reporte);
     UiDriver d;
     auto& f = Open(d);
-    d.ChooseKey(f.dbldivision, "");
+    d.ChooseKey(f.lugares.division, "");
     f.aReporte = c.reporte;
     d.Click(f.UniButton1);
     EXPECT_EQ(Listed(f.qryfacturas), c.listed);
@@ -248,7 +248,7 @@ TEST_F(FilterFrameTest, ChangingTheCompanyClearsCustomerAndSalesperson) {
   d_.Leave();
   EXPECT_EQ(f.editcliente.Text(), "Ana Diaz");
   EXPECT_EQ(f.editvendedor.Text(), "Luis");
-  d_.ChooseKey(f.dblcompania, "");
+  d_.ChooseKey(*f.lugares.compania, "");
   EXPECT_EQ(f.editclt_codigo.Text() + f.editcliente.Text() + f.editven_codigo.Text() + f.editvendedor.Text(),
             "");
   EXPECT_FALSE(f.lugares.qrylocsusr.Active());

@@ -94,9 +94,9 @@ TEST_F(ReversalFrameTest, EachModuleListsItsOwnActiveTypesOfTheChosenCompany) {
 
 TEST_F(ReversalFrameTest, StartsOnTheSessionOrganisationWithNothingToReverse) {
   auto& fr = d_.Open<Tfhostdesactualizar>().framefiltro;
-  EXPECT_EQ(fr.dblcompania.KeyValue(), "01");
-  EXPECT_EQ(fr.dbldivision.KeyValue(), "01");
-  EXPECT_EQ(fr.dbllocalidad.KeyValue(), "01");
+  EXPECT_EQ(fr.lugares.compania->KeyValue(), "01");
+  EXPECT_EQ(fr.lugares.division.KeyValue(), "01");
+  EXPECT_EQ(fr.lugares.localidad.KeyValue(), "01");
   EXPECT_FALSE(fr.btnDesactualizar.Enabled());
   EXPECT_FALSE(fr.frameaceptar.Visible());
   EXPECT_EQ(fr.frameaceptar.UniLabel1.Caption(), "Desea DESACTUALIZAR esta transacción?");
@@ -112,19 +112,19 @@ TEST_F(ReversalFrameTest, ChangingTheCompanyEmptiesTheLocationsAndReloadsItsType
     fr.editcliente.SetText("Juana");
     fr.btnDesactualizar.SetEnabled(true);
   });
-  d_.ChooseKey(fr.dblcompania, "02");
+  d_.ChooseKey(*fr.lugares.compania, "02");
   EXPECT_EQ(fr.editnumero.Text(), "");
   EXPECT_EQ(fr.editmonto.Text(), "");
   EXPECT_EQ(fr.editclt_codigo.Text(), "");
   EXPECT_EQ(fr.editcliente.Text(), "");
   EXPECT_FALSE(fr.btnDesactualizar.Enabled());
   EXPECT_FALSE(fr.lugares.qrylocsusr.Active());
-  EXPECT_EQ(fr.dbllocalidad.KeyValue(), "");
+  EXPECT_EQ(fr.lugares.localidad.KeyValue(), "");
   // The division goes back to the session's code, which company 02 also has.
-  EXPECT_EQ(fr.dbldivision.KeyValue(), "01");
+  EXPECT_EQ(fr.lugares.division.KeyValue(), "01");
   EXPECT_EQ(Keys(fr.lugares.qrydivsusr, "div_descripcion"), V{"Este"});
   EXPECT_EQ(Keys(fr.qrytiposdocumentos, "tdo_codigo"), V{"G1"});
-  d_.ChooseKey(fr.dbldivision, "01");
+  d_.ChooseKey(fr.lugares.division, "01");
   EXPECT_EQ(Keys(fr.lugares.qrylocsusr, "loc_codigo"), V{"07"});
 }
 
@@ -143,9 +143,10 @@ TEST_F(ReversalFrameTest, EditingTheNumberKeepsItButForgetsTheDocumentShown) {
   EXPECT_FALSE(fr.btnDesactualizar.Enabled());
 
   // A location or type change clears the number too.
-  for (auto* l : {&fr.dbllocalidad, &fr.dbltipodocmto}) {
+  for (ui::DBLookupComboBox* l :
+       {static_cast<ui::DBLookupComboBox*>(&fr.lugares.localidad), &fr.dbltipodocmto}) {
     d_.Type(fr.editnumero, "12");
-    d_.ChooseKey(*l, l == &fr.dbllocalidad ? "06" : "F1");
+    d_.ChooseKey(*l, l == &fr.lugares.localidad ? "06" : "F1");
     EXPECT_EQ(fr.editnumero.Text(), "") << l->Name();
   }
 }

@@ -15,8 +15,8 @@ Tfabrircaja::Tfabrircaja() : Form("fabrircaja") {
   SetCaption("Abrir caja");
   SetClientSize(460, 330);
   ui::Layout rows({.top = 12, .labelWidth = 90, .controlWidth = 320});
-  rows.Row(lbldivision, dbldivision)
-      .Row(lbllocalidad, dbllocalidad)
+  rows.Row(lugares.division)
+      .Row(lugares.localidad)
       .Row(lblcaja, dblcaja)
       .Row(lblturno, editturno, 60)
       .Row(lblusuario, editusr_codigo, 160)
@@ -66,7 +66,8 @@ void Tfabrircaja::UniFormCreate() {
 void Tfabrircaja::dbldivisionChange() {
   core::TUniMainModule& mm = core::UniMainModule();
   dblcaja.SetKeyValue("");
-  core::detail::Reopen(qrycaja, {{"cia_codigo", mm.gs_cia_codigo}, {"div_codigo", dbldivision.KeyValue()}});
+  core::detail::Reopen(qrycaja,
+                       {{"cia_codigo", mm.gs_cia_codigo}, {"div_codigo", lugares.division.KeyValue()}});
 }
 
 void Tfabrircaja::editturnoExit() { editturno.SetText(std::to_string(ClampShift(editturno.Integer()))); }
@@ -104,8 +105,8 @@ void Tfabrircaja::frameaceptarbtnAceptarClick() {
     return;
   }
   const BoxOpening o{.cia = mm.gs_cia_codigo,
-                     .div = dbldivision.KeyValue(),
-                     .loc = dbllocalidad.KeyValue(),
+                     .div = lugares.division.KeyValue(),
+                     .loc = lugares.localidad.KeyValue(),
                      .usr = util::Trim(editusr_codigo.Text()),
                      .caj = dblcaja.KeyValue(),
                      .turno = ClampShift(editturno.Integer()),
@@ -121,7 +122,7 @@ void Tfabrircaja::frameaceptarbtnAceptarClick() {
   }
   ui::ShowMessage(mm.mensajesistema("Caja abierta"));
   // The box just opened leaves the list; the choice starts again.
-  dbllocalidad.SetKeyValue("");
+  lugares.localidad.SetKeyValue("");
   dbldivisionChange();
   frameaceptar.Hide();
 }

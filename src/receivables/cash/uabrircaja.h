@@ -16,10 +16,10 @@ class Tfabrircaja : public ui::Form {
  public:
   Tfabrircaja();
 
-  ui::Label lbldivision{this, "lbldivision", "División"};
-  ui::DBLookupComboBox dbldivision{this, "dbldivision"};
-  ui::Label lbllocalidad{this, "lbllocalidad", "Localidad"};
-  ui::DBLookupComboBox dbllocalidad{this, "dbllocalidad"};
+  // The user's divisions of the session company and the locations of the
+  // chosen one.
+  core::PlacePicker lugares{this, core::PlaceLevels::CompanyDivisionLocation,
+                            core::ScopePolicy::SessionCompanyUserDivisionsLocations};
   ui::Label lblcaja{this, "lblcaja", "Caja"};
   ui::DBLookupComboBox dblcaja{this, "dblcaja"};
   ui::Label lblturno{this, "lblturno", "Turno"};
@@ -33,11 +33,6 @@ class Tfabrircaja : public ui::Form {
   ui::Button UniButton1{this, "UniButton1", "Abrir"};
   core::Tfframeaceptarcancelar frameaceptar{this, "frameaceptar"};
 
-  // The user's divisions of the session company and the locations of the
-  // chosen one.
-  core::PlacePicker lugares{core::PlaceLevels::CompanyDivisionLocation,
-                            core::ScopePolicy::SessionCompanyUserDivisionsLocations, nullptr, dbldivision,
-                            dbllocalidad};
   // The company's closed boxes of the chosen division.
   db::Query qrycaja{&core::UniMainModule().dbConnection};
 

@@ -59,7 +59,7 @@ Tfautorizarreimpresion::Tfautorizarreimpresion() : Form("fautorizarreimpresion")
   SetClientSize(900, 600);
   pnlfiltro.SetBounds(0, 0, 900, 120);
   ui::Layout rows({.top = 8, .labelWidth = 90, .controlWidth = 300});
-  rows.Row(lbldivision, dbldivision).Row(lbllocalidad, dbllocalidad).Row(lblnumero, editnumero, 140);
+  rows.Row(lugares.division).Row(lugares.localidad).Row(lblnumero, editnumero, 140);
   btnbuscar.SetBounds(rows.Right() + 20, 8, 110, 32);
   btnbuscar.SetIcon("search");
   UniDBGrid1.SetBounds(0, 124, 900, 330);
@@ -123,9 +123,9 @@ void Tfautorizarreimpresion::btnbuscarClick() {
   q.SQL.Add("select * from autorizacion_reimpresion");
   q.SQL.Add("where cia_codigo = :cia_codigo");
   q.ParamByName("cia_codigo").SetAsString(mm.gs_cia_codigo);
-  if (!util::IsBlank(dbllocalidad.KeyValue())) {
+  if (!util::IsBlank(lugares.localidad.KeyValue())) {
     q.SQL.Add("and loc_codigo = :loc_codigo");
-    q.ParamByName("loc_codigo").SetAsString(dbllocalidad.KeyValue());
+    q.ParamByName("loc_codigo").SetAsString(lugares.localidad.KeyValue());
   }
   if (porNumero) {
     q.SQL.Add("and numero_transaccion = :numero_transaccion");

@@ -20,17 +20,13 @@ class Tfautorizarreimpresion : public ui::Form {
   Tfautorizarreimpresion();
 
   ui::Panel pnlfiltro{this, "pnlfiltro"};
-  ui::Label lbldivision{&pnlfiltro, "lbldivision", "División"};
-  ui::DBLookupComboBox dbldivision{&pnlfiltro, "dbldivision"};
-  ui::Label lbllocalidad{&pnlfiltro, "lbllocalidad", "Localidad"};
-  ui::DBLookupComboBox dbllocalidad{&pnlfiltro, "dbllocalidad"};
+  // The user's divisions of the session company and the locations of the
+  // chosen one; the division only narrows the location list.
+  core::PlacePicker lugares{&pnlfiltro, core::PlaceLevels::CompanyDivisionLocation,
+                            core::ScopePolicy::SessionCompany};
   ui::Label lblnumero{&pnlfiltro, "lblnumero", "No. trs"};
   ui::Edit editnumero{&pnlfiltro, "editnumero"};
   ui::Button btnbuscar{&pnlfiltro, "btnbuscar", "Buscar"};
-  // The user's divisions of the session company and the locations of the
-  // chosen one; the division only narrows the location list.
-  core::PlacePicker lugares{core::PlaceLevels::CompanyDivisionLocation, core::ScopePolicy::SessionCompany,
-                            nullptr, dbldivision, dbllocalidad};
 
   db::Query qryAutorizacionReImpresion{&core::UniMainModule().dbConnection};
   ui::DBGrid UniDBGrid1{this, "UniDBGrid1"};

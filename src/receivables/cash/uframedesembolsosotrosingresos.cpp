@@ -57,7 +57,7 @@ Tframedesembolsosotrosingresos::Tframedesembolsosotrosingresos(ui::Control* pare
   SetBounds(0, 0, kWidth, 520);
   ui::Layout rows({.top = 8, .labelWidth = 100, .controlWidth = 360});
   rows.Line(rgtipo, 470, 44);
-  rows.Row(lbldivision, dbldivision).Row(lbllocalidad, dbllocalidad).Row(lblcaja, dblcaja);
+  rows.Row(lugares.division).Row(lugares.localidad).Row(lblcaja, dblcaja);
   rows.Row(lblconcepto, dblconcepto).Row(lblbeneficiario, editbeneficiario);
   rows.Row(lbldesde, dtpfechainicio, 140).Row(lblhasta, dtpfechafin, 140);
   rows.Line(rgestado, 470, 44).Line(rgncf, 470, 44).Line(rgorden, 470, 44);
@@ -128,8 +128,8 @@ void Tframedesembolsosotrosingresos::UniFrameCreate() {
 CashSearch Tframedesembolsosotrosingresos::Choices() const {
   CashSearch s;
   s.tipo = static_cast<CashSearch::Tipo>(rgtipo.ItemIndex() == 1 ? 1 : 0);
-  s.div = dbldivision.KeyValue();
-  s.loc = dbllocalidad.KeyValue();
+  s.div = lugares.division.KeyValue();
+  s.loc = lugares.localidad.KeyValue();
   s.caj = dblcaja.KeyValue();
   s.cdc = dblconcepto.KeyValue();
   s.beneficiario = util::IsBlank(editbeneficiario.Text()) ? "" : editbeneficiario.Text();

@@ -40,10 +40,10 @@ class Tframedesembolsosotrosingresos : public ui::Frame {
                                           std::string instanceName = "framedesembolsosotrosingresos");
 
   ui::RadioGroup rgtipo{this, "rgtipo", "Tipo"};
-  ui::Label lbldivision{this, "lbldivision", "División"};
-  ui::DBLookupComboBox dbldivision{this, "dbldivision"};
-  ui::Label lbllocalidad{this, "lbllocalidad", "Localidad"};
-  ui::DBLookupComboBox dbllocalidad{this, "dbllocalidad"};
+  // The user's divisions of the session company, none chosen at first, and
+  // the locations of the chosen one.
+  core::PlacePicker lugares{this, core::PlaceLevels::CompanyDivisionLocation,
+                            core::ScopePolicy::SessionCompanyUserDivisionsLocations};
   ui::Label lblcaja{this, "lblcaja", "Caja"};
   ui::DBLookupComboBox dblcaja{this, "dblcaja"};
   ui::Label lblconcepto{this, "lblconcepto", "Concepto"};
@@ -60,11 +60,6 @@ class Tframedesembolsosotrosingresos : public ui::Frame {
   ui::Button btnbuscar{this, "btnbuscar", "Buscar"};
   ui::Button UniButton2{this, "UniButton2", "Ocultar"};
 
-  // The user's divisions of the session company, none chosen at first, and
-  // the locations of the chosen one.
-  core::PlacePicker lugares{core::PlaceLevels::CompanyDivisionLocation,
-                            core::ScopePolicy::SessionCompanyUserDivisionsLocations, nullptr, dbldivision,
-                            dbllocalidad};
   db::Query qrycaja{&core::UniMainModule().dbConnection};
   db::Query qrydatos{&core::UniMainModule().dbConnection};
   ui::Panel pnldesembolso{this, "pnldesembolso"};

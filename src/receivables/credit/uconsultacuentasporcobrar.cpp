@@ -37,9 +37,9 @@ Tfconsultacuentasporcobrar::Tfconsultacuentasporcobrar()
   pnlfiltro.SetCaption("Filtro");
   pnlfiltro.SetCollapsible(true);
   ui::Layout rows({.top = 8, .labelWidth = 110, .controlWidth = 260});
-  rows.Row(dblcompania)
-      .Row(dbldivision)
-      .Row(dbllocalidad)
+  rows.Row(*lugares.compania)
+      .Row(lugares.division)
+      .Row(lugares.localidad)
       .Row(editcodigocliente, 90)
       .Beside(btncliente, 32)
       .Beside(editcliente, 260)
@@ -66,7 +66,7 @@ Tfconsultacuentasporcobrar::Tfconsultacuentasporcobrar()
   chkseguimiento.SetChecked(true);
   frameclientes.SetBounds(0, 0, 860, 240);
   frameclientes.Hide();
-  EmptyMeansAll({&dblcompania, &dbldivision, &dbllocalidad});
+  lugares.SetEmptyText("Todas");
   lugares.OpenNoneChosen();
   dblcobrador.SetList(&mm().qrycobradores, "cob_codigo", "cob_nombre");
   dblcobrador.SetEmptyText("Todos");
@@ -323,8 +323,8 @@ void Tfconsultacuentasporcobrar::getresumen() {
   FiltroResumen f{.cia = cia,
                   .clt = clt,
                   .cedula = util::Trim(editcedula.Text()),
-                  .div = dbldivision.KeyValue(),
-                  .loc = dbllocalidad.KeyValue(),
+                  .div = lugares.division.KeyValue(),
+                  .loc = lugares.localidad.KeyValue(),
                   .factura = std::nullopt,
                   .cuota = util::Trim(editcuota.Text())};
   if (!util::IsBlank(editfactura.Text())) f.factura = sales::TypedNumber(editfactura, "No. factura");

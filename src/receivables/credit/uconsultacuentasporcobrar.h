@@ -25,9 +25,11 @@ class Tfconsultacuentasporcobrar : public ui::Form {
   db::Query qryresumen;
 
   ui::Panel pnlfiltro{this, "pnlfiltro"};
-  ui::Captioned<ui::DBLookupComboBox> dblcompania{&pnlfiltro, "dblcompania", "lblcompania", "Compañía"};
-  ui::Captioned<ui::DBLookupComboBox> dbldivision{&pnlfiltro, "dbldivision", "lbldivision", "División"};
-  ui::Captioned<ui::DBLookupComboBox> dbllocalidad{&pnlfiltro, "dbllocalidad", "lbllocalidad", "Localidad"};
+  // The user's places, none chosen at first; a chosen company keeps the
+  // search to the divisions and locations the user has in it.
+  core::PlacePicker lugares{&pnlfiltro, core::PlaceLevels::CompanyDivisionLocation,
+                            core::ScopePolicy::UserCompaniesDivisionsLocations,
+                            core::PlacePicker::CompanyBox::Yes};
   ui::Captioned<ui::Edit> editcodigocliente{&pnlfiltro, "editcodigocliente", "lblcliente", "Cliente"};
   ui::Button btncliente{&pnlfiltro, "btncliente", "..."};
   ui::Edit editcliente{&pnlfiltro, "editcliente"};
@@ -46,11 +48,6 @@ class Tfconsultacuentasporcobrar : public ui::Form {
   ui::CheckBox chkfiltrarfecha{&pnlfiltro, "chkfiltrarfecha", "Filtrar por fecha"};
   ui::Button btnbuscar{&pnlfiltro, "btnbuscar", "Buscar"};
   core::Tfframeclientes frameclientes{&pnlfiltro, "frameclientes"};
-  // The user's places, none chosen at first; a chosen company keeps the
-  // search to the divisions and locations the user has in it.
-  core::PlacePicker lugares{core::PlaceLevels::CompanyDivisionLocation,
-                            core::ScopePolicy::UserCompaniesDivisionsLocations, &dblcompania, dbldivision,
-                            dbllocalidad};
 
   ui::DBGrid gridclientes{this, "gridclientes"};
 
@@ -58,16 +55,23 @@ class Tfconsultacuentasporcobrar : public ui::Form {
   ui::DBGrid gridnotas{&pnlnotas, "gridnotas"};
   ui::Button btnvernota{&pnlnotas, "btnvernota", "Ver nota"};
   ui::Label lblresumen{&pnlnotas, "lblresumen", "Resumen por cliente"};
-  ui::Captioned<ui::Edit> editbalanceactual{&pnlnotas, "editbalanceactual", "lblbalanceactual", "Balance actual"};
-  ui::Captioned<ui::Edit> editmontonovencido{&pnlnotas, "editmontonovencido", "lblnovencido", "Monto no vencido"};
+  ui::Captioned<ui::Edit> editbalanceactual{&pnlnotas, "editbalanceactual", "lblbalanceactual",
+                                            "Balance actual"};
+  ui::Captioned<ui::Edit> editmontonovencido{&pnlnotas, "editmontonovencido", "lblnovencido",
+                                             "Monto no vencido"};
   ui::Captioned<ui::Edit> editmontovencido{&pnlnotas, "editmontovencido", "lblvencido", "Monto vencido"};
-  ui::Captioned<ui::Edit> editbalancesinmora{&pnlnotas, "editbalancesinmora", "lblsinmora", "Balance sin mora"};
+  ui::Captioned<ui::Edit> editbalancesinmora{&pnlnotas, "editbalancesinmora", "lblsinmora",
+                                             "Balance sin mora"};
   ui::Captioned<ui::Edit> editmora{&pnlnotas, "editmora", "lblmora", "Mora"};
   ui::Captioned<ui::Edit> editmontoapagar{&pnlnotas, "editmontoapagar", "lblapagar", "Monto a pagar"};
-  ui::Captioned<ui::Edit> editcuotaspendientes{&pnlnotas, "editcuotaspendientes", "lblpendientes", "Cuotas pendientes"};
-  ui::Captioned<ui::Edit> editcuotasnovencidas{&pnlnotas, "editcuotasnovencidas", "lblnovencidas", "Cuotas no vencidas"};
-  ui::Captioned<ui::Edit> editcuotasvencidas{&pnlnotas, "editcuotasvencidas", "lblvencidas", "Cuotas vencidas"};
-  ui::Captioned<ui::Edit> editdiasatraso{&pnlnotas, "editdiasatraso", "lbldiasatraso", "Días de atraso en pago"};
+  ui::Captioned<ui::Edit> editcuotaspendientes{&pnlnotas, "editcuotaspendientes", "lblpendientes",
+                                               "Cuotas pendientes"};
+  ui::Captioned<ui::Edit> editcuotasnovencidas{&pnlnotas, "editcuotasnovencidas", "lblnovencidas",
+                                               "Cuotas no vencidas"};
+  ui::Captioned<ui::Edit> editcuotasvencidas{&pnlnotas, "editcuotasvencidas", "lblvencidas",
+                                             "Cuotas vencidas"};
+  ui::Captioned<ui::Edit> editdiasatraso{&pnlnotas, "editdiasatraso", "lbldiasatraso",
+                                         "Días de atraso en pago"};
 
   Tfframenotasdeclientes framenotas{this, "framenotas"};
   Tfframecuentasporcobrar framecuentasporcobrar{this, "framecuentasporcobrar"};

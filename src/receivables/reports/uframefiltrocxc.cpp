@@ -40,9 +40,9 @@ Tfframefiltrocxc::Tfframefiltrocxc(ui::Control* parent, std::string instanceName
   lbltitulo.SetBounds(8, 4, 200, 20);
 
   ui::Layout rows({.top = 28, .labelWidth = 90, .controlWidth = 300});
-  rows.Row(lblcompania, dblcompania)
-      .Row(lbldivision, dbldivision)
-      .Row(lbllocalidad, dbllocalidad)
+  rows.Row(*lugares.compania)
+      .Row(lugares.division)
+      .Row(lugares.localidad)
       .Row(lbltipodocmto, dbltipodocmto)
       .Row(lblcliente, editclt_codigo, 90)
       .Beside(btncliente, 32)
@@ -60,7 +60,7 @@ Tfframefiltrocxc::Tfframefiltrocxc(ui::Control* parent, std::string instanceName
       .Beside(lbldias, 100);
   editddia.SetText("1");
   edithdia.SetEmptyText("N");
-  for (ui::DBLookupComboBox* l : {&dblcompania, &dbldivision, &dbllocalidad}) l->SetEmptyText("Todas");
+  lugares.SetEmptyText("Todas");
   lugares.Follow({&cliente, &cobrador}, &listas);
 }
 

@@ -28,12 +28,9 @@ class Tfframefiltrocxc : public ui::Frame {
 
   ui::Panel pnlfiltro{this, "pnlfiltro"};
   ui::Label lbltitulo{&pnlfiltro, "lbltitulo", "Filtro"};
-  ui::Label lblcompania{&pnlfiltro, "lblcompania", "Compañía"};
-  ui::DBLookupComboBox dblcompania{&pnlfiltro, "dblcompania"};
-  ui::Label lbldivision{&pnlfiltro, "lbldivision", "División"};
-  ui::DBLookupComboBox dbldivision{&pnlfiltro, "dbldivision"};
-  ui::Label lbllocalidad{&pnlfiltro, "lbllocalidad", "Localidad"};
-  ui::DBLookupComboBox dbllocalidad{&pnlfiltro, "dbllocalidad"};
+  core::PlacePicker lugares{&pnlfiltro, core::PlaceLevels::CompanyDivisionLocation,
+                            core::ScopePolicy::UserCompaniesDivisionsLocations,
+                            core::PlacePicker::CompanyBox::Yes};
   ui::Label lbltipodocmto{&pnlfiltro, "lbltipodocmto", "Tipo Doc."};
   ui::DBLookupComboBox dbltipodocmto{&pnlfiltro, "dbltipodocmto"};
   ui::Label lblcliente{&pnlfiltro, "lblcliente", "Cliente"};
@@ -59,9 +56,6 @@ class Tfframefiltrocxc : public ui::Frame {
   core::Tfframeconsultageneral fracliente{this, "fracliente"};
   core::Tfframeconsultageneral fracobrador{this, "fracobrador"};
 
-  core::PlacePicker lugares{core::PlaceLevels::CompanyDivisionLocation,
-                            core::ScopePolicy::UserCompaniesDivisionsLocations, &dblcompania, dbldivision,
-                            dbllocalidad};
   core::PartyPicker cliente{core::kClientes, editclt_codigo, btncliente,
                             editcliente,     fracliente,     lugares.ChosenCompany()};
   core::PartyPicker cobrador{core::kCobradores, editcob_codigo, UniButton4,

@@ -30,8 +30,8 @@ Tfframefiltrotrscxc::Tfframefiltrotrscxc(ui::Control* parent, std::string instan
   pnlbotones.SetBounds(0, 290, 520, 50);
   ui::Layout rows({.top = 24, .labelWidth = 100, .controlWidth = 300});
   rows.Row(lbltipodocmto, dbltipodocmto)
-      .Row(lbldivision, dbldivision)
-      .Row(lbllocalidad, dbllocalidad)
+      .Row(lugares.division)
+      .Row(lugares.localidad)
       .Row(lblcliente, editclt_codigo, 110)
       .Beside(btncliente, 32)
       .Beside(editcliente, 240)
@@ -47,7 +47,7 @@ Tfframefiltrotrscxc::Tfframefiltrotrscxc(ui::Control* parent, std::string instan
   UniButton2.SetIcon("close");
   cbStatus.SetItems({"Todos", "Pendientes", "Autorizados", "Nulos"});
   cbStatus.SetItemIndex(Todos);
-  for (ui::DBLookupComboBox* l : {&dbldivision, &dbllocalidad}) l->SetEmptyText("Todas");
+  lugares.SetEmptyText("Todas");
   lugares.Follow({&cliente, &cobrador}, &listas);
   UniFrameCreate();
 }

@@ -33,10 +33,8 @@ class Tfframefiltrotrscxc : public ui::Frame {
   ui::Panel pnlfiltro{this, "pnlfiltro"};
   ui::Label lbltipodocmto{&pnlfiltro, "lbltipodocmto", "Tipo Doc."};
   ui::DBLookupComboBox dbltipodocmto{&pnlfiltro, "dbltipodocmto"};
-  ui::Label lbldivision{&pnlfiltro, "lbldivision", "División"};
-  ui::DBLookupComboBox dbldivision{&pnlfiltro, "dbldivision"};
-  ui::Label lbllocalidad{&pnlfiltro, "lbllocalidad", "Localidad"};
-  ui::DBLookupComboBox dbllocalidad{&pnlfiltro, "dbllocalidad"};
+  core::PlacePicker lugares{&pnlfiltro, core::PlaceLevels::SessionDivisionLocation,
+                            core::ScopePolicy::SessionCompanyUserDivisionsLocations};
   ui::Label lblcliente{&pnlfiltro, "lblcliente", "Cliente"};
   ui::Edit editclt_codigo{&pnlfiltro, "editclt_codigo"};
   ui::Button btncliente{&pnlfiltro, "btncliente"};
@@ -58,9 +56,6 @@ class Tfframefiltrotrscxc : public ui::Frame {
   core::Tfframeconsultageneral fracliente{this, "fracliente"};
   core::Tfframeconsultageneral fracobrador{this, "fracobrador"};
 
-  core::PlacePicker lugares{core::PlaceLevels::SessionDivisionLocation,
-                            core::ScopePolicy::SessionCompanyUserDivisionsLocations, nullptr, dbldivision,
-                            dbllocalidad};
   core::PartyPicker cliente{core::kClientes, editclt_codigo, btncliente,
                             editcliente,     fracliente,     lugares.ChosenCompany()};
   core::PartyPicker cobrador{core::kCobradores, editcob_codigo, UniButton4,

@@ -50,9 +50,9 @@ Tfframefiltrofacart::Tfframefiltrofacart(ui::Control* parent, std::string instan
   pnlfiltro.SetBounds(0, 0, 860, 330);
 
   ui::Layout rows({.top = 28, .labelWidth = 90, .controlWidth = 300});
-  rows.Row(lblcompania, dblcompania)
-      .Row(lbldivision, dbldivision)
-      .Row(lbllocalidad, dbllocalidad)
+  rows.Row(*lugares.compania)
+      .Row(lugares.division)
+      .Row(lugares.localidad)
       .Row(lbltipodocmto, dbltipodocmto)
       .Row(lblinicio, dtpinicio, 140)
       .Row(lblfin, dtpfin, 140)
@@ -87,7 +87,7 @@ Tfframefiltrofacart::Tfframefiltrofacart(ui::Control* parent, std::string instan
   cbtipo.SetItemIndex(NoRelacionados);
   cbFormato.SetItems({"Resumido por producto", "Resumido por localidad", "Detallado"});
   cbFormato.SetItemIndex(ResumidoProducto);
-  for (ui::DBLookupComboBox* l : {&dblcompania, &dbldivision, &dbllocalidad}) l->SetEmptyText("Todas");
+  lugares.SetEmptyText("Todas");
   cbmoneda.SetList(&mm.qrymonedas, "mon_codigo", "mon_simbolo");
 
   // The sub-lines of the line typed, bound.
@@ -102,7 +102,7 @@ Tfframefiltrofacart::Tfframefiltrofacart(ui::Control* parent, std::string instan
 void Tfframefiltrofacart::UniFrameCreate() {
   core::TUniMainModule& mm = m();
   lugares.Open();
-  dbllocalidad.SetKeyValue("");
+  lugares.localidad.SetKeyValue("");
   if (!mm.qrymonedas.Active()) mm.qrymonedas.Open();
   cbmoneda.SetKeyValue(mm.gs_mon_codigo);
   const DateTime hoy = mm.ServerToday();

@@ -33,12 +33,9 @@ class Tfframefiltrofacart : public ui::Frame {
   };
 
   ui::Panel pnlfiltro{this, "pnlfiltro"};
-  ui::Label lblcompania{this, "lblcompania", "Compañía"};
-  ui::DBLookupComboBox dblcompania{this, "dblcompania"};
-  ui::Label lbldivision{this, "lbldivision", "División"};
-  ui::DBLookupComboBox dbldivision{this, "dbldivision"};
-  ui::Label lbllocalidad{this, "lbllocalidad", "Localidad"};
-  ui::DBLookupComboBox dbllocalidad{this, "dbllocalidad"};
+  core::PlacePicker lugares{this, core::PlaceLevels::CompanyDivisionLocation,
+                            core::ScopePolicy::UserCompaniesDivisionsLocations,
+                            core::PlacePicker::CompanyBox::Yes};
   ui::Label lbltipodocmto{this, "lbltipodocmto", "Tipo Doc."};
   ui::DBLookupComboBox dbltipodocmto{this, "dbltipodocmto"};
   ui::Label lblinicio{this, "lblinicio", "Desde"};
@@ -78,9 +75,6 @@ class Tfframefiltrofacart : public ui::Frame {
   core::Tfframeconsultageneral fralineas{this, "fralineas"};
   core::Tfframeconsultageneral frasublinea{this, "frasublinea"};
 
-  core::PlacePicker lugares{core::PlaceLevels::CompanyDivisionLocation,
-                            core::ScopePolicy::UserCompaniesDivisionsLocations, &dblcompania, dbldivision,
-                            dbllocalidad};
   core::PartyPicker cliente, vendedor, articulo, linea, sublinea;
   db::Query qrytiposdocumentos;
   core::CompanyLists listas{{&qrytiposdocumentos, &dbltipodocmto, &core::kTiposFactura}};

@@ -29,7 +29,7 @@ Tfreportemovimientosporproductos::Tfreportemovimientosporproductos()
   editproducto.SetReadOnly(true);
   UniButton2.SetIcon("search");
   ui::Layout rows({.labelWidth = 100, .controlWidth = 300});
-  rows.Row(dbldivision).Row(dbllocalidad);
+  rows.Row(lugares.division).Row(lugares.localidad);
   rows.Row(dtpinicio, 130).Row(dtpfin, 130);
   rows.Row(dblalmacen);
   rows.Row(lblproducto, editproducto, 300).Beside(UniButton2, 30);
@@ -81,7 +81,9 @@ void Tfreportemovimientosporproductos::PrepareStatement() {
       .Date("dfecha", dtpinicio.AsDateTime().value_or(DateTime()))
       .Date("hfecha", dtpfin.AsDateTime().value_or(DateTime()))
       .Scope(ScopePolicy::SessionCompany,
-             {.div = dbldivision.KeyValue(), .loc = dbllocalidad.KeyValue(), .alm = dblalmacen.KeyValue()},
+             {.div = lugares.division.KeyValue(),
+              .loc = lugares.localidad.KeyValue(),
+              .alm = dblalmacen.KeyValue()},
              {.cia = "tri.cia_codigo",
               .div = "tri.div_codigo",
               .loc = "tri.loc_codigo",

@@ -27,8 +27,10 @@ class Tfreportemovimientosporproductos : public ReportForm {
   ~Tfreportemovimientosporproductos() override;
 
   ui::Panel pnlfiltro{this, "pnlfiltro"};
-  ui::Captioned<ui::DBLookupComboBox> dbldivision{&pnlfiltro, "dbldivision", "lbldivision", "División"};
-  ui::Captioned<ui::DBLookupComboBox> dbllocalidad{&pnlfiltro, "dbllocalidad", "lbllocalidad", "Localidad"};
+  // The user's divisions of the session company, none chosen at first, the
+  // locations of the chosen one, and the user's warehouses.
+  core::PlacePicker lugares{&pnlfiltro, core::PlaceLevels::CompanyDivisionLocation,
+                            core::ScopePolicy::SessionCompany};
   ui::Captioned<ui::DateEdit> dtpinicio{&pnlfiltro, "dtpinicio", "lbldesde", "Desde fecha"};
   ui::Captioned<ui::DateEdit> dtpfin{&pnlfiltro, "dtpfin", "lblhasta", "Hasta fecha"};
   ui::Captioned<ui::DBLookupComboBox> dblalmacen{&pnlfiltro, "dblalmacen", "lblalmacen", "Almacén"};
@@ -39,10 +41,6 @@ class Tfreportemovimientosporproductos : public ReportForm {
   ui::CheckBox cbcierre{&pnlfiltro, "cbcierre", "Considerar cierre"};
   ui::Button UniButton1{&pnlfiltro, "UniButton1", "Imprimir"};
   core::Tfframeconsultageneral framearticulo{this, "framearticulo"};
-  // The user's divisions of the session company, none chosen at first, the
-  // locations of the chosen one, and the user's warehouses.
-  core::PlacePicker lugares{core::PlaceLevels::CompanyDivisionLocation, core::ScopePolicy::SessionCompany,
-                            nullptr, dbldivision, dbllocalidad};
   WarehousePicker almacenes{dblalmacen};
 
   db::Query qrytransacciones;

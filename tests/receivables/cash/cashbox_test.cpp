@@ -95,8 +95,8 @@ class CashBoxTest : public coretest::CoreTest {
   // Chooses and confirms an opening; the message shown after it.
   static std::string OpenBox(UiDriver& d, Tfabrircaja& f, const char* div, const char* loc, const char* caj,
                              const char* usr = "DEMO", const char* turno = "1") {
-    d.ChooseKey(f.dbldivision, div);
-    if (*loc) d.ChooseKey(f.dbllocalidad, loc);
+    d.ChooseKey(f.lugares.division, div);
+    if (*loc) d.ChooseKey(f.lugares.localidad, loc);
     d.ChooseKey(f.dblcaja, caj);
     d.Type(f.editturno, turno);
     d.Type(f.editusr_codigo, usr);
@@ -120,8 +120,8 @@ TEST_F(CashBoxTest, TheFormStartsOnTheSessionDivisionWithItsClosedBoxes) {
   UiDriver d;
   auto& f = d.Open<Tfabrircaja>();
   EXPECT_EQ(f.Caption(), "Abrir caja");
-  EXPECT_EQ(f.dbldivision.KeyValue(), "01");
-  EXPECT_EQ(f.dbllocalidad.KeyValue(), "");
+  EXPECT_EQ(f.lugares.division.KeyValue(), "01");
+  EXPECT_EQ(f.lugares.localidad.KeyValue(), "");
   EXPECT_EQ(f.editusr_codigo.Text(), "DEMO");
   EXPECT_EQ(f.editturno.Text(), "1");
   EXPECT_EQ(f.editcca_fecha_inicio.Text(), util::FormatDateTime("dd/mm/yyyy", m().ServerToday()));
@@ -132,10 +132,10 @@ TEST_F(CashBoxTest, TheFormStartsOnTheSessionDivisionWithItsClosedBoxes) {
   EXPECT_FALSE(f.frameaceptar.Visible());
   EXPECT_EQ(f.frameaceptar.UniLabel1.Caption(), "Desea abrir esta caja para este usuario?");
   EXPECT_EQ(Listed(f), "C1 C3 ");
-  d.ChooseKey(f.dbllocalidad, "02");
+  d.ChooseKey(f.lugares.localidad, "02");
   d.ChooseKey(f.dblcaja, "C3");
-  d.ChooseKey(f.dbldivision, "02");
-  EXPECT_EQ(f.dbllocalidad.KeyValue(), "");
+  d.ChooseKey(f.lugares.division, "02");
+  EXPECT_EQ(f.lugares.localidad.KeyValue(), "");
   EXPECT_EQ(f.dblcaja.KeyValue(), "");
   EXPECT_EQ(Listed(f), "C1 ");
 }
@@ -194,7 +194,7 @@ TEST_F(CashBoxTest, OpeningClaimsTheBoxAtTheLocationOrAcrossTheDivision) {
         << c.name;
     EXPECT_FALSE(f.frameaceptar.Visible()) << c.name;
     EXPECT_EQ(f.dblcaja.KeyValue(), "") << c.name;
-    EXPECT_EQ(f.dbllocalidad.KeyValue(), "") << c.name;
+    EXPECT_EQ(f.lugares.localidad.KeyValue(), "") << c.name;
     d.CloseForm(f);
   }
 }
@@ -221,7 +221,7 @@ TEST_F(CashBoxTest, AMissingUserOrBoxStopsBeforeTheConfirmation) {
   EXPECT_TRUE(f.frameaceptar.Visible());
   d.Click(f.frameaceptar.btnCancelar);
   EXPECT_FALSE(f.frameaceptar.Visible());
-  d.ChooseKey(f.dbldivision, "01");
+  d.ChooseKey(f.lugares.division, "01");
   d.Click(f.UniButton1);
   EXPECT_FALSE(f.frameaceptar.Visible());
   EXPECT_EQ(d.Focused(), &f.dblcaja);
@@ -259,8 +259,8 @@ TEST_F(CashBoxTest, ARefusedOpeningWritesNothing) {
     Exec(conn(), "update caja set caj_estado = 'C' where caj_codigo = 'C1'");
     UiDriver d;
     auto& f = d.Open<Tfabrircaja>();
-    d.ChooseKey(f.dbldivision, "01");
-    if (*c.loc) d.ChooseKey(f.dbllocalidad, c.loc);
+    d.ChooseKey(f.lugares.division, "01");
+    if (*c.loc) d.ChooseKey(f.lugares.localidad, c.loc);
     d.ChooseKey(f.dblcaja, "C1");
     d.Type(f.editusr_codigo, c.usr);
     d.Click(f.UniButton1);
@@ -317,8 +317,8 @@ TEST_F(CashBoxTest, SessionsOpeningOneBoxAtOnceWriteOneOpening) {
       core::MainModuleScope scope(*session);
       UiDriver d;
       auto& f = d.Open<Tfabrircaja>();
-      d.ChooseKey(f.dbldivision, "01");
-      if (i % 2) d.ChooseKey(f.dbllocalidad, "01");
+      d.ChooseKey(f.lugares.division, "01");
+      if (i % 2) d.ChooseKey(f.lugares.localidad, "01");
       d.ChooseKey(f.dblcaja, "C1");
       d.Type(f.editturno, std::to_string(i + 1));
       d.Click(f.UniButton1);
