@@ -408,3 +408,26 @@ export function copyDataFolder(prefix) {
   for (const dir of ['files', 'images']) cpSync(join(data, dir), join(copy, dir), { recursive: true });
   return copy;
 }
+
+// Runs fn on the demo company as a company without option groups of this
+// program: the demo's own groups are set aside and put back afterwards, with
+// whatever fn made in their place removed.
+export async function withoutAccessGroups(fn) {
+  const groups = "(select id_grupo_opciones from grupo_opciones where modulo = 'BMQLUN')";
+  demoSql(`create table apartado_go as select * from grupo_opciones where modulo = 'BMQLUN';
+    create table apartado_god as select * from grupo_opciones_detalle where id_grupo_opciones in ${groups};
+    create table apartado_gou as select * from grupo_opciones_usuario where id_grupo_opciones in ${groups};`);
+  const clear = `delete from grupo_opciones_usuario where id_grupo_opciones in ${groups};
+    delete from grupo_opciones_detalle where id_grupo_opciones in ${groups};
+    delete from grupo_opciones where modulo = 'BMQLUN';`;
+  demoSql(clear);
+  try {
+    await fn();
+  } finally {
+    demoSql(`${clear}
+      insert into grupo_opciones select * from apartado_go;
+      insert into grupo_opciones_detalle select * from apartado_god;
+      insert into grupo_opciones_usuario select * from apartado_gou;
+      drop table apartado_go; drop table apartado_god; drop table apartado_gou;`);
+  }
+}

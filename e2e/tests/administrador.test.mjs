@@ -4,7 +4,7 @@
 // never lock a company out of its users and their rights.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, control, toMenu, idle, demoSql } from '../lib.mjs';
+import { launch, control, toMenu, idle, demoSql, withoutAccessGroups } from '../lib.mjs';
 
 let browser;
 before(async () => { browser = await launch(); });
@@ -13,7 +13,7 @@ after(async () => { await browser.close(); });
 const input = (page, name) => control(page, name).locator('input');
 
 test('the administrator who saves the first group keeps Usuarios and the access rights', async () => {
-  try {
+  await withoutAccessGroups(async () => {
     assert.equal(demoSql("select usr_ind_administrador from usuarios where usr_codigo = 'DEMO'"), 'S');
     const page = await toMenu(browser);
     await page.locator('.tree-text b', { hasText: 'Accesos por usuarios [web]' }).click();
@@ -46,9 +46,5 @@ test('the administrator who saves the first group keeps Usuarios and the access 
     await again.locator('.tree-text b', { hasText: /^Usuarios$/ }).click();
     await assert.doesNotReject(control(again, 'gridusr').locator('td', { hasText: /^DEMO$/ }).waitFor());
     await again.close();
-  } finally {
-    // Later browser tests expect the whole menu of a company without groups.
-    demoSql("delete from grupo_opciones_usuario; delete from grupo_opciones_detalle; " +
-      "delete from grupo_opciones where modulo = 'BMQLUN'");
-  }
+  });
 });

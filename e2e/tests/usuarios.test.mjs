@@ -7,7 +7,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { launch, control, toMenu, idle, APP } from '../lib.mjs';
+import { launch, control, toMenu, idle, APP, withoutAccessGroups } from '../lib.mjs';
 
 const DATA = process.env.BALEMO_APP_DATA;
 
@@ -66,7 +66,7 @@ test('the demo user opens Usuarios from the menu and adds a user who can sign in
 const sql = (statement) => execFileSync('sqlite3', [join(DATA, 'empresa_demo.db'), statement]).toString().trim();
 
 test('the first access group asks before it is saved, and its member reaches Usuarios through it', async () => {
-  try {
+  await withoutAccessGroups(async () => {
     const page = await toMenu(browser);
     await page.locator('.tree-text b', { hasText: 'Accesos por usuarios [web]' }).click();
     const form = control(page, 'fusuariosygrupos');
@@ -112,9 +112,5 @@ test('the first access group asks before it is saved, and its member reaches Usu
     await again.locator('.tree-text b', { hasText: /^Usuarios$/ }).click();
     await assert.doesNotReject(control(again, 'gridusr').locator('td', { hasText: /^DEMO$/ }).waitFor());
     await again.close();
-  } finally {
-    // Later browser tests expect the whole menu of a company without groups.
-    sql("delete from grupo_opciones_usuario; delete from grupo_opciones_detalle; " +
-      "delete from grupo_opciones where modulo = 'BMQLUN'");
-  }
+  });
 });

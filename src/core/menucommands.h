@@ -16,6 +16,9 @@
 namespace balemo::ui {
 class Form;
 }
+namespace balemo::db {
+class Connection;
+}
 
 namespace balemo::core {
 
@@ -116,5 +119,11 @@ FormOpener FindMenuTarget(const MenuCommand& command);
 void RegisterMonitorRefresh(const std::string& accessor, std::function<void()> refresh);
 void UnregisterMonitorRefresh(const std::string& accessor);
 std::function<void()> FindMonitorRefresh(const std::string& accessor);
+
+// The demo company's option groups of this program, so that a restricted
+// menu shows at once: "TODO" grants every item and holds DEMO; "CAJA"
+// grants sales, receivables and cash and holds the cashier CAJERO
+// (password "demo", both locations), who is added with it.
+void AddDemoOptionGroups(db::Connection& c);
 
 }  // namespace balemo::core

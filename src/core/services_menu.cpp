@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "core/menucommands.h"
 #include "core/services_internal.h"
@@ -132,6 +135,68 @@ void TUniMainModule::activa_menu(const std::string& aModulo, const std::string& 
   }
   SetVisibility(menu, granted);
   if (administrador) Reveal(menu);
+}
+
+void AddDemoOptionGroups(db::Connection& c) {
+  auto exec = [&c](const std::string& sql, const std::vector<std::pair<std::string, db::Value>>& params) {
+    Query q(&c);
+    q.SQL.SetText(sql);
+    for (const auto& [name, value] : params) q.ParamByName(name) = value;
+    q.ExecSQL();
+  };
+  const db::Value cia("01"), cajero("CAJERO");
+  // "demo" as the sign-in stores a password: each character exclusive-or 0xA5.
+  exec(
+      "insert into usuarios (usr_codigo, usr_nombre, usr_password, usr_estado, usr_ind_administrador, "
+      "usr_ver_costo) values (:usr, 'Cajero de demostración', :pwd, 'A', 'N', 'N')",
+      {{"usr", cajero}, {"pwd", db::Value("ÁÀÈÊ")}});
+  exec("insert into usuario_compania (usr_codigo, cia_codigo) values (:usr, :cia)",
+       {{"usr", cajero}, {"cia", cia}});
+  for (const char* loc : {"01", "02"})
+    exec(
+        "insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) select :cia, :usr, loc_codigo "
+        "from localidades where cia_codigo = :cia and loc_codigo = :loc",
+        {{"cia", cia}, {"usr", cajero}, {"loc", db::Value(loc)}});
+
+  // The cashier's branches, with everything under them.
+  const std::set<std::string> caja = {"Facturacin1", "Cuentasporcobrar1", "bCajab1", "Salir1"};
+  struct Grupo {
+    const char *codigo, *descripcion, *usuario;
+    bool todo;
+  };
+  for (const Grupo& g : {Grupo{"TODO", "Menú completo", "DEMO", true},
+                         Grupo{"CAJA", "Caja, ventas y cobros", "CAJERO", false}}) {
+    exec(
+        "insert into grupo_opciones (companiaid, modulo, codigo, descripcion) values (1, 'BMQLUN', :cod, "
+        ":des)",
+        {{"cod", db::Value(g.codigo)}, {"des", db::Value(g.descripcion)}});
+    Query id(&c);
+    id.SQL.SetText(
+        "select id_grupo_opciones from grupo_opciones where companiaid = 1 and modulo = 'BMQLUN' "
+        "and codigo = :cod");
+    id.ParamByName("cod").SetAsString(g.codigo);
+    id.Open();
+    const db::Value grupo(static_cast<long long>(id.FieldByName("id_grupo_opciones").AsInteger()));
+    int item = 0, under = 0;  // under: the level of the granted branch being walked, 0 outside one
+    for (const MenuCommand& m : MenuCommands()) {
+      if (under && m.level <= under) under = 0;
+      if (!under && caja.count(m.name)) under = m.level;
+      const bool visible = g.todo || under > 0;
+      exec(
+          "insert into grupo_opciones_detalle (id_grupo_opciones, item, id_opcion, descripcion_opcion, "
+          "opcion_visible) values (:grp, :item, :opc, :des, :vis)",
+          {{"grp", grupo},
+           {"item", db::Value(static_cast<long long>(++item))},
+           {"opc", db::Value(m.name)},
+           {"des", db::Value(m.caption)},
+           {"vis", db::Value(visible ? "S" : "N")}});
+    }
+    exec(
+        "insert into grupo_opciones_usuario (id_grupo_opciones, usuarioid) select :grp, usuarioid from "
+        "usuarios "
+        "where usr_codigo = :usr",
+        {{"grp", grupo}, {"usr", db::Value(g.usuario)}});
+  }
 }
 
 std::string TUniMainModule::buscamensaje() {

@@ -169,6 +169,41 @@ TEST_F(MenuPermissionTest, WithoutGroupsOfTheProgramEveryUserSeesTheWholeMenu) {
   EXPECT_EQ(Apply().size(), 158u);
 }
 
+// The demo's groups: its own user keeps the whole menu through the full
+// group (not as an administrator here), and the cashier reaches sales,
+// receivables and cash, none of users, access rights, purchasing or set-up.
+TEST_F(MenuPermissionTest, TheDemoGroupsKeepTheDemoUsersMenuWholeAndShowTheCashierOnlyHisBranches) {
+  core::AddDemoOptionGroups(conn());
+  EXPECT_EQ(Apply("DEMO").size(), 158u);
+  TMenuItem menu = core::BuildMainMenu();
+  m().activa_menu("BMQLUN", "CAJERO", menu);
+  const struct {
+    const char* item;
+    bool reached;
+  } cases[] = {
+      {"Facturacin2", true},
+      {"Comisinporventas1", true},
+      {"Cuentasporcobrar2", true},
+      {"Antiguedaddesaldos1", true},
+      {"Abrircaja1", true},
+      {"Cuadredecaja2", true},
+      {"Salir1", true},
+      {"bUsuariosb1", false},
+      {"Usuariosygrupos1", false},
+      {"Compras1", false},
+      {"Configuracin2", false},
+      {"bUsuariosygruposEscritoriob1", false},
+      {"Ventas1", false},
+      {"Facturas1", false},
+      {"Cajs1", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MenuItemReachable(menu, c.item), c.reached) << c.item;
+  EXPECT_LT(Apply("CAJERO").size(), 40u);
+  EXPECT_EQ(Q("select count(*) from usuarios u join usuario_compania c on c.usr_codigo = u.usr_codigo "
+              "where u.usr_codigo = 'CAJERO' and c.cia_codigo = '01' and u.usr_estado = 'A'"),
+            "1");
+}
+
 TEST_F(MenuPermissionTest, GroupsShowOnlyWhatTheyGrantExactly) {
   Group("BMQLUN",
         {{"Configuracin2", "S"},

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/menucommands.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "platform/db/schema.h"
@@ -139,6 +140,7 @@ void BuildCompanyDatabase(db::Connection& c, const std::string& schemaDir, bool 
   // them out.
   for (const char* file : {"demo_catalogues.sql", "demo_workday.sql", "demo_month.sql"})
     if (const fs::path rows = schema / "seed" / file; fs::exists(rows)) db::ApplySchemaText(c, ReadAll(rows));
+  core::AddDemoOptionGroups(c);
 }
 
 DataFolder PrepareDataFolder(const std::string& dirText, const std::string& schemaDir) {

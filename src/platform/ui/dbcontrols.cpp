@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/db/errors.h"
+#include "platform/ui/failure.h"
 #include "platform/ui/session.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
@@ -387,13 +388,13 @@ db::Value DBEdit::Typed(const db::Field& f, const std::string& text) const {
         CheckNumber(static_cast<double>(*n));
         return db::Value(static_cast<long long>(*n));
       }
-      Refuse(*this, "Número entero no válido");
+      Refuse(*this, "Número entero no válido" + NamedBox(*this));
     case db::ValueKind::Float:
       if (auto n = util::ParseAmount(text)) {
         CheckNumber(*n);
         return db::Value(*n);
       }
-      Refuse(*this, "Valor numérico no válido");
+      Refuse(*this, "Valor numérico no válido" + NamedBox(*this));
     default:
       if (auto d = util::ParseDate(text, {.time = true})) return db::Value(*d);
       Refuse(*this, "Fecha no válida (dd/mm/aaaa)");

@@ -71,6 +71,11 @@ std::string CaptionOf(const Control& control) {
   return label ? LabelText(*label) : std::string();
 }
 
+std::string NamedBox(const Control& box) {
+  const std::string caption = CaptionOf(box);
+  return caption.empty() ? std::string() : " para " + caption;
+}
+
 std::string TypedEcho(const std::string& typed) {
   constexpr size_t kShown = 30;
   if (util::Utf8Length(typed) <= kShown) return typed;

@@ -26,6 +26,9 @@ std::string FieldCaption(const Form& form, const std::string& column);
 class Control;
 // The caption the layout placed beside a control; empty when it has none.
 std::string CaptionOf(const Control& control);
+// " para " and that caption, so that a refusal of a box says which field it
+// is about; empty for a box without one.
+std::string NamedBox(const Control& box);
 // What a refusal quotes back of a typed text: its first characters, with
 // "…" after a longer one, so a pasted page does not fill the message.
 std::string TypedEcho(const std::string& typed);

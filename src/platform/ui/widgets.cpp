@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "platform/ui/failure.h"
 #include "platform/ui/form.h"
 #include "platform/ui/session.h"
 #include "platform/util/parse.h"
@@ -110,13 +111,13 @@ double Edit::Number() const {
 int64_t Edit::Integer() const {
   if (util::IsBlank(text_)) return 0;
   const auto v = util::ParseInteger(text_);
-  if (!v) Refuse(*this, "Número entero no válido");
+  if (!v) Refuse(*this, "Número entero no válido" + NamedBox(*this));
   CheckNumber(static_cast<double>(*v));
   return *v;
 }
 void Edit::SetNumberRule(const util::NumberRule& rule) { rule_ = rule; }
 void Edit::CheckNumber(double v) const {
-  if (auto why = rule_.Refusal(v)) Refuse(*this, *why);
+  if (auto why = rule_.Refusal(v)) Refuse(*this, *why + NamedBox(*this));
 }
 void Edit::SetCharCaseUpper(bool v) { SetProp(upper_, v, kP1); }
 void Edit::WriteProps(nlohmann::json& p, uint32_t mask) const {

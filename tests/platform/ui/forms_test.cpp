@@ -534,6 +534,62 @@ TEST(Refusals, TheBoxesGiveNumbersOrTheReasonAtTheControl) {
   }
 }
 
+// Number boxes laid out beside their captions, each with the rule of its column.
+class Tfcuotas : public Form {
+ public:
+  Label lblmonto{this, "lblmonto", "Monto:"};
+  Edit editmonto{this, "editmonto"};
+  Label lblcuotas{this, "lblcuotas", "Cuotas"};
+  Edit editcuotas{this, "editcuotas"};
+  Label lbltasa{this, "lbltasa", "Tasa"};
+  Edit edittasa{this, "edittasa"};
+  Button btnok{this, "btnok"};
+
+  Tfcuotas() : Form("fcuotas") {
+    editmonto.SetNumberRule(balemo::util::Positive(balemo::util::kAmountColumn));
+    editcuotas.SetNumberRule(balemo::util::Positive(balemo::util::kCountColumn));
+    edittasa.SetNumberRule(balemo::util::kPercentage);
+    Layout rows;
+    rows.Row(lblmonto, editmonto).Row(lblcuotas, editcuotas).Row(lbltasa, edittasa);
+    btnok.OnClick = [this](Control&) {
+      editmonto.Number();
+      editcuotas.Integer();
+      edittasa.Number();
+    };
+  }
+};
+
+TEST(Refusals, ANumberTheBoxRefusesIsNamedByTheBoxsCaption) {
+  struct Case {
+    const char *monto, *cuotas, *tasa;
+    const char* message;
+    Edit Tfcuotas::*focus;
+  };
+  const Case cases[] = {
+      {"0", "3", "5", "El valor debe ser mayor que cero para Monto", &Tfcuotas::editmonto},
+      {"20000000000000000", "3", "5",
+       "Valor fuera de rango: debe ser menor que 10,000,000,000,000,000 para Monto", &Tfcuotas::editmonto},
+      {"doce", "3", "5", "Valor numérico no válido para Monto", &Tfcuotas::editmonto},
+      {"100", "0", "5", "El valor debe ser mayor que cero para Cuotas", &Tfcuotas::editcuotas},
+      {"100", "2000000000", "5", "Valor fuera de rango: debe ser menor que 1,000,000,000 para Cuotas",
+       &Tfcuotas::editcuotas},
+      {"100", "1.5", "5", "Número entero no válido para Cuotas", &Tfcuotas::editcuotas},
+      {"100", "3", "-1", "El valor no puede ser negativo para Tasa", &Tfcuotas::edittasa},
+      {"100", "3", "101", "El valor no puede ser mayor que 100 para Tasa", &Tfcuotas::edittasa},
+  };
+  for (const Case& c : cases) {
+    UiDriver d;
+    auto& f = d.Open<Tfcuotas>();
+    d.Type(f.editmonto, c.monto);
+    d.Type(f.editcuotas, c.cuotas);
+    d.Type(f.edittasa, c.tasa);
+    d.Click(f.btnok);
+    ASSERT_EQ(d.Messages().size(), 1u) << c.message;
+    EXPECT_EQ(d.Messages()[0].text, c.message);
+    EXPECT_EQ(d.Focused(), &(f.*c.focus)) << c.message;
+  }
+}
+
 TEST(Refusals, ARefusalDropsTheRestOfTheRequestAndTheSessionGoesOn) {
   UiDriver d;
   auto& f = d.Open<Tfcantidad>();

@@ -295,11 +295,11 @@ TEST_F(CashBoxTest, LettersAsTheShiftWriteNothing) {
   // Typed while the confirmation is up, so that only the accept reads it.
   d.Type(f.editturno, "dos");
   d.Click(f.frameaceptar.btnAceptar);
-  EXPECT_EQ(d.LastMessage(), "Número entero no válido");
+  EXPECT_EQ(d.LastMessage(), "Número entero no válido para Turno");
   EXPECT_EQ(Snapshot(), before);
   d.Type(f.editturno, "2x");
   d.Leave();
-  EXPECT_EQ(d.LastMessage(), "Número entero no válido");
+  EXPECT_EQ(d.LastMessage(), "Número entero no válido para Turno");
   EXPECT_EQ(Snapshot(), before);
 }
 
