@@ -113,31 +113,59 @@ void Grupos(reports::Statement& s, const CxcFiltro& f, const std::string& a,
   s.Line("and " + codigo("cxc_estado") + " = 'A'");
 }
 
-// The codes an instalment is grouped by, as stored (db::StoredKey, which
-// costs no case folding): company, location, document type, customer (empty
-// when it has none, which sin_cliente tells apart from an empty code) and
-// status.
+// The embedded database's statement: the instalments of the view, sorted on
+// their codes and the customer's name.
+void EmbeddedStatement(reports::Statement& s, const CxcFiltro& f, const Corte& c) {
+  s.Line("select a.*,");
+  Importes(s, "a");
+  // The columns the report reads, named: the live view's other columns sum
+  // applications per row, which a "cxc.*" would make every row pay for, and
+  // every column more is a hundred thousand cells more to read.
+  std::string columnas;
+  for (const Columna& col : kColumnas) columnas += std::string("cxc.") + col.nombre + ",";
+  s.Line("from (select " + columnas + (c.historico ? "cxc.fecha_cierre," : "") + Edad("cxc") + " edad,");
+  s.Line("trim(coalesce(cxc.clt_nombres,'') || ' ' || coalesce(cxc.clt_apellidos,'')) clt_nombre");
+  s.Line(c.historico ? "from vwtransacciones_cxc_historico cxc" : "from vwtransacciones_cxc cxc");
+  s.Line("where 1 = 1");
+  Cuotas(s, f, c, "cxc", "cxc.cxc_balance");
+  Grupos(s, f, "cxc", [](const char* codigo) { return std::string("cxc.") + codigo; });
+  s.Line(") a");
+  s.Line("where 1 = 1");
+  DiasVencidos(s, "a.edad", c);
+  // A chosen company is every row's, so it is left out of the order.
+  const db::Connection& conn = *s.query().connection();
+  std::string order = IsBlank(f.lugar.cia) ? db::FoldedKey(conn, "a.cia_codigo") + "," : "";
+  for (const char* k : {"a.clt_nombres", "a.clt_apellidos", "a.clt_codigo", "a.loc_codigo", "a.tdo_codigo"})
+    order += db::FoldedKey(conn, k) + ",";
+  s.Line("order by " + order + "a.cxc_codigo,a.cxc_item");
+}
+
+// The codes an instalment is grouped by on the server, as stored (bytes,
+// which cost no case folding): company, location, document type, customer
+// (empty when it has none, which sin_cliente tells apart from an empty code)
+// and status.
 constexpr const char* kCodigos[] = {"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_estado"};
 
-std::string ClienteBytes(const db::Connection& conn, const std::string& a) {
-  return db::StoredKey(conn, "coalesce(" + a + ".clt_codigo,'')");
+std::string ClienteBytes(const std::string& a) {
+  return "coalesce(cast(" + a + ".clt_codigo as text),'') collate \"C\"";
 }
-// A code of a group, stored bytes, folded as the column folds it.
+// A code of a group, stored bytes, folded as the server's citext folds it
+// (db::FoldedKey of the code as citext again).
 std::string Folded(const db::Connection& conn, const std::string& grupo, const char* codigo) {
   return db::FoldedKey(conn, db::StoredCode(conn, grupo + "." + codigo));
 }
 
-// The instalments in the report's order. A code is case-blind, and joining,
-// filtering or sorting a hundred thousand instalments on it would fold both
-// codes of every comparison; so the instalments meet their customer,
-// company, location and document type only once per group of equal stored
-// codes (a few thousand), where the scope and the other filters are applied
-// and the groups are numbered in the report's order (company, customer's
-// name, customer, location, type, all folded). Each instalment then finds
-// its group by the stored bytes and is sorted on that number, the document
-// and the instalment: integers, in a narrow row, before the buckets are
-// computed.
-void Instalments(reports::Statement& s, const CxcFiltro& f, const Corte& c) {
+// The server's statement, the same rows in the same order. On the server a
+// code is citext, and joining, filtering or sorting a hundred thousand
+// instalments on it folds both codes of every comparison; so the
+// instalments meet their customer, company, location and document type
+// only once per group of equal stored codes (a few thousand), where the
+// scope and the other filters are applied and the groups are numbered in
+// the report's order (company, customer's name, customer, location, type,
+// all folded). Each instalment then finds its group by the stored bytes and
+// is sorted on that number, the document and the instalment: integers,
+// in a narrow row, before the buckets are computed.
+void ServerStatement(reports::Statement& s, const CxcFiltro& f, const Corte& c) {
   const db::Connection& conn = *s.query().connection();
   const std::string tabla = c.historico ? "transacciones_cxc_historico" : "transacciones_cxc";
   // The closing's balance as of its day, as the snapshots' view reads it.
@@ -177,7 +205,7 @@ void Instalments(reports::Statement& s, const CxcFiltro& f, const Corte& c) {
          db::FoldedKey(conn, "clt.clt_nombres") + "," + db::FoldedKey(conn, "clt.clt_apellidos") +
          ",b.sin_cliente," + Folded(conn, "b", "clt_codigo") + "," + Folded(conn, "b", "loc_codigo") + "," +
          Folded(conn, "b", "tdo_codigo") + ") orden");
-  s.Line("from (select " + grupo + ClienteBytes(conn, "x") + " clt_codigo,x.clt_codigo is null sin_cliente");
+  s.Line("from (select " + grupo + ClienteBytes("x") + " clt_codigo,x.clt_codigo is null sin_cliente");
   s.Line("from " + tabla + " x");
   s.Line("where 1 = 1");
   Cuotas(s, f, c, "x", saldo("x"));
@@ -199,8 +227,7 @@ void Instalments(reports::Statement& s, const CxcFiltro& f, const Corte& c) {
   s.Line("where 1 = 1");
   Grupos(s, f, "k", [&codigo](const char* k) { return codigo("k", k); });
   s.Line(") g");
-  s.Line("on " + enlace + ClienteBytes(conn, "r") +
-         " = g.clt_codigo and (r.clt_codigo is null) = g.sin_cliente");
+  s.Line("on " + enlace + ClienteBytes("r") + " = g.clt_codigo and (r.clt_codigo is null) = g.sin_cliente");
   s.Line("where 1 = 1");
   Cuotas(s, f, c, "r", saldo("r"));
   DiasVencidos(s, Edad("r"), c);
@@ -260,7 +287,10 @@ void Tfr_antiguedadsaldoscxc::AbrirTransacciones(const CxcFiltro& f, bool conDia
 
   reports::Statement s(qrytransacciones);
   const Corte c{historico, desde, hasta};
-  Instalments(s, f, c);
+  if (s.query().connection()->provider() == db::Provider::PostgreSQL)
+    ServerStatement(s, f, c);
+  else
+    EmbeddedStatement(s, f, c);
   s.Date("corte", corte);
   s.Date("hasta", corte.AddDays(1));
   s.Open();
