@@ -3,6 +3,7 @@
 #include "core/searchframe.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
+#include "platform/db/folding.h"
 #include "platform/util/utf8.h"
 
 namespace balemo::core {
@@ -99,11 +100,7 @@ void Tfframearticulos::OpenConsulta() {
           "where articulos_busqueda match :trigramas and k.id = b.rowid and k.cia_codigo = :cia_codigo)");
       qryConsulta.ParamByName("trigramas").SetAsString(TrigramPhrase(mode.column, t));
     }
-    // On the server the column's text is matched case-folded, as LIKE on the
-    // case-insensitive column matches it, so that its trigram index serves it.
-    const bool server = qryConsulta.connection()->provider() == db::Provider::PostgreSQL;
-    qryConsulta.SQL.Add(std::string("and ") + mode.column +
-                        (server ? "::text ilike :buscar" : " like :buscar") + db::kLikeEscape);
+    qryConsulta.SQL.Add("and " + db::LikeCaseBlind(*qryConsulta.connection(), mode.column, ":buscar"));
     qryConsulta.ParamByName("buscar").SetAsString(db::LikeContains(t));
   }
   qryConsulta.SQL.Add(std::string("order by ") + mode.column);

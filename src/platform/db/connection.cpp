@@ -514,7 +514,7 @@ std::string StoredKey(const Connection& conn, const std::string& column) {
 
 std::string StoredCode(const Connection& conn, const std::string& key) {
   if (conn.provider() == Provider::PostgreSQL) return "cast(" + key + " as citext) collate \"default\"";
-  return key;
+  return key + " collate nocase";
 }
 
 std::string FoldedKeys(const Connection& conn, const std::vector<std::string>& columns) {

@@ -2,6 +2,7 @@
 
 #include "core/uunimainmodule.h"
 #include "platform/db/connection.h"
+#include "platform/db/folding.h"
 #include "platform/report/columns.h"
 #include "platform/util/parse.h"
 #include "reports/common/pageheader.h"
@@ -109,12 +110,11 @@ void Tfr_comisionporventas::AbrirFacturas() {
   // invoice rather than at every comparison of the sort. The company's and
   // salesperson's keys also find each footer's figures.
   const db::Connection& conn = core::UniMainModule().dbConnection;
-  // On a server the rows are sorted with their keys in front, after the
-  // view's joins: a sort reaching keys behind the view's forty columns walks
-  // each row to find them, at every comparison.
-  const bool clavesDelante = conn.provider() == db::Provider::PostgreSQL;
+  // The rows are sorted with their keys in front, after the view's joins: a
+  // sort reaching keys behind the view's forty columns walks each row to
+  // find them, at every comparison.
   Statement s(qryfacturas);
-  if (clavesDelante) s.Line("select * from (");
+  s.Line(db::SortApartBegin(conn));
   s.Line("select " + Claves(conn, "ven_codigo") + ",");
   s.Line(db::FoldedKey(conn, "loc_codigo") + " clave_loc," + db::FoldedKey(conn, "tdo_codigo") + " clave_tdo,");
   s.Line("*," + base + " fac_monto_comision,");
@@ -123,7 +123,7 @@ void Tfr_comisionporventas::AbrirFacturas() {
   s.Line("where fac_fecha between :dfecha and :hfecha");
   Tfframefiltrofac::AddChoices(qryfacturas, filtro, Tfframefiltrofac::Documentos::Facturas);
   s.Line("and fac_estado = 'A'");
-  if (clavesDelante) s.Line("offset 0) facturas");
+  s.Line(db::SortApartEnd(conn, "facturas"));
   s.Line("order by clave_cia,clave_ven,clave_loc,clave_tdo,fac_fecha,fac_codigo");
   s.Open();
 }

@@ -4,6 +4,7 @@
 #include "core/pickers.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/connection.h"
+#include "platform/db/folding.h"
 #include "platform/util/parse.h"
 #include "reports/common/reportform.h"
 #include "reports/common/statement.h"
@@ -259,16 +260,15 @@ void ProductSalesFrame::SalesLines(Statement& s, const Filters& f, SalesRule rul
   const bool porArticulo = !f.lin.empty() || !f.sbl.empty() ||
                            (rule.descriptionSearch && f.art.empty() && !util::IsBlank(f.descripcion));
   const db::Connection& conn = core::UniMainModule().dbConnection;
-  const bool invoicePerLine = rule.invoicePerLine && conn.provider() == db::Provider::PostgreSQL;
-  if (invoicePerLine) {
-    // The subquery kept apart (offset 0) is asked once per line, along the
-    // invoices' index on their folded codes.
+  if (rule.invoicePerLine) {
+    // Each line finds its invoice along the invoices' index on their folded
+    // codes.
     s.Line("from facturas_detalle ft")
-        .Line("cross join lateral (select fac.* from facturas fac")
-        .Line("where " + db::FoldedEquals(conn, "fac.cia_codigo", "ft.cia_codigo"))
-        .Line("and " + db::FoldedEquals(conn, "fac.loc_codigo", "ft.loc_codigo"))
-        .Line("and " + db::FoldedEquals(conn, "fac.tdo_codigo", "ft.tdo_codigo"))
-        .Line("and fac.fac_codigo = ft.fac_codigo offset 0) fac");
+        .Line(db::JoinEach(conn, "facturas", "fac",
+                           db::FoldedEquals(conn, "fac.cia_codigo", "ft.cia_codigo") + " and " +
+                               db::FoldedEquals(conn, "fac.loc_codigo", "ft.loc_codigo") + " and " +
+                               db::FoldedEquals(conn, "fac.tdo_codigo", "ft.tdo_codigo") +
+                               " and fac.fac_codigo = ft.fac_codigo"));
   } else {
     s.Line("from facturas fac");
   }
@@ -276,24 +276,15 @@ void ProductSalesFrame::SalesLines(Statement& s, const Filters& f, SalesRule rul
   if (!rule.groupPerInvoice)
     s.Line("left join clientes clt on clt.cia_codigo = fac.cia_codigo and clt.clt_codigo = fac.clt_codigo")
         .Line("left join clientes_grupos cgr on cgr.cia_codigo = clt.cia_codigo and cgr.cgr_codigo = clt.cgr_codigo");
-  if (!invoicePerLine && conn.provider() == db::Provider::PostgreSQL) {
-    // On a server the lines meet the period's invoices hashed on the number,
-    // and each code compares its bytes before it is compared case-blind.
-    // Along the citext key, each line's codes are folded at every
-    // comparison, and the location's codes again at every line: over a
-    // year's lines that cost three times the rest of the statement, and
-    // over a month's no less than reading every line once.
-    const auto mismoCodigo = [&conn](const std::string& codigo) {
-      const std::string linea = "ft." + codigo, factura = "fac." + codigo;
-      return "(" + db::StoredKey(conn, linea) + " = " + db::StoredKey(conn, factura) + " or " + linea + " = " +
-             factura + ")";
-    };
+  if (!rule.invoicePerLine) {
+    // The lines meet the period's invoices hashed on the number, each code
+    // matched by its bytes before it is compared case-blind: along the
+    // case-blind key, each line's codes would be folded at every comparison,
+    // and the location's codes again at every line.
     s.Line("inner join facturas_detalle ft on ft.fac_codigo = fac.fac_codigo")
-        .Line("and " + mismoCodigo("cia_codigo") + " and " + mismoCodigo("loc_codigo"))
-        .Line("and " + mismoCodigo("tdo_codigo"));
-  } else if (!invoicePerLine) {
-    s.Line("inner join facturas_detalle ft on ft.cia_codigo = fac.cia_codigo and ft.loc_codigo = fac.loc_codigo")
-        .Line("and ft.tdo_codigo = fac.tdo_codigo and ft.fac_codigo = fac.fac_codigo");
+        .Line("and " + db::CodesMatch(conn, "ft.cia_codigo", "fac.cia_codigo") + " and " +
+              db::CodesMatch(conn, "ft.loc_codigo", "fac.loc_codigo"))
+        .Line("and " + db::CodesMatch(conn, "ft.tdo_codigo", "fac.tdo_codigo"));
   }
   if (rule.withArticle || porArticulo)
     s.Line("left join articulos art on art.cia_codigo = ft.cia_codigo and art.tpi_codigo = ft.tpi_codigo")

@@ -110,10 +110,10 @@ class ProductSalesFrame : public ui::Frame {
     // than joined: for a sum over many lines, where a server would otherwise
     // join every line to the customer and the group on folded codes.
     bool groupPerInvoice;
-    // On a server, each line finds its invoice by the line's key (the lines
-    // coming first, as for one article): a look-up per line whatever plan
-    // the server keeps for the statement, never all the period's invoices
-    // hashed. SQLite always goes from the line to its invoice.
+    // Each line finds its invoice by the line's key (the lines coming
+    // first, as for one article; db::JoinEach): a look-up per line whatever
+    // plan the server keeps for the statement, never all the period's
+    // invoices hashed.
     bool invoicePerLine;
   };
   // "from ... where ..." of the invoice lines that count: ft the line, fac

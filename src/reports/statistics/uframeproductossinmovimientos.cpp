@@ -5,6 +5,7 @@
 
 #include "core/uunimainmodule.h"
 #include "platform/db/connection.h"
+#include "platform/db/folding.h"
 #include "reports/common/reportform.h"
 #include "reports/common/statement.h"
 
@@ -62,24 +63,15 @@ void Tfframeproductossinmovimientos::Refresh() {
   // the list, is left out of every company's rows. Summed once, ahead of the
   // stock rows: a server that scans the stock rows in parallel would
   // otherwise sum the year's lines again in every worker.
-  // On a server the lines are summed first per article code as stored
-  // (bytes, no folding), and only those sums are folded: folding the code
-  // of every line costs more than the rest of the sum.
+  // The article codes are folded once per group of lines (db::FoldedGroups).
   const SalesRule vendidas{
       .descriptionSearch = false, .withArticle = false, .groupPerInvoice = false, .invoicePerLine = false};
-  if (conn.provider() == db::Provider::PostgreSQL) {
-    const std::string escrito = db::StoredKey(conn, "ft.art_codigo");
-    const std::string vendido = db::FoldedKey(conn, db::StoredCode(conn, "w.k"));
-    s.Line("with v as materialized (select " + vendido + " k")
-        .Line("from (select " + escrito + " k, sum(ft.dfa_cantidad) cantidad");
-    SalesLines(s, f, vendidas);
-    s.Line("group by " + escrito + ") w").Line("group by " + vendido).Line("having sum(w.cantidad) > 0)");
-  } else {
-    const std::string vendido = db::FoldedKey(conn, "ft.art_codigo");
-    s.Line("with v as materialized (select " + vendido + " k");
-    SalesLines(s, f, vendidas);
-    s.Line("group by " + vendido).Line("having sum(ft.dfa_cantidad) > 0)");
-  }
+  const db::FoldedGroups vendido(conn, {{"ft.art_codigo", "k"}}, {{"ft.dfa_cantidad", "cantidad"}});
+  s.Line("with v as materialized (select " + vendido.Key("k") + " k").Line(vendido.Open());
+  SalesLines(s, f, vendidas);
+  s.Line(vendido.Close())
+      .Line("group by " + vendido.GroupBy())
+      .Line("having " + vendido.SumOf("cantidad") + " > 0)");
   s.Line("select " + db::FoldedMin(conn, "ara.cia_codigo") + " cia_codigo, " +
          db::FoldedMin(conn, "ara.art_codigo") + " art_codigo, max(ara.art_descripcion) art_descripcion,")
       .Line("max(ara.art_referencia) art_referencia, sum(ara.ara_existencia) ara_existencia,")
