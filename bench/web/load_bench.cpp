@@ -17,7 +17,9 @@
 //    article pick list and leaves the box; picks a row of what was found,
 //    accepts it and opens the pick list again; searches the pending entries
 //    ("Buscar" of the entry's pick list); types a cédula in the inquiry and
-//    presses "Buscar"; moves to the next customer of the inquiry's list.
+//    presses "Buscar"; moves to the next customer of the inquiry's list;
+//    clears the cédula and presses "Buscar" with the inquiry's default
+//    filter, which lists every customer (a window of them sent).
 // Every answer must be HTTP 200 with no "error" and no message box; anything
 // else, a time-out (10 s) included, counts as an error. A start or sign-in
 // step answered by the busy page (the server full) is counted apart: that
@@ -121,6 +123,8 @@ constexpr MenuItem kArticleMaster{{"Inventario", "Definición", "Productos y ser
     kReceivablesInquiry{{"Cuentas por cobrar", "Consultas", "Cuentas por cobrar"}, "fconsultacuentasporcobrar"};
 
 // The company's size.
+// The most rows a grid sends at a time (the browser asks for more on scroll).
+constexpr int kMostRowsSent = 300;
 constexpr int kArticles = 10000, kCustomers = 20000, kAccountsPerPerson = 5, kInstalments = 3,
               kEntries = 5000, kEntriesToday = 30;
 
@@ -455,7 +459,7 @@ struct Load {
 struct Tally {
   bool signedIn = false, busy = false;
   std::vector<double> ms;  // round trips of the steady load
-  std::vector<double> byKind[5];  // the same, by the event of the cycle
+  std::vector<double> byKind[6];  // the same, by the event of the cycle
   long events = 0, errors = 0, timeouts = 0, reconnects = 0;
   std::string firstError;
 };
@@ -677,6 +681,16 @@ class User {
     return rows;
   }
 
+  // The rows a grid counts in all, as its last "set" says; -1 when none said.
+  static int Total(const Ops& ops, const std::string& grid) {
+    int total = -1;
+    for (const auto& op : ops)
+      if (op.value("op", "") == "set" && op.value("c", "") == grid && op.contains("p") &&
+          op["p"].contains("total"))
+        total = op["p"]["total"].get<int>();
+    return total;
+  }
+
   asio::awaitable<bool> SignIn() {
     if (!co_await Call(http::verb::get, kPagePath, kNoBody)) co_return false;
     auto start = Answer(co_await Call(http::verb::post, kStartPath, kEmptyObject));
@@ -735,9 +749,10 @@ class User {
   }
 
  public:
-  static constexpr int kKinds = 5;
+  static constexpr int kKinds = 6;
   static constexpr const char* kKindNames[kKinds] = {"article search", "article accepted", "entry pick list",
-                                                     "inquiry Buscar", "inquiry next row"};
+                                                     "inquiry Buscar", "inquiry next row",
+                                                     "inquiry default"};
 
  private:
   // The event of that step of the cycle.
@@ -764,8 +779,10 @@ class User {
           cedula_ = "CED-" + std::to_string(100000 + rng_() % people);
         return Batch(Value(inquiry_, "editcedula", cedula_), Ev(inquiry_, "btnbuscar", "click"));
       }
-      default:  // the next customer of the inquiry's list
+      case 4:  // the next customer of the inquiry's list
         return Batch(Value(inquiry_, "gridclientes", customers_ > 1 ? 1 : 0), Ev(inquiry_, "gridclientes", "change"));
+      default:  // "Buscar" with the default filter: every customer is overdue
+        return Batch(Value(inquiry_, "editcedula", ""), Ev(inquiry_, "btnbuscar", "click"));
     }
   }
 
@@ -789,6 +806,14 @@ class User {
         if (customers_ != kAccountsPerPerson)
           Fail("the inquiry listed " + std::to_string(customers_) + " customers for " + cedula_);
         break;
+      case 5: {
+        // The count of every customer, and only a window of rows.
+        const int sent = Rows(*ops, "gridclientes"), listed = Total(*ops, "gridclientes");
+        if (listed != kCustomers || sent <= 0 || sent > kMostRowsSent)
+          Fail("the inquiry's default search counted " + std::to_string(listed) + " customers and sent " +
+               std::to_string(sent) + " rows");
+        break;
+      }
     }
   }
 

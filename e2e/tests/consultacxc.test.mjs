@@ -68,3 +68,50 @@ test('a customer is found, its summary read, its instalments shown and a note wr
   assert.equal(demoSql("select cia_codigo || '|' || clt_codigo || '|' || ncl_estado from nota_cliente where ncl_comentario = 'pagará el día 30'"),
     '01|E2EQ|A');
 });
+
+// The default search over more customers than the browser is sent at once:
+// scrolling to the end of the list brings the last ones, which the first
+// answer did not carry, and the last one picked shows its summary.
+test('the default search lists every overdue customer and scrolling brings the rest', async () => {
+  demoSql(`insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_debito_credito, tdo_afecta_cxc, tdo_estado)
+             select '01', 'CQV', 'Factura ventana e2e', 'FT', 'D', 'S', 'A'
+              where not exists (select 1 from tipos_documentos where cia_codigo = '01' and tdo_codigo = 'CQV');
+           with recursive n(i) as (select 0 union all select i + 1 from n where i < 399)
+           insert into clientes (cia_codigo, clt_codigo, clt_nombres, clt_apellidos)
+             select '01', 'ZZW' || substr('000' || i, -4), 'Ventana ' || i, 'Consulta' from n;
+           with recursive n(i) as (select 0 union all select i + 1 from n where i < 399)
+           insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, cxc_item, pag_codigo, clt_codigo,
+               cxc_fecha, cxc_fecha_vence, cxc_monto_original, cxc_monto_pagado, cxc_balance, cxc_estado, cxc_autorizada)
+             select '01', '01', 'CQV', 5000 + i, 1, '01', 'ZZW' || substr('000' || i, -4), date('now', '-40 days'),
+                    date('now', '-10 days'), 100, 0, 100, 'A', 'S' from n;`);
+  const listed = Number(demoSql(`select count(distinct clt_codigo) from transacciones_cxc t
+      where cia_codigo = '01' and clt_codigo like 'ZZW%' and cxc_balance > 0.5`));
+  assert.equal(listed, 400);
+  const page = await toMenu(browser);
+  await page.locator('.tree-row', { has: page.locator('.tree-text b', { hasText: /^Cuentas por cobrar$/ }) }).click();
+  await page.locator('.tree-row:visible', { has: page.locator('.tree-text b', { hasText: /^Consultas$/ }) }).first().click();
+  await page.locator('.tree-text:visible:not(:has(b))', { hasText: /^Cuentas por cobrar$/ }).first().click();
+  const form = control(page, 'fconsultacuentasporcobrar');
+  await form.waitFor();
+  await idle(page);
+
+  assert.ok(await form.locator('[data-name="chkseguimiento"] input').isChecked());
+  await form.locator('[data-name="btnbuscar"]').click();
+  await idle(page);
+  const grid = form.locator('[data-name="gridclientes"]');
+  const rows = grid.locator('tbody tr[data-row]');
+  await rows.first().waitFor();
+  const held = await rows.count();
+  assert.ok(held < listed, `the first answer carried ${held} rows of at least ${listed}`);
+  const last = grid.locator('tbody tr', { hasText: 'ZZW0399' });
+  assert.equal(await last.count(), 0);
+
+  await grid.locator('.dbgrid-scroll').evaluate((s) => { s.scrollTop = s.scrollHeight; });
+  await last.waitFor();
+  await idle(page);
+  await last.click();
+  await idle(page);
+  const value = (name) => form.locator(`[data-name="${name}"] input`).inputValue();
+  assert.equal(await value('editmontovencido'), '100.00');
+  assert.equal(await value('editcuotasvencidas'), '1');
+});

@@ -55,11 +55,18 @@ db::ValueKind ColumnKind(const db::Field& f) {
 DBGrid::DBGrid(Control* parent, std::string name) : Control(parent, std::move(name), "dbgrid") {}
 
 void DBGrid::SetDataSource(db::Query* q) {
-  if (q == query_) return;
+  if (q == query_ && !rows_) return;
+  rows_ = nullptr;
   query_ = q;
   follower_.Follow(q);
   lastRec_ = -2;
   page_ = 0;
+  Changed(kColumns | kRows | kCursor);
+}
+
+void DBGrid::SetDataSource(db::RowWindow* w) {
+  SetDataSource(w ? &w->DataSet() : nullptr);
+  rows_ = w;
   Changed(kColumns | kRows | kCursor);
 }
 
@@ -101,8 +108,10 @@ void DBGrid::Poll() {
   bool columnsChanged = false, rowsChanged = false;
   size_t shownCols = 0, cellCount = 0, colorCount = 0, styleCount = 0;
   if (query_ && query_->Active()) {
-    total = query_->RecordCount();
-    rec = query_->IsEmpty() ? -1 : query_->RecNo() - 1;
+    // A windowed list counts its rows in the database and holds only some.
+    const bool windowed = rows_ && rows_->Reads();
+    total = windowed ? rows_->Count() : query_->RecordCount();
+    rec = windowed ? rows_->Current() : query_->IsEmpty() ? -1 : query_->RecNo() - 1;
     std::vector<const GridColumn*> cols;
     std::vector<GridColumn> all;
     if (columns_.empty()) {
@@ -142,7 +151,7 @@ void DBGrid::Poll() {
       TextAlign a = TextAlign::Left;
       if (cols[k]->Alignment)
         a = *cols[k]->Alignment;
-      else if (index[k] >= 0 && total > 0) {
+      else if (index[k] >= 0 && !query_->IsEmpty()) {
         auto kind = query_->Cell(0, index[k]).Kind();
         if (kind == db::ValueKind::Integer || kind == db::ValueKind::Float) a = TextAlign::Right;
       }
@@ -151,16 +160,19 @@ void DBGrid::Poll() {
     const bool styled = std::any_of(cols.begin(), cols.end(), [](const GridColumn* c) { return !!c->Style; });
     const bool colored =
         styled || std::any_of(cols.begin(), cols.end(), [](const GridColumn* c) { return !!c->Colors; });
+    if (windowed) rows_->Need(firstRow_, last - firstRow_);
     for (int r = firstRow_; r < last; ++r) {
+      // The dataset holding the row; none for a row gone since the list was counted.
+      const auto [held, at] = windowed ? rows_->Holder(r) : std::pair<const db::Query*, int>(query_, r);
       for (size_t k = 0; k < cols.size(); ++k) {
-        if (index[k] < 0) {
+        if (index[k] < 0 || !held) {
           rowsChanged |= KeepItem(cells_, cellCount++, std::string());
           if (colored) rowsChanged |= KeepItem(colors_, colorCount++, std::string());
           if (styled) rowsChanged |= KeepItem(styles_, styleCount++, std::string());
           continue;
         }
-        const db::Value& v = query_->Cell(r, index[k]);
-        const CellStyle style = cols[k]->Style ? cols[k]->Style(GridRow{*query_, r}) : CellStyle{};
+        const db::Value& v = held->Cell(at, index[k]);
+        const CellStyle style = cols[k]->Style ? cols[k]->Style(GridRow{*held, at}) : CellStyle{};
         rowsChanged |= KeepItem(cells_, cellCount++,
                                 style.blank       ? std::string()
                                 : cols[k]->Format ? cols[k]->Format(v)
@@ -239,7 +251,10 @@ bool DBGrid::AcceptsValue(const ClientValue& v) const { return v.kind == ClientV
 
 void DBGrid::ApplyValue(const ClientValue& v) {
   // The query may have been reopened shorter since the browser drew it.
-  if (query_ && query_->Active() && v.a < query_->RecordCount()) query_->SetRecNo(static_cast<int>(v.a) + 1);
+  if (rows_ && rows_->Reads())
+    rows_->MoveTo(static_cast<int>(std::min<int64_t>(v.a, rows_->Count())));
+  else if (query_ && query_->Active() && v.a < query_->RecordCount())
+    query_->SetRecNo(static_cast<int>(v.a) + 1);
 }
 
 bool DBGrid::Fire(EventKind kind, int64_t arg) {

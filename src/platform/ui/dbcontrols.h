@@ -9,6 +9,7 @@
 
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
+#include "platform/db/rowwindow.h"
 #include "platform/ui/control.h"
 #include "platform/ui/datafollower.h"
 #include "platform/ui/widgets.h"
@@ -62,6 +63,9 @@ class DBGrid : public Control {
 
   DBGrid(Control* parent, std::string name);
   void SetDataSource(db::Query* q);
+  // A list that may hold a whole table: its rows are read a window at a time
+  // and the grid's query is the window's.
+  void SetDataSource(db::RowWindow* w);
   db::Query* DataSource() const { return query_; }
   // Without columns the grid shows every field under its own name.
   GridColumn& AddColumn(const std::string& field, const std::string& title, int width = 100);
@@ -88,6 +92,7 @@ class DBGrid : public Control {
  private:
   std::vector<GridColumn> columns_;
   db::Query* query_ = nullptr;
+  db::RowWindow* rows_ = nullptr;
   DataFollower follower_{*this};
   int pageSize_ = 100, page_ = 0, total_ = 0, lastRec_ = -2;
   std::vector<std::string> titles_;

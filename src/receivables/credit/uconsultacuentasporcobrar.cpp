@@ -74,7 +74,9 @@ Tfconsultacuentasporcobrar::Tfconsultacuentasporcobrar()
   dblgrupo.SetEmptyText("Todos");
 
   gridclientes.SetBounds(0, 254, 800, 300);
-  gridclientes.SetDataSource(&qrybalancecompania);
+  listaclientes.OrderFields = "cia_codigo;clt_codigo";
+  listaclientes.KeyFields = "cia_codigo;clt_codigo";
+  gridclientes.SetDataSource(&listaclientes);
   gridclientes.SetPageSize(1000);
   for (auto [field, title, width] : {std::tuple{"ccl_codigo", "Clasificación", 90},
                                      {"clt_codigo", "Código", 80},
@@ -234,7 +236,7 @@ void Tfconsultacuentasporcobrar::buscar() {
   framecuentasporcobrar.aBalance = PrepararListaClientes(q, f);
   opening_ = true;
   try {
-    q.Open();
+    listaclientes.Open();
   } catch (...) {
     opening_ = false;
     throw;
@@ -260,8 +262,10 @@ std::string Tfconsultacuentasporcobrar::PorQueVacio(const FiltroClientes& f) {
   todos.modo = ModoLista::Normal;
   db::Query q(&mm().dbConnection);
   PrepararListaClientes(q, todos);
-  q.Open();
-  if (q.IsEmpty()) return "";
+  db::RowWindow lista(q);
+  lista.KeyFields = listaclientes.KeyFields;
+  lista.Open();
+  if (lista.Count() == 0) return "";
   return ". \"Modo seguimiento\" deja fuera los saldos que vencen después de \"Hasta fecha\" y los clientes "
          "con un "
          "recibo en los últimos 15 días o un compromiso pendiente; desmárquelo para verlos";

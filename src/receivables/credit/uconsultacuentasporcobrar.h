@@ -10,6 +10,7 @@
 #include "core/pickers.h"
 #include "core/uframeclientes.h"
 #include "platform/db/query.h"
+#include "platform/db/rowwindow.h"
 #include "platform/ui/ui.h"
 #include "receivables/credit/customerlist.h"
 #include "receivables/credit/uframecuentasporcobrar.h"
@@ -23,6 +24,8 @@ class Tfconsultacuentasporcobrar : public ui::Form {
 
   db::Query qrybalancecompania;
   db::Query qryresumen;
+  // The customer list, a window of rows at a time: every customer may be listed.
+  db::RowWindow listaclientes{qrybalancecompania};
 
   ui::Panel pnlfiltro{this, "pnlfiltro"};
   // The user's places, none chosen at first; a chosen company keeps the

@@ -79,6 +79,47 @@ TEST_F(InquiryTest, AnInstalmentDueTodayIsNotDueAndOneDueYesterdayIsWithItsCharg
   EXPECT_FALSE(m().gbCltRelacionado);
 }
 
+// The default search (follow-up mode) over more customers than a window:
+// the grid counts them all, the browser and the query get a window, and a
+// customer picked past it is read and summarised as any other.
+TEST_F(InquiryTest, TheDefaultSearchShowsItsFirstWindowAndSummarisesACustomerPastIt) {
+  const int clientes = db::RowWindow::kRows + 50;
+  const auto codigo = [](int i) {
+    char c[16];
+    std::snprintf(c, sizeof c, "W%04d", i);
+    return std::string(c);
+  };
+  for (int i = 0; i < clientes; ++i) {
+    Cliente(codigo(i), "Cliente " + std::to_string(i));
+    // Customer i owes 10 + i due yesterday and 5 due in a week.
+    Cuota({.fac = 2 * i + 1, .clt = codigo(i), .vence = -1, .balance = 10.0 + i});
+    Cuota({.fac = 2 * i + 2, .clt = codigo(i), .vence = 7, .balance = 5});
+  }
+  UiDriver d;
+  auto& f = d.Open<Tfconsultacuentasporcobrar>();
+  ASSERT_TRUE(f.chkseguimiento.Checked());
+  d.Click(f.btnbuscar);
+  EXPECT_EQ(f.listaclientes.Count(), clientes);
+  EXPECT_EQ(f.gridclientes.RowsSent(), ui::DBGrid::kWindowRows);
+  EXPECT_EQ(f.gridclientes.FirstRowSent(), 0);
+  EXPECT_LE(f.qrybalancecompania.RecordCount(), db::RowWindow::kRows);
+  EXPECT_EQ(f.qrybalancecompania.FieldByName("clt_codigo").AsString(), codigo(0));
+  // Follow-up mode counts only what is due by today: the first customer's 10.
+  EXPECT_DOUBLE_EQ(f.qrybalancecompania.FieldByName("cxc_balance").AsFloat(), 10);
+
+  const int lejos = clientes - 3;
+  d.ScrollTo(f.gridclientes, lejos);
+  d.ChooseRow(f.gridclientes, lejos);
+  ASSERT_EQ(f.qrybalancecompania.FieldByName("clt_codigo").AsString(), codigo(lejos));
+  EXPECT_EQ(f.framecuentasporcobrar.aCodigo_cliente, codigo(lejos));
+  const std::string vencido = util::FormatFloat("#,0.00", 10.0 + lejos);
+  // 10 % on what fell due yesterday; the week's 5 is not due.
+  EXPECT_EQ(Resumen(f), (V{util::FormatFloat("#,0.00", (10.0 + lejos) * 1.1 + 5), "5.00", vencido,
+                           util::FormatFloat("#,0.00", 15.0 + lejos), util::FormatFloat("#,0.00", (10.0 + lejos) / 10),
+                           util::FormatFloat("#,0.00", (10.0 + lejos) * 1.1), "2", "1", "1"}));
+  EXPECT_LE(f.qrybalancecompania.RecordCount(), db::RowWindow::kRows);
+}
+
 // An approved agreement's instalments are owed as the invoice's were, in the
 // list, the summary and the frame; what a receipt or a note keeps of its
 // own amount, and a debit note's own row, are not owed.

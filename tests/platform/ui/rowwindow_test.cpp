@@ -1,0 +1,192 @@
+// A list read a window of rows at a time, on the test database engine: what
+// the grid sends and what the query holds as the user scrolls and picks, the
+// count and sums taken by the database, and one order for rows that sort
+// alike.
+#include "platform/db/rowwindow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "platform/db/errors.h"
+#include "platform/ui/ui.h"
+#include "testkit/dbkit.h"
+#include "testkit/uidriver.h"
+
+namespace {
+
+using namespace balemo;
+using namespace balemo::ui;
+using balemo::testkit::UiDriver;
+using nlohmann::json;
+
+constexpr int kArticles = 1000;
+
+// Article i: code "A0000".."A0999", in one of 7 groups, stock i.
+std::string Code(int i) {
+  char code[16];
+  std::snprintf(code, sizeof code, "A%04d", i);
+  return code;
+}
+int Group(int i) { return (i * 37) % 7; }
+
+class Tflista : public Form {
+ public:
+  db::Query qrylista;
+  db::RowWindow lista{qrylista};
+  DBGrid grid{this, "grid"};
+  int scrolls = 0;
+
+  explicit Tflista(db::Connection* c) : Form("flista"), qrylista(c) {
+    // Seven groups: most rows sort alike and only the key tells them apart.
+    qrylista.SQL.Add(
+        "select art_grupo, art_codigo, art_existencia from art_ventana where art_existencia >= :desde");
+    qrylista.AfterScroll = [this](db::Query&) { ++scrolls; };
+    lista.OrderFields = "art_grupo";
+    lista.KeyFields = "art_codigo";
+    lista.TotalFields = {"art_existencia"};
+    grid.SetDataSource(&lista);
+    grid.AddColumn("art_grupo", "Grupo", 60);
+    grid.AddColumn("art_codigo", "Código", 80);
+    grid.SetPageSize(0);
+  }
+};
+
+class RowWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& c = db_.conn();
+    c.ExecScript(
+        "create table art_ventana (art_codigo varchar(10) primary key, art_grupo integer, art_existencia "
+        "integer);");
+    std::string rows;
+    for (int i = 0; i < kArticles; ++i)
+      rows += std::string(rows.empty() ? "" : ",") + "('" + Code(i) + "'," + std::to_string(Group(i)) + "," +
+              std::to_string(i) + ")";
+    c.ExecScript("insert into art_ventana values " + rows + ";");
+    // The list's order: by group, then by code.
+    for (int i = 0; i < kArticles; ++i) expected_.push_back(i);
+    std::sort(expected_.begin(), expected_.end(),
+              [](int a, int b) { return std::pair(Group(a), Code(a)) < std::pair(Group(b), Code(b)); });
+  }
+
+  Tflista& Show(UiDriver& d, int desde = 0) {
+    Tflista* f = nullptr;
+    d.Run([&] {
+      f = &d.session().CreateForm<Tflista>(&db_.conn());
+      f->qrylista.ParamByName("desde").SetAsInteger(desde);
+      f->lista.Open();
+      f->Show();
+    });
+    return *f;
+  }
+
+  static json GridProps(UiDriver& d) {
+    json props;
+    const json update = json::parse(d.LastUpdate());
+    for (auto& op : update["ops"]) {
+      if (op["op"] == "form")
+        for (auto& ch : op["def"]["ch"])
+          if (ch["n"] == "grid") props = ch["p"];
+      if (op["op"] == "set" && op["c"] == "grid") props = op["p"];
+    }
+    return props;
+  }
+
+  testkit::TestDatabase db_{"empty"};
+  std::vector<int> expected_;
+};
+
+// The browser gets the window it scrolls to, kept inside the list; a row
+// picked anywhere becomes the query's current row, while the query never
+// holds more than a window.
+TEST_F(RowWindowTest, TheGridSendsTheWindowScrolledToAndThePickedRowBecomesCurrent) {
+  UiDriver d;
+  Tflista& f = Show(d);
+  const int window = DBGrid::kWindowRows;
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    int first;    // the first row sent; -1 when the browser holds the rows already
+    int current;  // the query's current row
+  } cases[] = {
+      {"opened", [] {}, 0, 0},
+      {"scrolled", [&] { d.ScrollTo(f.grid, 500); }, 500, 0},
+      {"scrolled past the end", [&] { d.ScrollTo(f.grid, 990); }, kArticles - window, 0},
+      {"row 950 picked", [&] { d.ChooseRow(f.grid, 950); }, -1, 950},
+      {"row 10 picked", [&] { d.ChooseRow(f.grid, 10); }, 0, 10},
+      {"row 450 picked", [&] { d.ChooseRow(f.grid, 450); }, 450 - window / 3, 450},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int scrolls = f.scrolls;
+    c.act();
+    const json p = GridProps(d);
+    EXPECT_EQ(p["cur"], c.current);
+    if (c.first < 0) {
+      EXPECT_FALSE(p.contains("rows"));
+    } else {
+      EXPECT_EQ(p["total"], kArticles);
+      ASSERT_EQ(p["first"], c.first);
+      ASSERT_EQ(p["rows"].size(), static_cast<size_t>(window));
+      for (int r : {0, window / 2, window - 1})
+        EXPECT_EQ(p["rows"][r][1], Code(expected_[c.first + r])) << "row " << c.first + r;
+    }
+    EXPECT_EQ(f.qrylista.FieldByName("art_codigo").AsString(), Code(expected_[c.current]));
+    EXPECT_EQ(f.lista.Current(), c.current);
+    // A pick moves the query once, whether it read another window or not.
+    EXPECT_EQ(f.scrolls - scrolls, std::string(c.what).find("picked") != std::string::npos ? 1 : 0);
+    EXPECT_LE(f.qrylista.RecordCount(), db::RowWindow::kRows);
+  }
+}
+
+// The count and the sums cover every row the statement selects, not the
+// window held, and follow its parameters.
+TEST_F(RowWindowTest, TheCountAndTotalsComeFromTheDatabase) {
+  for (int desde : {0, 600, kArticles}) {
+    SCOPED_TRACE(desde);
+    UiDriver d;
+    Tflista& f = Show(d, desde);
+    const int n = kArticles - desde;
+    EXPECT_EQ(f.lista.Count(), n);
+    // Stock i for i from desde on.
+    EXPECT_DOUBLE_EQ(f.lista.Total("art_existencia"), (desde + kArticles - 1) * n / 2.0);
+    EXPECT_DOUBLE_EQ(f.lista.Total("art_grupo"), 0);  // not summed
+    EXPECT_EQ(f.qrylista.RecordCount(), std::min(n, db::RowWindow::kRows));
+    EXPECT_EQ(GridProps(d)["total"], n);
+  }
+}
+
+// Windows read one after another hold every row once, in the list's order,
+// however many rows share a sort value.
+TEST_F(RowWindowTest, WindowsReadInTurnHoldEveryRowOnceInOneOrder) {
+  UiDriver d;
+  Tflista& f = Show(d);
+  const int code = 1;  // art_codigo in the result
+  std::vector<std::string> read;
+  for (int from = 0; from < kArticles + 100; from += 130) {
+    f.lista.Need(from, 130);
+    for (int r = from; r < from + 130; ++r) {
+      const db::Value& v = f.lista.Cell(r, code);
+      if (r >= kArticles) {
+        EXPECT_TRUE(v.IsNull()) << "row " << r << " past the end";
+        continue;
+      }
+      read.push_back(v.AsString());
+    }
+  }
+  ASSERT_EQ(read.size(), static_cast<size_t>(kArticles));
+  for (int r = 0; r < kArticles; ++r) ASSERT_EQ(read[r], Code(expected_[r])) << "row " << r;
+}
+
+TEST_F(RowWindowTest, AListWithoutKeyColumnsIsRefused) {
+  db::Query q(&db_.conn());
+  q.SQL.Add("select art_grupo, art_codigo from art_ventana");
+  db::RowWindow w(q);
+  w.OrderFields = "art_grupo";
+  EXPECT_THROW(w.Open(), db::DbError);
+  EXPECT_FALSE(q.Active());
+}
+
+}  // namespace
