@@ -29,6 +29,8 @@ Tfframeclientes::Tfframeclientes(ui::Control* parent, std::string instanceName)
                     .ordenInicial = kPorNombre,
                     .gridHint = "Doble click para seleccionar",
                     .gridHeight = 360});
+  encontrados.KeyFields = "cia_codigo;clt_codigo";
+  UniDBGrid1.SetDataSource(&encontrados);
   UniDBGrid1.AddColumn("clt_codigo", "Código", 90);
   UniDBGrid1.AddColumn("clt_nombre_completo", "Nombre", 240);
   UniDBGrid1.AddColumn("clt_telefono", "Teléfono", 100);
@@ -56,10 +58,12 @@ void Tfframeclientes::editbuscarKeyDown(ui::Control&, int& key) {
   for (const char* c : {"clt_apellidos", "clt_codigo", "clt_cedula", "clt_telefono"})
     qryclientes.SQL.Add(std::string("or ") + c + p);
   qryclientes.SQL.Add("or clt_celular" + p + ")");
-  qryclientes.SQL.Add(std::string(" order by ") + ChosenOrder(rgOrden, kOrdenes, kPorNombre).column);
+  const std::string orden = ChosenOrder(rgOrden, kOrdenes, kPorNombre).column;
+  qryclientes.SQL.Add(" order by " + orden);
   qryclientes.ParamByName("cia_codigo").SetAsString(UniMainModule().gs_cia_codigo);
   qryclientes.ParamByName("buscar").SetAsString(db::LikeContains(editbuscar.Text()));
-  qryclientes.Open();
+  encontrados.OrderFields = orden;
+  encontrados.Open();
 }
 
 void Tfframeclientes::btnaceptarClick() { Hide(); }

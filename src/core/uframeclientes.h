@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/db/query.h"
+#include "platform/db/rowwindow.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::core {
@@ -19,6 +20,9 @@ class Tfframeclientes : public ui::Frame {
   ui::Button btnaceptar{this, "btnaceptar", "Aceptar"};
   ui::Button btncancelar{this, "btncancelar", "Cerrar"};
   db::Query qryclientes;
+  // What a search finds, a window of rows at a time: a short text may find
+  // every customer.
+  db::RowWindow encontrados{qryclientes};
 
   void editbuscarKeyDown(ui::Control& sender, int& key);
   void btnaceptarClick();

@@ -106,6 +106,29 @@ TEST_F(ClientesTest, HostTakesTheCustomerOnAceptarAndCerrarOnlyHides) {
   EXPECT_EQ(f_->editclt_codigo.Text(), "C003");
 }
 
+// A text that finds more customers than a window: the list counts them all,
+// holds a window, and a customer picked far down is the one the host takes.
+TEST_F(ClientesTest, ASearchFindingManyHoldsAWindowAndThePickedCustomerIsTaken) {
+  const int muchos = db::RowWindow::kRows * 2;
+  std::string filas;
+  for (int i = 0; i < muchos; ++i) {
+    const std::string n = std::to_string(1000 + i);
+    filas += std::string(filas.empty() ? "" : ",") + "('01', 'V" + n + "', 'Vendedor', 'Ruta " + n + "')";
+  }
+  Exec(conn(),
+       "insert into clientes (cia_codigo, clt_codigo, clt_nombres, clt_apellidos) values " + filas + ";");
+  d_.Choose(fc_->rgOrden, 0);  // by code
+  d_.Type(fc_->editbuscar, "vendedor");
+  d_.PressKey(fc_->editbuscar, VK_RETURN);
+  EXPECT_EQ(fc_->encontrados.Count(), muchos);
+  EXPECT_LE(fc_->qryclientes.RecordCount(), db::RowWindow::kRows);
+  const int lejos = muchos - 2;
+  d_.ChooseRow(fc_->UniDBGrid1, lejos);
+  d_.Click(fc_->btnaceptar);
+  EXPECT_EQ(f_->editclt_codigo.Text(), "V" + std::to_string(1000 + lejos));
+  EXPECT_LE(fc_->qryclientes.RecordCount(), db::RowWindow::kRows);
+}
+
 TEST_F(ClientesTest, AccountsByCodePrefixOrDescription) {
   struct Case {
     const char* texto;

@@ -66,7 +66,16 @@ void RowWindow::Open() {
   view_.Close();
   view_.SetConnection(query_.connection());
 
-  // The count and the sums come from the database, whatever the list holds.
+  first_ = 0;
+  count_ = 0;
+  totals_.clear();
+  Read(query_, 0, kRows);
+  // A first window not full holds every row; otherwise the count and the
+  // sums come from the database, whatever the list holds.
+  if (query_.RecordCount() < kRows && TotalFields.empty()) {
+    count_ = query_.RecordCount();
+    return;
+  }
   Query sums(query_.connection());
   std::string select = "select count(*) bw_count";
   for (size_t i = 0; i < TotalFields.size(); ++i)
@@ -75,12 +84,8 @@ void RowWindow::Open() {
   Bind(sums, params_);
   sums.Open();
   count_ = static_cast<int>(sums.Fields(0).AsInteger());
-  totals_.clear();
   for (size_t i = 0; i < TotalFields.size(); ++i)
     totals_[util::Lower(TotalFields[i])] = sums.Fields(static_cast<int>(i) + 1).AsFloat();
-
-  first_ = 0;
-  Read(query_, 0, kRows);
 }
 
 void RowWindow::Close() {

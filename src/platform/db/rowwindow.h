@@ -31,8 +31,9 @@ class RowWindow {
   // Number columns summed over every row by the database when it opens.
   std::vector<std::string> TotalFields;
 
-  // Counts and sums the statement's rows and reads the first window into the
-  // query, the first row current (the query's AfterScroll runs as on Open).
+  // Reads the first window into the query, the first row current (the
+  // query's AfterScroll runs as on Open), and counts and sums the
+  // statement's rows: Count and Total hold once Open returns.
   void Open();
   void Close();
   bool Active() const { return query_.Active(); }

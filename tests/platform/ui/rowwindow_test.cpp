@@ -156,6 +156,17 @@ TEST_F(RowWindowTest, TheCountAndTotalsComeFromTheDatabase) {
     EXPECT_EQ(f.qrylista.RecordCount(), std::min(n, db::RowWindow::kRows));
     EXPECT_EQ(GridProps(d)["total"], n);
   }
+  // Without sums a list that fits in its first window is counted from it.
+  for (int desde : {kArticles - db::RowWindow::kRows, kArticles - db::RowWindow::kRows + 1, kArticles}) {
+    SCOPED_TRACE(desde);
+    db::Query q(&db_.conn());
+    q.SQL.Add("select art_codigo from art_ventana where art_existencia >= :desde");
+    q.ParamByName("desde").SetAsInteger(desde);
+    db::RowWindow w(q);
+    w.KeyFields = "art_codigo";
+    w.Open();
+    EXPECT_EQ(w.Count(), kArticles - desde);
+  }
 }
 
 // Windows read one after another hold every row once, in the list's order,
