@@ -47,8 +47,9 @@
 // that cannot sign every user in by then is measured with the users it has,
 // and fails), BALEMO_LOAD_PER_ADDRESS users per loopback client address (50; a
 // server limits the connections of one address), BALEMO_LOAD_SIGNING users
-// signing in at once (8), BALEMO_LOAD_SERVER another balemo executable,
-// BALEMO_LOAD_SERVER_ARGS more words for its command line, and
+// signing in at once (8), BALEMO_LOAD_SIGN_IN_PAGES idle sign-in pages
+// opened beside them (0; see PageFlood), BALEMO_LOAD_SERVER another balemo
+// executable, BALEMO_LOAD_SERVER_ARGS more words for its command line, and
 // BALEMO_TEST_BACKEND / BALEMO_TEST_PG_HOST / _PORT / _USER for PostgreSQL.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -850,6 +851,58 @@ struct RunFigures {
   double rssPerUserKb = 0, fdsPerUser = 0;
 };
 
+// Sign-in pages nobody uses (BALEMO_LOAD_SIGN_IN_PAGES of them), opened as
+// the users come from 200 loopback addresses of their own, plus an office of
+// 100 behind one more; each then says every 15 s that it is still open, as an
+// idle sign-in form does. The users must not notice them.
+class PageFlood {
+ public:
+  PageFlood(tcp::endpoint server, int pages) : server_(server), pages_(pages) {}
+  void Run(const std::atomic<bool>& stop) {
+    const uint32_t base = asio::ip::make_address_v4("127.1.0.1").to_uint();
+    std::vector<std::pair<uint32_t, std::string>> open;  // address, cookie
+    for (int i = 0; i < pages_ + 100 && !stop; ++i) {
+      const uint32_t from = i < pages_ ? base + i % 200 : base + 200;
+      if (std::string cookie = Ask(from, "/api/start", ""); !cookie.empty()) open.emplace_back(from, cookie);
+    }
+    for (auto next = Clock::now(); !stop; std::this_thread::sleep_for(50ms)) {
+      if (Clock::now() < next) continue;
+      next = Clock::now() + 15s;
+      for (const auto& [from, cookie] : open)
+        if (!stop) Ask(from, "/api/alive", cookie);
+    }
+  }
+
+ private:
+  // One request on a connection of its own; the cookie it set.
+  std::string Ask(uint32_t from, const char* target, const std::string& cookie) {
+    asio::io_context io;
+    tcp::socket s(io);
+    beast::error_code ec;
+    s.open(tcp::v4(), ec);
+    s.bind(tcp::endpoint(asio::ip::address_v4(from), 0), ec);
+    s.connect(server_, ec);
+    if (ec) return {};
+    http::request<http::string_body> req{http::verb::post, target, 11};
+    req.set(http::field::host, "127.0.0.1");
+    req.set(http::field::content_type, "application/json");
+    if (!cookie.empty()) req.set(http::field::cookie, cookie);
+    req.body() = "{}";
+    req.keep_alive(false);
+    req.prepare_payload();
+    http::write(s, req, ec);
+    beast::flat_buffer buffer;
+    http::response<http::string_body> res;
+    http::read(s, buffer, res, ec);
+    if (ec) return {};
+    const std::string set(res[http::field::set_cookie]);
+    return set.substr(0, set.find(';'));
+  }
+
+  tcp::endpoint server_;
+  int pages_;
+};
+
 std::vector<int> UserCounts() {
   std::vector<int> counts;
   std::istringstream in(Env("BALEMO_LOAD_USERS", "50"));
@@ -898,6 +951,10 @@ std::optional<RunFigures> RunUsers(int users, benchmark::State& state) {
   auto work = asio::make_work_guard(io);
   std::vector<std::thread> threads;
   for (int i = 0; i < 2; ++i) threads.emplace_back([&] { io.run(); });
+  PageFlood flood(run.server, EnvInt("BALEMO_LOAD_SIGN_IN_PAGES", 0));
+  std::atomic<bool> floodStop{false};
+  std::thread flooding;
+  if (EnvInt("BALEMO_LOAD_SIGN_IN_PAGES", 0) > 0) flooding = std::thread([&] { flood.Run(floodStop); });
 
   const auto t0 = Clock::now();
   const auto limit = std::chrono::seconds(EnvInt("BALEMO_LOAD_SIGNIN_LIMIT", 600));
@@ -928,6 +985,8 @@ std::optional<RunFigures> RunUsers(int users, benchmark::State& state) {
   run.steady = false;
   const double steadySeconds = std::chrono::duration<double>(Clock::now() - s0).count();
   run.stop = true;
+  floodStop = true;
+  if (flooding.joinable()) flooding.join();
   work.reset();
   for (auto& t : threads) t.join();
 
