@@ -33,17 +33,4 @@ void OpenSublines(const ui::DBLookupComboBox& linea, const std::string& cia) {
   m.Openquery(m.qrysublineas, "", cia);
 }
 
-double TypedAmount(const ui::Edit& box) {
-  double v = 0;
-  try {
-    v = UniMainModule().ConvertString(box.Text());
-  } catch (const db::ConversionError&) {
-    const std::string caption = ui::CaptionOf(box);
-    ui::Refuse(box, "valor no valido" + (caption.empty() ? "" : " para " + caption) + ": " +
-                        ui::TypedEcho(box.Text()));
-  }
-  box.CheckNumber(v);
-  return v;
-}
-
 }  // namespace balemo::core

@@ -32,10 +32,5 @@ void ShowArticleName(const ui::Edit& code, ui::Edit& name, bool clearFirst = tru
 // Reopens the session's sub-line list for the chosen line of a company (the
 // session company when blank).
 void OpenSublines(const ui::DBLookupComboBox& linea, const std::string& cia = "");
-// An amount typed in a box of these screens, read as the session reads typed
-// numbers (thousands commas dropped, blank is 0) and held to the box's rule;
-// other text is refused at the box with "valor no valido para <caption>:
-// <text>", a long text cut short.
-double TypedAmount(const ui::Edit& box);
 
 }  // namespace balemo::core

@@ -275,14 +275,14 @@ void Tfofertas::generar() {
     ui::Abort();
   }
   core::TUniMainModule& mm = m();
-  const double cantidad = core::TypedAmount(editcantidad);
+  const double cantidad = editcantidad.Amount();
   if (cantidad <= 0) ui::Refuse(editcantidad, mm.mensajesistema("digite una cantidad"));
   const int sobre = rgsobre.ItemIndex();
   if (sobre < Precio || sobre > MargenMinimo) ui::Refuse(mm.mensajesistema("tipo no valido"));
   const std::string almacen = dblalmacen.KeyValue();
   if (sobre == Costo && IsBlank(almacen)) ui::Refuse(mm.mensajesistema("digite un almacen"));
-  double descuento = core::TypedAmount(editdescuento);
-  const double margen = core::TypedAmount(editmargen);
+  double descuento = editdescuento.Amount();
+  const double margen = editmargen.Amount();
   if (descuento != 0 && margen != 0) ui::Refuse(mm.mensajesistema("descuento o margen no valido"));
   // Any other cost type would price every offer at 0.
   if (sobre == Costo && mm.gs_tipo_costo != "U" && mm.gs_tipo_costo != "P")

@@ -5,6 +5,7 @@
 
 #include "core/decide.h"
 #include "core/uunimainmodule.h"
+#include "core/wording.h"
 #include "inventory/documents/documentsave.h"
 #include "platform/db/query.h"
 #include "platform/ui/session.h"
@@ -269,15 +270,10 @@ LoadedOrder LoadOrder(core::TUniMainModule& m, const std::string& tdo, const std
 
 namespace {
 
-const core::Wording kOrderWording{
-    [](core::TUniMainModule& m) { return std::vector<std::string>{m.mensajesistema("proceso terminado")}; },
-    [](core::TUniMainModule& m) {
-      return std::vector<std::string>{m.mensajesistema("revise estado de la trs")};
-    },
-    [](core::TUniMainModule&, core::Ending, const std::string& reason) {
-      return std::vector<std::string>{"Proceso cancelado", reason};
-    },
-    true};
+const core::Wording kOrderWording = core::WordingOf({.done = {"proceso terminado"},
+                                                     .notPending = {"revise estado de la trs"},
+                                                     .cancelled = core::AsIs("Proceso cancelado"),
+                                                     .passesAborts = true});
 
 // A declined order's lines: cancelled for what was not received.
 core::End CancelLines(db::Connection& conn, const core::DocKey& key) {

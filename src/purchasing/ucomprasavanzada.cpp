@@ -346,9 +346,7 @@ void Tfcomprasavanzada::SupplierRead(const std::string& code, db::Query* row) {
   if (row || code.empty()) rememberedSupplier_ = code;
 }
 
-int Tfcomprasavanzada::Cuotas() const {
-  return static_cast<int>(util::ParseInteger(Trim(editcuotas.Text())).value_or(0));
-}
+int Tfcomprasavanzada::Cuotas() const { return static_cast<int>(editcuotas.TypedWholeNumber().value_or(0)); }
 
 void Tfcomprasavanzada::ShowItemCaptions() {
   TPurchaseDocumentForm::ShowItemCaptions();
@@ -362,14 +360,14 @@ void Tfcomprasavanzada::ShowItemCaptions() {
 // counts one. A count of 0 or less becomes one; a text that is no whole number
 // stays as typed, for the box and the save to refuse.
 void Tfcomprasavanzada::TotalsShown() {
-  const auto typed = util::ParseInteger(Trim(editcuotas.Text()));
+  const auto typed = editcuotas.TypedWholeNumber();
   if (typed && *typed <= 0) editcuotas.SetText("1");
   editmontocuotas.SetText(Fmt(tricostoneto / std::max(1, Cuotas())));
 }
 
 void Tfcomprasavanzada::CheckCuotas() {
   if (IsBlank(editcuotas.Text())) return;
-  const auto n = util::ParseInteger(Trim(editcuotas.Text()));
+  const auto n = editcuotas.TypedWholeNumber();
   if (!n || util::kCountColumn.Refusal(static_cast<double>(*n)))
     ui::Refuse(editcuotas, m().mensajesistema("cantidad de cuotas no valida"));
 }
@@ -405,7 +403,7 @@ void Tfcomprasavanzada::CheckTypedInvoice(ui::Edit& own, const char* message) {
     own.Clear();
     ui::Refuse(editsup_codigo, m().mensajesistema("suplidor no valido"));
   }
-  const int64_t numero = util::ParseDocumentNumber(Trim(edittri_codigo.Text())).value_or(0);
+  const int64_t numero = edittri_codigo.TypedDocumentNumber().value_or(0);
   if (SupplierInvoiceExists(m().dbConnection, {.cia = m().gs_cia_codigo,
                                                .sup = Trim(editsup_codigo.Text()),
                                                .loc = DocumentLocation(),
@@ -441,10 +439,8 @@ void Tfcomprasavanzada::frameordenesUniButton2Click() {
 // The order's open quantities (ordered less received and cancelled) come in
 // as lines; what is fully received is said so and cannot be received again.
 void Tfcomprasavanzada::editord_codigoExit() {
-  const std::string typed = Trim(editord_codigo.Text());
-  if (typed.empty()) return;
-  const auto numero = util::ParseDocumentNumber(typed);
-  if (!numero) ui::Refuse(editord_codigo, m().mensajesistema("numero de orden no valido"));
+  if (IsBlank(editord_codigo.Text())) return;
+  const int64_t numero = editord_codigo.DocumentNumber(m().mensajesistema("numero de orden no valido"));
   db::Query q(&m().dbConnection);
   q.SQL.SetText(R"sql(
     select o.*, cpa.cpa_descripcion, cpa.cpa_dias, alm.alm_descripcion,
@@ -462,7 +458,7 @@ void Tfcomprasavanzada::editord_codigoExit() {
   q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
   q.ParamByName("loc_codigo").SetAsString(DocumentLocation());
   q.ParamByName("tdo_codigo").SetAsString(OrderType());
-  q.ParamByName("tri_codigo").SetAsInteger(*numero);
+  q.ParamByName("tri_codigo").SetAsInteger(numero);
   q.Open();
   if (q.IsEmpty()) {
     editord_codigo.Clear();

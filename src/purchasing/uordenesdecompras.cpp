@@ -208,13 +208,13 @@ void Tfordenesdecompras::edittri_codigoExit() {
 
 void Tfordenesdecompras::editrequisicionExit() {
   if (IsBlank(editrequisicion.Text())) return;
-  const auto numero = util::ParseDocumentNumber(Trim(editrequisicion.Text()));
-  if (!numero) ui::Refuse(editrequisicion, m().mensajesistema("numero de requisicion no valido"));
+  const int64_t numero =
+      editrequisicion.DocumentNumber(m().mensajesistema("numero de requisicion no valido"));
   inventory::Tfframefiltrorequisiciones& f = framerequisiciones;
   f.aCompania = m().gs_cia_codigo;
   f.aLocalidad = m().gs_loc_codigo;
   f.aTipoDocmto = editrequisicion.Hint();
-  f.aRequisicion = std::to_string(*numero);
+  f.aRequisicion = std::to_string(numero);
   f.OpenDetalle();
   if (f.qryRequisicionDetalle.Active() && !f.qryRequisicionDetalle.IsEmpty())
     showRequisicion(f.qryRequisicionDetalle);

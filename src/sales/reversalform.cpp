@@ -102,7 +102,7 @@ void TReversalForm::desactualizar() {
   const std::string cr2 = "\r\r";
   const std::string comentario = CommentHead(key) + "De fecha: " + f.dtpfin.Text() + cr2 + "Cliente: (" +
                                  f.editclt_codigo.Text() + ") " + f.editcliente.Text() + cr2 + "Monto: RD$" +
-                                 util::FormatFloat("#0.00", m.ConvertString(f.editmonto.Text())) + cr2 +
+                                 util::FormatFloat("#0.00", f.editmonto.Amount()) + cr2 +
                                  "CAUSA: " + f.memcausa.Text() + cr2;
   const core::Outcome o = Reverse(m, key, comentario);
   if (!o.done) f.frameaceptar.Show();

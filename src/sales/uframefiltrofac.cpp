@@ -87,8 +87,7 @@ Tfframefiltrofac::Filtro Tfframefiltrofac::Value() const {
   if (!IsBlank(editnumero.Text())) {
     if (Trim(editnumero.Text()).find_first_not_of("0123456789") != std::string::npos)
       ui::Refuse(editnumero, "El número de factura solo admite dígitos");
-    f.numero = util::ParseDocumentNumber(editnumero.Text());
-    if (!f.numero) ui::Refuse(editnumero, "No hay facturas con un número tan grande");
+    f.numero = editnumero.DocumentNumber("No hay facturas con un número tan grande");
   }
   const auto desde = dtpinicio.AsDateTime(), hasta = dtpfin.AsDateTime();
   if (!desde) ui::Refuse(dtpinicio, "Indique la fecha desde");

@@ -22,7 +22,7 @@
 #include "receivables/ledger/receivabledocs.h"
 #include "sales/invoiceposting.h"
 #include "sales/returnposting.h"
-#include "sales/sessions.h"
+#include "testkit/race.h"
 
 namespace balemo::apptest {
 namespace {
@@ -119,15 +119,14 @@ TEST_P(DecisionsTest, EachActionMovesItsDocumentOnceUnderEightSessions) {
     SCOPED_TRACE(a.name);
     const core::Key key = Seed(a, ++n);
     std::atomic<int> bodies = 0;
-    std::vector<core::Outcome> out(kSessions);
-    const int done =
-        salestest::AtOnce<core::Outcome>(db_, kSessions, [&](core::TUniMainModule& session, int i) {
-          out[i] = core::Decide(session, k, key, a.name, kWording, [&](core::Decision&) {
+    const auto out =
+        testkit::SessionsAtOnce<core::Outcome>(db_, kSessions, [&](core::TUniMainModule& session, int) {
+          return core::Decide(session, k, key, a.name, kWording, [&](core::Decision&) {
             ++bodies;
             return core::End::Go();
           });
-          return out[i];
         });
+    const int done = testkit::DoneCount(out);
     for (const core::Outcome& o : out)
       EXPECT_EQ(o.messages, std::vector<std::string>{o.done ? "hecho" : "no pendiente"});
     EXPECT_EQ(done, 1);

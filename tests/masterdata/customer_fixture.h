@@ -4,14 +4,12 @@
 // row of a pick list by its code.
 #include <exception>
 #include <functional>
-#include <latch>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "../core/core_fixture.h"
 #include "core/uframeconsultageneral.h"
+#include "testkit/race.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::coretest {
@@ -49,29 +47,28 @@ class CustomerCatalogueTest : public CoreTest {
     std::vector<std::string> messages, errors;
   };
   // Runs n signed-in sessions on their own threads. Each prepares its form,
-  // waits at `ready` until all have, then does the part that must overlap.
-  SessionsResult RunSessionsAtOnce(int n,
-                                   const std::function<void(int, testkit::UiDriver&, std::latch&)>& run) {
+  // calls start() and waits there until all have, then does the part that
+  // must overlap.
+  SessionsResult RunSessionsAtOnce(
+      int n, const std::function<void(int, testkit::UiDriver&, const std::function<void()>&)>& run) {
+    const auto said = testkit::AtOnce<SessionsResult>(n, [&](int s, const std::function<void()>& start) {
+      SessionsResult one;
+      try {
+        auto mod = SignedInModule(db_);
+        core::MainModuleScope scope(*mod);
+        testkit::UiDriver d;
+        run(s, d, start);
+        one.messages = d.MessageTexts();
+      } catch (const std::exception& e) {
+        one.errors.push_back(e.what());
+      }
+      return one;
+    });
     SessionsResult r;
-    std::mutex mu;
-    std::latch ready(n);
-    std::vector<std::thread> threads;
-    for (int s = 0; s < n; ++s) {
-      threads.emplace_back([&, s] {
-        try {
-          auto mod = SignedInModule(db_);
-          core::MainModuleScope scope(*mod);
-          testkit::UiDriver d;
-          run(s, d, ready);
-          std::lock_guard<std::mutex> lock(mu);
-          for (const auto& m : d.MessageTexts()) r.messages.push_back(m);
-        } catch (const std::exception& e) {
-          std::lock_guard<std::mutex> lock(mu);
-          r.errors.push_back(e.what());
-        }
-      });
+    for (const SessionsResult& one : said) {
+      r.messages.insert(r.messages.end(), one.messages.begin(), one.messages.end());
+      r.errors.insert(r.errors.end(), one.errors.begin(), one.errors.end());
     }
-    for (auto& t : threads) t.join();
     return r;
   }
   // Accepts the row of a pick list whose code (and province, for a sector

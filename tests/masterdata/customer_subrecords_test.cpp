@@ -167,13 +167,13 @@ TEST_F(CustomerSubRecordsTest, ACustomerBeingEditedIsSavedBeforeANewRowAndARefus
 
 TEST_F(CustomerSubRecordsTest, SessionsAddingReferencesAtOnceTakeDistinctItems) {
   constexpr int kSessions = 6;
-  auto r = RunSessionsAtOnce(kSessions, [this](int s, UiDriver& d, std::latch& ready) {
+  auto r = RunSessionsAtOnce(kSessions, [this](int s, UiDriver& d, const std::function<void()>& start) {
     auto& f = Shown(d);
     auto& p = f.framemaestracliente.pnlreferencias;
     d.Click(f.framemaestracliente.btnrefpersonales);
     d.Click(p.navegador.btnnuevo);
     d.TypeCell(p.grid, p.grid.EditingRow(), 1, "Referencia " + std::to_string(s));
-    ready.arrive_and_wait();
+    start();
     d.Click(p.navegador.btnguardar);
   });
   ASSERT_TRUE(r.errors.empty()) << r.errors.front();

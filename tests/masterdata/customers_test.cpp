@@ -257,12 +257,12 @@ TEST_F(CustomersTest, TheCedulaIsCheckedAgainAtSave) {
 
 TEST_F(CustomersTest, SessionsSavingOneCedulaAtOnceStoreItOnce) {
   constexpr int kSessions = 6;
-  auto r = RunSessionsAtOnce(kSessions, [](int s, UiDriver& d, std::latch& ready) {
+  auto r = RunSessionsAtOnce(kSessions, [](int s, UiDriver& d, const std::function<void()>& start) {
     auto& f = d.Open<Tfclientes>();
     d.Click(f.framenavegador1.btnnuevo);
     d.Type(f.framemaestracliente.datos.editclt_nombres, "Sesion " + std::to_string(s));
     d.Type(f.framemaestracliente.datos.editclt_cedula, "010-0000010-0");
-    ready.arrive_and_wait();
+    start();
     d.Click(f.framenavegador1.btnguardar);
   });
   ASSERT_TRUE(r.errors.empty()) << r.errors.front();

@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <latch>
-#include <thread>
-
 #include "platform/util/format.h"
 #include "purchasing_fixture.h"
+#include "testkit/race.h"
 
 namespace balemo::purchasingtest {
 namespace {
@@ -246,18 +244,10 @@ TEST_F(OrdersTest, ADeclineCancelsWhatWasNotReceivedAndApprovalLeavesTheLines) {
 
 TEST_F(OrdersTest, OfEightSessionsDecidingOneOrderExactlyOneLands) {
   AddOrder({.loc = "01", .numero = 1, .dias = 0, .lines = {{"A", 10, 5, 3}}});
-  std::vector<core::Outcome> out(8);
-  std::latch start(8);
-  std::vector<std::thread> threads;
-  for (int i = 0; i < 8; ++i)
-    threads.emplace_back([&, i] {
-      auto session = coretest::SignedInModule(db_);
-      core::MainModuleScope scope(*session);
-      start.arrive_and_wait();
-      out[i] = DecideOrder(*session, {"01", "01", "OC", 1},
-                           i % 2 ? OrderDecision::Aprobar : OrderDecision::Declinar);
-    });
-  for (auto& t : threads) t.join();
+  const auto out = testkit::SessionsAtOnce<core::Outcome>(db_, 8, [](core::TUniMainModule& session, int i) {
+    return DecideOrder(session, {"01", "01", "OC", 1},
+                       i % 2 ? OrderDecision::Aprobar : OrderDecision::Declinar);
+  });
   int done = 0;
   for (const auto& o : out) {
     if (o.done) {

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <latch>
-#include <thread>
 
 #include "core/menucommands.h"
 #include "core/ushowimpresion.h"
@@ -18,6 +16,7 @@
 #include "purchasing/ucomprasavanzada.h"
 #include "purchasing_fixture.h"
 #include "testkit/articlepick.h"
+#include "testkit/race.h"
 #include "testkit/reportcheck.h"
 
 namespace balemo::purchasingtest {
@@ -739,35 +738,27 @@ TEST_F(ReceiptFormTest, OrdersThatCannotBeReceivedSaySo) {
 
 TEST_F(ReceiptFormTest, OfEightSessionsSavingOneSupplierInvoiceOneSaves) {
   const std::string seq = "select tdo_secuencia from secuencia_documentos_loc where loc_codigo = '01'";
-  std::latch start(8);
-  std::vector<std::string> messages(8);
-  std::vector<std::thread> threads;
-  for (int i = 0; i < 8; ++i)
-    threads.emplace_back([&, i] {
-      auto session = coretest::SignedInModule(db_);
-      core::MainModuleScope scope(*session);
-      session->gb_ind_ncf = true;
-      purchasing::PurchaseDraft d;
-      d.doc.locCodigo = "01";
-      d.doc.tdoCodigo = "CO";
-      d.doc.fecha = hoy_;
-      d.doc.referencia = "F-777";
-      d.doc.almCodigo = "01";
-      d.supCodigo = "S1";
-      d.cpaCodigo = "CON";
-      d.fechaRecepcion = hoy_;
-      d.requiereNcf = false;
-      purchasing::PurchaseEntryLine l;
-      l.artCodigo = "A";
-      l.descripcion = "Tornillo";
-      l.cantidad = 1;
-      l.costoDigitado = 100;
-      l.montos = purchasing::ComputePurchaseLine({.costo = 100, .cantidad = 1});
-      d.lines = {l};
-      start.arrive_and_wait();
-      messages[i] = purchasing::SavePurchase(*session, d).message;
-    });
-  for (auto& t : threads) t.join();
+  const auto messages = testkit::SessionsAtOnce<std::string>(db_, 8, [&](core::TUniMainModule& session, int) {
+    session.gb_ind_ncf = true;
+    purchasing::PurchaseDraft d;
+    d.doc.locCodigo = "01";
+    d.doc.tdoCodigo = "CO";
+    d.doc.fecha = hoy_;
+    d.doc.referencia = "F-777";
+    d.doc.almCodigo = "01";
+    d.supCodigo = "S1";
+    d.cpaCodigo = "CON";
+    d.fechaRecepcion = hoy_;
+    d.requiereNcf = false;
+    purchasing::PurchaseEntryLine l;
+    l.artCodigo = "A";
+    l.descripcion = "Tornillo";
+    l.cantidad = 1;
+    l.costoDigitado = 100;
+    l.montos = purchasing::ComputePurchaseLine({.costo = 100, .cantidad = 1});
+    d.lines = {l};
+    return purchasing::SavePurchase(session, d).message;
+  });
   EXPECT_EQ(std::count(messages.begin(), messages.end(), "transaccion grabada correctamente"), 1);
   EXPECT_EQ(std::count(messages.begin(), messages.end(), "factura o ncf ya existe"), 7);
   EXPECT_EQ(Count("transacciones_inv"), 1);

@@ -5,8 +5,9 @@
 #include "inventory/posting/posting_fixture.h"
 #include "platform/util/format.h"
 #include "purchasing/uautorizaciondevolucionescompras.h"
-#include "testkit/uidriver.h"
 #include "testkit/monitorkit.h"
+#include "testkit/race.h"
+#include "testkit/uidriver.h"
 
 namespace balemo::postingtest {
 namespace {
@@ -167,9 +168,10 @@ TEST_F(PurchaseReturnTest, AnnulmentOnlyMarksTheReturn) {
 
 std::vector<core::Outcome> AtOnce(testkit::TestDatabase& db,
                                   const std::vector<std::pair<core::DocKey, Decision>>& calls) {
-  return InSessionsAtOnce<core::Outcome>(db, calls.size(), [&](core::TUniMainModule& m, size_t i) {
-    return DecidePurchaseReturn(m, calls[i].first, calls[i].second);
-  });
+  return testkit::SessionsAtOnce<core::Outcome>(
+      db, static_cast<int>(calls.size()), [&](core::TUniMainModule& m, int i) {
+        return DecidePurchaseReturn(m, calls[i].first, calls[i].second);
+      });
 }
 
 TEST_F(PurchaseReturnTest, OfEightSessionsDecidingOneReturnOnlyOneGoesOn) {

@@ -4,12 +4,12 @@
 // supplier invoice.
 #include "purchasing/supplierinvoice.h"
 
-#include <latch>
-#include <thread>
+#include <algorithm>
 
 #include "inventory/posting/posting_fixture.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/session.h"
+#include "testkit/race.h"
 
 namespace balemo::postingtest {
 namespace {
@@ -98,29 +98,19 @@ TEST_F(SupplierInvoiceTest, AnInvoiceOrNcfIsADuplicateOnlyForTheSameSupplierAndA
 }
 
 TEST_F(SupplierInvoiceTest, OfEightSessionsSavingOneSupplierInvoiceOneSaves) {
-  std::latch start(8);
-  std::atomic<int> saved = 0, refused = 0;
-  std::vector<std::thread> threads;
-  for (int i = 0; i < 8; ++i) {
-    threads.emplace_back([&, i] {
-      auto session = coretest::SignedInModule(db_);
-      core::MainModuleScope scope(*session);
-      start.arrive_and_wait();
-      db::Transaction tx(session->dbConnection);
-      purchasing::LockSupplier(session->dbConnection, "01", "S1");
-      if (purchasing::SupplierInvoiceExists(session->dbConnection,
-                                            SupplierInvoice{"01", "S1", "01", "CO", 0, "F-777", ""})) {
-        ++refused;
-        return;
-      }
-      session->dbConnection.ExecScript(Doc("CO", 100 + i, "tri_referencia", "'F-777'"));
-      tx.Commit();
-      ++saved;
-    });
-  }
-  for (auto& t : threads) t.join();
-  EXPECT_EQ(saved, 1);
-  EXPECT_EQ(refused, 7);
+  // Each session says whether it saved the invoice.
+  const auto saved = testkit::SessionsAtOnce<bool>(db_, 8, [&](core::TUniMainModule& session, int i) {
+    db::Transaction tx(session.dbConnection);
+    purchasing::LockSupplier(session.dbConnection, "01", "S1");
+    if (purchasing::SupplierInvoiceExists(session.dbConnection,
+                                          SupplierInvoice{"01", "S1", "01", "CO", 0, "F-777", ""}))
+      return false;
+    session.dbConnection.ExecScript(Doc("CO", 100 + i, "tri_referencia", "'F-777'"));
+    tx.Commit();
+    return true;
+  });
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), true), 1);
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), false), 7);
   EXPECT_EQ(N("select count(*) from transacciones_inv where tri_referencia = 'F-777'"), 1);
 }
 

@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <latch>
 #include <regex>
-#include <thread>
 
 #include "core/core_fixture.h"
 #include "core/menucommands.h"
@@ -17,11 +15,12 @@
 #include "receivables/ledger/agreementposting.h"
 #include "receivables/receivablesforms.h"
 #include "receivables/uautorizacionacuerdosdepago.h"
+#include "testkit/monitorkit.h"
+#include "testkit/race.h"
 #include "testkit/receivableskit.h"
 #include "testkit/returnkit.h"
 #include "testkit/saleskit.h"
 #include "testkit/uidriver.h"
-#include "testkit/monitorkit.h"
 
 namespace balemo::receivablestest {
 namespace {
@@ -385,25 +384,20 @@ TEST_F(AgreementsTest, EightSessionsApprovingOneAgreementWriteItOnce) {
   Invoice(1, {300, 200, 0.4});
   Agreement(1, 1);
   constexpr int kSessions = 8;
-  std::vector<V> shown(kSessions);
-  std::latch ready(kSessions);
-  std::vector<std::thread> threads;
-  for (int i = 0; i < kSessions; ++i)
-    threads.emplace_back([&, i] {
-      auto session = coretest::SignedInModule(db_);
-      Prepare(*session);
-      core::MainModuleScope scope(*session);
-      UiDriver d;
-      auto& f = Open(d);
-      Show(d, f, 1);
-      d.Click(f.btnaprobar);
-      const bool confirming = f.frameproceso.Visible();
-      d.ClearMessages();
-      ready.arrive_and_wait();
-      if (confirming) d.Click(f.frameproceso.btnAceptar);
-      shown[i] = d.MessageTexts();
-    });
-  for (auto& t : threads) t.join();
+  const auto shown = testkit::AtOnce<V>(kSessions, [&](int, const std::function<void()>& start) {
+    auto session = coretest::SignedInModule(db_);
+    Prepare(*session);
+    core::MainModuleScope scope(*session);
+    UiDriver d;
+    auto& f = Open(d);
+    Show(d, f, 1);
+    d.Click(f.btnaprobar);
+    const bool confirming = f.frameproceso.Visible();
+    d.ClearMessages();
+    start();
+    if (confirming) d.Click(f.frameproceso.btnAceptar);
+    return d.MessageTexts();
+  });
   int approved = 0;
   for (const auto& messages : shown) {
     ASSERT_FALSE(messages.empty());

@@ -17,7 +17,7 @@
 #include "receivables/ledger/receivablesclosing.h"
 #include "receivables/ledger/ucierredecuentasporcobrar.h"
 #include "receivables/receivablesforms.h"
-#include "sales/sessions.h"
+#include "testkit/race.h"
 #include "testkit/receivableskit.h"
 #include "testkit/returnkit.h"
 #include "testkit/saleskit.h"
@@ -411,11 +411,12 @@ TEST_F(ClosingTest, ADivisionClosesOnceADateAndADateThatKeptNothingStaysOpen) {
 TEST_F(ClosingTest, EightSessionsClosingOneDivisionAndDateWriteOneSnapshot) {
   for (int i = 1; i <= 30; ++i) Instalment(i % 2 ? "L2" : "L3", i, 1, "", i);
   std::atomic<int> refused{0};
-  const int done = salestest::AtOnce<ReceivablesClosingOutcome>(db_, 8, [&](core::TUniMainModule& s, int) {
-    ReceivablesClosingOutcome o = CloseReceivables(s, "D2", kCierre);
-    if (!o.done && o.messages == std::vector<std::string>{"esta division ya fue cerrada"}) ++refused;
-    return o;
-  });
+  const int done = testkit::DoneCount(
+      testkit::SessionsAtOnce<ReceivablesClosingOutcome>(db_, 8, [&](core::TUniMainModule& s, int) {
+        ReceivablesClosingOutcome o = CloseReceivables(s, "D2", kCierre);
+        if (!o.done && o.messages == std::vector<std::string>{"esta division ya fue cerrada"}) ++refused;
+        return o;
+      }));
   EXPECT_EQ(done, 1);
   EXPECT_EQ(refused.load(), 7);
   EXPECT_EQ(Rows(kCierre), 30);

@@ -5,9 +5,6 @@
 // decide one request.
 #include <gtest/gtest.h>
 
-#include <latch>
-#include <thread>
-
 #include "core/core_fixture.h"
 #include "core/menucommands.h"
 #include "platform/db/query.h"
@@ -15,6 +12,7 @@
 #include "receivables/credit/uautorizacionsolicitudesdecreditos.h"
 #include "receivables/receivablesforms.h"
 #include "testkit/monitorkit.h"
+#include "testkit/race.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::receivablestest {
@@ -400,25 +398,20 @@ TEST_F(CreditApprovalTest, SessionsRacingOnOneRequestWriteOneDecision) {
     Exec(conn(), "delete from proceso_ejecutado");
     Write({.scr = "1", .iniciada = "S"});
     constexpr int kSessions = 8;
-    std::vector<V> shown(kSessions);
-    std::latch ready(kSessions);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kSessions; ++i)
-      threads.emplace_back([&, i] {
-        auto session = coretest::SignedInModule(db_);
-        Prepare(*session);
-        core::MainModuleScope scope(*session);
-        UiDriver d;
-        auto& f = Open(d);
-        Show(d, f, "1");
-        d.Click(mixed && i % 2 ? f.btndeclinar : f.btnaprobar);
-        const bool confirming = f.frameproceso.Visible();
-        d.ClearMessages();
-        ready.arrive_and_wait();
-        if (confirming) d.Click(f.frameproceso.btnAceptar);
-        shown[i] = d.MessageTexts();
-      });
-    for (auto& t : threads) t.join();
+    const auto shown = testkit::AtOnce<V>(kSessions, [&](int i, const std::function<void()>& start) {
+      auto session = coretest::SignedInModule(db_);
+      Prepare(*session);
+      core::MainModuleScope scope(*session);
+      UiDriver d;
+      auto& f = Open(d);
+      Show(d, f, "1");
+      d.Click(mixed && i % 2 ? f.btndeclinar : f.btnaprobar);
+      const bool confirming = f.frameproceso.Visible();
+      d.ClearMessages();
+      start();
+      if (confirming) d.Click(f.frameproceso.btnAceptar);
+      return d.MessageTexts();
+    });
     int done = 0;
     for (const auto& messages : shown) {
       ASSERT_FALSE(messages.empty());

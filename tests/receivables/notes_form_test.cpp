@@ -6,19 +6,17 @@
 // approving one note.
 #include <gtest/gtest.h>
 
-#include <latch>
-#include <thread>
-
 #include "core/core_fixture.h"
 #include "core/menucommands.h"
 #include "receivables/ledger/notesposting.h"
 #include "receivables/receivablesforms.h"
 #include "receivables/uautorizacionncndclientes.h"
+#include "testkit/monitorkit.h"
+#include "testkit/race.h"
 #include "testkit/receivableskit.h"
 #include "testkit/returnkit.h"
 #include "testkit/saleskit.h"
 #include "testkit/uidriver.h"
-#include "testkit/monitorkit.h"
 
 namespace balemo::receivablestest {
 namespace {
@@ -431,25 +429,20 @@ TEST_F(NotesFormTest, EightSessionsApprovingOneNotePostItOnce) {
   sales::WriteInstalment(conn(), {.pag = "01", .original = 100, .balance = 100});
   kit::WriteNote(conn(), {.tdo = "ND", .lines = {{.pag = "01", .monto = 40}}});
   constexpr int kSessions = 8;
-  std::vector<V> shown(kSessions);
-  std::latch ready(kSessions);
-  std::vector<std::thread> threads;
-  for (int i = 0; i < kSessions; ++i)
-    threads.emplace_back([&, i] {
-      auto session = coretest::SignedInModule(db_);
-      Prepare(*session);
-      core::MainModuleScope scope(*session);
-      UiDriver d;
-      auto& f = testkit::OpenInMode<Tfautorizacionncndclientes>(d, core::DecisionMode::Authorise);
-      Show(d, f);
-      d.Click(f.btnaprobar);
-      const bool offered = f.frameproceso.Visible();
-      d.ClearMessages();
-      ready.arrive_and_wait();
-      if (offered) d.Click(f.frameproceso.btnAceptar);
-      shown[i] = d.MessageTexts();
-    });
-  for (auto& t : threads) t.join();
+  const auto shown = testkit::AtOnce<V>(kSessions, [&](int, const std::function<void()>& start) {
+    auto session = coretest::SignedInModule(db_);
+    Prepare(*session);
+    core::MainModuleScope scope(*session);
+    UiDriver d;
+    auto& f = testkit::OpenInMode<Tfautorizacionncndclientes>(d, core::DecisionMode::Authorise);
+    Show(d, f);
+    d.Click(f.btnaprobar);
+    const bool offered = f.frameproceso.Visible();
+    d.ClearMessages();
+    start();
+    if (offered) d.Click(f.frameproceso.btnAceptar);
+    return d.MessageTexts();
+  });
   int posted = 0;
   for (const auto& messages : shown) {
     ASSERT_FALSE(messages.empty());

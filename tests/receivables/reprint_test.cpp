@@ -5,7 +5,6 @@
 // request, and typed numbers that are no numbers.
 #include <gtest/gtest.h>
 
-#include <latch>
 #include <regex>
 #include <thread>
 
@@ -14,6 +13,7 @@
 #include "platform/db/query.h"
 #include "receivables/cash/uautorizarreimpresion.h"
 #include "receivables/receivablesforms.h"
+#include "testkit/race.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::receivablestest {
@@ -272,24 +272,19 @@ TEST_F(ReprintTest, ARequestDecidedMeanwhileIsNotDecidedAgain) {
 TEST_F(ReprintTest, SessionsDecidingOneRequestAtOnceWriteOneDecision) {
   Write({.numero = 1});
   constexpr int kSessions = 6;
-  std::vector<std::string> shown(kSessions);
-  std::latch ready(kSessions);
-  std::vector<std::thread> threads;
-  for (int i = 0; i < kSessions; ++i)
-    threads.emplace_back([&, i] {
-      auto session = coretest::SignedInModule(db_);
-      session->gs_usuario = "U" + std::to_string(i);
-      core::MainModuleScope scope(*session);
-      UiDriver d;
-      auto& f = d.Open<Tfautorizarreimpresion>();
-      d.Click(f.btnbuscar);
-      d.Click(i % 2 ? f.btncancelar : f.btnautorizar);
-      const bool confirming = f.frameproceso.Visible();
-      ready.arrive_and_wait();
-      if (confirming) d.Click(f.frameproceso.btnAceptar);
-      shown[i] = d.LastMessage();
-    });
-  for (auto& t : threads) t.join();
+  const auto shown = testkit::AtOnce<std::string>(kSessions, [&](int i, const std::function<void()>& start) {
+    auto session = coretest::SignedInModule(db_);
+    session->gs_usuario = "U" + std::to_string(i);
+    core::MainModuleScope scope(*session);
+    UiDriver d;
+    auto& f = d.Open<Tfautorizarreimpresion>();
+    d.Click(f.btnbuscar);
+    d.Click(i % 2 ? f.btncancelar : f.btnautorizar);
+    const bool confirming = f.frameproceso.Visible();
+    start();
+    if (confirming) d.Click(f.frameproceso.btnAceptar);
+    return d.LastMessage();
+  });
   int winner = -1;
   for (int i = 0; i < kSessions; ++i) {
     if (shown[i] == "proceso completado") {

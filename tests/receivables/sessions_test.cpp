@@ -11,16 +11,14 @@
 
 #include <algorithm>
 #include <functional>
-#include <latch>
 #include <random>
-#include <thread>
 
 #include "core/core_fixture.h"
 #include "receivables/ledger/notesposting.h"
 #include "receivables/ledger/receiptposting.h"
 #include "receivables/ledger/reversal.h"
 #include "receivables/uautorizacionrecibosdeingresos.h"
-#include "sales/sessions.h"
+#include "testkit/race.h"
 #include "testkit/receivableskit.h"
 #include "testkit/returnkit.h"
 #include "testkit/saleskit.h"
@@ -57,26 +55,20 @@ class ReceiptSessionsTest : public coretest::CoreTest {
   // Each session approves receipts[i] from its own form, all accepting at
   // one moment; the messages each was shown after "Aceptar".
   std::vector<std::vector<std::string>> AtOnce(const std::vector<long long>& receipts) {
-    const auto n = static_cast<std::ptrdiff_t>(receipts.size());
-    std::vector<std::vector<std::string>> out(receipts.size());
-    std::latch ready(n);
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < receipts.size(); ++i)
-      threads.emplace_back([&, i] {
-        auto session = coretest::SignedInModule(db_);
-        Prepare(*session);
-        core::MainModuleScope scope(*session);
-        UiDriver d;
-        auto& f = d.Open<Tfautorizacionrecibosdeingresos>();
-        ShowForApproval(d, f, receipts[i]);
-        const bool shown = f.frameproceso.Visible();
-        d.ClearMessages();
-        ready.arrive_and_wait();
-        if (shown) d.Click(f.frameproceso.btnAceptar);
-        out[i] = d.MessageTexts();
-      });
-    for (auto& t : threads) t.join();
-    return out;
+    return testkit::AtOnce<std::vector<std::string>>(static_cast<int>(receipts.size()),
+                                                     [&](int i, const std::function<void()>& start) {
+                                                       auto session = coretest::SignedInModule(db_);
+                                                       Prepare(*session);
+                                                       core::MainModuleScope scope(*session);
+                                                       UiDriver d;
+                                                       auto& f = d.Open<Tfautorizacionrecibosdeingresos>();
+                                                       ShowForApproval(d, f, receipts[i]);
+                                                       const bool shown = f.frameproceso.Visible();
+                                                       d.ClearMessages();
+                                                       start();
+                                                       if (shown) d.Click(f.frameproceso.btnAceptar);
+                                                       return d.MessageTexts();
+                                                     });
   }
   double N(const std::string& sql) { return std::stod(Q(sql)); }
 };
@@ -155,9 +147,10 @@ TEST_F(ReceiptSessionsTest, EightSessionsReversingOneReceiptGiveItsBalanceBackOn
   const core::DocKey key{"01", "01", "RI", 1};
   ASSERT_TRUE(receivables::PostReceipt(m(), key).done);
   ASSERT_DOUBLE_EQ(N("select cxc_balance from transacciones_cxc where tdo_codigo = 'FT'"), 55);
-  const int done = salestest::AtOnce<core::Outcome>(db_, 8, [&](core::TUniMainModule& s, int) {
-    return receivables::ReverseReceivable(s, key, "duplicado");
-  });
+  const int done =
+      testkit::DoneCount(testkit::SessionsAtOnce<core::Outcome>(db_, 8, [&](core::TUniMainModule& s, int) {
+        return receivables::ReverseReceivable(s, key, "duplicado");
+      }));
   EXPECT_EQ(done, 1);
   EXPECT_DOUBLE_EQ(N("select cxc_balance from transacciones_cxc where tdo_codigo = 'FT'"), 100);
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado where proceso = 'DesActualizacion'"), "1");
@@ -170,9 +163,10 @@ TEST_F(ReceiptSessionsTest, ApprovalsRacingAnnulmentsOfOneReceiptLeaveOneDecisio
   sales::WriteInstalment(conn(), {.pag = "01", .original = 100, .balance = 100});
   kit::WriteReceipt(conn(), {.lines = {{.pag = "01", .monto = 40, .descuento = 5}}});
   const core::DocKey key{"01", "01", "RI", 1};
-  const int done = salestest::AtOnce<core::Outcome>(db_, 8, [&](core::TUniMainModule& s, int i) {
-    return i % 2 ? receivables::AnnulReceipt(s, key) : receivables::PostReceipt(s, key);
-  });
+  const int done =
+      testkit::DoneCount(testkit::SessionsAtOnce<core::Outcome>(db_, 8, [&](core::TUniMainModule& s, int i) {
+        return i % 2 ? receivables::AnnulReceipt(s, key) : receivables::PostReceipt(s, key);
+      }));
   EXPECT_EQ(done, 1);
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado"), "1");
   const std::string estado =
@@ -205,7 +199,7 @@ TEST_F(ReceiptSessionsTest, NotesReversedWhileReceiptsPostNeverTakeAnInstalmentB
       kit::WriteReceipt(conn(), {.cxc = n, .lines = {{.cxc = fac, .pag = "01", .monto = 100}}});
     }
   }
-  salestest::AtOnce<core::Outcome>(db_, 4 * kInstalments, [&](core::TUniMainModule& s, int i) {
+  testkit::SessionsAtOnce<core::Outcome>(db_, 4 * kInstalments, [&](core::TUniMainModule& s, int i) {
     const long long n = i / 2 + 1;
     return i % 2 ? receivables::ReverseReceivable(s, {"01", "01", "ND", n}, "duplicada")
                  : receivables::PostReceipt(s, {"01", "01", "RI", n});

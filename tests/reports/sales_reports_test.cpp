@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <latch>
-#include <thread>
 
 #include "core/core_fixture.h"
 #include "core/menucommands.h"
@@ -18,6 +16,7 @@
 #include "reports/sales/uventas.h"
 #include "testkit/historykit.h"
 #include "testkit/pdftext.h"
+#include "testkit/race.h"
 #include "testkit/receivableskit.h"
 #include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
@@ -468,33 +467,31 @@ TEST_F(SalesReportsTest, TwoSessionsPrintingAtOnceEachGetTheirOwnFooterFigures) 
     std::vector<std::string> pages;
     std::vector<std::string> failures;
   } sessions[] = {{"01", "DEVOLUCIONES 150.00 4.00", {}, {}}, {"02", "DEVOLUCIONES 50.00 1.50", {}, {}}};
-  std::latch start(2);
-  std::vector<std::thread> threads;
-  for (Session& s : sessions)
-    threads.emplace_back([&, sp = &s] {
-      auto module = coretest::SignedInModule(db_);
-      core::MainModuleScope scope(*module);
-      module->gsciasusr = "('01','02')";
-      module->gsdivsusr = "('01','02','03')";
-      module->gslocsusr = "('01','02','04')";
-      UiDriver d;
-      auto& f = d.Open<Tfr_comisionporventas>();
-      auto& fr = f.frafiltro;
-      d.Type(fr.dtpinicio, "10/03/2026");
-      d.Type(fr.dtpfin, "10/03/2026");
-      d.Run([&] { fr.cbtipo.SetItemIndex(Tfframefiltrofac::TodosLosClientes); });
-      d.ChooseKey(*fr.lugares.compania, sp->cia);
-      d.ChooseKey(fr.lugares.division, "");
-      start.arrive_and_wait();
-      for (int i = 0; i < 5; ++i) {
-        d.Click(fr.UniButton1);
-        if (!d.Messages().empty()) sp->failures.push_back(d.LastMessage());
-        const std::string url = module->gsReportname;
-        const auto pages = testkit::PdfPages(testkit::PreviewFile(d.CachePath(), url));
-        sp->pages.push_back(pages.empty() ? "" : pages[0]);
-      }
-    });
-  for (auto& t : threads) t.join();
+  testkit::AtOnce<bool>(2, [&](int i, const std::function<void()>& start) {
+    Session& s = sessions[i];
+    auto module = coretest::SignedInModule(db_);
+    core::MainModuleScope scope(*module);
+    module->gsciasusr = "('01','02')";
+    module->gsdivsusr = "('01','02','03')";
+    module->gslocsusr = "('01','02','04')";
+    UiDriver d;
+    auto& f = d.Open<Tfr_comisionporventas>();
+    auto& fr = f.frafiltro;
+    d.Type(fr.dtpinicio, "10/03/2026");
+    d.Type(fr.dtpfin, "10/03/2026");
+    d.Run([&] { fr.cbtipo.SetItemIndex(Tfframefiltrofac::TodosLosClientes); });
+    d.ChooseKey(*fr.lugares.compania, s.cia);
+    d.ChooseKey(fr.lugares.division, "");
+    start();
+    for (int n = 0; n < 5; ++n) {
+      d.Click(fr.UniButton1);
+      if (!d.Messages().empty()) s.failures.push_back(d.LastMessage());
+      const std::string url = module->gsReportname;
+      const auto pages = testkit::PdfPages(testkit::PreviewFile(d.CachePath(), url));
+      s.pages.push_back(pages.empty() ? "" : pages[0]);
+    }
+    return true;
+  });
   for (const Session& s : sessions) {
     SCOPED_TRACE(s.cia);
     EXPECT_TRUE(s.failures.empty()) << s.failures.front();

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <latch>
-#include <thread>
 #include <utility>
 
 #include "core/menucommands.h"
@@ -18,6 +16,7 @@
 #include "reports/reportsforms.h"
 #include "reports/stock/ureporteexistenciayprecio.h"
 #include "stock_fixture.h"
+#include "testkit/race.h"
 #include "testkit/reportcheck.h"
 #include "testkit/uidriver.h"
 
@@ -262,29 +261,26 @@ TEST_F(StockPrintTest, AQuotedReferenceMatchesLiterallyAndTheMenuOpensBothLists)
 
 TEST_F(StockPrintTest, TwoSessionsPrintingAtOnceEachGetAWholeFileAndOneAuditRow) {
   constexpr int kSessions = 2;
-  std::latch ready(kSessions);
-  std::vector<std::string> files(kSessions);
-  std::vector<std::string> heads(kSessions);
-  std::vector<std::thread> threads;
-  for (int i = 0; i < kSessions; ++i)
-    threads.emplace_back([&, i] {
-      auto session = coretest::SignedInModule(db_);
-      session->gsalmsusr = "('01','02')";
-      session->gsFormat = "#,0.00";
-      core::MainModuleScope scope(*session);
-      testkit::UiDriver d;
-      auto& f = d.Open<Tfreporteexistenciayprecio>();
-      ready.arrive_and_wait();
-      d.Click(f.UniButton1);
-      const std::string url = session->gsReportname;
-      files[i] = d.CachePath() + url.substr(url.find_last_of('/') + 1);
-      std::ifstream in(files[i], std::ios::binary);
-      std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      heads[i] = all.substr(0, 5) + (all.find("%%EOF") != std::string::npos ? " whole" : " cut");
-    });
-  for (auto& t : threads) t.join();
+  // Each session's file and how it begins and ends.
+  const auto printed = testkit::AtOnce<std::pair<std::string, std::string>>(
+      kSessions, [&](int, const std::function<void()>& start) {
+        auto session = coretest::SignedInModule(db_);
+        session->gsalmsusr = "('01','02')";
+        session->gsFormat = "#,0.00";
+        core::MainModuleScope scope(*session);
+        testkit::UiDriver d;
+        auto& f = d.Open<Tfreporteexistenciayprecio>();
+        start();
+        d.Click(f.UniButton1);
+        const std::string url = session->gsReportname;
+        const std::string file = d.CachePath() + url.substr(url.find_last_of('/') + 1);
+        std::ifstream in(file, std::ios::binary);
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return std::pair(file,
+                         all.substr(0, 5) + (all.find("%%EOF") != std::string::npos ? " whole" : " cut"));
+      });
   EXPECT_EQ(AuditRows(), kSessions);
-  for (int i = 0; i < kSessions; ++i) EXPECT_EQ(heads[i], "%PDF- whole") << files[i];
+  for (const auto& [file, head] : printed) EXPECT_EQ(head, "%PDF- whole") << file;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "sales/invoiceposting.h"
 #include "sales/invoicereversal.h"
 #include "sales/returnposting.h"
-#include "sessions.h"
+#include "testkit/race.h"
 #include "testkit/returnkit.h"
 #include "testkit/saleskit.h"
 
@@ -106,9 +106,10 @@ TEST_P(ReturnAndReversalTest, AReversedInvoiceTakesNoReturn) {
 }
 
 TEST_P(ReturnAndReversalTest, RacingSessionsLeaveTheOutcomeOfOneDecisionAlone) {
-  const int done = AtOnce<Outcome>(db_, 8, [this](core::TUniMainModule& session, int i) {
-    return i % 2 ? Reverse(session) : PostReturn(session);
-  });
+  const int done = testkit::DoneCount(
+      testkit::SessionsAtOnce<Outcome>(db_, 8, [this](core::TUniMainModule& session, int i) {
+        return i % 2 ? Reverse(session) : PostReturn(session);
+      }));
   EXPECT_EQ(done, 1);
   const State end = Now();
   EXPECT_TRUE(end == AfterReturn() || end == AfterReversal()) << end;

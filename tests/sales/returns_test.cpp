@@ -9,7 +9,7 @@
 
 #include "core/core_fixture.h"
 #include "sales/returnposting.h"
-#include "sessions.h"
+#include "testkit/race.h"
 #include "testkit/returnkit.h"
 #include "testkit/saleskit.h"
 
@@ -450,10 +450,11 @@ TEST_F(ReturnPostingTest, OfEightSessionsDecidingOneReturnExactlyOneDoes) {
   Instalments({{1, "01", 500, 500}});
   Return({{.art = "TV", .cantidad = 2, .precio = 100}});
   // Half post, half annul: whichever claims first decides.
-  const int done = AtOnce<core::Outcome>(db_, 8, [](core::TUniMainModule& session, int i) {
-    const core::DocKey key{"01", "01", "DV", 1};
-    return i % 2 ? sales::AnnulReturn(session, key) : PostReturn(session, key);
-  });
+  const int done = testkit::DoneCount(
+      testkit::SessionsAtOnce<core::Outcome>(db_, 8, [](core::TUniMainModule& session, int i) {
+        const core::DocKey key{"01", "01", "DV", 1};
+        return i % 2 ? sales::AnnulReturn(session, key) : PostReturn(session, key);
+      }));
   EXPECT_EQ(done, 1);
   const std::string estado = Q("select dev_estado from devoluciones_ventas");
   ASSERT_TRUE(estado == "A" || estado == "R") << estado;
@@ -469,9 +470,10 @@ TEST_F(ReturnPostingTest, OfEightReturnsOfOneCashInvoiceOnlyWhatItSoldIsTakenBac
     kit::WriteReturn(
         conn(),
         {.key = {.dev = dev}, .tdoReferencia = "FC", .lines = {{.art = "TV", .cantidad = 3, .precio = 100}}});
-  const int done = AtOnce<core::Outcome>(db_, 8, [](core::TUniMainModule& session, int i) {
-    return PostReturn(session, core::DocKey{"01", "01", "DV", i + 1});
-  });
+  const int done = testkit::DoneCount(
+      testkit::SessionsAtOnce<core::Outcome>(db_, 8, [](core::TUniMainModule& session, int i) {
+        return PostReturn(session, core::DocKey{"01", "01", "DV", i + 1});
+      }));
   EXPECT_EQ(done, 1);
   EXPECT_DOUBLE_EQ(N("select dfa_cantidad_devuelta from facturas_detalle"), 3);
   EXPECT_DOUBLE_EQ(Stock("TV"), 13);

@@ -7,7 +7,7 @@
 #include "core/core_fixture.h"
 #include "sales/invoicereversal.h"
 #include "sales/udesactualizacionfacturas.h"
-#include "sessions.h"
+#include "testkit/race.h"
 #include "testkit/returnkit.h"
 #include "testkit/saleskit.h"
 #include "testkit/uidriver.h"
@@ -136,9 +136,10 @@ TEST_F(ReversalTest, ALocationWithAnExternalCompanyIsCheckedThereAndCleanedInBot
 
 TEST_F(ReversalTest, OfEightSessionsReversingOneInvoiceExactlyOneDoes) {
   Instalment(1, "01", 300, 300);
-  const int done = AtOnce<core::Outcome>(db_, 8, [](core::TUniMainModule& session, int) {
-    return ReverseInvoice(session, core::DocKey{"01", "01", "FT", 1}, "");
-  });
+  const int done = testkit::DoneCount(
+      testkit::SessionsAtOnce<core::Outcome>(db_, 8, [](core::TUniMainModule& session, int) {
+        return ReverseInvoice(session, core::DocKey{"01", "01", "FT", 1}, "");
+      }));
   EXPECT_EQ(done, 1);
   EXPECT_DOUBLE_EQ(StockTV(), 10);
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado where proceso = 'DesActualizacion'"), "1");

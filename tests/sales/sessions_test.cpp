@@ -1,11 +1,10 @@
 // Several sessions deciding invoices at the same moment: one invoice is
 // posted or annulled exactly once, and invoices sharing articles all post
 // with their stock adding up.
-#include <latch>
-#include <thread>
 
 #include "sales/invoiceposting.h"
 #include "sales/sales_fixture.h"
+#include "testkit/race.h"
 
 namespace balemo::salestest {
 namespace {
@@ -23,21 +22,13 @@ class SessionsTest : public SalesTest {
   SessionsTest() { m().gbUsradm = true; }
   // Each call runs in its own session, all released at the same moment.
   std::vector<core::Outcome> AtOnce(const std::vector<Call>& calls) {
-    std::vector<core::Outcome> out(calls.size());
-    std::latch start(static_cast<std::ptrdiff_t>(calls.size()));
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < calls.size(); ++i) {
-      threads.emplace_back([&, i] {
-        auto session = coretest::SignedInModule(db_);
-        session->gbUsradm = true;
-        core::MainModuleScope scope(*session);
-        start.arrive_and_wait();
-        const core::DocKey key{"01", "01", calls[i].tdo, calls[i].fac};
-        out[i] = calls[i].act == Act::Post ? sales::PostInvoice(*session, key) : sales::AnnulInvoice(*session, key);
-      });
-    }
-    for (auto& t : threads) t.join();
-    return out;
+    return testkit::SessionsAtOnce<core::Outcome>(
+        db_, static_cast<int>(calls.size()), [&](core::TUniMainModule& session, int i) {
+          session.gbUsradm = true;
+          const core::DocKey key{"01", "01", calls[i].tdo, calls[i].fac};
+          return calls[i].act == Act::Post ? sales::PostInvoice(session, key)
+                                           : sales::AnnulInvoice(session, key);
+        });
   }
   // A credit invoice of 1 A and 1 K with initial 300, advances 200 (two
   // assignments) and three instalments.

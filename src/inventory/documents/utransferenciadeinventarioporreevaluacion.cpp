@@ -203,7 +203,7 @@ void Tftransferenciadeinventarioporreevaluacion::HeaderColumns(ColumnValues& col
   columns.emplace_back("loc_destino", db::Value(dbllocalidaddestino.KeyValue()));
   columns.emplace_back("alm_destino", db::Value(dblalmacendestino.KeyValue()));
   columns.emplace_back("tdo_codigo_entrada", db::Value(CurrentEntryType()));
-  const auto factura = util::ParseInteger(Trim(editfactura.Text()));
+  const auto factura = editfactura.TypedWholeNumber();
   if (factura && *factura > 0) {
     columns.emplace_back("tdo_codigo_orden", db::Value(Trim(edittdo_factura.Text())));
     columns.emplace_back("ord_codigo", db::Value(*factura));

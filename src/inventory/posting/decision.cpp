@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/decide.h"
+#include "core/wording.h"
 #include "platform/db/connection.h"
 
 namespace balemo::inventory {
@@ -41,13 +42,10 @@ const DecisionKind kInventory{kInventoryDocuments, "transacciones_inv_detalle", 
 const DecisionKind kPurchaseReturn{kPurchaseReturns, "devolucion_compra_detalle",
                                    &PostingEngine::PostPurchaseReturn, ReturnRefusal};
 
-const core::Wording kWording{
-    [](core::TUniMainModule&) { return std::vector<std::string>{"Proceso terminado"}; },
-    [](core::TUniMainModule&) { return std::vector<std::string>{"revise estado de la trs"}; },
-    [](core::TUniMainModule&, core::Ending, const std::string& reason) {
-      return std::vector<std::string>{"Proceso cancelado", reason};
-    },
-    true};
+const core::Wording kWording = core::WordingOf({.done = core::AsIs("Proceso terminado"),
+                                                .notPending = core::AsIs("revise estado de la trs"),
+                                                .cancelled = core::AsIs("Proceso cancelado"),
+                                                .passesAborts = true});
 
 // What an approval may hold of the database in memory while it runs and
 // commits: enough for the stock rows, articles and lines a document of a

@@ -139,9 +139,7 @@ void TMassChangeForm::framealmacenunibutton2Click() {
 
 void TMassChangeForm::UniButton1Click() { m().DeleteRow(sgAlmacen, sgAlmacen.Row(), 0, false); }
 
-void TMassChangeForm::Reformat(ui::Edit& box) {
-  box.SetText(util::FormatFloat(NumberMask(), core::TypedAmount(box)));
-}
+void TMassChangeForm::Reformat(ui::Edit& box) { box.SetText(util::FormatFloat(NumberMask(), box.Amount())); }
 
 void TMassChangeForm::editporcientoExit() { Reformat(editporciento); }
 
@@ -149,8 +147,8 @@ void TMassChangeForm::editmontoExit() { Reformat(editmonto); }
 
 ChangeCriteria TMassChangeForm::Criteria() {
   ChangeCriteria c;
-  c.porciento = core::TypedAmount(editporciento);
-  c.monto = core::TypedAmount(editmonto);
+  c.porciento = editporciento.Amount();
+  c.monto = editmonto.Amount();
   c.porcientoTexto = editporciento.Text();
   c.aumentar = cbtipo.ItemIndex() != 1;
   c.linea = dbllinea.KeyValue();
@@ -160,8 +158,7 @@ ChangeCriteria TMassChangeForm::Criteria() {
   c.descripcion = Trim(articulo.nombre.Text());
   if (!IsBlank(edittdo_codigo.Text()) && !IsBlank(editnumero.Text())) {
     c.tdoCompra = Trim(edittdo_codigo.Text());
-    c.triCompra = util::ParseDocumentNumber(editnumero.Text());
-    if (!c.triCompra) ui::Refuse(editnumero, "numero de compra no valido: " + editnumero.Text());
+    c.triCompra = editnumero.DocumentNumber("numero de compra no valido: " + editnumero.Text());
   }
   for (int r = 0; r < sgAlmacen.RowCount(); ++r)
     if (!IsBlank(sgAlmacen.Cell(0, r))) c.almacenes.push_back(Trim(sgAlmacen.Cell(0, r)));

@@ -10,6 +10,7 @@
 #include "core/decide.h"
 #include "core/stockledger.h"
 #include "core/uunimainmodule.h"
+#include "core/wording.h"
 #include "platform/db/errors.h"
 #include "platform/db/statements.h"
 #include "platform/db/transaction.h"
@@ -553,15 +554,10 @@ CountPosting PostCount(core::TUniMainModule& m, const core::DocKey& key, int tom
 
 namespace {
 
-const core::Wording kCountWording{
-    [](core::TUniMainModule& m) { return std::vector<std::string>{m.mensajesistema("Proceso terminado")}; },
-    [](core::TUniMainModule& m) {
-      return std::vector<std::string>{m.mensajesistema("revise estado de la trs")};
-    },
-    [](core::TUniMainModule& m, core::Ending, const std::string& reason) {
-      return std::vector<std::string>{m.mensajesistema("Proceso cancelado"), reason};
-    },
-    true};
+const core::Wording kCountWording = core::WordingOf({.done = {"Proceso terminado"},
+                                                     .notPending = {"revise estado de la trs"},
+                                                     .cancelled = {"Proceso cancelado"},
+                                                     .passesAborts = true});
 
 }  // namespace
 

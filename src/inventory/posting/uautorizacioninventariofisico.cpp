@@ -157,9 +157,8 @@ void Tfautorizacioninventariofisico::OpenList() {
   if (IsBlank(dblalmacen.KeyValue())) ui::Refuse(dblalmacen, "almacen no valida");
   std::optional<int64_t> numero;
   if (!IsBlank(editcon_codigo.Text())) {
-    numero = util::ParseDocumentNumber(Trim(editcon_codigo.Text()));
-    if (!numero)
-      ui::Refuse(editcon_codigo, core::UniMainModule().mensajesistema("numero de conteo no valido"));
+    numero =
+        editcon_codigo.DocumentNumber(core::UniMainModule().mensajesistema("numero de conteo no valido"));
   }
   qrytransaccion.Close();
   qrytransaccion.SQL.Clear();

@@ -198,8 +198,8 @@ void Tfpedidosugerido::ClosePicker(core::Tfframeconsultageneral& frame) {
 }
 
 double Tfpedidosugerido::Days(ui::Edit& box) {
-  const auto v = util::ParseAmount(Trim(box.Text()));
-  if (!v) ui::Refuse(box, "dias no validos: " + box.Text());
+  const auto v = box.TypedAmount();
+  if (!v || util::IsBlank(box.Text())) ui::Refuse(box, "dias no validos: " + box.Text());
   return *v;
 }
 

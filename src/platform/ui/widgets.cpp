@@ -18,6 +18,17 @@ namespace balemo::ui {
 namespace {
 constexpr uint32_t kP0 = kOwnProp, kP1 = kOwnProp << 1, kP2 = kOwnProp << 2, kP3 = kOwnProp << 3;
 
+// A whole number typed with its thousands grouped ("1,500") without the
+// commas, when it reads as an amount with no decimals: commas anywhere else
+// ("1,50", "2,5") are kept, so that the whole-number readers refuse them.
+std::string Ungrouped(const std::string& text) {
+  if (text.find(',') == std::string::npos || text.find('.') != std::string::npos || !util::ParseAmount(text))
+    return text;
+  std::string digits = text;
+  std::erase(digits, ',');
+  return digits;
+}
+
 const char* AlignText(TextAlign a) {
   return a == TextAlign::Right ? "right" : a == TextAlign::Center ? "center" : "left";
 }
@@ -110,9 +121,36 @@ double Edit::Number() const {
 }
 int64_t Edit::Integer() const {
   if (util::IsBlank(text_)) return 0;
-  const auto v = util::ParseInteger(text_);
+  const auto v = TypedWholeNumber();
   if (!v) Refuse(*this, "Número entero no válido" + NamedBox(*this));
   CheckNumber(static_cast<double>(*v));
+  return *v;
+}
+std::optional<double> Edit::TypedAmount() const {
+  if (util::IsBlank(text_)) return 0.0;
+  return util::ParseAmount(text_);
+}
+std::optional<int64_t> Edit::TypedWholeNumber() const { return util::ParseInteger(Ungrouped(text_)); }
+std::optional<int64_t> Edit::TypedDocumentNumber() const {
+  return util::ParseDocumentNumber(Ungrouped(text_));
+}
+double Edit::Amount() const {
+  const auto v = TypedAmount();
+  if (!v) {
+    const std::string caption = CaptionOf(*this);
+    Refuse(*this, "valor no valido" + (caption.empty() ? "" : " para " + caption) + ": " + TypedEcho(text_));
+  }
+  CheckNumber(*v);
+  return *v;
+}
+int64_t Edit::WholeNumber(const std::string& refusal) const {
+  const auto v = TypedWholeNumber();
+  if (!v) Refuse(*this, refusal);
+  return *v;
+}
+int64_t Edit::DocumentNumber(const std::string& refusal) const {
+  const auto v = TypedDocumentNumber();
+  if (!v) Refuse(*this, refusal);
   return *v;
 }
 void Edit::SetNumberRule(const util::NumberRule& rule) { rule_ = rule; }

@@ -83,6 +83,21 @@ class Edit : public ChangingControl {
   // a message, the focus put back here.
   double Number() const;
   int64_t Integer() const;
+  // Typed values, read as every box reads them: an amount as util::ParseAmount
+  // does (blank is 0); a whole number as digits with a sign, commas grouping
+  // thousands as in amounts; a document number as a whole number an INTEGER
+  // key column holds. Blank is no whole number and no document number.
+  // These answer nothing for a text that is no value of their kind, for the
+  // screens that give their own answer to it ("trs no encontrada"):
+  std::optional<double> TypedAmount() const;
+  std::optional<int64_t> TypedWholeNumber() const;
+  std::optional<int64_t> TypedDocumentNumber() const;
+  // These refuse it here, the focus on the box: an amount naming the field
+  // ("valor no valido para Monto: 12x") and held to the box's rule, a whole
+  // or document number with the screen's own message, blank included.
+  double Amount() const;
+  int64_t WholeNumber(const std::string& refusal) const;
+  int64_t DocumentNumber(const std::string& refusal) const;
   // What the box takes: its column's room, its sign, its bound. A box without
   // a rule of its own takes what an amount column holds.
   void SetNumberRule(const util::NumberRule& rule);

@@ -4,6 +4,7 @@
 
 #include "core/cashregister.h"
 #include "core/decide.h"
+#include "core/wording.h"
 #include "platform/db/query.h"
 #include "platform/util/parse.h"
 #include "receivables/cash/cashsave.h"
@@ -12,16 +13,12 @@ namespace balemo::receivables {
 
 namespace {
 
-const core::Wording kCashWording{
-    [](core::TUniMainModule&) { return std::vector<std::string>{}; },
-    [](core::TUniMainModule& m) {
-      return std::vector<std::string>{m.mensajesistema("status trs no valido")};
-    },
-    [](core::TUniMainModule& m, core::Ending, const std::string& reason) {
-      return std::vector<std::string>{m.mensajesistema("proceso cancelado:"), reason};
-    },
-    // An abort is no failure of the decision's: the handler tells it.
-    true};
+// Posting says nothing itself; an abort is no failure of the decision's: the
+// handler tells it.
+const core::Wording kCashWording = core::WordingOf({.done = {},
+                                                    .notPending = {"status trs no valido"},
+                                                    .cancelled = {"proceso cancelado:"},
+                                                    .passesAborts = true});
 
 // The claimed document's accounting lines and the register line of its box
 // take the decision; the audit row names the box.

@@ -265,9 +265,10 @@ std::optional<double> TypedAmount(const std::string& text) {
 }
 
 std::optional<std::string> HeaderAmountRefusal(core::TUniMainModule& m, const std::string& field,
-                                               const std::string& typed) {
-  const auto v = TypedAmount(typed);
-  if (!v) return m.mensajesistema("valor no valido") + " para " + field + ": " + ui::TypedEcho(Trim(typed));
+                                               const ui::Edit& box) {
+  const auto v = box.TypedAmount();
+  if (!v)
+    return m.mensajesistema("valor no valido") + " para " + field + ": " + ui::TypedEcho(Trim(box.Text()));
   if (auto why = util::NotNegative(util::kAmountColumn).Refusal(*v)) return *why + " para " + field;
   return std::nullopt;
 }

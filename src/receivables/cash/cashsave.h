@@ -18,6 +18,7 @@
 
 #include "core/dockind.h"
 #include "core/uunimainmodule.h"
+#include "platform/ui/widgets.h"
 #include "platform/util/datetime.h"
 #include "receivables/cash/cashrules.h"
 
@@ -91,7 +92,7 @@ std::optional<double> TypedAmount(const std::string& text);
 // anything else must be a number, not negative, that its column holds.
 // Nothing when it may be saved; otherwise the refusal, naming `field`.
 std::optional<std::string> HeaderAmountRefusal(core::TUniMainModule& m, const std::string& field,
-                                               const std::string& typed);
+                                               const ui::Edit& box);
 
 // The name a taxpayer number was saved under, in the taxpayer register or on
 // a cash document of one of the user's companies; blank when none.

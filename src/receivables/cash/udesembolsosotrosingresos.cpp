@@ -156,7 +156,7 @@ Tfdesembolsosotrosingresos::Tfdesembolsosotrosingresos() : Form("fdesembolsosotr
                             {&editItbis, kItbisCaption},
                             {&editotrosImpuestos, kOtrosImpuestosCaption}})
     box->OnExit = [this, box, field](ui::Control&) {
-      if (auto no = HeaderAmountRefusal(mm(), field, box->Text())) ui::Refuse(*box, *no);
+      if (auto no = HeaderAmountRefusal(mm(), field, *box)) ui::Refuse(*box, *no);
       gettotal();
     };
   // Checked after the amounts were typed, the tax comes off at once; without
@@ -172,10 +172,10 @@ Tfdesembolsosotrosingresos::Tfdesembolsosotrosingresos() : Form("fdesembolsosotr
   editdec_ncf.OnExit = ui::Bind(this, &Tfdesembolsosotrosingresos::editdec_ncfExit);
   editcuenta.OnExit = ui::Bind(this, &Tfdesembolsosotrosingresos::editcuentaExit);
   editdebito.OnExit = [this](ui::Control&) {
-    if (auto v = TypedAmount(editdebito.Text())) editdebito.SetText(Money(*v));
+    if (auto v = editdebito.TypedAmount()) editdebito.SetText(Money(*v));
   };
   editcredito.OnExit = [this](ui::Control&) {
-    if (auto v = TypedAmount(editcredito.Text())) editcredito.SetText(Money(*v));
+    if (auto v = editcredito.TypedAmount()) editcredito.SetText(Money(*v));
   };
   btnOk.OnClick = ui::Bind(this, &Tfdesembolsosotrosingresos::btnOkClick);
   sgDetalle.OnDblClick = ui::Bind(this, &Tfdesembolsosotrosingresos::sgDetalleDblClick);
@@ -320,7 +320,7 @@ void Tfdesembolsosotrosingresos::LoadDocument() {
   dblconcepto.SetKeyValue("");
   if (IsBlank(dbllocalidad.KeyValue())) return Error(m.mensajesistema("localidad no valida"));
   if (IsBlank(dbltipo.KeyValue())) return Error(m.mensajesistema("tipo no valido"));
-  const auto n = util::ParseDocumentNumber(Trim(editdec_codigo.Text()));
+  const auto n = editdec_codigo.TypedDocumentNumber();
   LoadedCash doc = n ? LoadCashDocument(m, dbllocalidad.KeyValue(), dbltipo.KeyValue(), *n) : LoadedCash{};
   if (!n) doc.message = m.mensajesistema("trs no encontrada");
   if (!doc.message.empty()) {
@@ -358,9 +358,9 @@ CashHeader Tfdesembolsosotrosingresos::Header() const {
                     .rnc = Trim(editrnc.Text()),
                     .ncf = Trim(editdec_ncf.Text()),
                     .ccg = dblccg.KeyValue(),
-                    .subtotal = TypedAmount(editsubtotal.Text()).value_or(0),
-                    .itbis = TypedAmount(editItbis.Text()).value_or(0),
-                    .otrosImpuestos = TypedAmount(editotrosImpuestos.Text()).value_or(0),
+                    .subtotal = editsubtotal.TypedAmount().value_or(0),
+                    .itbis = editItbis.TypedAmount().value_or(0),
+                    .otrosImpuestos = editotrosImpuestos.TypedAmount().value_or(0),
                     .itbisIncluido = cbItbis.Checked() && !subtotalConItbis_,
                     .cuentaCaja = cuentaCaja_,
                     .cuentaConcepto = cuentaConcepto_};
@@ -447,7 +447,7 @@ void Tfdesembolsosotrosingresos::editdec_ncfExit() {
     return Tell({m.mensajesistema(no->text), no->error});
   }
   editdec_ncf.SetText(rules.Header().ncf);
-  const auto n = util::ParseDocumentNumber(Trim(editdec_codigo.Text()));
+  const auto n = editdec_codigo.TypedDocumentNumber();
   const std::string otro =
       FiscalReceiptTaken(m.dbConnection, m.gs_cia_codigo, rules.Header().rnc, rules.Header().ncf,
                          dbllocalidad.KeyValue(), dbltipo.KeyValue(), n.value_or(0));
@@ -474,7 +474,7 @@ void Tfdesembolsosotrosingresos::editcuentaExit() {
 }
 
 void Tfdesembolsosotrosingresos::btnOkClick() {
-  const auto debito = TypedAmount(editdebito.Text()), credito = TypedAmount(editcredito.Text());
+  const auto debito = editdebito.TypedAmount(), credito = editcredito.TypedAmount();
   if (!debito || !credito) return;  // letters are no amount
   const AccountLine l{Trim(editcuenta.Text()), editdescripcioncuenta.Text(), *debito, *credito};
   if (!LineStorable(l)) return;
@@ -546,15 +546,15 @@ void Tfdesembolsosotrosingresos::ShowStatus(char estado) {
 }
 
 double Tfdesembolsosotrosingresos::Amount(const ui::Edit& box, const char* field) const {
-  if (auto no = HeaderAmountRefusal(mm(), field, box.Text())) ui::Refuse(box, *no);
-  return *TypedAmount(box.Text());
+  if (auto no = HeaderAmountRefusal(mm(), field, box)) ui::Refuse(box, *no);
+  return *box.TypedAmount();
 }
 
 void Tfdesembolsosotrosingresos::btngrabarClick() {
   core::TUniMainModule& m = mm();
   std::optional<int64_t> numero;
   if (!IsBlank(editdec_codigo.Text())) {
-    numero = util::ParseDocumentNumber(Trim(editdec_codigo.Text()));
+    numero = editdec_codigo.TypedDocumentNumber();
     if (!numero || *numero <= 0) return Error(m.mensajesistema("trs no encontrada"));
   }
   CashDraft d{.kind = kind_,
@@ -632,7 +632,7 @@ void Tfdesembolsosotrosingresos::SetUpAttachments() {
 
 core::DocKey Tfdesembolsosotrosingresos::Document() const {
   return {mm().gs_cia_codigo, dbllocalidad.KeyValue(), dbltipo.KeyValue(),
-          util::ParseDocumentNumber(Trim(editdec_codigo.Text())).value_or(0)};
+          editdec_codigo.TypedDocumentNumber().value_or(0)};
 }
 
 void Tfdesembolsosotrosingresos::ShowPicture(const std::string& cacheFile, const std::string& name) {
@@ -770,7 +770,7 @@ void Tfdesembolsosotrosingresos::btnanularClick() {
 void Tfdesembolsosotrosingresos::frameprocesobtnAceptarClick() {
   core::TUniMainModule& m = mm();
   frameproceso.Hide();
-  const auto numero = util::ParseDocumentNumber(Trim(editdec_codigo.Text()));
+  const auto numero = editdec_codigo.TypedDocumentNumber();
   if (!numero || *numero <= 0) {
     Error(m.mensajesistema("trs no encontrada"));
     return;

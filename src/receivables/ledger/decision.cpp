@@ -1,6 +1,7 @@
 #include "receivables/ledger/decision.h"
 
 #include "core/cashregister.h"
+#include "core/wording.h"
 #include "platform/db/query.h"
 
 namespace balemo::receivables {
@@ -31,10 +32,9 @@ std::vector<std::string> NotPending(core::TUniMainModule& m) {
 
 }  // namespace
 
-const core::Wording kReceiptWording{
-    Done, NotPending, [](core::TUniMainModule& m, core::Ending, const std::string& reason) {
-      return std::vector<std::string>{m.mensajesistema("Proceso cancelado"), reason};
-    }};
+const core::Wording kReceiptWording = core::WordingOf({.done = {"proceso terminado"},
+                                                       .notPending = {"revise estado de la trs"},
+                                                       .cancelled = {"Proceso cancelado"}});
 
 const core::Wording kNoteWording{
     Done, NotPending, [](core::TUniMainModule& m, core::Ending, const std::string& reason) {

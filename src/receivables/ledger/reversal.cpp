@@ -1,20 +1,18 @@
 #include "receivables/ledger/reversal.h"
 
 #include "core/decide.h"
+#include "core/wording.h"
 #include "receivables/ledger/receivabledocs.h"
 
 namespace balemo::receivables {
 
 namespace {
 
-const core::Wording kReversalWording{
-    [](core::TUniMainModule&) { return std::vector<std::string>{"Proceso Terminado"}; },
-    [](core::TUniMainModule& m) {
-      return std::vector<std::string>{m.mensajesistema("Esta transacción no está actualizada.")};
-    },
-    [](core::TUniMainModule& m, core::Ending, const std::string& reason) {
-      return std::vector<std::string>{m.mensajesistema("proceso cancelado: ") + reason};
-    }};
+const core::Wording kReversalWording =
+    core::WordingOf({.done = core::AsIs("Proceso Terminado"),
+                     .notPending = {"Esta transacción no está actualizada."},
+                     .cancelled = {"proceso cancelado: "},
+                     .reasonOnItsOwnLine = false});
 
 }  // namespace
 

@@ -71,13 +71,8 @@ void Tfframefiltrocxc::UniFrameDestroy() { lugares.Close(); }
 namespace {
 
 std::optional<int64_t> Dias(const ui::Edit& e) {
-  std::string text;
-  for (char c : e.Text())
-    if (c != ',') text.push_back(c);
-  if (IsBlank(text)) return std::nullopt;
-  const auto dias = util::ParseInteger(text);
-  if (!dias) ui::Refuse(e, "Los días vencidos deben ser un número entero");
-  return dias;
+  if (IsBlank(e.Text())) return std::nullopt;
+  return e.WholeNumber("Los días vencidos deben ser un número entero");
 }
 
 }  // namespace

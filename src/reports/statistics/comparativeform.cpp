@@ -4,7 +4,6 @@
 #include "core/gridexport.h"
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
-#include "platform/util/parse.h"
 #include "reports/common/statement.h"
 
 namespace balemo::reports {
@@ -229,19 +228,18 @@ std::string TComparativeForm::IndexColumns(size_t grid) const {
 }
 
 void TComparativeForm::WorkTableSelect(db::Query& q) {
-  core::TUniMainModule& m = core::UniMainModule();
   const DateTime d = *dtpinicio.AsDateTime(), h = *dtpfin.AsDateTime();
   q.SQL.Add(YearSelect(false, ":dfecha and :hfecha"));
   q.ParamByName("dfecha").SetAsDateTime(d);
   q.ParamByName("hfecha").SetAsDateTime(h);
   if (!cbanoanterior.Checked()) return;
-  // The same dates a year earlier by the database's own arithmetic, so that
-  // 29 February becomes 28 February; every row carries its document's key,
-  // so the two years never merge.
+  // The same dates a year earlier, as the database's dateadd gives them: 29
+  // February becomes 28 February; every row carries its document's key, so
+  // the two years never merge.
   q.SQL.Add("union all");
   q.SQL.Add(YearSelect(true, ":dfechaa and :hfechaa"));
-  q.ParamByName("dfechaa").SetAsDateTime(*util::ParseDate(m.getdateadd("year", -1, dtpinicio.Text())));
-  q.ParamByName("hfechaa").SetAsDateTime(*util::ParseDate(m.getdateadd("year", -1, dtpfin.Text())));
+  q.ParamByName("dfechaa").SetAsDateTime(d.AddYears(-1));
+  q.ParamByName("hfechaa").SetAsDateTime(h.AddYears(-1));
 }
 
 std::string TComparativeForm::IndexName(size_t grid) const {

@@ -235,9 +235,10 @@ ProductSalesFrame::Filters ProductSalesFrame::Chosen() const {
 
 int64_t ProductSalesFrame::Top() {
   if (util::IsBlank(edittop.Text())) edittop.SetText("10");
-  const auto top = util::ParseInteger(edittop.Text());
-  if (!top || *top < 1) ui::Refuse(edittop, "El Top debe ser un número entero mayor que cero");
-  return *top;
+  const std::string refusal = "El Top debe ser un número entero mayor que cero";
+  const int64_t top = edittop.WholeNumber(refusal);
+  if (top < 1) ui::Refuse(edittop, refusal);
+  return top;
 }
 
 DateTime ProductSalesFrame::Desde() const { return dtpfecha.AsDateTime().value_or(DateTime()); }

@@ -169,15 +169,13 @@ CountChoice Tfcomparativofisicoperpetuo::Choice() {
   if (util::IsBlank(editalm_codigo.Text())) ui::Refuse(m.mensajesistema("digite un almacen"));
   if (util::IsBlank(edittoma.Text())) edittoma.SetText("1");
   // A count keeps three takes: another number names no column.
-  const auto toma = util::ParseInteger(edittoma.Text());
+  const auto toma = edittoma.TypedWholeNumber();
   if (!toma || *toma < 1 || *toma > 3) ui::Refuse(edittoma, m.mensajesistema("numero de toma no valido"));
-  const auto desde = util::ParseDocumentNumber(editdesde.Text()),
-             hasta = util::ParseDocumentNumber(edithasta.Text());
-  if (!desde) ui::Refuse(editdesde, m.mensajesistema("numero de conteo no valido"));
-  if (!hasta) ui::Refuse(edithasta, m.mensajesistema("numero de conteo no valido"));
+  const int64_t desde = editdesde.DocumentNumber(m.mensajesistema("numero de conteo no valido")),
+                hasta = edithasta.DocumentNumber(m.mensajesistema("numero de conteo no valido"));
   return {.alm = util::Trim(editalm_codigo.Text()),
-          .desde = *desde,
-          .hasta = *hasta,
+          .desde = desde,
+          .hasta = hasta,
           .toma = static_cast<int>(*toma)};
 }
 

@@ -2,14 +2,13 @@
 // Rows shared by the physical count tests: the count's exit and entry types
 // named in the inventory parameters, articles of two lines, and writers of
 // counts, lines and stock rows as SQL text.
-#include <latch>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "inventory/posting/physicalcount.h"
 #include "inventory/posting/posting_fixture.h"
 #include "platform/util/format.h"
+#include "testkit/race.h"
 
 namespace balemo::counttest {
 
@@ -66,18 +65,11 @@ class CountTest : public postingtest::PostingTest {
   // Runs f(session, i) in n sessions of their own, all released at once.
   template <class F>
   void AtOnce(int n, F f) {
-    std::latch start(n);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < n; ++i) {
-      threads.emplace_back([&, i] {
-        auto session = coretest::SignedInModule(db_);
-        session->gsFormat = "#,0.00";
-        core::MainModuleScope scope(*session);
-        start.arrive_and_wait();
-        f(*session, i);
-      });
-    }
-    for (auto& t : threads) t.join();
+    testkit::SessionsAtOnce<bool>(db_, n, [&](core::TUniMainModule& session, int i) {
+      session.gsFormat = "#,0.00";
+      f(session, i);
+      return true;
+    });
   }
   DateTime D(const std::string& sql) {
     db::Query q(&conn());

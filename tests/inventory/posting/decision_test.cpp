@@ -3,12 +3,10 @@
 // posted at once, and failures that leave nothing behind.
 #include "inventory/posting/decision.h"
 
-#include <latch>
-#include <thread>
-
 #include "inventory/posting/posting_fixture.h"
 #include "platform/db/query.h"
 #include "platform/db/statements.h"
+#include "testkit/race.h"
 
 namespace balemo::postingtest {
 namespace {
@@ -20,9 +18,9 @@ class DecisionTest : public PostingTest {
  protected:
   // Each call runs in its own session, all released at the same moment.
   std::vector<core::Outcome> AtOnce(const std::vector<std::pair<core::DocKey, Decision>>& calls) {
-    return InSessionsAtOnce<core::Outcome>(db_, calls.size(), [&](core::TUniMainModule& m, size_t i) {
-      return DecideDocument(m, calls[i].first, calls[i].second);
-    });
+    return testkit::SessionsAtOnce<core::Outcome>(
+        db_, static_cast<int>(calls.size()),
+        [&](core::TUniMainModule& m, int i) { return DecideDocument(m, calls[i].first, calls[i].second); });
   }
   double StockA() {
     return N("select ara_existencia from articulos_almacen where alm_codigo = '01' and art_codigo = 'A'");

@@ -1,10 +1,9 @@
 // The cost-change requests and the price change as runs: what each writes
 // per warehouse, where it is numbered, the value arithmetic, the failures
 // that leave nothing, and price changes of several sessions at once.
-#include <latch>
-#include <thread>
 
 #include "inventory/posting/masschange_fixture.h"
+#include "testkit/race.h"
 
 namespace balemo::postingtest {
 namespace {
@@ -211,25 +210,13 @@ TEST_F(MassChangeTest, ARunFailingAtItsLastWarehouseLeavesNothing) {
 
 TEST_F(MassChangeTest, EightSessionsRaisingOnePriceAtOnceAllApply) {
   constexpr int kSessions = 8;
-  std::latch start(kSessions);
-  std::vector<std::thread> threads;
-  std::vector<std::string> errors(kSessions);
-  for (int i = 0; i < kSessions; ++i) {
-    threads.emplace_back([&, i] {
-      auto session = coretest::SignedInModule(db_);
-      core::MainModuleScope scope(*session);
-      ChangeCriteria c = Criteria({"01"}, true, 10);
-      c.articulo = "A";
-      start.arrive_and_wait();
-      try {
-        CambiarPrecios(*session, c, Destino::PrecioVenta);
-      } catch (const std::exception& e) {
-        errors[i] = e.what();
-      }
-    });
-  }
-  for (auto& t : threads) t.join();
-  for (const auto& e : errors) EXPECT_EQ(e, "");
+  ChangeCriteria c = Criteria({"01"}, true, 10);
+  c.articulo = "A";
+  // A session that fails fails the test with its message.
+  testkit::SessionsAtOnce<bool>(db_, kSessions, [&](core::TUniMainModule& session, int) {
+    CambiarPrecios(session, c, Destino::PrecioVenta);
+    return true;
+  });
   double expected = 100;
   for (int i = 0; i < kSessions; ++i) expected *= 1.1;
   // The price column keeps four decimals on the server.

@@ -4,10 +4,8 @@
 // small writers of documents and stock rows as SQL text.
 #include <gtest/gtest.h>
 
-#include <latch>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/core_fixture.h"
@@ -79,24 +77,6 @@ inline std::string StockRow(const std::string& alm, const std::string& art, doub
 }
 
 inline core::DocKey Key(const std::string& tdo, int tri) { return {"01", "01", tdo, tri}; }
-
-// Runs call(session, i) for i = 0..n-1, each in its own signed-in session,
-// all released at the same moment; answers what each returned.
-template <class R, class F>
-std::vector<R> InSessionsAtOnce(const testkit::TestDatabase& db, size_t n, F call) {
-  std::vector<R> out(n);
-  std::latch start(static_cast<std::ptrdiff_t>(n));
-  std::vector<std::thread> threads;
-  for (size_t i = 0; i < n; ++i)
-    threads.emplace_back([&, i] {
-      auto session = coretest::SignedInModule(db);
-      core::MainModuleScope scope(*session);
-      start.arrive_and_wait();
-      out[i] = call(*session, i);
-    });
-  for (auto& t : threads) t.join();
-  return out;
-}
 
 class PostingTest : public coretest::CoreTest {
  protected:

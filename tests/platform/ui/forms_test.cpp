@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -587,6 +589,92 @@ TEST(Refusals, ANumberTheBoxRefusesIsNamedByTheBoxsCaption) {
     ASSERT_EQ(d.Messages().size(), 1u) << c.message;
     EXPECT_EQ(d.Messages()[0].text, c.message);
     EXPECT_EQ(d.Focused(), &(f.*c.focus)) << c.message;
+  }
+}
+
+// One captioned box read through each typed reader when OK is clicked.
+class Tfvalores : public Form {
+ public:
+  Captioned<Edit> editmonto{this, "editmonto", "lblmonto", "Monto"};
+  Button btnok{this, "btnok"};
+  std::function<std::optional<double>()> leer;
+  std::optional<double> leido;
+
+  Tfvalores() : Form("fvalores") {
+    Layout rows;
+    rows.Row(editmonto);
+    btnok.OnClick = [this](Control&) { leido = leer(); };
+  }
+};
+
+TEST(Refusals, TypedReadersGiveTheValueOrRefuseOnceAtTheBoxNamingTheField) {
+  enum Reader { kAmount, kWhole, kDocument, kTypedWhole, kTypedDocument };
+  struct Case {
+    Reader reader;
+    std::string typed;
+    std::optional<double> value;  // what the handler got; nothing when refused or unread
+    std::string message;          // empty when nothing was said
+  };
+  const std::string longText(40, 'x');
+  const Case cases[] = {
+      {kAmount, "", 0, ""},
+      {kAmount, " 1,234.50 ", 1234.5, ""},
+      {kAmount, "-12.5", -12.5, ""},
+      {kAmount, "2,5", std::nullopt, "valor no valido para Monto: 2,5"},
+      {kAmount, "doce", std::nullopt, "valor no valido para Monto: doce"},
+      {kAmount, "1e3", std::nullopt, "valor no valido para Monto: 1e3"},
+      {kAmount, longText, std::nullopt, "valor no valido para Monto: " + std::string(30, 'x') + "…"},
+      {kAmount, "10,000,000,000,000,000", std::nullopt,
+       "Valor fuera de rango: debe ser menor que 10,000,000,000,000,000 para Monto"},
+      {kWhole, "1,500", 1500, ""},
+      {kWhole, "-7", -7, ""},
+      {kWhole, "", std::nullopt, "digite los días"},
+      {kWhole, "1,50", std::nullopt, "digite los días"},
+      {kWhole, "1,0,0", std::nullopt, "digite los días"},
+      {kWhole, "1.5", std::nullopt, "digite los días"},
+      {kWhole, "12a", std::nullopt, "digite los días"},
+      {kWhole, "99999999999999999999", std::nullopt, "digite los días"},
+      {kDocument, "2,147,483,647", 2147483647, ""},
+      {kDocument, "2147483648", std::nullopt, "numero de documento no valido"},
+      {kDocument, "", std::nullopt, "numero de documento no valido"},
+      {kDocument, "uno", std::nullopt, "numero de documento no valido"},
+      {kTypedWhole, " 42 ", 42, ""},
+      {kTypedWhole, "", -1, ""},
+      {kTypedWhole, "4 2", -1, ""},
+      {kTypedDocument, "-3", -3, ""},
+      {kTypedDocument, "9999999999", -1, ""},
+  };
+  for (const Case& c : cases) {
+    UiDriver d;
+    auto& f = d.Open<Tfvalores>();
+    // The readers that answer nothing give -1 here, so that the case sees it.
+    f.leer = [&f, &c]() -> std::optional<double> {
+      const Edit& box = f.editmonto;
+      switch (c.reader) {
+        case kAmount:
+          return box.Amount();
+        case kWhole:
+          return static_cast<double>(box.WholeNumber("digite los días"));
+        case kDocument:
+          return static_cast<double>(box.DocumentNumber("numero de documento no valido"));
+        case kTypedWhole:
+          return static_cast<double>(box.TypedWholeNumber().value_or(-1));
+        case kTypedDocument:
+          return static_cast<double>(box.TypedDocumentNumber().value_or(-1));
+      }
+      return std::nullopt;
+    };
+    d.Type(f.editmonto, c.typed);
+    d.Click(f.btnok);
+    EXPECT_EQ(f.leido, c.value) << c.reader << " " << c.typed;
+    if (c.message.empty()) {
+      EXPECT_TRUE(d.Messages().empty()) << c.reader << " " << c.typed;
+      continue;
+    }
+    ASSERT_EQ(d.Messages().size(), 1u) << c.reader << " " << c.typed;
+    EXPECT_EQ(d.Messages()[0].text, c.message);
+    EXPECT_EQ(d.Focused(), &f.editmonto) << c.typed;
+    EXPECT_EQ(f.editmonto.Text(), c.typed) << "the typed text stays for the user to correct";
   }
 }
 

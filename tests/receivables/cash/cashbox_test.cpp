@@ -6,9 +6,7 @@
 // nothing and saying "Caja no abierta", or that the box is open already.
 #include <gtest/gtest.h>
 
-#include <latch>
 #include <regex>
-#include <thread>
 
 #include "core/core_fixture.h"
 #include "core/menucommands.h"
@@ -17,6 +15,7 @@
 #include "receivables/cash/cashledger.h"
 #include "receivables/cash/uabrircaja.h"
 #include "receivables/receivablesforms.h"
+#include "testkit/race.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::receivablestest {
@@ -308,26 +307,21 @@ TEST_F(CashBoxTest, LettersAsTheShiftWriteNothing) {
 // that it is open already.
 TEST_F(CashBoxTest, SessionsOpeningOneBoxAtOnceWriteOneOpening) {
   constexpr int kSessions = 6;
-  std::vector<std::string> shown(kSessions);
-  std::latch ready(kSessions);
-  std::vector<std::thread> threads;
-  for (int i = 0; i < kSessions; ++i)
-    threads.emplace_back([&, i] {
-      auto session = coretest::SignedInModule(db_);
-      core::MainModuleScope scope(*session);
-      UiDriver d;
-      auto& f = d.Open<Tfabrircaja>();
-      d.ChooseKey(f.lugares.division, "01");
-      if (i % 2) d.ChooseKey(f.lugares.localidad, "01");
-      d.ChooseKey(f.dblcaja, "C1");
-      d.Type(f.editturno, std::to_string(i + 1));
-      d.Click(f.UniButton1);
-      const bool confirming = f.frameaceptar.Visible();
-      ready.arrive_and_wait();
-      if (confirming) d.Click(f.frameaceptar.btnAceptar);
-      shown[i] = d.LastMessage();
-    });
-  for (auto& t : threads) t.join();
+  const auto shown = testkit::AtOnce<std::string>(kSessions, [&](int i, const std::function<void()>& start) {
+    auto session = coretest::SignedInModule(db_);
+    core::MainModuleScope scope(*session);
+    UiDriver d;
+    auto& f = d.Open<Tfabrircaja>();
+    d.ChooseKey(f.lugares.division, "01");
+    if (i % 2) d.ChooseKey(f.lugares.localidad, "01");
+    d.ChooseKey(f.dblcaja, "C1");
+    d.Type(f.editturno, std::to_string(i + 1));
+    d.Click(f.UniButton1);
+    const bool confirming = f.frameaceptar.Visible();
+    start();
+    if (confirming) d.Click(f.frameaceptar.btnAceptar);
+    return d.LastMessage();
+  });
   int winner = -1;
   for (int i = 0; i < kSessions; ++i) {
     if (shown[i] == "Caja abierta") {

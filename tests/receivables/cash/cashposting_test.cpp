@@ -7,10 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <latch>
-#include <thread>
-
 #include "cash_fixture.h"
+#include "testkit/race.h"
 
 namespace balemo::receivablestest {
 namespace {
@@ -134,17 +132,8 @@ TEST_F(CashPostingTest, OfTwoSessionsDecidingOneDocumentOneWins) {
     const std::string numero = Saved();
     ASSERT_EQ(numero, std::to_string(++round));
     const char to[2] = {c.first, c.second};
-    core::Outcome out[2];
-    std::latch start(2);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < 2; ++i)
-      threads.emplace_back([&, i] {
-        auto session = coretest::SignedInModule(db_);
-        core::MainModuleScope scope(*session);
-        start.arrive_and_wait();
-        out[i] = Decide(*session, to[i], "DES", round);
-      });
-    for (auto& t : threads) t.join();
+    const auto out = testkit::SessionsAtOnce<core::Outcome>(
+        db_, 2, [&](core::TUniMainModule& session, int i) { return Decide(session, to[i], "DES", round); });
     ASSERT_NE(out[0].done, out[1].done) << c.first << c.second;
     const int winner = out[0].done ? 0 : 1;
     EXPECT_EQ(out[1 - winner].messages, std::vector<std::string>{"status trs no valido"});
@@ -172,22 +161,16 @@ TEST_F(CashPostingTest, AnAuthorisationRacingASaveLeavesTheDocumentWhole) {
     d.subtotal = 900;
     CashSaveResult saved;
     core::Outcome authorised;
-    std::latch start(2);
-    std::thread save([&] {
-      auto session = coretest::SignedInModule(db_);
-      core::MainModuleScope scope(*session);
-      session->gs_mon_codigo = "DOP";
-      start.arrive_and_wait();
-      saved = SaveCashDocument(*session, d);
+    // One session saves the document again while the other authorises it.
+    testkit::SessionsAtOnce<bool>(db_, 2, [&](core::TUniMainModule& session, int i) {
+      if (i == 0) {
+        session.gs_mon_codigo = "DOP";
+        saved = SaveCashDocument(session, d);
+      } else {
+        authorised = Decide(session, 'A', "DES", std::stoll(numero));
+      }
+      return true;
     });
-    std::thread authorise([&] {
-      auto session = coretest::SignedInModule(db_);
-      core::MainModuleScope scope(*session);
-      start.arrive_and_wait();
-      authorised = Decide(*session, 'A', "DES", std::stoll(numero));
-    });
-    save.join();
-    authorise.join();
     ASSERT_TRUE(authorised.done) << authorised.messages.size();
     if (!saved.saved) {
       EXPECT_EQ(saved.message, "status trs no valido");

@@ -8,15 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <latch>
 #include <set>
-#include <thread>
 
 #include "cash_fixture.h"
 #include "core/core_fixture.h"
 #include "platform/db/query.h"
 #include "receivables/cash/udesembolsosotrosingresos.h"
 #include "receivables/receivablesforms.h"
+#include "testkit/race.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::receivablestest {
@@ -300,24 +299,16 @@ TEST_F(CashSaveTest, APendingDocumentAuthorisedMeanwhileIsNotChanged) {
 // once: eight numbers and eight receipt numbers, none shared.
 TEST_F(CashSaveTest, EightSessionsSavingAtOnceGetNumbersOfTheirOwn) {
   constexpr int kSessions = 8;
-  std::vector<CashSaveResult> out(kSessions);
-  std::latch start(kSessions);
   CashDraft draft = Disbursement();
   draft.tdo = "DGM";
   draft.rnc = "101000001";
   draft.ccg = "G1";
-  std::vector<std::thread> threads;
-  for (int i = 0; i < kSessions; ++i)
-    threads.emplace_back([&, i] {
-      auto session = coretest::SignedInModule(db_);
-      core::MainModuleScope scope(*session);
-      session->gs_mon_codigo = "DOP";
-      CashDraft d = draft;
-      d.beneficiario = "Sesion " + std::to_string(i);
-      start.arrive_and_wait();
-      out[i] = SaveCashDocument(*session, d);
-    });
-  for (auto& t : threads) t.join();
+  const auto out =
+      testkit::SessionsAtOnce<CashSaveResult>(db_, kSessions, [&](core::TUniMainModule& session, int i) {
+        CashDraft d = draft;
+        d.beneficiario = "Sesion " + std::to_string(i);
+        return SaveCashDocument(session, d);
+      });
   std::set<std::string> numeros, ncfs;
   for (const CashSaveResult& r : out) {
     EXPECT_TRUE(r.saved) << r.message;

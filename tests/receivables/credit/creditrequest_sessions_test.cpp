@@ -8,7 +8,7 @@ namespace {
 TEST_F(CreditRequestTest, EightSessionsAddingAPersonalReferenceAtOnceTakeEightItems) {
   constexpr int kSessions = 8;
   Stored("5", "P");
-  auto r = RunSessionsAtOnce(kSessions, [](int s, testkit::UiDriver& d, std::latch& ready) {
+  auto r = RunSessionsAtOnce(kSessions, [](int s, testkit::UiDriver& d, const std::function<void()>& start) {
     auto& f = d.Open<receivables::Tfsolicituddecredito>();
     auto& e = f.framesolicituddecredito;
     d.Run([&] { e.openSCR("01", "5"); });
@@ -16,7 +16,7 @@ TEST_F(CreditRequestTest, EightSessionsAddingAPersonalReferenceAtOnceTakeEightIt
     auto& p = e.pnlreferencias;
     d.Click(p.navegador.btnnuevo);
     d.TypeCell(p.grid, p.grid.EditingRow(), 1, "Referencia " + std::to_string(s));
-    ready.arrive_and_wait();
+    start();
     d.Click(p.navegador.btnguardar);
   });
   ASSERT_TRUE(r.errors.empty()) << r.errors.front();

@@ -6,9 +6,6 @@
 // summarising one unclassified customer.
 #include <gtest/gtest.h>
 
-#include <latch>
-#include <thread>
-
 #include "core/menucommands.h"
 #include "inquiry_fixture.h"
 #include "platform/util/format.h"
@@ -17,6 +14,7 @@
 #include "receivables/uautorizacionacuerdosdepago.h"
 #include "receivables/uautorizacionncndclientes.h"
 #include "testkit/monitorkit.h"
+#include "testkit/race.h"
 #include "testkit/receivableskit.h"
 #include "testkit/uidriver.h"
 
@@ -412,25 +410,21 @@ TEST_F(InquiryTest, EightSessionsSummarisingOneUnclassifiedCustomerStoreOneClass
   Clases(conn());
   coretest::Exec(conn(), "update transacciones_cxc set cxc_dia_atrazo_pago = 12 where cxc_codigo = 1");
   constexpr int kSessions = 8;
-  std::vector<V> shown(kSessions);
-  std::latch ready(kSessions);
-  std::vector<std::thread> threads;
-  for (int i = 0; i < kSessions; ++i)
-    threads.emplace_back([&, i] {
-      auto session = coretest::SignedInModule(db_);
-      session->gsFormat = "#,0.00";
-      session->gsciasusr = "('01')";
-      session->gsdivsusr = "('01')";
-      session->gslocsusr = "('01')";
-      core::MainModuleScope scope(*session);
-      UiDriver d;
-      auto& f = Buscar(d);
-      ready.arrive_and_wait();
-      d.ChooseRow(f.gridclientes, 0);
-      shown[i] = d.MessageTexts();
-      shown[i].push_back(f.editbalanceactual.Text());
-    });
-  for (auto& t : threads) t.join();
+  const auto shown = testkit::AtOnce<V>(kSessions, [&](int, const std::function<void()>& start) {
+    auto session = coretest::SignedInModule(db_);
+    session->gsFormat = "#,0.00";
+    session->gsciasusr = "('01')";
+    session->gsdivsusr = "('01')";
+    session->gslocsusr = "('01')";
+    core::MainModuleScope scope(*session);
+    UiDriver d;
+    auto& f = Buscar(d);
+    start();
+    d.ChooseRow(f.gridclientes, 0);
+    V said = d.MessageTexts();
+    said.push_back(f.editbalanceactual.Text());
+    return said;
+  });
   for (const auto& s : shown) EXPECT_EQ(s, V{"110.00"});
   EXPECT_EQ(Q("select ccl_codigo from clientes where cia_codigo = '01' and clt_codigo = 'CL1'"), "B");
 }

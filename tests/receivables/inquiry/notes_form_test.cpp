@@ -4,11 +4,9 @@
 // notes for one customer at once.
 #include <gtest/gtest.h>
 
-#include <latch>
-#include <thread>
-
 #include "inquiry_fixture.h"
 #include "receivables/credit/unotasdeclientes.h"
+#include "testkit/race.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::receivablestest {
@@ -132,20 +130,15 @@ TEST_F(StandAloneNotesTest, TheCustomerSearchFillsTheCode) {
 
 TEST_F(StandAloneNotesTest, TwoSessionsWritingNotesForOneCustomerGetDistinctNumbers) {
   constexpr int kSessions = 2, kNotes = 5;
-  std::latch ready(kSessions);
-  std::vector<std::thread> threads;
-  std::vector<V> shown(kSessions);
-  for (int i = 0; i < kSessions; ++i)
-    threads.emplace_back([&, i] {
-      auto session = coretest::SignedInModule(db_);
-      core::MainModuleScope scope(*session);
-      UiDriver d;
-      auto& f = Open(d);
-      ready.arrive_and_wait();
-      for (int n = 0; n < kNotes; ++n) Write(d, f, "nota " + std::to_string(i));
-      shown[i] = d.MessageTexts();
-    });
-  for (auto& t : threads) t.join();
+  const auto shown = testkit::AtOnce<V>(kSessions, [&](int i, const std::function<void()>& start) {
+    auto session = coretest::SignedInModule(db_);
+    core::MainModuleScope scope(*session);
+    UiDriver d;
+    auto& f = Open(d);
+    start();
+    for (int n = 0; n < kNotes; ++n) Write(d, f, "nota " + std::to_string(i));
+    return d.MessageTexts();
+  });
   for (const auto& s : shown) EXPECT_EQ(s, V(kNotes, "Nota grabada."));
   EXPECT_EQ(Q("select count(*) from nota_cliente"), std::to_string(kSessions * kNotes));
   EXPECT_EQ(Q("select count(distinct ncl_codigo) from nota_cliente"), std::to_string(kSessions * kNotes));
