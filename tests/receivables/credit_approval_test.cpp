@@ -14,8 +14,8 @@
 #include "receivables/credit/creditdecision.h"
 #include "receivables/credit/uautorizacionsolicitudesdecreditos.h"
 #include "receivables/receivablesforms.h"
-#include "testkit/monitorkit.h"
 #include "testkit/uidriver.h"
+#include "testkit/monitorkit.h"
 
 namespace balemo::receivablestest {
 namespace {
