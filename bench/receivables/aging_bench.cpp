@@ -44,16 +44,14 @@ struct Fixture {
     const DateTime hoy = DateTime::Now().DatePart();
     c.StartTransaction();
     db::Query q(&c);
-    q.SQL.SetText(
-        R"sql(insert into clientes (cia_codigo, clt_codigo, clt_nombres, clt_apellidos, clt_telefono)
+    q.SQL.SetText(R"sql(insert into clientes (cia_codigo, clt_codigo, clt_nombres, clt_apellidos, clt_telefono)
 values ('01', :clt, :nombre, 'Apellido', '809-555-0000'))sql");
     for (int i = 0; i < kCustomers; ++i) {
       q.ParamByName("clt").SetAsString(Customer(i));
       q.ParamByName("nombre").SetAsString("Cliente " + std::to_string(i));
       q.ExecSQL();
     }
-    q.SQL.SetText(
-        R"sql(insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, cxc_item,
+    q.SQL.SetText(R"sql(insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, cxc_item,
  pag_codigo, clt_codigo, cxc_fecha, cxc_fecha_vence, cxc_monto_original, cxc_balance, cxc_estado)
 values ('01', '01', 'FT', :cxc, :item, :pag, :clt, :fecha, :vence, 100, :balance, 'A'))sql");
     for (int i = 0; i < kCustomers; ++i)
@@ -126,9 +124,9 @@ void BM_AgingRows(benchmark::State& state) {
     state.ResumeTiming();
   }
   if (rows != int64_t{kCustomers} * kPerCustomer || plainRows != rows)
-    state.SkipWithError(
-        ("the aging listed " + std::to_string(rows) + " rows, the plain select " + std::to_string(plainRows))
-            .c_str());
+    state.SkipWithError(("the aging listed " + std::to_string(rows) + " rows, the plain select " +
+                         std::to_string(plainRows))
+                            .c_str());
   state.counters["rows"] = static_cast<double>(rows);
   state.counters["ratio_to_plain_select"] = select > 0 ? aging / select : 0;
 }

@@ -35,8 +35,7 @@ constexpr int kInvoices = 100000, kReturns = 10000, kNotes = 2000, kSalespeople 
 
 // Numbers 1..n as rows of column i, in one statement on either engine.
 std::string Numbers(int n) {
-  return "with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(n) +
-         ")";
+  return "with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(n) + ")";
 }
 // The salesperson of row i.
 constexpr const char* kVendedor = "'V' || cast(1000 + i % 500 as varchar(8))";

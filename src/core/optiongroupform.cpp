@@ -289,8 +289,7 @@ void TOptionGroupForm::dtsgrupo_opcionesStateChange() {
   btnseleccionar.SetEnabled(editando);
   btnquitar.SetEnabled(editando);
   const bool miembro = dtsgrupo_opciones_usuario.Editing();
-  dblusuario.label.SetVisible(miembro);
-  dblusuario.SetVisible(miembro);
+  dblusuario.ShowField(miembro);
   if (miembro) {
     const db::Field f = qrygrupo_opciones_usuario.FieldByName("usuarioid");
     dblusuario.SetKeyValue(f.IsNull() ? "" : f.AsString());

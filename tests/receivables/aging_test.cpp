@@ -418,8 +418,8 @@ TEST_F(AgingTest, CodesInAnotherCaseFindTheirCustomerAndSortTogether) {
   V listed;
   auto& q = f_->qrytransacciones;
   for (q.First(); !q.Eof(); q.Next())
-    listed.push_back(q.FieldByName("cxc_codigo").AsString() + " " + q.FieldByName("clt_codigo").AsString() +
-                     " " + q.FieldByName("clt_nombre").AsString());
+    listed.push_back(q.FieldByName("cxc_codigo").AsString() + " " + q.FieldByName("clt_codigo").AsString() + " " +
+                     q.FieldByName("clt_nombre").AsString());
   EXPECT_EQ(listed, (V{"1 cana Ana Apellido", "2 Cana Ana Apellido", "3 CANA Ana Apellido",
                        "4 CBETO Beto Apellido", "5 cbeto Beto Apellido"}));
   EXPECT_EQ(BucketOf("1"), "d0130");
@@ -447,9 +447,9 @@ update transacciones_cxc set cxc_estado = 'P' where cxc_codigo = 5;
     std::string valor;
     V listed;
   } cases[] = {
-      {"", "", {"2", "1"}},        {"grupo", "g1", {"1"}},     {"tipo", "t1", {"1"}},
-      {"status", "s1", {"1"}},     {"documento", "fs", {"2"}}, {"cobrador", "c1", {"1"}},
-      {"cliente", "cbeto", {"2"}}, {"documento", "nc", {}},
+      {"", "", {"2", "1"}},          {"grupo", "g1", {"1"}},    {"tipo", "t1", {"1"}},
+      {"status", "s1", {"1"}},       {"documento", "fs", {"2"}}, {"cobrador", "c1", {"1"}},
+      {"cliente", "cbeto", {"2"}},   {"documento", "nc", {}},
   };
   auto& fr = f_->frafiltrotrs;
   for (const auto& c : cases) {

@@ -122,8 +122,7 @@ TEST_F(CreditMonitorTest, StatusAndProcessingChooseTheRequests) {
   m().gsFormat = "#,0.000";
   d.Click(fr.btnrefresh);
   fr.qryscr.First();
-  EXPECT_EQ(fr.UniDBGrid1.Column("clt_limite_credito")
-                ->Format(fr.qryscr.FieldByName("clt_limite_credito").AsValue()),
+  EXPECT_EQ(fr.UniDBGrid1.Column("clt_limite_credito")->Format(fr.qryscr.FieldByName("clt_limite_credito").AsValue()),
             "1,000.000");
   // The date as every date box shows one.
   EXPECT_EQ(fr.UniDBGrid1.Column("clt_fecha_ingreso")->Format(db::Value(DateTime::FromYMD(2026, 12, 16))),

@@ -91,10 +91,9 @@ class ReprintTest : public coretest::CoreTest {
     return out;
   }
   std::string Indicators(long long numero) {
-    return Q(
-        "select indicador_autorizada || indicador_impresa from autorizacion_reimpresion where "
-        "numero_transaccion = " +
-        std::to_string(numero));
+    return Q("select indicador_autorizada || indicador_impresa from autorizacion_reimpresion where "
+             "numero_transaccion = " +
+             std::to_string(numero));
   }
   // Searches, puts the request `numero` current and accepts the decision
   // that `button` asks for.
@@ -206,8 +205,7 @@ TEST_F(ReprintTest, TheDecisionIsWrittenOnTheChosenRequestOnly) {
     EXPECT_EQ(Indicators(2), c.indicators) << c.name;
     EXPECT_EQ(Indicators(1), "NN") << c.name;
     EXPECT_EQ(Indicators(3), "NN") << c.name;
-    EXPECT_EQ(Q("select count(*) from autorizacion_reimpresion where autorizada_por is not null"), "1")
-        << c.name;
+    EXPECT_EQ(Q("select count(*) from autorizacion_reimpresion where autorizada_por is not null"), "1") << c.name;
     db::Query q(&conn());
     q.SQL.SetText(
         "select autorizada_por, fecha_autorizacion, hora_autorizacion from autorizacion_reimpresion where "
@@ -305,9 +303,8 @@ TEST_F(ReprintTest, ANumberWithAnythingButDigitsSearchesNothing) {
   Write({.numero = 1});
   Write({.numero = 2});
   const std::string before = Snapshot();
-  for (const char* typed :
-       {"1' or '1'='1", "1 or 1=1", "2;update autorizacion_reimpresion set indicador_impresa='S'", "-1",
-        "1.0", "1e3", "12a", "99999999999999999999"}) {
+  for (const char* typed : {"1' or '1'='1", "1 or 1=1", "2;update autorizacion_reimpresion set indicador_impresa='S'",
+                            "-1", "1.0", "1e3", "12a", "99999999999999999999"}) {
     UiDriver d;
     auto& f = d.Open<Tfautorizarreimpresion>();
     d.Type(f.editnumero, typed);

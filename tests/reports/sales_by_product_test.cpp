@@ -38,44 +38,18 @@ class SalesByProductTest : public coretest::CoreTest {
     // Company 01: an authorised and a pending invoice (location 02 of
     // division 02), an annulled and a void one, a related customer's sale;
     // company 02 sells A1 too.
-    history::WriteSale(conn(), {.cia = "01",
-                                .loc = "01",
-                                .tdo = "FT",
-                                .numero = 20,
-                                .fecha = dia,
+    history::WriteSale(conn(), {.cia = "01", .loc = "01", .tdo = "FT", .numero = 20, .fecha = dia,
                                 .lines = {{"A1", 2, 200.40}, {"A2", 1, 99.70}}});
-    history::WriteSale(conn(), {.cia = "01",
-                                .loc = "02",
-                                .tdo = "FC",
-                                .numero = 21,
-                                .fecha = dia,
-                                .ven = "V02",
-                                .estado = "P",
-                                .lines = {{"A1", 1, 100.30}}});
-    history::WriteSale(conn(), {.cia = "01",
-                                .loc = "01",
-                                .tdo = "FT",
-                                .numero = 22,
-                                .fecha = dia,
-                                .estado = "R",
+    history::WriteSale(conn(), {.cia = "01", .loc = "02", .tdo = "FC", .numero = 21, .fecha = dia, .ven = "V02",
+                                .estado = "P", .lines = {{"A1", 1, 100.30}}});
+    history::WriteSale(conn(), {.cia = "01", .loc = "01", .tdo = "FT", .numero = 22, .fecha = dia, .estado = "R",
                                 .lines = {{"A1", 5, 5000}}});
-    history::WriteSale(conn(), {.cia = "01",
-                                .loc = "01",
-                                .tdo = "FT",
-                                .numero = 23,
-                                .fecha = dia,
-                                .estado = "N",
+    history::WriteSale(conn(), {.cia = "01", .loc = "01", .tdo = "FT", .numero = 23, .fecha = dia, .estado = "N",
                                 .lines = {{"A2", 3, 3000}}});
-    history::WriteSale(conn(), {.cia = "01",
-                                .loc = "01",
-                                .tdo = "FT",
-                                .numero = 25,
-                                .fecha = dia,
-                                .clt = "CL2",
+    history::WriteSale(conn(), {.cia = "01", .loc = "01", .tdo = "FT", .numero = 25, .fecha = dia, .clt = "CL2",
                                 .lines = {{"A2", 1, 50}}});
-    history::WriteSale(
-        conn(),
-        {.cia = "02", .loc = "04", .tdo = "FT", .numero = 24, .fecha = dia, .lines = {{"A1", 4, 400}}});
+    history::WriteSale(conn(), {.cia = "02", .loc = "04", .tdo = "FT", .numero = 24, .fecha = dia,
+                                .lines = {{"A1", 4, 400}}});
     m().gsciasusr = "('01','02')";
     m().gsdivsusr = "('01','02')";
     m().gslocsusr = "('01','02')";
@@ -87,7 +61,9 @@ class SalesByProductTest : public coretest::CoreTest {
     d_.Type(f_->frafiltro.dtpfin, "10/03/2026");
   }
   // All printed lines of the last print, blanks collapsed.
-  Lines Printed() { return testkit::PdfAllLines(testkit::PreviewFile(d_.CachePath(), m().gsReportname)); }
+  Lines Printed() {
+    return testkit::PdfAllLines(testkit::PreviewFile(d_.CachePath(), m().gsReportname));
+  }
   static bool Has(const Lines& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
@@ -170,9 +146,8 @@ TEST_F(SalesByProductTest, TheThreeLayoutsWithTheirMasks) {
     SCOPED_TRACE(c.formato);
     const Lines p = Print(c.formato);
     ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
-    EXPECT_TRUE(std::any_of(p.begin(), p.end(), [](const std::string& l) {
-      return l.find("Reporte de Ventas por Producto") != l.npos;
-    }));
+    EXPECT_TRUE(std::any_of(p.begin(), p.end(),
+                            [](const std::string& l) { return l.find("Reporte de Ventas por Producto") != l.npos; }));
     EXPECT_TRUE(Has(p, "Desde el 10/03/2026 hasta el 10/03/2026")) << All(p);
     for (const auto& l : c.lines) EXPECT_TRUE(Has(p, l)) << l << "\n" << All(p);
     EXPECT_EQ(testkit::LayoutProblems(*f_->reporte, false), Lines{});
@@ -198,8 +173,7 @@ TEST_F(SalesByProductTest, AnotherCompanyOfTheUserAndAnArticleOfTwoCompanies) {
   d_.ChooseKey(fr.lugares.division, "");
   p = Print(Tfframefiltrofacart::ResumidoProducto);
   ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
-  EXPECT_EQ(
-      std::count_if(p.begin(), p.end(), [](const std::string& l) { return l.rfind("A1 Nevera", 0) == 0; }), 2)
+  EXPECT_EQ(std::count_if(p.begin(), p.end(), [](const std::string& l) { return l.rfind("A1 Nevera", 0) == 0; }), 2)
       << All(p);
   EXPECT_TRUE(Has(p, "Total General 800.40")) << All(p);
 }
@@ -249,10 +223,9 @@ TEST_F(SalesByProductTest, ASubLineIsNamedByItsCodeAloneAndTypedCodesGoAsTyped) 
 
 TEST(SalesByProductLayout, AnyItemButTheFirstTwoPrintsTheDetailedLayout) {
   report::MemoryRows rows({"cia_codigo", "cia_descripcion", "art_codigo", "art_descripcion", "art_referencia",
-                           "loc_codigo", "loc_descripcion", "tdo_codigo", "fac_codigo", "fac_fecha",
-                           "clt_codigo", "dfa_cantidad", "dfa_precio", "dfa_neto"});
-  rows.Add({"01", "Compañía", "A1", "Nevera", "REF-1", "01", "Principal", "FT", 7, "2026-03-10", "CL1", 2,
-            10.5, 21});
+                           "loc_codigo", "loc_descripcion", "tdo_codigo", "fac_codigo", "fac_fecha", "clt_codigo",
+                           "dfa_cantidad", "dfa_precio", "dfa_neto"});
+  rows.Add({"01", "Compañía", "A1", "Nevera", "REF-1", "01", "Principal", "FT", 7, "2026-03-10", "CL1", 2, 10.5, 21});
   auto texts = [&](int formato) {
     report::Report r;
     reports::LayoutSalesByProduct(r, formato, "Desde el 10/03/2026 hasta el 10/03/2026");

@@ -447,16 +447,17 @@ TEST_F(SalesReportsTest, EachFooterFindsItsOwnDeductionsWhateverTheCaseOfTheirCo
        " where cia_codigo = '01'");
   const auto pages = CommissionsOfAllCompanies();
   ASSERT_EQ(pages.size(), 3u);
-  const Lines expected[] = {{"VENDEDOR: V01 Ana Vendedora", "DEVOLUCIONES 150.00 4.00",
-                             "NOTAS DE CREDITOS 200.00 6.00", "TOTAL 1,650.00 40.00"},
-                            // The return of a cash sale at the cash rate.
-                            {"VENDEDOR: V02 Luis Vendedor", "DEVOLUCIONES 40.00 0.80",
-                             "NOTAS DE CREDITOS 1,000.00 30.00", "TOTAL -940.00 -28.80"},
-                            {"VENDEDOR: V01 Ana Vendedora", "DEVOLUCIONES 50.00 1.50",
-                             "NOTAS DE CREDITOS 0.00 0.00", "TOTAL 450.00 13.50"}};
+  const Lines expected[] = {
+      {"VENDEDOR: V01 Ana Vendedora", "DEVOLUCIONES 150.00 4.00", "NOTAS DE CREDITOS 200.00 6.00",
+       "TOTAL 1,650.00 40.00"},
+      // The return of a cash sale at the cash rate.
+      {"VENDEDOR: V02 Luis Vendedor", "DEVOLUCIONES 40.00 0.80", "NOTAS DE CREDITOS 1,000.00 30.00",
+       "TOTAL -940.00 -28.80"},
+      {"VENDEDOR: V01 Ana Vendedora", "DEVOLUCIONES 50.00 1.50", "NOTAS DE CREDITOS 0.00 0.00",
+       "TOTAL 450.00 13.50"}};
   for (size_t p = 0; p < pages.size(); ++p)
-    for (const auto& l : expected[p])
-      EXPECT_TRUE(Has(pages[p], l)) << "page " << p + 1 << ": " << l << "\n" << All(pages[p]);
+    for (const auto& l : expected[p]) EXPECT_TRUE(Has(pages[p], l)) << "page " << p + 1 << ": " << l << "\n"
+                                                                    << All(pages[p]);
 }
 
 TEST_F(SalesReportsTest, TwoSessionsPrintingAtOnceEachGetTheirOwnFooterFigures) {

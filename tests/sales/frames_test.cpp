@@ -144,7 +144,7 @@ TEST_F(ReversalFrameTest, EditingTheNumberKeepsItButForgetsTheDocumentShown) {
 
   // A location or type change clears the number too.
   for (ui::DBLookupComboBox* l :
-       {static_cast<ui::DBLookupComboBox*>(&fr.lugares.localidad), &fr.dbltipodocmto}) {
+       std::initializer_list<ui::DBLookupComboBox*>{&fr.lugares.localidad, &fr.dbltipodocmto}) {
     d_.Type(fr.editnumero, "12");
     d_.ChooseKey(*l, l == &fr.lugares.localidad ? "06" : "F1");
     EXPECT_EQ(fr.editnumero.Text(), "") << l->Name();

@@ -46,10 +46,8 @@ DocumentSearchFrame::DocumentSearchFrame(ui::Control* parent, std::string instan
   UniButton1.SetIcon("search");
   for (ui::Control* c : std::initializer_list<ui::Control*>{&lblsuplidor, &editsuplidor})
     c->SetVisible(search_.supplier);
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&cbStatus.label, &cbStatus})
-    c->SetVisible(search_.statusColumn != nullptr);
-  dbltipodocmto.label.Hide();
-  dbltipodocmto.Hide();
+  cbStatus.ShowField(search_.statusColumn != nullptr);
+  dbltipodocmto.ShowField(false);
   cbStatus.SetItems({"Todas", "Pendientes", "Actualizadas", "Anuladas"});
   cbStatus.SetItemIndex(Pendientes);
 

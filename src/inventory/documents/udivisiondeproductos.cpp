@@ -34,10 +34,8 @@ Tfdivisiondeproductos& fdivisiondeproductos() { return ui::GetFormInstance<Tfdiv
 Tfdivisiondeproductos::Tfdivisiondeproductos()
     : TLocationDocumentForm("fdivisiondeproductos", "División de productos") {
   SetClientSize(742, 511);
-  edittri_referencia.label.Hide();
-  edittri_referencia.Hide();
-  dblconceptodc.label.Hide();
-  dblconceptodc.Hide();
+  edittri_referencia.ShowField(false);
+  dblconceptodc.ShowField(false);
   // The location heads the right column; the origin and the number of
   // components follow the concept.
   ui::Layout right({.left = 380, .top = 8, .labelWidth = 90, .controlWidth = 265, .rowGap = 4});

@@ -226,8 +226,7 @@ Tftransferenciadeinventario::Tftransferenciadeinventario(std::string name, const
       qrylocalidades(&m().dbConnection),
       qryalmacenes(&m().dbConnection) {
   SetClientSize(745, 511);
-  dblconceptodc.label.Hide();
-  dblconceptodc.Hide();
+  dblconceptodc.ShowField(false);
   // The location heads the right column, the destination and the transport
   // follow the document's own rows; "Más" goes under the left column.
   ui::Layout right({.left = 380, .top = 8, .labelWidth = 90, .controlWidth = 265, .rowGap = 4});

@@ -29,9 +29,17 @@ class Captioned : public CaptionLabelOf, public Box {
  public:
   // Whatever follows the caption goes to the box's own constructor.
   template <class... BoxArgs>
-  Captioned(Control* parent, std::string name, std::string labelName, std::string caption, BoxArgs&&... boxArgs)
+  Captioned(Control* parent, std::string name, std::string labelName, std::string caption,
+            BoxArgs&&... boxArgs)
       : CaptionLabelOf(parent, std::move(labelName), std::move(caption)),
         Box(parent, std::move(name), std::forward<BoxArgs>(boxArgs)...) {}
+
+  // Shows or hides the box with its label: a field the form does not use
+  // leaves no caption standing alone.
+  void ShowField(bool v) {
+    label.SetVisible(v);
+    Box::SetVisible(v);
+  }
 };
 
 }  // namespace balemo::ui

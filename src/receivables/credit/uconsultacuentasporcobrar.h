@@ -58,23 +58,16 @@ class Tfconsultacuentasporcobrar : public ui::Form {
   ui::DBGrid gridnotas{&pnlnotas, "gridnotas"};
   ui::Button btnvernota{&pnlnotas, "btnvernota", "Ver nota"};
   ui::Label lblresumen{&pnlnotas, "lblresumen", "Resumen por cliente"};
-  ui::Captioned<ui::Edit> editbalanceactual{&pnlnotas, "editbalanceactual", "lblbalanceactual",
-                                            "Balance actual"};
-  ui::Captioned<ui::Edit> editmontonovencido{&pnlnotas, "editmontonovencido", "lblnovencido",
-                                             "Monto no vencido"};
+  ui::Captioned<ui::Edit> editbalanceactual{&pnlnotas, "editbalanceactual", "lblbalanceactual", "Balance actual"};
+  ui::Captioned<ui::Edit> editmontonovencido{&pnlnotas, "editmontonovencido", "lblnovencido", "Monto no vencido"};
   ui::Captioned<ui::Edit> editmontovencido{&pnlnotas, "editmontovencido", "lblvencido", "Monto vencido"};
-  ui::Captioned<ui::Edit> editbalancesinmora{&pnlnotas, "editbalancesinmora", "lblsinmora",
-                                             "Balance sin mora"};
+  ui::Captioned<ui::Edit> editbalancesinmora{&pnlnotas, "editbalancesinmora", "lblsinmora", "Balance sin mora"};
   ui::Captioned<ui::Edit> editmora{&pnlnotas, "editmora", "lblmora", "Mora"};
   ui::Captioned<ui::Edit> editmontoapagar{&pnlnotas, "editmontoapagar", "lblapagar", "Monto a pagar"};
-  ui::Captioned<ui::Edit> editcuotaspendientes{&pnlnotas, "editcuotaspendientes", "lblpendientes",
-                                               "Cuotas pendientes"};
-  ui::Captioned<ui::Edit> editcuotasnovencidas{&pnlnotas, "editcuotasnovencidas", "lblnovencidas",
-                                               "Cuotas no vencidas"};
-  ui::Captioned<ui::Edit> editcuotasvencidas{&pnlnotas, "editcuotasvencidas", "lblvencidas",
-                                             "Cuotas vencidas"};
-  ui::Captioned<ui::Edit> editdiasatraso{&pnlnotas, "editdiasatraso", "lbldiasatraso",
-                                         "Días de atraso en pago"};
+  ui::Captioned<ui::Edit> editcuotaspendientes{&pnlnotas, "editcuotaspendientes", "lblpendientes", "Cuotas pendientes"};
+  ui::Captioned<ui::Edit> editcuotasnovencidas{&pnlnotas, "editcuotasnovencidas", "lblnovencidas", "Cuotas no vencidas"};
+  ui::Captioned<ui::Edit> editcuotasvencidas{&pnlnotas, "editcuotasvencidas", "lblvencidas", "Cuotas vencidas"};
+  ui::Captioned<ui::Edit> editdiasatraso{&pnlnotas, "editdiasatraso", "lbldiasatraso", "Días de atraso en pago"};
 
   Tfframenotasdeclientes framenotas{this, "framenotas"};
   Tfframecuentasporcobrar framecuentasporcobrar{this, "framecuentasporcobrar"};

@@ -25,8 +25,7 @@ TStockPrintForm::TStockPrintForm(std::string name, const std::string& caption, b
   if (almacen) {
     panel_.Row(dblalmacen);
   } else {
-    dblalmacen.label.Hide();
-    dblalmacen.Hide();
+    dblalmacen.ShowField(false);
   }
   panel_.Row(dbllinea).Row(dblsublinea).Row(dblmarca);
   panel_.Row(cblinea).Row(cborden, 160);

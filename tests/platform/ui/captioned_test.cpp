@@ -107,4 +107,20 @@ TEST(Captioned, TheLabelNamesItsBoxAndIsAControlOfItsOwn) {
   EXPECT_EQ(ops[0]["p"]["cap"], "Clave");
 }
 
+// A field the form does not use goes with its caption, and comes back with
+// it; the other fields stay as they were.
+TEST(Captioned, HidesAndShowsTheBoxWithItsLabel) {
+  UiDriver d;
+  auto& f = d.Open<Tfcaptioned>();
+  d.Run([&] { f.dtpfecha.ShowField(false); });
+  EXPECT_FALSE(f.dtpfecha.Visible());
+  EXPECT_FALSE(f.dtpfecha.label.Visible());
+  EXPECT_TRUE(f.editcodigo.Visible());
+  EXPECT_TRUE(f.editcodigo.label.Visible());
+
+  d.Run([&] { f.dtpfecha.ShowField(true); });
+  EXPECT_TRUE(f.dtpfecha.Visible());
+  EXPECT_TRUE(f.dtpfecha.label.Visible());
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "testkit/race.h"
 #include "testkit/receivableskit.h"
 #include "testkit/uidriver.h"
+#include "testkit/monitorkit.h"
 
 namespace balemo::receivablestest {
 namespace {
@@ -466,8 +467,7 @@ TEST_F(InquiryTest, TypedNumbersAreBoundOrRefused) {
 TEST_F(InquiryTest, AFailingSearchIsShownAndBuscarComesBack) {
   Cuota({.fac = 1});
   // A column the search reads and opening the form does not.
-  coretest::Exec(conn(),
-                 "alter table transacciones_cxc rename column cxc_fecha_ultimo_pago to cxc_fecha_pago_otra");
+  coretest::Exec(conn(), "alter table transacciones_cxc rename column cxc_fecha_ultimo_pago to cxc_fecha_pago_otra");
   UiDriver d;
   auto& f = Buscar(d);
   ASSERT_EQ(d.Messages().size(), 1u);
@@ -522,11 +522,9 @@ TEST_F(InquiryTest, HistoricoOfTheNoteAndAgreementFormsOpensTheInquiryOnThatCust
     SCOPED_TRACE(form);
     UiDriver d;
     if (form == 0)
-      historico(
-          d, testkit::OpenInMode<receivables::Tfautorizacionncndclientes>(d, core::DecisionMode::Authorise));
+      historico(d, testkit::OpenInMode<receivables::Tfautorizacionncndclientes>(d, core::DecisionMode::Authorise));
     else
-      historico(d, testkit::OpenInMode<receivables::Tfautorizacionacuerdosdepago>(
-                       d, core::DecisionMode::Authorise));
+      historico(d, testkit::OpenInMode<receivables::Tfautorizacionacuerdosdepago>(d, core::DecisionMode::Authorise));
     auto& f = d.Form<Tfconsultacuentasporcobrar>();
     EXPECT_TRUE(f.Showing());
     EXPECT_EQ(f.editcodigocliente.Text(), "CN");
