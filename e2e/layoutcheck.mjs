@@ -62,8 +62,9 @@ export function layoutProblems(page, formName) {
         Math.min(t.right, r.right) - Math.max(t.left, r.left), Math.min(t.bottom, r.bottom) - Math.max(t.top, r.top));
     };
     const boxes = leaves.map((e) => ({ e, r: boxOf(e) })).filter((b) => b.r && b.r.width > 0 && b.r.height > 0);
-    // Pick lists and searches a form shows over its own fields are meant to cover them.
-    const over = (e) => !!e.closest('.ctl.over');
+    // Pick lists and searches a form shows over its own fields are meant to
+    // cover them, and a search opened over another search covers that one.
+    const over = (e) => e.closest('.ctl.over');
     for (let i = 0; i < boxes.length; i++) {
       for (let j = i + 1; j < boxes.length; j++) {
         const a = boxes[i], b = boxes[j];
@@ -79,6 +80,11 @@ export function layoutProblems(page, formName) {
       if (e.classList.contains('wrap')) continue;
       if (e.scrollWidth > e.clientWidth + 1) out.push(`${nameOf(e)}: its caption "${e.textContent.trim()}" is cut short`);
     }
+    // Every choice of a radio group drawn whole in its place, none running into the next.
+    for (const item of win.querySelectorAll('.win-body .ctl-radio .radio-item')) {
+      if (shown(item) && item.scrollWidth > item.clientWidth + 1)
+        out.push(`${nameOf(item)}: its choice "${item.textContent.trim()}" does not fit`);
+    }
     return out;
   }, formName);
 }
@@ -88,3 +94,39 @@ export function windowNames(page) {
   return page.evaluate(() => [...document.querySelectorAll('.win:not(.maximized.bare)')].map((w) => w.dataset.name));
 }
 
+
+// The grids of the window that show no row under their header: a list the
+// layout left a strip for (a grid pressed to its header by the controls
+// around it shows the user nothing). Room for two rows at least.
+export function shortGrids(page, formName) {
+  return page.evaluate((formName) => {
+    const win = document.querySelector(`.win[data-name="${formName}"]`);
+    if (!win) return [];
+    const out = [];
+    for (const g of win.querySelectorAll('.win-body .ctl-grid, .win-body .ctl-dbgrid, .win-body .ctl-dbeditgrid')) {
+      if (g.offsetParent === null || g.closest('.inactive')) continue;
+      const r = g.getBoundingClientRect();
+      if (r.width === 0 || r.height === 0) continue;
+      const head = g.querySelector('thead')?.getBoundingClientRect().height ?? 0;
+      if (r.height - head < 44) out.push(`${g.dataset.name} is ${Math.round(r.height)} px tall: no room for its rows`);
+    }
+    return out;
+  }, formName);
+}
+
+// Dates the window shows the way the database keeps them (2026-12-16) among
+// the dd/mm/aaaa ones the user reads and types: cells, boxes and captions.
+export function isoDates(page, formName) {
+  return page.evaluate((formName) => {
+    const win = document.querySelector(`.win[data-name="${formName}"]`);
+    if (!win) return [];
+    const iso = /\b\d{4}-\d{2}-\d{2}\b/;
+    const out = new Set();
+    const shown = (e) => e.offsetParent !== null && !e.closest('.inactive');
+    for (const e of win.querySelectorAll('.win-body td, .win-body th, .win-body .ctl-label, .win-body input:not([type=date]):not([type=hidden]):not(.date-picker)')) {
+      const text = e.tagName === 'INPUT' ? e.value : e.textContent;
+      if (iso.test(text) && shown(e)) out.add(`${e.closest('[data-name]')?.dataset.name ?? e.tagName} shows the date "${text.match(iso)[0]}"`);
+    }
+    return [...out];
+  }, formName);
+}

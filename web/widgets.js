@@ -1259,10 +1259,24 @@ export class FormView {
           break;
         default:
           w = Math.max(w, x + own.w);
-          h = Math.max(h, y + own.h);
+          h = Math.max(h, y - this.foldRise(ctl, c) + own.h);
       }
     }
     return {w: Math.max(w, sideW + stackW), h: Math.max(h, topH + stackH)};
+  }
+  // How far a control placed by coordinates moves up: a folded panel above
+  // it, placed by coordinates too and across the same columns, gives up the
+  // room its body took, so that a search that folds its filter brings the
+  // results up under it instead of leaving a blank band.
+  foldRise(ctl, c) {
+    let rise = 0;
+    const [x, y, w] = c.b;
+    for (const p of ctl.children) {
+      if (p === c || !p.folded || !p.vis || p.al || p.el.classList.contains('over')) continue;
+      const [px, py, pw, ph] = p.b;
+      if (y >= py + ph && x < px + pw && px < x + w) rise += ph - this.outer(p).h;
+    }
+    return Math.max(0, rise);
   }
   // A child's outer size: what the form gave it, a container grown to hold
   // its content (a page control's tab strip and a panel's title included).
@@ -1316,7 +1330,11 @@ export class FormView {
           if (c.el.classList.contains('over')) {
             x = Math.max(0, Math.min(x, W - w));
             y = Math.max(0, Math.min(y, H - h));
+          } else {
+            y -= this.foldRise(ctl, c);
           }
+          // A folded panel shows only its bar.
+          if (c.folded) ({h} = this.outer(c));
           this.place(c, x, y, w, h);
       }
     }

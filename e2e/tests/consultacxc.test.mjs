@@ -37,6 +37,20 @@ test('a customer is found, its summary read, its instalments shown and a note wr
   await form.locator('[data-name="editcodigocliente"] input').fill('E2EQ');
   await form.locator('[data-name="btnbuscar"]').click();
   await idle(page);
+  // The search folds the filter and the customers come up under its bar;
+  // unfolded again, the filter pushes them back down rather than cover them.
+  const gap = async () => {
+    const filtro = await form.locator('[data-name="pnlfiltro"]').boundingBox();
+    const lista = await form.locator('[data-name="gridclientes"]').boundingBox();
+    return { filtro: Math.round(filtro.height), gap: Math.round(lista.y - (filtro.y + filtro.height)) };
+  };
+  const folded = await gap();
+  // Sizes as drawn: the window may be scaled down to fit the page.
+  assert.ok(folded.filtro < 40 && folded.gap >= 0 && folded.gap < 10, JSON.stringify(folded));
+  await form.locator('[data-name="pnlfiltro"] .panel-fold').click();
+  await idle(page);
+  const unfolded = await gap();
+  assert.ok(unfolded.filtro > 4 * folded.filtro && unfolded.gap >= 0 && unfolded.gap < 10, JSON.stringify(unfolded));
   await form.locator('[data-name="gridclientes"] tbody tr', { hasText: 'E2EQ' }).click();
   await idle(page);
   const value = (name) => form.locator(`[data-name="${name}"] input`).inputValue();

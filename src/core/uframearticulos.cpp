@@ -35,15 +35,17 @@ std::string TrigramPhrase(const std::string& column, const std::string& text) {
 Tfframearticulos::Tfframearticulos(ui::Control* parent, std::string instanceName)
     : Frame(parent, std::move(instanceName)), qryConsulta(&UniMainModule().dbConnection) {
   SetUpSearchFrame(*this, {editbuscar, rgOrden, UniDBGrid1, UniButton2, UniButton1}, qryConsulta,
-                   {.width = 760,
+                   {.width = 740,
                     .height = 470,
                     .titulo = &lbltitulo,
                     .buscarWidth = 300,
-                    .ordenHeight = 40,
+                    .ordenHeight = 56,
                     .ordenes = kOrdenes,
                     .ordenInicial = Descripcion,
                     .gridHint = "Doble click para ver almacenes",
-                    .gridHeight = 340});
+                    .gridHeight = 324});
+  // Five orders in two rows: in one, their captions run into each other.
+  rgOrden.SetColumns(3);
   // Up to the widest column it searches, the description (100).
   editbuscar.SetMaxLength(100);
   UniDBGrid1.AddColumn("art_codigo", "Código", 100);

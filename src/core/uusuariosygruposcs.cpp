@@ -62,6 +62,7 @@ TfusuariosygruposCS::TfusuariosygruposCS()
 
   OnCreate = Bind(this, &TfusuariosygruposCS::UniFormCreate);
   btnGrupo.OnClick = Bind(this, &TfusuariosygruposCS::btnGrupoClick);
+  btnGrupo.SetCssClass("opens-panel");
   framegrupos.unibutton2.OnClick = Bind(this, &TfusuariosygruposCS::framegruposunibutton2Click);
   UniDBEdit1.OnExit = Bind(this, &TfusuariosygruposCS::UniDBEdit1Exit);
 }
@@ -70,6 +71,7 @@ void TfusuariosygruposCS::UniFormCreate() {
   TUniMainModule& m = UniMainModule();
   framegrupos.SetLeft(25);
   framegrupos.SetTop(5);
+  framegrupos.SetCssClass("over");  // the group search covers the group's fields until one is chosen
   framegrupos.aTabla = "grupo_opciones";
   framegrupos.aCampoCodigo = "codigo";
   framegrupos.aCampoDescripcion = "descripcion";

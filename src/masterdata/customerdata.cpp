@@ -90,7 +90,9 @@ CustomerDataPanel::CustomerDataPanel(ui::Control* parent, std::string instanceNa
   btnmas.OnClick = ui::Bind(this, &CustomerDataPanel::btnmasClick);
   btnatras.OnClick = ui::Bind(this, &CustomerDataPanel::btnatrasClick);
   btnprovincia.OnClick = ui::Bind(this, &CustomerDataPanel::btnprovinciaClick);
+  btnprovincia.SetCssClass("opens-panel");
   btnsector.OnClick = ui::Bind(this, &CustomerDataPanel::btnsectorClick);
+  btnsector.SetCssClass("opens-panel");
   frameprovincias.unibutton2.OnClick = [this](ui::Control&) { frameprovinciasAceptar(); };
   frameprovincias.UniDBGrid1.OnDblClick = [this](ui::Control&) { frameprovinciasAceptar(); };
   framesectores.unibutton2.OnClick = [this](ui::Control&) { framesectoresAceptar(); };

@@ -239,6 +239,7 @@ Tfarticulos::Tfarticulos()
   rows.Row(btnmas, 120);
   pnlmas.SetBounds(480, 48, 440, 480);
   pnlmas.SetCaption("Más");
+  pnlmas.SetCssClass("over");  // shown over the article's fields until "back"
   pnlmas.SetVisible(false);
   btnmasregresar.SetBounds(8, 8, 32, 30);
   btnmasregresar.SetIcon("back");
@@ -258,12 +259,14 @@ Tfarticulos::Tfarticulos()
                             &chkdebajocosto, &chkensamblado})
     mas.Row(*c, 260);
   btnmas.OnClick = [this](ui::Control&) { pnlmas.Show(); };
+  btnmas.SetCssClass("opens-panel");
 
   rows.Gap().Row(btnestado, 120).Beside(btncopiar, 120).Beside(btncomponente, 120).Beside(btnExistencia, 120);
   frameara.SetBounds(560, 48, 640, 360);
   frameara.editbuscar.SetVisible(false);
   frameara.Hide();
   btnExistencia.OnClick = ui::Bind(this, &Tfarticulos::btnExistenciaClick);
+  btnExistencia.SetCssClass("opens-panel");
   rows.Row(btnCompras, 120);
   qrycompras.SetConnection(&m().dbConnection);
   qrycompras.SQL.SetText(R"sql(
@@ -292,6 +295,7 @@ Tfarticulos::Tfarticulos()
   grdcompras.AddColumn("alm_descripcion", "Almacén", 100);
   grdcompras.AddColumn("tri_estado", "Estado", 50);
   btnCompras.OnClick = ui::Bind(this, &Tfarticulos::btnComprasClick);
+  btnCompras.SetCssClass("opens-panel");
   btncomprasregresar.OnClick = [this](ui::Control&) {
     pnlcompras.Hide();
     qrycompras.Close();
@@ -422,6 +426,7 @@ Tfarticulos::Tfarticulos()
   precios.Place();
   FollowSubRecord(dtsunidad_medida_articulo, precios.Buttons());
   btnprecio.OnClick = ui::Bind(this, &Tfarticulos::btnprecioClick);
+  btnprecio.SetCssClass("opens-panel");
   precios.regresar.OnClick = [this](ui::Control&) {
     if (dtsunidad_medida_articulo.Editing()) qryunidad_medida_articulo.Cancel();
     pnlpreciounm.Hide();

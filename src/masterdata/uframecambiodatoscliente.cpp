@@ -115,6 +115,7 @@ Tframecambiodatoscliente::Tframecambiodatoscliente(ui::Control* parent, std::str
   frameshow.SetBounds(0, 46, 900, 420);
   frameshow.Hide();
   btnbuscarcliente.OnClick = ui::Bind(this, &Tframecambiodatoscliente::btnbuscarclienteClick);
+  btnbuscarcliente.SetCssClass("opens-panel");
   frameclientes.btnaceptar.OnClick = ui::Bind(this, &Tframecambiodatoscliente::frameclientesbtnaceptarClick);
   frameclientes.UniDBGrid1.OnDblClick = frameclientes.btnaceptar.OnClick;
   btnbuscarsolicitud.OnClick = ui::Bind(this, &Tframecambiodatoscliente::btnbuscarsolicitudClick);

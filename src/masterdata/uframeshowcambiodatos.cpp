@@ -33,6 +33,7 @@ Tframeshowcambiodatos::Tframeshowcambiodatos(ui::Control* parent, std::string in
   framefiltro.SetBounds(8, 44, 460, 330);
   framefiltro.Hide();
   btnfiltro.OnClick = ui::Bind(this, &Tframeshowcambiodatos::btnfiltroClick);
+  btnfiltro.SetCssClass("opens-panel");
   btnocultar.OnClick = [this](ui::Control&) { Hide(); };
   framefiltro.btnbuscar.OnClick = ui::Bind(this, &Tframeshowcambiodatos::framefiltrobtnbuscarClick);
   framefiltro.btnocultar.OnClick = ui::Bind(this, &Tframeshowcambiodatos::framefiltrobtnocultarClick);

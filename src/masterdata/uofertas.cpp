@@ -103,7 +103,7 @@ Tfofertas::Tfofertas() : Form("fofertas") {
   rows.Row(dblmarca);
   rows.Row(editfechainicio, 120).Row(editfechafin, 120);
   rows.Row(editdescuento, 120).Row(editmargen, 120);
-  rows.Row(rgsobre, 320, 56).Row(rgefecto, 320, 56);
+  rows.Row(rgsobre, 320, 64).Row(rgefecto, 320, 56);
   rows.Row(editcantidad, 120);
   rows.Gap().Row(btngenerar, 120).Beside(btnimprimir, 120);
   editart_descripcion.SetReadOnly(true);
@@ -113,7 +113,7 @@ Tfofertas::Tfofertas() : Form("fofertas") {
   editmargen.SetNumberRule(util::NotNegative(util::kPercentColumn));
   editcantidad.SetNumberRule(util::kCostColumn);
   rgsobre.SetItems({"Precio", "Costo", "Margen mínimo"});
-  rgsobre.SetColumns(3);
+  rgsobre.SetColumns(2);  // "Margen mínimo" needs a row of its own width
   std::vector<std::string> efectos;
   for (const Efecto& e : kEfectos) efectos.push_back(e.caption);
   rgefecto.SetItems(efectos);

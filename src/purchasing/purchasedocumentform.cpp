@@ -36,8 +36,10 @@ TPurchaseDocumentForm::TPurchaseDocumentForm(std::string name, const std::string
 
   editsup_codigo.OnExit = ui::Bind(this, &TPurchaseDocumentForm::editsup_codigoExit);
   btnsuplidor.OnClick = ui::Bind(this, &TPurchaseDocumentForm::btnsuplidorClick);
+  btnsuplidor.SetCssClass("opens-panel");
   framesuplidores.unibutton2.OnClick = ui::Bind(this, &TPurchaseDocumentForm::framesuplidoresunibutton2Click);
   UniButton2.OnClick = ui::Bind(this, &TPurchaseDocumentForm::UniButton2Click);
+  UniButton2.SetCssClass("opens-panel");
   framecondiciones.unibutton2.OnClick =
       ui::Bind(this, &TPurchaseDocumentForm::framecondicionesunibutton2Click);
   editdti_cantidad.OnExit = ui::Bind(this, &TPurchaseDocumentForm::editdti_cantidadExit);

@@ -57,14 +57,11 @@ constexpr MonitorColumn kLines[] = {
 }  // namespace
 
 const ReceivablesScreen& PendingReceipts() {
-  static const ReceivablesScreen screen{kPendingReceipts,
-                                        "Recibos pendientes de autorización",
-                                        "Datos del recibo de ingreso",
-                                        kList,
-                                        kHeader,
-                                        kLines,
-                                        &kLedgerDocuments,
-                                        "Autorizar recibo"};
+  static const ReceivablesScreen screen{kPendingReceipts, "Recibos pendientes de autorización",
+                                        "Datos del recibo de ingreso", kList, kHeader, kLines,
+                                        &kLedgerDocuments, "Autorizar recibo",
+                                        // Thirteen header fields in two columns leave the lines room.
+                                        7};
   return screen;
 }
 

@@ -60,6 +60,7 @@ Tfframenotasdeclientes::Tfframenotasdeclientes(ui::Control* parent, std::string 
   dblaccion.SetListField("descripcion_accion");
 
   pnlcontactos.SetBounds(0, 100, 860, 300);
+  pnlcontactos.SetCssClass("over");  // the contacts to pick from cover the note until one is chosen
   pnlcontactos.Hide();
   gridcontactos.SetBounds(8, 8, 840, 240);
   gridcontactos.SetDataSource(&qrycontactos);
@@ -89,6 +90,7 @@ Tfframenotasdeclientes::Tfframenotasdeclientes(ui::Control* parent, std::string 
   btnbuscar.OnClick = ui::Bind(this, &Tfframenotasdeclientes::btnbuscarClick);
   UniBitBtn4.OnClick = ui::Bind(this, &Tfframenotasdeclientes::UniBitBtn4Click);
   btncontacto.OnClick = ui::Bind(this, &Tfframenotasdeclientes::btncontactoClick);
+  btncontacto.SetCssClass("opens-panel");
   btnaceptarcontacto.OnClick = ui::Bind(this, &Tfframenotasdeclientes::btnaceptarcontactoClick);
   btncancelarcontacto.OnClick = [this](ui::Control&) { pnlcontactos.Hide(); };
 }

@@ -148,7 +148,9 @@ TDocumentForm::TDocumentForm(std::string name, const std::string& caption)
   UniButton11.OnClick = ui::Bind(this, &TDocumentForm::UniButton11Click);
   UniButton9.OnClick = ui::Bind(this, &TDocumentForm::UniButton9Click);
   UniButton3.OnClick = ui::Bind(this, &TDocumentForm::UniButton3Click);
+  UniButton3.SetCssClass("opens-panel");
   btnarticulo.OnClick = ui::Bind(this, &TDocumentForm::btnarticuloClick);
+  btnarticulo.SetCssClass("opens-panel");
   framealmacen.unibutton2.OnClick = ui::Bind(this, &TDocumentForm::framealmacenunibutton2Click);
   framearticulo.UniButton2.OnClick = ui::Bind(this, &TDocumentForm::framearticuloUniButton2Click);
   UniButton4.OnClick = ui::Bind(this, &TDocumentForm::UniButton4Click);

@@ -18,6 +18,7 @@ Tfajustesdeinventario::Tfajustesdeinventario()
   framesuplidores.SetList({"Suplidores", "suplidores", "sup_codigo", "sup_nombre", "sup_estado"});
   framesuplidores.SetBounds(216, 8, 504, 409);
   btnsuplidor.OnClick = ui::Bind(this, &Tfajustesdeinventario::btnsuplidorClick);
+  btnsuplidor.SetCssClass("opens-panel");
   editsup_codigo.OnExit = ui::Bind(this, &Tfajustesdeinventario::editsup_codigoExit);
   framesuplidores.unibutton2.OnClick = ui::Bind(this, &Tfajustesdeinventario::framesuplidoresunibutton2Click);
 }

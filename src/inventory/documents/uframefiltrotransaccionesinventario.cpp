@@ -32,6 +32,7 @@ Tfframefiltrotransaccionesinventario::Tfframefiltrotransaccionesinventario(ui::C
   // covers the whole panel.
   frasuplidor.SetBounds(rows.Right() + 20, 0, 520, 420);
   framearticulos.SetBounds(0, 0, 1200, 500);
+  framearticulos.SetCssClass("over");  // the search covers the filter it fills in
   UniButton1.SetIcon("search");
   editproducto.SetReadOnly(true);
   editproducto.SetClearButton(true);
@@ -50,6 +51,7 @@ Tfframefiltrotransaccionesinventario::Tfframefiltrotransaccionesinventario(ui::C
   dbllocalidad.OnChange = ui::Bind(this, &Tfframefiltrotransaccionesinventario::dbllocalidadChange);
   dbllocalidaddestino.OnChange = ui::Bind(this, &Tfframefiltrotransaccionesinventario::dbllocalidadChange);
   UniButton1.OnClick = ui::Bind(this, &Tfframefiltrotransaccionesinventario::UniButton1Click);
+  UniButton1.SetCssClass("opens-panel");
   framearticulos.UniButton2.OnClick =
       ui::Bind(this, &Tfframefiltrotransaccionesinventario::framearticulosUniButton2Click);
   framearticulos.UniButton1.OnClick =

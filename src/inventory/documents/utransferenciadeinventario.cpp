@@ -265,6 +265,7 @@ Tftransferenciadeinventario::Tftransferenciadeinventario(std::string name, const
   UniButton2.SetBounds(124, 100, 40, 30);
   UniButton2.SetIcon("arrow-left");
   btnmas.OnClick = ui::Bind(this, &Tftransferenciadeinventario::btnmasClick);
+  btnmas.SetCssClass("opens-panel");
   edittdo_codigo.OnExit = ui::Bind(this, &Tftransferenciadeinventario::edittdo_codigoExit);
   UniButton1.OnClick = ui::Bind(this, &Tftransferenciadeinventario::UniButton1Click);
   UniButton2.OnClick = ui::Bind(this, &Tftransferenciadeinventario::UniButton2Click);

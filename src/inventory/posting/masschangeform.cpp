@@ -51,6 +51,7 @@ TMassChangeForm::TMassChangeForm(std::string name, std::string caption) : Form(s
   framearticulo.SetList(
       {"Productos", "articulos", "art_codigo", "art_descripcion", "art_estado", "art_referencia"});
   framearticulo.SetBounds(520, 10, 520, 420);
+  framearticulo.SetCssClass("over");  // the article search covers the warehouse list while it is open
   framealmacen.SetList({"Almacén(s)", "almacenes", "alm_codigo", "alm_descripcion", "alm_estado"});
   framealmacen.unibutton1.Hide();
   framealmacen.SetAlign(ui::Align::Right);
@@ -61,6 +62,7 @@ TMassChangeForm::TMassChangeForm(std::string name, std::string caption) : Form(s
   dbllinea.OnChange = ui::Bind(this, &TMassChangeForm::dbllineaChange);
   articulo.codigo.OnExit = ui::Bind(this, &TMassChangeForm::editart_codigoExit);
   articulo.boton.OnClick = ui::Bind(this, &TMassChangeForm::UniButton2Click);
+  articulo.boton.SetCssClass("opens-panel");
   framearticulo.unibutton2.OnClick = ui::Bind(this, &TMassChangeForm::framearticulounibutton2Click);
   framearticulo.unibutton1.OnClick = ui::Bind(this, &TMassChangeForm::framearticulounibutton1Click);
   framearticulo.UniDBGrid1.OnDblClick = ui::Bind(this, &TMassChangeForm::framearticuloUniDBGrid1DblClick);

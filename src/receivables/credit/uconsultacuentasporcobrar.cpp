@@ -65,6 +65,7 @@ Tfconsultacuentasporcobrar::Tfconsultacuentasporcobrar()
   btnbuscar.SetIcon("search");
   chkseguimiento.SetChecked(true);
   frameclientes.SetBounds(0, 0, 860, 240);
+  frameclientes.SetCssClass("over");  // the customer search covers the filter it fills in
   frameclientes.Hide();
   lugares.SetEmptyText("Todas");
   lugares.OpenNoneChosen();
@@ -129,6 +130,7 @@ Tfconsultacuentasporcobrar::Tfconsultacuentasporcobrar()
   OnClose = [](ui::Control&, ui::CloseAction& action) { action = ui::CloseAction::Free; };
   editcodigocliente.OnExit = ui::Bind(this, &Tfconsultacuentasporcobrar::editcodigoclienteExit);
   btncliente.OnClick = ui::Bind(this, &Tfconsultacuentasporcobrar::btnclienteClick);
+  btncliente.SetCssClass("opens-panel");
   frameclientes.btnaceptar.OnClick =
       ui::Bind(this, &Tfconsultacuentasporcobrar::frameclientesbtnaceptarClick);
   frameclientes.UniDBGrid1.OnDblClick = frameclientes.btnaceptar.OnClick;

@@ -174,6 +174,7 @@ Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::str
   btnmodart.OnClick = ui::Bind(this, &Tframesolicituddecredito::btnmodartClick);
   btndelart.OnClick = ui::Bind(this, &Tframesolicituddecredito::btndelartClick);
   btnart.OnClick = ui::Bind(this, &Tframesolicituddecredito::btnartClick);
+  btnart.SetCssClass("opens-panel");
   frameart.aCampoEstado = "A";
   frameart.SetBounds(3, 3, Width() - 6, Height() - 6);
   frameart.Hide();
@@ -192,6 +193,7 @@ Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::str
   framecliente.SetBounds(100, 44, 760, 460);
   framecliente.Hide();
   btncliente.OnClick = ui::Bind(this, &Tframesolicituddecredito::btnclienteClick);
+  btncliente.SetCssClass("opens-panel");
   framecliente.btnaceptar.OnClick = ui::Bind(this, &Tframesolicituddecredito::frameclienteAceptar);
   framecliente.UniDBGrid1.OnDblClick = framecliente.btnaceptar.OnClick;
 

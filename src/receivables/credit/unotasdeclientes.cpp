@@ -87,6 +87,7 @@ Tfnotasdeclientes::Tfnotasdeclientes() : Form("fnotasdeclientes"), qrynotas(&Ses
   OnClose = [](ui::Control&, ui::CloseAction& action) { action = ui::CloseAction::Free; };
   editcodigo.OnExit = ui::Bind(this, &Tfnotasdeclientes::editcodigoExit);
   btncliente.OnClick = ui::Bind(this, &Tfnotasdeclientes::btnclienteClick);
+  btncliente.SetCssClass("opens-panel");
   frameclientes.UniDBGrid1.OnDblClick = ui::Bind(this, &Tfnotasdeclientes::frameclientesUniDBGrid1DblClick);
   btncuentasporcobrar.OnClick = ui::Bind(this, &Tfnotasdeclientes::btncuentasporcobrarClick);
   btnnotas.OnClick = ui::Bind(this, &Tfnotasdeclientes::btnnotasClick);

@@ -72,6 +72,7 @@ void ExpandMenuPanel() {
 PrintPanel::PrintPanel(ui::Control* parent, std::string name) : Panel(parent, std::move(name)) {
   SetBounds(0, 0, 260, 120);
   SetBorder(true);
+  SetCssClass("over");  // drawn over the form's fields, on a background of its own
   lbltitulo.SetBounds(8, 8, 240, 20);
   btnaceptar.SetBounds(8, 92, 100, 24);
   btncerrar.SetBounds(116, 92, 100, 24);

@@ -44,7 +44,9 @@ TComparativeForm::TComparativeForm(std::string name, std::string caption, std::s
   UniButton6.SetVisible(more_);
   pnlmas.SetVisible(false);
   pnlmas.SetBorder(true);
+  pnlmas.SetCssClass("over");  // the further choices are shown over the filter until closed
   UniButton6.OnClick = [this](ui::Control&) { pnlmas.Show(); };
+  UniButton6.SetCssClass("opens-panel");
   UniButton5.OnClick = [this](ui::Control&) { pnlmas.Hide(); };
   dbldivision.SetList(&qrydivision, "div_codigo", "div_descripcion");
 
@@ -67,6 +69,7 @@ TComparativeForm::TComparativeForm(std::string name, std::string caption, std::s
   pnlprint.SetData(&grouped);
   pnlprint.SetBounds(420, 70, pnlprint.Width(), pnlprint.Height());
   UniButton2.OnClick = [this](ui::Control&) { pnlprint.Show(); };
+  UniButton2.SetCssClass("opens-panel");
   CloseOnExit({&qrydivision, &qrydatos, &companias.qrycompanias});
   ExpandMenuOnExit();
 

@@ -75,8 +75,10 @@ ProductSalesFrame::ProductSalesFrame(ui::Control* parent, std::string instanceNa
   UniButton6.SetBounds(250, y + 6, 100, 30);
   UniButton7.SetBounds(360, y + 6, 100, 30);
   pnlmas.Hide();
-  for (core::Tfframeconsultageneral* f : {&framelineas, &framesublinea, &framearticulo})
+  for (core::Tfframeconsultageneral* f : {&framelineas, &framesublinea, &framearticulo}) {
     f->SetBounds(kPanelLeft, kPanelTop, 520, 420);
+    f->SetCssClass("over");  // a search shown over the panel it fills in
+  }
 
   dblcompania.SetList(&qrycompanias, "cia_codigo", "descripcion");
   dbldivision.SetList(&qrydivisiones, "div_codigo", "descripcion");
@@ -89,10 +91,14 @@ ProductSalesFrame::ProductSalesFrame(ui::Control* parent, std::string instanceNa
 
   btnrefresh.OnClick = ui::Bind(this, &ProductSalesFrame::btnrefreshClick);
   btnmas.OnClick = ui::Bind(this, &ProductSalesFrame::btnmasClick);
+  btnmas.SetCssClass("opens-panel");
   dblcompania.OnChange = ui::Bind(this, &ProductSalesFrame::dblcompaniaChange);
   UniButton3.OnClick = ui::Bind(this, &ProductSalesFrame::UniButton3Click);
+  UniButton3.SetCssClass("opens-panel");
   UniButton4.OnClick = ui::Bind(this, &ProductSalesFrame::UniButton4Click);
+  UniButton4.SetCssClass("opens-panel");
   UniButton5.OnClick = ui::Bind(this, &ProductSalesFrame::UniButton5Click);
+  UniButton5.SetCssClass("opens-panel");
   framelineas.unibutton2.OnClick = ui::Bind(this, &ProductSalesFrame::framelineasunibutton2Click);
   framesublinea.unibutton2.OnClick = ui::Bind(this, &ProductSalesFrame::framesublineaunibutton2Click);
   framearticulo.unibutton2.OnClick = ui::Bind(this, &ProductSalesFrame::framearticulounibutton2Click);

@@ -15,7 +15,7 @@ StatisticsFrame::StatisticsFrame(ui::Control* parent, std::string instanceName, 
   pnlfiltro.SetHeight(band.height);
   UniLabel1.SetBounds(8, 4, 300, 22);
   UniLabel1.SetFontBold(true);
-  rgGrupo.SetBounds(8, 30, 380, 44);
+  rgGrupo.SetBounds(8, 30, 390, 44);
   rgGrupo.SetItems(band.grupos);
   rgGrupo.SetColumns(static_cast<int>(band.grupos.size()));
   rgGrupo.SetItemIndex(0);

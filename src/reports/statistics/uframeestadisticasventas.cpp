@@ -88,6 +88,7 @@ Tfframeestadisticasventas::Tfframeestadisticasventas(ui::Control* parent, std::s
   UniButton2.OnClick = ui::Bind(this, &Tfframeestadisticasventas::getreporte);
   UniButton3.OnClick = ui::Bind(this, &Tfframeestadisticasventas::UniButton3Click);
   UniButton4.OnClick = ui::Bind(this, &Tfframeestadisticasventas::UniButton4Click);
+  UniButton4.SetCssClass("opens-panel");
   UniButton5.OnClick = ui::Bind(this, &Tfframeestadisticasventas::UniButton5Click);
   UniButton6.OnClick = ui::Bind(this, &Tfframeestadisticasventas::UniButton6Click);
 }

@@ -141,9 +141,11 @@ Tfcomparativofisicoperpetuo::Tfcomparativofisicoperpetuo()
   rows.Row(chkconteo).Row(chknoconteo).Row(cbdiferencia).Row(cbitbis);
   UniButton1.SetBounds(10, rows.Top() + 10, 150, 32);
   framealmacen.SetAlign(ui::Align::Client);
+  framealmacen.SetCssClass("over");  // the warehouse search covers the filter it fills in
   framealmacen.SetList({"", "almacenes", "alm_codigo", "alm_descripcion"});
 
   UniButton2.OnClick = ui::Bind(this, &Tfcomparativofisicoperpetuo::UniButton2Click);
+  UniButton2.SetCssClass("opens-panel");
   framealmacen.unibutton2.OnClick = ui::Bind(this, &Tfcomparativofisicoperpetuo::framealmacenunibutton2Click);
   editalm_codigo.OnExit = ui::Bind(this, &Tfcomparativofisicoperpetuo::editalm_codigoExit);
   UniButton1.OnClick = ui::Bind(this, &Tfcomparativofisicoperpetuo::UniButton1Click);

@@ -36,11 +36,13 @@ Tfreportemovimientosporproductos::Tfreportemovimientosporproductos()
   rows.Row(cbcierre);
   UniButton1.SetBounds(10, rows.Top() + 10, 150, 32);
   framearticulo.SetAlign(ui::Align::Client);
+  framearticulo.SetCssClass("over");  // the search covers the filter it fills in
   framearticulo.SetList(
       {"Productos", "articulos", "art_codigo", "art_descripcion", "art_estado", "art_referencia"});
 
   OnCreate = ui::Bind(this, &Tfreportemovimientosporproductos::UniFormCreate);
   UniButton2.OnClick = ui::Bind(this, &Tfreportemovimientosporproductos::UniButton2Click);
+  UniButton2.SetCssClass("opens-panel");
   framearticulo.unibutton2.OnClick =
       ui::Bind(this, &Tfreportemovimientosporproductos::framearticulounibutton2Click);
   UniButton1.OnClick = ui::Bind(this, &Tfreportemovimientosporproductos::UniButton1Click);
