@@ -14,7 +14,6 @@
 #include "testkit/monitorkit.h"
 #include "testkit/race.h"
 #include "testkit/uidriver.h"
-#include "testkit/monitorkit.h"
 
 namespace balemo::receivablestest {
 namespace {

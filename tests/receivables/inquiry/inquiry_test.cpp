@@ -17,7 +17,6 @@
 #include "testkit/race.h"
 #include "testkit/receivableskit.h"
 #include "testkit/uidriver.h"
-#include "testkit/monitorkit.h"
 
 namespace balemo::receivablestest {
 namespace {
