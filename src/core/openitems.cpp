@@ -446,13 +446,10 @@ void OpenItemLedger::Open(const DocKey& key, std::span<const Cuota> cuotas, cons
     names += (i ? ", " : "") + cols[i];
     if (i >= keyCount) set += (set.empty() ? "" : ", ") + cols[i] + " = excluded." + cols[i];
   }
-  // The instalments go as rows of one statement, as many as a statement
-  // takes, on the server; on SQLite, where a statement costs no round trip,
-  // one row at a time through one prepared statement, which binds a row's
-  // values rather than naming and parsing those of hundreds. The values of
-  // row r are named after their column and r, each looked up once per text.
-  const size_t perStatement =
-      conn_.provider() == db::Provider::PostgreSQL ? db::RowsPerStatement(cols.size()) : 1;
+  // The instalments go as many rows to a statement as the connection takes
+  // best (see RowsPerInsert). The values of row r are named after their
+  // column and r, each looked up once per text.
+  const size_t perStatement = db::RowsPerInsert(conn_, cols.size());
   int item = a.primerItem;
   Query q(&conn_);
   std::vector<db::Param*> slots;
