@@ -89,6 +89,12 @@ struct Row {
   }
 };
 
+// The same instalment whatever the case its codes are written in.
+std::string Folded(const DocKey& k, int item) {
+  return Lower(k.cia) + '\x1f' + Lower(k.loc) + '\x1f' + Lower(k.tdo) + '\x1f' + std::to_string(k.numero) +
+         '\x1f' + std::to_string(item);
+}
+
 // A line as read, with the effect its posting recorded, if it did.
 struct LineRead {
   Linea linea;
@@ -414,15 +420,7 @@ std::vector<double> SplitCents(double total, int n, std::optional<double> cada) 
   return parts;
 }
 
-OpenItemLedger::OpenItemLedger(db::Connection& conn, Side side)
-    : conn_(conn),
-      side_(side),
-      rows_(conn, NamesOf(side).table, {},
-            {{"cia_codigo", "citext"},
-             {"loc_codigo", "citext"},
-             {"tdo_codigo", "citext"},
-             {std::string(NamesOf(side).prefix) + "_codigo", "integer"},
-             {std::string(NamesOf(side).prefix) + "_item", "integer"}}) {}
+OpenItemLedger::OpenItemLedger(db::Connection& conn, Side side) : conn_(conn), side_(side) {}
 
 void OpenItemLedger::Open(const DocKey& key, std::span<const Cuota> cuotas, const Apertura& a) {
   if (cuotas.empty()) return;
@@ -446,13 +444,10 @@ void OpenItemLedger::Open(const DocKey& key, std::span<const Cuota> cuotas, cons
     names += (i ? ", " : "") + cols[i];
     if (i >= keyCount) set += (set.empty() ? "" : ", ") + cols[i] + " = excluded." + cols[i];
   }
-  // The instalments go as rows of one statement, as many as a statement
-  // takes, on the server; on SQLite, where a statement costs no round trip,
-  // one row at a time through one prepared statement, which binds a row's
-  // values rather than naming and parsing those of hundreds. The values of
-  // row r are named after their column and r, each looked up once per text.
-  const size_t perStatement =
-      conn_.provider() == db::Provider::PostgreSQL ? db::RowsPerStatement(cols.size()) : 1;
+  // The instalments go as many rows to a statement as the connection takes
+  // best (see RowsPerInsert). The values of row r are named after their
+  // column and r, each looked up once per text.
+  const size_t perStatement = db::RowsPerInsert(conn_, cols.size());
   int item = a.primerItem;
   Query q(&conn_);
   std::vector<db::Param*> slots;
@@ -500,7 +495,7 @@ void OpenItemLedger::Open(const DocKey& key, std::span<const Cuota> cuotas, cons
 void OpenItemLedger::Hold(const DocKey& key) {
   // A no-op update takes the rows' write locks on the server; on SQLite the
   // transaction already holds the database's.
-  if (conn_.TransactionHoldsDatabase()) return;
+  if (conn_.provider() != db::Provider::PostgreSQL) return;
   const Names& n = NamesOf(side_);
   const std::string p = n.prefix;
   Query q(&conn_);
@@ -514,15 +509,15 @@ std::vector<Partida> OpenItemLedger::Lock(const DocKey& key) {
   const std::string p = n.prefix;
   Hold(key);
   Query q(&conn_);
+  const bool numbered = conn_.provider() != db::Provider::PostgreSQL;
   q.SQL.SetText("select " + p + "_item, pag_codigo, coalesce(" + p + "_balance, 0), " +
-                rows_.RowNumber(n.table) + " from " + n.table + DocWhere(n) + " order by " + p + "_item");
+                (numbered ? "rowid" : "0") + " from " + n.table + DocWhere(n) + " order by " + p + "_item");
   BindDoc(q, key);
   q.Open();
   std::vector<Partida> out;
   for (q.First(); !q.Eof(); q.Next()) {
     out.push_back({static_cast<int>(q.Fields(0).AsInteger()), q.Fields(1).AsString(), q.Fields(2).AsFloat()});
-    rows_.Remember({key.cia, key.loc, key.tdo, static_cast<long long>(key.numero), out.back().item},
-                   q.Fields(3).AsValue());
+    if (numbered) held_[Folded(key, out.back().item)] = {out.back().balance, q.Fields(3).AsInteger()};
   }
   return out;
 }
@@ -536,47 +531,220 @@ void OpenItemLedger::Settle(const DocKey& key, double above) {
   BindDoc(q, key);
   q.ParamByName("above").SetAsFloat(above);
   q.ExecSQL();
+  // What Lock read of them is stale now: a later move reads them again.
+  held_.clear();
 }
 
 std::vector<std::optional<double>> OpenItemLedger::MoveAll(const std::vector<Move>& moves,
                                                            const db::Value* ultimoPago) {
   const Names& n = NamesOf(side_);
-  const std::string p = n.prefix;
+  const std::string p = n.prefix, table = n.table;
   const bool cxc = side_ == Side::Receivables;
   std::vector<std::optional<double>> out(moves.size());
   if (moves.empty()) return out;
-  const auto key = [](const Move& mv) -> db::KeyedRows::Key {
-    return {mv.doc.cia, mv.doc.loc, mv.doc.tdo, static_cast<long long>(mv.doc.numero), mv.item};
-  };
-  // The instalments are locked in key order, each once, before any moves.
+
+  if (conn_.provider() != db::Provider::PostgreSQL) {
+    // Each instalment's balance, by its row number. A move that comes with
+    // both, read by the caller in this transaction, is taken as it is; the
+    // others are found among the rows Lock read, or read a block of
+    // instalments per statement.
+    struct Known {
+      std::optional<double> balance;
+      long long fila = 0;
+    };
+    std::unordered_map<long long, Known> known;
+    // Each move's entry of `known`, found once; none: no such instalment.
+    std::vector<Known*> of(moves.size(), nullptr);
+    std::vector<size_t> pending;
+    std::vector<std::vector<db::Value>> unknown;
+    std::map<std::string, size_t> unknownAt;
+    for (size_t i = 0; i < moves.size(); ++i) {
+      const Move& mv = moves[i];
+      if (mv.antes && mv.fila) {
+        of[i] = &known.try_emplace(*mv.fila, Known{mv.antes, *mv.fila}).first->second;
+        continue;
+      }
+      const std::string folded = Folded(mv.doc, mv.item);
+      if (const auto h = held_.find(folded); h != held_.end()) {
+        of[i] = &known.try_emplace(h->second.fila, Known{h->second.balance, h->second.fila}).first->second;
+        continue;
+      }
+      pending.push_back(i);
+      if (unknownAt.try_emplace(folded, unknown.size()).second)
+        unknown.push_back(
+            {mv.doc.cia, mv.doc.loc, mv.doc.tdo, static_cast<long long>(mv.doc.numero), mv.item});
+    }
+    std::map<std::string, long long> read;
+    const size_t chunk = db::RowsPerStatement(5);
+    for (size_t from = 0; from < unknown.size(); from += chunk) {
+      const size_t count = std::min(chunk, unknown.size() - from);
+      Query q(&conn_);
+      q.SQL.SetText("select t.cia_codigo, t.loc_codigo, t.tdo_codigo, t." + p + "_codigo, t." + p +
+                    "_item, coalesce(t." + p + "_balance, 0), t.rowid from (values " +
+                    db::RowPlaceholders(count, 5) + ") v cross join " + table +
+                    " t where t.cia_codigo = v.column1 and t.loc_codigo = v.column2" +
+                    " and t.tdo_codigo = v.column3 and t." + p + "_codigo = v.column4 and t." + p +
+                    "_item = v.column5");
+      db::BindRows(q, unknown, from, count);
+      q.Open();
+      for (q.First(); !q.Eof(); q.Next()) {
+        const DocKey doc{q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString(),
+                         q.Fields(3).AsInteger()};
+        const long long fila = q.Fields(6).AsInteger();
+        read[Folded(doc, static_cast<int>(q.Fields(4).AsInteger()))] = fila;
+        known.try_emplace(fila, Known{q.Fields(5).AsFloat(), fila});
+      }
+    }
+    for (const size_t i : pending)
+      if (const auto r = read.find(Folded(moves[i].doc, moves[i].item)); r != read.end())
+        of[i] = &known.at(r->second);
+    // Each row is found by its number, read inside this transaction.
+    const std::string where = " where rowid = :fila";
+    std::string last;
+    if (ultimoPago)
+      last = ", cxc_fecha_ultimo_pago = :fecha, cxc_dia_atrazo_pago = coalesce(:dias, cxc_dia_atrazo_pago)";
+    Query move(&conn_), movePaid(&conn_);
+    move.SQL.SetText("update " + table + " set " + p + "_balance = coalesce(" + p + "_balance, 0) - :monto" +
+                     last + where);
+    movePaid.SQL.SetText("update " + table +
+                         " set cxc_monto_pagado = coalesce(cxc_monto_pagado, 0) + :monto, cxc_balance = "
+                         "coalesce(cxc_balance, 0) - "
+                         ":monto" +
+                         last + where);
+    // The values each statement takes, looked up once: a posting runs them
+    // once per line. The date is the same for all, bound as the engine
+    // stores it.
+    struct Bound {
+      Query& q;
+      db::Param &fila, &monto, *dias;
+    };
+    const auto bound = [&](Query& q) {
+      if (ultimoPago)
+        q.ParamByName("fecha") = ultimoPago->Kind() == db::ValueKind::Date
+                                     ? db::Value(ultimoPago->AsDateTime().ToIso())
+                                     : *ultimoPago;
+      return Bound{q, q.ParamByName("fila"), q.ParamByName("monto"),
+                   ultimoPago ? &q.ParamByName("dias") : nullptr};
+    };
+    Bound plain = bound(move), paid = bound(movePaid);
+    for (size_t i = 0; i < moves.size(); ++i) {
+      const Move& mv = moves[i];
+      if (!of[i] || !of[i]->balance) continue;
+      Known& k = *of[i];
+      Bound& b = mv.pago && cxc ? paid : plain;
+      b.fila.SetAsInteger(k.fila);
+      b.monto.SetAsFloat(mv.monto);
+      if (b.dias) {
+        if (mv.dias)
+          b.dias->SetAsInteger(*mv.dias);
+        else
+          b.dias->Clear();
+      }
+      if (b.q.ExecSQL() == 0) {
+        k.balance.reset();
+        continue;
+      }
+      out[i] = *k.balance -= mv.monto;
+    }
+    // The rows Lock read keep what they were left with.
+    for (auto& [folded, h] : held_)
+      if (const auto k = known.find(h.fila); k != known.end() && k->second.balance)
+        h.balance = *k->second.balance;
+    return out;
+  }
+
+  // On the server the instalments are locked in key order by one statement,
+  // then moved a block at a time: an instalment moved twice goes once in
+  // each block, in the order given, so each move answers what it left.
   std::vector<size_t> order(moves.size());
   std::iota(order.begin(), order.end(), size_t{0});
   const auto row = [&](size_t i) { return Row{moves[i].doc, moves[i].item}; };
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return row(a) < row(b); });
-  std::vector<db::KeyedRows::Key> locked, keys;
+  std::vector<db::Value> cia, loc, tdo, num, item;
+  const auto key = [&](const Move& mv) {
+    cia.emplace_back(mv.doc.cia);
+    loc.emplace_back(mv.doc.loc);
+    tdo.emplace_back(mv.doc.tdo);
+    num.emplace_back(static_cast<long long>(mv.doc.numero));
+    item.emplace_back(mv.item);
+  };
   for (size_t k = 0; k < order.size(); ++k)
-    if (k == 0 || row(order[k - 1]) < row(order[k])) locked.push_back(key(moves[order[k]]));
-  rows_.Lock(locked);
+    if (k == 0 || row(order[k - 1]) < row(order[k])) key(moves[order[k]]);
+  const auto arrays = [](std::initializer_list<std::pair<const char*, const char*>> columns) {
+    std::string text, names;
+    for (const auto& [name, type] : columns) {
+      text += (text.empty() ? "" : ", ") + db::ArrayOfUnseenLength(std::string(":") + name, type);
+      names += std::string(name) + ", ";
+    }
+    return "unnest(" + text + ") with ordinality as v(" + names + "n)";
+  };
+  const auto bindKeys = [&](Query& q) {
+    q.ParamByName("cia").SetAsString(db::ArrayLiteral(cia));
+    q.ParamByName("loc").SetAsString(db::ArrayLiteral(loc));
+    q.ParamByName("tdo").SetAsString(db::ArrayLiteral(tdo));
+    q.ParamByName("num").SetAsString(db::ArrayLiteral(num));
+    q.ParamByName("item").SetAsString(db::ArrayLiteral(item));
+  };
+  const std::string same = "t.cia_codigo = v.cia and t.loc_codigo = v.loc and t.tdo_codigo = v.tdo and t." +
+                           p + "_codigo = v.num and t." + p + "_item = v.item";
+  Query lock(&conn_);
+  // LockRows takes the rows in the order the sort hands them up.
+  lock.SQL.SetText("select 1 from " +
+                   arrays({{"cia", "citext"},
+                           {"loc", "citext"},
+                           {"tdo", "citext"},
+                           {"num", "integer"},
+                           {"item", "integer"}}) +
+                   " join " + table + " t on " + same + " order by v.n for update of t");
+  bindKeys(lock);
+  lock.Open();
+  lock.Close();
 
-  std::vector<std::vector<db::Value>> values;
-  keys.reserve(moves.size());
-  values.reserve(moves.size());
-  for (const Move& mv : moves) {
-    keys.push_back(key(mv));
-    if (mv.fila) rows_.Remember(keys.back(), static_cast<long long>(*mv.fila));
-    values.push_back({mv.monto, mv.pago ? 1 : 0, mv.dias ? db::Value(*mv.dias) : db::Value()});
-  }
-  std::string set = p + "_balance = coalesce(" + p + "_balance, 0) - :monto";
+  std::map<std::string, int> seen;
+  std::vector<int> block(moves.size());
+  int blocks = 0;
+  for (size_t i = 0; i < moves.size(); ++i)
+    blocks = std::max(blocks, (block[i] = seen[Folded(moves[i].doc, moves[i].item)]++) + 1);
+  std::string set = p + "_balance = coalesce(t." + p + "_balance, 0) - v.monto";
   if (cxc)
     set +=
-        ", cxc_monto_pagado = case when :pago = 1 then coalesce(cxc_monto_pagado, 0) + :monto"
-        " else cxc_monto_pagado end";
+        ", cxc_monto_pagado = case when v.pago = 1 then coalesce(t.cxc_monto_pagado, 0) + v.monto"
+        " else t.cxc_monto_pagado end";
   if (ultimoPago)
-    set += ", cxc_fecha_ultimo_pago = :fecha, cxc_dia_atrazo_pago = coalesce(:dias, cxc_dia_atrazo_pago)";
-  std::vector<db::ColumnValue> params;
-  if (ultimoPago) params.push_back({"fecha", *ultimoPago});
-  rows_.Update(set, {{"monto", "double precision"}, {"pago", "integer"}, {"dias", "integer"}}, keys, values,
-               params, {p + "_balance"}, [&](size_t i, Query& q) { out[i] = q.Fields(0).AsFloat(); });
+    set += ", cxc_fecha_ultimo_pago = :fecha, cxc_dia_atrazo_pago = coalesce(v.dias, t.cxc_dia_atrazo_pago)";
+  Query q(&conn_);
+  q.SQL.SetText("update " + table + " t set " + set + " from " +
+                arrays({{"cia", "citext"},
+                        {"loc", "citext"},
+                        {"tdo", "citext"},
+                        {"num", "integer"},
+                        {"item", "integer"},
+                        {"monto", "double precision"},
+                        {"pago", "integer"},
+                        {"dias", "integer"}}) +
+                " where " + same + " returning v.n, t." + p + "_balance");
+  for (int b = 0; b < blocks; ++b) {
+    std::vector<size_t> at;
+    cia.clear(), loc.clear(), tdo.clear(), num.clear(), item.clear();
+    std::vector<db::Value> monto, pago, dias;
+    for (size_t i = 0; i < moves.size(); ++i) {
+      if (block[i] != b) continue;
+      at.push_back(i);
+      key(moves[i]);
+      monto.emplace_back(moves[i].monto);
+      pago.emplace_back(moves[i].pago ? 1 : 0);
+      dias.push_back(moves[i].dias ? db::Value(*moves[i].dias) : db::Value());
+    }
+    q.Close();
+    bindKeys(q);
+    q.ParamByName("monto").SetAsString(db::ArrayLiteral(monto));
+    q.ParamByName("pago").SetAsString(db::ArrayLiteral(pago));
+    q.ParamByName("dias").SetAsString(db::ArrayLiteral(dias));
+    if (ultimoPago) q.ParamByName("fecha") = *ultimoPago;
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) out[at[q.Fields(0).AsInteger() - 1]] = q.Fields(1).AsFloat();
+  }
+  q.Close();
   return out;
 }
 
@@ -636,7 +804,11 @@ std::vector<Linea> OpenItemLedger::ApplyLines(const DocKey& by, Aplica how,
   const bool fecha = ultimoPago && !ultimoPago->IsNull();
   std::vector<Move> moves;
   for (const LineRead& r : read) {
-    Move mv{.doc = r.linea.doc, .item = r.linea.cuotaItem, .monto = TakenOff(e, r.linea), .fila = r.fila};
+    Move mv{.doc = r.linea.doc,
+            .item = r.linea.cuotaItem,
+            .monto = TakenOff(e, r.linea),
+            .antes = r.antes,
+            .fila = r.fila};
     // How late the payment came: the days from the due date to it (negative: early).
     if (fecha && r.linea.vence)
       mv.dias = std::lround(ultimoPago->AsDateTime().Serial() - r.linea.vence->Serial());
@@ -676,6 +848,7 @@ std::vector<Linea> OpenItemLedger::Undo(const DocKey& by, const Reverso& rv) {
                      .item = l.cuotaItem,
                      .monto = -TakenOff(read[i].registrado.value_or(porTipo), l),
                      .pago = rv.pago,
+                     .antes = read[i].antes,
                      .fila = read[i].fila});
     lines.push_back(i);
   }

@@ -151,15 +151,7 @@ bool TUniMainModule::GetRNCDGII(const std::string& aRnc) {
     DBConnectionDGII.Server = dbConnection.Server;
     DBConnectionDGII.Port = dbConnection.Port;
     std::string database = util::IniPath(config_.ReadString("DGII", "Database"));
-    if (database.empty()) {
-      if (dbConnection.provider() == db::Provider::SQLite) {
-        const auto slash = dbConnection.Database.rfind('/');
-        database = (slash == std::string::npos ? std::string() : dbConnection.Database.substr(0, slash + 1)) +
-                   "dgii.db";
-      } else {
-        database = "dgii";
-      }
-    }
+    if (database.empty()) database = dbConnection.SiblingDatabase("dgii");
     DBConnectionDGII.Database = database;
     DBConnectionDGII.Username = config_.ReadString("DGII", "Username");
     DBConnectionDGII.Password = config_.ReadString("DGII", "Password");

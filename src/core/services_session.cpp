@@ -212,11 +212,7 @@ constexpr LaterColumn kLaterColumns[] = {
 // provider, server, port and database: every later sign-in on one skips the
 // check and the lock that makes sign-ins take turns. An in-memory database
 // is a new one on every connection and is never remembered.
-std::string SchemaKey(const Connection& c) {
-  if (c.provider() == db::Provider::SQLite && (c.Database.empty() || c.Database == ":memory:")) return "";
-  return std::to_string(static_cast<int>(c.provider())) + "\n" + c.Server + "\n" + std::to_string(c.Port) +
-         "\n" + c.Database;
-}
+std::string SchemaKey(const Connection& c) { return c.Identity(); }
 std::mutex checkedSchemasMu;
 std::set<std::string> checkedSchemas;
 
@@ -438,8 +434,7 @@ void TUniMainModule::UpdateCompanySchema() {
   // makes them take turns (BEGIN IMMEDIATE on SQLite, an advisory lock on
   // PostgreSQL), so the second one finds the first one's tables.
   db::Transaction tx(dbConnection);
-  if (dbConnection.provider() == db::Provider::PostgreSQL)
-    dbConnection.ExecScript(R"sql(select pg_advisory_xact_lock(740610201))sql");
+  dbConnection.TakeTurns(740610201);
   // The catalogue is read once for the tables and once for their columns,
   // not once for every table and column.
   std::vector<std::string> names(std::begin(kTokenTables), std::end(kTokenTables));

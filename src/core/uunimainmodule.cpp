@@ -326,10 +326,7 @@ void TUniMainModule::ConfigureTokenDirectory() {
   }
   std::string database = util::IniPath(config_.ReadString("DBCONNECTION", "Database", dbConnection.Database));
   // An embedded token directory named by a relative path lies under the application folder.
-  if (dbToken.provider() == db::Provider::SQLite && !database.empty() && database[0] != '/' &&
-      database != ":memory:")
-    database = gsPathApp + database;
-  dbToken.Database = database;
+  dbToken.Database = dbToken.DatabaseUnder(gsPathApp, database);
   dbToken.Username = config_.ReadString("DBCONNECTION", "Username", dbConnection.Username);
 
   ApplyFixedLogin(dbToken);
@@ -360,9 +357,7 @@ void TUniMainModule::ConnectMaker() {
     const std::string port = Trim(config_.ReadString("BALEMO", "port"));
     dbBALEMO.Port = port.empty() ? 0 : static_cast<int>(IntegerOrThrow(port));
     std::string database = util::IniPath(config_.ReadString("BALEMO", "Database"));
-    if (dbBALEMO.provider() == db::Provider::SQLite && !database.empty() && database[0] != '/')
-      database = gsPathApp + database;
-    dbBALEMO.Database = database;
+    dbBALEMO.Database = dbBALEMO.DatabaseUnder(gsPathApp, database);
     dbBALEMO.Username = config_.ReadString("BALEMO", "Username");
     dbBALEMO.Password = config_.ReadString("BALEMO", "Password");
     if (dbBALEMO.Database.empty()) return;

@@ -213,10 +213,7 @@ void ConnectTaxpayerRegister(db::Connection& c) {
   try {
     c.Connect();
   } catch (const db::DbError&) {
-    const std::string where = c.provider() == db::Provider::SQLite
-                                  ? c.Database
-                                  : c.Server + ":" + std::to_string(c.Port) + "/" + c.Database;
-    throw std::runtime_error("no se pudo abrir el registro de contribuyentes en " + where +
+    throw std::runtime_error("no se pudo abrir el registro de contribuyentes en " + c.Location() +
                              "; revise el servidor, el puerto, la base de datos, el usuario y la contraseña");
   }
 }

@@ -76,6 +76,8 @@ class Posting {
         key_(key),
         result_(result),
         ledger_(m.dbConnection, key.cia),
+        articles_(m.dbConnection, "articulos", {{{"cia_codigo", "citext", true}, db::Value(key.cia)}},
+                  {{"tpi_codigo", "citext", true}, {"art_codigo", "citext", true}}),
         factors_(m.dbConnection) {}
 
   void Run();
@@ -128,6 +130,8 @@ class Posting {
   core::DocKey key_;
   PostingResult& result_;
   StockLedger ledger_;
+  // The articles of the document's company, by their codes.
+  db::KeyedRows articles_;
   Header h_;
   std::vector<Line> lines_;
   std::map<std::string, std::unique_ptr<Query>> stmts_;
@@ -202,10 +206,8 @@ bool Posting::LoadHeader() {
 // each posting instead.
 std::string Posting::LineArticle() const {
   const std::string same = SameArticle(conn_, "d.cia_codigo", "d.tpi_codigo", "d.art_codigo");
-  if (conn_.provider() != db::Provider::PostgreSQL) return "left join articulos a on " + same;
-  // A limited sub-select is never merged into a join; the codes find one article at most.
-  return "left join lateral (select a.unm_codigo, a.art_codigo, a.art_markup, a.art_markup_costo\n"
-         "                     from articulos a where " + same + " limit 1) a on true";
+  return db::LeftJoinOne(conn_, "articulos", "a",
+                         "a.unm_codigo, a.art_codigo, a.art_markup, a.art_markup_costo", same);
 }
 
 void Posting::LoadLines() {
@@ -332,28 +334,12 @@ void Posting::LockRowsToWrite() {
   for (const auto& k : ledger_.LockRows(keys))
     if (create.count(k)) ledger_.InsertIfAbsent(k);
 
-  // SQLite's transaction holds the whole database: only the server needs
-  // the articles' rows locked.
-  if ((h_.tdoTipo != "CO" && !cambio) || conn_.TransactionHoldsDatabase()) return;
+  if (h_.tdoTipo != "CO" && !cambio) return;
   std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> articulos;
   for (const auto& l : lines_) articulos[{Lower(l.tpi), Lower(l.art)}] = {l.tpi, l.art};
-  std::vector<db::Value> tpi, art;
-  for (const auto& [folded, codes] : articulos) {
-    tpi.emplace_back(codes.first);
-    art.emplace_back(codes.second);
-  }
-  // Each article looked up on the folded codes, and locked in the order sent.
-  Query& lock = Stmt("lockarticles", {"select a.art_codigo",
-                                      "  from unnest(" + db::ArrayOfUnseenLength(":tpi", "citext") + ", " +
-                                          db::ArrayOfUnseenLength(":art", "citext") + ")",
-                                      "       with ordinality as k(tpi, art, n)",
-                                      "  join articulos a on " + SameArticle(conn_, ":cia", "k.tpi", "k.art"),
-                                      " order by k.n for update of a"});
-  lock.ParamByName("cia").SetAsString(key_.cia);
-  lock.ParamByName("tpi").SetAsString(db::ArrayLiteral(tpi));
-  lock.ParamByName("art").SetAsString(db::ArrayLiteral(art));
-  lock.Open();
-  lock.Close();
+  std::vector<db::KeyedRows::Key> codes;
+  for (const auto& [folded, article] : articulos) codes.push_back({article.first, article.second});
+  articles_.Lock(codes);
 }
 
 void Posting::Payables() {
@@ -449,41 +435,14 @@ void Posting::SalePrice(const Line& l, double c) {
 
 // Each article's last price and markup, set by the lines in their order.
 void Posting::WritePrices() {
-  if (conn_.provider() != db::Provider::PostgreSQL) {
-    Query& u = Stmt("price", {"update articulos set art_precio = :precio, art_markup = :markup",
-                              " where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art"});
-    for (const auto& [folded, p] : prices_) {
-      u.ParamByName("precio").SetAsFloat(p.precio);
-      u.ParamByName("markup").SetAsFloat(p.markup);
-      u.ParamByName("cia").SetAsString(key_.cia);
-      u.ParamByName("tpi").SetAsString(p.tpi);
-      u.ParamByName("art").SetAsString(p.art);
-      u.ExecSQL();
-    }
-    return;
-  }
-  if (prices_.empty()) return;
-  std::vector<db::Value> tpi, art, precio, markup;
+  std::vector<db::KeyedRows::Key> keys;
+  std::vector<std::vector<db::Value>> values;
   for (const auto& [folded, p] : prices_) {
-    tpi.emplace_back(p.tpi);
-    art.emplace_back(p.art);
-    precio.emplace_back(p.precio);
-    markup.emplace_back(p.markup);
+    keys.push_back({p.tpi, p.art});
+    values.push_back({p.precio, p.markup});
   }
-  // Each article looked up on the folded codes.
-  Query& u = Stmt("prices", {"update articulos a set art_precio = v.precio, art_markup = v.markup",
-                             "  from unnest(" + db::ArrayOfUnseenLength(":tpi", "citext") + ", " +
-                                 db::ArrayOfUnseenLength(":art", "citext") + ", " +
-                                 db::ArrayOfUnseenLength(":precio", "numeric") + ", " +
-                                 db::ArrayOfUnseenLength(":markup", "numeric") + ")",
-                             "       as v(tpi, art, precio, markup)",
-                             " where " + SameArticle(conn_, ":cia", "v.tpi", "v.art")});
-  u.ParamByName("cia").SetAsString(key_.cia);
-  u.ParamByName("tpi").SetAsString(db::ArrayLiteral(tpi));
-  u.ParamByName("art").SetAsString(db::ArrayLiteral(art));
-  u.ParamByName("precio").SetAsString(db::ArrayLiteral(precio));
-  u.ParamByName("markup").SetAsString(db::ArrayLiteral(markup));
-  u.ExecSQL();
+  articles_.Update("art_precio = :precio, art_markup = :markup",
+                   {{"precio", "numeric"}, {"markup", "numeric"}}, keys, values);
 }
 
 void Posting::CostChange(const Line& l, double c) {

@@ -443,6 +443,33 @@ LargePageCache::~LargePageCache() {
   }
 }
 
+std::string Connection::Identity() const {
+  if (provider_ == Provider::SQLite && (Database.empty() || Database == ":memory:")) return "";
+  return std::to_string(static_cast<int>(provider_)) + "\n" + Server + "\n" + std::to_string(Port) + "\n" +
+         Database;
+}
+
+std::string Connection::Location() const {
+  if (provider_ == Provider::SQLite) return Database;
+  return Server + ":" + std::to_string(Port) + "/" + Database;
+}
+
+std::string Connection::DatabaseUnder(const std::string& folder, const std::string& name) const {
+  if (provider_ != Provider::SQLite || name.empty() || name[0] == '/' || name == ":memory:") return name;
+  return folder + name;
+}
+
+std::string Connection::SiblingDatabase(const std::string& name) const {
+  if (provider_ != Provider::SQLite) return name;
+  const auto slash = Database.rfind('/');
+  return (slash == std::string::npos ? std::string() : Database.substr(0, slash + 1)) + name + ".db";
+}
+
+void Connection::TakeTurns(int64_t turn) {
+  if (TransactionHoldsDatabase()) return;
+  ExecScript("select pg_advisory_xact_lock(" + std::to_string(turn) + ")");
+}
+
 bool IsPlainIdentifier(const std::string& name) {
   bool partStart = true;
   for (char c : name) {

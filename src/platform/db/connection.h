@@ -66,6 +66,23 @@ class Connection {
   bool Connected() const;
 
   bool InTransaction() const;
+  // Names the database the settings reach: the engine, server, port and
+  // database. Empty for a private in-memory one, a new database on each
+  // Connect().
+  std::string Identity() const;
+  // Where the database is, for a message: the file, or server:port/database.
+  std::string Location() const;
+  // The database `name` named from the settings of a configuration: on
+  // SQLite a file of a relative path lies under `folder` (a private
+  // in-memory one stays so); a server's database is its name as it is.
+  std::string DatabaseUnder(const std::string& folder, const std::string& name) const;
+  // The database of the plain name `name` beside this one: on SQLite the
+  // file name.db in the same folder, on a server the database `name`.
+  std::string SiblingDatabase(const std::string& name) const;
+  // Inside a transaction: transactions that ask for the same `turn` take
+  // turns, each waiting until the one before it ends (on SQLite the
+  // transaction holds the whole database already).
+  void TakeTurns(int64_t turn);
   // Whether a transaction holds the whole database from its start (SQLite):
   // rows then need no lock of their own, and rows read in it stay as read
   // until it changes them. On a server each row is locked by itself.

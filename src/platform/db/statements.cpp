@@ -197,4 +197,77 @@ std::string ArrayLiteral(const std::vector<Value>& values) {
   return out + "}";
 }
 
+std::string LeftJoinOne(const Connection& conn, const std::string& table, const std::string& alias,
+                        const std::string& columns, const std::string& on) {
+  CheckIdentifier(table, "table");
+  CheckIdentifier(alias, "alias");
+  if (conn.provider() == Provider::SQLite) return "left join " + table + " " + alias + " on " + on;
+  // A limited sub-select is never merged into a join.
+  return "left join lateral (select " + columns + "\n                     from " + table + " " + alias +
+         " where " + on + " limit 1) " + alias + " on true";
+}
+
+std::string CreateWorkTableAs(const Connection& conn, const std::string& table) {
+  CheckIdentifier(table, "table");
+  return std::string(conn.provider() == Provider::PostgreSQL ? "create unlogged table " : "create table ") +
+         table + " as";
+}
+
+void AnalyzeNewTable(Connection& conn, const std::string& table) {
+  if (conn.provider() == Provider::PostgreSQL) conn.ExecScript("analyze " + CheckIdentifier(table, "table"));
+}
+
+size_t RowsPerInsert(const Connection& conn, size_t width) {
+  return conn.provider() == Provider::SQLite ? 1 : RowsPerStatement(width);
+}
+
+namespace {
+
+std::string ToHex(const std::string& bytes) {
+  static const char* kDigits = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char b : bytes) {
+    out.push_back(kDigits[b >> 4]);
+    out.push_back(kDigits[b & 15]);
+  }
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  throw DbError("contenido de archivo no valido");
+}
+
+std::string FromHex(const std::string& hex) {
+  std::string out;
+  out.reserve(hex.size() / 2);
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(static_cast<char>(HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1])));
+  return out;
+}
+
+}  // namespace
+
+std::string BlobParam(const Connection& conn, const std::string& param) {
+  CheckIdentifier(param, "parameter");
+  return conn.provider() == Provider::SQLite ? "cast(:" + param + " as blob)"
+                                             : "decode(:" + param + ", 'hex')";
+}
+
+Value BlobValue(const Connection& conn, const std::string& bytes) {
+  return Value(conn.provider() == Provider::SQLite ? bytes : ToHex(bytes));
+}
+
+std::string BlobColumn(const Connection& conn, const std::string& column) {
+  CheckIdentifier(column, "column");
+  return conn.provider() == Provider::SQLite ? column : "encode(" + column + ", 'hex')";
+}
+
+std::string BlobBytes(const Connection& conn, const std::string& read) {
+  return conn.provider() == Provider::SQLite ? read : FromHex(read);
+}
+
 }  // namespace balemo::db

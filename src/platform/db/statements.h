@@ -69,4 +69,38 @@ std::string ArrayLiteral(const std::vector<Value>& values);
 // index, where shown a thousand the server would read the whole table.
 std::string ArrayOfUnseenLength(const std::string& param, const std::string& type);
 
+// A left join of the row `alias` of `table` that `on` finds (one at most)
+// for each row before it, `columns` (as alias.column) read of it. On the
+// server each row's is a look-up of its own: shown a thousand rows before
+// it, the planner would read and hash the whole table otherwise. SQLite
+// looks each up so already.
+std::string LeftJoinOne(const Connection& conn, const std::string& table, const std::string& alias,
+                        const std::string& columns, const std::string& on);
+
+// Binary values (a file's bytes). BlobParam(conn, "p") is the SQL of the
+// parameter :p bound to BlobValue(conn, bytes); BlobColumn(conn, column)
+// reads a binary column back as a value whose text BlobBytes() turns into
+// the bytes. The server's bytea takes no raw bytes as text: they travel as
+// hex there; SQLite stores the bytes as they come.
+std::string BlobParam(const Connection& conn, const std::string& param);
+Value BlobValue(const Connection& conn, const std::string& bytes);
+std::string BlobColumn(const Connection& conn, const std::string& column);
+// DbError when the server's text is not hex.
+std::string BlobBytes(const Connection& conn, const std::string& read);
+
+// The head of the statement that makes the work table `table` from a
+// select ("create table t as"): on the server an unlogged table, its rows
+// kept out of the write-ahead log, as a table rebuilt whenever it is due
+// may be.
+std::string CreateWorkTableAs(const Connection& conn, const std::string& table);
+// After a new table is filled: the server plans the reads of a table blind
+// until it is analysed. Nothing on SQLite.
+void AnalyzeNewTable(Connection& conn, const std::string& table);
+
+// How many rows one insert of rows of `width` values carries: on the server,
+// where each statement is a round trip, RowsPerStatement(width); on SQLite
+// one, through a prepared statement that binds a row's values rather than
+// naming and parsing those of hundreds.
+size_t RowsPerInsert(const Connection& conn, size_t width);
+
 }  // namespace balemo::db

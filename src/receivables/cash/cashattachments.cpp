@@ -7,42 +7,13 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/db/statements.h"
 #include "platform/ui/session.h"
 #include "platform/util/parse.h"
 
 namespace balemo::receivables {
 
 namespace {
-
-// The content travels as hex on PostgreSQL (bytea takes no raw bytes as
-// text); SQLite stores the bytes as they come.
-bool OnPostgres(const db::Connection& c) { return c.provider() == db::Provider::PostgreSQL; }
-
-std::string ToHex(const std::string& bytes) {
-  static const char* kDigits = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char b : bytes) {
-    out.push_back(kDigits[b >> 4]);
-    out.push_back(kDigits[b & 15]);
-  }
-  return out;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  throw std::runtime_error("contenido de archivo no valido");
-}
-
-std::string FromHex(const std::string& hex) {
-  std::string out;
-  out.reserve(hex.size() / 2);
-  for (size_t i = 0; i + 1 < hex.size(); i += 2)
-    out.push_back(static_cast<char>(HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1])));
-  return out;
-}
 
 // The extension of a stored name when it is letters and digits only; "bin"
 // otherwise.
@@ -92,23 +63,23 @@ void StoreAttachment(db::Connection& c, const core::DocKey& doc, const std::stri
   q.SQL.SetText(std::string(R"sql(
     insert into documento_adjunto (cia_codigo, loc_codigo, tdo_codigo, trs_numero, nombre_archivo, archivo, comentario)
     values (:cia_codigo, :loc_codigo, :tdo_codigo, :trs_numero, :nombre_archivo, )sql") +
-                (OnPostgres(c) ? "decode(:archivo, 'hex')" : "cast(:archivo as blob)") + ", :comentario)");
+                db::BlobParam(c, "archivo") + ", :comentario)");
   core::Bind(q, doc, "trs_numero");
   q.ParamByName("nombre_archivo").SetAsString(name);
-  q.ParamByName("archivo").SetAsString(OnPostgres(c) ? ToHex(content) : content);
+  q.ParamByName("archivo") = db::BlobValue(c, content);
   q.ParamByName("comentario").SetAsString(name);
   q.ExecSQL();
 }
 
 std::string AttachmentContent(db::Connection& c, int64_t id) {
   db::Query q(&c);
-  q.SQL.SetText(std::string("select ") + (OnPostgres(c) ? "encode(archivo, 'hex')" : "archivo") +
+  q.SQL.SetText("select " + db::BlobColumn(c, "archivo") +
                 " as archivo from documento_adjunto where id_documento = :id");
   q.ParamByName("id").SetAsInteger(id);
   q.Open();
   if (q.IsEmpty()) return {};
   const std::string stored = q.FieldByName("archivo").AsString();
-  return OnPostgres(c) ? FromHex(stored) : stored;
+  return db::BlobBytes(c, stored);
 }
 
 std::string AttachmentToCache(db::Connection& c, int64_t id, const std::string& name, std::string* url) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/db/connection.h"
+#include "platform/db/statements.h"
 #include "platform/db/transaction.h"
 
 namespace balemo::reports {
@@ -62,15 +63,13 @@ bool WorkTable::Rebuild(db::Connection& conn, const std::function<void(const std
     db::Transaction tx(conn);
     const std::string& table = db::CheckIdentifier(name_, "table");
     conn.ExecScript("drop table if exists " + table);
-    // On PostgreSQL the table is unlogged: it is rebuilt from the documents
-    // whenever it is due, so its rows need not go through the write-ahead
-    // log, which costs a million-row build more than the select itself.
-    const bool pg = conn.provider() == db::Provider::PostgreSQL;
-    build(std::string(pg ? "create unlogged table " : "create table ") + table + " as");
-    // PostgreSQL plans the reads of a new table blind until it is analysed:
-    // a million rows taken for a few thousand get sorted where they should be
-    // hashed.
-    if (pg) conn.ExecScript("analyze " + table);
+    // It is rebuilt from the documents whenever it is due: its rows need not
+    // go through a server's write-ahead log, which costs a million-row build
+    // more than the select itself.
+    build(db::CreateWorkTableAs(conn, table));
+    // Planned blind, a million rows taken for a few thousand get sorted
+    // where they should be hashed.
+    db::AnalyzeNewTable(conn, table);
     tx.Commit();
   }
   rebuildDue_ = false;
