@@ -208,7 +208,7 @@ std::string StoredKey(const Connection& conn, const std::string& column);
 
 // A StoredKey read back as the code it holds, which compares, joins and
 // groups case-blind as the column does: on PostgreSQL citext of the
-// database's collation again; on SQLite the expression itself.
+// database's collation again; on SQLite the expression as NOCASE.
 std::string StoredCode(const Connection& conn, const std::string& key);
 
 // FoldedKey of each column, separated by commas: a sort over several keys.

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "platform/db/connection.h"
-#include "platform/db/folding.h"
 #include "platform/db/query.h"
 #include "platform/db/statements.h"
 #include "platform/db/transaction.h"
@@ -210,11 +209,11 @@ RunLog ComputeRangeStatement(db::Connection& conn, WorkTable& work, const RangeR
   // account on its own, along its index in that order, so no line is sorted
   // and none is read from the table's rows; only those sums meet in the
   // union, where the location and the account are looked up once per sum.
-  // Each table's lines are summed by their codes and status
-  // (db::FoldedGroups: as stored on a server, which hashes them with no case
-  // folding), and only then are the sums of the status and company asked for
-  // kept, case-blind; the union's join and grouping merge codes that differ
-  // in case.
+  // A server sums each table's lines by their codes and status as stored,
+  // which it hashes with no case folding, and only then keeps the sums of
+  // the status and company asked for, case-blind; the union's join and
+  // grouping merge codes that differ in case, as they do on SQLite.
+  const bool server = conn.provider() == db::Provider::PostgreSQL;
   const auto build = [&](const std::string& createAs) {
     db::Query q(&conn);
     Statement s(q);
@@ -232,26 +231,34 @@ RunLog ComputeRangeStatement(db::Connection& conn, WorkTable& work, const RangeR
           "coalesce(" + std::string(t.debito) + ", 0) - coalesce(" + std::string(t.credito) + ", 0)";
       const std::string actual = fecha + " between :dfecha and :hfecha";
       const std::string anterior = fecha + " between :dfechaa and :hfechaa";
-      const db::FoldedGroups sumas(conn,
-                                   {{"cia_codigo", "cia_codigo"},
-                                    {"loc_codigo", "loc_codigo"},
-                                    {"cat_codigo", "cat_codigo"},
-                                    {t.estado, "estado"}},
-                                   {{"case when " + actual + " then " + amount + " else 0 end", "actual"},
-                                    {"case when " + actual + " then 1 else 0 end", "lineas_actual"},
-                                    {"case when " + anterior + " then " + amount + " else 0 end", "anterior"},
-                                    {"case when " + anterior + " then 1 else 0 end", "lineas_anterior"}});
-      std::string columnas;
-      for (const char* codigo : {"cia_codigo", "loc_codigo", "cat_codigo"})
-        columnas += sumas.Stored(codigo) + " " + codigo + ", ";
-      for (const char* suma : {"actual", "lineas_actual", "anterior"})
-        columnas += sumas.FirstSum(suma) + ", ";
-      s.Line("select " + columnas + sumas.FirstSum("lineas_anterior")).Line(sumas.Open());
+      const std::string sums = "sum(case when " + actual + " then " + amount + " else 0 end) actual,\n" +
+                               "sum(case when " + actual + " then 1 else 0 end) lineas_actual,\n" +
+                               "sum(case when " + anterior + " then " + amount + " else 0 end) anterior,\n" +
+                               "sum(case when " + anterior + " then 1 else 0 end) lineas_anterior";
+      if (server) {
+        const auto code = [&conn](const char* column) {
+          return db::StoredCode(conn, std::string("x.") + column) + " " + column;
+        };
+        s.Line("select " + code("cia_codigo") + ", " + code("loc_codigo") + ", " + code("cat_codigo") +
+               ", x.actual, x.lineas_actual, x.anterior, x.lineas_anterior");
+        s.Line("from (select " + db::StoredKey(conn, "cia_codigo") + " cia_codigo, " +
+               db::StoredKey(conn, "loc_codigo") + " loc_codigo, " + db::StoredKey(conn, "cat_codigo") +
+               " cat_codigo, " + db::StoredKey(conn, t.estado) + " estado,");
+        s.Line(sums);
+        s.Line("from " + std::string(t.table));
+        s.Line("where (" + actual + ") or (" + anterior + ")");
+        s.Line("group by 1, 2, 3, 4) x");
+        s.Line("where " + db::StoredCode(conn, "x.estado") + " = 'A'");
+        s.Equals(db::StoredCode(conn, "x.cia_codigo"), c.cia);
+        continue;
+      }
+      s.Line("select cia_codigo, loc_codigo, cat_codigo,");
+      s.Line(sums);
       s.Line("from " + std::string(t.table));
-      s.Line("where (" + actual + ") or (" + anterior + ")");
-      s.Line(sumas.Close());
-      s.Line("where " + sumas.Stored("estado") + " = 'A'");
-      s.Equals(sumas.Stored("cia_codigo"), c.cia);
+      s.Line("where " + std::string(t.estado) + " = 'A'");
+      s.Line("and ((" + actual + ") or (" + anterior + "))");
+      s.Equals("cia_codigo", c.cia);
+      s.Line("group by cia_codigo, loc_codigo, cat_codigo");
     }
     s.Line(") m");
     s.Line("join localidades l on l.cia_codigo = m.cia_codigo and l.loc_codigo = m.loc_codigo");

@@ -38,23 +38,30 @@ constexpr ReportColumn kMasVendidosDetalle[] = {
 };
 
 // What each grouping of the breakdown shows and sums by, and the table that
-// names its groups, joined to the sums (v) of the article's lines by company
-// and group. The company and division groupings show the stock of the whole
-// company (or of the chosen warehouse); the warehouse grouping that of the
-// warehouse of the sale.
+// names its groups, joined to the lines or, on a server, to the sums (v) of
+// the article's lines by company and group. The company and division
+// groupings show the stock of the whole company (or of the chosen
+// warehouse); the warehouse grouping that of the warehouse of the sale.
 struct GrupoMasVendidos {
   const char* titulo;
   const char* codigo;
   const char* descripcion;
-  bool almacenDeLaVenta;
   const char* join;
+  const char* grupo;
+  bool almacenDeLaVenta;
+  const char* joinSumas;
 };
 constexpr GrupoMasVendidos kMasVendidosGrupos[] = {
-    {"Compañía", "fac.cia_codigo", "max(cia.cia_descripcion)", false,
+    {"Compañía", "fac.cia_codigo", "max(cia.cia_descripcion)",
+     "left join companias cia on cia.cia_codigo = fac.cia_codigo", "fac.cia_codigo", false,
      "left join companias cia on cia.cia_codigo = v.cia_codigo"},
-    {"División/Sucursal", "loc.div_codigo", "max(dvs.descripcion)", false,
+    {"División/Sucursal", "loc.div_codigo", "max(dvs.descripcion)",
+     "left join divisiones dvs on dvs.cia_codigo = loc.cia_codigo and dvs.div_codigo = loc.div_codigo",
+     "fac.cia_codigo,loc.div_codigo", false,
      "left join divisiones dvs on dvs.cia_codigo = v.cia_codigo and dvs.div_codigo = v.codigo"},
-    {"Almacén", "ft.alm_codigo", "max(alm.alm_descripcion)", true,
+    {"Almacén", "ft.alm_codigo", "max(alm.alm_descripcion)",
+     "left join almacenes alm on alm.cia_codigo = ft.cia_codigo and alm.alm_codigo = ft.alm_codigo",
+     "fac.cia_codigo,ft.alm_codigo", true,
      "left join almacenes alm on alm.cia_codigo = v.cia_codigo and alm.alm_codigo = v.codigo"},
 };
 
@@ -129,60 +136,74 @@ void Tfframeestadisticasinventario::getreporte() {
   const GrupoMasVendidos& a = kMasVendidosGrupos[grupo];
   UniDBGrid2.SetColumnTitle("descripcion", a.titulo);
   const Filters f = Chosen();
-  // The article's lines are summed first by company, group and type of
-  // article, each line reaching its invoice by its key; only those few sums
-  // (v) meet the article, the group's name and the stock. Every line joined
-  // to its article and folded at each comparison would cost most of the
-  // statement.
+  // On a server the article's lines are summed first by company, group and
+  // type of article, each line reaching its invoice by its key; only those
+  // few sums meet the article, the group's name and the stock. Every line
+  // joined to its article and folded at each comparison costs most of the
+  // statement there.
+  const bool enDosPasos = core::UniMainModule().dbConnection.provider() == db::Provider::PostgreSQL;
+  const std::string art = enDosPasos ? "v.art_codigo" : "ft.art_codigo";
+  const std::string cia = enDosPasos ? "v.cia_codigo" : "fac.cia_codigo";
+  const std::string codigo = enDosPasos ? "v.codigo" : a.codigo;
   // The stock rows beside each group: its company, and its warehouse.
   const auto stockRows = [&](Statement& s) {
-    s.Line("where aa.art_codigo = v.art_codigo and aa.cia_codigo = v.cia_codigo");
+    s.Line("where aa.art_codigo = " + art + " and aa.cia_codigo = " + cia);
     if (a.almacenDeLaVenta)
-      s.Line("and aa.alm_codigo = v.codigo");
+      s.Line("and aa.alm_codigo = " + codigo);
     else
       s.Equals("aa.alm_codigo", f.alm);
   };
-  const db::FoldedGroups sumas(core::UniMainModule().dbConnection,
-                               {{"ft.art_codigo", "art_codigo"},
-                                {"fac.cia_codigo", "cia_codigo"},
-                                {"ft.tpi_codigo", "tpi_codigo"},
-                                {a.codigo, "codigo"}},
-                               {{"ft.dfa_cantidad", "dfa_cantidad"}});
+  // The lines of the article that count. Bound even when empty: an empty
+  // list gives an empty breakdown. The line's own company, narrowed as the
+  // invoice's is, lets a server find the article's lines along their index
+  // by company and article.
+  const auto lineas = [&](Statement& s, bool withArticle, const std::string& joins) {
+    SalesLines(s, f,
+               {.descriptionSearch = true,
+                .withArticle = withArticle,
+                .groupPerInvoice = false,
+                .invoicePerLine = enDosPasos},
+               joins);
+    s.Line("and ft.art_codigo = :art_codigo")
+        .Scope(ScopePolicy::UserCompanies, {.cia = f.cia},
+               {.cia = "ft.cia_codigo", .div = "", .loc = "", .alm = ""});
+  };
   Statement s(qrydetalle);
-  s.Line("select v.art_codigo, v.cia_codigo, v.codigo codigo, " + std::string(a.descripcion) +
-         " descripcion,")
-      .Line("sum(v.dfa_cantidad) dfa_cantidad, max(art.art_descripcion) art_descripcion,")
+  s.Line("select " + art + ", " + cia + ", " + codigo + " codigo, " + a.descripcion + " descripcion,")
+      .Line("sum(" + (enDosPasos ? std::string("v") : std::string("ft")) +
+            ".dfa_cantidad) dfa_cantidad, max(art.art_descripcion) art_descripcion,")
       .Line("(select sum(aa.ara_existencia) from viewarticulos_almacen aa");
   stockRows(s);
   s.Line(") ara_existencia_articulo,").Line("(select max(" + lFieldCosto + ") from viewarticulos_almacen aa");
   stockRows(s);
   s.Line(") ara_costo_articulo");
-  // Each sum's own spelling of its codes, case-blind: the outer grouping
-  // merges the few sums whose codes differ in case only.
-  std::string codigos;
-  for (const char* nombre : {"art_codigo", "cia_codigo", "tpi_codigo", "codigo"})
-    codigos += sumas.Stored(nombre) + " " + nombre + ", ";
-  s.Line("from (select " + codigos + sumas.FirstSum("dfa_cantidad") + " dfa_cantidad").Line(sumas.Open());
-  // The lines of the article that count. Bound even when empty: an empty
-  // list gives an empty breakdown. The line's own company, narrowed as the
-  // invoice's is, lets a server find the article's lines along their index
-  // by company and article.
-  SalesLines(
-      s, f,
-      {.descriptionSearch = true, .withArticle = false, .groupPerInvoice = false, .invoicePerLine = true});
-  s.Line("and ft.art_codigo = :art_codigo")
-      .Scope(ScopePolicy::UserCompanies, {.cia = f.cia},
-             {.cia = "ft.cia_codigo", .div = "", .loc = "", .alm = ""});
-  s.Line(sumas.Close() + ") v")
-      .Line("left join articulos art on art.cia_codigo = v.cia_codigo and art.tpi_codigo = v.tpi_codigo")
-      .Line("and art.art_codigo = v.art_codigo")
-      .Line(a.join)
-      .Line("group by v.art_codigo, v.cia_codigo, v.codigo")
-      .Line("order by sum(v.dfa_cantidad) desc, v.art_codigo, v.cia_codigo, v.codigo");
-  s.query()
-      .ParamByName("art_codigo")
-      .SetAsString(qryinventario.IsEmpty() ? std::string()
-                                           : qryinventario.FieldByName("art_codigo").AsString());
+  if (enDosPasos) {
+    // Summed by the codes as stored (bytes), each group's own spelling
+    // given back as a code: the outer grouping folds the few sums.
+    const db::Connection& conn = core::UniMainModule().dbConnection;
+    std::string codigos, claves;
+    for (const auto& [columna, nombre] : {std::pair<std::string, std::string>{"ft.art_codigo", "art_codigo"},
+                                         {"fac.cia_codigo", "cia_codigo"},
+                                         {"ft.tpi_codigo", "tpi_codigo"},
+                                         {a.codigo, "codigo"}}) {
+      codigos += db::FoldedMin(conn, columna) + " " + nombre + ", ";
+      claves += (claves.empty() ? "" : ", ") + db::StoredKey(conn, columna);
+    }
+    s.Line("from (select " + codigos + "sum(ft.dfa_cantidad) dfa_cantidad");
+    lineas(s, false, "");
+    s.Line("group by " + claves + ") v")
+        .Line("left join articulos art on art.cia_codigo = v.cia_codigo and art.tpi_codigo = v.tpi_codigo")
+        .Line("and art.art_codigo = v.art_codigo")
+        .Line(a.joinSumas)
+        .Line("group by v.art_codigo, v.cia_codigo, v.codigo")
+        .Line("order by sum(v.dfa_cantidad) desc, v.art_codigo, v.cia_codigo, v.codigo");
+  } else {
+    lineas(s, true, a.join);
+    s.Line(std::string("group by ft.art_codigo,") + a.grupo)
+        .Line(std::string("order by sum(ft.dfa_cantidad) desc, ft.art_codigo,") + a.grupo);
+  }
+  s.query().ParamByName("art_codigo").SetAsString(
+      qryinventario.IsEmpty() ? std::string() : qryinventario.FieldByName("art_codigo").AsString());
   s.Date("dfecha", Desde()).Date("hfecha", Hasta()).Open();
 }
 
