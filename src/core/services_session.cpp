@@ -525,7 +525,6 @@ void TUniMainModule::ForgetUser() {
                          &gsAlmDefault,
                          &gsRefArtUs,
                          &gsCondicion,
-                         &gsCondicionTiposDocumentos,
                          &gsTdoTipo,
                          &gsTdoES,
                          &gsMensage,
@@ -545,6 +544,7 @@ void TUniMainModule::ForgetUser() {
                          &dpf_codigo,
                          &gsReportname})
     f->clear();
+  gsTiposDocumentos = {};
   gr_itbis = 0;
   gi_trs_numero = 0;
   giCountSCR = giCountRecibos = 0;

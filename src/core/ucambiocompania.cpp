@@ -68,7 +68,7 @@ void Tfcambiocompania::UniFormCreate() {
 void Tfcambiocompania::UniFormActivate() {
   TUniMainModule& m = UniMainModule();
   m.gsCondicion.clear();
-  m.gsCondicionTiposDocumentos.clear();
+  m.gsTiposDocumentos = {};
   m.gsTdoTipo.clear();
 }
 

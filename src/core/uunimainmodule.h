@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/abort.h"
+#include "core/doctypes.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/util/datetime.h"
@@ -141,7 +142,9 @@ class TUniMainModule : public ui::MainModuleBase {
   std::string gs_compania, gs_localidad, gs_division, gs_nombre_usuario;
   std::string pfi_codigo, pfi_ano, gsTdoES, dpf_codigo;
   std::string gs_token, gs_usrdefault, gs_passworddefault, gs_ciadefault, gs_locdefault;
-  std::string gsCondicionTiposDocumentos, gs_mon_codigo;
+  std::string gs_mon_codigo;
+  // The document types the last menu item handed to the form it opened.
+  DocTypes gsTiposDocumentos;
   std::string gsFormat, gsMensage, gs_clt_codigo, gs_tdo_codigo, gs_ban_codigo, gs_cta_numero;
   std::string gs_usuario_helpdesk, gs_identificacion, gsFormatCosto, gsCondicion, gs_tpi_codigo;
   std::string gsBeforeEdit, gsAfterPost;

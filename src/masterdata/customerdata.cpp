@@ -253,7 +253,8 @@ void CustomerDataPanel::btnsectorClick() {
   if (!Editing()) return;
   frameprovincias.Hide();
   const std::string pro = Row().FieldByName("pro_codigo").AsString();
-  framesectores.aCondicion = IsBlank(pro) ? "" : "and pro_codigo = " + db::QuotedStr(pro);
+  framesectores.aNarrowing.clear();
+  if (!IsBlank(pro)) framesectores.Narrow("pro_codigo", pro);
   framesectores.OpenConsulta();
   framesectores.Show();
 }

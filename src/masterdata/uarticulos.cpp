@@ -209,11 +209,9 @@ Tfarticulos::Tfarticulos()
     p.button->OnClick = [this, frame, field](ui::Control&) {
       if (!Editing()) return;
       if (field == "sbl_codigo")
-        frame->aCondicion =
-            "and lin_codigo = " + db::QuotedStr(qrydatos.FieldByName("lin_codigo").AsString());
+        frame->aNarrowing = {{"lin_codigo", {qrydatos.FieldByName("lin_codigo").AsString()}}};
       if (field == "mod_codigo")
-        frame->aCondicion =
-            "and mar_codigo = " + db::QuotedStr(qrydatos.FieldByName("mar_codigo").AsString());
+        frame->aNarrowing = {{"mar_codigo", {qrydatos.FieldByName("mar_codigo").AsString()}}};
       frame->OpenConsulta();
       ShowOnly(frame);
     };
