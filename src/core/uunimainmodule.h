@@ -224,10 +224,12 @@ class TUniMainModule : public ui::MainModuleBase {
   void buscar_parametros(const std::string& Modulo, const std::string& aCia = "");
 
   // ---- Look-ups ----
+  // aIguales: further (column, value) pairs the row must hold, values bound.
   std::string buscarSTR(const std::string& aTabla, const std::string& aCampo, const std::string& avalor,
-                        const std::string& aCampoResultado, const std::string& aResultado2 = "");
+                        const std::string& aCampoResultado, const std::string& aResultado2 = "",
+                        const std::vector<std::pair<std::string, std::string>>& aIguales = {});
   void Openquery(Query& aQry, const std::string& aLocalidad = "", const std::string& aCompania = "");
-  void OpenTiposDocumentos(const std::string& aCondicion);
+  void OpenTiposDocumentos(const DocTypes& tipos = {});
   std::string b_articulo(const std::string& aCodigo);
   std::string b_cliente(const std::string& codigo);
   std::string b_condicionpago(const std::string& codigo, const std::string& aCia = "");

@@ -207,8 +207,8 @@ void CustomerDataPanel::ShowPlace() {
   if (!IsBlank(pro))
     editprovincia.SetText(mm.buscarSTR("provincias_pueblos", "pro_codigo", pro, "pro_descripcion"));
   if (!IsBlank(sec)) {
-    mm.gsCondicion = "and pro_codigo = " + db::QuotedStr(pro);
-    editsector.SetText(mm.buscarSTR("sectores", "sec_codigo", sec, "sec_descripcion"));
+    editsector.SetText(
+        mm.buscarSTR("sectores", "sec_codigo", sec, "sec_descripcion", "", {{"pro_codigo", pro}}));
   }
 }
 

@@ -270,7 +270,8 @@ void TInventoryMonitorForm::ListConditions(db::Query& list) const {
   const core::DocTypesClause tipos = core::WhereDocTypes(aTipos, core::UniMainModule().gs_cia_codigo);
   list.SQL.Add(tipos.sql);
   for (const auto& [name, value] : tipos.params) list.ParamByName(name).SetAsString(value);
-  list.SQL.Add(aCambioCosto ? "and coalesce(tri_ind_cambiocosto,'N') = 'S'" : "and coalesce(tri_ind_cambiocosto,'N') = 'N'");
+  list.SQL.Add(aCambioCosto ? "and coalesce(tri_ind_cambiocosto,'N') = 'S'"
+                            : "and coalesce(tri_ind_cambiocosto,'N') = 'N'");
 }
 
 void TInventoryMonitorForm::DocumentShown(bool rows) {

@@ -21,7 +21,7 @@ namespace balemo::inventory {
 
 // One of the five modes the menu opens a monitor in.
 struct MonitorMode {
-  core::DocTypes tipos;    // the document types listed
+  core::DocTypes tipos;   // the document types listed
   std::string suffix;     // caption suffix after the mode word
   bool cambioCosto = false;
   bool compras = false;
