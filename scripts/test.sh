@@ -16,6 +16,16 @@ if [ -n "$session_free" ] && grep -rnwE "$session_names" $session_free; then
   exit 1
 fi
 
+# No SQL text travels between units: pick lists and report filters are
+# narrowed by (column, value) pairs bound as parameters, and forms get their
+# document types as values. The old condition field is refused outside the
+# database layer.
+sql_handover='aCondicion'
+if grep -rnwE --include='*.h' --include='*.cpp' "$sql_handover" src | grep -v '^src/platform/'; then
+  echo "FAILED: a condition written as SQL text ($sql_handover) travels between units, above" >&2
+  exit 1
+fi
+
 jobs=$(nproc)
 
 # --sanitize: the suite on SQLite only, built into build-sanitize with

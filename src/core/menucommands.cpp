@@ -7,25 +7,10 @@
 #include <utility>
 
 #include "core/uunimainmodule.h"
-#include "platform/db/connection.h"
 
 namespace balemo::core {
 
 namespace {
-
-// Only the two entry types the company's inventory parameters name for
-// seizures and for voluntary deliveries.
-std::string SeizureTypes(const TUniMainModule& m) {
-  const std::string cia = db::QuotedStr(m.gs_cia_codigo);
-  return "and tdo_tipo = 'AJ' and tdo_entrada_salida = 'E'"
-         " and tdo_codigo in (select p.tdo_incaute"
-         " from parametros_inv p where p.cia_codigo = " +
-         cia +
-         " union "
-         "select p.tdo_entrega_voluntaria"
-         " from parametros_inv p where p.cia_codigo = " +
-         cia + ")";
-}
 
 // clang-format off
 const std::vector<MenuCommand> kCommands = {
@@ -68,21 +53,21 @@ const std::vector<MenuCommand> kCommands = {
     {.name = "Ofertasdeventas1", .caption = "Ofertas", .level = 3, .target = "fofertas", .mode = OpenMode::Show},
     {.name = "Procesos1", .caption = "<b>Procesos</b>", .level = 2},
     {.name = "Requisicindemercanca1", .caption = "Requisición de mercancía", .level = 3, .target = "frequisiciondeinventario", .mode = OpenMode::Show},
-    {.name = "ransferencias1", .caption = "Transferencias de inventario", .level = 3, .target = "ftransferenciadeinventario", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .gsCondicionTiposDocumentos = "and tdo_tipo = 'TR'"}},
-    {.name = "ransferenciaporreevaluacin1", .caption = "Transferencia por reevaluación", .level = 3, .target = "ftransferenciadeinventarioporreevaluacion", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .gsCondicionTiposDocumentos = "and tdo_tipo = 'TR'"}},
-    {.name = "Divisindeproductos1", .caption = "División de productos", .level = 3, .target = "fdivisiondeproductos", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .gsCondicionTiposDocumentos = "and tdo_tipo = 'TR' and tdo_entrada_salida = 'E'"}},
-    {.name = "Entradaporincaute1", .caption = "Incautes y entregas voluntarias", .level = 3, .target = "fentradaporincaute", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .gsTdoTipo = "aje", .tiposDocumentos = &SeizureTypes}},
-    {.name = "Entradasdeinventario1", .caption = "Entradas de productos", .level = 3, .target = "fajustesdeinventario", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .gsCondicionTiposDocumentos = "and tdo_tipo = 'AJ' and tdo_entrada_salida = 'E'", .gsTdoTipo = "aje"}},
-    {.name = "Salidasdeproductos1", .caption = "Salidas de productos", .level = 3, .target = "fajustesdeinventario", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .gsCondicionTiposDocumentos = "and tdo_tipo = 'AJ' and tdo_entrada_salida = 'S'", .gsTdoTipo = "ajs"}},
+    {.name = "ransferencias1", .caption = "Transferencias de inventario", .level = 3, .target = "ftransferenciadeinventario", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .tiposDocumentos = DocTypes{.tipo = "TR"}}},
+    {.name = "ransferenciaporreevaluacin1", .caption = "Transferencia por reevaluación", .level = 3, .target = "ftransferenciadeinventarioporreevaluacion", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .tiposDocumentos = DocTypes{.tipo = "TR"}}},
+    {.name = "Divisindeproductos1", .caption = "División de productos", .level = 3, .target = "fdivisiondeproductos", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .tiposDocumentos = DocTypes{.tipo = "TR", .entradaSalida = "E"}}},
+    {.name = "Entradaporincaute1", .caption = "Incautes y entregas voluntarias", .level = 3, .target = "fentradaporincaute", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .tiposDocumentos = DocTypes{.tipo = "AJ", .entradaSalida = "E", .seizures = true}, .gsTdoTipo = "aje"}},
+    {.name = "Entradasdeinventario1", .caption = "Entradas de productos", .level = 3, .target = "fajustesdeinventario", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .tiposDocumentos = DocTypes{.tipo = "AJ", .entradaSalida = "E"}, .gsTdoTipo = "aje"}},
+    {.name = "Salidasdeproductos1", .caption = "Salidas de productos", .level = 3, .target = "fajustesdeinventario", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .tiposDocumentos = DocTypes{.tipo = "AJ", .entradaSalida = "S"}, .gsTdoTipo = "ajs"}},
     {.name = "Inventariofsico1", .caption = "Inventario físico", .level = 3, .target = "fconteofisico", .mode = OpenMode::Show},
-    {.name = "Cambiodecosto1", .caption = "Cambio de costo", .level = 3, .target = "fajustedecosto", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .gsCondicionTiposDocumentos = ""}},
-    {.name = "Cambiodeprecios1", .caption = "Cambio de precios", .level = 3, .target = "fajustedeprecios", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .gsCondicionTiposDocumentos = ""}},
+    {.name = "Cambiodecosto1", .caption = "Cambio de costo", .level = 3, .target = "fajustedecosto", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .tiposDocumentos = DocTypes{}}},
+    {.name = "Cambiodeprecios1", .caption = "Cambio de precios", .level = 3, .target = "fajustedeprecios", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .tiposDocumentos = DocTypes{}}},
     {.name = "Consultas1", .caption = "<b>Consultas</b>", .level = 2},
     {.name = "Productosyservicios2", .caption = "Existencias, precios y costos", .level = 3, .target = "fconsultaexistenciasprecioscostos", .mode = OpenMode::Show, .handover = {.gsCondicion = ""}},
     {.name = "Ordenesdecompras2", .caption = "Existencias, precios y costos vendedores", .level = 3, .target = "fconsultaexistenciasprecioscostosvendedores", .mode = OpenMode::Show},
     {.name = "Reportes1", .caption = "<b>Reportes</b>", .level = 2},
-    {.name = "Entradasysalidasdeproductos2", .caption = "Entradas y salidas", .level = 3, .target = "freportetransaccionesinventario", .mode = OpenMode::Show, .handover = {.gsCondicion = "ajuste", .gsCondicionTiposDocumentos = "and tdo_tipo = 'AJ'"}},
-    {.name = "ransferencias3", .caption = "Transferencias", .level = 3, .target = "freportetransaccionesinventario", .mode = OpenMode::Show, .handover = {.gsCondicion = "transferencia", .gsCondicionTiposDocumentos = "and tdo_tipo = 'TR'"}},
+    {.name = "Entradasysalidasdeproductos2", .caption = "Entradas y salidas", .level = 3, .target = "freportetransaccionesinventario", .mode = OpenMode::Show, .handover = {.gsCondicion = "ajuste", .tiposDocumentos = DocTypes{.tipo = "AJ"}}},
+    {.name = "ransferencias3", .caption = "Transferencias", .level = 3, .target = "freportetransaccionesinventario", .mode = OpenMode::Show, .handover = {.gsCondicion = "transferencia", .tiposDocumentos = DocTypes{.tipo = "TR"}}},
     {.name = "Inventarioactual1", .caption = "Inventario actual", .level = 3, .target = "freporteinventarioactual", .mode = OpenMode::Show},
     {.name = "Movimientosporproductos1", .caption = "Movimientos por productos", .level = 3, .target = "freportemovimientosporproductos", .mode = OpenMode::Show},
     {.name = "Existenciasyprecios1", .caption = "Existencias y precios", .level = 3, .target = "freporteexistenciayprecio", .mode = OpenMode::Show},
@@ -95,11 +80,11 @@ const std::vector<MenuCommand> kCommands = {
     {.name = "bCompras1", .caption = "<b>Compras", .level = 1},
     {.name = "Pedidosugerido1", .caption = "Pedido sugerido", .level = 2, .target = "fpedidosugerido", .mode = OpenMode::Show},
     {.name = "Ordenesdecompras1", .caption = "Ordenes de compras", .level = 2, .target = "fordenesdecompras", .mode = OpenMode::Show},
-    {.name = "Compras1", .caption = "Compras", .level = 2, .target = "fcomprasavanzada", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .gsCondicionTiposDocumentos = "and tdo_tipo = 'CO'"}},
-    {.name = "Devolucionesdecompras1", .caption = "Devoluciones de compras", .level = 2, .target = "fdevoluciondecompra", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .gsCondicionTiposDocumentos = "and tdo_tipo = 'CO'"}},
+    {.name = "Compras1", .caption = "Compras", .level = 2, .target = "fcomprasavanzada", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .tiposDocumentos = DocTypes{.tipo = "CO"}}},
+    {.name = "Devolucionesdecompras1", .caption = "Devoluciones de compras", .level = 2, .target = "fdevoluciondecompra", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .tiposDocumentos = DocTypes{.tipo = "CO"}}},
     {.name = "bReportes4", .caption = "<b>Reportes", .level = 2},
-    {.name = "Requisiciones2", .caption = "Ordenes de compras", .level = 3, .target = "freporteordenesdecompras", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .gsCondicionTiposDocumentos = "and tdo_tipo = 'OC'", .gsTdoTipo = ""}},
-    {.name = "Compras5", .caption = "Compras", .level = 3, .target = "freportetransaccionesinventario", .mode = OpenMode::Show, .handover = {.gsCondicion = "compra", .gsCondicionTiposDocumentos = "and tdo_tipo = 'CO'"}},
+    {.name = "Requisiciones2", .caption = "Ordenes de compras", .level = 3, .target = "freporteordenesdecompras", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .tiposDocumentos = DocTypes{.tipo = "OC"}, .gsTdoTipo = ""}},
+    {.name = "Compras5", .caption = "Compras", .level = 3, .target = "freportetransaccionesinventario", .mode = OpenMode::Show, .handover = {.gsCondicion = "compra", .tiposDocumentos = DocTypes{.tipo = "CO"}}},
     {.name = "bClientesb1", .caption = "<b>Clientes</b>", .level = 1},
     {.name = "iposdeclientes1", .caption = "Tipos de clientes", .level = 2, .target = "ftiposclientes", .mode = OpenMode::Show},
     {.name = "Gruposdeclientes1", .caption = "Grupos de clientes", .level = 2, .target = "fgruposclientes", .mode = OpenMode::Show},
@@ -261,12 +246,31 @@ bool MenuItemReachable(const TMenuItem& root, const std::string& name) {
 
 void ApplyHandOver(const HandOver& h, TUniMainModule& m) {
   if (h.gsCondicion) m.gsCondicion = *h.gsCondicion;
-  if (h.gsCondicionTiposDocumentos) m.gsCondicionTiposDocumentos = *h.gsCondicionTiposDocumentos;
-  if (h.tiposDocumentos) m.gsCondicionTiposDocumentos = h.tiposDocumentos(m);
+  if (h.tiposDocumentos) m.gsTiposDocumentos = *h.tiposDocumentos;
   if (h.gsTdoTipo) m.gsTdoTipo = *h.gsTdoTipo;
   if (h.gbAutorizarTrs) m.gbAutorizarTrs = *h.gbAutorizarTrs;
   if (h.gbanulartrs) m.gbanulartrs = *h.gbanulartrs;
   if (h.gbMonitoreoSCR) m.gbMonitoreoSCR = *h.gbMonitoreoSCR;
+}
+
+DocTypesClause WhereDocTypes(const DocTypes& types, const std::string& cia) {
+  DocTypesClause c;
+  if (!types.tipo.empty()) {
+    c.sql += " and tdo_tipo = :dt_tipo";
+    c.params.emplace_back("dt_tipo", types.tipo);
+  }
+  if (!types.entradaSalida.empty()) {
+    c.sql += " and tdo_entrada_salida = :dt_entrada_salida";
+    c.params.emplace_back("dt_entrada_salida", types.entradaSalida);
+  }
+  if (types.seizures) {
+    c.sql +=
+        " and tdo_codigo in (select p.tdo_incaute from parametros_inv p where p.cia_codigo = :dt_cia_incaute"
+        " union select p.tdo_entrega_voluntaria from parametros_inv p where p.cia_codigo = :dt_cia_entrega)";
+    c.params.emplace_back("dt_cia_incaute", cia);
+    c.params.emplace_back("dt_cia_entrega", cia);
+  }
+  return c;
 }
 
 const char* ModeWord(DecisionMode mode) {

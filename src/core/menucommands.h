@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "core/doctypes.h"
+
 namespace balemo::ui {
 class Form;
 }
@@ -29,10 +31,10 @@ enum class OpenMode { None, Show, Modal, SignOut };
 // Hand-over fields a command writes; an unset member leaves its field alone,
 // an empty text clears it.
 struct HandOver {
-  std::optional<std::string> gsCondicion = {}, gsCondicionTiposDocumentos = {}, gsTdoTipo = {};
+  std::optional<std::string> gsCondicion = {};
+  std::optional<DocTypes> tiposDocumentos = {};
+  std::optional<std::string> gsTdoTipo = {};
   std::optional<bool> gbAutorizarTrs = {}, gbanulartrs = {}, gbMonitoreoSCR = {};
-  // Document types computed from the session (the seizure entry types of the company).
-  std::string (*tiposDocumentos)(const TUniMainModule&) = nullptr;
 };
 
 // The decision a form opens for when its menu item names one; Consult

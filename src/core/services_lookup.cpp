@@ -25,13 +25,10 @@ std::string ColumnOrEmpty(Query& q, const char* name) {
 
 std::string TUniMainModule::buscarSTR(const std::string& aTabla, const std::string& aCampo,
                                       const std::string& avalor, const std::string& aCampoResultado,
-                                      const std::string& aResultado2) {
-  // An empty edit ends the caller's handler quietly; gsCondicion stays for
-  // the caller, which may still need it after the stop.
+                                      const std::string& aResultado2,
+                                      const std::vector<std::pair<std::string, std::string>>& aIguales) {
+  // An empty edit ends the caller's handler quietly.
   if (IsBlank(avalor)) Abort();
-  // gsCondicion is a condition written by code (never typed), good for this call only.
-  const std::string condicion = gsCondicion;
-  gsCondicion.clear();
   CheckIdentifier(aTabla);
   CheckIdentifier(aCampo);
   qryUtility1.Close();
@@ -40,8 +37,11 @@ std::string TUniMainModule::buscarSTR(const std::string& aTabla, const std::stri
   // Units of measure are shared by all companies.
   if (Lower(aTabla) != "unidades_medidas") AndEquals(qryUtility1, "cia_codigo", gs_cia_codigo);
   qryUtility1.SQL.Add("and " + aCampo + " = :valor");
+  for (size_t i = 0; i < aIguales.size(); ++i)
+    qryUtility1.SQL.Add("and " + CheckIdentifier(aIguales[i].first) + " = :igual" + std::to_string(i));
   qryUtility1.ParamByName("valor").SetAsString(avalor);
-  if (!IsBlank(condicion)) qryUtility1.SQL.Add(condicion);
+  for (size_t i = 0; i < aIguales.size(); ++i)
+    qryUtility1.ParamByName("igual" + std::to_string(i)).SetAsString(aIguales[i].second);
   qryUtility1.Open();
   if (qryUtility1.IsEmpty()) return "";
   std::string result = qryUtility1.FieldByName(aCampoResultado).AsString();
@@ -57,7 +57,8 @@ void TUniMainModule::Openquery(Query& aQry, const std::string& aLocalidad, const
   aQry.Open();
 }
 
-void TUniMainModule::OpenTiposDocumentos(const std::string& aCondicion) {
+void TUniMainModule::OpenTiposDocumentos(const DocTypes& tipos) {
+  const DocTypesClause clause = WhereDocTypes(tipos, gs_cia_codigo);
   qryTiposDocumentos.Close();
   qryTiposDocumentos.SQL.Clear();
   qryTiposDocumentos.SQL.Add(
@@ -65,9 +66,10 @@ void TUniMainModule::OpenTiposDocumentos(const std::string& aCondicion) {
   qryTiposDocumentos.SQL.Add("where cia_codigo = :cia_codigo");
   // Only active types: a list must not offer a type that was switched off.
   qryTiposDocumentos.SQL.Add("and tdo_estado = 'A'");
-  if (!IsBlank(aCondicion)) qryTiposDocumentos.SQL.Add(aCondicion);
+  qryTiposDocumentos.SQL.Add(clause.sql);
   qryTiposDocumentos.SQL.Add("order by tdo_descripcion");
   qryTiposDocumentos.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+  for (const auto& [name, value] : clause.params) qryTiposDocumentos.ParamByName(name).SetAsString(value);
   qryTiposDocumentos.Open();
 }
 

@@ -520,7 +520,6 @@ void TUniMainModule::ForgetUser() {
                          &gsAlmDefault,
                          &gsRefArtUs,
                          &gsCondicion,
-                         &gsCondicionTiposDocumentos,
                          &gsTdoTipo,
                          &gsTdoES,
                          &gsMensage,
@@ -540,6 +539,7 @@ void TUniMainModule::ForgetUser() {
                          &dpf_codigo,
                          &gsReportname})
     f->clear();
+  gsTiposDocumentos = {};
   gr_itbis = 0;
   gi_trs_numero = 0;
   giCountSCR = giCountRecibos = 0;

@@ -68,7 +68,7 @@ void Tfcambiocompania::UniFormCreate() {
 void Tfcambiocompania::UniFormActivate() {
   TUniMainModule& m = UniMainModule();
   m.gsCondicion.clear();
-  m.gsCondicionTiposDocumentos.clear();
+  m.gsTiposDocumentos = {};
   m.gsTdoTipo.clear();
 }
 
@@ -104,8 +104,8 @@ void Tfcambiocompania::btnaceptarClick() {
   m.gs_mon_codigo = m.qrycompaniasusuario.FieldByName("mon_codigo").AsString();
 
   // Only a location the user holds in the chosen company.
-  m.gsCondicion = "and usr_codigo = " + db::QuotedStr(m.gs_usuario);
-  m.buscarSTR("viewlocalidad_usuario", "loc_codigo", dbllocalidad.KeyValue(), "loc_descripcion");
+  m.buscarSTR("viewlocalidad_usuario", "loc_codigo", dbllocalidad.KeyValue(), "loc_descripcion", "",
+              {{"usr_codigo", m.gs_usuario}});
   Query& row = m.qryUtility1;
   const bool found = !row.IsEmpty();
   auto col = [&](const char* name) { return found ? row.FieldByName(name).AsString() : std::string(); };

@@ -92,7 +92,31 @@ void Tfframeconsultageneral::OpenConsulta(const std::string&) {
     qryConsulta.ParamByName("buscar").SetAsString(db::LikeContains(buscar));
   }
   if (!IsBlank(aCampoEstado)) qryConsulta.SQL.Add("and " + aCampoEstado + " = 'A'");
-  if (!IsBlank(aCondicion)) qryConsulta.SQL.Add(aCondicion);
+  int bound = 0;
+  auto bind = [&](const db::Value& v) {
+    const std::string name = "n" + std::to_string(bound++);
+    qryConsulta.ParamByName(name) = v;
+    return ":" + name;
+  };
+  for (const Narrowing& n : aNarrowing) {
+    const std::string& column = CheckIdentifier(n.column);
+    if (!n.listedIn.empty()) {
+      std::string sub = "select " + CheckIdentifier(n.listedColumn) + " from " + CheckIdentifier(n.listedIn) +
+                        " where 1 = 1";
+      for (const auto& [c, v] : n.listedWhere) sub += " and " + CheckIdentifier(c) + " = " + bind(v);
+      qryConsulta.SQL.Add("and " + column + " in (" + sub + ")");
+    } else if (n.startsWith && n.values.size() == 1) {
+      qryConsulta.SQL.Add("and " + column + " like " + bind(db::LikeStartsWith(n.values[0].AsString())) +
+                          db::kLikeEscape);
+    } else if (n.values.empty()) {
+      qryConsulta.SQL.Add("and 1 = 0");  // narrowed to nothing
+    } else {
+      std::string in;
+      for (const db::Value& v : n.values) in += (in.empty() ? "" : ",") + bind(v);
+      const std::string match = column + (n.values.size() == 1 ? " = " + in : " in (" + in + ")");
+      qryConsulta.SQL.Add(n.orNull ? "and (" + match + " or " + column + " is null)" : "and " + match);
+    }
+  }
   if (!IsBlank(aIgualCampo)) {
     CheckIdentifier(aIgualCampo);
     qryConsulta.SQL.Add("and " + aIgualCampo + " = :igual");
@@ -119,7 +143,7 @@ void Tfframeconsultageneral::OpenConsulta(const std::string&) {
 
 void Tfframeconsultageneral::unibutton2Click() {
   if (!qryConsulta.Active() || qryConsulta.IsEmpty()) Abort();
-  aCondicion.clear();
+  aNarrowing.clear();
   Hide();
 }
 
@@ -130,7 +154,7 @@ void Tfframeconsultageneral::Choose(ui::Edit& code, ui::Edit& name) {
 }
 
 void Tfframeconsultageneral::unibutton1Click() {
-  aCondicion.clear();
+  aNarrowing.clear();
   Hide();
 }
 

@@ -4,6 +4,7 @@
 // frame, and reads codigo and descripcion of qryConsulta when the user
 // accepts. The statement is built again at every search.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/query.h"
@@ -19,9 +20,22 @@ class Tfframeconsultageneral : public ui::Frame {
   std::string aTabla, aCampoCodigo, aCampoDescripcion;
   // Status column: when set, only rows whose value is 'A'.
   std::string aCampoEstado;
-  // Extra SQL the host writes ("and lin_codigo = " + QuotedStr(code)); never
-  // typed text unquoted. Cleared when the frame is closed or a row accepted.
-  std::string aCondicion;
+  // How a host narrows the list, every value bound: the rows whose column
+  // equals one of the values, begins with the text, or is among a column of
+  // another table's rows matching (column, value) pairs. Cleared when the
+  // frame is closed or a row accepted.
+  struct Narrowing {
+    std::string column = {};
+    std::vector<db::Value> values = {};  // one: equal to it; several: any of them
+    bool startsWith = false;             // the one text value begins the column
+    bool orNull = false;                 // a null column matches too
+    // Set: the column is among `listedColumn` of this table's rows where
+    // each pair of `listedWhere` holds (a user's warehouses of a location).
+    std::string listedIn = {}, listedColumn = {};
+    std::vector<std::pair<std::string, db::Value>> listedWhere = {};
+  };
+  std::vector<Narrowing> aNarrowing;
+  void Narrow(const std::string& column, const db::Value& value) { aNarrowing.push_back({column, {value}}); }
   // A column the list keeps equal to a value, bound ("lin_codigo" and the
   // line typed); none when the column is blank.
   std::string aIgualCampo, aIgualValor;

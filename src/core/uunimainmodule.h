@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/abort.h"
+#include "core/doctypes.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/util/datetime.h"
@@ -141,7 +142,9 @@ class TUniMainModule : public ui::MainModuleBase {
   std::string gs_compania, gs_localidad, gs_division, gs_nombre_usuario;
   std::string pfi_codigo, pfi_ano, gsTdoES, dpf_codigo;
   std::string gs_token, gs_usrdefault, gs_passworddefault, gs_ciadefault, gs_locdefault;
-  std::string gsCondicionTiposDocumentos, gs_mon_codigo;
+  std::string gs_mon_codigo;
+  // The document types the last menu item handed to the form it opened.
+  DocTypes gsTiposDocumentos;
   std::string gsFormat, gsMensage, gs_clt_codigo, gs_tdo_codigo, gs_ban_codigo, gs_cta_numero;
   std::string gs_usuario_helpdesk, gs_identificacion, gsFormatCosto, gsCondicion, gs_tpi_codigo;
   std::string gsBeforeEdit, gsAfterPost;
@@ -221,10 +224,12 @@ class TUniMainModule : public ui::MainModuleBase {
   void buscar_parametros(const std::string& Modulo, const std::string& aCia = "");
 
   // ---- Look-ups ----
+  // aIguales: further (column, value) pairs the row must hold, values bound.
   std::string buscarSTR(const std::string& aTabla, const std::string& aCampo, const std::string& avalor,
-                        const std::string& aCampoResultado, const std::string& aResultado2 = "");
+                        const std::string& aCampoResultado, const std::string& aResultado2 = "",
+                        const std::vector<std::pair<std::string, std::string>>& aIguales = {});
   void Openquery(Query& aQry, const std::string& aLocalidad = "", const std::string& aCompania = "");
-  void OpenTiposDocumentos(const std::string& aCondicion);
+  void OpenTiposDocumentos(const DocTypes& tipos = {});
   std::string b_articulo(const std::string& aCodigo);
   std::string b_cliente(const std::string& codigo);
   std::string b_condicionpago(const std::string& codigo, const std::string& aCia = "");

@@ -102,8 +102,7 @@ void TfusuariosygruposCS::qrygrupo_opcionesAfterScroll() {
 void TfusuariosygruposCS::btnGrupoClick() {
   framegrupos.SetLeft(5);
   framegrupos.SetHeight(tabgrupos.Height() - 10);
-  framegrupos.aCondicion =
-      "and companiaid = " + std::to_string(CompaniaId()) + " and modulo = " + db::QuotedStr(kModuloCS);
+  framegrupos.aNarrowing = {{"companiaid", {CompaniaId()}}, {"modulo", {kModuloCS}}};
   framegrupos.OpenConsulta();
   framegrupos.Show();
 }

@@ -209,8 +209,8 @@ void CustomerDataPanel::ShowPlace() {
   if (!IsBlank(pro))
     editprovincia.SetText(mm.buscarSTR("provincias_pueblos", "pro_codigo", pro, "pro_descripcion"));
   if (!IsBlank(sec)) {
-    mm.gsCondicion = "and pro_codigo = " + db::QuotedStr(pro);
-    editsector.SetText(mm.buscarSTR("sectores", "sec_codigo", sec, "sec_descripcion"));
+    editsector.SetText(
+        mm.buscarSTR("sectores", "sec_codigo", sec, "sec_descripcion", "", {{"pro_codigo", pro}}));
   }
 }
 
@@ -255,7 +255,8 @@ void CustomerDataPanel::btnsectorClick() {
   if (!Editing()) return;
   frameprovincias.Hide();
   const std::string pro = Row().FieldByName("pro_codigo").AsString();
-  framesectores.aCondicion = IsBlank(pro) ? "" : "and pro_codigo = " + db::QuotedStr(pro);
+  framesectores.aNarrowing.clear();
+  if (!IsBlank(pro)) framesectores.Narrow("pro_codigo", pro);
   framesectores.OpenConsulta();
   framesectores.Show();
 }

@@ -164,15 +164,15 @@ Tfarticulos::Tfarticulos()
     return mm.buscarSTR("lineas", "lin_codigo", c, "lin_descripcion");
   });
   Describe(editsbl, "sbl_codigo", editsublinea, [this, &mm](const std::string& c) {
-    mm.gsCondicion = "and lin_codigo = " + db::QuotedStr(qrydatos.FieldByName("lin_codigo").AsString());
-    return mm.buscarSTR("sublineas", "sbl_codigo", c, "sbl_descripcion");
+    return mm.buscarSTR("sublineas", "sbl_codigo", c, "sbl_descripcion", "",
+                        {{"lin_codigo", qrydatos.FieldByName("lin_codigo").AsString()}});
   });
   Describe(editmar, "mar_codigo", editmarca, [&mm](const std::string& c) {
     return mm.buscarSTR("marcas", "mar_codigo", c, "mar_descripcion");
   });
   Describe(editmod, "mod_codigo", editmodelo, [this, &mm](const std::string& c) {
-    mm.gsCondicion = "and mar_codigo = " + db::QuotedStr(qrydatos.FieldByName("mar_codigo").AsString());
-    return mm.buscarSTR("modelos", "mod_codigo", c, "mod_descripcion");
+    return mm.buscarSTR("modelos", "mod_codigo", c, "mod_descripcion", "",
+                        {{"mar_codigo", qrydatos.FieldByName("mar_codigo").AsString()}});
   });
   Describe(UniDBEdit6, "cat_codigo", editcuenta, [&mm](const std::string& c) {
     return mm.buscarSTR("catalogo_cuentas", "cat_codigo", c, "cat_descripcion");
@@ -209,11 +209,9 @@ Tfarticulos::Tfarticulos()
     p.button->OnClick = [this, frame, field](ui::Control&) {
       if (!Editing()) return;
       if (field == "sbl_codigo")
-        frame->aCondicion =
-            "and lin_codigo = " + db::QuotedStr(qrydatos.FieldByName("lin_codigo").AsString());
+        frame->aNarrowing = {{"lin_codigo", {qrydatos.FieldByName("lin_codigo").AsString()}}};
       if (field == "mod_codigo")
-        frame->aCondicion =
-            "and mar_codigo = " + db::QuotedStr(qrydatos.FieldByName("mar_codigo").AsString());
+        frame->aNarrowing = {{"mar_codigo", {qrydatos.FieldByName("mar_codigo").AsString()}}};
       frame->OpenConsulta();
       ShowOnly(frame);
     };

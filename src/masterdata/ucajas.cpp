@@ -39,7 +39,8 @@ void Tfcajas::UniFormCreate() {
   framecuentas.aCampoCodigo = "cat_codigo";
   framecuentas.aCampoDescripcion = "cat_descripcion";
   framecuentas.aCampoEstado.clear();
-  framecuentas.aCondicion = "and cat_tipo = 'D' and cat_clase = '1'";
+  framecuentas.aNarrowing = {{.column = "cat_tipo", .values = {"D"}},
+                             {.column = "cat_clase", .values = {"1"}}};
   framecuentas.unibutton1.Hide();
   framecuentas.Show();
   framecuentas.OpenConsulta();

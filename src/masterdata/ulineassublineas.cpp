@@ -99,9 +99,9 @@ void Tflineassublineas::UniFormCreate() {
     fracuentas.aTabla = "catalogo_cuentas";
     fracuentas.aCampoCodigo = "cat_codigo";
     fracuentas.aCampoDescripcion = "cat_descripcion";
-    fracuentas.aCondicion = "and cat_codigo like " +
-                            db::QuotedStr(db::LikeStartsWith(Prefix(cuentaInventario_))) + db::kLikeEscape +
-                            " and cat_tipo = 'D'";
+    fracuentas.aNarrowing = {
+        {.column = "cat_codigo", .values = {Prefix(cuentaInventario_)}, .startsWith = true},
+        {.column = "cat_tipo", .values = {"D"}}};
     fracuentas.OpenConsulta();
     fracuentas.Show();
   }

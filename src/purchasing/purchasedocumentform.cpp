@@ -223,7 +223,7 @@ void TPurchaseDocumentForm::framesuplidoresunibutton2Click() {
 
 // The list forgets its condition on each acceptance, so it is given again at each opening.
 void TPurchaseDocumentForm::UniButton2Click() {
-  framecondiciones.aCondicion = "and cpa_afecta_suplidor = 'S'";
+  framecondiciones.aNarrowing = {{.column = "cpa_afecta_suplidor", .values = {"S"}}};
   framecondiciones.OpenConsulta();
   framecondiciones.Show();
 }

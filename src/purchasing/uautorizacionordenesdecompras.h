@@ -47,7 +47,9 @@ class Tfautorizacionordenesdecompras : public inventory::TDocumentMonitorForm {
   void ShowDecision() override;
   std::string View() const override { return "vieworden_compra"; }
   // Approved orders stay pending until received; only undecided ones list.
-  std::string ListConditions() const override { return "and coalesce(tri_ind_autorizada, 'N') = 'N'"; }
+  void ListConditions(db::Query& list) const override {
+    list.SQL.Add("and coalesce(tri_ind_autorizada, 'N') = 'N'");
+  }
   const core::DocKind& Kind() const override { return kPurchaseOrders; }
   std::string Notice(const std::string& code) override;
   void OpenList() override;

@@ -243,8 +243,7 @@ void Tfdevoluciondecompra::SupplierRead(const std::string& code, db::Query* row)
 
 void Tfdevoluciondecompra::UniButton1Click() {
   // The menu hands over the purchase class; opened otherwise it lists purchases all the same.
-  frametrs.aCondicion =
-      IsBlank(m().gsCondicionTiposDocumentos) ? "and tdo_tipo = 'CO'" : m().gsCondicionTiposDocumentos;
+  frametrs.aTipos = m().gsTiposDocumentos.Any() ? core::DocTypes{.tipo = "CO"} : m().gsTiposDocumentos;
   frametrs.aTriTipo = "";
   ShowOver(frametrs);
 }

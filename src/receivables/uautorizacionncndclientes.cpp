@@ -90,7 +90,8 @@ void Tfautorizacionncndclientes::UniFormCreate() {
   frametipos.aCampoCodigo = "tdo_codigo";
   frametipos.aCampoDescripcion = "tdo_descripcion";
   frametipos.aCampoEstado.clear();
-  frametipos.aCondicion = "and tdo_tipo in ('ND','NC') and tdo_afecta_cxc = 'S'";
+  frametipos.aNarrowing = {{.column = "tdo_tipo", .values = {"ND", "NC"}},
+                           {.column = "tdo_afecta_cxc", .values = {"S"}}};
   frametipos.acompania.clear();
   frametipos.Show();
   frametipos.OpenConsulta();

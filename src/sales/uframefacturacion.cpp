@@ -369,8 +369,9 @@ void Tframefacturacion::dblmonedaChange() {
 }
 
 void Tframefacturacion::UniButton2Click() {
-  framecaja.aCondicion = "and loc_codigo = " + db::QuotedStr(dbllocalidad.KeyValue()) +
-                         " and coalesce(caj_ind_cajachica,'N') = 'N'";
+  // A box whose petty-cash flag is unset is a sales box.
+  framecaja.aNarrowing = {{.column = "loc_codigo", .values = {dbllocalidad.KeyValue()}},
+                          {.column = "caj_ind_cajachica", .values = {"N"}, .orNull = true}};
   framecaja.Show();
   framecaja.OpenConsulta();
 }

@@ -62,7 +62,7 @@ Tfframefiltrofac::Tfframefiltrofac(ui::Control* parent, std::string instanceName
 
 void Tfframefiltrofac::UniFrameCreate() {
   core::TUniMainModule& mm = m();
-  aCondicion.clear();
+  aIguales.clear();
   aReporte = "ventas";
   lugares.Open();
   if (!mm.qrymonedas.Active()) mm.qrymonedas.Open();
@@ -109,7 +109,7 @@ Tfframefiltrofac::Filtro Tfframefiltrofac::Value() const {
   if (cbStatus.ItemIndex() >= Todas && cbStatus.ItemIndex() <= Nulas)
     f.estado = static_cast<Estado>(cbStatus.ItemIndex());
   f.itbis = cbItbis.Checked();
-  f.condicion = aCondicion;
+  f.iguales = aIguales;
   f.textos = {.vendedor = vendedor.Name(),
               .grupo = IsBlank(f.grupo) ? std::string() : dblgrupo.Text(),
               .tipoCliente = IsBlank(f.tipoCliente) ? std::string() : dbltipo.Text(),
@@ -149,10 +149,14 @@ void Tfframefiltrofac::AddChoices(db::Query& q, const Filtro& f, Documentos docu
     if (f.relacion == NoRelacionados) q.SQL.Add("and coalesce(cgr_indicador_relacionado,'N') = 'N'");
     if (f.relacion == Relacionados) q.SQL.Add("and coalesce(cgr_indicador_relacionado,'N') = 'S'");
     choice(f.moneda, "mon_codigo", "mon_codigo");
-    if (!IsBlank(f.condicion)) q.SQL.Add(f.condicion);
+    for (size_t i = 0; i < f.iguales.size(); ++i)
+      q.SQL.Add("and " + core::detail::CheckIdentifier(f.iguales[i].first) + " = :igual" + std::to_string(i));
   }
 
   for (const auto& [param, value] : texts) q.ParamByName(param).SetAsString(value);
+  if (!notas)
+    for (size_t i = 0; i < f.iguales.size(); ++i)
+      q.ParamByName("igual" + std::to_string(i)).SetAsString(f.iguales[i].second);
   if (f.numero && !notas) q.ParamByName("fac_codigo").SetAsInteger(*f.numero);
   q.ParamByName("dfecha").SetAsDateTime(f.desde);
   q.ParamByName("hfecha").SetAsDateTime(f.hasta);

@@ -24,8 +24,8 @@ class Tfframefiltrofac : public ui::Frame {
   // "ventas" orders by location and lists the returns too; "por vendedores"
   // orders by salesperson; anything else by type only.
   std::string aReporte = "ventas";
-  // SQL the host adds to both lists as written ("and ..."); never typed text.
-  std::string aCondicion;
+  // (column, value) pairs the host keeps both lists to, values bound.
+  std::vector<std::pair<std::string, std::string>> aIguales;
 
   // Items of "Estado" and of the customer relation choice, in order.
   enum Estado { Todas = 0, Pendientes, Autorizadas, Nulas };
@@ -53,7 +53,7 @@ class Tfframefiltrofac : public ui::Frame {
     Relacion relacion = NoRelacionados;
     Estado estado = Todas;
     bool itbis = false;
-    std::string condicion;  // the host's aCondicion
+    std::vector<std::pair<std::string, std::string>> iguales;  // the host's aIguales
     // What the boxes show of the choices, for a report's headings: the
     // salesperson's name, the group's and customer type's captions, the
     // customer relation's caption and both dates.

@@ -63,8 +63,41 @@ TEST_F(ConsultaTest, PublicFieldsShapeTheList) {
        V{"L4|Cinta 50% ancha", "L5|Cinta 500 m", "L2|Pinturas", "L3|Pinturas viejas"}},
       {"the code matches too, in any letter case", [](auto&) {}, "l1", V{"L1|Cementos"}},
       {"only active rows", [](auto& f) { f.aCampoEstado = "lin_estado"; }, "pint", V{"L2|Pinturas"}},
-      {"an extra condition", [](auto& f) { f.aCondicion = "and lin_codigo <> " + db::QuotedStr("L2"); },
-       "pint", V{"L3|Pinturas viejas"}},
+      {"narrowed to a value", [](auto& f) { f.Narrow("lin_codigo", "L3"); }, "pint", V{"L3|Pinturas viejas"}},
+      {"narrowed to any of some values",
+       [](auto& f) {
+         f.aNarrowing = {{"lin_codigo", {"L1", "L3"}}};
+       },
+       "", V{"L1|Cementos", "L3|Pinturas viejas"}},
+      {"narrowed to no value lists nothing",
+       [](auto& f) {
+         f.aNarrowing = {{"lin_codigo", {}}};
+       },
+       "", V{}},
+      // Values are bound: a quote is part of the value, '%' and '_' match themselves.
+      {"narrowed to a value with a quote", [](auto& f) { f.Narrow("lin_descripcion", "D'Leon_pro"); }, "",
+       V{"L6|D'Leon_pro"}},
+      {"narrowed to a beginning",
+       [](auto& f) {
+         f.aNarrowing = {{.column = "lin_descripcion", .values = {"Cinta 50%"}, .startsWith = true}};
+       },
+       "", V{"L4|Cinta 50% ancha"}},
+      {"narrowed to a beginning with a quote",
+       [](auto& f) { f.aNarrowing = {{.column = "lin_descripcion", .values = {"D'L"}, .startsWith = true}}; },
+       "", V{"L6|D'Leon_pro"}},
+      {"narrowed to what another list holds",
+       [](auto& f) {
+         f.aNarrowing = {{.column = "lin_codigo",
+                          .listedIn = "lineas",
+                          .listedColumn = "lin_codigo",
+                          .listedWhere = {{"cia_codigo", "01"}, {"lin_descripcion", "D'Leon_pro"}}}};
+       },
+       "", V{"L6|D'Leon_pro"}},
+      {"two narrowings hold together",
+       [](auto& f) {
+         f.aNarrowing = {{"lin_codigo", {"L1", "L2", "L3"}}, {"lin_estado", {"I"}}};
+       },
+       "", V{"L3|Pinturas viejas"}},
       {"another company", [](auto& f) { f.acompania = "02"; }, "", V{"L1|Madera"}},
       {"a third column joined to the description", [](auto& f) { f.aCampo3 = "lin_estado"; }, "viejas",
        V{"L3|Pinturas viejas I"}},
@@ -85,7 +118,7 @@ TEST_F(ConsultaTest, PublicFieldsShapeTheList) {
     SCOPED_TRACE(c.name);
     Lineas();
     fr_->aCampoEstado.clear();
-    fr_->aCondicion.clear();
+    fr_->aNarrowing.clear();
     fr_->aCampo3.clear();
     fr_->acompania.clear();
     c.set(*fr_);
@@ -116,12 +149,12 @@ TEST_F(ConsultaTest, HostTakesTheAcceptedRowAndTheConditionIsClearedOnClose) {
   EXPECT_EQ(fr_->lbltitulo.Caption(), "Lineas");
   EXPECT_EQ(Lista().size(), 7u);
   d_.ChooseRow(fr_->UniDBGrid1, 1);
-  fr_->aCondicion = "and lin_estado = 'A'";
+  fr_->Narrow("lin_estado", "A");
   d_.Click(fr_->unibutton2);
   EXPECT_FALSE(fr_->Visible());
   EXPECT_EQ(f_->editlin_codigo.Text(), "L4");
   EXPECT_EQ(f_->editlin_descripcion.Text(), "Cinta 50% ancha");
-  EXPECT_EQ(fr_->aCondicion, "");
+  EXPECT_TRUE(fr_->aNarrowing.empty());
 
   // Double-click accepts in this host too.
   d_.Click(f_->btnbuscarlinea);
@@ -130,10 +163,10 @@ TEST_F(ConsultaTest, HostTakesTheAcceptedRowAndTheConditionIsClearedOnClose) {
   EXPECT_EQ(f_->editlin_codigo.Text(), "L1");
 
   d_.Click(f_->btnbuscarlinea);
-  fr_->aCondicion = "and 1 = 0";
+  fr_->aNarrowing = {{"lin_codigo", {}}};
   d_.Click(fr_->unibutton1);
   EXPECT_FALSE(fr_->Visible());
-  EXPECT_EQ(fr_->aCondicion, "");
+  EXPECT_TRUE(fr_->aNarrowing.empty());
 }
 
 TEST_F(ConsultaTest, AcceptingAnEmptyListStopsSilently) {
@@ -149,20 +182,41 @@ TEST_F(ConsultaTest, AcceptingAnEmptyListStopsSilently) {
 
 TEST_F(ConsultaTest, EscapeHidesAndKeepsTheConditionLeavingTheLineSearches) {
   Lineas();
-  fr_->aCondicion = "and lin_estado = 'I'";
+  fr_->Narrow("lin_estado", "I");
   Buscar("pint");
   d_.PressKey(fr_->editbuscar, VK_ESCAPE);
   EXPECT_FALSE(fr_->Visible());
   EXPECT_EQ(Buscar("pint"), V{"L3|Pinturas viejas"});
 
   // Leaving the search line searches when it holds text, not when blank.
-  fr_->aCondicion.clear();
+  fr_->aNarrowing.clear();
   d_.Type(fr_->editbuscar, "cem");
   d_.Leave();
   EXPECT_EQ(Lista(), V{"L1|Cementos"});
   d_.Type(fr_->editbuscar, "   ");
   d_.Leave();
   EXPECT_EQ(Lista(), V{"L1|Cementos"});
+}
+
+// A box whose flag is unset counts as unflagged: the null row is listed with the 'N' one.
+TEST_F(ConsultaTest, ANarrowingThatAdmitsNullsListsTheUnsetRows) {
+  Exec(conn(),
+       "insert into lineas (cia_codigo, lin_codigo, lin_descripcion, lin_estado) values ('01', 'L8', 'Sin "
+       "estado', null)");
+  Lineas();
+  fr_->aNarrowing = {{.column = "lin_estado", .values = {"I"}, .orNull = true}};
+  EXPECT_EQ(Buscar(""), (V{"L3|Pinturas viejas", "L8|Sin estado"}));
+  fr_->aNarrowing = {{.column = "lin_estado", .values = {"I"}}};
+  EXPECT_EQ(Buscar(""), V{"L3|Pinturas viejas"});
+}
+
+// Column and table names of a narrowing are code; one that is no name is refused, never run.
+TEST_F(ConsultaTest, ANarrowingColumnThatIsNoNameIsRefused) {
+  Lineas();
+  fr_->aNarrowing = {{"lin_codigo = lin_codigo or 1", {"1"}}};
+  EXPECT_EQ(Buscar(""), V{});
+  ASSERT_EQ(d_.Messages().size(), 1u);
+  EXPECT_NE(d_.LastMessage().find("no valido"), std::string::npos) << d_.LastMessage();
 }
 
 TEST_F(ConsultaTest, ABadSettingShowsTheDatabaseError) {

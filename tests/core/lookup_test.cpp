@@ -24,21 +24,30 @@ TEST_F(LookupTest, BuscarStrFindsSharedUnitsAndCompanyRows) {
                db::DbError);
 }
 
-TEST_F(LookupTest, BuscarStrConditionCountsForOneCallAndBlankValueStopsSilently) {
-  Exec(
-      conn(),
-      "insert into vendedores (cia_codigo, ven_codigo, ven_nombre, ven_estado) values ('01','V1','Ana','I')");
-  m().gsCondicion = "and ven_estado = 'A'";
-  EXPECT_EQ(m().buscarSTR("vendedores", "ven_codigo", "V1", "ven_nombre", ""), "");
-  EXPECT_EQ(m().gsCondicion, "");
-  EXPECT_EQ(m().buscarSTR("vendedores", "ven_codigo", "V1", "ven_nombre", ""), "Ana");
-  m().gsCondicion = "and ven_estado = 'A'";
-  EXPECT_THROW(m().buscarSTR("vendedores", "ven_codigo", "  ", "ven_nombre", ""), core::EAbort);
-  // A stopped look-up leaves the condition to its caller, and the next
-  // look-up still applies it.
-  EXPECT_EQ(m().gsCondicion, "and ven_estado = 'A'");
-  EXPECT_EQ(m().buscarSTR("vendedores", "ven_codigo", "V1", "ven_nombre", ""), "");
-  EXPECT_EQ(m().gsCondicion, "");
+TEST_F(LookupTest, BuscarStrKeepsToItsBoundPairsAndBlankValueStopsSilently) {
+  Exec(conn(),
+       "insert into vendedores (cia_codigo, ven_codigo, ven_nombre, ven_estado) values ('01','V1','Ana','I'),"
+       "('01','V2','O''Neil','A')");
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    const char* codigo;
+    Pairs iguales;
+    const char* expected;
+  } cases[] = {
+      {"V1", {}, "Ana"},
+      {"V1", {{"ven_estado", "A"}}, ""},
+      {"V1", {{"ven_estado", "I"}}, "Ana"},
+      {"V2", {{"ven_estado", "A"}, {"ven_nombre", "O'Neil"}}, "O'Neil"},
+      {"V2", {{"ven_nombre", "O' or ''='"}}, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(m().buscarSTR("vendedores", "ven_codigo", c.codigo, "ven_nombre", "", c.iguales), c.expected);
+  EXPECT_THROW(m().buscarSTR("vendedores", "ven_codigo", "  ", "ven_nombre", "", {{"ven_estado", "A"}}),
+               core::EAbort);
+  // A column of a pair is code: one that is no name is refused, never run.
+  EXPECT_THROW(
+      m().buscarSTR("vendedores", "ven_codigo", "V1", "ven_nombre", "", {{"1 = 1 or ven_estado", "A"}}),
+      db::DbError);
 }
 
 TEST_F(LookupTest, DescriptionLookupsLeaveTheirRow) {
@@ -85,10 +94,10 @@ TEST_F(LookupTest, DocumentTypeListsKeepOnlyActiveTypes) {
        "('01','CO2','Compra vieja','CO','I');"
        "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, tdo_estado) values "
        "('01','AJ1','Ajuste','AJ','A');");
-  m().OpenTiposDocumentos("and tdo_tipo = 'CO'");
+  m().OpenTiposDocumentos({.tipo = "CO"});
   ASSERT_EQ(m().qryTiposDocumentos.RecordCount(), 1);
   EXPECT_EQ(m().qryTiposDocumentos.FieldByName("descripcion").AsString(), "Compra (CO1)");
-  m().OpenTiposDocumentos("");
+  m().OpenTiposDocumentos();
   EXPECT_EQ(m().qryTiposDocumentos.RecordCount(), 2);
 }
 

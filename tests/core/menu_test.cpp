@@ -351,12 +351,13 @@ class MenuFormTest : public ::testing::Test {
   }
   void HandOverSentinel() {
     m().gsCondicion = "c0";
-    m().gsCondicionTiposDocumentos = "t0";
+    m().gsTiposDocumentos = {.tipo = "t0"};
     m().gsTdoTipo = "k0";
     m().gbAutorizarTrs = m().gbanulartrs = m().gbMonitoreoSCR = false;
   }
   std::string HandOver() {
-    return m().gsCondicion + "|" + m().gsCondicionTiposDocumentos + "|" +
+    const core::DocTypes& t = m().gsTiposDocumentos;
+    return m().gsCondicion + "|" + t.tipo + "/" + t.entradaSalida + (t.seizures ? "/incaute" : "") + "|" +
            m().gsTdoTipo + "|" + (m().gbAutorizarTrs ? "A" : "-") + (m().gbanulartrs ? "N" : "-") +
            (m().gbMonitoreoSCR ? "M" : "-");
   }
@@ -481,7 +482,6 @@ TEST_F(MenuFormTest, TheTreeHoldsOnlyThePermittedItemsAndTheSupportUserSeesThemA
 TEST_F(MenuFormTest, CommandsWriteTheirHandOverAndOpenTheirForm) {
   Wired w({"fajustesdeinventario", "fajustedecosto", "freporteordenesdecompras", "fentradaporincaute",
            "fdesembolsosotrosingresos", "fmonitoreoscr", "fautorizacionsolicitudesdecreditos"});
-  m().gs_cia_codigo = "0'1";  // the seizure types quote the company
   auto& f = OpenMenu();
   struct Case {
     const char* item;
@@ -489,20 +489,15 @@ TEST_F(MenuFormTest, CommandsWriteTheirHandOverAndOpenTheirForm) {
     bool modal;
   };
   const Case cases[] = {
-      {"Entradasdeinventario1", "|and tdo_tipo = 'AJ' and tdo_entrada_salida = 'E'|aje|---", false},
-      {"Salidasdeproductos1", "|and tdo_tipo = 'AJ' and tdo_entrada_salida = 'S'|ajs|---", false},
-      {"Cambiodecosto1", "||k0|---", false},
-      {"Requisiciones2", "|and tdo_tipo = 'OC'||---", false},
-      {"Entradaporincaute1",
-       "|and tdo_tipo = 'AJ' and tdo_entrada_salida = 'E' and tdo_codigo in (select p.tdo_incaute from "
-       "parametros_inv p where p.cia_codigo = '0''1' union select p.tdo_entrega_voluntaria from "
-       "parametros_inv p "
-       "where p.cia_codigo = '0''1')|aje|---",
-       false},
-      {"Desembolsosdecaja1", "Desembolsos de caja|t0|k0|---", true},
-      {"Solicitudesdecrditos3", "c0|t0|k0|--M", false},
-      {"Consultadesolicitudedecrdito1", "c0|t0|k0|---", false},
-      {"Solicitudesdecrditos2", "c0|t0|k0|---", true},
+      {"Entradasdeinventario1", "|AJ/E|aje|---", false},
+      {"Salidasdeproductos1", "|AJ/S|ajs|---", false},
+      {"Cambiodecosto1", "|/|k0|---", false},
+      {"Requisiciones2", "|OC/||---", false},
+      {"Entradaporincaute1", "|AJ/E/incaute|aje|---", false},
+      {"Desembolsosdecaja1", "Desembolsos de caja|t0/|k0|---", true},
+      {"Solicitudesdecrditos3", "c0|t0/|k0|--M", false},
+      {"Consultadesolicitudedecrdito1", "c0|t0/|k0|---", false},
+      {"Solicitudesdecrditos2", "c0|t0/|k0|---", true},
   };
   for (const Case& c : cases) {
     HandOverSentinel();
@@ -550,7 +545,7 @@ TEST_F(MenuFormTest, CommandsHandTheirFormTheirArgument) {
   }
   for (const char* target : targets) core::UnregisterMenuTarget(target);
   EXPECT_EQ(given, expected);
-  EXPECT_EQ(HandOver(), "c0|t0|k0|---");
+  EXPECT_EQ(HandOver(), "c0|t0/|k0|---");
 }
 
 TEST_F(MenuFormTest, ACommandWhoseFormIsNotBuiltSaysSoAndChangesNothing) {
@@ -558,7 +553,7 @@ TEST_F(MenuFormTest, ACommandWhoseFormIsNotBuiltSaysSoAndChangesNothing) {
   HandOverSentinel();
   Pick(f, "Entradasdeinventario1");
   EXPECT_EQ(d_.LastMessage(), "Opción no disponible todavía: Entradas de productos");
-  EXPECT_EQ(HandOver(), "c0|t0|k0|---");
+  EXPECT_EQ(HandOver(), "c0|t0/|k0|---");
   EXPECT_EQ(d_.session().Forms().size(), 1u);
   d_.ClearMessages();
   // An item without a command answers the same; a header only unfolds.
@@ -567,7 +562,7 @@ TEST_F(MenuFormTest, ACommandWhoseFormIsNotBuiltSaysSoAndChangesNothing) {
   d_.ClearMessages();
   Pick(f, "bCompras1");
   EXPECT_TRUE(d_.Messages().empty());
-  EXPECT_EQ(HandOver(), "c0|t0|k0|---");
+  EXPECT_EQ(HandOver(), "c0|t0/|k0|---");
 }
 
 TEST_F(MenuFormTest, AGatedCommandIsRefusedWhileADocumentFormHoldsTheLock) {
@@ -579,7 +574,7 @@ TEST_F(MenuFormTest, AGatedCommandIsRefusedWhileADocumentFormHoldsTheLock) {
   d_.Answer(ui::mrOk);
   Pick(f, "Compras3");
   EXPECT_EQ(d_.LastMessage(), "STOP!!! Hay procesos abiertos.");
-  EXPECT_EQ(HandOver(), "c0|t0|k0|---");
+  EXPECT_EQ(HandOver(), "c0|t0/|k0|---");
   EXPECT_FALSE(DestinoShowing());
 
   // Commands that are not gated still open.
@@ -590,7 +585,7 @@ TEST_F(MenuFormTest, AGatedCommandIsRefusedWhileADocumentFormHoldsTheLock) {
   d_.Run([&] { m().enablecialoc(); });
   EXPECT_TRUE(f.lblcambiarcompania.Enabled());
   Pick(f, "Compras3");
-  EXPECT_EQ(HandOver(), "compra|and tdo_tipo = 'AJ' and tdo_entrada_salida = 'E'|aje|---");
+  EXPECT_EQ(HandOver(), "compra|AJ/E|aje|---");
   EXPECT_TRUE(DestinoShowing());
 }
 
@@ -616,7 +611,7 @@ TEST_F(MenuFormTest, AHiddenItemRunsForNoRequest) {
   }
   EXPECT_FALSE(DestinoShowing());
   EXPECT_FALSE(d_.terminated);
-  EXPECT_EQ(HandOver(), "c0|t0|k0|---");
+  EXPECT_EQ(HandOver(), "c0|t0/|k0|---");
   d_.Run([&] { EXPECT_THROW(f.RunCommand("Entradasdeinventario1"), ui::EAbort); });
   EXPECT_FALSE(DestinoShowing());
 }

@@ -105,8 +105,8 @@ TEST_F(NcfTest, TheDocumentTypeStaysActiveAfterIssuingFromItsOwnCounter) {
        "= 'FAC'");
   EXPECT_EQ(m().ncf("01", "FAC", kConsumo, "", "", ""), "B020000000000000002");
   EXPECT_EQ(Q("select tdo_estado from tipos_documentos where tdo_codigo = 'FAC'"), "A");
-  m().OpenTiposDocumentos("and tdo_codigo = 'FAC'");
-  EXPECT_EQ(m().qryTiposDocumentos.RecordCount(), 1);
+  m().OpenTiposDocumentos();
+  EXPECT_TRUE(m().qryTiposDocumentos.Locate("tdo_codigo", {db::Value("FAC")}));
 }
 
 TEST_F(NcfTest, NoNumberWhenTheLocationOrTheTypeIssuesNone) {

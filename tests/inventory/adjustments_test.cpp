@@ -61,8 +61,7 @@ TEST_F(AdjustmentsTest, EachMenuCommandReappliesItsDirection) {
     EXPECT_EQ(a.entry, entry);
     EXPECT_EQ(a.rules.entry, entry) << "an entry type never gets the exit split";
     EXPECT_EQ(a.caption, entry ? "Entrada de productos" : "Salida de productos");
-    EXPECT_EQ(m().gsCondicionTiposDocumentos, entry ? "and tdo_tipo = 'AJ' and tdo_entrada_salida = 'E'"
-                                                    : "and tdo_tipo = 'AJ' and tdo_entrada_salida = 'S'");
+    EXPECT_EQ(m().gsTiposDocumentos, (core::DocTypes{.tipo = "AJ", .entradaSalida = entry ? "E" : "S"}));
   }
 }
 

@@ -109,7 +109,7 @@ update parametros_inv set tdo_salida_transferencia = 'TS' where cia_codigo = '01
     mod.gsFormatCosto = "#,0.0000";
     mod.gsFieldCosto = "ara_costo_promedio";
     mod.gs_tpi_codigo = "01";
-    mod.gsCondicionTiposDocumentos = "and tdo_tipo = 'TR' and tdo_entrada_salida = 'E'";
+    mod.gsTiposDocumentos = {.tipo = "TR", .entradaSalida = "E"};
   }
   void ExpectCodes(const std::string& rule, const std::string& setup, const std::string& first,
                    const std::string& second);

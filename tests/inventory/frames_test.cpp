@@ -3,6 +3,8 @@
 // the report filter panel as the inventory reports host it.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "core/menucommands.h"
 #include "inventory/documents/uframefiltrotransaccionesinventario.h"
 #include "inventory/documents/uframetransaccionesinv.h"
@@ -188,11 +190,25 @@ TEST_F(PickerFrameTest, PickingASupplierShowsItsNameAndKeepsItsCode) {
   EXPECT_EQ(Listed(), (V{"01AE1", "01AE2"}));
 }
 
-TEST_F(PickerFrameTest, TheHostsConditionIsAppended) {
+TEST_F(PickerFrameTest, TheHostsTypesAndLocationNarrowEverySearch) {
   OpenHost();
-  fr_->aCondicion = "and tri_estado = 'P' and tdo_entrada_salida = 'S'";
-  Buscar();
-  EXPECT_EQ(Listed(), (V{"01AX1", "01AS1"}));
+  struct Case {
+    const char* what;
+    core::DocTypes tipos;
+    std::optional<std::string> localidad;
+    V want;
+  } cases[] = {
+      {"exit adjustments", {.tipo = "AJ", .entradaSalida = "S"}, std::nullopt, V{"01AX1", "01AS1"}},
+      {"entries of one location", {.entradaSalida = "E"}, "02", V{"02AE1"}},
+      {"a blank location has no documents", {}, "", V{}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fr_->aTipos = c.tipos;
+    fr_->aLocalidad = c.localidad;
+    Buscar();
+    EXPECT_EQ(Listed(), c.want);
+  }
 }
 
 TEST_F(PickerFrameTest, TheTypeListOffersWhatTheMenuHandedOver) {
@@ -207,6 +223,49 @@ TEST_F(PickerFrameTest, TheTypeListOffersWhatTheMenuHandedOver) {
     auto& f = d.Open<Tfhostpicker>();
     EXPECT_EQ(Keys(f.frametransacciones.qrytiposdocumentos, "tdo_codigo"), c.tipos);
   }
+}
+
+// Every item that hands types over, against one type of each class and side:
+// the list its form offers.
+TEST_F(PickerFrameTest, EachMenuItemHandsItsFormItsDocumentTypes) {
+  AddTypes(conn(), {{"TE", "Transferencia de entrada", "TR", "E"},
+                    {"IN", "Incautes", "AJ", "E"},
+                    {"EV", "Entregas voluntarias", "AJ", "E"},
+                    {"CO", "Compra", "CO", "E"},
+                    {"OC", "Orden de compra", "OC", ""}});
+  Exec(conn(),
+       "update parametros_inv set tdo_incaute = 'IN', tdo_entrega_voluntaria = 'EV' where cia_codigo = '01'");
+  const V todos{"AE", "AS", "AX", "CO", "EV", "IN", "OC", "TE", "TS"};
+  const std::map<std::string, V> cases = {
+      {"ransferencias1", V{"TE", "TS"}},
+      {"ransferenciaporreevaluacin1", V{"TE", "TS"}},
+      {"Divisindeproductos1", V{"TE"}},
+      {"Entradaporincaute1", V{"EV", "IN"}},
+      {"Entradasdeinventario1", V{"AE", "EV", "IN"}},
+      {"Salidasdeproductos1", V{"AS", "AX"}},
+      {"Cambiodecosto1", todos},
+      {"Cambiodeprecios1", todos},
+      {"Entradasysalidasdeproductos2", V{"AE", "AS", "AX", "EV", "IN"}},
+      {"ransferencias3", V{"TE", "TS"}},
+      {"Compras1", V{"CO"}},
+      {"Devolucionesdecompras1", V{"CO"}},
+      {"Requisiciones2", V{"OC"}},
+      {"Compras5", V{"CO"}},
+  };
+  size_t handing = 0;
+  for (const core::MenuCommand& c : core::MenuCommands()) {
+    if (!c.handover.tiposDocumentos) continue;
+    ++handing;
+    SCOPED_TRACE(c.name);
+    auto it = cases.find(c.name);
+    ASSERT_NE(it, cases.end()) << "an item hands types the table does not know";
+    m().gsTiposDocumentos = {.tipo = "stale"};
+    testkit::UiDriver d;
+    core::ApplyHandOver(c.handover, m());
+    auto& f = d.Open<Tfhostpicker>();
+    EXPECT_EQ(Keys(f.frametransacciones.qrytiposdocumentos, "tdo_codigo"), it->second);
+  }
+  EXPECT_EQ(handing, cases.size());
 }
 
 TEST_F(PickerFrameTest, AHostReusedByAnotherCommandReloadsItsTypes) {

@@ -49,9 +49,17 @@ TEST_F(PickerTest, FiltersNarrowTheCompanysDocumentsNewestFirst) {
       {"location", [](inventory::PickerFilter& f) { f.locCodigo = "01"; }, "01AE2 01AS1 01AE1"},
       {"supplier", [](inventory::PickerFilter& f) { f.supCodigo = "S1"; }, "01AE2"},
       {"type", [](inventory::PickerFilter& f) { f.tdoCodigo = "AS"; }, "01AS1"},
-      {"entry condition",
-       [](inventory::PickerFilter& f) { f.condicion = "and tdo_tipo = 'AJ' and tdo_entrada_salida = 'E'"; },
+      {"entry types", [](inventory::PickerFilter& f) { f.tipos = {.tipo = "AJ", .entradaSalida = "E"}; },
        "01AE2 02AE1 01AE1"},
+      {"exit side", [](inventory::PickerFilter& f) { f.tipos = {.entradaSalida = "S"}; }, "01AS1"},
+      {"the host's location", [](inventory::PickerFilter& f) { f.soloLocCodigo = "02"; }, "02AE1"},
+      {"the host's location against another chosen",
+       [](inventory::PickerFilter& f) {
+         f.soloLocCodigo = "02";
+         f.locCodigo = "01";
+       },
+       ""},
+      {"the host's blank location", [](inventory::PickerFilter& f) { f.soloLocCodigo = ""; }, ""},
       {"transfer kind", [](inventory::PickerFilter& f) { f.triTipo = "NORMAL"; }, "01TS1"},
       {"later range", [](inventory::PickerFilter& f) { f.hasta = DateTime::FromYMD(2026, 4, 30); },
        "01AE3 01AE2 01AS1 02AE1 01AE1"},

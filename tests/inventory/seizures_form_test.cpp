@@ -385,8 +385,10 @@ TEST_F(SeizuresFormTest, TheMenuCommandOpensTheFormWithItsPickerCondition) {
   EXPECT_EQ(Codes(f->qrytiposdocumentos), (std::vector<std::string>{"EV", "IN"}));
   // The picker lists the seizure documents only.
   db::Query q(&conn());
-  q.SQL.SetText("select tdo_codigo from tipos_documentos where cia_codigo = '01' " +
-                m().gsCondicionTiposDocumentos + " order by tdo_codigo");
+  const core::DocTypesClause tipos = core::WhereDocTypes(m().gsTiposDocumentos, "01");
+  q.SQL.SetText("select tdo_codigo from tipos_documentos where cia_codigo = '01'" + tipos.sql +
+                " order by tdo_codigo");
+  for (const auto& [name, value] : tipos.params) q.ParamByName(name).SetAsString(value);
   q.Open();
   EXPECT_EQ(Codes(q), (std::vector<std::string>{"EV", "IN"}));
   d_.CloseForm(*f);

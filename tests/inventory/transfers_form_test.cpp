@@ -67,7 +67,7 @@ insert into choferes (cia_codigo, cho_codigo, cho_nombres) values ('01', 'C1', '
 )sql");
     m().gsAlmDefault = "01";
     m().gsFormat = "#,0.00";
-    m().gsCondicionTiposDocumentos = "and tdo_tipo = 'TR'";
+    m().gsTiposDocumentos = {.tipo = "TR"};
   }
 
   Tftransferenciadeinventario& Open() { return d_.Open<Tftransferenciadeinventario>(); }

@@ -57,7 +57,7 @@ const Family kFamilies[] = {
      }},
     {"transferencias",
      [](UiDriver& d, core::TUniMainModule& m) -> TDocumentForm& {
-       m.gsCondicionTiposDocumentos = "and tdo_tipo = 'TR'";
+       m.gsTiposDocumentos = {.tipo = "TR"};
        return Shown<inventory::Tftransferenciadeinventario>(d);
      }},
     {"reevaluacion",

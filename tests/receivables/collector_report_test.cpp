@@ -123,7 +123,7 @@ TEST_F(CollectorReportTest, TheTypeListIsTheCompanysWhateverAnotherFormLeftInThe
        "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo) values "
        "('01', 'CO', 'Compra', 'CO')");
   d_.CloseForm(*f_);
-  m().gsCondicionTiposDocumentos = "and tdo_tipo = 'CO'";
+  m().gsTiposDocumentos = {.tipo = "CO"};
   auto& f = d_.Open<Tfr_recibosdecobradores>();
   auto& q = f.frafiltrotrs.qrytiposdocumentos;
   Strings listed;

@@ -214,7 +214,7 @@ TEST_F(InventoryStatisticsTest, TheTaxBoxIsShownOnlyWithoutAConditionAndCheckedA
   m().gsCondicion = "and lin_codigo = 'L1'";
   auto& f = d_.Open<Tfestadisticasdeinventario>();
   EXPECT_FALSE(f.cbitbis.Visible());
-  EXPECT_EQ(f.aCondicion, "and lin_codigo = 'L1'");
+  EXPECT_TRUE(f.condicionRecibida);
   EXPECT_EQ(m().gsCondicion, "");
   EXPECT_EQ(f.Caption(), "Reporte de existencias, precios y costos");
   d_.Check(f.cbitbis, false);

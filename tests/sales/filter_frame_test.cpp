@@ -142,8 +142,21 @@ TEST_F(FilterFrameTest, EachChoiceNarrowsTheInvoiceList) {
       {"customer type", [](UiDriver& d, auto& f) { d.ChooseKey(f.dbltipo, "EMP"); }, "2 "},
       {"customer group", [](UiDriver& d, auto& f) { d.ChooseKey(f.dblgrupo, "GEN"); }, "1 9 6 "},
       {"number with blanks around", [](UiDriver& d, auto& f) { d.Type(f.editnumero, " 6 "); }, "6 "},
-      {"host condition", [](UiDriver&, auto& f) { f.aCondicion = "and tdo_codigo <> 'FT'"; }, "6 "},
-      {"host condition of blanks", [](UiDriver&, auto& f) { f.aCondicion = "   "; }, "1 2 9 6 "},
+      {"host pair",
+       [](UiDriver&, auto& f) {
+         f.aIguales = {{"tdo_codigo", "FX"}};
+       },
+       "6 "},
+      {"host pairs together",
+       [](UiDriver&, auto& f) {
+         f.aIguales = {{"tdo_codigo", "FX"}, {"clt_codigo", "C2"}};
+       },
+       ""},
+      {"host pair with quotes",
+       [](UiDriver&, auto& f) {
+         f.aIguales = {{"tdo_codigo", "FX' or ''='"}};
+       },
+       ""},
       {"quotes in a customer code", [](UiDriver& d, auto& f) { d.Type(f.editclt_codigo, "C1' or ''='"); },
        ""},
       {"the earlier day in", [](UiDriver& d, auto& f) { d.Type(f.dtpinicio, "27/02/2026"); }, "7 1 2 9 6 "},

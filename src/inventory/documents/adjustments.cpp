@@ -17,15 +17,14 @@ AdjustmentDirection AdjustmentFor(const std::string& tdoTipo) {
   AdjustmentDirection a;
   a.entry = tdoTipo == "aje";
   a.caption = a.entry ? "Entrada de productos" : "Salida de productos";
-  a.typeCondition =
-      std::string("and tdo_tipo = 'AJ' and tdo_entrada_salida = '") + (a.entry ? "E" : "S") + "'";
+  a.types = {.tipo = "AJ", .entradaSalida = a.entry ? "E" : "S"};
   a.rules = DocumentRules{a.entry, CounterAccount::Concept, "", true};
   return a;
 }
 
 void ApplyAdjustmentCommand(core::TUniMainModule& m, bool entry) {
   m.gsTdoTipo = entry ? "aje" : "ajs";
-  m.gsCondicionTiposDocumentos = AdjustmentFor(m.gsTdoTipo).typeCondition;
+  m.gsTiposDocumentos = AdjustmentFor(m.gsTdoTipo).types;
   m.gsCondicion.clear();
 }
 

@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "core/doctypes.h"
 #include "inventory/documents/documentsave.h"
 
 namespace balemo::inventory {
 
 struct AdjustmentDirection {
   bool entry = true;
-  std::string caption;        // "Entrada de productos" / "Salida de productos"
-  std::string typeCondition;  // the picker's extra clause over the type's class and side
-  DocumentRules rules;        // split side and counter account of the save
+  std::string caption;   // "Entrada de productos" / "Salida de productos"
+  core::DocTypes types;  // the picker's types: the class and side
+  DocumentRules rules;   // split side and counter account of the save
 };
 
 // "aje" is an entry; every other direction an exit.

@@ -40,12 +40,14 @@ void DocumentFilterFrame::StartFilter(int diasAtras) {
 void DocumentFilterFrame::ReloadHandedOverTypes() {
   core::TUniMainModule& m = UniMainModule();
   qrytiposdocumentos.Close();
+  const core::DocTypesClause tipos = core::WhereDocTypes(m.gsTiposDocumentos, m.gs_cia_codigo);
   qrytiposdocumentos.SQL.SetText(R"sql(
     select *,concat(tdo_descripcion,' (',tdo_codigo,')') tdo_descripcion_codigo
     from tipos_documentos where cia_codigo = :cia_codigo)sql");
-  if (!util::IsBlank(m.gsCondicionTiposDocumentos)) qrytiposdocumentos.SQL.Add(m.gsCondicionTiposDocumentos);
+  qrytiposdocumentos.SQL.Add(tipos.sql);
   qrytiposdocumentos.SQL.Add("order by tdo_codigo");
   qrytiposdocumentos.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
+  for (const auto& [name, value] : tipos.params) qrytiposdocumentos.ParamByName(name).SetAsString(value);
   qrytiposdocumentos.Open();
   if (!qrytiposdocumentos.Locate("tdo_codigo", {db::Value(dbltipodocmto.KeyValue())}))
     dbltipodocmto.SetKeyValue("");

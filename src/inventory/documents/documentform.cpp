@@ -199,7 +199,7 @@ void TDocumentForm::OpenInvoiceLines(db::Query& q, const ui::Edit& tdo, ui::Edit
 
 std::string TDocumentForm::DocumentLocation() const { return m().gs_loc_codigo; }
 
-std::string TDocumentForm::PickerCondition() const { return m().gsCondicionTiposDocumentos; }
+core::DocTypes TDocumentForm::PickerTypes() const { return m().gsTiposDocumentos; }
 
 void TDocumentForm::OpenOwnColumns(db::Query& q, const LoadedDocument& doc, const std::string& columns) {
   q.SQL.SetText("select " + columns + R"sql( from transacciones_inv
@@ -658,10 +658,12 @@ void TDocumentForm::UniButton9Click() {
 
 void TDocumentForm::UniButton3Click() {
   // Only the user's warehouses of the document's location are offered.
-  framealmacen.aCondicion =
-      "and alm_codigo in (select alm_codigo from viewalmacen_localidad_usuario where cia_codigo = "
-      "almacenes.cia_codigo and loc_codigo = " +
-      db::QuotedStr(DocumentLocation()) + " and usr_codigo = " + db::QuotedStr(m().gs_usuario) + ")";
+  framealmacen.aNarrowing = {{.column = "alm_codigo",
+                              .listedIn = "viewalmacen_localidad_usuario",
+                              .listedColumn = "alm_codigo",
+                              .listedWhere = {{"cia_codigo", m().gs_cia_codigo},
+                                              {"loc_codigo", DocumentLocation()},
+                                              {"usr_codigo", m().gs_usuario}}}};
   framealmacen.OpenConsulta();
   framealmacen.Show();
 }
@@ -690,12 +692,13 @@ void TDocumentForm::framearticuloUniButton2Click() {
 
 void TDocumentForm::UniButton4Click() {
   if (ChoosesLocation()) {
-    frametrs.aCondicion = PickerCondition();
+    frametrs.aLocalidad.reset();
     frametrs.aUsuario = m().gs_usuario;
   } else {
-    frametrs.aCondicion = PickerCondition() + " and loc_codigo = " + db::QuotedStr(DocumentLocation());
+    frametrs.aLocalidad = DocumentLocation();
     frametrs.aUsuario.clear();
   }
+  frametrs.aTipos = PickerTypes();
   frametrs.aTriTipo = Rules().triTipo;
   ShowOver(frametrs);
 }

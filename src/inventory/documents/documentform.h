@@ -146,9 +146,9 @@ class TDocumentForm : public ui::Form {
   virtual void PrepareTypes(db::Query& q) = 0;
   // Whether a type list of one type chooses it at once, as the user choosing it would.
   virtual bool PreselectsSingleType() const { return false; }
-  // The extra condition of the pending-document picker (the type's class and
+  // The document types of the pending-document picker (the type's class and
   // side); the form adds its location, so that what is listed can be loaded.
-  virtual std::string PickerCondition() const;
+  virtual core::DocTypes PickerTypes() const;
   // The document's location: the session's unless the member lets the user choose it.
   virtual std::string DocumentLocation() const;
   // A member that lets the user choose the location: its picker lists the

@@ -39,7 +39,13 @@ void PrepareDocumentSearch(db::Query& q, const std::string& cia, const PickerFil
     values.emplace_back("usr_cia_codigo", cia);
     values.emplace_back("usr_codigo", f.usrCodigo);
   }
-  if (!util::IsBlank(f.condicion)) sql += "\n       " + f.condicion;
+  const core::DocTypesClause tipos = core::WhereDocTypes(f.tipos, cia);
+  sql += tipos.sql;
+  values.insert(values.end(), tipos.params.begin(), tipos.params.end());
+  if (f.soloLocCodigo) {
+    sql += "\n       and loc_codigo = :solo_loc_codigo";
+    values.emplace_back("solo_loc_codigo", *f.soloLocCodigo);
+  }
   sql += R"sql(
        and cia_codigo = :cia_codigo
      order by tri_fecha desc, cia_codigo, div_codigo, loc_codigo, tdo_codigo, tri_codigo)sql";

@@ -4,9 +4,11 @@
 // range, optionally of one division, location, supplier or type, any status,
 // newest first.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/doctypes.h"
 #include "platform/util/datetime.h"
 
 namespace balemo::core {
@@ -21,7 +23,9 @@ namespace balemo::inventory {
 struct PickerFilter {
   DateTime desde, hasta;
   std::string divCodigo, locCodigo, supCodigo, tdoCodigo;  // empty: any
-  std::string condicion;  // the host's type condition (gsCondicionTiposDocumentos); code, never typed text
+  core::DocTypes tipos;                                    // the host's document types
+  // Set by a host that fixes the location: only its documents, whatever location is chosen.
+  std::optional<std::string> soloLocCodigo;
   // The member's kind; empty matches adjustments, whose kind is unset, and
   // "NORMAL" also transfers stored without one.
   std::string triTipo;

@@ -27,7 +27,7 @@ class Tfajustesdeinventario : public TDocumentForm {
  protected:
   DocumentRules Rules() const override { return dir_.rules; }
   void PrepareTypes(db::Query& q) override;
-  std::string PickerCondition() const override { return dir_.typeCondition; }
+  core::DocTypes PickerTypes() const override { return dir_.types; }
   void HeaderColumns(ColumnValues& columns) override;
   void ShowLoaded(const LoadedDocument& doc) override;
   void CheckQuantity(const std::string& alm, const std::string& art, double cantidad) override;

@@ -125,9 +125,8 @@ DocumentRules Tfdivisiondeproductos::Rules() const {
   return {.entry = true, .counter = CounterAccount::Transit, .triTipo = "DIVISION", .conceptRequired = false};
 }
 
-std::string Tfdivisiondeproductos::PickerCondition() const {
-  return "and coalesce(tri_tipo, 'NORMAL') = 'DIVISION'";
-}
+// Divisions are told apart by their kind alone, which the picker narrows to from Rules().
+core::DocTypes Tfdivisiondeproductos::PickerTypes() const { return {}; }
 
 void Tfdivisiondeproductos::HeaderColumns(ColumnValues& columns) {
   columns.emplace_back("tdo_codigo_entrada", db::Value(tdoSalida_));

@@ -68,7 +68,7 @@ class Tfdivisiondeproductos : public TLocationDocumentForm {
   DocumentRules Rules() const override;
   bool PreselectsSingleType() const override { return true; }
   std::string TypeFilter() const override { return "\n       and upper(t.tdo_entrada_salida) = 'E'"; }
-  std::string PickerCondition() const override;
+  core::DocTypes PickerTypes() const override;
   void HeaderColumns(ColumnValues& columns) override;
   void ShowLoaded(const LoadedDocument& doc) override;
   void CheckLine(const DocumentLine& line) override;

@@ -58,7 +58,8 @@ void Tfframetransaccionesinv::buscar() {
   f.locCodigo = dbllocalidad.KeyValue();
   // Clearing the field leaves the last code in the hint: the text decides.
   if (!util::IsBlank(editsuplidor.Text())) f.supCodigo = editsuplidor.Hint();
-  f.condicion = aCondicion;
+  f.tipos = aTipos;
+  f.soloLocCodigo = aLocalidad;
   f.triTipo = aTriTipo;
   f.usrCodigo = aUsuario;
   PrepareDocumentSearch(qrytransacciones, m.gs_cia_codigo, f);

@@ -5,6 +5,7 @@
 // The host takes over "Aceptar" (UniButton2.OnClick), calls UniButton2Click
 // and then reads the current row of qrytransacciones (cia_codigo, loc_codigo,
 // tdo_codigo, tri_codigo and the other columns of vwtransacciones_inv).
+#include <optional>
 #include <string>
 
 #include "inventory/documents/documentfilters.h"
@@ -15,9 +16,11 @@ class Tfframetransaccionesinv : public DocumentFilterFrame {
  public:
   explicit Tfframetransaccionesinv(ui::Control* parent, std::string instanceName = "frametransaccionesinv");
 
-  // Extra SQL the host builds from its own constants ("and tri_estado = 'P'"),
-  // appended unchanged to every search; never text a user typed.
-  std::string aCondicion;
+  // The host's document types; any when unset.
+  core::DocTypes aTipos;
+  // Set by a host whose document fixes the location: only that location's
+  // documents are listed, whichever the user chooses.
+  std::optional<std::string> aLocalidad;
   // The host's document kind (tri_tipo); empty lists the adjustments, whose
   // kind is unset.
   std::string aTriTipo;

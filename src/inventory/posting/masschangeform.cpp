@@ -97,11 +97,11 @@ void TMassChangeForm::UniFormCreate() {
   mm.Openquery(mm.qrymarcas);
   mm.qrysublineas.Close();
   // The user's own active warehouses, on every search of the list.
-  condicionAlmacen_ =
-      " and alm_codigo in (select max(ua.alm_codigo) from usuarios_almacenes ua where ua.cia_codigo = " +
-      db::QuotedStr(mm.gs_cia_codigo) + " and ua.usr_codigo = " + db::QuotedStr(mm.gs_usuario) +
-      " group by ua.alm_codigo)";
-  framealmacen.aCondicion = condicionAlmacen_;
+  almacenesUsuario_ = {.column = "alm_codigo",
+                       .listedIn = "usuarios_almacenes",
+                       .listedColumn = "alm_codigo",
+                       .listedWhere = {{"cia_codigo", mm.gs_cia_codigo}, {"usr_codigo", mm.gs_usuario}}};
+  framealmacen.aNarrowing = {almacenesUsuario_};
   framealmacen.OpenConsulta();
   framealmacen.Show();
 }
@@ -136,7 +136,7 @@ void TMassChangeForm::framealmacenunibutton2Click() {
   sgAlmacen.SetCell(1, last, q.FieldByName("descripcion").AsString());
   sgAlmacen.SetRowCount(last + 2);
   // The pick list forgets its condition on a choice: the next search must keep it.
-  framealmacen.aCondicion = condicionAlmacen_;
+  framealmacen.aNarrowing = {almacenesUsuario_};
 }
 
 void TMassChangeForm::UniButton1Click() { m().DeleteRow(sgAlmacen, sgAlmacen.Row(), 0, false); }

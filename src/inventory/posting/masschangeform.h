@@ -68,7 +68,7 @@ class TMassChangeForm : public ui::Form {
 
  private:
   void Reformat(ui::Edit& box);
-  std::string condicionAlmacen_;
+  core::Tfframeconsultageneral::Narrowing almacenesUsuario_;
 };
 
 }  // namespace balemo::inventory

@@ -30,16 +30,13 @@ MonitorMode MonitorModeFor(const std::string& word) {
   for (const auto& r : kModes) {
     if (word != r.word) continue;
     MonitorMode m;
-    m.condicion = std::string("and tdo_tipo = '") + r.tipo + "'";
-    if (*r.entradaSalida) m.condicion += std::string(" and tdo_entrada_salida = '") + r.entradaSalida + "'";
-    m.condicion += r.cambio ? " and coalesce(tri_ind_cambiocosto,'N') = 'S'"
-                            : " and coalesce(tri_ind_cambiocosto,'N') = 'N'";
+    m.tipos = {.tipo = r.tipo, .entradaSalida = r.entradaSalida};
     m.suffix = r.suffix;
     m.cambioCosto = r.cambio;
     m.compras = word == "compra";
     return m;
   }
-  return {"and tdo_tipo = 'XX'", "", false, false};
+  return {.tipos = {.tipo = "XX"}, .suffix = ""};
 }
 
 namespace {
@@ -169,8 +166,7 @@ void TDocumentMonitorForm::OpenList() {
     qrytransaccion.SQL.Add("and cia_codigo in " + (IsBlank(m.gsciasusr) ? std::string("('')") : m.gsciasusr));
   else
     qrytransaccion.SQL.Add("and cia_codigo = :cia_codigo");
-  const std::string own = ListConditions();
-  if (!own.empty()) qrytransaccion.SQL.Add(own);
+  ListConditions(qrytransaccion);
   qrytransaccion.SQL.Add("order by tri_fecha,cia_codigo,div_codigo,loc_codigo,tdo_codigo,tri_codigo");
   const auto desde = dtpinicio.AsDateTime(), hasta = dtpfin.AsDateTime();
   if (desde)
@@ -258,7 +254,7 @@ TInventoryMonitorForm::TInventoryMonitorForm(std::string name, std::string proce
 void TInventoryMonitorForm::UniFormCreate() {
   core::TUniMainModule& m = core::UniMainModule();
   const MonitorMode mode = MonitorModeFor(m.gsCondicion);
-  aCondicion = mode.condicion;
+  aTipos = mode.tipos;
   aCambioCosto = mode.cambioCosto;
   aAllAlm = false;
   if (mode.compras) {
@@ -267,6 +263,15 @@ void TInventoryMonitorForm::UniFormCreate() {
   SetCaption(proceso_ + mode.suffix);
   m.gsCondicion.clear();
   PresetFilter();
+}
+
+// A cost change is an adjustment marked as one: the other adjustment modes leave it out.
+void TInventoryMonitorForm::ListConditions(db::Query& list) const {
+  const core::DocTypesClause tipos = core::WhereDocTypes(aTipos, core::UniMainModule().gs_cia_codigo);
+  list.SQL.Add(tipos.sql);
+  for (const auto& [name, value] : tipos.params) list.ParamByName(name).SetAsString(value);
+  list.SQL.Add(aCambioCosto ? "and coalesce(tri_ind_cambiocosto,'N') = 'S'"
+                            : "and coalesce(tri_ind_cambiocosto,'N') = 'N'");
 }
 
 void TInventoryMonitorForm::DocumentShown(bool rows) {

@@ -21,7 +21,7 @@ namespace balemo::inventory {
 
 // One of the five modes the menu opens a monitor in.
 struct MonitorMode {
-  std::string condicion;  // the SQL clause appended to every search
+  core::DocTypes tipos;   // the document types listed
   std::string suffix;     // caption suffix after the mode word
   bool cambioCosto = false;
   bool compras = false;
@@ -70,9 +70,9 @@ class TDocumentMonitorForm : public core::TMonitorForm {
 
  protected:
   // The view listed and checked, and the member's own list conditions (one
-  // clause a line, after the filter's).
+  // clause a line, after the filter's, their values bound).
   virtual std::string View() const = 0;
-  virtual std::string ListConditions() const { return ""; }
+  virtual void ListConditions(db::Query& list) const {}
   // The kind of the documents listed, whose actions the buttons take.
   virtual const core::DocKind& Kind() const = 0;
   // The document of the current list row.
@@ -88,7 +88,7 @@ class TInventoryMonitorForm : public TDocumentMonitorForm {
   TInventoryMonitorForm(std::string name, std::string proceso, Decision decision);
 
   // Mode of this instance.
-  std::string aCondicion;
+  core::DocTypes aTipos;
   bool aCambioCosto = false;
   bool aAllAlm = false;
 
@@ -103,7 +103,7 @@ class TInventoryMonitorForm : public TDocumentMonitorForm {
   void Decidir();
 
   std::string View() const override { return "vwtransacciones_inv"; }
-  std::string ListConditions() const override { return aCondicion; }
+  void ListConditions(db::Query& list) const override;
   const core::DocKind& Kind() const override { return kInventoryDocuments; }
   core::Outcome Decide(const core::DocAction& action) override;
   void DocumentShown(bool rows) override;

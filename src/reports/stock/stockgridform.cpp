@@ -52,9 +52,9 @@ void TStockGridForm::OpenWarehouses() { almacenes.Open(); }
 
 void TStockGridForm::UniFormActivate() {
   core::TUniMainModule& m = core::UniMainModule();
-  aCondicion = core::TakeConditionHandOver(m);
+  condicionRecibida = !core::TakeConditionHandOver(m).empty();
   cbitbis.SetChecked(true);
-  cbitbis.SetVisible(aCondicion.empty());
+  cbitbis.SetVisible(!condicionRecibida);
 }
 
 StockListFilter TStockGridForm::SharedFilter(std::initializer_list<CostFactor> factors) {

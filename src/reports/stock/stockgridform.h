@@ -41,8 +41,9 @@ class TStockGridForm : public ReportForm {
   WarehousePicker almacenes{dblalmacen};
 
   db::Query qryinventario;
-  // The condition the menu handed over, taken at activation.
-  std::string aCondicion;
+  // Whether the opening item handed a condition over, taken at activation:
+  // the tax box is offered only without one.
+  bool condicionRecibida = false;
 
   void UniFormCreate();
   virtual void UniFormActivate();

@@ -512,7 +512,7 @@ TEST_F(CreditRequestTest, AnotherProvinceClearsTheSectorTheSameKeepsItAndASector
   EXPECT_TRUE(e.qrysolicitud_credito.FieldByName("sec_codigo").AsString().empty());
   EXPECT_EQ("", datos.editsector.Text());
   // A sector of another province takes its province along.
-  d_.Run([&] { datos.framesectores.aCondicion.clear(); });
+  d_.Run([&] { datos.framesectores.aNarrowing.clear(); });
   d_.Run([&] {
     datos.framesectores.OpenConsulta();
     datos.framesectores.Show();
