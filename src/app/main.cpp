@@ -30,6 +30,7 @@
 #include "app/setup/taxpayers.h"
 #include "core/ulogin.h"
 #include "core/uunimainmodule.h"
+#include "platform/db/connection.h"
 #include "platform/web/server.h"
 
 namespace {
@@ -37,7 +38,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: balemo [--data DIR] [--root DIR] [--address 127.0.0.1] [--port 8076]\n"
     "              [--max-sessions N] [--sign-in-pages N] [--max-per-address N]\n"
-    "              [--sign-ins-per-address N] [--threads N] [--trusted-proxy ADDR]...\n"
+    "              [--sign-ins-per-address N] [--threads N] [--db-links N]\n"
+    "              [--trusted-proxy ADDR]...\n"
     "  --max-sessions     browser sessions signed in or signing in at once (1000)\n"
     "  --sign-in-pages    sign-in pages nobody has used yet, open at once; the oldest\n"
     "                     gives way to a newcomer (twice --max-sessions)\n"
@@ -45,6 +47,7 @@ constexpr const char* kUsage =
     "  --sign-ins-per-address  sessions not signed in yet that one client address may\n"
     "                     hold at once; its oldest sign-in page gives way (16)\n"
     "  --threads          workers running requests (four times the cores, at least 8)\n"
+    "  --db-links         most links open to one PostgreSQL database (twice the workers)\n"
     "  --trusted-proxy    a reverse proxy in front of the server, whose X-Forwarded-For\n"
     "                     names the client (repeat for each proxy)\n"
     "       balemo create-company --server HOST|SOCKETDIR [--pg-port 5432] --database NAME --user LOGIN\n"
@@ -223,7 +226,7 @@ int main(int argc, char** argv) {
     return CreateCompany(argc, argv, dataDir, root);
   if (argc > 1 && std::strcmp(argv[1], "load-taxpayers") == 0) return LoadTaxpayerFile(argc, argv, dataDir, root);
   balemo::web::ServerOptions web;
-  size_t number = 0;
+  size_t number = 0, dbLinks = 0;
   bool good = true;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -246,6 +249,8 @@ int main(int argc, char** argv) {
     else if (a == "--threads" && i + 1 < argc) {
       good = PositiveNumber(argv[++i], number) && good;
       web.threads = static_cast<int>(number);
+    } else if (a == "--db-links" && i + 1 < argc) {
+      good = PositiveNumber(argv[++i], dbLinks) && good;
     } else if (a == "--trusted-proxy" && i + 1 < argc) {
       good = IpAddress(argv[++i]) && good;
       web.trustedProxies.push_back(argv[i]);
@@ -259,8 +264,8 @@ int main(int argc, char** argv) {
     }
   }
   if (!good) {
-    std::cerr << "balemo: --max-sessions, --sign-in-pages, --max-per-address, --sign-ins-per-address and "
-                 "--threads take a "
+    std::cerr << "balemo: --max-sessions, --sign-in-pages, --max-per-address, --sign-ins-per-address, "
+                 "--threads and --db-links take a "
                  "number from 1 to 1000000, "
                  "--trusted-proxy an IP address\n"
               << kUsage;
@@ -282,6 +287,11 @@ int main(int argc, char** argv) {
   web.webRoot = root + "/web";
   web.sessions.cacheRoot = installation.cacheRoot;
   balemo::web::Server server(web);
+  // A worker holds a link while its event runs: a bound tied to the workers
+  // (an event may use two links to one database) keeps a busy server within
+  // the database server's connections.
+  const size_t links = dbLinks > 0 ? dbLinks : 2 * static_cast<size_t>(server.Workers());
+  balemo::db::Connection::SetServerLinkLimit(links);
   // Every browser session gets its own data module (connections, session
   // fields) and starts at the login form. What the module could not read or
   // reach goes to the server log as it starts, and onto the login page.

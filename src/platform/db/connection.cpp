@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <unordered_map>
@@ -34,67 +35,89 @@ namespace {
 class LinkPool {
  public:
   // A link opened under `key` (the database and OnConnectSql); none when
-  // none waits.
+  // none waits, and then the caller opens one and tells Opened() or
+  // NotOpened(). With as many server links of `key` open as the limit, it
+  // waits for one to come back; after a while it lets one more open rather
+  // than have an event that holds two of them wait for itself.
   std::unique_ptr<Backend> Take(const std::string& key, bool onFile) {
     const FileId file = onFile ? FileOf(key) : FileId{0, 0};
-    std::vector<std::unique_ptr<Backend>> stale;  // closed after the lock
+    std::vector<std::unique_ptr<Backend>> stale;     // closed after the lock
+    std::chrono::steady_clock::time_point giveUp{};  // set when it first waits
     for (;;) {
       std::unique_ptr<Backend> link;
       bool ask = false;
       {
-        std::lock_guard<std::mutex> lock(mu_);
-        for (size_t i = idle_.size(); i-- > 0;) {
-          if (idle_[i].key != key) continue;
-          link = std::move(idle_[i].link);
-          const bool sameFile = idle_[i].file == file;
-          ask = !onFile && std::chrono::steady_clock::now() - idle_[i].since > kAskAfter;
-          idle_.erase(idle_.begin() + static_cast<std::ptrdiff_t>(i));
-          // A file put in the place of the one the link opened (a database
-          // built again) is not what the link reads.
-          if (!sameFile) {
-            stale.push_back(std::move(link));
-            continue;
+        std::unique_lock<std::mutex> lock(mu_);
+        for (;;) {
+          for (size_t i = idle_.size(); i-- > 0;) {
+            if (idle_[i].key != key) continue;
+            link = std::move(idle_[i].link);
+            const bool sameFile = idle_[i].file == file;
+            ask = !onFile && std::chrono::steady_clock::now() - idle_[i].since > kAskAfter;
+            idle_.erase(idle_.begin() + static_cast<std::ptrdiff_t>(i));
+            // A file put in the place of the one the link opened (a database
+            // built again) is not what the link reads.
+            if (!sameFile) {
+              Closing(key);
+              stale.push_back(std::move(link));
+              continue;
+            }
+            lent_[link.get()] = {key, file};
+            break;
           }
-          if (onFile) lent_[link.get()] = file;
-          break;
+          if (link || onFile || limit_ == 0 || open_[key] < limit_) break;
+          if (giveUp == std::chrono::steady_clock::time_point{})
+            giveUp = std::chrono::steady_clock::now() + wait_;
+          if (freed_.wait_until(lock, giveUp) == std::cv_status::timeout) break;
         }
+        if (!link) ++open_[key];  // the caller's to open
       }
       if (!link) return nullptr;
       if (onFile) return link;
       // A server may have ended a session while it waited here (a restart,
       // an administrator): the socket tells, with no round trip; one that
       // waited long is asked.
-      if (ask ? link->Answers() : link->Intact()) {
-        std::lock_guard<std::mutex> lock(mu_);
-        lent_[link.get()] = file;
-        return link;
-      }
+      if (ask ? link->Answers() : link->Intact()) return link;
+      Forget(*link);
       stale.push_back(std::move(link));
     }
   }
-  // A link just opened under `key`, lent from now on.
+  // A link just opened under `key` after Take() found none, lent from now on.
   void Opened(const std::string& key, bool onFile, const Backend& link) {
     const FileId file = onFile ? FileOf(key) : FileId{0, 0};
     std::lock_guard<std::mutex> lock(mu_);
-    lent_[&link] = file;
+    lent_[&link] = {key, file};
+  }
+  // Take() found none and the link could not be opened.
+  void NotOpened(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mu_);
+    Closing(key);
   }
   void Give(const std::string& key, bool onFile, std::unique_ptr<Backend> link) {
     std::unique_ptr<Backend> surplus;  // closed after the lock
     std::lock_guard<std::mutex> lock(mu_);
     const auto lent = lent_.find(link.get());
-    const FileId file = lent == lent_.end() ? FileId{0, 0} : lent->second;
-    if (lent != lent_.end()) lent_.erase(lent);
+    const FileId file = lent == lent_.end() ? FileId{0, 0} : lent->second.file;
+    if (lent != lent_.end())
+      lent_.erase(lent);
+    else
+      ++open_[key];  // a session handed on in place of a forgotten one
     const auto now = std::chrono::steady_clock::now();
     idle_.push_back(Idle{key, file, !onFile, std::move(link), now});
     if (idle_.size() > kMaxIdle || (idle_.size() > kKeptIdle && now - idle_.front().since > kIdleFor)) {
+      Closing(idle_.front().key);
       surplus = std::move(idle_.front().link);
       idle_.pop_front();
     }
+    freed_.notify_all();
   }
   // A lent link that will not come back as it went.
   void Forget(const Backend& link) {
     std::lock_guard<std::mutex> lock(mu_);
-    lent_.erase(&link);
+    const auto lent = lent_.find(&link);
+    if (lent == lent_.end()) return;
+    Closing(lent->second.key);
+    lent_.erase(lent);
   }
   // Closes every idle server link (before a database is dropped or copied).
   void CloseServerLinks() {
@@ -105,14 +128,28 @@ class LinkPool {
         ++it;
         continue;
       }
+      Closing(it->key);
       gone.push_back(std::move(it->link));
       it = idle_.erase(it);
     }
+  }
+  void SetLimit(size_t limit, std::chrono::milliseconds wait) {
+    std::lock_guard<std::mutex> lock(mu_);
+    limit_ = limit;
+    wait_ = wait;
+    freed_.notify_all();
   }
 
  private:
   static constexpr size_t kKeptIdle = 8, kMaxIdle = 256;
   static constexpr std::chrono::seconds kIdleFor{60}, kAskAfter{5};
+  // One link of `key` less is open (under mu_).
+  void Closing(const std::string& key) {
+    const auto it = open_.find(key);
+    if (it == open_.end()) return;
+    if (--it->second == 0) open_.erase(it);
+    freed_.notify_all();
+  }
   using FileId = std::pair<dev_t, ino_t>;
   static FileId FileOf(const std::string& key) {
     struct stat st {};
@@ -126,11 +163,21 @@ class LinkPool {
     std::unique_ptr<Backend> link;
     std::chrono::steady_clock::time_point since;  // given back
   };
+  struct Lent {
+    std::string key;
+    FileId file;
+  };
   std::mutex mu_;
-  std::deque<Idle> idle_;  // the most recently given back last
-  // The file each lent link opened, found when it was taken or opened: a
+  std::condition_variable freed_;  // a link came back or closed
+  std::deque<Idle> idle_;          // the most recently given back last
+  // The key and file of each lent link, found when it was taken or opened: a
   // link given back costs no look at the file.
-  std::unordered_map<const Backend*, FileId> lent_;
+  std::unordered_map<const Backend*, Lent> lent_;
+  // Links open under each key, lent or idle, and the most server links of
+  // one key open at once (0: no limit).
+  std::unordered_map<std::string, size_t> open_;
+  size_t limit_ = 0;
+  std::chrono::milliseconds wait_{0};
 };
 
 LinkPool& Pool() {
@@ -234,8 +281,13 @@ void Connection::TakeLink() {
   std::string key = (onFile ? Database : ServerKey()) + '\0' + OnConnectSql;
   auto link = Pool().Take(key, onFile);
   if (!link) {
-    link = onFile ? OpenSqlite(*this) : OpenPostgres(*this);
-    if (!OnConnectSql.empty()) link->OpenWith(OnConnectSql);
+    try {
+      link = onFile ? OpenSqlite(*this) : OpenPostgres(*this);
+      if (!OnConnectSql.empty()) link->OpenWith(OnConnectSql);
+    } catch (...) {
+      Pool().NotOpened(key);
+      throw;
+    }
     Pool().Opened(key, onFile, *link);
   }
   backend_ = std::move(link);
@@ -324,6 +376,10 @@ void Connection::UseOnConnectSql(const std::string& sql) {
     ExecScript(sql);
   else
     Connect();
+}
+
+void Connection::SetServerLinkLimit(size_t limit, std::chrono::milliseconds wait) {
+  Pool().SetLimit(limit, wait);
 }
 
 void Connection::CloseIdleServerLinks() {

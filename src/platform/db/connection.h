@@ -1,6 +1,7 @@
 #pragma once
 // A connection to one database, on SQLite (embedded) or PostgreSQL (server).
 // Settings are set from code, then Connect(). Not shared between threads.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,6 +59,11 @@ class Connection {
   // Closes every server session waiting to be taken up or lent (before the
   // database is dropped or copied).
   static void CloseIdleServerLinks();
+  // The most links to one server database (as one user, set up alike) lent
+  // or idle at once (0: no limit). A connection that needs one more waits
+  // for one to come back, and after `wait` opens one more all the same: an
+  // event holding two links of the same database must not wait for itself.
+  static void SetServerLinkLimit(size_t limit, std::chrono::milliseconds wait = std::chrono::seconds(5));
   // The event is over: a lent link goes back to the pool unless a transaction
   // (and with it any savepoint) is open on it. The next statement takes one.
   void ReleaseLink();

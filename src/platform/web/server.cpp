@@ -984,6 +984,7 @@ void Server::OnSessionStart(std::function<void(ui::UiSession&)> fn) {
 }
 SessionRegistry& Server::Sessions() { return impl_->sessions; }
 int Server::Port() const { return impl_->port; }
+int Server::Workers() const { return impl_->workers; }
 
 int Server::Bind() {
   auto& d = *impl_;

@@ -81,6 +81,8 @@ class Server {
   bool Start();
   void Stop();
   int Port() const;
+  // The workers that run requests (`threads`, or the default for the cores).
+  int Workers() const;
 
  private:
   struct Impl;

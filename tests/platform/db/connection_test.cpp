@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -350,6 +352,59 @@ TEST_F(ConnectionTest, TheLinksOfABusyMomentWaitForTheNext) {
   for (auto& e : events) {
     EXPECT_EQ("0", Scalar(*e, "select count(*) from t"));
     EXPECT_TRUE(links.count(e->generation())) << "a link was opened again";
+  }
+}
+
+// A server bounds the links it opens to one database: events beyond the
+// bound wait for a link another event gives back instead of opening more,
+// and a link the server ended frees its place.
+TEST_F(ConnectionTest, EventsBeyondTheLinkLimitWaitForALinkGivenBack) {
+  if (!testkit::OnPostgres()) GTEST_SKIP() << "embedded links take no server connection";
+  // A long wait: an event that should wait never gives up here, and one
+  // that should not wait is seen not to.
+  Connection::SetServerLinkLimit(3, std::chrono::minutes(2));
+  struct Unbounded {
+    ~Unbounded() { Connection::SetServerLinkLimit(0); }
+  } unbounded;
+  Connection::CloseIdleServerLinks();
+  const auto borrow = [this] {
+    auto c = Lending(db_);
+    Scalar(*c, "select count(*) from t");
+    return c;
+  };
+  const auto waits = [](std::future<std::unique_ptr<Connection>>& f) {
+    return f.wait_for(std::chrono::milliseconds(300)) == std::future_status::timeout;
+  };
+  const auto takesAtOnce = [](std::future<std::unique_ptr<Connection>>& f) {
+    return f.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  };
+
+  std::set<uint64_t> ended;  // links the server ended
+  for (const bool serverEndedThem : {false, true}) {
+    SCOPED_TRACE(serverEndedThem ? "after the server ended the links" : "fresh");
+    std::vector<std::unique_ptr<Connection>> events;
+    std::vector<std::string> pids;
+    std::set<uint64_t> links;
+    for (int i = 0; i < 3; ++i) {
+      auto f = std::async(std::launch::async, borrow);
+      ASSERT_TRUE(takesAtOnce(f));
+      events.push_back(f.get());
+      links.insert(events.back()->generation());
+      pids.push_back(Scalar(*events.back(), "select pg_backend_pid()"));
+    }
+    EXPECT_EQ(3u, links.size());
+    for (const uint64_t link : links) EXPECT_EQ(0u, ended.count(link)) << "an ended link was lent again";
+
+    auto fourth = std::async(std::launch::async, borrow);
+    EXPECT_TRUE(waits(fourth)) << "a fourth link was opened";
+    const uint64_t given = events[1]->generation();
+    events[1]->ReleaseLink();
+    ASSERT_TRUE(takesAtOnce(fourth));
+    EXPECT_EQ(given, fourth.get()->generation());
+
+    for (auto& e : events) e->ReleaseLink();
+    DropLinks(pids);
+    ended.insert(links.begin(), links.end());
   }
 }
 
