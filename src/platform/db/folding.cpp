@@ -20,7 +20,7 @@ FoldedGroups::FoldedGroups(const Connection& conn, std::vector<Code> codes, std:
 const FoldedGroups::Code& FoldedGroups::Find(const std::string& name) const {
   for (const Code& c : codes_)
     if (c.name == name) return c;
-  throw DbError("No code named " + name + " in the groups");
+  throw LayerError("No code named " + name + " in the groups");
 }
 
 std::string FoldedGroups::First(const Code& c) const {
@@ -53,7 +53,7 @@ std::string FoldedGroups::Key(const std::string& name) const { return FoldedKey(
 const FoldedGroups::Sum& FoldedGroups::FindSum(const std::string& name) const {
   for (const Sum& s : sums_)
     if (s.name == name) return s;
-  throw DbError("No sum named " + name + " in the groups");
+  throw LayerError("No sum named " + name + " in the groups");
 }
 
 std::string FoldedGroups::FirstSum(const std::string& name) const { return Inner(FindSum(name).name); }

@@ -238,7 +238,7 @@ int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  throw DbError("contenido de archivo no valido");
+  throw LayerError("contenido de archivo no valido", std::string("a stored file holds the character ") + c);
 }
 
 std::string FromHex(const std::string& hex) {

@@ -372,7 +372,7 @@ TEST_F(CashBoxTest, TheMenuItemOpensTheForm) {
   receivables::RegisterReceivablesForms();
   const core::MenuCommand* command = core::FindMenuCommand("Abrircaja1");
   ASSERT_NE(command, nullptr);
-  EXPECT_EQ(command->caption, "Apertura de caja");
+  EXPECT_STREQ(command->caption, "Apertura de caja");
   ASSERT_TRUE(core::FindMenuTarget(command->target));
   UiDriver d;
   Tfabrircaja* form = nullptr;
