@@ -39,7 +39,9 @@ test('a window opened from the menu starts at its first control, a modal one too
   const cases = [
     // No field takes input while the list shows: the first button.
     { item: /^Usuarios$/, form: 'fusuarios', first: 'framenavegador1.btnnuevo' },
-    { item: /^Accesos por usuarios \[web\]$/, form: 'fusuariosygrupos', first: 'fframemantenimiento1.UniDBNavigator1_insert' },
+    // The demo's groups fill the list at its first row: the first button that
+    // can act is "next".
+    { item: /^Accesos por usuarios \[web\]$/, form: 'fusuariosygrupos', first: 'fframemantenimiento1.UniDBNavigator1_next' },
   ];
   for (const c of cases) {
     const page = await toMenu(browser);
