@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/doctypes.h"
 #include "inventory/documents/documentfilters.h"
 
 namespace balemo::inventory {
