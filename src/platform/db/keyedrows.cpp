@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_set>
 
 namespace balemo::db {
 
@@ -208,6 +209,19 @@ std::vector<size_t> KeyedRows::Update(const std::string& set, const std::vector<
     std::sort(missing.begin(), missing.end());
     return missing;
   }
+  return UpdateEach(set, given, keys, values, params, returning, row, nullptr, nullptr);
+}
+
+std::vector<size_t> KeyedRows::UpdateEach(const std::string& set, const std::vector<Given>& given,
+                                          const std::vector<Key>& keys,
+                                          const std::vector<std::vector<Value>>& values,
+                                          const std::vector<ColumnValue>& params,
+                                          const std::vector<std::string>& returning, const OnRow& row,
+                                          const std::vector<size_t>* only,
+                                          const std::vector<std::string>* folded) {
+  std::vector<size_t> missing;
+  std::string back;
+  for (const auto& r : returning) back += r + ", ";
   // One prepared statement per entry, in the order given. A row whose
   // number is known is found by it, without a walk down the key's index;
   // the key is still compared, so a number gone stale finds nothing and the
@@ -240,9 +254,12 @@ std::vector<size_t> KeyedRows::Update(const std::string& set, const std::vector<
     s.q.Close();
     return changed;
   };
-  for (size_t i = 0; i < keys.size(); ++i) {
+  const size_t count = only ? only->size() : keys.size();
+  for (size_t e = 0; e < count; ++e) {
+    const size_t i = only ? (*only)[e] : e;
     if (numbers_.size()) {
-      if (const auto n = numbers_.find(Folded(keys[i])); n != numbers_.end()) {
+      const auto n = numbers_.find(folded ? (*folded)[i] : Folded(keys[i]));
+      if (n != numbers_.end()) {
         numbered.number->SetAsInteger(n->second);
         if (run(numbered, i)) continue;
       }
@@ -252,13 +269,64 @@ std::vector<size_t> KeyedRows::Update(const std::string& set, const std::vector<
   return missing;
 }
 
-std::string KeyedRows::RowNumber(const std::string& alias) const {
-  CheckIdentifier(alias, "alias");
-  return conn_.TransactionHoldsDatabase() ? alias + ".rowid" : "cast(null as bigint)";
+std::vector<std::optional<double>> KeyedRows::Shift(const std::string& set, const std::vector<Given>& given,
+                                                    const std::vector<Key>& keys,
+                                                    const std::vector<std::vector<Value>>& values,
+                                                    const std::string& figure,
+                                                    const std::function<double(size_t)>& moved,
+                                                    const std::vector<ColumnValue>& params) {
+  CheckIdentifier(figure, "column");
+  std::vector<std::optional<double>> out(keys.size());
+  if (keys.empty()) return out;
+  if (!conn_.TransactionHoldsDatabase()) {
+    Update(set, given, keys, values, params, {figure},
+           [&](size_t i, Query& q) { out[i] = q.Fields(0).AsFloat(); });
+    return out;
+  }
+  // The figures not known yet, each row's read once.
+  std::vector<std::string> folded;
+  folded.reserve(keys.size());
+  std::vector<Key> unread;
+  std::unordered_set<std::string> asked;
+  for (const Key& k : keys) {
+    folded.push_back(Folded(k));
+    if (!figures_.count(folded.back()) && asked.insert(folded.back()).second) unread.push_back(k);
+  }
+  if (!unread.empty())
+    Read(unread, {"coalesce(t." + figure + ", 0)"}, false,
+         [&](size_t i, Query& q) { figures_[Folded(unread[i])] = q.Fields(0).AsFloat(); });
+  // A key without a row is changed by no statement.
+  std::vector<size_t> found;
+  found.reserve(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i)
+    if (figures_.count(folded[i])) found.push_back(i);
+  const std::vector<size_t> missing = UpdateEach(set, given, keys, values, params, {}, {}, &found, &folded);
+  // Each entry leaves the figure the entries before it left, moved by its own.
+  auto gone = missing.begin();
+  for (const size_t i : found) {
+    const auto f = figures_.find(folded[i]);
+    if (gone != missing.end() && *gone == i) {
+      ++gone;
+      if (f != figures_.end()) figures_.erase(f);
+      continue;
+    }
+    if (f == figures_.end()) continue;
+    out[i] = f->second += moved(i);
+  }
+  return out;
 }
+
+std::string KeyedRows::RowNumber(const std::string& alias) const { return RowNumberOf(conn_, alias); }
 
 void KeyedRows::Remember(const Key& key, const Value& number) {
   if (!number.IsNull()) numbers_[Folded(key)] = number.AsInteger();
+}
+
+void KeyedRows::Remember(const Key& key, const Value& number, double figure) {
+  if (number.IsNull()) return;
+  const std::string folded = Folded(key);
+  numbers_[folded] = number.AsInteger();
+  figures_[folded] = figure;
 }
 
 }  // namespace balemo::db
