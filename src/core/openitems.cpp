@@ -436,6 +436,9 @@ OpenItemLedger::OpenItemLedger(db::Connection& conn, Side side)
 
 void OpenItemLedger::Open(const DocKey& key, std::span<const Cuota> cuotas, const Apertura& a) {
   if (cuotas.empty()) return;
+  // The rows written may replace ones this ledger read: a later move reads
+  // them again.
+  rows_.ForgetFigures();
   const Names& n = NamesOf(side_);
   const std::string p = n.prefix;
   const bool cxc = side_ == Side::Receivables;
@@ -726,6 +729,7 @@ void OpenItemLedger::Remove(const DocKey& key) {
   q.SQL.Add(std::string("delete from ") + NamesOf(side_).table + DocWhere(NamesOf(side_)));
   BindDoc(q, key);
   q.ExecSQL();
+  rows_.ForgetFigures();
 }
 
 double OpenItemLedger::MoveCustomerBalance(const std::string& cia, const std::string& clt, double monto) {

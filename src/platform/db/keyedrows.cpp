@@ -209,19 +209,6 @@ std::vector<size_t> KeyedRows::Update(const std::string& set, const std::vector<
     std::sort(missing.begin(), missing.end());
     return missing;
   }
-  return UpdateEach(set, given, keys, values, params, returning, row, nullptr, nullptr);
-}
-
-std::vector<size_t> KeyedRows::UpdateEach(const std::string& set, const std::vector<Given>& given,
-                                          const std::vector<Key>& keys,
-                                          const std::vector<std::vector<Value>>& values,
-                                          const std::vector<ColumnValue>& params,
-                                          const std::vector<std::string>& returning, const OnRow& row,
-                                          const std::vector<size_t>* only,
-                                          const std::vector<std::string>* folded) {
-  std::vector<size_t> missing;
-  std::string back;
-  for (const auto& r : returning) back += r + ", ";
   // One prepared statement per entry, in the order given. A row whose
   // number is known is found by it, without a walk down the key's index;
   // the key is still compared, so a number gone stale finds nothing and the
@@ -254,12 +241,9 @@ std::vector<size_t> KeyedRows::UpdateEach(const std::string& set, const std::vec
     s.q.Close();
     return changed;
   };
-  const size_t count = only ? only->size() : keys.size();
-  for (size_t e = 0; e < count; ++e) {
-    const size_t i = only ? (*only)[e] : e;
+  for (size_t i = 0; i < keys.size(); ++i) {
     if (numbers_.size()) {
-      const auto n = numbers_.find(folded ? (*folded)[i] : Folded(keys[i]));
-      if (n != numbers_.end()) {
+      if (const auto n = numbers_.find(Folded(keys[i])); n != numbers_.end()) {
         numbered.number->SetAsInteger(n->second);
         if (run(numbered, i)) continue;
       }
@@ -300,17 +284,23 @@ std::vector<std::optional<double>> KeyedRows::Shift(const std::string& set, cons
   found.reserve(keys.size());
   for (size_t i = 0; i < keys.size(); ++i)
     if (figures_.count(folded[i])) found.push_back(i);
-  const std::vector<size_t> missing = UpdateEach(set, given, keys, values, params, {}, {}, &found, &folded);
-  // Each entry leaves the figure the entries before it left, moved by its own.
-  auto gone = missing.begin();
+  // Each row is found by its number alone: it was read, or remembered as
+  // read, in this transaction, which holds the rows as read. Each entry
+  // leaves the figure the entries before it left, moved by its own.
+  Query& q = stmts_.Prepare("update " + table_ + " set " + set + "\n where rowid = :key_row");
+  Param& number = q.ParamByName("key_row");
+  std::vector<Param*> slots;
+  for (const auto& g : given) slots.push_back(&q.ParamByName(g.name));
+  for (const auto& [name, value] : params) q.ParamByName(name) = value;
   for (const size_t i : found) {
     const auto f = figures_.find(folded[i]);
-    if (gone != missing.end() && *gone == i) {
-      ++gone;
-      if (f != figures_.end()) figures_.erase(f);
+    if (f == figures_.end()) continue;
+    number.SetAsInteger(numbers_.at(folded[i]));
+    for (size_t g = 0; g < given.size(); ++g) *slots[g] = values[i].at(g);
+    if (q.ExecSQL() == 0) {
+      figures_.erase(f);
       continue;
     }
-    if (f == figures_.end()) continue;
     out[i] = f->second += moved(i);
   }
   return out;

@@ -100,8 +100,9 @@ class KeyedRows {
   // this transaction, which holds the rows as read until it changes them.
   // Nothing when the number is null.
   void Remember(const Key& key, const Value& number, double figure);
-  // The rows were changed by other statements since their figures were
-  // read or remembered: Shift reads them again.
+  // The rows were changed, deleted or written again by other statements
+  // since their figures were read or remembered: Shift reads them again,
+  // and finds each row by its key once more.
   void ForgetFigures() { figures_.clear(); }
 
  private:
@@ -112,14 +113,6 @@ class KeyedRows {
   std::string ServerSame() const;
   void BindServerKeys(Query& q, const std::vector<const Key*>& keys) const;
   std::string EmbeddedWhere() const;
-  // SQLite: changes the row of each entry in turn, or only of the entries
-  // `only` names, by one prepared statement each; `folded` (when given)
-  // holds each key's Folded(). Answers the entries without a row.
-  std::vector<size_t> UpdateEach(const std::string& set, const std::vector<Given>& given,
-                                 const std::vector<Key>& keys, const std::vector<std::vector<Value>>& values,
-                                 const std::vector<ColumnValue>& params,
-                                 const std::vector<std::string>& returning, const OnRow& row,
-                                 const std::vector<size_t>* only, const std::vector<std::string>* folded);
 
   Connection& conn_;
   std::string table_;
@@ -128,7 +121,8 @@ class KeyedRows {
   Statements stmts_;
   // SQLite: the number of each row read or remembered, by folded key.
   std::unordered_map<std::string, int64_t> numbers_;
-  // SQLite: the figure Shift follows of each row, by folded key.
+  // SQLite: the figure Shift follows of each row, by folded key; each has
+  // its row's number in numbers_, read in the same transaction.
   std::unordered_map<std::string, double> figures_;
 };
 
