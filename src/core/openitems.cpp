@@ -9,6 +9,7 @@
 
 #include "core/abort.h"
 #include "core/services_internal.h"
+#include "platform/db/dialect.h"
 #include "platform/db/query.h"
 #include "platform/db/statements.h"
 #include "platform/util/format.h"
@@ -89,12 +90,6 @@ struct Row {
   }
 };
 
-// The same instalment whatever the case its codes are written in.
-std::string Folded(const DocKey& k, int item) {
-  return Lower(k.cia) + '\x1f' + Lower(k.loc) + '\x1f' + Lower(k.tdo) + '\x1f' + std::to_string(k.numero) +
-         '\x1f' + std::to_string(item);
-}
-
 // A line as read, with the effect its posting recorded, if it did.
 struct LineRead {
   Linea linea;
@@ -169,7 +164,7 @@ std::vector<LineRead> ReadLinesByDocument(db::Connection& conn, const DocKey& by
     std::optional<size_t> primera{};                    // the lowest item of all
   };
   struct Fila {
-    long long rowid = 0;
+    std::optional<long long> rowid{};
     int item = 0;
     std::optional<DateTime> vence{};
     double balance = 0;
@@ -202,9 +197,9 @@ std::vector<LineRead> ReadLinesByDocument(db::Connection& conn, const DocKey& by
   q.Close();
 
   std::vector<Fila> filas;
-  q.SQL.SetText(
-      "select rowid, cxc_item, pag_codigo, cxc_fecha_vence, coalesce(cxc_balance, 0) from transacciones_cxc"
-      " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :num");
+  q.SQL.SetText("select " + db::RowNumberOf(conn, "transacciones_cxc") +
+                ", cxc_item, pag_codigo, cxc_fecha_vence, coalesce(cxc_balance, 0) from transacciones_cxc"
+                " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :num");
   std::vector<bool> leido(docs.size(), false);
   for (size_t i = 0; i < out.size(); ++i) {
     if (!docOf[i] || leido[*docOf[i]]) continue;
@@ -214,7 +209,7 @@ std::vector<LineRead> ReadLinesByDocument(db::Connection& conn, const DocKey& by
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
       const size_t at = filas.size();
-      filas.push_back({.rowid = q.Fields(0).AsInteger(),
+      filas.push_back({.rowid = q.Fields(0).IsNull() ? std::nullopt : std::optional(q.Fields(0).AsInteger()),
                        .item = static_cast<int>(q.Fields(1).AsInteger()),
                        .balance = q.Fields(4).AsFloat()});
       if (!q.Fields(3).IsNull()) filas.back().vence = q.Fields(3).AsDateTime();
@@ -249,14 +244,8 @@ std::vector<LineRead> ReadLinesByDocument(db::Connection& conn, const DocKey& by
   return out;
 }
 
-// The document's lines in dcc_item order, each with the instalment it
-// names: of its code, or the document's lowest item for a blank code.
-std::vector<LineRead> ReadLines(db::Connection& conn, const DocKey& by, Tipo& tipo) {
-  if (conn.provider() != db::Provider::PostgreSQL) {
-    std::vector<LineRead> out = ReadLinesByDocument(conn, by);
-    if (!out.empty()) tipo = ReadTipo(conn, by);
-    return out;
-  }
+// As ReadLinesByDocument, in one statement that reads the type too.
+std::vector<LineRead> ReadLinesAtOnce(db::Connection& conn, const DocKey& by, Tipo& tipo) {
   Query q(&conn);
   // The server finds each line's instalment's item, and the row by its key.
   const auto cuota = [&](bool porCodigo) {
@@ -304,6 +293,21 @@ std::vector<LineRead> ReadLines(db::Connection& conn, const DocKey& by, Tipo& ti
     out.push_back(std::move(r));
   }
   return out;
+}
+
+// The document's lines in dcc_item order, each with the instalment it
+// names: of its code, or the document's lowest item for a blank code. A
+// server answers it in one statement; SQLite's own statements, each along
+// an index, find the instalments of the documents named once per document.
+std::vector<LineRead> ReadLines(db::Connection& conn, const DocKey& by, Tipo& tipo) {
+  return db::RunTuned(
+      conn,
+      [&] {
+        std::vector<LineRead> out = ReadLinesByDocument(conn, by);
+        if (!out.empty()) tipo = ReadTipo(conn, by);
+        return out;
+      },
+      [&] { return ReadLinesAtOnce(conn, by, tipo); });
 }
 
 // What a line of effect `e` takes off its instalment's balance.
@@ -420,10 +424,21 @@ std::vector<double> SplitCents(double total, int n, std::optional<double> cada) 
   return parts;
 }
 
-OpenItemLedger::OpenItemLedger(db::Connection& conn, Side side) : conn_(conn), side_(side) {}
+OpenItemLedger::OpenItemLedger(db::Connection& conn, Side side)
+    : conn_(conn),
+      side_(side),
+      rows_(conn, NamesOf(side).table, {},
+            {{"cia_codigo", "citext"},
+             {"loc_codigo", "citext"},
+             {"tdo_codigo", "citext"},
+             {std::string(NamesOf(side).prefix) + "_codigo", "integer"},
+             {std::string(NamesOf(side).prefix) + "_item", "integer"}}) {}
 
 void OpenItemLedger::Open(const DocKey& key, std::span<const Cuota> cuotas, const Apertura& a) {
   if (cuotas.empty()) return;
+  // The rows written may replace ones this ledger read: a later move reads
+  // them again.
+  rows_.ForgetFigures();
   const Names& n = NamesOf(side_);
   const std::string p = n.prefix;
   const bool cxc = side_ == Side::Receivables;
@@ -493,9 +508,9 @@ void OpenItemLedger::Open(const DocKey& key, std::span<const Cuota> cuotas, cons
 }
 
 void OpenItemLedger::Hold(const DocKey& key) {
-  // A no-op update takes the rows' write locks on the server; on SQLite the
-  // transaction already holds the database's.
-  if (conn_.provider() != db::Provider::PostgreSQL) return;
+  // A no-op update takes the rows' write locks, unless the transaction
+  // holds the whole database already.
+  if (conn_.TransactionHoldsDatabase()) return;
   const Names& n = NamesOf(side_);
   const std::string p = n.prefix;
   Query q(&conn_);
@@ -509,15 +524,15 @@ std::vector<Partida> OpenItemLedger::Lock(const DocKey& key) {
   const std::string p = n.prefix;
   Hold(key);
   Query q(&conn_);
-  const bool numbered = conn_.provider() != db::Provider::PostgreSQL;
   q.SQL.SetText("select " + p + "_item, pag_codigo, coalesce(" + p + "_balance, 0), " +
-                (numbered ? "rowid" : "0") + " from " + n.table + DocWhere(n) + " order by " + p + "_item");
+                rows_.RowNumber(n.table) + " from " + n.table + DocWhere(n) + " order by " + p + "_item");
   BindDoc(q, key);
   q.Open();
   std::vector<Partida> out;
   for (q.First(); !q.Eof(); q.Next()) {
     out.push_back({static_cast<int>(q.Fields(0).AsInteger()), q.Fields(1).AsString(), q.Fields(2).AsFloat()});
-    if (numbered) held_[Folded(key, out.back().item)] = {out.back().balance, q.Fields(3).AsInteger()};
+    rows_.Remember({key.cia, key.loc, key.tdo, static_cast<long long>(key.numero), out.back().item},
+                   q.Fields(3).AsValue(), out.back().balance);
   }
   return out;
 }
@@ -532,220 +547,58 @@ void OpenItemLedger::Settle(const DocKey& key, double above) {
   q.ParamByName("above").SetAsFloat(above);
   q.ExecSQL();
   // What Lock read of them is stale now: a later move reads them again.
-  held_.clear();
+  rows_.ForgetFigures();
 }
 
 std::vector<std::optional<double>> OpenItemLedger::MoveAll(const std::vector<Move>& moves,
                                                            const db::Value* ultimoPago) {
-  const Names& n = NamesOf(side_);
-  const std::string p = n.prefix, table = n.table;
+  const std::string p = NamesOf(side_).prefix;
   const bool cxc = side_ == Side::Receivables;
-  std::vector<std::optional<double>> out(moves.size());
-  if (moves.empty()) return out;
-
-  if (conn_.provider() != db::Provider::PostgreSQL) {
-    // Each instalment's balance, by its row number. A move that comes with
-    // both, read by the caller in this transaction, is taken as it is; the
-    // others are found among the rows Lock read, or read a block of
-    // instalments per statement.
-    struct Known {
-      std::optional<double> balance;
-      long long fila = 0;
-    };
-    std::unordered_map<long long, Known> known;
-    // Each move's entry of `known`, found once; none: no such instalment.
-    std::vector<Known*> of(moves.size(), nullptr);
-    std::vector<size_t> pending;
-    std::vector<std::vector<db::Value>> unknown;
-    std::map<std::string, size_t> unknownAt;
-    for (size_t i = 0; i < moves.size(); ++i) {
-      const Move& mv = moves[i];
-      if (mv.antes && mv.fila) {
-        of[i] = &known.try_emplace(*mv.fila, Known{mv.antes, *mv.fila}).first->second;
-        continue;
-      }
-      const std::string folded = Folded(mv.doc, mv.item);
-      if (const auto h = held_.find(folded); h != held_.end()) {
-        of[i] = &known.try_emplace(h->second.fila, Known{h->second.balance, h->second.fila}).first->second;
-        continue;
-      }
-      pending.push_back(i);
-      if (unknownAt.try_emplace(folded, unknown.size()).second)
-        unknown.push_back(
-            {mv.doc.cia, mv.doc.loc, mv.doc.tdo, static_cast<long long>(mv.doc.numero), mv.item});
-    }
-    std::map<std::string, long long> read;
-    const size_t chunk = db::RowsPerStatement(5);
-    for (size_t from = 0; from < unknown.size(); from += chunk) {
-      const size_t count = std::min(chunk, unknown.size() - from);
-      Query q(&conn_);
-      q.SQL.SetText("select t.cia_codigo, t.loc_codigo, t.tdo_codigo, t." + p + "_codigo, t." + p +
-                    "_item, coalesce(t." + p + "_balance, 0), t.rowid from (values " +
-                    db::RowPlaceholders(count, 5) + ") v cross join " + table +
-                    " t where t.cia_codigo = v.column1 and t.loc_codigo = v.column2" +
-                    " and t.tdo_codigo = v.column3 and t." + p + "_codigo = v.column4 and t." + p +
-                    "_item = v.column5");
-      db::BindRows(q, unknown, from, count);
-      q.Open();
-      for (q.First(); !q.Eof(); q.Next()) {
-        const DocKey doc{q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString(),
-                         q.Fields(3).AsInteger()};
-        const long long fila = q.Fields(6).AsInteger();
-        read[Folded(doc, static_cast<int>(q.Fields(4).AsInteger()))] = fila;
-        known.try_emplace(fila, Known{q.Fields(5).AsFloat(), fila});
-      }
-    }
-    for (const size_t i : pending)
-      if (const auto r = read.find(Folded(moves[i].doc, moves[i].item)); r != read.end())
-        of[i] = &known.at(r->second);
-    // Each row is found by its number, read inside this transaction.
-    const std::string where = " where rowid = :fila";
-    std::string last;
-    if (ultimoPago)
-      last = ", cxc_fecha_ultimo_pago = :fecha, cxc_dia_atrazo_pago = coalesce(:dias, cxc_dia_atrazo_pago)";
-    Query move(&conn_), movePaid(&conn_);
-    move.SQL.SetText("update " + table + " set " + p + "_balance = coalesce(" + p + "_balance, 0) - :monto" +
-                     last + where);
-    movePaid.SQL.SetText("update " + table +
-                         " set cxc_monto_pagado = coalesce(cxc_monto_pagado, 0) + :monto, cxc_balance = "
-                         "coalesce(cxc_balance, 0) - "
-                         ":monto" +
-                         last + where);
-    // The values each statement takes, looked up once: a posting runs them
-    // once per line. The date is the same for all, bound as the engine
-    // stores it.
-    struct Bound {
-      Query& q;
-      db::Param &fila, &monto, *dias;
-    };
-    const auto bound = [&](Query& q) {
-      if (ultimoPago)
-        q.ParamByName("fecha") = ultimoPago->Kind() == db::ValueKind::Date
-                                     ? db::Value(ultimoPago->AsDateTime().ToIso())
-                                     : *ultimoPago;
-      return Bound{q, q.ParamByName("fila"), q.ParamByName("monto"),
-                   ultimoPago ? &q.ParamByName("dias") : nullptr};
-    };
-    Bound plain = bound(move), paid = bound(movePaid);
-    for (size_t i = 0; i < moves.size(); ++i) {
-      const Move& mv = moves[i];
-      if (!of[i] || !of[i]->balance) continue;
-      Known& k = *of[i];
-      Bound& b = mv.pago && cxc ? paid : plain;
-      b.fila.SetAsInteger(k.fila);
-      b.monto.SetAsFloat(mv.monto);
-      if (b.dias) {
-        if (mv.dias)
-          b.dias->SetAsInteger(*mv.dias);
-        else
-          b.dias->Clear();
-      }
-      if (b.q.ExecSQL() == 0) {
-        k.balance.reset();
-        continue;
-      }
-      out[i] = *k.balance -= mv.monto;
-    }
-    // The rows Lock read keep what they were left with.
-    for (auto& [folded, h] : held_)
-      if (const auto k = known.find(h.fila); k != known.end() && k->second.balance)
-        h.balance = *k->second.balance;
-    return out;
+  if (moves.empty()) return {};
+  const auto key = [](const Move& mv) -> db::KeyedRows::Key {
+    return {mv.doc.cia, mv.doc.loc, mv.doc.tdo, static_cast<long long>(mv.doc.numero), mv.item};
+  };
+  // The instalments are locked in key order, each once, before any moves:
+  // sessions moving the same ones wait for one another instead of
+  // deadlocking. A transaction that holds the whole database needs none.
+  if (!conn_.TransactionHoldsDatabase()) {
+    std::vector<size_t> order(moves.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    const auto row = [&](size_t i) { return Row{moves[i].doc, moves[i].item}; };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return row(a) < row(b); });
+    std::vector<db::KeyedRows::Key> locked;
+    for (size_t k = 0; k < order.size(); ++k)
+      if (k == 0 || row(order[k - 1]) < row(order[k])) locked.push_back(key(moves[order[k]]));
+    rows_.Lock(locked);
   }
 
-  // On the server the instalments are locked in key order by one statement,
-  // then moved a block at a time: an instalment moved twice goes once in
-  // each block, in the order given, so each move answers what it left.
-  std::vector<size_t> order(moves.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  const auto row = [&](size_t i) { return Row{moves[i].doc, moves[i].item}; };
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return row(a) < row(b); });
-  std::vector<db::Value> cia, loc, tdo, num, item;
-  const auto key = [&](const Move& mv) {
-    cia.emplace_back(mv.doc.cia);
-    loc.emplace_back(mv.doc.loc);
-    tdo.emplace_back(mv.doc.tdo);
-    num.emplace_back(static_cast<long long>(mv.doc.numero));
-    item.emplace_back(mv.item);
-  };
-  for (size_t k = 0; k < order.size(); ++k)
-    if (k == 0 || row(order[k - 1]) < row(order[k])) key(moves[order[k]]);
-  const auto arrays = [](std::initializer_list<std::pair<const char*, const char*>> columns) {
-    std::string text, names;
-    for (const auto& [name, type] : columns) {
-      text += (text.empty() ? "" : ", ") + db::ArrayOfUnseenLength(std::string(":") + name, type);
-      names += std::string(name) + ", ";
-    }
-    return "unnest(" + text + ") with ordinality as v(" + names + "n)";
-  };
-  const auto bindKeys = [&](Query& q) {
-    q.ParamByName("cia").SetAsString(db::ArrayLiteral(cia));
-    q.ParamByName("loc").SetAsString(db::ArrayLiteral(loc));
-    q.ParamByName("tdo").SetAsString(db::ArrayLiteral(tdo));
-    q.ParamByName("num").SetAsString(db::ArrayLiteral(num));
-    q.ParamByName("item").SetAsString(db::ArrayLiteral(item));
-  };
-  const std::string same = "t.cia_codigo = v.cia and t.loc_codigo = v.loc and t.tdo_codigo = v.tdo and t." +
-                           p + "_codigo = v.num and t." + p + "_item = v.item";
-  Query lock(&conn_);
-  // LockRows takes the rows in the order the sort hands them up.
-  lock.SQL.SetText("select 1 from " +
-                   arrays({{"cia", "citext"},
-                           {"loc", "citext"},
-                           {"tdo", "citext"},
-                           {"num", "integer"},
-                           {"item", "integer"}}) +
-                   " join " + table + " t on " + same + " order by v.n for update of t");
-  bindKeys(lock);
-  lock.Open();
-  lock.Close();
-
-  std::map<std::string, int> seen;
-  std::vector<int> block(moves.size());
-  int blocks = 0;
-  for (size_t i = 0; i < moves.size(); ++i)
-    blocks = std::max(blocks, (block[i] = seen[Folded(moves[i].doc, moves[i].item)]++) + 1);
-  std::string set = p + "_balance = coalesce(t." + p + "_balance, 0) - v.monto";
-  if (cxc)
+  std::string set = p + "_balance = coalesce(" + p + "_balance, 0) - :monto";
+  std::vector<db::KeyedRows::Given> given = {{"monto", "double precision"}};
+  if (cxc) {
     set +=
-        ", cxc_monto_pagado = case when v.pago = 1 then coalesce(t.cxc_monto_pagado, 0) + v.monto"
-        " else t.cxc_monto_pagado end";
-  if (ultimoPago)
-    set += ", cxc_fecha_ultimo_pago = :fecha, cxc_dia_atrazo_pago = coalesce(v.dias, t.cxc_dia_atrazo_pago)";
-  Query q(&conn_);
-  q.SQL.SetText("update " + table + " t set " + set + " from " +
-                arrays({{"cia", "citext"},
-                        {"loc", "citext"},
-                        {"tdo", "citext"},
-                        {"num", "integer"},
-                        {"item", "integer"},
-                        {"monto", "double precision"},
-                        {"pago", "integer"},
-                        {"dias", "integer"}}) +
-                " where " + same + " returning v.n, t." + p + "_balance");
-  for (int b = 0; b < blocks; ++b) {
-    std::vector<size_t> at;
-    cia.clear(), loc.clear(), tdo.clear(), num.clear(), item.clear();
-    std::vector<db::Value> monto, pago, dias;
-    for (size_t i = 0; i < moves.size(); ++i) {
-      if (block[i] != b) continue;
-      at.push_back(i);
-      key(moves[i]);
-      monto.emplace_back(moves[i].monto);
-      pago.emplace_back(moves[i].pago ? 1 : 0);
-      dias.push_back(moves[i].dias ? db::Value(*moves[i].dias) : db::Value());
-    }
-    q.Close();
-    bindKeys(q);
-    q.ParamByName("monto").SetAsString(db::ArrayLiteral(monto));
-    q.ParamByName("pago").SetAsString(db::ArrayLiteral(pago));
-    q.ParamByName("dias").SetAsString(db::ArrayLiteral(dias));
-    if (ultimoPago) q.ParamByName("fecha") = *ultimoPago;
-    q.Open();
-    for (q.First(); !q.Eof(); q.Next()) out[at[q.Fields(0).AsInteger() - 1]] = q.Fields(1).AsFloat();
+        ", cxc_monto_pagado = case when :pago = 1 then coalesce(cxc_monto_pagado, 0) + :monto"
+        " else cxc_monto_pagado end";
+    given.push_back({"pago", "integer"});
   }
-  q.Close();
-  return out;
+  std::vector<db::ColumnValue> params;
+  if (ultimoPago) {
+    set += ", cxc_fecha_ultimo_pago = :fecha, cxc_dia_atrazo_pago = coalesce(:dias, cxc_dia_atrazo_pago)";
+    given.push_back({"dias", "integer"});
+    params.push_back({"fecha", *ultimoPago});
+  }
+  std::vector<db::KeyedRows::Key> keys;
+  std::vector<std::vector<db::Value>> values;
+  keys.reserve(moves.size());
+  values.reserve(moves.size());
+  for (const Move& mv : moves) {
+    keys.push_back(key(mv));
+    if (mv.antes && mv.fila) rows_.Remember(keys.back(), *mv.fila, *mv.antes);
+    values.push_back({mv.monto});
+    if (cxc) values.back().emplace_back(mv.pago ? 1 : 0);
+    if (ultimoPago) values.back().push_back(mv.dias ? db::Value(*mv.dias) : db::Value());
+  }
+  return rows_.Shift(
+      set, given, keys, values, p + "_balance", [&](size_t i) { return -moves[i].monto; }, params);
 }
 
 std::vector<std::optional<double>> OpenItemLedger::Apply(std::span<const Aplicacion> aplicaciones) {
@@ -876,6 +729,7 @@ void OpenItemLedger::Remove(const DocKey& key) {
   q.SQL.Add(std::string("delete from ") + NamesOf(side_).table + DocWhere(NamesOf(side_)));
   BindDoc(q, key);
   q.ExecSQL();
+  rows_.ForgetFigures();
 }
 
 double OpenItemLedger::MoveCustomerBalance(const std::string& cia, const std::string& clt, double monto) {

@@ -16,6 +16,7 @@
 
 #include "core/dockey.h"
 #include "platform/db/connection.h"
+#include "platform/db/keyedrows.h"
 #include "platform/db/value.h"
 #include "platform/util/datetime.h"
 
@@ -192,29 +193,22 @@ class OpenItemLedger {
     double monto = 0;
     bool pago = false;
     std::optional<long long> dias{};
-    // SQLite: the balance as read inside the caller's transaction, when the
-    // caller has read it; MoveAll reads the others.
+    // The balance as read inside the caller's transaction, with the row's
+    // number (db::RowNumberOf) when the caller read one: taken as it is.
     std::optional<double> antes{};
-    std::optional<long long> fila{};  // SQLite: the row's number, read with it
+    std::optional<long long> fila{};
   };
-  // Locks the instalments of `moves` in key order, then moves each in turn:
-  // a block of instalments at a time on the server, one prepared statement
-  // each on SQLite, whose transaction holds the whole database: there the
-  // balance each move leaves is what was read less what was moved, the same
-  // sums the database makes. Answers the balance each move left (nullopt:
-  // no such instalment).
+  // Locks the instalments of `moves` in key order, then moves each in turn
+  // (db::KeyedRows::Shift). Answers the balance each move left (nullopt: no
+  // such instalment).
   std::vector<std::optional<double>> MoveAll(const std::vector<Move>& moves, const db::Value* ultimoPago);
 
   db::Connection& conn_;
   Side side_;
-  // SQLite: the balance and row number of each instalment Lock read, kept
-  // as this ledger moves it; the caller's transaction holds the database
-  // while the ledger lives.
-  struct Held {
-    double balance = 0;
-    long long fila = 0;
-  };
-  std::map<std::string, Held> held_;
+  // The instalments by their key; it keeps the balances Lock read and
+  // follows them as this ledger moves them, while the caller's transaction
+  // holds them.
+  db::KeyedRows rows_;
 };
 
 }  // namespace balemo::core

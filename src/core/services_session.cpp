@@ -50,7 +50,7 @@ void ConnectFromRow(const TUniMainModule& m, Query& row, Connection& c, bool scr
   c.Server = col("database_server");
   c.SetProviderName(col("provider_name"));
   std::string database = col("database_name");
-  if (c.provider() == db::Provider::SQLite && database != ":memory:") {
+  if (c.DatabaseIsFile(database)) {
     database = util::IniPath(database);
     if (!database.empty() && database[0] != '/') database = m.StartPath() + database;
     if (!std::filesystem::exists(database))
@@ -322,15 +322,7 @@ bool TUniMainModule::GetConnection(const std::string& aToken) {
       // that schema alone: a help-desk table that is missing is an error,
       // never the company table of the same name. Kept for every later
       // reconnect of the link (the mailbox reconnects).
-      if (dbhelpdesk.provider() == db::Provider::PostgreSQL) {
-        Query schema(&dbhelpdesk);
-        schema.SQL.SetText(
-            R"sql(select 1 from information_schema.schemata where schema_name = 'helpdesk')sql");
-        schema.Open();
-        if (!schema.IsEmpty()) {
-          dbhelpdesk.UseOnConnectSql("set search_path to helpdesk");
-        }
-      }
+      dbhelpdesk.KeepToSchema("helpdesk");
       ReopenToken(row, Encrypt("helpdesk_documento"));
       if (row.IsEmpty()) throw db::DbError("the help-desk documents row is missing");
       // Nothing reads the help-desk documents: their row only has to lead
@@ -346,14 +338,11 @@ bool TUniMainModule::GetConnection(const std::string& aToken) {
     ServerLog("Token " + id + ": the help desk is off: " + e.what());
   }
 
-  // The company connection reaches the help desk as "helpdesk": on SQLite
-  // its file is attached, again on every reconnect; on PostgreSQL it is the
-  // company database's schema helpdesk, which needs nothing here.
-  if (result && gbHelpDesk && dbConnection.provider() == db::Provider::SQLite &&
-      dbhelpdesk.provider() == db::Provider::SQLite) {
-    const std::string attach = "attach database " + db::QuotedStr(dbhelpdesk.Database) + " as helpdesk";
+  // The company connection reaches the help desk's tables as helpdesk.<table>,
+  // again on every reconnect.
+  if (result && gbHelpDesk) {
     try {
-      dbConnection.UseOnConnectSql(attach);
+      dbConnection.Reach(dbhelpdesk, "helpdesk");
     } catch (const std::exception& e) {
       dbConnection.OnConnectSql.clear();
       ServerLog("Token " + id + ": the help desk is not reachable from the company database: " + e.what());

@@ -3,6 +3,7 @@
 #include "core/searchframe.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
+#include "platform/db/dialect.h"
 #include "platform/db/folding.h"
 #include "platform/util/utf8.h"
 
@@ -91,15 +92,17 @@ void Tfframearticulos::OpenConsulta() {
     qryConsulta.SQL.Add(std::string("and ") + mode.column + " = :buscar");
     qryConsulta.ParamByName("buscar").SetAsString(t);
   } else {
-    // On the embedded engine the trigram index narrows the search to the
-    // articles holding the text (it folds more letters than LIKE does, so it
-    // finds every one LIKE would); LIKE still decides. The index leads the
-    // join: led by the keys, it would be asked once per article.
-    if (qryConsulta.connection()->provider() == db::Provider::SQLite && util::Utf8Length(t) >= 3) {
+    // The trigram table narrows the search to the articles holding the text
+    // (it folds more letters than LIKE does, so it finds every one LIKE
+    // would); LIKE still decides. The table leads the join: led by the keys,
+    // it would be asked once per article.
+    const db::Connection& conn = *qryConsulta.connection();
+    if (db::NarrowsTextSearchByTrigramTable(conn) && util::Utf8Length(t) >= 3) {
       qryConsulta.SQL.Add(
           "and art.art_codigo in (select k.art_codigo from articulos_busqueda b cross join "
-          "articulos_busqueda_clave k "
-          "where articulos_busqueda match :trigramas and k.id = b.rowid and k.cia_codigo = :cia_codigo)");
+          "articulos_busqueda_clave k where " +
+          db::TrigramMatch(conn, "articulos_busqueda", ":trigramas") +
+          " and k.id = " + db::RowNumberOf(conn, "b") + " and k.cia_codigo = :cia_codigo)");
       qryConsulta.ParamByName("trigramas").SetAsString(TrigramPhrase(mode.column, t));
     }
     qryConsulta.SQL.Add("and " + db::LikeCaseBlind(*qryConsulta.connection(), mode.column, ":buscar"));

@@ -15,6 +15,7 @@
 
 #include "platform/db/backend.h"
 #include "platform/db/engineerror.h"
+#include "platform/db/query.h"
 
 namespace balemo::db {
 
@@ -524,6 +525,32 @@ std::string Connection::SiblingDatabase(const std::string& name) const {
 void Connection::TakeTurns(int64_t turn) {
   if (TransactionHoldsDatabase()) return;
   ExecScript("select pg_advisory_xact_lock(" + std::to_string(turn) + ")");
+}
+
+void Connection::TakeTurns(const std::string& name) {
+  if (TransactionHoldsDatabase()) return;
+  Query lock(this);
+  lock.SQL.SetText("select pg_advisory_xact_lock(hashtext(:name))");
+  lock.ParamByName("name").SetAsString(name);
+  lock.Open();
+}
+
+bool Connection::DatabaseIsFile(const std::string& name) const {
+  return provider_ == Provider::SQLite && name != ":memory:";
+}
+
+void Connection::KeepToSchema(const std::string& schema) {
+  if (provider_ != Provider::PostgreSQL) return;
+  Query q(this);
+  q.SQL.SetText("select 1 from information_schema.schemata where schema_name = :schema");
+  q.ParamByName("schema").SetAsString(schema);
+  q.Open();
+  if (!q.IsEmpty()) UseOnConnectSql("set search_path to " + CheckIdentifier(schema, "schema"));
+}
+
+void Connection::Reach(const Connection& other, const std::string& as) {
+  if (provider_ != Provider::SQLite || other.provider_ != Provider::SQLite) return;
+  UseOnConnectSql("attach database " + QuotedStr(other.Database) + " as " + CheckIdentifier(as, "schema"));
 }
 
 bool IsPlainIdentifier(const std::string& name) {

@@ -89,6 +89,23 @@ class Connection {
   // turns, each waiting until the one before it ends (on SQLite the
   // transaction holds the whole database already).
   void TakeTurns(int64_t turn);
+  // The same for transactions that ask for the same name (a work table's).
+  void TakeTurns(const std::string& name);
+  // Whether the database `name` (as Database would hold it) is a file of
+  // this machine: an embedded one, but for a private in-memory one.
+  bool DatabaseIsFile(const std::string& name) const;
+  // A server database that holds these tables under the schema `schema`
+  // (shared with another application's) sees that schema alone from now
+  // on, every reconnect too: a table missing there is an error, never the
+  // table of the same name beside it. Nothing where there is no such
+  // schema, nor on SQLite, whose file is the database's own.
+  void KeepToSchema(const std::string& schema);
+  // Makes the tables of `other`'s database reachable from this one's
+  // statements as `as`.table, on every later connect: on SQLite its file is
+  // attached under that name; a server database holds them as its own
+  // schema `as` (KeepToSchema), which needs nothing here. Throws DbError if
+  // the file cannot be attached.
+  void Reach(const Connection& other, const std::string& as);
   // Whether a transaction holds the whole database from its start (SQLite):
   // rows then need no lock of their own, and rows read in it stay as read
   // until it changes them. On a server each row is locked by itself.

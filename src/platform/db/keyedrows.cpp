@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_set>
 
 namespace balemo::db {
 
@@ -252,13 +253,70 @@ std::vector<size_t> KeyedRows::Update(const std::string& set, const std::vector<
   return missing;
 }
 
-std::string KeyedRows::RowNumber(const std::string& alias) const {
-  CheckIdentifier(alias, "alias");
-  return conn_.TransactionHoldsDatabase() ? alias + ".rowid" : "cast(null as bigint)";
+std::vector<std::optional<double>> KeyedRows::Shift(const std::string& set, const std::vector<Given>& given,
+                                                    const std::vector<Key>& keys,
+                                                    const std::vector<std::vector<Value>>& values,
+                                                    const std::string& figure,
+                                                    const std::function<double(size_t)>& moved,
+                                                    const std::vector<ColumnValue>& params) {
+  CheckIdentifier(figure, "column");
+  std::vector<std::optional<double>> out(keys.size());
+  if (keys.empty()) return out;
+  if (!conn_.TransactionHoldsDatabase()) {
+    Update(set, given, keys, values, params, {figure},
+           [&](size_t i, Query& q) { out[i] = q.Fields(0).AsFloat(); });
+    return out;
+  }
+  // The figures not known yet, each row's read once.
+  std::vector<std::string> folded;
+  folded.reserve(keys.size());
+  std::vector<Key> unread;
+  std::unordered_set<std::string> asked;
+  for (const Key& k : keys) {
+    folded.push_back(Folded(k));
+    if (!figures_.count(folded.back()) && asked.insert(folded.back()).second) unread.push_back(k);
+  }
+  if (!unread.empty())
+    Read(unread, {"coalesce(t." + figure + ", 0)"}, false,
+         [&](size_t i, Query& q) { figures_[Folded(unread[i])] = q.Fields(0).AsFloat(); });
+  // A key without a row is changed by no statement.
+  std::vector<size_t> found;
+  found.reserve(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i)
+    if (figures_.count(folded[i])) found.push_back(i);
+  // Each row is found by its number alone: it was read, or remembered as
+  // read, in this transaction, which holds the rows as read. Each entry
+  // leaves the figure the entries before it left, moved by its own.
+  Query& q = stmts_.Prepare("update " + table_ + " set " + set + "\n where rowid = :key_row");
+  Param& number = q.ParamByName("key_row");
+  std::vector<Param*> slots;
+  for (const auto& g : given) slots.push_back(&q.ParamByName(g.name));
+  for (const auto& [name, value] : params) q.ParamByName(name) = value;
+  for (const size_t i : found) {
+    const auto f = figures_.find(folded[i]);
+    if (f == figures_.end()) continue;
+    number.SetAsInteger(numbers_.at(folded[i]));
+    for (size_t g = 0; g < given.size(); ++g) *slots[g] = values[i].at(g);
+    if (q.ExecSQL() == 0) {
+      figures_.erase(f);
+      continue;
+    }
+    out[i] = f->second += moved(i);
+  }
+  return out;
 }
+
+std::string KeyedRows::RowNumber(const std::string& alias) const { return RowNumberOf(conn_, alias); }
 
 void KeyedRows::Remember(const Key& key, const Value& number) {
   if (!number.IsNull()) numbers_[Folded(key)] = number.AsInteger();
+}
+
+void KeyedRows::Remember(const Key& key, const Value& number, double figure) {
+  if (number.IsNull()) return;
+  const std::string folded = Folded(key);
+  numbers_[folded] = number.AsInteger();
+  figures_[folded] = figure;
 }
 
 }  // namespace balemo::db

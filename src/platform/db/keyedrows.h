@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/db/dialect.h"
 #include "platform/db/statements.h"
 
 namespace balemo::db {
@@ -72,6 +74,21 @@ class KeyedRows {
                              const std::vector<ColumnValue>& params = {},
                              const std::vector<std::string>& returning = {}, const OnRow& row = {});
 
+  // As Update, for a change that moves the number in column `figure` (a
+  // balance) by an amount per entry: `moved(i)` is what entry i adds to it,
+  // as `set` writes it. Answers what each entry left in the column, nothing
+  // for a key without a row. On the server each block's update answers it;
+  // on SQLite, whose update answers one row at a time, each row's figure is
+  // read once (a block of rows per statement) or taken as remembered, and
+  // followed in memory through the entries: the same sums the database
+  // makes. Rows with no figure count from 0.
+  std::vector<std::optional<double>> Shift(const std::string& set, const std::vector<Given>& given,
+                                           const std::vector<Key>& keys,
+                                           const std::vector<std::vector<Value>>& values,
+                                           const std::string& figure,
+                                           const std::function<double(size_t)>& moved,
+                                           const std::vector<ColumnValue>& params = {});
+
   // A column that a caller's own statement may read of the row `alias`
   // along with its own, for Remember(): the row's number on SQLite, which
   // then finds the row without a walk down the key; nothing on the server.
@@ -79,6 +96,14 @@ class KeyedRows {
   // The row of this key has the number read as RowNumber() (nothing when
   // null). A number gone stale finds nothing, and the key finds the row.
   void Remember(const Key& key, const Value& number);
+  // The same, with the figure Shift moves as the row holds it now: read in
+  // this transaction, which holds the rows as read until it changes them.
+  // Nothing when the number is null.
+  void Remember(const Key& key, const Value& number, double figure);
+  // The rows were changed, deleted or written again by other statements
+  // since their figures were read or remembered: Shift reads them again,
+  // and finds each row by its key once more.
+  void ForgetFigures() { figures_.clear(); }
 
  private:
   // The key as one text, codes with ASCII letters folded, as the engines'
@@ -96,6 +121,9 @@ class KeyedRows {
   Statements stmts_;
   // SQLite: the number of each row read or remembered, by folded key.
   std::unordered_map<std::string, int64_t> numbers_;
+  // SQLite: the figure Shift follows of each row, by folded key; each has
+  // its row's number in numbers_, read in the same transaction.
+  std::unordered_map<std::string, double> figures_;
 };
 
 }  // namespace balemo::db

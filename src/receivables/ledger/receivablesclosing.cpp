@@ -4,7 +4,9 @@
 
 #include "core/openitems.h"
 #include "core/uunimainmodule.h"
+#include "platform/db/dialect.h"
 #include "platform/db/errors.h"
+#include "platform/db/folding.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
@@ -69,31 +71,44 @@ constexpr const char* kGivenBack =
 // On a server the codes are citext, and every comparison, hash or sort of
 // one folds both values through a wide-character lower(): over the
 // instalments and the later lines that cost more than the closing's own
-// work. So the server's statements fold each code once per row, with
-// lower() into bytes, and compare, join, group and sort those bytes, which
-// is the same equality a citext comparison makes. Where a code of one row
+// work. So the server's statements fold each code once per row
+// (db::FoldedKey), and compare, join, group and sort those keys, which is
+// the same equality a case-blind comparison makes. Where a code of one row
 // is met with the same code of another (a line with its document's rows,
-// the company) the bytes are compared first and the folded comparison is
-// left for spellings that differ; the number, an integer, is what the
-// hash meets on. The results are those of the statements above.
+// the company) the stored codes are compared first (db::CodesMatch); the
+// number, an integer, is what the hash meets on. The results are those of
+// the statements above.
+struct Folded {
+  explicit Folded(const db::Connection& c) : conn(c) {}
+  const db::Connection& conn;
+  std::string Key(const std::string& column) const { return db::FoldedKey(conn, column); }
+  // The code bound to :name, comparing case-blind as the columns do.
+  std::string Param(const std::string& name) const { return db::StoredCode(conn, ":" + name); }
+  std::string Company(const std::string& alias) const {
+    return db::CodesMatch(conn, alias + ".cia_codigo", Param("cia"));
+  }
+  std::string Same(const std::string& left, const std::string& right) const {
+    return db::CodesMatch(conn, left, right);
+  }
+};
 
 // The instalments of the company dated on or before the closing date, each
 // code folded once, and of those the division's debt: its locations and the
 // types of debt are folded as the few rows they are.
-constexpr const char* kInstalmentsPg = R"sql(
-  from (select c.*, lower(cast(c.loc_codigo as text)) collate "C" loc_f,
-               lower(cast(c.tdo_codigo as text)) collate "C" tdo_f,
-               lower(cast(c.pag_codigo as text)) collate "C" pag_f, trim(coalesce(c.pag_codigo, '')) = '' sin_codigo
-          from transacciones_cxc c
-         where c.cxc_fecha <= :fecha
-           and (cast(c.cia_codigo as text) = cast(:cia as text) or c.cia_codigo = cast(:cia as citext))
-        offset 0) c)sql";
-const std::string kExaminedPg = R"sql(
- where c.loc_f in (select lower(cast(l.loc_codigo as text)) collate "C" from localidades l
-                    where l.cia_codigo = cast(:cia as citext) and l.div_codigo = cast(:div as citext))
-   and c.tdo_f in (select lower(cast(t.tdo_codigo as text)) collate "C" from tipos_documentos t
-                    where t.cia_codigo = cast(:cia as citext) and t.tdo_tipo in )sql" +
-                                std::string(core::kClasesDeuda) + ")";
+std::string InstalmentsFolded(const Folded& f) {
+  return "\n  from (select c.*, " + f.Key("c.loc_codigo") + " loc_f,\n               " +
+         f.Key("c.tdo_codigo") + " tdo_f,\n               " + f.Key("c.pag_codigo") +
+         " pag_f, trim(coalesce(c.pag_codigo, '')) = '' sin_codigo\n          from transacciones_cxc c\n"
+         "         where c.cxc_fecha <= :fecha\n           and " +
+         f.Company("c") + "\n        offset 0) c";
+}
+std::string ExaminedFolded(const Folded& f) {
+  return "\n where c.loc_f in (select " + f.Key("l.loc_codigo") +
+         " from localidades l\n                    where l.cia_codigo = " + f.Param("cia") +
+         " and l.div_codigo = " + f.Param("div") + ")\n   and c.tdo_f in (select " + f.Key("t.tdo_codigo") +
+         " from tipos_documentos t\n                    where t.cia_codigo = " + f.Param("cia") +
+         " and t.tdo_tipo in " + std::string(core::kClasesDeuda) + ")";
+}
 
 // The later applications as kLater sums them, on a server. hl: each posted
 // line with the row of its document dated after the closing date, met on
@@ -101,43 +116,46 @@ const std::string kExaminedPg = R"sql(
 // each signed as kLater says, summed per instalment code of each invoice
 // (todas = 0) and per invoice (todas = 1) by the folded codes, in one pass
 // over the lines in that order.
-constexpr const char* kLaterPg = R"sql(
+std::string LaterFolded(const Folded& f) {
+  return R"sql(
 with hl as materialized (
 select d.loc_codigo, d.tdo_codigo, d.cxc_codigo, h.cxc_item, d.tdo_codigo_referencia, d.cxc_codigo_referencia,
        d.pag_codigo_referencia, d.dcc_monto, d.dcc_descuento
   from transacciones_cxc_detalle d
        inner join transacciones_cxc h
           on h.cxc_codigo = d.cxc_codigo
-         and (cast(h.loc_codigo as text) = cast(d.loc_codigo as text) or h.loc_codigo = d.loc_codigo)
-         and (cast(h.tdo_codigo as text) = cast(d.tdo_codigo as text) or h.tdo_codigo = d.tdo_codigo)
- where (cast(d.cia_codigo as text) = cast(:cia as text) or d.cia_codigo = cast(:cia as citext))
-   and (cast(h.cia_codigo as text) = cast(:cia as text) or h.cia_codigo = cast(:cia as citext))
-   and h.cxc_fecha > :fecha and (cast(h.cxc_estado as text) = 'A' or h.cxc_estado = 'A')),
+         and )sql" +
+         f.Same("h.loc_codigo", "d.loc_codigo") + "\n         and " + f.Same("h.tdo_codigo", "d.tdo_codigo") +
+         "\n where " + f.Company("d") + "\n   and " + f.Company("h") + "\n   and h.cxc_fecha > :fecha and " +
+         f.Same("h.cxc_estado", "'A'") + R"sql(),
 s as (
 select loc_f, tdo_f, cxc, grouping(pag_f) todas, case when grouping(pag_f) = 1 then '' else pag_f end pag_k,
        sum(devuelto) devuelto
-  from (select lower(cast(hl.loc_codigo as text)) collate "C" loc_f,
-               lower(cast(hl.tdo_codigo_referencia as text)) collate "C" tdo_f, hl.cxc_codigo_referencia cxc,
-               lower(cast(hl.pag_codigo_referencia as text)) collate "C" pag_f,
+  from (select )sql" +
+         f.Key("hl.loc_codigo") + " loc_f,\n               " + f.Key("hl.tdo_codigo_referencia") +
+         " tdo_f, hl.cxc_codigo_referencia cxc,\n               " + f.Key("hl.pag_codigo_referencia") +
+         R"sql( pag_f,
                case when dt.tdo_tipo = 'RI' then coalesce(hl.dcc_monto, 0) + coalesce(hl.dcc_descuento, 0)
                     when dt.tdo_debito_credito = 'D' then 0 - coalesce(hl.dcc_monto, 0)
                     else coalesce(hl.dcc_monto, 0) end devuelto
           from hl
-               left join (select lower(cast(t.tdo_codigo as text)) collate "C" tdo_f, t.tdo_tipo, t.tdo_debito_credito
-                            from tipos_documentos t where t.cia_codigo = cast(:cia as citext)) dt
-                 on dt.tdo_f = lower(cast(hl.tdo_codigo as text)) collate "C"
+               left join (select )sql" +
+         f.Key("t.tdo_codigo") + R"sql( tdo_f, t.tdo_tipo, t.tdo_debito_credito
+                            from tipos_documentos t where t.cia_codigo = )sql" +
+         f.Param("cia") + ") dt\n                 on dt.tdo_f = " + f.Key("hl.tdo_codigo") + R"sql(
          where not exists (select 1 from transacciones_cxc f
                             where f.cxc_codigo = hl.cxc_codigo and f.cxc_item < hl.cxc_item
                               and f.cxc_item < (select max(m.cxc_item) from hl m)
-                              and (cast(f.cia_codigo as text) = cast(:cia as text) or f.cia_codigo = cast(:cia as citext))
-                              and (cast(f.loc_codigo as text) = cast(hl.loc_codigo as text) or f.loc_codigo = hl.loc_codigo)
-                              and (cast(f.tdo_codigo as text) = cast(hl.tdo_codigo as text) or f.tdo_codigo = hl.tdo_codigo))
+                              and )sql" +
+         f.Company("f") + "\n                              and " + f.Same("f.loc_codigo", "hl.loc_codigo") +
+         "\n                              and " + f.Same("f.tdo_codigo", "hl.tdo_codigo") + R"sql()
          order by 1, 2, 3, 4) x
  group by grouping sets ((loc_f, tdo_f, cxc, pag_f), (loc_f, tdo_f, cxc))))sql";
+}
 
 // Those sums met by the instalments c: one with a code takes the sum of
 // its code, one without the sum of its invoice.
-constexpr const char* kGivenBackJoinPg = R"sql(
+constexpr const char* kGivenBackJoinFolded = R"sql(
        left join s
           on s.loc_f = c.loc_f and s.tdo_f = c.tdo_f and s.cxc = c.cxc_codigo
          and s.todas = case when c.sin_codigo then 1 else 0 end
@@ -149,13 +167,37 @@ void BindDivision(db::Query& q, core::TUniMainModule& m, const std::string& div,
   q.ParamByName("fecha").SetAsDateTime(fecha.DatePart());
 }
 
-bool OnServer(core::TUniMainModule& m) { return m.dbConnection.provider() == db::Provider::PostgreSQL; }
+// The pieces of the closing's statements, each set tuned to its engine.
+struct Pieces {
+  std::string later, instalments, givenBack, givenBackJoins, examined, order;
+};
+
+Pieces PiecesFor(const db::Connection& conn) {
+  return db::RunTuned(
+      conn,
+      [] {
+        // In the snapshot's key order: the instalments are read along their
+        // own key and each row lands after the one before.
+        return Pieces{kLater,     kInstalments,
+                      kGivenBack, kGivenBackJoins,
+                      kExamined,  " order by c.loc_codigo, c.tdo_codigo, c.cxc_codigo, c.cxc_item"};
+      },
+      [&] {
+        // A server's snapshot key leads with the date and the numbers, and
+        // the instalments come in the order they are stored, mostly the
+        // order of their numbers: no sort.
+        const Folded f(conn);
+        return Pieces{LaterFolded(f),       InstalmentsFolded(f), "coalesce(s.devuelto, 0)",
+                      kGivenBackJoinFolded, ExaminedFolded(f),    ""};
+      });
+}
 
 int Examined(core::TUniMainModule& m, const std::string& div, const DateTime& fecha) {
+  const Pieces p = PiecesFor(m.dbConnection);
   db::Query q(&m.dbConnection);
   q.SQL.Add("select count(*)");
-  q.SQL.Add(OnServer(m) ? kInstalmentsPg : kInstalments);
-  q.SQL.Add(OnServer(m) ? kExaminedPg : kExamined);
+  q.SQL.Add(p.instalments);
+  q.SQL.Add(p.examined);
   BindDivision(q, m, div, fecha);
   q.Open();
   return static_cast<int>(q.Fields(0).AsInteger());
@@ -166,9 +208,9 @@ int Examined(core::TUniMainModule& m, const std::string& div, const DateTime& fe
 int WriteSnapshot(core::TUniMainModule& m, const std::string& div, const DateTime& fecha) {
   const DateTime now = DateTime::Now();
   db::Query ins(&m.dbConnection);
-  const bool server = OnServer(m);
-  const std::string givenBack = server ? "coalesce(s.devuelto, 0)" : kGivenBack;
-  ins.SQL.Add(server ? kLaterPg : kLater);
+  const Pieces p = PiecesFor(m.dbConnection);
+  const std::string& givenBack = p.givenBack;
+  ins.SQL.Add(p.later);
   ins.SQL.Add(R"sql(insert into transacciones_cxc_historico (cia_codigo, loc_codigo, fecha_cierre, tdo_codigo,
   cxc_codigo, cxc_item, fecha_proceso, hora_proceso, usr_codigo_cierre, pag_codigo, clt_codigo, cob_codigo,
   ven_codigo, cxc_referencia, cxc_concepto, cxc_fecha, cxc_fecha_vence, cxc_monto_original, cxc_monto_pagado,
@@ -182,15 +224,11 @@ select c.cia_codigo, c.loc_codigo, :fecha, c.tdo_codigo, c.cxc_codigo, c.cxc_ite
        c.cxc_estado, c.mon_codigo, c.mon_tasa, c.ncf_codigo, c.cxc_ncf, c.caj_codigo, c.cxc_dia_pago,
        c.tdo_cotizacion, c.cot_codigo, c.cxc_ind_impresa, c.usr_codigo_add, c.usr_codigo_mod, c.fecha_add,
        c.hora_mod)sql");
-  ins.SQL.Add(server ? kInstalmentsPg : kInstalments);
-  ins.SQL.Add(server ? kGivenBackJoinPg : kGivenBackJoins);
-  ins.SQL.Add(server ? kExaminedPg : kExamined);
+  ins.SQL.Add(p.instalments);
+  ins.SQL.Add(p.givenBackJoins);
+  ins.SQL.Add(p.examined);
   ins.SQL.Add("   and coalesce(c.cxc_balance, 0) + " + givenBack + " > 0.5");
-  // On SQLite in the snapshot's key order: the instalments are read along
-  // their own key and each row lands after the one before. A server's
-  // snapshot key leads with the date and the numbers, and the instalments
-  // come in the order they are stored, mostly the order of their numbers.
-  if (!server) ins.SQL.Add(" order by c.loc_codigo, c.tdo_codigo, c.cxc_codigo, c.cxc_item");
+  if (!p.order.empty()) ins.SQL.Add(p.order);
   BindDivision(ins, m, div, fecha);
   ins.ParamByName("hoy").SetAsDateTime(now.DatePart());
   ins.ParamByName("hora").SetAsString(util::FormatDateTime("hh:nn", now));

@@ -5,6 +5,7 @@
 #include "core/openitems.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect.h"
 #include "platform/report/columns.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
@@ -146,8 +147,8 @@ void EmbeddedStatement(reports::Statement& s, const CxcFiltro& f, const Corte& c
 // and status.
 constexpr const char* kCodigos[] = {"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_estado"};
 
-std::string ClienteBytes(const std::string& a) {
-  return "coalesce(cast(" + a + ".clt_codigo as text),'') collate \"C\"";
+std::string ClienteBytes(const db::Connection& conn, const std::string& a) {
+  return db::StoredKey(conn, "coalesce(" + a + ".clt_codigo,'')");
 }
 // A code of a group, stored bytes, folded as the server's citext folds it
 // (db::FoldedKey of the code as citext again).
@@ -205,7 +206,7 @@ void ServerStatement(reports::Statement& s, const CxcFiltro& f, const Corte& c) 
          db::FoldedKey(conn, "clt.clt_nombres") + "," + db::FoldedKey(conn, "clt.clt_apellidos") +
          ",b.sin_cliente," + Folded(conn, "b", "clt_codigo") + "," + Folded(conn, "b", "loc_codigo") + "," +
          Folded(conn, "b", "tdo_codigo") + ") orden");
-  s.Line("from (select " + grupo + ClienteBytes("x") + " clt_codigo,x.clt_codigo is null sin_cliente");
+  s.Line("from (select " + grupo + ClienteBytes(conn, "x") + " clt_codigo,x.clt_codigo is null sin_cliente");
   s.Line("from " + tabla + " x");
   s.Line("where 1 = 1");
   Cuotas(s, f, c, "x", saldo("x"));
@@ -227,7 +228,8 @@ void ServerStatement(reports::Statement& s, const CxcFiltro& f, const Corte& c) 
   s.Line("where 1 = 1");
   Grupos(s, f, "k", [&codigo](const char* k) { return codigo("k", k); });
   s.Line(") g");
-  s.Line("on " + enlace + ClienteBytes("r") + " = g.clt_codigo and (r.clt_codigo is null) = g.sin_cliente");
+  s.Line("on " + enlace + ClienteBytes(conn, "r") +
+         " = g.clt_codigo and (r.clt_codigo is null) = g.sin_cliente");
   s.Line("where 1 = 1");
   Cuotas(s, f, c, "r", saldo("r"));
   DiasVencidos(s, Edad("r"), c);
@@ -287,10 +289,8 @@ void Tfr_antiguedadsaldoscxc::AbrirTransacciones(const CxcFiltro& f, bool conDia
 
   reports::Statement s(qrytransacciones);
   const Corte c{historico, desde, hasta};
-  if (s.query().connection()->provider() == db::Provider::PostgreSQL)
-    ServerStatement(s, f, c);
-  else
-    EmbeddedStatement(s, f, c);
+  db::RunTuned(
+      *s.query().connection(), [&] { EmbeddedStatement(s, f, c); }, [&] { ServerStatement(s, f, c); });
   s.Date("corte", corte);
   s.Date("hasta", corte.AddDays(1));
   s.Open();

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/db/connection.h"
+#include "platform/db/dialect.h"
 #include "platform/db/query.h"
 #include "platform/db/statements.h"
 #include "platform/db/transaction.h"
@@ -155,15 +156,9 @@ template <typename Compute>
 RunLog InOneTransaction(db::Connection& conn, WorkTable& work, const std::function<void(const std::string&)>& build,
                         Compute compute) {
   db::Transaction tx(conn);
-  // Two sessions of one user take turns on the table: SQLite's writer lock
-  // does it there; on PostgreSQL a "drop table if exists" of a table not yet
-  // there waits for nobody, so a lock on the table's name does.
-  if (conn.provider() == db::Provider::PostgreSQL) {
-    db::Query lock(&conn);
-    lock.SQL.SetText("select pg_advisory_xact_lock(hashtext(:name))");
-    lock.ParamByName("name").SetAsString(work.Name());
-    lock.Open();
-  }
+  // Two sessions of one user take turns on the table: a "drop table if
+  // exists" of a table not yet there waits for nobody.
+  conn.TakeTurns(work.Name());
   work.MarkChanged();
   work.Rebuild(conn, build);
   RunLog log = compute(db::CheckIdentifier(work.Name(), "table"));
@@ -213,7 +208,7 @@ RunLog ComputeRangeStatement(db::Connection& conn, WorkTable& work, const RangeR
   // which it hashes with no case folding, and only then keeps the sums of
   // the status and company asked for, case-blind; the union's join and
   // grouping merge codes that differ in case, as they do on SQLite.
-  const bool server = conn.provider() == db::Provider::PostgreSQL;
+  const bool server = db::GroupsByStoredCodesFirst(conn);
   const auto build = [&](const std::string& createAs) {
     db::Query q(&conn);
     Statement s(q);

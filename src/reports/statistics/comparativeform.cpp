@@ -3,6 +3,7 @@
 #include "core/daterange.h"
 #include "core/gridexport.h"
 #include "core/uunimainmodule.h"
+#include "platform/db/dialect.h"
 #include "platform/ui/layout.h"
 #include "reports/common/statement.h"
 
@@ -182,44 +183,18 @@ void TComparativeForm::createtable() {
   core::TUniMainModule& m = core::UniMainModule();
   qrydatos.Close();
   work.Rebuild(m.dbConnection, [&](const std::string& createAs) {
-    db::Query q(&m.dbConnection);
-    q.SQL.Add(createAs);
-    WorkTableSelect(q);
-    if (m.dbConnection.provider() == db::Provider::PostgreSQL) {
-      // The table's case-insensitive text columns hold plain text: every
-      // grid groups on them, and a case-insensitive hash folds each value
-      // of each row again for every grouping. Made empty, its columns
-      // changed, then filled; the rows group as on SQLite, whose copy of a
-      // column keeps no collation.
-      q.SQL.Add("with no data");
-      q.ExecSQL();
-      std::string alter;
-      db::Query cols(&m.dbConnection);
-      cols.SQL.Add("select attname from pg_attribute where attrelid = cast(:t as regclass)");
-      cols.SQL.Add(" and atttypid = cast('citext' as regtype) and attnum > 0 and not attisdropped");
-      cols.ParamByName("t").SetAsString(aTable());
-      for (cols.Open(); !cols.Eof(); cols.Next())
-        alter += std::string(alter.empty() ? "" : ",") + " alter column " +
-                 db::CheckIdentifier(cols.Fields(0).AsString(), "column") + " type text";
-      if (!alter.empty()) m.dbConnection.ExecScript("alter table " + aTable() + alter);
-      db::Query fill(&m.dbConnection);
-      fill.SQL.Add("insert into " + aTable());
-      WorkTableSelect(fill);
-      fill.ExecSQL();
-    } else {
-      q.ExecSQL();
-    }
+    // Every grid groups on the table's text columns: they hold plain text,
+    // as a case-insensitive hash would fold each value of each row again
+    // for every grouping.
+    db::CreatePlainWorkTable(m.dbConnection, createAs, aTable(), [&](db::Query& q) { WorkTableSelect(q); });
     // Each grid groups the table by its row field and the month over the
-    // user's companies: on SQLite, whose grouped read takes the grids one
-    // after the other, an index holding just those columns and the grid's
-    // figures lets it read the table in that order, with no sort of the
-    // whole table on every run. PostgreSQL groups every grid in one pass over
-    // the table and has no use for them.
-    if (m.dbConnection.provider() == db::Provider::PostgreSQL) return;
+    // user's companies: an index holding just those columns and the grid's
+    // figures lets the grouped read take the table in that order, with no
+    // sort of the whole table on every run.
     for (size_t i = 0; i < pivots_.size(); ++i) {
       const std::string columns = IndexColumns(i);
       if (columns.empty()) continue;
-      m.dbConnection.ExecScript("create index " + IndexName(i) + " on " + aTable() + " (" + columns + ")");
+      db::IndexForGroupedReads(m.dbConnection, IndexName(i), aTable(), columns);
     }
   });
 }

@@ -2,6 +2,7 @@
 
 #include "core/uunimainmodule.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect.h"
 #include "reports/common/statement.h"
 
 namespace balemo::reports {
@@ -125,7 +126,7 @@ constexpr const char* kCodes[] = {"cia_codigo", "loc_codigo", "ven_codigo", "art
 // hashed with no folding. Codes that differ in case meet the same rows.
 std::string Tfcomparativoventasporlineas::YearSelect(bool previous, const std::string& range) const {
   const db::Connection& conn = core::UniMainModule().dbConnection;
-  if (conn.provider() != db::Provider::PostgreSQL)
+  if (!db::GroupsByStoredCodesFirst(conn))
     return std::string("select f.*,l.div_codigo,\n") + kCalendarColumns + Figures(previous) + Dimensions() +
            R"sql(
 from bi_facturas_detalle_devoluciones f inner join calendario c on c.fecha = f.fecha

@@ -6,6 +6,7 @@
 #include "core/accesslists.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect.h"
 #include "platform/db/folding.h"
 #include "reports/common/reportform.h"
 #include "reports/common/statement.h"
@@ -141,7 +142,7 @@ void Tfframeestadisticasinventario::getreporte() {
   // few sums meet the article, the group's name and the stock. Every line
   // joined to its article and folded at each comparison costs most of the
   // statement there.
-  const bool enDosPasos = core::UniMainModule().dbConnection.provider() == db::Provider::PostgreSQL;
+  const bool enDosPasos = db::GroupsByStoredCodesFirst(core::UniMainModule().dbConnection);
   const std::string art = enDosPasos ? "v.art_codigo" : "ft.art_codigo";
   const std::string cia = enDosPasos ? "v.cia_codigo" : "fac.cia_codigo";
   const std::string codigo = enDosPasos ? "v.codigo" : a.codigo;

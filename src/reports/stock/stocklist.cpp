@@ -5,6 +5,7 @@
 
 #include "core/stockledger.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect.h"
 #include "platform/db/query.h"
 #include "platform/util/parse.h"
 
@@ -18,7 +19,7 @@ namespace {
 // costs more than the sort. The rows come from a subquery x sorted on those
 // keys (clave_art, clave_cia, clave_alm), each column under its own name.
 bool Presorted(const db::Connection& conn, StockGrouping g) {
-  return g != StockGrouping::PerRow && conn.provider() == db::Provider::PostgreSQL;
+  return g != StockGrouping::PerRow && db::GroupsManyOverSortedRows(conn);
 }
 
 // The codes a grouped list is grouped by: the article's, then the company's

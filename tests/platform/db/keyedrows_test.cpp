@@ -182,4 +182,55 @@ TEST(KeyedRowsTest, ARememberedNumberOfAnotherRowChangesOnlyTheKeysRow) {
   EXPECT_EQ(Stored(c, "C1", "D1"), 101);
 }
 
+// Each entry of Shift answers the balance it left: a key given again sees
+// what the entries before it left, a key without a row is answered with
+// nothing and changes nothing, and a row whose balance is null counts from 0.
+TEST(KeyedRowsTest, ShiftAnswersWhatEachEntryLeft) {
+  TestDatabase db("empty");
+  Connection& c = db.conn();
+  Fill(c, 3);
+  c.ExecScript("update saldo set balance = null where cia = 'C1' and doc = 'D2'");
+  KeyedRows rows = Rows(c, false);
+  const std::vector<Key> keys = {K("D0"), K("d1"), K("D9"), K("d0"), K("D2"), K("D1"), K("D0")};
+  std::vector<std::vector<Value>> values;
+  for (const double m : {10.0, 1.0, 5.0, 20.0, 3.0, 2.0, 0.25}) values.push_back({Value(m)});
+  c.StartTransaction();
+  const auto left = rows.Shift("balance = coalesce(balance, 0) - :m, pagado = coalesce(pagado, 0) + :m",
+                               {{"m", "double precision"}}, keys, values, "balance",
+                               [&](size_t i) { return -values[i][0].AsFloat(); });
+  c.Commit();
+  EXPECT_EQ(left, (std::vector<std::optional<double>>{90, 100, std::nullopt, 70, -3, 98, 69.75}));
+  EXPECT_EQ(Stored(c, "C1", "D0"), 69.75);
+  EXPECT_EQ(Stored(c, "C1", "D1"), 98);
+  EXPECT_EQ(Stored(c, "C1", "D2"), -3);
+  EXPECT_EQ(Stored(c, "C2", "D0"), 7);
+}
+
+// Balances read by the caller in the transaction and remembered are taken
+// as they are; once other statements changed the rows, ForgetFigures makes
+// Shift read them again instead of following what it remembered.
+TEST(KeyedRowsTest, ShiftFollowsRememberedBalancesUntilForgotten) {
+  TestDatabase db("empty");
+  Connection& c = db.conn();
+  Fill(c, 2);
+  KeyedRows rows = Rows(c, true);
+  const auto shift = [&](const Key& k, double m) {
+    return rows.Shift("balance = coalesce(balance, 0) - :m", {{"m", "double precision"}}, {k}, {{Value(m)}},
+                      "balance", [&](size_t) { return -m; })[0];
+  };
+  c.StartTransaction();
+  Query q(&c);
+  q.SQL.SetText("select " + rows.RowNumber("t") + ", t.balance from saldo t where cia = 'C1' and doc = 'D1'");
+  q.Open();
+  rows.Remember(K("D1"), q.Fields(0).AsValue(), q.Fields(1).AsFloat());
+  q.Close();
+  EXPECT_EQ(shift(K("d1"), 1), 100);
+  // Another statement of the transaction takes the row to 50.
+  c.ExecScript("update saldo set balance = 50 where cia = 'C1' and doc = 'D1'");
+  rows.ForgetFigures();
+  EXPECT_EQ(shift(K("D1"), 5), 45);
+  c.Commit();
+  EXPECT_EQ(Stored(c, "C1", "D1"), 45);
+}
+
 }  // namespace
