@@ -628,7 +628,12 @@ class DbGridCtl extends Ctl {
     }
     this.asking = false;
     this.drawPager();
-    if (this.windowed) this.scrolled();
+    // A long list goes out before it is counted: ask for its length at once.
+    if (p.counting) {
+      this.asking = true;
+      this.emit('rows', p.first || 0);
+    } else if (this.windowed)
+      this.scrolled();
   }
   // The page buttons under the rows, when there is more than one page.
   drawPager() {

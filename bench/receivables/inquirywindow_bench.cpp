@@ -2,9 +2,10 @@
 // over 20,000 customers with three overdue instalments each, on the engine
 // named by BALEMO_TEST_BACKEND (sqlite, the default, or postgresql with
 // BALEMO_TEST_PG_HOST/PORT): the search and the answer with its first
-// window of rows (target: under 50 ms), and the heap the session holds
-// after it beyond the form's own (target: at most 1 MB), counted apart from
-// what the embedded engine caches of the database file.
+// window of rows (target: under 50 ms), the count the browser asks for
+// after it, and the heap the session holds after it beyond the form's own
+// (target: at most 1 MB), counted apart from what the embedded engine caches
+// of the database file.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
@@ -92,6 +93,23 @@ void BM_DefaultSearch(benchmark::State& state) {
   (void)f;
 }
 
+// The browser's request for the list's length once it has drawn the first
+// window: the database counts every customer and sums their balances.
+void BM_CountAfterSearch(benchmark::State& state) {
+  Fixture& f = Shared();
+  balemo::testkit::UiDriver d;
+  auto& form = d.Open<rcv::Tfconsultacuentasporcobrar>();
+  for (auto _ : state) {
+    state.PauseTiming();
+    d.Click(form.btnbuscar);
+    state.ResumeTiming();
+    d.ScrollTo(form.gridclientes, 0);
+  }
+  if (!form.listaclientes.Counted() || form.listaclientes.Count() != kCustomers)
+    state.SkipWithError("the list was not counted");
+  (void)f;
+}
+
 // What a session holds after the search and a scroll beyond the form it
 // searched on: the list, the rows sent and the statements kept prepared.
 void BM_SessionHeapAfterSearch(benchmark::State& state) {
@@ -112,5 +130,6 @@ void BM_SessionHeapAfterSearch(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_DefaultSearch)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CountAfterSearch)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SessionHeapAfterSearch)->Unit(benchmark::kMillisecond)->Iterations(1);
 BALEMO_BENCHMARK_MAIN();

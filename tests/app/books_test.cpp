@@ -350,12 +350,13 @@ receivables::Tfconsultacuentasporcobrar& Inquiry(Month& mo) {
   mo.d_.Click(f.btnbuscar);
   return f;
 }
-double InquiryTotal(Month& mo) { return Month::Sum(Inquiry(mo).qrybalancecompania, "cxc_balance"); }
+// The list is read a window at a time: its total is the database's.
+double InquiryTotal(Month& mo) { return Inquiry(mo).listaclientes.Total("cxc_balance"); }
 // Each listed customer chosen in turn: the "Balance sin mora" of his summary.
 double InquirySummaries(Month& mo) {
   auto& f = Inquiry(mo);
   double out = 0;
-  const int rows = f.qrybalancecompania.Active() ? f.qrybalancecompania.RecordCount() : 0;
+  const int rows = f.qrybalancecompania.Active() ? f.listaclientes.Count() : 0;
   for (int i = 0; i < rows; ++i) {
     mo.d_.ChooseRow(f.gridclientes, i);
     const auto shown = util::ParseAmount(f.editbalancesinmora.Text());

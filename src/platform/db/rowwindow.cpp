@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/util/parse.h"
 
@@ -12,6 +13,8 @@ namespace {
 // The parameters the window adds to the statement; a form's never start so.
 constexpr const char* kRowsParam = "bw_rows";
 constexpr const char* kFromParam = "bw_from";
+// bw_k0, bw_k1, ...: the key of the row a window follows.
+constexpr const char* kKeyParam = "bw_k";
 
 std::vector<std::string> Names(const std::string& list) {
   std::vector<std::string> out;
@@ -31,11 +34,17 @@ void Bind(Query& q, const std::map<std::string, Param>& params) {
 
 const Value kNoValue;
 
+int ColumnIndex(const Query& q, const std::string& name) {
+  for (int i = 0; i < q.FieldCount(); ++i)
+    if (util::Lower(q.FieldName(i)) == util::Lower(name)) return i;
+  return -1;
+}
+
 }  // namespace
 
 RowWindow::RowWindow(Query& q) : query_(q) {}
 
-std::string RowWindow::Ordered() const {
+std::vector<std::string> RowWindow::OrderColumns() const {
   std::vector<std::string> order = Names(OrderFields);
   for (std::string& key : Names(KeyFields))
     if (std::none_of(order.begin(), order.end(),
@@ -43,59 +52,99 @@ std::string RowWindow::Ordered() const {
       order.push_back(std::move(key));
   if (order.empty() || Names(KeyFields).empty())
     throw LayerError("A list read a window at a time needs its key columns to keep its order");
+  return order;
+}
+
+std::string RowWindow::Ordered() const {
   std::string text;
-  for (const std::string& o : order) text += (text.empty() ? "" : ", ") + std::string("bw.") + o;
+  for (const std::string& o : OrderColumns()) text += (text.empty() ? "" : ", ") + std::string("bw.") + o;
   return text;
+}
+
+std::string RowWindow::Seek(const std::string& alias) const {
+  if (seek_.empty()) return "1 = 1";
+  // (c0, c1, ...) > (k0, k1, ...) in the list's ascending order, written out
+  // so that both engines read it off an index: c0 > k0 or (c0 = k0 and ...).
+  // PostgreSQL sorts nulls after every value, SQLite before.
+  const bool nullsLast = query_.connection() && query_.connection()->provider() == Provider::PostgreSQL;
+  const std::vector<std::string> cols = OrderColumns();
+  std::string text;
+  for (size_t i = cols.size(); i-- > 0;) {
+    const std::string c = alias.empty() ? cols[i] : alias + "." + cols[i];
+    const std::string k = std::string(":") + kKeyParam + std::to_string(i);
+    std::string after = c + " > " + k;
+    if (nullsLast) after = "(" + after + " or " + c + " is null)";
+    text = text.empty() ? after : "(" + after + " or (" + c + " = " + k + " and " + text + "))";
+  }
+  return "(" + text + ")";
 }
 
 void RowWindow::Open() {
   // The form prepares the statement anew before each search; the query runs
   // it over a window until then.
   const std::string text = query_.SQL.Text();
-  if (windowed_.empty() || text != runs_) {
+  if (base_.empty() || text != runs_) {
+    OrderColumns();  // refuses a list without key columns before it runs
     base_ = text;
-    windowed_ = "select * from (\n" + base_ + ") bw\norder by " + Ordered() + "\nlimit :" + kRowsParam +
-                " offset :" + kFromParam;
-    SqlLines lines;
-    lines.SetText(windowed_);
-    runs_ = lines.Text();
   }
   params_ = query_.Params();
-  params_.erase(kRowsParam);
-  params_.erase(kFromParam);
+  for (auto it = params_.begin(); it != params_.end();)
+    it = it->first.starts_with("bw_") ? params_.erase(it) : std::next(it);
   view_.Close();
   view_.SetConnection(query_.connection());
 
   first_ = 0;
   count_ = 0;
+  counted_ = false;
   totals_.clear();
   Read(query_, 0, kRows);
   // A first window not full holds every row; otherwise the count and the
   // sums come from the database, whatever the list holds.
   if (query_.RecordCount() < kRows && TotalFields.empty()) {
     count_ = query_.RecordCount();
+    counted_ = true;
     return;
   }
+  if (!CountLater) TakeCount();
+}
+
+void RowWindow::TakeCount() {
   Query sums(query_.connection());
   std::string select = "select count(*) bw_count";
   for (size_t i = 0; i < TotalFields.size(); ++i)
     select += ", sum(bw." + TotalFields[i] + ") bw_sum" + std::to_string(i);
-  sums.SQL.SetText(select + "\nfrom (\n" + base_ + ") bw");
+  sums.SQL.SetText(select + "\nfrom (\n" + (CountFrom ? CountFrom() : base_) + ") bw");
   Bind(sums, params_);
   sums.Open();
   count_ = static_cast<int>(sums.Fields(0).AsInteger());
   for (size_t i = 0; i < TotalFields.size(); ++i)
     totals_[util::Lower(TotalFields[i])] = sums.Fields(static_cast<int>(i) + 1).AsFloat();
+  counted_ = true;
+}
+
+int RowWindow::Count() {
+  if (!counted_ && query_.Active()) TakeCount();
+  return count_;
+}
+
+int RowWindow::KnownCount() const {
+  if (counted_ || !query_.Active()) return count_;
+  const int held =
+      std::max(first_ + query_.RecordCount(), view_.Active() ? viewFirst_ + view_.RecordCount() : 0);
+  return held + (query_.RecordCount() == kRows ? 1 : 0);
 }
 
 void RowWindow::Close() {
   query_.Close();
   view_.Close();
   count_ = first_ = viewFirst_ = 0;
+  counted_ = false;
   totals_.clear();
+  seek_.clear();
 }
 
-double RowWindow::Total(const std::string& field) const {
+double RowWindow::Total(const std::string& field) {
+  if (!counted_ && query_.Active()) TakeCount();
   auto it = totals_.find(util::Lower(field));
   return it == totals_.end() ? 0 : it->second;
 }
@@ -104,17 +153,41 @@ int RowWindow::Current() const {
   return query_.Active() && !query_.IsEmpty() ? first_ + query_.RecNo() - 1 : -1;
 }
 
-void RowWindow::Read(Query& q, int from, int n) {
-  if (q.SQL.Text() != runs_) q.SQL.SetText(windowed_);
+void RowWindow::Read(Query& q, int from, int n, const Query* after) {
+  // A window that follows the rows read before starts after their last key,
+  // not at an offset: the database seeks to it, and a row added or removed
+  // before it since then neither repeats nor skips a row at the edge.
+  seek_.clear();
+  if (after && after->Active() && !after->IsEmpty()) {
+    for (const std::string& c : OrderColumns()) {
+      const int k = ColumnIndex(*after, c);
+      const Value& v = k < 0 ? kNoValue : after->Cell(after->RecordCount() - 1, k);
+      if (v.IsNull()) {
+        seek_.clear();
+        break;
+      }
+      seek_.push_back(v);
+    }
+  }
+  const std::string text = Window
+                               ? Window()
+                               : "select * from (\n" + base_ + ") bw\nwhere " + Seek("bw") + "\norder by " +
+                                     Ordered() + "\nlimit :" + kRowsParam + " offset :" + kFromParam;
+  q.Close();
+  q.SQL.SetText(text);
   Bind(q, params_);
   q.ParamByName(kRowsParam).SetAsInteger(n);
-  q.ParamByName(kFromParam).SetAsInteger(from);
+  q.ParamByName(kFromParam).SetAsInteger(seek_.empty() ? from : 0);
+  for (size_t i = 0; i < seek_.size(); ++i) q.ParamByName(kKeyParam + std::to_string(i)) = seek_[i];
   q.Open();
+  if (&q == &query_) runs_ = q.SQL.Text();
+  seek_.clear();
 }
 
 void RowWindow::MoveTo(int row) {
-  if (!query_.Active() || row < 0 || row >= count_) return;
+  if (!query_.Active() || row < 0) return;
   if (row < first_ || row >= first_ + query_.RecordCount()) {
+    if (row >= Count()) return;
     // The current row keeps a third of the window before it, as the grid does.
     const int from = std::max(0, std::min(row - kRows / 3, count_ - kRows));
     auto afterScroll = std::move(query_.AfterScroll);
@@ -132,12 +205,17 @@ void RowWindow::MoveTo(int row) {
 }
 
 void RowWindow::Need(int from, int n) {
-  const int end = std::min(from + std::min(n, kRows), count_);
+  const int end = std::min(from + std::min(n, kRows), KnownCount());
   if (from >= end || !query_.Active()) return;
-  if (from >= first_ && end <= first_ + query_.RecordCount()) return;
-  if (view_.Active() && from >= viewFirst_ && end <= viewFirst_ + view_.RecordCount()) return;
-  Read(view_, from, end - from);
-  viewFirst_ = from;
+  // Rows that run on past the query's window are read after its last row.
+  const int queryEnd = first_ + query_.RecordCount();
+  const bool runsOn = from >= first_ && from <= queryEnd;
+  const int start = runsOn ? queryEnd : from;
+  if (start >= end) return;
+  const int viewEnd = view_.Active() ? viewFirst_ + view_.RecordCount() : -1;
+  if (view_.Active() && start >= viewFirst_ && end <= viewEnd) return;
+  Read(view_, start, end - start, runsOn ? &query_ : start == viewEnd ? &view_ : nullptr);
+  viewFirst_ = start;
 }
 
 std::pair<const Query*, int> RowWindow::Holder(int row) const {

@@ -4,6 +4,7 @@
 // and those around the current row are ever held. The query keeps the rows
 // around its current row, so forms read and move it as any other; the rows
 // scrolled to elsewhere are read into a second window of their own.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +31,20 @@ class RowWindow {
   std::string KeyFields;
   // Number columns summed over every row by the database when it opens.
   std::vector<std::string> TotalFields;
+  // The count and the sums are taken when first asked for (Count, Total)
+  // rather than by Open, so that the first window goes out without waiting
+  // for a pass over every row.
+  bool CountLater = false;
+  // A list the database can stop reading early only when the window is taken
+  // inside its statement (a grouped list read group by group in key order)
+  // sets Window: it returns the statement of one window, the rows meeting
+  // Seek(alias) in the order of OrderFields and KeyFields, at most :bw_rows
+  // of them from :bw_from on, with the parameters of the list's statement.
+  std::function<std::string()> Window;
+  // The statement Count and Total count and sum, when one cheaper than the
+  // list's gives the same rows (no order, no columns only shown); the list's
+  // own when unset.
+  std::function<std::string()> CountFrom;
 
   // Reads the first window into the query, the first row current (the
   // query's AfterScroll runs as on Open), and counts and sums the
@@ -42,9 +57,20 @@ class RowWindow {
   bool Reads() const { return query_.Active() && !runs_.empty() && query_.SQL.Text() == runs_; }
   Query& DataSet() const { return query_; }
 
-  int Count() const { return count_; }
+  // The rows of the list, counted by the database (at Open, or on the first
+  // call when CountLater).
+  int Count();
+  bool Counted() const { return counted_; }
+  // The rows known so far without counting: the count once taken, else the
+  // rows up to the end of the last window read, and one more when it was full.
+  int KnownCount() const;
   // The sum of a column of TotalFields over every row; 0 for another.
-  double Total(const std::string& field) const;
+  double Total(const std::string& field);
+
+  // Inside Window: the condition the window's rows meet, over the order and
+  // key columns of table or alias `alias`: the rows after the last one of the
+  // window read before when the new one follows it, else every row.
+  std::string Seek(const std::string& alias) const;
 
   // The row (0-based over all rows) current in the query; -1 when none.
   int Current() const;
@@ -63,17 +89,21 @@ class RowWindow {
   std::pair<const Query*, int> Holder(int row) const;
 
  private:
-  // Reads rows [from, from + n) of the statement into q.
-  void Read(Query& q, int from, int n);
+  // Reads rows [from, from + n) of the statement into q; `after` holds the
+  // rows just before `from`, whose last one the window follows by key.
+  void Read(Query& q, int from, int n, const Query* after = nullptr);
+  void TakeCount();
+  std::vector<std::string> OrderColumns() const;
   std::string Ordered() const;
 
   Query& query_;
   Query view_;
   std::string base_;      // the statement as the form wrote it
-  std::string windowed_;  // what the query runs: the statement over a window
-  std::string runs_;      // the same as the query's SQL gives it back
+  std::string runs_;      // what the query ran last, as its SQL gives it back
   std::map<std::string, Param> params_;
+  std::vector<Value> seek_;  // the key of the row the window being read follows
   int count_ = 0, first_ = 0, viewFirst_ = 0;
+  bool counted_ = false;
   std::map<std::string, double> totals_;
 };
 

@@ -108,9 +108,10 @@ void DBGrid::Poll() {
   bool columnsChanged = false, rowsChanged = false;
   size_t shownCols = 0, cellCount = 0, colorCount = 0, styleCount = 0;
   if (query_ && query_->Active()) {
-    // A windowed list counts its rows in the database and holds only some.
+    // A windowed list counts its rows in the database and holds only some;
+    // one counted later shows the rows read so far until the browser asks.
     const bool windowed = rows_ && rows_->Reads();
-    total = windowed ? rows_->Count() : query_->RecordCount();
+    total = windowed ? rows_->KnownCount() : query_->RecordCount();
     rec = windowed ? rows_->Current() : query_->IsEmpty() ? -1 : query_->RecNo() - 1;
     std::vector<const GridColumn*> cols;
     std::vector<GridColumn> all;
@@ -234,6 +235,8 @@ void DBGrid::WriteProps(nlohmann::json& p, uint32_t mask) const {
       styles.push_back(std::vector<std::string>(styles_.begin() + i, styles_.begin() + i + shownCols_));
     p["styles"] = std::move(styles);
     p["total"] = total_;
+    // The list is not counted yet: the browser asks for the count once it has drawn the rows.
+    if (rows_) p["counting"] = rows_->Reads() && !rows_->Counted();
     p["first"] = firstRow_;
     p["psize"] = pageSize_;
     // The page the rows stand in, for the browser to size it whole.
@@ -264,6 +267,8 @@ bool DBGrid::Fire(EventKind kind, int64_t arg) {
     return true;
   }
   if (kind == EventKind::Rows) {
+    // Scrolling needs the list's length: a list counted later is counted now.
+    if (rows_ && rows_->Reads()) rows_->Count();
     // Kept inside the page by the next answer's read.
     window_ = static_cast<int>(std::clamp<int64_t>(arg, 0, 1 << 30));
     Changed(kRows);

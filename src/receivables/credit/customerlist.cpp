@@ -36,11 +36,35 @@ void NotIn(db::Query& q, const char* cte) {
 
 }  // namespace
 
-double PrepararListaClientes(db::Query& q, const FiltroClientes& f) {
+std::string PartesLista::Ventana(const std::string& seek) const {
+  // The window's customers first: the filtered instalments walked in
+  // customer order up to the window's last customer.
+  std::string sql = (with.empty() ? "with" : with + ",") + " bw_clientes as (\n";
+  sql += "select cxc.cia_codigo, cxc.clt_codigo\n" + from + "\n" + where + "\nand " + seek + "\n";
+  sql += R"sql(group by cxc.cia_codigo, cxc.clt_codigo
+order by cxc.cia_codigo, cxc.clt_codigo
+limit :bw_rows offset :bw_from)
+)sql";
+  // Then the list itself over those customers' instalments only.
+  sql += select + "\n" + from + "\n";
+  sql += R"sql(          join bw_clientes w on w.cia_codigo = cxc.cia_codigo and w.clt_codigo = cxc.clt_codigo
+          left join cobradores cob on cob.cia_codigo = cxc.cia_codigo and cob.cob_codigo = cxc.cob_codigo
+)sql";
+  return sql + where + "\n" + tail;
+}
+
+std::string PartesLista::Cuenta() const {
+  return with + "\nselect cxc.cia_codigo, cxc.clt_codigo, sum(cxc.cxc_balance) cxc_balance\n" + from + "\n" +
+         where + "\ngroup by cxc.cia_codigo, cxc.clt_codigo";
+}
+
+double PrepararListaClientes(db::Query& q, const FiltroClientes& f, PartesLista* partes) {
   const bool porCompania = !f.cia.empty();
   q.Close();
   q.SQL.Clear();
   q.ClearParams();
+  // Where each part of the statement ends in its text.
+  const auto at = [&q] { return q.SQL.Text().size(); };
   if (f.modo == ModoLista::SinPago) {
     q.SQL.Add("with sinpago as (");
     PostedReceipts(q, "dfecha", "hfecha", porCompania);
@@ -61,6 +85,7 @@ double PrepararListaClientes(db::Query& q, const FiltroClientes& f) {
     q.ParamByName("hace15").SetAsDateTime(f.hoy.DatePart().AddDays(-kDiasSeguimiento));
     q.ParamByName("hoy").SetAsDateTime(f.hoy.DatePart());
   }
+  const size_t withEnd = at();
   // The instalments are summed per customer first; what belongs to the
   // customer (the same on every instalment) is joined to the sums after.
   // The sums read only the tables the list shows or filters by: the wide
@@ -75,13 +100,18 @@ double PrepararListaClientes(db::Query& q, const FiltroClientes& f) {
   from (select cxc.cia_codigo, cxc.clt_codigo, max(loc.loc_descripcion) loc_descripcion,
                max(cxc.loc_codigo) loc_codigo, sum(cxc.cxc_balance) cxc_balance,
                max(cxc.cxc_fecha_ultimo_pago) cxc_fecha_ultimo_pago, max(cxc.cob_codigo) cob_codigo,
-               max(cob.cob_nombre) cob_nombre
-          from transacciones_cxc cxc
+               max(cob.cob_nombre) cob_nombre)sql");
+  const size_t selectEnd = at();
+  q.SQL.Add(R"sql(          from transacciones_cxc cxc
           join tipos_documentos tdo on tdo.cia_codigo = cxc.cia_codigo and tdo.tdo_codigo = cxc.tdo_codigo
-          left join localidades loc on loc.cia_codigo = cxc.cia_codigo and loc.loc_codigo = cxc.loc_codigo
-          left join cobradores cob on cob.cia_codigo = cxc.cia_codigo and cob.cob_codigo = cxc.cob_codigo)sql");
+          left join localidades loc on loc.cia_codigo = cxc.cia_codigo and loc.loc_codigo = cxc.loc_codigo)sql");
   if (porCliente)
     q.SQL.Add("          join clientes k on k.cia_codigo = cxc.cia_codigo and k.clt_codigo = cxc.clt_codigo");
+  const size_t fromEnd = at();
+  q.SQL.Add(
+      "          left join cobradores cob on cob.cia_codigo = cxc.cia_codigo and cob.cob_codigo = "
+      "cxc.cob_codigo");
+  const size_t whereStart = at();
   q.SQL.Add("         where " + core::DeudaCliente("tdo"));
   if (f.modo == ModoLista::Seguimiento) {
     q.SQL.Add("and cxc.cxc_fecha_vence <= :fechavence");
@@ -114,11 +144,25 @@ double PrepararListaClientes(db::Query& q, const FiltroClientes& f) {
     q.SQL.Add("and cxc.cxc_codigo = :cxc_codigo");
     q.ParamByName("cxc_codigo").SetAsInteger(*f.factura);
   }
+  const size_t whereEnd = at();
   q.SQL.Add(R"sql(group by cxc.cia_codigo, cxc.clt_codigo) g
   left join companias cia on cia.cia_codigo = g.cia_codigo
   left join clientes clt on clt.cia_codigo = g.cia_codigo and clt.clt_codigo = g.clt_codigo
   left join clientes_grupos cgr on cgr.cia_codigo = clt.cia_codigo and cgr.cgr_codigo = clt.cgr_codigo
 order by g.cia_codigo, g.clt_codigo)sql");
+  if (partes) {
+    // Each part without the line break that joins it to the next.
+    const std::string text = q.SQL.Text();
+    const auto part = [&text](size_t from, size_t to) {
+      if (from > 0 && from < text.size() && text[from] == '\n') ++from;
+      return text.substr(from, to - from);
+    };
+    partes->with = part(0, withEnd);
+    partes->select = part(withEnd, selectEnd);
+    partes->from = part(selectEnd, fromEnd);
+    partes->where = part(whereStart, whereEnd);
+    partes->tail = part(whereEnd, text.size());
+  }
   return balance;
 }
 

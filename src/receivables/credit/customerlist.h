@@ -38,11 +38,26 @@ struct FiltroClientes {
 // Days back from today that a receipt keeps a customer off the follow-up list.
 inline constexpr int kDiasSeguimiento = 15;
 
+// The customer list's statement in the parts that a window of it is read
+// from: the common tables, the list's columns over the instalments' sums, the
+// instalment tables the filter reads, the filter, and the grouping and order.
+struct PartesLista {
+  std::string with, select, from, where, tail;
+  // The statement of a window of customers: those meeting `seek` (over the
+  // instalments, alias cxc), in key order, at most :bw_rows from :bw_from on.
+  // The database walks the instalments in customer order and stops at the
+  // window's last customer; only the window's customers are summed.
+  std::string Ventana(const std::string& seek) const;
+  // The list's customers and balances without their order or the columns
+  // only shown, for counting and summing them all.
+  std::string Cuenta() const;
+};
+
 // Rebuilds `q` as the customer list of `f` and binds it (the company, division
 // and location lists of the session when none is chosen). Returns the
 // smallest instalment balance the list counts, which the receivables frame
-// then lists from too.
-double PrepararListaClientes(db::Query& q, const FiltroClientes& f);
+// then lists from too. `partes`, when given, gets the statement's parts.
+double PrepararListaClientes(db::Query& q, const FiltroClientes& f, PartesLista* partes = nullptr);
 
 // The customer's open instalments of debt: of every customer with identity
 // card `cedula` when given, else of customer `clt`, in company `cia`.

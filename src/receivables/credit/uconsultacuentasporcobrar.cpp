@@ -77,6 +77,12 @@ Tfconsultacuentasporcobrar::Tfconsultacuentasporcobrar()
   gridclientes.SetBounds(0, 254, 800, 300);
   listaclientes.OrderFields = "cia_codigo;clt_codigo";
   listaclientes.KeyFields = "cia_codigo;clt_codigo";
+  listaclientes.TotalFields = {"cxc_balance"};
+  // The first window goes out at once: the customers are read in key order
+  // up to the window's last, and the list is counted when the grid asks.
+  listaclientes.CountLater = true;
+  listaclientes.Window = [this] { return partes_.Ventana(listaclientes.Seek("cxc")); };
+  listaclientes.CountFrom = [this] { return partes_.Cuenta(); };
   gridclientes.SetDataSource(&listaclientes);
   gridclientes.SetPageSize(1000);
   for (auto [field, title, width] : {std::tuple{"ccl_codigo", "Clasificación", 90},
@@ -235,7 +241,7 @@ void Tfconsultacuentasporcobrar::buscar() {
   btnbuscar.SetEnabled(false);
   const FiltroClientes f = Filtro();
   db::Query& q = qrybalancecompania;
-  framecuentasporcobrar.aBalance = PrepararListaClientes(q, f);
+  framecuentasporcobrar.aBalance = PrepararListaClientes(q, f, &partes_);
   opening_ = true;
   try {
     listaclientes.Open();

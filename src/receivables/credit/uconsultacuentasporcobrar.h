@@ -93,6 +93,8 @@ class Tfconsultacuentasporcobrar : public ui::Form {
   FiltroClientes Filtro();
   // Why a search found nothing, when follow-up mode left customers out.
   std::string PorQueVacio(const FiltroClientes& f);
+  // The last search's statement, which each window of the list is read from.
+  PartesLista partes_;
   bool opening_ = false;
   int mostrado_ = 0;  // the list row shown last (1-based), 0 for none since the search
 };

@@ -191,6 +191,53 @@ TEST_F(RowWindowTest, WindowsReadInTurnHoldEveryRowOnceInOneOrder) {
   for (int r = 0; r < kArticles; ++r) ASSERT_EQ(read[r], Code(expected_[r])) << "row " << r;
 }
 
+// The window read after the query's follows its last row by key: a row
+// added or removed before the edge since the query was read neither repeats
+// the edge's row nor skips the one after it.
+TEST_F(RowWindowTest, TheNextWindowFollowsTheLastRowReadWhateverChangedBeforeIt) {
+  const int edge = db::RowWindow::kRows;
+  struct Case {
+    const char* what;
+    std::string change;
+  } cases[] = {
+      {"a row added first", "insert into art_ventana values ('A0000a', 0, 5)"},
+      {"the first row removed", "delete from art_ventana where art_codigo = '" + Code(expected_[0]) + "'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UiDriver d;
+    Tflista& f = Show(d);
+    ASSERT_EQ(f.lista.Cell(edge - 1, 1).AsString(), Code(expected_[edge - 1]));
+    db_.conn().ExecScript(c.change);
+    f.lista.Need(edge - 10, 100);
+    EXPECT_EQ(f.lista.Cell(edge - 1, 1).AsString(), Code(expected_[edge - 1]));
+    for (int r = edge; r < edge + 90; ++r)
+      ASSERT_EQ(f.lista.Cell(r, 1).AsString(), Code(expected_[r])) << "row " << r;
+    db_.conn().ExecScript("delete from art_ventana where art_codigo = 'A0000a'");
+    db_.conn().ExecScript(
+        "insert into art_ventana select 'A0000', 0, 0 where not exists "
+        "(select 1 from art_ventana where art_codigo = 'A0000')");
+  }
+}
+
+// Rows whose sort value is null stand first on one engine and last on the
+// other: read window after window, each row still comes once.
+TEST_F(RowWindowTest, WindowsReadInTurnHoldRowsWithoutASortValueOnce) {
+  db_.conn().ExecScript("update art_ventana set art_grupo = null where art_existencia % 9 = 0");
+  UiDriver d;
+  Tflista& f = Show(d);
+  std::vector<std::string> read;
+  for (int from = 0; from < kArticles; from += 170) {
+    f.lista.Need(from, 170);
+    for (int r = from; r < std::min(from + 170, kArticles); ++r)
+      read.push_back(f.lista.Cell(r, 1).AsString());
+  }
+  std::sort(read.begin(), read.end());
+  std::vector<std::string> all;
+  for (int i = 0; i < kArticles; ++i) all.push_back(Code(i));
+  EXPECT_EQ(read, all);
+}
+
 TEST_F(RowWindowTest, AListWithoutKeyColumnsIsRefused) {
   db::Query q(&db_.conn());
   q.SQL.Add("select art_grupo, art_codigo from art_ventana");

@@ -10,6 +10,7 @@
 
 #include "core/scope.h"
 #include "inquiry_fixture.h"
+#include "platform/db/rowwindow.h"
 
 namespace balemo::receivablestest {
 namespace {
@@ -59,6 +60,26 @@ std::vector<std::string> OverTheView(db::Connection& c, const FiltroClientes& f)
   q.SQL.Add("group by cxc.cia_codigo, cxc.clt_codigo order by cxc.cia_codigo, cxc.clt_codigo");
   q.Open();
   return Rows(q);
+}
+
+// The same list read as the inquiry reads it: a window read by key, counted
+// and summed by the database.
+struct Ventana {
+  std::vector<std::string> rows;
+  int count = 0;
+  double total = 0;
+};
+Ventana InWindows(db::Connection& c, const FiltroClientes& f) {
+  db::Query q(&c);
+  receivables::PartesLista partes;
+  receivables::PrepararListaClientes(q, f, &partes);
+  db::RowWindow w(q);
+  w.KeyFields = "cia_codigo;clt_codigo";
+  w.TotalFields = {"cxc_balance"};
+  w.Window = [&] { return partes.Ventana(w.Seek("cxc")); };
+  w.CountFrom = [&] { return partes.Cuenta(); };
+  w.Open();
+  return {Rows(q), w.Count(), w.Total("cxc_balance")};
 }
 
 constexpr const char* kResumenColumns[] = {"cia_codigo",
@@ -200,6 +221,12 @@ TEST_F(CustomerListTest, EachFilterListsWhatTheViewLists) {
     const std::vector<std::string> listed = Rows(q);
     EXPECT_EQ(listed, OverTheView(conn(), f));
     EXPECT_EQ(listed.size(), c.rows);
+    const Ventana v = InWindows(conn(), f);
+    EXPECT_EQ(v.rows, listed);
+    EXPECT_EQ(v.count, static_cast<int>(listed.size()));
+    double total = 0;
+    for (q.First(); !q.Eof(); q.Next()) total += q.FieldByName("cxc_balance").AsFloat();
+    EXPECT_DOUBLE_EQ(v.total, total);
   }
 }
 

@@ -6,6 +6,8 @@
 // summarising one unclassified customer.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "core/menucommands.h"
 #include "inquiry_fixture.h"
 #include "platform/util/format.h"
@@ -115,6 +117,65 @@ TEST_F(InquiryTest, TheDefaultSearchShowsItsFirstWindowAndSummarisesACustomerPas
   EXPECT_EQ(Resumen(f), (V{util::FormatFloat("#,0.00", (10.0 + lejos) * 1.1 + 5), "5.00", vencido,
                            util::FormatFloat("#,0.00", 15.0 + lejos), util::FormatFloat("#,0.00", (10.0 + lejos) / 10),
                            util::FormatFloat("#,0.00", (10.0 + lejos) * 1.1), "2", "1", "1"}));
+  EXPECT_LE(f.qrybalancecompania.RecordCount(), db::RowWindow::kRows);
+}
+
+// The grid's properties in the last answer; empty when it sent none.
+nlohmann::json GridProps(UiDriver& d, const std::string& grid) {
+  nlohmann::json props = nlohmann::json::object();
+  const nlohmann::json update = nlohmann::json::parse(d.LastUpdate());
+  for (auto& op : update["ops"])
+    if (op["op"] == "set" && op["c"] == grid) props.update(op["p"]);
+  return props;
+}
+
+// More customers than two windows, their codes in both cases: the search
+// answers with the first window before the list is counted, the browser's
+// request for the length brings the count, and the windows read one after
+// another hold every customer once, in code order without regard to case,
+// with the count and the total of every customer's balance.
+TEST_F(InquiryTest, TheWindowsHoldEveryCustomerOnceAndTheTotalsAreOfThemAll) {
+  const int clientes = 2 * db::RowWindow::kRows + 40;
+  const auto codigo = [](int i) {
+    char c[16];
+    std::snprintf(c, sizeof c, "%c%04d", i % 2 ? 'w' : 'W', i);
+    return std::string(c);
+  };
+  double total = 0;
+  for (int i = 0; i < clientes; ++i) {
+    Cliente(codigo(i), "Cliente " + std::to_string(i));
+    Cuota({.fac = 2 * i + 1, .clt = codigo(i), .vence = -1, .balance = 10.0 + i});
+    // A second instalment for some: the customer is still one row.
+    if (i % 3 == 0) Cuota({.fac = 2 * i + 2, .clt = codigo(i), .vence = -2, .balance = 5});
+    total += 10.0 + i + (i % 3 == 0 ? 5 : 0);
+  }
+  UiDriver d;
+  auto& f = d.Open<Tfconsultacuentasporcobrar>();
+  d.Click(f.btnbuscar);
+  nlohmann::json p = GridProps(d, "gridclientes");
+  ASSERT_TRUE(p.contains("counting"));
+  EXPECT_TRUE(p["counting"].get<bool>());
+  EXPECT_EQ(p["rows"].size(), static_cast<size_t>(db::RowWindow::kRows));
+  EXPECT_EQ(p["rows"][0][1], codigo(0));
+  d.ScrollTo(f.gridclientes, 0);  // what the browser asks once it has drawn the window
+  p = GridProps(d, "gridclientes");
+  EXPECT_FALSE(p["counting"].get<bool>());
+  EXPECT_EQ(p["total"], clientes);
+  EXPECT_EQ(f.listaclientes.Count(), clientes);
+  EXPECT_NEAR(f.listaclientes.Total("cxc_balance"), total, 1e-6);
+
+  // Steps shorter than a window: each read follows the rows held before it.
+  int col = 0;
+  while (f.qrybalancecompania.FieldName(col) != "clt_codigo") ++col;
+  std::vector<std::string> read;
+  for (int from = 0; from < clientes + 50; from += 170) {
+    f.listaclientes.Need(from, 170);
+    for (int r = from; r < std::min(from + 170, clientes); ++r)
+      read.push_back(f.listaclientes.Cell(r, col).AsString());
+    EXPECT_TRUE(f.listaclientes.Cell(clientes, col).IsNull());
+  }
+  ASSERT_EQ(read.size(), static_cast<size_t>(clientes));
+  for (int i = 0; i < clientes; ++i) ASSERT_EQ(read[i], codigo(i)) << "row " << i;
   EXPECT_LE(f.qrybalancecompania.RecordCount(), db::RowWindow::kRows);
 }
 
