@@ -2,7 +2,10 @@
 // server's date and time. Inside a caller's transaction the row belongs to it
 // (its rollback takes the row away, and the service never commits it); with
 // none open, as after a printout, the row and its help-desk copy commit
-// together in a transaction of the service's own.
+// together in a transaction of the service's own. A row without a copy is
+// one statement, which commits or fails whole by itself.
+#include <optional>
+
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/transaction.h"
@@ -15,7 +18,8 @@ void TUniMainModule::proceso_ejecutado(const std::string& proceso, const std::st
                                        const std::string& numero, const std::string& sComentario,
                                        bool aNotificar, const std::string& loc_codigo,
                                        const std::string& cia_codigo) {
-  db::Transaction tx(dbConnection);
+  std::optional<db::Transaction> tx;
+  if (aNotificar) tx.emplace(dbConnection);
   const std::string cia = Company(cia_codigo);
   const std::string loc = Location(loc_codigo);
   const DateTime now = DateTime::Now();
@@ -114,7 +118,7 @@ void TUniMainModule::proceso_ejecutado(const std::string& proceso, const std::st
   }
   gsBeforeEdit.clear();
   gsAfterPost.clear();
-  tx.Commit();
+  if (tx) tx->Commit();
 }
 
 }  // namespace balemo::core

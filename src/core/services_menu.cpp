@@ -226,40 +226,52 @@ std::string TUniMainModule::buscamensaje() {
     }
   }
 
-  // Announcements to everyone and to this user, open-ended or within their dates.
-  const DateTime hoy = Hoy(qryUtility);
-  for (const auto& p : kPrioridades) {
-    qryUtility.Close();
-    qryUtility.SQL.SetText(R"sql(
-      select * from mensaje_interno
-       where estado = 'Activo' and alcance = 'General' and indefinido = 'S' and prioridad = :prioridad
-      union
-      select * from mensaje_interno
-       where estado = 'Activo' and alcance = 'General' and indefinido = 'N'
-         and fecha_inicio <= :inicio and fecha_fin >= :fin and prioridad = :prioridad
-      union
-      select m.* from mensaje_interno m
-             inner join mensaje_interno_detalle d on d.idmensaje = m.idmensaje
-             inner join usuarios u on u.usuarioid = d.usuarioid
-       where m.estado = 'Activo' and m.alcance = 'Usuario' and m.indefinido = 'S'
-         and u.usr_codigo = :usr_codigo and m.prioridad = :prioridad
-      union
-      select m.* from mensaje_interno m
-             inner join mensaje_interno_detalle d on d.idmensaje = m.idmensaje
-             inner join usuarios u on u.usuarioid = d.usuarioid
-       where m.estado = 'Activo' and m.alcance = 'Usuario' and m.indefinido = 'N'
-         and u.usr_codigo = :usr_codigo and m.fecha_inicio <= :inicio2 and m.fecha_fin >= :fin2
-         and m.prioridad = :prioridad
-       order by fecha_inicio, idmensaje)sql");
-    qryUtility.ParamByName("prioridad").SetAsString(p.nombre);
-    qryUtility.ParamByName("usr_codigo").SetAsString(gs_usuario);
-    qryUtility.ParamByName("inicio").SetAsDateTime(hoy);
-    qryUtility.ParamByName("fin").SetAsDateTime(hoy);
-    qryUtility.ParamByName("inicio2").SetAsDateTime(hoy);
-    qryUtility.ParamByName("fin2").SetAsDateTime(hoy);
-    qryUtility.Open();
-    result += Span(p.color, p, Mensajes(qryUtility));
+  // Announcements to everyone and to this user, open-ended or within their
+  // dates, of the three priorities at once: each row carries the place of
+  // its priority and comes in its order within it.
+  std::string orden = "case", prioridades;
+  for (size_t i = 0; i < std::size(kPrioridades); ++i) {
+    const std::string param = ":prioridad" + std::to_string(i);
+    orden += " when prioridad = " + param + " then " + std::to_string(i);
+    prioridades += (i ? ", " : "") + param;
   }
+  orden += " end orden_prioridad";
+  const std::string dePrioridad = "prioridad in (" + prioridades + ")";
+  const DateTime hoy = Hoy(qryUtility);
+  qryUtility.Close();
+  qryUtility.SQL.Clear();
+  qryUtility.SQL.Add("select mensaje_interno.*, " + orden + " from mensaje_interno");
+  qryUtility.SQL.Add(" where estado = 'Activo' and alcance = 'General' and indefinido = 'S' and " +
+                     dePrioridad);
+  qryUtility.SQL.Add("union");
+  qryUtility.SQL.Add("select mensaje_interno.*, " + orden + " from mensaje_interno");
+  qryUtility.SQL.Add(" where estado = 'Activo' and alcance = 'General' and indefinido = 'N'");
+  qryUtility.SQL.Add("   and fecha_inicio <= :inicio and fecha_fin >= :fin and " + dePrioridad);
+  for (const char* fechas : {"", " and m.fecha_inicio <= :inicio2 and m.fecha_fin >= :fin2"}) {
+    qryUtility.SQL.Add("union");
+    qryUtility.SQL.Add("select m.*, " + orden + " from mensaje_interno m");
+    qryUtility.SQL.Add("       inner join mensaje_interno_detalle d on d.idmensaje = m.idmensaje");
+    qryUtility.SQL.Add("       inner join usuarios u on u.usuarioid = d.usuarioid");
+    qryUtility.SQL.Add(" where m.estado = 'Activo' and m.alcance = 'Usuario' and m.indefinido = " +
+                       std::string(*fechas ? "'N'" : "'S'") + " and u.usr_codigo = :usr_codigo" + fechas +
+                       " and " + dePrioridad);
+  }
+  qryUtility.SQL.Add(" order by orden_prioridad, fecha_inicio, idmensaje");
+  for (size_t i = 0; i < std::size(kPrioridades); ++i)
+    qryUtility.ParamByName("prioridad" + std::to_string(i)).SetAsString(kPrioridades[i].nombre);
+  qryUtility.ParamByName("usr_codigo").SetAsString(gs_usuario);
+  qryUtility.ParamByName("inicio").SetAsDateTime(hoy);
+  qryUtility.ParamByName("fin").SetAsDateTime(hoy);
+  qryUtility.ParamByName("inicio2").SetAsDateTime(hoy);
+  qryUtility.ParamByName("fin2").SetAsDateTime(hoy);
+  qryUtility.Open();
+  std::vector<std::string> porPrioridad[std::size(kPrioridades)];
+  for (qryUtility.First(); !qryUtility.Eof(); qryUtility.Next()) {
+    const auto i = static_cast<size_t>(qryUtility.FieldByName("orden_prioridad").AsInteger());
+    if (i < std::size(kPrioridades)) porPrioridad[i].push_back(qryUtility.FieldByName("mensaje").AsString());
+  }
+  for (size_t i = 0; i < std::size(kPrioridades); ++i)
+    result += Span(kPrioridades[i].color, kPrioridades[i], porPrioridad[i]);
 
   if (result.empty()) return "";
   return "<div id=\"scroll-wrapper\" class=\"scroll-wrapper\"><span class=\"close-btn\" "

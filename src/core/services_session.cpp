@@ -279,7 +279,9 @@ bool TUniMainModule::GetConnection(const std::string& aToken) {
   const TokenLinks before = SaveTokenLinks();
   try {
     ConnectFromRow(*this, qryToken, dbConnection, false);
-    CheckCompanyTables(dbConnection);
+    // A database this process has already brought up to date was a
+    // company's then, and is not asked again at every sign-in.
+    if (!SchemaChecked(SchemaKey(dbConnection))) CheckCompanyTables(dbConnection);
   } catch (const ForeignDataFolder& e) {
     ServerLog("Token " + id + ": " + e.what());
     RestoreTokenLinks(before);
@@ -292,13 +294,16 @@ bool TUniMainModule::GetConnection(const std::string& aToken) {
   }
   const bool result = dbConnection.Connected();
 
-  // Attachments: a row that does not connect turns them off.
+  // Attachments: a row that does not connect turns them off. Read apart, so
+  // that qryToken stays on the token's row for the caller.
   gbAdjunto = false;
   dbDocumentos.Disconnect();
-  ReopenToken(qryToken, id + "_DOCUMENTO");
-  if (!qryToken.IsEmpty()) {
+  Query documentos(&dbToken);
+  documentos.SQL.SetText(qryToken.SQL.Text());
+  ReopenToken(documentos, id + "_DOCUMENTO");
+  if (!documentos.IsEmpty()) {
     try {
-      ConnectFromRow(*this, qryToken, dbDocumentos, false);
+      ConnectFromRow(*this, documentos, dbDocumentos, false);
       gbAdjunto = dbDocumentos.Connected();
     } catch (const std::exception& e) {
       dbDocumentos.Disconnect();
@@ -349,7 +354,6 @@ bool TUniMainModule::GetConnection(const std::string& aToken) {
     }
   }
 
-  ReopenToken(qryToken, id);
   return result;
 }
 
@@ -539,11 +543,18 @@ void TUniMainModule::ForgetUser() {
     q->Close();
 }
 
+bool TUniMainModule::NcfPorCompania(Query& companias) const {
+  if (companias.IsEmpty()) return false;
+  // Only the row of the company already chosen can say that it numbers
+  // fiscal receipts by company; codes compare as the database compares them.
+  const std::string cia = companias.FieldByName("cia_codigo").AsString();
+  return !IsBlank(cia) && Upper(cia) == Upper(gs_cia_codigo) &&
+         Lower(companias.FieldByName("cia_ncf_cialoc").AsString()) == "c";
+}
+
 void TUniMainModule::qrycompaniasusuarioAfterScroll(Query& DataSet) {
   const std::string cia = DataSet.IsEmpty() ? std::string() : DataSet.FieldByName("cia_codigo").AsString();
-  // buscarSTR also asks for the session's company, so only the row of the
-  // company already chosen can say it numbers fiscal receipts by company.
-  gbncfcia = !IsBlank(cia) && Lower(buscarSTR("companias", "cia_codigo", cia, "cia_ncf_cialoc")) == "c";
+  gbncfcia = NcfPorCompania(DataSet);
   for (Query* q : {&qrydivisionesusuario, &qrylocalidadesusuario}) {
     q->Close();
     q->ParamByName("usr_codigo").SetAsString(gs_usuario);

@@ -1,5 +1,7 @@
 #include "core/ucambiocompania.h"
 
+#include <utility>
+
 #include "core/accesslists.h"
 #include "core/services_internal.h"
 
@@ -9,6 +11,24 @@ using namespace ui;
 using namespace detail;
 
 void (*ShowMainMenu)() = nullptr;
+
+namespace {
+
+// Runs `step` with the AfterScroll of the user's company list held back: each
+// row the list moves to would read that company's divisions and locations.
+template <class Step>
+void WithoutReloads(Query& companias, Step&& step) {
+  auto afterScroll = std::exchange(companias.AfterScroll, nullptr);
+  try {
+    step();
+  } catch (...) {
+    companias.AfterScroll = std::move(afterScroll);
+    throw;
+  }
+  companias.AfterScroll = std::move(afterScroll);
+}
+
+}  // namespace
 
 Tfcambiocompania& fcambiocompania() { return GetFormInstance<Tfcambiocompania>(); }
 
@@ -55,13 +75,18 @@ Tfcambiocompania::Tfcambiocompania() : Form("fcambiocompania") {
 
 void Tfcambiocompania::UniFormCreate() {
   TUniMainModule& m = UniMainModule();
-  // Its AfterScroll fills the locations of the first company.
-  m.qrycompaniasusuario.Close();
-  m.qrycompaniasusuario.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
-  m.qrycompaniasusuario.Open();
+  // The list opens on its first company, or on the preselected one, and the
+  // locations are read once, for that company.
+  Query& companias = m.qrycompaniasusuario;
+  WithoutReloads(companias, [&] {
+    companias.Close();
+    companias.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
+    companias.Open();
+    if (!IsBlank(m.gs_ciadefault)) dblcompania.SetKeyValue(m.gs_ciadefault);
+  });
+  m.qrycompaniasusuarioAfterScroll(companias);
   lblusuario.SetCaption(m.gs_nombre_usuario + ", ");
   UniImage1.LoadFromFile(m.StartPath() + "images/logo balemo.jpg");
-  if (!IsBlank(m.gs_ciadefault)) dblcompania.SetKeyValue(m.gs_ciadefault);
   if (!IsBlank(m.gs_locdefault)) dbllocalidad.SetKeyValue(m.gs_locdefault);
 }
 
@@ -103,25 +128,17 @@ void Tfcambiocompania::btnaceptarClick() {
   m.gs_cia_codigo = m.qrycompaniasusuario.FieldByName("cia_codigo").AsString();
   m.gs_mon_codigo = m.qrycompaniasusuario.FieldByName("mon_codigo").AsString();
 
-  // Only a location the user holds in the chosen company.
-  m.buscarSTR("viewlocalidad_usuario", "loc_codigo", dbllocalidad.KeyValue(), "loc_descripcion", "",
-              {{"usr_codigo", m.gs_usuario}});
-  Query& row = m.qryUtility1;
-  const bool found = !row.IsEmpty();
-  auto col = [&](const char* name) { return found ? row.FieldByName(name).AsString() : std::string(); };
+  // The location as the user's list for the chosen company holds it: finding
+  // the company above read that list again, so it is as the database has it.
+  Query& row = m.qrylocalidadesusuario;
+  auto col = [&](const char* name) { return row.FieldByName(name).AsString(); };
   m.gs_div_codigo = col("div_codigo");
   m.gs_loc_codigo = col("loc_codigo");
   m.gs_compania = col("cia_descripcion");
   m.gs_division = col("div_descripcion");
   m.gs_localidad = col("loc_descripcion");
   m.gb_ind_ncf = col("loc_ind_ncf") == "S";
-
-  m.gbLocalidadFiscal = true;
-  if (!IsBlank(m.gs_loc_codigo)) {
-    m.buscarSTR("localidades", "loc_codigo", m.gs_loc_codigo, "loc_descripcion");
-    m.gbLocalidadFiscal =
-        m.qryUtility1.IsEmpty() || Lower(m.qryUtility1.FieldByName("loc_tipo_impresion").AsString()) != "adm";
-  }
+  m.gbLocalidadFiscal = Lower(col("loc_tipo_impresion")) != "adm";
 
   Close();
   m.gRefresh = true;
@@ -129,10 +146,19 @@ void Tfcambiocompania::btnaceptarClick() {
   m.gsciasusr.clear();
   m.gsdivsusr.clear();
   m.gslocsusr.clear();
-  m.gsciasusr = InListOrNothing(TUniMainModule::InList(m.qrycompaniasusuario, "cia_codigo"));
+  // The company list is walked for its codes without its AfterScroll, which
+  // would read the divisions and locations of every company on the way. It
+  // is left on its first row, whose flag of receipts numbered by company the
+  // session keeps.
+  WithoutReloads(m.qrycompaniasusuario, [&] {
+    m.gsciasusr = InListOrNothing(TUniMainModule::InList(m.qrycompaniasusuario, "cia_codigo"));
+  });
+  m.gbncfcia = m.NcfPorCompania(m.qrycompaniasusuario);
 
-  m.GetDivisionesUsuario(m.gs_cia_codigo);
-  m.GetLocalidadesUsuario(m.gs_cia_codigo);
+  // The chosen company's divisions and locations of the user were read when
+  // the company was found above.
+  m.gsdivsusr = InListOrNothing(TUniMainModule::InList(m.qrydivisionesusuario, "div_codigo"));
+  m.gslocsusr = InListOrNothing(TUniMainModule::InList(m.qrylocalidadesusuario, "loc_codigo"));
   m.getalmacenesUsuario(m.gs_cia_codigo);
 
   m.gbCEPOS = !IsBlank(m.gs_div_codigo) && Lower(m.buscarSTR("divisiones", "div_codigo", m.gs_div_codigo,

@@ -193,7 +193,10 @@ void Tfmenu::SetBuzon(bool rojo) {
 void Tfmenu::UniFormCreate() {
   TUniMainModule& m = UniMainModule();
   HTMLBannerFrame.SetColor("#ffffff");
-  if (!m.qrymonedas.Active()) m.qrymonedas.Open();
+  // The currencies are read once as the menu is built: opened here when
+  // closed, else read again at the end.
+  const bool monedasAbiertas = m.qrymonedas.Active();
+  if (!monedasAbiertas) m.qrymonedas.Open();
 
   const ParametrosInv inv = LeerParametrosInv(m.dbConnection, m.gs_cia_codigo);
   m.gbcompraavanzado = Lower(inv.par_formato_compra) == "avanzado";
@@ -201,8 +204,15 @@ void Tfmenu::UniFormCreate() {
   m.gsRefArtUs = Upper(inv.referencia_articulo_usado);
   m.gsFieldCosto = CostColumnName(CostColumnFor(CostReading::Session, m.gs_tipo_costo));
 
-  m.buscarSTR("companias", "cia_codigo", m.gs_cia_codigo, "cia_itbis");
-  m.gr_itbis = m.qryUtility1.IsEmpty() ? 0 : m.qryUtility1.FieldByName("cia_itbis").AsFloat();
+  // The rate as the user's company list read it when the company was chosen;
+  // from the company table when the list does not hold the company.
+  if (const auto itbis =
+          m.qrycompaniasusuario.Lookup("cia_codigo", db::Value(m.gs_cia_codigo), "cia_itbis")) {
+    m.gr_itbis = itbis->AsFloat();
+  } else {
+    m.buscarSTR("companias", "cia_codigo", m.gs_cia_codigo, "cia_itbis");
+    m.gr_itbis = m.qryUtility1.IsEmpty() ? 0 : m.qryUtility1.FieldByName("cia_itbis").AsFloat();
+  }
 
   // A company with several inventory types works in its first active one by
   // code, whatever order the database returns them in.
@@ -235,8 +245,10 @@ void Tfmenu::UniFormCreate() {
 
   const DateTime hoy = DateTime::Now();
   dtpfecha.SetDate(hoy.Year(), hoy.Month(), hoy.Day());
-  m.qrymonedas.Close();
-  m.qrymonedas.Open();
+  if (monedasAbiertas) {
+    m.qrymonedas.Close();
+    m.qrymonedas.Open();
+  }
   fraBuzon.SetLeft(268);
   fraBuzon.SetTop(50);
 }
@@ -255,7 +267,9 @@ void Tfmenu::UniFormActivate() {
     lblUsuario.SetCaption(m.gs_nombre_usuario);
     m.Openquery(m.qryLocalidades);
     m.Openquery(m.qrydivisiones);
-    m.gsAlmDefault = m.getAlmacenDefault();
+    // The company's locations were just read, the session's among them.
+    const auto almacen = m.qryLocalidades.Lookup("loc_codigo", db::Value(m.gs_loc_codigo), "alm_default");
+    m.gsAlmDefault = almacen ? almacen->AsString() : m.getAlmacenDefault();
     m.proceso_ejecutado("entradaalsistema", "wlun", "0", lblCompania.Caption());
   }
   m.gRefresh = false;

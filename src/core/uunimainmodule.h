@@ -361,6 +361,10 @@ class TUniMainModule : public ui::MainModuleBase {
   void getalmacenesUsuario(const std::string& aCompania);
   std::string getAlmacenDefault(const std::string& aCia = "", const std::string& aLoc = "");
   void qrycompaniasusuarioAfterScroll(Query& DataSet);
+  // Whether the current row of the user's company list (read with the
+  // company's columns) is the session's company and numbers fiscal receipts
+  // by company.
+  bool NcfPorCompania(Query& companias) const;
   // Builds an IN-list of the column's values over all rows of the query,
   // leaving it on its first row; empty text when the query has no rows.
   static std::string InList(Query& q, const std::string& campo);

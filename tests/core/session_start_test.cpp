@@ -11,6 +11,7 @@
 #include "core/signinthrottle.h"
 #include "core/ucambiocompania.h"
 #include "core/ulogin.h"
+#include "core/umenu.h"
 #include "core_fixture.h"
 #include "platform/db/schema.h"
 #include "platform/db/transaction.h"
@@ -1144,6 +1145,86 @@ TEST_F(CompanyChoiceTest, TwoSessionsKeepTheirOwnChoice) {
   EXPECT_EQ(m().gs_cia_codigo + "/" + m().gs_loc_codigo + "/" + m().gslocsusr, "O'1/L2/('L2','L1')");
   EXPECT_EQ(m2.gs_cia_codigo + "/" + m2.gs_loc_codigo + "/" + m2.gslocsusr, "01/01/('01')");
   EXPECT_NE(&m(), &m2);
+}
+
+// ---- What a sign-in costs ----
+
+// Token, user, company and location, and the main menu up to its banner, in
+// a session of its own on the given driver; the statements it ran.
+int64_t SignInToTheMenu(testkit::UiDriver& d, const std::string& dir) {
+  d.session().SetMainModule(std::make_unique<TUniMainModule>(dir));
+  auto& m = *dynamic_cast<TUniMainModule*>(d.session().MainModule());
+  const int64_t before = db::StatementsRun();
+  d.Run([&] { m.UniGUIMainModuleCreate(); });
+  auto& login = d.Open<Tflogin>();
+  d.Type(login.edittoken, "DEMO");
+  d.Click(login.btntoken);
+  d.Type(login.editusuario, "DEMO");
+  d.Type(login.editpassword, "demo");
+  d.Click(login.UniButton1);
+  d.Click(d.Form<Tfcambiocompania>().btnaceptar);
+  auto& menu = d.Form<core::Tfmenu>();
+  ui::Batch ready;
+  ready.events.push_back(ui::EventRequest{menu.Id(), "", ui::EventKind::Ready});
+  EXPECT_EQ(d.Send(ready), "");
+  const int64_t ran = db::StatementsRun() - before;
+  EXPECT_TRUE(menu.Showing());
+  EXPECT_EQ(m.gs_cia_codigo + "/" + m.gs_loc_codigo, "01/01");
+  EXPECT_EQ(m.gsciasusr + m.gslocsusr, "('O''1','01')('01')");
+  EXPECT_EQ(m.gs_usuario_helpdesk, "hd07");
+  return ran;
+}
+
+TEST_F(CompanyChoiceTest, ASignInReadsWhatItNeedsOnce) {
+  AddHelpDesk();
+  HelpDeskConnection()->ExecScript(
+      "insert into usuarios (usr_codigo, usr_nombre, identificacion) values ('hd07', 'Ana', '00112345678')");
+  Exec("update usuarios set identificacion = '00112345678' where usr_codigo = 'DEMO'");
+  core::ShowMainMenu = [] { core::fmenu().Show(); };
+  Start("companiadefault=01\nlocalidaddefault=01\n");
+  // The first sign-in of the process looks after the company's schema.
+  testkit::UiDriver first, second;
+  SignInToTheMenu(first, dir_);
+  const int64_t ran = SignInToTheMenu(second, dir_);
+  core::ShowMainMenu = nullptr;
+  // Four token rows; the user, his help-desk user and the audit row; his
+  // companies and the chosen one's divisions and locations (read when the
+  // form opens and again when it is accepted), warehouses and division; the
+  // menu's currencies, parameters, inventory type, permissions (two), mailbox,
+  // the company's locations and divisions, its audit row and the banner (two).
+  EXPECT_LE(ran, 26);
+  // What the menu took from the lists already read is what the tables hold.
+  auto& m = *dynamic_cast<TUniMainModule*>(second.session().MainModule());
+  EXPECT_DOUBLE_EQ(m.gr_itbis, std::stod(Q("select cia_itbis from companias where cia_codigo = '01'")));
+  EXPECT_EQ(m.gsAlmDefault,
+            Q("select alm_default from localidades where cia_codigo = '01' and loc_codigo = '01'"));
+  EXPECT_FALSE(m.gsAlmDefault.empty());
+}
+
+// Receipts are numbered by company only for the company chosen, and only when
+// it comes first in the user's list by name, as the list is left there.
+TEST_F(CompanyChoiceTest, ReceiptsNumberedByCompanyFollowTheFirstCompanyOfTheList) {
+  struct Case {
+    const char *company, *location, *numberingOfDemo;
+    bool byCompany;
+  } cases[] = {
+      {"O'1", "L1", "L", true},  // first by name, numbered by company
+      {"01", "01", "C", false},  // numbered by company, but second in the list
+      {"01", "01", "L", false},
+  };
+  d_.Click(SignedIn().btncancelar);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.company + std::string(" ") + c.numberingOfDemo);
+    Exec(std::string("update companias set cia_ncf_cialoc = '") + c.numberingOfDemo +
+         "' where cia_codigo = '01'");
+    // Opened again as the menu's company change opens it.
+    auto& f = d_.Open<Tfcambiocompania>();
+    d_.ChooseKey(f.dblcompania, c.company);
+    d_.ChooseKey(f.dbllocalidad, c.location);
+    d_.Click(f.btnaceptar);
+    ASSERT_EQ(m().gs_cia_codigo, c.company);
+    EXPECT_EQ(m().gbncfcia, c.byCompany);
+  }
 }
 
 }  // namespace

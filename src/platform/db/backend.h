@@ -23,6 +23,9 @@ class PreparedStatement {
   virtual int64_t Run(const std::vector<Value>& params, ResultSet* out) = 0;
 };
 
+// Each engine calls it for every statement it sends: see StatementsRun().
+void CountStatement();
+
 // A number no other link of this process had: tells the statements prepared
 // on one link from those of another.
 uint64_t NewLinkId();

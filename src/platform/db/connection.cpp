@@ -25,6 +25,13 @@ uint64_t NewLinkId() {
 }
 
 namespace {
+std::atomic<int64_t> gStatementsRun{0};
+}  // namespace
+
+void CountStatement() { gStatementsRun.fetch_add(1, std::memory_order_relaxed); }
+int64_t StatementsRun() { return gStatementsRun.load(std::memory_order_relaxed); }
+
+namespace {
 
 // Idle links, shared by every lending connection of the process: a link
 // waits here between the events of the sessions that use it, so a server

@@ -215,6 +215,12 @@ inline std::string LikeStartsWith(const std::string& text) { return LikeEscape(t
 // compiled again. For tests and benchmarks.
 int64_t EmbeddedCompilations();
 
+// How many statements this process has sent to a database engine, on either
+// engine: each run of a prepared statement and each script (a transaction's
+// begin and end, a server session reset, included). For tests and
+// benchmarks that hold a piece of work to the statements it needs.
+int64_t StatementsRun();
+
 // A case-insensitive code column as a key to group, join and sort a large
 // result by: on PostgreSQL the citext folded once to plain text in byte order
 // (citext folds both sides of every comparison), on SQLite the NOCASE column

@@ -290,6 +290,7 @@ struct PgLink {
     pendingDeallocate.clear();
     // DEALLOCATE is not transactional; a name the server no longer knows
     // (its session was reset) is no loss.
+    CountStatement();
     PQclear(PQexec(conn, sql.c_str()));
   }
 
@@ -365,6 +366,7 @@ class PgStatement : public PreparedStatement {
   PGresult* Send(PgLink& link, int n, const char* const* values) {
     PGconn* conn = link.conn;
     PgPlan& plan = *plan_;
+    CountStatement();
     if (plan.dropped || plan.runs++ == 0)
       return PQexecParams(conn, plan.sql.c_str(), n, nullptr, values, nullptr, nullptr, 0);
     if (plan.name.empty()) {
@@ -437,6 +439,7 @@ class PgBackend : public Backend {
 
   void Exec(const std::string& sql) override {
     if (LeavesSessionState(sql)) link_->leftState = true;
+    CountStatement();
     Result r(PQexec(link_->conn, sql.c_str()));
     const auto st = PQresultStatus(r.r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY)
@@ -471,6 +474,7 @@ class PgBackend : public Backend {
     // Whatever this session left on the server (prepared statements, settings
     // changed since it connected, cursors, temporary tables, advisory locks)
     // goes; the settings given when it connected stay.
+    CountStatement();
     Result r(PQexec(conn, "DISCARD ALL"));
     if (PQresultStatus(r.r) != PGRES_COMMAND_OK) return nullptr;
     // The statements prepared through this backend keep the old link, now
@@ -482,6 +486,7 @@ class PgBackend : public Backend {
 
   bool Answers() override {
     if (PQstatus(link_->conn) != CONNECTION_OK) return false;
+    CountStatement();
     Result r(PQexec(link_->conn, ""));
     return PQresultStatus(r.r) == PGRES_EMPTY_QUERY;
   }

@@ -378,6 +378,15 @@ bool Query::Locate(const std::string& fields, const std::vector<Value>& values, 
   return false;
 }
 
+std::optional<Value> Query::Lookup(const std::string& keyField, const Value& key,
+                                   const std::string& resultField) const {
+  if (state_ == DataSetState::Inactive) return std::nullopt;
+  const int k = ColumnIndex(keyField), result = ColumnIndex(resultField);
+  for (int r = 0; r < RecordCount(); ++r)
+    if (SameValue(rows_.At(r, k), key, false)) return rows_.At(r, result);
+  return std::nullopt;
+}
+
 int Query::ColumnIndex(const std::string& name) const {
   auto it = index_.find(Lower(name));
   if (it == index_.end()) {

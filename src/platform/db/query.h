@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -147,6 +148,11 @@ class Query {
   // Finds the first row whose fields (";"-separated names) equal the values;
   // text compares without regard to case when caseInsensitive is set.
   bool Locate(const std::string& fields, const std::vector<Value>& values, bool caseInsensitive = true);
+  // The value of `resultField` in the first row whose `keyField` equals
+  // `key` exactly, read without moving there (no AfterScroll runs); none when
+  // the query is closed or no row has the key.
+  std::optional<Value> Lookup(const std::string& keyField, const Value& key,
+                              const std::string& resultField) const;
 
   // Columns.
   int FieldCount() const { return static_cast<int>(names_.size()); }

@@ -239,6 +239,7 @@ class SqliteStatement : public PreparedStatement {
   int64_t Run(const std::vector<Value>& params, ResultSet* out) override {
     sqlite3* const db = shared_->link->db;
     if (!db) throw LinkLostError("The connection of this statement was closed");
+    CountStatement();
     sqlite3_reset(st_);
     sqlite3_clear_bindings(st_);
     const int64_t totalBefore = sqlite3_total_changes64(db);
@@ -389,6 +390,7 @@ class SqliteBackend : public Backend {
   }
 
   void Exec(const std::string& sql) override {
+    CountStatement();
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
       EngineError error = Failure(db_, err ? err : sqlite3_errmsg(db_));
