@@ -18,11 +18,19 @@ fi
 
 # No SQL text travels between units: pick lists and report filters are
 # narrowed by (column, value) pairs bound as parameters, and forms get their
-# document types as values. The old condition field is refused outside the
+# document types as values. The old condition fields are refused outside the
 # database layer.
-sql_handover='aCondicion'
+sql_handover='aCondicion|gsCondicion'
 if grep -rnwE --include='*.h' --include='*.cpp' "$sql_handover" src | grep -v '^src/platform/'; then
   echo "FAILED: a condition written as SQL text ($sql_handover) travels between units, above" >&2
+  exit 1
+fi
+
+# Forms open with typed arguments from their menu item: the session's old
+# hand-over flags and the caption passed through it are refused.
+form_handover='gbAutorizarTrs|gbanulartrs|HandCaptionOver|TakeCaptionHandOver|TakeConditionHandOver'
+if grep -rnwE --include='*.h' --include='*.cpp' "$form_handover" src tests bench; then
+  echo "FAILED: a form is handed its mode through the session ($form_handover), above" >&2
   exit 1
 fi
 

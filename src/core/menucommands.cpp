@@ -18,7 +18,7 @@ const std::vector<MenuCommand> kCommands = {
     {.name = "Ventas1", .caption = "Ventas", .level = 2, .target = "fconsultaestadisticasdeventas", .mode = OpenMode::Show},
     {.name = "Comparativodeingresos1", .caption = "Comparativo de ingresos", .level = 2, .target = "fcomparativoingresos", .mode = OpenMode::Show},
     {.name = "Cobros1", .caption = "Ingresos", .level = 2, .target = "fconsultaestadisticasdecobros", .mode = OpenMode::Show},
-    {.name = "Inventario3", .caption = "Inventario", .level = 2, .target = "festadisticasdeinventario", .mode = OpenMode::Show, .handover = {.gsCondicion = ""}},
+    {.name = "Inventario3", .caption = "Inventario", .level = 2, .target = "festadisticasdeinventario", .mode = OpenMode::Show},
     {.name = "Inventario2", .caption = "Productos mas vendidos", .level = 2, .target = "fconsultaestadisticasdeinventario", .mode = OpenMode::Show},
     {.name = "Productosdelentomovimiento1", .caption = "Productos sin ventas", .level = 2, .target = "fconsultaestadisticalentomovimiento", .mode = OpenMode::Show},
     {.name = "Comparativodeventas1", .caption = "Comparativo de ventas", .level = 2, .target = "fcomparativoventas", .mode = OpenMode::Show, .collapse = true},
@@ -53,21 +53,21 @@ const std::vector<MenuCommand> kCommands = {
     {.name = "Ofertasdeventas1", .caption = "Ofertas", .level = 3, .target = "fofertas", .mode = OpenMode::Show},
     {.name = "Procesos1", .caption = "<b>Procesos</b>", .level = 2},
     {.name = "Requisicindemercanca1", .caption = "Requisición de mercancía", .level = 3, .target = "frequisiciondeinventario", .mode = OpenMode::Show},
-    {.name = "ransferencias1", .caption = "Transferencias de inventario", .level = 3, .target = "ftransferenciadeinventario", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .tiposDocumentos = DocTypes{.tipo = "TR"}}},
-    {.name = "ransferenciaporreevaluacin1", .caption = "Transferencia por reevaluación", .level = 3, .target = "ftransferenciadeinventarioporreevaluacion", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .tiposDocumentos = DocTypes{.tipo = "TR"}}},
-    {.name = "Divisindeproductos1", .caption = "División de productos", .level = 3, .target = "fdivisiondeproductos", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .tiposDocumentos = DocTypes{.tipo = "TR", .entradaSalida = "E"}}},
-    {.name = "Entradaporincaute1", .caption = "Incautes y entregas voluntarias", .level = 3, .target = "fentradaporincaute", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .tiposDocumentos = DocTypes{.tipo = "AJ", .entradaSalida = "E", .seizures = true}, .gsTdoTipo = "aje"}},
-    {.name = "Entradasdeinventario1", .caption = "Entradas de productos", .level = 3, .target = "fajustesdeinventario", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .tiposDocumentos = DocTypes{.tipo = "AJ", .entradaSalida = "E"}, .gsTdoTipo = "aje"}},
-    {.name = "Salidasdeproductos1", .caption = "Salidas de productos", .level = 3, .target = "fajustesdeinventario", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .tiposDocumentos = DocTypes{.tipo = "AJ", .entradaSalida = "S"}, .gsTdoTipo = "ajs"}},
+    {.name = "ransferencias1", .caption = "Transferencias de inventario", .level = 3, .target = "ftransferenciadeinventario", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{.tipo = "TR"}}},
+    {.name = "ransferenciaporreevaluacin1", .caption = "Transferencia por reevaluación", .level = 3, .target = "ftransferenciadeinventarioporreevaluacion", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{.tipo = "TR"}}},
+    {.name = "Divisindeproductos1", .caption = "División de productos", .level = 3, .target = "fdivisiondeproductos", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{.tipo = "TR", .entradaSalida = "E"}}},
+    {.name = "Entradaporincaute1", .caption = "Incautes y entregas voluntarias", .level = 3, .target = "fentradaporincaute", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{.tipo = "AJ", .entradaSalida = "E", .seizures = true}, .gsTdoTipo = "aje"}},
+    {.name = "Entradasdeinventario1", .caption = "Entradas de productos", .level = 3, .target = "fajustesdeinventario", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{.tipo = "AJ", .entradaSalida = "E"}, .gsTdoTipo = "aje"}},
+    {.name = "Salidasdeproductos1", .caption = "Salidas de productos", .level = 3, .target = "fajustesdeinventario", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{.tipo = "AJ", .entradaSalida = "S"}, .gsTdoTipo = "ajs"}},
     {.name = "Inventariofsico1", .caption = "Inventario físico", .level = 3, .target = "fconteofisico", .mode = OpenMode::Show},
-    {.name = "Cambiodecosto1", .caption = "Cambio de costo", .level = 3, .target = "fajustedecosto", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .tiposDocumentos = DocTypes{}}},
-    {.name = "Cambiodeprecios1", .caption = "Cambio de precios", .level = 3, .target = "fajustedeprecios", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .tiposDocumentos = DocTypes{}}},
+    {.name = "Cambiodecosto1", .caption = "Cambio de costo", .level = 3, .target = "fajustedecosto", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{}}},
+    {.name = "Cambiodeprecios1", .caption = "Cambio de precios", .level = 3, .target = "fajustedeprecios", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{}}},
     {.name = "Consultas1", .caption = "<b>Consultas</b>", .level = 2},
-    {.name = "Productosyservicios2", .caption = "Existencias, precios y costos", .level = 3, .target = "fconsultaexistenciasprecioscostos", .mode = OpenMode::Show, .handover = {.gsCondicion = ""}},
+    {.name = "Productosyservicios2", .caption = "Existencias, precios y costos", .level = 3, .target = "fconsultaexistenciasprecioscostos", .mode = OpenMode::Show},
     {.name = "Ordenesdecompras2", .caption = "Existencias, precios y costos vendedores", .level = 3, .target = "fconsultaexistenciasprecioscostosvendedores", .mode = OpenMode::Show},
     {.name = "Reportes1", .caption = "<b>Reportes</b>", .level = 2},
-    {.name = "Entradasysalidasdeproductos2", .caption = "Entradas y salidas", .level = 3, .target = "freportetransaccionesinventario", .mode = OpenMode::Show, .handover = {.gsCondicion = "ajuste", .tiposDocumentos = DocTypes{.tipo = "AJ"}}},
-    {.name = "ransferencias3", .caption = "Transferencias", .level = 3, .target = "freportetransaccionesinventario", .mode = OpenMode::Show, .handover = {.gsCondicion = "transferencia", .tiposDocumentos = DocTypes{.tipo = "TR"}}},
+    {.name = "Entradasysalidasdeproductos2", .caption = "Entradas y salidas", .level = 3, .target = "freportetransaccionesinventario", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{.tipo = "AJ"}}, .argument = {.kind = "ajuste"}},
+    {.name = "ransferencias3", .caption = "Transferencias", .level = 3, .target = "freportetransaccionesinventario", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{.tipo = "TR"}}, .argument = {.kind = "transferencia"}},
     {.name = "Inventarioactual1", .caption = "Inventario actual", .level = 3, .target = "freporteinventarioactual", .mode = OpenMode::Show},
     {.name = "Movimientosporproductos1", .caption = "Movimientos por productos", .level = 3, .target = "freportemovimientosporproductos", .mode = OpenMode::Show},
     {.name = "Existenciasyprecios1", .caption = "Existencias y precios", .level = 3, .target = "freporteexistenciayprecio", .mode = OpenMode::Show},
@@ -80,11 +80,11 @@ const std::vector<MenuCommand> kCommands = {
     {.name = "bCompras1", .caption = "<b>Compras", .level = 1},
     {.name = "Pedidosugerido1", .caption = "Pedido sugerido", .level = 2, .target = "fpedidosugerido", .mode = OpenMode::Show},
     {.name = "Ordenesdecompras1", .caption = "Ordenes de compras", .level = 2, .target = "fordenesdecompras", .mode = OpenMode::Show},
-    {.name = "Compras1", .caption = "Compras", .level = 2, .target = "fcomprasavanzada", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .tiposDocumentos = DocTypes{.tipo = "CO"}}},
-    {.name = "Devolucionesdecompras1", .caption = "Devoluciones de compras", .level = 2, .target = "fdevoluciondecompra", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .tiposDocumentos = DocTypes{.tipo = "CO"}}},
+    {.name = "Compras1", .caption = "Compras", .level = 2, .target = "fcomprasavanzada", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{.tipo = "CO"}}},
+    {.name = "Devolucionesdecompras1", .caption = "Devoluciones de compras", .level = 2, .target = "fdevoluciondecompra", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{.tipo = "CO"}}},
     {.name = "bReportes4", .caption = "<b>Reportes", .level = 2},
-    {.name = "Requisiciones2", .caption = "Ordenes de compras", .level = 3, .target = "freporteordenesdecompras", .mode = OpenMode::Show, .handover = {.gsCondicion = "", .tiposDocumentos = DocTypes{.tipo = "OC"}, .gsTdoTipo = ""}},
-    {.name = "Compras5", .caption = "Compras", .level = 3, .target = "freportetransaccionesinventario", .mode = OpenMode::Show, .handover = {.gsCondicion = "compra", .tiposDocumentos = DocTypes{.tipo = "CO"}}},
+    {.name = "Requisiciones2", .caption = "Ordenes de compras", .level = 3, .target = "freporteordenesdecompras", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{.tipo = "OC"}, .gsTdoTipo = ""}},
+    {.name = "Compras5", .caption = "Compras", .level = 3, .target = "freportetransaccionesinventario", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{.tipo = "CO"}}, .argument = {.kind = "compra"}},
     {.name = "bClientesb1", .caption = "<b>Clientes</b>", .level = 1},
     {.name = "iposdeclientes1", .caption = "Tipos de clientes", .level = 2, .target = "ftiposclientes", .mode = OpenMode::Show},
     {.name = "Gruposdeclientes1", .caption = "Grupos de clientes", .level = 2, .target = "fgruposclientes", .mode = OpenMode::Show},
@@ -106,8 +106,8 @@ const std::vector<MenuCommand> kCommands = {
     {.name = "bRecibosydesembolsosb1", .caption = "<b>Recibos y desembolsos</b>", .level = 1},
     {.name = "Inicialesyapartados1", .caption = "Iniciales y apartados", .level = 2},
     {.name = "Abonoysaldoacuenta1", .caption = "Abono y saldo a cuenta", .level = 2},
-    {.name = "bOtrosingresos1", .caption = "Otros ingresos", .level = 2, .target = "fdesembolsosotrosingresos", .mode = OpenMode::Modal, .handover = {.gsCondicion = "Otros ingresos"}},
-    {.name = "Desembolsosdecaja1", .caption = "Desembolsos", .level = 2, .target = "fdesembolsosotrosingresos", .mode = OpenMode::Modal, .handover = {.gsCondicion = "Desembolsos de caja"}},
+    {.name = "bOtrosingresos1", .caption = "Otros ingresos", .level = 2, .target = "fdesembolsosotrosingresos", .mode = OpenMode::Modal, .argument = {.kind = "Otros ingresos"}},
+    {.name = "Desembolsosdecaja1", .caption = "Desembolsos", .level = 2, .target = "fdesembolsosotrosingresos", .mode = OpenMode::Modal, .argument = {.kind = "Desembolsos de caja"}},
     {.name = "bReportes3", .caption = "<b>Reportes", .level = 2},
     {.name = "Recibosdeingresos4", .caption = "Recibos (Iniciales, apartados, abono, saldo a cuenta)", .level = 3},
     {.name = "Desembolsosyotrosingresos1", .caption = "Otros ingresos y desembolsos", .level = 3, .target = "freportedesembolsos", .mode = OpenMode::Show},
@@ -124,18 +124,18 @@ const std::vector<MenuCommand> kCommands = {
     {.name = "bReportes2", .caption = "<b>Reportes</b>", .level = 2},
     {.name = "Cuadredecaja2", .caption = "Cuadre de caja", .level = 3},
     {.name = "Monitoreo1", .caption = "<b>Monitoreo</b>", .level = 1},
-    {.name = "Solicitudesdecrditos3", .caption = "Solicitudes de créditos", .level = 2, .target = "fmonitoreoscr", .mode = OpenMode::Show, .handover = {.gbMonitoreoSCR = true}},
+    {.name = "Solicitudesdecrditos3", .caption = "Solicitudes de créditos", .level = 2, .target = "fmonitoreoscr", .mode = OpenMode::Show, .argument = {.monitoring = true}},
     {.name = "Recibosdeingresos3", .caption = "Recibos de ingresos", .level = 2, .target = "fmonitoreorecibosingresos", .mode = OpenMode::Show},
     {.name = "UniMenuItem91", .caption = "<b style=\"color:blue\">Autorizaciones</b>", .level = 1},
-    {.name = "Solicituddecambiodedatos2", .caption = "Solicitud de cambio de datos", .level = 2, .target = "fsolicitudcambiodatosclientes", .mode = OpenMode::Modal, .handover = {.gbAutorizarTrs = true, .gbanulartrs = false}},
+    {.name = "Solicituddecambiodedatos2", .caption = "Solicitud de cambio de datos", .level = 2, .target = "fsolicitudcambiodatosclientes", .mode = OpenMode::Modal, .argument = {.decision = DecisionMode::Authorise}},
     {.name = "Ordenesdecompras3", .caption = "Ordenes de compras", .level = 2, .target = "fautorizacionordenesdecompras", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Authorise}},
-    {.name = "Compras3", .caption = "Compras", .level = 2, .target = "fautorizaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "compra"}, .argument = {.decision = DecisionMode::Authorise}},
-    {.name = "Devolucionesdecompras3", .caption = "Devoluciones de compras", .level = 2, .target = "fautorizaciondevolucionescompras", .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "devolucioncompra"}, .argument = {.decision = DecisionMode::Authorise}},
-    {.name = "ransferenciasdeinventarios1", .caption = "Transferencias de inventarios", .level = 2, .target = "fautorizaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "transferencia"}, .argument = {.decision = DecisionMode::Authorise}},
-    {.name = "Entradasdeinventario2", .caption = "Entradas de productos", .level = 2, .target = "fautorizaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "ajusteentrada"}, .argument = {.decision = DecisionMode::Authorise}},
-    {.name = "Salidasdeproductos2", .caption = "Salidas de productos", .level = 2, .target = "fautorizaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "ajustesalida"}, .argument = {.decision = DecisionMode::Authorise}},
+    {.name = "Compras3", .caption = "Compras", .level = 2, .target = "fautorizaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Authorise, .kind = "compra"}},
+    {.name = "Devolucionesdecompras3", .caption = "Devoluciones de compras", .level = 2, .target = "fautorizaciondevolucionescompras", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Authorise, .kind = "devolucioncompra"}},
+    {.name = "ransferenciasdeinventarios1", .caption = "Transferencias de inventarios", .level = 2, .target = "fautorizaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Authorise, .kind = "transferencia"}},
+    {.name = "Entradasdeinventario2", .caption = "Entradas de productos", .level = 2, .target = "fautorizaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Authorise, .kind = "ajusteentrada"}},
+    {.name = "Salidasdeproductos2", .caption = "Salidas de productos", .level = 2, .target = "fautorizaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Authorise, .kind = "ajustesalida"}},
     {.name = "Inventariofsico2", .caption = "Inventario físico", .level = 2, .target = "fautorizacioninventariofisico", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Authorise}},
-    {.name = "Cambiodecostos1", .caption = "Cambio de costos", .level = 2, .target = "fautorizaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "ajustecosto"}, .argument = {.decision = DecisionMode::Authorise}},
+    {.name = "Cambiodecostos1", .caption = "Cambio de costos", .level = 2, .target = "fautorizaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Authorise, .kind = "ajustecosto"}},
     {.name = "Solicitudesdecrditos1", .caption = "Solicitudes de créditos", .level = 2, .target = "fautorizacionsolicitudesdecreditos", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Authorise}},
     {.name = "Recibosdeingresos1", .caption = "Recibos de ingresos", .level = 2, .target = "fautorizacionrecibosdeingresos", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Authorise}},
     {.name = "NCyNDaclientes1", .caption = "Notas de créditos y débitos a clientes", .level = 2, .target = "fautorizacionncndclientes", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Authorise}},
@@ -145,15 +145,15 @@ const std::vector<MenuCommand> kCommands = {
     {.name = "Desembolsosdecaja2", .caption = "Desembolsos y otros ingresos", .level = 2, .target = "fautorizardesembolsos", .mode = OpenMode::Modal, .argument = {.decision = DecisionMode::Authorise}},
     {.name = "Reimpresin1", .caption = "Reimpresión", .level = 2, .target = "fautorizarreimpresion", .mode = OpenMode::Modal},
     {.name = "UniMenuItem95", .caption = "<b style=\"color:red\">Anulaciones</b>", .level = 1},
-    {.name = "Solicituddecambiodedatos3", .caption = "Solicitud de cambio de datos", .level = 2, .target = "fsolicitudcambiodatosclientes", .mode = OpenMode::Modal, .handover = {.gbAutorizarTrs = false, .gbanulartrs = true}},
+    {.name = "Solicituddecambiodedatos3", .caption = "Solicitud de cambio de datos", .level = 2, .target = "fsolicitudcambiodatosclientes", .mode = OpenMode::Modal, .argument = {.decision = DecisionMode::Annul}},
     {.name = "Ordenesdecompras4", .caption = "Ordenes de compras", .level = 2, .target = "fautorizacionordenesdecompras", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Annul}},
-    {.name = "Compras4", .caption = "Compras", .level = 2, .target = "fanulaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "compra"}, .argument = {.decision = DecisionMode::Annul}},
-    {.name = "Devolucionesdecompras4", .caption = "Devoluciones de compras", .level = 2, .target = "fautorizaciondevolucionescompras", .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "devolucioncompra"}, .argument = {.decision = DecisionMode::Annul}},
-    {.name = "ransferenciasdeinventario1", .caption = "Transferencias de inventario", .level = 2, .target = "fanulaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "transferencia"}, .argument = {.decision = DecisionMode::Annul}},
-    {.name = "Entradasdeproductos1", .caption = "Entradas de productos", .level = 2, .target = "fanulaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "ajusteentrada"}, .argument = {.decision = DecisionMode::Annul}},
-    {.name = "Salidasdeproductos3", .caption = "Salidas de productos", .level = 2, .target = "fanulaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "ajustesalida"}, .argument = {.decision = DecisionMode::Annul}},
+    {.name = "Compras4", .caption = "Compras", .level = 2, .target = "fanulaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Annul, .kind = "compra"}},
+    {.name = "Devolucionesdecompras4", .caption = "Devoluciones de compras", .level = 2, .target = "fautorizaciondevolucionescompras", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Annul, .kind = "devolucioncompra"}},
+    {.name = "ransferenciasdeinventario1", .caption = "Transferencias de inventario", .level = 2, .target = "fanulaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Annul, .kind = "transferencia"}},
+    {.name = "Entradasdeproductos1", .caption = "Entradas de productos", .level = 2, .target = "fanulaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Annul, .kind = "ajusteentrada"}},
+    {.name = "Salidasdeproductos3", .caption = "Salidas de productos", .level = 2, .target = "fanulaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Annul, .kind = "ajustesalida"}},
     {.name = "Inventariofsico3", .caption = "Inventario físico", .level = 2, .target = "fautorizacioninventariofisico", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Annul}},
-    {.name = "Cambiodecostos2", .caption = "Cambio de costos", .level = 2, .target = "fanulaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "ajustecosto"}, .argument = {.decision = DecisionMode::Annul}},
+    {.name = "Cambiodecostos2", .caption = "Cambio de costos", .level = 2, .target = "fanulaciontransaccionesinventario", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Annul, .kind = "ajustecosto"}},
     {.name = "Solicitudesdecrditos2", .caption = "Solicitudes de créditos", .level = 2, .target = "fautorizacionsolicitudesdecreditos", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Annul}},
     {.name = "Recibosdeingresos2", .caption = "Recibos de ingresos", .level = 2, .target = "fanulacionrecibosdeingresos", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Annul}},
     {.name = "Notasdedbitosycrditosaclientes1", .caption = "Notas de créditos y débitos a clientes", .level = 2, .target = "fautorizacionncndclientes", .mode = OpenMode::Modal, .gated = true, .argument = {.decision = DecisionMode::Annul}},
@@ -245,12 +245,8 @@ bool MenuItemReachable(const TMenuItem& root, const std::string& name) {
 }
 
 void ApplyHandOver(const HandOver& h, TUniMainModule& m) {
-  if (h.gsCondicion) m.gsCondicion = *h.gsCondicion;
   if (h.tiposDocumentos) m.gsTiposDocumentos = *h.tiposDocumentos;
   if (h.gsTdoTipo) m.gsTdoTipo = *h.gsTdoTipo;
-  if (h.gbAutorizarTrs) m.gbAutorizarTrs = *h.gbAutorizarTrs;
-  if (h.gbanulartrs) m.gbanulartrs = *h.gbanulartrs;
-  if (h.gbMonitoreoSCR) m.gbMonitoreoSCR = *h.gbMonitoreoSCR;
 }
 
 DocTypesClause WhereDocTypes(const DocTypes& types, const std::string& cia) {
@@ -345,12 +341,5 @@ std::function<void()> FindMonitorRefresh(const std::string& accessor) {
   auto it = Monitors().find(accessor);
   return it == Monitors().end() ? std::function<void()>() : it->second;
 }
-
-void HandCaptionOver(TUniMainModule& m, const std::string& caption) { m.gsCondicion = caption; }
-
-std::string TakeConditionHandOver(TUniMainModule& m) { return std::exchange(m.gsCondicion, std::string()); }
-
-// The caption travels in the condition's field.
-std::string TakeCaptionHandOver(TUniMainModule& m) { return TakeConditionHandOver(m); }
 
 }  // namespace balemo::core

@@ -1,8 +1,8 @@
 #pragma once
 // The main menu's items and the command behind each leaf, in one table:
 // item name (also the permission key stored in grupo_opciones_detalle),
-// caption, the hand-over fields written for the opened form, the form's
-// accessor name, Show or ShowModal, whether the company-change lock gates it.
+// caption, the form's accessor name, Show or ShowModal, whether the
+// company-change lock gates it, and what it hands the form it opens.
 //
 // Forms are reached by accessor name so that this table names forms of every
 // subsystem without linking them; a form becomes reachable from the menu with
@@ -31,10 +31,8 @@ enum class OpenMode { None, Show, Modal, SignOut };
 // Hand-over fields a command writes; an unset member leaves its field alone,
 // an empty text clears it.
 struct HandOver {
-  std::optional<std::string> gsCondicion = {};
   std::optional<DocTypes> tiposDocumentos = {};
   std::optional<std::string> gsTdoTipo = {};
-  std::optional<bool> gbAutorizarTrs = {}, gbanulartrs = {}, gbMonitoreoSCR = {};
 };
 
 // The decision a form opens for when its menu item names one; Consult
@@ -49,12 +47,18 @@ const char* ModeWord(DecisionMode mode);
 // session.
 struct FormArgument {
   DecisionMode decision = DecisionMode::None;
+  // The kind of document the form works on, in the words the form knows its
+  // kinds by ("compra", "ajusteentrada", "Desembolsos de caja"); none for
+  // a form of one kind or opened in its first.
+  std::string kind = {};
+  // The form keeps itself current on the menu's timer while it is open.
+  bool monitoring = false;
 };
 
 // One row of the table, written with the names of the fields it sets:
 //   {.name = "Compras3", .caption = "Compras", .level = 2, .target = "fautorizacion...",
-//    .mode = OpenMode::Modal, .gated = true, .handover = {.gsCondicion = "compra"},
-//    .argument = {.decision = DecisionMode::Authorise}}
+//    .mode = OpenMode::Modal, .gated = true,
+//    .argument = {.decision = DecisionMode::Authorise, .kind = "compra"}}
 struct MenuCommand {
   const char* name = nullptr;  // item name: permission key, exactly as stored
   const char* caption = nullptr;
@@ -91,14 +95,6 @@ bool MenuItemReachable(const TMenuItem& root, const std::string& name);
 
 // Writes the command's hand-over fields into the module.
 void ApplyHandOver(const HandOver& h, TUniMainModule& m);
-// The caption a menu item hands to the form it opens (as another form may
-// hand it too): given, then taken once by the form, which clears it.
-void HandCaptionOver(TUniMainModule& m, const std::string& caption);
-std::string TakeCaptionHandOver(TUniMainModule& m);
-// The one-shot condition a menu item hands to the form it opens, taken by the
-// form at activation: it is cleared, so a later activation finds none unless
-// another command handed one again.
-std::string TakeConditionHandOver(TUniMainModule& m);
 
 // ---- Forms the menu opens, by accessor name ----
 using FormOpener = std::function<ui::Form&()>;
@@ -111,6 +107,16 @@ void RegisterMenuTarget(const std::string& accessor, FormOpener open);
 // A form that takes its menu item's argument as it opens.
 void RegisterMenuTarget(const std::string& accessor, FormOpenerWith open);
 void UnregisterMenuTarget(const std::string& accessor);
+// The opener of a form that takes its item's decision: the session's
+// instance, put in the item's mode (F::SetDecision) each time it opens.
+template <class F>
+FormOpenerWith OpenInMode(F& (*accessor)()) {
+  return [accessor](const FormArgument& a) -> ui::Form& {
+    F& f = accessor();
+    f.SetDecision(a.decision);
+    return f;
+  };
+}
 // nullptr while the form is not built yet. By accessor name the form opens
 // with no argument; by command, with the command's.
 FormOpener FindMenuTarget(const std::string& accessor);

@@ -137,14 +137,4 @@ class TMonitorForm : public ui::Form {
   std::vector<std::pair<MonitorField, std::unique_ptr<ui::Edit>>> headerFields_;
 };
 
-// The menu's opener of a monitor: the session's instance, in the item's mode.
-template <class F>
-FormOpenerWith OpenInMode(F& (*accessor)()) {
-  return [accessor](const FormArgument& a) -> ui::Form& {
-    F& f = accessor();
-    f.SetDecision(a.decision);
-    return f;
-  };
-}
-
 }  // namespace balemo::core

@@ -445,13 +445,10 @@ void TUniMainModule::UpdateCompanySchema() {
 }
 
 std::string TUniMainModule::InList(Query& q, const std::string& campo) {
-  std::string list;
-  for (q.First(); !q.Eof(); q.Next()) {
-    if (!list.empty()) list += ",";
-    list += db::QuotedStr(q.FieldByName(campo).AsString());
-  }
+  std::vector<std::string> values;
+  for (q.First(); !q.Eof(); q.Next()) values.push_back(q.FieldByName(campo).AsString());
   q.First();
-  return list.empty() ? std::string() : "(" + list + ")";
+  return db::InListText(values);
 }
 
 void TUniMainModule::GetDivisionesUsuario(const std::string& aCompania) {
@@ -507,36 +504,17 @@ void TUniMainModule::ForgetUser() {
   gb_ind_ncf = gbCEPOS = gbncfcia = gRefresh = false;
   gbLocalidadFiscal = true;
   // What the menu reads from the company, and the hand-overs between forms.
-  for (std::string* f : {&gs_tpi_codigo,
-                         &gsFieldCosto,
-                         &gs_tipo_costo,
-                         &gsAlmDefault,
-                         &gsRefArtUs,
-                         &gsCondicion,
-                         &gsTdoTipo,
-                         &gsTdoES,
-                         &gsMensage,
-                         &gsBeforeEdit,
-                         &gsAfterPost,
-                         &gs_clt_codigo,
-                         &gs_tdo_codigo,
-                         &gs_lin_codigo,
-                         &gsdivtrs,
-                         &gsloctrs,
-                         &gsCiaExterna,
-                         &gsLocExterna,
-                         &gsCltExterno,
-                         &gs_ind_backorder,
-                         &pfi_codigo,
-                         &pfi_ano,
-                         &dpf_codigo,
-                         &gsReportname})
+  for (std::string* f :
+       {&gs_tpi_codigo,    &gsFieldCosto, &gs_tipo_costo, &gsAlmDefault, &gsRefArtUs,    &gsTdoTipo,
+        &gsTdoES,          &gsMensage,    &gsBeforeEdit,  &gsAfterPost,  &gs_clt_codigo, &gs_tdo_codigo,
+        &gs_lin_codigo,    &gsdivtrs,     &gsloctrs,      &gsCiaExterna, &gsLocExterna,  &gsCltExterno,
+        &gs_ind_backorder, &pfi_codigo,   &pfi_ano,       &dpf_codigo,   &gsReportname})
     f->clear();
   gsTiposDocumentos = {};
   gr_itbis = 0;
   gi_trs_numero = 0;
   giCountSCR = giCountRecibos = 0;
-  gbcompraavanzado = gbAutorizarTrs = gbanulartrs = gbCltRelacionado = gbFinanciamientoExterno = false;
+  gbcompraavanzado = gbCltRelacionado = gbFinanciamientoExterno = false;
   gbMonitoreoSCR = gbMonitoreoRecibos = gbContinuar = gbStop = false;
   for (Query* q : {&qryusuario, &qrycompaniasusuario, &qrylocalidadesusuario, &qrydivisionesusuario,
                    &qryalmacenesusuarios, &qryopciones_usuario})

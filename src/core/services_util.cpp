@@ -99,8 +99,8 @@ std::string TUniMainModule::getdateadd(const std::string& aIntervalo, int aIncre
   if (!known) throw db::DbError("Intervalo de fecha desconocido: \"" + aIntervalo + "\"");
   qryUtility.Close();
   qryUtility.SQL.Clear();
-  qryUtility.SQL.Add("select dateadd(" + db::QuotedStr(parte) + "," + std::to_string(aIncremento) +
-                     ",:fecha) fecha");
+  qryUtility.SQL.Add("select dateadd(:parte," + std::to_string(aIncremento) + ",:fecha) fecha");
+  qryUtility.ParamByName("parte").SetAsString(parte);
   qryUtility.ParamByName("fecha").SetAsDateTime(fecha);
   qryUtility.Open();
   const DateTime r = qryUtility.FieldByName("fecha").AsDateTime();
@@ -216,7 +216,6 @@ double TUniMainModule::aproximar(double aValue, double aConstante) {
 }
 
 void TUniMainModule::disablecialoc() {
-  gsCondicion.clear();
   companyChangeLocked_ = true;
   if (OnCompanyChangeLink) OnCompanyChangeLink(false);
 }

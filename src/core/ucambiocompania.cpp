@@ -92,7 +92,6 @@ void Tfcambiocompania::UniFormCreate() {
 
 void Tfcambiocompania::UniFormActivate() {
   TUniMainModule& m = UniMainModule();
-  m.gsCondicion.clear();
   m.gsTiposDocumentos = {};
   m.gsTdoTipo.clear();
 }

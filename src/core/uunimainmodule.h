@@ -146,7 +146,7 @@ class TUniMainModule : public ui::MainModuleBase {
   // The document types the last menu item handed to the form it opened.
   DocTypes gsTiposDocumentos;
   std::string gsFormat, gsMensage, gs_clt_codigo, gs_tdo_codigo, gs_ban_codigo, gs_cta_numero;
-  std::string gs_usuario_helpdesk, gs_identificacion, gsFormatCosto, gsCondicion, gs_tpi_codigo;
+  std::string gs_usuario_helpdesk, gs_identificacion, gsFormatCosto, gs_tpi_codigo;
   std::string gsBeforeEdit, gsAfterPost;
   std::string gsciasusr, gsdivsusr, gslocsusr;
   std::string gsAlmDefault, gs_tipo_costo, gsFieldCosto, gs_lin_codigo, gsTdoTipo, gsalmsusr, gsRefArtUs;
@@ -155,7 +155,6 @@ class TUniMainModule : public ui::MainModuleBase {
   std::string gs_ind_backorder;
   bool gRefresh = false;
   bool gbPagoEfectivoSuplidor = false;
-  bool gbAutorizarTrs = false, gbanulartrs = false;
   bool gbHelpDesk = false;
   bool gbCltRelacionado = false;
   bool gbMonitoreoSCR = false, gbMonitoreoRecibos = false;

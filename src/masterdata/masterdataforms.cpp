@@ -56,8 +56,7 @@ void RegisterMasterDataForms() {
   RegisterMenuTarget("fclientes", []() -> ui::Form& { return fclientes(); });
   // Sales price offers and customer data-change requests.
   RegisterMenuTarget("fofertas", []() -> ui::Form& { return fofertas(); });
-  RegisterMenuTarget("fsolicitudcambiodatosclientes",
-                     []() -> ui::Form& { return fsolicitudcambiodatosclientes(); });
+  RegisterMenuTarget("fsolicitudcambiodatosclientes", core::OpenInMode(&fsolicitudcambiodatosclientes));
 }
 
 }  // namespace balemo::masterdata

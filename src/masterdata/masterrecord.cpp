@@ -100,7 +100,6 @@ TMasterRecordForm::TMasterRecordForm(std::string name, const std::string& captio
 core::TUniMainModule& TMasterRecordForm::m() const { return core::UniMainModule(); }
 
 void TMasterRecordForm::UniFormCreate() {
-  m().gsCondicion.clear();
   db::Query& u = m().qryusuario;
   u.Close();
   u.ParamByName("usr_codigo").SetAsString(m().gs_usuario);

@@ -46,28 +46,47 @@ void Tframefiltrocambiodatos::UniFrameCreate() {
                                         {"div_codigo", mm.gs_div_codigo}});
 }
 
-std::string Tframefiltrocambiodatos::Statement() const {
-  core::TUniMainModule& mm = m();
-  const std::string cia = dblcompania.KeyValue(), div = dbldivision.KeyValue(), loc = dbllocalidad.KeyValue();
-  std::string s = "select * from viewsolicitud_cambio_datos_cliente";
-  s += " where clt_fecha_ingreso between :dfecha and :hfecha";
-  s += IsBlank(cia) ? " and cia_codigo in " + core::InListOrNothing(mm.gsciasusr) : " and cia_codigo = " + db::QuotedStr(cia);
-  // With no company chosen the locations of the user's companies are the ones to look in.
-  s += " and loc_codigo in (select loc.loc_codigo from localidades loc";
-  s += IsBlank(cia) ? " where loc.cia_codigo in " + core::InListOrNothing(mm.gsciasusr)
-                    : " where loc.cia_codigo = " + db::QuotedStr(cia);
-  s += IsBlank(div) ? " and loc.div_codigo in " + core::InListOrNothing(mm.gsdivsusr) + ")"
-                    : " and loc.div_codigo = " + db::QuotedStr(div) + ")";
-  s += IsBlank(loc) ? " and loc_codigo in " + core::InListOrNothing(mm.gslocsusr) : " and loc_codigo = " + db::QuotedStr(loc);
-  static const char* const kLetras[] = {"", "P", "A", "N"};
-  const int estado = cbestado.ItemIndex();
-  if (estado > Todas && estado <= Nulas) s += std::string(" and clt_estado = '") + kLetras[estado] + "'";
-  return s;
+FiltroCambioDatos Tframefiltrocambiodatos::Elegido() const {
+  return {dblcompania.KeyValue(), dbldivision.KeyValue(), dbllocalidad.KeyValue(), cbestado.ItemIndex()};
 }
 
-void Tframefiltrocambiodatos::btnbuscarClick() {
-  m().gsCondicion = Statement();
-  Hide();
+void AbrirSolicitudes(db::Query& q, core::TUniMainModule& mm, const FiltroCambioDatos& f,
+                      const DateTime& desde, const DateTime& hasta) {
+  q.Close();
+  q.SQL.Clear();
+  q.ClearParams();
+  int n = 0;
+  // "<column> = :p" for a chosen value, "<column> in (...)" over the user's
+  // list otherwise; a user with no list sees nothing.
+  const auto keepTo = [&](const std::string& column, const std::string& chosen, const std::string& list) {
+    std::vector<std::string> values = IsBlank(chosen) ? core::InListValues(list) : std::vector{chosen};
+    if (values.empty()) return column + " in " + core::TUniMainModule::kEmptyInList;
+    std::string names;
+    for (const std::string& v : values) {
+      const std::string p = "p" + std::to_string(++n);
+      names += (names.empty() ? ":" : ",:") + p;
+      q.ParamByName(p).SetAsString(v);
+    }
+    return IsBlank(chosen) ? column + " in (" + names + ")" : column + " = " + names;
+  };
+  q.SQL.Add("select * from viewsolicitud_cambio_datos_cliente");
+  q.SQL.Add("where clt_fecha_ingreso between :dfecha and :hfecha");
+  q.SQL.Add("and " + keepTo("cia_codigo", f.cia, mm.gsciasusr));
+  // With no company chosen the locations of the user's companies are the ones to look in.
+  q.SQL.Add("and loc_codigo in (select loc.loc_codigo from localidades loc");
+  q.SQL.Add("where " + keepTo("loc.cia_codigo", f.cia, mm.gsciasusr));
+  q.SQL.Add("and " + keepTo("loc.div_codigo", f.div, mm.gsdivsusr) + ")");
+  q.SQL.Add("and " + keepTo("loc_codigo", f.loc, mm.gslocsusr));
+  static const char* const kLetras[] = {"", "P", "A", "N"};
+  if (f.estado > Tframefiltrocambiodatos::Todas && f.estado <= Tframefiltrocambiodatos::Nulas) {
+    q.SQL.Add("and clt_estado = :estado");
+    q.ParamByName("estado").SetAsString(kLetras[f.estado]);
+  }
+  q.ParamByName("dfecha").SetAsDateTime(desde.DatePart());
+  q.ParamByName("hfecha").SetAsDateTime(hasta.DatePart());
+  q.Open();
 }
+
+void Tframefiltrocambiodatos::btnbuscarClick() { Hide(); }
 
 }  // namespace balemo::masterdata

@@ -1,14 +1,22 @@
 #pragma once
 // "Buscar solicitudes de cambio de datos": company, division, location, a
-// period and a state. "Buscar" hands the complete statement over the
-// request list view to the list through the session field gsCondicion.
+// period and a state. "Buscar" hides it; the request list reads the choices
+// as values and binds them.
 #include <string>
 
 #include "core/pickers.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
+#include "platform/util/datetime.h"
 
 namespace balemo::masterdata {
+
+// The places and the state chosen; a blank place stands for the user's own
+// list of that level.
+struct FiltroCambioDatos {
+  std::string cia, div, loc;
+  int estado = 0;  // Tframefiltrocambiodatos::Estado
+};
 
 class Tframefiltrocambiodatos : public ui::Frame {
  public:
@@ -35,10 +43,14 @@ class Tframefiltrocambiodatos : public ui::Frame {
   // Both dates at the server's date, the session company chosen, the user's
   // divisions of it and his locations of the session division listed once.
   void UniFrameCreate();
-  // The search statement of the choices made; :dfecha and :hfecha stay to bind.
-  std::string Statement() const;
+  FiltroCambioDatos Elegido() const;
   void btnbuscarClick();
   void btnocultarClick() { Hide(); }
 };
+
+// Opens q over the requests entered between the two days (whole days) that
+// the filter lets through, every value bound.
+void AbrirSolicitudes(db::Query& q, core::TUniMainModule& mm, const FiltroCambioDatos& f,
+                      const DateTime& desde, const DateTime& hasta);
 
 }  // namespace balemo::masterdata

@@ -57,17 +57,11 @@ void Tframeshowcambiodatos::framefiltrobtnbuscarClick() {
 void Tframeshowcambiodatos::Buscar() {
   core::TUniMainModule& mm = core::UniMainModule();
   grdsolicitudes.Show();
-  qrysolicitudes.Close();
-  qrysolicitudes.ClearParams();
-  qrysolicitudes.SQL.SetText(mm.gsCondicion);
   // Whole days at both ends.
   const auto desde = framefiltro.editdesde.AsDateTime(), hasta = framefiltro.edithasta.AsDateTime();
   if (!desde) ui::Refuse(framefiltro.editdesde, "Desde fecha: fecha no valida");
   if (!hasta) ui::Refuse(framefiltro.edithasta, "Hasta fecha: fecha no valida");
-  qrysolicitudes.ParamByName("dfecha").SetAsDateTime(desde->DatePart());
-  qrysolicitudes.ParamByName("hfecha").SetAsDateTime(hasta->DatePart());
-  qrysolicitudes.Open();
-  mm.gsCondicion.clear();
+  AbrirSolicitudes(qrysolicitudes, mm, framefiltro.Elegido(), *desde, *hasta);
 }
 
 }  // namespace balemo::masterdata

@@ -20,7 +20,7 @@ class Tframeshowcambiodatos : public ui::Frame {
   Tframefiltrocambiodatos framefiltro{this};
   db::Query qrysolicitudes;
 
-  // Runs the statement the filter left in gsCondicion over its period.
+  // Lists the requests the filter's choices let through over its period.
   void Buscar();
   void btnfiltroClick();
   void framefiltrobtnbuscarClick();

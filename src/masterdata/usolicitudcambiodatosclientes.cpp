@@ -4,6 +4,7 @@
 #include "core/keyedrows.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
+#include "core/wording.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
 
@@ -74,33 +75,32 @@ Tfsolicitudcambiodatosclientes::Tfsolicitudcambiodatosclientes() : Form("fsolici
 }
 
 void Tfsolicitudcambiodatosclientes::UniFormCreate() {
-  core::TUniMainModule& mm = m();
   framecambiodatoscliente.UniFrameCreate();
+  SetDecision(core::DecisionMode::None);
+}
+
+void Tfsolicitudcambiodatosclientes::SetDecision(core::DecisionMode decision) {
   Tframefiltrocambiodatos& filtro = framecambiodatoscliente.frameshow.framefiltro;
-  if (mm.gbAutorizarTrs) {
+  if (decision == core::DecisionMode::Authorise) {
     modo_ = Modo::Autorizar;
     SetCaption("Autorizar solicitud de cambio de datos a cliente");
     btnprocesar.SetCaption("Autorizar solicitud");
     frameaceptarcancelar.SetColor("rgb(0,90,181)");
-    mm.gbAutorizarTrs = false;
-  } else if (mm.gbanulartrs) {
+  } else if (decision == core::DecisionMode::Annul) {
     modo_ = Modo::Anular;
     SetCaption("Anular solicitud de cambio de datos a cliente");
     btnprocesar.SetCaption("Anular solicitud");
     frameaceptarcancelar.SetColor("red");
-    mm.gbanulartrs = false;
   } else {
     modo_ = Modo::Entrada;
     SetCaption("Solicitud de cambio de datos a cliente");
   }
   const bool proceso = modo_ != Modo::Entrada;
   pnlbotones.SetVisible(proceso);
-  if (proceso) {
-    // Only pending requests are found, looked at and processed here.
-    filtro.cbestado.SetItemIndex(Tframefiltrocambiodatos::Pendientes);
-    filtro.cbestado.SetEnabled(false);
-    framecambiodatoscliente.framenavegador.Hide();
-  }
+  // Only pending requests are found, looked at and processed in a decision.
+  if (proceso) filtro.cbestado.SetItemIndex(Tframefiltrocambiodatos::Pendientes);
+  filtro.cbestado.SetEnabled(!proceso);
+  framecambiodatoscliente.framenavegador.SetVisible(!proceso);
 }
 
 void Tfsolicitudcambiodatosclientes::UniFormActivate() {
@@ -130,18 +130,13 @@ void Tfsolicitudcambiodatosclientes::Procesar(const std::string& accion) {
   const std::string noCliente = mm.mensajesistema("cliente no encontrado");
   const std::string cancelado = mm.mensajesistema("proceso cancelado");
   const std::string terminado = mm.mensajesistema("proceso terminado");
-  bool stale = false;  // no longer pending when claimed
-  const core::Wording wording{[&](core::TUniMainModule&) { return std::vector<std::string>{terminado}; },
-                              [&](core::TUniMainModule&) {
-                                stale = true;
-                                return std::vector<std::string>{revise};
-                              },
-                              [&](core::TUniMainModule&, core::Ending, const std::string& reason) {
-                                core::ServerLog(reason);
-                                return std::vector<std::string>{cancelado, "msg: " + reason};
-                              },
-                              // A refusal or an abort reaches the dispatcher, which tells it.
-                              true};
+  // A refusal or an abort reaches the dispatcher, which tells it.
+  const core::Wording wording = core::WordingOf({.done = core::AsIs(terminado),
+                                                 .notPending = core::AsIs(revise),
+                                                 .cancelled = core::AsIs(cancelado),
+                                                 .reasonLead = "msg: ",
+                                                 .reasonToLog = true,
+                                                 .passesAborts = true});
   mm.gsBeforeEdit = editor.AuditText();
   core::Outcome o;
   try {
@@ -164,7 +159,9 @@ void Tfsolicitudcambiodatosclientes::Procesar(const std::string& accion) {
   mm.gsAfterPost.clear();
   if (o.done) return ui::ShowMessage(terminado);
   editor.openCLT(cia, numero);
-  if (stale) ui::Refuse(revise);
+  // No longer pending when claimed: the one message of that case is refused
+  // (a cancellation says two lines).
+  if (o.messages == std::vector<std::string>{revise}) ui::Refuse(revise);
   for (const std::string& text : o.messages) ui::ShowMessage(text);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/dockind.h"
+#include "core/menucommands.h"
 #include "core/uframeaceptarcancelar.h"
 #include "masterdata/uframecambiodatoscliente.h"
 #include "platform/ui/ui.h"
@@ -49,8 +50,10 @@ class Tfsolicitudcambiodatosclientes : public ui::Form {
 
   Modo modo() const { return modo_; }
 
-  // Reads and resets the session flags that choose the mode.
   void UniFormCreate();
+  // Entry of requests (None), or their authorisation or annulment: the
+  // caption, the buttons and a filter kept to pending requests.
+  void SetDecision(core::DecisionMode decision);
   void UniFormActivate();
   void frameaceptarcancelarbtnAceptarClick();
   // Authorises the request shown: the customer takes the requested data.

@@ -139,7 +139,6 @@ Tfsuplidores::Tfsuplidores() : TMasterRecordForm("fsuplidores", "Suplidores", Su
 }
 
 void Tfsuplidores::UniFormCreate() {
-  m().gsCondicion.clear();
   aSecAuto = !m().buscarSTR("secuencias", "sec_codigo", "SUP", "sec_ultimo").empty();
   frasuplidor.SetList({"", "suplidores", "sup_codigo", "sup_nombre", "sup_estado"});
   fratipo.SetList({"Tipos de suplidores", "tipos_suplidores", "tsu_codigo", "tsu_descripcion", "tsu_estado"});

@@ -30,9 +30,7 @@ Tfautorizaciondevolucionescompras::Tfautorizaciondevolucionescompras()
 }
 
 void Tfautorizaciondevolucionescompras::UniFormCreate() {
-  core::TUniMainModule& m = core::UniMainModule();
   ShowDecision();
-  m.gsCondicion.clear();
   PresetFilter();
 }
 

@@ -40,14 +40,18 @@ void RegisterReceivablesForms() {
   core::RegisterMenuTarget("fautorizacionsolicitudesdecreditos", core::OpenInMode(&fautorizacionsolicitudesdecreditos));
   core::RegisterMenuTarget("fautorizarreimpresion", []() -> ui::Form& { return fautorizarreimpresion(); });
   core::RegisterMenuTarget("fsolicituddecredito", []() -> ui::Form& { return fsolicituddecredito(); });
-  core::RegisterMenuTarget("fmonitoreoscr", []() -> ui::Form& { return fmonitoreoscr(); });
+  core::RegisterMenuTarget("fmonitoreoscr", [](const core::FormArgument& a) -> ui::Form& {
+    Tfmonitoreoscr& f = fmonitoreoscr();
+    f.SetMonitoring(a.monitoring);
+    return f;
+  });
   core::RegisterMonitorRefresh("fmonitoreoscr", RefreshOpenCreditRequestMonitor);
   core::RegisterMenuTarget("fabrircaja", []() -> ui::Form& { return fabrircaja(); });
   core::RegisterMenuTarget("fconsultacuentasporcobrar",
                            []() -> ui::Form& { return fconsultacuentasporcobrar(); });
   core::RegisterMenuTarget("fnotasdeclientes", []() -> ui::Form& { return fnotasdeclientes(); });
   core::RegisterMenuTarget("fdesembolsosotrosingresos",
-                           []() -> ui::Form& { return fdesembolsosotrosingresos(); });
+                           [](const core::FormArgument& a) -> ui::Form& { return OpenCashEntry(a.kind); });
   core::RegisterMenuTarget("fautorizardesembolsos", [](const core::FormArgument& a) -> ui::Form& {
     return OpenCashDecisions(a.decision);
   });

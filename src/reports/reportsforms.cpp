@@ -66,8 +66,11 @@ void RegisterReportForms() {
   core::RegisterMenuTarget("freportescontables", []() -> ui::Form& { return accounting::freportescontables(); });
   core::RegisterMenuTarget("freportescontablescomparativos",
                            []() -> ui::Form& { return accounting::freportescontablescomparativos(); });
-  core::RegisterMenuTarget("freportetransaccionesinventario",
-                           []() -> ui::Form& { return freportetransaccionesinventario(); });
+  core::RegisterMenuTarget("freportetransaccionesinventario", [](const core::FormArgument& a) -> ui::Form& {
+    Tfreportetransaccionesinventario& f = freportetransaccionesinventario();
+    f.SetKind(a.kind);
+    return f;
+  });
 }
 
 }  // namespace balemo::reports

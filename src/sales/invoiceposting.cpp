@@ -13,6 +13,7 @@
 #include "core/parametros.h"
 #include "core/services_internal.h"
 #include "core/stockledger.h"
+#include "core/wording.h"
 #include "platform/db/claim.h"
 #include "platform/db/statements.h"
 #include "platform/db/transaction.h"
@@ -778,18 +779,18 @@ void InvoicePosting::Settle() {
   }
 }
 
-std::vector<std::string> Cancelled(const std::string& reason) { return {"proceso cancelado: " + reason}; }
-
 // How a decision on an invoice ends: `done` when carried out; the reason
 // the invoice is no longer pending; the posting's own refusal, the stock
 // ledger's, or the error's text.
 core::Wording InvoiceWording(const char* done, const core::DocKey& key) {
-  return {[done](core::TUniMainModule& m) { return std::vector<std::string>{m.mensajesistema(done)}; },
-          [key](core::TUniMainModule& m) {
-            Statements s(m.dbConnection);
-            return Cancelled(NotPendingReason(s, key));
-          },
-          [](core::TUniMainModule&, core::Ending, const std::string& reason) { return Cancelled(reason); }};
+  return core::WordingOf({.done = {done},
+                          .notPending = core::AsIs("proceso cancelado: "),
+                          .cancelled = core::AsIs("proceso cancelado: "),
+                          .reason = core::ReasonShown::SameLine,
+                          .notPendingWhy = [key](core::TUniMainModule& m) {
+                            Statements s(m.dbConnection);
+                            return NotPendingReason(s, key);
+                          }});
 }
 
 // The credit document that gives the customer back what an annulled invoice

@@ -8,6 +8,7 @@
 #include "core/openitems.h"
 #include "core/parametros.h"
 #include "core/stockledger.h"
+#include "core/wording.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
 #include "platform/ui/session.h"
@@ -253,16 +254,12 @@ void DeletePostingRows(core::TUniMainModule& m, const core::DocKey& k) {
        InvoiceParams(k));
 }
 
-const core::Wording kReversalWording{
-    [](core::TUniMainModule&) { return std::vector<std::string>{"Proceso Terminado"}; },
-    [](core::TUniMainModule& m) {
-      return std::vector<std::string>{m.mensajesistema("Esta factura no está actualizada.")};
-    },
-    [](core::TUniMainModule& m, core::Ending ending, const std::string& reason) {
-      // A refusal's text says it all.
-      if (ending == core::Ending::Refused) return std::vector<std::string>{reason};
-      return std::vector<std::string>{m.mensajesistema("proceso cancelado: ") + reason};
-    }};
+// A refusal's text says it all.
+const core::Wording kReversalWording = core::WordingOf({.done = core::AsIs("Proceso Terminado"),
+                                                        .notPending = {"Esta factura no está actualizada."},
+                                                        .cancelled = {"proceso cancelado: "},
+                                                        .reason = core::ReasonShown::SameLine,
+                                                        .refusalAlone = true});
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "core/parametros.h"
 #include "core/services_internal.h"
 #include "core/stockledger.h"
+#include "core/wording.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/failure.h"
 #include "platform/util/format.h"
@@ -415,13 +416,11 @@ void LockPostedInvoice(core::TUniMainModule& m, const core::DocKey& k, const Ret
 // How a decision on a return ends: "proceso cancelado: " and the reason (the
 // return gone or decided meanwhile: not found).
 core::Wording ReturnWording(const char* done) {
-  return {[done](core::TUniMainModule& m) { return std::vector<std::string>{m.mensajesistema(done)}; },
-          [](core::TUniMainModule& m) {
-            return std::vector<std::string>{m.mensajesistema("proceso cancelado: ") + kNoEncontrada};
-          },
-          [](core::TUniMainModule& m, core::Ending, const std::string& reason) {
-            return std::vector<std::string>{m.mensajesistema("proceso cancelado: ") + reason};
-          }};
+  return core::WordingOf({.done = {done},
+                          .notPending = {"proceso cancelado: "},
+                          .cancelled = {"proceso cancelado: "},
+                          .reason = core::ReasonShown::SameLine,
+                          .notPendingWhy = [](core::TUniMainModule&) { return std::string(kNoEncontrada); }});
 }
 
 // The claimed return posted: the goods back in stock, the invoice's lines

@@ -4,7 +4,6 @@
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
 #include "platform/util/parse.h"
-#include "sales/typednumber.h"
 
 namespace balemo::sales {
 
@@ -141,7 +140,7 @@ Tfframefiltrodesactualizar::Documento Tfframefiltrodesactualizar::Value() const 
   Documento d{.lugar = lugares.Value(), .tipoDocumento = dbltipodocmto.KeyValue()};
   if (IsBlank(d.tipoDocumento)) ui::Refuse(dbltipodocmto, m.mensajesistema("tipo no valido"));
   if (IsBlank(editnumero.Text())) ui::Refuse(editnumero, m.mensajesistema("numero no valido"));
-  d.numero = TypedNumber(editnumero, "Número trs");
+  d.numero = editnumero.DigitsNumber("Número trs");
   return d;
 }
 

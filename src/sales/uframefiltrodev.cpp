@@ -4,7 +4,6 @@
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
 #include "platform/util/parse.h"
-#include "sales/typednumber.h"
 
 namespace balemo::sales {
 
@@ -63,8 +62,8 @@ void Tfframefiltrodev::UniFrameDestroy() { lugares.Close(); }
 Tfframefiltrodev::Filtro Tfframefiltrodev::Value() const {
   Filtro f;
   // Numbers first: a refused one leaves the list as it was.
-  if (!IsBlank(editnumero.Text())) f.devolucion = TypedNumber(editnumero, "No. devolución");
-  if (!IsBlank(editfactura.Text())) f.factura = TypedNumber(editfactura, "No. de factura");
+  if (!IsBlank(editnumero.Text())) f.devolucion = editnumero.DigitsNumber("No. devolución");
+  if (!IsBlank(editfactura.Text())) f.factura = editfactura.DigitsNumber("No. de factura");
   f.lugar = lugares.Value();
   f.politica = lugares.policy();
   f.tipoDocumento = dbltipodocmto.KeyValue();

@@ -25,11 +25,17 @@ class Tfdestino : public ui::Form {
 };
 
 // Registers a form for accessor names for the life of a test.
+// Registers a stand-in form under each accessor; each argument the menu
+// hands one of them is kept in `given`.
 class Wired {
  public:
-  explicit Wired(std::vector<std::string> accessors) : accessors_(std::move(accessors)) {
+  explicit Wired(std::vector<std::string> accessors, std::vector<core::FormArgument>* given = nullptr)
+      : accessors_(std::move(accessors)) {
     for (const auto& a : accessors_)
-      core::RegisterMenuTarget(a, []() -> ui::Form& { return ui::GetFormInstance<Tfdestino>(); });
+      core::RegisterMenuTarget(a, [given](const core::FormArgument& argument) -> ui::Form& {
+        if (given) given->push_back(argument);
+        return ui::GetFormInstance<Tfdestino>();
+      });
   }
   ~Wired() {
     for (const auto& a : accessors_) core::UnregisterMenuTarget(a);
@@ -350,16 +356,18 @@ class MenuFormTest : public ::testing::Test {
     d_.Choose(f.TreeViewmenu, id);
   }
   void HandOverSentinel() {
-    m().gsCondicion = "c0";
     m().gsTiposDocumentos = {.tipo = "t0"};
     m().gsTdoTipo = "k0";
-    m().gbAutorizarTrs = m().gbanulartrs = m().gbMonitoreoSCR = false;
+    m().gbMonitoreoSCR = false;
   }
   std::string HandOver() {
     const core::DocTypes& t = m().gsTiposDocumentos;
-    return m().gsCondicion + "|" + t.tipo + "/" + t.entradaSalida + (t.seizures ? "/incaute" : "") + "|" +
-           m().gsTdoTipo + "|" + (m().gbAutorizarTrs ? "A" : "-") + (m().gbanulartrs ? "N" : "-") +
+    return t.tipo + "/" + t.entradaSalida + (t.seizures ? "/incaute" : "") + "|" + m().gsTdoTipo + "|" +
            (m().gbMonitoreoSCR ? "M" : "-");
+  }
+  // What a form was handed: its kind, its decision's word, "M" when it monitors.
+  static std::string Argument(const core::FormArgument& a) {
+    return a.kind + "|" + core::ModeWord(a.decision) + "|" + (a.monitoring ? "M" : "-");
   }
   bool DestinoShowing() {
     for (ui::Form* f : d_.session().Forms())
@@ -480,29 +488,52 @@ TEST_F(MenuFormTest, TheTreeHoldsOnlyThePermittedItemsAndTheSupportUserSeesThemA
 }
 
 TEST_F(MenuFormTest, CommandsWriteTheirHandOverAndOpenTheirForm) {
+  std::vector<core::FormArgument> given;
   Wired w({"fajustesdeinventario", "fajustedecosto", "freporteordenesdecompras", "fentradaporincaute",
-           "fdesembolsosotrosingresos", "fmonitoreoscr", "fautorizacionsolicitudesdecreditos"});
+           "fdesembolsosotrosingresos", "fmonitoreoscr", "fautorizacionsolicitudesdecreditos",
+           "fsolicitudcambiodatosclientes", "fautorizaciontransaccionesinventario",
+           "fanulaciontransaccionesinventario", "fautorizaciondevolucionescompras",
+           "freportetransaccionesinventario"},
+          &given);
   auto& f = OpenMenu();
   struct Case {
     const char* item;
-    const char* expected;
+    const char* expected;  // the session's hand-over
+    const char* argument;  // what the form is handed
     bool modal;
   };
   const Case cases[] = {
-      {"Entradasdeinventario1", "|AJ/E|aje|---", false},
-      {"Salidasdeproductos1", "|AJ/S|ajs|---", false},
-      {"Cambiodecosto1", "|/|k0|---", false},
-      {"Requisiciones2", "|OC/||---", false},
-      {"Entradaporincaute1", "|AJ/E/incaute|aje|---", false},
-      {"Desembolsosdecaja1", "Desembolsos de caja|t0/|k0|---", true},
-      {"Solicitudesdecrditos3", "c0|t0/|k0|--M", false},
-      {"Consultadesolicitudedecrdito1", "c0|t0/|k0|---", false},
-      {"Solicitudesdecrditos2", "c0|t0/|k0|---", true},
+      {"Entradasdeinventario1", "AJ/E|aje|-", "||-", false},
+      {"Salidasdeproductos1", "AJ/S|ajs|-", "||-", false},
+      {"Cambiodecosto1", "/|k0|-", "||-", false},
+      {"Requisiciones2", "OC/||-", "||-", false},
+      {"Entradaporincaute1", "AJ/E/incaute|aje|-", "||-", false},
+      {"Desembolsosdecaja1", "t0/|k0|-", "Desembolsos de caja||-", true},
+      {"bOtrosingresos1", "t0/|k0|-", "Otros ingresos||-", true},
+      {"Solicitudesdecrditos3", "t0/|k0|-", "||M", false},
+      {"Consultadesolicitudedecrdito1", "t0/|k0|-", "|Consulta|-", false},
+      {"Solicitudesdecrditos2", "t0/|k0|-", "|Anulación|-", true},
+      {"Solicituddecambiodedatos1", "t0/|k0|-", "||-", false},
+      {"Solicituddecambiodedatos2", "t0/|k0|-", "|Autorización|-", true},
+      {"Solicituddecambiodedatos3", "t0/|k0|-", "|Anulación|-", true},
+      {"Compras3", "t0/|k0|-", "compra|Autorización|-", true},
+      {"Devolucionesdecompras4", "t0/|k0|-", "devolucioncompra|Anulación|-", true},
+      {"ransferenciasdeinventarios1", "t0/|k0|-", "transferencia|Autorización|-", true},
+      {"Entradasdeproductos1", "t0/|k0|-", "ajusteentrada|Anulación|-", true},
+      {"Salidasdeproductos2", "t0/|k0|-", "ajustesalida|Autorización|-", true},
+      {"Cambiodecostos2", "t0/|k0|-", "ajustecosto|Anulación|-", true},
+      {"Entradasysalidasdeproductos2", "AJ/|k0|-", "ajuste||-", false},
+      {"ransferencias3", "TR/|k0|-", "transferencia||-", false},
+      {"Compras5", "CO/|k0|-", "compra||-", false},
   };
   for (const Case& c : cases) {
     HandOverSentinel();
+    given.clear();
+    d_.Run([&] { m().enablecialoc(); });
     Pick(f, c.item);
     EXPECT_EQ(HandOver(), c.expected) << c.item;
+    ASSERT_EQ(given.size(), 1u) << c.item;
+    EXPECT_EQ(Argument(given.front()), c.argument) << c.item;
     EXPECT_TRUE(DestinoShowing()) << c.item;
     bool modal = false;
     for (ui::Form* form : d_.session().Forms())
@@ -545,7 +576,7 @@ TEST_F(MenuFormTest, CommandsHandTheirFormTheirArgument) {
   }
   for (const char* target : targets) core::UnregisterMenuTarget(target);
   EXPECT_EQ(given, expected);
-  EXPECT_EQ(HandOver(), "c0|t0/|k0|---");
+  EXPECT_EQ(HandOver(), "t0/|k0|-");
 }
 
 TEST_F(MenuFormTest, ACommandWhoseFormIsNotBuiltSaysSoAndChangesNothing) {
@@ -553,7 +584,7 @@ TEST_F(MenuFormTest, ACommandWhoseFormIsNotBuiltSaysSoAndChangesNothing) {
   HandOverSentinel();
   Pick(f, "Entradasdeinventario1");
   EXPECT_EQ(d_.LastMessage(), "Opción no disponible todavía: Entradas de productos");
-  EXPECT_EQ(HandOver(), "c0|t0/|k0|---");
+  EXPECT_EQ(HandOver(), "t0/|k0|-");
   EXPECT_EQ(d_.session().Forms().size(), 1u);
   d_.ClearMessages();
   // An item without a command answers the same; a header only unfolds.
@@ -562,7 +593,7 @@ TEST_F(MenuFormTest, ACommandWhoseFormIsNotBuiltSaysSoAndChangesNothing) {
   d_.ClearMessages();
   Pick(f, "bCompras1");
   EXPECT_TRUE(d_.Messages().empty());
-  EXPECT_EQ(HandOver(), "c0|t0/|k0|---");
+  EXPECT_EQ(HandOver(), "t0/|k0|-");
 }
 
 TEST_F(MenuFormTest, AGatedCommandIsRefusedWhileADocumentFormHoldsTheLock) {
@@ -574,7 +605,7 @@ TEST_F(MenuFormTest, AGatedCommandIsRefusedWhileADocumentFormHoldsTheLock) {
   d_.Answer(ui::mrOk);
   Pick(f, "Compras3");
   EXPECT_EQ(d_.LastMessage(), "STOP!!! Hay procesos abiertos.");
-  EXPECT_EQ(HandOver(), "c0|t0/|k0|---");
+  EXPECT_EQ(HandOver(), "t0/|k0|-");
   EXPECT_FALSE(DestinoShowing());
 
   // Commands that are not gated still open.
@@ -585,7 +616,7 @@ TEST_F(MenuFormTest, AGatedCommandIsRefusedWhileADocumentFormHoldsTheLock) {
   d_.Run([&] { m().enablecialoc(); });
   EXPECT_TRUE(f.lblcambiarcompania.Enabled());
   Pick(f, "Compras3");
-  EXPECT_EQ(HandOver(), "compra|AJ/E|aje|---");
+  EXPECT_EQ(HandOver(), "AJ/E|aje|-");
   EXPECT_TRUE(DestinoShowing());
 }
 
@@ -611,7 +642,7 @@ TEST_F(MenuFormTest, AHiddenItemRunsForNoRequest) {
   }
   EXPECT_FALSE(DestinoShowing());
   EXPECT_FALSE(d_.terminated);
-  EXPECT_EQ(HandOver(), "c0|t0/|k0|---");
+  EXPECT_EQ(HandOver(), "t0/|k0|-");
   d_.Run([&] { EXPECT_THROW(f.RunCommand("Entradasdeinventario1"), ui::EAbort); });
   EXPECT_FALSE(DestinoShowing());
 }

@@ -108,9 +108,7 @@ TEST_F(UtilTest, DateArithmeticOnTheServer) {
 TEST_F(UtilTest, CompanyChangeLock) {
   std::vector<bool> link;
   m().OnCompanyChangeLink = [&](bool enabled) { link.push_back(enabled); };
-  m().gsCondicion = "transferencia";
   m().disablecialoc();
-  EXPECT_EQ(m().gsCondicion, "");
   EXPECT_TRUE(m().CompanyChangeLocked());
   m().enablecialoc();
   EXPECT_FALSE(m().CompanyChangeLocked());

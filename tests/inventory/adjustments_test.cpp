@@ -53,9 +53,6 @@ insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, t
 TEST_F(AdjustmentsTest, EachMenuCommandReappliesItsDirection) {
   for (bool entry : {false, true, false}) {
     inventory::ApplyAdjustmentCommand(m(), entry);
-    m().gsCondicion = "stale";
-    inventory::ApplyAdjustmentCommand(m(), entry);
-    EXPECT_EQ(m().gsCondicion, "");
     EXPECT_EQ(m().gsTdoTipo, entry ? "aje" : "ajs");
     const auto a = inventory::AdjustmentFor(m().gsTdoTipo);
     EXPECT_EQ(a.entry, entry);

@@ -41,10 +41,14 @@ class RequestsTest : public CustomerCatalogueTest {
     m().gsdivsusr = "('01')";
     m().gslocsusr = "('01')";
   }
-  Tfsolicitudcambiodatosclientes& Open(bool autorizar = false, bool anular = false) {
-    m().gbAutorizarTrs = autorizar;
-    m().gbanulartrs = anular;
-    return d_.Open<Tfsolicitudcambiodatosclientes>();
+  Tfsolicitudcambiodatosclientes& Open(core::DecisionMode mode = core::DecisionMode::None) {
+    Tfsolicitudcambiodatosclientes* f = nullptr;
+    d_.Run([&] {
+      f = &fsolicitudcambiodatosclientes();
+      f->SetDecision(mode);
+      f->Show();
+    });
+    return *f;
   }
   // A new request for customer 7 with the name changed, saved.
   void NewRequest(Tframecambiodatoscliente& e, const std::string& nombre = "Juan Carlos") {
@@ -158,11 +162,10 @@ TEST_F(RequestsTest, AuthorisingRewritesTheCustomerButNotItsBalance) {
   d_.CloseForm(d_.Form<Tfsolicitudcambiodatosclientes>());
   // Invoices posted since the request raised the balance.
   Exec(conn(), "update clientes set clt_balance = 3000 where clt_codigo = '7'");
-  auto& f = Open(true);
+  auto& f = Open(core::DecisionMode::Authorise);
   EXPECT_EQ("Autorizar solicitud de cambio de datos a cliente", f.Caption());
   EXPECT_EQ("Autorizar solicitud", f.btnprocesar.Caption());
   EXPECT_TRUE(f.pnlbotones.Visible());
-  EXPECT_FALSE(m().gbAutorizarTrs);
   auto& a = f.framecambiodatoscliente;
   EXPECT_FALSE(a.framenavegador.Visible());
   EXPECT_EQ(Tframefiltrocambiodatos::Pendientes, a.frameshow.framefiltro.cbestado.ItemIndex());
@@ -201,10 +204,9 @@ TEST_F(RequestsTest, AnnullingLeavesTheCustomerAsItWas) {
   NewRequest(e);
   d_.CloseForm(d_.Form<Tfsolicitudcambiodatosclientes>());
   const std::string cliente = Columns("clientes", "clt_codigo = '7'");
-  auto& f = Open(false, true);
+  auto& f = Open(core::DecisionMode::Annul);
   EXPECT_EQ("Anular solicitud de cambio de datos a cliente", f.Caption());
   EXPECT_EQ("Anular solicitud", f.btnprocesar.Caption());
-  EXPECT_FALSE(m().gbanulartrs);
   d_.Run([&] { f.framecambiodatoscliente.openCLT("01", "1"); });
   d_.Click(f.btnprocesar);
   d_.Click(f.frameaceptarcancelar.btnAceptar);
@@ -240,7 +242,7 @@ TEST_F(RequestsTest, ProcessingARequestNoLongerPendingOrWithoutCustomerWritesNot
          "update solicitud_cambio_datos_cliente set clt_estado = 'P';");
     Exec(conn(), kCliente);
     const std::string cliente = Columns("clientes", "clt_codigo = '7'");
-    auto& f = Open(c.autorizar, !c.autorizar);
+    auto& f = Open(c.autorizar ? core::DecisionMode::Authorise : core::DecisionMode::Annul);
     d_.Run([&] { f.framecambiodatoscliente.openCLT("01", "1"); });
     Exec(conn(), c.change);
     const std::string estado = Q("select clt_estado from solicitud_cambio_datos_cliente");
@@ -268,7 +270,7 @@ TEST_F(RequestsTest, AnAuditRowThatCannotBeWrittenUndoesTheAuthorisation) {
   NewRequest(e);
   d_.CloseForm(d_.Form<Tfsolicitudcambiodatosclientes>());
   const std::string cliente = Columns("clientes", "clt_codigo = '7'");
-  auto& f = Open(true);
+  auto& f = Open(core::DecisionMode::Authorise);
   d_.Run([&] { f.framecambiodatoscliente.openCLT("01", "1"); });
   m().gs_loc_codigo = "LOCALIDAD-DEMASIADO-LARGA";  // too long for the audit row's location
   d_.ClearMessages();
@@ -299,8 +301,13 @@ TEST_F(RequestsTest, OfEightSessionsAuthorisingOneRequestExactlyOneWrites) {
         auto mod = SignedInModule(db_);
         core::MainModuleScope scope(*mod);
         UiDriver d;
-        mod->gbAutorizarTrs = true;
-        auto& f = d.Open<Tfsolicitudcambiodatosclientes>();
+        Tfsolicitudcambiodatosclientes* opened = nullptr;
+        d.Run([&] {
+          opened = &fsolicitudcambiodatosclientes();
+          opened->SetDecision(core::DecisionMode::Authorise);
+          opened->Show();
+        });
+        auto& f = *opened;
         d.Run([&] { f.framecambiodatoscliente.openCLT("01", "1"); });
         d.Click(f.btnprocesar);
         d.Click(f.frameaceptarcancelar.btnAceptar);
@@ -320,48 +327,61 @@ TEST_F(RequestsTest, OfEightSessionsAuthorisingOneRequestExactlyOneWrites) {
   EXPECT_EQ("Juan Carlos", Q("select clt_nombres from clientes where clt_codigo = '7'"));
 }
 
-TEST_F(RequestsTest, TheFilterBuildsItsStatementFromTheChoices) {
+// Each choice narrows the list by its value; a blank one keeps to the user's
+// own list of that level. A code holding a quote matches itself.
+TEST_F(RequestsTest, TheFilterNarrowsTheListByTheChoices) {
   Exec(conn(),
        "insert into divisiones (cia_codigo, div_codigo, descripcion) values ('01', '02', 'Norte');"
        "insert into localidades (cia_codigo, loc_codigo, div_codigo, loc_descripcion) values "
-       "('01', '05', '02', 'Santiago');");
+       "('01', '05', '02', 'Santiago'), ('01', '0''7', '02', 'La Vega');"
+       "insert into solicitud_cambio_datos_cliente (cia_codigo, clt_codigo, codigo_cliente, "
+       "clt_fecha_ingreso, "
+       "clt_estado, loc_codigo, clt_nombres) values "
+       "('01', '1', '7', '2024-03-01', 'P', '01', 'Uno'), ('01', '2', '7', '2024-03-02', 'N', '05', 'Dos'),"
+       "('01', '3', '7', '2024-03-03', 'A', '0''7', 'Tres'), ('01', '4', '7', '2024-03-04', 'P', '0''7', "
+       "'Cuatro');");
   struct Case {
     const char *cia, *div, *loc;
     int estado;
-    const char* statement;
+    const char* found;
   };
-  const std::string base =
-      "select * from viewsolicitud_cambio_datos_cliente where clt_fecha_ingreso between :dfecha and :hfecha";
   const Case cases[] = {
-      {"01", "", "", Tframefiltrocambiodatos::Todas,
-       " and cia_codigo = '01' and loc_codigo in (select loc.loc_codigo from localidades loc where "
-       "loc.cia_codigo = '01' and loc.div_codigo in ('01')) and loc_codigo in ('01')"},
-      {"01", "02", "05", Tframefiltrocambiodatos::Nulas,
-       " and cia_codigo = '01' and loc_codigo in (select loc.loc_codigo from localidades loc where "
-       "loc.cia_codigo = '01' and loc.div_codigo = '02') and loc_codigo = '05' and clt_estado = 'N'"},
-      {"01", "", "", Tframefiltrocambiodatos::Actualizadas,
-       " and cia_codigo = '01' and loc_codigo in (select loc.loc_codigo from localidades loc where "
-       "loc.cia_codigo = '01' and loc.div_codigo in ('01')) and loc_codigo in ('01') and clt_estado = 'A'"},
-      // No company chosen: the user's companies, in the division condition too.
-      {"", "", "", Tframefiltrocambiodatos::Pendientes,
-       " and cia_codigo in ('01') and loc_codigo in (select loc.loc_codigo from localidades loc where "
-       "loc.cia_codigo in ('01') and loc.div_codigo in ('01')) and loc_codigo in ('01') and clt_estado = "
-       "'P'"},
+      // The user's divisions and locations stand in for blank ones: only '01'.
+      {"01", "", "", Tframefiltrocambiodatos::Todas, "1,"},
+      {"", "", "", Tframefiltrocambiodatos::Pendientes, "1,"},
+      {"", "", "", Tframefiltrocambiodatos::Actualizadas, ""},
+      {"01", "02", "05", Tframefiltrocambiodatos::Todas, "2,"},
+      {"01", "02", "05", Tframefiltrocambiodatos::Nulas, "2,"},
+      {"01", "02", "05", Tframefiltrocambiodatos::Pendientes, ""},
+      {"01", "02", "0'7", Tframefiltrocambiodatos::Todas, "3,4,"},
+      {"01", "02", "0'7", Tframefiltrocambiodatos::Pendientes, "4,"},
+      {"01", "01", "0'7", Tframefiltrocambiodatos::Todas, ""},
+      {"0'1", "02", "0'7", Tframefiltrocambiodatos::Todas, ""},
   };
   auto& f = Open();
-  auto& filtro = f.framecambiodatoscliente.frameshow.framefiltro;
+  auto& show = f.framecambiodatoscliente.frameshow;
+  auto& filtro = show.framefiltro;
   EXPECT_EQ("01", filtro.dblcompania.KeyValue());
   EXPECT_EQ("", filtro.dbldivision.KeyValue());
   EXPECT_EQ(m().GetFechaActual(), filtro.editdesde.Text());
+  d_.Click(f.framecambiodatoscliente.btnbuscarsolicitud);
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.statement);
+    SCOPED_TRACE(std::string(c.cia) + "/" + c.div + "/" + c.loc + "/" + std::to_string(c.estado));
+    d_.Click(show.btnfiltro);
+    d_.Type(filtro.editdesde, "01/03/2024");
+    d_.Type(filtro.edithasta, "31/03/2024");
     d_.Run([&] {
       filtro.dblcompania.SetKeyValue(c.cia);
       filtro.dbldivision.SetKeyValue(c.div);
       filtro.dbllocalidad.SetKeyValue(c.loc);
       filtro.cbestado.SetItemIndex(c.estado);
     });
-    EXPECT_EQ(base + c.statement, filtro.Statement());
+    d_.Click(filtro.btnbuscar);
+    ASSERT_TRUE(show.qrysolicitudes.Active());
+    std::string found;
+    for (show.qrysolicitudes.First(); !show.qrysolicitudes.Eof(); show.qrysolicitudes.Next())
+      found += show.qrysolicitudes.FieldByName("clt_codigo").AsString() + ",";
+    EXPECT_EQ(c.found, found);
   }
 }
 
@@ -396,7 +416,6 @@ TEST_F(RequestsTest, ASearchListsTheRequestsOfItsPeriodAndState) {
     d_.Click(show.framefiltro.btnbuscar);
     EXPECT_TRUE(show.grdsolicitudes.Visible());
     EXPECT_FALSE(show.framefiltro.Visible());
-    EXPECT_EQ("", m().gsCondicion);
     std::string found;
     for (show.qrysolicitudes.First(); !show.qrysolicitudes.Eof(); show.qrysolicitudes.Next())
       found += show.qrysolicitudes.FieldByName("clt_codigo").AsString() + ",";
@@ -417,11 +436,10 @@ TEST_F(RequestsTest, TheThreeMenuItemsOpenTheFormInTheirModes) {
     SCOPED_TRACE(c.item);
     const core::MenuCommand* cmd = core::FindMenuCommand(c.item);
     ASSERT_TRUE(cmd);
-    auto open = core::FindMenuTarget(cmd->target);
+    auto open = core::FindMenuTarget(*cmd);
     ASSERT_TRUE(open);
     ui::Form* form = nullptr;
     d_.Run([&] {
-      core::ApplyHandOver(cmd->handover, m());
       form = &open();
       form->Show();
     });

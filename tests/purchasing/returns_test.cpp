@@ -206,12 +206,10 @@ TEST_F(PurchaseReturnTest, TheMonitorOffersOneDecisionByMenuEntryAndPostsTheRetu
   for (const auto& c : cases) {
     SCOPED_TRACE(c.proceso);
     testkit::UiDriver d;
-    m().gsCondicion = "devolucioncompra";
     auto& f = testkit::OpenInMode<purchasing::Tfautorizaciondevolucionescompras>(d, c.proceso);
     EXPECT_EQ(f.Caption(), c.caption);
     EXPECT_EQ(f.btnaprobar.Visible(), c.aprobar);
     EXPECT_EQ(f.btndeclinar.Visible(), !c.aprobar);
-    EXPECT_EQ(m().gsCondicion, "");
   }
   testkit::UiDriver d;
   auto& f = testkit::OpenInMode<purchasing::Tfautorizaciondevolucionescompras>(d, core::DecisionMode::Authorise);

@@ -57,8 +57,7 @@ class CreditMonitorTest : public coretest::CoreTest {
     EXPECT_EQ(command->mode, core::OpenMode::Show);
     ui::Form* form = nullptr;
     d.Run([&] {
-      core::ApplyHandOver(command->handover, core::UniMainModule());
-      form = &core::FindMenuTarget(command->target)();
+      form = &core::FindMenuTarget(*command)();
       form->Show();
     });
     auto* monitor = dynamic_cast<Tfmonitoreoscr*>(form);

@@ -210,18 +210,15 @@ TEST_F(InventoryStatisticsTest, TheCostingLetterPicksAverageOrLastWithOrWithoutT
   }
 }
 
-TEST_F(InventoryStatisticsTest, TheTaxBoxIsShownOnlyWithoutAConditionAndCheckedAtEachActivation) {
-  m().gsCondicion = "and lin_codigo = 'L1'";
+TEST_F(InventoryStatisticsTest, TheTaxBoxIsShownAndCheckedAtEachActivation) {
   auto& f = d_.Open<Tfestadisticasdeinventario>();
-  EXPECT_FALSE(f.cbitbis.Visible());
-  EXPECT_TRUE(f.condicionRecibida);
-  EXPECT_EQ(m().gsCondicion, "");
+  EXPECT_TRUE(f.cbitbis.Visible());
   EXPECT_EQ(f.Caption(), "Reporte de existencias, precios y costos");
   d_.Check(f.cbitbis, false);
   d_.Open<Tfestadisticasdeinventario>();
   EXPECT_TRUE(f.cbitbis.Visible());
   EXPECT_TRUE(f.cbitbis.Checked());
-  // The menu item clears the condition before it opens the form.
+  // The menu item opens the session's form.
   const auto* cmd = core::FindMenuCommand("Inventario3");
   ASSERT_NE(cmd, nullptr);
   reports::RegisterReportForms();
@@ -389,25 +386,19 @@ TEST_F(StockQueryTest, TheSalespeoplesCostIsRaisedByTheirMarkupAndTaxAndEmptyWit
   EXPECT_EQ(Shown(f, "alm_descripcion"),
             "Almacén Principal A1 10.00 141.60 150.00; "
             "Almacén Principal A2 0.00  80.00; Almacén Principal A3 0.01 1.00 5.00; ");
-  // Each activation clears a condition left by another menu item.
-  m().gsCondicion = "and lin_codigo = 'L1'";
+  // Each activation shows the tax box checked.
   d_.Open<Tfconsultaexistenciasprecioscostosvendedores>();
-  EXPECT_EQ(m().gsCondicion, "");
   EXPECT_TRUE(f.cbitbis.Checked());
   EXPECT_TRUE(f.cbitbis.Visible());
 }
 
-TEST_F(StockQueryTest, CostsFollowTheCostMaskEvenWhileTheTaxBoxIsHidden) {
+TEST_F(StockQueryTest, CostsFollowTheCostMask) {
   m().gsFormatCosto = "*";
-  for (bool hidden : {false, true}) {
-    SCOPED_TRACE(hidden);
-    m().gsCondicion = hidden ? "and lin_codigo = 'L1'" : "";
-    auto& f = d_.Open<Tfconsultaexistenciasprecioscostos>();
-    EXPECT_EQ(f.cbitbis.Visible(), !hidden);
-    d_.ChooseKey(f.dblalmacen, "02");
-    d_.Click(f.UniButton1);
-    EXPECT_EQ(Shown(f, "alm_descripcion"), "Almacén Norte A4 3.00 * 10.00; Almacén Norte A1 5.00 * 150.00; ");
-  }
+  auto& f = d_.Open<Tfconsultaexistenciasprecioscostos>();
+  EXPECT_TRUE(f.cbitbis.Visible());
+  d_.ChooseKey(f.dblalmacen, "02");
+  d_.Click(f.UniButton1);
+  EXPECT_EQ(Shown(f, "alm_descripcion"), "Almacén Norte A4 3.00 * 10.00; Almacén Norte A1 5.00 * 150.00; ");
   auto& v = d_.Open<Tfconsultaexistenciasprecioscostosvendedores>();
   d_.ChooseKey(v.dblalmacen, "02");
   d_.Click(v.UniButton1);

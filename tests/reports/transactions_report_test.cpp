@@ -233,7 +233,7 @@ values ('01', :loc, 'DC', :num, 1, '01', :art, 1, :neto))sql");
   Tfreportetransaccionesinventario& Command(const char* item) {
     const auto* cmd = core::FindMenuCommand(item);
     EXPECT_NE(cmd, nullptr) << item;
-    auto open = core::FindMenuTarget(cmd->target);
+    auto open = core::FindMenuTarget(*cmd);
     EXPECT_TRUE(open) << item;
     ui::Form* form = nullptr;
     d_.Run([&] {
@@ -345,7 +345,6 @@ TEST_F(TransactionReportTest, EachCommandShowsItsModeAlsoOverTheOpenForm) {
     auto& f = Command(mode->item);
     if (!first) first = &f;
     EXPECT_EQ(&f, first) << "one form per session";
-    EXPECT_EQ(m().gsCondicion, "") << "the kind word is taken and cleared";
     EXPECT_EQ(f.Caption(), mode->caption);
     EXPECT_EQ(Types(), mode->types);
     EXPECT_EQ(f.framefiltro.dbllocalidaddestino.Visible(), mode->destino);

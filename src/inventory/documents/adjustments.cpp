@@ -25,7 +25,6 @@ AdjustmentDirection AdjustmentFor(const std::string& tdoTipo) {
 void ApplyAdjustmentCommand(core::TUniMainModule& m, bool entry) {
   m.gsTdoTipo = entry ? "aje" : "ajs";
   m.gsTiposDocumentos = AdjustmentFor(m.gsTdoTipo).types;
-  m.gsCondicion.clear();
 }
 
 std::vector<TypeChoice> AdjustmentTypes(core::TUniMainModule& m, bool entry) {

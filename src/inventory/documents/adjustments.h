@@ -21,8 +21,7 @@ struct AdjustmentDirection {
 AdjustmentDirection AdjustmentFor(const std::string& tdoTipo);
 
 // What "Entradas de productos" (entry) or "Salidas de productos" sets in the
-// session before the form is shown again: direction, picker condition, and
-// the general condition cleared.
+// session before the form is shown again: direction and picker condition.
 void ApplyAdjustmentCommand(core::TUniMainModule& m, bool entry);
 
 struct TypeChoice {

@@ -251,9 +251,11 @@ TInventoryMonitorForm::TInventoryMonitorForm(std::string name, std::string proce
   btnmas.OnClick = ui::Bind(this, &TInventoryMonitorForm::btnmasClick);
 }
 
-void TInventoryMonitorForm::UniFormCreate() {
+void TInventoryMonitorForm::UniFormCreate() { SetKind(""); }
+
+void TInventoryMonitorForm::SetKind(const std::string& word) {
   core::TUniMainModule& m = core::UniMainModule();
-  const MonitorMode mode = MonitorModeFor(m.gsCondicion);
+  const MonitorMode mode = MonitorModeFor(word);
   aTipos = mode.tipos;
   aCambioCosto = mode.cambioCosto;
   aAllAlm = false;
@@ -261,7 +263,6 @@ void TInventoryMonitorForm::UniFormCreate() {
     aAllAlm = Upper(core::LeerParametrosInv(m.dbConnection, m.gs_cia_codigo).par_puerto_salida_label) == "S";
   }
   SetCaption(proceso_ + mode.suffix);
-  m.gsCondicion.clear();
   PresetFilter();
 }
 

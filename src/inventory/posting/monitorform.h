@@ -95,7 +95,12 @@ class TInventoryMonitorForm : public TDocumentMonitorForm {
   ui::DBGrid gridmas{&tsDatos, "gridmas"};
   ui::Button btnmas{&pnlProceso, "btnmas", "Mas..."};
 
+  // Opened in the first kind until the menu names one.
   void UniFormCreate();
+  // The kind of document the menu item names ("compra", "transferencia",
+  // "ajusteentrada", "ajustesalida", "ajustecosto"): the types listed, the
+  // caption, and the filter back at the session's places.
+  void SetKind(const std::string& word);
   void btnmasClick();
 
  protected:

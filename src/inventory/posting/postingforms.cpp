@@ -15,10 +15,16 @@ namespace balemo::inventory {
 
 void RegisterPostingForms() {
   using core::RegisterMenuTarget;
-  RegisterMenuTarget("fautorizaciontransaccionesinventario",
-                     []() -> ui::Form& { return fautorizaciontransaccionesinventario(); });
-  RegisterMenuTarget("fanulaciontransaccionesinventario",
-                     []() -> ui::Form& { return fanulaciontransaccionesinventario(); });
+  RegisterMenuTarget("fautorizaciontransaccionesinventario", [](const core::FormArgument& a) -> ui::Form& {
+    Tfautorizaciontransaccionesinventario& f = fautorizaciontransaccionesinventario();
+    f.SetKind(a.kind);
+    return f;
+  });
+  RegisterMenuTarget("fanulaciontransaccionesinventario", [](const core::FormArgument& a) -> ui::Form& {
+    Tfanulaciontransaccionesinventario& f = fanulaciontransaccionesinventario();
+    f.SetKind(a.kind);
+    return f;
+  });
   RegisterMenuTarget("fcierredeinventario", []() -> ui::Form& { return fcierredeinventario(); });
   RegisterMenuTarget("fconteofisico", []() -> ui::Form& { return fconteofisico(); });
   RegisterMenuTarget("fajustedecosto", []() -> ui::Form& { return fajustedecosto(); });

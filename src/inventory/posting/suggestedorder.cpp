@@ -22,7 +22,7 @@ void AndEqual(db::Query& q, const std::string& column, const std::string& param,
 }  // namespace
 
 std::string CompaniasDelUsuario(const core::TUniMainModule& m) {
-  return IsBlank(m.gsciasusr) ? "(" + db::QuotedStr(m.gs_cia_codigo) + ")" : m.gsciasusr;
+  return IsBlank(m.gsciasusr) ? db::InListText({m.gs_cia_codigo}) : m.gsciasusr;
 }
 
 void AbrirPedidoSugerido(core::TUniMainModule& m, db::Query& q, const PedidoFiltro& f) {

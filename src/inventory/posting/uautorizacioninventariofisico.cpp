@@ -106,7 +106,6 @@ Tfautorizacioninventariofisico::Tfautorizacioninventariofisico()
 void Tfautorizacioninventariofisico::UniFormCreate() {
   core::TUniMainModule& m = core::UniMainModule();
   ShowDecision();
-  m.gsCondicion.clear();
   qrycompanias.Close();
   qrycompanias.ParamByName("usr").SetAsString(m.gs_usuario);
   qrycompanias.Open();

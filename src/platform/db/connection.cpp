@@ -688,4 +688,10 @@ std::string QuotedStr(const std::string& s) {
   return out;
 }
 
+std::string InListText(const std::vector<std::string>& values) {
+  std::string list;
+  for (const std::string& v : values) list += (list.empty() ? "(" : ",") + QuotedStr(v);
+  return list.empty() ? list : list + ")";
+}
+
 }  // namespace balemo::db

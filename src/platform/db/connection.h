@@ -202,6 +202,9 @@ const std::string& CheckIdentifier(const std::string& name, const char* what = "
 
 // The text between single quotes with embedded quotes doubled: O'Neil -> 'O''Neil'.
 std::string QuotedStr(const std::string& s);
+// The values as an SQL IN-list of quoted texts ("('01','0''2')"); empty
+// text for no values.
+std::string InListText(const std::vector<std::string>& values);
 
 // LIKE patterns over typed text: '%', '_' and '\' in the text match only
 // themselves. Use with " like :p" + kLikeEscape, on both engines.

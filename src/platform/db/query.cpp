@@ -637,4 +637,48 @@ void Query::Delete() {
   Scrolled();
 }
 
+namespace {
+
+bool NameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+std::string Literal(const Value& v) {
+  switch (v.Kind()) {
+    case ValueKind::Null:
+      return "null";
+    case ValueKind::Text:
+      return QuotedStr(v.AsString());
+    case ValueKind::Date:
+      return QuotedStr(v.AsDateTime().ToIsoDate());
+    default:
+      return v.AsString();
+  }
+}
+
+}  // namespace
+
+std::string TextWithValues(const Query& q) {
+  const std::string text = q.SQL.Text();
+  const auto& params = q.Params();
+  std::string out;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '\'') quoted = !quoted;
+    if (c == ':' && !quoted && i + 1 < text.size() && NameChar(text[i + 1])) {
+      size_t end = i + 1;
+      while (end < text.size() && NameChar(text[end])) ++end;
+      std::string name = text.substr(i + 1, end - i - 1);
+      for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      if (auto it = params.find(name); it != params.end()) {
+        out += Literal(it->second.value);
+        i = end;
+        continue;
+      }
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
 }  // namespace balemo::db

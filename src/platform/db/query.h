@@ -242,4 +242,9 @@ class Query {
   std::vector<std::shared_ptr<DataWatch>> watches_;
 };
 
+// The query's text with each parameter written as the literal of its value
+// (text quoted, dates as 'yyyy-mm-dd', null as null): what an audit row
+// keeps of the statement a report read. Never run it.
+std::string TextWithValues(const Query& q);
+
 }  // namespace balemo::db

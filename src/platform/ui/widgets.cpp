@@ -134,6 +134,7 @@ std::optional<int64_t> Edit::TypedWholeNumber() const { return util::ParseIntege
 std::optional<int64_t> Edit::TypedDocumentNumber() const {
   return util::ParseDocumentNumber(Ungrouped(text_));
 }
+std::optional<int64_t> Edit::TypedDigitsNumber() const { return util::ParseDigitsNumber(text_); }
 double Edit::Amount() const {
   const auto v = TypedAmount();
   if (!v) {
@@ -151,6 +152,11 @@ int64_t Edit::WholeNumber(const std::string& refusal) const {
 int64_t Edit::DocumentNumber(const std::string& refusal) const {
   const auto v = TypedDocumentNumber();
   if (!v) Refuse(*this, refusal);
+  return *v;
+}
+int64_t Edit::DigitsNumber(const std::string& caption) const {
+  const auto v = TypedDigitsNumber();
+  if (!v) Refuse(*this, "\"" + caption + "\" debe ser un número de solo dígitos.");
   return *v;
 }
 void Edit::SetNumberRule(const util::NumberRule& rule) { rule_ = rule; }

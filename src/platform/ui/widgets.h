@@ -92,12 +92,17 @@ class Edit : public ChangingControl {
   std::optional<double> TypedAmount() const;
   std::optional<int64_t> TypedWholeNumber() const;
   std::optional<int64_t> TypedDocumentNumber() const;
+  // A document number of digits only, as util::ParseDigitsNumber reads it.
+  std::optional<int64_t> TypedDigitsNumber() const;
   // These refuse it here, the focus on the box: an amount naming the field
   // ("valor no valido para Monto: 12x") and held to the box's rule, a whole
   // or document number with the screen's own message, blank included.
   double Amount() const;
   int64_t WholeNumber(const std::string& refusal) const;
   int64_t DocumentNumber(const std::string& refusal) const;
+  // Digits only, refused naming the row's caption ("\"No. factura\" debe ser
+  // un número de solo dígitos."); callers test blankness first.
+  int64_t DigitsNumber(const std::string& caption) const;
   // What the box takes: its column's room, its sign, its bound. A box without
   // a rule of its own takes what an amount column holds.
   void SetNumberRule(const util::NumberRule& rule);

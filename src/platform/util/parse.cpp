@@ -157,6 +157,14 @@ std::optional<int64_t> ParseDocumentNumber(std::string_view text) {
   return v;
 }
 
+std::optional<int64_t> ParseDigitsNumber(std::string_view text) {
+  const std::string_view t = Trimmed(text);
+  if (t.empty() || t.size() > 9) return std::nullopt;
+  for (char c : t)
+    if (c < '0' || c > '9') return std::nullopt;
+  return ParseInteger(t);
+}
+
 bool ValidDate(int y, int m, int d) {
   return y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= DaysInMonth(y, m);
 }

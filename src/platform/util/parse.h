@@ -40,6 +40,11 @@ std::optional<int64_t> ParseInteger(std::string_view text);
 // number it does not know, on both engines, instead of the database failing.
 std::optional<int64_t> ParseDocumentNumber(std::string_view text);
 
+// A document number some searches take as digits only (blanks around
+// dropped): no sign, no separators, at most nine digits, which an INTEGER
+// column always holds. Blank is no number.
+std::optional<int64_t> ParseDigitsNumber(std::string_view text);
+
 // The date texts a reader takes.
 struct DateForms {
   bool dmy = true;    // "dd/MM/yyyy", as screens show dates and users type them

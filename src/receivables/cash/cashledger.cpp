@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/decide.h"
+#include "core/wording.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/util/parse.h"
@@ -33,12 +34,8 @@ namespace {
 
 // Box openings say nothing themselves: a box not closed leaves no message,
 // a failure its reason, for the server log.
-const core::Wording kOpeningWording{[](core::TUniMainModule&) { return std::vector<std::string>{}; },
-                                    [](core::TUniMainModule&) { return std::vector<std::string>{}; },
-                                    [](core::TUniMainModule&, core::Ending, const std::string& reason) {
-                                      return std::vector<std::string>{reason.empty() ? "cancelada" : reason};
-                                    },
-                                    true};
+const core::Wording kOpeningWording = core::WordingOf(
+    {.cancelled = core::AsIs("cancelada"), .reason = core::ReasonShown::InPlace, .passesAborts = true});
 
 // The locations whose row of the box the opening claims, in key order so
 // that two openings of one division take them in the same order.

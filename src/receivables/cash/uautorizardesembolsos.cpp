@@ -74,11 +74,11 @@ void Tfautorizardesembolsos::framedesembolsoAceptarClick() {
       .div = util::Trim(q.FieldByName("div_codigo").AsString()),
       .key = {m.gs_cia_codigo, util::Trim(q.FieldByName("loc_codigo").AsString()),
               util::Trim(q.FieldByName("tdo_codigo").AsString()), q.FieldByName("dec_codigo").AsInteger()}};
-  core::HandCaptionOver(m, framedesembolso.rgtipo.ItemIndex() == CashSearch::OtrosIngresos
-                               ? "Otros ingresos"
-                               : "Desembolsos de caja");
+  const char* caption = framedesembolso.rgtipo.ItemIndex() == CashSearch::OtrosIngresos
+                            ? "Otros ingresos"
+                            : "Desembolsos de caja";
   framedesembolsoUniButton1Click();
-  Tfdesembolsosotrosingresos& entry = fdesembolsosotrosingresos();
+  Tfdesembolsosotrosingresos& entry = OpenCashEntry(caption);
   entry.OpenToDecide(chosen);
   entry.ShowModal();
 }

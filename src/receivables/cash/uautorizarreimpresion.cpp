@@ -5,12 +5,12 @@
 #include <optional>
 
 #include "core/decide.h"
+#include "core/wording.h"
 #include "platform/ui/failure.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/messages.h"
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
-#include "sales/typednumber.h"
 
 namespace balemo::receivables {
 
@@ -20,14 +20,12 @@ constexpr const char* kNumeroInvalido = "El número de la transacción sólo adm
 
 const std::vector<db::ClaimCondition> kNotPrinted{{"indicador_impresa", "N", db::Value()}};
 
-const core::Wording kReprintWording{
-    [](core::TUniMainModule&) { return std::vector<std::string>{"proceso completado"}; },
-    [](core::TUniMainModule&) { return std::vector<std::string>{"proceso <<NO>> completado"}; },
-    [](core::TUniMainModule&, core::Ending, const std::string& reason) {
-      core::ServerLog(reason);
-      return std::vector<std::string>{"proceso <<NO>> completado"};
-    },
-    true};
+const core::Wording kReprintWording = core::WordingOf({.done = core::AsIs("proceso completado"),
+                                                       .notPending = core::AsIs("proceso <<NO>> completado"),
+                                                       .cancelled = core::AsIs("proceso <<NO>> completado"),
+                                                       .reason = core::ReasonShown::NotShown,
+                                                       .reasonToLog = true,
+                                                       .passesAborts = true});
 
 }  // namespace
 
@@ -115,7 +113,7 @@ void Tfautorizarreimpresion::UniFormCreate() { lugares.Open(); }
 void Tfautorizarreimpresion::btnbuscarClick() {
   core::TUniMainModule& mm = core::UniMainModule();
   const bool porNumero = !util::IsBlank(editnumero.Text());
-  const std::optional<long long> numero = sales::DigitsNumber(editnumero.Text());
+  const std::optional<int64_t> numero = editnumero.TypedDigitsNumber();
   if (porNumero && !numero) ui::Refuse(editnumero, kNumeroInvalido);
   db::Query& q = qryAutorizacionReImpresion;
   q.Close();

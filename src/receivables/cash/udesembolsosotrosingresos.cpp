@@ -67,6 +67,12 @@ void Tell(const CashRefusal& r) {
 
 }  // namespace
 
+Tfdesembolsosotrosingresos& OpenCashEntry(const std::string& caption) {
+  Tfdesembolsosotrosingresos& f = fdesembolsosotrosingresos();
+  f.SetKind(caption);
+  return f;
+}
+
 Tfdesembolsosotrosingresos& fdesembolsosotrosingresos() {
   return ui::GetFormInstance<Tfdesembolsosotrosingresos>();
 }
@@ -195,11 +201,16 @@ void Tfdesembolsosotrosingresos::UniFormCreate() {
   core::TUniMainModule& m = mm();
   aLocalidadFiscal = m.gbLocalidadFiscal;
   editdec_fecha.SetDate(m.ServerToday().Year(), m.ServerToday().Month(), m.ServerToday().Day());
-  const std::string caption = core::TakeCaptionHandOver(m);
+  for (ui::Edit* e : {&editsubtotal, &editItbis, &editotrosImpuestos}) e->SetText("0.00");
+  OpenLocations("", "");
+  m.Openquery(m.qryconceptosdesembolsos, "", m.gs_cia_codigo);
+  m.Openquery(m.qryClasesCostosGastos, "", m.gs_cia_codigo);
+}
+
+void Tfdesembolsosotrosingresos::SetKind(const std::string& caption) {
+  core::TUniMainModule& m = mm();
   SetCaption(caption);
   kind_ = KindOfCaption(caption);
-  for (ui::Edit* e : {&editsubtotal, &editItbis, &editotrosImpuestos}) e->SetText("0.00");
-
   const core::ParametrosCaj p = core::LeerParametrosCaj(m.dbConnection, m.gs_cia_codigo);
   aFormaPago = p.found ? p.fpa_codigo : "";
   std::string defecto = !p.found                         ? ""
@@ -210,10 +221,6 @@ void Tfdesembolsosotrosingresos::UniFormCreate() {
     qrytipos.First();
     defecto = qrytipos.FieldByName("tdo_codigo").AsString();
   }
-
-  OpenLocations("", "");
-  m.Openquery(m.qryconceptosdesembolsos, "", m.gs_cia_codigo);
-  m.Openquery(m.qryClasesCostosGastos, "", m.gs_cia_codigo);
   if (!defecto.empty()) {
     dbltipo.SetKeyValue(defecto);
     dbltipoChange();

@@ -95,6 +95,9 @@ class Tfdesembolsosotrosingresos : public ui::Form {
   db::Query qrytipos, qrylocalidades;
 
   void UniFormCreate();
+  // The kind the caption names ("Otros ingresos", "Desembolsos de caja"):
+  // the caption, the types of that kind and the company's default among them.
+  void SetKind(const std::string& caption);
   void OpenToDecide(const CashDocumentToDecide& chosen);
   void dbltipoChange();
   void dbllocalidadChange();
@@ -203,5 +206,7 @@ class Tfdesembolsosotrosingresos : public ui::Form {
 };
 
 Tfdesembolsosotrosingresos& fdesembolsosotrosingresos();
+// The session's entry form, set to the kind the caption names.
+Tfdesembolsosotrosingresos& OpenCashEntry(const std::string& caption);
 
 }  // namespace balemo::receivables

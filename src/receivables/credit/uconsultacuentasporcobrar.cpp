@@ -7,7 +7,6 @@
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 #include "receivables/receivablesmonitor.h"
-#include "sales/typednumber.h"
 
 namespace balemo::receivables {
 
@@ -221,7 +220,7 @@ FiltroClientes Tfconsultacuentasporcobrar::Filtro() {
   f.cgr = dblgrupo.KeyValue();
   f.clt = util::Trim(editcodigocliente.Text());
   f.cedula = util::Trim(editcedula.Text());
-  if (!util::IsBlank(editfactura.Text())) f.factura = sales::TypedNumber(editfactura, "No. factura");
+  if (!util::IsBlank(editfactura.Text())) f.factura = editfactura.DigitsNumber("No. factura");
   f.cuota = util::Trim(editcuota.Text());
   f.desde = dtpdesde.AsDateTime();
   f.hasta = dtphasta.AsDateTime();
@@ -339,7 +338,7 @@ void Tfconsultacuentasporcobrar::getresumen() {
                   .loc = lugares.localidad.KeyValue(),
                   .factura = std::nullopt,
                   .cuota = util::Trim(editcuota.Text())};
-  if (!util::IsBlank(editfactura.Text())) f.factura = sales::TypedNumber(editfactura, "No. factura");
+  if (!util::IsBlank(editfactura.Text())) f.factura = editfactura.DigitsNumber("No. factura");
   PrepararResumen(qryresumen, f);
   qryresumen.Open();
   // The charges of the row's company, as its instalments are.

@@ -16,6 +16,11 @@ Tfmonitoreoscr::Tfmonitoreoscr() : ui::Form("fmonitoreoscr") {
   OnClose = [this](ui::Control&, ui::CloseAction&) { UniFormClose(); };
 }
 
+void Tfmonitoreoscr::SetMonitoring(bool on) {
+  core::UniMainModule().gbMonitoreoSCR = on;
+  fframemonitoreoscr1.aTimer = on;
+}
+
 void Tfmonitoreoscr::UniFormClose() { core::UniMainModule().gbMonitoreoSCR = false; }
 
 void Tfmonitoreoscr::fframemonitoreoscr1UniButton2Click() {

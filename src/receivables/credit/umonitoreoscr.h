@@ -1,6 +1,6 @@
 #pragma once
-// "Monitoreo": the window of the credit request monitor. The menu item sets
-// gbMonitoreoSCR before showing it, so its frame drives the automatic
+// "Monitoreo": the window of the credit request monitor. Opened from its menu
+// item it turns gbMonitoreoSCR on, so its frame drives the automatic
 // refresh; closing it in any way turns that off. The filter starts hidden and
 // the list empty until the first refresh.
 #include "platform/ui/ui.h"
@@ -14,6 +14,9 @@ class Tfmonitoreoscr : public ui::Form {
 
   Tframemonitoreoscr fframemonitoreoscr1{this, "fframemonitoreoscr1"};
 
+  // Whether the menu timer refreshes it: the session flag the timer reads,
+  // and the frame's hold on it around its searches.
+  void SetMonitoring(bool on);
   void UniFormClose();
   // The frame's "Cerrar", then the form closes.
   void fframemonitoreoscr1UniButton2Click();

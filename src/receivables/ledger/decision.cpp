@@ -23,25 +23,14 @@ core::End AnnulLines(db::Connection& conn, const core::DocKey& key) {
   return core::End::Go();
 }
 
-namespace {
-
-std::vector<std::string> Done(core::TUniMainModule& m) { return {m.mensajesistema("proceso terminado")}; }
-std::vector<std::string> NotPending(core::TUniMainModule& m) {
-  return {m.mensajesistema("revise estado de la trs")};
-}
-
-}  // namespace
-
 const core::Wording kReceiptWording = core::WordingOf({.done = {"proceso terminado"},
                                                        .notPending = {"revise estado de la trs"},
                                                        .cancelled = {"Proceso cancelado"}});
 
-const core::Wording kNoteWording{
-    Done, NotPending, [](core::TUniMainModule& m, core::Ending, const std::string& reason) {
-      std::vector<std::string> out{m.mensajesistema("proceso cancelado") + ": " + reason};
-      if (!reason.empty()) out.push_back(reason);
-      return out;
-    }};
+const core::Wording kNoteWording = core::WordingOf({.done = {"proceso terminado"},
+                                                    .notPending = {"revise estado de la trs"},
+                                                    .cancelled = {"proceso cancelado", true, ": "},
+                                                    .reason = core::ReasonShown::BothLines});
 
 core::End BadBalance(core::TUniMainModule& m, const core::Wording& wording) {
   // The balance is the whole reason: no empty one follows.

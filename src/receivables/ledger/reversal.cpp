@@ -12,7 +12,7 @@ const core::Wording kReversalWording =
     core::WordingOf({.done = core::AsIs("Proceso Terminado"),
                      .notPending = {"Esta transacción no está actualizada."},
                      .cancelled = {"proceso cancelado: "},
-                     .reasonOnItsOwnLine = false});
+                     .reason = core::ReasonShown::SameLine});
 
 }  // namespace
 

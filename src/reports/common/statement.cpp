@@ -1,7 +1,5 @@
 #include "reports/common/statement.h"
 
-#include <cctype>
-
 #include "core/abort.h"
 #include "core/accesslists.h"
 #include "core/uunimainmodule.h"
@@ -103,49 +101,5 @@ Statement& Statement::Date(const std::string& name, const DateTime& d) {
 void Statement::Open() { q_.Open(); }
 
 int64_t Statement::Exec() { return q_.ExecSQL(); }
-
-namespace {
-
-bool NameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-std::string Literal(const db::Value& v) {
-  switch (v.Kind()) {
-    case db::ValueKind::Null:
-      return "null";
-    case db::ValueKind::Text:
-      return db::QuotedStr(v.AsString());
-    case db::ValueKind::Date:
-      return db::QuotedStr(v.AsDateTime().ToIsoDate());
-    default:
-      return v.AsString();
-  }
-}
-
-}  // namespace
-
-std::string TextWithValues(const db::Query& q) {
-  const std::string text = q.SQL.Text();
-  const auto& params = q.Params();
-  std::string out;
-  bool quoted = false;
-  for (size_t i = 0; i < text.size();) {
-    const char c = text[i];
-    if (c == '\'') quoted = !quoted;
-    if (c == ':' && !quoted && i + 1 < text.size() && NameChar(text[i + 1])) {
-      size_t end = i + 1;
-      while (end < text.size() && NameChar(text[end])) ++end;
-      std::string name = text.substr(i + 1, end - i - 1);
-      for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-      if (auto it = params.find(name); it != params.end()) {
-        out += Literal(it->second.value);
-        i = end;
-        continue;
-      }
-    }
-    out += c;
-    ++i;
-  }
-  return out;
-}
 
 }  // namespace balemo::reports

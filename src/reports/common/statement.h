@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "core/scope.h"
+#include "platform/db/query.h"
 #include "platform/util/datetime.h"
 
-namespace balemo::db {
-class Query;
-}
 namespace balemo::ui {
 class DBLookupComboBox;
 }
@@ -63,9 +61,7 @@ class Statement {
 void OpenDimension(ui::DBLookupComboBox& box, db::Query& q, std::string_view view, const ScopeChoice& of,
                    std::string_view order);
 
-// The query's text with each parameter written as the literal of its value
-// (text quoted, dates as 'yyyy-mm-dd', null as null): what an audit row
-// keeps of the statement a report read.
-std::string TextWithValues(const db::Query& q);
+// What an audit row keeps of the statement a report read.
+using db::TextWithValues;
 
 }  // namespace balemo::reports

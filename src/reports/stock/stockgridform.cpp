@@ -1,6 +1,5 @@
 #include "reports/stock/stockgridform.h"
 
-#include "core/menucommands.h"
 #include "core/uunimainmodule.h"
 #include "platform/util/parse.h"
 
@@ -50,12 +49,7 @@ void TStockGridForm::UniFormCreate() {
 
 void TStockGridForm::OpenWarehouses() { almacenes.Open(); }
 
-void TStockGridForm::UniFormActivate() {
-  core::TUniMainModule& m = core::UniMainModule();
-  condicionRecibida = !core::TakeConditionHandOver(m).empty();
-  cbitbis.SetChecked(true);
-  cbitbis.SetVisible(!condicionRecibida);
-}
+void TStockGridForm::UniFormActivate() { cbitbis.SetChecked(true); }
 
 StockListFilter TStockGridForm::SharedFilter(std::initializer_list<CostFactor> factors) {
   const core::TUniMainModule& m = core::UniMainModule();

@@ -41,11 +41,8 @@ class TStockGridForm : public ReportForm {
   WarehousePicker almacenes{dblalmacen};
 
   db::Query qryinventario;
-  // Whether the opening item handed a condition over, taken at activation:
-  // the tax box is offered only without one.
-  bool condicionRecibida = false;
-
   void UniFormCreate();
+  // The tax box checked again at each activation.
   virtual void UniFormActivate();
   // Runs the list; no row: "no hay registros" and the panel stays open.
   void UniButton1Click();

@@ -1,6 +1,5 @@
 #include "reports/stock/uconsultaexistenciasprecioscostos.h"
 
-#include "core/menucommands.h"
 #include "core/uunimainmodule.h"
 
 namespace balemo::reports {
@@ -37,11 +36,6 @@ Tfconsultaexistenciasprecioscostosvendedores::Tfconsultaexistenciasprecioscostos
   cbitbis.SetCaption("ITBIS Incluido");
   cbitbis.SetEnabled(false);
   cbitbis.SetReadOnly(true);
-}
-
-void Tfconsultaexistenciasprecioscostosvendedores::UniFormActivate() {
-  core::TakeConditionHandOver(core::UniMainModule());
-  cbitbis.SetChecked(true);
 }
 
 StockListFilter Tfconsultaexistenciasprecioscostosvendedores::Filter() {

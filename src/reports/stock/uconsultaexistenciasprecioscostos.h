@@ -20,8 +20,6 @@ class Tfconsultaexistenciasprecioscostos : public TStockGridForm {
 class Tfconsultaexistenciasprecioscostosvendedores : public Tfconsultaexistenciasprecioscostos {
  public:
   Tfconsultaexistenciasprecioscostosvendedores();
-  // Clears any condition a menu item left; the tax box stays shown and checked.
-  void UniFormActivate() override;
 
  protected:
   StockListFilter Filter() override;

@@ -104,17 +104,14 @@ Tfreportetransaccionesinventario::Tfreportetransaccionesinventario()
   UniButton1.SetBounds(4, 515, 120, 34);
   UniButton1.SetIcon("print");
   UniButton1.OnClick = ui::Bind(this, &Tfreportetransaccionesinventario::UniButton1Click);
-  OnActivate = [this](ui::Control&) { UniFormActivate(); };
   CloseOnExit({&qrytransacciones, &qrydevoluciones, &framefiltro.frasuplidor.qryConsulta,
                &framefiltro.framearticulos.qryConsulta});
-  // The frame built its type list from the hand-over in force; the first
-  // activation sets the mode it names.
+  // The frame built its type list from the hand-over in force; the menu's
+  // kind word sets the mode.
   SetMode(*mode_);
 }
 
-void Tfreportetransaccionesinventario::UniFormActivate() {
-  core::TUniMainModule& m = core::UniMainModule();
-  const std::string palabra = core::TakeConditionHandOver(m);
+void Tfreportetransaccionesinventario::SetKind(const std::string& palabra) {
   const TransactionMode* mode = FindTransactionMode(palabra);
   if (!mode) return;
   SetMode(*mode);

@@ -65,9 +65,9 @@ class Tfreportetransaccionesinventario : public ReportForm {
 
   const TransactionMode& Mode() const { return *mode_; }
 
-  // Each activation takes the menu's kind word and clears it; a word of a
-  // mode puts the form in that mode, also when it was open in another.
-  void UniFormActivate();
+  // The menu's kind word ("ajuste", "transferencia", "compra") puts the form
+  // in that mode, also when it was open in another; no word keeps the mode.
+  void SetKind(const std::string& palabra);
   // "Imprimir": no row, a message and no file.
   void UniButton1Click();
   // Rebuilds qrytransacciones, and for the purchases summary qrydevoluciones,

@@ -151,8 +151,13 @@ TEST_F(MassChangeFormTest, ARequestFromTheScreenIsApprovedThroughTheMonitor) {
 
   // The request waits in the monitor's cost-change mode until approved.
   UiDriver s;
-  m().gsCondicion = "ajustecosto";
-  auto& mon = s.Open<Tfautorizaciontransaccionesinventario>();
+  Tfautorizaciontransaccionesinventario* monitor = nullptr;
+  s.Run([&] {
+    monitor = &inventory::fautorizaciontransaccionesinventario();
+    monitor->SetKind("ajustecosto");
+    monitor->Show();
+  });
+  auto& mon = *monitor;
   const std::string hoy = m().GetFechaActual();
   s.Type(mon.dtpinicio, hoy);
   s.Type(mon.dtpfin, hoy);

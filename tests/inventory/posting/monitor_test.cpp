@@ -29,8 +29,13 @@ class MonitorTest : public PostingTest {
   }
   template <class F>
   F& OpenIn(UiDriver& d, const std::string& word, const char* desde = "01/03/2026") {
-    m().gsCondicion = word;
-    auto& f = d.Open<F>();
+    F* opened = nullptr;
+    d.Run([&] {
+      opened = &ui::GetFormInstance<F>();
+      opened->SetKind(word);
+      opened->Show();
+    });
+    F& f = *opened;
     for (auto& t : d.MessageTexts()) ADD_FAILURE() << t;
     d.Type(f.dtpinicio, desde);
     d.Type(f.dtpfin, "31/03/2026");
@@ -63,7 +68,6 @@ TEST_F(MonitorTest, EachModeListsItsPendingDocumentsWithinTheDates) {
     auto& f = OpenIn<Tfautorizaciontransaccionesinventario>(d, c.word);
     EXPECT_EQ(f.Caption(), c.caption);
     EXPECT_EQ(Listed(f.qrytransaccion), c.listed);
-    EXPECT_EQ(m().gsCondicion, "");
     EXPECT_EQ(f.aCambioCosto, std::string(c.word) == "ajustecosto");
     EXPECT_EQ(f.UniPageControl1.ActivePageIndex(), *c.listed ? 1 : 0);
     EXPECT_EQ(d.MessageTexts(),

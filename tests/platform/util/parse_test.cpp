@@ -72,6 +72,17 @@ TEST(ParseDocumentNumber, WholeNumbersTheKeyColumnsHold) {
   for (const auto& [text, value] : cases) EXPECT_EQ(ParseDocumentNumber(text), value) << text;
 }
 
+// Searches by document number take digits only: a sign or a separator is
+// refused rather than read as some other number.
+TEST(ParseDigitsNumber, DigitsOnlyThatAnIntegerColumnHolds) {
+  const std::pair<const char*, std::optional<int64_t>> cases[] = {
+      {" 42 ", 42},          {"000123", 123},      {"999999999", 999999999}, {"1234567890", std::nullopt},
+      {"-7", std::nullopt},  {"+7", std::nullopt}, {"1,234", std::nullopt},  {"12a", std::nullopt},
+      {"1 2", std::nullopt}, {"", std::nullopt},   {"   ", std::nullopt},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(ParseDigitsNumber(text), value) << text;
+}
+
 struct DateCase {
   const char* text;
   DateForms forms;

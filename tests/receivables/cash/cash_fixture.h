@@ -8,6 +8,8 @@
 #include "core/core_fixture.h"
 #include "platform/db/query.h"
 #include "receivables/cash/cashsave.h"
+#include "receivables/cash/udesembolsosotrosingresos.h"
+#include "testkit/uidriver.h"
 
 namespace balemo::receivablestest {
 
@@ -113,5 +115,16 @@ class CashSaveTest : public coretest::CoreTest {
                " order by tdo_codigo");
   }
 };
+
+// The entry form of the kind the caption names, shown as its menu item
+// shows it.
+inline receivables::Tfdesembolsosotrosingresos& OpenEntry(testkit::UiDriver& d, const std::string& caption) {
+  receivables::Tfdesembolsosotrosingresos* f = nullptr;
+  d.Run([&] {
+    f = &receivables::OpenCashEntry(caption);
+    f->Show();
+  });
+  return *f;
+}
 
 }  // namespace balemo::receivablestest

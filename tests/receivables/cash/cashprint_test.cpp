@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../../platform/report/report_fixture.h"
+#include "cash_fixture.h"
 #include "core/core_fixture.h"
 #include "core/ushowimpresion.h"
 #include "receivables/cash/cashattachments.h"
@@ -61,12 +62,11 @@ class CashPrintTest : public coretest::CoreTest {
     docs_.Configure(m().dbDocumentos);
     m().dbDocumentos.Connect();
     m().gbAdjunto = true;
-    m().gsCondicion = "Desembolsos de caja";
   }
 
   // The form showing the document of this type and number.
   Tfdesembolsosotrosingresos& Show(const std::string& tdo, const std::string& numero) {
-    auto& f = d_.Open<Tfdesembolsosotrosingresos>();
+    auto& f = OpenEntry(d_, "Desembolsos de caja");
     d_.ChooseKey(f.dbltipo, tdo);
     d_.Run([&] { f.editdec_codigo.SetText(numero); });
     return f;
@@ -135,7 +135,7 @@ TEST(CashPictureTest, AnUploadKeepsTheNameAfterTheUsersFolder) {
 }
 
 TEST_F(CashPrintTest, AttachmentsWithoutANumberAreNotOpened) {
-  auto& f = d_.Open<Tfdesembolsosotrosingresos>();
+  auto& f = OpenEntry(d_, "Desembolsos de caja");
   d_.Click(f.btnadjunto);
   EXPECT_EQ(d_.LastMessage(), "digite un numero de trs");
   EXPECT_FALSE(f.pnladjunto.Visible());
@@ -285,7 +285,7 @@ TEST_F(CashPrintTest, TheVoucherPreviewOverTheModalFormCloses) {
   };
   Tfdesembolsosotrosingresos* f = nullptr;
   d_.Run([&] {
-    f = &receivables::fdesembolsosotrosingresos();
+    f = &receivables::OpenCashEntry("Desembolsos de caja");
     f->ShowModal();
   });
   ASSERT_TRUE(f->IsModal());

@@ -355,12 +355,10 @@ TEST_F(CashSaveTest, TheFormTakesItsKindFromTheCaptionAndSaves) {
   } cases[] = {{"Desembolsos de caja", CashKind::Disbursement, "DES"},
                {"Otros ingresos", CashKind::OtherIncome, "OI"}};
   for (const Case& c : cases) {
-    m().gsCondicion = c.caption;
     testkit::UiDriver d;
-    auto& f = d.Open<receivables::Tfdesembolsosotrosingresos>();
+    auto& f = OpenEntry(d, c.caption);
     EXPECT_EQ(f.Caption(), c.caption);
     EXPECT_EQ(f.Kind(), c.kind) << c.caption;
-    EXPECT_EQ(m().gsCondicion, "") << c.caption;
     EXPECT_EQ(f.dbltipo.KeyValue(), c.tipo) << c.caption;
     EXPECT_EQ(f.dbllocalidad.KeyValue(), "01") << c.caption;
     d.Type(f.editcaj_codigo, "C1");
@@ -384,9 +382,8 @@ TEST_F(CashSaveTest, TheFormTakesItsKindFromTheCaptionAndSaves) {
 // A negative tax is refused as the box is left and again at "Grabar" (the
 // box keeps what was typed): nothing is saved, no number drawn.
 TEST_F(CashSaveTest, TheFormRefusesANegativeAmountAtTheBoxAndAtTheSave) {
-  m().gsCondicion = "Desembolsos de caja";
   testkit::UiDriver d;
-  auto& f = d.Open<receivables::Tfdesembolsosotrosingresos>();
+  auto& f = OpenEntry(d, "Desembolsos de caja");
   d.Type(f.editcaj_codigo, "C1");
   d.Leave();
   d.Type(f.editdec_beneficiario, "Juan Perez");
@@ -456,9 +453,8 @@ insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.caption) + " / " + c.parametros);
     if (*c.parametros) Exec(conn(), c.parametros);
-    m().gsCondicion = c.caption;
     testkit::UiDriver d;
-    auto& f = d.Open<receivables::Tfdesembolsosotrosingresos>();
+    auto& f = OpenEntry(d, c.caption);
     std::vector<std::string> offered;
     for (f.qrytipos.First(); !f.qrytipos.Eof(); f.qrytipos.Next())
       offered.push_back(f.qrytipos.FieldByName("tdo_codigo").AsString());
@@ -478,9 +474,8 @@ insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,
 // A beneficiary longer than its column stops the save in one box that names
 // the field and its limit, and nothing is written.
 TEST_F(CashSaveTest, ABeneficiaryTooLongIsNamedWithItsLimitInOneBox) {
-  m().gsCondicion = "Desembolsos de caja";
   testkit::UiDriver d;
-  auto& f = d.Open<receivables::Tfdesembolsosotrosingresos>();
+  auto& f = OpenEntry(d, "Desembolsos de caja");
   d.Type(f.editcaj_codigo, "C1");
   d.Leave();
   d.Type(f.editdec_beneficiario, std::string(10000, 'x'));
@@ -500,9 +495,8 @@ TEST_F(CashSaveTest, ABeneficiaryTooLongIsNamedWithItsLimitInOneBox) {
 // side, letters store nothing, a double click takes a line back into the
 // editor and "Ok" writes it into the same row, "Del" removes it.
 TEST_F(CashSaveTest, TheLineEditorStoresEditsAndDeletesLines) {
-  m().gsCondicion = "Desembolsos de caja";
   testkit::UiDriver d;
-  auto& f = d.Open<receivables::Tfdesembolsosotrosingresos>();
+  auto& f = OpenEntry(d, "Desembolsos de caja");
   auto line = [&](const char* cuenta, const char* debito, const char* credito) {
     d.Type(f.editcuenta, cuenta);
     d.Leave();
@@ -547,9 +541,8 @@ TEST_F(CashSaveTest, TheLineEditorStoresEditsAndDeletesLines) {
 TEST_F(CashSaveTest, TheFormAtAnOfficeRefusesAReceiptNumberBeforeAskingForATaxpayer) {
   Exec(conn(),
        "insert into usuarios_localidades (cia_codigo, usr_codigo, loc_codigo) values ('01', 'DEMO', '02')");
-  m().gsCondicion = "Desembolsos de caja";
   testkit::UiDriver d;
-  auto& f = d.Open<receivables::Tfdesembolsosotrosingresos>();
+  auto& f = OpenEntry(d, "Desembolsos de caja");
   d.ChooseKey(f.dbllocalidad, "02");
   d.ClearMessages();
   d.Type(f.editdec_ncf, "B0100000001");
@@ -567,9 +560,8 @@ TEST_F(CashSaveTest, TheFormAtAnOfficeRefusesAReceiptNumberBeforeAskingForATaxpa
 // "Itbis incluido" takes the tax off the subtotal once, and only when both are above 0;
 // the box stays checked.
 TEST_F(CashSaveTest, TheTotalTakesTheIncludedTaxOffTheSubtotalOnce) {
-  m().gsCondicion = "Desembolsos de caja";
   testkit::UiDriver d;
-  auto& f = d.Open<receivables::Tfdesembolsosotrosingresos>();
+  auto& f = OpenEntry(d, "Desembolsos de caja");
   struct Case {
     const char *subtotal, *itbis;
     const char *shownSubtotal, *total;
@@ -590,7 +582,6 @@ TEST_F(CashSaveTest, TheTotalTakesTheIncludedTaxOffTheSubtotalOnce) {
 // Checked once the amounts are typed and left, the box takes the tax off at
 // once and stays checked; with no tax to take off the keyboard goes to the tax.
 TEST_F(CashSaveTest, CheckingItbisIncluidoAfterTheAmountsTakesTheTaxOffAtOnce) {
-  m().gsCondicion = "Desembolsos de caja";
   struct Case {
     const char *itbis, *shownSubtotal, *total;
     bool stillChecked;
@@ -598,7 +589,7 @@ TEST_F(CashSaveTest, CheckingItbisIncluidoAfterTheAmountsTakesTheTaxOffAtOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.itbis);
     testkit::UiDriver d;
-    auto& f = d.Open<receivables::Tfdesembolsosotrosingresos>();
+    auto& f = OpenEntry(d, "Desembolsos de caja");
     d.Type(f.editsubtotal, "118.00");
     d.Leave();
     d.Type(f.editItbis, c.itbis);
@@ -617,9 +608,8 @@ TEST_F(CashSaveTest, CheckingItbisIncluidoAfterTheAmountsTakesTheTaxOffAtOnce) {
 // unchecking gives the typed subtotal back, and a tax typed after checking
 // the box is taken off when it is left.
 TEST_F(CashSaveTest, ItbisIncluidoTakesTheTaxOffTheTypedSubtotalOnlyOnce) {
-  m().gsCondicion = "Desembolsos de caja";
   testkit::UiDriver d;
-  auto& f = d.Open<receivables::Tfdesembolsosotrosingresos>();
+  auto& f = OpenEntry(d, "Desembolsos de caja");
   d.Type(f.editsubtotal, "1,000.00");
   d.Type(f.editItbis, "180.00");
   d.Leave();

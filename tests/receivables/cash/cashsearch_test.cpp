@@ -138,9 +138,6 @@ TEST_F(CashSearchTest, ThePickerHandsAPendingDocumentToTheFormWhichDecidesIt) {
       {"Desembolsosyotrosingresos2", false, "Anulación de desembolsos y otros ingresos", "R", "R|0"}};
   for (const Case& c : cases) {
     Exec(conn(), "update desembolsos_caja set dec_estado = 'P' where dec_codigo = 1");
-    // Flags another form left in the session choose no mode here.
-    m().gbAutorizarTrs = !c.autorizar;
-    m().gbanulartrs = c.autorizar;
     testkit::UiDriver d;
     const core::MenuCommand* item = core::FindMenuCommand(c.item);
     ASSERT_NE(item, nullptr);
@@ -208,10 +205,9 @@ TEST_F(CashSearchTest, TheFormStaysOpenWithTheReasonWhenTheDocumentWasDecidedMea
 // The entry form's search finds a document of the form's kind and loads it.
 TEST_F(CashSearchTest, TheEntryFormsSearchLoadsTheChosenDocument) {
   receivables::RegisterReceivablesForms();
-  m().gsCondicion = "Desembolsos de caja";
   m().qryLocalidadesdivisionesusuario.Close();
   testkit::UiDriver d;
-  auto& e = d.Open<receivables::Tfdesembolsosotrosingresos>();
+  auto& e = OpenEntry(d, "Desembolsos de caja");
   EXPECT_FALSE(e.pnlautorizaranular.Visible());
   d.Click(e.btnbuscar);
   auto& f = e.framefiltro;
