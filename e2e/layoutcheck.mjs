@@ -80,6 +80,14 @@ export function layoutProblems(page, formName) {
       if (e.classList.contains('wrap')) continue;
       if (e.scrollWidth > e.clientWidth + 1) out.push(`${nameOf(e)}: its caption "${e.textContent.trim()}" is cut short`);
     }
+    // Every column title of a grid drawn whole over its column, in the grid's
+    // header or in the caption boxes a document's item row stands under: a
+    // title cut to "% Des" leaves the user guessing what the column holds.
+    for (const t of win.querySelectorAll('.win-body .ctl thead th, .win-body .ctl-edit.col-title input')) {
+      const text = (t.tagName === 'INPUT' ? t.value : t.textContent).trim();
+      if (t.hidden || !text || !shown(t)) continue;
+      if (t.scrollWidth > t.clientWidth + 2) out.push(`${nameOf(t)}: its column title "${text}" is cut short`);
+    }
     // Every choice of a radio group drawn whole in its place, none running into the next.
     for (const item of win.querySelectorAll('.win-body .ctl-radio .radio-item')) {
       if (shown(item) && item.scrollWidth > item.clientWidth + 1)

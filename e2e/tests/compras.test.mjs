@@ -7,7 +7,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launch, control, idle, toMenu, demoSql as sql, gridCell as cell, saveDocument,
-  printDocument } from '../lib.mjs';
+  printDocument, money } from '../lib.mjs';
 
 let browser;
 // The demo's own parameters, given back when the file ends.
@@ -216,5 +216,34 @@ test('an article picked with the magnifier gives the line its typed code gives',
   assert.deepEqual(picked, typed);
   assert.equal(await field('edititbis').inputValue(), '6,480.00');
   assert.equal(await field('edittotal').inputValue(), '42,480.00');
+  await page.close();
+});
+
+// A quantity typed, then the code changed to another article: the row takes
+// the new article's cost and its total follows it, before OK keeps the line.
+test('another article typed over a quantity gives the row its own cost and total', async () => {
+  const { page, compra, field } = await openPurchase('', 'E2P', 'Importadora e2e');
+  const amount = async (box) => Number((await field(box).inputValue()).replace(/,/g, ''));
+  const leave = async (box, value) => {
+    await field(box).fill(value);
+    await field(box).press('Tab');
+    await idle(page);
+  };
+  await leave('editart_codigo', 'E2CA');
+  await leave('editdti_cantidad', '3');
+  const costA = await amount('editdti_costo');
+  assert.equal(await amount('editdti_total'), 3 * costA);
+
+  await leave('editart_codigo', 'E2CB');
+  assert.equal(await field('editart_descripcion').inputValue(), 'Broca e2e B-9');
+  assert.equal(await field('editdti_cantidad').inputValue(), '3.00');
+  const costB = await amount('editdti_costo');
+  assert.notEqual(costB, costA);
+  assert.equal(await amount('editdti_total'), Math.round(3 * costB * 100) / 100);
+
+  await compra.locator('[data-name="btnok"]').click();
+  await idle(page);
+  await cell(compra, 0, 0).filter({ hasText: 'E2CB' }).waitFor();
+  assert.equal(await cell(compra, 0, 6).textContent(), money(3 * costB));
   await page.close();
 });

@@ -308,3 +308,56 @@ test('the pages and panels shown on request fit at 1280×720', async () => {
   await page.close();
   assert.deepEqual(problems, []);
 });
+
+// The searches a report's filter opens for a customer or a supplier, and the
+// requisitions an order is drawn from, cover the form they fill in on a
+// background of their own and show whole: nothing of the form shows through
+// them, and their buttons are within reach.
+test('the customer, supplier and requisition searches show whole over their forms at 1280×720', async () => {
+  if (browser) await browser.close();
+  browser = await launch({ viewport: { width: 1280, height: 720 } });
+  const page = await toMenu(browser);
+  const cases = [
+    { branches: ['Cuentas por cobrar', 'Reportes'], item: 'Antiguedad de saldos', form: 'fr_antiguedadsaldoscxc',
+      button: 'frafiltrotrs.btncliente', search: 'frafiltrotrs.fracliente', close: 'frafiltrotrs.fracliente.unibutton1' },
+    { branches: ['Cuentas por cobrar', 'Reportes'], item: 'Recibos de cobradores', form: 'fr_recibosdecobradores',
+      button: 'frafiltrotrs.UniButton4', search: 'frafiltrotrs.fracobrador', close: 'frafiltrotrs.fracobrador.unibutton1' },
+    { branches: ['Compras'], item: 'Pedido sugerido', form: 'fpedidosugerido',
+      button: 'btnsuplidor', search: 'framesuplidor', close: 'framesuplidor.unibutton1' },
+    { branches: ['Compras'], item: 'Ordenes de compras', form: 'fordenesdecompras',
+      button: 'UniButton1', search: 'framerequisiciones', close: 'framerequisiciones.UniButton3' },
+  ];
+  const problems = [];
+  for (const c of cases) {
+    let scope = page.locator('[data-name="TreeViewmenu"]');
+    for (const b of c.branches) {
+      const li = scope.locator(`xpath=.//li[div[contains(@class, "tree-row")]//b[normalize-space() = "${b}"]]`).first();
+      const child = li.locator('xpath=./ul');
+      if (!(await child.count()) || !(await child.first().isVisible()))
+        await li.locator('xpath=./div[contains(@class, "tree-row")]').click();
+      scope = li;
+    }
+    await scope.locator('.tree-text:not(:has(b))', { hasText: new RegExp(`^${c.item}$`) }).first().click();
+    const form = page.locator(`.win[data-name="${c.form}"]`);
+    await form.waitFor();
+    await idle(page);
+    await form.locator(`[data-name="${c.button}"]`).click();
+    await idle(page);
+    const search = form.locator(`[data-name="${c.search}"]`);
+    await search.waitFor();
+    for (const p of await layoutProblems(page, c.form)) problems.push(`${c.item} (${c.form}): ${p}`);
+    const background = await search.evaluate((e) => getComputedStyle(e).backgroundColor);
+    if (background === 'rgba(0, 0, 0, 0)') problems.push(`${c.item}: ${c.search} has no background`);
+    // The search is on top: its own button takes the click and hides it.
+    try {
+      await form.locator(`[data-name="${c.close}"]`).click({ timeout: 3000 });
+      await idle(page);
+      if (await search.isVisible()) problems.push(`${c.item}: ${c.close} leaves ${c.search} open`);
+    } catch {
+      problems.push(`${c.item}: ${c.close} cannot be clicked`);
+    }
+    await closeAll(page);
+  }
+  await page.close();
+  assert.deepEqual(problems, []);
+});

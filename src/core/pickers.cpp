@@ -1,5 +1,7 @@
 #include "core/pickers.h"
 
+#include <algorithm>
+
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/util/parse.h"
@@ -10,6 +12,9 @@ using detail::Reopen;
 using util::IsBlank;
 
 namespace {
+
+// A pick list's height where its filter leaves it room.
+constexpr int kListHeight = 420;
 
 // The companies the user works in, by name.
 constexpr const char* kUserCompanies = R"sql(
@@ -191,8 +196,11 @@ PartyPicker::PartyPicker(const PartyList& list, ui::Edit& code, ui::Button& butt
                          Tfframeconsultageneral& pick, std::function<std::string()> company)
     : list_(list), code_(code), name_(name), pick_(pick), company_(std::move(company)) {
   button.SetIcon("search");
+  button.SetCssClass("opens-panel");
   name_.SetReadOnly(true);
-  pick_.SetAlign(ui::Align::Client);
+  // The pick list, at its own size, covers the filter it fills in until a
+  // row is chosen.
+  pick_.SetCssClass("over");
   pick_.unibutton2.SetCaption("Seleccionar");
   OfferList(pick_, list_);
   pick_.Hide();
@@ -204,6 +212,9 @@ PartyPicker::PartyPicker(const PartyList& list, ui::Edit& code, ui::Button& butt
 void PartyPicker::ShowList() {
   pick_.acompania = company_ ? company_() : std::string();
   if (BeforeShow) BeforeShow(pick_);
+  // On a filter shorter than the list the grid gives up the difference, so
+  // that the list's buttons stay within the window.
+  if (const ui::Control* filter = pick_.Parent()) pick_.FitHeight(std::min(kListHeight, filter->Height()));
   pick_.Show();
   const bool vacia = !pick_.qryConsulta.Active() || pick_.qryConsulta.IsEmpty();
   if (list_.abrir == PartyList::Abrir::Siempre || (list_.abrir == PartyList::Abrir::SiVacia && vacia))

@@ -63,6 +63,14 @@ Tfframeconsultageneral::Tfframeconsultageneral(ui::Control* parent, std::string 
   Hide();
 }
 
+void Tfframeconsultageneral::FitHeight(int height) {
+  // The buttons keep the margin they have under them.
+  const int shorter = unibutton1.Top() + unibutton1.Height() + 8 - height;
+  SetHeight(height);
+  UniDBGrid1.SetHeight(UniDBGrid1.Height() - shorter);
+  for (ui::Button* b : {&unibutton1, &unibutton2}) b->SetTop(b->Top() - shorter);
+}
+
 void Tfframeconsultageneral::OpenConsulta(const std::string&) {
   const std::string cia = acompania.empty() ? UniMainModule().gs_cia_codigo : acompania;
   const bool extra3 = !IsBlank(aCampo3), extra4 = !IsBlank(aCampo4);

@@ -67,6 +67,8 @@ class Tfframeconsultageneral : public ui::Frame {
   // code and description into a host's two edits.
   void Choose(ui::Edit& code, ui::Edit& name);
   void unibutton1Click();
+  // Shortens the grid so that the list, its buttons under it, is `height` tall.
+  void FitHeight(int height);
   void UniDBGrid1DblClick();
   void editbuscarKeyDown(ui::Control& sender, int& key);
   void editbuscarExit();

@@ -78,6 +78,7 @@ void TPurchaseDocumentForm::PlaceItemRow(std::initializer_list<ItemColumn> colum
   for (const auto& c : columns) {
     c.caption->SetBounds(c.left, top, c.width, 24);
     c.caption->SetReadOnly(true);
+    c.caption->SetCssClass("col-title");
     c.box->SetBounds(c.left, top + 26, c.width, 28);
   }
 }
@@ -88,6 +89,7 @@ void TPurchaseDocumentForm::LayoutItemRow(int top, std::span<const ItemBox> colu
     const ItemBox& c = columns[i];
     c.caption->SetBounds(left, top, c.width, 24);
     c.caption->SetReadOnly(true);
+    c.caption->SetCssClass("col-title");
     c.box->SetBounds(left, top + 26, c.width, 28);
     if (i == 0) btnarticulo.SetBounds(left + c.width + 2, top + 26, 28, 28);
     left += c.width + (i == 0 ? 32 : 2);
@@ -418,7 +420,7 @@ bool TPurchaseDocumentForm::OpenOrdersDeclined(const std::string& art) {
   SetItemArticle("");
   editart_descripcion.Clear();
   ItemRowReset();
-  editdti_costo.SetText(Fmt(0));
+  for (ui::Edit* e : {&editdti_costo, &editdti_total}) e->SetText(Fmt(0));
   return true;
 }
 

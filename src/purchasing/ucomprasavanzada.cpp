@@ -80,13 +80,13 @@ Tfcomprasavanzada::Tfcomprasavanzada()
 
   // Item row: code, description, quantity, bonus, cost, discount, total, margin, prices.
   PlaceItemRow({{&lblcodigo, &editart_codigo, 8, 90},
-                {&lbldescripcion, &editart_descripcion, 130, 230},
-                {&lblcantidad, &editdti_cantidad, 362, 80},
-                {&lblbonificadas, &editbonificadas, 444, 70},
-                {&lblcosto, &editdti_costo, 516, 80},
-                {&lbldescuento, &editdti_descuento, 598, 60},
-                {&lbltotal, &editdti_total, 660, 90},
-                {&lblmargen, &editmargen, 752, 60},
+                {&lbldescripcion, &editart_descripcion, 130, 200},
+                {&lblcantidad, &editdti_cantidad, 332, 80},
+                {&lblbonificadas, &editbonificadas, 414, 70},
+                {&lblcosto, &editdti_costo, 486, 80},
+                {&lbldescuento, &editdti_descuento, 568, 80},
+                {&lbltotal, &editdti_total, 650, 90},
+                {&lblmargen, &editmargen, 742, 70},
                 {&lblprecioactual, &editprecioactual, 814, 80},
                 {&lblpreciosugerido, &editpreciosugerido, 896, 80}},
                kItemTop);
@@ -97,7 +97,7 @@ Tfcomprasavanzada::Tfcomprasavanzada()
   UniButton11.SetBounds(980, kItemTop + 60, 50, 28);
   sgdetalle.SetBounds(8, kItemTop + 60, 970, 270);
   sgdetalle.SetColCount(kColumns);
-  const int widths[] = {122, 232, 82, 72, 82, 62, 92, 62, 82, 82, -1, -1, -1, -1, -1, -1};
+  const int widths[] = {122, 202, 82, 72, 82, 82, 92, 72, 82, 82, -1, -1, -1, -1, -1, -1};
   for (int c = 0; c < kColumns; ++c) sgdetalle.SetColWidth(c, widths[c]);
   for (int c : {kCantidad, kBonificadas, kCosto, kDescuento, kTotal, kMargen, kPrecioActual, kPrecioSugerido})
     sgdetalle.SetColAlignment(c, ui::TextAlign::Right);
@@ -274,6 +274,8 @@ void Tfcomprasavanzada::editart_codigoExit() {
     editart_codigo.Clear();
     ui::Abort();
   }
+  // Another article brings its own cost and rate: the total follows them.
+  gettotaldetalle(false);
   editdti_cantidad.SetFocus();
 }
 

@@ -60,9 +60,9 @@ Tfordenesdecompras::Tfordenesdecompras() : TPurchaseDocumentForm("fordenesdecomp
   UniButton1.SetTabStop(false);
 
   // Item row: code, description, quantity, unit, cost, discount, total.
-  const ItemBox item[] = {{&lblcodigo, &editart_codigo, 100},    {&lbldescripcion, &editart_descripcion, 300},
+  const ItemBox item[] = {{&lblcodigo, &editart_codigo, 100},    {&lbldescripcion, &editart_descripcion, 290},
                           {&lblcantidad, &editdti_cantidad, 80}, {&lblunidad, &editunm_codigo, 70},
-                          {&lblcosto, &editdti_costo, 90},       {&lbldescuento, &editdti_descuento, 70},
+                          {&lblcosto, &editdti_costo, 90},       {&lbldescuento, &editdti_descuento, 80},
                           {&lbltotal, &editdti_total, 100}};
   LayoutItemRow(kOrderItemTop, item, kColumns - kItbis);
   for (int c : {kCantidad, kCosto, kDescuento, kTotal}) sgdetalle.SetColAlignment(c, ui::TextAlign::Right);
@@ -91,9 +91,11 @@ Tfordenesdecompras::Tfordenesdecompras() : TPurchaseDocumentForm("fordenesdecomp
   btngrabar.OnClick = ui::Bind(this, &Tfordenesdecompras::btngrabarClick);
   editrequisicion.OnExit = ui::Bind(this, &Tfordenesdecompras::editrequisicionExit);
   UniButton1.OnClick = ui::Bind(this, &Tfordenesdecompras::UniButton1Click);
+  UniButton1.SetCssClass("opens-panel");
   framerequisiciones.UniButton2.OnClick =
       ui::Bind(this, &Tfordenesdecompras::framerequisicionesUniButton2Click);
   UniButton4.OnClick = ui::Bind(this, &Tfordenesdecompras::UniButton4Click);
+  UniButton4.SetCssClass("opens-panel");
   frameordenes.UniButton2.OnClick = ui::Bind(this, &Tfordenesdecompras::frameordenesUniButton2Click);
   for (ui::Frame* f : std::initializer_list<ui::Frame*>{&frameordenes, &framerequisiciones}) {
     f->SetLeft(3);
@@ -101,6 +103,9 @@ Tfordenesdecompras::Tfordenesdecompras() : TPurchaseDocumentForm("fordenesdecomp
     f->SetCssClass("over");
     f->Hide();
   }
+  // Both searches fit the order's window, which a laptop screen shows whole.
+  frameordenes.FitHeight(kOrderHeight - 6);
+  framerequisiciones.FitHeight(kOrderHeight - 6);
   UniButton8.OnClick = ui::Bind(this, &Tfordenesdecompras::UniButton8Click);
   // Leaving the form releases the company change only.
   OnClose = [this](ui::Control&, ui::CloseAction& action) {
@@ -162,6 +167,8 @@ void Tfordenesdecompras::editart_codigoExit() {
   editunm_codigo.SetText(Trim(a.FieldByName("unm_codigo").AsString()));
   // Changing a saved order never asks about open orders.
   if (OpenOrdersDeclined(codigo)) ui::Abort();
+  // Another article brings its own cost and rate: the total follows them.
+  gettotaldetalle(false);
 }
 
 void Tfordenesdecompras::ShowPurchaseLine(int r, const OrderLine& l) {

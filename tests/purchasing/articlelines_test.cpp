@@ -6,6 +6,7 @@
 // to its code, keeping what the user typed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -168,6 +169,22 @@ TEST_P(ArticleLinesTest, OkLooksUpACodeWhoseExitWasDroppedAndKeepsTheTypedQuanti
   d_.Click(f_->btnok);
   EXPECT_EQ(Cell(0, 0), "B");
   EXPECT_EQ(Cell(1, 0), "Tuerca T-2");
+}
+
+// A quantity typed, then another article over the code: the row shows the new
+// article's cost, and its total is that cost times the quantity, not the
+// total of the article it replaced.
+TEST_P(ArticleLinesTest, AnotherArticleTypedOverTheQuantityShowsTheTotalAtItsCost) {
+  TypeA();
+  d_.Type(f_->editdti_cantidad, "3");
+  d_.Type(f_->editart_codigo, "B");
+  d_.Leave();
+  ASSERT_EQ(f_->editart_descripcion.Text(), "Tuerca T-2");
+  EXPECT_EQ(f_->editdti_cantidad.Text(), "3.00");
+  EXPECT_EQ(f_->editdti_costo.Text(), GetParam().costoB);
+  char total[32];
+  std::snprintf(total, sizeof total, "%.2f", 3 * std::stod(GetParam().costoB));
+  EXPECT_EQ(f_->editdti_total.Text(), total);
 }
 
 // A line whose article was changed after it was looked up no longer shows

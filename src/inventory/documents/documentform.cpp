@@ -41,6 +41,7 @@ TDocumentForm::TDocumentForm(std::string name, const std::string& caption)
       rows_(qrybuscatransaccion) {
   itemTop_ = kItemTop;
   clientHeight_ = kClientHeight;
+  clientWidth_ = kClientWidth;
   SetCaption(caption);
   SetClientSize(kClientWidth, kClientHeight);
   SetBorderStyle(ui::BorderStyle::Dialog);
@@ -80,6 +81,7 @@ TDocumentForm::TDocumentForm(std::string name, const std::string& caption)
   for (const auto& c : item) {
     c.caption->SetBounds(c.left, kItemTop, c.width, 24);
     c.caption->SetReadOnly(true);
+    c.caption->SetCssClass("col-title");
     c.box->SetBounds(c.left, kItemTop + 26, c.width, 28);
   }
   btnarticulo.SetBounds(110, kItemTop + 26, 28, 28);
@@ -426,7 +428,14 @@ void TDocumentForm::ResetItemRow() {
   ItemRowReset();
 }
 
-void TDocumentForm::editart_codigoExit() { LookUpArticle(); }
+void TDocumentForm::editart_codigoExit() {
+  if (!LookUpArticle() || itemCodigo_.empty()) return;
+  // Another article brings its own cost: the total shows it for the quantity typed.
+  DocumentLine line;
+  line.cantidad = Take(editdti_cantidad, cantidad_, false);
+  line.costo = costo_.value;
+  editdti_total.SetText(Fmt(line.CostoNeto()));
+}
 
 bool TDocumentForm::LookUpArticle() {
   if (IsBlank(editalm_codigo.Text())) ui::Refuse(editalm_codigo, m().mensajesistema("digite un almacen"));
@@ -704,12 +713,17 @@ void TDocumentForm::UniButton4Click() {
 }
 
 void TDocumentForm::ShowOver(ui::Control& frame) {
-  SetClientSize(std::max(kClientWidth, frame.Left() + frame.Width() + 3),
+  SetClientSize(std::max(clientWidth_, frame.Left() + frame.Width() + 3),
                 std::max(clientHeight_, frame.Top() + frame.Height() + 3));
   frame.Show();
 }
 
-void TDocumentForm::RestoreSize() { SetClientSize(kClientWidth, clientHeight_); }
+void TDocumentForm::RestoreSize() { SetClientSize(clientWidth_, clientHeight_); }
+
+void TDocumentForm::WidenBody(int width) {
+  clientWidth_ = std::max(clientWidth_, width);
+  SetClientSize(clientWidth_, clientHeight_);
+}
 
 void TDocumentForm::LowerBody(int top) {
   const int dy = top - itemTop_;

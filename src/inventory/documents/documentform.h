@@ -272,10 +272,12 @@ class TDocumentForm : public ui::Form {
   // A member whose header ends lower moves the item row, the lines and the
   // bar down to `top`; the form grows by as much.
   void LowerBody(int top);
+  // A member whose item row needs more room makes the form `width` wide.
+  void WidenBody(int width);
 
  private:
   int itemTop_ = 0;
-  int clientHeight_ = 0;
+  int clientHeight_ = 0, clientWidth_ = 0;
   std::vector<ui::Control*> body_;  // the item row, the lines and the bar
   // A number as typed or looked up, and the text the box shows for it: the
   // value is re-read only when the user changes that text.

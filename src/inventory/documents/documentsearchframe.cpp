@@ -1,5 +1,6 @@
 #include "inventory/documents/documentsearchframe.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,8 @@ using core::UniMainModule;
 namespace {
 
 constexpr int kWidth = 900, kGridHeight = 300;
+// Room for a few rows under the grid's header, whatever the host's size.
+constexpr int kMinGridHeight = 150;
 // The filter panel's title bar and the space below its last row.
 constexpr int kPanelMargin = 44;
 // The status letter each choice of cbStatus keeps; "Todas" keeps none.
@@ -59,6 +62,8 @@ DocumentSearchFrame::DocumentSearchFrame(ui::Control* parent, std::string instan
   ListOf(dbllocalidad, m.qrylocalidadesusuario, "loc_codigo", "loc_descripcion");
 
   frasuplidor.SetBounds(rows.Right() + 20, 0, 480, filterHeight - 30);
+  // The supplier list beside the filters ends with the panel, above the results.
+  frasuplidor.FitHeight(filterHeight - 30);
 
   UniDBGrid1.SetBounds(0, filterHeight + 6, kWidth, kGridHeight);
   UniDBGrid1.SetDataSource(&results_);
@@ -79,6 +84,14 @@ DocumentSearchFrame::DocumentSearchFrame(ui::Control* parent, std::string instan
   StartFilter(search_.diasAtras);
   frasuplidor.SetVisible(search_.supplier);
   Hide();
+}
+
+void DocumentSearchFrame::FitHeight(int height) {
+  const int shorter = std::min(Height() - height, UniDBGrid1.Height() - kMinGridHeight);
+  if (shorter <= 0) return;
+  SetHeight(Height() - shorter);
+  UniDBGrid1.SetHeight(UniDBGrid1.Height() - shorter);
+  for (ui::Button* b : {&UniButton2, &UniButton3}) b->SetTop(b->Top() - shorter);
 }
 
 void DocumentSearchFrame::buscar() {

@@ -52,6 +52,10 @@ class DocumentSearchFrame : public DocumentFilterFrame {
   ui::Button UniButton2{this, "UniButton2"};
   ui::Button UniButton3{this, "UniButton3"};
 
+  // Shortens the result grid so that the whole frame, buttons included, is
+  // `height` tall: a host smaller than the frame shows it all.
+  void FitHeight(int height);
+
   // Rebuilds the search from the filters and opens it; no row: "no hay registros".
   void buscar();
   void UniButton1Click() { buscar(); }

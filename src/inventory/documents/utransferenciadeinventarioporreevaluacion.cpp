@@ -83,17 +83,22 @@ Tftransferenciadeinventarioporreevaluacion::Tftransferenciadeinventarioporreeval
     ui::Edit *caption, *box;
     int left, width;
   };
-  const ItemColumn item[] = {{&lbldescripcion, &editart_descripcion, 140, 150},
-                             {&lblcantidad, &editdti_cantidad, 292, 70},
-                             {&lblcosto, &editdti_costo, 364, 70},
-                             {&lbldestino, &editart_destino, 436, 90},
-                             {&lblcostonuevo, &editdti_costo_nuevo, 528, 78},
-                             {&lblprecio, &editprecio, 608, 78}};
+  // Seven captions drawn whole need a wider row than the other documents'.
+  const ItemColumn item[] = {{&lbldescripcion, &editart_descripcion, 140, 200},
+                             {&lblcantidad, &editdti_cantidad, 342, 80},
+                             {&lblcosto, &editdti_costo, 424, 70},
+                             {&lbldestino, &editart_destino, 496, 120},
+                             {&lblcostonuevo, &editdti_costo_nuevo, 618, 100},
+                             {&lblprecio, &editprecio, 720, 80}};
   for (const auto& c : item) {
     c.caption->SetBounds(c.left, ItemTop(), c.width, 24);
     c.caption->SetReadOnly(true);
+    c.caption->SetCssClass("col-title");
     c.box->SetBounds(c.left, ItemTop() + 26, c.width, 28);
   }
+  for (ui::Button* b : {&btnok, &UniButton11}) b->SetLeft(802);
+  sgdetalle.SetWidth(792);
+  WidenBody(860);
   editdti_costo.SetReadOnly(true);
   editdti_costo.SetTabStop(false);
   editart_descripcion.SetTabStop(false);
@@ -106,7 +111,7 @@ Tftransferenciadeinventarioporreevaluacion::Tftransferenciadeinventarioporreeval
   lblprecio.SetText("Precio");
 
   sgdetalle.SetColCount(10);
-  const int widths[] = {90, 200, 70, 70, 90, 75, 75};
+  const int widths[] = {132, 202, 82, 72, 122, 102, 80};
   for (int c = 0; c < kTotal; ++c) sgdetalle.SetColWidth(c, widths[c]);
   for (int c : {kTotal, kUnidad, kCrear}) sgdetalle.SetColWidth(c, -1);
   for (int c : {kCantidad, kCosto, kNuevo, kPrecio}) sgdetalle.SetColAlignment(c, ui::TextAlign::Right);

@@ -130,6 +130,7 @@ Tfpedidosugerido::Tfpedidosugerido() : Form("fpedidosugerido") {
                           {&almacen.boton, &framealmacen, &almacen.codigo, &almacen.nombre},
                           {&localidad.boton, &framelocalidad, &localidad.codigo, &localidad.nombre}}) {
     p.button->OnClick = [this, p](ui::Control&) { Pick(*p.frame); };
+    p.button->SetCssClass("opens-panel");
     p.frame->unibutton2.OnClick = [this, p](ui::Control&) { Picked(*p.frame, *p.code, *p.name); };
     p.frame->unibutton1.OnClick = [this, p](ui::Control&) { ClosePicker(*p.frame); };
   }
