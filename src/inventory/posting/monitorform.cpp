@@ -56,6 +56,7 @@ const MonitorColumn kListColumns[] = {
 };
 
 const char* const kKey[] = {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"};
+constexpr const char* kKeyFields = "cia_codigo;loc_codigo;tdo_codigo;tri_codigo";
 
 // Thirteen header rows in two columns leave the lines grid room for its rows.
 constexpr int kHeaderRowsPerColumn = 7;
@@ -63,6 +64,7 @@ constexpr int kHeaderRowsPerColumn = 7;
 }  // namespace
 
 std::span<const MonitorColumn> DocumentListColumns() { return kListColumns; }
+const char* DocumentListKey() { return kKeyFields; }
 
 std::vector<MonitorField> DocumentHeaderFields(const char* tipo, const char* numero,
                                                std::initializer_list<MonitorField> rest) {
@@ -167,7 +169,6 @@ void TDocumentMonitorForm::OpenList() {
   else
     qrytransaccion.SQL.Add("and cia_codigo = :cia_codigo");
   ListConditions(qrytransaccion);
-  qrytransaccion.SQL.Add("order by tri_fecha,cia_codigo,div_codigo,loc_codigo,tdo_codigo,tri_codigo");
   const auto desde = dtpinicio.AsDateTime(), hasta = dtpfin.AsDateTime();
   if (desde)
     qrytransaccion.ParamByName("dfecha").SetAsDateTime(*desde);
@@ -185,7 +186,7 @@ void TDocumentMonitorForm::OpenList() {
     qrytransaccion.ParamByName("sup_codigo").SetAsString(Trim(editsup_codigo.Text()));
   if (!IsBlank(dblcompania.KeyValue()))
     qrytransaccion.ParamByName("cia_codigo").SetAsString(dblcompania.KeyValue());
-  qrytransaccion.Open();
+  OpenRows("tri_fecha,cia_codigo,div_codigo,loc_codigo,tdo_codigo,tri_codigo");
 }
 
 void TDocumentMonitorForm::Refrescar() {
@@ -194,7 +195,7 @@ void TDocumentMonitorForm::Refrescar() {
   if (had)
     for (const char* f : kKey) key.push_back(qrytransaccion.FieldByName(f).AsValue());
   ListAgain(true);
-  if (had) qrytransaccion.Locate("cia_codigo;loc_codigo;tdo_codigo;tri_codigo", key);
+  if (had) Rows().Locate(kKeyFields, key);
 }
 
 bool TDocumentMonitorForm::Pending(db::Query&, const core::DocAction& action) {
@@ -223,7 +224,7 @@ void TDocumentMonitorForm::UniFormClose() {
 TInventoryMonitorForm::TInventoryMonitorForm(std::string name, std::string proceso, Decision decision)
     : TDocumentMonitorForm(std::move(name)), proceso_(std::move(proceso)), decision_(decision) {
   SetCaption(proceso_);
-  DescribeList(qrytransaccion, DocumentListColumns());
+  DescribeList(qrytransaccion, DocumentListColumns(), kKeyFields);
   DescribeDocument(DocumentHeaderFields("Tipo Trs.", "No. Trs",
                                         {{"Almacén", "alm_codigo"},
                                          {"", "alm_descripcion"},

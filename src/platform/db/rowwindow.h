@@ -23,7 +23,7 @@ class RowWindow {
   RowWindow(const RowWindow&) = delete;
   RowWindow& operator=(const RowWindow&) = delete;
 
-  // The columns of the result that order the rows, ";"-separated; the key
+  // The columns of the result that order the rows, ";"- or ","-separated; the key
   // columns follow them, so rows with equal sort values keep one order from
   // window to window. Without both the rows have no stable order: refused.
   std::string OrderFields;
@@ -53,6 +53,10 @@ class RowWindow {
   // Makes a row current; the query reads the window around it when it does
   // not hold it. AfterScroll runs once, for the row made current.
   void MoveTo(int row);
+  // Makes current the row whose columns `fields` (";"-separated) hold
+  // `values`, wherever it stands in the list; false, the current row kept,
+  // when no row does.
+  bool Locate(const std::string& fields, const std::vector<Value>& values);
 
   // Makes rows [from, from + n) readable with Cell (n at most kRows): from
   // the query when it holds them, else read into the second window.
@@ -76,5 +80,11 @@ class RowWindow {
   int count_ = 0, first_ = 0, viewFirst_ = 0;
   std::map<std::string, double> totals_;
 };
+
+// Opens `q` through `w` in `order` (the statement's own order, its columns
+// comma-separated) when `w` is the window over `q`, else whole: for a
+// statement that both a list of a whole table and a report reading every
+// row build.
+void OpenOrdered(Query& q, RowWindow* w, const std::string& order);
 
 }  // namespace balemo::db
