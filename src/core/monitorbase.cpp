@@ -85,8 +85,10 @@ void TMonitorForm::DescribeList(db::Query& list, std::span<const MonitorColumn> 
   rows_ = std::make_unique<db::RowWindow>(list);
   rows_->KeyFields = keys;
   gridtransacciones.SetDataSource(rows_.get());
-  for (const auto& c : columns)
+  for (const auto& c : columns) {
     gridtransacciones.AddColumn(c.field, c.caption, c.width).Format = Mask(c.mask);
+    shown_.emplace_back(c.field);
+  }
   // Lines are always those of the document shown.
   list.AfterScroll = [this](db::Query&) { qrydetalle.Close(); };
 }
@@ -94,6 +96,12 @@ void TMonitorForm::DescribeList(db::Query& list, std::span<const MonitorColumn> 
 void TMonitorForm::OpenRows(const std::string& order) {
   rows_->OrderFields = order;
   rows_->Open();
+}
+
+std::string TMonitorForm::ShownColumns() const {
+  std::vector<std::string> lists{rows_->KeyFields};
+  lists.insert(lists.end(), shown_.begin(), shown_.end());
+  return SelectColumns(lists);
 }
 
 void TMonitorForm::DescribeDocument(std::span<const MonitorField> header,
@@ -117,6 +125,7 @@ void TMonitorForm::DescribeDocument(std::span<const MonitorField> header,
       datos.Beside(*edit, 260);
     }
     headerFields_.emplace_back(h, std::move(edit));
+    shown_.emplace_back(h.field);
   }
   for (const auto& c : lines) griddetalle.AddColumn(c.field, c.caption, c.width).Format = Mask(c.mask);
 }

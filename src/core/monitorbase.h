@@ -109,6 +109,9 @@ class TMonitorForm : public ui::Form {
   // whole table, so it is counted by the database and read a window of rows
   // at a time.
   void OpenRows(const std::string& order);
+  // What the list shows and the document tab reads of it, with its key
+  // (comma-separated, for the list's select): a list reads no more of a wide view.
+  std::string ShownColumns() const;
   // Header labels are named labelPrefix + field; a member whose filter has
   // such a name already gives another prefix.
   // A long header goes on in a further column after `rowsPerColumn` rows (0: one column).
@@ -150,6 +153,7 @@ class TMonitorForm : public ui::Form {
   DecisionMode decision_ = DecisionMode::None;
   db::Query* list_ = nullptr;
   std::unique_ptr<db::RowWindow> rows_;
+  std::vector<std::string> shown_;  // the list's columns and the header's fields
   const DocAction* chosen_ = nullptr;
   std::vector<std::unique_ptr<ui::Label>> headerLabels_;
   std::vector<std::pair<MonitorField, std::unique_ptr<ui::Edit>>> headerFields_;

@@ -23,18 +23,6 @@ std::string ListOrder(const ReceivablesSource& source) {
                        : "cia_codigo,div_codigo,loc_codigo,tdo_codigo," + source.kind.number);
 }
 
-// What the list reads of its view (comma-separated): the rows' key and order,
-// the customer the notes tab and "Histórico" take, the columns shown, the
-// document tab's header and what the member reads besides.
-std::string ListColumns(const ReceivablesScreen& screen) {
-  const ReceivablesSource& source = *screen.source;
-  std::vector<std::string> lists{core::ListKey(source.kind), ListOrder(source), source.customer,
-                                 "clt_nombre_completo"};
-  for (const auto& c : screen.list) lists.emplace_back(c.field);
-  for (const auto& h : screen.header) lists.emplace_back(h.field);
-  for (const char* r : screen.read) lists.emplace_back(r);
-  return core::SelectColumns(lists);
-}
 
 }  // namespace
 
@@ -115,7 +103,11 @@ void TReceivablesMonitorForm::OpenList() {
   db::Query& q = qrytransacciones_cxc;
   q.Close();
   const ReceivablesSource& source = *screen_.source;
-  q.SQL.SetText("select " + ListColumns(screen_) + "\nfrom " + source.view + "\nwhere " + source.date +
+  // Besides what it shows, the list reads its order and the customer the
+  // notes tab and "Histórico" take.
+  std::vector<std::string> columns{ShownColumns(), ListOrder(source), source.customer, "clt_nombre_completo"};
+  columns.insert(columns.end(), screen_.read.begin(), screen_.read.end());
+  q.SQL.SetText("select " + core::SelectColumns(columns) + "\nfrom " + source.view + "\nwhere " + source.date +
                 " between :dfecha and :hfecha");
   for (const char* line : screen_.condition) q.SQL.Add(line);
   if (screen_.listed) AddPendingCondition(q, source.kind, source.kind.Action(screen_.listed));

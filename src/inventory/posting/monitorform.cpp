@@ -57,6 +57,7 @@ const MonitorColumn kListColumns[] = {
 
 const char* const kKey[] = {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"};
 constexpr const char* kKeyFields = "cia_codigo;loc_codigo;tdo_codigo;tri_codigo";
+constexpr const char* kOrder = "tri_fecha,cia_codigo,div_codigo,loc_codigo,tdo_codigo,tri_codigo";
 
 // Thirteen header rows in two columns leave the lines grid room for its rows.
 constexpr int kHeaderRowsPerColumn = 7;
@@ -158,7 +159,7 @@ void TDocumentMonitorForm::OpenList() {
   qrytransaccion.Close();
   qrytransaccion.SQL.Clear();
   qrytransaccion.ClearParams();
-  qrytransaccion.SQL.Add("select * from " + View());
+  qrytransaccion.SQL.Add("select " + core::SelectColumns({ShownColumns(), kOrder}) + " from " + View());
   qrytransaccion.SQL.Add("where tri_fecha between :dfecha and :hfecha");
   qrytransaccion.SQL.Add("and tri_estado = 'P'");
   if (!IsBlank(dbldivision.KeyValue())) qrytransaccion.SQL.Add("and div_codigo = :div_codigo");
@@ -186,7 +187,7 @@ void TDocumentMonitorForm::OpenList() {
     qrytransaccion.ParamByName("sup_codigo").SetAsString(Trim(editsup_codigo.Text()));
   if (!IsBlank(dblcompania.KeyValue()))
     qrytransaccion.ParamByName("cia_codigo").SetAsString(dblcompania.KeyValue());
-  OpenRows("tri_fecha,cia_codigo,div_codigo,loc_codigo,tdo_codigo,tri_codigo");
+  OpenRows(kOrder);
 }
 
 void TDocumentMonitorForm::Refrescar() {
