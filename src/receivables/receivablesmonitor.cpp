@@ -23,7 +23,6 @@ std::string ListOrder(const ReceivablesSource& source) {
                        : "cia_codigo,div_codigo,loc_codigo,tdo_codigo," + source.kind.number);
 }
 
-
 }  // namespace
 
 void ShowServerToday(ui::DateEdit& desde, ui::DateEdit& hasta) {
@@ -107,8 +106,8 @@ void TReceivablesMonitorForm::OpenList() {
   // notes tab and "Histórico" take.
   std::vector<std::string> columns{ShownColumns(), ListOrder(source), source.customer, "clt_nombre_completo"};
   columns.insert(columns.end(), screen_.read.begin(), screen_.read.end());
-  q.SQL.SetText("select " + core::SelectColumns(columns) + "\nfrom " + source.view + "\nwhere " + source.date +
-                " between :dfecha and :hfecha");
+  q.SQL.SetText("select " + core::SelectColumns(columns) + "\nfrom " + source.view + "\nwhere " +
+                source.date + " between :dfecha and :hfecha");
   for (const char* line : screen_.condition) q.SQL.Add(line);
   if (screen_.listed) AddPendingCondition(q, source.kind, source.kind.Action(screen_.listed));
   ListConditions(q);
