@@ -1,10 +1,13 @@
 #include "core/monitorbase.h"
 
+#include <algorithm>
+
 #include "core/uunimainmodule.h"
 #include "platform/db/conflicts.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/messages.h"
 #include "platform/util/format.h"
+#include "platform/util/parse.h"
 
 namespace balemo::core {
 
@@ -50,13 +53,55 @@ std::function<std::string(const db::Value&)> TMonitorForm::Mask(MonitorMask mask
   };
 }
 
-void TMonitorForm::DescribeList(db::Query& list, std::span<const MonitorColumn> columns) {
+std::string ListKey(const DocKind& kind) {
+  std::string key = "cia_codigo";
+  for (const std::string* column : {&kind.location, &kind.type, &kind.number, &kind.firstRow})
+    if (!column->empty()) key += ";" + *column;
+  return key;
+}
+
+std::string SelectColumns(const std::vector<std::string>& lists) {
+  std::vector<std::string> names;
+  for (const std::string& list : lists) {
+    size_t start = 0;
+    while (start <= list.size()) {
+      const size_t end = std::min(list.find_first_of(";,", start), list.size());
+      const std::string name = util::Trim(std::string_view(list).substr(start, end - start));
+      if (!name.empty() && std::none_of(names.begin(), names.end(), [&](const std::string& n) {
+            return util::Lower(n) == util::Lower(name);
+          }))
+        names.push_back(name);
+      start = end + 1;
+    }
+  }
+  std::string text;
+  for (const std::string& n : names) text += (text.empty() ? "" : ",") + n;
+  return text;
+}
+
+void TMonitorForm::DescribeList(db::Query& list, std::span<const MonitorColumn> columns,
+                                const std::string& keys) {
   list_ = &list;
-  gridtransacciones.SetDataSource(&list);
-  for (const auto& c : columns)
+  rows_ = std::make_unique<db::RowWindow>(list);
+  rows_->KeyFields = keys;
+  gridtransacciones.SetDataSource(rows_.get());
+  for (const auto& c : columns) {
     gridtransacciones.AddColumn(c.field, c.caption, c.width).Format = Mask(c.mask);
+    shown_.emplace_back(c.field);
+  }
   // Lines are always those of the document shown.
   list.AfterScroll = [this](db::Query&) { qrydetalle.Close(); };
+}
+
+void TMonitorForm::OpenRows(const std::string& order) {
+  rows_->OrderFields = order;
+  rows_->Open();
+}
+
+std::string TMonitorForm::ShownColumns() const {
+  std::vector<std::string> lists{rows_->KeyFields};
+  lists.insert(lists.end(), shown_.begin(), shown_.end());
+  return SelectColumns(lists);
 }
 
 void TMonitorForm::DescribeDocument(std::span<const MonitorField> header,
@@ -80,6 +125,7 @@ void TMonitorForm::DescribeDocument(std::span<const MonitorField> header,
       datos.Beside(*edit, 260);
     }
     headerFields_.emplace_back(h, std::move(edit));
+    shown_.emplace_back(h.field);
   }
   for (const auto& c : lines) griddetalle.AddColumn(c.field, c.caption, c.width).Format = Mask(c.mask);
 }

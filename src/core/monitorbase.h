@@ -17,6 +17,7 @@
 #include "core/outcome.h"
 #include "core/uframeaceptarcancelar.h"
 #include "platform/db/query.h"
+#include "platform/db/rowwindow.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::core {
@@ -38,6 +39,14 @@ struct MonitorField {
   const char* field;
   MonitorMask mask = MonitorMask::None;
 };
+
+// The columns that tell apart the rows of a list of documents of `kind`
+// (";"-separated): company, location, type and number, and the row of a
+// document of several.
+std::string ListKey(const DocKind& kind);
+// The columns of several lists (each ";"- or ","-separated), once each and
+// in their order, comma-separated for a select.
+std::string SelectColumns(const std::vector<std::string>& lists);
 
 // The names of the shared controls; a form that kept its own names states them.
 struct MonitorNames {
@@ -83,6 +92,8 @@ class TMonitorForm : public ui::Form {
   // buttons follow it. A monitor opened with none shows no mode word.
   void SetDecision(DecisionMode decision);
   DecisionMode Mode() const { return decision_; }
+  // The pending list as read: its count and the window the query holds.
+  db::RowWindow& Rows() { return *rows_; }
 
  protected:
   // Shows the mode: called when the mode is given, and by members at creation.
@@ -90,8 +101,17 @@ class TMonitorForm : public ui::Form {
   // The mode's word captions begin with ("Autorización", "Anulación", "Consulta").
   std::string ModeWord() const { return core::ModeWord(decision_); }
 
-  // Called from the member's constructor.
-  void DescribeList(db::Query& list, std::span<const MonitorColumn> columns);
+  // Called from the member's constructor; `keys` are the list's columns that
+  // tell its rows apart (";"-separated, see ListKey).
+  void DescribeList(db::Query& list, std::span<const MonitorColumn> columns, const std::string& keys);
+  // Opens the list as the member prepared it (its statement and parameters),
+  // in `order` (its columns, comma-separated): a pending list may hold a
+  // whole table, so it is counted by the database and read a window of rows
+  // at a time.
+  void OpenRows(const std::string& order);
+  // What the list shows and the document tab reads of it, with its key
+  // (comma-separated, for the list's select): a list reads no more of a wide view.
+  std::string ShownColumns() const;
   // Header labels are named labelPrefix + field; a member whose filter has
   // such a name already gives another prefix.
   // A long header goes on in a further column after `rowsPerColumn` rows (0: one column).
@@ -132,6 +152,8 @@ class TMonitorForm : public ui::Form {
  private:
   DecisionMode decision_ = DecisionMode::None;
   db::Query* list_ = nullptr;
+  std::unique_ptr<db::RowWindow> rows_;
+  std::vector<std::string> shown_;  // the list's columns and the header's fields
   const DocAction* chosen_ = nullptr;
   std::vector<std::unique_ptr<ui::Label>> headerLabels_;
   std::vector<std::pair<MonitorField, std::unique_ptr<ui::Edit>>> headerFields_;

@@ -49,6 +49,8 @@ Tfframearticulos::Tfframearticulos(ui::Control* parent, std::string instanceName
   rgOrden.SetColumns(3);
   // Up to the widest column it searches, the description (100).
   editbuscar.SetMaxLength(100);
+  encontrados.KeyFields = "cia_codigo;art_codigo";
+  UniDBGrid1.SetDataSource(&encontrados);
   UniDBGrid1.AddColumn("art_codigo", "Código", 100);
   UniDBGrid1.AddColumn("art_descripcion", "Descripción", 260);
   UniDBGrid1.AddColumn("art_referencia", "Referencia", 110);
@@ -108,8 +110,9 @@ void Tfframearticulos::OpenConsulta() {
     qryConsulta.SQL.Add("and " + db::LikeCaseBlind(*qryConsulta.connection(), mode.column, ":buscar"));
     qryConsulta.ParamByName("buscar").SetAsString(db::LikeContains(t));
   }
-  qryConsulta.SQL.Add(std::string("order by ") + mode.column);
-  qryConsulta.Open();
+  // The order's column as the list names it, without the table's alias.
+  encontrados.OrderFields = std::string(mode.column).substr(std::string_view(mode.column).find('.') + 1);
+  encontrados.Open();
 }
 
 void Tfframearticulos::qryConsultaAfterOpen() {

@@ -7,6 +7,7 @@
 
 #include "core/uframearticulosalmacen.h"
 #include "platform/db/query.h"
+#include "platform/db/rowwindow.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::core {
@@ -26,6 +27,9 @@ class Tfframearticulos : public ui::Frame {
   ui::Button UniButton1{this, "UniButton1", "Cerrar"};
   Tfframearticulosalmacen frameara{this, "frameara"};
   db::Query qryConsulta;
+  // What a search finds, a window of rows at a time: a short text may find
+  // most of the catalogue.
+  db::RowWindow encontrados{qryConsulta};
 
   // Search choices of rgOrden, in order.
   enum Orden { Codigo = 0, Descripcion, Referencia, CodigoBarra, Ubicacion };

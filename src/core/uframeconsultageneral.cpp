@@ -47,7 +47,10 @@ Tfframeconsultageneral::Tfframeconsultageneral(ui::Control* parent, std::string 
   // Up to the widest description a list searches, its extra column beside it.
   editbuscar.SetMaxLength(250);
   UniDBGrid1.SetBounds(10, 72, 500, 300);
-  UniDBGrid1.SetDataSource(&qryConsulta);
+  // By description, then by code: rows that read alike keep one order.
+  encontrados.OrderFields = "descripcion";
+  encontrados.KeyFields = "codigo";
+  UniDBGrid1.SetDataSource(&encontrados);
   UniDBGrid1.AddColumn("codigo", "Código", 110);
   UniDBGrid1.AddColumn("descripcion", "Descripción", 360);
   unibutton2.SetBounds(310, 380, 96, 32);
@@ -130,8 +133,7 @@ void Tfframeconsultageneral::OpenConsulta(const std::string&) {
     qryConsulta.SQL.Add("and " + aIgualCampo + " = :igual");
     qryConsulta.ParamByName("igual").SetAsString(aIgualValor);
   }
-  qryConsulta.SQL.Add("order by " + descripcion);
-  qryConsulta.Open();
+  encontrados.Open();
 
   // Extra columns of an earlier search stay in the grid, hidden unless this one lists them.
   for (const ExtraColumn* c : {&c3, &c4}) {
@@ -146,7 +148,7 @@ void Tfframeconsultageneral::OpenConsulta(const std::string&) {
   for (const std::string& f : extraFields_)
     UniDBGrid1.SetColumnVisible(
         f, (extra3 && Lower(f) == Lower(c3.field)) || (extra4 && Lower(f) == Lower(c4.field)));
-  UniDBGrid1.SetPageSize(std::clamp(qryConsulta.RecordCount(), 1, kMaxPage));
+  UniDBGrid1.SetPageSize(std::clamp(encontrados.Count(), 1, kMaxPage));
 }
 
 void Tfframeconsultageneral::unibutton2Click() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/db/query.h"
+#include "platform/db/rowwindow.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::core {
@@ -59,6 +60,9 @@ class Tfframeconsultageneral : public ui::Frame {
   ui::Button unibutton2{this, "unibutton2", "Aceptar"};
   ui::Button unibutton1{this, "unibutton1", "Cerrar"};
   db::Query qryConsulta;
+  // What a search finds, a window of rows at a time: a catalogue such as the
+  // suppliers may be listed whole.
+  db::RowWindow encontrados{qryConsulta};
 
   // The company argument is not read: the company comes from acompania.
   void OpenConsulta(const std::string& aCompania = "");

@@ -13,7 +13,7 @@ Tfautorizaciondevolucionescompras::Tfautorizaciondevolucionescompras()
     : TDocumentMonitorForm("fautorizaciondevolucionescompras") {
   SetCaption("Autorización de devoluciones de compras");
   // Costs of returns are shown to everyone, under the general mask.
-  DescribeList(qrytransaccion, inventory::DocumentListColumns());
+  DescribeList(qrytransaccion, inventory::DocumentListColumns(), inventory::DocumentListKey());
   DescribeDocument(inventory::PurchaseHeaderFields("Tipo Trs.", "No. Trs", "Monto de la Trs.",
                                                    {{"Referencia", "tri_referencia"}, {"NCF", "tri_ncf"}}),
                    inventory::DocumentLineColumns(core::MonitorMask::Format), 210);

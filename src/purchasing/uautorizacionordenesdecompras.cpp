@@ -39,7 +39,7 @@ Tfautorizacionordenesdecompras::Tfautorizacionordenesdecompras()
   SetClientSize(980, 600);
   tspendientes.SetCaption("Ordenes pendientes autorización");
   tsDatos.SetCaption("Datos de la orden");
-  DescribeList(qrytransaccion, inventory::DocumentListColumns());
+  DescribeList(qrytransaccion, inventory::DocumentListColumns(), inventory::DocumentListKey());
   DescribeDocument(inventory::PurchaseHeaderFields("Tipo Orden", "No. Orden", "Monto de la orden"),
                    kLineColumns, 200);
 

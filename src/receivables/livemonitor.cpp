@@ -44,7 +44,8 @@ TLiveMonitorFrame::TLiveMonitorFrame(ui::Control* parent, std::string instanceNa
 
   UniDBGrid1.SetAlign(ui::Align::Client);
   UniDBGrid1.SetPageSize(100);
-  UniDBGrid1.SetDataSource(&list);
+  filas.KeyFields = shown_.kind ? core::ListKey(*shown_.kind) : shown_.order;
+  UniDBGrid1.SetDataSource(&filas);
   for (const auto& c : shown_.columns)
     UniDBGrid1.AddColumn(c.field, c.caption, c.width).Format = core::TMonitorForm::Mask(c.mask);
 
@@ -67,9 +68,9 @@ void TLiveMonitorFrame::buscar() {
   if (drives) m.*shown_.flag = false;
   db::Query& q = list;
   q.Close();
-  std::string columns = shown_.keys;
-  for (const auto& c : shown_.columns) columns += std::string(",") + c.field;
-  q.SQL.SetText("select " + columns + " from " + shown_.view);
+  std::vector<std::string> columns{shown_.keys, filas.KeyFields, shown_.order};
+  for (const auto& c : shown_.columns) columns.emplace_back(c.field);
+  q.SQL.SetText("select " + core::SelectColumns(columns) + " from " + shown_.view);
   q.SQL.Add("where 1=1");
   if (chkfecha.Checked()) {
     q.SQL.Add(std::string("and ") + shown_.date + " between :dfecha and :hfecha");
@@ -79,8 +80,8 @@ void TLiveMonitorFrame::buscar() {
   if (shown_.listed) AddPendingCondition(q, *shown_.kind, shown_.kind->Action(shown_.listed));
   FilterConditions(q);
   core::AddScope(q, lugares.policy(), lugares.Value(), {.alm = ""});
-  q.SQL.Add(std::string("order by ") + shown_.order);
-  q.Open();
+  filas.OrderFields = shown_.order;
+  filas.Open();
   // Amounts in the session's mask as it is now.
   for (const auto& c : shown_.columns)
     if (c.mask != core::MonitorMask::None)

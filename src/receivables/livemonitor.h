@@ -2,7 +2,7 @@
 // A live list of documents for the people who work them: a title bar with
 // "Actualizar", "Filtro" and "Cerrar", the filter of company, division,
 // location and period (the period only when "considerar fechas" is ticked),
-// and the read-only list over a view, 100 rows a page. With no company
+// and the read-only list over a view, 100 rows a page, read a window at a time. With no company
 // chosen it lists the user's companies; a chosen company keeps to the
 // divisions and locations the user has in it. The menu timer runs
 // "Actualizar" while the member's session flag is set: a search clears the flag
@@ -17,6 +17,7 @@
 #include "core/pickers.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
+#include "platform/db/rowwindow.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/ui.h"
 
@@ -37,8 +38,9 @@ struct LiveList {
   // a list reads no more than these and its columns, so the view computes
   // nothing the list does not show.
   const char* keys = "cia_codigo";
-  // The kind's action whose documents the list offers: those in its `from`
-  // status; none: every status.
+  // The kind of the documents listed, whose key tells the rows apart; its
+  // action `listed` names the documents the list offers: those in its
+  // `from` status; none: every status.
   const core::DocKind* kind = nullptr;
   const char* listed = nullptr;
 };
@@ -47,6 +49,8 @@ class TLiveMonitorFrame : public ui::Frame {
  public:
   // The list comes first: the grid over it lets go of it when destroyed.
   db::Query list;
+  // Read a window of rows at a time: a list of every status may hold a whole table.
+  db::RowWindow filas{list};
 
   ui::Panel pnltitulo{this, "pnltitulo"};
   ui::Button btnrefresh{&pnltitulo, "btnrefresh", "Actualizar"};
@@ -70,7 +74,7 @@ class TLiveMonitorFrame : public ui::Frame {
   // Shows or hides the filter; while it is shown the timer does not refresh.
   void btnfiltroClick();
   // Closes the list.
-  virtual void UniButton2Click() { list.Close(); }
+  virtual void UniButton2Click() { filas.Close(); }
 
  protected:
   // A member's own filter rows (`extraRows` of them) go between the places

@@ -16,6 +16,13 @@ namespace {
 
 void ShowDate(ui::DateEdit& e, const DateTime& d) { e.SetDate(d.Year(), d.Month(), d.Day()); }
 
+// The order of a member's list: its date, then its source's order.
+std::string ListOrder(const ReceivablesSource& source) {
+  return std::string(source.date) + "," +
+         (source.order ? std::string(source.order)
+                       : "cia_codigo,div_codigo,loc_codigo,tdo_codigo," + source.kind.number);
+}
+
 }  // namespace
 
 void ShowServerToday(ui::DateEdit& desde, ui::DateEdit& hasta) {
@@ -58,7 +65,7 @@ TReceivablesMonitorForm::TReceivablesMonitorForm(std::string name, const Receiva
       .Row(UniSpeedButton1, 110);
   UniSpeedButton1.SetIcon("search");
   lugares.SetEmptyText("Todas");
-  DescribeList(qrytransacciones_cxc, screen_.list);
+  DescribeList(qrytransacciones_cxc, screen_.list, core::ListKey(screen_.source->kind));
   DescribeDocument(screen_.header, screen_.lines, 230, "lbl", screen_.headerRowsPerColumn);
   qrydetalle.SQL.SetText(screen_.source->lines);
   btnhistorico.SetBounds(140, 6, 120, 32);
@@ -95,8 +102,12 @@ void TReceivablesMonitorForm::OpenList() {
   db::Query& q = qrytransacciones_cxc;
   q.Close();
   const ReceivablesSource& source = *screen_.source;
-  q.SQL.SetText(std::string("select * from ") + source.view + "\nwhere " + source.date +
-                " between :dfecha and :hfecha");
+  // Besides what it shows, the list reads its order and the customer the
+  // notes tab and "Histórico" take.
+  std::vector<std::string> columns{ShownColumns(), ListOrder(source), source.customer, "clt_nombre_completo"};
+  columns.insert(columns.end(), screen_.read.begin(), screen_.read.end());
+  q.SQL.SetText("select " + core::SelectColumns(columns) + "\nfrom " + source.view + "\nwhere " +
+                source.date + " between :dfecha and :hfecha");
   for (const char* line : screen_.condition) q.SQL.Add(line);
   if (screen_.listed) AddPendingCondition(q, source.kind, source.kind.Action(screen_.listed));
   ListConditions(q);
@@ -111,11 +122,8 @@ void TReceivablesMonitorForm::OpenList() {
       q.ParamByName(column).SetAsString(db::LikeContains(edit->Text()));
     }
   core::AddScope(q, lugares.policy(), lugares.Value(), {.alm = ""});
-  q.SQL.Add(std::string("order by ") + source.date + "," +
-            (source.order ? std::string(source.order)
-                          : "cia_codigo,div_codigo,loc_codigo,tdo_codigo," + source.kind.number));
   BindPeriod(q, dtpinicio, dtpfin);
-  q.Open();
+  OpenRows(ListOrder(source));
 }
 
 void TReceivablesMonitorForm::OpenLines(db::Query& row) {

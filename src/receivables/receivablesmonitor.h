@@ -2,7 +2,8 @@
 // What the receivables authorisation monitors share: the filter of company,
 // division, location, period and the customer's names, card and telephone
 // (every value bound); the list of the member's pending documents from
-// vwtransacciones_cxc, or the view its source names; the document with its
+// vwtransacciones_cxc, or the view its source names, reading only the
+// columns it shows and uses, a window of rows at a time; the document with its
 // lines; the customer's notes on a tab of their own; "Histórico", which
 // opens the customer's receivables inquiry. The status check reads the
 // document's first row (a status never written is pending); the decision
@@ -57,6 +58,8 @@ struct ReceivablesScreen {
   const ReceivablesSource* source = &kLedgerDocuments;
   const char* listed = nullptr;
   int headerRowsPerColumn = 0;  // a long header goes on in a further column
+  // The list's columns a member reads besides those shown and its header.
+  std::span<const char* const> read = {};
 };
 
 // Adds "and <status> = ..." for the documents of `kind` that `action` takes,

@@ -24,7 +24,7 @@ TSalesMonitorForm::TSalesMonitorForm(std::string name, SalesMonitorDocument docu
 
 void TSalesMonitorForm::AttachFilter(SalesMonitorFilter filter) {
   filter_.emplace(std::move(filter));
-  DescribeList(filter_->list, document_.list);
+  DescribeList(filter_->list, document_.list, core::ListKey(*document_.kind));
   filter_->estado.SetItemIndex(filter_->pendientes);
   filter_->estado.SetEnabled(false);
   filter_->buscar.OnClick = [this](ui::Control&) { buscar(); };

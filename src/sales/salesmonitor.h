@@ -88,6 +88,7 @@ class TSalesMonitorForm : public core::TMonitorForm {
     frame.SetAlign(ui::Align::Client);
     AttachFilter({frame.dtpinicio, frame.dtpfin, frame.cbStatus, Frame::Pendientes, frame.UniButton1,
                   frame.UniButton2, list, [&frame] { frame.buscar(); }});
+    frame.ventana = &Rows();
   }
   // The menu's mode: caption "<mode> de <subject>", the button and which
   // dates may change.

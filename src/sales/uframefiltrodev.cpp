@@ -111,7 +111,8 @@ void Tfframefiltrodev::buscar() {
       break;
   }
   q.SQL.Add("and dev_fecha between :dfecha and :hfecha");
-  q.SQL.Add("order by dev_fecha,tdo_codigo,dev_codigo");
+  const std::string orden = "dev_fecha,tdo_codigo,dev_codigo";
+  q.SQL.Add("order by " + orden);
   for (const auto& [param, value] : texts) q.ParamByName(param).SetAsString(value);
   if (f.devolucion) q.ParamByName("dev_codigo").SetAsInteger(*f.devolucion);
   if (f.factura) q.ParamByName("fac_codigo_referencia").SetAsInteger(*f.factura);
@@ -121,7 +122,7 @@ void Tfframefiltrodev::buscar() {
     else
       q.ParamByName(name).Clear();
   }
-  q.Open();
+  db::OpenOrdered(q, ventana, orden);
 }
 
 }  // namespace balemo::sales

@@ -10,6 +10,7 @@
 #include "core/pickers.h"
 #include "core/uframeconsultageneral.h"
 #include "platform/db/query.h"
+#include "platform/db/rowwindow.h"
 #include "platform/ui/ui.h"
 #include "platform/util/datetime.h"
 
@@ -70,6 +71,9 @@ class Tfframefiltrodev : public ui::Frame {
   db::Query qrytiposdocumentos;
   core::CompanyLists listas;
   db::Query qrydevoluciones;
+  // The window a host reads the list through (a monitor of every pending
+  // return); none: the list is read whole.
+  db::RowWindow* ventana = nullptr;
 
   // The choices as they stand; a number box holding more than digits is refused.
   Filtro Value() const;

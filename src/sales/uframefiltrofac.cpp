@@ -187,11 +187,12 @@ void Tfframefiltrofac::buscar() {
   AddChoices(qryfacturas, f, Documentos::Facturas);
   // Annulled and null invoices show only when asked for.
   qryfacturas.SQL.Add(EstadoLine(estado, "fac_estado"));
-  qryfacturas.SQL.Add("order by cia_codigo,");
-  if (aReporte == "ventas") qryfacturas.SQL.Add("loc_codigo,");
-  if (aReporte == "por vendedores") qryfacturas.SQL.Add("ven_codigo,");
-  qryfacturas.SQL.Add("tdo_codigo,fac_fecha,fac_codigo");
-  qryfacturas.Open();
+  std::string orden = "cia_codigo,";
+  if (aReporte == "ventas") orden += "loc_codigo,";
+  if (aReporte == "por vendedores") orden += "ven_codigo,";
+  orden += "tdo_codigo,fac_fecha,fac_codigo";
+  qryfacturas.SQL.Add("order by " + orden);
+  db::OpenOrdered(qryfacturas, ventana, orden);
 
   if (aReporte != "ventas") return;
   qrydevoluciones.Close();
@@ -206,8 +207,9 @@ void Tfframefiltrofac::buscar() {
     qrydevoluciones.SQL.Add("and dev_estado = 'A'");
   else if (estado == Nulas)
     qrydevoluciones.SQL.Add("and dev_estado in ('R','N')");
-  qrydevoluciones.SQL.Add("order by cia_codigo,loc_codigo,tdo_codigo,dev_fecha,dev_codigo");
-  qrydevoluciones.Open();
+  const std::string ordenDevoluciones = "cia_codigo,loc_codigo,tdo_codigo,dev_fecha,dev_codigo";
+  qrydevoluciones.SQL.Add("order by " + ordenDevoluciones);
+  db::OpenOrdered(qrydevoluciones, ventana, ordenDevoluciones);
 }
 
 }  // namespace balemo::sales

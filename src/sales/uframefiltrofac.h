@@ -12,6 +12,7 @@
 #include "core/pickers.h"
 #include "core/uframeconsultageneral.h"
 #include "platform/db/query.h"
+#include "platform/db/rowwindow.h"
 #include "platform/ui/ui.h"
 #include "platform/util/datetime.h"
 
@@ -106,6 +107,9 @@ class Tfframefiltrofac : public ui::Frame {
                             {&qrytipos, &dbltipo, &core::kTiposCliente},
                             {&qrygrupos, &dblgrupo, &core::kGruposCliente}};
   db::Query qryfacturas, qrydevoluciones;
+  // The window a host reads one of the lists through (a monitor of every
+  // pending document); none: the lists are read whole, as reports want them.
+  db::RowWindow* ventana = nullptr;
   // The choices of the last search or check.
   Filtro filtro;
 

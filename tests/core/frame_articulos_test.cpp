@@ -1,5 +1,7 @@
 // The article search in its five modes, the stock per warehouse with and
 // without the right to see costs, and the stock panel.
+#include <algorithm>
+
 #include "core_fixture.h"
 #include "frame_hosts.h"
 #include "testkit/uidriver.h"
@@ -213,6 +215,37 @@ TEST_F(ArticulosTest, AcceptingGivesTheHostTheArticleAndAnEmptyListStopsSilently
   d_.Click(fr_->UniButton2);
   EXPECT_FALSE(fr_->Visible());
   EXPECT_EQ(f_->editart_codigo.Text(), "A002");
+}
+
+// A text found in more articles than a window: the list counts them all,
+// holds a window in the chosen order (rows alike in it by code), and the
+// article picked far down is the one the host takes.
+TEST_F(ArticulosTest, ASearchFindingManyHoldsAWindowAndThePickedArticleIsTaken) {
+  const int muchos = db::RowWindow::kRows * 2 + 40;
+  std::vector<std::pair<std::string, std::string>> esperado;  // (reference, code)
+  std::string filas;
+  for (int i = 0; i < muchos; ++i) {
+    // Seven references: most articles share theirs and only the code orders them.
+    const std::string codigo = "T" + std::to_string(5000 - i), referencia = "TOR-" + std::to_string(i % 7);
+    esperado.emplace_back(referencia, codigo);
+    filas += std::string(filas.empty() ? "" : ",") + "('01', '01', '" + codigo + "', 'Tornillo " +
+             std::to_string(i) + "', '" + referencia + "', 'A')";
+  }
+  Exec(conn(),
+       "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion, art_referencia, "
+       "art_estado) values " +
+           filas + ";");
+  std::sort(esperado.begin(), esperado.end());
+  Buscar(core::Tfframearticulos::Referencia, "tor-");
+  EXPECT_EQ(fr_->encontrados.Count(), muchos);
+  ASSERT_LE(fr_->qryConsulta.RecordCount(), db::RowWindow::kRows);
+  const V enVentana = Codigos(fr_->qryConsulta, "art_codigo");
+  for (size_t r = 0; r < enVentana.size(); ++r) ASSERT_EQ(enVentana[r], esperado[r].second) << "row " << r;
+  const int ultimo = muchos - 1;
+  d_.ChooseRow(fr_->UniDBGrid1, ultimo);
+  d_.Click(fr_->UniButton2);
+  EXPECT_EQ(f_->editart_codigo.Text(), esperado[ultimo].second);
+  EXPECT_LE(fr_->qryConsulta.RecordCount(), db::RowWindow::kRows);
 }
 
 TEST_F(ArticulosTest, DoubleClickShowsTheStockPerWarehouseWithoutCostsForAnyUser) {

@@ -1,5 +1,7 @@
 // The generic pick list through a host form: each public field, the search
 // line, accepting and closing.
+#include <algorithm>
+
 #include "core_fixture.h"
 #include "frame_hosts.h"
 #include "testkit/uidriver.h"
@@ -236,10 +238,41 @@ TEST_F(ConsultaTest, LongListsArePaged) {
   fr_->aTabla = "marcas";
   fr_->aCampoCodigo = "mar_codigo";
   fr_->aCampoDescripcion = "mar_descripcion";
-  EXPECT_EQ(Buscar("").size(), 450u);
+  Buscar("");
+  EXPECT_EQ(fr_->encontrados.Count(), 450);
   EXPECT_EQ(fr_->UniDBGrid1.PageSize(), core::Tfframeconsultageneral::kMaxPage);
   Buscar("Marca 44");  // 44, 440..449
   EXPECT_EQ(fr_->UniDBGrid1.PageSize(), 11);
+}
+
+// The suppliers listed whole: the list counts them all and holds a window by
+// name (suppliers of one name by code), and the one picked far down is the
+// one the host takes.
+TEST_F(ConsultaTest, AWholeCatalogueIsHeldAWindowAtATime) {
+  const int muchos = db::RowWindow::kRows * 2 + 40;
+  std::vector<std::pair<std::string, std::string>> esperado;  // (name, code)
+  std::string filas;
+  for (int i = 0; i < muchos; ++i) {
+    const std::string codigo = "P" + std::to_string(9000 - i), nombre = "Proveedor " + std::to_string(i % 9);
+    esperado.emplace_back(nombre, codigo);
+    filas += std::string(filas.empty() ? "" : ",") + "('01', '" + codigo + "', '" + nombre + "', 'A')";
+  }
+  Exec(conn(),
+       "insert into suplidores (cia_codigo, sup_codigo, sup_nombre, sup_estado) values " + filas + ";");
+  std::sort(esperado.begin(), esperado.end());
+  fr_->SetList({"Suplidores", "suplidores", "sup_codigo", "sup_nombre", "sup_estado"});
+  const V enVentana = Buscar("proveedor");
+  EXPECT_EQ(fr_->encontrados.Count(), muchos);
+  ASSERT_EQ(enVentana.size(), static_cast<size_t>(db::RowWindow::kRows));
+  for (size_t r = 0; r < enVentana.size(); ++r)
+    ASSERT_EQ(enVentana[r], esperado[r].second + "|" + esperado[r].first) << "row " << r;
+  EXPECT_EQ(fr_->UniDBGrid1.PageSize(), core::Tfframeconsultageneral::kMaxPage);
+  const int ultimo = muchos - 1;
+  d_.Leave();  // leaving the line searches again, before the row is picked
+  d_.ChooseRow(fr_->UniDBGrid1, ultimo);
+  d_.Click(fr_->unibutton2);
+  EXPECT_EQ(f_->editlin_codigo.Text(), esperado[ultimo].second);
+  EXPECT_EQ(f_->editlin_descripcion.Text(), esperado[ultimo].first);
 }
 
 // The search line takes up to the widest description a list searches; a

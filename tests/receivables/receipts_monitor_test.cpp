@@ -4,6 +4,8 @@
 // in the chosen values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/core_fixture.h"
 #include "core/menucommands.h"
 #include "receivables/receivablesforms.h"
@@ -66,6 +68,35 @@ TEST_F(ReceiptsMonitorTest, ListsOnlyPendingUnauthorisedReceiptsOfTheUsersCompan
     d.Click(f.fframemonitoreorecibosingresos1.btnrefresh);
     EXPECT_EQ(Found(f), c.found);
   }
+}
+
+// More pending receipts than a window: the list counts them all, holds a
+// window in date and number order, and the last one is reached by scrolling.
+TEST_F(ReceiptsMonitorTest, AListLongerThanAWindowIsReadAWindowAtATime) {
+  const int muchos = db::RowWindow::kRows * 2 + 30;
+  std::vector<std::pair<std::string, long long>> esperado;  // (date, number)
+  conn().StartTransaction();
+  for (int i = 0; i < muchos; ++i) {
+    char fecha[16];
+    std::snprintf(fecha, sizeof fecha, "2026-03-%02d", 1 + (i * 5) % 28);
+    esperado.emplace_back(fecha, 100 + i);
+    kit::WriteReceipt(conn(), {.cxc = 100 + i, .fecha = fecha});
+  }
+  conn().Commit();
+  std::sort(esperado.begin(), esperado.end());
+  UiDriver d;
+  auto& f = d.Open<Tfmonitoreorecibosingresos>();
+  auto& fr = f.fframemonitoreorecibosingresos1;
+  d.Click(fr.btnrefresh);
+  EXPECT_EQ(fr.filas.Count(), muchos);
+  ASSERT_LE(fr.qryrecibos.RecordCount(), db::RowWindow::kRows);
+  int r = 0;
+  for (fr.qryrecibos.First(); !fr.qryrecibos.Eof(); fr.qryrecibos.Next(), ++r)
+    ASSERT_EQ(fr.qryrecibos.FieldByName("cxc_codigo").AsInteger(), esperado[r].second) << "row " << r;
+  EXPECT_EQ(r, fr.qryrecibos.RecordCount());
+  d.ChooseRow(fr.UniDBGrid1, muchos - 1);
+  EXPECT_EQ(fr.qryrecibos.FieldByName("cxc_codigo").AsInteger(), esperado[muchos - 1].second);
+  EXPECT_LE(fr.qryrecibos.RecordCount(), db::RowWindow::kRows);
 }
 
 TEST_F(ReceiptsMonitorTest, DatesNarrowTheListOnlyWhenTicked) {

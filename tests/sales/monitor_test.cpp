@@ -4,14 +4,16 @@
 // failed posting that leaves the confirmation up, and annulment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/core_fixture.h"
 #include "core/services_internal.h"
 #include "platform/util/format.h"
 #include "sales/uautorizaciondevolucionesdefacturas.h"
 #include "sales/uautorizacionfacturas.h"
+#include "testkit/monitorkit.h"
 #include "testkit/saleskit.h"
 #include "testkit/uidriver.h"
-#include "testkit/monitorkit.h"
 
 namespace balemo::salestest {
 namespace {
@@ -111,10 +113,10 @@ TEST_F(MonitorTest, EachSalesMonitorKeepsItsWidthTabsAndHeader) {
     int width;
     const char *pending, *document, *number;
   } cases[] = {
-      {testkit::OpenInMode<Tfautorizacionfacturas>(d, core::DecisionMode::Authorise), 900, "Facturas pendientes", "Información de la factura",
-       "dbeditfac_codigo"},
-      {testkit::OpenInMode<sales::Tfautorizaciondevolucionesdefacturas>(d, core::DecisionMode::Authorise), 1000, "Devoluciones pendientes",
-       "Información de la devolución", "dbeditdev_codigo"},
+      {testkit::OpenInMode<Tfautorizacionfacturas>(d, core::DecisionMode::Authorise), 900,
+       "Facturas pendientes", "Información de la factura", "dbeditfac_codigo"},
+      {testkit::OpenInMode<sales::Tfautorizaciondevolucionesdefacturas>(d, core::DecisionMode::Authorise),
+       1000, "Devoluciones pendientes", "Información de la devolución", "dbeditdev_codigo"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.number);
@@ -140,6 +142,38 @@ TEST_F(MonitorTest, OnlyPendingInvoicesAreListed) {
   Search(d, f);
   EXPECT_EQ(d.MessageTexts(), V{"no hay registros"});
   EXPECT_EQ(f.upc.ActivePageIndex(), 0);
+}
+
+// More pending invoices than a window: the list counts them all, holds a
+// window in date and number order, and the invoice picked far down is the
+// one its tab shows.
+TEST_F(MonitorTest, AListLongerThanAWindowIsReadAWindowAtATime) {
+  const int muchos = db::RowWindow::kRows * 2 + 50;
+  std::vector<std::pair<std::string, long long>> esperado;  // (date, number)
+  conn().StartTransaction();
+  for (int i = 0; i < muchos; ++i) {
+    const long long fac = 1000 + (i * 7919LL) % muchos;
+    const std::string fecha = i % 2 ? hoy_ : "2026-01-05";
+    esperado.emplace_back(fecha, fac);
+    Cash(fac, 1, "P", fecha);
+  }
+  conn().Commit();
+  std::sort(esperado.begin(), esperado.end());
+  UiDriver d;
+  auto& f = OpenIn(d, "Autorización");
+  Search(d, f);
+  db::Query& q = f.framefiltro.qryfacturas;
+  EXPECT_EQ(f.Rows().Count(), muchos);
+  ASSERT_LE(q.RecordCount(), db::RowWindow::kRows);
+  int r = 0;
+  for (q.First(); !q.Eof(); q.Next(), ++r)
+    ASSERT_EQ(q.FieldByName("fac_codigo").AsInteger(), esperado[r].second) << "row " << r;
+  EXPECT_EQ(r, q.RecordCount());
+  d.ChooseRow(f.UniDBGrid1, muchos - 1);
+  EXPECT_EQ(q.FieldByName("fac_codigo").AsInteger(), esperado[muchos - 1].second);
+  d.Choose(f.upc, 2);
+  ASSERT_TRUE(f.Shown().has_value());
+  EXPECT_EQ(f.Shown()->numero, esperado[muchos - 1].second);
 }
 
 // Dates that reach the disabled boxes are put back to today's before the search.

@@ -56,6 +56,8 @@ const MonitorColumn kListColumns[] = {
 };
 
 const char* const kKey[] = {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"};
+constexpr const char* kKeyFields = "cia_codigo;loc_codigo;tdo_codigo;tri_codigo";
+constexpr const char* kOrder = "tri_fecha,cia_codigo,div_codigo,loc_codigo,tdo_codigo,tri_codigo";
 
 // Thirteen header rows in two columns leave the lines grid room for its rows.
 constexpr int kHeaderRowsPerColumn = 7;
@@ -63,6 +65,7 @@ constexpr int kHeaderRowsPerColumn = 7;
 }  // namespace
 
 std::span<const MonitorColumn> DocumentListColumns() { return kListColumns; }
+const char* DocumentListKey() { return kKeyFields; }
 
 std::vector<MonitorField> DocumentHeaderFields(const char* tipo, const char* numero,
                                                std::initializer_list<MonitorField> rest) {
@@ -156,7 +159,7 @@ void TDocumentMonitorForm::OpenList() {
   qrytransaccion.Close();
   qrytransaccion.SQL.Clear();
   qrytransaccion.ClearParams();
-  qrytransaccion.SQL.Add("select * from " + View());
+  qrytransaccion.SQL.Add("select " + core::SelectColumns({ShownColumns(), kOrder}) + " from " + View());
   qrytransaccion.SQL.Add("where tri_fecha between :dfecha and :hfecha");
   qrytransaccion.SQL.Add("and tri_estado = 'P'");
   if (!IsBlank(dbldivision.KeyValue())) qrytransaccion.SQL.Add("and div_codigo = :div_codigo");
@@ -167,7 +170,6 @@ void TDocumentMonitorForm::OpenList() {
   else
     qrytransaccion.SQL.Add("and cia_codigo = :cia_codigo");
   ListConditions(qrytransaccion);
-  qrytransaccion.SQL.Add("order by tri_fecha,cia_codigo,div_codigo,loc_codigo,tdo_codigo,tri_codigo");
   const auto desde = dtpinicio.AsDateTime(), hasta = dtpfin.AsDateTime();
   if (desde)
     qrytransaccion.ParamByName("dfecha").SetAsDateTime(*desde);
@@ -185,7 +187,7 @@ void TDocumentMonitorForm::OpenList() {
     qrytransaccion.ParamByName("sup_codigo").SetAsString(Trim(editsup_codigo.Text()));
   if (!IsBlank(dblcompania.KeyValue()))
     qrytransaccion.ParamByName("cia_codigo").SetAsString(dblcompania.KeyValue());
-  qrytransaccion.Open();
+  OpenRows(kOrder);
 }
 
 void TDocumentMonitorForm::Refrescar() {
@@ -194,7 +196,7 @@ void TDocumentMonitorForm::Refrescar() {
   if (had)
     for (const char* f : kKey) key.push_back(qrytransaccion.FieldByName(f).AsValue());
   ListAgain(true);
-  if (had) qrytransaccion.Locate("cia_codigo;loc_codigo;tdo_codigo;tri_codigo", key);
+  if (had) Rows().Locate(kKeyFields, key);
 }
 
 bool TDocumentMonitorForm::Pending(db::Query&, const core::DocAction& action) {
@@ -223,7 +225,7 @@ void TDocumentMonitorForm::UniFormClose() {
 TInventoryMonitorForm::TInventoryMonitorForm(std::string name, std::string proceso, Decision decision)
     : TDocumentMonitorForm(std::move(name)), proceso_(std::move(proceso)), decision_(decision) {
   SetCaption(proceso_);
-  DescribeList(qrytransaccion, DocumentListColumns());
+  DescribeList(qrytransaccion, DocumentListColumns(), kKeyFields);
   DescribeDocument(DocumentHeaderFields("Tipo Trs.", "No. Trs",
                                         {{"Almacén", "alm_codigo"},
                                          {"", "alm_descripcion"},

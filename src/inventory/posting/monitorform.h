@@ -33,6 +33,8 @@ MonitorMode MonitorModeFor(const std::string& word);
 // The pending list's columns every document monitor shows: date, type,
 // number, supplier, amount under the general mask, location.
 std::span<const core::MonitorColumn> DocumentListColumns();
+// The columns that tell its rows apart: company, location, type and number.
+const char* DocumentListKey();
 // The header every document monitor starts with (date, type and number
 // captioned `tipo` and `numero`, supplier, location), then `rest`.
 std::vector<core::MonitorField> DocumentHeaderFields(const char* tipo, const char* numero,

@@ -81,7 +81,7 @@ Tfautorizacioninventariofisico::Tfautorizacioninventariofisico()
     combo->SetList(query, key, field);
   }
 
-  DescribeList(qrytransaccion, kListColumns);
+  DescribeList(qrytransaccion, kListColumns, "cia_codigo;loc_codigo;con_codigo");
   // The filter already has "lblcon_codigo": the header's labels take their own prefix.
   DescribeDocument(kHeaderFields, kLineColumns, 170, "lbldato");
   // "Anular" sits where "Aprobar" is: a form shows one of them.
@@ -167,7 +167,6 @@ void Tfautorizacioninventariofisico::OpenList() {
   qrytransaccion.SQL.Add("and con_estado = 'P'");
   qrytransaccion.SQL.Add("and alm_codigo = :alm and loc_codigo = :loc and cia_codigo = :cia");
   if (numero) qrytransaccion.SQL.Add("and con_codigo = :con");
-  qrytransaccion.SQL.Add("order by con_fecha,con_codigo");
   const DateTime hoy = DateTime::Now().DatePart();
   qrytransaccion.ParamByName("dfecha").SetAsDateTime(dtpinicio.AsDateTime().value_or(hoy));
   qrytransaccion.ParamByName("hfecha").SetAsDateTime(dtpfin.AsDateTime().value_or(hoy));
@@ -175,7 +174,7 @@ void Tfautorizacioninventariofisico::OpenList() {
   qrytransaccion.ParamByName("loc").SetAsString(dbllocalidad.KeyValue());
   qrytransaccion.ParamByName("cia").SetAsString(dblcompania.KeyValue());
   if (numero) qrytransaccion.ParamByName("con").SetAsInteger(*numero);
-  qrytransaccion.Open();
+  OpenRows("con_fecha,con_codigo");
 }
 
 core::DocKey Tfautorizacioninventariofisico::Current() {

@@ -20,7 +20,7 @@ std::vector<std::string> Names(const std::string& list) {
   std::vector<std::string> out;
   size_t start = 0;
   while (start <= list.size()) {
-    const size_t end = std::min(list.find(';', start), list.size());
+    const size_t end = std::min(list.find_first_of(";,", start), list.size());
     if (std::string name = util::Trim(std::string_view(list).substr(start, end - start)); !name.empty())
       out.push_back(std::move(name));
     start = end + 1;
@@ -204,6 +204,27 @@ void RowWindow::MoveTo(int row) {
   query_.SetRecNo(row - first_ + 1);
 }
 
+bool RowWindow::Locate(const std::string& fields, const std::vector<Value>& values) {
+  if (!query_.Active()) return false;
+  // A list searched again mostly finds its row in the window it already holds.
+  if (query_.Locate(fields, values)) return true;
+  const std::vector<std::string> names = Names(fields);
+  if (names.size() != values.size() || count_ <= query_.RecordCount()) return false;
+  // Elsewhere, its place in the list's order tells which window holds it.
+  Query find(query_.connection());
+  std::string where;
+  for (size_t i = 0; i < names.size(); ++i)
+    where += std::string(i ? " and " : "") + "bw_n." + names[i] + " = :bw_k" + std::to_string(i);
+  find.SQL.SetText("select bw_n.bw_row from (select row_number() over (order by " + Ordered() +
+                   ") bw_row, bw.* from (\n" + base_ + ") bw) bw_n\nwhere " + where);
+  Bind(find, params_);
+  for (size_t i = 0; i < values.size(); ++i) find.ParamByName("bw_k" + std::to_string(i)) = values[i];
+  find.Open();
+  if (find.IsEmpty()) return false;
+  MoveTo(static_cast<int>(find.Fields(0).AsInteger()) - 1);
+  return true;
+}
+
 void RowWindow::Need(int from, int n) {
   const int end = std::min(from + std::min(n, kRows), KnownCount());
   if (from >= end || !query_.Active()) return;
@@ -228,6 +249,15 @@ std::pair<const Query*, int> RowWindow::Holder(int row) const {
 const Value& RowWindow::Cell(int row, int col) const {
   const auto [q, r] = Holder(row);
   return q && col >= 0 && col < q->FieldCount() ? q->Cell(r, col) : kNoValue;
+}
+
+void OpenOrdered(Query& q, RowWindow* w, const std::string& order) {
+  if (!w || &w->DataSet() != &q) {
+    q.Open();
+    return;
+  }
+  w->OrderFields = order;
+  w->Open();
 }
 
 }  // namespace balemo::db

@@ -24,7 +24,7 @@ class RowWindow {
   RowWindow(const RowWindow&) = delete;
   RowWindow& operator=(const RowWindow&) = delete;
 
-  // The columns of the result that order the rows, ";"-separated; the key
+  // The columns of the result that order the rows, ";"- or ","-separated; the key
   // columns follow them, so rows with equal sort values keep one order from
   // window to window. Without both the rows have no stable order: refused.
   std::string OrderFields;
@@ -79,6 +79,10 @@ class RowWindow {
   // Makes a row current; the query reads the window around it when it does
   // not hold it. AfterScroll runs once, for the row made current.
   void MoveTo(int row);
+  // Makes current the row whose columns `fields` (";"-separated) hold
+  // `values`, wherever it stands in the list; false, the current row kept,
+  // when no row does.
+  bool Locate(const std::string& fields, const std::vector<Value>& values);
 
   // Makes rows [from, from + n) readable with Cell (n at most kRows): from
   // the query when it holds them, else read into the second window.
@@ -106,5 +110,11 @@ class RowWindow {
   bool counted_ = false;
   std::map<std::string, double> totals_;
 };
+
+// Opens `q` through `w` in `order` (the statement's own order, its columns
+// comma-separated) when `w` is the window over `q`, else whole: for a
+// statement that both a list of a whole table and a report reading every
+// row build.
+void OpenOrdered(Query& q, RowWindow* w, const std::string& order);
 
 }  // namespace balemo::db

@@ -31,6 +31,9 @@ constexpr MonitorColumn kRequestList[] = {
     {"loc_descripcion", "Localidad", 160},
 };
 
+// What the buttons and the house tick follow, read from the list row.
+constexpr const char* kRequestState[] = {"clt_casa_propia_alquilada", "clt_estado", "clt_iniciada"};
+
 // The request's history, read from the list row.
 constexpr MonitorField kHistory[] = {
     {"Enviada por", "usr_envia"},
@@ -49,7 +52,10 @@ const ReceivablesScreen& CreditRequests() {
                                         kRequestList,
                                         kHistory,
                                         {},
-                                        &kCreditRequestSource};
+                                        &kCreditRequestSource,
+                                        nullptr,
+                                        0,
+                                        kRequestState};
   return screen;
 }
 

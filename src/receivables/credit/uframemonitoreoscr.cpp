@@ -29,7 +29,8 @@ const LiveList& Requests() {
                               .order = "clt_fecha_ingreso,cia_codigo,div_codigo,loc_codigo,clt_codigo",
                               .columns = kRequests,
                               .flag = &core::TUniMainModule::gbMonitoreoSCR,
-                              .keys = "cia_codigo,loc_codigo"};
+                              .keys = "cia_codigo,loc_codigo",
+                              .kind = &kCreditRequests};
   return shown;
 }
 

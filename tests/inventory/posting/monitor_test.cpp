@@ -1,6 +1,8 @@
 // The authorisation and annulment monitors driven as a user would: the
 // mode's list, approving, a refused posting, a document decided elsewhere,
 // annulling and cancelling.
+#include <algorithm>
+
 #include "inventory/posting/posting_fixture.h"
 #include "inventory/posting/uanulaciontransaccionesinventario.h"
 #include "inventory/posting/uautorizaciontransaccionesinventario.h"
@@ -81,6 +83,53 @@ TEST_F(MonitorTest, EachModeListsItsPendingDocumentsWithinTheDates) {
   d.Type(f.editsup_codigo, "S2' or ''='");
   d.Click(f.UniSpeedButton1);
   EXPECT_EQ(Listed(f.qrytransaccion), "");
+}
+
+// A month of exits longer than a window: the list counts them all, holds a
+// window in date and number order, reaches the last one, and a refresh keeps
+// the document the user stands on far down the list.
+TEST_F(MonitorTest, AListLongerThanAWindowIsReadAWindowAtATime) {
+  const int muchos = db::RowWindow::kRows * 2 + 50;
+  std::vector<std::pair<int, int>> esperado{{1, 3}};  // (day, number): AS3 of the fixture
+  std::string filas;
+  for (int i = 0; i < muchos; ++i) {
+    const int dia = 1 + (i * 7) % 28, numero = 100 + i;
+    esperado.emplace_back(dia, numero);
+    char fecha[16];
+    std::snprintf(fecha, sizeof fecha, "2026-03-%02d", dia);
+    filas += std::string(filas.empty() ? "" : ",") + "('01','01','AS'," + std::to_string(numero) + ",'" +
+             fecha + "','01','DOP',1,'P','S1')";
+  }
+  Exec(
+      conn(),
+      "insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_fecha, alm_codigo, "
+      "mon_codigo, mon_tasa, tri_estado, sup_codigo) values " +
+          filas + ";");
+  std::sort(esperado.begin(), esperado.end());
+  const int total = static_cast<int>(esperado.size());
+  UiDriver d;
+  auto& f = OpenIn<Tfautorizaciontransaccionesinventario>(d, "ajustesalida");
+  EXPECT_EQ(f.Rows().Count(), total);
+  ASSERT_LE(f.qrytransaccion.RecordCount(), db::RowWindow::kRows);
+  int r = 0;
+  for (f.qrytransaccion.First(); !f.qrytransaccion.Eof(); f.qrytransaccion.Next(), ++r)
+    ASSERT_EQ(f.qrytransaccion.FieldByName("tri_codigo").AsInteger(), esperado[r].second) << "row " << r;
+  EXPECT_EQ(r, f.qrytransaccion.RecordCount());
+  for (int row : {total - 1, total / 2, 1}) {
+    SCOPED_TRACE(row);
+    d.ChooseRow(f.gridtransacciones, row);
+    EXPECT_EQ(f.qrytransaccion.FieldByName("tri_codigo").AsInteger(), esperado[row].second);
+    EXPECT_LE(f.qrytransaccion.RecordCount(), db::RowWindow::kRows);
+  }
+  d.ChooseRow(f.gridtransacciones, total - 2);
+  f.Refrescar();
+  EXPECT_EQ(f.Rows().Current(), total - 2);
+  EXPECT_EQ(f.qrytransaccion.FieldByName("tri_codigo").AsInteger(), esperado[total - 2].second);
+  // The document tab shows the row chosen far down the list.
+  d.Choose(f.UniPageControl1, 2);
+  auto* numero = dynamic_cast<ui::Edit*>(f.FindControl("dbedittri_codigo"));
+  ASSERT_NE(numero, nullptr);
+  EXPECT_EQ(numero->Text(), std::to_string(esperado[total - 2].second));
 }
 
 // The document tab shows the amount and the instalment in the session's mask,

@@ -247,4 +247,40 @@ TEST_F(RowWindowTest, AListWithoutKeyColumnsIsRefused) {
   EXPECT_FALSE(q.Active());
 }
 
+// A row sought by its key becomes current wherever it stands in the list,
+// the window around it read when the query does not hold it; a key the
+// statement does not select leaves the current row where it was.
+TEST_F(RowWindowTest, LocateFindsARowInAnyWindowAndKeepsTheCurrentOneOtherwise) {
+  UiDriver d;
+  Tflista& f = Show(d, 100);  // articles 0..99 are not listed
+  // Row numbers over the listed articles only.
+  std::vector<int> listed;
+  for (int i : expected_)
+    if (i >= 100) listed.push_back(i);
+  const auto rowOf = [&](int article) {
+    return static_cast<int>(std::find(listed.begin(), listed.end(), article) - listed.begin());
+  };
+  struct Case {
+    int article;
+    bool found;
+    int current;  // the row current after it
+  } cases[] = {
+      {listed[5], true, 5},     {listed[800], true, 800},
+      {listed[899], true, 899}, {50, false, 899},  // below the list's lower bound: kept on the last one found
+      {listed[2], true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Code(c.article));
+    const int scrolls = f.scrolls;
+    EXPECT_EQ(f.lista.Locate("art_codigo", {db::Value(Code(c.article))}), c.found);
+    EXPECT_EQ(f.lista.Current(), c.current);
+    EXPECT_EQ(f.qrylista.FieldByName("art_codigo").AsString(), Code(listed[c.current]));
+    EXPECT_EQ(f.scrolls - scrolls, c.found ? 1 : 0);
+    EXPECT_LE(f.qrylista.RecordCount(), db::RowWindow::kRows);
+    if (c.found) {
+      EXPECT_EQ(rowOf(c.article), c.current);
+    }
+  }
+}
+
 }  // namespace
