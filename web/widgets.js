@@ -632,8 +632,9 @@ class DbGridCtl extends Ctl {
     if (p.counting) {
       this.asking = true;
       this.emit('rows', p.first || 0);
-    } else if (this.windowed)
+    } else if (this.windowed) {
       this.scrolled();
+    }
   }
   // The page buttons under the rows, when there is more than one page.
   drawPager() {

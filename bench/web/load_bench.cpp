@@ -19,7 +19,9 @@
 //    ("Buscar" of the entry's pick list); types a cédula in the inquiry and
 //    presses "Buscar"; moves to the next customer of the inquiry's list;
 //    clears the cédula and presses "Buscar" with the inquiry's default
-//    filter, which lists every customer (a window of them sent).
+//    filter, which lists every customer (a window of them sent); asks for
+//    the length of that list, as the browser does once it has drawn the
+//    window.
 // Every answer must be HTTP 200 with no "error" and no message box; anything
 // else, a time-out (10 s) included, counts as an error. A start or sign-in
 // step answered by the busy page (the server full) is counted apart: that
@@ -457,10 +459,13 @@ struct Load {
   std::atomic<bool> stop{false};
 };
 
+// The events of a user's cycle.
+constexpr int kEventKinds = 7;
+
 struct Tally {
   bool signedIn = false, busy = false;
-  std::vector<double> ms;  // round trips of the steady load
-  std::vector<double> byKind[6];  // the same, by the event of the cycle
+  std::vector<double> ms;                   // round trips of the steady load
+  std::vector<double> byKind[kEventKinds];  // the same, by the event of the cycle
   long events = 0, errors = 0, timeouts = 0, reconnects = 0;
   std::string firstError;
 };
@@ -621,6 +626,9 @@ class User {
 
   static json Value(int f, const std::string& c, json v) { return {{"f", f}, {"c", c}, {"v", std::move(v)}}; }
   static json Ev(int f, const std::string& c, const char* e) { return {{"f", f}, {"c", c}, {"e", e}}; }
+  static json Ev(int f, const std::string& c, const char* e, int a) {
+    return {{"f", f}, {"c", c}, {"e", e}, {"a", a}};
+  }
   // What the browser sends: the values typed since the last request, then the events.
   static json BatchOf(json values, json events) {
     return {{"values", std::move(values)}, {"events", std::move(events)}};
@@ -750,10 +758,10 @@ class User {
   }
 
  public:
-  static constexpr int kKinds = 6;
+  static constexpr int kKinds = kEventKinds;
   static constexpr const char* kKindNames[kKinds] = {"article search", "article accepted", "entry pick list",
-                                                     "inquiry Buscar", "inquiry next row",
-                                                     "inquiry default"};
+                                                     "inquiry Buscar", "inquiry next row", "inquiry default",
+                                                     "inquiry length"};
 
  private:
   // The event of that step of the cycle.
@@ -782,8 +790,10 @@ class User {
       }
       case 4:  // the next customer of the inquiry's list
         return Batch(Value(inquiry_, "gridclientes", customers_ > 1 ? 1 : 0), Ev(inquiry_, "gridclientes", "change"));
-      default:  // "Buscar" with the default filter: every customer is overdue
+      case 5:  // "Buscar" with the default filter: every customer is overdue
         return Batch(Value(inquiry_, "editcedula", ""), Ev(inquiry_, "btnbuscar", "click"));
+      default:  // the length of that list, which its first window went out without
+        return Batch(Ev(inquiry_, "gridclientes", "rows", 0));
     }
   }
 
@@ -808,11 +818,17 @@ class User {
           Fail("the inquiry listed " + std::to_string(customers_) + " customers for " + cedula_);
         break;
       case 5: {
-        // Every customer counted (the demo company's own besides), and only a window of rows sent.
-        const int sent = Rows(*ops, "gridclientes"), listed = Total(*ops, "gridclientes");
-        if (listed < kCustomers || sent <= 0 || sent > kMostRowsSent)
-          Fail("the inquiry's default search counted " + std::to_string(listed) + " customers and sent " +
-               std::to_string(sent) + " rows");
+        // Only a window of rows sent.
+        const int sent = Rows(*ops, "gridclientes");
+        if (sent <= 0 || sent > kMostRowsSent)
+          Fail("the inquiry's default search sent " + std::to_string(sent) + " rows");
+        break;
+      }
+      case 6: {
+        // Every customer counted (the demo company's own besides).
+        const int listed = Total(*ops, "gridclientes");
+        if (listed < kCustomers)
+          Fail("the inquiry's default search counted " + std::to_string(listed) + " customers");
         break;
       }
     }

@@ -95,17 +95,17 @@ void RowWindow::Open() {
 
   first_ = 0;
   count_ = 0;
-  counted_ = false;
+  counted_ = summed_ = false;
   totals_.clear();
   Read(query_, 0, kRows);
   // A first window not full holds every row; otherwise the count and the
   // sums come from the database, whatever the list holds.
-  if (query_.RecordCount() < kRows && TotalFields.empty()) {
+  if (query_.RecordCount() < kRows) {
     count_ = query_.RecordCount();
     counted_ = true;
-    return;
+    summed_ = TotalFields.empty();
   }
-  if (!CountLater) TakeCount();
+  if (!summed_ && !CountLater) TakeCount();
 }
 
 void RowWindow::TakeCount() {
@@ -119,7 +119,7 @@ void RowWindow::TakeCount() {
   count_ = static_cast<int>(sums.Fields(0).AsInteger());
   for (size_t i = 0; i < TotalFields.size(); ++i)
     totals_[util::Lower(TotalFields[i])] = sums.Fields(static_cast<int>(i) + 1).AsFloat();
-  counted_ = true;
+  counted_ = summed_ = true;
 }
 
 int RowWindow::Count() {
@@ -138,13 +138,13 @@ void RowWindow::Close() {
   query_.Close();
   view_.Close();
   count_ = first_ = viewFirst_ = 0;
-  counted_ = false;
+  counted_ = summed_ = false;
   totals_.clear();
   seek_.clear();
 }
 
 double RowWindow::Total(const std::string& field) {
-  if (!counted_ && query_.Active()) TakeCount();
+  if (!summed_ && query_.Active()) TakeCount();
   auto it = totals_.find(util::Lower(field));
   return it == totals_.end() ? 0 : it->second;
 }

@@ -107,7 +107,7 @@ class RowWindow {
   std::map<std::string, Param> params_;
   std::vector<Value> seek_;  // the key of the row the window being read follows
   int count_ = 0, first_ = 0, viewFirst_ = 0;
-  bool counted_ = false;
+  bool counted_ = false, summed_ = false;
   std::map<std::string, double> totals_;
 };
 

@@ -268,11 +268,14 @@ std::string Tfconsultacuentasporcobrar::PorQueVacio(const FiltroClientes& f) {
   FiltroClientes todos = f;
   todos.modo = ModoLista::Normal;
   db::Query q(&mm().dbConnection);
-  PrepararListaClientes(q, todos);
+  PartesLista partes;
+  PrepararListaClientes(q, todos, &partes);
   db::RowWindow lista(q);
   lista.KeyFields = listaclientes.KeyFields;
+  lista.Window = [&] { return partes.Ventana(lista.Seek("cxc")); };
+  lista.CountLater = true;  // whether it finds any is enough
   lista.Open();
-  if (lista.Count() == 0) return "";
+  if (q.IsEmpty()) return "";
   return ". \"Modo seguimiento\" deja fuera los saldos que vencen después de \"Hasta fecha\" y los clientes "
          "con un "
          "recibo en los últimos 15 días o un compromiso pendiente; desmárquelo para verlos";
