@@ -35,6 +35,9 @@ if grep -rnwE --include='*.h' --include='*.cpp' "$form_handover" src tests bench
 fi
 
 jobs=$(nproc)
+# The build keeps one compile more than there are processors: links, test
+# listings and the reading of headers leave a processor idle otherwise.
+build_jobs=$((jobs + 1))
 
 # --sanitize: the suite on SQLite only, built into build-sanitize with
 # AddressSanitizer and UndefinedBehaviorSanitizer; the first fault stops its
@@ -138,7 +141,7 @@ as_pg /usr/sbin/pgbouncer -d "$pgdir/pgbouncer.ini" || { cat "$pgdir/pgbouncer.l
 # of src/ that odr_check merges: a type of src/ defined twice under one name,
 # differently, fails the run. Every warning is an error.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBALEMO_WERROR=ON -DBALEMO_CHECKED=ON >/dev/null || exit 1
-cmake --build build -j "$jobs" --target balemo balemo_uidemo balemo_formhost || exit 1
+cmake --build build -j "$build_jobs" --target balemo balemo_uidemo balemo_formhost || exit 1
 phase_done "build: the servers"
 
 # The browser tests wait on the browser far more than they compute: they run
@@ -153,7 +156,7 @@ if [ -x e2e/run.sh ]; then
   e2e_pid=$!
 fi
 
-nice -n 10 cmake --build build -j "$jobs" || { [ -n "$e2e_pid" ] && kill "$e2e_pid"; exit 1; }
+nice -n 10 cmake --build build -j "$build_jobs" || { [ -n "$e2e_pid" ] && kill "$e2e_pid"; exit 1; }
 phase_done "build: tests, benchmarks, one-definition check"
 nice -n 10 python3 scripts/unitcheck.py build "$jobs" || status=1
 phase_done "units alone"
