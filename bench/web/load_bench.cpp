@@ -957,10 +957,12 @@ std::optional<RunFigures> RunUsers(int users, benchmark::State& state) {
   auto work = asio::make_work_guard(io);
   std::vector<std::thread> threads;
   for (int i = 0; i < 2; ++i) threads.emplace_back([&] { io.run(); });
-  PageFlood flood(run.server, EnvInt("BALEMO_LOAD_SIGN_IN_PAGES", 0));
+  // EnvInt reads at least 1: unset, no page is opened.
+  const int idlePages = std::max(0, std::atoi(Env("BALEMO_LOAD_SIGN_IN_PAGES", "0").c_str()));
+  PageFlood flood(run.server, idlePages);
   std::atomic<bool> floodStop{false};
   std::thread flooding;
-  if (EnvInt("BALEMO_LOAD_SIGN_IN_PAGES", 0) > 0) flooding = std::thread([&] { flood.Run(floodStop); });
+  if (idlePages > 0) flooding = std::thread([&] { flood.Run(floodStop); });
 
   const auto t0 = Clock::now();
   const auto limit = std::chrono::seconds(EnvInt("BALEMO_LOAD_SIGNIN_LIMIT", 600));
