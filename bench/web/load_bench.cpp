@@ -50,7 +50,9 @@
 // and fails), BALEMO_LOAD_PER_ADDRESS users per loopback client address (50; a
 // server limits the connections of one address), BALEMO_LOAD_SIGNING users
 // signing in at once (8), BALEMO_LOAD_SIGN_IN_PAGES idle sign-in pages
-// opened beside them (0; see PageFlood), BALEMO_LOAD_SERVER another balemo
+// opened beside them (0; see PageFlood), BALEMO_LOAD_QUIET_SIGN_IN (set: the
+// users send their events only once every user has settled, so that the
+// sign-in time is the sign-ins' own), BALEMO_LOAD_SERVER another balemo
 // executable, BALEMO_LOAD_SERVER_ARGS more words for its command line, and
 // BALEMO_TEST_BACKEND / BALEMO_TEST_PG_HOST / _PORT / _USER for PostgreSQL.
 #include <benchmark/benchmark.h>
@@ -457,6 +459,7 @@ struct Load {
   std::function<void()> nextUser;   // lets the next user start signing in
   std::atomic<bool> steady{false};  // every user has settled: round trips count
   std::atomic<bool> stop{false};
+  bool quietSignIn = false;  // users start their events once every user has settled
 };
 
 // The events of a user's cycle.
@@ -735,6 +738,8 @@ class User {
   // One event a second, each user at his own moment of the second.
   asio::awaitable<void> Work() {
     asio::steady_timer timer(stream_.get_executor());
+    for (; run_.quietSignIn && !run_.steady && !run_.stop; co_await timer.async_wait(asio::use_awaitable))
+      timer.expires_after(50ms);
     auto next = Clock::now() + std::chrono::milliseconds(rng_() % 1000);
     for (int step = 0; !run_.stop; ++step) {
       timer.expires_at(next);
@@ -945,6 +950,7 @@ std::optional<RunFigures> RunUsers(int users, benchmark::State& state) {
   const long rss0 = server.Rss(), fds0 = server.OpenFiles();
 
   Load run;
+  run.quietSignIn = !Env("BALEMO_LOAD_QUIET_SIGN_IN", "").empty();
   run.server = server.Endpoint();
   run.token = server.Token();
   asio::io_context io;
@@ -967,10 +973,12 @@ std::optional<RunFigures> RunUsers(int users, benchmark::State& state) {
   auto work = asio::make_work_guard(io);
   std::vector<std::thread> threads;
   for (int i = 0; i < 2; ++i) threads.emplace_back([&] { io.run(); });
-  PageFlood flood(run.server, EnvInt("BALEMO_LOAD_SIGN_IN_PAGES", 0));
+  // EnvInt reads at least 1: unset, no page is opened.
+  const int idlePages = std::max(0, std::atoi(Env("BALEMO_LOAD_SIGN_IN_PAGES", "0").c_str()));
+  PageFlood flood(run.server, idlePages);
   std::atomic<bool> floodStop{false};
   std::thread flooding;
-  if (EnvInt("BALEMO_LOAD_SIGN_IN_PAGES", 0) > 0) flooding = std::thread([&] { flood.Run(floodStop); });
+  if (idlePages > 0) flooding = std::thread([&] { flood.Run(floodStop); });
 
   const auto t0 = Clock::now();
   const auto limit = std::chrono::seconds(EnvInt("BALEMO_LOAD_SIGNIN_LIMIT", 600));

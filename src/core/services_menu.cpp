@@ -93,20 +93,6 @@ void TUniMainModule::activa_menu(const std::string& aModulo, const std::string& 
   if (!companiaid) return;
 
   qryopciones_usuario.Close();
-  qryopciones_usuario.SQL.SetText(R"sql(
-    select usr.* from usuarios usr inner join usuario_compania uci on usr.usr_codigo = uci.usr_codigo
-     where uci.cia_codigo = :cia_codigo and usr.usr_codigo = :usr_codigo and upper(usr.usr_estado) = 'A'
-     order by usr_nombre, usuarioid)sql");
-  qryopciones_usuario.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
-  qryopciones_usuario.ParamByName("usr_codigo").SetAsString(usuario);
-  qryopciones_usuario.Open();
-  // An inactive user, or one not linked to the company, is member of no group.
-  const int64_t usuarioid =
-      qryopciones_usuario.IsEmpty() ? 0 : qryopciones_usuario.FieldByName("usuarioid").AsInteger();
-  const bool administrador = !qryopciones_usuario.IsEmpty() &&
-                             qryopciones_usuario.FieldByName("usr_ind_administrador").AsString() == "S";
-
-  qryopciones_usuario.Close();
   qryopciones_usuario.SQL.SetText(
       "select id_grupo_opciones from grupo_opciones where companiaid = :companiaid and modulo = :modulo");
   qryopciones_usuario.ParamByName("companiaid").SetAsInteger(*companiaid);
@@ -114,22 +100,38 @@ void TUniMainModule::activa_menu(const std::string& aModulo, const std::string& 
   qryopciones_usuario.Open();
   if (qryopciones_usuario.IsEmpty()) return;
 
+  // The user, active and linked to the company (the first by name when the
+  // code finds several), with what each group of the program he is in
+  // grants; an inactive user, or one not linked to the company, is member of
+  // no group and no administrator.
   qryopciones_usuario.Close();
   qryopciones_usuario.SQL.SetText(R"sql(
-    select grd.id_opcion, grd.opcion_visible
-      from grupo_opciones gru, grupo_opciones_detalle grd, grupo_opciones_usuario gou
-     where gru.companiaid = :companiaid and gru.modulo = :modulo
-       and grd.id_grupo_opciones = gru.id_grupo_opciones and gou.id_grupo_opciones = gru.id_grupo_opciones
-       and gou.usuarioid = :usuarioid)sql");
+    select usr.usuarioid, usr.usr_ind_administrador, grd.id_opcion, grd.opcion_visible
+      from usuarios usr
+     inner join usuario_compania uci on usr.usr_codigo = uci.usr_codigo
+      left join grupo_opciones_usuario gou on gou.usuarioid = usr.usuarioid
+      left join grupo_opciones gru on gru.id_grupo_opciones = gou.id_grupo_opciones
+                                  and gru.companiaid = :companiaid and gru.modulo = :modulo
+      left join grupo_opciones_detalle grd on grd.id_grupo_opciones = gru.id_grupo_opciones
+     where uci.cia_codigo = :cia_codigo and usr.usr_codigo = :usr_codigo and upper(usr.usr_estado) = 'A'
+     order by usr.usr_nombre, usr.usuarioid)sql");
   qryopciones_usuario.ParamByName("companiaid").SetAsInteger(*companiaid);
   qryopciones_usuario.ParamByName("modulo").SetAsString(aModulo);
-  qryopciones_usuario.ParamByName("usuarioid").SetAsInteger(usuarioid);
+  qryopciones_usuario.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
+  qryopciones_usuario.ParamByName("usr_codigo").SetAsString(usuario);
   qryopciones_usuario.Open();
+  const int64_t usuarioid =
+      qryopciones_usuario.IsEmpty() ? 0 : qryopciones_usuario.FieldByName("usuarioid").AsInteger();
+  const bool administrador = !qryopciones_usuario.IsEmpty() &&
+                             qryopciones_usuario.FieldByName("usr_ind_administrador").AsString() == "S";
 
   // Groups add up: an option shows when any of the user's groups grants it
   // with exactly 'S', whatever order the rows come in.
   std::map<std::string, bool> granted;
   for (qryopciones_usuario.First(); !qryopciones_usuario.Eof(); qryopciones_usuario.Next()) {
+    if (qryopciones_usuario.FieldByName("usuarioid").AsInteger() != usuarioid ||
+        qryopciones_usuario.FieldByName("id_opcion").IsNull())
+      continue;
     bool& g = granted[qryopciones_usuario.FieldByName("id_opcion").AsString()];
     g = g || qryopciones_usuario.FieldByName("opcion_visible").AsString() == "S";
   }

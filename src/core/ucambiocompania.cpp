@@ -118,8 +118,16 @@ void Tfcambiocompania::btnaceptarClick() {
   if (IsBlank(dblcompania.KeyValue()) || IsBlank(dbllocalidad.KeyValue())) return;
   // Only a company and a location of the user's own lists: a preselected
   // default or a crafted request may name others. Finding the company moves
-  // its list there, which loads that company's locations.
-  if (!m.qrycompaniasusuario.Locate("cia_codigo", {db::Value(dblcompania.KeyValue())}, false) ||
+  // its list there, which loads that company's locations; a list on it
+  // already holds them, read when it moved there.
+  const std::string cia = dblcompania.KeyValue();
+  auto readFor = [&](Query& q) {
+    return q.Active() && q.ParamByName("cia_codigo").value.AsString() == cia &&
+           q.ParamByName("usr_codigo").value.AsString() == m.gs_usuario;
+  };
+  const bool onIt = m.qrycompaniasusuario.FieldByName("cia_codigo").AsString() == cia &&
+                    readFor(m.qrydivisionesusuario) && readFor(m.qrylocalidadesusuario);
+  if ((!onIt && !m.qrycompaniasusuario.Locate("cia_codigo", {db::Value(cia)}, false)) ||
       !m.qrylocalidadesusuario.Locate("loc_codigo", {db::Value(dbllocalidad.KeyValue())}, false)) {
     ShowMessage(m.mensajesistema("Seleccione una compañía y una localidad de su lista"));
     Abort();
@@ -127,8 +135,7 @@ void Tfcambiocompania::btnaceptarClick() {
   m.gs_cia_codigo = m.qrycompaniasusuario.FieldByName("cia_codigo").AsString();
   m.gs_mon_codigo = m.qrycompaniasusuario.FieldByName("mon_codigo").AsString();
 
-  // The location as the user's list for the chosen company holds it: finding
-  // the company above read that list again, so it is as the database has it.
+  // The location as the user's list for the chosen company holds it.
   Query& row = m.qrylocalidadesusuario;
   auto col = [&](const char* name) { return row.FieldByName(name).AsString(); };
   m.gs_div_codigo = col("div_codigo");
@@ -154,8 +161,7 @@ void Tfcambiocompania::btnaceptarClick() {
   });
   m.gbncfcia = m.NcfPorCompania(m.qrycompaniasusuario);
 
-  // The chosen company's divisions and locations of the user were read when
-  // the company was found above.
+  // The lists of the user's divisions and locations hold the chosen company's.
   m.gsdivsusr = InListOrNothing(TUniMainModule::InList(m.qrydivisionesusuario, "div_codigo"));
   m.gslocsusr = InListOrNothing(TUniMainModule::InList(m.qrylocalidadesusuario, "loc_codigo"));
   m.getalmacenesUsuario(m.gs_cia_codigo);

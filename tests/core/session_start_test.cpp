@@ -1187,12 +1187,13 @@ TEST_F(CompanyChoiceTest, ASignInReadsWhatItNeedsOnce) {
   SignInToTheMenu(first, dir_);
   const int64_t ran = SignInToTheMenu(second, dir_);
   core::ShowMainMenu = nullptr;
-  // Four token rows; the user, his help-desk user and the audit row; his
-  // companies and the chosen one's divisions and locations (read when the
-  // form opens and again when it is accepted), warehouses and division; the
-  // menu's currencies, parameters, inventory type, permissions (two), mailbox,
-  // the company's locations and divisions, its audit row and the banner (two).
-  EXPECT_LE(ran, 26);
+  // Four token rows (and on a server whether the help desk is a schema of
+  // the company's database); the user, his help-desk user and the audit row;
+  // his companies with the chosen one's divisions and locations, and its
+  // warehouses and division; the menu's currencies, parameters, inventory
+  // type, permissions, mailbox, the company's locations and divisions, its
+  // audit row, and the banner's date and announcements.
+  EXPECT_LE(ran, testkit::OnPostgres() ? 23 : 22);
   // What the menu took from the lists already read is what the tables hold.
   auto& m = *dynamic_cast<TUniMainModule*>(second.session().MainModule());
   EXPECT_DOUBLE_EQ(m.gr_itbis, std::stod(Q("select cia_itbis from companias where cia_codigo = '01'")));

@@ -91,6 +91,33 @@ TEST_F(QueryTest, ValuesReadTheSameWayOnEveryEngine) {
   EXPECT_THROW(q.FieldByName("no_existe"), DbError);
 }
 
+TEST_F(QueryTest, LookupReadsAnotherRowWithoutMovingAndStatementsAreCounted) {
+  Query q(&conn());
+  int scrolls = 0;
+  q.AfterScroll = [&](Query&) { ++scrolls; };
+  EXPECT_FALSE(q.Lookup("art_codigo", Value("A2"), "art_descripcion"));  // closed
+  q.SQL.Add("select art_codigo, art_descripcion, art_existencia from articulos order by art_codigo");
+  const int64_t before = StatementsRun();
+  q.Open();
+  q.Open();
+  EXPECT_EQ(StatementsRun() - before, 2);
+  scrolls = 0;
+  EXPECT_EQ(q.Lookup("art_codigo", Value("A2"), "ART_DESCRIPCION")->AsString(), "Martillo");
+  EXPECT_EQ(q.Lookup("art_codigo", Value("B1"), "art_existencia")->AsInteger(), 100);
+  EXPECT_FALSE(q.Lookup("art_codigo", Value("a2"), "art_descripcion"));  // the key exactly
+  EXPECT_FALSE(q.Lookup("art_codigo", Value("Z9"), "art_descripcion"));
+  EXPECT_THROW(q.Lookup("art_codigo", Value("A2"), "no_existe"), DbError);
+  EXPECT_EQ(q.RecNo(), 1);
+  EXPECT_EQ(scrolls, 0);
+
+  // A script and a transaction's ends count one each.
+  const int64_t scripted = StatementsRun();
+  conn().StartTransaction();
+  conn().ExecScript("update articulos set art_existencia = 4 where art_codigo = 'A1'");
+  conn().Commit();
+  EXPECT_EQ(StatementsRun() - scripted, 3);
+}
+
 TEST_F(QueryTest, ColonsInsideQuotesAndCastsAreNotParameters) {
   Query q(&conn());
   q.SQL.Add("select 'hora: 10:30' as t, cast(:n as integer) + 1 as m -- comentario :x");
