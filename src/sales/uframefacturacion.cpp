@@ -58,7 +58,7 @@ Tframefacturacion::Tframefacturacion(ui::Control* parent, std::string instanceNa
       .Row(dbltipocf)
       .Row(editfac_ncf, 200);
   h.NextColumn()
-      .Row(editclt_codigo, 110)
+      .Row(lblcliente, editclt_codigo, 110)
       .Beside(UniButton1, 32)
       .Beside(editcliente, 260)
       .Beside(btnclientenuevo, 32)

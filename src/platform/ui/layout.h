@@ -6,7 +6,7 @@
 // the coordinates:
 //
 //   Layout rows(page, {.controlWidth = 320});
-//   rows.Row(lblcodigo, editcodigo).Row(editnombre);
+//   rows.Row(lblcodigo, editcodigo).Row(lblnombre, editnombre);
 //   rows.Row(editcaja, 120);  // a Captioned box: its own label, then the box
 //   rows.Row(lblpassword, editpassword, 200).Beside(chkeditarpassword, 200, 24);
 //   rows.Gap().Line(rgestado, 300, 56);
