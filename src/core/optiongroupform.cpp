@@ -29,8 +29,8 @@ TOptionGroupForm::TOptionGroupForm(std::string name, std::string modulo, int cap
   UniDBEdit2.SetDataField("descripcion");
   btnseleccionar.SetBounds(630, 8, 150, 30);
   btnquitar.SetBounds(630, 42, 150, 30);
-  lblopciones.SetBounds(10, 80, 200, 22);
-  lblopciones.SetFontBold(true);
+  sgOpciones.label.SetBounds(10, 80, 200, 22);
+  sgOpciones.label.SetFontBold(true);
   sgOpciones.SetBounds(10, 104, 936, 420);
   sgOpciones.SetFixedRows(0);
   sgOpciones.SetFixedCols(0);

@@ -17,6 +17,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/captioned.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::core {
@@ -42,8 +43,7 @@ class TOptionGroupForm : public ui::Form {
   ui::Captioned<ui::DBEdit> UniDBEdit2{&tabgrupos, "UniDBEdit2", "lbldescripcion", "Descripción"};
   ui::Button btnseleccionar{&tabgrupos, "btnseleccionar", "Seleccionar todo"};
   ui::Button btnquitar{&tabgrupos, "btnquitar", "Quitar selección"};
-  ui::Label lblopciones{&tabgrupos, "lblopciones", "Opciones"};
-  ui::StringGrid sgOpciones{&tabgrupos, "sgOpciones"};
+  ui::Captioned<ui::StringGrid> sgOpciones{&tabgrupos, "sgOpciones", "lblopciones", "Opciones"};
 
   ui::DBGrid gridusuarios{&tabusuarios, "gridusuarios"};
   ui::Captioned<ui::DBLookupComboBox> dblusuario{&tabusuarios, "dblusuario", "lblusuario", "Usuario"};

@@ -192,55 +192,69 @@ void OfferList(Tfframeconsultageneral& pick, const PartyList& list) {
   pick.aCampoEstado = list.estado;
 }
 
-PartyPicker::PartyPicker(const PartyList& list, ui::Edit& code, ui::Button& button, ui::Edit& name,
-                         Tfframeconsultageneral& pick, std::function<std::string()> company)
-    : list_(list), code_(code), name_(name), pick_(pick), company_(std::move(company)) {
+PartyPicker::PartyPicker(ui::Control* parent, const PartyList& list, const PartyBoxes& boxes,
+                         std::function<std::string()> company)
+    : code(parent, boxes.code, boxes.label, boxes.caption),
+      button(parent, boxes.button),
+      name(parent, boxes.name),
+      list_(list),
+      company_(std::move(company)) {
   button.SetIcon("search");
   button.SetCssClass("opens-panel");
-  name_.SetReadOnly(true);
+  name.SetReadOnly(true);
+  button.OnClick = [this](ui::Control&) { ShowList(); };
+  code.OnExit = [this](ui::Control&) { CodeExit(); };
+}
+
+void PartyPicker::ListIn(Tfframeconsultageneral& pick) {
+  pick_ = &pick;
   // The pick list, at its own size, covers the filter it fills in until a
   // row is chosen.
-  pick_.SetCssClass("over");
-  pick_.unibutton2.SetCaption("Seleccionar");
-  OfferList(pick_, list_);
-  pick_.Hide();
-  button.OnClick = [this](ui::Control&) { ShowList(); };
-  pick_.unibutton2.OnClick = [this](ui::Control&) { pick_.Choose(code_, name_); };
-  code_.OnExit = [this](ui::Control&) { CodeExit(); };
+  pick.SetCssClass("over");
+  pick.unibutton2.SetCaption("Seleccionar");
+  OfferList(pick, list_);
+  pick.Hide();
+  pick.unibutton2.OnClick = [this](ui::Control&) { pick_->Choose(code, name); };
+}
+
+ui::Layout& PartyPicker::Place(ui::Layout& rows, int codeWidth, int nameWidth, int buttonWidth) {
+  return rows.Row(code, codeWidth).Beside(button, buttonWidth).Beside(name, nameWidth);
 }
 
 void PartyPicker::ShowList() {
-  pick_.acompania = company_ ? company_() : std::string();
-  if (BeforeShow) BeforeShow(pick_);
+  pick_->acompania = company_ ? company_() : std::string();
+  if (BeforeShow) BeforeShow(*pick_);
   // On a filter shorter than the list the grid gives up the difference, so
   // that the list's buttons stay within the window.
-  if (const ui::Control* filter = pick_.Parent()) pick_.FitHeight(std::min(kListHeight, filter->Height()));
-  pick_.Show();
-  const bool vacia = !pick_.qryConsulta.Active() || pick_.qryConsulta.IsEmpty();
+  if (const ui::Control* filter = pick_->Parent()) pick_->FitHeight(std::min(kListHeight, filter->Height()));
+  pick_->Show();
+  const bool vacia = !pick_->qryConsulta.Active() || pick_->qryConsulta.IsEmpty();
   if (list_.abrir == PartyList::Abrir::Siempre || (list_.abrir == PartyList::Abrir::SiVacia && vacia))
-    pick_.OpenConsulta();
+    pick_->OpenConsulta();
 }
 
 void PartyPicker::CodeExit() {
-  name_.Clear();
-  if (IsBlank(code_.Text())) return;
-  name_.SetText(UniMainModule().buscarSTR(list_.tablaNombre, list_.codigo, util::Trim(code_.Text()),
-                                          list_.nombre, list_.nombre2));
+  name.Clear();
+  if (IsBlank(code.Text())) return;
+  name.SetText(UniMainModule().buscarSTR(list_.tablaNombre, list_.codigo, util::Trim(code.Text()),
+                                         list_.nombre, list_.nombre2));
 }
 
 std::string PartyPicker::Value() const {
-  return IsBlank(code_.Text()) ? std::string() : util::Trim(code_.Text());
+  return IsBlank(code.Text()) ? std::string() : util::Trim(code.Text());
 }
 
-std::string PartyPicker::AsTyped() const { return IsBlank(code_.Text()) ? std::string() : code_.Text(); }
+std::string PartyPicker::AsTyped() const { return IsBlank(code.Text()) ? std::string() : code.Text(); }
 
-std::string PartyPicker::Name() const { return name_.Text(); }
+std::string PartyPicker::Name() const { return name.Text(); }
 
 void PartyPicker::Clear() {
-  code_.Clear();
-  name_.Clear();
+  code.Clear();
+  name.Clear();
 }
 
-void PartyPicker::Close() { pick_.qryConsulta.Close(); }
+void PartyPicker::Close() {
+  if (pick_) pick_->qryConsulta.Close();
+}
 
 }  // namespace balemo::core

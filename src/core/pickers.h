@@ -16,6 +16,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/captioned.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::core {
@@ -203,16 +204,63 @@ inline constexpr PartyList kVendedores{
 inline constexpr PartyList kCobradores{
     "Cobradores", "cobradores", "cob_codigo", "cob_nombre", "",
     "",           "cobradores", "cob_nombre", "",           PartyList::Abrir::SiVacia};
+// The product catalogues; lines are read each time the list opens, sub-lines
+// too (a host narrows them to the line typed).
+inline constexpr PartyList kArticulos{
+    "Productos", "articulos",       "art_codigo", "art_descripcion",         "", "art_estado",
+    "articulos", "art_descripcion", "",           PartyList::Abrir::AlBuscar};
+inline constexpr PartyList kLineas{
+    "Lineas", "lineas",          "lin_codigo", "lin_descripcion",        "", "lin_estado",
+    "lineas", "lin_descripcion", "",           PartyList::Abrir::Siempre};
+inline constexpr PartyList kSublineas{
+    "Sublineas", "sublineas",       "sbl_codigo", "sbl_descripcion",        "", "sbl_estado",
+    "sublineas", "sbl_descripcion", "",           PartyList::Abrir::Siempre};
+
+// The names a party picker's boxes have on the page, and the code's caption.
+struct PartyBoxes {
+  const char* code;
+  const char* label;
+  const char* caption;
+  const char* button;
+  const char* name;
+  // The same boxes with another name for the button.
+  constexpr PartyBoxes WithButton(const char* other) const {
+    PartyBoxes b = *this;
+    b.button = other;
+    return b;
+  }
+};
+
+// The boxes of the parties as every filter panel names them.
+inline constexpr PartyBoxes kCajasCliente{"editclt_codigo", "lblcliente", "Cliente", "btncliente",
+                                          "editcliente"};
+inline constexpr PartyBoxes kCajasVendedor{"editven_codigo", "lblvendedor", "Vendedor", "UniButton4",
+                                           "editvendedor"};
+inline constexpr PartyBoxes kCajasCobrador{"editcob_codigo", "lblcobrador", "Cobrador", "UniButton4",
+                                           "editcobrador"};
+inline constexpr PartyBoxes kCajasArticulo{"editart_codigo", "lblproducto", "Producto", "btnproducto",
+                                           "editarticulo"};
+inline constexpr PartyBoxes kCajasLinea{"editlin_codigo", "lbllinea", "Linea", "btnlinea", "editlinea"};
+inline constexpr PartyBoxes kCajasSublinea{"editsbl_codigo", "lblsublinea", "Sublinea", "btnsublinea",
+                                           "editsublinea"};
 
 // Makes a pick list offer the catalogue: its title, table and columns.
 void OfferList(Tfframeconsultageneral& pick, const PartyList& list);
 
 class PartyPicker {
  public:
-  // The code box, its button, the read-only name box and the pick list the
-  // host placed; company() names the company of the list (the session's when blank).
-  PartyPicker(const PartyList& list, ui::Edit& code, ui::Button& button, ui::Edit& name,
-              Tfframeconsultageneral& pick, std::function<std::string()> company);
+  // Makes its boxes on `parent`, in the order the page tabs through them:
+  // the code with its label, the button that opens the pick list and the
+  // read-only name. company() names the company of the list (the session's
+  // when blank).
+  PartyPicker(ui::Control* parent, const PartyList& list, const PartyBoxes& boxes,
+              std::function<std::string()> company);
+
+  // The pick list the host made after its boxes (so that, shown, it stands
+  // above them), offering this catalogue.
+  void ListIn(Tfframeconsultageneral& pick);
+  // The code with its label on a new row, the button and the name beside it.
+  ui::Layout& Place(ui::Layout& rows, int codeWidth, int nameWidth, int buttonWidth = 32);
 
   // The code as typed, trimmed; blank when none.
   std::string Value() const;
@@ -226,12 +274,15 @@ class PartyPicker {
   // Runs before the pick list opens (a host narrows it with aIgualCampo).
   std::function<void(Tfframeconsultageneral&)> BeforeShow;
 
+  ui::Captioned<ui::Edit> code;
+  ui::Button button;
+  ui::Edit name;
+
  private:
   void ShowList();
   void CodeExit();
   const PartyList& list_;
-  ui::Edit &code_, &name_;
-  Tfframeconsultageneral& pick_;
+  Tfframeconsultageneral* pick_ = nullptr;
   std::function<std::string()> company_;
 };
 

@@ -27,9 +27,9 @@ TfraBuzon::TfraBuzon(Control* parent, std::string instanceName) : Frame(parent, 
 
   SetBounds(0, 0, 640, 420);
   SetColor("#ffffff");
-  lbltitulo.SetBounds(10, 6, 300, 24);
-  lbltitulo.SetFontBold(true);
-  lbltitulo.SetFontSize(15);
+  grdmsg.label.SetBounds(10, 6, 300, 24);
+  grdmsg.label.SetFontBold(true);
+  grdmsg.label.SetFontSize(15);
   grdmsg.SetBounds(10, 36, 620, 300);
   grdmsg.SetDataSource(&m.qryComentariosticketusuarios);
   grdmsg.AddColumn("fecha_envio", "Fecha", 130).Format = [](const db::Value& v) {

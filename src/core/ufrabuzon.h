@@ -2,6 +2,7 @@
 // The mailbox: the unread comments the help desk wrote on the user's tickets,
 // a ticket's details, a reply to the selected comment, and marking all read.
 #include "platform/db/query.h"
+#include "platform/ui/captioned.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::core {
@@ -10,8 +11,7 @@ class TfraBuzon : public ui::Frame {
  public:
   TfraBuzon(ui::Control* parent, std::string instanceName);
 
-  ui::Label lbltitulo{this, "lbltitulo", "Mensajería"};
-  ui::DBGrid grdmsg{this, "grdmsg"};
+  ui::Captioned<ui::DBGrid> grdmsg{this, "grdmsg", "lbltitulo", "Mensajería"};
   ui::Panel pnlTicket{this, "pnlTicket"};
   ui::Captioned<ui::Edit> edittic_numero{&pnlTicket, "edittic_numero", "lblnoticket", "No. Ticket"};
   ui::Captioned<ui::Edit> edittic_fecha{&pnlTicket, "edittic_fecha", "lblfechaapertura", "Fecha de apertura"};

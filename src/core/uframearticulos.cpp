@@ -38,7 +38,7 @@ Tfframearticulos::Tfframearticulos(ui::Control* parent, std::string instanceName
   SetUpSearchFrame(*this, {editbuscar, rgOrden, UniDBGrid1, UniButton2, UniButton1}, qryConsulta,
                    {.width = 740,
                     .height = 470,
-                    .titulo = &lbltitulo,
+                    .titulo = &editbuscar.label,
                     .buscarWidth = 300,
                     .ordenHeight = 56,
                     .ordenes = kOrdenes,

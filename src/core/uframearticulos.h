@@ -8,6 +8,7 @@
 #include "core/uframearticulosalmacen.h"
 #include "platform/db/query.h"
 #include "platform/db/rowwindow.h"
+#include "platform/ui/captioned.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::core {
@@ -19,8 +20,7 @@ class Tfframearticulos : public ui::Frame {
   // When set, only articles whose art_estado equals it (hosts set "A").
   std::string aCampoEstado;
 
-  ui::Label lbltitulo{this, "lbltitulo", "Artículos, productos o servicios"};
-  ui::Edit editbuscar{this, "editbuscar"};
+  ui::Captioned<ui::Edit> editbuscar{this, "editbuscar", "lbltitulo", "Artículos, productos o servicios"};
   ui::RadioGroup rgOrden{this, "rgOrden"};
   ui::DBGrid UniDBGrid1{this, "UniDBGrid1"};
   ui::Button UniButton2{this, "UniButton2", "Aceptar"};

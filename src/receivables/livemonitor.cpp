@@ -37,7 +37,7 @@ TLiveMonitorFrame::TLiveMonitorFrame(ui::Control* parent, std::string instanceNa
   rows.Row(*lugares.compania).Row(lugares.division).Row(lugares.localidad);
   extraTop_ = rows.Top();
   if (extraRows > 0) rows.Gap(extraRows * rowStep);
-  rows.Row(lblinicio, dtpinicio, 140).Row(lblfin, dtpfin, 140).Row(chkfecha, 200);
+  rows.Row(dtpinicio, 140).Row(dtpfin, 140).Row(chkfecha, 200);
   lugares.SetEmptyText("Todas");
   lugares.OpenNoneChosen();
   ShowServerToday(dtpinicio, dtpfin);

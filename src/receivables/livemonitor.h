@@ -18,6 +18,7 @@
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "platform/db/rowwindow.h"
+#include "platform/ui/captioned.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/ui.h"
 
@@ -60,10 +61,8 @@ class TLiveMonitorFrame : public ui::Frame {
   ui::Panel pnlfiltro{this, "pnlfiltro"};
   // The user's places, none chosen at first.
   core::PlacePicker lugares;
-  ui::Label lblinicio{&pnlfiltro, "lblinicio", "Desde fecha"};
-  ui::DateEdit dtpinicio{&pnlfiltro, "dtpinicio"};
-  ui::Label lblfin{&pnlfiltro, "lblfin", "Hasta fecha"};
-  ui::DateEdit dtpfin{&pnlfiltro, "dtpfin"};
+  ui::Captioned<ui::DateEdit> dtpinicio{&pnlfiltro, "dtpinicio", "lblinicio", "Desde fecha"};
+  ui::Captioned<ui::DateEdit> dtpfin{&pnlfiltro, "dtpfin", "lblfin", "Hasta fecha"};
   ui::CheckBox chkfecha{&pnlfiltro, "chkfecha", "considerar fechas"};
 
   ui::DBGrid UniDBGrid1{this, "UniDBGrid1"};

@@ -55,12 +55,12 @@ TReceivablesMonitorForm::TReceivablesMonitorForm(std::string name, const Receiva
   rows.Row(*lugares.compania)
       .Row(lugares.division)
       .Row(lugares.localidad)
-      .Row(lblinicio, dtpinicio, 140)
-      .Row(lblfin, dtpfin, 140)
-      .Row(lblnombre, editnombre)
-      .Row(lblapellido, editapellido)
-      .Row(lblcedula, editcedula, 160)
-      .Row(lbltelefono, edittelefono, 160)
+      .Row(dtpinicio, 140)
+      .Row(dtpfin, 140)
+      .Row(editnombre)
+      .Row(editapellido)
+      .Row(editcedula, 160)
+      .Row(edittelefono, 160)
       .Gap()
       .Row(UniSpeedButton1, 110);
   UniSpeedButton1.SetIcon("search");

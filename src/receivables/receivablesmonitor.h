@@ -15,6 +15,7 @@
 #include "core/dockey.h"
 #include "core/monitorbase.h"
 #include "core/pickers.h"
+#include "platform/ui/captioned.h"
 #include "receivables/ledger/receivabledocs.h"
 #include "receivables/uframenotasdeclientes.h"
 
@@ -80,18 +81,12 @@ class TReceivablesMonitorForm : public core::TMonitorForm {
 
   core::PlacePicker lugares{&tsFiltro, core::PlaceLevels::CompanyDivisionLocation, kMonitorPlaces,
                             core::PlacePicker::CompanyBox::Yes};
-  ui::Label lblinicio{&tsFiltro, "lblinicio", "Desde fecha"};
-  ui::DateEdit dtpinicio{&tsFiltro, "dtpinicio"};
-  ui::Label lblfin{&tsFiltro, "lblfin", "Hasta fecha"};
-  ui::DateEdit dtpfin{&tsFiltro, "dtpfin"};
-  ui::Label lblnombre{&tsFiltro, "lblnombre", "Nombre(s)"};
-  ui::Edit editnombre{&tsFiltro, "editnombre"};
-  ui::Label lblapellido{&tsFiltro, "lblapellido", "Apellido(s)"};
-  ui::Edit editapellido{&tsFiltro, "editapellido"};
-  ui::Label lblcedula{&tsFiltro, "lblcedula", "Cédula"};
-  ui::Edit editcedula{&tsFiltro, "editcedula"};
-  ui::Label lbltelefono{&tsFiltro, "lbltelefono", "Teléfono"};
-  ui::Edit edittelefono{&tsFiltro, "edittelefono"};
+  ui::Captioned<ui::DateEdit> dtpinicio{&tsFiltro, "dtpinicio", "lblinicio", "Desde fecha"};
+  ui::Captioned<ui::DateEdit> dtpfin{&tsFiltro, "dtpfin", "lblfin", "Hasta fecha"};
+  ui::Captioned<ui::Edit> editnombre{&tsFiltro, "editnombre", "lblnombre", "Nombre(s)"};
+  ui::Captioned<ui::Edit> editapellido{&tsFiltro, "editapellido", "lblapellido", "Apellido(s)"};
+  ui::Captioned<ui::Edit> editcedula{&tsFiltro, "editcedula", "lblcedula", "Cédula"};
+  ui::Captioned<ui::Edit> edittelefono{&tsFiltro, "edittelefono", "lbltelefono", "Teléfono"};
   ui::Button UniSpeedButton1{&tsFiltro, "UniSpeedButton1", "Buscar"};
 
   Tfframenotasdeclientes framenotas{&tsNotas, "framenotas"};

@@ -44,14 +44,14 @@ Tfframefiltrodesactualizar::Tfframefiltrodesactualizar(ui::Control* parent, std:
   rows.Row(*lugares.compania)
       .Row(lugares.division)
       .Row(lugares.localidad)
-      .Row(lbltipodocmto, dbltipodocmto)
-      .Row(lblnumero, editnumero, 160)
+      .Row(dbltipodocmto)
+      .Row(editnumero, 160)
       .Beside(btnbuscar, 100)
-      .Row(lblfecha, dtpfin, 140)
-      .Row(lblmonto, editmonto, 160)
-      .Row(lblcliente, editclt_codigo, 110)
+      .Row(dtpfin, 140)
+      .Row(editmonto, 160)
+      .Row(editclt_codigo, 110)
       .Beside(editcliente, 240)
-      .Row(lblcausa, memcausa, 360);
+      .Row(memcausa, 360);
   memcausa.SetHeight(90);
   UniPanel1.SetBounds(0, 400, 620, 60);
   btnDesactualizar.SetBounds(10, 12, 140, 32);
@@ -63,7 +63,7 @@ Tfframefiltrodesactualizar::Tfframefiltrodesactualizar(ui::Control* parent, std:
   frameaceptar.Hide();
   dtpfin.SetReadOnly(true);
   dtpfin.SetEnabled(false);
-  for (ui::Edit* e : {&editmonto, &editclt_codigo, &editcliente}) {
+  for (ui::Edit* e : std::initializer_list<ui::Edit*>{&editmonto, &editclt_codigo, &editcliente}) {
     e->SetReadOnly(true);
     e->SetEnabled(false);
   }

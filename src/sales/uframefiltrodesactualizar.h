@@ -10,6 +10,7 @@
 #include "core/pickers.h"
 #include "core/uframeaceptarcancelar.h"
 #include "platform/db/query.h"
+#include "platform/ui/captioned.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::sales {
@@ -25,20 +26,15 @@ class Tfframefiltrodesactualizar : public ui::Frame {
   ui::Panel pnlfiltro{this, "pnlfiltro"};
   core::PlacePicker lugares{&pnlfiltro, core::PlaceLevels::CompanyDivisionLocation,
                             core::ScopePolicy::ChosenOnly, core::PlacePicker::CompanyBox::Yes};
-  ui::Label lbltipodocmto{&pnlfiltro, "lbltipodocmto", "Tipo Doc."};
-  ui::DBLookupComboBox dbltipodocmto{&pnlfiltro, "dbltipodocmto"};
-  ui::Label lblnumero{&pnlfiltro, "lblnumero", "Número trs"};
-  ui::Edit editnumero{&pnlfiltro, "editnumero"};
+  ui::Captioned<ui::DBLookupComboBox> dbltipodocmto{&pnlfiltro, "dbltipodocmto", "lbltipodocmto",
+                                                    "Tipo Doc."};
+  ui::Captioned<ui::Edit> editnumero{&pnlfiltro, "editnumero", "lblnumero", "Número trs"};
   ui::Button btnbuscar{&pnlfiltro, "btnbuscar", "Buscar"};
-  ui::Label lblfecha{&pnlfiltro, "lblfecha", "Fecha"};
-  ui::DateEdit dtpfin{&pnlfiltro, "dtpfin"};
-  ui::Label lblmonto{&pnlfiltro, "lblmonto", "Monto $"};
-  ui::Edit editmonto{&pnlfiltro, "editmonto"};
-  ui::Label lblcliente{&pnlfiltro, "lblcliente", "Cliente"};
-  ui::Edit editclt_codigo{&pnlfiltro, "editclt_codigo"};
+  ui::Captioned<ui::DateEdit> dtpfin{&pnlfiltro, "dtpfin", "lblfecha", "Fecha"};
+  ui::Captioned<ui::Edit> editmonto{&pnlfiltro, "editmonto", "lblmonto", "Monto $"};
+  ui::Captioned<ui::Edit> editclt_codigo{&pnlfiltro, "editclt_codigo", "lblcliente", "Cliente"};
   ui::Edit editcliente{&pnlfiltro, "editcliente"};
-  ui::Label lblcausa{&pnlfiltro, "lblcausa", "Causa"};
-  ui::Memo memcausa{&pnlfiltro, "memcausa"};
+  ui::Captioned<ui::Memo> memcausa{&pnlfiltro, "memcausa", "lblcausa", "Causa"};
 
   ui::Panel UniPanel1{this, "UniPanel1"};
   ui::Button btnDesactualizar{&UniPanel1, "btnDesactualizar", "DesActualizar"};

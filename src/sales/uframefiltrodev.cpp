@@ -32,25 +32,21 @@ Tfframefiltrodev::Tfframefiltrodev(ui::Control* parent, std::string instanceName
   pnlfiltro.SetCaption("Filtro");
   pnlfiltro.SetBounds(0, 0, 1000, 420);
   ui::Layout rows({.labelWidth = 120, .controlWidth = 320});
-  rows.Row(lbltipodocmto, dbltipodocmto)
-      .Row(lugares.division)
-      .Row(lugares.localidad)
-      .Row(lblcliente, editclt_codigo, 110)
-      .Beside(btncliente, 34)
-      .Beside(editcliente, 260)
-      .Row(lblvendedor, editven_codigo, 110)
-      .Beside(UniButton4, 34)
-      .Beside(editvendedor, 260)
-      .Row(lblinicio, dtpinicio, 140)
-      .Row(lblfin, dtpfin, 140)
-      .Row(lblstatus, cbStatus, 160)
-      .Row(lblnumero, editnumero, 140)
-      .Row(lblfactura, editfactura, 140);
+  rows.Row(dbltipodocmto).Row(lugares.division).Row(lugares.localidad);
+  cliente.Place(rows, 110, 260, 34);
+  vendedor.Place(rows, 110, 260, 34)
+      .Row(dtpinicio, 140)
+      .Row(dtpfin, 140)
+      .Row(cbStatus, 160)
+      .Row(editnumero, 140)
+      .Row(editfactura, 140);
   cbStatus.SetItems({"Todos", "Pendientes", "Autorizados", "Nulos"});
   cbStatus.SetItemIndex(Todos);
   UniPanel1.SetBounds(0, 420, 1000, 56);
   UniButton1.SetBounds(10, 10, 110, 32);
   UniButton2.SetBounds(130, 10, 110, 32);
+  cliente.ListIn(fracliente);
+  vendedor.ListIn(fravendedor);
   lugares.Follow({&cliente, &vendedor}, &listas);
   lugares.Open();
   const DateTime hoy = m.ServerToday();

@@ -11,6 +11,7 @@
 #include "core/uframeconsultageneral.h"
 #include "platform/db/query.h"
 #include "platform/db/rowwindow.h"
+#include "platform/ui/captioned.h"
 #include "platform/ui/ui.h"
 #include "platform/util/datetime.h"
 
@@ -35,28 +36,17 @@ class Tfframefiltrodev : public ui::Frame {
   };
 
   ui::Panel pnlfiltro{this, "pnlfiltro"};
-  ui::Label lbltipodocmto{&pnlfiltro, "lbltipodocmto", "Tipo Doc."};
-  ui::DBLookupComboBox dbltipodocmto{&pnlfiltro, "dbltipodocmto"};
+  ui::Captioned<ui::DBLookupComboBox> dbltipodocmto{&pnlfiltro, "dbltipodocmto", "lbltipodocmto",
+                                                    "Tipo Doc."};
   core::PlacePicker lugares{&pnlfiltro, core::PlaceLevels::SessionDivisionLocation,
                             core::ScopePolicy::SessionCompanyUserDivisionsLocations};
-  ui::Label lblcliente{&pnlfiltro, "lblcliente", "Cliente"};
-  ui::Edit editclt_codigo{&pnlfiltro, "editclt_codigo"};
-  ui::Button btncliente{&pnlfiltro, "btncliente"};
-  ui::Edit editcliente{&pnlfiltro, "editcliente"};
-  ui::Label lblvendedor{&pnlfiltro, "lblvendedor", "Vendedor"};
-  ui::Edit editven_codigo{&pnlfiltro, "editven_codigo"};
-  ui::Button UniButton4{&pnlfiltro, "UniButton4"};
-  ui::Edit editvendedor{&pnlfiltro, "editvendedor"};
-  ui::Label lblinicio{&pnlfiltro, "lblinicio", "Desde fecha"};
-  ui::DateEdit dtpinicio{&pnlfiltro, "dtpinicio"};
-  ui::Label lblfin{&pnlfiltro, "lblfin", "Hasta fecha"};
-  ui::DateEdit dtpfin{&pnlfiltro, "dtpfin"};
-  ui::Label lblstatus{&pnlfiltro, "lblstatus", "Status"};
-  ui::ComboBox cbStatus{&pnlfiltro, "cbStatus"};
-  ui::Label lblnumero{&pnlfiltro, "lblnumero", "No. devolución"};
-  ui::Edit editnumero{&pnlfiltro, "editnumero"};
-  ui::Label lblfactura{&pnlfiltro, "lblfactura", "No. de factura"};
-  ui::Edit editfactura{&pnlfiltro, "editfactura"};
+  core::PartyPicker cliente{&pnlfiltro, core::kClientes, core::kCajasCliente, lugares.ChosenCompany()};
+  core::PartyPicker vendedor{&pnlfiltro, core::kVendedores, core::kCajasVendedor, lugares.ChosenCompany()};
+  ui::Captioned<ui::DateEdit> dtpinicio{&pnlfiltro, "dtpinicio", "lblinicio", "Desde fecha"};
+  ui::Captioned<ui::DateEdit> dtpfin{&pnlfiltro, "dtpfin", "lblfin", "Hasta fecha"};
+  ui::Captioned<ui::ComboBox> cbStatus{&pnlfiltro, "cbStatus", "lblstatus", "Status"};
+  ui::Captioned<ui::Edit> editnumero{&pnlfiltro, "editnumero", "lblnumero", "No. devolución"};
+  ui::Captioned<ui::Edit> editfactura{&pnlfiltro, "editfactura", "lblfactura", "No. de factura"};
   core::Tfframeconsultageneral fracliente{&pnlfiltro, "fracliente"};
   core::Tfframeconsultageneral fravendedor{&pnlfiltro, "fravendedor"};
 
@@ -64,10 +54,6 @@ class Tfframefiltrodev : public ui::Frame {
   ui::Button UniButton1{&UniPanel1, "UniButton1", "Buscar"};
   ui::Button UniButton2{&UniPanel1, "UniButton2", "Cerrar"};
 
-  core::PartyPicker cliente{core::kClientes, editclt_codigo, btncliente,
-                            editcliente,     fracliente,     lugares.ChosenCompany()};
-  core::PartyPicker vendedor{core::kVendedores, editven_codigo, UniButton4,
-                             editvendedor,      fravendedor,    lugares.ChosenCompany()};
   db::Query qrytiposdocumentos;
   core::CompanyLists listas;
   db::Query qrydevoluciones;

@@ -23,25 +23,17 @@ Tfframefiltrofac::Tfframefiltrofac(ui::Control* parent, std::string instanceName
   SetBounds(0, 0, 860, 420);
 
   ui::Layout rows({.top = 8, .labelWidth = 110, .controlWidth = 300});
-  rows.Row(*lugares.compania)
-      .Row(lugares.division)
-      .Row(lugares.localidad)
-      .Row(lbltipodocmto, dbltipodocmto)
-      .Row(lblcliente, editclt_codigo, 110)
-      .Beside(btncliente, 32)
-      .Beside(editcliente, 260)
-      .Row(lblvendedor, editven_codigo, 110)
-      .Beside(UniButton4, 32)
-      .Beside(editvendedor, 260)
-      .Row(lblnumero, editnumero, 140);
+  rows.Row(*lugares.compania).Row(lugares.division).Row(lugares.localidad).Row(dbltipodocmto);
+  cliente.Place(rows, 110, 260);
+  vendedor.Place(rows, 110, 260).Row(editnumero, 140);
   rows.NextColumn()
-      .Row(lblinicio, dtpinicio, 140)
-      .Row(lblfin, dtpfin, 140)
-      .Row(lbltipo, dbltipo, 260)
-      .Row(lblgrupo, dblgrupo, 260)
+      .Row(dtpinicio, 140)
+      .Row(dtpfin, 140)
+      .Row(dbltipo, 260)
+      .Row(dblgrupo, 260)
       .Row(cbtipo, 260)
-      .Row(lblmoneda, cbmoneda, 140)
-      .Row(lblstatus, cbStatus, 160)
+      .Row(cbmoneda, 140)
+      .Row(cbStatus, 160)
       .Row(cbItbis, 160)
       .Gap()
       .Row(UniButton1, 110)
@@ -56,6 +48,8 @@ Tfframefiltrofac::Tfframefiltrofac(ui::Control* parent, std::string instanceName
   lugares.SetEmptyText("Todas");
   cbmoneda.SetList(&mm.qrymonedas, "mon_codigo", "mon_simbolo");
 
+  cliente.ListIn(fracliente);
+  vendedor.ListIn(fravendedor);
   lugares.Follow({&cliente, &vendedor}, &listas);
   UniButton2.OnClick = ui::Bind(this, &Tfframefiltrofac::UniButton2Click);
 }

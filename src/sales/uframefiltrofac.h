@@ -13,6 +13,7 @@
 #include "core/uframeconsultageneral.h"
 #include "platform/db/query.h"
 #include "platform/db/rowwindow.h"
+#include "platform/ui/captioned.h"
 #include "platform/ui/ui.h"
 #include "platform/util/datetime.h"
 
@@ -66,31 +67,17 @@ class Tfframefiltrofac : public ui::Frame {
   core::PlacePicker lugares{this, core::PlaceLevels::CompanyDivisionLocation,
                             core::ScopePolicy::UserCompaniesDivisionsLocations,
                             core::PlacePicker::CompanyBox::Yes};
-  ui::Label lbltipodocmto{this, "lbltipodocmto", "Tipo Doc."};
-  ui::DBLookupComboBox dbltipodocmto{this, "dbltipodocmto"};
-  ui::Label lblcliente{this, "lblcliente", "Cliente"};
-  ui::Edit editclt_codigo{this, "editclt_codigo"};
-  ui::Button btncliente{this, "btncliente"};
-  ui::Edit editcliente{this, "editcliente"};
-  ui::Label lblvendedor{this, "lblvendedor", "Vendedor"};
-  ui::Edit editven_codigo{this, "editven_codigo"};
-  ui::Button UniButton4{this, "UniButton4"};
-  ui::Edit editvendedor{this, "editvendedor"};
-  ui::Label lblnumero{this, "lblnumero", "No. de factura"};
-  ui::Edit editnumero{this, "editnumero"};
-  ui::Label lblinicio{this, "lblinicio", "Desde fecha"};
-  ui::DateEdit dtpinicio{this, "dtpinicio"};
-  ui::Label lblfin{this, "lblfin", "Hasta fecha"};
-  ui::DateEdit dtpfin{this, "dtpfin"};
-  ui::Label lbltipo{this, "lbltipo", "Tipo clt."};
-  ui::DBLookupComboBox dbltipo{this, "dbltipo"};
-  ui::Label lblgrupo{this, "lblgrupo", "Grupo clt."};
-  ui::DBLookupComboBox dblgrupo{this, "dblgrupo"};
+  ui::Captioned<ui::DBLookupComboBox> dbltipodocmto{this, "dbltipodocmto", "lbltipodocmto", "Tipo Doc."};
+  core::PartyPicker cliente{this, core::kClientes, core::kCajasCliente, lugares.ChosenCompany()};
+  core::PartyPicker vendedor{this, core::kVendedores, core::kCajasVendedor, lugares.ChosenCompany()};
+  ui::Captioned<ui::Edit> editnumero{this, "editnumero", "lblnumero", "No. de factura"};
+  ui::Captioned<ui::DateEdit> dtpinicio{this, "dtpinicio", "lblinicio", "Desde fecha"};
+  ui::Captioned<ui::DateEdit> dtpfin{this, "dtpfin", "lblfin", "Hasta fecha"};
+  ui::Captioned<ui::DBLookupComboBox> dbltipo{this, "dbltipo", "lbltipo", "Tipo clt."};
+  ui::Captioned<ui::DBLookupComboBox> dblgrupo{this, "dblgrupo", "lblgrupo", "Grupo clt."};
   ui::ComboBox cbtipo{this, "cbtipo"};
-  ui::Label lblmoneda{this, "lblmoneda", "Moneda"};
-  ui::DBLookupComboBox cbmoneda{this, "cbmoneda"};
-  ui::Label lblstatus{this, "lblstatus", "Estado"};
-  ui::ComboBox cbStatus{this, "cbStatus"};
+  ui::Captioned<ui::DBLookupComboBox> cbmoneda{this, "cbmoneda", "lblmoneda", "Moneda"};
+  ui::Captioned<ui::ComboBox> cbStatus{this, "cbStatus", "lblstatus", "Estado"};
   ui::CheckBox cbItbis{this, "cbItbis", "Con ITBIS"};
   ui::Button UniButton1{this, "UniButton1", "Buscar"};
   ui::Button UniButton2{this, "UniButton2", "Cerrar"};
@@ -98,10 +85,6 @@ class Tfframefiltrofac : public ui::Frame {
   core::Tfframeconsultageneral fracliente{this, "fracliente"};
   core::Tfframeconsultageneral fravendedor{this, "fravendedor"};
 
-  core::PartyPicker cliente{core::kClientes, editclt_codigo, btncliente,
-                            editcliente,     fracliente,     lugares.ChosenCompany()};
-  core::PartyPicker vendedor{core::kVendedores, editven_codigo, UniButton4,
-                             editvendedor,      fravendedor,    lugares.ChosenCompany()};
   db::Query qrytiposdocumentos, qrytipos, qrygrupos;
   core::CompanyLists listas{{&qrytiposdocumentos, &dbltipodocmto, &core::kTiposFactura},
                             {&qrytipos, &dbltipo, &core::kTiposCliente},

@@ -1,5 +1,7 @@
 // The place picker puts its own captioned boxes on the panel and narrows them:
-// a company's divisions, a division's locations, only the user's places.
+// a company's divisions, a division's locations, only the user's places. The
+// party picker puts its code, button and name on the panel and fills the name
+// of the code typed or picked.
 #include "core/pickers.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +54,92 @@ std::vector<std::string> Codes(db::Query& q, const char* column) {
   std::vector<std::string> codes;
   for (q.First(); !q.Eof(); q.Next()) codes.push_back(q.FieldByName(column).AsString());
   return codes;
+}
+
+// A panel with a salesperson picker between two controls of its own, and its
+// pick list made after all of them.
+class Tfparty : public ui::Form {
+ public:
+  ui::Panel pnl{this, "pnl"};
+  ui::Label lblantes{&pnl, "lblantes", "Antes"};
+  core::PartyPicker vendedor{&pnl,
+                             core::kVendedores,
+                             {"editven_codigo", "lblvendedor", "Vendedor", "btnvendedor", "editvendedor"},
+                             {}};
+  ui::CheckBox chkdespues{&pnl, "chkdespues", "Después"};
+  core::Tfframeconsultageneral fravendedor{this, "fravendedor"};
+  Tfparty() : Form("fparty") {
+    ui::Layout rows({.labelWidth = 60});
+    vendedor.Place(rows, 90, 200).Row(chkdespues);
+    vendedor.ListIn(fravendedor);
+  }
+};
+
+class PartyPickerTest : public CoreTest {
+ protected:
+  PartyPickerTest() {
+    Exec(conn(),
+         "insert into vendedores (cia_codigo, ven_codigo, ven_nombre) values ('01', 'V1', 'Luis'), "
+         "('01', 'V2', 'Rosa')");
+  }
+};
+
+TEST_F(PartyPickerTest, PlacesItsOwnBoxesInTabOrderOnOneRow) {
+  UiDriver d;
+  auto& f = d.Open<Tfparty>();
+  std::vector<std::string> names;
+  for (const ui::Control* c : f.pnl.Controls()) names.push_back(c->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"lblantes", "lblvendedor", "editven_codigo", "btnvendedor",
+                                             "editvendedor", "chkdespues"}));
+  const core::PartyPicker& p = f.vendedor;
+  EXPECT_EQ(p.code.label.Caption(), "Vendedor");
+  EXPECT_TRUE(p.name.ReadOnly());
+  // Label, code, button and name left to right on one row; the next row below.
+  EXPECT_LT(p.code.label.Left() + p.code.label.Width(), p.code.Left());
+  EXPECT_LE(p.code.Left() + p.code.Width(), p.button.Left());
+  EXPECT_LE(p.button.Left() + p.button.Width(), p.name.Left());
+  EXPECT_EQ(p.code.Width(), 90);
+  EXPECT_EQ(p.name.Width(), 200);
+  for (const ui::Control* c :
+       {static_cast<const ui::Control*>(&p.button), static_cast<const ui::Control*>(&p.name)})
+    EXPECT_LT(c->Top(), p.code.Top() + p.code.Height()) << c->Name();
+  EXPECT_GE(f.chkdespues.Top(), p.code.Top() + p.code.Height());
+  EXPECT_FALSE(f.fravendedor.Visible()) << "the pick list waits for the button";
+}
+
+// The name follows the code as the user leaves it: a known code (blanks
+// around it trimmed) shows its name, an unknown or blank one none.
+TEST_F(PartyPickerTest, FillsTheNameOfTheCodeTyped) {
+  UiDriver d;
+  auto& f = d.Open<Tfparty>();
+  const struct {
+    const char* typed;
+    const char* name;
+    const char* value;
+  } cases[] = {{"V2", "Rosa", "V2"}, {"  V1 ", "Luis", "V1"}, {"ZZ", "", "ZZ"}, {"   ", "", ""}};
+  for (const auto& c : cases) {
+    d.Type(f.vendedor.code, c.typed);
+    d.Focus(f.chkdespues);
+    EXPECT_EQ(f.vendedor.name.Text(), c.name) << "'" << c.typed << "'";
+    EXPECT_EQ(f.vendedor.Name(), c.name) << "'" << c.typed << "'";
+    EXPECT_EQ(f.vendedor.Value(), c.value) << "'" << c.typed << "'";
+  }
+  d.Run([&] { f.vendedor.Clear(); });
+  EXPECT_EQ(f.vendedor.code.Text() + f.vendedor.name.Text(), "");
+}
+
+// The button opens the catalogue's list; the row chosen fills code and name.
+TEST_F(PartyPickerTest, ThePickListFillsCodeAndName) {
+  UiDriver d;
+  auto& f = d.Open<Tfparty>();
+  d.Click(f.vendedor.button);
+  ASSERT_TRUE(f.fravendedor.Visible());
+  EXPECT_EQ(f.fravendedor.lbltitulo.Caption(), "Vendedores");
+  ASSERT_TRUE(f.fravendedor.qryConsulta.Active()) << "a short list is read as it opens";
+  ASSERT_TRUE(f.fravendedor.qryConsulta.Locate("codigo", {db::Value("V2")}, false));
+  d.Click(f.fravendedor.unibutton2);
+  EXPECT_EQ(f.vendedor.code.Text() + "|" + f.vendedor.name.Text(), "V2|Rosa");
+  EXPECT_FALSE(f.fravendedor.Visible());
 }
 
 class PlacePickerTest : public CoreTest {

@@ -336,7 +336,7 @@ TEST_F(AgingTest, TodayReadsTheLedgerAnEarlierDayTheClosingOfThatDay) {
                                  " (Cuentas por cobrar > Cierre de cuentas por cobrar)"})
       << "no closing on that day";
   // A closing that kept nothing of this customer: the day was closed, nothing to explain.
-  d_.Run([&] { f_->frafiltrotrs.editclt_codigo.SetText("CBETO"); });
+  d_.Run([&] { f_->frafiltrotrs.cliente.code.SetText("CBETO"); });
   Run("", "", 0, -1);
   EXPECT_EQ(d_.MessageTexts(), V{"no hay registros"});
 }
@@ -460,8 +460,8 @@ update transacciones_cxc set cxc_estado = 'P' where cxc_codigo = 5;
       fr.dbltipo.SetKeyValue(filtro == "tipo" ? c.valor : "");
       fr.dblstatus.SetKeyValue(filtro == "status" ? c.valor : "");
       fr.dbltipodocmto.SetKeyValue(filtro == "documento" ? c.valor : "");
-      fr.editcob_codigo.SetText(filtro == "cobrador" ? c.valor : "");
-      fr.editclt_codigo.SetText(filtro == "cliente" ? c.valor : "");
+      fr.cobrador.code.SetText(filtro == "cobrador" ? c.valor : "");
+      fr.cliente.code.SetText(filtro == "cliente" ? c.valor : "");
     });
     Run();
     EXPECT_EQ(Listed(), c.listed);

@@ -78,8 +78,8 @@ class CollectorReportTest : public coretest::CoreTest {
       fr.cbStatus.SetItemIndex(Tfframefiltrotrscxc::Todos);
       fr.lugares.division.SetKeyValue("");
       fr.lugares.localidad.SetKeyValue("");
-      fr.editclt_codigo.SetText("");
-      fr.editcob_codigo.SetText("");
+      fr.cliente.code.SetText("");
+      fr.cobrador.code.SetText("");
     });
     f_->qrytransacciones.Close();
     d_.ClearMessages();
@@ -192,8 +192,8 @@ TEST_F(CollectorReportTest, TypedCodesAreBoundQuotesAndAll) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.clt) + "|" + c.cob);
     Reset();
-    d_.Type(f_->frafiltrotrs.editclt_codigo, c.clt);
-    d_.Type(f_->frafiltrotrs.editcob_codigo, c.cob);
+    d_.Type(f_->frafiltrotrs.cliente.code, c.clt);
+    d_.Type(f_->frafiltrotrs.cobrador.code, c.cob);
     d_.Click(f_->frafiltrotrs.UniButton1);
     EXPECT_EQ(Printed(), c.printed);
     EXPECT_EQ(d_.MessageTexts(), c.printed.empty() ? Strings{"no hay registros"} : Strings{});
@@ -202,12 +202,12 @@ TEST_F(CollectorReportTest, TypedCodesAreBoundQuotesAndAll) {
 }
 
 TEST_F(CollectorReportTest, TheCustomerNameShowsOnLeavingItsCode) {
-  d_.Type(f_->frafiltrotrs.editclt_codigo, "O'NE");
+  d_.Type(f_->frafiltrotrs.cliente.code, "O'NE");
   d_.Leave();
-  EXPECT_EQ(f_->frafiltrotrs.editcliente.Text(), "Mario O'Neil");
-  d_.Type(f_->frafiltrotrs.editcob_codigo, "ZZ");
+  EXPECT_EQ(f_->frafiltrotrs.cliente.name.Text(), "Mario O'Neil");
+  d_.Type(f_->frafiltrotrs.cobrador.code, "ZZ");
   d_.Leave();
-  EXPECT_EQ(f_->frafiltrotrs.editcobrador.Text(), "");
+  EXPECT_EQ(f_->frafiltrotrs.cobrador.name.Text(), "");
 }
 
 // Collector C01: receipt 1 (105) and 2 (20); C02: receipt 4 (4000).

@@ -76,8 +76,8 @@ Boxes PanelBoxes(Frame& f, ui::DBLookupComboBox* compania, ui::Edit& otro, ui::E
   return {compania,
           &f.lugares.division,
           &f.lugares.localidad,
-          &f.editclt_codigo,
-          &f.editcliente,
+          &f.cliente.code,
+          &f.cliente.name,
           &otro,
           &otroNombre,
           [&f, otroDe] {
@@ -87,23 +87,23 @@ Boxes PanelBoxes(Frame& f, ui::DBLookupComboBox* compania, ui::Edit& otro, ui::E
 }
 
 Boxes Of(sales::Tfframefiltrofac& f) {
-  return PanelBoxes(f, f.lugares.compania.get(), f.editven_codigo, f.editvendedor,
+  return PanelBoxes(f, f.lugares.compania.get(), f.vendedor.code, f.vendedor.name,
                     &sales::Tfframefiltrofac::Filtro::vendedor);
 }
 Boxes Of(receivables::Tfframefiltrocxc& f) {
-  return PanelBoxes(f, f.lugares.compania.get(), f.editcob_codigo, f.editcobrador,
+  return PanelBoxes(f, f.lugares.compania.get(), f.cobrador.code, f.cobrador.name,
                     &receivables::CxcFiltro::cobrador);
 }
 Boxes Of(reports::Tfframefiltrofacart& f) {
-  return PanelBoxes(f, f.lugares.compania.get(), f.editven_codigo, f.editvendedor,
+  return PanelBoxes(f, f.lugares.compania.get(), f.vendedor.code, f.vendedor.name,
                     &reports::Tfframefiltrofacart::Filtro::vendedor);
 }
 // The returns and collector receipts panels keep to the session company.
 Boxes Of(sales::Tfframefiltrodev& f) {
-  return PanelBoxes(f, nullptr, f.editven_codigo, f.editvendedor, &sales::Tfframefiltrodev::Filtro::vendedor);
+  return PanelBoxes(f, nullptr, f.vendedor.code, f.vendedor.name, &sales::Tfframefiltrodev::Filtro::vendedor);
 }
 Boxes Of(receivables::Tfframefiltrotrscxc& f) {
-  return PanelBoxes(f, nullptr, f.editcob_codigo, f.editcobrador,
+  return PanelBoxes(f, nullptr, f.cobrador.code, f.cobrador.name,
                     &receivables::Tfframefiltrotrscxc::Filtro::cobrador);
 }
 // The reversal panel asks for one document: its type and number are filled

@@ -375,8 +375,8 @@ TEST_F(ProductSalesTest, ACompanyChangeClearsTheLineSubLineAndArticleAndTheLists
   EXPECT_FALSE(f.editart_codigo.Text().empty());
 
   d.ChooseKey(f.dblcompania, "02");
-  for (ui::Edit* e : {&f.editlin_codigo, &f.editlinea, &f.editsbl_codigo, &f.editsublinea, &f.editart_codigo,
-                      &f.editarticulo})
+  for (ui::Edit* e : std::initializer_list<ui::Edit*>{&f.editlin_codigo, &f.editlinea, &f.editsbl_codigo,
+                                                      &f.editsublinea, &f.editart_codigo, &f.editarticulo})
     EXPECT_EQ(e->Text(), "") << e->Name();
   EXPECT_EQ(f.qryalmacenes.RecordCount(), 1);
   EXPECT_EQ(f.qrydivisiones.FieldByName("div_codigo").AsString(), "03");

@@ -189,17 +189,17 @@ TEST_F(SalesByProductTest, AnnulledAndVoidLinesAloneGiveNoReport) {
 
 TEST_F(SalesByProductTest, ASubLineIsNamedByItsCodeAloneAndTypedCodesGoAsTyped) {
   auto& fr = f_->frafiltro;
-  d_.Type(fr.editsbl_codigo, "SAL");
+  d_.Type(fr.sublinea.code, "SAL");
   d_.Leave();
-  EXPECT_EQ(fr.editsublinea.Text(), "Juegos de sala");
-  d_.Type(fr.editlin_codigo, "EL");
+  EXPECT_EQ(fr.sublinea.name.Text(), "Juegos de sala");
+  d_.Type(fr.linea.code, "EL");
   d_.Leave();
-  EXPECT_EQ(fr.editlinea.Text(), "Electrodomésticos");
-  d_.Type(fr.editsbl_codigo, "SAL");
+  EXPECT_EQ(fr.linea.name.Text(), "Electrodomésticos");
+  d_.Type(fr.sublinea.code, "SAL");
   d_.Leave();
-  EXPECT_EQ(fr.editsublinea.Text(), "Juegos de sala");
+  EXPECT_EQ(fr.sublinea.name.Text(), "Juegos de sala");
   // The sub-line list keeps to the line typed, bound.
-  d_.Click(fr.btnsublinea);
+  d_.Click(fr.sublinea.button);
   std::set<std::string> listed;
   for (db::Query& q = fr.frasublinea.qryConsulta; !q.Eof(); q.Next())
     listed.insert(q.FieldByName("codigo").AsString());
@@ -208,15 +208,15 @@ TEST_F(SalesByProductTest, ASubLineIsNamedByItsCodeAloneAndTypedCodesGoAsTyped) 
   // A quote and leading blanks are matched literally: nothing.
   Period();
   d_.ChooseKey(fr.lugares.division, "");
-  d_.Type(fr.editlin_codigo, "");
-  d_.Type(fr.editsbl_codigo, "");
+  d_.Type(fr.linea.code, "");
+  d_.Type(fr.sublinea.code, "");
   for (const char* code : {"A'1", " A1"}) {
     SCOPED_TRACE(code);
-    d_.Type(fr.editart_codigo, code);
+    d_.Type(fr.articulo.code, code);
     const Lines p = Print(Tfframefiltrofacart::ResumidoProducto);
     EXPECT_EQ(d_.LastMessage(), m().mensajesistema("no hay registros"));
   }
-  d_.Type(fr.editart_codigo, "A2");
+  d_.Type(fr.articulo.code, "A2");
   const Lines p = Print(Tfframefiltrofacart::ResumidoProducto);
   EXPECT_TRUE(Has(p, "Total General 99.70")) << All(p);
 }

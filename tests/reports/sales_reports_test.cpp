@@ -292,7 +292,7 @@ TEST_F(SalesReportsTest, TheMemoNamesTheChoicesOnceAndReturnsAloneMakeNoReport) 
   auto& f = d_.Open<Tfr_ventas>();
   auto& fr = f.fframefiltrofac1;
   Period(fr);
-  d_.Type(fr.editven_codigo, "V01");
+  d_.Type(fr.vendedor.code, "V01");
   d_.Leave();
   d_.ChooseKey(fr.dblgrupo, "GEN");
   d_.Run([&] { fr.cbtipo.SetItemIndex(Tfframefiltrofac::NoRelacionados); });
@@ -506,7 +506,7 @@ TEST_F(SalesReportsTest, AnEmptyCommissionReportPrintsWithoutLines) {
   auto& fr = f.frafiltro;
   Period(fr);
   // A quoted code matches literally: nobody.
-  d_.Type(fr.editven_codigo, "V0'1");
+  d_.Type(fr.vendedor.code, "V0'1");
   d_.Click(fr.UniButton1);
   ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
   const auto pages = Printed();
@@ -529,7 +529,7 @@ TEST_F(SalesReportsTest, ATypedNumberWithLettersIsRefusedAndAQuoteMatchesLiteral
 
   d_.ClearMessages();
   d_.Run([&] { fr.editnumero.SetText("12"); });
-  d_.Type(fr.editclt_codigo, "O'NE");
+  d_.Type(fr.cliente.code, "O'NE");
   d_.Click(fr.UniButton1);
   ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
   Lines all;

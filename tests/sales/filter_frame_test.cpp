@@ -137,8 +137,8 @@ TEST_F(FilterFrameTest, EachChoiceNarrowsTheInvoiceList) {
       {"related", [](UiDriver& d, auto& f) { d.Choose(f.cbtipo, Tfframefiltrofac::Relacionados); }, "2 "},
       {"currency", [](UiDriver& d, auto& f) { d.ChooseKey(f.cbmoneda, "USD"); }, "9 "},
       {"type", [](UiDriver& d, auto& f) { d.ChooseKey(f.dbltipodocmto, "FX"); }, "6 "},
-      {"customer", [](UiDriver& d, auto& f) { d.Type(f.editclt_codigo, "C2"); }, "2 "},
-      {"salesperson", [](UiDriver& d, auto& f) { d.Type(f.editven_codigo, "V2"); }, "1 "},
+      {"customer", [](UiDriver& d, auto& f) { d.Type(f.cliente.code, "C2"); }, "2 "},
+      {"salesperson", [](UiDriver& d, auto& f) { d.Type(f.vendedor.code, "V2"); }, "1 "},
       {"customer type", [](UiDriver& d, auto& f) { d.ChooseKey(f.dbltipo, "EMP"); }, "2 "},
       {"customer group", [](UiDriver& d, auto& f) { d.ChooseKey(f.dblgrupo, "GEN"); }, "1 9 6 "},
       {"number with blanks around", [](UiDriver& d, auto& f) { d.Type(f.editnumero, " 6 "); }, "6 "},
@@ -157,8 +157,7 @@ TEST_F(FilterFrameTest, EachChoiceNarrowsTheInvoiceList) {
          f.aIguales = {{"tdo_codigo", "FX' or ''='"}};
        },
        ""},
-      {"quotes in a customer code", [](UiDriver& d, auto& f) { d.Type(f.editclt_codigo, "C1' or ''='"); },
-       ""},
+      {"quotes in a customer code", [](UiDriver& d, auto& f) { d.Type(f.cliente.code, "C1' or ''='"); }, ""},
       {"the earlier day in", [](UiDriver& d, auto& f) { d.Type(f.dtpinicio, "27/02/2026"); }, "7 1 2 9 6 "},
   };
   for (const auto& c : cases) {
@@ -256,13 +255,13 @@ insert into devoluciones_ventas (cia_codigo, loc_codigo, tdo_codigo, dev_codigo,
 TEST_F(FilterFrameTest, ChangingTheCompanyClearsCustomerAndSalesperson) {
   UiDriver d_;
   auto& f = Open(d_);
-  d_.Type(f.editclt_codigo, "C1");
-  d_.Type(f.editven_codigo, "V1");
+  d_.Type(f.cliente.code, "C1");
+  d_.Type(f.vendedor.code, "V1");
   d_.Leave();
-  EXPECT_EQ(f.editcliente.Text(), "Ana Diaz");
-  EXPECT_EQ(f.editvendedor.Text(), "Luis");
+  EXPECT_EQ(f.cliente.name.Text(), "Ana Diaz");
+  EXPECT_EQ(f.vendedor.name.Text(), "Luis");
   d_.ChooseKey(*f.lugares.compania, "");
-  EXPECT_EQ(f.editclt_codigo.Text() + f.editcliente.Text() + f.editven_codigo.Text() + f.editvendedor.Text(),
+  EXPECT_EQ(f.cliente.code.Text() + f.cliente.name.Text() + f.vendedor.code.Text() + f.vendedor.name.Text(),
             "");
   EXPECT_FALSE(f.lugares.qrylocsusr.Active());
 }

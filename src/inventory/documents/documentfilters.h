@@ -10,6 +10,7 @@
 #include "core/services_internal.h"
 #include "core/uframeconsultageneral.h"
 #include "platform/db/query.h"
+#include "platform/ui/captioned.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::inventory {
@@ -20,8 +21,8 @@ class DocumentFilterFrame : public ui::Frame {
   ui::Captioned<ui::DBLookupComboBox> dbltipodocmto{&pnlfiltro, "dbltipodocmto", "lbltipodocmto", "Tipo Doc."};
   ui::Captioned<ui::DBLookupComboBox> dbldivision{&pnlfiltro, "dbldivision", "lbldivision", "División"};
   ui::Captioned<ui::DBLookupComboBox> dbllocalidad{&pnlfiltro, "dbllocalidad", "lbllocalidad", "Localidad"};
-  ui::Label lblsuplidor{&pnlfiltro, "lblsuplidor", "Suplidor"};
-  ui::Edit editsuplidor{&pnlfiltro, "editsuplidor"};  // shows the name; the hint keeps the code
+  ui::Captioned<ui::Edit> editsuplidor{&pnlfiltro, "editsuplidor", "lblsuplidor",
+                                       "Suplidor"};  // shows the name; the hint keeps the code
   ui::Captioned<ui::DateEdit> dtpinicio{&pnlfiltro, "dtpinicio", "lblinicio", "Desde fecha"};
   ui::Captioned<ui::DateEdit> dtpfin{&pnlfiltro, "dtpfin", "lblfin", "Hasta fecha"};
   core::Tfframeconsultageneral frasuplidor{&pnlfiltro, "frasuplidor"};

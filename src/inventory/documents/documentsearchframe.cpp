@@ -38,7 +38,7 @@ DocumentSearchFrame::DocumentSearchFrame(ui::Control* parent, std::string instan
   pnlfiltro.SetCollapsible(true);
   ui::Layout rows({.labelWidth = 100, .controlWidth = 300});
   rows.Row(dblcompania).Row(dbldivision).Row(dbllocalidad);
-  if (search_.supplier) rows.Row(lblsuplidor, editsuplidor);
+  if (search_.supplier) rows.Row(editsuplidor);
   rows.Row(dtpinicio, 140).Row(dtpfin, 140);
   if (search_.statusColumn) rows.Row(cbStatus, 160);
   rows.Gap().Row(UniButton1, 120, 32);
@@ -47,8 +47,7 @@ DocumentSearchFrame::DocumentSearchFrame(ui::Control* parent, std::string instan
   SetBounds(0, 0, kWidth, filterHeight + kGridHeight + 50);
   pnlfiltro.SetBounds(0, 0, kWidth, filterHeight);
   UniButton1.SetIcon("search");
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&lblsuplidor, &editsuplidor})
-    c->SetVisible(search_.supplier);
+  editsuplidor.ShowField(search_.supplier);
   cbStatus.ShowField(search_.statusColumn != nullptr);
   dbltipodocmto.ShowField(false);
   cbStatus.SetItems({"Todas", "Pendientes", "Actualizadas", "Anuladas"});

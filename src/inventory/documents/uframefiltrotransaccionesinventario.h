@@ -8,6 +8,7 @@
 
 #include "core/uframearticulos.h"
 #include "inventory/documents/documentfilters.h"
+#include "platform/ui/captioned.h"
 
 namespace balemo::inventory {
 
@@ -23,8 +24,8 @@ class Tfframefiltrotransaccionesinventario : public DocumentFilterFrame {
   ui::Captioned<ui::ComboBox> cbFormato{&pnlfiltro, "cbFormato", "lblformato", "Formato"};
   ui::Captioned<ui::ComboBox> cbestado{&pnlfiltro, "cbestado", "lblestado", "Estado"};
   ui::Captioned<ui::DBLookupComboBox> dblalmacen{&pnlfiltro, "dblalmacen", "lblalmacen", "Almacén"};
-  ui::Label lblproducto{&pnlfiltro, "lblproducto", "Producto"};
-  ui::Edit editproducto{&pnlfiltro, "editproducto"};  // description and reference; the hint keeps the code
+  ui::Captioned<ui::Edit> editproducto{&pnlfiltro, "editproducto", "lblproducto",
+                                       "Producto"};  // description and reference; the hint keeps the code
   ui::Button UniButton1{&pnlfiltro, "UniButton1"};
   ui::Captioned<ui::DBLookupComboBox> dbllocalidaddestino{&pnlfiltro, "dbllocalidaddestino", "lbllocdestino", "Localidad destino"};
   ui::Captioned<ui::DBLookupComboBox> dblalmacendestino{&pnlfiltro, "dblalmacendestino", "lblalmdestino", "Almacén destino"};

@@ -20,7 +20,7 @@ Tfframetransaccionesinv::Tfframetransaccionesinv(ui::Control* parent, std::strin
   rows.Row(dbltipodocmto)
       .Row(dbldivision)
       .Row(dbllocalidad)
-      .Row(lblsuplidor, editsuplidor)
+      .Row(editsuplidor)
       .Row(dtpinicio, 140)
       .Row(dtpfin, 140)
       .Gap()

@@ -79,7 +79,7 @@ void TMassChangeForm::PlaceCriteria(const std::function<void(ui::Layout&)>& afte
   rows.Row(dbllinea).Row(dblsublinea).Row(dblmarca);
   articulo.PlaceRow(rows, 100, 200);
   if (afterProducto) afterProducto(rows);
-  rows.Row(lblalmacen, sgAlmacen, 300).Beside(UniButton1, 30);
+  rows.Row(sgAlmacen, 300).Beside(UniButton1, 30);
   sgAlmacen.SetHeight(120);
   rows.Gap(92);
   rows.Row(edittdo_codigo, 100).Beside(editnumero.label, 80).Beside(editnumero, 100);

@@ -10,6 +10,7 @@
 #include "core/articlecriteria.h"
 #include "core/uframeconsultageneral.h"
 #include "inventory/posting/costpricechange.h"
+#include "platform/ui/captioned.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/ui.h"
 
@@ -22,8 +23,7 @@ class TMassChangeForm : public ui::Form {
   ui::Captioned<ui::DBLookupComboBox> dblsublinea{&pnl, "dblsublinea", "lblsublinea", "Sublinea"};
   ui::Captioned<ui::DBLookupComboBox> dblmarca{&pnl, "dblmarca", "lblmarca", "Marca"};
   core::CodeAndName articulo{&pnl, "editart_codigo", "lblproducto", "Producto", "editart_descripcion", "UniButton2"};
-  ui::Label lblalmacen{&pnl, "lblalmacen", "Almacén(s)"};
-  ui::StringGrid sgAlmacen{&pnl, "sgAlmacen"};
+  ui::Captioned<ui::StringGrid> sgAlmacen{&pnl, "sgAlmacen", "lblalmacen", "Almacén(s)"};
   ui::Button UniButton1{&pnl, "UniButton1"};
   ui::Captioned<ui::Edit> edittdo_codigo{&pnl, "edittdo_codigo", "lbltdo", "Tdo compra"};
   ui::Captioned<ui::Edit> editnumero{&pnl, "editnumero", "lblnumero", "No. compra"};

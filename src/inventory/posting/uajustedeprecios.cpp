@@ -12,7 +12,7 @@ Tfajustedeprecios::Tfajustedeprecios() : TMassChangeForm("fajustedeprecios", "Ca
     rows.Row(rgDestino, 300, 90);
     rows.Row(memAdvertencia, 300, 44);
   });
-  lblalmacen.SetCaption("Almacén");
+  sgAlmacen.label.SetCaption("Almacén");
   editmonto.label.SetCaption("Nuevo");
   rgDestino.SetItems({"Precio sobre el costo", "Precio de venta", "Margen de venta"});
   rgDestino.SetItemIndex(static_cast<int>(Destino::PrecioVenta));

@@ -17,11 +17,11 @@ Tfabrircaja::Tfabrircaja() : Form("fabrircaja") {
   ui::Layout rows({.top = 12, .labelWidth = 90, .controlWidth = 320});
   rows.Row(lugares.division)
       .Row(lugares.localidad)
-      .Row(lblcaja, dblcaja)
-      .Row(lblturno, editturno, 60)
-      .Row(lblusuario, editusr_codigo, 160)
-      .Row(lblfecha, editcca_fecha_inicio, 110)
-      .Row(lblhora, edithora, 110);
+      .Row(dblcaja)
+      .Row(editturno, 60)
+      .Row(editusr_codigo, 160)
+      .Row(editcca_fecha_inicio, 110)
+      .Row(edithora, 110);
   UniButton1.SetBounds(rows.Right() - 110, 276, 110, 34);
   UniButton1.SetIcon("ok");
   editturno.SetNumeric(true);

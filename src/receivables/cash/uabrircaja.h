@@ -8,6 +8,7 @@
 #include "core/uframeaceptarcancelar.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
+#include "platform/ui/captioned.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::receivables {
@@ -20,16 +21,11 @@ class Tfabrircaja : public ui::Form {
   // chosen one.
   core::PlacePicker lugares{this, core::PlaceLevels::CompanyDivisionLocation,
                             core::ScopePolicy::SessionCompanyUserDivisionsLocations};
-  ui::Label lblcaja{this, "lblcaja", "Caja"};
-  ui::DBLookupComboBox dblcaja{this, "dblcaja"};
-  ui::Label lblturno{this, "lblturno", "Turno"};
-  ui::Edit editturno{this, "editturno"};
-  ui::Label lblusuario{this, "lblusuario", "Usuario"};
-  ui::Edit editusr_codigo{this, "editusr_codigo"};
-  ui::Label lblfecha{this, "lblfecha", "Fecha"};
-  ui::Edit editcca_fecha_inicio{this, "editcca_fecha_inicio"};
-  ui::Label lblhora{this, "lblhora", "Hora"};
-  ui::Edit edithora{this, "edithora"};
+  ui::Captioned<ui::DBLookupComboBox> dblcaja{this, "dblcaja", "lblcaja", "Caja"};
+  ui::Captioned<ui::Edit> editturno{this, "editturno", "lblturno", "Turno"};
+  ui::Captioned<ui::Edit> editusr_codigo{this, "editusr_codigo", "lblusuario", "Usuario"};
+  ui::Captioned<ui::Edit> editcca_fecha_inicio{this, "editcca_fecha_inicio", "lblfecha", "Fecha"};
+  ui::Captioned<ui::Edit> edithora{this, "edithora", "lblhora", "Hora"};
   ui::Button UniButton1{this, "UniButton1", "Abrir"};
   core::Tfframeaceptarcancelar frameaceptar{this, "frameaceptar"};
 

@@ -57,7 +57,7 @@ Tfautorizarreimpresion::Tfautorizarreimpresion() : Form("fautorizarreimpresion")
   SetClientSize(900, 600);
   pnlfiltro.SetBounds(0, 0, 900, 120);
   ui::Layout rows({.top = 8, .labelWidth = 90, .controlWidth = 300});
-  rows.Row(lugares.division).Row(lugares.localidad).Row(lblnumero, editnumero, 140);
+  rows.Row(lugares.division).Row(lugares.localidad).Row(editnumero, 140);
   btnbuscar.SetBounds(rows.Right() + 20, 8, 110, 32);
   btnbuscar.SetIcon("search");
   UniDBGrid1.SetBounds(0, 124, 900, 330);

@@ -11,6 +11,7 @@
 #include "core/uframeaceptarcancelar.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
+#include "platform/ui/captioned.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::receivables {
@@ -24,8 +25,7 @@ class Tfautorizarreimpresion : public ui::Form {
   // chosen one; the division only narrows the location list.
   core::PlacePicker lugares{&pnlfiltro, core::PlaceLevels::CompanyDivisionLocation,
                             core::ScopePolicy::SessionCompany};
-  ui::Label lblnumero{&pnlfiltro, "lblnumero", "No. trs"};
-  ui::Edit editnumero{&pnlfiltro, "editnumero"};
+  ui::Captioned<ui::Edit> editnumero{&pnlfiltro, "editnumero", "lblnumero", "No. trs"};
   ui::Button btnbuscar{&pnlfiltro, "btnbuscar", "Buscar"};
 
   db::Query qryAutorizacionReImpresion{&core::UniMainModule().dbConnection};

@@ -79,21 +79,21 @@ Tfdesembolsosotrosingresos& fdesembolsosotrosingresos() {
 
 Tfdesembolsosotrosingresos::Tfdesembolsosotrosingresos() : Form("fdesembolsosotrosingresos") {
   ui::Layout rows({.top = 12, .labelWidth = 130, .controlWidth = 300});
-  rows.Row(lbltipo, dbltipo)
-      .Row(lbllocalidad, dbllocalidad)
-      .Row(lblnumero, editdec_codigo, 110)
-      .Row(lblcaja, editcaj_codigo, 110)
-      .Row(lblfecha, editdec_fecha, 110)
-      .Row(lblbeneficiario, editdec_beneficiario)
-      .Row(lblrnc, editrnc, 160)
-      .Row(lblncf, editdec_ncf, 200)
-      .Row(lblccg, dblccg)
-      .Row(lblconcepto, dblconcepto)
-      .Row(lblcomentario, editdec_concepto)
-      .Row(lblsubtotal, editsubtotal, 120)
-      .Row(lblitbis, editItbis, 120)
-      .Row(lblotros, editotrosImpuestos, 120)
-      .Row(lblmonto, editdec_monto, 120);
+  rows.Row(dbltipo)
+      .Row(dbllocalidad)
+      .Row(editdec_codigo, 110)
+      .Row(editcaj_codigo, 110)
+      .Row(editdec_fecha, 110)
+      .Row(editdec_beneficiario)
+      .Row(editrnc, 160)
+      .Row(editdec_ncf, 200)
+      .Row(dblccg)
+      .Row(dblconcepto)
+      .Row(editdec_concepto)
+      .Row(editsubtotal, 120)
+      .Row(editItbis, 120)
+      .Row(editotrosImpuestos, 120)
+      .Row(editdec_monto, 120);
   // Beside the short fields of the column: the status and the search, the
   // box's name, the tax check box.
   const int x = editdec_codigo.Left();
@@ -109,15 +109,15 @@ Tfdesembolsosotrosingresos::Tfdesembolsosotrosingresos() : Form("fdesembolsosotr
 
   // The distribution, right of the header's column.
   const int r = rows.Right() + 20;
-  lblcuenta.SetBounds(r, 12, 60, 22);
+  editcuenta.label.SetBounds(r, 12, 60, 22);
   editcuenta.SetBounds(r + 60, 12, 110, 24);
   UniButton5.SetBounds(r + 175, 12, 30, 24);
   UniButton5.SetIcon("search");
   editdescripcioncuenta.SetBounds(r + 210, 12, 200, 24);
   editdescripcioncuenta.SetReadOnly(true);
-  lbldebito.SetBounds(r, 44, 60, 22);
+  editdebito.label.SetBounds(r, 44, 60, 22);
   editdebito.SetBounds(r + 60, 44, 110, 24);
-  lblcredito.SetBounds(r + 180, 44, 60, 22);
+  editcredito.label.SetBounds(r + 180, 44, 60, 22);
   editcredito.SetBounds(r + 240, 44, 110, 24);
   btnOk.SetBounds(r + 60, 76, 60, 26);
   btnCancel.SetBounds(r + 125, 76, 60, 26);
@@ -493,7 +493,9 @@ void Tfdesembolsosotrosingresos::btnOkClick() {
   if (r == sgDetalle.RowCount() - 1) sgDetalle.SetRowCount(sgDetalle.RowCount() + 1);
   sgDetalle.SetRow(sgDetalle.RowCount() - 1);
   RefreshTotals();
-  for (ui::Edit* e : {&editcuenta, &editdescripcioncuenta, &editdebito, &editcredito}) e->SetText("");
+  for (ui::Edit* e :
+       std::initializer_list<ui::Edit*>{&editcuenta, &editdescripcioncuenta, &editdebito, &editcredito})
+    e->SetText("");
   editing_ = false;
   sgDetalle.SetEnabled(true);
   editcuenta.SetFocus();
@@ -530,8 +532,9 @@ void Tfdesembolsosotrosingresos::btndcClick() {
 
 void Tfdesembolsosotrosingresos::btnnuevoClick() {
   const std::string caja = editcaj_codigo.Text();
-  for (ui::Edit* e : {&editdec_codigo, &editcaja, &editdec_beneficiario, &editrnc, &editdec_ncf, &editcuenta,
-                      &editdescripcioncuenta, &editdebito, &editcredito, &editdec_monto})
+  for (ui::Edit* e : std::initializer_list<ui::Edit*>{
+           &editdec_codigo, &editcaja, &editdec_beneficiario, &editrnc, &editdec_ncf, &editcuenta,
+           &editdescripcioncuenta, &editdebito, &editcredito, &editdec_monto})
     e->SetText("");
   for (ui::Edit* e : {&editsubtotal, &editItbis, &editotrosImpuestos}) e->SetText("0.00");
   editdec_concepto.SetText("");

@@ -14,6 +14,7 @@
 #include "core/uframeaceptarcancelar.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
+#include "platform/ui/captioned.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/ui.h"
 #include "receivables/cash/cashrules.h"
@@ -34,51 +35,34 @@ class Tfdesembolsosotrosingresos : public ui::Form {
  public:
   Tfdesembolsosotrosingresos();
 
-  ui::Label lbltipo{this, "lbltipo", "Tipo"};
-  ui::DBLookupComboBox dbltipo{this, "dbltipo"};
-  ui::Label lbllocalidad{this, "lbllocalidad", "Localidad"};
-  ui::DBLookupComboBox dbllocalidad{this, "dbllocalidad"};
-  ui::Label lblnumero{this, "lblnumero", "Número"};
-  ui::Edit editdec_codigo{this, "editdec_codigo"};
+  ui::Captioned<ui::DBLookupComboBox> dbltipo{this, "dbltipo", "lbltipo", "Tipo"};
+  ui::Captioned<ui::DBLookupComboBox> dbllocalidad{this, "dbllocalidad", "lbllocalidad", "Localidad"};
+  ui::Captioned<ui::Edit> editdec_codigo{this, "editdec_codigo", "lblnumero", "Número"};
   ui::Label lblestado{this, "lblestado", ""};
   ui::Button btnbuscar{this, "btnbuscar", ""};
-  ui::Label lblcaja{this, "lblcaja", "Caja"};
-  ui::Edit editcaj_codigo{this, "editcaj_codigo"};
+  ui::Captioned<ui::Edit> editcaj_codigo{this, "editcaj_codigo", "lblcaja", "Caja"};
   ui::Button UniButton2{this, "UniButton2", ""};
   ui::Edit editcaja{this, "editcaja"};
-  ui::Label lblfecha{this, "lblfecha", "Fecha"};
-  ui::DateEdit editdec_fecha{this, "editdec_fecha"};
-  ui::Label lblbeneficiario{this, "lblbeneficiario", "Beneficiario"};
-  ui::Edit editdec_beneficiario{this, "editdec_beneficiario"};
-  ui::Label lblrnc{this, "lblrnc", "RNC"};
-  ui::Edit editrnc{this, "editrnc"};
-  ui::Label lblncf{this, "lblncf", "NCF"};
-  ui::Edit editdec_ncf{this, "editdec_ncf"};
-  ui::Label lblccg{this, "lblccg", "Clase costos y gastos"};
-  ui::DBLookupComboBox dblccg{this, "dblccg"};
-  ui::Label lblconcepto{this, "lblconcepto", "Concepto"};
-  ui::DBLookupComboBox dblconcepto{this, "dblconcepto"};
-  ui::Label lblcomentario{this, "lblcomentario", "Comentario"};
-  ui::Memo editdec_concepto{this, "editdec_concepto"};
-  ui::Label lblsubtotal{this, "lblsubtotal", kSubtotalCaption};
-  ui::Edit editsubtotal{this, "editsubtotal"};
+  ui::Captioned<ui::DateEdit> editdec_fecha{this, "editdec_fecha", "lblfecha", "Fecha"};
+  ui::Captioned<ui::Edit> editdec_beneficiario{this, "editdec_beneficiario", "lblbeneficiario",
+                                               "Beneficiario"};
+  ui::Captioned<ui::Edit> editrnc{this, "editrnc", "lblrnc", "RNC"};
+  ui::Captioned<ui::Edit> editdec_ncf{this, "editdec_ncf", "lblncf", "NCF"};
+  ui::Captioned<ui::DBLookupComboBox> dblccg{this, "dblccg", "lblccg", "Clase costos y gastos"};
+  ui::Captioned<ui::DBLookupComboBox> dblconcepto{this, "dblconcepto", "lblconcepto", "Concepto"};
+  ui::Captioned<ui::Memo> editdec_concepto{this, "editdec_concepto", "lblcomentario", "Comentario"};
+  ui::Captioned<ui::Edit> editsubtotal{this, "editsubtotal", "lblsubtotal", kSubtotalCaption};
   ui::CheckBox cbItbis{this, "cbItbis", "Itbis incluido"};
-  ui::Label lblitbis{this, "lblitbis", kItbisCaption};
-  ui::Edit editItbis{this, "editItbis"};
-  ui::Label lblotros{this, "lblotros", kOtrosImpuestosCaption};
-  ui::Edit editotrosImpuestos{this, "editotrosImpuestos"};
-  ui::Label lblmonto{this, "lblmonto", "Total"};
-  ui::Edit editdec_monto{this, "editdec_monto"};
+  ui::Captioned<ui::Edit> editItbis{this, "editItbis", "lblitbis", kItbisCaption};
+  ui::Captioned<ui::Edit> editotrosImpuestos{this, "editotrosImpuestos", "lblotros", kOtrosImpuestosCaption};
+  ui::Captioned<ui::Edit> editdec_monto{this, "editdec_monto", "lblmonto", "Total"};
 
   // The distribution and its line editor.
-  ui::Label lblcuenta{this, "lblcuenta", "Cuenta"};
-  ui::Edit editcuenta{this, "editcuenta"};
+  ui::Captioned<ui::Edit> editcuenta{this, "editcuenta", "lblcuenta", "Cuenta"};
   ui::Button UniButton5{this, "UniButton5", ""};
   ui::Edit editdescripcioncuenta{this, "editdescripcioncuenta"};
-  ui::Label lbldebito{this, "lbldebito", "Débito"};
-  ui::Edit editdebito{this, "editdebito"};
-  ui::Label lblcredito{this, "lblcredito", "Crédito"};
-  ui::Edit editcredito{this, "editcredito"};
+  ui::Captioned<ui::Edit> editdebito{this, "editdebito", "lbldebito", "Débito"};
+  ui::Captioned<ui::Edit> editcredito{this, "editcredito", "lblcredito", "Crédito"};
   ui::Button btnOk{this, "btnOk", "Ok"};
   ui::Button btnCancel{this, "btnCancel", "Del"};
   ui::Button btndc{this, "btndc", "DC"};

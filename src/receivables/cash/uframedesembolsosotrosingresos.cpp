@@ -57,9 +57,9 @@ Tframedesembolsosotrosingresos::Tframedesembolsosotrosingresos(ui::Control* pare
   SetBounds(0, 0, kWidth, 520);
   ui::Layout rows({.top = 8, .labelWidth = 100, .controlWidth = 360});
   rows.Line(rgtipo, 470, 44);
-  rows.Row(lugares.division).Row(lugares.localidad).Row(lblcaja, dblcaja);
-  rows.Row(lblconcepto, dblconcepto).Row(lblbeneficiario, editbeneficiario);
-  rows.Row(lbldesde, dtpfechainicio, 140).Row(lblhasta, dtpfechafin, 140);
+  rows.Row(lugares.division).Row(lugares.localidad).Row(dblcaja);
+  rows.Row(dblconcepto).Row(editbeneficiario);
+  rows.Row(dtpfechainicio, 140).Row(dtpfechafin, 140);
   rows.Line(rgestado, 470, 44).Line(rgncf, 470, 44).Line(rgorden, 470, 44);
   rows.Gap().Row(btnbuscar, 100).Beside(UniButton2, 100);
   rgtipo.SetItems({"Desembolsos", "Otros ingresos"});

@@ -9,6 +9,7 @@
 #include "core/pickers.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
+#include "platform/ui/captioned.h"
 #include "platform/ui/ui.h"
 #include "platform/util/datetime.h"
 
@@ -44,16 +45,11 @@ class Tframedesembolsosotrosingresos : public ui::Frame {
   // the locations of the chosen one.
   core::PlacePicker lugares{this, core::PlaceLevels::CompanyDivisionLocation,
                             core::ScopePolicy::SessionCompanyUserDivisionsLocations};
-  ui::Label lblcaja{this, "lblcaja", "Caja"};
-  ui::DBLookupComboBox dblcaja{this, "dblcaja"};
-  ui::Label lblconcepto{this, "lblconcepto", "Concepto"};
-  ui::DBLookupComboBox dblconcepto{this, "dblconcepto"};
-  ui::Label lblbeneficiario{this, "lblbeneficiario", "Beneficiario"};
-  ui::Edit editbeneficiario{this, "editbeneficiario"};
-  ui::Label lbldesde{this, "lbldesde", "Desde fecha"};
-  ui::DateEdit dtpfechainicio{this, "dtpfechainicio"};
-  ui::Label lblhasta{this, "lblhasta", "Hasta fecha"};
-  ui::DateEdit dtpfechafin{this, "dtpfechafin"};
+  ui::Captioned<ui::DBLookupComboBox> dblcaja{this, "dblcaja", "lblcaja", "Caja"};
+  ui::Captioned<ui::DBLookupComboBox> dblconcepto{this, "dblconcepto", "lblconcepto", "Concepto"};
+  ui::Captioned<ui::Edit> editbeneficiario{this, "editbeneficiario", "lblbeneficiario", "Beneficiario"};
+  ui::Captioned<ui::DateEdit> dtpfechainicio{this, "dtpfechainicio", "lbldesde", "Desde fecha"};
+  ui::Captioned<ui::DateEdit> dtpfechafin{this, "dtpfechafin", "lblhasta", "Hasta fecha"};
   ui::RadioGroup rgestado{this, "rgestado", "Estado trs"};
   ui::RadioGroup rgncf{this, "rgncf", "NCF"};
   ui::RadioGroup rgorden{this, "rgorden", "Ordenado por"};

@@ -41,18 +41,15 @@ Tfestadisticadecartera::Tfestadisticadecartera()
   CloseOnExit({&qrycobrador, &qrygrupo});
 
   // The day of the statistic, shown only; no range, interval or previous year.
-  lblinicio.SetCaption("Fecha");
+  dtpinicio.label.SetCaption("Fecha");
   dtpinicio.SetEnabled(false);
   dtpinicio.SetReadOnly(true);
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&lblfin, &dtpfin, &cbanoanterior, &lblintervalo,
-                                                            &cbIntervalo})
-    c->SetVisible(false);
+  dtpfin.ShowField(false);
+  cbanoanterior.SetVisible(false);
+  cbIntervalo.ShowField(false);
   ui::Layout rows({.labelHeight = 18, .labelGap = 2, .rowHeight = 26});
-  rows.Fields({{lblinicio, dtpinicio, 110},
-               {lblcompania, dblcompania, 220},
-               {lbldivision, dbldivision, 200},
-               {dblcobrador, 200},
-               {dblgrupo, 200}});
+  rows.Fields(
+      {{dtpinicio, 110}, {dblcompania, 220}, {dbldivision, 200}, {dblcobrador, 200}, {dblgrupo, 200}});
   rows.Beside(UniButton1, 40, 28);
   rows.Beside(UniButton2, 70, 28);
   pnlfiltro.SetHeight(rows.Top() + 4);

@@ -309,7 +309,7 @@ void Tfr_antiguedadsaldoscxc::fframefiltrotrscxc1UniButton1Click() {
   ppReport1 = std::make_unique<report::Report>();
   ppReport1->name = Caption();
   LayoutAging(*ppReport1, dtpfecha.Text(), historico_, cbformato.ItemIndex() == Detallado,
-              f.editcobrador.Text(), grupo, estado);
+              f.cobrador.name.Text(), grupo, estado);
   ppReport1->SetData(&rows_);
   mm.imprimirPDF(*ppReport1, false);
 }

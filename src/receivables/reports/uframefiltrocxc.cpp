@@ -40,27 +40,22 @@ Tfframefiltrocxc::Tfframefiltrocxc(ui::Control* parent, std::string instanceName
   lbltitulo.SetBounds(8, 4, 200, 20);
 
   ui::Layout rows({.top = 28, .labelWidth = 90, .controlWidth = 300});
-  rows.Row(*lugares.compania)
-      .Row(lugares.division)
-      .Row(lugares.localidad)
-      .Row(lbltipodocmto, dbltipodocmto)
-      .Row(lblcliente, editclt_codigo, 90)
-      .Beside(btncliente, 32)
-      .Beside(editcliente, 250)
-      .Row(lblcobrador, editcob_codigo, 90)
-      .Beside(UniButton4, 32)
-      .Beside(editcobrador, 250);
+  rows.Row(*lugares.compania).Row(lugares.division).Row(lugares.localidad).Row(dbltipodocmto);
+  cliente.Place(rows, 90, 250);
+  cobrador.Place(rows, 90, 250);
   rows.NextColumn()
-      .Row(lbltipo, dbltipo, 280)
-      .Row(lblgrupo, dblgrupo, 280)
-      .Row(lblstatus, dblstatus, 280)
-      .Row(lblentre, editddia, 70)
-      .Beside(lbly, 16)
+      .Row(dbltipo, 280)
+      .Row(dblgrupo, 280)
+      .Row(dblstatus, 280)
+      .Row(editddia, 70)
+      .Beside(edithdia.label, 16)
       .Beside(edithdia, 70)
       .Beside(lbldias, 100);
   editddia.SetText("1");
   edithdia.SetEmptyText("N");
   lugares.SetEmptyText("Todas");
+  cliente.ListIn(fracliente);
+  cobrador.ListIn(fracobrador);
   lugares.Follow({&cliente, &cobrador}, &listas);
 }
 

@@ -9,6 +9,7 @@
 #include "core/pickers.h"
 #include "core/uframeconsultageneral.h"
 #include "platform/db/query.h"
+#include "platform/ui/captioned.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::receivables {
@@ -31,35 +32,20 @@ class Tfframefiltrocxc : public ui::Frame {
   core::PlacePicker lugares{&pnlfiltro, core::PlaceLevels::CompanyDivisionLocation,
                             core::ScopePolicy::UserCompaniesDivisionsLocations,
                             core::PlacePicker::CompanyBox::Yes};
-  ui::Label lbltipodocmto{&pnlfiltro, "lbltipodocmto", "Tipo Doc."};
-  ui::DBLookupComboBox dbltipodocmto{&pnlfiltro, "dbltipodocmto"};
-  ui::Label lblcliente{&pnlfiltro, "lblcliente", "Cliente"};
-  ui::Edit editclt_codigo{&pnlfiltro, "editclt_codigo"};
-  ui::Button btncliente{&pnlfiltro, "btncliente"};
-  ui::Edit editcliente{&pnlfiltro, "editcliente"};
-  ui::Label lblcobrador{&pnlfiltro, "lblcobrador", "Cobrador"};
-  ui::Edit editcob_codigo{&pnlfiltro, "editcob_codigo"};
-  ui::Button UniButton4{&pnlfiltro, "UniButton4"};
-  ui::Edit editcobrador{&pnlfiltro, "editcobrador"};
-  ui::Label lbltipo{&pnlfiltro, "lbltipo", "Tipo clt."};
-  ui::DBLookupComboBox dbltipo{&pnlfiltro, "dbltipo"};
-  ui::Label lblgrupo{&pnlfiltro, "lblgrupo", "Grupo clt."};
-  ui::DBLookupComboBox dblgrupo{&pnlfiltro, "dblgrupo"};
-  ui::Label lblstatus{&pnlfiltro, "lblstatus", "Status clt."};
-  ui::DBLookupComboBox dblstatus{&pnlfiltro, "dblstatus"};
-  ui::Label lblentre{&pnlfiltro, "lblentre", "Entre "};
-  ui::Edit editddia{&pnlfiltro, "editddia"};
-  ui::Label lbly{&pnlfiltro, "lbly", "y"};
-  ui::Edit edithdia{&pnlfiltro, "edithdia"};
+  ui::Captioned<ui::DBLookupComboBox> dbltipodocmto{&pnlfiltro, "dbltipodocmto", "lbltipodocmto",
+                                                    "Tipo Doc."};
+  core::PartyPicker cliente{&pnlfiltro, core::kClientes, core::kCajasCliente, lugares.ChosenCompany()};
+  core::PartyPicker cobrador{&pnlfiltro, core::kCobradores, core::kCajasCobrador, lugares.ChosenCompany()};
+  ui::Captioned<ui::DBLookupComboBox> dbltipo{&pnlfiltro, "dbltipo", "lbltipo", "Tipo clt."};
+  ui::Captioned<ui::DBLookupComboBox> dblgrupo{&pnlfiltro, "dblgrupo", "lblgrupo", "Grupo clt."};
+  ui::Captioned<ui::DBLookupComboBox> dblstatus{&pnlfiltro, "dblstatus", "lblstatus", "Status clt."};
+  ui::Captioned<ui::Edit> editddia{&pnlfiltro, "editddia", "lblentre", "Entre "};
+  ui::Captioned<ui::Edit> edithdia{&pnlfiltro, "edithdia", "lbly", "y"};
   ui::Label lbldias{&pnlfiltro, "lbldias", "días vencidos"};
 
   core::Tfframeconsultageneral fracliente{this, "fracliente"};
   core::Tfframeconsultageneral fracobrador{this, "fracobrador"};
 
-  core::PartyPicker cliente{core::kClientes, editclt_codigo, btncliente,
-                            editcliente,     fracliente,     lugares.ChosenCompany()};
-  core::PartyPicker cobrador{core::kCobradores, editcob_codigo, UniButton4,
-                             editcobrador,      fracobrador,    lugares.ChosenCompany()};
   db::Query qrytiposdocumentos, qrytipos, qrygrupos, qrystatus;
   core::CompanyLists listas;
 

@@ -29,18 +29,9 @@ Tfframefiltrotrscxc::Tfframefiltrotrscxc(ui::Control* parent, std::string instan
   pnlbotones.SetAlign(ui::Align::Bottom);
   pnlbotones.SetBounds(0, 290, 520, 50);
   ui::Layout rows({.top = 24, .labelWidth = 100, .controlWidth = 300});
-  rows.Row(lbltipodocmto, dbltipodocmto)
-      .Row(lugares.division)
-      .Row(lugares.localidad)
-      .Row(lblcliente, editclt_codigo, 110)
-      .Beside(btncliente, 32)
-      .Beside(editcliente, 240)
-      .Row(lblinicio, dtpinicio, 140)
-      .Row(lblfin, dtpfin, 140)
-      .Row(lblcobrador, editcob_codigo, 110)
-      .Beside(UniButton4, 32)
-      .Beside(editcobrador, 240)
-      .Row(lblstatus, cbStatus, 160);
+  rows.Row(dbltipodocmto).Row(lugares.division).Row(lugares.localidad);
+  cliente.Place(rows, 110, 240).Row(dtpinicio, 140).Row(dtpfin, 140);
+  cobrador.Place(rows, 110, 240).Row(cbStatus, 160);
   UniButton1.SetBounds(8, 8, 110, 34);
   UniButton2.SetBounds(126, 8, 110, 34);
   UniButton1.SetIcon("search");
@@ -48,6 +39,8 @@ Tfframefiltrotrscxc::Tfframefiltrotrscxc(ui::Control* parent, std::string instan
   cbStatus.SetItems({"Todos", "Pendientes", "Autorizados", "Nulos"});
   cbStatus.SetItemIndex(Todos);
   lugares.SetEmptyText("Todas");
+  cliente.ListIn(fracliente);
+  cobrador.ListIn(fracobrador);
   lugares.Follow({&cliente, &cobrador}, &listas);
   UniFrameCreate();
 }

@@ -8,6 +8,7 @@
 #include "core/pickers.h"
 #include "core/uframeconsultageneral.h"
 #include "platform/db/query.h"
+#include "platform/ui/captioned.h"
 #include "platform/ui/ui.h"
 #include "platform/util/datetime.h"
 
@@ -31,24 +32,15 @@ class Tfframefiltrotrscxc : public ui::Frame {
   };
 
   ui::Panel pnlfiltro{this, "pnlfiltro"};
-  ui::Label lbltipodocmto{&pnlfiltro, "lbltipodocmto", "Tipo Doc."};
-  ui::DBLookupComboBox dbltipodocmto{&pnlfiltro, "dbltipodocmto"};
+  ui::Captioned<ui::DBLookupComboBox> dbltipodocmto{&pnlfiltro, "dbltipodocmto", "lbltipodocmto",
+                                                    "Tipo Doc."};
   core::PlacePicker lugares{&pnlfiltro, core::PlaceLevels::SessionDivisionLocation,
                             core::ScopePolicy::SessionCompanyUserDivisionsLocations};
-  ui::Label lblcliente{&pnlfiltro, "lblcliente", "Cliente"};
-  ui::Edit editclt_codigo{&pnlfiltro, "editclt_codigo"};
-  ui::Button btncliente{&pnlfiltro, "btncliente"};
-  ui::Edit editcliente{&pnlfiltro, "editcliente"};
-  ui::Label lblinicio{&pnlfiltro, "lblinicio", "Desde fecha"};
-  ui::DateEdit dtpinicio{&pnlfiltro, "dtpinicio"};
-  ui::Label lblfin{&pnlfiltro, "lblfin", "Hasta fecha"};
-  ui::DateEdit dtpfin{&pnlfiltro, "dtpfin"};
-  ui::Label lblcobrador{&pnlfiltro, "lblcobrador", "Cobrador"};
-  ui::Edit editcob_codigo{&pnlfiltro, "editcob_codigo"};
-  ui::Button UniButton4{&pnlfiltro, "UniButton4"};
-  ui::Edit editcobrador{&pnlfiltro, "editcobrador"};
-  ui::Label lblstatus{&pnlfiltro, "lblstatus", "Status TRS"};
-  ui::ComboBox cbStatus{&pnlfiltro, "cbStatus"};
+  core::PartyPicker cliente{&pnlfiltro, core::kClientes, core::kCajasCliente, lugares.ChosenCompany()};
+  ui::Captioned<ui::DateEdit> dtpinicio{&pnlfiltro, "dtpinicio", "lblinicio", "Desde fecha"};
+  ui::Captioned<ui::DateEdit> dtpfin{&pnlfiltro, "dtpfin", "lblfin", "Hasta fecha"};
+  core::PartyPicker cobrador{&pnlfiltro, core::kCobradores, core::kCajasCobrador, lugares.ChosenCompany()};
+  ui::Captioned<ui::ComboBox> cbStatus{&pnlfiltro, "cbStatus", "lblstatus", "Status TRS"};
   ui::Panel pnlbotones{this, "pnlbotones"};
   ui::Button UniButton1{&pnlbotones, "UniButton1", "Buscar"};
   ui::Button UniButton2{&pnlbotones, "UniButton2", "Cerrar"};
@@ -56,10 +48,6 @@ class Tfframefiltrotrscxc : public ui::Frame {
   core::Tfframeconsultageneral fracliente{this, "fracliente"};
   core::Tfframeconsultageneral fracobrador{this, "fracobrador"};
 
-  core::PartyPicker cliente{core::kClientes, editclt_codigo, btncliente,
-                            editcliente,     fracliente,     lugares.ChosenCompany()};
-  core::PartyPicker cobrador{core::kCobradores, editcob_codigo, UniButton4,
-                             editcobrador,      fracobrador,    lugares.ChosenCompany()};
   db::Query qrytiposdocumentos;
   core::CompanyLists listas;
 

@@ -12,36 +12,8 @@ namespace balemo::reports {
 
 using util::IsBlank;
 
-namespace {
-
-// The catalogues of the product pickers; lines are read each time the list
-// opens, sub-lines too (those of the line typed).
-constexpr core::PartyList kArticulos{"Productos",  "articulos",
-                                     "art_codigo", "art_descripcion",
-                                     "",           "art_estado",
-                                     "articulos",  "art_descripcion",
-                                     "",           core::PartyList::Abrir::AlBuscar};
-constexpr core::PartyList kLineas{"Lineas",     "lineas",
-                                  "lin_codigo", "lin_descripcion",
-                                  "",           "lin_estado",
-                                  "lineas",     "lin_descripcion",
-                                  "",           core::PartyList::Abrir::Siempre};
-constexpr core::PartyList kSublineas{"Sublineas",  "sublineas",
-                                     "sbl_codigo", "sbl_descripcion",
-                                     "",           "sbl_estado",
-                                     "sublineas",  "sbl_descripcion",
-                                     "",           core::PartyList::Abrir::Siempre};
-
-}  // namespace
-
 Tfframefiltrofacart::Tfframefiltrofacart(ui::Control* parent, std::string instanceName)
-    : Frame(parent, std::move(instanceName)),
-      cliente(core::kClientes, editclt_codigo, btncliente, editcliente, fracliente, lugares.ChosenCompany()),
-      vendedor(core::kVendedores, editven_codigo, btnvendedor, editvendedor, fravendedor,
-               lugares.ChosenCompany()),
-      articulo(kArticulos, editart_codigo, btnproducto, editarticulo, fraart, lugares.ChosenCompany()),
-      linea(kLineas, editlin_codigo, btnlinea, editlinea, fralineas, lugares.ChosenCompany()),
-      sublinea(kSublineas, editsbl_codigo, btnsublinea, editsublinea, frasublinea, lugares.ChosenCompany()) {
+    : Frame(parent, std::move(instanceName)) {
   core::TUniMainModule& mm = m();
   qryfacturas.SetConnection(&mm.dbConnection);
   SetBounds(0, 0, 860, 380);
@@ -53,35 +25,19 @@ Tfframefiltrofacart::Tfframefiltrofacart(ui::Control* parent, std::string instan
   rows.Row(*lugares.compania)
       .Row(lugares.division)
       .Row(lugares.localidad)
-      .Row(lbltipodocmto, dbltipodocmto)
-      .Row(lblinicio, dtpinicio, 140)
-      .Row(lblfin, dtpfin, 140)
+      .Row(dbltipodocmto)
+      .Row(dtpinicio, 140)
+      .Row(dtpfin, 140)
       .Row(cbtipo, 260)
-      .Row(lblmoneda, cbmoneda, 140)
+      .Row(cbmoneda, 140)
       .Row(cbFormato, 260);
-  rows.NextColumn()
-      .Row(lblcliente, editclt_codigo, 100)
-      .Beside(btncliente, 32)
-      .Beside(editcliente, 230)
-      .Row(lblvendedor, editven_codigo, 100)
-      .Beside(btnvendedor, 32)
-      .Beside(editvendedor, 230)
-      .Row(lblproducto, editart_codigo, 100)
-      .Beside(btnproducto, 32)
-      .Beside(editarticulo, 230)
-      .Row(lbllinea, editlin_codigo, 100)
-      .Beside(btnlinea, 32)
-      .Beside(editlinea, 230)
-      .Row(lblsublinea, editsbl_codigo, 100)
-      .Beside(btnsublinea, 32)
-      .Beside(editsublinea, 230)
-      .Gap()
-      .Row(UniButton1, 110)
-      .Beside(UniButton2, 110);
+  rows.NextColumn();
+  for (core::PartyPicker* p : {&cliente, &vendedor, &articulo, &linea, &sublinea}) p->Place(rows, 100, 230);
+  rows.Gap().Row(UniButton1, 110).Beside(UniButton2, 110);
   UniButton1.SetIcon("search");
   UniButton2.SetIcon("close");
   // The currency is the session's, and stays hidden.
-  lblmoneda.Hide();
+  cbmoneda.label.Hide();
   cbmoneda.Hide();
   cbtipo.SetItems({"Clientes no relacionados", "Clientes relacionados", "Todos los clientes"});
   cbtipo.SetItemIndex(NoRelacionados);
@@ -93,8 +49,13 @@ Tfframefiltrofacart::Tfframefiltrofacart(ui::Control* parent, std::string instan
   // The sub-lines of the line typed, bound.
   sublinea.BeforeShow = [this](core::Tfframeconsultageneral& f) {
     f.aIgualCampo = "lin_codigo";
-    f.aIgualValor = editlin_codigo.Text();
+    f.aIgualValor = linea.code.Text();
   };
+  cliente.ListIn(fracliente);
+  vendedor.ListIn(fravendedor);
+  articulo.ListIn(fraart);
+  linea.ListIn(fralineas);
+  sublinea.ListIn(frasublinea);
   lugares.Follow({&cliente, &vendedor}, &listas);
   UniButton2.OnClick = ui::Bind(this, &Tfframefiltrofacart::UniButton2Click);
 }

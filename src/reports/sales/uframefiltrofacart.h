@@ -10,6 +10,7 @@
 #include "core/pickers.h"
 #include "core/uframeconsultageneral.h"
 #include "platform/db/query.h"
+#include "platform/ui/captioned.h"
 #include "platform/ui/ui.h"
 #include "platform/util/datetime.h"
 
@@ -36,35 +37,17 @@ class Tfframefiltrofacart : public ui::Frame {
   core::PlacePicker lugares{this, core::PlaceLevels::CompanyDivisionLocation,
                             core::ScopePolicy::UserCompaniesDivisionsLocations,
                             core::PlacePicker::CompanyBox::Yes};
-  ui::Label lbltipodocmto{this, "lbltipodocmto", "Tipo Doc."};
-  ui::DBLookupComboBox dbltipodocmto{this, "dbltipodocmto"};
-  ui::Label lblinicio{this, "lblinicio", "Desde"};
-  ui::DateEdit dtpinicio{this, "dtpinicio"};
-  ui::Label lblfin{this, "lblfin", "Hasta"};
-  ui::DateEdit dtpfin{this, "dtpfin"};
-  ui::Label lblcliente{this, "lblcliente", "Cliente"};
-  ui::Edit editclt_codigo{this, "editclt_codigo"};
-  ui::Button btncliente{this, "btncliente"};
-  ui::Edit editcliente{this, "editcliente"};
-  ui::Label lblvendedor{this, "lblvendedor", "Vendedor"};
-  ui::Edit editven_codigo{this, "editven_codigo"};
-  ui::Button btnvendedor{this, "btnvendedor"};
-  ui::Edit editvendedor{this, "editvendedor"};
-  ui::Label lblproducto{this, "lblproducto", "Producto"};
-  ui::Edit editart_codigo{this, "editart_codigo"};
-  ui::Button btnproducto{this, "btnproducto"};
-  ui::Edit editarticulo{this, "editarticulo"};
-  ui::Label lbllinea{this, "lbllinea", "Linea"};
-  ui::Edit editlin_codigo{this, "editlin_codigo"};
-  ui::Button btnlinea{this, "btnlinea"};
-  ui::Edit editlinea{this, "editlinea"};
-  ui::Label lblsublinea{this, "lblsublinea", "Sublinea"};
-  ui::Edit editsbl_codigo{this, "editsbl_codigo"};
-  ui::Button btnsublinea{this, "btnsublinea"};
-  ui::Edit editsublinea{this, "editsublinea"};
+  ui::Captioned<ui::DBLookupComboBox> dbltipodocmto{this, "dbltipodocmto", "lbltipodocmto", "Tipo Doc."};
+  ui::Captioned<ui::DateEdit> dtpinicio{this, "dtpinicio", "lblinicio", "Desde"};
+  ui::Captioned<ui::DateEdit> dtpfin{this, "dtpfin", "lblfin", "Hasta"};
+  core::PartyPicker cliente{this, core::kClientes, core::kCajasCliente, lugares.ChosenCompany()};
+  core::PartyPicker vendedor{this, core::kVendedores, core::kCajasVendedor.WithButton("btnvendedor"),
+                             lugares.ChosenCompany()};
+  core::PartyPicker articulo{this, core::kArticulos, core::kCajasArticulo, lugares.ChosenCompany()};
+  core::PartyPicker linea{this, core::kLineas, core::kCajasLinea, lugares.ChosenCompany()};
+  core::PartyPicker sublinea{this, core::kSublineas, core::kCajasSublinea, lugares.ChosenCompany()};
   ui::ComboBox cbtipo{this, "cbtipo"};
-  ui::Label lblmoneda{this, "lblmoneda", "Moneda"};
-  ui::DBLookupComboBox cbmoneda{this, "cbmoneda"};
+  ui::Captioned<ui::DBLookupComboBox> cbmoneda{this, "cbmoneda", "lblmoneda", "Moneda"};
   ui::ComboBox cbFormato{this, "cbFormato"};
   ui::Button UniButton1{this, "UniButton1", "Buscar"};
   ui::Button UniButton2{this, "UniButton2", "Cerrar"};
@@ -75,7 +58,6 @@ class Tfframefiltrofacart : public ui::Frame {
   core::Tfframeconsultageneral fralineas{this, "fralineas"};
   core::Tfframeconsultageneral frasublinea{this, "frasublinea"};
 
-  core::PartyPicker cliente, vendedor, articulo, linea, sublinea;
   db::Query qrytiposdocumentos;
   core::CompanyLists listas{{&qrytiposdocumentos, &dbltipodocmto, &core::kTiposFactura}};
   // The invoice lines of the last search, one row per line of vwfacturas_detalle.

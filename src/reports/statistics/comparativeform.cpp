@@ -95,9 +95,9 @@ TComparativeForm::~TComparativeForm() = default;
 void TComparativeForm::PlaceFilters(std::initializer_list<ui::Layout::Field> choices) {
   ui::Layout rows({.labelHeight = 18, .labelGap = 2, .rowHeight = 26});
   if (more_)
-    rows.Fields({{lblinicio, dtpinicio, 110}, {lblfin, dtpfin, 110}});
+    rows.Fields({{dtpinicio, 110}, {dtpfin, 110}});
   else
-    rows.Fields({{lblinicio, dtpinicio, 110}, {lblfin, dtpfin, 110}, {lblintervalo, cbIntervalo, 150}});
+    rows.Fields({{dtpinicio, 110}, {dtpfin, 110}, {cbIntervalo, 150}});
   rows.Beside(cbanoanterior, ui::CaptionWidth(cbanoanterior.Caption()) + 30, 24);
   rows.Beside(UniButton1, 40, 28);
   rows.Beside(UniButton2, 70, 28);

@@ -14,6 +14,7 @@
 
 #include "core/pickers.h"
 #include "platform/db/query.h"
+#include "platform/ui/captioned.h"
 #include "platform/ui/groupedsource.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/pivotgrid.h"
@@ -66,17 +67,12 @@ class TComparativeForm : public ReportForm {
  public:
   ui::Panel pnlfiltro{this, "pnlfiltro"};
   ui::Panel pnlmas{this, "pnlmas"};
-  ui::Label lblinicio{&pnlfiltro, "lblinicio", "Fecha inicio"};
-  ui::DateEdit dtpinicio{&pnlfiltro, "dtpinicio"};
-  ui::Label lblfin{&pnlfiltro, "lblfin", "Fecha fin"};
-  ui::DateEdit dtpfin{&pnlfiltro, "dtpfin"};
+  ui::Captioned<ui::DateEdit> dtpinicio{&pnlfiltro, "dtpinicio", "lblinicio", "Fecha inicio"};
+  ui::Captioned<ui::DateEdit> dtpfin{&pnlfiltro, "dtpfin", "lblfin", "Fecha fin"};
   ui::CheckBox cbanoanterior{&pnlfiltro, "cbanoanterior", "Año anterior"};
-  ui::Label lblcompania{&pnlfiltro, "lblcompania", "Compañía"};
-  ui::DBLookupComboBox dblcompania{&pnlfiltro, "dblcompania"};
-  ui::Label lbldivision{MoreParent(), "lbldivision", "Sucursal"};
-  ui::DBLookupComboBox dbldivision{MoreParent(), "dbldivision"};
-  ui::Label lblintervalo{MoreParent(), "lblintervalo", "Intévalo"};
-  ui::ComboBox cbIntervalo{MoreParent(), "cbIntervalo"};
+  ui::Captioned<ui::DBLookupComboBox> dblcompania{&pnlfiltro, "dblcompania", "lblcompania", "Compañía"};
+  ui::Captioned<ui::DBLookupComboBox> dbldivision{MoreParent(), "dbldivision", "lbldivision", "Sucursal"};
+  ui::Captioned<ui::ComboBox> cbIntervalo{MoreParent(), "cbIntervalo", "lblintervalo", "Intévalo"};
   ui::Button UniButton1{&pnlfiltro, "UniButton1"};
   ui::Button UniButton2{&pnlfiltro, "UniButton2", "Imprimir"};
   // Show and hide pnlmas, on the members that have it.

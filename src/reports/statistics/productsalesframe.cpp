@@ -45,7 +45,8 @@ ProductSalesFrame::ProductSalesFrame(ui::Control* parent, std::string instanceNa
   const struct {
     ui::Label& label;
     ui::DBLookupComboBox& combo;
-  } combos[] = {{lblcompania, dblcompania}, {lbldivision, dbldivision}, {lblalmacen, dblalmacen}};
+  } combos[] = {
+      {dblcompania.label, dblcompania}, {dbldivision.label, dbldivision}, {dblalmacen.label, dblalmacen}};
   int y = 10;
   for (const auto& c : combos) {
     c.label.SetBounds(10, y + 3, 120, 22);
@@ -57,9 +58,9 @@ ProductSalesFrame::ProductSalesFrame(ui::Control* parent, std::string instanceNa
     ui::Edit& codigo;
     ui::Edit& nombre;
     ui::Button& buscar;
-  } edits[] = {{lbllinea, editlin_codigo, editlinea, UniButton3},
-               {lblsublinea, editsbl_codigo, editsublinea, UniButton4},
-               {lblproducto, editart_codigo, editarticulo, UniButton5}};
+  } edits[] = {{editlin_codigo.label, editlin_codigo, editlinea, UniButton3},
+               {editsbl_codigo.label, editsbl_codigo, editsublinea, UniButton4},
+               {editart_codigo.label, editart_codigo, editarticulo, UniButton5}};
   for (const auto& e : edits) {
     e.label.SetBounds(10, y + 3, 120, 22);
     e.codigo.SetBounds(130, y, 90, 26);
@@ -108,12 +109,12 @@ ProductSalesFrame::ProductSalesFrame(ui::Control* parent, std::string instanceNa
 
 void ProductSalesFrame::PlaceSidePanel(int top) {
   int y = top;
-  for (auto [label, date] : {std::pair{&lblfecha, &dtpfecha}, {&lblfechafin, &dtpfechafin}}) {
+  for (auto [label, date] : {std::pair{&dtpfecha.label, &dtpfecha}, {&dtpfechafin.label, &dtpfechafin}}) {
     label->SetBounds(8, y, 128, 20);
     date->SetBounds(8, y + 20, 128, 26);
     y += 52;
   }
-  lbltop.SetBounds(8, y, 128, 20);
+  edittop.label.SetBounds(8, y, 128, 20);
   edittop.SetBounds(8, y + 20, 60, 26);
   y += 54;
   btnrefresh.SetBounds(8, y, 40, 30);
@@ -179,7 +180,8 @@ void ProductSalesFrame::dblcompaniaChange() {
   qryalmacenes.Close();
   dbldivision.SetKeyValue("");
   dblalmacen.SetKeyValue("");
-  for (ui::Edit* e : {&editlin_codigo, &editlinea, &editsbl_codigo, &editsublinea, &editart_codigo, &editarticulo})
+  for (ui::Edit* e : std::initializer_list<ui::Edit*>{&editlin_codigo, &editlinea, &editsbl_codigo,
+                                                      &editsublinea, &editart_codigo, &editarticulo})
     e->Clear();
   const std::string cia = util::Trim(dblcompania.KeyValue());
   if (cia.empty()) return;

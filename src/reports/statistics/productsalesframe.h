@@ -11,6 +11,7 @@
 
 #include "core/uframeconsultageneral.h"
 #include "platform/db/query.h"
+#include "platform/ui/captioned.h"
 #include "platform/ui/ui.h"
 #include "platform/util/datetime.h"
 
@@ -29,12 +30,9 @@ class ProductSalesFrame : public ui::Frame {
   std::string lFieldCosto;
 
   ui::Panel UniPanel2{this, "UniPanel2"};
-  ui::Label lblfecha{&UniPanel2, "lblfecha", "Fecha Inicio"};
-  ui::DateEdit dtpfecha{&UniPanel2, "dtpfecha"};
-  ui::Label lblfechafin{&UniPanel2, "lblfechafin", "Fecha Fin"};
-  ui::DateEdit dtpfechafin{&UniPanel2, "dtpfechafin"};
-  ui::Label lbltop{&UniPanel2, "lbltop", "Top"};
-  ui::Edit edittop{&UniPanel2, "edittop"};
+  ui::Captioned<ui::DateEdit> dtpfecha{&UniPanel2, "dtpfecha", "lblfecha", "Fecha Inicio"};
+  ui::Captioned<ui::DateEdit> dtpfechafin{&UniPanel2, "dtpfechafin", "lblfechafin", "Fecha Fin"};
+  ui::Captioned<ui::Edit> edittop{&UniPanel2, "edittop", "lbltop", "Top"};
   ui::Button btnrefresh{&UniPanel2, "btnrefresh"};
   ui::Button btnmas{&UniPanel2, "btnmas"};
   ui::Button UniButton2{&UniPanel2, "UniButton2", "Excel"};
@@ -43,22 +41,16 @@ class ProductSalesFrame : public ui::Frame {
   ui::Panel UniPanel3{this, "UniPanel3"};
 
   ui::Panel pnlmas{this, "pnlmas"};
-  ui::Label lblcompania{&pnlmas, "lblcompania", "Compañía"};
-  ui::DBLookupComboBox dblcompania{&pnlmas, "dblcompania"};
-  ui::Label lbldivision{&pnlmas, "lbldivision", "División/Sucursal"};
-  ui::DBLookupComboBox dbldivision{&pnlmas, "dbldivision"};
-  ui::Label lblalmacen{&pnlmas, "lblalmacen", "Almacén"};
-  ui::DBLookupComboBox dblalmacen{&pnlmas, "dblalmacen"};
-  ui::Label lbllinea{&pnlmas, "lbllinea", "Linea"};
-  ui::Edit editlin_codigo{&pnlmas, "editlin_codigo"};
+  ui::Captioned<ui::DBLookupComboBox> dblcompania{&pnlmas, "dblcompania", "lblcompania", "Compañía"};
+  ui::Captioned<ui::DBLookupComboBox> dbldivision{&pnlmas, "dbldivision", "lbldivision", "División/Sucursal"};
+  ui::Captioned<ui::DBLookupComboBox> dblalmacen{&pnlmas, "dblalmacen", "lblalmacen", "Almacén"};
+  ui::Captioned<ui::Edit> editlin_codigo{&pnlmas, "editlin_codigo", "lbllinea", "Linea"};
   ui::Edit editlinea{&pnlmas, "editlinea"};
   ui::Button UniButton3{&pnlmas, "UniButton3"};
-  ui::Label lblsublinea{&pnlmas, "lblsublinea", "Sublinea"};
-  ui::Edit editsbl_codigo{&pnlmas, "editsbl_codigo"};
+  ui::Captioned<ui::Edit> editsbl_codigo{&pnlmas, "editsbl_codigo", "lblsublinea", "Sublinea"};
   ui::Edit editsublinea{&pnlmas, "editsublinea"};
   ui::Button UniButton4{&pnlmas, "UniButton4"};
-  ui::Label lblproducto{&pnlmas, "lblproducto", "Producto"};
-  ui::Edit editart_codigo{&pnlmas, "editart_codigo"};
+  ui::Captioned<ui::Edit> editart_codigo{&pnlmas, "editart_codigo", "lblproducto", "Producto"};
   ui::Edit editarticulo{&pnlmas, "editarticulo"};
   ui::Button UniButton5{&pnlmas, "UniButton5"};
   ui::Button UniButton6{&pnlmas, "UniButton6", "Aceptar"};

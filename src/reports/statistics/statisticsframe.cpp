@@ -19,7 +19,7 @@ StatisticsFrame::StatisticsFrame(ui::Control* parent, std::string instanceName, 
   rgGrupo.SetItems(band.grupos);
   rgGrupo.SetColumns(static_cast<int>(band.grupos.size()));
   rgGrupo.SetItemIndex(0);
-  lblinicio.SetBounds(400, 30, 90, 20);
+  dtpinicio.label.SetBounds(400, 30, 90, 20);
   dtpinicio.SetBounds(490, 30, 120, 24);
 }
 

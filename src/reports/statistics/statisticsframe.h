@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/captioned.h"
 #include "platform/ui/ui.h"
 #include "platform/util/datetime.h"
 #include "reports/common/reportform.h"
@@ -33,8 +34,7 @@ class StatisticsFrame : public ui::Frame {
   ui::Panel pnlfiltro{this, "pnlfiltro"};
   ui::Label UniLabel1;
   ui::RadioGroup rgGrupo{&pnlfiltro, "rgGrupo", "Agrupado por"};
-  ui::Label lblinicio{&pnlfiltro, "lblinicio", "Fecha inicio"};
-  ui::DateEdit dtpinicio{&pnlfiltro, "dtpinicio"};
+  ui::Captioned<ui::DateEdit> dtpinicio{&pnlfiltro, "dtpinicio", "lblinicio", "Fecha inicio"};
   ui::Label lblfin;
   ui::DateEdit dtpfin;
 

@@ -32,10 +32,7 @@ Tfcomparativocobros::Tfcomparativocobros()
   dblcobrador.SetList(&qrycobrador, "cob_codigo", "cob_nombre");
   dblgrupo.SetList(&qrygrupo, "cgr_codigo", "cgr_descripcion");
   CloseOnExit({&qrydivision, &qrydatos, &qrycobrador, &qrygrupo});
-  PlaceFilters({{lblcompania, dblcompania, 220},
-                {lbldivision, dbldivision, 200},
-                {lblcobrador, dblcobrador, 200},
-                {lblgrupo, dblgrupo, 200}});
+  PlaceFilters({{dblcompania, 220}, {dbldivision, 200}, {dblcobrador, 200}, {dblgrupo, 200}});
 }
 
 // No company is preset.

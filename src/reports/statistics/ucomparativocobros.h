@@ -2,6 +2,7 @@
 // "Comparativo de cobros": the receipts applied in receivables, with their
 // late charges, by company, branch, customer group and collector, per
 // calendar interval, with the previous year's applied amount on request.
+#include "platform/ui/captioned.h"
 #include "reports/statistics/comparativeform.h"
 
 namespace balemo::reports {
@@ -10,10 +11,8 @@ class Tfcomparativocobros : public TComparativeForm {
  public:
   Tfcomparativocobros();
 
-  ui::Label lblcobrador{&pnlfiltro, "lblcobrador", "Cobrador"};
-  ui::DBLookupComboBox dblcobrador{&pnlfiltro, "dblcobrador"};
-  ui::Label lblgrupo{&pnlfiltro, "lblgrupo", "Grupo"};
-  ui::DBLookupComboBox dblgrupo{&pnlfiltro, "dblgrupo"};
+  ui::Captioned<ui::DBLookupComboBox> dblcobrador{&pnlfiltro, "dblcobrador", "lblcobrador", "Cobrador"};
+  ui::Captioned<ui::DBLookupComboBox> dblgrupo{&pnlfiltro, "dblgrupo", "lblgrupo", "Grupo"};
 
   db::Query qrycobrador;
   db::Query qrygrupo;

@@ -29,7 +29,7 @@ Tfcomparativoingresos& fcomparativoingresos() { return ui::GetFormInstance<Tfcom
 Tfcomparativoingresos::Tfcomparativoingresos()
     : TComparativeForm("fcomparativoingresos", "Comparativo de ingresos", "tbl_ingresos_", kIngresosGrids, false) {
   cbanoanterior.SetCaption("Incluir año anterior");
-  PlaceFilters({{lblcompania, dblcompania, 240}, {lbldivision, dbldivision, 220}});
+  PlaceFilters({{dblcompania, 240}, {dbldivision, 220}});
   cbcajachica.SetBounds(dbldivision.Left() + dbldivision.Width() + 20, dbldivision.Top(),
                         ui::CaptionWidth(cbcajachica.Caption()) + 30, 24);
   cbcajachica.OnChange = [this](ui::Control&) { MarkRebuild(); };

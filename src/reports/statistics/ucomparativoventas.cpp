@@ -29,10 +29,7 @@ Tfcomparativoventas& fcomparativoventas() { return ui::GetFormInstance<Tfcompara
 
 Tfcomparativoventas::Tfcomparativoventas()
     : Tfcomparativoventas("fcomparativoventas", "Comparativo de ventas", "tbl_ventas_", kVentasGrids, false) {
-  PlaceFilters({{lbltipoventa, cbtipoventa, 110},
-                {lblcompania, dblcompania, 220},
-                {lbldivision, dbldivision, 200},
-                {lblvendedor, dblvendedor, 220}});
+  PlaceFilters({{cbtipoventa, 110}, {dblcompania, 220}, {dbldivision, 200}, {dblvendedor, 220}});
 }
 
 Tfcomparativoventas::Tfcomparativoventas(std::string name, std::string caption, std::string_view prefix,

@@ -3,6 +3,7 @@
 // branch, salesperson, sale type and document type, per calendar interval,
 // with the previous year on request. The reference member of the
 // comparatives.
+#include "platform/ui/captioned.h"
 #include "reports/statistics/comparativeform.h"
 
 namespace balemo::reports {
@@ -11,10 +12,8 @@ class Tfcomparativoventas : public TComparativeForm {
  public:
   Tfcomparativoventas();
 
-  ui::Label lbltipoventa{MoreParent(), "lbltipoventa", "Tipo de venta"};
-  ui::ComboBox cbtipoventa{MoreParent(), "cbtipoventa"};
-  ui::Label lblvendedor{MoreParent(), "lblvendedor", "Vendedor"};
-  ui::DBLookupComboBox dblvendedor{MoreParent(), "dblvendedor"};
+  ui::Captioned<ui::ComboBox> cbtipoventa{MoreParent(), "cbtipoventa", "lbltipoventa", "Tipo de venta"};
+  ui::Captioned<ui::DBLookupComboBox> dblvendedor{MoreParent(), "dblvendedor", "lblvendedor", "Vendedor"};
 
   db::Query qryvendedor;
 

@@ -35,11 +35,8 @@ Tfcomparativoventasporlineas::Tfcomparativoventasporlineas()
   qrysublineas.SetConnection(&m.dbConnection);
   dbllinea.SetList(&qrylineas, "lin_codigo", "lin_descripcion");
   dblsublinea.SetList(&qrysublineas, "sbl_codigo", "descripcion_linea_sublinea");
-  PlaceFilters({{lblcompania, dblcompania, 220}, {lbllinea, dbllinea, 200}, {lblsublinea, dblsublinea, 220}});
-  PlaceMore({{lbltipoventa, cbtipoventa, 110},
-             {lblvendedor, dblvendedor, 200},
-             {lbldivision, dbldivision, 180},
-             {lblintervalo, cbIntervalo, 140}});
+  PlaceFilters({{dblcompania, 220}, {dbllinea, 200}, {dblsublinea, 220}});
+  PlaceMore({{cbtipoventa, 110}, {dblvendedor, 200}, {dbldivision, 180}, {cbIntervalo, 140}});
   dbllinea.OnChange = ui::Bind(this, &Tfcomparativoventasporlineas::dbllineaChange);
 }
 

@@ -3,6 +3,7 @@
 // lines by product line, sub-line, branch and salesperson. Works as the sales
 // comparative; it adds the article's line and sub-line, the quantities, and
 // keeps the branch, salesperson, sale type and interval in pnlmas.
+#include "platform/ui/captioned.h"
 #include "reports/statistics/ucomparativoventas.h"
 
 namespace balemo::reports {
@@ -11,10 +12,8 @@ class Tfcomparativoventasporlineas : public Tfcomparativoventas {
  public:
   Tfcomparativoventasporlineas();
 
-  ui::Label lbllinea{&pnlfiltro, "lbllinea", "Linea"};
-  ui::DBLookupComboBox dbllinea{&pnlfiltro, "dbllinea"};
-  ui::Label lblsublinea{&pnlfiltro, "lblsublinea", "SubLinea"};
-  ui::DBLookupComboBox dblsublinea{&pnlfiltro, "dblsublinea"};
+  ui::Captioned<ui::DBLookupComboBox> dbllinea{&pnlfiltro, "dbllinea", "lbllinea", "Linea"};
+  ui::Captioned<ui::DBLookupComboBox> dblsublinea{&pnlfiltro, "dblsublinea", "lblsublinea", "SubLinea"};
 
   db::Query qrylineas;
   db::Query qrysublineas;

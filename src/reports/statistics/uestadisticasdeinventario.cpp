@@ -34,12 +34,12 @@ select cia_codigo, '[' || cia_codigo || '] ' || coalesce(cia_descripcion, '') co
 from viewcompania_usuario
 where usr_codigo = :usr_codigo
 order by cia_codigo)sql");
-  lblorden.SetCaption("Ordenado");
+  cborden.label.SetCaption("Ordenado");
   dblcompania.SetList(&qrycompanias, "cia_codigo", "codigo_descripcion");
   cbgrupo.SetItems({"Todas", "Compañía", "Almacén"});
   cbgrupo.SetItemIndex(Todas);
   btnexcel.SetIcon("excel");
-  PlaceFilters({{lblcompania, dblcompania, 220}, {lblgrupo, cbgrupo, 130}}, {&UniButton1, &btnexcel});
+  PlaceFilters({{dblcompania, 220}, {cbgrupo, 130}}, {&UniButton1, &btnexcel});
   articleFilter().SetCompany([this] { return Company(); });
   dblcompania.OnChange = ui::Bind(this, &Tfestadisticasdeinventario::dblcompaniaChange);
   btnexcel.OnClick = ui::Bind(this, &Tfestadisticasdeinventario::btnexcelClick);

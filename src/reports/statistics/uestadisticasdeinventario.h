@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/pickers.h"
+#include "platform/ui/captioned.h"
 #include "reports/stock/stockgridform.h"
 
 namespace balemo::reports {
@@ -16,10 +17,8 @@ class Tfestadisticasdeinventario : public TStockGridForm {
 
   enum Grupo { Todas, Compania, Almacen };
 
-  ui::Label lblcompania{&pnlfiltro, "lblcompania", "Compañía"};
-  ui::DBLookupComboBox dblcompania{&pnlfiltro, "dblcompania"};
-  ui::Label lblgrupo{&pnlfiltro, "lblgrupo", "Agrupado"};
-  ui::ComboBox cbgrupo{&pnlfiltro, "cbgrupo"};
+  ui::Captioned<ui::DBLookupComboBox> dblcompania{&pnlfiltro, "dblcompania", "lblcompania", "Compañía"};
+  ui::Captioned<ui::ComboBox> cbgrupo{&pnlfiltro, "cbgrupo", "lblgrupo", "Agrupado"};
   ui::Button btnexcel{&pnlfiltro, "btnexcel", "Excel"};
 
   // The user's companies; the warehouses of the chosen one.

@@ -68,7 +68,7 @@ Tfframeestadisticasventas::Tfframeestadisticasventas(ui::Control* parent, std::s
   pnlmas.SetBorder(true);
   pnlmas.SetCssClass("over");  // shown over the grid, not under it
   ui::Layout rows({.top = 8, .labelWidth = 80, .controlWidth = 280});
-  rows.Row(lblcompania, dblcompania).Row(lbldivision, dbldivision).Row(lblvendedor, dblvendedor);
+  rows.Row(dblcompania).Row(dbldivision).Row(dblvendedor);
   UniButton5.SetBounds(8, 100, 40, 28);
   UniButton5.SetIcon("ok");
   UniButton6.SetBounds(56, 100, 40, 28);

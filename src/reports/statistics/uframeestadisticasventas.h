@@ -6,6 +6,7 @@
 #include "core/pickers.h"
 #include "core/scope.h"
 #include "platform/db/query.h"
+#include "platform/ui/captioned.h"
 #include "reports/statistics/statisticsframe.h"
 
 namespace balemo::reports {
@@ -34,12 +35,9 @@ class Tfframeestadisticasventas : public StatisticsFrame {
   ui::Button UniButton1{&pnlfiltro, "UniButton1", "Cerrar"};
 
   ui::Panel pnlmas{this, "pnlmas"};
-  ui::Label lblcompania{&pnlmas, "lblcompania", "Compañía"};
-  ui::DBLookupComboBox dblcompania{&pnlmas, "dblcompania"};
-  ui::Label lbldivision{&pnlmas, "lbldivision", "Sucursal"};
-  ui::DBLookupComboBox dbldivision{&pnlmas, "dbldivision"};
-  ui::Label lblvendedor{&pnlmas, "lblvendedor", "Vendedor"};
-  ui::DBLookupComboBox dblvendedor{&pnlmas, "dblvendedor"};
+  ui::Captioned<ui::DBLookupComboBox> dblcompania{&pnlmas, "dblcompania", "lblcompania", "Compañía"};
+  ui::Captioned<ui::DBLookupComboBox> dbldivision{&pnlmas, "dbldivision", "lbldivision", "Sucursal"};
+  ui::Captioned<ui::DBLookupComboBox> dblvendedor{&pnlmas, "dblvendedor", "lblvendedor", "Vendedor"};
   ui::Button UniButton5{&pnlmas, "UniButton5"};
   ui::Button UniButton6{&pnlmas, "UniButton6"};
 

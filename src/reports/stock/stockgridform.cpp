@@ -35,7 +35,7 @@ void TStockGridForm::PlaceFilters(std::initializer_list<ui::Layout::Field> first
                {dbllinea, 200},
                {dblsublinea, 200},
                {dblmarca, 200}});
-  rows.Fields({{editart_codigo, 110}, {lblorden, cborden, 130}});
+  rows.Fields({{editart_codigo, 110}, {cborden, 130}});
   rows.Beside(editart_descripcion, 260).Beside(cbexistenciacero, 220).Beside(cbitbis, 170);
   for (ui::Control* b : buttons) rows.Beside(*b, 70, 28);
   framearticulo.SetBounds(rows.Right() + 10, 4, 520, 300);

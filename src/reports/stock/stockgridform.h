@@ -10,6 +10,7 @@
 
 #include "core/uframeconsultageneral.h"
 #include "platform/db/query.h"
+#include "platform/ui/captioned.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/ui.h"
 #include "reports/common/articlefilter.h"
@@ -33,8 +34,7 @@ class TStockGridForm : public ReportForm {
   ui::Edit editart_descripcion{&pnlfiltro, "editart_descripcion"};
   ui::CheckBox cbexistenciacero{&pnlfiltro, "cbexistenciacero", "Incluir existencias en cero (0)"};
   ui::CheckBox cbitbis{&pnlfiltro, "cbitbis", "Sumar itbis al costo"};
-  ui::Label lblorden{&pnlfiltro, "lblorden", "Ordenado por"};
-  ui::ComboBox cborden{&pnlfiltro, "cborden"};
+  ui::Captioned<ui::ComboBox> cborden{&pnlfiltro, "cborden", "lblorden", "Ordenado por"};
   ui::Button UniButton1{&pnlfiltro, "UniButton1", "Buscar"};
   core::Tfframeconsultageneral framearticulo{&pnlfiltro, "framearticulo"};
   ui::DBGrid UniDBGrid1{this, "UniDBGrid1"};
