@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <unordered_set>
 
 namespace balemo::db {
@@ -46,8 +47,17 @@ KeyedRows::KeyedRows(Connection& conn, std::string table, std::vector<std::pair<
 
 std::string KeyedRows::Folded(const Key& key) {
   std::string text;
+  text.reserve(48);
   for (const auto& v : key) {
-    for (const char c : v.AsString()) text += c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+    if (v.Kind() == ValueKind::Integer) {
+      // A number as its digits, without a text of its own: a posting folds
+      // a key per line.
+      char digits[24];
+      const auto end = std::to_chars(digits, digits + sizeof digits, v.AsInteger()).ptr;
+      text.append(digits, end);
+    } else {
+      for (const char c : v.AsString()) text += c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+    }
     text += '\x1f';
   }
   return text;
@@ -268,40 +278,50 @@ std::vector<std::optional<double>> KeyedRows::Shift(const std::string& set, cons
     return out;
   }
   // The figures not known yet, each row's read once.
+  // Each entry's figure and row number, found once: pointers into the
+  // maps stay put as they grow.
+  struct Row {
+    double* figure = nullptr;
+    int64_t number = 0;
+  };
+  std::vector<Row> rows(keys.size());
   std::vector<std::string> folded;
-  folded.reserve(keys.size());
+  std::vector<size_t> later;
   std::vector<Key> unread;
   std::unordered_set<std::string> asked;
-  for (const Key& k : keys) {
-    folded.push_back(Folded(k));
-    if (!figures_.count(folded.back()) && asked.insert(folded.back()).second) unread.push_back(k);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    std::string f = Folded(keys[i]);
+    if (const auto it = figures_.find(f); it != figures_.end()) {
+      rows[i] = {&it->second, numbers_.at(f)};
+      continue;
+    }
+    later.push_back(i);
+    if (asked.insert(f).second) unread.push_back(keys[i]);
+    folded.push_back(std::move(f));
   }
-  if (!unread.empty())
+  if (!unread.empty()) {
     Read(unread, {"coalesce(t." + figure + ", 0)"}, false,
          [&](size_t i, Query& q) { figures_[Folded(unread[i])] = q.Fields(0).AsFloat(); });
-  // A key without a row is changed by no statement.
-  std::vector<size_t> found;
-  found.reserve(keys.size());
-  for (size_t i = 0; i < keys.size(); ++i)
-    if (figures_.count(folded[i])) found.push_back(i);
+    for (size_t k = 0; k < later.size(); ++k)
+      if (const auto it = figures_.find(folded[k]); it != figures_.end())
+        rows[later[k]] = {&it->second, numbers_.at(folded[k])};
+  }
   // Each row is found by its number alone: it was read, or remembered as
   // read, in this transaction, which holds the rows as read. Each entry
-  // leaves the figure the entries before it left, moved by its own.
+  // leaves the figure the entries before it left, moved by its own. A key
+  // without a row is changed by no statement.
   Query& q = stmts_.Prepare("update " + table_ + " set " + set + "\n where rowid = :key_row");
   Param& number = q.ParamByName("key_row");
   std::vector<Param*> slots;
   for (const auto& g : given) slots.push_back(&q.ParamByName(g.name));
   for (const auto& [name, value] : params) q.ParamByName(name) = value;
-  for (const size_t i : found) {
-    const auto f = figures_.find(folded[i]);
-    if (f == figures_.end()) continue;
-    number.SetAsInteger(numbers_.at(folded[i]));
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (!rows[i].figure) continue;
+    number.SetAsInteger(rows[i].number);
     for (size_t g = 0; g < given.size(); ++g) *slots[g] = values[i].at(g);
-    if (q.ExecSQL() == 0) {
-      figures_.erase(f);
-      continue;
-    }
-    out[i] = f->second += moved(i);
+    // A row gone since it was read answers nothing, as a key without one.
+    if (q.ExecSQL() == 0) continue;
+    out[i] = *rows[i].figure += moved(i);
   }
   return out;
 }
