@@ -123,6 +123,10 @@ class TDocumentForm : public ui::Form {
   void btngrabarClick();
   void UniButton8Click();
 
+  // The document types the menu item opening the form works on; new types
+  // rebuild the type list, for a member whose list follows them.
+  void SetDocTypes(const core::DocTypes& types);
+
   // Shared operations.
   void gettotaldetalle(bool aShow);
   void gettotales();
@@ -274,6 +278,7 @@ class TDocumentForm : public ui::Form {
   void LowerBody(int top);
 
  private:
+  core::DocTypes docTypes_;
   int itemTop_ = 0;
   int clientHeight_ = 0;
   std::vector<ui::Control*> body_;  // the item row, the lines and the bar
