@@ -204,7 +204,7 @@ core::DocTypes TDocumentForm::PickerTypes() const { return docTypes_; }
 void TDocumentForm::SetDocTypes(const core::DocTypes& types) {
   if (types == docTypes_) return;
   docTypes_ = types;
-  ReloadTypes();
+  if (TypesFollowDocTypes()) ReloadTypes();
 }
 
 void TDocumentForm::OpenOwnColumns(db::Query& q, const LoadedDocument& doc, const std::string& columns) {

@@ -124,7 +124,7 @@ class TDocumentForm : public ui::Form {
   void UniButton8Click();
 
   // The document types the menu item opening the form works on; new types
-  // rebuild the type list, for a member whose list follows them.
+  // rebuild the type list of a member whose list follows them.
   void SetDocTypes(const core::DocTypes& types);
 
   // Shared operations.
@@ -153,6 +153,8 @@ class TDocumentForm : public ui::Form {
   // The document types of the pending-document picker (the type's class and
   // side); the form adds its location, so that what is listed can be loaded.
   virtual core::DocTypes PickerTypes() const;
+  // Whether the member's type list depends on the types its menu item hands it.
+  virtual bool TypesFollowDocTypes() const { return false; }
   // The document's location: the session's unless the member lets the user choose it.
   virtual std::string DocumentLocation() const;
   // A member that lets the user choose the location: its picker lists the
