@@ -27,9 +27,9 @@ if grep -rnwE --include='*.h' --include='*.cpp' "$sql_handover" src | grep -v '^
 fi
 
 # Forms open with typed arguments from their menu item: the session's old
-# hand-over flags and the caption passed through it are refused.
-form_handover='gbAutorizarTrs|gbanulartrs|HandCaptionOver|TakeCaptionHandOver|TakeConditionHandOver'
-if grep -rnwE --include='*.h' --include='*.cpp' "$form_handover" src tests bench; then
+# hand-over (flags, caption, document types, adjustment code) is refused.
+form_handover='gbAutorizarTrs|gbanulartrs|HandCaptionOver|TakeCaptionHandOver|TakeConditionHandOver|HandOver|ApplyHandOver|gsTiposDocumentos|gsTdoTipo'
+if grep -rnwE --include='*.h' --include='*.cpp' "$form_handover" src tests bench | grep -v '^src/platform/'; then
   echo "FAILED: a form is handed its mode through the session ($form_handover), above" >&2
   exit 1
 fi

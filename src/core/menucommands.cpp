@@ -53,21 +53,21 @@ const std::vector<MenuCommand> kCommands = {
     {.name = "Ofertasdeventas1", .caption = "Ofertas", .level = 3, .target = "fofertas", .mode = OpenMode::Show},
     {.name = "Procesos1", .caption = "<b>Procesos</b>", .level = 2},
     {.name = "Requisicindemercanca1", .caption = "Requisición de mercancía", .level = 3, .target = "frequisiciondeinventario", .mode = OpenMode::Show},
-    {.name = "ransferencias1", .caption = "Transferencias de inventario", .level = 3, .target = "ftransferenciadeinventario", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{.tipo = "TR"}}},
-    {.name = "ransferenciaporreevaluacin1", .caption = "Transferencia por reevaluación", .level = 3, .target = "ftransferenciadeinventarioporreevaluacion", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{.tipo = "TR"}}},
-    {.name = "Divisindeproductos1", .caption = "División de productos", .level = 3, .target = "fdivisiondeproductos", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{.tipo = "TR", .entradaSalida = "E"}}},
-    {.name = "Entradaporincaute1", .caption = "Incautes y entregas voluntarias", .level = 3, .target = "fentradaporincaute", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{.tipo = "AJ", .entradaSalida = "E", .seizures = true}, .gsTdoTipo = "aje"}},
-    {.name = "Entradasdeinventario1", .caption = "Entradas de productos", .level = 3, .target = "fajustesdeinventario", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{.tipo = "AJ", .entradaSalida = "E"}, .gsTdoTipo = "aje"}},
-    {.name = "Salidasdeproductos1", .caption = "Salidas de productos", .level = 3, .target = "fajustesdeinventario", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{.tipo = "AJ", .entradaSalida = "S"}, .gsTdoTipo = "ajs"}},
+    {.name = "ransferencias1", .caption = "Transferencias de inventario", .level = 3, .target = "ftransferenciadeinventario", .mode = OpenMode::Show, .argument = {.tiposDocumentos = DocTypes{.tipo = "TR"}}},
+    {.name = "ransferenciaporreevaluacin1", .caption = "Transferencia por reevaluación", .level = 3, .target = "ftransferenciadeinventarioporreevaluacion", .mode = OpenMode::Show, .argument = {.tiposDocumentos = DocTypes{.tipo = "TR"}}},
+    {.name = "Divisindeproductos1", .caption = "División de productos", .level = 3, .target = "fdivisiondeproductos", .mode = OpenMode::Show, .argument = {.tiposDocumentos = DocTypes{.tipo = "TR", .entradaSalida = "E"}}},
+    {.name = "Entradaporincaute1", .caption = "Incautes y entregas voluntarias", .level = 3, .target = "fentradaporincaute", .mode = OpenMode::Show, .argument = {.tiposDocumentos = DocTypes{.tipo = "AJ", .entradaSalida = "E", .seizures = true}}},
+    {.name = "Entradasdeinventario1", .caption = "Entradas de productos", .level = 3, .target = "fajustesdeinventario", .mode = OpenMode::Show, .argument = {.tiposDocumentos = DocTypes{.tipo = "AJ", .entradaSalida = "E"}, .tdoTipo = "aje"}},
+    {.name = "Salidasdeproductos1", .caption = "Salidas de productos", .level = 3, .target = "fajustesdeinventario", .mode = OpenMode::Show, .argument = {.tiposDocumentos = DocTypes{.tipo = "AJ", .entradaSalida = "S"}, .tdoTipo = "ajs"}},
     {.name = "Inventariofsico1", .caption = "Inventario físico", .level = 3, .target = "fconteofisico", .mode = OpenMode::Show},
-    {.name = "Cambiodecosto1", .caption = "Cambio de costo", .level = 3, .target = "fajustedecosto", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{}}},
-    {.name = "Cambiodeprecios1", .caption = "Cambio de precios", .level = 3, .target = "fajustedeprecios", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{}}},
+    {.name = "Cambiodecosto1", .caption = "Cambio de costo", .level = 3, .target = "fajustedecosto", .mode = OpenMode::Show},
+    {.name = "Cambiodeprecios1", .caption = "Cambio de precios", .level = 3, .target = "fajustedeprecios", .mode = OpenMode::Show},
     {.name = "Consultas1", .caption = "<b>Consultas</b>", .level = 2},
     {.name = "Productosyservicios2", .caption = "Existencias, precios y costos", .level = 3, .target = "fconsultaexistenciasprecioscostos", .mode = OpenMode::Show},
     {.name = "Ordenesdecompras2", .caption = "Existencias, precios y costos vendedores", .level = 3, .target = "fconsultaexistenciasprecioscostosvendedores", .mode = OpenMode::Show},
     {.name = "Reportes1", .caption = "<b>Reportes</b>", .level = 2},
-    {.name = "Entradasysalidasdeproductos2", .caption = "Entradas y salidas", .level = 3, .target = "freportetransaccionesinventario", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{.tipo = "AJ"}}, .argument = {.kind = "ajuste"}},
-    {.name = "ransferencias3", .caption = "Transferencias", .level = 3, .target = "freportetransaccionesinventario", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{.tipo = "TR"}}, .argument = {.kind = "transferencia"}},
+    {.name = "Entradasysalidasdeproductos2", .caption = "Entradas y salidas", .level = 3, .target = "freportetransaccionesinventario", .mode = OpenMode::Show, .argument = {.kind = "ajuste", .tiposDocumentos = DocTypes{.tipo = "AJ"}}},
+    {.name = "ransferencias3", .caption = "Transferencias", .level = 3, .target = "freportetransaccionesinventario", .mode = OpenMode::Show, .argument = {.kind = "transferencia", .tiposDocumentos = DocTypes{.tipo = "TR"}}},
     {.name = "Inventarioactual1", .caption = "Inventario actual", .level = 3, .target = "freporteinventarioactual", .mode = OpenMode::Show},
     {.name = "Movimientosporproductos1", .caption = "Movimientos por productos", .level = 3, .target = "freportemovimientosporproductos", .mode = OpenMode::Show},
     {.name = "Existenciasyprecios1", .caption = "Existencias y precios", .level = 3, .target = "freporteexistenciayprecio", .mode = OpenMode::Show},
@@ -80,11 +80,11 @@ const std::vector<MenuCommand> kCommands = {
     {.name = "bCompras1", .caption = "<b>Compras", .level = 1},
     {.name = "Pedidosugerido1", .caption = "Pedido sugerido", .level = 2, .target = "fpedidosugerido", .mode = OpenMode::Show},
     {.name = "Ordenesdecompras1", .caption = "Ordenes de compras", .level = 2, .target = "fordenesdecompras", .mode = OpenMode::Show},
-    {.name = "Compras1", .caption = "Compras", .level = 2, .target = "fcomprasavanzada", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{.tipo = "CO"}}},
-    {.name = "Devolucionesdecompras1", .caption = "Devoluciones de compras", .level = 2, .target = "fdevoluciondecompra", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{.tipo = "CO"}}},
+    {.name = "Compras1", .caption = "Compras", .level = 2, .target = "fcomprasavanzada", .mode = OpenMode::Show, .argument = {.tiposDocumentos = DocTypes{.tipo = "CO"}}},
+    {.name = "Devolucionesdecompras1", .caption = "Devoluciones de compras", .level = 2, .target = "fdevoluciondecompra", .mode = OpenMode::Show, .argument = {.tiposDocumentos = DocTypes{.tipo = "CO"}}},
     {.name = "bReportes4", .caption = "<b>Reportes", .level = 2},
-    {.name = "Requisiciones2", .caption = "Ordenes de compras", .level = 3, .target = "freporteordenesdecompras", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{.tipo = "OC"}, .gsTdoTipo = ""}},
-    {.name = "Compras5", .caption = "Compras", .level = 3, .target = "freportetransaccionesinventario", .mode = OpenMode::Show, .handover = {.tiposDocumentos = DocTypes{.tipo = "CO"}}, .argument = {.kind = "compra"}},
+    {.name = "Requisiciones2", .caption = "Ordenes de compras", .level = 3, .target = "freporteordenesdecompras", .mode = OpenMode::Show, .argument = {.tiposDocumentos = DocTypes{.tipo = "OC"}}},
+    {.name = "Compras5", .caption = "Compras", .level = 3, .target = "freportetransaccionesinventario", .mode = OpenMode::Show, .argument = {.kind = "compra", .tiposDocumentos = DocTypes{.tipo = "CO"}}},
     {.name = "bClientesb1", .caption = "<b>Clientes</b>", .level = 1},
     {.name = "iposdeclientes1", .caption = "Tipos de clientes", .level = 2, .target = "ftiposclientes", .mode = OpenMode::Show},
     {.name = "Gruposdeclientes1", .caption = "Grupos de clientes", .level = 2, .target = "fgruposclientes", .mode = OpenMode::Show},
@@ -242,11 +242,6 @@ bool MenuItemReachable(const TMenuItem& root, const std::string& name) {
   for (const TMenuItem* item : path)
     if (!item->Visible) return false;
   return true;
-}
-
-void ApplyHandOver(const HandOver& h, TUniMainModule& m) {
-  if (h.tiposDocumentos) m.gsTiposDocumentos = *h.tiposDocumentos;
-  if (h.gsTdoTipo) m.gsTdoTipo = *h.gsTdoTipo;
 }
 
 DocTypesClause WhereDocTypes(const DocTypes& types, const std::string& cia) {

@@ -9,7 +9,6 @@
 // one line at start-up:
 //   core::RegisterMenuTarget("fajustesdeinventario", &fajustesdeinventario);
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,13 +26,6 @@ namespace balemo::core {
 class TUniMainModule;
 
 enum class OpenMode { None, Show, Modal, SignOut };
-
-// Hand-over fields a command writes; an unset member leaves its field alone,
-// an empty text clears it.
-struct HandOver {
-  std::optional<DocTypes> tiposDocumentos = {};
-  std::optional<std::string> gsTdoTipo = {};
-};
 
 // The decision a form opens for when its menu item names one; Consult
 // shows the documents with no decision offered.
@@ -53,6 +45,11 @@ struct FormArgument {
   std::string kind = {};
   // The form keeps itself current on the menu's timer while it is open.
   bool monitoring = false;
+  // The document types the form offers and lists; any when unset.
+  DocTypes tiposDocumentos = {};
+  // The adjustment's direction: "aje" entry, "ajs" exit; none for a form
+  // that is no adjustment.
+  std::string tdoTipo = {};
 };
 
 // One row of the table, written with the names of the fields it sets:
@@ -67,7 +64,6 @@ struct MenuCommand {
   OpenMode mode = OpenMode::None;
   bool gated = false;     // refused while a document form holds the company-change lock
   bool collapse = false;  // the menu panel folds away first
-  HandOver handover = {};
   FormArgument argument = {};
   // An item added after companies set up their option groups: while a group
   // holds no row of its own for it, it shows wherever this item shows.
@@ -93,9 +89,6 @@ const TMenuItem* FindMenuItem(const TMenuItem& root, const std::string& name,
 // True when the item exists and neither it nor any header above it is hidden.
 bool MenuItemReachable(const TMenuItem& root, const std::string& name);
 
-// Writes the command's hand-over fields into the module.
-void ApplyHandOver(const HandOver& h, TUniMainModule& m);
-
 // ---- Forms the menu opens, by accessor name ----
 using FormOpener = std::function<ui::Form&()>;
 using FormOpenerWith = std::function<ui::Form&(const FormArgument&)>;
@@ -114,6 +107,16 @@ FormOpenerWith OpenInMode(F& (*accessor)()) {
   return [accessor](const FormArgument& a) -> ui::Form& {
     F& f = accessor();
     f.SetDecision(a.decision);
+    return f;
+  };
+}
+// The opener of a form that works on the item's document types: the
+// session's instance, given them (F::SetDocTypes) each time it opens.
+template <class F>
+FormOpenerWith OpenWithDocTypes(F& (*accessor)()) {
+  return [accessor](const FormArgument& a) -> ui::Form& {
+    F& f = accessor();
+    f.SetDocTypes(a.tiposDocumentos);
     return f;
   };
 }

@@ -505,12 +505,11 @@ void TUniMainModule::ForgetUser() {
   gbLocalidadFiscal = true;
   // What the menu reads from the company, and the hand-overs between forms.
   for (std::string* f :
-       {&gs_tpi_codigo,    &gsFieldCosto, &gs_tipo_costo, &gsAlmDefault, &gsRefArtUs,    &gsTdoTipo,
-        &gsTdoES,          &gsMensage,    &gsBeforeEdit,  &gsAfterPost,  &gs_clt_codigo, &gs_tdo_codigo,
-        &gs_lin_codigo,    &gsdivtrs,     &gsloctrs,      &gsCiaExterna, &gsLocExterna,  &gsCltExterno,
-        &gs_ind_backorder, &pfi_codigo,   &pfi_ano,       &dpf_codigo,   &gsReportname})
+       {&gs_tpi_codigo, &gsFieldCosto, &gs_tipo_costo, &gsAlmDefault,  &gsRefArtUs,    &gsTdoES,
+        &gsMensage,     &gsBeforeEdit, &gsAfterPost,   &gs_clt_codigo, &gs_tdo_codigo, &gs_lin_codigo,
+        &gsdivtrs,      &gsloctrs,     &gsCiaExterna,  &gsLocExterna,  &gsCltExterno,  &gs_ind_backorder,
+        &pfi_codigo,    &pfi_ano,      &dpf_codigo,    &gsReportname})
     f->clear();
-  gsTiposDocumentos = {};
   gr_itbis = 0;
   gi_trs_numero = 0;
   giCountSCR = giCountRecibos = 0;

@@ -67,7 +67,6 @@ Tfcambiocompania::Tfcambiocompania() : Form("fcambiocompania") {
   dbllocalidad.SetList(&m.qrylocalidadesusuario, "loc_codigo", "loc_descripcion");
 
   OnCreate = Bind(this, &Tfcambiocompania::UniFormCreate);
-  OnActivate = Bind(this, &Tfcambiocompania::UniFormActivate);
   dblcompania.OnChange = Bind(this, &Tfcambiocompania::dblcompaniaChange);
   btnaceptar.OnClick = Bind(this, &Tfcambiocompania::btnaceptarClick);
   btncancelar.OnClick = Bind(this, &Tfcambiocompania::btncancelarClick);
@@ -88,12 +87,6 @@ void Tfcambiocompania::UniFormCreate() {
   lblusuario.SetCaption(m.gs_nombre_usuario + ", ");
   UniImage1.LoadFromFile(m.StartPath() + "images/logo balemo.jpg");
   if (!IsBlank(m.gs_locdefault)) dbllocalidad.SetKeyValue(m.gs_locdefault);
-}
-
-void Tfcambiocompania::UniFormActivate() {
-  TUniMainModule& m = UniMainModule();
-  m.gsTiposDocumentos = {};
-  m.gsTdoTipo.clear();
 }
 
 void Tfcambiocompania::dblcompaniaChange() {

@@ -24,7 +24,6 @@ class Tfcambiocompania : public ui::Form {
   ui::Label UniLabel5{&UniPanel1, "UniLabel5", "Sistema de operaciones"};
 
   void UniFormCreate();
-  void UniFormActivate();
   void dblcompaniaChange();
   void btnaceptarClick();
   void btncancelarClick();

@@ -333,11 +333,9 @@ void Tfmenu::RunCommand(const std::string& itemName) {
   };
   // An item without a command still answers, so that no click goes unheard.
   if (c->mode == OpenMode::None || !c->target) notYet();
-  // A refused command leaves the hand-over of the previous one as it was.
   if (c->gated && !cambiarcialoc()) Abort();
   FormOpener open = FindMenuTarget(*c);
   if (!open) notYet();
-  ApplyHandOver(c->handover, m);
   if (c->collapse) pnlmenu.SetCollapsed(true);
   Form& form = open();
   if (c->mode == OpenMode::Modal)

@@ -143,13 +143,11 @@ class TUniMainModule : public ui::MainModuleBase {
   std::string pfi_codigo, pfi_ano, gsTdoES, dpf_codigo;
   std::string gs_token, gs_usrdefault, gs_passworddefault, gs_ciadefault, gs_locdefault;
   std::string gs_mon_codigo;
-  // The document types the last menu item handed to the form it opened.
-  DocTypes gsTiposDocumentos;
   std::string gsFormat, gsMensage, gs_clt_codigo, gs_tdo_codigo, gs_ban_codigo, gs_cta_numero;
   std::string gs_usuario_helpdesk, gs_identificacion, gsFormatCosto, gs_tpi_codigo;
   std::string gsBeforeEdit, gsAfterPost;
   std::string gsciasusr, gsdivsusr, gslocsusr;
-  std::string gsAlmDefault, gs_tipo_costo, gsFieldCosto, gs_lin_codigo, gsTdoTipo, gsalmsusr, gsRefArtUs;
+  std::string gsAlmDefault, gs_tipo_costo, gsFieldCosto, gs_lin_codigo, gsalmsusr, gsRefArtUs;
   std::string gsdivtrs, gsloctrs;
   std::string gsCiaExterna, gsLocExterna, gsCltExterno;
   std::string gs_ind_backorder;

@@ -15,10 +15,10 @@ void RegisterPurchasingForms() {
   using core::RegisterMenuTarget;
   RegisterMenuTarget("fautorizaciondevolucionescompras", core::OpenInMode(&fautorizaciondevolucionescompras));
   RegisterMenuTarget("fautorizacionordenesdecompras", core::OpenInMode(&fautorizacionordenesdecompras));
-  RegisterMenuTarget("fcomprasavanzada", []() -> ui::Form& { return fcomprasavanzada(); });
-  RegisterMenuTarget("fdevoluciondecompra", []() -> ui::Form& { return fdevoluciondecompra(); });
+  RegisterMenuTarget("fcomprasavanzada", core::OpenWithDocTypes(&fcomprasavanzada));
+  RegisterMenuTarget("fdevoluciondecompra", core::OpenWithDocTypes(&fdevoluciondecompra));
   RegisterMenuTarget("fordenesdecompras", []() -> ui::Form& { return fordenesdecompras(); });
-  RegisterMenuTarget("freporteordenesdecompras", []() -> ui::Form& { return freporteordenesdecompras(); });
+  RegisterMenuTarget("freporteordenesdecompras", core::OpenWithDocTypes(&freporteordenesdecompras));
 }
 
 }  // namespace balemo::purchasing

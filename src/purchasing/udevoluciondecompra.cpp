@@ -243,7 +243,7 @@ void Tfdevoluciondecompra::SupplierRead(const std::string& code, db::Query* row)
 
 void Tfdevoluciondecompra::UniButton1Click() {
   // The menu hands over the purchase class; opened otherwise it lists purchases all the same.
-  frametrs.aTipos = m().gsTiposDocumentos.Any() ? core::DocTypes{.tipo = "CO"} : m().gsTiposDocumentos;
+  frametrs.aTipos = PickerTypes().Any() ? core::DocTypes{.tipo = "CO"} : PickerTypes();
   frametrs.aTriTipo = "";
   ShowOver(frametrs);
 }

@@ -27,6 +27,8 @@ class Tfreporteordenesdecompras : public ui::Form {
   std::unique_ptr<report::Report> ppReport;
 
   void UniButton1Click();
+  // The type list offers the menu item's document types.
+  void SetDocTypes(const core::DocTypes& tipos) { framefiltro.ListTypes(tipos); }
 
   // Rebuilds qrytransacciones from the filters as they stand, every chosen
   // code and the period bound.

@@ -69,6 +69,7 @@ void RegisterReportForms() {
   core::RegisterMenuTarget("freportetransaccionesinventario", [](const core::FormArgument& a) -> ui::Form& {
     Tfreportetransaccionesinventario& f = freportetransaccionesinventario();
     f.SetKind(a.kind);
+    f.SetDocTypes(a.tiposDocumentos);
     return f;
   });
 }

@@ -199,7 +199,6 @@ void Month::Play() {
 
   // Two fans sent from the main warehouse to the store, saved on the
   // transfer form and approved.
-  m().gsTiposDocumentos = {.tipo = "TR"};
   auto& transfer = d_.Open<inventory::Tftransferenciadeinventario>();
   d_.ChooseKey(transfer.dbltipo, "TI");
   d_.ChooseKey(transfer.dbllocalidaddestino, "02");

@@ -1,4 +1,4 @@
-// The main menu: option-group permissions, the commands and their hand-over,
+// The main menu: option-group permissions, the commands and the arguments they hand their forms,
 // the company-change lock, the dashboard, the banner and the mailbox.
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -355,19 +355,13 @@ class MenuFormTest : public ::testing::Test {
     ASSERT_NE(id, 0) << item;
     d_.Choose(f.TreeViewmenu, id);
   }
-  void HandOverSentinel() {
-    m().gsTiposDocumentos = {.tipo = "t0"};
-    m().gsTdoTipo = "k0";
-    m().gbMonitoreoSCR = false;
-  }
-  std::string HandOver() {
-    const core::DocTypes& t = m().gsTiposDocumentos;
-    return t.tipo + "/" + t.entradaSalida + (t.seizures ? "/incaute" : "") + "|" + m().gsTdoTipo + "|" +
-           (m().gbMonitoreoSCR ? "M" : "-");
-  }
-  // What a form was handed: its kind, its decision's word, "M" when it monitors.
+  // What a form was handed: its kind, its decision's word, "M" when it
+  // monitors, its document types (class/side, "/incaute" for seizures) and
+  // its adjustment direction.
   static std::string Argument(const core::FormArgument& a) {
-    return a.kind + "|" + core::ModeWord(a.decision) + "|" + (a.monitoring ? "M" : "-");
+    const core::DocTypes& t = a.tiposDocumentos;
+    return a.kind + "|" + core::ModeWord(a.decision) + "|" + (a.monitoring ? "M" : "-") + "|" + t.tipo + "/" +
+           t.entradaSalida + (t.seizures ? "/incaute" : "") + "|" + a.tdoTipo;
   }
   bool DestinoShowing() {
     for (ui::Form* f : d_.session().Forms())
@@ -487,51 +481,58 @@ TEST_F(MenuFormTest, TheTreeHoldsOnlyThePermittedItemsAndTheSupportUserSeesThemA
   for (const auto& n : g.TreeViewmenu.Nodes()) EXPECT_TRUE(n.visible) << n.data;
 }
 
-TEST_F(MenuFormTest, CommandsWriteTheirHandOverAndOpenTheirForm) {
+TEST_F(MenuFormTest, CommandsOpenTheirFormWithItsArgument) {
   std::vector<core::FormArgument> given;
   Wired w({"fajustesdeinventario", "fajustedecosto", "freporteordenesdecompras", "fentradaporincaute",
            "fdesembolsosotrosingresos", "fmonitoreoscr", "fautorizacionsolicitudesdecreditos",
            "fsolicitudcambiodatosclientes", "fautorizaciontransaccionesinventario",
            "fanulaciontransaccionesinventario", "fautorizaciondevolucionescompras",
-           "freportetransaccionesinventario"},
+           "freportetransaccionesinventario", "ftransferenciadeinventario",
+           "ftransferenciadeinventarioporreevaluacion", "fdivisiondeproductos", "fajustedeprecios",
+           "fcomprasavanzada", "fdevoluciondecompra"},
           &given);
   auto& f = OpenMenu();
   struct Case {
     const char* item;
-    const char* expected;  // the session's hand-over
     const char* argument;  // what the form is handed
     bool modal;
   };
   const Case cases[] = {
-      {"Entradasdeinventario1", "AJ/E|aje|-", "||-", false},
-      {"Salidasdeproductos1", "AJ/S|ajs|-", "||-", false},
-      {"Cambiodecosto1", "/|k0|-", "||-", false},
-      {"Requisiciones2", "OC/||-", "||-", false},
-      {"Entradaporincaute1", "AJ/E/incaute|aje|-", "||-", false},
-      {"Desembolsosdecaja1", "t0/|k0|-", "Desembolsos de caja||-", true},
-      {"bOtrosingresos1", "t0/|k0|-", "Otros ingresos||-", true},
-      {"Solicitudesdecrditos3", "t0/|k0|-", "||M", false},
-      {"Consultadesolicitudedecrdito1", "t0/|k0|-", "|Consulta|-", false},
-      {"Solicitudesdecrditos2", "t0/|k0|-", "|Anulación|-", true},
-      {"Solicituddecambiodedatos1", "t0/|k0|-", "||-", false},
-      {"Solicituddecambiodedatos2", "t0/|k0|-", "|Autorización|-", true},
-      {"Solicituddecambiodedatos3", "t0/|k0|-", "|Anulación|-", true},
-      {"Compras3", "t0/|k0|-", "compra|Autorización|-", true},
-      {"Devolucionesdecompras4", "t0/|k0|-", "devolucioncompra|Anulación|-", true},
-      {"ransferenciasdeinventarios1", "t0/|k0|-", "transferencia|Autorización|-", true},
-      {"Entradasdeproductos1", "t0/|k0|-", "ajusteentrada|Anulación|-", true},
-      {"Salidasdeproductos2", "t0/|k0|-", "ajustesalida|Autorización|-", true},
-      {"Cambiodecostos2", "t0/|k0|-", "ajustecosto|Anulación|-", true},
-      {"Entradasysalidasdeproductos2", "AJ/|k0|-", "ajuste||-", false},
-      {"ransferencias3", "TR/|k0|-", "transferencia||-", false},
-      {"Compras5", "CO/|k0|-", "compra||-", false},
+      {"Entradasdeinventario1", "||-|AJ/E|aje", false},
+      {"Salidasdeproductos1", "||-|AJ/S|ajs", false},
+      {"ransferencias1", "||-|TR/|", false},
+      {"ransferenciaporreevaluacin1", "||-|TR/|", false},
+      {"Divisindeproductos1", "||-|TR/E|", false},
+      {"Cambiodecosto1", "||-|/|", false},
+      {"Cambiodeprecios1", "||-|/|", false},
+      {"Compras1", "||-|CO/|", false},
+      {"Devolucionesdecompras1", "||-|CO/|", false},
+      {"Requisiciones2", "||-|OC/|", false},
+      {"Entradaporincaute1", "||-|AJ/E/incaute|", false},
+      {"Desembolsosdecaja1", "Desembolsos de caja||-|/|", true},
+      {"bOtrosingresos1", "Otros ingresos||-|/|", true},
+      {"Solicitudesdecrditos3", "||M|/|", false},
+      {"Consultadesolicitudedecrdito1", "|Consulta|-|/|", false},
+      {"Solicitudesdecrditos2", "|Anulación|-|/|", true},
+      {"Solicituddecambiodedatos1", "||-|/|", false},
+      {"Solicituddecambiodedatos2", "|Autorización|-|/|", true},
+      {"Solicituddecambiodedatos3", "|Anulación|-|/|", true},
+      {"Compras3", "compra|Autorización|-|/|", true},
+      {"Devolucionesdecompras4", "devolucioncompra|Anulación|-|/|", true},
+      {"ransferenciasdeinventarios1", "transferencia|Autorización|-|/|", true},
+      {"Entradasdeproductos1", "ajusteentrada|Anulación|-|/|", true},
+      {"Salidasdeproductos2", "ajustesalida|Autorización|-|/|", true},
+      {"Cambiodecostos2", "ajustecosto|Anulación|-|/|", true},
+      {"Entradasysalidasdeproductos2", "ajuste||-|AJ/|", false},
+      {"ransferencias3", "transferencia||-|TR/|", false},
+      {"Compras5", "compra||-|CO/|", false},
   };
   for (const Case& c : cases) {
-    HandOverSentinel();
+    m().gbMonitoreoSCR = false;
     given.clear();
     d_.Run([&] { m().enablecialoc(); });
     Pick(f, c.item);
-    EXPECT_EQ(HandOver(), c.expected) << c.item;
+    EXPECT_FALSE(m().gbMonitoreoSCR) << c.item << ": monitoring is the form's, not the session's";
     ASSERT_EQ(given.size(), 1u) << c.item;
     EXPECT_EQ(Argument(given.front()), c.argument) << c.item;
     EXPECT_TRUE(DestinoShowing()) << c.item;
@@ -545,19 +546,18 @@ TEST_F(MenuFormTest, CommandsWriteTheirHandOverAndOpenTheirForm) {
 }
 
 // A form registered to take its item's argument gets it from the item the
-// user picked, and the session's hand-over fields stay as they were.
+// user picked.
 TEST_F(MenuFormTest, CommandsHandTheirFormTheirArgument) {
   using core::DecisionMode;
   std::vector<DecisionMode> given;
-  const char* targets[] = {"fautorizardesembolsos", "fautorizacionsolicitudesdecreditos", "fautorizacionfacturas",
-                           "fautorizacioninventariofisico"};
+  const char* targets[] = {"fautorizardesembolsos", "fautorizacionsolicitudesdecreditos",
+                           "fautorizacionfacturas", "fautorizacioninventariofisico"};
   for (const char* target : targets)
     core::RegisterMenuTarget(target, [&](const core::FormArgument& a) -> ui::Form& {
       given.push_back(a.decision);
       return ui::GetFormInstance<Tfdestino>();
     });
   auto& f = OpenMenu();
-  HandOverSentinel();
   const std::pair<const char*, DecisionMode> items[] = {
       {"Desembolsosdecaja2", DecisionMode::Authorise},
       {"Desembolsosyotrosingresos2", DecisionMode::Annul},
@@ -576,15 +576,12 @@ TEST_F(MenuFormTest, CommandsHandTheirFormTheirArgument) {
   }
   for (const char* target : targets) core::UnregisterMenuTarget(target);
   EXPECT_EQ(given, expected);
-  EXPECT_EQ(HandOver(), "t0/|k0|-");
 }
 
 TEST_F(MenuFormTest, ACommandWhoseFormIsNotBuiltSaysSoAndChangesNothing) {
   auto& f = OpenMenu();
-  HandOverSentinel();
   Pick(f, "Entradasdeinventario1");
   EXPECT_EQ(d_.LastMessage(), "Opción no disponible todavía: Entradas de productos");
-  EXPECT_EQ(HandOver(), "t0/|k0|-");
   EXPECT_EQ(d_.session().Forms().size(), 1u);
   d_.ClearMessages();
   // An item without a command answers the same; a header only unfolds.
@@ -593,20 +590,19 @@ TEST_F(MenuFormTest, ACommandWhoseFormIsNotBuiltSaysSoAndChangesNothing) {
   d_.ClearMessages();
   Pick(f, "bCompras1");
   EXPECT_TRUE(d_.Messages().empty());
-  EXPECT_EQ(HandOver(), "t0/|k0|-");
 }
 
 TEST_F(MenuFormTest, AGatedCommandIsRefusedWhileADocumentFormHoldsTheLock) {
-  Wired w({"fautorizaciontransaccionesinventario", "fajustesdeinventario"});
+  std::vector<core::FormArgument> given;
+  Wired w({"fautorizaciontransaccionesinventario", "fajustesdeinventario"}, &given);
   auto& f = OpenMenu();
   d_.Run([&] { m().disablecialoc(); });
   EXPECT_FALSE(f.lblcambiarcompania.Enabled());
-  HandOverSentinel();
   d_.Answer(ui::mrOk);
   Pick(f, "Compras3");
   EXPECT_EQ(d_.LastMessage(), "STOP!!! Hay procesos abiertos.");
-  EXPECT_EQ(HandOver(), "t0/|k0|-");
   EXPECT_FALSE(DestinoShowing());
+  EXPECT_TRUE(given.empty()) << "a refused command opens no form";
 
   // Commands that are not gated still open.
   Pick(f, "Entradasdeinventario1");
@@ -616,12 +612,15 @@ TEST_F(MenuFormTest, AGatedCommandIsRefusedWhileADocumentFormHoldsTheLock) {
   d_.Run([&] { m().enablecialoc(); });
   EXPECT_TRUE(f.lblcambiarcompania.Enabled());
   Pick(f, "Compras3");
-  EXPECT_EQ(HandOver(), "AJ/E|aje|-");
   EXPECT_TRUE(DestinoShowing());
+  ASSERT_EQ(given.size(), 2u);
+  EXPECT_EQ(Argument(given[0]), "||-|AJ/E|aje");
+  EXPECT_EQ(Argument(given[1]), "compra|Autorización|-|/|");
 }
 
 TEST_F(MenuFormTest, AHiddenItemRunsForNoRequest) {
-  Wired w({"fajustesdeinventario", "fvendedores"});
+  std::vector<core::FormArgument> given;
+  Wired w({"fajustesdeinventario", "fvendedores"}, &given);
   Exec(conn(), "insert into grupo_opciones (companiaid, modulo, codigo) values (1, 'BMQLUN', 'G')");
   Exec(conn(),
        "insert into grupo_opciones_detalle (id_grupo_opciones, item, id_opcion, opcion_visible) "
@@ -631,7 +630,6 @@ TEST_F(MenuFormTest, AHiddenItemRunsForNoRequest) {
        "select g.id_grupo_opciones, u.usuarioid from grupo_opciones g, usuarios u where u.usr_codigo = "
        "'DEMO'");
   auto& f = OpenMenu();
-  HandOverSentinel();
   // A browser that names hidden nodes: a leaf whose header is hidden, a hidden leaf.
   for (const char* item : {"Vendedores1", "Entradasdeinventario1", "Salir1"}) {
     ui::Batch b;
@@ -642,9 +640,9 @@ TEST_F(MenuFormTest, AHiddenItemRunsForNoRequest) {
   }
   EXPECT_FALSE(DestinoShowing());
   EXPECT_FALSE(d_.terminated);
-  EXPECT_EQ(HandOver(), "t0/|k0|-");
   d_.Run([&] { EXPECT_THROW(f.RunCommand("Entradasdeinventario1"), ui::EAbort); });
   EXPECT_FALSE(DestinoShowing());
+  EXPECT_TRUE(given.empty()) << "no hidden item's form was opened";
 }
 
 TEST_F(MenuFormTest, CompanyChangeClosesTheMenuAndOpensTheCompanyChoice) {

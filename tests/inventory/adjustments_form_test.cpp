@@ -63,8 +63,7 @@ insert into suplidores (cia_codigo, sup_codigo, sup_nombre) values ('01', 'P1', 
 
   // The form as the menu command of that direction shows it.
   Tfajustesdeinventario& Open(bool entry) {
-    inventory::ApplyAdjustmentCommand(m(), entry);
-    return d_.Open<Tfajustesdeinventario>();
+    return d_.Open<Tfajustesdeinventario>([&](auto& f) { f.SetDirection(entry ? "aje" : "ajs"); });
   }
   void Header(Tfajustesdeinventario& f, const std::string& tdo) {
     d_.ChooseKey(f.dbltipo, tdo);
@@ -337,10 +336,9 @@ TEST_F(AdjustmentsFormTest, EachMenuCommandReappliesItsDirection) {
   inventory::RegisterInventoryDocumentForms();
   auto command = [&](const char* name) -> Tfajustesdeinventario& {
     const core::MenuCommand* c = core::FindMenuCommand(name);
-    core::ApplyHandOver(c->handover, m());
     Tfajustesdeinventario* f = nullptr;
     d_.Run([&] {
-      ui::Form& form = core::FindMenuTarget(c->target)();
+      ui::Form& form = core::FindMenuTarget(*c)();
       form.Show();
       f = dynamic_cast<Tfajustesdeinventario*>(&form);
     });
@@ -589,7 +587,7 @@ TEST_F(AdjustmentsFormTest, PrintsTheSavedDocumentWithTheTypesLayout) {
   EXPECT_EQ(Count("proceso_ejecutado where proceso = 'impresion' and tdo_codigo = 'AE' and numero = 1"), 2);
   EXPECT_NE(Q("select coalesce(tri_ind_impresa, 'N') from transacciones_inv"), "S")
       << "adjustments are not marked printed";
-  auto& marking = d_.Open<MarkingMember>();
+  auto& marking = d_.Open<MarkingMember>([](auto& form) { form.SetDirection("aje"); });
   Header(marking, "AE");
   Reload(marking, "1");
   d_.Click(marking.UniButton8);
@@ -622,8 +620,7 @@ TEST_F(AdjustmentsFormTest, FiguresNoBusinessHasAreRefusedAtTheItemRow) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.tdo) + " " + c.cantidad + " x " + c.costo);
     UiDriver d;  // each case on a fresh session and form
-    inventory::ApplyAdjustmentCommand(m(), c.entry);
-    auto& f = d.Open<Tfajustesdeinventario>();
+    auto& f = d.Open<Tfajustesdeinventario>([&](auto& form) { form.SetDirection(c.entry ? "aje" : "ajs"); });
     d.ChooseKey(f.dbltipo, c.tdo);
     d.ChooseKey(f.dblconceptodc, "C1");
     d.Type(f.editart_codigo, "A");
@@ -657,8 +654,7 @@ TEST_F(AdjustmentsFormTest, TheSaveRefusesLinesThatReachedItWithoutTheBoxes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.refusal);
-    inventory::ApplyAdjustmentCommand(m(), true);
-    auto& f = d_.Open<ImportingMember>();
+    auto& f = d_.Open<ImportingMember>([](auto& form) { form.SetDirection("aje"); });
     d_.Click(f.UniButton9);
     Header(f, "AE");
     inventory::DocumentLine good, bad;

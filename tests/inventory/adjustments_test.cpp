@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/menucommands.h"
 #include "inventory_fixture.h"
 
 namespace balemo::inventorytest {
@@ -50,15 +51,20 @@ insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, t
   }
 };
 
-TEST_F(AdjustmentsTest, EachMenuCommandReappliesItsDirection) {
-  for (bool entry : {false, true, false}) {
-    inventory::ApplyAdjustmentCommand(m(), entry);
-    EXPECT_EQ(m().gsTdoTipo, entry ? "aje" : "ajs");
-    const auto a = inventory::AdjustmentFor(m().gsTdoTipo);
+// The direction each menu command hands the form agrees with the types it
+// hands: caption, split side and picker all follow it.
+TEST_F(AdjustmentsTest, EachMenuCommandHandsItsDirection) {
+  for (bool entry : {false, true}) {
+    const core::MenuCommand* c =
+        core::FindMenuCommand(entry ? "Entradasdeinventario1" : "Salidasdeproductos1");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->argument.tdoTipo, entry ? "aje" : "ajs");
+    const auto a = inventory::AdjustmentFor(c->argument.tdoTipo);
     EXPECT_EQ(a.entry, entry);
     EXPECT_EQ(a.rules.entry, entry) << "an entry type never gets the exit split";
     EXPECT_EQ(a.caption, entry ? "Entrada de productos" : "Salida de productos");
-    EXPECT_EQ(m().gsTiposDocumentos, (core::DocTypes{.tipo = "AJ", .entradaSalida = entry ? "E" : "S"}));
+    EXPECT_EQ(a.types, c->argument.tiposDocumentos);
+    EXPECT_EQ(a.types, (core::DocTypes{.tipo = "AJ", .entradaSalida = entry ? "E" : "S"}));
   }
 }
 

@@ -109,7 +109,6 @@ update parametros_inv set tdo_salida_transferencia = 'TS' where cia_codigo = '01
     mod.gsFormatCosto = "#,0.0000";
     mod.gsFieldCosto = "ara_costo_promedio";
     mod.gs_tpi_codigo = "01";
-    mod.gsTiposDocumentos = {.tipo = "TR", .entradaSalida = "E"};
   }
   void ExpectCodes(const std::string& rule, const std::string& setup, const std::string& first,
                    const std::string& second);
@@ -707,10 +706,9 @@ TEST_F(DivisionsFormTest, TheMenuCommandShowsTheForm) {
   inventory::RegisterInventoryDocumentForms();
   const core::MenuCommand* c = core::FindMenuCommand("Divisindeproductos1");
   ASSERT_NE(c, nullptr);
-  core::ApplyHandOver(c->handover, m());
   Tfdivisiondeproductos* f = nullptr;
   d_.Run([&] {
-    ui::Form& form = core::FindMenuTarget(c->target)();
+    ui::Form& form = core::FindMenuTarget(*c)();
     form.Show();
     f = dynamic_cast<Tfdivisiondeproductos*>(&form);
   });

@@ -219,8 +219,8 @@ TEST_F(PickerFrameTest, TheTypeListOffersWhatTheMenuHandedOver) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     testkit::UiDriver d;
-    core::ApplyHandOver(core::FindMenuCommand(c.command)->handover, m());
-    auto& f = d.Open<Tfhostpicker>();
+    const core::DocTypes& tipos = core::FindMenuCommand(c.command)->argument.tiposDocumentos;
+    auto& f = d.Open<Tfhostpicker>([&](auto& h) { h.frametransacciones.ListTypes(tipos); });
     EXPECT_EQ(Keys(f.frametransacciones.qrytiposdocumentos, "tdo_codigo"), c.tipos);
   }
 }
@@ -235,7 +235,6 @@ TEST_F(PickerFrameTest, EachMenuItemHandsItsFormItsDocumentTypes) {
                     {"OC", "Orden de compra", "OC", ""}});
   Exec(conn(),
        "update parametros_inv set tdo_incaute = 'IN', tdo_entrega_voluntaria = 'EV' where cia_codigo = '01'");
-  const V todos{"AE", "AS", "AX", "CO", "EV", "IN", "OC", "TE", "TS"};
   const std::map<std::string, V> cases = {
       {"ransferencias1", V{"TE", "TS"}},
       {"ransferenciaporreevaluacin1", V{"TE", "TS"}},
@@ -243,8 +242,6 @@ TEST_F(PickerFrameTest, EachMenuItemHandsItsFormItsDocumentTypes) {
       {"Entradaporincaute1", V{"EV", "IN"}},
       {"Entradasdeinventario1", V{"AE", "EV", "IN"}},
       {"Salidasdeproductos1", V{"AS", "AX"}},
-      {"Cambiodecosto1", todos},
-      {"Cambiodeprecios1", todos},
       {"Entradasysalidasdeproductos2", V{"AE", "AS", "AX", "EV", "IN"}},
       {"ransferencias3", V{"TE", "TS"}},
       {"Compras1", V{"CO"}},
@@ -254,26 +251,24 @@ TEST_F(PickerFrameTest, EachMenuItemHandsItsFormItsDocumentTypes) {
   };
   size_t handing = 0;
   for (const core::MenuCommand& c : core::MenuCommands()) {
-    if (!c.handover.tiposDocumentos) continue;
+    if (c.argument.tiposDocumentos.Any()) continue;
     ++handing;
     SCOPED_TRACE(c.name);
     auto it = cases.find(c.name);
     ASSERT_NE(it, cases.end()) << "an item hands types the table does not know";
-    m().gsTiposDocumentos = {.tipo = "stale"};
     testkit::UiDriver d;
-    core::ApplyHandOver(c.handover, m());
-    auto& f = d.Open<Tfhostpicker>();
+    auto& f =
+        d.Open<Tfhostpicker>([&](auto& h) { h.frametransacciones.ListTypes(c.argument.tiposDocumentos); });
     EXPECT_EQ(Keys(f.frametransacciones.qrytiposdocumentos, "tdo_codigo"), it->second);
   }
   EXPECT_EQ(handing, cases.size());
 }
 
 TEST_F(PickerFrameTest, AHostReusedByAnotherCommandReloadsItsTypes) {
-  core::ApplyHandOver(core::FindMenuCommand("Salidasdeproductos1")->handover, m());
   OpenHost();
+  d_.Run([&] { fr_->ListTypes(core::FindMenuCommand("Salidasdeproductos1")->argument.tiposDocumentos); });
   d_.ChooseKey(fr_->dbltipodocmto, "AX");
-  core::ApplyHandOver(core::FindMenuCommand("Entradasdeinventario1")->handover, m());
-  d_.Run([&] { fr_->ReloadHandedOverTypes(); });
+  d_.Run([&] { fr_->ListTypes(core::FindMenuCommand("Entradasdeinventario1")->argument.tiposDocumentos); });
   EXPECT_EQ(Keys(fr_->qrytiposdocumentos, "tdo_codigo"), V{"AE"});
   // The exit type chosen before is no filter of the entry form.
   EXPECT_EQ(fr_->dbltipodocmto.KeyValue(), "");
@@ -393,8 +388,8 @@ TEST_F(FilterFrameTest, TheTypeListFollowsTheReportCommand) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     testkit::UiDriver d;
-    core::ApplyHandOver(core::FindMenuCommand(c.command)->handover, m());
-    auto& f = d.Open<Tfhostfiltro>();
+    const core::DocTypes& tipos = core::FindMenuCommand(c.command)->argument.tiposDocumentos;
+    auto& f = d.Open<Tfhostfiltro>([&](auto& h) { h.framefiltro.ListTypes(tipos); });
     EXPECT_EQ(Keys(f.framefiltro.qrytiposdocumentos, "tdo_codigo"), c.tipos);
   }
 }

@@ -61,14 +61,17 @@ insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, df
     Parameters("'IN'", "'EV'");
     m().gsAlmDefault = "01";
     m().gsFormat = "#,0.00";
-    m().gsTdoTipo = "aje";
   }
 
   void Parameters(const std::string& incaute, const std::string& entrega) {
     Exec(conn(),
          "update parametros_inv set tdo_incaute = " + incaute + ", tdo_entrega_voluntaria = " + entrega);
   }
-  Tfentradaporincaute& Open() { return d_.Open<Tfentradaporincaute>(); }
+  // What its menu command hands the form: entry types of the seizure kinds.
+  static core::DocTypes Handed() { return {.tipo = "AJ", .entradaSalida = "E", .seizures = true}; }
+  Tfentradaporincaute& Open() {
+    return d_.Open<Tfentradaporincaute>([](auto& f) { f.SetDocTypes(Handed()); });
+  }
   void Header(Tfentradaporincaute& f, const std::string& tdo = "IN") {
     d_.ChooseKey(f.dbltipo, tdo);
     d_.ChooseKey(f.dblconceptodc, "C1");
@@ -112,7 +115,10 @@ TEST_F(SeizuresFormTest, TypeListFollowsTheInventoryParameters) {
     Tfentradaporincaute* f = nullptr;
     d_.Run([&] { f = new Tfentradaporincaute(); });
     std::unique_ptr<Tfentradaporincaute> owner(f);
-    d_.Run([&] { f->UniFormCreate(); });
+    d_.Run([&] {
+      f->SetDocTypes(Handed());
+      f->UniFormCreate();
+    });
     EXPECT_EQ(Codes(f->qrytiposdocumentos), c.types);
     EXPECT_EQ(f->dbltipo.KeyValue(), c.chosen);
   }
@@ -372,10 +378,9 @@ TEST_F(SeizuresFormTest, TheMenuCommandOpensTheFormWithItsPickerCondition) {
   inventory::RegisterInventoryDocumentForms();
   const core::MenuCommand* c = core::FindMenuCommand("Entradaporincaute1");
   ASSERT_NE(c, nullptr);
-  core::ApplyHandOver(c->handover, m());
   Tfentradaporincaute* f = nullptr;
   d_.Run([&] {
-    ui::Form& form = core::FindMenuTarget(c->target)();
+    ui::Form& form = core::FindMenuTarget(*c)();
     form.Show();
     f = dynamic_cast<Tfentradaporincaute*>(&form);
   });
@@ -384,8 +389,9 @@ TEST_F(SeizuresFormTest, TheMenuCommandOpensTheFormWithItsPickerCondition) {
   EXPECT_TRUE(m().CompanyChangeLocked());
   EXPECT_EQ(Codes(f->qrytiposdocumentos), (std::vector<std::string>{"EV", "IN"}));
   // The picker lists the seizure documents only.
+  d_.Click(f->UniButton4);
   db::Query q(&conn());
-  const core::DocTypesClause tipos = core::WhereDocTypes(m().gsTiposDocumentos, "01");
+  const core::DocTypesClause tipos = core::WhereDocTypes(f->frametrs.aTipos, "01");
   q.SQL.SetText("select tdo_codigo from tipos_documentos where cia_codigo = '01'" + tipos.sql +
                 " order by tdo_codigo");
   for (const auto& [name, value] : tipos.params) q.ParamByName(name).SetAsString(value);

@@ -67,10 +67,12 @@ insert into choferes (cia_codigo, cho_codigo, cho_nombres) values ('01', 'C1', '
 )sql");
     m().gsAlmDefault = "01";
     m().gsFormat = "#,0.00";
-    m().gsTiposDocumentos = {.tipo = "TR"};
   }
 
-  Tftransferenciadeinventario& Open() { return d_.Open<Tftransferenciadeinventario>(); }
+  // The form as its menu command opens it.
+  Tftransferenciadeinventario& Open() {
+    return d_.Open<Tftransferenciadeinventario>([](auto& f) { f.SetDocTypes({.tipo = "TR"}); });
+  }
   // A complete header: exit type at 01, to warehouse 02 of location 02.
   void Header(Tftransferenciadeinventario& f, const std::string& tdo = "TS") {
     d_.ChooseKey(f.dbltipo, tdo);
@@ -471,10 +473,9 @@ TEST_F(TransfersFormTest, TheMenuCommandShowsTheForm) {
   inventory::RegisterInventoryDocumentForms();
   const core::MenuCommand* c = core::FindMenuCommand("ransferencias1");
   ASSERT_NE(c, nullptr);
-  core::ApplyHandOver(c->handover, m());
   Tftransferenciadeinventario* f = nullptr;
   d_.Run([&] {
-    ui::Form& form = core::FindMenuTarget(c->target)();
+    ui::Form& form = core::FindMenuTarget(*c)();
     form.Show();
     f = dynamic_cast<Tftransferenciadeinventario*>(&form);
   });

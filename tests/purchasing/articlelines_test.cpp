@@ -48,18 +48,16 @@ TDocumentForm& Shown(UiDriver& d) {
 const Family kFamilies[] = {
     {"ajustes",
      [](UiDriver& d, core::TUniMainModule& m) -> TDocumentForm& {
-       inventory::ApplyAdjustmentCommand(m, true);
-       return Shown<inventory::Tfajustesdeinventario>(d);
+       return d.Open<inventory::Tfajustesdeinventario>([](auto& f) { f.SetDirection("aje"); });
      }},
     {"incautes",
      [](UiDriver& d, core::TUniMainModule& m) -> TDocumentForm& {
-       m.gsTdoTipo = "aje";
-       return Shown<inventory::Tfentradaporincaute>(d);
+       return d.Open<inventory::Tfentradaporincaute>(
+           [](auto& f) { f.SetDocTypes({.tipo = "AJ", .entradaSalida = "E", .seizures = true}); });
      }},
     {"transferencias",
      [](UiDriver& d, core::TUniMainModule& m) -> TDocumentForm& {
-       m.gsTiposDocumentos = {.tipo = "TR"};
-       return Shown<inventory::Tftransferenciadeinventario>(d);
+       return d.Open<inventory::Tftransferenciadeinventario>([](auto& f) { f.SetDocTypes({.tipo = "TR"}); });
      }},
     {"reevaluacion",
      [](UiDriver& d, core::TUniMainModule& m) -> TDocumentForm& {

@@ -30,7 +30,6 @@ class OrderMonitorTest : public PurchasingTest {
   }
   Tfautorizacionordenesdecompras& Open(const char* command) {
     const core::MenuCommand* c = core::FindMenuCommand(command);
-    core::ApplyHandOver(c->handover, m());
     Tfautorizacionordenesdecompras* f = nullptr;
     d_.Run([&] {
       f = dynamic_cast<Tfautorizacionordenesdecompras*>(&core::FindMenuTarget(*c)());

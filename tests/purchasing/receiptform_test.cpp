@@ -92,8 +92,8 @@ TEST_F(ReceiptFormTest, TheMenuOpensTheReceiptOnThePurchaseType) {
   purchasing::RegisterPurchasingForms();
   const core::MenuCommand* cmd = core::FindMenuCommand("Compras1");
   ASSERT_NE(cmd, nullptr);
-  ASSERT_TRUE(core::FindMenuTarget(cmd->target));
-  d_.Run([&] { EXPECT_NE(dynamic_cast<Tfcomprasavanzada*>(&core::FindMenuTarget(cmd->target)()), nullptr); });
+  ASSERT_TRUE(core::FindMenuTarget(*cmd));
+  d_.Run([&] { EXPECT_NE(dynamic_cast<Tfcomprasavanzada*>(&core::FindMenuTarget(*cmd)()), nullptr); });
   EXPECT_EQ(f_->Caption(), "Compras");
   EXPECT_EQ(f_->dbltipo.KeyValue(), "CO");
   EXPECT_EQ(f_->OrderType(), "OC");

@@ -27,8 +27,8 @@ class OrderReportTest : public PurchasingTest {
     AddOrder({.loc = "01", .numero = 2, .dias = 0, .estado = "A", .autorizada = "S", .lines = {{"C", 1, 7}}});
     AddOrder({.loc = "01", .numero = 3, .dias = 0, .autorizada = "D", .lines = {{"A", 1, 100, 1}}});
     AddOrder({.loc = "01", .numero = 4, .dias = -30});
-    core::ApplyHandOver(core::FindMenuCommand("Requisiciones2")->handover, m());
-    f_ = &d_.Open<Tfreporteordenesdecompras>();
+    f_ = &d_.Open<Tfreporteordenesdecompras>(
+        [](auto& f) { f.SetDocTypes(core::FindMenuCommand("Requisiciones2")->argument.tiposDocumentos); });
   }
   void Period(int desde, int hasta) {
     d_.Type(f_->framefiltro.dtpinicio, Ddmmyyyy(hoy_.AddDays(desde)));

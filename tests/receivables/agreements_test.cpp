@@ -360,7 +360,6 @@ TEST_F(AgreementsTest, EachMenuItemOpensTheFormInItsMode) {
     SCOPED_TRACE(c.item);
     const core::MenuCommand* command = core::FindMenuCommand(c.item);
     ASSERT_NE(command, nullptr);
-    core::ApplyHandOver(command->handover, m());
     UiDriver d;
     Tfautorizacionacuerdosdepago* form = nullptr;
     d.Run([&] { form = dynamic_cast<Tfautorizacionacuerdosdepago*>(&core::FindMenuTarget(*command)()); });

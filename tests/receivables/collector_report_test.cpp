@@ -116,14 +116,12 @@ TEST_F(CollectorReportTest, TheMenuItemOpensTheFormWithAWeekUpToToday) {
   EXPECT_EQ(fr.cbStatus.Text(), "Todos");
 }
 
-// The type list is the company's, whatever type condition a purchase or
-// stock form left in the session.
-TEST_F(CollectorReportTest, TheTypeListIsTheCompanysWhateverAnotherFormLeftInTheSession) {
+// The type list is the company's, of every class, purchases included.
+TEST_F(CollectorReportTest, TheTypeListIsTheCompanysWholeList) {
   Exec(conn(),
        "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo) values "
        "('01', 'CO', 'Compra', 'CO')");
   d_.CloseForm(*f_);
-  m().gsTiposDocumentos = {.tipo = "CO"};
   auto& f = d_.Open<Tfr_recibosdecobradores>();
   auto& q = f.frafiltrotrs.qrytiposdocumentos;
   Strings listed;

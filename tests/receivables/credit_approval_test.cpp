@@ -140,7 +140,6 @@ TEST_F(CreditApprovalTest, EachMenuItemOpensTheFormInItsMode) {
     SCOPED_TRACE(c.item);
     const core::MenuCommand* command = core::FindMenuCommand(c.item);
     ASSERT_NE(command, nullptr);
-    core::ApplyHandOver(command->handover, m());
     UiDriver d;
     Tfautorizacionsolicitudesdecreditos* form = nullptr;
     d.Run([&] {

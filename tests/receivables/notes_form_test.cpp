@@ -251,7 +251,6 @@ TEST_F(NotesFormTest, EachMenuItemOpensTheFormInItsMode) {
     SCOPED_TRACE(c.item);
     const core::MenuCommand* command = core::FindMenuCommand(c.item);
     ASSERT_NE(command, nullptr);
-    core::ApplyHandOver(command->handover, m());
     UiDriver d;
     ui::Form* form = nullptr;
     d.Run([&] { form = &core::FindMenuTarget(*command)(); });

@@ -326,7 +326,6 @@ TEST_F(ReceiptsFormTest, EachMenuItemOpensItsReceiptForm) {
     SCOPED_TRACE(c.item);
     const core::MenuCommand* command = core::FindMenuCommand(c.item);
     ASSERT_NE(command, nullptr);
-    core::ApplyHandOver(command->handover, m());
     EXPECT_EQ(command->argument.decision, c.mode);
     ui::Form* form = nullptr;
     d.Run([&] { form = &core::FindMenuTarget(*command)(); });

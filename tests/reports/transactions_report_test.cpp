@@ -229,7 +229,7 @@ values ('01', :loc, 'DC', :num, 1, '01', :art, 1, :neto))sql");
     l.ExecSQL();
   }
 
-  // What the menu item does: its hand-over, then the form shown.
+  // What the menu item does: its form opened with its argument, then shown.
   Tfreportetransaccionesinventario& Command(const char* item) {
     const auto* cmd = core::FindMenuCommand(item);
     EXPECT_NE(cmd, nullptr) << item;
@@ -237,7 +237,6 @@ values ('01', :loc, 'DC', :num, 1, '01', :art, 1, :neto))sql");
     EXPECT_TRUE(open) << item;
     ui::Form* form = nullptr;
     d_.Run([&] {
-      core::ApplyHandOver(cmd->handover, m());
       form = &open();
       form->Show();
     });

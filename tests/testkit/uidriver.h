@@ -33,6 +33,18 @@ class UiDriver : public ui::SessionHost {
     });
     return *form;
   }
+  // As Open, handed first what a menu item hands the form (its document
+  // types, its direction): prepare(form) runs before it shows.
+  template <class T, class Prepare>
+  T& Open(Prepare prepare) {
+    T* form = nullptr;
+    Run([&] {
+      form = &ui::GetFormInstance<T>();
+      prepare(*form);
+      form->Show();
+    });
+    return *form;
+  }
   // The session's instance of T, without showing it.
   template <class T>
   T& Form() {

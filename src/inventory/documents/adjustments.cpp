@@ -22,11 +22,6 @@ AdjustmentDirection AdjustmentFor(const std::string& tdoTipo) {
   return a;
 }
 
-void ApplyAdjustmentCommand(core::TUniMainModule& m, bool entry) {
-  m.gsTdoTipo = entry ? "aje" : "ajs";
-  m.gsTiposDocumentos = AdjustmentFor(m.gsTdoTipo).types;
-}
-
 std::vector<TypeChoice> AdjustmentTypes(core::TUniMainModule& m, bool entry) {
   db::Query q(&m.dbConnection);
   q.SQL.SetText(R"sql(

@@ -20,10 +20,6 @@ struct AdjustmentDirection {
 // "aje" is an entry; every other direction an exit.
 AdjustmentDirection AdjustmentFor(const std::string& tdoTipo);
 
-// What "Entradas de productos" (entry) or "Salidas de productos" sets in the
-// session before the form is shown again: direction and picker condition.
-void ApplyAdjustmentCommand(core::TUniMainModule& m, bool entry);
-
 struct TypeChoice {
   std::string code, caption;  // caption: description followed by the code in parentheses
 };

@@ -26,7 +26,7 @@ DocumentFilterFrame::DocumentFilterFrame(ui::Control* parent, std::string instan
 
 void DocumentFilterFrame::StartFilter(int diasAtras) {
   core::TUniMainModule& m = UniMainModule();
-  ReloadHandedOverTypes();
+  ListTypes({});
 
   frasuplidor.SetList({"Suplidores", "suplidores", "sup_codigo", "sup_nombre"});
   frasuplidor.unibutton1.SetEnabled(false);
@@ -37,10 +37,10 @@ void DocumentFilterFrame::StartFilter(int diasAtras) {
   ShowDate(dtpinicio, hoy.AddDays(-diasAtras));
 }
 
-void DocumentFilterFrame::ReloadHandedOverTypes() {
+void DocumentFilterFrame::ListTypes(const core::DocTypes& handed) {
   core::TUniMainModule& m = UniMainModule();
   qrytiposdocumentos.Close();
-  const core::DocTypesClause tipos = core::WhereDocTypes(m.gsTiposDocumentos, m.gs_cia_codigo);
+  const core::DocTypesClause tipos = core::WhereDocTypes(handed, m.gs_cia_codigo);
   qrytiposdocumentos.SQL.SetText(R"sql(
     select *,concat(tdo_descripcion,' (',tdo_codigo,')') tdo_descripcion_codigo
     from tipos_documentos where cia_codigo = :cia_codigo)sql");

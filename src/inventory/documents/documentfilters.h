@@ -1,12 +1,13 @@
 #pragma once
 // What the filter panels over inventory documents share (the picker of the
-// entry forms and the report filter): the type list of the menu's hand-over,
+// entry forms and the report filter): the type list of the host's types,
 // the user's divisions and locations, the supplier picked from the list
 // beside them, and a period starting from the server's date.
 #include <initializer_list>
 #include <string>
 #include <utility>
 
+#include "core/doctypes.h"
 #include "core/services_internal.h"
 #include "core/uframeconsultageneral.h"
 #include "platform/db/query.h"
@@ -27,14 +28,13 @@ class DocumentFilterFrame : public ui::Frame {
   ui::Captioned<ui::DateEdit> dtpfin{&pnlfiltro, "dtpfin", "lblfin", "Hasta fecha"};
   core::Tfframeconsultageneral frasuplidor{&pnlfiltro, "frasuplidor"};
 
-  // The company's document types narrowed by the hand-over the menu wrote
-  // for the host form, each shown with its code.
+  // The company's document types narrowed by the host's, each shown with
+  // its code.
   db::Query qrytiposdocumentos;
 
-  // Builds the type list again from the hand-over now in force, for a host
-  // form that one menu command after another reuses; a chosen type the new
-  // list lacks is dropped.
-  void ReloadHandedOverTypes();
+  // Builds the type list for the host's types, again each time a menu
+  // command reuses the host; a chosen type the new list lacks is dropped.
+  void ListTypes(const core::DocTypes& tipos);
 
   // The supplier list's accept: stops silently on an empty list; otherwise
   // the field shows the name and keeps the code in its hint. The list stays.
@@ -42,8 +42,9 @@ class DocumentFilterFrame : public ui::Frame {
 
  protected:
   DocumentFilterFrame(ui::Control* parent, std::string instanceName);
-  // Built once, with the host: the type list reflects the hand-over in force
-  // then; the period ends on the server's date and starts diasAtras before.
+  // Built once, with the host: the type list offers every type until the
+  // host narrows it; the period ends on the server's date and starts
+  // diasAtras before.
   void StartFilter(int diasAtras);
 };
 

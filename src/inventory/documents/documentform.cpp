@@ -201,7 +201,13 @@ void TDocumentForm::OpenInvoiceLines(db::Query& q, const ui::Edit& tdo, ui::Edit
 
 std::string TDocumentForm::DocumentLocation() const { return m().gs_loc_codigo; }
 
-core::DocTypes TDocumentForm::PickerTypes() const { return m().gsTiposDocumentos; }
+core::DocTypes TDocumentForm::PickerTypes() const { return docTypes_; }
+
+void TDocumentForm::SetDocTypes(const core::DocTypes& types) {
+  if (types == docTypes_) return;
+  docTypes_ = types;
+  if (TypesFollowDocTypes()) ReloadTypes();
+}
 
 void TDocumentForm::OpenOwnColumns(db::Query& q, const LoadedDocument& doc, const std::string& columns) {
   q.SQL.SetText("select " + columns + R"sql( from transacciones_inv

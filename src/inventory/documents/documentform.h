@@ -123,6 +123,10 @@ class TDocumentForm : public ui::Form {
   void btngrabarClick();
   void UniButton8Click();
 
+  // The document types the menu item opening the form works on; new types
+  // rebuild the type list of a member whose list follows them.
+  void SetDocTypes(const core::DocTypes& types);
+
   // Shared operations.
   void gettotaldetalle(bool aShow);
   void gettotales();
@@ -149,6 +153,8 @@ class TDocumentForm : public ui::Form {
   // The document types of the pending-document picker (the type's class and
   // side); the form adds its location, so that what is listed can be loaded.
   virtual core::DocTypes PickerTypes() const;
+  // Whether the member's type list depends on the types its menu item hands it.
+  virtual bool TypesFollowDocTypes() const { return false; }
   // The document's location: the session's unless the member lets the user choose it.
   virtual std::string DocumentLocation() const;
   // A member that lets the user choose the location: its picker lists the
@@ -276,6 +282,7 @@ class TDocumentForm : public ui::Form {
   void WidenBody(int width);
 
  private:
+  core::DocTypes docTypes_;
   int itemTop_ = 0;
   int clientHeight_ = 0, clientWidth_ = 0;
   std::vector<ui::Control*> body_;  // the item row, the lines and the bar

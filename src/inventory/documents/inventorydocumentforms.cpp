@@ -11,15 +11,18 @@
 namespace balemo::inventory {
 
 void RegisterInventoryDocumentForms() {
-  core::RegisterMenuTarget("fajustesdeinventario", []() -> ui::Form& { return fajustesdeinventario(); });
-  core::RegisterMenuTarget("fdivisiondeproductos", []() -> ui::Form& { return fdivisiondeproductos(); });
-  core::RegisterMenuTarget("fentradaporincaute", []() -> ui::Form& { return fentradaporincaute(); });
+  core::RegisterMenuTarget("fajustesdeinventario", [](const core::FormArgument& a) -> ui::Form& {
+    Tfajustesdeinventario& f = fajustesdeinventario();
+    f.SetDirection(a.tdoTipo);
+    return f;
+  });
+  core::RegisterMenuTarget("fdivisiondeproductos", core::OpenWithDocTypes(&fdivisiondeproductos));
+  core::RegisterMenuTarget("fentradaporincaute", core::OpenWithDocTypes(&fentradaporincaute));
   core::RegisterMenuTarget("frequisiciondeinventario",
                            []() -> ui::Form& { return frequisiciondeinventario(); });
-  core::RegisterMenuTarget("ftransferenciadeinventario",
-                           []() -> ui::Form& { return ftransferenciadeinventario(); });
+  core::RegisterMenuTarget("ftransferenciadeinventario", core::OpenWithDocTypes(&ftransferenciadeinventario));
   core::RegisterMenuTarget("ftransferenciadeinventarioporreevaluacion",
-                           []() -> ui::Form& { return ftransferenciadeinventarioporreevaluacion(); });
+                           core::OpenWithDocTypes(&ftransferenciadeinventarioporreevaluacion));
 }
 
 }  // namespace balemo::inventory

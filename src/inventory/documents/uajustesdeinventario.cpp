@@ -9,7 +9,7 @@ namespace balemo::inventory {
 Tfajustesdeinventario& fajustesdeinventario() { return ui::GetFormInstance<Tfajustesdeinventario>(); }
 
 Tfajustesdeinventario::Tfajustesdeinventario()
-    : TDocumentForm("fajustesdeinventario", "Entrada de productos"), dir_(AdjustmentFor(m().gsTdoTipo)) {
+    : TDocumentForm("fajustesdeinventario", "Entrada de productos"), dir_(AdjustmentFor(tdoTipo_)) {
   ui::Layout row({.left = 380, .top = memberRowTop_, .labelWidth = 90, .controlWidth = 70, .rowGap = 4});
   row.Row(editsup_codigo).Beside(btnsuplidor, 30).Beside(editsuplidor, 130);
   btnsuplidor.SetIcon("search");
@@ -24,7 +24,7 @@ Tfajustesdeinventario::Tfajustesdeinventario()
 }
 
 void Tfajustesdeinventario::PrepareTypes(db::Query& q) {
-  dir_ = AdjustmentFor(m().gsTdoTipo);
+  dir_ = AdjustmentFor(tdoTipo_);
   q.SQL.SetText(R"sql(
     select *, concat(tdo_descripcion, ' (', tdo_codigo, ')') tdo_descripcion_codigo
       from tipos_documentos
@@ -39,7 +39,7 @@ void Tfajustesdeinventario::PrepareTypes(db::Query& q) {
 // A command of the other direction while the form stayed open: the types
 // follow it, and the chosen type goes since it is of the other side.
 void Tfajustesdeinventario::Activated() {
-  const AdjustmentDirection now = AdjustmentFor(m().gsTdoTipo);
+  const AdjustmentDirection now = AdjustmentFor(tdoTipo_);
   SetCaption(now.caption);
   if (now.entry != dir_.entry) {
     ReloadTypes();

@@ -19,6 +19,9 @@ class Tfajustesdeinventario : public TDocumentForm {
   core::Tfframeconsultageneral framesuplidores{this, "framesuplidores"};
 
   const AdjustmentDirection& Direction() const { return dir_; }
+  // The direction of the menu command opening the form ("aje" entry, "ajs"
+  // exit), taken up the next time the form is shown.
+  void SetDirection(const std::string& tdoTipo) { tdoTipo_ = tdoTipo; }
 
   void btnsuplidorClick();
   void editsup_codigoExit();
@@ -34,6 +37,7 @@ class Tfajustesdeinventario : public TDocumentForm {
   void Activated() override;
 
  private:
+  std::string tdoTipo_;
   AdjustmentDirection dir_;
 };
 

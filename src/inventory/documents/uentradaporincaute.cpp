@@ -102,7 +102,8 @@ DocumentRules Tfentradaporincaute::Rules() const {
 }
 
 // Only the seizure and voluntary-return types of the company's inventory
-// parameters; a company naming neither offers none.
+// parameters, of the side its menu command hands it; a company naming
+// neither offers none.
 void Tfentradaporincaute::PrepareTypes(db::Query& q) {
   q.SQL.SetText(R"sql(
     select *, concat(tdo_descripcion, ' (', tdo_codigo, ')') tdo_descripcion_codigo
@@ -117,7 +118,7 @@ void Tfentradaporincaute::PrepareTypes(db::Query& q) {
        and tdo_entrada_salida = :tdo_entrada_salida
      order by tdo_descripcion)sql");
   q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
-  q.ParamByName("tdo_entrada_salida").SetAsString(m().gsTdoTipo == "aje" ? "E" : "");
+  q.ParamByName("tdo_entrada_salida").SetAsString(PickerTypes().entradaSalida);
 }
 
 // The invoice link is stored whole or not at all: a number without a type

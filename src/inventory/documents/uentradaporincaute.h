@@ -53,6 +53,7 @@ class Tfentradaporincaute : public TDocumentForm {
  protected:
   DocumentRules Rules() const override;
   void PrepareTypes(db::Query& q) override;
+  bool TypesFollowDocTypes() const override { return true; }
   bool PreselectsSingleType() const override { return true; }
   void HeaderColumns(ColumnValues& columns) override;
   void ShowLoaded(const LoadedDocument& doc) override;

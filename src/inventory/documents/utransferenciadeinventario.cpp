@@ -281,7 +281,6 @@ Tftransferenciadeinventario::Tftransferenciadeinventario(std::string name, const
 }
 
 void Tftransferenciadeinventario::Created() {
-  types_ = m().gsTiposDocumentos;
   qrylocalidades.Close();
   qrylocalidades.SQL.SetText(R"sql(
     select loc_codigo, alm_default, concat('[', loc_codigo, '] ', loc_descripcion) loc_descripcion_codigo
@@ -306,7 +305,6 @@ DocumentRules Tftransferenciadeinventario::Rules() const {
 }
 
 // The kind (normal or revaluation) is narrowed by the picker from Rules().
-core::DocTypes Tftransferenciadeinventario::PickerTypes() const { return types_; }
 
 void Tftransferenciadeinventario::OpenWarehouses(const std::string& loc) {
   qryalmacenes.Close();

@@ -120,7 +120,6 @@ class Tftransferenciadeinventario : public TLocationDocumentForm {
   // A member of the transfer kind under its own name and caption.
   Tftransferenciadeinventario(std::string name, const std::string& caption);
   DocumentRules Rules() const override;
-  core::DocTypes PickerTypes() const override;
   void HeaderColumns(ColumnValues& columns) override;
   void ShowLoaded(const LoadedDocument& doc) override;
   void CheckLine(const DocumentLine& line) override { CheckStock(line); }
@@ -143,7 +142,6 @@ class Tftransferenciadeinventario : public TLocationDocumentForm {
   // The company's entry type for transfers in the inventory parameters.
   std::string ReadEntryType();
   std::string tdoEntrada_;
-  core::DocTypes types_;
 };
 
 Tftransferenciadeinventario& ftransferenciadeinventario();

@@ -106,8 +106,7 @@ Tfreportetransaccionesinventario::Tfreportetransaccionesinventario()
   UniButton1.OnClick = ui::Bind(this, &Tfreportetransaccionesinventario::UniButton1Click);
   CloseOnExit({&qrytransacciones, &qrydevoluciones, &framefiltro.frasuplidor.qryConsulta,
                &framefiltro.framearticulos.qryConsulta});
-  // The frame built its type list from the hand-over in force; the menu's
-  // kind word sets the mode.
+  // The menu's kind word sets the mode, and its document types the list.
   SetMode(*mode_);
 }
 
@@ -115,8 +114,10 @@ void Tfreportetransaccionesinventario::SetKind(const std::string& palabra) {
   const TransactionMode* mode = FindTransactionMode(palabra);
   if (!mode) return;
   SetMode(*mode);
-  // The types of the mode the menu handed over; a type of another class goes.
-  framefiltro.ReloadHandedOverTypes();
+}
+
+void Tfreportetransaccionesinventario::SetDocTypes(const core::DocTypes& tipos) {
+  framefiltro.ListTypes(tipos);
 }
 
 void Tfreportetransaccionesinventario::SetMode(const TransactionMode& mode) {

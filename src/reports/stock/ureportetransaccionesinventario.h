@@ -68,6 +68,8 @@ class Tfreportetransaccionesinventario : public ReportForm {
   // The menu's kind word ("ajuste", "transferencia", "compra") puts the form
   // in that mode, also when it was open in another; no word keeps the mode.
   void SetKind(const std::string& palabra);
+  // The type list offers these; a chosen type of another class goes.
+  void SetDocTypes(const core::DocTypes& tipos);
   // "Imprimir": no row, a message and no file.
   void UniButton1Click();
   // Rebuilds qrytransacciones, and for the purchases summary qrydevoluciones,

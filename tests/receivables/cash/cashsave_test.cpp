@@ -437,7 +437,6 @@ insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,
          ('01', 'DIN', 'Desembolso inactivo', 'DV', 'C', 'S', 'I', 'N'),
          ('01', 'O''I', 'Ingreso con comilla', 'OI', 'D', 'S', 'A', 'N');
 )sql");
-  m().gsTiposDocumentos = {.tipo = "CO"};
   struct Case {
     const char *caption, *parametros;
     std::vector<std::string> offered;
@@ -468,7 +467,6 @@ insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,
          "delete from parametro_caja; insert into parametro_caja (cia_codigo, tdo_codigo_desembolso, "
          "tdo_codigo_otroingreso, fpa_codigo) values ('01', 'DES', 'OI', 'EF')");
   }
-  EXPECT_EQ(m().gsTiposDocumentos, core::DocTypes{.tipo = "CO"}) << "the form leaves the session's alone";
 }
 
 // A beneficiary longer than its column stops the save in one box that names
