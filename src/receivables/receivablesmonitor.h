@@ -59,8 +59,8 @@ struct ReceivablesScreen {
   int headerRowsPerColumn = 0;  // a long header goes on in a further column
 };
 
-// Adds "and <status> = ..." for the documents of `kind` that `action` takes,
-// the status bound.
+// Adds the condition of the documents of `kind` that `action` takes: its
+// `from` status and its guards, every value bound.
 void AddPendingCondition(db::Query& q, const core::DocKind& kind, const core::DocAction& action);
 
 // Both pickers at the server's today.

@@ -15,7 +15,8 @@ using core::MonitorMask;
 
 namespace {
 
-constexpr const char* kPendingNotes[] = {"and tdo_tipo in ('NC','ND')", "and cxc_autorizada = 'N'"};
+// Waiting notes are those "Autorizar nota" takes: pending and not yet decided.
+constexpr const char* kPendingNotes[] = {"and tdo_tipo in ('NC','ND')"};
 
 constexpr MonitorColumn kNoteList[] = {
     {"cxc_fecha", "Fecha", 90},
