@@ -80,8 +80,8 @@ Tfautorizacionncndclientes::Tfautorizacionncndclientes()
   OnCreate = ui::Bind(this, &Tfautorizacionncndclientes::UniFormCreate);
   frametipos.unibutton2.OnClick = ui::Bind(this, &Tfautorizacionncndclientes::frametiposunibutton2Click);
   edittdo_codigo.OnExit = ui::Bind(this, &Tfautorizacionncndclientes::edittdo_codigoExit);
-  btnaprobar.OnClick = ui::Bind(this, &Tfautorizacionncndclientes::btnaprobarClick);
-  btndeclinar.OnClick = ui::Bind(this, &Tfautorizacionncndclientes::btndeclinarClick);
+  Offer(btnaprobar, "Autorizar nota", kCarryOnColour);
+  Offer(btndeclinar, "Declinar nota", kStopColour);
 }
 
 void Tfautorizacionncndclientes::UniFormCreate() {
@@ -132,10 +132,6 @@ void Tfautorizacionncndclientes::ListConditions(db::Query& list) {
   list.SQL.Add("and tdo_codigo = :tdo_codigo");
   list.ParamByName("tdo_codigo").SetAsString(edittdo_codigo.Text());
 }
-
-void Tfautorizacionncndclientes::btnaprobarClick() { StartDecision(Action("Autorizar nota"), "#005ab5"); }
-
-void Tfautorizacionncndclientes::btndeclinarClick() { StartDecision(Action("Declinar nota"), "#ff0000"); }
 
 core::Outcome Tfautorizacionncndclientes::Decide(const core::DocAction& action) {
   if (!HasRow()) return {};
