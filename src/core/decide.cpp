@@ -68,12 +68,10 @@ void Decision::Audit() {
                       action.place == AuditPlace::Document ? key.cia : "");
 }
 
-bool Holds(db::Connection& conn, const DocKind& kind, const Key& key, const DocAction& action) {
-  db::Query q(&conn);
-  std::string sql = "select 1 from " + kind.table + KeyWhere(q, key);
-  const std::string status =
-      kind.unset ? "coalesce(" + kind.status + ", '" + std::string(1, kind.unset) + "')" : kind.status;
-  sql += " and " + status + " = :from_status";
+std::string TakesCondition(db::Query& q, const DocKind& kind, const DocAction& action) {
+  std::string sql = " and " + (kind.unset ? "coalesce(" + kind.status + ", :unset_status)" : kind.status) +
+                    " = :from_status";
+  if (kind.unset) q.ParamByName("unset_status").SetAsString(std::string(1, kind.unset));
   q.ParamByName("from_status").SetAsString(std::string(1, action.from));
   int n = 0;
   for (const db::ClaimCondition& g : action.guards) {
@@ -83,6 +81,12 @@ bool Holds(db::Connection& conn, const DocKind& kind, const Key& key, const DocA
     q.ParamByName(p) = g.value;
     if (!g.whenNull.IsNull()) q.ParamByName(p + "_null") = g.whenNull;
   }
+  return sql;
+}
+
+bool Holds(db::Connection& conn, const DocKind& kind, const Key& key, const DocAction& action) {
+  db::Query q(&conn);
+  std::string sql = "select 1 from " + kind.table + KeyWhere(q, key) + TakesCondition(q, kind, action);
   if (!kind.firstRow.empty())
     sql += " and " + kind.firstRow + " = (select min(" + kind.firstRow + ") from " + kind.table +
            KeyWhere(q, key) + ")";

@@ -64,6 +64,10 @@ struct End {
 // (on its first row) and meeting its guards. A monitor asks before it
 // offers the confirmation; the claim decides.
 bool Holds(db::Connection& conn, const DocKind& kind, const Key& key, const DocAction& action);
+// " and ..." keeping the rows of `kind` that may take `action`: its `from`
+// status and its guards, read as the kind reads a column never written, every
+// value bound in `q`. Holds and the monitors' pending lists share it.
+std::string TakesCondition(db::Query& q, const DocKind& kind, const DocAction& action);
 
 using DecisionBody = std::function<End(Decision&)>;
 

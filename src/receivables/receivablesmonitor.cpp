@@ -32,8 +32,7 @@ void ShowServerToday(ui::DateEdit& desde, ui::DateEdit& hasta) {
 }
 
 void AddPendingCondition(db::Query& q, const core::DocKind& kind, const core::DocAction& action) {
-  q.SQL.Add("and " + kind.status + " = :estado_pendiente");
-  q.ParamByName("estado_pendiente").SetAsString(std::string(1, action.from));
+  q.SQL.Add(core::TakesCondition(q, kind, action));
 }
 
 void BindPeriod(db::Query& q, ui::DateEdit& desde, ui::DateEdit& hasta) {

@@ -63,9 +63,14 @@ struct ReceivablesScreen {
   std::span<const char* const> read = {};
 };
 
-// Adds "and <status> = ..." for the documents of `kind` that `action` takes,
-// the status bound.
+// Adds the condition of the documents of `kind` that `action` takes: its
+// `from` status and its guards, every value bound.
 void AddPendingCondition(db::Query& q, const core::DocKind& kind, const core::DocAction& action);
+
+// The confirmation frame's colour for an action that carries a document on,
+// and for one that declines or annuls it.
+inline constexpr const char* kCarryOnColour = "#005ab5";
+inline constexpr const char* kStopColour = "#ff0000";
 
 // Both pickers at the server's today.
 void ShowServerToday(ui::DateEdit& desde, ui::DateEdit& hasta);
@@ -119,6 +124,10 @@ class TReceivablesMonitorForm : public core::TMonitorForm {
   virtual void ListConditions(db::Query& list) {}
   // The kind's action of that name, for the buttons.
   const core::DocAction& Action(std::string_view name) const { return screen_.source->kind.Action(name); }
+  // `button` starts the decision of the kind's action of that name, the frame in `colour`.
+  void Offer(ui::Button& button, std::string_view action, const char* colour) {
+    button.OnClick = [this, a = &Action(action), colour](ui::Control&) { StartDecision(*a, colour); };
+  }
 
  private:
   void OpenNotes();

@@ -15,10 +15,8 @@ Tfanulacionrecibosdeingresos::Tfanulacionrecibosdeingresos()
   SetCaption("Anulación de recibos de ingresos");
   btndeclinar.SetBounds(10, 6, 120, 32);
   btndeclinar.SetIcon("delete");
-  btndeclinar.OnClick = ui::Bind(this, &Tfanulacionrecibosdeingresos::btndeclinarClick);
+  Offer(btndeclinar, "Anular recibo", kStopColour);
 }
-
-void Tfanulacionrecibosdeingresos::btndeclinarClick() { StartDecision(Action("Anular recibo"), "#ff0000"); }
 
 core::Outcome Tfanulacionrecibosdeingresos::Decide(const core::DocAction&) {
   if (!HasRow()) return {};

@@ -12,8 +12,6 @@ class Tfanulacionrecibosdeingresos : public TReceivablesMonitorForm {
 
   ui::Button btndeclinar{&pnlProceso, "btndeclinar", "Anular"};
 
-  void btndeclinarClick();
-
  protected:
   core::Outcome Decide(const core::DocAction& action) override;
 };

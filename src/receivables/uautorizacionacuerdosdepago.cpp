@@ -83,8 +83,8 @@ Tfautorizacionacuerdosdepago::Tfautorizacionacuerdosdepago()
   btndeclinar.SetIcon("delete");
   btnhistorico.SetBounds(270, 6, 120, 32);
   OnCreate = ui::Bind(this, &Tfautorizacionacuerdosdepago::UniFormCreate);
-  btnaprobar.OnClick = ui::Bind(this, &Tfautorizacionacuerdosdepago::btnaprobarClick);
-  btndeclinar.OnClick = ui::Bind(this, &Tfautorizacionacuerdosdepago::btndeclinarClick);
+  Offer(btnaprobar, "Aprobar", kCarryOnColour);
+  Offer(btndeclinar, "Declinar", kStopColour);
 }
 
 void Tfautorizacionacuerdosdepago::UniFormCreate() {
@@ -97,10 +97,6 @@ void Tfautorizacionacuerdosdepago::ShowDecision() {
   SetCaption(ModeWord() + " " + "de acuerdos de pagos y reclasificación de cuentas por cobrar");
   btnaprobar.SetVisible(Mode() != core::DecisionMode::Annul);
 }
-
-void Tfautorizacionacuerdosdepago::btnaprobarClick() { StartDecision(Action("Aprobar"), "#005ab5"); }
-
-void Tfautorizacionacuerdosdepago::btndeclinarClick() { StartDecision(Action("Declinar"), "#ff0000"); }
 
 core::Outcome Tfautorizacionacuerdosdepago::Decide(const core::DocAction& action) {
   if (!HasRow()) return {};

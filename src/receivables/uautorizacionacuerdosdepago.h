@@ -17,8 +17,6 @@ class Tfautorizacionacuerdosdepago : public TReceivablesMonitorForm {
 
   // The monitor's defaults, then the caption and buttons of the menu's mode.
   void UniFormCreate();
-  void btnaprobarClick();
-  void btndeclinarClick();
 
  protected:
   void ShowDecision() override;

@@ -15,7 +15,8 @@ using core::MonitorMask;
 
 namespace {
 
-constexpr const char* kPendingNotes[] = {"and tdo_tipo in ('NC','ND')", "and cxc_autorizada = 'N'"};
+// Waiting notes are those "Autorizar nota" takes: pending and not yet decided.
+constexpr const char* kPendingNotes[] = {"and tdo_tipo in ('NC','ND')"};
 
 constexpr MonitorColumn kNoteList[] = {
     {"cxc_fecha", "Fecha", 90},
@@ -79,8 +80,8 @@ Tfautorizacionncndclientes::Tfautorizacionncndclientes()
   OnCreate = ui::Bind(this, &Tfautorizacionncndclientes::UniFormCreate);
   frametipos.unibutton2.OnClick = ui::Bind(this, &Tfautorizacionncndclientes::frametiposunibutton2Click);
   edittdo_codigo.OnExit = ui::Bind(this, &Tfautorizacionncndclientes::edittdo_codigoExit);
-  btnaprobar.OnClick = ui::Bind(this, &Tfautorizacionncndclientes::btnaprobarClick);
-  btndeclinar.OnClick = ui::Bind(this, &Tfautorizacionncndclientes::btndeclinarClick);
+  Offer(btnaprobar, "Autorizar nota", kCarryOnColour);
+  Offer(btndeclinar, "Declinar nota", kStopColour);
 }
 
 void Tfautorizacionncndclientes::UniFormCreate() {
@@ -131,10 +132,6 @@ void Tfautorizacionncndclientes::ListConditions(db::Query& list) {
   list.SQL.Add("and tdo_codigo = :tdo_codigo");
   list.ParamByName("tdo_codigo").SetAsString(edittdo_codigo.Text());
 }
-
-void Tfautorizacionncndclientes::btnaprobarClick() { StartDecision(Action("Autorizar nota"), "#005ab5"); }
-
-void Tfautorizacionncndclientes::btndeclinarClick() { StartDecision(Action("Declinar nota"), "#ff0000"); }
 
 core::Outcome Tfautorizacionncndclientes::Decide(const core::DocAction& action) {
   if (!HasRow()) return {};

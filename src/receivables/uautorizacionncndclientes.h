@@ -26,8 +26,6 @@ class Tfautorizacionncndclientes : public TReceivablesMonitorForm {
   void UniFormCreate();
   void frametiposunibutton2Click();
   void edittdo_codigoExit();
-  void btnaprobarClick();
-  void btndeclinarClick();
 
  protected:
   void ShowDecision() override;

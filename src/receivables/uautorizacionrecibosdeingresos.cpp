@@ -74,11 +74,7 @@ Tfautorizacionrecibosdeingresos::Tfautorizacionrecibosdeingresos()
   SetCaption("Autorización de recibos de ingresos");
   btnaprobar.SetBounds(10, 6, 120, 32);
   btnaprobar.SetIcon("ok");
-  btnaprobar.OnClick = ui::Bind(this, &Tfautorizacionrecibosdeingresos::btnaprobarClick);
-}
-
-void Tfautorizacionrecibosdeingresos::btnaprobarClick() {
-  StartDecision(Action("Autorizar recibo"), "#005ab5");
+  Offer(btnaprobar, "Autorizar recibo", kCarryOnColour);
 }
 
 core::Outcome Tfautorizacionrecibosdeingresos::Decide(const core::DocAction&) {

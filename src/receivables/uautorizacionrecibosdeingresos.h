@@ -12,8 +12,6 @@ class Tfautorizacionrecibosdeingresos : public TReceivablesMonitorForm {
 
   ui::Button btnaprobar{&pnlProceso, "btnaprobar", "Aprobar"};
 
-  void btnaprobarClick();
-
  protected:
   core::Outcome Decide(const core::DocAction& action) override;
 };

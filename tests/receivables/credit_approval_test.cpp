@@ -281,6 +281,30 @@ TEST_F(CreditApprovalTest, StartThenApproveFromTheSameScreen) {
                          " autorizacionSCR:SCR:1:01:" + m().gs_loc_codigo + " ");
 }
 
+// Each button opens the confirmation in its own colour, and cancelling it
+// leaves the request as it was.
+TEST_F(CreditApprovalTest, EachButtonConfirmsInItsColour) {
+  Write({.scr = "1"});
+  Write({.scr = "2", .iniciada = "S", .iniciadaPor = "DEMO"});
+  UiDriver d;
+  auto& f = Open(d);
+  struct Case {
+    const char* scr;
+    ui::Button* button;
+    const char* colour;
+  } cases[] = {
+      {"1", &f.btniniciar, "#ff8040"}, {"2", &f.btnaprobar, "#005ab5"}, {"2", &f.btndeclinar, "#ff0000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button->Caption());
+    Show(d, f, c.scr);
+    d.Click(*c.button);
+    ASSERT_TRUE(f.frameproceso.Visible()) << d.LastMessage();
+    EXPECT_EQ(f.frameproceso.Color(), c.colour);
+    d.Click(f.frameproceso.btnCancelar);
+    EXPECT_EQ(State(c.scr), std::string(c.scr) == "1" ? "P/N" : "P/S");
+  }
+}
+
 // The stored request decides: a decision it no longer allows is refused
 // with "revise estado de la trs" and writes nothing, whatever the list
 // showed.

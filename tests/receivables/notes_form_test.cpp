@@ -395,6 +395,42 @@ TEST_F(NotesFormTest, ANoteDecidedMeanwhileIsLeftAsItIs) {
   }
 }
 
+// The list offers exactly the notes "Autorizar nota" would take: pending and
+// not decided, a status or flag never written read as pending and waiting,
+// just as the check before the frame reads them.
+TEST_F(NotesFormTest, TheListHoldsTheNotesApprovalWouldTake) {
+  struct Case {
+    const char* estado;
+    const char* autorizada;
+    bool listed;
+  } cases[] = {
+      {"'P'", "'N'", true},  {"null", "'N'", true},  {"'P'", "null", true}, {"null", "null", true},
+      {"'P'", "'D'", false}, {"'P'", "'S'", false},  {"'A'", "'S'", false}, {"'R'", "'D'", false},
+      {"'A'", "'N'", false}, {"'R'", "null", false},
+  };
+  std::string expected;
+  long long n = 0;
+  for (const auto& c : cases) {
+    kit::WriteNote(conn(), {.cxc = ++n});
+    Exec(conn(), std::string("update transacciones_cxc set cxc_estado = ") + c.estado +
+                     ", cxc_autorizada = " + c.autorizada + " where cxc_codigo = " + std::to_string(n));
+    if (c.listed) expected += "NC" + std::to_string(n) + " ";
+  }
+  UiDriver d;
+  auto& f = Open(d);
+  Show(d, f);
+  EXPECT_EQ(Listed(f), expected);
+  // Every note listed passes the check before the frame.
+  auto& q = f.qrytransacciones_cxc;
+  for (int row = 0; row < q.RecordCount(); ++row) {
+    d.ChooseRow(f.gridtransacciones, row);
+    d.ClearMessages();
+    d.Click(f.btnaprobar);
+    EXPECT_TRUE(f.frameproceso.Visible()) << row << " " << d.LastMessage();
+    d.Click(f.frameproceso.btnCancelar);
+  }
+}
+
 // The status check before the frame reads the authorisation flag: a note
 // declined meanwhile (its status still pending) is not offered.
 TEST_F(NotesFormTest, TheButtonsCheckTheFlagBeforeTheFrame) {

@@ -211,6 +211,30 @@ TEST_F(ReceiptsFormTest, TypedQuotesAndWildcardsAreOnlyLookedFor) {
   EXPECT_EQ(Q("select count(*) from transacciones_cxc where cxc_estado = 'P'"), "3");
 }
 
+// The list offers the receipts approval would take: pending ones, a status
+// never written read as pending, whatever their flag.
+TEST_F(ReceiptsFormTest, TheListHoldsTheReceiptsApprovalWouldTake) {
+  struct Case {
+    const char* estado;
+    bool listed;
+  } cases[] = {{"'P'", true}, {"null", true}, {"'A'", false}, {"'R'", false}};
+  std::string expected;
+  long long n = 0;
+  for (const auto& c : cases) {
+    kit::WriteReceipt(conn(), {.cxc = ++n});
+    Exec(conn(), std::string("update transacciones_cxc set cxc_estado = ") + c.estado +
+                     " where tdo_codigo = 'RI' and cxc_codigo = " + std::to_string(n));
+    if (c.listed) expected += std::to_string(n) + " ";
+  }
+  UiDriver d;
+  auto& f = Open(d);
+  d.Click(f.UniSpeedButton1);
+  std::string found;
+  auto& q = f.qrytransacciones_cxc;
+  for (q.First(); !q.Eof(); q.Next()) found += q.FieldByName("cxc_codigo").AsString() + " ";
+  EXPECT_EQ(found, expected);
+}
+
 TEST_F(ReceiptsFormTest, AReceiptDecidedMeanwhileIsNotApprovedAgain) {
   sales::WriteInstalment(conn(), {.pag = "01", .original = 100, .balance = 100});
   kit::WriteReceipt(conn(), {.lines = {{.pag = "01", .monto = 40}}});

@@ -102,9 +102,10 @@ Tfautorizacionsolicitudesdecreditos::Tfautorizacionsolicitudesdecreditos()
     FollowRow();
   };
   OnCreate = ui::Bind(this, &Tfautorizacionsolicitudesdecreditos::UniFormCreate);
-  btniniciar.OnClick = ui::Bind(this, &Tfautorizacionsolicitudesdecreditos::btniniciarClick);
-  btnaprobar.OnClick = ui::Bind(this, &Tfautorizacionsolicitudesdecreditos::btnaprobarClick);
-  btndeclinar.OnClick = ui::Bind(this, &Tfautorizacionsolicitudesdecreditos::btndeclinarClick);
+  // Starting the study is the orange of work under way.
+  Offer(btniniciar, "Iniciar", "#ff8040");
+  Offer(btnaprobar, "Aprobar", kCarryOnColour);
+  Offer(btndeclinar, "Declinar", kStopColour);
 }
 
 void Tfautorizacionsolicitudesdecreditos::UniFormCreate() {

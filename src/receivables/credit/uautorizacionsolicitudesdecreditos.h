@@ -30,9 +30,6 @@ class Tfautorizacionsolicitudesdecreditos : public TReceivablesMonitorForm {
   // The monitor's defaults and the session user, then the caption and
   // buttons of the menu's mode.
   void UniFormCreate();
-  void btniniciarClick() { StartDecision(Action("Iniciar"), "#ff8040"); }
-  void btnaprobarClick() { StartDecision(Action("Aprobar"), "#005ab5"); }
-  void btndeclinarClick() { StartDecision(Action("Declinar"), "#ff0000"); }
 
  protected:
   void ShowDecision() override;
