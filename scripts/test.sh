@@ -9,7 +9,7 @@ root=$(pwd)
 # Receivables and reports take results as return values and keep lists of
 # their own: the session's hand-over fields, scratch query and place lists
 # are refused there.
-session_names='gsMensage|gbContinuar|gsCondicion|qryUtility|gsCondicionTiposDocumentos|gsTdoTipo|gbAutorizarTrs|gbanulartrs|gsProceso|gbTransaccionDB|qrycompaniasusuario|qrydivisionesusuario|qrylocalidadesusuario|qryalmacenesusuarios|qryLocalidadesdivisionesusuario'
+session_names='gsMensage|gbContinuar|gsCondicion|qryUtility|gsTdoTipo|gbAutorizarTrs|gbanulartrs|gsProceso|gbTransaccionDB|qrycompaniasusuario|qrydivisionesusuario|qrylocalidadesusuario|qryalmacenesusuarios|qryLocalidadesdivisionesusuario'
 session_free=$(ls -d src/receivables src/reports 2>/dev/null)
 if [ -n "$session_free" ] && grep -rnwE "$session_names" $session_free; then
   echo "FAILED: src/receivables and src/reports use a session name ($session_names), above" >&2
@@ -18,9 +18,9 @@ fi
 
 # No SQL text travels between units: pick lists and report filters are
 # narrowed by (column, value) pairs bound as parameters, and forms get their
-# document types as values. The old condition fields are refused outside the
-# database layer.
-sql_handover='aCondicion|gsCondicion'
+# document types as values. The old condition fields, and quoting a value
+# into statement text, are refused outside the database layer.
+sql_handover='aCondicion|gsCondicion|QuotedStr'
 if grep -rnwE --include='*.h' --include='*.cpp' "$sql_handover" src | grep -v '^src/platform/'; then
   echo "FAILED: a condition written as SQL text ($sql_handover) travels between units, above" >&2
   exit 1
