@@ -85,18 +85,17 @@ class Tfbenchhost : public ui::Form {
 
 using Monitor = balemo::inventory::Tfautorizaciontransaccionesinventario;
 
-Monitor& OpenMonitor(balemo::testkit::UiDriver& d, TUniMainModule& m) {
-  m.gsCondicion = "ajustesalida";
-  auto& f = d.Open<Monitor>();
+Monitor& OpenMonitor(balemo::testkit::UiDriver& d) {
+  auto& f = d.Open<Monitor>([](Monitor& opened) { opened.SetKind("ajustesalida"); });
   const balemo::DateTime desde = balemo::DateTime::Now().DatePart().AddDays(-30);
   d.Type(f.dtpinicio, balemo::util::FormatDateTime("dd/MM/yyyy", desde));
   return f;
 }
 
 void BM_MonitorSearch(benchmark::State& state) {
-  Fixture& f = Shared();
+  Shared();
   balemo::testkit::UiDriver d;
-  Monitor& form = OpenMonitor(d, *f.m);
+  Monitor& form = OpenMonitor(d);
   for (auto _ : state) d.Click(form.UniSpeedButton1);
   if (form.Rows().Count() != kDocuments) state.SkipWithError("not every document is listed");
   state.counters["documents"] = form.Rows().Count();
@@ -105,11 +104,11 @@ void BM_MonitorSearch(benchmark::State& state) {
 }
 
 void BM_MonitorSessionHeap(benchmark::State& state) {
-  Fixture& f = Shared();
+  Shared();
   double listKb = 0;
   for (auto _ : state) {
     balemo::testkit::UiDriver d;
-    Monitor& form = OpenMonitor(d, *f.m);
+    Monitor& form = OpenMonitor(d);
     const double before = HeapKb();
     d.Click(form.UniSpeedButton1);
     d.ScrollTo(form.gridtransacciones, kDocuments / 2);
