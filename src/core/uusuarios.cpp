@@ -1,7 +1,5 @@
 #include "core/uusuarios.h"
 
-#include <optional>
-
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/transaction.h"
@@ -39,15 +37,7 @@ Tfusuarios::Tfusuarios() : Form("fusuarios"), qrydatos(&UniMainModule().dbConnec
   for (CatalogueRights* r : {&clientes, &productos, &suplidores, &colaboradores})
     for (auto [chk, action] : {std::pair{&r->crea, "crea"}, {&r->modifica, "modifica"}, {&r->borra, "borra"}})
       flags_.emplace_back(chk, std::string("usr_") + action + "_" + r->word);
-  flags_.insert(flags_.end(), {{&chkborraitem, "usr_borra_item"},
-                               {&chkvercosto, "usr_ver_costo"},
-                               {&chkseguimiento, "indicador_seguimiento"},
-                               {&chkcajero, "usr_ind_cajero"},
-                               {&chkmultiplessesiones, "usr_multiples_sesiones"},
-                               {&chkaccesosoperaciones, "usr_accesos_operaciones"},
-                               {&chkaccesosfinanzas, "usr_accesos_finanzas"},
-                               {&chkadministrador, "usr_ind_administrador"},
-                               {&chknotificacion, "usr_recibe_notificacion"}});
+  for (std::size_t i = 0; i < otros.size(); ++i) flags_.emplace_back(&otros.box(i), otros.field(i).column);
 
   framenavegador1.SetNuevoCaption("Nuevo usuario");
   // The longer caption needs a wider first button; the others move along.
@@ -91,15 +81,13 @@ Tfusuarios::Tfusuarios() : Form("fusuarios"), qrydatos(&UniMainModule().dbConnec
   rows.Gap().Line(rgestado, 300, 56);
   rows.NextColumn().Line(pnlotros, 300, 330);
   // Each panel's check boxes in a column of their own.
-  std::optional<Layout> checks;
-  const Control* panel = nullptr;
-  for (auto& [chk, field] : flags_) {
-    if (chk->Parent() != panel) {
-      panel = chk->Parent();
-      checks.emplace(LayoutMetrics{.top = 8, .labelWidth = 0, .labelGap = 0, .rowHeight = 24, .rowGap = 4});
-    }
-    checks->Row(*chk, panel == &pnlotros ? 280 : 130);
+  const LayoutMetrics checkRows{.top = 8, .labelWidth = 0, .labelGap = 0, .rowHeight = 24, .rowGap = 4};
+  for (CatalogueRights* r : {&clientes, &productos, &suplidores, &colaboradores}) {
+    Layout checks(checkRows);
+    checks.Row(r->crea, 130).Row(r->modifica, 130).Row(r->borra, 130);
   }
+  Layout otrosRows(checkRows);
+  otros.Place(otrosRows);
 
   TUniMainModule& m = UniMainModule();
   dblvendedor.SetList(&m.qryvendedores, "ven_codigo", "ven_nombre");

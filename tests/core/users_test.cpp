@@ -211,7 +211,7 @@ TEST_F(UsersFormTest, ANewUserGetsRefusedFlagsItsPasswordAndSignsIn) {
   d_.Type(f.editemail, "ana@example.com");
   d_.Type(f.editpassword, "Clave ñ1");
   d_.Type(f.editconfirmar, "Clave ñ1");
-  d_.Check(f.chkvercosto, true);
+  d_.Check(f.otros["chkvercosto"], true);
   d_.ChooseKey(f.dblvendedor, "V1");
   d_.Click(f.framenavegador1.btnguardar);
   NoErrorBoxes();
@@ -226,7 +226,7 @@ TEST_F(UsersFormTest, ANewUserGetsRefusedFlagsItsPasswordAndSignsIn) {
   // Every flag is set: "S" where checked, "N" everywhere else.
   for (const auto& [chk, field] : f.Flags())
     EXPECT_EQ(Q(std::string("select coalesce(") + field + ", 'null') from usuarios where usr_codigo = 'ANA'"),
-              chk == &f.chkvercosto ? "S" : "N")
+              chk == &f.otros["chkvercosto"] ? "S" : "N")
         << field;
   EXPECT_NE(Q("select usuarioid from usuarios where usr_codigo = 'ANA'"), "");
 
@@ -324,7 +324,7 @@ TEST_F(UsersFormTest, EditingKeepsThePasswordUnlessAskedAndAnInactiveUserCannotS
   EXPECT_TRUE(f.editpassword.ReadOnly());
   d_.Type(f.editnombre, "Ana María");
   d_.Check(f.clientes.crea, false);
-  d_.Check(f.chkadministrador, true);
+  d_.Check(f.otros["chkadministrador"], true);
   d_.Click(f.framenavegador1.btnguardar);
   NoErrorBoxes();
   EXPECT_EQ(Q("select usr_nombre || '|' || usr_crea_cliente || '|' || usr_ind_administrador || '|' || "
