@@ -59,11 +59,9 @@ Tfusuarios::Tfusuarios() : Form("fusuarios"), qrydatos(&UniMainModule().dbConnec
   gridusr.SetPageSize(100);
 
   upc.SetBounds(10, 50, 980, 600);
-  for (auto [edit, field] : {std::pair{&editcodigo, "usr_codigo"}, std::pair{&editnombre, "usr_nombre"},
-                             std::pair{&editemail, "usr_email"}, std::pair{&editcaja, "caj_codigo"}}) {
-    edit->SetDataSource(&dtsdatos);
-    edit->SetDataField(field);
-  }
+  campos.Bind(&dtsdatos);
+  editcaja.SetDataSource(&dtsdatos);
+  editcaja.SetDataField("caj_codigo");
   editpassword.SetPassword(true);
   editconfirmar.SetPassword(true);
   pnlotros.SetCaption("Otros indicadores");
@@ -72,7 +70,7 @@ Tfusuarios::Tfusuarios() : Form("fusuarios"), qrydatos(&UniMainModule().dbConnec
   rgestado.SetColumns(2);
 
   Layout rows;
-  rows.Row(editcodigo).Row(editnombre).Row(editemail);
+  campos.Place(rows);
   rows.Row(editpassword, 200).Beside(chkeditarpassword, 200, 24);
   rows.Row(editconfirmar, 200);
   rows.Gap().Line(clientes.pnl, 150, 150);
@@ -165,11 +163,11 @@ void Tfusuarios::qrydatosBeforePost() {
   // Codes are typed at the sign-in and compared as stored: no blanks around them.
   db::Field codigo = qrydatos.FieldByName("usr_codigo");
   if (qrydatos.State() == db::DataSetState::Insert) codigo.SetAsString(Trim(codigo.AsString()));
-  if (IsBlank(codigo.AsString())) refuse("Debe indicar el código del usuario", editcodigo);
+  if (IsBlank(codigo.AsString())) refuse("Debe indicar el código del usuario", campos["editcodigo"]);
   if (qrydatos.State() == db::DataSetState::Insert && IsSupportUser(codigo.AsString()))
-    refuse("Ese código de usuario está reservado para el soporte del sistema", editcodigo);
+    refuse("Ese código de usuario está reservado para el soporte del sistema", campos["editcodigo"]);
   if (IsBlank(qrydatos.FieldByName("usr_nombre").AsString()))
-    refuse("Debe indicar el nombre del usuario", editnombre);
+    refuse("Debe indicar el nombre del usuario", campos["editnombre"]);
   // The password is stored only when asked for, in the form the sign-in
   // compares; a new user always gets one.
   if (chkeditarpassword.Checked() || qrydatos.State() == db::DataSetState::Insert)
@@ -187,7 +185,7 @@ void Tfusuarios::qrydatosBeforePost() {
 void Tfusuarios::dtsdatosStateChange() {
   const bool editando = dtsdatos.Editing();
   // A saved user's code is what his links and the audit log know him by.
-  editcodigo.SetLocked(qrydatos.State() == db::DataSetState::Edit);
+  campos["editcodigo"].SetLocked(qrydatos.State() == db::DataSetState::Edit);
   upc.SetVisible(editando);
   gridusr.SetVisible(!editando);
   if (qrydatos.State() == db::DataSetState::Edit) ShowRow();

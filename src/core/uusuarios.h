@@ -25,9 +25,10 @@ class Tfusuarios : public ui::Form {
   ui::TabSheet tabcompanias{&upc, "tabcompanias", "Compañías"};
   ui::TabSheet tablocalidades{&upc, "tablocalidades", "Localidades"};
 
-  ui::Captioned<ui::DBEdit> editcodigo{&tabusuarios, "editcodigo", "lblcodigo", "Código"};
-  ui::Captioned<ui::DBEdit> editnombre{&tabusuarios, "editnombre", "lblnombre", "Nombre"};
-  ui::Captioned<ui::DBEdit> editemail{&tabusuarios, "editemail", "lblemail", "e-mail"};
+  ui::FieldTable<ui::Captioned<ui::DBEdit>> campos{&tabusuarios,
+                                                   {{"editcodigo", "usr_codigo", "Código", 0},
+                                                    {"editnombre", "usr_nombre", "Nombre", 0},
+                                                    {"editemail", "usr_email", "e-mail", 0}}};
   ui::Captioned<ui::Edit> editpassword{&tabusuarios, "editpassword", "lblpassword", "Contraseña"};
   ui::Captioned<ui::Edit> editconfirmar{&tabusuarios, "editconfirmar", "lblconfirmar", "Confirmar contraseña"};
   ui::CheckBox chkeditarpassword{&tabusuarios, "chkeditarpassword", "Editar contraseña"};

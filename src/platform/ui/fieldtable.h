@@ -16,9 +16,11 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/db/datasource.h"
+#include "platform/ui/captioned.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/widgets.h"
 
@@ -35,15 +37,33 @@ template <class Box>
 class FieldTable {
  public:
   FieldTable(Control* parent, std::initializer_list<TableField> fields) : fields_(fields) {
-    for (const TableField& f : fields_) boxes_.emplace_back(parent, f.name, f.caption);
+    for (const TableField& f : fields_) {
+      if constexpr (std::is_base_of_v<CaptionLabelOf, Box>)
+        boxes_.emplace_back(parent, f.name, LabelName(f.name), f.caption);
+      else
+        boxes_.emplace_back(parent, f.name, f.caption);
+    }
+  }
+
+  // A captioned box's label is named after it: "editcodigo" and "dblvendedor"
+  // are captioned by "lblcodigo" and "lblvendedor".
+  static std::string LabelName(std::string_view box) {
+    for (std::string_view prefix : {"edit", "dbl"})
+      if (box.starts_with(prefix)) return "lbl" + std::string(box.substr(prefix.size()));
+    return "lbl" + std::string(box);
   }
 
   // Each box edits its column of the source's current row (boxes bound to a
   // field only).
   void Bind(db::DataSource* source) {
     for (std::size_t i = 0; i < size(); ++i) {
-      boxes_[i].Link.SetDataSource(source);
-      boxes_[i].Link.SetDataField(fields_[i].column);
+      if constexpr (requires { boxes_[i].Link; }) {
+        boxes_[i].Link.SetDataSource(source);
+        boxes_[i].Link.SetDataField(fields_[i].column);
+      } else {
+        boxes_[i].SetDataSource(source);
+        boxes_[i].SetDataField(fields_[i].column);
+      }
     }
   }
   // A row each, at the table's widths.

@@ -22,6 +22,7 @@ class Tfmarcas : public Form {
   FieldTable<DBCheckBox> marcas{&pnl,
                                 {{"chkpesado", "art_pesado", "Pesado", 260},
                                  {"chkconduce", "art_conduce", "Requiere conduce por factura", 180}}};
+  FieldTable<Captioned<DBEdit>> textos{this, {{"editcodigo", "art_codigo", "Código", 120}}};
   DBNavigator nav{this, "nav"};
 
   explicit Tfmarcas(db::Connection* c) : Form("fmarcas"), qry(c) {
@@ -30,9 +31,11 @@ class Tfmarcas : public Form {
     qry.KeyFields = "art_codigo";
     dts.SetDataSet(&qry);
     marcas.Bind(&dts);
+    textos.Bind(&dts);
     nav.SetDataSource(&dts);
     Layout rows;
     marcas.Place(rows);
+    textos.Place(rows);
   }
 };
 
@@ -72,6 +75,7 @@ TEST_F(FieldTableTest, EachBoxShowsAndSavesItsOwnColumn) {
       testkit::Scalar(db_.conn(), "select art_pesado || art_conduce from art_marcas where art_codigo = 'A2'"),
       "NS");
   d.Click(f->nav.btnNext);
+  EXPECT_EQ(f->textos["editcodigo"].Text(), "A2");
   EXPECT_FALSE(pesado.Checked());
   EXPECT_TRUE(conduce.Checked());
 }
@@ -97,6 +101,12 @@ TEST_F(FieldTableTest, BoxesCarryTheirNameCaptionAndWidthInTableOrder) {
   }
   // The second row stands below the first.
   EXPECT_GT(f->marcas.box(1).Top(), f->marcas.box(0).Top());
+  // A captioned box brings its label, named after the box.
+  Captioned<DBEdit>& codigo = f->textos.box(0);
+  EXPECT_EQ(codigo.label.Name(), "lblcodigo");
+  EXPECT_EQ(codigo.label.Caption(), "Código");
+  EXPECT_EQ(codigo.Width(), 120);
+  EXPECT_LT(codigo.label.Left(), codigo.Left());
   EXPECT_THROW(f->marcas["chkfacturable"], std::out_of_range);
 }
 
