@@ -1,4 +1,4 @@
-// Shared set-up of the browser tests: a fresh Chromium profile per test file,
+// Shared set-up of the browser tests: a fresh Chromium context per test file,
 // driven headless through playwright-core.
 import { execFileSync, spawn } from 'node:child_process';
 import { cpSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -10,17 +10,44 @@ import { chromium } from 'playwright-core';
 export const BASE = process.env.BALEMO_URL || 'http://127.0.0.1:8076';
 export const APP = process.env.BALEMO_APP_URL || 'http://127.0.0.1:8076';
 
+export const CHROMIUM_PATH = process.env.BALEMO_CHROMIUM || '/usr/bin/chromium';
+// Layout checks read element boxes, not pixels: no GPU process, no WebGL
+// fallback, nothing running in the background of a headless browser.
+export const CHROMIUM_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--no-first-run'];
+
+// With BALEMO_BROWSER (the address of the browser run.sh shares) each call
+// opens a fresh context on that browser; without it, a browser of its own.
+let shared = null;
+let sharedUsers = 0;
 export async function launch({ viewport = { width: 1366, height: 768 } } = {}) {
+  if (process.env.BALEMO_BROWSER) {
+    shared ??= chromium.connect(process.env.BALEMO_BROWSER);
+    const browser = await shared;
+    sharedUsers++;
+    const context = await browser.newContext({ viewport, locale: 'es-DO' });
+    await typeWhereAsked(context);
+    return {
+      context,
+      async close() {
+        await context.close();
+        // The open connection would keep this test file's process alive.
+        if (--sharedUsers === 0) {
+          shared = null;
+          await browser.close();
+        }
+      },
+    };
+  }
   const dir = mkdtempSync(join(tmpdir(), 'balemo-chromium-'));
   const context = await chromium.launchPersistentContext(dir, {
-    executablePath: process.env.BALEMO_CHROMIUM || '/usr/bin/chromium',
+    executablePath: CHROMIUM_PATH,
     headless: true,
     viewport,
     locale: 'es-DO',
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--no-first-run'],
+    args: CHROMIUM_ARGS,
   });
-  typeWhereAsked(context);
+  await typeWhereAsked(context);
   return {
     context,
     async close() {
@@ -36,12 +63,14 @@ export async function launch({ viewport = { width: 1366, height: 768 } } = {}) {
 // puts the keyboard in its box, waits for that answer and types once the box
 // keeps it, as a person sees where the caret is before typing.
 let typingPatched = false;
-function typeWhereAsked(context) {
+async function typeWhereAsked(context) {
   if (typingPatched) return;
-  const page = context.pages()[0];
-  if (!page) return;
+  // A fresh context has no page yet: one opened for the purpose is closed again.
+  const opened = context.pages().length === 0;
+  const page = context.pages()[0] ?? (await context.newPage());
   typingPatched = true;
   const proto = Object.getPrototypeOf(page.locator('body'));
+  if (opened) await page.close();
   const fill = proto.fill;
   proto.fill = async function (value, options) {
     for (let i = 0; i < 5; i++) {

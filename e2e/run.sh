@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Browser tests: installs playwright-core from the lock file when missing,
 # starts the demonstration server and balemo itself (on a fresh data folder)
-# on free loopback ports, runs the tests with node's own test runner and
-# stops the servers. With BALEMO_TEST_PG_HOST/PORT set, the data folder also
-# gets a company on that PostgreSQL server under the token PGDEMO.
+# on free loopback ports and one headless Chromium for all the tests, runs
+# them with node's own test runner and stops the servers. With
+# BALEMO_TEST_PG_HOST/PORT set, the data folder also gets a company on that
+# PostgreSQL server under the token PGDEMO.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(cd .. && pwd)
@@ -66,5 +67,22 @@ app_url=$(address_of "${pids[-1]}" "$cache/app.log")
 pids+=($!)
 host_url=$(address_of "${pids[-1]}" "$cache/host.log")
 
-env "${pg_env[@]}" BALEMO_URL="$demo_url" BALEMO_APP_URL="$app_url" BALEMO_HOST_URL="$host_url" BALEMO_APP_DATA="$cache/data" \
+# One browser for every test file, below the build in priority: as root
+# Chromium would raise its own (nice -8), so it runs without that right.
+browser_cmd=(node browser.mjs)
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+  browser_cmd=(setpriv --bounding-set=-sys_nice "${browser_cmd[@]}")
+fi
+nice -n 10 "${browser_cmd[@]}" >"$cache/browser.log" 2>&1 &
+pids+=($!)
+browser_ws=""
+for _ in $(seq 1 300); do
+  browser_ws=$(grep -o 'ws://[^ ]*' "$cache/browser.log" | head -n 1 || true)
+  [ -n "$browser_ws" ] && break
+  kill -0 "${pids[-1]}" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$browser_ws" ] || { echo "e2e: the browser did not start" >&2; cat "$cache/browser.log" >&2; exit 1; }
+
+env "${pg_env[@]}" BALEMO_BROWSER="$browser_ws" BALEMO_URL="$demo_url" BALEMO_APP_URL="$app_url" BALEMO_HOST_URL="$host_url" BALEMO_APP_DATA="$cache/data" \
   node --test --test-concurrency=1 "${@:-tests/}"

@@ -42,9 +42,9 @@ test('the current stock report is written as XLSX', async () => {
   await form.locator('[data-name="framesendto.UniButton3"]').click();
   const file = await download;
   assert.match(file.suggestedFilename(), /^[^_]+\.xlsx$/);
-  const fs = await import('node:fs/promises');
-  // An XLSX file is a zip.
-  assert.equal((await fs.readFile(await file.path())).subarray(0, 2).toString(), 'PK');
+  // An XLSX file is a zip. Read as a stream: the browser may be another process's.
+  const bytes = Buffer.concat(await (await file.createReadStream()).toArray());
+  assert.equal(bytes.subarray(0, 2).toString(), 'PK');
   await idle(page);
   assert.equal(audit('impresioninvactual'), before.file + 1);
   await page.close();

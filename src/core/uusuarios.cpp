@@ -1,7 +1,5 @@
 #include "core/uusuarios.h"
 
-#include <optional>
-
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/transaction.h"
@@ -39,15 +37,7 @@ Tfusuarios::Tfusuarios() : Form("fusuarios"), qrydatos(&UniMainModule().dbConnec
   for (CatalogueRights* r : {&clientes, &productos, &suplidores, &colaboradores})
     for (auto [chk, action] : {std::pair{&r->crea, "crea"}, {&r->modifica, "modifica"}, {&r->borra, "borra"}})
       flags_.emplace_back(chk, std::string("usr_") + action + "_" + r->word);
-  flags_.insert(flags_.end(), {{&chkborraitem, "usr_borra_item"},
-                               {&chkvercosto, "usr_ver_costo"},
-                               {&chkseguimiento, "indicador_seguimiento"},
-                               {&chkcajero, "usr_ind_cajero"},
-                               {&chkmultiplessesiones, "usr_multiples_sesiones"},
-                               {&chkaccesosoperaciones, "usr_accesos_operaciones"},
-                               {&chkaccesosfinanzas, "usr_accesos_finanzas"},
-                               {&chkadministrador, "usr_ind_administrador"},
-                               {&chknotificacion, "usr_recibe_notificacion"}});
+  for (std::size_t i = 0; i < otros.size(); ++i) flags_.emplace_back(&otros.box(i), otros.field(i).column);
 
   framenavegador1.SetNuevoCaption("Nuevo usuario");
   // The longer caption needs a wider first button; the others move along.
@@ -69,11 +59,9 @@ Tfusuarios::Tfusuarios() : Form("fusuarios"), qrydatos(&UniMainModule().dbConnec
   gridusr.SetPageSize(100);
 
   upc.SetBounds(10, 50, 980, 600);
-  for (auto [edit, field] : {std::pair{&editcodigo, "usr_codigo"}, std::pair{&editnombre, "usr_nombre"},
-                             std::pair{&editemail, "usr_email"}, std::pair{&editcaja, "caj_codigo"}}) {
-    edit->SetDataSource(&dtsdatos);
-    edit->SetDataField(field);
-  }
+  campos.Bind(&dtsdatos);
+  editcaja.SetDataSource(&dtsdatos);
+  editcaja.SetDataField("caj_codigo");
   editpassword.SetPassword(true);
   editconfirmar.SetPassword(true);
   pnlotros.SetCaption("Otros indicadores");
@@ -82,7 +70,7 @@ Tfusuarios::Tfusuarios() : Form("fusuarios"), qrydatos(&UniMainModule().dbConnec
   rgestado.SetColumns(2);
 
   Layout rows;
-  rows.Row(editcodigo).Row(editnombre).Row(editemail);
+  campos.Place(rows);
   rows.Row(editpassword, 200).Beside(chkeditarpassword, 200, 24);
   rows.Row(editconfirmar, 200);
   rows.Gap().Line(clientes.pnl, 150, 150);
@@ -91,15 +79,13 @@ Tfusuarios::Tfusuarios() : Form("fusuarios"), qrydatos(&UniMainModule().dbConnec
   rows.Gap().Line(rgestado, 300, 56);
   rows.NextColumn().Line(pnlotros, 300, 330);
   // Each panel's check boxes in a column of their own.
-  std::optional<Layout> checks;
-  const Control* panel = nullptr;
-  for (auto& [chk, field] : flags_) {
-    if (chk->Parent() != panel) {
-      panel = chk->Parent();
-      checks.emplace(LayoutMetrics{.top = 8, .labelWidth = 0, .labelGap = 0, .rowHeight = 24, .rowGap = 4});
-    }
-    checks->Row(*chk, panel == &pnlotros ? 280 : 130);
+  const LayoutMetrics checkRows{.top = 8, .labelWidth = 0, .labelGap = 0, .rowHeight = 24, .rowGap = 4};
+  for (CatalogueRights* r : {&clientes, &productos, &suplidores, &colaboradores}) {
+    Layout checks(checkRows);
+    checks.Row(r->crea, 130).Row(r->modifica, 130).Row(r->borra, 130);
   }
+  Layout otrosRows(checkRows);
+  otros.Place(otrosRows);
 
   TUniMainModule& m = UniMainModule();
   dblvendedor.SetList(&m.qryvendedores, "ven_codigo", "ven_nombre");
@@ -177,11 +163,11 @@ void Tfusuarios::qrydatosBeforePost() {
   // Codes are typed at the sign-in and compared as stored: no blanks around them.
   db::Field codigo = qrydatos.FieldByName("usr_codigo");
   if (qrydatos.State() == db::DataSetState::Insert) codigo.SetAsString(Trim(codigo.AsString()));
-  if (IsBlank(codigo.AsString())) refuse("Debe indicar el código del usuario", editcodigo);
+  if (IsBlank(codigo.AsString())) refuse("Debe indicar el código del usuario", campos["editcodigo"]);
   if (qrydatos.State() == db::DataSetState::Insert && IsSupportUser(codigo.AsString()))
-    refuse("Ese código de usuario está reservado para el soporte del sistema", editcodigo);
+    refuse("Ese código de usuario está reservado para el soporte del sistema", campos["editcodigo"]);
   if (IsBlank(qrydatos.FieldByName("usr_nombre").AsString()))
-    refuse("Debe indicar el nombre del usuario", editnombre);
+    refuse("Debe indicar el nombre del usuario", campos["editnombre"]);
   // The password is stored only when asked for, in the form the sign-in
   // compares; a new user always gets one.
   if (chkeditarpassword.Checked() || qrydatos.State() == db::DataSetState::Insert)
@@ -199,7 +185,7 @@ void Tfusuarios::qrydatosBeforePost() {
 void Tfusuarios::dtsdatosStateChange() {
   const bool editando = dtsdatos.Editing();
   // A saved user's code is what his links and the audit log know him by.
-  editcodigo.SetLocked(qrydatos.State() == db::DataSetState::Edit);
+  campos["editcodigo"].SetLocked(qrydatos.State() == db::DataSetState::Edit);
   upc.SetVisible(editando);
   gridusr.SetVisible(!editando);
   if (qrydatos.State() == db::DataSetState::Edit) ShowRow();

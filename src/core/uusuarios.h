@@ -9,6 +9,7 @@
 #include "core/uframenavegador.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
+#include "platform/ui/fieldtable.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::core {
@@ -24,9 +25,10 @@ class Tfusuarios : public ui::Form {
   ui::TabSheet tabcompanias{&upc, "tabcompanias", "Compañías"};
   ui::TabSheet tablocalidades{&upc, "tablocalidades", "Localidades"};
 
-  ui::Captioned<ui::DBEdit> editcodigo{&tabusuarios, "editcodigo", "lblcodigo", "Código"};
-  ui::Captioned<ui::DBEdit> editnombre{&tabusuarios, "editnombre", "lblnombre", "Nombre"};
-  ui::Captioned<ui::DBEdit> editemail{&tabusuarios, "editemail", "lblemail", "e-mail"};
+  ui::FieldTable<ui::Captioned<ui::DBEdit>> campos{&tabusuarios,
+                                                   {{"editcodigo", "usr_codigo", "Código", 0},
+                                                    {"editnombre", "usr_nombre", "Nombre", 0},
+                                                    {"editemail", "usr_email", "e-mail", 0}}};
   ui::Captioned<ui::Edit> editpassword{&tabusuarios, "editpassword", "lblpassword", "Contraseña"};
   ui::Captioned<ui::Edit> editconfirmar{&tabusuarios, "editconfirmar", "lblconfirmar", "Confirmar contraseña"};
   ui::CheckBox chkeditarpassword{&tabusuarios, "chkeditarpassword", "Editar contraseña"};
@@ -46,15 +48,18 @@ class Tfusuarios : public ui::Form {
   CatalogueRights suplidores{&tabusuarios, "pnlsuplidores", "Suplidores", "suplidor"};
   CatalogueRights colaboradores{&tabusuarios, "pnlcolaboradores", "Colaboradores", "empleado"};
   ui::Panel pnlotros{&tabusuarios, "pnlotros"};
-  ui::CheckBox chkborraitem{&pnlotros, "chkborraitem", "Borrar item en factura"};
-  ui::CheckBox chkvercosto{&pnlotros, "chkvercosto", "Ver costo"};
-  ui::CheckBox chkseguimiento{&pnlotros, "chkseguimiento", "Alerta de clientes vencidos"};
-  ui::CheckBox chkcajero{&pnlotros, "chkcajero", "Cajero(a)"};
-  ui::CheckBox chkmultiplessesiones{&pnlotros, "chkmultiplessesiones", "Múltiples sesiones"};
-  ui::CheckBox chkaccesosoperaciones{&pnlotros, "chkaccesosoperaciones", "Accesos directos a operaciones"};
-  ui::CheckBox chkaccesosfinanzas{&pnlotros, "chkaccesosfinanzas", "Accesos directos a finanzas"};
-  ui::CheckBox chkadministrador{&pnlotros, "chkadministrador", "Administrador"};
-  ui::CheckBox chknotificacion{&pnlotros, "chknotificacion", "Recibe notificaciones"};
+  // The other flags, each kept "S"/"N" in its column of the user.
+  ui::FieldTable<ui::CheckBox> otros{
+      &pnlotros,
+      {{"chkborraitem", "usr_borra_item", "Borrar item en factura", 280},
+       {"chkvercosto", "usr_ver_costo", "Ver costo", 280},
+       {"chkseguimiento", "indicador_seguimiento", "Alerta de clientes vencidos", 280},
+       {"chkcajero", "usr_ind_cajero", "Cajero(a)", 280},
+       {"chkmultiplessesiones", "usr_multiples_sesiones", "Múltiples sesiones", 280},
+       {"chkaccesosoperaciones", "usr_accesos_operaciones", "Accesos directos a operaciones", 280},
+       {"chkaccesosfinanzas", "usr_accesos_finanzas", "Accesos directos a finanzas", 280},
+       {"chkadministrador", "usr_ind_administrador", "Administrador", 280},
+       {"chknotificacion", "usr_recibe_notificacion", "Recibe notificaciones", 280}}};
 
   ui::Captioned<ui::DBLookupComboBox> dblvendedor{&tabusuarios, "dblvendedor", "lblvendedor", "Código de vendedor"};
   ui::Captioned<ui::DBEdit> editcaja{&tabusuarios, "editcaja", "lblcaja", "Caja"};

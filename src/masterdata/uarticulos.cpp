@@ -144,17 +144,11 @@ Tfarticulos::Tfarticulos()
   }
   for (auto [c, f] : {std::pair{&chkitbis, "art_ind_impuesto"},
                       {&chkdescuento, "art_aplica_descuento"},
-                      {&chkexistencia, "art_controla_existencia"},
-                      {&chkmodificarprecio, "art_modificar_precio"},
-                      {&chkfacturable, "art_ind_facturable"},
-                      {&chkpesado, "art_facturar_peso"},
-                      {&chkconduce, "art_despacho_conduce"},
-                      {&chkpreciounm, "art_ind_precio_unm"},
-                      {&chkdebajocosto, "art_facturar_debajo_costo"},
-                      {&chkensamblado, "art_ind_ensamblado"}}) {
+                      {&chkexistencia, "art_controla_existencia"}}) {
     c->Link.SetDataSource(&dtsdatos);
     c->Link.SetDataField(f);
   }
+  marcasmas.Bind(&dtsdatos);
   SetEnterMovesFocus(true);
   core::TUniMainModule& mm = m();
   Describe(editunm, "unm_codigo", editunidadmedida, [&mm](const std::string& c) {
@@ -253,9 +247,7 @@ Tfarticulos::Tfarticulos()
   // Costs are kept by purchasing and costing, never typed here.
   for (ui::Edit* e : {&editcostopromedio, &editultimocosto, &editotrocosto, &editcostoestandar})
     e->SetReadOnly(true);
-  for (ui::DBCheckBox* c : {&chkmodificarprecio, &chkfacturable, &chkpesado, &chkconduce, &chkpreciounm,
-                            &chkdebajocosto, &chkensamblado})
-    mas.Row(*c, 260);
+  marcasmas.Place(mas);
   btnmas.OnClick = [this](ui::Control&) { pnlmas.Show(); };
   btnmas.SetCssClass("opens-panel");
 

@@ -15,6 +15,7 @@
 #include "core/uframearticulosalmacen.h"
 #include "core/uframeconsultageneral.h"
 #include "masterdata/masterrecord.h"
+#include "platform/ui/fieldtable.h"
 
 namespace balemo::masterdata {
 
@@ -64,13 +65,16 @@ class Tfarticulos : public TMasterRecordForm {
   ui::Captioned<ui::Edit> editultimocosto{&pnlmas, "editultimocosto", "lblultimocosto", "Último costo"};
   ui::Captioned<ui::Edit> editotrocosto{&pnlmas, "editotrocosto", "lblotrocosto", "Otro costo"};
   ui::Captioned<ui::Edit> editcostoestandar{&pnlmas, "editcostoestandar", "lblcostoestandar", "Costo estándar"};
-  ui::DBCheckBox chkmodificarprecio{&pnlmas, "chkmodificarprecio", "Modificar precio"};
-  ui::DBCheckBox chkfacturable{&pnlmas, "chkfacturable", "Facturable"};
-  ui::DBCheckBox chkpesado{&pnlmas, "chkpesado", "Pesado"};
-  ui::DBCheckBox chkconduce{&pnlmas, "chkconduce", "Requiere conduce por factura"};
-  ui::DBCheckBox chkpreciounm{&pnlmas, "chkpreciounm", "Precios unidades de medidas"};
-  ui::DBCheckBox chkdebajocosto{&pnlmas, "chkdebajocosto", "Ctrl de costo al facturar"};
-  ui::DBCheckBox chkensamblado{&pnlmas, "chkensamblado", "Ensamblado"};
+  // The article's flags shown by "Más", each kept "S"/"N" in its column.
+  ui::FieldTable<ui::DBCheckBox> marcasmas{
+      &pnlmas,
+      {{"chkmodificarprecio", "art_modificar_precio", "Modificar precio", 260},
+       {"chkfacturable", "art_ind_facturable", "Facturable", 260},
+       {"chkpesado", "art_facturar_peso", "Pesado", 260},
+       {"chkconduce", "art_despacho_conduce", "Requiere conduce por factura", 260},
+       {"chkpreciounm", "art_ind_precio_unm", "Precios unidades de medidas", 260},
+       {"chkdebajocosto", "art_facturar_debajo_costo", "Ctrl de costo al facturar", 260},
+       {"chkensamblado", "art_ind_ensamblado", "Ensamblado", 260}}};
 
   ui::Button btnunidad{this, "btnunidad", "..."};
   ui::Button btnlinea{this, "btnlinea", "..."};

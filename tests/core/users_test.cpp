@@ -206,12 +206,12 @@ TEST_F(UsersFormTest, ANewUserGetsRefusedFlagsItsPasswordAndSignsIn) {
   EXPECT_TRUE(f.upc.Visible());
   EXPECT_EQ(f.rgestado.ItemIndex(), 0);
   EXPECT_TRUE(f.chkeditarpassword.Checked());
-  d_.Type(f.editcodigo, "ANA");
-  d_.Type(f.editnombre, "Ana Pérez");
-  d_.Type(f.editemail, "ana@example.com");
+  d_.Type(f.campos["editcodigo"], "ANA");
+  d_.Type(f.campos["editnombre"], "Ana Pérez");
+  d_.Type(f.campos["editemail"], "ana@example.com");
   d_.Type(f.editpassword, "Clave ñ1");
   d_.Type(f.editconfirmar, "Clave ñ1");
-  d_.Check(f.chkvercosto, true);
+  d_.Check(f.otros["chkvercosto"], true);
   d_.ChooseKey(f.dblvendedor, "V1");
   d_.Click(f.framenavegador1.btnguardar);
   NoErrorBoxes();
@@ -226,7 +226,7 @@ TEST_F(UsersFormTest, ANewUserGetsRefusedFlagsItsPasswordAndSignsIn) {
   // Every flag is set: "S" where checked, "N" everywhere else.
   for (const auto& [chk, field] : f.Flags())
     EXPECT_EQ(Q(std::string("select coalesce(") + field + ", 'null') from usuarios where usr_codigo = 'ANA'"),
-              chk == &f.chkvercosto ? "S" : "N")
+              chk == &f.otros["chkvercosto"] ? "S" : "N")
         << field;
   EXPECT_NE(Q("select usuarioid from usuarios where usr_codigo = 'ANA'"), "");
 
@@ -257,15 +257,15 @@ TEST_F(UsersFormTest, PasswordsAndCodesThatCannotBeSavedAreRefusedAndTheRowStays
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.code) + "/" + c.name + "/" + c.password + "/" + c.confirm);
     d_.Click(f.framenavegador1.btnnuevo);
-    d_.Type(f.editcodigo, c.code);
-    d_.Type(f.editnombre, c.name);
+    d_.Type(f.campos["editcodigo"], c.code);
+    d_.Type(f.campos["editnombre"], c.name);
     d_.Type(f.editpassword, c.password);
     d_.Type(f.editconfirmar, c.confirm);
     d_.ClearMessages();
     d_.Click(f.framenavegador1.btnguardar);
     EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{c.message});
     EXPECT_EQ(f.qrydatos.State(), db::DataSetState::Insert);
-    EXPECT_EQ(f.editnombre.Text(), c.name);
+    EXPECT_EQ(f.campos["editnombre"].Text(), c.name);
     EXPECT_EQ(Q("select count(*) from usuarios"), "1");
     d_.Click(f.framenavegador1.btncancelar);
   }
@@ -277,8 +277,8 @@ TEST_F(UsersFormTest, PasswordsAndCodesThatCannotBeSavedAreRefusedAndTheRowStays
   for (const char* code : {"DEMO", " demo "}) {
     SCOPED_TRACE(code);
     d_.Click(f.framenavegador1.btnnuevo);
-    d_.Type(f.editcodigo, code);
-    d_.Type(f.editnombre, "Otro demo");
+    d_.Type(f.campos["editcodigo"], code);
+    d_.Type(f.campos["editnombre"], "Otro demo");
     d_.Type(f.editpassword, "x");
     d_.Type(f.editconfirmar, "x");
     d_.ClearMessages();
@@ -289,15 +289,15 @@ TEST_F(UsersFormTest, PasswordsAndCodesThatCannotBeSavedAreRefusedAndTheRowStays
     EXPECT_NE(log.lines[0], d_.LastMessage());
     log.lines.clear();
     EXPECT_EQ(f.qrydatos.State(), db::DataSetState::Insert);
-    EXPECT_EQ(f.editnombre.Text(), "Otro demo");
+    EXPECT_EQ(f.campos["editnombre"].Text(), "Otro demo");
     EXPECT_EQ(Q("select count(*) from usuarios"), "1");
     d_.Click(f.framenavegador1.btncancelar);
   }
 
   // Too long a code is refused with its length, and nothing is stored.
   d_.Click(f.framenavegador1.btnnuevo);
-  d_.Type(f.editcodigo, "ÑOÑOÑOÑOÑOÑOÑOÑOÑOÑOÑ");  // 21 characters
-  d_.Type(f.editnombre, "Largo");
+  d_.Type(f.campos["editcodigo"], "ÑOÑOÑOÑOÑOÑOÑOÑOÑOÑOÑ");  // 21 characters
+  d_.Type(f.campos["editnombre"], "Largo");
   d_.Type(f.editpassword, "x");
   d_.Type(f.editconfirmar, "x");
   d_.ClearMessages();
@@ -307,7 +307,7 @@ TEST_F(UsersFormTest, PasswordsAndCodesThatCannotBeSavedAreRefusedAndTheRowStays
   EXPECT_EQ(Q("select count(*) from usuarios"), "1");
   // Twenty are fine, and a code is stored without the blanks typed around it.
   d_.ClearMessages();
-  d_.Type(f.editcodigo, "  ÑOÑOÑOÑOÑOÑOÑOÑOÑOÑO ");
+  d_.Type(f.campos["editcodigo"], "  ÑOÑOÑOÑOÑOÑOÑOÑOÑOÑO ");
   d_.Click(f.framenavegador1.btnguardar);
   NoErrorBoxes();
   EXPECT_EQ(Q("select usr_codigo from usuarios where usr_nombre = 'Largo'"), "ÑOÑOÑOÑOÑOÑOÑOÑOÑOÑO");
@@ -322,9 +322,9 @@ TEST_F(UsersFormTest, EditingKeepsThePasswordUnlessAskedAndAnInactiveUserCannotS
   EXPECT_TRUE(f.clientes.crea.Checked());
   EXPECT_FALSE(f.chkeditarpassword.Checked());
   EXPECT_TRUE(f.editpassword.ReadOnly());
-  d_.Type(f.editnombre, "Ana María");
+  d_.Type(f.campos["editnombre"], "Ana María");
   d_.Check(f.clientes.crea, false);
-  d_.Check(f.chkadministrador, true);
+  d_.Check(f.otros["chkadministrador"], true);
   d_.Click(f.framenavegador1.btnguardar);
   NoErrorBoxes();
   EXPECT_EQ(Q("select usr_nombre || '|' || usr_crea_cliente || '|' || usr_ind_administrador || '|' || "
@@ -372,7 +372,7 @@ TEST_F(UsersFormTest, TheStateShownIsTheStoredCodesAndAnUnknownOneIsKept) {
     ASSERT_TRUE(Locate(f, code));
     d_.Click(f.framenavegador1.btneditar);
     EXPECT_EQ(f.rgestado.ItemIndex(), c.shown);
-    d_.Type(f.editnombre, "Otro nombre");
+    d_.Type(f.campos["editnombre"], "Otro nombre");
     d_.Click(f.framenavegador1.btnguardar);
     NoErrorBoxes();
     const std::string saved = c.shown < 0 ? c.stored : c.shown == 0 ? "A" : "I";
@@ -440,8 +440,8 @@ TEST_F(UsersFormTest, DeletingAUserTakesHisLinksSoALaterUserOfTheSameCodeStartsW
 
   // A new ANA is a new user: no company, location, warehouse or group of the old one.
   d_.Click(f.framenavegador1.btnnuevo);
-  d_.Type(f.editcodigo, "ANA");
-  d_.Type(f.editnombre, "Ana Nueva");
+  d_.Type(f.campos["editcodigo"], "ANA");
+  d_.Type(f.campos["editnombre"], "Ana Nueva");
   d_.Type(f.editpassword, "y");
   d_.Type(f.editconfirmar, "y");
   d_.Click(f.framenavegador1.btnguardar);
@@ -453,17 +453,17 @@ TEST_F(UsersFormTest, ASavedUsersCodeCannotBeChanged) {
   AddUser("ANA", "Ana", "x");
   Tfusuarios& f = Open();
   d_.Click(f.framenavegador1.btnnuevo);
-  EXPECT_FALSE(f.editcodigo.ReadOnly());
+  EXPECT_FALSE(f.campos["editcodigo"].ReadOnly());
   d_.Click(f.framenavegador1.btncancelar);
 
   ASSERT_TRUE(Locate(f, "ANA"));
   d_.Click(f.framenavegador1.btneditar);
-  EXPECT_TRUE(f.editcodigo.ReadOnly());
-  EXPECT_FALSE(f.editnombre.ReadOnly());
+  EXPECT_TRUE(f.campos["editcodigo"].ReadOnly());
+  EXPECT_FALSE(f.campos["editnombre"].ReadOnly());
   // What a browser sends for the code anyway is not taken.
   ui::Batch b;
-  b.values.push_back({f.Id(), f.editcodigo.Path(), ui::ClientValue::Of(std::string("PEDRO"))});
-  b.values.push_back({f.Id(), f.editnombre.Path(), ui::ClientValue::Of(std::string("Ana Luisa"))});
+  b.values.push_back({f.Id(), f.campos["editcodigo"].Path(), ui::ClientValue::Of(std::string("PEDRO"))});
+  b.values.push_back({f.Id(), f.campos["editnombre"].Path(), ui::ClientValue::Of(std::string("Ana Luisa"))});
   EXPECT_EQ(d_.Send(b), "");
   d_.Click(f.framenavegador1.btnguardar);
   NoErrorBoxes();

@@ -1053,9 +1053,9 @@ TEST_F(ArticleStateTest, TheMorePanelKeepsTheOtherFieldsAndMasksCosts) {
   d_.Click(f.btnmas);
   d_.Type(f.editubicacion, "Pasillo 3");
   d_.Type(f.editotroprecio, "99.5");
-  d_.Check(f.chkensamblado, true);
-  d_.Check(f.chkpesado, true);
-  d_.Check(f.chkfacturable, false);
+  d_.Check(f.marcasmas["chkensamblado"], true);
+  d_.Check(f.marcasmas["chkpesado"], true);
+  d_.Check(f.marcasmas["chkfacturable"], false);
   d_.Click(f.framenavegador1.btnguardar);
   ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
   EXPECT_EQ("Pasillo 3|S|S|N",
