@@ -14,6 +14,7 @@
 
 #include "platform/db/query.h"
 #include "platform/db/schema.h"
+#include "platform/db/statements.h"
 #include "testkit/dbkit.h"
 
 using namespace balemo;
