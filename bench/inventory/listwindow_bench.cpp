@@ -7,8 +7,6 @@
 // scroll to the middle beyond the form's own (target: at most 1 MB), counted
 // apart from what the embedded engine caches of the database file.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <sqlite3.h>
 
 #include "core/uframearticulos.h"
 #include "core/uunimainmodule.h"
@@ -17,6 +15,7 @@
 #include "platform/util/format.h"
 #include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
+#include "testkit/heap.h"
 #include "testkit/signedin.h"
 #include "testkit/uidriver.h"
 
@@ -70,12 +69,6 @@ Fixture& Shared() {
   return f;
 }
 
-// The heap in use (kB), without what SQLite caches of the database file.
-double HeapKb() {
-  malloc_trim(0);
-  return static_cast<double>(mallinfo2().uordblks - static_cast<size_t>(sqlite3_memory_used())) / 1024.0;
-}
-
 // A host of the article pick list, as the document forms hold it.
 class Tfbenchhost : public ui::Form {
  public:
@@ -109,10 +102,10 @@ void BM_MonitorSessionHeap(benchmark::State& state) {
   for (auto _ : state) {
     balemo::testkit::UiDriver d;
     Monitor& form = OpenMonitor(d);
-    const double before = HeapKb();
+    const double before = balemo::testkit::HeapKb();
     d.Click(form.UniSpeedButton1);
     d.ScrollTo(form.gridtransacciones, kDocuments / 2);
-    listKb = HeapKb() - before;
+    listKb = balemo::testkit::HeapKb() - before;
   }
   state.counters["list_kb"] = listKb;
 }
@@ -144,11 +137,11 @@ void BM_ArticlePickListSessionHeap(benchmark::State& state) {
   for (auto _ : state) {
     balemo::testkit::UiDriver d;
     auto& pick = OpenPickList(d);
-    const double before = HeapKb();
+    const double before = balemo::testkit::HeapKb();
     d.Type(pick.editbuscar, "bloque");
     d.Leave();
     d.ScrollTo(pick.UniDBGrid1, kArticles / 2);
-    listKb = HeapKb() - before;
+    listKb = balemo::testkit::HeapKb() - before;
   }
   state.counters["list_kb"] = listKb;
 }

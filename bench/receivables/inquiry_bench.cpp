@@ -97,11 +97,7 @@ values ('01', '01', :clt, :n, :fecha, :compromiso, :status, 'seguimiento', 'A'))
     }
     c.Commit();
     c.ExecScript("analyze");
-    m = balemo::testkit::SignedInModule(db);
-    m->gsFormat = "#,0.00";
-    m->gsciasusr = "('01')";
-    m->gsdivsusr = "('01')";
-    m->gslocsusr = "('01')";
+    m = balemo::testkit::ListingSessionModule(db);
     scope = std::make_unique<balemo::core::MainModuleScope>(*m);
   }
 };

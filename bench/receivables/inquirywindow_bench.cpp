@@ -7,14 +7,13 @@
 // (target: at most 1 MB), counted apart from what the embedded engine caches
 // of the database file.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <sqlite3.h>
 
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "receivables/credit/uconsultacuentasporcobrar.h"
 #include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
+#include "testkit/heap.h"
 #include "testkit/saleskit.h"
 #include "testkit/signedin.h"
 #include "testkit/uidriver.h"
@@ -61,11 +60,7 @@ select '01', '01', 'FT', 100000 + i / )sql" +
     q.ExecSQL();
     c.Commit();
     c.ExecScript("analyze");
-    m = balemo::testkit::SignedInModule(db);
-    m->gsFormat = "#,0.00";
-    m->gsciasusr = "('01')";
-    m->gsdivsusr = "('01')";
-    m->gslocsusr = "('01')";
+    m = balemo::testkit::ListingSessionModule(db);
     scope = std::make_unique<balemo::core::MainModuleScope>(*m);
   }
 };
@@ -73,12 +68,6 @@ select '01', '01', 'FT', 100000 + i / )sql" +
 Fixture& Shared() {
   static Fixture f;
   return f;
-}
-
-// The heap in use (kB), without what SQLite caches of the database file.
-double HeapKb() {
-  malloc_trim(0);
-  return static_cast<double>(mallinfo2().uordblks - static_cast<size_t>(sqlite3_memory_used())) / 1024.0;
 }
 
 void BM_DefaultSearch(benchmark::State& state) {
@@ -118,10 +107,10 @@ void BM_SessionHeapAfterSearch(benchmark::State& state) {
   for (auto _ : state) {
     balemo::testkit::UiDriver d;
     auto& form = d.Open<rcv::Tfconsultacuentasporcobrar>();
-    const double before = HeapKb();
+    const double before = balemo::testkit::HeapKb();
     d.Click(form.btnbuscar);
     d.ScrollTo(form.gridclientes, kCustomers / 2);  // the second window a scroll reads
-    listKb = HeapKb() - before;
+    listKb = balemo::testkit::HeapKb() - before;
   }
   state.counters["list_kb"] = listKb;
   (void)f;

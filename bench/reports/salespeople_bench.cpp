@@ -80,11 +80,7 @@ select '01', '01', 'NC', i, 1, 'CL1', )sql" +
         std::string(kVendedor) + R"sql(, :fecha, :fecha, 50, 50, 'A' from n)sql");
     c.Commit();
     c.ExecScript("analyze");
-    m = balemo::testkit::SignedInModule(db);
-    m->gsFormat = "#,0.00";
-    m->gsciasusr = "('01')";
-    m->gsdivsusr = "('01')";
-    m->gslocsusr = "('01')";
+    m = balemo::testkit::ListingSessionModule(db);
     scope = std::make_unique<balemo::core::MainModuleScope>(*m);
   }
 };

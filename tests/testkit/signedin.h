@@ -44,4 +44,15 @@ inline std::unique_ptr<core::TUniMainModule> MenuSessionModule(const TestDatabas
   return m;
 }
 
+// The same, as the receivables lists and reports read it: the amount mask
+// and the user's companies, divisions and locations.
+inline std::unique_ptr<core::TUniMainModule> ListingSessionModule(const TestDatabase& db) {
+  auto m = SignedInModule(db);
+  m->gsFormat = "#,0.00";
+  m->gsciasusr = "('01')";
+  m->gsdivsusr = "('01')";
+  m->gslocsusr = "('01')";
+  return m;
+}
+
 }  // namespace balemo::testkit
