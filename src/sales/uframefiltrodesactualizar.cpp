@@ -109,7 +109,9 @@ void Tfframefiltrodesactualizar::opentdos(const std::string& aModulo) {
       "where cia_codigo = :cia_codigo");
   for (const auto& t : kModuleTypes)
     if (aModulo == t.modulo) qrytiposdocumentos.SQL.Add(t.condicion);
-  qrytiposdocumentos.SQL.Add("and tdo_estado = 'A'");
+  // In code order on both engines: without it PostgreSQL hands the types in
+  // whatever order its plan reads them.
+  qrytiposdocumentos.SQL.Add("and tdo_estado = 'A' order by tdo_codigo");
   qrytiposdocumentos.ParamByName("cia_codigo").SetAsString(lugares.compania->KeyValue());
   qrytiposdocumentos.Open();
 }
