@@ -167,6 +167,18 @@ void TMonitorForm::UniPageControl1Change() {
   DocumentShown(rows);
 }
 
+void TMonitorForm::Offer(ui::Button& button, std::string_view action, const char* colour) {
+  const Offered offered{&button, &Action(action), colour};
+  button.OnClick = [this, offered](ui::Control&) { StartDecision(*offered.action, offered.colour); };
+  for (Offered& o : offers_) {
+    if (o.button == &button) {
+      o = offered;
+      return;
+    }
+  }
+  offers_.push_back(offered);
+}
+
 void TMonitorForm::StartDecision(const DocAction& action, const std::string& colour) {
   if (!HasRow() || !Pending(*list_, action)) {
     ui::ShowMessage(Notice("revise estado de la trs"));

@@ -25,8 +25,8 @@ Tfautorizaciondevolucionescompras::Tfautorizaciondevolucionescompras()
   btndeclinar.SetBounds(10, 6, 120, 32);
   btndeclinar.SetIcon("delete");
   OnCreate = ui::Bind(this, &Tfautorizaciondevolucionescompras::UniFormCreate);
-  btnaprobar.OnClick = ui::Bind(this, &Tfautorizaciondevolucionescompras::btnaprobarClick);
-  btndeclinar.OnClick = ui::Bind(this, &Tfautorizaciondevolucionescompras::btndeclinarClick);
+  Offer(btnaprobar, "Aprobar", kCarryOnColour);
+  Offer(btndeclinar, "Anular", kStopColour);
 }
 
 void Tfautorizaciondevolucionescompras::UniFormCreate() {

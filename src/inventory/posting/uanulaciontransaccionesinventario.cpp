@@ -11,8 +11,7 @@ Tfanulaciontransaccionesinventario::Tfanulaciontransaccionesinventario()
   btndeclinar.SetBounds(10, 6, 120, 32);
   btndeclinar.SetIcon("delete");
   // An annulment is confirmed on red.
-  frameproceso.SetColor("#f8d7da");
-  btndeclinar.OnClick = ui::Bind(this, &Tfanulaciontransaccionesinventario::btndeclinarClick);
+  Offer(btndeclinar, Decided(), kStopTint);
 }
 
 }  // namespace balemo::inventory

@@ -99,8 +99,8 @@ Tfautorizacioninventariofisico::Tfautorizacioninventariofisico()
   dblcompania.OnChange = ui::Bind(this, &Tfautorizacioninventariofisico::dblcompaniaChange);
   dbllocalidad.OnChange = ui::Bind(this, &Tfautorizacioninventariofisico::dbllocalidadChange);
   UniSpeedButton1.OnClick = [this](ui::Control&) { buscar(); };
-  btnaprobar.OnClick = ui::Bind(this, &Tfautorizacioninventariofisico::btnaprobarClick);
-  btndeclinar.OnClick = ui::Bind(this, &Tfautorizacioninventariofisico::btndeclinarClick);
+  Offer(btnaprobar, "Aprobar", kCarryOnColour);
+  Offer(btndeclinar, "Anular", kStopColour);
 }
 
 void Tfautorizacioninventariofisico::UniFormCreate() {
@@ -123,7 +123,6 @@ void Tfautorizacioninventariofisico::ShowDecision() {
   const bool anulacion = Mode() == core::DecisionMode::Annul;
   btnaprobar.SetVisible(!anulacion);
   btndeclinar.SetVisible(anulacion);
-  frameproceso.SetColor(anulacion ? "#ff0000" : "#005ab5");
 }
 
 void Tfautorizacioninventariofisico::dblcompaniaChange() {

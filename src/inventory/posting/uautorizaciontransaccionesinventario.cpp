@@ -10,7 +10,7 @@ Tfautorizaciontransaccionesinventario::Tfautorizaciontransaccionesinventario()
     : TInventoryMonitorForm("fautorizaciontransaccionesinventario", "Autorización", Decision::Aprobar) {
   btnaprobar.SetBounds(10, 6, 120, 32);
   btnaprobar.SetIcon("ok");
-  btnaprobar.OnClick = ui::Bind(this, &Tfautorizaciontransaccionesinventario::btnaprobarClick);
+  Offer(btnaprobar, Decided(), kCarryOnColour);
 }
 
 }  // namespace balemo::inventory
