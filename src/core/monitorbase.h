@@ -165,6 +165,12 @@ class TMonitorForm : public ui::Form {
   // `button` starts the decision of the kind's action of that name, the
   // frame in `colour`; offering a button again gives it that action instead.
   void Offer(ui::Button& button, std::string_view action, const char* colour);
+  // A button of the process panel in its place from the left (0, 1, 2...),
+  // the places 120 wide and 10 apart.
+  void PlaceAt(ui::Button& button, int place);
+  // A decision button in its place with its icon ("ok", "delete"), offering
+  // the kind's action of that name.
+  void OfferAt(ui::Button& button, int place, const char* icon, std::string_view action, const char* colour);
   // A decision button's click: the status check of the current row for
   // `action` ("revise estado de la trs" and nothing more when it fails),
   // then the frame in the colour, waiting for `action`. Members that check

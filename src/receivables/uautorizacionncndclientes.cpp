@@ -75,17 +75,13 @@ Tfautorizacionncndclientes::Tfautorizacionncndclientes()
   frametipos.lbltitulo.SetCaption("Tipos de documentos");
   frametipos.unibutton1.SetEnabled(false);
 
-  btnaprobar.SetBounds(10, 6, 120, 32);
-  btnaprobar.SetIcon("ok");
-  btndeclinar.SetBounds(140, 6, 120, 32);
-  btndeclinar.SetIcon("delete");
-  btnhistorico.SetBounds(270, 6, 120, 32);
+  OfferAt(btnaprobar, 0, "ok", "Autorizar nota", kCarryOnColour);
+  OfferAt(btndeclinar, 1, "delete", "Declinar nota", kStopColour);
+  PlaceAt(btnhistorico, 2);
 
   OnCreate = ui::Bind(this, &Tfautorizacionncndclientes::UniFormCreate);
   frametipos.unibutton2.OnClick = ui::Bind(this, &Tfautorizacionncndclientes::frametiposunibutton2Click);
   edittdo_codigo.OnExit = ui::Bind(this, &Tfautorizacionncndclientes::edittdo_codigoExit);
-  Offer(btnaprobar, "Autorizar nota", kCarryOnColour);
-  Offer(btndeclinar, "Declinar nota", kStopColour);
 }
 
 void Tfautorizacionncndclientes::UniFormCreate() {

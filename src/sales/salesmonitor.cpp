@@ -12,7 +12,7 @@ TSalesMonitorForm::TSalesMonitorForm(std::string name, SalesMonitorDocument docu
   SetClientSize(document_.width, 600);
   tspendientes.SetCaption(document_.pendingTab);
   tsDatos.SetCaption(document_.documentTab);
-  btnproceso.SetBounds(10, 6, 120, 32);
+  PlaceAt(btnproceso, 0);
   qrydetalle.SQL.SetText(std::string("select *\nfrom ") + document_.linesView +
                          "\nwhere cia_codigo = :cia_codigo\nand loc_codigo = :loc_codigo\n"
                          "and tdo_codigo = :tdo_codigo\nand " +

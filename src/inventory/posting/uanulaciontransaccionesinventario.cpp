@@ -8,10 +8,8 @@ Tfanulaciontransaccionesinventario& fanulaciontransaccionesinventario() {
 
 Tfanulaciontransaccionesinventario::Tfanulaciontransaccionesinventario()
     : TInventoryMonitorForm("fanulaciontransaccionesinventario", "Anulación", Decision::Anular) {
-  btndeclinar.SetBounds(10, 6, 120, 32);
-  btndeclinar.SetIcon("delete");
   // An annulment is confirmed on red.
-  Offer(btndeclinar, Decided(), kStopTint);
+  OfferAt(btndeclinar, 0, "delete", Decided(), kStopTint);
 }
 
 }  // namespace balemo::inventory
