@@ -167,6 +167,27 @@ void TMonitorForm::UniPageControl1Change() {
   DocumentShown(rows);
 }
 
+void TMonitorForm::Offer(ui::Button& button, std::string_view action, const char* colour) {
+  const Offered offered{&button, &Action(action), colour};
+  button.OnClick = [this, offered](ui::Control&) { StartDecision(*offered.action, offered.colour); };
+  for (Offered& o : offers_) {
+    if (o.button == &button) {
+      o = offered;
+      return;
+    }
+  }
+  offers_.push_back(offered);
+}
+
+void TMonitorForm::PlaceAt(ui::Button& button, int place) { button.SetBounds(10 + 130 * place, 6, 120, 32); }
+
+void TMonitorForm::OfferAt(ui::Button& button, int place, const char* icon, std::string_view action,
+                           const char* colour) {
+  PlaceAt(button, place);
+  button.SetIcon(icon);
+  Offer(button, action, colour);
+}
+
 void TMonitorForm::StartDecision(const DocAction& action, const std::string& colour) {
   if (!HasRow() || !Pending(*list_, action)) {
     ui::ShowMessage(Notice("revise estado de la trs"));

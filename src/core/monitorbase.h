@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,22 @@ class TMonitorForm : public ui::Form {
   // A column display of the session's mask.
   static std::function<std::string(const db::Value&)> Mask(MonitorMask mask);
 
+  // The confirmation frame's colour for an action that carries a document
+  // on and for one that declines or annuls it, and the pale tints of both
+  // that some monitors confirm on.
+  static constexpr const char* kCarryOnColour = "#005ab5";
+  static constexpr const char* kStopColour = "#ff0000";
+  static constexpr const char* kCarryOnTint = "#cfe2ff";
+  static constexpr const char* kStopTint = "#f8d7da";
+
+  // A decision button: the kind's action its click starts, and the colour
+  // the confirmation frame takes.
+  struct Offered {
+    ui::Button* button;
+    const DocAction* action;
+    const char* colour;
+  };
+
   explicit TMonitorForm(std::string name, const MonitorNames& names = {});
 
   ui::PageControl UniPageControl1{this, "UniPageControl1"};
@@ -94,6 +111,10 @@ class TMonitorForm : public ui::Form {
   DecisionMode Mode() const { return decision_; }
   // The pending list as read: its count and the window the query holds.
   db::RowWindow& Rows() { return *rows_; }
+  // The kind of the documents listed, whose actions the buttons take.
+  virtual const DocKind& Kind() const = 0;
+  // The decision buttons, in the order offered.
+  const std::vector<Offered>& Offers() const { return offers_; }
 
  protected:
   // Shows the mode: called when the mode is given, and by members at creation.
@@ -139,10 +160,22 @@ class TMonitorForm : public ui::Form {
   // the document decided has left it, and an empty list needs no notice.
   virtual void SearchAfterDecision();
 
+  // The kind's action of that name.
+  const DocAction& Action(std::string_view name) const { return Kind().Action(name); }
+  // `button` starts the decision of the kind's action of that name, the
+  // frame in `colour`; offering a button again gives it that action instead.
+  void Offer(ui::Button& button, std::string_view action, const char* colour);
+  // A button of the process panel in its place from the left (0, 1, 2...),
+  // the places 120 wide and 10 apart.
+  void PlaceAt(ui::Button& button, int place);
+  // A decision button in its place with its icon ("ok", "delete"), offering
+  // the kind's action of that name.
+  void OfferAt(ui::Button& button, int place, const char* icon, std::string_view action, const char* colour);
   // A decision button's click: the status check of the current row for
   // `action` ("revise estado de la trs" and nothing more when it fails),
-  // then the frame in the colour, waiting for `action`.
-  void StartDecision(const DocAction& action, const std::string& colour = "");
+  // then the frame in the colour, waiting for `action`. Members that check
+  // more before, or disable the button after, extend it.
+  virtual void StartDecision(const DocAction& action, const std::string& colour);
   // The list again; quiet: no notice and no tab change.
   void ListAgain(bool quiet);
   db::Query& List() { return *list_; }
@@ -155,6 +188,7 @@ class TMonitorForm : public ui::Form {
   std::unique_ptr<db::RowWindow> rows_;
   std::vector<std::string> shown_;  // the list's columns and the header's fields
   const DocAction* chosen_ = nullptr;
+  std::vector<Offered> offers_;
   std::vector<std::unique_ptr<ui::Label>> headerLabels_;
   std::vector<std::pair<MonitorField, std::unique_ptr<ui::Edit>>> headerFields_;
 };

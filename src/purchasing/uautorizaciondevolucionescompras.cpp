@@ -20,13 +20,9 @@ Tfautorizaciondevolucionescompras::Tfautorizaciondevolucionescompras()
   core::SelectByKey(qrydetalle, "viewdevolucion_compra_detalle",
                     "cia_codigo;loc_codigo;tdo_codigo;tri_codigo", "dti_item");
   // "Anular" stands where "Aprobar" is; the menu entry decides which shows.
-  btnaprobar.SetBounds(10, 6, 120, 32);
-  btnaprobar.SetIcon("ok");
-  btndeclinar.SetBounds(10, 6, 120, 32);
-  btndeclinar.SetIcon("delete");
+  OfferAt(btnaprobar, 0, "ok", "Aprobar", kCarryOnColour);
+  OfferAt(btndeclinar, 0, "delete", "Anular", kStopColour);
   OnCreate = ui::Bind(this, &Tfautorizaciondevolucionescompras::UniFormCreate);
-  btnaprobar.OnClick = ui::Bind(this, &Tfautorizaciondevolucionescompras::btnaprobarClick);
-  btndeclinar.OnClick = ui::Bind(this, &Tfautorizaciondevolucionescompras::btndeclinarClick);
 }
 
 void Tfautorizaciondevolucionescompras::UniFormCreate() {

@@ -14,8 +14,6 @@ class Tfautorizaciondevolucionescompras : public inventory::TDocumentMonitorForm
   ui::Button btndeclinar{&pnlProceso, "btndeclinar", "Anular"};
 
   void UniFormCreate();
-  void btnaprobarClick() { StartDecision(inventory::kPurchaseReturns.Action("Aprobar"), "rgb(0, 90, 181)"); }
-  void btndeclinarClick() { StartDecision(inventory::kPurchaseReturns.Action("Anular"), "rgb(255, 0, 0)"); }
 
  protected:
   void ShowDecision() override;

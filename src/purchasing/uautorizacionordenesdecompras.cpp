@@ -103,8 +103,8 @@ Tfautorizacionordenesdecompras::Tfautorizacionordenesdecompras()
   };
 
   OnCreate = ui::Bind(this, &Tfautorizacionordenesdecompras::UniFormCreate);
-  btnaprobar.OnClick = ui::Bind(this, &Tfautorizacionordenesdecompras::btnaprobarClick);
-  btndeclinar.OnClick = ui::Bind(this, &Tfautorizacionordenesdecompras::btndeclinarClick);
+  Offer(btnaprobar, "Aprobar", kCarryOnTint);
+  Offer(btndeclinar, "Declinar", kStopTint);
   UniSpeedButton2.OnClick = ui::Bind(this, &Tfautorizacionordenesdecompras::UniSpeedButton2Click);
   UniSpeedButton3.OnClick = ui::Bind(this, &Tfautorizacionordenesdecompras::UniSpeedButton3Click);
   btncerrar.OnClick = ui::Bind(this, &Tfautorizacionordenesdecompras::btncerrarClick);

@@ -37,8 +37,6 @@ class Tfautorizacionordenesdecompras : public inventory::TDocumentMonitorForm {
   db::Query qryordenespendientes;
 
   void UniFormCreate() { PresetFilter(); }
-  void btnaprobarClick() { StartDecision(kPurchaseOrders.Action("Aprobar"), "#cfe2ff"); }
-  void btndeclinarClick() { StartDecision(kPurchaseOrders.Action("Declinar"), "#f8d7da"); }
   void UniSpeedButton2Click();
   void UniSpeedButton3Click();
   void btncerrarClick() { pnlpendientes.Hide(); }

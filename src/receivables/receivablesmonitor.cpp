@@ -67,7 +67,7 @@ TReceivablesMonitorForm::TReceivablesMonitorForm(std::string name, const Receiva
   DescribeList(qrytransacciones_cxc, screen_.list, core::ListKey(screen_.source->kind));
   DescribeDocument(screen_.header, screen_.lines, 230, "lbl", screen_.headerRowsPerColumn);
   qrydetalle.SQL.SetText(screen_.source->lines);
-  btnhistorico.SetBounds(140, 6, 120, 32);
+  PlaceAt(btnhistorico, 1);
 
   framenotas.SetAlign(ui::Align::Top);
   framenotas.Show();

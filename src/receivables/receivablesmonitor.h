@@ -67,11 +67,6 @@ struct ReceivablesScreen {
 // `from` status and its guards, every value bound.
 void AddPendingCondition(db::Query& q, const core::DocKind& kind, const core::DocAction& action);
 
-// The confirmation frame's colour for an action that carries a document on,
-// and for one that declines or annuls it.
-inline constexpr const char* kCarryOnColour = "#005ab5";
-inline constexpr const char* kStopColour = "#ff0000";
-
 // Both pickers at the server's today.
 void ShowServerToday(ui::DateEdit& desde, ui::DateEdit& hasta);
 // What a monitor's places keep to: no company chosen, the user's companies;
@@ -122,12 +117,7 @@ class TReceivablesMonitorForm : public core::TMonitorForm {
   // Conditions a member adds to its list after the fixed ones, every value
   // bound to the list's parameters.
   virtual void ListConditions(db::Query& list) {}
-  // The kind's action of that name, for the buttons.
-  const core::DocAction& Action(std::string_view name) const { return screen_.source->kind.Action(name); }
-  // `button` starts the decision of the kind's action of that name, the frame in `colour`.
-  void Offer(ui::Button& button, std::string_view action, const char* colour) {
-    button.OnClick = [this, a = &Action(action), colour](ui::Control&) { StartDecision(*a, colour); };
-  }
+  const core::DocKind& Kind() const override { return screen_.source->kind; }
 
  private:
   void OpenNotes();

@@ -13,9 +13,7 @@ Tfanulacionrecibosdeingresos& fanulacionrecibosdeingresos() {
 Tfanulacionrecibosdeingresos::Tfanulacionrecibosdeingresos()
     : TReceivablesMonitorForm("fanulacionrecibosdeingresos", PendingReceipts()) {
   SetCaption("Anulación de recibos de ingresos");
-  btndeclinar.SetBounds(10, 6, 120, 32);
-  btndeclinar.SetIcon("delete");
-  Offer(btndeclinar, "Anular recibo", kStopColour);
+  OfferAt(btndeclinar, 0, "delete", "Anular recibo", kStopColour);
 }
 
 core::Outcome Tfanulacionrecibosdeingresos::Decide(const core::DocAction&) {

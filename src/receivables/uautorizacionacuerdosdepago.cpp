@@ -77,14 +77,10 @@ Tfautorizacionacuerdosdepago& fautorizacionacuerdosdepago() {
 
 Tfautorizacionacuerdosdepago::Tfautorizacionacuerdosdepago()
     : TReceivablesMonitorForm("fautorizacionacuerdosdepago", PendingAgreements()) {
-  btnaprobar.SetBounds(10, 6, 120, 32);
-  btnaprobar.SetIcon("ok");
-  btndeclinar.SetBounds(140, 6, 120, 32);
-  btndeclinar.SetIcon("delete");
-  btnhistorico.SetBounds(270, 6, 120, 32);
+  OfferAt(btnaprobar, 0, "ok", "Aprobar", kCarryOnColour);
+  OfferAt(btndeclinar, 1, "delete", "Declinar", kStopColour);
+  PlaceAt(btnhistorico, 2);
   OnCreate = ui::Bind(this, &Tfautorizacionacuerdosdepago::UniFormCreate);
-  Offer(btnaprobar, "Aprobar", kCarryOnColour);
-  Offer(btndeclinar, "Declinar", kStopColour);
 }
 
 void Tfautorizacionacuerdosdepago::UniFormCreate() {

@@ -1,5 +1,8 @@
 #include "receivables/uautorizacionncndclientes.h"
 
+#include <string_view>
+#include <vector>
+
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/messages.h"
@@ -18,15 +21,15 @@ namespace {
 // Waiting notes are those "Autorizar nota" takes: pending and not yet decided.
 constexpr const char* kPendingNotes[] = {"and tdo_tipo in ('NC','ND')"};
 
-constexpr MonitorColumn kNoteList[] = {
-    {"cxc_fecha", "Fecha", 90},
-    {"tdo_codigo", "Tipo", 60},
-    {"cxc_codigo", "Número", 80},
-    {"clt_codigo", "Cliente", 80},
-    {"clt_nombre_completo", "Nombre del cliente", 240},
-    {"cxc_monto_original", "Monto", 110, MonitorMask::Format},
-    {"loc_descripcion", "Localidad", 160},
-};
+// A note's list shows a receipt's columns but its discount and late charge.
+std::vector<MonitorColumn> NoteList() {
+  std::vector<MonitorColumn> out;
+  for (const MonitorColumn& c : PendingReceipts().list) {
+    const std::string_view field = c.field;
+    if (field != "cxc_descuento" && field != "cxc_mora_cobrada") out.push_back(c);
+  }
+  return out;
+}
 
 // The customer's code has no caption of its own: "Nombres" heads code and name.
 constexpr MonitorField kNoteHeader[] = {
@@ -49,6 +52,7 @@ constexpr MonitorField kNoteHeader[] = {
 // A note's lines show what a receipt's show up to the amount: notes grant
 // no discount and collect no late charge.
 const ReceivablesScreen& PendingNotes() {
+  static const std::vector<MonitorColumn> kNoteList = NoteList();
   static const ReceivablesScreen screen{
       kPendingNotes, "Transacciones pendientes de autorización", "Datos de la transacción", kNoteList,
       kNoteHeader,   PendingReceipts().lines.first(5),           &kLedgerDocuments,         "Autorizar nota"};
@@ -71,17 +75,13 @@ Tfautorizacionncndclientes::Tfautorizacionncndclientes()
   frametipos.lbltitulo.SetCaption("Tipos de documentos");
   frametipos.unibutton1.SetEnabled(false);
 
-  btnaprobar.SetBounds(10, 6, 120, 32);
-  btnaprobar.SetIcon("ok");
-  btndeclinar.SetBounds(140, 6, 120, 32);
-  btndeclinar.SetIcon("delete");
-  btnhistorico.SetBounds(270, 6, 120, 32);
+  OfferAt(btnaprobar, 0, "ok", "Autorizar nota", kCarryOnColour);
+  OfferAt(btndeclinar, 1, "delete", "Declinar nota", kStopColour);
+  PlaceAt(btnhistorico, 2);
 
   OnCreate = ui::Bind(this, &Tfautorizacionncndclientes::UniFormCreate);
   frametipos.unibutton2.OnClick = ui::Bind(this, &Tfautorizacionncndclientes::frametiposunibutton2Click);
   edittdo_codigo.OnExit = ui::Bind(this, &Tfautorizacionncndclientes::edittdo_codigoExit);
-  Offer(btnaprobar, "Autorizar nota", kCarryOnColour);
-  Offer(btndeclinar, "Declinar nota", kStopColour);
 }
 
 void Tfautorizacionncndclientes::UniFormCreate() {

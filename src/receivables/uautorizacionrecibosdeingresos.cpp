@@ -72,9 +72,7 @@ Tfautorizacionrecibosdeingresos& fautorizacionrecibosdeingresos() {
 Tfautorizacionrecibosdeingresos::Tfautorizacionrecibosdeingresos()
     : TReceivablesMonitorForm("fautorizacionrecibosdeingresos", PendingReceipts()) {
   SetCaption("Autorización de recibos de ingresos");
-  btnaprobar.SetBounds(10, 6, 120, 32);
-  btnaprobar.SetIcon("ok");
-  Offer(btnaprobar, "Autorizar recibo", kCarryOnColour);
+  OfferAt(btnaprobar, 0, "ok", "Autorizar recibo", kCarryOnColour);
 }
 
 core::Outcome Tfautorizacionrecibosdeingresos::Decide(const core::DocAction&) {

@@ -7,17 +7,16 @@
 namespace balemo::sales {
 
 TSalesMonitorForm::TSalesMonitorForm(std::string name, SalesMonitorDocument document,
-                                     const core::MonitorNames& names, SalesMonitorColours colours)
-    : TMonitorForm(std::move(name), names), document_(document), colours_(colours) {
+                                     const core::MonitorNames& names)
+    : TMonitorForm(std::move(name), names), document_(document) {
   SetClientSize(document_.width, 600);
   tspendientes.SetCaption(document_.pendingTab);
   tsDatos.SetCaption(document_.documentTab);
-  btnproceso.SetBounds(10, 6, 120, 32);
+  PlaceAt(btnproceso, 0);
   qrydetalle.SQL.SetText(std::string("select *\nfrom ") + document_.linesView +
                          "\nwhere cia_codigo = :cia_codigo\nand loc_codigo = :loc_codigo\n"
                          "and tdo_codigo = :tdo_codigo\nand " +
                          document_.number + " = :numero\norder by " + document_.lineOrder);
-  btnproceso.OnClick = ui::Bind(this, &TSalesMonitorForm::btnprocesoClick);
   frameproceso.btnCancelar.OnClick = ui::Bind(this, &TSalesMonitorForm::frameprocesobtnCancelarClick);
   OnClose = [this](ui::Control&, ui::CloseAction&) { UniFormClose(); };
 }
@@ -42,6 +41,7 @@ void TSalesMonitorForm::ShowDecision() {
   filter_->fin.SetEnabled(fechas);
   btnproceso.SetCaption(gsProceso);
   btnproceso.SetIcon(anular ? "delete" : "ok");
+  Offer(btnproceso, gsProceso, anular ? kStopColour : kCarryOnColour);
   UniPageControl1.SetActivePageIndex(0);
 }
 
@@ -70,10 +70,9 @@ void TSalesMonitorForm::DocumentShown(bool rows) {
   if (!rows) shown_.reset();
 }
 
-void TSalesMonitorForm::btnprocesoClick() {
+void TSalesMonitorForm::StartDecision(const core::DocAction& action, const std::string& colour) {
   if (!shown_) ui::Refuse(core::UniMainModule().mensajesistema(document_.nothingShown));
-  StartDecision(document_.kind->Action(Anulacion() ? "Anular" : "Autorizar"),
-                Anulacion() ? colours_.anular : colours_.autorizar);
+  TMonitorForm::StartDecision(action, colour);
   btnproceso.SetEnabled(false);
 }
 

@@ -57,12 +57,6 @@ struct SalesMonitorDocument {
   Step annul;
 };
 
-// The confirmation background of each mode.
-struct SalesMonitorColours {
-  const char* autorizar = "#005ab5";
-  const char* anular = "#ff0000";
-};
-
 class TSalesMonitorForm : public core::TMonitorForm {
  public:
   // "Autorizar" or "Anular", after the mode the menu opened the form in.
@@ -73,13 +67,11 @@ class TSalesMonitorForm : public core::TMonitorForm {
   // The document whose lines were loaded when its tab was last entered.
   const std::optional<core::DocKey>& Shown() const { return shown_; }
 
-  void btnprocesoClick();
   void frameprocesobtnCancelarClick();
   void UniFormClose();
 
  protected:
-  TSalesMonitorForm(std::string name, SalesMonitorDocument document, const core::MonitorNames& names = {},
-                    SalesMonitorColours colours = {});
+  TSalesMonitorForm(std::string name, SalesMonitorDocument document, const core::MonitorNames& names = {});
 
   // Called from the member's constructor once its frame exists: the sales
   // filter frames name their dates, status, buttons and search alike.
@@ -90,8 +82,8 @@ class TSalesMonitorForm : public core::TMonitorForm {
                   frame.UniButton2, list, [&frame] { frame.buscar(); }});
     frame.ventana = &Rows();
   }
-  // The menu's mode: caption "<mode> de <subject>", the button and which
-  // dates may change.
+  // The menu's mode: caption "<mode> de <subject>", the button, the action
+  // it offers and which dates may change.
   void ShowDecision() override;
   bool Anulacion() const { return gsProceso == "Anular"; }
 
@@ -100,13 +92,16 @@ class TSalesMonitorForm : public core::TMonitorForm {
   void DocumentShown(bool rows) override;
   core::Outcome Decide(const core::DocAction& action) override;
   void AfterDecision(const core::Outcome& outcome) override;
+  const core::DocKind& Kind() const override { return *document_.kind; }
+  // Refused while no document is shown; the button stays off while the
+  // frame is up.
+  void StartDecision(const core::DocAction& action, const std::string& colour) override;
   void SearchAfterDecision() override;
 
  private:
   void AttachFilter(SalesMonitorFilter filter);
 
   SalesMonitorDocument document_;
-  SalesMonitorColours colours_;
   std::optional<SalesMonitorFilter> filter_;
   std::optional<core::DocKey> shown_;
 };

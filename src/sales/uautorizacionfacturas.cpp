@@ -66,8 +66,7 @@ Tfautorizacionfacturas::Tfautorizacionfacturas()
                          .filter = "UniTabSheet1",
                          .document = "tsInformacion",
                          .list = "UniDBGrid1",
-                         .lines = "UniDBGrid2"},
-                        {.autorizar = "#005AB5", .anular = "#FF0000"}) {
+                         .lines = "UniDBGrid2"}) {
   AttachFilter(framefiltro, framefiltro.qryfacturas);
   OnCreate = ui::Bind(this, &Tfautorizacionfacturas::UniFormCreate);
 }

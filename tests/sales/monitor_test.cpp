@@ -209,7 +209,7 @@ TEST_F(MonitorTest, PostingTheInvoiceShownMovesItsStockAndTakesItOffTheList) {
   d.Click(f.btnproceso);
   EXPECT_FALSE(f.btnproceso.Enabled());
   EXPECT_TRUE(f.frameproceso.Visible());
-  EXPECT_EQ(f.frameproceso.Color(), "#005AB5");
+  EXPECT_EQ(f.frameproceso.Color(), "#005ab5");
   d.Click(f.frameproceso.btnAceptar);
   EXPECT_EQ(d.MessageTexts(), V{"proceso terminado"});
   EXPECT_EQ(Estado(1), "A");
@@ -229,7 +229,7 @@ TEST_F(MonitorTest, AnInvoiceWithoutLinesIsStillTheOneProcessed) {
   d.Choose(f.upc, 2);
   EXPECT_EQ(f.qrydetalle.RecordCount(), 0);
   d.Click(f.btnproceso);
-  EXPECT_EQ(f.frameproceso.Color(), "#FF0000");
+  EXPECT_EQ(f.frameproceso.Color(), "#ff0000");
   d.Click(f.frameproceso.btnAceptar);
   EXPECT_EQ(d.MessageTexts(), V{"transaccion anulada"});
   EXPECT_EQ(Q("select fac_estado from facturas where tdo_codigo = 'FN' and fac_codigo = 7"), "R");

@@ -289,8 +289,6 @@ void TInventoryMonitorForm::btnmasClick() {
   btnmas.SetCaption(mostrar ? "Menos..." : "Mas...");
 }
 
-void TInventoryMonitorForm::Decidir() { StartDecision(kInventoryDocuments.Action(ActionName(decision_))); }
-
 core::Outcome TInventoryMonitorForm::Decide(const core::DocAction&) {
   return DecideDocument(core::UniMainModule(), CurrentKey(), decision_);
 }

@@ -75,8 +75,6 @@ class TDocumentMonitorForm : public core::TMonitorForm {
   // clause a line, after the filter's, their values bound).
   virtual std::string View() const = 0;
   virtual void ListConditions(db::Query& list) const {}
-  // The kind of the documents listed, whose actions the buttons take.
-  virtual const core::DocKind& Kind() const = 0;
   // The document of the current list row.
   core::DocKey CurrentKey();
 
@@ -106,8 +104,8 @@ class TInventoryMonitorForm : public TDocumentMonitorForm {
   void btnmasClick();
 
  protected:
-  // The decision button's click: status re-read, then the confirmation.
-  void Decidir();
+  // The action of the monitor's decision.
+  std::string_view Decided() const { return ActionName(decision_); }
 
   std::string View() const override { return "vwtransacciones_inv"; }
   void ListConditions(db::Query& list) const override;

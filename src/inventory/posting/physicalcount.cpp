@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "core/decide.h"
 #include "core/stockledger.h"
@@ -357,34 +358,36 @@ class CountPoster {
   std::vector<core::StockKey> ExitKeys() {
     Query q(&conn_);
     if (h_.tipo != "S") {
-      q.SQL.Add("select ara.alm_codigo, ara.tpi_codigo, ara.art_codigo, art.unm_codigo");
-      q.SQL.Add("  from articulos_almacen ara, articulos art");
-      q.SQL.Add(" where ara.cia_codigo = :cia and ara.tpi_codigo = :tpi and ara.alm_codigo = :alm");
-      q.SQL.Add("   and ara.ara_existencia <> 0");
-      q.SQL.Add("   and art.cia_codigo = ara.cia_codigo and art.tpi_codigo = ara.tpi_codigo");
-      q.SQL.Add("   and art.art_codigo = ara.art_codigo");
-      if (!h_.lin.empty()) q.SQL.Add("   and art.lin_codigo = :lin");
-      if (!h_.sbl.empty()) q.SQL.Add("   and art.sbl_codigo = :sbl");
-      if (!h_.mar.empty()) q.SQL.Add("   and art.mar_codigo = :mar");
+      q.SQL.Add(R"sql(select ara.alm_codigo, ara.tpi_codigo, ara.art_codigo, art.unm_codigo
+  from articulos_almacen ara, articulos art
+ where ara.cia_codigo = :cia and ara.tpi_codigo = :tpi and ara.alm_codigo = :alm
+   and ara.ara_existencia <> 0
+   and art.cia_codigo = ara.cia_codigo and art.tpi_codigo = ara.tpi_codigo
+   and art.art_codigo = ara.art_codigo)sql");
+      // The count's line, subline and brand, those it has.
+      const std::pair<std::string, const std::string*> filtros[] = {
+          {"lin", &h_.lin}, {"sbl", &h_.sbl}, {"mar", &h_.mar}};
+      for (const auto& [name, value] : filtros) {
+        if (value->empty()) continue;
+        q.SQL.Add("   and art." + name + "_codigo = :" + name);
+        q.ParamByName(name).SetAsString(*value);
+      }
       // The company, warehouse and type are fixed: the article orders them.
       q.SQL.Add(" order by " + db::FoldedKey(conn_, "ara.art_codigo"));
       q.ParamByName("tpi").SetAsString(m_.gs_tpi_codigo);
     } else {
-      q.SQL.Add("select dco.alm_codigo, dco.tpi_codigo, dco.art_codigo, dco.unm_codigo");
-      q.SQL.Add("  from conteo_fisico_detalle dco, articulos art");
-      q.SQL.Add(" where dco.cia_codigo = :cia and dco.loc_codigo = :loc and dco.con_codigo = :con");
-      q.SQL.Add("   and dco.alm_codigo = :alm");
-      q.SQL.Add("   and art.cia_codigo = dco.cia_codigo and art.tpi_codigo = dco.tpi_codigo");
-      q.SQL.Add("   and art.art_codigo = dco.art_codigo");
-      q.SQL.Add(" order by dco.cia_codigo, dco.alm_codigo, dco.tpi_codigo, dco.art_codigo, dco.dco_item");
+      q.SQL.Add(R"sql(select dco.alm_codigo, dco.tpi_codigo, dco.art_codigo, dco.unm_codigo
+  from conteo_fisico_detalle dco, articulos art
+ where dco.cia_codigo = :cia and dco.loc_codigo = :loc and dco.con_codigo = :con
+   and dco.alm_codigo = :alm
+   and art.cia_codigo = dco.cia_codigo and art.tpi_codigo = dco.tpi_codigo
+   and art.art_codigo = dco.art_codigo
+ order by dco.cia_codigo, dco.alm_codigo, dco.tpi_codigo, dco.art_codigo, dco.dco_item)sql");
       q.ParamByName("loc").SetAsString(key_.loc);
       q.ParamByName("con").SetAsInteger(key_.numero);
     }
     q.ParamByName("cia").SetAsString(key_.cia);
     q.ParamByName("alm").SetAsString(h_.alm);
-    if (!h_.lin.empty()) q.ParamByName("lin").SetAsString(h_.lin);
-    if (!h_.sbl.empty()) q.ParamByName("sbl").SetAsString(h_.sbl);
-    if (!h_.mar.empty()) q.ParamByName("mar").SetAsString(h_.mar);
     q.Open();
     std::vector<core::StockKey> keys;
     for (; !q.Eof(); q.Next()) {

@@ -78,34 +78,34 @@ void AbrirPedidoSugerido(core::TUniMainModule& m, db::Query& q, const PedidoFilt
   AndEqual(q, "ara.mar_codigo", "mar", f.marca);
   q.SQL.Add("group by " + artS + ") s");
 
+  // Each figure is the sum of a column per article of a view, named `as`, of
+  // the chosen companies, the article and (`local`) the location chosen, then
+  // its own conditions (their parameters end in `part`), joined as `part`.
+  auto join = [&](const char* column, const char* as, const char* view, const char* part, bool local,
+                  auto&& conditions) {
+    const std::string suffix = std::string("_") + part;
+    q.SQL.Add("left join (select " + art + " k, sum(" + column + ") " + as);
+    q.SQL.Add(std::string("             from ") + view);
+    q.SQL.Add(companias("cia_codigo", suffix));
+    if (local) AndEqual(q, "loc_codigo", "loc" + suffix, f.localidad);
+    AndEqual(q, "art_codigo", "art" + suffix, f.articulo);
+    conditions();
+    q.SQL.Add("group by " + art + ") " + part + " on " + part + ".k = s.k");
+  };
   // Still open on purchase orders, whatever the location, warehouse or dates.
-  q.SQL.Add("left join (select " + art + " k, sum(dti_cantidad_pendiente) ordenadas");
-  q.SQL.Add("             from vieworden_compra_detalle");
-  q.SQL.Add(companias("cia_codigo", "_o"));
-  AndEqual(q, "art_codigo", "art_o", f.articulo);
-  q.SQL.Add("and dti_cantidad_pendiente > 0 and tri_estado in ('P','A')");
-  q.SQL.Add("group by " + art + ") o on o.k = s.k");
-
+  join("dti_cantidad_pendiente", "ordenadas", "vieworden_compra_detalle", "o", false,
+       [&] { q.SQL.Add("and dti_cantidad_pendiente > 0 and tri_estado in ('P','A')"); });
   // Bought in the window: posted purchases only.
-  q.SQL.Add("left join (select " + art + " k, sum(dti_cantidad) cantidad");
-  q.SQL.Add("             from vwtransacciones_inv_detalle");
-  q.SQL.Add(companias("cia_codigo", "_c"));
-  AndEqual(q, "loc_codigo", "loc_c", f.localidad);
-  AndEqual(q, "art_codigo", "art_c", f.articulo);
-  q.SQL.Add("and tri_fecha between :inicio_c and :fin_c and tri_estado = 'A'");
-  AndEqual(q, "alm_codigo", "alm_c", f.almacen);
-  AndEqual(q, "sup_codigo", "sup_c", f.suplidor);
-  q.SQL.Add("and tdo_tipo = 'CO'");
-  q.SQL.Add("group by " + art + ") c on c.k = s.k");
-
+  join("dti_cantidad", "cantidad", "vwtransacciones_inv_detalle", "c", true, [&] {
+    q.SQL.Add("and tri_fecha between :inicio_c and :fin_c and tri_estado = 'A'");
+    AndEqual(q, "alm_codigo", "alm_c", f.almacen);
+    AndEqual(q, "sup_codigo", "sup_c", f.suplidor);
+    q.SQL.Add("and tdo_tipo = 'CO'");
+  });
   // Sold in the window: posted invoices only.
-  q.SQL.Add("left join (select " + art + " k, sum(dfa_cantidad) cantidad");
-  q.SQL.Add("             from vwfacturas_detalle");
-  q.SQL.Add(companias("cia_codigo", "_v"));
-  AndEqual(q, "loc_codigo", "loc_v", f.localidad);
-  AndEqual(q, "art_codigo", "art_v", f.articulo);
-  q.SQL.Add("and fac_estado = 'A' and fac_fecha between :inicio_v and :fin_v");
-  q.SQL.Add("group by " + art + ") v on v.k = s.k) t");
+  join("dfa_cantidad", "cantidad", "vwfacturas_detalle", "v", true,
+       [&] { q.SQL.Add("and fac_estado = 'A' and fac_fecha between :inicio_v and :fin_v"); });
+  q.SQL.Add(") t");
   q.SQL.Add("order by t.k");
 
   for (const char* part : {"_c", "_v"}) {

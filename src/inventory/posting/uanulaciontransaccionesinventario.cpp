@@ -8,11 +8,8 @@ Tfanulaciontransaccionesinventario& fanulaciontransaccionesinventario() {
 
 Tfanulaciontransaccionesinventario::Tfanulaciontransaccionesinventario()
     : TInventoryMonitorForm("fanulaciontransaccionesinventario", "Anulación", Decision::Anular) {
-  btndeclinar.SetBounds(10, 6, 120, 32);
-  btndeclinar.SetIcon("delete");
   // An annulment is confirmed on red.
-  frameproceso.SetColor("#f8d7da");
-  btndeclinar.OnClick = ui::Bind(this, &Tfanulaciontransaccionesinventario::btndeclinarClick);
+  OfferAt(btndeclinar, 0, "delete", Decided(), kStopTint);
 }
 
 }  // namespace balemo::inventory

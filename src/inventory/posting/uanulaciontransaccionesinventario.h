@@ -10,8 +10,6 @@ class Tfanulaciontransaccionesinventario : public TInventoryMonitorForm {
   Tfanulaciontransaccionesinventario();
 
   ui::Button btndeclinar{&pnlProceso, "btndeclinar", "Anular"};
-
-  void btndeclinarClick() { Decidir(); }
 };
 
 Tfanulaciontransaccionesinventario& fanulaciontransaccionesinventario();

@@ -84,11 +84,6 @@ Tfautorizacioninventariofisico::Tfautorizacioninventariofisico()
   DescribeList(qrytransaccion, kListColumns, "cia_codigo;loc_codigo;con_codigo");
   // The filter already has "lblcon_codigo": the header's labels take their own prefix.
   DescribeDocument(kHeaderFields, kLineColumns, 170, "lbldato");
-  // "Anular" sits where "Aprobar" is: a form shows one of them.
-  btnaprobar.SetBounds(10, 6, 120, 32);
-  btnaprobar.SetIcon("ok");
-  btndeclinar.SetBounds(10, 6, 120, 32);
-  btndeclinar.SetIcon("delete");
 
   OnCreate = ui::Bind(this, &Tfautorizacioninventariofisico::UniFormCreate);
   OnActivate = [](ui::Control&) { core::UniMainModule().disablecialoc(); };
@@ -99,8 +94,9 @@ Tfautorizacioninventariofisico::Tfautorizacioninventariofisico()
   dblcompania.OnChange = ui::Bind(this, &Tfautorizacioninventariofisico::dblcompaniaChange);
   dbllocalidad.OnChange = ui::Bind(this, &Tfautorizacioninventariofisico::dbllocalidadChange);
   UniSpeedButton1.OnClick = [this](ui::Control&) { buscar(); };
-  btnaprobar.OnClick = ui::Bind(this, &Tfautorizacioninventariofisico::btnaprobarClick);
-  btndeclinar.OnClick = ui::Bind(this, &Tfautorizacioninventariofisico::btndeclinarClick);
+  // "Anular" sits where "Aprobar" is: a form shows one of them.
+  OfferAt(btnaprobar, 0, "ok", "Aprobar", kCarryOnColour);
+  OfferAt(btndeclinar, 0, "delete", "Anular", kStopColour);
 }
 
 void Tfautorizacioninventariofisico::UniFormCreate() {
@@ -123,7 +119,6 @@ void Tfautorizacioninventariofisico::ShowDecision() {
   const bool anulacion = Mode() == core::DecisionMode::Annul;
   btnaprobar.SetVisible(!anulacion);
   btndeclinar.SetVisible(anulacion);
-  frameproceso.SetColor(anulacion ? "#ff0000" : "#005ab5");
 }
 
 void Tfautorizacioninventariofisico::dblcompaniaChange() {

@@ -32,13 +32,12 @@ class Tfautorizacioninventariofisico : public core::TMonitorForm {
   void UniFormCreate();
   void dblcompaniaChange();
   void dbllocalidadChange();
-  void btnaprobarClick() { StartDecision(kCounts.Action("Aprobar")); }
-  void btndeclinarClick() { StartDecision(kCounts.Action("Anular")); }
   // The pass shown and posted: 1..3.
   int Toma() const;
 
  protected:
   void ShowDecision() override;
+  const core::DocKind& Kind() const override { return kCounts; }
   void OpenList() override;
   void OpenLines(db::Query& row) override;
   bool Pending(db::Query& row, const core::DocAction& action) override;

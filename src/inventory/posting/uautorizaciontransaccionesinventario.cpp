@@ -8,9 +8,7 @@ Tfautorizaciontransaccionesinventario& fautorizaciontransaccionesinventario() {
 
 Tfautorizaciontransaccionesinventario::Tfautorizaciontransaccionesinventario()
     : TInventoryMonitorForm("fautorizaciontransaccionesinventario", "Autorización", Decision::Aprobar) {
-  btnaprobar.SetBounds(10, 6, 120, 32);
-  btnaprobar.SetIcon("ok");
-  btnaprobar.OnClick = ui::Bind(this, &Tfautorizaciontransaccionesinventario::btnaprobarClick);
+  OfferAt(btnaprobar, 0, "ok", Decided(), kCarryOnColour);
 }
 
 }  // namespace balemo::inventory

@@ -10,8 +10,6 @@ class Tfautorizaciontransaccionesinventario : public TInventoryMonitorForm {
   Tfautorizaciontransaccionesinventario();
 
   ui::Button btnaprobar{&pnlProceso, "btnaprobar", "Aprobar"};
-
-  void btnaprobarClick() { Decidir(); }
 };
 
 Tfautorizaciontransaccionesinventario& fautorizaciontransaccionesinventario();

@@ -88,12 +88,6 @@ Tfautorizacionsolicitudesdecreditos::Tfautorizacionsolicitudesdecreditos()
   framescr.btncliente.OnClick = [](ui::Control&) {};
   framescr.btnscr.OnClick = [](ui::Control&) {};
   btnhistorico.Hide();
-  btniniciar.SetBounds(10, 6, 120, 32);
-  btniniciar.SetIcon("ok");
-  btnaprobar.SetBounds(140, 6, 120, 32);
-  btnaprobar.SetIcon("ok");
-  btndeclinar.SetBounds(270, 6, 120, 32);
-  btndeclinar.SetIcon("delete");
 
   // The buttons follow the row the list stands on.
   auto scrolled = qrytransacciones_cxc.AfterScroll;
@@ -103,9 +97,9 @@ Tfautorizacionsolicitudesdecreditos::Tfautorizacionsolicitudesdecreditos()
   };
   OnCreate = ui::Bind(this, &Tfautorizacionsolicitudesdecreditos::UniFormCreate);
   // Starting the study is the orange of work under way.
-  Offer(btniniciar, "Iniciar", "#ff8040");
-  Offer(btnaprobar, "Aprobar", kCarryOnColour);
-  Offer(btndeclinar, "Declinar", kStopColour);
+  OfferAt(btniniciar, 0, "ok", "Iniciar", "#ff8040");
+  OfferAt(btnaprobar, 1, "ok", "Aprobar", kCarryOnColour);
+  OfferAt(btndeclinar, 2, "delete", "Declinar", kStopColour);
 }
 
 void Tfautorizacionsolicitudesdecreditos::UniFormCreate() {
