@@ -154,10 +154,19 @@ ScopeChoice PlacePicker::Value() const {
           .loc = localidad.KeyValue()};
 }
 
-CompanyList::CompanyList(ui::DBLookupComboBox& box) : box_(box) {
+CompanyList::CompanyList(ui::DBLookupComboBox& box, CompanyOrder order) : box_(box) {
   qrycompanias.SetConnection(&UniMainModule().dbConnection);
-  qrycompanias.SQL.SetText(kUserCompanies);
-  box_.SetList(&qrycompanias, "cia_codigo", "cia_descripcion");
+  if (order == CompanyOrder::ByName) {
+    qrycompanias.SQL.SetText(kUserCompanies);
+    box_.SetList(&qrycompanias, "cia_codigo", "cia_descripcion");
+    return;
+  }
+  qrycompanias.SQL.SetText(R"sql(
+select cia_codigo, '[' || cia_codigo || '] ' || coalesce(cia_descripcion, '') codigo_descripcion, cia_descripcion
+from viewcompania_usuario
+where usr_codigo = :usr_codigo
+order by cia_codigo)sql");
+  box_.SetList(&qrycompanias, "cia_codigo", "codigo_descripcion");
 }
 
 void CompanyList::Open(const std::string& cia) {

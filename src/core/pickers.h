@@ -60,7 +60,8 @@ class PlacePicker {
   // Places its boxes on `parent`, each with its label ("Compañía" when the
   // panel offers the company, "División", "Localidad"); the policy says
   // which places the user may use when a box is left empty. A panel of the
-  // session company's divisions has no company box.
+  // session company's divisions has no company box; a panel that offers
+  // the company alone has a CompanyPicker.
   PlacePicker(ui::Control* parent, PlaceLevels levels, ScopePolicy policy,
               CompanyBox company = CompanyBox::No);
 
@@ -111,12 +112,16 @@ class PlacePicker {
   CompanyLists* lists_ = nullptr;
 };
 
-// The user's companies in a company box of the form's own, each shown by its
-// name: choosing one moves no list of the session's (which other forms and
-// the session's fiscal receipt rule read).
+// How a company box lists the user's companies: by name, each shown by its
+// name, or by code, each shown as "[code] name".
+enum class CompanyOrder : bool { ByName, ByCode };
+
+// The user's companies in a company box of the form's own: choosing one
+// moves no list of the session's (which other forms and the session's
+// fiscal receipt rule read).
 class CompanyList {
  public:
-  explicit CompanyList(ui::DBLookupComboBox& box);
+  explicit CompanyList(ui::DBLookupComboBox& box, CompanyOrder order = CompanyOrder::ByName);
   // Reads the list again and chooses `cia` (blank: none).
   void Open(const std::string& cia = "");
   void Close() { qrycompanias.Close(); }
@@ -125,6 +130,25 @@ class CompanyList {
 
  private:
   ui::DBLookupComboBox& box_;
+};
+
+// The place picker's company-only mode, for a panel whose divisions,
+// locations or warehouses are lists of its own: the box "dblcompania" with
+// its label "Compañía", offering the user's companies.
+class CompanyPicker : public ui::Captioned<ui::DBLookupComboBox> {
+ public:
+  explicit CompanyPicker(ui::Control* parent, CompanyOrder order = CompanyOrder::ByName)
+      : Captioned(parent, "dblcompania", "lblcompania", "Compañía"), list_(*this, order) {}
+
+  // Reads the user's companies again and chooses `cia` (blank: none).
+  void Open(const std::string& cia = "") { list_.Open(cia); }
+  void Close() { list_.Close(); }
+  // The list the box offers.
+  db::Query& qrycompanias() { return list_.qrycompanias; }
+  const db::Query& qrycompanias() const { return list_.qrycompanias; }
+
+ private:
+  CompanyList list_;
 };
 
 // A list a panel reads of one company (document types, customer types,

@@ -4,7 +4,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "core/markup.h"
@@ -74,6 +73,19 @@ void AddNodes(TreeView& tree, int parent, const TMenuItem& item) {
 
 Tfmenu& fmenu() { return GetFormInstance<Tfmenu>(); }
 
+HeaderLink::HeaderLink(Control* header, const char* panelName, const char* captionName, const char* text,
+                       int width)
+    : panel(header, panelName), caption(&panel, captionName, text) {
+  // The links keep to the right edge whatever the window's width, and light
+  // up under the pointer (style "menu-link").
+  panel.SetAlign(Align::Right);
+  panel.SetWidth(width);
+  panel.SetColor(kColorEncabezado);
+  panel.SetCssClass("menu-link");
+  caption.SetBounds(10, 16, width - 20, 20);
+  caption.SetFontColor("#ffffff");
+}
+
 Tfmenu::Tfmenu() : Form("fmenu"), menu111(BuildMainMenu()) {
   TUniMainModule& m = UniMainModule();
   qrytiposinventarios.SetConnection(&m.dbConnection);
@@ -100,17 +112,6 @@ Tfmenu::Tfmenu() : Form("fmenu"), menu111(BuildMainMenu()) {
   pnlusuario.SetWidth(200);
   pnlusuario.Hide();
   lblUsuario.SetBounds(10, 16, 180, 20);
-  // The header links light up under the pointer (style "menu-link").
-  for (auto [panel, caption, width] :
-       {std::tuple<Panel*, Label*, int>{&pnlcambiarcia, &lblcambiarcompania, 160},
-        {&pnlcerrarsesion, &UniLabel4, 130}}) {
-    panel->SetAlign(Align::Right);
-    panel->SetWidth(width);
-    panel->SetColor(kColorEncabezado);
-    panel->SetCssClass("menu-link");
-    caption->SetBounds(10, 16, width - 20, 20);
-    caption->SetFontColor("#ffffff");
-  }
 
   pnlpie.SetAlign(Align::Bottom);
   pnlpie.SetHeight(36);
@@ -161,8 +162,8 @@ Tfmenu::Tfmenu() : Form("fmenu"), menu111(BuildMainMenu()) {
   OnClose = [this](Control&, CloseAction& action) { UniFormClose(action); };
   uTimer.OnTimer = Bind(this, &Tfmenu::uTimerTimer);
   TreeViewmenu.OnChange = Bind(this, &Tfmenu::TreeViewmenuClick);
-  lblcambiarcompania.OnClick = Bind(this, &Tfmenu::lblcambiarcompaniaClick);
-  UniLabel4.OnClick = Bind(this, &Tfmenu::UniLabel4Click);
+  cambiarcia.caption.OnClick = Bind(this, &Tfmenu::lblcambiarcompaniaClick);
+  cerrarsesion.caption.OnClick = Bind(this, &Tfmenu::UniLabel4Click);
   imgbuzon.OnClick = Bind(this, &Tfmenu::imgbuzonClick);
   fraBuzon.UniButton4.OnClick = Bind(this, &Tfmenu::fraBuzonUniButton4Click);
   pnlGrafica.OnDblClick = Bind(this, &Tfmenu::pnlGraficaDblClick);
@@ -175,7 +176,7 @@ Tfmenu::Tfmenu() : Form("fmenu"), menu111(BuildMainMenu()) {
   m.OnCompanyChangeLink = [link = std::weak_ptr<Label*>(link_)](bool enabled) {
     if (auto l = link.lock()) (*l)->SetEnabled(enabled);
   };
-  lblcambiarcompania.SetEnabled(!m.CompanyChangeLocked());
+  cambiarcia.caption.SetEnabled(!m.CompanyChangeLocked());
 }
 
 Tfmenu::~Tfmenu() = default;
@@ -304,7 +305,7 @@ void Tfmenu::UniFormClose(CloseAction& action) {
 }
 
 bool Tfmenu::cambiarcialoc() {
-  if (lblcambiarcompania.Enabled()) return true;
+  if (cambiarcia.caption.Enabled()) return true;
   MessageDlg(UniMainModule().mensajesistema("STOP!!! Hay procesos abiertos."), mtInformation, mbOK);
   return false;
 }

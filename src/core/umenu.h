@@ -15,6 +15,14 @@
 
 namespace balemo::core {
 
+// A link of the header: a panel against its right edge, in the header's
+// colour and lit under the pointer, holding the caption the user clicks.
+struct HeaderLink {
+  HeaderLink(ui::Control* header, const char* panelName, const char* captionName, const char* text, int width);
+  ui::Panel panel;
+  ui::Label caption;
+};
+
 class Tfmenu : public ui::Form {
  public:
   Tfmenu();
@@ -27,10 +35,8 @@ class Tfmenu : public ui::Form {
   ui::Image imgbuzon{&pnlencabezado, "imgbuzon"};
   ui::Panel pnlusuario{&pnlencabezado, "pnlusuario"};
   ui::Label lblUsuario{&pnlusuario, "lblUsuario"};
-  ui::Panel pnlcambiarcia{&pnlencabezado, "pnlcambiarcia"};
-  ui::Label lblcambiarcompania{&pnlcambiarcia, "lblcambiarcompania", "Cambiar compañía"};
-  ui::Panel pnlcerrarsesion{&pnlencabezado, "pnlcerrarsesion"};
-  ui::Label UniLabel4{&pnlcerrarsesion, "UniLabel4", "Cerrar sesión"};
+  HeaderLink cambiarcia{&pnlencabezado, "pnlcambiarcia", "lblcambiarcompania", "Cambiar compañía", 160};
+  HeaderLink cerrarsesion{&pnlencabezado, "pnlcerrarsesion", "UniLabel4", "Cerrar sesión", 130};
 
   // Footer and banner (made before the side and centre so they keep the bottom)
   ui::Panel pnlpie{this, "pnlpie"};
@@ -89,7 +95,7 @@ class Tfmenu : public ui::Form {
   void SetBuzon(bool rojo);
   void BindTree();
   std::string ImagePath(const std::string& file) const;
-  std::shared_ptr<ui::Label*> link_ = std::make_shared<ui::Label*>(&lblcambiarcompania);
+  std::shared_ptr<ui::Label*> link_ = std::make_shared<ui::Label*>(&cambiarcia.caption);
 };
 
 Tfmenu& fmenu();

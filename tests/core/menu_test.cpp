@@ -597,7 +597,7 @@ TEST_F(MenuFormTest, AGatedCommandIsRefusedWhileADocumentFormHoldsTheLock) {
   Wired w({"fautorizaciontransaccionesinventario", "fajustesdeinventario"}, &given);
   auto& f = OpenMenu();
   d_.Run([&] { m().disablecialoc(); });
-  EXPECT_FALSE(f.lblcambiarcompania.Enabled());
+  EXPECT_FALSE(f.cambiarcia.caption.Enabled());
   d_.Answer(ui::mrOk);
   Pick(f, "Compras3");
   EXPECT_EQ(d_.LastMessage(), "STOP!!! Hay procesos abiertos.");
@@ -610,7 +610,7 @@ TEST_F(MenuFormTest, AGatedCommandIsRefusedWhileADocumentFormHoldsTheLock) {
   CloseDestino();
 
   d_.Run([&] { m().enablecialoc(); });
-  EXPECT_TRUE(f.lblcambiarcompania.Enabled());
+  EXPECT_TRUE(f.cambiarcia.caption.Enabled());
   Pick(f, "Compras3");
   EXPECT_TRUE(DestinoShowing());
   ASSERT_EQ(given.size(), 2u);
@@ -648,23 +648,23 @@ TEST_F(MenuFormTest, AHiddenItemRunsForNoRequest) {
 TEST_F(MenuFormTest, CompanyChangeClosesTheMenuAndOpensTheCompanyChoice) {
   auto& f = OpenMenu();
   d_.Run([&] { m().disablecialoc(); });
-  d_.Click(f.lblcambiarcompania);  // a disabled link takes no click
+  d_.Click(f.cambiarcia.caption);  // a disabled link takes no click
   EXPECT_TRUE(d_.Messages().empty());
   EXPECT_TRUE(f.Showing());
 
   d_.Run([&] { m().enablecialoc(); });
-  d_.Click(f.lblcambiarcompania);
+  d_.Click(f.cambiarcia.caption);
   EXPECT_EQ(d_.LastMessage(), "Opción no disponible todavía: Cambiar compañía");
   EXPECT_TRUE(f.Showing());
 
   Wired w({"fcambiocompania"});
-  d_.Click(f.lblcambiarcompania);
+  d_.Click(f.cambiarcia.caption);
   EXPECT_TRUE(DestinoShowing());
   EXPECT_EQ(Q("select count(*) from proceso_ejecutado where proceso = 'sistemacerrado'"), "1");
   // The closed menu's link no longer follows the lock; the next menu starts locked.
   d_.Run([&] { m().disablecialoc(); });
   auto& g = OpenMenu();
-  EXPECT_FALSE(g.lblcambiarcompania.Enabled());
+  EXPECT_FALSE(g.cambiarcia.caption.Enabled());
 }
 
 TEST_F(MenuFormTest, SigningOutWritesItsAuditRowAndSalirDoesNot) {
@@ -677,7 +677,7 @@ TEST_F(MenuFormTest, SigningOutWritesItsAuditRowAndSalirDoesNot) {
   mod->gs_nombre_usuario = "Ana";
   d.session().SetMainModule(std::move(mod));
   auto& g = d.Open<Tfmenu>();
-  d.Click(g.UniLabel4);
+  d.Click(g.cerrarsesion.caption);
   EXPECT_TRUE(d.terminated);
   EXPECT_EQ(Q("select comentario from proceso_ejecutado where proceso = 'salidadelsistema'"), "Ana");
 }

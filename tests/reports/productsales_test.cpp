@@ -385,7 +385,7 @@ TEST_F(ProductSalesTest, ACompanyChangeClearsTheLineSubLineAndArticleAndTheLists
   EXPECT_EQ(f.framesublinea.qryConsulta.RecordCount(), 0);
   d.Click(f.framesublinea.unibutton1);
   // Only the user's companies are offered.
-  EXPECT_EQ(f.qrycompanias.RecordCount(), 2);
+  EXPECT_EQ(f.dblcompania.qrycompanias().RecordCount(), 2);
   d.Click(f.UniButton7);
   EXPECT_TRUE(f.UniDBGrid1.Visible());
   EXPECT_FALSE(f.pnlmas.Visible());

@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/keyedrows.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "inventory/documents/documentfilters.h"
@@ -31,7 +30,6 @@ DocumentSearchFrame::DocumentSearchFrame(ui::Control* parent, std::string instan
                                          const DocumentSearch& search)
     : DocumentFilterFrame(parent, std::move(instanceName)),
       results_(&UniMainModule().dbConnection),
-      companias_(&UniMainModule().dbConnection),
       search_(search) {
   core::TUniMainModule& m = UniMainModule();
   SetColor("#ffffff");
@@ -53,11 +51,7 @@ DocumentSearchFrame::DocumentSearchFrame(ui::Control* parent, std::string instan
   cbStatus.SetItems({"Todas", "Pendientes", "Actualizadas", "Anuladas"});
   cbStatus.SetItemIndex(Pendientes);
 
-  // The frame's own list of the user's companies: choosing one here must not
-  // move the session's list, which follows the session's company.
-  core::SelectByKey(companias_, "viewcompania_usuario", "usr_codigo", "upper(cia_descripcion)");
-  Reopen(companias_, {{"usr_codigo", m.gs_usuario}});
-  ListOf(dblcompania, companias_, "cia_codigo", "cia_descripcion");
+  dblcompania.Open();
   ListOf(dbllocalidad, m.qrylocalidadesusuario, "loc_codigo", "loc_descripcion");
 
   frasuplidor.SetBounds(rows.Right() + 20, 0, 480, filterHeight - 30);

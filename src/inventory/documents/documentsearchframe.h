@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 
+#include "core/pickers.h"
 #include "inventory/documents/documentfilters.h"
 
 namespace balemo::inventory {
@@ -45,7 +46,9 @@ class DocumentSearchFrame : public DocumentFilterFrame {
 
   // The filters it shares with the other document filter panels (the type
   // choice is hidden: each member searches its own kind of document).
-  ui::Captioned<ui::DBLookupComboBox> dblcompania{&pnlfiltro, "dblcompania", "lblcompania", "Compañía"};
+  // The frame's own list of the user's companies: choosing one here must not
+  // move the session's list, which follows the session's company.
+  core::CompanyPicker dblcompania{&pnlfiltro};
   ui::Captioned<ui::ComboBox> cbStatus{&pnlfiltro, "cbStatus", "lblstatus", "Status"};
   ui::Button UniButton1{&pnlfiltro, "UniButton1", "Buscar"};
   ui::DBGrid UniDBGrid1{this, "UniDBGrid1"};
@@ -69,7 +72,6 @@ class DocumentSearchFrame : public DocumentFilterFrame {
   db::Query results_;
 
  private:
-  db::Query companias_;  // the user's companies, for dblcompania
   DocumentSearch search_;
 };
 

@@ -101,7 +101,7 @@ std::vector<MonitorColumn> DocumentLineColumns(MonitorMask costos) {
 
 TDocumentMonitorForm::TDocumentMonitorForm(std::string name) : TMonitorForm(std::move(name)) {
   core::TUniMainModule& m = core::UniMainModule();
-  for (db::Query* q : {&qrycompanias, &qrydivisiones, &qrylocalidades, &qrytransaccion})
+  for (db::Query* q : {&qrydivisiones, &qrylocalidades, &qrytransaccion})
     q->SetConnection(&m.dbConnection);
 
   ui::Layout filtro;
@@ -115,15 +115,11 @@ TDocumentMonitorForm::TDocumentMonitorForm(std::string name) : TMonitorForm(std:
       .Row(UniSpeedButton1, 120);
   editsuplidor.SetReadOnly(true);
 
-  qrycompanias.SQL.Add(
-      "select cia_codigo, cia_descripcion from viewcompania_usuario where usr_codigo = :usr");
-  qrycompanias.SQL.Add(" order by upper(cia_descripcion)");
   qrydivisiones.SQL.Add("select div_codigo, max(div_descripcion) div_descripcion from viewlocalidad_usuario");
   qrydivisiones.SQL.Add(
       " where cia_codigo = :cia and usr_codigo = :usr group by div_codigo order by div_codigo");
   qrylocalidades.SQL.Add("select loc_codigo, loc_descripcion from viewlocalidad_usuario");
   qrylocalidades.SQL.Add(" where cia_codigo = :cia and usr_codigo = :usr order by upper(loc_descripcion)");
-  dblcompania.SetList(&qrycompanias, "cia_codigo", "cia_descripcion");
   dbldivision.SetList(&qrydivisiones, "div_codigo", "div_descripcion");
   dbllocalidad.SetList(&qrylocalidades, "loc_codigo", "loc_descripcion");
 
@@ -133,9 +129,7 @@ TDocumentMonitorForm::TDocumentMonitorForm(std::string name) : TMonitorForm(std:
 
 void TDocumentMonitorForm::PresetFilter() {
   core::TUniMainModule& m = core::UniMainModule();
-  qrycompanias.Close();
-  qrycompanias.ParamByName("usr").SetAsString(m.gs_usuario);
-  qrycompanias.Open();
+  dblcompania.Open();
   for (db::Query* q : {&qrydivisiones, &qrylocalidades}) {
     q->Close();
     q->ParamByName("cia").SetAsString(m.gs_cia_codigo);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/monitorbase.h"
+#include "core/pickers.h"
 #include "core/uunimainmodule.h"
 #include "inventory/posting/decision.h"
 #include "platform/ui/ui.h"
@@ -50,7 +51,7 @@ class TDocumentMonitorForm : public core::TMonitorForm {
  public:
   explicit TDocumentMonitorForm(std::string name);
 
-  ui::Captioned<ui::DBLookupComboBox> dblcompania{&tsFiltro, "dblcompania", "lblcompania", "Compañía"};
+  core::CompanyPicker dblcompania{&tsFiltro};
   ui::Captioned<ui::DBLookupComboBox> dbldivision{&tsFiltro, "dbldivision", "lbldivision", "División"};
   ui::Captioned<ui::DBLookupComboBox> dbllocalidad{&tsFiltro, "dbllocalidad", "lbllocalidad", "Localidad"};
   ui::Captioned<ui::Edit> editsup_codigo{&tsFiltro, "editsup_codigo", "lblsuplidor", "Suplidor"};
@@ -59,7 +60,7 @@ class TDocumentMonitorForm : public core::TMonitorForm {
   ui::Captioned<ui::DateEdit> dtpfin{&tsFiltro, "dtpfin", "lblfin", "Hasta fecha"};
   ui::Button UniSpeedButton1{&tsFiltro, "UniSpeedButton1", "Buscar"};
 
-  db::Query qrycompanias, qrydivisiones, qrylocalidades;
+  db::Query qrydivisiones, qrylocalidades;
   db::Query qrytransaccion;
 
   // The filter's lists and presets: the session's company and division,

@@ -10,7 +10,7 @@ Tfajustedecosto& fajustedecosto() { return ui::GetFormInstance<Tfajustedecosto>(
 Tfajustedecosto::Tfajustedecosto() : TMassChangeForm("fajustedecosto", "Cambio de costos") {
   PlaceCriteria(
       [this](ui::Layout& rows) {
-        rows.Row(lblconcepto, editcdc_codigo, 100).Beside(editconceptodc, 200).Beside(UniButton3, 30);
+        rows.Row(editcdc_codigo, 100).Beside(editconceptodc, 200).Beside(UniButton3, 30);
       },
       {});
   editconceptodc.SetReadOnly(true);

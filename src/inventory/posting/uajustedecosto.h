@@ -12,9 +12,8 @@ class Tfajustedecosto : public TMassChangeForm {
  public:
   Tfajustedecosto();
 
-  ui::Label lblconcepto{&pnl, "lblconcepto", "Concepto D/C"};
   // Its hint holds the concept's accounting account.
-  ui::Edit editcdc_codigo{&pnl, "editcdc_codigo"};
+  ui::Captioned<ui::Edit> editcdc_codigo{&pnl, "editcdc_codigo", "lblconcepto", "Concepto D/C"};
   ui::Edit editconceptodc{&pnl, "editconceptodc"};
   ui::Button UniButton3{&pnl, "UniButton3"};
   core::Tfframeconsultageneral framecdc{this, "framecdc"};

@@ -51,7 +51,7 @@ Tfautorizacioninventariofisico& fautorizacioninventariofisico() {
 Tfautorizacioninventariofisico::Tfautorizacioninventariofisico()
     : TMonitorForm("fautorizacioninventariofisico") {
   core::TUniMainModule& m = core::UniMainModule();
-  for (db::Query* q : {&qrycompanias, &qrylocalidades, &qryalmacenes, &qrytransaccion})
+  for (db::Query* q : {&qrylocalidades, &qryalmacenes, &qrytransaccion})
     q->SetConnection(&m.dbConnection);
 
   ui::Layout filtro;
@@ -65,16 +65,12 @@ Tfautorizacioninventariofisico::Tfautorizacioninventariofisico()
       .Row(UniSpeedButton1, 120);
   cbtoma.SetItems({"1", "2", "3"});
 
-  qrycompanias.SQL.Add(
-      "select cia_codigo, cia_descripcion from viewcompania_usuario where usr_codigo = :usr");
-  qrycompanias.SQL.Add(" order by upper(cia_descripcion)");
   qrylocalidades.SQL.Add("select loc_codigo, loc_descripcion from viewlocalidad_usuario");
   qrylocalidades.SQL.Add(" where cia_codigo = :cia and usr_codigo = :usr order by upper(loc_descripcion)");
   qryalmacenes.SQL.Add("select alm_codigo, alm_descripcion from viewalmacen_localidad_usuario");
   qryalmacenes.SQL.Add(
       " where cia_codigo = :cia and loc_codigo = :loc and usr_codigo = :usr order by alm_codigo");
   const std::tuple<ui::DBLookupComboBox*, db::Query*, const char*, const char*> lists[] = {
-      {&dblcompania, &qrycompanias, "cia_codigo", "cia_descripcion"},
       {&dbllocalidad, &qrylocalidades, "loc_codigo", "loc_descripcion"},
       {&dblalmacen, &qryalmacenes, "alm_codigo", "alm_descripcion"}};
   for (const auto& [combo, query, key, field] : lists) {
@@ -102,10 +98,7 @@ Tfautorizacioninventariofisico::Tfautorizacioninventariofisico()
 void Tfautorizacioninventariofisico::UniFormCreate() {
   core::TUniMainModule& m = core::UniMainModule();
   ShowDecision();
-  qrycompanias.Close();
-  qrycompanias.ParamByName("usr").SetAsString(m.gs_usuario);
-  qrycompanias.Open();
-  dblcompania.SetKeyValue(m.gs_cia_codigo);
+  dblcompania.Open(m.gs_cia_codigo);
   dblcompaniaChange();
   const DateTime hoy = DateTime::Now();
   for (ui::DateEdit* d : {&dtpinicio, &dtpfin}) d->SetDate(hoy.Year(), hoy.Month(), hoy.Day());

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/monitorbase.h"
+#include "core/pickers.h"
 #include "inventory/posting/physicalcount.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
@@ -15,7 +16,7 @@ class Tfautorizacioninventariofisico : public core::TMonitorForm {
  public:
   Tfautorizacioninventariofisico();
 
-  ui::Captioned<ui::DBLookupComboBox> dblcompania{&tsFiltro, "dblcompania", "lblcompania", "Compañía"};
+  core::CompanyPicker dblcompania{&tsFiltro};
   ui::Captioned<ui::DBLookupComboBox> dbllocalidad{&tsFiltro, "dbllocalidad", "lbllocalidad", "Localidad"};
   ui::Captioned<ui::DBLookupComboBox> dblalmacen{&tsFiltro, "dblalmacen", "lblalmacen", "Almacén"};
   ui::Captioned<ui::DateEdit> dtpinicio{&tsFiltro, "dtpinicio", "lblinicio", "Desde fecha"};
@@ -27,7 +28,7 @@ class Tfautorizacioninventariofisico : public core::TMonitorForm {
   ui::Button btnaprobar{&pnlProceso, "btnaprobar", "Aprobar"};
   ui::Button btndeclinar{&pnlProceso, "btndeclinar", "Anular"};
 
-  db::Query qrycompanias, qrylocalidades, qryalmacenes, qrytransaccion;
+  db::Query qrylocalidades, qryalmacenes, qrytransaccion;
 
   void UniFormCreate();
   void dblcompaniaChange();

@@ -47,13 +47,13 @@ TAccountingForm::TAccountingForm(std::string name, std::string tipo, std::string
   dblcompania.OnChange = [this](ui::Control&) { dblcompaniaChange(); };
   imgbuzon.OnClick = [this](ui::Control&) { imgbuzonClick(); };
   UniButton1.OnClick = [this](ui::Control&) { UniButton1Click(); };
-  CloseOnExit({&qrydivision, &qrydatos, &qryrc, &companias.qrycompanias});
+  CloseOnExit({&qrydivision, &qrydatos, &qryrc, &dblcompania.qrycompanias()});
   ExpandMenuOnExit();
 
   const DateTime hoy = m.ServerToday();
   ShowDate(dtpinicio, hoy);
   ShowDate(dtpfin, hoy);
-  companias.Open();
+  dblcompania.Open();
   qryrc.Open();
   opendivisiones();
 }

@@ -30,7 +30,7 @@ class TAccountingForm : public ReportForm {
   ui::Panel pnlfiltro{this, "pnlfiltro"};
   ui::Captioned<ui::DateEdit> dtpinicio{&pnlfiltro, "dtpinicio", "lblinicio", "Fecha inicio"};
   ui::Captioned<ui::DateEdit> dtpfin{&pnlfiltro, "dtpfin", "lblfin", "Fecha fin"};
-  ui::Captioned<ui::DBLookupComboBox> dblcompania{&pnlfiltro, "dblcompania", "lblcompania", "Compañía"};
+  core::CompanyPicker dblcompania{&pnlfiltro};
   ui::Captioned<ui::DBLookupComboBox> dbldivision{&pnlfiltro, "dbldivision", "lbldivision", "Sucursal"};
   ui::Captioned<ui::DBLookupComboBox> dblreporte{&pnlfiltro, "dblreporte", "lblreporte", "Reporte"};
   // Kept as the screen has always shown it; the previous year is always computed.
@@ -45,7 +45,6 @@ class TAccountingForm : public ReportForm {
   ui::Button UniButton1{&pnlbuzon, "UniButton1", "Cerrar"};
 
   db::Query qrydivision, qryrc, qrydatos;
-  core::CompanyList companias{dblcompania};
   WorkTable work;
   const std::string& aTablatmp() const { return work.Name(); }
 

@@ -71,7 +71,7 @@ TComparativeForm::TComparativeForm(std::string name, std::string caption, std::s
   pnlprint.SetBounds(420, 70, pnlprint.Width(), pnlprint.Height());
   UniButton2.OnClick = [this](ui::Control&) { pnlprint.Show(); };
   UniButton2.SetCssClass("opens-panel");
-  CloseOnExit({&qrydivision, &qrydatos, &companias.qrycompanias});
+  CloseOnExit({&qrydivision, &qrydatos, &dblcompania.qrycompanias()});
   ExpandMenuOnExit();
 
   OnCreate = [this](ui::Control&) {
@@ -80,7 +80,7 @@ TComparativeForm::TComparativeForm(std::string name, std::string caption, std::s
     dtpfin.SetDate(hoy.Year(), hoy.Month(), hoy.Day());
     dtpinicio.SetDate(hoy.Year(), hoy.Month(), startOfMonth_ ? 1 : hoy.Day());
     cbIntervalo.SetItemIndex(kMes);
-    companias.Open();
+    dblcompania.Open();
     UniFormCreate();
   };
   UniButton1.OnClick = ui::Bind(this, &TComparativeForm::UniButton1Click);

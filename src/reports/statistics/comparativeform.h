@@ -70,7 +70,7 @@ class TComparativeForm : public ReportForm {
   ui::Captioned<ui::DateEdit> dtpinicio{&pnlfiltro, "dtpinicio", "lblinicio", "Fecha inicio"};
   ui::Captioned<ui::DateEdit> dtpfin{&pnlfiltro, "dtpfin", "lblfin", "Fecha fin"};
   ui::CheckBox cbanoanterior{&pnlfiltro, "cbanoanterior", "Año anterior"};
-  ui::Captioned<ui::DBLookupComboBox> dblcompania{&pnlfiltro, "dblcompania", "lblcompania", "Compañía"};
+  core::CompanyPicker dblcompania{&pnlfiltro};
   ui::Captioned<ui::DBLookupComboBox> dbldivision{MoreParent(), "dbldivision", "lbldivision", "Sucursal"};
   ui::Captioned<ui::ComboBox> cbIntervalo{MoreParent(), "cbIntervalo", "lblintervalo", "Intévalo"};
   ui::Button UniButton1{&pnlfiltro, "UniButton1"};
@@ -87,7 +87,6 @@ class TComparativeForm : public ReportForm {
   db::Query qrydatos;
   ui::GroupedSource grouped;
   db::Query qrydivision;
-  core::CompanyList companias{dblcompania};
 
   // aTable and aSubirDatos.
   WorkTable work;

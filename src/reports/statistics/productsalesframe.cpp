@@ -33,7 +33,7 @@ constexpr PartyList kPickerArticulos{"Produtos",   "articulos",       "art_codig
 ProductSalesFrame::ProductSalesFrame(ui::Control* parent, std::string instanceName, std::string costAlias)
     : Frame(parent, std::move(instanceName)), costAlias_(std::move(costAlias)) {
   core::TUniMainModule& mm = core::UniMainModule();
-  for (db::Query* q : {&qrycompanias, &qrydivisiones, &qryalmacenes}) q->SetConnection(&mm.dbConnection);
+  for (db::Query* q : {&qrydivisiones, &qryalmacenes}) q->SetConnection(&mm.dbConnection);
   SetBounds(0, 0, 1000, 560);
 
   UniPanel2.SetAlign(ui::Align::Left);
@@ -81,7 +81,6 @@ ProductSalesFrame::ProductSalesFrame(ui::Control* parent, std::string instanceNa
     f->SetCssClass("over");  // a search shown over the panel it fills in
   }
 
-  dblcompania.SetList(&qrycompanias, "cia_codigo", "descripcion");
   dbldivision.SetList(&qrydivisiones, "div_codigo", "descripcion");
   dblalmacen.SetList(&qryalmacenes, "alm_codigo", "alm_descripcion");
 
@@ -152,13 +151,7 @@ void ProductSalesFrame::inicializar() {
 // and warehouses.
 void ProductSalesFrame::OpenCompanyLists() {
   core::TUniMainModule& mm = core::UniMainModule();
-  Statement s(qrycompanias);
-  s.Line("select cia_codigo, concat('[', cia_codigo, '] ', cia_descripcion) descripcion")
-      .Line("from viewcompania_usuario where usr_codigo = :usr_codigo")
-      .Line("order by cia_codigo");
-  s.query().ParamByName("usr_codigo").SetAsString(mm.gs_usuario);
-  s.Open();
-  dblcompania.SetKeyValue(mm.gs_cia_codigo);
+  dblcompania.Open(mm.gs_cia_codigo);
   dblcompaniaChange();
 }
 
@@ -172,7 +165,7 @@ void ProductSalesFrame::btnmasClick() {
   ShowGrids(false);
   pnlmas.Show();
   dblcompania.SetFocus();
-  if (!qrycompanias.Active()) OpenCompanyLists();
+  if (!dblcompania.qrycompanias().Active()) OpenCompanyLists();
 }
 
 void ProductSalesFrame::dblcompaniaChange() {

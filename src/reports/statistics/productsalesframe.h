@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/pickers.h"
 #include "core/uframeconsultageneral.h"
 #include "platform/db/query.h"
 #include "platform/ui/captioned.h"
@@ -41,7 +42,7 @@ class ProductSalesFrame : public ui::Frame {
   ui::Panel UniPanel3{this, "UniPanel3"};
 
   ui::Panel pnlmas{this, "pnlmas"};
-  ui::Captioned<ui::DBLookupComboBox> dblcompania{&pnlmas, "dblcompania", "lblcompania", "Compañía"};
+  core::CompanyPicker dblcompania{&pnlmas, core::CompanyOrder::ByCode};
   ui::Captioned<ui::DBLookupComboBox> dbldivision{&pnlmas, "dbldivision", "lbldivision", "División/Sucursal"};
   ui::Captioned<ui::DBLookupComboBox> dblalmacen{&pnlmas, "dblalmacen", "lblalmacen", "Almacén"};
   ui::Captioned<ui::Edit> editlin_codigo{&pnlmas, "editlin_codigo", "lbllinea", "Linea"};
@@ -60,7 +61,7 @@ class ProductSalesFrame : public ui::Frame {
   core::Tfframeconsultageneral framesublinea{this, "framesublinea"};
   core::Tfframeconsultageneral framearticulo{this, "framearticulo"};
 
-  db::Query qrycompanias, qrydivisiones, qryalmacenes;
+  db::Query qrydivisiones, qryalmacenes;
 
   // Sets the pickers up, then inicializar.
   void UniFrameCreate();

@@ -9,8 +9,7 @@ namespace balemo::reports {
 StatisticsFrame::StatisticsFrame(ui::Control* parent, std::string instanceName, const Band& band)
     : Frame(parent, std::move(instanceName)),
       UniLabel1(&pnlfiltro, "UniLabel1", band.title),
-      lblfin(&pnlfiltro, band.lblfin, "Fecha fin"),
-      dtpfin(&pnlfiltro, band.dtpfin) {
+      dtpfin(&pnlfiltro, band.dtpfin, band.lblfin, "Fecha fin") {
   pnlfiltro.SetAlign(ui::Align::Top);
   pnlfiltro.SetHeight(band.height);
   UniLabel1.SetBounds(8, 4, 300, 22);

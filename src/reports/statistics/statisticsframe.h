@@ -35,8 +35,7 @@ class StatisticsFrame : public ui::Frame {
   ui::Label UniLabel1;
   ui::RadioGroup rgGrupo{&pnlfiltro, "rgGrupo", "Agrupado por"};
   ui::Captioned<ui::DateEdit> dtpinicio{&pnlfiltro, "dtpinicio", "lblinicio", "Fecha inicio"};
-  ui::Label lblfin;
-  ui::DateEdit dtpfin;
+  ui::Captioned<ui::DateEdit> dtpfin;
 
  protected:
   struct Periodo {

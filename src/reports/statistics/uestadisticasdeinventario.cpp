@@ -24,18 +24,9 @@ Tfestadisticasdeinventario& festadisticasdeinventario() {
 
 Tfestadisticasdeinventario::Tfestadisticasdeinventario()
     : TStockGridForm("festadisticasdeinventario", kCaption, kInventoryStatisticsFilter),
-      qrycompanias(&core::UniMainModule().dbConnection),
       warehouses_({{&qryalmacenes, &dblalmacen, &kAlmacenes}}, "") {
   SetGridColumns("Descripción del producto", "descripcion", "Descripción");
-  // A list of its own: the session's list of the user's companies moves the
-  // session's divisions and locations with its row.
-  qrycompanias.SQL.SetText(R"sql(
-select cia_codigo, '[' || cia_codigo || '] ' || coalesce(cia_descripcion, '') codigo_descripcion, cia_descripcion
-from viewcompania_usuario
-where usr_codigo = :usr_codigo
-order by cia_codigo)sql");
   cborden.label.SetCaption("Ordenado");
-  dblcompania.SetList(&qrycompanias, "cia_codigo", "codigo_descripcion");
   cbgrupo.SetItems({"Todas", "Compañía", "Almacén"});
   cbgrupo.SetItemIndex(Todas);
   btnexcel.SetIcon("excel");
@@ -43,15 +34,12 @@ order by cia_codigo)sql");
   articleFilter().SetCompany([this] { return Company(); });
   dblcompania.OnChange = ui::Bind(this, &Tfestadisticasdeinventario::dblcompaniaChange);
   btnexcel.OnClick = ui::Bind(this, &Tfestadisticasdeinventario::btnexcelClick);
-  CloseOnExit({&qrycompanias, &qryalmacenes});
+  CloseOnExit({&dblcompania.qrycompanias(), &qryalmacenes});
 }
 
 void Tfestadisticasdeinventario::OpenWarehouses() {
   core::TUniMainModule& m = core::UniMainModule();
-  qrycompanias.Close();
-  qrycompanias.ParamByName("usr_codigo").SetAsString(m.gs_usuario);
-  qrycompanias.Open();
-  dblcompania.SetKeyValue(m.gs_cia_codigo);
+  dblcompania.Open(m.gs_cia_codigo);
   warehouses_.Open(articleFilter().Company());
 }
 

@@ -17,12 +17,12 @@ class Tfestadisticasdeinventario : public TStockGridForm {
 
   enum Grupo { Todas, Compania, Almacen };
 
-  ui::Captioned<ui::DBLookupComboBox> dblcompania{&pnlfiltro, "dblcompania", "lblcompania", "Compañía"};
+  core::CompanyPicker dblcompania{&pnlfiltro, core::CompanyOrder::ByCode};
   ui::Captioned<ui::ComboBox> cbgrupo{&pnlfiltro, "cbgrupo", "lblgrupo", "Agrupado"};
   ui::Button btnexcel{&pnlfiltro, "btnexcel", "Excel"};
 
-  // The user's companies; the warehouses of the chosen one.
-  db::Query qrycompanias, qryalmacenes;
+  // The warehouses of the chosen company.
+  db::Query qryalmacenes;
 
   void UniFormActivate() override;
   // The warehouses, lines and brands of the chosen company; the other choices stay.

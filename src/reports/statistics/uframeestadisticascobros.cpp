@@ -43,7 +43,7 @@ Tfframeestadisticascobros::Tfframeestadisticascobros(ui::Control* parent, std::s
                        .height = 84}) {
   qrycobros.SetConnection(&core::UniMainModule().dbConnection);
   SetBounds(0, 0, 900, 520);
-  lblfin.SetBounds(400, 56, 90, 20);
+  dtpfin.label.SetBounds(400, 56, 90, 20);
   dtpfin.SetBounds(490, 56, 120, 24);
   chkcompania.SetBounds(620, 30, 130, 24);
   UniButton2.SetBounds(760, 30, 40, 28);

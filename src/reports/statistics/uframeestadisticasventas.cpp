@@ -52,7 +52,7 @@ Tfframeestadisticasventas::Tfframeestadisticasventas(ui::Control* parent, std::s
   core::TUniMainModule& mm = core::UniMainModule();
   for (db::Query* q : {&qryventas, &qrydivision, &qryvendedor}) q->SetConnection(&mm.dbConnection);
   SetBounds(0, 0, 1000, 560);
-  lblfin.SetBounds(400, 58, 90, 20);
+  dtpfin.label.SetBounds(400, 58, 90, 20);
   dtpfin.SetBounds(490, 58, 120, 24);
   rgtipo.SetBounds(8, 76, 300, 40);
   rgtipo.SetItems({"Todas", "Crédito", "Contado"});
@@ -95,7 +95,7 @@ Tfframeestadisticasventas::Tfframeestadisticasventas(ui::Control* parent, std::s
 
 void Tfframeestadisticasventas::UniFrameCreate() {
   ShowToday();
-  companias.Open(core::UniMainModule().gs_cia_codigo);
+  dblcompania.Open(core::UniMainModule().gs_cia_codigo);
   dblcompaniaChange();
   getreporte();
 }

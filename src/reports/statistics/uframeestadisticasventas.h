@@ -35,7 +35,7 @@ class Tfframeestadisticasventas : public StatisticsFrame {
   ui::Button UniButton1{&pnlfiltro, "UniButton1", "Cerrar"};
 
   ui::Panel pnlmas{this, "pnlmas"};
-  ui::Captioned<ui::DBLookupComboBox> dblcompania{&pnlmas, "dblcompania", "lblcompania", "Compañía"};
+  core::CompanyPicker dblcompania{&pnlmas};
   ui::Captioned<ui::DBLookupComboBox> dbldivision{&pnlmas, "dbldivision", "lbldivision", "Sucursal"};
   ui::Captioned<ui::DBLookupComboBox> dblvendedor{&pnlmas, "dblvendedor", "lblvendedor", "Vendedor"};
   ui::Button UniButton5{&pnlmas, "UniButton5"};
@@ -44,7 +44,6 @@ class Tfframeestadisticasventas : public StatisticsFrame {
   ui::DBGrid gridventas{this, "gridventas"};
 
   db::Query qryventas, qrydivision, qryvendedor;
-  core::CompanyList companias{dblcompania};
 
   void UniFrameCreate();
   // The choices as they stand; a period that ends before it starts is refused.

@@ -32,7 +32,7 @@ Tfreportemovimientosporproductos::Tfreportemovimientosporproductos()
   rows.Row(lugares.division).Row(lugares.localidad);
   rows.Row(dtpinicio, 130).Row(dtpfin, 130);
   rows.Row(dblalmacen);
-  rows.Row(lblproducto, editproducto, 300).Beside(UniButton2, 30);
+  rows.Row(editproducto, 300).Beside(UniButton2, 30);
   rows.Row(cbcierre);
   UniButton1.SetBounds(10, rows.Top() + 10, 150, 32);
   framearticulo.SetAlign(ui::Align::Client);

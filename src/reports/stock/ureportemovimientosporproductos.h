@@ -34,9 +34,8 @@ class Tfreportemovimientosporproductos : public ReportForm {
   ui::Captioned<ui::DateEdit> dtpinicio{&pnlfiltro, "dtpinicio", "lbldesde", "Desde fecha"};
   ui::Captioned<ui::DateEdit> dtpfin{&pnlfiltro, "dtpfin", "lblhasta", "Hasta fecha"};
   ui::Captioned<ui::DBLookupComboBox> dblalmacen{&pnlfiltro, "dblalmacen", "lblalmacen", "Almacén"};
-  ui::Label lblproducto{&pnlfiltro, "lblproducto", "Producto"};
   // The article: its code in the hint, "code | name" as text, set only by the pick list.
-  ui::Edit editproducto{&pnlfiltro, "editproducto"};
+  ui::Captioned<ui::Edit> editproducto{&pnlfiltro, "editproducto", "lblproducto", "Producto"};
   ui::Button UniButton2{&pnlfiltro, "UniButton2"};
   ui::CheckBox cbcierre{&pnlfiltro, "cbcierre", "Considerar cierre"};
   ui::Button UniButton1{&pnlfiltro, "UniButton1", "Imprimir"};
