@@ -428,11 +428,11 @@ OpenItemLedger::OpenItemLedger(db::Connection& conn, Side side)
     : conn_(conn),
       side_(side),
       rows_(conn, NamesOf(side).table, {},
-            {{"cia_codigo", "citext"},
-             {"loc_codigo", "citext"},
-             {"tdo_codigo", "citext"},
-             {std::string(NamesOf(side).prefix) + "_codigo", "integer"},
-             {std::string(NamesOf(side).prefix) + "_item", "integer"}}) {}
+            {{"cia_codigo", db::Holds::Code},
+             {"loc_codigo", db::Holds::Code},
+             {"tdo_codigo", db::Holds::Code},
+             {std::string(NamesOf(side).prefix) + "_codigo", db::Holds::Integer},
+             {std::string(NamesOf(side).prefix) + "_item", db::Holds::Integer}}) {}
 
 void OpenItemLedger::Open(const DocKey& key, std::span<const Cuota> cuotas, const Apertura& a) {
   if (cuotas.empty()) return;
@@ -555,8 +555,16 @@ std::vector<std::optional<double>> OpenItemLedger::MoveAll(const std::vector<Mov
   const std::string p = NamesOf(side_).prefix;
   const bool cxc = side_ == Side::Receivables;
   if (moves.empty()) return {};
-  const auto key = [](const Move& mv) -> db::KeyedRows::Key {
-    return {mv.doc.cia, mv.doc.loc, mv.doc.tdo, static_cast<long long>(mv.doc.numero), mv.item};
+  // Each value made once in place: a posting makes a key per line.
+  const auto key = [](const Move& mv) {
+    db::KeyedRows::Key k;
+    k.reserve(5);
+    k.emplace_back(mv.doc.cia);
+    k.emplace_back(mv.doc.loc);
+    k.emplace_back(mv.doc.tdo);
+    k.emplace_back(static_cast<long long>(mv.doc.numero));
+    k.emplace_back(mv.item);
+    return k;
   };
   // The instalments are locked in key order, each once, before any moves:
   // sessions moving the same ones wait for one another instead of
@@ -573,32 +581,41 @@ std::vector<std::optional<double>> OpenItemLedger::MoveAll(const std::vector<Mov
   }
 
   std::string set = p + "_balance = coalesce(" + p + "_balance, 0) - :monto";
-  std::vector<db::KeyedRows::Given> given = {{"monto", "double precision"}};
+  std::vector<db::KeyedRows::Given> given = {{"monto", db::Holds::Real}};
   if (cxc) {
     set +=
         ", cxc_monto_pagado = case when :pago = 1 then coalesce(cxc_monto_pagado, 0) + :monto"
         " else cxc_monto_pagado end";
-    given.push_back({"pago", "integer"});
+    given.push_back({"pago", db::Holds::Integer});
   }
   std::vector<db::ColumnValue> params;
   if (ultimoPago) {
     set += ", cxc_fecha_ultimo_pago = :fecha, cxc_dia_atrazo_pago = coalesce(:dias, cxc_dia_atrazo_pago)";
-    given.push_back({"dias", "integer"});
+    given.push_back({"dias", db::Holds::Integer});
     params.push_back({"fecha", *ultimoPago});
   }
   std::vector<db::KeyedRows::Key> keys;
   std::vector<std::vector<db::Value>> values;
+  // The rows the caller read in this transaction, by their number, as it
+  // read them: a posting's lines read them all.
+  std::vector<db::KeyedRows::Held> held;
   keys.reserve(moves.size());
   values.reserve(moves.size());
   for (const Move& mv : moves) {
     keys.push_back(key(mv));
-    if (mv.antes && mv.fila) rows_.Remember(keys.back(), *mv.fila, *mv.antes);
-    values.push_back({mv.monto});
-    if (cxc) values.back().emplace_back(mv.pago ? 1 : 0);
-    if (ultimoPago) values.back().push_back(mv.dias ? db::Value(*mv.dias) : db::Value());
+    std::vector<db::Value>& v = values.emplace_back();
+    v.reserve(given.size());
+    v.emplace_back(mv.monto);
+    if (cxc) v.emplace_back(mv.pago ? 1 : 0);
+    if (ultimoPago) v.push_back(mv.dias ? db::Value(*mv.dias) : db::Value());
+    if (mv.antes && mv.fila) {
+      held.resize(keys.size());
+      held.back() = {.number = *mv.fila, .figure = *mv.antes};
+    }
   }
+  if (!held.empty()) held.resize(keys.size());
   return rows_.Shift(
-      set, given, keys, values, p + "_balance", [&](size_t i) { return -moves[i].monto; }, params);
+      set, given, keys, values, p + "_balance", [&](size_t i) { return -moves[i].monto; }, params, held);
 }
 
 std::vector<std::optional<double>> OpenItemLedger::Apply(std::span<const Aplicacion> aplicaciones) {

@@ -119,9 +119,10 @@ StockLedger::StockLedger(db::Connection& conn, std::string cia)
       moveSale_(&conn),
       notCounted_(&conn),
       stmts_(conn),
-      rows_(
-          conn, "articulos_almacen", {{{"cia_codigo", "citext", true}, db::Value(cia_)}},
-          {{"alm_codigo", "citext", true}, {"tpi_codigo", "citext", true}, {"art_codigo", "citext", true}}) {
+      rows_(conn, "articulos_almacen", {{{"cia_codigo", db::Holds::Code, true}, db::Value(cia_)}},
+            {{"alm_codigo", db::Holds::Code, true},
+             {"tpi_codigo", db::Holds::Code, true},
+             {"art_codigo", db::Holds::Code, true}}) {
   rows_.lookedUpOneByOne = kKeysLookedUpOneByOne;
   // A no-op update takes the row's write lock on the server; on SQLite the
   // transaction already holds the database's.
@@ -284,11 +285,9 @@ void StockLedger::WriteRows(const std::vector<RowWrite>& writes) {
        ara_ultimo_costo = coalesce(:u, ara_ultimo_costo),
        ara_costo_promedio = coalesce(:p, ara_costo_promedio),
        ara_costo_estandar = coalesce(:e, ara_costo_estandar))sql";
-  static const std::vector<db::KeyedRows::Given> kGiven = {{"q", "double precision"},
-                                                           {"r", "double precision"},
-                                                           {"u", "double precision"},
-                                                           {"p", "double precision"},
-                                                           {"e", "double precision"}};
+  static const std::vector<db::KeyedRows::Given> kGiven = {
+      {"q", db::Holds::Real}, {"r", db::Holds::Real}, {"u", db::Holds::Real}, {"p", db::Holds::Real},
+      {"e", db::Holds::Real}};
   Change(kSet, kGiven, keys, values);
 }
 
@@ -345,7 +344,7 @@ void StockLedger::WriteSales(const std::vector<SaleWrite>& sales, const DateTime
        ara_fecha_fin_existencia = case when coalesce(ara_existencia, 0) + :q <= 0 then :hoy
                                        else ara_fecha_fin_existencia end)sql";
   static const std::vector<db::KeyedRows::Given> kGiven = {
-      {"q", "double precision"}, {"b", "double precision"}, {"r", "double precision"}};
+      {"q", db::Holds::Real}, {"b", db::Holds::Real}, {"r", db::Holds::Real}};
   std::vector<StockKey> keys;
   std::vector<std::vector<db::Value>> values;
   keys.reserve(sales.size());

@@ -76,8 +76,8 @@ class Posting {
         key_(key),
         result_(result),
         ledger_(m.dbConnection, key.cia),
-        articles_(m.dbConnection, "articulos", {{{"cia_codigo", "citext", true}, db::Value(key.cia)}},
-                  {{"tpi_codigo", "citext", true}, {"art_codigo", "citext", true}}),
+        articles_(m.dbConnection, "articulos", {{{"cia_codigo", db::Holds::Code, true}, db::Value(key.cia)}},
+                  {{"tpi_codigo", db::Holds::Code, true}, {"art_codigo", db::Holds::Code, true}}),
         factors_(m.dbConnection) {}
 
   void Run();
@@ -442,7 +442,7 @@ void Posting::WritePrices() {
     values.push_back({p.precio, p.markup});
   }
   articles_.Update("art_precio = :precio, art_markup = :markup",
-                   {{"precio", "numeric"}, {"markup", "numeric"}}, keys, values);
+                   {{"precio", db::Holds::Decimal}, {"markup", db::Holds::Decimal}}, keys, values);
 }
 
 void Posting::CostChange(const Line& l, double c) {

@@ -32,6 +32,17 @@ std::string FromArrays(const std::string& text, const std::vector<KeyedRows::Giv
   return out;
 }
 
+// The server's type of what a column holds, in the order of Holds: codes
+// are citext there.
+const char* ServerType(Holds holds) {
+  static constexpr const char* kTypes[] = {"citext", "integer", "double precision", "numeric"};
+  return kTypes[static_cast<size_t>(holds)];
+}
+
+// A value bound to every row's statement: a date as the text both engines
+// are sent, made once instead of at each row's run.
+Value BoundOnce(const Value& v) { return v.Kind() == ValueKind::Date ? Value(v.AsString()) : v; }
+
 std::string Shared(size_t i) { return "key_s" + std::to_string(i); }
 std::string Keyed(size_t i) { return "key_" + std::to_string(i); }
 
@@ -66,13 +77,13 @@ std::string KeyedRows::Folded(const Key& key) {
 std::string KeyedRows::ServerKeys(size_t keys, const std::vector<Given>& given) const {
   const bool unseen = keys <= lookedUpOneByOne;
   std::string arrays, names;
-  const auto add = [&](const std::string& name, const std::string& type) {
+  const auto add = [&](const std::string& name, const char* type) {
     arrays += (arrays.empty() ? "" : ", ") +
               (unseen ? ArrayOfUnseenLength(":" + name, type) : "cast(:" + name + " as " + type + "[])");
     names += name + ", ";
   };
-  for (size_t i = 0; i < key_.size(); ++i) add(Keyed(i), key_[i].type);
-  for (const auto& g : given) add(g.name, g.type);
+  for (size_t i = 0; i < key_.size(); ++i) add(Keyed(i), ServerType(key_[i].holds));
+  for (const auto& g : given) add(g.name, ServerType(g.holds));
   return "unnest(" + arrays + ") with ordinality as v(" + names + "key_n)";
 }
 
@@ -86,7 +97,7 @@ std::string KeyedRows::ServerSame() const {
   for (size_t i = 0; i < shared_.size(); ++i)
     add(shared_[i].first, shared_[i].first.folded
                               ? ":" + Shared(i)
-                              : "cast(:" + Shared(i) + " as " + shared_[i].first.type + ")");
+                              : "cast(:" + Shared(i) + " as " + ServerType(shared_[i].first.holds) + ")");
   for (size_t i = 0; i < key_.size(); ++i) add(key_[i], "v." + Keyed(i));
   return same;
 }
@@ -237,7 +248,7 @@ std::vector<size_t> KeyedRows::Update(const std::string& set, const std::vector<
     for (size_t i = 0; i < shared_.size(); ++i) q.ParamByName(Shared(i)) = shared_[i].second;
     for (size_t i = 0; i < key_.size(); ++i) s.keys.push_back(&q.ParamByName(Keyed(i)));
     for (const auto& g : given) s.given.push_back(&q.ParamByName(g.name));
-    for (const auto& [name, value] : params) q.ParamByName(name) = value;
+    for (const auto& [name, value] : params) q.ParamByName(name) = BoundOnce(value);
     return s;
   };
   Slots plain = slots(byKey, false), numbered = slots(byNumber, true);
@@ -268,7 +279,8 @@ std::vector<std::optional<double>> KeyedRows::Shift(const std::string& set, cons
                                                     const std::vector<std::vector<Value>>& values,
                                                     const std::string& figure,
                                                     const std::function<double(size_t)>& moved,
-                                                    const std::vector<ColumnValue>& params) {
+                                                    const std::vector<ColumnValue>& params,
+                                                    std::span<const Held> held) {
   CheckIdentifier(figure, "column");
   std::vector<std::optional<double>> out(keys.size());
   if (keys.empty()) return out;
@@ -277,9 +289,10 @@ std::vector<std::optional<double>> KeyedRows::Shift(const std::string& set, cons
            [&](size_t i, Query& q) { out[i] = q.Fields(0).AsFloat(); });
     return out;
   }
-  // The figures not known yet, each row's read once.
-  // Each entry's figure and row number, found once: pointers into the
-  // maps stay put as they grow.
+  // Each entry's figure and row number, found once: pointers into
+  // figures_ stay put as it grows. An entry held by the caller is taken as
+  // it says, without its key; the others by their key, each row's figure
+  // not known yet read once.
   struct Row {
     double* figure = nullptr;
     int64_t number = 0;
@@ -288,23 +301,44 @@ std::vector<std::optional<double>> KeyedRows::Shift(const std::string& set, cons
   std::vector<std::string> folded;
   std::vector<size_t> later;
   std::vector<Key> unread;
+  std::vector<const std::string*> unreadFolded;
   std::unordered_set<std::string> asked;
+  // A held row's figure is the caller's at its first entry in this call,
+  // and what the entries before left at the others.
+  const uint64_t call = ++shifts_;
+  if (!held.empty()) figures_.reserve(figures_.size() + keys.size());
   for (size_t i = 0; i < keys.size(); ++i) {
+    if (i < held.size() && held[i].number) {
+      const int64_t n = *held[i].number;
+      Figure& at = figures_[n];
+      if (at.call != call) at = {held[i].figure, call};
+      rows[i] = {&at.value, n};
+      continue;
+    }
     std::string f = Folded(keys[i]);
-    if (const auto it = figures_.find(f); it != figures_.end()) {
-      rows[i] = {&it->second, numbers_.at(f)};
+    if (const auto it = figured_.find(f); it != figured_.end()) {
+      Figure& at = figures_.at(it->second);
+      at.call = call;
+      rows[i] = {&at.value, it->second};
       continue;
     }
     later.push_back(i);
-    if (asked.insert(f).second) unread.push_back(keys[i]);
+    if (const auto [at, added] = asked.insert(f); added) {
+      unread.push_back(keys[i]);
+      unreadFolded.push_back(&*at);
+    }
     folded.push_back(std::move(f));
   }
   if (!unread.empty()) {
-    Read(unread, {"coalesce(t." + figure + ", 0)"}, false,
-         [&](size_t i, Query& q) { figures_[Folded(unread[i])] = q.Fields(0).AsFloat(); });
+    Read(unread, {"coalesce(t." + figure + ", 0)"}, false, [&](size_t i, Query& q) {
+      const std::string& f = *unreadFolded[i];
+      const int64_t n = numbers_.at(f);
+      figured_[f] = n;
+      if (Figure& at = figures_[n]; at.call != call) at = {q.Fields(0).AsFloat(), call};
+    });
     for (size_t k = 0; k < later.size(); ++k)
-      if (const auto it = figures_.find(folded[k]); it != figures_.end())
-        rows[later[k]] = {&it->second, numbers_.at(folded[k])};
+      if (const auto it = figured_.find(folded[k]); it != figured_.end())
+        rows[later[k]] = {&figures_.at(it->second).value, it->second};
   }
   // Each row is found by its number alone: it was read, or remembered as
   // read, in this transaction, which holds the rows as read. Each entry
@@ -314,7 +348,7 @@ std::vector<std::optional<double>> KeyedRows::Shift(const std::string& set, cons
   Param& number = q.ParamByName("key_row");
   std::vector<Param*> slots;
   for (const auto& g : given) slots.push_back(&q.ParamByName(g.name));
-  for (const auto& [name, value] : params) q.ParamByName(name) = value;
+  for (const auto& [name, value] : params) q.ParamByName(name) = BoundOnce(value);
   for (size_t i = 0; i < keys.size(); ++i) {
     if (!rows[i].figure) continue;
     number.SetAsInteger(rows[i].number);
@@ -335,8 +369,10 @@ void KeyedRows::Remember(const Key& key, const Value& number) {
 void KeyedRows::Remember(const Key& key, const Value& number, double figure) {
   if (number.IsNull()) return;
   const std::string folded = Folded(key);
-  numbers_[folded] = number.AsInteger();
-  figures_[folded] = figure;
+  const int64_t n = number.AsInteger();
+  numbers_[folded] = n;
+  figured_[folded] = n;
+  figures_[n] = {figure, 0};
 }
 
 }  // namespace balemo::db

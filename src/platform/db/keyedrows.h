@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,11 +18,16 @@
 
 namespace balemo::db {
 
-// A column of the key, and the server's type of its values ("citext",
-// "integer").
+// What a column of the key, or a value a change gives, holds: each engine
+// names its own type for it. A code compares without regard to the case of
+// its letters, as the columns of codes do on both engines; a decimal is
+// exact, for prices kept to their digits.
+enum class Holds { Code, Integer, Real, Decimal };
+
+// A column of the key and what it holds.
 struct KeyColumn {
   std::string name;
-  std::string type;
+  Holds holds = Holds::Code;
   // A code compared along the server's index on the folded codes
   // (FoldedEquals) rather than as the column compares.
   bool folded = false;
@@ -57,10 +63,10 @@ class KeyedRows {
   void Lock(const std::vector<Key>& keys);
 
   // A value a change gives each row, named `name` (neither n nor starting
-  // with key_), of the server's type `type`.
+  // with key_), holding `holds`.
   struct Given {
     std::string name;
-    std::string type;
+    Holds holds = Holds::Real;
   };
   // Changes the row of each key by `set`, the text of an update's set list:
   // the row's columns by their plain names, the values of the key's entry
@@ -74,20 +80,31 @@ class KeyedRows {
                              const std::vector<ColumnValue>& params = {},
                              const std::vector<std::string>& returning = {}, const OnRow& row = {});
 
+  // What the caller read of an entry's row in this transaction, which
+  // holds the row as read: its number, read as RowNumber() (nothing when
+  // null or not read), and the figure Shift moves as the row holds it.
+  struct Held {
+    std::optional<int64_t> number{};
+    double figure = 0;
+  };
+
   // As Update, for a change that moves the number in column `figure` (a
   // balance) by an amount per entry: `moved(i)` is what entry i adds to it,
   // as `set` writes it. Answers what each entry left in the column, nothing
   // for a key without a row. On the server each block's update answers it;
   // on SQLite, whose update answers one row at a time, each row's figure is
-  // read once (a block of rows per statement) or taken as remembered, and
-  // followed in memory through the entries: the same sums the database
-  // makes. Rows with no figure count from 0.
+  // taken as `held` (none, or one per entry) or Remember() gives it, or read
+  // once (a block of rows per statement), and followed in memory through
+  // the entries: the same sums the database makes. A held entry's row
+  // counts from the caller's figure at its first entry. Rows with no figure
+  // count from 0.
   std::vector<std::optional<double>> Shift(const std::string& set, const std::vector<Given>& given,
                                            const std::vector<Key>& keys,
                                            const std::vector<std::vector<Value>>& values,
                                            const std::string& figure,
                                            const std::function<double(size_t)>& moved,
-                                           const std::vector<ColumnValue>& params = {});
+                                           const std::vector<ColumnValue>& params = {},
+                                           std::span<const Held> held = {});
 
   // A column that a caller's own statement may read of the row `alias`
   // along with its own, for Remember(): the row's number on SQLite, which
@@ -103,7 +120,10 @@ class KeyedRows {
   // The rows were changed, deleted or written again by other statements
   // since their figures were read or remembered: Shift reads them again,
   // and finds each row by its key once more.
-  void ForgetFigures() { figures_.clear(); }
+  void ForgetFigures() {
+    figures_.clear();
+    figured_.clear();
+  }
 
  private:
   // The key as one text, codes with ASCII letters folded, as the engines'
@@ -121,9 +141,18 @@ class KeyedRows {
   Statements stmts_;
   // SQLite: the number of each row read or remembered, by folded key.
   std::unordered_map<std::string, int64_t> numbers_;
-  // SQLite: the figure Shift follows of each row, by folded key; each has
-  // its row's number in numbers_, read in the same transaction.
-  std::unordered_map<std::string, double> figures_;
+  // SQLite: the figure Shift follows of each row, by the row's number, read
+  // or remembered in this transaction, with the call of Shift that met it
+  // last (0: none since it was remembered).
+  struct Figure {
+    double value = 0;
+    uint64_t call = 0;
+  };
+  std::unordered_map<int64_t, Figure> figures_;
+  uint64_t shifts_ = 0;
+  // SQLite: the number of each row whose figure figures_ follows, by folded
+  // key: unlike numbers_, never one of an earlier transaction.
+  std::unordered_map<std::string, int64_t> figured_;
 };
 
 }  // namespace balemo::db

@@ -53,11 +53,20 @@ double Stored(Connection& c, const std::string& cia, const std::string& doc) {
 
 // The rows of company "C1"; the codes compared folded or as the column does.
 KeyedRows Rows(Connection& c, bool folded) {
-  return KeyedRows(c, "saldo", {{{"cia", "citext", folded}, Value("c1")}},
-                   {{"doc", "citext", folded}, {"item", "integer"}});
+  return KeyedRows(c, "saldo", {{{"cia", Holds::Code, folded}, Value("c1")}},
+                   {{"doc", Holds::Code, folded}, {"item", Holds::Integer}});
 }
 
 Key K(const std::string& doc, int item = 1) { return {Value(doc), Value(item)}; }
+
+// The number of company C1's row of `doc`, read as RowNumber() gives it.
+Value NumberOf(Connection& c, const KeyedRows& rows, const std::string& doc) {
+  Query q(&c);
+  q.SQL.SetText("select " + rows.RowNumber("t") + " from saldo t where cia = 'C1' and doc = :doc");
+  q.ParamByName("doc").SetAsString(doc);
+  q.Open();
+  return q.Fields(0).AsValue();
+}
 
 TEST(KeyedRowsTest, ReadsEachKeysRowWhateverItsCaseAndLeavesOutKeysWithoutOne) {
   TestDatabase db("empty");
@@ -86,7 +95,7 @@ TEST(KeyedRowsTest, NoKeysReadLockAndChangeNothing) {
   int called = 0;
   rows.Read({}, {"t.balance"}, true, [&](size_t, Query&) { ++called; });
   rows.Lock({});
-  EXPECT_TRUE(rows.Update("balance = balance - :m", {{"m", "double precision"}}, {}, {}, {}, {"balance"},
+  EXPECT_TRUE(rows.Update("balance = balance - :m", {{"m", Holds::Real}}, {}, {}, {}, {"balance"},
                           [&](size_t, Query&) { ++called; })
                   .empty());
   c.Commit();
@@ -109,8 +118,8 @@ TEST(KeyedRowsTest, AKeyGivenAgainIsChangedAfterItsEarlierChangeAndMissingKeysAr
     // :mm, bound once for all, is not the rows' :m.
     std::map<size_t, double> left;
     const auto missing = rows.Update(
-        "balance = balance - :m * :mm, pagado = coalesce(pagado, 0) + :m", {{"m", "double precision"}}, keys,
-        values, {{"mm", Value(1.0)}}, {"balance", "pagado"},
+        "balance = balance - :m * :mm, pagado = coalesce(pagado, 0) + :m", {{"m", Holds::Real}}, keys, values,
+        {{"mm", Value(1.0)}}, {"balance", "pagado"},
         [&](size_t i, Query& q) { left[i] = q.Fields(0).AsFloat() * 1000 + q.Fields(1).AsFloat(); });
     c.Commit();
     EXPECT_EQ(missing, (std::vector<size_t>{3, 5}));
@@ -148,7 +157,7 @@ TEST(KeyedRowsTest, BatchesLargerThanOneStatementTakeEveryKey) {
   EXPECT_TRUE(right);
   EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), n);
   std::vector<int> changed(n, 0);
-  const auto missing = rows.Update("balance = balance - :m", {{"m", "double precision"}}, keys, values, {},
+  const auto missing = rows.Update("balance = balance - :m", {{"m", Holds::Real}}, keys, values, {},
                                    {"balance"}, [&](size_t i, Query& q) {
                                      ++changed[i];
                                      right = right && q.Fields(0).AsFloat() == 100;
@@ -165,17 +174,13 @@ TEST(KeyedRowsTest, ARememberedNumberOfAnotherRowChangesOnlyTheKeysRow) {
   Connection& c = db.conn();
   Fill(c, 2);
   KeyedRows rows = Rows(c, true);
-  Query q(&c);
-  q.SQL.SetText("select " + rows.RowNumber("t") + " from saldo t where cia = 'C1' and doc = 'D1'");
-  q.Open();
-  const Value number = q.Fields(0).AsValue();
-  q.Close();
+  const Value number = NumberOf(c, rows, "D1");
   // The number of D1's row, remembered for D0 (a row deleted and another
   // inserted would leave one so).
   rows.Remember(K("D0"), number);
   c.StartTransaction();
   const auto missing =
-      rows.Update("balance = balance - :m", {{"m", "double precision"}}, {K("D0")}, {{Value(50.0)}});
+      rows.Update("balance = balance - :m", {{"m", Holds::Real}}, {K("D0")}, {{Value(50.0)}});
   c.Commit();
   EXPECT_TRUE(missing.empty());
   EXPECT_EQ(Stored(c, "C1", "D0"), 50);
@@ -196,7 +201,7 @@ TEST(KeyedRowsTest, ShiftAnswersWhatEachEntryLeft) {
   for (const double m : {10.0, 1.0, 5.0, 20.0, 3.0, 2.0, 0.25}) values.push_back({Value(m)});
   c.StartTransaction();
   const auto left = rows.Shift("balance = coalesce(balance, 0) - :m, pagado = coalesce(pagado, 0) + :m",
-                               {{"m", "double precision"}}, keys, values, "balance",
+                               {{"m", Holds::Real}}, keys, values, "balance",
                                [&](size_t i) { return -values[i][0].AsFloat(); });
   c.Commit();
   EXPECT_EQ(left, (std::vector<std::optional<double>>{90, 100, std::nullopt, 70, -3, 98, 69.75}));
@@ -215,7 +220,7 @@ TEST(KeyedRowsTest, ShiftFollowsRememberedBalancesUntilForgotten) {
   Fill(c, 2);
   KeyedRows rows = Rows(c, true);
   const auto shift = [&](const Key& k, double m) {
-    return rows.Shift("balance = coalesce(balance, 0) - :m", {{"m", "double precision"}}, {k}, {{Value(m)}},
+    return rows.Shift("balance = coalesce(balance, 0) - :m", {{"m", Holds::Real}}, {k}, {{Value(m)}},
                       "balance", [&](size_t) { return -m; })[0];
   };
   c.StartTransaction();
@@ -231,6 +236,44 @@ TEST(KeyedRowsTest, ShiftFollowsRememberedBalancesUntilForgotten) {
   EXPECT_EQ(shift(K("D1"), 5), 45);
   c.Commit();
   EXPECT_EQ(Stored(c, "C1", "D1"), 45);
+}
+
+// Entries the caller read in the transaction are taken by their row's
+// number and figure: the same row given again, held or by its key, follows
+// what the entries before it left, and a later call counts from the
+// caller's figure again, as its rows hold them now.
+TEST(KeyedRowsTest, ShiftTakesHeldRowsAsTheCallerReadThem) {
+  TestDatabase db("empty");
+  Connection& c = db.conn();
+  KeyedRows rows = Rows(c, true);
+  Fill(c, 3);
+  c.StartTransaction();
+  const auto number = [&](const std::string& doc) -> std::optional<int64_t> {
+    const Value n = NumberOf(c, rows, doc);
+    if (n.IsNull()) return std::nullopt;
+    return n.AsInteger();
+  };
+  using Held = KeyedRows::Held;
+  const std::vector<Key> keys = {K("D0"), K("d0"), K("D1"), K("d1"), K("D9")};
+  const std::vector<Held> held = {{number("D0"), 100}, {}, {number("D1"), 101}, {number("D1"), 101}, {}};
+  std::vector<std::vector<Value>> values;
+  for (const double m : {10.0, 1.0, 5.0, 2.0, 3.0}) values.push_back({Value(m)});
+  const auto left = rows.Shift(
+      "balance = coalesce(balance, 0) - :m", {{"m", Holds::Real}}, keys, values, "balance",
+      [&](size_t i) { return -values[i][0].AsFloat(); }, {}, held);
+  EXPECT_EQ(left, (std::vector<std::optional<double>>{90, 89, 96, 94, std::nullopt}));
+  // Another statement of the transaction takes D1 to 50; the caller reads it so.
+  c.ExecScript("update saldo set balance = 50 where cia = 'C1' and doc = 'D1'");
+  const std::vector<Held> again = {{number("D1"), 50}};
+  const auto after = rows.Shift(
+      "balance = coalesce(balance, 0) - :m", {{"m", Holds::Real}}, {K("D1")}, {{Value(5.0)}}, "balance",
+      [](size_t) { return -5.0; }, {}, again);
+  c.Commit();
+  EXPECT_EQ(after, (std::vector<std::optional<double>>{45}));
+  EXPECT_EQ(Stored(c, "C1", "D0"), 89);
+  EXPECT_EQ(Stored(c, "C1", "D1"), 45);
+  EXPECT_EQ(Stored(c, "C1", "D2"), 102);
+  EXPECT_EQ(Stored(c, "C2", "D0"), 7);
 }
 
 }  // namespace
