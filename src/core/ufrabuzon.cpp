@@ -1,5 +1,8 @@
 #include "core/ufrabuzon.h"
 
+#include <cstddef>
+#include <string_view>
+
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/transaction.h"
@@ -46,17 +49,15 @@ TfraBuzon::TfraBuzon(Control* parent, std::string instanceName) : Frame(parent, 
     c.SetBounds(140, top, 460, height);
     top += height + 8;
   };
-  row(edittic_numero.label, edittic_numero);
-  row(edittic_fecha.label, edittic_fecha);
-  row(edittic_fecha_entrega_estimada.label, edittic_fecha_entrega_estimada);
-  row(edittic_descripcion.label, edittic_descripcion);
+  auto rows = [&row](FieldTable<Captioned<Edit>>& table) {
+    table.ForEach([&row](Captioned<Edit>& e) {
+      row(e.label, e);
+      e.SetReadOnly(true);
+    });
+  };
+  rows(ticket);
   row(memotic_descripcion_detallada.label, memotic_descripcion_detallada, 64);
-  row(editsti_descripcion.label, editsti_descripcion);
-  row(editusr_nombre.label, editusr_nombre);
-  row(edittic_prioridad.label, edittic_prioridad);
-  for (Edit* e : {&edittic_numero, &edittic_fecha, &edittic_fecha_entrega_estimada, &edittic_descripcion,
-                  &editsti_descripcion, &editusr_nombre, &edittic_prioridad})
-    e->SetReadOnly(true);
+  rows(seguimiento);
   memotic_descripcion_detallada.SetReadOnly(true);
 
   btnmas.SetBounds(10, 344, 90, 28);
@@ -89,14 +90,13 @@ void TfraBuzon::btnmasClick() {
     auto date = [this](const char* f) {
       return qryTicket.IsEmpty() ? std::string() : DateText(qryTicket.FieldByName(f).AsValue());
     };
-    edittic_numero.SetText(text("tic_numero"));
-    edittic_fecha.SetText(date("tic_fecha"));
-    edittic_fecha_entrega_estimada.SetText(date("tic_fecha_entrega_estimada"));
-    edittic_descripcion.SetText(text("tic_descripcion"));
+    // Each box shows its column; the ticket's dates as dates.
+    for (FieldTable<Captioned<Edit>>* table : {&ticket, &seguimiento})
+      for (std::size_t i = 0; i < table->size(); ++i) {
+        const std::string_view column = table->field(i).column;
+        table->box(i).SetText(column.starts_with("tic_fecha") ? date(column.data()) : text(column.data()));
+      }
     memotic_descripcion_detallada.SetText(text("tic_descripcion_detallada"));
-    editsti_descripcion.SetText(text("sti_descripcion"));
-    editusr_nombre.SetText(text("usr_nombre"));
-    edittic_prioridad.SetText(text("tic_prioridad"));
     grdmsg.Hide();
     pnlTicket.Show();
     btnmas.SetCaption("Menos");

@@ -3,6 +3,7 @@
 // a ticket's details, a reply to the selected comment, and marking all read.
 #include "platform/db/query.h"
 #include "platform/ui/captioned.h"
+#include "platform/ui/fieldtable.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::core {
@@ -13,14 +14,20 @@ class TfraBuzon : public ui::Frame {
 
   ui::Captioned<ui::DBGrid> grdmsg{this, "grdmsg", "lbltitulo", "Mensajería"};
   ui::Panel pnlTicket{this, "pnlTicket"};
-  ui::Captioned<ui::Edit> edittic_numero{&pnlTicket, "edittic_numero", "lblnoticket", "No. Ticket"};
-  ui::Captioned<ui::Edit> edittic_fecha{&pnlTicket, "edittic_fecha", "lblfechaapertura", "Fecha de apertura"};
-  ui::Captioned<ui::Edit> edittic_fecha_entrega_estimada{&pnlTicket, "edittic_fecha_entrega_estimada", "lblentrega", "Entrega estimada"};
-  ui::Captioned<ui::Edit> edittic_descripcion{&pnlTicket, "edittic_descripcion", "lbldescripcion", "Descripción"};
+  // The ticket's details, each box showing its column of the ticket (the
+  // detail between the two tables).
+  ui::FieldTable<ui::Captioned<ui::Edit>> ticket{
+      &pnlTicket,
+      {{"edittic_numero", "tic_numero", "No. Ticket", 0, "lblnoticket"},
+       {"edittic_fecha", "tic_fecha", "Fecha de apertura", 0, "lblfechaapertura"},
+       {"edittic_fecha_entrega_estimada", "tic_fecha_entrega_estimada", "Entrega estimada", 0, "lblentrega"},
+       {"edittic_descripcion", "tic_descripcion", "Descripción", 0, "lbldescripcion"}}};
   ui::Captioned<ui::Memo> memotic_descripcion_detallada{&pnlTicket, "memotic_descripcion_detallada", "lbldetalle", "Detalle"};
-  ui::Captioned<ui::Edit> editsti_descripcion{&pnlTicket, "editsti_descripcion", "lblstatus", "Status"};
-  ui::Captioned<ui::Edit> editusr_nombre{&pnlTicket, "editusr_nombre", "lblabiertopor", "Abierto por"};
-  ui::Captioned<ui::Edit> edittic_prioridad{&pnlTicket, "edittic_prioridad", "lblprioridad", "Prioridad"};
+  ui::FieldTable<ui::Captioned<ui::Edit>> seguimiento{
+      &pnlTicket,
+      {{"editsti_descripcion", "sti_descripcion", "Status", 0, "lblstatus"},
+       {"editusr_nombre", "usr_nombre", "Abierto por", 0, "lblabiertopor"},
+       {"edittic_prioridad", "tic_prioridad", "Prioridad", 0, "lblprioridad"}}};
   ui::Button btnmas{this, "btnmas", "Mas ..."};
   ui::Button UniButton3{this, "UniButton3", "Refrescar"};
   ui::Button UniButton4{this, "UniButton4", "Cerrar"};

@@ -1,5 +1,7 @@
 #include "masterdata/customerdata.h"
 
+#include <string_view>
+
 #include "core/uunimainmodule.h"
 #include "platform/ui/layout.h"
 #include "platform/util/parse.h"
@@ -19,28 +21,26 @@ using util::IsBlank;
 
 core::TUniMainModule& M() { return core::UniMainModule(); }
 
-// The session lists and the code column each one fills.
+// The session lists: the box (of the panel's lists, or the fiscal receipt
+// type), the list it offers and the column it shows.
 struct SessionList {
-  ui::Captioned<ui::DBLookupCombo> CustomerDataPanel::*combo;
+  const char* box;
   db::Query core::TUniMainModule::*query;
   const char* key;
   const char* shown;
 };
 
 constexpr SessionList kLists[] = {
-    {&CustomerDataPanel::dblcobrador, &core::TUniMainModule::qrycobradores, "cob_codigo", "cob_nombre"},
-    {&CustomerDataPanel::dblvendedor, &core::TUniMainModule::qryvendedores, "ven_codigo", "ven_nombre"},
-    {&CustomerDataPanel::dbltipocliente, &core::TUniMainModule::qrytiposclientes, "tcl_codigo",
-     "tcl_descripcion"},
-    {&CustomerDataPanel::dblgrupocliente, &core::TUniMainModule::qrygruposclientes, "cgr_codigo",
-     "cgr_descripcion"},
-    {&CustomerDataPanel::dblstatuscliente, &core::TUniMainModule::qrystatusclientes, "stc_codigo",
-     "stc_descripcion"},
-    {&CustomerDataPanel::dblcondicion, &core::TUniMainModule::qrycondicionespago, "cpa_codigo",
-     "cpa_descripcion"},
-    {&CustomerDataPanel::dblncf, &core::TUniMainModule::qrycomprobantesfiscales, "ncf_codigo",
-     "ncf_descripcion"},
+    {"dblcobrador", &core::TUniMainModule::qrycobradores, "cob_codigo", "cob_nombre"},
+    {"dblvendedor", &core::TUniMainModule::qryvendedores, "ven_codigo", "ven_nombre"},
+    {"dbltipocliente", &core::TUniMainModule::qrytiposclientes, "tcl_codigo", "tcl_descripcion"},
+    {"dblgrupocliente", &core::TUniMainModule::qrygruposclientes, "cgr_codigo", "cgr_descripcion"},
+    {"dblstatuscliente", &core::TUniMainModule::qrystatusclientes, "stc_codigo", "stc_descripcion"},
+    {"dblcondicion", &core::TUniMainModule::qrycondicionespago, "cpa_codigo", "cpa_descripcion"},
+    {"dblncf", &core::TUniMainModule::qrycomprobantesfiscales, "ncf_codigo", "ncf_descripcion"},
 };
+
+constexpr std::string_view kFiscalReceiptList = "dblncf";
 
 }  // namespace
 
@@ -48,11 +48,9 @@ CustomerDataPanel::CustomerDataPanel(ui::Control* parent, std::string instanceNa
     : Frame(parent, std::move(instanceName)) {
   SetBounds(0, 0, 860, 470);
   ui::Layout rows({.top = 4, .labelWidth = 110, .controlWidth = 300});
-  rows.Row(editclt_nombres).Row(editclt_apellidos).Row(editclt_apodo);
-  rows.Row(editclt_cedula, 180).Beside(btndgii, 30);
-  rows.Row(editclt_telefono, 180).Row(editclt_celular, 180);
-  rows.Row(editclt_direccion, 420).Row(editclt_descripcion, 420);
-  rows.Row(editclt_email);
+  identidad.Place(rows);
+  rows.Beside(btndgii, 30);
+  contacto.Place(rows);
   rows.NextColumn();
   rows.Row(chkaplicadescuento, 220).Row(chkpagaitbis, 220).Row(chkaplicaoferta, 220);
   rows.Row(chkburo, 220).Row(chkpormayor, 220);
@@ -68,9 +66,8 @@ CustomerDataPanel::CustomerDataPanel(ui::Control* parent, std::string instanceNa
   otras.Row(dbllocalidad);
   otras.Row(editpro_codigo, 80).Beside(btnprovincia, 30).Beside(editprovincia, 220);
   otras.Row(editsec_codigo, 80).Beside(btnsector, 30).Beside(editsector, 220);
-  otras.Row(dblcobrador).Row(dblvendedor).Row(dbltipocliente);
-  otras.Row(dblgrupocliente).Row(dblstatuscliente);
-  otras.Row(dblcondicion).Row(cbestadocivil2, 180).Row(cbsexo2, 180);
+  listas.Place(otras);
+  otras.Row(cbestadocivil2, 180).Row(cbsexo2, 180);
   otras.Row(dtfechanacimiento, 140).Row(cbcasa, 140).Row(btnatras, 120);
   editprovincia.SetReadOnly(true);
   editsector.SetReadOnly(true);
@@ -103,14 +100,9 @@ CustomerDataPanel::CustomerDataPanel(ui::Control* parent, std::string instanceNa
 
 void CustomerDataPanel::Bind(db::Query& q) {
   dts_.SetDataSet(&q);
-  const std::pair<ui::DBEdit*, const char*> edits[] = {
-      {&editclt_nombres, "clt_nombres"},     {&editclt_apellidos, "clt_apellidos"},
-      {&editclt_apodo, "clt_apodo"},         {&editclt_cedula, "clt_cedula"},
-      {&editclt_telefono, "clt_telefono"},   {&editclt_celular, "clt_celular"},
-      {&editclt_direccion, "clt_direccion"}, {&editclt_descripcion, "clt_descripcion"},
-      {&editclt_email, "clt_email"},         {&editpro_codigo, "pro_codigo"},
-      {&editsec_codigo, "sec_codigo"}};
-  for (auto [e, f] : edits) {
+  identidad.Bind(&dts_);
+  contacto.Bind(&dts_);
+  for (auto [e, f] : {std::pair{&editpro_codigo, "pro_codigo"}, {&editsec_codigo, "sec_codigo"}}) {
     e->SetDataSource(&dts_);
     e->SetDataField(f);
   }
@@ -143,7 +135,7 @@ void CustomerDataPanel::Bind(db::Query& q) {
 
   core::TUniMainModule& mm = M();
   for (const SessionList& l : kLists) {
-    ui::DBLookupCombo& c = this->*l.combo;
+    ui::DBLookupCombo& c = l.box == kFiscalReceiptList ? dblncf : listas[l.box];
     c.SetList(&(mm.*l.query), l.key, l.shown);
     c.Link.SetDataSource(&dts_);
     c.Link.SetDataField(l.key);
@@ -188,7 +180,7 @@ void CustomerDataPanel::NewDefaults() {
   q.FieldByName("clt_sexo").SetValue(db::Value());
   // The six lists other than the fiscal receipt type start at their first entry.
   for (const SessionList& l : kLists) {
-    if (l.combo == &CustomerDataPanel::dblncf) continue;
+    if (l.box == kFiscalReceiptList) continue;
     db::Query& list = mm.*l.query;
     if (!list.Active()) mm.Openquery(list);
     if (list.IsEmpty()) continue;
@@ -215,8 +207,9 @@ void CustomerDataPanel::ShowPlace() {
 }
 
 std::vector<ui::DBEdit*> CustomerDataPanel::IdentityFields() {
-  return {&editclt_nombres, &editclt_apellidos, &editclt_cedula,      &editclt_email, &editclt_telefono,
-          &editclt_celular, &editclt_direccion, &editclt_descripcion, &editclt_apodo};
+  std::vector<ui::DBEdit*> fields;
+  for (auto* table : {&identidad, &contacto}) table->ForEach([&](ui::DBEdit& e) { fields.push_back(&e); });
+  return fields;
 }
 
 void CustomerDataPanel::SetIdentityEnabled(bool enabled) {

@@ -12,6 +12,7 @@
 #include "core/uframeconsultageneral.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
+#include "platform/ui/fieldtable.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::masterdata {
@@ -26,16 +27,21 @@ class CustomerDataPanel : public ui::Frame {
   explicit CustomerDataPanel(ui::Control* parent, std::string instanceName = "framedatoscliente");
 
   // Main panel.
-  ui::Captioned<ui::DBEdit> editclt_nombres{this, "editclt_nombres", "lblnombre", "Nombre"};
-  ui::Captioned<ui::DBEdit> editclt_apellidos{this, "editclt_apellidos", "lblapellido", "Apellido"};
-  ui::Captioned<ui::DBEdit> editclt_apodo{this, "editclt_apodo", "lblapodo", "Apodo"};
-  ui::Captioned<ui::DBEdit> editclt_cedula{this, "editclt_cedula", "lblcedula", "Cédula"};
+  // Who the customer is and how to reach him: each box edits the column of
+  // its row; the taxpayer-register button stands between the two tables.
+  ui::FieldTable<ui::Captioned<ui::DBEdit>> identidad{this,
+                                                      {{"editclt_nombres", "clt_nombres", "Nombre", 0, "lblnombre"},
+                                                       {"editclt_apellidos", "clt_apellidos", "Apellido", 0, "lblapellido"},
+                                                       {"editclt_apodo", "clt_apodo", "Apodo", 0, "lblapodo"},
+                                                       {"editclt_cedula", "clt_cedula", "Cédula", 180, "lblcedula"}}};
   ui::Button btndgii{this, "btndgii", "..."};  // the taxpayer register; the host decides what it does
-  ui::Captioned<ui::DBEdit> editclt_telefono{this, "editclt_telefono", "lbltelefono", "Teléfono"};
-  ui::Captioned<ui::DBEdit> editclt_celular{this, "editclt_celular", "lblcelular", "Celular"};
-  ui::Captioned<ui::DBEdit> editclt_direccion{this, "editclt_direccion", "lbldireccion", "Dirección"};
-  ui::Captioned<ui::DBEdit> editclt_descripcion{this, "editclt_descripcion", "lblreferencia", "Referencia"};
-  ui::Captioned<ui::DBEdit> editclt_email{this, "editclt_email", "lblemail", "e-mail"};
+  ui::FieldTable<ui::Captioned<ui::DBEdit>> contacto{
+      this,
+      {{"editclt_telefono", "clt_telefono", "Teléfono", 180, "lbltelefono"},
+       {"editclt_celular", "clt_celular", "Celular", 180, "lblcelular"},
+       {"editclt_direccion", "clt_direccion", "Dirección", 420, "lbldireccion"},
+       {"editclt_descripcion", "clt_descripcion", "Referencia", 420, "lblreferencia"},
+       {"editclt_email", "clt_email", "e-mail", 0, "lblemail"}}};
   ui::DBCheckBox chkaplicadescuento{this, "chkaplicadescuento", "Aplica descuento"};
   ui::DBCheckBox chkpagaitbis{this, "chkpagaitbis", "Paga ITBIS"};
   ui::DBCheckBox chkaplicaoferta{this, "chkaplicaoferta", "Aplica oferta"};
@@ -57,12 +63,12 @@ class CustomerDataPanel : public ui::Frame {
   ui::Captioned<ui::DBEdit> editsec_codigo{&pnlotras, "editsec_codigo", "lblsector", "Sector"};
   ui::Button btnsector{&pnlotras, "btnsector", "..."};
   ui::Edit editsector{&pnlotras, "editsector"};
-  ui::Captioned<ui::DBLookupCombo> dblcobrador{&pnlotras, "dblcobrador", "lblcobrador", "Cobrador"};
-  ui::Captioned<ui::DBLookupCombo> dblvendedor{&pnlotras, "dblvendedor", "lblvendedor", "Vendedor"};
-  ui::Captioned<ui::DBLookupCombo> dbltipocliente{&pnlotras, "dbltipocliente", "lbltipocliente", "Tipo cliente"};
-  ui::Captioned<ui::DBLookupCombo> dblgrupocliente{&pnlotras, "dblgrupocliente", "lblgrupocliente", "Grupo cliente"};
-  ui::Captioned<ui::DBLookupCombo> dblstatuscliente{&pnlotras, "dblstatuscliente", "lblstatuscliente", "Status cliente"};
-  ui::Captioned<ui::DBLookupCombo> dblcondicion{&pnlotras, "dblcondicion", "lblcondicion", "Condición de pago"};
+  // The session's lists, each box keeping its code column.
+  ui::FieldTable<ui::Captioned<ui::DBLookupCombo>> listas{
+      &pnlotras,
+      {{"dblcobrador", "cob_codigo", "Cobrador", 0}, {"dblvendedor", "ven_codigo", "Vendedor", 0},
+       {"dbltipocliente", "tcl_codigo", "Tipo cliente", 0}, {"dblgrupocliente", "cgr_codigo", "Grupo cliente", 0},
+       {"dblstatuscliente", "stc_codigo", "Status cliente", 0}, {"dblcondicion", "cpa_codigo", "Condición de pago", 0}}};
   ui::Captioned<ui::DBComboBox> cbestadocivil2{&pnlotras, "cbestadocivil2", "lblestadocivil2", "Estado civil"};
   ui::Captioned<ui::DBComboBox> cbsexo2{&pnlotras, "cbsexo2", "lblsexo2", "Sexo"};
   ui::Captioned<ui::DBDateEdit> dtfechanacimiento{&pnlotras, "dtfechanacimiento", "lblnacimiento", "Fecha de nacimiento"};

@@ -1,5 +1,8 @@
 #include "masterdata/uarticulos.h"
 
+#include <cstddef>
+#include <string_view>
+
 #include "core/keyedrows.h"
 #include "core/parametros.h"
 #include "core/services_internal.h"
@@ -87,26 +90,17 @@ Tfarticulos::Tfarticulos()
   // Articles are never deleted here: documents and stock keep referring to them.
   framenavegador1.btnborrar.OnClick = [](ui::Control&) {};
   ui::Layout rows({.top = 48, .labelWidth = 130, .controlWidth = 140});
-  rows.Row(dbCodigo)
-      .Beside(btnarticulo, 30)
-      .Row(editdescripcion, 380)
-      .Row(editreferencia);
-  rows.Row(editbarra);
+  rows.Row(dbCodigo).Beside(btnarticulo, 30);
+  textos.Place(rows);
   rows.Row(editunm, 90).Beside(editunidadmedida, 220);
   rows.Row(editlin, 90).Beside(editlinea, 220);
   rows.Row(editsbl, 90).Beside(editsublinea, 220);
   rows.Row(editmar, 90).Beside(editmarca, 220);
   rows.Row(editmod, 90).Beside(editmodelo, 220);
   rows.Row(UniDBEdit6, 90).Beside(editcuenta, 220);
-  rows.Row(editprecio, 110)
-      .Row(editmarkupcosto, 110)
-      .Row(UniDBEdit11, 110);
-  rows.Row(editcontado, 110).Row(editcredito, 110).Row(edititbis, 110);
+  margenes.Place(rows);
   rows.Row(chkitbis, 200).Row(chkdescuento, 200).Row(chkexistencia, 200).Row(chkauto, 200);
   const std::pair<ui::DBEdit*, const char*> edits[] = {{&dbCodigo, "art_codigo"},
-                                                       {&editdescripcion, "art_descripcion"},
-                                                       {&editreferencia, "art_referencia"},
-                                                       {&editbarra, "art_codigo_barra"},
                                                        {&editunm, "unm_codigo"},
                                                        {&editlin, "lin_codigo"},
                                                        {&editsbl, "sbl_codigo"},
@@ -125,22 +119,20 @@ Tfarticulos::Tfarticulos()
   using util::kPercentage;
   const util::NumberRule precio = util::NotNegative(util::kCostColumn),
                          margen = util::NotNegative(util::kPercentColumn);
-  for (auto [e, f, c, rule] : {std::tuple{&editprecio, "art_precio", "Precio de venta", precio},
-                               {&editmarkupcosto, "art_markup_costo", "Margen sobre costo", margen},
-                               {&UniDBEdit11, "art_markup", "Margen de ventas", margen},
-                               {&editcontado, "art_margen_minimo_venta", "Al contado", margen},
-                               {&editcredito, "art_markup_credito", "A crédito", margen},
-                               {&edititbis, "art_porciento_itbis", "%ITBIS", kPercentage},
-                               {&editotroprecio, "art_otro_precio", "Precio por mayor", precio},
-                               {&editpormayor, "art_margen_minimo_pormayor", "Al por mayor", margen},
-                               {&editmarkupvendedor, "art_markup_vendedor", "Margen para vendedores", margen},
-                               {&editdescuento, "art_descuento_maximo", "% Máximo", kPercentage},
-                               {&editestandar, "art_porciento_estandar", "% Estándar", kPercentage},
-                               {&editcomision, "art_comision", "Comisión", kPercentage}}) {
-    e->Link.SetDataSource(&dtsdatos);
-    e->Link.SetDataField(f);
-    e->Caption = c;
-    e->SetNumberRule(rule);
+  textos.Bind(&dtsdatos);
+  for (auto* table : {&margenes, &margenesmas}) {
+    table->Bind(&dtsdatos);
+    for (std::size_t i = 0; i < table->size(); ++i) {
+      const std::string_view box = table->field(i).name;
+      ui::DBNumberEdit& e = table->box(i);
+      e.Caption = table->field(i).caption;
+      if (box == "editprecio" || box == "editotroprecio")
+        e.SetNumberRule(precio);
+      else if (box == "edititbis" || box == "editdescuento" || box == "editestandar" || box == "editcomision")
+        e.SetNumberRule(kPercentage);
+      else
+        e.SetNumberRule(margen);
+    }
   }
   for (auto [c, f] : {std::pair{&chkitbis, "art_ind_impuesto"},
                       {&chkdescuento, "art_aplica_descuento"},
@@ -171,7 +163,7 @@ Tfarticulos::Tfarticulos()
   Describe(UniDBEdit6, "cat_codigo", editcuenta, [&mm](const std::string& c) {
     return mm.buscarSTR("catalogo_cuentas", "cat_codigo", c, "cat_descripcion");
   });
-  UniDBEdit11.OnExit = [this](ui::Control&) { UniDBEdit11Exit(); };
+  margenes["UniDBEdit11"].OnExit = [this](ui::Control&) { UniDBEdit11Exit(); };
 
   struct Pick {
     ui::Button* button;
@@ -238,15 +230,10 @@ Tfarticulos::Tfarticulos()
   btnmasregresar.OnClick = [this](ui::Control&) { pnlmas.Hide(); };
   ui::Layout mas({.top = 44, .labelWidth = 160, .controlWidth = 120});
   mas.Row(editubicacion, 200);
-  mas.Row(editotroprecio)
-      .Row(editpormayor)
-      .Row(editmarkupvendedor);
-  mas.Row(editdescuento).Row(editestandar).Row(editcomision);
-  mas.Row(editcostopromedio).Row(editultimocosto);
-  mas.Row(editotrocosto).Row(editcostoestandar);
+  margenesmas.Place(mas);
+  costos.Place(mas);
   // Costs are kept by purchasing and costing, never typed here.
-  for (ui::Edit* e : {&editcostopromedio, &editultimocosto, &editotrocosto, &editcostoestandar})
-    e->SetReadOnly(true);
+  costos.ForEach([](ui::Edit& e) { e.SetReadOnly(true); });
   marcasmas.Place(mas);
   btnmas.OnClick = [this](ui::Control&) { pnlmas.Show(); };
   btnmas.SetCssClass("opens-panel");
@@ -678,10 +665,8 @@ void Tfarticulos::UniFormCreate() {
   const core::ParametrosInv inv = core::LeerParametrosInv(m().dbConnection, m().gs_cia_codigo);
   tipo_secuencia = inv.par_secuencia_articulos;
   giAproximacion = inv.par_aproximacion;
-  for (ui::DBNumberEdit* e :
-       {&editprecio, &editmarkupcosto, &UniDBEdit11, &editcontado, &editcredito, &edititbis, &editotroprecio,
-        &editpormayor, &editmarkupvendedor, &editdescuento, &editestandar, &editcomision})
-    e->Mask = m().gsFormat;
+  for (auto* table : {&margenes, &margenesmas})
+    table->ForEach([this](ui::DBNumberEdit& e) { e.Mask = m().gsFormat; });
   TMasterRecordForm::UniFormCreate();
 }
 
@@ -705,7 +690,7 @@ std::optional<std::pair<std::string, std::string>> Tfarticulos::OnlyRow(const st
 
 void Tfarticulos::NewRecord(db::Query& q) {
   LockPosted(false);
-  for (ui::Edit* e : {&editcostopromedio, &editultimocosto, &editotrocosto, &editcostoestandar}) e->Clear();
+  costos.ForEach([](ui::Edit& e) { e.Clear(); });
   q.FieldByName("tpi_codigo").SetAsString(m().gs_tpi_codigo);
   Take(OnlyRow("unidades_medidas", "unm_codigo", "unm_descripcion", ""), q, "unm_codigo", editunidadmedida);
   if (auto lin = Take(OnlyRow("lineas", "lin_codigo", "lin_descripcion", ""), q, "lin_codigo", editlinea))
@@ -741,8 +726,8 @@ void Tfarticulos::NewRecord(db::Query& q) {
 }
 
 void Tfarticulos::LockPosted(bool locked) {
-  editdescripcion.SetLocked(locked);
-  editreferencia.SetLocked(locked);
+  textos["editdescripcion"].SetLocked(locked);
+  textos["editreferencia"].SetLocked(locked);
   chkexistencia.SetEnabled(!locked);
 }
 
@@ -910,12 +895,9 @@ void Tfarticulos::Shown() {
   CloseArticlePanels();
   // Costs under the user's cost mask: users who may not see costs get the mask's text.
   const auto costo = core::detail::MaskFormatter(m().gsFormatCosto);
-  const std::pair<ui::Edit*, const char*> costs[] = {{&editcostopromedio, "art_costo_promedio"},
-                                                     {&editultimocosto, "art_ultimo_costo"},
-                                                     {&editotrocosto, "art_otro_costo"},
-                                                     {&editcostoestandar, "art_costo_estandar"}};
   const bool row = qrydatos.Active() && !qrydatos.IsEmpty();
-  for (auto [e, f] : costs) e->SetText(row ? costo(qrydatos.FieldByName(f).AsValue()) : "");
+  for (std::size_t i = 0; i < costos.size(); ++i)
+    costos.box(i).SetText(row ? costo(qrydatos.FieldByName(costos.field(i).column).AsValue()) : "");
   if (!row) return;
   dbCodigo.SetLocked(true);
   const bool activo = qrydatos.FieldByName("art_estado").AsString() == "A";

@@ -25,9 +25,11 @@ class Tfarticulos : public TMasterRecordForm {
 
   ui::Captioned<ui::DBEdit> dbCodigo{this, "dbCodigo", "lblcodigo", "Código"};
   ui::Button btnarticulo{this, "btnarticulo", "..."};
-  ui::Captioned<ui::DBEdit> editdescripcion{this, "editdescripcion", "lbldescripcion", "Descripción"};
-  ui::Captioned<ui::DBEdit> editreferencia{this, "editreferencia", "lblreferencia", "Referencia"};
-  ui::Captioned<ui::DBEdit> editbarra{this, "editbarra", "lblbarra", "Código de barra"};
+  // The article's own texts, each box editing its column.
+  ui::FieldTable<ui::Captioned<ui::DBEdit>> textos{this,
+                                                   {{"editdescripcion", "art_descripcion", "Descripción", 380},
+                                                    {"editreferencia", "art_referencia", "Referencia", 0},
+                                                    {"editbarra", "art_codigo_barra", "Código de barra", 0}}};
   ui::Captioned<ui::DBEdit> editunm{this, "editunm", "lblunidad", "Unidad de medida"};
   ui::Edit editunidadmedida{this, "editunidadmedida"};
   ui::Captioned<ui::DBEdit> editlin{this, "editlin", "lbllinea", "Linea"};
@@ -40,12 +42,14 @@ class Tfarticulos : public TMasterRecordForm {
   ui::Edit editmodelo{this, "editmodelo"};
   ui::Captioned<ui::DBEdit> UniDBEdit6{this, "UniDBEdit6", "lblcuenta", "Cuenta contable"};
   ui::Edit editcuenta{this, "editcuenta"};
-  ui::Captioned<ui::DBNumberEdit> editprecio{this, "editprecio", "lblprecio", "Precio de venta"};
-  ui::Captioned<ui::DBNumberEdit> editmarkupcosto{this, "editmarkupcosto", "lblmarkupcosto", "Margen sobre costo"};
-  ui::Captioned<ui::DBNumberEdit> UniDBEdit11{this, "UniDBEdit11", "lblmarkup", "Margen de ventas"};
-  ui::Captioned<ui::DBNumberEdit> editcontado{this, "editcontado", "lblcontado", "Al contado"};
-  ui::Captioned<ui::DBNumberEdit> editcredito{this, "editcredito", "lblcredito", "A crédito"};
-  ui::Captioned<ui::DBNumberEdit> edititbis{this, "edititbis", "lblitbis", "%ITBIS"};
+  // The price, its margins and the tax rate, each box editing its column;
+  // the caption also names the box in a refusal.
+  ui::FieldTable<ui::Captioned<ui::DBNumberEdit>> margenes{
+      this,
+      {{"editprecio", "art_precio", "Precio de venta", 110}, {"editmarkupcosto", "art_markup_costo", "Margen sobre costo", 110},
+       {"UniDBEdit11", "art_markup", "Margen de ventas", 110, "lblmarkup"},
+       {"editcontado", "art_margen_minimo_venta", "Al contado", 110}, {"editcredito", "art_markup_credito", "A crédito", 110},
+       {"edititbis", "art_porciento_itbis", "%ITBIS", 110}}};
   ui::DBCheckBox chkitbis{this, "chkitbis", "Itbis"};
   ui::DBCheckBox chkdescuento{this, "chkdescuento", "Descuento"};
   ui::DBCheckBox chkexistencia{this, "chkexistencia", "Ctrl de existencia"};
@@ -55,16 +59,18 @@ class Tfarticulos : public TMasterRecordForm {
   ui::Panel pnlmas{this, "pnlmas"};
   ui::Button btnmasregresar{&pnlmas, "btnmasregresar"};
   ui::Captioned<ui::DBEdit> editubicacion{&pnlmas, "editubicacion", "lblubicacion", "Ubicación"};
-  ui::Captioned<ui::DBNumberEdit> editotroprecio{&pnlmas, "editotroprecio", "lblotroprecio", "Precio por mayor"};
-  ui::Captioned<ui::DBNumberEdit> editpormayor{&pnlmas, "editpormayor", "lblpormayor", "Al por mayor"};
-  ui::Captioned<ui::DBNumberEdit> editmarkupvendedor{&pnlmas, "editmarkupvendedor", "lblmarkupvendedor", "Margen para vendedores"};
-  ui::Captioned<ui::DBNumberEdit> editdescuento{&pnlmas, "editdescuento", "lbldescuento", "% Máximo"};
-  ui::Captioned<ui::DBNumberEdit> editestandar{&pnlmas, "editestandar", "lblestandar", "% Estándar"};
-  ui::Captioned<ui::DBNumberEdit> editcomision{&pnlmas, "editcomision", "lblcomision", "Comisión"};
-  ui::Captioned<ui::Edit> editcostopromedio{&pnlmas, "editcostopromedio", "lblcostopromedio", "Costo promedio"};
-  ui::Captioned<ui::Edit> editultimocosto{&pnlmas, "editultimocosto", "lblultimocosto", "Último costo"};
-  ui::Captioned<ui::Edit> editotrocosto{&pnlmas, "editotrocosto", "lblotrocosto", "Otro costo"};
-  ui::Captioned<ui::Edit> editcostoestandar{&pnlmas, "editcostoestandar", "lblcostoestandar", "Costo estándar"};
+  ui::FieldTable<ui::Captioned<ui::DBNumberEdit>> margenesmas{
+      &pnlmas,
+      {{"editotroprecio", "art_otro_precio", "Precio por mayor", 0}, {"editpormayor", "art_margen_minimo_pormayor", "Al por mayor", 0},
+       {"editmarkupvendedor", "art_markup_vendedor", "Margen para vendedores", 0},
+       {"editdescuento", "art_descuento_maximo", "% Máximo", 0}, {"editestandar", "art_porciento_estandar", "% Estándar", 0},
+       {"editcomision", "art_comision", "Comisión", 0}}};
+  // The costs other processes keep, shown from their columns, never typed.
+  ui::FieldTable<ui::Captioned<ui::Edit>> costos{&pnlmas,
+                                                 {{"editcostopromedio", "art_costo_promedio", "Costo promedio", 0},
+                                                  {"editultimocosto", "art_ultimo_costo", "Último costo", 0},
+                                                  {"editotrocosto", "art_otro_costo", "Otro costo", 0},
+                                                  {"editcostoestandar", "art_costo_estandar", "Costo estándar", 0}}};
   // The article's flags shown by "Más", each kept "S"/"N" in its column.
   ui::FieldTable<ui::DBCheckBox> marcasmas{
       &pnlmas,

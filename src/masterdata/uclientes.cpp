@@ -110,7 +110,7 @@ Tframemaestracliente::Tframemaestracliente(Tfclientes& host, std::string instanc
   btnbuscar.OnClick = ui::Bind(this, &Tframemaestracliente::btnbuscarClick);
   frameclientes.btnaceptar.OnClick = [this](ui::Control&) { frameclientesAceptar(); };
   frameclientes.UniDBGrid1.OnDblClick = [this](ui::Control&) { frameclientesAceptar(); };
-  datos.editclt_cedula.OnExit = [this](ui::Control&) { editclt_cedulaExit(); };
+  datos.identidad["editclt_cedula"].OnExit = [this](ui::Control&) { editclt_cedulaExit(); };
   datos.btndgii.OnClick = ui::Bind(this, &Tframemaestracliente::btndgiiClick);
   btnimprimir.OnClick = ui::Bind(this, &Tframemaestracliente::btnimprimirClick);
   // One row per personal reference: the first place of employment only, and
@@ -242,7 +242,7 @@ void Tframemaestracliente::btnimprimirClick() {
        "#,0.00", {"fcl_sueldo", "fcl_tiempo_empresa"});
 
   r.Find("v_cobrador").text =
-      "(" + qryImprimir.FieldByName("cob_codigo").AsString() + ") " + datos.dblcobrador.Text();
+      "(" + qryImprimir.FieldByName("cob_codigo").AsString() + ") " + datos.listas["dblcobrador"].Text();
   r.Find("v_usuario").text = "Usuario: <" + m().gs_usuario + ">";
   const std::string casa = qryImprimir.FieldByName("clt_casa_propia_alquilada").AsString();
   r.Find("v_casa").text = casa == "P" || casa == "p"   ? "Propia"
@@ -346,7 +346,7 @@ void Tframemaestracliente::CheckCustomer(db::Query& q) {
   lock.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
   lock.ExecSQL();
   const std::string other = CustomerWithCedula(cedula, q.FieldByName("clt_codigo").AsString());
-  if (!other.empty()) ui::Refuse(datos.editclt_cedula, "Esta cédula está asignada al cliente No.: " + other);
+  if (!other.empty()) ui::Refuse(datos.identidad["editclt_cedula"], "Esta cédula está asignada al cliente No.: " + other);
 }
 
 void Tframemaestracliente::Shown() {
@@ -393,7 +393,7 @@ void Tframemaestracliente::btndgiiClick() {
   for (char c : cedula)
     if (c != '-') digits.push_back(c);
   if (digits.size() != 9 && digits.size() != 11)
-    ui::Refuse(datos.editclt_cedula, m().mensajesistema("cedula o rnc no valido"));
+    ui::Refuse(datos.identidad["editclt_cedula"], m().mensajesistema("cedula o rnc no valido"));
   if (!m().GetRNCDGII(cedula)) ui::Refuse(m().mensajesistema("no encontrado en dgii"));
   qrycliente.FieldByName("clt_nombres").SetAsString(m().qryrncdgii.FieldByName("descripcion").AsString());
   qrycliente.FieldByName("clt_rnc").SetAsString(cedula);

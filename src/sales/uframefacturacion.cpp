@@ -110,16 +110,12 @@ Tframefacturacion::Tframefacturacion(ui::Control* parent, std::string instanceNa
   pnltotales.SetAlign(ui::Align::Bottom);
   pnltotales.SetHeight(70);
   ui::Layout t({.top = 6, .labelGap = 4});
-  t.Fields({{editbruto, 130},
-            {editdescuento, 130},
-            {editsubtotal, 130},
-            {edittotalitbis, 130},
-            {editneto, 130}});
-  for (ui::Edit* e : {&editbruto, &editdescuento, &editsubtotal, &edittotalitbis, &editneto}) {
-    e->SetReadOnly(true);
-    e->SetNumeric(true);
-    e->SetText("0.00");
-  }
+  totales.PlaceAcross(t);
+  totales.ForEach([](ui::Edit& e) {
+    e.SetReadOnly(true);
+    e.SetNumeric(true);
+    e.SetText("0.00");
+  });
   for (ui::Edit* e : std::initializer_list<ui::Edit*>{&editcaj_codigo, &editcaja, &editart_descripcion, &edititbis, &editdti_total, &dblunm})
     e->SetReadOnly(true);
   editmon_tasa.SetEnabled(false);

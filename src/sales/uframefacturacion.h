@@ -11,6 +11,7 @@
 #include "core/uframeclientes.h"
 #include "core/uframeconsultageneral.h"
 #include "platform/db/query.h"
+#include "platform/ui/fieldtable.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::sales {
@@ -81,11 +82,13 @@ class Tframefacturacion : public ui::Frame {
   ui::StringGrid sgdetalle{this, "sgdetalle"};
 
   ui::Panel pnltotales{this, "pnltotales"};
-  ui::Captioned<ui::Edit> editbruto{&pnltotales, "editbruto", "lblbruto", "Monto bruto"};
-  ui::Captioned<ui::Edit> editdescuento{&pnltotales, "editdescuento", "lbldescuento", "Total descuento"};
-  ui::Captioned<ui::Edit> editsubtotal{&pnltotales, "editsubtotal", "lblsubtotal", "Subtotal"};
-  ui::Captioned<ui::Edit> edittotalitbis{&pnltotales, "edittotalitbis", "lbltotalitbis", "Total ITBIS"};
-  ui::Captioned<ui::Edit> editneto{&pnltotales, "editneto", "lblneto", "Monto neto"};
+  // The invoice's totals, shown only.
+  ui::FieldTable<ui::Captioned<ui::Edit>> totales{&pnltotales,
+                                                  {{"editbruto", "", "Monto bruto", 130},
+                                                   {"editdescuento", "", "Total descuento", 130},
+                                                   {"editsubtotal", "", "Subtotal", 130},
+                                                   {"edittotalitbis", "", "Total ITBIS", 130},
+                                                   {"editneto", "", "Monto neto", 130}}};
 
   core::Tfframeconsultageneral framecaja{this, "framecaja"};
   core::Tfframeclientes framecliente{this, "framecliente"};

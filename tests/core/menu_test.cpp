@@ -1078,9 +1078,9 @@ TEST_F(MailboxTest, AReplyGoesToTheSenderOfTheSelectedComment) {
   d_.ChooseRow(frame.grdmsg, 0);
   d_.Click(frame.btnmas);
   EXPECT_TRUE(frame.pnlTicket.Visible());
-  EXPECT_EQ(frame.edittic_numero.Text(), "77");
-  EXPECT_EQ(frame.edittic_descripcion.Text(), "No imprime");
-  EXPECT_EQ(frame.editsti_descripcion.Text(), "En proceso");
+  EXPECT_EQ(frame.ticket["edittic_numero"].Text(), "77");
+  EXPECT_EQ(frame.ticket["edittic_descripcion"].Text(), "No imprime");
+  EXPECT_EQ(frame.seguimiento["editsti_descripcion"].Text(), "En proceso");
   EXPECT_EQ(frame.btnmas.Caption(), "Menos");
   d_.Click(frame.btnmas);
   EXPECT_TRUE(frame.grdmsg.Visible());

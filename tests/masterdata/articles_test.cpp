@@ -250,13 +250,13 @@ TEST_F(ArticlesTest, PostedLinesLockDescriptionReferenceAndStockControl) {
     SCOPED_TRACE(code);
     d_.Run([&] { f.getArticulo(code); });
     d_.Click(f.framenavegador1.btneditar);
-    EXPECT_EQ(locked, f.editdescripcion.Locked());
-    EXPECT_EQ(locked, f.editreferencia.Locked());
+    EXPECT_EQ(locked, f.textos["editdescripcion"].Locked());
+    EXPECT_EQ(locked, f.textos["editreferencia"].Locked());
     EXPECT_EQ(!locked, f.chkexistencia.Enabled());
     d_.Click(f.framenavegador1.btncancelar);
   }
   d_.Click(f.framenavegador1.btnnuevo);
-  EXPECT_FALSE(f.editdescripcion.Locked());
+  EXPECT_FALSE(f.textos["editdescripcion"].Locked());
 }
 
 // The article, its copies, the counter and the audit row commit together.
@@ -285,7 +285,7 @@ TEST_F(ArticlesTest, CopiesToOtherCompaniesAreAllOrNothing) {
                      "and cia_codigo <> '01'"));
   // An edit reaches the copies.
   d_.Click(f.framenavegador1.btneditar);
-  d_.Type(f.editdescripcion, "Clavo de acero");
+  d_.Type(f.textos["editdescripcion"], "Clavo de acero");
   d_.Click(f.framenavegador1.btnguardar);
   EXPECT_EQ("4", Q("select count(*) from articulos where art_descripcion = 'Clavo de acero'"));
 }
@@ -329,7 +329,7 @@ TEST_F(ArticlesTest, TheMarginsProposeAPriceFromTheMainWarehouseCost) {
     auto& f = d.Open<Tfarticulos>();
     d.Run([&] { f.getArticulo("P"); });
     d.Click(f.framenavegador1.btneditar);
-    d.Type(f.UniDBEdit11, std::to_string(c.markup));
+    d.Type(f.margenes["UniDBEdit11"], std::to_string(c.markup));
     d.Leave();
     EXPECT_NEAR(c.expected, f.qrydatos.FieldByName("art_precio").AsFloat(), 1e-9);
   }
@@ -487,7 +487,7 @@ TEST_F(ArticleStateTest, AChangedAccountMustBeADetailAccount) {
        "update articulos set cat_codigo = 'VIEJA'");  // no longer in the chart
   auto& f = Shown();
   d_.Click(f.framenavegador1.btneditar);
-  d_.Type(f.editdescripcion, "Kit grande");
+  d_.Type(f.textos["editdescripcion"], "Kit grande");
   d_.Click(f.framenavegador1.btnguardar);
   EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
   EXPECT_EQ("Kit grande|VIEJA", Q("select art_descripcion || '|' || cat_codigo from articulos"));
@@ -841,7 +841,7 @@ TEST_F(ArticleSearchTest, TheSearchShowsTheChosenArticle) {
   d_.Click(f.framearticulos.UniButton2);
   EXPECT_EQ("Activar", f.btnestado.Caption());
   d_.Click(f.framenavegador1.btneditar);
-  d_.Type(f.editdescripcion, "Junta de goma");
+  d_.Type(f.textos["editdescripcion"], "Junta de goma");
   d_.Click(f.framenavegador1.btnguardar);
   EXPECT_EQ("Junta de goma", Q("select art_descripcion from articulos where art_codigo = 'J'"));
 }
@@ -1038,9 +1038,9 @@ TEST_F(ArticleStateTest, TheMorePanelKeepsTheOtherFieldsAndMasksCosts) {
     auto& f = Shown();
     d_.Click(f.btnmas);
     ASSERT_TRUE(f.pnlmas.Visible());
-    EXPECT_EQ(c.average, f.editcostopromedio.Text());
-    EXPECT_EQ(c.last, f.editultimocosto.Text());
-    EXPECT_TRUE(f.editcostopromedio.ReadOnly());
+    EXPECT_EQ(c.average, f.costos["editcostopromedio"].Text());
+    EXPECT_EQ(c.last, f.costos["editultimocosto"].Text());
+    EXPECT_TRUE(f.costos["editcostopromedio"].ReadOnly());
     d_.Click(f.btnmasregresar);
     EXPECT_FALSE(f.pnlmas.Visible());
     // A component's cost is a cost too.
@@ -1052,7 +1052,7 @@ TEST_F(ArticleStateTest, TheMorePanelKeepsTheOtherFieldsAndMasksCosts) {
   d_.Click(f.framenavegador1.btneditar);
   d_.Click(f.btnmas);
   d_.Type(f.editubicacion, "Pasillo 3");
-  d_.Type(f.editotroprecio, "99.5");
+  d_.Type(f.margenesmas["editotroprecio"], "99.5");
   d_.Check(f.marcasmas["chkensamblado"], true);
   d_.Check(f.marcasmas["chkpesado"], true);
   d_.Check(f.marcasmas["chkfacturable"], false);
@@ -1066,7 +1066,7 @@ TEST_F(ArticleStateTest, TheMorePanelKeepsTheOtherFieldsAndMasksCosts) {
   EXPECT_NE(std::string::npos, after.find("|IND FACTURABLE: N|")) << after;
   // A new article shows no costs of the one shown before.
   d_.Click(f.framenavegador1.btnnuevo);
-  EXPECT_EQ("", f.editcostopromedio.Text());
+  EXPECT_EQ("", f.costos["editcostopromedio"].Text());
 }
 
 // Which suppliers an article was bought from: once per company, article and

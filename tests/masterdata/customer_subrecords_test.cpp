@@ -149,13 +149,13 @@ TEST_F(CustomerSubRecordsTest, ACustomerBeingEditedIsSavedBeforeANewRowAndARefus
   auto& fr = f.framemaestracliente;
   d_.Click(fr.btncodeudor);
   d_.Click(f.framenavegador1.btneditar);
-  d_.Type(fr.datos.editclt_nombres, "  ");
+  d_.Type(fr.datos.identidad["editclt_nombres"], "  ");
   d_.Click(fr.pnlcodeudor.navegador.btnnuevo);
   EXPECT_EQ(std::vector<std::string>{"digite un nombre"}, d_.MessageTexts());
   EXPECT_EQ(db::DataSetState::Browse, fr.qryfiador.State());
   EXPECT_EQ(db::DataSetState::Edit, f.qrydatos.State());
   d_.ClearMessages();
-  d_.Type(fr.datos.editclt_nombres, "Marta Luisa");
+  d_.Type(fr.datos.identidad["editclt_nombres"], "Marta Luisa");
   d_.Click(fr.pnlcodeudor.navegador.btnnuevo);
   EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
   EXPECT_EQ(db::DataSetState::Browse, f.qrydatos.State());

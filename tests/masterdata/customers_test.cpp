@@ -27,7 +27,7 @@ class CustomersTest : public CustomerCatalogueTest {
   // A new customer with a name, on the first sector.
   void StartNew(UiDriver& d, Tfclientes& f, const std::string& nombre = "Cliente nuevo") {
     d.Click(f.framenavegador1.btnnuevo);
-    d.Type(Data(f).editclt_nombres, nombre);
+    d.Type(Data(f).identidad["editclt_nombres"], nombre);
   }
   std::string Field(Tfclientes& f, const char* name) { return f.qrydatos.FieldByName(name).AsString(); }
   // An open invoice instalment of the customer with this balance.
@@ -221,8 +221,8 @@ TEST_F(CustomersTest, LeavingTheCedulaChecksCustomersCoDebtorsAndSpouses) {
     UiDriver d;
     auto& f = Open(d);
     StartNew(d, f);
-    d.Type(Data(f).editclt_cedula, c.typed);
-    d.Focus(Data(f).editclt_telefono);
+    d.Type(Data(f).identidad["editclt_cedula"], c.typed);
+    d.Focus(Data(f).contacto["editclt_telefono"]);
     EXPECT_EQ(c.messages, d.MessageTexts());
     EXPECT_EQ(c.kept, Field(f, "clt_cedula"));
     EXPECT_EQ(c.kept, Field(f, "clt_rnc"));
@@ -232,8 +232,8 @@ TEST_F(CustomersTest, LeavingTheCedulaChecksCustomersCoDebtorsAndSpouses) {
   auto& f = Open(d);
   d.Run([&] { Frame(f).openCLT("01", "7"); });
   d.Click(f.framenavegador1.btneditar);
-  d.Type(Data(f).editclt_cedula, "001-0000007-1");
-  d.Focus(Data(f).editclt_telefono);
+  d.Type(Data(f).identidad["editclt_cedula"], "001-0000007-1");
+  d.Focus(Data(f).contacto["editclt_telefono"]);
   EXPECT_TRUE(d.Messages().empty()) << d.LastMessage();
   EXPECT_EQ("001-0000007-1", Field(f, "clt_rnc"));
 }
@@ -242,8 +242,8 @@ TEST_F(CustomersTest, LeavingTheCedulaChecksCustomersCoDebtorsAndSpouses) {
 TEST_F(CustomersTest, TheCedulaIsCheckedAgainAtSave) {
   auto& f = Open(d_);
   StartNew(d_, f);
-  d_.Type(Data(f).editclt_cedula, "009-0000009-9");
-  d_.Focus(Data(f).editclt_telefono);
+  d_.Type(Data(f).identidad["editclt_cedula"], "009-0000009-9");
+  d_.Focus(Data(f).contacto["editclt_telefono"]);
   ASSERT_TRUE(d_.Messages().empty());
   Exec(conn(),
        "insert into clientes (cia_codigo, clt_codigo, clt_nombres, clt_cedula) "
@@ -260,8 +260,8 @@ TEST_F(CustomersTest, SessionsSavingOneCedulaAtOnceStoreItOnce) {
   auto r = RunSessionsAtOnce(kSessions, [](int s, UiDriver& d, const std::function<void()>& start) {
     auto& f = d.Open<Tfclientes>();
     d.Click(f.framenavegador1.btnnuevo);
-    d.Type(f.framemaestracliente.datos.editclt_nombres, "Sesion " + std::to_string(s));
-    d.Type(f.framemaestracliente.datos.editclt_cedula, "010-0000010-0");
+    d.Type(f.framemaestracliente.datos.identidad["editclt_nombres"], "Sesion " + std::to_string(s));
+    d.Type(f.framemaestracliente.datos.identidad["editclt_cedula"], "010-0000010-0");
     start();
     d.Click(f.framenavegador1.btnguardar);
   });
@@ -296,7 +296,7 @@ TEST_F(CustomersTest, TheTaxpayerRegisterFillsTheNameOfNineOrElevenDigits) {
     UiDriver d;
     auto& f = Open(d);
     StartNew(d, f, "Tecleado");
-    d.Type(Data(f).editclt_cedula, c.typed);
+    d.Type(Data(f).identidad["editclt_cedula"], c.typed);
     d.Click(Data(f).btndgii);
     if (c.message) {
       EXPECT_EQ(std::vector<std::string>{c.message}, d.MessageTexts());
@@ -331,7 +331,7 @@ TEST_F(CustomersTest, TheRegisterLookUpWarnsOfATaxpayerNotActive) {
     UiDriver d;
     auto& f = Open(d);
     StartNew(d, f, "Tecleado");
-    d.Type(Data(f).editclt_cedula, typed);
+    d.Type(Data(f).identidad["editclt_cedula"], typed);
     d.Click(Data(f).btndgii);
     EXPECT_EQ(messages, d.MessageTexts());
     EXPECT_NE("Tecleado", Field(f, "clt_nombres"));
@@ -357,7 +357,7 @@ TEST_F(CustomersTest, ACustomerWhoOwesKeepsItsIdentityData) {
     d.Run([&] { Frame(f).openCLT("01", code); });
     d.Click(f.framenavegador1.btneditar);
     for (ui::DBEdit* e : Data(f).IdentityFields()) EXPECT_EQ(!locked, e->Enabled()) << e->DataField();
-    EXPECT_TRUE(Data(f).dblcobrador.Enabled());
+    EXPECT_TRUE(Data(f).listas["dblcobrador"].Enabled());
     EXPECT_TRUE(Data(f).editclt_descuento.Enabled());
     // The register button changes nothing for a locked customer.
     const std::string nombre = Field(f, "clt_nombres");
@@ -387,7 +387,7 @@ TEST_F(CustomersTest, EverySaveWritesTheAuditTextBeforeAndAfter) {
   auto& f = Open(d_);
   d_.Run([&] { Frame(f).openCLT("01", "7"); });
   d_.Click(f.framenavegador1.btneditar);
-  d_.Type(Data(f).editclt_direccion, "Calle 5");
+  d_.Type(Data(f).contacto["editclt_direccion"], "Calle 5");
   d_.Click(f.framenavegador1.btnguardar);
   ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
   const std::string before =

@@ -57,8 +57,8 @@ class RequestsTest : public CustomerCatalogueTest {
     d_.Type(e.frameclientes.editbuscar, "Perez");
     d_.PressKey(e.frameclientes.editbuscar, ui::VK_RETURN);
     d_.Click(e.frameclientes.btnaceptar);
-    d_.Type(e.framedatos.editclt_nombres, nombre);
-    d_.Type(e.framedatos.editclt_cedula, "001-0000002-2");
+    d_.Type(e.framedatos.identidad["editclt_nombres"], nombre);
+    d_.Type(e.framedatos.identidad["editclt_cedula"], "001-0000002-2");
     d_.Click(e.framenavegador.btnguardar);
   }
   // Every column a request carries, as one text, from the customer or the request.
@@ -125,7 +125,7 @@ TEST_F(RequestsTest, ANewRequestCopiesTheCustomerAndTakesItsNumberAtSave) {
 TEST_F(RequestsTest, ARequestWithoutCustomerIsNotSaved) {
   auto& e = Open().framecambiodatoscliente;
   d_.Click(e.framenavegador.btnnuevo);
-  d_.Type(e.framedatos.editclt_nombres, "Nadie");
+  d_.Type(e.framedatos.identidad["editclt_nombres"], "Nadie");
   d_.Click(e.framenavegador.btnguardar);
   EXPECT_EQ(std::vector<std::string>{"seleccione el cliente de la solicitud"}, d_.MessageTexts());
   EXPECT_EQ(db::DataSetState::Insert, e.qrycliente.State());
@@ -138,7 +138,7 @@ TEST_F(RequestsTest, OnlyAPendingRequestIsChangedAndEachChangeIsAudited) {
   auto& e = Open().framecambiodatoscliente;
   NewRequest(e);
   d_.Click(e.framenavegador.btneditar);
-  d_.Type(e.framedatos.editclt_apellidos, "Gomez");
+  d_.Type(e.framedatos.identidad["editclt_apellidos"], "Gomez");
   d_.Click(e.framenavegador.btnguardar);
   EXPECT_EQ("2", Q("select count(*) from proceso_ejecutado where proceso = 'cambio'"));
   const std::string antes = Q("select before_edit from proceso_ejecutado where after_post like '%Gomez%'");

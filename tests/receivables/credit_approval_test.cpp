@@ -390,7 +390,7 @@ TEST_F(CreditApprovalTest, TheDocumentTabShowsTheRowsRequestInTheEditor) {
     Show(d, f, scr);
     EXPECT_EQ(f.framescr.qrysolicitud_credito.FieldByName("clt_codigo").AsString(), scr);
   }
-  EXPECT_EQ(f.framescr.datos.editclt_nombres.Text(), "Ana");
+  EXPECT_EQ(f.framescr.datos.identidad["editclt_nombres"].Text(), "Ana");
   d.Click(f.framescr.framenavegador1.btneditar);
   ASSERT_TRUE(f.framescr.btncliente.Enabled());
   d.Click(f.framescr.btncliente);

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/db/datasource.h"
@@ -31,6 +32,8 @@ struct TableField {
   const char* column;
   const char* caption;
   int width;  // 0: the usual control width
+  // The label of a captioned box where it is not named after the box.
+  const char* label = nullptr;
 };
 
 template <class Box>
@@ -39,7 +42,7 @@ class FieldTable {
   FieldTable(Control* parent, std::initializer_list<TableField> fields) : fields_(fields) {
     for (const TableField& f : fields_) {
       if constexpr (std::is_base_of_v<CaptionLabelOf, Box>)
-        boxes_.emplace_back(parent, f.name, LabelName(f.name), f.caption);
+        boxes_.emplace_back(parent, f.name, f.label ? std::string(f.label) : LabelName(f.name), f.caption);
       else
         boxes_.emplace_back(parent, f.name, f.caption);
     }
@@ -70,18 +73,42 @@ class FieldTable {
   void Place(Layout& rows) {
     for (std::size_t i = 0; i < size(); ++i) rows.Row(boxes_[i], fields_[i].width);
   }
+  // One row of captioned boxes side by side, each label above its box, at
+  // the table's widths (a table of up to kAcross boxes).
+  static constexpr std::size_t kAcross = 10;
+  void PlaceAcross(Layout& rows) {
+    if (size() == 0 || size() > kAcross) throw std::length_error("FieldTable: a row across holds 1 to 10 boxes");
+    AcrossUpTo(rows, std::make_index_sequence<kAcross>{});
+  }
+  // Runs f on each box, in the table's order.
+  template <class F>
+  void ForEach(F&& f) {
+    for (Box& b : boxes_) f(b);
+  }
 
   std::size_t size() const { return fields_.size(); }
   Box& box(std::size_t i) { return boxes_[i]; }
   const TableField& field(std::size_t i) const { return fields_[i]; }
   // The box of that name; a name the table lacks is a fault of the form.
-  Box& operator[](std::string_view name) {
-    for (std::size_t i = 0; i < size(); ++i)
-      if (fields_[i].name == name) return boxes_[i];
-    throw std::out_of_range("FieldTable: no box named " + std::string(name));
-  }
+  Box& operator[](std::string_view name) { return boxes_[IndexOf(name)]; }
+  const Box& operator[](std::string_view name) const { return boxes_[IndexOf(name)]; }
 
  private:
+  std::size_t IndexOf(std::string_view name) const {
+    for (std::size_t i = 0; i < size(); ++i)
+      if (fields_[i].name == name) return i;
+    throw std::out_of_range("FieldTable: no box named " + std::string(name));
+  }
+  // Layout::Fields takes its fields as a braced list: one list per size.
+  template <std::size_t... N>
+  void AcrossUpTo(Layout& rows, std::index_sequence<N...>) {
+    ((size() == N + 1 ? Across(rows, std::make_index_sequence<N + 1>{}) : void()), ...);
+  }
+  template <std::size_t... I>
+  void Across(Layout& rows, std::index_sequence<I...>) {
+    rows.Fields({Layout::Field(boxes_[I], fields_[I].width)...});
+  }
+
   std::vector<TableField> fields_;
   std::deque<Box> boxes_;  // controls stay where they were made
 };

@@ -111,7 +111,7 @@ Tfframecuentasporcobrar::Tfframecuentasporcobrar(ui::Control* parent, std::strin
   SetVisible(false);
   UniPageControl1.SetAlign(ui::Align::Client);
   gridlocalidades.SetAlign(ui::Align::Client);
-  for (ui::Label* l : {&lbllocfacturas, &lbllocCuotas, &lbllocTransacciones, &lbllocProductos}) {
+  for (ui::Label* l : {&gridfacturas.label, &gridcuotas.label, &gridtransacciones.label, &gridproductos.label}) {
     l->SetAlign(ui::Align::Top);
     l->SetFontBold(true);
   }
@@ -278,7 +278,7 @@ void Tfframecuentasporcobrar::UniPageControl1Change() {
 void Tfframecuentasporcobrar::ShowLocation() {
   db::Query& loc = qrybalanceporlocalidades;
   const std::string nombre = Listed(loc) ? loc.FieldByName("loc_descripcion").AsString() : "";
-  for (ui::Label* l : {&lbllocfacturas, &lbllocCuotas, &lbllocTransacciones, &lbllocProductos})
+  for (ui::Label* l : {&gridfacturas.label, &gridcuotas.label, &gridtransacciones.label, &gridproductos.label})
     l->SetCaption(nombre);
 }
 

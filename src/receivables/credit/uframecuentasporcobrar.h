@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/db/query.h"
+#include "platform/ui/captioned.h"
 #include "platform/ui/ui.h"
 #include "receivables/credit/latecharge.h"
 
@@ -28,14 +29,11 @@ class Tfframecuentasporcobrar : public ui::Frame {
   ui::TabSheet tstransacciones{&UniPageControl1, "tstransacciones", "Transacciones"};
   ui::TabSheet tsproductos{&UniPageControl1, "tsproductos", "Productos"};
   ui::DBGrid gridlocalidades{&tslocalidades, "gridlocalidades"};
-  ui::Label lbllocfacturas{&tsfacturas, "lbllocfacturas"};
-  ui::DBGrid gridfacturas{&tsfacturas, "gridfacturas"};
-  ui::Label lbllocCuotas{&tscuotas, "lbllocCuotas"};
-  ui::DBGrid gridcuotas{&tscuotas, "gridcuotas"};
-  ui::Label lbllocTransacciones{&tstransacciones, "lbllocTransacciones"};
-  ui::DBGrid gridtransacciones{&tstransacciones, "gridtransacciones"};
-  ui::Label lbllocProductos{&tsproductos, "lbllocProductos"};
-  ui::DBGrid gridproductos{&tsproductos, "gridproductos"};
+  // The grids of one location's documents, each under a label that names the location.
+  ui::Captioned<ui::DBGrid> gridfacturas{&tsfacturas, "gridfacturas", "lbllocfacturas", ""};
+  ui::Captioned<ui::DBGrid> gridcuotas{&tscuotas, "gridcuotas", "lbllocCuotas", ""};
+  ui::Captioned<ui::DBGrid> gridtransacciones{&tstransacciones, "gridtransacciones", "lbllocTransacciones", ""};
+  ui::Captioned<ui::DBGrid> gridproductos{&tsproductos, "gridproductos", "lbllocProductos", ""};
 
   // The customer's locations with an open balance, by location code.
   void Balanceporlocalidad(const std::string& aCliente);

@@ -65,7 +65,7 @@ Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::str
   // A request keeps the home as the word ("Propia", "Alquilada").
   datos.cbcasa.StoreFirstLetter = false;
   for (ui::Control* c : std::initializer_list<ui::Control*>{
-           &datos.editclt_email.label, &datos.editclt_email, &datos.chkaplicadescuento, &datos.chkpagaitbis,
+           &datos.contacto["editclt_email"].label, &datos.contacto["editclt_email"], &datos.chkaplicadescuento, &datos.chkpagaitbis,
            &datos.chkaplicaoferta, &datos.chkburo, &datos.chkpormayor, &datos.editclt_descuento.label,
            &datos.editclt_descuento, &datos.lblporciento, &datos.cbestadocivil.label, &datos.cbestadocivil,
            &datos.cbsexo.label, &datos.cbsexo, &datos.dblncf.label, &datos.dblncf, &datos.btndgii})
@@ -73,56 +73,45 @@ Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::str
 
   // "Mas informaciones..." takes the row of the hidden e-mail; the amounts
   // stand right of the address.
-  datos.btnmas.SetBounds(datos.editclt_email.Left(), datos.editclt_email.Top(), 180,
-                         datos.editclt_email.Height());
+  datos.btnmas.SetBounds(datos.contacto["editclt_email"].Left(), datos.contacto["editclt_email"].Top(), 180,
+                         datos.contacto["editclt_email"].Height());
   pnlmontos.SetBounds(560, datos.Top() + 160, 400, 310);
   ui::Layout montos({.top = 4, .labelWidth = 160, .controlWidth = 140});
-  montos.Row(editclt_limite_credito)
-      .Row(editmonto_inicial)
-      .Row(editmonto_completivo_inicial)
-      .Row(dtvence_completivo)
-      .Row(editmonto_inicial_nopagado)
-      .Row(dtvence_inicial_nopagado)
-      .Row(editcuotas, 80)
-      .Row(editmonto_cuota)
-      .Row(editmonto_pendiente);
-  const std::pair<ui::DBNumberEdit*, const char*> amounts[] = {
-      {&editclt_limite_credito, "clt_limite_credito"},
-      {&editmonto_inicial, "monto_inicial"},
-      {&editmonto_completivo_inicial, "monto_completivo_inicial"},
-      {&editmonto_inicial_nopagado, "monto_inicial_nopagado"},
-      {&editmonto_cuota, "monto_cuota"},
-      {&editmonto_pendiente, "monto_pendiente"}};
-  for (auto [e, f] : amounts) {
-    e->Link.SetDataSource(&dtssolicitud_credito);
-    e->Link.SetDataField(f);
+  importes.Place(montos);
+  montos.Row(dtvence_completivo).Row(editmonto_inicial_nopagado).Row(dtvence_inicial_nopagado);
+  cuotas.Place(montos);
+  importes.Bind(&dtssolicitud_credito);
+  cuotas.Bind(&dtssolicitud_credito);
+  editmonto_inicial_nopagado.Link.SetDataSource(&dtssolicitud_credito);
+  editmonto_inicial_nopagado.Link.SetDataField("monto_inicial_nopagado");
+  ui::DBNumberEdit& cantidadCuotas = cuotas["editcuotas"];
+  for (ui::DBNumberEdit* e : {&importes.box(0), &importes.box(1), &importes.box(2), &editmonto_inicial_nopagado,
+                              &cuotas["editmonto_cuota"], &cuotas["editmonto_pendiente"]}) {
     e->Mask = kScrAmountMask;
     e->SetNumberRule(util::kAmountColumn);
   }
   // The initial parts take what the save takes, and say which box refused.
-  for (auto [e, figure] : {std::pair{&editmonto_inicial, kScrInitialParts[0]},
-                           {&editmonto_completivo_inicial, kScrInitialParts[1]},
+  for (auto [e, figure] : {std::pair{&importes["editmonto_inicial"], kScrInitialParts[0]},
+                           {&importes["editmonto_completivo_inicial"], kScrInitialParts[1]},
                            {&editmonto_inicial_nopagado, kScrInitialParts[2]}}) {
     e->SetNumberRule(figure.rule);
     e->Caption = figure.caption;
   }
   // At least one instalment, whole.
-  editcuotas.Link.SetDataSource(&dtssolicitud_credito);
-  editcuotas.Link.SetDataField("cuotas");
-  editcuotas.Mask = "0";
-  editcuotas.Caption = "Cantidad cuotas";
-  editcuotas.SetNumberRule(util::Positive(util::kCountColumn));
+  cantidadCuotas.Mask = "0";
+  cantidadCuotas.Caption = "Cantidad cuotas";
+  cantidadCuotas.SetNumberRule(util::Positive(util::kCountColumn));
   // The requested amount is what the goods add up to, the rest follows
   // from it: none of them is typed.
-  for (ui::DBNumberEdit* e : {&editclt_limite_credito, &editmonto_cuota, &editmonto_pendiente})
+  for (ui::DBNumberEdit* e :
+       {&importes["editclt_limite_credito"], &cuotas["editmonto_cuota"], &cuotas["editmonto_pendiente"]})
     e->SetLocked(true);
   dtvence_completivo.Link.SetDataSource(&dtssolicitud_credito);
   dtvence_completivo.Link.SetDataField("fecha_vence_completivo_inicial");
   dtvence_inicial_nopagado.Link.SetDataSource(&dtssolicitud_credito);
   dtvence_inicial_nopagado.Link.SetDataField("fecha_vence_inicial_nopagado");
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&editclt_limite_credito, &editmonto_inicial,
-                                                            &editmonto_completivo_inicial,
-                                                            &editmonto_inicial_nopagado, &editcuotas})
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&importes.box(0), &importes.box(1), &importes.box(2),
+                                                            &editmonto_inicial_nopagado, &cantidadCuotas})
     c->OnExit = [this](ui::Control&) { AmountExit(); };
 
   // The goods: the grid while browsing, the line panel while one is edited.

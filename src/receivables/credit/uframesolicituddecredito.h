@@ -12,6 +12,7 @@
 #include "core/uframenavegador.h"
 #include "masterdata/customerdata.h"
 #include "masterdata/customersubrecords.h"
+#include "platform/ui/fieldtable.h"
 #include "platform/ui/ui.h"
 #include "receivables/credit/creditrequest.h"
 #include "receivables/credit/uframemonitoreoscr.h"
@@ -39,15 +40,20 @@ class Tframesolicituddecredito : public ui::Frame {
 
   // The amounts.
   ui::Panel pnlmontos{this, "pnlmontos"};
-  ui::Captioned<ui::DBNumberEdit> editclt_limite_credito{&pnlmontos, "editclt_limite_credito", "lblclt_limite_credito", "Monto solicitado"};
-  ui::Captioned<ui::DBNumberEdit> editmonto_inicial{&pnlmontos, "editmonto_inicial", "lblmonto_inicial", "Monto inicial"};
-  ui::Captioned<ui::DBNumberEdit> editmonto_completivo_inicial{&pnlmontos, "editmonto_completivo_inicial", "lblmonto_completivo_inicial", "Completivo de inicial"};
+  // The amount asked and the initial payment, each box keeping its column.
+  ui::FieldTable<ui::Captioned<ui::DBNumberEdit>> importes{
+      &pnlmontos,
+      {{"editclt_limite_credito", "clt_limite_credito", "Monto solicitado", 0},
+       {"editmonto_inicial", "monto_inicial", "Monto inicial", 0},
+       {"editmonto_completivo_inicial", "monto_completivo_inicial", "Completivo de inicial", 0}}};
   ui::Captioned<ui::DBDateEdit> dtvence_completivo{&pnlmontos, "dtvence_completivo", "lblvence_completivo", "Vence completivo"};
   ui::Captioned<ui::DBNumberEdit> editmonto_inicial_nopagado{&pnlmontos, "editmonto_inicial_nopagado", "lblmonto_inicial_nopagado", "Inicial no pagado"};
   ui::Captioned<ui::DBDateEdit> dtvence_inicial_nopagado{&pnlmontos, "dtvence_inicial_nopagado", "lblvence_inicial_nopagado", "Vence inicial no pagado"};
-  ui::Captioned<ui::DBNumberEdit> editcuotas{&pnlmontos, "editcuotas", "lblcuotas", "Cantidad cuotas"};
-  ui::Captioned<ui::DBNumberEdit> editmonto_cuota{&pnlmontos, "editmonto_cuota", "lblmonto_cuota", "Monto por cuota"};
-  ui::Captioned<ui::DBNumberEdit> editmonto_pendiente{&pnlmontos, "editmonto_pendiente", "lblmonto_pendiente", "Pendiente"};
+  // The instalments and what is left to pay.
+  ui::FieldTable<ui::Captioned<ui::DBNumberEdit>> cuotas{&pnlmontos,
+                                                         {{"editcuotas", "cuotas", "Cantidad cuotas", 80},
+                                                          {"editmonto_cuota", "monto_cuota", "Monto por cuota", 0},
+                                                          {"editmonto_pendiente", "monto_pendiente", "Pendiente", 0}}};
 
   // The goods.
   ui::Button btnaddart{this, "btnaddart", "Nuevo Prod."};

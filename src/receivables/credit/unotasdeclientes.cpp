@@ -34,14 +34,11 @@ Tfnotasdeclientes::Tfnotasdeclientes() : Form("fnotasdeclientes"), qrynotas(&Ses
   pnlnota.SetBounds(0, 48, 900, 540);
   ui::Layout rows({.top = 8, .labelWidth = 160, .controlWidth = 320});
   rows.Row(fframemantenimiento1, 400)
-      .Row(dblstatus)
-      .Row(dbeditncl_fecha, 110)
-      .Row(dbeditncl_comentario, 600)
-      .Row(dblaccion)
-      .Row(dbeditncl_fecha_relacion, 110)
-      .Row(dbeditusr_codigo, 110)
-      .Gap()
-      .Line(gridnotas, 880, 260);
+      .Row(dblstatus);
+  nota.Place(rows);
+  rows.Row(dblaccion);
+  compromiso.Place(rows);
+  rows.Gap().Line(gridnotas, 880, 260);
   pnlpie.SetBounds(0, 592, 900, 44);
   btncerrar.SetBounds(780, 6, 110, 32);
   btncerrar.SetIcon("close");
@@ -50,14 +47,9 @@ Tfnotasdeclientes::Tfnotasdeclientes() : Form("fnotasdeclientes"), qrynotas(&Ses
   qrynotas.KeyFields = "ncl_id";
   core::SelectByKey(qrynotas, "nota_cliente", "cia_codigo;clt_codigo", "ncl_fecha, ncl_codigo");
   fframemantenimiento1.dtsDatos.SetDataSet(&qrynotas);
-  for (auto [edit, field] : {std::pair{&dbeditncl_fecha, "ncl_fecha"},
-                             {&dbeditncl_comentario, "ncl_comentario"},
-                             {&dbeditncl_fecha_relacion, "ncl_fecha_relacion"},
-                             {&dbeditusr_codigo, "usr_codigo"}}) {
-    edit->SetDataSource(&fframemantenimiento1.dtsDatos);
-    edit->SetDataField(field);
-  }
-  for (ui::DBEdit* e : {&dbeditncl_fecha, &dbeditusr_codigo}) e->SetLocked(true);
+  nota.Bind(&fframemantenimiento1.dtsDatos);
+  compromiso.Bind(&fframemantenimiento1.dtsDatos);
+  for (ui::DBEdit* e : {&nota["dbeditncl_fecha"], &compromiso["dbeditusr_codigo"]}) e->SetLocked(true);
   dblstatus.SetList(&Sesion().qrystatusnota, "status_notaid", "descripcion");
   dblaccion.SetList(&Sesion().qryacciones, "codigo_accion", "descripcion_accion");
   gridnotas.SetDataSource(&qrynotas);

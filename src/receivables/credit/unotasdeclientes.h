@@ -8,6 +8,7 @@
 #include "core/uframeclientes.h"
 #include "core/uframemantenimiento.h"
 #include "platform/db/query.h"
+#include "platform/ui/fieldtable.h"
 #include "platform/ui/ui.h"
 #include "receivables/credit/uframecuentasporcobrar.h"
 
@@ -30,11 +31,17 @@ class Tfnotasdeclientes : public ui::Form {
   ui::Panel pnlnota{this, "pnlnota"};
   core::Tfframemantenimiento fframemantenimiento1{&pnlnota, "fframemantenimiento1"};
   ui::Captioned<ui::DBLookupComboBox> dblstatus{&pnlnota, "dblstatus", "lblstatus", "Tipo"};
-  ui::Captioned<ui::DBEdit> dbeditncl_fecha{&pnlnota, "dbeditncl_fecha", "lblfecha", "Fecha"};
-  ui::Captioned<ui::DBEdit> dbeditncl_comentario{&pnlnota, "dbeditncl_comentario", "lblcomentario", "Descripción de la nota"};
+  // The note, and after the next step the date promised and who wrote it;
+  // each box edits its column of the note.
+  ui::FieldTable<ui::Captioned<ui::DBEdit>> nota{
+      &pnlnota,
+      {{"dbeditncl_fecha", "ncl_fecha", "Fecha", 110, "lblfecha"},
+       {"dbeditncl_comentario", "ncl_comentario", "Descripción de la nota", 600, "lblcomentario"}}};
   ui::Captioned<ui::DBLookupComboBox> dblaccion{&pnlnota, "dblaccion", "lblaccion", "Siguiente paso"};
-  ui::Captioned<ui::DBEdit> dbeditncl_fecha_relacion{&pnlnota, "dbeditncl_fecha_relacion", "lblcompromiso", "Fecha de compromiso"};
-  ui::Captioned<ui::DBEdit> dbeditusr_codigo{&pnlnota, "dbeditusr_codigo", "lblusuario", "Usuario"};
+  ui::FieldTable<ui::Captioned<ui::DBEdit>> compromiso{
+      &pnlnota,
+      {{"dbeditncl_fecha_relacion", "ncl_fecha_relacion", "Fecha de compromiso", 110, "lblcompromiso"},
+       {"dbeditusr_codigo", "usr_codigo", "Usuario", 110, "lblusuario"}}};
   ui::DBGrid gridnotas{&pnlnota, "gridnotas"};
 
   ui::Panel pnlpie{this, "pnlpie"};

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 #include "testkit/dbkit.h"
@@ -23,6 +26,12 @@ class Tfmarcas : public Form {
                                 {{"chkpesado", "art_pesado", "Pesado", 260},
                                  {"chkconduce", "art_conduce", "Requiere conduce por factura", 180}}};
   FieldTable<Captioned<DBEdit>> textos{this, {{"editcodigo", "art_codigo", "Código", 120}}};
+  // Boxes of no column whose labels keep names of their own.
+  FieldTable<Captioned<Edit>> ticket{this,
+                                     {{"edittic_numero", "", "No. Ticket", 90, "lblnoticket"},
+                                      {"editusr_nombre", "", "Abierto por", 0, "lblabiertopor"},
+                                      {"editprioridad", "", "Prioridad", 0}}};
+  FieldTable<Captioned<Edit>> totales{this, {{"editbruto", "", "Monto bruto", 130}, {"editneto", "", "Monto neto", 90}}};
   DBNavigator nav{this, "nav"};
 
   explicit Tfmarcas(db::Connection* c) : Form("fmarcas"), qry(c) {
@@ -36,6 +45,8 @@ class Tfmarcas : public Form {
     Layout rows;
     marcas.Place(rows);
     textos.Place(rows);
+    ticket.Place(rows);
+    totales.PlaceAcross(rows);
   }
 };
 
@@ -108,6 +119,33 @@ TEST_F(FieldTableTest, BoxesCarryTheirNameCaptionAndWidthInTableOrder) {
   EXPECT_EQ(codigo.Width(), 120);
   EXPECT_LT(codigo.label.Left(), codigo.Left());
   EXPECT_THROW(f->marcas["chkfacturable"], std::out_of_range);
+  // A label named in the table keeps that name; one not named follows its box.
+  const char* labels[][2] = {
+      {"edittic_numero", "lblnoticket"}, {"editusr_nombre", "lblabiertopor"}, {"editprioridad", "lblprioridad"}};
+  std::vector<std::string> seen;
+  f->ticket.ForEach([&](Captioned<Edit>& b) { seen.push_back(b.Name()); });
+  ASSERT_EQ(seen.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(labels[i][0]);
+    EXPECT_EQ(seen[i], labels[i][0]);
+    EXPECT_EQ(f->ticket[labels[i][0]].label.Name(), labels[i][1]);
+    EXPECT_EQ(f->ticket.box(i).label.Parent(), f);
+  }
+  const FieldTable<Captioned<Edit>>& leido = f->ticket;
+  EXPECT_EQ(leido["edittic_numero"].label.Caption(), "No. Ticket");
+  EXPECT_THROW(leido["editnumero"], std::out_of_range);
+  EXPECT_EQ(f->ticket["edittic_numero"].Width(), 90);
+  // Placed across: one row below the others, each label above its box.
+  Captioned<Edit>& bruto = f->totales["editbruto"];
+  Captioned<Edit>& neto = f->totales["editneto"];
+  EXPECT_GT(bruto.label.Top(), f->ticket.box(2).Top());
+  EXPECT_EQ(bruto.Top(), neto.Top());
+  EXPECT_EQ(bruto.label.Top(), neto.label.Top());
+  EXPECT_LT(bruto.label.Top(), bruto.Top());
+  EXPECT_EQ(bruto.label.Left(), bruto.Left());
+  EXPECT_GT(neto.Left(), bruto.Left() + bruto.Width());
+  EXPECT_EQ(bruto.Width(), 130);
+  EXPECT_EQ(neto.Width(), 90);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST_F(CreditRequestTest, ANewRequestHasNoNumberNorLinesUntilItsFirstLineSavesIt
   EXPECT_TRUE(e.btncliente.Enabled());
   EXPECT_FALSE(e.btnscr.Enabled());
   d_.Type(e.editcodigo_cliente, "7");
-  d_.Type(e.datos.editclt_nombres, "Ana O'Neil");
+  d_.Type(e.datos.identidad["editclt_nombres"], "Ana O'Neil");
   EXPECT_EQ("0", Q("select count(*) from solicitud_credito"));
 
   AddLine("CR-1", "2");
@@ -52,7 +52,7 @@ TEST_F(CreditRequestTest, ARequestSavedWithoutLinesAsksForNothing) {
   auto& e = Editor();
   d_.Click(e.framenavegador1.btnnuevo);
   d_.Type(e.editcodigo_cliente, "7");
-  d_.Type(e.datos.editclt_nombres, "Ana");
+  d_.Type(e.datos.identidad["editclt_nombres"], "Ana");
   d_.Click(e.framenavegador1.btnguardar);
   EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"Solicitud de crédito grabada."});
   EXPECT_EQ("1|1", Q("select clt_codigo || '|' || cuotas from solicitud_credito"));
@@ -104,8 +104,8 @@ TEST_F(CreditRequestTest, TheInstalmentIsTheAmountToFinanceOverTheCountUnrounded
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cuotas);
     d_.Click(e.framenavegador1.btneditar);
-    d_.Type(e.editmonto_inicial, std::to_string(c.inicial));
-    d_.Type(e.editcuotas, c.cuotas);
+    d_.Type(e.importes["editmonto_inicial"], std::to_string(c.inicial));
+    d_.Type(e.cuotas["editcuotas"], c.cuotas);
     d_.Click(e.framenavegador1.btnguardar);
     ASSERT_EQ(d_.MessageTexts(), std::vector<std::string>{"Solicitud de crédito grabada."});
     d_.ClearMessages();
@@ -131,8 +131,8 @@ TEST_F(CreditRequestTest, TheRequestedAmountAndWhatFollowsFromItAreNotTyped) {
   AddLine("CR-1", "2");
   ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
   d_.Click(e.framenavegador1.btneditar);
-  EXPECT_FALSE(e.editmonto_inicial.ReadOnly()) << "the initial payment still is typed";
-  for (ui::DBNumberEdit* box : {&e.editclt_limite_credito, &e.editmonto_pendiente, &e.editmonto_cuota}) {
+  EXPECT_FALSE(e.importes["editmonto_inicial"].ReadOnly()) << "the initial payment still is typed";
+  for (ui::DBNumberEdit* box : {&e.importes["editclt_limite_credito"], &e.cuotas["editmonto_pendiente"], &e.cuotas["editmonto_cuota"]}) {
     SCOPED_TRACE(box->Name());
     EXPECT_TRUE(box->ReadOnly());
     d_.Type(*box, "25000");
@@ -144,7 +144,7 @@ TEST_F(CreditRequestTest, TheRequestedAmountAndWhatFollowsFromItAreNotTyped) {
   EXPECT_DOUBLE_EQ(500, Number("select clt_limite_credito" + of5));
   EXPECT_DOUBLE_EQ(490, Number("select monto_pendiente" + of5));
   EXPECT_DOUBLE_EQ(245, Number("select monto_cuota" + of5));
-  EXPECT_EQ("500.00", e.editclt_limite_credito.Text());
+  EXPECT_EQ("500.00", e.importes["editclt_limite_credito"].Text());
 }
 
 TEST_F(CreditRequestTest, AnInstalmentCountBelowOneOrNoNumberIsRefusedAndNothingIsWritten) {
@@ -155,7 +155,7 @@ TEST_F(CreditRequestTest, AnInstalmentCountBelowOneOrNoNumberIsRefusedAndNothing
     auto& e = Editor();
     const std::string before = Stored();
     d_.Click(e.framenavegador1.btneditar);
-    d_.Type(e.editcuotas, typed);
+    d_.Type(e.cuotas["editcuotas"], typed);
     d_.Click(e.framenavegador1.btnguardar);
     ASSERT_FALSE(d_.Messages().empty());
     EXPECT_NE(std::string::npos, d_.LastMessage().find("Cantidad cuotas")) << d_.LastMessage();
@@ -222,16 +222,16 @@ TEST_F(CreditRequestTest, ATypedCustomerCodeIsCheckedAndFillsTheCustomer) {
   d_.Leave();
   EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{"El valor del campo Código de cliente no existe"});
   EXPECT_EQ(d_.Focused(), &e.editcodigo_cliente);
-  EXPECT_EQ("", e.datos.editclt_nombres.Text());
+  EXPECT_EQ("", e.datos.identidad["editclt_nombres"].Text());
   d_.ClearMessages();
   d_.Type(e.editcodigo_cliente, "7");
   d_.Leave();
   EXPECT_TRUE(d_.Messages().empty()) << d_.LastMessage();
   EXPECT_EQ("Marta|Pérez|001-1|Santiago",
-            e.datos.editclt_nombres.Text() + "|" + e.datos.editclt_apellidos.Text() + "|" +
-                e.datos.editclt_cedula.Text() + "|" + e.datos.editprovincia.Text());
+            e.datos.identidad["editclt_nombres"].Text() + "|" + e.datos.identidad["editclt_apellidos"].Text() + "|" +
+                e.datos.identidad["editclt_cedula"].Text() + "|" + e.datos.editprovincia.Text());
   // What the user types afterwards stays; leaving the same code again copies nothing.
-  d_.Type(e.datos.editclt_nombres, "Marta Luisa");
+  d_.Type(e.datos.identidad["editclt_nombres"], "Marta Luisa");
   d_.Type(e.editcodigo_cliente, "7");
   d_.Leave();
   d_.Click(e.framenavegador1.btnguardar);
@@ -253,8 +253,8 @@ TEST_F(CreditRequestTest, NegativeInitialPartsAndLineFiguresAreRefusedAtTheBoxAn
     ui::DBNumberEdit* box;
     const char *typed, *message;
     double byCode;  // the same fault, set without the box
-  } header[] = {{&e.editmonto_inicial, "-50", "El valor no puede ser negativo para Monto inicial", -50},
-                {&e.editmonto_completivo_inicial, "-50",
+  } header[] = {{&e.importes["editmonto_inicial"], "-50", "El valor no puede ser negativo para Monto inicial", -50},
+                {&e.importes["editmonto_completivo_inicial"], "-50",
                  "El valor no puede ser negativo para Completivo de inicial", -50},
                 {&e.editmonto_inicial_nopagado, "-0.01",
                  "El valor no puede ser negativo para Inicial no pagado", -0.01}};
@@ -323,7 +323,7 @@ std::vector<Change> Changes() {
   return {{"header",
            [](testkit::UiDriver& d, Tframesolicituddecredito& e) {
              d.Click(e.framenavegador1.btneditar);
-             d.Type(e.editmonto_inicial, "99");
+             d.Type(e.importes["editmonto_inicial"], "99");
              d.Click(e.framenavegador1.btnguardar);
            }},
           {"new line",
@@ -576,7 +576,7 @@ TEST_F(CreditRequestTest, ARequestBeingEditedIsSavedBeforeASideRowIsStarted) {
   auto& e = Editor();
   d_.Click(e.UniButton6);
   d_.Click(e.framenavegador1.btneditar);
-  d_.Type(e.datos.editclt_apodo, "Nueva");
+  d_.Type(e.datos.identidad["editclt_apodo"], "Nueva");
   d_.Click(e.pnlconyugue.navegador.btnnuevo);
   ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
   EXPECT_EQ(db::DataSetState::Browse, e.qrysolicitud_credito.State());

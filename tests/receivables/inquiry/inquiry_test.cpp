@@ -240,7 +240,7 @@ TEST_F(InquiryTest, ElevenInvoicesInOneLocationShowTheSameOldestTenEveryTime) {
     d.Choose(cxc.UniPageControl1, 0);
     d.Choose(cxc.UniPageControl1, 1);
     EXPECT_EQ(Column(cxc.qrybalanceporfactura, "cxc_codigo"), "1 2 3 4 5 6 7 8 9 10 ");
-    EXPECT_EQ(cxc.lbllocfacturas.Caption(),
+    EXPECT_EQ(cxc.gridfacturas.label.Caption(),
               cxc.qrybalanceporlocalidades.FieldByName("loc_descripcion").AsString());
   }
   EXPECT_EQ(f.editcuotaspendientes.Text(), "11");

@@ -27,7 +27,7 @@ class StandAloneNotesTest : public InquiryTest {
   void Write(UiDriver& d, Tfnotasdeclientes& f, const std::string& text) {
     auto& nav = f.fframemantenimiento1.UniDBNavigator1;
     d.Click(nav.btnInsert);
-    d.Type(f.dbeditncl_comentario, text);
+    d.Type(f.nota["dbeditncl_comentario"], text);
     d.Click(nav.btnPost);
   }
 };
@@ -39,7 +39,7 @@ TEST_F(StandAloneNotesTest, ANewNoteGetsTheNotesFramesValues) {
   EXPECT_EQ(f.editnombre.Text(), "Ana Peralta");
   auto& nav = f.fframemantenimiento1.UniDBNavigator1;
   d.Click(nav.btnInsert);
-  d.Type(f.dbeditncl_comentario, "promete pagar");
+  d.Type(f.nota["dbeditncl_comentario"], "promete pagar");
   d.ChooseKey(f.dblstatus, "1");
   d.Click(nav.btnPost);
   EXPECT_EQ(d.MessageTexts(), V{"Nota grabada."});
