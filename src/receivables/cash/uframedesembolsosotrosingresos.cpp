@@ -20,7 +20,7 @@ std::string CashSearchOrder(const CashSearch& s) {
          kOrden[s.orden];
 }
 
-void PrepareCashSearch(db::Query& q, const CashSearch& s, core::TUniMainModule& m) {
+void PrepareCashSearch(db::Query& q, const CashSearch& s, core::TUniMainModule& m, bool ordered) {
   q.Close();
   q.SQL.Clear();
   q.SQL.Add("select * from viewdesembolso_caja");
@@ -47,7 +47,7 @@ void PrepareCashSearch(db::Query& q, const CashSearch& s, core::TUniMainModule& 
   if (s.ncf == CashSearch::ConNcf) q.SQL.Add("and coalesce(dec_ncf,'') <> ''");
   if (s.ncf == CashSearch::SinNcf) q.SQL.Add("and coalesce(dec_ncf,'') = ''");
   q.SQL.Add(s.tipo == CashSearch::OtrosIngresos ? "and tdo_tipo = 'OI'" : "and tdo_tipo <> 'OI'");
-  q.SQL.Add("order by " + CashSearchOrder(s));
+  if (ordered) q.SQL.Add("order by " + CashSearchOrder(s));
   if (!util::IsBlank(s.caj)) q.ParamByName("caj_codigo").SetAsString(s.caj);
   if (!util::IsBlank(s.cdc)) q.ParamByName("cdc_codigo").SetAsString(s.cdc);
   if (!util::IsBlank(s.beneficiario))
@@ -154,7 +154,9 @@ CashSearch Tframedesembolsosotrosingresos::Choices() const {
 void Tframedesembolsosotrosingresos::btnbuscarClick() {
   core::TUniMainModule& mm = core::UniMainModule();
   const CashSearch s = Choices();
-  PrepareCashSearch(qrydatos, s, mm);
+  // A window orders its own rows: the whole search sorted first would be
+  // sorted twice.
+  PrepareCashSearch(qrydatos, s, mm, !aShowGrid);
   // A search shown in the grid is read a window at a time; one a host reads
   // whole (the report) is read whole.
   db::OpenOrdered(qrydatos, aShowGrid ? &ventana : nullptr, CashSearchOrder(s));

@@ -33,8 +33,9 @@ struct CashSearch {
 };
 
 // Sets `q`'s statement and binds every value of `s`: an empty division or
-// location looks in the user's own.
-void PrepareCashSearch(db::Query& q, const CashSearch& s, core::TUniMainModule& m);
+// location looks in the user's own. Without `ordered` the statement has no
+// order of its own (a list read through a window orders each window).
+void PrepareCashSearch(db::Query& q, const CashSearch& s, core::TUniMainModule& m, bool ordered = true);
 // The columns of the search's order, comma-separated.
 std::string CashSearchOrder(const CashSearch& s);
 
