@@ -2,9 +2,10 @@
 // disbursements and other income at one location, four boxes, mostly
 // decided), in-process, on the engine named by BALEMO_TEST_BACKEND (sqlite,
 // the default, or postgresql with BALEMO_TEST_PG_HOST/PORT). Each search is
-// built, opened and read to its last row, as the frame does: a month of
+// built, opened and read to its last row, as the cash report does: a month of
 // disbursements by date, the picker's pending documents of the year, and a
-// beneficiary typed in part over the year. Items are rows read.
+// beneficiary typed in part over the year. Items are rows read. And the
+// frame's own search over the year, answered with its first window.
 #include <benchmark/benchmark.h>
 
 #include "core/uunimainmodule.h"
@@ -13,6 +14,7 @@
 #include "testkit/benchmain.h"
 #include "testkit/dbkit.h"
 #include "testkit/signedin.h"
+#include "testkit/uidriver.h"
 
 using balemo::DateTime;
 using balemo::core::TUniMainModule;
@@ -107,8 +109,32 @@ void BM_CashSearchBeneficiaryOfTheYear(benchmark::State& state) {
   Shared().Search(state, s);
 }
 
+// A host of the search frame, as the entry form holds it.
+class Tfbenchhost : public balemo::ui::Form {
+ public:
+  balemo::receivables::Tframedesembolsosotrosingresos frame{this};
+  Tfbenchhost() : Form("fbenchhost") {}
+};
+
+// The frame's "Buscar" over the year's disbursements, as the user sees it:
+// the answer carries the grid's first window (target: under 50 ms); the
+// list is counted when the grid asks, outside what is timed.
+void BM_CashFrameYear(benchmark::State& state) {
+  Shared();
+  balemo::testkit::UiDriver d;
+  auto& host = d.Open<Tfbenchhost>();
+  d.Run([&] { host.frame.Show(); });
+  d.Type(host.frame.dtpfechainicio, "01/01/2025");
+  d.Type(host.frame.dtpfechafin, "31/12/2025");
+  for (auto _ : state) d.Click(host.frame.btnbuscar);
+  state.counters["rows_held"] = host.frame.qrydatos.RecordCount();
+  state.counters["rows_sent"] = host.frame.gridDatos.RowsSent();
+  state.counters["documents"] = host.frame.ventana.Count();
+}
+
 }  // namespace
 
+BENCHMARK(BM_CashFrameYear)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_CashSearchMonthByDate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CashSearchPendingOfTheYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CashSearchBeneficiaryOfTheYear)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,8 @@
 #include "core/uframearticulos.h"
 
+#include <utility>
+#include <vector>
+
 #include "core/searchframe.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
@@ -50,6 +53,8 @@ Tfframearticulos::Tfframearticulos(ui::Control* parent, std::string instanceName
   // Up to the widest column it searches, the description (100).
   editbuscar.SetMaxLength(100);
   encontrados.KeyFields = "cia_codigo;art_codigo";
+  // The first window goes out at once; the list is counted when the grid asks.
+  encontrados.CountLater = true;
   UniDBGrid1.SetDataSource(&encontrados);
   UniDBGrid1.AddColumn("art_codigo", "Código", 100);
   UniDBGrid1.AddColumn("art_descripcion", "Descripción", 260);
@@ -71,28 +76,35 @@ Tfframearticulos::Tfframearticulos(ui::Control* parent, std::string instanceName
   qryConsulta.AfterOpen = [this](db::Query&) { qryConsultaAfterOpen(); };
 }
 
-void Tfframearticulos::OpenConsulta() {
-  const std::string t = editbuscar.Text();
-  qryConsulta.Close();
-  qryConsulta.SQL.SetText(R"sql(
+namespace {
+
+// The pick list's columns over articulos art: the stock is summed only for
+// the rows read.
+constexpr const char* kColumnas = R"sql(
     select art.cia_codigo,art.art_codigo,art.art_descripcion,art.art_referencia,art.art_ubicacion,
     art.art_codigo_barra,art.art_precio,
     (select sum(ara.ara_existencia) from articulos_almacen ara
      where ara.cia_codigo = art.cia_codigo
-     and ara.art_codigo = art.art_codigo group by ara.art_codigo) art_existencia
-    from articulos art
-    where art.cia_codigo = :cia_codigo)sql");
-  qryConsulta.ParamByName("cia_codigo").SetAsString(UniMainModule().gs_cia_codigo);
+     and ara.art_codigo = art.art_codigo group by ara.art_codigo) art_existencia)sql";
+
+}  // namespace
+
+void Tfframearticulos::OpenConsulta() {
+  const std::string t = editbuscar.Text();
+  qryConsulta.Close();
+  // The values, bound once the statement is written.
+  std::vector<std::pair<const char*, std::string>> valores{{"cia_codigo", UniMainModule().gs_cia_codigo}};
+  std::string filtro = "art.cia_codigo = :cia_codigo";
   if (!aCampoEstado.empty()) {
-    qryConsulta.SQL.Add("and art.art_estado = :art_estado");
-    qryConsulta.ParamByName("art_estado").SetAsString(aCampoEstado);
+    filtro += "\nand art.art_estado = :art_estado";
+    valores.emplace_back("art_estado", aCampoEstado);
   }
   // Code and barcode need the exact value; the others match anywhere, with the
   // typed text taken literally.
   const SearchOrder& mode = ChosenOrder(rgOrden, kOrdenes, Descripcion);
   if (mode.exact) {
-    qryConsulta.SQL.Add(std::string("and ") + mode.column + " = :buscar");
-    qryConsulta.ParamByName("buscar").SetAsString(t);
+    filtro += std::string("\nand ") + mode.column + " = :buscar";
+    valores.emplace_back("buscar", t);
   } else {
     // The trigram table narrows the search to the articles holding the text
     // (it folds more letters than LIKE does, so it finds every one LIKE
@@ -100,19 +112,43 @@ void Tfframearticulos::OpenConsulta() {
     // it would be asked once per article.
     const db::Connection& conn = *qryConsulta.connection();
     if (db::NarrowsTextSearchByTrigramTable(conn) && util::Utf8Length(t) >= 3) {
-      qryConsulta.SQL.Add(
-          "and art.art_codigo in (select k.art_codigo from articulos_busqueda b cross join "
+      filtro +=
+          "\nand art.art_codigo in (select k.art_codigo from articulos_busqueda b cross join "
           "articulos_busqueda_clave k where " +
           db::TrigramMatch(conn, "articulos_busqueda", ":trigramas") +
-          " and k.id = " + db::RowNumberOf(conn, "b") + " and k.cia_codigo = :cia_codigo)");
-      qryConsulta.ParamByName("trigramas").SetAsString(TrigramPhrase(mode.column, t));
+          " and k.id = " + db::RowNumberOf(conn, "b") + " and k.cia_codigo = :cia_codigo)";
+      valores.emplace_back("trigramas", TrigramPhrase(mode.column, t));
     }
-    qryConsulta.SQL.Add("and " + db::LikeCaseBlind(*qryConsulta.connection(), mode.column, ":buscar"));
-    qryConsulta.ParamByName("buscar").SetAsString(db::LikeContains(t));
+    filtro += "\nand " + db::LikeCaseBlind(*qryConsulta.connection(), mode.column, ":buscar");
+    valores.emplace_back("buscar", db::LikeContains(t));
   }
+  filtro_ = filtro;
+  // Where the trigram table leads, the engine would read every article it
+  // finds, stock and all, before sorting them: the window's keys are sorted
+  // first instead, and the other columns read for them alone.
+  encontrados.Window = nullptr;
+  if (filtro.find("articulos_busqueda") != std::string::npos)
+    encontrados.Window = [this] { return Ventana(); };
+  qryConsulta.SQL.SetText(std::string(kColumnas) + "\n    from articulos art\n    where " + filtro);
+  for (const auto& [name, value] : valores) qryConsulta.ParamByName(name).SetAsString(value);
   // The order's column as the list names it, without the table's alias.
   encontrados.OrderFields = std::string(mode.column).substr(std::string_view(mode.column).find('.') + 1);
   encontrados.Open();
+}
+
+std::string Tfframearticulos::Ventana() const {
+  // The list's order: the chosen column, then the key.
+  std::string orden = "art." + encontrados.OrderFields;
+  for (const char* k : {"cia_codigo", "art_codigo"})
+    if (encontrados.OrderFields != k) orden += std::string(", art.") + k;
+  // The window's articles first, found and sorted on their key and order
+  // column alone; their other columns and stock only for them.
+  return "with bw_art as (select art.cia_codigo, art.art_codigo from articulos art\nwhere " + filtro_ +
+         "\nand " + encontrados.Seek("art") + "\norder by " + orden + "\nlimit :bw_rows offset :bw_from)" +
+         kColumnas +
+         "\n    from bw_art w join articulos art on art.cia_codigo = w.cia_codigo and art.art_codigo = "
+         "w.art_codigo\norder by " +
+         orden;
 }
 
 void Tfframearticulos::qryConsultaAfterOpen() {

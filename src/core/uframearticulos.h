@@ -43,6 +43,11 @@ class Tfframearticulos : public ui::Frame {
   void UniDBGrid1DblClick();
   void framearaUniButton2Click();
   void qryConsultaAfterOpen();
+
+  // The statement of one window of the list (RowWindow::Window).
+  std::string Ventana() const;
+  // The search's conditions over articulos (alias art), as last opened.
+  std::string filtro_;
 };
 
 }  // namespace balemo::core

@@ -1,7 +1,11 @@
 #include "platform/db/rowwindow.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <unordered_map>
 
+#include "platform/db/backend.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/util/parse.h"
@@ -38,6 +42,43 @@ int ColumnIndex(const Query& q, const std::string& name) {
   for (int i = 0; i < q.FieldCount(); ++i)
     if (util::Lower(q.FieldName(i)) == util::Lower(name)) return i;
   return -1;
+}
+
+// Counts shared between sessions (ShareCount), each with the state of the
+// database it was taken in.
+struct SharedCount {
+  std::string version;
+  int count = 0;
+  std::vector<double> sums;
+};
+std::mutex sharedMutex;
+std::unordered_map<std::string, SharedCount> sharedCounts;
+constexpr size_t kSharedCounts = 512;  // forgotten all at once beyond this
+
+std::string ValueKey(const Value& v) {
+  if (v.Kind() == ValueKind::Float) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", v.AsFloat());
+    return "f" + std::string(text);
+  }
+  return std::to_string(static_cast<int>(v.Kind())) + v.AsString();
+}
+
+// What tells the state of the database the connection reads apart from any
+// other, read before a count so that the count is never older than it. On
+// PostgreSQL the transactions a snapshot sees: equal snapshots see the same
+// committed rows. On SQLite, per link, the changes committed by other links
+// and those of this one.
+std::string DataVersion(Connection& c) {
+  Query v(&c);
+  if (c.provider() == Provider::PostgreSQL) {
+    v.SQL.SetText("select cast(pg_current_snapshot() as text)");
+    v.Open();
+    return v.Fields(0).AsString();
+  }
+  v.SQL.SetText("select data_version, total_changes() from pragma_data_version()");
+  v.Open();
+  return std::to_string(c.backend().id) + ":" + v.Fields(0).AsString() + ":" + v.Fields(1).AsString();
 }
 
 }  // namespace
@@ -114,12 +155,38 @@ void RowWindow::TakeCount() {
   for (size_t i = 0; i < TotalFields.size(); ++i)
     select += ", sum(bw." + TotalFields[i] + ") bw_sum" + std::to_string(i);
   sums.SQL.SetText(select + "\nfrom (\n" + (CountFrom ? CountFrom() : base_) + ") bw");
+  Connection& c = *query_.connection();
+  std::string key, version;
+  if (ShareCount && !c.InTransaction()) {
+    version = DataVersion(c);
+    // On SQLite the version is the link's own.
+    key = c.Identity() + '\n' + c.OnConnectSql + '\n' +
+          (c.provider() == Provider::SQLite ? version.substr(0, version.find(':')) : "") + '\n' +
+          sums.SQL.Text();
+    for (const auto& [name, p] : params_) key += '\n' + name + '=' + ValueKey(p.value);
+    std::lock_guard<std::mutex> lock(sharedMutex);
+    if (auto it = sharedCounts.find(key); it != sharedCounts.end() && it->second.version == version) {
+      count_ = it->second.count;
+      for (size_t i = 0; i < TotalFields.size() && i < it->second.sums.size(); ++i)
+        totals_[util::Lower(TotalFields[i])] = it->second.sums[i];
+      counted_ = summed_ = true;
+      return;
+    }
+  }
   Bind(sums, params_);
   sums.Open();
   count_ = static_cast<int>(sums.Fields(0).AsInteger());
-  for (size_t i = 0; i < TotalFields.size(); ++i)
-    totals_[util::Lower(TotalFields[i])] = sums.Fields(static_cast<int>(i) + 1).AsFloat();
+  SharedCount taken{version, count_, {}};
+  for (size_t i = 0; i < TotalFields.size(); ++i) {
+    taken.sums.push_back(sums.Fields(static_cast<int>(i) + 1).AsFloat());
+    totals_[util::Lower(TotalFields[i])] = taken.sums.back();
+  }
   counted_ = summed_ = true;
+  if (!key.empty()) {
+    std::lock_guard<std::mutex> lock(sharedMutex);
+    if (sharedCounts.size() >= kSharedCounts) sharedCounts.clear();
+    sharedCounts[key] = std::move(taken);
+  }
 }
 
 int RowWindow::Count() {

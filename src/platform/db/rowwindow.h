@@ -45,6 +45,13 @@ class RowWindow {
   // list's gives the same rows (no order, no columns only shown); the list's
   // own when unset.
   std::function<std::string()> CountFrom;
+  // The count and the sums are shared by the sessions that count the same
+  // statement with the same values in the same database, for as long as no
+  // change has been committed there since they were taken: a list every user
+  // opens alike is counted once, not once per user. Only for a statement
+  // whose rows follow from its text, its values and the stored rows alone;
+  // inside a transaction the list is always counted anew.
+  bool ShareCount = false;
 
   // Reads the first window into the query, the first row current (the
   // query's AfterScroll runs as on Open), and counts and sums the

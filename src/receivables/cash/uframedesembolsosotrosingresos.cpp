@@ -13,7 +13,14 @@ constexpr int kWidth = 498, kWidthWithList = 701;
 
 }  // namespace
 
-void PrepareCashSearch(db::Query& q, const CashSearch& s, core::TUniMainModule& m) {
+std::string CashSearchOrder(const CashSearch& s) {
+  static const char* const kOrden[] = {"dec_fecha,dec_codigo", "cdc_codigo,dec_codigo",
+                                       "dec_codigo,dec_fecha,cdc_codigo"};
+  return std::string("cia_codigo,div_codigo,") + (s.porLocalidadYTipo ? "loc_codigo,tdo_codigo," : "") +
+         kOrden[s.orden];
+}
+
+void PrepareCashSearch(db::Query& q, const CashSearch& s, core::TUniMainModule& m, bool ordered) {
   q.Close();
   q.SQL.Clear();
   q.SQL.Add("select * from viewdesembolso_caja");
@@ -40,10 +47,7 @@ void PrepareCashSearch(db::Query& q, const CashSearch& s, core::TUniMainModule& 
   if (s.ncf == CashSearch::ConNcf) q.SQL.Add("and coalesce(dec_ncf,'') <> ''");
   if (s.ncf == CashSearch::SinNcf) q.SQL.Add("and coalesce(dec_ncf,'') = ''");
   q.SQL.Add(s.tipo == CashSearch::OtrosIngresos ? "and tdo_tipo = 'OI'" : "and tdo_tipo <> 'OI'");
-  static const char* const kOrden[] = {"dec_fecha,dec_codigo", "cdc_codigo,dec_codigo",
-                                       "dec_codigo,dec_fecha,cdc_codigo"};
-  q.SQL.Add(std::string("order by cia_codigo,div_codigo,") +
-            (s.porLocalidadYTipo ? "loc_codigo,tdo_codigo," : "") + kOrden[s.orden]);
+  if (ordered) q.SQL.Add("order by " + CashSearchOrder(s));
   if (!util::IsBlank(s.caj)) q.ParamByName("caj_codigo").SetAsString(s.caj);
   if (!util::IsBlank(s.cdc)) q.ParamByName("cdc_codigo").SetAsString(s.cdc);
   if (!util::IsBlank(s.beneficiario))
@@ -77,7 +81,10 @@ Tframedesembolsosotrosingresos::Tframedesembolsosotrosingresos(ui::Control* pare
 
   pnldesembolso.SetBounds(0, 0, kWidthWithList, 520);
   gridDatos.SetBounds(0, 0, kWidthWithList, 470);
-  gridDatos.SetDataSource(&qrydatos);
+  ventana.KeyFields = "cia_codigo;loc_codigo;tdo_codigo;dec_codigo";
+  // The first window goes out at once; the list is counted when the grid asks.
+  ventana.CountLater = true;
+  gridDatos.SetDataSource(&ventana);
   gridDatos.SetPageSize(100);
   gridDatos.AddColumn("loc_descripcion", "Localidad", 110);
   gridDatos.AddColumn("caj_codigo", "Caja", 50);
@@ -146,8 +153,13 @@ CashSearch Tframedesembolsosotrosingresos::Choices() const {
 
 void Tframedesembolsosotrosingresos::btnbuscarClick() {
   core::TUniMainModule& mm = core::UniMainModule();
-  PrepareCashSearch(qrydatos, Choices(), mm);
-  qrydatos.Open();
+  const CashSearch s = Choices();
+  // A window orders its own rows: the whole search sorted first would be
+  // sorted twice.
+  PrepareCashSearch(qrydatos, s, mm, !aShowGrid);
+  // A search shown in the grid is read a window at a time; one a host reads
+  // whole (the report) is read whole.
+  db::OpenOrdered(qrydatos, aShowGrid ? &ventana : nullptr, CashSearchOrder(s));
   if (qrydatos.IsEmpty()) {
     pnldesembolso.Hide();
     ui::ShowMessage(mm.mensajesistema("no hay registros"));

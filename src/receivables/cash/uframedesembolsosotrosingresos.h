@@ -9,6 +9,7 @@
 #include "core/pickers.h"
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
+#include "platform/db/rowwindow.h"
 #include "platform/ui/captioned.h"
 #include "platform/ui/ui.h"
 #include "platform/util/datetime.h"
@@ -32,8 +33,11 @@ struct CashSearch {
 };
 
 // Sets `q`'s statement and binds every value of `s`: an empty division or
-// location looks in the user's own.
-void PrepareCashSearch(db::Query& q, const CashSearch& s, core::TUniMainModule& m);
+// location looks in the user's own. Without `ordered` the statement has no
+// order of its own (a list read through a window orders each window).
+void PrepareCashSearch(db::Query& q, const CashSearch& s, core::TUniMainModule& m, bool ordered = true);
+// The columns of the search's order, comma-separated.
+std::string CashSearchOrder(const CashSearch& s);
 
 class Tframedesembolsosotrosingresos : public ui::Frame {
  public:
@@ -58,6 +62,9 @@ class Tframedesembolsosotrosingresos : public ui::Frame {
 
   db::Query qrycaja{&core::UniMainModule().dbConnection};
   db::Query qrydatos{&core::UniMainModule().dbConnection};
+  // What a search shown in the grid finds, a window of rows at a time: a
+  // year of documents may hold tens of thousands.
+  db::RowWindow ventana{qrydatos};
   ui::Panel pnldesembolso{this, "pnldesembolso"};
   ui::DBGrid gridDatos{&pnldesembolso, "gridDatos"};
   ui::Button Aceptar{&pnldesembolso, "Aceptar", "Aceptar"};

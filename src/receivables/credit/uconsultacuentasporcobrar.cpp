@@ -82,6 +82,9 @@ Tfconsultacuentasporcobrar::Tfconsultacuentasporcobrar()
   listaclientes.CountLater = true;
   listaclientes.Window = [this] { return partes_.Ventana(listaclientes.Seek("cxc")); };
   listaclientes.CountFrom = [this] { return partes_.Cuenta(); };
+  // Users who search alike (the default search above all) share one count
+  // until the receivables change.
+  listaclientes.ShareCount = true;
   gridclientes.SetDataSource(&listaclientes);
   gridclientes.SetPageSize(1000);
   for (auto [field, title, width] : {std::tuple{"ccl_codigo", "Clasificación", 90},

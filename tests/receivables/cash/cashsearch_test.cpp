@@ -5,6 +5,10 @@
 // chosen one handed to the entry form, which decides it and closes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "cash_fixture.h"
 #include "receivables/cash/uautorizardesembolsos.h"
 #include "receivables/cash/udesembolsosotrosingresos.h"
@@ -227,6 +231,55 @@ TEST_F(CashSearchTest, TheEntryFormsSearchLoadsTheChosenDocument) {
   EXPECT_EQ(e.dbllocalidad.KeyValue(), "01");
   EXPECT_TRUE(e.qrylocalidades.Active());
   EXPECT_FALSE(m().qryLocalidadesdivisionesusuario.Active());
+}
+
+// A month of more disbursements than two windows: the frame's grid holds a
+// window of them in the search's order, the list counts them all when the
+// grid asks, and the document picked at the end of the list is the one the
+// entry form loads.
+TEST_F(CashSearchTest, ASearchFindingManyHoldsAWindowAndThePickedDocumentIsLoaded) {
+  const int muchos = 2 * db::RowWindow::kRows + 40;
+  db::Query q(&conn());
+  q.SQL.SetText(
+      "insert into desembolsos_caja (cia_codigo, loc_codigo, tdo_codigo, dec_codigo, caj_codigo, cdc_codigo,"
+      " dec_fecha, dec_beneficiario, dec_ncf, dec_estado, dec_monto)"
+      " values ('01', '01', 'DES', :numero, 'C1', 'GV', :fecha, 'Suplidor', '', 'A', 50)");
+  for (int i = 0; i < muchos; ++i) {
+    q.ParamByName("numero").SetAsInteger(1000 - i);  // numbers against the dates' order
+    q.ParamByName("fecha").SetAsDateTime(DateTime::FromYMD(2026, 3, 4 + i % 20));
+    q.ExecSQL();
+  }
+  std::vector<std::string> esperado;  // "DES-number" in the search's order
+  {
+    const std::string todos = Found(March());
+    for (size_t at = 0; at < todos.size();) {
+      const size_t end = std::min(todos.find(' ', at), todos.size());
+      esperado.push_back(todos.substr(at, end - at));
+      at = end + 1;
+    }
+  }
+  ASSERT_GT(esperado.size(), static_cast<size_t>(muchos));
+  receivables::RegisterReceivablesForms();
+  testkit::UiDriver d;
+  auto& e = OpenEntry(d, "Desembolsos de caja");
+  d.Click(e.btnbuscar);
+  auto& f = e.framefiltro;
+  d.Type(f.dtpfechainicio, "01/03/2026");
+  d.Type(f.dtpfechafin, "31/03/2026");
+  d.Click(f.btnbuscar);
+  ASSERT_LE(f.qrydatos.RecordCount(), db::RowWindow::kRows);
+  int r = 0;
+  for (f.qrydatos.First(); !f.qrydatos.Eof(); f.qrydatos.Next(), ++r)
+    ASSERT_EQ(f.qrydatos.FieldByName("tdo_codigo").AsString() + "-" +
+                  f.qrydatos.FieldByName("dec_codigo").AsString(),
+              esperado[r])
+        << "row " << r;
+  d.ScrollTo(f.gridDatos, 0);
+  EXPECT_EQ(f.ventana.Count(), static_cast<int>(esperado.size()));
+  d.ChooseRow(f.gridDatos, static_cast<int>(esperado.size()) - 1);
+  d.Click(f.Aceptar);
+  EXPECT_EQ("DES-" + e.editdec_codigo.Text(), esperado.back());
+  EXPECT_LE(f.qrydatos.RecordCount(), db::RowWindow::kRows);
 }
 
 }  // namespace

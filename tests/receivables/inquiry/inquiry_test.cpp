@@ -6,6 +6,8 @@
 // summarising one unclassified customer.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "core/menucommands.h"
@@ -177,6 +179,85 @@ TEST_F(InquiryTest, TheWindowsHoldEveryCustomerOnceAndTheTotalsAreOfThemAll) {
   ASSERT_EQ(read.size(), static_cast<size_t>(clientes));
   for (int i = 0; i < clientes; ++i) ASSERT_EQ(read[i], codigo(i)) << "row " << i;
   EXPECT_LE(f.qrybalancecompania.RecordCount(), db::RowWindow::kRows);
+}
+
+// More customers than a window, each with several instalments, some under
+// 0.5, some paid off, and some customers owing only such: the count and the
+// total the grid is given are those of the customers listed and their
+// balances, with and without the zero-balance switch. A search repeated with
+// nothing changed may reuse them; after a change committed from the session's
+// own connection or from another one, they are the rows' as they stand then.
+TEST_F(InquiryTest, TheCountAndTotalAreTheListedRowsAfterEveryCommittedChange) {
+  const int clientes = db::RowWindow::kRows + 30;
+  std::map<std::string, std::vector<double>> saldos;  // per customer, its instalments' balances
+  for (int i = 0; i < clientes; ++i) {
+    const std::string clt = "C" + std::to_string(1000 + i);
+    Cliente(clt, "Cliente " + std::to_string(i));
+    std::vector<double>& s = saldos[clt];
+    s.push_back(i % 7 == 0 ? 0.4 : 10.0 + i);
+    if (i % 3 == 0) s.push_back(0.3);
+    if (i % 5 == 0) s.push_back(0);
+    for (size_t k = 0; k < s.size(); ++k)
+      Cuota({.fac = 1000 + i, .item = static_cast<int>(k) + 1, .clt = clt, .vence = -1, .balance = s[k]});
+  }
+  // Count and total of the list, with or without the zero-balance switch.
+  const auto esperado = [&saldos](bool cero) {
+    std::pair<int, double> out{0, 0};
+    for (const auto& [clt, s] : saldos) {
+      double total = 0;
+      bool listado = false;
+      for (double b : s)
+        if (cero || b > 0.5) {
+          total += b;
+          listado = true;
+        }
+      out.first += listado ? 1 : 0;
+      out.second += total;
+    }
+    return out;
+  };
+  const auto otra = db_.OpenConnection();
+  struct Cambio {
+    const char* que;
+    std::function<void()> hacer;
+  };
+  const Cambio cambios[] = {
+      {"nothing changed", [] {}},
+      {"a customer paid off from another connection",
+       [&] {
+         coretest::Exec(*otra, "update transacciones_cxc set cxc_balance = 0 where clt_codigo = 'C1001'");
+         for (double& b : saldos["C1001"]) b = 0;
+       }},
+      {"a new customer's instalment from a third connection",
+       [&] {
+         Cuota({.fac = 9000, .clt = "C9000", .vence = -1, .balance = 75});
+         saldos["C9000"] = {75};
+       }},
+      {"an instalment under 0.5 raised from the session's own connection",
+       [&] {
+         coretest::Exec(m().dbConnection,
+                        "update transacciones_cxc set cxc_balance = 30 where clt_codigo = 'C1000'");
+         for (double& b : saldos["C1000"]) b = 30;
+       }},
+      {"nothing changed since", [] {}},
+  };
+  UiDriver d;
+  auto& f = d.Open<Tfconsultacuentasporcobrar>();
+  d.Check(f.chkseguimiento, false);
+  for (const Cambio& cambio : cambios) {
+    cambio.hacer();
+    for (bool cero : {false, true}) {
+      SCOPED_TRACE(std::string(cambio.que) + (cero ? ", zero balances too" : ""));
+      d.Check(f.chkbalancecero, cero);
+      d.Click(f.btnbuscar);
+      d.ScrollTo(f.gridclientes, 0);
+      const auto [count, total] = esperado(cero);
+      ASSERT_TRUE(f.listaclientes.Counted());
+      EXPECT_EQ(GridProps(d, "gridclientes")["total"], count);
+      EXPECT_EQ(f.listaclientes.Count(), count);
+      EXPECT_NEAR(f.listaclientes.Total("cxc_balance"), total, 1e-6);
+    }
+  }
 }
 
 // An approved agreement's instalments are owed as the invoice's were, in the
