@@ -24,12 +24,10 @@ order by tdo_descripcion)sql",
 }  // namespace
 
 Tfframefiltrodev::Tfframefiltrodev(ui::Control* parent, std::string instanceName)
-    : Frame(parent, std::move(instanceName)),
-      listas({{&qrytiposdocumentos, &dbltipodocmto, &kTiposDevolucion}}, "") {
+    : Tfframefiltrodocumentos(parent, std::move(instanceName), kTiposDevolucion, "") {
   core::TUniMainModule& m = UniMainModule();
   qrydevoluciones.SetConnection(&m.dbConnection);
   SetBounds(0, 0, 1000, 480);
-  pnlfiltro.SetCaption("Filtro");
   pnlfiltro.SetBounds(0, 0, 1000, 420);
   ui::Layout rows({.labelWidth = 120, .controlWidth = 320});
   rows.Row(dbltipodocmto).Row(lugares.division).Row(lugares.localidad);
@@ -40,8 +38,7 @@ Tfframefiltrodev::Tfframefiltrodev(ui::Control* parent, std::string instanceName
       .Row(cbStatus, 160)
       .Row(editnumero, 140)
       .Row(editfactura, 140);
-  cbStatus.SetItems({"Todos", "Pendientes", "Autorizados", "Nulos"});
-  cbStatus.SetItemIndex(Todos);
+  OfferStatus(cbStatus);
   UniPanel1.SetBounds(0, 420, 1000, 56);
   UniButton1.SetBounds(10, 10, 110, 32);
   UniButton2.SetBounds(130, 10, 110, 32);
@@ -53,8 +50,6 @@ Tfframefiltrodev::Tfframefiltrodev(ui::Control* parent, std::string instanceName
   for (ui::DateEdit* d : {&dtpinicio, &dtpfin}) d->SetDate(hoy.Year(), hoy.Month(), hoy.Day());
 }
 
-void Tfframefiltrodev::UniFrameDestroy() { lugares.Close(); }
-
 Tfframefiltrodev::Filtro Tfframefiltrodev::Value() const {
   Filtro f;
   // Numbers first: a refused one leaves the list as it was.
@@ -65,8 +60,7 @@ Tfframefiltrodev::Filtro Tfframefiltrodev::Value() const {
   f.tipoDocumento = dbltipodocmto.KeyValue();
   f.cliente = cliente.Value();
   f.vendedor = vendedor.Value();
-  const int estado = cbStatus.ItemIndex();
-  if (estado >= Todos && estado <= Nulos) f.estado = static_cast<Status>(estado);
+  f.estado = StatusOf(cbStatus);
   f.desde = dtpinicio.AsDateTime();
   f.hasta = dtpfin.AsDateTime();
   return f;

@@ -9,6 +9,7 @@
 
 #include "core/pickers.h"
 #include "core/uframeconsultageneral.h"
+#include "core/uframefiltrodocumentos.h"
 #include "platform/db/query.h"
 #include "platform/db/rowwindow.h"
 #include "platform/ui/captioned.h"
@@ -17,12 +18,9 @@
 
 namespace balemo::sales {
 
-class Tfframefiltrodev : public ui::Frame {
+class Tfframefiltrodev : public core::Tfframefiltrodocumentos {
  public:
   explicit Tfframefiltrodev(ui::Control* parent, std::string instanceName = "framefiltro");
-
-  // Choices of cbStatus, by item index.
-  enum Status { Todos = 0, Pendientes, Autorizados, Nulos };
 
   // The choices as checked: codes trimmed, blank when none; a date left
   // empty matches no return.
@@ -35,12 +33,6 @@ class Tfframefiltrodev : public ui::Frame {
     std::optional<DateTime> desde, hasta;
   };
 
-  ui::Panel pnlfiltro{this, "pnlfiltro"};
-  ui::Captioned<ui::DBLookupComboBox> dbltipodocmto{&pnlfiltro, "dbltipodocmto", "lbltipodocmto",
-                                                    "Tipo Doc."};
-  core::PlacePicker lugares{&pnlfiltro, core::PlaceLevels::SessionDivisionLocation,
-                            core::ScopePolicy::SessionCompanyUserDivisionsLocations};
-  core::PartyPicker cliente{&pnlfiltro, core::kClientes, core::kCajasCliente, lugares.ChosenCompany()};
   core::PartyPicker vendedor{&pnlfiltro, core::kVendedores, core::kCajasVendedor, lugares.ChosenCompany()};
   ui::Captioned<ui::DateEdit> dtpinicio{&pnlfiltro, "dtpinicio", "lblinicio", "Desde fecha"};
   ui::Captioned<ui::DateEdit> dtpfin{&pnlfiltro, "dtpfin", "lblfin", "Hasta fecha"};
@@ -54,8 +46,6 @@ class Tfframefiltrodev : public ui::Frame {
   ui::Button UniButton1{&UniPanel1, "UniButton1", "Buscar"};
   ui::Button UniButton2{&UniPanel1, "UniButton2", "Cerrar"};
 
-  db::Query qrytiposdocumentos;
-  core::CompanyLists listas;
   db::Query qrydevoluciones;
   // The window a host reads the list through (a monitor of every pending
   // return); none: the list is read whole.
@@ -66,7 +56,6 @@ class Tfframefiltrodev : public ui::Frame {
   // Rebuilds and opens the return list from the filter; shows nothing (the
   // host tests for rows).
   void buscar();
-  void UniFrameDestroy();
 };
 
 }  // namespace balemo::sales

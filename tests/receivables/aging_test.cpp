@@ -456,9 +456,9 @@ update transacciones_cxc set cxc_estado = 'P' where cxc_codigo = 5;
     SCOPED_TRACE(std::string(c.filtro) + " " + c.valor);
     const std::string filtro = c.filtro;
     d_.Run([&] {
-      fr.dblgrupo.SetKeyValue(filtro == "grupo" ? c.valor : "");
-      fr.dbltipo.SetKeyValue(filtro == "tipo" ? c.valor : "");
-      fr.dblstatus.SetKeyValue(filtro == "status" ? c.valor : "");
+      fr.clase["dblgrupo"].SetKeyValue(filtro == "grupo" ? c.valor : "");
+      fr.clase["dbltipo"].SetKeyValue(filtro == "tipo" ? c.valor : "");
+      fr.clase["dblstatus"].SetKeyValue(filtro == "status" ? c.valor : "");
       fr.dbltipodocmto.SetKeyValue(filtro == "documento" ? c.valor : "");
       fr.cobrador.code.SetText(filtro == "cobrador" ? c.valor : "");
       fr.cliente.code.SetText(filtro == "cliente" ? c.valor : "");

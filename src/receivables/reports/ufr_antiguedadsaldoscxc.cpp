@@ -304,8 +304,12 @@ void Tfr_antiguedadsaldoscxc::fframefiltrotrscxc1UniButton1Click() {
   AbrirTransacciones(filtro, true);
   if (qrytransacciones.IsEmpty()) ui::Refuse(mm.mensajesistema("no hay registros") + PorQueVacio(filtro));
 
-  const std::string grupo = IsBlank(f.dblgrupo.KeyValue()) ? std::string() : f.dblgrupo.Text();
-  const std::string estado = IsBlank(f.dblstatus.KeyValue()) ? std::string() : f.dblstatus.Text();
+  auto shown = [&](const char* box) {
+    const auto& b = f.clase[box];
+    return IsBlank(b.KeyValue()) ? std::string() : b.Text();
+  };
+  const std::string grupo = shown("dblgrupo");
+  const std::string estado = shown("dblstatus");
   ppReport1 = std::make_unique<report::Report>();
   ppReport1->name = Caption();
   LayoutAging(*ppReport1, dtpfecha.Text(), historico_, cbformato.ItemIndex() == Detallado,

@@ -31,9 +31,9 @@ order by upper(stc_descripcion))sql",
 Tfframefiltrocxc::Tfframefiltrocxc(ui::Control* parent, std::string instanceName)
     : Frame(parent, std::move(instanceName)),
       listas({{&qrytiposdocumentos, &dbltipodocmto, &kTiposFacturaCxc},
-              {&qrytipos, &dbltipo, &core::kTiposCliente},
-              {&qrygrupos, &dblgrupo, &core::kGruposCliente},
-              {&qrystatus, &dblstatus, &kStatusCliente}}) {
+              {&qrytipos, &clase["dbltipo"], &core::kTiposCliente},
+              {&qrygrupos, &clase["dblgrupo"], &core::kGruposCliente},
+              {&qrystatus, &clase["dblstatus"], &kStatusCliente}}) {
   SetBounds(0, 0, 860, 250);
   pnlfiltro.SetBounds(0, 0, 860, 250);
   pnlfiltro.SetBorder(true);
@@ -43,11 +43,8 @@ Tfframefiltrocxc::Tfframefiltrocxc(ui::Control* parent, std::string instanceName
   rows.Row(*lugares.compania).Row(lugares.division).Row(lugares.localidad).Row(dbltipodocmto);
   cliente.Place(rows, 90, 250);
   cobrador.Place(rows, 90, 250);
-  rows.NextColumn()
-      .Row(dbltipo, 280)
-      .Row(dblgrupo, 280)
-      .Row(dblstatus, 280)
-      .Row(editddia, 70)
+  clase.Place(rows.NextColumn());
+  rows.Row(editddia, 70)
       .Beside(edithdia.label, 16)
       .Beside(edithdia, 70)
       .Beside(lbldias, 100);
@@ -78,9 +75,9 @@ CxcFiltro Tfframefiltrocxc::Value() const {
               .tipoDocumento = dbltipodocmto.KeyValue(),
               .cliente = cliente.Value(),
               .cobrador = cobrador.Value(),
-              .tipoCliente = dbltipo.KeyValue(),
-              .grupo = dblgrupo.KeyValue(),
-              .status = dblstatus.KeyValue()};
+              .tipoCliente = clase["dbltipo"].KeyValue(),
+              .grupo = clase["dblgrupo"].KeyValue(),
+              .status = clase["dblstatus"].KeyValue()};
   f.desdeDias = Dias(editddia);
   f.hastaDias = Dias(edithdia);
   return f;

@@ -10,6 +10,7 @@
 #include "core/uframeconsultageneral.h"
 #include "platform/db/query.h"
 #include "platform/ui/captioned.h"
+#include "platform/ui/fieldtable.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::receivables {
@@ -36,9 +37,11 @@ class Tfframefiltrocxc : public ui::Frame {
                                                     "Tipo Doc."};
   core::PartyPicker cliente{&pnlfiltro, core::kClientes, core::kCajasCliente, lugares.ChosenCompany()};
   core::PartyPicker cobrador{&pnlfiltro, core::kCobradores, core::kCajasCobrador, lugares.ChosenCompany()};
-  ui::Captioned<ui::DBLookupComboBox> dbltipo{&pnlfiltro, "dbltipo", "lbltipo", "Tipo clt."};
-  ui::Captioned<ui::DBLookupComboBox> dblgrupo{&pnlfiltro, "dblgrupo", "lblgrupo", "Grupo clt."};
-  ui::Captioned<ui::DBLookupComboBox> dblstatus{&pnlfiltro, "dblstatus", "lblstatus", "Status clt."};
+  // The customer's type, group and status, each box naming its code column.
+  ui::FieldTable<ui::Captioned<ui::DBLookupComboBox>> clase{
+      &pnlfiltro,
+      {{"dbltipo", "tcl_codigo", "Tipo clt.", 280}, {"dblgrupo", "cgr_codigo", "Grupo clt.", 280},
+       {"dblstatus", "stc_codigo", "Status clt.", 280}}};
   ui::Captioned<ui::Edit> editddia{&pnlfiltro, "editddia", "lblentre", "Entre "};
   ui::Captioned<ui::Edit> edithdia{&pnlfiltro, "edithdia", "lbly", "y"};
   ui::Label lbldias{&pnlfiltro, "lbldias", "días vencidos"};

@@ -21,10 +21,8 @@ where cia_codigo = :cia_codigo)sql",
 }  // namespace
 
 Tfframefiltrotrscxc::Tfframefiltrotrscxc(ui::Control* parent, std::string instanceName)
-    : Frame(parent, std::move(instanceName)),
-      listas({{&qrytiposdocumentos, &dbltipodocmto, &kTiposDocumento}}) {
+    : Tfframefiltrodocumentos(parent, std::move(instanceName), kTiposDocumento, "Todas") {
   SetBounds(0, 0, 520, 340);
-  pnlfiltro.SetCaption("Filtro");
   pnlfiltro.SetAlign(ui::Align::Client);
   pnlbotones.SetAlign(ui::Align::Bottom);
   pnlbotones.SetBounds(0, 290, 520, 50);
@@ -36,8 +34,7 @@ Tfframefiltrotrscxc::Tfframefiltrotrscxc(ui::Control* parent, std::string instan
   UniButton2.SetBounds(126, 8, 110, 34);
   UniButton1.SetIcon("search");
   UniButton2.SetIcon("close");
-  cbStatus.SetItems({"Todos", "Pendientes", "Autorizados", "Nulos"});
-  cbStatus.SetItemIndex(Todos);
+  OfferStatus(cbStatus);
   lugares.SetEmptyText("Todas");
   cliente.ListIn(fracliente);
   cobrador.ListIn(fracobrador);
@@ -52,19 +49,16 @@ void Tfframefiltrotrscxc::UniFrameCreate() {
   reports::ShowDate(dtpinicio, hoy.AddDays(-7));
 }
 
-void Tfframefiltrotrscxc::UniFrameDestroy() { lugares.Close(); }
-
 Tfframefiltrotrscxc::Filtro Tfframefiltrotrscxc::Value() const {
   core::CheckDateRange(dtpinicio, dtpfin);
   const DateTime hoy = core::UniMainModule().ServerToday();
-  const int estado = cbStatus.ItemIndex();
   return {.lugar = lugares.Value(),
           .politica = lugares.policy(),
           .cliente = cliente.Value(),
           .cobrador = cobrador.Value(),
           .desde = dtpinicio.AsDateTime().value_or(hoy).DatePart(),
           .hasta = dtpfin.AsDateTime().value_or(hoy).DatePart(),
-          .estado = estado >= Todos && estado <= Nulos ? static_cast<Status>(estado) : Todos};
+          .estado = StatusOf(cbStatus)};
 }
 
 }  // namespace balemo::receivables

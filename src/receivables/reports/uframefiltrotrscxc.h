@@ -7,19 +7,16 @@
 
 #include "core/pickers.h"
 #include "core/uframeconsultageneral.h"
-#include "platform/db/query.h"
+#include "core/uframefiltrodocumentos.h"
 #include "platform/ui/captioned.h"
 #include "platform/ui/ui.h"
 #include "platform/util/datetime.h"
 
 namespace balemo::receivables {
 
-class Tfframefiltrotrscxc : public ui::Frame {
+class Tfframefiltrotrscxc : public core::Tfframefiltrodocumentos {
  public:
   explicit Tfframefiltrotrscxc(ui::Control* parent, std::string instanceName = "frafiltrotrs");
-
-  // Items of "Status TRS", in order.
-  enum Status { Todos = 0, Pendientes, Autorizados, Nulos };
 
   // The choices as checked: codes trimmed, blank when none; an empty date
   // is the server's date.
@@ -31,12 +28,6 @@ class Tfframefiltrotrscxc : public ui::Frame {
     Status estado = Todos;
   };
 
-  ui::Panel pnlfiltro{this, "pnlfiltro"};
-  ui::Captioned<ui::DBLookupComboBox> dbltipodocmto{&pnlfiltro, "dbltipodocmto", "lbltipodocmto",
-                                                    "Tipo Doc."};
-  core::PlacePicker lugares{&pnlfiltro, core::PlaceLevels::SessionDivisionLocation,
-                            core::ScopePolicy::SessionCompanyUserDivisionsLocations};
-  core::PartyPicker cliente{&pnlfiltro, core::kClientes, core::kCajasCliente, lugares.ChosenCompany()};
   ui::Captioned<ui::DateEdit> dtpinicio{&pnlfiltro, "dtpinicio", "lblinicio", "Desde fecha"};
   ui::Captioned<ui::DateEdit> dtpfin{&pnlfiltro, "dtpfin", "lblfin", "Hasta fecha"};
   core::PartyPicker cobrador{&pnlfiltro, core::kCobradores, core::kCajasCobrador, lugares.ChosenCompany()};
@@ -48,11 +39,7 @@ class Tfframefiltrotrscxc : public ui::Frame {
   core::Tfframeconsultageneral fracliente{this, "fracliente"};
   core::Tfframeconsultageneral fracobrador{this, "fracobrador"};
 
-  db::Query qrytiposdocumentos;
-  core::CompanyLists listas;
-
   void UniFrameCreate();
-  void UniFrameDestroy();
   // The choices as they stand; a period that ends before it starts is refused.
   Filtro Value() const;
 };
