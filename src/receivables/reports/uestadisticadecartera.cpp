@@ -1,6 +1,5 @@
 #include "receivables/reports/uestadisticadecartera.h"
 
-#include "core/uunimainmodule.h"
 #include "reports/common/statement.h"
 
 namespace balemo::receivables {
@@ -32,12 +31,8 @@ const std::vector<ComparativeGrid> kCarteraGrids = {
 Tfestadisticadecartera& festadisticadecartera() { return ui::GetFormInstance<Tfestadisticadecartera>(); }
 
 Tfestadisticadecartera::Tfestadisticadecartera()
-    : TComparativeForm("festadisticadecartera", "Cartera de crédito", "tbl_cartera_", kCarteraGrids, false) {
-  core::TUniMainModule& m = core::UniMainModule();
-  qrycobrador.SetConnection(&m.dbConnection);
-  qrygrupo.SetConnection(&m.dbConnection);
-  dblcobrador.SetList(&qrycobrador, "cob_codigo", "cob_nombre");
-  dblgrupo.SetList(&qrygrupo, "cgr_codigo", "cgr_descripcion");
+    : TCollectorComparativeForm("festadisticadecartera", "Cartera de crédito", "tbl_cartera_", kCarteraGrids,
+                                false) {
   CloseOnExit({&qrycobrador, &qrygrupo});
 
   // The day of the statistic, shown only; no range, interval or previous year.
@@ -59,23 +54,6 @@ Tfestadisticadecartera::Tfestadisticadecartera()
     g.Columns().levels = {{.field = "edad", .header = "EDAD", .orderField = ""}};
     g.DataFields()[0].header = "TOTAL";
   }
-}
-
-// Every list with every row; no company is preset.
-void Tfestadisticadecartera::UniFormCreate() {
-  TComparativeForm::UniFormCreate();
-  OpenLists();
-}
-
-// The branches, collectors and groups of the chosen company.
-void Tfestadisticadecartera::dblcompaniaChange() {
-  opendivisiones();
-  OpenLists();
-}
-
-void Tfestadisticadecartera::OpenLists() {
-  OpenCompanyList(dblcobrador, qrycobrador, "bi_cobradores", "cob_nombre");
-  OpenCompanyList(dblgrupo, qrygrupo, "bi_grupos_clientes", "cgr_descripcion");
 }
 
 // Every balance of every company and location; one left out when its date,

@@ -4,22 +4,14 @@
 // the age bands across. No date range: the work table holds the whole
 // portfolio and is built on the first run after the form opened; later
 // runs only read it again with other filters.
-#include "reports/statistics/comparativeform.h"
+#include "reports/statistics/collectorcomparativeform.h"
 
 namespace balemo::receivables {
 
-class Tfestadisticadecartera : public reports::TComparativeForm {
+class Tfestadisticadecartera : public reports::TCollectorComparativeForm {
  public:
   Tfestadisticadecartera();
 
-  ui::Captioned<ui::DBLookupComboBox> dblcobrador{&pnlfiltro, "dblcobrador", "lblcobrador", "Cobrador"};
-  ui::Captioned<ui::DBLookupComboBox> dblgrupo{&pnlfiltro, "dblgrupo", "lblgrupo", "Grupo"};
-
-  db::Query qrycobrador;
-  db::Query qrygrupo;
-
-  void UniFormCreate() override;
-  void dblcompaniaChange() override;
   // The grids keep the age bands across and their total as set when the
   // form was made; a run changes none of it.
   void showheader() override {}
@@ -32,9 +24,6 @@ class Tfestadisticadecartera : public reports::TComparativeForm {
   // None: one row per open instalment is grouped whole by the database in
   // less time than six indexes take to build on every opening.
   std::string IndexColumns(size_t) const override { return {}; }
-
- private:
-  void OpenLists();
 };
 
 Tfestadisticadecartera& festadisticadecartera();

@@ -1,6 +1,5 @@
 #include "reports/statistics/ucomparativocobros.h"
 
-#include "core/uunimainmodule.h"
 #include "reports/common/statement.h"
 
 namespace balemo::reports {
@@ -25,25 +24,9 @@ const std::vector<ComparativeGrid> kCobrosGrids = {
 Tfcomparativocobros& fcomparativocobros() { return ui::GetFormInstance<Tfcomparativocobros>(); }
 
 Tfcomparativocobros::Tfcomparativocobros()
-    : TComparativeForm("fcomparativocobros", "Comparativo de cobros", "tbl_cobros_", kCobrosGrids, true) {
-  core::TUniMainModule& m = core::UniMainModule();
-  qrycobrador.SetConnection(&m.dbConnection);
-  qrygrupo.SetConnection(&m.dbConnection);
-  dblcobrador.SetList(&qrycobrador, "cob_codigo", "cob_nombre");
-  dblgrupo.SetList(&qrygrupo, "cgr_codigo", "cgr_descripcion");
+    : TCollectorComparativeForm("fcomparativocobros", "Comparativo de cobros", "tbl_cobros_", kCobrosGrids, true) {
   CloseOnExit({&qrydivision, &qrydatos, &qrycobrador, &qrygrupo});
   PlaceFilters({{dblcompania, 220}, {dbldivision, 200}, {dblcobrador, 200}, {dblgrupo, 200}});
-}
-
-// No company is preset.
-void Tfcomparativocobros::UniFormCreate() {
-  TComparativeForm::UniFormCreate();
-  OpenLists();
-}
-
-void Tfcomparativocobros::dblcompaniaChange() {
-  opendivisiones();
-  OpenLists();
 }
 
 void Tfcomparativocobros::opendivisiones() {
@@ -54,11 +37,6 @@ void Tfcomparativocobros::opendivisiones() {
   s.Equals("cia_codigo", dblcompania.KeyValue());
   s.Line("order by div_descripcion");
   s.Open();
-}
-
-void Tfcomparativocobros::OpenLists() {
-  OpenCompanyList(dblcobrador, qrycobrador, "bi_cobradores", "cob_nombre");
-  OpenCompanyList(dblgrupo, qrygrupo, "bi_grupos_clientes", "cgr_descripcion");
 }
 
 // Posted receipts only; the previous year carries only the applied amount.
