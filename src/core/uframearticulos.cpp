@@ -95,6 +95,7 @@ void Tfframearticulos::OpenConsulta() {
   // The values, bound once the statement is written.
   std::vector<std::pair<const char*, std::string>> valores{{"cia_codigo", UniMainModule().gs_cia_codigo}};
   std::string filtro = "art.cia_codigo = :cia_codigo";
+  bool porTrigramas = false;
   if (!aCampoEstado.empty()) {
     filtro += "\nand art.art_estado = :art_estado";
     valores.emplace_back("art_estado", aCampoEstado);
@@ -111,7 +112,8 @@ void Tfframearticulos::OpenConsulta() {
     // would); LIKE still decides. The table leads the join: led by the keys,
     // it would be asked once per article.
     const db::Connection& conn = *qryConsulta.connection();
-    if (db::NarrowsTextSearchByTrigramTable(conn) && util::Utf8Length(t) >= 3) {
+    porTrigramas = db::NarrowsTextSearchByTrigramTable(conn) && util::Utf8Length(t) >= 3;
+    if (porTrigramas) {
       filtro +=
           "\nand art.art_codigo in (select k.art_codigo from articulos_busqueda b cross join "
           "articulos_busqueda_clave k where " +
@@ -127,7 +129,7 @@ void Tfframearticulos::OpenConsulta() {
   // finds, stock and all, before sorting them: the window's keys are sorted
   // first instead, and the other columns read for them alone.
   encontrados.Window = nullptr;
-  if (filtro.find("articulos_busqueda") != std::string::npos)
+  if (porTrigramas)
     encontrados.Window = [this] { return Ventana(); };
   qryConsulta.SQL.SetText(std::string(kColumnas) + "\n    from articulos art\n    where " + filtro);
   for (const auto& [name, value] : valores) qryConsulta.ParamByName(name).SetAsString(value);

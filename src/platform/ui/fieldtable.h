@@ -17,7 +17,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "platform/db/datasource.h"
@@ -74,11 +73,12 @@ class FieldTable {
     for (std::size_t i = 0; i < size(); ++i) rows.Row(boxes_[i], fields_[i].width);
   }
   // One row of captioned boxes side by side, each label above its box, at
-  // the table's widths (a table of up to kAcross boxes).
-  static constexpr std::size_t kAcross = 10;
+  // the table's widths.
   void PlaceAcross(Layout& rows) {
-    if (size() == 0 || size() > kAcross) throw std::length_error("FieldTable: a row across holds 1 to 10 boxes");
-    AcrossUpTo(rows, std::make_index_sequence<kAcross>{});
+    std::vector<Layout::Field> across;
+    across.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i) across.emplace_back(boxes_[i], fields_[i].width);
+    rows.Fields(across);
   }
   // Runs f on each box, in the table's order.
   template <class F>
@@ -98,15 +98,6 @@ class FieldTable {
     for (std::size_t i = 0; i < size(); ++i)
       if (fields_[i].name == name) return i;
     throw std::out_of_range("FieldTable: no box named " + std::string(name));
-  }
-  // Layout::Fields takes its fields as a braced list: one list per size.
-  template <std::size_t... N>
-  void AcrossUpTo(Layout& rows, std::index_sequence<N...>) {
-    ((size() == N + 1 ? Across(rows, std::make_index_sequence<N + 1>{}) : void()), ...);
-  }
-  template <std::size_t... I>
-  void Across(Layout& rows, std::index_sequence<I...>) {
-    rows.Fields({Layout::Field(boxes_[I], fields_[I].width)...});
   }
 
   std::vector<TableField> fields_;

@@ -154,7 +154,7 @@ Layout& Layout::Line(Control& control, int width, int height) {
   return *this;
 }
 
-Layout& Layout::Fields(std::initializer_list<Field> fields) {
+Layout& Layout::Fields(std::span<const Field> fields) {
   const int top = Top();
   const int controlTop = top + m_.labelHeight + m_.labelGap;
   StartRow(controlTop, m_.rowHeight);

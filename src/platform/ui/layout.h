@@ -12,6 +12,7 @@
 //   rows.Gap().Line(rgestado, 300, 56);
 //   rows.NextColumn().Line(pnlotros, 300, 330);
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,8 @@ class Layout {
   // column too; a width of 0 spans to the right edge.
   Layout& Line(Control& control, int width, int height);
   // A new row of fields side by side, each label above its control.
-  Layout& Fields(std::initializer_list<Field> fields);
+  Layout& Fields(std::initializer_list<Field> fields) { return Fields(std::span<const Field>(fields.begin(), fields.size())); }
+  Layout& Fields(std::span<const Field> fields);
   // A new row with nothing on it yet, its controls this high: what Beside and
   // AtEnd place next goes on it.
   Layout& NewRow(int height = 0);
