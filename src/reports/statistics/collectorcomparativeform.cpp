@@ -15,21 +15,10 @@ TCollectorComparativeForm::TCollectorComparativeForm(std::string name, std::stri
   qrygrupo.SetConnection(&m.dbConnection);
   dblcobrador.SetList(&qrycobrador, "cob_codigo", "cob_nombre");
   dblgrupo.SetList(&qrygrupo, "cgr_codigo", "cgr_descripcion");
-}
-
-void TCollectorComparativeForm::UniFormCreate() {
-  TComparativeForm::UniFormCreate();
-  OpenLists();
-}
-
-void TCollectorComparativeForm::dblcompaniaChange() {
-  opendivisiones();
-  OpenLists();
-}
-
-void TCollectorComparativeForm::OpenLists() {
-  OpenCompanyList(dblcobrador, qrycobrador, "bi_cobradores", "cob_nombre");
-  OpenCompanyList(dblgrupo, qrygrupo, "bi_grupos_clientes", "cgr_descripcion");
+  FollowCompany([this] {
+    OpenCompanyList(dblcobrador, qrycobrador, "bi_cobradores", "cob_nombre");
+    OpenCompanyList(dblgrupo, qrygrupo, "bi_grupos_clientes", "cgr_descripcion");
+  });
 }
 
 }  // namespace balemo::reports

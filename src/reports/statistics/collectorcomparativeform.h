@@ -19,16 +19,10 @@ class TCollectorComparativeForm : public TComparativeForm {
   ui::Captioned<ui::DBLookupComboBox> dblcobrador{&pnlfiltro, "dblcobrador", "lblcobrador", "Cobrador"};
   ui::Captioned<ui::DBLookupComboBox> dblgrupo{&pnlfiltro, "dblgrupo", "lblgrupo", "Grupo"};
 
+  // The collectors and groups of the chosen company; no company is preset:
+  // every list with every row.
   db::Query qrycobrador;
   db::Query qrygrupo;
-
-  // No company is preset: every list with every row.
-  void UniFormCreate() override;
-  // The branches, collectors and groups of the chosen company.
-  void dblcompaniaChange() override;
-
- private:
-  void OpenLists();
 };
 
 }  // namespace balemo::reports

@@ -23,6 +23,41 @@ const char* const TComparativeForm::kCalendarColumns =
     "c.ano,c.mes,c.dia,c.semana,c.diadelasemana,c.trimestre,c.semestre,\n"
     "c.diadelasemanaletra,c.mesenletra,c.semanaenletra,c.trimestreenletra,\n";
 
+ComparativeGrid SharedGrid(Dimension dimension, std::string_view figures, bool checked) {
+  // By Dimension; each export title after the member's figures. Built on
+  // first use: the members' tables are built from it as the program starts.
+  static const ComparativeGrid kSharedGrids[] = {
+      {.name = "ptCIA", .title = "COMPANIA", .rowField = "cia_descripcion", .rowHeader = "COMPAÑIA",
+       .check = "cbcia", .checkCaption = "Compañías", .exportTitle = " POR COMPAÑIAS"},
+      {.name = "ptLOC", .title = "SUCURSAL", .rowField = "div_descripcion", .rowHeader = "SUCURSAL",
+       .check = "cbsuc", .checkCaption = "Sucursales", .exportTitle = " POR SUCURSALES"},
+      {.name = "ptVEN", .title = "VENDEDOR", .rowField = "ven_nombre", .rowHeader = "VENDEDOR", .check = "cbven",
+       .checkCaption = "Vendedores", .exportTitle = " POR VENDEDORES", .columnSubtotals = true},
+      {.name = "ptTDO", .title = "TIPO DE DOCUMENTO", .rowField = "tdo_descripcion", .rowHeader = "TIPO DOCUMENTO",
+       .order = ui::PivotOrder::Descending, .check = "cbtdo", .checkCaption = "Documentos",
+       .exportTitle = " POR TIPOS DE DOCUMENTOS"},
+  };
+  ComparativeGrid grid = kSharedGrids[static_cast<int>(dimension)];
+  grid.checked = checked;
+  grid.exportTitle.insert(0, figures);
+  return grid;
+}
+
+std::string TComparativeForm::FactSelect(const FactRows& r, const std::string& range) {
+  return std::string("select f.*,l.div_codigo,\n") + kCalendarColumns + r.figures + r.names + "\nfrom " + r.view +
+         " f inner join calendario c on c.fecha = f.fecha\n" + r.dimensions +
+         "inner join bi_localidades l on f.loc_codigo = l.loc_codigo\n"
+         "inner join bi_divisiones d on l.div_codigo = d.div_codigo\n"
+         "inner join companias cia on f.cia_codigo = cia.cia_codigo\n" +
+         r.further + "where f.fecha between " + range + r.where;
+}
+
+std::string TComparativeForm::YearFigures(bool previous, const std::string& amount) {
+  const std::string f = "f." + amount;
+  return previous ? "c.semestreenletra,0 ano_actual," + f + " ano_anterior," + f + "*-1 diferencia,\n"
+                  : "c.semestreenletra," + f + " ano_actual,0.00 ano_anterior," + f + " diferencia,\n";
+}
+
 TComparativeForm::TComparativeForm(std::string name, std::string caption, std::string_view prefix,
                                    std::vector<ComparativeGrid> grids, bool startOfMonth, bool more)
     : ReportForm(std::move(name)),
@@ -119,7 +154,7 @@ ui::PivotGrid& TComparativeForm::Grid(const std::string& name) {
   throw std::logic_error("No grid " + name);
 }
 
-void TComparativeForm::UniFormCreate() { opendivisiones(); }
+void TComparativeForm::UniFormCreate() { OpenCompanyLists(); }
 
 void TComparativeForm::MarkRebuild() { work.MarkChanged(); }
 
@@ -132,7 +167,12 @@ void TComparativeForm::OpenCompanyList(ui::DBLookupComboBox& box, db::Query& q, 
   OpenDimension(box, q, view, {.cia = dblcompania.KeyValue()}, order);
 }
 
-void TComparativeForm::dblcompaniaChange() { opendivisiones(); }
+void TComparativeForm::dblcompaniaChange() { OpenCompanyLists(); }
+
+void TComparativeForm::OpenCompanyLists() {
+  opendivisiones();
+  for (const auto& open : companyLists_) open();
+}
 
 void TComparativeForm::UniButton1Click() {
   // The calendar starts in year 1: that year has no previous one to compare.
@@ -240,7 +280,8 @@ void TComparativeForm::openquery() {
 }
 
 void TComparativeForm::Exportar(const ComparativeGrid& desc) {
-  core::ExportToExcel(desc.fileName ? desc.fileName : desc.exportTitle, {desc.exportTitle}, Grid(desc.name));
+  core::ExportToExcel(desc.fileName ? std::string(desc.fileName) : desc.exportTitle, {desc.exportTitle},
+                      Grid(desc.name));
 }
 
 }  // namespace balemo::reports

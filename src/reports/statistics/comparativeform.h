@@ -8,8 +8,10 @@
 // changed) and openquery (the read step over the work table with the
 // filters). Each member states its fact view and added columns, its grids,
 // its filters and its headers.
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/pickers.h"
@@ -36,10 +38,16 @@ struct ComparativeGrid {
   const char* check = "";          // "cbcia"
   const char* checkCaption = "";   // "Compañías"
   bool checked = false;            // the check box's start state
-  const char* exportTitle = "";    // "VENTAS POR COMPAÑIAS"
+  std::string exportTitle;         // "VENTAS POR COMPAÑIAS"
   const char* fileName = nullptr;  // the export's file name when not its title
   bool columnSubtotals = false;
 };
+
+// The grids of the dimensions most members break down by, exported under
+// the member's figures ("VENTAS" gives "VENTAS POR SUCURSALES"), the print
+// box starting checked or not as the member says.
+enum class Dimension { Compania, Sucursal, Vendedor, TipoDocumento };
+ComparativeGrid SharedGrid(Dimension dimension, std::string_view figures, bool checked);
 
 // The intervals of cbIntervalo: the calendar column on the column axis, the
 // column that orders it, and whether it forces the column grand total.
@@ -110,11 +118,15 @@ class TComparativeForm : public ReportForm {
   virtual void opendivisiones();
   // A date or an inclusion box changed: the next run rebuilds.
   void MarkRebuild();
+  // The branches and the member's lists of the chosen company.
   virtual void dblcompaniaChange();
 
  protected:
   // Where the branch, the interval and the further choices stand.
   ui::Panel* MoreParent() { return more_ ? &pnlmas : &pnlfiltro; }
+  // A member's list that follows the chosen company, opened as the form
+  // opens and again whenever the company changes, after the branches.
+  void FollowCompany(std::function<void()> open) { companyLists_.push_back(std::move(open)); }
   // The extra panel: its choices in a row and its close button.
   void PlaceMore(std::initializer_list<ui::Layout::Field> choices);
   // The filter panel: dates, interval, the previous-year box and the
@@ -124,6 +136,23 @@ class TComparativeForm : public ReportForm {
   // hasta, with the current year's figures or (previous) the previous
   // year's and the negated difference.
   virtual std::string YearSelect(bool previous, const std::string& range) const = 0;
+  // One year's rows of a fact view read as f: the row with its division,
+  // the calendar's columns, the figures and the names; f meets the calendar
+  // c, the member's dimensions, its location l with the division d and its
+  // company cia, then the member's further dimensions; the range on f.fecha,
+  // then the member's conditions.
+  struct FactRows {
+    const char* view;
+    std::string figures;          // after the calendar columns, closed by ",\n"
+    std::string names;            // the company's, location's, division's and the member's own
+    const char* dimensions = "";  // joins before the place's, each closed by "\n"
+    const char* further = "";     // joins after the place's, each closed by "\n"
+    std::string where;            // after the range
+  };
+  static std::string FactSelect(const FactRows& rows, const std::string& range);
+  // The semester and a year's figures of the fact's amount column: this
+  // year's, or (previous) the previous year's with the difference negated.
+  static std::string YearFigures(bool previous, const std::string& amount);
   // Completes the work table's statement q (its first line "create table
   // ... as") and binds it: by default this year's select over the chosen
   // dates and, with "Año anterior", the same dates a year earlier.
@@ -150,6 +179,8 @@ class TComparativeForm : public ReportForm {
   static const char* const kCalendarColumns;
 
  private:
+  // The branches, then the member's lists that follow the company.
+  void OpenCompanyLists();
   // The name of a grid's index on the work table.
   std::string IndexName(size_t grid) const;
 
@@ -157,6 +188,7 @@ class TComparativeForm : public ReportForm {
   std::vector<std::unique_ptr<ui::TabSheet>> tabs_;
   std::vector<std::unique_ptr<ui::PivotGrid>> pivots_;
   std::vector<std::unique_ptr<ui::CheckBox>> checks_;
+  std::vector<std::function<void()>> companyLists_;
   bool startOfMonth_;
 };
 

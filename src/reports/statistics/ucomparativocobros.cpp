@@ -7,10 +7,8 @@ namespace balemo::reports {
 namespace {
 
 const std::vector<ComparativeGrid> kCobrosGrids = {
-    {.name = "ptCIA", .title = "COMPANIA", .rowField = "cia_descripcion", .rowHeader = "COMPAÑIA",
-     .check = "cbcia", .checkCaption = "Compañías", .checked = true, .exportTitle = "COBROS POR COMPAÑIAS"},
-    {.name = "ptLOC", .title = "SUCURSAL", .rowField = "div_descripcion", .rowHeader = "SUCURSAL",
-     .check = "cbsuc", .checkCaption = "Sucursales", .checked = true, .exportTitle = "COBROS POR SUCURSALES"},
+    SharedGrid(Dimension::Compania, "COBROS", true),
+    SharedGrid(Dimension::Sucursal, "COBROS", true),
     {.name = "ptGRU", .title = "GRUPO", .rowField = "cgr_descripcion", .rowHeader = "GRUPO", .check = "cbgru",
      .checkCaption = "Grupos", .checked = true, .exportTitle = "COBROS POR GRUPOS"},
     // The file keeps its name as it always was.
@@ -41,22 +39,16 @@ void Tfcomparativocobros::opendivisiones() {
 
 // Posted receipts only; the previous year carries only the applied amount.
 std::string Tfcomparativocobros::YearSelect(bool previous, const std::string& range) const {
-  return std::string("select f.*,l.div_codigo,\n") + kCalendarColumns +
-         (previous ? "0 total_actual,0 cargo_actual,\n"
-                     "c.semestreenletra,0 ano_actual,f.dcc_monto ano_anterior,f.dcc_monto*-1 diferencia,\n"
-                   : "f.dcc_total total_actual,f.dcc_cargo cargo_actual,\n"
-                     "c.semestreenletra,f.dcc_monto ano_actual,0.00 ano_anterior,f.dcc_monto diferencia,\n") +
-         R"sql(cia.cia_descripcion,l.loc_descripcion,d.div_descripcion,v.cob_nombre,
-clt.cgr_codigo,clt.cgr_descripcion
-from bi_transacciones_cxc_detalle f
-inner join bi_clientes clt on clt.clt_codigo = f.clt_codigo
-inner join calendario c on c.fecha = f.fecha
-inner join bi_cobradores v on f.cob_codigo_cxc = v.cob_codigo
-inner join bi_localidades l on f.loc_codigo = l.loc_codigo
-inner join bi_divisiones d on l.div_codigo = d.div_codigo
-inner join companias cia on f.cia_codigo = cia.cia_codigo
-where f.fecha between )sql" +
-         range + "\nand f.cxc_estado = 'A' and f.tdo_tipo = 'RI'";
+  return FactSelect({.view = "bi_transacciones_cxc_detalle",
+                     .figures = (previous ? "0 total_actual,0 cargo_actual,\n"
+                                          : "f.dcc_total total_actual,f.dcc_cargo cargo_actual,\n") +
+                                YearFigures(previous, "dcc_monto"),
+                     .names = "cia.cia_descripcion,l.loc_descripcion,d.div_descripcion,v.cob_nombre,"
+                              "clt.cgr_codigo,clt.cgr_descripcion",
+                     .dimensions = "inner join bi_clientes clt on clt.clt_codigo = f.clt_codigo\n"
+                                   "inner join bi_cobradores v on f.cob_codigo_cxc = v.cob_codigo\n",
+                     .where = "\nand f.cxc_estado = 'A' and f.tdo_tipo = 'RI'"},
+                    range);
 }
 
 void Tfcomparativocobros::ReadFilters(Statement& s) {

@@ -18,7 +18,6 @@ class Tfcomparativoventas : public TComparativeForm {
   db::Query qryvendedor;
 
   void UniFormCreate() override;
-  void dblcompaniaChange() override;
   void dbldivisionChange();
   void openvendedor();
 
@@ -27,6 +26,10 @@ class Tfcomparativoventas : public TComparativeForm {
   // its own (the lines comparative).
   Tfcomparativoventas(std::string name, std::string caption, std::string_view prefix,
                       std::vector<ComparativeGrid> grids, bool more);
+  // The salesperson v of a sales fact, and the sales that count: authorised,
+  // of the statistics locations.
+  static const char* const kSalespersonJoin;
+  static const char* const kCountedSales;
   std::string YearSelect(bool previous, const std::string& range) const override;
   void ReadFilters(Statement& s) override;
   void ReadTail(Statement& s) override;

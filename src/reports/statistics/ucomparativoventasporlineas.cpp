@@ -12,11 +12,8 @@ namespace {
 const std::vector<ComparativeGrid> kLineasGrids = {
     {.name = "ptLIN", .title = "LINEAS DE PRODUCTOS", .rowField = "lin_descripcion", .rowHeader = "LINEA",
      .check = "cblin", .checkCaption = "Lineas", .checked = false, .exportTitle = "VENTAS POR LINEAS DE PRODUCTOS"},
-    {.name = "ptLOC", .title = "SUCURSAL", .rowField = "div_descripcion", .rowHeader = "SUCURSAL",
-     .check = "cbsuc", .checkCaption = "Sucursales", .checked = true, .exportTitle = "VENTAS POR SUCURSALES"},
-    {.name = "ptVEN", .title = "VENDEDOR", .rowField = "ven_nombre", .rowHeader = "VENDEDOR", .check = "cbven",
-     .checkCaption = "Vendedores", .checked = true, .exportTitle = "VENTAS POR VENDEDORES",
-     .columnSubtotals = true},
+    SharedGrid(Dimension::Sucursal, "VENTAS", true),
+    SharedGrid(Dimension::Vendedor, "VENTAS", true),
     {.name = "ptsbl", .title = "SUBLINEAS", .rowField = "descripcion_linea_sublinea", .rowHeader = "SUBLINEA",
      .check = "cbsbl", .checkCaption = "SubLineas", .checked = false, .exportTitle = "VENTAS POR SUBLINEAS"},
 };
@@ -38,18 +35,10 @@ Tfcomparativoventasporlineas::Tfcomparativoventasporlineas()
   PlaceFilters({{dblcompania, 220}, {dbllinea, 200}, {dblsublinea, 220}});
   PlaceMore({{cbtipoventa, 110}, {dblvendedor, 200}, {dbldivision, 180}, {cbIntervalo, 140}});
   dbllinea.OnChange = ui::Bind(this, &Tfcomparativoventasporlineas::dbllineaChange);
-}
-
-void Tfcomparativoventasporlineas::UniFormCreate() {
-  Tfcomparativoventas::UniFormCreate();
-  openLineas();
-  openSubLineas();
-}
-
-void Tfcomparativoventasporlineas::dblcompaniaChange() {
-  Tfcomparativoventas::dblcompaniaChange();
-  openLineas();
-  openSubLineas();
+  FollowCompany([this] {
+    openLineas();
+    openSubLineas();
+  });
 }
 
 void Tfcomparativoventasporlineas::dbllineaChange() { openSubLineas(); }
@@ -124,19 +113,14 @@ constexpr const char* kCodes[] = {"cia_codigo", "loc_codigo", "ven_codigo", "art
 std::string Tfcomparativoventasporlineas::YearSelect(bool previous, const std::string& range) const {
   const db::Connection& conn = core::UniMainModule().dbConnection;
   if (!db::GroupsByStoredCodesFirst(conn))
-    return std::string("select f.*,l.div_codigo,\n") + kCalendarColumns + Figures(previous) + Dimensions() +
-           R"sql(
-from bi_facturas_detalle_devoluciones f inner join calendario c on c.fecha = f.fecha
-inner join bi_vendedores v on f.ven_codigo = v.ven_codigo
-inner join bi_localidades l on f.loc_codigo = l.loc_codigo
-inner join bi_divisiones d on l.div_codigo = d.div_codigo
-inner join companias cia on f.cia_codigo = cia.cia_codigo
-inner join bi_articulos art on art.cia_codigo = f.cia_codigo and
-art.art_codigo = f.art_codigo
-where f.fecha between )sql" +
-           range + R"sql(
-and f.fac_estado = 'A'
-and l.loc_indicador_estadisticas = 'S')sql";
+    return FactSelect({.view = "bi_facturas_detalle_devoluciones",
+                       .figures = Figures(previous),
+                       .names = Dimensions(),
+                       .dimensions = kSalespersonJoin,
+                       .further = "inner join bi_articulos art on art.cia_codigo = f.cia_codigo and\n"
+                                  "art.art_codigo = f.art_codigo\n",
+                       .where = kCountedSales},
+                      range);
   std::string distinct, meet;
   for (const char* code : kCodes) {
     distinct += std::string(distinct.empty() ? "" : ",") + db::StoredKey(conn, code) + " " + code;

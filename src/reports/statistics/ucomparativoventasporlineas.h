@@ -18,8 +18,6 @@ class Tfcomparativoventasporlineas : public Tfcomparativoventas {
   db::Query qrylineas;
   db::Query qrysublineas;
 
-  void UniFormCreate() override;
-  void dblcompaniaChange() override;
   void dbllineaChange();
   void openLineas();
   void openSubLineas();
