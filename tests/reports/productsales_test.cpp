@@ -342,10 +342,10 @@ TEST_F(ProductSalesTest, TheFiltersNarrowTheSalesWithTypedTextMatchedLiterally) 
     Filter(d, f, [&] {
       d.ChooseKey(f.dblcompania, c.cia);
       d.ChooseKey(f.dbldivision, c.div);
-      f.editlin_codigo.SetText(c.lin);
-      f.editsbl_codigo.SetText(c.sbl);
-      d.Type(f.editart_codigo, c.art);
-      d.Type(f.editarticulo, c.descripcion);
+      f.linea.codigo.SetText(c.lin);
+      f.sublinea.codigo.SetText(c.sbl);
+      d.Type(f.articulo.codigo, c.art);
+      d.Type(f.articulo.nombre, c.descripcion);
     });
     EXPECT_EQ(Lista(f), c.lista);
   }
@@ -357,31 +357,31 @@ TEST_F(ProductSalesTest, ACompanyChangeClearsTheLineSubLineAndArticleAndTheLists
   d.Click(f.btnmas);
   EXPECT_FALSE(f.UniDBGrid1.Visible());
   d.ChooseKey(f.dblcompania, "01");
-  d.Click(f.UniButton3);
+  d.Click(f.linea.boton);
   EXPECT_TRUE(f.framelineas.Visible());
   EXPECT_EQ(f.framelineas.qryConsulta.RecordCount(), 2);
   f.framelineas.qryConsulta.First();
   d.Click(f.framelineas.unibutton2);
-  EXPECT_EQ(f.editlin_codigo.Text(), "EL");
-  EXPECT_EQ(f.editlinea.Text(), "Electrodomésticos");
-  d.Click(f.UniButton4);
+  EXPECT_EQ(f.linea.codigo.Text(), "EL");
+  EXPECT_EQ(f.linea.nombre.Text(), "Electrodomésticos");
+  d.Click(f.sublinea.boton);
   EXPECT_EQ(f.framesublinea.qryConsulta.RecordCount(), 2);
   d.Click(f.framesublinea.unibutton2);
-  d.Click(f.UniButton5);
+  d.Click(f.articulo.boton);
   EXPECT_EQ(f.framearticulo.qryConsulta.FieldByName("Referencia").AsString().substr(0, 2), "R-");
   d.Click(f.framearticulo.unibutton2);
-  d.Type(f.editarticulo, "algo");
-  EXPECT_FALSE(f.editsbl_codigo.Text().empty());
-  EXPECT_FALSE(f.editart_codigo.Text().empty());
+  d.Type(f.articulo.nombre, "algo");
+  EXPECT_FALSE(f.sublinea.codigo.Text().empty());
+  EXPECT_FALSE(f.articulo.codigo.Text().empty());
 
   d.ChooseKey(f.dblcompania, "02");
-  for (ui::Edit* e : std::initializer_list<ui::Edit*>{&f.editlin_codigo, &f.editlinea, &f.editsbl_codigo,
-                                                      &f.editsublinea, &f.editart_codigo, &f.editarticulo})
+  for (ui::Edit* e : std::initializer_list<ui::Edit*>{&f.linea.codigo, &f.linea.nombre, &f.sublinea.codigo,
+                                                      &f.sublinea.nombre, &f.articulo.codigo, &f.articulo.nombre})
     EXPECT_EQ(e->Text(), "") << e->Name();
   EXPECT_EQ(f.qryalmacenes.RecordCount(), 1);
   EXPECT_EQ(f.qrydivisiones.FieldByName("div_codigo").AsString(), "03");
   // A new line empties the sub-line; without a line no sub-line is offered.
-  d.Click(f.UniButton4);
+  d.Click(f.sublinea.boton);
   EXPECT_EQ(f.framesublinea.qryConsulta.RecordCount(), 0);
   d.Click(f.framesublinea.unibutton1);
   // Only the user's companies are offered.
@@ -656,8 +656,8 @@ TEST_F(ProductSalesTest, UnsoldProductsAreTheUsersStockWithoutNetSalesInCompanyA
       d.ChooseKey(f.dblcompania, c.cia);
       d.ChooseKey(f.dbldivision, c.div);
       d.ChooseKey(f.dblalmacen, c.alm);
-      d.Type(f.editart_codigo, c.art);
-      d.Type(f.editarticulo, c.descripcion);
+      d.Type(f.articulo.codigo, c.art);
+      d.Type(f.articulo.nombre, c.descripcion);
     });
     EXPECT_EQ(SinVentas(f), c.rows);
   }

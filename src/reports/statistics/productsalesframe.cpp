@@ -1,5 +1,7 @@
 #include "reports/statistics/productsalesframe.h"
 
+#include <utility>
+
 #include "core/daterange.h"
 #include "core/pickers.h"
 #include "core/uunimainmodule.h"
@@ -53,26 +55,19 @@ ProductSalesFrame::ProductSalesFrame(ui::Control* parent, std::string instanceNa
     c.combo.SetBounds(130, y, 330, 26);
     y += 32;
   }
-  const struct {
-    ui::Label& label;
-    ui::Edit& codigo;
-    ui::Edit& nombre;
-    ui::Button& buscar;
-  } edits[] = {{editlin_codigo.label, editlin_codigo, editlinea, UniButton3},
-               {editsbl_codigo.label, editsbl_codigo, editsublinea, UniButton4},
-               {editart_codigo.label, editart_codigo, editarticulo, UniButton5}};
-  for (const auto& e : edits) {
-    e.label.SetBounds(10, y + 3, 120, 22);
-    e.codigo.SetBounds(130, y, 90, 26);
-    e.nombre.SetBounds(224, y, 200, 26);
-    e.buscar.SetBounds(430, y, 30, 26);
-    e.buscar.SetIcon("search");
+  for (core::CodeAndName* e : {&linea, &sublinea, &articulo}) {
+    e->codigo.label.SetBounds(10, y + 3, 120, 22);
+    e->codigo.SetBounds(130, y, 90, 26);
+    e->nombre.SetBounds(224, y, 200, 26);
+    e->boton.SetBounds(430, y, 30, 26);
+    e->boton.SetCssClass("opens-panel");
     y += 32;
   }
-  editlin_codigo.SetReadOnly(true);
-  editlinea.SetEnabled(false);
-  editsbl_codigo.SetReadOnly(true);
-  editsublinea.SetEnabled(false);
+  // The line and sub-line come only from their lists.
+  for (core::CodeAndName* e : {&linea, &sublinea}) {
+    e->codigo.SetReadOnly(true);
+    e->nombre.SetEnabled(false);
+  }
   UniButton6.SetBounds(250, y + 6, 100, 30);
   UniButton7.SetBounds(360, y + 6, 100, 30);
   pnlmas.Hide();
@@ -93,15 +88,13 @@ ProductSalesFrame::ProductSalesFrame(ui::Control* parent, std::string instanceNa
   btnmas.OnClick = ui::Bind(this, &ProductSalesFrame::btnmasClick);
   btnmas.SetCssClass("opens-panel");
   dblcompania.OnChange = ui::Bind(this, &ProductSalesFrame::dblcompaniaChange);
-  UniButton3.OnClick = ui::Bind(this, &ProductSalesFrame::UniButton3Click);
-  UniButton3.SetCssClass("opens-panel");
-  UniButton4.OnClick = ui::Bind(this, &ProductSalesFrame::UniButton4Click);
-  UniButton4.SetCssClass("opens-panel");
-  UniButton5.OnClick = ui::Bind(this, &ProductSalesFrame::UniButton5Click);
-  UniButton5.SetCssClass("opens-panel");
-  framelineas.unibutton2.OnClick = ui::Bind(this, &ProductSalesFrame::framelineasunibutton2Click);
-  framesublinea.unibutton2.OnClick = ui::Bind(this, &ProductSalesFrame::framesublineaunibutton2Click);
-  framearticulo.unibutton2.OnClick = ui::Bind(this, &ProductSalesFrame::framearticulounibutton2Click);
+  linea.boton.OnClick = ui::Bind(this, &ProductSalesFrame::UniButton3Click);
+  sublinea.boton.OnClick = ui::Bind(this, &ProductSalesFrame::UniButton4Click);
+  articulo.boton.OnClick = ui::Bind(this, &ProductSalesFrame::UniButton5Click);
+  // A choice in a pick list fills its code and name.
+  for (auto [frame, row] :
+       {std::pair{&framelineas, &linea}, {&framesublinea, &sublinea}, {&framearticulo, &articulo}})
+    frame->unibutton2.OnClick = [frame = frame, row = row](ui::Control&) { frame->Choose(row->codigo, row->nombre); };
   UniButton6.OnClick = ui::Bind(this, &ProductSalesFrame::UniButton6Click);
   UniButton7.OnClick = ui::Bind(this, &ProductSalesFrame::UniButton7Click);
 }
@@ -144,7 +137,16 @@ void ProductSalesFrame::inicializar() {
   const DateTime hoy = mm.ServerToday();
   ShowDate(dtpfecha, DateTime::FromYMD(hoy.Year(), hoy.Month(), 1));
   ShowDate(dtpfechafin, hoy.AddDays(-1));
-  CloseQueries();
+  for (db::Query* q : queries_) q->Close();
+}
+
+void ProductSalesFrame::Shows(std::initializer_list<ui::DBGrid*> grids, std::initializer_list<db::Query*> queries) {
+  grids_.assign(grids);
+  queries_.assign(queries);
+}
+
+void ProductSalesFrame::ShowGrids(bool shown) {
+  for (ui::DBGrid* g : grids_) g->SetVisible(shown);
 }
 
 // The user's companies with the session company chosen, and its divisions
@@ -173,9 +175,10 @@ void ProductSalesFrame::dblcompaniaChange() {
   qryalmacenes.Close();
   dbldivision.SetKeyValue("");
   dblalmacen.SetKeyValue("");
-  for (ui::Edit* e : std::initializer_list<ui::Edit*>{&editlin_codigo, &editlinea, &editsbl_codigo,
-                                                      &editsublinea, &editart_codigo, &editarticulo})
-    e->Clear();
+  for (core::CodeAndName* e : {&linea, &sublinea, &articulo}) {
+    e->codigo.Clear();
+    e->nombre.Clear();
+  }
   const std::string cia = util::Trim(dblcompania.KeyValue());
   if (cia.empty()) return;
   Statement d(qrydivisiones);
@@ -189,8 +192,8 @@ void ProductSalesFrame::dblcompaniaChange() {
 }
 
 void ProductSalesFrame::UniButton3Click() {
-  editsbl_codigo.Clear();
-  editsublinea.Clear();
+  sublinea.codigo.Clear();
+  sublinea.nombre.Clear();
   framelineas.Show();
   framelineas.OpenConsulta(dblcompania.KeyValue());
 }
@@ -199,7 +202,7 @@ void ProductSalesFrame::UniButton4Click() {
   framesublinea.Show();
   // Without a line the condition meets no sub-line.
   framesublinea.aIgualCampo = "lin_codigo";
-  framesublinea.aIgualValor = editlin_codigo.Text();
+  framesublinea.aIgualValor = linea.codigo.Text();
   framesublinea.OpenConsulta(dblcompania.KeyValue());
 }
 
@@ -207,10 +210,6 @@ void ProductSalesFrame::UniButton5Click() {
   framearticulo.Show();
   framearticulo.OpenConsulta(dblcompania.KeyValue());
 }
-
-void ProductSalesFrame::framelineasunibutton2Click() { framelineas.Choose(editlin_codigo, editlinea); }
-void ProductSalesFrame::framesublineaunibutton2Click() { framesublinea.Choose(editsbl_codigo, editsublinea); }
-void ProductSalesFrame::framearticulounibutton2Click() { framearticulo.Choose(editart_codigo, editarticulo); }
 
 void ProductSalesFrame::UniButton6Click() {
   pnlmas.Hide();
@@ -228,10 +227,10 @@ ProductSalesFrame::Filters ProductSalesFrame::Chosen() const {
   return {.cia = Trim(dblcompania.KeyValue()),
           .div = Trim(dbldivision.KeyValue()),
           .alm = Trim(dblalmacen.KeyValue()),
-          .lin = Trim(editlin_codigo.Text()),
-          .sbl = Trim(editsbl_codigo.Text()),
-          .art = Trim(editart_codigo.Text()),
-          .descripcion = Trim(editarticulo.Text())};
+          .lin = Trim(linea.codigo.Text()),
+          .sbl = Trim(sublinea.codigo.Text()),
+          .art = Trim(articulo.codigo.Text()),
+          .descripcion = Trim(articulo.nombre.Text())};
 }
 
 int64_t ProductSalesFrame::Top() {
@@ -245,14 +244,22 @@ int64_t ProductSalesFrame::Top() {
 DateTime ProductSalesFrame::Desde() const { return dtpfecha.AsDateTime().value_or(DateTime()); }
 DateTime ProductSalesFrame::Hasta() const { return dtpfechafin.AsDateTime().value_or(DateTime()); }
 
-std::vector<std::string> ProductSalesFrame::FilterLines() const {
-  std::vector<std::string> lines;
+std::vector<std::string> ProductSalesFrame::FilterLines(std::string first) const {
+  std::vector<std::string> lines{std::move(first)};
   const Filters f = Chosen();
   if (!f.cia.empty()) lines.push_back("COMPAÑIA: " + dblcompania.Text());
   if (!f.div.empty()) lines.push_back("DIVISION/SUCURSAL: " + dbldivision.Text());
   if (!f.alm.empty()) lines.push_back("ALMACEN: " + dblalmacen.Text());
   lines.push_back("Desde el " + dtpfecha.Text() + " hasta el " + dtpfechafin.Text());
   return lines;
+}
+
+std::vector<ReportColumn> ProductSalesFrame::ArticleColumns(const char* description,
+                                                            std::span<const ReportColumn> figures) {
+  std::vector<ReportColumn> columns{
+      {"art_codigo", "Código", 110}, {"art_descripcion", description, 300}, {"art_referencia", "Referencia", 120}};
+  columns.insert(columns.end(), figures.begin(), figures.end());
+  return columns;
 }
 
 // The tables rather than vwfacturas_detalle: an aggregate keeps every join

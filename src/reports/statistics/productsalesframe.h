@@ -6,15 +6,19 @@
 // checked "Top", the cost with sales tax and the filter lines that head both
 // forms' spreadsheets. Each member adds its grids and its statement.
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "core/articlecriteria.h"
 #include "core/pickers.h"
 #include "core/uframeconsultageneral.h"
 #include "platform/db/query.h"
 #include "platform/ui/captioned.h"
 #include "platform/ui/ui.h"
 #include "platform/util/datetime.h"
+#include "reports/common/reportform.h"
 
 namespace balemo::reports {
 
@@ -45,15 +49,11 @@ class ProductSalesFrame : public ui::Frame {
   core::CompanyPicker dblcompania{&pnlmas, core::CompanyOrder::ByCode};
   ui::Captioned<ui::DBLookupComboBox> dbldivision{&pnlmas, "dbldivision", "lbldivision", "División/Sucursal"};
   ui::Captioned<ui::DBLookupComboBox> dblalmacen{&pnlmas, "dblalmacen", "lblalmacen", "Almacén"};
-  ui::Captioned<ui::Edit> editlin_codigo{&pnlmas, "editlin_codigo", "lbllinea", "Linea"};
-  ui::Edit editlinea{&pnlmas, "editlinea"};
-  ui::Button UniButton3{&pnlmas, "UniButton3"};
-  ui::Captioned<ui::Edit> editsbl_codigo{&pnlmas, "editsbl_codigo", "lblsublinea", "Sublinea"};
-  ui::Edit editsublinea{&pnlmas, "editsublinea"};
-  ui::Button UniButton4{&pnlmas, "UniButton4"};
-  ui::Captioned<ui::Edit> editart_codigo{&pnlmas, "editart_codigo", "lblproducto", "Producto"};
-  ui::Edit editarticulo{&pnlmas, "editarticulo"};
-  ui::Button UniButton5{&pnlmas, "UniButton5"};
+  // The line and sub-line as picked from their lists; the article typed or
+  // picked, or a description to search for.
+  core::CodeAndName linea{&pnlmas, "editlin_codigo", "lbllinea", "Linea", "editlinea", "UniButton3"};
+  core::CodeAndName sublinea{&pnlmas, "editsbl_codigo", "lblsublinea", "Sublinea", "editsublinea", "UniButton4"};
+  core::CodeAndName articulo{&pnlmas, "editart_codigo", "lblproducto", "Producto", "editarticulo", "UniButton5"};
   ui::Button UniButton6{&pnlmas, "UniButton6", "Aceptar"};
   ui::Button UniButton7{&pnlmas, "UniButton7", "Cancelar"};
 
@@ -75,9 +75,6 @@ class ProductSalesFrame : public ui::Frame {
   void UniButton3Click();
   void UniButton4Click();
   void UniButton5Click();
-  void framelineasunibutton2Click();
-  void framesublineaunibutton2Click();
-  void framearticulounibutton2Click();
   void UniButton6Click();
   void UniButton7Click();
 
@@ -91,9 +88,9 @@ class ProductSalesFrame : public ui::Frame {
   int64_t Top();
   DateTime Desde() const;
   DateTime Hasta() const;
-  // The heading lines after a spreadsheet's first: the chosen company,
+  // A spreadsheet's heading: its first line, then the chosen company,
   // division and warehouse as their lists show them, then the dates.
-  std::vector<std::string> FilterLines() const;
+  std::vector<std::string> FilterLines(std::string first) const;
 
   // How a member's statement reaches the invoice lines it counts as sold.
   struct SalesRule {
@@ -118,16 +115,24 @@ class ProductSalesFrame : public ui::Frame {
   // after the line's own joins.
   static void SalesLines(Statement& s, const Filters& f, SalesRule rule, const std::string& extraJoins = "");
 
+  // The grid columns of an article: its code, its description under the
+  // member's title and its reference, then the member's figures.
+  static std::vector<ReportColumn> ArticleColumns(const char* description, std::span<const ReportColumn> figures);
+
  protected:
   // Places the side panel's controls from top down (the member's own
   // controls stand above).
   void PlaceSidePanel(int top);
+  // The member's grids, hidden while the filter panel is up, and its
+  // queries, closed on the start values.
+  void Shows(std::initializer_list<ui::DBGrid*> grids, std::initializer_list<db::Query*> queries);
   virtual void Refresh() = 0;
-  virtual void CloseQueries() = 0;
-  virtual void ShowGrids(bool shown) = 0;
 
  private:
   void OpenCompanyLists();
+  void ShowGrids(bool shown);
+  std::vector<ui::DBGrid*> grids_;
+  std::vector<db::Query*> queries_;
   std::string costAlias_;
 };
 

@@ -20,23 +20,22 @@ namespace {
 constexpr ProductSalesFrame::SalesRule kVentasContadas{
     .descriptionSearch = true, .withArticle = false, .groupPerInvoice = true, .invoicePerLine = false};
 
-constexpr ReportColumn kMasVendidosLista[] = {
-    {"art_codigo", "Código", 110},
-    {"art_descripcion", "Descripción", 300},
-    {"art_referencia", "Referencia", 120},
+// What was sold, the stock and the current cost: of each article in the
+// list, of each group in the breakdown.
+constexpr ReportColumn kVendidas[] = {
     {"dfa_cantidad", "Vendidas", 100, Mask::Amount},
     {"ara_existencia_articulo", "Existencia", 100, Mask::Amount},
     {"ara_costo_articulo", "Costo Actual", 110, Mask::Cost},
 };
 
+const std::vector<ReportColumn> kMasVendidosLista = ProductSalesFrame::ArticleColumns("Descripción", kVendidas);
+
 // The breakdown's second column takes the grouping's title.
-constexpr ReportColumn kMasVendidosDetalle[] = {
-    {"codigo", "Código", 90},
-    {"descripcion", "Compañía", 300},
-    {"dfa_cantidad", "Vendidas", 100, Mask::Amount},
-    {"ara_existencia_articulo", "Existencia", 100, Mask::Amount},
-    {"ara_costo_articulo", "Costo Actual", 110, Mask::Cost},
-};
+const std::vector<ReportColumn> kMasVendidosDetalle = [] {
+  std::vector<ReportColumn> columns{{"codigo", "Código", 90}, {"descripcion", "Compañía", 300}};
+  columns.insert(columns.end(), std::begin(kVendidas), std::end(kVendidas));
+  return columns;
+}();
 
 // What each grouping of the breakdown shows and sums by, and the table that
 // names its groups, joined to the lines or, on a server, to the sums (v) of
@@ -84,6 +83,7 @@ Tfframeestadisticasinventario::Tfframeestadisticasinventario(ui::Control* parent
   UniDBGrid2.SetAlign(ui::Align::Client);
   UniDBGrid2.SetDataSource(&qrydetalle);
   AddColumns(UniDBGrid2, kMasVendidosDetalle);
+  Shows({&UniDBGrid1, &UniDBGrid2}, {&qrydetalle, &qryinventario});
 
   rgGrupo.OnChange = ui::Bind(this, &Tfframeestadisticasinventario::getreporte);
   UniDBGrid1.OnClick = ui::Bind(this, &Tfframeestadisticasinventario::getreporte);
@@ -210,32 +210,17 @@ void Tfframeestadisticasinventario::getreporte() {
 
 void Tfframeestadisticasinventario::UniButton2Click() {
   if (!qryinventario.Active()) ui::Abort();
-  const std::vector<std::string> filtros = FilterLines();
-  std::vector<std::string> lista{"PRODUCTOS MAS VENDIDOS"};
-  lista.insert(lista.end(), filtros.begin(), filtros.end());
-  ExportGrid(qryinventario, kMasVendidosLista, "PRODUCTOS MAS VENDIDOS", lista);
+  ExportGrid(qryinventario, kMasVendidosLista, "PRODUCTOS MAS VENDIDOS", FilterLines("PRODUCTOS MAS VENDIDOS"));
   if (!qrydetalle.Active()) return;
 
-  std::vector<std::string> detalle{
+  const std::vector<std::string> detalle = FilterLines(
       qryinventario.IsEmpty() ? std::string()
                               : qryinventario.FieldByName("art_codigo").AsString() + " " +
                                     qryinventario.FieldByName("art_descripcion").AsString() + " " +
-                                    qryinventario.FieldByName("art_referencia").AsString()};
-  detalle.insert(detalle.end(), filtros.begin(), filtros.end());
-  ReportColumn columnas[std::size(kMasVendidosDetalle)];
-  std::copy(std::begin(kMasVendidosDetalle), std::end(kMasVendidosDetalle), columnas);
+                                    qryinventario.FieldByName("art_referencia").AsString());
+  std::vector<ReportColumn> columnas = kMasVendidosDetalle;
   columnas[1].title = kMasVendidosGrupos[std::clamp(rgGrupo.ItemIndex(), 0, static_cast<int>(Almacen))].titulo;
   ExportGrid(qrydetalle, columnas, "DETALLE DE PRODUCTOS MAS VENDIDOS", detalle);
-}
-
-void Tfframeestadisticasinventario::CloseQueries() {
-  qrydetalle.Close();
-  qryinventario.Close();
-}
-
-void Tfframeestadisticasinventario::ShowGrids(bool shown) {
-  UniDBGrid1.SetVisible(shown);
-  UniDBGrid2.SetVisible(shown);
 }
 
 }  // namespace balemo::reports

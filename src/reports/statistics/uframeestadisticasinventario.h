@@ -28,8 +28,6 @@ class Tfframeestadisticasinventario : public ProductSalesFrame {
  protected:
   // The list, then the breakdown of its first row.
   void Refresh() override;
-  void CloseQueries() override;
-  void ShowGrids(bool shown) override;
 };
 
 }  // namespace balemo::reports

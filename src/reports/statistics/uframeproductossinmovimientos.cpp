@@ -13,14 +13,15 @@ namespace balemo::reports {
 
 namespace {
 
-constexpr ReportColumn kSinVentasColumnas[] = {
-    {"art_codigo", "Código", 110},
-    {"art_descripcion", "Descripción del producto", 300},
-    {"art_referencia", "Referencia", 120},
+// The stock, the cost and what was bought.
+constexpr ReportColumn kExistenciaYCompras[] = {
     {"ara_existencia", "Existencia", 100, Mask::Amount},
     {"ara_costo", "Costo", 110, Mask::Cost},
     {"art_compradas", "Compradas", 100, Mask::Amount},
 };
+
+const std::vector<ReportColumn> kSinVentasColumnas =
+    ProductSalesFrame::ArticleColumns("Descripción del producto", kExistenciaYCompras);
 
 constexpr const char* kSinVentasTitulo = "PRODUCTOS SIN VENTAS";
 
@@ -36,6 +37,7 @@ Tfframeproductossinmovimientos::Tfframeproductossinmovimientos(ui::Control* pare
   UniDBGrid2.SetAlign(ui::Align::Client);
   UniDBGrid2.SetDataSource(&qryinventario);
   AddColumns(UniDBGrid2, kSinVentasColumnas);
+  Shows({&UniDBGrid2}, {&qryinventario});
   UniButton2.OnClick = ui::Bind(this, &Tfframeproductossinmovimientos::UniButton2Click);
 }
 
@@ -45,8 +47,8 @@ void Tfframeproductossinmovimientos::Refresh() {
   std::string encabezado = f.cia.empty() ? "TODAS LAS COMPANIAS" : "COMPAÑIA: " + dblcompania.Text();
   if (!f.div.empty()) encabezado += " | SUCURSAL: " + f.div;
   if (!f.alm.empty()) encabezado += " | ALMACEN: " + f.alm;
-  if (!f.lin.empty()) encabezado += " | LINEA: " + editlinea.Text();
-  if (!f.sbl.empty()) encabezado += " | SUBLINEA: " + editsublinea.Text();
+  if (!f.lin.empty()) encabezado += " | LINEA: " + linea.nombre.Text();
+  if (!f.sbl.empty()) encabezado += " | SUBLINEA: " + sublinea.nombre.Text();
   lblencabezado.SetCaption(encabezado);
   UniDBGrid2.SetPageSize(static_cast<int>(std::min<int64_t>(top, INT_MAX)));
 
@@ -117,14 +119,7 @@ void Tfframeproductossinmovimientos::Refresh() {
 
 void Tfframeproductossinmovimientos::UniButton2Click() {
   if (!qryinventario.Active()) ui::Abort();
-  std::vector<std::string> encabezado{kSinVentasTitulo};
-  const std::vector<std::string> filtros = FilterLines();
-  encabezado.insert(encabezado.end(), filtros.begin(), filtros.end());
-  ExportGrid(qryinventario, kSinVentasColumnas, kSinVentasTitulo, encabezado);
+  ExportGrid(qryinventario, kSinVentasColumnas, kSinVentasTitulo, FilterLines(kSinVentasTitulo));
 }
-
-void Tfframeproductossinmovimientos::CloseQueries() { qryinventario.Close(); }
-
-void Tfframeproductossinmovimientos::ShowGrids(bool shown) { UniDBGrid2.SetVisible(shown); }
 
 }  // namespace balemo::reports

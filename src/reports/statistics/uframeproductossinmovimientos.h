@@ -20,8 +20,6 @@ class Tfframeproductossinmovimientos : public ProductSalesFrame {
 
  protected:
   void Refresh() override;
-  void CloseQueries() override;
-  void ShowGrids(bool shown) override;
 };
 
 }  // namespace balemo::reports
