@@ -15,7 +15,6 @@ using sales::Tfframefiltrofac;
 
 namespace {
 
-constexpr double kAnchoComision = 215.9 - 2 * 6.35;
 constexpr const char* kMascaraComision = "#,0.00";
 
 // The commission of a document on `base` at the rate its type earns.
@@ -77,24 +76,19 @@ void NotasQueCuentan(Statement& s, const Tfframefiltrofac::Filtro& filtro, const
 Tfr_comisionporventas& fr_comisionporventas() { return ui::GetFormInstance<Tfr_comisionporventas>(); }
 
 Tfr_comisionporventas::Tfr_comisionporventas()
-    : ReportForm("fr_comisionporventas"),
+    : FilterReportForm("fr_comisionporventas"),
       qryfacturas(&core::UniMainModule().dbConnection),
       qrydevoluciones(&core::UniMainModule().dbConnection),
       qrynotasdecreditos(&core::UniMainModule().dbConnection),
       rows_(qryfacturas) {
-  SetCaption("Reporte de comisión por ventas");
-  SetClientSize(870, 430);
-  frafiltro.SetAlign(ui::Align::Client);
-  frafiltro.UniButton1.OnClick = ui::Bind(this, &Tfr_comisionporventas::fframefiltrofac1UniButton1Click);
-  frafiltro.UniButton2.OnClick = ui::Bind(this, &Tfr_comisionporventas::fframefiltrofac1UniButton2Click);
-  frafiltro.UniFrameCreate();
+  Fill(frafiltro, "Reporte de comisión por ventas", 430,
+       ui::Bind(this, &Tfr_comisionporventas::fframefiltrofac1UniButton1Click),
+       ui::Bind(this, &Tfr_comisionporventas::fframefiltrofac1UniButton2Click));
   // Only authorised documents count: the status choice plays no part.
   frafiltro.cbItbis.Show();
   frafiltro.cbItbis.SetChecked(false);
   CloseOnExit({&qryfacturas, &qrydevoluciones, &qrynotasdecreditos});
 }
-
-void Tfr_comisionporventas::Closing() { frafiltro.UniFrameDestroy(); }
 
 void Tfr_comisionporventas::fframefiltrofac1UniButton2Click() {
   qryfacturas.Close();
@@ -216,19 +210,19 @@ void Tfr_comisionporventas::fframefiltrofac1UniButton1Click() {
 void LayoutCommissions(report::Report& r, Tfr_comisionporventas& form) {
   const Tfframefiltrofac::Filtro& f = form.frafiltro.filtro;
   r.page = report::PageSetup::Letter();
-  r.page.SetMargins(6.35);
+  r.page.SetMargins(kSalesMargin);
   const double top = AddPageHeader(
       r, {.titulo = "Reporte de Comisión por Vendedores", .campoCompania = "cia_descripcion", .hora = true},
-      kAnchoComision);
+      kSalesPageWidth);
   auto& ph = r.pageHeader;
   // The group on the left, the period in the middle, the tax note on the right.
   ph.AddLabel(f.textos.grupo, 0, top, 50, 5).Name("lblgrupo").Wrap();
-  ph.AddLabel("DESDE EL " + f.textos.desde + " HASTA EL " + f.textos.hasta, 52, top, kAnchoComision - 96, 5)
+  ph.AddLabel("DESDE EL " + f.textos.desde + " HASTA EL " + f.textos.hasta, 52, top, kSalesPageWidth - 96, 5)
       .Name("lblfecha")
       .Center()
       .Bold();
   auto& itbis =
-      ph.AddLabel("ITBIS Incluido", kAnchoComision - 40, top, 40, 5).Name("lblitbis").Right().Bold();
+      ph.AddLabel("ITBIS Incluido", kSalesPageWidth - 40, top, 40, 5).Name("lblitbis").Right().Bold();
   itbis.visible = f.itbis;
   const auto monto = [](const char* field, const char* title) {
     return report::Column{
@@ -241,23 +235,17 @@ void LayoutCommissions(report::Report& r, Tfr_comisionporventas& form) {
                               {.field = "clt_nombres", .title = "Nombre"},
                               monto("fac_monto_comision", "Monto"),
                               monto("comision_vendedor", "Comisión Ganada")},
-                             kAnchoComision);
+                             kSalesPageWidth);
   const double titles = top + 6;
   list.AddTitles(ph, titles);
-  ph.AddLine(0, titles + 6, kAnchoComision);
+  ph.AddLine(0, titles + 6, kSalesPageWidth);
 
-  // A salesperson code of two companies makes two groups, each on its page.
-  r.AddGroup("cia_codigo");
-  auto& ven = r.AddGroup("ven_codigo");
+  // Each salesperson on its page.
+  auto& ven = AddSalespersonGroups(r, list, "fac_monto_comision");
   ven.name = "vendedor";
   ven.newPage = true;
-  AddGroupHeading(ven.header, "VENDEDOR:", 22, {{"ven_codigo", 16}, {"ven_nombre", 0}}, 1, kAnchoComision);
-
-  list.AddValues(r.detail, 0);
 
   auto& vf = ven.footer;
-  const double montos = list.Left("fac_monto_comision");
-  vf.AddLine(montos, 0, kAnchoComision - montos);
   list.AddLabelAcross(vf, "tdo_codigo", "clt_codigo", "", 1).Name("lbltotal_vendedor").Bold().Wrap();
   list.AddLabel(vf, "clt_nombres", "VENTA", 1).Bold();
   list.AddTotal(vf, "fac_monto_comision", 1, &ven).Name("tfac_subtotal");

@@ -13,12 +13,12 @@
 #include "platform/db/query.h"
 #include "platform/report/query_rows.h"
 #include "platform/report/report.h"
-#include "reports/common/reportform.h"
+#include "reports/sales/filterreportform.h"
 #include "sales/uframefiltrofac.h"
 
 namespace balemo::reports {
 
-class Tfr_comisionporventas : public ReportForm {
+class Tfr_comisionporventas : public FilterReportForm {
  public:
   Tfr_comisionporventas();
 
@@ -48,9 +48,6 @@ class Tfr_comisionporventas : public ReportForm {
   // keeps to the group's own statements.
   Deducciones DeduccionesDe(const std::string& cia, const std::string& ven, const std::string& claveCia,
                             const std::string& claveVen);
-
- protected:
-  void Closing() override;
 
  private:
   report::QueryRows rows_;

@@ -14,10 +14,6 @@ using sales::Tfframefiltrofac;
 
 namespace {
 
-constexpr double kPageWidth = 215.9 - 2 * 6.35;
-constexpr const char* kLinea = "#,###,##0.00";
-constexpr const char* kGeneral = "##,###,##0.00";
-
 // The width of an amount's column, mm.
 constexpr double kMonto = 25;
 // The width of a salesperson's net sales: a total of tens of millions.
@@ -43,21 +39,15 @@ std::string MemoFiltro(const Tfframefiltrofac::Filtro& f) {
 }
 
 SalesListForm::SalesListForm(std::string name, std::string caption, std::string reporte)
-    : ReportForm(std::move(name)),
+    : FilterReportForm(std::move(name)),
       qrydevoluciones(&core::UniMainModule().dbConnection),
       facturas_(fframefiltrofac1.qryfacturas),
       reporte_(std::move(reporte)) {
-  SetCaption(std::move(caption));
-  SetClientSize(870, 430);
-  fframefiltrofac1.SetAlign(ui::Align::Client);
-  fframefiltrofac1.UniButton1.OnClick = ui::Bind(this, &SalesListForm::fframefiltrofac1UniButton1Click);
-  fframefiltrofac1.UniButton2.OnClick = ui::Bind(this, &SalesListForm::fframefiltrofac1UniButton2Click);
-  fframefiltrofac1.UniFrameCreate();
+  Fill(fframefiltrofac1, std::move(caption), 430, ui::Bind(this, &SalesListForm::fframefiltrofac1UniButton1Click),
+       ui::Bind(this, &SalesListForm::fframefiltrofac1UniButton2Click));
   fframefiltrofac1.cbStatus.SetItemIndex(Tfframefiltrofac::Todas);
   CloseOnExit({&qrydevoluciones});
 }
-
-void SalesListForm::Closing() { fframefiltrofac1.UniFrameDestroy(); }
 
 void SalesListForm::fframefiltrofac1UniButton2Click() {
   fframefiltrofac1.UniButton2Click();
@@ -74,7 +64,7 @@ void SalesListForm::fframefiltrofac1UniButton1Click() {
   reporteDocumento = std::make_unique<report::Report>();
   reporteDocumento->name = Caption();
   reporteDocumento->page = report::PageSetup::Letter();
-  reporteDocumento->page.SetMargins(6.35);
+  reporteDocumento->page.SetMargins(kSalesMargin);
   Layout(*reporteDocumento);
   reporteDocumento->SetData(&facturas_);
   m().imprimirPDF(*reporteDocumento, false);
@@ -108,7 +98,7 @@ void AddAmounts(std::vector<report::Column>& cols, const char* prefix) {
     cols.push_back({.field = std::string(prefix) + suffix,
                     .title = title,
                     .width = kMonto,
-                    .mask = kLinea,
+                    .mask = kLineAmount,
                     .align = report::Align::Right});
 }
 
@@ -131,10 +121,10 @@ void AddTotals(const report::Columns& list, report::Band& b, double top, const c
 void Tfr_ventas::Layout(report::Report& r) {
   Tfframefiltrofac& f = fframefiltrofac1;
   const double top = AddPageHeader(
-      r, {.titulo = "Relacion de Facturas", .campoCompania = "cia_descripcion", .hora = true}, kPageWidth);
+      r, {.titulo = "Relacion de Facturas", .campoCompania = "cia_descripcion", .hora = true}, kSalesPageWidth);
   auto& ph = r.pageHeader;
-  ph.AddLabel("", 0, top, kPageWidth, 5).Name("lblFecha").Bold();
-  auto& memo = ph.AddLabel("", 0, top + 5, kPageWidth, 16).Name("memfiltro").Wrap();
+  ph.AddLabel("", 0, top, kSalesPageWidth, 5).Name("lblFecha").Bold();
+  auto& memo = ph.AddLabel("", 0, top + 5, kSalesPageWidth, 16).Name("memfiltro").Wrap();
   const double titles = top + 22;
   std::vector<report::Column> facturas{
       {.field = "tdo_codigo", .title = "Tipo", .width = 9},
@@ -143,10 +133,10 @@ void Tfr_ventas::Layout(report::Report& r) {
       {.field = "clt_codigo", .title = "Cliente", .width = 16},
       {.field = "nombre_completo", .title = "Nombre", .wrap = true}};
   AddAmounts(facturas, "fac");
-  report::Columns list(std::move(facturas), kPageWidth, 0, 1);
+  report::Columns list(std::move(facturas), kSalesPageWidth, 0, 1);
   list.fontSize = 7.5;
   list.AddTitles(ph, titles);
-  ph.AddLine(0, titles + 6, kPageWidth);
+  ph.AddLine(0, titles + 6, kSalesPageWidth);
   // The memo is filled once per print, at the first page.
   const std::string filtro = MemoFiltro(f.filtro), periodo = Periodo(f.filtro);
   memo.text.clear();
@@ -164,7 +154,7 @@ void Tfr_ventas::Layout(report::Report& r) {
   auto& tdo = r.AddGroup("tdo_codigo");
   auto& tf = tdo.footer;
   const double amounts = list.Left("fac_bruto");
-  tf.AddLine(amounts, 0, kPageWidth - amounts);
+  tf.AddLine(amounts, 0, kSalesPageWidth - amounts);
   list.AddLabel(tf, "Tipo", "Total", 1).Bold();
   list.AddField(tf, "Numero", "tdo_descripcion", 1).Bold().width = list.Span("Numero", "Fecha");
   AddTotals(list, tf, 1, "clt_codigo", "Factura(s)", "fac", &tdo);
@@ -173,7 +163,7 @@ void Tfr_ventas::Layout(report::Report& r) {
   list.AddValues(r.detail, 0);
 
   auto& s = r.summary;
-  s.AddLine(0, 0, kPageWidth);
+  s.AddLine(0, 0, kSalesPageWidth);
   list.AddLabelAcross(s, "Tipo", "Fecha", "Total Ventas", 1).Bold();
   AddTotals(list, s, 1, "clt_codigo", "Factura(s)", "fac", nullptr, "t");
 
@@ -185,7 +175,7 @@ void Tfr_ventas::Layout(report::Report& r) {
       {.field = "clt_codigo", .title = "Codigo", .width = 16},
       {.field = "nombre_completo", .title = "Nombre", .wrap = true}};
   AddAmounts(returned, "dev");
-  report::Columns rlist(std::move(returned), kPageWidth, 0, 1);
+  report::Columns rlist(std::move(returned), kSalesPageWidth, 0, 1);
   rlist.fontSize = 7.5;
   auto& dev = s.AddSubReport(8);
   dev.name = "devoluciones";
@@ -195,7 +185,7 @@ void Tfr_ventas::Layout(report::Report& r) {
   dev.AddGroup("cia_codigo");
   auto& dt = dev.AddGroup("tdo_codigo");
   dt.header.AddField("tdo_descripcion", 0, 1, 120, 5).Bold().Wrap();
-  dt.footer.AddLine(amounts, 0, kPageWidth - amounts);
+  dt.footer.AddLine(amounts, 0, kSalesPageWidth - amounts);
   rlist.AddLabelAcross(dt.footer, "Numero", "Aplica A", "", 1).Bold().Wrap().Name("lbltotal_devoluciones");
   dt.footer.beforePrint = [](report::PrintContext& c) {
     c["lbltotal_devoluciones"].text = "Total " + c.AsString("tdo_descripcion");
@@ -203,7 +193,7 @@ void Tfr_ventas::Layout(report::Report& r) {
   AddTotals(rlist, dt.footer, 1, "clt_codigo", "Devolucion(es)", "dev", &dt);
   rlist.AddValues(dev.detail, 0);
   auto& ds = dev.summary;
-  ds.AddLine(0, 0, kPageWidth);
+  ds.AddLine(0, 0, kSalesPageWidth);
   rlist.AddLabelAcross(ds, "Numero", "Aplica A", "Total Devoluciones", 1).Bold();
   AddTotals(rlist, ds, 1, "clt_codigo", "Devolucion(es)", "dev", nullptr, "t");
   rlist.AddLabelAcross(ds, "Numero", "nombre_completo", "Total General Ventas Menos Devoluciones", 8).Bold();
@@ -227,7 +217,7 @@ Tfr_ventasporvendedores::Tfr_ventasporvendedores()
 void Tfr_ventasporvendedores::Layout(report::Report& r) {
   const double top = AddPageHeader(
       r, {.titulo = "Reporte de Ventas por Vendedores", .campoCompania = "div_descripcion", .hora = true},
-      kPageWidth);
+      kSalesPageWidth);
   const report::Columns list({{.field = "tdo_codigo", .title = "Tipo", .width = 12},
                               {.field = "fac_fecha", .title = "Fecha", .width = 17, .mask = "dd/mm/yyyy"},
                               {.field = "fac_codigo", .title = "Número", .width = 18},
@@ -236,9 +226,9 @@ void Tfr_ventasporvendedores::Layout(report::Report& r) {
                               {.field = "fac_neto",
                                .title = "Valor Neto",
                                .width = kNeto,
-                               .mask = kLinea,
+                               .mask = kLineAmount,
                                .align = report::Align::Right}},
-                             kPageWidth, 0, 1);
+                             kSalesPageWidth, 0, 1);
   // The lines of totals: a caption, what it totals, the count of invoices
   // and the amount under the list's.
   const report::Columns totals({{.title = "", .width = 40, .name = "caption"},
@@ -253,24 +243,19 @@ void Tfr_ventasporvendedores::Layout(report::Report& r) {
                                 {.field = "fac_neto",
                                  .title = "",
                                  .width = kNeto,
-                                 .mask = kGeneral,
+                                 .mask = kTotalAmount,
                                  .align = report::Align::Right,
                                  .name = "neto"}},
-                               kPageWidth, 0, 1);
+                               kSalesPageWidth, 0, 1);
   auto& ph = r.pageHeader;
   list.AddTitles(ph, top);
-  ph.AddLine(0, top + 6, kPageWidth);
+  ph.AddLine(0, top + 6, kSalesPageWidth);
 
-  // A salesperson code of two companies makes two groups.
-  r.AddGroup("cia_codigo");
-  auto& ven = r.AddGroup("ven_codigo");
+  auto& ven = AddSalespersonGroups(r, list, "fac_neto");
   ven.keepTogether = true;
-  AddGroupHeading(ven.header, "VENDEDOR:", 22, {{"ven_codigo", 16}, {"ven_nombre", 0}}, 1, kPageWidth);
-  list.AddValues(r.detail, 0);
 
   auto& vf = ven.footer;
   const double neto = list.Left("fac_neto");
-  vf.AddLine(neto, 0, kPageWidth - neto);
   // The sales, the returns and the net of each salesperson.
   auto sales = [&](report::Band& b, const char* caption, const report::Group* reset) -> report::Element& {
     totals.AddLabel(b, "caption", caption, 1).Bold();
@@ -302,7 +287,7 @@ void Tfr_ventasporvendedores::Layout(report::Report& r) {
   };
 
   auto& s = r.summary;
-  s.AddLine(neto, 0, kPageWidth - neto);
+  s.AddLine(neto, 0, kSalesPageWidth - neto);
   sales(s, "TOTAL VENTA NETA", nullptr);
 }
 

@@ -11,12 +11,12 @@
 #include "platform/db/query.h"
 #include "platform/report/query_rows.h"
 #include "platform/report/report.h"
-#include "reports/common/reportform.h"
+#include "reports/sales/filterreportform.h"
 #include "sales/uframefiltrofac.h"
 
 namespace balemo::reports {
 
-class SalesListForm : public ReportForm {
+class SalesListForm : public FilterReportForm {
  public:
   sales::Tfframefiltrofac fframefiltrofac1{this, "fframefiltrofac1"};
   // The returns the listing prints ("Ventas"): the frame's choice with the
@@ -31,7 +31,6 @@ class SalesListForm : public ReportForm {
 
  protected:
   SalesListForm(std::string name, std::string caption, std::string reporte);
-  void Closing() override;
   // The member's layout over the frame's invoices.
   virtual void Layout(report::Report& r) = 0;
   // The member's reads besides the invoices, before the print.

@@ -8,27 +8,14 @@ namespace balemo::reports {
 
 using report::CalcFunc;
 
-namespace {
-
-constexpr double kAnchoProductos = 215.9 - 2 * 6.35;
-constexpr const char* kDosDecimales = "#,###,##0.00";
-constexpr const char* kTotalDecimales = "##,###,##0.00";
-
-}  // namespace
-
 Tfr_ventasporproductos& fr_ventasporproductos() { return ui::GetFormInstance<Tfr_ventasporproductos>(); }
 
 Tfr_ventasporproductos::Tfr_ventasporproductos()
-    : ReportForm("fr_ventasporproductos"), rows_(frafiltro.qryfacturas) {
-  SetCaption("Reporte de ventas por productos");
-  SetClientSize(870, 390);
-  frafiltro.SetAlign(ui::Align::Client);
-  frafiltro.UniButton1.OnClick = ui::Bind(this, &Tfr_ventasporproductos::frafiltroUniButton1Click);
-  frafiltro.UniButton2.OnClick = ui::Bind(this, &Tfr_ventasporproductos::frafiltroUniButton2Click);
-  frafiltro.UniFrameCreate();
+    : FilterReportForm("fr_ventasporproductos"), rows_(frafiltro.qryfacturas) {
+  Fill(frafiltro, "Reporte de ventas por productos", 390,
+       ui::Bind(this, &Tfr_ventasporproductos::frafiltroUniButton1Click),
+       ui::Bind(this, &Tfr_ventasporproductos::frafiltroUniButton2Click));
 }
-
-void Tfr_ventasporproductos::Closing() { frafiltro.UniFrameDestroy(); }
 
 void Tfr_ventasporproductos::frafiltroUniButton2Click() {
   frafiltro.UniButton2Click();
@@ -53,19 +40,19 @@ void LayoutSalesByProduct(report::Report& r, int formato, const std::string& per
   const bool resumen = formato == Tfframefiltrofacart::ResumidoProducto;
   const bool detallado = !localidad && !resumen;
   r.page = report::PageSetup::Letter();
-  r.page.SetMargins(6.35);
+  r.page.SetMargins(kSalesMargin);
   const double top = AddPageHeader(r,
                                    {.titulo = "Reporte de Ventas por Producto",
                                     .filtro = periodo,
                                     .campoCompania = "cia_descripcion",
                                     .hora = true},
-                                   kAnchoProductos);
+                                   kSalesPageWidth);
   auto& ph = r.pageHeader;
   const char* fecha = resumen ? "lblfecharesumen" : localidad ? "lblfechalocalidad" : "lblfechadetalle";
   r.Find("lblfiltro").name = fecha;
   // Per location the figures are whole.
-  const char* mascara = localidad ? "#,0" : kDosDecimales;
-  const char* mascaraTotal = localidad ? "#,0" : kTotalDecimales;
+  const char* mascara = localidad ? "#,0" : kLineAmount;
+  const char* mascaraTotal = localidad ? "#,0" : kTotalAmount;
   const auto figure = [](const char* field, const char* title, const char* mask, double width) {
     return Column{.field = field, .title = title, .width = width, .mask = mask, .align = Align::Right};
   };
@@ -75,11 +62,11 @@ void LayoutSalesByProduct(report::Report& r, int formato, const std::string& per
                            {.field = "art_descripcion", .title = "Descripcion"},
                            {.field = "art_referencia", .title = "Referencia", .width = 28},
                            figure("dfa_cantidad", "Cantidad", mascara, 26)};
-  if (detallado) cols.push_back(figure("dfa_precio", "Precio", kDosDecimales, 23));
+  if (detallado) cols.push_back(figure("dfa_precio", "Precio", kLineAmount, 23));
   cols.push_back(figure("dfa_neto", "Valor Neto", mascaraTotal, 27));
-  const report::Columns list(std::move(cols), kAnchoProductos);
+  const report::Columns list(std::move(cols), kSalesPageWidth);
   list.AddTitles(ph, top);
-  ph.AddLine(0, top + 6, kAnchoProductos);
+  ph.AddLine(0, top + 6, kSalesPageWidth);
 
   // An article code of two companies makes two article groups.
   r.AddGroup("cia_codigo");
@@ -108,20 +95,20 @@ void LayoutSalesByProduct(report::Report& r, int formato, const std::string& per
                                  {.field = "fac_codigo", .title = "Numero", .width = 18},
                                  {.field = "fac_fecha", .title = "Fecha", .width = 18, .mask = "dd/mm/yyyy"},
                                  {.field = "clt_codigo", .title = "Cliente"},
-                                 figure("dfa_cantidad", "Cantidad", kDosDecimales, 26),
-                                 figure("dfa_precio", "Precio", kDosDecimales, 23),
-                                 figure("dfa_neto", "Valor Neto", kDosDecimales, 27)},
-                                kAnchoProductos - 4, 4);
+                                 figure("dfa_cantidad", "Cantidad", kLineAmount, 26),
+                                 figure("dfa_precio", "Precio", kLineAmount, 23),
+                                 figure("dfa_neto", "Valor Neto", kLineAmount, 27)},
+                                kSalesPageWidth - 4, 4);
     lines.AddValues(r.detail, 0);
     const double cantidad = list.Left("dfa_cantidad");
-    art.footer.AddLine(cantidad, 0, kAnchoProductos - cantidad);
+    art.footer.AddLine(cantidad, 0, kSalesPageWidth - cantidad);
     list.AddTotal(art.footer, "dfa_cantidad", 1, &art).Bold();
     list.AddTotal(art.footer, "dfa_neto", 1, &art).Bold();
   }
 
   auto& s = r.summary;
   const double neto = list.Left("dfa_neto");
-  s.AddLine(neto, 0, kAnchoProductos - neto);
+  s.AddLine(neto, 0, kSalesPageWidth - neto);
   list.AddLabel(s, "art_descripcion", "Total General", 1).Bold();
   list.AddTotal(s, "dfa_neto", 1).Name("total_general").Bold();
 }

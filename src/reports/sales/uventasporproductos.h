@@ -7,12 +7,12 @@
 
 #include "platform/report/query_rows.h"
 #include "platform/report/report.h"
-#include "reports/common/reportform.h"
+#include "reports/sales/filterreportform.h"
 #include "reports/sales/uframefiltrofacart.h"
 
 namespace balemo::reports {
 
-class Tfr_ventasporproductos : public ReportForm {
+class Tfr_ventasporproductos : public FilterReportForm {
  public:
   Tfr_ventasporproductos();
 
@@ -21,9 +21,6 @@ class Tfr_ventasporproductos : public ReportForm {
 
   void frafiltroUniButton1Click();
   void frafiltroUniButton2Click();
-
- protected:
-  void Closing() override;
 
  private:
   report::QueryRows rows_;
