@@ -3,6 +3,7 @@
 #include "platform/util/format.h"
 #include "platform/util/parse.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -58,28 +59,16 @@ class Reader {
     return false;
   }
 
-  std::optional<Number> Sum() {
-    auto left = Product();
-    while (left) {
-      if (Take('+'))
-        left = Apply('+', *left, Product());
-      else if (Take('-'))
-        left = Apply('-', *left, Product());
-      else
-        break;
-    }
-    return left;
-  }
+  std::optional<Number> Sum() { return Chain("+-", &Reader::Product); }
+  std::optional<Number> Product() { return Chain("*/", &Reader::Signed); }
 
-  std::optional<Number> Product() {
-    auto left = Signed();
+  // One level of left-associative operators over the next level's terms.
+  std::optional<Number> Chain(std::string_view ops, std::optional<Number> (Reader::*term)()) {
+    auto left = (this->*term)();
     while (left) {
-      if (Take('*'))
-        left = Apply('*', *left, Signed());
-      else if (Take('/'))
-        left = Apply('/', *left, Signed());
-      else
-        break;
+      const auto op = std::find_if(ops.begin(), ops.end(), [this](char c) { return Take(c); });
+      if (op == ops.end()) break;
+      left = Apply(*op, *left, (this->*term)());
     }
     return left;
   }

@@ -166,9 +166,12 @@ RunLog InOneTransaction(db::Connection& conn, WorkTable& work, const std::functi
   return log;
 }
 
-// Opens the work table's rows of the chosen company and division, grouped.
-void OpenGrouped(db::Query& q, const StatementChoice& c, const std::string& table, const std::string& columns,
-                 const std::string& groupBy) {
+// Reads the work table's rows of the chosen company and division, grouped,
+// one row at a time.
+void ForEachGrouped(db::Connection& conn, const StatementChoice& c, const std::string& table,
+                    const std::string& columns, const std::string& groupBy,
+                    const std::function<void(db::Query&)>& row) {
+  db::Query q(&conn);
   Statement s(q);
   s.Line("select " + columns);
   s.Line("from " + table + " where 1=1");
@@ -176,6 +179,7 @@ void OpenGrouped(db::Query& q, const StatementChoice& c, const std::string& tabl
   s.Equals("div_codigo", c.div);
   s.Line("group by " + groupBy);
   s.Open();
+  for (q.First(); !q.Eof(); q.Next()) row(q);
 }
 
 }  // namespace
@@ -266,18 +270,17 @@ RunLog ComputeRangeStatement(db::Connection& conn, WorkTable& work, const RangeR
   return InOneTransaction(conn, work, build, [&](const std::string& table) {
     // Both ranges per account of the chosen place in one grouped read.
     Balances ranges[2];
-    db::Query q(&conn);
-    OpenGrouped(q, c, table,
-                "cat_codigo, max(cat_clase) cat_clase, sum(actual) actual, sum(lineas_actual) lineas_actual, "
-                "sum(anterior) anterior, sum(lineas_anterior) lineas_anterior",
-                "cat_codigo");
-    for (q.First(); !q.Eof(); q.Next()) {
-      const std::string code = q.FieldByName("cat_codigo").AsString();
-      const std::string clase = q.FieldByName("cat_clase").AsString();
-      if (q.FieldByName("lineas_actual").AsInteger() > 0) ranges[0].Add(code, clase, q.FieldByName("actual").AsFloat());
-      if (q.FieldByName("lineas_anterior").AsInteger() > 0)
-        ranges[1].Add(code, clase, q.FieldByName("anterior").AsFloat());
-    }
+    ForEachGrouped(conn, c, table,
+                   "cat_codigo, max(cat_clase) cat_clase, sum(actual) actual, sum(lineas_actual) lineas_actual, "
+                   "sum(anterior) anterior, sum(lineas_anterior) lineas_anterior",
+                   "cat_codigo", [&](db::Query& q) {
+                     const std::string code = q.FieldByName("cat_codigo").AsString();
+                     const std::string clase = q.FieldByName("cat_clase").AsString();
+                     if (q.FieldByName("lineas_actual").AsInteger() > 0)
+                       ranges[0].Add(code, clase, q.FieldByName("actual").AsFloat());
+                     if (q.FieldByName("lineas_anterior").AsInteger() > 0)
+                       ranges[1].Add(code, clase, q.FieldByName("anterior").AsFloat());
+                   });
     for (Balances& b : ranges) b.Sort();
 
     RunLog log;
@@ -323,17 +326,16 @@ RunLog ComputeMonthlyStatement(db::Connection& conn, WorkTable& work, const Mont
     // Per month end: the month's balances, and the accumulated ones for the
     // opening period.
     std::map<std::string, Balances> byPeriod;
-    db::Query q(&conn);
-    OpenGrouped(q, c, table,
-                "dpf_fecha_fin, cat_codigo, max(cat_clase) cat_clase, sum(acc_balance_mes) mes, "
-                "sum(acc_balance_actual) acumulado",
-                "dpf_fecha_fin, cat_codigo");
-    for (q.First(); !q.Eof(); q.Next()) {
-      const DateTime fin = q.FieldByName("dpf_fecha_fin").AsDateTime().DatePart();
-      const bool opening = fin == apertura;
-      byPeriod[fin.ToIsoDate()].Add(q.FieldByName("cat_codigo").AsString(), q.FieldByName("cat_clase").AsString(),
-                                    q.FieldByName(opening ? "acumulado" : "mes").AsFloat());
-    }
+    ForEachGrouped(conn, c, table,
+                   "dpf_fecha_fin, cat_codigo, max(cat_clase) cat_clase, sum(acc_balance_mes) mes, "
+                   "sum(acc_balance_actual) acumulado",
+                   "dpf_fecha_fin, cat_codigo", [&](db::Query& q) {
+                     const DateTime fin = q.FieldByName("dpf_fecha_fin").AsDateTime().DatePart();
+                     const bool opening = fin == apertura;
+                     byPeriod[fin.ToIsoDate()].Add(q.FieldByName("cat_codigo").AsString(),
+                                                   q.FieldByName("cat_clase").AsString(),
+                                                   q.FieldByName(opening ? "acumulado" : "mes").AsFloat());
+                   });
     for (auto& [fin, b] : byPeriod) b.Sort();
 
     RunLog log;

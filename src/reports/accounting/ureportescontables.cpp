@@ -87,15 +87,18 @@ Tfreportescontables::Tfreportescontables()
   PlaceFilters();
   pnlencabezado.SetAlign(ui::Align::Top);
   pnlencabezado.SetHeight(28);
-  pnlreporte.SetBounds(0, 0, 500, 26);
-  pnlcia.SetBounds(500, 0, 300, 26);
-  pnlmes.SetBounds(800, 0, 180, 26);
-  pnlactual.SetBounds(420, 28, 150, 26);
-  pnlanterior.SetBounds(570, 28, 150, 26);
-  pnlvariacion.SetBounds(720, 28, 110, 26);
+  // The statement, the place and the month on the first row; the years'
+  // and the variation's titles over their columns on the second.
+  const struct {
+    ui::Panel& panel;
+    int left, top, width;
+  } heading[] = {{pnlreporte, 0, 0, 500},   {pnlcia, 500, 0, 300},      {pnlmes, 800, 0, 180},
+                 {pnlactual, 420, 28, 150}, {pnlanterior, 570, 28, 150}, {pnlvariacion, 720, 28, 110}};
+  for (const auto& h : heading) {
+    h.panel.SetBounds(h.left, h.top, h.width, 26);
+    h.panel.SetFontBold(true);
+  }
   pnlvariacion.SetCaption("Variación%");
-  for (ui::Panel* p : {&pnlreporte, &pnlcia, &pnlmes, &pnlactual, &pnlanterior, &pnlvariacion})
-    p->SetFontBold(true);
   // The grid's own titles name the figures, over their columns; the
   // panels keep the years' captions for the print.
   for (ui::Panel* p : {&pnlactual, &pnlanterior, &pnlvariacion}) p->SetVisible(false);
