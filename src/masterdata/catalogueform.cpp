@@ -41,7 +41,107 @@ bool Blank(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
 }
 
+// Fills in what a level leaves to the usual rule: its key, its order and
+// the field that ties it to its parent.
+std::vector<CatalogueLevel> Completed(std::vector<CatalogueLevel> levels) {
+  for (CatalogueLevel& lv : levels) {
+    if (lv.parentLevel && lv.parentField.empty()) lv.parentField = levels.at(lv.parentLevel - 1).codeField;
+    if (lv.keyFields.empty()) {
+      if (lv.perCompany) lv.keyFields = "cia_codigo;";
+      if (lv.parentLevel) lv.keyFields += lv.parentField + ";";
+      lv.keyFields += lv.codeField;
+    }
+    if (lv.order.empty()) lv.order = lv.codeField;
+  }
+  return levels;
+}
+
+// "ven_" of "ven_codigo": what a level's columns are named with.
+std::string PrefixOf(const CatalogueLevel& level) {
+  return level.codeField.substr(0, level.codeField.find('_') + 1);
+}
+
 }  // namespace
+
+ui::EditColumn TextColumn(std::string field, std::string title, int width, ui::ColumnKind kind) {
+  ui::EditColumn c;
+  c.FieldName = std::move(field);
+  c.Title = std::move(title);
+  c.Width = width;
+  c.Kind = kind;
+  return c;
+}
+
+ui::EditColumn PickColumn(std::string field, std::string title, std::vector<std::string> items, int width,
+                          ui::ColumnKind kind) {
+  ui::EditColumn c = TextColumn(std::move(field), std::move(title), width, kind);
+  c.PickList = std::move(items);
+  return c;
+}
+
+ui::EditColumn NumberColumn(std::string field, std::string title, int width, std::string mask,
+                            util::NumberRule rule) {
+  ui::EditColumn c = TextColumn(std::move(field), std::move(title), width, ui::ColumnKind::Number);
+  c.Mask = std::move(mask);
+  c.Rule = rule;
+  return c;
+}
+
+ui::EditColumn StatusColumn(std::string field) {
+  return PickColumn(std::move(field), "Estado", {"A", "I"}, 60);
+}
+
+ui::EditColumn LookUpColumn(std::string field, std::string title, db::Query* list, std::string keyField,
+                            std::string listField, int width) {
+  ui::EditColumn c = TextColumn(std::move(field), std::move(title), width, ui::ColumnKind::LookUp);
+  c.ListSource = list;
+  c.KeyField = std::move(keyField);
+  c.ListField = std::move(listField);
+  return c;
+}
+
+ui::EditColumn ReadOnly(ui::EditColumn c) {
+  c.ReadOnly = true;
+  return c;
+}
+
+ui::EditColumn UpperCase(ui::EditColumn c) {
+  c.UpperCase = true;
+  return c;
+}
+
+CatalogueLevel CodedLevel(CatalogueLevel level, int codeWidth, int descriptionWidth,
+                          std::vector<ui::EditColumn> own) {
+  const std::string p = PrefixOf(level);
+  level.columns = {TextColumn(p + "codigo", "Código", codeWidth),
+                   TextColumn(p + "descripcion", "Descripción", descriptionWidth)};
+  level.columns.insert(level.columns.end(), own.begin(), own.end());
+  level.defaults.push_back({p + "estado", "A"});
+  return level;
+}
+
+CatalogueLevel AgentLevel(CatalogueLevel level, Titled commission, Titled otherCommission,
+                          std::vector<ui::EditColumn> own) {
+  const std::string p = PrefixOf(level);
+  level.columns = {TextColumn(p + "codigo", "Código", 70), TextColumn(p + "nombre", "Nombre", 180),
+                   TextColumn(p + "cedula", "Cédula", 100), TextColumn(p + "telefono", "Teléfono", 100)};
+  for (const Titled& c : {commission, otherCommission}) {
+    level.columns.push_back(NumberColumn(c.field, c.title, 80, "#,0.00", util::kPercentage));
+    level.defaults.push_back({c.field, 0.0});
+  }
+  level.columns.insert(level.columns.end(), own.begin(), own.end());
+  level.columns.push_back(StatusColumn(p + "estado"));
+  level.defaults.push_back({p + "estado", "A"});
+  level.autoEdit = true;
+  return level;
+}
+
+PanelRows& PanelRows::Row(ui::Label& label, ui::Control& box, int width) {
+  label.SetBounds(12, top_ + 6, labelWidth_, 22);
+  box.SetBounds(boxLeft_, top_, width, 30);
+  top_ += 40;
+  return *this;
+}
 
 TCatalogueForm::TCatalogueForm(std::string name, const std::string& caption,
                                std::vector<CatalogueLevel> levels)
@@ -49,7 +149,7 @@ TCatalogueForm::TCatalogueForm(std::string name, const std::string& caption,
       qrydatos(&m().dbConnection),
       qrydatos2(&m().dbConnection),
       qrydatos3(&m().dbConnection),
-      levels_(std::move(levels)) {
+      levels_(Completed(std::move(levels))) {
   SetCaption(caption);
   SetClientSize(940, 560);
   framenavegador1.SetBounds(8, 8, 470, 32);
@@ -80,6 +180,7 @@ TCatalogueForm::TCatalogueForm(std::string name, const std::string& caption,
         if (parent.IsEmpty()) ui::Abort();  // no parent current: nothing to add to
         d.FieldByName(lv.parentField).SetValue(parent.FieldByName(lv.parentField).AsValue());
       }
+      for (const db::ColumnValue& v : lv.defaults) d.FieldByName(v.column).SetValue(v.value);
       NewRecord(l, d);
     };
     q.BeforePost = [this, l](db::Query& d) {
@@ -106,6 +207,8 @@ TCatalogueForm::TCatalogueForm(std::string name, const std::string& caption,
     grids_.push_back(std::make_unique<ui::DBEditGrid>(host, "UniDBGrid" + std::to_string(l)));
     ui::DBEditGrid& g = *grids_.back();
     g.SetDataSource(sources[l - 1]);
+    g.AutoEdit = lv.autoEdit;
+    for (const ui::EditColumn& c : lv.columns) g.AddColumn(c.FieldName, c.Title, c.Width, c.Kind) = c;
     if (tabbed)
       g.SetBounds(0, 0, 556, 470);
     else
@@ -141,6 +244,41 @@ int TCatalogueForm::LevelOf(const db::Query& q) const {
 void TCatalogueForm::SetFormPanel(int level, ui::Panel* panel) {
   panels_[level - 1] = panel;
   panel->SetVisible(false);
+}
+
+void TCatalogueForm::BindEdits(int level, std::initializer_list<std::pair<ui::DBEdit*, std::string>> boxes) {
+  for (const auto& [box, column] : boxes) {
+    box->SetDataSource(&Source(level));
+    box->SetDataField(column);
+  }
+}
+
+void TCatalogueForm::BindStatus(int level, ui::DBComboBox& box, const char* column) {
+  box.SetItems({"Activo", "Inactivo"});
+  box.StoreFirstLetter = true;
+  box.Link.SetDataSource(&Source(level));
+  box.Link.SetDataField(column);
+}
+
+void TCatalogueForm::ListAccounts(core::Tfframeconsultageneral& search,
+                                  std::vector<core::Tfframeconsultageneral::Narrowing> narrowing) {
+  search.SetList(
+      {.titulo = "", .tabla = "catalogo_cuentas", .codigo = "cat_codigo", .descripcion = "cat_descripcion"});
+  search.aNarrowing = std::move(narrowing);
+  search.OpenConsulta();
+}
+
+bool TCatalogueForm::TakeAccount(core::Tfframeconsultageneral& search, int level, const char* column) {
+  db::Query& c = search.qryConsulta;
+  if (!Source(level).Editing() || !c.Active() || c.IsEmpty()) return false;
+  Data(level).FieldByName(column).SetAsString(c.FieldByName("codigo").AsString());
+  return true;
+}
+
+void TCatalogueForm::ShowAccountName(ui::Edit& box, db::Query& q, const char* column) {
+  box.Clear();
+  if (!q.IsEmpty() && !q.FieldByName(column).IsNull())
+    box.SetText(m().bCuentaContable(q.FieldByName(column).AsString()));
 }
 
 void TCatalogueForm::OpenLevel(int level) {
@@ -209,14 +347,18 @@ void TCatalogueForm::btnguardarClick() {
     NormalizeCode(level, q);
     CheckCode(level, q);
   }
+  PostUnlessChanged(m().dbConnection, q);
+}
+
+void PostUnlessChanged(db::Connection& conn, db::Query& q) {
   try {
-    db::Transaction tx(m().dbConnection);
+    db::Transaction tx(conn);
     q.Post();
     tx.Commit();
   } catch (const db::RowChangedError&) {
     ui::Refuse(
-        m().mensajesistema("Otro usuario modificó o borró este registro después de leerlo; cancele para ver "
-                           "sus datos actuales"));
+        core::UniMainModule().mensajesistema("Otro usuario modificó o borró este registro después de leerlo; "
+                                             "cancele para ver sus datos actuales"));
   }
 }
 
@@ -288,6 +430,21 @@ void TCatalogueForm::CheckTypedAccount(db::Query& q, const std::string& field, c
   std::string why;
   if (AccountAcceptable(code, rule, &why)) return;
   ui::Refuse(m().mensajesistema(why) + ": " + code);
+}
+
+// ---------------------------------------------------------------- form panel
+
+TPanelCatalogueForm::TPanelCatalogueForm(std::string name, const std::string& caption,
+                                         std::vector<CatalogueLevel> levels, int panelLevel, PanelRows rows)
+    : TCatalogueForm(std::move(name), caption, std::move(levels)),
+      pnlformulario(&Tab(panelLevel), "pnlformulario"),
+      panelRows(rows) {
+  Grid(panelLevel).SetReadOnly(true);
+  pnlformulario.SetBounds(0, 0, 556, 470);
+  panelRows.Row(editcodigo, 100).Row(editdescripcion, 380);
+  const std::string p = PrefixOf(Level(panelLevel));
+  BindEdits(panelLevel, {{&editcodigo, p + "codigo"}, {&editdescripcion, p + "descripcion"}});
+  SetFormPanel(panelLevel, &pnlformulario);
 }
 
 // ---------------------------------------------------------------- accounts

@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "core/uunimainmodule.h"
+#include "platform/db/errors.h"
+#include "platform/ui/failure.h"
 #include "platform/ui/layout.h"
 #include "platform/util/parse.h"
 
@@ -14,6 +16,21 @@ const std::vector<std::string> kEstadoCivilOtras = {"Soltero", "Casado", "Union 
                                                     "Viudo"};
 const std::vector<std::string> kSexoPrincipal = {"Masculino", "Femenino", "No aplica"};
 const std::vector<std::string> kSexoOtras = {"Masculino", "Femenino"};
+
+bool OpenCustomerRow(db::Query& q, const std::string& cia, const std::string& clt,
+                     const std::function<void()>& opened) {
+  try {
+    q.Close();
+    q.ParamByName("cia_codigo").SetAsString(cia);
+    q.ParamByName("clt_codigo").SetAsString(clt);
+    q.Open();
+    if (opened) opened();
+    return !q.IsEmpty();
+  } catch (const db::DbError& e) {
+    ui::ShowMessage(ui::FailureText(e));
+    return false;
+  }
+}
 
 namespace {
 
@@ -109,29 +126,26 @@ void CustomerDataPanel::Bind(db::Query& q) {
   // Province and sector come from their pickers only.
   editpro_codigo.SetLocked(true);
   editsec_codigo.SetLocked(true);
-  for (auto [c, f] : {std::pair{&chkaplicadescuento, "clt_aplica_descuento"},
-                      {&chkpagaitbis, "clt_paga_itbis"},
-                      {&chkaplicaoferta, "clt_aplica_oferta"},
-                      {&chkburo, "clt_indicador_datacredito"},
-                      {&chkpormayor, "clt_precio_pormayor"}}) {
-    c->Link.SetDataSource(&dts_);
-    c->Link.SetDataField(f);
+  // The check boxes, the discount, the lists and the birth date, each on its column.
+  for (auto [link, f] :
+       {std::pair<ui::FieldLink*, const char*>{&chkaplicadescuento.Link, "clt_aplica_descuento"},
+        {&chkpagaitbis.Link, "clt_paga_itbis"},
+        {&chkaplicaoferta.Link, "clt_aplica_oferta"},
+        {&chkburo.Link, "clt_indicador_datacredito"},
+        {&chkpormayor.Link, "clt_precio_pormayor"},
+        {&editclt_descuento.Link, "clt_descuento"},
+        {&cbestadocivil.Link, "clt_estado_civil"},
+        {&cbestadocivil2.Link, "clt_estado_civil"},
+        {&cbsexo.Link, "clt_sexo"},
+        {&cbsexo2.Link, "clt_sexo"},
+        {&cbcasa.Link, "clt_casa_propia_alquilada"},
+        {&dtfechanacimiento.Link, "clt_fecha_nacimiento"}}) {
+    link->SetDataSource(&dts_);
+    link->SetDataField(f);
   }
-  editclt_descuento.Link.SetDataSource(&dts_);
-  editclt_descuento.Link.SetDataField("clt_descuento");
   editclt_descuento.Mask = "#,0.00";
   editclt_descuento.Caption = "Descuento";
   editclt_descuento.SetNumberRule(util::kPercentage);
-  for (auto [c, f] : {std::pair{&cbestadocivil, "clt_estado_civil"},
-                      {&cbestadocivil2, "clt_estado_civil"},
-                      {&cbsexo, "clt_sexo"},
-                      {&cbsexo2, "clt_sexo"},
-                      {&cbcasa, "clt_casa_propia_alquilada"}}) {
-    c->Link.SetDataSource(&dts_);
-    c->Link.SetDataField(f);
-  }
-  dtfechanacimiento.Link.SetDataSource(&dts_);
-  dtfechanacimiento.Link.SetDataField("clt_fecha_nacimiento");
 
   core::TUniMainModule& mm = M();
   for (const SessionList& l : kLists) {

@@ -6,6 +6,7 @@
 // payment-terms lists, birth date, own or rented home) and the province and
 // sector pick lists. Bound to any row that carries the columns of `clientes`
 // under their names; the host owns the row, its navigator and its save.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ namespace balemo::masterdata {
 // other-information panel edit the same columns with different lists.
 extern const std::vector<std::string> kEstadoCivilPrincipal, kEstadoCivilOtras;
 extern const std::vector<std::string> kSexoPrincipal, kSexoOtras;
+
+// Opens the customer's row in q (a statement over :cia_codigo and
+// :clt_codigo) and runs `opened`; a failure of the database on the way is
+// shown and answers false, otherwise whether the customer was found.
+bool OpenCustomerRow(db::Query& q, const std::string& cia, const std::string& clt,
+                     const std::function<void()>& opened = {});
 
 class CustomerDataPanel : public ui::Frame {
  public:

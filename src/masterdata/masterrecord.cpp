@@ -131,16 +131,7 @@ std::string TMasterRecordForm::AuditImage() {
 }
 
 void TMasterRecordForm::btnguardarClick() {
-  if (!Editing()) return;
-  try {
-    db::Transaction tx(m().dbConnection);
-    qrydatos.Post();
-    tx.Commit();
-  } catch (const db::RowChangedError&) {
-    ui::Refuse(
-        m().mensajesistema("Otro usuario modificó o borró este registro después de leerlo; cancele para ver "
-                           "sus datos actuales"));
-  }
+  if (Editing()) PostUnlessChanged(m().dbConnection, qrydatos);
 }
 
 void TMasterRecordForm::btnborrarClick() {

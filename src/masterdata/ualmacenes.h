@@ -5,13 +5,10 @@
 
 namespace balemo::masterdata {
 
-class Tfalmacenes : public TCatalogueForm {
+class Tfalmacenes : public TPanelCatalogueForm {
  public:
   Tfalmacenes();
 
-  ui::Panel pnlformulario{&Tab(2), "pnlformulario"};
-  ui::Captioned<ui::DBEdit> editcodigo{&pnlformulario, "editcodigo", "lblcodigo", "Código"};
-  ui::Captioned<ui::DBEdit> editdescripcion{&pnlformulario, "editdescripcion", "lbldescripcion", "Descripción"};
   ui::DBCheckBox chkfacturable{&pnlformulario, "chkfacturable", "Facturable"};
   ui::Captioned<ui::DBLookupCombo> dblgrupo{&pnlformulario, "dblgrupo", "lblgrupo", "Grupo"};
   ui::Captioned<ui::DBComboBox> cbestado{&pnlformulario, "cbestado", "lblestado", "Estado"};
@@ -21,7 +18,6 @@ class Tfalmacenes : public TCatalogueForm {
   void UniFormCreate() override;
 
  protected:
-  void NewRecord(int level, db::Query& q) override;
   void TabShown(int level) override;
 };
 

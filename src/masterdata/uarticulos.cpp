@@ -313,8 +313,7 @@ Tfarticulos::Tfarticulos()
   core::EditByKey(qryarticulo_ensamblado, "articulos_ensamblados", "cia_codigo;tpi_codigo;art_codigo", "",
                   "cia_codigo;tpi_codigo;art_codigo;art_codigo_componente");
   qryarticulo_ensamblado.OnNewRecord = [this](db::Query& c) {
-    for (const char* k : {"cia_codigo", "tpi_codigo", "art_codigo"})
-      c.FieldByName(k).SetValue(qrydatos.FieldByName(k).AsValue());
+    TakeArticleKey(c);
     c.FieldByName("art_cantidad").SetAsFloat(1);
     c.FieldByName("art_costo").SetAsFloat(0);
     c.FieldByName("art_total").SetAsFloat(0);
@@ -342,12 +341,8 @@ Tfarticulos::Tfarticulos()
     c.FieldByName("art_total")
         .SetAsFloat(c.FieldByName("art_costo").AsFloat() * c.FieldByName("art_cantidad").AsFloat());
   };
-  dtsarticulo_ensamblado.SetDataSet(&qryarticulo_ensamblado);
-  pnlarticuloensamblado.SetBounds(560, 270, 420, 300);
-  pnlarticuloensamblado.SetCaption("Componentes");
-  pnlarticuloensamblado.SetVisible(false);
-  grdcomponentes.SetBounds(4, 40, 410, 250);
-  grdcomponentes.SetDataSource(&dtsarticulo_ensamblado);
+  SetUpSubPanel(pnlarticuloensamblado, "Componentes", grdcomponentes, dtsarticulo_ensamblado,
+                qryarticulo_ensamblado, componentes);
   grdcomponentes.AddColumn("art_codigo_componente", "Código", 80);
   grdcomponentes.AddColumn("art_descripcion", "Descripción del componente", 200).ReadOnly = true;
   // Masked when shown: amounts, and costs under the user's cost mask.
@@ -358,10 +353,6 @@ Tfarticulos::Tfarticulos()
   componentButtons.whileEditing = {&btncompbuscar};
   FollowSubRecord(dtsarticulo_ensamblado, componentButtons);
   btncompbuscar.OnClick = ui::Bind(this, &Tfarticulos::btncompbuscarClick);
-  componentes.regresar.OnClick = [this](ui::Control&) {
-    if (dtsarticulo_ensamblado.Editing()) qryarticulo_ensamblado.Cancel();
-    pnlarticuloensamblado.Hide();
-  };
   btncomponente.OnClick = ui::Bind(this, &Tfarticulos::btncomponenteClick);
 
   // Sale prices per unit of measure, posted row by row.
@@ -375,8 +366,7 @@ Tfarticulos::Tfarticulos()
   qryunidad_medida_articulo.UpdateTable = "unidades_medidas_articulos";
   qryunidad_medida_articulo.KeyFields = "cia_codigo;tpi_codigo;art_codigo;unm_codigo";
   qryunidad_medida_articulo.OnNewRecord = [this](db::Query& u) {
-    for (const char* k : {"cia_codigo", "tpi_codigo", "art_codigo"})
-      u.FieldByName(k).SetValue(qrydatos.FieldByName(k).AsValue());
+    TakeArticleKey(u);
     u.FieldByName("art_precio").SetAsFloat(0);
     u.FieldByName("uma_estado").SetAsString("A");
   };
@@ -389,12 +379,8 @@ Tfarticulos::Tfarticulos()
     u.FieldByName("unm_descripcion")
         .SetValue(d.IsEmpty() ? db::Value() : d.FieldByName("unm_descripcion").AsValue());
   };
-  dtsunidad_medida_articulo.SetDataSet(&qryunidad_medida_articulo);
-  pnlpreciounm.SetBounds(560, 270, 420, 300);
-  pnlpreciounm.SetCaption("Precios por unidades de medidas");
-  pnlpreciounm.SetVisible(false);
-  grdpreciounm.SetBounds(4, 40, 410, 250);
-  grdpreciounm.SetDataSource(&dtsunidad_medida_articulo);
+  SetUpSubPanel(pnlpreciounm, "Precios por unidades de medidas", grdpreciounm, dtsunidad_medida_articulo,
+                qryunidad_medida_articulo, precios);
   grdpreciounm.AddLookUpColumn("unm_codigo", "Unidad de medida", &m().qryunidades_medidas, "unm_codigo",
                                "unm_descripcion", 160);
   grdpreciounm.AddNumberColumn("art_precio", "Precio de venta", 100, "").Rule =
@@ -404,9 +390,24 @@ Tfarticulos::Tfarticulos()
   FollowSubRecord(dtsunidad_medida_articulo, precios.Buttons());
   btnprecio.OnClick = ui::Bind(this, &Tfarticulos::btnprecioClick);
   btnprecio.SetCssClass("opens-panel");
-  precios.regresar.OnClick = [this](ui::Control&) {
-    if (dtsunidad_medida_articulo.Editing()) qryunidad_medida_articulo.Cancel();
-    pnlpreciounm.Hide();
+}
+
+void Tfarticulos::TakeArticleKey(db::Query& row) {
+  for (const char* k : {"cia_codigo", "tpi_codigo", "art_codigo"})
+    row.FieldByName(k).SetValue(qrydatos.FieldByName(k).AsValue());
+}
+
+void Tfarticulos::SetUpSubPanel(ui::Panel& panel, const char* caption, ui::DBEditGrid& grid,
+                                db::DataSource& source, db::Query& q, SubRecordBar& bar) {
+  source.SetDataSet(&q);
+  panel.SetBounds(560, 270, 420, 300);
+  panel.SetCaption(caption);
+  panel.SetVisible(false);
+  grid.SetBounds(4, 40, 410, 250);
+  grid.SetDataSource(&source);
+  bar.regresar.OnClick = [&panel, &source, &q](ui::Control&) {
+    if (source.Editing()) q.Cancel();
+    panel.Hide();
   };
 }
 

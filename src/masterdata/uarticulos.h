@@ -169,6 +169,13 @@ class Tfarticulos : public TMasterRecordForm {
   void StateChanged() override;
 
  private:
+  // A panel of the article's rows of q over the right of the form, hidden
+  // until asked: its grid shows them, and "Regresar" drops a row not saved
+  // and hides it.
+  void SetUpSubPanel(ui::Panel& panel, const char* caption, ui::DBEditGrid& grid, db::DataSource& source,
+                     db::Query& q, SubRecordBar& bar);
+  // A new row of the article's own rows takes the article's key.
+  void TakeArticleKey(db::Query& row);
   // Refuses, with its message, an article that still has stock or pending documents.
   void RefuseWhileInUse(const std::string& aCodigo);
   // The company holding the code other than the session's, or the session's; empty when free.

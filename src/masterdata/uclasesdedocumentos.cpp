@@ -16,32 +16,34 @@ using util::Upper;
 Tfclasesdedocumentos& fclasesdedocumentos() { return ui::GetFormInstance<Tfclasesdedocumentos>(); }
 
 Tfclasesdedocumentos::Tfclasesdedocumentos()
-    : TCatalogueForm("fclasesdedocumentos", "Clases de documentos",
-                     {{.table = "clases_documentos",
-                       .keyFields = "cia_codigo;cld_codigo",
-                       .codeField = "cld_codigo",
-                       .order = "cld_codigo",
-                       .newCaption = "Nueva clase",
-                       .tab = "Clases de documentos",
-                       .referrers = {{"clases_documentos_localidad", "cia_codigo;cld_codigo",
-                                      "secuencias por localidad"}}},
-                      {.table = "clases_documentos_localidad",
-                       .keyFields = "cia_codigo;loc_codigo;cld_codigo;ncf_codigo",
-                       .codeField = "ncf_codigo",
-                       .order = "cld_codigo",
-                       .newCaption = "Nueva secuencia",
-                       .tab = "Secuencia de comprobante por localidad",
-                       .parentLevel = 1,
-                       .parentField = "cld_codigo"}}),
+    : TCatalogueForm(
+          "fclasesdedocumentos", "Clases de documentos",
+          {{.table = "clases_documentos",
+            .codeField = "cld_codigo",
+            .newCaption = "Nueva clase",
+            .tab = "Clases de documentos",
+            .referrers = {{"clases_documentos_localidad", "cia_codigo;cld_codigo",
+                           "secuencias por localidad"}},
+            .columns = {PickColumn("cld_codigo", "Código", {"CO", "FT", "NC", "ND", "GM"}, 70),
+                        ReadOnly(TextColumn("cld_descripcion", "Descripción", 180)),
+                        UpperCase(TextColumn("ncf_codigo", "Tipo comprobante", 120)),
+                        TextColumn("ncf_secuencia", "Secuencia actual", 90),
+                        NumberColumn("ncf_secuencia_final", "Secuencia final", 90, "0")},
+            .defaults = {{"ncf_secuencia_final", 0}, {"cld_estado", "A"}, {"cld_descripcion", ""}}},
+           {.table = "clases_documentos_localidad",
+            .keyFields = "cia_codigo;loc_codigo;cld_codigo;ncf_codigo",
+            .codeField = "ncf_codigo",
+            .order = "cld_codigo",
+            .newCaption = "Nueva secuencia",
+            .tab = "Secuencia de comprobante por localidad",
+            .parentLevel = 1,
+            .columns = {UpperCase(TextColumn("ncf_codigo", "Tipo comprobante", 120)),
+                        TextColumn("ncf_secuencia", "Secuencia actual", 100),
+                        NumberColumn("ncf_secuencia_final", "Secuencia final", 100, "0")},
+            .defaults = {{"ncf_secuencia_final", 0}, {"cdl_estado", "A"}}}}),
       qrycomprobantes(&m().dbConnection) {
   UPC.SetHeight(300);
-  auto& g1 = Grid(1);
-  g1.SetHeight(270);
-  g1.AddPickColumn("cld_codigo", "Código", {"CO", "FT", "NC", "ND", "GM"}, 70);
-  g1.AddColumn("cld_descripcion", "Descripción", 180).ReadOnly = true;
-  g1.AddColumn("ncf_codigo", "Tipo comprobante", 120).UpperCase = true;
-  g1.AddColumn("ncf_secuencia", "Secuencia actual", 90);
-  g1.AddNumberColumn("ncf_secuencia_final", "Secuencia final", 90, "0");
+  Grid(1).SetHeight(270);
   dbllocalidad.SetBounds(4, 4, 300, 30);
   dbllocalidad.SetKeyField("LOC_CODIGO");
   dbllocalidad.SetListField("LOC_DESCRIPCION");
@@ -51,11 +53,7 @@ Tfclasesdedocumentos::Tfclasesdedocumentos()
       "select *\nfrom clases_documentos_localidad\nwhere cia_codigo = :cia_codigo\nand loc_codigo = "
       ":loc_codigo\n"
       "and cld_codigo = :cld_codigo\norder by cld_codigo");
-  auto& g2 = Grid(2);
-  g2.SetBounds(0, 40, 556, 230);
-  g2.AddColumn("ncf_codigo", "Tipo comprobante", 120).UpperCase = true;
-  g2.AddColumn("ncf_secuencia", "Secuencia actual", 100);
-  g2.AddNumberColumn("ncf_secuencia_final", "Secuencia final", 100, "0");
+  Grid(2).SetBounds(0, 40, 556, 230);
 
   qrycomprobantes.SQL.SetText(
       "select *\nfrom comprobantes_fiscales\nwhere cia_codigo = :cia_codigo\norder by ncf_codigo");
@@ -112,16 +110,11 @@ std::string Tfclasesdedocumentos::getDescripcion(const std::string& clase) {
   return "CLASE NO VALIDA";
 }
 
+// A location row belongs to the location chosen on its tab.
 void Tfclasesdedocumentos::NewRecord(int level, db::Query& q) {
-  q.FieldByName("ncf_secuencia_final").SetAsInteger(0);
-  if (level == 1) {
-    q.FieldByName("cld_estado").SetAsString("A");
-    q.FieldByName("cld_descripcion").SetAsString("");
-  } else {
-    if (dbllocalidad.KeyValue().empty()) ui::Abort();
-    q.FieldByName("loc_codigo").SetAsString(dbllocalidad.KeyValue());
-    q.FieldByName("cdl_estado").SetAsString("A");
-  }
+  if (level != 2) return;
+  if (dbllocalidad.KeyValue().empty()) ui::Abort();
+  q.FieldByName("loc_codigo").SetAsString(dbllocalidad.KeyValue());
 }
 
 // A class's current sequence is kept as eight digits; one longer than that

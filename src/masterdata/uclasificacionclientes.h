@@ -8,9 +8,6 @@ namespace balemo::masterdata {
 class Tfclasificacionclientes : public TCatalogueForm {
  public:
   Tfclasificacionclientes();
-
- protected:
-  void NewRecord(int level, db::Query& q) override;
 };
 
 Tfclasificacionclientes& fclasificacionclientes();

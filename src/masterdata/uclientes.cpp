@@ -155,16 +155,7 @@ Tframemaestracliente::Tframemaestracliente(Tfclientes& host, std::string instanc
 core::TUniMainModule& Tframemaestracliente::m() const { return core::UniMainModule(); }
 
 bool Tframemaestracliente::openCLT(const std::string& compania, const std::string& cliente) {
-  try {
-    qrycliente.Close();
-    qrycliente.ParamByName("cia_codigo").SetAsString(compania);
-    qrycliente.ParamByName("clt_codigo").SetAsString(cliente);
-    qrycliente.Open();
-    return !qrycliente.IsEmpty();
-  } catch (const db::DbError& e) {
-    ui::ShowMessage(ui::FailureText(e));
-    return false;
-  }
+  return OpenCustomerRow(qrycliente, compania, cliente);
 }
 
 void Tframemaestracliente::FollowState() {

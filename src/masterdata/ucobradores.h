@@ -7,9 +7,6 @@ namespace balemo::masterdata {
 class Tfcobradores : public TCatalogueForm {
  public:
   Tfcobradores();
-
- protected:
-  void NewRecord(int level, db::Query& q) override;
 };
 
 Tfcobradores& fcobradores();

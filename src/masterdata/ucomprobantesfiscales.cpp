@@ -19,22 +19,17 @@ Tfcomprobantesfiscales& fcomprobantesfiscales() { return ui::GetFormInstance<Tfc
 Tfcomprobantesfiscales::Tfcomprobantesfiscales()
     : TCatalogueForm("fcomprobantesfiscales", "Comprobantes fiscales",
                      {{.table = "comprobantes_fiscales",
-                       .keyFields = "cia_codigo;ncf_codigo",
                        .codeField = "ncf_codigo",
-                       .order = "ncf_codigo",
                        .newCaption = "Nuevo tipo de comprobannte",
                        .referrers = {{"clases_documentos", "cia_codigo;ncf_codigo", "clases de documentos"},
                                      {"clases_documentos_localidad", "cia_codigo;ncf_codigo",
-                                      "secuencias por localidad"}}}}) {
-  auto& g = Grid(1);
-  g.AddColumn("ncf_codigo", "Código", 120).UpperCase = true;
-  g.AddColumn("ncf_descripcion", "Descripción", 220);
-  g.AddPickColumn("requiere_rnc", "Requiere RNC ?", {"S", "N"}, 100);
-  g.AddColumn("extension_impresora_fiscal", "Ext. Impr. Fiscal", 100);
-  g.AddPickColumn("ncf_estado", "Estado", {"A", "I"}, 60);
-}
-
-void Tfcomprobantesfiscales::NewRecord(int, db::Query& q) { q.FieldByName("ncf_estado").SetAsString("A"); }
+                                      "secuencias por localidad"}},
+                       .columns = {UpperCase(TextColumn("ncf_codigo", "Código", 120)),
+                                   TextColumn("ncf_descripcion", "Descripción", 220),
+                                   PickColumn("requiere_rnc", "Requiere RNC ?", {"S", "N"}, 100),
+                                   TextColumn("extension_impresora_fiscal", "Ext. Impr. Fiscal", 100),
+                                   StatusColumn("ncf_estado")},
+                       .defaults = {{"ncf_estado", "A"}}}}) {}
 
 // Every number of the type is this code followed by eight digits: a code
 // that does not fit in eleven characters would make wrong numbers.

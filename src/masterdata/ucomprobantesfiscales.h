@@ -11,7 +11,6 @@ class Tfcomprobantesfiscales : public TCatalogueForm {
   Tfcomprobantesfiscales();
 
  protected:
-  void NewRecord(int level, db::Query& q) override;
   void NormalizeCode(int level, db::Query& q) override;
   void BeforePost(int level, db::Query& q) override;
 };

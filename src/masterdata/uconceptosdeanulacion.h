@@ -7,9 +7,6 @@ namespace balemo::masterdata {
 class Tfconceptosdeanulacion : public TCatalogueForm {
  public:
   Tfconceptosdeanulacion();
-
- protected:
-  void NewRecord(int level, db::Query& q) override;
 };
 
 Tfconceptosdeanulacion& fconceptosdeanulacion();

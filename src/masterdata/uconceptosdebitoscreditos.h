@@ -8,9 +8,6 @@ namespace balemo::masterdata {
 class Tfconceptosdebitoscreditos : public TAccountCatalogueForm {
  public:
   Tfconceptosdebitoscreditos();
-
- protected:
-  void NewRecord(int level, db::Query& q) override;
 };
 
 Tfconceptosdebitoscreditos& fconceptosdebitoscreditos();

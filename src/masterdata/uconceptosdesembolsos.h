@@ -8,9 +8,6 @@ namespace balemo::masterdata {
 class Tfconceptosdesembolsos : public TAccountCatalogueForm {
  public:
   Tfconceptosdesembolsos();
-
- protected:
-  void NewRecord(int level, db::Query& q) override;
 };
 
 Tfconceptosdesembolsos& fconceptosdesembolsos();

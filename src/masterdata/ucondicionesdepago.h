@@ -8,9 +8,6 @@ namespace balemo::masterdata {
 class Tfcondicionesdepago : public TCatalogueForm {
  public:
   Tfcondicionesdepago();
-
- protected:
-  void NewRecord(int level, db::Query& q) override;
 };
 
 Tfcondicionesdepago& fcondicionesdepago();

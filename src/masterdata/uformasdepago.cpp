@@ -7,44 +7,31 @@ namespace balemo::masterdata {
 Tfformasdepago& fformasdepago() { return ui::GetFormInstance<Tfformasdepago>(); }
 
 Tfformasdepago::Tfformasdepago()
-    : TCatalogueForm("fformasdepago", "Formas de pago",
-                     {{.table = "formas_pago",
-                       .keyFields = "cia_codigo;fpa_codigo",
+    : TCatalogueForm(
+          "fformasdepago", "Formas de pago",
+          {CodedLevel({.table = "formas_pago",
                        .codeField = "fpa_codigo",
-                       .order = "fpa_codigo",
                        .newCaption = "Nueva forma pago",
                        .referrers = {{"parametro_caja", "cia_codigo;fpa_codigo", "los parámetros de caja"},
-                                     {"cuadre_caja_detalle", "cia_codigo;fpa_codigo", "cuadres de caja"}}}}) {
+                                     {"cuadre_caja_detalle", "cia_codigo;fpa_codigo", "cuadres de caja"}},
+                       .defaults = {{"fpa_porciento_cargo", 0.0},
+                                    {"fpa_porciento_itbis", 0.0},
+                                    {"fpa_control_cheque", "N"}}},
+                      70, 220,
+                      {TextColumn("fpa_tipo", "Tipo", 100), TextColumn("fpa_estado", "Estado", 60),
+                       TextColumn("mon_codigo", "Moneda", 70)})}) {
   auto& g = Grid(1);
   g.SetReadOnly(true);
-  g.AddColumn("fpa_codigo", "Código", 70);
-  g.AddColumn("fpa_descripcion", "Descripción", 220);
-  g.AddColumn("fpa_tipo", "Tipo", 100);
-  g.AddColumn("fpa_estado", "Estado", 60);
-  g.AddColumn("mon_codigo", "Moneda", 70);
   g.OnDblClick = ui::Bind(this, &Tfformasdepago::UniDBGrid1DblClick);
 
   pnlformulario.SetBounds(8, 48, 560, 500);
-  int top = 12;
-  auto row = [&top](ui::Label& l, ui::Control& c, int width) {
-    l.SetBounds(12, top + 6, 120, 22);
-    c.SetBounds(140, top, width, 30);
-    top += 40;
-  };
-  row(editcodigo.label, editcodigo, 120);
-  row(editdescripcion.label, editdescripcion, 380);
-  row(cbtipo.label, cbtipo, 200);
-  row(editcargo.label, editcargo, 120);
-  row(edititbis.label, edititbis, 120);
-  row(editcuenta.label, editcuenta, 140);
-  editdescripcioncuenta.SetBounds(290, top - 40, 250, 30);
+  PanelRows rows(120, 140);
+  rows.Row(editcodigo, 120).Row(editdescripcion, 380).Row(cbtipo, 200);
+  rows.Row(editcargo, 120).Row(edititbis, 120).Row(editcuenta, 140);
+  editdescripcioncuenta.SetBounds(290, rows.Top() - 40, 250, 30);
   editdescripcioncuenta.SetReadOnly(true);
-  for (auto [e, f] : {std::pair{&editcodigo, "fpa_codigo"},
-                      {&editdescripcion, "fpa_descripcion"},
-                      {&editcuenta, "cat_codigo"}}) {
-    e->SetDataSource(&dtsdatos);
-    e->SetDataField(f);
-  }
+  BindEdits(
+      1, {{&editcodigo, "fpa_codigo"}, {&editdescripcion, "fpa_descripcion"}, {&editcuenta, "cat_codigo"}});
   cbtipo.SetItems({"EFECTIVO", "CREDITO", "TARJETA", "BANCO", "OTROS"});
   cbtipo.Link.SetDataSource(&dtsdatos);
   cbtipo.Link.SetDataField("fpa_tipo");
@@ -65,18 +52,10 @@ void Tfformasdepago::UniDBGrid1DblClick() {
   pnlformulario.Show();
 }
 
-void Tfformasdepago::qrydatosAfterScroll() {
-  editdescripcioncuenta.Clear();
-  if (!qrydatos.IsEmpty() && !qrydatos.FieldByName("cat_codigo").IsNull())
-    editdescripcioncuenta.SetText(m().bCuentaContable(qrydatos.FieldByName("cat_codigo").AsString()));
-}
+void Tfformasdepago::qrydatosAfterScroll() { ShowAccountName(editdescripcioncuenta, qrydatos, "cat_codigo"); }
 
 void Tfformasdepago::NewRecord(int, db::Query& q) {
-  q.FieldByName("fpa_porciento_cargo").SetAsFloat(0);
-  q.FieldByName("fpa_porciento_itbis").SetAsFloat(0);
-  q.FieldByName("fpa_control_cheque").SetAsString("N");
   q.FieldByName("mon_codigo").SetAsString(m().gs_mon_codigo);
-  q.FieldByName("fpa_estado").SetAsString("A");
   editdescripcioncuenta.Clear();
 }
 

@@ -129,17 +129,7 @@ void Tframecambiodatoscliente::UniFrameCreate() {
 }
 
 bool Tframecambiodatoscliente::openCLT(const std::string& cia, const std::string& codigo) {
-  try {
-    qrycliente.Close();
-    qrycliente.ParamByName("cia_codigo").SetAsString(cia);
-    qrycliente.ParamByName("clt_codigo").SetAsString(codigo);
-    qrycliente.Open();
-    framedatos.ShowPlace();
-    return !qrycliente.IsEmpty();
-  } catch (const db::DbError& e) {
-    ui::ShowMessage(ui::FailureText(e));
-    return false;
-  }
+  return OpenCustomerRow(qrycliente, cia, codigo, [this] { framedatos.ShowPlace(); });
 }
 
 void Tframecambiodatoscliente::ShowEstado() {

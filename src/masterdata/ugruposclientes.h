@@ -8,9 +8,6 @@ namespace balemo::masterdata {
 class Tfgruposclientes : public TCatalogueForm {
  public:
   Tfgruposclientes();
-
- protected:
-  void NewRecord(int level, db::Query& q) override;
 };
 
 Tfgruposclientes& fgruposclientes();

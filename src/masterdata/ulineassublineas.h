@@ -8,13 +8,10 @@
 
 namespace balemo::masterdata {
 
-class Tflineassublineas : public TCatalogueForm {
+class Tflineassublineas : public TPanelCatalogueForm {
  public:
   Tflineassublineas();
 
-  ui::Panel pnlformulario{&Tab(2), "pnlformulario"};
-  ui::Captioned<ui::DBEdit> editcodigo{&pnlformulario, "editcodigo", "lblcodigo", "Código"};
-  ui::Captioned<ui::DBEdit> editdescripcion{&pnlformulario, "editdescripcion", "lbldescripcion", "Descripción"};
   ui::Captioned<ui::DBComboBox> cbestado{&pnlformulario, "cbestado", "lblestado", "Estado"};
   ui::Captioned<ui::DBEdit> editcuenta{&pnlformulario, "editcuenta", "lblcuenta", "Cuenta contable"};
   ui::Captioned<ui::Edit> editdescripcioncuenta{&pnlformulario, "editdescripcioncuenta", "lbldescripcioncuenta", "Descrpción de la cuenta"};

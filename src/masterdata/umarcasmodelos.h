@@ -5,17 +5,11 @@
 
 namespace balemo::masterdata {
 
-class Tfmarcasmodelos : public TCatalogueForm {
+class Tfmarcasmodelos : public TPanelCatalogueForm {
  public:
   Tfmarcasmodelos();
 
-  ui::Panel pnlformulario{&Tab(2), "pnlformulario"};
-  ui::Captioned<ui::DBEdit> editcodigo{&pnlformulario, "editcodigo", "lblcodigo", "Código"};
-  ui::Captioned<ui::DBEdit> editdescripcion{&pnlformulario, "editdescripcion", "lbldescripcion", "Descripción"};
   ui::Captioned<ui::DBComboBox> cbestado{&pnlformulario, "cbestado", "lblestado", "Estado"};
-
- protected:
-  void NewRecord(int level, db::Query& q) override;
 };
 
 Tfmarcasmodelos& fmarcasmodelos();

@@ -7,40 +7,30 @@ namespace balemo::masterdata {
 Tfprovinciaspueblos& fprovinciaspueblos() { return ui::GetFormInstance<Tfprovinciaspueblos>(); }
 
 Tfprovinciaspueblos::Tfprovinciaspueblos()
-    : TCatalogueForm("fprovinciaspueblos", "Provincias-pueblos",
-                     {{.table = "provincias_pueblos",
-                       .keyFields = "cia_codigo;pro_codigo",
+    : TCatalogueForm(
+          "fprovinciaspueblos", "Provincias-pueblos",
+          {CodedLevel({.table = "provincias_pueblos",
                        .codeField = "pro_codigo",
-                       .order = "pro_codigo",
                        .newCaption = "Nueva provincia",
                        .tab = "Provincias",
                        .referrers = {{"sectores", "cia_codigo;pro_codigo", "sectores"},
                                      {"clientes", "cia_codigo;pro_codigo", "clientes"}}},
-                      {.table = "sectores",
-                       .keyFields = "cia_codigo;pro_codigo;sec_codigo",
+                      80, 260, {StatusColumn("pro_estado")}),
+           CodedLevel({.table = "sectores",
                        .codeField = "sec_codigo",
-                       .order = "sec_codigo",
                        .newCaption = "Nuevo sector",
                        .tab = "Sectores",
                        .parentLevel = 1,
-                       .parentField = "pro_codigo",
-                       .referrers = {{"clientes", "cia_codigo;pro_codigo;sec_codigo", "clientes"}}}}) {
-  for (int l : {1, 2}) {
-    auto& g = Grid(l);
-    const std::string p = l == 1 ? "pro" : "sec";
-    g.AddColumn(p + "_codigo", "Código", 80);
-    g.AddColumn(p + "_descripcion", "Descripción", 260);
-    g.AddPickColumn(p + "_estado", "Estado", {"A", "I"}, 60);
-  }
+                       .referrers = {{"clientes", "cia_codigo;pro_codigo;sec_codigo", "clientes"}}},
+                      80, 260, {StatusColumn("sec_estado")})}) {
   lblprovincia.SetBounds(4, 4, 540, 24);
   lblprovincia.SetFontBold(true);
   Grid(2).SetBounds(0, 32, 556, 438);
   SetEnterMovesFocus(true);
 }
 
-void Tfprovinciaspueblos::NewRecord(int level, db::Query& q) {
+void Tfprovinciaspueblos::NewRecord(int, db::Query& q) {
   q.FieldByName("loc_codigo").SetAsString(m().gs_cia_codigo);
-  q.FieldByName(level == 1 ? "pro_estado" : "sec_estado").SetAsString("A");
 }
 
 void Tfprovinciaspueblos::TabShown(int level) {

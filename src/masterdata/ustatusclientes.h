@@ -8,9 +8,6 @@ namespace balemo::masterdata {
 class Tfstatusclientes : public TCatalogueForm {
  public:
   Tfstatusclientes();
-
- protected:
-  void NewRecord(int level, db::Query& q) override;
 };
 
 Tfstatusclientes& fstatusclientes();

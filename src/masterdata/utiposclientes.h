@@ -8,9 +8,6 @@ namespace balemo::masterdata {
 class Tftiposclientes : public TAccountCatalogueForm {
  public:
   Tftiposclientes();
-
- protected:
-  void NewRecord(int level, db::Query& q) override;
 };
 
 Tftiposclientes& ftiposclientes();

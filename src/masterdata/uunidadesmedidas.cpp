@@ -8,26 +8,19 @@ Tfunidadesmedidas& funidadesmedidas() { return ui::GetFormInstance<Tfunidadesmed
 
 Tfunidadesmedidas::Tfunidadesmedidas()
     : TCatalogueForm("funidadesmedidas", "Unidades de medidas",
-                     {{.table = "unidades_medidas",
-                       .keyFields = "unm_codigo",
-                       .codeField = "unm_codigo",
-                       .order = "unm_codigo",
-                       .newCaption = "Nueva Unidad",
-                       .perCompany = false,
-                       .referrers = {{"articulos", "unm_codigo", "artículos"}}}}),
+                     {CodedLevel({.table = "unidades_medidas",
+                                  .codeField = "unm_codigo",
+                                  .newCaption = "Nueva Unidad",
+                                  .perCompany = false,
+                                  .referrers = {{"articulos", "unm_codigo", "artículos"}},
+                                  .autoEdit = true},
+                                 90, 260, {StatusColumn("unm_estado")})}),
       qryConversion(&m().dbConnection) {
-  auto& g = Grid(1);
-  g.AutoEdit = true;
-  g.AddColumn("unm_codigo", "Código", 90);
-  g.AddColumn("unm_descripcion", "Descripción", 260);
-  g.AddPickColumn("unm_estado", "Estado", {"A", "I"}, 60);
   qryConversion.SQL.SetText(
       "select *\nfrom unidades_medidas_conversion\nwhere unm_codigo = :unm_codigo\norder by unm_codigo");
   qryConversion.UpdateTable = "unidades_medidas_conversion";
   qryConversion.KeyFields = "unm_codigo;unm_codigo_base";
 }
-
-void Tfunidadesmedidas::NewRecord(int, db::Query& q) { q.FieldByName("unm_estado").SetAsString("A"); }
 
 void Tfunidadesmedidas::AfterPost(int, db::Query& q) {
   const db::Value unidad = q.FieldByName("unm_codigo").AsValue();

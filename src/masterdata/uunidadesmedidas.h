@@ -12,7 +12,6 @@ class Tfunidadesmedidas : public TCatalogueForm {
   db::Query qryConversion;
 
  protected:
-  void NewRecord(int level, db::Query& q) override;
   void AfterPost(int level, db::Query& q) override;
 };
 
