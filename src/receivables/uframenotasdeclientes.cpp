@@ -20,13 +20,10 @@ Tfframenotasdeclientes::Tfframenotasdeclientes(ui::Control* parent, std::string 
       .Row(editreferencia, 200)
       .Beside(btnbuscar, 100)
       .Row(framenavegador, 520)
-      .Row(dblstatus)
-      .Row(dbeditncl_codigo, 110)
-      .Row(dbeditncl_fecha, 110)
-      .Row(dbeditncl_referencia)
-      .Row(dbeditncl_comentario, 560)
-      .Row(dbeditncl_contacto)
-      .Beside(btncontacto, 100)
+      .Row(dblstatus);
+  registro.Place(rows);
+  nota.Place(rows);
+  rows.Beside(btncontacto, 100)
       .Row(dbeditncl_fecha_relacion, 110)
       .Row(dblaccion)
       .Row(dbeditusr_codigo, 110)
@@ -41,17 +38,15 @@ Tfframenotasdeclientes::Tfframenotasdeclientes(ui::Control* parent, std::string 
   qrynota_cliente.KeyFields = "ncl_id";
   dtsnota_cliente.SetDataSet(&qrynota_cliente);
   framenavegador.dtsnavegador.SetDataSet(&qrynota_cliente);
-  for (auto [edit, field] : {std::pair{&dbeditncl_codigo, "ncl_codigo"},
-                             {&dbeditncl_fecha, "ncl_fecha"},
-                             {&dbeditncl_referencia, "ncl_referencia"},
-                             {&dbeditncl_comentario, "ncl_comentario"},
-                             {&dbeditncl_contacto, "ncl_contacto"},
-                             {&dbeditncl_fecha_relacion, "ncl_fecha_relacion"},
-                             {&dbeditusr_codigo, "usr_codigo"}}) {
+  registro.Bind(&dtsnota_cliente);
+  nota.Bind(&dtsnota_cliente);
+  for (auto [edit, field] :
+       {std::pair{&dbeditncl_fecha_relacion, "ncl_fecha_relacion"}, {&dbeditusr_codigo, "usr_codigo"}}) {
     edit->SetDataSource(&dtsnota_cliente);
     edit->SetDataField(field);
   }
-  for (ui::DBEdit* e : {&dbeditncl_codigo, &dbeditncl_fecha, &dbeditusr_codigo}) e->SetLocked(true);
+  registro.ForEach([](ui::DBEdit& e) { e.SetLocked(true); });
+  dbeditusr_codigo.SetLocked(true);
   dblstatus.SetListSource(&m().qrystatusnota);
   dblstatus.SetKeyField("status_notaid");
   dblstatus.SetListField("descripcion");

@@ -9,6 +9,7 @@
 #include "core/uframenavegador.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
+#include "platform/ui/fieldtable.h"
 #include "platform/ui/ui.h"
 
 namespace balemo::receivables {
@@ -45,11 +46,18 @@ class Tfframenotasdeclientes : public ui::Frame {
   core::Tframenavegador framenavegador{this, "framenavegador"};
 
   ui::Captioned<ui::DBLookupComboBox> dblstatus{this, "dblstatus", "lblstatus", "Tipo de nota"};
-  ui::Captioned<ui::DBEdit> dbeditncl_codigo{this, "dbeditncl_codigo", "lblnumero", "Número"};
-  ui::Captioned<ui::DBEdit> dbeditncl_fecha{this, "dbeditncl_fecha", "lblfecha", "Fecha"};
-  ui::Captioned<ui::DBEdit> dbeditncl_referencia{this, "dbeditncl_referencia", "lblncl_referencia", "Referencia"};
-  ui::Captioned<ui::DBEdit> dbeditncl_comentario{this, "dbeditncl_comentario", "lblcomentario", "Comentario"};
-  ui::Captioned<ui::DBEdit> dbeditncl_contacto{this, "dbeditncl_contacto", "lblcontacto", "Contacto"};
+  // Each box edits its column of the note: the number and date it is registered with,
+  // shown only, then what the user writes (the contact is picked with the
+  // button beside it).
+  ui::FieldTable<ui::Captioned<ui::DBEdit>> registro{
+      this,
+      {{"dbeditncl_codigo", "ncl_codigo", "Número", 110, "lblnumero"},
+       {"dbeditncl_fecha", "ncl_fecha", "Fecha", 110, "lblfecha"}}};
+  ui::FieldTable<ui::Captioned<ui::DBEdit>> nota{
+      this,
+      {{"dbeditncl_referencia", "ncl_referencia", "Referencia", 0, "lblncl_referencia"},
+       {"dbeditncl_comentario", "ncl_comentario", "Comentario", 560, "lblcomentario"},
+       {"dbeditncl_contacto", "ncl_contacto", "Contacto", 0, "lblcontacto"}}};
   ui::Button btncontacto{this, "btncontacto", "Contacto"};
   ui::Captioned<ui::DBEdit> dbeditncl_fecha_relacion{this, "dbeditncl_fecha_relacion", "lblcompromiso", "Fecha de compromiso"};
   ui::Captioned<ui::DBLookupComboBox> dblaccion{this, "dblaccion", "lblaccion", "Próximo paso"};

@@ -233,25 +233,25 @@ void DeletePostingRows(core::TUniMainModule& m, const core::DocKey& k) {
   core::OpenItemLedger cxc(conn, core::Side::Receivables);
   cxc.Remove({k.cia, k.loc, k.tdo, k.numero});
   cxc.Remove({m.gsCiaExterna, m.gsLocExterna, k.tdo, k.numero});
-  Exec(conn, R"sql(delete from transacciones_inv_backorder
-    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :fac)sql",
-       InvoiceParams(k));
-  Exec(conn, R"sql(delete from transacciones_inv_detalle
-    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :fac)sql",
-       InvoiceParams(k));
-  Exec(conn, R"sql(delete from transacciones_inv
-    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :fac)sql",
-       InvoiceParams(k));
-  Exec(conn, R"sql(delete from conduces
-    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo_factura = :tdo and fac_numero = :fac)sql",
-       InvoiceParams(k));
-  // Lines and accounting rows wait for the next posting again.
-  Exec(conn, R"sql(update facturas_detalle set dfa_estado = 'P'
-    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac)sql",
-       InvoiceParams(k));
-  Exec(conn, R"sql(update facturas_detalle_contable set tdc_estado = 'P'
-    where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac)sql",
-       InvoiceParams(k));
+  // The stock movement and dispatch notes the posting wrote go; the lines
+  // and accounting rows wait for the next posting again. Each table names
+  // the invoice by its own columns.
+  struct Undone {
+    const char* change;
+    const char* tdo;
+    const char* numero;
+  };
+  for (const Undone& u :
+       {Undone{"delete from transacciones_inv_backorder", "tdo_codigo", "tri_codigo"},
+        {"delete from transacciones_inv_detalle", "tdo_codigo", "tri_codigo"},
+        {"delete from transacciones_inv", "tdo_codigo", "tri_codigo"},
+        {"delete from conduces", "tdo_codigo_factura", "fac_numero"},
+        {"update facturas_detalle set dfa_estado = 'P'", "tdo_codigo", "fac_codigo"},
+        {"update facturas_detalle_contable set tdc_estado = 'P'", "tdo_codigo", "fac_codigo"}})
+    Exec(conn,
+         std::string(u.change) + "\n    where cia_codigo = :cia and loc_codigo = :loc and " + u.tdo +
+             " = :tdo and " + u.numero + " = :fac",
+         InvoiceParams(k));
 }
 
 // A refusal's text says it all.

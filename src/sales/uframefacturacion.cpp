@@ -1,5 +1,7 @@
 #include "sales/uframefacturacion.h"
 
+#include <vector>
+
 #include "core/keyedrows.h"
 #include "core/parametros.h"
 #include "core/services_internal.h"
@@ -87,14 +89,9 @@ Tframefacturacion::Tframefacturacion(ui::Control* parent, std::string instanceNa
   pnllinea.SetAlign(ui::Align::Top);
   pnllinea.SetHeight(80);
   ui::Layout l({.top = 6, .labelGap = 4});
-  l.Fields({{dblalmacen, 180},
-            {editart_codigo, 110},
-            {editdti_cantidad, 80},
-            {dblunm, 70},
-            {editprecio, 100},
-            {editpdescto, 70},
-            {edititbis, 90},
-            {editdti_total, 110}});
+  std::vector<ui::Layout::Field> fila{{dblalmacen, 180}, {editart_codigo, 110}};
+  for (std::size_t i = 0; i < linea.size(); ++i) fila.emplace_back(linea.box(i), linea.field(i).width);
+  l.Fields(fila);
   l.NewRow()
       .Beside(btnbuscararticulo, 32)
       .Beside(editart_descripcion, 420)
@@ -116,10 +113,13 @@ Tframefacturacion::Tframefacturacion(ui::Control* parent, std::string instanceNa
     e.SetNumeric(true);
     e.SetText("0.00");
   });
-  for (ui::Edit* e : std::initializer_list<ui::Edit*>{&editcaj_codigo, &editcaja, &editart_descripcion, &edititbis, &editdti_total, &dblunm})
+  for (ui::Edit* e :
+       std::initializer_list<ui::Edit*>{&editcaj_codigo, &editcaja, &editart_descripcion, &linea["edititbis"],
+                                        &linea["editdti_total"], &linea["dblunm"]})
     e->SetReadOnly(true);
   editmon_tasa.SetEnabled(false);
-  for (ui::Edit* e : {&editdti_cantidad, &editprecio, &editpdescto}) e->SetNumeric(true);
+  for (const char* tecleado : {"editdti_cantidad", "editprecio", "editpdescto"})
+    linea[tecleado].SetNumeric(true);
 
   btnbuscarfactura.SetIcon("search");
   UniButton1.SetIcon("search");
@@ -175,9 +175,9 @@ order by t.tdo_descripcion)sql");
   dblmoneda.OnChange = ui::Bind(this, &Tframefacturacion::dblmonedaChange);
   editclt_codigo.OnExit = ui::Bind(this, &Tframefacturacion::editclt_codigoExit);
   editart_codigo.OnExit = ui::Bind(this, &Tframefacturacion::editart_codigoExit);
-  editdti_cantidad.OnExit = ui::Bind(this, &Tframefacturacion::editdti_cantidadExit);
-  editprecio.OnExit = ui::Bind(this, &Tframefacturacion::editprecioExit);
-  editpdescto.OnExit = ui::Bind(this, &Tframefacturacion::editprecioExit);
+  linea["editdti_cantidad"].OnExit = ui::Bind(this, &Tframefacturacion::editdti_cantidadExit);
+  linea["editprecio"].OnExit = ui::Bind(this, &Tframefacturacion::editprecioExit);
+  linea["editpdescto"].OnExit = ui::Bind(this, &Tframefacturacion::editprecioExit);
   UniButton1.OnClick = ui::Bind(this, &Tframefacturacion::UniButton1Click);
   UniButton2.OnClick = ui::Bind(this, &Tframefacturacion::UniButton2Click);
   UniButton5.OnClick = ui::Bind(this, &Tframefacturacion::UniButton5Click);
@@ -441,11 +441,12 @@ void Tframefacturacion::editart_codigoExit() {
   }
   db::Query& a = mm.qryArticulo;
   editart_descripcion.SetText(descripcion + " " + a.FieldByName("art_referencia").AsString());
+  ui::Edit& editprecio = linea["editprecio"];
   editprecio.SetReadOnly(a.FieldByName("art_modificar_precio").AsString() == "N");
   const std::string precio = util::FormatFloat(mm.gsFormat, a.FieldByName("art_precio").AsFloat());
   editprecio.SetText(precio);
   editprecio.SetHint(precio);
-  dblunm.SetText(a.FieldByName("unm_codigo").AsString());
+  linea["dblunm"].SetText(a.FieldByName("unm_codigo").AsString());
   bArtCtrlExistencia = a.FieldByName("art_controla_existencia").AsString() == "S";
   rArtMargenCosto = a.FieldByName("art_markup_costo").AsFloat();
   // Wholesale customers have their own floor; credit sales theirs.
@@ -456,7 +457,7 @@ void Tframefacturacion::editart_codigoExit() {
   else
     rArtMargenMinimo = a.FieldByName("art_margen_minimo_venta").AsFloat();
   rArtDesctoMaximo = a.FieldByName("art_descuento_maximo").AsFloat();
-  mm.hayExistencia(dblalmacen.KeyValue(), Trim(editart_codigo.Text()), editdti_cantidad.Number());
+  mm.hayExistencia(dblalmacen.KeyValue(), Trim(editart_codigo.Text()), linea["editdti_cantidad"].Number());
   rArtCosto =
       mm.qryarticulo_almacen.IsEmpty() ? 0 : mm.qryarticulo_almacen.FieldByName(mm.gsFieldCosto).AsFloat();
   rArtPrecioMinimo = rArtCosto * (1 + rArtMargenCosto / 100) * (1 + rArtMargenMinimo / 100);
@@ -469,6 +470,7 @@ void Tframefacturacion::editdti_cantidadExit() {
   const bool controlPos =
       core::LeerParametrosFac(mm.dbConnection, mm.gs_cia_codigo).par_controlar_existencia_pos == "S";
   if (!controlPos || !bTdoExistencia || !bArtCtrlExistencia) return;
+  ui::Edit& editdti_cantidad = linea["editdti_cantidad"];
   if (mm.hayExistencia(dblalmacen.KeyValue(), Trim(editart_codigo.Text()), editdti_cantidad.Number())) return;
   editdti_cantidad.Clear();
   ui::Refuse(editdti_cantidad, mm.mensajesistema("cantidad mayor que existencia"));
@@ -476,6 +478,8 @@ void Tframefacturacion::editdti_cantidadExit() {
 
 void Tframefacturacion::editprecioExit() {
   core::TUniMainModule& mm = m();
+  ui::Edit& editprecio = linea["editprecio"];
+  ui::Edit& editpdescto = linea["editpdescto"];
   const double precio = editprecio.Number();
   const double descuento = editpdescto.Number();
   if (descuento > rArtDesctoMaximo) {

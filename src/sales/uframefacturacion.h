@@ -70,12 +70,14 @@ class Tframefacturacion : public ui::Frame {
   ui::Captioned<ui::Edit> editart_codigo{&pnllinea, "editart_codigo", "lblart_codigo", "Artículo"};
   ui::Button btnbuscararticulo{&pnllinea, "btnbuscararticulo"};
   ui::Edit editart_descripcion{&pnllinea, "editart_descripcion"};
-  ui::Captioned<ui::Edit> editdti_cantidad{&pnllinea, "editdti_cantidad", "lbldti_cantidad", "Cantidad"};
-  ui::Captioned<ui::Edit> dblunm{&pnllinea, "dblunm", "lblunm", "Unidad"};
-  ui::Captioned<ui::Edit> editprecio{&pnllinea, "editprecio", "lblprecio", "Precio"};
-  ui::Captioned<ui::Edit> editpdescto{&pnllinea, "editpdescto", "lblpdescto", "% Desc."};
-  ui::Captioned<ui::Edit> edititbis{&pnllinea, "edititbis", "lblitbis", "ITBIS"};
-  ui::Captioned<ui::Edit> editdti_total{&pnllinea, "editdti_total", "lbldti_total", "Total"};
+  // The line's figures, beside the warehouse and the article on one row.
+  ui::FieldTable<ui::Captioned<ui::Edit>> linea{&pnllinea,
+                                                {{"editdti_cantidad", "", "Cantidad", 80},
+                                                 {"dblunm", "", "Unidad", 70},
+                                                 {"editprecio", "", "Precio", 100},
+                                                 {"editpdescto", "", "% Desc.", 70},
+                                                 {"edititbis", "", "ITBIS", 90},
+                                                 {"editdti_total", "", "Total", 110}}};
   ui::Button btnok{&pnllinea, "btnok", "OK"};
   ui::Button btnborrarlinea{&pnllinea, "btnborrarlinea"};
 

@@ -32,12 +32,8 @@ Tfframefiltrodev::Tfframefiltrodev(ui::Control* parent, std::string instanceName
   ui::Layout rows({.labelWidth = 120, .controlWidth = 320});
   rows.Row(dbltipodocmto).Row(lugares.division).Row(lugares.localidad);
   cliente.Place(rows, 110, 260, 34);
-  vendedor.Place(rows, 110, 260, 34)
-      .Row(dtpinicio, 140)
-      .Row(dtpfin, 140)
-      .Row(cbStatus, 160)
-      .Row(editnumero, 140)
-      .Row(editfactura, 140);
+  vendedor.Place(rows, 110, 260, 34).Row(dtpinicio, 140).Row(dtpfin, 140).Row(cbStatus, 160);
+  numeros.Place(rows);
   OfferStatus(cbStatus);
   UniPanel1.SetBounds(0, 420, 1000, 56);
   UniButton1.SetBounds(10, 10, 110, 32);
@@ -53,8 +49,13 @@ Tfframefiltrodev::Tfframefiltrodev(ui::Control* parent, std::string instanceName
 Tfframefiltrodev::Filtro Tfframefiltrodev::Value() const {
   Filtro f;
   // Numbers first: a refused one leaves the list as it was.
-  if (!IsBlank(editnumero.Text())) f.devolucion = editnumero.DigitsNumber("No. devolución");
-  if (!IsBlank(editfactura.Text())) f.factura = editfactura.DigitsNumber("No. de factura");
+  auto numero = [this](const char* box) -> std::optional<int64_t> {
+    const ui::Captioned<ui::Edit>& e = numeros[box];
+    if (IsBlank(e.Text())) return std::nullopt;
+    return e.DigitsNumber(e.label.Caption());
+  };
+  f.devolucion = numero("editnumero");
+  f.factura = numero("editfactura");
   f.lugar = lugares.Value();
   f.politica = lugares.policy();
   f.tipoDocumento = dbltipodocmto.KeyValue();

@@ -13,6 +13,7 @@
 #include "platform/db/query.h"
 #include "platform/db/rowwindow.h"
 #include "platform/ui/captioned.h"
+#include "platform/ui/fieldtable.h"
 #include "platform/ui/ui.h"
 #include "platform/util/datetime.h"
 
@@ -37,8 +38,9 @@ class Tfframefiltrodev : public core::Tfframefiltrodocumentos {
   ui::Captioned<ui::DateEdit> dtpinicio{&pnlfiltro, "dtpinicio", "lblinicio", "Desde fecha"};
   ui::Captioned<ui::DateEdit> dtpfin{&pnlfiltro, "dtpfin", "lblfin", "Hasta fecha"};
   ui::Captioned<ui::ComboBox> cbStatus{&pnlfiltro, "cbStatus", "lblstatus", "Status"};
-  ui::Captioned<ui::Edit> editnumero{&pnlfiltro, "editnumero", "lblnumero", "No. devolución"};
-  ui::Captioned<ui::Edit> editfactura{&pnlfiltro, "editfactura", "lblfactura", "No. de factura"};
+  // The return's number and its invoice's, digits only.
+  ui::FieldTable<ui::Captioned<ui::Edit>> numeros{
+      &pnlfiltro, {{"editnumero", "", "No. devolución", 140}, {"editfactura", "", "No. de factura", 140}}};
   core::Tfframeconsultageneral fracliente{&pnlfiltro, "fracliente"};
   core::Tfframeconsultageneral fravendedor{&pnlfiltro, "fravendedor"};
 

@@ -173,12 +173,16 @@ void Tfframefiltrofac::buscar() {
   // What the user typed is checked before the lists shown are replaced.
   const Filtro& f = Check();
   const Estado estado = f.estado;
-  qryfacturas.Close();
-  qryfacturas.SQL.Clear();
-  qryfacturas.ClearParams();
-  qryfacturas.SQL.Add("select * from viewfacturas");
-  qryfacturas.SQL.Add("where fac_fecha between :dfecha and :hfecha");
-  AddChoices(qryfacturas, f, Documentos::Facturas);
+  // Each list is read again from its view, over the dates and choices typed.
+  auto leer = [&f](db::Query& q, const std::string& vista, const std::string& fecha, Documentos documentos) {
+    q.Close();
+    q.SQL.Clear();
+    q.ClearParams();
+    q.SQL.Add("select * from " + vista);
+    q.SQL.Add("where " + fecha + " between :dfecha and :hfecha");
+    AddChoices(q, f, documentos);
+  };
+  leer(qryfacturas, "viewfacturas", "fac_fecha", Documentos::Facturas);
   // Annulled and null invoices show only when asked for.
   qryfacturas.SQL.Add(EstadoLine(estado, "fac_estado"));
   std::string orden = "cia_codigo,";
@@ -189,12 +193,7 @@ void Tfframefiltrofac::buscar() {
   db::OpenOrdered(qryfacturas, ventana, orden);
 
   if (aReporte != "ventas") return;
-  qrydevoluciones.Close();
-  qrydevoluciones.SQL.Clear();
-  qrydevoluciones.ClearParams();
-  qrydevoluciones.SQL.Add("select * from viewdevoluciones_ventas");
-  qrydevoluciones.SQL.Add("where dev_fecha between :dfecha and :hfecha");
-  AddChoices(qrydevoluciones, f, Documentos::Devoluciones);
+  leer(qrydevoluciones, "viewdevoluciones_ventas", "dev_fecha", Documentos::Devoluciones);
   if (estado == Pendientes)
     qrydevoluciones.SQL.Add("and dev_estado = 'P'");
   else if (estado == Autorizadas)

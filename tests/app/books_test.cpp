@@ -135,8 +135,8 @@ class Month {
   double Perpetual(int64_t numero) {
     auto& f = Open<reports::Tfcomparativofisicoperpetuo>();
     d_.Type(f.editalm_codigo, "01");
-    d_.Type(f.editdesde, std::to_string(numero));
-    d_.Type(f.edithasta, std::to_string(numero));
+    d_.Type(f.conteo["editdesde"], std::to_string(numero));
+    d_.Type(f.conteo["edithasta"], std::to_string(numero));
     d_.Check(f.cbitbis, false);
     d_.Check(f.chkconteo, false);
     d_.Click(f.UniButton1);
@@ -358,7 +358,7 @@ double InquirySummaries(Month& mo) {
   const int rows = f.qrybalancecompania.Active() ? f.listaclientes.Count() : 0;
   for (int i = 0; i < rows; ++i) {
     mo.d_.ChooseRow(f.gridclientes, i);
-    const auto shown = util::ParseAmount(f.editbalancesinmora.Text());
+    const auto shown = util::ParseAmount(f.resumen["editbalancesinmora"].Text());
     if (!shown) return std::nan("");
     out += *shown;
   }

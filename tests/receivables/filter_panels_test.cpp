@@ -171,7 +171,7 @@ const Panel kPanels[] = {
      "\"Número trs\" debe ser un número de solo dígitos."},
     {"devoluciones", "V1", [](UiDriver& d) { return Of(Opened<sales::Tfframefiltrodev>(d)); },
      [](UiDriver& d) {
-       d.Run([&] { d.Form<Host<sales::Tfframefiltrodev>>().frame.editfactura.SetText("12a"); });
+       d.Run([&] { d.Form<Host<sales::Tfframefiltrodev>>().frame.numeros["editfactura"].SetText("12a"); });
      },
      "\"No. de factura\" debe ser un número de solo dígitos."},
     {"recibos por cobrador", "K1",

@@ -281,7 +281,7 @@ TEST_F(ReceiptsFormTest, TheNotesTabIsTheReceiptCustomers) {
     shown += notas.FieldByName("ncl_comentario").AsString() + " ";
   EXPECT_EQ(shown, "segunda primera ");
   d.Click(f.framenotas.framenavegador.btnnuevo);
-  d.Type(f.framenotas.dbeditncl_comentario, "llamar el lunes");
+  d.Type(f.framenotas.nota["dbeditncl_comentario"], "llamar el lunes");
   d.Click(f.framenotas.framenavegador.btnguardar);
   EXPECT_EQ(Q("select ncl_codigo || '|' || cia_codigo || '|' || clt_codigo || '|' || usr_codigo || '|' || "
               "ncl_estado from nota_cliente where ncl_comentario = 'llamar el lunes'"),
@@ -305,7 +305,7 @@ TEST_F(ReceiptsFormTest, TheNotesTabDisablesTheButtonsWithoutAnAction) {
   EXPECT_EQ(shown(), "110000111");
   d.Click(nav.btnnuevo);
   EXPECT_EQ(shown(), "001000111");
-  d.Type(notas.dbeditncl_comentario, "llamar el lunes");
+  d.Type(notas.nota["dbeditncl_comentario"], "llamar el lunes");
   d.Click(nav.btnguardar);
   EXPECT_EQ(shown(), "110000111");
   d.Click(nav.btneditar);

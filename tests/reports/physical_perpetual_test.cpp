@@ -148,8 +148,8 @@ class PhysicalPerpetualFormTest : public PhysicalPerpetualTest {
   PhysicalPerpetualFormTest() {
     f_ = &d_.Open<Tfcomparativofisicoperpetuo>();
     d_.Type(f_->editalm_codigo, "01");
-    d_.Type(f_->editdesde, "1");
-    d_.Type(f_->edithasta, "1");
+    d_.Type(f_->conteo["editdesde"], "1");
+    d_.Type(f_->conteo["edithasta"], "1");
   }
   Lines Articles() {
     Lines out;
@@ -305,11 +305,11 @@ TEST_F(PhysicalPerpetualFormTest, TheTakeChosenIsTheQuantityCountedAndCompared) 
        "update conteo_fisico set con_toma = 2;"
        "update conteo_fisico_detalle set dco_toma2 = 6 where art_codigo = 'A';"
        "update conteo_fisico_detalle set dco_toma2 = 3 where art_codigo = 'Q';");
-  d_.Type(f_->edittoma, "1");
+  d_.Type(f_->conteo["edittoma"], "1");
   Print();
   EXPECT_EQ(d_.LastMessage(), m().mensajesistema("no hay registros"));
   EXPECT_EQ(Lines1(), 2);
-  d_.Type(f_->edittoma, "2");
+  d_.Type(f_->conteo["edittoma"], "2");
   const Lines p = Print();
   ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
   EXPECT_EQ(f_->ppReport1->Find("dbtcantidad").field, "dco_toma2");
@@ -334,23 +334,23 @@ TEST_F(PhysicalPerpetualFormTest, TheFiltersAreCheckedBeforeAnythingIsRead) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "'" << c.alm << "' " << c.toma);
     d_.Type(f_->editalm_codigo, c.alm);
-    d_.Type(f_->edittoma, c.toma);
+    d_.Type(f_->conteo["edittoma"], c.toma);
     EXPECT_TRUE(Print().empty());
     EXPECT_EQ(d_.LastMessage(), m().mensajesistema(c.message));
-    EXPECT_EQ(f_->edittoma.Text(), c.tomaAfter);
+    EXPECT_EQ(f_->conteo["edittoma"].Text(), c.tomaAfter);
     EXPECT_FALSE(f_->ppReport1);
     EXPECT_EQ(Lines1(), 2);
   }
   // A blank take is the first; the count is completed at it.
   d_.Type(f_->editalm_codigo, "01");
-  d_.Type(f_->edittoma, "");
+  d_.Type(f_->conteo["edittoma"], "");
   d_.Check(f_->chkconteo, false);
   Print();
-  EXPECT_EQ(f_->edittoma.Text(), "1");
+  EXPECT_EQ(f_->conteo["edittoma"].Text(), "1");
   EXPECT_EQ(Articles(), (Lines{"A", "B", "Q", "X"}));
   // The start range finds no count.
-  d_.Type(f_->editdesde, "0");
-  d_.Type(f_->edithasta, "0");
+  d_.Type(f_->conteo["editdesde"], "0");
+  d_.Type(f_->conteo["edithasta"], "0");
   Print();
   EXPECT_EQ(d_.LastMessage(), m().mensajesistema("no hay registros"));
 }
@@ -371,8 +371,8 @@ TEST_F(PhysicalPerpetualFormTest, AWarehouseCodeWithAQuoteIsReadAndCompletedLite
   d_.Type(f_->editalm_codigo, "Q'1");
   d_.Leave();
   EXPECT_EQ(f_->editalmacen.Text(), "Comillas");
-  d_.Type(f_->editdesde, "5");
-  d_.Type(f_->edithasta, "5");
+  d_.Type(f_->conteo["editdesde"], "5");
+  d_.Type(f_->conteo["edithasta"], "5");
   d_.Check(f_->chkconteo, false);
   Print();
   ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
@@ -422,8 +422,8 @@ class DemoCountTest : public coretest::CoreTest {
     m().gsFieldCosto = "ara_costo_promedio";
     f_ = &d_.Open<Tfcomparativofisicoperpetuo>();
     d_.Type(f_->editalm_codigo, "01");
-    d_.Type(f_->editdesde, "1");
-    d_.Type(f_->edithasta, "1");
+    d_.Type(f_->conteo["editdesde"], "1");
+    d_.Type(f_->conteo["edithasta"], "1");
     d_.Check(f_->cbitbis, false);
   }
   Lines Print() {

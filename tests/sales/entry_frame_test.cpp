@@ -241,10 +241,10 @@ TEST_F(EntryFrameTest, AnArticleNeedsTheHeaderAndMustExist) {
   Article(d2, ready, "SRV");
   EXPECT_TRUE(d2.Messages().empty()) << d2.LastMessage();
   EXPECT_EQ(ready.editart_descripcion.Text(), "Instalacion I-1");
-  EXPECT_EQ(ready.editprecio.Text(), "50.00");
-  EXPECT_EQ(ready.editprecio.Hint(), "50.00");
-  EXPECT_TRUE(ready.editprecio.ReadOnly());  // its price may not be changed
-  EXPECT_EQ(ready.dblunm.Text(), "UND");
+  EXPECT_EQ(ready.linea["editprecio"].Text(), "50.00");
+  EXPECT_EQ(ready.linea["editprecio"].Hint(), "50.00");
+  EXPECT_TRUE(ready.linea["editprecio"].ReadOnly());  // its price may not be changed
+  EXPECT_EQ(ready.linea["dblunm"].Text(), "UND");
   EXPECT_FALSE(ready.bArtCtrlExistencia);
 }
 
@@ -273,12 +273,12 @@ TEST_F(EntryFrameTest, PriceAndDiscountStayWithinTheArticleLimits) {
     auto& fr = ReadyForLine(d, c.clt, c.tdo);
     Article(d, fr, "TAL");
     ASSERT_TRUE(d.Messages().empty()) << d.LastMessage();
-    d.Type(fr.editpdescto, c.descuento);
-    d.Type(fr.editprecio, c.precio);
+    d.Type(fr.linea["editpdescto"], c.descuento);
+    d.Type(fr.linea["editprecio"], c.precio);
     d.Leave();
     EXPECT_EQ(d.MessageTexts(), c.messages);
-    EXPECT_EQ(fr.editprecio.Text(), c.leftPrecio);
-    EXPECT_EQ(fr.editpdescto.Text(), c.leftDescuento);
+    EXPECT_EQ(fr.linea["editprecio"].Text(), c.leftPrecio);
+    EXPECT_EQ(fr.linea["editpdescto"].Text(), c.leftDescuento);
   }
 }
 
@@ -304,10 +304,10 @@ TEST_F(EntryFrameTest, QuantityBeyondStockIsRefusedWhenThePointOfSaleControlsIt)
     Article(d, fr, c.art);
     ASSERT_TRUE(d.Messages().empty()) << d.LastMessage();
     m().gbCEPOS = c.sessionFlag;
-    d.Type(fr.editdti_cantidad, c.cantidad);
+    d.Type(fr.linea["editdti_cantidad"], c.cantidad);
     d.Leave();
     EXPECT_EQ(d.MessageTexts(), c.messages);
-    EXPECT_EQ(fr.editdti_cantidad.Text(), c.left);
+    EXPECT_EQ(fr.linea["editdti_cantidad"].Text(), c.left);
   }
 }
 

@@ -173,15 +173,15 @@ TEST_F(ReturnMonitorTest, TheFilterTakesOnlyDigitsForNumbersAndFiltersByThem) {
     d_.Run([&] { fr.qrydevoluciones.Close(); });
     // A search with rows moves to the list: back to the filter.
     d_.Choose(f.UniPageControl1, 0);
-    d_.Type(fr.editnumero, c.numero);
-    d_.Type(fr.editfactura, c.factura);
+    d_.Type(fr.numeros["editnumero"], c.numero);
+    d_.Type(fr.numeros["editfactura"], c.factura);
     d_.Click(fr.UniButton1);
     EXPECT_EQ(d_.LastMessage(), c.message);
     EXPECT_EQ(Listed(f), c.listed);
   }
   // "Nulos" lists the annulled one only.
-  d_.Type(fr.editnumero, "");
-  d_.Type(fr.editfactura, "");
+  d_.Type(fr.numeros["editnumero"], "");
+  d_.Type(fr.numeros["editfactura"], "");
   d_.Choose(f.UniPageControl1, 0);
   d_.Run([&] { fr.cbStatus.SetItemIndex(sales::Tfframefiltrodev::Nulos); });
   d_.Click(fr.UniButton1);

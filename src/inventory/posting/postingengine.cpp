@@ -63,6 +63,8 @@ std::string SameArticle(const db::Connection& conn, const std::string& cia, cons
          " and " + db::FoldedEquals(conn, "a.art_codigo", art);
 }
 
+struct GeneratedHeader;
+
 constexpr const char* kKeyWhere =
     " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo"
     " and tri_codigo = :tri_codigo";
@@ -114,6 +116,11 @@ class Posting {
   void Revaluation(const Line& l);
   void DestinationEntry();
   void DivisionExit();
+  // The header of a document of the entry type the posting generates at
+  // (loc, alm), numbered next there and referring to the document posted;
+  // the caller states its amounts and status.
+  GeneratedHeader Generated(const std::string& loc, const std::string& alm, std::string concepto);
+  void InsertGenerated(const GeneratedHeader& g);
   void CopyAccounting(const std::string& loc, const std::string& tdo, long long tri, double t);
   long long NextNumber(const std::string& loc, const std::string& tdo);
   // A statement run once per line, prepared once per posting.
@@ -622,6 +629,14 @@ struct GeneratedHeader {
   db::Value bruto, descuento, itbis, neto;
 };
 
+// Binds the generated document's key to :cia, :loc, :tdo and :tri.
+void BindKey(Query& q, const std::string& cia, const GeneratedHeader& g) {
+  q.ParamByName("cia").SetAsString(cia);
+  q.ParamByName("loc").SetAsString(g.loc);
+  q.ParamByName("tdo").SetAsString(g.tdo);
+  q.ParamByName("tri").SetAsInteger(g.tri);
+}
+
 void InsertHeader(db::Connection& conn, const std::string& cia, const GeneratedHeader& g, const DateTime& hoy,
                   const std::string& hora, const std::string& mon, const std::string& tdoEntrada) {
   Query q(&conn);
@@ -631,10 +646,7 @@ void InsertHeader(db::Connection& conn, const std::string& cia, const GeneratedH
   tri_estado)
 values (:cia, :loc, :tdo, :tri, :hoy, :ref, :concepto, :alm, :entrada, :bruto, :descuento, :itbis, :neto,
   :hoy, :hora, :mon, 1, :tipo, :autorizada, :estado))sql");
-  q.ParamByName("cia").SetAsString(cia);
-  q.ParamByName("loc").SetAsString(g.loc);
-  q.ParamByName("tdo").SetAsString(g.tdo);
-  q.ParamByName("tri").SetAsInteger(g.tri);
+  BindKey(q, cia, g);
   q.ParamByName("hoy").SetAsDateTime(hoy);
   q.ParamByName("ref").SetAsString(g.referencia);
   q.ParamByName("concepto").SetAsString(g.concepto);
@@ -658,26 +670,36 @@ values (:cia, :loc, :tdo, :tri, :hoy, :ref, :concepto, :alm, :entrada, :bruto, :
   q.ExecSQL();
 }
 
+GeneratedHeader Posting::Generated(const std::string& loc, const std::string& alm, std::string concepto) {
+  GeneratedHeader g;
+  g.loc = loc;
+  g.tdo = h_.tdoEntrada;
+  g.tri = NextNumber(loc, h_.tdoEntrada);
+  g.alm = alm;
+  g.referencia = key_.tdo + "-" + std::to_string(key_.numero);
+  g.concepto = std::move(concepto);
+  return g;
+}
+
+void Posting::InsertGenerated(const GeneratedHeader& g) {
+  InsertHeader(conn_, key_.cia, g, today_, core::detail::FormatHora(now_), m_.gs_mon_codigo, h_.tdoEntrada);
+}
+
 void Posting::DestinationEntry() {
   const bool reval = h_.triTipo == "REEVALUACION";
   if (IsBlank(h_.tdoEntrada)) {
     Problem("TDO para la entrada no es válido.");
     return;
   }
-  GeneratedHeader g;
-  g.loc = h_.locDestino;
-  g.tdo = h_.tdoEntrada;
-  g.tri = NextNumber(h_.locDestino, h_.tdoEntrada);
-  g.alm = h_.almDestino;
-  g.referencia = key_.tdo + "-" + std::to_string(key_.numero);
-  g.concepto = "Enviada desde el almacén (" + h_.almCodigo + ") " + h_.almDescripcion;
+  GeneratedHeader g = Generated(h_.locDestino, h_.almDestino,
+                                "Enviada desde el almacén (" + h_.almCodigo + ") " + h_.almDescripcion);
   g.triTipo = h_.triTipo;
   g.estado = "P";
   g.bruto = reval ? db::Value(total_) : h_.costoBruto;
   g.descuento = reval ? db::Value(0.0) : h_.totalDescuento;
   g.itbis = reval ? db::Value(0.0) : h_.itbisValue;
   g.neto = reval ? db::Value(total_) : h_.netoValue;
-  InsertHeader(conn_, key_.cia, g, today_, core::detail::FormatHora(now_), m_.gs_mon_codigo, h_.tdoEntrada);
+  InsertGenerated(g);
 
   // The lines carry their unit, so the destination receives what the source
   // gave. The database copies them: they are the source's lines as stored,
@@ -697,10 +719,7 @@ select :cia, :loc, :tdo, :tri, dti_item, :hoy, :alm, coalesce(tpi_codigo, ''), c
   lines.SQL.Add("  dti_costo_unitario_nuevo, art_precio_sugerido, 'P'");
   lines.SQL.Add(std::string("  from transacciones_inv_detalle") + kKeyWhere);
   core::Bind(lines, key_);
-  lines.ParamByName("cia").SetAsString(key_.cia);
-  lines.ParamByName("loc").SetAsString(g.loc);
-  lines.ParamByName("tdo").SetAsString(g.tdo);
-  lines.ParamByName("tri").SetAsInteger(g.tri);
+  BindKey(lines, key_.cia, g);
   lines.ParamByName("hoy").SetAsDateTime(today_);
   lines.ParamByName("alm").SetAsString(h_.almDestino);
   lines.ExecSQL();
@@ -720,28 +739,19 @@ void Posting::DivisionExit() {
   const double t = sessionColumn_ == CostColumn::Ultimo     ? row->ultimoCosto
                    : sessionColumn_ == CostColumn::Estandar ? row->costoEstandar
                                                             : row->costoPromedio;
-  GeneratedHeader g;
-  g.loc = key_.loc;
-  g.tdo = h_.tdoEntrada;
-  g.tri = NextNumber(key_.loc, h_.tdoEntrada);
-  g.alm = h_.almCodigo;
-  g.referencia = key_.tdo + "-" + std::to_string(key_.numero);
-  g.concepto = "Salida por division en componentes";
+  GeneratedHeader g = Generated(key_.loc, h_.almCodigo, "Salida por division en componentes");
   g.estado = "A";
   g.autorizada = "S";
   g.bruto = g.neto = db::Value(t);
   g.descuento = g.itbis = db::Value(0.0);
-  InsertHeader(conn_, key_.cia, g, today_, core::detail::FormatHora(now_), m_.gs_mon_codigo, h_.tdoEntrada);
+  InsertGenerated(g);
   Query lq(&conn_);
   lq.SQL.Add(
       R"sql(insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item,
   dti_fecha, alm_codigo, tpi_codigo, dti_cantidad, art_codigo, dti_costo_unitario, dti_costo_total,
   dti_costo_neto, dti_monto_descuento, dti_monto_itbis, dti_estado)
 values (:cia, :loc, :tdo, :tri, 1, :fecha, :alm, :tpi, 1, :art, :t, :t, :t, 0, 0, 'A'))sql");
-  lq.ParamByName("cia").SetAsString(key_.cia);
-  lq.ParamByName("loc").SetAsString(g.loc);
-  lq.ParamByName("tdo").SetAsString(g.tdo);
-  lq.ParamByName("tri").SetAsInteger(g.tri);
+  BindKey(lq, key_.cia, g);
   lq.ParamByName("fecha").SetAsDateTime(h_.fecha);
   lq.ParamByName("alm").SetAsString(h_.almCodigo);
   lq.ParamByName("tpi").SetAsString(m_.gs_tpi_codigo);

@@ -115,21 +115,16 @@ Tfconteofisico::Tfconteofisico()
   cbtipo.SetItems({"Selectivo", "Total"});
   cbtoma.SetItems({"1", "2", "3"});
   ui::Layout right({.left = 380, .top = 8, .labelWidth = 90, .controlWidth = 255, .rowGap = 4});
-  right.Row(cbtoma, 60)
-      .Beside(cbsumarexistencia, 150, 24)
-      .Row(dbllinea)
-      .Row(dblsublinea)
-      .Row(dblmarca, 140)
-      .Beside(cblector, 105, 24);
+  right.Row(cbtoma, 60).Beside(cbsumarexistencia, 150, 24);
+  filtros.Place(right);
+  right.Beside(cblector, 105, 24);
 
-  const std::pair<ui::DBLookupComboBox*, db::Query*> lists[] = {
-      {&dbllinea, &qrylineas}, {&dblsublinea, &qrysublineas}, {&dblmarca, &qrymarcas}};
-  const char* keys[] = {"lin_codigo", "sbl_codigo", "mar_codigo"};
+  db::Query* lists[] = {&qrylineas, &qrysublineas, &qrymarcas};
   const char* names[] = {"lin_descripcion", "sbl_descripcion", "mar_descripcion"};
-  for (int i = 0; i < 3; ++i) {
-    lists[i].first->SetListSource(lists[i].second);
-    lists[i].first->SetKeyField(keys[i]);
-    lists[i].first->SetListField(names[i]);
+  for (std::size_t i = 0; i < filtros.size(); ++i) {
+    filtros.box(i).SetListSource(lists[i]);
+    filtros.box(i).SetKeyField(filtros.field(i).column);
+    filtros.box(i).SetListField(names[i]);
   }
   qrylineas.SQL.Add(
       "select lin_codigo, lin_descripcion from lineas where cia_codigo = :cia order by lin_descripcion");
@@ -169,7 +164,7 @@ Tfconteofisico::Tfconteofisico()
     action = ui::CloseAction::Hide;
   };
   cbtipo.OnChange = ui::Bind(this, &Tfconteofisico::cbtipoChange);
-  dbllinea.OnChange = ui::Bind(this, &Tfconteofisico::dbllineaChange);
+  filtros["dbllinea"].OnChange = ui::Bind(this, &Tfconteofisico::dbllineaChange);
   editart_codigo.OnExit = ui::Bind(this, &Tfconteofisico::editart_codigoExitConteo);
   editdti_cantidad.OnExit = ui::Bind(this, &Tfconteofisico::editdti_cantidadExitConteo);
   // Nothing found on the shelf is a count of 0; a negative count is none.
@@ -213,9 +208,9 @@ void Tfconteofisico::HeaderColumns(ColumnValues& columns) {
   c.toma = Toma();
   c.total = cbtipo.ItemIndex() == 1;
   c.sumarExistencia = cbsumarexistencia.Checked();
-  c.linCodigo = dbllinea.KeyValue();
-  c.sblCodigo = dblsublinea.KeyValue();
-  c.marCodigo = dblmarca.KeyValue();
+  c.linCodigo = filtros["dbllinea"].KeyValue();
+  c.sblCodigo = filtros["dblsublinea"].KeyValue();
+  c.marCodigo = filtros["dblmarca"].KeyValue();
   columns = HeaderOf(c);
 }
 
@@ -233,10 +228,10 @@ void Tfconteofisico::ShowLoaded(const LoadedDocument& doc) {
   cbtipo.SetItemIndex(total ? 1 : 0);
   ShowFilters(!total);
   if (total) return;
-  dbllinea.SetKeyValue(Column(h, "lin_codigo"));
+  filtros["dbllinea"].SetKeyValue(Column(h, "lin_codigo"));
   dbllineaChange();
-  dblsublinea.SetKeyValue(Column(h, "sbl_codigo"));
-  dblmarca.SetKeyValue(Column(h, "mar_codigo"));
+  filtros["dblsublinea"].SetKeyValue(Column(h, "sbl_codigo"));
+  filtros["dblmarca"].SetKeyValue(Column(h, "mar_codigo"));
   cbsumarexistencia.SetChecked(Column(h, "con_sumar_existencia") == "S");
 }
 
@@ -247,12 +242,11 @@ int Tfconteofisico::Toma() {
 
 void Tfconteofisico::ShowFilters(bool selectivo) {
   if (!selectivo) {
-    for (ui::DBLookupComboBox* c : {&dbllinea, &dblsublinea, &dblmarca}) c->SetKeyValue("");
+    filtros.ForEach([](ui::DBLookupComboBox& c) { c.SetKeyValue(""); });
     cbsumarexistencia.SetChecked(false);
   }
-  for (ui::Control* c :
-       std::initializer_list<ui::Control*>{&dbllinea, &dblsublinea, &dblmarca, &cbsumarexistencia})
-    c->SetEnabled(selectivo);
+  filtros.ForEach([selectivo](ui::DBLookupComboBox& c) { c.SetEnabled(selectivo); });
+  cbsumarexistencia.SetEnabled(selectivo);
 }
 
 void Tfconteofisico::cbtipoChange() { ShowFilters(cbtipo.ItemIndex() != 1); }
@@ -261,9 +255,9 @@ void Tfconteofisico::dbllineaChange() {
   core::TUniMainModule& m = core::UniMainModule();
   qrysublineas.Close();
   qrysublineas.ParamByName("cia").SetAsString(m.gs_cia_codigo);
-  qrysublineas.ParamByName("lin").SetAsString(dbllinea.KeyValue());
+  qrysublineas.ParamByName("lin").SetAsString(filtros["dbllinea"].KeyValue());
   qrysublineas.Open();
-  dblsublinea.SetKeyValue("");
+  filtros["dblsublinea"].SetKeyValue("");
 }
 
 void Tfconteofisico::NuevoConteo() {

@@ -9,6 +9,7 @@
 
 #include "inventory/documents/documentform.h"
 #include "inventory/posting/physicalcount.h"
+#include "platform/ui/fieldtable.h"
 
 namespace balemo::inventory {
 
@@ -18,9 +19,12 @@ class Tfconteofisico : public TDocumentForm {
 
   ui::Captioned<ui::ComboBox> cbtipo{this, "cbtipo", "lbltipoconteo", "Tipo"};
   ui::Captioned<ui::ComboBox> cbtoma{this, "cbtoma", "lbltoma", "Toma"};
-  ui::Captioned<ui::DBLookupComboBox> dbllinea{this, "dbllinea", "lbllinea", "Línea"};
-  ui::Captioned<ui::DBLookupComboBox> dblsublinea{this, "dblsublinea", "lblsublinea", "Sub-línea"};
-  ui::Captioned<ui::DBLookupComboBox> dblmarca{this, "dblmarca", "lblmarca", "Marca"};
+  // What a selective count takes: the line, sub-line and brand chosen, each
+  // box keeping its list's code.
+  ui::FieldTable<ui::Captioned<ui::DBLookupComboBox>> filtros{this,
+                                                              {{"dbllinea", "lin_codigo", "Línea", 0},
+                                                               {"dblsublinea", "sbl_codigo", "Sub-línea", 0},
+                                                               {"dblmarca", "mar_codigo", "Marca", 140}}};
   ui::CheckBox cbsumarexistencia{this, "cbsumarexistencia", "Sumar existencia"};
   ui::CheckBox cblector{this, "cblector", "Usar lector"};
 

@@ -197,10 +197,21 @@ std::string Tfdesembolsosotrosingresos::Money(double v) const {
   return util::FormatFloat(IsBlank(mm().gsFormat) ? "#,0.00" : mm().gsFormat, v);
 }
 
+void Tfdesembolsosotrosingresos::ShowToday() {
+  const DateTime hoy = mm().ServerToday();
+  editdec_fecha.SetDate(hoy.Year(), hoy.Month(), hoy.Day());
+}
+
+void Tfdesembolsosotrosingresos::StartOver() {
+  editdec_codigo.SetText("");
+  ShowStatus(0);
+  ShowToday();
+}
+
 void Tfdesembolsosotrosingresos::UniFormCreate() {
   core::TUniMainModule& m = mm();
   aLocalidadFiscal = m.gbLocalidadFiscal;
-  editdec_fecha.SetDate(m.ServerToday().Year(), m.ServerToday().Month(), m.ServerToday().Day());
+  ShowToday();
   for (ui::Edit* e : {&editsubtotal, &editItbis, &editotrosImpuestos}) e->SetText("0.00");
   OpenLocations("", "");
   m.Openquery(m.qryconceptosdesembolsos, "", m.gs_cia_codigo);
@@ -249,10 +260,7 @@ void Tfdesembolsosotrosingresos::OpenLocations(const std::string& div, const std
 }
 
 void Tfdesembolsosotrosingresos::dbltipoChange() {
-  core::TUniMainModule& m = mm();
-  editdec_codigo.SetText("");
-  ShowStatus(0);
-  editdec_fecha.SetDate(m.ServerToday().Year(), m.ServerToday().Month(), m.ServerToday().Day());
+  StartOver();
   editdec_ncf.SetText("");
   ncfCodigo_ = IsBlank(dbltipo.KeyValue()) || qrytipos.IsEmpty()
                    ? ""
@@ -262,20 +270,13 @@ void Tfdesembolsosotrosingresos::dbltipoChange() {
 
 void Tfdesembolsosotrosingresos::dbllocalidadChange() {
   core::TUniMainModule& m = mm();
-  editdec_codigo.SetText("");
-  ShowStatus(0);
-  editdec_fecha.SetDate(m.ServerToday().Year(), m.ServerToday().Month(), m.ServerToday().Day());
+  StartOver();
   editdec_ncf.SetText("");
   aLocalidadFiscal = IsBlank(dbllocalidad.KeyValue()) ||
                      core::LocationIsFiscal(m.dbConnection, m.gs_cia_codigo, dbllocalidad.KeyValue());
 }
 
-void Tfdesembolsosotrosingresos::editcaj_codigoChange() {
-  core::TUniMainModule& m = mm();
-  editdec_codigo.SetText("");
-  ShowStatus(0);
-  editdec_fecha.SetDate(m.ServerToday().Year(), m.ServerToday().Month(), m.ServerToday().Day());
-}
+void Tfdesembolsosotrosingresos::editcaj_codigoChange() { StartOver(); }
 
 void Tfdesembolsosotrosingresos::editcaj_codigoExit() {
   core::TUniMainModule& m = mm();
@@ -311,9 +312,8 @@ void Tfdesembolsosotrosingresos::dblconceptoChange() {
 }
 
 void Tfdesembolsosotrosingresos::editdec_codigoExit() {
-  core::TUniMainModule& m = mm();
   if (IsBlank(editdec_codigo.Text())) {
-    editdec_fecha.SetDate(m.ServerToday().Year(), m.ServerToday().Month(), m.ServerToday().Day());
+    ShowToday();
     editdec_ncf.SetText("");
     btngrabar.SetEnabled(true);
     ShowStatus(0);
@@ -544,7 +544,7 @@ void Tfdesembolsosotrosingresos::btnnuevoClick() {
   ForgetItbisIncluded();
   ShowStatus(0);
   btngrabar.SetEnabled(true);
-  editdec_fecha.SetDate(mm().ServerToday().Year(), mm().ServerToday().Month(), mm().ServerToday().Day());
+  ShowToday();
   ShowLines({AccountLine{}});
   editcaj_codigo.SetText(caja);
   editcaj_codigoExit();

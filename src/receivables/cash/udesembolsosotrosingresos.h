@@ -133,6 +133,10 @@ class Tfdesembolsosotrosingresos : public ui::Form {
   std::string Money(double v) const;
   // The status letter kept for the save and its word under the number.
   void ShowStatus(char estado);
+  // The document's date box at the server's today.
+  void ShowToday();
+  // Another type, location or box: no number, pending, dated today.
+  void StartOver();
   // A header amount as typed, refused at its box with the save's words.
   double Amount(const ui::Edit& box, const char* field) const;
 

@@ -44,14 +44,11 @@ Tfconsultacuentasporcobrar::Tfconsultacuentasporcobrar()
       .Beside(editcliente, 260)
       .Row(editcedula, 160)
       .Row(dblcobrador)
-      .NextColumn()
-      .Row(editfactura, 120)
-      .Row(editcuota, 120)
-      .Row(dtpdesde, 140)
-      .Row(dtphasta, 140)
-      .Row(editdesdedias, 80)
-      .Row(edithastadias, 80)
-      .NextColumn()
+      .NextColumn();
+  documento.Place(rows);
+  rows.Row(dtpdesde, 140).Row(dtphasta, 140);
+  dias.Place(rows);
+  rows.NextColumn()
       .Row(dblgrupo, 200)
       .Row(chksinpago, 200)
       .Row(chkseguimiento, 200)
@@ -110,22 +107,11 @@ Tfconsultacuentasporcobrar::Tfconsultacuentasporcobrar()
   gridnotas.AddColumn("ncl_comentario", "Descripción de la nota", 220);
   gridnotas.AddColumn("ncl_fecha_relacion", "Fecha compromiso", 110);
   btnvernota.SetBounds(4, 208, 110, 30);
-  ui::Layout resumen(
+  ui::Layout filas(
       {.left = 4, .top = 244, .labelWidth = 170, .controlWidth = 140, .rowHeight = 24, .rowGap = 4});
-  resumen.Line(lblresumen, 300, 22);
-  for (auto [label, edit] : {std::pair{&editbalanceactual.label, &editbalanceactual},
-                             {&editmontonovencido.label, &editmontonovencido},
-                             {&editmontovencido.label, &editmontovencido},
-                             {&editbalancesinmora.label, &editbalancesinmora},
-                             {&editmora.label, &editmora},
-                             {&editmontoapagar.label, &editmontoapagar},
-                             {&editcuotaspendientes.label, &editcuotaspendientes},
-                             {&editcuotasnovencidas.label, &editcuotasnovencidas},
-                             {&editcuotasvencidas.label, &editcuotasvencidas},
-                             {&editdiasatraso.label, &editdiasatraso}}) {
-    resumen.Row(*label, *edit);
-    edit->SetReadOnly(true);
-  }
+  filas.Line(lblresumen, 300, 22);
+  resumen.Place(filas);
+  resumen.ForEach([](ui::Edit& e) { e.SetReadOnly(true); });
   lblresumen.SetFontBold(true);
 
   framenotas.SetBounds(0, 254, 800, 420);
@@ -164,7 +150,7 @@ void Tfconsultacuentasporcobrar::UniFormCreate() {
 
 void Tfconsultacuentasporcobrar::UniFormActivate() {
   core::TUniMainModule& m = mm();
-  if (m.gi_trs_numero > 0) editfactura.SetText(std::to_string(m.gi_trs_numero));
+  if (m.gi_trs_numero > 0) documento["editfactura"].SetText(std::to_string(m.gi_trs_numero));
   if (util::IsBlank(m.gs_clt_codigo)) return;
   editcodigocliente.SetText(m.gs_clt_codigo);
   editcliente.SetText(m.buscarSTR("clientes", "clt_codigo", m.gs_clt_codigo, "clt_nombres"));
@@ -223,14 +209,20 @@ FiltroClientes Tfconsultacuentasporcobrar::Filtro() {
   f.cgr = dblgrupo.KeyValue();
   f.clt = util::Trim(editcodigocliente.Text());
   f.cedula = util::Trim(editcedula.Text());
-  if (!util::IsBlank(editfactura.Text())) f.factura = editfactura.DigitsNumber("No. factura");
-  f.cuota = util::Trim(editcuota.Text());
+  f.factura = Factura();
+  f.cuota = util::Trim(documento["editcuota"].Text());
   f.desde = dtpdesde.AsDateTime();
   f.hasta = dtphasta.AsDateTime();
   f.filtrarPorFecha = chkfiltrarfecha.Checked();
   f.balanceCero = chkbalancecero.Checked();
   f.hoy = mm().ServerToday();
   return f;
+}
+
+std::optional<long long> Tfconsultacuentasporcobrar::Factura() const {
+  const ui::Edit& factura = documento["editfactura"];
+  if (util::IsBlank(factura.Text())) return std::nullopt;
+  return factura.DigitsNumber("No. factura");
 }
 
 void Tfconsultacuentasporcobrar::buscar() {
@@ -306,18 +298,14 @@ void Tfconsultacuentasporcobrar::MostrarCliente() {
   framenotas.editcliente.SetText(clt);
   framenotas.editnombrecliente.SetText(nombre);
   framenotas.OpenNota();
-  getresumen();
+  getresumen(cia, clt);
 }
 
-void Tfconsultacuentasporcobrar::getresumen() {
-  db::Query& row = qrybalancecompania;
-  if (!HasRow(row)) return;
+void Tfconsultacuentasporcobrar::getresumen(const std::string& cia, const std::string& clt) {
   core::TUniMainModule& m = mm();
-  const std::string cia = row.FieldByName("cia_codigo").AsString();
-  const std::string clt = row.FieldByName("clt_codigo").AsString();
   const int dias = m.getDiasPromedioPago(clt);
-  Count(editdiasatraso, dias);
-  if (dias != 0 && util::IsBlank(row.FieldByName("ccl_codigo").AsString())) {
+  Count(resumen["editdiasatraso"], dias);
+  if (dias != 0 && util::IsBlank(qrybalancecompania.FieldByName("ccl_codigo").AsString())) {
     try {
       db::Transaction tx(m.dbConnection);
       // Read again inside: a customer classified since the list was read keeps its class.
@@ -342,9 +330,8 @@ void Tfconsultacuentasporcobrar::getresumen() {
                   .cedula = util::Trim(editcedula.Text()),
                   .div = lugares.division.KeyValue(),
                   .loc = lugares.localidad.KeyValue(),
-                  .factura = std::nullopt,
-                  .cuota = util::Trim(editcuota.Text())};
-  if (!util::IsBlank(editfactura.Text())) f.factura = editfactura.DigitsNumber("No. factura");
+                  .factura = Factura(),
+                  .cuota = util::Trim(documento["editcuota"].Text())};
   PrepararResumen(qryresumen, f);
   qryresumen.Open();
   // The charges of the row's company, as its instalments are.
@@ -352,15 +339,15 @@ void Tfconsultacuentasporcobrar::getresumen() {
   bool relacionado = m.gbCltRelacionado;
   const Resumen r = SumarResumen(qryresumen, m.ServerToday(), parametros, relacionado);
   m.gbCltRelacionado = relacionado;
-  Amount(editmontonovencido, r.noVencido);
-  Amount(editmontovencido, r.vencido);
-  Amount(editbalancesinmora, r.BalanceSinMora());
-  Amount(editbalanceactual, r.BalanceActual());
-  Amount(editmora, r.mora);
-  Amount(editmontoapagar, r.MontoAPagar());
-  Count(editcuotasnovencidas, r.cuotasNoVencidas);
-  Count(editcuotasvencidas, r.cuotasVencidas);
-  Count(editcuotaspendientes, r.CuotasPendientes());
+  Amount(resumen["editmontonovencido"], r.noVencido);
+  Amount(resumen["editmontovencido"], r.vencido);
+  Amount(resumen["editbalancesinmora"], r.BalanceSinMora());
+  Amount(resumen["editbalanceactual"], r.BalanceActual());
+  Amount(resumen["editmora"], r.mora);
+  Amount(resumen["editmontoapagar"], r.MontoAPagar());
+  Count(resumen["editcuotasnovencidas"], r.cuotasNoVencidas);
+  Count(resumen["editcuotasvencidas"], r.cuotasVencidas);
+  Count(resumen["editcuotaspendientes"], r.CuotasPendientes());
 }
 
 }  // namespace balemo::receivables

@@ -5,12 +5,14 @@
 // its follow-up notes and a summary of what it owes. Other forms hand a
 // customer over through gs_clt_codigo; the hand-over holds until a search
 // finds nothing.
+#include <optional>
 #include <string>
 
 #include "core/pickers.h"
 #include "core/uframeclientes.h"
 #include "platform/db/query.h"
 #include "platform/db/rowwindow.h"
+#include "platform/ui/fieldtable.h"
 #include "platform/ui/ui.h"
 #include "receivables/credit/customerlist.h"
 #include "receivables/credit/uframecuentasporcobrar.h"
@@ -37,12 +39,13 @@ class Tfconsultacuentasporcobrar : public ui::Form {
   ui::Button btncliente{&pnlfiltro, "btncliente", "..."};
   ui::Edit editcliente{&pnlfiltro, "editcliente"};
   ui::Captioned<ui::Edit> editcedula{&pnlfiltro, "editcedula", "lblcedula", "Cédula"};
-  ui::Captioned<ui::Edit> editfactura{&pnlfiltro, "editfactura", "lblfactura", "No. factura"};
-  ui::Captioned<ui::Edit> editcuota{&pnlfiltro, "editcuota", "lblcuota", "No. Cuota"};
+  // The invoice and its instalment, as typed.
+  ui::FieldTable<ui::Captioned<ui::Edit>> documento{
+      &pnlfiltro, {{"editfactura", "", "No. factura", 120}, {"editcuota", "", "No. Cuota", 120}}};
   ui::Captioned<ui::DateEdit> dtpdesde{&pnlfiltro, "dtpdesde", "lbldesde", "Desde fecha"};
   ui::Captioned<ui::DateEdit> dtphasta{&pnlfiltro, "dtphasta", "lblhasta", "Hasta fecha"};
-  ui::Captioned<ui::Edit> editdesdedias{&pnlfiltro, "editdesdedias", "lbldesdedias", "Desde dias"};
-  ui::Captioned<ui::Edit> edithastadias{&pnlfiltro, "edithastadias", "lblhastadias", "Hasta dias"};
+  ui::FieldTable<ui::Captioned<ui::Edit>> dias{
+      &pnlfiltro, {{"editdesdedias", "", "Desde dias", 80}, {"edithastadias", "", "Hasta dias", 80}}};
   ui::Captioned<ui::DBLookupComboBox> dblcobrador{&pnlfiltro, "dblcobrador", "lblcobrador", "Cobrador"};
   ui::Captioned<ui::DBLookupComboBox> dblgrupo{&pnlfiltro, "dblgrupo", "lblgrupo", "Grupo de cliente"};
   ui::CheckBox chksinpago{&pnlfiltro, "chksinpago", "Clientes sin pago"};
@@ -58,16 +61,19 @@ class Tfconsultacuentasporcobrar : public ui::Form {
   ui::DBGrid gridnotas{&pnlnotas, "gridnotas"};
   ui::Button btnvernota{&pnlnotas, "btnvernota", "Ver nota"};
   ui::Label lblresumen{&pnlnotas, "lblresumen", "Resumen por cliente"};
-  ui::Captioned<ui::Edit> editbalanceactual{&pnlnotas, "editbalanceactual", "lblbalanceactual", "Balance actual"};
-  ui::Captioned<ui::Edit> editmontonovencido{&pnlnotas, "editmontonovencido", "lblnovencido", "Monto no vencido"};
-  ui::Captioned<ui::Edit> editmontovencido{&pnlnotas, "editmontovencido", "lblvencido", "Monto vencido"};
-  ui::Captioned<ui::Edit> editbalancesinmora{&pnlnotas, "editbalancesinmora", "lblsinmora", "Balance sin mora"};
-  ui::Captioned<ui::Edit> editmora{&pnlnotas, "editmora", "lblmora", "Mora"};
-  ui::Captioned<ui::Edit> editmontoapagar{&pnlnotas, "editmontoapagar", "lblapagar", "Monto a pagar"};
-  ui::Captioned<ui::Edit> editcuotaspendientes{&pnlnotas, "editcuotaspendientes", "lblpendientes", "Cuotas pendientes"};
-  ui::Captioned<ui::Edit> editcuotasnovencidas{&pnlnotas, "editcuotasnovencidas", "lblnovencidas", "Cuotas no vencidas"};
-  ui::Captioned<ui::Edit> editcuotasvencidas{&pnlnotas, "editcuotasvencidas", "lblvencidas", "Cuotas vencidas"};
-  ui::Captioned<ui::Edit> editdiasatraso{&pnlnotas, "editdiasatraso", "lbldiasatraso", "Días de atraso en pago"};
+  // What the customer picked owes, shown only.
+  ui::FieldTable<ui::Captioned<ui::Edit>> resumen{
+      &pnlnotas,
+      {{"editbalanceactual", "", "Balance actual", 0},
+       {"editmontonovencido", "", "Monto no vencido", 0, "lblnovencido"},
+       {"editmontovencido", "", "Monto vencido", 0, "lblvencido"},
+       {"editbalancesinmora", "", "Balance sin mora", 0, "lblsinmora"},
+       {"editmora", "", "Mora", 0},
+       {"editmontoapagar", "", "Monto a pagar", 0, "lblapagar"},
+       {"editcuotaspendientes", "", "Cuotas pendientes", 0, "lblpendientes"},
+       {"editcuotasnovencidas", "", "Cuotas no vencidas", 0, "lblnovencidas"},
+       {"editcuotasvencidas", "", "Cuotas vencidas", 0, "lblvencidas"},
+       {"editdiasatraso", "", "Días de atraso en pago", 0}}};
 
   Tfframenotasdeclientes framenotas{this, "framenotas"};
   Tfframecuentasporcobrar framecuentasporcobrar{this, "framecuentasporcobrar"};
@@ -87,10 +93,13 @@ class Tfconsultacuentasporcobrar : public ui::Form {
   void buscar();
   // The current customer row in the receivables frame, the notes and the summary.
   void MostrarCliente();
-  void getresumen();
+  // The summary of the customer of the current row.
+  void getresumen(const std::string& cia, const std::string& clt);
 
  private:
   FiltroClientes Filtro();
+  // The invoice number typed; refused there when it is not one.
+  std::optional<long long> Factura() const;
   // Why a search found nothing, when follow-up mode left customers out.
   std::string PorQueVacio(const FiltroClientes& f);
   // The last search's statement, which each window of the list is read from.

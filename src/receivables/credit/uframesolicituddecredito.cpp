@@ -130,35 +130,23 @@ Tframesolicituddecredito::Tframesolicituddecredito(ui::Control* parent, std::str
   pnlproductos.SetBounds(4, linesTop + 34, 520, 180);
   ui::Layout linea({.top = 4, .labelWidth = 100, .controlWidth = 140});
   linea.Row(editart_codigo).Beside(btnart, 30);
-  linea.Row(editreferencia_articulo, 300)
-      .Row(editdescripcion_articulo, 300)
-      .Row(editart_cantidad)
-      .Row(editart_precio)
-      .Row(editart_total);
-  for (auto [e, f] : {std::pair{&editart_codigo, "art_codigo"},
-                      {&editreferencia_articulo, "referencia_articulo"},
-                      {&editdescripcion_articulo, "descripcion_articulo"}}) {
-    e->SetDataSource(&dtssolicitud_credito_articulo);
-    e->SetDataField(f);
-  }
-  editreferencia_articulo.SetLocked(true);
-  editdescripcion_articulo.SetLocked(true);
-  for (auto [e, f] : {std::pair{&editart_cantidad, "art_cantidad"},
-                      {&editart_precio, "art_precio"},
-                      {&editart_total, "art_total"}}) {
-    e->Link.SetDataSource(&dtssolicitud_credito_articulo);
-    e->Link.SetDataField(f);
-    e->Mask = kScrAmountMask;
-  }
-  for (auto [e, figure] :
-       {std::pair{&editart_cantidad, kScrLineFigures[0]}, {&editart_precio, kScrLineFigures[1]}}) {
+  textosarticulo.Place(linea);
+  cifrasarticulo.Place(linea);
+  editart_codigo.SetDataSource(&dtssolicitud_credito_articulo);
+  editart_codigo.SetDataField("art_codigo");
+  textosarticulo.Bind(&dtssolicitud_credito_articulo);
+  textosarticulo.ForEach([](ui::DBEdit& e) { e.SetLocked(true); });
+  cifrasarticulo.Bind(&dtssolicitud_credito_articulo);
+  cifrasarticulo.ForEach([](ui::DBNumberEdit& e) { e.Mask = kScrAmountMask; });
+  ui::DBNumberEdit& cantidad = cifrasarticulo["editart_cantidad"];
+  ui::DBNumberEdit& precio = cifrasarticulo["editart_precio"];
+  for (auto [e, figure] : {std::pair{&cantidad, kScrLineFigures[0]}, {&precio, kScrLineFigures[1]}}) {
     e->SetNumberRule(figure.rule);
     e->Caption = figure.caption;
+    e->OnExit = ui::Bind(this, &Tframesolicituddecredito::LineAmountExit);
   }
-  editart_total.SetReadOnly(true);
+  cifrasarticulo["editart_total"].SetReadOnly(true);
   editart_codigo.OnExit = ui::Bind(this, &Tframesolicituddecredito::editart_codigoExit);
-  editart_cantidad.OnExit = ui::Bind(this, &Tframesolicituddecredito::LineAmountExit);
-  editart_precio.OnExit = ui::Bind(this, &Tframesolicituddecredito::LineAmountExit);
   btnaddart.OnClick = ui::Bind(this, &Tframesolicituddecredito::btnaddartClick);
   btnmodart.OnClick = ui::Bind(this, &Tframesolicituddecredito::btnmodartClick);
   btndelart.OnClick = ui::Bind(this, &Tframesolicituddecredito::btndelartClick);

@@ -63,11 +63,17 @@ class Tframesolicituddecredito : public ui::Frame {
   ui::Panel pnlproductos{this, "pnlproductos"};
   ui::Captioned<ui::DBEdit> editart_codigo{&pnlproductos, "editart_codigo", "lblart_codigo", "Producto"};
   ui::Button btnart{&pnlproductos, "btnart", "..."};
-  ui::Captioned<ui::DBEdit> editreferencia_articulo{&pnlproductos, "editreferencia_articulo", "lblreferencia_articulo", "Referencia"};
-  ui::Captioned<ui::DBEdit> editdescripcion_articulo{&pnlproductos, "editdescripcion_articulo", "lbldescripcion_articulo", "Descripción"};
-  ui::Captioned<ui::DBNumberEdit> editart_cantidad{&pnlproductos, "editart_cantidad", "lblart_cantidad", "Cantidad"};
-  ui::Captioned<ui::DBNumberEdit> editart_precio{&pnlproductos, "editart_precio", "lblart_precio", "Precio"};
-  ui::Captioned<ui::DBNumberEdit> editart_total{&pnlproductos, "editart_total", "lblart_total", "Total"};
+  // The article's reference and description, as the article gives them.
+  ui::FieldTable<ui::Captioned<ui::DBEdit>> textosarticulo{
+      &pnlproductos,
+      {{"editreferencia_articulo", "referencia_articulo", "Referencia", 300},
+       {"editdescripcion_articulo", "descripcion_articulo", "Descripción", 300}}};
+  // What the line asks for: quantity, price and their total.
+  ui::FieldTable<ui::Captioned<ui::DBNumberEdit>> cifrasarticulo{
+      &pnlproductos,
+      {{"editart_cantidad", "art_cantidad", "Cantidad", 0},
+       {"editart_precio", "art_precio", "Precio", 0},
+       {"editart_total", "art_total", "Total", 0}}};
 
   // The customer's side records, keyed by the request's company and customer code.
   ui::Panel pnlbotones{this, "pnlbotones"};

@@ -1,5 +1,6 @@
 #include "reports/stock/ucomparativofisicoperpetuo.h"
 
+#include "core/services_internal.h"
 #include "core/stockledger.h"
 #include "core/uunimainmodule.h"
 #include "inventory/posting/physicalcount.h"
@@ -32,13 +33,12 @@ void FindCount(Query& q, const core::TUniMainModule& m, const CountChoice& c) {
    and con_toma = :toma
    and con_tipo = 'G'
    and con_estado = 'P')sql");
-  q.ParamByName("cia").SetAsString(m.gs_cia_codigo);
-  q.ParamByName("loc").SetAsString(m.gs_loc_codigo);
-  q.ParamByName("alm").SetAsString(c.alm);
-  q.ParamByName("desde").SetAsInteger(c.desde);
-  q.ParamByName("hasta").SetAsInteger(c.hasta);
-  q.ParamByName("toma").SetAsInteger(c.toma);
-  q.Open();
+  core::detail::Reopen(q, {{"cia", m.gs_cia_codigo},
+                           {"loc", m.gs_loc_codigo},
+                           {"alm", c.alm},
+                           {"desde", c.desde},
+                           {"hasta", c.hasta},
+                           {"toma", c.toma}});
 }
 
 }  // namespace
@@ -82,12 +82,9 @@ int CompletePendingCount(core::TUniMainModule& m, const CountChoice& c) {
    and ara.alm_codigo = :alm
    and ara.cia_codigo = :cia
  order by ara.tpi_codigo, ara.art_codigo)sql");
-  stock.ParamByName("cia").SetAsString(m.gs_cia_codigo);
-  stock.ParamByName("loc").SetAsString(m.gs_loc_codigo);
-  stock.ParamByName("con").SetAsInteger(con);
-  stock.ParamByName("toma").SetAsInteger(c.toma);
-  stock.ParamByName("alm").SetAsString(c.alm);
-  stock.Open();
+  core::detail::Reopen(
+      stock,
+      {{"cia", m.gs_cia_codigo}, {"loc", m.gs_loc_codigo}, {"con", con}, {"toma", c.toma}, {"alm", c.alm}});
 
   Query ins(&conn);
   ins.SQL.SetText(R"sql(insert into conteo_fisico_detalle (
@@ -126,16 +123,16 @@ Tfcomparativofisicoperpetuo::Tfcomparativofisicoperpetuo()
   pnlfiltro.SetAlign(ui::Align::Client);
   editalmacen.SetReadOnly(true);
   UniButton2.SetIcon("search");
-  for (ui::Edit* e : {&editdesde, &edithasta, &edittoma}) e->SetNumeric(true);
-  editdesde.SetText("0");
-  edithasta.SetText("0");
+  conteo.ForEach([](ui::Edit& e) { e.SetNumeric(true); });
+  conteo["editdesde"].SetText("0");
+  conteo["edithasta"].SetText("0");
   cborden.SetItems({"Codigo", "Descripcion"});
   cborden.SetItemIndex(0);
   chkconteo.SetChecked(true);
   cbitbis.SetChecked(true);
   ui::Layout rows({.labelWidth = 110, .controlWidth = 300});
   rows.Row(editalm_codigo, 80).Beside(editalmacen, 220).Beside(UniButton2, 30);
-  rows.Row(editdesde, 100).Row(edithasta, 100).Row(edittoma, 60);
+  conteo.Place(rows);
   rows.Row(dtpfecha, 130).Beside(cbfecha, 160);
   rows.Row(cborden, 160);
   rows.Row(chkconteo).Row(chknoconteo).Row(cbdiferencia).Row(cbitbis);
@@ -169,12 +166,13 @@ CountChoice Tfcomparativofisicoperpetuo::Choice() {
   // At most one of the HAVING conditions applies.
   if (chkconteo.Checked() || cbdiferencia.Checked()) chknoconteo.SetChecked(false);
   if (util::IsBlank(editalm_codigo.Text())) ui::Refuse(m.mensajesistema("digite un almacen"));
+  ui::Edit& edittoma = conteo["edittoma"];
   if (util::IsBlank(edittoma.Text())) edittoma.SetText("1");
   // A count keeps three takes: another number names no column.
   const auto toma = edittoma.TypedWholeNumber();
   if (!toma || *toma < 1 || *toma > 3) ui::Refuse(edittoma, m.mensajesistema("numero de toma no valido"));
-  const int64_t desde = editdesde.DocumentNumber(m.mensajesistema("numero de conteo no valido")),
-                hasta = edithasta.DocumentNumber(m.mensajesistema("numero de conteo no valido"));
+  const int64_t desde = conteo["editdesde"].DocumentNumber(m.mensajesistema("numero de conteo no valido")),
+                hasta = conteo["edithasta"].DocumentNumber(m.mensajesistema("numero de conteo no valido"));
   return {.alm = util::Trim(editalm_codigo.Text()),
           .desde = desde,
           .hasta = hasta,

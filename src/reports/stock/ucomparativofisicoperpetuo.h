@@ -13,6 +13,7 @@
 #include "platform/db/query.h"
 #include "platform/report/query_rows.h"
 #include "platform/report/report.h"
+#include "platform/ui/fieldtable.h"
 #include "platform/ui/ui.h"
 #include "reports/common/reportform.h"
 
@@ -47,9 +48,11 @@ class Tfcomparativofisicoperpetuo : public ReportForm {
   ui::Captioned<ui::Edit> editalm_codigo{&pnlfiltro, "editalm_codigo", "lblalmacen", "Almacén"};
   ui::Edit editalmacen{&pnlfiltro, "editalmacen"};
   ui::Button UniButton2{&pnlfiltro, "UniButton2"};
-  ui::Captioned<ui::Edit> editdesde{&pnlfiltro, "editdesde", "lbldesde", "Desde conteo"};
-  ui::Captioned<ui::Edit> edithasta{&pnlfiltro, "edithasta", "lblhasta", "Hasta conteo"};
-  ui::Captioned<ui::Edit> edittoma{&pnlfiltro, "edittoma", "lbltoma", "No. toma"};
+  // The range of count numbers and the take, typed as whole numbers.
+  ui::FieldTable<ui::Captioned<ui::Edit>> conteo{&pnlfiltro,
+                                                 {{"editdesde", "", "Desde conteo", 100},
+                                                  {"edithasta", "", "Hasta conteo", 100},
+                                                  {"edittoma", "", "No. toma", 60}}};
   ui::Captioned<ui::DateEdit> dtpfecha{&pnlfiltro, "dtpfecha", "lblfecha", "Fecha"};
   ui::CheckBox cbfecha{&pnlfiltro, "cbfecha", "Considerar fecha"};
   ui::Captioned<ui::ComboBox> cborden{&pnlfiltro, "cborden", "lblorden", "Ordenado por"};

@@ -122,14 +122,14 @@ TEST_F(CountFormTest, TheSearchPanelFindsACodeInTheGrid) {
 
 TEST_F(CountFormTest, ATotalCountHasNoFiltersAndADecidedCountIsReadOnly) {
   auto& f = Open();
-  d_.ChooseKey(f.dbllinea, "FE");
+  d_.ChooseKey(f.filtros["dbllinea"], "FE");
   d_.Check(f.cbsumarexistencia, true);
   d_.Choose(f.cbtipo, 1);
-  EXPECT_EQ(f.dbllinea.KeyValue(), "");
+  EXPECT_EQ(f.filtros["dbllinea"].KeyValue(), "");
   EXPECT_FALSE(f.cbsumarexistencia.Checked());
-  EXPECT_FALSE(f.dbllinea.Enabled());
+  EXPECT_FALSE(f.filtros["dbllinea"].Enabled());
   d_.Choose(f.cbtipo, 0);
-  EXPECT_TRUE(f.dbllinea.Enabled());
+  EXPECT_TRUE(f.filtros["dbllinea"].Enabled());
 
   Exec(conn(), CountRow(4, "G") + CountLineRow(4, 1, "A", 1, 2, 3, 5) + CountRow(5) +
                    CountLineRow(5, 1, "B", 8, 0, 0, 4));
@@ -146,7 +146,7 @@ TEST_F(CountFormTest, ATotalCountHasNoFiltersAndADecidedCountIsReadOnly) {
     EXPECT_EQ(f.editestado.Text(), c.texto);
     EXPECT_EQ(f.btngrabar.Enabled(), c.grabar);
     EXPECT_EQ(f.cbtipo.ItemIndex(), 1);
-    EXPECT_FALSE(f.dbllinea.Enabled());
+    EXPECT_FALSE(f.filtros["dbllinea"].Enabled());
     EXPECT_EQ(Column(f, 2), (std::vector<std::string>{"3.00", ""}));
   }
   d_.ClearMessages();

@@ -47,7 +47,7 @@ class CreditRequestTest : public CustomerCatalogueTest {
     auto& e = Editor();
     d_.Click(e.btnaddart);
     d_.Type(e.editart_codigo, code);
-    d_.Type(e.editart_cantidad, cantidad);
+    d_.Type(e.cifrasarticulo["editart_cantidad"], cantidad);
     d_.Click(e.btnmodart);
   }
   // Everything stored of requests and their lines, to tell that nothing was written.

@@ -281,10 +281,12 @@ TEST_F(CreditRequestTest, NegativeInitialPartsAndLineFiguresAreRefusedAtTheBoxAn
     EXPECT_EQ(before, Stored());
     d_.Click(e.framenavegador1.btncancelar);
   }
-  const Case lines[] = {{&e.editart_cantidad, "-50", "El valor debe ser mayor que cero para Cantidad", -50},
-                        {&e.editart_cantidad, "-0", "El valor debe ser mayor que cero para Cantidad", -0.0},
-                        {&e.editart_cantidad, "0", "El valor debe ser mayor que cero para Cantidad", 0},
-                        {&e.editart_precio, "-1", "El valor no puede ser negativo para Precio", -1}};
+  auto* cantidad = &e.cifrasarticulo["editart_cantidad"];
+  auto* precio = &e.cifrasarticulo["editart_precio"];
+  const Case lines[] = {{cantidad, "-50", "El valor debe ser mayor que cero para Cantidad", -50},
+                        {cantidad, "-0", "El valor debe ser mayor que cero para Cantidad", -0.0},
+                        {cantidad, "0", "El valor debe ser mayor que cero para Cantidad", 0},
+                        {precio, "-1", "El valor no puede ser negativo para Precio", -1}};
   for (const Case& c : lines) {
     SCOPED_TRACE(std::string(c.typed) + " " + c.message);
     d_.Click(e.btnaddart);
@@ -335,7 +337,7 @@ std::vector<Change> Changes() {
           {"line edit",
            [](testkit::UiDriver& d, Tframesolicituddecredito& e) {
              d.Click(e.btnmodart);
-             d.Type(e.editart_cantidad, "7");
+             d.Type(e.cifrasarticulo["editart_cantidad"], "7");
              d.Click(e.btnmodart);
            }},
           {"line delete", [](testkit::UiDriver& d, Tframesolicituddecredito& e) { d.Click(e.btndelart); }}};
@@ -433,7 +435,7 @@ TEST_F(CreditRequestTest, AnUnknownArticleIsRefusedAndAQuoteInACodeIsJustACharac
   EXPECT_EQ("", e.qrysolicitud_credito_articulo.FieldByName("descripcion_articulo").AsString());
   d_.ClearMessages();
   d_.Type(e.editart_codigo, "CR'2");
-  d_.Type(e.editart_cantidad, "2");
+  d_.Type(e.cifrasarticulo["editart_cantidad"], "2");
   d_.Click(e.btnmodart);
   ASSERT_TRUE(d_.Messages().empty()) << d_.LastMessage();
   EXPECT_EQ("CR'2|Estufa|ES'4",
@@ -676,9 +678,9 @@ TEST_F(CreditRequestTest, ALineIsTheArticleItsCodeNames) {
 
   d_.Click(e.btnaddart);
   d_.Type(e.editart_codigo, "CR-1");
-  d_.Type(e.editart_cantidad, "2");
+  d_.Type(e.cifrasarticulo["editart_cantidad"], "2");
   d_.ClearMessages();
-  typeOver({ui::EventRequest(form_->Id(), e.editart_cantidad.Path(), ui::EventKind::Exit)});
+  typeOver({ui::EventRequest(form_->Id(), e.cifrasarticulo["editart_cantidad"].Path(), ui::EventKind::Exit)});
   EXPECT_EQ(d_.MessageTexts(), std::vector<std::string>{});
   EXPECT_EQ(line("descripcion_articulo") + "|" + line("referencia_articulo"), "Estufa|ES'4");
   EXPECT_DOUBLE_EQ(200, e.qrysolicitud_credito_articulo.FieldByName("art_total").AsFloat());
@@ -691,7 +693,7 @@ TEST_F(CreditRequestTest, ALineIsTheArticleItsCodeNames) {
   const std::string before = Stored();
   d_.Click(e.btnaddart);
   d_.Type(e.editart_codigo, "CR-1");
-  d_.Type(e.editart_cantidad, "3");
+  d_.Type(e.cifrasarticulo["editart_cantidad"], "3");
   d_.ClearMessages();
   typeOver({ui::EventRequest(form_->Id(), e.btnmodart.Path(), ui::EventKind::Click)});
   EXPECT_EQ(d_.MessageTexts(),

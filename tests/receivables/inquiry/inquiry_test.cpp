@@ -56,15 +56,15 @@ values ('01', 'B', 'Bueno', 1, 30, 'N', 'A');
 
 // The summary's figures, in the order the panel shows them.
 V Resumen(Tfconsultacuentasporcobrar& f) {
-  return {f.editbalanceactual.Text(),
-          f.editmontonovencido.Text(),
-          f.editmontovencido.Text(),
-          f.editbalancesinmora.Text(),
-          f.editmora.Text(),
-          f.editmontoapagar.Text(),
-          f.editcuotaspendientes.Text(),
-          f.editcuotasnovencidas.Text(),
-          f.editcuotasvencidas.Text()};
+  return {f.resumen["editbalanceactual"].Text(),
+          f.resumen["editmontonovencido"].Text(),
+          f.resumen["editmontovencido"].Text(),
+          f.resumen["editbalancesinmora"].Text(),
+          f.resumen["editmora"].Text(),
+          f.resumen["editmontoapagar"].Text(),
+          f.resumen["editcuotaspendientes"].Text(),
+          f.resumen["editcuotasnovencidas"].Text(),
+          f.resumen["editcuotasvencidas"].Text()};
 }
 
 TEST_F(InquiryTest, AnInstalmentDueTodayIsNotDueAndOneDueYesterdayIsWithItsCharge) {
@@ -72,7 +72,7 @@ TEST_F(InquiryTest, AnInstalmentDueTodayIsNotDueAndOneDueYesterdayIsWithItsCharg
   Cuota({.fac = 2, .vence = -1, .balance = 50});
   UiDriver d;
   auto& f = Buscar(d);
-  EXPECT_EQ(f.editbalanceactual.Text(), "");
+  EXPECT_EQ(f.resumen["editbalanceactual"].Text(), "");
   ASSERT_EQ(f.qrybalancecompania.RecordCount(), 1);
   // A click on the row already current shows the customer.
   d.Click(f.gridclientes);
@@ -298,7 +298,7 @@ values ('01', 'REL', 'Relacionados', 'S'))sql");
   UiDriver d;
   auto& f = Buscar(d);
   d.ChooseRow(f.gridclientes, 0);
-  EXPECT_EQ(f.editmora.Text(), "0.00");
+  EXPECT_EQ(f.resumen["editmora"].Text(), "0.00");
   EXPECT_TRUE(m().gbCltRelacionado);
   auto& cxc = f.framecuentasporcobrar;
   d.Choose(cxc.UniPageControl1, 1);
@@ -324,7 +324,7 @@ TEST_F(InquiryTest, ElevenInvoicesInOneLocationShowTheSameOldestTenEveryTime) {
     EXPECT_EQ(cxc.gridfacturas.label.Caption(),
               cxc.qrybalanceporlocalidades.FieldByName("loc_descripcion").AsString());
   }
-  EXPECT_EQ(f.editcuotaspendientes.Text(), "11");
+  EXPECT_EQ(f.resumen["editcuotaspendientes"].Text(), "11");
 }
 
 TEST_F(InquiryTest, BalanceCeroListsAndSumsWhatIsLeftBelowHalf) {
@@ -437,8 +437,8 @@ TEST_F(InquiryTest, WithAnIdentityCardTheSummaryCoversEveryCustomerHoldingIt) {
   d.Click(f.btnbuscar);
   EXPECT_EQ(Column(f.qrybalancecompania, "clt_codigo"), "A1 A2 ");
   d.ChooseRow(f.gridclientes, 0);
-  EXPECT_EQ(f.editbalanceactual.Text(), "130.00");
-  EXPECT_EQ(f.editcuotaspendientes.Text(), "2");
+  EXPECT_EQ(f.resumen["editbalanceactual"].Text(), "130.00");
+  EXPECT_EQ(f.resumen["editcuotaspendientes"].Text(), "2");
 }
 
 // The row's company gives the charges, the notes shown and where a new one goes.
@@ -455,7 +455,7 @@ TEST_F(InquiryTest, ACustomerOfAnotherCompanyShowsItsChargesAndItsNotes) {
   auto& f = Buscar(d);
   ASSERT_EQ(Column(f.qrybalancecompania, "cia_codigo"), "02 ");
   d.ChooseRow(f.gridclientes, 0);
-  EXPECT_EQ(f.editmora.Text(), "20.00");
+  EXPECT_EQ(f.resumen["editmora"].Text(), "20.00");
   auto& cxc = f.framecuentasporcobrar;
   d.Choose(cxc.UniPageControl1, 1);
   d.Choose(cxc.UniPageControl1, 2);
@@ -466,7 +466,7 @@ TEST_F(InquiryTest, ACustomerOfAnotherCompanyShowsItsChargesAndItsNotes) {
   EXPECT_TRUE(f.framenotas.Visible());
   EXPECT_FALSE(f.pnlnotas.Visible());
   d.Click(f.framenotas.framenavegador.btnnuevo);
-  d.Type(f.framenotas.dbeditncl_comentario, "llamar el lunes");
+  d.Type(f.framenotas.nota["dbeditncl_comentario"], "llamar el lunes");
   d.Click(f.framenotas.framenavegador.btnguardar);
   EXPECT_EQ(
       Q("select cia_codigo || '|' || loc_codigo from nota_cliente where ncl_comentario = 'llamar el lunes'"),
@@ -538,7 +538,7 @@ TEST_F(InquiryTest, TheClassificationIsWrittenOnce) {
   UiDriver d;
   auto& f = Buscar(d);
   d.ChooseRow(f.gridclientes, 0);
-  EXPECT_EQ(f.editdiasatraso.Text(), "12");
+  EXPECT_EQ(f.resumen["editdiasatraso"].Text(), "12");
   EXPECT_EQ(Q("select ccl_codigo from clientes where cia_codigo = '01' and clt_codigo = 'CL1'"), "B");
   EXPECT_EQ(d.MessageTexts(), V{});
   coretest::Exec(conn(),
@@ -564,7 +564,7 @@ TEST_F(InquiryTest, EightSessionsSummarisingOneUnclassifiedCustomerStoreOneClass
     start();
     d.ChooseRow(f.gridclientes, 0);
     V said = d.MessageTexts();
-    said.push_back(f.editbalanceactual.Text());
+    said.push_back(f.resumen["editbalanceactual"].Text());
     return said;
   });
   for (const auto& s : shown) EXPECT_EQ(s, V{"110.00"});
@@ -592,8 +592,8 @@ TEST_F(InquiryTest, TypedNumbersAreBoundOrRefused) {
     UiDriver d;
     auto& f = d.Open<Tfconsultacuentasporcobrar>();
     d.Check(f.chkseguimiento, false);
-    d.Type(f.editfactura, c.factura);
-    d.Type(f.editcuota, c.cuota);
+    d.Type(f.documento["editfactura"], c.factura);
+    d.Type(f.documento["editcuota"], c.cuota);
     d.Click(f.btnbuscar);
     EXPECT_EQ(d.MessageTexts(), c.messages);
     EXPECT_EQ(Column(f.qrybalancecompania, "clt_codigo"), c.listados);
@@ -634,7 +634,7 @@ TEST_F(InquiryTest, AHandedOverCustomerIsShownUntilASearchFindsNothing) {
   EXPECT_DOUBLE_EQ(f.framecuentasporcobrar.qrybalanceporlocalidades.FieldByName("cxc_balance").AsFloat(),
                    0.2);
   // The summary counts open instalments only, whatever the list shows.
-  EXPECT_EQ(f.editcuotaspendientes.Text(), "0");
+  EXPECT_EQ(f.resumen["editcuotaspendientes"].Text(), "0");
   EXPECT_EQ(m().gs_clt_codigo, "CL1");
   d.Type(f.editcodigocliente, "NADIE");
   d.Click(f.btnbuscar);
