@@ -49,10 +49,8 @@ Tfautorizacionordenesdecompras::Tfautorizacionordenesdecompras()
   pnlpendientes.SetAlign(ui::Align::Right);
   pnlpendientes.SetWidth(460);
   ui::Layout pend;
-  pend.Row(editart_codigo, 120)
-      .Row(editart_descripcion, 300)
-      .Row(editart_referencia, 200);
-  for (ui::Edit* e : {&editart_codigo, &editart_descripcion, &editart_referencia}) e->SetReadOnly(true);
+  producto.Place(pend);
+  producto.ForEach([](ui::Edit& e) { e.SetReadOnly(true); });
   gridpendientes.SetBounds(0, 110, 456, 260);
   gridpendientes.SetDataSource(&qryordenespendientes);
   gridpendientes.AddColumn("loc_descripcion", "Localidad", 120);
@@ -153,9 +151,8 @@ void Tfautorizacionordenesdecompras::UniSpeedButton3Click() {
   qryordenespendientes.ParamByName("tri_codigo")
       .SetAsInteger(qrydetalle.FieldByName("tri_codigo").AsInteger());
   qryordenespendientes.Open();
-  editart_codigo.SetText(qrydetalle.FieldByName("art_codigo").AsString());
-  editart_descripcion.SetText(qrydetalle.FieldByName("art_descripcion").AsString());
-  editart_referencia.SetText(qrydetalle.FieldByName("art_referencia").AsString());
+  for (std::size_t i = 0; i < producto.size(); ++i)
+    producto.box(i).SetText(qrydetalle.FieldByName(producto.field(i).column).AsString());
   frameexistencia1.Hide();
   pnlpendientes.Show();
 }

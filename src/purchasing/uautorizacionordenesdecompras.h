@@ -11,6 +11,7 @@
 #include "core/uframeexistencia.h"
 #include "inventory/posting/monitorform.h"
 #include "platform/db/query.h"
+#include "platform/ui/fieldtable.h"
 #include "platform/ui/ui.h"
 #include "purchasing/orders.h"
 
@@ -22,9 +23,12 @@ class Tfautorizacionordenesdecompras : public inventory::TDocumentMonitorForm {
 
   core::Tframeexistencia frameexistencia1{&tsDatos, "frameexistencia1"};
   ui::Panel pnlpendientes{&tsDatos, "pnlpendientes"};
-  ui::Captioned<ui::Edit> editart_codigo{&pnlpendientes, "editart_codigo", "lblproducto", "Producto"};
-  ui::Captioned<ui::Edit> editart_descripcion{&pnlpendientes, "editart_descripcion", "lbldescripcion", "Descripción"};
-  ui::Captioned<ui::Edit> editart_referencia{&pnlpendientes, "editart_referencia", "lblreferencia", "Referencia"};
+  // The line's product the panel speaks of, each box showing its column of the line.
+  ui::FieldTable<ui::Captioned<ui::Edit>> producto{
+      &pnlpendientes,
+      {{"editart_codigo", "art_codigo", "Producto", 120, "lblproducto"},
+       {"editart_descripcion", "art_descripcion", "Descripción", 300, "lbldescripcion"},
+       {"editart_referencia", "art_referencia", "Referencia", 200, "lblreferencia"}}};
   ui::DBGrid gridpendientes{&pnlpendientes, "gridpendientes"};
   ui::Button btncerrar{&pnlpendientes, "btncerrar", "Cerrar"};
   ui::Button btnaprobar{&pnlProceso, "btnaprobar", "Aprobar"};

@@ -44,7 +44,7 @@ TLiveMonitorFrame::TLiveMonitorFrame(ui::Control* parent, std::string instanceNa
 
   UniDBGrid1.SetAlign(ui::Align::Client);
   UniDBGrid1.SetPageSize(100);
-  filas.KeyFields = shown_.kind ? core::ListKey(*shown_.kind) : shown_.order;
+  filas.KeyFields = core::ListKey(shown_.source.kind);
   UniDBGrid1.SetDataSource(&filas);
   for (const auto& c : shown_.columns)
     UniDBGrid1.AddColumn(c.field, c.caption, c.width).Format = core::TMonitorForm::Mask(c.mask);
@@ -68,19 +68,21 @@ void TLiveMonitorFrame::buscar() {
   if (drives) m.*shown_.flag = false;
   db::Query& q = list;
   q.Close();
-  std::vector<std::string> columns{shown_.keys, filas.KeyFields, shown_.order};
+  const ReceivablesSource& source = shown_.source;
+  const std::string order = ListOrder(source);
+  std::vector<std::string> columns{shown_.keys, filas.KeyFields, order};
   for (const auto& c : shown_.columns) columns.emplace_back(c.field);
-  q.SQL.SetText("select " + core::SelectColumns(columns) + " from " + shown_.view);
+  q.SQL.SetText("select " + core::SelectColumns(columns) + " from " + source.view);
   q.SQL.Add("where 1=1");
   if (chkfecha.Checked()) {
-    q.SQL.Add(std::string("and ") + shown_.date + " between :dfecha and :hfecha");
+    q.SQL.Add(std::string("and ") + source.date + " between :dfecha and :hfecha");
     BindPeriod(q, dtpinicio, dtpfin);
   }
   for (const char* line : shown_.condition) q.SQL.Add(line);
-  if (shown_.listed) AddPendingCondition(q, *shown_.kind, shown_.kind->Action(shown_.listed));
+  if (shown_.listed) AddPendingCondition(q, source.kind, source.kind.Action(shown_.listed));
   FilterConditions(q);
   core::AddScope(q, lugares.policy(), lugares.Value(), {.alm = ""});
-  filas.OrderFields = shown_.order;
+  filas.OrderFields = order;
   filas.Open();
   // Amounts in the session's mask as it is now.
   for (const auto& c : shown_.columns)

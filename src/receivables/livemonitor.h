@@ -21,28 +21,27 @@
 #include "platform/ui/captioned.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/ui.h"
+#include "receivables/receivablesmonitor.h"
 
 namespace balemo::receivables {
 
-// What a member lists: the title bar's caption, the view and its date
-// column, the conditions every search adds ("and tdo_tipo = 'RI'"), the
-// order, the columns, and the session flag the menu timer reads.
+// What a member lists: the title bar's caption, where its documents are
+// (the view, its date column, the kind whose key tells the rows apart, the
+// order: as the authorisation monitors read them), the conditions every
+// search adds ("and tdo_tipo = 'RI'"), the columns, and the session flag the
+// menu timer reads.
 struct LiveList {
   const char* caption;
-  const char* view;
-  const char* date;
+  const ReceivablesSource& source;
   std::span<const char* const> condition;
-  const char* order;
   std::span<const core::MonitorColumn> columns;
   bool core::TUniMainModule::*flag;
   // The columns read besides those shown (the row's key for its host);
   // a list reads no more than these and its columns, so the view computes
   // nothing the list does not show.
   const char* keys = "cia_codigo";
-  // The kind of the documents listed, whose key tells the rows apart; its
-  // action `listed` names the documents the list offers: those in its
-  // `from` status; none: every status.
-  const core::DocKind* kind = nullptr;
+  // The kind's action that names the documents the list offers: those in
+  // its `from` status; none: every status.
   const char* listed = nullptr;
 };
 

@@ -16,19 +16,31 @@ namespace {
 
 void ShowDate(ui::DateEdit& e, const DateTime& d) { e.SetDate(d.Year(), d.Month(), d.Day()); }
 
-// The order of a member's list: its date, then its source's order.
+}  // namespace
+
 std::string ListOrder(const ReceivablesSource& source) {
   return std::string(source.date) + "," +
          (source.order ? std::string(source.order)
                        : "cia_codigo,div_codigo,loc_codigo,tdo_codigo," + source.kind.number);
 }
 
-}  // namespace
-
 void ShowServerToday(ui::DateEdit& desde, ui::DateEdit& hasta) {
   const DateTime hoy = core::UniMainModule().ServerToday();
   ShowDate(desde, hoy);
   ShowDate(hasta, hoy);
+}
+
+std::vector<core::MonitorColumn> CustomerDocumentList(const ReceivablesSource& source, const char* amount,
+                                                      std::initializer_list<core::MonitorColumn> more) {
+  std::vector<core::MonitorColumn> columns{{source.date, "Fecha", 90},
+                                           {"tdo_codigo", "Tipo", 60},
+                                           {source.kind.number.c_str(), "Número", 80},
+                                           {"clt_codigo", "Cliente", 80},
+                                           {"clt_nombre_completo", "Nombre del cliente", 240},
+                                           {amount, "Monto", 110, core::MonitorMask::Format}};
+  columns.insert(columns.end(), more);
+  columns.push_back({"loc_descripcion", "Localidad", 160});
+  return columns;
 }
 
 void AddPendingCondition(db::Query& q, const core::DocKind& kind, const core::DocAction& action) {
@@ -55,13 +67,9 @@ TReceivablesMonitorForm::TReceivablesMonitorForm(std::string name, const Receiva
       .Row(lugares.division)
       .Row(lugares.localidad)
       .Row(dtpinicio, 140)
-      .Row(dtpfin, 140)
-      .Row(editnombre)
-      .Row(editapellido)
-      .Row(editcedula, 160)
-      .Row(edittelefono, 160)
-      .Gap()
-      .Row(UniSpeedButton1, 110);
+      .Row(dtpfin, 140);
+  buscados.Place(rows);
+  rows.Gap().Row(UniSpeedButton1, 110);
   UniSpeedButton1.SetIcon("search");
   lugares.SetEmptyText("Todas");
   DescribeList(qrytransacciones_cxc, screen_.list, core::ListKey(screen_.source->kind));
@@ -110,16 +118,13 @@ void TReceivablesMonitorForm::OpenList() {
   for (const char* line : screen_.condition) q.SQL.Add(line);
   if (screen_.listed) AddPendingCondition(q, source.kind, source.kind.Action(screen_.listed));
   ListConditions(q);
-  // Each name, card or telephone typed narrows the list to what contains it.
-  const std::pair<ui::Edit*, const char*> typed[] = {{&editnombre, "clt_nombres"},
-                                                     {&editapellido, "clt_apellidos"},
-                                                     {&editcedula, "clt_cedula"},
-                                                     {&edittelefono, "clt_telefono"}};
-  for (const auto& [edit, column] : typed)
-    if (!util::IsBlank(edit->Text())) {
-      q.SQL.Add(std::string("and ") + column + " like :" + column + db::kLikeEscape);
-      q.ParamByName(column).SetAsString(db::LikeContains(edit->Text()));
-    }
+  for (std::size_t i = 0; i < buscados.size(); ++i) {
+    const std::string typed = buscados.box(i).Text();
+    if (util::IsBlank(typed)) continue;
+    const std::string column = buscados.field(i).column;
+    q.SQL.Add("and " + column + " like :" + column + db::kLikeEscape);
+    q.ParamByName(column).SetAsString(db::LikeContains(typed));
+  }
   core::AddScope(q, lugares.policy(), lugares.Value(), {.alm = ""});
   BindPeriod(q, dtpinicio, dtpfin);
   OpenRows(ListOrder(source));

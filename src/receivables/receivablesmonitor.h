@@ -11,11 +11,14 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/dockey.h"
 #include "core/monitorbase.h"
 #include "core/pickers.h"
 #include "platform/ui/captioned.h"
+#include "platform/ui/fieldtable.h"
+#include "receivables/credit/creditdecision.h"
 #include "receivables/ledger/receivabledocs.h"
 #include "receivables/uframenotasdeclientes.h"
 
@@ -36,6 +39,9 @@ struct ReceivablesSource {
   const char* customer = "clt_codigo";
 };
 
+// The order of a source's list: its date, then its own order.
+std::string ListOrder(const ReceivablesSource& source);
+
 // Receipts and notes: the ledger's own documents and application lines.
 inline const ReceivablesSource kLedgerDocuments{"vwtransacciones_cxc", "cxc_fecha", R"sql(select *
   from transacciones_cxc_detalle
@@ -43,6 +49,15 @@ inline const ReceivablesSource kLedgerDocuments{"vwtransacciones_cxc", "cxc_fech
    and cxc_codigo = :cxc_codigo
  order by dcc_item)sql",
                                                 kReceivableDocs};
+
+// The credit requests in process, by their entry date; no lines: the
+// request's editor shows the rest.
+inline const ReceivablesSource kCreditRequestSource{.view = "viewsolicitud_credito",
+                                                    .date = "clt_fecha_ingreso",
+                                                    .lines = "",
+                                                    .kind = kCreditRequests,
+                                                    .order = "cia_codigo,div_codigo,loc_codigo,clt_codigo",
+                                                    .customer = "codigo_cliente"};
 
 // What a member shows: the fixed conditions its list adds ("and tdo_tipo =
 // 'RI'"), the captions of its list and document tabs, the list's columns,
@@ -62,6 +77,12 @@ struct ReceivablesScreen {
   // The list's columns a member reads besides those shown and its header.
   std::span<const char* const> read = {};
 };
+
+// The list of a monitor of customer documents: the date and number of the
+// source's documents, their type, the customer's code and name, the amount in
+// `amount` under the general mask, then `more`, then the location.
+std::vector<core::MonitorColumn> CustomerDocumentList(const ReceivablesSource& source, const char* amount,
+                                                      std::initializer_list<core::MonitorColumn> more = {});
 
 // Adds the condition of the documents of `kind` that `action` takes: its
 // `from` status and its guards, every value bound.
@@ -83,10 +104,13 @@ class TReceivablesMonitorForm : public core::TMonitorForm {
                             core::PlacePicker::CompanyBox::Yes};
   ui::Captioned<ui::DateEdit> dtpinicio{&tsFiltro, "dtpinicio", "lblinicio", "Desde fecha"};
   ui::Captioned<ui::DateEdit> dtpfin{&tsFiltro, "dtpfin", "lblfin", "Hasta fecha"};
-  ui::Captioned<ui::Edit> editnombre{&tsFiltro, "editnombre", "lblnombre", "Nombre(s)"};
-  ui::Captioned<ui::Edit> editapellido{&tsFiltro, "editapellido", "lblapellido", "Apellido(s)"};
-  ui::Captioned<ui::Edit> editcedula{&tsFiltro, "editcedula", "lblcedula", "Cédula"};
-  ui::Captioned<ui::Edit> edittelefono{&tsFiltro, "edittelefono", "lbltelefono", "Teléfono"};
+  // The customer's names, card and telephone: each one typed narrows the
+  // list to the rows whose column contains it.
+  ui::FieldTable<ui::Captioned<ui::Edit>> buscados{&tsFiltro,
+                                                   {{"editnombre", "clt_nombres", "Nombre(s)", 0},
+                                                    {"editapellido", "clt_apellidos", "Apellido(s)", 0},
+                                                    {"editcedula", "clt_cedula", "Cédula", 160},
+                                                    {"edittelefono", "clt_telefono", "Teléfono", 160}}};
   ui::Button UniSpeedButton1{&tsFiltro, "UniSpeedButton1", "Buscar"};
 
   Tfframenotasdeclientes framenotas{&tsNotas, "framenotas"};

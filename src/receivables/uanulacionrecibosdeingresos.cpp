@@ -1,8 +1,6 @@
 #include "receivables/uanulacionrecibosdeingresos.h"
 
-#include "core/uunimainmodule.h"
 #include "receivables/ledger/receiptposting.h"
-#include "receivables/uautorizacionrecibosdeingresos.h"
 
 namespace balemo::receivables {
 
@@ -11,14 +9,8 @@ Tfanulacionrecibosdeingresos& fanulacionrecibosdeingresos() {
 }
 
 Tfanulacionrecibosdeingresos::Tfanulacionrecibosdeingresos()
-    : TReceivablesMonitorForm("fanulacionrecibosdeingresos", PendingReceipts()) {
-  SetCaption("Anulación de recibos de ingresos");
+    : TReceiptMonitorForm("fanulacionrecibosdeingresos", "Anulación de recibos de ingresos", AnnulReceipt) {
   OfferAt(btndeclinar, 0, "delete", "Anular recibo", kStopColour);
-}
-
-core::Outcome Tfanulacionrecibosdeingresos::Decide(const core::DocAction&) {
-  if (!HasRow()) return {};
-  return AnnulReceipt(core::UniMainModule(), Current());
 }
 
 }  // namespace balemo::receivables

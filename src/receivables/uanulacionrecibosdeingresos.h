@@ -2,18 +2,15 @@
 // "Anulación de recibos de ingresos": the same pending receipts as their
 // authorisation, and "Anular", which annuls the one shown with its lines,
 // payment means and cash register lines; no balance moves.
-#include "receivables/receivablesmonitor.h"
+#include "receivables/uautorizacionrecibosdeingresos.h"
 
 namespace balemo::receivables {
 
-class Tfanulacionrecibosdeingresos : public TReceivablesMonitorForm {
+class Tfanulacionrecibosdeingresos : public TReceiptMonitorForm {
  public:
   Tfanulacionrecibosdeingresos();
 
   ui::Button btndeclinar{&pnlProceso, "btndeclinar", "Anular"};
-
- protected:
-  core::Outcome Decide(const core::DocAction& action) override;
 };
 
 Tfanulacionrecibosdeingresos& fanulacionrecibosdeingresos();

@@ -19,16 +19,6 @@ const ReceivablesSource kAgreementSource{"viewfacturas_cxc", "fcc_fecha", R"sql(
  order by fcd_cuota_numero)sql",
                                          kAgreements};
 
-constexpr MonitorColumn kAgreementList[] = {
-    {"fcc_fecha", "Fecha", 90},
-    {"tdo_codigo", "Tipo", 60},
-    {"fcc_codigo", "Número", 80},
-    {"clt_codigo", "Cliente", 80},
-    {"clt_nombre_completo", "Nombre del cliente", 240},
-    {"fcc_monto", "Monto", 110, MonitorMask::Format},
-    {"loc_descripcion", "Localidad", 160},
-};
-
 constexpr MonitorField kAgreementHeader[] = {
     {"Fecha", "fcc_fecha"},
     {"Tipo de TRS", "tdo_codigo"},
@@ -57,10 +47,11 @@ constexpr MonitorColumn kInstalments[] = {
 constexpr int kHeaderRowsPerColumn = 6;
 
 const ReceivablesScreen& PendingAgreements() {
+  static const std::vector<MonitorColumn> list = CustomerDocumentList(kAgreementSource, "fcc_monto");
   static const ReceivablesScreen screen{{},
                                         "Transacciones pendientes de autorización",
                                         "Datos de la transacción",
-                                        kAgreementList,
+                                        list,
                                         kAgreementHeader,
                                         kInstalments,
                                         &kAgreementSource,

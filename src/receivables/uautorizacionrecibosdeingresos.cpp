@@ -13,18 +13,6 @@ namespace {
 
 constexpr const char* kPendingReceipts[] = {"and tdo_tipo = 'RI'"};
 
-constexpr MonitorColumn kList[] = {
-    {"cxc_fecha", "Fecha", 90},
-    {"tdo_codigo", "Tipo", 60},
-    {"cxc_codigo", "Número", 80},
-    {"clt_codigo", "Cliente", 80},
-    {"clt_nombre_completo", "Nombre del cliente", 240},
-    {"cxc_monto_original", "Monto", 110, MonitorMask::Format},
-    {"cxc_descuento", "Descuento", 100, MonitorMask::Format},
-    {"cxc_mora_cobrada", "Mora", 100, MonitorMask::Format},
-    {"loc_descripcion", "Localidad", 160},
-};
-
 constexpr MonitorField kHeader[] = {
     {"Fecha", "cxc_fecha"},
     {"Número recibo", "cxc_codigo"},
@@ -57,12 +45,27 @@ constexpr MonitorColumn kLines[] = {
 }  // namespace
 
 const ReceivablesScreen& PendingReceipts() {
+  // Besides the amount, what the receipt took off and the late charge it collected.
+  static const std::vector<MonitorColumn> list =
+      CustomerDocumentList(kLedgerDocuments, "cxc_monto_original",
+                           {{"cxc_descuento", "Descuento", 100, MonitorMask::Format},
+                            {"cxc_mora_cobrada", "Mora", 100, MonitorMask::Format}});
   static const ReceivablesScreen screen{kPendingReceipts, "Recibos pendientes de autorización",
-                                        "Datos del recibo de ingreso", kList, kHeader, kLines,
+                                        "Datos del recibo de ingreso", list, kHeader, kLines,
                                         &kLedgerDocuments, "Autorizar recibo",
                                         // Thirteen header fields in two columns leave the lines room.
                                         7};
   return screen;
+}
+
+TReceiptMonitorForm::TReceiptMonitorForm(std::string name, const char* caption, Step step)
+    : TReceivablesMonitorForm(std::move(name), PendingReceipts()), step_(step) {
+  SetCaption(caption);
+}
+
+core::Outcome TReceiptMonitorForm::Decide(const core::DocAction&) {
+  if (!HasRow()) return {};
+  return step_(core::UniMainModule(), Current());
 }
 
 Tfautorizacionrecibosdeingresos& fautorizacionrecibosdeingresos() {
@@ -70,14 +73,9 @@ Tfautorizacionrecibosdeingresos& fautorizacionrecibosdeingresos() {
 }
 
 Tfautorizacionrecibosdeingresos::Tfautorizacionrecibosdeingresos()
-    : TReceivablesMonitorForm("fautorizacionrecibosdeingresos", PendingReceipts()) {
-  SetCaption("Autorización de recibos de ingresos");
+    : TReceiptMonitorForm("fautorizacionrecibosdeingresos", "Autorización de recibos de ingresos",
+                          PostReceipt) {
   OfferAt(btnaprobar, 0, "ok", "Autorizar recibo", kCarryOnColour);
-}
-
-core::Outcome Tfautorizacionrecibosdeingresos::Decide(const core::DocAction&) {
-  if (!HasRow()) return {};
-  return PostReceipt(core::UniMainModule(), Current());
 }
 
 }  // namespace balemo::receivables

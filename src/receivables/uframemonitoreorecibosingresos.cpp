@@ -11,14 +11,11 @@ constexpr const char* kPendingReceipt[] = {"and tdo_tipo = 'RI'", "and cxc_autor
 // The same columns as the receipt authorisation's list.
 const LiveList& Receipts() {
   static const LiveList shown{.caption = "Monitoreo de recibos de ingresos",
-                              .view = "vwtransacciones_cxc",
-                              .date = "cxc_fecha",
+                              .source = kLedgerDocuments,
                               .condition = kPendingReceipt,
-                              .order = "cxc_fecha,cia_codigo,div_codigo,loc_codigo,tdo_codigo,cxc_codigo",
                               .columns = PendingReceipts().list,
                               .flag = &core::TUniMainModule::gbMonitoreoRecibos,
                               .keys = "cia_codigo,loc_codigo",
-                              .kind = &kReceivableDocs,
                               .listed = "Autorizar recibo"};
   return shown;
 }

@@ -22,27 +22,27 @@
 
 namespace balemo::sales {
 
+// A decision on a pending invoice, moving it to `to`: its audit row is named
+// after it and records the invoice's company and location.
+inline core::DocAction InvoiceDecision(const char* name, char to) {
+  return {.name = name,
+          .from = 'P',
+          .to = to,
+          .audit = name,
+          .place = core::AuditPlace::Document,
+          .notify = true};
+}
+
 // Invoices: pending to posted or annulled, and posted back to pending by a
-// reversal. The audit rows of a posting and an annulment record the
-// invoice's company and location, a reversal's the session's; all three ask
-// for a notification.
+// reversal, whose audit row records the session's place; all three ask for a
+// notification.
 inline const core::DocKind kInvoices{
     .table = "facturas",
     .status = "fac_estado",
     .number = "fac_codigo",
     .actions = {
-        {.name = "Autorizar",
-         .from = 'P',
-         .to = 'A',
-         .audit = "Autorizar",
-         .place = core::AuditPlace::Document,
-         .notify = true},
-        {.name = "Anular",
-         .from = 'P',
-         .to = 'R',
-         .audit = "Anular",
-         .place = core::AuditPlace::Document,
-         .notify = true},
+        InvoiceDecision("Autorizar", 'A'),
+        InvoiceDecision("Anular", 'R'),
         {.name = "Desactualizar", .from = 'A', .to = 'P', .audit = "DesActualizacion", .notify = true}}};
 
 // Posts a pending invoice. The outcome's messages: "proceso terminado" or

@@ -196,7 +196,7 @@ TEST_F(CreditApprovalTest, TheFiltersChooseTheRequests) {
     d.Choose(f.cbEstado, c.estado);
     d.Choose(f.cbProceso, c.proceso);
     d.Check(f.chkusuario, c.usuario);
-    d.Type(f.editnombre, c.nombre);
+    d.Type(f.buscados["editnombre"], c.nombre);
     if (c.loc.empty())
       d.ChooseKey(f.lugares.localidad, "");
     else

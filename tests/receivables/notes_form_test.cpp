@@ -351,7 +351,7 @@ TEST_F(NotesFormTest, TypedQuotesInTheNamesAreOnlyLookedFor) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     d.Choose(f.UniPageControl1, 0);
-    d.Type(f.editnombre, c.typed);
+    d.Type(f.buscados["editnombre"], c.typed);
     d.Click(f.UniSpeedButton1);
     EXPECT_EQ(Listed(f), c.listed);
   }

@@ -200,7 +200,7 @@ TEST_F(ReceiptsFormTest, TypedQuotesAndWildcardsAreOnlyLookedFor) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     d.Choose(f.UniPageControl1, 0);
-    d.Type(f.editnombre, c.typed);
+    d.Type(f.buscados["editnombre"], c.typed);
     d.Click(f.UniSpeedButton1);
     std::string found;
     auto& q = f.qrytransacciones_cxc;

@@ -99,10 +99,24 @@ std::vector<MonitorColumn> DocumentLineColumns(MonitorMask costos) {
           {"dti_costo_neto", "Total", 100, costos}};
 }
 
+UserLocationPicker::UserLocationPicker(ui::Control* parent)
+    : Captioned(parent, "dbllocalidad", "lbllocalidad", "Localidad"),
+      qrylocalidades(&core::UniMainModule().dbConnection) {
+  qrylocalidades.SQL.Add("select loc_codigo, loc_descripcion from viewlocalidad_usuario");
+  qrylocalidades.SQL.Add(" where cia_codigo = :cia and usr_codigo = :usr order by upper(loc_descripcion)");
+  SetList(&qrylocalidades, "loc_codigo", "loc_descripcion");
+}
+
+void UserLocationPicker::Open(const std::string& cia) {
+  qrylocalidades.Close();
+  qrylocalidades.ParamByName("cia").SetAsString(cia);
+  qrylocalidades.ParamByName("usr").SetAsString(core::UniMainModule().gs_usuario);
+  qrylocalidades.Open();
+}
+
 TDocumentMonitorForm::TDocumentMonitorForm(std::string name) : TMonitorForm(std::move(name)) {
   core::TUniMainModule& m = core::UniMainModule();
-  for (db::Query* q : {&qrydivisiones, &qrylocalidades, &qrytransaccion})
-    q->SetConnection(&m.dbConnection);
+  for (db::Query* q : {&qrydivisiones, &qrytransaccion}) q->SetConnection(&m.dbConnection);
 
   ui::Layout filtro;
   filtro.Row(dblcompania, 320)
@@ -118,10 +132,7 @@ TDocumentMonitorForm::TDocumentMonitorForm(std::string name) : TMonitorForm(std:
   qrydivisiones.SQL.Add("select div_codigo, max(div_descripcion) div_descripcion from viewlocalidad_usuario");
   qrydivisiones.SQL.Add(
       " where cia_codigo = :cia and usr_codigo = :usr group by div_codigo order by div_codigo");
-  qrylocalidades.SQL.Add("select loc_codigo, loc_descripcion from viewlocalidad_usuario");
-  qrylocalidades.SQL.Add(" where cia_codigo = :cia and usr_codigo = :usr order by upper(loc_descripcion)");
   dbldivision.SetList(&qrydivisiones, "div_codigo", "div_descripcion");
-  dbllocalidad.SetList(&qrylocalidades, "loc_codigo", "loc_descripcion");
 
   UniSpeedButton1.OnClick = [this](ui::Control&) { buscar(); };
   OnClose = [this](ui::Control&, ui::CloseAction&) { UniFormClose(); };
@@ -130,12 +141,11 @@ TDocumentMonitorForm::TDocumentMonitorForm(std::string name) : TMonitorForm(std:
 void TDocumentMonitorForm::PresetFilter() {
   core::TUniMainModule& m = core::UniMainModule();
   dblcompania.Open();
-  for (db::Query* q : {&qrydivisiones, &qrylocalidades}) {
-    q->Close();
-    q->ParamByName("cia").SetAsString(m.gs_cia_codigo);
-    q->ParamByName("usr").SetAsString(m.gs_usuario);
-    q->Open();
-  }
+  qrydivisiones.Close();
+  qrydivisiones.ParamByName("cia").SetAsString(m.gs_cia_codigo);
+  qrydivisiones.ParamByName("usr").SetAsString(m.gs_usuario);
+  qrydivisiones.Open();
+  dbllocalidad.Open(m.gs_cia_codigo);
   dblcompania.SetKeyValue(m.gs_cia_codigo);
   dbldivision.SetKeyValue(m.gs_div_codigo);
   qryCambiarestado.Close();

@@ -47,20 +47,31 @@ std::vector<core::MonitorField> PurchaseHeaderFields(const char* tipo, const cha
 // A document's lines: product, unit, quantity, and its costs under `costos`.
 std::vector<core::MonitorColumn> DocumentLineColumns(core::MonitorMask costos);
 
+// The locations the user has in a company, by name: the box "dbllocalidad"
+// captioned "Localidad", keeping the location's code.
+class UserLocationPicker : public ui::Captioned<ui::DBLookupComboBox> {
+ public:
+  explicit UserLocationPicker(ui::Control* parent);
+  // Reads the user's locations of `cia` again.
+  void Open(const std::string& cia);
+
+  db::Query qrylocalidades;
+};
+
 class TDocumentMonitorForm : public core::TMonitorForm {
  public:
   explicit TDocumentMonitorForm(std::string name);
 
   core::CompanyPicker dblcompania{&tsFiltro};
   ui::Captioned<ui::DBLookupComboBox> dbldivision{&tsFiltro, "dbldivision", "lbldivision", "División"};
-  ui::Captioned<ui::DBLookupComboBox> dbllocalidad{&tsFiltro, "dbllocalidad", "lbllocalidad", "Localidad"};
+  UserLocationPicker dbllocalidad{&tsFiltro};
   ui::Captioned<ui::Edit> editsup_codigo{&tsFiltro, "editsup_codigo", "lblsuplidor", "Suplidor"};
   ui::Edit editsuplidor{&tsFiltro, "editsuplidor"};
   ui::Captioned<ui::DateEdit> dtpinicio{&tsFiltro, "dtpinicio", "lblinicio", "Desde fecha"};
   ui::Captioned<ui::DateEdit> dtpfin{&tsFiltro, "dtpfin", "lblfin", "Hasta fecha"};
   ui::Button UniSpeedButton1{&tsFiltro, "UniSpeedButton1", "Buscar"};
 
-  db::Query qrydivisiones, qrylocalidades;
+  db::Query qrydivisiones;
   db::Query qrytransaccion;
 
   // The filter's lists and presets: the session's company and division,

@@ -51,8 +51,7 @@ Tfautorizacioninventariofisico& fautorizacioninventariofisico() {
 Tfautorizacioninventariofisico::Tfautorizacioninventariofisico()
     : TMonitorForm("fautorizacioninventariofisico") {
   core::TUniMainModule& m = core::UniMainModule();
-  for (db::Query* q : {&qrylocalidades, &qryalmacenes, &qrytransaccion})
-    q->SetConnection(&m.dbConnection);
+  for (db::Query* q : {&qryalmacenes, &qrytransaccion}) q->SetConnection(&m.dbConnection);
 
   ui::Layout filtro;
   filtro.Row(dblcompania, 320)
@@ -65,17 +64,10 @@ Tfautorizacioninventariofisico::Tfautorizacioninventariofisico()
       .Row(UniSpeedButton1, 120);
   cbtoma.SetItems({"1", "2", "3"});
 
-  qrylocalidades.SQL.Add("select loc_codigo, loc_descripcion from viewlocalidad_usuario");
-  qrylocalidades.SQL.Add(" where cia_codigo = :cia and usr_codigo = :usr order by upper(loc_descripcion)");
   qryalmacenes.SQL.Add("select alm_codigo, alm_descripcion from viewalmacen_localidad_usuario");
   qryalmacenes.SQL.Add(
       " where cia_codigo = :cia and loc_codigo = :loc and usr_codigo = :usr order by alm_codigo");
-  const std::tuple<ui::DBLookupComboBox*, db::Query*, const char*, const char*> lists[] = {
-      {&dbllocalidad, &qrylocalidades, "loc_codigo", "loc_descripcion"},
-      {&dblalmacen, &qryalmacenes, "alm_codigo", "alm_descripcion"}};
-  for (const auto& [combo, query, key, field] : lists) {
-    combo->SetList(query, key, field);
-  }
+  dblalmacen.SetList(&qryalmacenes, "alm_codigo", "alm_descripcion");
 
   DescribeList(qrytransaccion, kListColumns, "cia_codigo;loc_codigo;con_codigo");
   // The filter already has "lblcon_codigo": the header's labels take their own prefix.
@@ -115,11 +107,7 @@ void Tfautorizacioninventariofisico::ShowDecision() {
 }
 
 void Tfautorizacioninventariofisico::dblcompaniaChange() {
-  core::TUniMainModule& m = core::UniMainModule();
-  qrylocalidades.Close();
-  qrylocalidades.ParamByName("cia").SetAsString(dblcompania.KeyValue());
-  qrylocalidades.ParamByName("usr").SetAsString(m.gs_usuario);
-  qrylocalidades.Open();
+  dbllocalidad.Open(dblcompania.KeyValue());
   dbllocalidad.SetKeyValue("");
   dbllocalidadChange();
 }

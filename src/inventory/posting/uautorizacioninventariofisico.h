@@ -6,6 +6,7 @@
 
 #include "core/monitorbase.h"
 #include "core/pickers.h"
+#include "inventory/posting/monitorform.h"
 #include "inventory/posting/physicalcount.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
@@ -17,7 +18,7 @@ class Tfautorizacioninventariofisico : public core::TMonitorForm {
   Tfautorizacioninventariofisico();
 
   core::CompanyPicker dblcompania{&tsFiltro};
-  ui::Captioned<ui::DBLookupComboBox> dbllocalidad{&tsFiltro, "dbllocalidad", "lbllocalidad", "Localidad"};
+  UserLocationPicker dbllocalidad{&tsFiltro};
   ui::Captioned<ui::DBLookupComboBox> dblalmacen{&tsFiltro, "dblalmacen", "lblalmacen", "Almacén"};
   ui::Captioned<ui::DateEdit> dtpinicio{&tsFiltro, "dtpinicio", "lblinicio", "Desde fecha"};
   ui::Captioned<ui::DateEdit> dtpfin{&tsFiltro, "dtpfin", "lblfin", "Hasta fecha"};
@@ -28,7 +29,7 @@ class Tfautorizacioninventariofisico : public core::TMonitorForm {
   ui::Button btnaprobar{&pnlProceso, "btnaprobar", "Aprobar"};
   ui::Button btndeclinar{&pnlProceso, "btndeclinar", "Anular"};
 
-  db::Query qrylocalidades, qryalmacenes, qrytransaccion;
+  db::Query qryalmacenes, qrytransaccion;
 
   void UniFormCreate();
   void dblcompaniaChange();

@@ -12,13 +12,6 @@ using core::MonitorMask;
 
 namespace {
 
-const ReceivablesSource kCreditRequestSource{.view = "viewsolicitud_credito",
-                                             .date = "clt_fecha_ingreso",
-                                             .lines = "",
-                                             .kind = kCreditRequests,
-                                             .order = "cia_codigo,div_codigo,loc_codigo,clt_codigo",
-                                             .customer = "codigo_cliente"};
-
 constexpr MonitorColumn kRequestList[] = {
     {"clt_fecha_ingreso", "Fecha", 90},
     {"clt_codigo", "No. Solicitud", 90},

@@ -23,14 +23,11 @@ constexpr core::MonitorColumn kRequests[] = {
 
 const LiveList& Requests() {
   static const LiveList shown{.caption = "Monitoreo de solicitudes de créditos",
-                              .view = "viewsolicitud_credito",
-                              .date = "clt_fecha_ingreso",
+                              .source = kCreditRequestSource,
                               .condition = {},
-                              .order = "clt_fecha_ingreso,cia_codigo,div_codigo,loc_codigo,clt_codigo",
                               .columns = kRequests,
                               .flag = &core::TUniMainModule::gbMonitoreoSCR,
-                              .keys = "cia_codigo,loc_codigo",
-                              .kind = &kCreditRequests};
+                              .keys = "cia_codigo,loc_codigo"};
   return shown;
 }
 
