@@ -2,7 +2,6 @@
 // shown in the browser through one of the two preview forms.
 #include <cstdio>
 
-#include "core/updfprint.h"
 #include "core/ushowimpresion.h"
 #include "core/uunimainmodule.h"
 #include "platform/report/render.h"

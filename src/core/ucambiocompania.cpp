@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/accesslists.h"
+#include "core/framepieces.h"
 #include "core/services_internal.h"
 
 namespace balemo::core {
@@ -55,10 +56,7 @@ Tfcambiocompania::Tfcambiocompania() : Form("fcambiocompania") {
   UniPanel2.SetBounds(40, 310, 360, 130);
   UniImage1.SetBounds(20, 10, 200, 70);
   UniImage1.SetStretch(true);
-  btnaceptar.SetBounds(20, 86, 260, 36);
-  btnaceptar.SetDefault(true);
-  btncancelar.SetBounds(290, 86, 50, 36);
-  btncancelar.SetIcon("back");
+  DefaultWithBack(btnaceptar, btncancelar, 20, 86, 260);
   UniLabel5.SetBounds(60, 460, 320, 22);
   UniLabel5.SetFontColor("#5b6676");
 

@@ -1,5 +1,7 @@
 #include "core/uframeaceptarcancelar.h"
 
+#include "core/framepieces.h"
+
 namespace balemo::core {
 
 Tfframeaceptarcancelar::Tfframeaceptarcancelar(ui::Control* parent, std::string instanceName)
@@ -10,12 +12,9 @@ Tfframeaceptarcancelar::Tfframeaceptarcancelar(ui::Control* parent, std::string 
   UniLabel1.SetFontColor("#ffffff");
   UniLabel1.SetFontBold(true);
   UniLabel1.SetAlignment(ui::TextAlign::Center);
-  btnAceptar.SetBounds(76, 64, 100, 32);
-  btnAceptar.SetIcon("ok");
-  btnCancelar.SetBounds(184, 64, 100, 32);
-  btnCancelar.SetIcon("close");
-  btnAceptar.OnClick = ui::Bind(this, &Tfframeaceptarcancelar::btnAceptarClick);
-  btnCancelar.OnClick = ui::Bind(this, &Tfframeaceptarcancelar::btnCancelarClick);
+  OkCloseButtons(btnAceptar, btnCancelar, {.left = 76, .top = 64, .width = 100},
+                 ui::Bind(this, &Tfframeaceptarcancelar::btnAceptarClick),
+                 ui::Bind(this, &Tfframeaceptarcancelar::btnCancelarClick));
   Hide();
 }
 

@@ -1,5 +1,6 @@
 #include "core/uframearticulosalmacen.h"
 
+#include "core/framepieces.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 
@@ -42,7 +43,7 @@ Tfframearticulosalmacen::Tfframearticulosalmacen(ui::Control* parent, std::strin
   UniDBGrid1.AddColumn("art_costo_masitbis", "Costo con itbis", 110);
 
   UniButton2.OnClick = ui::Bind(this, &Tfframearticulosalmacen::UniButton2Click);
-  editbuscar.OnKeyDown = ui::BindKey(this, &Tfframearticulosalmacen::editbuscarKeyDown);
+  SearchKeys(*this, editbuscar, SearchOnLeave::No, [this] { OpenConsulta(); });
   qryConsulta.AfterOpen = [this](db::Query&) { qryConsultaAfterOpen(); };
 }
 
@@ -62,12 +63,5 @@ void Tfframearticulosalmacen::qryConsultaAfterOpen() {
 }
 
 void Tfframearticulosalmacen::UniButton2Click() { Hide(); }
-
-void Tfframearticulosalmacen::editbuscarKeyDown(ui::Control&, int& key) {
-  if (key == ui::VK_RETURN)
-    OpenConsulta();
-  else if (key == ui::VK_ESCAPE)
-    Hide();
-}
 
 }  // namespace balemo::core

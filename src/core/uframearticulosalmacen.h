@@ -30,7 +30,6 @@ class Tfframearticulosalmacen : public ui::Frame {
 
   void OpenConsulta();
   void UniButton2Click();
-  void editbuscarKeyDown(ui::Control& sender, int& key);
   void qryConsultaAfterOpen();
 };
 

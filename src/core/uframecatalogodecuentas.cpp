@@ -1,5 +1,6 @@
 #include "core/uframecatalogodecuentas.h"
 
+#include "core/framepieces.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 
@@ -23,8 +24,7 @@ Tfframecatalogodecuentas::Tfframecatalogodecuentas(ui::Control* parent, std::str
   UniDBGrid1.SetPageSize(100);
   UniDBGrid1.AddColumn("CAT_CODIGO", "Código", 130);
   UniDBGrid1.AddColumn("CAT_DESCRIPCION", "Descripción", 340);
-  editbuscar.OnKeyDown = ui::BindKey(this, &Tfframecatalogodecuentas::editbuscarKeyDown);
-  editbuscar.OnExit = ui::Bind(this, &Tfframecatalogodecuentas::editbuscarExit);
+  SearchKeys(*this, editbuscar, SearchOnLeave::Yes, [this] { buscar(); });
 }
 
 void Tfframecatalogodecuentas::buscar() {
@@ -41,17 +41,6 @@ void Tfframecatalogodecuentas::buscar() {
   }
   qryCuentas.SQL.Add("order by cat_codigo");
   qryCuentas.Open();
-}
-
-void Tfframecatalogodecuentas::editbuscarKeyDown(ui::Control&, int& key) {
-  if (key == ui::VK_RETURN)
-    buscar();
-  else if (key == ui::VK_ESCAPE)
-    Hide();
-}
-
-void Tfframecatalogodecuentas::editbuscarExit() {
-  if (!IsBlank(editbuscar.Text())) buscar();
 }
 
 }  // namespace balemo::core

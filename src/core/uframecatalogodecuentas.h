@@ -17,9 +17,8 @@ class Tfframecatalogodecuentas : public ui::Frame {
   ui::DBGrid UniDBGrid1{this, "UniDBGrid1"};
   db::Query qryCuentas;
 
+  // Enter, or leaving the search line with text in it, searches.
   void buscar();
-  void editbuscarKeyDown(ui::Control& sender, int& key);
-  void editbuscarExit();
 };
 
 }  // namespace balemo::core

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/framepieces.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 
@@ -53,16 +54,12 @@ Tfframeconsultageneral::Tfframeconsultageneral(ui::Control* parent, std::string 
   UniDBGrid1.SetDataSource(&encontrados);
   UniDBGrid1.AddColumn("codigo", "Código", 110);
   UniDBGrid1.AddColumn("descripcion", "Descripción", 360);
-  unibutton2.SetBounds(310, 380, 96, 32);
-  unibutton2.SetIcon("ok");
-  unibutton1.SetBounds(414, 380, 96, 32);
-  unibutton1.SetIcon("close");
+  OkCloseButtons(unibutton2, unibutton1, {.left = 310, .top = 380, .width = 96},
+                 ui::Bind(this, &Tfframeconsultageneral::unibutton2Click),
+                 ui::Bind(this, &Tfframeconsultageneral::unibutton1Click));
 
-  unibutton2.OnClick = ui::Bind(this, &Tfframeconsultageneral::unibutton2Click);
-  unibutton1.OnClick = ui::Bind(this, &Tfframeconsultageneral::unibutton1Click);
   UniDBGrid1.OnDblClick = ui::Bind(this, &Tfframeconsultageneral::UniDBGrid1DblClick);
-  editbuscar.OnKeyDown = ui::BindKey(this, &Tfframeconsultageneral::editbuscarKeyDown);
-  editbuscar.OnExit = ui::Bind(this, &Tfframeconsultageneral::editbuscarExit);
+  SearchKeys(*this, editbuscar, SearchOnLeave::Yes, [this] { OpenConsulta(); });
   Hide();
 }
 
@@ -170,17 +167,6 @@ void Tfframeconsultageneral::unibutton1Click() {
 
 void Tfframeconsultageneral::UniDBGrid1DblClick() {
   if (!qryConsulta.Active() || qryConsulta.IsEmpty()) Abort();
-}
-
-void Tfframeconsultageneral::editbuscarKeyDown(ui::Control&, int& key) {
-  if (key == ui::VK_RETURN)
-    OpenConsulta();
-  else if (key == ui::VK_ESCAPE)
-    Hide();
-}
-
-void Tfframeconsultageneral::editbuscarExit() {
-  if (!IsBlank(editbuscar.Text())) OpenConsulta();
 }
 
 }  // namespace balemo::core

@@ -74,8 +74,6 @@ class Tfframeconsultageneral : public ui::Frame {
   // Shortens the grid so that the list, its buttons under it, is `height` tall.
   void FitHeight(int height);
   void UniDBGrid1DblClick();
-  void editbuscarKeyDown(ui::Control& sender, int& key);
-  void editbuscarExit();
 
   // Rows a grid page holds at most: a whole catalogue is not sent to the browser at once.
   static constexpr int kMaxPage = 200;

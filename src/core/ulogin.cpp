@@ -1,5 +1,6 @@
 #include "core/ulogin.h"
 
+#include "core/framepieces.h"
 #include "core/services_internal.h"
 #include "core/signinthrottle.h"
 #include "core/ucambiocompania.h"
@@ -45,10 +46,7 @@ Tflogin::Tflogin() : Form("flogin") {
   editpassword.SetEmptyText("Contraseña");
   editpassword.SetClearButton(true);
   UniImage2.SetBounds(60, 290, 300, 160);
-  UniButton1.SetBounds(60, 466, 240, 36);
-  UniButton1.SetDefault(true);
-  UniButton2.SetBounds(310, 466, 50, 36);
-  UniButton2.SetIcon("back");
+  DefaultWithBack(UniButton1, UniButton2, 60, 466, 240);
 
   OnCreate = Bind(this, &Tflogin::UniFormCreate);
   OnClose = [this](Control& s, CloseAction& a) { UniFormClose(s, a); };

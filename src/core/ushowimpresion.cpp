@@ -4,18 +4,28 @@
 
 namespace balemo::core {
 
-Tfshowimpresion& fshowimpresion() { return ui::GetFormInstance<Tfshowimpresion>(); }
-
-Tfshowimpresion::Tfshowimpresion() : Form("fshowimpresion") {
+TReportPreview::TReportPreview(std::string formName) : Form(std::move(formName)) {
   SetCaption("Vista previa");
   SetBorderStyle(ui::BorderStyle::Dialog);
   SetWindowState(ui::WindowState::Maximized);
-  urlframeimpresion.SetAlign(ui::Align::Client);
-  // Every Show, not only the first: a print made while the preview is open
-  // must replace the file it shows.
-  OnActivate = ui::Bind(this, &Tfshowimpresion::UniFormActivate);
+  OnActivate = ui::Bind(this, &TReportPreview::UniFormActivate);
 }
 
-void Tfshowimpresion::UniFormActivate() { urlframeimpresion.SetUrl(UniMainModule().gsReportname); }
+void TReportPreview::Shows(ui::URLFrame& frame) {
+  frame_ = &frame;
+  frame.SetAlign(ui::Align::Client);
+}
+
+void TReportPreview::UniFormActivate() {
+  if (frame_) frame_->SetUrl(UniMainModule().gsReportname);
+}
+
+Tfshowimpresion& fshowimpresion() { return ui::GetFormInstance<Tfshowimpresion>(); }
+
+Tfshowimpresion::Tfshowimpresion() : TReportPreview("fshowimpresion") { Shows(urlframeimpresion); }
+
+Tfpdfprint& fpdfprint() { return ui::GetFormInstance<Tfpdfprint>(); }
+
+Tfpdfprint::Tfpdfprint() : TReportPreview("fpdfprint") { Shows(pdfframe); }
 
 }  // namespace balemo::core

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/updfprint.h"
 #include "core/ushowimpresion.h"
 #include "core_fixture.h"
 #include "platform/report/report.h"

@@ -1,5 +1,6 @@
 #include "inventory/documents/uframetransaccionesinv.h"
 
+#include "core/framepieces.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
 #include "inventory/documents/documentpicker.h"
@@ -37,14 +38,11 @@ Tfframetransaccionesinv::Tfframetransaccionesinv(ui::Control* parent, std::strin
   UniDBGrid1.AddColumn("sup_nombre", "Nombre del suplidor", 250);
   UniDBGrid1.AddColumn("tri_costo_neto", "Monto", 120);
   UniDBGrid1.AddColumn("loc_descripcion", "Localidad", 180);
-  UniButton2.SetBounds(770, 576, 100, 32);
-  UniButton2.SetIcon("ok");
-  UniButton3.SetBounds(876, 576, 100, 32);
-  UniButton3.SetIcon("close");
+  core::OkCloseButtons(UniButton2, UniButton3, {.left = 770, .top = 576, .width = 100, .gap = 6},
+                       ui::Bind(this, &Tfframetransaccionesinv::UniButton2Click),
+                       ui::Bind(this, &Tfframetransaccionesinv::UniButton3Click));
 
   btnbuscar.OnClick = ui::Bind(this, &Tfframetransaccionesinv::buscar);
-  UniButton2.OnClick = ui::Bind(this, &Tfframetransaccionesinv::UniButton2Click);
-  UniButton3.OnClick = ui::Bind(this, &Tfframetransaccionesinv::UniButton3Click);
   StartFilter(7);
 }
 

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/decide.h"
+#include "core/framepieces.h"
 #include "core/wording.h"
 #include "platform/ui/failure.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/messages.h"
-#include "platform/util/format.h"
 #include "platform/util/parse.h"
 
 namespace balemo::receivables {
@@ -18,7 +20,18 @@ namespace {
 
 constexpr const char* kNumeroInvalido = "El número de la transacción sólo admite dígitos";
 
-const std::vector<db::ClaimCondition> kNotPrinted{{"indicador_impresa", "N", db::Value()}};
+// Both decisions take a request not yet printed and sign it with who decided
+// and when; a declined one also stays unprinted for good.
+core::DocAction Decision(const char* name, char to, std::vector<db::ColumnValue> sets = {}) {
+  return {.name = name,
+          .from = 'N',
+          .to = to,
+          .guards = {{"indicador_impresa", "N", db::Value()}},
+          .sets = std::move(sets),
+          .userCol = "autorizada_por",
+          .dateCol = "fecha_autorizacion",
+          .timeCol = "hora_autorizacion"};
+}
 
 const core::Wording kReprintWording = core::WordingOf({.done = core::AsIs("proceso completado"),
                                                        .notPending = core::AsIs("proceso <<NO>> completado"),
@@ -33,21 +46,8 @@ const core::DocKind kReprintRequests{.table = "autorizacion_reimpresion",
                                      .status = "indicador_autorizada",
                                      .number = "ari_id",
                                      .type = "",
-                                     .actions = {{.name = "Autorizar",
-                                                  .from = 'N',
-                                                  .to = 'S',
-                                                  .guards = kNotPrinted,
-                                                  .userCol = "autorizada_por",
-                                                  .dateCol = "fecha_autorizacion",
-                                                  .timeCol = "hora_autorizacion"},
-                                                 {.name = "Declinar",
-                                                  .from = 'N',
-                                                  .to = 'X',
-                                                  .guards = kNotPrinted,
-                                                  .sets = {{"indicador_impresa", "X"}},
-                                                  .userCol = "autorizada_por",
-                                                  .dateCol = "fecha_autorizacion",
-                                                  .timeCol = "hora_autorizacion"}},
+                                     .actions = {Decision("Autorizar", 'S'),
+                                                 Decision("Declinar", 'X', {{"indicador_impresa", "X"}})},
                                      .location = ""};
 
 Tfautorizarreimpresion& fautorizarreimpresion() { return ui::GetFormInstance<Tfautorizarreimpresion>(); }
@@ -81,10 +81,7 @@ Tfautorizarreimpresion::Tfautorizarreimpresion() : Form("fautorizarreimpresion")
   frameproceso.Hide();
 
   qryAutorizacionReImpresion.AfterOpen = [this](db::Query&) {
-    const std::string mascara = core::UniMainModule().gsFormat;
-    UniDBGrid1.SetColumnFormat("monto_transaccion", [mascara](const db::Value& v) {
-      return v.IsNull() ? std::string() : util::FormatFloat(mascara, v.AsFloat());
-    });
+    core::AmountColumns(UniDBGrid1, {"monto_transaccion"});
     MostrarCausa();
   };
   qryAutorizacionReImpresion.AfterScroll = [this](db::Query&) { MostrarCausa(); };

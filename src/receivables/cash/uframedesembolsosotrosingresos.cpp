@@ -1,8 +1,8 @@
 #include "receivables/cash/uframedesembolsosotrosingresos.h"
 
+#include "core/framepieces.h"
 #include "core/scope.h"
 #include "platform/ui/layout.h"
-#include "platform/util/format.h"
 #include "platform/util/parse.h"
 
 namespace balemo::receivables {
@@ -102,12 +102,7 @@ Tframedesembolsosotrosingresos::Tframedesembolsosotrosingresos(ui::Control* pare
   core::TUniMainModule& mm = core::UniMainModule();
   dblcaja.SetList(&qrycaja, "caj_codigo", "caj_descripcion");
   dblconcepto.SetList(&mm.qryconceptosdesembolsos, "CDC_CODIGO", "descripcion_codigo");
-  qrydatos.AfterOpen = [this](db::Query&) {
-    const std::string mascara = core::UniMainModule().gsFormat;
-    gridDatos.SetColumnFormat("dec_monto", [mascara](const db::Value& v) {
-      return v.IsNull() ? std::string() : util::FormatFloat(mascara, v.AsFloat());
-    });
-  };
+  qrydatos.AfterOpen = [this](db::Query&) { core::AmountColumns(gridDatos, {"dec_monto"}); };
   btnbuscar.OnClick = ui::Bind(this, &Tframedesembolsosotrosingresos::btnbuscarClick);
   Aceptar.OnClick = ui::Bind(this, &Tframedesembolsosotrosingresos::AceptarClick);
   UniButton1.OnClick = ui::Bind(this, &Tframedesembolsosotrosingresos::UniButton1Click);

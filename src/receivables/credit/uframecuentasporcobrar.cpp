@@ -1,8 +1,9 @@
 #include "receivables/credit/uframecuentasporcobrar.h"
 
+#include "core/framepieces.h"
 #include "core/openitems.h"
+#include "core/services_internal.h"
 #include "core/uunimainmodule.h"
-#include "platform/util/format.h"
 
 namespace balemo::receivables {
 
@@ -79,12 +80,10 @@ struct Col {
 
 void Columns(ui::DBGrid& g, std::initializer_list<Col> cols, std::initializer_list<const char*> amounts) {
   for (const Col& c : cols) g.AddColumn(c.field, c.title, c.width);
-  const std::string mascara = core::UniMainModule().gsFormat;
-  for (const char* a : amounts)
-    g.SetColumnFormat(a, [mascara](const db::Value& v) {
-      return v.IsNull() ? std::string() : util::FormatFloat(mascara, v.AsFloat());
-    });
+  core::AmountColumns(g, amounts);
 }
+
+using core::detail::Reopen;
 
 bool Listed(db::Query& q) { return q.Active() && !q.IsEmpty(); }
 
@@ -177,22 +176,15 @@ Tfframecuentasporcobrar::Tfframecuentasporcobrar(ui::Control* parent, std::strin
 }
 
 void Tfframecuentasporcobrar::Balanceporlocalidad(const std::string& aCliente) {
-  db::Query& q = qrybalanceporlocalidades;
-  q.Close();
-  q.ParamByName("cia_codigo").SetAsString(aCompania);
-  q.ParamByName("clt_codigo").SetAsString(aCliente);
-  q.ParamByName("cxc_balance").SetAsFloat(aBalance);
-  q.Open();
+  Reopen(qrybalanceporlocalidades,
+         {{"cia_codigo", aCompania}, {"clt_codigo", aCliente}, {"cxc_balance", aBalance}});
 }
 
 void Tfframecuentasporcobrar::Balanceporfactura(const std::string& aLocalidad, const std::string& aCliente) {
-  db::Query& q = qrybalanceporfactura;
-  q.Close();
-  q.ParamByName("cia_codigo").SetAsString(aCompania);
-  q.ParamByName("loc_codigo").SetAsString(aLocalidad);
-  q.ParamByName("clt_codigo").SetAsString(aCliente);
-  q.ParamByName("cxc_balance").SetAsFloat(aBalance);
-  q.Open();
+  Reopen(qrybalanceporfactura, {{"cia_codigo", aCompania},
+                                {"loc_codigo", aLocalidad},
+                                {"clt_codigo", aCliente},
+                                {"cxc_balance", aBalance}});
 }
 
 void Tfframecuentasporcobrar::balanceporpagare(const std::string& aLocalidad, const std::string& aTdo,
@@ -202,15 +194,13 @@ void Tfframecuentasporcobrar::balanceporpagare(const std::string& aLocalidad, co
   // The charges of the company whose instalments these are.
   const ParametrosMora parametros = LeerParametrosMora(mm.dbConnection, aCompania);
   db::Query& q = qryBalanceporpagare;
-  q.Close();
-  q.ParamByName("cia_codigo").SetAsString(aCompania);
-  q.ParamByName("loc_codigo").SetAsString(aLocalidad);
-  q.ParamByName("tdo_codigo").SetAsString(aTdo);
-  q.ParamByName("cxc_codigo").SetAsInteger(aNumero);
-  q.ParamByName("clt_codigo").SetAsString(aCliente);
-  q.ParamByName("cxc_balance").SetAsFloat(aBalance);
-  q.ParamByName("hoy").SetAsDateTime(hoy);
-  q.Open();
+  Reopen(q, {{"cia_codigo", aCompania},
+             {"loc_codigo", aLocalidad},
+             {"tdo_codigo", aTdo},
+             {"cxc_codigo", aNumero},
+             {"clt_codigo", aCliente},
+             {"cxc_balance", aBalance},
+             {"hoy", hoy}});
   for (q.First(); !q.Eof(); q.Next()) {
     const double balance = q.FieldByName("cxc_balance").AsFloat();
     const db::Field pago = q.FieldByName("cxc_fecha_ultimo_pago");
@@ -228,25 +218,17 @@ void Tfframecuentasporcobrar::balanceporpagare(const std::string& aLocalidad, co
 void Tfframecuentasporcobrar::gettransacciones(const std::string& aCia, const std::string& aLoc,
                                                const std::string& aTdo, long long aNumero,
                                                const std::string& aCliente) {
-  db::Query& q = qrytransacciones;
-  q.Close();
-  q.ParamByName("cia_codigo").SetAsString(aCia);
-  q.ParamByName("loc_codigo").SetAsString(aLoc);
-  q.ParamByName("tdo_codigo").SetAsString(aTdo);
-  q.ParamByName("cxc_codigo").SetAsInteger(aNumero);
-  q.ParamByName("clt_codigo").SetAsString(aCliente);
-  q.Open();
+  Reopen(qrytransacciones, {{"cia_codigo", aCia},
+                            {"loc_codigo", aLoc},
+                            {"tdo_codigo", aTdo},
+                            {"cxc_codigo", aNumero},
+                            {"clt_codigo", aCliente}});
 }
 
 void Tfframecuentasporcobrar::getproductos(const std::string& acia, const std::string& aLoc,
                                            const std::string& aTdo, long long aNum) {
-  db::Query& q = qryproductos;
-  q.Close();
-  q.ParamByName("cia_codigo").SetAsString(acia);
-  q.ParamByName("loc_codigo").SetAsString(aLoc);
-  q.ParamByName("tdo_codigo").SetAsString(aTdo);
-  q.ParamByName("fac_codigo").SetAsInteger(aNum);
-  q.Open();
+  Reopen(qryproductos,
+         {{"cia_codigo", acia}, {"loc_codigo", aLoc}, {"tdo_codigo", aTdo}, {"fac_codigo", aNum}});
 }
 
 void Tfframecuentasporcobrar::UniPageControl1Change() {
@@ -278,7 +260,8 @@ void Tfframecuentasporcobrar::UniPageControl1Change() {
 void Tfframecuentasporcobrar::ShowLocation() {
   db::Query& loc = qrybalanceporlocalidades;
   const std::string nombre = Listed(loc) ? loc.FieldByName("loc_descripcion").AsString() : "";
-  for (ui::Label* l : {&gridfacturas.label, &gridcuotas.label, &gridtransacciones.label, &gridproductos.label})
+  for (ui::Label* l :
+       {&gridfacturas.label, &gridcuotas.label, &gridtransacciones.label, &gridproductos.label})
     l->SetCaption(nombre);
 }
 
