@@ -38,6 +38,9 @@ jobs=$(nproc)
 # The build keeps one compile more than there are processors: links, test
 # listings and the reading of headers leave a processor idle otherwise.
 build_jobs=$((jobs + 1))
+# A test waits on its database's writes and on the server about half of its
+# time: the suites run two tests a processor.
+suite_jobs=$((jobs * 2))
 
 # --sanitize: the suite on SQLite only, built into build-sanitize with
 # AddressSanitizer and UndefinedBehaviorSanitizer; the first fault stops its
@@ -161,14 +164,19 @@ phase_done "build: tests, benchmarks, one-definition check"
 nice -n 10 python3 scripts/unitcheck.py build "$jobs" || status=1
 phase_done "units alone"
 
+# The suites' databases and files go to memory where the machine has a
+# memory-backed folder: a test's commits then wait on no disk.
+suite_tmp=$(mktemp -d /dev/shm/balemo-tests.XXXXXX 2>/dev/null || mktemp -d /tmp/balemo-tests.XXXXXX)
+trap 'stop_pg; rm -rf "$suite_tmp"' EXIT
+
 echo "== tests on SQLite"
-BALEMO_TEST_BACKEND=sqlite nice -n 10 ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300 || status=1
+TMPDIR="$suite_tmp" BALEMO_TEST_BACKEND=sqlite nice -n 10 ctest --test-dir build -j "$suite_jobs" --output-on-failure --timeout 300 || status=1
 phase_done "tests on SQLite"
 
 echo "== tests on PostgreSQL"
-BALEMO_TEST_BACKEND=postgresql BALEMO_TEST_PG_HOST="$pgdir" BALEMO_TEST_PG_PORT=$port \
+TMPDIR="$suite_tmp" BALEMO_TEST_BACKEND=postgresql BALEMO_TEST_PG_HOST="$pgdir" BALEMO_TEST_PG_PORT=$port \
   BALEMO_TEST_PG_POOL_HOST="$pgdir" BALEMO_TEST_PG_POOL_PORT=$pool_port \
-  nice -n 10 ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300 || status=1
+  nice -n 10 ctest --test-dir build -j "$suite_jobs" --output-on-failure --timeout 300 || status=1
 phase_done "tests on PostgreSQL"
 
 if [ -n "$e2e_pid" ]; then
