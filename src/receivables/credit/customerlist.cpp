@@ -37,20 +37,22 @@ void NotIn(db::Query& q, const char* cte) {
 }  // namespace
 
 std::string PartesLista::Ventana(const std::string& seek) const {
-  // The window's customers first: the filtered instalments walked in
-  // customer order up to the window's last customer.
+  // The window's customers summed as the filtered instalments are walked in
+  // customer order, up to the window's last customer: the database reads
+  // each instalment once. What belongs to the customer is joined after.
+  const std::string sums = "\n  from (";
+  const size_t inner = select.find(sums);
+  const size_t grouped = tail.find(") g");
   std::string sql = (with.empty() ? "with" : with + ",") + " bw_clientes as (\n";
-  sql += "select cxc.cia_codigo, cxc.clt_codigo\n" + from + "\n" + where + "\nand " + seek + "\n";
+  sql += select.substr(inner + sums.size()) + "\n" + from + "\n";
+  sql += R"sql(          left join cobradores cob on cob.cia_codigo = cxc.cia_codigo and cob.cob_codigo = cxc.cob_codigo
+)sql";
+  sql += where + "\nand " + seek + "\n";
   sql += R"sql(group by cxc.cia_codigo, cxc.clt_codigo
 order by cxc.cia_codigo, cxc.clt_codigo
 limit :bw_rows offset :bw_from)
 )sql";
-  // Then the list itself over those customers' instalments only.
-  sql += select + "\n" + from + "\n";
-  sql += R"sql(          join bw_clientes w on w.cia_codigo = cxc.cia_codigo and w.clt_codigo = cxc.clt_codigo
-          left join cobradores cob on cob.cia_codigo = cxc.cia_codigo and cob.cob_codigo = cxc.cob_codigo
-)sql";
-  return sql + where + "\n" + tail;
+  return sql + select.substr(0, inner) + "\n  from bw_clientes" + tail.substr(grouped + 1);
 }
 
 std::string PartesLista::Cuenta() const {
