@@ -249,20 +249,8 @@ LoadedOrder LoadOrder(core::TUniMainModule& m, const std::string& tdo, const std
   o.totals.itbis = q.FieldByName("tri_total_itbis").AsFloat();
   o.totals.neto = q.FieldByName("tri_costo_neto").AsFloat();
   for (; !q.Eof(); q.Next()) {
-    OrderLine l;
-    l.artCodigo = text("art_codigo");
-    l.descripcion = q.FieldByName("art_descripcion").AsString();
-    l.unmCodigo = text("unm_codigo");
-    l.cantidad = q.FieldByName("dti_cantidad").AsFloat();
-    l.costoDigitado = q.FieldByName("dti_costo_digitado").AsFloat();
-    l.descuento = q.FieldByName("dti_descuento").AsFloat();
-    l.montos.costoUnitario = q.FieldByName("dti_costo_unitario").AsFloat();
-    l.montos.costoTotal = q.FieldByName("dti_costo_total").AsFloat();
-    l.montos.montoDescuento = q.FieldByName("dti_monto_descuento").AsFloat();
+    OrderLine l = ReadStoredPurchaseLine(q, "art_descripcion", "dti_costo_digitado");
     l.montos.subtotal = l.montos.costoTotal - l.montos.montoDescuento;
-    l.montos.itbis = q.FieldByName("dti_monto_itbis").AsFloat();
-    l.montos.total = q.FieldByName("dti_costo_neto").AsFloat();
-    l.gravado = l.montos.itbis > 0;
     d.lines.push_back(l);
   }
   return o;

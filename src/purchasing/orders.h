@@ -11,6 +11,7 @@
 
 #include "core/dockind.h"
 #include "core/outcome.h"
+#include "inventory/documents/documentsave.h"
 #include "platform/util/datetime.h"
 #include "purchasing/purchaseline.h"
 
@@ -24,23 +25,20 @@ namespace balemo::purchasing {
 // a decline leaves it pending with its flag set. Only an undecided order
 // (flag 'N', or never written) is changed.
 inline const std::vector<db::ClaimCondition> kUndecided{{"tri_ind_autorizada", "N", "N"}};
-inline const core::DocKind kPurchaseOrders{.table = "orden_compra",
-                                           .status = "tri_estado",
-                                           .number = "tri_codigo",
-                                           .transitions = {{'P', 'P'}},
-                                           .actions = {{.name = "Aprobar",
-                                                        .from = 'P',
-                                                        .to = 'A',
-                                                        .guards = kUndecided,
-                                                        .sets = {{"tri_ind_autorizada", "S"}},
-                                                        .userCol = "usr_codigo_autoriza",
-                                                        .audit = "autorizacion"},
-                                                       {.name = "Declinar",
-                                                        .from = 'P',
-                                                        .to = 'P',
-                                                        .guards = kUndecided,
-                                                        .sets = {{"tri_ind_autorizada", "D"}},
-                                                        .audit = "declinacion"}}};
+inline const core::DocKind kPurchaseOrders =
+    inventory::PendingTriKind("orden_compra", {{.name = "Aprobar",
+                                                .from = 'P',
+                                                .to = 'A',
+                                                .guards = kUndecided,
+                                                .sets = {{"tri_ind_autorizada", "S"}},
+                                                .userCol = "usr_codigo_autoriza",
+                                                .audit = "autorizacion"},
+                                               {.name = "Declinar",
+                                                .from = 'P',
+                                                .to = 'P',
+                                                .guards = kUndecided,
+                                                .sets = {{"tri_ind_autorizada", "D"}},
+                                                .audit = "declinacion"}});
 
 // An order line: the purchase line as the form keeps it.
 using OrderLine = PurchaseEntryLine;

@@ -72,25 +72,26 @@ void TPurchaseDocumentForm::SupplierAndTermsRows(ui::Layout& rows, int nameWidth
       .Beside(editCondicionPago, nameWidth);
 }
 
-std::string TPurchaseDocumentForm::Fmt(double v) const { return util::FormatFloat(m().gsFormat, v); }
-
-void TPurchaseDocumentForm::PlaceItemRow(std::initializer_list<ItemColumn> columns, int top) {
-  for (const auto& c : columns) {
-    c.caption->SetBounds(c.left, top, c.width, 24);
-    c.caption->SetReadOnly(true);
-    c.caption->SetCssClass("col-title");
-    c.box->SetBounds(c.left, top + 26, c.width, 28);
-  }
+void TPurchaseDocumentForm::ShowPurchaseCells(int r, const PurchaseEntryLine& l, const PurchaseColumns& c) {
+  sgdetalle.SetCell(c.codigo, r, l.artCodigo);
+  sgdetalle.SetCell(c.descripcion, r, l.descripcion);
+  sgdetalle.SetCell(c.cantidad, r, Fmt(l.cantidad));
+  sgdetalle.SetCell(c.unidad, r, l.unmCodigo);
+  sgdetalle.SetCell(c.costo, r, Fmt(l.costoDigitado));
+  sgdetalle.SetCell(c.descuento, r, Fmt(l.descuento));
+  sgdetalle.SetCell(c.total, r, Fmt(l.montos.total));
+  sgdetalle.SetCell(c.itbis, r, Fmt(l.montos.itbis));
+  sgdetalle.SetCell(c.gravado, r, l.gravado ? "S" : "N");
+  sgdetalle.SetCell(c.costoUnitario, r, Fmt(l.montos.costoUnitario));
 }
+
+std::string TPurchaseDocumentForm::Fmt(double v) const { return util::FormatFloat(m().gsFormat, v); }
 
 void TPurchaseDocumentForm::LayoutItemRow(int top, std::span<const ItemBox> columns, int hidden) {
   int left = 8;
   for (size_t i = 0; i < columns.size(); ++i) {
     const ItemBox& c = columns[i];
-    c.caption->SetBounds(left, top, c.width, 24);
-    c.caption->SetReadOnly(true);
-    c.caption->SetCssClass("col-title");
-    c.box->SetBounds(left, top + 26, c.width, 28);
+    PlaceItemColumn({c.caption, c.box, left, c.width}, top);
     if (i == 0) btnarticulo.SetBounds(left + c.width + 2, top + 26, 28, 28);
     left += c.width + (i == 0 ? 32 : 2);
   }
@@ -102,13 +103,21 @@ void TPurchaseDocumentForm::LayoutItemRow(int top, std::span<const ItemBox> colu
   for (int c = 0; c < hidden; ++c) sgdetalle.SetColWidth(static_cast<int>(columns.size()) + c, -1);
 }
 
-void TPurchaseDocumentForm::LayoutTotals(int top) {
-  editsubtotal.label.SetBounds(420, top + 6, 60, 24);
-  editsubtotal.SetBounds(482, top, 120, 30);
-  edititbis.label.SetBounds(610, top + 6, 40, 24);
-  edititbis.SetBounds(652, top, 110, 30);
-  edittotal.label.SetBounds(770, top + 6, 40, 24);
-  edittotal.SetBounds(812, top, 140, 30);
+void TPurchaseDocumentForm::LayoutFooter(int top, std::initializer_list<BarButton> buttons, int totalsLeft,
+                                         const int (&totalWidths)[3]) {
+  int left = 8;
+  for (const BarButton& b : buttons) {
+    b.button->SetBounds(left, top, b.width, 32);
+    left += b.width + 6;
+  }
+  ui::Captioned<ui::Edit>* const totals[] = {&editsubtotal, &edititbis, &edittotal};
+  left = totalsLeft;
+  for (int i = 0; i < 3; ++i) {
+    const int captionWidth = i == 0 ? 60 : 40;
+    totals[i]->label.SetBounds(left, top + 6, captionWidth, 24);
+    totals[i]->SetBounds(left + captionWidth + 2, top, totalWidths[i], 30);
+    left += captionWidth + 2 + totalWidths[i] + 8;
+  }
 }
 
 void TPurchaseDocumentForm::ShowSaved(bool saved, int64_t numero, const std::string& monCodigo,

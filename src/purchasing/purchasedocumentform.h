@@ -108,6 +108,13 @@ class TPurchaseDocumentForm : public inventory::TDocumentForm {
   virtual ShownArticle ShownOfPurchase(const PurchaseEntryLine& line) const;
   // How a kept line shows in grid row `row`.
   virtual void ShowPurchaseLine(int row, const PurchaseEntryLine& line) = 0;
+  // Where a member's grid shows the figures every purchase line has.
+  struct PurchaseColumns {
+    int codigo, descripcion, cantidad, unidad, costo, descuento, total, itbis, gravado, costoUnitario;
+  };
+  // Shows a kept line's code, description, unit, figures and taxable flag in
+  // grid row `row`, each in its column.
+  void ShowPurchaseCells(int row, const PurchaseEntryLine& line, const PurchaseColumns& columns);
   // The supplier exit read `code`: its row, or nullptr when the code is blank
   // or names no supplier (the exit then refuses with "codigo no encontrado").
   virtual void SupplierRead(const std::string& code, db::Query* row) {}
@@ -117,13 +124,6 @@ class TPurchaseDocumentForm : public inventory::TDocumentForm {
   // new document empties every box; a member adds its own after the base's.
   virtual void ShowItemCaptions();
 
-  // One box of the item row under its read-only caption box.
-  struct ItemColumn {
-    ui::Edit *caption, *box;
-    int left, width;
-  };
-  // Places the item row at `top`, each box under its caption.
-  void PlaceItemRow(std::initializer_list<ItemColumn> columns, int top);
   // The item row emptied: the purchase boxes too.
   void ItemRowReset() override;
   // The grid and the footer show the purchase lines only, never the entry
@@ -168,8 +168,15 @@ class TPurchaseDocumentForm : public inventory::TDocumentForm {
     int width;
   };
   void LayoutItemRow(int top, std::span<const ItemBox> columns, int hidden);
-  // The footer's subtotal, ITBIS and total boxes on the bar at `top`.
-  void LayoutTotals(int top);
+  // The footer bar at `top`: the buttons side by side from the left, each
+  // as wide as given, then the subtotal, ITBIS and total boxes from
+  // `totalsLeft`, each after its caption and as wide as given.
+  struct BarButton {
+    ui::Button* button;
+    int width;
+  };
+  void LayoutFooter(int top, std::initializer_list<BarButton> buttons, int totalsLeft,
+                    const int (&totalWidths)[3]);
   // A save's answer shown: once saved, the number the document took and the
   // session currency a blank one took.
   void ShowSaved(bool saved, int64_t numero, const std::string& monCodigo, const std::string& message);

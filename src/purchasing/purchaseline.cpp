@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "platform/db/query.h"
+#include "platform/util/parse.h"
+
 namespace balemo::purchasing {
 
 namespace {
@@ -21,6 +24,25 @@ PurchaseLine ComputePurchaseLine(const PurchaseLineInput& in) {
   const double itbis = aplicaItbis ? l.subtotal * in.porciento / 100.0 : 0.0;
   l.itbis = Cents(itbis);
   l.total = Cents(l.subtotal + itbis);
+  return l;
+}
+
+PurchaseEntryLine ReadStoredPurchaseLine(db::Query& q, const char* descripcion, const char* costoDigitado) {
+  auto num = [&](const char* c) { return q.FieldByName(c).AsFloat(); };
+  PurchaseEntryLine l;
+  l.artCodigo = util::Trim(q.FieldByName("art_codigo").AsString());
+  l.descripcion = q.FieldByName(descripcion).AsString();
+  l.unmCodigo = util::Trim(q.FieldByName("unm_codigo").AsString());
+  l.cantidad = num("dti_cantidad");
+  l.costoDigitado = num(costoDigitado);
+  l.descuento = num("dti_descuento");
+  PurchaseLine& a = l.montos;
+  a.costoUnitario = num("dti_costo_unitario");
+  a.costoTotal = num("dti_costo_total");
+  a.montoDescuento = num("dti_monto_descuento");
+  a.itbis = num("dti_monto_itbis");
+  a.total = num("dti_costo_neto");
+  l.gravado = a.itbis > 0;
   return l;
 }
 

@@ -4,6 +4,10 @@
 // and whether ITBIS applies and is already inside the typed cost.
 #include <string>
 
+namespace balemo::db {
+class Query;
+}
+
 namespace balemo::purchasing {
 
 struct PurchaseLineInput {
@@ -44,5 +48,11 @@ struct PurchaseEntryLine {
   double porciento = 0;  // the ITBIS rate the line was computed with
   double bonificadas = 0, margen = 0, precioActual = 0, precioSugerido = 0;
 };
+
+// A stored order or purchase line from the current row of `q`: its article,
+// unit, quantity, discount and amounts, and the description and typed cost
+// from the columns named. The subtotal is the caller's to work out, as each
+// document kept it.
+PurchaseEntryLine ReadStoredPurchaseLine(db::Query& q, const char* descripcion, const char* costoDigitado);
 
 }  // namespace balemo::purchasing

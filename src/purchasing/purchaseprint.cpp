@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "inventory/documents/printhead.h"
 
 namespace balemo::purchasing {
 
@@ -11,13 +12,9 @@ void LayoutPurchasePrint(report::Report& r, const PurchasePrint& p) {
   using report::Align;
   using report::CalcFunc;
   using report::LineStyle;
-  r.page = report::PageSetup::Custom(215.9, report::Inches(p.heightInches));
-  r.page.SetMargins(6.35);
-  constexpr double kW = 215.9 - 2 * 6.35;
+  const double kW =
+      inventory::LetterPageHead(r, report::PageSetup::Custom(215.9, report::Inches(p.heightInches)), 7, 14);
   auto& ph = r.pageHeader;
-  ph.pushBelowWrapped = true;
-  // The name keeps clear of the print time in the corner, centred all the same.
-  ph.AddField("cia_descripcion", 46, 0, kW - 92, 7).Name("cia_descripcion").Center().Bold().Size(14).Wrap();
   ph.AddField("cia_slogan", 0, 7, kW, 5).Name("cia_slogan").Center().Wrap();
   ph.AddField("loc_descripcion", 0, 12, kW, 5).Name("loc_descripcion").Center().Wrap();
   ph.AddField("loc_direccion", 0, 17, kW, 5).Center().Wrap();
@@ -33,7 +30,6 @@ void LayoutPurchasePrint(report::Report& r, const PurchasePrint& p) {
   report::AddCaptionedRow(
       ph, top, 55, {{.caption = "Fecha:", .captionWidth = 17, .value = "tri_fecha", .mask = "dd/mm/yyyy"}}, 5,
       9, numero);
-  ph.AddSystem(report::SystemValue::PrintDateTime, kW - 45, 0, 45, 5).Right().Size(7);
   report::AddPageOfPages(ph, 0, 0, 7);
   // Paper that carries the logo carries the names too.
   for (const char* name : {"cia_descripcion", "cia_slogan", "loc_descripcion"})

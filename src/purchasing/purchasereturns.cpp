@@ -97,17 +97,29 @@ ReturnLine ReadStoredLine(db::Query& q, const ReturnPricing& p) {
 
 double ReturnCents(double v) { return std::round(v * 100.0) / 100.0; }
 
-// Opens one document's lines at the session's company and location; false
-// when it has none.
-bool OpenLines(core::TUniMainModule& m, db::Query& q, const char* sql, const std::string& tdo,
-               int64_t numero) {
+// Opens the lines of the document the typed number names at the session's
+// company and location, and returns its number; nothing, with `message`
+// saying why, for a number that is not digits (the `invalid` message) or a
+// document without lines.
+std::optional<int64_t> OpenLines(core::TUniMainModule& m, db::Query& q, const char* sql,
+                                 const std::string& tdo, const std::string& typed, const char* invalid,
+                                 std::string& message) {
+  const auto numero = Digits(typed);
+  if (!numero) {
+    message = m.mensajesistema(invalid);
+    return std::nullopt;
+  }
   q.SQL.SetText(sql);
   q.ParamByName("cia_codigo").SetAsString(m.gs_cia_codigo);
   q.ParamByName("loc_codigo").SetAsString(m.gs_loc_codigo);
   q.ParamByName("tdo_codigo").SetAsString(tdo);
-  q.ParamByName("tri_codigo").SetAsInteger(numero);
+  q.ParamByName("tri_codigo").SetAsInteger(*numero);
   q.Open();
-  return !q.IsEmpty();
+  if (q.IsEmpty()) {
+    message = m.mensajesistema("transaccion no encontrada");
+    return std::nullopt;
+  }
+  return numero;
 }
 
 }  // namespace
@@ -158,13 +170,8 @@ double StoredLineRate(double articleRate, const ReturnLine& stored, double store
 PurchaseForReturn LoadPurchaseForReturn(core::TUniMainModule& m, const ReturnTypes& types,
                                         const std::string& numero) {
   PurchaseForReturn out;
-  const auto n = Digits(numero);
-  if (!n) {
-    out.message = m.mensajesistema("numero de compra no valido");
-    return out;
-  }
   db::Query q(&m.dbConnection);
-  if (!OpenLines(m, q, R"sql(
+  const auto n = OpenLines(m, q, R"sql(
 select vw.*,
        (select tri.alm_codigo from transacciones_inv tri
          where tri.cia_codigo = vw.cia_codigo and tri.loc_codigo = vw.loc_codigo
@@ -175,10 +182,8 @@ select vw.*,
    and vw.tdo_codigo = :tdo_codigo
    and vw.tri_codigo = :tri_codigo
  order by vw.dti_item)sql",
-                 types.compra, *n)) {
-    out.message = m.mensajesistema("transaccion no encontrada");
-    return out;
-  }
+                           types.compra, numero, "numero de compra no valido", out.message);
+  if (!n) return out;
   out.found = true;
   out.posted = Flag(q, "tri_estado") == "A";
   ReturnHeader& h = out.header;
@@ -210,16 +215,10 @@ select vw.*, art.art_porciento_itbis
 
 LoadedReturn LoadReturn(core::TUniMainModule& m, const ReturnTypes& types, const std::string& numero) {
   LoadedReturn out;
-  const auto n = Digits(numero);
-  if (!n) {
-    out.message = m.mensajesistema("numero de transaccion no valido");
-    return out;
-  }
   db::Query q(&m.dbConnection);
-  if (!OpenLines(m, q, kReturnLines, types.devolucion, *n)) {
-    out.message = m.mensajesistema("transaccion no encontrada");
-    return out;
-  }
+  const auto n =
+      OpenLines(m, q, kReturnLines, types.devolucion, numero, "numero de transaccion no valido", out.message);
+  if (!n) return out;
   out.found = true;
   out.numero = *n;
   out.estado = Flag(q, "tri_estado");

@@ -161,26 +161,13 @@ LoadedPurchase LoadPurchase(core::TUniMainModule& m, const std::string& loc, con
                 .itbis = num("tri_total_itbis"),
                 .neto = num("tri_costo_neto")};
   for (; !q.Eof(); q.Next()) {
-    PurchaseEntryLine l;
-    l.artCodigo = text("art_codigo");
-    l.descripcion = q.FieldByName("art_descripcion_referencia").AsString();
-    l.unmCodigo = text("unm_codigo");
-    l.cantidad = num("dti_cantidad");
+    PurchaseEntryLine l = ReadStoredPurchaseLine(q, "art_descripcion_referencia", "dti_costo_bruto");
     l.bonificadas = num("dti_cantidad_bonificada");
-    l.costoDigitado = num("dti_costo_bruto");
-    l.descuento = num("dti_descuento");
     l.margen = num("art_markup");
     l.precioActual = num("art_precio_actual");
     l.precioSugerido = num("art_precio_sugerido");
     l.porciento = num("art_porciento_itbis");
-    PurchaseLine& a = l.montos;
-    a.costoUnitario = num("dti_costo_unitario");
-    a.montoDescuento = num("dti_monto_descuento");
-    a.itbis = num("dti_monto_itbis");
-    a.total = num("dti_costo_neto");
-    a.subtotal = a.total - a.itbis;
-    a.costoTotal = num("dti_costo_total");
-    l.gravado = a.itbis > 0;
+    l.montos.subtotal = l.montos.total - l.montos.itbis;
     out.lines.push_back(l);
   }
   return out;

@@ -79,17 +79,17 @@ Tfcomprasavanzada::Tfcomprasavanzada()
   editpreciosugerido.SetNumberRule(util::NotNegative(util::kCostColumn));
 
   // Item row: code, description, quantity, bonus, cost, discount, total, margin, prices.
-  PlaceItemRow({{&lblcodigo, &editart_codigo, 8, 90},
-                {&lbldescripcion, &editart_descripcion, 130, 200},
-                {&lblcantidad, &editdti_cantidad, 332, 80},
-                {&lblbonificadas, &editbonificadas, 414, 70},
-                {&lblcosto, &editdti_costo, 486, 80},
-                {&lbldescuento, &editdti_descuento, 568, 80},
-                {&lbltotal, &editdti_total, 650, 90},
-                {&lblmargen, &editmargen, 742, 70},
-                {&lblprecioactual, &editprecioactual, 814, 80},
-                {&lblpreciosugerido, &editpreciosugerido, 896, 80}},
-               kItemTop);
+  const ItemColumn item[] = {{&lblcodigo, &editart_codigo, 8, 90},
+                             {&lbldescripcion, &editart_descripcion, 130, 200},
+                             {&lblcantidad, &editdti_cantidad, 332, 80},
+                             {&lblbonificadas, &editbonificadas, 414, 70},
+                             {&lblcosto, &editdti_costo, 486, 80},
+                             {&lbldescuento, &editdti_descuento, 568, 80},
+                             {&lbltotal, &editdti_total, 650, 90},
+                             {&lblmargen, &editmargen, 742, 70},
+                             {&lblprecioactual, &editprecioactual, 814, 80},
+                             {&lblpreciosugerido, &editpreciosugerido, 896, 80}};
+  PlaceItemRow(item, kItemTop);
   lblunidad.Hide();
   editunm_codigo.Hide();
   btnarticulo.SetBounds(100, kItemTop + 26, 28, 28);
@@ -104,15 +104,7 @@ Tfcomprasavanzada::Tfcomprasavanzada()
 
   constexpr int kBarTop = kHeight - 40;
   UniButton9.SetCaption("Nueva Compra");
-  btngrabar.SetBounds(8, kBarTop, 110, 32);
-  UniButton8.SetBounds(124, kBarTop, 110, 32);
-  UniButton9.SetBounds(240, kBarTop, 130, 32);
-  editsubtotal.label.SetBounds(480, kBarTop + 6, 60, 24);
-  editsubtotal.SetBounds(542, kBarTop, 130, 30);
-  edititbis.label.SetBounds(680, kBarTop + 6, 40, 24);
-  edititbis.SetBounds(722, kBarTop, 120, 30);
-  edittotal.label.SetBounds(850, kBarTop + 6, 40, 24);
-  edittotal.SetBounds(892, kBarTop, 150, 30);
+  LayoutFooter(kBarTop, {{&btngrabar, 110}, {&UniButton8, 110}, {&UniButton9, 130}}, 480, {130, 120, 150});
 
   frameordenes.SetLeft(3);
   frameordenes.SetTop(3);
@@ -122,19 +114,9 @@ Tfcomprasavanzada::Tfcomprasavanzada()
     f->SetCssClass("over");
     f->Hide();
   }
-  dbllocalidad.SetList(&qryLocalidades, "loc_codigo", "loc_codigo_descripcion");
 
   OnCreate = [this](ui::Control&) {
-    qryLocalidades.Close();
-    qryLocalidades.SQL.SetText(R"sql(
-      select loc_codigo, concat(loc_codigo, ' | ', loc_descripcion) loc_codigo_descripcion
-        from viewlocalidad_usuario
-       where cia_codigo = :cia_codigo and usr_codigo = :usr_codigo
-       order by div_codigo, upper(loc_descripcion))sql");
-    qryLocalidades.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
-    qryLocalidades.ParamByName("usr_codigo").SetAsString(m().gs_usuario);
-    qryLocalidades.Open();
-    dbllocalidad.SetKeyValue(m().gs_loc_codigo);
+    OpenUserLocations(qryLocalidades, dbllocalidad);
     TDocumentForm::UniFormCreate();
     ReceiptFormCreate();
   };

@@ -69,12 +69,9 @@ Tfdevoluciondecompra::Tfdevoluciondecompra()
   for (int c : {kCantidad, kCosto, kDescuento, kTotal}) sgdetalle.SetColAlignment(c, ui::TextAlign::Right);
 
   constexpr int kBarTop = kReturnHeight - 40;
-  btngrabar.SetBounds(8, kBarTop, 100, 32);
-  btnimprimir.SetBounds(114, kBarTop, 100, 32);
   btnimprimir.SetIcon("print");
   UniButton9.SetCaption("Nueva Devolución");
-  UniButton9.SetBounds(220, kBarTop, 140, 32);
-  LayoutTotals(kBarTop);
+  LayoutFooter(kBarTop, {{&btngrabar, 100}, {&btnimprimir, 100}, {&UniButton9, 140}}, 420, {120, 110, 140});
 
   framedevoluciones.SetLeft(3);
   framedevoluciones.SetTop(3);
@@ -168,19 +165,6 @@ void Tfdevoluciondecompra::ShowHeader(const ReturnHeader& h) {
   aSupTItbis = h.pricing.supTItbis;
   ShowTermsPlaceAndCurrency(h.cpaCodigo, h.cpaDescripcion, h.almCodigo, h.almDescripcion, h.monCodigo,
                             h.monTasa);
-}
-
-void Tfdevoluciondecompra::ShowPurchaseLine(int r, const ReturnLine& l) {
-  sgdetalle.SetCell(kCodigo, r, l.artCodigo);
-  sgdetalle.SetCell(kDescripcion, r, l.descripcion);
-  sgdetalle.SetCell(kCantidad, r, Fmt(l.cantidad));
-  sgdetalle.SetCell(kCosto, r, Fmt(l.costoDigitado));
-  sgdetalle.SetCell(kDescuento, r, Fmt(l.descuento));
-  sgdetalle.SetCell(kTotal, r, Fmt(l.montos.total));
-  sgdetalle.SetCell(kItbis, r, Fmt(l.montos.itbis));
-  sgdetalle.SetCell(kGravado, r, l.gravado ? "S" : "N");
-  sgdetalle.SetCell(kCostoUnitario, r, Fmt(l.montos.costoUnitario));
-  sgdetalle.SetCell(kUnidad, r, l.unmCodigo);
 }
 
 void Tfdevoluciondecompra::edittri_codigoExit() {

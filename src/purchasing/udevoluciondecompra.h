@@ -76,7 +76,11 @@ class Tfdevoluciondecompra : public TPurchaseDocumentForm {
   ItemBoxes EditableItemBoxes() const override { return {false, false, false}; }
   // A line keeps the rate of the purchase line it comes from.
   double LineRate() const override;
-  void ShowPurchaseLine(int row, const ReturnLine& line) override;
+  void ShowPurchaseLine(int row, const ReturnLine& line) override {
+    ShowPurchaseCells(row, line,
+                      {kCodigo, kDescripcion, kCantidad, kUnidad, kCosto, kDescuento, kTotal, kItbis,
+                       kGravado, kCostoUnitario});
+  }
   // The purchase's supplier tabbed through: a different one forgets the purchase's invoice and NCF.
   void SupplierRead(const std::string& code, db::Query* row) override;
 

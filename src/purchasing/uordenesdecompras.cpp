@@ -69,12 +69,9 @@ Tfordenesdecompras::Tfordenesdecompras() : TPurchaseDocumentForm("fordenesdecomp
 
   constexpr int kBarTop = kOrderHeight - 40;
   btngrabar.SetCaption("Grabar orden");
-  btngrabar.SetBounds(8, kBarTop, 120, 32);
   UniButton8.SetCaption("Imprimir orden");
-  UniButton8.SetBounds(134, kBarTop, 120, 32);
   UniButton9.SetCaption("Nueva orden");
-  UniButton9.SetBounds(260, kBarTop, 120, 32);
-  LayoutTotals(kBarTop);
+  LayoutFooter(kBarTop, {{&btngrabar, 120}, {&UniButton8, 120}, {&UniButton9, 120}}, 420, {120, 110, 140});
 
   qryarticulo_.SetConnection(&m().dbConnection);
   qryarticulo_.SQL.SetText(R"sql(
@@ -107,11 +104,6 @@ Tfordenesdecompras::Tfordenesdecompras() : TPurchaseDocumentForm("fordenesdecomp
   frameordenes.FitHeight(kOrderHeight - 6);
   framerequisiciones.FitHeight(kOrderHeight - 6);
   UniButton8.OnClick = ui::Bind(this, &Tfordenesdecompras::UniButton8Click);
-  // Leaving the form releases the company change only.
-  OnClose = [this](ui::Control&, ui::CloseAction& action) {
-    m().enablecialoc();
-    action = ui::CloseAction::Hide;
-  };
 }
 
 void Tfordenesdecompras::PrepareTypes(db::Query& q) {
@@ -169,19 +161,6 @@ void Tfordenesdecompras::editart_codigoExit() {
   if (OpenOrdersDeclined(codigo)) ui::Abort();
   // Another article brings its own cost and rate: the total follows them.
   gettotaldetalle(false);
-}
-
-void Tfordenesdecompras::ShowPurchaseLine(int r, const OrderLine& l) {
-  sgdetalle.SetCell(kCodigo, r, l.artCodigo);
-  sgdetalle.SetCell(kDescripcion, r, l.descripcion);
-  sgdetalle.SetCell(kCantidad, r, Fmt(l.cantidad));
-  sgdetalle.SetCell(kUnidad, r, l.unmCodigo);
-  sgdetalle.SetCell(kCosto, r, Fmt(l.costoDigitado));
-  sgdetalle.SetCell(kDescuento, r, Fmt(l.descuento));
-  sgdetalle.SetCell(kTotal, r, Fmt(l.montos.total));
-  sgdetalle.SetCell(kItbis, r, Fmt(l.montos.itbis));
-  sgdetalle.SetCell(kGravado, r, l.gravado ? "S" : "N");
-  sgdetalle.SetCell(kCostoUnitario, r, Fmt(l.montos.costoUnitario));
 }
 
 void Tfordenesdecompras::edittri_codigoExit() {

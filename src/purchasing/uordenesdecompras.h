@@ -74,7 +74,11 @@ class Tfordenesdecompras : public TPurchaseDocumentForm {
   inventory::DocumentRules Rules() const override { return {}; }
   void PrepareTypes(db::Query& q) override;
   bool PreselectsSingleType() const override { return true; }
-  void ShowPurchaseLine(int row, const OrderLine& line) override;
+  void ShowPurchaseLine(int row, const OrderLine& line) override {
+    ShowPurchaseCells(row, line,
+                      {kCodigo, kDescripcion, kCantidad, kUnidad, kCosto, kDescuento, kTotal, kItbis,
+                       kGravado, kCostoUnitario});
+  }
 
  private:
   report::QueryRows printRows_{qrybuscatransaccion};

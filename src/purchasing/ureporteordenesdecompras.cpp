@@ -3,6 +3,7 @@
 #include "core/uunimainmodule.h"
 #include "platform/db/connection.h"
 #include "platform/util/parse.h"
+#include "reports/common/reportform.h"
 #include "reports/stock/documentreport.h"
 
 namespace balemo::purchasing {
@@ -56,10 +57,7 @@ void Tfreporteordenesdecompras::UniButton1Click() {
   core::TUniMainModule& m = core::UniMainModule();
   PrepareStatement();
   qrytransacciones.Open();
-  if (qrytransacciones.IsEmpty()) {
-    ui::ShowMessage(m.mensajesistema("no hay registros"));
-    return;
-  }
+  reports::StopWhenEmpty(qrytransacciones);
   const std::string rango = reports::DocumentPeriod(framefiltro, "hasta");
   ppReport = std::make_unique<report::Report>();
   ppReport->name = Caption();

@@ -8,6 +8,7 @@
 
 #include "core/parametros.h"
 #include "core/uunimainmodule.h"
+#include "inventory/documents/printhead.h"
 #include "platform/db/transaction.h"
 #include "platform/report/fieldrows.h"
 #include "platform/report/query_rows.h"
@@ -32,6 +33,27 @@ bool SameKind(const std::string& stored, const std::string& wanted) {
 }
 
 }  // namespace
+
+InvoiceBoxes::InvoiceBoxes(ui::Control* form, const char* caption, const char* numberCaption)
+    : lblfactura(form, "lblfactura", caption),
+      edittdo_factura(form, "edittdo_factura", "lbltdo_factura", "Tipo"),
+      editfactura(form, "editfactura", "lblnumerofactura", numberCaption),
+      UniButton5(form, "UniButton5") {
+  edittdo_factura.SetCharCaseUpper(true);
+  UniButton5.SetIcon("download");
+  UniButton5.SetHint("Trae los productos de la factura");
+  UniButton5.SetTabStop(false);
+}
+
+ui::Layout& InvoiceBoxes::PlaceInvoiceRow(ui::Layout& row, const int (&widths)[5]) {
+  return row.NewRow()
+      .Beside(lblfactura, widths[0])
+      .Beside(edittdo_factura.label, widths[1])
+      .Beside(edittdo_factura, widths[2])
+      .Beside(editfactura.label, widths[3])
+      .Beside(editfactura, widths[4])
+      .Beside(UniButton5, 30);
+}
 
 TDocumentForm::TDocumentForm(std::string name, const std::string& caption)
     : Form(std::move(name)),
@@ -69,21 +91,12 @@ TDocumentForm::TDocumentForm(std::string name, const std::string& caption)
   UniButton11.SetIcon("delete");
 
   // Item row under its caption boxes, then the grid with the same columns.
-  struct ItemColumn {
-    ui::Edit *caption, *box;
-    int left, width;
-  };
   const ItemColumn item[] = {{&lblcodigo, &editart_codigo, 8, 100},
                              {&lbldescripcion, &editart_descripcion, 140, 300},
                              {&lblcantidad, &editdti_cantidad, 442, 80},
                              {&lblcosto, &editdti_costo, 524, 80},
                              {&lbltotal, &editdti_total, 606, 80}};
-  for (const auto& c : item) {
-    c.caption->SetBounds(c.left, kItemTop, c.width, 24);
-    c.caption->SetReadOnly(true);
-    c.caption->SetCssClass("col-title");
-    c.box->SetBounds(c.left, kItemTop + 26, c.width, 28);
-  }
+  PlaceItemRow(item, kItemTop);
   btnarticulo.SetBounds(110, kItemTop + 26, 28, 28);
   btnok.SetBounds(688, kItemTop + 26, 50, 28);
   UniButton11.SetBounds(688, kItemTop + 60, 50, 28);
@@ -132,6 +145,7 @@ TDocumentForm::TDocumentForm(std::string name, const std::string& caption)
   OnActivate = [this](ui::Control&) { UniFormActivate(); };
   OnClose = [this](ui::Control&, ui::CloseAction& action) {
     m().enablecialoc();
+    Closing();
     action = ui::CloseAction::Hide;
   };
   dbltipo.OnChange = ui::Bind(this, &TDocumentForm::dbltipoChange);
@@ -260,6 +274,27 @@ void TDocumentForm::UniFormCreate() {
 void TDocumentForm::UniFormActivate() {
   m().disablecialoc();
   Activated();
+}
+
+void TDocumentForm::PlaceItemColumn(const ItemColumn& c, int top) {
+  c.caption->SetBounds(c.left, top, c.width, 24);
+  c.caption->SetReadOnly(true);
+  c.caption->SetCssClass("col-title");
+  c.box->SetBounds(c.left, top + 26, c.width, 28);
+}
+
+void TDocumentForm::OpenUserLocations(db::Query& q, ui::DBLookupComboBox& box) {
+  q.Close();
+  q.SQL.SetText(R"sql(
+    select loc_codigo, alm_default, concat(loc_codigo, ' | ', loc_descripcion) descripcion_codigo
+      from viewlocalidad_usuario
+     where usr_codigo = :usr_codigo and cia_codigo = :cia_codigo
+     order by div_codigo, upper(loc_descripcion))sql");
+  q.ParamByName("usr_codigo").SetAsString(m().gs_usuario);
+  q.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
+  q.Open();
+  box.SetList(&q, "loc_codigo", "descripcion_codigo");
+  box.SetKeyValue(m().gs_loc_codigo);
 }
 
 void TDocumentForm::ReloadTypes() {
@@ -793,14 +828,15 @@ void TDocumentForm::btngrabarClick() {
   ui::ShowMessage(r.message);
 }
 
+std::string TDocumentForm::PrintLinesOf(const std::string& view, const std::string& number,
+                                        const std::string& item) {
+  return "select * from " + view +
+         " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo and tdo_codigo = :tdo_codigo and " +
+         number + " = :tri_codigo order by cia_codigo, loc_codigo, tdo_codigo, " + number + ", " + item;
+}
+
 std::string TDocumentForm::PrintQuery() const {
-  return R"sql(
-    select * from vwtransacciones_inv_detalle
-     where cia_codigo = :cia_codigo
-       and loc_codigo = :loc_codigo
-       and tdo_codigo = :tdo_codigo
-       and tri_codigo = :tri_codigo
-     order by cia_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item)sql";
+  return PrintLinesOf("vwtransacciones_inv_detalle", "tri_codigo", "dti_item");
 }
 
 void TDocumentForm::UniButton8Click() {
@@ -858,19 +894,15 @@ void TDocumentForm::UniButton8Click() {
 // only for types that affect cost.
 double TDocumentForm::LayoutPage(report::Report& r, const PrintPlan& plan) {
   r.name = Caption();
-  r.page = report::PageSetup::Custom(215.9, report::Inches(plan.heightInches));
-  r.page.SetMargins(6.35);
-  constexpr double kWidth = 215.9 - 2 * 6.35;
+  const double kWidth =
+      LetterPageHead(r, report::PageSetup::Custom(215.9, report::Inches(plan.heightInches)), 6, 11);
   auto& ph = r.pageHeader;
-  ph.pushBelowWrapped = true;
-  // The names keep clear of the print time in the corner, centred all the same.
-  ph.AddField("cia_descripcion", 46, 0, kWidth - 92, 6).Name("cia_descripcion").Center().Bold().Size(11).Wrap();
+  // The location keeps clear of the print time too.
   ph.AddField("loc_descripcion", 46, 6, kWidth - 92, 5).Name("loc_descripcion").Center().Wrap();
   ph.AddField("loc_direccion", 0, 11, kWidth, 5).Center().Wrap();
   report::AddCaptionedRow(
       ph, 16, 90, {{.caption = "Telefono:", .captionWidth = 17, .boldCaption = false, .value = "loc_telefono"}},
       5, 9, 70);
-  ph.AddSystem(report::SystemValue::PrintDateTime, kWidth - 45, 0, 45, 5).Right().Size(7);
   report::AddPageOfPages(ph, 0, 0, 7);
   // The totals and signatures never start a page alone.
   r.keepWithSummary = 1;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,25 @@ namespace balemo::inventory {
 // An invoice number box: 0 when empty, nothing when it holds no whole number
 // (thousands separators are allowed).
 std::optional<int64_t> InvoiceNumber(const std::string& text);
+
+// The boxes naming the customer invoice a document's goods come from: a
+// caption, the invoice's type (upper case) and number, and the button that
+// brings the invoice's lines in. A document form that takes them inherits
+// them after TDocumentForm, so that they are its first controls.
+class InvoiceBoxes {
+ public:
+  InvoiceBoxes(ui::Control* form, const char* caption, const char* numberCaption);
+
+  ui::Label lblfactura;
+  ui::Captioned<ui::Edit> edittdo_factura;
+  ui::Captioned<ui::Edit> editfactura;
+  ui::Button UniButton5;
+
+  // Places them on a new row of `row`, the caption, the type's caption, the
+  // type, the number's caption and the number as wide as `widths` says in
+  // that order; the form places what else the row holds after them.
+  ui::Layout& PlaceInvoiceRow(ui::Layout& row, const int (&widths)[5]);
+};
 
 class TDocumentForm : public ui::Form {
  public:
@@ -192,6 +212,10 @@ class TDocumentForm : public ui::Form {
   virtual bool AuthorisationWhilePendingOnly() const { return false; }
   // The rows the print reads, keyed by :cia_codigo, :loc_codigo, :tdo_codigo and :tri_codigo.
   virtual std::string PrintQuery() const;
+  // Those rows where they are one document's lines of `view`, numbered in
+  // its column `number`, in the order of its column `item`.
+  static std::string PrintLinesOf(const std::string& view, const std::string& number,
+                                  const std::string& item);
   // The origin warehouse a new document starts with.
   virtual std::string DefaultWarehouse() const;
   // How a kept line shows in grid row `row`; the default fills the six columns.
@@ -228,6 +252,9 @@ class TDocumentForm : public ui::Form {
   virtual void ItemRowReset() {}
   // Runs when the form is shown, after the company-change lock.
   virtual void Activated() {}
+  // Runs when the form closes, once the company change is released: the
+  // member closes its lists and hides its panels.
+  virtual void Closing() {}
   // Where the member's documents are kept when not in the inventory document
   // tables: save, reload and the print's checks go through it. Such a member
   // does not mark prints (MarksPrinted writes transacciones_inv).
@@ -257,6 +284,10 @@ class TDocumentForm : public ui::Form {
   void OpenByInvoice(db::Query& q, const std::string& sql, const ui::Edit& tdo, ui::Edit& numero);
   // That invoice's lines in their order; a number no posted invoice has refuses.
   void OpenInvoiceLines(db::Query& q, const ui::Edit& tdo, ui::Edit& numero);
+  // Opens `q` over the locations the user works at in the session company
+  // (loc_codigo, alm_default and descripcion_codigo, the code before the
+  // name), lists them in `box` and chooses the session's location.
+  void OpenUserLocations(db::Query& q, ui::DBLookupComboBox& box);
   // Re-opens the type list (after the member's direction changed) and clears the choice.
   void ReloadTypes();
   // A member that saves through a path of its own keeps the version that save returned.
@@ -271,6 +302,16 @@ class TDocumentForm : public ui::Form {
   // a member may allow one side only). A barred type keeps "Grabar" off
   // through reloads, "Nueva Trs" and the picker until another type is chosen.
   void BarSaveForType(bool barred);
+  // One box of the item row under its read-only caption box.
+  struct ItemColumn {
+    ui::Edit *caption, *box;
+    int left, width;
+  };
+  // Places one box at `top` under its caption, or the whole item row.
+  void PlaceItemColumn(const ItemColumn& column, int top);
+  void PlaceItemRow(std::span<const ItemColumn> columns, int top) {
+    for (const ItemColumn& c : columns) PlaceItemColumn(c, top);
+  }
   // Where the member's own header row goes: below the right header column.
   int memberRowTop_ = 0;
   // Where the item row starts; the lines and the bar follow it.

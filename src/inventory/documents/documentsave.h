@@ -93,19 +93,25 @@ struct LoadedDocument {
 LoadedDocument LoadDocument(core::TUniMainModule& m, const std::string& tdo, const std::string& numero,
                             const std::string& loc = "");
 
-// Inventory documents: a save keeps a pending one pending; a decision posts
-// or annuls it.
-inline const core::DocKind kInventoryDocuments{
-    .table = "transacciones_inv",
-    .status = "tri_estado",
-    .number = "tri_codigo",
-    .transitions = {{'P', 'P'}},
-    .actions = {{.name = "Aprobar",
-                 .from = 'P',
-                 .to = 'A',
-                 .sets = {{"tri_ind_revisada", "S"}, {"tri_ind_autorizada", "S"}},
-                 .audit = "autorizacion"},
-                {.name = "Anular", .from = 'P', .to = 'R', .audit = "anulacion"}}};
+// A kind whose header table keeps its status in tri_estado and its number
+// in tri_codigo, as the inventory documents and purchase orders do: a save
+// keeps a pending document pending, and `actions` decide it.
+inline core::DocKind PendingTriKind(std::string table, std::vector<core::DocAction> actions) {
+  return {.table = std::move(table),
+          .status = "tri_estado",
+          .number = "tri_codigo",
+          .transitions = {{'P', 'P'}},
+          .actions = std::move(actions)};
+}
+
+// Inventory documents: a decision posts or annuls one.
+inline const core::DocKind kInventoryDocuments =
+    PendingTriKind("transacciones_inv", {{.name = "Aprobar",
+                                          .from = 'P',
+                                          .to = 'A',
+                                          .sets = {{"tri_ind_revisada", "S"}, {"tri_ind_autorizada", "S"}},
+                                          .audit = "autorizacion"},
+                                         {.name = "Anular", .from = 'P', .to = 'R', .audit = "anulacion"}});
 
 struct SavedNumber {
   int64_t numero = 0;

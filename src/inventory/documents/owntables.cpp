@@ -170,27 +170,30 @@ void OwnTablesStore::WriteLines(const DocumentDraft& d, int64_t numero, bool isN
   del.ExecSQL();
 }
 
-void OwnTablesStore::OpenView(Query& q, const std::string& tdo, int64_t numero) const {
+std::optional<int64_t> OwnTablesStore::OpenView(Query& q, const std::string& tdo, const std::string& numero,
+                                                const std::string& loc, bool positive, std::string& message) {
+  const auto n = util::ParseDocumentNumber(Trim(numero));
+  if (!n || (positive && *n <= 0)) {
+    message = m_.mensajesistema("numero de transaccion no valido");
+    return std::nullopt;
+  }
+  loc_ = IsBlank(loc) ? m_.gs_loc_codigo : Trim(loc);
   q.SQL.SetText("select * from " + t_.view + " where " + KeyCondition() + " order by " + t_.item);
-  core::Bind(q, Key(tdo, numero), "numero");
+  core::Bind(q, Key(tdo, *n), "numero");
   q.Open();
+  if (q.Eof()) {
+    message = m_.mensajesistema("transaccion no encontrada");
+    return std::nullopt;
+  }
+  return n;
 }
 
 LoadedDocument OwnTablesStore::Load(const std::string& tdo, const std::string& numero,
                                     const std::string& loc) {
   LoadedDocument out;
-  const auto n = util::ParseDocumentNumber(Trim(numero));
-  if (!n || *n <= 0) {
-    out.message = m_.mensajesistema("numero de transaccion no valido");
-    return out;
-  }
-  loc_ = IsBlank(loc) ? m_.gs_loc_codigo : Trim(loc);
   Query q(&m_.dbConnection);
-  OpenView(q, tdo, *n);
-  if (q.Eof()) {
-    out.message = m_.mensajesistema("transaccion no encontrada");
-    return out;
-  }
+  const auto n = OpenView(q, tdo, numero, loc, true, out.message);
+  if (!n) return out;
   out.found = true;
   out.estado = Trim(q.FieldByName(t_.status).AsString());
   DocumentDraft& d = out.draft;
@@ -208,18 +211,8 @@ LoadedDocument OwnTablesStore::Load(const std::string& tdo, const std::string& n
 PrintPlan OwnTablesStore::Plan(const std::string& tdo, const std::string& numero, const std::string& loc) {
   PrintPlan p;
   if ((!t_.type.empty() && IsBlank(tdo)) || IsBlank(numero)) return p;
-  const auto n = util::ParseDocumentNumber(Trim(numero));
-  if (!n) {
-    p.message = m_.mensajesistema("numero de transaccion no valido");
-    return p;
-  }
-  loc_ = IsBlank(loc) ? m_.gs_loc_codigo : Trim(loc);
   Query q(&m_.dbConnection);
-  OpenView(q, tdo, *n);
-  if (q.Eof()) {
-    p.message = m_.mensajesistema("transaccion no encontrada");
-    return p;
-  }
+  if (!OpenView(q, tdo, numero, loc, false, p.message)) return p;
   if (Trim(q.FieldByName(t_.status).AsString()) == "R") {
     p.message = m_.mensajesistema("transaccion anulada");
     return p;

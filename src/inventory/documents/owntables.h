@@ -12,6 +12,7 @@
 // deleted, the audit row, and the reload through a line view. A member
 // states its tables and which of its columns take which value.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "inventory/documents/adjustments.h"
@@ -86,7 +87,12 @@ class OwnTablesStore : public DocumentStore {
  private:
   core::DocKey Key(const std::string& tdo, int64_t numero) const;
   std::string KeyCondition() const;
-  void OpenView(db::Query& q, const std::string& tdo, int64_t numero) const;
+  // Opens the view's rows of the document the typed number names at `loc`
+  // (the session's when empty) and returns its number; nothing, with
+  // `message` saying why, for a number that does not parse (nor, where
+  // `positive`, one below 1) or a document without rows.
+  std::optional<int64_t> OpenView(db::Query& q, const std::string& tdo, const std::string& numero,
+                                  const std::string& loc, bool positive, std::string& message);
   void WriteHeader(const DocumentDraft& d, int64_t numero, bool isNew, int64_t* version);
   void WriteLines(const DocumentDraft& d, int64_t numero, bool isNew);
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/uunimainmodule.h"
+#include "inventory/documents/printhead.h"
 #include "platform/report/fieldrows.h"
 #include "platform/ui/layout.h"
 #include "platform/util/format.h"
@@ -40,25 +41,16 @@ Tfentradaporincaute& fentradaporincaute() { return ui::GetFormInstance<Tfentrada
 
 Tfentradaporincaute::Tfentradaporincaute()
     : TDocumentForm("fentradaporincaute", "Entrada por incaute o entrega voluntaria"),
+      InvoiceBoxes(this, "Factura:", "No."),
       qryfactura(&m().dbConnection),
       qryresumenfactura(&m().dbConnection),
       qrydetalle_factura(&m().dbConnection) {
   ui::Layout row({.left = 380, .top = memberRowTop_, .labelWidth = 60, .controlWidth = 50, .rowGap = 4});
-  row.NewRow()
-      .Beside(lblfactura, 60)
-      .Beside(edittdo_factura.label, 30)
-      .Beside(edittdo_factura, 50)
-      .Beside(editfactura.label, 25)
-      .Beside(editfactura, 70)
-      .Beside(UniButton5, 30)
-      .Beside(UniButton1, 30);
-  edittdo_factura.SetCharCaseUpper(true);
+  PlaceInvoiceRow(row, {60, 30, 50, 25, 70}).Beside(UniButton1, 30);
   for (ui::Edit* e : {&edittdo_factura, &editfactura}) e->SetHint("Información del cliente");
-  UniButton5.SetIcon("download");
-  UniButton5.SetHint("Trae los productos de la factura");
   UniButton1.SetIcon("info");
   UniButton1.SetHint("Información de la factura");
-  for (ui::Button* b : {&UniButton5, &UniButton1}) b->SetTabStop(false);
+  UniButton1.SetTabStop(false);
 
   pnlresumen.SetCaption("Resumen de la factura");
   pnlresumen.SetBounds(3, 3, 739, 440);
@@ -87,13 +79,12 @@ Tfentradaporincaute::Tfentradaporincaute()
   UniButton1.OnClick = ui::Bind(this, &Tfentradaporincaute::UniButton1Click);
   UniButton2.OnClick = ui::Bind(this, &Tfentradaporincaute::UniButton2Click);
   UniButton6.OnClick = ui::Bind(this, &Tfentradaporincaute::UniButton6Click);
-  OnClose = [this](ui::Control&, ui::CloseAction& action) {
-    m().enablecialoc();
-    pnlresumen.Hide();
-    for (db::Query* q : {&qryresumenfactura, &qryfactura, &qrydetalle_factura, &qrybuscatransaccion})
-      q->Close();
-    action = ui::CloseAction::Hide;
-  };
+}
+
+void Tfentradaporincaute::Closing() {
+  pnlresumen.Hide();
+  for (db::Query* q : {&qryresumenfactura, &qryfactura, &qrydetalle_factura, &qrybuscatransaccion})
+    q->Close();
 }
 
 DocumentRules Tfentradaporincaute::Rules() const {
@@ -229,15 +220,11 @@ void Tfentradaporincaute::LayoutSummary(report::Report& r) {
   using report::Align;
   using report::Captioned;
   r.name = "RESUMEN DE FACTURA";
-  r.page = report::PageSetup::Letter();
-  constexpr double kWidth = 215.9 - 2 * 6.35;
+  const double kWidth = LetterPageHead(r, report::PageSetup::Letter(), 6, 11);
   auto& ph = r.pageHeader;
-  ph.pushBelowWrapped = true;
-  // The names keep clear of the print time in the corner, centred all the same.
-  ph.AddField("cia_descripcion", 46, 0, kWidth - 92, 6).Center().Bold().Size(11).Wrap();
+  // The location keeps clear of the print time too.
   ph.AddField("loc_descripcion", 46, 6, kWidth - 92, 5).Center().Wrap();
   ph.AddLabel("RESUMEN DE FACTURA", 0, 12, kWidth, 6).Center().Bold().Underline();
-  ph.AddSystem(report::SystemValue::PrintDateTime, kWidth - 45, 0, 45, 5).Right().Size(7);
   double top = report::AddCaptionedRow(ph, 20, kWidth,
                                        {{.caption = "CLIENTE:", .captionWidth = 30, .value = "clt_codigo", .width = 30},
                                         {.value = "clt_nombre_completo"}});

@@ -22,15 +22,11 @@ struct LineRecovery {
 };
 LineRecovery RecoveryOf(double costoLinea, double costoFactura, double pagado, double balance);
 
-class Tfentradaporincaute : public TDocumentForm {
+// The invoice the goods come from is named by its InvoiceBoxes.
+class Tfentradaporincaute : public TDocumentForm, public InvoiceBoxes {
  public:
   Tfentradaporincaute();
 
-  // Invoice the goods come from.
-  ui::Label lblfactura{this, "lblfactura", "Factura:"};
-  ui::Captioned<ui::Edit> edittdo_factura{this, "edittdo_factura", "lbltdo_factura", "Tipo"};
-  ui::Captioned<ui::Edit> editfactura{this, "editfactura", "lblnumerofactura", "No."};
-  ui::Button UniButton5{this, "UniButton5"};
   ui::Button UniButton1{this, "UniButton1"};
 
   // Summary of the invoice's receivable.
@@ -57,6 +53,7 @@ class Tfentradaporincaute : public TDocumentForm {
   bool PreselectsSingleType() const override { return true; }
   void HeaderColumns(ColumnValues& columns) override;
   void ShowLoaded(const LoadedDocument& doc) override;
+  void Closing() override;
   void CheckSave(const DocumentDraft& draft) override;
 
  private:

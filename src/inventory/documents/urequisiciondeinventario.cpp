@@ -49,12 +49,9 @@ Tfrequisiciondeinventario::Tfrequisiciondeinventario()
   };
   editart_codigo.OnExit = ui::Bind(this, &Tfrequisiciondeinventario::editart_codigoExit);
   editdti_cantidad.OnKeyDown = ui::BindKey(this, &Tfrequisiciondeinventario::editdti_cantidadKeyDown);
-  OnClose = [this](ui::Control&, ui::CloseAction& action) {
-    framerequisiciones.qryrequisiciones.Close();
-    m().enablecialoc();
-    action = ui::CloseAction::Hide;
-  };
 }
+
+void Tfrequisiciondeinventario::Closing() { framerequisiciones.qryrequisiciones.Close(); }
 
 // No concept and no split: the rules only name the kind, which requisitions lack.
 DocumentRules Tfrequisiciondeinventario::Rules() const {
@@ -125,13 +122,8 @@ void Tfrequisiciondeinventario::framerequisicionesUniButton2Click() {
 }
 
 std::string Tfrequisiciondeinventario::PrintQuery() const {
-  return R"sql(
-    select * from viewrequisicion_mercancia_detalle
-     where cia_codigo = :cia_codigo
-       and loc_codigo = :loc_codigo
-       and tdo_codigo = :tdo_codigo
-       and rem_codigo = :tri_codigo
-     order by cia_codigo, loc_codigo, tdo_codigo, rem_codigo, rmd_item)sql";
+  const OwnTables& t = store_.Tables();
+  return PrintLinesOf(t.view, t.number, t.item);
 }
 
 // Letter width, half a page unless the type prints on a full one; no costs.

@@ -25,6 +25,7 @@ class Tfrequisiciondeinventario : public TDocumentForm {
   void editdti_cantidadKeyDown(ui::Control& sender, int& key);
 
  protected:
+  void Closing() override;
   DocumentRules Rules() const override;
   void PrepareTypes(db::Query& q) override;
   DocumentStore* OwnStore() override { return &store_; }

@@ -19,24 +19,13 @@ TLocationDocumentForm::TLocationDocumentForm(std::string name, const std::string
     : TDocumentForm(std::move(name), caption), qrylocalidadesusuario(&m().dbConnection) {
   dbllocalidad.SetBounds(380, 8, 355, 28);
   dbllocalidad.SetHint("Localidad");
-  dbllocalidad.SetList(&qrylocalidadesusuario, "loc_codigo", "descripcion_codigo");
   dbllocalidad.OnChange = ui::Bind(this, &TLocationDocumentForm::dbllocalidadChange);
   dbltipo.OnChange = ui::Bind(this, &TLocationDocumentForm::TypeChosen);
   OnCreate = [this](ui::Control&) { Create(); };
 }
 
 void TLocationDocumentForm::Create() {
-  qrylocalidadesusuario.Close();
-  qrylocalidadesusuario.SQL.SetText(R"sql(
-    select loc_codigo, alm_default, concat(loc_codigo, ' | ', loc_descripcion) descripcion_codigo
-      from viewlocalidad_usuario
-     where usr_codigo = :usr_codigo and cia_codigo = :cia_codigo
-     order by div_codigo, upper(loc_descripcion))sql");
-  qrylocalidadesusuario.ParamByName("usr_codigo").SetAsString(m().gs_usuario);
-  qrylocalidadesusuario.ParamByName("cia_codigo").SetAsString(m().gs_cia_codigo);
-  qrylocalidadesusuario.Open();
-  dbllocalidad.SetListSource(&qrylocalidadesusuario);
-  dbllocalidad.SetKeyValue(m().gs_loc_codigo);
+  OpenUserLocations(qrylocalidadesusuario, dbllocalidad);
   UniFormCreate();
   Created();
 }
@@ -271,13 +260,12 @@ Tftransferenciadeinventario::Tftransferenciadeinventario(std::string name, const
   UniButton2.OnClick = ui::Bind(this, &Tftransferenciadeinventario::UniButton2Click);
   dbllocalidaddestino.OnChange = ui::Bind(this, &Tftransferenciadeinventario::dbllocalidaddestinoChange);
   dblalmacendestino.OnExit = ui::Bind(this, &Tftransferenciadeinventario::dblalmacendestinoExit);
-  // Closing puts the company change back and closes the shared lists.
-  OnClose = [this](ui::Control&, ui::CloseAction& action) {
-    m().enablecialoc();
-    m().qryTransportes.Close();
-    m().qrychoferes.Close();
-    action = ui::CloseAction::Hide;
-  };
+}
+
+// Closing also closes the shared lists.
+void Tftransferenciadeinventario::Closing() {
+  m().qryTransportes.Close();
+  m().qrychoferes.Close();
 }
 
 void Tftransferenciadeinventario::Created() {

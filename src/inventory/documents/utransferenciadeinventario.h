@@ -122,6 +122,7 @@ class Tftransferenciadeinventario : public TLocationDocumentForm {
   DocumentRules Rules() const override;
   void HeaderColumns(ColumnValues& columns) override;
   void ShowLoaded(const LoadedDocument& doc) override;
+  void Closing() override;
   void CheckLine(const DocumentLine& line) override { CheckStock(line); }
   void CheckSave(const DocumentDraft& draft) override;
   bool AuthorisationWhilePendingOnly() const override { return true; }

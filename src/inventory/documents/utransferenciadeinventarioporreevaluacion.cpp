@@ -58,6 +58,7 @@ Tftransferenciadeinventarioporreevaluacion& ftransferenciadeinventarioporreevalu
 Tftransferenciadeinventarioporreevaluacion::Tftransferenciadeinventarioporreevaluacion()
     : Tftransferenciadeinventario("ftransferenciadeinventarioporreevaluacion",
                                   "Transferencia de inventario por reevaluación"),
+      InvoiceBoxes(this, "Factura cliente:", "Número"),
       qryfactura(&m().dbConnection) {
   for (ui::Control* c : std::initializer_list<ui::Control*>{&dbltransporte.label, &dbltransporte, &dblchofer.label,
                                                             &dblchofer, &edittri_referencia.label, &edittri_referencia,
@@ -65,24 +66,10 @@ Tftransferenciadeinventarioporreevaluacion::Tftransferenciadeinventarioporreeval
     c->Hide();
   // The customer invoice gets a row of its own above the item row.
   ui::Layout factura({.left = 8, .top = ItemTop(), .rowHeight = 26});
-  factura.NewRow()
-      .Beside(lblfactura, 100)
-      .Beside(edittdo_factura.label, 30)
-      .Beside(edittdo_factura, 60)
-      .Beside(editfactura.label, 56)
-      .Beside(editfactura, 90)
-      .Beside(UniButton5, 30);
-  edittdo_factura.SetCharCaseUpper(true);
+  PlaceInvoiceRow(factura, {100, 30, 60, 56, 90});
   LowerBody(factura.Top() + 4);
-  UniButton5.SetIcon("download");
-  UniButton5.SetHint("Trae los productos de la factura");
-  UniButton5.SetTabStop(false);
 
   // The item row: code, description, quantity, cost, destination, new cost, price.
-  struct ItemColumn {
-    ui::Edit *caption, *box;
-    int left, width;
-  };
   // Seven captions drawn whole need a wider row than the other documents'.
   const ItemColumn item[] = {{&lbldescripcion, &editart_descripcion, 140, 200},
                              {&lblcantidad, &editdti_cantidad, 342, 80},
@@ -90,12 +77,7 @@ Tftransferenciadeinventarioporreevaluacion::Tftransferenciadeinventarioporreeval
                              {&lbldestino, &editart_destino, 496, 120},
                              {&lblcostonuevo, &editdti_costo_nuevo, 618, 100},
                              {&lblprecio, &editprecio, 720, 80}};
-  for (const auto& c : item) {
-    c.caption->SetBounds(c.left, ItemTop(), c.width, 24);
-    c.caption->SetReadOnly(true);
-    c.caption->SetCssClass("col-title");
-    c.box->SetBounds(c.left, ItemTop() + 26, c.width, 28);
-  }
+  PlaceItemRow(item, ItemTop());
   for (ui::Button* b : {&btnok, &UniButton11}) b->SetLeft(802);
   sgdetalle.SetWidth(792);
   WidenBody(860);

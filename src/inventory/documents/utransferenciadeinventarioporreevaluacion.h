@@ -11,14 +11,11 @@
 
 namespace balemo::inventory {
 
-class Tftransferenciadeinventarioporreevaluacion : public Tftransferenciadeinventario {
+// The customer invoice is named by its InvoiceBoxes.
+class Tftransferenciadeinventarioporreevaluacion : public Tftransferenciadeinventario, public InvoiceBoxes {
  public:
   Tftransferenciadeinventarioporreevaluacion();
 
-  ui::Label lblfactura{this, "lblfactura", "Factura cliente:"};
-  ui::Captioned<ui::Edit> edittdo_factura{this, "edittdo_factura", "lbltdo_factura", "Tipo"};
-  ui::Captioned<ui::Edit> editfactura{this, "editfactura", "lblnumerofactura", "Número"};
-  ui::Button UniButton5{this, "UniButton5"};
   db::Query qryfactura;
 
   ui::Edit lbldestino{this, "lbldestino"};
