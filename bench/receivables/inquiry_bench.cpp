@@ -136,7 +136,7 @@ void BM_CustomerClick(benchmark::State& state) {
   d.Click(form.btnbuscar);
   if (form.qrybalancecompania.RecordCount() != 1) state.SkipWithError("the customer is not listed");
   for (auto _ : state) d.ChooseRow(form.gridclientes, 0);
-  state.counters["instalments"] = std::stod("0" + form.editcuotaspendientes.Text());
+  state.counters["instalments"] = std::stod("0" + form.resumen["editcuotaspendientes"].Text());
   (void)f;
 }
 
