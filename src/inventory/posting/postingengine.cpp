@@ -12,6 +12,7 @@
 #include "core/services_internal.h"
 #include "core/stockledger.h"
 #include "inventory/documents/documentsave.h"
+#include "platform/db/params.h"
 #include "platform/db/query.h"
 #include "platform/db/statements.h"
 #include "platform/ui/failure.h"
@@ -738,15 +739,8 @@ void Posting::DivisionExit() {
   dti_fecha, alm_codigo, tpi_codigo, dti_cantidad, art_codigo, dti_costo_unitario, dti_costo_total,
   dti_costo_neto, dti_monto_descuento, dti_monto_itbis, dti_estado)
 values (:cia, :loc, :tdo, :tri, 1, :fecha, :alm, :tpi, 1, :art, :t, :t, :t, 0, 0, 'A'))sql");
-  lq.ParamByName("cia").SetAsString(key_.cia);
-  lq.ParamByName("loc").SetAsString(g.loc);
-  lq.ParamByName("tdo").SetAsString(g.tdo);
-  lq.ParamByName("tri").SetAsInteger(g.tri);
-  lq.ParamByName("fecha").SetAsDateTime(h_.fecha);
-  lq.ParamByName("alm").SetAsString(h_.almCodigo);
-  lq.ParamByName("tpi").SetAsString(m_.gs_tpi_codigo);
-  lq.ParamByName("art").SetAsString(h_.artOrigen);
-  lq.ParamByName("t").SetAsFloat(t);
+  db::SetParams(lq, {{"cia", key_.cia}, {"loc", g.loc}, {"tdo", g.tdo}, {"tri", g.tri}, {"fecha", h_.fecha},
+                    {"alm", h_.almCodigo}, {"tpi", m_.gs_tpi_codigo}, {"art", h_.artOrigen}, {"t", t}});
   lq.ExecSQL();
   CopyAccounting(g.loc, g.tdo, g.tri, t);
 }

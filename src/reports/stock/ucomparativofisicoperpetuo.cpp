@@ -3,6 +3,7 @@
 #include "core/stockledger.h"
 #include "core/uunimainmodule.h"
 #include "inventory/posting/physicalcount.h"
+#include "platform/db/params.h"
 #include "platform/db/transaction.h"
 #include "platform/report/columns.h"
 #include "platform/ui/failure.h"
@@ -32,12 +33,8 @@ void FindCount(Query& q, const core::TUniMainModule& m, const CountChoice& c) {
    and con_toma = :toma
    and con_tipo = 'G'
    and con_estado = 'P')sql");
-  q.ParamByName("cia").SetAsString(m.gs_cia_codigo);
-  q.ParamByName("loc").SetAsString(m.gs_loc_codigo);
-  q.ParamByName("alm").SetAsString(c.alm);
-  q.ParamByName("desde").SetAsInteger(c.desde);
-  q.ParamByName("hasta").SetAsInteger(c.hasta);
-  q.ParamByName("toma").SetAsInteger(c.toma);
+  db::SetParams(q, {{"cia", m.gs_cia_codigo}, {"loc", m.gs_loc_codigo}, {"alm", c.alm},
+                   {"desde", c.desde}, {"hasta", c.hasta}, {"toma", c.toma}});
   q.Open();
 }
 
