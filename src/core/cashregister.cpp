@@ -1,5 +1,6 @@
 #include "core/cashregister.h"
 
+#include "platform/db/params.h"
 #include "platform/db/query.h"
 
 namespace balemo::core {
@@ -12,15 +13,9 @@ constexpr const char* kLineKey =
 
 void BindLine(db::Query& q, const CashLine& l) {
   Bind(q, l.doc, "trs_numero");
-  q.ParamByName("caj_codigo").SetAsString(l.caj);
-  q.ParamByName("usr_codigo").SetAsString(l.usr);
-  q.ParamByName("trs_fecha") = l.fecha;
-  q.ParamByName("trs_hora").SetAsString(l.hora);
-  q.ParamByName("trs_monto").SetAsFloat(l.monto);
-  q.ParamByName("mon_codigo").SetAsString(l.mon);
-  q.ParamByName("fpa_codigo").SetAsString(l.fpa);
-  q.ParamByName("ccd_turno").SetAsString(l.turno);
-  q.ParamByName("beneficiario").SetAsString(l.beneficiario);
+  db::SetParams(q, {{"caj_codigo", l.caj}, {"usr_codigo", l.usr}, {"trs_fecha", l.fecha}, {"trs_hora", l.hora},
+                   {"trs_monto", l.monto}, {"mon_codigo", l.mon}, {"fpa_codigo", l.fpa}, {"ccd_turno", l.turno},
+                   {"beneficiario", l.beneficiario}});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/uunimainmodule.h"
+#include "platform/util/names.h"
 
 namespace balemo::core {
 
@@ -265,17 +266,10 @@ DocTypesClause WhereDocTypes(const DocTypes& types, const std::string& cia) {
 }
 
 const char* ModeWord(DecisionMode mode) {
-  switch (mode) {
-    case DecisionMode::Authorise:
-      return "Autorización";
-    case DecisionMode::Annul:
-      return "Anulación";
-    case DecisionMode::Consult:
-      return "Consulta";
-    case DecisionMode::None:
-      break;
-  }
-  return "";
+  static constexpr util::Named<DecisionMode> kWords[] = {{DecisionMode::Authorise, "Autorización"},
+                                                         {DecisionMode::Annul, "Anulación"},
+                                                         {DecisionMode::Consult, "Consulta"}};
+  return util::NameOf(mode, kWords);
 }
 
 bool IsKnownMenuTarget(const std::string& accessor) {

@@ -10,6 +10,7 @@
 #include "core/menucommands.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
+#include "platform/db/params.h"
 #include "platform/ui/widgets.h"
 
 namespace balemo::core {
@@ -261,11 +262,8 @@ std::string TUniMainModule::buscamensaje() {
   qryUtility.SQL.Add(" order by orden_prioridad, fecha_inicio, idmensaje");
   for (size_t i = 0; i < std::size(kPrioridades); ++i)
     qryUtility.ParamByName("prioridad" + std::to_string(i)).SetAsString(kPrioridades[i].nombre);
-  qryUtility.ParamByName("usr_codigo").SetAsString(gs_usuario);
-  qryUtility.ParamByName("inicio").SetAsDateTime(hoy);
-  qryUtility.ParamByName("fin").SetAsDateTime(hoy);
-  qryUtility.ParamByName("inicio2").SetAsDateTime(hoy);
-  qryUtility.ParamByName("fin2").SetAsDateTime(hoy);
+  db::SetParams(qryUtility,
+                {{"usr_codigo", gs_usuario}, {"inicio", hoy}, {"fin", hoy}, {"inicio2", hoy}, {"fin2", hoy}});
   qryUtility.Open();
   std::vector<std::string> porPrioridad[std::size(kPrioridades)];
   for (qryUtility.First(); !qryUtility.Eof(); qryUtility.Next()) {

@@ -4,8 +4,12 @@
 // inside the caller's transaction the row stays locked until it commits (a
 // rolled-back save gives its number back); without one the increment is
 // committed at once.
+#include <string_view>
+
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
+#include "platform/db/params.h"
+#include "platform/util/names.h"
 
 namespace balemo::core {
 
@@ -60,9 +64,8 @@ int TUniMainModule::GetSecuenciaLocalidad(const std::string& aLoc, const std::st
                                      aValidar ? aCampo : ""});
 
   qrysecuencia_documentos_loc.Close();
-  qrysecuencia_documentos_loc.ParamByName("cia_codigo").SetAsString(cia);
-  qrysecuencia_documentos_loc.ParamByName("loc_codigo").SetAsString(loc);
-  qrysecuencia_documentos_loc.ParamByName("tdo_codigo").SetAsString(aTdo);
+  db::SetParams(qrysecuencia_documentos_loc,
+                {{"cia_codigo", cia}, {"loc_codigo", loc}, {"tdo_codigo", aTdo}});
   qrysecuencia_documentos_loc.Open();
   return numero;
 }
@@ -97,20 +100,17 @@ int TUniMainModule::b_siguiente(const std::string& codigo, bool /*aCrear*/) {
 
 int TUniMainModule::getSecuenciaTrsBanco(const std::string& banco, const std::string& cuenta,
                                          const std::string& tipo) {
-  std::string column;
-  if (tipo == "CHK")
-    column = "cta_chk_numero";
-  else if (tipo == "TRA")
-    column = "cta_tra_numero";
-  else if (tipo == "DPT")
-    column = "cta_dpt_numero";
-  else if (tipo == "DEB")
-    column = "cta_deb_numero";
-  else if (tipo == "CRE")
-    column = "cta_cre_numero";
-  else
+  // The account's counter of each kind of bank transaction.
+  static constexpr util::Named<std::string_view> kCounters[] = {{"CHK", "cta_chk_numero"},
+                                                                {"TRA", "cta_tra_numero"},
+                                                                {"DPT", "cta_dpt_numero"},
+                                                                {"DEB", "cta_deb_numero"},
+                                                                {"CRE", "cta_cre_numero"}};
+  const char* counter = util::NameOf(tipo, kCounters, nullptr);
+  if (!counter)
     throw db::DbError("Tipo de transaccion bancaria desconocido: \"" + tipo +
                       "\" (CHK, TRA, DPT, DEB o CRE)");
+  const std::string column = counter;
 
   qryUtility.Close();
   qryUtility.SQL.Clear();
@@ -119,9 +119,7 @@ int TUniMainModule::getSecuenciaTrsBanco(const std::string& banco, const std::st
   qryUtility.SQL.Add("and ban_codigo = :ban_codigo");
   qryUtility.SQL.Add("and cta_numero = :cta_numero");
   qryUtility.SQL.Add("returning " + column);
-  qryUtility.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
-  qryUtility.ParamByName("ban_codigo").SetAsString(banco);
-  qryUtility.ParamByName("cta_numero").SetAsString(cuenta);
+  db::SetParams(qryUtility, {{"cia_codigo", gs_cia_codigo}, {"ban_codigo", banco}, {"cta_numero", cuenta}});
   qryUtility.Open();
   if (qryUtility.IsEmpty())
     throw db::DbError("La cuenta " + cuenta + " del banco " + banco + " no existe en la compania " +

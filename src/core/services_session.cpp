@@ -10,6 +10,7 @@
 #include "core/accesslists.h"
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
+#include "platform/db/params.h"
 #include "platform/db/schema.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/session.h"
@@ -225,6 +226,15 @@ void RememberSchemaChecked(const std::string& key) {
   if (!key.empty()) checkedSchemas.insert(key);
 }
 
+// The codes in `column` of the places the user may work in, read by q for the
+// company and user given, as an "in" list (one that matches nothing for none).
+std::string UserPlaces(Query& q, const std::string& cia, const std::string& usr, const std::string& column) {
+  q.Close();
+  db::SetParams(q, {{"cia_codigo", cia}, {"usr_codigo", usr}});
+  q.Open();
+  return InListOrNothing(TUniMainModule::InList(q, column));
+}
+
 }  // namespace
 
 TUniMainModule::TokenLinks TUniMainModule::SaveTokenLinks() const {
@@ -377,12 +387,9 @@ void TUniMainModule::CreateKnownTable(const std::string& tabla) {
     values (:cia, :codigo, :descripcion, :desde, :hasta, :defecto, 'A'))sql");
   for (qryUtility.First(); !qryUtility.Eof(); qryUtility.Next()) {
     for (const Clase& c : kClases) {
-      ins.ParamByName("cia").SetAsString(qryUtility.FieldByName("cia_codigo").AsString());
-      ins.ParamByName("codigo").SetAsString(c.codigo);
-      ins.ParamByName("descripcion").SetAsString(c.descripcion);
-      ins.ParamByName("desde").SetAsInteger(c.desde);
-      ins.ParamByName("hasta").SetAsInteger(c.hasta);
-      ins.ParamByName("defecto").SetAsString(c.porDefecto);
+      db::SetParams(ins, {{"cia", qryUtility.FieldByName("cia_codigo").AsString()}, {"codigo", c.codigo},
+                         {"descripcion", c.descripcion}, {"desde", c.desde}, {"hasta", c.hasta},
+                         {"defecto", c.porDefecto}});
       ins.ExecSQL();
     }
   }
@@ -453,30 +460,18 @@ std::string TUniMainModule::InList(Query& q, const std::string& campo) {
 
 void TUniMainModule::GetDivisionesUsuario(const std::string& aCompania) {
   gsdivsusr.clear();
-  qrydivisionesusuario.Close();
-  qrydivisionesusuario.ParamByName("cia_codigo").SetAsString(aCompania);
-  qrydivisionesusuario.ParamByName("usr_codigo").SetAsString(gs_usuario);
-  qrydivisionesusuario.Open();
-  gsdivsusr = InListOrNothing(InList(qrydivisionesusuario, "div_codigo"));
+  gsdivsusr = UserPlaces(qrydivisionesusuario, aCompania, gs_usuario, "div_codigo");
 }
 
 void TUniMainModule::GetLocalidadesUsuario(const std::string& aCompania) {
   gslocsusr.clear();
-  qrylocalidadesusuario.Close();
-  qrylocalidadesusuario.ParamByName("cia_codigo").SetAsString(aCompania);
-  qrylocalidadesusuario.ParamByName("usr_codigo").SetAsString(gs_usuario);
-  qrylocalidadesusuario.Open();
-  gslocsusr = InListOrNothing(InList(qrylocalidadesusuario, "loc_codigo"));
+  gslocsusr = UserPlaces(qrylocalidadesusuario, aCompania, gs_usuario, "loc_codigo");
 }
 
 void TUniMainModule::getalmacenesUsuario(const std::string& /*aCompania*/) {
   // Always the session's company, whatever the caller passes: callers rely on it.
   gsalmsusr.clear();
-  qryalmacenesusuarios.Close();
-  qryalmacenesusuarios.ParamByName("cia_codigo").SetAsString(gs_cia_codigo);
-  qryalmacenesusuarios.ParamByName("usr_codigo").SetAsString(gs_usuario);
-  qryalmacenesusuarios.Open();
-  gsalmsusr = InListOrNothing(InList(qryalmacenesusuarios, "alm_codigo"));
+  gsalmsusr = UserPlaces(qryalmacenesusuarios, gs_cia_codigo, gs_usuario, "alm_codigo");
 }
 
 std::string TUniMainModule::getAlmacenDefault(const std::string& aCia, const std::string& aLoc) {

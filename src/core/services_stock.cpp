@@ -8,6 +8,7 @@
 #include "core/services_internal.h"
 #include "core/stockledger.h"
 #include "core/uunimainmodule.h"
+#include "platform/db/params.h"
 
 namespace balemo::core {
 
@@ -79,9 +80,7 @@ StockMoveResult TUniMainModule::actualizar_inventario(const StockPolicy& politic
                             : propio.emplace(dbConnection, cia);
 
   qryArticulo.Close();
-  qryArticulo.ParamByName("cia_codigo").SetAsString(cia);
-  qryArticulo.ParamByName("tpi_codigo").SetAsString(tipo);
-  qryArticulo.ParamByName("art_codigo").SetAsString(articulo);
+  db::SetParams(qryArticulo, {{"cia_codigo", cia}, {"tpi_codigo", tipo}, {"art_codigo", articulo}});
   qryArticulo.Open();
   StockMoveResult result;
   if (qryArticulo.IsEmpty()) result.mensaje = "Producto no encontrado: " + articulo;

@@ -4,9 +4,11 @@
 // depends on the machine's locale.
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "core/services_internal.h"
 #include "core/uunimainmodule.h"
+#include "platform/util/names.h"
 #include "platform/util/utf8.h"
 
 namespace balemo::core {
@@ -109,17 +111,10 @@ std::string TUniMainModule::getdateadd(const std::string& aIntervalo, int aIncre
 
 int TUniMainModule::getdatedif(const std::string& aRango, const std::string& afechainicio,
                                const std::string& afechafin) {
-  std::string unidad = "second";
-  if (aRango == "anos")
-    unidad = "year";
-  else if (aRango == "meses")
-    unidad = "month";
-  else if (aRango == "dias")
-    unidad = "day";
-  else if (aRango == "horas")
-    unidad = "hour";
-  else if (aRango == "minutos")
-    unidad = "minute";
+  // The date part of each range the callers name; seconds for any other.
+  static constexpr util::Named<std::string_view> kUnidades[] = {
+      {"anos", "year"}, {"meses", "month"}, {"dias", "day"}, {"horas", "hour"}, {"minutos", "minute"}};
+  const std::string unidad = util::NameOf(aRango, kUnidades, "second");
   qryUtility.Close();
   qryUtility.SQL.Clear();
   qryUtility.SQL.Add("select datediff('" + unidad + "',:dfecha,:hfecha) diferencia");

@@ -7,6 +7,7 @@
 
 #include "core/services_internal.h"
 #include "platform/db/errors.h"
+#include "platform/util/names.h"
 
 namespace balemo::core {
 
@@ -20,6 +21,9 @@ constexpr const char* kKey =
     "cia_codigo = :cia_codigo and alm_codigo = :alm_codigo and tpi_codigo = :tpi_codigo "
     "and art_codigo = :art_codigo";
 const std::string kWhere = std::string("where ") + kKey;
+
+// A statement over the row of one key: its text, then the key's condition.
+void OverKey(db::Query& q, const std::string& text) { q.SQL.SetText(text + "\n" + kWhere); }
 
 // ASCII letters fold, as the engines' case-blind codes do; other bytes
 // stay as they are.
@@ -84,15 +88,9 @@ bool StockKey::operator<(const StockKey& o) const {
 }
 
 const char* CostColumnName(CostColumn c) {
-  switch (c) {
-    case CostColumn::Ultimo:
-      return "ara_ultimo_costo";
-    case CostColumn::Estandar:
-      return "ara_costo_estandar";
-    case CostColumn::Promedio:
-      break;
-  }
-  return "ara_costo_promedio";
+  static constexpr util::Named<CostColumn> kColumns[] = {{CostColumn::Ultimo, "ara_ultimo_costo"},
+                                                         {CostColumn::Estandar, "ara_costo_estandar"}};
+  return util::NameOf(c, kColumns, "ara_costo_promedio");
 }
 
 CostColumn CostColumnFor(CostReading reading, const std::string& letter) {
@@ -126,30 +124,22 @@ StockLedger::StockLedger(db::Connection& conn, std::string cia)
   rows_.lookedUpOneByOne = kKeysLookedUpOneByOne;
   // A no-op update takes the row's write lock on the server; on SQLite the
   // transaction already holds the database's.
-  lock_.SQL.Add("update articulos_almacen set ara_existencia = ara_existencia");
-  lock_.SQL.Add(kWhere);
-  insert_.SQL.Add("insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo,");
-  insert_.SQL.Add("  ara_existencia, ara_costo_promedio, ara_ultimo_costo, ara_costo_estandar,");
-  insert_.SQL.Add("  ara_entradas_transito, ara_salidas_transito, ara_backorder)");
-  insert_.SQL.Add("values (:cia_codigo, :alm_codigo, :tpi_codigo, :art_codigo, 0, 0, 0, 0, 0, 0, 0)");
-  insert_.SQL.Add("on conflict (cia_codigo, alm_codigo, tpi_codigo, art_codigo) do nothing");
-  read_.SQL.Add(
-      "select ara_existencia, ara_ultimo_costo, ara_costo_promedio, ara_costo_estandar, ara_backorder");
-  read_.SQL.Add("from articulos_almacen");
-  read_.SQL.Add(kWhere);
-  move_.SQL.Add("update articulos_almacen set ara_existencia = coalesce(ara_existencia, 0) + :q");
-  move_.SQL.Add(kWhere);
-  moveSale_.SQL.Add("update articulos_almacen");
-  moveSale_.SQL.Add("   set ara_existencia = coalesce(ara_existencia, 0) + :q,");
-  moveSale_.SQL.Add(
-      "       ara_backorder = case when coalesce(ara_backorder, 0) <= 0 then :b else ara_backorder + :b "
-      "end,");
-  moveSale_.SQL.Add(
-      "       ara_fecha_fin_existencia = case when coalesce(ara_existencia, 0) + :q <= 0 then :hoy");
-  moveSale_.SQL.Add("                                  else ara_fecha_fin_existencia end");
-  moveSale_.SQL.Add(kWhere);
-  notCounted_.SQL.Add("update articulos_almacen set ara_ind_toma_fisica = 'N'");
-  notCounted_.SQL.Add(kWhere);
+  OverKey(lock_, "update articulos_almacen set ara_existencia = ara_existencia");
+  insert_.SQL.SetText(R"sql(insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo,
+  ara_existencia, ara_costo_promedio, ara_ultimo_costo, ara_costo_estandar,
+  ara_entradas_transito, ara_salidas_transito, ara_backorder)
+values (:cia_codigo, :alm_codigo, :tpi_codigo, :art_codigo, 0, 0, 0, 0, 0, 0, 0)
+on conflict (cia_codigo, alm_codigo, tpi_codigo, art_codigo) do nothing)sql");
+  OverKey(read_,
+          R"sql(select ara_existencia, ara_ultimo_costo, ara_costo_promedio, ara_costo_estandar, ara_backorder
+from articulos_almacen)sql");
+  OverKey(move_, "update articulos_almacen set ara_existencia = coalesce(ara_existencia, 0) + :q");
+  OverKey(moveSale_, R"sql(update articulos_almacen
+   set ara_existencia = coalesce(ara_existencia, 0) + :q,
+       ara_backorder = case when coalesce(ara_backorder, 0) <= 0 then :b else ara_backorder + :b end,
+       ara_fecha_fin_existencia = case when coalesce(ara_existencia, 0) + :q <= 0 then :hoy
+                                  else ara_fecha_fin_existencia end)sql");
+  OverKey(notCounted_, "update articulos_almacen set ara_ind_toma_fisica = 'N'");
 }
 
 void StockLedger::Bind(db::Query& q, const StockKey& key) {

@@ -28,45 +28,35 @@
 namespace balemo::reports {
 
 void RegisterReportForms() {
-  core::RegisterMenuTarget("fconsultaestadisticasdeventas",
-                           []() -> ui::Form& { return fconsultaestadisticasdeventas(); });
-  core::RegisterMenuTarget("fconsultaestadisticasdecobros",
-                           []() -> ui::Form& { return fconsultaestadisticasdecobros(); });
-  core::RegisterMenuTarget("fcomparativoventas", []() -> ui::Form& { return fcomparativoventas(); });
-  core::RegisterMenuTarget("fcomparativoventasporlineas",
-                           []() -> ui::Form& { return fcomparativoventasporlineas(); });
-  core::RegisterMenuTarget("fcomparativoingresos", []() -> ui::Form& { return fcomparativoingresos(); });
-  core::RegisterMenuTarget("fcomparativocobros", []() -> ui::Form& { return fcomparativocobros(); });
-  core::RegisterMenuTarget("fconsultaestadisticasdeinventario",
-                           []() -> ui::Form& { return fconsultaestadisticasdeinventario(); });
-  core::RegisterMenuTarget("fconsultaestadisticalentomovimiento",
-                           []() -> ui::Form& { return fconsultaestadisticalentomovimiento(); });
-  core::RegisterMenuTarget("fr_ventas", []() -> ui::Form& { return fr_ventas(); });
-  core::RegisterMenuTarget("fr_ventasporvendedores", []() -> ui::Form& { return fr_ventasporvendedores(); });
-  core::RegisterMenuTarget("fr_ventasporproductos", []() -> ui::Form& { return fr_ventasporproductos(); });
-  core::RegisterMenuTarget("fr_comisionporventas", []() -> ui::Form& { return fr_comisionporventas(); });
-  core::RegisterMenuTarget("festadisticasdeinventario", []() -> ui::Form& { return festadisticasdeinventario(); });
-  core::RegisterMenuTarget("fconsultaexistenciasprecioscostos",
-                           []() -> ui::Form& { return fconsultaexistenciasprecioscostos(); });
-  core::RegisterMenuTarget("fconsultaexistenciasprecioscostosvendedores",
-                           []() -> ui::Form& { return fconsultaexistenciasprecioscostosvendedores(); });
-  core::RegisterMenuTarget("freporteexistenciayprecio", []() -> ui::Form& { return freporteexistenciayprecio(); });
-  core::RegisterMenuTarget("freporteexistenciaycostovendedores",
-                           []() -> ui::Form& { return freporteexistenciaycostovendedores(); });
-  core::RegisterMenuTarget("freportemovimientosporproductos",
-                           []() -> ui::Form& { return freportemovimientosporproductos(); });
-  core::RegisterMenuTarget("fcomparativofisicoperpetuo",
-                           []() -> ui::Form& { return fcomparativofisicoperpetuo(); });
-  core::RegisterMenuTarget("freporteexistenciapreciocosto",
-                           []() -> ui::Form& { return freporteexistenciapreciocosto(); });
-  core::RegisterMenuTarget("freportedeproductos", []() -> ui::Form& { return freportedeproductos(); });
-  core::RegisterMenuTarget("freportedelineas", []() -> ui::Form& { return freportedelineas(); });
-  core::RegisterMenuTarget("freportedemarcas", []() -> ui::Form& { return freportedemarcas(); });
-  core::RegisterMenuTarget("freporteinventarioactual", []() -> ui::Form& { return freporteinventarioactual(); });
-  core::RegisterMenuTarget("freportescontables", []() -> ui::Form& { return accounting::freportescontables(); });
-  core::RegisterMenuTarget("freportescontablescomparativos",
-                           []() -> ui::Form& { return accounting::freportescontablescomparativos(); });
-  core::RegisterMenuTarget("freportetransaccionesinventario", [](const core::FormArgument& a) -> ui::Form& {
+  using core::RegisterMenuTarget;
+  RegisterMenuTarget("fconsultaestadisticasdeventas", &fconsultaestadisticasdeventas);
+  RegisterMenuTarget("fconsultaestadisticasdecobros", &fconsultaestadisticasdecobros);
+  RegisterMenuTarget("fcomparativoventas", &fcomparativoventas);
+  RegisterMenuTarget("fcomparativoventasporlineas", &fcomparativoventasporlineas);
+  RegisterMenuTarget("fcomparativoingresos", &fcomparativoingresos);
+  RegisterMenuTarget("fcomparativocobros", &fcomparativocobros);
+  RegisterMenuTarget("fconsultaestadisticasdeinventario", &fconsultaestadisticasdeinventario);
+  RegisterMenuTarget("fconsultaestadisticalentomovimiento", &fconsultaestadisticalentomovimiento);
+  RegisterMenuTarget("fr_ventas", &fr_ventas);
+  RegisterMenuTarget("fr_ventasporvendedores", &fr_ventasporvendedores);
+  RegisterMenuTarget("fr_ventasporproductos", &fr_ventasporproductos);
+  RegisterMenuTarget("fr_comisionporventas", &fr_comisionporventas);
+  RegisterMenuTarget("festadisticasdeinventario", &festadisticasdeinventario);
+  RegisterMenuTarget("fconsultaexistenciasprecioscostos", &fconsultaexistenciasprecioscostos);
+  RegisterMenuTarget("fconsultaexistenciasprecioscostosvendedores",
+                     &fconsultaexistenciasprecioscostosvendedores);
+  RegisterMenuTarget("freporteexistenciayprecio", &freporteexistenciayprecio);
+  RegisterMenuTarget("freporteexistenciaycostovendedores", &freporteexistenciaycostovendedores);
+  RegisterMenuTarget("freportemovimientosporproductos", &freportemovimientosporproductos);
+  RegisterMenuTarget("fcomparativofisicoperpetuo", &fcomparativofisicoperpetuo);
+  RegisterMenuTarget("freporteexistenciapreciocosto", &freporteexistenciapreciocosto);
+  RegisterMenuTarget("freportedeproductos", &freportedeproductos);
+  RegisterMenuTarget("freportedelineas", &freportedelineas);
+  RegisterMenuTarget("freportedemarcas", &freportedemarcas);
+  RegisterMenuTarget("freporteinventarioactual", &freporteinventarioactual);
+  RegisterMenuTarget("freportescontables", &accounting::freportescontables);
+  RegisterMenuTarget("freportescontablescomparativos", &accounting::freportescontablescomparativos);
+  RegisterMenuTarget("freportetransaccionesinventario", [](const core::FormArgument& a) -> ui::Form& {
     Tfreportetransaccionesinventario& f = freportetransaccionesinventario();
     f.SetKind(a.kind);
     f.SetDocTypes(a.tiposDocumentos);

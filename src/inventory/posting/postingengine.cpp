@@ -12,6 +12,7 @@
 #include "core/services_internal.h"
 #include "core/stockledger.h"
 #include "inventory/documents/documentsave.h"
+#include "platform/db/params.h"
 #include "platform/db/query.h"
 #include "platform/db/statements.h"
 #include "platform/ui/failure.h"
@@ -752,11 +753,8 @@ void Posting::DivisionExit() {
   dti_costo_neto, dti_monto_descuento, dti_monto_itbis, dti_estado)
 values (:cia, :loc, :tdo, :tri, 1, :fecha, :alm, :tpi, 1, :art, :t, :t, :t, 0, 0, 'A'))sql");
   BindKey(lq, key_.cia, g);
-  lq.ParamByName("fecha").SetAsDateTime(h_.fecha);
-  lq.ParamByName("alm").SetAsString(h_.almCodigo);
-  lq.ParamByName("tpi").SetAsString(m_.gs_tpi_codigo);
-  lq.ParamByName("art").SetAsString(h_.artOrigen);
-  lq.ParamByName("t").SetAsFloat(t);
+  db::SetParams(lq, {{"fecha", h_.fecha}, {"alm", h_.almCodigo}, {"tpi", m_.gs_tpi_codigo}, {"art", h_.artOrigen},
+                     {"t", t}});
   lq.ExecSQL();
   CopyAccounting(g.loc, g.tdo, g.tri, t);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/db/errors.h"
+#include "platform/db/params.h"
 
 namespace balemo::db {
 
@@ -14,7 +15,7 @@ Query& Statements::Prepare(const std::string& sql, const std::vector<ColumnValue
     q->SQL.SetText(sql);
   }
   q->Close();
-  for (const auto& [column, value] : params) q->ParamByName(column) = value;
+  SetParams(*q, params);
   return *q;
 }
 

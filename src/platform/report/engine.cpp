@@ -5,6 +5,8 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "platform/util/names.h"
+
 namespace balemo::report::detail {
 namespace {
 
@@ -42,18 +44,10 @@ const util::DisplayMask& MaskOf(Element& el) {
   return el.rt.compiled;
 }
 
-const char* DefaultSystemMask(SystemValue v) {
-  switch (v) {
-    case SystemValue::PrintDate:
-      return "dd/mm/yyyy";
-    case SystemValue::PrintTime:
-      return "hh:nn:ss";
-    case SystemValue::PrintDateTime:
-      return "dd/mm/yyyy hh:nn:ss";
-    default:
-      return "";
-  }
-}
+constexpr util::Named<SystemValue> kDefaultSystemMasks[] = {
+    {SystemValue::PrintDate, "dd/mm/yyyy"},
+    {SystemValue::PrintTime, "hh:nn:ss"},
+    {SystemValue::PrintDateTime, "dd/mm/yyyy hh:nn:ss"}};
 
 bool IsText(ElementKind k) {
   return k == ElementKind::Label || k == ElementKind::Field || k == ElementKind::Calc ||
@@ -429,8 +423,9 @@ void Engine::AddItem(ReportRun& run, Element& el, int row, std::vector<Item>& ou
       if (el.system == SystemValue::PageNumber || el.system == SystemValue::PageCount) {
         it.deferred = true;
       } else {
-        it.text = el.mask.empty() ? util::FormatDateTime(DefaultSystemMask(el.system), printTime_)
-                                  : mask.Format(printTime_);
+        it.text = el.mask.empty()
+                      ? util::FormatDateTime(util::NameOf(el.system, kDefaultSystemMasks), printTime_)
+                      : mask.Format(printTime_);
       }
       break;
     default:

@@ -7,28 +7,18 @@
 #include "platform/ui/fieldcaptions.h"
 #include "platform/ui/form.h"
 #include "platform/ui/session.h"
+#include "platform/util/names.h"
 
 namespace balemo::ui {
 
 namespace {
 const char* const kEventNames[] = {"click", "dblclick", "change", "exit", "enter",  "keydown",
                                    "timer", "close",    "ready",  "page", "upload", "rows"};
-const char* AlignName(Align a) {
-  switch (a) {
-    case Align::Top:
-      return "top";
-    case Align::Bottom:
-      return "bottom";
-    case Align::Left:
-      return "left";
-    case Align::Right:
-      return "right";
-    case Align::Client:
-      return "client";
-    default:
-      return "";
-  }
-}
+constexpr util::Named<Align> kAlignNames[] = {{Align::Top, "top"},
+                                              {Align::Bottom, "bottom"},
+                                              {Align::Left, "left"},
+                                              {Align::Right, "right"},
+                                              {Align::Client, "client"}};
 }  // namespace
 
 const char* EventName(EventKind k) { return kEventNames[static_cast<int>(k)]; }
@@ -138,42 +128,40 @@ bool Control::IsEnabledTree() const {
   return true;
 }
 
+namespace {
+// The events any control answers, each by its handler.
+struct ControlEvent {
+  EventKind kind;
+  Handler Control::*handler;
+};
+constexpr ControlEvent kControlEvents[] = {{EventKind::Click, &Control::OnClick},
+                                           {EventKind::DblClick, &Control::OnDblClick},
+                                           {EventKind::Exit, &Control::OnExit},
+                                           {EventKind::Enter, &Control::OnEnter}};
+}  // namespace
+
 uint32_t Control::EventMask() const {
   uint32_t m = 0;
-  if (OnClick) m |= EventBit(EventKind::Click);
-  if (OnDblClick) m |= EventBit(EventKind::DblClick);
-  if (OnExit) m |= EventBit(EventKind::Exit);
-  if (OnEnter) m |= EventBit(EventKind::Enter);
+  for (const ControlEvent& e : kControlEvents)
+    if (this->*e.handler) m |= EventBit(e.kind);
   return m;
 }
 
 bool Control::Fire(EventKind kind, int64_t) {
-  const Handler* h = nullptr;
-  switch (kind) {
-    case EventKind::Click:
-      h = &OnClick;
-      break;
-    case EventKind::DblClick:
-      h = &OnDblClick;
-      break;
-    case EventKind::Exit:
-      h = &OnExit;
-      break;
-    case EventKind::Enter:
-      h = &OnEnter;
-      break;
-    default:
-      return false;
+  for (const ControlEvent& e : kControlEvents) {
+    if (e.kind != kind) continue;
+    const Handler& h = this->*e.handler;
+    if (!h) return false;
+    h(*this);
+    return true;
   }
-  if (!*h) return false;
-  (*h)(*this);
-  return true;
+  return false;
 }
 
 void Control::WriteProps(nlohmann::json& p, uint32_t mask) const {
   if (mask & kPropBounds) {
     p["b"] = {left_, top_, width_, height_};
-    p["al"] = AlignName(align_);
+    p["al"] = util::NameOf(align_, kAlignNames);
   }
   if (mask & kPropVisible) p["vis"] = visible_;
   if (mask & kPropEnabled) p["en"] = enabled_;

@@ -9,6 +9,7 @@
 #include "platform/ui/failure.h"
 #include "platform/ui/session.h"
 #include "platform/util/format.h"
+#include "platform/util/names.h"
 #include "platform/util/parse.h"
 
 namespace balemo::ui {
@@ -31,21 +32,13 @@ std::string FirstLetter(const std::string& s) { return s.empty() ? s : s.substr(
 
 using util::Upper;
 
-const char* KindName(ColumnKind k) {
-  switch (k) {
-    case ColumnKind::Number:
-      return "num";
-    case ColumnKind::CheckBox:
-      return "check";
-    case ColumnKind::PickList:
-    case ColumnKind::FirstLetter:
-      return "pick";
-    case ColumnKind::LookUp:
-      return "lookup";
-    default:
-      return "text";
-  }
-}
+// The client's word for how a column edits; any other kind is plain text.
+constexpr util::Named<ColumnKind> kKindNames[] = {{ColumnKind::Number, "num"},
+                                                  {ColumnKind::CheckBox, "check"},
+                                                  {ColumnKind::PickList, "pick"},
+                                                  {ColumnKind::FirstLetter, "pick"},
+                                                  {ColumnKind::LookUp, "lookup"}};
+const char* KindName(ColumnKind k) { return util::NameOf(k, kKindNames, "text"); }
 
 const db::Value kNull;
 }  // namespace

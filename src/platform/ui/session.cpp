@@ -798,26 +798,32 @@ std::string UiSession::NewCacheName(const std::string& ext) {
   return "f" + std::to_string(++cacheCounter_) + "_" + RandomHex(6) + "." + clean;
 }
 
+namespace {
+using FileNames = std::unordered_map<std::string, std::string>;
+// The name kept for a cache file, empty when none, read and written under the
+// lock of the session's names.
+std::string NameKept(std::mutex& mu, const FileNames& names, const std::string& cacheName) {
+  std::lock_guard<std::mutex> lock(mu);
+  auto it = names.find(cacheName);
+  return it == names.end() ? std::string() : it->second;
+}
+void KeepName(std::mutex& mu, FileNames& names, const std::string& cacheName, const std::string& name) {
+  std::lock_guard<std::mutex> lock(mu);
+  names[cacheName] = name;
+}
+}  // namespace
+
 std::string UiSession::DownloadName(const std::string& cacheName) const {
-  std::lock_guard<std::mutex> lock(downloadMu_);
-  auto it = downloadNames_.find(cacheName);
-  return it == downloadNames_.end() ? std::string() : it->second;
+  return NameKept(downloadMu_, downloadNames_, cacheName);
 }
-
 void UiSession::NameDownload(const std::string& cacheName, const std::string& name) {
-  std::lock_guard<std::mutex> lock(downloadMu_);
-  downloadNames_[cacheName] = name;
+  KeepName(downloadMu_, downloadNames_, cacheName, name);
 }
-
 std::string UiSession::ShownName(const std::string& cacheName) const {
-  std::lock_guard<std::mutex> lock(downloadMu_);
-  auto it = shownNames_.find(cacheName);
-  return it == shownNames_.end() ? std::string() : it->second;
+  return NameKept(downloadMu_, shownNames_, cacheName);
 }
-
 void UiSession::NameShown(const std::string& cacheName, const std::string& name) {
-  std::lock_guard<std::mutex> lock(downloadMu_);
-  shownNames_[cacheName] = name;
+  KeepName(downloadMu_, shownNames_, cacheName, name);
 }
 
 // ---------------------------------------------------------------- free functions

@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/db/query.h"
+#include "platform/util/names.h"
 #include "platform/util/parse.h"
 
 namespace balemo::reports {
@@ -72,29 +73,13 @@ std::string PerRowOrder(const db::Connection& conn, int index) {
 
 namespace {
 
-const char* SourceTable(StockSource source) {
-  switch (source) {
-    case StockSource::StockView:
-      return "viewarticulos_almacen";
-    case StockSource::Closing:
-      return "articulos_almacen_historico";
-    default:
-      return "articulos_almacen";
-  }
-}
-
-const char* StockCondition(StockRows rows) {
-  switch (rows) {
-    case StockRows::Zero:
-      return "and ara.ara_existencia = 0";
-    case StockRows::BelowZero:
-      return "and ara.ara_existencia < 0";
-    case StockRows::Any:
-      return "";
-    default:
-      return "and ara.ara_existencia > 0";
-  }
-}
+// The table a source reads; the live stock otherwise.
+constexpr util::Named<StockSource> kSourceTables[] = {{StockSource::StockView, "viewarticulos_almacen"},
+                                                      {StockSource::Closing, "articulos_almacen_historico"}};
+// The condition on the stock of the rows chosen; rows in stock otherwise.
+constexpr util::Named<StockRows> kStockConditions[] = {{StockRows::Zero, "and ara.ara_existencia = 0"},
+                                                       {StockRows::BelowZero, "and ara.ara_existencia < 0"},
+                                                       {StockRows::Any, ""}};
 
 // The names of an article's line, sub-line and brand, each at most one row.
 constexpr const char* kCatalogueNames =
@@ -167,7 +152,7 @@ void StockList(db::Query& q, const StockListFilter& f) {
       keys += (keys.empty() ? "" : ",") + db::FoldedKey(conn, "ara." + k + "_codigo") + " clave_" + k;
     s.Line("from (select " + keys + inner);
   }
-  s.Line(std::string("from ") + SourceTable(f.source) + " ara")
+  s.Line(std::string("from ") + util::NameOf(f.source, kSourceTables, "articulos_almacen") + " ara")
       .Line("inner join articulos art on art.cia_codigo = ara.cia_codigo and art.tpi_codigo = ara.tpi_codigo")
       .Line("  and art.art_codigo = ara.art_codigo");
   if (g == StockGrouping::PerRow) s.Line(kCatalogueNames);
@@ -186,7 +171,8 @@ void StockList(db::Query& q, const StockListFilter& f) {
   else
     s.Contains("art.art_descripcion", f.descripcion);
   s.Equals("art.lin_codigo", f.lin).Equals("art.sbl_codigo", f.sbl).Equals("art.mar_codigo", f.mar);
-  if (!f.includeZero && f.stock != StockRows::Any) s.Line(StockCondition(f.stock));
+  if (!f.includeZero && f.stock != StockRows::Any)
+    s.Line(util::NameOf(f.stock, kStockConditions, "and ara.ara_existencia > 0"));
   if (presorted) {
     std::string keys, positions;
     int n = 0;
