@@ -165,8 +165,12 @@ nice -n 10 python3 scripts/unitcheck.py build "$jobs" || status=1
 phase_done "units alone"
 
 # The suites' databases and files go to memory where the machine has a
-# memory-backed folder: a test's commits then wait on no disk.
-suite_tmp=$(mktemp -d /dev/shm/balemo-tests.XXXXXX 2>/dev/null || mktemp -d /tmp/balemo-tests.XXXXXX)
+# memory-backed folder with room for them (a gigabyte): a test's commits then
+# wait on no disk.
+shm_free=$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')
+suite_tmp=""
+[ "${shm_free:-0}" -ge 1048576 ] && suite_tmp=$(mktemp -d /dev/shm/balemo-tests.XXXXXX 2>/dev/null)
+[ -n "$suite_tmp" ] || suite_tmp=$(mktemp -d /tmp/balemo-tests.XXXXXX)
 trap 'stop_pg; rm -rf "$suite_tmp"' EXIT
 
 echo "== tests on SQLite"
