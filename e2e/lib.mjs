@@ -27,6 +27,7 @@ export async function launch({ viewport = { width: 1366, height: 768 } } = {}) {
     sharedUsers++;
     const context = await browser.newContext({ viewport, locale: 'es-DO' });
     await typeWhereAsked(context);
+    reusePages(context, viewport);
     return {
       context,
       async close() {
@@ -48,12 +49,41 @@ export async function launch({ viewport = { width: 1366, height: 768 } } = {}) {
     args: CHROMIUM_ARGS,
   });
   await typeWhereAsked(context);
+  reusePages(context, viewport);
   return {
     context,
     async close() {
       await context.close();
       rmSync(dir, { recursive: true, force: true });
     },
+  };
+}
+
+// A new page costs the browser about two seconds of processor (its renderer
+// processes started, the first one thrown away at the first address), against
+// a fraction of that to load the next address in a page it has. A page a test
+// closes is therefore blanked and kept for the next page the context opens:
+// the blank page ends the application's document (its session stops polling,
+// as on a closed tab), and the page comes back with the listeners and routes
+// the test added removed and the context's window size.
+function reusePages(context, viewport) {
+  const kept = [];
+  const open = context.newPage.bind(context);
+  context.newPage = async () => {
+    const page = kept.pop() ?? (await open());
+    const own = new Map(page.eventNames().map((e) => [e, page.listeners(e)]));
+    page.close = async () => {
+      if (page.isClosed() || kept.includes(page)) return;
+      for (const e of page.eventNames()) {
+        for (const l of page.listeners(e)) if (!own.get(e)?.includes(l)) page.off(e, l);
+      }
+      await page.unrouteAll({ behavior: 'ignoreErrors' });
+      await page.goto('about:blank');
+      const size = page.viewportSize();
+      if (size?.width !== viewport.width || size?.height !== viewport.height) await page.setViewportSize(viewport);
+      kept.push(page);
+    };
+    return page;
   };
 }
 
@@ -97,9 +127,11 @@ export function focusOn(page, name) {
   return page.waitForFunction((n) => document.activeElement?.closest('[data-name]')?.dataset.name === n, name);
 }
 
-// Waits until every event sent so far is answered and drawn.
+// Waits until every event sent so far is answered and drawn. It looks every
+// 10 ms: looking at every animation frame keeps the browser drawing frames
+// while nothing changes.
 export function idle(page) {
-  return page.waitForFunction(() => (window.balemoSettled ? window.balemoSettled() : true));
+  return page.waitForFunction(() => (window.balemoSettled ? window.balemoSettled() : true), undefined, { polling: 10 });
 }
 
 // A new session of balemo itself signed in as the demo user, at the main menu.
