@@ -72,8 +72,10 @@ function reusePages(context, viewport) {
   context.newPage = async () => {
     const page = kept.pop() ?? (await open());
     const own = new Map(page.eventNames().map((e) => [e, page.listeners(e)]));
+    let closed = false;
     page.close = async () => {
-      if (page.isClosed() || kept.includes(page)) return;
+      if (closed || page.isClosed()) return;
+      closed = true;
       for (const e of page.eventNames()) {
         for (const l of page.listeners(e)) if (!own.get(e)?.includes(l)) page.off(e, l);
       }
