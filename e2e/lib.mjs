@@ -26,8 +26,8 @@ export async function launch({ viewport = { width: 1366, height: 768 } } = {}) {
     const browser = await shared;
     sharedUsers++;
     const context = await browser.newContext({ viewport, locale: 'es-DO' });
-    await typeWhereAsked(context);
     reusePages(context, viewport);
+    await typeWhereAsked(context);
     return {
       context,
       async close() {
@@ -48,8 +48,8 @@ export async function launch({ viewport = { width: 1366, height: 768 } } = {}) {
     locale: 'es-DO',
     args: CHROMIUM_ARGS,
   });
-  await typeWhereAsked(context);
   reusePages(context, viewport);
+  await typeWhereAsked(context);
   return {
     context,
     async close() {

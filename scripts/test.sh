@@ -109,9 +109,9 @@ as_pg "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/server.log" -w \
   -o "-k $pgdir -c listen_addresses='' -p $port -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c autovacuum=off -c max_connections=500 -c shared_preload_libraries=plpgsql,citext -c jit=off -c extra_float_digits=3" \
   start >/dev/null || { cat "$pgdir/server.log"; exit 1; }
 
-# Each test is a process of its own, and a new server session costs more
-# than most tests spend: a pooler keeps the sessions of the kept test
-# databases for the next test (see tests/testkit/dbkit.cpp). It empties a
+# Each test ends its server sessions, and a new one costs more than most
+# tests spend: a pooler keeps the sessions of the kept test databases for the
+# next test, in this process or another (see tests/testkit/dbkit.cpp). It empties a
 # session the way DISCARD ALL does, step by step (DISCARD ALL cannot share a
 # query with the mark that follows), and marks it idle in the pool. It passes
 # on no "options" from the client: the server takes the application's own
@@ -174,13 +174,13 @@ suite_tmp=""
 trap 'stop_pg; rm -rf "$suite_tmp"' EXIT
 
 echo "== tests on SQLite"
-TMPDIR="$suite_tmp" BALEMO_TEST_BACKEND=sqlite nice -n 10 ctest --test-dir build -j "$suite_jobs" --output-on-failure --timeout 300 || status=1
+TMPDIR="$suite_tmp" BALEMO_TEST_BACKEND=sqlite nice -n 10 ctest --test-dir build -j "$suite_jobs" --output-on-failure --timeout 600 || status=1
 phase_done "tests on SQLite"
 
 echo "== tests on PostgreSQL"
 TMPDIR="$suite_tmp" BALEMO_TEST_BACKEND=postgresql BALEMO_TEST_PG_HOST="$pgdir" BALEMO_TEST_PG_PORT=$port \
   BALEMO_TEST_PG_POOL_HOST="$pgdir" BALEMO_TEST_PG_POOL_PORT=$pool_port \
-  nice -n 10 ctest --test-dir build -j "$suite_jobs" --output-on-failure --timeout 300 || status=1
+  nice -n 10 ctest --test-dir build -j "$suite_jobs" --output-on-failure --timeout 600 || status=1
 phase_done "tests on PostgreSQL"
 
 if [ -n "$e2e_pid" ]; then

@@ -237,6 +237,11 @@ std::string UserPlaces(Query& q, const std::string& cia, const std::string& usr,
 
 }  // namespace
 
+void ForgetCheckedSchemas() {
+  std::lock_guard<std::mutex> lock(checkedSchemasMu);
+  checkedSchemas.clear();
+}
+
 TUniMainModule::TokenLinks TUniMainModule::SaveTokenLinks() const {
   return {SaveLink(dbConnection),
           SaveLink(dbDocumentos),

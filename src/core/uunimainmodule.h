@@ -470,6 +470,12 @@ class MainModuleScope {
 void ServerLog(const std::string& text);
 void SetServerLogSink(std::function<void(const std::string&)> sink);
 
+// The company databases whose schema this process has brought up to date are
+// not checked again for the rest of its run; after this, the next sign-in on
+// each checks it again (for a database put back to an earlier state under the
+// same name, as the tests do).
+void ForgetCheckedSchemas();
+
 }  // namespace balemo::core
 
 namespace balemo {

@@ -39,6 +39,9 @@ class SessionStartTest : public ::testing::Test {
     fs::create_directories(dir_ + "/files");
     core::SetServerLogSink([this](const std::string& s) { log_ += s + "\n"; });
     core::SignInThrottle::Shared().Reset([this] { return now_; });
+    // The company database of an earlier test of this process had its own
+    // schema changes; this one is the fixture's again.
+    core::ForgetCheckedSchemas();
     db::Connection c;
     company_.Configure(c);
     AddToken("DEMO", c, "Ferretería La Económica");
