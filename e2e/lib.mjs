@@ -97,7 +97,8 @@ function reusePages(context, viewport) {
 let typingPatched = false;
 async function typeWhereAsked(context) {
   if (typingPatched) return;
-  // A fresh context has no page yet: one opened for the purpose is closed again.
+  // A fresh context has no page yet: one is opened for the purpose and closed,
+  // which keeps it for the test's first page.
   const opened = context.pages().length === 0;
   const page = context.pages()[0] ?? (await context.newPage());
   typingPatched = true;
