@@ -9,13 +9,13 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "core/uunimainmodule.h"
 #include "platform/db/query.h"
 #include "testkit/dbkit.h"
 #include "testkit/signedin.h"
+#include "testkit/textmatch.h"
 
 namespace balemo::benchstock {
 
@@ -100,9 +100,8 @@ struct Fixture {
 inline int Pages(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  static const std::regex page(R"re(/Type\s*/Page[^s])re");
-  return static_cast<int>(
-      std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
+  static const testkit::Pattern page(R"re(/Type\s*/Page[^s])re");
+  return static_cast<int>(page.FindAll(pdf).size());
 }
 
 }  // namespace balemo::benchstock

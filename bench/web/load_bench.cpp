@@ -80,7 +80,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -91,6 +90,7 @@
 #include "platform/db/query.h"
 #include "platform/util/datetime.h"
 #include "testkit/dbkit.h"
+#include "testkit/textmatch.h"
 
 namespace {
 
@@ -329,12 +329,11 @@ class ServerProcess {
     pid_ = Spawn(args, log);
     if (pid_ <= 0) return "cannot start " + app;
     PinToTwoCores();
-    static const std::regex listening(R"(listening on http://([0-9.]+):([0-9]+)/)");
+    static const balemo::testkit::Pattern listening(R"(listening on http://([0-9.]+):([0-9]+)/)");
     for (int i = 0; i < 600; ++i) {
-      std::smatch m;
       const std::string out = Slurp(log);
-      if (std::regex_search(out, m, listening)) {
-        endpoint_ = tcp::endpoint(asio::ip::make_address(m[1].str()), std::stoi(m[2].str()));
+      if (const auto m = listening.Search(out); !m.empty()) {
+        endpoint_ = tcp::endpoint(asio::ip::make_address(m[1]), std::stoi(m[2]));
         return "";
       }
       if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
@@ -556,10 +555,8 @@ class User {
         co_return std::nullopt;
       }
       for (auto [h, end] = res.equal_range(http::field::set_cookie); h != end; ++h) {
-        static const std::regex sid("BALEMO_SID=([0-9a-fA-F]+)");
-        std::smatch m;
-        const std::string v(h->value());
-        if (std::regex_search(v, m, sid)) cookie_ = "BALEMO_SID=" + m[1].str();
+        static const balemo::testkit::Pattern sid("BALEMO_SID=([0-9a-fA-F]+)");
+        if (const auto m = sid.Search(std::string(h->value())); !m.empty()) cookie_ = "BALEMO_SID=" + m[1];
       }
       if (!res.keep_alive()) Drop();
       // The server full: at the start, or at the first event of a sign-in
@@ -649,8 +646,8 @@ class User {
   }
 
   static std::string Plain(std::string caption) {
-    static const std::regex tag("<[^>]*>");
-    return std::regex_replace(caption, tag, "");
+    static const balemo::testkit::Pattern tag("<[^>]*>");
+    return tag.Replace(caption, "");
   }
 
   // Opens the menu item at the end of that path.

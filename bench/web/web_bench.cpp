@@ -17,7 +17,6 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "platform/ui/protocol.h"
 #include "platform/ui/ui.h"
 #include "platform/web/server.h"
+#include "testkit/textmatch.h"
 
 namespace {
 
@@ -94,10 +94,9 @@ struct Browser {
     cli.set_tcp_nodelay(true);
     cli.Get("/");
     auto start = cli.Post("/api/start", headers, "{}", "application/json");
-    std::smatch m;
-    std::string sc = start ? start->get_header_value("Set-Cookie") : "";
-    if (std::regex_search(sc, m, std::regex("BALEMO_SID=([0-9a-f]+)")))
-      headers.emplace("Cookie", "BALEMO_SID=" + m[1].str());
+    const std::string sc = start ? start->get_header_value("Set-Cookie") : "";
+    const auto m = balemo::testkit::Pattern("BALEMO_SID=([0-9a-f]+)").Search(sc);
+    if (!m.empty()) headers.emplace("Cookie", "BALEMO_SID=" + m[1]);
     if (start) {
       auto j = nlohmann::json::parse(start->body);
       for (auto& op : j["ops"])

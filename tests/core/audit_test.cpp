@@ -1,8 +1,8 @@
 // The audit log row, its help-desk copy and its transaction rules.
-#include <regex>
 
 #include "core/services_internal.h"
 #include "core_fixture.h"
+#include "testkit/textmatch.h"
 
 namespace balemo::coretest {
 namespace {
@@ -41,7 +41,7 @@ TEST_F(AuditTest, RowCarriesTheSessionAndTheWebServerClock) {
   EXPECT_EQ(Row("coalesce(enviar_notificacion, '-') || coalesce(numero_documento, '-')"), "--");
   const DateTime fecha = core::detail::FechaOrThrow(Row("fecha"));
   EXPECT_LE(std::llabs(fecha.DayNumber() - DateTime::Now().DayNumber()), 1);
-  EXPECT_TRUE(std::regex_match(Row("hora"), std::regex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]")));
+  EXPECT_TRUE(testkit::FullMatch(Row("hora"), "[0-2][0-9]:[0-5][0-9]:[0-5][0-9]"));
 }
 
 TEST_F(AuditTest, GivenCompanyAndLocationWin) {

@@ -1,9 +1,9 @@
 // Date services from the database server and the text helpers.
-#include <regex>
 
 #include "core/keyedrows.h"
 #include "core/services_internal.h"
 #include "core_fixture.h"
+#include "testkit/textmatch.h"
 
 namespace balemo::coretest {
 namespace {
@@ -78,11 +78,11 @@ TEST(JustificarTest, PadsOrCuts) {
 
 TEST_F(UtilTest, ServerDateAndTimeAsText) {
   const std::string fecha = m().GetFechaActual();
-  ASSERT_TRUE(std::regex_match(fecha, std::regex("[0-3][0-9]/[01][0-9]/[0-9]{4}"))) << fecha;
+  ASSERT_TRUE(testkit::FullMatch(fecha, "[0-3][0-9]/[01][0-9]/[0-9]{4}")) << fecha;
   EXPECT_LE(std::llabs(core::detail::FechaOrThrow(fecha).DayNumber() - DateTime::Now().DayNumber()), 1);
-  EXPECT_TRUE(std::regex_match(m().GetHoraActual(), std::regex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]")));
-  EXPECT_TRUE(std::regex_match(m().GetFechaHoraActual(),
-                               std::regex("[0-3][0-9]/[01][0-9]/[0-9]{4} [0-2][0-9]:[0-5][0-9]:[0-5][0-9]")));
+  EXPECT_TRUE(testkit::FullMatch(m().GetHoraActual(), "[0-2][0-9]:[0-5][0-9]:[0-5][0-9]"));
+  EXPECT_TRUE(testkit::FullMatch(m().GetFechaHoraActual(),
+                                 "[0-3][0-9]/[01][0-9]/[0-9]{4} [0-2][0-9]:[0-5][0-9]:[0-5][0-9]"));
 }
 
 TEST_F(UtilTest, DateArithmeticOnTheServer) {

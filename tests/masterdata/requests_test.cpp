@@ -3,13 +3,13 @@
 // customer and annulment with their audit rows, concurrent authorisations,
 // the three menu modes and the search filter's statements.
 #include <mutex>
-#include <regex>
 #include <thread>
 
 #include "core/menucommands.h"
 #include "customer_fixture.h"
 #include "masterdata/masterdataforms.h"
 #include "masterdata/usolicitudcambiodatosclientes.h"
+#include "testkit/textmatch.h"
 
 namespace balemo::coretest {
 namespace {
@@ -110,8 +110,8 @@ TEST_F(RequestsTest, ANewRequestCopiesTheCustomerAndTakesItsNumberAtSave) {
   EXPECT_EQ("Gazcue", e.framedatos.editsector.Text());
   // Every carried column but the two typed ones is the customer's.
   std::string esperado = Columns("clientes", "clt_codigo = '7'");
-  esperado = std::regex_replace(esperado, std::regex("clt_nombres=Juan;"), "clt_nombres=Juan Carlos;");
-  esperado = std::regex_replace(esperado, std::regex("clt_cedula=[^;]*;"), "clt_cedula=001-0000002-2;");
+  esperado = testkit::Pattern("clt_nombres=Juan;").Replace(esperado, "clt_nombres=Juan Carlos;");
+  esperado = testkit::Pattern("clt_cedula=[^;]*;").Replace(esperado, "clt_cedula=001-0000002-2;");
   EXPECT_EQ(esperado, Columns("solicitud_cambio_datos_cliente", "clt_codigo = '5'"));
   EXPECT_EQ("7", Q("select codigo_cliente from solicitud_cambio_datos_cliente"));
   EXPECT_EQ(
@@ -191,8 +191,8 @@ TEST_F(RequestsTest, AuthorisingRewritesTheCustomerButNotItsBalance) {
   EXPECT_EQ("A|DEMO|1",
             Q("select clt_estado || '|' || usr_codigo_aprueba || '|' || "
               "count(*) over () from solicitud_cambio_datos_cliente where fecha_aprobacion is not null"));
-  EXPECT_TRUE(std::regex_match(Q("select hora_aprobacion from solicitud_cambio_datos_cliente"),
-                               std::regex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]")));
+  EXPECT_TRUE(testkit::FullMatch(Q("select hora_aprobacion from solicitud_cambio_datos_cliente"),
+                                 "[0-2][0-9]:[0-5][0-9]:[0-5][0-9]"));
   EXPECT_EQ("1",
             Q("select count(*) from proceso_ejecutado where proceso = 'autorizacioncambio' and numero = 1 "
               "and before_edit like 'SOLICITUD: 1|%' and after_post like 'SOLICITUD: 1|%'"));

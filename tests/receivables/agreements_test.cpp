@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
 
 #include "core/core_fixture.h"
 #include "core/menucommands.h"
@@ -20,6 +19,7 @@
 #include "testkit/receivableskit.h"
 #include "testkit/returnkit.h"
 #include "testkit/saleskit.h"
+#include "testkit/textmatch.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::receivablestest {
@@ -169,8 +169,8 @@ TEST_F(AgreementsTest, ApprovalReclassifiesTheOpenInstalmentsOfTheInvoice) {
                   "'2026-03-10' and cxc_concepto = 'AC-1 para el documento: FT-1' and cxc_fecha_add = '" +
                   hoy + "'"),
             "1");
-  EXPECT_TRUE(std::regex_match(Q("select cxc_hora_add from transacciones_cxc where tdo_codigo = 'NC'"),
-                               std::regex(R"(\d\d:\d\d:\d\d)")));
+  EXPECT_TRUE(testkit::FullMatch(Q("select cxc_hora_add from transacciones_cxc where tdo_codigo = 'NC'"),
+                                 R"(\d\d:\d\d:\d\d)"));
   EXPECT_EQ(Count("transacciones_cxc where tdo_codigo = 'NC'"), "1");
   for (const auto& [item, monto] : {std::pair{1, "300"}, {2, "200"}})
     EXPECT_EQ(Count("transacciones_cxc_detalle where cia_codigo = '01' and loc_codigo = '02' and tdo_codigo = "

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <map>
-#include <regex>
 #include <tuple>
 
 #include "core/core_fixture.h"
@@ -21,6 +20,7 @@
 #include "testkit/receivableskit.h"
 #include "testkit/returnkit.h"
 #include "testkit/saleskit.h"
+#include "testkit/textmatch.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::receivablestest {
@@ -357,7 +357,7 @@ TEST_F(ClosingTest, StampsTheRowsAndWritesTheAuditRow) {
   q.SQL.SetText("select fecha_proceso, hora_proceso, cxc_fecha from transacciones_cxc_historico");
   q.Open();
   EXPECT_EQ(q.Fields(0).AsDateTime(), DateTime::Now().DatePart());
-  EXPECT_TRUE(std::regex_match(q.Fields(1).AsString(), std::regex("[0-2][0-9]:[0-5][0-9]")));
+  EXPECT_TRUE(testkit::FullMatch(q.Fields(1).AsString(), "[0-2][0-9]:[0-5][0-9]"));
   EXPECT_EQ(q.Fields(2).AsDateTime(), DateTime::FromYMD(2026, 3, 2));
   EXPECT_EQ(Q("select tdo_codigo || '|' || numero || '|' || comentario from proceso_ejecutado "
               "where proceso = 'cierrecuentaporcobrar'"),

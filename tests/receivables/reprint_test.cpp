@@ -5,7 +5,6 @@
 // request, and typed numbers that are no numbers.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <thread>
 
 #include "core/core_fixture.h"
@@ -14,6 +13,7 @@
 #include "receivables/cash/uautorizarreimpresion.h"
 #include "receivables/receivablesforms.h"
 #include "testkit/race.h"
+#include "testkit/textmatch.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::receivablestest {
@@ -214,8 +214,8 @@ TEST_F(ReprintTest, TheDecisionIsWrittenOnTheChosenRequestOnly) {
     EXPECT_EQ(q.FieldByName("autorizada_por").AsString(), m().gs_usuario) << c.name;
     EXPECT_EQ(q.FieldByName("fecha_autorizacion").AsDateTime().ToIsoDate(), m().ServerToday().ToIsoDate())
         << c.name;
-    EXPECT_TRUE(std::regex_match(q.FieldByName("hora_autorizacion").AsString(),
-                                 std::regex(R"([0-2][0-9]:[0-5][0-9]:[0-5][0-9])")))
+    EXPECT_TRUE(testkit::FullMatch(q.FieldByName("hora_autorizacion").AsString(),
+                                   R"([0-2][0-9]:[0-5][0-9]:[0-5][0-9])"))
         << c.name << ": " << q.FieldByName("hora_autorizacion").AsString();
     EXPECT_EQ(Listed(f), "01/FT/1 01/FT/3 ") << c.name;
     EXPECT_FALSE(f.frameproceso.Visible()) << c.name;

@@ -1,11 +1,11 @@
 // The inventory closing: a warehouse's stock rows copied under a closing
 // date once, whoever else closes it at the same time.
 #include <atomic>
-#include <regex>
 
 #include "inventory/posting/count_fixture.h"
 #include "inventory/posting/inventoryclosing.h"
 #include "inventory/posting/ucierredeinventario.h"
+#include "testkit/textmatch.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::counttest {
@@ -62,8 +62,8 @@ TEST_F(ClosingTest, CopiesEveryStockRowOfTheWarehouseWithDateTimeAndUser) {
       Q("select count(*) from articulos_almacen_historico where usr_codigo = 'DEMO' and alm_codigo = '01'"),
       "250");
   EXPECT_EQ(D("select max(fecha_proceso) from articulos_almacen_historico"), DateTime::Now().DatePart());
-  EXPECT_TRUE(std::regex_match(Q("select max(hora_proceso) from articulos_almacen_historico"),
-                               std::regex("[0-2][0-9]:[0-5][0-9]")));
+  EXPECT_TRUE(testkit::FullMatch(Q("select max(hora_proceso) from articulos_almacen_historico"),
+                                 "[0-2][0-9]:[0-5][0-9]"));
   EXPECT_EQ(
       Q("select comentario from proceso_ejecutado where proceso = 'cierreinventario' and tdo_codigo = '01'"),
       "fecha de cierre: 31/12/2026");

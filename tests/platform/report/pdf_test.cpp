@@ -10,11 +10,11 @@
 #include <jpeglib.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "platform/report/render.h"
 #include "report_fixture.h"
+#include "testkit/textmatch.h"
 
 namespace balemo::report {
 namespace {
@@ -103,14 +103,15 @@ TEST(Pdf, TextOfEveryScriptEndsAtItsRightEdgeOnOneBaseline) {
     const std::string path = dir / "edges.pdf";
     RenderPdf(r, path, At());
     const std::string html = Shell("pdftotext -bbox '" + path + "' -");
-    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    const testkit::Pattern word(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     struct Box {
       double xMin, yMin, xMax, yMax;
       std::string text;
     };
     std::vector<Box> boxes;
-    for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it)
-      boxes.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), (*it)[5]});
+    for (const auto& m : word.FindAll(html))
+      boxes.push_back({std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5]});
     ASSERT_EQ(6u, boxes.size()) << html;
     EXPECT_EQ("1,234.50", boxes[1].text);
     EXPECT_EQ("1,234.50", boxes[3].text);

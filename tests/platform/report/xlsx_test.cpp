@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <regex>
 
 #include "platform/report/columns.h"
 #include "platform/report/render.h"

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -17,6 +16,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 #include "testkit/dbkit.h"
+#include "testkit/textmatch.h"
 #include "testkit/uidriver.h"
 
 namespace {
@@ -120,7 +120,7 @@ TEST_F(FailureTextTest, AStepTheLayerCannotTakeIsShownInSpanishAndItsDetailIsLog
 TEST(FailureTextGuard, TheDataLayerThrowsNoPlainErrorWhoseWordsWouldReachAUser) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::path(testkit::SourceDir()) / "src/platform/db";
-  const std::regex throwRe(R"(throw\s+(?:db::)?(\w+)\s*\(\s*([^;]*))");
+  const testkit::Pattern throwRe(R"(throw\s+(?:db::)?(\w+)\s*\(\s*([^;]*))");
   int throws = 0;
   std::vector<std::string> plain;
   for (const auto& entry : fs::directory_iterator(dir)) {
@@ -130,9 +130,9 @@ TEST(FailureTextGuard, TheDataLayerThrowsNoPlainErrorWhoseWordsWouldReachAUser) 
     std::stringstream text;
     text << in.rdbuf();
     const std::string s = text.str();
-    for (std::sregex_iterator it(s.begin(), s.end(), throwRe), end; it != end; ++it) {
+    for (const auto& m : throwRe.FindAll(s)) {
       ++throws;
-      const std::string type = (*it)[1], args = (*it)[2];
+      const std::string type = m[1], args = m[2];
       const bool knownKind = args.rfind("DbError::Kind::", 0) == 0 || args.rfind("Kind::", 0) == 0;
       if ((type == "DbError" && !knownKind) || type == "runtime_error" || type == "logic_error")
         plain.push_back(entry.path().filename().string() + ": throw " + type + "(" + args.substr(0, 60));

@@ -17,11 +17,11 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <thread>
 #include <vector>
 
 #include "platform/ui/ui.h"
+#include "testkit/textmatch.h"
 
 namespace {
 
@@ -147,9 +147,8 @@ class Browser {
     out.raw = r->body;
     out.setCookie = r->get_header_value("Set-Cookie");
     out.disposition = r->get_header_value("Content-Disposition");
-    std::smatch m;
-    if (std::regex_search(out.setCookie, m, std::regex(std::string(web::kSessionCookie) + "=([0-9a-f]*)")))
-      cookie = m[1];
+    const auto m = testkit::Pattern(std::string(web::kSessionCookie) + "=([0-9a-f]*)").Search(out.setCookie);
+    if (!m.empty()) cookie = m[1];
     out.body = json::parse(r->body, nullptr, false);
     return out;
   }
@@ -210,11 +209,8 @@ class RawConnection {
     for (;;) {
       const size_t end = out.find("\r\n\r\n");
       if (end != std::string::npos) {
-        std::smatch m;
-        const std::string head = out.substr(0, end);
-        const size_t length = std::regex_search(head, m, std::regex("Content-Length: *([0-9]+)", std::regex::icase))
-                                  ? std::stoul(m[1])
-                                  : 0;
+        const auto m = testkit::Pattern("Content-Length: *([0-9]+)", true).Search(out.substr(0, end));
+        const size_t length = m.empty() ? 0 : std::stoul(m[1]);
         if (out.size() >= end + 4 + length) return out;
       }
       const auto left =
@@ -291,8 +287,7 @@ TEST_F(ServerTest, TheSessionCookieIsRandomHttpOnlyAndStrict) {
   EXPECT_NE(page.raw.find("<title>Balemo</title>"), std::string::npos);
   Reply ra = a.Post("/api/start", "{}"), rb = b.Post("/api/start", "{}");
   EXPECT_EQ(ra.status, 200);
-  EXPECT_TRUE(std::regex_match(ra.setCookie,
-                               std::regex("BALEMO_SID=[0-9a-f]{32}; Path=/; HttpOnly; SameSite=Strict")))
+  EXPECT_TRUE(testkit::FullMatch(ra.setCookie, "BALEMO_SID=[0-9a-f]{32}; Path=/; HttpOnly; SameSite=Strict"))
       << ra.setCookie;
   EXPECT_NE(a.cookie, b.cookie);
   // A page reload keeps the session.

@@ -6,7 +6,6 @@
 // nothing and saying "Caja no abierta", or that the box is open already.
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "core/core_fixture.h"
 #include "core/menucommands.h"
@@ -16,6 +15,7 @@
 #include "receivables/cash/uabrircaja.h"
 #include "receivables/receivablesforms.h"
 #include "testkit/race.h"
+#include "testkit/textmatch.h"
 #include "testkit/uidriver.h"
 
 namespace balemo::receivablestest {
@@ -124,7 +124,7 @@ TEST_F(CashBoxTest, TheFormStartsOnTheSessionDivisionWithItsClosedBoxes) {
   EXPECT_EQ(f.editusr_codigo.Text(), "DEMO");
   EXPECT_EQ(f.editturno.Text(), "1");
   EXPECT_EQ(f.editcca_fecha_inicio.Text(), util::FormatDateTime("dd/mm/yyyy", m().ServerToday()));
-  EXPECT_TRUE(std::regex_match(f.edithora.Text(), std::regex(R"([0-2][0-9]:[0-5][0-9]:[0-5][0-9])")))
+  EXPECT_TRUE(testkit::FullMatch(f.edithora.Text(), R"([0-2][0-9]:[0-5][0-9]:[0-5][0-9])"))
       << f.edithora.Text();
   EXPECT_TRUE(f.editcca_fecha_inicio.ReadOnly());
   EXPECT_TRUE(f.edithora.ReadOnly());
