@@ -12,9 +12,12 @@ export const APP = process.env.BALEMO_APP_URL || 'http://127.0.0.1:8076';
 
 export const CHROMIUM_PATH = process.env.BALEMO_CHROMIUM || '/usr/bin/chromium';
 // Layout checks read element boxes, not pixels: no GPU process, no WebGL
-// fallback, nothing running in the background of a headless browser.
+// fallback, nothing running in the background of a headless browser. A
+// context's pages share one renderer process instead of starting more (every
+// page of a test is on the one site of the servers under test): a renderer
+// started costs more processor than most steps of a test.
 export const CHROMIUM_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--no-first-run'];
+  '--disable-component-update', '--disable-sync', '--no-first-run', '--renderer-process-limit=1'];
 
 // With BALEMO_BROWSER (the address of the browser run.sh shares) each call
 // opens a fresh context on that browser; without it, a browser of its own.
