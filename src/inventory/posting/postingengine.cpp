@@ -375,9 +375,10 @@ void Posting::Payables() {
       ++i;
       continue;
     }
-    // Without a key taken the instalments go together, but for the last,
-    // whose tax part carries the cents left over.
-    const int porVez = ocupados.empty() && i < n ? n - i : 1;
+    // Without a key taken the instalments go together while their tax part
+    // is the same: the last carries the cents left over, if any.
+    int porVez = 1;
+    while (ocupados.empty() && i + porVez <= n && itbis[i + porVez - 1] == itbis[i - 1]) ++porVez;
     cxp.Open(key_, {&cuotas[i - 1], static_cast<size_t>(porVez)},
              {.primerItem = i,
               .columnas = {{"sup_codigo", h_.supCodigo},
