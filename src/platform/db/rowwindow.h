@@ -16,7 +16,7 @@ namespace balemo::db {
 class RowWindow {
  public:
   // Rows read at a time around the current row.
-  static constexpr int kRows = 300;
+  static constexpr int kRows = 100;
 
   // q: the statement as prepared (SQL and parameters); it is read through
   // the window from Open on.

@@ -56,10 +56,10 @@ struct GridColumn {
 // The rows of a query, a page at a time; the current row is the query's.
 // Of a page longer than kWindowRows the browser holds a window of rows
 // around what it shows, and asks for another as the user scrolls: a page of
-// a hundred thousand rows costs an answer of a few hundred.
+// a hundred thousand rows costs an answer of a hundred.
 class DBGrid : public Control {
  public:
-  static constexpr int kWindowRows = 300;
+  static constexpr int kWindowRows = 100;
 
   DBGrid(Control* parent, std::string name);
   void SetDataSource(db::Query* q);
