@@ -170,9 +170,10 @@ TEST_F(InquiryTest, TheWindowsHoldEveryCustomerOnceAndTheTotalsAreOfThemAll) {
   int col = 0;
   while (f.qrybalancecompania.FieldName(col) != "clt_codigo") ++col;
   std::vector<std::string> read;
-  for (int from = 0; from < clientes + 50; from += 170) {
-    f.listaclientes.Need(from, 170);
-    for (int r = from; r < std::min(from + 170, clientes); ++r)
+  const int step = db::RowWindow::kRows / 2 + 20;
+  for (int from = 0; from < clientes + 50; from += step) {
+    f.listaclientes.Need(from, step);
+    for (int r = from; r < std::min(from + step, clientes); ++r)
       read.push_back(f.listaclientes.Cell(r, col).AsString());
     EXPECT_TRUE(f.listaclientes.Cell(clientes, col).IsNull());
   }
