@@ -210,9 +210,11 @@ TEST_F(DbControls, ALongPageSendsTheWindowOfRowsScrolledToOrHoldingTheCursor) {
       {"opened", [] {}, 0},
       {"scrolled past the end", [&] { d.ScrollTo(f.UniDBGrid1, 990); }, 1000 - window},
       {"scrolled", [&] { d.ScrollTo(f.UniDBGrid1, 500); }, 500},
-      {"cursor to row 101", [&] { d.Run([&] { f.qryConsulta.SetRecNo(101); }); }, 0},
-      {"cursor to row 802", [&] { d.Run([&] { f.qryConsulta.SetRecNo(802); }); }, 1000 - window},
-      {"cursor moved inside the window", [&] { d.Run([&] { f.qryConsulta.SetRecNo(803); }); }, 1000 - window},
+      {"cursor to a row of the first window", [&] { d.Run([&] { f.qryConsulta.SetRecNo(window / 3 + 1); }); }, 0},
+      {"cursor to a row near the end", [&] { d.Run([&] { f.qryConsulta.SetRecNo(1000 - window / 4); }); },
+       1000 - window},
+      {"cursor moved inside the window", [&] { d.Run([&] { f.qryConsulta.SetRecNo(1000 - window / 4 + 1); }); },
+       1000 - window},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -176,9 +176,10 @@ TEST_F(RowWindowTest, WindowsReadInTurnHoldEveryRowOnceInOneOrder) {
   Tflista& f = Show(d);
   const int code = 1;  // art_codigo in the result
   std::vector<std::string> read;
-  for (int from = 0; from < kArticles + 100; from += 130) {
-    f.lista.Need(from, 130);
-    for (int r = from; r < from + 130; ++r) {
+  const int step = db::RowWindow::kRows / 3 + 30;  // less than a window
+  for (int from = 0; from < kArticles + 100; from += step) {
+    f.lista.Need(from, step);
+    for (int r = from; r < from + step; ++r) {
       const db::Value& v = f.lista.Cell(r, code);
       if (r >= kArticles) {
         EXPECT_TRUE(v.IsNull()) << "row " << r << " past the end";
@@ -227,9 +228,10 @@ TEST_F(RowWindowTest, WindowsReadInTurnHoldRowsWithoutASortValueOnce) {
   UiDriver d;
   Tflista& f = Show(d);
   std::vector<std::string> read;
-  for (int from = 0; from < kArticles; from += 170) {
-    f.lista.Need(from, 170);
-    for (int r = from; r < std::min(from + 170, kArticles); ++r)
+  const int step = db::RowWindow::kRows / 2 + 20;  // more than half a window
+  for (int from = 0; from < kArticles; from += step) {
+    f.lista.Need(from, step);
+    for (int r = from; r < std::min(from + step, kArticles); ++r)
       read.push_back(f.lista.Cell(r, 1).AsString());
   }
   std::sort(read.begin(), read.end());
