@@ -668,6 +668,10 @@ class Server::Impl::Connection : public std::enable_shared_from_this<Connection>
     const bool head = parser_ && parser_->is_header_done() && parser_->get().method() == http::verb::head;
     res_->version(11);
     res_->keep_alive(keepAlive);
+    // How long an answered connection is kept idle: a client that reuses its
+    // connections (a script, a proxy) lets go of them before this, instead of
+    // sending a request on one the server is closing that moment.
+    if (keepAlive) res_->set(http::field::keep_alive, "timeout=" + std::to_string(srv_.opts.keepAliveTimeoutSec));
     if (head) {
       const size_t length = res_->body().size();
       res_->body().clear();

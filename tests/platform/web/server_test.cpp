@@ -978,7 +978,8 @@ TEST_F(ServerTest, TheConnectionCapCountsClientsBehindATrustedProxy) {
 
 // A browser opens connections before it needs them: the first request on a
 // fresh connection is read however long after the short keep-alive time it
-// comes, while a connection already answered is still let go after it.
+// comes, while a connection already answered is still let go after it, as
+// its answer said.
 TEST_F(ServerTest, AFreshConnectionWaitsForItsFirstRequestLongerThanAKeptOne) {
   BootWith([](web::ServerOptions& o) {
     o.keepAliveTimeoutSec = 1;
@@ -989,7 +990,10 @@ TEST_F(ServerTest, AFreshConnectionWaitsForItsFirstRequestLongerThanAKeptOne) {
       "Content-Length: 2\r\n\r\n{}";
   RawConnection fresh(Port()), kept(Port());
   ASSERT_TRUE(kept.Send(start));
-  ASSERT_EQ(kept.ReadAnswer().substr(0, 12), "HTTP/1.1 200");
+  const std::string first = kept.ReadAnswer();
+  ASSERT_EQ(first.substr(0, 12), "HTTP/1.1 200");
+  // The client is told how long the connection stays open unused.
+  EXPECT_NE(first.find("\r\nKeep-Alive: timeout=1\r\n"), std::string::npos) << first.substr(0, 300);
   std::this_thread::sleep_for(std::chrono::milliseconds(1600));
   ASSERT_TRUE(fresh.Send(start));
   const std::string answer = fresh.ReadAnswer();
