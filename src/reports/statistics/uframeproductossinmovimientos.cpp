@@ -97,12 +97,14 @@ void Tfframeproductossinmovimientos::Refresh() {
   }
   s.Line("group by " + db::FoldedKey(conn, "dti.art_codigo") + ") c on c.k = " + articulo);
 
-  s.Line("left join v on v.k = " + articulo);
-
   // The stock rows: positive stock, narrowed by everything but the division;
-  // a description is a search only when no code is given.
+  // a description is a search only when no code is given. The sold codes are
+  // looked up with "not in": a server hashes them once however many it
+  // guesses there are, where an anti-join, when it guesses few (it cannot
+  // count the folded groups ahead), may walk them all again for every stock
+  // row: half a minute on a year of 9,000 articles sold.
   s.Line("where ara.ara_existencia > 0")
-      .Line("and v.k is null")
+      .Line("and " + articulo + " not in (select v.k from v where v.k is not null)")
       .Scope(ScopePolicy::UserCompanies, scope, {.cia = "ara.cia_codigo", .div = "", .loc = "", .alm = "ara.alm_codigo"})
       .Equals("ara.lin_codigo", f.lin)
       .Equals("ara.sbl_codigo", f.sbl);
