@@ -80,6 +80,13 @@ std::string JoinEach(const Connection& conn, const std::string& table, const std
          " offset 0) " + alias;
 }
 
+std::string LeftJoinEach(const Connection& conn, const std::string& table, const std::string& alias,
+                         const std::string& condition) {
+  if (conn.provider() != Provider::PostgreSQL) return "left join " + table + " " + alias + " on " + condition;
+  return "left join lateral (select " + alias + ".* from " + table + " " + alias + " where " + condition +
+         " offset 0) " + alias + " on true";
+}
+
 std::string SortApartBegin(const Connection& conn) {
   return conn.provider() == Provider::PostgreSQL ? "select * from (" : "";
 }

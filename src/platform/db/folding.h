@@ -21,6 +21,11 @@ std::string CodesMatch(const Connection& conn, const std::string& left, const st
 // the statement; on SQLite an inner join, which goes that way by itself.
 std::string JoinEach(const Connection& conn, const std::string& table, const std::string& alias,
                      const std::string& condition);
+// The same join keeping a row that finds none, its columns null (a left
+// join): for the few rows of a window, each reached by key whatever the
+// server guesses of their number.
+std::string LeftJoinEach(const Connection& conn, const std::string& table, const std::string& alias,
+                         const std::string& condition);
 
 // "<column> like <param>" + kLikeEscape on a case-insensitive column: on
 // PostgreSQL the column's text matched case-folded (ilike), which its

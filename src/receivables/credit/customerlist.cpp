@@ -4,6 +4,7 @@
 
 #include "core/openitems.h"
 #include "core/scope.h"
+#include "platform/db/folding.h"
 #include "receivables/receivablesmonitor.h"
 
 namespace balemo::receivables {
@@ -147,10 +148,13 @@ double PrepararListaClientes(db::Query& q, const FiltroClientes& f, PartesLista*
     q.ParamByName("cxc_codigo").SetAsInteger(*f.factura);
   }
   const size_t whereEnd = at();
+  // Each customer of the sums reached by key: a window of a hundred is not
+  // joined to every customer there is.
   q.SQL.Add(R"sql(group by cxc.cia_codigo, cxc.clt_codigo) g
-  left join companias cia on cia.cia_codigo = g.cia_codigo
-  left join clientes clt on clt.cia_codigo = g.cia_codigo and clt.clt_codigo = g.clt_codigo
-  left join clientes_grupos cgr on cgr.cia_codigo = clt.cia_codigo and cgr.cgr_codigo = clt.cgr_codigo
+  left join companias cia on cia.cia_codigo = g.cia_codigo)sql");
+  q.SQL.Add("  " + db::LeftJoinEach(*q.connection(), "clientes", "clt",
+                                    "clt.cia_codigo = g.cia_codigo and clt.clt_codigo = g.clt_codigo"));
+  q.SQL.Add(R"sql(  left join clientes_grupos cgr on cgr.cia_codigo = clt.cia_codigo and cgr.cgr_codigo = clt.cgr_codigo
 order by g.cia_codigo, g.clt_codigo)sql");
   if (partes) {
     // Each part without the line break that joins it to the next.

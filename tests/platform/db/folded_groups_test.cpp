@@ -150,4 +150,25 @@ TEST(FoldedGroupsTest, FirstGroupsJoinOtherTablesCaseBlind) {
   EXPECT_EQ(sums, expected);
 }
 
+// Each line joined to the name of its code by key: the inner join leaves out
+// a line whose code has no name, the left join keeps it with a null name.
+TEST(FoldedGroupsTest, EachRowJoinsItsOneRowAndTheLeftJoinKeepsARowWithout) {
+  TestDatabase db("empty");
+  Connection& c = db.conn();
+  LoadLines(c);
+  const std::string condition = "n.art = l.art";
+  for (const bool left : {false, true}) {
+    SCOPED_TRACE(left ? "left" : "inner");
+    Query q(&c);
+    q.SQL.SetText("select l.id, coalesce(n.nombre, '-') nombre from l " +
+                  (left ? LeftJoinEach(c, "n", "n", condition) : JoinEach(c, "n", "n", condition)) +
+                  " where l.id <= 5 or l.id = 9 order by l.id");
+    q.Open();
+    std::string rows;
+    for (q.First(); !q.Eof(); q.Next())
+      rows += std::to_string(q.FieldByName("id").AsInteger()) + " " + q.FieldByName("nombre").AsString() + "; ";
+    EXPECT_EQ(rows, left ? "1 Alfa; 2 Alfa; 3 Alfa; 4 -; 5 -; 9 Equis; " : "1 Alfa; 2 Alfa; 3 Alfa; 9 Equis; ");
+  }
+}
+
 }  // namespace
