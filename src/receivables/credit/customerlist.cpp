@@ -148,14 +148,18 @@ double PrepararListaClientes(db::Query& q, const FiltroClientes& f, PartesLista*
     q.ParamByName("cxc_codigo").SetAsInteger(*f.factura);
   }
   const size_t whereEnd = at();
-  // Each customer of the sums reached by key: a window of a hundred is not
-  // joined to every customer there is.
-  q.SQL.Add(R"sql(group by cxc.cia_codigo, cxc.clt_codigo) g
-  left join companias cia on cia.cia_codigo = g.cia_codigo)sql");
-  q.SQL.Add("  " + db::LeftJoinEach(*q.connection(), "clientes", "clt",
-                                    "clt.cia_codigo = g.cia_codigo and clt.clt_codigo = g.clt_codigo"));
-  q.SQL.Add(R"sql(  left join clientes_grupos cgr on cgr.cia_codigo = clt.cia_codigo and cgr.cgr_codigo = clt.cgr_codigo
-order by g.cia_codigo, g.clt_codigo)sql");
+  // What belongs to the customer, joined to the sums: the whole list joins
+  // every customer at once; a window reaches each of its hundred by key
+  // instead of joining to every customer there is.
+  const auto joined = [](const std::string& clientes) {
+    return R"sql(group by cxc.cia_codigo, cxc.clt_codigo) g
+  left join companias cia on cia.cia_codigo = g.cia_codigo
+  )sql" + clientes + R"sql(
+  left join clientes_grupos cgr on cgr.cia_codigo = clt.cia_codigo and cgr.cgr_codigo = clt.cgr_codigo
+order by g.cia_codigo, g.clt_codigo)sql";
+  };
+  const std::string porClave = "clt.cia_codigo = g.cia_codigo and clt.clt_codigo = g.clt_codigo";
+  q.SQL.Add(joined("left join clientes clt on " + porClave));
   if (partes) {
     // Each part without the line break that joins it to the next.
     const std::string text = q.SQL.Text();
@@ -167,7 +171,7 @@ order by g.cia_codigo, g.clt_codigo)sql");
     partes->select = part(withEnd, selectEnd);
     partes->from = part(selectEnd, fromEnd);
     partes->where = part(whereStart, whereEnd);
-    partes->tail = part(whereEnd, text.size());
+    partes->tail = joined(db::LeftJoinEach(*q.connection(), "clientes", "clt", porClave));
   }
   return balance;
 }
