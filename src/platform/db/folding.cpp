@@ -72,19 +72,28 @@ std::string CodesMatch(const Connection& conn, const std::string& left, const st
   return "(" + StoredKey(conn, left) + " = " + StoredKey(conn, right) + " or " + left + " = " + right + ")";
 }
 
+namespace {
+
+// On PostgreSQL, the one row of `table` meeting `condition` for each row read
+// so far: a lateral subquery kept apart from the plan (offset 0).
+std::string LateralRow(const std::string& table, const std::string& alias, const std::string& condition) {
+  return "lateral (select " + alias + ".* from " + table + " " + alias + " where " + condition + " offset 0) " +
+         alias;
+}
+
+}  // namespace
+
 std::string JoinEach(const Connection& conn, const std::string& table, const std::string& alias,
                      const std::string& condition) {
   if (conn.provider() != Provider::PostgreSQL)
     return "inner join " + table + " " + alias + " on " + condition;
-  return "cross join lateral (select " + alias + ".* from " + table + " " + alias + " where " + condition +
-         " offset 0) " + alias;
+  return "cross join " + LateralRow(table, alias, condition);
 }
 
 std::string LeftJoinEach(const Connection& conn, const std::string& table, const std::string& alias,
                          const std::string& condition) {
   if (conn.provider() != Provider::PostgreSQL) return "left join " + table + " " + alias + " on " + condition;
-  return "left join lateral (select " + alias + ".* from " + table + " " + alias + " where " + condition +
-         " offset 0) " + alias + " on true";
+  return "left join " + LateralRow(table, alias, condition) + " on true";
 }
 
 std::string SortApartBegin(const Connection& conn) {
