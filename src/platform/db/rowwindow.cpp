@@ -1,6 +1,8 @@
 #include "platform/db/rowwindow.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <unordered_map>
@@ -45,15 +47,50 @@ int ColumnIndex(const Query& q, const std::string& name) {
 }
 
 // Counts shared between sessions (ShareCount), each with the state of the
-// database it was taken in.
+// database it was taken in. One session at a time counts a statement: the
+// others that ask meanwhile wait for its count, and take it when it covers
+// the state they read (see VersionCovers); a count of some hundred milliseconds
+// asked by every user at once would otherwise be run by each of them.
 struct SharedCount {
   std::string version;
+  bool taken = false;
+  bool running = false;
   int count = 0;
   std::vector<double> sums;
 };
 std::mutex sharedMutex;
+std::condition_variable sharedDone;
 std::unordered_map<std::string, SharedCount> sharedCounts;
-constexpr size_t kSharedCounts = 512;  // forgotten all at once beyond this
+constexpr size_t kSharedCounts = 512;  // forgotten all at once beyond this, but for those running
+// A waiter whose count never comes (a session stuck on its database) counts
+// on its own after this.
+constexpr auto kSharedWait = std::chrono::seconds(30);
+
+// The transactions a PostgreSQL snapshot ("xmin:xmax:xip,...") sees as
+// committed are those below xmax and not in progress.
+struct Snapshot {
+  unsigned long long xmax = 0;
+  std::vector<unsigned long long> inProgress;
+  bool valid = false;
+};
+
+Snapshot ParseSnapshot(const std::string& text) {
+  Snapshot s;
+  const size_t a = text.find(':'), b = a == std::string::npos ? a : text.find(':', a + 1);
+  if (b == std::string::npos) return s;
+  try {
+    s.xmax = std::stoull(text.substr(a + 1, b - a - 1));
+    for (size_t at = b + 1; at < text.size();) {
+      const size_t end = std::min(text.find(',', at), text.size());
+      s.inProgress.push_back(std::stoull(text.substr(at, end - at)));
+      at = end + 1;
+    }
+  } catch (const std::exception&) {
+    return Snapshot{};
+  }
+  s.valid = true;
+  return s;
+}
 
 std::string ValueKey(const Value& v) {
   if (v.Kind() == ValueKind::Float) {
@@ -82,6 +119,21 @@ std::string DataVersion(Connection& c) {
 }
 
 }  // namespace
+
+// Whether a count taken at `taken` shows at least every change that a
+// session reading at `read` sees. On SQLite the versions of one link must be
+// equal. On PostgreSQL a later snapshot covers an earlier one: every
+// transaction committed in `read` (below its xmax, not in progress there) is
+// committed in `taken` too.
+bool VersionCovers(Provider provider, const std::string& taken, const std::string& read) {
+  if (taken == read) return true;
+  if (provider != Provider::PostgreSQL) return false;
+  const Snapshot t = ParseSnapshot(taken), r = ParseSnapshot(read);
+  if (!t.valid || !r.valid || t.xmax < r.xmax) return false;
+  for (unsigned long long x : t.inProgress)
+    if (x < r.xmax && std::find(r.inProgress.begin(), r.inProgress.end(), x) == r.inProgress.end()) return false;
+  return true;
+}
 
 RowWindow::RowWindow(Query& q) : query_(q) {}
 
@@ -156,6 +208,12 @@ void RowWindow::TakeCount() {
     select += ", sum(bw." + TotalFields[i] + ") bw_sum" + std::to_string(i);
   sums.SQL.SetText(select + "\nfrom (\n" + (CountFrom ? CountFrom() : base_) + ") bw");
   Connection& c = *query_.connection();
+  const auto use = [this](const SharedCount& shared) {
+    count_ = shared.count;
+    for (size_t i = 0; i < TotalFields.size() && i < shared.sums.size(); ++i)
+      totals_[util::Lower(TotalFields[i])] = shared.sums[i];
+    counted_ = summed_ = true;
+  };
   std::string key, version;
   if (ShareCount && !c.InTransaction()) {
     version = DataVersion(c);
@@ -164,29 +222,50 @@ void RowWindow::TakeCount() {
           (c.provider() == Provider::SQLite ? version.substr(0, version.find(':')) : "") + '\n' +
           sums.SQL.Text();
     for (const auto& [name, p] : params_) key += '\n' + name + '=' + ValueKey(p.value);
-    std::lock_guard<std::mutex> lock(sharedMutex);
-    if (auto it = sharedCounts.find(key); it != sharedCounts.end() && it->second.version == version) {
-      count_ = it->second.count;
-      for (size_t i = 0; i < TotalFields.size() && i < it->second.sums.size(); ++i)
-        totals_[util::Lower(TotalFields[i])] = it->second.sums[i];
-      counted_ = summed_ = true;
-      return;
+    std::unique_lock<std::mutex> lock(sharedMutex);
+    const auto giveUp = std::chrono::steady_clock::now() + kSharedWait;
+    for (;;) {
+      SharedCount& shared = sharedCounts[key];
+      if (shared.taken && VersionCovers(c.provider(), shared.version, version)) {
+        use(shared);
+        return;
+      }
+      if (!shared.running) {
+        shared.running = true;
+        break;
+      }
+      if (sharedDone.wait_until(lock, giveUp) == std::cv_status::timeout) {
+        key.clear();  // counted alone, and kept by nobody
+        break;
+      }
     }
   }
-  Bind(sums, params_);
-  sums.Open();
-  count_ = static_cast<int>(sums.Fields(0).AsInteger());
-  SharedCount taken{version, count_, {}};
-  for (size_t i = 0; i < TotalFields.size(); ++i) {
-    taken.sums.push_back(sums.Fields(static_cast<int>(i) + 1).AsFloat());
-    totals_[util::Lower(TotalFields[i])] = taken.sums.back();
-  }
-  counted_ = summed_ = true;
-  if (!key.empty()) {
+  // The one counting for everyone reads the state anew: the count then
+  // covers every session that was waiting for it.
+  const auto done = [&key](const SharedCount* taken) {
+    if (key.empty()) return;
     std::lock_guard<std::mutex> lock(sharedMutex);
-    if (sharedCounts.size() >= kSharedCounts) sharedCounts.clear();
-    sharedCounts[key] = std::move(taken);
+    if (sharedCounts.size() >= kSharedCounts)
+      std::erase_if(sharedCounts, [&key](const auto& e) { return !e.second.running && e.first != key; });
+    SharedCount& shared = sharedCounts[key];
+    shared.running = false;
+    if (taken) shared = *taken;
+    sharedDone.notify_all();
+  };
+  SharedCount taken;
+  try {
+    if (!key.empty()) version = DataVersion(c);
+    Bind(sums, params_);
+    sums.Open();
+    taken = SharedCount{version, true, false, static_cast<int>(sums.Fields(0).AsInteger()), {}};
+    for (size_t i = 0; i < TotalFields.size(); ++i)
+      taken.sums.push_back(sums.Fields(static_cast<int>(i) + 1).AsFloat());
+  } catch (...) {
+    done(nullptr);
+    throw;
   }
+  use(taken);
+  done(&taken);
 }
 
 int RowWindow::Count() {

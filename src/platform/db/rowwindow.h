@@ -48,7 +48,8 @@ class RowWindow {
   // The count and the sums are shared by the sessions that count the same
   // statement with the same values in the same database, for as long as no
   // change has been committed there since they were taken: a list every user
-  // opens alike is counted once, not once per user. Only for a statement
+  // opens alike is counted once, not once per user, and a session that asks
+  // while another is counting waits for that count. Only for a statement
   // whose rows follow from its text, its values and the stored rows alone;
   // inside a transaction the list is always counted anew.
   bool ShareCount = false;
@@ -123,5 +124,9 @@ class RowWindow {
 // statement that both a list of a whole table and a report reading every
 // row build.
 void OpenOrdered(Query& q, RowWindow* w, const std::string& order);
+
+// Whether a shared count taken at the data version `taken` shows every
+// change that a session reading at `read` sees: so it may take that count.
+bool VersionCovers(Provider provider, const std::string& taken, const std::string& read);
 
 }  // namespace balemo::db

@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/db/errors.h"
 #include "platform/ui/ui.h"
@@ -283,6 +287,77 @@ TEST_F(RowWindowTest, LocateFindsARowInAnyWindowAndKeepsTheCurrentOneOtherwise) 
       EXPECT_EQ(rowOf(c.article), c.current);
     }
   }
+}
+
+// A count one session took is handed to another only when it shows every
+// change the other reads: on PostgreSQL a snapshot taken later covers an
+// earlier one, never the reverse; on SQLite only the same version does.
+TEST(SharedCountVersionTest, ALaterSnapshotCoversAnEarlierOneAndNothingElseDoes) {
+  using db::Provider;
+  const struct {
+    Provider provider;
+    const char* taken;
+    const char* read;
+    bool covers;
+  } cases[] = {
+      {Provider::PostgreSQL, "100:105:101,103", "100:105:101,103", true},
+      {Provider::PostgreSQL, "100:107:101", "100:105:101,103", true},  // 103 and later committed since
+      {Provider::PostgreSQL, "100:105:101,103", "100:107:101", false},  // 103 committed only in the read one
+      {Provider::PostgreSQL, "100:105:", "100:107:", false},            // 105 and 106 unseen
+      {Provider::PostgreSQL, "102:110:", "100:105:101,103", true},
+      {Provider::PostgreSQL, "102:110:104", "100:105:101,103", false},  // 104 was committed when read
+      {Provider::PostgreSQL, "102:110:106", "100:105:101,103", true},   // 106 began after the read
+      {Provider::PostgreSQL, "garbage", "100:105:", false},
+      {Provider::SQLite, "3:17:2", "3:17:2", true},
+      {Provider::SQLite, "3:18:2", "3:17:2", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.taken) + " over " + c.read);
+    EXPECT_EQ(db::VersionCovers(c.provider, c.taken, c.read), c.covers);
+  }
+}
+
+// Sessions on links of their own that count one shared list at the same time
+// each get its count, and after a change committed elsewhere, the new one.
+TEST_F(RowWindowTest, SessionsCountingASharedListAtOnceGetItsCountBeforeAndAfterAChange) {
+  constexpr int kSessions = 6;
+  std::vector<std::unique_ptr<db::Connection>> links;
+  for (int i = 0; i < kSessions; ++i) links.push_back(db_.OpenConnection());
+  const auto countAll = [&links] {
+    std::vector<int> counts(kSessions, -1);
+    std::vector<double> totals(kSessions, -1);
+    std::vector<std::string> errors(kSessions);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kSessions; ++i)
+      threads.emplace_back([&, i] {
+        try {
+          db::Query q(links[i].get());
+          q.SQL.Add("select art_codigo, art_existencia from art_ventana where art_existencia >= :desde");
+          q.ParamByName("desde").SetAsInteger(10);
+          db::RowWindow w(q);
+          w.KeyFields = "art_codigo";
+          w.TotalFields = {"art_existencia"};
+          w.CountLater = true;
+          w.ShareCount = true;
+          w.Open();
+          counts[i] = w.Count();
+          totals[i] = w.Total("art_existencia");
+        } catch (const std::exception& e) {
+          errors[i] = e.what();
+        }
+      });
+    for (auto& t : threads) t.join();
+    for (const std::string& e : errors) EXPECT_EQ(e, "");
+    return std::pair(counts, totals);
+  };
+  const auto [before, beforeTotals] = countAll();
+  EXPECT_EQ(before, std::vector<int>(kSessions, kArticles - 10));
+  EXPECT_EQ(beforeTotals, std::vector<double>(kSessions, (10 + kArticles - 1) * (kArticles - 10) / 2.0));
+
+  db_.conn().ExecScript("delete from art_ventana where art_existencia >= 990;");
+  const auto [after, afterTotals] = countAll();
+  EXPECT_EQ(after, std::vector<int>(kSessions, kArticles - 20));
+  EXPECT_EQ(afterTotals, std::vector<double>(kSessions, (10 + 989) * (kArticles - 20) / 2.0));
 }
 
 }  // namespace
