@@ -19,6 +19,9 @@ export const CHROMIUM_PATH = process.env.BALEMO_CHROMIUM || '/usr/bin/chromium';
 export const CHROMIUM_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--no-first-run', '--renderer-process-limit=1'];
 
+// Every context asks for reduced motion, as some users do: the menu's welcome
+// line then stands still instead of being drawn again sixty times a second
+// for as long as a test keeps the menu open.
 // With BALEMO_BROWSER (the address of the browser run.sh shares) each call
 // opens a fresh context on that browser; without it, a browser of its own.
 let shared = null;
@@ -28,7 +31,7 @@ export async function launch({ viewport = { width: 1366, height: 768 } } = {}) {
     shared ??= chromium.connect(process.env.BALEMO_BROWSER);
     const browser = await shared;
     sharedUsers++;
-    const context = await browser.newContext({ viewport, locale: 'es-DO' });
+    const context = await browser.newContext({ viewport, locale: 'es-DO', reducedMotion: 'reduce' });
     reusePages(context, viewport);
     await typeWhereAsked(context);
     return {
@@ -49,6 +52,7 @@ export async function launch({ viewport = { width: 1366, height: 768 } } = {}) {
     headless: true,
     viewport,
     locale: 'es-DO',
+    reducedMotion: 'reduce',
     args: CHROMIUM_ARGS,
   });
   reusePages(context, viewport);
