@@ -91,7 +91,13 @@ status=0
 # libraries every test database uses are loaded once, not by each session.
 # initdb refuses root: the cluster belongs to the postgres system user.
 pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
-pgdir=$(mktemp -d /tmp/balemo-pg.XXXXXX)
+# Its files go to memory where the memory-backed folder has room for them
+# and the suites' files (two gigabytes): making, emptying and dropping the
+# test databases then touches no disk.
+shm_free=$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')
+pgdir=""
+[ "${shm_free:-0}" -ge 2097152 ] && pgdir=$(mktemp -d /dev/shm/balemo-pg.XXXXXX 2>/dev/null)
+[ -n "$pgdir" ] || pgdir=$(mktemp -d /tmp/balemo-pg.XXXXXX)
 chmod 755 "$pgdir"
 chown postgres:postgres "$pgdir"
 as_pg() { if [ "$(id -un)" = postgres ]; then "$@"; else runuser -u postgres -- "$@"; fi; }
