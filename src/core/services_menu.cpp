@@ -136,6 +136,8 @@ void TUniMainModule::activa_menu(const std::string& aModulo, const std::string& 
     bool& g = granted[qryopciones_usuario.FieldByName("id_opcion").AsString()];
     g = g || qryopciones_usuario.FieldByName("opcion_visible").AsString() == "S";
   }
+  // The grants are read: a session keeps none of their rows.
+  qryopciones_usuario.Close();
   SetVisibility(menu, granted);
   if (administrador) Reveal(menu);
 }

@@ -42,7 +42,7 @@ void DocumentFilterFrame::ListTypes(const core::DocTypes& handed) {
   qrytiposdocumentos.Close();
   const core::DocTypesClause tipos = core::WhereDocTypes(handed, m.gs_cia_codigo);
   qrytiposdocumentos.SQL.SetText(R"sql(
-    select *,concat(tdo_descripcion,' (',tdo_codigo,')') tdo_descripcion_codigo
+    select tdo_codigo, tdo_descripcion, concat(tdo_descripcion,' (',tdo_codigo,')') tdo_descripcion_codigo
     from tipos_documentos where cia_codigo = :cia_codigo)sql");
   qrytiposdocumentos.SQL.Add(tipos.sql);
   qrytiposdocumentos.SQL.Add("order by tdo_codigo");
