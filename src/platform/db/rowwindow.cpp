@@ -47,10 +47,11 @@ int ColumnIndex(const Query& q, const std::string& name) {
 }
 
 // Counts shared between sessions (ShareCount), each with the state of the
-// database it was taken in. One session at a time counts a statement: the
-// others that ask meanwhile wait for its count, and take it when it covers
-// the state they read (see VersionCovers); a count of some hundred milliseconds
-// asked by every user at once would otherwise be run by each of them.
+// database it was taken in. On a database server one session at a time
+// counts a statement: the others that ask meanwhile wait for its count, and
+// take it when it covers the state they read (see VersionCovers); a count of
+// some hundred milliseconds asked by every user at once would otherwise be
+// run by each of them, on the server's few cores.
 struct SharedCount {
   std::string version;
   bool taken = false;
@@ -230,6 +231,10 @@ void RowWindow::TakeCount() {
         use(shared);
         return;
       }
+      // An embedded database's count is its link's own, taken in the
+      // process at the cost of a search: each session takes its own rather
+      // than hold a worker waiting for another's.
+      if (c.provider() != Provider::PostgreSQL) break;
       if (!shared.running) {
         shared.running = true;
         break;

@@ -48,10 +48,10 @@ class RowWindow {
   // The count and the sums are shared by the sessions that count the same
   // statement with the same values in the same database, for as long as no
   // change has been committed there since they were taken: a list every user
-  // opens alike is counted once, not once per user, and a session that asks
-  // while another is counting waits for that count. Only for a statement
-  // whose rows follow from its text, its values and the stored rows alone;
-  // inside a transaction the list is always counted anew.
+  // opens alike is counted once, not once per user, and on a database server
+  // a session that asks while another is counting waits for that count.
+  // Only for a statement whose rows follow from its text, its values and the
+  // stored rows alone; inside a transaction the list is always counted anew.
   bool ShareCount = false;
 
   // Reads the first window into the query, the first row current (the
