@@ -216,6 +216,7 @@ void RowWindow::TakeCount() {
     counted_ = summed_ = true;
   };
   std::string key, version;
+  bool leads = false;  // counts for the sessions waiting on a database server
   if (ShareCount && !c.InTransaction()) {
     version = DataVersion(c);
     // On SQLite the version is the link's own.
@@ -236,7 +237,7 @@ void RowWindow::TakeCount() {
       // than hold a worker waiting for another's.
       if (c.provider() != Provider::PostgreSQL) break;
       if (!shared.running) {
-        shared.running = true;
+        shared.running = leads = true;
         break;
       }
       if (sharedDone.wait_until(lock, giveUp) == std::cv_status::timeout) {
@@ -245,8 +246,6 @@ void RowWindow::TakeCount() {
       }
     }
   }
-  // The one counting for everyone reads the state anew: the count then
-  // covers every session that was waiting for it.
   const auto done = [&key](const SharedCount* taken) {
     if (key.empty()) return;
     std::lock_guard<std::mutex> lock(sharedMutex);
@@ -259,7 +258,9 @@ void RowWindow::TakeCount() {
   };
   SharedCount taken;
   try {
-    if (!key.empty()) version = DataVersion(c);
+    // The one counting for everyone reads the state anew: the count then
+    // covers every session that was waiting for it.
+    if (leads) version = DataVersion(c);
     Bind(sums, params_);
     sums.Open();
     taken = SharedCount{version, true, false, static_cast<int>(sums.Fields(0).AsInteger()), {}};
